@@ -647,20 +647,25 @@ HRESULT XGraphicalResourceManager::ReleaseResources() {
 // -- The update pass's tasks and pool ---------------------------------------------------
 
 namespace XGraphicalResourceManagerImpl {
-// One instance's update on an "AnimTP" worker.
+// One run of the pass's instances, updated in order on an "AnimTP" worker.
+// Handing the workers a few runs each, rather than one task per instance,
+// keeps the cost of queuing, checking and taking tasks independent of the
+// number of instances.
 class XGRM_UpdateInstanceTask final : public XTTask {
  public:
   void Run() override {
-    if (m_pInstance) m_pInstance->Update(m_fStep);
+    for (uint32_t i = 0; i < m_uCount; ++i)
+      if (m_ppInstances[i]) m_ppInstances[i]->Update(m_fStep);
   }
   XGraphicalResourceManager* m_pManager = nullptr;
-  XResourceInstance* m_pInstance = nullptr;
+  XResourceInstance* const* m_ppInstances = nullptr;
+  uint32_t m_uCount = 0;
   float m_fStep = 0.0f;
 };
 
-// The pool's task slots hold 5000 tasks per run, the 5000th reported: a run
-// takes at most 4,999 and a larger pass runs the pool several times.
-constexpr uint32_t kTasksPerRun = XT_THREADPOOL_MAX_TASKS - 1;
+// Runs per worker: enough that a worker finishing early takes over part of
+// a slower one's share.
+constexpr uint32_t kRunsPerWorker = 3;
 
 const char* const kPoolKeys[kRDT_Count] = {"GRM.MaxBitmaps", "GRM.MaxMeshes",    "GRM.MaxCustom",
                                            "GRM.MaxSpriteSets", "GRM.MaxText", "GRM.MaxNulls"};
@@ -675,6 +680,10 @@ class XGrmUpdatePool {
   XTThreadPoolLocal pool;
   XGraphicalResourceManagerImpl::XGRM_UpdateInstanceTask tasks[XGraphicalResourceManager::kMaxUpdateTasks];
   uint32_t uUsed = 0;
+  // The pass's instances, copied before the workers start so that a
+  // registration during the pass (reported, still appended) never moves a
+  // list under them. Keeps its capacity from pass to pass.
+  std::vector<XResourceInstance*> passInstances;
 };
 
 // -- Construction, start-up and shut-down ---------------------------------------------------
@@ -1243,36 +1252,45 @@ HRESULT XGraphicalResourceManager::Update(float) {
   const float fStep = RealStep(m_fThreadedPrevious, m_bThreadedStarted);
   if (!IsPaused()) FoldPausedList();
   const std::vector<XResourceInstance*>& rMain = IsPaused() ? m_PausedUpdateList : m_UpdateList;
+  // The realtime list, then the normal or paused list, in order, without
+  // the null entries.
+  std::vector<XResourceInstance*>& rInstances = rPool.passInstances;
+  rInstances.clear();
+  for (XResourceInstance* pInstance : m_RealtimeUpdateList)
+    if (pInstance) rInstances.push_back(pInstance);
+  for (XResourceInstance* pInstance : rMain)
+    if (pInstance) rInstances.push_back(pInstance);
 
   SetStateBit(kUpdating, true);
   UnloadEmptySections();
-  // More instances than a pool run holds go in several runs of the pool.
-  m_uLastPassRuns = 0;
-  const size_t uTotal = m_RealtimeUpdateList.size() + rMain.size();
+  // Contiguous runs, a few per worker, the first ones one instance longer
+  // when the count does not divide.
+  const size_t uTotal = rInstances.size();
+  const size_t uMaxRuns = std::min<size_t>(kMaxUpdateTasks, size_t{rPool.pool.GetWorkerCount()} *
+                                                                  XGraphicalResourceManagerImpl::kRunsPerWorker);
+  const size_t uRuns = std::min(uTotal, std::max<size_t>(uMaxRuns, 1));
+  rPool.uUsed = 0;
   size_t uNext = 0;
-  while (uNext < uTotal) {
-    rPool.uUsed = 0;
-    while (uNext < uTotal && rPool.uUsed < XGraphicalResourceManagerImpl::kTasksPerRun) {
-      XResourceInstance* pInstance = uNext < m_RealtimeUpdateList.size()
-                                         ? m_RealtimeUpdateList[uNext]
-                                         : rMain[uNext - m_RealtimeUpdateList.size()];
-      ++uNext;
-      if (!pInstance) continue;
-      auto& rTask = rPool.tasks[rPool.uUsed++];
-      rTask.m_pManager = this;
-      rTask.m_pInstance = pInstance;
-      rTask.m_fStep = fStep;
-      rPool.pool.AddTask(&rTask);
-    }
-    if (rPool.uUsed == 0) break;
+  for (size_t r = 0; r < uRuns; ++r) {
+    const size_t uLength = uTotal / uRuns + (r < uTotal % uRuns ? 1 : 0);
+    auto& rTask = rPool.tasks[rPool.uUsed++];
+    rTask.m_pManager = this;
+    rTask.m_ppInstances = rInstances.data() + uNext;
+    rTask.m_uCount = static_cast<uint32_t>(uLength);
+    rTask.m_fStep = fStep;
+    uNext += uLength;
+    rPool.pool.AddTask(&rTask);
+  }
+  if (rPool.uUsed > 0) {
     rPool.pool.Start();
     rPool.pool.Wait();
-    ++m_uLastPassRuns;
-    for (uint32_t i = 0; i < rPool.uUsed; ++i) {
-      rPool.tasks[i].m_pManager = nullptr;
-      rPool.tasks[i].m_pInstance = nullptr;
-      rPool.tasks[i].m_fStep = 0.0f;
-    }
+  }
+  m_uLastPassTasks = rPool.uUsed;
+  for (uint32_t i = 0; i < rPool.uUsed; ++i) {
+    rPool.tasks[i].m_pManager = nullptr;
+    rPool.tasks[i].m_ppInstances = nullptr;
+    rPool.tasks[i].m_uCount = 0;
+    rPool.tasks[i].m_fStep = 0.0f;
   }
   rPool.uUsed = 0;
   SetStateBit(kUpdating, false);

@@ -81,7 +81,8 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
  public:
   static constexpr uint32_t kMaxSections = 200;
   static constexpr uint32_t kMaxResources = 1920;
-  static constexpr uint32_t kMaxUpdateTasks = 5000;
+  // Task records of an update pass (runs of instances, a few per worker).
+  static constexpr uint32_t kMaxUpdateTasks = 64;
   static constexpr uint32_t kShapeBins = 161;
 
   // Sizes the registered kinds' pools from "GRM.Max*".
@@ -205,8 +206,9 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // engine's timer.
   using ClockFunc = float (*)();
   void SetClock(ClockFunc pfnClock) { m_pfnClock = pfnClock; }
-  // Pool runs of the last threaded pass (one per 4,999 instances or part).
-  uint32_t GetLastPassRuns() const { return m_uLastPassRuns; }
+  // Tasks of the last threaded pass: one per run of instances, at most
+  // three per worker.
+  uint32_t GetLastPassTasks() const { return m_uLastPassTasks; }
   uint32_t GetUpdateWorkerCount() const;
 
   // -- Shared objects ----------------------------------------------------------------------
@@ -441,7 +443,7 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   float m_fSinglePrevious = 0.0f;
   bool m_bThreadedStarted = false;
   bool m_bSingleStarted = false;
-  uint32_t m_uLastPassRuns = 0;
+  uint32_t m_uLastPassTasks = 0;
   struct NameCacheEntry {
     const char* pszName = nullptr;
     uint16_t uIndex = 0xFFFF;

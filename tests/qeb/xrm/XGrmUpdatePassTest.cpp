@@ -15,7 +15,7 @@ float g_fUpdatePassClock = 0.0f;
 float UpdatePassClock() { return g_fUpdatePassClock; }
 
 struct UpdatePassScope : GrmTestScope {
-  UpdatePassScope() {
+  explicit UpdatePassScope(const QebConfigEntry* pConfig = nullptr) : GrmTestScope(pConfig) {
     g_fUpdatePassClock = 0.0f;
     pGrm->SetClock(&UpdatePassClock);
     Start();
@@ -105,7 +105,7 @@ TEST(XGrmUpdatePassTest, UnregisteringInsideAPassWaitsForItsEnd) {
   pOther->Release();
 }
 
-TEST(XGrmUpdatePassTest, SixThousandInstancesAreEachUpdatedOncePerPassInSeveralRuns) {
+TEST(XGrmUpdatePassTest, SixThousandInstancesAreEachUpdatedOncePerPassInAFewRunsPerWorker) {
   const QebConfigEntry many[] = {{"GRM.MaxNulls", "6000"}, {nullptr, nullptr}};
   GrmTestScope scope(many);
   scope.Start();
@@ -118,13 +118,40 @@ TEST(XGrmUpdatePassTest, SixThousandInstancesAreEachUpdatedOncePerPassInSeveralR
   }
   QebAssertCapture asserts;
   scope.pGrm->Update(0.0f);
-  EXPECT_EQ(asserts.Count(), 0u);  // no run reaches the pool's last task slot
-  EXPECT_EQ(scope.pGrm->GetLastPassRuns(), 2u);
+  EXPECT_EQ(asserts.Count(), 0u);  // far from the pool's task slots
+  EXPECT_EQ(scope.pGrm->GetLastPassTasks(), 18u);  // three runs per worker
   for (TestInstance* p : all) ASSERT_EQ(p->uUpdates.load(), 1u);
-  for (TestInstance* p : all) {
-    scope.pGrm->UnregisterForUpdate(p);
-    p->Release();
+  // Fewer instances than runs: one run each; a pass with none queues nothing.
+  for (size_t i = 5; i < all.size(); ++i) scope.pGrm->UnregisterForUpdate(all[i]);
+  scope.pGrm->Update(0.0f);
+  EXPECT_EQ(scope.pGrm->GetLastPassTasks(), 5u);
+  for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i]->uUpdates.load(), i < 5 ? 2u : 1u);
+  for (size_t i = 0; i < 5; ++i) scope.pGrm->UnregisterForUpdate(all[i]);
+  scope.pGrm->Update(0.0f);
+  EXPECT_EQ(scope.pGrm->GetLastPassTasks(), 0u);
+  for (TestInstance* p : all) p->Release();
+}
+
+TEST(XGrmUpdatePassTest, InstancesRegisteredDuringAPassAreReportedAndRunFromTheNextPass) {
+  const QebConfigEntry config[] = {{"GRM.MaxNulls", "300"}, {nullptr, nullptr}};
+  UpdatePassScope scope(config);
+  std::vector<TestInstance*> first, later;
+  for (int i = 0; i < 100; ++i) {
+    first.push_back(scope.Make());
+    scope.pGrm->RegisterForUpdate(first.back());
   }
+  // Enough registrations to move the list while other runs are being updated.
+  for (int i = 0; i < 200; ++i) later.push_back(scope.Make());
+  first[0]->pRegisterInUpdate = &later;
+  QebAssertCapture asserts;
+  scope.pGrm->Update(0.0f);
+  EXPECT_TRUE(asserts.HasExpression("!m_bUpdating"));
+  for (TestInstance* p : first) ASSERT_EQ(p->uUpdates.load(), 1u);
+  for (TestInstance* p : later) ASSERT_EQ(p->uUpdates.load(), 0u);
+  ASSERT_EQ(scope.pGrm->GetUpdateListSize(), 300u);
+  scope.pGrm->Update(0.0f);
+  for (TestInstance* p : first) ASSERT_EQ(p->uUpdates.load(), 2u);
+  for (TestInstance* p : later) ASSERT_EQ(p->uUpdates.load(), 1u);
 }
 
 TEST(XGrmUpdatePassTest, NoPassRunsBeforeInitialise) {

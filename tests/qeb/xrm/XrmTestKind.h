@@ -36,6 +36,10 @@ class TestInstance : public XResourceInstance {
     ++uUpdates;
     fLastStep = fStep;
     if (bUnregisterInUpdate) XGraphicalResourceManager::c_pTheInstance->UnregisterForUpdate(this);
+    if (pRegisterInUpdate) {
+      for (XResourceInstance* p : *pRegisterInUpdate) XGraphicalResourceManager::c_pTheInstance->RegisterForUpdate(p);
+      pRegisterInUpdate = nullptr;
+    }
     return 0;
   }
   uint8_t GetSectionId() const override { return m_pDescriptor ? m_pDescriptor->GetSectionId() : 0; }
@@ -68,6 +72,8 @@ class TestInstance : public XResourceInstance {
   std::atomic<uint32_t> uUpdates{0};
   float fLastStep = -1.0f;
   bool bUnregisterInUpdate = false;
+  // Registered (once) by the next update, as an instance starting others would.
+  const std::vector<TestInstance*>* pRegisterInUpdate = nullptr;
   XVector3f appliedPosition{};
   XMatrix43f appliedMatrix{};
   uint32_t uFastPaths = 0;
