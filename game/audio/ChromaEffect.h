@@ -28,6 +28,8 @@ class ChromaEffect {
   int32_t GetId() const { return m_Id; }
   void SetId(int32_t iId) { m_Id = iId; }
   int32_t GetState() const { return m_State; }
+  // Only effects in state 1 are painted and animated.
+  void SetState(int32_t iState) { m_State = iState; }
 
  private:
   std::unique_ptr<ChromaEffectData> m_pDescription;

@@ -2,15 +2,20 @@
 
 #include <cstring>
 
+#include "game/audio/ChromaMan.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnTracker.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/world/LandscapeMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_TeamLogic = {0x00C6BEC0, 0xCF31, 0x4DA6, {0xA1, 0x30, 0x96, 0xBC, 0xA7, 0xDA, 0x84, 0x5E}};
@@ -97,6 +102,112 @@ TeamLogic::TeamLogic() {
 
 TeamLogic::~TeamLogic() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+// --- device lighting -----------------------------------------------------------
+
+namespace TeamLogicHelpers {
+// The effects' strips and fill directions, in the order of the kept ids.
+struct LightingStrip {
+  bool bMouseMat;
+  int32_t iFirst, iSecond;
+  int32_t iDirection;
+};
+constexpr LightingStrip kLightingStrips[TeamLogic::kLightingEffects] = {
+    {false, 1, 0, 4}, {true, 7, 15, 2}, {false, 0, 1, 4}, {true, 0, 7, 1}};
+}  // namespace TeamLogicHelpers
+
+void TeamLogic::AddLightingEffects() {
+  RemoveLightingEffects();
+  ChromaMan* pChroma = ChromaMan::GetInstance();
+  if (pChroma == nullptr) return;
+  for (uint32_t i = 0; i < kLightingEffects; ++i) {
+    const TeamLogicHelpers::LightingStrip& rStrip = TeamLogicHelpers::kLightingStrips[i];
+    const ChromaColorFillData fill(2, 0, 0.0f, rStrip.iDirection);
+    ChromaEffect effect = rStrip.bMouseMat
+                              ? ChromaEffect(fill, ChromaMouseMatStripData(rStrip.iFirst, rStrip.iSecond))
+                              : ChromaEffect(fill, ChromaMouseStripData(rStrip.iFirst, rStrip.iSecond));
+    effect.SetState(0);  // lit from the first logic update on
+    m_LightingIds[i] = pChroma->AddEffect(effect);
+  }
+}
+
+void TeamLogic::RemoveLightingEffects() {
+  ChromaMan* pChroma = ChromaMan::GetInstance();
+  for (int32_t& iId : m_LightingIds) {
+    if (iId >= 0 && pChroma != nullptr) pChroma->RemoveEffect(iId);
+    iId = -1;
+  }
+}
+
+void TeamLogic::OnRemoved() {
+  RemoveLightingEffects();
+  BaseEntity::OnRemoved();
+}
+
+// The mice and mats show the health of the local player's team and of the
+// team whose turn it is, as a share of the healthiest team's.
+void TeamLogic::UpdateLighting() {
+  ChromaMan* pChroma = ChromaMan::GetInstance();
+  const ZarnTracker* pTracker = ZarnTracker::GetInstance();
+  if (pChroma == nullptr || pTracker == nullptr) return;
+  int32_t aSums[kMaxTeams] = {};
+  const uint32_t uTeams = TeamLogicHelpers::NumTeams();
+  const uint32_t uTracked = pTracker->GetNumZarns() < kMaxZarnsPerRound ? pTracker->GetNumZarns() : kMaxZarnsPerRound;
+  for (uint32_t z = 0; z < uTracked; ++z) {
+    const int32_t iTeam = pTracker->GetTeamIndex(z);
+    if (iTeam >= 0 && static_cast<uint32_t>(iTeam) < uTeams) aSums[iTeam] += pTracker->GetHealth(z);
+  }
+  int32_t iLargest = 0;
+  for (uint32_t t = 0; t < uTeams; ++t)
+    if (aSums[t] > iLargest) iLargest = aSums[t];
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const int32_t iCurrent = pStats != nullptr && pStats->GetCurrentTeamIndex() != BaseTurnStats::kNoTeam
+                               ? static_cast<int32_t>(pStats->GetCurrentTeamIndex())
+                               : -1;
+  const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
+  const int32_t iLocal = uPrimary != UserMan::kInvalidPeep ? UserMan::GetPeepTeam(uPrimary) : -1;
+  bool bChanged = false;
+  for (uint32_t i = 0; i < kLightingEffects; ++i) {
+    ChromaEffect* pEffect = m_LightingIds[i] >= 0 ? pChroma->FindEffect(m_LightingIds[i]) : nullptr;
+    if (pEffect == nullptr) continue;
+    pEffect->SetState(1);
+    ChromaEffectData* pDescription = pEffect->GetDescription();
+    if (pDescription == nullptr || pDescription->GetKind() != ChromaEffectData::kColorFill) continue;
+    auto* pFill = static_cast<ChromaColorFillData*>(pDescription);
+    const int32_t iTeam = i < 2 ? iLocal : iCurrent;
+    const bool bTeam = iTeam >= 0 && static_cast<uint32_t>(iTeam) < uTeams;
+    // With every team at no health nothing is lit.
+    const float fFraction =
+        bTeam && iLargest > 0 ? static_cast<float>(aSums[iTeam]) / static_cast<float>(iLargest) : 0.0f;
+    if (fFraction != pFill->m_Fraction) {
+      pFill->SetFraction(fFraction);
+      bChanged = true;
+    }
+    pFill->m_Colour = bTeam ? MatchSpec::GetTeamColour(static_cast<uint32_t>(iTeam)) & 0x00FFFFFFu : 0u;
+  }
+  if (bChanged) pChroma->SetDirty();
+}
+
+float TeamLogic::LogicUpdate(float fLogicalTime) {
+  // 1. A surrender a peer sent, applied on every machine at the same tick.
+  int32_t iSurrendering = -1;
+  if (NetGame::TakeSurrender(&iSurrendering)) ApplyNetworkSurrender(static_cast<uint32_t>(iSurrendering));
+  // 2. Crafted weapons the current team has used up leave their slots.
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats != nullptr && pStats->GetCurrentTeamIndex() < kMaxTeamsPerRound) {
+    const uint32_t uTeam = pStats->GetCurrentTeamIndex();
+    for (uint32_t i = 0; i < kMaxUpgradedWeaponTypes; ++i) {
+      const UpgradeSlot& rSlot = m_Ld.m_Teams[uTeam].m_Slots[i];
+      const int32_t iEquip = rSlot.m_Equip;
+      if (iEquip == kEquip_Nothing || rSlot.m_Ready == 0 || iEquip < 0 || iEquip >= kEquip_Max) continue;
+      if (EquipEnum::IsCraftedVariant(iEquip) && m_Ld.m_Teams[uTeam].m_Ammo[iEquip] == 0)
+        RemoveUpgradedWeapon(uTeam, iEquip);
+    }
+  }
+  // 3. Lighting (this machine only).
+  UpdateLighting();
+  return BaseEntity::LogicUpdate(fLogicalTime);
 }
 
 uint32_t TeamLogic::NumAlliances() const {
@@ -186,6 +297,7 @@ void TeamLogic::Initialize() {
     m_Ld.m_CurrentUnit[t] = static_cast<int32_t>(uUnits) - 1;
   }
   ClearPendingCraft();
+  AddLightingEffects();
 }
 
 bool TeamLogic::IsValidBlock(const TeamData& rData) {
@@ -521,6 +633,9 @@ void TeamLogic::SetEquipDelay(uint32_t uTeam, int32_t iEquip, uint8_t uDelay) {
 
 bool TeamLogic::IsEquipAvailable(uint32_t uTeam, int32_t iEquip) const {
   if (!EquipOk(uTeam, iEquip, __LINE__)) return false;
+  // Strikes from the sky and the like are off underground.
+  const LandscapeMan* pLand = LandscapeMan::GetInstance();
+  if (pLand != nullptr && pLand->IsCavern() && !EquipEnum::IsEnabledInCaverns(iEquip)) return false;
   if (EquipIsVehicleWeapon(iEquip) || EquipIsStaticGun(iEquip)) return true;
   return m_Ld.m_Teams[uTeam].m_Ammo[iEquip] != 0 && m_Ld.m_Teams[uTeam].m_Delay[iEquip] == 0;
 }

@@ -65,6 +65,18 @@ class TeamLogic : public BaseEntity {
   static TeamLogic* GetInstance() { return c_pTheInstance; }
 
   void Initialize() override;
+  // Each tick: a surrender a peer sent, crafted weapons used up, and the
+  // team-health lighting on lit mice and mouse mats.
+  float LogicUpdate(float fLogicalTime) override;
+  // Removes the lighting effects.
+  void OnRemoved() override;
+
+  // The four lighting effects (local team's mouse strip and mouse-mat strip,
+  // then the current team's), -1 without lighting. Local to this machine.
+  static constexpr uint32_t kLightingEffects = 4;
+  int32_t GetLightingEffectId(uint32_t uIndex) const {
+    return uIndex < kLightingEffects ? m_LightingIds[uIndex] : -1;
+  }
 
   // --- turn order ---
   bool FindNextTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iZarn, int32_t& iUnit) const;
@@ -183,6 +195,9 @@ class TeamLogic : public BaseEntity {
   bool EquipOk(uint32_t uTeam, int32_t iEquip, int32_t iLine) const;
   uint32_t NumAlliances() const;
   const UpgradeSlot* FindSlot(uint32_t uTeam, uint32_t uSlot, bool* pPending) const;
+  void AddLightingEffects();
+  void RemoveLightingEffects();
+  void UpdateLighting();
 
   TeamData m_Ld;
   std::string m_strLastReason;
@@ -193,6 +208,7 @@ class TeamLogic : public BaseEntity {
   int32_t m_iPendingTeam = -1;
   int32_t m_LastCrafted[kMaxTeams] = {kEquip_Nothing, kEquip_Nothing, kEquip_Nothing,
                                       kEquip_Nothing, kEquip_Nothing, kEquip_Nothing};
+  int32_t m_LightingIds[kLightingEffects] = {-1, -1, -1, -1};
   static inline TeamLogic* c_pTheInstance = nullptr;
 };
 

@@ -11,6 +11,7 @@
 
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/ChromaMan.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -19,6 +20,7 @@
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/input/UserMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
@@ -28,6 +30,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/TaskManager.h"
+#include "tests/support/RecordingLightingLibrary.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
@@ -957,6 +960,70 @@ TEST_F(ZarnTrackerTest, AMoveAboveTheThresholdInOneTickSetsTheMovedFlag) {
   }
   const CollisionVec2 last = p->GetPosition();
   EXPECT_EQ(Tracker()->GetTrackerData().m_LastPositions[0].x, last.x);
+}
+
+TEST_F(ZarnTrackerTest, LitMiceShowTheLocalAndCurrentTeamsHealthAsAShareOfTheHealthiest) {
+  test_support::RecordingLightingLibrary library;
+  struct LightingOff {
+    PeepIndex uPeep = UserMan::kInvalidPeep;
+    ~LightingOff() {
+      if (ChromaMan::GetInstance() != nullptr) ChromaMan::Destroy();
+      UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+      if (uPeep != UserMan::kInvalidPeep) UserMan::RemovePeep(uPeep);
+    }
+  } cleanUp;
+  ChromaMan* pChroma = ChromaMan::Create();
+  ASSERT_NE(pChroma, nullptr);
+  cleanUp.uPeep = UserMan::AddGuestPeep();
+  ASSERT_NE(cleanUp.uPeep, UserMan::kInvalidPeep);
+  UserMan::SetPeepTeam(cleanUp.uPeep, 0);
+  UserMan::SetPrimaryPeep(cleanUp.uPeep);
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->Initialize();
+  pStats->SetCurrentTeamIndex(1);
+  QebPtr<TeamLogic> pTeams = new TeamLogic;
+  pTeams->Initialize();
+
+  // Local team on a mouse strip and a mouse-mat strip, then the current
+  // team's; unlit until the first logic update.
+  const int32_t kTargets[] = {ChromaHardwareData::kMouseStrip, ChromaHardwareData::kMouseMatStrip,
+                              ChromaHardwareData::kMouseStrip, ChromaHardwareData::kMouseMatStrip};
+  for (uint32_t i = 0; i < TeamLogic::kLightingEffects; ++i) {
+    const ChromaEffect* pEffect = pChroma->FindEffect(pTeams->GetLightingEffectId(i));
+    ASSERT_NE(pEffect, nullptr) << i;
+    EXPECT_EQ(pEffect->GetState(), 0) << i;
+    EXPECT_EQ(pEffect->GetDescription()->GetKind(), ChromaEffectData::kColorFill) << i;
+    EXPECT_EQ(pEffect->GetTarget()->GetKind(), kTargets[i]) << i;
+  }
+  pChroma->Update(1.0f / 60.0f);
+  ASSERT_FALSE(pChroma->IsDirty());
+
+  // Team 0 holds 60 + 40, team 1 (whose turn it is) 150 + 50.
+  const int32_t aHealth[2][2] = {{60, 40}, {150, 50}};
+  for (int32_t t = 0; t < 2; ++t)
+    for (int32_t u = 0; u < 2; ++u) m_pZarns->GetZarnEntity(m_pZarns->FindZarn(t, u))->SetHealth(aHealth[t][u]);
+  pTeams->LogicUpdate(0.0f);
+  const float kFractions[] = {0.5f, 0.5f, 1.0f, 1.0f};
+  for (uint32_t i = 0; i < TeamLogic::kLightingEffects; ++i) {
+    const ChromaEffect* pEffect = pChroma->FindEffect(pTeams->GetLightingEffectId(i));
+    ASSERT_NE(pEffect, nullptr) << i;
+    EXPECT_EQ(pEffect->GetState(), 1) << i;
+    const auto* pFill = static_cast<const ChromaColorFillData*>(pEffect->GetDescription());
+    EXPECT_FLOAT_EQ(pFill->m_Fraction, kFractions[i]) << i;
+    EXPECT_EQ(pFill->m_Colour, MatchSpec::GetTeamColour(i < 2 ? 0u : 1u) & 0x00FFFFFFu) << i;
+  }
+  EXPECT_TRUE(pChroma->IsDirty());
+  pChroma->Update(1.0f / 60.0f);
+  pTeams->LogicUpdate(1.0f / 60.0f);  // nothing changed: no repaint asked
+  EXPECT_FALSE(pChroma->IsDirty());
+
+  // Removed from the tree: the effects go at the manager's next update.
+  const int32_t iFirst = pTeams->GetLightingEffectId(0);
+  pTeams->OnRemoved();
+  EXPECT_EQ(pTeams->GetLightingEffectId(0), -1);
+  pChroma->Update(1.0f / 60.0f);
+  EXPECT_EQ(pChroma->FindEffect(iFirst), nullptr);
+  EXPECT_EQ(pChroma->GetActiveCount(), 0);
 }
 
 TEST_F(ZarnTrackerTest, SearchesSkipCreaturesOutOfPlayAndTheLastTeamHasNoEnemy) {

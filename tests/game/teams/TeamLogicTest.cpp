@@ -3,9 +3,17 @@
 #include <cstring>
 #include <vector>
 
+#include "game/equipment/EquipData.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/netplay/NetGame.h"
 #include "game/teams/TeamLogic.h"
+#include "game/world/LandscapeMan.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
@@ -115,6 +123,102 @@ TEST_F(TeamLogicFixture, ARestoredBlockOutOfRangeIsRefusedWhole) {
   QebAssertCapture capture;
   pTeams->ApplyNetworkSurrender(7);
   EXPECT_FALSE(pTeams->IsTeamOut(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A match of three teams of one creature, with turn statistics.
+struct TeamLogicMatchFixture : ::testing::Test {
+  void SetUp() override {
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetNumTeams(3);
+    for (uint32_t t = 0; t < 3; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+    pStats = new BaseTurnStats;
+    pStats->Initialize();
+    pTeams = new TeamLogic;
+    pTeams->Initialize();
+  }
+  void TearDown() override {
+    NetGame::Shutdown();
+    pTeams = nullptr;
+    pStats = nullptr;
+    MatchSpec::Kill();
+  }
+  QebPtr<BaseTurnStats> pStats;
+  QebPtr<TeamLogic> pTeams;
+};
+
+TEST_F(TeamLogicMatchFixture, APeersSurrenderIsAppliedAtTheNextLogicUpdateAndABadIndexIsIgnored) {
+  // Outside network play a surrender message goes to nobody.
+  NetGame::SendSurrender(1);
+  pTeams->LogicUpdate(0.0f);
+  EXPECT_FALSE(pTeams->IsTeamOut(1));
+
+  NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
+  NetGame::SendSurrender(1);
+  pTeams->LogicUpdate(1.0f / 60.0f);
+  EXPECT_TRUE(pTeams->IsTeamOut(1));
+  EXPECT_EQ(pTeams->GetLastKnockOutReason(), "NetRecvSurrender");
+  EXPECT_TRUE(pStats->IsTurnTimerRunning());
+  pTeams->LogicUpdate(2.0f / 60.0f);  // taken once
+  EXPECT_FALSE(pTeams->IsTeamOut(2));
+
+  QebAssertCapture asserts;
+  NetGame::SendSurrender(3);  // the match has teams 0 to 2
+  pTeams->LogicUpdate(3.0f / 60.0f);
+  EXPECT_TRUE(asserts.HasExpression("uSurrenderingTeam < MatchSpec::GetNumTeams()"));
+  EXPECT_FALSE(pTeams->IsTeamOut(0));
+  EXPECT_FALSE(pTeams->IsTeamOut(2));
+}
+
+TEST_F(TeamLogicMatchFixture, ACraftedWeaponUsedUpLeavesTheCurrentTeamsSlot) {
+  const int32_t iCrafted = EquipEnum::kEquip_StickyGrenade;
+  ASSERT_TRUE(EquipEnum::IsCraftedVariant(iCrafted));
+  for (uint32_t t : {0u, 2u}) {
+    pTeams->AddUpgradedWeapon(t, iCrafted);
+    pTeams->CompleteUpgradedWeapon(t, iCrafted);
+    pTeams->SetAmmo(t, iCrafted, 1);
+  }
+  pStats->SetCurrentTeamIndex(2);
+  pTeams->LogicUpdate(0.0f);
+  EXPECT_TRUE(pTeams->HasUpgradedWeapon(2, iCrafted));  // ammunition left
+  pTeams->SubtractAmmo(0, iCrafted, 1);
+  pTeams->SubtractAmmo(2, iCrafted, 1);
+  pTeams->LogicUpdate(1.0f / 60.0f);
+  EXPECT_FALSE(pTeams->HasUpgradedWeapon(2, iCrafted));
+  EXPECT_EQ(pTeams->GetFreeUpgradeSlot(2), 0);
+  EXPECT_TRUE(pTeams->HasUpgradedWeapon(0, iCrafted));  // not the current team: left for its turn
+  // A craft still in progress keeps its slot.
+  pTeams->AddUpgradedWeapon(2, iCrafted);
+  pTeams->LogicUpdate(2.0f / 60.0f);
+  EXPECT_EQ(pTeams->GetUpgradeSlotEquip(2, 0), iCrafted);
+}
+
+TEST_F(TeamLogicMatchFixture, InACavernEquipmentOffUndergroundIsNotAvailable) {
+  equiptest::MountScripts();
+  EquipData::Load();
+  const int32_t iStrike = EquipEnum::kEquip_AirStrike;
+  const int32_t iBazooka = EquipEnum::kEquip_Bazooka;
+  for (int32_t e : {iStrike, iBazooka}) {
+    pTeams->SetAmmo(0, e, 2);
+    pTeams->SetEquipDelay(0, e, 0);
+  }
+  QebPtr<LandscapeMan> pLand = new LandscapeMan;
+  std::vector<uint8_t> block(pLand->GetDataSize(), 0);
+  pLand->SaveData(block.data());
+  EXPECT_TRUE(pTeams->IsEquipAvailable(0, iStrike));
+  block[offsetof(LandscapeMan::Data, m_bIsCavern)] = 1;
+  pLand->RestoreData(block.data());
+  ASSERT_TRUE(pLand->IsCavern());
+  EXPECT_FALSE(pTeams->IsEquipAvailable(0, iStrike));
+  EXPECT_TRUE(pTeams->IsEquipAvailable(0, iBazooka));
+  pLand = nullptr;  // no landscape, no cavern
+  EXPECT_TRUE(pTeams->IsEquipAvailable(0, iStrike));
+  EquipData::Unload();
 }
 
 }  // namespace
