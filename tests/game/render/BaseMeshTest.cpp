@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,13 +277,23 @@ namespace {
 // A scripted run of three meshes: per-tick block checksums. Frames run the
 // graphical update after every `uTicksPerFrame` ticks; suspension and
 // resumption come from logic at fixed ticks.
-std::vector<uint32_t> BaseMeshTestRun(uint32_t uTicksPerFrame, XAnimClipLibrary* pLibrary) {
+// The meshes show `pszResource` in `pszLayer`; `onFrame` runs after each
+// frame's graphical updates.
+struct BaseMeshTestRunSetup {
+  const char* pszResource = "crate";
+  const char* pszLayer = "world";
+  const char* pszShortClip = "jump";
+  std::function<void()> onFrame;
+};
+
+std::vector<uint32_t> BaseMeshTestRun(uint32_t uTicksPerFrame, XAnimClipLibrary* pLibrary,
+                                      const BaseMeshTestRunSetup& rSetup = BaseMeshTestRunSetup()) {
   std::vector<uint32_t> sums;
   BaseMeshTestRef meshes[3];
   for (int i = 0; i < 3; ++i) {
     meshes[i]->SetClipLibrary(pLibrary);
-    meshes[i]->SetResourceName("crate");
-    meshes[i]->SetLayer("world");
+    meshes[i]->SetResourceName(rSetup.pszResource);
+    meshes[i]->SetLayer(rSetup.pszLayer);
     meshes[i]->SetPosition(float(i), 2.0f);
   }
   for (uint32_t t = 0; t < 240; ++t) {
@@ -290,7 +301,7 @@ std::vector<uint32_t> BaseMeshTestRun(uint32_t uTicksPerFrame, XAnimClipLibrary*
     if (t == 10) {
       meshes[0]->PlayAnimation(1, 1.0f, true, false, 0.0f, 2, 0);
       meshes[0]->RestartAnimation(1);
-      meshes[1]->PlayAnimationByName("jump", 1.0f, false, false, 0.0f, 2, 0);
+      meshes[1]->PlayAnimationByName(rSetup.pszShortClip, 1.0f, false, false, 0.0f, 2, 0);
       meshes[1]->RestartAnimation(2);
       meshes[2]->PlayAnimation(0, 2.0f, false, false, 0.0f, 1, 0);
       meshes[2]->RestartAnimation(0);
@@ -302,8 +313,10 @@ std::vector<uint32_t> BaseMeshTestRun(uint32_t uTicksPerFrame, XAnimClipLibrary*
     uint32_t uSum = 0;
     for (auto& m : meshes) uSum = uSum * 31u + m->GetDataChecksum();
     sums.push_back(uSum);
-    if ((t + 1) % uTicksPerFrame == 0)
+    if ((t + 1) % uTicksPerFrame == 0) {
       for (auto& m : meshes) m->GraphicalUpdate(fNow);
+      if (rSetup.onFrame) rSetup.onFrame();
+    }
   }
   return sums;
 }
@@ -431,6 +444,46 @@ TEST(BaseMeshInstanceTest, TheCreaturesMeshIsMadeInItsLayerPlacedAndGivenBack) {
   }
   EXPECT_FALSE(asserts.HasExpression("GetNumAllocatedInstances")) << "every pool is empty at shutdown";
   EXPECT_EQ(asserts.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Logic never depends on drawing: meshes whose instances are made, posed by
+// the update pass and released give the same per-tick blocks as meshes that
+// never get one.
+TEST(BaseMeshInstanceTest, RunsWithAndWithoutInstancesGiveTheSameTickChecksums) {
+  QebAssertCapture asserts;
+  std::vector<uint32_t> drawn;
+  XAnimClipLibrary* pLibrary = nullptr;
+  uint32_t uInstanced = 0;
+  {
+    BaseMeshTestManager m;
+    pLibrary = static_cast<XAnimClipLibrary*>(m.pMesh->FindGraphObject());
+    ASSERT_NE(pLibrary, nullptr);
+    pLibrary->AddRef();
+    BaseMeshTestRunSetup setup;
+    setup.pszResource = "Zarn";
+    setup.pszLayer = kBaseMeshTestLayer;
+    setup.pszShortClip = "Jump";
+    setup.onFrame = [&m, &uInstanced] {
+      m.scope.pGrm->Update(1.0f / 60.0f);
+      if (m.LayerCount() > uInstanced) uInstanced = m.LayerCount();
+    };
+    drawn = BaseMeshTestRun(1, pLibrary, setup);
+    m.scope.pGrm->FlushPendingFrees();
+  }
+  EXPECT_EQ(uInstanced, 3u) << "every mesh was drawn";
+  ASSERT_EQ(XGraphicalResourceManager::c_pTheInstance, nullptr);
+  BaseMeshTestRunSetup setup;
+  setup.pszResource = "Zarn";
+  setup.pszLayer = kBaseMeshTestLayer;
+  setup.pszShortClip = "Jump";
+  const std::vector<uint32_t> logicOnly = BaseMeshTestRun(1, pLibrary, setup);
+  EXPECT_EQ(logicOnly, drawn);
+  EXPECT_EQ(BaseMeshTestRun(3, pLibrary, setup), drawn);
+  pLibrary->Release();
 }
 
 }  // namespace
