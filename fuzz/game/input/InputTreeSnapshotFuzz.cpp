@@ -1,47 +1,21 @@
 // The logical input tree's snapshot comes back from replays and peers'
-// repairs: whatever the bytes, a load either restores nodes that save back
-// to the same bytes or refuses and leaves every node as it was.
+// repairs: whatever the bytes, a load either restores nodes that save and
+// load back to the same tree or refuses and leaves every node as it was.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/input/LogicalGuiInput.h"
-#include "qeb/stream/StreamReader.h"
-#include "qeb/stream/StreamWriter.h"
-#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
+#include "tests/game/input/LogicalGuiInputBytes.h"
 
 namespace {
 
+using logical_gui_input_test::Load;
+using logical_gui_input_test::Save;
+
 bool Ignore(const LogicalGuiInput::Event&, void*) { return true; }
-
-std::vector<uint8_t> Save() {
-  std::vector<uint8_t> buffer(65536);
-  IXMemoryMappedStream* pStream = QebCreateStaticStream(buffer.data(), static_cast<uint32_t>(buffer.size()));
-  HRESULT hr = E_FAIL;
-  {
-    StreamWriter writer;
-    if (writer.Attach(pStream, false) >= 0) hr = LogicalGuiInput::Get().SaveState(writer);
-  }
-  const uint32_t uEnd = static_cast<XStaticStream*>(pStream)->GetPosition();
-  pStream->Release();
-  if (FAILED(hr)) std::abort();
-  buffer.resize(uEnd);
-  return buffer;
-}
-
-HRESULT Load(std::vector<uint8_t>& rBytes) {
-  IXMemoryMappedStream* pStream = QebCreateStaticStream(rBytes.data(), static_cast<uint32_t>(rBytes.size()));
-  HRESULT hr = E_FAIL;
-  {
-    StreamReader reader;
-    if (reader.Attach(pStream) >= 0) hr = LogicalGuiInput::Get().LoadState(reader);
-  }
-  pStream->Release();
-  return hr;
-}
 
 }  // namespace
 
@@ -64,16 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   rTree.DisableNode(LogicalGuiInput::kNode_Gadget);
   const std::string strBefore = rTree.Describe();
 
-  std::vector<uint8_t> bytes(pData, pData + uSize);
-  if (FAILED(Load(bytes))) {
+  if (FAILED(Load(std::vector<uint8_t>(pData, pData + uSize)))) {
     if (rTree.Describe() != strBefore) std::abort();  // a refused load changed the tree
     return 0;
   }
   // What loaded saves and loads back to itself.
   const std::string strLoaded = rTree.Describe();
-  std::vector<uint8_t> saved = Save();
+  const std::vector<uint8_t> saved = Save();
   rTree.PrepareRound();
-  if (FAILED(Load(saved)) || rTree.Describe() != strLoaded) std::abort();
+  if (saved.empty() || FAILED(Load(saved)) || rTree.Describe() != strLoaded) std::abort();
   LogicalGuiInput::Event event;
   event.m_Kind = 14;
   event.m_Channel = 16;

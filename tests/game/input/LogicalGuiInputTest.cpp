@@ -9,6 +9,7 @@
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/input/LogicalGuiInputBytes.h"
 
 namespace {
 
@@ -190,31 +191,8 @@ TEST_F(LogicalGuiInputTest, AKeyInUseIsReportedAndRoundsResetTheNodesButKeepTheL
 
 namespace {
 
-// The snapshot's bytes after the stream's 2-byte mark.
-std::vector<uint8_t> LogicalGuiInputTestSave() {
-  std::vector<uint8_t> buffer(16384);
-  IXMemoryMappedStream* pStream = QebCreateStaticStream(buffer.data(), static_cast<uint32_t>(buffer.size()));
-  HRESULT hr = E_FAIL;
-  {
-    StreamWriter writer;
-    if (writer.Attach(pStream, false) >= 0) hr = LogicalGuiInput::Get().SaveState(writer);
-  }
-  const uint32_t uEnd = static_cast<XStaticStream*>(pStream)->GetPosition();
-  pStream->Release();
-  if (FAILED(hr) || uEnd < 2) return {};
-  return std::vector<uint8_t>(buffer.begin(), buffer.begin() + uEnd);
-}
-
-HRESULT LogicalGuiInputTestLoad(std::vector<uint8_t> bytes) {
-  IXMemoryMappedStream* pStream = QebCreateStaticStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  HRESULT hr = E_FAIL;
-  {
-    StreamReader reader;
-    if (reader.Attach(pStream) >= 0) hr = LogicalGuiInput::Get().LoadState(reader);
-  }
-  pStream->Release();
-  return hr;
-}
+using logical_gui_input_test::Load;
+using logical_gui_input_test::Save;
 
 TEST_F(LogicalGuiInputTest, SnapshotsRestoreTheNodesOrLeaveThemAlone) {
   static char szZarn[] = "zarn";
@@ -223,28 +201,28 @@ TEST_F(LogicalGuiInputTest, SnapshotsRestoreTheNodesOrLeaveThemAlone) {
   In().AddToNode(LogicalGuiInput::kNode_Zarn, "Zarn", 5);
   In().AddToNode(LogicalGuiInput::kNode_Zarn, "Zarn", 6);
   In().DisableNode(LogicalGuiInput::kNode_Gadget);
-  const std::vector<uint8_t> saved = LogicalGuiInputTestSave();
+  const std::vector<uint8_t> saved = Save();
   // Mark, then per node: enabled byte, count, keys.
   ASSERT_EQ(saved.size(), 2u + 8u * 5u + 2u * 8u);
   const std::string strBefore = In().Describe();
 
   In().RemoveFromNode(LogicalGuiInput::kNode_Zarn, "Zarn", 5);
   In().EnableNode(LogicalGuiInput::kNode_Gadget);
-  EXPECT_EQ(LogicalGuiInputTestLoad(saved), 0);
+  EXPECT_EQ(Load(saved), 0);
   EXPECT_EQ(In().Describe(), strBefore);
 
   // Truncated, a count beyond the cap, an unknown key: refused whole.
   In().RemoveFromNode(LogicalGuiInput::kNode_Zarn, "Zarn", 6);
   const std::string strCurrent = In().Describe();
   std::vector<uint8_t> truncated(saved.begin(), saved.end() - 3);
-  EXPECT_LT(LogicalGuiInputTestLoad(truncated), 0);
+  EXPECT_LT(Load(truncated), 0);
   std::vector<uint8_t> huge = saved;
   huge[2 + 1] = 0xFF;
   huge[2 + 4] = 0x7F;
-  EXPECT_LT(LogicalGuiInputTestLoad(huge), 0);
+  EXPECT_LT(Load(huge), 0);
   EXPECT_EQ(In().Describe(), strCurrent);
   In().Clear();
-  EXPECT_EQ(LogicalGuiInputTestLoad(saved), static_cast<HRESULT>(0x80004005));
+  EXPECT_EQ(Load(saved), static_cast<HRESULT>(0x80004005));
   EXPECT_EQ(LogicalGuiInput::MakeKey("Zarn", 5), (static_cast<uint64_t>(Gui::Hash("Zarn").Value()) << 32) | 5u);
 }
 

@@ -11,9 +11,11 @@
 #include "qeb/xmath/XCoord.h"
 #include "qeb/xmath/XMatrix43f.h"
 #include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XPaperClipInstance.h"
 #include "qeb/xsanim/XSAnimContainers.h"
+#include "tests/qeb/xs/XSTestSupport.h"
 #include "tests/qeb/xsanim/XSAnimTestRig.h"
 
 namespace {
@@ -151,6 +153,60 @@ TEST(XPaperClipInstanceTest, TablesThatDoNotFitAreReportedNotOverrun) {
     rig.Show(0.0f);
     EXPECT_TRUE(asserts.HasExpression("NodeOrder names a node of the library"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A flip-book library with its shader, written to an object file (binary
+// and XML) and read back, plays the same frames as the original.
+TEST(XPaperClipInstanceTest, ALibraryReadBackFromAFilePlaysTheSameFrames) {
+  XPaperClipLibrary* pOriginal = xsanimtest::NewPaperLibrary();
+  pOriginal->m_Name = "PaperNode";
+  pOriginal->m_LibraryName = "Flowers";
+  pOriginal->m_Shader = XSNewContainer<XSimpleShader>();  // the library takes the reference
+  for (xstest::Format eFormat : {xstest::Format::kBinary, xstest::Format::kXml}) {
+    SCOPED_TRACE(eFormat == xstest::Format::kBinary ? "binary" : "xml");
+    XPaperClipLibrary* pRead = xstest::RoundTrip<XPaperClipLibrary>(eFormat, pOriginal);
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_STREQ(pRead->m_LibraryName.c_str(), "Flowers");
+    EXPECT_STREQ(pRead->GetName().c_str(), "PaperNode");
+    ASSERT_NE(pRead->m_Shader, nullptr);
+    EXPECT_EQ(pRead->m_Shader->GetClass(), &XSimpleShader::c_class);
+    EXPECT_EQ(pRead->m_Axis, kPaperAxis_Z);
+    EXPECT_EQ(pRead->m_Status, kPaperLib_Complete);
+    EXPECT_EQ(pRead->m_FrameTimeLength, 0.125f);
+    ASSERT_NE(pRead->m_PaperClips, nullptr);
+    ASSERT_EQ(pRead->m_PaperClips->GetElementCount(), 1u);
+    EXPECT_EQ(xsanimtest::PaperClipOf(pRead)->m_NumFrames, 8u);
+
+    PaperRig original;
+    XGroup* pGraph = XSNewContainer<XGroup>();
+    XPaperClipInstance* pInstance = xsanimtest::NewObject<XPaperClipInstance>();
+    ASSERT_EQ(original.pInstance->Initialise(pOriginal, original.pGraph), 0);
+    ASSERT_EQ(pInstance->Initialise(pRead, pGraph), 0);
+    ASSERT_EQ(pInstance->GetVertexCount(), original.pInstance->GetVertexCount());
+    original.pInstance->Play(0, true);
+    pInstance->Play(0, true);
+    for (const float fTime : {0.0f, 0.3f, 0.62f, 0.99f}) {
+      original.Show(fTime);
+      pInstance->SetTime(fTime);
+      pInstance->Update(0.0f);
+      EXPECT_EQ(pInstance->GetCurrentFrame(), original.pInstance->GetCurrentFrame()) << fTime;
+      const auto* pPositions =
+          reinterpret_cast<const XCoord3f*>(pInstance->GetCoordSet()->m_Coord->GetElements());
+      const auto* pUVs = reinterpret_cast<const XCoord2f*>(pInstance->GetTexCoordSet()->m_TexCoord->GetElements());
+      for (uint32_t v = 0; v < pInstance->GetVertexCount(); ++v) {
+        EXPECT_EQ(pPositions[v], original.Positions()[v]) << fTime << " vertex " << v;
+        EXPECT_EQ(pUVs[v], original.UVs()[v]) << fTime << " vertex " << v;
+      }
+    }
+    pInstance->Release();
+    pGraph->Release();
+    pRead->Release();
+  }
+  pOriginal->Release();
 }
 
 }  // namespace

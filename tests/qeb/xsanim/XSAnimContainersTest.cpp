@@ -61,8 +61,8 @@ TEST(XSAnimContainersTest, FreshChannelAndSummaries) {
   pPaper->Release();
 }
 
-// Its own fields come first, then the node's. (Reading one back needs the
-// shader class that its Shader field refers to.)
+// Its own fields come first, then the node's. (A whole library read back
+// from a file is tested with the flip-book instance.)
 TEST(XSAnimContainersTest, PaperLibraryStreamsItsFieldsThenTheNodes) {
   XPaperClipLibrary* pPaper = XSAnimContainersTestNew<XPaperClipLibrary>();
   pPaper->m_Name = "node";
