@@ -7,6 +7,7 @@
 #include "game/app/GameFlow.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/netplay/NetSetup.h"
@@ -36,6 +37,9 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
   data.m_pMasterMenu =
       UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Master", kWaitForGameToQuitMissingMaster);
+  // Whatever the match did to the primary user's bindings, the front end
+  // gets the user's own back.
+  UserMan::RestorePeepBindings(UserMan::GetPrimaryPeep());
   ++data.m_iEntryCount;
   gUICB_bWaitingForGameToQuit = true;
   QebPrintf("UICB_Scene_WaitForGameToQuit: entered, the match is being left\n");
