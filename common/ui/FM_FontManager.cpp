@@ -369,14 +369,16 @@ float FM_FontManager::ComputeSpecialPageSize() {
   return -1.0f;
 }
 
-std::vector<uint8_t> FM_FontManager::BuildMasterPageImage(float fSize, bool& rbTooSmall) {
+const std::vector<uint8_t>& FM_FontManager::BuildMasterPageImage(float fSize, bool& rbTooSmall) {
   rbTooSmall = false;
   if (!m_MasterTree.Create(fSize, fSize)) {
     QEB_ASSERT(0 && "Problem initialising the FontManager Tpage Tree");
-    return {};
+    m_MasterImage.clear();
+    return m_MasterImage;
   }
   const uint32_t uSize = static_cast<uint32_t>(fSize);
-  std::vector<uint8_t> page(static_cast<size_t>(uSize) * uSize, 0);
+  std::vector<uint8_t>& page = m_MasterImage;
+  page.assign(static_cast<size_t>(uSize) * uSize, 0);
   for (auto& pFont : m_FontList) {
     if (!pFont || pFont.get() == m_pSpecialFont || !pFont->GetTable()) continue;
     for (FM_Glyph* pGlyph : pFont->GetTable()->GetGlyphList()) {
@@ -404,19 +406,19 @@ bool FM_FontManager::UpdateMasterPage() {
   if (!m_bInitialised || !m_bPageDirty) return true;
   float fSize = m_MasterTree.GetWidth();
   bool bTooSmall = false;
-  std::vector<uint8_t> page = BuildMasterPageImage(fSize, bTooSmall);
-  if (page.empty()) return false;
+  const std::vector<uint8_t>* pPage = &BuildMasterPageImage(fSize, bTooSmall);
+  if (pPage->empty()) return false;
   if (bTooSmall) {
     if (fSize * 2.0f > kMaxPage) {
       QEB_ASSERT(!"font page is too big");
     } else {
       fSize *= 2.0f;
-      page = BuildMasterPageImage(fSize, bTooSmall);
-      if (page.empty()) return false;
+      pPage = &BuildMasterPageImage(fSize, bTooSmall);
+      if (pPage->empty()) return false;
     }
   }
   DeletePageTexture(m_uMasterTexture);
-  m_uMasterTexture = CreatePageTexture(page.data(), static_cast<int32_t>(fSize), static_cast<int32_t>(fSize), 1);
+  m_uMasterTexture = CreatePageTexture(pPage->data(), static_cast<int32_t>(fSize), static_cast<int32_t>(fSize), 1);
   for (auto& pFont : m_FontList) {
     if (!pFont || pFont.get() == m_pSpecialFont || !pFont->GetTable()) continue;
     float fLineHeight = 0.0f;

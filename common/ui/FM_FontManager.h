@@ -75,8 +75,10 @@ class FM_FontManager {
   float ComputeSpecialPageSize();
   bool UpdateMasterPage();
   // The master page's pixels at the size; rbTooSmall when a glyph did not
-  // fit (the page is then filled as far as it got).
-  std::vector<uint8_t> BuildMasterPageImage(float fSize, bool& rbTooSmall);
+  // fit (the page is then filled as far as it got). The image is the
+  // manager's own buffer, kept between rebuilds; empty when the tree could
+  // not be made.
+  const std::vector<uint8_t>& BuildMasterPageImage(float fSize, bool& rbTooSmall);
 
   // A face file on the host (an absolute path) that stands in for a face
   // the data does not ship, so text still draws; empty: none.
@@ -107,6 +109,7 @@ class FM_FontManager {
   FM_Font* m_pDefaultFont = nullptr;
   FT_Library m_pLibrary = nullptr;
   FM_FontTree m_MasterTree;
+  std::vector<uint8_t> m_MasterImage;
   bool m_bPageDirty = true;
   uint32_t m_uMasterTexture = 0;
   FM_Font* m_pSpecialFont = nullptr;

@@ -118,6 +118,7 @@ void cVI2_2DP::Reset() {
   MarkDirty(0x3Fu | kDirtyPending);
   m_bSpare = 0;
   m_NDSGlobalContext = 0;
+  m_UserData = XID();
   m_NDSID.Reset();
   m_NDSDataIndex = 0;
   m_NDSDataMaxElements = 0;

@@ -363,6 +363,11 @@ class cVI2_2DP : public XIDBase {
   virtual void SetActivated(bool) {}
   virtual uint32_t GetNDSGlobalContext() const { return m_NDSGlobalContext; }
   virtual void SetNDSGlobalContext(uint32_t u) { m_NDSGlobalContext = u; }
+  // A value the front end's callbacks leave on the item for its data side
+  // (a context handed on by a scene); the null id until set, cleared by a
+  // reset.
+  virtual void SetUserData(XID id) { m_UserData = id; }
+  virtual XID GetUserData() const { return m_UserData; }
   virtual void SetNDSDataIndex(int32_t i) { m_NDSDataIndex = i; }
   int32_t GetNDSDataIndex() const { return m_NDSDataIndex; }
   virtual void SetNDSMustPrime(bool b) { m_bNDSMustPrime = b ? 1 : 0; }
@@ -526,6 +531,7 @@ class cVI2_2DP : public XIDBase {
   uint8_t m_bSpare = 0;
   cNDS_ID m_NDSID;
   uint32_t m_NDSGlobalContext = 0;
+  XID m_UserData;
   int32_t m_NDSDataMaxElements = 0;
   int32_t m_NDSDataIndex = 0;
   uint8_t m_bNDSMustPrime = 0;

@@ -81,6 +81,9 @@ class cVI2_RFlowBase : public XIDBase {
   virtual bool IsQuestion() const { return false; }
   virtual bool IsStart() const { return false; }
   virtual bool IsException() const { return false; }
+  // The context the processor entered the item with: the id it came from
+  // (a question's caller's data context, or its scene's own).
+  virtual XID GetContextID() const { return m_CameFrom; }
   // The common keys and the links of the item's entry.
   bool EditorLoad(const Json::Value& entry);
   // The class's own keys and the common ones.

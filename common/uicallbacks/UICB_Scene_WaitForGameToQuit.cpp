@@ -1,10 +1,13 @@
 #include "common/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
 
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/uicallbacks/UICB_SceneSupport.h"
 #include "common/uicallbacks/UICB_SharedFlags.h"
 #include "game/app/GameFlow.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/netplay/NetSetup.h"
@@ -34,6 +37,9 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
   data.m_pMasterMenu =
       UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Master", kWaitForGameToQuitMissingMaster);
+  // Whatever the match did to the primary user's bindings, the front end
+  // gets the user's own back.
+  UserMan::RestorePeepBindings(UserMan::GetPrimaryPeep());
   ++data.m_iEntryCount;
   gUICB_bWaitingForGameToQuit = true;
   QebPrintf("UICB_Scene_WaitForGameToQuit: entered, the match is being left\n");
@@ -88,10 +94,15 @@ int OnUpdate(cVI2_2DP* pCaller) {
     pCache->ResetMatchValues();
   }
   data.m_bTornDown = true;
-  QebPrintf("UICB_Scene_WaitForGameToQuit: the match is torn down\n");
-  if (data.m_pMasterMenu &&
-      !UICB_SceneSupport::StartEvent(data.m_pMasterMenu, UICB_SceneSupport::kEvent_User1))
-    WaitForGameToQuitReport("pQuitEvent != NULL");
+  // The master menu learns which context the scene was entered for before
+  // its quit animation starts.
+  const XID context = data.m_pFlowScene ? data.m_pFlowScene->GetContextID() : XID();
+  QebPrintf("UICB_Scene_WaitForGameToQuit: the match is torn down, context %08X\n", context.ToU32());
+  if (data.m_pMasterMenu) {
+    if (data.m_pFlowScene) data.m_pMasterMenu->SetUserData(context);
+    if (!UICB_SceneSupport::StartEvent(data.m_pMasterMenu, UICB_SceneSupport::kEvent_User1))
+      WaitForGameToQuitReport("pQuitEvent != NULL");
+  }
   g_bOnlineResetDone = true;
   g_bMatchEntryAllowed = true;
   gUICB_bHomeResume = true;

@@ -240,6 +240,10 @@ class UserMan {
   static void ResetAllBinders();
   static void ReplacePeepSibling(const Sibling& rOld, const Sibling& rNew);
   static void ReloadPeepBindings(PeepIndex uPeep);
+  // Applies the peep's bindings again (its saved ones, else the defaults,
+  // on its pad) unless its team is computer-controlled; the no-peep value
+  // (no primary user) and an inactive peep change nothing.
+  static void RestorePeepBindings(PeepIndex uPeep);
   static void ReloadPrimaryBindings();
   // At a turn's start the peeps of the team get their saved bindings (a
   // guest without a profile to load, the defaults); the other profile peeps

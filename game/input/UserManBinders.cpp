@@ -199,6 +199,13 @@ void UserMan::ReloadPeepBindings(PeepIndex uPeep) {
   UserManBinders::RetargetToPad(*pPeep);
 }
 
+void UserMan::RestorePeepBindings(PeepIndex uPeep) {
+  if (uPeep == kNoPeep || !IsPeepActive(uPeep)) return;
+  Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (!pPeep || UserManBinders::IsComputerTeam(pPeep->m_Team)) return;
+  ReloadPeepBindings(uPeep);
+}
+
 void UserMan::ReloadPrimaryBindings() {
   const Sibling primary = GetPeepSibling(GetPrimaryPeep());
   for (PeepIndex p = 0; p < kMaxPeeps; ++p) {

@@ -27,7 +27,19 @@ uint32_t RestoreBlock(void* pBlock, const uint8_t* pBufferStart, const uint8_t* 
 uint32_t CompareBlock(const char*, const uint8_t* pThis, const uint8_t* pOther, uint32_t uSize, bool bReport,
                       uint32_t* pDifferences, uint32_t) {
   if (bReport && pDifferences != nullptr) {
-    for (uint32_t i = 0; i < uSize; ++i)
+    // Equal words are skipped whole; only a word that differs is counted
+    // byte by byte.
+    uint32_t i = 0;
+    for (; i + 8 <= uSize; i += 8) {
+      uint64_t uA = 0;
+      uint64_t uB = 0;
+      std::memcpy(&uA, pThis + i, 8);
+      std::memcpy(&uB, pOther + i, 8);
+      if (uA == uB) continue;
+      for (uint32_t k = i; k < i + 8; ++k)
+        if (pThis[k] != pOther[k]) ++*pDifferences;
+    }
+    for (; i < uSize; ++i)
       if (pThis[i] != pOther[i]) ++*pDifferences;
   }
   return uSize;

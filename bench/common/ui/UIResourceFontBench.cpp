@@ -50,7 +50,7 @@ void BM_MasterPageRebuild5000Glyphs(benchmark::State& state) {
   for (uint32_t c = 0x21; c < 0xFFFF && pFont->GetTable()->GetGlyphList().size() < 5000; ++c) pFont->GetGlyphFor(static_cast<uint16_t>(c));
   bool bTooSmall = false;
   for (auto _ : state) {
-    auto page = FM_FontManager::GetInstance()->BuildMasterPageImage(2048.0f, bTooSmall);
+    const auto& page = FM_FontManager::GetInstance()->BuildMasterPageImage(2048.0f, bTooSmall);
     benchmark::DoNotOptimize(page.data());
   }
   state.counters["glyphs"] = static_cast<double>(pFont->GetTable()->GetGlyphList().size());

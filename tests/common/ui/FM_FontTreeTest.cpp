@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+
 #include "common/ui/FM_Glyph.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -20,7 +23,7 @@ TEST(FMFontTreeTest, ARequestCutsVerticallyWhenTheFreeWidthIsLargerElseHorizonta
   EXPECT_EQ(pRoot->pSecond->fX, 10.0f);
   EXPECT_EQ(pRoot->pSecond->fWidth, 54.0f);
   // That child is then cut horizontally and its 10 x 20 part is taken.
-  EXPECT_EQ(pNode, pRoot->pFirst->pFirst.get());
+  EXPECT_EQ(pNode, pRoot->pFirst->pFirst);
   EXPECT_EQ(pNode->fHeight, 20.0f);
   EXPECT_EQ(pNode->pGlyph, &glyph);
 
@@ -71,6 +74,78 @@ TEST(FMFontTreeTest, ThousandsOfGlyphsPackWithoutRecursionLimits) {
   for (uint32_t i = 0; i < 5000; ++i)
     if (tree.Insert(&glyph, static_cast<float>(6 + i % 9), static_cast<float>(10 + i % 7))) ++uPlaced;
   EXPECT_EQ(uPlaced, 5000u);
+}
+
+// The split tree as plain recursion, first child before second, with no
+// pruning and no node store: what the packer must place, rectangle for
+// rectangle.
+struct PlainNode {
+  bool bUsed = false;
+  float x = 0, y = 0, w = 0, h = 0;
+  std::unique_ptr<PlainNode> pA, pB;
+  PlainNode* Insert(float fW, float fH) {
+    if (!(fW > 0.0f) || !(fH > 0.0f)) return nullptr;
+    if (pA && pB) {
+      if (PlainNode* p = pA->Insert(fW, fH)) return p;
+      return pB->Insert(fW, fH);
+    }
+    if (bUsed || fW > w || fH > h) return nullptr;
+    if (fW == w && fH == h) {
+      bUsed = true;
+      return this;
+    }
+    pA = std::make_unique<PlainNode>(PlainNode{false, x, y, w, h, nullptr, nullptr});
+    pB = std::make_unique<PlainNode>(PlainNode{false, x, y, w, h, nullptr, nullptr});
+    if (w - fW > h - fH) {
+      pA->w = fW;
+      pB->x += fW;
+      pB->w -= fW;
+    } else {
+      pA->h = fH;
+      pB->y += fH;
+      pB->h -= fH;
+    }
+    return pA->Insert(fW, fH);
+  }
+};
+
+TEST(FMFontTreeTest, PrunedPackingPlacesEveryRequestWhereThePlainSplitTreeDoes) {
+  // Mixed sizes fill a small page past full, so misses, slivers and deep
+  // chains all occur; a rebuilt tree reuses its node store and must place
+  // the same way again.
+  std::mt19937 rng(1234);
+  std::uniform_int_distribution<int> width(1, 30), height(1, 40);
+  std::vector<std::pair<float, float>> requests;
+  for (int i = 0; i < 1500; ++i) requests.emplace_back(static_cast<float>(width(rng)), static_cast<float>(height(rng)));
+  FM_FontTree tree;
+  FM_Glyph glyph;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(tree.Create(512, 512));
+    PlainNode plain{false, 0, 0, 512, 512, nullptr, nullptr};
+    uint32_t uMisses = 0;
+    for (const auto& [fW, fH] : requests) {
+      const PlainNode* pWant = plain.Insert(fW, fH);
+      const FM_FontTreeNode* pGot = tree.NodeInsert(tree.GetRoot(), &glyph, fW, fH);
+      ASSERT_EQ(pGot != nullptr, pWant != nullptr) << fW << " x " << fH;
+      if (!pWant) {
+        ++uMisses;
+        continue;
+      }
+      EXPECT_EQ(pGot->fX, pWant->x);
+      EXPECT_EQ(pGot->fY, pWant->y);
+    }
+    EXPECT_GT(uMisses, 0u);
+  }
+  // Released places are taken again by the next request that fits.
+  ASSERT_TRUE(tree.Create(64, 64));
+  FM_FontTreeNode* pA = tree.NodeInsert(tree.GetRoot(), &glyph, 20, 20);
+  ASSERT_NE(tree.NodeInsert(tree.GetRoot(), &glyph, 20, 20), nullptr);
+  ASSERT_NE(pA, nullptr);
+  tree.Release(pA);
+  FM_FontTreeNode* pAgain = tree.NodeInsert(tree.GetRoot(), &glyph, 20, 20);
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_EQ(pAgain->fX, 0.0f);
+  EXPECT_EQ(pAgain->fY, 0.0f);
 }
 
 }  // namespace FM_FontTreeTestCases

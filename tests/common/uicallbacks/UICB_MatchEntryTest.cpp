@@ -9,7 +9,9 @@
 
 #include "UICBSceneTestSupport.h"
 #include "VI2FlowSceneSupport.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/uicallbacks/UICB_SceneSupport.h"
 #include "common/uicallbacks/UICB_Scene_LegalScreen.h"
 #include "common/uicallbacks/UICB_Scene_MainGame.h"
 #include "common/uicallbacks/UICB_Scene_RoundResults.h"
@@ -280,6 +282,14 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   InGameHelper::SetPaused(true);
   Cache()->m_GoldTime = 42.0f;
   Cache()->m_bGameLogicActive = true;
+  // The scene was entered for a mission's context: the master menu is given
+  // it when the quit animation starts, not before.
+  cVI2_RFlowScene flowScene;
+  m_pScene->SetFlowNode(&flowScene);
+  cVI2_RFlowScene* pFlowScene = UICB_SceneSupport::FlowSceneOf(Caller());
+  ASSERT_EQ(pFlowScene, &flowScene);
+  const XID mission(13001, 4);
+  pFlowScene->m_CameFrom = mission;
   UICB_Scene_WaitForGameToQuit::Reset();
   // Entered twice (nested flow entries): the first exit keeps the cache.
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 1);
@@ -293,6 +303,7 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   // Nothing of the finish yet: the tear-down took this update.
   EXPECT_FALSE(pQuitEvent->IsActive());
   EXPECT_FALSE(gUICB_bHomeResume);
+  EXPECT_EQ(pMaster->GetUserData(), XID());
   // No match flow remains: the match values reset and the flags go up.
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
   EXPECT_EQ(pNet->GetMatchSessionEndCount(), 1u);
@@ -302,6 +313,8 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   EXPECT_EQ(Cache()->m_SilverTime, 10.0f);
   EXPECT_EQ(Cache()->m_BronzeTime, 3600.0f);
   EXPECT_TRUE(pQuitEvent->IsActive());
+  EXPECT_EQ(pMaster->GetUserData(), mission);
+  EXPECT_EQ(pFlowScene->GetContextID(), mission);
   EXPECT_TRUE(g_bOnlineResetDone);
   EXPECT_TRUE(g_bMatchEntryAllowed);
   EXPECT_TRUE(gUICB_bHomeResume);
@@ -316,6 +329,7 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 3);
   EXPECT_FALSE(gUICB_bWaitingForGameToQuit);
   EXPECT_EQ(gUICB_WaitForGameToQuit_DATA.m_pMasterMenu, nullptr);
+  m_pScene->SetFlowNode(nullptr);
   pProfiles = nullptr;
   NetSetup::Destroy();
 }

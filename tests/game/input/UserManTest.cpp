@@ -209,6 +209,38 @@ TEST_F(UserManFixture, AKeyboardPlayerWithoutAPadGetsItsDefaultsBackOnEveryReloa
   UserMan::RemovePeep(uPeep);
 }
 
+// Leaving a match gives the primary user its bindings back, whatever the
+// match did to them; a computer team's user and "no user" are left alone.
+TEST_F(UserManFixture, RestoringBindingsSkipsComputerTeamsAndTheNoPeepValue) {
+  UserMan::SetOptionQuery(nullptr);
+  UserMan::SetSaveHooks(UserMan::SaveHooks{});
+  UserMan::SetComputerTeamQuery(&UserManTestTeamOneIsComputer);
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x6161), 0));
+  const PeepIndex uComputer = UserMan::AddGuestPeep();
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  ASSERT_NE(uComputer, UserMan::kInvalidPeep);
+  UserMan::SetPeepTeam(uPlayer, 0);
+  UserMan::SetPeepTeam(uComputer, 1);
+  UserMan::ReloadPeepBindings(uComputer);
+  Registry::Press(registry.pKeyboard.Get(), "Up", 1.0f);
+  for (PeepIndex uPeep : {uPlayer, uComputer}) {
+    ASSERT_EQ(Channel(uPeep, "ZarnUp"), 1.0f);
+    UserMan::RemoveBinding(uPeep, "ZarnUp");
+    ASSERT_NE(Channel(uPeep, "ZarnUp"), 1.0f);
+  }
+  QebAssertCapture capture;
+  UserMan::RestorePeepBindings(UserMan::kNoPeep);
+  UserMan::RestorePeepBindings(uPlayer);
+  UserMan::RestorePeepBindings(uComputer);
+  EXPECT_EQ(Channel(uPlayer, "ZarnUp"), 1.0f);
+  EXPECT_NE(Channel(uComputer, "ZarnUp"), 1.0f);
+  EXPECT_EQ(capture.Count(), 0u);
+  ReleaseAll();
+  UserMan::RemovePeep(uPlayer);
+  UserMan::RemovePeep(uComputer);
+  UserMan::SetComputerTeamQuery(nullptr);
+}
+
 TEST(Sibling, NamesAndOrder) {
   const struct {
     const char* pszName;

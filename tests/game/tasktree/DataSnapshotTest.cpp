@@ -277,4 +277,26 @@ TEST(LogicalDataTest, BlockHelpers) {
   EXPECT_EQ(uRuns, 0u);
 }
 
+TEST(LogicalDataTest, CompareCountsEveryDifferingByteAtAnyPlaceAndSize) {
+  // Differences in whole words, inside a word, in the tail past the last
+  // whole word, and none; sizes around the word length.
+  for (uint32_t uSize : {1u, 7u, 8u, 9u, 23u, 64u, 67u}) {
+    std::vector<uint8_t> a(uSize), b(uSize);
+    for (uint32_t i = 0; i < uSize; ++i) a[i] = b[i] = static_cast<uint8_t>(i * 37 + 1);
+    uint32_t uDiff = 0;
+    EXPECT_EQ(LogicalData::CompareBlock("X", a.data(), b.data(), uSize, true, &uDiff, 0), uSize);
+    EXPECT_EQ(uDiff, 0u) << uSize;
+    for (uint32_t i = 0; i < uSize; i += (i % 3) + 1) b[i] ^= 0x40;
+    b[uSize - 1] ^= 0x01;
+    uDiff = 3;
+    LogicalData::CompareBlock("X", a.data(), b.data(), uSize, true, &uDiff, 0);
+    uint32_t uExpected = 0;
+    for (uint32_t i = 0; i < uSize; ++i) uExpected += a[i] != b[i] ? 1u : 0u;
+    EXPECT_EQ(uDiff, 3u + uExpected) << uSize;
+    uDiff = 0;
+    LogicalData::CompareBlock("X", a.data(), b.data(), uSize, false, &uDiff, 0);
+    EXPECT_EQ(uDiff, 0u);  // not reporting: nothing counted
+  }
+}
+
 }  // namespace
