@@ -21,13 +21,29 @@ class WSRM_Resource {
   // The path relative to the resource root, with forward slashes.
   const std::string& GetFileName() const { return m_strFileName; }
   void SetFileName(const std::string& strName) { m_strFileName = strName; }
+  // The full path, root text included, as the manager built it (empty for
+  // resources known by their relative name only).
+  const std::string& GetFilePath() const { return m_strFilePath; }
+  void SetFilePath(const std::string& strPath) { m_strFilePath = strPath; }
   void* GetAsset() const { return m_pAsset; }
   void SetAsset(void* pAsset) { m_pAsset = pAsset; }
+  // A prefab's display name and description, and the id of its theme (0 for
+  // none).
+  const std::string& GetName() const { return m_strName; }
+  void SetName(const std::string& strName) { m_strName = strName; }
+  const std::string& GetDescription() const { return m_strDescription; }
+  void SetDescription(const std::string& strDescription) { m_strDescription = strDescription; }
+  uint32_t GetThemeID() const { return m_uThemeID; }
+  void SetThemeID(uint32_t uThemeID) { m_uThemeID = uThemeID; }
 
  private:
   uint16_t m_uType;
   uint32_t m_uID = 0;
+  uint32_t m_uThemeID = 0;
   std::string m_strFileName;
+  std::string m_strFilePath;
+  std::string m_strName;
+  std::string m_strDescription;
   void* m_pAsset = nullptr;
 };
 

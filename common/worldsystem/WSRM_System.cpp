@@ -4,9 +4,13 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
+#include "common/worldsystem/WSRM_Paths.h"
 #include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_String.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_Report.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -34,6 +38,36 @@ constexpr ExtensionRow kExtensions[] = {
     {"rgr", RM_TYPE_PREFAB_RANDOM_GROUP},
     {"cgm", RM_TYPE_PREFAB_CONGLOMERATE},
 };
+
+struct PrefabFolderRow {
+  uint16_t uType;
+  const char* pszFolder;
+  const char* pszExtension;
+};
+constexpr PrefabFolderRow kPrefabFolders[] = {
+    {RM_TYPE_PREFAB_WORLD, "world\\", ".wld"},
+    {RM_TYPE_PREFAB_LAND, "land\\", ".lnd"},
+    {RM_TYPE_PREFAB_SUBLAND, "subland\\", ".sld"},
+    {RM_TYPE_PREFAB_DRESSING, "dressing\\", ".drs"},
+    {RM_TYPE_PREFAB_DECAL, "decal\\", ".dec"},
+    {RM_TYPE_PREFAB_WORLDSEED, "worldseeds\\", ".wls"},
+    {RM_TYPE_PREFAB_LAYER, "layers\\", ".lyr"},
+    {RM_TYPE_PREFAB_BUILDING, "buildings\\", ".bld"},
+    {RM_TYPE_PREFAB_RANDOM_GROUP, "randomgroups\\", ".rgr"},
+    {RM_TYPE_PREFAB_CONGLOMERATE, "conglomerates\\", ".cgm"},
+};
+
+// A name that becomes one component of a written path: no separator, no
+// alias colon, no parent step, nothing hidden, no control character.
+bool IsPlainFileName(const char* pszName) {
+  if (!pszName || !*pszName || pszName[0] == '.' || std::strlen(pszName) > 200) return false;
+  if (std::strstr(pszName, "..")) return false;
+  for (const char* p = pszName; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
 
 bool IsPrefabKind(uint16_t uType) {
   return uType > RM_TYPE_BASE && uType < RM_TYPE_MAX && uType != RM_TYPE_TEXTURE && uType != RM_TYPE_PREFAB;
@@ -122,7 +156,9 @@ bool WSRM_Manager::PrepareAll(int32_t iMode) {
 
 // -- WSRM_System --------------------------------------------------------------------
 
-WSRM_System::WSRM_System() { Reset(); }
+WSRM_System::WSRM_System() : m_pPaths(std::make_unique<WSRM_Paths>()) { Reset(); }
+
+WSRM_System::~WSRM_System() = default;
 
 WSRM_System* WSRM_System::GetInstance() {
   if (!c_pTheRmInstance) c_pTheRmInstance = new WSRM_System();
@@ -152,6 +188,12 @@ bool WSRM_System::Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapM
   m_Mode = iMode;
   if (!pszBaseDir || !*pszBaseDir) return false;
   m_strBaseDir = pszBaseDir;
+  // The configuration file's name only selects the default tokens.
+  const std::string strConfig = m_strBaseDir + "\\WorldSystemPaths.txt";
+  if (!m_pPaths->Initialise(m_strBaseDir.c_str(), strConfig.c_str())) {
+    WS_Report(50, "Cannot Find WorldSystemPaths.txt configuration file");
+    return false;
+  }
   if (!m_managers[GetTableIndex(RM_TYPE_TEXTURE)].Init(kTextureCapacity, RM_TYPE_TEXTURE)) return false;
   if (!m_managers[GetTableIndex(RM_TYPE_PREFAB)].Init(kPrefabCapacity, RM_TYPE_PREFAB)) return false;
   m_bInitialised = true;
@@ -222,6 +264,38 @@ WSRM_Resource* WSRM_System::CreateResource(uint32_t uID, const std::string& strF
   WSRM_Manager& rManager = GetManager(uType);
   const uint32_t uStored = rManager.Add(pResource, uID);
   return uStored ? rManager.GetByID(uStored) : nullptr;
+}
+
+bool WSRM_System::BuildPrefabFileName(const char* pszName, uint16_t uType, uint32_t uThemeIndex,
+                                      std::string& strFull, std::string& strRelative) const {
+  strFull.clear();
+  strRelative.clear();
+  const PrefabFolderRow* pRow = nullptr;
+  for (const PrefabFolderRow& row : kPrefabFolders)
+    if (row.uType == uType) pRow = &row;
+  const char* pszTheme = WSRM_ThemeManager::GetInstance()->GetThemeName(uThemeIndex);
+  if (!pszTheme) pszTheme = "shared";
+  if (!pRow || !IsPlainFileName(pszName) || !IsPlainFileName(pszTheme)) return false;
+  WSRM_String path;
+  m_pPaths->Expand("[THEMES]", "<THEMES>", path);
+  path.Replace("worldsystem:/", "worldsystem:");
+  path.Remove('.');
+  path.Replace('/', '\\');
+  path += pszTheme;
+  path += '\\';
+  path += pRow->pszFolder;
+  path += pszName;
+  path += pRow->pszExtension;
+  path.NormaliseSlashes();
+  if (m_bArchiveMode) path.Replace(":/", ":");
+  WSRM_String relative = path;
+  WSRM_String root = m_pPaths->GetRoot();
+  if (m_bArchiveMode) root.Replace(":/", ":");
+  if (root.HasText()) relative.Remove(root.c_str());
+  strFull = path.c_str();
+  strRelative = relative.c_str();
+  strRelative.erase(0, strRelative.find_first_not_of('/'));
+  return !strRelative.empty();
 }
 
 namespace WSRM_SystemReport {

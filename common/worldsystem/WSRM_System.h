@@ -2,9 +2,9 @@
 // resource type, each holding the type's resources and the application's
 // callbacks that make and release their assets.
 //
-// This build starts the manager and its tables and keeps the callbacks; the
-// path tokens, the theme file and the resource list files are not read yet,
-// so the tables hold only resources added through CreateResource.
+// This build starts the manager, its path tokens and its tables and keeps
+// the callbacks; the theme file and the resource list files are not read
+// yet, so the tables hold only resources added through CreateResource.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class WSRM_Paths;
 class WSRM_Resource;
 
 enum WSRM_ResourceType : uint16_t {
@@ -127,8 +128,26 @@ class WSRM_System {
   // for another type or when the table refuses it.
   WSRM_Resource* CreateResource(uint32_t uID, const std::string& strFileName);
 
+  // The path tokens, filled by Initialise.
+  WSRM_Paths& GetPaths() { return *m_pPaths; }
+  const WSRM_Paths& GetPaths() const { return *m_pPaths; }
+  // Set when the files are served from archives: prefab paths then join the
+  // alias without its slash ("uidata:themes/").
+  void SetArchiveMode(bool bArchives) { m_bArchiveMode = bArchives; }
+  bool IsArchiveMode() const { return m_bArchiveMode; }
+  // The file of a prefab: "[THEMES]"/"<THEMES>", the theme's folder (the
+  // theme at the index, "shared" when that index is unused), the type's
+  // folder, the name and the type's extension. The relative path is the full
+  // one without the root text or a leading slash. Names and theme names must
+  // be plain file names (no slash, colon, "..", leading '.', or control
+  // character): anything else, or a type that is not a prefab kind, clears
+  // both outputs and answers false, so a save never leaves the themes folder.
+  bool BuildPrefabFileName(const char* pszName, uint16_t uType, uint32_t uThemeIndex, std::string& strFull,
+                           std::string& strRelative) const;
+
  private:
   WSRM_System();
+  ~WSRM_System();
 
   bool m_bInitialised = false;
   bool m_bRemapMode = false;
@@ -136,7 +155,9 @@ class WSRM_System {
   WSRM_Manager m_managers[kNumTables];
   int32_t m_Mode = 0;
   int32_t m_DomainFilter = 2;
+  bool m_bArchiveMode = false;
   std::string m_strBaseDir;
+  std::unique_ptr<WSRM_Paths> m_pPaths;
 };
 
 // The world resource manager's warning report. Release builds format the

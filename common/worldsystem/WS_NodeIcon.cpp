@@ -90,4 +90,42 @@ bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour&
   return bDrawn;
 }
 
+XPrimitive* AddNodeRectangle(const WS_SGNodeBase& node, uint32_t uKind, uint32_t hTexture, float fX, float fY,
+                             float fWidth, float fHeight) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(node.GetTier()) : nullptr;
+  if (!pRenderManager || !pLayer || !pLayer->IsEnabled()) return nullptr;
+  XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer, 0);
+  QEB_ASSERT(pPrimitive && "drawSub");
+  if (!pPrimitive) return nullptr;
+  pPrimitive->uKind = uKind;
+  pPrimitive->hTexture = hTexture;
+  pPrimitive->fX = fX;
+  pPrimitive->fY = fY;
+  pPrimitive->fWidth = fWidth;
+  pPrimitive->fHeight = fHeight;
+  pPrimitive->fDepth = static_cast<float>(node.GetRenderPriority());
+  pPrimitive->uFlags = 4;
+  const float* pMatrix = &node.GetWorldMatrix().m11;
+  for (int i = 0; i < 16; ++i) pPrimitive->afMatrix[i] = pMatrix[i];
+  return pPrimitive;
+}
+
+bool RenderBoundsWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour& colour, bool bChildOverlay,
+                            bool bRecurse) {
+  if (!node.IsActive() || node.IsInvisible()) return false;
+  QEB_ASSERT(QebGetOpenGLRenderManager() && "pRenderManager");
+  if (!pIcon) return false;
+  const WS_Rect& b = node.GetBounds();
+  XPrimitive* pPrimitive =
+      AddNodeRectangle(node, 4, pIcon->GetTextureName(), b.Left, b.Top, b.Right - b.Left, b.Top - b.Bottom);
+  if (!pPrimitive) return false;
+  for (int i = 0; i < 4; ++i) pPrimitive->afTint[i] = (&colour.r)[i];
+  if (bRecurse)
+    for (WS_SGNodeBase* p = node.GetFirstChild(); p; p = p->GetNextSibling())
+      p->RenderWithColour(colour, bChildOverlay, bRecurse);
+  return true;
+}
+
 }  // namespace WS_NodeIcon

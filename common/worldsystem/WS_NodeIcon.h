@@ -9,6 +9,7 @@
 class WS_SGNodeBase;
 class WSRM_Texture;
 struct WS_Colour;
+struct XPrimitive;
 
 namespace WS_NodeIcon {
 
@@ -30,5 +31,19 @@ bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, boo
 // RenderWithColour of the icon kinds.
 bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour& colour, bool bToOverlayLayer,
                       bool bRecurse);
+
+// A rectangle of the node's frame (top-left corner, width, height) as one
+// primitive of the kind in the node's tier layer, placed by the node's world
+// matrix at its render priority. Null when there is no render manager or
+// the layer is missing or hidden; a full layer asserts "drawSub".
+XPrimitive* AddNodeRectangle(const WS_SGNodeBase& node, uint32_t uKind, uint32_t hTexture, float fX, float fY,
+                             float fWidth, float fHeight);
+
+// RenderWithColour of the kinds drawn as their bounds: the icon tinted by
+// the colour over the node's bounds in its tier's layer; the children are
+// asked with bChildOverlay when bRecurse is set. False when the node is
+// inactive, invisible, has no icon or could not be drawn.
+bool RenderBoundsWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour& colour, bool bChildOverlay,
+                            bool bRecurse);
 
 }  // namespace WS_NodeIcon

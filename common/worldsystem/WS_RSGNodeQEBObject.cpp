@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/worldsystem/WS_ActionMap.h"
 #include "common/worldsystem/WS_Baker.h"
@@ -19,8 +20,55 @@
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xs/XData.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSearchAction.h"
+#include "qeb/xs/XShader.h"
+#include "qeb/xs/XUniform.h"
 
 namespace WS_RSGNodeQEBObjectImpl {
+constexpr const char* kFadeShaderNames[2] = {"UI_Trans_Emis_PQX", "UI_Trans_Emiss_Tinted"};
+constexpr const char* kFadeUniformName = "BuildingfadeColor";
+
+bool IsKind(XContainer* p, const QebClass& rClass) {
+  return p != nullptr && p->GetClass()->IsKindOf(&rClass);
+}
+
+// The colour uniform of that name in a platform shader (an XUniformVector4f)
+// or an engine shader (a named attribute holding four floats); null when
+// the shader has none.
+XContainer* FindColourUniform(XContainer* pShader) {
+  if (IsKind(pShader, XPsShaderInstance::c_class)) {
+    XUniform* pUniform = QebFindShaderUniform(static_cast<XPsShaderInstance*>(pShader), kFadeUniformName);
+    return IsKind(pUniform, XUniformVector4f::c_class) ? pUniform : nullptr;
+  }
+  if (!IsKind(pShader, XSlShaderInstance::c_class)) return nullptr;
+  QebArray* pList = static_cast<XSlShaderInstance*>(pShader)->m_Attributes;
+  for (uint32_t i = 0; i < XSListCount(pList); ++i) {
+    XContainer* p = XSListEntry(pList, i);
+    if (!IsKind(p, XNamedAttribute::c_class)) continue;
+    auto* pAttribute = static_cast<XNamedAttribute*>(p);
+    if (pAttribute->m_Name != kFadeUniformName) continue;
+    return IsKind(pAttribute->m_pData, XDataVector4f::c_class) ? pAttribute : nullptr;
+  }
+  return nullptr;
+}
+
+void SetColourUniform(XContainer* pUniform, const WS_Colour& colour) {
+  const float afValue[4] = {colour.r, colour.g, colour.b, colour.a};
+  if (IsKind(pUniform, XUniformVector4f::c_class)) {
+    auto* pVector = static_cast<XUniformVector4f*>(pUniform);
+    pVector->SetValue(afValue);
+    pVector->m_DataModified = 1;
+  } else if (IsKind(pUniform, XNamedAttribute::c_class)) {
+    auto* pAttribute = static_cast<XNamedAttribute*>(pUniform);
+    static_cast<XDataVector4f*>(pAttribute->m_pData)->m_Value = XVector4f{afValue[0], afValue[1], afValue[2], afValue[3]};
+    pAttribute->m_pData->SetChanged();
+    pAttribute->m_DataModified = 1;
+  }
+}
+
 void ReadEventDef(const Json::Value& response, WS_QebEventDef& def) {
   const Json::Value& d = WS_Json::Member(response, "QebEventDef");
   def.m_QEBAnimationName = WS_Json::GetString(d, "m_QEBAnimationName", "");
@@ -131,6 +179,12 @@ void WS_RSGNodeQEBObject::CopyObject(const WS_RSGNodeQEBObject& source) {
     ReleaseInstance();
     m_pInstance = source.m_pInstance;
     if (m_pInstance) m_pInstance->AddRef();
+    m_pFadeUniform = source.m_pFadeUniform;
+    if (m_pFadeUniform) m_pFadeUniform->AddRef();
+    for (uint32_t i = 0; i < kNumFadeColours; ++i) {
+      m_FadeUniforms[i] = source.m_FadeUniforms[i];
+      if (m_FadeUniforms[i]) m_FadeUniforms[i]->AddRef();
+    }
   }
   m_FadeColour = source.m_FadeColour;
   m_fAnimTime = source.m_fAnimTime;
@@ -158,8 +212,50 @@ void WS_RSGNodeQEBObject::CopyObject(const WS_RSGNodeQEBObject& source) {
 }
 
 void WS_RSGNodeQEBObject::ReleaseInstance() {
+  ReleaseFadeUniforms();
   if (m_pInstance) m_pInstance->Release();
   m_pInstance = nullptr;
+}
+
+void WS_RSGNodeQEBObject::ReleaseFadeUniforms() {
+  if (m_pFadeUniform) m_pFadeUniform->Release();
+  m_pFadeUniform = nullptr;
+  for (XContainer*& p : m_FadeUniforms) {
+    if (p) p->Release();
+    p = nullptr;
+  }
+}
+
+void WS_RSGNodeQEBObject::FindFadeUniforms() {
+  ReleaseFadeUniforms();
+  if (!m_pInstance || m_pInstance->GetResourceType() != kRDT_Mesh) return;
+  XContainer* pRoot = static_cast<XMeshInstance*>(m_pInstance)->GetRootGroup();
+  if (!pRoot) return;
+  for (const char* pszBase : WS_RSGNodeQEBObjectImpl::kFadeShaderNames) {
+    bool bFound = false;
+    if (XContainer* p = WS_RSGNodeQEBObjectImpl::FindColourUniform(XSearchAction::FindNamed(pRoot, pszBase))) {
+      p->AddRef();
+      m_pFadeUniform = p;
+      bFound = true;
+    }
+    uint32_t uNext = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(kNumFadeColours); ++i) {
+      char szName[64];
+      std::snprintf(szName, sizeof(szName), "%s%d", pszBase, i);
+      XContainer* p = WS_RSGNodeQEBObjectImpl::FindColourUniform(XSearchAction::FindNamed(pRoot, szName));
+      if (!p) continue;
+      p->AddRef();
+      m_FadeUniforms[uNext++] = p;
+      bFound = true;
+    }
+    if (bFound) return;
+  }
+}
+
+void WS_RSGNodeQEBObject::ShowFadeColour() {
+  if (m_pFadeUniform) WS_RSGNodeQEBObjectImpl::SetColourUniform(m_pFadeUniform, m_FadeColour);
+  for (XContainer* p : m_FadeUniforms)
+    if (p) WS_RSGNodeQEBObjectImpl::SetColourUniform(p, m_FadeColour);
 }
 
 const char* WS_RSGNodeQEBObject::GetRuntimePassName(int32_t iTier) {
@@ -189,6 +285,7 @@ bool WS_RSGNodeQEBObject::BuildInstance() {
   }
   ReleaseInstance();
   m_pInstance = pInstance;
+  FindFadeUniforms();
   ApplyTransform();
   pInstance->SetScale(m_QEBObjectScale, false);
   return true;
@@ -314,6 +411,7 @@ bool WS_RSGNodeQEBObject::UpdateRuntime(const uint32_t* pParentFlags, bool bPare
   if (m_Tier == WS_TIER_FG && m_uBuildingIndex != 0 && pWorld) {
     const float v = pWorld->GetBuildingManager().GetFade(m_uBuildingIndex);
     m_FadeColour = {v, v, v, v};
+    ShowFadeColour();
   }
   ApplyTransform();
   // What plays is decided from the mesh's descriptor; the instance, when

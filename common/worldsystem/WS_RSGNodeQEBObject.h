@@ -17,6 +17,7 @@
 
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
 
+class XContainer;
 class XMeshDescriptor;
 class XResourceInstance;
 
@@ -93,6 +94,13 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
   uint32_t GetBuildingIndex() const { return m_uBuildingIndex; }
   // The building fade colour handed to the object's shaders (r, g, b, a).
   const WS_Colour& GetFadeColour() const { return m_FadeColour; }
+  // The instance's "BuildingfadeColor" uniforms the fade is written into:
+  // that of the shader named after the base name, and those of the shaders
+  // named with the base name and 0 to 4 (null where there is none).
+  XContainer* GetFadeUniform() const { return m_pFadeUniform; }
+  XContainer* GetFadeUniform(uint32_t uIndex) const {
+    return uIndex < kNumFadeColours ? m_FadeUniforms[uIndex] : nullptr;
+  }
   WS_QebEventDef& GetIdleAnimation() { return m_IdleAnimation; }
   const std::map<uint32_t, WS_QebEventDef>& GetActions() const { return m_Actions; }
   // The response to a message hash, or null.
@@ -109,6 +117,11 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
   void CopyObject(const WS_RSGNodeQEBObject& source);
   void SetObjectDefaults();
   bool BuildInstance();
+  // Finds the fade uniforms in the instance's shaders.
+  void FindFadeUniforms();
+  void ReleaseFadeUniforms();
+  // Writes the fade colour into every fade uniform found.
+  void ShowFadeColour();
   void ApplyTransform();
   // The mesh's descriptor, loaded, or null.
   const XMeshDescriptor* FindMeshDescriptor() const;
@@ -126,6 +139,8 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
   XVector3f m_QEBObjectScale{1.0f, 1.0f, 1.0f};
   std::map<uint32_t, WS_QebEventDef> m_Actions;
   XResourceInstance* m_pInstance = nullptr;
+  XContainer* m_pFadeUniform = nullptr;  // each uniform holds one reference of ours
+  XContainer* m_FadeUniforms[kNumFadeColours] = {};
   float m_fAnimTime = 0.0f;
   WS_Colour m_FadeColour;
   float m_RTGlobalAngle = 0.0f;

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <utility>
 
+#include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_NodeIcon.h"
 #include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
@@ -15,6 +17,7 @@
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_RSGNodeTriggerImpl {
 constexpr float kDegToRad = 3.1415927f / 180.0f;
@@ -383,6 +386,43 @@ void WS_RSGNodeTrigger::Update(const uint32_t* pParentFlags, bool bParentActive,
                                float fParentAngle) {
   WS_SGNodeBase::Update(pParentFlags, bParentActive, parentMatrix, fParentAngle);
   SetRenderPriority(20, false);
+}
+
+// --- editor drawing ----------------------------------------------------------------
+
+bool WS_RSGNodeTrigger::Render() {
+  AcquireSelectionUID();
+  QEB_ASSERT(QebGetOpenGLRenderManager() && "pRenderManager");
+  if (!m_pIconResource) {
+    WS_NodeIcon::LoadIcon(*this, m_pIconResource, WS_NodeIcon::kDefaultIcon, false);
+    return false;
+  }
+  if (m_pIconResource->GetTextureName() == 0) return false;
+  DrawDebugRect(m_Bounds.Left, m_Bounds.Top, m_Bounds.Right - m_Bounds.Left, m_Bounds.Top - m_Bounds.Bottom, m_Colour);
+  return true;
+}
+
+bool WS_RSGNodeTrigger::RenderWithColour(const WS_Colour& colour, bool bToOverlayLayer, bool bRecurse) {
+  return WS_NodeIcon::RenderBoundsWithColour(*this, m_pIconResource, colour, bToOverlayLayer, bRecurse);
+}
+
+bool WS_RSGNodeTrigger::DrawDebugRect(float x, float y, float fWidth, float fHeight, const WS_Colour& colour) {
+  XPrimitive* pPrimitive = WS_NodeIcon::AddNodeRectangle(*this, 2, 0, x, y, fWidth, fHeight);
+  if (!pPrimitive) return false;
+  pPrimitive->SetAllColours(&colour.r);
+  return true;
+}
+
+void WS_RSGNodeTrigger::DrawBounds() {
+  // The lines to the parent and the children join the base outline, which
+  // this build's render manager cannot draw yet.
+  WS_SGNodeBase::DrawBounds();
+  for (uint32_t i = 0; i < m_uLastMessageIndex && i < MAX_MESSAGES; ++i) {
+    const RT_Message& message = m_Messages[i];
+    if (!message.m_bEnabled) continue;
+    const WS_Rect& box = message.m_BoundingBox;
+    DrawDebugRect(box.Left, box.Top, box.Right - box.Left, box.Top - box.Bottom, message.m_Color);
+  }
 }
 
 bool WS_RSGNodeTrigger::UpdateRuntime(const uint32_t* pParentFlags, bool bParentActive,

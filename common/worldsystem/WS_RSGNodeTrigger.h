@@ -16,6 +16,7 @@
 
 class StreamReader;
 class StreamWriter;
+class WSRM_Texture;
 
 // The probe record: 48 bytes, written raw into the logical-state snapshot,
 // so its layout is fixed.
@@ -126,6 +127,20 @@ class WS_RSGNodeTrigger : public WS_SGNodeBase, public WS_RSGNodeInterface {
   bool UpdateRuntime(const uint32_t* pParentFlags, bool bParentActive, const XMatrix4f& parentMatrix,
                      float fParentAngle) override;
   XID GetEventID() const override { return XID::FromU32(m_ESID); }
+  // Editor drawing: the first Render loads the trigger icon (the system
+  // texture 1001) and draws nothing; later ones draw the bounds as a flat
+  // rectangle in the node colour once the icon has a texture.
+  bool Render() override;
+  // The icon texture tinted with the colour over the bounds (and the
+  // children's when asked); false when inactive, invisible, without an icon
+  // or with the tier's layer hidden.
+  bool RenderWithColour(const WS_Colour& colour, bool bToOverlayLayer, bool bRecurse) override;
+  // The base outline, then each enabled message's area in its colour.
+  void DrawBounds() override;
+  // One flat rectangle of the node's frame in the colour, in the tier's
+  // layer, placed by the world matrix; false when the layer is hidden.
+  bool DrawDebugRect(float x, float y, float fWidth, float fHeight, const WS_Colour& colour);
+  WSRM_Texture* GetIconResource() const { return m_pIconResource; }
 
   // WS_RSGNodeInterface.
   bool SaveRuntimeState(StreamWriter& writer) override;
@@ -190,7 +205,7 @@ class WS_RSGNodeTrigger : public WS_SGNodeBase, public WS_RSGNodeInterface {
   float WorldX() const { return m_WorldMatrix.m41; }
   float WorldY() const { return m_WorldMatrix.m42; }
 
-  const void* m_pIconResource = nullptr;
+  WSRM_Texture* m_pIconResource = nullptr;  // a cache; not owned, never copied
   RT_Message m_Messages[MAX_MESSAGES];
   uint32_t m_uLastMessageIndex = 0;
   WS_TriggerProbe m_SeenProbes[kMaxSeenProbes];

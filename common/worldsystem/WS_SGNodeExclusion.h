@@ -6,7 +6,6 @@
 #include "common/worldsystem/WS_SGNodeBase.h"
 
 class WSRM_Texture;
-struct XPrimitive;
 
 class WS_SGNodeExclusion : public WS_SGNodeBase, public WS_NoRandomGroups {
  public:
@@ -21,8 +20,5 @@ class WS_SGNodeExclusion : public WS_SGNodeBase, public WS_NoRandomGroups {
   void Assign(const WS_SGNodeExclusion& other);
 
  private:
-  // A rectangle primitive of the bounds, placed by the world matrix.
-  void FillRectangle(XPrimitive& primitive, uint32_t uKind, uint32_t hTexture) const;
-
   WSRM_Texture* m_pIconResource = nullptr;
 };

@@ -3,8 +3,10 @@
 #include <json/json.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
+#include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_Json.h"
@@ -454,14 +456,6 @@ bool WS_System::RenderEditor(bool* pbRendered) {
 
 // --- world content ---------------------------------------------------------------
 
-namespace WS_SystemImpl {
-bool CannotYet(const char* pszOperation) {
-  WSRM_InternalWarn("%s --> World and prefab files cannot be read or written by this build", pszOperation);
-  WS_Report(30, "%s --> World and prefab files cannot be read or written by this build", pszOperation);
-  return false;
-}
-}  // namespace WS_SystemImpl
-
 bool WS_System::SerialiserIn(const Json::Value& worldObject) {
   // A "World" value of another kind reads as an empty object: every part
   // takes its defaults.
@@ -650,9 +644,64 @@ bool WS_System::EditPrefab(XID prefab, const Json::Value& prefabJson) {
   return bLoaded;
 }
 
-bool WS_System::SavePrefab(const char* /*pszName*/, const char* /*pszDescription*/, uint16_t /*uType*/,
-                           int32_t /*iThemeID*/, XID /*id*/) {
-  return WS_SystemImpl::CannotYet("WS_System::SavePrefab");
+bool WS_System::SavePrefab(const char* pszName, const char* pszDescription, uint16_t uType, int32_t iThemeID,
+                           XID id) {
+  WSRM_System* pResources = WSRM_System::PeekInstance();
+  const uint32_t uThemeID = static_cast<uint32_t>(iThemeID);
+  std::string strFull, strRelative;
+  if (!pResources || !pResources->IsInitialised() ||
+      !pResources->BuildPrefabFileName(pszName, uType, uThemeID & 0xFFFFu, strFull, strRelative)) {
+    WSRM_InternalWarn("Problem Opening prefab file[%s] to save --> Not Saved!", strFull.c_str());
+    return false;
+  }
+  // A new prefab may not take the file of one the manager already knows.
+  if (!id.IsValid() && pResources->GetManager(uType).FindByName(strRelative)) {
+    WSRM_InternalWarn("Problem Creating prefab resource in Resource Manager --> Not Saved!");
+    return false;
+  }
+  // The document is made before the file is touched, and written beside it
+  // first: a failed save leaves an earlier prefab of that name whole.
+  Json::Value prefab(Json::objectValue);
+  if (!SerialiseOutPrefab(pszName, pszDescription, uType, uThemeID, id, prefab, nullptr)) {
+    QEB_ASSERT(0 && "bSaved");
+    return false;
+  }
+  const std::string strText = Json::StyledWriter().write(prefab);
+  const std::filesystem::path target = std::filesystem::path(pResources->GetBaseDir()) / strRelative;
+  const std::filesystem::path temporary = target.string() + ".saving";
+  std::error_code error;
+  std::filesystem::create_directories(target.parent_path(), error);
+  {
+    std::ofstream theFile(temporary, std::ios::binary | std::ios::trunc);
+    if (!theFile.is_open()) {
+      QEB_ASSERT(0 && "theFile.IsOpen()");
+      return false;
+    }
+    theFile.write(strText.data(), static_cast<std::streamsize>(strText.size()));
+    theFile.close();
+    if (!theFile) {
+      QEB_ASSERT(0 && "theFile.Write( (void *)pString, (uint32) sizeof( char ), (uint32) totalSize )");
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    QEB_ASSERT(0 && "theFile.IsOpen()");
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  if (id.IsValid()) return true;
+  WSRM_Resource* pResource = pResources->CreateResource(XID(uType, 0).ToU32(), strRelative);
+  if (!pResource) {
+    WSRM_InternalWarn("Problem Creating prefab resource in Resource Manager --> Not Saved!");
+    return false;
+  }
+  pResource->SetName(pszName);
+  pResource->SetFilePath(strFull);
+  pResource->SetDescription(pszDescription ? pszDescription : "");
+  pResource->SetThemeID(uThemeID);
+  return true;
 }
 
 bool WS_System::SerialiseOutPrefab(const char* pszName, const char* pszDescription, uint16_t uType, uint32_t uThemeID,

@@ -140,8 +140,12 @@ class WS_System {
   // resource or from a document in memory.
   bool LoadLocal(XID prefab);
   bool EditPrefab(XID prefab, const Json::Value& prefabJson);
-  // Prefab files are written where the resource paths place them; this
-  // build has no such paths: it reports so and answers false.
+  // Writes the prefab (the local graph for a valid id, else the first
+  // selected subtree) as styled JSON into the file the resource manager
+  // names for the name, type and theme, under the manager's base folder; a
+  // new prefab (invalid id) is then registered as a resource of the type.
+  // Names that would leave the themes folder are refused; the file is
+  // replaced only once the whole document is written.
   bool SavePrefab(const char* pszName, const char* pszDescription, uint16_t uType, int32_t iThemeID, XID id);
   // Writes a prefab document: the local graph whole when the id is valid
   // (a prefab edited alone), else the given node's subtree or, without

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AISimulationManager.h"
@@ -342,6 +344,10 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (NUI_Cache* pCache = Cache()) StartLoading(pCache);
       LogicalGuiInput::Get().PrepareRound();
       InGameHelper::OnRoundStart();
+      // Every trigger of the world starts the round untouched; the start
+      // snapshot taken later holds them so, and a restart brings that back.
+      if (WS_System* pWorld = WS_System::PeekInstance(); pWorld != nullptr && pWorld->GetRunTimeSceneGraph() != nullptr)
+        pWorld->GetRunTimeSceneGraph()->ResetTriggers();
       // The profiler starts on the round's level but takes no samples while
       // the round loads. It is outside the logical state.
       if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "common/worldsystem/WSRM_Paths.h"
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -109,6 +113,152 @@ TEST_F(WSRMSystemTest, TheUserEditorLoadsOnlyPublicResources) {
   pSystem->Reset();
   EXPECT_EQ(pSystem->GetDomainFilter(), 2);
   EXPECT_FALSE(pSystem->IsInitialised());
+}
+
+// The default tokens: the first definition wins, group names are found in
+// any case but only "[ROOT]" written exactly skips the root, token names
+// match exactly.
+TEST(WSRMPathsTest, TokensExpandBehindTheRootAndKeepTheirFirstValue) {
+  WSRM_Paths paths;
+  ASSERT_TRUE(paths.Initialise("C:/Game", "C:/Game\\WorldSystemPaths.txt"));
+  EXPECT_STREQ(paths.GetRoot().c_str(), "C:/Gameroot:/UIData/");
+  EXPECT_FALSE(paths.DefaultsFailed());
+  paths.SetRoot("uidata:");
+  struct Case {
+    const char* pszGroup;
+    const char* pszToken;
+    bool bFound;
+    const char* pszPath;
+  } const kCases[] = {
+      {"[SYSTEM]", "<SYSTEM>", true, "uidata:/system/"},
+      {"[THEMES]", "<THEMES>", true, "uidata:/themes/"},
+      {"[ROOT]", "<ROOT>", true, "root:/UIData/"},
+      {"[ROOT]", "<WAD>", true, ""},
+      {"[system]", "<SYSTEM>", true, "uidata:/system/"},
+      {"[root]", "<ROOT>", true, "uidata:root:/UIData/"},
+      {"[SYSTEM]", "<system>", false, ""},
+      {"[ANIMATIONS]", "<ANIMATION>", true, "uidata:/ui_qeb/"},
+      {"[ANIMATION]", "<ANIMATION>", false, ""},
+  };
+  for (const Case& c : kCases) {
+    WSRM_String out("stale");
+    EXPECT_EQ(paths.Expand(c.pszGroup, c.pszToken, out), c.bFound) << c.pszGroup << c.pszToken;
+    EXPECT_STREQ(out.c_str(), c.pszPath) << c.pszGroup << c.pszToken;
+  }
+  EXPECT_TRUE(paths.AddToken("[DATA]", "<DATA>", "/elsewhere/"));
+  WSRM_String out;
+  ASSERT_TRUE(paths.ExpandRelative("[DATA]", "<DATA>", out));
+  EXPECT_STREQ(out.c_str(), "/data/");
+  char szSmall[8];
+  ASSERT_TRUE(paths.GetPath("[DATA]", "<DATA>", szSmall, sizeof(szSmall)));
+  EXPECT_STREQ(szSmall, "uidata:");
+  EXPECT_FALSE(paths.GetPath("[NOPE]", "<DATA>", szSmall, sizeof(szSmall)));
+  EXPECT_STREQ(szSmall, "");
+
+  // Points in the base vanish from the root; without a configuration file
+  // nothing is installed.
+  ASSERT_TRUE(paths.Initialise("./my.game/", "cfg"));
+  EXPECT_STREQ(paths.GetRoot().c_str(), "/mygame/root:/UIData/");
+  ASSERT_TRUE(paths.Initialise(nullptr, nullptr));
+  EXPECT_EQ(paths.FindGroup("[SYSTEM]"), nullptr);
+  EXPECT_STREQ(paths.GetRoot().c_str(), ".");
+}
+
+TEST(WSRMPathsTest, GroupIdsCarryTheTableTagAndRunOutAfter999) {
+  WSRM_Paths paths;
+  EXPECT_EQ(paths.GetGroupByID((255u << 16) | 1u), nullptr);
+  ASSERT_TRUE(paths.Initialise(nullptr, nullptr));
+  EXPECT_EQ(paths.GetGroupTypeID(), 255);
+  uint32_t uLast = 0;
+  for (int i = 0; i < 999; ++i) {
+    uLast = paths.RegisterGroup(std::make_unique<WSRM_Paths::Group>());
+    ASSERT_NE(uLast, 0u) << i;
+  }
+  EXPECT_EQ(uLast, (255u << 16) | 999u);
+  EXPECT_NE(paths.GetGroupByID(uLast), nullptr);
+  EXPECT_EQ(paths.GetGroupByID((254u << 16) | 999u), nullptr);
+  EXPECT_EQ(paths.RegisterGroup(std::make_unique<WSRM_Paths::Group>()), 0u);
+  EXPECT_EQ(paths.RegisterGroup(nullptr), 0u);
+  {
+    QebAssertCapture asserts;
+    paths.AddToken("[FULL]", "<FULL>", "/x/");
+    EXPECT_EQ(paths.FindGroup("[FULL]"), nullptr);
+  }
+}
+
+// Values without an alias get the root; groups named with "root" are left.
+TEST(WSRMPathsTest, RelativeValuesAreResolvedAgainstTheRoot) {
+  WSRM_Paths paths;
+  ASSERT_TRUE(paths.Initialise("base", "cfg"));
+  paths.SetRoot("uidata:");
+  paths.AddToken("[MOUNT]", "<DISK>", "disk:/stuff/");
+  paths.ResolveRelativeValues();
+  WSRM_String out;
+  ASSERT_TRUE(paths.Expand("[ROOT]", "<WAD>", out));
+  EXPECT_STREQ(out.c_str(), "");
+  ASSERT_TRUE(paths.Expand("[MOUNT]", "<DISK>", out));
+  EXPECT_STREQ(out.c_str(), "uidata:disk:/stuff/");
+  ASSERT_TRUE(paths.Expand("[SOUND]", "<SOUND>", out));
+  EXPECT_STREQ(out.c_str(), "uidata:uidata:/sound/");
+}
+
+// A prefab's file: themes folder, theme, the type's folder and extension.
+// Names that would leave the folder, or a type that is not a prefab kind,
+// give no path at all.
+TEST_F(WSRMSystemTest, PrefabFileNamesStayInsideTheThemesFolder) {
+  WSRM_ThemeManager* pThemes = WSRM_ThemeManager::GetInstance();
+  pThemes->Clear();
+  const uint32_t uArctic = pThemes->AddTheme("Arctic");
+  WSRM_System* pSystem = WSRM_System::GetInstance();
+  ASSERT_TRUE(pSystem->Initialise(1, "/games/zarns", false, true));
+  std::string strFull, strRelative;
+  ASSERT_TRUE(pSystem->BuildPrefabFileName("Cliff", RM_TYPE_PREFAB_LAND, uArctic, strFull, strRelative));
+  EXPECT_EQ(strFull, "/games/zarnsroot:/UIData/themes/Arctic/land/Cliff.lnd");
+  EXPECT_EQ(strRelative, "themes/Arctic/land/Cliff.lnd");
+  pSystem->GetPaths().SetRoot("uidata:");
+  pSystem->SetArchiveMode(true);
+  ASSERT_TRUE(pSystem->BuildPrefabFileName("Cliff", RM_TYPE_PREFAB_LAND, uArctic, strFull, strRelative));
+  EXPECT_EQ(strFull, "uidata:themes/Arctic/land/Cliff.lnd");
+  EXPECT_EQ(strRelative, "themes/Arctic/land/Cliff.lnd");
+  pSystem->SetArchiveMode(false);
+  struct Case {
+    const char* pszName;
+    uint16_t uType;
+    uint32_t uTheme;
+    const char* pszRelative;  // null: refused
+  } const kCases[] = {
+      {"Tower", RM_TYPE_PREFAB_BUILDING, 77, "themes/shared/buildings/Tower.bld"},
+      {"Seed 2", RM_TYPE_PREFAB_WORLDSEED, 0, "themes/shared/worldseeds/Seed 2.wls"},
+      {"Rock.v2", RM_TYPE_PREFAB_CONGLOMERATE, 0, "themes/shared/conglomerates/Rock.v2.cgm"},
+      {"Map", RM_TYPE_PREFAB_WORLD, uArctic, "themes/Arctic/world/Map.wld"},
+      {"Rock", RM_TYPE_TEXTURE, 0, nullptr},
+      {"Rock", RM_TYPE_PREFAB, 0, nullptr},
+      {"Rock", 2008, 0, nullptr},
+      {"", RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {nullptr, RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {"../../etc/passwd", RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {"..", RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {"a..b", RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {".hidden", RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {"/etc/passwd", RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {"sub\\dir", RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {"sub/dir", RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {"C:evil", RM_TYPE_PREFAB_LAND, 0, nullptr},
+      {"line\nbreak", RM_TYPE_PREFAB_LAND, 0, nullptr},
+  };
+  for (const Case& c : kCases) {
+    const bool bBuilt = pSystem->BuildPrefabFileName(c.pszName, c.uType, c.uTheme, strFull, strRelative);
+    const char* pszName = c.pszName ? c.pszName : "(null)";
+    EXPECT_EQ(bBuilt, c.pszRelative != nullptr) << pszName;
+    EXPECT_EQ(strRelative, c.pszRelative ? c.pszRelative : "") << pszName;
+    if (!c.pszRelative) {
+      EXPECT_EQ(strFull, "") << pszName;
+    }
+  }
+  // A theme whose name is not a plain folder name is refused too.
+  const uint32_t uBad = pThemes->AddTheme("../up");
+  EXPECT_FALSE(pSystem->BuildPrefabFileName("Cliff", RM_TYPE_PREFAB_LAND, uBad, strFull, strRelative));
+  pThemes->Clear();
 }
 
 }  // namespace

@@ -368,6 +368,13 @@ TEST_F(WS_RSGNodeSoundTest, AnEmptyIdleAsksForNothingAndAnUnknownOneRetries) {
 #include "tests/game/render/BaseMeshTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_BuildingManager.h"
+#include "qeb/xs/XData.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XSearchAction.h"
+#include "qeb/xs/XShader.h"
+#include "qeb/xs/XUniform.h"
 
 namespace {
 
@@ -525,6 +532,125 @@ TEST_F(WS_RSGNodeObjectAnimTest, NamedAnimationsAndAResetBringTheIdleBack) {
   EXPECT_EQ(object.GetCurrentAnimation(), -1);
   EXPECT_TRUE(object.GetInstance()->IsVisible());
   object.ReleaseInstance();
+}
+
+// --- building fade uniforms ------------------------------------------------------------
+
+// Appends the item to the owner's reference list at the offset; the list
+// takes its own reference and the caller's is given up.
+void AppendToList(XContainer* pOwner, size_t uOffset, XContainer* pItem) {
+  XMFImpl::AppendInterface(pOwner, uOffset, static_cast<IXSerializable*>(pItem));
+  pItem->Release();
+}
+
+XShape* FadeTestShape(XContainer* pShader) {
+  XShape* pShape = XSNewContainer<XShape>();
+  pShape->m_pShader = pShader;  // the shape keeps the creation reference
+  return pShape;
+}
+
+// A platform shader of that name whose colour uniform is "BuildingfadeColor".
+XPsShaderInstance* FadeTestPsShader(const char* pszName) {
+  auto* pShader = XSNewContainer<XPsShaderInstance>();
+  pShader->m_Name = pszName;
+  auto* pUniform = XSNewContainer<XUniformVector4f>();
+  pUniform->m_Name = "BuildingfadeColor";
+  auto* pBound = XSNewContainer<XUniformInstance>();
+  pBound->m_Contents = pUniform;  // the instance keeps the creation reference
+  AppendToList(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms), pBound);
+  return pShader;
+}
+
+// An engine shader of that name with the colour as a named attribute.
+XSlShaderInstance* FadeTestSlShader(const char* pszName) {
+  auto* pShader = XSNewContainer<XSlShaderInstance>();
+  pShader->m_Name = pszName;
+  auto* pAttribute = XSNewContainer<XNamedAttribute>();
+  pAttribute->m_Name = "BuildingfadeColor";
+  pAttribute->m_pData = XSNewContainer<XDataVector4f>();
+  AppendToList(pShader, QEB_FIELD_OFFSET(XSlShaderInstance, m_Attributes), pAttribute);
+  return pShader;
+}
+
+// A mesh of three shapes: the first base name's shader, its numbered
+// shader 3 (an engine shader), and the second base name's shader, which is
+// not used when the first is found.
+QebPtr<XMeshDescriptor> FadeTestMesh(const char* pszName) {
+  QebPtr<XGraphSet> pSet = new XGraphSet();
+  XGroup* pBody = XSNewContainer<XGroup>();
+  for (XContainer* pShader : {static_cast<XContainer*>(FadeTestPsShader("UI_Trans_Emis_PQX")),
+                              static_cast<XContainer*>(FadeTestSlShader("UI_Trans_Emis_PQX3")),
+                              static_cast<XContainer*>(FadeTestPsShader("UI_Trans_Emiss_Tinted"))})
+    AppendToList(pBody, QEB_FIELD_OFFSET(XInteriorNode, m_Children), FadeTestShape(pShader));
+  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pBody)), pszName);
+  pBody->Release();
+  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+  pMesh->SetResourceId(pszName);
+  pMesh->SetGraphSet(pSet);
+  pMesh->CopyFrom(pMesh);
+  return pMesh;
+}
+
+const XVector4f& FadeUniformValue(XContainer* pUniform) {
+  if (pUniform->GetClass()->IsKindOf(&XUniformVector4f::c_class)) return static_cast<XUniformVector4f*>(pUniform)->m_Value;
+  return static_cast<XDataVector4f*>(static_cast<XNamedAttribute*>(pUniform)->m_pData)->m_Value;
+}
+
+// A foreground object standing in building 2 writes that building's fade
+// into the "BuildingfadeColor" uniforms of its instance's fade shaders, on
+// all four channels, every update.
+TEST_F(WS_RSGNodeObjectAnimTest, AForegroundObjectWritesItsBuildingsFadeIntoItsShaders) {
+  xrmbundletest::StartClasses();
+  XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+  xrmtest::GrmTestScope scope;
+  scope.pGrm->SetMaxInstances(kRDT_Mesh, 2);
+  scope.Start();
+  auto* pLayer = new SceneLayer;
+  pLayer->SetName("FWDP_Transparent:WS_RenderGeometry_GameFG");
+  scope.pScript->AddLayer(pLayer);
+  scope.pScript->RenumberLayers();
+  QebPtr<XMeshDescriptor> pMesh = FadeTestMesh("Shopfront");
+  scope.pGrm->RegisterDescriptor(pMesh);
+
+  pWorld->GetBaker()->GetStates().SetCell(4096 + 100, 2048 + 20, true, false, 2);
+  WS_BuildingManager& buildings = pWorld->GetBuildingManager();
+  ASSERT_EQ(buildings.Add(2), 2);
+  buildings.Get(2)->m_fFade = 0.375f;
+
+  WS_RSGNodeQEBObject object;
+  object.SetFilename("Shopfront");
+  object.SetTier(WS_TIER_FG);
+  object.SetPosition2D(100.0f, 20.0f);
+  object.PrepareRuntime();
+  ASSERT_NE(object.GetInstance(), nullptr);
+  auto* pRoot = static_cast<XMeshInstance*>(object.GetInstance())->GetRootGroup();
+  // The uniforms are those of the shaders in the instance's own scene.
+  XContainer* pFirst = XSearchAction::FindNamed(pRoot, "UI_Trans_Emis_PQX");
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_EQ(object.GetFadeUniform(),
+            QebFindShaderUniform(static_cast<XPsShaderInstance*>(pFirst), "BuildingfadeColor"));
+  ASSERT_NE(object.GetFadeUniform(0u), nullptr);
+  EXPECT_TRUE(object.GetFadeUniform(0u)->GetClass()->IsKindOf(&XNamedAttribute::c_class));
+  for (uint32_t i = 1; i < WS_RSGNodeQEBObject::kNumFadeColours; ++i) EXPECT_EQ(object.GetFadeUniform(i), nullptr);
+  XContainer* pTinted = XSearchAction::FindNamed(pRoot, "UI_Trans_Emiss_Tinted");
+  ASSERT_NE(pTinted, nullptr);
+  XContainer* pTintedUniform = QebFindShaderUniform(static_cast<XPsShaderInstance*>(pTinted), "BuildingfadeColor");
+
+  Settle(object);
+  for (XContainer* pUniform : {object.GetFadeUniform(), object.GetFadeUniform(0u)}) {
+    const XVector4f& value = FadeUniformValue(pUniform);
+    EXPECT_EQ(value.x, 0.375f);
+    EXPECT_EQ(value.y, 0.375f);
+    EXPECT_EQ(value.z, 0.375f);
+    EXPECT_EQ(value.w, 0.375f);
+  }
+  EXPECT_EQ(FadeUniformValue(pTintedUniform).x, 0.0f) << "the second base name is not used";
+  buildings.Get(2)->m_fFade = 0.5f;
+  Settle(object);
+  EXPECT_EQ(FadeUniformValue(object.GetFadeUniform()).w, 0.5f);
+  EXPECT_EQ(FadeUniformValue(object.GetFadeUniform(0u)).y, 0.5f);
+  object.ReleaseInstance();
+  EXPECT_EQ(object.GetFadeUniform(), nullptr);
 }
 
 }  // namespace

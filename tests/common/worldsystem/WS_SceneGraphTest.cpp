@@ -6,6 +6,7 @@
 
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_RSGNodeTrigger.h"
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
 #include "common/worldsystem/WS_SGNodeLayer.h"
@@ -347,6 +348,97 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   EXPECT_FALSE(pGroup->Render());
   pRm->Render(0.0f, 0, 0);
   EXPECT_TRUE(pRm->GetPrimitiveSystem().GetPrimitives(&landscape).empty());  // spent by the frame
+  WSRM_System::DestroyInstance();
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
+}
+
+// In the editor a trigger shows its bounds as a flat rectangle in its
+// colour once its icon has a texture, its enabled messages' areas in their
+// colours, and its icon tinted for picking, children included.
+TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  SceneLayer tierLayer;
+  pRm->GetPrimitiveSystem().RegisterLayer(&tierLayer, -1);
+  WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
+  auto* pTrigger = static_cast<WS_RSGNodeTrigger*>(pGraph->CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true));
+  auto* pChild =
+      static_cast<WS_RSGNodeTrigger*>(pGraph->CreateNode(WS_TYPE_NODE_TRIGGER, XID(), pTrigger->GetID(), true, true));
+  ASSERT_NE(pTrigger, nullptr);
+  ASSERT_NE(pChild, nullptr);
+  pChild->SetParent(pTrigger, true);
+  pWorld->SetSceneLayer(pTrigger->GetTier() - 1, &tierLayer);
+  pTrigger->SetPosition2D(200.0f, 100.0f);
+  const uint32_t uNone = 0;
+  pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, "/base", false, true));
+  pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
+  ASSERT_NE(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png"), nullptr);
+
+  const auto& drawn = pRm->GetPrimitiveSystem().GetPrimitives(&tierLayer);
+  EXPECT_FALSE(pTrigger->Render());  // loads the icon
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(pTrigger->GetResID(), XID(RM_TYPE_TEXTURE, 1001));
+  ASSERT_NE(pTrigger->GetIconResource(), nullptr);
+  EXPECT_TRUE(pTrigger->Render());
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].uKind, 2u);
+  EXPECT_EQ(drawn[0].hTexture, 0u);
+  EXPECT_EQ(drawn[0].uFlags, 4u);
+  EXPECT_FLOAT_EQ(drawn[0].fX, -32.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fY, 32.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fWidth, 64.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fHeight, 64.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fDepth, 20.0f);
+  EXPECT_FLOAT_EQ(drawn[0].afMatrix[12], 200.0f);
+  EXPECT_FLOAT_EQ(drawn[0].afMatrix[13], 100.0f);
+  EXPECT_FLOAT_EQ(drawn[0].aafCornerColours[2][1], 39.0f / 255.0f);
+  EXPECT_FLOAT_EQ(drawn[0].aafCornerColours[2][3], 0.75f);
+
+  // Only the enabled message's area is drawn, in its own colour.
+  RT_Message shown;
+  shown.SetName("shown");
+  shown.m_bEnabled = true;
+  shown.m_BoundingBox = {-10.0f, 20.0f, 30.0f, -5.0f};
+  shown.m_Color = {0.0f, 0.5f, 1.0f, 0.25f};
+  RT_Message hidden = shown;
+  hidden.SetName("hidden");
+  hidden.m_bEnabled = false;
+  pTrigger->AddRTMessage(hidden);
+  pTrigger->AddRTMessage(shown);
+  pTrigger->DrawBounds();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_FLOAT_EQ(drawn[1].fX, -10.0f);
+  EXPECT_FLOAT_EQ(drawn[1].fY, 20.0f);
+  EXPECT_FLOAT_EQ(drawn[1].fWidth, 40.0f);
+  EXPECT_FLOAT_EQ(drawn[1].fHeight, 25.0f);
+  EXPECT_FLOAT_EQ(drawn[1].aafCornerColours[0][2], 1.0f);
+  EXPECT_FLOAT_EQ(drawn[1].aafCornerColours[0][3], 0.25f);
+
+  // Picking: the tinted icon of the trigger and of its child that has an
+  // icon too.
+  EXPECT_FALSE(pChild->Render());
+  const WS_Colour pick{0.5f, 0.0f, 0.0f, 1.0f};
+  EXPECT_TRUE(pTrigger->RenderWithColour(pick, false, true));
+  ASSERT_EQ(drawn.size(), 4u);
+  for (size_t i = 2; i < 4; ++i) {
+    EXPECT_EQ(drawn[i].uKind, 4u);
+    EXPECT_EQ(drawn[i].hTexture, 77u);
+    EXPECT_FLOAT_EQ(drawn[i].afTint[0], 0.5f);
+  }
+  EXPECT_FLOAT_EQ(drawn[3].afMatrix[12], 200.0f) << "the child sits at its parent";
+  pTrigger->SetInvisible(true);
+  EXPECT_FALSE(pTrigger->RenderWithColour(pick, false, false));
+  pTrigger->SetInvisible(false);
+  // A hidden layer draws nothing.
+  tierLayer.SetEnabled(false);
+  EXPECT_FALSE(pTrigger->DrawDebugRect(0.0f, 0.0f, 1.0f, 1.0f, pick));
+  EXPECT_FALSE(pTrigger->RenderWithColour(pick, false, false));
+  EXPECT_EQ(drawn.size(), 4u);
   WSRM_System::DestroyInstance();
   XOpenGLRenderManager::c_pTheInstance = nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -400,6 +401,103 @@ TEST_F(WSSystemTest, APrefabResourceIsLoadedFromItsFileOnlyWhileEditing) {
   EXPECT_TRUE(pWorld->LoadLocal(rock));
   EXPECT_FALSE(pWorld->LoadLocal(broken));
   EXPECT_FALSE(pWorld->SavePrefab("Rock", "", WS_TYPE_NODE_PREFAB, 2, rock));
+  WSRM_System::DestroyInstance();
+  fs::remove_all(base);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Saving a prefab writes the selected subtree where the resource manager
+// names the file for the name, type and theme, registers a new prefab as a
+// resource that loads back, and never writes outside the themes folder or
+// over an earlier file when the save fails.
+TEST_F(WSSystemTest, APrefabIsSavedIntoItsThemesFolderAndLoadsBackAsAResource) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::absolute("ws_system_prefab_save");
+  fs::remove_all(base);
+  fs::create_directories(base);
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, base.c_str(), false));
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  level.Initialise();
+  WS_SGNodeBase* pA = AddPrefabTestNode(level, "A", nullptr, 300.0f, 40.0f);
+  AddPrefabTestNode(level, "D", AddPrefabTestNode(level, "B", pA));
+  AddPrefabTestNode(level, "C", pA);
+  ASSERT_NE(pA, nullptr);
+
+  // No resource manager yet: there is no path to save to.
+  EXPECT_FALSE(pWorld->SavePrefab("Bridge", "Over the gap", RM_TYPE_PREFAB_LAND, 1, XID()));
+  WSRM_ThemeManager::GetInstance()->Clear();
+  const uint32_t uArctic = WSRM_ThemeManager::GetInstance()->AddTheme("Arctic");
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, base.c_str(), false, true));
+  const fs::path file = base / "themes" / "Arctic" / "land" / "Bridge.lnd";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "an earlier prefab";
+
+  // Nothing selected: refused, and the earlier file is left whole.
+  EXPECT_FALSE(pWorld->SavePrefab("Bridge", "Over the gap", RM_TYPE_PREFAB_LAND, static_cast<int32_t>(uArctic), XID()));
+  EXPECT_EQ(ReadWholeFile(file), "an earlier prefab");
+
+  pA->SetSelected(true);
+  ASSERT_TRUE(pWorld->SavePrefab("Bridge", "Over the gap", RM_TYPE_PREFAB_LAND, static_cast<int32_t>(uArctic), XID()));
+  Json::Value saved;
+  ASSERT_TRUE(Json::Reader().parse(ReadWholeFile(file), saved));
+  EXPECT_EQ(saved["scenegraph"]["nodeloop"].asUInt(), 4u);
+  EXPECT_EQ(saved["prefab"]["name"].asString(), "Bridge");
+  EXPECT_EQ(saved["prefab"]["description"].asString(), "Over the gap");
+  EXPECT_EQ(saved["prefab"]["type"].asInt(), RM_TYPE_PREFAB_LAND);
+  EXPECT_EQ(saved["prefab"]["themeID"].asUInt(), uArctic);
+  EXPECT_FALSE(fs::exists(file.string() + ".saving"));
+
+  WSRM_Resource* pResource = pResources->GetManager(RM_TYPE_PREFAB_LAND).FindByName("themes/Arctic/land/Bridge.lnd");
+  ASSERT_NE(pResource, nullptr);
+  EXPECT_EQ(pResource->GetType(), RM_TYPE_PREFAB_LAND);
+  EXPECT_EQ(pResource->GetName(), "Bridge");
+  EXPECT_EQ(pResource->GetDescription(), "Over the gap");
+  EXPECT_EQ(pResource->GetThemeID(), uArctic);
+  EXPECT_NE(pResource->GetFilePath().find("themes/Arctic/land/Bridge.lnd"), std::string::npos);
+  const XID bridge = XID::FromU32(pResource->GetID());
+  ASSERT_TRUE(bridge.IsValid());
+
+  // A second new prefab of that name would take the registered one's file.
+  const std::string strFirst = ReadWholeFile(file);
+  EXPECT_FALSE(pWorld->SavePrefab("Bridge", "Another", RM_TYPE_PREFAB_LAND, static_cast<int32_t>(uArctic), XID()));
+  EXPECT_EQ(ReadWholeFile(file), strFirst);
+
+  // The saved prefab loads back alone; saved again under its id, the whole
+  // local graph is written and no new resource is made.
+  ASSERT_TRUE(pWorld->LoadLocal(bridge));
+  EXPECT_STREQ(pWorld->GetPrefabName().c_str(), "Bridge");
+  EXPECT_EQ(pWorld->GetLocalSceneGraph().GetNodeCount(), 4u);
+  AddPrefabTestNode(pWorld->GetLocalSceneGraph(), "E", pWorld->GetLocalSceneGraph().FindNodeByName("C"));
+  const uint32_t uCount = pResources->GetManager(RM_TYPE_PREFAB_LAND).GetCount();
+  ASSERT_TRUE(pWorld->SavePrefab("Bridge", "", RM_TYPE_PREFAB_LAND, static_cast<int32_t>(uArctic), bridge));
+  EXPECT_EQ(pResources->GetManager(RM_TYPE_PREFAB_LAND).GetCount(), uCount);
+  ASSERT_TRUE(Json::Reader().parse(ReadWholeFile(file), saved));
+  EXPECT_EQ(saved["prefab"]["description"].asString(), "None");
+  WS_SceneGraph reread;
+  WS_System::PrefabHeader header;
+  ASSERT_TRUE(pWorld->SerialiseInPrefab(bridge, header, nullptr, nullptr, &reread, saved));
+  EXPECT_EQ(reread.GetNodeCount(), 5u);
+  ASSERT_NE(reread.FindNodeByName("E"), nullptr);
+  EXPECT_EQ(reread.FindNodeByName("E")->GetParent(), reread.FindNodeByName("C"));
+
+  // Names that would leave the folder, and types that are no prefab kind,
+  // write nothing anywhere.
+  for (const char* pszName : {"../../../escape", "/tmp/escape", "sub/escape", "..", ".escape", ""})
+    EXPECT_FALSE(pWorld->SavePrefab(pszName, "", RM_TYPE_PREFAB_LAND, 0, XID())) << pszName;
+  EXPECT_FALSE(pWorld->SavePrefab("Bridge2", "", RM_TYPE_TEXTURE, 0, XID()));
+  EXPECT_FALSE(fs::exists(base.parent_path() / "escape.lnd"));
+  size_t uFiles = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(base.parent_path() / base.filename()))
+    if (entry.is_regular_file()) ++uFiles;
+  EXPECT_EQ(uFiles, 1u);
+
+  WSRM_ThemeManager::GetInstance()->Clear();
   WSRM_System::DestroyInstance();
   fs::remove_all(base);
 }
