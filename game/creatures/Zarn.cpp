@@ -1800,6 +1800,12 @@ void Zarn::PostRestoreSnapshot() {
     m_fLastBeHitTime = kNoBeHitYet;
 }
 
+ActivityOwner Zarn::GetActivityOwner() {
+  const int32_t iIndex = m_ZarnLd.m_ZarnIndex;
+  return iIndex >= 0 ? ActivityOwner::Of(kActivitySource_Zarn, static_cast<uint32_t>(iIndex))
+                     : DestructibleEntity::GetActivityOwner();
+}
+
 void Zarn::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) {
   // (The poser's own answers join with the poser; the least form has none.)
   PhysicsEntity::Peek(uFourCC, query, uArgument);

@@ -277,6 +277,7 @@ class Zarn : public PhysicsEntity {
   void PostRestoreSnapshot() override;
   void RegisterLogicalRanges() override;
   void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  ActivityOwner GetActivityOwner() override;
   void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
   TASK_DECLARE_LOGICAL_DATA()
   // A block from outside: states, indices and counts in range.

@@ -13,6 +13,8 @@
 
 #include "game/creatures/Zarn.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 
@@ -419,8 +421,12 @@ void Zarn::LegacyStateTick(int32_t iState) {
         }
         return;
       }
-      // (The payload manager's note of a legacy shot joins with the payload
-      // manager; the gadget has fired the shot.)
+      // All shots are out: the payload manager notes the legacy shot.
+      if (const uint32_t uKind = EquipEnum::GetPayloadID(d.m_CurrentEquip);
+          uKind > static_cast<uint32_t>(PayloadEnum::kPayload_None) &&
+          uKind < static_cast<uint32_t>(PayloadEnum::kPayload_Max)) {
+        if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->NoteLegacyFire(uKind);
+      }
       d.m_StatePending = ZarnState_Standing;
       return;
     default:

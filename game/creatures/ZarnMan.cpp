@@ -31,6 +31,12 @@ XEntityClass ZarnMan::c_class(&s_ZarnManInfo, &BaseManager::c_class, &QebCreateT
 ZarnMan::ZarnMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("ZarnMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
+  // Creatures own their activities by creature index.
+  ActivityMan::SetOwnerResolver(kActivitySource_Zarn, [](uint32_t uIndex) -> Trackable* {
+    const ZarnMan* pMan = ZarnMan::GetInstance();
+    return pMan != nullptr && uIndex < static_cast<uint32_t>(kMaxZarns) ? pMan->GetZarnEntity(static_cast<int32_t>(uIndex))
+                                                                         : nullptr;
+  });
   m_Ld.m_Count = 0;
   m_Ld.m_CurrentIndex = -1;
   m_Ld.m_KillsThisTurn = 0;
@@ -343,7 +349,7 @@ void ZarnMan::ScheduleZarnDeath(int32_t iIndex) {
   z.m_State = kState_Dying;
   z.m_DeathTicks = kDeathTicks;
   if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr) {
-    z.m_Activity = pActivities->AddActivity({static_cast<uint32_t>(iIndex), 0x5A41524Eu});
+    z.m_Activity = pActivities->AddActivity(ActivityOwner::Of(kActivitySource_Zarn, static_cast<uint32_t>(iIndex), kDeathActivityWord));
     if (z.m_Activity != -1) {
       pActivities->SetActivityFlag(z.m_Activity, 1);  // holds the turn until the death is over
       pActivities->SetInterest(z.m_Activity, Interest::kInterest_High);

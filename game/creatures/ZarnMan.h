@@ -146,6 +146,9 @@ class ZarnMan : public BaseManager {
   // made (not logical data).
   uint32_t GetInputCount(int32_t iIndex) const;
   static constexpr const char* kInputKey = "Zarn";
+  // The second word of a dying creature's activity owner (the creature's own
+  // activity has 0).
+  static constexpr uint32_t kDeathActivityWord = 0x5A41524Eu;
   bool IsCurrent(int32_t iIndex) const { return IsInPlay(iIndex) && m_Ld.m_Zarns[iIndex].m_Current != 0; }
 
   // Operations on the creatures' entities (posing, movement, rope, vehicle

@@ -27,6 +27,7 @@
 #include "qeb/xmath/XVector2.h"
 #include "qeb/xapp/TaskManager.h"
 #include "sys/base/SysThread.h"
+#include "game/match/ActivityMan.h"
 
 inline constexpr GUID CLSID_BasePayload = {0xD27ADBDA, 0xA603, 0x4B26, {0xAE, 0xD3, 0x3F, 0x56, 0xFD, 0xDD, 0xD4, 0x57}};
 
@@ -266,6 +267,8 @@ void BasePayload::RemoveFromPlay() {
   }
   PhysicsEntity::RemoveFromPlay();
 }
+
+ActivityOwner BasePayload::GetActivityOwner() { return ActivityOwner::Of(kActivitySource_Payload, m_Ld.m_Handle); }
 
 void BasePayload::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) {
   if (uFourCC == FourCC("Off2")) {

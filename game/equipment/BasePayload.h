@@ -104,6 +104,8 @@ class BasePayload : public PhysicsEntity {
   // "Off2" the trail offset, "Rot3" the trail rotation; the rest as the
   // physics entity answers.
   void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  // A payload's activity names it by its payload handle.
+  ActivityOwner GetActivityOwner() override;
 
   // --- new virtual operations ---
   virtual float PayloadLogicUpdate(float fLogicalTime);

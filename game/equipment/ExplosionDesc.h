@@ -18,8 +18,11 @@ namespace QebScript {
 class Datum;
 }
 
-// The explosion manager's numbering: (its trackable handle, serial).
+// The explosion manager's numbering: (the manager, serial). A match has one
+// explosion manager, named kMatchManager: the number is logical data and
+// never holds a process-wide trackable handle.
 struct ExplosionHandle {
+  static constexpr uint32_t kMatchManager = 0;
   uint32_t m_Owner;  // 0xFFFFFFFF: invalid
   uint32_t m_Serial;
   bool IsValid() const { return m_Owner != 0xFFFFFFFFu; }

@@ -71,6 +71,9 @@ void ExplosionMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
 ExplosionMan::ExplosionMan() {
   if (c_pTheInstance != nullptr) ExplosionManLocal::Report(__LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
+  // Explosions own their activities as the manager and their slot.
+  ActivityMan::SetOwnerResolver(kActivitySource_Explosion,
+                                [](uint32_t) -> Trackable* { return ExplosionMan::GetInstance(); });
   for (ExplosionEntry& e : m_Ld.m_List) ResetEntry(e);
   m_Ld.m_Count = m_Ld.m_Reserved0 = m_Ld.m_Serial = m_Ld.m_Reserved1 = 0;
 }
@@ -103,8 +106,7 @@ void ExplosionMan::Initialize() {
 }
 
 ExplosionHandle ExplosionMan::NewExplosionHandle() {
-  if (GetHandle() == Trackable::kInvalidIndex) ExplosionManLocal::Report(__LINE__, "uIndex != kInvalidIndex");
-  return ExplosionHandle{GetHandle(), ++m_Ld.m_Serial};
+  return ExplosionHandle{ExplosionHandle::kMatchManager, ++m_Ld.m_Serial};
 }
 
 float ExplosionMan::GetCutOutStrength(const ExplosionDesc& desc) const {
@@ -141,7 +143,7 @@ bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
   entry.m_Desc = desc;
   entry.m_Applied = 0;
   if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
-    entry.m_Activity = pActivities->AddActivity(ActivityOwner{GetHandle(), m_Ld.m_Count});
+    entry.m_Activity = pActivities->AddActivity(ActivityOwner::Of(kActivitySource_Explosion, 0, m_Ld.m_Count));
     if (entry.m_Activity != ActivityMan::kInvalidHandle) {
       pActivities->SetActivityFlag(entry.m_Activity, 1);
       pActivities->SetInterest(entry.m_Activity, desc.m_Interest);
@@ -191,7 +193,7 @@ void ExplosionMan::RemoveExplosion(uint32_t uIndex) {
   if (uIndex != m_Ld.m_Count) {
     freed = last;
     if (freed.m_Activity != -1 && pActivities != nullptr)
-      pActivities->SetActivityOwner(freed.m_Activity, ActivityOwner{GetHandle(), uIndex});
+      pActivities->SetActivityOwner(freed.m_Activity, ActivityOwner::Of(kActivitySource_Explosion, 0, uIndex));
   }
   ResetEntry(last);
 }

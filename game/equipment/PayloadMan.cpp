@@ -57,6 +57,7 @@
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -67,6 +68,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "game/match/ActivityMan.h"
 
 inline constexpr GUID CLSID_PayloadMan = {0x07735AD5, 0xD0D7, 0x4141, {0x9A, 0xD4, 0x06, 0xDD, 0x47, 0x18, 0x09, 0x81}};
 
@@ -233,6 +235,7 @@ PayloadMan::PayloadMan() {
   std::memset(&m_Ld, 0, sizeof(m_Ld));
   // Payload trails follow their payload by its handle.
   EffectsMan::SetFollowResolver(EffectsMan::kFollowSource_Payload, &BasePayload::FindFollowedPayload);
+  ActivityMan::SetOwnerResolver(kActivitySource_Payload, &BasePayload::FindFollowedPayload);
 }
 
 PayloadMan::~PayloadMan() {
@@ -553,6 +556,16 @@ void PayloadMan::NotifyRoundStart() {
 void PayloadMan::NotifyTurnStart() {
   for (Pool& pool : m_Pools)
     for (const QebPtr<BasePayload>& p : pool.m_Objects) p->OnTurnStart();
+}
+
+void PayloadMan::NoteLegacyFire(uint32_t uPayloadKind) {
+  if (uPayloadKind <= static_cast<uint32_t>(PayloadEnum::kPayload_None) ||
+      uPayloadKind >= static_cast<uint32_t>(PayloadEnum::kPayload_Max)) {
+    PayloadManLocal::Report(__LINE__, "payloadType > kPayload_None && payloadType < kPayload_Max");
+    return;
+  }
+  if (IsInSimulation()) return;
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEquipInUse(true);
 }
 
 void PayloadMan::DispatchGadgetInput(const void* pInput) {

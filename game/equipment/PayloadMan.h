@@ -173,6 +173,9 @@ class PayloadMan : public BaseManager {
   bool AnyPayloadHoldsTurnEnd() const;
   void NotifyRoundStart();
   void NotifyTurnStart();
+  // A legacy weapon's burst is over: outside a simulation the turn's
+  // equipment counts as used. The kind must lie in 1..81.
+  void NoteLegacyFire(uint32_t uPayloadKind);
   void DispatchGadgetInput(const void* pInput);
   uint32_t GetPoolSize(int32_t iKind) const;
   uint32_t GetTotalPooled() const;

@@ -31,7 +31,7 @@ constexpr uint32_t kPos2 = static_cast<uint32_t>('P') | (static_cast<uint32_t>('
 
 bool PeekPosition(const ActivityOwner& owner, float afOut[2]) {
   TrackableQuery query;
-  if (!query.Peek(owner.m_Handle, owner.m_Word, kPos2)) return false;
+  if (!ActivityMan::PeekOwner(owner, kPos2, query)) return false;
   query.GetVector2(afOut[0], afOut[1]);
   return true;
 }
@@ -88,12 +88,11 @@ void ZarnHUDActivity::Track(float fWidth, float fHeight) {
     const bool bOutside = afPos[0] < afMin[0] || afPos[0] > afMax[0] || afPos[1] > afMax[1];
     if (iFlag != 0 && (!bOutside || iFlag == 2)) continue;
     uint32_t u = 0;
-    while (u < m_Count && !(m_Entries[u].m_Owner[0] == owner.m_Handle && m_Entries[u].m_Owner[1] == owner.m_Word)) ++u;
+    while (u < m_Count && !(m_Entries[u].m_Owner == owner)) ++u;
     if (u == m_Count) {
       if (m_Count == kMaxEntries) continue;
       m_Entries[u] = Entry();
-      m_Entries[u].m_Owner[0] = owner.m_Handle;
-      m_Entries[u].m_Owner[1] = owner.m_Word;
+      m_Entries[u].m_Owner = owner;
       ++m_Count;
     }
     abSeen[u] = true;
@@ -102,7 +101,7 @@ void ZarnHUDActivity::Track(float fWidth, float fHeight) {
   for (uint32_t u = m_Count; u < kMaxEntries; ++u) m_Entries[u].m_bActive = false;
   for (uint32_t u = m_Count; u-- > 0;) {
     float afPos[2], afScreen[2];
-    const ActivityOwner owner = {m_Entries[u].m_Owner[0], m_Entries[u].m_Owner[1]};
+    const ActivityOwner owner = m_Entries[u].m_Owner;
     const bool bPlaced = abSeen[u] && PeekPosition(owner, afPos) && ToScreen(*pCamera, afPos, fWidth, fHeight, afScreen);
     if (!bPlaced || (std::fabs(afScreen[0]) <= fWidth * 0.5f && std::fabs(afScreen[1]) <= fHeight * 0.5f)) {
       // The moved-in last entry was visited already (the walk goes down).

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/match/ActivityMan.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -25,7 +26,7 @@ class ZarnHUDActivity : public BaseEntity {
   static constexpr uint32_t kMaxEntries = 8;
   static constexpr int32_t kMaxInterest = 11;
   struct Entry {
-    uint32_t m_Owner[2] = {0xFFFFFFFFu, 0};
+    ActivityOwner m_Owner = ActivityOwner::None();
     float m_Arrow[2] = {0.0f, 0.0f};
     float m_Scale = 1.0f;
     float m_Angle = 0.0f;

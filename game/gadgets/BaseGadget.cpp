@@ -923,9 +923,15 @@ void BaseGadget::CreateActivity() {
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (pActivities == nullptr) return;
   RemoveActivity();
-  m_Ld.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
+  m_Ld.m_ActivityHandle = pActivities->AddActivity(GetActivityOwner());
   if (m_Ld.m_ActivityHandle == ActivityMan::kInvalidHandle)
     Report(__LINE__, "newHandle != kInvalidActivityHandle");
+}
+
+ActivityOwner BaseGadget::GetActivityOwner() const {
+  const int32_t iKind = m_Ld.m_InputLinkKey;
+  return iKind >= 0 ? ActivityOwner::Of(kActivitySource_Gadget, static_cast<uint32_t>(iKind))
+                    : ActivityOwner{GetHandle(), 0};
 }
 
 void BaseGadget::SetActivityFlag(uint8_t uFlag) {

@@ -27,6 +27,7 @@ namespace QebScript {
 class Datum;
 }
 class FuseTimeHelper;
+struct ActivityOwner;
 class TargetHelper;
 class AimAngleHelper;
 class ZarnSelectHelper;
@@ -286,6 +287,9 @@ class BaseGadget : public BaseEntity {
   // --- the gadget's camera activity (for its own trackable handle), kept in
   // its logical block; none inside a simulation ---
   void CreateActivity();
+  // Who the gadget's activities name as owner: the gadget's kind (the key
+  // its manager gave it), or its trackable handle outside a manager.
+  ActivityOwner GetActivityOwner() const;
   void SetActivityFlag(uint8_t uFlag);
   // Clears the flag and removes the activity; the handle becomes -1.
   void RemoveActivity();

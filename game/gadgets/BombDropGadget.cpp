@@ -438,7 +438,7 @@ void BombDropGadget::StartPlaneFlight() {
   m_Ld.m_TrackX = afStart[0];
   m_Ld.m_TrackY = afStart[1];
   if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
-    d.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
+    d.m_ActivityHandle = pActivities->AddActivity(GetActivityOwner());
     if (d.m_ActivityHandle != BombDropGadgetLocal::kNoActivity) {
       pActivities->SetActivityFlag(d.m_ActivityHandle, 1);
       pActivities->SetInterest(d.m_ActivityHandle, m_iInterest);

@@ -321,7 +321,7 @@ void BulletStrikeGadget::UpdateStartTargeting(GadgetParams& rParams) {
     UpdateStrikePoint();
     m_Ld.m_TrackX = d.m_StrikeX;
     m_Ld.m_TrackY = -d.m_StrikeY;
-    if (ActivityMan* pActivities = ActivityMan::GetInstance()) d.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
+    if (ActivityMan* pActivities = ActivityMan::GetInstance()) d.m_ActivityHandle = pActivities->AddActivity(GetActivityOwner());
   }
   // The direction changes only through the move toggle.
   m_pTargetHelper->StartTargeting(&m_Callback, IsChainedSubGadget(), true);

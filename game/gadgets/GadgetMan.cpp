@@ -17,6 +17,7 @@
 #include "game/gadgets/PunchGadget.h"
 #include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/ZarnSelectHelper.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -109,7 +110,28 @@ const char* GadgetMan::LeastFormNote() {
          "camera landscape bounds or caverns yet)";
 }
 
+namespace GadgetManLocal {
+
+// Activities of gadgets and their helpers name them by kind; the main
+// manager finds them.
+Trackable* FindActivityGadget(uint32_t uKind) {
+  const GadgetMan* pMan = GadgetMan::GetInstance();
+  return pMan != nullptr ? pMan->GetGadget(static_cast<int32_t>(uKind)) : nullptr;
+}
+
+Trackable* FindActivityHelper(uint32_t uHelper) {
+  const GadgetMan* pMan = GadgetMan::GetInstance();
+  if (pMan == nullptr) return nullptr;
+  if (uHelper == ActivityOwner::kHelper_Target) return pMan->GetTargetHelper();
+  if (uHelper == ActivityOwner::kHelper_ZarnSelect) return pMan->GetZarnSelectHelper();
+  return nullptr;
+}
+
+}  // namespace GadgetManLocal
+
 GadgetMan::GadgetMan() {
+  ActivityMan::SetOwnerResolver(kActivitySource_Gadget, &GadgetManLocal::FindActivityGadget);
+  ActivityMan::SetOwnerResolver(kActivitySource_Helper, &GadgetManLocal::FindActivityHelper);
   m_Ld.m_GadgetID = kGadget_Null;
   m_Ld.m_EquipID = kEquipNothing;
   m_Ld.m_RequestedEquip = kEquipNothing;

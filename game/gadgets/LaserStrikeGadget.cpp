@@ -391,7 +391,7 @@ void LaserStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
     m_Ld.m_TrackX = m_pTargetHelper->GetTargetX();
     m_Ld.m_TrackY = m_pTargetHelper->GetTargetY();
     if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
-      if (m_Ld.m_ActivityHandle == -1) m_Ld.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
+      if (m_Ld.m_ActivityHandle == -1) m_Ld.m_ActivityHandle = pActivities->AddActivity(GetActivityOwner());
       if (m_Ld.m_ActivityHandle != -1) pActivities->SetInterest(m_Ld.m_ActivityHandle, m_iInterest);
     }
   }

@@ -153,7 +153,7 @@ void TargetHelper::TakeActivity() {
   if (IsInSimulation()) return;
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (pActivities == nullptr) return;
-  m_Ld.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
+  m_Ld.m_ActivityHandle = pActivities->AddActivity(ActivityOwner::Of(kActivitySource_Helper, ActivityOwner::kHelper_Target));
   if (m_Ld.m_ActivityHandle != -1) pActivities->SetInterest(m_Ld.m_ActivityHandle, Interest::kInterest_VeryHigh);
 }
 

@@ -112,7 +112,7 @@ void ZarnSelectHelper::UpdateActivity(const char* pszInterest) {
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (pActivities == nullptr) return;
   if (m_Ld.m_ActivityHandle < 0 || m_Ld.m_ActivityHandle >= ZarnSelectHelperLocal::kMaxActivities) {
-    m_Ld.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
+    m_Ld.m_ActivityHandle = pActivities->AddActivity(ActivityOwner::Of(kActivitySource_Helper, ActivityOwner::kHelper_ZarnSelect));
     if (m_Ld.m_ActivityHandle != -1) pActivities->SetActivityFlag(m_Ld.m_ActivityHandle, 1);
   }
   m_Ld.m_ActivityExpiry = ZarnSelectHelperLocal::LogicalNow() + ZarnSelectHelperLocal::kActivitySecs;

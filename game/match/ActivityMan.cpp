@@ -81,7 +81,8 @@ void ActivityMan::ResetRecord(Record& r) {
   r.m_Flag = 0;
   r.m_Interest = 0;
   r.m_Value = 0.0f;
-  r.m_Owner = ActivityOwner::None();
+  r.m_Pad[0] = r.m_Pad[1] = 0;
+  r.SetOwner(ActivityOwner::None());
 }
 
 void ActivityMan::Initialize() {
@@ -122,7 +123,7 @@ int32_t ActivityMan::FindLast(int32_t iHandle) const {
 
 int32_t ActivityMan::FindOwner(const ActivityOwner& owner) const {
   for (int32_t i = 0; i < m_Ld.m_Count; ++i)
-    if (m_Ld.m_Records[i].m_Owner == owner) return i;
+    if (m_Ld.m_Records[i].GetOwner() == owner) return i;
   return -1;
 }
 
@@ -133,7 +134,7 @@ int32_t ActivityMan::AddActivity(const ActivityOwner& owner) {
   r.m_Flag = 0;
   r.m_Interest = Interest::kInterest_None;
   r.m_Value = -1.0f;
-  r.m_Owner = owner;
+  r.SetOwner(owner);
   m_Ld.m_LastHandle = r.m_Handle;
   ++m_Ld.m_Count;
   return r.m_Handle;
@@ -172,7 +173,7 @@ bool ActivityMan::GetActivityFlag(int32_t iHandle) {
 void ActivityMan::SetActivityOwner(int32_t iHandle, const ActivityOwner& owner) {
   if (IsInSimulation()) return;
   const int32_t i = FindLast(iHandle);
-  if (i >= 0) m_Ld.m_Records[i].m_Owner = owner;
+  if (i >= 0) m_Ld.m_Records[i].SetOwner(owner);
 }
 
 void ActivityMan::SetActivityValue(int32_t iHandle, float fValue) {
@@ -233,20 +234,46 @@ const ActivityOwner* ActivityMan::GetOwnersByInterest(int32_t iMin, int32_t iMax
   if (IsInSimulation()) return m_aScratch;
   for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
     const Record& r = m_Ld.m_Records[i];
-    if (r.m_Owner.IsNone() || r.m_Interest < iMin || r.m_Interest > iMax) continue;
-    m_aScratch[iCountOut++] = r.m_Owner;
+    const ActivityOwner owner = r.GetOwner();
+    if (owner.IsNone() || r.m_Interest < iMin || r.m_Interest > iMax) continue;
+    m_aScratch[iCountOut++] = owner;
   }
   return m_aScratch;
+}
+
+void ActivityMan::SetOwnerResolver(ActivitySource eSource, OwnerResolver pfnResolver) {
+  if (eSource != kActivitySource_Trackable && eSource < kNumActivitySources) c_apfnResolvers[eSource] = pfnResolver;
+}
+
+Trackable* ActivityMan::ResolveOwner(const ActivityOwner& owner) {
+  if (owner.IsNone() || owner.m_Source >= kNumActivitySources) return nullptr;
+  if (owner.m_Source == kActivitySource_Trackable)
+    return (owner.m_Index & 0xFFFFu) < Trackable::kMaxTrackables ? Trackable::GetByIndex(owner.m_Index) : nullptr;
+  const OwnerResolver pfnResolver = c_apfnResolvers[owner.m_Source];
+  return pfnResolver != nullptr ? pfnResolver(owner.m_Index) : nullptr;
+}
+
+bool ActivityMan::PeekOwner(const ActivityOwner& owner, uint32_t uFourCC, TrackableQuery& query) {
+  Trackable* pObject = ResolveOwner(owner);
+  return pObject != nullptr && query.PeekObject(pObject, owner.m_Word, uFourCC);
 }
 
 FLOW_DATA_DEFINE_CHAIN(ActivityMan, BaseManager, m_Ld)
 
 uint32_t ActivityMan::RestoreData(const uint8_t* pIn) {
-  // A block from outside is checked before use: a count outside 0..256 is
-  // refused whole and the register stays as it was.
+  // A block from outside is checked before use: a count outside 0..256 or a
+  // record naming an unknown owner source is refused whole and the register
+  // stays as it was.
   int32_t iCount = 0;
   std::memcpy(&iCount, pIn, sizeof(iCount));
-  if (iCount >= 0 && iCount <= kMaxActivities) FlowData::Restore(this, "ActivityMan", &m_Ld, pIn, kOwnDataSize);
+  bool bOk = iCount >= 0 && iCount <= kMaxActivities;
+  for (int32_t i = 0; bOk && i < kMaxActivities; ++i) {
+    uint8_t uSource = 0;
+    std::memcpy(&uSource, pIn + offsetof(ActivityData, m_Records) + i * sizeof(Record) + offsetof(Record, m_OwnerSource),
+                sizeof(uSource));
+    bOk = uSource < kNumActivitySources;
+  }
+  if (bOk) FlowData::Restore(this, "ActivityMan", &m_Ld, pIn, kOwnDataSize);
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }
 

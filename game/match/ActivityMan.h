@@ -44,13 +44,46 @@ int32_t FromShortName(const char* pszName);
 
 }  // namespace Interest
 
-// An activity's owner: a trackable handle and a second word.
+// An activity's owner, as a logical reference: a source, an index that
+// source gives its own objects, and a second word (the argument of the
+// owner's peeks). Apart from kActivitySource_Trackable the reference does not
+// depend on the process-wide trackable handles, so two matches in one
+// process save the same register. The owning manager of each source
+// installs the resolver that finds the object (ActivityMan::SetOwnerResolver).
+enum ActivitySource : uint8_t {
+  kActivitySource_Trackable = 0,  // the index is a trackable handle
+  kActivitySource_Zarn = 1,       // a creature index
+  kActivitySource_Payload = 2,    // a payload handle (kind x 256 + index)
+  kActivitySource_Explosion = 3,  // the explosion manager; the word is its slot
+  kActivitySource_Turn = 4,       // the turn logic holding the turn's activity
+  kActivitySource_Gadget = 5,     // a gadget kind
+  kActivitySource_Helper = 6,     // a gadget helper (ActivityOwner::kHelper_...)
+  kActivitySource_Crate = 7,      // crate kind x 256 + pool slot
+  kActivitySource_Vehicle = 8,    // a vehicle index
+  kNumActivitySources = 9,
+};
+
 struct ActivityOwner {
-  uint32_t m_Handle;
+  static constexpr uint32_t kHelper_Target = 0;
+  static constexpr uint32_t kHelper_ZarnSelect = 1;
+
+  uint32_t m_Index;
   uint32_t m_Word;
-  static ActivityOwner None() { return {Trackable::kInvalidIndex, 0}; }
-  bool operator==(const ActivityOwner& o) const { return m_Handle == o.m_Handle && m_Word == o.m_Word; }
-  bool IsNone() const { return m_Handle == Trackable::kInvalidIndex && m_Word == 0; }
+  uint8_t m_Source = kActivitySource_Trackable;
+  static ActivityOwner None() { return {Trackable::kInvalidIndex, 0, kActivitySource_Trackable}; }
+  static ActivityOwner Of(ActivitySource eSource, uint32_t uIndex, uint32_t uWord = 0) {
+    return {uIndex, uWord, static_cast<uint8_t>(eSource)};
+  }
+  bool operator==(const ActivityOwner& o) const {
+    return m_Index == o.m_Index && m_Word == o.m_Word && m_Source == o.m_Source;
+  }
+  bool IsNone() const { return *this == None(); }
+  // A key for the owner that is never negative (source, low 16 bits of the
+  // index, low 8 bits of the word).
+  int32_t GetKey() const {
+    return static_cast<int32_t>((static_cast<uint32_t>(m_Source & 0x7Fu) << 24) | ((m_Index & 0xFFFFu) << 8) |
+                                (m_Word & 0xFFu));
+  }
 };
 
 class ActivityMan : public BaseManager {
@@ -60,15 +93,25 @@ class ActivityMan : public BaseManager {
   static constexpr int32_t kMaxActivities = 256;
   static constexpr int32_t kInvalidHandle = -1;
 
+  // The owner is kept as its three fields (the source in what was padding),
+  // so a record stays 24 bytes.
   struct Record {
     int32_t m_Handle;
     uint8_t m_Flag;
-    uint8_t m_Pad[3];
+    uint8_t m_OwnerSource;  // ActivitySource
+    uint8_t m_Pad[2];
     int32_t m_Interest;
     float m_Value;
-    ActivityOwner m_Owner;
+    uint32_t m_OwnerIndex;
+    uint32_t m_OwnerWord;
+    ActivityOwner GetOwner() const { return {m_OwnerIndex, m_OwnerWord, m_OwnerSource}; }
+    void SetOwner(const ActivityOwner& o) {
+      m_OwnerIndex = o.m_Index;
+      m_OwnerWord = o.m_Word;
+      m_OwnerSource = o.m_Source;
+    }
   };
-  static_assert(sizeof(Record) == 24);
+  static_assert(sizeof(Record) == 24 && offsetof(Record, m_OwnerSource) == 5 && offsetof(Record, m_OwnerIndex) == 16);
   struct ActivityData {
     int32_t m_Count;
     int32_t m_LastHandle;
@@ -111,6 +154,15 @@ class ActivityMan : public BaseManager {
   const ActivityOwner* GetOwnersByInterest(int32_t iMin, int32_t iMax, int32_t& iCountOut);
   void Clear();
 
+  // The object an owner names: null for no owner, an unknown source, a
+  // source whose manager is not there, or an index it does not know.
+  using OwnerResolver = Trackable* (*)(uint32_t uIndex);
+  static void SetOwnerResolver(ActivitySource eSource, OwnerResolver pfnResolver);
+  static Trackable* ResolveOwner(const ActivityOwner& owner);
+  // Peeks the owner's object with the owner's word; false when it cannot be
+  // found or has no comment.
+  static bool PeekOwner(const ActivityOwner& owner, uint32_t uFourCC, TrackableQuery& query);
+
   // Activity in progress, as the turn flow waits for it: a live activity
   // whose flag is set. (Activities with a clear flag only draw interest.)
   bool IsActivityInProgress() { return AnyActivityFlagged(); }
@@ -134,4 +186,5 @@ class ActivityMan : public BaseManager {
   ActivityOwner m_aScratch[kMaxActivities];
   float m_afInterestStart[kMaxActivities];
   static inline ActivityMan* c_pTheInstance = nullptr;
+  static inline OwnerResolver c_apfnResolvers[kNumActivitySources] = {};
 };

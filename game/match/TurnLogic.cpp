@@ -170,9 +170,13 @@ TurnLogic::TurnLogic() {
   m_TurnLd.m_Reserved = 0;
   m_TurnLd.m_DamageDelay = -1.0f;
   m_TurnLd.m_Activity = -1;
+  c_pActivityHolder = this;
+  ActivityMan::SetOwnerResolver(kActivitySource_Turn, [](uint32_t) -> Trackable* { return c_pActivityHolder; });
 }
 
-TurnLogic::~TurnLogic() = default;
+TurnLogic::~TurnLogic() {
+  if (c_pActivityHolder == this) c_pActivityHolder = nullptr;
+}
 
 const char* TurnLogic::GetStateString(int32_t iState) {
   if (iState < 0 || iState > kMaxMainStates) {
@@ -1085,7 +1089,8 @@ void TurnLogic::AddTurnActivity() {
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (pActivities == nullptr) return;
   if (m_TurnLd.m_Activity == -1) {
-    m_TurnLd.m_Activity = pActivities->AddActivity({GetHandle(), 0});
+    m_TurnLd.m_Activity = pActivities->AddActivity(ActivityOwner::Of(kActivitySource_Turn, 0));
+    c_pActivityHolder = this;
     pActivities->SetActivityFlag(m_TurnLd.m_Activity, 0);
   }
   pActivities->SetInterest(m_TurnLd.m_Activity, Interest::kInterest_Medium);
@@ -1095,6 +1100,7 @@ void TurnLogic::RemoveTurnActivity() {
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (m_TurnLd.m_Activity != -1 && pActivities != nullptr) pActivities->RemoveActivity(m_TurnLd.m_Activity);
   m_TurnLd.m_Activity = -1;
+  if (c_pActivityHolder == this) c_pActivityHolder = nullptr;
 }
 
 void TurnLogic::OnRemoved() {

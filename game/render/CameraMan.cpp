@@ -72,13 +72,8 @@ float ClampRange(float x, float lo, float hi) {
 
 float Length2(float x, float y) { return x * x + y * y; }
 
-// The key of an activity owner: handle index x 256 + its second word.
-int32_t OwnerKey(const ActivityOwner& o) {
-  return static_cast<int32_t>((o.m_Handle & 0xFFFFu) * 256u + o.m_Word);
-}
-
-bool IsCrate(uint32_t uHandle) {
-  Trackable* p = Trackable::GetByIndex(uHandle);
+bool IsCrate(const ActivityOwner& owner) {
+  Trackable* p = ActivityMan::ResolveOwner(owner);
   return p != nullptr && p->GetTrackableType() == TaskType_Crate;
 }
 
@@ -427,8 +422,8 @@ bool CameraMan::GetViewBounds(float afMin[2], float afMax[2]) const {
   return true;
 }
 
-bool CameraMan::IsTrackableAllowed(uint32_t uHandle) const {
-  return !(m_Ld.m_CrateFilter != 0 && CameraManLocal::MainPhaseActive() && CameraManLocal::IsCrate(uHandle));
+bool CameraMan::IsTrackableAllowed(const ActivityOwner& owner) const {
+  return !(m_Ld.m_CrateFilter != 0 && CameraManLocal::MainPhaseActive() && CameraManLocal::IsCrate(owner));
 }
 
 void CameraMan::LimitStep(const float afFrom[2], const float afTo[2], float fFactor, float fStep,
@@ -502,16 +497,16 @@ void CameraMan::TrackActivities() {
     if (bSelectionLevel) iSelection = F;
     for (int32_t i = 0; i < iCount; ++i) {
       const ActivityOwner& owner = pOwners[i];
-      if (!IsTrackableAllowed(owner.m_Handle)) continue;
+      if (!IsTrackableAllowed(owner)) continue;
       const float fStart = pActivities->GetStartTime(owner);
       const float fTimeout = pActivities->GetManualTimeout(owner);
       float afPos[2] = {0.0f, 0.0f};
       TrackableQuery query;
-      if (query.Peek(owner.m_Handle, owner.m_Word, kPos2)) query.GetVector2(afPos[0], afPos[1]);
+      if (ActivityMan::PeekOwner(owner, kPos2, query)) query.GetVector2(afPos[0], afPos[1]);
       float afOff[2];
       offsetOutside(afPos, afOff);
       const bool bInside = afOff[0] == 0.0f && afOff[1] == 0.0f;
-      const int32_t iKey = OwnerKey(owner);
+      const int32_t iKey = owner.GetKey();
       if (iKey == d.m_TrackedKey) {
         d.m_TrackedInterest = F;
         d.m_TimeoutOverride = fTimeout;

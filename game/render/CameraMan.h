@@ -27,6 +27,8 @@
 inline constexpr GUID CLSID_CameraMan = {
     0xB3D27EF6, 0x27FA, 0x43D6, {0x89, 0x4F, 0x59, 0xAE, 0x49, 0x6D, 0x30, 0x46}};
 
+struct ActivityOwner;
+
 class CameraMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(CameraMan, XEntityClass)
 
@@ -153,7 +155,7 @@ class CameraMan : public BaseManager {
   // goal as both corners, before the camera stands above the plane or for a
   // view that does not meet it.
   bool GetViewBounds(float afMin[2], float afMax[2]) const;
-  bool IsTrackableAllowed(uint32_t uHandle) const;
+  bool IsTrackableAllowed(const ActivityOwner& owner) const;
   void ClampToBorders(float afPoint[3]) const;
   void MoveTo(const float afPoint[2]);
   // The player drives the camera (a mouse drag or zoom): manual control.

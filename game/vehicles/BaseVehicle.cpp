@@ -26,6 +26,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "game/match/ActivityMan.h"
 
 inline constexpr GUID CLSID_BaseVehicle = {0x49E7B7DF, 0x3A78, 0x413F, {0xB1, 0x78, 0x1A, 0x6A, 0xDF, 0x5D, 0xA1, 0x93}};
 
@@ -756,6 +757,12 @@ std::string BaseVehicle::GetName() {
   else
     std::snprintf(sz, sizeof(sz), "%s[INVALID_%d]", VehicleEnum::GetName(m_VLd.m_VehicleID), m_VLd.m_VehicleIndex);
   return sz;
+}
+
+ActivityOwner BaseVehicle::GetActivityOwner() {
+  const int32_t iIndex = GetVehicleIndex();
+  return iIndex >= 0 ? ActivityOwner::Of(kActivitySource_Vehicle, static_cast<uint32_t>(iIndex))
+                     : DestructibleEntity::GetActivityOwner();
 }
 
 void BaseVehicle::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t) {

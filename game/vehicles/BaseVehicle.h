@@ -241,6 +241,8 @@ class BaseVehicle : public DestructibleEntity {
   // that falls out goes back to the pool instead (its logical update).
   bool IsBelowWorld(float) override { return false; }
   void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  // A vehicle's activity names it by its vehicle index.
+  ActivityOwner GetActivityOwner() override;
   void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()

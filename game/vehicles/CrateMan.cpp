@@ -114,6 +114,11 @@ CrateMan::CrateMan() {
   c_pTheInstance = this;
   std::memset(&m_Ld, 0, sizeof(m_Ld));
   ResetInput();
+  ActivityMan::SetOwnerResolver(kActivitySource_Crate, [](uint32_t uIndex) -> Trackable* {
+    const CrateMan* pMan = CrateMan::GetInstance();
+    return pMan != nullptr ? pMan->GetCrate(static_cast<int32_t>(uIndex / 256u), static_cast<int32_t>(uIndex % 256u))
+                           : nullptr;
+  });
 }
 
 CrateMan::~CrateMan() {
@@ -302,6 +307,7 @@ void CrateMan::CreatePool() {
       AddChild(pCrate);
       pCrate->SetUpCrate(m_Params[k]);
       pCrate->SetPostProcess(m_bPostProcess);
+      pCrate->SetPoolIndex(k * 256 + s);
       m_Pool[k][s] = pCrate;
     }
   }

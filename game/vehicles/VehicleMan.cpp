@@ -15,6 +15,7 @@
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/VehiclePart.h"
 #include "qeb/xbase/QebAssert.h"
+#include "game/match/ActivityMan.h"
 
 inline constexpr GUID CLSID_VehicleMan = {0x343D7282, 0xC896, 0x4FA7, {0xA9, 0xEA, 0x19, 0x31, 0x95, 0x40, 0x9C, 0x80}};
 
@@ -61,6 +62,12 @@ VehicleMan::VehicleMan() {
   if (c_pTheInstance != nullptr) VehicleManLocal::Report(__LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
   m_Ld.m_EffectsReleased = 0;
+  ActivityMan::SetOwnerResolver(kActivitySource_Vehicle, [](uint32_t uIndex) -> Trackable* {
+    const VehicleMan* pMan = VehicleMan::GetInstance();
+    return pMan != nullptr && uIndex < static_cast<uint32_t>(kMaxVehiclesCreated)
+               ? pMan->GetVehicle(static_cast<int32_t>(uIndex))
+               : nullptr;
+  });
 }
 
 VehicleMan::~VehicleMan() {

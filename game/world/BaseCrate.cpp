@@ -30,6 +30,7 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
+#include "game/match/ActivityMan.h"
 
 static const QebClassInfo s_BaseCrateInfo = {"BaseCrate", 0, sizeof(BaseCrate), &CLSID_BaseCrate, &g_GameUnit,
                                              0,           0, 0,                 nullptr,         nullptr};
@@ -89,6 +90,11 @@ bool BaseCrate::IsValidData(const Data& d) {
 float BaseCrate::LogicalNow() const {
   const TaskMan* pTasks = TaskMan::GetInstance();
   return pTasks != nullptr ? pTasks->GetLogicalTime() : m_CrateLd.m_LastLogicalTime;
+}
+
+ActivityOwner BaseCrate::GetActivityOwner() {
+  return m_PoolIndex >= 0 ? ActivityOwner::Of(kActivitySource_Crate, static_cast<uint32_t>(m_PoolIndex))
+                          : DestructibleEntity::GetActivityOwner();
 }
 
 void BaseCrate::SetUpCrate(const CrateDesc& desc) {

@@ -187,6 +187,10 @@ class BaseCrate : public PhysicsEntity {
   // Ends a parachute's descent at the next state step: it falls freely.
   // The tweak file's "PostProcess" flag, for the crate's drawing.
   void SetPostProcess(bool bPostProcess) { m_bPostProcess = bPostProcess; }
+  // The crate's place in the crate pool (kind x 256 + slot; -1 outside a
+  // pool): its activity names it by that place.
+  void SetPoolIndex(int32_t iIndex) { m_PoolIndex = iIndex; }
+  ActivityOwner GetActivityOwner() override;
   bool GetPostProcess() const { return m_bPostProcess; }
   void SetDropNow(bool bDropNow) { m_CrateLd.m_DropNow = bDropNow ? 1 : 0; }
   bool IsDropNow() const { return m_CrateLd.m_DropNow != 0; }
@@ -244,6 +248,7 @@ class BaseCrate : public PhysicsEntity {
   uint32_t m_EventId;
   uint32_t m_uSoundRequests = 0;
   bool m_bPostProcess = false;
+  int32_t m_PoolIndex = -1;
 };
 
 static_assert(sizeof(BaseCrate::Data) == BaseCrate::kOwnDataSize);

@@ -266,10 +266,12 @@ void DestructibleEntity::AddActivity() {
   if (IsInSimulation()) return;
   RemoveActivity();
   ActivityMan* pActivities = ActivityMan::GetInstance();
-  const int32_t iHandle = pActivities != nullptr ? pActivities->AddActivity({GetHandle(), 0}) : kInvalidActivityHandle;
+  const int32_t iHandle = pActivities != nullptr ? pActivities->AddActivity(GetActivityOwner()) : kInvalidActivityHandle;
   if (iHandle == kInvalidActivityHandle) QebAssertFailed("DestructibleEntity", __LINE__, "newHandle != kInvalidActivityHandle");
   m_Ld.m_ActivityHandle = iHandle;
 }
+
+ActivityOwner DestructibleEntity::GetActivityOwner() { return {GetHandle(), 0}; }
 
 void DestructibleEntity::RemoveActivity() {
   if (IsInSimulation() || m_Ld.m_ActivityHandle == kInvalidActivityHandle) return;

@@ -16,6 +16,7 @@
 #include "game/tasktree/BaseEntity.h"
 #include "game/world/CollisionMask.h"
 
+struct ActivityOwner;
 struct ExplosionDesc;
 class PhysicsMan;
 
@@ -124,6 +125,9 @@ class DestructibleEntity : public BaseEntity {
   void SetSimulationID(int32_t iSimulationID) { m_SimulationID = iSimulationID; }
   bool HasActivity() { return m_Ld.m_ActivityHandle != kInvalidActivityHandle && !IsSimulationCopy(); }
   void AddActivity();
+  // Who the entity's activity names as its owner: a logical reference each
+  // kind of entity gives (its trackable handle only for kinds without one).
+  virtual ActivityOwner GetActivityOwner();
   void RemoveActivity();
   void SetActivityFlag(bool bFlag);
   bool GetActivityFlag();

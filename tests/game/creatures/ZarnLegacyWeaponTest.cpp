@@ -8,6 +8,10 @@
 
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/tasktree/Property.h"
 #include "game/world/LegacyWeaponData.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -234,6 +238,44 @@ TEST_F(ZarnLegacyWeaponTest, ABurstFiresEachShotThroughPreAndPostFiringThenStand
   }
   EXPECT_EQ(iPreFiring, 10);
   EXPECT_EQ(p->GetZarnData().m_repeat_pos, 10);
+}
+
+// The end of a burst is noted with the payload manager, which marks the
+// turn's equipment as used; equipment without a payload kind notes nothing.
+TEST_F(ZarnLegacyWeaponTest, TheEndOfABurstMarksTheTurnsEquipmentUsedThroughThePayloadManager) {
+  ASSERT_GT(EquipEnum::GetPayloadID(EquipEnum::kEquip_Grenade), 0u);
+  ASSERT_EQ(EquipEnum::GetPayloadID(EquipEnum::kEquip_Uzi), 0u);  // bullets are no payload
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  QebPtr<PayloadMan> pPayloads = new PayloadMan;
+  LegacyTestZarn* p = MakeCurrent();
+  for (const int32_t iEquip : {EquipEnum::kEquip_Uzi, EquipEnum::kEquip_Grenade}) {
+    pStats->SetEquipInUse(false);
+    p->Ld().m_CurrentEquip = iEquip;
+    p->SelectLegacyWeapon(9);  // the uzi's ten shots, whatever the equipment
+    p->LegacyFirePress();
+    ASSERT_EQ(p->GetState(), ZarnState_PreFiring);
+    for (int32_t i = 0; i < 200 && p->GetState() != ZarnState_Standing; ++i) {
+      Tick(p);
+      if (p->GetZarnData().m_repeat_pos < p->GetZarnData().m_repeat_max) {
+        EXPECT_FALSE(pStats->IsEquipInUse()) << "before the last shot";
+      }
+    }
+    ASSERT_EQ(p->GetState(), ZarnState_Standing);
+    EXPECT_EQ(pStats->IsEquipInUse(), iEquip == EquipEnum::kEquip_Grenade) << iEquip;
+  }
+  // A kind outside 1..81 is reported; a simulation notes nothing.
+  pStats->SetEquipInUse(false);
+  {
+    QebAssertCapture asserts;
+    pPayloads->NoteLegacyFire(82);
+    EXPECT_TRUE(asserts.HasExpression("payloadType > kPayload_None && payloadType < kPayload_Max"));
+  }
+  Property::SetSimulationUpdate(true);
+  pPayloads->NoteLegacyFire(1);
+  Property::SetSimulationUpdate(false);
+  EXPECT_FALSE(pStats->IsEquipInUse());
+  pPayloads->NoteLegacyFire(1);
+  EXPECT_TRUE(pStats->IsEquipInUse());
 }
 
 TEST_F(ZarnLegacyWeaponTest, AGunFiresAtItsFixedPowerWithoutAPowerUp) {

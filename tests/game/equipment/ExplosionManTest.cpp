@@ -114,11 +114,12 @@ TEST_F(ExplosionManTest, TheHundredthExplosionPushesOutEntryZeroAndTakesIndex98)
   EXPECT_FLOAT_EQ(m_pMan->GetEntry(0).m_Desc.m_X, 98.0f);
   EXPECT_FLOAT_EQ(m_pMan->GetEntry(98).m_Desc.m_X, 99.0f);
   EXPECT_EQ(m_pActivities->GetCount(), 99);
-  const ActivityOwner owner{m_pMan->GetHandle(), 0};
+  // Activities name the manager and the entry's slot, not its handle.
+  const ActivityOwner owner = ActivityOwner::Of(kActivitySource_Explosion, 0, 0);
   EXPECT_EQ(m_pActivities->GetInterestByOwner(owner), m_pMan->GetEntry(0).m_Desc.m_Interest);
   // The sub-index answers the entry's world position.
   TrackableQuery query;
-  ASSERT_TRUE(query.Peek(m_pMan->GetHandle(), 98, 0x32736F50u));
+  ASSERT_TRUE(ActivityMan::PeekOwner(ActivityOwner::Of(kActivitySource_Explosion, 0, 98), 0x32736F50u, query));
   float x = 0.0f, y = 1.0f;
   query.GetVector2(x, y);
   EXPECT_FLOAT_EQ(x, 99.0f);

@@ -416,7 +416,7 @@ class ZarnHUDActivityTrackTest : public ::testing::Test {
   }
   bool Tracks(const PositionThing& thing) const {
     for (uint32_t u = 0; u < m_pActivity->GetCount(); ++u)
-      if (m_pActivity->GetEntry(u).m_Owner[0] == thing.GetHandle()) return m_pActivity->GetEntry(u).m_bActive;
+      if (m_pActivity->GetEntry(u).m_Owner.m_Index == thing.GetHandle()) return m_pActivity->GetEntry(u).m_bActive;
     return false;
   }
 
@@ -458,7 +458,7 @@ TEST_F(ZarnHUDActivityTrackTest, FlagsChooseWhichOffScreenActivitiesGetAnArrow) 
   // The arrow points the way: left of the view, at the ellipse's left end.
   for (uint32_t u = 0; u < m_pActivity->GetCount(); ++u) {
     const ZarnHUDActivity::Entry& e = m_pActivity->GetEntry(u);
-    if (e.m_Owner[0] != left.GetHandle()) continue;
+    if (e.m_Owner.m_Index != left.GetHandle()) continue;
     EXPECT_NEAR(e.m_Arrow[0], -0.45f * kW, 0.5f);
     EXPECT_NEAR(e.m_Arrow[1], 0.0f, 0.5f);
     EXPECT_FALSE(e.m_Text.empty());

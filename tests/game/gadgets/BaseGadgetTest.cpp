@@ -322,7 +322,7 @@ TEST(BaseGadgetTest, TheCameraActivityHoldsTheTurnUntilTheGadgetIsPutAway) {
   EXPECT_FALSE(pGadget->HasActivity());
   pGadget->CreateActivity();
   ASSERT_TRUE(pGadget->HasActivity());
-  const ActivityOwner owner{pGadget->GetHandle(), 0};
+  const ActivityOwner owner = pGadget->GetActivityOwner();
   EXPECT_EQ(pActivities->GetCount(), 1);
   pGadget->SetActivityInterest(Interest::kInterest_Max - 1);
   EXPECT_EQ(pActivities->GetInterestByOwner(owner), Interest::kInterest_Max - 1);

@@ -203,7 +203,7 @@ TEST_F(RandomStrikeGadgetTest, TheStrikeHoldsACameraActivityAndTheCameraViewWhil
   pCamera->SetTrackingSelection(1);
   for (bool bCutShort : {false, true}) {
     Start(RandomStrikeKeys(3, 3, 0));
-    const ActivityOwner self{m_pGadget->GetHandle(), 0};
+    const ActivityOwner self = m_pGadget->GetActivityOwner();
     Tick();
     EXPECT_EQ(pActivities->GetCount(), 0);
     Fire();

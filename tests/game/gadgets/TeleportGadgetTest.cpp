@@ -138,7 +138,7 @@ TEST_F(TeleportGadgetTest, TheTurnWaitsForAnAcceptedTeleportUntilItCompletesOrIs
     Tick();
     ASSERT_EQ(m_pGadget->GetState(), TeleportGadget::kTeleport_BeforeOut);
     EXPECT_TRUE(ActivityMan::IsAnyActivity());
-    EXPECT_EQ(pActivities->GetInterestByOwner({m_pGadget->GetHandle(), 0}), Interest::kInterest_Max);
+    EXPECT_EQ(pActivities->GetInterestByOwner(m_pGadget->GetActivityOwner()), Interest::kInterest_Max);
     if (bPutAway) {
       m_pGadget->Deselect(&m_Params);
     } else {

@@ -112,7 +112,6 @@ TEST(AIManMatchTest, ComputerMatchesWithVehicleDeathsAreDeterministic) {
   o.uZarnsPerTeam = 3;
   uint32_t uVehicleDeaths = 0;
   auto hits = [&uVehicleDeaths](uint32_t uTick) {
-    ZarnMan* pZarns = ZarnMan::GetInstance();
     VehicleMan* pVehicles = VehicleMan::GetInstance();
     if (pVehicles != nullptr) {
       // A destroyed vehicle stays in play as a wreck.
@@ -123,17 +122,7 @@ TEST(AIManMatchTest, ComputerMatchesWithVehicleDeathsAreDeterministic) {
           ++uWrecks;
       if (uWrecks > uVehicleDeaths) uVehicleDeaths = uWrecks;
     }
-    if (pZarns != nullptr && uTick % 97 == 0 && pZarns->GetNumZarns() > 0)
-      pZarns->AddPendingDamage(
-          static_cast<int32_t>((uTick / 97) % static_cast<uint32_t>(pZarns->GetNumZarns())), 45);
-    if (pVehicles != nullptr && uTick % 131 == 0) {
-      BaseVehicle* p = pVehicles->FindVehicleOfKind(1 + static_cast<int32_t>((uTick / 131) % 9), false);
-      if (p != nullptr) {
-        p->SetUpVehicle({static_cast<float>(uTick % 400), 0.0f}, BaseVehicle::kFacing_Right, 30, 0);
-        p->SetSettling(false);
-        p->AddPendingDamage(50, 0);
-      }
-    }
+    HurtCreaturesAndVehiclesNowAndThen(uTick);
   };
   const std::vector<MatchRun> runs = RunMatchOnWorkers(o, {1, 4, 4}, hits);
   ASSERT_TRUE(runs[0].bDead);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "game/creatures/ZarnMan.h"
 #include "game/match/ActivityMan.h"
+#include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/Property.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -23,7 +25,7 @@ TEST(ActivityManTest, RemovingMovesTheLastRecordIntoTheGapAndClearsItsSlot) {
   EXPECT_EQ(pMan->GetCount(), 2);
   EXPECT_EQ(pMan->GetRecord(0).m_Handle, c);
   EXPECT_EQ(pMan->GetRecord(2).m_Handle, 0);
-  EXPECT_TRUE(pMan->GetRecord(2).m_Owner.IsNone());
+  EXPECT_TRUE(pMan->GetRecord(2).GetOwner().IsNone());
   EXPECT_EQ(pMan->GetInterestStart(0), 4.0f);  // the start time stays with the slot
   EXPECT_EQ(pMan->GetInterestByOwner({13, 0}), Interest::kInterest_None);
   pMan->RemoveActivity(99);  // unknown: nothing happens
@@ -60,7 +62,7 @@ TEST(ActivityManTest, InterestStartIsStampedAtTheNextTickAndResetBySetInterest) 
   int32_t n = 0;
   const ActivityOwner* pOwners = pMan->GetOwnersByInterest(Interest::kInterest_VeryLow, Interest::kInterest_Low, n);
   ASSERT_EQ(n, 1);
-  EXPECT_EQ(pOwners[0].m_Handle, 5u);
+  EXPECT_EQ(pOwners[0].m_Index, 5u);
 }
 
 TEST(ActivityManTest, InsideASimulationNothingChanges) {
@@ -84,6 +86,83 @@ TEST(ActivityManTest, ARestoredBlockWithABadCountIsRefusedWhole) {
   pMan->AddActivity({2, 0});
   EXPECT_EQ(pMan->RestoreData(block.data()), 6153u);
   EXPECT_EQ(pMan->GetCount(), 2);  // unchanged
+}
+
+// Owners are logical references: the source sits in what was a padding
+// byte of the record, so the block keeps its layout, and a block naming a
+// source this build does not know is refused whole.
+TEST(ActivityManTest, AnOwnersSourceIsSavedInTheRecordAndAnUnknownSourceIsRefused) {
+  QebPtr<ActivityMan> pMan = new ActivityMan;
+  pMan->AddActivity(ActivityOwner::Of(kActivitySource_Explosion, 0, 3));
+  pMan->AddActivity(ActivityOwner::Of(kActivitySource_Zarn, 7, ZarnMan::kDeathActivityWord));
+  std::vector<uint8_t> block(pMan->GetDataSize());
+  pMan->SaveData(block.data());
+  const size_t uSecond = 8 + sizeof(ActivityMan::Record);
+  EXPECT_EQ(block[8 + 5], kActivitySource_Explosion);
+  EXPECT_EQ(block[8 + 6], 0u);
+  EXPECT_EQ(block[8 + 20], 3u);  // the word: the explosion's slot
+  EXPECT_EQ(block[uSecond + 5], kActivitySource_Zarn);
+  EXPECT_EQ(block[uSecond + 16], 7u);
+  EXPECT_EQ(block[2 * sizeof(ActivityMan::Record) + 8 + 16], 0xFFu);  // a free record names no owner
+  EXPECT_EQ(block[2 * sizeof(ActivityMan::Record) + 8 + 5], kActivitySource_Trackable);
+
+  QebPtr<ActivityMan> pCopy;
+  {
+    pMan = nullptr;
+    pCopy = new ActivityMan;
+  }
+  EXPECT_EQ(pCopy->RestoreData(block.data()), 6153u);
+  EXPECT_EQ(pCopy->GetCount(), 2);
+  EXPECT_EQ(pCopy->GetRecord(1).GetOwner(), ActivityOwner::Of(kActivitySource_Zarn, 7, ZarnMan::kDeathActivityWord));
+  EXPECT_EQ(pCopy->GetInterestByOwner(ActivityOwner::Of(kActivitySource_Zarn, 7)), Interest::kInterest_None);
+
+  // Unknown sources, in a live record or a free one, are refused whole.
+  for (size_t uAt : {size_t(8 + 5), size_t(8 + 100 * sizeof(ActivityMan::Record) + 5)}) {
+    std::vector<uint8_t> bad = block;
+    bad[uAt] = kNumActivitySources;
+    QebPtr<ActivityMan> pOther;
+    pCopy = nullptr;
+    pOther = new ActivityMan;
+    pOther->AddActivity(ActivityOwner::Of(kActivitySource_Turn, 0));
+    EXPECT_EQ(pOther->RestoreData(bad.data()), 6153u);
+    ASSERT_EQ(pOther->GetCount(), 1) << uAt;
+    EXPECT_EQ(pOther->GetRecord(0).GetOwner(), ActivityOwner::Of(kActivitySource_Turn, 0));
+    pCopy = pOther;
+  }
+}
+
+TEST(ActivityManTest, OwnersAreFoundThroughTheirSourcesResolverAndPeekedWithTheirWord) {
+  struct Spot : BaseEntity {
+    uint32_t m_uArgument = 0;
+    void Peek(uint32_t, TrackableQuery& query, uint32_t uArgument) override {
+      m_uArgument = uArgument;
+      query.SetVector2(4.0f, 5.0f);
+    }
+  };
+  static Spot* s_pSpot = nullptr;
+  QebPtr<Spot> pSpot = new Spot;
+  s_pSpot = pSpot.Get();
+  ActivityMan::SetOwnerResolver(kActivitySource_Crate,
+                                [](uint32_t uIndex) -> Trackable* { return uIndex == 261 ? s_pSpot : nullptr; });
+  TrackableQuery query;
+  ASSERT_TRUE(ActivityMan::PeekOwner(ActivityOwner::Of(kActivitySource_Crate, 261, 9), 0, query));
+  EXPECT_EQ(pSpot->m_uArgument, 9u);
+  float x = 0.0f, y = 0.0f;
+  query.GetVector2(x, y);
+  EXPECT_EQ(x, 4.0f);
+  EXPECT_EQ(y, 5.0f);
+  EXPECT_EQ(ActivityMan::ResolveOwner(ActivityOwner::Of(kActivitySource_Crate, 262)), nullptr);
+  // A handle still finds a plain trackable (fixtures without a manager).
+  EXPECT_EQ(ActivityMan::ResolveOwner({pSpot->GetHandle(), 0}), pSpot.Get());
+  EXPECT_EQ(ActivityMan::ResolveOwner(ActivityOwner::None()), nullptr);
+  ActivityOwner unknown = ActivityOwner::Of(kActivitySource_Crate, 261);
+  unknown.m_Source = kNumActivitySources;
+  EXPECT_EQ(ActivityMan::ResolveOwner(unknown), nullptr);
+  // Without its manager a source finds nothing.
+  ActivityMan::SetOwnerResolver(kActivitySource_Crate, nullptr);
+  EXPECT_EQ(ActivityMan::ResolveOwner(ActivityOwner::Of(kActivitySource_Crate, 261)), nullptr);
+  EXPECT_FALSE(ActivityMan::PeekOwner(ActivityOwner::Of(kActivitySource_Crate, 261), 0, query));
+  s_pSpot = nullptr;
 }
 
 TEST(ActivityManTest, InterestNames) {

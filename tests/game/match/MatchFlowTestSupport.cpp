@@ -1,7 +1,10 @@
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 #include "game/input/UserMan.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleMan.h"
 
 namespace matchflow_test {
 
@@ -35,6 +38,21 @@ void OpenRoundTest::TearDown() {
 bool OpenRoundTest::TickUntil(const std::function<bool()>& done, uint32_t uBudget) {
   for (uint32_t i = 0; i < uBudget && !done(); ++i) m_pHarness->Tick();
   return done();
+}
+
+void HurtCreaturesAndVehiclesNowAndThen(uint32_t uTick) {
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns != nullptr && uTick % 97 == 0 && pZarns->GetNumZarns() > 0)
+    pZarns->AddPendingDamage(static_cast<int32_t>((uTick / 97) % static_cast<uint32_t>(pZarns->GetNumZarns())), 45);
+  VehicleMan* pVehicles = VehicleMan::GetInstance();
+  if (pVehicles != nullptr && uTick % 131 == 0) {
+    BaseVehicle* p = pVehicles->FindVehicleOfKind(1 + static_cast<int32_t>((uTick / 131) % 9), false);
+    if (p != nullptr) {
+      p->SetUpVehicle({static_cast<float>(uTick % 400), 0.0f}, BaseVehicle::kFacing_Right, 30, 0);
+      p->SetSettling(false);
+      p->AddPendingDamage(50, 0);
+    }
+  }
 }
 
 }  // namespace matchflow_test

@@ -32,4 +32,8 @@ class OpenRoundTest : public ::testing::Test {
   QebPtr<BaseRoundLogic> m_pRound;
 };
 
+// Hurts a creature every 97 ticks and sets up and hurts a parked vehicle of
+// the next kind every 131 ticks, so a computer match has deaths of both.
+void HurtCreaturesAndVehiclesNowAndThen(uint32_t uTick);
+
 }  // namespace matchflow_test

@@ -201,7 +201,7 @@ TEST_F(ZarnHUDRoundTest, AnActivityLeftOfTheRoundsCameraGetsAnArrowWhileEnabled)
   bool bFound = false;
   for (uint32_t u = 0; u < pArrows->GetCount(); ++u) {
     const ZarnHUDActivity::Entry& e = pArrows->GetEntry(u);
-    if (e.m_Owner[0] != thing.GetHandle()) continue;
+    if (e.m_Owner.m_Index != thing.GetHandle()) continue;
     bFound = true;
     EXPECT_TRUE(e.m_bActive);
     EXPECT_LT(e.m_Arrow[0], -0.4f * 1280.0f);
