@@ -53,6 +53,8 @@
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xsogl/XGLContextBase.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "qeb/xsound/XAudioLoadingCallback.h"
 #include "qeb/xwad/XWadSystem.h"
@@ -362,8 +364,20 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   EXPECT_EQ(m_pApp->GetGameRenderEventHandler(), nullptr);
 }
 
+namespace {
+// What a later pass of the frame sees of the colour mask's alpha, as the
+// state cache holds it (-1: no context).
+int g_iAlphaSeen = -1;
+void SeeAlphaWrite(SceneCallRecord*, const char*, void*) {
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  const XGLContextBase* pContext = gl ? gl->GetContext() : nullptr;
+  g_iAlphaSeen = pContext ? pContext->m_ColorMask[3] : -1;
+}
+}  // namespace
+
 // The scene script's commands act on the frame that runs them: a pass that
-// disables itself is drawn once; the alpha-write commands run beside it.
+// disables itself is drawn once; the alpha-write commands switch the colour
+// mask's alpha for the passes that follow.
 TEST_F(GameAppServicesTest, AScriptCommandDisablesThePassThatRunsIt) {
   apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss",
                      "Define Pass 'Always' Using Canvas None Transparent\n"
@@ -377,12 +391,19 @@ TEST_F(GameAppServicesTest, AScriptCommandDisablesThePassThatRunsIt) {
   SceneScript* pScript = pRenderManager->GetSceneScript();
   ASSERT_NE(pScript, nullptr);
   ASSERT_NE(pScript->FindPass("Once"), nullptr);
+  ASSERT_EQ(pScript->RegisterFunction(&SeeAlphaWrite, "SeeAlphaWrite"), 0);
+  ASSERT_EQ(pScript->Parse("Define Pass 'Probe' Using Canvas None Transparent\n"
+                           "{\n\t'P' Call Function 'SeeAlphaWrite'\n}\n"),
+            0);
+  g_iAlphaSeen = -1;
   pRenderManager->Render(1.0f / 60.0f, -1, -1);
-  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always", "Once"}));
+  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always", "Once", "Probe"}));
   EXPECT_FALSE(pScript->FindPass("Once")->IsEnabled());
   EXPECT_TRUE(pScript->FindPass("Always")->IsEnabled());
+  EXPECT_EQ(g_iAlphaSeen, 0);  // "Once" turned alpha writes off after "Always" turned them on
   pRenderManager->Render(1.0f / 60.0f, -1, -1);
-  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always"}));
+  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always", "Probe"}));
+  EXPECT_EQ(g_iAlphaSeen, 1);
   m_pApp->ShutdownApp();
 }
 
