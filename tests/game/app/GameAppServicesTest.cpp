@@ -94,6 +94,14 @@ class GameAppServicesTest : public GameAppFixture {
     GameAppFixture::TearDown();
     ES_System::DestroyInstance();
   }
+  // The game's own scene script in place of the fixture's empty one.
+  void UseGameSceneScript() {
+    const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
+    std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(strText.empty());
+    apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
+  }
 };
 
 }  // namespace
@@ -289,12 +297,7 @@ TEST_F(GameAppServicesTest, TheEditorModeLeavesThePlatformRunningAtShutdown) {
 }
 
 TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCamerasView) {
-  // The game's own scene script.
-  const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-  std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
-  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(strText.empty());
-  apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
+  UseGameSceneScript();
   ASSERT_EQ(StartApp(""), 0);
   OglGameRenderEventHandler* pHandler = m_pApp->GetGameRenderEventHandler();
   ASSERT_NE(pHandler, nullptr);
@@ -373,11 +376,7 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
 // the layers' contents and hands the surfaces that outlive a context to the
 // new one; the frames go on drawing the script's passes.
 TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurfacesThatOutliveIt) {
-  const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-  std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
-  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(strText.empty());
-  apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
+  UseGameSceneScript();
   ASSERT_EQ(StartApp(""), 0);
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   ASSERT_NE(pRenderManager, nullptr);

@@ -293,11 +293,10 @@ TEST(XOpenGLRenderManagerTest, AFullScreenSwitchMakesTheDisplayAgainBetweenItsEv
   // A named surface of the old context, to tell the contexts apart.
   ASSERT_EQ(pRm->GetContext()->CreateRenderSurface("Old", 8, 8, XImage::kImageFormat_A8R8G8B8), 0);
   ASSERT_EQ(pRm->GetContext()->GetRenderSurfaceCount(), 1u);
-  const uint32_t uResets = pRm->GetDisplayResetCount();
   EXPECT_EQ(pRm->SetFullscreen(false), 0);
   EXPECT_EQ(handler.events, (std::vector<std::string>{"changing windowed with context", "lost without context",
                                                       "window", "reset with context"}));
-  EXPECT_EQ(pRm->GetDisplayResetCount(), uResets + 1);
+  EXPECT_EQ(handler.iReset, 1);
   ASSERT_NE(pRm->GetContext(), nullptr);
   EXPECT_EQ(pRm->GetContext()->GetRenderSurfaceCount(), 0u);
   ASSERT_NE(pRm->GetWindow(), nullptr);
