@@ -225,21 +225,34 @@ TEST(XOpenGLRenderManagerTest, ApplyingAModeSwitchesSwapIntervalAtOnceAndSizeLat
   EXPECT_EQ(pRm->ApplyDisplayMode(nullptr), E_POINTER);
 }
 
-TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdownLetsGo) {
+namespace {
+// The recording driver and the host's "Game" display, as the shell
+// registers it: its id, 0 when it cannot be made.
+uint32_t HostGameDisplay(XGLTestHost& host) {
   StartSceneLibraryOnce();
-  ASSERT_EQ(XGLFakeDriver::Get().InstallAndInitialise(), 0);
-  XGLTestHost host;
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  ASSERT_NE(pDisplays, nullptr);
-  auto* pGame = new XGLDisplay;
-  const uint32_t uGame = pDisplays->Create(pGame, "Game", &host, &host);
-  ASSERT_NE(uGame, 0u);
-
+  if (XGLFakeDriver::Get().InstallAndInitialise() != 0 || !pDisplays) return 0;
+  return pDisplays->Create(new XGLDisplay, "Game", &host, &host);
+}
+// A render manager asking for a 320 x 200 display.
+QebPtr<XOpenGLRenderManager> RenderManager320x200() {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
   DisplaySettings settings;
   settings.iWidth = 320;
   settings.iHeight = 200;
   pRm->SetDisplaySettings(&settings);
+  return pRm;
+}
+}  // namespace
+
+TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdownLetsGo) {
+  XGLTestHost host;
+  const uint32_t uGame = HostGameDisplay(host);
+  ASSERT_NE(uGame, 0u);
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  XDisplayBase* pGame = pDisplays->Get(uGame);
+
+  QebPtr<XOpenGLRenderManager> pRm = RenderManager320x200();
   XRenderInit init;
   ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
   ASSERT_NE(pRm->GetWindow(), nullptr);
@@ -266,23 +279,15 @@ TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdow
 // before the old context goes, after it has gone and once the new one is
 // made on the host's display; before Initialise only the request changes.
 TEST(XOpenGLRenderManagerTest, AFullScreenSwitchMakesTheDisplayAgainBetweenItsEvents) {
-  StartSceneLibraryOnce();
-  ASSERT_EQ(XGLFakeDriver::Get().InstallAndInitialise(), 0);
   XGLTestHost host;
-  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  ASSERT_NE(pDisplays, nullptr);
-  auto* pGame = new XGLDisplay;
-  const uint32_t uGame = pDisplays->Create(pGame, "Game", &host, &host);
+  const uint32_t uGame = HostGameDisplay(host);
   ASSERT_NE(uGame, 0u);
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
 
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  QebPtr<XOpenGLRenderManager> pRm = RenderManager320x200();
   CountingHandler handler;
   handler.pRm = pRm.Get();
   ASSERT_EQ(pRm->AddRenderEventHandler(&handler), 0);
-  DisplaySettings settings;
-  settings.iWidth = 320;
-  settings.iHeight = 200;
-  pRm->SetDisplaySettings(&settings);
   EXPECT_EQ(pRm->SetFullscreen(true), 0);
   EXPECT_TRUE(handler.events.empty());
   EXPECT_EQ(pRm->GetDisplaySettings()->bFullscreen, 1);
