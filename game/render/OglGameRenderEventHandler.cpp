@@ -4,9 +4,41 @@
 #include "game/app/GameApp.h"
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
-OglGameRenderEventHandler::~OglGameRenderEventHandler() { Shutdown(); }
+const char* const OglGameRenderEventHandler::kKeptSurfaces[kKeptSurfaceCount] = {"AmbientMap", "SheepProxy",
+                                                                                  "DRS_FullSurfaceColor"};
+
+OglGameRenderEventHandler::~OglGameRenderEventHandler() {
+  Shutdown();
+  DropHeldSurfaces();
+}
+
+void OglGameRenderEventHandler::DropHeldSurfaces() {
+  for (XTextureMap*& p : m_apHeld) {
+    if (p) p->Release();
+    p = nullptr;
+  }
+}
+
+HRESULT OglGameRenderEventHandler::OnDisplayChanging(const DisplaySettings&) {
+  WS_System::GetInstance();
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr;
+  for (uint32_t i = 0; i < kKeptSurfaceCount; ++i) {
+    XTextureMap* pSurface = pContext ? pContext->FindRenderSurface(kKeptSurfaces[i]) : nullptr;
+    // A name the context lacks answers its fallback surface: that one is
+    // the context's own, not a kept surface.
+    if (pSurface && (!pSurface->m_Texture || !(pSurface->m_Texture->m_Name == kKeptSurfaces[i]))) pSurface = nullptr;
+    if (pSurface) pSurface->AddRef();
+    if (m_apHeld[i]) m_apHeld[i]->Release();
+    m_apHeld[i] = pSurface;
+  }
+  return 0;
+}
 
 HRESULT OglGameRenderEventHandler::QueryInterface(const GUID&, void** ppOut) {
   if (ppOut) *ppOut = nullptr;
@@ -57,5 +89,14 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset() {
       pNewCamera->SetLookAt(target);
     }
   }
+  // The new context: proxy textures uploaded again, the held surfaces
+  // given to it (replacing any of the same name).
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr) {
+    pContext->InvalidateProxyTextures();
+    for (XTextureMap* pSurface : m_apHeld)
+      if (pSurface) pContext->AddRenderSurface(pSurface);
+  }
+  DropHeldSurfaces();
   return 0;
 }

@@ -7,14 +7,17 @@
 // render manager; Shutdown takes it off again. Reference counted (plain
 // count): Release deletes it at 0.
 //
-// The render contexts of this build keep no named surfaces, and there is no
-// deferred renderer, post-processor or anti-aliasing yet: the steps of the
-// reset that rebuild those have nothing to act on.
+// Across a full-screen switch the render surfaces that outlive a context
+// ("AmbientMap", "SheepProxy" and the world's damage target
+// "DRS_FullSurfaceColor") are held from OnDisplayChanging and given to the
+// new context by OnDisplayReset.
 #pragma once
 
 #include <cstdint>
 
 #include "qeb/xsogl/IXRenderEventHandler.h"
+
+class XTextureMap;
 
 class OglGameRenderEventHandler : public IXRenderEventHandler {
  public:
@@ -33,9 +36,20 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   HRESULT OnBeginFrame() override { return 0; }
   HRESULT OnEndFrame() override { return 0; }
   HRESULT OnWindowChanged(IXUnknown*) override { return 0; }
+  // Makes sure the world system exists and holds the kept surfaces of the
+  // current context (those it has; what it lacks is not held).
+  HRESULT OnDisplayChanging(const DisplaySettings& rRequested) override;
+  HRESULT OnDisplayLost() override { return 0; }
   // Reloads the scene script (keeping the layers' contents) and sets the
-  // cameras up again, the main camera keeping its position and target.
+  // cameras up again, the main camera keeping its position and target; the
+  // new context re-uploads its proxy textures and gets the held surfaces.
   HRESULT OnDisplayReset() override;
+
+  // The names of the surfaces kept across a switch.
+  static constexpr uint32_t kKeptSurfaceCount = 3;
+  static const char* const kKeptSurfaces[kKeptSurfaceCount];
+  // What is held between OnDisplayChanging and OnDisplayReset.
+  XTextureMap* GetHeldSurface(uint32_t i) const { return i < kKeptSurfaceCount ? m_apHeld[i] : nullptr; }
 
   // Adds the handler to the current render manager.
   HRESULT Register();
@@ -44,6 +58,9 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   uint32_t GetResetCount() const { return m_uResets; }
 
  private:
+  void DropHeldSurfaces();
+
   uint32_t m_uRefs = 0;
   uint32_t m_uResets = 0;
+  XTextureMap* m_apHeld[kKeptSurfaceCount] = {};  // counted
 };

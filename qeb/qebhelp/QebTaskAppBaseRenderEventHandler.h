@@ -30,6 +30,8 @@ class QebTaskAppBaseRenderEventHandler : public IXRenderEventHandler {
   HRESULT OnBeginFrame() override { return 0; }
   HRESULT OnEndFrame() override { return 0; }
   HRESULT OnWindowChanged(IXUnknown* pWindow) override;
+  HRESULT OnDisplayChanging(const DisplaySettings&) override { return 0; }
+  HRESULT OnDisplayLost() override { return 0; }
   HRESULT OnDisplayReset() override { return 0; }
 
   // The application is going: no more calls into it.

@@ -596,7 +596,13 @@ HRESULT XOglContext::ClearFallbackUniform() {
 
 // --- Driver data of scene objects ----------------------------------------------
 
+void XOglContext::AddDebugTexture(uint32_t uTexture) {
+  if (uTexture != 0 && m_uDebugTextureCount < kMaxDebugTextures) m_aDebugTextures[m_uDebugTextureCount++] = uTexture;
+}
+
 HRESULT XOglContext::ReleasePlatformShapes() {
+  // The driver's texture names went with the old context.
+  m_uDebugTextureCount = 0;
   XOglDrawAction::ForgetPassLocations();
   XOglDrawAction::ForgetWorldDrawStates();
   XOglApiResourceManager* pResources = XOglApiResourceManager::GetInstance();

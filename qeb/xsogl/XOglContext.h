@@ -152,6 +152,12 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   uint32_t GetFramebuffer() const { return m_uFramebuffer; }
   int32_t GetGpuVendor() const { return m_iGpuVendor; }
   XOglApiResourceManager* GetApiResourceManager() const { return m_pApiResources; }
+  // Textures made without pixels of their own, shown by the texture debug
+  // view: the first kMaxDebugTextures are kept, later ones are not.
+  static constexpr uint32_t kMaxDebugTextures = 32;
+  void AddDebugTexture(uint32_t uTexture);
+  uint32_t GetDebugTextureCount() const { return m_uDebugTextureCount; }
+  uint32_t GetDebugTexture(uint32_t i) const { return i < m_uDebugTextureCount ? m_aDebugTextures[i] : 0; }
   // The vendor a vendor string names.
   static int32_t VendorFromString(const char* pszVendor);
 
@@ -186,4 +192,6 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   IXUnknown* m_pDrawAction = nullptr;  // not counted: the render manager holds it
   int32_t m_iCanvasBound = kBoundWindow;
   std::string m_strCompileLog;
+  uint32_t m_aDebugTextures[kMaxDebugTextures] = {};
+  uint32_t m_uDebugTextureCount = 0;
 };

@@ -57,6 +57,13 @@ bool XOglFormatOf(int32_t iFormat, XOglFormat* pOut) {
     case XImage::kImageFormat_DXT5:
       *pOut = {XGL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, 0};
       return true;
+    case XImage::kImageFormat_F16RGB:
+      *pOut = {XGL_RGB16F, XGL_RGB, XGL_FLOAT, 0};
+      return true;
+    case XImage::kImageFormat_F16RGBA:
+    case XImage::kImageFormat_F16RG:
+      *pOut = {XGL_RGBA16F, XGL_RGBA, XGL_FLOAT, 0};
+      return true;
     case XImage::kImageFormat_D24:
     case XImage::kImageFormat_D24S8:
       *pOut = {XGL_DEPTH24_STENCIL8, XGL_DEPTH_STENCIL, XGL_UNSIGNED_INT_24_8, 0};
@@ -70,6 +77,14 @@ bool XOglFormatOf(int32_t iFormat, XOglFormat* pOut) {
     default:
       return false;
   }
+}
+
+// The floating-point formats have no bit count of their own as images: what
+// the driver reads of a level is what their OpenGL form says, four bytes a
+// channel.
+uint32_t XOglFloatPixelBytes(const XOglFormat& f) {
+  if (f.uType != XGL_FLOAT) return 0;
+  return f.uFormat == XGL_RGB ? 12u : 16u;
 }
 
 bool XOglReduceTextures() {
@@ -94,9 +109,12 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
       !std::strstr(pImage->m_Name.c_str(), "landscapenormalmap"))
     pImage->Rescale(std::max(1u, pImage->m_Width / 2u), std::max(1u, pImage->m_Height / 2u));
   if (uTarget == 0) uTarget = b3D ? XGL_TEXTURE_3D : XGL_TEXTURE_2D;
-  const uint8_t* pData = pImage->GetData();
-  const uint64_t uDataSize = pData ? pImage->GetDataSize() : 0;
-  const uint32_t uBits = XImage::BitsPerPixel(pImage->m_Format);
+  // An image without pixels (a target drawn into) gets its levels' storage
+  // only.
+  const uint64_t uDataSize = pImage->GetDataSize();
+  const uint8_t* pData = uDataSize ? pImage->GetData() : nullptr;
+  const uint32_t uFloatBytes = XOglFloatPixelBytes(f);
+  const uint32_t uBits = uFloatBytes ? 0 : XImage::BitsPerPixel(pImage->m_Format);
   uint32_t w = pImage->m_Width;
   uint32_t h = pImage->m_Height;
   const uint32_t uLevels = pImage->m_MipLevels;
@@ -107,7 +125,10 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
       const uint8_t* pLevel = nullptr;
       uint64_t uLevelSize = 0;
       uint32_t uStride = 0;
-      XImage::GetLevelSize(w, h, uBits, pImage->m_Format, uStride, uLevelSize);
+      if (uFloatBytes)
+        uLevelSize = static_cast<uint64_t>(w) * h * uFloatBytes;
+      else
+        XImage::GetLevelSize(w, h, uBits, pImage->m_Format, uStride, uLevelSize);
       if (pData) {
         // A level that the offset table puts outside the data is not sent:
         // the driver would read past the image.
@@ -224,6 +245,10 @@ HRESULT XOglTextureMap(XActionBase* a, XContainer* p) {
     if (pImage->m_MipLevels < 2 && bMip)
       gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_LINEAR));
     XOglUploadImage(pImage, false, XGL_TEXTURE_2D);
+    // A texture without pixels of its own (a target drawn into) is one the
+    // context's texture debug view can show.
+    if (pImage->GetDataSize() == 0)
+      if (XOglContext* pContext = d->GetOglContext()) pContext->AddDebugTexture(pMap->m_ApiHandle);
   }
   return 0;
 }

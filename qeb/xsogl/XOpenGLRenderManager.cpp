@@ -302,6 +302,35 @@ HRESULT XOpenGLRenderManager::ResetDisplay() {
 
 HRESULT XOpenGLRenderManager::SetFullscreen(bool bFullscreen) {
   m_Settings.bFullscreen = bFullscreen ? 1 : 0;
+  // Without a display (not initialised, or none could be made) only the
+  // request changes.
+  if (!m_bInitialised || !m_pWindow) return 0;
+  const std::vector<IXRenderEventHandler*> handlers(m_Handlers);
+  for (IXRenderEventHandler* p : handlers) p->OnDisplayChanging(m_Settings);
+  ReleaseDisplayObjects();
+  for (IXRenderEventHandler* p : handlers) p->OnDisplayLost();
+  // The new display: the host's game display again when there is one. An
+  // own window that cannot cover the screen is made as a window instead, so
+  // that the game keeps a display to draw on.
+  // The request stays as asked; the settings the display was made with say
+  // what it is.
+  HRESULT hr = CreateDisplayObjects(0);
+  if (FAILED(hr) && m_Settings.bFullscreen) {
+    QebPrintf("XOpenGLRenderManager: no full-screen display could be made (0x%08X): the display is made as a "
+              "window\n",
+              static_cast<uint32_t>(hr));
+    m_Settings.bFullscreen = 0;
+    hr = CreateDisplayObjects(0);
+    m_Settings.bFullscreen = 1;
+  }
+  if (FAILED(hr)) {
+    QebPrintf("XOpenGLRenderManager: the display could not be made again after a full-screen switch (0x%08X): "
+              "nothing is drawn\n",
+              static_cast<uint32_t>(hr));
+    return hr;
+  }
+  for (IXRenderEventHandler* p : handlers) p->OnWindowChanged(static_cast<IXUnknown*>(m_pWindow));
+  for (IXRenderEventHandler* p : handlers) p->OnDisplayReset();
   return 0;
 }
 

@@ -204,6 +204,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   bool IsDrawing() const { return m_pDrawAction != nullptr && !m_SceneRoots.empty(); }
   uint32_t GetFrameCount() const { return m_uFrames; }
   uint32_t GetDisplayResetCount() const { return m_uResets; }
+  // The settings the display was last made with.
+  const DisplaySettings* GetCurrentSettings() const { return &m_CurrentSettings; }
   const XRenderInit& GetRenderInit() const { return m_Init; }
 
   // The display objects Initialise makes: the screen, the window (the

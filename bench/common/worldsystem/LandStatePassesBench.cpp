@@ -1,9 +1,10 @@
 // The land damage passes on llvmpipe (EGL surfaceless). Targets: the
 // dirty-rectangle read-back after one blast <= 0.5 ms; the whole land-state
 // extraction (1024 x 4096 bytes), the drawing of one blast's damage and
-// collision passes, the same passes on the CPU and the damage target's
-// recovery after a lost render context are measured; the water's (and, where the match is
-// drawn, the landscape's) update per tick <= 0.2 ms.
+// collision passes, a damage queue of 100 blasts, the same passes on the
+// CPU and the damage target's recovery after a lost render context are
+// measured; the water's (and, where the match is drawn, the landscape's)
+// update per tick <= 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -91,7 +92,8 @@ void BM_BlastReadBack(benchmark::State& state) {
 }
 BENCHMARK(BM_BlastReadBack)->Unit(benchmark::kMicrosecond);
 
-// The GPU's damage and collision passes for one blast and the read of the
+// The GPU's damage and collision passes for a damage queue of one blast,
+// and of 100 (a volley handed over in one tick), and the read of the
 // collision pass's rectangle.
 void BM_BlastDrawAndConvert(benchmark::State& state) {
   LandStateBenchWorld* w = BenchWorld(state);
@@ -99,7 +101,7 @@ void BM_BlastDrawAndConvert(benchmark::State& state) {
   uint32_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    AddBlast(w, i);
+    for (int64_t b = 0; b < state.range(0); ++b) AddBlast(w, i);
     w->dm.m_bLogicTicked = 1;
     w->dm.Update();
     LandStateBenchWorld::Finish();
@@ -108,7 +110,7 @@ void BM_BlastDrawAndConvert(benchmark::State& state) {
     LandStateBenchWorld::Finish();
   }
 }
-BENCHMARK(BM_BlastDrawAndConvert)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlastDrawAndConvert)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // A lost render context's recovery: the damage pass made again and the
 // whole target written back from the CPU's copy (at the next render step).

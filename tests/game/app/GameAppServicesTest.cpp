@@ -53,6 +53,12 @@
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xapp/Message.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xsogl/XGLContextBase.h"
+#include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "qeb/xsound/XAudioLoadingCallback.h"
 #include "qeb/xwad/XWadSystem.h"
@@ -87,6 +93,14 @@ class GameAppServicesTest : public GameAppFixture {
   void TearDown() override {
     GameAppFixture::TearDown();
     ES_System::DestroyInstance();
+  }
+  // The game's own scene script in place of the fixture's empty one.
+  void UseGameSceneScript() {
+    const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
+    std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(strText.empty());
+    apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
   }
 };
 
@@ -283,12 +297,7 @@ TEST_F(GameAppServicesTest, TheEditorModeLeavesThePlatformRunningAtShutdown) {
 }
 
 TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCamerasView) {
-  // The game's own scene script.
-  const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-  std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
-  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(strText.empty());
-  apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
+  UseGameSceneScript();
   ASSERT_EQ(StartApp(""), 0);
   OglGameRenderEventHandler* pHandler = m_pApp->GetGameRenderEventHandler();
   ASSERT_NE(pHandler, nullptr);
@@ -362,8 +371,84 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   EXPECT_EQ(m_pApp->GetGameRenderEventHandler(), nullptr);
 }
 
+// Alt+Enter switches the display as the program does: the render manager
+// makes its context again, the game's handler reloads the scene script with
+// the layers' contents and hands the surfaces that outlive a context to the
+// new one; the frames go on drawing the script's passes.
+TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurfacesThatOutliveIt) {
+  UseGameSceneScript();
+  ASSERT_EQ(StartApp(""), 0);
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ASSERT_NE(pRenderManager, nullptr);
+  XOglContext* pOld = pRenderManager->GetContext();
+  if (!pOld) GTEST_SKIP() << "no render context here";
+  OglGameRenderEventHandler* pHandler = m_pApp->GetGameRenderEventHandler();
+  ASSERT_NE(pHandler, nullptr);
+  SceneScriptMan* pScenes = SceneScriptMan::GetInstance();
+  ASSERT_NE(pScenes, nullptr);
+  const uint32_t uLoads = pScenes->GetLoadCount();
+  const uint32_t uResets = pHandler->GetResetCount();
+  const bool bWasFullscreen = pRenderManager->GetDisplaySettings()->bFullscreen != 0;
+
+  // Surfaces of the old context: two that are kept, one that is not.
+  for (const char* pszName : {"AmbientMap", "DRS_FullSurfaceColor", "Scratch"})
+    ASSERT_EQ(pOld->CreateRenderSurface(pszName, 16, 16, XImage::kImageFormat_A8R8G8B8), 0) << pszName;
+  const QebPtr<XTextureMap> pAmbient(pOld->FindRenderSurface("AmbientMap"));
+  const QebPtr<XTextureMap> pDamage(pOld->FindRenderSurface("DRS_FullSurfaceColor"));
+  // And a node in a layer of the script.
+  QebPtr<XGroup> pNode(static_cast<XGroup*>(XContainerFromUnknown(XGroup::c_class.CreateInstance())));
+  SceneLayer* pFade = pRenderManager->GetSceneScript()->FindLayer("PostProcessA:PPL_Fade");
+  ASSERT_NE(pFade, nullptr);
+  XMFImpl::AppendInterface(pFade->GetRootNode(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(pNode.Get()));
+
+  m_pApp->OnMessage(new Message(kMsgAltEnter));
+  m_pApp->Tick(1.0f / 60.0f);
+
+  // Full screen where an own window can cover a screen; without a screen
+  // (off-screen runs) the display is made again as a window.
+  EXPECT_TRUE(pRenderManager->GetCurrentSettings()->bFullscreen == 0 || !bWasFullscreen);
+  EXPECT_EQ(pHandler->GetResetCount(), uResets + 1);
+  EXPECT_EQ(pScenes->GetLoadCount(), uLoads + 1);
+  XOglContext* pNew = pRenderManager->GetContext();
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_EQ(pNew->FindRenderSurface("AmbientMap"), pAmbient.Get());
+  EXPECT_EQ(pNew->FindRenderSurface("DRS_FullSurfaceColor"), pDamage.Get());
+  XTextureMap* pScratch = pNew->FindRenderSurface("Scratch");  // the new context's fallback, if any
+  EXPECT_TRUE(!pScratch || !(pScratch->m_Texture && pScratch->m_Texture->m_Name == "Scratch"));
+  for (uint32_t i = 0; i < OglGameRenderEventHandler::kKeptSurfaceCount; ++i)
+    EXPECT_EQ(pHandler->GetHeldSurface(i), nullptr) << i;
+  SceneLayer* pNewFade = pRenderManager->GetSceneScript()->FindLayer("PostProcessA:PPL_Fade");
+  ASSERT_NE(pNewFade, nullptr);
+  ASSERT_EQ(XSListCount(pNewFade->GetRootNode()->m_Children), 2u);
+  EXPECT_EQ(XSListEntry(pNewFade->GetRootNode()->m_Children, 1), pNode.Get());
+
+  // The next frame draws the script's passes on the new context.
+  pRenderManager->Render(1.0f / 60.0f, -1, -1);
+  EXPECT_FALSE(pRenderManager->GetLastFramePasses().empty());
+  // And Alt+Enter again switches back.
+  m_pApp->OnMessage(new Message(kMsgAltEnter));
+  m_pApp->Tick(1.0f / 60.0f);
+  EXPECT_EQ(pRenderManager->GetCurrentSettings()->bFullscreen != 0, bWasFullscreen);
+  EXPECT_EQ(pHandler->GetResetCount(), uResets + 2);
+  EXPECT_EQ(pRenderManager->GetContext()->FindRenderSurface("AmbientMap"), pAmbient.Get());
+  m_pApp->ShutdownApp();
+}
+
+namespace {
+// What a later pass of the frame sees of the colour mask's alpha, as the
+// state cache holds it (-1: no context).
+int g_iAlphaSeen = -1;
+void SeeAlphaWrite(SceneCallRecord*, const char*, void*) {
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  const XGLContextBase* pContext = gl ? gl->GetContext() : nullptr;
+  g_iAlphaSeen = pContext ? pContext->m_ColorMask[3] : -1;
+}
+}  // namespace
+
 // The scene script's commands act on the frame that runs them: a pass that
-// disables itself is drawn once; the alpha-write commands run beside it.
+// disables itself is drawn once; the alpha-write commands switch the colour
+// mask's alpha for the passes that follow.
 TEST_F(GameAppServicesTest, AScriptCommandDisablesThePassThatRunsIt) {
   apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss",
                      "Define Pass 'Always' Using Canvas None Transparent\n"
@@ -377,12 +462,19 @@ TEST_F(GameAppServicesTest, AScriptCommandDisablesThePassThatRunsIt) {
   SceneScript* pScript = pRenderManager->GetSceneScript();
   ASSERT_NE(pScript, nullptr);
   ASSERT_NE(pScript->FindPass("Once"), nullptr);
+  ASSERT_EQ(pScript->RegisterFunction(&SeeAlphaWrite, "SeeAlphaWrite"), 0);
+  ASSERT_EQ(pScript->Parse("Define Pass 'Probe' Using Canvas None Transparent\n"
+                           "{\n\t'P' Call Function 'SeeAlphaWrite'\n}\n"),
+            0);
+  g_iAlphaSeen = -1;
   pRenderManager->Render(1.0f / 60.0f, -1, -1);
-  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always", "Once"}));
+  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always", "Once", "Probe"}));
   EXPECT_FALSE(pScript->FindPass("Once")->IsEnabled());
   EXPECT_TRUE(pScript->FindPass("Always")->IsEnabled());
+  EXPECT_EQ(g_iAlphaSeen, 0);  // "Once" turned alpha writes off after "Always" turned them on
   pRenderManager->Render(1.0f / 60.0f, -1, -1);
-  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always"}));
+  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always", "Probe"}));
+  EXPECT_EQ(g_iAlphaSeen, 1);
   m_pApp->ShutdownApp();
 }
 

@@ -9,6 +9,7 @@
 
 #include "XGLTestSupport.h"
 #include "qeb/xbase/ComponentRegistry.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XActionClass.h"
@@ -400,6 +401,69 @@ TEST_F(XOglDrawActionTest, UnmappedFormatsAreRefusedBeforeAnyCall) {
   pImage->m_Format = XImage::kImageFormat_R5G6B5;
   EXPECT_FALSE(XOglUploadImage(pImage, false, 0));
   EXPECT_EQ(d.calls.size(), 0u);
+}
+
+// Half-float images go up in their floating-point form; a level whose
+// bytes would not hold what the driver reads in that form is not sent.
+TEST_F(XOglDrawActionTest, HalfFloatImagesUploadAsFloatTexturesWithinTheirData) {
+  struct Case {
+    int32_t iFormat;
+    uint32_t uInternal, uFormat;
+  };
+  for (const Case& c : {Case{XImage::kImageFormat_F16RGB, XGL_RGB16F, XGL_RGB},
+                        Case{XImage::kImageFormat_F16RGBA, XGL_RGBA16F, XGL_RGBA},
+                        Case{XImage::kImageFormat_F16RG, XGL_RGBA16F, XGL_RGBA}}) {
+    // A target without pixels: every level sized, no data.
+    XImage* pImage = Make<XImage>();
+    pImage->m_Format = c.iFormat;
+    pImage->m_Width = 8;
+    pImage->m_Height = 2;
+    pImage->m_MipLevels = 2;
+    d.ClearCalls();
+    EXPECT_TRUE(XOglUploadImage(pImage, false, 0));
+    const std::string strFirst = "glTexImage2D(" + std::to_string(XGL_TEXTURE_2D) + ",0," +
+                                 std::to_string(c.uInternal) + ",8,2,0," + std::to_string(c.uFormat) + "," +
+                                 std::to_string(XGL_FLOAT);
+    EXPECT_EQ(d.Count(strFirst), 1u) << c.iFormat;
+    EXPECT_EQ(Uploads(), (std::vector<std::pair<int, int>>{{8, 2}, {4, 1}})) << c.iFormat;
+  }
+  // The 48 bytes of a 4 x 4 colour image are far less than the 192 a 4 x 4
+  // float RGB level takes: refused before the driver reads them.
+  XImage* pSmall = Image("small", 4, 4, 1);
+  pSmall->m_Format = XImage::kImageFormat_R8G8B8;
+  ASSERT_TRUE(pSmall->AllocateLevels(true));
+  pSmall->m_Format = XImage::kImageFormat_F16RGB;
+  d.ClearCalls();
+  QebAssertCapture asserts;
+  XOglUploadImage(pSmall, false, 0);
+  EXPECT_EQ(d.Count("glTexImage2D("), 0u);
+  EXPECT_TRUE(asserts.HasExpression("outside the image's data"));
+}
+
+// Textures made without pixels are listed for the context's texture debug
+// view, at most 32 of them; a lost context empties the list.
+TEST_F(XOglDrawActionTest, TexturesWithoutPixelsAreListedForTheDebugView) {
+  XOglTextureMap* pWithPixels = Map(Image("pixels", 4, 4, 1));
+  a->Dispatch(pWithPixels);
+  EXPECT_EQ(ctx->GetDebugTextureCount(), 0u);
+  std::vector<uint32_t> names;
+  for (int i = 0; i < 34; ++i) {
+    XImage* pImage = Make<XImage>();
+    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+    pImage->m_Width = 16;
+    pImage->m_Height = 16;
+    XOglTextureMap* pMap = Map(pImage);
+    a->Dispatch(pMap);
+    ASSERT_NE(pMap->m_ApiHandle, 0u);
+    names.push_back(pMap->m_ApiHandle);
+    // Bound again, an existing texture is not listed a second time.
+    a->Dispatch(pMap);
+  }
+  ASSERT_EQ(ctx->GetDebugTextureCount(), XOglContext::kMaxDebugTextures);
+  for (uint32_t k = 0; k < XOglContext::kMaxDebugTextures; ++k) EXPECT_EQ(ctx->GetDebugTexture(k), names[k]) << k;
+  EXPECT_EQ(ctx->GetDebugTexture(XOglContext::kMaxDebugTextures), 0u);
+  ctx->ReleasePlatformShapes();
+  EXPECT_EQ(ctx->GetDebugTextureCount(), 0u);
 }
 
 TEST_F(XOglDrawActionTest, LightRadiusAndSkippedLights) {

@@ -29,10 +29,24 @@ struct CountingHandler : IXRenderEventHandler {
   QebClass* GetClass() override { return nullptr; }
   HRESULT OnBeginFrame() override { return ++iBegin, 0; }
   HRESULT OnEndFrame() override { return ++iEnd, 0; }
-  HRESULT OnWindowChanged(IXUnknown*) override { return 0; }
-  HRESULT OnDisplayReset() override { return ++iReset, 0; }
+  HRESULT OnWindowChanged(IXUnknown*) override { return events.push_back("window"), 0; }
+  HRESULT OnDisplayChanging(const DisplaySettings& rRequested) override {
+    events.push_back(std::string("changing ") + (rRequested.bFullscreen ? "full" : "windowed") +
+                     (pRm && pRm->GetContext() ? " with context" : " without context"));
+    return 0;
+  }
+  HRESULT OnDisplayLost() override {
+    events.push_back(std::string("lost") + (pRm && pRm->GetContext() ? " with context" : " without context"));
+    return 0;
+  }
+  HRESULT OnDisplayReset() override {
+    events.push_back(std::string("reset") + (pRm && pRm->GetContext() ? " with context" : " without context"));
+    return ++iReset, 0;
+  }
   uint32_t uRefs = 0;
   int iBegin = 0, iEnd = 0, iReset = 0;
+  XOpenGLRenderManager* pRm = nullptr;  // what the events look at
+  std::vector<std::string> events;
 };
 }  // namespace
 
@@ -157,6 +171,7 @@ TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) 
 
 #include "XGLFakeDriver.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
@@ -210,21 +225,34 @@ TEST(XOpenGLRenderManagerTest, ApplyingAModeSwitchesSwapIntervalAtOnceAndSizeLat
   EXPECT_EQ(pRm->ApplyDisplayMode(nullptr), E_POINTER);
 }
 
-TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdownLetsGo) {
+namespace {
+// The recording driver and the host's "Game" display, as the shell
+// registers it: its id, 0 when it cannot be made.
+uint32_t HostGameDisplay(XGLTestHost& host) {
   StartSceneLibraryOnce();
-  ASSERT_EQ(XGLFakeDriver::Get().InstallAndInitialise(), 0);
-  XGLTestHost host;
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  ASSERT_NE(pDisplays, nullptr);
-  auto* pGame = new XGLDisplay;
-  const uint32_t uGame = pDisplays->Create(pGame, "Game", &host, &host);
-  ASSERT_NE(uGame, 0u);
-
+  if (XGLFakeDriver::Get().InstallAndInitialise() != 0 || !pDisplays) return 0;
+  return pDisplays->Create(new XGLDisplay, "Game", &host, &host);
+}
+// A render manager asking for a 320 x 200 display.
+QebPtr<XOpenGLRenderManager> RenderManager320x200() {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
   DisplaySettings settings;
   settings.iWidth = 320;
   settings.iHeight = 200;
   pRm->SetDisplaySettings(&settings);
+  return pRm;
+}
+}  // namespace
+
+TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdownLetsGo) {
+  XGLTestHost host;
+  const uint32_t uGame = HostGameDisplay(host);
+  ASSERT_NE(uGame, 0u);
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  XDisplayBase* pGame = pDisplays->Get(uGame);
+
+  QebPtr<XOpenGLRenderManager> pRm = RenderManager320x200();
   XRenderInit init;
   ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
   ASSERT_NE(pRm->GetWindow(), nullptr);
@@ -243,6 +271,53 @@ TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdow
   EXPECT_EQ(pRm->GetWindow(), nullptr);
   EXPECT_EQ(pRm->GetContext(), nullptr);
   EXPECT_EQ(pDisplays->Get(uGame), pGame);  // the host's display stays
+  pDisplays->Destroy(uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+// A full-screen switch makes the display again: the handlers hear of it
+// before the old context goes, after it has gone and once the new one is
+// made on the host's display; before Initialise only the request changes.
+TEST(XOpenGLRenderManagerTest, AFullScreenSwitchMakesTheDisplayAgainBetweenItsEvents) {
+  XGLTestHost host;
+  const uint32_t uGame = HostGameDisplay(host);
+  ASSERT_NE(uGame, 0u);
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+
+  QebPtr<XOpenGLRenderManager> pRm = RenderManager320x200();
+  CountingHandler handler;
+  handler.pRm = pRm.Get();
+  ASSERT_EQ(pRm->AddRenderEventHandler(&handler), 0);
+  EXPECT_EQ(pRm->SetFullscreen(true), 0);
+  EXPECT_TRUE(handler.events.empty());
+  EXPECT_EQ(pRm->GetDisplaySettings()->bFullscreen, 1);
+
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  ASSERT_NE(pRm->GetContext(), nullptr);
+  // A named surface of the old context, to tell the contexts apart.
+  ASSERT_EQ(pRm->GetContext()->CreateRenderSurface("Old", 8, 8, XImage::kImageFormat_A8R8G8B8), 0);
+  ASSERT_EQ(pRm->GetContext()->GetRenderSurfaceCount(), 1u);
+  EXPECT_EQ(pRm->SetFullscreen(false), 0);
+  EXPECT_EQ(handler.events, (std::vector<std::string>{"changing windowed with context", "lost without context",
+                                                      "window", "reset with context"}));
+  EXPECT_EQ(handler.iReset, 1);
+  ASSERT_NE(pRm->GetContext(), nullptr);
+  EXPECT_EQ(pRm->GetContext()->GetRenderSurfaceCount(), 0u);
+  ASSERT_NE(pRm->GetWindow(), nullptr);
+  EXPECT_EQ(pRm->GetWindow()->GetDisplayId(), uGame);
+  EXPECT_EQ(pRm->GetCurrentSettings()->bFullscreen, 0);
+  int32_t w = 0, h = 0;
+  pRm->GetContext()->GetViewport(nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+
+  // Without a display to attach to, the switch reports that none was made.
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  handler.events.clear();
+  EXPECT_EQ(pRm->SetFullscreen(true), 0);
+  EXPECT_TRUE(handler.events.empty());
+  EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), 0);
   pDisplays->Destroy(uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
