@@ -767,7 +767,7 @@ bool ZarnPoser::IsValidData(const Data& d) {
   if (!std::isfinite(d.m_ThoughtTime)) return false;
   const uint8_t* pBools[] = {&d.m_HasBubble, &d.m_ThoughtShown, &d.m_ThoughtStartDone, &d.m_ThoughtEndDone,&d.m_ForceRefresh, &d.m_Held, &d.m_AlwaysShow, &d.m_ShowDuringFire, &d.m_WalkStop,
                              &d.m_HasHoldIdle, &d.m_HoldWhileInvisible, &d.m_Powered, &d.m_DrawRestart,
-                             &d.m_StayInFired, &d.m_Overlay, &d.m_PendingRemoval, &d.m_Visible, &d.m_TailOverride};
+                             &d.m_StayInFired, &d.m_Overlay, &d.m_PendingRemoval, &d.m_Visible, &d.m_TailOverride, &d.m_JetThrust};
   for (const uint8_t* pb : pBools)
     if (*pb > 1) return false;
   const float afTimes[] = {d.m_Main.m_fTime,      d.m_Main.m_fLength,  d.m_Main.m_fSpeed, d.m_GadgetSlot.m_fTime,

@@ -148,7 +148,9 @@ class ZarnPoser : public ZarnPoserCore {
     uint8_t m_HasBubble;
     uint8_t m_Pad4[3];
     float m_ThoughtTime;  // seconds since the bubble's "Start" or "End" began
-    uint8_t m_Reserved[84];
+    uint8_t m_JetThrust;  // a jet pack held by the creature is thrusting
+    uint8_t m_Pad5[3];
+    uint8_t m_Reserved[80];
   };
 
   // The gadget pose record, read from a "Poser" block.
@@ -217,7 +219,12 @@ class ZarnPoser : public ZarnPoserCore {
   void RemoveGadgetLater();
   void SetGadgetPose(uint32_t uPose, bool bForce);
   void SetAimParameter(float x);
+  // The creature mesh's rotation in radians (a rope swing or a kamikaze
+  // flight turns the whole body); applied on the next graphical update.
   void SetMeshRotation(float x, float y, float z);
+  // Whether a jet pack held by the creature is thrusting this tick.
+  void SetJetThrust(bool bOn);
+  bool IsJetThrust() const { return m_Ld.m_JetThrust != 0; }
   void SetOverlay(bool bOn) { m_Ld.m_Overlay = bOn ? 1 : 0; }
   void SetPowerTime(float t) { m_Ld.m_PowerTime = t; }
   bool IsHoldingPhase() const { return m_Ld.m_GadgetPhase >= kHold && m_Ld.m_GadgetPhase <= kAim; }

@@ -211,6 +211,11 @@ void ZarnPoser::SetMeshRotation(float x, float y, float z) {
   m_Ld.m_MeshRot[2] = z;
 }
 
+void ZarnPoser::SetJetThrust(bool bOn) {
+  if (IsInSimulation()) return;
+  m_Ld.m_JetThrust = bOn ? 1 : 0;
+}
+
 void ZarnPoser::UpdateGadgetLogical(float dt) {
   Data& d = m_Ld;
   Slot& s = d.m_GadgetSlot;

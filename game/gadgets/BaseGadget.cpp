@@ -899,6 +899,10 @@ bool BaseGadget::StartOwnerLoopPose() {
   return true;
 }
 
+void BaseGadget::SetOwnerBodyRotation(float fAngle) {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->SetMeshRotation(0.0f, 0.0f, fAngle);
+}
+
 void BaseGadget::StartOwnerPose7() {
   if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->GadgetLoop();
 }

@@ -279,6 +279,9 @@ class BaseGadget : public BaseEntity {
   void StartOwnerPose7();
   void StartOwnerTurnPose();
   bool IsOwnerInTurnPose();
+  // Turns the owner creature's whole body by an angle in radians about the
+  // view axis (0 stands it upright again).
+  void SetOwnerBodyRotation(float fAngle);
   // Marks the held weapon for putting away, stamped with the poser's clock.
   void HolsterOwnerWeapon();
   void StopHoldSound() {}

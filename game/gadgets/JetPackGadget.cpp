@@ -6,6 +6,7 @@
 
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/gadgets/GadgetChainBlock.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/GadgetKindData.h"
@@ -180,6 +181,7 @@ void JetPackGadget::UpdateReady(GadgetParams& rParams) {
   d.m_State = kJetPackState_Flying;
   if (!IsInSimulation())
     if (StatsMan* pStats = StatsMan::GetInstance()) pStats->StartJetPackTimer();
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->SetJetThrust(false);
 }
 
 void JetPackGadget::UpdateFlying(GadgetParams& rParams) {
@@ -228,6 +230,8 @@ void JetPackGadget::UpdateFlying(GadgetParams& rParams) {
     d.m_ThrustUp = 0;
   }
   const bool bActed = d.m_ThrustLeft != 0 || d.m_ThrustRight != 0 || d.m_ThrustUp != 0;
+  // Both sides held count as thrusting here, though they push nowhere.
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->SetJetThrust(bLeft || bRight || bUp);
   // Lift-off: sideways thrust on the ground lifts too, a pixel more each tick.
   const bool bOnGround = rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround);
   if (bOnGround && (d.m_ThrustLeft != 0 || d.m_ThrustRight != 0)) {

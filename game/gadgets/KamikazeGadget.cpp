@@ -165,6 +165,7 @@ void KamikazeGadget::UpdateFlying(GadgetParams& rParams) {
   }
   StartOwnerFirePose();
   rParams.m_InputFlags.Set(4, false);
+  SetOwnerBodyRotation(d.m_BodyRotation);
   m_uLastBlasts = 0;
 
   // The flying creature: the main game's (a simulation has no phantom of
@@ -335,6 +336,7 @@ void KamikazeGadget::Finish(GadgetParams& rParams) {
   rParams.m_InputFlags.Set(4, false);
   OnCompletion();
   d.m_State = kKamikaze_Done;
+  SetOwnerBodyRotation(0.0f);
   // The creature dies with its own explosion. Inside an AI simulation the
   // real creature is never touched: the simulation only learns the turn is
   // over.

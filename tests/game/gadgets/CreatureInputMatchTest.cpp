@@ -24,6 +24,7 @@
 #include "game/gadgets/ParachuteGadget.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -123,6 +124,8 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
                 static_cast<uint32_t>(pJet->GetLogicalData().m_PoserTweak));
       const uint32_t uPhase = pPoser->GetData().m_GadgetPhase;
       EXPECT_TRUE(uPhase == ZarnPoser::kPreLoop || uPhase == ZarnPoser::kLoop) << uPhase;
+      // Thrusting, the poser knows it.
+      EXPECT_TRUE(pPoser->IsJetThrust());
     }
     // The fuel left is the creature's HUD number; its plate shows it, cut
     // towards zero, in place of the health.
@@ -146,6 +149,11 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
     EXPECT_GT(pZarn->GetLegacyPosition().x, fStartX + 10.0f);
     EXPECT_EQ(pZarn->GetFacing(), 1);
     Feed(kZero, "ZarnRight", 0.0f);
+    // Coasting on no stick, the pack does not thrust.
+    Tick();
+    if (pPoser != nullptr) {
+      EXPECT_FALSE(pPoser->IsJetThrust());
+    }
     // Fire again puts the pack out; the creature comes down to the ground.
     Feed(kPositive, "ZarnFireWeapon", 1.0f);
     Tick();
@@ -184,6 +192,16 @@ TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndThe
   Tick();
   Feed(kZero, "ZarnFireWeapon", 0.0f);
   ASSERT_TRUE(TickUntil([&] { return pChute->GetState() == ParachuteGadget::kParachuteState_Open; }, 10));
+  // The opening is announced on the turn record until the front end has
+  // acknowledged it and the record has run once more.
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  ASSERT_NE(pStats, nullptr);
+  EXPECT_TRUE(pStats->IsParachuteToggled());
+  Tick();
+  EXPECT_TRUE(pStats->IsParachuteToggled());
+  pStats->AcknowledgeParachuteToggled();
+  Tick();
+  EXPECT_FALSE(pStats->IsParachuteToggled());
   // A free fall would have reached the ground within a second; under the
   // canopy the creature is still high up, and the stick steers it against
   // the wind: steered right it drifts further right than steered left.
@@ -206,6 +224,10 @@ TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndThe
   EXPECT_LT(pZarn->GetLegacyPosition().y, fGroundY - 200.0f);
   EXPECT_LT(pZarn->GetVelocity().y, 5.0f);
   EXPECT_TRUE(pZarn->IsGadgetMoving());
+  // On the ground the canopy closes, announced as the opening was.
+  EXPECT_FALSE(pStats->IsParachuteToggled());
+  EXPECT_TRUE(TickUntil([&] { return pChute->GetState() == ParachuteGadget::kParachuteState_Done; }, 1800));
+  EXPECT_TRUE(pStats->IsParachuteToggled());
 }
 
 TEST_F(CreatureInputMatchTest, TheFirePressRunsTheCurrentCreaturesLegacyFiringStatesInTheMatch) {
