@@ -149,8 +149,10 @@ class ZarnPoser : public ZarnPoserCore {
     uint8_t m_Pad4[3];
     float m_ThoughtTime;  // seconds since the bubble's "Start" or "End" began
     uint8_t m_JetThrust;  // a jet pack held by the creature is thrusting
-    uint8_t m_Pad5[3];
-    uint8_t m_Reserved[80];
+    uint8_t m_TorchOn;    // the body aims a burning torch at m_TorchAngle
+    uint8_t m_Pad5[2];
+    float m_TorchAngle;  // degrees, as the aim
+    uint8_t m_Reserved[76];
   };
 
   // The gadget pose record, read from a "Poser" block.
@@ -225,6 +227,9 @@ class ZarnPoser : public ZarnPoserCore {
   // Whether a jet pack held by the creature is thrusting this tick.
   void SetJetThrust(bool bOn);
   bool IsJetThrust() const { return m_Ld.m_JetThrust != 0; }
+  // Aims the body with a burning torch (or stops): an angle of 45 to 135
+  // degrees either way is kept, any other is held at 90 on its side.
+  void SetTorchAngle(bool bOn, float fDegrees);
   void SetOverlay(bool bOn) { m_Ld.m_Overlay = bOn ? 1 : 0; }
   void SetPowerTime(float t) { m_Ld.m_PowerTime = t; }
   bool IsHoldingPhase() const { return m_Ld.m_GadgetPhase >= kHold && m_Ld.m_GadgetPhase <= kAim; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/audio/SoundMan.h"
+#include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/GadgetEntityScan.h"
@@ -26,6 +27,7 @@ namespace FirePunchGadgetLocal {
 constexpr float kPosePeriod = 0.55f;
 // How far below a falling owner the landing probe reaches.
 constexpr int32_t kLandingProbe = 30;
+constexpr float kPi = 3.1415927f;
 }  // namespace FirePunchGadgetLocal
 
 FirePunchGadget::FirePunchGadget() { std::memset(&m_FireLd, 0, sizeof(m_FireLd)); }
@@ -60,6 +62,16 @@ void FirePunchGadget::Complete() {
   m_FireLd.m_State = kFirePunch_Done;
   ResetOwnerPose();
   OnCompletion();
+  StopTrailEffect(false);
+}
+
+int32_t FirePunchGadget::UpdateTrailEffect(const GadgetParams& rParams) {
+  const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
+  // The flames stream downwards from the rising fist.
+  const float afRotation[3] = {0.0f, 0.0f, FirePunchGadgetLocal::kPi};
+  if (iTrail != -1)
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->SetRotation(iTrail, afRotation);
+  return iTrail;
 }
 
 void FirePunchGadget::UpdateGadget(GadgetParams& rParams) {
@@ -134,6 +146,7 @@ void FirePunchGadget::UpdateFlying(GadgetParams& rParams) {
   rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, false);
   // The wind-up on the ground.
   if (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) && d.m_PoseMark > t) return;
+  UpdateTrailEffect(rParams);
   if (t - d.m_PoseMark > FirePunchGadgetLocal::kPosePeriod) {
     StartOwnerPose4();
     d.m_PoseMark = t;

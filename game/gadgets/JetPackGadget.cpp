@@ -367,22 +367,23 @@ void JetPackGadget::UpdateStopping(GadgetParams& rParams) {
   d.m_State = kJetPackState_Done;
 }
 
-void JetPackGadget::UpdateTrailEffect(const GadgetParams& rParams) {
-  m_Ld.m_TrailStarted = 1;
+int32_t JetPackGadget::UpdateTrailEffect(const GadgetParams& rParams) {
+  const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
   JetPackData& d = m_JetLd;
   // The byte follows the burn, not the sound: a run without sound keeps the
   // same block.
-  if (d.m_TrailSoundOn != 0) return;
+  if (d.m_TrailSoundOn != 0) return iTrail;
   d.m_TrailSoundOn = 1;
   d.m_ReleaseSoundDone = 0;
   d.m_SoundX = rParams.m_PosX;
   d.m_SoundY = -rParams.m_PosY;
   if (m_pTrailSound != nullptr && !m_pTrailSound->IsPlaying())
     m_pTrailSound->PlayAt(XVector2f{d.m_SoundX, d.m_SoundY}, 0);
+  return iTrail;
 }
 
-void JetPackGadget::StopTrailEffect() {
-  m_Ld.m_TrailStarted = 0;
+void JetPackGadget::StopTrailEffect(bool bImmediate) {
+  BaseGadget::StopTrailEffect(bImmediate);
   if (IsInSimulation() || m_JetLd.m_TrailSoundOn == 0) return;
   m_JetLd.m_TrailSoundOn = 0;
   if (m_pTrailSound != nullptr && m_pTrailSound->IsPlaying()) m_pTrailSound->Stop(1);

@@ -7,6 +7,7 @@
 // the fire press runs its legacy burst through the firing states.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDPanel.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/BlowTorchGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/JetPackGadget.h"
 #include "game/gadgets/ParachuteGadget.h"
@@ -228,6 +231,42 @@ TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndThe
   EXPECT_FALSE(pStats->IsParachuteToggled());
   EXPECT_TRUE(TickUntil([&] { return pChute->GetState() == ParachuteGadget::kParachuteState_Done; }, 1800));
   EXPECT_TRUE(pStats->IsParachuteToggled());
+}
+
+// While the torch burns the creature's body aims it: the aim, held to 45..135
+// degrees either way (90 on its side beyond that). When the use ends and
+// the torch is put out, the body stops aiming.
+TEST_F(CreatureInputMatchTest, TheBurningTorchAimsTheCreaturesBodyUntilTheTorchIsPutOut) {
+  float fGroundY = 0.0f;
+  Zarn* pZarn = StartInTurn(fGroundY);
+  ASSERT_NE(pZarn, nullptr);
+  auto* pTorch = static_cast<BlowTorchGadget*>(Equip(pZarn, EquipEnum::kEquip_BlowTorch));
+  ASSERT_NE(pTorch, nullptr);
+  ASSERT_TRUE(pTorch->GetClass()->IsKindOf(&BlowTorchGadget::c_class));
+  const ZarnPoser* pPoser = pZarn->GetPoser();
+  ASSERT_NE(pPoser, nullptr);
+  EXPECT_EQ(pPoser->GetData().m_TorchOn, 0);
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  Tick();
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return pTorch->GetTorchState() == BlowTorchGadget::kTorch_Burning; }, 60));
+  const AimAngleHelper* pAim = GadgetMan::GetInstance()->GetAimAngleHelper();
+  int iBurning = 0;
+  for (int i = 0; i < 20; ++i) {
+    Tick();
+    if (pTorch->GetTorchState() != BlowTorchGadget::kTorch_Burning) break;
+    ++iBurning;
+    const int32_t iFacing = pZarn->GetFacing() > 0 ? 1 : 0;
+    float fExpected = pAim->GetAimVector(iFacing, nullptr);
+    if (!(std::fabs(fExpected) >= 45.0f && std::fabs(fExpected) <= 135.0f))
+      fExpected = fExpected > 0.0f ? 90.0f : -90.0f;
+    EXPECT_EQ(pPoser->GetData().m_TorchOn, 1) << i;
+    EXPECT_FLOAT_EQ(pPoser->GetData().m_TorchAngle, fExpected) << i;
+  }
+  // (The headless round reads no equipment files: the use is short.)
+  EXPECT_GT(iBurning, 0);
+  ASSERT_TRUE(TickUntil([&] { return pTorch->GetTorchState() == BlowTorchGadget::kTorch_Done; }, 60 * 8));
+  EXPECT_EQ(pPoser->GetData().m_TorchOn, 0);
 }
 
 TEST_F(CreatureInputMatchTest, TheFirePressRunsTheCurrentCreaturesLegacyFiringStatesInTheMatch) {
