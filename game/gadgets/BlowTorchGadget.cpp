@@ -51,6 +51,7 @@ void BlowTorchGadget::Select(GadgetParams* pParams) {
   d.m_UsesMade = 0;
   d.m_DamageDealt = 0;
   d.m_NextGibletTime = 0.0f;
+  LoadScreenEffects("ExplosionEffect");
 }
 
 void BlowTorchGadget::StopDigTimer() {
@@ -337,6 +338,7 @@ void BlowTorchGadget::Finish(GadgetParams* pParams) {
     pParams->m_RequestFlags.Set(6, true);
     pParams->m_OutVelX = pParams->m_OutVelY = 0.0f;
   }
+  StopScreenEffects();
   SetOwnerTorchAngle(false, 0.0f);
   StopTrailEffect(false);
   if (pParams != nullptr)

@@ -14,6 +14,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 
 static const GUID CLSID_FirePunchGadget = {0xA632C3D0, 0x95F7, 0x4907, {0xAF, 0x33, 0x69, 0x0C, 0x9C, 0x97, 0x0B, 0x9F}};
@@ -50,6 +51,12 @@ void FirePunchGadget::Select(GadgetParams* pParams) {
   d.m_HitFrontTargetsOnly = bFront ? 1 : 0;
   ReadTweakText("DropSound", m_strDropSound);
   ReadTweakText("PunchImpactSound", m_strImpactSound);
+  // The fire's screen effects come with its mesh.
+  std::string strFireMesh;
+  if (const QebScript::Datum* pGadget = GetGadgetDatum();
+      pGadget != nullptr && pGadget->Find("FireMeshName") != nullptr)
+    ReadTweakText("FireMeshName", strFireMesh);
+  LoadScreenEffects(strFireMesh.empty() ? nullptr : "Fire");
   if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kIsBatting, false);
 }
 
@@ -135,6 +142,7 @@ void FirePunchGadget::UpdateReady(GadgetParams& rParams) {
   d.m_FlightEnd = t + fDuration + (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) ? fPrePunch : 0.0f);
   StartOwnerPose4();
   d.m_State = kFirePunch_Flying;
+  StartScreenEffects();
   if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
 }
 
@@ -161,6 +169,9 @@ void FirePunchGadget::UpdateFlying(GadgetParams& rParams) {
   if (t > d.m_FlightEnd) {
     rParams.m_OutVelX = rParams.m_OutVelY = 0.0f;
     d.m_State = kFirePunch_Falling;
+    // The fire goes out as the fist comes down.
+    StopScreenEffects();
+    LoadScreenEffects(nullptr);
     float fBackFlip = 0.0f;
     ReadTweakValue("BackFlipLength", fBackFlip);
     const float fSincePose = t - d.m_PoseMark;

@@ -59,6 +59,7 @@ void KamikazeGadget::Select(GadgetParams* pParams) {
   ReadTweakValue("VehicleStopAngle", fDegrees);
   d.m_VehicleStopAngle = fDegrees * KamikazeGadgetLocal::kDegToRad;
   d.m_CreatureIndex = -1;
+  LoadScreenEffects("ExplosionEffect");
   // The land-indestructible option of the match, as the explosion manager
   // holds it for this round.
   const ExplosionMan* pExplosions = ExplosionMan::GetInstance();
@@ -361,6 +362,7 @@ void KamikazeGadget::Finish(GadgetParams& rParams) {
   StopTrailEffect(false);
   OnCompletion();
   d.m_State = kKamikaze_Done;
+  StopScreenEffects();
   SetOwnerBodyRotation(0.0f);
   // The creature dies with its own explosion. Inside an AI simulation the
   // real creature is never touched: the simulation only learns the turn is
