@@ -764,10 +764,27 @@ bool ZarnPoser::IsValidData(const Data& d) {
   if (d.m_ForcedGroup < -1 || d.m_ForcedGroup >= ZarnAnimGroups::kNumGroups) return false;
   if (d.m_Thought < 0 || d.m_Thought > 15) return false;
   if (d.m_SkidEffect < -1 || d.m_SkidEffect > 255) return false;
-  if (!std::isfinite(d.m_ThoughtTime)) return false;
-  const uint8_t* pBools[] = {&d.m_HasBubble, &d.m_ThoughtShown, &d.m_ThoughtStartDone, &d.m_ThoughtEndDone,&d.m_ForceRefresh, &d.m_Held, &d.m_AlwaysShow, &d.m_ShowDuringFire, &d.m_WalkStop,
-                             &d.m_HasHoldIdle, &d.m_HoldWhileInvisible, &d.m_Powered, &d.m_DrawRestart,
-                             &d.m_StayInFired, &d.m_Overlay, &d.m_PendingRemoval, &d.m_Visible, &d.m_TailOverride};
+  if (!std::isfinite(d.m_ThoughtTime) || !std::isfinite(d.m_TorchAngle)) return false;
+  const uint8_t* pBools[] = {&d.m_HasBubble,
+                             &d.m_ThoughtShown,
+                             &d.m_ThoughtStartDone,
+                             &d.m_ThoughtEndDone,
+                             &d.m_ForceRefresh,
+                             &d.m_Held,
+                             &d.m_AlwaysShow,
+                             &d.m_ShowDuringFire,
+                             &d.m_WalkStop,
+                             &d.m_HasHoldIdle,
+                             &d.m_HoldWhileInvisible,
+                             &d.m_Powered,
+                             &d.m_DrawRestart,
+                             &d.m_StayInFired,
+                             &d.m_Overlay,
+                             &d.m_PendingRemoval,
+                             &d.m_Visible,
+                             &d.m_TailOverride,
+                             &d.m_JetThrust,
+                             &d.m_TorchOn};
   for (const uint8_t* pb : pBools)
     if (*pb > 1) return false;
   const float afTimes[] = {d.m_Main.m_fTime,      d.m_Main.m_fLength,  d.m_Main.m_fSpeed, d.m_GadgetSlot.m_fTime,

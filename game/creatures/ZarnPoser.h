@@ -148,7 +148,11 @@ class ZarnPoser : public ZarnPoserCore {
     uint8_t m_HasBubble;
     uint8_t m_Pad4[3];
     float m_ThoughtTime;  // seconds since the bubble's "Start" or "End" began
-    uint8_t m_Reserved[84];
+    uint8_t m_JetThrust;  // a jet pack held by the creature is thrusting
+    uint8_t m_TorchOn;    // the body aims a burning torch at m_TorchAngle
+    uint8_t m_Pad5[2];
+    float m_TorchAngle;  // degrees, as the aim
+    uint8_t m_Reserved[76];
   };
 
   // The gadget pose record, read from a "Poser" block.
@@ -217,7 +221,15 @@ class ZarnPoser : public ZarnPoserCore {
   void RemoveGadgetLater();
   void SetGadgetPose(uint32_t uPose, bool bForce);
   void SetAimParameter(float x);
+  // The creature mesh's rotation in radians (a rope swing or a kamikaze
+  // flight turns the whole body); applied on the next graphical update.
   void SetMeshRotation(float x, float y, float z);
+  // Whether a jet pack held by the creature is thrusting this tick.
+  void SetJetThrust(bool bOn);
+  bool IsJetThrust() const { return m_Ld.m_JetThrust != 0; }
+  // Aims the body with a burning torch (or stops): an angle of 45 to 135
+  // degrees either way is kept, any other is held at 90 on its side.
+  void SetTorchAngle(bool bOn, float fDegrees);
   void SetOverlay(bool bOn) { m_Ld.m_Overlay = bOn ? 1 : 0; }
   void SetPowerTime(float t) { m_Ld.m_PowerTime = t; }
   bool IsHoldingPhase() const { return m_Ld.m_GadgetPhase >= kHold && m_Ld.m_GadgetPhase <= kAim; }

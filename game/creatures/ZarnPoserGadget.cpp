@@ -1,6 +1,7 @@
 // The poser's holding of the creature's equipment: the pose record of the
 // equipment's "Poser" block and the gadget phases (draw, hold, hold-idle,
 // aim, fire, loop...) timed on the creature's clip lengths.
+#include <cmath>
 #include <cstring>
 
 #include "game/creatures/ZarnPoser.h"
@@ -209,6 +210,19 @@ void ZarnPoser::SetMeshRotation(float x, float y, float z) {
   m_Ld.m_MeshRot[0] = x;
   m_Ld.m_MeshRot[1] = y;
   m_Ld.m_MeshRot[2] = z;
+}
+
+void ZarnPoser::SetJetThrust(bool bOn) {
+  if (IsInSimulation()) return;
+  m_Ld.m_JetThrust = bOn ? 1 : 0;
+}
+
+void ZarnPoser::SetTorchAngle(bool bOn, float fDegrees) {
+  if (IsInSimulation()) return;
+  const float fSize = std::fabs(fDegrees);
+  if (!(fSize >= 45.0f && fSize <= 135.0f)) fDegrees = fDegrees > 0.0f ? 90.0f : -90.0f;
+  m_Ld.m_TorchOn = bOn ? 1 : 0;
+  m_Ld.m_TorchAngle = fDegrees;
 }
 
 void ZarnPoser::UpdateGadgetLogical(float dt) {

@@ -7,6 +7,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/effects/EffectsMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
@@ -47,6 +48,7 @@ const char* const kInputNames[BaseGadget::kNumInputs] = {
 GadgetChannelMap g_ChannelMap(kInputNames, BaseGadget::kNumInputs);
 const char* const kLinkName = "BaseGadget";
 constexpr int32_t kEquipNothing = 35;
+constexpr int32_t kTrailLayer = 3;
 // The equipment whose aim and fuse are not remembered for the creature.
 constexpr int32_t kEquipSpecialNoRemember = 126;
 constexpr uint32_t FourCC(const char (&s)[5]) {
@@ -311,6 +313,13 @@ void BaseGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   ReadTweakBool("UndeployWhenComplete", m_bUndeployWhenComplete);
   ReadTweakBool("AllowReEquipWhenOffGround", m_bAllowReEquipWhenOffGround);
   ReadTweakText("TrailEffect", m_strTrailEffect);
+  m_fTrailOffsetX = m_fTrailOffsetY = 0.0f;
+  if (XVector2f v{0.0f, 0.0f}; m_pGadgetDatum != nullptr && m_pGadgetDatum->Find("TrailOffset") != nullptr &&
+                               SUCCEEDED(QebScript::ToVector(m_pGadgetDatum, "TrailOffset", v)) &&
+                               std::isfinite(v.x) && std::isfinite(v.y)) {
+    m_fTrailOffsetX = v.x;
+    m_fTrailOffsetY = v.y;
+  }
   ReadTweakBool("PlayDeploymentSpeechOnceOnly", m_bPlayDeploymentSpeechOnceOnly);
   ReadTweakBool("FallingDamageOnBlasted", m_bFallingDamageOnBlasted);
   ReadTweakBool("RequiresAimInterest", m_bRequiresAimInterest);
@@ -366,8 +375,46 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
     LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
                                           m_Ld.m_InputLinkKey);
   BaseGadgetLocal::HideGadgetIcon();
+  StopTrailEffect(false);
   m_Ld.m_TrailStarted = 0;
   m_Ld.m_TrailHandle = -1;
+}
+
+int32_t BaseGadget::UpdateTrailEffect(const GadgetParams& rParams) {
+  GadgetData& d = m_Ld;
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (IsInSimulation() || pEffects == nullptr) return d.m_TrailHandle;
+  if (d.m_TrailHandle == -1) {
+    if (m_strTrailEffect.empty()) return -1;
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // -1 when every effect is taken: the next call tries again.
+    d.m_TrailHandle =
+        pEffects->CreateParticleEffect(m_strTrailEffect.c_str(), BaseGadgetLocal::kTrailLayer, afWhite);
+    if (d.m_TrailHandle == -1) return -1;
+  }
+  const float fOffsetX = rParams.m_Input.m_Facing == 0 ? -m_fTrailOffsetX : m_fTrailOffsetX;
+  const float afAt[2] = {rParams.m_PosX + fOffsetX, -rParams.m_PosY + m_fTrailOffsetY};
+  if (d.m_TrailStarted == 0) {
+    pEffects->StartParticleEffectAt(d.m_TrailHandle, afAt, true);
+    d.m_TrailStarted = 1;
+  } else {
+    pEffects->SetPosition2D(d.m_TrailHandle, afAt);
+  }
+  return d.m_TrailHandle;
+}
+
+void BaseGadget::StopTrailEffect(bool bImmediate) {
+  GadgetData& d = m_Ld;
+  if (IsInSimulation() || d.m_TrailHandle == -1) return;
+  d.m_TrailStarted = 0;
+  if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+    pEffects->StopParticleEffect(d.m_TrailHandle, true);
+    if (bImmediate)
+      pEffects->DestroyParticleEffect(d.m_TrailHandle);
+    else
+      pEffects->DiscardParticleEffect(d.m_TrailHandle);
+  }
+  d.m_TrailHandle = -1;
 }
 
 void BaseGadget::CancelHelpers() {
@@ -766,6 +813,7 @@ bool BaseGadget::IsValidData(const GadgetData& d) {
     if (r.m_Ready > 1 || !std::isfinite(r.m_Value)) return false;
   for (int32_t i = 0; i < kNumInputs; ++i)
     if (!std::isfinite(d.m_Input.m_Values[i]) || !std::isfinite(d.m_Input.m_RestValues[i])) return false;
+  if (d.m_TrailStarted > 1 || !in(d.m_TrailHandle, -1, EffectsMan::kMaxEffects - 1)) return false;
   return std::isfinite(d.m_TrackX) && std::isfinite(d.m_TrackY);
 }
 
@@ -897,6 +945,10 @@ bool BaseGadget::StartOwnerLoopPose() {
   if (pPoser == nullptr) return false;
   pPoser->GadgetPreLoop();
   return true;
+}
+
+void BaseGadget::SetOwnerBodyRotation(float fAngle) {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->SetMeshRotation(0.0f, 0.0f, fAngle);
 }
 
 void BaseGadget::StartOwnerPose7() {

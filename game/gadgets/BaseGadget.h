@@ -169,6 +169,13 @@ class BaseGadget : public BaseEntity {
   virtual void OnAllPayloadsDestroyed() {}
   // True for a kind whose code is not in this build (it never deploys).
   virtual bool IsBuilt() const { return true; }
+  // The gadget's own trail effect ("TrailEffect", white on layer 3): made on
+  // the first call, started at the owner's position plus "TrailOffset" (x
+  // mirrored for facing 0), moved there on later calls. Answers its handle,
+  // -1 for none (nothing named, no free effect, or in a simulation).
+  virtual int32_t UpdateTrailEffect(const GadgetParams& rParams);
+  // Stops the trail: destroyed at once, or left to fade out.
+  virtual void StopTrailEffect(bool bImmediate);
 
   // --- set by the manager ---
   void SetHelpers(TargetHelper* pTarget, FuseTimeHelper* pFuse, AimAngleHelper* pAim);
@@ -280,6 +287,9 @@ class BaseGadget : public BaseEntity {
   void StartOwnerPose7();
   void StartOwnerTurnPose();
   bool IsOwnerInTurnPose();
+  // Turns the owner creature's whole body by an angle in radians about the
+  // view axis (0 stands it upright again).
+  void SetOwnerBodyRotation(float fAngle);
   // Marks the held weapon for putting away, stamped with the poser's clock.
   void HolsterOwnerWeapon();
   void StopHoldSound() {}

@@ -6,6 +6,8 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
+#include "game/creatures/ZarnPoser.h"
+#include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
@@ -49,6 +51,7 @@ void BlowTorchGadget::Select(GadgetParams* pParams) {
   d.m_UsesMade = 0;
   d.m_DamageDealt = 0;
   d.m_NextGibletTime = 0.0f;
+  LoadScreenEffects("ExplosionEffect");
 }
 
 void BlowTorchGadget::StopDigTimer() {
@@ -64,10 +67,29 @@ void BlowTorchGadget::StopTorchSound(float fWorldX, float fWorldY) {
   m_TorchLd.m_ReleaseY = fWorldY;
 }
 
+int32_t BlowTorchGadget::UpdateTrailEffect(const GadgetParams& rParams) {
+  // The flame sits where the base puts it, at the owner (creature meshes
+  // carry no muzzle locator here), and points along the aim.
+  const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (iTrail == -1 || pEffects == nullptr) return iTrail;
+  const float fAim = m_pAimAngleHelper != nullptr
+                         ? m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, nullptr)
+                         : 0.0f;
+  const float afRotation[3] = {0.0f, 0.0f, -fAim * 3.1415927f / 180.0f};
+  pEffects->SetRotation(iTrail, afRotation);
+  return iTrail;
+}
+
+void BlowTorchGadget::SetOwnerTorchAngle(bool bOn, float fDegrees) {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->SetTorchAngle(bOn, fDegrees);
+}
+
 void BlowTorchGadget::Deselect(GadgetParams* pParams) {
   PunchGadget::Deselect(pParams);
   if (m_TorchLd.m_State == kTorch_Burning) Finish(pParams);
   if (!IsInSimulation() && m_pTorchSound != nullptr && m_pTorchSound->IsPlaying()) m_pTorchSound->Stop(1);
+  SetOwnerTorchAngle(false, 0.0f);
   m_TorchLd.m_TickCounter = 0;
 }
 
@@ -186,6 +208,7 @@ void BlowTorchGadget::UpdateBurning(GadgetParams& rParams) {
   }
   for (int32_t iFlag : {4, GadgetParams::kInput_MoveA, GadgetParams::kInput_MoveB, GadgetParams::kInput_MoveC})
     rParams.m_InputFlags.Set(iFlag, false);
+  UpdateTrailEffect(rParams);
   if (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround)) d.m_Blocked = 0;
   if (d.m_Blocked != 0) {
     if (u.y > -0.99f || (GetInputState(kInput_Fire) & 0xA0) != 0) {
@@ -259,6 +282,7 @@ void BlowTorchGadget::UpdateBurning(GadgetParams& rParams) {
       d.m_State = kTorch_Ending;
       StopDigTimer();
     }
+    StopTrailEffect(false);
     StopTorchSound(rParams.m_PosX, -rParams.m_PosY);
     return;
   }
@@ -302,7 +326,7 @@ void BlowTorchGadget::UpdateBurning(GadgetParams& rParams) {
     d.m_PosX = nx;
     d.m_PosY = ny;
   }
-  (void)fAim;
+  SetOwnerTorchAngle(true, fAim);
   if (!IsInSimulation() && m_pTorchSound != nullptr && m_pTorchSound->IsPlaying())
     m_pTorchSound->SetPosition(XVector2f{rParams.m_PosX, -rParams.m_PosY});
   if (d.m_State == kTorch_FirstBurn) d.m_State = kTorch_Burning;
@@ -314,6 +338,9 @@ void BlowTorchGadget::Finish(GadgetParams* pParams) {
     pParams->m_RequestFlags.Set(6, true);
     pParams->m_OutVelX = pParams->m_OutVelY = 0.0f;
   }
+  StopScreenEffects();
+  SetOwnerTorchAngle(false, 0.0f);
+  StopTrailEffect(false);
   if (pParams != nullptr)
     StopTorchSound(pParams->m_PosX, -pParams->m_PosY);
   else

@@ -57,6 +57,7 @@ class BlowTorchGadget : public PunchGadget {
   TASK_DECLARE_LOGICAL_DATA()
 
   void Deselect(GadgetParams* pParams) override;
+  int32_t UpdateTrailEffect(const GadgetParams& rParams) override;
   void Select(GadgetParams* pParams) override;
   void UpdateGadget(GadgetParams& rParams) override;
   void OnTurnEnding() override;
@@ -74,6 +75,8 @@ class BlowTorchGadget : public PunchGadget {
   void EndUseUnderWater(GadgetParams& rParams);
   void StopDigTimer();
   void StopTorchSound(float fWorldX, float fWorldY);
+  // The owner's body aims the torch (or stops aiming it).
+  void SetOwnerTorchAngle(bool bOn, float fDegrees);
 
   TorchData m_TorchLd;
   BaseSound* m_pTorchSound = nullptr;  // a child of the gadget, which owns it

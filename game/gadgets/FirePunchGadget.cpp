@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/audio/SoundMan.h"
+#include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/GadgetEntityScan.h"
@@ -13,6 +14,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 
 static const GUID CLSID_FirePunchGadget = {0xA632C3D0, 0x95F7, 0x4907, {0xAF, 0x33, 0x69, 0x0C, 0x9C, 0x97, 0x0B, 0x9F}};
@@ -26,6 +28,7 @@ namespace FirePunchGadgetLocal {
 constexpr float kPosePeriod = 0.55f;
 // How far below a falling owner the landing probe reaches.
 constexpr int32_t kLandingProbe = 30;
+constexpr float kPi = 3.1415927f;
 }  // namespace FirePunchGadgetLocal
 
 FirePunchGadget::FirePunchGadget() { std::memset(&m_FireLd, 0, sizeof(m_FireLd)); }
@@ -48,6 +51,12 @@ void FirePunchGadget::Select(GadgetParams* pParams) {
   d.m_HitFrontTargetsOnly = bFront ? 1 : 0;
   ReadTweakText("DropSound", m_strDropSound);
   ReadTweakText("PunchImpactSound", m_strImpactSound);
+  // The fire's screen effects come with its mesh.
+  std::string strFireMesh;
+  if (const QebScript::Datum* pGadget = GetGadgetDatum();
+      pGadget != nullptr && pGadget->Find("FireMeshName") != nullptr)
+    ReadTweakText("FireMeshName", strFireMesh);
+  LoadScreenEffects(strFireMesh.empty() ? nullptr : "Fire");
   if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kIsBatting, false);
 }
 
@@ -60,6 +69,16 @@ void FirePunchGadget::Complete() {
   m_FireLd.m_State = kFirePunch_Done;
   ResetOwnerPose();
   OnCompletion();
+  StopTrailEffect(false);
+}
+
+int32_t FirePunchGadget::UpdateTrailEffect(const GadgetParams& rParams) {
+  const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
+  // The flames stream downwards from the rising fist.
+  const float afRotation[3] = {0.0f, 0.0f, FirePunchGadgetLocal::kPi};
+  if (iTrail != -1)
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->SetRotation(iTrail, afRotation);
+  return iTrail;
 }
 
 void FirePunchGadget::UpdateGadget(GadgetParams& rParams) {
@@ -123,6 +142,7 @@ void FirePunchGadget::UpdateReady(GadgetParams& rParams) {
   d.m_FlightEnd = t + fDuration + (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) ? fPrePunch : 0.0f);
   StartOwnerPose4();
   d.m_State = kFirePunch_Flying;
+  StartScreenEffects();
   if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
 }
 
@@ -134,6 +154,7 @@ void FirePunchGadget::UpdateFlying(GadgetParams& rParams) {
   rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, false);
   // The wind-up on the ground.
   if (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) && d.m_PoseMark > t) return;
+  UpdateTrailEffect(rParams);
   if (t - d.m_PoseMark > FirePunchGadgetLocal::kPosePeriod) {
     StartOwnerPose4();
     d.m_PoseMark = t;
@@ -148,6 +169,9 @@ void FirePunchGadget::UpdateFlying(GadgetParams& rParams) {
   if (t > d.m_FlightEnd) {
     rParams.m_OutVelX = rParams.m_OutVelY = 0.0f;
     d.m_State = kFirePunch_Falling;
+    // The fire goes out as the fist comes down.
+    StopScreenEffects();
+    LoadScreenEffects(nullptr);
     float fBackFlip = 0.0f;
     ReadTweakValue("BackFlipLength", fBackFlip);
     const float fSincePose = t - d.m_PoseMark;

@@ -6,6 +6,7 @@
 
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/gadgets/GadgetChainBlock.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/GadgetKindData.h"
@@ -180,6 +181,7 @@ void JetPackGadget::UpdateReady(GadgetParams& rParams) {
   d.m_State = kJetPackState_Flying;
   if (!IsInSimulation())
     if (StatsMan* pStats = StatsMan::GetInstance()) pStats->StartJetPackTimer();
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->SetJetThrust(false);
 }
 
 void JetPackGadget::UpdateFlying(GadgetParams& rParams) {
@@ -228,6 +230,8 @@ void JetPackGadget::UpdateFlying(GadgetParams& rParams) {
     d.m_ThrustUp = 0;
   }
   const bool bActed = d.m_ThrustLeft != 0 || d.m_ThrustRight != 0 || d.m_ThrustUp != 0;
+  // Both sides held count as thrusting here, though they push nowhere.
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->SetJetThrust(bLeft || bRight || bUp);
   // Lift-off: sideways thrust on the ground lifts too, a pixel more each tick.
   const bool bOnGround = rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround);
   if (bOnGround && (d.m_ThrustLeft != 0 || d.m_ThrustRight != 0)) {
@@ -363,22 +367,23 @@ void JetPackGadget::UpdateStopping(GadgetParams& rParams) {
   d.m_State = kJetPackState_Done;
 }
 
-void JetPackGadget::UpdateTrailEffect(const GadgetParams& rParams) {
-  m_Ld.m_TrailStarted = 1;
+int32_t JetPackGadget::UpdateTrailEffect(const GadgetParams& rParams) {
+  const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
   JetPackData& d = m_JetLd;
   // The byte follows the burn, not the sound: a run without sound keeps the
   // same block.
-  if (d.m_TrailSoundOn != 0) return;
+  if (d.m_TrailSoundOn != 0) return iTrail;
   d.m_TrailSoundOn = 1;
   d.m_ReleaseSoundDone = 0;
   d.m_SoundX = rParams.m_PosX;
   d.m_SoundY = -rParams.m_PosY;
   if (m_pTrailSound != nullptr && !m_pTrailSound->IsPlaying())
     m_pTrailSound->PlayAt(XVector2f{d.m_SoundX, d.m_SoundY}, 0);
+  return iTrail;
 }
 
-void JetPackGadget::StopTrailEffect() {
-  m_Ld.m_TrailStarted = 0;
+void JetPackGadget::StopTrailEffect(bool bImmediate) {
+  BaseGadget::StopTrailEffect(bImmediate);
   if (IsInSimulation() || m_JetLd.m_TrailSoundOn == 0) return;
   m_JetLd.m_TrailSoundOn = 0;
   if (m_pTrailSound != nullptr && m_pTrailSound->IsPlaying()) m_pTrailSound->Stop(1);

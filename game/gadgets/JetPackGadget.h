@@ -81,8 +81,9 @@ class JetPackGadget : public BaseGadget {
   void UpdateFlying(GadgetParams& rParams);
   void UpdateStopping(GadgetParams& rParams);
   void ConsumeFuel(GadgetParams& rParams, int32_t n);
-  void UpdateTrailEffect(const GadgetParams& rParams);
-  void StopTrailEffect();
+  // The base's trail, then the burn's sound.
+  int32_t UpdateTrailEffect(const GadgetParams& rParams) override;
+  void StopTrailEffect(bool bImmediate = false) override;
   void Stop();
 
   JetPackData m_JetLd;

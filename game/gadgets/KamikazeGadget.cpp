@@ -7,6 +7,7 @@
 #include "game/audio/BaseSound.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
@@ -58,6 +59,7 @@ void KamikazeGadget::Select(GadgetParams* pParams) {
   ReadTweakValue("VehicleStopAngle", fDegrees);
   d.m_VehicleStopAngle = fDegrees * KamikazeGadgetLocal::kDegToRad;
   d.m_CreatureIndex = -1;
+  LoadScreenEffects("ExplosionEffect");
   // The land-indestructible option of the match, as the explosion manager
   // holds it for this round.
   const ExplosionMan* pExplosions = ExplosionMan::GetInstance();
@@ -164,7 +166,9 @@ void KamikazeGadget::UpdateFlying(GadgetParams& rParams) {
     d.m_PoseMark = t;
   }
   StartOwnerFirePose();
+  UpdateTrailEffect(rParams);
   rParams.m_InputFlags.Set(4, false);
+  SetOwnerBodyRotation(d.m_BodyRotation);
   m_uLastBlasts = 0;
 
   // The flying creature: the main game's (a simulation has no phantom of
@@ -296,6 +300,7 @@ void KamikazeGadget::UpdateFlying(GadgetParams& rParams) {
     d.m_State = kKamikaze_Ending;
     if (!IsInSimulation())
       if (StatsMan* pStats = StatsMan::GetInstance()) pStats->StopDigTimer();
+    StopTrailEffect(false);
     StopTorchSound();
     return;
   }
@@ -330,11 +335,35 @@ int32_t KamikazeGadget::TestLandAndGouge(const ExplosionDesc& desc, int32_t iWid
   return bHard ? kLand_Hard : (bLand ? kLand_Land : kLand_None);
 }
 
+int32_t KamikazeGadget::UpdateTrailEffect(const GadgetParams& rParams) {
+  const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (iTrail == -1 || pEffects == nullptr) return iTrail;
+  // The trail streams out behind the flight: turned with the aim, its offset
+  // turned a quarter less, from the flight's own position.
+  const float fAim = m_pAimAngleHelper != nullptr
+                         ? m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, nullptr)
+                         : 0.0f;
+  const float fTheta = -fAim * KamikazeGadgetLocal::kDegToRad;
+  const float afRotation[3] = {0.0f, 0.0f, fTheta};
+  pEffects->SetRotation(iTrail, afRotation);
+  const float ox = -m_fTrailOffsetX;
+  const float oy = rParams.m_Input.m_Facing == 1 ? -m_fTrailOffsetY : m_fTrailOffsetY;
+  const float fPhi = fTheta - 1.5707964f;
+  const float c = XMath::Cos(fPhi), s = XMath::Sin(fPhi);
+  const float afAt[2] = {m_KamLd.m_PosX + c * ox - s * oy, -m_KamLd.m_PosY + s * ox + c * oy};
+  pEffects->SetPosition2D(iTrail, afAt);
+  return iTrail;
+}
+
 void KamikazeGadget::Finish(GadgetParams& rParams) {
   KamikazeData& d = m_KamLd;
   rParams.m_InputFlags.Set(4, false);
+  StopTrailEffect(false);
   OnCompletion();
   d.m_State = kKamikaze_Done;
+  StopScreenEffects();
+  SetOwnerBodyRotation(0.0f);
   // The creature dies with its own explosion. Inside an AI simulation the
   // real creature is never touched: the simulation only learns the turn is
   // over.

@@ -57,6 +57,7 @@ class KamikazeGadget : public PunchGadget {
   TASK_DECLARE_LOGICAL_DATA()
 
   void Deselect(GadgetParams* pParams) override;
+  int32_t UpdateTrailEffect(const GadgetParams& rParams) override;
   void Select(GadgetParams* pParams) override;
   void UpdateGadget(GadgetParams& rParams) override;
 

@@ -23,6 +23,7 @@
 #include "game/world/NinjaRopePhysics.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xmath/XMath.h"
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xmath/XVector2.h"
 
@@ -47,6 +48,7 @@ constexpr int32_t kStateLetGo = 0, kStateCleared = 1, kStateMissed = 2, kStateAt
 constexpr int32_t kOwnerLetGo = 13;
 constexpr int32_t kInputNoWalk = 4, kInputTumble = 20;
 constexpr int32_t kInterestHigh = 9;
+constexpr int32_t kAimMarkerLayer = 15;
 constexpr float kLogicStep = 1.0f / 60.0f;
 }  // namespace NinjaRopeGadgetLocal
 
@@ -161,6 +163,7 @@ void NinjaRopeGadget::Deselect(GadgetParams* pParams) {
     m_pRope->Detach();
     m_pRope->ResetRope();
   }
+  SetOwnerBodyRotation(0.0f);
   if (pParams != nullptr) pParams->m_InputFlags.Set(NinjaRopeGadgetLocal::kInputTumble, false);
   BaseGadget::Deselect(pParams);
   if (!IsInSimulation())
@@ -341,6 +344,11 @@ void NinjaRopeGadget::UpdateSwinging(GadgetParams& rParams) {
   }
   rParams.m_RequestFlags.Set(kReqFacing, true);
   rParams.m_OutFacing = d.m_RopeFacing;
+  // The body hangs along the rope: the owner's rotation comes in radians, a
+  // quarter turn from upright, half a turn more facing left.
+  float fBody = XMath::kPi * 0.5f - rParams.m_AimInput;
+  if (d.m_RopeFacing == 0) fBody += XMath::kPi;
+  SetOwnerBodyRotation(fBody);
   rParams.m_InputFlags.Set(kInputTumble, false);
   rParams.m_RequestFlags.Set(kReqInterest, true);
   rParams.m_OutState = kInterestHigh;
@@ -367,6 +375,7 @@ void NinjaRopeGadget::UpdateBetweenRopes(GadgetParams& rParams) {
   float s = fSpeed * kLogicStep;
   if (rParams.m_VelX >= 0.0f) s = -s;
   d.m_Spin += s;
+  SetOwnerBodyRotation(d.m_Spin);
   rParams.m_RequestFlags.Set(kReqInterest, true);
   rParams.m_OutState = kInterestHigh;
   rParams.m_RequestFlags.Set(kReqGroundRetestForced, true);
@@ -377,6 +386,7 @@ void NinjaRopeGadget::UpdateEnding(GadgetParams& rParams) {
   RopeGadgetData& d = m_RopeGLd;
   d.m_Phase = static_cast<uint8_t>(d.m_Phase & ~kPhase_HookInFlight);
   ResetOwnerPose();
+  SetOwnerBodyRotation(0.0f);
   rParams.m_StateFlags.Set(NinjaRopeGadgetLocal::kStateLetGo, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, true);
@@ -420,15 +430,32 @@ float NinjaRopeGadget::GraphicalUpdate(float fGraphicalTime) {
   return fDelay;
 }
 
-void NinjaRopeGadget::ShowAimMarker(const GadgetParams&) {
-  // The aim marker is presentation: its particle effect is not drawn in
-  // this build, and no step of the gadget shows it.
+void NinjaRopeGadget::ShowAimMarker(const GadgetParams& rParams) {
+  if (IsInSimulation()) return;
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (pEffects == nullptr) return;
+  RopeGadgetData& d = m_RopeGLd;
+  if (d.m_AimMarker == -1) {
+    std::string strEffect;
+    if (!ReadTweakText("ImpactEffect", strEffect) || strEffect.empty()) return;
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    d.m_AimMarker =
+        pEffects->CreateParticleEffect(strEffect.c_str(), NinjaRopeGadgetLocal::kAimMarkerLayer, afWhite);
+    if (d.m_AimMarker == -1) return;
+  }
+  const float fAim = m_pAimAngleHelper != nullptr
+                         ? m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, nullptr)
+                         : 0.0f;
+  const float afRotation[3] = {0.0f, 0.0f, -fAim * XMath::kPi / 180.0f};
+  pEffects->SetRotation(d.m_AimMarker, afRotation);
 }
 
 void NinjaRopeGadget::HideAimMarker() {
   if (IsInSimulation() || m_RopeGLd.m_AimMarker == -1) return;
-  if (EffectsMan* pEffects = EffectsMan::GetInstance())
+  if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
     pEffects->StopParticleEffect(m_RopeGLd.m_AimMarker, false);
+    pEffects->DestroyParticleEffect(m_RopeGLd.m_AimMarker);
+  }
   m_RopeGLd.m_AimMarker = -1;
 }
 

@@ -70,6 +70,11 @@ void ParachuteGadget::SetAirAndWind(GadgetParams& rParams, float fFriction, floa
   rParams.m_OutVecY = fWind;
 }
 
+void ParachuteGadget::AnnounceToggle() {
+  if (IsInSimulation()) return;
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetParachuteToggled();
+}
+
 void ParachuteGadget::Deselect(GadgetParams* pParams) {
   if (pParams != nullptr) SetAirAndWind(*pParams, 1.0f, 0.0f);
   if (m_ChuteLd.m_State == kParachuteState_Open) {
@@ -152,6 +157,7 @@ void ParachuteGadget::UpdateClosed(GadgetParams& rParams) {
   }
   StartOwnerLoopPose();
   d.m_State = kParachuteState_Open;
+  AnnounceToggle();
 }
 
 void ParachuteGadget::UpdateOpen(GadgetParams& rParams) {
@@ -220,6 +226,7 @@ void ParachuteGadget::UpdateClosing(GadgetParams& rParams) {
   OnCompletion();
   ResetOwnerPose();
   d.m_State = kParachuteState_Done;
+  AnnounceToggle();
   if (!IsInSimulation()) {
     d.m_CloseSoundPending = 1;
     d.m_SoundX = rParams.m_PosX;

@@ -67,6 +67,9 @@ class ParachuteGadget : public BaseGadget {
   void UpdateClosed(GadgetParams& rParams);
   void UpdateOpen(GadgetParams& rParams);
   void UpdateClosing(GadgetParams& rParams);
+  // Tells the turn record (and through it the front end) that the canopy
+  // opened or closed.
+  void AnnounceToggle();
   static void SetAirAndWind(GadgetParams& rParams, float fFriction, float fWind);
 
   ParachuteData m_ChuteLd;

@@ -245,6 +245,7 @@ void PunchGadget::StartBurn(GadgetParams& rParams, BaseSound* pTorchSound) {
   OnDeployed();
   TallyDeployment();
   if (IsInSimulation()) return;
+  StartScreenEffects();
   if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetTurnTimerRunning(true);
   if (pTorchSound != nullptr) {
     std::string strTorch;
@@ -320,6 +321,23 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     d.m_SoundY = at.y;
   }
   ++d.m_PunchesThrown;
+}
+
+void PunchGadget::LoadScreenEffects(const char* pszList) {
+  for (PostEffectDesc& r : m_aScreen) r.Reset();
+  if (pszList == nullptr || IsInSimulation() || m_pPostProcessDatum == nullptr) return;
+  if (PostProcessor* pPost = PostProcessor::GetInstance())
+    pPost->LoadEffectRecords(m_pPostProcessDatum, pszList, m_aScreen);
+}
+
+void PunchGadget::StartScreenEffects() {
+  if (IsInSimulation() || PostProcessor::PeekInstance() == nullptr) return;
+  for (PostEffectDesc& r : m_aScreen) r.Start();
+}
+
+void PunchGadget::StopScreenEffects() {
+  if (IsInSimulation() || PostProcessor::PeekInstance() == nullptr) return;
+  for (PostEffectDesc& r : m_aScreen) r.Stop();
 }
 
 void PunchGadget::LoadPostProcessEffects() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/gadgets/BaseGadget.h"
+#include "game/render/PostEffectDesc.h"
 #include "game/world/CollisionMask.h"
 #include "qeb/xmath/XVector2.h"
 
@@ -82,6 +83,8 @@ class PunchGadget : public BaseGadget {
   const PunchData& GetPunchData() const { return m_PunchLd; }
   // Entities hit by the last punch, for tests and the AI.
   uint32_t GetLastHitCount() const { return m_uLastHits; }
+  // The kind's own screen-effect records.
+  const PostEffectDesc* GetScreenEffects() const { return m_aScreen; }
 
   static bool IsValidData(const PunchData& d);
   static bool IsValidChain(const uint8_t* pIn);
@@ -100,6 +103,14 @@ class PunchGadget : public BaseGadget {
   // A burn starts: the deployment is counted, the turn clock runs and the
   // torch sound takes "TorchSound" at the owner (outside a simulation).
   void StartBurn(GadgetParams& rParams, BaseSound* pTorchSound);
+  // The kind's own screen effects, up to five records of one list of the
+  // gadget's "PostProcess" block ("ExplosionEffect" for the burning kinds,
+  // "Fire" for the fire punch): emptied, then loaded outside a simulation;
+  // started and stopped only outside one.
+  static constexpr int32_t kNumScreenEffects = 5;
+  void LoadScreenEffects(const char* pszList);  // null: emptied only
+  void StartScreenEffects();
+  void StopScreenEffects();
 
   PunchData m_PunchLd;
   bool m_bCanPunchSelf = false;
@@ -115,4 +126,5 @@ class PunchGadget : public BaseGadget {
   XVector2f m_DropRadialOffset{0.0f, 0.0f};
   XVector2f m_DropOriginOffset{0.0f, 0.0f};
   uint32_t m_uLastHits = 0;
+  PostEffectDesc m_aScreen[kNumScreenEffects];
 };

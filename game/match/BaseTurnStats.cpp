@@ -210,6 +210,7 @@ void BaseTurnStats::ClearPlayerActed() {
 float BaseTurnStats::LogicUpdate(float) {
   if (m_NewTurnAck) m_NewTurn = m_NewTurnAck = 0;
   if (m_GadgetDoneAck) m_GadgetDone = m_GadgetDoneAck = 0;
+  if (m_ParachuteToggledAck) m_ParachuteToggled = m_ParachuteToggledAck = 0;
   return TaskMan::kLogicStep;
 }
 

@@ -165,6 +165,17 @@ class BaseTurnStats : public BaseEntity {
     m_GadgetDoneAck = 0;
   }
   void AcknowledgeGadgetDone() { m_GadgetDoneAck = 1; }
+  // A parachute opened or closed. The front end acknowledges the pulse and
+  // the next update clears both; a new toggle drops an earlier
+  // acknowledgement.
+  bool IsParachuteToggled() const { return m_ParachuteToggled != 0; }
+  void SetParachuteToggled() {
+    m_ParachuteToggled = 1;
+    m_ParachuteToggledAck = 0;
+  }
+  void AcknowledgeParachuteToggled() {
+    if (m_ParachuteToggled) m_ParachuteToggledAck = 1;
+  }
   bool IsZarnDamageShown() const { return m_ZarnDamageShown != 0; }
   void SetZarnDamageShown(bool b) { m_ZarnDamageShown = b ? 1 : 0; }
   // The wind sound belongs to the audio subsystem, which has none yet.
@@ -196,6 +207,8 @@ class BaseTurnStats : public BaseEntity {
   uint8_t m_ZarnDamageShown = 0;
   uint8_t m_GadgetDone = 0;
   uint8_t m_GadgetDoneAck = 0;
+  uint8_t m_ParachuteToggled = 0;
+  uint8_t m_ParachuteToggledAck = 0;
   float m_CountdownMark = 0.0f;
   static inline BaseTurnStats* c_pTheInstance = nullptr;
 };

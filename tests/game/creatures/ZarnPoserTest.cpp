@@ -622,3 +622,29 @@ TEST_F(ZarnPoserGadgetTest, TheSnapshotIsTheBlockThenTheVitalByteAndABadBlockIsR
 }
 
 }  // namespace
+
+// The torch aim keeps 45..135 degrees either way and holds any other angle
+// at 90 on its side (0 counts as the negative side); switching it off keeps
+// the rule for the angle it is given.
+TEST_F(ZarnPoserTest, TheTorchAimKeepsFortyFiveToOneHundredAndThirtyFiveDegreesEitherWay) {
+  const struct {
+    float fIn, fOut;
+  } cases[] = {{45.0f, 45.0f},     {90.0f, 90.0f},    {135.0f, 135.0f}, {-45.0f, -45.0f},
+               {-135.0f, -135.0f}, {44.9f, 90.0f},    {135.1f, 90.0f},  {180.0f, 90.0f},
+               {-30.0f, -90.0f},   {-170.0f, -90.0f}, {0.0f, -90.0f}};
+  for (const auto& c : cases) {
+    m_pPoser->SetTorchAngle(true, c.fIn);
+    EXPECT_EQ(m_pPoser->GetData().m_TorchOn, 1) << c.fIn;
+    EXPECT_FLOAT_EQ(m_pPoser->GetData().m_TorchAngle, c.fOut) << c.fIn;
+  }
+  m_pPoser->SetTorchAngle(false, 0.0f);
+  EXPECT_EQ(m_pPoser->GetData().m_TorchOn, 0);
+  // A restored block with a torch byte other than 0 or 1 is refused.
+  ZarnPoser::Data d = m_pPoser->GetData();
+  EXPECT_TRUE(ZarnPoser::IsValidData(d));
+  d.m_TorchOn = 2;
+  EXPECT_FALSE(ZarnPoser::IsValidData(d));
+  d = m_pPoser->GetData();
+  d.m_JetThrust = 7;
+  EXPECT_FALSE(ZarnPoser::IsValidData(d));
+}

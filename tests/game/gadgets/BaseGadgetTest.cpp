@@ -10,6 +10,7 @@
 
 #include "GadgetTestSupport.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/effects/BaseParticleEffect.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
@@ -21,6 +22,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "qeb/qebscript/Datum.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace {
@@ -39,6 +41,11 @@ class BaseGadgetProbe : public NullGadget {
     m_bPlayDeploymentSpeechOnceOnly = bOnceOnly;
   }
   GadgetData& Data() { return m_Ld; }
+  void SetTrail(const char* pszEffect, float x, float y) {
+    m_strTrailEffect = pszEffect;
+    m_fTrailOffsetX = x;
+    m_fTrailOffsetY = y;
+  }
   void OnTurnEnding() override { ++m_iTurnEndings; }
   int32_t m_iTurnEndings = 0;
 };
@@ -187,7 +194,8 @@ TEST_F(GadgetManFixture, GadgetBlocksRoundTripAndABadBlockIsRefusedWhole) {
     uint32_t uOffset;
     int32_t iValue;
   };
-  for (const Bad& b : {Bad{132, 26}, Bad{108, 27}, Bad{84, 6}, Bad{72, 127}, Bad{104, 54}}) {
+  for (const Bad& b : {Bad{132, 26}, Bad{108, 27}, Bad{84, 6}, Bad{72, 127}, Bad{104, 54}, Bad{480, 256},
+                       Bad{480, -2}, Bad{476, 2}}) {
     std::vector<uint8_t> bad = saved;
     std::memcpy(bad.data() + 4, "\x01\x00\x80\x3f", 4);  // a value that would show
     std::memcpy(bad.data() + b.uOffset, &b.iValue, 4);
@@ -359,3 +367,63 @@ TEST(BaseGadgetTest, ATurnSignalledToEndWindsTheKindDown) {
 }
 
 }  // namespace
+
+// The gadget's own trail: nothing without a name; made on the first call and
+// started at the owner plus the offset (x mirrored facing left) unturned,
+// moved with the owner on later calls; stopped, it fades (discarded) or goes
+// at once, and the next call makes a new one. Deselecting stops it.
+TEST(BaseGadgetTest, TheTrailFollowsTheOwnerAtItsOffsetAndStopsByFadingOrAtOnce) {
+  effectstest::ScopedLibrary library;
+  const effectstest::Catalogue catalogue = {{"Trail.txt", "File = trail.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  EffectsMan& effects = tree.Effects();
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  GadgetParams p;
+  p.m_PosX = 100.0f;
+  p.m_PosY = 200.0f;
+  p.m_Input.m_Facing = 1;
+  EXPECT_EQ(pGadget->UpdateTrailEffect(p), -1);
+  EXPECT_EQ(effects.GetLogicalBlock().m_ParticleEffectCount, 0);
+
+  pGadget->SetTrail("Trail", 6.0f, 4.0f);
+  const int32_t h = pGadget->UpdateTrailEffect(p);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(pGadget->Data().m_TrailHandle, h);
+  EXPECT_EQ(pGadget->Data().m_TrailStarted, 1);
+  tree.Tick(false);  // the queued start runs
+  const BaseParticleEffect::LogicalBlock& ld = effects.GetEffect(h)->GetLogicalBlock();
+  EXPECT_STREQ(ld.m_Name, "Trail");
+  EXPECT_EQ(ld.m_Layer, 3);
+  EXPECT_FLOAT_EQ(ld.m_Position[0], 106.0f);
+  EXPECT_FLOAT_EQ(ld.m_Position[1], -196.0f);
+  EXPECT_FLOAT_EQ(ld.m_Rotation[2], 0.0f);
+  // Moved, facing left: the same effect, the offset's x mirrored.
+  p.m_PosX = 150.0f;
+  p.m_Input.m_Facing = 0;
+  EXPECT_EQ(pGadget->UpdateTrailEffect(p), h);
+  tree.Tick(false);
+  EXPECT_FLOAT_EQ(ld.m_Position[0], 144.0f);
+  EXPECT_FLOAT_EQ(ld.m_Position[1], -196.0f);
+  EXPECT_EQ(effects.GetLogicalBlock().m_ParticleEffectCount, 1);
+
+  // Stopped without hurry: left to fade on the discard list.
+  pGadget->StopTrailEffect(false);
+  EXPECT_EQ(pGadget->Data().m_TrailHandle, -1);
+  EXPECT_EQ(pGadget->Data().m_TrailStarted, 0);
+  EXPECT_EQ(effects.GetLogicalBlock().m_DiscardCount, 1);
+  EXPECT_EQ(effects.GetLogicalBlock().m_DiscardHandles[0], h);
+  // A new call makes a new trail; stopped at once it is destroyed.
+  const int32_t h2 = pGadget->UpdateTrailEffect(p);
+  ASSERT_GE(h2, 0);
+  EXPECT_NE(h2, h);
+  const int32_t iCount = effects.GetLogicalBlock().m_ParticleEffectCount;
+  pGadget->StopTrailEffect(true);
+  EXPECT_EQ(effects.GetLogicalBlock().m_ParticleEffectCount, iCount - 1);
+  EXPECT_EQ(effects.GetLogicalBlock().m_DiscardCount, 1);
+  // Deselecting stops a running trail.
+  ASSERT_GE(pGadget->UpdateTrailEffect(p), 0);
+  EXPECT_EQ(effects.GetLogicalBlock().m_DiscardCount, 1);
+  pGadget->Deselect(nullptr);
+  EXPECT_EQ(pGadget->Data().m_TrailHandle, -1);
+  EXPECT_EQ(effects.GetLogicalBlock().m_DiscardCount, 2);
+}

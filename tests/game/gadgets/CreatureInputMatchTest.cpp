@@ -7,6 +7,7 @@
 // the fire press runs its legacy burst through the firing states.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -19,11 +20,14 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDPanel.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/BlowTorchGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/JetPackGadget.h"
 #include "game/gadgets/ParachuteGadget.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -123,6 +127,8 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
                 static_cast<uint32_t>(pJet->GetLogicalData().m_PoserTweak));
       const uint32_t uPhase = pPoser->GetData().m_GadgetPhase;
       EXPECT_TRUE(uPhase == ZarnPoser::kPreLoop || uPhase == ZarnPoser::kLoop) << uPhase;
+      // Thrusting, the poser knows it.
+      EXPECT_TRUE(pPoser->IsJetThrust());
     }
     // The fuel left is the creature's HUD number; its plate shows it, cut
     // towards zero, in place of the health.
@@ -146,6 +152,11 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
     EXPECT_GT(pZarn->GetLegacyPosition().x, fStartX + 10.0f);
     EXPECT_EQ(pZarn->GetFacing(), 1);
     Feed(kZero, "ZarnRight", 0.0f);
+    // Coasting on no stick, the pack does not thrust.
+    Tick();
+    if (pPoser != nullptr) {
+      EXPECT_FALSE(pPoser->IsJetThrust());
+    }
     // Fire again puts the pack out; the creature comes down to the ground.
     Feed(kPositive, "ZarnFireWeapon", 1.0f);
     Tick();
@@ -184,6 +195,16 @@ TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndThe
   Tick();
   Feed(kZero, "ZarnFireWeapon", 0.0f);
   ASSERT_TRUE(TickUntil([&] { return pChute->GetState() == ParachuteGadget::kParachuteState_Open; }, 10));
+  // The opening is announced on the turn record until the front end has
+  // acknowledged it and the record has run once more.
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  ASSERT_NE(pStats, nullptr);
+  EXPECT_TRUE(pStats->IsParachuteToggled());
+  Tick();
+  EXPECT_TRUE(pStats->IsParachuteToggled());
+  pStats->AcknowledgeParachuteToggled();
+  Tick();
+  EXPECT_FALSE(pStats->IsParachuteToggled());
   // A free fall would have reached the ground within a second; under the
   // canopy the creature is still high up, and the stick steers it against
   // the wind: steered right it drifts further right than steered left.
@@ -206,6 +227,46 @@ TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndThe
   EXPECT_LT(pZarn->GetLegacyPosition().y, fGroundY - 200.0f);
   EXPECT_LT(pZarn->GetVelocity().y, 5.0f);
   EXPECT_TRUE(pZarn->IsGadgetMoving());
+  // On the ground the canopy closes, announced as the opening was.
+  EXPECT_FALSE(pStats->IsParachuteToggled());
+  EXPECT_TRUE(TickUntil([&] { return pChute->GetState() == ParachuteGadget::kParachuteState_Done; }, 1800));
+  EXPECT_TRUE(pStats->IsParachuteToggled());
+}
+
+// While the torch burns the creature's body aims it: the aim, held to 45..135
+// degrees either way (90 on its side beyond that). When the use ends and
+// the torch is put out, the body stops aiming.
+TEST_F(CreatureInputMatchTest, TheBurningTorchAimsTheCreaturesBodyUntilTheTorchIsPutOut) {
+  float fGroundY = 0.0f;
+  Zarn* pZarn = StartInTurn(fGroundY);
+  ASSERT_NE(pZarn, nullptr);
+  auto* pTorch = static_cast<BlowTorchGadget*>(Equip(pZarn, EquipEnum::kEquip_BlowTorch));
+  ASSERT_NE(pTorch, nullptr);
+  ASSERT_TRUE(pTorch->GetClass()->IsKindOf(&BlowTorchGadget::c_class));
+  const ZarnPoser* pPoser = pZarn->GetPoser();
+  ASSERT_NE(pPoser, nullptr);
+  EXPECT_EQ(pPoser->GetData().m_TorchOn, 0);
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  Tick();
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return pTorch->GetTorchState() == BlowTorchGadget::kTorch_Burning; }, 60));
+  const AimAngleHelper* pAim = GadgetMan::GetInstance()->GetAimAngleHelper();
+  int iBurning = 0;
+  for (int i = 0; i < 20; ++i) {
+    Tick();
+    if (pTorch->GetTorchState() != BlowTorchGadget::kTorch_Burning) break;
+    ++iBurning;
+    const int32_t iFacing = pZarn->GetFacing() > 0 ? 1 : 0;
+    float fExpected = pAim->GetAimVector(iFacing, nullptr);
+    if (!(std::fabs(fExpected) >= 45.0f && std::fabs(fExpected) <= 135.0f))
+      fExpected = fExpected > 0.0f ? 90.0f : -90.0f;
+    EXPECT_EQ(pPoser->GetData().m_TorchOn, 1) << i;
+    EXPECT_FLOAT_EQ(pPoser->GetData().m_TorchAngle, fExpected) << i;
+  }
+  // (The headless round reads no equipment files: the use is short.)
+  EXPECT_GT(iBurning, 0);
+  ASSERT_TRUE(TickUntil([&] { return pTorch->GetTorchState() == BlowTorchGadget::kTorch_Done; }, 60 * 8));
+  EXPECT_EQ(pPoser->GetData().m_TorchOn, 0);
 }
 
 TEST_F(CreatureInputMatchTest, TheFirePressRunsTheCurrentCreaturesLegacyFiringStatesInTheMatch) {

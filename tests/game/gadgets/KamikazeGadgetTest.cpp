@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/effects/BaseParticleEffect.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/KamikazeGadget.h"
+#include "game/render/PostProcessor.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -91,6 +94,64 @@ TEST_F(KamikazeGadgetTest, InTheAirItFliesOnTheFirstTickAndFlightEndsAfterDurati
   EXPECT_GT(m_Params.m_PosX + 10.0f, 4095.0f);
   Tick();
   EXPECT_EQ(m_pGadget->GetKamikazeState(), KamikazeGadget::kKamikaze_Done);
+}
+
+// The trail streams behind the flight: turned with the aim, its offset
+// (x negated, y negated facing right) turned a quarter turn less, placed
+// from the flight's own position; it stops when the flight ends.
+TEST_F(KamikazeGadgetTest, TheTrailIsTurnedWithTheAimAndPlacedBehindTheFlight) {
+  effectstest::ScopedLibrary library;
+  const effectstest::Catalogue catalogue = {{"Trail.txt", "File = trail.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  Start("TrailEffect = \"Trail\"; TrailOffset = { x = 4.0; y = 3.0; } ");
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  Press();
+  Tick();
+  tree.Tick(false);
+  const int32_t h = m_pGadget->GetLogicalData().m_TrailHandle;
+  ASSERT_GE(h, 0);
+  for (int i = 0; i < 3; ++i) {
+    const float px = m_pGadget->GetKamikazeData().m_PosX, py = m_pGadget->GetKamikazeData().m_PosY;
+    Tick();
+    tree.Tick(false);
+    ASSERT_EQ(m_pGadget->GetLogicalData().m_TrailHandle, h);
+    const BaseParticleEffect::LogicalBlock& ld = tree.Effects().GetEffect(h)->GetLogicalBlock();
+    // Level to the right: theta = -pi/2, the offset (-4, -3) turned by -pi.
+    EXPECT_NEAR(ld.m_Rotation[2], -3.1415927f / 2.0f, 1e-5f);
+    EXPECT_NEAR(ld.m_Position[0], px + 4.0f, 1e-3f) << i;
+    EXPECT_NEAR(ld.m_Position[1], -py + 3.0f, 1e-3f) << i;
+  }
+  for (int i = 0; i < 3000 && m_pGadget->GetKamikazeState() == KamikazeGadget::kKamikaze_Flying; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetLogicalData().m_TrailHandle, -1);
+  EXPECT_EQ(tree.Effects().GetLogicalBlock().m_DiscardCount, 1);
+}
+
+// The screen effects of the gadget's "ExplosionEffect" list are loaded on
+// selection, held from the start of the burn and let go at its end.
+TEST_F(KamikazeGadgetTest, ItsScreenEffectsAreHeldFromTheStartOfTheBurnUntilItsEnd) {
+  PostProcessor::DestroyInstance();
+  m_pDatum = gadgettest::ParseEquip(
+      std::string(kKeys),
+      " PostProcess = { NumOfEffects = 1; ExplosionEffect1 = { Type = \"Vivid\"; Style = \"Manual\"; "
+      "EffectIntensity = 1.0; InDuration = 0.5; OutDuration = 0.5; SustainDuration = 0.0; "
+      "PlaysParallel = true; } }");
+  ASSERT_TRUE(m_pDatum);
+  m_pGadget = static_cast<KamikazeGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_Kamikaze));
+  m_pGadget->SetUp(EquipEnum::kEquip_Kamikaze, m_pDatum.Get());
+  m_pGadget->Select(&m_Params);
+  m_pMan->GetAimAngleHelper()->SetAimAngle(1, 90.0f);
+  const PostEffectDesc* pRecords = m_pGadget->GetScreenEffects();
+  EXPECT_EQ(pRecords[0].m_Type, kPostEffect_Vivid);
+  EXPECT_EQ(pRecords[1].m_Type, kPostEffect_None);
+  EXPECT_EQ(pRecords[0].m_bLocked, 0);
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  Press();
+  EXPECT_EQ(pRecords[0].m_bLocked, 1);
+  EXPECT_NE(PostProcessor::PeekInstance(), nullptr);
+  for (int i = 0; i < 3000 && m_pGadget->GetKamikazeState() != KamikazeGadget::kKamikaze_Done; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetKamikazeState(), KamikazeGadget::kKamikaze_Done);
+  EXPECT_EQ(pRecords[0].m_bLocked, 0);
+  PostProcessor::DestroyInstance();
 }
 
 TEST_F(KamikazeGadgetTest, ItFliesThroughCreaturesAndObjectsBlastingEachOnEveryTickInTheArea) {

@@ -13,6 +13,7 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
@@ -89,7 +90,22 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
     tick();
     gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
     EXPECT_EQ(pKamikaze->GetKamikazeState(), KamikazeGadget::kKamikaze_Flying);
+    // In flight the whole body is turned along the aim (a quarter turn for
+    // a level flight) ...
+    const ZarnPoser* pPoser = pFlyer->GetPoser();
+    EXPECT_NE(pPoser, nullptr);
+    EXPECT_TRUE(until([&] { return pKamikaze->GetKamikazeData().m_TickCounter > 2; }, 120));
+    const float fBody = pKamikaze->GetKamikazeData().m_BodyRotation;
+    EXPECT_NEAR(std::fabs(fBody), 3.1415927f / 2.0f, 1e-4f);
+    if (pPoser != nullptr) {
+      EXPECT_EQ(pPoser->GetData().m_MeshRot[0], 0.0f);
+      EXPECT_EQ(pPoser->GetData().m_MeshRot[2], fBody);
+    }
     EXPECT_TRUE(until([&] { return pKamikaze->GetKamikazeState() == KamikazeGadget::kKamikaze_Done; }, 600));
+    // ... and stands upright again when the flight ends.
+    if (pPoser != nullptr) {
+      EXPECT_EQ(pPoser->GetData().m_MeshRot[2], 0.0f);
+    }
     result.uGouges = pKamikaze->GetGougeCount();
     // The flight stopped at the enemy, not at the world's edge.
     EXPECT_NEAR(pKamikaze->GetKamikazeData().m_PosX * fSide, 420.0f, 4.0f);

@@ -13,6 +13,7 @@
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/NinjaRopeGadget.h"
 #include "game/render/NinjaRopeGraphicsMan.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/NinjaRopePhysics.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -45,13 +46,14 @@ class NinjaRopeGadgetTest : public gadgettest::GadgetManFixture {
     GadgetManFixture::TearDown();
   }
   void Start(const char* pszExtra = "") {
+    const std::string strExtra(pszExtra);
+    const bool bOwnEffect = strExtra.find("ImpactEffect") != std::string::npos;
     m_pDatum = gadgettest::ParseEquip(
         std::string(
             "NinjaRopeMinLength = 10.0; NinjaRopeMaxLength = 100.0; NinjaRopeFireSpeed = 20.0; "
             "NinjaRopeReelSpeed = 2.0; NinjaRopeSwingSpeed = 5.0; DropRadialOffset = { x = 0.0; y = 0.0; } "
-            "DropOriginOffset = { x = 0.0; y = 0.0; } FireSound = \"\"; ImpactSound = \"\"; "
-            "ImpactEffect = \"\"; OnCompletion = \"Nothing\"; ") +
-        pszExtra);
+            "DropOriginOffset = { x = 0.0; y = 0.0; } FireSound = \"\"; ImpactSound = \"\"; ") +
+        (bOwnEffect ? "" : "ImpactEffect = \"\"; ") + "OnCompletion = \"Nothing\"; " + strExtra);
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<NinjaRopeGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_NinjaRope));
     ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&NinjaRopeGadget::c_class));
@@ -182,3 +184,47 @@ TEST_F(NinjaRopeGadgetTest, TheBlockRoundTripsAndABadBlockIsRefusedWhole) {
 }
 
 }  // namespace
+
+// The aim marker: made on first showing from "ImpactEffect" (layer 15,
+// white), turned against the aim for the owner's facing, made once however
+// often it is shown, and destroyed when hidden or when the rope is put away.
+TEST_F(NinjaRopeGadgetTest, TheAimMarkerIsMadeOnceTurnsWithTheAimAndGoesWhenHidden) {
+  effectstest::ScopedLibrary library;
+  const effectstest::Catalogue catalogue = {{"RopeImpact.txt", "File = ropeimpact.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  Start("ImpactEffect = \"RopeImpact\";");
+  AimAngleHelper* pAim = m_pMan->GetAimAngleHelper();
+  const struct {
+    int32_t iFacing;
+    float fAim;
+  } cases[] = {{1, 30.0f}, {0, 30.0f}, {1, -75.0f}};
+  int32_t iFirst = -1;
+  for (const auto& c : cases) {
+    m_Params.m_Input.m_Facing = c.iFacing;
+    pAim->SetAimAngle(1, c.fAim);
+    m_pGadget->ShowAimMarker(m_Params);
+    const int32_t h = m_pGadget->GetRopeGadgetData().m_AimMarker;
+    ASSERT_GE(h, 0);
+    if (iFirst == -1) iFirst = h;
+    EXPECT_EQ(h, iFirst);
+    const BaseParticleEffect* pEffect = tree.Effects().GetEffect(h);
+    ASSERT_NE(pEffect, nullptr);
+    const BaseParticleEffect::LogicalBlock& ld = pEffect->GetLogicalBlock();
+    EXPECT_STREQ(ld.m_Name, "RopeImpact");
+    EXPECT_EQ(ld.m_Layer, 15);
+    EXPECT_FLOAT_EQ(ld.m_Colour[0], 1.0f);
+    EXPECT_FLOAT_EQ(ld.m_Colour[3], 1.0f);
+    const float a = pAim->GetAimVector(c.iFacing, nullptr);
+    EXPECT_FLOAT_EQ(ld.m_Rotation[2], -a * 3.14159265f / 180.0f) << c.iFacing << " " << c.fAim;
+  }
+  EXPECT_EQ(tree.Effects().GetLogicalBlock().m_ParticleEffectCount, 1);
+  m_pGadget->HideAimMarker();
+  EXPECT_EQ(m_pGadget->GetRopeGadgetData().m_AimMarker, -1);
+  EXPECT_EQ(tree.Effects().GetLogicalBlock().m_ParticleEffectCount, 0);
+  // Shown again, then the rope put away: the marker goes with it.
+  m_pGadget->ShowAimMarker(m_Params);
+  EXPECT_GE(m_pGadget->GetRopeGadgetData().m_AimMarker, 0);
+  m_pGadget->Deselect(&m_Params);
+  EXPECT_EQ(m_pGadget->GetRopeGadgetData().m_AimMarker, -1);
+  EXPECT_EQ(tree.Effects().GetLogicalBlock().m_ParticleEffectCount, 0);
+}

@@ -6,12 +6,14 @@
 // agree tick by tick.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "GadgetMatchLand.h"
 #include "GadgetTestSupport.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
@@ -122,5 +124,32 @@ TEST_F(RopeBlastMatchTest, AnExplosionReachingTheRopeBlowsTheCreatureOffItTheSam
 }
 
 TEST_F(RopeBlastMatchTest, WithoutAnExplosionTheCreatureKeepsHanging) { EXPECT_TRUE(Run(false)); }
+
+// Hanging, the body lies along the rope: a quarter turn from upright less
+// the creature's own turn, half a turn more when the rope was fired facing
+// left. Let go, the body stands upright again once the use ends.
+TEST_F(RopeBlastMatchTest, TheHangingBodyLiesAlongTheRopeAndStandsUprightWhenTheUseEnds) {
+  ASSERT_TRUE(Run(false));
+  Zarn* pRoper = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_NE(pRoper, nullptr);
+  auto* pRope = static_cast<NinjaRopeGadget*>(GadgetMan::GetInstance()->GetCurrentGadget());
+  ASSERT_TRUE(pRope != nullptr && pRope->GetClass()->IsKindOf(&NinjaRopeGadget::c_class));
+  const ZarnPoser* pPoser = pRoper->GetPoser();
+  ASSERT_NE(pPoser, nullptr);
+  constexpr float kPi = 3.14159265f;
+  const int32_t iFacing = pRope->GetRopeGadgetData().m_RopeFacing;
+  ASSERT_TRUE(iFacing == 0 || iFacing == 1);
+  float fExpected = kPi / 2.0f - pRoper->GetAngle() * 2.0f * kPi;
+  if (iFacing == 0) fExpected += kPi;
+  EXPECT_NEAR(pPoser->GetData().m_MeshRot[2], fExpected, 0.05f);
+  EXPECT_GT(std::fabs(pPoser->GetData().m_MeshRot[2]), 1.0f);
+  // Fire lets go; the creature drops to the ground, which ends the use.
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  Tick();
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  EXPECT_TRUE(TickUntil([&] { return pRope->GetRopeGadgetData().m_EndingState == 5; }, 600));
+  EXPECT_FALSE(pRoper->IsOnRope());
+  EXPECT_EQ(pPoser->GetData().m_MeshRot[2], 0.0f);
+}
 
 }  // namespace
