@@ -295,7 +295,7 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   m_VLd.m_ImpactThreshold = 1.0f;
   m_VLd.m_CollisionIgnoreTimer = 0.0f;
   m_VLd.m_CollisionIgnoreActive = 0;
-  for (VehiclePart* p : m_Parts) p->EnableGravity(true);
+  EnablePartsGravity();
   if (!IsSimulationCopy()) {
     Resume();
     SetFlag(kFlag_TurnActive, true);
@@ -320,6 +320,22 @@ void BaseVehicle::SetSettling(bool b) {
     p->ResetAirFriction();
     p->EnableBounce(true);
   }
+}
+
+void BaseVehicle::SetPartsVelocity(const CollisionVec2& world) {
+  for (VehiclePart* p : m_Parts) p->SetVelocityXY(world.x, -world.y);
+}
+
+void BaseVehicle::SetPartsGravityScale(float fScale) {
+  for (VehiclePart* p : m_Parts) p->SetGravityScale(fScale);
+}
+
+void BaseVehicle::SetPartsAirFriction(float fFriction) {
+  for (VehiclePart* p : m_Parts) p->SetAirFrictionValue(fFriction);
+}
+
+void BaseVehicle::EnablePartsGravity() {
+  for (VehiclePart* p : m_Parts) p->EnableGravity(true);
 }
 
 void BaseVehicle::SetOccupant(int32_t iZarnIndex) {
