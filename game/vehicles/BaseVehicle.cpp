@@ -505,7 +505,10 @@ void BaseVehicle::UpdatePartsPhysics(float fTime) {
     const bool bMoving = p->IsPartMoving();
     const bool bJumping = p->IsJumping();
     const bool bFalling = !p->IsFixed() && p->IsFalling();
-    const bool bGround = p->IsOnGround(false);
+    // A fresh test: a walking part moves itself every tick, which wakes it
+    // and empties its cached answer, so a cached one never finds the land
+    // under a vehicle that drives along it.
+    const bool bGround = p->IsOnGround(true);
     bAnyMoving = bAnyMoving || bMoving;
     bAnyJumping = bAnyJumping || bJumping;
     bAllJumping = bAllJumping && bJumping;
@@ -516,7 +519,7 @@ void BaseVehicle::UpdatePartsPhysics(float fTime) {
       const CollisionVec2 v = p->GetVelocity();
       const bool bNear = dx * dx + dy * dy <= 1600.0f;
       const bool bSlow = v.x * v.x + v.y * v.y <= 4.0f;
-      bSettled = bNear && bSlow && !bMoving && !bJumping && (p->IsFixed() || p->IsOnGround(true));
+      bSettled = bNear && bSlow && !bMoving && !bJumping && (p->IsFixed() || bGround);
     }
   }
   if (!bPhysical) bAllJumping = false;

@@ -121,14 +121,16 @@ class TankMatchTest : public vehicletest::VehicleMatchTest {
     // Right on the stick: the tank rolls right along the land.
     const float x0 = pTank->GetPosition().x;
     Feed(kPositive, "ZarnRight", 1.0f);
-    // Rolling along the land the tank is not settled, yet its driver is
-    // not jumping.
+    // Rolling along the land the tank is not settled, yet its driver is on
+    // the ground and not jumping.
     int32_t iRollingTicks = 0;
     for (int32_t i = 0; i < 90; ++i) {
       Tick();
       if (i < 10 || pTank->IsSettled()) continue;
       ++iRollingTicks;
       EXPECT_FALSE(pZarn->IsJumping()) << "tick " << i;
+      EXPECT_TRUE(pZarn->IsOnGround()) << "tick " << i;
+      EXPECT_TRUE(pZarn->IsLandedAndStill()) << "tick " << i;
     }
     EXPECT_GT(iRollingTicks, 30);
     EXPECT_GT(pTank->GetPosition().x, x0 + 30.0f);
