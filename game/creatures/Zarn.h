@@ -361,13 +361,14 @@ class Zarn : public PhysicsEntity {
   // What the computer player asks of the creature it plays (ZarnAIQueries.cpp).
   // Standing or aiming, seated in a vehicle, or at a static gun.
   bool IsReadyForInput();
-  // In a vehicle the vehicle's settled test; on foot pre-jump or jumping.
+  // In a vehicle the vehicle's jump test; on foot pre-jump or jumping.
   bool IsJumping();
-  // In a vehicle the vehicle's settled test; on foot not falling and in
-  // ground contact.
+  // In a vehicle the vehicle's landed flag (settled or a part on the
+  // ground, so a vehicle driving along the land counts); on foot not
+  // falling and in ground contact.
   bool IsOnGround();
   using PhysicsEntity::IsOnGround;
-  // On foot: ground contact and no speed; in a vehicle: the vehicle settled.
+  // On foot: ground contact and no speed; in a vehicle: its landed flag.
   bool IsLandedAndStill();
   // On foot with the jet pack current and its flight flags (18, 9) set.
   bool IsFlying() const;

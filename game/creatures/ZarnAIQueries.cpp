@@ -17,18 +17,18 @@ bool Zarn::IsReadyForInput() {
 }
 
 bool Zarn::IsJumping() {
-  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) return !pVehicle->IsSettled();
+  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) return pVehicle->IsJumpUnderway();
   const int32_t s = GetStateOrPending();
   return s == ZarnState_PreJump || s == ZarnState_Jumping;
 }
 
 bool Zarn::IsOnGround() {
-  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) return pVehicle->IsSettled();
+  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) return pVehicle->IsLanded();
   return GetStateOrPending() != ZarnState_Falling && PhysicsEntity::IsOnGround(false);
 }
 
 bool Zarn::IsLandedAndStill() {
-  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) return pVehicle->IsSettled();
+  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) return pVehicle->IsLanded();
   const Vec2& v = m_PhysLd.m_Velocity;
   return PhysicsEntity::IsOnGround(false) && v.x * v.x + v.y * v.y <= 1e-18f;
 }

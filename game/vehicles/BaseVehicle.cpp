@@ -296,7 +296,7 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   m_VLd.m_ImpactThreshold = 1.0f;
   m_VLd.m_CollisionIgnoreTimer = 0.0f;
   m_VLd.m_CollisionIgnoreActive = 0;
-  for (VehiclePart* p : m_Parts) p->EnableGravity(true);
+  EnablePartsGravity();
   if (!IsSimulationCopy()) {
     Resume();
     SetFlag(kFlag_TurnActive, true);
@@ -321,6 +321,22 @@ void BaseVehicle::SetSettling(bool b) {
     p->ResetAirFriction();
     p->EnableBounce(true);
   }
+}
+
+void BaseVehicle::SetPartsVelocity(const CollisionVec2& world) {
+  for (VehiclePart* p : m_Parts) p->SetVelocityXY(world.x, -world.y);
+}
+
+void BaseVehicle::SetPartsGravityScale(float fScale) {
+  for (VehiclePart* p : m_Parts) p->SetGravityScale(fScale);
+}
+
+void BaseVehicle::SetPartsAirFriction(float fFriction) {
+  for (VehiclePart* p : m_Parts) p->SetAirFrictionValue(fFriction);
+}
+
+void BaseVehicle::EnablePartsGravity() {
+  for (VehiclePart* p : m_Parts) p->EnableGravity(true);
 }
 
 void BaseVehicle::SetOccupant(int32_t iZarnIndex) {
@@ -490,7 +506,10 @@ void BaseVehicle::UpdatePartsPhysics(float fTime) {
     const bool bMoving = p->IsPartMoving();
     const bool bJumping = p->IsJumping();
     const bool bFalling = !p->IsFixed() && p->IsFalling();
-    const bool bGround = p->IsOnGround(false);
+    // A fresh test: a walking part moves itself every tick, which wakes it
+    // and empties its cached answer, so a cached one never finds the land
+    // under a vehicle that drives along it.
+    const bool bGround = p->IsOnGround(true);
     bAnyMoving = bAnyMoving || bMoving;
     bAnyJumping = bAnyJumping || bJumping;
     bAllJumping = bAllJumping && bJumping;
@@ -501,7 +520,7 @@ void BaseVehicle::UpdatePartsPhysics(float fTime) {
       const CollisionVec2 v = p->GetVelocity();
       const bool bNear = dx * dx + dy * dy <= 1600.0f;
       const bool bSlow = v.x * v.x + v.y * v.y <= 4.0f;
-      bSettled = bNear && bSlow && !bMoving && !bJumping && (p->IsFixed() || p->IsOnGround(true));
+      bSettled = bNear && bSlow && !bMoving && !bJumping && (p->IsFixed() || bGround);
     }
   }
   if (!bPhysical) bAllJumping = false;

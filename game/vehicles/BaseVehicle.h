@@ -137,6 +137,13 @@ class BaseVehicle : public DestructibleEntity {
   virtual void TakeOutOfPlay();
   void SetSettling(bool b);
   bool IsSettling() const { return GetFlag(kFlag_Settling); }
+  // Every part at once, for a crate carrying the vehicle in: a world
+  // velocity, a gravity scale (0 for values not above 0), an air friction,
+  // or each part's own gravity back.
+  void SetPartsVelocity(const CollisionVec2& world);
+  void SetPartsGravityScale(float fScale);
+  void SetPartsAirFriction(float fFriction);
+  void EnablePartsGravity();
 
   // --- occupant ---
   void SetOccupant(int32_t iZarnIndex);
@@ -174,6 +181,11 @@ class BaseVehicle : public DestructibleEntity {
   virtual bool IsResting() { return GetFlag(kFlag_Settled); }
   virtual bool IsSettled() { return GetFlag(kFlag_Settled); }
   virtual bool IsMovingFlag() { return GetFlag(kFlag_Moving); }
+  // The landed flag (settled, or a part in ground contact) and the jump
+  // test (an up jump started or a part jumping) that the occupant's
+  // ground and jump queries answer with.
+  bool IsLanded() const { return GetFlag(kFlag_SettledOrOnGround); }
+  virtual bool IsJumpUnderway() const { return GetFlag(kFlag_JustJumped) || GetFlag(kFlag_PartJumping); }
   virtual bool IsFiring();
   void UpdatePartsPhysics(float fTime);
   bool AreAllPartsInSea();

@@ -288,7 +288,7 @@ void BaseVehicle::Sink() {
   m_VLd.m_MeshDepth = m_MeshOffset[2];
   ReleaseEffects();
   StopAllEffects();
-  for (VehiclePart* p : m_Parts) p->EnableGravity(true);
+  EnablePartsGravity();
 }
 
 void BaseVehicle::AccumulateExplosion(VehiclePart* pPart, const ExplosionDesc& desc) {

@@ -108,8 +108,8 @@ class MobileVehicle : public BaseVehicle {
   }
   bool IsPreJumping() const { return m_MobileLd.m_JumpState == kJumpState_PreJump; }
   void ResumeJumpLoop();
-  // The landed flag the creature's queries read.
-  bool IsLanded() { return GetFlag(kFlag_SettledOrOnGround); }
+  // A pre-jump counts as jumping, as it does for a creature on foot.
+  bool IsJumpUnderway() const override { return IsPreJumping() || BaseVehicle::IsJumpUnderway(); }
   bool IsInputEnabled() const { return (m_MobileLd.m_Flags & kMobile_InputEnabled) != 0; }
 
   // A routed input event (the logical input tree's handler).

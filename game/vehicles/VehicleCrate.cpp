@@ -76,20 +76,40 @@ void VehicleCrate::SetCrateState(int32_t iState) {
       RemoveInterest();
       break;
     case kCrateState_ParachuteSpawn:
-      PlayCrateSound("ParachuteSpawn");
       m_CrateLd.m_AnimRequest = kAnim_Fall;
+      PlayCrateSound("ParachuteSpawn");
+      SetFallGravity(0.0f);
+      break;
+    case kCrateState_ParachuteDrop:
+      if (pVehicle != nullptr) pVehicle->SetPartsVelocity({0.0f, -m_Desc.m_ParachuteDropSpeed});
       break;
     case kCrateState_ParachuteClose:
-      PlayCrateSound("ParachuteClose");
       m_CrateLd.m_AnimRequest = kAnim_Close;
+      PlayCrateSound("ParachuteClose");
+      if (pVehicle == nullptr) break;
+      if (pVehicle->GetVehicleID() == kVehicle_Helicopter) {
+        // A helicopter drops hard and without drag onto its skids.
+        pVehicle->SetPartsGravityScale(kHelicopterCloseGravity);
+        pVehicle->SetPartsAirFriction(1.0f);
+      } else {
+        pVehicle->EnablePartsGravity();
+      }
       break;
     case kCrateState_TeleportSpawn:
       PlayCrateSound("TeleportSpawn");
+      SetFallGravity(0.0f);
+      break;
+    case kCrateState_Falling:
+      if (pVehicle != nullptr) pVehicle->EnablePartsGravity();
       break;
     default:
       break;
   }
   SetStateValue(iState);
+}
+
+void VehicleCrate::SetFallGravity(float fValue) {
+  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) pVehicle->SetPartsGravityScale(fValue);
 }
 
 void VehicleCrate::UpdateCrateState(float t) {
@@ -103,8 +123,14 @@ void VehicleCrate::UpdateCrateState(float t) {
       SetCrateState(kCrateState_ParachuteDrop);
       break;
     case kCrateState_ParachuteDrop: {
-      const float fHeight = pVehicle != nullptr ? -pVehicle->CalculateCentre().y - d.m_DropTarget[1] : 0.0f;
-      if (d.m_DropNow || !(fHeight > 5.0f && !bSettled)) SetCrateState(kCrateState_ParachuteClose);
+      const float fHeight = pVehicle != nullptr ? pVehicle->CalculateCentre().y - d.m_DropTarget[1] : 0.0f;
+      if (d.m_DropNow || !(fHeight > 5.0f && !bSettled)) {
+        SetCrateState(kCrateState_ParachuteClose);
+      } else if (pVehicle != nullptr) {
+        // The parachute holds the descent speed: the parts' air friction
+        // alone would stop them in mid-air, above the target for good.
+        pVehicle->SetPartsVelocity({0.0f, -m_Desc.m_ParachuteDropSpeed});
+      }
       break;
     }
     case kCrateState_ParachuteClose:
@@ -134,9 +160,9 @@ float VehicleCrate::LogicUpdate(float t) {
   if (d.m_CrateState == kCrateState_Inactive || (GetFlags() & kSuspended) != 0) return TaskMan::kLogicStep;
   UpdateCrateState(t);
   if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) {
-    const CollisionVec2 legacy = pVehicle->CalculateCentre();
-    SetLegacyPositionXY(legacy.x, legacy.y);
-    SetPositionXY(legacy.x, -legacy.y);
+    const CollisionVec2 centre = pVehicle->CalculateCentre();
+    SetLegacyPositionXY(centre.x, -centre.y);
+    SetPositionXY(centre.x, centre.y);
   } else {
     // A crate whose vehicle is gone has nothing to carry.
     SetCrateState(kCrateState_Inactive);

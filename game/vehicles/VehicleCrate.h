@@ -23,6 +23,8 @@ class VehicleCrate : public BaseCrate {
   };
   static constexpr uint32_t kOwnDataSize = sizeof(VehicleCrateData);
   static constexpr int32_t kInvalidVehicleIndex = -1;
+  // The gravity scale of a helicopter's parts once its parachute closes.
+  static constexpr float kHelicopterCloseGravity = 2.0f;
 
   VehicleCrate();
   // Puts the vehicle (pool index) into play at the position, above it under
@@ -39,6 +41,9 @@ class VehicleCrate : public BaseCrate {
   void OnCollected(DestructibleEntity* pCreature) override;
   void SetCrateState(int32_t iState) override;
   void UpdateCrateState(float fLogicalTime) override;
+  // Under the parachute or teleporting in, the vehicle's parts float: the
+  // gravity scale goes to every part.
+  void SetFallGravity(float fValue) override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
 

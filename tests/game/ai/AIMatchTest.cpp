@@ -994,6 +994,65 @@ TEST_F(AIMatchTest, ASimulationTakesAPhantomOfTheCreaturesTankThatAnswersForItsI
   EXPECT_EQ(pSims->GetSimState(1)->GetPhantomVehicle(0), nullptr);
 }
 
+// A tank driven by a creature that is not the turn's: taking the tank into
+// a simulation seats a phantom of that occupant in the phantom tank, at the
+// seat and come to rest on the land, while the live occupant and tank stay.
+TEST_F(AIMatchTest, ATankOccupiedByAnotherTeamsCreatureTakesAPhantomOfItsDriverIntoItsSeat) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iTank = pTank->GetVehicleIndex();
+  Zarn* pDriver = ZarnMan::GetInstance()->GetZarnEntity(1);
+  ASSERT_NE(pDriver, nullptr);
+  ASSERT_NE(pDriver->GetTeamIndex(), Me()->GetTeamIndex());
+  pDriver->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
+  pDriver->SetNearbyVehicleIndex(iTank);
+  ASSERT_TRUE(pDriver->EnterVehicle(true, -1));
+  ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
+  Processor().Abort();
+  ASSERT_EQ(pTank->GetOccupantIndex(), pDriver->GetZarnIndex());
+  const CollisionVec2 driverAt = pDriver->GetPosition();
+  std::string strTankBefore;
+  pTank->GetChecksumText(strTankBefore);
+
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->SetSimMode(AISimMode::kTraversal);
+  pSims->BeginMainUpdate();
+  AISimulationState* pState = pSims->GetSimState(0);
+  ASSERT_NE(pState, nullptr);
+  ASSERT_TRUE(pState->IsSimulationRunning());
+  const uint32_t uPhantomsBefore = pState->GetNumPhantomZarns();
+  ASSERT_EQ(pSims->AddPhantomVehicle(pTank, 0), 0);
+  BaseVehicle* pSimTank = VehicleMan::GetInstance()->GetVehicle(iTank, 0);
+  ASSERT_NE(pSimTank, pTank);
+  ASSERT_NE(pSimTank, nullptr);
+  EXPECT_EQ(pState->GetNumPhantomZarns(), uPhantomsBefore + 1);
+  Zarn* pSimDriver = pState->GetZarn(pDriver->GetZarnIndex());
+  ASSERT_NE(pSimDriver, pDriver);
+  ASSERT_NE(pSimDriver, nullptr);
+  EXPECT_TRUE(pSimDriver->IsInSimulation());
+  EXPECT_TRUE(pSimDriver->IsInVehicle());
+  EXPECT_EQ(pSimDriver->GetVehicle(), pSimTank);
+  EXPECT_EQ(pSimTank->GetOccupantIndex(), pDriver->GetZarnIndex());
+  const CollisionVec2 seat{pSimTank->GetPosition().x + pSimTank->GetOccupantOffset().x,
+                           pSimTank->GetPosition().y + pSimTank->GetOccupantOffset().y};
+  EXPECT_NEAR(pSimDriver->GetPosition().x, seat.x, 1.0f);
+  EXPECT_NEAR(pSimDriver->GetPosition().y, seat.y, 1.0f);
+  EXPECT_TRUE(pSimDriver->IsLandedAndStill());
+  EXPECT_FALSE(pSimDriver->IsJumping());
+  // The live driver and tank are left as they were.
+  EXPECT_EQ(pDriver->GetVehicle(), pTank);
+  EXPECT_EQ(pDriver->GetPosition().x, driverAt.x);
+  EXPECT_EQ(pDriver->GetPosition().y, driverAt.y);
+  std::string strTankAfter;
+  pTank->GetChecksumText(strTankAfter);
+  EXPECT_EQ(strTankAfter, strTankBefore);
+  pSims->EndSimMode(false);
+  EXPECT_EQ(VehicleMan::GetInstance()->GetVehicle(iTank, 0), pTank);
+}
+
 // The scan around a place reports an attracting electromagnet only from
 // the ring just outside its field (the field's radius plus the creature's
 // size); a repelling one never, and nothing once the place is out of reach.

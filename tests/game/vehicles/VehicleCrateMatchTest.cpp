@@ -1,0 +1,119 @@
+// Vehicle crates in a headless match of the program's round: the carried
+// vehicle floats down under its parachute at the crate's drop speed, lands
+// on the land and stays in play while the crate leaves; a helicopter's
+// parts drop hard and without drag once the parachute closes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/vehicles/VehicleCrate.h"
+#include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
+#include "tests/game/vehicles/VehicleMatchSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
+
+namespace {
+
+class VehicleCrateMatchTest : public vehicletest::VehicleMatchTest {
+ protected:
+  static constexpr float kDropX = -300.0f;
+
+  // The crate carrying the vehicle of the pool index (null with a failure).
+  static VehicleCrate* CrateCarrying(const BaseVehicle* pVehicle) {
+    const CrateMan* pCrates = CrateMan::GetInstance();
+    for (int32_t i = 0; pCrates != nullptr && i < 20; ++i) {
+      auto* pCrate = static_cast<VehicleCrate*>(pCrates->GetCrate(CrateMan::kVehicleCrate, i));
+      if (pCrate != nullptr && pCrate->IsActive() && pCrate->GetVehicleIndex() == pVehicle->GetVehicleIndex())
+        return pCrate;
+    }
+    ADD_FAILURE() << "no live crate carries the vehicle";
+    return nullptr;
+  }
+
+  // A vehicle of the kind carried in by parachute over the land at kDropX.
+  BaseVehicle* DropVehicle(int32_t iKind) {
+    if (StartWithVehicle(kVehicle_Tank) == nullptr) return nullptr;
+    CrateMan* pCrates = CrateMan::GetInstance();
+    EXPECT_NE(pCrates, nullptr);
+    if (pCrates == nullptr) return nullptr;
+    // A parachute that opens 900 above the land and sinks 2 a tick.
+    static const char kText[] =
+        "Crates = { MaxCratesOnLandscape = 10; PickupRadius = 20.0; ParachuteSpawnHeight = 1400.0; "
+        "ParachuteDropHeight = 0.0; ParachuteDropSpeed = 2.0; }";
+    QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("crates", kText, kText + sizeof(kText) - 1);
+    EXPECT_TRUE(pCrates->ApplyTweakData(pTree.Get()));
+    BaseVehicle* pVehicle = pCrates->SpawnVehicleCrate(iKind, {kDropX, kTop}, true, 1);
+    EXPECT_NE(pVehicle, nullptr);
+    return pVehicle;
+  }
+};
+
+TEST_F(VehicleCrateMatchTest, ATankFloatsDownAtTheDropSpeedLandsAndStaysWhileItsCrateLeaves) {
+  BaseVehicle* pTank = DropVehicle(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  VehicleCrate* pCrate = CrateCarrying(pTank);
+  ASSERT_NE(pCrate, nullptr);
+  const float fSpeed = pCrate->GetDesc().m_ParachuteDropSpeed;
+  ASSERT_GT(fSpeed, 0.0f);
+  EXPECT_GT(pTank->GetPosition().y, kTop + 100.0f);
+
+  // Well into the descent every part still sinks at exactly the drop speed
+  // with no gravity: neither speeding up nor slowed to a stop by its air
+  // friction.
+  EXPECT_TRUE(TickUntil([&] { return pCrate->GetCrateState() == BaseCrate::kCrateState_ParachuteDrop; }, 5));
+  Tick(60);
+  ASSERT_EQ(pCrate->GetCrateState(), BaseCrate::kCrateState_ParachuteDrop);
+  const float y0 = pTank->GetPosition().y;
+  Tick(30);
+  ASSERT_EQ(pCrate->GetCrateState(), BaseCrate::kCrateState_ParachuteDrop);
+  const float fSunk = y0 - pTank->GetPosition().y;
+  EXPECT_GT(fSunk, 0.0f);
+  for (uint32_t i = 0; i < pTank->GetNumParts(); ++i) {
+    VehiclePart* pPart = pTank->GetPart(i);
+    if (pPart->IsFixed()) continue;
+    EXPECT_FLOAT_EQ(pPart->GetGravityResponse(), 0.0f) << "part " << i;
+    EXPECT_NEAR(pPart->GetVelocity().y, fSpeed, 1e-4f) << "part " << i;
+    EXPECT_NEAR(pPart->GetVelocity().x, 0.0f, 1e-4f) << "part " << i;
+  }
+  const float y1 = pTank->GetPosition().y;
+  Tick(30);
+  EXPECT_NEAR(y1 - pTank->GetPosition().y, fSunk, 0.05f * fSunk);
+  // The crate hangs where its vehicle is.
+  EXPECT_NEAR(pCrate->GetPosition().x, pTank->GetPosition().x, 1.0f);
+  EXPECT_NEAR(pCrate->GetPosition().y, pTank->GetPosition().y, 1.0f);
+
+  // Down on the land: the crate leaves play, the tank stays where it landed
+  // with its gravity back, and the crates count as settled.
+  EXPECT_TRUE(TickUntil([&] { return !pCrate->IsActive(); }, 3000));
+  EXPECT_TRUE(pTank->IsInPlay(false, false));
+  EXPECT_FALSE(pTank->IsOutOfPlay());
+  EXPECT_NEAR(pTank->GetPosition().x, kDropX, 10.0f);
+  EXPECT_LT(std::fabs(pTank->GetPosition().y - kTop), 60.0f);
+  EXPECT_TRUE(CrateMan::GetInstance()->AreAllCratesSettled());
+  for (uint32_t i = 0; i < pTank->GetNumParts(); ++i) {
+    if (!pTank->GetPart(i)->IsFixed()) {
+      EXPECT_GT(pTank->GetPart(i)->GetGravityResponse(), 0.0f) << "part " << i;
+    }
+  }
+}
+
+TEST_F(VehicleCrateMatchTest, AHelicoptersPartsDropWithDoubleGravityAndNoDragOnceTheParachuteCloses) {
+  BaseVehicle* pHeli = DropVehicle(kVehicle_Helicopter);
+  ASSERT_NE(pHeli, nullptr);
+  VehicleCrate* pCrate = CrateCarrying(pHeli);
+  ASSERT_NE(pCrate, nullptr);
+  // Let go at once: the parachute closes at the next step.
+  pCrate->SetDropNow(true);
+  EXPECT_TRUE(TickUntil([&] { return pCrate->GetCrateState() == BaseCrate::kCrateState_ParachuteClose; }, 10));
+  for (uint32_t i = 0; i < pHeli->GetNumParts(); ++i) {
+    VehiclePart* pPart = pHeli->GetPart(i);
+    EXPECT_FLOAT_EQ(pPart->GetGravityResponse(), VehicleCrate::kHelicopterCloseGravity) << "part " << i;
+    EXPECT_FLOAT_EQ(pPart->GetAirFriction(), 1.0f) << "part " << i;
+  }
+  EXPECT_TRUE(TickUntil([&] { return !pCrate->IsActive(); }, 3000));
+  EXPECT_TRUE(pHeli->IsInPlay(false, false));
+}
+
+}  // namespace
