@@ -403,6 +403,17 @@ int32_t BaseGadget::UpdateTrailEffect(const GadgetParams& rParams) {
   return d.m_TrailHandle;
 }
 
+float BaseGadget::TurnTrailWithAim(int32_t iTrail, const GadgetParams& rParams) {
+  const float fAim =
+      m_pAimAngleHelper != nullptr ? m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, nullptr) : 0.0f;
+  const float fTheta = -fAim * 3.1415927f / 180.0f;
+  if (EffectsMan* pEffects = EffectsMan::GetInstance(); pEffects != nullptr && iTrail != -1) {
+    const float afRotation[3] = {0.0f, 0.0f, fTheta};
+    pEffects->SetRotation(iTrail, afRotation);
+  }
+  return fTheta;
+}
+
 void BaseGadget::StopTrailEffect(bool bImmediate) {
   GadgetData& d = m_Ld;
   if (IsInSimulation() || d.m_TrailHandle == -1) return;

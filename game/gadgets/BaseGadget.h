@@ -174,6 +174,9 @@ class BaseGadget : public BaseEntity {
   // mirrored for facing 0), moved there on later calls. Answers its handle,
   // -1 for none (nothing named, no free effect, or in a simulation).
   virtual int32_t UpdateTrailEffect(const GadgetParams& rParams);
+  // Turns a made trail to the aim (about z, by minus the aim) and answers
+  // that angle in radians; 0 without an aim helper.
+  float TurnTrailWithAim(int32_t iTrail, const GadgetParams& rParams);
   // Stops the trail: destroyed at once, or left to fade out.
   virtual void StopTrailEffect(bool bImmediate);
 

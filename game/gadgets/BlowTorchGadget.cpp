@@ -71,13 +71,7 @@ int32_t BlowTorchGadget::UpdateTrailEffect(const GadgetParams& rParams) {
   // The flame sits where the base puts it, at the owner (creature meshes
   // carry no muzzle locator here), and points along the aim.
   const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
-  EffectsMan* pEffects = EffectsMan::GetInstance();
-  if (iTrail == -1 || pEffects == nullptr) return iTrail;
-  const float fAim = m_pAimAngleHelper != nullptr
-                         ? m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, nullptr)
-                         : 0.0f;
-  const float afRotation[3] = {0.0f, 0.0f, -fAim * 3.1415927f / 180.0f};
-  pEffects->SetRotation(iTrail, afRotation);
+  if (iTrail != -1) TurnTrailWithAim(iTrail, rParams);
   return iTrail;
 }
 

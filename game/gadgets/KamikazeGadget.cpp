@@ -341,12 +341,7 @@ int32_t KamikazeGadget::UpdateTrailEffect(const GadgetParams& rParams) {
   if (iTrail == -1 || pEffects == nullptr) return iTrail;
   // The trail streams out behind the flight: turned with the aim, its offset
   // turned a quarter less, from the flight's own position.
-  const float fAim = m_pAimAngleHelper != nullptr
-                         ? m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, nullptr)
-                         : 0.0f;
-  const float fTheta = -fAim * KamikazeGadgetLocal::kDegToRad;
-  const float afRotation[3] = {0.0f, 0.0f, fTheta};
-  pEffects->SetRotation(iTrail, afRotation);
+  const float fTheta = TurnTrailWithAim(iTrail, rParams);
   const float ox = -m_fTrailOffsetX;
   const float oy = rParams.m_Input.m_Facing == 1 ? -m_fTrailOffsetY : m_fTrailOffsetY;
   const float fPhi = fTheta - 1.5707964f;
