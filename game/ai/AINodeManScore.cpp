@@ -802,8 +802,8 @@ BasePayload* PayloadTemplate(int32_t iEquip) {
 }
 
 float PayloadRange(int32_t iEquip) {
-  BasePayload* t = PayloadTemplate(iEquip);
-  return t != nullptr ? t->GetExplosionRange() : 0.0f;
+  PayloadMan* p = PayloadMan::GetInstance();
+  return p != nullptr ? p->GetExplosionRange(iEquip) : 0.0f;
 }
 
 // The field radius of the thrown electromagnet's kind.

@@ -11,6 +11,7 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
@@ -162,6 +163,17 @@ void BasePayload::Drop(const PayloadDrop& drop) {
   // The drop sound plays at the first update in play (where the payload is
   // by then); an AI simulation plays nothing.
   m_Ld.m_DropSoundPending = IsInSimulation() ? 0 : 1;
+  // The camera follows the payload: its activity holds the flow until the
+  // payload leaves play or its kind lets the activity go (an offscreen
+  // interest is registered without holding anything; none adds nothing).
+  if (!IsInSimulation()) {
+    const int32_t iInterest = GetActivityInterest();
+    if (iInterest != Interest::kInterest_None) {
+      AddActivity();
+      SetActivityInterest(iInterest);
+      if (iInterest != Interest::kInterest_Offscreen) SetActivityFlag(true);
+    }
+  }
   // The current creature's line for the drop.
   if (!IsInSimulation())
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {
@@ -275,6 +287,12 @@ void BasePayload::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgume
     query.SetVector2(m_TrailOffset[0], m_TrailOffset[1]);
     return;
   }
+  if (uFourCC == FourCC("Pos3")) {
+    float afAt[3];
+    GetPosition3(afAt);
+    query.SetVector3(afAt[0], afAt[1], afAt[2]);
+    return;
+  }
   if (uFourCC == FourCC("Rot3")) {
     float afRotation[3];
     GetTrailRotation(afRotation);
@@ -282,6 +300,15 @@ void BasePayload::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgume
     return;
   }
   PhysicsEntity::Peek(uFourCC, query, uArgument);
+}
+
+int32_t BasePayload::GetActivityInterest() { return Interest::FromShortName(m_strInterest.c_str()); }
+
+void BasePayload::GetPosition3(float afOut[3]) {
+  const CollisionVec2 at = GetPosition();
+  afOut[0] = at.x;
+  afOut[1] = at.y;
+  afOut[2] = 0.0f;
 }
 
 int32_t BasePayload::UpdateTrailEffect(const char* pszEffect) {
@@ -438,6 +465,7 @@ void BasePayload::LoadPayloadTweaks() {
   m_strDeploymentSays = text("?PayloadDeploymentZarnSays");
   m_strPreEmptSpeech = text("?PreEmptSpeech");
   m_strDropSound = text("?DropSound");
+  m_strInterest = text("?PayloadInterest");
   // The trail: its effect, where it sits on the payload and how it ends.
   XVector2f offset{0.0f, 0.0f};
   QebScript::ToVector(pDatum, "?TrailOffset", offset);

@@ -22,6 +22,7 @@
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xapp/XRandomLatch.h"
 
+struct ActivityOwner;
 struct PayloadDrop;
 class XString;
 namespace QebScript {
@@ -101,8 +102,8 @@ class BasePayload : public PhysicsEntity {
   // the trail, then leaves play; the object waits in its pool for the next
   // spawn.
   void RemoveFromPlay() override;
-  // "Off2" the trail offset, "Rot3" the trail rotation; the rest as the
-  // physics entity answers.
+  // "Off2" the trail offset, "Rot3" the trail rotation, "Pos3" the world
+  // position with z 0; the rest as the physics entity answers.
   void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
   // A payload's activity names it by its payload handle.
   ActivityOwner GetActivityOwner() override;
@@ -131,6 +132,11 @@ class BasePayload : public PhysicsEntity {
   virtual float GetPlacementAvoidRadius() { return 0.0f; }
   virtual bool HoldsTurnEnd() { return false; }
   virtual float GetMeshScale() { return 1.0f; }
+  // The camera interest of the payload's drop activity: the kind's
+  // "PayloadInterest" short name (kInterest_Max when it names none).
+  int32_t GetActivityInterest() override;
+  // World position (x, y, 0) of the physics position ("Pos3").
+  void GetPosition3(float afOut[3]);
   virtual void GetChainedPayloadLaunch(CollisionVec2& position, CollisionVec2& velocity, const CollisionVec2& origin,
                                        int32_t iIndex);
   virtual CollisionVec2 GetImpactDirection() { return {0.0f, 0.0f}; }
@@ -169,8 +175,9 @@ class BasePayload : public PhysicsEntity {
   // For kinds and tests that set the trail up without equipment data.
   void SetTrailSettings(const char* pszEffect, const float afOffset[2], bool bDestroyOnRemove, bool bOrient,
                         float fRotationOffsetDegrees);
-  // The effects manager's follow resolver: the payload of a payload handle
-  // of the main payload manager.
+  // The resolver of the effects manager's follows and of the activity
+  // register's owners: the payload of a payload handle of the main payload
+  // manager.
   static Trackable* FindFollowedPayload(uint32_t uHandle);
 
   // --- identity, set once by the payload manager ---
@@ -245,6 +252,7 @@ class BasePayload : public PhysicsEntity {
   std::string m_strPreEmptSpeech;   // "PreEmptSpeech"
   std::string m_strGibletName;      // "GibletName": the kind's giblet pool
   std::string m_strDropSound;       // "DropSound": played once, the first update after a drop
+  std::string m_strInterest;        // "PayloadInterest"
   const QebScript::Datum* m_pPostProcessDatum = nullptr;  // owned by the equipment data
   std::string m_strTrailEffect;     // "TrailEffect"
   float m_TrailOffset[2] = {0.0f, 0.0f};   // "TrailOffset"

@@ -289,6 +289,13 @@ void PayloadMan::Initialize() {
       pool.m_Objects.push_back(p);
     }
   }
+  // The widest arming reach of the placed kinds, for the AI's hazard map.
+  m_fMaxArmedRadius = 0.0f;
+  for (int32_t iKind = 1; iKind < kPayload_Max; ++iKind) {
+    BasePayload* p = GetFirstOfKind(iKind);
+    if (p != nullptr && p->GetClass()->IsKindOf(&MinePayload::c_class))
+      m_fMaxArmedRadius = std::max(m_fMaxArmedRadius, static_cast<MinePayload*>(p)->GetArmRadius());
+  }
   // Every machine draws the same sixteen numbers at the same point; an AI
   // simulation must not disturb the match's stream.
   for (float& f : m_Ld.m_SharedRandoms) f = IsInSimulation() ? 0.0f : QebLogicalRandomFloat();
@@ -508,9 +515,34 @@ uint32_t PayloadMan::GetPositionsOfKind(int32_t iKind, float* pXY, uint32_t uMax
 float PayloadMan::GetArmedRadius(int32_t iEquip) {
   const uint32_t uKind = EquipEnum::GetPayloadID(iEquip);
   if (uKind >= static_cast<uint32_t>(kPayload_Max)) PayloadManLocal::Report(__LINE__, "payloadID < kPayload_Max");
-  // Mines and sentry guns answer their radii once their kinds are built.
+  if (iEquip == EquipEnum::kEquip_Mine || iEquip == EquipEnum::kEquip_TankMine) {
+    if (uKind != static_cast<uint32_t>(PayloadEnum::kPayload_Mine) &&
+        uKind != static_cast<uint32_t>(PayloadEnum::kPayload_TankMine))
+      PayloadManLocal::Report(__LINE__, "payloadID == kPayload_Mine || payloadID == kPayload_TankMine");
+    BasePayload* p = GetFirstOfKind(static_cast<int32_t>(uKind));
+    if (p != nullptr && p->GetClass()->IsKindOf(&MinePayload::c_class))
+      return static_cast<MinePayload*>(p)->GetArmRadius();
+    return 3.4028235e38f;
+  }
+  // (The sentry gun answers its sentry radius once its kind is built.)
   PayloadManLocal::Report(__LINE__, "!\"Invalid equip passed to PayloadMan::GetArmedRadius\"");
   return 3.4028235e38f;
+}
+
+float PayloadMan::GetMaxArmedRadius() const {
+  if (!(m_fMaxArmedRadius > 0.0f))
+    PayloadManLocal::Report(__LINE__, "m_fMaxArmedRadius > 0.0f && \"No m_fMaxArmedRadius value (missing Equip data?!\"");
+  return m_fMaxArmedRadius;
+}
+
+float PayloadMan::GetExplosionRange(int32_t iEquip) {
+  BasePayload* p = GetFirstOfKind(static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip)));
+  return p != nullptr ? p->GetExplosionRange() : 0.0f;
+}
+
+float PayloadMan::GetMaxShockDamage(int32_t iEquip) {
+  BasePayload* p = GetFirstOfKind(static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip)));
+  return p != nullptr ? p->GetExplosion().m_ShockDamageMax : 0.0f;
 }
 
 float PayloadMan::GetPlacementAvoidRadius(int32_t iEquip) {

@@ -157,7 +157,18 @@ class PayloadMan : public BaseManager {
   BasePayload* GetPayloadTemplate(int32_t iKind) const;
 
   // --- queries ---
+  // The radius within which the equipment's placed payload arms: the
+  // first pooled mine's for Mine and TankMine (the sentry gun's once its
+  // kind is built); any other equipment, or a kind without a pool, is
+  // reported and answers 3.4028235e38.
   float GetArmedRadius(int32_t iEquip);
+  // The largest armed radius of the pooled mine kinds, found at Initialize;
+  // 0 (reported) when no mine kind has one.
+  float GetMaxArmedRadius() const;
+  // Of the equipment's first pooled payload's explosion: the larger of its
+  // shock and push reaches, and its greatest shock damage; 0 without one.
+  float GetExplosionRange(int32_t iEquip);
+  float GetMaxShockDamage(int32_t iEquip);
   // How far the placement search keeps other objects from a payload of the
   // equipment's kind (an electromagnet's range): the first pooled
   // payload's answer, 0 without one.
@@ -207,6 +218,7 @@ class PayloadMan : public BaseManager {
   static constexpr uint32_t kPlaceAvoidStaticGuns = 1u << 21;
 
   PayloadData m_Ld;
+  float m_fMaxArmedRadius = 0.0f;
   struct Pool {
     bool m_Replace = false;
     std::vector<QebPtr<BasePayload>> m_Objects;

@@ -2,6 +2,7 @@
 // sets each kind off, the resting spin and restored blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -253,6 +254,54 @@ TEST_F(MinePayloadTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {
   good[offsetof(MinePayload::MineBlock, m_Armed)] = 0;
   p->RestoreData(good.data());
   EXPECT_EQ(p->GetMineBlock().m_Armed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the AI's hazard map asks of the pools: the arming reach of the mine
+// kinds and the reach and strength of a kind's explosion.
+TEST(PayloadManQueries, TheMineKindsAnswerTheirArmedRadiiAndOtherEquipmentIsRefused) {
+  PayloadTestWorld world;
+  PayloadMan& man = *world.m_pMan;
+  auto* pMine = static_cast<MinePayload*>(man.GetFirstOfKind(PayloadEnum::kPayload_Mine));
+  auto* pTank = static_cast<MinePayload*>(man.GetFirstOfKind(PayloadEnum::kPayload_TankMine));
+  ASSERT_NE(pMine, nullptr);
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_GT(pMine->GetArmRadius(), 0.0f);
+  world.ClearReports();
+  EXPECT_EQ(man.GetArmedRadius(EquipEnum::kEquip_Mine), pMine->GetArmRadius());
+  EXPECT_EQ(man.GetArmedRadius(EquipEnum::kEquip_TankMine), pTank->GetArmRadius());
+  EXPECT_FALSE(world.Reported("GetArmedRadius"));
+  EXPECT_EQ(man.GetMaxArmedRadius(), std::max(pMine->GetArmRadius(), pTank->GetArmRadius()));
+  EXPECT_FALSE(world.Reported("m_fMaxArmedRadius"));
+  EXPECT_EQ(man.GetArmedRadius(EquipEnum::kEquip_Bazooka), 3.4028235e38f);
+  EXPECT_TRUE(world.Reported("Invalid equip passed to PayloadMan::GetArmedRadius"));
+}
+
+TEST(PayloadManQueries, ExplosionReachAndShockDamageComeFromTheKindsFirstPooledPayload) {
+  PayloadTestWorld world;
+  PayloadMan& man = *world.m_pMan;
+  struct Case {
+    int32_t iEquip;
+    int32_t iKind;
+  };
+  const Case kCases[] = {{EquipEnum::kEquip_Grenade, PayloadEnum::kPayload_Grenade},
+                         {EquipEnum::kEquip_Mine, PayloadEnum::kPayload_Mine},
+                         {EquipEnum::kEquip_Dynamite, PayloadEnum::kPayload_Dynamite}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.iEquip);
+    BasePayload* p = man.GetFirstOfKind(c.iKind);
+    ASSERT_NE(p, nullptr);
+    const ExplosionDesc& e = p->GetExplosion();
+    ASSERT_GT(e.m_ShockDamageMax, 0.0f);
+    EXPECT_EQ(man.GetExplosionRange(c.iEquip), std::max(e.m_ShockRangeMax, e.m_PushRangeMax));
+    EXPECT_EQ(man.GetMaxShockDamage(c.iEquip), e.m_ShockDamageMax);
+  }
+  // Equipment without a payload of its own has no explosion to ask about.
+  EXPECT_EQ(man.GetExplosionRange(EquipEnum::kEquip_Nothing), 0.0f);
+  EXPECT_EQ(man.GetMaxShockDamage(EquipEnum::kEquip_Nothing), 0.0f);
 }
 
 }  // namespace
