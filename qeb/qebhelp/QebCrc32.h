@@ -26,8 +26,8 @@ class QebCrc32 {
 
  private:
   // Kept for layout compatibility with callers that embed the object.
-  uint32_t m_uReserved0;
-  uint32_t m_uReserved1;
+  [[maybe_unused]] uint32_t m_uReserved0;
+  [[maybe_unused]] uint32_t m_uReserved1;
 };
 
 // value = (value >> 8) ^ table[(value ^ b) & 0xFF] for every byte; no

@@ -157,7 +157,6 @@ class QebTaskAppBase : public Qeb3dAppBase {
   uint32_t m_uRenderManagerType = 0;
   float m_fActiveTime = 0.0f;
   float m_fPausedTime = 0.0f;
-  bool m_bFlag = false;
   QebConfigFile m_ConfigFile;
   std::vector<XString> m_ConfigChain;  // option files being read, outermost first
   uint32_t m_uConfigFilesRead = 0;      // since the outermost file began
