@@ -163,6 +163,12 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
 
   // The primitive system (immediate-mode primitives and their capture).
   XPrimitiveSystem& GetPrimitiveSystem() { return m_PrimitiveSystem; }
+  // The render manager's line drawing: a line record of the primitive
+  // system on the layer.
+  bool AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3], float fWidth,
+               int32_t iOrder, const float afColour[4], uint32_t uFlags) {
+    return m_PrimitiveSystem.AddLine(pLayer, afPointA, afPointB, fWidth, iOrder, afColour, uFlags);
+  }
 
   // The render context exists from Initialise to Shutdown. Its shader
   // interface takes the list of defines every shader is compiled with; the

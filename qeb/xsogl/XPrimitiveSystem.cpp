@@ -114,6 +114,22 @@ bool XPrimitiveSystem::DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTextur
   return true;
 }
 
+bool XPrimitiveSystem::AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3],
+                               float fWidth, int32_t iOrder, const float afColour[4], uint32_t uFlags) {
+  XPrimitive* p = AddPrimitive(pLayer);
+  if (!p) return false;
+  p->uKind = 3;
+  p->fWidth = fWidth;
+  p->iOrder = iOrder;
+  p->uFlags = uFlags;
+  for (int i = 0; i < 3; ++i) {
+    p->afPointA[i] = afPointA[i];
+    p->afPointB[i] = afPointB[i];
+  }
+  p->SetAllColours(afColour);
+  return true;
+}
+
 void XPrimitiveSystem::ClearPrimitives() {
   for (std::vector<XPrimitive>& list : m_Primitives) list.clear();
 }

@@ -16,12 +16,13 @@ class SceneLayer;
 
 // One primitive record of a scene layer, as the drawing back-end takes it.
 struct XPrimitive {
-  // Kinds: 2 untextured or textured quad, 4 tinted textured quad, 5
-  // silhouette with a second texture, 8 bake primitive.
+  // Kinds: 2 untextured or textured quad, 3 line from point A to point B,
+  // 4 tinted textured quad, 5 silhouette with a second texture, 8 bake
+  // primitive.
   uint32_t uKind = 0;
   float fX = 0.0f;  // top-left corner
   float fY = 0.0f;
-  float fWidth = 0.0f;
+  float fWidth = 0.0f;  // a line's width in pixels
   float fHeight = 0.0f;
   float fRotation = 0.0f;  // degrees
   uint32_t hTexture = 0;
@@ -29,6 +30,9 @@ struct XPrimitive {
   float afTint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float fDepth = 0.0f;  // render priority
   float fSortValue = 0.0f;
+  int32_t iOrder = 0;  // primary sort key, lower first
+  float afPointA[3] = {0.0f, 0.0f, 0.0f};  // a line's ends
+  float afPointB[3] = {0.0f, 0.0f, 0.0f};
   // 4: transform by afMatrix; 0x10000: point sampling; 0x20000: cleared by
   // the world system.
   uint32_t uFlags = 0;
@@ -84,6 +88,11 @@ class XPrimitiveSystem {
   // ("texHandle != INVALID_TEXTURE_HANDLE") and nothing is drawn.
   bool DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTexture, float fX, float fY, float fWidth, float fHeight,
                       float fRotation, const float afColour[4], float fDepth, uint32_t uFlags);
+  // A line of kind 3 from A to B (x, y, z each), no texture, its width in
+  // pixels, in the colour at both ends; false when the layer gives no
+  // record.
+  bool AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3], float fWidth,
+               int32_t iOrder, const float afColour[4], uint32_t uFlags);
   // Records per layer when registered with capacity -1.
   static constexpr uint32_t kDefaultCapacity = 2048;
 

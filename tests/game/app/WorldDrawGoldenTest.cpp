@@ -5,6 +5,7 @@
 // Setting ZARNS_WRITE_GOLDEN=1 writes the picture anew instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_Geometry.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebPtr.h"
@@ -291,4 +293,72 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   EXPECT_LE(uOff, static_cast<size_t>(kWidth * kHeight / 400)) << "pixels off: " << uOff;
 }
 
+// The landscape's cells live only on the graphics side. When the render
+// context is lost, a world loaded from its file (as the game loads it) has
+// them read again from that file and draws as before; one whose cells
+// cannot be read again draws no land.
+TEST_F(WorldDrawGoldenTest, ALostRenderContextReadsTheLandscapesCellsAgainFromTheWorldsFile) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  pWorld->Update(1.0f / 60.0f);
+  const std::string strPath = test_support::DataFolder() + "/Missions/FirstWorld.bkw";
+  std::string strWhy;
+  ASSERT_TRUE(BakedWorldLoader::LoadPath(strPath.c_str(), strWhy)) << strWhy;
+  EXPECT_EQ(BakedWorldLoader::GetCellSourcePath(), strPath);
+  pWorld->Update(1.0f / 60.0f);
+  WS_DestructionManager& damage = pWorld->GetDestructionManager();
+  auto tick = [&] {
+    damage.m_bLogicTicked = 1;
+    damage.Update();
+    pWorld->RenderDestruction();
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
+  const std::vector<uint8_t> before = DrawFrame();
+  const XLandscapeGeomSet* pSet =
+      pWorld->GetBaker()->GetBakedLayer(2)->GetGrid().GetGeometry().GetGeoSet().GetGeomSet();
+  ASSERT_NE(pSet, nullptr);
+  ASSERT_EQ(pSet->m_Tiles.size(), 1u);
+  const uint32_t uTile = pSet->m_Tiles[0];
+
+  std::vector<std::string> reports;
+  static std::vector<std::string>* s_pReports = nullptr;
+  s_pReports = &reports;
+  WS_SetReportCallback([](int32_t, const char* pszText) { s_pReports->push_back(pszText); });
+  pWorld->OnRenderContextLost();
+  EXPECT_NE(pSet->m_TileTextures[uTile], 0u) << "the stored cell has a texture again";
+  const WS_LayerGrid& grid = pWorld->GetBaker()->GetBakedLayer(2)->GetGrid();
+  EXPECT_NE(grid.GetCell(uTile % grid.GetCellWidth(), uTile / grid.GetCellWidth())->m_uTexture, 0u);
+  tick();
+  EXPECT_EQ(DrawFrame(), before);
+
+  // A world that cannot be read again (the source gone) leaves the cells
+  // without textures: the frame loses its land.
+  const WS_Baker::CellSourceFn pfnSource = WS_Baker::GetCellSource();
+  ASSERT_NE(pfnSource, nullptr);
+  WS_Baker::SetCellSource(nullptr);
+  pWorld->OnRenderContextLost();
+  WS_SetReportCallback(nullptr);
+  s_pReports = nullptr;
+  EXPECT_EQ(pSet->m_TileTextures[uTile], 0u);
+  tick();
+  EXPECT_NE(DrawFrame(), before);
+  const auto told = [&reports](const char* pszText) {
+    return std::count_if(reports.begin(), reports.end(),
+                         [pszText](const std::string& s) { return s.find(pszText) != std::string::npos; });
+  };
+  EXPECT_EQ(told("cells read again from the world's file"), 1);
+  EXPECT_EQ(told("not drawn until a world is loaded again"), 1);
+
+  // A section other than the one the layers were read from is refused
+  // before any cell gets a texture.
+  std::vector<uint8_t> bytes(8, 0);
+  IXMemoryMappedStream* pShort = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  EXPECT_FALSE(pWorld->GetBaker()->ReloadCellTextures(pShort));
+  pShort->Release();
+  EXPECT_EQ(pSet->m_TileTextures[uTile], 0u);
+  WS_Baker::SetCellSource(pfnSource);
+}
+
 }  // namespace
+
