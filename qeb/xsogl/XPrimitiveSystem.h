@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SceneLayer;
@@ -41,6 +43,14 @@ struct XPrimitive {
   float aafCornerColours[4][4] = {};
 
   void SetAllColours(const float afColour[4]);
+};
+
+// A capture: the records queued, on any layer, between BeginCapture and
+// EndCapture, with their layers. Least form of the capture facility: no
+// capture surface is drawn into, so a capture is the list of its records,
+// held until it is handed back.
+struct XPrimitiveCapture {
+  std::vector<std::pair<const SceneLayer*, XPrimitive>> m_Records;
 };
 
 class XPrimitiveSystem {
@@ -93,6 +103,15 @@ class XPrimitiveSystem {
   // record.
   bool AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3], float fWidth,
                int32_t iOrder, const float afColour[4], uint32_t uFlags);
+  // Captures. BeginCapture hands the previous capture back (DrawCapture)
+  // and opens a new one; EndCapture closes it and answers it, or null when
+  // none was open or nothing was queued in between. DrawCapture hands a
+  // capture back: it is freed (false for null or one this system does not
+  // hold).
+  void BeginCapture(XPrimitiveCapture* pPrevious);
+  XPrimitiveCapture* EndCapture();
+  bool DrawCapture(XPrimitiveCapture* pCapture);
+  uint32_t GetCaptureCount() const { return static_cast<uint32_t>(m_Captures.size()); }
   // Records per layer when registered with capacity -1.
   static constexpr uint32_t kDefaultCapacity = 2048;
 
@@ -106,6 +125,10 @@ class XPrimitiveSystem {
   // Records of this frame, one list per registration (a layer registered
   // twice fills its first list).
   std::vector<std::vector<XPrimitive>> m_Primitives;
+  // Where each layer's list stood at BeginCapture; empty while no capture
+  // is open.
+  std::vector<size_t> m_CaptureStarts;
+  std::vector<std::unique_ptr<XPrimitiveCapture>> m_Captures;
   std::string m_strCapturePass;
   std::string m_strCaptureLayer;
   std::string m_strCaptureLayer3D;

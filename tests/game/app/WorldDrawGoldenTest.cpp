@@ -104,6 +104,15 @@ class WorldDrawGoldenTest : public ::testing::Test {
     test_support::ReleaseEglTestContext(m_pEgl);
   }
 
+  // The world's land passes after a logic tick, as the program runs them.
+  static void LandTick() {
+    WS_System* pWorld = WS_System::GetInstance();
+    WS_DestructionManager& damage = pWorld->GetDestructionManager();
+    damage.m_bLogicTicked = 1;
+    damage.Update();
+    pWorld->RenderDestruction();
+  }
+
   // One frame into a target of the picture's size; its pixels, bottom row
   // first.
   std::vector<uint8_t> DrawFrame() {
@@ -156,11 +165,7 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   // The land passes run after the logic ticks: the clear sequence, then a
   // blast carved into the island's top, which the drawn land shows.
   WS_DestructionManager& damage = pWorld->GetDestructionManager();
-  auto tick = [&] {
-    damage.m_bLogicTicked = 1;
-    damage.Update();
-    pWorld->RenderDestruction();
-  };
+  auto tick = [] { LandTick(); };
   for (int i = 0; i < 4; ++i) tick();
   ASSERT_NE(damage.GetDamagePass(), nullptr);
   // The girders are drawn in the middle layer, after the landscape.
@@ -306,12 +311,7 @@ TEST_F(WorldDrawGoldenTest, ALostRenderContextReadsTheLandscapesCellsAgainFromTh
   ASSERT_TRUE(BakedWorldLoader::LoadPath(strPath.c_str(), strWhy)) << strWhy;
   EXPECT_EQ(BakedWorldLoader::GetCellSourcePath(), strPath);
   pWorld->Update(1.0f / 60.0f);
-  WS_DestructionManager& damage = pWorld->GetDestructionManager();
-  auto tick = [&] {
-    damage.m_bLogicTicked = 1;
-    damage.Update();
-    pWorld->RenderDestruction();
-  };
+  auto tick = [] { LandTick(); };
   for (int i = 0; i < 4; ++i) tick();
   WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
   const std::vector<uint8_t> before = DrawFrame();
@@ -358,6 +358,59 @@ TEST_F(WorldDrawGoldenTest, ALostRenderContextReadsTheLandscapesCellsAgainFromTh
   pShort->Release();
   EXPECT_EQ(pSet->m_TileTextures[uTile], 0u);
   WS_Baker::SetCellSource(pfnSource);
+}
+
+// A layer's primitive records are drawn in its pass through the layer's
+// camera: a flat quad and a line where they were put, records of a lower
+// order key under those of a higher one, and nothing once the frame has
+// spent them.
+TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera) {
+  const char* const pszLayer = "EffectsPass:EffectsLayer";
+  SceneLayer* pLayer = m_pRm->GetSceneScript()->FindLayer(pszLayer);
+  ASSERT_NE(pLayer, nullptr);
+  XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
+  ASSERT_TRUE(prims.RegisterLayer(pLayer, -1));
+  // One unit a pixel, the origin in the middle, y up.
+  QebPtr<XCamera> pCamera = new XCamera;
+  pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
+  ASSERT_EQ(m_pRm->SetLayerCamera(pszLayer, static_cast<IXUnknown*>(pCamera.Get())), 0);
+  const std::vector<uint8_t> empty = DrawFrame();
+  auto pixel = [](const std::vector<uint8_t>& frame, int32_t x, int32_t y) {
+    const size_t at = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    return std::tuple<int, int, int>{frame[at], frame[at + 1], frame[at + 2]};
+  };
+
+  const float afRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  const float afBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  const float afGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  // A red quad over x -100..-60, y 30..50; a blue one of a higher order
+  // key over its right half, added before it; a green line at x 50.
+  XPrimitive* pBlue = prims.AddPrimitive(pLayer);
+  ASSERT_NE(pBlue, nullptr);
+  pBlue->uKind = 2;
+  pBlue->fX = -80.0f;
+  pBlue->fY = 50.0f;
+  pBlue->fWidth = 20.0f;
+  pBlue->fHeight = 20.0f;
+  pBlue->iOrder = 5;
+  pBlue->SetAllColours(afBlue);
+  ASSERT_TRUE(prims.DrawTexturedQuad(pLayer, 0, nullptr, -100.0f, 50.0f, 40.0f, 20.0f, 0.0f, 0.0f, afRed, 0));
+  const float afA[3] = {50.0f, -60.0f, 0.0f}, afB[3] = {50.0f, 60.0f, 0.0f};
+  ASSERT_TRUE(m_pRm->AddLine(pLayer, afA, afB, 3.0f, 0, afGreen, 0));
+  const std::vector<uint8_t> drawn = DrawFrame();
+  // Pixel (x, y) of the picture, bottom row first: world (x - 192, y - 96).
+  EXPECT_EQ(pixel(drawn, 192 - 90, 96 + 40), (std::tuple<int, int, int>{255, 0, 0}));
+  EXPECT_EQ(pixel(drawn, 192 - 70, 96 + 40), (std::tuple<int, int, int>{0, 0, 255})) << "the higher order on top";
+  EXPECT_EQ(pixel(drawn, 192 + 50, 96), (std::tuple<int, int, int>{0, 255, 0}));
+  EXPECT_EQ(pixel(drawn, 192 + 50, 96 + 59), (std::tuple<int, int, int>{0, 255, 0}));
+  // Elsewhere the frame is as without them.
+  for (const auto& [x, y] : {std::pair{192 - 110, 96 + 40}, std::pair{192 - 90, 96 + 25}, std::pair{192 + 60, 96},
+                             std::pair{192 + 50, 96 + 70}, std::pair{10, 10}})
+    EXPECT_EQ(pixel(drawn, x, y), pixel(empty, x, y)) << x << ", " << y;
+  EXPECT_NE(pixel(empty, 192 - 90, 96 + 40), (std::tuple<int, int, int>{255, 0, 0}));
+  // The frame spent the records: the next one shows none of them.
+  EXPECT_TRUE(prims.GetPrimitives(pLayer).empty());
+  EXPECT_EQ(DrawFrame(), empty);
 }
 
 }  // namespace
