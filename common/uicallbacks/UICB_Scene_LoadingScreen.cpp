@@ -418,7 +418,7 @@ bool LoadBakedWorld() {
     Abort((std::string("its baked file ") + data.m_BakedLevelPath + " cannot be opened").c_str());
     return false;
   }
-  if (!BakedWorldLoader::Load(file, strWhy)) {
+  if (!BakedWorldLoader::Load(file, strWhy, data.m_BakedLevelPath.c_str())) {
     Abort(strWhy.c_str());
     return false;
   }

@@ -164,30 +164,47 @@ bool WS_BakedLayer::SerialiseInBaked(IXStream* pStream, WS_BakingStates* pStates
     m_Grid.Clear();
     return false;
   }
+  return ReadCellBlocks(pStream, pStates);
+}
+
+bool WS_BakedLayer::ReloadCellTextures(IXStream* pStream) {
+  if (!m_Grid.isInitialised()) return false;
+  WS_LayerGrid grid;
+  if (!grid.Initialise(m_Division.uWidth, m_Division.uHeight) || !grid.SerialiseIn(pStream)) return false;
+  for (uint32_t y = 0; y < grid.GetCellHeight(); ++y)
+    for (uint32_t x = 0; x < grid.GetCellWidth(); ++x)
+      if (grid.GetCell(x, y)->m_iDataIndex != m_Grid.GetCell(x, y)->m_iDataIndex) return false;
+  return ReadCellBlocks(pStream, nullptr);
+}
+
+bool WS_BakedLayer::ReadCellBlocks(IXStream* pStream, WS_BakingStates* pStates) {
+  using namespace WS_BakedStream;
+  // Loading drops the half-read grid on a bad header; a reload keeps it.
+  const auto refuse = [this, pStates]() {
+    if (pStates) m_Grid.Clear();
+    return false;
+  };
   uint32_t uDataVersion = 0;
   uint32_t uBytesPerPixel = 0;
   uint32_t cellPixelRes = 0;
   uint32_t uDataSize = 0;
   if (!ReadU32(pStream, &uDataVersion) || !ReadU32(pStream, &uBytesPerPixel) || !ReadU32(pStream, &cellPixelRes) ||
-      !ReadU32(pStream, &uDataSize)) {
-    m_Grid.Clear();
-    return false;
-  }
+      !ReadU32(pStream, &uDataSize))
+    return refuse();
   constexpr uint32_t WS_CELL_PIXEL_RESOLUTION = WS_LayerGrid::WS_CELL_PIXEL_RESOLUTION;
   if (cellPixelRes != WS_CELL_PIXEL_RESOLUTION) {
     QEB_ASSERT(cellPixelRes == WS_CELL_PIXEL_RESOLUTION);
-    m_Grid.Clear();
-    return false;
+    return refuse();
   }
   // Only the pixel size the blocks are laid out in, and no more blocks than
   // the grid has cells or the stream has bytes.
   const uint32_t uBlocks = uDataSize / kBlockBytes;
-  if (uBytesPerPixel != kBytesPerPixel || uBlocks > m_Grid.GetNumCells() || uDataSize > Remaining(pStream)) {
-    m_Grid.Clear();
-    return false;
+  if (uBytesPerPixel != kBytesPerPixel || uBlocks > m_Grid.GetNumCells() || uDataSize > Remaining(pStream))
+    return refuse();
+  if (pStates) {
+    m_uBytesPerPixel = uBytesPerPixel;
+    m_uDataSize = uDataSize;
   }
-  m_uBytesPerPixel = uBytesPerPixel;
-  m_uDataSize = uDataSize;
   uint8_t* pStaging = WS_BakedLayerImpl::StagingBuffer();
   for (uint32_t c = 0; c < uBlocks; ++c) {
     if (!ReadBytes(pStream, pStaging, kBlockBytes)) return false;
@@ -197,7 +214,7 @@ bool WS_BakedLayer::SerialiseInBaked(IXStream* pStream, WS_BakingStates* pStates
     if (!pCell) continue;
     WS_RenderData::DeleteTexture(pCell->m_uTexture);
     pCell->m_uTexture = WS_RenderData::CreateCellTexture(pStaging, WS_BakedLayerImpl::kRes);
-    ApplyBlockToStates(pStaging, pCell->m_uIndex, pStates);
+    if (pStates) ApplyBlockToStates(pStaging, pCell->m_uIndex, pStates);
   }
   return true;
 }

@@ -66,6 +66,11 @@ class WS_BakedLayer {
   // bytes per pixel is not 4 or whose data runs beyond the stream is refused
   // (false) before anything is allocated or written.
   bool SerialiseInBaked(IXStream* pStream, WS_BakingStates* pStates);
+  // Reads the same layer block again (after the render context was lost)
+  // and gives every stored cell a new texture; the grid and the land state
+  // are left as they are. A block whose cell table differs from the one
+  // held is refused (false) before any texture is made.
+  bool ReloadCellTextures(IXStream* pStream);
 
   uint32_t GetDataSize() const { return m_uDataSize; }
   uint32_t GetBytesPerPixel() const { return m_uBytesPerPixel; }
@@ -75,6 +80,10 @@ class WS_BakedLayer {
  private:
   // Converts every cell; with a stream the blocks are written to it.
   bool Convert(const uint8_t* pPicture, const WS_BakingStates& states, IXStream* pStream);
+  // The block's pixel part after its cell table: its sizes checked, each
+  // stored block made its cell's texture and, with pStates, written into
+  // the land-state grid (and the sizes kept).
+  bool ReadCellBlocks(IXStream* pStream, WS_BakingStates* pStates);
   void ApplyBlockToStates(const uint8_t* pBlock, uint32_t uCellIndex, WS_BakingStates* pStates) const;
 
   uint32_t m_uDataSize = 0;

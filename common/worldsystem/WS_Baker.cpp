@@ -44,7 +44,7 @@ WS_BakedLayer* WS_Baker::GetBakedLayer(uint32_t uLayer) const {
   return it == m_BakedLayers.end() ? nullptr : it->second.get();
 }
 
-bool WS_Baker::ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t uCount) {
+bool WS_Baker::ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t uCount, bool bTexturesOnly) {
   using namespace WS_BakedStream;
   for (uint32_t i = 0; i < uCount; ++i) {
     uint32_t uMarker = 0;
@@ -71,6 +71,13 @@ bool WS_Baker::ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t u
       return false;
     }
     WS_BakedLayer* pLayer = GetBakedLayer(bakedLayer);
+    if (bTexturesOnly) {
+      const WS_BakeDivision& held = pLayer->GetDivision();
+      if (held.uWidth != division.uWidth || held.uHeight != division.uHeight ||
+          !pLayer->ReloadCellTextures(pStream))
+        return false;
+      continue;
+    }
     pLayer->GetGrid().ReleaseTextures();
     pLayer->Reset();
     pLayer->SetDivision(division);
@@ -136,6 +143,22 @@ bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
   m_bBakedWorldReady = true;
   return true;
 }
+
+bool WS_Baker::ReloadCellTextures(IXStream* pStream) {
+  using namespace WS_BakedStream;
+  uint32_t uVersion = 0;
+  uint32_t uCount = 0;
+  if (!m_bBakedWorldReady || !ReadU32(pStream, &uVersion) || uVersion != kBakedWorldVersion ||
+      !ReadU32(pStream, &uCount) || uCount < kLayerRecordCount)
+    return false;
+  const bool bRead = ReadLayerRecords(pStream, uVersion, uCount, true);
+  // The geometry takes whatever textures the cells now have.
+  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer)
+    GetBakedLayer(uLayer)->GetGrid().GetGeometry().TakeCellTextures();
+  return bRead;
+}
+
+bool WS_Baker::ReloadCellTexturesFromSource() { return s_pfnCellSource && s_pfnCellSource(*this); }
 
 void WS_Baker::RegisterBuildingRegions(const std::vector<uint8_t>& ids) const {
   WS_System* pWorld = WS_System::PeekInstance();

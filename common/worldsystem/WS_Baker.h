@@ -67,6 +67,18 @@ class WS_Baker {
   // The render context the cells' textures lived on is gone (see
   // WS_LayerGrid::ForgetTextures).
   void ForgetCellTextures();
+  // Reads the cells' pictures again from section 1 of the world the layers
+  // were loaded from and gives each stored cell a texture on the current
+  // context; the grids, the land state and the buildings stay as they are.
+  // Refused (false, cells left without textures) when the section is not
+  // the one the layers hold.
+  bool ReloadCellTextures(IXStream* pStream);
+  // Where the loaded world's cells can be read again (the game's baked
+  // file); null when they cannot. ReloadCellTexturesFromSource asks it.
+  using CellSourceFn = bool (*)(WS_Baker& baker);
+  static void SetCellSource(CellSourceFn pfnSource) { s_pfnCellSource = pfnSource; }
+  static CellSourceFn GetCellSource() { return s_pfnCellSource; }
+  bool ReloadCellTexturesFromSource();
 
   uint32_t QueryState(int32_t x, int32_t y, uint32_t uKind) const;
   void SampleRegion(int32_t iLeft, int32_t iRight, int32_t iTop, int32_t iBottom, uint32_t uDivisions,
@@ -96,7 +108,10 @@ class WS_Baker {
   std::vector<uint8_t>& GetBuildingIds() { return m_BuildingIds; }
 
  private:
-  bool ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t uCount);
+  // With bTexturesOnly each layer's block only gives its cells textures
+  // again (ReloadCellTextures).
+  bool ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t uCount, bool bTexturesOnly = false);
+  static inline CellSourceFn s_pfnCellSource = nullptr;
   // Registers each listed building (file order, first listing only) that
   // has cells in the grid with the destruction manager, under the running
   // index, as the rectangle of its cells; then sets the building count.

@@ -30,6 +30,11 @@ class WS_Geometry {
   // The cells' textures are gone with their render context: no tile draws
   // one any more.
   void ForgetTextures();
+  // The cells' textures again, after they were made anew (nothing unless
+  // created).
+  void TakeCellTextures() {
+    if (m_bCreated) Build();
+  }
 
   bool IsCreated() const { return m_bCreated; }
   int32_t GetBakedLayer() const { return m_BakedLayer; }

@@ -5,6 +5,7 @@
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XVector3.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
@@ -110,6 +111,17 @@ XPrimitive* AddNodeRectangle(const WS_SGNodeBase& node, uint32_t uKind, uint32_t
   const float* pMatrix = &node.GetWorldMatrix().m11;
   for (int i = 0; i < 16; ++i) pPrimitive->afMatrix[i] = pMatrix[i];
   return pPrimitive;
+}
+
+bool AddLine(const SceneLayer* pLayer, const XVector3f& a, const XVector3f& b, float fWidth, const WS_Colour& colour,
+             const char* pszLayerCheck) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  QEB_ASSERT(pRenderManager && "pRenderManager");
+  if (!pLayer) QebAssertFailed(__FILE__, __LINE__, pszLayerCheck);
+  if (!pRenderManager || !pLayer) return false;
+  const float afA[3] = {a.x, a.y, a.z};
+  const float afB[3] = {b.x, b.y, b.z};
+  return pRenderManager->AddLine(pLayer, afA, afB, fWidth, 0, ColourOf(colour), 0);
 }
 
 bool RenderBoundsWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour& colour, bool bChildOverlay,

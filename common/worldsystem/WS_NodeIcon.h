@@ -8,6 +8,8 @@
 
 class WS_SGNodeBase;
 class WSRM_Texture;
+class SceneLayer;
+struct XVector3f;
 struct WS_Colour;
 struct XPrimitive;
 
@@ -38,6 +40,12 @@ bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour&
 // the layer is missing or hidden; a full layer asserts "drawSub".
 XPrimitive* AddNodeRectangle(const WS_SGNodeBase& node, uint32_t uKind, uint32_t hTexture, float fX, float fY,
                              float fWidth, float fHeight);
+
+// A line from A to B in the colour through the render manager's line
+// drawing, on the layer. False when there is no render manager (asserted
+// "pRenderManager"), no layer (asserted with pszLayerCheck) or no record.
+bool AddLine(const SceneLayer* pLayer, const XVector3f& a, const XVector3f& b, float fWidth, const WS_Colour& colour,
+             const char* pszLayerCheck);
 
 // RenderWithColour of the kinds drawn as their bounds: the icon tinted by
 // the colour over the node's bounds in its tier's layer; the children are

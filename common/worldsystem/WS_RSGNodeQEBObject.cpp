@@ -10,6 +10,7 @@
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_BuildingManager.h"
 #include "common/worldsystem/WS_Json.h"
+#include "common/worldsystem/WS_NodeIcon.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/stream/StreamReader.h"
@@ -388,6 +389,21 @@ void WS_RSGNodeQEBObject::ApplyTransform() {
     m_pInstance->SetPosition(position, false);
     if (!m_bDetachFromFatherNode) m_pInstance->SetRotation(XVector3f{0.0f, 0.0f, m_RTGlobalAngle}, false);
   }
+}
+
+bool WS_RSGNodeQEBObject::Render() {
+  const bool bDrawn = WS_RSGNodeTrigger::Render();
+  if (!AreChildTriggersCollected()) PrepareRuntime();
+  if (!m_bValidState) {
+    const WS_System* pWorld = WS_System::PeekInstance();
+    const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(GetTier()) : nullptr;
+    XVector3f aCorners[4];
+    GetBoundsCorners(aCorners);
+    static constexpr WS_Colour kInvalid{1.0f, 0.0f, 0.0f, 1.0f};
+    WS_NodeIcon::AddLine(pLayer, aCorners[0], aCorners[2], 5.0f, kInvalid, "sceneLayerIndex");
+    WS_NodeIcon::AddLine(pLayer, aCorners[1], aCorners[3], 5.0f, kInvalid, "sceneLayerIndex");
+  }
+  return bDrawn;
 }
 
 void WS_RSGNodeQEBObject::Update(const uint32_t* pParentFlags, bool bParentActive, const XMatrix4f& parentMatrix,

@@ -49,6 +49,10 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
               float fParentAngle) override;
   bool UpdateRuntime(const uint32_t* pParentFlags, bool bParentActive, const XMatrix4f& parentMatrix,
                      float fParentAngle) override;
+  // The editor's drawing: the trigger's rectangle; the first call builds
+  // the instance (the editor never runs the runtime build), and an object
+  // that could not be built is crossed out in red on its tier's layer.
+  bool Render() override;
   void SetTier(int32_t iTier) override;
   void PrepareRuntime() override;
   bool OnRTMessage(const RT_Message& message) override;

@@ -51,9 +51,12 @@ bool WS_RSGNodeText::OnRTMessage(const RT_Message& message) {
 
 bool WS_RSGNodeText::ReleaseTextCapture(bool bResult) {
   if (!m_pTextCapture) return bResult;
-  // The capture goes back to the primitive system, which owns its region.
+  XPrimitiveCapture* pCapture = m_pTextCapture;
   m_pTextCapture = nullptr;
-  return QebGetOpenGLRenderManager() != nullptr;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (!pRenderManager) return false;
+  pRenderManager->GetPrimitiveSystem().DrawCapture(pCapture);
+  return true;
 }
 
 bool WS_RSGNodeText::SerialiserIn(const Json::Value& value) {

@@ -7,6 +7,8 @@
 
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
 
+struct XPrimitiveCapture;
+
 class WS_RSGNodeText : public WS_RSGNodeTrigger, public WS_IEventResponder {
  public:
   WS_RSGNodeText();
@@ -27,20 +29,21 @@ class WS_RSGNodeText : public WS_RSGNodeTrigger, public WS_IEventResponder {
   bool HasResponse(uint32_t /*uMessageHash*/) const override { return false; }
 
   void CopyNode(const WS_RSGNodeText& source);
-  // Hands the capture back to the primitive system (which draws it once
-  // more and frees it). Without a capture the value handed in is returned.
+  // Hands the capture back to the primitive system, which frees it, and
+  // forgets it: true, or false without a primitive system. Without a
+  // capture the value handed in is returned.
   bool ReleaseTextCapture(bool bResult);
 
   const std::string& GetText() const { return m_Text; }
   void SetText(const std::string& strText) { m_Text = strText; }
   bool IsInvisibleOnLoad() const { return m_bInvisibleOnLoad; }
-  void* GetTextCapture() const { return m_pTextCapture; }
-  void SetTextCapture(void* pCapture) { m_pTextCapture = pCapture; }
+  XPrimitiveCapture* GetTextCapture() const { return m_pTextCapture; }
+  void SetTextCapture(XPrimitiveCapture* pCapture) { m_pTextCapture = pCapture; }
 
  private:
   void SetTextDefaults();
 
   std::string m_Text;
   bool m_bInvisibleOnLoad = false;
-  void* m_pTextCapture = nullptr;
+  XPrimitiveCapture* m_pTextCapture = nullptr;  // owned by the primitive system
 };

@@ -414,8 +414,6 @@ bool WS_RSGNodeTrigger::DrawDebugRect(float x, float y, float fWidth, float fHei
 }
 
 void WS_RSGNodeTrigger::DrawBounds() {
-  // The lines to the parent and the children join the base outline, which
-  // this build's render manager cannot draw yet.
   WS_SGNodeBase::DrawBounds();
   for (uint32_t i = 0; i < m_uLastMessageIndex && i < MAX_MESSAGES; ++i) {
     const RT_Message& message = m_Messages[i];
@@ -423,6 +421,19 @@ void WS_RSGNodeTrigger::DrawBounds() {
     const WS_Rect& box = message.m_BoundingBox;
     DrawDebugRect(box.Left, box.Top, box.Right - box.Left, box.Top - box.Bottom, message.m_Color);
   }
+  // A red line to the parent and a yellow one to each child, on the
+  // overlay layer the outline uses.
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayer(2) : nullptr;
+  const XVector3f here = GetWorldMatrix().GetTranslation();
+  static constexpr WS_Colour kToParent{1.0f, 0.0f, 0.0f, 1.0f};
+  static constexpr WS_Colour kToChild{1.0f, 1.0f, 0.0f, 1.0f};
+  if (const WS_SGNodeBase* pParent = GetParent())
+    WS_NodeIcon::AddLine(pLayer, here, pParent->GetWorldMatrix().GetTranslation(), 1.0f, kToParent,
+                         "sceneLayerIndex");
+  for (const WS_SGNodeBase* pChild = GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+    WS_NodeIcon::AddLine(pLayer, here, pChild->GetWorldMatrix().GetTranslation(), 1.0f, kToChild,
+                         "sceneLayerIndex");
 }
 
 bool WS_RSGNodeTrigger::UpdateRuntime(const uint32_t* pParentFlags, bool bParentActive,

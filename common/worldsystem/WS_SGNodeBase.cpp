@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/worldsystem/WS_Json.h"
+#include "common/worldsystem/WS_NodeIcon.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
@@ -373,10 +374,16 @@ void WS_SGNodeBase::GetBoundsCorners(XVector3f aCorners[4]) const {
 }
 
 void WS_SGNodeBase::DrawBounds() {
-  // The outline is drawn as four lines into the world system's overlay
-  // layer; the render manager of this build has no line drawing, so there
-  // is nothing to draw into yet (reported once at start-up).
-  if (!QebGetOpenGLRenderManager()) return;
+  // The outline: the four edges as lines on the world system's overlay
+  // layer (scene-layer slot 2).
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayer(2) : nullptr;
+  XVector3f aCorners[4];
+  GetBoundsCorners(aCorners);
+  static constexpr WS_Colour kOutline{1.0f, 1.0f, 0.0f, 0.5f};
+  // Left, top, right and bottom edge, in that order.
+  for (int i = 0; i < 4; ++i)
+    if (!WS_NodeIcon::AddLine(pLayer, aCorners[(i + 3) % 4], aCorners[i], 1.0f, kOutline, "sceneLayerIndex")) return;
 }
 
 // --- reset and copy ------------------------------------------------------------

@@ -398,12 +398,16 @@ void WS_System::RenderDestruction() {
 }
 
 void WS_System::OnRenderContextLost() {
-  WS_Report(20,
-            "WS_System: the render context was lost: the land passes and textures are made on the new one, "
-            "the landscape's cells are not drawn until a world is loaded again");
   m_DestructionManager.OnRenderContextLost();
   WS_RenderData::Get().ForgetDeviceObjects();
   if (m_pWorldBaker) m_pWorldBaker->ForgetCellTextures();
+  // The cells' pictures live only on the graphics side: they are read again
+  // from the world's file where the game says where it is.
+  const bool bCells = m_pWorldBaker && m_pWorldBaker->ReloadCellTexturesFromSource();
+  WS_Report(20, bCells ? "WS_System: the render context was lost: the land passes and textures are made on the new "
+                         "one, the landscape's cells read again from the world's file"
+                       : "WS_System: the render context was lost: the land passes and textures are made on the new "
+                         "one, the landscape's cells are not drawn until a world is loaded again");
 }
 
 void WS_System::RenderDestructionHook(void*, float) {

@@ -1,13 +1,32 @@
 #include "game/app/BakedWorldLoader.h"
 
 #include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedFile.h"
 
-bool BakedWorldLoader::Load(BakedFile& file, std::string& strWhy) {
+namespace {
+
+std::string g_strCellSourcePath;
+
+// Section 1 of the world last loaded, read again for its cells' pictures.
+bool ReloadCellsFromLastWorld(WS_Baker& baker) {
+  BakedFile file;
+  if (g_strCellSourcePath.empty() || !file.Open(g_strCellSourcePath.c_str(), BakedFile::kMode_Read)) return false;
+  IXStream* pTerrain = file.GetChunkForReading(1);
+  return pTerrain && baker.ReloadCellTextures(pTerrain);
+}
+
+}  // namespace
+
+const std::string& BakedWorldLoader::GetCellSourcePath() { return g_strCellSourcePath; }
+
+bool BakedWorldLoader::Load(BakedFile& file, std::string& strWhy, const char* pszPath) {
   WS_System* pWorld = WS_System::GetInstance();
   strWhy.clear();
+  g_strCellSourcePath = pszPath ? pszPath : "";
+  WS_Baker::SetCellSource(pszPath ? &ReloadCellsFromLastWorld : nullptr);
   IXStream* pInfo = file.GetChunkForReading(3);
   if (!pInfo || !pWorld->GetWorldInfo().SerialiseInBinary(pInfo)) {
     strWhy = "its world information (chunk 3) cannot be read";
@@ -50,5 +69,5 @@ bool BakedWorldLoader::LoadPath(const char* pszPath, std::string& strWhy) {
     strWhy = "it cannot be opened as a baked world (a section container of version 3)";
     return false;
   }
-  return Load(file, strWhy);
+  return Load(file, strWhy, pszPath);
 }

@@ -14,7 +14,12 @@ class BakedFile;
 class BakedWorldLoader {
  public:
   // False with the reason in strWhy when a section is missing or refused.
-  static bool Load(BakedFile& file, std::string& strWhy);
+  // With the file's storage path the world system may read the landscape's
+  // cells again from it (after a lost render context); without one it
+  // cannot.
+  static bool Load(BakedFile& file, std::string& strWhy, const char* pszPath = nullptr);
+  // The path of the world last loaded with its path ("" when none).
+  static const std::string& GetCellSourcePath();
   // Opens the storage path ("worlds:/x.bkw") and loads it.
   static bool LoadPath(const char* pszPath, std::string& strWhy);
 };

@@ -44,7 +44,7 @@ void XGLWindows::Reset() {
   m_iMaxVertexAttribs = m_iMaxVaryingFloats = m_iMaxDrawBuffers = 0;
 }
 
-int32_t XGLWindows::QueryLimit(uint32_t pname) const {
+int32_t XGLWindows::QueryInteger(uint32_t pname) const {
   int32_t iValue = 0;
   if (m_gl.GetIntegerv) m_gl.GetIntegerv(pname, &iValue);
   return iValue;
@@ -52,19 +52,19 @@ int32_t XGLWindows::QueryLimit(uint32_t pname) const {
 
 int32_t XGLWindows::Initialise() {
   Reset();
-  m_iMaxProjectionStackDepth = QueryLimit(XGL_MAX_PROJECTION_STACK_DEPTH);
-  m_iMaxModelviewStackDepth = QueryLimit(XGL_MAX_MODELVIEW_STACK_DEPTH);
-  m_iMaxTextureStackDepth = QueryLimit(XGL_MAX_TEXTURE_STACK_DEPTH);
-  const int32_t iImageUnits = QueryLimit(XGL_MAX_TEXTURE_IMAGE_UNITS);
-  const int32_t iFixedUnits = QueryLimit(XGL_MAX_TEXTURE_UNITS);
+  m_iMaxProjectionStackDepth = QueryInteger(XGL_MAX_PROJECTION_STACK_DEPTH);
+  m_iMaxModelviewStackDepth = QueryInteger(XGL_MAX_MODELVIEW_STACK_DEPTH);
+  m_iMaxTextureStackDepth = QueryInteger(XGL_MAX_TEXTURE_STACK_DEPTH);
+  const int32_t iImageUnits = QueryInteger(XGL_MAX_TEXTURE_IMAGE_UNITS);
+  const int32_t iFixedUnits = QueryInteger(XGL_MAX_TEXTURE_UNITS);
   m_iMaxTextureUnits = iImageUnits > iFixedUnits ? iImageUnits : iFixedUnits;
-  m_iMaxLights = QueryLimit(XGL_MAX_LIGHTS);
-  m_iMaxRectangleTextureSize = QueryLimit(XGL_MAX_RECTANGLE_TEXTURE_SIZE);
-  m_iMaxVertexUniformComponents = QueryLimit(XGL_MAX_VERTEX_UNIFORM_COMPONENTS);
-  m_iMaxFragmentUniformComponents = QueryLimit(XGL_MAX_FRAGMENT_UNIFORM_COMPONENTS);
-  m_iMaxVertexAttribs = QueryLimit(XGL_MAX_VERTEX_ATTRIBS);
-  m_iMaxVaryingFloats = QueryLimit(XGL_MAX_VARYING_FLOATS);
-  m_iMaxDrawBuffers = QueryLimit(XGL_MAX_DRAW_BUFFERS);
+  m_iMaxLights = QueryInteger(XGL_MAX_LIGHTS);
+  m_iMaxRectangleTextureSize = QueryInteger(XGL_MAX_RECTANGLE_TEXTURE_SIZE);
+  m_iMaxVertexUniformComponents = QueryInteger(XGL_MAX_VERTEX_UNIFORM_COMPONENTS);
+  m_iMaxFragmentUniformComponents = QueryInteger(XGL_MAX_FRAGMENT_UNIFORM_COMPONENTS);
+  m_iMaxVertexAttribs = QueryInteger(XGL_MAX_VERTEX_ATTRIBS);
+  m_iMaxVaryingFloats = QueryInteger(XGL_MAX_VARYING_FLOATS);
+  m_iMaxDrawBuffers = QueryInteger(XGL_MAX_DRAW_BUFFERS);
   if (m_iMaxDrawBuffers == 0) {
     XGL_InternalWarn(
         "XGLWindows::Initialise --> WARNING!!! No Draw Buffers Have you initialised the GL Context Before Calling "

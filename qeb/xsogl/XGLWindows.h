@@ -76,11 +76,12 @@ class XGLWindows : public XGLBase {
     if (uBytes > m_uLargestInterleaved) m_uLargestInterleaved = uBytes;
   }
   uint32_t GetLargestInterleavedSize() const { return m_uLargestInterleaved; }
+  // The driver's value of an integer state or limit (0 without a driver).
+  int32_t QueryInteger(uint32_t pname) const;
 
  private:
   // Looks the entry up under its first name, then its second.
   void* Load(const char* pszName, const char* pszAlternative) const;
-  int32_t QueryLimit(uint32_t pname) const;
 
   bool m_bAnisotropic = false;
   bool m_bCubeMaps = false;

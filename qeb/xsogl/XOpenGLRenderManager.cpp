@@ -15,6 +15,7 @@
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDisplayMode.h"
 #include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xsogl/XOglPrimitiveDraw.h"
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
@@ -50,6 +51,8 @@ QebSingletonClass XOpenGLRenderManager::c_class(&s_XOpenGLRenderManagerInfo, &XO
 XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager::c_pTheInstance; }
 
 XOpenGLRenderManager::~XOpenGLRenderManager() {
+  delete m_pPrimitiveDraw;
+  m_pPrimitiveDraw = nullptr;
   ReleaseDisplayObjects();
   for (XContainer* p : m_SceneRoots) p->Release();
   m_SceneRoots.clear();
@@ -89,8 +92,8 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
     } else {
       QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers and draws "
                 "its passes (scene roots given whole are drawn after them), but files no lights or particle "
-                "effects, draws no primitive layers and has no text overlay; its render context is on %s "
-                "(display %u), and screenshots and captures read it\n",
+                "effects, draws only the flat and textured quads and the lines of its primitive layers, and has no "
+                "text overlay; its render context is on %s (display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
     }
   }
@@ -280,6 +283,9 @@ HRESULT XOpenGLRenderManager::ReadScreenPixels(void* pBuffer, int32_t iWidth, in
 }
 
 HRESULT XOpenGLRenderManager::Shutdown() {
+  // The primitive programs go while their context is still there.
+  delete m_pPrimitiveDraw;
+  m_pPrimitiveDraw = nullptr;
   ReleaseDisplayObjects();
   for (XContainer* p : m_SceneRoots) p->Release();
   m_SceneRoots.clear();
@@ -564,6 +570,13 @@ void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, u
       m_pDrawAction->SetLayer(&uLayerCode);
       bFlushed = true;
     }
+    if (!m_PrimitiveSystem.GetPrimitives(pLayer).empty()) {
+      DrawCulled();
+      DrawLayerPrimitives(pPass, pLayer);
+      pCull->ClearBinFlags();
+      m_pDrawAction->SetLayer(&uLayerCode);
+      bFlushed = true;
+    }
     IXCamera* pCamera = FindCamera(pPass->GetName(), nullptr);
     if (!pCamera) pCamera = FindCamera(pPass->GetName(), pLayer->GetName());
     pCull->SetBinsCamera(2 * i, 2 * i + 1, pCamera);
@@ -605,6 +618,19 @@ void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, u
       *puFlags &= ~XOglContext::kClearDepth;
     }
   }
+}
+
+HRESULT XOpenGLRenderManager::DrawLayerPrimitives(ScenePass* pPass, SceneLayer* pLayer) {
+  QEB_ASSERT(pPass && "pPass != NULL");
+  QEB_ASSERT(pLayer && "pLayer != NULL");
+  if (!pPass || !pLayer) return 0;
+  IXCamera* pCamera = FindCamera(pPass->GetName(), pLayer->GetName());
+  if (!pCamera) pCamera = FindCamera(pPass->GetName(), nullptr);
+  XMatrix4f viewProjection;
+  if (pCamera) viewProjection.SetProduct(pCamera->GetViewMatrix(), pCamera->GetProjectionMatrix());
+  if (!m_pPrimitiveDraw) m_pPrimitiveDraw = new XOglPrimitiveDraw;
+  m_pPrimitiveDraw->Draw(m_PrimitiveSystem.GetPrimitives(pLayer), viewProjection);
+  return 0;
 }
 
 HRESULT XOpenGLRenderManager::Flush() {

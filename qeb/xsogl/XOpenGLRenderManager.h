@@ -32,6 +32,7 @@ class ScenePass;
 class SceneLayer;
 class XOglContext;
 class XOglDrawAction;
+class XOglPrimitiveDraw;
 class XOglDisplayMode;
 class XOglScreen;
 class XOglWindow;
@@ -104,6 +105,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // Waits for the GPU, flushes, and lets the API resource manager release
   // its volatile resources.
   HRESULT Flush();
+  // Draws the primitive system's records of the layer with the layer's
+  // camera (else the pass's; without one the identity) into the current
+  // pass's target and viewport.
+  HRESULT DrawLayerPrimitives(ScenePass* pPass, SceneLayer* pLayer);
   // The cull-and-sort action (one reference held). Initialise makes one
   // when none is set; the application hands over the one whose bins the
   // graphical resource manager set up.
@@ -163,6 +168,12 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
 
   // The primitive system (immediate-mode primitives and their capture).
   XPrimitiveSystem& GetPrimitiveSystem() { return m_PrimitiveSystem; }
+  // The render manager's line drawing: a line record of the primitive
+  // system on the layer.
+  bool AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3], float fWidth,
+               int32_t iOrder, const float afColour[4], uint32_t uFlags) {
+    return m_PrimitiveSystem.AddLine(pLayer, afPointA, afPointB, fWidth, iOrder, afColour, uFlags);
+  }
 
   // The render context exists from Initialise to Shutdown. Its shader
   // interface takes the list of defines every shader is compiled with; the
@@ -282,6 +293,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   };
   std::vector<LayerValues> m_LayerValues;
   XPrimitiveSystem m_PrimitiveSystem;
+  XOglPrimitiveDraw* m_pPrimitiveDraw = nullptr;  // owned, made at the first primitive layer
   SceneScript* m_pSceneScript = nullptr;  // one reference
   std::vector<std::string> m_ShaderDefines;
   std::vector<std::pair<uint32_t, std::string>> m_ContextCommands;

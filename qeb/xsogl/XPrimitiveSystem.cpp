@@ -114,6 +114,52 @@ bool XPrimitiveSystem::DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTextur
   return true;
 }
 
+bool XPrimitiveSystem::AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3],
+                               float fWidth, int32_t iOrder, const float afColour[4], uint32_t uFlags) {
+  XPrimitive* p = AddPrimitive(pLayer);
+  if (!p) return false;
+  p->uKind = 3;
+  p->fWidth = fWidth;
+  p->iOrder = iOrder;
+  p->uFlags = uFlags;
+  for (int i = 0; i < 3; ++i) {
+    p->afPointA[i] = afPointA[i];
+    p->afPointB[i] = afPointB[i];
+  }
+  p->SetAllColours(afColour);
+  return true;
+}
+
+void XPrimitiveSystem::BeginCapture(XPrimitiveCapture* pPrevious) {
+  DrawCapture(pPrevious);
+  m_CaptureStarts.clear();
+  for (const std::vector<XPrimitive>& list : m_Primitives) m_CaptureStarts.push_back(list.size());
+}
+
+XPrimitiveCapture* XPrimitiveSystem::EndCapture() {
+  if (m_CaptureStarts.empty()) return nullptr;
+  auto pCapture = std::make_unique<XPrimitiveCapture>();
+  // Layers registered while the capture was open start at 0.
+  for (size_t i = 0; i < m_Primitives.size(); ++i) {
+    const size_t uFrom = i < m_CaptureStarts.size() ? std::min(m_CaptureStarts[i], m_Primitives[i].size()) : 0;
+    for (size_t r = uFrom; r < m_Primitives[i].size(); ++r)
+      pCapture->m_Records.emplace_back(m_Registrations[i].pLayer, m_Primitives[i][r]);
+  }
+  m_CaptureStarts.clear();
+  if (pCapture->m_Records.empty()) return nullptr;
+  m_Captures.push_back(std::move(pCapture));
+  return m_Captures.back().get();
+}
+
+bool XPrimitiveSystem::DrawCapture(XPrimitiveCapture* pCapture) {
+  if (!pCapture) return false;
+  const auto it = std::find_if(m_Captures.begin(), m_Captures.end(),
+                               [pCapture](const std::unique_ptr<XPrimitiveCapture>& p) { return p.get() == pCapture; });
+  if (it == m_Captures.end()) return false;
+  m_Captures.erase(it);
+  return true;
+}
+
 void XPrimitiveSystem::ClearPrimitives() {
   for (std::vector<XPrimitive>& list : m_Primitives) list.clear();
 }
@@ -122,6 +168,8 @@ void XPrimitiveSystem::Reset() {
   m_Passes.clear();
   m_Registrations.clear();
   m_Primitives.clear();
+  m_CaptureStarts.clear();
+  m_Captures.clear();
   m_strCapturePass.clear();
   m_strCaptureLayer.clear();
   m_strCaptureLayer3D.clear();

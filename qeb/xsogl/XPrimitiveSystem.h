@@ -9,19 +9,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SceneLayer;
 
 // One primitive record of a scene layer, as the drawing back-end takes it.
 struct XPrimitive {
-  // Kinds: 2 untextured or textured quad, 4 tinted textured quad, 5
-  // silhouette with a second texture, 8 bake primitive.
+  // Kinds: 2 untextured or textured quad, 3 line from point A to point B,
+  // 4 tinted textured quad, 5 silhouette with a second texture, 8 bake
+  // primitive.
   uint32_t uKind = 0;
   float fX = 0.0f;  // top-left corner
   float fY = 0.0f;
-  float fWidth = 0.0f;
+  float fWidth = 0.0f;  // a line's width in pixels
   float fHeight = 0.0f;
   float fRotation = 0.0f;  // degrees
   uint32_t hTexture = 0;
@@ -29,6 +32,9 @@ struct XPrimitive {
   float afTint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float fDepth = 0.0f;  // render priority
   float fSortValue = 0.0f;
+  int32_t iOrder = 0;  // primary sort key, lower first
+  float afPointA[3] = {0.0f, 0.0f, 0.0f};  // a line's ends
+  float afPointB[3] = {0.0f, 0.0f, 0.0f};
   // 4: transform by afMatrix; 0x10000: point sampling; 0x20000: cleared by
   // the world system.
   uint32_t uFlags = 0;
@@ -37,6 +43,14 @@ struct XPrimitive {
   float aafCornerColours[4][4] = {};
 
   void SetAllColours(const float afColour[4]);
+};
+
+// A capture: the records queued, on any layer, between BeginCapture and
+// EndCapture, with their layers. Least form of the capture facility: no
+// capture surface is drawn into, so a capture is the list of its records,
+// held until it is handed back.
+struct XPrimitiveCapture {
+  std::vector<std::pair<const SceneLayer*, XPrimitive>> m_Records;
 };
 
 class XPrimitiveSystem {
@@ -84,6 +98,20 @@ class XPrimitiveSystem {
   // ("texHandle != INVALID_TEXTURE_HANDLE") and nothing is drawn.
   bool DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTexture, float fX, float fY, float fWidth, float fHeight,
                       float fRotation, const float afColour[4], float fDepth, uint32_t uFlags);
+  // A line of kind 3 from A to B (x, y, z each), no texture, its width in
+  // pixels, in the colour at both ends; false when the layer gives no
+  // record.
+  bool AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3], float fWidth,
+               int32_t iOrder, const float afColour[4], uint32_t uFlags);
+  // Captures. BeginCapture hands the previous capture back (DrawCapture)
+  // and opens a new one; EndCapture closes it and answers it, or null when
+  // none was open or nothing was queued in between. DrawCapture hands a
+  // capture back: it is freed (false for null or one this system does not
+  // hold).
+  void BeginCapture(XPrimitiveCapture* pPrevious);
+  XPrimitiveCapture* EndCapture();
+  bool DrawCapture(XPrimitiveCapture* pCapture);
+  uint32_t GetCaptureCount() const { return static_cast<uint32_t>(m_Captures.size()); }
   // Records per layer when registered with capacity -1.
   static constexpr uint32_t kDefaultCapacity = 2048;
 
@@ -97,6 +125,10 @@ class XPrimitiveSystem {
   // Records of this frame, one list per registration (a layer registered
   // twice fills its first list).
   std::vector<std::vector<XPrimitive>> m_Primitives;
+  // Where each layer's list stood at BeginCapture; empty while no capture
+  // is open.
+  std::vector<size_t> m_CaptureStarts;
+  std::vector<std::unique_ptr<XPrimitiveCapture>> m_Captures;
   std::string m_strCapturePass;
   std::string m_strCaptureLayer;
   std::string m_strCaptureLayer3D;

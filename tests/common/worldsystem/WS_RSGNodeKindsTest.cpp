@@ -24,6 +24,8 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xsound/XAudioManager.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace {
 
@@ -74,8 +76,54 @@ TEST_F(WS_RSGNodeKindsTest, ATextSavedInvisibleIsInvisibleAgainAfterReset) {
   EXPECT_TRUE(read.CheckProbe(WS_TriggerProbe{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, WS_PROBE_CIRCLE, 0}));
   EXPECT_FALSE(read.IsDestroyed());
   EXPECT_TRUE(read.ReleaseTextCapture(true));
+  EXPECT_FALSE(read.ReleaseTextCapture(false)) << "without a capture the value handed in";
   std::unique_ptr<XIDBase> pClone(read.Clone());
   EXPECT_EQ(static_cast<WS_RSGNodeText*>(pClone.get())->GetText(), "Hello");
+}
+
+// The heads-up display's capture of a text goes back to the primitive
+// system, which frees it; without a render manager the node still lets go.
+TEST_F(WS_RSGNodeKindsTest, ATextNodeHandsItsCaptureBackToThePrimitiveSystem) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
+  SceneLayer layer;
+  ASSERT_TRUE(prims.RegisterLayer(&layer, -1));
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  ASSERT_TRUE(prims.DrawTexturedQuad(&layer, 0, nullptr, 0.0f, 0.0f, 8.0f, 8.0f, 0.0f, 0.0f, afWhite, 0));
+  // Only what is queued inside the capture belongs to it.
+  prims.BeginCapture(nullptr);
+  EXPECT_EQ(prims.EndCapture(), nullptr) << "nothing queued";
+  prims.BeginCapture(nullptr);
+  ASSERT_TRUE(prims.DrawTexturedQuad(&layer, 0, nullptr, 5.0f, 6.0f, 40.0f, 10.0f, 0.0f, 0.0f, afWhite, 0));
+  XPrimitiveCapture* pCapture = prims.EndCapture();
+  ASSERT_NE(pCapture, nullptr);
+  ASSERT_EQ(pCapture->m_Records.size(), 1u);
+  EXPECT_EQ(pCapture->m_Records[0].first, &layer);
+  EXPECT_FLOAT_EQ(pCapture->m_Records[0].second.fWidth, 40.0f);
+  EXPECT_EQ(prims.EndCapture(), nullptr) << "no capture open";
+
+  WS_RSGNodeText text;
+  text.SetTextCapture(pCapture);
+  EXPECT_TRUE(text.ReleaseTextCapture(false));
+  EXPECT_EQ(text.GetTextCapture(), nullptr);
+  EXPECT_EQ(prims.GetCaptureCount(), 0u);
+  EXPECT_FALSE(prims.DrawCapture(pCapture)) << "handed back once only";
+
+  // A new capture hands the previous one back.
+  prims.BeginCapture(nullptr);
+  prims.DrawTexturedQuad(&layer, 0, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, afWhite, 0);
+  XPrimitiveCapture* pFirst = prims.EndCapture();
+  prims.BeginCapture(pFirst);
+  prims.DrawTexturedQuad(&layer, 0, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, afWhite, 0);
+  XPrimitiveCapture* pSecond = prims.EndCapture();
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_EQ(prims.GetCaptureCount(), 1u);
+
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
+  text.SetTextCapture(pSecond);
+  EXPECT_FALSE(text.ReleaseTextCapture(true)) << "no primitive system";
+  EXPECT_EQ(text.GetTextCapture(), nullptr);
 }
 
 // --- engine object --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
@@ -362,6 +363,10 @@ TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
   ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
   SceneLayer tierLayer;
   pRm->GetPrimitiveSystem().RegisterLayer(&tierLayer, -1);
+  // The outline and the family lines go to the overlay layer.
+  SceneLayer overlay;
+  pRm->GetPrimitiveSystem().RegisterLayer(&overlay, -1);
+  pWorld->SetSceneLayer(2, &overlay);
   WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
   auto* pTrigger = static_cast<WS_RSGNodeTrigger*>(pGraph->CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true));
   auto* pChild =
@@ -419,6 +424,52 @@ TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
   EXPECT_FLOAT_EQ(drawn[1].aafCornerColours[0][2], 1.0f);
   EXPECT_FLOAT_EQ(drawn[1].aafCornerColours[0][3], 0.25f);
 
+  // The outline: left, top, right and bottom edges of the 64 x 64 bounds
+  // round (200, 100), half-transparent yellow; then a red line to the
+  // parent, if any, and a yellow one to the child.
+  const auto& lines = pRm->GetPrimitiveSystem().GetPrimitives(&overlay);
+  const bool bHasParent = pTrigger->GetParent() != nullptr;
+  ASSERT_EQ(lines.size(), bHasParent ? 6u : 5u);
+  const float aEdges[4][4] = {
+      {168.0f, 68.0f, 168.0f, 132.0f}, {168.0f, 132.0f, 232.0f, 132.0f},
+      {232.0f, 132.0f, 232.0f, 68.0f}, {232.0f, 68.0f, 168.0f, 68.0f}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i].uKind, 3u);
+    EXPECT_FLOAT_EQ(lines[i].afPointA[0], aEdges[i][0]);
+    EXPECT_FLOAT_EQ(lines[i].afPointA[1], aEdges[i][1]);
+    EXPECT_FLOAT_EQ(lines[i].afPointB[0], aEdges[i][2]);
+    EXPECT_FLOAT_EQ(lines[i].afPointB[1], aEdges[i][3]);
+    EXPECT_FLOAT_EQ(lines[i].aafCornerColours[1][1], 1.0f);
+    EXPECT_FLOAT_EQ(lines[i].aafCornerColours[1][2], 0.0f);
+    EXPECT_FLOAT_EQ(lines[i].aafCornerColours[1][3], 0.5f);
+  }
+  if (bHasParent) {
+    EXPECT_FLOAT_EQ(lines[4].aafCornerColours[0][1], 0.0f) << "red to the parent";
+    EXPECT_FLOAT_EQ(lines[4].afPointB[0], pTrigger->GetParent()->GetWorldMatrix().m41);
+  }
+  const XPrimitive& toChild = lines.back();
+  EXPECT_FLOAT_EQ(toChild.aafCornerColours[0][1], 1.0f) << "yellow to the child";
+  EXPECT_FLOAT_EQ(toChild.aafCornerColours[0][3], 1.0f);
+  EXPECT_FLOAT_EQ(toChild.afPointA[0], 200.0f);
+  EXPECT_FLOAT_EQ(toChild.afPointB[0], pChild->GetWorldMatrix().m41);
+  EXPECT_FLOAT_EQ(toChild.afPointB[1], pChild->GetWorldMatrix().m42);
+  // The child's red line ends at its parent.
+  const size_t uBefore = lines.size();
+  pChild->DrawBounds();
+  ASSERT_EQ(lines.size(), uBefore + 5u);
+  EXPECT_FLOAT_EQ(lines.back().aafCornerColours[0][1], 0.0f);
+  EXPECT_FLOAT_EQ(lines.back().afPointB[0], 200.0f);
+  EXPECT_FLOAT_EQ(lines.back().afPointB[1], 100.0f);
+  {
+    // Without the overlay layer the lines are refused with their report.
+    pWorld->SetSceneLayer(2, nullptr);
+    QebAssertCapture asserts;
+    pChild->DrawBounds();
+    EXPECT_TRUE(asserts.HasExpression("sceneLayerIndex"));
+    EXPECT_EQ(lines.size(), uBefore + 5u);
+  }
+
   // Picking: the tinted icon of the trigger and of its child that has an
   // icon too.
   EXPECT_FALSE(pChild->Render());
@@ -440,6 +491,49 @@ TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
   EXPECT_FALSE(pTrigger->RenderWithColour(pick, false, false));
   EXPECT_EQ(drawn.size(), 4u);
   WSRM_System::DestroyInstance();
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
+}
+
+// In the editor an engine object builds its instance on its first Render
+// (nothing else builds it there); one that cannot be built is crossed out
+// by two red lines of width 5 over its bounds, on its tier's layer.
+TEST_F(WSSceneGraphTest, AnEngineObjectIsBuiltOnItsFirstEditorRenderAndCrossedOutWhenItCannotBe) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  SceneLayer tierLayer;
+  pRm->GetPrimitiveSystem().RegisterLayer(&tierLayer, -1);
+  WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
+  auto* pObject =
+      static_cast<WS_RSGNodeQEBObject*>(pGraph->CreateNode(WS_TYPE_NODE_QEB_OBJECT, XID(), XID(), true, true));
+  ASSERT_NE(pObject, nullptr);
+  pWorld->SetSceneLayer(pObject->GetTier() - 1, &tierLayer);
+  pObject->SetPosition2D(-40.0f, 10.0f);
+  const uint32_t uNone = 0;
+  pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  ASSERT_FALSE(pObject->AreChildTriggersCollected());
+
+  const auto& drawn = pRm->GetPrimitiveSystem().GetPrimitives(&tierLayer);
+  EXPECT_FALSE(pObject->Render());  // no icon yet
+  EXPECT_TRUE(pObject->AreChildTriggersCollected()) << "the first Render builds";
+  EXPECT_FALSE(pObject->IsValidState()) << "no file name: nothing to build";
+  ASSERT_EQ(drawn.size(), 2u);
+  XVector3f aCorners[4];
+  pObject->GetBoundsCorners(aCorners);
+  const int aiEnds[2][2] = {{0, 2}, {1, 3}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drawn[i].uKind, 3u);
+    EXPECT_FLOAT_EQ(drawn[i].fWidth, 5.0f);
+    EXPECT_FLOAT_EQ(drawn[i].afPointA[0], aCorners[aiEnds[i][0]].x);
+    EXPECT_FLOAT_EQ(drawn[i].afPointA[1], aCorners[aiEnds[i][0]].y);
+    EXPECT_FLOAT_EQ(drawn[i].afPointB[0], aCorners[aiEnds[i][1]].x);
+    EXPECT_FLOAT_EQ(drawn[i].afPointB[1], aCorners[aiEnds[i][1]].y);
+    EXPECT_FLOAT_EQ(drawn[i].aafCornerColours[2][0], 1.0f);
+    EXPECT_FLOAT_EQ(drawn[i].aafCornerColours[2][1], 0.0f);
+  }
+  EXPECT_FLOAT_EQ(aCorners[0].x, pObject->GetWorldMatrix().m41 + pObject->GetBounds().Left);
   XOpenGLRenderManager::c_pTheInstance = nullptr;
 }
 

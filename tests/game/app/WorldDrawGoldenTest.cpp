@@ -5,6 +5,7 @@
 // Setting ZARNS_WRITE_GOLDEN=1 writes the picture anew instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_Geometry.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebPtr.h"
@@ -102,6 +104,15 @@ class WorldDrawGoldenTest : public ::testing::Test {
     test_support::ReleaseEglTestContext(m_pEgl);
   }
 
+  // The world's land passes after a logic tick, as the program runs them.
+  static void LandTick() {
+    WS_System* pWorld = WS_System::GetInstance();
+    WS_DestructionManager& damage = pWorld->GetDestructionManager();
+    damage.m_bLogicTicked = 1;
+    damage.Update();
+    pWorld->RenderDestruction();
+  }
+
   // One frame into a target of the picture's size; its pixels, bottom row
   // first.
   std::vector<uint8_t> DrawFrame() {
@@ -154,11 +165,7 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   // The land passes run after the logic ticks: the clear sequence, then a
   // blast carved into the island's top, which the drawn land shows.
   WS_DestructionManager& damage = pWorld->GetDestructionManager();
-  auto tick = [&] {
-    damage.m_bLogicTicked = 1;
-    damage.Update();
-    pWorld->RenderDestruction();
-  };
+  auto tick = [] { LandTick(); };
   for (int i = 0; i < 4; ++i) tick();
   ASSERT_NE(damage.GetDamagePass(), nullptr);
   // The girders are drawn in the middle layer, after the landscape.
@@ -291,4 +298,120 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   EXPECT_LE(uOff, static_cast<size_t>(kWidth * kHeight / 400)) << "pixels off: " << uOff;
 }
 
+// The landscape's cells live only on the graphics side. When the render
+// context is lost, a world loaded from its file (as the game loads it) has
+// them read again from that file and draws as before; one whose cells
+// cannot be read again draws no land.
+TEST_F(WorldDrawGoldenTest, ALostRenderContextReadsTheLandscapesCellsAgainFromTheWorldsFile) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  pWorld->Update(1.0f / 60.0f);
+  const std::string strPath = test_support::DataFolder() + "/Missions/FirstWorld.bkw";
+  std::string strWhy;
+  ASSERT_TRUE(BakedWorldLoader::LoadPath(strPath.c_str(), strWhy)) << strWhy;
+  EXPECT_EQ(BakedWorldLoader::GetCellSourcePath(), strPath);
+  pWorld->Update(1.0f / 60.0f);
+  auto tick = [] { LandTick(); };
+  for (int i = 0; i < 4; ++i) tick();
+  WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
+  const std::vector<uint8_t> before = DrawFrame();
+  const XLandscapeGeomSet* pSet =
+      pWorld->GetBaker()->GetBakedLayer(2)->GetGrid().GetGeometry().GetGeoSet().GetGeomSet();
+  ASSERT_NE(pSet, nullptr);
+  ASSERT_EQ(pSet->m_Tiles.size(), 1u);
+  const uint32_t uTile = pSet->m_Tiles[0];
+
+  std::vector<std::string> reports;
+  static std::vector<std::string>* s_pReports = nullptr;
+  s_pReports = &reports;
+  WS_SetReportCallback([](int32_t, const char* pszText) { s_pReports->push_back(pszText); });
+  pWorld->OnRenderContextLost();
+  EXPECT_NE(pSet->m_TileTextures[uTile], 0u) << "the stored cell has a texture again";
+  const WS_LayerGrid& grid = pWorld->GetBaker()->GetBakedLayer(2)->GetGrid();
+  EXPECT_NE(grid.GetCell(uTile % grid.GetCellWidth(), uTile / grid.GetCellWidth())->m_uTexture, 0u);
+  tick();
+  EXPECT_EQ(DrawFrame(), before);
+
+  // A world that cannot be read again (the source gone) leaves the cells
+  // without textures: the frame loses its land.
+  const WS_Baker::CellSourceFn pfnSource = WS_Baker::GetCellSource();
+  ASSERT_NE(pfnSource, nullptr);
+  WS_Baker::SetCellSource(nullptr);
+  pWorld->OnRenderContextLost();
+  WS_SetReportCallback(nullptr);
+  s_pReports = nullptr;
+  EXPECT_EQ(pSet->m_TileTextures[uTile], 0u);
+  tick();
+  EXPECT_NE(DrawFrame(), before);
+  const auto told = [&reports](const char* pszText) {
+    return std::count_if(reports.begin(), reports.end(),
+                         [pszText](const std::string& s) { return s.find(pszText) != std::string::npos; });
+  };
+  EXPECT_EQ(told("cells read again from the world's file"), 1);
+  EXPECT_EQ(told("not drawn until a world is loaded again"), 1);
+
+  // A section other than the one the layers were read from is refused
+  // before any cell gets a texture.
+  std::vector<uint8_t> bytes(8, 0);
+  IXMemoryMappedStream* pShort = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  EXPECT_FALSE(pWorld->GetBaker()->ReloadCellTextures(pShort));
+  pShort->Release();
+  EXPECT_EQ(pSet->m_TileTextures[uTile], 0u);
+  WS_Baker::SetCellSource(pfnSource);
+}
+
+// A layer's primitive records are drawn in its pass through the layer's
+// camera: a flat quad and a line where they were put, records of a lower
+// order key under those of a higher one, and nothing once the frame has
+// spent them.
+TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera) {
+  const char* const pszLayer = "EffectsPass:EffectsLayer";
+  SceneLayer* pLayer = m_pRm->GetSceneScript()->FindLayer(pszLayer);
+  ASSERT_NE(pLayer, nullptr);
+  XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
+  ASSERT_TRUE(prims.RegisterLayer(pLayer, -1));
+  // One unit a pixel, the origin in the middle, y up.
+  QebPtr<XCamera> pCamera = new XCamera;
+  pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
+  ASSERT_EQ(m_pRm->SetLayerCamera(pszLayer, static_cast<IXUnknown*>(pCamera.Get())), 0);
+  const std::vector<uint8_t> empty = DrawFrame();
+  auto pixel = [](const std::vector<uint8_t>& frame, int32_t x, int32_t y) {
+    const size_t at = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    return std::tuple<int, int, int>{frame[at], frame[at + 1], frame[at + 2]};
+  };
+
+  const float afRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  const float afBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  const float afGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  // A red quad over x -100..-60, y 30..50; a blue one of a higher order
+  // key over its right half, added before it; a green line at x 50.
+  XPrimitive* pBlue = prims.AddPrimitive(pLayer);
+  ASSERT_NE(pBlue, nullptr);
+  pBlue->uKind = 2;
+  pBlue->fX = -80.0f;
+  pBlue->fY = 50.0f;
+  pBlue->fWidth = 20.0f;
+  pBlue->fHeight = 20.0f;
+  pBlue->iOrder = 5;
+  pBlue->SetAllColours(afBlue);
+  ASSERT_TRUE(prims.DrawTexturedQuad(pLayer, 0, nullptr, -100.0f, 50.0f, 40.0f, 20.0f, 0.0f, 0.0f, afRed, 0));
+  const float afA[3] = {50.0f, -60.0f, 0.0f}, afB[3] = {50.0f, 60.0f, 0.0f};
+  ASSERT_TRUE(m_pRm->AddLine(pLayer, afA, afB, 3.0f, 0, afGreen, 0));
+  const std::vector<uint8_t> drawn = DrawFrame();
+  // Pixel (x, y) of the picture, bottom row first: world (x - 192, y - 96).
+  EXPECT_EQ(pixel(drawn, 192 - 90, 96 + 40), (std::tuple<int, int, int>{255, 0, 0}));
+  EXPECT_EQ(pixel(drawn, 192 - 70, 96 + 40), (std::tuple<int, int, int>{0, 0, 255})) << "the higher order on top";
+  EXPECT_EQ(pixel(drawn, 192 + 50, 96), (std::tuple<int, int, int>{0, 255, 0}));
+  EXPECT_EQ(pixel(drawn, 192 + 50, 96 + 59), (std::tuple<int, int, int>{0, 255, 0}));
+  // Elsewhere the frame is as without them.
+  for (const auto& [x, y] : {std::pair{192 - 110, 96 + 40}, std::pair{192 - 90, 96 + 25}, std::pair{192 + 60, 96},
+                             std::pair{192 + 50, 96 + 70}, std::pair{10, 10}})
+    EXPECT_EQ(pixel(drawn, x, y), pixel(empty, x, y)) << x << ", " << y;
+  EXPECT_NE(pixel(empty, 192 - 90, 96 + 40), (std::tuple<int, int, int>{255, 0, 0}));
+  // The frame spent the records: the next one shows none of them.
+  EXPECT_TRUE(prims.GetPrimitives(pLayer).empty());
+  EXPECT_EQ(DrawFrame(), empty);
+}
+
 }  // namespace
+
