@@ -110,6 +110,16 @@ class XMultiPageSpriteSet : public XGeometry {
   XColor4ub m_TopColor;
   XColor4ub m_BottomColor;
   uint32_t m_FirstGradientCharacter = 0;
+
+  // The draw back-end's vertex buffer of each font page (never stored).
+  struct PageBuffer {
+    uint32_t uBuffer = 0;
+    uint32_t uVertexCount = 0;
+    uint32_t uStride = 0;
+    uint8_t bValid = 0;
+  };
+  static constexpr uint32_t kMaxPages = 10;
+  PageBuffer m_PageBuffers[kMaxPages];
 };
 
 class XParticleSet : public XGeometry {
