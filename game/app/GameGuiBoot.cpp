@@ -4,6 +4,7 @@
 #include "game/app/GameOptions.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
+#include "game/gui/GuiFontDescriptor.h"
 #include "game/gui/GuiNavigation.h"
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
@@ -72,8 +73,10 @@ HRESULT GameGuiBoot() {
                  "icon sprites, flow text runs, text fields and their carets)");
   GameGuiBootLog("Gui item factories: least form, video items play no movie (no movie can be decoded here); "
                  "text edit fields read no typed keys and their caret does not blink");
-  GameGuiBootLog("Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "
-                 "whose glyphs are metric cells without glyph images, so text instances lay text out but show no "
-                 "letters; flow text is measured from the faces");
+  GameApp::Log(20, "GameApp",
+               "Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "
+               "whose glyphs FreeType draws at %u pixels to the em into one picture per page, without kerning "
+               "pairs; flow text is measured from the faces",
+               static_cast<unsigned>(Gui::FontDescriptor::kGlyphPixelsPerEm));
   return S_OK;
 }
