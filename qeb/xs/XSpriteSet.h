@@ -111,9 +111,10 @@ class XMultiPageSpriteSet : public XGeometry {
   XColor4ub m_BottomColor;
   uint32_t m_FirstGradientCharacter = 0;
 
-  // The draw back-end's vertex buffer of each font page (never stored).
+  // Where each font page's vertices lie in the draw back-end's one vertex
+  // buffer of the set (never stored).
   struct PageBuffer {
-    uint32_t uBuffer = 0;
+    uint32_t uFirstVertex = 0;
     uint32_t uVertexCount = 0;
     uint32_t uStride = 0;
     uint8_t bValid = 0;

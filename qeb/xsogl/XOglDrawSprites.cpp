@@ -99,33 +99,54 @@ namespace {
 constexpr uint32_t kGlyphVertexFloats = 9;  // position 3, texture 2, colour 4
 constexpr int32_t kGlyphStride = kGlyphVertexFloats * 4;
 
-// One page's glyphs: its program and picture through the shape's font, its
-// vertices from the page's buffer (made or filled again when the set
-// changed).
-void XOglDrawSpritePage(XOglDrawAction* d, XActionBase* a, XMultiPageSpriteSet* pSet, XPsMultiTexFontPage* pPage,
-                        uint32_t uPage, bool bDirty) {
-  QEB_ASSERT(uPage < XMultiPageSpriteSet::kMaxPages && "uCurPageNum < 10");
+// The set's vertex buffer, every page's glyphs one after the other,
+// made when the set has none (or the context let go of it) and filled
+// again when the set changed. The buffer is the set's driver object with
+// the API resource manager, which deletes it with the set or the context.
+bool XOglFillGlyphBuffer(XOglDrawAction* d, XMultiPageSpriteSet* pSet, XPsMultiTexFont* pFont, uint32_t uPages,
+                         bool bDirty) {
   XGLWindows* gl = Gl();
-  XMultiPageSpriteSet::PageBuffer& cache = pSet->m_PageBuffers[uPage];
-  if (!cache.bValid || bDirty) {
-    static std::vector<float> s_Vertices;
-    XOglGlyphQuads(*pSet, *pPage, uPage, s_Vertices);
-    if (s_Vertices.empty() && !cache.bValid) return;
-    if (cache.uBuffer == 0) {
-      gl->GenBuffers(1, &cache.uBuffer);
-      XOglContext* pContext = d->GetOglContext();
-      if (XOglApiResourceManager* pManager = pContext ? pContext->GetApiResourceManager() : nullptr)
-        pManager->AddNamed(pSet, cache.uBuffer);
-    }
-    gl->BindBuffer(XGL_ARRAY_BUFFER, cache.uBuffer);
-    gl->BufferData(XGL_ARRAY_BUFFER, static_cast<intptr_t>(s_Vertices.size() * sizeof(float)),
-                   s_Vertices.empty() ? nullptr : s_Vertices.data(), XGL_STATIC_DRAW);
-    cache.uVertexCount = static_cast<uint32_t>(s_Vertices.size() / kGlyphVertexFloats);
-    cache.uStride = kGlyphStride;
-    cache.bValid = 1;
+  XGeometry::BackEndBlock& be = pSet->m_BackEnd;  // buffer name, valid
+  XOglContext* pContext = d->GetOglContext();
+  XOglApiResourceManager* pManager = pContext ? pContext->GetApiResourceManager() : nullptr;
+  const bool bHave = be.uByte != 0 && be.aWords[0] != 0 && (!pManager || pManager->GetName(pSet) == be.aWords[0]);
+  if (bHave && !bDirty) return true;
+  static std::vector<float> s_All;
+  static std::vector<float> s_Page;
+  s_All.clear();
+  for (uint32_t uPage = 0; uPage < XMultiPageSpriteSet::kMaxPages; ++uPage) {
+    XMultiPageSpriteSet::PageBuffer& entry = pSet->m_PageBuffers[uPage];
+    entry = {};
+    XContainer* pEntry = uPage < uPages ? XSListEntry(pFont->m_FontPages, uPage) : nullptr;
+    if (!pEntry || !pEntry->GetClass()->IsKindOf(&XPsMultiTexFontPage::c_class)) continue;
+    XOglGlyphQuads(*pSet, *static_cast<XPsMultiTexFontPage*>(pEntry), uPage, s_Page);
+    entry.uFirstVertex = static_cast<uint32_t>(s_All.size() / kGlyphVertexFloats);
+    entry.uVertexCount = static_cast<uint32_t>(s_Page.size() / kGlyphVertexFloats);
+    entry.uStride = kGlyphStride;
+    entry.bValid = 1;
+    s_All.insert(s_All.end(), s_Page.begin(), s_Page.end());
   }
-  if (cache.uVertexCount == 0) return;
-  // The page's program, picture and uniforms.
+  if (!bHave) {
+    uint32_t uName = 0;
+    gl->GenBuffers(1, &uName);
+    if (uName == 0) return false;
+    if (pManager) pManager->AddNamed(pSet, uName);
+    be.aWords[0] = uName;
+    be.uByte = 1;
+  }
+  gl->BindBuffer(XGL_ARRAY_BUFFER, be.aWords[0]);
+  gl->BufferData(XGL_ARRAY_BUFFER, static_cast<intptr_t>(s_All.size() * sizeof(float)),
+                 s_All.empty() ? nullptr : s_All.data(), XGL_STATIC_DRAW);
+  return true;
+}
+
+// One page's glyphs with the page's program, picture and uniforms, reached
+// through the shape's font with the action's page set to this one.
+void XOglDrawSpritePage(XOglDrawAction* d, XActionBase* a, XMultiPageSpriteSet* pSet, XPsMultiTexFontPage* pPage,
+                        uint32_t uPage) {
+  QEB_ASSERT(uPage < XMultiPageSpriteSet::kMaxPages && "uCurPageNum < 10");
+  const XMultiPageSpriteSet::PageBuffer& entry = pSet->m_PageBuffers[uPage];
+  if (!entry.bValid || entry.uVertexCount == 0) return;
   d->SetFontPage(static_cast<uint8_t>(uPage));
   XPsShape* pShape = d->m_pCurrentShape;
   if (!pShape || QebActionVisit(a, pShape->m_pShader) < 0) return;
@@ -136,13 +157,11 @@ void XOglDrawSpritePage(XOglDrawAction* d, XActionBase* a, XMultiPageSpriteSet* 
     QEB_ASSERT(false && "g_posHandle!=-1");
     return;
   }
-  if (pSet->m_BackEnd.iApiHandle == -1) {
-    uint32_t uArray = 0;
-    gl->GenVertexArrays(1, &uArray);
-    pSet->m_BackEnd.iApiHandle = static_cast<int32_t>(uArray);
-  }
-  gl->BindVertexArray(static_cast<uint32_t>(pSet->m_BackEnd.iApiHandle));
-  gl->BindBuffer(XGL_ARRAY_BUFFER, cache.uBuffer);
+  // The context's own vertex array: the pointers are set for this draw and
+  // the arrays switched off again after it.
+  XGLWindows* gl = Gl();
+  gl->BindVertexArray(0);
+  gl->BindBuffer(XGL_ARRAY_BUFFER, pSet->m_BackEnd.aWords[0]);
   const int32_t aSizes[3] = {3, 2, 4};
   const uintptr_t aOffsets[3] = {0, 12, 20};
   for (int32_t k = 0; k < 3; ++k) {
@@ -152,9 +171,10 @@ void XOglDrawSpritePage(XOglDrawAction* d, XActionBase* a, XMultiPageSpriteSet* 
     gl->EnableVertexAttribArray(static_cast<uint32_t>(aLocations[k]));
   }
   gl->Enable(XGL_BLEND);
-  gl->DrawArrays(XGL_QUADS, 0, static_cast<int32_t>(cache.uVertexCount));
-  d->AddTriangles(cache.uVertexCount / 2);
-  gl->BindVertexArray(0);
+  gl->DrawArrays(XGL_QUADS, static_cast<int32_t>(entry.uFirstVertex), static_cast<int32_t>(entry.uVertexCount));
+  d->AddTriangles(entry.uVertexCount / 2);
+  for (const int32_t iLocation : aLocations)
+    if (iLocation != -1) gl->DisableVertexAttribArray(static_cast<uint32_t>(iLocation));
 }
 
 HRESULT XOglMultiPageSpriteSet(XActionBase* a, XContainer* p) {
@@ -169,10 +189,12 @@ HRESULT XOglMultiPageSpriteSet(XActionBase* a, XContainer* p) {
   auto* pFont = static_cast<XPsMultiTexFont*>(pActive);
   const bool bDirty = pSet->m_bSpriteChanged != 0 || pSet->IsChanged();
   const uint32_t uPages = std::min(XSListCount(pFont->m_FontPages), XMultiPageSpriteSet::kMaxPages);
-  for (uint32_t uPage = 0; uPage < uPages; ++uPage) {
-    XContainer* pEntry = XSListEntry(pFont->m_FontPages, uPage);
-    if (pEntry && pEntry->GetClass()->IsKindOf(&XPsMultiTexFontPage::c_class))
-      XOglDrawSpritePage(d, a, pSet, static_cast<XPsMultiTexFontPage*>(pEntry), uPage, bDirty);
+  if (XOglFillGlyphBuffer(d, pSet, pFont, uPages, bDirty)) {
+    for (uint32_t uPage = 0; uPage < uPages; ++uPage) {
+      XContainer* pEntry = XSListEntry(pFont->m_FontPages, uPage);
+      if (pEntry && pEntry->GetClass()->IsKindOf(&XPsMultiTexFontPage::c_class))
+        XOglDrawSpritePage(d, a, pSet, static_cast<XPsMultiTexFontPage*>(pEntry), uPage);
+    }
   }
   d->SetFontPage(0);
   pSet->m_bSpriteChanged = 0;

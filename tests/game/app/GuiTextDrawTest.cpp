@@ -7,11 +7,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/worldsystem/WS_ShaderProgram.h"
@@ -146,34 +148,23 @@ class GuiTextDrawTest : public ::testing::Test {
   uint32_t m_uFramebuffer = 0;
 };
 
-// "H" centred on the origin, its baseline half way between the face's
-// ascender and descender below it: wherever FreeType's own picture of the
-// letter at an em of 64 is solid (and so is all around it) the frame is
-// white, and wherever it is empty far from any ink the frame keeps the
-// background; the bar and both stems are there, the counters above and
-// below the bar are not.
-TEST_F(GuiTextDrawTest, ALetterIsDrawnWhereTheTextItemStands) {
-  const std::vector<uint8_t> empty = DrawFrame();
-  const uint8_t* pCentre = &empty[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
-  const uint8_t aBackground[3] = {pCentre[0], pCentre[1], pCentre[2]};
-  ASSERT_FALSE(aBackground[0] == 255 && aBackground[1] == 255 && aBackground[2] == 255);
+// How a drawn glyph agrees with FreeType's own picture of it at an em of
+// kEm, its pen at frame column fPen and its baseline at frame row
+// fBaseline, within its advance fAdvance: pixels solid all around in
+// FreeType's picture that are not white in the frame, and pixels far from
+// any ink that are not the background. (The picture drawn is half as fine
+// and filtered: "far" is 4 pixels.)
+struct GlyphCheck {
+  uint32_t uInk = 0, uClear = 0, uInkWrong = 0, uClearWrong = 0;
+};
 
-  ASSERT_NE(ShowText("H"), nullptr);
-  const std::vector<uint8_t> frame = DrawFrame();
-
-  FT_Library Library = nullptr;
-  ASSERT_EQ(FT_Init_FreeType(&Library), 0);
-  FT_Face Face = nullptr;
-  ASSERT_EQ(FT_New_Memory_Face(Library, m_Face.data(), static_cast<FT_Long>(m_Face.size()), 0, &Face), 0);
-  ASSERT_EQ(FT_Set_Pixel_Sizes(Face, 0, static_cast<FT_UInt>(kEm)), 0);
-  ASSERT_EQ(FT_Load_Char(Face, 'H', FT_LOAD_RENDER), 0);
+GlyphCheck CompareGlyph(FT_Face Face, uint32_t uCode, float fPen, float fAdvance, float fBaseline,
+                        const std::vector<uint8_t>& frame, const uint8_t (&aBackground)[3]) {
+  GlyphCheck check;
+  if (FT_Load_Char(Face, uCode, FT_LOAD_RENDER) != 0) return check;
   const FT_Bitmap& bitmap = Face->glyph->bitmap;
-  const float fUnits = static_cast<float>(Face->units_per_EM);
-  const float fAdvance = m_pFont->GetAdvance('H') * kEm;
-  const float fBaseline = -(static_cast<float>(Face->ascender) + static_cast<float>(Face->descender)) / fUnits / 2.0f * kEm;
-  // The frame's pixel under the bitmap's (column, row).
-  const float fLeft = kWidth / 2.0f - fAdvance / 2.0f + static_cast<float>(Face->glyph->bitmap_left);
-  const float fTop = kHeight / 2.0f + fBaseline + static_cast<float>(Face->glyph->bitmap_top);
+  const float fLeft = fPen + static_cast<float>(Face->glyph->bitmap_left);
+  const float fTop = fBaseline + static_cast<float>(Face->glyph->bitmap_top);
   auto coverage = [&](int32_t c, int32_t r) -> int32_t {
     if (c < 0 || r < 0 || c >= static_cast<int32_t>(bitmap.width) || r >= static_cast<int32_t>(bitmap.rows)) return 0;
     return bitmap.buffer[static_cast<ptrdiff_t>(r) * bitmap.pitch + c];
@@ -185,34 +176,89 @@ TEST_F(GuiTextDrawTest, ALetterIsDrawnWhereTheTextItemStands) {
         v = bMax ? std::max(v, coverage(c + dc, r + dr)) : std::min(v, coverage(c + dc, r + dr));
     return v;
   };
-  uint32_t uInk = 0, uClear = 0, uInkWrong = 0, uClearWrong = 0;
   for (int32_t r = -8; r < static_cast<int32_t>(bitmap.rows) + 8; ++r) {
     for (int32_t c = -8; c < static_cast<int32_t>(bitmap.width) + 8; ++c) {
       const auto x = static_cast<int32_t>(std::floor(fLeft + static_cast<float>(c)));
       const auto y = static_cast<int32_t>(std::floor(fTop - static_cast<float>(r) - 1.0f));
       if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+      if (static_cast<float>(x) < fPen || static_cast<float>(x) + 1.0f > fPen + fAdvance) continue;
       const uint8_t* p = &frame[(static_cast<size_t>(y) * kWidth + x) * 4];
       if (around(c, r, 2, false) == 255) {
-        ++uInk;
-        if (p[0] < 230 || p[1] < 230 || p[2] < 230) ++uInkWrong;
-      } else if (around(c, r, 3, true) == 0) {
-        ++uClear;
+        ++check.uInk;
+        if (p[0] < 230 || p[1] < 230 || p[2] < 230) ++check.uInkWrong;
+      } else if (around(c, r, 4, true) == 0) {
+        ++check.uClear;
         if (std::abs(p[0] - aBackground[0]) > 8 || std::abs(p[1] - aBackground[1]) > 8 ||
             std::abs(p[2] - aBackground[2]) > 8)
-          ++uClearWrong;
+          ++check.uClearWrong;
       }
     }
   }
-  FT_Done_Face(Face);
-  FT_Done_FreeType(Library);
-  EXPECT_GT(uInk, 80u);
-  EXPECT_GT(uClear, 200u);
-  EXPECT_EQ(uInkWrong, 0u) << "of " << uInk << " solid pixels";
-  EXPECT_EQ(uClearWrong, 0u) << "of " << uClear << " clear pixels";
-  // Nothing but the letter: the frame's corner keeps the background.
+  return check;
+}
+
+// "H" and "Ő" (a letter of the font's second page) centred on the origin,
+// their baseline half way between the face's ascender and descender below
+// it: wherever FreeType's own picture of a letter at an em of 64 is solid
+// the frame is white, and wherever it is empty far from any ink the frame
+// keeps the background (the stems, the bar and the accents are there, the
+// counters are not). A new text replaces the old one's letters.
+TEST_F(GuiTextDrawTest, LettersAreDrawnWhereTheTextItemStands) {
+  const std::vector<uint8_t> empty = DrawFrame();
+  const uint8_t* pCentre = &empty[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
+  const uint8_t aBackground[3] = {pCentre[0], pCentre[1], pCentre[2]};
+  ASSERT_FALSE(aBackground[0] == 255 && aBackground[1] == 255 && aBackground[2] == 255);
+
+  XTextInstance* pText = ShowText("H\xC5\x90");
+  ASSERT_NE(pText, nullptr);
+  XTextDescriptor* pDesc = m_pFont->GetTextDescriptor();
+  ASSERT_EQ(pDesc->LookupGlyph('H') >> 8, 0);
+  ASSERT_EQ(pDesc->LookupGlyph(0x150) >> 8, 1);
+  std::vector<uint8_t> frame = DrawFrame();
+
+  FT_Library Library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&Library), 0);
+  FT_Face Face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(Library, m_Face.data(), static_cast<FT_Long>(m_Face.size()), 0, &Face), 0);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(Face, 0, static_cast<FT_UInt>(kEm)), 0);
+  const float fUnits = static_cast<float>(Face->units_per_EM);
+  const float fBaseline =
+      kHeight / 2.0f -
+      (static_cast<float>(Face->ascender) + static_cast<float>(Face->descender)) / fUnits / 2.0f * kEm;
+  const float fH = m_pFont->GetAdvance('H') * kEm;
+  const float fO = m_pFont->GetAdvance(0x150) * kEm;
+  const float fPen = kWidth / 2.0f - (fH + fO) / 2.0f;
+  for (const auto& [uCode, fAt] : {std::pair{uint32_t{'H'}, fPen}, std::pair{uint32_t{0x150}, fPen + fH}}) {
+    const GlyphCheck check =
+        CompareGlyph(Face, uCode, fAt, m_pFont->GetAdvance(uCode) * kEm, fBaseline, frame, aBackground);
+    EXPECT_GT(check.uInk, 30u) << uCode;
+    EXPECT_GT(check.uClear, 200u) << uCode;
+    EXPECT_EQ(check.uInkWrong, 0u) << uCode << ": of " << check.uInk << " solid pixels";
+    EXPECT_EQ(check.uClearWrong, 0u) << uCode << ": of " << check.uClear << " clear pixels";
+  }
+  // Nothing but the letters: the frame's corner keeps the background.
   EXPECT_EQ(frame[0], empty[0]);
   EXPECT_EQ(frame[1], empty[1]);
   EXPECT_EQ(frame[2], empty[2]);
+
+  // "Ő" alone, centred: it moves half an "H" to the left, and where the
+  // left half of the "H" stood is background again.
+  ASSERT_GE(pText->SetText("\xC5\x90", true), 0);
+  frame = DrawFrame();
+  const GlyphCheck alone =
+      CompareGlyph(Face, 0x150, kWidth / 2.0f - fO / 2.0f, fO, fBaseline, frame, aBackground);
+  EXPECT_GT(alone.uInk, 30u);
+  EXPECT_EQ(alone.uInkWrong, 0u);
+  EXPECT_EQ(alone.uClearWrong, 0u);
+  uint32_t uLeft = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (auto x = static_cast<int32_t>(std::ceil(fPen)); static_cast<float>(x) + 2.0f < fPen + fH / 2.0f; ++x) {
+      const uint8_t* p = &frame[(static_cast<size_t>(y) * kWidth + x) * 4];
+      if (std::abs(p[0] - aBackground[0]) > 8 || std::abs(p[2] - aBackground[2]) > 8) ++uLeft;
+    }
+  EXPECT_EQ(uLeft, 0u) << "pixels of the old text left";
+  FT_Done_Face(Face);
+  FT_Done_FreeType(Library);
 }
 
 }  // namespace guitextdraw
