@@ -1,9 +1,14 @@
 #include "game/app/GameGuiBoot.h"
 
+#include <memory>
+
 #include "game/app/GameApp.h"
+#include "game/app/GameGuiKeyboard.h"
 #include "game/app/GameOptions.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
+#include "game/gui/GuiFontDescriptor.h"
+#include "game/gui/GuiKeyboardReader.h"
 #include "game/gui/GuiNavigation.h"
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
@@ -13,7 +18,14 @@ namespace {
 
 constexpr const char* kGameGuiCoreResource = "Gui core";
 
-void GameGuiBootRelease(void*) { Gui::Shutdown(); }
+// The text fields' keyboard reader, while the GUI runs.
+std::unique_ptr<GameGuiKeyboard> g_pGameGuiKeyboard;
+
+void GameGuiBootRelease(void*) {
+  Gui::Shutdown();
+  Gui::SetKeyboardReader(nullptr);
+  g_pGameGuiKeyboard.reset();
+}
 
 void GameGuiBootLog(const char* pszLine) { GameApp::Log(20, "GameApp", "%s", pszLine); }
 
@@ -65,15 +77,19 @@ HRESULT GameGuiBoot() {
   UserMan::MarkGuiChannels();
   Gui::InitNavigationChannels(&InputSystem::FindChannel);
   Gui::SetNetworkGameQuery(&TaskMan::IsNetworkGame);
+  g_pGameGuiKeyboard = std::make_unique<GameGuiKeyboard>();
+  Gui::SetKeyboardReader(g_pGameGuiKeyboard.get());
   RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);
   GameGuiBootLog("GuiTest: least form, the test list holds no test screens");
   GameGuiBootLog("GuiWebcam: least form, no camera picture is read or shown");
   GameGuiBootLog("Gui: least form, no cursor is drawn; items draw only through their engine instances (meshes, "
                  "icon sprites, flow text runs, text fields and their carets)");
   GameGuiBootLog("Gui item factories: least form, video items play no movie (no movie can be decoded here); "
-                 "text edit fields read no typed keys and their caret does not blink");
-  GameGuiBootLog("Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "
-                 "whose glyphs are metric cells without glyph images, so text instances lay text out but show no "
-                 "letters; flow text is measured from the faces");
+                 "a scrolling text field's window is its whole text");
+  GameApp::Log(20, "GameApp",
+               "Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "
+               "whose glyphs FreeType draws at %u pixels to the em into one picture per page, without kerning "
+               "pairs; flow text is measured from the faces",
+               static_cast<unsigned>(Gui::FontDescriptor::kGlyphPixelsPerEm));
   return S_OK;
 }

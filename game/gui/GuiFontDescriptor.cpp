@@ -5,6 +5,9 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <map>
 
 #include "game/gui/GuiFileBytes.h"
@@ -14,9 +17,16 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XSpriteArrays.h"
 #include "qeb/xrm/XTextDescriptor.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUniform.h"
+#include "qeb/xmath/XCoord.h"
 
 namespace Gui {
 
@@ -94,10 +104,163 @@ FontDescriptor::~FontDescriptor() {
 
 namespace {
 
+// The programs every glyph page draws with: the glyph quads in the text's
+// colour, their alpha the page's coverage.
+constexpr const char* kGlyphVertexProgram =
+    "#version 330 compatibility\n"
+    "in vec3 IN_Position;\n"
+    "in vec2 IN_TextureUV;\n"
+    "in vec4 IN_Colour;\n"
+    "uniform mat4 ModelViewProj;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColour;\n"
+    "void main() {\n"
+    "  vUV = IN_TextureUV;\n"
+    "  vColour = IN_Colour;\n"
+    "  gl_Position = ModelViewProj * vec4(IN_Position, 1.0);\n"
+    "}\n";
+constexpr const char* kGlyphFragmentProgram =
+    "#version 330 compatibility\n"
+    "uniform sampler2D GlyphPage;\n"
+    "in vec2 vUV;\n"
+    "in vec4 vColour;\n"
+    "void main() {\n"
+    "  gl_FragColor = vec4(vColour.rgb, vColour.a * texture(GlyphPage, vUV).a);\n"
+    "}\n";
+
+XPsProg* FontDescriptorProgram(bool bVertex) {
+  XPsProg* pProgram = bVertex ? static_cast<XPsProg*>(XSNewContainer<XPsVertProg>())
+                              : static_cast<XPsProg*>(XSNewContainer<XPsFragProg>());
+  XPSShaderSource* pSource = XSNewContainer<XPSShaderSource>();
+  if (!pProgram || !pSource) {
+    if (pProgram) pProgram->Release();
+    if (pSource) pSource->Release();
+    return nullptr;
+  }
+  pSource->m_Program = bVertex ? kGlyphVertexProgram : kGlyphFragmentProgram;
+  pSource->m_Language = kPsProgLanguage_GLSL;
+  pProgram->SetShaderSource(kPsProgLanguage_GLSL, pSource);
+  pSource->Release();
+  return pProgram;
+}
+
+// The prototype all pages of a font share; null when it cannot be made.
+XPsShaderPrototype* FontDescriptorPrototype() {
+  XPsShaderPrototype* pPrototype = XSNewContainer<XPsShaderPrototype>();
+  if (!pPrototype) return nullptr;
+  pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
+  for (const bool bVertex : {true, false}) {
+    XPsProg* pProgram = FontDescriptorProgram(bVertex);
+    if (!pProgram) {
+      pPrototype->Release();
+      return nullptr;
+    }
+    XMFImpl::AppendInterface(pPrototype, QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pProgram)));
+    pProgram->Release();
+  }
+  return pPrototype;
+}
+
+// What a page draws with besides its programs: its glyph picture as the
+// program's "GlyphPage", the view's matrix and alpha blending.
+bool FontDescriptorDressPage(XPsMultiTexFontPage* pPage, XPsShaderPrototype* pPrototype, XImage* pPicture) {
+  auto* pMap = XSNewContainer<XTextureMap>();
+  auto* pReference = XSNewContainer<XPsTextureReference>();
+  auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
+  auto* pUniform = XSNewContainer<XUniformInstance>();
+  auto* pBlend = XSNewContainer<XBlendModeGL>();
+  const bool bMade = pMap && pReference && pMatrix && pUniform && pBlend;
+  if (bMade) {
+    pPrototype->AddRef();
+    pPage->m_Prototype = pPrototype;
+    pPicture->AddRef();
+    pMap->m_Texture = pPicture;
+    pMap->m_AddressModeS = kAddressModeClamp;
+    pMap->m_AddressModeT = kAddressModeClamp;
+    pMap->m_MinFilter = kFilterModeLinear;
+    pMap->m_MagFilter = kFilterModeLinear;
+    pMap->m_MipFilter = kFilterModeNone;
+    pReference->m_PsParameterName = "GlyphPage";
+    pMap->AddRef();
+    pReference->m_TextureMap = pMap;
+    XMFImpl::AppendInterface(pPage, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
+    pMatrix->m_Name = "ModelViewProj";
+    pMatrix->AddRef();
+    pUniform->m_Contents = pMatrix;
+    XMFImpl::AppendInterface(pPage, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
+    pBlend->m_SourceFactor = kBlendFactorSrcAlpha;
+    pBlend->m_DestFactor = kBlendFactorOneMinusSrcAlpha;
+    XMFImpl::AppendInterface(pPage, QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pBlend)));
+  }
+  for (XContainer* p : std::initializer_list<XContainer*>{pMap, pReference, pMatrix, pUniform, pBlend})
+    if (p) p->Release();
+  return bMade;
+}
+
+// Where each glyph cell of a page lies in its picture: cells one advance
+// wide and one line high at kGlyphPixelsPerEm, in rows, each with a clear
+// texel all round so that filtering never reaches a neighbour.
+struct FontDescriptorCell {
+  uint32_t x = 0, y = 0;  // the cell's top left, below its border
+};
+
+uint32_t FontDescriptorLayout(const std::vector<float>& advances, float fLinePixels,
+                              std::vector<FontDescriptorCell>& rCells) {
+  const auto uRow = static_cast<uint32_t>(std::ceil(fLinePixels)) + 2;
+  uint32_t x = 0, y = 0;
+  rCells.assign(advances.size(), {});
+  for (size_t i = 0; i < advances.size(); ++i) {
+    const uint32_t uWidth =
+        std::min(static_cast<uint32_t>(std::ceil(advances[i] * FontDescriptor::kGlyphPixelsPerEm)) + 2,
+                 FontDescriptor::kGlyphPageWidth);
+    if (x + uWidth > FontDescriptor::kGlyphPageWidth) {
+      x = 0;
+      y += uRow;
+    }
+    rCells[i] = {x + 1, y + 1};
+    x += uWidth;
+  }
+  return advances.empty() ? 0 : y + uRow;
+}
+
+// Draws the face's glyph of a code into its cell, the picture's first row
+// being its bottom; what reaches outside the cell is left out.
+void FontDescriptorRasterise(FT_Face Face, uint32_t uCode, const FontDescriptorCell& cell, float fAdvancePixels,
+                             float fAscentPixels, float fLinePixels, XImage* pPicture) {
+  if (FT_Load_Char(Face, uCode, FT_LOAD_RENDER) != 0) return;
+  const FT_Bitmap& bitmap = Face->glyph->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return;
+  uint8_t* pTexels = pPicture->GetWritableData();
+  if (!pTexels) return;
+  const uint32_t uStride = pPicture->GetStride(0);
+  const auto iCellWidth = static_cast<int32_t>(std::ceil(fAdvancePixels));
+  const auto iCellHeight = static_cast<int32_t>(std::ceil(fLinePixels));
+  const int32_t iTop = static_cast<int32_t>(std::lround(fAscentPixels)) - Face->glyph->bitmap_top;
+  const int32_t iLeft = Face->glyph->bitmap_left;
+  for (uint32_t r = 0; r < bitmap.rows; ++r) {
+    const int32_t iRow = iTop + static_cast<int32_t>(r);
+    if (iRow < 0 || iRow >= iCellHeight) continue;
+    const uint32_t uTexelRow = pPicture->m_Height - 1u - (cell.y + static_cast<uint32_t>(iRow));
+    const uint8_t* pSource = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
+    for (uint32_t c = 0; c < bitmap.width; ++c) {
+      const int32_t iColumn = iLeft + static_cast<int32_t>(c);
+      if (iColumn < 0 || iColumn >= iCellWidth) continue;
+      pTexels[static_cast<size_t>(uTexelRow) * uStride + cell.x + static_cast<uint32_t>(iColumn)] = pSource[c];
+    }
+  }
+}
+
 // The multi-page font of a face: one image per character the face has, 256
-// to a page, in code order; every image a cell one advance wide and one
-// line high whose centre sits half an advance along the pen and half way
-// between the descender and the ascender.
+// to a page, in code order. Every image is a cell one advance wide and one
+// line high (from the descender to the ascender) of the page's picture,
+// with the glyph drawn in it by FreeType; its centre sits half an advance
+// along the pen and half way between the descender and the ascender. The
+// glyph sizes are those of the cells in texture units; the design scale
+// turns them into half sizes in ems, the sprites' sizes.
 XPsMultiTexFont* FontDescriptorBuildFont(FT_Face Face, float fUnitsPerEm) {
   std::vector<uint32_t> codes;
   auto take = [&](uint32_t uCode) {
@@ -105,42 +268,91 @@ XPsMultiTexFont* FontDescriptorBuildFont(FT_Face Face, float fUnitsPerEm) {
   };
   for (uint32_t uCode = FontDescriptor::kFirstCode; uCode <= FontDescriptor::kLastCode; ++uCode) take(uCode);
   take(0xFFFD);
-  XPsMultiTexFont* pFont = XSNewContainer<XPsMultiTexFont>();
-  if (!pFont) return nullptr;
+  const auto uCount = static_cast<uint32_t>(codes.size());
+  std::vector<float> advances(uCount);
+  for (uint32_t i = 0; i < uCount; ++i) {
+    FT_Fixed Advance = 0;
+    FT_Get_Advance(Face, FT_Get_Char_Index(Face, codes[i]), FT_LOAD_NO_SCALE, &Advance);
+    advances[i] = static_cast<float>(Advance) / fUnitsPerEm;
+  }
   const float fAscent = static_cast<float>(Face->ascender) / fUnitsPerEm;
   const float fDescent = static_cast<float>(Face->descender) / fUnitsPerEm;
-  pFont->m_Ascent = fAscent;
-  pFont->m_Descent = fDescent;
-  pFont->m_DesignScale = XVector2f{1.0f, 1.0f};
-  const auto uCount = static_cast<uint32_t>(codes.size());
-  XArrayView<uint16_t> characters = XArrayResize<uint16_t>(pFont->m_CharacterMap, uCount + 1);
-  if (!characters.pData) {
-    pFont->Release();
-    return nullptr;
-  }
-  characters[0] = 0;
+  constexpr auto fPixels = static_cast<float>(FontDescriptor::kGlyphPixelsPerEm);
+  const float fLinePixels = (fAscent - fDescent) * fPixels;
+  if (!(fLinePixels > 0.0f) || FT_Set_Pixel_Sizes(Face, 0, FontDescriptor::kGlyphPixelsPerEm) != 0) return nullptr;
+  // Every page's picture has one height, that of the fullest page, so that
+  // one design scale serves them all.
+  std::vector<std::vector<FontDescriptorCell>> pageCells;
+  uint32_t uHeight = 16;
   for (uint32_t uFirst = 0; uFirst < uCount; uFirst += 256) {
     const uint32_t uImages = std::min<uint32_t>(256, uCount - uFirst);
+    std::vector<float> pageAdvances(advances.begin() + uFirst, advances.begin() + uFirst + uImages);
+    pageCells.emplace_back();
+    uHeight = std::max(uHeight, FontDescriptorLayout(pageAdvances, fLinePixels, pageCells.back()));
+  }
+  uint32_t uPictureHeight = 16;
+  while (uPictureHeight < uHeight) uPictureHeight *= 2;
+  if (uPictureHeight > FontDescriptor::kGlyphPageWidth * 4) return nullptr;
+  constexpr auto fWidth = static_cast<float>(FontDescriptor::kGlyphPageWidth);
+  const auto fHeight = static_cast<float>(uPictureHeight);
+
+  XPsMultiTexFont* pFont = XSNewContainer<XPsMultiTexFont>();
+  XPsShaderPrototype* pPrototype = FontDescriptorPrototype();
+  if (!pFont || !pPrototype) {
+    if (pFont) pFont->Release();
+    if (pPrototype) pPrototype->Release();
+    return nullptr;
+  }
+  pFont->m_Ascent = fAscent;
+  pFont->m_Descent = fDescent;
+  pFont->m_DesignScale = XVector2f{fWidth / (2.0f * fPixels), fHeight / (2.0f * fPixels)};
+  XArrayView<uint16_t> characters = XArrayResize<uint16_t>(pFont->m_CharacterMap, uCount + 1);
+  bool bComplete = characters.pData != nullptr;
+  if (bComplete) characters[0] = 0;
+  for (uint32_t uFirst = 0, uPage = 0; bComplete && uFirst < uCount; uFirst += 256, ++uPage) {
+    const uint32_t uImages = std::min<uint32_t>(256, uCount - uFirst);
     XPsMultiTexFontPage* pPage = XSNewContainer<XPsMultiTexFontPage>();
-    if (!pPage) break;
-    pPage->m_Name = "GuiFontPage";
-    XArrayView<uint16_t> map = XArrayResize<uint16_t>(pPage->m_CharacterMap, uImages);
-    XArrayView<XVector2f> sizes = XArrayResize<XVector2f>(pPage->m_GlyphSizes, uImages);
-    XArrayView<XVector2f> bearings = XArrayResize<XVector2f>(pPage->m_Bearings, uImages);
-    XArrayView<float> advances = XArrayResize<float>(pPage->m_Advances, uImages);
-    for (uint32_t i = 0; map.pData && sizes.pData && bearings.pData && advances.pData && i < uImages; ++i) {
-      const uint32_t uCode = codes[uFirst + i];
-      FT_Fixed Advance = 0;
-      FT_Get_Advance(Face, FT_Get_Char_Index(Face, uCode), FT_LOAD_NO_SCALE, &Advance);
-      const float fAdvance = static_cast<float>(Advance) / fUnitsPerEm;
-      map[i] = static_cast<uint16_t>(uCode);
-      advances[i] = fAdvance;
-      sizes[i] = XVector2f{fAdvance, fAscent - fDescent};
-      bearings[i] = XVector2f{fAdvance * 0.5f, (fAscent + fDescent) * 0.5f};
-      characters[uFirst + i + 1] = static_cast<uint16_t>(((uFirst / 256) << 8) | i);
+    XImage* pPicture = XImage::Create();
+    if (pPicture) {
+      pPicture->m_Name = "GuiFontPage";
+      pPicture->m_Format = XImage::kImageFormat_A8;
+      pPicture->m_Width = static_cast<uint16_t>(FontDescriptor::kGlyphPageWidth);
+      pPicture->m_Height = static_cast<uint16_t>(uPictureHeight);
+      pPicture->m_MipLevels = 1;
     }
-    pFont->Append(pPage);
-    pPage->Release();
+    bComplete = pPage && pPicture && pPicture->AllocateLevels(true) && pPicture->GetWritableData() &&
+                FontDescriptorDressPage(pPage, pPrototype, pPicture);
+    if (bComplete) {
+      std::memset(pPicture->GetWritableData(), 0, static_cast<size_t>(pPicture->GetStride(0)) * uPictureHeight);
+      pPage->m_Name = "GuiFontPage";
+      XArrayView<uint16_t> map = XArrayResize<uint16_t>(pPage->m_CharacterMap, uImages);
+      XArrayView<XCoord2f> coords = XArrayResize<XCoord2f>(pPage->m_GlyphCoords, uImages);
+      XArrayView<XVector2f> sizes = XArrayResize<XVector2f>(pPage->m_GlyphSizes, uImages);
+      XArrayView<XVector2f> bearings = XArrayResize<XVector2f>(pPage->m_Bearings, uImages);
+      XArrayView<float> pageAdvances = XArrayResize<float>(pPage->m_Advances, uImages);
+      bComplete = map.pData && coords.pData && sizes.pData && bearings.pData && pageAdvances.pData;
+      for (uint32_t i = 0; bComplete && i < uImages; ++i) {
+        const uint32_t uCode = codes[uFirst + i];
+        const float fAdvance = advances[uFirst + i];
+        const FontDescriptorCell& cell = pageCells[uPage][i];
+        map[i] = static_cast<uint16_t>(uCode);
+        pageAdvances[i] = fAdvance;
+        coords[i] = XCoord2f{static_cast<float>(cell.x) / fWidth, static_cast<float>(cell.y) / fHeight};
+        sizes[i] = XVector2f{fAdvance * fPixels / fWidth, fLinePixels / fHeight};
+        bearings[i] = XVector2f{fAdvance * 0.5f, (fAscent + fDescent) * 0.5f};
+        characters[uFirst + i + 1] = static_cast<uint16_t>((uPage << 8) | i);
+        FontDescriptorRasterise(Face, uCode, cell, fAdvance * fPixels, fAscent * fPixels, fLinePixels, pPicture);
+      }
+      pPicture->SetChanged();
+      pFont->Append(pPage);
+    }
+    if (pPage) pPage->Release();
+    if (pPicture) pPicture->Release();
+  }
+  pPrototype->Release();
+  if (!bComplete) {
+    pFont->Release();
+    return nullptr;
   }
   return pFont;
 }
@@ -154,6 +366,9 @@ XTextDescriptor* FontDescriptor::GetTextDescriptor() {
     XPsShape* pShape = XSNewContainer<XPsShape>();
     if (pFont && pGroup && pShape) {
       pShape->m_pShader = pFont;  // the creation reference
+      // Text blends into what lies behind it: the transparent class, which
+      // the scene script's transparent passes draw.
+      pShape->m_Flags = (pShape->m_Flags & ~6u) | 2u;
       pFont = nullptr;
       XMFImpl::AppendInterface(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                                static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));

@@ -12,8 +12,9 @@
 // Each font also gives the engine a text resource of its name (an
 // XTextDescriptor over a multi-page font built from the face), which the
 // GUI's text instances are made from. Its glyphs are cells one line high
-// (from the face's descender to its ascender) and one advance wide, with
-// no glyph images: the pages carry metrics only.
+// (from the face's descender to its ascender) and one advance wide, drawn
+// by FreeType into one coverage picture per page (kGlyphPixelsPerEm pixels
+// to the em), which the pages' programs draw in the text's colours.
 //
 // Main thread only.
 #pragma once
@@ -64,6 +65,9 @@ class FontDescriptor {
   // those the face has.
   static constexpr uint32_t kFirstCode = 0x20;
   static constexpr uint32_t kLastCode = 0x24F;
+  // The glyph pictures: pixels to the em and the width of a page's picture.
+  static constexpr uint32_t kGlyphPixelsPerEm = 32;
+  static constexpr uint32_t kGlyphPageWidth = 1024;
 
  private:
   FontDescriptor() = default;

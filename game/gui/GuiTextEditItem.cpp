@@ -6,6 +6,7 @@
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiFontDescriptor.h"
 #include "game/gui/GuiInstance.h"
+#include "game/gui/GuiKeyboardReader.h"
 #include "game/gui/GuiNavigation.h"
 #include "game/gui/GuiScreen.h"
 #include "qeb/xmath/XColor.h"
@@ -73,6 +74,7 @@ bool TextEditItemImpl::HandleEvent(BaseEventImpl* pEvent) {
       return true;
     case kEvent_GraphicalPump:
       // The per-frame step reads typed keys only while a caret is drawn.
+      FrameStep();
       RequestGraphicalPump();
       return true;
     case kEvent_FocusGained:
@@ -136,7 +138,7 @@ void TextEditItemImpl::SetText(const Text& text) {
   m_WindowStart = 0;
   RefillWindow();
   SetFlags(kBaseFlag_Rebuild, 0);
-  m_Caret = TextEditCharCount(m_Text);
+  SetCaret(TextEditCharCount(m_Text));
 }
 
 void TextEditItemImpl::SetPlaceholder(const Text& text) {
@@ -218,6 +220,7 @@ void TextEditItemImpl::InsertText(const char* pszChars) {
   }
   if (m_bScrolling) RefillWindow();
   m_Caret += TextEditCharCount(pszChars);
+  RestartBlink();
   SetFlags(kBaseFlag_Rebuild, 0);
   Notify(kEvent_EditChanged, m_User);
 }
@@ -312,6 +315,8 @@ void TextEditItemImpl::Prepare() {
       XArrayView<XColor4ub> colours = pSprites->GetColours();
       if (colours.uCount) colours[0] = XColor4ub{0xFF, 0xFF, 0xFF, 0xFF};
       m_pTextInstance->AttachChild(pSprites, nullptr);
+      // The per-frame step (typed keys, the blink) runs from now on.
+      RequestGraphicalPump();
     }
   }
   ApplyColours();
@@ -392,16 +397,66 @@ void TextEditItemImpl::DeleteAt(uint32_t uPosition) {
   Notify(kEvent_EditChanged, m_User);
 }
 
-void TextEditItemImpl::StartEditing(bool) {
+void TextEditItemImpl::StartEditing(bool bFlush) {
   m_State = kState_Editing;
   Notify(kEvent_EditStarted, m_User);
   m_Caret = GetShownLength();
-  // The caret shows (and would hold for a blink) while editing.
-  if (m_pCaretInstance) {
-    m_bCaretShown = true;
-    m_bCaretChanged = true;
+  RestartBlink();
+  // What was typed before editing started is not the field's.
+  if (KeyboardReader* pKeyboard = GetKeyboardReader(); bFlush && pKeyboard) {
+    pKeyboard->Update();
+    pKeyboard->TakeText();
   }
   RequestLayout();
+}
+
+void TextEditItemImpl::RestartBlink() {
+  if (!m_pCaretInstance || m_State != kState_Editing) return;
+  m_CaretBlinkTime = GetMilliseconds() + 1000;
+  m_bCaretShown = true;
+  m_bCaretChanged = true;
+}
+
+void TextEditItemImpl::FrameStep() {
+  if (!m_pCaretInstance) return;
+  KeyboardReader* pKeyboard = GetKeyboardReader();
+  if (m_State == kState_Editing && pKeyboard) {
+    pKeyboard->Update();
+    RequestLayout();
+  }
+  if (m_State == kState_Focused && pKeyboard && pKeyboard->HasTyped()) StartEditing(false);
+  if (m_State != kState_Editing) return;
+  const uint64_t uNow = GetMilliseconds();
+  if (uNow > m_CaretBlinkTime) {
+    m_CaretBlinkTime = uNow + 500;
+    m_bCaretShown = !m_bCaretShown;
+    m_pCaretInstance->SetVisible(m_bCaretShown);
+  }
+  if (!pKeyboard) return;
+  // The typed characters, one UTF-8 character at a time.
+  bool bInserted = false;
+  const char* p = pKeyboard->TakeText();
+  while (p && *p && GetShownLength() < m_MaxLength) {
+    size_t uBytes = 1;
+    while (p[uBytes] != 0 && (static_cast<uint8_t>(p[uBytes]) & 0xC0u) == 0x80u) ++uBytes;
+    if (!IsRefused(*p)) {
+      const std::string strChar(p, uBytes);
+      InsertText(strChar.c_str());
+      bInserted = true;
+    }
+    p += uBytes;
+  }
+  const uint32_t uLength = GetShownLength();
+  if (pKeyboard->WasKeyPressed("Delete") && m_Caret < uLength) DeleteAt(m_Caret);
+  if (pKeyboard->WasKeyPressed("Backspace") && m_Caret > 0) DeleteAt(m_Caret - 1);
+  if (!bInserted && pKeyboard->WasKeyPressed("Left") && m_Caret > 0) SetCaret(m_Caret - 1);
+  if (!bInserted && pKeyboard->WasKeyPressed("Right") && m_Caret < GetShownLength()) SetCaret(m_Caret + 1);
+  if (pKeyboard->WasKeyPressed("NumPadEnter") || pKeyboard->WasKeyPressed("Return")) {
+    Finish();
+  } else if (pKeyboard->WasKeyPressed("Escape")) {
+    Cancel();
+  }
+  if (m_State == kState_Editing) RequestLayout();
 }
 
 void TextEditItemImpl::EndEditing(int32_t iEndState, int32_t iType) {

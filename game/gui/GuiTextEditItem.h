@@ -12,8 +12,14 @@
 // "TextCursor", a child of the text placed between the glyphs at the
 // caret. Without a text instance nothing is measured; with one an
 // insertion that would make the text as wide as the item is refused.
-// Not built: the caret's blink and the per-frame reading of typed keys;
-// a scrolling field's window is the whole text.
+// While editing, the field reads the keys typed since the last frame from
+// the GUI's keyboard reader (once it has the graphical pump: it asks for
+// the next pump each time it gets one): it inserts typed characters,
+// deletes with Delete and Backspace, moves the caret with Left and Right,
+// finishes with Return or NumPadEnter and cancels with Escape; typing in a
+// focused field starts editing. The caret blinks with a 500 ms phase, and
+// every edit, caret move or start of editing shows it for 1000 ms.
+// Not built: a scrolling field's window is the whole text.
 //
 // Description, after the common header: placeholder key (hash), font size
 // (byte), text colour 0 and glyph colour 0 (A, R, G, B), alignment (hash
@@ -69,7 +75,10 @@ class TextEditItemImpl : public BaseItemImpl {
   void SetTextColour(int32_t iState, const Colour& colour);
   void SetGlyphColour(int32_t iState, const Colour& colour);
   void SetAlwaysEditing(bool bOn, int32_t iUser);
-  void SetCaret(uint32_t uPosition) { m_Caret = uPosition; }
+  void SetCaret(uint32_t uPosition) {
+    m_Caret = uPosition;
+    RestartBlink();
+  }
   // A zero byte is ignored.
   void AddRefusedCharacter(char Ch);
   void ClearRefusedCharacters() { m_Refused.clear(); }
@@ -136,6 +145,10 @@ class TextEditItemImpl : public BaseItemImpl {
   void RefillWindow();
   // Ends editing into state iEndState, announcing it with event iType.
   void EndEditing(int32_t iEndState, int32_t iType);
+  // While editing with a caret: shows it and holds it for 1000 ms.
+  void RestartBlink();
+  // Once a frame: the blink and the keys typed since the last frame.
+  void FrameStep();
 
   Text m_Placeholder;
   std::string m_Text;
@@ -160,6 +173,7 @@ class TextEditItemImpl : public BaseItemImpl {
   QebPtr<XResourceInstance> m_pTextInstance;
   QebPtr<XResourceInstance> m_pCaretInstance;
   Placement m_TextPlacement;
+  uint64_t m_CaretBlinkTime = 0;  // the next toggle, in milliseconds
   bool m_bCaretShown = false;
   bool m_bCaretChanged = false;
   bool m_bShowingPlaceholder = false;

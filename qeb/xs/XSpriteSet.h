@@ -110,6 +110,17 @@ class XMultiPageSpriteSet : public XGeometry {
   XColor4ub m_TopColor;
   XColor4ub m_BottomColor;
   uint32_t m_FirstGradientCharacter = 0;
+
+  // Where each font page's vertices lie in the draw back-end's one vertex
+  // buffer of the set (never stored).
+  struct PageBuffer {
+    uint32_t uFirstVertex = 0;
+    uint32_t uVertexCount = 0;
+    uint32_t uStride = 0;
+    uint8_t bValid = 0;
+  };
+  static constexpr uint32_t kMaxPages = 10;
+  PageBuffer m_PageBuffers[kMaxPages];
 };
 
 class XParticleSet : public XGeometry {

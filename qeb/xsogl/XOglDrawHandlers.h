@@ -14,6 +14,8 @@
 
 struct ComponentRegistryNode;
 class XImage;
+class XMultiPageSpriteSet;
+class XPsMultiTexFontPage;
 class XOglDrawAction;
 
 // The binding lists of the handler groups, all under the draw action's class.
@@ -22,6 +24,7 @@ ComponentRegistryNode* XOglGeometryMethodsNode();
 ComponentRegistryNode* XOglTextureMethodsNode();
 ComponentRegistryNode* XOglPassMethodsNode();
 ComponentRegistryNode* XOglWorldMethodsNode();
+ComponentRegistryNode* XOglSpriteMethodsNode();
 
 inline XGLWindows* Gl() { return XGLWindows::GetInstance(); }
 // Whether geometry goes through buffer objects (else client memory).
@@ -58,3 +61,8 @@ float XOglGirderAngle(float fDegrees);
 // The shader attribute a vertex data set binds to: its name without the
 // first point. False for a name longer than 256 characters.
 bool XOglAttributeName(const char* pszDataSet, char (&szOut)[257]);
+// The vertices of a text's glyph quads on one font page: per enabled glyph
+// of that page four corners (bottom left, bottom right, top right, top
+// left), each position 3, texture 2 and colour 4 floats.
+void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& page, uint32_t uPage,
+                    std::vector<float>& rVertices);

@@ -567,5 +567,6 @@ uint32_t XOglDrawAction::FindTextureResource(const char* pszName) {
 ComponentRegistryNode* XOglWorldMethodsNode() { return &g_XOglWorldMethodsNode; }
 
 std::vector<ComponentRegistryNode*> XOglDrawMethodNodes() {
-  return {XOglGeometryMethodsNode(), XOglTextureMethodsNode(), XOglPassMethodsNode(), XOglWorldMethodsNode()};
+  return {XOglGeometryMethodsNode(), XOglTextureMethodsNode(), XOglPassMethodsNode(), XOglWorldMethodsNode(),
+          XOglSpriteMethodsNode()};
 }

@@ -25,7 +25,11 @@
 #include "qeb/xrm/XSpriteArrays.h"
 #include "qeb/xrm/XTextDescriptor.h"
 #include "qeb/xrm/XTextInstance.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xs/XTextureStage.h"
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/game/app/GameGuiTestSupport.h"
 #include "tests/game/gui/GuiFlowTestSupport.h"
@@ -140,6 +144,29 @@ TEST_F(GameGuiFlowTest, ThePageOnShowIsDrawnThroughTextInstancesOfItsFont) {
   const XColor4ub* pColours = XArrayData<XColor4ub>(pSet->m_Color);
   ASSERT_EQ(XArrayCount<XColor4ub>(pSet->m_Color), 12u);
   EXPECT_EQ(pColours[0], (XColor4ub{255, 255, 255, 255}));
+  // Each sprite spans its glyph's cell (half sizes of half an advance and
+  // half a line), drawn from the picture FreeType drew of the glyph on the
+  // resource's page.
+  const XVector2f* pSizes = XArrayData<XVector2f>(pSet->m_Size);
+  XPsMultiTexFont* pPages = pDescriptor->GetFont();
+  ASSERT_NE(pPages, nullptr);
+  EXPECT_NEAR(pSizes[0].x, pFace->GetAdvance('H') * 32.0f / 2.0f, 1e-3f);
+  EXPECT_NEAR(pSizes[0].y, (pPages->m_Ascent - pPages->m_Descent) * 32.0f / 2.0f, 1e-3f);
+  auto* pGlyphPage = static_cast<XPsMultiTexFontPage*>(XSListEntry(pPages->m_FontPages, pFrames[0] >> 8));
+  ASSERT_NE(pGlyphPage, nullptr);
+  ASSERT_EQ(XSListCount(pGlyphPage->m_Textures), 1u);
+  auto* pReference = static_cast<XPsTextureReference*>(XSListEntry(pGlyphPage->m_Textures, 0));
+  ASSERT_TRUE(pReference->m_TextureMap && pReference->m_TextureMap->m_Texture);
+  XImage* pPicture = pReference->m_TextureMap->m_Texture;
+  const XCoord2f cell = XArrayData<XCoord2f>(pGlyphPage->m_GlyphCoords)[pFrames[0] & 0xFF];
+  const XVector2f extent = XArrayData<XVector2f>(pGlyphPage->m_GlyphSizes)[pFrames[0] & 0xFF];
+  uint32_t uInked = 0;
+  for (auto r = static_cast<uint32_t>(cell.y * pPicture->m_Height);
+       r < static_cast<uint32_t>((cell.y + extent.y) * pPicture->m_Height); ++r)
+    for (auto c = static_cast<uint32_t>(cell.x * pPicture->m_Width);
+         c < static_cast<uint32_t>((cell.x + extent.x) * pPicture->m_Width); ++c)
+      if (pPicture->GetWritableData()[(pPicture->m_Height - 1u - r) * pPicture->GetStride(0) + c] > 128) ++uInked;
+  EXPECT_GT(uInked, 100u) << "the H's stems and bar";
   // Drawn in the mode's layers at the item's placement.
   XMatrix43f matrix;
   ASSERT_GE(pText->GetNodeMatrix(matrix), 0);

@@ -9,15 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "game/app/GameApp.h"
+#include "game/app/GameGuiKeyboard.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiIconItem.h"
+#include "game/gui/GuiKeyboardReader.h"
 #include "game/gui/GuiMeshItem.h"
 #include "game/gui/GuiTextEditItem.h"
+#include "game/input/InputDevice.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xmath/XColor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
@@ -28,6 +34,8 @@
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/game/app/GameGuiTestSupport.h"
 #include "tests/game/render/BaseMeshTestMesh.h"
+#include "sys/input/SysKeyboardLayout.h"
+#include "sys/input/SysKeyboardSource.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -418,6 +426,138 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsNameFieldDrawsItsTextAndCaretAndMeasures
   field->SetFlags(0, Gui::kBaseFlag_Visible);
   EXPECT_EQ(field->Submit(4, At(0.0f, 0.0f)), 4);
   EXPECT_EQ(field->GetTextInstance(), nullptr);
+  field = Gui::TextEditItem();
+  item.Release();
+  pGrm->FlushPendingFrees();
+  EXPECT_EQ(pGrm->UnloadBundleByName("bootBundles:/Core.bdl"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t g_uGuiLeafNow = 0;
+uint64_t GuiLeafNow() { return g_uGuiLeafNow; }
+
+// The keyboard the program's text fields read: the input source "Keyboard"
+// with the keys used below, in the US layout.
+class GameGuiTypingTest : public GameGuiLeafItemsTest {
+ protected:
+  void SetUp() override {
+    GameGuiLeafItemsTest::SetUp();
+    if (HasFatalFailure()) return;
+    sys::KeyboardLayout::SetCurrent(sys::KeyboardLayout::Create("us"));
+    sys::KeyboardSource::System().SetCapsLock(false);
+    m_pDevice = new InputDevice("Keyboard");
+    const struct {
+      const char* pszName;
+      uint32_t uCode;
+    } keys[] = {{"Escape", 0x01}, {"Backspace", 0x0E}, {"Q", 0x10}, {"W", 0x11},     {"Return", 0x1C},
+                {"A", 0x1E},      {"Lshift", 0x2A},    {"Left", 0xCB}, {"Delete", 0xD3}};
+    for (const auto& k : keys) m_pDevice->AddAction(k.pszName, k.uCode);
+    m_pSource = new InputSource("Keyboard", m_pDevice.Get());
+    ASSERT_EQ(InputSystem::AddDevice(m_pDevice.Get()), 0);
+    ASSERT_EQ(InputSystem::AddSource(m_pSource.Get()), 0);
+    Gui::SetMillisecondClock(&GuiLeafNow);
+    g_uGuiLeafNow = 10000;
+  }
+  void TearDown() override {
+    GameGuiLeafItemsTest::TearDown();
+    Gui::SetMillisecondClock(nullptr);
+    m_pSource = nullptr;
+    m_pDevice = nullptr;
+    InputSystem::Shutdown();
+    sys::KeyboardLayout::SetCurrent(nullptr);
+  }
+  // One drawn frame with these keys down (all others up), ms later.
+  void Frame(std::initializer_list<const char*> down, uint64_t uMilliseconds = 16) {
+    for (uint32_t i = 0; i < m_pSource->GetActionCount(); ++i) m_pSource->SetActionValue(i, 0.0f);
+    for (const char* pszName : down) {
+      uint32_t uIndex = 0;
+      ASSERT_EQ(m_pSource->FindActionByName(pszName, &uIndex), 0) << pszName;
+      m_pSource->SetActionValue(uIndex, 1.0f);
+    }
+    g_uGuiLeafNow += uMilliseconds;
+    Gui::GraphicalUpdate();
+  }
+
+  QebPtr<InputDevice> m_pDevice;
+  QebPtr<InputSource> m_pSource;
+};
+
+// The boot gives the GUI the program's keyboard reader; a focused name
+// field that has drawn its caret takes the keys typed each frame: letters
+// (Shift for capitals) at the caret, Left, Backspace and Delete, Return to
+// finish; Escape cancels. The caret shows for a second after each edit,
+// then blinks every half second.
+TEST_F(GameGuiTypingTest, TheProgramsNameFieldTakesTypedKeysAndBlinksItsCaret) {
+  ASSERT_NE(dynamic_cast<GameGuiKeyboard*>(Gui::GetKeyboardReader()), nullptr);
+  const std::filesystem::path root = m_strRoot;
+  std::filesystem::create_directories(root / "DataPC/Bundles");
+  std::filesystem::create_directories(root / "UIData/ui_fonts");
+  const std::filesystem::path data = test_support::DataFolder();
+  if (!std::filesystem::exists(data / "UIData/ui_fonts/font.ttf")) GTEST_SKIP() << "the build's data has no UI font";
+  std::filesystem::copy_file(data / "DataPC/Bundles/Core.bdl", root / "DataPC/Bundles/Core.bdl",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(data / "UIData/ui_fonts/font.ttf", root / "UIData/ui_fonts/font.ttf",
+                             std::filesystem::copy_options::overwrite_existing);
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_EQ(pGrm->LoadBundleFile("bootBundles:/Core.bdl", nullptr, 0), 0);
+
+  Gui::BaseItem item;
+  ASSERT_TRUE(item.Create(Gui::Hash("NameEntry")));
+  Gui::TextEditItem field(item);
+  ASSERT_TRUE(field.IsValid());
+  field->Submit(4, At(0.0f, 0.0f));
+  ASSERT_NE(field->GetCaretInstance(), nullptr);
+  Gui::UserEventImpl focus(Gui::kEvent_FocusGained, field.Get(), 0);
+  field->HandleEvent(&focus);
+  ASSERT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Editing);
+  EXPECT_TRUE(field->IsCaretShown());
+
+  Frame({"Q"});
+  Frame({});
+  Frame({"Lshift", "W"});
+  Frame({"Lshift"});
+  Frame({"A"});
+  Frame({});
+  EXPECT_STREQ(field.GetText().c_str(), "qWa");
+  EXPECT_EQ(field->GetCaret(), 3u);
+  Frame({"Left"});
+  Frame({});
+  Frame({"Backspace"});  // the W before the caret
+  Frame({});
+  EXPECT_STREQ(field.GetText().c_str(), "qa");
+  EXPECT_EQ(field->GetCaret(), 1u);
+  Frame({"Delete"});  // the a at the caret
+  Frame({});
+  EXPECT_STREQ(field.GetText().c_str(), "q");
+
+  // The blink: shown for 1000 ms after the last edit, then a toggle each
+  // 500 ms.
+  EXPECT_TRUE(field->IsCaretShown());
+  Frame({}, 900);
+  EXPECT_TRUE(field->IsCaretShown());
+  Frame({}, 200);
+  EXPECT_FALSE(field->IsCaretShown());
+  EXPECT_FALSE(field->GetCaretInstance()->IsVisible());
+  Frame({}, 400);
+  EXPECT_FALSE(field->IsCaretShown());
+  Frame({}, 200);
+  EXPECT_TRUE(field->IsCaretShown());
+  EXPECT_TRUE(field->GetCaretInstance()->IsVisible());
+
+  Frame({"Return"});
+  EXPECT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Idle);
+  EXPECT_STREQ(field.GetText().c_str(), "q");
+  Frame({"A"});  // no longer editing: nothing is typed in
+  EXPECT_STREQ(field.GetText().c_str(), "q");
+
+  // Focused again it edits again; Escape cancels back to focused.
+  field->HandleEvent(&focus);
+  ASSERT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Editing);
+  Frame({"Escape"});
+  EXPECT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Focused);
   field = Gui::TextEditItem();
   item.Release();
   pGrm->FlushPendingFrees();
