@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
@@ -155,10 +156,25 @@ void BasePayload::Drop(const PayloadDrop& drop) {
   SetLegacyPositionXY(drop.m_Position[0], drop.m_Position[1]);
   SetVelocityXY(drop.m_Velocity[0], drop.m_Velocity[1]);
   SetPositionXY(world.x, world.y);
-  // (The round's payload random word joins once the round draws it.)
-  m_Ld.m_RandomDrawCounter = m_Ld.m_Handle;
+  const PayloadMan* pMan = PayloadMan::GetInstance();
+  m_Ld.m_RandomDrawCounter = m_Ld.m_Handle ^ (pMan != nullptr ? pMan->GetRoundRandomWord() : 0u);
+  // The latches are refilled in order up to the first still holding a draw
+  // (only a simulation's shuffle takes them).
+  for (XRandomLatch& latch : m_Ld.m_Latches)
+    if (!latch.Update()) break;
   if (m_Ld.m_ChainedKindCount == 1) m_Ld.m_CurrentChainedKind = m_Ld.m_ChainedKinds[0];
   for (uint32_t i = 0; i < kMaxChainedPayloads; ++i) m_Ld.m_SpreadOrder[i] = static_cast<int32_t>(i);
+  // A shot simulation tries the chained payloads in another order each
+  // time; the real game always releases them in order.
+  if (IsInSimulation()) {
+    uint32_t uLatch = 0;
+    for (uint32_t i = m_ChainedPayloads > 0 ? m_ChainedPayloads - 1 : 0; i >= 1; --i) {
+      if (uLatch >= kNumLatches || !m_Ld.m_Latches[uLatch].IsReady()) break;
+      uint32_t j = m_Ld.m_Latches[uLatch++].TakeIndex(i + 1);
+      if (j > i) j = i;
+      std::swap(m_Ld.m_SpreadOrder[i], m_Ld.m_SpreadOrder[j]);
+    }
+  }
   AddToPlay();
   // The drop sound plays at the first update in play (where the payload is
   // by then); an AI simulation plays nothing.
@@ -173,6 +189,7 @@ void BasePayload::Drop(const PayloadDrop& drop) {
       SetActivityInterest(iInterest);
       if (iInterest != Interest::kInterest_Offscreen) SetActivityFlag(true);
     }
+    if (PayloadMan* pMan = PayloadMan::GetInstance()) pMan->NoteDrop(GetActivityFlag());
   }
   // The current creature's line for the drop.
   if (!IsInSimulation())

@@ -302,11 +302,15 @@ void PayloadMan::Initialize() {
   std::memset(m_Ld.m_InputList, 0, sizeof(m_Ld.m_InputList));
   std::memset(m_Ld.m_WeaponInputList, 0, sizeof(m_Ld.m_WeaponInputList));
   m_Ld.m_LastInputPayload = m_Ld.m_LastWeaponInputPayload = 0;
+  m_Ld.m_RoundRandomWord = 0;
 }
 
 float PayloadMan::LogicUpdate(float) { return TaskMan::kLogicStep; }
 
 void PayloadMan::OnRemoved() {
+  MatchFlowLog("PayloadMan: the round dropped %u payloads, %u of them with a camera activity the flow waited on",
+               m_uDrops, m_uFlowDrops);
+  m_uDrops = m_uFlowDrops = 0;
   for (Pool& pool : m_Pools) pool.m_Objects.clear();
 }
 
@@ -581,6 +585,7 @@ bool PayloadMan::AnyPayloadHoldsTurnEnd() const {
 }
 
 void PayloadMan::NotifyRoundStart() {
+  if (!IsInSimulation()) m_Ld.m_RoundRandomWord = QebLogicalRandom();
   for (Pool& pool : m_Pools)
     for (const QebPtr<BasePayload>& p : pool.m_Objects) p->OnRoundStart();
 }

@@ -2,6 +2,7 @@
 // queries and snapshot; the base payload's drop and chained spread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/tasktree/BaseEntity.h"
+#include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -245,6 +247,57 @@ TEST_F(PayloadManTest, AFixedSpreadLaunchesEvenlyAndOneChainedPayloadStraight) {
   // The real match keeps the spread order.
   DropAt(p, 0.0f);
   for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(p->GetLogicalBlock().m_SpreadOrder[i], i);
+}
+
+TEST_F(PayloadManTest, OnlyASimulationShufflesTheSpreadOrderAndItTakesTheLatchesThatTheNextDropRefills) {
+  BasePayload* p = m_pMan->GetFirstOfKind(4);
+  p->SetChainedSpread(5, true, 90.0f, 0.0f, 100.0f);
+  // The first drop fills every latch; the real game takes none.
+  DropAt(p, 0.0f);
+  for (const XRandomLatch& latch : p->GetLogicalBlock().m_Latches) EXPECT_TRUE(latch.IsReady());
+  for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(p->GetLogicalBlock().m_SpreadOrder[i], i);
+  // A simulation's drop shuffles the five with four latches: still a
+  // permutation of 0..4, the rest in place.
+  bool bMoved = false;
+  for (int iDrop = 0; iDrop < 8; ++iDrop) {
+    Property::SetSimulationUpdate(true);
+    DropAt(p, 1.0f);
+    Property::SetSimulationUpdate(false);
+    const BasePayload::LogicalBlock& d = p->GetLogicalBlock();
+    EXPECT_FALSE(d.m_Latches[0].IsReady());
+    EXPECT_FALSE(d.m_Latches[3].IsReady());
+    EXPECT_TRUE(d.m_Latches[4].IsReady());
+    std::vector<int32_t> order(d.m_SpreadOrder, d.m_SpreadOrder + 5);
+    for (int32_t i = 0; i < 5; ++i) bMoved = bMoved || order[i] != i;
+    std::sort(order.begin(), order.end());
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(order[i], i);
+    for (int32_t i = 5; i < 32; ++i) EXPECT_EQ(d.m_SpreadOrder[i], i);
+    // The next real drop refills the four taken and keeps the order.
+    DropAt(p, 2.0f);
+    for (const XRandomLatch& latch : p->GetLogicalBlock().m_Latches) EXPECT_TRUE(latch.IsReady());
+    for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(p->GetLogicalBlock().m_SpreadOrder[i], i);
+  }
+  EXPECT_TRUE(bMoved);
+}
+
+TEST_F(PayloadManTest, EachRoundDrawsAWordThatEveryDropMixesIntoItsRandomDrawCounter) {
+  BasePayload* p = m_pMan->GetFirstOfKind(4);
+  DropAt(p, 0.0f);
+  EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle() ^ m_pMan->GetRoundRandomWord());
+  std::vector<uint32_t> words;
+  for (int i = 0; i < 3; ++i) {
+    m_pMan->NotifyRoundStart();
+    words.push_back(m_pMan->GetRoundRandomWord());
+    DropAt(p, 1.0f);
+    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle() ^ words.back());
+    // The draws count on from there.
+    p->GetNextRandom();
+    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, (p->GetHandle() ^ words.back()) + 1u);
+  }
+  // Three rounds, three draws of the logical generator.
+  EXPECT_FALSE(words[0] == words[1] && words[1] == words[2]);
+  // The word is in the manager's snapshot block.
+  EXPECT_EQ(m_pMan->GetData().m_RoundRandomWord, words.back());
 }
 
 TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
