@@ -149,6 +149,11 @@ class BasePayload : public PhysicsEntity {
   // of its explosion and of its shots.
   const QebScript::Datum* GetPostProcessDatum() const { return m_pPostProcessDatum; }
   virtual float GetNextRandom();
+  // Every random latch emptied (the next drop or update draws them again).
+  void EmptyRandomLatches() {
+    for (XRandomLatch& latch : m_Ld.m_Latches)
+      if (latch.IsReady()) latch.Take();
+  }
 
   // --- trail (presentation: nothing happens in an AI simulation) ---
   // Outside a simulation and while in play: creates the named effect when

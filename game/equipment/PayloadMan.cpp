@@ -585,7 +585,6 @@ bool PayloadMan::AnyPayloadHoldsTurnEnd() const {
 }
 
 void PayloadMan::NotifyRoundStart() {
-  if (!IsInSimulation()) m_Ld.m_RoundRandomWord = QebLogicalRandom();
   for (Pool& pool : m_Pools)
     for (const QebPtr<BasePayload>& p : pool.m_Objects) p->OnRoundStart();
 }

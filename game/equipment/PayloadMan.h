@@ -102,8 +102,9 @@ class PayloadMan : public BaseManager {
     uint32_t m_InputList[kMaxInputPayloads];
     uint32_t m_WeaponInputList[kMaxInputPayloads];
     float m_SharedRandoms[kNumSharedRandoms];
-    // Drawn at each round start; every drop starts its random-draw counter
-    // at its handle XOR this word.
+    // Drawn by the round logic as it opens each round, before the round's
+    // start snapshot; every drop starts its random-draw counter at its
+    // handle XOR this word.
     uint32_t m_RoundRandomWord;
   };
   static_assert(sizeof(PayloadData) == 8 + 64 * 4 * 2 + 16 * 4 + 4);
@@ -184,10 +185,10 @@ class PayloadMan : public BaseManager {
   uint32_t GetPositionsOfKind(int32_t iKind, float* pXY, uint32_t uMax);
   float GetRandom(uint32_t uIndex) const { return m_Ld.m_SharedRandoms[uIndex & 15u]; }
   uint32_t GetRoundRandomWord() const { return m_Ld.m_RoundRandomWord; }
+  void SetRoundRandomWord(uint32_t uWord) { m_Ld.m_RoundRandomWord = uWord; }
   bool IsKindSettled(int32_t iKind);
   bool AnyPayloadHoldsTurnEnd() const;
-  // Draws the round's payload random word (outside AI simulations), then
-  // tells every pooled payload.
+  // The round is running: tells every pooled payload.
   void NotifyRoundStart();
   void NotifyTurnStart();
   // A legacy weapon's burst is over: outside a simulation the turn's

@@ -275,7 +275,9 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
       continue;
     ++uPayloadRounds;
     EXPECT_GE(uDrops, uHeld) << strLine;
-    if (uDrops > 0) EXPECT_GT(uHeld, 0u) << strLine;
+    if (uDrops > 0) {
+      EXPECT_GT(uHeld, 0u) << strLine;
+    }
   }
   EXPECT_GT(uPayloadRounds, 0u);
   // Particle effects come from the game's own catalogue, and the payloads

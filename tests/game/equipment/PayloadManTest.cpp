@@ -280,24 +280,29 @@ TEST_F(PayloadManTest, OnlyASimulationShufflesTheSpreadOrderAndItTakesTheLatches
   EXPECT_TRUE(bMoved);
 }
 
-TEST_F(PayloadManTest, EachRoundDrawsAWordThatEveryDropMixesIntoItsRandomDrawCounter) {
+TEST_F(PayloadManTest, EveryDropMixesTheRoundsWordIntoItsRandomDrawCounter) {
   BasePayload* p = m_pMan->GetFirstOfKind(4);
+  // The manager starts a round with word 0 until the round logic sets it.
+  EXPECT_EQ(m_pMan->GetRoundRandomWord(), 0u);
   DropAt(p, 0.0f);
-  EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle() ^ m_pMan->GetRoundRandomWord());
-  std::vector<uint32_t> words;
-  for (int i = 0; i < 3; ++i) {
-    m_pMan->NotifyRoundStart();
-    words.push_back(m_pMan->GetRoundRandomWord());
+  EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle());
+  for (const uint32_t uWord : {0xDEADBEEFu, 0x00000400u, 0xFFFFFFFFu}) {
+    m_pMan->SetRoundRandomWord(uWord);
     DropAt(p, 1.0f);
-    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle() ^ words.back());
-    // The draws count on from there.
+    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle() ^ uWord) << uWord;
+    // The draws count on from there, and the next drop starts again.
     p->GetNextRandom();
-    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, (p->GetHandle() ^ words.back()) + 1u);
+    p->GetNextRandom();
+    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, (p->GetHandle() ^ uWord) + 2u) << uWord;
+    DropAt(p, 2.0f);
+    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle() ^ uWord) << uWord;
+    // The word is in the manager's snapshot block.
+    EXPECT_EQ(m_pMan->GetData().m_RoundRandomWord, uWord);
   }
-  // Three rounds, three draws of the logical generator.
-  EXPECT_FALSE(words[0] == words[1] && words[1] == words[2]);
-  // The word is in the manager's snapshot block.
-  EXPECT_EQ(m_pMan->GetData().m_RoundRandomWord, words.back());
+  // A round start's notice keeps the word: the round logic draws it before
+  // the round's start snapshot.
+  m_pMan->NotifyRoundStart();
+  EXPECT_EQ(m_pMan->GetRoundRandomWord(), 0xFFFFFFFFu);
 }
 
 TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {

@@ -238,8 +238,7 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
     if (pPayloads->IsHandleInPlay(PayloadEnum::kPayload_Bazooka * 256 + i))
       pRocket = pPayloads->GetPayloadByHandle(PayloadEnum::kPayload_Bazooka * 256 + i);
   ASSERT_NE(pRocket, nullptr);
-  const ActivityOwner rocketOwner =
-      ActivityMan::MakeLogicalOwner(ActivityMan::kOwnerSource_Payload, pRocket->GetHandle());
+  const ActivityOwner rocketOwner = ActivityOwner::Of(kActivitySource_Payload, pRocket->GetHandle());
   ActivityMan* pActivities = ActivityMan::GetInstance();
   ASSERT_NE(pActivities, nullptr);
   EXPECT_TRUE(pRocket->HasActivity());
