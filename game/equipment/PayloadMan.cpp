@@ -289,6 +289,19 @@ void PayloadMan::Initialize() {
       pool.m_Objects.push_back(p);
     }
   }
+  // Outside AI simulations the built kinds' payloads carry their meshes.
+  uint32_t uBuilt = 0, uMeshes = 0, uNamed = 0;
+  for (int32_t iKind = 1; iKind < kPayload_Max; ++iKind)
+    for (const QebPtr<BasePayload>& p : m_Pools[iKind].m_Objects) {
+      if (IsKindBuilt(iKind)) ++uBuilt;
+      if (p->GetPayloadMesh() != nullptr) {
+        ++uMeshes;
+        if (p->GetPayloadMeshName()[0] != '\0') ++uNamed;
+      }
+    }
+  if (!IsInSimulation())
+    MatchFlowLog("PayloadMan: %u of the %u pooled payloads of built kinds carry a mesh, %u of them of kinds that name one",
+                 uMeshes, uBuilt, uNamed);
   // The widest arming reach of the placed kinds, for the AI's hazard map.
   m_fMaxArmedRadius = 0.0f;
   for (int32_t iKind = 1; iKind < kPayload_Max; ++iKind) {

@@ -68,19 +68,21 @@ class PayloadTestWorld {
     MatchSpecDebug::EndHack();
     while (EquipData::GetLoadCount() > 0) EquipData::Unload();
   }
-  // Gives the loaded equipment's numeric setting another value (as the
-  // data file would write it); for the hook above.
+  // Gives the loaded equipment's setting another value, as the data file
+  // would write it: a number when it reads as one, else a quoted text; for
+  // the hook above.
   static void SetTweak(int32_t iEquip, const char* pszKey, const char* pszValue) {
     auto* pDatum = const_cast<QebScript::Datum*>(EquipData::GetDatum(iEquip));
     if (pDatum == nullptr) return;
     QebScript::Datum* pKey = pDatum->FindOrCreate(pszKey);
     if (pKey == nullptr) return;
-    // A number as the script reader would have read it.
     const std::string strValue = pszValue;
+    const bool bNumber = !strValue.empty() && strValue.find_first_not_of("-.0123456789") == std::string::npos;
     QebScript::Token value;
-    value.Set(strValue.find('.') != std::string::npos ? QebScript::kToken_Real
-              : strValue[0] == '-'                   ? QebScript::kToken_Signed
-                                                     : QebScript::kToken_Unsigned,
+    value.Set(!bNumber                                 ? QebScript::kToken_Text
+              : strValue.find('.') != std::string::npos ? QebScript::kToken_Real
+              : strValue[0] == '-'                      ? QebScript::kToken_Signed
+                                                        : QebScript::kToken_Unsigned,
               pszValue);
     pKey->SetValue(value);
   }
