@@ -235,6 +235,11 @@ BasePayload* AIPayloadMan::RouteSimulationDrop(const PayloadDrop& drop) {
   return pPayloads != nullptr ? pPayloads->Drop(drop) : nullptr;
 }
 
+void AIPayloadMan::EmptyRandomLatches() {
+  for (Pool& pool : m_Pools)
+    for (QebPtr<BasePayload>& p : pool.m_Payloads) p->EmptyRandomLatches();
+}
+
 void AIPayloadMan::ResetPayloads(bool bKeep) {
   if (bKeep) return;
   AISimulationManager* pSims = AISimulationManager::GetInstance();

@@ -72,6 +72,9 @@ class AIPayloadMan : public BaseManager {
   bool DropSimPayload(const PayloadDrop& drop);
   // Takes every payload out of play unless bKeep.
   void ResetPayloads(bool bKeep);
+  // Every pooled payload's random latches emptied, as the round's pools
+  // start (a restarted round draws again for its simulations).
+  void EmptyRandomLatches();
   // Sets off the explosion of the equipment's payload kind at a world
   // point; the payload itself does not enter play.
   bool ExplodeAt(int32_t iEquip, const CollisionVec2& world);

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/render/BaseMesh.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/equipment/EquipData.h"
@@ -132,6 +134,7 @@ float BasePayload::GetNextRandom() {
 
 void BasePayload::Drop(const PayloadDrop& drop) {
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(drop.m_Position[0], drop.m_Position[1]);
+  const bool bAnim1Held = m_Ld.m_Anim1Id != -1;
   m_Ld.m_LastLandContact[0] = m_Ld.m_LastLandContact[1] = BasePayloadLocal::kNoContact;
   SetUp();
   if (drop.m_SpawnTime < 0.0f)
@@ -155,14 +158,59 @@ void BasePayload::Drop(const PayloadDrop& drop) {
   SetLegacyPositionXY(drop.m_Position[0], drop.m_Position[1]);
   SetVelocityXY(drop.m_Velocity[0], drop.m_Velocity[1]);
   SetPositionXY(world.x, world.y);
-  // (The round's payload random word joins once the round draws it.)
-  m_Ld.m_RandomDrawCounter = m_Ld.m_Handle;
+  const PayloadMan* pMan = PayloadMan::GetInstance();
+  m_Ld.m_RandomDrawCounter = m_Ld.m_Handle ^ (pMan != nullptr ? pMan->GetRoundRandomWord() : 0u);
+  // The latches are refilled in order up to the first still holding a draw
+  // (only a simulation's shuffle takes them).
+  for (XRandomLatch& latch : m_Ld.m_Latches)
+    if (!latch.Update()) break;
   if (m_Ld.m_ChainedKindCount == 1) m_Ld.m_CurrentChainedKind = m_Ld.m_ChainedKinds[0];
   for (uint32_t i = 0; i < kMaxChainedPayloads; ++i) m_Ld.m_SpreadOrder[i] = static_cast<int32_t>(i);
+  // A shot simulation tries the chained payloads in another order each
+  // time; the real game always releases them in order.
+  if (IsInSimulation()) {
+    uint32_t uLatch = 0;
+    for (uint32_t i = m_ChainedPayloads > 0 ? m_ChainedPayloads - 1 : 0; i >= 1; --i) {
+      if (uLatch >= kNumLatches || !m_Ld.m_Latches[uLatch].IsReady()) break;
+      uint32_t j = m_Ld.m_Latches[uLatch++].TakeIndex(i + 1);
+      if (j > i) j = i;
+      std::swap(m_Ld.m_SpreadOrder[i], m_Ld.m_SpreadOrder[j]);
+    }
+  }
   AddToPlay();
   // The drop sound plays at the first update in play (where the payload is
   // by then); an AI simulation plays nothing.
   m_Ld.m_DropSoundPending = IsInSimulation() ? 0 : 1;
+  // The mesh: one that has its resource shows again (it must be the kind's),
+  // a kind with a mesh name gives it now; both are shown where the payload
+  // is. Channel 1 restarts with the kind's basic animation.
+  if (!IsInSimulation() && m_pPayloadMesh != nullptr) {
+    const char* pszMesh = GetPayloadMeshName();
+    bool bShow = false;
+    if ((m_pPayloadMesh->GetLogicalData().m_StateFlags & 1u) != 0) {
+      if (std::strcmp(m_pPayloadMesh->GetLogicalData().m_Resource, pszMesh) != 0)
+        BasePayloadLocal::Report(__LINE__, "QebStrcmp(currentResName, GetPayloadMeshName())==0");
+      bShow = true;
+    } else if (pszMesh[0] != '\0') {
+      GiveMeshResource();
+      bShow = true;
+    }
+    if (bShow) {
+      m_pPayloadMesh->SetVisible(true);
+      m_pPayloadMesh->SetPosition(world.x, world.y, m_PayloadZ);
+      m_pPayloadMesh->Resume();
+    }
+    if (bAnim1Held) m_pPayloadMesh->ResetAnimations();
+    if (!m_strPayloadBasicAnim.empty()) {
+      const int32_t iAnim = m_pPayloadMesh->FindDescriptorAnimation(m_strPayloadBasicAnim.c_str());
+      if (iAnim >= 0) {
+        m_Ld.m_Anim1Id = iAnim;
+        m_Ld.m_Anim1Mode = kAnimMode_Loop;
+        m_Ld.m_Anim1StartPending = 1;
+        m_Ld.m_Anim1RandomStart = 0;
+      }
+    }
+  }
   // The camera follows the payload: its activity holds the flow until the
   // payload leaves play or its kind lets the activity go (an offscreen
   // interest is registered without holding anything; none adds nothing).
@@ -173,6 +221,7 @@ void BasePayload::Drop(const PayloadDrop& drop) {
       SetActivityInterest(iInterest);
       if (iInterest != Interest::kInterest_Offscreen) SetActivityFlag(true);
     }
+    if (PayloadMan* pMan = PayloadMan::GetInstance()) pMan->NoteDrop(GetActivityFlag());
   }
   // The current creature's line for the drop.
   if (!IsInSimulation())
@@ -214,6 +263,7 @@ float BasePayload::PayloadLogicUpdate(float fLogicalTime) {
   const CollisionVec2 p = GetLegacyPosition();
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(p.x, p.y);
   SetPositionXY(world.x, world.y);
+  if (!IsInSimulation()) UpdatePayloadMesh();
   return TaskMan::kLogicStep;
 }
 
@@ -272,6 +322,11 @@ void BasePayload::Explode(const CollisionVec2& point) {
 
 void BasePayload::RemoveFromPlay() {
   if (!IsInSimulation()) {
+    if (m_pPayloadMesh != nullptr) {
+      if (m_Ld.m_Anim1Id != -1) m_pPayloadMesh->ResetAnimations();
+      m_pPayloadMesh->SetVisible(false);
+      if ((m_pPayloadMesh->GetLogicalData().m_StateFlags & 1u) == 0) m_pPayloadMesh->RecreateMeshInstance();
+    }
     m_Ld.m_Anim1Id = -1;
     StopTrail();
     // Every playing instance of the drop sound stops with the payload.
@@ -476,12 +531,163 @@ void BasePayload::LoadPayloadTweaks() {
   QebScript::ToNumber(pDatum, "?TrailRotationOffset", fRotationOffset);
   const float afOffset[2] = {offset.x, offset.y};
   SetTrailSettings(text("?TrailEffect").c_str(), afOffset, bDestroy, bOrient, fRotationOffset);
+  // The mesh: its resource, layer, basic animation, depth and x scale.
+  m_strPayloadMeshName = text("?PayloadMeshName");
+  m_strPayloadMeshLayer = text("?PayloadMeshLayer");
+  m_strPayloadBasicAnim = text("?PayloadBasicAnim");
+  float fZ = 0.0f;
+  QebScript::ToNumber(pDatum, "?PayloadZ", fZ);
+  m_PayloadZ = fZ * 0.01f;
+  QebScript::ToNumber(pDatum, "?PayloadXScale", m_PayloadXScale);
   // The kind's giblet pool is made (once) as the kind is set up.
   m_strGibletName = text("?GibletName");
   if (!m_strGibletName.empty() && !IsInSimulation())
     if (GibletMan* pGiblets = GibletMan::GetInstance()) pGiblets->CreateGibletPool(m_strGibletName.c_str());
+  // Outside an AI simulation the payload owns its mesh for the whole match,
+  // named after the payload's class. A kind that names no mesh never sets
+  // it up: that mesh keeps no block in the snapshots.
+  if (!IsInSimulation() && m_pPayloadMesh == nullptr) {
+    QebPtr<BaseMesh> pMesh(static_cast<BaseMesh*>(static_cast<IXSerializable*>(QebCreateTracked<BaseMesh>())));
+    if (pMesh) {
+      if (m_strPayloadMeshName.empty()) pMesh->DisableLogicalData();
+      AddChild(pMesh.Get());
+      pMesh->SetOwnerName(GetClass()->GetName());
+      pMesh->SetVisible(false);
+      // It follows the payload's suspension from here on.
+      if (!(pMesh->GetFlags() & kSuspended)) pMesh->Suspend();
+      m_pPayloadMesh = pMesh.Get();
+    }
+  }
   m_Explosion.ConstructFromDatum(pDatum, 0.0f, 0.0f);
   m_Explosion.m_Cause = m_Ld.m_PayloadID;
+}
+
+bool BasePayload::IsMeshReady() const {
+  // Set up for display: a resource and a layer.
+  return m_pPayloadMesh != nullptr && (m_pPayloadMesh->GetLogicalData().m_StateFlags & 3u) == 3u;
+}
+
+void BasePayload::GiveMeshResource() {
+  // The layer must name a layer a mesh can be drawn in.
+  if (m_strPayloadMeshLayer.empty() || m_strPayloadMeshLayer.size() >= sizeof(BaseMeshLd::m_Layer)) {
+    BasePayloadLocal::Report(__LINE__, "!\"Payload layer name not valid\"");
+    return;
+  }
+  m_pPayloadMesh->SetResourceName(GetPayloadMeshName());
+  m_pPayloadMesh->SetLayer(m_strPayloadMeshLayer.c_str());
+}
+
+void BasePayload::SetUpPayloadMesh() {
+  if (m_pPayloadMesh == nullptr || GetPayloadMeshName()[0] == '\0') return;
+  GiveMeshResource();
+  // (Giving the layer asks for the instance.)
+  m_pPayloadMesh->SetVisible(false);
+}
+
+namespace BasePayloadLocal {
+// A channel's fields in the payload's block.
+struct AnimChannel {
+  int32_t& iAnim;
+  int32_t& iMode;
+  uint8_t& uStartPending;
+  uint8_t* pRandomStart;  // channel 1 only
+};
+// A free channel takes the mesh's animation by name, to start at the next
+// update.
+bool StartChannelAnim(BaseMesh* pMesh, AnimChannel channel, const char* pszAnim, int32_t iMode, bool bRandomStart) {
+  if (pMesh == nullptr) {
+    Report(__LINE__, "m_PayloadMesh != NULL");
+    return false;
+  }
+  if (channel.iAnim != -1) return false;
+  const int32_t iAnim = pMesh->FindDescriptorAnimation(pszAnim);
+  if (iAnim < 0) return false;
+  channel.iAnim = iAnim;
+  channel.iMode = iMode;
+  channel.uStartPending = 1;
+  if (channel.pRandomStart != nullptr) *channel.pRandomStart = bRandomStart ? 1 : 0;
+  return true;
+}
+}  // namespace BasePayloadLocal
+
+bool BasePayload::PlayPayloadAnim(const char* pszAnim, bool bLoop, bool bRandomStart) {
+  if (IsInSimulation()) return true;
+  return BasePayloadLocal::StartChannelAnim(
+      m_pPayloadMesh, {m_Ld.m_Anim1Id, m_Ld.m_Anim1Mode, m_Ld.m_Anim1StartPending, &m_Ld.m_Anim1RandomStart}, pszAnim,
+      bLoop ? kAnimMode_Loop : kAnimMode_Once, bRandomStart);
+}
+
+bool BasePayload::PlayPayloadAnimMode4(const char* pszAnim) {
+  return BasePayloadLocal::StartChannelAnim(
+      m_pPayloadMesh, {m_Ld.m_Anim1Id, m_Ld.m_Anim1Mode, m_Ld.m_Anim1StartPending, &m_Ld.m_Anim1RandomStart}, pszAnim,
+      kAnimMode_Posed, false);
+}
+
+bool BasePayload::PlayPayloadOverlayAnim(const char* pszAnim, bool bLoop) {
+  if (IsInSimulation()) return true;
+  return BasePayloadLocal::StartChannelAnim(m_pPayloadMesh,
+                                            {m_Ld.m_Anim2Id, m_Ld.m_Anim2Mode, m_Ld.m_Anim2StartPending, nullptr},
+                                            pszAnim, bLoop ? kAnimMode_Loop : kAnimMode_Once, false);
+}
+
+bool BasePayload::StopPayloadAnim() {
+  if (IsInSimulation()) return true;
+  if (m_pPayloadMesh == nullptr) {
+    BasePayloadLocal::Report(__LINE__, "m_PayloadMesh != NULL");
+    return false;
+  }
+  if (m_Ld.m_Anim1Id == -1) return false;
+  m_pPayloadMesh->ResetAnimations();
+  m_Ld.m_Anim1Id = -1;
+  return true;
+}
+
+void BasePayload::UpdatePayloadMesh() {
+  if (m_pPayloadMesh == nullptr) return;
+  const CollisionVec2 world = GetPosition();
+  m_pPayloadMesh->SetPosition(world.x, world.y, m_PayloadZ);
+  float fAngle = m_Ld.m_Rotation * BasePayloadLocal::kTwoPi;
+  if (m_Ld.m_Anim1Mode != kAnimMode_Posed) {
+    m_pPayloadMesh->SetRotation(0.0f, 0.0f, fAngle);
+  } else {
+    // Posed: the mesh turns about its vertical axis instead.
+    if (m_Ld.m_Facing == 1) fAngle = -fAngle;
+    m_pPayloadMesh->SetRotation(0.0f, fAngle + 0.5f * BasePayloadLocal::kTwoPi, 0.0f);
+  }
+  const float s = GetMeshScale();
+  m_pPayloadMesh->SetScale(GetFacingSign() * m_PayloadXScale * s, s, 0.01f);
+  if (!IsMeshReady()) return;
+  struct Channel {
+    int32_t& iAnim;
+    uint8_t& uStartPending;
+    uint8_t& uStop;
+    int32_t iMode;
+    bool bRandomStart;
+    bool bFirst;
+  };
+  Channel channels[2] = {
+      {m_Ld.m_Anim1Id, m_Ld.m_Anim1StartPending, m_Ld.m_Anim1Stop, m_Ld.m_Anim1Mode, m_Ld.m_Anim1RandomStart != 0, true},
+      {m_Ld.m_Anim2Id, m_Ld.m_Anim2StartPending, m_Ld.m_Anim2Stop, m_Ld.m_Anim2Mode, false, false}};
+  for (Channel& c : channels) {
+    if (c.iAnim == -1) continue;
+    if (c.uStartPending != 0) {
+      const float fStart = c.bRandomStart ? QebLogicalRandomFloat() : 0.0f;
+      if (c.iMode == kAnimMode_Posed)
+        m_pPayloadMesh->PlayAnimation(c.iAnim, 0.0f, false, false, fStart, kAnimMode_Posed, 0);
+      else
+        m_pPayloadMesh->PlayAnimation(c.iAnim, 1.0f, c.iMode == kAnimMode_Loop, false, fStart, kAnimMode_Once, 0);
+      m_pPayloadMesh->RestartAnimation(c.iAnim);
+      if (c.bFirst) m_pPayloadMesh->SetAnimationTime(fStart, false, c.iAnim);
+      c.uStartPending = 0;
+    }
+    if (c.uStop != 0) {
+      m_pPayloadMesh->StopAnimation(c.iAnim);
+      c.iAnim = -1;
+      c.uStop = 0;
+    } else if (!m_pPayloadMesh->IsAnyAnimationPlaying()) {
+      m_pPayloadMesh->PlayAnimation(c.iAnim, 1.0f, true, false, 0.0f, kAnimMode_Once, 0);
+    }
+  }
 }
 
 void BasePayload::SpawnChainedPayloads(float fSpawnTime, const CollisionVec2& origin, int32_t iSimulationID) {

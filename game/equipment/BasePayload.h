@@ -9,9 +9,12 @@
 // of the physics entity's. Outside AI simulations a payload shows a trail
 // effect (a handle of the effects manager, kept in the block) that follows
 // it by its payload handle, never by a process-wide trackable handle, so
-// that snapshots hold the same bytes in every run. The payload mesh is not
-// built: readiness to suspend and every logical flag come from the logical
-// state alone, so a run without rendering keeps the same ticks.
+// that snapshots hold the same bytes in every run. Outside AI simulations a
+// payload owns a mesh (a child task) with two animation channels whose
+// requests live in the logical block; the mesh of a kind that names no mesh
+// is never set up and keeps no snapshot block. Readiness to suspend and
+// every logical flag come from the logical state alone, so a run without
+// rendering keeps the same ticks.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,7 @@
 
 struct ActivityOwner;
 struct PayloadDrop;
+class BaseMesh;
 class XString;
 namespace QebScript {
 class Datum;
@@ -40,6 +44,10 @@ class BasePayload : public PhysicsEntity {
   static constexpr uint32_t kMaxChainedPayloads = 32;
   static constexpr uint32_t kNumLatches = 17;
   static constexpr int32_t kEquip_Nothing = 35;
+  // Animation channel modes.
+  static constexpr int32_t kAnimMode_Loop = 0;
+  static constexpr int32_t kAnimMode_Once = 2;
+  static constexpr int32_t kAnimMode_Posed = 4;
 
   struct LogicalBlock {
     int32_t m_PayloadID;
@@ -149,6 +157,31 @@ class BasePayload : public PhysicsEntity {
   // of its explosion and of its shots.
   const QebScript::Datum* GetPostProcessDatum() const { return m_pPostProcessDatum; }
   virtual float GetNextRandom();
+  // Every random latch emptied (the next drop or update draws them again).
+  void EmptyRandomLatches() {
+    for (XRandomLatch& latch : m_Ld.m_Latches)
+      if (latch.IsReady()) latch.Take();
+  }
+
+  // --- mesh and its two animation channels (presentation) ---
+  // Channel 1: when free and the mesh's descriptor has the animation, takes
+  // it (looping or once, optionally from a random time) to start at the
+  // next update. In an AI simulation nothing happens and the answer is
+  // true; without a mesh the call is reported and answers false.
+  bool PlayPayloadAnim(const char* pszAnim, bool bLoop, bool bRandomStart);
+  // The same, posed (played at speed 0; the mesh then turns about its
+  // vertical axis).
+  bool PlayPayloadAnimMode4(const char* pszAnim);
+  // Channel 2, as channel 1 without a random start.
+  bool PlayPayloadOverlayAnim(const char* pszAnim, bool bLoop);
+  // Channel 1's animation reset and the channel freed (true when one was held).
+  bool StopPayloadAnim();
+  // With a mesh name: the mesh gets its resource and layer, hidden, and
+  // asks for its instance.
+  void SetUpPayloadMesh();
+  virtual const char* GetPayloadMeshName() { return m_strPayloadMeshName.c_str(); }
+  BaseMesh* GetPayloadMesh() const { return m_pPayloadMesh; }
+  float GetPayloadZ() const { return m_PayloadZ; }
 
   // --- trail (presentation: nothing happens in an AI simulation) ---
   // Outside a simulation and while in play: creates the named effect when
@@ -233,6 +266,9 @@ class BasePayload : public PhysicsEntity {
   void SpawnChainedPayloads(float fSpawnTime, const CollisionVec2& origin, int32_t iSimulationID);
 
  protected:
+  // Places and turns the mesh and starts, stops or restarts the channels'
+  // animations (each logic update in play, outside AI simulations).
+  void UpdatePayloadMesh();
   // The common tweak values of the kind (chained payloads, spread, vision)
   // and its explosion; the kinds with a class of their own call it from
   // their Initialize, since a bare base object has no equipment of its own.
@@ -259,6 +295,19 @@ class BasePayload : public PhysicsEntity {
   bool m_DestroyTrailOnRemove = false;     // "DestroyTrailOnRemove"
   bool m_OrientTrailWithObject = false;    // "OrientTrailWithObject"
   float m_TrailRotationOffset = 0.0f;      // "TrailRotationOffset", radians
+  std::string m_strPayloadMeshName;        // "PayloadMeshName"
+  std::string m_strPayloadMeshLayer;       // "PayloadMeshLayer"
+  std::string m_strPayloadBasicAnim;       // "PayloadBasicAnim": channel 1 at each drop
+  float m_PayloadZ = 0.0f;                 // "PayloadZ" × 0.01: the mesh's depth
+  float m_PayloadXScale = 1.0f;            // "PayloadXScale"
+  // A child task made with the kind's tweaks (null in an AI simulation and
+  // before); the child list holds it.
+  BaseMesh* m_pPayloadMesh = nullptr;
+
+ private:
+  bool IsMeshReady() const;
+  // The mesh's resource and layer from the kind's names (the layer checked).
+  void GiveMeshResource();
 };
 
 static_assert(sizeof(BasePayload::LogicalBlock) == BasePayload::kOwnDataSize);

@@ -39,7 +39,7 @@ void DynamitePayload::Drop(const PayloadDrop& drop) {
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(legacy.x, legacy.y);
   m_Dynamite.m_SoundPosition[0] = world.x;
   m_Dynamite.m_SoundPosition[1] = world.y;
-  // (The looping "Go" animation joins with the payload mesh.)
+  PlayPayloadAnim("Go", true, false);
 }
 
 float DynamitePayload::LogicUpdate(float fLogicalTime) {
@@ -60,7 +60,9 @@ float DynamitePayload::LogicUpdate(float fLogicalTime) {
 
 void DynamitePayload::RemoveFromPlay() {
   MissilePayload::RemoveFromPlay();
-  if (!IsInSimulation()) m_Dynamite.m_StopFuseSound = 1;
+  if (IsInSimulation()) return;
+  m_Dynamite.m_StopFuseSound = 1;
+  if (GetPayloadMesh() != nullptr) StopPayloadAnim();
 }
 
 bool DynamitePayload::IsValidBlock(const uint8_t* pBlock) {

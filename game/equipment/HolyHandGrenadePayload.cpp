@@ -4,6 +4,7 @@
 
 #include "game/audio/SoundMan.h"
 #include "game/equipment/PayloadKindData.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 
 inline constexpr GUID CLSID_HolyHandGrenadePayload = {
@@ -37,7 +38,7 @@ HolyHandGrenadePayload::~HolyHandGrenadePayload() = default;
 
 void HolyHandGrenadePayload::Drop(const PayloadDrop& drop) {
   MissilePayload::Drop(drop);
-  // (A payload mesh would have its animations reset here.)
+  if (BaseMesh* pMesh = GetPayloadMesh()) pMesh->ResetAnimations();
   StartTrail();
   m_Holy.m_Activated = 0;
   m_ActivateAnim = XString();
@@ -56,7 +57,12 @@ float HolyHandGrenadePayload::LogicUpdate(float fLogicalTime) {
       const CollisionVec2 at = GetPosition();
       SoundMan::PlaySoundAt(strFanfare.c_str(), XVector2f{at.x, at.y});
     }
-    // (The activation animation joins with the payload mesh.)
+    BaseMesh* pMesh = GetPayloadMesh();
+    if (pMesh != nullptr && !m_ActivateAnim.IsEmpty()) {
+      const int32_t iAnim =
+          pMesh->PlayAnimationByName(m_ActivateAnim.c_str(), 1.0f, false, false, 0.0f, kAnimMode_Once, 0);
+      if (iAnim >= 0) pMesh->RestartAnimation(iAnim);
+    }
   }
   m_Holy.m_Activated = 1;
   return fNext;

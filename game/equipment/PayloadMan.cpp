@@ -289,6 +289,19 @@ void PayloadMan::Initialize() {
       pool.m_Objects.push_back(p);
     }
   }
+  // Outside AI simulations the built kinds' payloads carry their meshes.
+  uint32_t uBuilt = 0, uMeshes = 0, uNamed = 0;
+  for (int32_t iKind = 1; iKind < kPayload_Max; ++iKind)
+    for (const QebPtr<BasePayload>& p : m_Pools[iKind].m_Objects) {
+      if (IsKindBuilt(iKind)) ++uBuilt;
+      if (p->GetPayloadMesh() != nullptr) {
+        ++uMeshes;
+        if (p->GetPayloadMeshName()[0] != '\0') ++uNamed;
+      }
+    }
+  if (!IsInSimulation())
+    MatchFlowLog("PayloadMan: %u of the %u pooled payloads of built kinds carry a mesh, %u of them of kinds that name one",
+                 uMeshes, uBuilt, uNamed);
   // The widest arming reach of the placed kinds, for the AI's hazard map.
   m_fMaxArmedRadius = 0.0f;
   for (int32_t iKind = 1; iKind < kPayload_Max; ++iKind) {
@@ -302,11 +315,15 @@ void PayloadMan::Initialize() {
   std::memset(m_Ld.m_InputList, 0, sizeof(m_Ld.m_InputList));
   std::memset(m_Ld.m_WeaponInputList, 0, sizeof(m_Ld.m_WeaponInputList));
   m_Ld.m_LastInputPayload = m_Ld.m_LastWeaponInputPayload = 0;
+  m_Ld.m_RoundRandomWord = 0;
 }
 
 float PayloadMan::LogicUpdate(float) { return TaskMan::kLogicStep; }
 
 void PayloadMan::OnRemoved() {
+  MatchFlowLog("PayloadMan: the round dropped %u payloads, %u of them with a camera activity the flow waited on",
+               m_uDrops, m_uFlowDrops);
+  m_uDrops = m_uFlowDrops = 0;
   for (Pool& pool : m_Pools) pool.m_Objects.clear();
 }
 

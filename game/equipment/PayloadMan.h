@@ -102,8 +102,12 @@ class PayloadMan : public BaseManager {
     uint32_t m_InputList[kMaxInputPayloads];
     uint32_t m_WeaponInputList[kMaxInputPayloads];
     float m_SharedRandoms[kNumSharedRandoms];
+    // Drawn by the round logic as it opens each round, before the round's
+    // start snapshot; every drop starts its random-draw counter at its
+    // handle XOR this word.
+    uint32_t m_RoundRandomWord;
   };
-  static_assert(sizeof(PayloadData) == 8 + 64 * 4 * 2 + 16 * 4);
+  static_assert(sizeof(PayloadData) == 8 + 64 * 4 * 2 + 16 * 4 + 4);
   static constexpr uint32_t kOwnDataSize = sizeof(PayloadData);
 
   // The pool table: objects per kind and whether a full pool gives up its
@@ -180,14 +184,23 @@ class PayloadMan : public BaseManager {
   bool GetFuseTime(uint32_t uHandle, float& fTime);
   uint32_t GetPositionsOfKind(int32_t iKind, float* pXY, uint32_t uMax);
   float GetRandom(uint32_t uIndex) const { return m_Ld.m_SharedRandoms[uIndex & 15u]; }
+  uint32_t GetRoundRandomWord() const { return m_Ld.m_RoundRandomWord; }
+  void SetRoundRandomWord(uint32_t uWord) { m_Ld.m_RoundRandomWord = uWord; }
   bool IsKindSettled(int32_t iKind);
   bool AnyPayloadHoldsTurnEnd() const;
+  // The round is running: tells every pooled payload.
   void NotifyRoundStart();
   void NotifyTurnStart();
   // A legacy weapon's burst is over: outside a simulation the turn's
   // equipment counts as used. The kind must lie in 1..81.
   void NoteLegacyFire(uint32_t uPayloadKind);
   void DispatchGadgetInput(const void* pInput);
+  // The round's tally for the log (not logical): drops outside AI
+  // simulations, and those that took a camera activity the flow waits on.
+  void NoteDrop(bool bHoldsFlow) {
+    ++m_uDrops;
+    if (bHoldsFlow) ++m_uFlowDrops;
+  }
   uint32_t GetPoolSize(int32_t iKind) const;
   uint32_t GetTotalPooled() const;
 
@@ -219,6 +232,8 @@ class PayloadMan : public BaseManager {
 
   PayloadData m_Ld;
   float m_fMaxArmedRadius = 0.0f;
+  uint32_t m_uDrops = 0;
+  uint32_t m_uFlowDrops = 0;
   struct Pool {
     bool m_Replace = false;
     std::vector<QebPtr<BasePayload>> m_Objects;

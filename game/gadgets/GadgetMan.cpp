@@ -330,6 +330,7 @@ void GadgetMan::OnTurnEnd() {
 }
 
 void GadgetMan::OnRoundStart() {
+  if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->NotifyRoundStart();
   DeselectGadget();
   m_Ld.m_RequestedEquip = kEquipNothing;
   m_Ld.m_AllowSelect = 1;

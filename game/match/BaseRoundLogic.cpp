@@ -18,6 +18,7 @@
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/InGameHelper.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetMan.h"
@@ -890,6 +891,10 @@ void BaseRoundLogic::OpenPlay() {
   }
   if (!m_bSnapshotRequested) {
     m_bSnapshotRequested = true;
+    // The round's payload random word, drawn before the start snapshot so
+    // that a restart plays on from the same word and the same draws.
+    const uint32_t uPayloadWord = QebLogicalRandom();
+    if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->SetRoundRandomWord(uPayloadWord);
     m_RoundSnapshot.QueueTake(kSnapshotFlags);
     if (BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance(); pPlacer != nullptr)
       pPlacer->StartTeleportPlacement();

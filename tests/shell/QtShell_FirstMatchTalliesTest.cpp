@@ -263,6 +263,40 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     EXPECT_GT(fSeconds, 0.0f) << strLine;
   }
   EXPECT_GT(uDyingClips, 0u);
+  // Every round's payloads took camera activities that the flow waited on.
+  unsigned uPayloadRounds = 0;
+  for (const std::string& strLine : log) {
+    const size_t uAt = strLine.find("PayloadMan: the round dropped ");
+    unsigned uDrops = 0, uHeld = 0;
+    if (uAt == std::string::npos ||
+        std::sscanf(strLine.c_str() + uAt,
+                    "PayloadMan: the round dropped %u payloads, %u of them with a camera activity the flow waited on",
+                    &uDrops, &uHeld) != 2)
+      continue;
+    ++uPayloadRounds;
+    EXPECT_GE(uDrops, uHeld) << strLine;
+    if (uDrops > 0) {
+      EXPECT_GT(uHeld, 0u) << strLine;
+    }
+  }
+  EXPECT_GT(uPayloadRounds, 0u);
+  // The built kinds' pooled payloads carry their meshes in every round.
+  unsigned uMeshRounds = 0;
+  for (const std::string& strLine : log) {
+    const size_t uAt = strLine.find("PayloadMan: ");
+    unsigned uMeshes = 0, uBuilt = 0, uNamed = 0;
+    if (uAt == std::string::npos ||
+        std::sscanf(strLine.c_str() + uAt,
+                    "PayloadMan: %u of the %u pooled payloads of built kinds carry a mesh, %u of them of kinds that "
+                    "name one",
+                    &uMeshes, &uBuilt, &uNamed) != 3)
+      continue;
+    ++uMeshRounds;
+    EXPECT_GT(uBuilt, 0u) << strLine;
+    EXPECT_EQ(uMeshes, uBuilt) << strLine;
+    EXPECT_LE(uNamed, uMeshes) << strLine;
+  }
+  EXPECT_GT(uMeshRounds, 0u);
   // Particle effects come from the game's own catalogue, and the payloads
   // that flew trailed effects that followed them (by payload handle).
   EXPECT_GE(IndexOf("ParticleMan: 4 effects with 6 emitter files from particles:/ParticleList.txt"), 0);

@@ -14,6 +14,7 @@
 #include "game/equipment/SilverGrenadePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/world/PhysicsMan.h"
+#include "common/worldsystem/WS_System.h"
 
 namespace {
 
@@ -41,6 +42,18 @@ class MissilePayloadTest : public ::testing::Test {
     std::vector<uint8_t> now(p->GetDataSize());
     p->SaveData(now.data());
     return now == bytes;
+  }
+
+  // The world again, with the grenade's settings changed before the pools
+  // read them.
+  void RebuildWithGrenade(const std::vector<std::pair<const char*, const char*>>& settings) {
+    m_pWorld.reset();
+    m_pWorld = std::make_unique<PayloadTestWorld>([&] {
+      for (const auto& [pszKey, pszValue] : settings) PayloadTestWorld::SetTweak(1, pszKey, pszValue);
+    });
+  }
+  GrenadePayload* Throw(float vx, float vy) {
+    return static_cast<GrenadePayload*>(m_pWorld->Spawn(PayloadEnum::kPayload_Grenade, 100.0f, 30.0f, vx, vy));
   }
 
   std::unique_ptr<PayloadTestWorld> m_pWorld;
@@ -269,3 +282,112 @@ TEST_F(MissilePayloadTest, TheSilverAndGoldenKindsAnswerTheirOwnEquipment) {
 }
 
 }  // namespace
+
+TEST_F(MissilePayloadTest, WithBounceCountTwoTheThirdContactFromAboveSetsAGrenadeOff) {
+  RebuildWithGrenade({{"BounceCount", "2"}});
+  GrenadePayload* p = Throw(2.0f, -3.0f);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetRemainingBounces(), 2u);
+  EXPECT_EQ(p->GetMissileBlock().m_UnlimitedBounces, 0);
+  physics_world_test::WorldTestEntity* pLand = m_pWorld->AddEntity(TaskType_Land, 400.0f, 30.0f);
+  // A side contact is not in the contact set: no bounce is counted.
+  EXPECT_TRUE(p->Collide(pLand, 2));
+  EXPECT_EQ(p->GetMissileBlock().m_Bounced, 0);
+  m_pWorld->Tick();
+  EXPECT_EQ(p->GetRemainingBounces(), 2u);
+  // Each of the first two contacts from above counts down at the next update.
+  for (uint32_t uLeft : {1u, 0u}) {
+    EXPECT_TRUE(p->Collide(pLand, 3));
+    EXPECT_FALSE(p->IsExplodeRequested()) << uLeft;
+    m_pWorld->Tick();
+    EXPECT_EQ(p->GetRemainingBounces(), uLeft);
+    EXPECT_TRUE(p->IsInPlay(false, false));
+  }
+  // The third sets it off, long before its fuse.
+  EXPECT_TRUE(p->Collide(pLand, 3));
+  EXPECT_TRUE(p->IsExplodeRequested());
+  m_pWorld->Tick();
+  EXPECT_FALSE(p->IsInPlay(false, false));
+  ASSERT_EQ(m_pWorld->m_pExplosions->GetCount(), 1u);
+  EXPECT_EQ(m_pWorld->m_pExplosions->GetEntry(0).m_Desc.m_Cause, PayloadEnum::kPayload_Grenade);
+}
+
+TEST_F(MissilePayloadTest, AFuseExpireDelayHoldsTheExplosionWithTheFuseMarkedExpiredMeanwhile) {
+  struct Case {
+    const char* pszDelay;
+    int iFuseTicks;     // the update in which the fuse reaches 0
+    int iExplodeTicks;  // the update that sets it off
+  };
+  // Three seconds of fuse; the float steps may leave a last sliver (one
+  // update more), so each end is looked for within one update.
+  const Case kCases[] = {{"0.0", 180, 180}, {"1.0", 180, 240}};
+  for (const Case& c : kCases) {
+    RebuildWithGrenade({{"FuseExpireDelaySecs", c.pszDelay}});
+    GrenadePayload* p = Throw(2.0f, -3.0f);
+    ASSERT_NE(p, nullptr);
+    int iTicks = 0, iExpiredAt = -1;
+    while (p->IsInPlay(false, false) && iTicks < 400) {
+      m_pWorld->Tick();
+      ++iTicks;
+      if (iExpiredAt < 0 && p->IsInPlay(false, false) && p->GetFuseTimeRemaining() == 0.0f) {
+        iExpiredAt = iTicks;
+        EXPECT_NE(p->GetMissileBlock().m_Flags & MissilePayload::kFlag_FuseExpired, 0) << c.pszDelay;
+      }
+      if (iExpiredAt > 0 && p->IsInPlay(false, false)) {
+        EXPECT_NE(p->GetMissileBlock().m_Flags & MissilePayload::kFlag_FuseExpired, 0) << c.pszDelay << iTicks;
+      }
+    }
+    EXPECT_GE(iTicks, c.iExplodeTicks) << c.pszDelay;
+    EXPECT_LE(iTicks, c.iExplodeTicks + 1) << c.pszDelay;
+    if (c.iExplodeTicks == c.iFuseTicks) {
+      EXPECT_EQ(iExpiredAt, -1) << "went off in the update its fuse reached 0";
+    } else {
+      EXPECT_GE(iExpiredAt, c.iFuseTicks);
+      EXPECT_LE(iExpiredAt, c.iFuseTicks + 1);
+    }
+    ASSERT_EQ(m_pWorld->m_pExplosions->GetCount(), 1u) << c.pszDelay;
+  }
+}
+
+TEST_F(MissilePayloadTest, AThrownGrenadeBouncesGoesOffByItsFuseDamagesOnTheThirdUpdateAndCutsTheLandOnce) {
+  ExplosionMan::InstallStartUpHooks(nullptr);
+  WS_DestructionManager& dm = WS_System::GetInstance()->GetDestructionManager();
+  dm.LoadThemeTextures();
+  const auto cuts = [&] {
+    uint32_t n = 0;
+    while (dm.GetBlast(n) != nullptr) ++n;
+    return n;
+  };
+  const uint32_t uCutsBefore = cuts();
+  GrenadePayload* p = Throw(0.0f, 0.0f);
+  ASSERT_NE(p, nullptr);
+  // A creature well inside the blast (60 units of shock range), and one beyond.
+  physics_world_test::WorldTestEntity* pNear = m_pWorld->AddEntity(TaskType_Zarn, 120.0f, 30.0f);
+  physics_world_test::WorldTestEntity* pFar = m_pWorld->AddEntity(TaskType_Zarn, 300.0f, 30.0f);
+  physics_world_test::WorldTestEntity* pLand = m_pWorld->AddEntity(TaskType_Land, 100.0f, 35.0f);
+  // It bounces off the land and keeps its fuse.
+  EXPECT_TRUE(p->Collide(pLand, 3));
+  EXPECT_FALSE(p->IsExplodeRequested());
+  int iTicks = 0;
+  while (p->IsInPlay(false, false) && iTicks < 400) {
+    m_pWorld->Tick();
+    ++iTicks;
+  }
+  EXPECT_GE(iTicks, 180);
+  ASSERT_EQ(m_pWorld->m_pExplosions->GetCount(), 1u);
+  // Nothing is damaged nor cut in the update of the explosion nor the next
+  // one; the third applies it.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(pNear->GetTotalPendingDamage(), 0) << i;
+    m_pWorld->Tick();
+  }
+  EXPECT_EQ(pNear->GetTotalPendingDamage(), 0);
+  m_pWorld->Tick();
+  EXPECT_GT(pNear->GetTotalPendingDamage(), 0);
+  EXPECT_EQ(pFar->GetTotalPendingDamage(), 0);
+  EXPECT_EQ(pNear->GetLastExplosionKind(), PayloadEnum::kPayload_Grenade);
+  // One land event, one cut of the landscape, once.
+  m_pWorld->Tick(70);
+  EXPECT_EQ(cuts(), uCutsBefore + 1);
+  EXPECT_EQ(m_pWorld->m_pExplosions->GetCount(), 0u);
+}

@@ -2,6 +2,7 @@
 // queries and snapshot; the base payload's drop and chained spread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/tasktree/BaseEntity.h"
+#include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -245,6 +247,62 @@ TEST_F(PayloadManTest, AFixedSpreadLaunchesEvenlyAndOneChainedPayloadStraight) {
   // The real match keeps the spread order.
   DropAt(p, 0.0f);
   for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(p->GetLogicalBlock().m_SpreadOrder[i], i);
+}
+
+TEST_F(PayloadManTest, OnlyASimulationShufflesTheSpreadOrderAndItTakesTheLatchesThatTheNextDropRefills) {
+  BasePayload* p = m_pMan->GetFirstOfKind(4);
+  p->SetChainedSpread(5, true, 90.0f, 0.0f, 100.0f);
+  // The first drop fills every latch; the real game takes none.
+  DropAt(p, 0.0f);
+  for (const XRandomLatch& latch : p->GetLogicalBlock().m_Latches) EXPECT_TRUE(latch.IsReady());
+  for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(p->GetLogicalBlock().m_SpreadOrder[i], i);
+  // A simulation's drop shuffles the five with four latches: still a
+  // permutation of 0..4, the rest in place.
+  bool bMoved = false;
+  for (int iDrop = 0; iDrop < 8; ++iDrop) {
+    Property::SetSimulationUpdate(true);
+    DropAt(p, 1.0f);
+    Property::SetSimulationUpdate(false);
+    const BasePayload::LogicalBlock& d = p->GetLogicalBlock();
+    EXPECT_FALSE(d.m_Latches[0].IsReady());
+    EXPECT_FALSE(d.m_Latches[3].IsReady());
+    EXPECT_TRUE(d.m_Latches[4].IsReady());
+    std::vector<int32_t> order(d.m_SpreadOrder, d.m_SpreadOrder + 5);
+    for (int32_t i = 0; i < 5; ++i) bMoved = bMoved || order[i] != i;
+    std::sort(order.begin(), order.end());
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(order[i], i);
+    for (int32_t i = 5; i < 32; ++i) EXPECT_EQ(d.m_SpreadOrder[i], i);
+    // The next real drop refills the four taken and keeps the order.
+    DropAt(p, 2.0f);
+    for (const XRandomLatch& latch : p->GetLogicalBlock().m_Latches) EXPECT_TRUE(latch.IsReady());
+    for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(p->GetLogicalBlock().m_SpreadOrder[i], i);
+  }
+  EXPECT_TRUE(bMoved);
+}
+
+TEST_F(PayloadManTest, EveryDropMixesTheRoundsWordIntoItsRandomDrawCounter) {
+  BasePayload* p = m_pMan->GetFirstOfKind(4);
+  // The manager starts a round with word 0 until the round logic sets it.
+  EXPECT_EQ(m_pMan->GetRoundRandomWord(), 0u);
+  DropAt(p, 0.0f);
+  EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle());
+  for (const uint32_t uWord : {0xDEADBEEFu, 0x00000400u, 0xFFFFFFFFu}) {
+    m_pMan->SetRoundRandomWord(uWord);
+    DropAt(p, 1.0f);
+    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle() ^ uWord) << uWord;
+    // The draws count on from there, and the next drop starts again.
+    p->GetNextRandom();
+    p->GetNextRandom();
+    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, (p->GetHandle() ^ uWord) + 2u) << uWord;
+    DropAt(p, 2.0f);
+    EXPECT_EQ(p->GetLogicalBlock().m_RandomDrawCounter, p->GetHandle() ^ uWord) << uWord;
+    // The word is in the manager's snapshot block.
+    EXPECT_EQ(m_pMan->GetData().m_RoundRandomWord, uWord);
+  }
+  // A round start's notice keeps the word: the round logic draws it before
+  // the round's start snapshot.
+  m_pMan->NotifyRoundStart();
+  EXPECT_EQ(m_pMan->GetRoundRandomWord(), 0xFFFFFFFFu);
 }
 
 TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {

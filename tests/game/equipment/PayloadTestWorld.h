@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EquipTestSupport.h"
@@ -17,6 +19,8 @@
 #include "game/match/ActivityMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/Token.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
@@ -29,9 +33,12 @@ namespace payload_test_world {
 
 class PayloadTestWorld {
  public:
-  PayloadTestWorld() {
+  // The hook runs once the equipment data is loaded, before the pooled
+  // payloads read it (a test's own settings for a kind).
+  explicit PayloadTestWorld(const std::function<void()>& beforePools = {}) {
     equiptest::MountScripts();
     EquipData::Load();
+    if (beforePools) beforePools();
     matchspec_test::OpenRepairedForEdit();
     m_pEngine = new TaskManager;
     m_pTaskMan = new TaskMan;
@@ -60,6 +67,24 @@ class PayloadTestWorld {
     m_pEngine = nullptr;
     MatchSpecDebug::EndHack();
     while (EquipData::GetLoadCount() > 0) EquipData::Unload();
+  }
+  // Gives the loaded equipment's setting another value, as the data file
+  // would write it: a number when it reads as one, else a quoted text; for
+  // the hook above.
+  static void SetTweak(int32_t iEquip, const char* pszKey, const char* pszValue) {
+    auto* pDatum = const_cast<QebScript::Datum*>(EquipData::GetDatum(iEquip));
+    if (pDatum == nullptr) return;
+    QebScript::Datum* pKey = pDatum->FindOrCreate(pszKey);
+    if (pKey == nullptr) return;
+    const std::string strValue = pszValue;
+    const bool bNumber = !strValue.empty() && strValue.find_first_not_of("-.0123456789") == std::string::npos;
+    QebScript::Token value;
+    value.Set(!bNumber                                 ? QebScript::kToken_Text
+              : strValue.find('.') != std::string::npos ? QebScript::kToken_Real
+              : strValue[0] == '-'                      ? QebScript::kToken_Signed
+                                                        : QebScript::kToken_Unsigned,
+              pszValue);
+    pKey->SetValue(value);
   }
   // A payload of the kind at a legacy point, as a spawn would drop it.
   BasePayload* Spawn(int32_t iKind, float x, float y, float vx = 0.0f, float vy = 0.0f) {

@@ -9,6 +9,7 @@
 
 #include "GadgetMatchLand.h"
 #include "GadgetTestSupport.h"
+#include "game/match/ActivityMan.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
@@ -230,6 +231,20 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
     return false;
   };
   EXPECT_TRUE(rocketInPlay());
+  // In flight the rocket holds a camera activity of its kind's interest,
+  // registered under its payload handle; the turn flow waits on it.
+  BasePayload* pRocket = nullptr;
+  for (uint32_t i = 0; i < 8 && pRocket == nullptr; ++i)
+    if (pPayloads->IsHandleInPlay(PayloadEnum::kPayload_Bazooka * 256 + i))
+      pRocket = pPayloads->GetPayloadByHandle(PayloadEnum::kPayload_Bazooka * 256 + i);
+  ASSERT_NE(pRocket, nullptr);
+  const ActivityOwner rocketOwner = ActivityOwner::Of(kActivitySource_Payload, pRocket->GetHandle());
+  ActivityMan* pActivities = ActivityMan::GetInstance();
+  ASSERT_NE(pActivities, nullptr);
+  EXPECT_TRUE(pRocket->HasActivity());
+  EXPECT_TRUE(pActivities->GetFlagByOwner(rocketOwner));
+  EXPECT_EQ(pActivities->GetInterestByOwner(rocketOwner), pRocket->GetActivityInterest());
+  EXPECT_TRUE(ActivityMan::IsAnyActivity());
   const auto bazookaExploded = [&] {
     for (uint32_t i = 0; i < pExplosions->GetCount(); ++i)
       if (pExplosions->GetEntry(i).m_Desc.m_Cause == PayloadEnum::kPayload_Bazooka) return true;
@@ -237,6 +252,8 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
   };
   ASSERT_TRUE(TickUntil(bazookaExploded, 120));
   EXPECT_FALSE(rocketInPlay());
+  EXPECT_FALSE(pRocket->HasActivity());
+  EXPECT_FALSE(pActivities->GetFlagByOwner(rocketOwner));
   const ExplosionDesc* pBlast = nullptr;
   for (uint32_t i = 0; i < pExplosions->GetCount(); ++i)
     if (pExplosions->GetEntry(i).m_Desc.m_Cause == PayloadEnum::kPayload_Bazooka) pBlast = &pExplosions->GetEntry(i).m_Desc;

@@ -831,10 +831,12 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // (ZarnPoser::GetThreadedRand's tag), so moving a draw in ZarnPoser.cpp
   // to another line moves this value too. Payload trails and the creatures'
   // skid dust are in the effects manager's and the particle effects' blocks.
+  // The round's payload word is drawn just before the round's start
+  // snapshot, and every payload refills its random latches at its drops.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 3626393900u);
+  EXPECT_EQ(uFold, 3384057425u);
 }
 
 }  // namespace
