@@ -2,6 +2,22 @@
 
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_String.h"
+#include "qeb/xbase/QebDefs.h"
+
+cRM_Scene::~cRM_Scene() { ReleaseContent(); }
+
+void cRM_Scene::SetContent(IXUnknown* pContent) {
+  if (pContent != nullptr) pContent->AddRef();
+  ReleaseContent();
+  m_pContent = pContent;
+}
+
+void cRM_Scene::ReleaseContent() {
+  if (IXUnknown* p = m_pContent) {
+    m_pContent = nullptr;
+    p->Release();
+  }
+}
 
 void cRM_Sound::Reset() {
   cRM_Resource::Reset();

@@ -7,7 +7,26 @@
 
 #include "common/ui/cRM_Resource.h"
 
-class cRM_Scene : public cRM_Resource {};
+class IXUnknown;
+
+// A scene is read from the resource list, or made by the program itself (a
+// creature posing with a weapon): such a scene is marked as made, named
+// after its mesh and holds the engine instance it shows (counted).
+class cRM_Scene : public cRM_Resource {
+ public:
+  cRM_Scene() = default;
+  ~cRM_Scene() override;
+  bool IsMade() const { return m_bMade; }
+  void SetMade(bool bMade) { m_bMade = bMade; }
+  // Takes a reference to the instance (dropping the one held).
+  void SetContent(IXUnknown* pContent);
+  IXUnknown* GetContent() const { return m_pContent; }
+  void ReleaseContent();
+
+ private:
+  bool m_bMade = false;
+  IXUnknown* m_pContent = nullptr;
+};
 class cRM_Animation : public cRM_Resource {};
 class cRM_Video : public cRM_Resource {};
 

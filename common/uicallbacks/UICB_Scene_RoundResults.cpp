@@ -6,6 +6,7 @@
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/world/ThemeMan.h"
@@ -63,6 +64,10 @@ int OnEnter(cVI2_2DP* pCaller) {
     pCache->m_bRoundFinished = false;
     pCache->m_bRoundResultsShown = true;
   }
+  // The primary player gets their own bindings back for the results (a
+  // computer team's peep keeps the computer's). The platform keeps no
+  // gamer involvements to mark.
+  UserMan::RestorePeepBindings(UserMan::GetPrimaryPeep());
   data.m_fTimeLimit = MatchSpec::GetIsNetworkGame() ? kNetworkTimeLimit : kTimeLimit;
   return 1;
 }

@@ -52,6 +52,7 @@
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/DeferredRenderer.h"
+#include "game/frontend/FeCamera.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xrm/SceneScript.h"
@@ -523,6 +524,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   if (!m_pRenderEventHandler) {
     m_pRenderEventHandler = new OglGameRenderEventHandler;
     m_pRenderEventHandler->AddRef();
+    m_pRenderEventHandler->SetFrontEndCameraSetUp(&FeSetupGameCameras);
     m_pRenderEventHandler->Register();
   }
   // 24. The shader defines of the graphics options.

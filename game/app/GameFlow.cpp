@@ -487,8 +487,12 @@ void GameFlow::StepInputSetUp() {
 
 void GameFlow::StepFrontEndGui() {
   RunAction(kAction_LoadFrontEndGui);
+  // The cameras and the GUI's areas for the display, once the GUI is up.
+  SetGraphicalStep(&GameFlow::GraphicalFrontEndCameras);
   GF_GOTO(StepPlatformUser);
 }
+
+void GameFlow::GraphicalFrontEndCameras() { FeSetupGameCameras(); }
 
 void GameFlow::StepPlatformUser() {
   // S_FALSE while the platform's sign-in (or its match link) is pending.
@@ -854,7 +858,13 @@ void GameFlow::StepDispatch() {
   }
 }
 
-void GameFlow::GraphicalEnterMatch() { RunAction(kAction_EnterMatchGraphics); }
+void GameFlow::GraphicalEnterMatch() {
+  RunAction(kAction_EnterMatchGraphics);
+  // The front end's camera set-up gave the main camera its own projection:
+  // the match draws through the application's perspective, the one its
+  // camera logic converts with.
+  if (GameApp* pApp = GameApp::GetInstance()) pApp->ResetMainCamera();
+}
 
 // ---------------------------------------------------------------------------
 // Matches.

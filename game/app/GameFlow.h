@@ -236,6 +236,7 @@ class GameFlow : public BaseManager {
   void GraphicalFrontEndReset();
   void GraphicalEnterMatch();
   void GraphicalOutlineFont();
+  void GraphicalFrontEndCameras();
   void GraphicalAntiAliasing();
   void GraphicalReleaseGraphics();
   void GraphicalShutdown();

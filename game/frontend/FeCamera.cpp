@@ -1,6 +1,7 @@
 #include "game/frontend/FeCamera.h"
 
 #include "game/app/GameApp.h"
+#include "game/app/GameState.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiScreen.h"
 #include "qeb/xbase/QebAssert.h"
@@ -141,6 +142,14 @@ void FeSetupCameras(int32_t iLayout, bool bKeepMainCamera) {
   const Gui::Point size(L.m_GuiBottomRight.x - L.m_GuiTopLeft.x, L.m_GuiBottomRight.y - L.m_GuiTopLeft.y);
   Gui::SetScreenArea(Gui::Point(0.0f, 0.0f), size);
   Gui::SetSafeArea(Gui::Point(0.0f, 0.0f), size);
+}
+
+void FeSetupGameCameras() {
+  // Layout 7 is measured on the GUI screen: before it starts (or after it
+  // stops) there is nothing to measure.
+  if (!Gui::ScreenInited()) return;
+  const GameState* pState = GameState::GetInstance();
+  FeSetupCameras(kFeGameCameraLayout, pState != nullptr && pState->IsCurrentState(kGameState_InMatch));
 }
 
 bool FeLoadGuiData(const char* pszPath) { return Gui::DataLib::Load(pszPath); }

@@ -31,6 +31,15 @@ bool FeComputeCameraLayout(int32_t iLayout, const Gui::Point& guiScreen, float f
 // layout's GUI size.
 void FeSetupCameras(int32_t iLayout, bool bKeepMainCamera);
 
+// The layout the program places its cameras with.
+inline constexpr int32_t kFeGameCameraLayout = 7;
+
+// The program's camera set-up, at boot and after a display reset: layout 7
+// with the main camera, except while a match runs, whose camera logic owns
+// the main camera's projection (the drawn view must stay the one the match
+// reasons about). Nothing while the GUI screen is not running.
+void FeSetupGameCameras();
+
 // Loads the front end's GUI data file; false when it cannot be read.
 bool FeLoadGuiData(const char* pszPath);
 

@@ -1,10 +1,20 @@
 #include "game/frontend/NUI_Cache.h"
 
+#include "common/ui/cRM_Kinds.h"
+#include "common/ui/cRM_System.h"
 #include "game/app/GameFlow.h"
 #include "game/app/InGameTime.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/Scheme.h"
+#include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
+#include "game/world/RLGRules.h"
+#include "game/equipment/EquipData.h"
+#include "qeb/qebhelp/CRm.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
@@ -40,11 +50,14 @@ void Disconnect() {
     GameFlow::SetAction(GameFlow::kAction_RequestMatchQuit, nullptr);
 }
 
+// The lobby option that starts again from its first entry.
+constexpr uint32_t kLobbyStartOption = 47;
+
 // Pictures of computer teams 0..6 (team 0 keeps the default picture).
 constexpr uint32_t kAITeamPictures[7] = {141, 436, 437, 438, 439, 440, 441};
 }  // namespace NUI_CacheDetail
 
-NUI_Cache::NUI_Cache() {
+NUI_Cache::NUI_Cache() : m_pScheme(std::make_unique<Scheme>()), m_pEditLandscapeRules(std::make_unique<RLGRules>()) {
   QEB_ASSERT(m_pInstance == nullptr && "NUI_Cache already exists!");
   for (int32_t& i : m_LobbyPeeps) i = kNoPeep;
   for (int32_t& i : m_LobbyGuestNumbers) i = -1;
@@ -59,6 +72,7 @@ NUI_Cache::~NUI_Cache() {
   if (m_pInstance != this) return;
   NUI_CacheDetail::Disconnect();
   ResetMatchValues();
+  m_KeyBindingEdit = nullptr;
   m_pInstance = nullptr;
 }
 
@@ -80,13 +94,16 @@ void NUI_Cache::Destroy() {
 
 void NUI_Cache::Reset() {
   ResetMatchValues();
+  m_EditTeam = UserTeam();
   for (int32_t& i : m_LobbyPeeps) i = kNoPeep;
   for (int32_t& i : m_LobbyGuestNumbers) i = -1;
   m_Unused2 = 0;
+  m_KeyBindingEdit = nullptr;
   m_KeyBindingController = 0;
   m_Unused3 = 0;
   m_Unused4 = 0;
   m_Unused5 = 0;
+  m_LandscapePreviewScene = nullptr;
 }
 
 void NUI_Cache::ResetMatchValues() {
@@ -171,11 +188,27 @@ void NUI_Cache::CompactLobbySlots() {
 }
 
 void NUI_Cache::ResetLobby() {
-  if (NetSetup::GetInstance() == nullptr) return;
-  // The lobby's option tables and scheme selection are the lobby service's
-  // (not built yet); the cache empties its own slots.
-  for (uint32_t u = 1; u < NETSETUP_MAX_LOBBY_PLAYERS; ++u) m_LobbyPeeps[u] = kNoPeep;
+  NetSetup* pLobby = NetSetup::GetInstance();
+  if (pLobby == nullptr) return;
+  // 1. The front end's option table, the first player-count entry.
+  pLobby->SetCurrentOptionList(1);
+  pLobby->SelectOption(NUI_CacheDetail::kLobbyStartOption, 0);
+  // 2. The first scheme, not yet edited.
+  SchemeMan::SelectScheme(0);
+  SchemeMan::GetCurrentScheme().ClearModified();
+  // 3. Slot 0 keeps the primary player; the others let their players go.
+  //    (A platform gamer's lobby involvement would be dropped here too: this
+  //    platform keeps no gamer involvements.)
+  for (uint32_t u = 1; u < NETSETUP_MAX_LOBBY_PLAYERS; ++u) {
+    const int32_t iPeep = m_LobbyPeeps[u];
+    if (iPeep >= 0 && UserMan::IsPeepActive(static_cast<PeepIndex>(iPeep)))
+      UserMan::RemovePeep(static_cast<PeepIndex>(iPeep));
+    m_LobbyPeeps[u] = kNoPeep;
+  }
+  // 4-5.
   for (int32_t& i : m_LobbyGuestNumbers) i = -1;
+  pLobby->ClearPlayerNames();
+  pLobby->ClearPendingPlayers();
 }
 
 int32_t NUI_Cache::GetRoundsWon(uint32_t uTeam) const {
@@ -227,10 +260,66 @@ const NUI_Cache::Poser* NUI_Cache::FindPoser(int32_t iEquipment) const {
   return nullptr;
 }
 
+void NUI_Cache::CachePoser(int32_t iEquipment) {
+  // 1. The equipment's "Poser" child; without it there is nothing to cache.
+  const QebScript::Datum* pTree = EquipData::GetDatum(iEquipment);
+  const QebScript::Datum* pPoser = pTree != nullptr ? pTree->FindChild("Poser") : nullptr;
+  if (pPoser == nullptr) return;
+  // 2-4.
+  auto pRecord = std::make_unique<Poser>();
+  pRecord->m_Equipment = iEquipment;
+  auto read = [pPoser](const char* pszKey, std::string& rOut) {
+    const char* pszValue = nullptr;
+    if (FAILED(QebScript::AsText(pPoser, pszKey, pszValue)) || pszValue == nullptr) return false;
+    rOut = pszValue;
+    return true;
+  };
+  if (!read("ResourceMesh", pRecord->m_ResourceMesh)) {
+    QebAssertFailed("NUI_Cache", __LINE__, "false");
+  } else {
+    // The scene record points at the record's own copy of the name.
+    CreatePoserScene(pRecord->m_ResourceMesh.c_str());
+  }
+  read("HoldIdleAnim", pRecord->m_HoldIdleAnim);
+  read("HoldAnim", pRecord->m_HoldAnim);
+  read("AimAnim", pRecord->m_AimAnim);
+  read("AttachmentPoint", pRecord->m_AttachmentPoint);
+  read("DrawAnim", pRecord->m_DrawAnim);
+  // 5.
+  m_Posers.push_back(std::move(pRecord));
+}
+
 void NUI_Cache::CreatePoserScene(const char* pszMeshName) {
-  // No UI resource system holds scenes yet: the scene cannot be made, and a
-  // failed creation adds no record.
-  (void)pszMeshName;
+  if (pszMeshName == nullptr) return;
+  // 1. An instance of the mesh's resource.
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  XResourceInstance* pInstance = nullptr;
+  if (pGrm == nullptr || !pGrm->IsInitialised() || FAILED(Rm::CreateInstance(pszMeshName, pInstance, nullptr, false)) ||
+      pInstance == nullptr) {
+    if (pInstance != nullptr) pInstance->Release();
+    return;
+  }
+  // 2. The UI resource system's scene of that name, or a new one that shows
+  //    the instance.
+  cRM_System* pSystem = cRM_System::GetInstance();
+  cRM_Resource* pScene = pSystem != nullptr ? pSystem->FindResource(pszMeshName, cRM_System::kTypeScene) : nullptr;
+  if (pScene == nullptr && pSystem != nullptr) {
+    auto* pNew = static_cast<cRM_Scene*>(pSystem->CreateResource(cRM_System::kTypeScene, -1));
+    if (pNew != nullptr && pNew->GetID().GetIndex() == 0) {
+      delete pNew;  // refused by its manager: still the caller's
+      pNew = nullptr;
+    }
+    if (pNew != nullptr) {
+      pNew->SetMade(true);
+      pNew->SetFileName(pszMeshName);
+      pNew->SetContent(pInstance);
+    }
+    pScene = pNew;
+  }
+  pInstance->Release();
+  if (pScene == nullptr) return;
+  // 3.
+  m_PoserScenes.push_back({HashPoserName(pszMeshName), pszMeshName, pScene->GetID().ToU32()});
 }
 
 bool NUI_Cache::HasPoserScene(const char* pszName) const { return GetPoserSceneID(pszName) != kInvalidID; }
@@ -243,7 +332,18 @@ uint32_t NUI_Cache::GetPoserSceneID(const char* pszName) const {
   return kInvalidID;
 }
 
-void NUI_Cache::ReleasePoserScenes() { m_PoserScenes.clear(); }
+void NUI_Cache::ReleasePoserScenes() {
+  if (cRM_System* pSystem = cRM_System::GetInstance()) {
+    for (const PoserScene& scene : m_PoserScenes) {
+      const XID id = XID::FromU32(scene.m_SceneID);
+      if (auto* pScene = static_cast<cRM_Scene*>(pSystem->GetResource(id))) {
+        pScene->ReleaseContent();
+        pSystem->DestroyResource(id);
+      }
+    }
+  }
+  m_PoserScenes.clear();
+}
 
 uint32_t NUI_Cache::GetGamerPictureID(uint32_t uOwnerId) const {
   const uint32_t uIndex = uOwnerId & 0xFFFFu;

@@ -20,8 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "game/input/UserTeam.h"
 #include "qeb/xapp/Service.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xsogl/DisplaySettings.h"
+
+class RLGRules;
+class Scheme;
+class cRM_Scene;
+namespace QebScript {
+class Datum;
+}
 
 inline constexpr GUID CLSID_NUI_Cache = {
     0xA23291B2, 0x9381, 0x4DD4, {0xB9, 0x54, 0x3A, 0x64, 0x82, 0x13, 0x72, 0x69}};
@@ -64,6 +73,30 @@ class NUI_Cache : public Service {
     std::string m_AimAnim;
     std::string m_AttachmentPoint;
   };
+  // The values the settings screens edit before they are applied and saved
+  // (volumes, camera, rumble, subtitles, reward weapons, bonus content and
+  // graphics), with their defaults.
+  struct Options {
+    float m_MusicVolume = 1.0f;
+    float m_SoundVolume = 1.0f;
+    float m_NarrationVolume = 1.0f;
+    uint32_t m_PadCameraSensitivity = 4;
+    bool m_bRumble = true;
+    bool m_bRewardBazooka = true;
+    bool m_bRewardGrenade = true;
+    bool m_bSubtitles = true;
+    bool m_bPreOrderWeapons = true;
+    bool m_bPreOrderVehicles = true;
+    uint32_t m_AntiAliasingMode = 0;  // 0 none, 1 FXAA
+    uint32_t m_ParticleDetail = 1;
+    uint32_t m_WaterDetail = 1;
+    uint32_t m_Blur = 1;
+    bool m_bVSync = false;
+    bool m_bBloom = true;
+  };
+  // The controller kinds the key-binding screen edits (2: none).
+  static constexpr uint32_t kKeyBindingController_None = 2;
+
   struct PoserScene {
     uint32_t m_NameHash;
     const char* m_pszName;  // the poser record's mesh name, not owned
@@ -85,7 +118,8 @@ class NUI_Cache : public Service {
   static NUI_Cache* GetInstance() { return m_pInstance; }
 
   // Reset: the match values, a default edit team, every lobby slot and
-  // guest number empty. ResetMatchValues: the values a match leaves behind.
+  // guest number empty, no key-binding copy, no landscape preview.
+  // ResetMatchValues: the values a match leaves behind.
   void Reset();
   void ResetMatchValues();
   void ResetMatchValuesAgain() { ResetMatchValues(); }
@@ -111,8 +145,11 @@ class NUI_Cache : public Service {
   void SetGuestNumber(uint32_t uPlayerIndex, int32_t iNumber);
   // Moves each peep down at most one slot into an empty slot before it.
   void CompactLobbySlots();
-  // Empties slots 1..5 (slot 0 keeps the primary player) and every guest
-  // number; nothing without the lobby service.
+  // Nothing without the lobby service. Otherwise the front end's option
+  // table with the first player-count entry, scheme 0 unmodified, slots
+  // 1..5 emptied (their active peeps released; slot 0 keeps the primary
+  // player), every guest number emptied and the lobby's player names and
+  // pending players cleared.
   void ResetLobby();
 
   int32_t GetRoundsWon(uint32_t uTeam) const;
@@ -135,13 +172,21 @@ class NUI_Cache : public Service {
   void SetMissionName(const std::string& strName) { m_MissionName = strName; }
   void SetFailureTitle(const std::string& strTitle) { m_FailureTitle = strTitle; }
 
-  // Posers: the UI resource system that holds poser scenes is not built, so
-  // CreatePoserScene reports that it cannot make one and adds no record.
-  // Nothing caches posers yet (no caller reads equipment poser data).
+  // Posers: a record of the equipment's "Poser" data (nothing without it),
+  // with a scene of the UI resource system for its mesh. A missing
+  // "ResourceMesh" is reported and leaves the record without mesh or scene.
+  // No screen of this build previews posers: nothing calls CachePoser.
+  void CachePoser(int32_t iEquipment);
   const Poser* FindPoser(int32_t iEquipment) const;
+  // An instance of the mesh's graphical resource shown by the UI resource
+  // system's scene of that name (a new one, marked as made, when there is
+  // none); a failed instance or scene adds no record. The name must outlive
+  // the record (the poser record's own copy).
   void CreatePoserScene(const char* pszMeshName);
   bool HasPoserScene(const char* pszName) const;
   uint32_t GetPoserSceneID(const char* pszName) const;
+  // Each recorded scene still present lets its content go and is
+  // destroyed; the poser records stay.
   void ReleasePoserScenes();
   // h = h * 33 XOR byte (unsigned), from 5381.
   static uint32_t HashPoserName(const char* pszName);
@@ -195,11 +240,15 @@ class NUI_Cache : public Service {
   float m_SilverTime = 10.0f;
   float m_BronzeTime = 3600.0f;
   int32_t m_CraftPreviewEquipment = 1;
+  std::unique_ptr<Scheme> m_pScheme;  // built and destroyed with the cache
+  UserTeam m_EditTeam;
+  std::unique_ptr<RLGRules> m_pEditLandscapeRules;
   uint32_t m_LobbyListSortMode = 0;
   std::vector<PoserScene> m_PoserScenes;
   std::vector<std::unique_ptr<Poser>> m_Posers;
   int32_t m_LobbyPeeps[NETSETUP_MAX_LOBBY_PLAYERS] = {};
   int32_t m_LobbyGuestNumbers[NETSETUP_MAX_LOBBY_PLAYERS] = {};
+  Options m_Options;
   bool m_bLobbyShort = false;
   bool m_bMatchSearchActive = false;
   uint8_t m_Unused2 = 0;
@@ -207,10 +256,13 @@ class NUI_Cache : public Service {
   // The round logic, not a loading scene, steps the loading states of the
   // match being entered.
   bool m_bRoundDrivesLoading = false;
+  QebPtr<QebScript::Datum> m_KeyBindingEdit;
   uint32_t m_KeyBindingController = 0;
+  DisplaySettings m_DisplaySettings;
   uint32_t m_Unused3 = 0;
   uint32_t m_Unused4 = 0;
   uint16_t m_Unused5 = 0;
+  cRM_Scene* m_LandscapePreviewScene = nullptr;
 
  private:
   static uint32_t Picture(uint32_t uNumber) { return MakeXID(s_XIDTypes.m_Texture, static_cast<uint16_t>(uNumber)); }

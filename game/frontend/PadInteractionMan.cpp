@@ -1,6 +1,7 @@
 #include "game/frontend/PadInteractionMan.h"
 
 #include "game/app/InGameTime.h"
+#include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
@@ -83,4 +84,14 @@ void PadInteractionMan::GetChecksumText(std::string& strOut) {
   std::string strBase;
   BaseManager::GetChecksumText(strBase);
   strOut = FlowData::ChecksumText(&m_LogicalState, 1) + strBase;
+}
+
+uint64_t PadInteractionMan::GetTeamPlatformHandle(uint32_t uTeamIndex) {
+  constexpr uint32_t MAX_TEAMS = 6;
+  if (!(uTeamIndex < MAX_TEAMS)) {
+    QebAssertFailed("PadInteractionMan", __LINE__, "uTeamIndex < MAX_TEAMS");
+    return ~0ull;
+  }
+  const PeepIndex uPeep = UserMan::GetTeamPeep(uTeamIndex);
+  return UserMan::IsPeepActive(uPeep) ? UserMan::GetPeepPlatformHandle(uPeep) : ~0ull;
 }

@@ -51,6 +51,9 @@ class PadInteractionMan : public BaseManager {
   void OnTallyEvent(int32_t /*iValue*/) {}
   // The in-game clock's full pauses reach the pad here.
   void OnClockPaused(bool /*bPaused*/) {}
+  // The platform handle of the peep that controls a team (0..5) while that
+  // peep is active, else all one-bits; a team past 5 is reported.
+  static uint64_t GetTeamPlatformHandle(uint32_t uTeamIndex);
   void SetViewScale(float fA, float fB) { m_ViewScale = fA / fB; }
   float GetViewScale() const { return m_ViewScale; }
 

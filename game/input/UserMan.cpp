@@ -272,6 +272,14 @@ Sibling UserMan::GetPeepSibling(PeepIndex uPeep) {
   return uPeep < kMaxPeeps ? UserManState::Get().Peeps[uPeep].m_Sibling : Sibling();
 }
 
+uint64_t UserMan::GetPeepPlatformHandle(PeepIndex uPeep) {
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (!pPeep) return 0;
+  if (pPeep->m_HostPeep >= 0 && static_cast<uint32_t>(pPeep->m_HostPeep) < kMaxPeeps)
+    return UserManState::Get().Peeps[pPeep->m_HostPeep].m_Sibling.GetGamerCode();
+  return (pPeep->m_Flags & kFlag_HostlessGuest) != 0 ? 0 : pPeep->m_Sibling.GetGamerCode();
+}
+
 int32_t UserMan::GetPeepPadIndex(PeepIndex uPeep) {
   const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
   return pPeep ? pPeep->m_PadIndex : -1;

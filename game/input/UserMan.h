@@ -173,6 +173,9 @@ class UserMan {
   static int32_t GetPeepTeam(PeepIndex uPeep);
   static void SetPeepTeam(PeepIndex uPeep, int32_t iTeam);
   static Sibling GetPeepSibling(PeepIndex uPeep);
+  // The peep's 64-bit platform handle (its gamer's code): a guest answers
+  // its host's; a guest without a host answers 0.
+  static uint64_t GetPeepPlatformHandle(PeepIndex uPeep);
   static int32_t GetPeepPadIndex(PeepIndex uPeep);
   static uint64_t GetPeepLoginCode(PeepIndex uPeep);
   static uint64_t GetPeepRivalCode(PeepIndex uPeep);

@@ -53,6 +53,13 @@ uint32_t NetSetup::GetPlayerRank(uint64_t uCode) const {
 
 void NetSetup::SetCurrentOptionList(uint32_t uList) { m_uOptionList = uList < 2 ? uList : 0; }
 
+void NetSetup::SelectOption(uint32_t uId, uint32_t uEntry) {
+  auto it = m_Options[m_uOptionList].find(uId);
+  if (it == m_Options[m_uOptionList].end() || uEntry >= it->second.entries.size()) return;
+  it->second.nSelected = static_cast<int32_t>(uEntry);
+  ++m_uOptionChanges;
+}
+
 const NetSetup::Option* NetSetup::FindOption(uint32_t uId) const {
   auto it = m_Options[m_uOptionList].find(uId);
   return it == m_Options[m_uOptionList].end() ? nullptr : &it->second;
@@ -145,6 +152,10 @@ bool NetSetup::StartLeaveSession(int32_t iReason) {
 }
 
 void NetSetup::Clear() { m_Players.clear(); }
+
+void NetSetup::ClearPlayerNames() {
+  for (Slot& slot : m_Slots) slot.bFlag = false;
+}
 
 void NetSetup::EndMatchSession() {
   ++m_uMatchEnds;

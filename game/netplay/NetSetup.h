@@ -75,7 +75,14 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t GetPlayerRank(uint64_t uCode) const;
 
   // --- options ---
+  // Tables 0 (the front end's) and 1; any other number selects table 0.
   void SetCurrentOptionList(uint32_t uList);
+  // Selects an entry of an option of the current table and counts the
+  // change; an unknown option or an entry past its end changes nothing.
+  // (No online session runs in this build, so no player count is held up
+  // by occupied slots.)
+  void SelectOption(uint32_t uId, uint32_t uEntry);
+  uint32_t GetOptionChangeCount() const { return m_uOptionChanges; }
   uint32_t GetCurrentOptionList() const { return m_uOptionList; }
   // Index of the selected entry of an option, -1 when there is no such option.
   int32_t GetSelectedOptionIndex(uint32_t uId) const;
@@ -125,6 +132,11 @@ class NetSetup : public NetSingleService<NetSetup> {
   int32_t GetLastLeaveReason() const { return m_iLastLeaveReason; }
   // Drops a running operation and the lobby's players.
   void Clear();
+  // Clears the six lobby slots' flags (the slots carry no names in this
+  // build).
+  void ClearPlayerNames();
+  // Matchmaking keeps no pending players in this build: nothing to free.
+  void ClearPendingPlayers() {}
   // The match part of the session ends: the set-up leaves its in-match
   // states.
   void EndMatchSession();
@@ -163,6 +175,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   std::map<uint64_t, uint32_t> m_Ranks;
   std::map<uint32_t, Option> m_Options[2];
   uint32_t m_uOptionList = 0;
+  uint32_t m_uOptionChanges = 0;
   std::vector<LobbyPlayer> m_Players;
   uint32_t m_uLobbyKind = 0;
   uint64_t m_uLocalGamerCode = 0;

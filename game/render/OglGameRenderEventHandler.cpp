@@ -89,6 +89,8 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset() {
       pNewCamera->SetLookAt(target);
     }
   }
+  // 5. The front end's cameras and GUI areas for the new display.
+  if (m_pfnFrontEndCameras != nullptr) m_pfnFrontEndCameras();
   // The new context: proxy textures uploaded again, the held surfaces
   // given to it (replacing any of the same name).
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();

@@ -41,9 +41,16 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   HRESULT OnDisplayChanging(const DisplaySettings& rRequested) override;
   HRESULT OnDisplayLost() override { return 0; }
   // Reloads the scene script (keeping the layers' contents) and sets the
-  // cameras up again, the main camera keeping its position and target; the
-  // new context re-uploads its proxy textures and gets the held surfaces.
+  // cameras up again, the main camera keeping its position and target, then
+  // runs the front end's camera set-up; the new context re-uploads its proxy
+  // textures and gets the held surfaces.
   HRESULT OnDisplayReset() override;
+
+  // The front end's camera set-up for the new display (the game
+  // application installs it); nothing runs while it is null.
+  using FrontEndCameraSetUp = void (*)();
+  void SetFrontEndCameraSetUp(FrontEndCameraSetUp pfnSetUp) { m_pfnFrontEndCameras = pfnSetUp; }
+  FrontEndCameraSetUp GetFrontEndCameraSetUp() const { return m_pfnFrontEndCameras; }
 
   // The names of the surfaces kept across a switch.
   static constexpr uint32_t kKeptSurfaceCount = 3;
@@ -62,5 +69,6 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
 
   uint32_t m_uRefs = 0;
   uint32_t m_uResets = 0;
+  FrontEndCameraSetUp m_pfnFrontEndCameras = nullptr;
   XTextureMap* m_apHeld[kKeptSurfaceCount] = {};  // counted
 };

@@ -22,10 +22,12 @@
 #include "common/worldsystem/WS_RenderData.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
 #include "game/app/PCControlTextHelper.h"
 #include "game/audio/SoundMan.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/gui/GuiScreen.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameHelper.h"
@@ -85,10 +87,38 @@ void GameWiringProbeWorldDrawing() {
     g_GameWiringCameraPlaces.push_back(at);
 }
 
+// The cameras of the display: the boot's front-end set-up gives the GUI its
+// safe area (layout 7: the screen's own rectangle) and the main camera the
+// layout's far plane; in the match the main camera draws through the
+// application's perspective, the window its camera logic converts with.
+bool g_bGameWiringFrontEndCameras = false;
+uint32_t g_uGameWiringMatchFrames = 0;
+uint32_t g_uGameWiringMatchFramesOffPerspective = 0;
+
+void GameWiringProbeCameras() {
+  GameApp* pApp = GameApp::GetInstance();
+  const GameState* pState = GameState::GetInstance();
+  auto* pCamera = pApp ? static_cast<XCamera*>(pApp->GetCamera()) : nullptr;
+  if (!pCamera || !pState || !Gui::ScreenInited()) return;
+  const XCameraFrustum& f = pCamera->GetFrustum();
+  if (!pState->IsCurrentState(kGameState_InMatch)) {
+    const Gui::Rect screen = Gui::GetScreenRect(), safe = Gui::GetSafeRect();
+    g_bGameWiringFrontEndCameras |= f.fFar == 12500.0f && safe.left == screen.left && safe.right == screen.right &&
+                                    safe.top == screen.top && safe.bottom == screen.bottom && safe.right > safe.left;
+    return;
+  }
+  const GameApp::Projection& p = pApp->GetPerspective();
+  ++g_uGameWiringMatchFrames;
+  if (f.fLeft != p.fLeft || f.fRight != p.fRight || f.fBottom != p.fBottom || f.fTop != p.fTop || f.fFar != p.fFar ||
+      f.bOrthographic != p.bOrthographic)
+    ++g_uGameWiringMatchFramesOffPerspective;
+}
+
 // Looks on at the running program through the shell's quit query; never
 // asks it to quit.
 bool GameWiringProbeUISound() {
   GameWiringProbeWorldDrawing();
+  GameWiringProbeCameras();
   if (!g_bGameWiringFireResolved) {
     XString sText("%Ctrl_Fire%");
     PCControlTextHelper::ReplaceControlTokens(sText);
@@ -149,6 +179,10 @@ void GameWiringRunAndCheck() {
                               "17 of 17 UI fonts registered", ") uses Bazooka",
                               "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
+  if (!g_bGameWiringFrontEndCameras) strResult += "NO-FRONT-END-CAMERAS ";
+  if (g_uGameWiringMatchFrames == 0 || g_uGameWiringMatchFramesOffPerspective != 0)
+    strResult += "MATCH-CAMERA-OFF-PERSPECTIVE[" + std::to_string(g_uGameWiringMatchFramesOffPerspective) + "/" +
+                 std::to_string(g_uGameWiringMatchFrames) + "] ";
   // The UI's sounds go to the game's sound manager.
   if (!g_bGameWiringUISoundReached) strResult += "UI-SOUND-NOT-ROUTED ";
   // Interface texts name the keys bound to their control placeholders.

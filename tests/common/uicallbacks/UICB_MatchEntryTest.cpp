@@ -22,6 +22,8 @@
 #include "game/app/GameFlow.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/equipment/InGameHelper.h"
+#include "game/input/InputBinder.h"
+#include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseRoundEnder.h"
@@ -38,6 +40,7 @@
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
 #include "tests/game/audio/MusicOutputStub.h"
+#include "tests/game/input/InputTestSupport.h"
 
 namespace {
 
@@ -391,6 +394,33 @@ TEST_F(UICBRoundResultsTest, TheSceneLeavesOnASecondClickOrAtItsTimeLimitInLogic
   MatchSpec::Kill();
   UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
   EXPECT_FALSE(NUI_Cache::GetInstance()->m_bRoundResultsShown);
+}
+
+// Entering the results gives the primary player their own bindings back
+// (a binding dropped during the match returns).
+TEST_F(UICBRoundResultsTest, EnteringTheResultsRestoresThePrimaryPlayersBindings) {
+  MatchSpec::Kill();
+  InputTestSupport::Registry registry;
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x7171), 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPlayer);
+  UserMan::SetPeepTeam(uPlayer, 0);
+  auto channel = [uPlayer](const char* pszChannel) {
+    float f = -99.0f;
+    UserMan::GetPeepBinder(uPlayer)->GetChannelValueByName(pszChannel, &f);
+    return f;
+  };
+  InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "Up", 1.0f);
+  ASSERT_EQ(channel("ZarnUp"), 1.0f);
+  UserMan::RemoveBinding(uPlayer, "ZarnUp");
+  ASSERT_NE(channel("ZarnUp"), 1.0f);
+  UICB_Scene_RoundResults::Reset();
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
+  EXPECT_EQ(channel("ZarnUp"), 1.0f);
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "Up", 0.0f);
+  UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+  UserMan::RemovePeep(uPlayer);
 }
 
 // Entering starts the results music at the primary user's saved levels in

@@ -25,6 +25,7 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gui/GameGuiResources.h"
+#include "game/gui/GuiScreen.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/Platform.h"
@@ -369,6 +370,66 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   m_pApp->ShutdownApp();
   EXPECT_LT(pRenderManager->GetRenderEventHandlerCount(), uHandlers);
   EXPECT_EQ(m_pApp->GetGameRenderEventHandler(), nullptr);
+}
+
+// After a display reset the front end's cameras are set up for the GUI
+// screen (layout 7: the main camera's frustum, the GUI's screen and safe
+// areas), except that a running match keeps the main camera it draws with.
+TEST_F(GameAppServicesTest, ADisplayResetSetsTheFrontEndCamerasUpAndLeavesAMatchItsMainCamera) {
+  UseGameSceneScript();
+  ASSERT_EQ(StartApp(""), 0);
+  OglGameRenderEventHandler* pHandler = m_pApp->GetGameRenderEventHandler();
+  ASSERT_NE(pHandler, nullptr);
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ASSERT_NE(pRenderManager, nullptr);
+  auto* pCamera = static_cast<XCamera*>(m_pApp->GetCamera());
+  ASSERT_NE(pCamera, nullptr);
+  GameState* pState = GameState::GetInstance();
+  ASSERT_NE(pState, nullptr);
+
+  // Without a GUI screen there is nothing to measure: the main camera keeps
+  // the application's perspective.
+  pRenderManager->ResetDisplay();
+  EXPECT_EQ(pCamera->GetFrustum().fFar, m_pApp->GetPerspective().fFar);
+
+  // A 512 x 288 GUI screen (the GUI's default) on the test's 800 x 600
+  // display, narrower than the GUI but above 1.333: t = 144 x 0.0013333333,
+  // r = (4/3) t, so the GUI area is 384 wide on each side.
+  Gui::GuiScreenInit(Gui::Point(512.0f, 288.0f), Gui::Point(1024.0f, 576.0f));
+  ASSERT_EQ(m_pApp->GetWidth(), 800);
+  ASSERT_EQ(m_pApp->GetHeight(), 600);
+  pRenderManager->ResetDisplay();
+  const float t = 144.0f * 0.0013333333f;
+  const float r = 4.0f / 3.0f * t;
+  EXPECT_NEAR(pCamera->GetFrustum().fTop, t, 1e-6f);
+  EXPECT_NEAR(pCamera->GetFrustum().fRight, r, 1e-5f);
+  EXPECT_EQ(pCamera->GetFrustum().fNear, 1.0f);
+  EXPECT_EQ(pCamera->GetFrustum().fFar, 12500.0f);
+  EXPECT_EQ(pCamera->GetPosition().x, 256.0f);
+  EXPECT_EQ(pCamera->GetPosition().z, 750.0f);
+  // GUI area: half-width d = (r / t) x 288, half-height 288.
+  const Gui::Rect safe = Gui::GetSafeRect(), screen = Gui::GetScreenRect();
+  EXPECT_NEAR(safe.right, 384.0f, 0.01f);
+  EXPECT_NEAR(safe.left, -384.0f, 0.01f);
+  EXPECT_EQ(safe.bottom, 288.0f);
+  EXPECT_EQ(safe.top, -288.0f);
+  EXPECT_EQ(screen.right, safe.right);
+  EXPECT_EQ(screen.top, safe.top);
+
+  // In a match the main camera keeps the application's perspective and its
+  // view; the GUI's areas are set all the same.
+  m_pApp->ResetMainCamera();
+  pCamera->SetPosition(XVector3f{120.0f, -40.0f, 900.0f});
+  pState->RequestState(kGameState_InMatch);
+  pState->ApplyRequestedState();
+  Gui::SetSafeArea(Gui::Point(0.0f, 0.0f), Gui::Point(10.0f, 10.0f));
+  pRenderManager->ResetDisplay();
+  EXPECT_EQ(pCamera->GetFrustum().fFar, m_pApp->GetPerspective().fFar);
+  EXPECT_EQ(pCamera->GetFrustum().fRight, m_pApp->GetPerspective().fRight);
+  EXPECT_EQ(pCamera->GetPosition().x, 120.0f);
+  EXPECT_EQ(Gui::GetSafeRect().bottom, 288.0f);
+  Gui::GuiScreenShutdown();
+  pState->Reset();
 }
 
 // Alt+Enter switches the display as the program does: the render manager

@@ -4,11 +4,19 @@
 
 #include "game/app/GameFlow.h"
 #include "game/app/InGameTime.h"
+#include "common/ui/cRM_Kinds.h"
+#include "common/ui/cRM_System.h"
+#include "game/equipment/EquipData.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/netplay/NetSetup.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace {
@@ -136,19 +144,80 @@ TEST_F(NUI_CacheTest, IndicesOutsideTheLobbyChangeNothingAndGiveTheEmptyValue) {
 }
 
 TEST_F(NUI_CacheTest, ResetLobbyKeepsTheFirstSlotAndNeedsTheLobbyService) {
+  // Peeps 0..3 are active local players; slot 4 holds peep 7, not active.
+  for (PeepIndex u = 0; u < 4; ++u)
+    UserMan::SetPeep(u, true, Sibling(QebPlatform::Gamer::CreateLocal(0x1000 + u), static_cast<int32_t>(u)));
+  const int32_t kSlots[6] = {0, 1, -1, 3, 7, 2};
   for (uint32_t u = 0; u < 6; ++u) {
-    m_pCache->SetLobbyPeep(u, static_cast<int32_t>(u));
+    m_pCache->SetLobbyPeep(u, kSlots[u]);
     m_pCache->SetGuestNumber(u, static_cast<int32_t>(u));
   }
   m_pCache->ResetLobby();  // no lobby service: nothing changes
   EXPECT_EQ(m_pCache->GetLobbyPeep(3), 3);
+  EXPECT_EQ(m_pCache->GetGuestNumber(3), 3);
+  EXPECT_TRUE(UserMan::IsPeepActive(3));
   {
     QebPtr<NetSetup> pLobby(new NetSetup);
+    const std::vector<NetSetup::OptionEntry> entries = {{"One", 1}, {"Two", 2}, {"Three", 3}};
+    pLobby->SetOption(1, 47, entries, 2);
+    pLobby->SetOption(0, 47, entries, 1);
+    pLobby->SetNumOccupiedSlots(2);
+    pLobby->SetSlot(0, 0x51, true);
+    pLobby->SetSlot(1, 0x52, true);
     m_pCache->ResetLobby();
+    // The lobby's own table with its first entry; the front end's table
+    // keeps its choice.
+    EXPECT_EQ(pLobby->GetCurrentOptionList(), 1u);
+    EXPECT_EQ(pLobby->GetSelectedOptionIndex(47), 0);
+    EXPECT_EQ(pLobby->GetOptionChangeCount(), 1u);
+    pLobby->SetCurrentOptionList(0);
+    EXPECT_EQ(pLobby->GetSelectedOptionIndex(47), 1);
+    EXPECT_FALSE(pLobby->GetSlotFlag(0));
+    EXPECT_FALSE(pLobby->GetSlotFlag(1));
   }
+  // Slot 0's primary player stays; the players of slots 1, 3 and 5 are let
+  // go, the peep of slot 4 was not active and peep 2 (slot 5) too.
   EXPECT_EQ(m_pCache->GetLobbyPeep(0), 0);
+  EXPECT_TRUE(UserMan::IsPeepActive(0));
+  for (PeepIndex u : {1u, 2u, 3u}) EXPECT_FALSE(UserMan::IsPeepActive(u)) << u;
   for (uint32_t u = 1; u < 6; ++u) EXPECT_EQ(m_pCache->GetLobbyPeep(u), -1) << u;
   for (uint32_t u = 0; u < 6; ++u) EXPECT_EQ(m_pCache->GetGuestNumber(u), -1) << u;
+  UserMan::Clear();
+}
+
+TEST_F(NUI_CacheTest, TheSettingsCopyStartsAtItsDefaultsAndResetDropsTheEditState) {
+  const NUI_Cache::Options& o = m_pCache->m_Options;
+  EXPECT_EQ(o.m_MusicVolume, 1.0f);
+  EXPECT_EQ(o.m_SoundVolume, 1.0f);
+  EXPECT_EQ(o.m_NarrationVolume, 1.0f);
+  EXPECT_EQ(o.m_PadCameraSensitivity, 4u);
+  EXPECT_TRUE(o.m_bRumble && o.m_bRewardBazooka && o.m_bRewardGrenade && o.m_bSubtitles && o.m_bPreOrderWeapons &&
+              o.m_bPreOrderVehicles && o.m_bBloom);
+  EXPECT_EQ(o.m_AntiAliasingMode, 0u);
+  EXPECT_EQ(o.m_ParticleDetail, 1u);
+  EXPECT_EQ(o.m_WaterDetail, 1u);
+  EXPECT_EQ(o.m_Blur, 1u);
+  EXPECT_FALSE(o.m_bVSync);
+  EXPECT_NE(m_pCache->m_pScheme, nullptr);
+  EXPECT_NE(m_pCache->m_pEditLandscapeRules, nullptr);
+
+  // Reset drops the key-binding copy, the edited team and the preview
+  // scene; the settings copy and the match's mission name stay.
+  QebPtr<QebScript::Datum> pEdit(new QebScript::Datum());
+  m_pCache->m_KeyBindingEdit = pEdit;
+  m_pCache->m_KeyBindingController = 1;
+  m_pCache->m_EditTeam.SetNames("Edited", "", "");
+  m_pCache->m_LandscapePreviewScene = reinterpret_cast<cRM_Scene*>(&pEdit);
+  m_pCache->m_Options.m_MusicVolume = 0.25f;
+  m_pCache->SetMissionName("Kept");
+  m_pCache->Reset();
+  EXPECT_EQ(m_pCache->m_KeyBindingEdit.Get(), nullptr);
+  EXPECT_EQ(pEdit->GetRefCount(), 1);  // the cache let its reference go
+  EXPECT_EQ(m_pCache->m_KeyBindingController, 0u);
+  EXPECT_TRUE(m_pCache->m_EditTeam.GetTeamName().IsEmpty());
+  EXPECT_EQ(m_pCache->m_LandscapePreviewScene, nullptr);
+  EXPECT_EQ(m_pCache->m_Options.m_MusicVolume, 0.25f);
+  EXPECT_EQ(m_pCache->GetMissionName(), "Kept");
 }
 
 TEST_F(NUI_CacheTest, GamerPicturesOfComputerTeamsComeFromTheFixedList) {
@@ -190,6 +259,74 @@ TEST_F(NUI_CacheTest, PoserScenesAreFoundByNameHashOnly) {
   m_pCache->ReleasePoserScenes();
   EXPECT_FALSE(m_pCache->HasPoserScene("bC"));
   EXPECT_EQ(m_pCache->FindPoser(3), nullptr);
+}
+
+// A poser scene is the UI resource system's scene of the mesh's name,
+// showing an instance of the mesh's graphical resource; releasing the scenes
+// destroys them and lets the instances go.
+TEST_F(NUI_CacheTest, PoserScenesShowAnInstanceOfTheirMeshAndAreReleasedWithIt) {
+  cRM_System* pSystem = cRM_System::GetInstance();
+  pSystem->DestroyAllResources();
+  pSystem->Reset();
+  ASSERT_TRUE(pSystem->Initialise(nullptr, 2, false));
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  xrmtest::TestDescriptor* pMesh = scope.AddDescriptor("Poser.Bazooka");
+  const uint32_t uInstancesBefore = pMesh->GetInstanceCount();
+
+  // No graphical resource of the name: no instance, no scene, no record.
+  m_pCache->CreatePoserScene("Poser.Missing");
+  EXPECT_TRUE(m_pCache->GetPoserScenes().empty());
+
+  const std::string strName = "Poser.Bazooka";
+  m_pCache->CreatePoserScene(strName.c_str());
+  ASSERT_EQ(m_pCache->GetPoserScenes().size(), 1u);
+  const uint32_t uID = m_pCache->GetPoserSceneID("Poser.Bazooka");
+  EXPECT_EQ(uID >> 16, cRM_System::kTypeScene);
+  auto* pScene = static_cast<cRM_Scene*>(pSystem->GetResource(XID::FromU32(uID)));
+  ASSERT_NE(pScene, nullptr);
+  EXPECT_EQ(pSystem->FindResource("Poser.Bazooka", cRM_System::kTypeScene), pScene);
+  EXPECT_TRUE(pScene->IsMade());
+  EXPECT_NE(pScene->GetContent(), nullptr);
+  EXPECT_EQ(pMesh->GetInstanceCount(), uInstancesBefore + 1);
+
+  // A second request finds the same scene (another record, one scene).
+  m_pCache->CreatePoserScene(strName.c_str());
+  ASSERT_EQ(m_pCache->GetPoserScenes().size(), 2u);
+  EXPECT_EQ(m_pCache->GetPoserScenes()[1].m_SceneID, uID);
+
+  m_pCache->ReleasePoserScenes();
+  EXPECT_TRUE(m_pCache->GetPoserScenes().empty());
+  EXPECT_EQ(pSystem->GetResource(XID::FromU32(uID)), nullptr);
+  EXPECT_EQ(pSystem->FindResource("Poser.Bazooka", cRM_System::kTypeScene), nullptr);
+  scope.pGrm->FlushPendingFrees();
+  EXPECT_EQ(pMesh->GetInstanceCount(), uInstancesBefore);
+  pSystem->DestroyAllResources();
+  pSystem->Reset();
+}
+
+// The equipment's "Poser" data makes a record; the game's data names no
+// mesh, which is reported and leaves the record without a scene.
+TEST_F(NUI_CacheTest, CachingAPoserReadsTheEquipmentsPoserData) {
+  equiptest::MountScripts();
+  EquipData::Load();
+  {
+    QebAssertCapture capture;
+    m_pCache->CachePoser(7);
+    EXPECT_TRUE(capture.HasExpression("false"));
+  }
+  const NUI_Cache::Poser* pPoser = m_pCache->FindPoser(7);
+  ASSERT_NE(pPoser, nullptr);
+  EXPECT_EQ(pPoser->m_Equipment, 7);
+  EXPECT_TRUE(pPoser->m_ResourceMesh.empty());
+  EXPECT_TRUE(m_pCache->GetPoserScenes().empty());
+  EXPECT_EQ(m_pCache->FindPoser(8), nullptr);
+  {
+    QebAssertCapture capture;  // an id outside the table is reported by the data
+    m_pCache->CachePoser(500);
+  }
+  EXPECT_EQ(m_pCache->FindPoser(500), nullptr);
+  EquipData::Unload();
 }
 
 TEST_F(NUI_CacheTest, TheGameFlowsLeaveMarkReachesTheCacheWhileItIsTheInstance) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/app/InGameTime.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/tasktree/BaseManager.h"
@@ -95,3 +97,27 @@ TEST_F(PadInteractionManTest, ALocalMatchSnapshotsOneByteAndANetworkGameNone) {
 }
 
 }  // namespace
+
+// A team's platform handle is the gamer code of the peep that controls it
+// (its host's for a guest) while that peep is active; otherwise, and for a
+// team past 5 (reported), all one-bits.
+TEST(PadInteractionManHandleTest, ATeamsHandleIsItsActivePeepsGamerCode) {
+  UserMan::Clear();
+  const Sibling host(QebPlatform::Gamer::CreateLocal(0xABCD), 0);
+  UserMan::SetPeep(0, true, host);
+  UserMan::SetPeepTeam(0, 2);
+  const PeepIndex uGuest = UserMan::AddGuestPeep(host);
+  ASSERT_NE(uGuest, UserMan::kInvalidPeep);
+  UserMan::SetPeepTeam(uGuest, 4);
+  UserMan::SetPeep(5, false, Sibling(QebPlatform::Gamer::CreateLocal(0x5555), 5));
+  UserMan::SetPeepTeam(5, 1);
+  const struct {
+    uint32_t uTeam;
+    uint64_t uHandle;
+  } kCases[] = {{2, 0xABCD}, {4, 0xABCD}, {1, ~0ull}, {0, ~0ull}};
+  for (const auto& c : kCases) EXPECT_EQ(PadInteractionMan::GetTeamPlatformHandle(c.uTeam), c.uHandle) << c.uTeam;
+  QebAssertCapture capture;
+  EXPECT_EQ(PadInteractionMan::GetTeamPlatformHandle(6), ~0ull);
+  EXPECT_TRUE(capture.HasExpression("uTeamIndex < MAX_TEAMS"));
+  UserMan::Clear();
+}
