@@ -371,6 +371,11 @@ void ZarnPoser::PlayCraftingAnimation() {
   m_Ld.m_Main.m_bSpeechPlayed = 0;
 }
 
+void ZarnPoser::SetCraftingPose() {
+  if (IsInSimulation()) return;
+  SetAction(kRecover);
+}
+
 void ZarnPoser::StartTint(int32_t iKind) {
   if (iKind != 7) return;
   SetFlag(kFlag_BurnTint, true);
