@@ -371,11 +371,6 @@ void ZarnPoser::PlayCraftingAnimation() {
   m_Ld.m_Main.m_bSpeechPlayed = 0;
 }
 
-void ZarnPoser::SetCraftingPose() {
-  if (IsInSimulation()) return;
-  SetAction(kRecover);
-}
-
 void ZarnPoser::StartTint(int32_t iKind) {
   if (iKind != 7) return;
   SetFlag(kFlag_BurnTint, true);
@@ -829,4 +824,9 @@ void ZarnPoser::PostRestoreSnapshot() {
   ReadPoseRecord(m_Ld.m_ShownPose);
   if (m_Ld.m_GadgetPhase == kNoGadget) ReadPoseRecord(0);
   ZarnPoserCore::PostRestoreSnapshot();
+}
+
+void ZarnPoser::SetCraftingPose() {
+  if (IsInSimulation()) return;
+  SetAction(kRecover);
 }
