@@ -732,7 +732,7 @@ void AINodeMan::UpdateStillCount(Zarn* pZarn, uint32_t& uStillCount, uint32_t& u
   // On foot a creature that walks has no speed of its own: it is settled
   // when it has stopped walking and stands at rest.
   const bool bSettled = pVehicle != nullptr ? pVehicle->IsSettled()
-                                            : pZarn->IsAtRest() && !pZarn->IsWalking() && pZarn->IsOnGround();
+                                            : pZarn->IsAtRest() && !pZarn->IsWalking() && pZarn->IsUnitOnGround();
   uStillCount = fDistSq < 1.0f && bSettled ? uStillCount + 1 : 0;
 }
 

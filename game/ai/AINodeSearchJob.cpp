@@ -175,7 +175,7 @@ bool AINodeSearchJob::StepNodeTest() {
     return true;  // no mobile vehicle in a simulation
   // 12.
   const bool bJumping = iState == ZarnState_PreJump || iState == ZarnState_Jumping;
-  const bool bGrounded = pZarn->IsOnGround();
+  const bool bGrounded = pZarn->IsUnitOnGround();
   const bool bAirControl = iState == ZarnState_Jumping;
   const bool bWasOff = R.m_LeaveGroundTime != -1.0f;
   if (R.m_LeaveGroundTime == -1.0f && !bGrounded) R.m_LeaveGroundTime = R.m_Time;
@@ -306,7 +306,7 @@ bool AINodeSearchJob::StepFlightKinds(Zarn* pZarn, bool bNearStart, bool& bArriv
   const AINodeMan* pNodes = AINodeMan::GetInstance();
   if (!pNodes->IsFlightAllowed(R.m_Vehicle, m_Node)) return true;
   const CollisionVec2 fv = pZarn->GetSteeringVector();
-  const bool bLanded = pZarn->IsOnGround();
+  const bool bLanded = pZarn->IsUnitOnGround();
   const bool bFlightActive = pZarn->IsJetPackActive();
   R.m_EndVelocity[0] = fv.x;
   R.m_EndVelocity[1] = fv.y;

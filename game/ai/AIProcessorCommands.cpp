@@ -235,7 +235,7 @@ void AIProcessor::RunWaitCommand() {
       m_Stack.Pop(1);
       return;
     case kAICommand_Wait_ZarnLeftGround_ReleaseInputs:
-      if (pZarn == nullptr || !pZarn->IsOnGround()) {
+      if (pZarn == nullptr || !pZarn->IsUnitOnGround()) {
         release();
         m_Stack.Pop(1);
         return;
@@ -248,7 +248,7 @@ void AIProcessor::RunWaitCommand() {
       m_CommandTimer += kTick;
       return;
     case kAICommand_Wait_ZarnLanded_ReleaseInputs:
-      if (pZarn == nullptr || !pZarn->IsJumping() || pZarn->IsOnGround()) {
+      if (pZarn == nullptr || !pZarn->IsUnitJumping() || pZarn->IsUnitOnGround()) {
         release();
         m_Stack.Pop(1);
         return;
@@ -376,7 +376,7 @@ void AIProcessor::MoveWalk() {
     }
   }
   const bool bArrived = m_pNodeMan->IsAtNode(n, at.x, at.y, pZarn->GetVehicleIndex(), pNode->m_Kind);
-  if (!pZarn->IsOnGround() && !m_MoveAirborne) {
+  if (!pZarn->IsUnitOnGround() && !m_MoveAirborne) {
     m_StillCount = m_MoveCount = 0;
     m_MoveAirborne = true;
   }
@@ -435,7 +435,7 @@ void AIProcessor::MoveFly() {
   if (IsFirstPass()) m_StillCount = m_MoveCount = 0;
   const int32_t iKind = pNode->m_Kind;
   const bool bLanding = iKind == AINodeMan::kKind_FlyLand;
-  const bool bOnGround = pZarn->IsLandedAndStill();
+  const bool bOnGround = pZarn->IsUnitAtRest();
   const CollisionVec2 at = pZarn->GetUnitPosition();
   bool bDone = false;
   if (iKind != AINodeMan::kKind_FlyStart && bOnGround) {
@@ -449,7 +449,7 @@ void AIProcessor::MoveFly() {
     bDone = bOnGround;
   } else {
     bDone = !m_pNodeMan->IsAtNode(pNode->m_Parent, at.x, at.y, pZarn->GetVehicleIndex(), iKind) &&
-            pZarn->IsFlying();
+            pZarn->IsUnitFlying();
   }
   if (m_MoveCount > 400) {
     AIDebug::Print("[kAICommand_Move_Fly] TIMED OUT while waiting to complete move! Rethinking...");

@@ -551,7 +551,7 @@ void AIProcessor::ShotAim() {
 void AIProcessor::ShotPowerUp() {
   Zarn* pZarn = AIProcessor::CurrentZarn();
   const bool bInVehicle = pZarn != nullptr && pZarn->GetVehicle() != nullptr;
-  const float fPower = pZarn == nullptr || bInVehicle ? 1.0f : pZarn->GetWeaponPower();
+  const float fPower = pZarn == nullptr || bInVehicle ? 1.0f : pZarn->GetFirePower();
   if (Hesitate(false)) return;
   AIShot* s = SelectedShot();
   if (s == nullptr) {
@@ -574,7 +574,7 @@ void AIProcessor::ShotPowerUp() {
   } else if (bHeld) {
     return;
   }
-  if (!bInVehicle && pZarn != nullptr) pZarn->SetWeaponPower(s->fPower);
+  if (!bInVehicle && pZarn != nullptr) pZarn->SetGadgetPower(s->fPower);
   m_Stack.Pop(1);
 }
 

@@ -306,7 +306,7 @@ int32_t AISimulationState::AddPhantomVehicle(BaseVehicle* pReal) {
     // first, as a placed creature would.
     pOccupant->UpdateInVehicle();
     if (m_pSimPhysicsMan && m_pSimPhysicsMan->IsSimulationRunning()) {
-      for (int32_t i = 0; i < 100 && !pOccupant->IsLandedAndStill(); ++i) SimulatePhysics();
+      for (int32_t i = 0; i < 100 && !pOccupant->IsUnitAtRest(); ++i) SimulatePhysics();
       pOccupant->LogicUpdate(0.0f);
     }
   }

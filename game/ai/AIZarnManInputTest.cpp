@@ -97,6 +97,7 @@ void AIZarnMan::StepInputTest(int32_t iSimID, AINodeTestResult& result) {
 void AIZarnMan::ReleaseTestInputs(int32_t iSimID, AINodeTestResult&) {
   using namespace AIZarnManInputTestLocal;
   Zarn* p = Phantom(iSimID);
+  if (p != nullptr) p->ClearInputEdges();
   for (int32_t iSlot :
        {Zarn::kInput_Left, Zarn::kInput_Right, Zarn::kInput_Up, Zarn::kInput_Down, Zarn::kInput_EnterExit})
     Press(p, iSlot, false);

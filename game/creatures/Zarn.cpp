@@ -152,6 +152,7 @@ void Zarn::ResetGadgetFlags() {
   gp.m_Team = gp.m_Unit = -1;
   m_ZarnLd.m_GadgetStatus = 0;
   m_ZarnLd.m_HUDNumberPlus1 = 0.0f;
+  m_ZarnLd.m_GadgetPowerPlus1 = 0.0f;
 }
 
 void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
@@ -185,6 +186,7 @@ Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {
   std::memset(d.m_Pad1, 0, sizeof(d.m_Pad1));
   d.m_GadgetStatus = 0;
   d.m_HUDNumberPlus1 = 0.0f;
+  d.m_GadgetPowerPlus1 = 0.0f;
   std::memset(d.m_Reserved, 0, sizeof(d.m_Reserved));
   EnableDeferredSuspend();
   d.m_State = d.m_StatePending = ZarnState_MAX;
@@ -1747,6 +1749,8 @@ bool Zarn::IsValidData(const Data& d) {
       !within(w.m_SpeedFactor, 16.0f) || !within(w.m_BaseX, 1e6f) || !within(w.m_Distance, 1e9f))
     return false;
   if (w.m_Direction < -1 || w.m_Direction > 1) return false;
+  // The gadget record's power value plus one: finite, 0 for none.
+  if (!within(d.m_GadgetPowerPlus1, 1e6f) || d.m_GadgetPowerPlus1 < 0.0f) return false;
   if (!within(d.m_JumpTime, 1e9f) || !within(d.m_AftertouchScale, 1e6f) || !within(d.m_AftertouchInput, 1e6f) ||
       !within(d.m_DrowningTimer, 1e6f) || !within(d.m_AimInput, 1e6f) || !within(d.m_LegacyAnim.m_Rate, 1e9f) ||
       !within(d.m_LegacyAnim.m_Progress, 1e9f) || !within(d.m_fZarnPushFriction, 1e6f) ||

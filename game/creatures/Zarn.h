@@ -29,6 +29,7 @@ inline constexpr GUID CLSID_Zarn = {0x785898AB, 0x61D1, 0x4B66, {0xB3, 0x43, 0x7
 
 class BaseVehicle;
 struct GadgetParams;
+struct XVector3f;
 
 class Zarn : public PhysicsEntity {
   QEB_DECLARE_CLASS_RECORD(Zarn, XEntityClass)
@@ -212,7 +213,9 @@ class Zarn : public PhysicsEntity {
     // The number the gadget raises for the HUD (the jet pack's fuel left),
     // plus one: 0 while there is none.
     float m_HUDNumberPlus1;
-    uint8_t m_Reserved[192];
+    // The power value of the gadget record, plus one: 0 while none is set.
+    float m_GadgetPowerPlus1;
+    uint8_t m_Reserved[188];
   };
   static constexpr uint32_t kOwnDataSize = 1696;
 
@@ -326,9 +329,6 @@ class Zarn : public PhysicsEntity {
   void UpdateInVehicle();
   void RefreshNearbyVehicle(float fTime, bool bForce);
   int32_t GetEnterableVehicleIndex(bool bAllowNotCurrent);
-  // Where the creature is shown: its own position, or while it sits in a
-  // vehicle the vehicle's position plus the seat's offset.
-  CollisionVec2 GetDisplayPosition();
   bool CanUseEquipInVehicle(int32_t iEquip);
   void SetSimVehicleIndex(int32_t iIndex);
   // The AI's placements of a phantom creature (false outside a simulation):
@@ -346,9 +346,39 @@ class Zarn : public PhysicsEntity {
   virtual void OnVehicleChanged() {}
   // In a vehicle the vehicle moves; on foot the creature's own body.
   void SetWorldVelocity(const CollisionVec2& v) override;
-  // The unit the creature controls: its vehicle when it has one.
+  // The unit the creature controls (ZarnAIQueries.cpp): its vehicle when it
+  // has one, else the creature itself. The answers marked "driven" come
+  // from a driven vehicle only; at a static gun the creature answers them.
   CollisionVec2 GetUnitPosition();
+  // Where the unit is shown (the HUD): in a vehicle its position and depth
+  // plus the seat's offset; on foot the creature's position at depth 0.
+  XVector3f GetUnitPosition3();
   bool IsUnitFacingRight();
+  // The vehicle's landed flag; on foot the physics' still-landed test.
+  bool IsUnitLanded();
+  // The vehicle's landed flag; on foot not falling and in ground contact
+  // (bForce: a fresh ground test).
+  bool IsUnitOnGround(bool bForce = false);
+  // Driven: landed, not driving and not jumping; on foot ground contact and
+  // no speed.
+  bool IsUnitAtRest(bool bForce = false);
+  // Driven: landed and not flying; on foot not flying and on the ground.
+  bool IsUnitStanding(bool bForce = false);
+  // Driven: the primary part flies; on foot the jet pack is current and its
+  // top-speed request (command 18) and flag (9) are set.
+  bool IsUnitFlying();
+  // In a vehicle its jump test (a driven vehicle's pre-jump counts); on
+  // foot pre-jump or jumping.
+  bool IsUnitJumping();
+  // Driven: the vehicle weapon's aim; else the aim of the creature's gadget
+  // manager (its simulation's for a phantom) for its facing. World, y up.
+  CollisionVec2 GetUnitAimVector();
+  // Driven: the drive velocity; else the creature's world velocity.
+  CollisionVec2 GetUnitVelocity();
+  // Driven: the primary part's world velocity; else the creature's.
+  CollisionVec2 GetUnitPartVelocity();
+  // The power the vehicle's weapon reported; 0 on foot.
+  float GetVehiclePower();
   bool IsJetpackBoosting() const {
     return m_ZarnLd.m_GadgetParams.IsCommandSet(19) && m_ZarnLd.m_GadgetParams.IsStateFlagSet(10);
   }
@@ -361,24 +391,22 @@ class Zarn : public PhysicsEntity {
   // What the computer player asks of the creature it plays (ZarnAIQueries.cpp).
   // Standing or aiming, seated in a vehicle, or at a static gun.
   bool IsReadyForInput();
-  // In a vehicle the vehicle's jump test; on foot pre-jump or jumping.
-  bool IsJumping();
-  // In a vehicle the vehicle's landed flag (settled or a part on the
-  // ground, so a vehicle driving along the land counts); on foot not
-  // falling and in ground contact.
-  bool IsOnGround();
-  using PhysicsEntity::IsOnGround;
-  // On foot: ground contact and no speed; in a vehicle: its landed flag.
-  bool IsLandedAndStill();
-  // On foot with the jet pack current and its flight flags (18, 9) set.
-  bool IsFlying() const;
   // The jet pack (or its drop-tank kind) is current and has the creature.
   bool IsJetPackActive() const;
-  // The creature's velocity: the steering of a flight move.
-  CollisionVec2 GetSteeringVector();
-  // The power charged while fire is held, and the power to fire with.
-  float GetWeaponPower() const { return m_ZarnLd.m_AimState[0]; }
-  void SetWeaponPower(float f) { m_ZarnLd.m_AimState[0] = f; }
+  // The creature's velocity (legacy orientation): the steering of a flight
+  // move.
+  CollisionVec2 GetSteeringVector() { return GetVelocity(); }
+  // The legacy firing power: charged while fire is held.
+  float GetFirePower() const { return m_ZarnLd.m_AimState[0]; }
+  // The power the next launch from the creature's gadget is made with (the
+  // record's forced power) until the gadget record is reset.
+  void SetGadgetPower(float f) { m_ZarnLd.m_GadgetPowerPlus1 = f + 1.0f; }
+  float GetGadgetPower() const { return m_ZarnLd.m_GadgetPowerPlus1 - 1.0f; }
+  // Only the level bits of the eight inputs stay: presses and releases seen
+  // so far are forgotten.
+  void ClearInputEdges();
+  // The greatest step height a walk step climbs ("ZarnWalkStep").
+  int32_t GetWalkStep() const { return m_Tun.iWalkStep; }
   // Sixteen indicator flags (thinking and the like); the lowest set one is
   // shown while the creature is current. Presentation only: not logical
   // data.

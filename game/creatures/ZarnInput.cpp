@@ -335,6 +335,8 @@ void Zarn::FillGadgetParams(::GadgetParams& rParams) {
   rParams.m_AimInput = GetAngle() * kTwoPi;
   rParams.m_OwnerValue = d.m_AimState[1];
   rParams.m_OutFloat = d.m_HUDNumberPlus1 - 1.0f;
+  // A power value set for the gadget replaces its power-up.
+  if (d.m_GadgetPowerPlus1 > 0.0f) rParams.m_ForcedPower = d.m_GadgetPowerPlus1 - 1.0f;
   rParams.m_OwnerValues[::GadgetParams::kOwnerValue_Left] = GetInput(kInput_Left);
   rParams.m_OwnerValues[::GadgetParams::kOwnerValue_Right] = GetInput(kInput_Right);
   rParams.m_OwnerValues[::GadgetParams::kOwnerValue_Up] = GetInput(kInput_Up);

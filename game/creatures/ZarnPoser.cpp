@@ -825,3 +825,8 @@ void ZarnPoser::PostRestoreSnapshot() {
   if (m_Ld.m_GadgetPhase == kNoGadget) ReadPoseRecord(0);
   ZarnPoserCore::PostRestoreSnapshot();
 }
+
+void ZarnPoser::SetCraftingPose() {
+  if (IsInSimulation()) return;
+  SetAction(kRecover);
+}

@@ -195,6 +195,9 @@ class ZarnPoser : public ZarnPoserCore {
   uint32_t GetAction() const { return m_Ld.m_Action; }
   void PlayGroupNext(int32_t iGroup);
   void PlayCraftingAnimation();
+  // A finished craft: the creature that shows it recovers (action 12, its
+  // gadget put away); nothing in a simulation.
+  void SetCraftingPose();
   void StartTint(int32_t iKind);
   void SetFlag(uint32_t uBit, bool bOn);
   bool GetFlag(uint32_t uBit) const;

@@ -213,15 +213,6 @@ void Zarn::UpdateInVehicle() {
   else if (iFacing == BaseVehicle::kFacing_Right) m_ZarnLd.m_Facing = 1;
 }
 
-CollisionVec2 Zarn::GetDisplayPosition() {
-  if (m_ZarnLd.m_VehicleIndex != kInvalidVehicleIndex)
-    if (BaseVehicle* pVehicle = GetVehicle()) {
-      const CollisionVec2 at = pVehicle->GetPosition(), off = pVehicle->GetOccupantOffset();
-      return {at.x + off.x, at.y + off.y};
-    }
-  return GetPosition();
-}
-
 void Zarn::RefreshNearbyVehicle(float, bool bForce) {
   Data& d = m_ZarnLd;
   if (!bForce && (!IsCurrent() || d.m_VehicleIndex != kInvalidVehicleIndex)) return;
@@ -291,17 +282,6 @@ bool Zarn::SimPlaceUnit(const CollisionVec2& at, const CollisionVec2& velocity, 
   ApplyGadgetRequests(params);
   OnVehicleChanged();
   return true;
-}
-
-CollisionVec2 Zarn::GetUnitPosition() {
-  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) return pVehicle->GetPosition();
-  return GetPosition();
-}
-
-bool Zarn::IsUnitFacingRight() {
-  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr)
-    return pVehicle->GetFacingDir() == BaseVehicle::kFacing_Right;
-  return m_ZarnLd.m_Facing > 0;
 }
 
 void Zarn::SetWorldVelocity(const CollisionVec2& v) {

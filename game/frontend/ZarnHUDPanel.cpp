@@ -19,6 +19,7 @@
 #include "game/vehicles/VehicleMan.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XVector3.h"
 
 static const QebClassInfo s_ZarnHUDPanelInfo = {"ZarnHUDPanel", 0, sizeof(ZarnHUDPanel), &CLSID_ZarnHUDPanel, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XEntityClass ZarnHUDPanel::c_class(&s_ZarnHUDPanelInfo, &BaseEntity::c_class, &QebCreateTracked<ZarnHUDPanel>, kCategoryEntity, nullptr);
@@ -93,7 +94,7 @@ void ZarnHUDPanel::UpdateCurrent(Zarn& rZarn, bool bActed) {
         pCamera->CentreOnTarget();
     }
     if (pArrow != nullptr) {
-      const CollisionVec2 pos = rZarn.GetDisplayPosition();
+      const XVector3f pos = rZarn.GetUnitPosition3();
       pArrow->SetPosition(pos.x, pos.y, 1.0f);
     }
     SetStateUnlessRest(kState_Returning);
@@ -168,7 +169,7 @@ float ZarnHUDPanel::LogicUpdate(float fLogicalTime) {
     m_ShownHealth += m_ShownHealth < uHealth ? 1u : static_cast<uint32_t>(-1);
     m_NextHealthStep = fLogicalTime + kHealthStepSeconds;
   }
-  const CollisionVec2 pos = pZarn->GetDisplayPosition();
+  const XVector3f pos = pZarn->GetUnitPosition3();
   m_Position[0] = pos.x;
   m_Position[1] = pos.y;
   const float fTop = ZarnHUDMan::GetViewTop();

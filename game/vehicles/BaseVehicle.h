@@ -195,6 +195,12 @@ class BaseVehicle : public DestructibleEntity {
   virtual void SetGadgetActive(bool bActive);
   virtual void SetFireFlag() { SetFlag(kFlag_FiredThisTick, true); }
   int32_t GetVehicleWeapon() const { return m_VehicleWeapon; }
+  // The weapon's aim (world unit vector, y up) for the vehicle's facing, as
+  // the gadget manager of the vehicle's simulation holds it; (0, 0) without
+  // one.
+  CollisionVec2 GetAimVector();
+  // The power the weapon last reported through the vehicle's record.
+  float GetPower() const { return m_VLd.m_GadgetParams.m_OutPower; }
   void AccumulateExplosion(VehiclePart* pPart, const ExplosionDesc& desc);
   virtual void OnPartCollision(VehiclePart* pPart, PhysicsEntity* pOther, int32_t iDirection);
   virtual void Sink();

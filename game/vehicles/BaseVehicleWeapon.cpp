@@ -141,6 +141,15 @@ void BaseVehicle::UpdateWeapon(float fTime) {
   std::memcpy(static_cast<void*>(&m_VLd.m_GadgetParams), &params, sizeof(params));
 }
 
+CollisionVec2 BaseVehicle::GetAimVector() {
+  const int32_t iSimID = m_Parts.empty() ? m_SimulationID : m_Parts[0]->GetSimulationID();
+  const GadgetMan* pGadgets = BaseVehicleWeaponLocal::GadgetManOf(iSimID);
+  if (pGadgets == nullptr) return {};
+  XVector2f v{0.0f, 0.0f};
+  pGadgets->GetAimVector(m_VLd.m_Facing, &v);
+  return {v.x, v.y};
+}
+
 void BaseVehicle::SetGadgetActive(bool bActive) {
   const int32_t iSimID = m_Parts.empty() ? m_SimulationID : m_Parts[0]->GetSimulationID();
   GadgetMan* pGadgets = BaseVehicleWeaponLocal::GadgetManOf(iSimID);

@@ -5,6 +5,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gui/GuiText.h"
 #include "game/match/BaseTurnStats.h"
@@ -71,6 +72,7 @@ Zarn* ShowingCreature(int32_t iTeam) {
 void PlayCompletionSound(int32_t iTeam, const char* pszSound) {
   XVector2f where{0.0f, 0.0f};
   if (Zarn* pZarn = ShowingCreature(iTeam); pZarn != nullptr) {
+    if (ZarnPoser* pPoser = pZarn->GetPoser(); pPoser != nullptr) pPoser->SetCraftingPose();
     const auto p = pZarn->GetPosition();
     where = XVector2f{p.x, p.y};
   }

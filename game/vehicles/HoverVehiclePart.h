@@ -54,6 +54,8 @@ class HoverVehiclePart : public VehiclePart {
   CollisionVec2 GetMoveVelocity() override { return {m_HoverLd.m_Thrust[0], m_HoverLd.m_Thrust[1]}; }
   CollisionVec2 GetMaxMoveVelocity() override { return {m_fMaxThrust[0], m_fMaxThrust[1]}; }
   bool IsPartMoving() override;
+  // Taking off or flying: the states in which the part moves itself.
+  bool IsFlying() override { return IsPartMoving(); }
   bool IsFalling() override { return m_HoverLd.m_State == kHoverState_Falling; }
   bool CollideAsPart(bool bHitPart, PhysicsEntity* pOther, int32_t iDirection) override;
   bool IsAtFullSpeed() override;

@@ -249,6 +249,27 @@ bool MobileVehicle::IsDriving() {
   return x * x + y * y > 1e-9f;
 }
 
+bool MobileVehicle::IsLandedNow(bool bForce) {
+  if (!bForce) return IsLanded();
+  if (IsSettled()) return true;
+  VehiclePart* pPrimary = GetPrimaryPartConst();
+  return pPrimary != nullptr && !pPrimary->GetIsDummy() && pPrimary->IsOnGround(true);
+}
+
+bool MobileVehicle::IsAtRest(bool bForce) { return IsLandedNow(bForce) && !IsDriving() && !IsJumpUnderway(); }
+
+bool MobileVehicle::IsStanding(bool bForce) { return !IsFlying() && IsLandedNow(bForce); }
+
+bool MobileVehicle::IsFlying() {
+  VehiclePart* pPrimary = GetPrimaryPartConst();
+  return pPrimary != nullptr && pPrimary->IsFlying();
+}
+
+CollisionVec2 MobileVehicle::GetPrimaryPartVelocity() {
+  VehiclePart* pPrimary = GetPrimaryPartConst();
+  return pPrimary != nullptr ? pPrimary->GetWorldVelocity() : CollisionVec2{};
+}
+
 bool MobileVehicle::IsPrimaryPartAtFullSpeed() {
   VehiclePart* pPrimary = GetPrimaryPartConst();
   if (pPrimary == nullptr) {

@@ -112,6 +112,19 @@ class MobileVehicle : public BaseVehicle {
   bool IsJumpUnderway() const override { return IsPreJumping() || BaseVehicle::IsJumpUnderway(); }
   bool IsInputEnabled() const { return (m_MobileLd.m_Flags & kMobile_InputEnabled) != 0; }
 
+  // --- what the driver's unit answers (the creature's unit queries) ---
+  // Landed: the vehicle's landed flag, or when forced a fresh ground test
+  // of its primary part (a settled vehicle counts as landed).
+  bool IsLandedNow(bool bForce);
+  // Landed, not driving and no jump under way.
+  bool IsAtRest(bool bForce);
+  // Landed and not flying.
+  bool IsStanding(bool bForce);
+  // The primary part flies (a hover part taking off or under thrust).
+  bool IsFlying();
+  // The primary part's velocity (world, y up); zero without one.
+  CollisionVec2 GetPrimaryPartVelocity();
+
   // A routed input event (the logical input tree's handler).
   void HandleInputEvent(const LogicalGuiInput::Event& rEvent);
   float GetInputValue(int32_t iInput) const;

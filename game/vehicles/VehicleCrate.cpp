@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/effects/EffectsMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -58,6 +59,13 @@ void VehicleCrate::SpawnWithVehicle(int32_t iVehicleIndex, bool bParachute, cons
   AddActivity();
   Resume();
   SetActivityInterest(m_Desc.m_SpawningInterest);
+  // The crate's arrival effect, where it appears.
+  if (!IsInSimulation() && !m_Desc.m_SpawnEffect.empty())
+    if (EffectsMan* pEffects = EffectsMan::GetInstance(); pEffects != nullptr) {
+      static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+      const float afAt[2] = {start.x, start.y};
+      pEffects->SpawnTransientParticle(m_Desc.m_SpawnEffect.c_str(), kSpawnEffectLayer, afAt, kWhite);
+    }
   SetCrateState(bParachute ? kCrateState_ParachuteSpawn : kCrateState_TeleportSpawn);
 }
 

@@ -25,6 +25,8 @@ class VehicleCrate : public BaseCrate {
   static constexpr int32_t kInvalidVehicleIndex = -1;
   // The gravity scale of a helicopter's parts once its parachute closes.
   static constexpr float kHelicopterCloseGravity = 2.0f;
+  // The layer of the arrival effect.
+  static constexpr int32_t kSpawnEffectLayer = 16;
 
   VehicleCrate();
   // Puts the vehicle (pool index) into play at the position, above it under

@@ -101,6 +101,8 @@ class VehiclePart : public PhysicsEntity {
   virtual bool IsDoubleJumping() { return false; }
   virtual bool IsPartMoving() { return false; }
   virtual bool IsFalling() { return false; }
+  // In flight under its own power (a hover part); no other part flies.
+  virtual bool IsFlying() { return false; }
   virtual bool IsBlocked() { return false; }
   virtual bool CollideAsPart(bool bHitPart, PhysicsEntity* pOther, int32_t iDirection);
   virtual bool IsAtFullSpeed() { return false; }

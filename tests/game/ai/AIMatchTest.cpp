@@ -205,7 +205,7 @@ TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFi
         if (State() == TurnLogic::kMainState_InTurn) fClockLeft = BaseTurnStats::GetInstance()->GetTurnTime();
         if (c == kAICommand_Shot_PowerUp && pHands->GetInputValue(AIZarnMan::kInput_FireWeapon) != 0.0f) {
           ++uFireHeld;
-          fLastHeldPower = Me()->GetWeaponPower();
+          fLastHeldPower = Me()->GetFirePower();
           fWanted = Processor().GetShotMan()->GetSelectedShot()->fPower;
         }
         return State() == TurnLogic::kMainState_EndingTurn;
@@ -464,7 +464,7 @@ TEST_F(AIMatchTest, AJumpThatNeverLeavesTheGroundReplansAndAnIdleWaitOnAWalkingC
 TEST_F(AIMatchTest, WhenTheCreatureDiesMidPlanThePlanEmptiesAndEveryInputIsLetGo) {
   StartMatch();
   ASSERT_TRUE(
-      TickUntil([&] { return Top() == kAICommand_Shot_PowerUp && Me()->GetWeaponPower() > 0.0f; }, 30 * 60));
+      TickUntil([&] { return Top() == kAICommand_Shot_PowerUp && Me()->GetFirePower() > 0.0f; }, 30 * 60));
   AIZarnMan* pHands = Processor().GetZarnMan();
   ASSERT_EQ(pHands->GetInputValue(AIZarnMan::kInput_FireWeapon), 1.0f);
   Me()->SetState(ZarnState_LandDieing);
@@ -1040,8 +1040,8 @@ TEST_F(AIMatchTest, ATankOccupiedByAnotherTeamsCreatureTakesAPhantomOfItsDriverI
                            pSimTank->GetPosition().y + pSimTank->GetOccupantOffset().y};
   EXPECT_NEAR(pSimDriver->GetPosition().x, seat.x, 1.0f);
   EXPECT_NEAR(pSimDriver->GetPosition().y, seat.y, 1.0f);
-  EXPECT_TRUE(pSimDriver->IsLandedAndStill());
-  EXPECT_FALSE(pSimDriver->IsJumping());
+  EXPECT_TRUE(pSimDriver->IsUnitAtRest());
+  EXPECT_FALSE(pSimDriver->IsUnitJumping());
   // The live driver and tank are left as they were.
   EXPECT_EQ(pDriver->GetVehicle(), pTank);
   EXPECT_EQ(pDriver->GetPosition().x, driverAt.x);

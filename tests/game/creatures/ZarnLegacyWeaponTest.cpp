@@ -286,11 +286,11 @@ TEST_F(ZarnLegacyWeaponTest, AGunFiresAtItsFixedPowerWithoutAPowerUp) {
     p->Ld().m_AimState[0] = 0.7f;
     p->LegacyFirePress();
     EXPECT_EQ(p->GetState(), ZarnState_PreFiring) << iIndex;
-    EXPECT_FLOAT_EQ(p->GetWeaponPower(), 0.05f) << iIndex;
+    EXPECT_FLOAT_EQ(p->GetFirePower(), 0.05f) << iIndex;
     Tick(p);
     Tick(p);
     EXPECT_EQ(p->GetStateOrPending(), ZarnState_GadgetControl) << iIndex;
-    EXPECT_FLOAT_EQ(p->GetWeaponPower(), 0.05f) << iIndex;
+    EXPECT_FLOAT_EQ(p->GetFirePower(), 0.05f) << iIndex;
   }
 }
 

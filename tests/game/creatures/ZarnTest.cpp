@@ -18,6 +18,7 @@
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/input/UserMan.h"
@@ -505,6 +506,40 @@ TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
     p->Rebound();
   }
   EXPECT_FLOAT_EQ(pBoosted->GetVelocity().x, pPlain->GetVelocity().x);
+}
+
+// An AI phantom may sit InVehicle (or at a static gun) without a vehicle
+// index: it then counts as in neither and may use any equipment; the live
+// creature counts by its state alone.
+TEST_F(ZarnTest, APhantomInAVehicleStateWithoutAVehicleIndexIsInNoneAndMayUseAnyEquipment) {
+  class Phantom : public ZarnTestZarn {
+   public:
+    bool IsSimulatable() override { return true; }
+  };
+  QebPtr<Phantom> pPhantom = new Phantom;
+  pPhantom->Initialize();
+  pPhantom->SetUp(5, 0, 1, 0.0f, 0.0f);
+  pPhantom->SetSimulationID(2);
+  ASSERT_TRUE(pPhantom->IsSimulationCopy());
+  ZarnTestZarn* pLive = Make(40.0f, 0.0f);
+  for (const int32_t iState : {ZarnState_InVehicle, ZarnState_UsingStaticGun}) {
+    for (ZarnTestZarn* p : {static_cast<ZarnTestZarn*>(pPhantom.Get()), pLive}) {
+      p->SetState(iState);
+      p->Ld().m_VehicleIndex = -1;
+    }
+    EXPECT_FALSE(pPhantom->IsInVehicle()) << iState;
+    EXPECT_FALSE(pPhantom->IsUsingStaticGun()) << iState;
+    EXPECT_EQ(pLive->IsInVehicle(), iState == ZarnState_InVehicle) << iState;
+    EXPECT_EQ(pLive->IsUsingStaticGun(), iState == ZarnState_UsingStaticGun) << iState;
+    for (const int32_t iEquip : {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_JetPack, EquipEnum::kEquip_NinjaRope})
+      EXPECT_TRUE(pPhantom->CanUseEquipInVehicle(iEquip)) << iState << " " << iEquip;
+    // With an index the phantom sits in it.
+    pPhantom->Ld().m_VehicleIndex = 3;
+    EXPECT_EQ(pPhantom->IsInVehicle(), iState == ZarnState_InVehicle) << iState;
+    EXPECT_EQ(pPhantom->IsUsingStaticGun(), iState == ZarnState_UsingStaticGun) << iState;
+    pPhantom->Ld().m_VehicleIndex = -1;
+  }
+  pPhantom->SetSimulationID(-1);
 }
 
 // Damage of the real game knocks a creature out of its static gun; an AI

@@ -122,15 +122,15 @@ class TankMatchTest : public vehicletest::VehicleMatchTest {
     const float x0 = pTank->GetPosition().x;
     Feed(kPositive, "ZarnRight", 1.0f);
     // Rolling along the land the tank is not settled, yet its driver is on
-    // the ground and not jumping.
+    // the ground and not jumping; driving, the unit is not at rest.
     int32_t iRollingTicks = 0;
     for (int32_t i = 0; i < 90; ++i) {
       Tick();
       if (i < 10 || pTank->IsSettled()) continue;
       ++iRollingTicks;
-      EXPECT_FALSE(pZarn->IsJumping()) << "tick " << i;
-      EXPECT_TRUE(pZarn->IsOnGround()) << "tick " << i;
-      EXPECT_TRUE(pZarn->IsLandedAndStill()) << "tick " << i;
+      EXPECT_FALSE(pZarn->IsUnitJumping()) << "tick " << i;
+      EXPECT_TRUE(pZarn->IsUnitOnGround()) << "tick " << i;
+      EXPECT_FALSE(pZarn->IsUnitAtRest()) << "tick " << i;
     }
     EXPECT_GT(iRollingTicks, 30);
     EXPECT_GT(pTank->GetPosition().x, x0 + 30.0f);
@@ -146,16 +146,16 @@ class TankMatchTest : public vehicletest::VehicleMatchTest {
     Feed(kPositive, "ZarnJumpPrimary", 1.0f);
     Tick();
     Feed(kZero, "ZarnJumpPrimary", 0.0f);
-    EXPECT_TRUE(pZarn->IsJumping());  // the pre-jump counts
+    EXPECT_TRUE(pZarn->IsUnitJumping());  // the pre-jump counts
     EXPECT_TRUE(TickUntil([&] { return pTank->GetPosition().y > fGroundY + 5.0f; }, 60));
     // In the air the driver is jumping and off the ground.
     EXPECT_TRUE(TickUntil([&] { return pTank->GetPosition().y > fGroundY + 15.0f; }, 30));
-    EXPECT_TRUE(pZarn->IsJumping());
-    EXPECT_FALSE(pZarn->IsOnGround());
+    EXPECT_TRUE(pZarn->IsUnitJumping());
+    EXPECT_FALSE(pZarn->IsUnitOnGround());
     EXPECT_TRUE(TickUntil([&] { return !pTank->GetFlag(BaseVehicle::kFlag_PartJumping); }, 600));
     Tick(60);
-    EXPECT_FALSE(pZarn->IsJumping());
-    EXPECT_TRUE(pZarn->IsOnGround());
+    EXPECT_FALSE(pZarn->IsUnitJumping());
+    EXPECT_TRUE(pZarn->IsUnitOnGround());
 
     // A creature of the other team hangs above the gun (the aim starts
     // upwards); the gun fires on the release of a held fire.

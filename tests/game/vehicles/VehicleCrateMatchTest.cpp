@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+#include "game/effects/EffectsMan.h"
+#include "game/effects/ParticleMan.h"
+#include "game/effects/TransientParticleEffect.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleCrate.h"
@@ -97,6 +100,43 @@ TEST_F(VehicleCrateMatchTest, ATankFloatsDownAtTheDropSpeedLandsAndStaysWhileIts
       EXPECT_GT(pTank->GetPart(i)->GetGravityResponse(), 0.0f) << "part " << i;
     }
   }
+}
+
+// The crate's arrival effect starts where the crate appears, high above
+// its landing place, once for the drop.
+TEST_F(VehicleCrateMatchTest, ADroppedVehiclesCrateStartsItsArrivalEffectWhereItAppears) {
+  ASSERT_NE(StartWithVehicle(kVehicle_Tank), nullptr);
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  ParticleMan* pParticles = ParticleMan::GetInstance();
+  ASSERT_NE(pEffects, nullptr);
+  ASSERT_NE(pParticles, nullptr);
+  const auto spawned = [&](const std::string& name) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < EffectsMan::kMaxTransients; ++i) {
+      const TransientParticleEffect* p = pEffects->GetTransient(i);
+      if (p == nullptr || !p->IsBusy() || p->GetEffectData()->m_Name != name) continue;
+      ++n;
+      EXPECT_EQ(p->GetLayer(), VehicleCrate::kSpawnEffectLayer);
+      EXPECT_EQ(p->GetPosition()[0], kDropX);
+      EXPECT_EQ(p->GetPosition()[1], 1400.0f);
+    }
+    return n;
+  };
+  CrateMan* pCrates = CrateMan::GetInstance();
+  static const char kText[] =
+      "Crates = { MaxCratesOnLandscape = 10; PickupRadius = 20.0; ParachuteSpawnHeight = 1400.0; "
+      "ParachuteDropHeight = 0.0; ParachuteDropSpeed = 2.0; SpawnEffect = \"Crate_Arrives\"; }";
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("crates", kText, kText + sizeof(kText) - 1);
+  ASSERT_TRUE(pCrates->ApplyTweakData(pTree.Get()));
+  ASSERT_EQ(pCrates->GetParams(CrateMan::kVehicleCrate).m_SpawnEffect, "Crate_Arrives");
+  pParticles->BuildEffect("Crate_Arrives.txt", "File = dust.xml\n");
+  Tick();
+  EXPECT_EQ(spawned("Crate_Arrives"), 0);
+  ASSERT_NE(pCrates->SpawnVehicleCrate(kVehicle_Tank, {kDropX, kTop}, true, 1), nullptr);
+  Tick();
+  EXPECT_EQ(spawned("Crate_Arrives"), 1);
+  Tick(30);
+  EXPECT_LE(spawned("Crate_Arrives"), 1);
 }
 
 TEST_F(VehicleCrateMatchTest, AHelicoptersPartsDropWithDoubleGravityAndNoDragOnceTheParachuteCloses) {

@@ -13,6 +13,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnState.h"
 #include "game/effects/GibletMan.h"
@@ -33,6 +34,8 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/CraftingRecipe.h"
+#include "game/vehicles/CraftingTask.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/vehicles/VehicleMan.h"
@@ -826,6 +829,79 @@ TEST_F(VehicleManTest, TheCurrentCreaturesTimeInAVehicleGoesToItsTeamAtTheEndOfT
   EXPECT_GE(pStats->GetTeamStats(uTeam).Get(TeamStats::kVehicleSeconds), 1u);
   EXPECT_LE(pStats->GetTeamStats(uTeam).Get(TeamStats::kVehicleSeconds), 2u);
   EXPECT_EQ(pStats->GetTeamStats(uTeam).Get(TeamStats::kHelicopterSeconds), 0u);
+}
+
+// The set-up vehicle search ("SpawnInVehicle") enters the vehicle at the
+// creature's place in its next update: it needs neither the current flag
+// nor the gadget's leave to move, and nothing is said.
+TEST_F(VehicleManTest, TheSetUpSearchSeatsANonCurrentCreatureInTheVehicleAtItsPlaceWithoutSpeech) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  Zarn* pCurrent = CurrentZarn();
+  Zarn* pOther = nullptr;
+  for (int32_t i = 0; i < 4 && pOther == nullptr; ++i)
+    if (Zarn* z = ZarnMan::GetInstance()->GetZarnEntity(i); z != nullptr && z != pCurrent) pOther = z;
+  ASSERT_NE(pOther, nullptr);
+  ASSERT_FALSE(pOther->IsCurrent());
+  pOther->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
+  pOther->SetPositionXY(pTank->GetPosition().x, pTank->GetPosition().y);
+  pOther->Wake();
+  Zarn::Data& d = pOther->GetZarnDataForTest();
+  d.m_GadgetParams.m_InputFlags &= ~(1u << 1);
+  d.m_SpeechEvents = 0;
+  // Without the search nothing happens to a creature that is not current.
+  m_pHarness->Tick();
+  EXPECT_EQ(pOther->GetVehicleIndex(), -1);
+  d.m_VehicleSearch = 1;
+  m_pHarness->Tick();
+  EXPECT_EQ(d.m_VehicleSearch, 0);
+  EXPECT_TRUE(pOther->IsInVehicle());
+  EXPECT_EQ(pOther->GetVehicleIndex(), pTank->GetVehicleIndex());
+  EXPECT_EQ(pTank->GetOccupantIndex(), pOther->GetZarnIndex());
+  EXPECT_EQ(d.m_SpeechEvents & 0x3000, 0);
+}
+
+// A finished craft is shown by the current creature when it plays for the
+// task's team, else by that team's next creature in turn: it recovers
+// (action 12); the other creatures keep what they do.
+TEST_F(VehicleManTest, AFinishedCraftPutsTheCreatureThatShowsItIntoTheRecoverPose) {
+  StartWith({});
+  ASSERT_TRUE(ToTurn());
+  Zarn* pCurrent = CurrentZarn();
+  ASSERT_NE(pCurrent, nullptr);
+  const int32_t iOwnTeam = pCurrent->GetTeamIndex();
+  const int32_t iOtherTeam = iOwnTeam == 0 ? 1 : 0;
+  static const char kIngredients[] = "Ingredients = { TumpysSpecialSauce = 1; TurnsToCraft = 1; }";
+  QebPtr<QebScript::Datum> pIngredients =
+      QebScript::Datum::Parse("test", kIngredients, kIngredients + sizeof(kIngredients) - 1);
+  CraftingRecipe recipe;
+  recipe.SetEquipID(EquipEnum::kEquip_StickyGrenade);
+  recipe.Load(pIngredients.Get());
+  ASSERT_TRUE(recipe.IsLoaded());
+  ASSERT_EQ(recipe.GetTurnsToCraft(), 1u);
+  for (const int32_t iTeam : {iOwnTeam, iOtherTeam}) {
+    const int32_t iNext = TeamLogic::GetInstance()->GetNextTurnZarn(static_cast<uint32_t>(iTeam));
+    Zarn* pShows = iTeam == iOwnTeam ? pCurrent : ZarnMan::GetInstance()->GetZarnEntity(iNext);
+    ASSERT_NE(pShows, nullptr) << iTeam;
+    ASSERT_NE(pShows->GetPoser()->GetAction(), ZarnPoser::kRecover) << iTeam;
+    std::vector<uint32_t> before;
+    for (int32_t i = 0; i < ZarnMan::GetInstance()->GetNumZarns(); ++i) {
+      Zarn* z = ZarnMan::GetInstance()->GetZarnEntity(i);
+      before.push_back(z != nullptr ? z->GetPoser()->GetAction() : 0u);
+    }
+    CraftingTask task;
+    task.SetTeam(iTeam);
+    task.Start(CraftingTask::kType_Craft, recipe, true);
+    task.AdvanceTurn();
+    EXPECT_FALSE(task.IsActive()) << iTeam;
+    for (int32_t i = 0; i < ZarnMan::GetInstance()->GetNumZarns(); ++i) {
+      Zarn* z = ZarnMan::GetInstance()->GetZarnEntity(i);
+      if (z == nullptr) continue;
+      EXPECT_EQ(z->GetPoser()->GetAction(), z == pShows ? static_cast<uint32_t>(ZarnPoser::kRecover) : before[i])
+          << "team " << iTeam << ", creature " << i;
+    }
+  }
 }
 
 TEST_F(VehicleManTest, AnEntryIndexOutsideThePoolFailsAndLeavesTheCreatureAsItWas) {
