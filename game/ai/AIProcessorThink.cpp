@@ -35,6 +35,13 @@ bool TakeWorkUnit() {
   return pAI == nullptr || pAI->TakeWorkUnit();
 }
 
+// The tilt of the vehicle the creature sits in (radians), 0 on foot: the
+// angle its weapon launches at.
+float VehicleAngle(Zarn* pZarn) {
+  const BaseVehicle* pVehicle = pZarn != nullptr ? pZarn->GetVehicle() : nullptr;
+  return pVehicle != nullptr ? pVehicle->GetTiltAngle() : 0.0f;
+}
+
 // Cycle presses that lead the selection from the current unit to the
 // wanted one: the team's selectable units in index order with
 // wrap-around; 0 when the wanted unit cannot be selected.
@@ -85,8 +92,8 @@ bool AIProcessor::RunSearch(float fMaxMoveSecs, bool bDeductElapsed) {
       iVehicle = pZarn->GetVehicleIndex();
       iEnterable = iVehicle == -1 ? pZarn->GetEnterableVehicleIndex(false) : -1;
     }
-    // This build's vehicles keep no body angle: 0.
-    if (m_pNodeMan->StartSearch(x, y, iEnterable, iVehicle, 0.0f, fMaxMoveSecs)) {
+    if (m_pNodeMan->StartSearch(x, y, iEnterable, iVehicle,
+                                AIProcessorThinkLocal::VehicleAngle(AIProcessor::CurrentZarn()), fMaxMoveSecs)) {
       m_Stack.Pop(1);
       AIDebug::Trace("[Search] Aborted on start! tMaxMoveSec was: %.3fsecs",
                      static_cast<double>(fMaxMoveSecs));
@@ -249,7 +256,7 @@ void AIProcessor::RunThinkCommand() {
       const int32_t iVehicle = pZarn != nullptr ? pZarn->GetVehicleIndex() : -1;
       const int32_t iEnterable =
           pZarn != nullptr && iVehicle == -1 ? pZarn->GetEnterableVehicleIndex(false) : -1;
-      m_pNodeMan->StartSearch(at.x, at.y, iEnterable, iVehicle, 0.0f, 0.0f);
+      m_pNodeMan->StartSearch(at.x, at.y, iEnterable, iVehicle, AIProcessorThinkLocal::VehicleAngle(pZarn), 0.0f);
       m_pNodeMan->ScoreNodes();
       return;
     }

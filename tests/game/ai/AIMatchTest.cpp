@@ -181,6 +181,20 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     ASSERT_TRUE(TickUntil([&] { return Me()->IsReadyForInput() && Me()->IsAtRest(); }));
   }
 
+  // Seats a creature in a tank the way a player boards it (standing on the
+  // tank, the tank nearby, the enter key), lets the tank settle, empties the
+  // plan and gives the settled tank's checksum text.
+  std::string SeatInTank(Zarn* pZarn, BaseVehicle* pTank) {
+    std::string strChecksum;
+    pZarn->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
+    pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+    EXPECT_TRUE(pZarn->EnterVehicle(true, -1));
+    EXPECT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
+    Processor().Abort();
+    pTank->GetChecksumText(strChecksum);
+    return strChecksum;
+  }
+
   AIDebug::TraceHook m_pOldHook = nullptr;
   int32_t m_iVehicleKind = 0;  // a vehicle the MatchSpec places beside the computer's creature
 };
@@ -1007,15 +1021,10 @@ TEST_F(AIMatchTest, ATankOccupiedByAnotherTeamsCreatureTakesAPhantomOfItsDriverI
   Zarn* pDriver = ZarnMan::GetInstance()->GetZarnEntity(1);
   ASSERT_NE(pDriver, nullptr);
   ASSERT_NE(pDriver->GetTeamIndex(), Me()->GetTeamIndex());
-  pDriver->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
-  pDriver->SetNearbyVehicleIndex(iTank);
-  ASSERT_TRUE(pDriver->EnterVehicle(true, -1));
-  ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
-  Processor().Abort();
+  const std::string strTankBefore = SeatInTank(pDriver, pTank);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(pTank->GetOccupantIndex(), pDriver->GetZarnIndex());
   const CollisionVec2 driverAt = pDriver->GetPosition();
-  std::string strTankBefore;
-  pTank->GetChecksumText(strTankBefore);
 
   AISimulationManager* pSims = Processor().GetSimulationManager();
   pSims->SetSimMode(AISimMode::kTraversal);
@@ -1106,14 +1115,9 @@ TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhil
   BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
   ASSERT_NE(pTank, nullptr);
   const int32_t iTank = pTank->GetVehicleIndex();
-  Me()->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
-  Me()->SetNearbyVehicleIndex(iTank);
-  ASSERT_TRUE(Me()->EnterVehicle(true, -1));
-  ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
-  Processor().Abort();
+  const std::string strTankBefore = SeatInTank(Me(), pTank);
+  ASSERT_FALSE(HasFailure());
   const CollisionVec2 tankAt = pTank->GetPosition();
-  std::string strTankBefore;
-  pTank->GetChecksumText(strTankBefore);
   AISimulationManager* pSims = Processor().GetSimulationManager();
   pSims->SetSimMode(AISimMode::kTraversal);
   pSims->BeginMainUpdate();
@@ -1163,3 +1167,202 @@ TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhil
 }
 
 }  // namespace
+
+// Commands carried out from a vehicle the computer team's creature boards.
+class AIVehicleCommandTest : public AIMatchTest {
+ protected:
+  // Boards the match's vehicle of the kind and starts a plan's nodes from
+  // where it stands.
+  BaseVehicle* Board(int32_t iKind) {
+    BaseVehicle* pVehicle = VehicleMan::GetInstance()->FindVehicleOfKind(iKind, true);
+    EXPECT_NE(pVehicle, nullptr);
+    if (pVehicle == nullptr) return nullptr;
+    if (Me()->GetVehicle() == pVehicle) {
+      // Already aboard.
+    } else if (iKind == kVehicle_Tank) {
+      SeatInTank(Me(), pVehicle);
+    } else {
+      Me()->SetNearbyVehicleIndex(pVehicle->GetVehicleIndex());
+      EXPECT_TRUE(Me()->EnterVehicle(true, -1));
+    }
+    EXPECT_EQ(Me()->GetVehicle(), pVehicle);
+    const CollisionVec2 at = pVehicle->GetPosition();
+    Processor().GetNodeMan()->StartSearch(at.x, at.y, -1, pVehicle->GetVehicleIndex(), pVehicle->GetTiltAngle(),
+                                          0.0f);
+    return pVehicle;
+  }
+  // A node of the vehicle beside the start node.
+  int32_t AddVehicleNode(BaseVehicle* pVehicle, float dx, float dy, int32_t iKind, float fAirControl,
+                         float vx = 0.0f, float vy = 0.0f) {
+    const CollisionVec2 at = pVehicle->GetPosition();
+    return Processor().GetNodeMan()->AddNode(at.x + dx, at.y + dy, 0, iKind, 1.0f, fAirControl, 0, -1,
+                                             pVehicle->GetVehicleIndex(), 0.0f, false, false, vx, vy, 1, -1);
+  }
+  // The shot the plan takes: the equipment from the node.
+  void SelectShot(int32_t iEquip, int32_t iNode, float fVehicleAngle) {
+    AIShotMan& shots = *Processor().GetShotMan();
+    AIShot shot;
+    shot.Reset();
+    shots.AssignShotID(shot);
+    shot.EquipID = iEquip;
+    shot.uLaunchStartNode = iNode;
+    shot.iLandingNode = -1;
+    shot.uFacing = 1;
+    shot.fAimAngle = 30.0f;
+    shot.fVehicleAngle = fVehicleAngle;
+    shot.fPower = 1.0f;
+    shot.fScore = 10.0f;
+    ASSERT_TRUE(shots.AddShotResult(shot));
+    shots.ChooseShot(true);
+    ASSERT_NE(shots.GetSelectedShot(), nullptr);
+  }
+  // One pass of the acting path with the command (and its node) on top.
+  void Act(int32_t iCommand, int32_t iNode = -1) {
+    if (iNode != -1) Processor().PushCommand(iNode, "node");
+    Processor().PushCommand(iCommand, "test");
+    Processor().RealtimeUpdate();
+  }
+  static CollisionVec2 HeldAt(const HelicopterVehicle* pHeli) {
+    return {pHeli->GetHeliData().m_FlyToTarget[0], pHeli->GetHeliData().m_FlyToTarget[1]};
+  }
+};
+
+// Hover mode holds the helicopter where it hovers; for its gun's shot it
+// holds the launch node instead, and letting go there places it on the node
+// and drives on with the node's flight.
+TEST_F(AIVehicleCommandTest, AHelicopterHoldsWhereItHoversOrAtItsGunsLaunchNodeAndDrivesOnFromThere) {
+  m_iVehicleKind = kVehicle_Helicopter;
+  StartMatch();
+  TakeOverInTurn();
+  auto* pHeli = static_cast<HelicopterVehicle*>(Board(kVehicle_Helicopter));
+  ASSERT_NE(pHeli, nullptr);
+  const CollisionVec2 at = pHeli->GetPosition();
+  AIZarnMan* pHands = Processor().GetZarnMan();
+  const uint8_t kFlyTo = HelicopterVehicle::kHeli_FlyTo;
+
+  // No gun shot: it holds its own place, and is let go where it is.
+  Act(kAICommand_Move_StartHoverMode);
+  EXPECT_TRUE(Processor().GetStack().IsEmpty());
+  ASSERT_NE(pHeli->GetHeliData().m_Flags & kFlyTo, 0);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).x, at.x);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).y, at.y);
+  Act(kAICommand_Move_StopHoverMode);
+  EXPECT_EQ(pHeli->GetHeliData().m_Flags & kFlyTo, 0);
+  EXPECT_FLOAT_EQ(pHeli->GetPosition().x, at.x);
+  EXPECT_EQ(pHands->GetInputValue(AIZarnMan::kInput_MoveRight), 0.0f);
+
+  // The gun's shot from a node up and to the right (flying up and on).
+  const int32_t iLaunch = AddVehicleNode(pHeli, 40.0f, 80.0f, 19, -1.0f, 1.5f, 0.5f);
+  ASSERT_EQ(iLaunch, 1);
+  SelectShot(EquipEnum::kEquip_HelicopterGun, iLaunch, 0.0f);
+  Act(kAICommand_Move_StartHoverMode);
+  ASSERT_NE(pHeli->GetHeliData().m_Flags & kFlyTo, 0);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).x, at.x + 40.0f);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).y, at.y + 80.0f);
+  Act(kAICommand_Move_StopHoverMode);
+  EXPECT_EQ(pHeli->GetHeliData().m_Flags & kFlyTo, 0);
+  EXPECT_NEAR(pHeli->GetPosition().x, at.x + 40.0f, 1.0f);
+  EXPECT_NEAR(pHeli->GetPosition().y, at.y + 80.0f, 1.0f);
+  EXPECT_EQ(pHands->GetInputValue(AIZarnMan::kInput_MoveRight), 1.0f);
+  EXPECT_EQ(pHands->GetInputValue(AIZarnMan::kInput_MoveOrAimUp), 1.0f);
+  EXPECT_EQ(pHands->GetInputValue(AIZarnMan::kInput_MoveLeft), 0.0f);
+  EXPECT_EQ(Me()->GetVehicle(), pHeli);
+  // Once the plan has moved on to its retreat, the gun's node is no longer
+  // held.
+  Processor().GetShotMan()->SetTurnState(AIShotMan::kRetreat);
+  const CollisionVec2 now = pHeli->GetPosition();
+  Act(kAICommand_Move_StartHoverMode);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).x, now.x);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).y, now.y);
+}
+
+// A flight segment that lands carries the vehicle, not only its occupant,
+// onto the landing node.
+TEST_F(AIVehicleCommandTest, AFlightLandingInAVehiclePlacesTheVehicleWithItsOccupantOnTheNode) {
+  m_iVehicleKind = kVehicle_Helicopter;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pHeli = Board(kVehicle_Helicopter);
+  ASSERT_NE(pHeli, nullptr);
+  ASSERT_TRUE(TickUntil([&] { return Me()->IsLandedAndStill(); }));
+  Processor().Abort();
+  Board(kVehicle_Helicopter);
+  const CollisionVec2 at = pHeli->GetPosition();
+  const int32_t iLand = AddVehicleNode(pHeli, 20.0f, 0.0f, AINodeMan::kKind_FlyLand, -1.0f);
+  ASSERT_EQ(iLand, 1);
+  Act(kAICommand_Move_Fly, iLand);
+  EXPECT_TRUE(Processor().GetStack().IsEmpty());
+  EXPECT_EQ(Processor().GetPlansRedone(), 0u);
+  EXPECT_NEAR(pHeli->GetPosition().x, at.x + 20.0f, 1.0f);
+  EXPECT_EQ(Me()->GetVehicle(), pHeli);
+}
+
+// A glide release waits out the node's air-control time while the vehicle
+// is in the air; a vehicle on the ground has stopped gliding and the wait
+// ends at once with its trace.
+TEST_F(AIVehicleCommandTest, AGlideReleaseWaitsOutTheAirControlTimeOnlyWhileTheVehicleIsInTheAir) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = Board(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  const float kAirControl = 0.5f;
+  const int32_t iNode = AddVehicleNode(pTank, 60.0f, 0.0f, 14 /* glide forwards left */, kAirControl);
+  ASSERT_EQ(iNode, 1);
+  const char* kStopped = "[kAICommand_Wait_GlideRelease] Stopped gliding unexpectedly!";
+
+  ASSERT_TRUE(pTank->IsLanded());
+  Trace().clear();
+  Act(kAICommand_Wait_GlideRelease, iNode);
+  EXPECT_TRUE(Processor().GetStack().IsEmpty());
+  EXPECT_TRUE(Traced(kStopped));
+
+  // High above the land: the wait lasts from 4/60 s to the air-control time.
+  const CollisionVec2 at = pTank->GetPosition();
+  pTank->PlaceAt({at.x, at.y + 1500.0f}, {0.0f, 0.0f}, AINodeMan::kKind_None, BaseVehicle::kFacing_None);
+  ASSERT_TRUE(TickUntil([&] { return !pTank->IsLanded(); }, 5));
+  Trace().clear();
+  Processor().PushCommand(iNode, "node");
+  Processor().PushCommand(kAICommand_Wait_GlideRelease, "test");
+  uint32_t uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, Processor().GetStack().IsEmpty(); }, 120));
+  EXPECT_FALSE(pTank->IsLanded());
+  EXPECT_FALSE(Traced(kStopped));
+  // About 26 ticks: neither at once nor the 15 s limit.
+  const uint32_t uExpected = static_cast<uint32_t>((kAirControl - 4.0f / 60.0f) * 60.0f);
+  EXPECT_GE(uTicks, uExpected);
+  EXPECT_LE(uTicks, uExpected + 4u);
+}
+
+// Aiming from a vehicle whose tilt is not the one the shot was planned at
+// sets the tilt first and presses no aim key; a matching tilt aims at once.
+TEST_F(AIVehicleCommandTest, AimingFromAVehicleTiltedOtherThanPlannedForcesTheTiltAndPressesNoAimKey) {
+  struct Case {
+    float fTilt;
+    bool bForced;
+  };
+  const Case kCases[] = {{0.25f, true}, {0.0f, false}};
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = Board(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  AIZarnMan* pHands = Processor().GetZarnMan();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.fTilt);
+    Processor().Abort();
+    Act(kAICommand_Wait_OneUpdate);  // the aim below starts afresh
+    Board(kVehicle_Tank);
+    pTank->SetTiltAngle(c.fTilt);
+    SelectShot(EquipEnum::kEquip_Bazooka, 0, 0.0f);
+    Trace().clear();
+    Act(kAICommand_Shot_Aim);
+    EXPECT_EQ(Traced("[kAICommand_Shot_Aim] WARNING: vehicle angle [0.25] didn't match shot offset [0.00] - forcing it!"),
+              c.bForced);
+    EXPECT_EQ(pTank->GetTiltAngle(), 0.0f);
+    ASSERT_EQ(Processor().GetStack().Count(), 1);
+    const bool bPressed = pHands->GetInputValue(AIZarnMan::kInput_MoveOrAimUp) != 0.0f ||
+                          pHands->GetInputValue(AIZarnMan::kInput_MoveOrAimDown) != 0.0f;
+    EXPECT_EQ(bPressed, !c.bForced);
+  }
+}
