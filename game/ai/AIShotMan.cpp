@@ -112,10 +112,9 @@ void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
       "remembers no dug direction of a node, and a teleport's destination is the highest land of a random "
       "column");
   pfnLog(
-      "AIShotMan: least form, a shot whose payload kind has no payload class (sheep, old lady, presents, "
-      "phone battery, electromagnet and the others the payload pools name) flies as a point under gravity "
-      "and wind that explodes on land, on a creature or at its fuse (a magnet or fire rests, an animal walks "
-      "on along the land), hurting the creatures in range");
+      "AIShotMan: least form, a shot whose payload kind has no payload class (the kinds the payload pools' "
+      "start-up line names) flies as a point under gravity and wind that explodes on land, on a creature or "
+      "at its fuse (an animal walks on along the land), hurting the creatures in range");
 }
 
 void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {

@@ -38,11 +38,13 @@
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/ProjectileGadget.h"
+#include "game/gadgets/ZarnSelectHelper.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/MobileVehicle.h"
@@ -385,6 +387,35 @@ TEST_F(AIMatchTest, ATeamThatChoosesItsCreatureConfirmsTheCurrentOneWithASelectP
   EXPECT_FALSE(Processor().IsZarnSwitched());
   EXPECT_EQ(ZarnMan::GetInstance()->GetCurrentZarn(-1), iFirst);
   EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
+}
+
+// The creature selection steps through the team on turn in index order
+// with wrap-around, over units that cannot be selected; the computer counts
+// its cycle presses with the same step.
+TEST_F(AIMatchTest, TheSelectionStepsToTheNextSelectableUnitOfTheTeamOnTurnWithWrapAround) {
+  StartMatch(true);
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  ASSERT_NE(pTeams, nullptr);
+  struct Case {
+    uint32_t uTeam;
+    int32_t iFrom;
+    bool bLockSecond;
+    int32_t iNext;
+  };
+  const Case kCases[] = {
+      {0, 0, false, 1}, {0, 1, false, 0},  // wrap-around
+      {0, -1, false, 0},                   // none highlighted yet: the first
+      {0, 7, false, 0},                    // beyond the team: from the start
+      {1, 0, false, -1},                   // not the team on turn
+      {0, 0, true, -1},                    // the only other unit is locked
+      {0, 1, true, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.uTeam << " from " << c.iFrom << (c.bLockSecond ? " locked" : ""));
+    pTeams->SetUnitSelectLocked(c.bLockSecond, 0, 1);
+    EXPECT_EQ(ZarnSelectHelper::NextSelectableUnit(c.uTeam, c.iFrom), c.iNext);
+  }
+  pTeams->SetUnitSelectLocked(false, 0, 1);
 }
 
 TEST_F(AIMatchTest, AChainOfWalksKeepsTheKeyDownAcrossNodesAndTheLastSnapsOntoItsNode) {
