@@ -1222,6 +1222,14 @@ class AIVehicleCommandTest : public AIMatchTest {
                                           0.0f);
     return pVehicle;
   }
+  // A match whose computer creature stands aboard the vehicle of the kind,
+  // in its turn with an empty plan.
+  BaseVehicle* StartAboard(int32_t iKind) {
+    m_iVehicleKind = iKind;
+    StartMatch();
+    TakeOverInTurn();
+    return Board(iKind);
+  }
   // A node of the vehicle beside the start node.
   int32_t AddVehicleNode(BaseVehicle* pVehicle, float dx, float dy, int32_t iKind, float fAirControl,
                          float vx = 0.0f, float vy = 0.0f) {
@@ -1262,10 +1270,7 @@ class AIVehicleCommandTest : public AIMatchTest {
 // holds the launch node instead, and letting go there places it on the node
 // and drives on with the node's flight.
 TEST_F(AIVehicleCommandTest, AHelicopterHoldsWhereItHoversOrAtItsGunsLaunchNodeAndDrivesOnFromThere) {
-  m_iVehicleKind = kVehicle_Helicopter;
-  StartMatch();
-  TakeOverInTurn();
-  auto* pHeli = static_cast<HelicopterVehicle*>(Board(kVehicle_Helicopter));
+  auto* pHeli = static_cast<HelicopterVehicle*>(StartAboard(kVehicle_Helicopter));
   ASSERT_NE(pHeli, nullptr);
   const CollisionVec2 at = pHeli->GetPosition();
   AIZarnMan* pHands = Processor().GetZarnMan();
@@ -1310,10 +1315,7 @@ TEST_F(AIVehicleCommandTest, AHelicopterHoldsWhereItHoversOrAtItsGunsLaunchNodeA
 // A flight segment that lands carries the vehicle, not only its occupant,
 // onto the landing node.
 TEST_F(AIVehicleCommandTest, AFlightLandingInAVehiclePlacesTheVehicleWithItsOccupantOnTheNode) {
-  m_iVehicleKind = kVehicle_Helicopter;
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pHeli = Board(kVehicle_Helicopter);
+  BaseVehicle* pHeli = StartAboard(kVehicle_Helicopter);
   ASSERT_NE(pHeli, nullptr);
   ASSERT_TRUE(TickUntil([&] { return Me()->IsLandedAndStill(); }));
   Processor().Abort();
@@ -1332,10 +1334,7 @@ TEST_F(AIVehicleCommandTest, AFlightLandingInAVehiclePlacesTheVehicleWithItsOccu
 // is in the air; a vehicle on the ground has stopped gliding and the wait
 // ends at once with its trace.
 TEST_F(AIVehicleCommandTest, AGlideReleaseWaitsOutTheAirControlTimeOnlyWhileTheVehicleIsInTheAir) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pTank = Board(kVehicle_Tank);
+  BaseVehicle* pTank = StartAboard(kVehicle_Tank);
   ASSERT_NE(pTank, nullptr);
   const float kAirControl = 0.5f;
   const int32_t iNode = AddVehicleNode(pTank, 60.0f, 0.0f, 14 /* glide forwards left */, kAirControl);
@@ -1373,10 +1372,7 @@ TEST_F(AIVehicleCommandTest, AimingFromAVehicleTiltedOtherThanPlannedForcesTheTi
     bool bForced;
   };
   const Case kCases[] = {{0.25f, true}, {0.0f, false}};
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pTank = Board(kVehicle_Tank);
+  BaseVehicle* pTank = StartAboard(kVehicle_Tank);
   ASSERT_NE(pTank, nullptr);
   AIZarnMan* pHands = Processor().GetZarnMan();
   for (const Case& c : kCases) {
