@@ -605,6 +605,7 @@ void AIProcessor::RunShotCommand() {
         return;
       }
       m_Stack.Pop(1);
+      m_pShotMan->CraftSelectedShotVariant();
       const int32_t iEquip = s->EquipID;
       const bool bTurnControl = iEquip == EquipEnum::kEquip_SkipGo ||
                                 iEquip == EquipEnum::kEquip_ZarnSelect ||

@@ -13,6 +13,7 @@
 #include "game/ai/AIShotTestJob.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AISimulationState.h"
+#include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnState.h"
@@ -77,6 +78,8 @@ AIShotMan::AIShotMan(bool bLoadFile, uint32_t uNumJobs) {
   m_KeptShot.Reset();
   m_KeptSimData.Reset();
   if (bLoadFile) LoadShotScoreTweaks(QebScript::Datum::Load(kCpuCharacterPath).Get());
+  bool bDebugCrafting = false;
+  if (GameOptions::GetBool("AIDebugCrafting", bDebugCrafting) == S_OK) m_bDebugCrafting = bDebugCrafting;
   if (uNumJobs == 0) {
     AIShotManLocal::Report(__LINE__, "kMaxShotJobs > 0");
     uNumJobs = 1;

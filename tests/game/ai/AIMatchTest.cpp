@@ -29,6 +29,9 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnState.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/vehicles/CraftingRecipe.h"
+#include "game/vehicles/CraftingIngredients.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/EquipEnum.h"
@@ -148,6 +151,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     o.bZarnSelect = bZarnSelect;
     o.equip = equip;
     Start(o, [&] {
+      if (m_bCrafting) MatchSpec::SetCraftingEnabled(true);
       if (m_iVehicleKind == 0) return;
       MatchSpec::SetNumVehicles(1);
       MatchSpec::SetVehicleID(0, static_cast<uint32_t>(m_iVehicleKind));
@@ -199,6 +203,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
 
   AIDebug::TraceHook m_pOldHook = nullptr;
   int32_t m_iVehicleKind = 0;  // a vehicle the MatchSpec places beside the computer's creature
+  bool m_bCrafting = false;    // the match lets teams craft
 };
 
 TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFiresItsBazooka) {
@@ -1392,4 +1397,149 @@ TEST_F(AIVehicleCommandTest, AimingFromAVehicleTiltedOtherThanPlannedForcesTheTi
                           pHands->GetInputValue(AIZarnMan::kInput_MoveOrAimDown) != 0.0f;
     EXPECT_EQ(bPressed, !c.bForced);
   }
+}
+
+// A computer team in a match that lets teams craft, in its turn with an
+// empty plan and no tokens.
+class AICraftingTest : public AIMatchTest {
+ protected:
+  void StartCrafting() {
+    m_bCrafting = true;
+    StartMatch();
+    TakeOverInTurn();
+    ASSERT_TRUE(CraftingMan::GetInstance()->IsCraftingEnabledForTeam(0));
+    Shots().SetCraftingTokens({});
+  }
+  static AIShotMan& Shots() { return *Processor().GetShotMan(); }
+  // Every CPU level crafts and dismantles with these chances.
+  static void SetChances(float fCraft, float fDismantle) {
+    for (uint32_t u = 0; u < AIShotMan::kNumCPULevels; ++u) {
+      Shots().EditCPUScore(u).ChanceToCraft = fCraft;
+      Shots().EditCPUScore(u).ChanceToDismantle = fDismantle;
+    }
+  }
+  static CraftingIngredients Held(uint32_t uTeam) {
+    uint32_t a[TeamLogic::kIngredientTypes] = {};
+    TeamLogic::GetInstance()->GetCraftingIngredients(uTeam, a);
+    return CraftingIngredients(a[0], a[1], a[2], a[3]);
+  }
+  static void Give(uint32_t uTeam, uint32_t uEach) {
+    const uint32_t a[TeamLogic::kIngredientTypes] = {uEach, uEach, uEach, uEach};
+    TeamLogic::GetInstance()->AddIngredients(uTeam, a);
+  }
+  static void TakeAll(uint32_t uTeam) {
+    uint32_t a[TeamLogic::kIngredientTypes] = {};
+    TeamLogic::GetInstance()->GetCraftingIngredients(uTeam, a);
+    TeamLogic::GetInstance()->SubtractIngredients(uTeam, a);
+  }
+  static int32_t Turn() { return BaseTurnStats::GetInstance()->GetTurnCount(); }
+};
+
+// With no chance to dismantle and every chance to craft, a team richer
+// than the reference recipe saves one token a turn start, noting its turn,
+// team and riches, and never dismantles; a team no richer than the recipe
+// saves none.
+TEST_F(AICraftingTest, ARichTeamSavesATokenEachTurnStartAndAPoorOneSavesNone) {
+  StartCrafting();
+  SetChances(1.0f, 0.0f);
+  Give(0, 50);
+  const CraftingIngredients have = Held(0);
+  const uint8_t uBazookas = TeamLogic::GetInstance()->GetAmmo(0, EquipEnum::kEquip_Bazooka);
+  for (int32_t i = 0; i < 3; ++i) Shots().PerformCrafting(0);
+  ASSERT_EQ(Shots().GetCraftingTokens().size(), 3u);
+  for (const AICraftingToken& t : Shots().GetCraftingTokens()) {
+    EXPECT_EQ(t.m_Team, 0);
+    EXPECT_EQ(t.m_Turn, Turn());
+    EXPECT_EQ(t.m_Ingredients, have);
+  }
+  EXPECT_EQ(Held(0), have);
+  EXPECT_EQ(TeamLogic::GetInstance()->GetAmmo(0, EquipEnum::kEquip_Bazooka), uBazookas);
+  TakeAll(0);
+  Shots().PerformCrafting(0);
+  EXPECT_EQ(Shots().GetCraftingTokens().size(), 3u);
+}
+
+// A token old enough pays for the chosen shot's variant: the shot takes
+// the variant, the token goes and the team's later token is lowered by the
+// cost, never below 0. A token saved this turn is too young, and another
+// team's never pays. A plan made again gives the spent token back.
+TEST_F(AICraftingTest, AnOldEnoughTokenTurnsTheShotIntoAVariantAndARedonePlanGivesItBack) {
+  StartCrafting();
+  CraftingMan* pCrafting = CraftingMan::GetInstance();
+  const CraftingRecipe& recipe = pCrafting->GetRecipe(EquipEnum::kEquip_Bazooka);
+  ASSERT_EQ(recipe.GetVariationCount(), 1u);
+  const int32_t iVariant = recipe.GetVariation(0);
+  ASSERT_EQ(iVariant, EquipEnum::kEquip_BazookaPie);
+  // The base equipment's cost is what a token pays.
+  const CraftingIngredients cost = recipe.GetIngredients();
+  const int32_t iOld = Turn() - static_cast<int32_t>(pCrafting->GetRecipe(iVariant).GetTurnsToCraft());
+  const CraftingIngredients rich(100, 100, 100, 100);
+  const CraftingIngredients poor(0, 1, 0, 2);
+  struct Case {
+    const char* pszName;
+    std::vector<AICraftingToken> tokens;
+    int32_t iEquip;
+    size_t uTokensLeft;
+  };
+  const Case kCases[] = {
+      {"old and rich", {{iOld, 0, rich}, {iOld, 0, poor}, {iOld, 1, rich}}, iVariant, 2},
+      {"too young", {{Turn(), 0, rich}}, EquipEnum::kEquip_Bazooka, 1},
+      {"another team's", {{iOld, 1, rich}}, EquipEnum::kEquip_Bazooka, 1},
+  };
+  SetChances(0.0f, 0.0f);
+  Give(0, 50);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    Shots().SetCraftingTokens(c.tokens);
+    Shots().PerformCrafting(0);  // keeps them as the plan's starting point
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = EquipEnum::kEquip_Bazooka;
+    shot.uLaunchStartNode = 0;
+    Shots().ChooseCraftedVariant(&shot);
+    EXPECT_EQ(shot.EquipID, c.iEquip);
+    ASSERT_EQ(Shots().GetCraftingTokens().size(), c.uTokensLeft);
+    EXPECT_EQ(Shots().IsCraftingTokenUsed(), c.iEquip == iVariant);
+    if (c.iEquip == iVariant) {
+      // The team's later token is lowered by the cost, never below 0; the
+      // other team's is untouched.
+      CraftingIngredients lowered = poor;
+      lowered -= cost;
+      EXPECT_EQ(Shots().GetCraftingTokens()[0].m_Ingredients, lowered);
+      EXPECT_EQ(Shots().GetCraftingTokens()[1].m_Ingredients, rich);
+      Processor().RedoPlan();
+      EXPECT_FALSE(Shots().IsCraftingTokenUsed());
+      EXPECT_EQ(Shots().GetCraftingTokens().size(), c.tokens.size());
+      Processor().Abort();
+    }
+  }
+}
+
+// As its equipment is selected, the chosen variant is crafted at once: the
+// team holds one more of it without waiting turns.
+TEST_F(AICraftingTest, SelectingAVariantShotCraftsTheVariantAtOnce) {
+  StartCrafting();
+  Give(0, 50);
+  const int32_t iVariant = EquipEnum::kEquip_BazookaPie;
+  const uint8_t uBefore = TeamLogic::GetInstance()->GetAmmo(0, iVariant);
+  AIShot shot;
+  shot.Reset();
+  Shots().AssignShotID(shot);
+  shot.EquipID = iVariant;
+  shot.uLaunchStartNode = 0;
+  shot.iLandingNode = -1;
+  shot.fScore = 10.0f;
+  Processor().GetNodeMan()->StartSearch(Me()->GetPosition().x, Me()->GetPosition().y, -1, -1, 0.0f, 0.0f);
+  Shots().SetCraftingTokens({});
+  ASSERT_TRUE(Shots().AddShotResult(shot));
+  Shots().ChooseShot(true);
+  ASSERT_NE(Shots().GetSelectedShot(), nullptr);
+  ASSERT_EQ(Shots().GetSelectedShot()->EquipID, iVariant);
+  Processor().PushCommand(kAICommand_Shot_SelectEquip, "test");
+  Processor().RealtimeUpdate();
+  EXPECT_EQ(TeamLogic::GetInstance()->GetAmmo(0, iVariant), uBefore + 1);
+  // Not again for a later shot of the turn.
+  Shots().SetTurnState(AIShotMan::kNextShot);
+  Shots().CraftSelectedShotVariant();
+  EXPECT_EQ(TeamLogic::GetInstance()->GetAmmo(0, iVariant), uBefore + 1);
 }
