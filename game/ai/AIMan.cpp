@@ -134,7 +134,7 @@ void AIMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog(AIZarnMan::kLeastFormLine);
   AINodeMan::InstallStartUpHooks(pfnLog);
   AIShotMan::InstallStartUpHooks(pfnLog);
-  pfnLog(AIPayloadMan::kLeastFormLine);
+  if (const std::string strLine = AIPayloadMan::LeastFormLine(); !strLine.empty()) pfnLog(strLine.c_str());
 }
 
 int32_t AIMan::FindCharacterId(const char* pszName) {

@@ -141,6 +141,18 @@ void AIPayloadMan::ForgetPayloads() {
     }
 }
 
+std::string AIPayloadMan::LeastFormLine() {
+  std::string strKinds;
+  for (const PoolSpec& spec : kPoolSpecs) {
+    if (PayloadMan::IsKindBuilt(spec.m_Kind)) continue;
+    if (!strKinds.empty()) strKinds += ", ";
+    strKinds += PayloadEnum::GetPayloadName(spec.m_Kind);
+  }
+  if (strKinds.empty()) return strKinds;
+  return "AIPayloadMan: least form, these payload kinds have no payload class yet: " + strKinds +
+         "; their simulation pools are empty and a simulated launch of them is refused";
+}
+
 bool AIPayloadMan::CreatePool(int32_t iKind, uint32_t uCount, bool bAllowReuse) {
   using namespace AIPayloadManLocal;
   if (iKind <= 0 || iKind >= kNumKinds) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/tasktree/BaseManager.h"
@@ -37,10 +38,9 @@ class AIPayloadMan : public BaseManager {
   static constexpr uint32_t kHandlesPerKind = 256;
   // Anything still in play after this much simulated time is removed.
   static constexpr float kMaxPayloadSecs = 20.0f;
-  static constexpr const char* kLeastFormLine =
-      "AIPayloadMan: least form, the sheep, old lady, donkey, presents, phone battery, static mortar, "
-      "barbecued sheep, bunker buster and electromagnet have no payload classes yet: their "
-      "simulation pools are empty and a simulated launch of them is refused";
+  // The start-up line naming the pooled kinds that have no payload class
+  // in this build (their pools stay empty); empty when every kind has one.
+  static std::string LeastFormLine();
 
   // One pool of the table: kind, count and whether a full pool gives up its
   // oldest payload.

@@ -284,6 +284,7 @@ void AIProcessor::StartTurn() {
   PushCommand(kAICommand_Think_CrateSearch, "kAICommand_Think_CrateSearch");
   PushCommand(kAICommand_Think_AssessSituation, "kAICommand_Think_AssessSituation");
   PushCommand(kAICommand_Think_Reset, "kAICommand_Think_Reset");
+  if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr) m_pShotMan->PerformCrafting(pZarn->GetTeamIndex());
   m_HotSeatDeadline = AIProcessorLocal::LogicalTime() + m_HotSeatTimeOut;
 }
 
@@ -347,6 +348,8 @@ void AIProcessor::RedoPlan() {
         pVehicle != nullptr && pVehicle->GetClass()->IsKindOf(&HelicopterVehicle::c_class))
       static_cast<HelicopterVehicle*>(pVehicle)->CancelFlyTo();
   }
+  // A token the abandoned plan spent is given back.
+  m_pShotMan->ResetCrafting();
 }
 
 void AIProcessor::ShowThinking(int32_t iGroup) {

@@ -154,6 +154,9 @@ class AIProcessor {
   void RunMoveCommand();
   void MoveWalk();
   void MoveFly();
+  // Holds the helicopter at its hover position (or its gun shot's launch
+  // position), or lets it go and resumes its drive at the launch node.
+  void MoveHoverMode(bool bStart);
   void PushJumpLike(int32_t iNode, bool bLeft, int32_t iTakeOff, int32_t iSteer, bool bGlide);
   bool Hesitate(bool bNoHesitationApplies);
   void SetInput(int32_t iInput, float fValue);

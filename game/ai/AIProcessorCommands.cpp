@@ -15,6 +15,7 @@
 #include "game/ai/AIZarnMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnTracker.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -52,6 +53,22 @@ int32_t DirectionOfKind(int32_t iKind) {
       AIZarnMan::kDirection_FlyUpBack,  AIZarnMan::kDirection_FlyUpOn,     AIZarnMan::kDirection_FlyBack,
       AIZarnMan::kDirection_FlyOn,      AIZarnMan::kDirection_FlyDown,     AIZarnMan::kDirection_FlyLand};
   return iKind >= 12 && iKind <= 23 ? kByKind[iKind - 12] : AIZarnMan::kDirection_None;
+}
+
+// The helicopter the creature sits in, or null.
+HelicopterVehicle* HelicopterOf(Zarn* pZarn) {
+  BaseVehicle* pVehicle = pZarn != nullptr ? pZarn->GetVehicle() : nullptr;
+  return pVehicle != nullptr && pVehicle->GetClass()->IsKindOf(&HelicopterVehicle::c_class)
+             ? static_cast<HelicopterVehicle*>(pVehicle)
+             : nullptr;
+}
+
+// A vehicle's airborne test as the glide wait asks it: a mech while its
+// glide lasts, any other vehicle while it is off the ground.
+bool IsVehicleGliding(BaseVehicle* pVehicle) {
+  if (pVehicle == nullptr) return false;
+  if (pVehicle->GetClass()->IsKindOf(&MechVehicle::c_class)) return static_cast<MechVehicle*>(pVehicle)->IsGliding();
+  return !pVehicle->IsLanded();
 }
 
 }  // namespace AIProcessorCommandsLocal
@@ -280,8 +297,15 @@ void AIProcessor::RunWaitCommand() {
       }
       if (IsFirstPass()) m_CommandTimer = 4.0f / 60.0f;
       if (m_CommandTimer < t) {
-        // This build's vehicles report no glide: the glide has ended.
-        AIDebug::Print("[kAICommand_Wait_GlideRelease] Stopped gliding unexpectedly!");
+        BaseVehicle* pVehicle = pZarn != nullptr ? pZarn->GetVehicle() : nullptr;
+        if (AIProcessorCommandsLocal::IsVehicleGliding(pVehicle)) {
+          if (m_CommandTimer <= kWaitLimit) {
+            m_CommandTimer += kTick;
+            return;
+          }
+        } else {
+          AIDebug::Print("[kAICommand_Wait_GlideRelease] Stopped gliding unexpectedly!");
+        }
       }
       release();
       m_Stack.Pop(2);
@@ -466,14 +490,46 @@ void AIProcessor::MoveFly() {
       RedoPlan();
       return;
     }
-    pZarn->SetPositionXY(pNode->m_X, pNode->m_Y);
-    pZarn->SetWorldVelocity({pNode->m_VelocityX, pNode->m_VelocityY});
+    BaseVehicle* pVehicle = pZarn->GetVehicle();
+    if (pVehicle != nullptr) {
+      // The vehicle carries its occupant: it is placed, and a driven one
+      // resumes its drive for the new segment.
+      const bool bResume = AIProcessorCommandsLocal::IsMobile(pVehicle) && !bLanding;
+      pVehicle->PlaceAt({pNode->m_X, pNode->m_Y}, {pNode->m_VelocityX, pNode->m_VelocityY},
+                        bResume ? iKind : AINodeMan::kKind_None, BaseVehicle::kFacing_None);
+    } else {
+      pZarn->SetPositionXY(pNode->m_X, pNode->m_Y);
+      pZarn->SetWorldVelocity({pNode->m_VelocityX, pNode->m_VelocityY});
+    }
     m_Stack.Pop(2);
     if (m_Stack.IsEmpty() || m_Stack.Peek(0) != kAICommand_Move_Fly) return;
   }
   const int32_t iTop = m_Stack.Count() >= 2 ? m_Stack.Peek(-1) : n;
   if (m_pZarnMan != nullptr)
     m_pZarnMan->PressDirection(AIProcessorCommandsLocal::DirectionOfKind(m_pNodeMan->GetKind(iTop)));
+}
+
+void AIProcessor::MoveHoverMode(bool bStart) {
+  m_Stack.Pop(1);
+  HelicopterVehicle* pHeli = AIProcessorCommandsLocal::HelicopterOf(AIProcessor::CurrentZarn());
+  if (pHeli == nullptr) return;
+  const AIShot* pShot = m_pShotMan->GetSelectedShot();
+  const AINode* pLaunch =
+      m_pShotMan->GetTurnState() == AIShotMan::kFirstShot && pShot != nullptr &&
+              pShot->EquipID == EquipEnum::kEquip_HelicopterGun
+          ? m_pNodeMan->GetNode(pShot->uLaunchStartNode)
+          : nullptr;
+  if (bStart) {
+    // Hold where it hovers, or, for its gun's shot, the launch position.
+    pHeli->StartFlyTo(pLaunch != nullptr ? CollisionVec2{pLaunch->m_X, pLaunch->m_Y} : pHeli->GetPosition());
+    return;
+  }
+  pHeli->CancelFlyTo();
+  if (pLaunch == nullptr) return;
+  pHeli->PlaceAt({pLaunch->m_X, pLaunch->m_Y}, {pLaunch->m_VelocityX, pLaunch->m_VelocityY}, pLaunch->m_Kind,
+                 BaseVehicle::kFacing_None);
+  if (m_pZarnMan != nullptr)
+    m_pZarnMan->PressDirection(AIProcessorCommandsLocal::DirectionOfKind(pLaunch->m_Kind));
 }
 
 void AIProcessor::RunMoveCommand() {
@@ -584,9 +640,7 @@ void AIProcessor::RunMoveCommand() {
       return;
     case kAICommand_Move_StartHoverMode:
     case kAICommand_Move_StopHoverMode:
-      // This build's helicopters hold no position of their own: nothing to
-      // hold or release.
-      m_Stack.Pop(1);
+      MoveHoverMode(m_CurrentCommand == kAICommand_Move_StartHoverMode);
       return;
     case kAICommand_Move_JetPack:
       if (IsFirstPass()) m_StillCount = m_MoveCount = 0;
@@ -644,7 +698,10 @@ void AIProcessor::RunMoveCommand() {
         m_Stack.Pop(1);
         return;
       }
-      const CollisionVec2 at = pZarn->GetPosition();
+      const ZarnTracker* pTracker = ZarnMan::GetInstance() != nullptr ? ZarnMan::GetInstance()->GetTracker() : nullptr;
+      const CollisionVec2 at = pTracker != nullptr && pZarn->GetZarnIndex() >= 0
+                                   ? pTracker->GetZarnPosition(static_cast<uint32_t>(pZarn->GetZarnIndex()))
+                                   : pZarn->GetPosition();
       const float dx = at.x - pShot->fTargetPos[0], dy = at.y - pShot->fTargetPos[1];
       const float d = std::sqrt(dx * dx + dy * dy);
       bool bStop = false;

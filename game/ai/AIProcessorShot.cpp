@@ -517,9 +517,14 @@ void AIProcessor::ShotAim() {
     m_Stack.Pop(1);
   };
   if (m_PressReady) {
-    // This build's vehicles keep no body angle, so none differs from the
-    // shot's.
     m_PressReady = false;
+    if (BaseVehicle* pVehicle = pZarn != nullptr ? pZarn->GetVehicle() : nullptr;
+        pVehicle != nullptr && pVehicle->GetTiltAngle() != s->fVehicleAngle) {
+      AIDebug::Trace("[kAICommand_Shot_Aim] WARNING: vehicle angle [%.2f] didn't match shot offset [%.2f] - forcing it!",
+                     static_cast<double>(pVehicle->GetTiltAngle()), static_cast<double>(s->fVehicleAngle));
+      pVehicle->SetTiltAngle(s->fVehicleAngle);
+      return;
+    }
     m_LastAimAngle = FLT_MAX;
     if (fDelta < -1e-9f) {
       SetInput(AIZarnMan::kInput_MoveOrAimUp, 1.0f);
@@ -600,6 +605,7 @@ void AIProcessor::RunShotCommand() {
         return;
       }
       m_Stack.Pop(1);
+      m_pShotMan->CraftSelectedShotVariant();
       const int32_t iEquip = s->EquipID;
       const bool bTurnControl = iEquip == EquipEnum::kEquip_SkipGo ||
                                 iEquip == EquipEnum::kEquip_ZarnSelect ||

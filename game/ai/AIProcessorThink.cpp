@@ -14,6 +14,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/Property.h"
@@ -35,27 +36,27 @@ bool TakeWorkUnit() {
   return pAI == nullptr || pAI->TakeWorkUnit();
 }
 
+// The tilt of the vehicle the creature sits in (radians), 0 on foot: the
+// angle its weapon launches at.
+float VehicleAngle(Zarn* pZarn) {
+  const BaseVehicle* pVehicle = pZarn != nullptr ? pZarn->GetVehicle() : nullptr;
+  return pVehicle != nullptr ? pVehicle->GetTiltAngle() : 0.0f;
+}
+
 // Cycle presses that lead the selection from the current unit to the
-// wanted one: the team's selectable units in index order with
-// wrap-around; 0 when the wanted unit cannot be selected.
+// wanted one, stepping as the creature-select helper does; 0 when the
+// wanted unit cannot be selected.
 uint32_t CountCyclePresses(uint32_t uTeam, int32_t iCurrent, int32_t iBest) {
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams == nullptr || !MatchSpec::IsAlive() || iBest < 0 ||
       !pTeams->CanSelectUnit(uTeam, static_cast<uint32_t>(iBest)))
     return 0;
-  const int32_t n = static_cast<int32_t>(MatchSpec::GetNumZarns(uTeam));
+  const uint32_t n = MatchSpec::GetNumZarns(uTeam);
   uint32_t uPresses = 0;
   int32_t u = iCurrent;
-  while (u != iBest && uPresses < static_cast<uint32_t>(n)) {
-    int32_t iNext = u;
-    for (int32_t k = 1; k <= n; ++k) {
-      const int32_t c = ((u < 0 ? -1 : u) + k) % n;
-      if (pTeams->CanSelectUnit(uTeam, static_cast<uint32_t>(c))) {
-        iNext = c;
-        break;
-      }
-    }
-    if (iNext == u) break;
+  while (u != iBest && uPresses < n) {
+    const int32_t iNext = ZarnSelectHelper::NextSelectableUnit(uTeam, u);
+    if (iNext == -1) break;
     u = iNext;
     ++uPresses;
   }
@@ -85,8 +86,8 @@ bool AIProcessor::RunSearch(float fMaxMoveSecs, bool bDeductElapsed) {
       iVehicle = pZarn->GetVehicleIndex();
       iEnterable = iVehicle == -1 ? pZarn->GetEnterableVehicleIndex(false) : -1;
     }
-    // This build's vehicles keep no body angle: 0.
-    if (m_pNodeMan->StartSearch(x, y, iEnterable, iVehicle, 0.0f, fMaxMoveSecs)) {
+    if (m_pNodeMan->StartSearch(x, y, iEnterable, iVehicle,
+                                AIProcessorThinkLocal::VehicleAngle(AIProcessor::CurrentZarn()), fMaxMoveSecs)) {
       m_Stack.Pop(1);
       AIDebug::Trace("[Search] Aborted on start! tMaxMoveSec was: %.3fsecs",
                      static_cast<double>(fMaxMoveSecs));
@@ -249,7 +250,7 @@ void AIProcessor::RunThinkCommand() {
       const int32_t iVehicle = pZarn != nullptr ? pZarn->GetVehicleIndex() : -1;
       const int32_t iEnterable =
           pZarn != nullptr && iVehicle == -1 ? pZarn->GetEnterableVehicleIndex(false) : -1;
-      m_pNodeMan->StartSearch(at.x, at.y, iEnterable, iVehicle, 0.0f, 0.0f);
+      m_pNodeMan->StartSearch(at.x, at.y, iEnterable, iVehicle, AIProcessorThinkLocal::VehicleAngle(pZarn), 0.0f);
       m_pNodeMan->ScoreNodes();
       return;
     }

@@ -13,6 +13,7 @@
 #include "game/ai/AIShotTestJob.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AISimulationState.h"
+#include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnState.h"
@@ -77,6 +78,8 @@ AIShotMan::AIShotMan(bool bLoadFile, uint32_t uNumJobs) {
   m_KeptShot.Reset();
   m_KeptSimData.Reset();
   if (bLoadFile) LoadShotScoreTweaks(QebScript::Datum::Load(kCpuCharacterPath).Get());
+  bool bDebugCrafting = false;
+  if (GameOptions::GetBool("AIDebugCrafting", bDebugCrafting) == S_OK) m_bDebugCrafting = bDebugCrafting;
   if (uNumJobs == 0) {
     AIShotManLocal::Report(__LINE__, "kMaxShotJobs > 0");
     uNumJobs = 1;
@@ -112,10 +115,9 @@ void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
       "remembers no dug direction of a node, and a teleport's destination is the highest land of a random "
       "column");
   pfnLog(
-      "AIShotMan: least form, a shot whose payload kind has no payload class (sheep, old lady, presents, "
-      "phone battery, electromagnet and the others the payload pools name) flies as a point under gravity "
-      "and wind that explodes on land, on a creature or at its fuse (a magnet or fire rests, an animal walks "
-      "on along the land), hurting the creatures in range");
+      "AIShotMan: least form, a shot whose payload kind has no payload class (the kinds the payload pools' "
+      "start-up line names) flies as a point under gravity and wind that explodes on land, on a creature or "
+      "at its fuse (an animal walks on along the land), hurting the creatures in range");
 }
 
 void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {

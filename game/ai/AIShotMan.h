@@ -21,9 +21,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "game/ai/AIShot.h"
 #include "game/ai/AIShotSimData.h"
+#include "game/vehicles/CraftingIngredients.h"
 
 namespace QebScript {
 class Datum;
@@ -34,6 +36,14 @@ class DestructibleEntity;
 struct CollisionVec2;
 struct ExplosionDesc;
 class Zarn;
+
+// A note of a computer team's riches on one turn: spent later to turn a
+// chosen shot's equipment into a crafted variant at once.
+struct AICraftingToken {
+  int32_t m_Turn;
+  int32_t m_Team;
+  CraftingIngredients m_Ingredients;
+};
 
 class AIShotMan {
   static constexpr int32_t kNumEquip = 126;
@@ -289,6 +299,20 @@ class AIShotMan {
   const AIShot& GetBestBadShot() const { return m_BestBadShot; }
   const AIShot& GetBestSacrificialShot() const { return m_BestSacrificialShot; }
   int32_t GetChosenMeleeNode() const;
+  // --- crafting (AIShotManCrafting.cpp) ---
+  // At a computer turn's start: dismantle, craft a missing priority weapon
+  // or save a token.
+  void PerformCrafting(int32_t iTeam);
+  // Spends a token to turn the chosen shot's equipment into a variant.
+  void ChooseCraftedVariant(AIShot* pShot);
+  // Crafts the selected shot's variant at once, as it is selected.
+  void CraftSelectedShotVariant();
+  // A redone plan gives back the token its abandoned plan spent.
+  void ResetCrafting();
+  const std::vector<AICraftingToken>& GetCraftingTokens() const { return m_CraftingTokens; }
+  void SetCraftingTokens(const std::vector<AICraftingToken>& tokens) { m_CraftingTokens = tokens; }
+  bool IsCraftingTokenUsed() const { return m_bCraftingTokenUsed; }
+  void SetDebugCrafting(bool bOn) { m_bDebugCrafting = bOn; }
   // The equipment the shot commands last put in the creature's hand.
   void SetEquipInHand(int32_t iEquip) { m_EquipInHand = iEquip; }
   int32_t GetEquipInHand() const { return m_EquipInHand; }
@@ -337,5 +361,9 @@ class AIShotMan {
   AIShot m_BestBadShot;
   AIShot m_LastChosenShot;
   int32_t m_EquipInHand = 35;
+  bool m_bDebugCrafting = false;  // "AIDebugCrafting"
+  std::vector<AICraftingToken> m_CraftingTokens;
+  std::vector<AICraftingToken> m_CraftingTokensBackup;
+  bool m_bCraftingTokenUsed = false;
   static inline AIShotMan* c_pTheInstance = nullptr;
 };

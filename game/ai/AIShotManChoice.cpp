@@ -110,6 +110,7 @@ void AIShotMan::ChooseShot(bool bDebug) {
   }
   if (m_ChosenShotIndex < 0 || m_ChosenShotIndex >= static_cast<int32_t>(kMaxGoodShots)) return;
   m_pSelectedShot = &m_GoodShots[m_ChosenShotIndex];
+  ChooseCraftedVariant(m_pSelectedShot);
   m_LastChosenShot = *m_pSelectedShot;
   if (m_pSelectedShot->IsEmpty()) Report(__LINE__, "m_pSelectedShot->EquipID!=kEquip_Nothing");
   if (AIDebug* pDebug = AIDebug::GetInstance()) {

@@ -214,21 +214,26 @@ void ZarnSelectHelper::SelectingStep() {
   }
 }
 
-void ZarnSelectHelper::SelectNext() {
+int32_t ZarnSelectHelper::NextSelectableUnit(uint32_t uTeam, int32_t iUnit) {
   const TeamLogic* pTeams = TeamLogic::GetInstance();
-  if (pTeams == nullptr || m_Ld.m_TeamIndex < 0 || !MatchSpec::IsAlive()) return;
-  const uint32_t uTeam = static_cast<uint32_t>(m_Ld.m_TeamIndex);
+  if (pTeams == nullptr || !MatchSpec::IsAlive()) return -1;
   const int32_t n = static_cast<int32_t>(MatchSpec::GetNumZarns(uTeam));
-  if (n <= 0) return;
-  const int32_t u = m_Ld.m_UnitIndex < n ? m_Ld.m_UnitIndex : -1;
+  if (n <= 0) return -1;
+  const int32_t u = iUnit >= 0 && iUnit < n ? iUnit : -1;
   for (int32_t k = 1; k <= n; ++k) {
     const int32_t iNext = (u + k) % n;
     if (iNext == u) break;  // back where it started: no other unit
-    if (!pTeams->CanSelectUnit(uTeam, static_cast<uint32_t>(iNext))) continue;
-    Highlight(m_Ld.m_TeamIndex, iNext);
-    m_Ld.m_TabSoundPending = 1;
-    return;
+    if (pTeams->CanSelectUnit(uTeam, static_cast<uint32_t>(iNext))) return iNext;
   }
+  return -1;
+}
+
+void ZarnSelectHelper::SelectNext() {
+  if (m_Ld.m_TeamIndex < 0) return;
+  const int32_t iNext = NextSelectableUnit(static_cast<uint32_t>(m_Ld.m_TeamIndex), m_Ld.m_UnitIndex);
+  if (iNext == -1) return;
+  Highlight(m_Ld.m_TeamIndex, iNext);
+  m_Ld.m_TabSoundPending = 1;
 }
 
 uint32_t ZarnSelectHelper::SelectUnit(int32_t iUnit) {

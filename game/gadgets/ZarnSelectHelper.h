@@ -63,6 +63,9 @@ class ZarnSelectHelper : public BaseEntity {
   void Stop();
   bool Commit();
   void SelectNext();
+  // The team's next selectable unit after iUnit in index order, with
+  // wrap-around; -1 when no other unit can be selected.
+  static int32_t NextSelectableUnit(uint32_t uTeam, int32_t iUnit);
   uint32_t SelectUnit(int32_t iUnit);
   // The highlighted unit's creature index, or -1.
   int32_t GetSelectedZarn() const;

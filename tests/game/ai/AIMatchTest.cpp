@@ -29,6 +29,9 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnState.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/vehicles/CraftingRecipe.h"
+#include "game/vehicles/CraftingIngredients.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/EquipEnum.h"
@@ -38,11 +41,13 @@
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/ProjectileGadget.h"
+#include "game/gadgets/ZarnSelectHelper.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/MobileVehicle.h"
@@ -146,6 +151,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     o.bZarnSelect = bZarnSelect;
     o.equip = equip;
     Start(o, [&] {
+      if (m_bCrafting) MatchSpec::SetCraftingEnabled(true);
       if (m_iVehicleKind == 0) return;
       MatchSpec::SetNumVehicles(1);
       MatchSpec::SetVehicleID(0, static_cast<uint32_t>(m_iVehicleKind));
@@ -181,8 +187,23 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     ASSERT_TRUE(TickUntil([&] { return Me()->IsReadyForInput() && Me()->IsAtRest(); }));
   }
 
+  // Seats a creature in a tank the way a player boards it (standing on the
+  // tank, the tank nearby, the enter key), lets the tank settle, empties the
+  // plan and gives the settled tank's checksum text.
+  std::string SeatInTank(Zarn* pZarn, BaseVehicle* pTank) {
+    std::string strChecksum;
+    pZarn->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
+    pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+    EXPECT_TRUE(pZarn->EnterVehicle(true, -1));
+    EXPECT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
+    Processor().Abort();
+    pTank->GetChecksumText(strChecksum);
+    return strChecksum;
+  }
+
   AIDebug::TraceHook m_pOldHook = nullptr;
   int32_t m_iVehicleKind = 0;  // a vehicle the MatchSpec places beside the computer's creature
+  bool m_bCrafting = false;    // the match lets teams craft
 };
 
 TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFiresItsBazooka) {
@@ -371,6 +392,35 @@ TEST_F(AIMatchTest, ATeamThatChoosesItsCreatureConfirmsTheCurrentOneWithASelectP
   EXPECT_FALSE(Processor().IsZarnSwitched());
   EXPECT_EQ(ZarnMan::GetInstance()->GetCurrentZarn(-1), iFirst);
   EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
+}
+
+// The creature selection steps through the team on turn in index order
+// with wrap-around, over units that cannot be selected; the computer counts
+// its cycle presses with the same step.
+TEST_F(AIMatchTest, TheSelectionStepsToTheNextSelectableUnitOfTheTeamOnTurnWithWrapAround) {
+  StartMatch(true);
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  ASSERT_NE(pTeams, nullptr);
+  struct Case {
+    uint32_t uTeam;
+    int32_t iFrom;
+    bool bLockSecond;
+    int32_t iNext;
+  };
+  const Case kCases[] = {
+      {0, 0, false, 1}, {0, 1, false, 0},  // wrap-around
+      {0, -1, false, 0},                   // none highlighted yet: the first
+      {0, 7, false, 0},                    // beyond the team: from the start
+      {1, 0, false, -1},                   // not the team on turn
+      {0, 0, true, -1},                    // the only other unit is locked
+      {0, 1, true, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.uTeam << " from " << c.iFrom << (c.bLockSecond ? " locked" : ""));
+    pTeams->SetUnitSelectLocked(c.bLockSecond, 0, 1);
+    EXPECT_EQ(ZarnSelectHelper::NextSelectableUnit(c.uTeam, c.iFrom), c.iNext);
+  }
+  pTeams->SetUnitSelectLocked(false, 0, 1);
 }
 
 TEST_F(AIMatchTest, AChainOfWalksKeepsTheKeyDownAcrossNodesAndTheLastSnapsOntoItsNode) {
@@ -1007,15 +1057,10 @@ TEST_F(AIMatchTest, ATankOccupiedByAnotherTeamsCreatureTakesAPhantomOfItsDriverI
   Zarn* pDriver = ZarnMan::GetInstance()->GetZarnEntity(1);
   ASSERT_NE(pDriver, nullptr);
   ASSERT_NE(pDriver->GetTeamIndex(), Me()->GetTeamIndex());
-  pDriver->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
-  pDriver->SetNearbyVehicleIndex(iTank);
-  ASSERT_TRUE(pDriver->EnterVehicle(true, -1));
-  ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
-  Processor().Abort();
+  const std::string strTankBefore = SeatInTank(pDriver, pTank);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(pTank->GetOccupantIndex(), pDriver->GetZarnIndex());
   const CollisionVec2 driverAt = pDriver->GetPosition();
-  std::string strTankBefore;
-  pTank->GetChecksumText(strTankBefore);
 
   AISimulationManager* pSims = Processor().GetSimulationManager();
   pSims->SetSimMode(AISimMode::kTraversal);
@@ -1106,14 +1151,9 @@ TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhil
   BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
   ASSERT_NE(pTank, nullptr);
   const int32_t iTank = pTank->GetVehicleIndex();
-  Me()->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
-  Me()->SetNearbyVehicleIndex(iTank);
-  ASSERT_TRUE(Me()->EnterVehicle(true, -1));
-  ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
-  Processor().Abort();
+  const std::string strTankBefore = SeatInTank(Me(), pTank);
+  ASSERT_FALSE(HasFailure());
   const CollisionVec2 tankAt = pTank->GetPosition();
-  std::string strTankBefore;
-  pTank->GetChecksumText(strTankBefore);
   AISimulationManager* pSims = Processor().GetSimulationManager();
   pSims->SetSimMode(AISimMode::kTraversal);
   pSims->BeginMainUpdate();
@@ -1163,3 +1203,343 @@ TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhil
 }
 
 }  // namespace
+
+// Commands carried out from a vehicle the computer team's creature boards.
+class AIVehicleCommandTest : public AIMatchTest {
+ protected:
+  // Boards the match's vehicle of the kind and starts a plan's nodes from
+  // where it stands.
+  BaseVehicle* Board(int32_t iKind) {
+    BaseVehicle* pVehicle = VehicleMan::GetInstance()->FindVehicleOfKind(iKind, true);
+    EXPECT_NE(pVehicle, nullptr);
+    if (pVehicle == nullptr) return nullptr;
+    if (Me()->GetVehicle() == pVehicle) {
+      // Already aboard.
+    } else if (iKind == kVehicle_Tank) {
+      SeatInTank(Me(), pVehicle);
+    } else {
+      Me()->SetNearbyVehicleIndex(pVehicle->GetVehicleIndex());
+      EXPECT_TRUE(Me()->EnterVehicle(true, -1));
+    }
+    EXPECT_EQ(Me()->GetVehicle(), pVehicle);
+    const CollisionVec2 at = pVehicle->GetPosition();
+    Processor().GetNodeMan()->StartSearch(at.x, at.y, -1, pVehicle->GetVehicleIndex(), pVehicle->GetTiltAngle(),
+                                          0.0f);
+    return pVehicle;
+  }
+  // A match whose computer creature stands aboard the vehicle of the kind,
+  // in its turn with an empty plan.
+  BaseVehicle* StartAboard(int32_t iKind) {
+    m_iVehicleKind = iKind;
+    StartMatch();
+    TakeOverInTurn();
+    return Board(iKind);
+  }
+  // A node of the vehicle beside the start node.
+  int32_t AddVehicleNode(BaseVehicle* pVehicle, float dx, float dy, int32_t iKind, float fAirControl,
+                         float vx = 0.0f, float vy = 0.0f) {
+    const CollisionVec2 at = pVehicle->GetPosition();
+    return Processor().GetNodeMan()->AddNode(at.x + dx, at.y + dy, 0, iKind, 1.0f, fAirControl, 0, -1,
+                                             pVehicle->GetVehicleIndex(), 0.0f, false, false, vx, vy, 1, -1);
+  }
+  // The shot the plan takes: the equipment from the node.
+  void SelectShot(int32_t iEquip, int32_t iNode, float fVehicleAngle) {
+    AIShotMan& shots = *Processor().GetShotMan();
+    AIShot shot;
+    shot.Reset();
+    shots.AssignShotID(shot);
+    shot.EquipID = iEquip;
+    shot.uLaunchStartNode = iNode;
+    shot.iLandingNode = -1;
+    shot.uFacing = 1;
+    shot.fAimAngle = 30.0f;
+    shot.fVehicleAngle = fVehicleAngle;
+    shot.fPower = 1.0f;
+    shot.fScore = 10.0f;
+    ASSERT_TRUE(shots.AddShotResult(shot));
+    shots.ChooseShot(true);
+    ASSERT_NE(shots.GetSelectedShot(), nullptr);
+  }
+  // One pass of the acting path with the command (and its node) on top.
+  void Act(int32_t iCommand, int32_t iNode = -1) {
+    if (iNode != -1) Processor().PushCommand(iNode, "node");
+    Processor().PushCommand(iCommand, "test");
+    Processor().RealtimeUpdate();
+  }
+  static CollisionVec2 HeldAt(const HelicopterVehicle* pHeli) {
+    return {pHeli->GetHeliData().m_FlyToTarget[0], pHeli->GetHeliData().m_FlyToTarget[1]};
+  }
+};
+
+// Hover mode holds the helicopter where it hovers; for its gun's shot it
+// holds the launch node instead, and letting go there places it on the node
+// and drives on with the node's flight.
+TEST_F(AIVehicleCommandTest, AHelicopterHoldsWhereItHoversOrAtItsGunsLaunchNodeAndDrivesOnFromThere) {
+  auto* pHeli = static_cast<HelicopterVehicle*>(StartAboard(kVehicle_Helicopter));
+  ASSERT_NE(pHeli, nullptr);
+  const CollisionVec2 at = pHeli->GetPosition();
+  AIZarnMan* pHands = Processor().GetZarnMan();
+  const uint8_t kFlyTo = HelicopterVehicle::kHeli_FlyTo;
+
+  // No gun shot: it holds its own place, and is let go where it is.
+  Act(kAICommand_Move_StartHoverMode);
+  EXPECT_TRUE(Processor().GetStack().IsEmpty());
+  ASSERT_NE(pHeli->GetHeliData().m_Flags & kFlyTo, 0);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).x, at.x);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).y, at.y);
+  Act(kAICommand_Move_StopHoverMode);
+  EXPECT_EQ(pHeli->GetHeliData().m_Flags & kFlyTo, 0);
+  EXPECT_FLOAT_EQ(pHeli->GetPosition().x, at.x);
+  EXPECT_EQ(pHands->GetInputValue(AIZarnMan::kInput_MoveRight), 0.0f);
+
+  // The gun's shot from a node up and to the right (flying up and on).
+  const int32_t iLaunch = AddVehicleNode(pHeli, 40.0f, 80.0f, 19, -1.0f, 1.5f, 0.5f);
+  ASSERT_EQ(iLaunch, 1);
+  SelectShot(EquipEnum::kEquip_HelicopterGun, iLaunch, 0.0f);
+  Act(kAICommand_Move_StartHoverMode);
+  ASSERT_NE(pHeli->GetHeliData().m_Flags & kFlyTo, 0);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).x, at.x + 40.0f);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).y, at.y + 80.0f);
+  Act(kAICommand_Move_StopHoverMode);
+  EXPECT_EQ(pHeli->GetHeliData().m_Flags & kFlyTo, 0);
+  EXPECT_NEAR(pHeli->GetPosition().x, at.x + 40.0f, 1.0f);
+  EXPECT_NEAR(pHeli->GetPosition().y, at.y + 80.0f, 1.0f);
+  EXPECT_EQ(pHands->GetInputValue(AIZarnMan::kInput_MoveRight), 1.0f);
+  EXPECT_EQ(pHands->GetInputValue(AIZarnMan::kInput_MoveOrAimUp), 1.0f);
+  EXPECT_EQ(pHands->GetInputValue(AIZarnMan::kInput_MoveLeft), 0.0f);
+  EXPECT_EQ(Me()->GetVehicle(), pHeli);
+  // Once the plan has moved on to its retreat, the gun's node is no longer
+  // held.
+  Processor().GetShotMan()->SetTurnState(AIShotMan::kRetreat);
+  const CollisionVec2 now = pHeli->GetPosition();
+  Act(kAICommand_Move_StartHoverMode);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).x, now.x);
+  EXPECT_FLOAT_EQ(HeldAt(pHeli).y, now.y);
+}
+
+// A flight segment that lands carries the vehicle, not only its occupant,
+// onto the landing node.
+TEST_F(AIVehicleCommandTest, AFlightLandingInAVehiclePlacesTheVehicleWithItsOccupantOnTheNode) {
+  BaseVehicle* pHeli = StartAboard(kVehicle_Helicopter);
+  ASSERT_NE(pHeli, nullptr);
+  ASSERT_TRUE(TickUntil([&] { return Me()->IsLandedAndStill(); }));
+  Processor().Abort();
+  Board(kVehicle_Helicopter);
+  const CollisionVec2 at = pHeli->GetPosition();
+  const int32_t iLand = AddVehicleNode(pHeli, 20.0f, 0.0f, AINodeMan::kKind_FlyLand, -1.0f);
+  ASSERT_EQ(iLand, 1);
+  Act(kAICommand_Move_Fly, iLand);
+  EXPECT_TRUE(Processor().GetStack().IsEmpty());
+  EXPECT_EQ(Processor().GetPlansRedone(), 0u);
+  EXPECT_NEAR(pHeli->GetPosition().x, at.x + 20.0f, 1.0f);
+  EXPECT_EQ(Me()->GetVehicle(), pHeli);
+}
+
+// A glide release waits out the node's air-control time while the vehicle
+// is in the air; a vehicle on the ground has stopped gliding and the wait
+// ends at once with its trace.
+TEST_F(AIVehicleCommandTest, AGlideReleaseWaitsOutTheAirControlTimeOnlyWhileTheVehicleIsInTheAir) {
+  BaseVehicle* pTank = StartAboard(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  const float kAirControl = 0.5f;
+  const int32_t iNode = AddVehicleNode(pTank, 60.0f, 0.0f, 14 /* glide forwards left */, kAirControl);
+  ASSERT_EQ(iNode, 1);
+  const char* kStopped = "[kAICommand_Wait_GlideRelease] Stopped gliding unexpectedly!";
+
+  ASSERT_TRUE(pTank->IsLanded());
+  Trace().clear();
+  Act(kAICommand_Wait_GlideRelease, iNode);
+  EXPECT_TRUE(Processor().GetStack().IsEmpty());
+  EXPECT_TRUE(Traced(kStopped));
+
+  // High above the land: the wait lasts from 4/60 s to the air-control time.
+  const CollisionVec2 at = pTank->GetPosition();
+  pTank->PlaceAt({at.x, at.y + 1500.0f}, {0.0f, 0.0f}, AINodeMan::kKind_None, BaseVehicle::kFacing_None);
+  ASSERT_TRUE(TickUntil([&] { return !pTank->IsLanded(); }, 5));
+  Trace().clear();
+  Processor().PushCommand(iNode, "node");
+  Processor().PushCommand(kAICommand_Wait_GlideRelease, "test");
+  uint32_t uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, Processor().GetStack().IsEmpty(); }, 120));
+  EXPECT_FALSE(pTank->IsLanded());
+  EXPECT_FALSE(Traced(kStopped));
+  // About 26 ticks: neither at once nor the 15 s limit.
+  const uint32_t uExpected = static_cast<uint32_t>((kAirControl - 4.0f / 60.0f) * 60.0f);
+  EXPECT_GE(uTicks, uExpected);
+  EXPECT_LE(uTicks, uExpected + 4u);
+}
+
+// Aiming from a vehicle whose tilt is not the one the shot was planned at
+// sets the tilt first and presses no aim key; a matching tilt aims at once.
+TEST_F(AIVehicleCommandTest, AimingFromAVehicleTiltedOtherThanPlannedForcesTheTiltAndPressesNoAimKey) {
+  struct Case {
+    float fTilt;
+    bool bForced;
+  };
+  const Case kCases[] = {{0.25f, true}, {0.0f, false}};
+  BaseVehicle* pTank = StartAboard(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  AIZarnMan* pHands = Processor().GetZarnMan();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.fTilt);
+    Processor().Abort();
+    Act(kAICommand_Wait_OneUpdate);  // the aim below starts afresh
+    Board(kVehicle_Tank);
+    pTank->SetTiltAngle(c.fTilt);
+    SelectShot(EquipEnum::kEquip_Bazooka, 0, 0.0f);
+    Trace().clear();
+    Act(kAICommand_Shot_Aim);
+    EXPECT_EQ(Traced("[kAICommand_Shot_Aim] WARNING: vehicle angle [0.25] didn't match shot offset [0.00] - forcing it!"),
+              c.bForced);
+    EXPECT_EQ(pTank->GetTiltAngle(), 0.0f);
+    ASSERT_EQ(Processor().GetStack().Count(), 1);
+    const bool bPressed = pHands->GetInputValue(AIZarnMan::kInput_MoveOrAimUp) != 0.0f ||
+                          pHands->GetInputValue(AIZarnMan::kInput_MoveOrAimDown) != 0.0f;
+    EXPECT_EQ(bPressed, !c.bForced);
+  }
+}
+
+// A computer team in a match that lets teams craft, in its turn with an
+// empty plan and no tokens.
+class AICraftingTest : public AIMatchTest {
+ protected:
+  void StartCrafting() {
+    m_bCrafting = true;
+    StartMatch();
+    TakeOverInTurn();
+    ASSERT_TRUE(CraftingMan::GetInstance()->IsCraftingEnabledForTeam(0));
+    Shots().SetCraftingTokens({});
+  }
+  static AIShotMan& Shots() { return *Processor().GetShotMan(); }
+  // Every CPU level crafts and dismantles with these chances.
+  static void SetChances(float fCraft, float fDismantle) {
+    for (uint32_t u = 0; u < AIShotMan::kNumCPULevels; ++u) {
+      Shots().EditCPUScore(u).ChanceToCraft = fCraft;
+      Shots().EditCPUScore(u).ChanceToDismantle = fDismantle;
+    }
+  }
+  static CraftingIngredients Held(uint32_t uTeam) {
+    uint32_t a[TeamLogic::kIngredientTypes] = {};
+    TeamLogic::GetInstance()->GetCraftingIngredients(uTeam, a);
+    return CraftingIngredients(a[0], a[1], a[2], a[3]);
+  }
+  static void Give(uint32_t uTeam, uint32_t uEach) {
+    const uint32_t a[TeamLogic::kIngredientTypes] = {uEach, uEach, uEach, uEach};
+    TeamLogic::GetInstance()->AddIngredients(uTeam, a);
+  }
+  static void TakeAll(uint32_t uTeam) {
+    uint32_t a[TeamLogic::kIngredientTypes] = {};
+    TeamLogic::GetInstance()->GetCraftingIngredients(uTeam, a);
+    TeamLogic::GetInstance()->SubtractIngredients(uTeam, a);
+  }
+  static int32_t Turn() { return BaseTurnStats::GetInstance()->GetTurnCount(); }
+};
+
+// With no chance to dismantle and every chance to craft, a team richer
+// than the reference recipe saves one token a turn start, noting its turn,
+// team and riches, and never dismantles; a team no richer than the recipe
+// saves none.
+TEST_F(AICraftingTest, ARichTeamSavesATokenEachTurnStartAndAPoorOneSavesNone) {
+  StartCrafting();
+  SetChances(1.0f, 0.0f);
+  Give(0, 50);
+  const CraftingIngredients have = Held(0);
+  const uint8_t uBazookas = TeamLogic::GetInstance()->GetAmmo(0, EquipEnum::kEquip_Bazooka);
+  for (int32_t i = 0; i < 3; ++i) Shots().PerformCrafting(0);
+  ASSERT_EQ(Shots().GetCraftingTokens().size(), 3u);
+  for (const AICraftingToken& t : Shots().GetCraftingTokens()) {
+    EXPECT_EQ(t.m_Team, 0);
+    EXPECT_EQ(t.m_Turn, Turn());
+    EXPECT_EQ(t.m_Ingredients, have);
+  }
+  EXPECT_EQ(Held(0), have);
+  EXPECT_EQ(TeamLogic::GetInstance()->GetAmmo(0, EquipEnum::kEquip_Bazooka), uBazookas);
+  TakeAll(0);
+  Shots().PerformCrafting(0);
+  EXPECT_EQ(Shots().GetCraftingTokens().size(), 3u);
+}
+
+// A token old enough pays for the chosen shot's variant: the shot takes
+// the variant, the token goes and the team's later token is lowered by the
+// cost, never below 0. A token saved this turn is too young, and another
+// team's never pays. A plan made again gives the spent token back.
+TEST_F(AICraftingTest, AnOldEnoughTokenTurnsTheShotIntoAVariantAndARedonePlanGivesItBack) {
+  StartCrafting();
+  CraftingMan* pCrafting = CraftingMan::GetInstance();
+  const CraftingRecipe& recipe = pCrafting->GetRecipe(EquipEnum::kEquip_Bazooka);
+  ASSERT_EQ(recipe.GetVariationCount(), 1u);
+  const int32_t iVariant = recipe.GetVariation(0);
+  ASSERT_EQ(iVariant, EquipEnum::kEquip_BazookaPie);
+  // The base equipment's cost is what a token pays.
+  const CraftingIngredients cost = recipe.GetIngredients();
+  const int32_t iOld = Turn() - static_cast<int32_t>(pCrafting->GetRecipe(iVariant).GetTurnsToCraft());
+  const CraftingIngredients rich(100, 100, 100, 100);
+  const CraftingIngredients poor(0, 1, 0, 2);
+  struct Case {
+    const char* pszName;
+    std::vector<AICraftingToken> tokens;
+    int32_t iEquip;
+    size_t uTokensLeft;
+  };
+  const Case kCases[] = {
+      {"old and rich", {{iOld, 0, rich}, {iOld, 0, poor}, {iOld, 1, rich}}, iVariant, 2},
+      {"too young", {{Turn(), 0, rich}}, EquipEnum::kEquip_Bazooka, 1},
+      {"another team's", {{iOld, 1, rich}}, EquipEnum::kEquip_Bazooka, 1},
+  };
+  SetChances(0.0f, 0.0f);
+  Give(0, 50);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    Shots().SetCraftingTokens(c.tokens);
+    Shots().PerformCrafting(0);  // keeps them as the plan's starting point
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = EquipEnum::kEquip_Bazooka;
+    shot.uLaunchStartNode = 0;
+    Shots().ChooseCraftedVariant(&shot);
+    EXPECT_EQ(shot.EquipID, c.iEquip);
+    ASSERT_EQ(Shots().GetCraftingTokens().size(), c.uTokensLeft);
+    EXPECT_EQ(Shots().IsCraftingTokenUsed(), c.iEquip == iVariant);
+    if (c.iEquip == iVariant) {
+      // The team's later token is lowered by the cost, never below 0; the
+      // other team's is untouched.
+      CraftingIngredients lowered = poor;
+      lowered -= cost;
+      EXPECT_EQ(Shots().GetCraftingTokens()[0].m_Ingredients, lowered);
+      EXPECT_EQ(Shots().GetCraftingTokens()[1].m_Ingredients, rich);
+      Processor().RedoPlan();
+      EXPECT_FALSE(Shots().IsCraftingTokenUsed());
+      EXPECT_EQ(Shots().GetCraftingTokens().size(), c.tokens.size());
+      Processor().Abort();
+    }
+  }
+}
+
+// As its equipment is selected, the chosen variant is crafted at once: the
+// team holds one more of it without waiting turns.
+TEST_F(AICraftingTest, SelectingAVariantShotCraftsTheVariantAtOnce) {
+  StartCrafting();
+  Give(0, 50);
+  const int32_t iVariant = EquipEnum::kEquip_BazookaPie;
+  const uint8_t uBefore = TeamLogic::GetInstance()->GetAmmo(0, iVariant);
+  AIShot shot;
+  shot.Reset();
+  Shots().AssignShotID(shot);
+  shot.EquipID = iVariant;
+  shot.uLaunchStartNode = 0;
+  shot.iLandingNode = -1;
+  shot.fScore = 10.0f;
+  Processor().GetNodeMan()->StartSearch(Me()->GetPosition().x, Me()->GetPosition().y, -1, -1, 0.0f, 0.0f);
+  Shots().SetCraftingTokens({});
+  ASSERT_TRUE(Shots().AddShotResult(shot));
+  Shots().ChooseShot(true);
+  ASSERT_NE(Shots().GetSelectedShot(), nullptr);
+  ASSERT_EQ(Shots().GetSelectedShot()->EquipID, iVariant);
+  Processor().PushCommand(kAICommand_Shot_SelectEquip, "test");
+  Processor().RealtimeUpdate();
+  EXPECT_EQ(TeamLogic::GetInstance()->GetAmmo(0, iVariant), uBefore + 1);
+  // Not again for a later shot of the turn.
+  Shots().SetTurnState(AIShotMan::kNextShot);
+  Shots().CraftSelectedShotVariant();
+  EXPECT_EQ(TeamLogic::GetInstance()->GetAmmo(0, iVariant), uBefore + 1);
+}

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/ai/AIPayloadMan.h"
@@ -15,6 +16,7 @@
 #include "game/app/GameOptions.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/tasktree/Property.h"
 #include "tests/game/ai/AISimTestClasses.h"
 #include "tests/game/equipment/PayloadTestWorld.h"
@@ -117,6 +119,31 @@ TEST_F(AIPayloadManTest, OnlyShotSimulationsHavePoolsWhosePayloadsAreHandledByKi
   BasePayload* pLive = m_pWorld->Spawn(PayloadEnum::kPayload_Bazooka, 100.0f, 30.0f);
   ASSERT_NE(pLive, nullptr);
   EXPECT_FALSE(AIPayloadMan::IsSimPayload(pLive));
+}
+
+// Every pooled kind that has a payload class fills its pool to the table's
+// count; only a kind without one stays empty, and exactly those kinds are
+// named in the start-up line.
+TEST_F(AIPayloadManTest, EveryPooledKindWithAClassIsFilledAndTheStartUpLineNamesOnlyTheOthers) {
+  AISimulationManager* pSims = Make(0, 1, 1);
+  AIPayloadMan* p = pSims->GetSimPayloadMan(0);
+  ASSERT_NE(p, nullptr);
+  const std::string strLine = AIPayloadMan::LeastFormLine();
+  uint32_t uClassless = 0;
+  for (const AIPayloadMan::PoolSpec& spec : AIPayloadMan::kPoolSpecs) {
+    const char* pszName = PayloadEnum::GetPayloadName(spec.m_Kind);
+    SCOPED_TRACE(pszName);
+    const bool bBuilt = PayloadMan::IsKindBuilt(spec.m_Kind);
+    EXPECT_EQ(p->GetPoolSize(spec.m_Kind), bBuilt ? spec.m_Count : 0u);
+    const bool bNamed = strLine.find(std::string(" ") + pszName + ",") != std::string::npos ||
+                        strLine.find(std::string(" ") + pszName + ";") != std::string::npos;
+    EXPECT_EQ(bNamed, !bBuilt);
+    if (!bBuilt) ++uClassless;
+  }
+  // The magnet and the static mortar have their classes now.
+  EXPECT_EQ(p->GetPoolSize(PayloadEnum::kPayload_Electromagnet), 1u);
+  EXPECT_EQ(p->GetPoolSize(PayloadEnum::kPayload_StaticMortar), 1u);
+  EXPECT_EQ(strLine.empty(), uClassless == 0u);
 }
 
 TEST_F(AIPayloadManTest, ASimulationAtOrAboveTheShotLimitHasNoPayloadManager) {
