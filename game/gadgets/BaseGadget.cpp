@@ -31,6 +31,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/teams/TeamLogic.h"
+#include "game/render/PostProcessor.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -902,6 +903,9 @@ void BaseGadget::ExplodeAt(int32_t /*iEquip*/, float fWorldX, float fWorldY) {
   desc.SetSimulationID(m_SimulationID);
   desc.CalculateRange();
   if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);
+  // A thinking computer player's blast shows nothing on the screen.
+  if (!IsInSimulation() && m_pPostProcessDatum != nullptr)
+    if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->LoadExplosionEffects(m_pPostProcessDatum);
 }
 
 // ---- the owner's poses ----

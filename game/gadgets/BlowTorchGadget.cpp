@@ -14,6 +14,7 @@
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/progression/StatsMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -80,7 +81,12 @@ int32_t BlowTorchGadget::UpdateTrailEffect(const GadgetParams& rParams) {
   // The flame sits where the base puts it, at the owner (creature meshes
   // carry no muzzle locator here), and points along the aim.
   const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
-  if (iTrail != -1) TurnTrailWithAim(iTrail, rParams);
+  if (iTrail == -1) return iTrail;
+  TurnTrailWithAim(iTrail, rParams);
+  // Over the network the flame is left out of the logical data: the
+  // devices need not agree on it.
+  if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame())
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->ExcludeFromSnapshot(iTrail);
   return iTrail;
 }
 

@@ -9,9 +9,14 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BlowTorchGadget.h"
+#include "game/effects/BaseParticleEffect.h"
 #include "game/effects/GibletMan.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
 #include "game/world/LandscapeMan.h"
+#include "tests/game/effects/EffectsTestSupport.h"
+#include "tests/support/MatchSpecSetup.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -207,6 +212,31 @@ TEST_F(BlowTorchGadgetTest, TheCutThrowsLandGibletsAwayFromTheTorchOncePerInterv
   m_pGadget->Deselect(&m_Params);
   pLand = nullptr;
   pGiblets = nullptr;
+}
+
+// The flame is part of the logical data, except over the network, where the
+// devices need not agree on it.
+TEST_F(BlowTorchGadgetTest, TheFlameIsLeftOutOfTheLogicalDataOnlyInANetworkGame) {
+  effectstest::ScopedLibrary library;
+  const effectstest::Catalogue catalogue = {{"Trail.txt", "File = trail.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  for (bool bNetwork : {false, true}) {
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetIsNetworkGame(bNetwork);
+    MatchSpecDebug::EndHack();
+    m_Params = gadgettest::StandingParams();
+    Start(" NumberOfUses = 1; TrailEffect = \"Trail\";");
+    Press();
+    Tick();
+    tree.Tick(false);
+    const int32_t h = m_pGadget->GetLogicalData().m_TrailHandle;
+    ASSERT_GE(h, 0) << bNetwork;
+    ASSERT_NE(tree.Effects().GetEffect(h), nullptr);
+    EXPECT_EQ(tree.Effects().GetEffect(h)->HasLogicalData(), !bNetwork);
+    m_pGadget->Deselect(&m_Params);
+    tree.Tick(false);
+    MatchSpec::Kill();
+  }
 }
 
 TEST_F(BlowTorchGadgetTest, ABadTorchBlockIsRefusedWhole) {
