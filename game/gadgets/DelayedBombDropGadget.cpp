@@ -15,7 +15,10 @@ static const QebClassInfo s_DelayedBombDropGadgetInfo = {"DelayedBombDropGadget"
                                                          0,
                                                          nullptr,
                                                          nullptr};
-XEntityClass DelayedBombDropGadget::c_class(&s_DelayedBombDropGadgetInfo, &BombDropGadget::c_class,
+// Its record names the gadget base as its parent, as the class table has
+// it: the air strike's steps are shared in the code only, so nothing that
+// asks for an air strike by class gets the submarine.
+XEntityClass DelayedBombDropGadget::c_class(&s_DelayedBombDropGadgetInfo, &BaseGadget::c_class,
                                             &QebCreateTracked<DelayedBombDropGadget>, kCategoryEntity, nullptr);
 
 DelayedBombDropGadget::DelayedBombDropGadget() {
