@@ -85,6 +85,11 @@ size_t GibletMan::GetQueuedCount() {
   return m_Queue.size();
 }
 
+std::vector<GibletSpawnRequest> GibletMan::CopyQueue() {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  return m_Queue;
+}
+
 uint32_t GibletMan::GetActiveGibletCount() const {
   if (m_bActiveCached) return m_uCachedActive;
   uint32_t n = 0;

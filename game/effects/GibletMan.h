@@ -67,6 +67,8 @@ class GibletMan : public BaseManager {
   uint32_t GetPoolCount() const { return m_poolCount; }
   GibletPool* GetPool(uint32_t uIndex) const;
   size_t GetQueuedCount();
+  // The requests still waiting, oldest first.
+  std::vector<GibletSpawnRequest> CopyQueue();
 
  private:
   static inline GibletMan* c_pTheInstance = nullptr;

@@ -31,6 +31,8 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/teams/TeamLogic.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/render/PostProcessor.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -587,6 +589,10 @@ void BaseGadget::OnDeployed() {
   ++d.m_DeploymentCount;
   if (pStats != nullptr) {
     if (d.m_DeploymentCount >= d.m_DeploymentLimit) pStats->SetEquipInUse(true);
+    // The turn's instant replay hears that a weapon was used (a gadget that
+    // starts the replay itself does so through its own marks).
+    if (!m_bStartReplayOnDeployment)
+      if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->MarkWeaponUsed();
     // The current creature's deployment line; a gadget that speaks once
     // clears both lines from its second shot on.
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {
@@ -902,6 +908,9 @@ void BaseGadget::ExplodeAt(int32_t /*iEquip*/, float fWorldX, float fWorldY) {
   desc.SetSimulationID(m_SimulationID);
   desc.CalculateRange();
   if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);
+  // A thinking computer player's blast shows nothing on the screen.
+  if (!IsInSimulation() && m_pPostProcessDatum != nullptr)
+    if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->LoadExplosionEffects(m_pPostProcessDatum);
 }
 
 // ---- the owner's poses ----

@@ -14,13 +14,17 @@
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/progression/StatsMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/DestructibleEntity.h"
+#include "game/world/LandscapeMan.h"
+#include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
+#include "qeb/xbase/QebAssert.h"
 
 static const GUID CLSID_BlowTorchGadget = {0xA3B56784, 0xDB62, 0x4353, {0x96, 0xF7, 0xB7, 0xE9, 0x8F, 0x15, 0x22, 0x3D}};
 static const QebClassInfo s_BlowTorchGadgetInfo = {"BlowTorchGadget", 0, sizeof(BlowTorchGadget),
@@ -51,6 +55,12 @@ void BlowTorchGadget::Select(GadgetParams* pParams) {
   d.m_UsesMade = 0;
   d.m_DamageDealt = 0;
   d.m_NextGibletTime = 0.0f;
+  m_fGibletFrequencyScale = 1.0f;
+  m_fGibletVelocityScale = 0.0f;
+  m_fGibletSpawnInterval = 0.0f;
+  ReadTweakValue("GibletFrequencyScale", m_fGibletFrequencyScale);
+  ReadTweakValue("GibletVelocityScale", m_fGibletVelocityScale);
+  ReadTweakValue("GibletSpawnInterval", m_fGibletSpawnInterval);
   LoadScreenEffects("ExplosionEffect");
 }
 
@@ -71,7 +81,12 @@ int32_t BlowTorchGadget::UpdateTrailEffect(const GadgetParams& rParams) {
   // The flame sits where the base puts it, at the owner (creature meshes
   // carry no muzzle locator here), and points along the aim.
   const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
-  if (iTrail != -1) TurnTrailWithAim(iTrail, rParams);
+  if (iTrail == -1) return iTrail;
+  TurnTrailWithAim(iTrail, rParams);
+  // Over the network the flame is left out of the logical data: the
+  // devices need not agree on it.
+  if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame())
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->ExcludeFromSnapshot(iTrail);
   return iTrail;
 }
 
@@ -261,6 +276,7 @@ void BlowTorchGadget::UpdateBurning(GadgetParams& rParams) {
   }
   if (ExplosionMan* pExplosions = ExplosionMan::GetInstance(); pExplosions != nullptr && e.GougesLand())
     pExplosions->DamageLand(e, false);
+  SpawnLandGiblets(t, c);
 
   bool bStop = false;
   if ((GetInputState(kInput_Fire) & 0xA0) != 0) {
@@ -324,6 +340,25 @@ void BlowTorchGadget::UpdateBurning(GadgetParams& rParams) {
   if (!IsInSimulation() && m_pTorchSound != nullptr && m_pTorchSound->IsPlaying())
     m_pTorchSound->SetPosition(XVector2f{rParams.m_PosX, -rParams.m_PosY});
   if (d.m_State == kTorch_FirstBurn) d.m_State = kTorch_Burning;
+}
+
+void BlowTorchGadget::SpawnLandGiblets(float fTime, const XVector2f& c) {
+  TorchData& d = m_TorchLd;
+  // A NaN interval compares false and throws nothing.
+  if (!(m_fGibletSpawnInterval > 0.0f) || !(fTime > d.m_NextGibletTime)) return;
+  const CollisionVec2 at = LegacyLandscape::WorldToLegacy(c.x, c.y);
+  const float dx = at.x - d.m_PosX, dy = at.y - d.m_PosY;
+  const float fLength = std::sqrt(dx * dx + dy * dy);
+  if (!(fLength > 0.0f) || !std::isfinite(fLength)) {
+    QEB_ASSERT(!"x * x + y * y != 0.0f");
+    return;
+  }
+  d.m_NextGibletTime = fTime + m_fGibletSpawnInterval;
+  // Giblets are logical pieces: a thinking computer player throws none.
+  if (IsInSimulation()) return;
+  const float fScale = m_fGibletVelocityScale / fLength;
+  if (LandscapeMan* pLand = LandscapeMan::GetInstance())
+    pLand->SpawnGiblets(at, {dx * fScale, dy * fScale}, m_fGibletFrequencyScale);
 }
 
 void BlowTorchGadget::Finish(GadgetParams* pParams) {

@@ -77,11 +77,17 @@ class BlowTorchGadget : public PunchGadget {
   void StopTorchSound(float fWorldX, float fWorldY);
   // The owner's body aims the torch (or stops aiming it).
   void SetOwnerTorchAngle(bool bOn, float fDegrees);
+  // Throws land giblets from the cut at centre c (world), away from the
+  // torch, at most once per "GibletSpawnInterval".
+  void SpawnLandGiblets(float fTime, const XVector2f& c);
 
   TorchData m_TorchLd;
   BaseSound* m_pTorchSound = nullptr;  // a child of the gadget, which owns it
   std::string m_strReleaseSound;
   float m_fDuration = 0.0f;
   float m_fBurnSpeed = 0.0f;
+  float m_fGibletFrequencyScale = 1.0f;
+  float m_fGibletVelocityScale = 0.0f;
+  float m_fGibletSpawnInterval = 0.0f;  // 0 or less: no giblets
   uint32_t m_uLastBlasts = 0;
 };

@@ -11,6 +11,7 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/UISettings.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -89,16 +90,19 @@ float BombDropGadget::PlaneX() const {
 void BombDropGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   BaseGadget::SetUp(iEquip, pEquipDatum);
   BombDropData& d = m_BombLd;
-  bool bPlane = d.m_DroppedByPlane != 0;
-  ReadTweakBool("DroppedByPlane", bPlane);
+  // The submarine always runs (outside simulations, which have no mesh).
+  bool bPlane = m_bDelayed || d.m_DroppedByPlane != 0;
+  if (!m_bDelayed) ReadTweakBool("DroppedByPlane", bPlane);
   d.m_DroppedByPlane = bPlane ? 1 : 0;
   ReadTweakUInt("NumBombsPerDrop", d.m_NumBombsPerDrop);
-  // The payload kinds have room for twenty bombs: a larger count is clamped
-  // before the kinds are read, so that no read runs past them.
-  if (d.m_NumBombsPerDrop > kMaxBombs) {
-    Report(__LINE__, "m_Ld.m_uNumBombsPerDrop <= 20");
-    d.m_NumBombsPerDrop = kMaxBombs;
+  // The payload kinds have room for twenty bombs (five in the submarine's
+  // strike): a larger count is clamped before the kinds are read, so that
+  // no read runs past them.
+  if (d.m_NumBombsPerDrop > MaxBombs()) {
+    Report(__LINE__, m_bDelayed ? "m_Ld.m_uNumBombsPerDrop <= 5" : "m_Ld.m_uNumBombsPerDrop <= 20");
+    d.m_NumBombsPerDrop = MaxBombs();
   }
+  if (m_bDelayed) ReadTweakValue("SubOffsetOffLandscape", m_fSubOffsetOffLandscape);
   std::string strText;
   if (ReadTweakText("FlightFanfareSound", strText) && m_pFlightSound != nullptr)
     m_pFlightSound->SetSoundID(strText.c_str());
@@ -238,7 +242,8 @@ void BombDropGadget::UpdateStartTargeting(GadgetParams& rParams) {
   StrikeSupport::HoldOwner(rParams, false);
   m_pTargetHelper->StartTargeting(&m_Callback, IsChainedSubGadget(), false);
   if (rParams.m_Input.m_Facing != 0 && rParams.m_Input.m_Facing != 1) {
-    Report(__LINE__, "BombDropGadget got no valid facing direction");
+    Report(__LINE__, m_bDelayed ? "DelayedBombDropGadget got no valid facing direction"
+                                : "BombDropGadget got no valid facing direction");
     rParams.m_Input.m_Facing = 0;
   }
   m_pTargetHelper->SetStrikeDirection(rParams.m_Input.m_Facing);
@@ -250,7 +255,10 @@ void BombDropGadget::UpdateStartTargeting(GadgetParams& rParams) {
 
 void BombDropGadget::UpdateTargeting(GadgetParams& rParams) {
   StrikeSupport::HoldOwner(rParams, false);
-  if (CanDeploy(rParams) && m_pTargetHelper != nullptr && m_pTargetHelper->UpdateTargeting()) {
+  const bool bDeployable = CanDeploy(rParams);
+  // The submarine's bombs carry a fuse: the player sets it while aiming.
+  if (bDeployable && m_bDelayed && m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->Update();
+  if (bDeployable && m_pTargetHelper != nullptr && m_pTargetHelper->UpdateTargeting()) {
     if (m_pTargetHelper->IsCancelled()) {
       Deselect(&rParams);
     } else {
@@ -280,7 +288,7 @@ void BombDropGadget::UpdatePlaneArriving(GadgetParams& rParams) {
   } else {
     if (rParams.m_Time < d.m_Deadline) return;
     if (m_pPlaneMesh != nullptr) {
-      m_pPlaneMesh->StopAnimationByName("In2");
+      if (!m_bDelayed) m_pPlaneMesh->StopAnimationByName("In2");
       const int32_t iGo = m_pPlaneMesh->FindDescriptorAnimation("Go");
       if (iGo != BaseMesh::kInvalidAnimID) {
         m_pPlaneMesh->PlayAnimation(iGo, 1.0f, true, false, 0.0f, 0, 0);
@@ -295,8 +303,17 @@ void BombDropGadget::UpdatePlaneArriving(GadgetParams& rParams) {
 
 void BombDropGadget::UpdateDropping(GadgetParams& rParams) {
   StrikeSupport::HoldOwner(rParams, false);
-  const bool bFlown = HasPlane() ? MovePlane(rParams.m_Time) : true;
-  const bool bDone = DropBombs(rParams);
+  bool bFlown = true;
+  bool bDone = false;
+  if (m_bDelayed) {
+    // The submarine stays where it surfaced; its bombs leave once its fly
+    // time has passed (at once without it).
+    bFlown = !HasPlane() || rParams.m_Time >= m_BombLd.m_Deadline;
+    if (bFlown) bDone = DropBombs(rParams);
+  } else {
+    bFlown = HasPlane() ? MovePlane(rParams.m_Time) : true;
+    bDone = DropBombs(rParams);
+  }
   if (!bFlown || !bDone) return;
   if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
   if (HasPlane()) {
@@ -315,7 +332,7 @@ void BombDropGadget::UpdatePlaneLeaving(GadgetParams& rParams) {
   if (rParams.m_Time < d.m_Deadline) return;
   if (!IsInSimulation()) {
     if (m_pPlaneMesh != nullptr && d.m_DroppedByPlane != 0) {
-      m_pPlaneMesh->StopAnimationByName("Out2");
+      if (!m_bDelayed) m_pPlaneMesh->StopAnimationByName("Out2");
       m_pPlaneMesh->SetVisible(false);
     }
     d.m_ResetTime = rParams.m_Time;
@@ -384,7 +401,7 @@ void BombDropGadget::ComputeReleasePoint(float fAngleDegs, float afOut[2]) {
   if (m_bOverrideTargetPosition) ty = fTop;
   const int32_t iDir = GetStrikeDirection();
   float y0 = fTop;
-  if (d.m_DroppedByPlane != 0) {
+  if (d.m_DroppedByPlane != 0 || m_bDelayed) {
     float fShift = m_fBombWindowSizeBefore;
     if (m_bAutoBombDrop) {
       if (d.m_NumBombsPerDrop == 0) Report(__LINE__, "m_Ld.m_uNumBombsPerDrop > 0");
@@ -392,7 +409,9 @@ void BombDropGadget::ComputeReleasePoint(float fAngleDegs, float afOut[2]) {
       fShift = d.m_NumBombsPerDrop > 0 ? static_cast<float>(d.m_NumBombsPerDrop - 1) * m_fBombGapX * 0.5f : 0.0f;
     }
     tx = iDir == 1 ? tx - fShift : tx + fShift;
-    y0 = fTop + m_fPlaneOffsetAboveLandscape + 400.0f - 10.0f;
+    // The submarine's bombs fall from far above the world, which delays
+    // their arrival.
+    y0 = m_bDelayed ? fTop + 10000.0f : fTop + m_fPlaneOffsetAboveLandscape + 400.0f - 10.0f;
   }
   afOut[0] = tx;
   afOut[1] = y0;
@@ -418,7 +437,7 @@ void BombDropGadget::ComputeReleasePoint(float fAngleDegs, float afOut[2]) {
 void BombDropGadget::StartPlaneFlight() {
   BombDropData& d = m_BombLd;
   if (m_pPlaneMesh == nullptr) {
-    Report(__LINE__, "m_pAeroplaneMesh");
+    Report(__LINE__, m_bDelayed ? "m_pSubMesh" : "m_pAeroplaneMesh");
     return;
   }
   const int32_t iDir = GetStrikeDirection();
@@ -427,7 +446,12 @@ void BombDropGadget::StartPlaneFlight() {
   if (m_pFlightSound != nullptr) m_pFlightSound->Play(0);
   const CollisionRect world = DestructibleEntity::GetWorldBounds();
   const float fWidth = world.right - world.left;
-  const float afStart[3] = {iDir == 1 ? -fWidth : fWidth, world.top + m_fPlaneOffsetAboveLandscape + 400.0f, 0.0f};
+  // The plane comes in high over the far side; the submarine surfaces
+  // beyond the world's side, above its bottom.
+  const float fStartX = m_bDelayed ? fWidth + 300.0f : fWidth;
+  const float fStartY =
+      m_bDelayed ? world.bottom + m_fSubOffsetOffLandscape : world.top + m_fPlaneOffsetAboveLandscape + 400.0f;
+  const float afStart[3] = {iDir == 1 ? -fStartX : fStartX, fStartY, 0.0f};
   m_pPlaneMesh->SetPosition(afStart[0], afStart[1], afStart[2]);
   m_pPlaneMesh->SetVisible(true);
   d.m_Deadline = 0.0f;
@@ -481,6 +505,22 @@ bool BombDropGadget::DropBombs(GadgetParams& rParams) {
   const int32_t iDir = GetStrikeDirection();
   bool bRunComplete = false;
   bool bReleased = false;
+  if (m_bDelayed) {
+    // The submarine's run: one bomb a tick along the line, or, without
+    // automatic release, nothing (the strike waits to be cancelled).
+    if (!m_bAutoBombDrop) {
+      d.m_BombsDropped = d.m_NumBombsPerDrop;
+      RemovePlaneActivity();
+      return false;
+    }
+    if (d.m_BombsDropped < d.m_NumBombsPerDrop) {
+      const float fGap = static_cast<float>(d.m_BombsDropped) * m_fBombGapX;
+      DropBomb(rParams, iDir == 1 ? d.m_ReleaseX + fGap : d.m_ReleaseX - fGap, d.m_ReleaseY);
+      if (!IsInSimulation() && m_pTargetHelper != nullptr) m_pTargetHelper->HideCursor();
+    }
+    if (d.m_BombsDropped >= d.m_NumBombsPerDrop) RemovePlaneActivity();
+    return d.m_BombsDropped >= d.m_NumBombsPerDrop;
+  }
   if (d.m_BombsDropped < d.m_NumBombsPerDrop) {
     if (!HasPlane()) {
       // Without a plane (or in a simulation) one bomb per tick; a plane's
@@ -531,11 +571,11 @@ void BombDropGadget::DropBomb(GadgetParams& rParams, float fX, float fY) {
   XMath::FastSinCos(m_fBombDropAngleDegs * BombDropGadgetLocal::kPi / 180.0f, &s, &c);
   const float vx = iDir == 1 ? s * m_fInitialSpeed : (iDir == 0 ? -s * m_fInitialSpeed : 0.0f);
   const float vy = iDir == 0 || iDir == 1 ? -c * m_fInitialSpeed : 0.0f;
-  const uint32_t uIndex = d.m_BombsDropped < kMaxBombs ? d.m_BombsDropped : kMaxBombs - 1;
+  const uint32_t uIndex = d.m_BombsDropped < MaxBombs() ? d.m_BombsDropped : MaxBombs() - 1;
   const int32_t iKind = d.m_PayloadKinds[uIndex] != 0 ? d.m_PayloadKinds[uIndex] : static_cast<int32_t>(GetPayloadID());
   ++d.m_BombsDropped;
   if (iKind < 0 || iKind >= BasePayload::kPayload_Max) {
-    Report(__LINE__, "BombDropGadget with no payload?!");
+    Report(__LINE__, m_bDelayed ? "DelayedBombDropGadget with no payload?!" : "BombDropGadget with no payload?!");
     return;
   }
   const float afPosVel[4] = {fX, -fY, vx, -vy};
@@ -544,6 +584,8 @@ void BombDropGadget::DropBomb(GadgetParams& rParams, float fX, float fY) {
   drop.m_OwnerZarn = GetOwnerZarnIndex();
   drop.m_OwnerTeam = GetTeamIndex();
   drop.m_SpawnTime = rParams.m_Time;
+  // The submarine's bombs carry the fuse the player set.
+  if (m_bDelayed && m_pFuseTimeHelper != nullptr) drop.m_FuseTime = m_pFuseTimeHelper->GetFuseTime();
   CustomisePayloadDrop(drop, rParams);
   m_afLastDrop[0] = fX;
   m_afLastDrop[1] = fY;
@@ -567,8 +609,15 @@ float BombDropGadget::LogicUpdate(float fLogicalTime) {
 
 // ---- logical data ----
 
-bool BombDropGadget::IsValidData(const BombDropData& d) {
+bool BombDropGadget::IsValidData(const BombDropData& d, bool bDelayed) {
   if (d.m_State < 0 || d.m_State >= kNumStates) return false;
+  // The submarine's block: its run always has the flag, and at most five
+  // bombs with kinds.
+  if (bDelayed) {
+    if (d.m_DroppedByPlane != 1 || d.m_NumBombsPerDrop > kMaxDelayedBombs) return false;
+    for (uint32_t i = kMaxDelayedBombs; i < kMaxBombs; ++i)
+      if (d.m_PayloadKinds[i] != 0) return false;
+  }
   if (d.m_DroppedByPlane > 1 || d.m_TrailPending > 1 || d.m_DoorsOpen > 1) return false;
   if (d.m_NumBombsPerDrop > kMaxBombs || d.m_BombsDropped > d.m_NumBombsPerDrop) return false;
   if (d.m_ActivityHandle < -1 || d.m_ActivityHandle >= ActivityMan::kMaxActivities || d.m_TrailEffect < -1) return false;
@@ -580,25 +629,25 @@ bool BombDropGadget::IsValidData(const BombDropData& d) {
   return true;
 }
 
-bool BombDropGadget::IsValidChain(const uint8_t* pIn) {
+bool BombDropGadget::IsValidChain(const uint8_t* pIn, bool bDelayed) {
   BombDropData own;
   std::memcpy(&own, pIn, kOwnDataSize);
   BaseGadget::GadgetData base;
   std::memcpy(&base, pIn + kOwnDataSize, BaseGadget::kOwnDataSize);
-  return IsValidData(own) && BaseGadget::IsValidData(base);
+  return IsValidData(own, bDelayed) && BaseGadget::IsValidData(base);
 }
 
 FLOW_DATA_DEFINE_CHAIN(BombDropGadget, BaseGadget, m_BombLd)
 
 uint32_t BombDropGadget::RestoreData(const uint8_t* pIn) {
   // Both blocks are checked before either is used: a bad one refuses both.
-  if (!IsValidChain(pIn)) return GetDataSize();
-  FlowData::Restore(this, "BombDropGadget", &m_BombLd, pIn, kOwnDataSize);
+  if (!IsValidChain(pIn, m_bDelayed)) return GetDataSize();
+  FlowData::Restore(this, ClassText(), &m_BombLd, pIn, kOwnDataSize);
   return kOwnDataSize + BaseGadget::RestoreData(pIn + kOwnDataSize);
 }
 
 std::string BombDropGadget::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize + BaseGadget::kOwnDataSize) return "BombDropGadget";
+  if (uOffset < kOwnDataSize + BaseGadget::kOwnDataSize) return ClassText();
   return BaseGadget::GetDataMemberName(uOffset - kOwnDataSize);
 }
 

@@ -15,6 +15,11 @@
 // headless runs share, so both release on the same tick.
 //
 // Its 136-byte logical block goes before the BaseGadget block.
+//
+// DelayedBombDropGadget is the same strike with a submarine for the plane:
+// the bombs fall from far above the world carrying the fuse the player set
+// while aiming. It shares this class's steps and block (at most five bombs,
+// the plane flag always set); no equipment uses it.
 #pragma once
 
 #include <cstddef>
@@ -110,8 +115,9 @@ class BombDropGadget : public BaseGadget {
   // The last bomb handed over (world position and velocity), for tests and
   // the AI.
   const float* GetLastDrop() const { return m_afLastDrop; }
-  static bool IsValidData(const BombDropData& d);
-  static bool IsValidChain(const uint8_t* pIn);
+  // bDelayed: the submarine's block (the flag set, at most five bombs).
+  static bool IsValidData(const BombDropData& d, bool bDelayed = false);
+  static bool IsValidChain(const uint8_t* pIn, bool bDelayed = false);
 
  protected:
   void UpdateStartTargeting(GadgetParams& rParams);
@@ -132,7 +138,15 @@ class BombDropGadget : public BaseGadget {
   float PlaneX() const;
   void RemovePlaneActivity();
 
+  // The submarine variant's differences are taken where the steps differ.
+  bool IsDelayed() const { return m_bDelayed; }
+  uint32_t MaxBombs() const { return m_bDelayed ? kMaxDelayedBombs : kMaxBombs; }
+  const char* ClassText() const { return m_bDelayed ? "DelayedBombDropGadget" : "BombDropGadget"; }
+  static constexpr uint32_t kMaxDelayedBombs = 5;
+
   BombDropData m_BombLd;
+  bool m_bDelayed = false;
+  float m_fSubOffsetOffLandscape = 0.0f;  // the submarine's height above the world bottom
   TargetCallback m_Callback{this};
   BaseMesh* m_pPlaneMesh = nullptr;  // a child of the gadget, which owns it
   BaseSound* m_pFlightSound = nullptr;

@@ -196,17 +196,19 @@ void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
   const bool bLeft = rParams.m_Input.m_Facing == 0;
   const bool bRight = rParams.m_Input.m_Facing == 1;
   bool bHit = false;
+  const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
   for (uint32_t i = 0; i < uCount; ++i) {
+    // The cheap tests first: most entities are far from the fist.
     PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
-    if (pEntity == nullptr || !IsPunchCandidate(pEntity, rParams)) continue;
-    const CollisionMask* pMask = pEntity->GetCollisionMask();
-    CollisionRect r;
-    if (pMask == nullptr || !GadgetEntityScan::GetWorldRect(pEntity, r)) continue;
-    const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
-    if (!GadgetEntityScan::Overlaps(r, area)) continue;
+    if (pEntity == nullptr) continue;
     const int32_t iType = pEntity->getTaskType();
+    if (!GadgetEntityScan::IsMeleeCandidate(iType)) continue;
+    CollisionRect r;
+    if (!GadgetEntityScan::GetWorldRect(pEntity, r) || !GadgetEntityScan::Overlaps(r, area)) continue;
+    if (!IsPunchCandidate(pEntity, rParams)) continue;
+    const CollisionMask* pMask = pEntity->GetCollisionMask();
     if (iType == TaskType_Crate) GadgetEntityScan::OfferCrate(pEntity, rParams.m_CreatureIndex, GetSimulationID());
-    if (!IsInPunchArea(pEntity, c, fOwnerY, r)) continue;
+    if (!IsInPunchArea(r, c, fOwnerY)) continue;
     const CollisionVec2 lp = pEntity->GetLegacyPosition();
     const float fHalf = static_cast<float>(pMask->GetWidth()) * 0.5f;
     const bool bBehind = (bLeft && lp.x - fHalf > c.x) || (bRight && lp.x + fHalf < c.x);

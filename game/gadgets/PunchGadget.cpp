@@ -227,9 +227,12 @@ bool PunchGadget::IsPunchCandidate(PhysicsEntity* pEntity, const GadgetParams& r
 
 bool PunchGadget::IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& c, float fOwnerWorldY,
                                 CollisionRect& rOut) const {
+  return GadgetEntityScan::GetWorldRect(pEntity, rOut) && IsInPunchArea(rOut, c, fOwnerWorldY);
+}
+
+bool PunchGadget::IsInPunchArea(const CollisionRect& r, const XVector2f& c, float fOwnerWorldY) const {
   const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
-  if (!GadgetEntityScan::GetWorldRect(pEntity, rOut)) return false;
-  return GadgetEntityScan::Overlaps(rOut, area) && rOut.top >= fOwnerWorldY - m_fObjectHeightOffset;
+  return GadgetEntityScan::Overlaps(r, area) && r.top >= fOwnerWorldY - m_fObjectHeightOffset;
 }
 
 bool PunchGadget::TakeAimedFireEdge(GadgetParams& rParams) {
@@ -275,11 +278,13 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
   for (uint32_t i = 0; i < pPhysics->GetNumEntities(); ++i) {
     PhysicsEntity* e = pPhysics->PeekEntity(i);
     if (e == nullptr) continue;
+    // The cheap tests first: most entities are far from the fist.
     const int32_t iType = e->getTaskType();
-    if (!IsPunchCandidate(e, rParams)) continue;
-    if (!m_bCanPunchMoving && e->IsMoving(kMovingEpsilon)) continue;
+    if (!GadgetEntityScan::IsMeleeCandidate(iType)) continue;
     CollisionRect r;
     if (!IsInPunchArea(e, c, owner.y, r)) continue;
+    if (!IsPunchCandidate(e, rParams)) continue;
+    if (!m_bCanPunchMoving && e->IsMoving(kMovingEpsilon)) continue;
     const CollisionVec2 lp = e->GetLegacyPosition();
     const XVector2f ep{lp.x, -lp.y};
     const XVector2f push = m_bTargetOutwardForce ? c : XVector2f{ep.x - aim.x, ep.y - aim.y};

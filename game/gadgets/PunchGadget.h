@@ -97,6 +97,8 @@ class PunchGadget : public BaseGadget {
   // area around the centre and its top reaches the owner's height less
   // "ObjectHeightOffset_Punch".
   bool IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& centre, float fOwnerWorldY, CollisionRect& rOut) const;
+  // The same test on the entity's world rectangle, already read.
+  bool IsInPunchArea(const CollisionRect& r, const XVector2f& centre, float fOwnerWorldY) const;
   // The burning kinds (kamikaze, torch) while ready: the reticle is shown
   // and the aim moves; true (the fire channel consumed) on a fire edge.
   bool TakeAimedFireEdge(GadgetParams& rParams);

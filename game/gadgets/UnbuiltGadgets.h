@@ -6,6 +6,7 @@
 #include "game/gadgets/AngledGadget.h"
 // The strikes.
 #include "game/gadgets/BombDropGadget.h"
+#include "game/gadgets/DelayedBombDropGadget.h"
 #include "game/gadgets/HomingGadget.h"
 #include "game/gadgets/RandomStrikeGadget.h"
 #include "game/gadgets/LaserStrikeGadget.h"

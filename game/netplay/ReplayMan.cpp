@@ -157,6 +157,7 @@ void ReplayMan::ClearTurn() {
     m_bHasReplay = false;
   }
   m_bReplayRequested = false;
+  m_bWeaponUsed = false;
   m_Events.clear();
   m_uEventCount = 0;
 }

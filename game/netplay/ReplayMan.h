@@ -103,6 +103,10 @@ class ReplayMan : public Service {
   // Starts the instant replay for a user; answers false when there is no
   // replay to play.
   bool StartInstantReplay(uint32_t uPeep);
+  // A weapon was used this turn (a gadget deployed); kept until the turn's
+  // record is cleared.
+  void MarkWeaponUsed() { m_bWeaponUsed = true; }
+  bool IsWeaponUsed() const { return m_bWeaponUsed; }
   // The player asked for a replay of this turn; true the first time (when
   // the confirmation is played).
   bool RequestReplay();
@@ -152,6 +156,7 @@ class ReplayMan : public Service {
   bool m_bRecordingTurn = false;
   bool m_bHasReplay = false;
   bool m_bReplayRequested = false;
+  bool m_bWeaponUsed = false;
   uint32_t m_uEndTurns = 0;
   uint32_t m_uClearTurns = 0;
   std::vector<Event> m_Events;

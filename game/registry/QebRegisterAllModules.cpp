@@ -268,6 +268,7 @@ QebClass* const kOtherGameRecords[] = {
     &ProjectileGadget::c_class,
     &TossGadget::c_class,
     &BombDropGadget::c_class,
+    &DelayedBombDropGadget::c_class,
     &HomingGadget::c_class,
     &JetPackGadget::c_class,
     &NinjaRopeGadget::c_class,

@@ -1,5 +1,5 @@
-// The strikes' blocks (bombs, meteors and fakes, beam hits and occluders,
-// bullets) and the homing launcher's come from replays and peers: any bytes
+// The strikes' blocks (bombs, the submarine's five bombs, meteors and
+// fakes, beam hits and occluders, bullets) and the homing launcher's come from replays and peers: any bytes
 // must be refused whole or restored into counts, indices and states that
 // the next updates can use.
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "fuzz/support/RestoreOverlay.h"
 #include "game/gadgets/BombDropGadget.h"
 #include "game/gadgets/BulletStrikeGadget.h"
+#include "game/gadgets/DelayedBombDropGadget.h"
 #include "game/gadgets/HomingGadget.h"
 #include "game/gadgets/LaserStrikeGadget.h"
 #include "game/gadgets/RandomStrikeGadget.h"
@@ -25,9 +26,10 @@ struct StrikeRestoreFuzzSet {
     apGadgets[2] = new RandomStrikeGadget;
     apGadgets[3] = new LaserStrikeGadget;
     apGadgets[4] = new BulletStrikeGadget;
+    apGadgets[5] = new DelayedBombDropGadget;
     for (QebPtr<BaseGadget>& p : apGadgets) p->SetSimulationID(1);
   }
-  static constexpr int kCount = 5;
+  static constexpr int kCount = 6;
   QebPtr<BaseGadget> apGadgets[kCount];
 };
 

@@ -21,6 +21,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/netplay/ReplayMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
@@ -35,6 +36,7 @@ class BaseGadgetProbe : public NullGadget {
   void SetCompletion(int32_t iMode) { m_iCompletion = iMode; }
   void SetLimit(uint32_t u) { m_Ld.m_DeploymentLimit = u; }
   void SetReequipOffGround(bool b) { m_bAllowReEquipWhenOffGround = b; }
+  void SetStartReplayOnDeployment(bool b) { m_bStartReplayOnDeployment = b; }
   void SetSpeech(const char* pszDeployment, const char* pszNoDamage, bool bOnceOnly) {
     m_strOnDeploymentSays = pszDeployment;
     m_strOnNoDamageSays = pszNoDamage;
@@ -238,6 +240,33 @@ TEST(BaseGadgetTest, RetreatTimeZeroTakesTheMatchDefaultAndANegativeOneGivesZero
   }
   EXPECT_TRUE(asserts.HasExpression("XSUCCEEDED(Result)"));
   MatchSpec::Kill();
+}
+
+// A deployment tells the turn's instant replay that a weapon was used,
+// unless the gadget starts the replay itself; a simulation's shot does not.
+// Clearing the turn's record forgets it.
+TEST(BaseGadgetTest, ADeploymentMarksTheWeaponUsedForTheTurnsInstantReplay) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  QebPtr<ReplayMan> pReplay = new ReplayMan;
+  struct Case {
+    bool bStartsReplay;
+    int32_t iSimulation;
+    bool bMarked;
+  };
+  for (const Case& c : {Case{false, -1, true}, Case{true, -1, false}, Case{false, 2, false}}) {
+    pReplay->ClearTurn();
+    QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+    if (c.iSimulation != -1) pGadget->SetSimulationID(c.iSimulation);
+    pGadget->SetLimit(3);
+    pGadget->SetStartReplayOnDeployment(c.bStartsReplay);
+    EXPECT_FALSE(pReplay->IsWeaponUsed());
+    pGadget->OnDeployed();
+    EXPECT_EQ(pReplay->IsWeaponUsed(), c.bMarked) << c.bStartsReplay << " " << c.iSimulation;
+  }
+  pReplay->ClearTurn();
+  EXPECT_FALSE(pReplay->IsWeaponUsed());
+  pReplay = nullptr;
+  pStats = nullptr;
 }
 
 // Each shot gives the speech manager the gadget's lines and has the current

@@ -9,7 +9,14 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BlowTorchGadget.h"
+#include "game/effects/BaseParticleEffect.h"
+#include "game/effects/GibletMan.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/world/LandscapeMan.h"
+#include "tests/game/effects/EffectsTestSupport.h"
+#include "tests/support/MatchSpecSetup.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -22,8 +29,10 @@ class BlowTorchGadgetTest : public gadgettest::GadgetManFixture {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
     GadgetManFixture::TearDown();
   }
-  void Start(const std::string& strExtra = " NumberOfUses = 1;", float fAim = 90.0f, float fBurnSpeed = 60.0f) {
-    m_pDatum = gadgettest::ParseEquip(std::string(kKeys) + strExtra + " BurnSpeed = " + std::to_string(fBurnSpeed) + ";");
+  void Start(const std::string& strExtra = " NumberOfUses = 1;", float fAim = 90.0f, float fBurnSpeed = 60.0f,
+             const char* pszGiblets = "GibletSpawnInterval = 0.0;") {
+    m_pDatum = gadgettest::ParseEquip(std::string(kKeys) + pszGiblets + strExtra + " BurnSpeed = " +
+                                      std::to_string(fBurnSpeed) + ";");
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<BlowTorchGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_BlowTorch));
     ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&BlowTorchGadget::c_class));
@@ -43,7 +52,7 @@ class BlowTorchGadgetTest : public gadgettest::GadgetManFixture {
       "CanPunchSelf = false; CanPunchMoving = true; TargetOffset = { x = 10.0; y = 0.0; } "
       "TargetSize = { x = 10.0; y = 10.0; } Duration = 2.0; DebugLines = false; "
       "FixedOffset = false; NumOfPunches = 1; ReleaseSound = \"\"; TorchSound = \"\"; "
-      "GibletSpawnInterval = 0.0; ShockRangeMax = 15.0; ShockDamageMax = 5.0; PushRangeMax = 15.0; "
+      "ShockRangeMax = 15.0; ShockDamageMax = 5.0; PushRangeMax = 15.0; "
       "PushForceMax = 1.0; ";
   QebPtr<QebScript::Datum> m_pDatum;
   BlowTorchGadget* m_pGadget = nullptr;
@@ -159,6 +168,75 @@ TEST_F(BlowTorchGadgetTest, BlockedUnderWaterTheUseEndsAfterOneTickOrFiveWhenSin
     m_pGadget->Deselect(&m_Params);
   }
   pStats = nullptr;
+}
+
+TEST_F(BlowTorchGadgetTest, TheCutThrowsLandGibletsAwayFromTheTorchOncePerInterval) {
+  QebPtr<GibletMan> pGiblets = new GibletMan;
+  QebPtr<LandscapeMan> pLand = new LandscapeMan;
+  struct Case {
+    float fAim;      // 90 right, 180 straight down
+    float fDirX, fDirY;  // the unit direction from the torch to the cut (landscape)
+  };
+  for (const Case& c : {Case{90.0f, 1.0f, 0.0f}, Case{180.0f, 0.0f, 1.0f}}) {
+    m_Params = gadgettest::StandingParams();
+    m_pGadget = nullptr;
+    Start(" NumberOfUses = 1;", c.fAim, 60.0f,
+          "GibletSpawnInterval = 0.25; GibletVelocityScale = 3.0; GibletFrequencyScale = 2.0; ");
+    m_Params.m_Input.m_Facing = 1;
+    Press();
+    // One second of burning at 60 ticks a second: a burst on the first
+    // burning tick, then one every quarter second.
+    for (int i = 0; i < 59; ++i) Tick();
+    const std::vector<GibletSpawnRequest> queue = pGiblets->CopyQueue();
+    EXPECT_EQ(queue.size(), 4u) << c.fAim;
+    for (const GibletSpawnRequest& r : queue) {
+      EXPECT_STREQ(r.m_szPoolName, pLand->GetGibletSetName().c_str());
+      EXPECT_NEAR(r.m_Direction[0], 3.0f * c.fDirX, 1e-2f) << c.fAim;
+      EXPECT_NEAR(r.m_Direction[1], 3.0f * c.fDirY, 1e-2f) << c.fAim;
+      EXPECT_FLOAT_EQ(r.m_Scale, 2.0f);
+    }
+    // Each burst starts at the cut: ten units ahead of where the torch was.
+    if (!queue.empty() && c.fAim == 90.0f) {
+      EXPECT_NEAR(queue[0].m_Position[0], 101.0f + 10.0f, 1.5f);
+      EXPECT_NEAR(queue[0].m_Position[1], 200.0f, 1e-3f);
+    }
+    pGiblets->ProcessSpawnRequests();
+    m_pGadget->Deselect(&m_Params);
+  }
+  // Without an interval nothing is thrown.
+  m_Params = gadgettest::StandingParams();
+  Start();
+  Press();
+  for (int i = 0; i < 30; ++i) Tick();
+  EXPECT_EQ(pGiblets->GetQueuedCount(), 0u);
+  m_pGadget->Deselect(&m_Params);
+  pLand = nullptr;
+  pGiblets = nullptr;
+}
+
+// The flame is part of the logical data, except over the network, where the
+// devices need not agree on it.
+TEST_F(BlowTorchGadgetTest, TheFlameIsLeftOutOfTheLogicalDataOnlyInANetworkGame) {
+  effectstest::ScopedLibrary library;
+  const effectstest::Catalogue catalogue = {{"Trail.txt", "File = trail.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  for (bool bNetwork : {false, true}) {
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetIsNetworkGame(bNetwork);
+    MatchSpecDebug::EndHack();
+    m_Params = gadgettest::StandingParams();
+    Start(" NumberOfUses = 1; TrailEffect = \"Trail\";");
+    Press();
+    Tick();
+    tree.Tick(false);
+    const int32_t h = m_pGadget->GetLogicalData().m_TrailHandle;
+    ASSERT_GE(h, 0) << bNetwork;
+    ASSERT_NE(tree.Effects().GetEffect(h), nullptr);
+    EXPECT_EQ(tree.Effects().GetEffect(h)->HasLogicalData(), !bNetwork);
+    m_pGadget->Deselect(&m_Params);
+    tree.Tick(false);
+    MatchSpec::Kill();
+  }
 }
 
 TEST_F(BlowTorchGadgetTest, ABadTorchBlockIsRefusedWhole) {

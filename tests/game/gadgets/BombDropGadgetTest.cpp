@@ -14,6 +14,8 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/BombDropGadget.h"
+#include "game/gadgets/DelayedBombDropGadget.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/TargetHelper.h"
 #include "game/render/BaseMesh.h"
 #include "game/world/DestructibleEntity.h"
@@ -28,21 +30,26 @@ class BombDropWatcher : public GadgetWatcher {
   int m_Completed = 0;
 };
 
-// A strike that keeps every drop it hands over.
-class BombDropProbe : public BombDropGadget {
+// A strike (the plane's or the submarine's) that keeps every drop it hands
+// over.
+struct Drop {
+  int32_t iKind;
+  float x, y, vx, vy;  // world
+  float fTime;
+  float fPlaneX;  // the plane's x as the bomb leaves
+  float fFuse;
+};
+template <class Strike>
+class StrikeProbe : public Strike {
  public:
-  struct Drop {
-    int32_t iKind;
-    float x, y, vx, vy;  // world
-    float fTime;
-    float fPlaneX;  // the plane's x as the bomb leaves
-  };
   void CustomisePayloadDrop(PayloadDrop& drop, GadgetParams& rParams) override {
-    m_Drops.push_back({drop.m_Kind, drop.m_Position[0], -drop.m_Position[1], drop.m_Velocity[0], -drop.m_Velocity[1],
-                       rParams.m_Time, GetPlaneMesh() != nullptr ? GetPlaneMesh()->GetLogicalData().m_Position[0] : 0.0f});
-    BombDropGadget::CustomisePayloadDrop(drop, rParams);
+    const BaseMesh* pMesh = this->GetPlaneMesh();
+    m_pDrops->push_back({drop.m_Kind, drop.m_Position[0], -drop.m_Position[1], drop.m_Velocity[0],
+                         -drop.m_Velocity[1], rParams.m_Time,
+                         pMesh != nullptr ? pMesh->GetLogicalData().m_Position[0] : 0.0f, drop.m_FuseTime});
+    Strike::CustomisePayloadDrop(drop, rParams);
   }
-  std::vector<Drop> m_Drops;
+  std::vector<Drop>* m_pDrops = nullptr;
 };
 
 const char* const kBombDropPlaneKeys =
@@ -66,7 +73,7 @@ class BombDropGadgetTest : public gadgettest::GadgetManFixture {
     GadgetManFixture::TearDown();
   }
   // A strike over the given manager's helpers (a simulation's when asked).
-  void Start(const std::string& strKeys, int32_t iFacing = 1, bool bSimulation = false) {
+  void Start(const std::string& strKeys, int32_t iFacing = 1, bool bSimulation = false, bool bSubmarine = false) {
     GadgetMan* pMan = m_pMan.Get();
     if (bSimulation) {
       m_pSimMan = new GadgetMan;
@@ -75,7 +82,16 @@ class BombDropGadgetTest : public gadgettest::GadgetManFixture {
       pMan = m_pSimMan.Get();
     }
     m_pHelper = pMan->GetTargetHelper();
-    m_pGadget = new BombDropProbe;
+    m_Drops.clear();
+    if (bSubmarine) {
+      auto* pProbe = new StrikeProbe<DelayedBombDropGadget>;
+      pProbe->m_pDrops = &m_Drops;
+      m_pGadget = pProbe;
+    } else {
+      auto* pProbe = new StrikeProbe<BombDropGadget>;
+      pProbe->m_pDrops = &m_Drops;
+      m_pGadget = pProbe;
+    }
     if (bSimulation) m_pGadget->SetSimulationID(3);
     m_pGadget->SetInputLinkKey(77);
     m_pGadget->SetHelpers(pMan->GetTargetHelper(), pMan->GetFuseTimeHelper(), pMan->GetAimAngleHelper());
@@ -122,7 +138,8 @@ class BombDropGadgetTest : public gadgettest::GadgetManFixture {
   }
 
   QebPtr<GadgetMan> m_pSimMan;
-  QebPtr<BombDropProbe> m_pGadget;
+  QebPtr<BombDropGadget> m_pGadget;
+  std::vector<Drop> m_Drops;
   TargetHelper* m_pHelper = nullptr;
   QebPtr<QebScript::Datum> m_pDatum;
   BombDropWatcher m_Watcher;
@@ -159,20 +176,20 @@ TEST_F(BombDropGadgetTest, APlaneRunPassesEveryStateAndReleasesEachBombOnceThePl
     EXPECT_FLOAT_EQ(d.m_ReleaseX, iDir == 1 ? 200.0f - 60.0f : 200.0f + 60.0f);
     EXPECT_FLOAT_EQ(d.m_ReleaseY, world.top + 100.0f + 400.0f - 10.0f);
     ASSERT_TRUE(RunUntil(BombDropGadget::kState_Done, 2000));
-    ASSERT_EQ(m_pGadget->m_Drops.size(), 5u);
+    ASSERT_EQ(m_Drops.size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
       const float fWant = iDir == 1 ? 140.0f + 30.0f * static_cast<float>(i) : 260.0f - 30.0f * static_cast<float>(i);
-      EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].x, fWant) << i;
-      EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].y, d.m_ReleaseY);
-      EXPECT_EQ(m_pGadget->m_Drops[i].iKind, PayloadEnum::kPayload_AirStrike);
+      EXPECT_FLOAT_EQ(m_Drops[i].x, fWant) << i;
+      EXPECT_FLOAT_EQ(m_Drops[i].y, d.m_ReleaseY);
+      EXPECT_EQ(m_Drops[i].iKind, PayloadEnum::kPayload_AirStrike);
       // Straight down: the angle is 0.
-      EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].vx, 0.0f);
-      EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].vy, -4.0f);
+      EXPECT_FLOAT_EQ(m_Drops[i].vx, 0.0f);
+      EXPECT_FLOAT_EQ(m_Drops[i].vy, -4.0f);
       // Released on the first tick the plane is past the point (it moves
       // 40 units a tick), or, at one bomb a tick, the tick after the last.
-      const float fPast = (m_pGadget->m_Drops[i].fPlaneX - fWant) * (iDir == 1 ? 1.0f : -1.0f);
+      const float fPast = (m_Drops[i].fPlaneX - fWant) * (iDir == 1 ? 1.0f : -1.0f);
       EXPECT_GT(fPast, 0.0f) << i;
-      const bool bNextTick = i > 0 && std::fabs(m_pGadget->m_Drops[i].fTime - m_pGadget->m_Drops[i - 1].fTime - kStep) < 1e-4f;
+      const bool bNextTick = i > 0 && std::fabs(m_Drops[i].fTime - m_Drops[i - 1].fTime - kStep) < 1e-4f;
       EXPECT_TRUE(fPast <= 40.0f || bNextTick) << i;
     }
     EXPECT_EQ(DistinctStates(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
@@ -186,11 +203,11 @@ TEST_F(BombDropGadgetTest, AnAISimulationSkipsThePlaneAndReleasesOneBombPerTickA
   EXPECT_EQ(m_pGadget->GetPlaneMesh(), nullptr);
   ChooseTarget(0.0f, 0.0f);
   for (int i = 0; i < 5; ++i) Tick();
-  ASSERT_EQ(m_pGadget->m_Drops.size(), 5u);
+  ASSERT_EQ(m_Drops.size(), 5u);
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].x, -60.0f + 30.0f * static_cast<float>(i));
+    EXPECT_FLOAT_EQ(m_Drops[i].x, -60.0f + 30.0f * static_cast<float>(i));
     if (i > 0) {
-      EXPECT_NEAR(m_pGadget->m_Drops[i].fTime - m_pGadget->m_Drops[i - 1].fTime, kStep, 1e-5f);
+      EXPECT_NEAR(m_Drops[i].fTime - m_Drops[i - 1].fTime, kStep, 1e-5f);
     }
   }
   ASSERT_TRUE(RunUntil(BombDropGadget::kState_Done, 200));
@@ -204,9 +221,9 @@ TEST_F(BombDropGadgetTest, WithoutAPlaneEveryBombFallsFromTheWorldTopAboveTheTar
   ChooseTarget(-300.0f, 50.0f);
   EXPECT_EQ(m_pGadget->GetState(), BombDropGadget::kState_Dropping);
   for (int i = 0; i < 6; ++i) Tick();
-  ASSERT_EQ(m_pGadget->m_Drops.size(), 5u);
+  ASSERT_EQ(m_Drops.size(), 5u);
   const float fTop = DestructibleEntity::GetWorldBounds().top;
-  for (const auto& drop : m_pGadget->m_Drops) {
+  for (const auto& drop : m_Drops) {
     EXPECT_FLOAT_EQ(drop.x, -300.0f);
     EXPECT_FLOAT_EQ(drop.y, fTop);
   }
@@ -298,6 +315,120 @@ TEST_F(BombDropGadgetTest, ABadStrikeBlockIsRefusedWhole) {
                                   {48 + 19 * 4, -1},
                                   {128, 3},
                                   {132, 0x7F800000}},
+                                 [&] { Tick(); });
+}
+
+// The submarine's strike: its keys are the plane's (its plane flag is not
+// read), a height above the world bottom and the fuse times.
+std::string SubmarineKeys(bool bAuto = true) {
+  std::string strKeys = std::string(kBombDropPlaneKeys) +
+                        " SubOffsetOffLandscape = 50.0; FuseTimeHelper = { t0 = 1.0; t1 = 2.0; t2 = 3.0; }";
+  strKeys.replace(strKeys.find("DroppedByPlane = true"), 21, "DroppedByPlane = false");
+  if (!bAuto) strKeys.replace(strKeys.find("AutoBombDrop = true"), 19, "AutoBombDrop = false");
+  return strKeys;
+}
+
+// It surfaces beyond the world's side above its bottom, waits its fly time,
+// then lets all five bombs go on consecutive ticks from 10000 units above
+// the world's top, each with the fuse the player stepped to while aiming.
+TEST_F(BombDropGadgetTest, TheSubmarineWaitsItsFlyTimeThenReleasesFromFarAboveWithTheFuseSetWhileAiming) {
+  const CollisionRect world = DestructibleEntity::GetWorldBounds();
+  for (int32_t iDir : {1, 0}) {
+    SCOPED_TRACE(iDir);
+    TearDown();
+    m_States.clear();
+    m_iTick = 1;
+    m_Watcher = BombDropWatcher();
+    GadgetManFixture::SetUp();
+    Start(SubmarineKeys(), iDir, false, true);
+    ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&DelayedBombDropGadget::c_class));
+    EXPECT_EQ(m_pGadget->GetBombData().m_DroppedByPlane, 1);
+    FuseTimeHelper* pFuse = m_pMan->GetFuseTimeHelper();
+    ASSERT_EQ(pFuse->GetFuseCount(), 3u);
+    const uint32_t uFuseBefore = pFuse->GetFuseIndex();
+    Tick();
+    ASSERT_EQ(m_pGadget->GetState(), BombDropGadget::kState_Targeting);
+    // The fuse key while aiming steps the fuse.
+    gadgettest::Send(GadgetInputEvents::kPositive, "FuseNext", 1.0f);
+    gadgettest::Send(GadgetInputEvents::kLeftPositive, "FuseNext", 0.0f);
+    Tick();
+    EXPECT_EQ(pFuse->GetFuseIndex(), (uFuseBefore + 1) % 3);
+    m_pHelper->SetTargetPosition(200.0f, -100.0f);
+    m_pHelper->SetInputValue(TargetHelper::kInput_Select, 1.0f);
+    Tick();
+    Tick();
+    ASSERT_EQ(m_pGadget->GetState(), BombDropGadget::kState_PlaneArriving);
+    const BaseMesh* pSub = m_pGadget->GetPlaneMesh();
+    ASSERT_NE(pSub, nullptr);
+    const float fWidth = world.right - world.left;
+    EXPECT_FLOAT_EQ(pSub->GetLogicalData().m_Position[0], iDir == 1 ? -(fWidth + 300.0f) : fWidth + 300.0f);
+    EXPECT_FLOAT_EQ(pSub->GetLogicalData().m_Position[1], world.bottom + 50.0f);
+    const auto& d = m_pGadget->GetBombData();
+    EXPECT_FLOAT_EQ(d.m_ReleaseX, iDir == 1 ? 200.0f - 60.0f : 200.0f + 60.0f);
+    EXPECT_FLOAT_EQ(d.m_ReleaseY, world.top + 10000.0f);
+    const float fArrived = m_Params.m_Time + kStep;
+    ASSERT_TRUE(RunUntil(BombDropGadget::kState_Done, 2000));
+    ASSERT_EQ(m_Drops.size(), 5u);
+    EXPECT_GE(m_Drops[0].fTime + 1e-4f, fArrived + 2.0f);
+    EXPECT_LT(m_Drops[0].fTime, fArrived + 2.0f + 2.0f * kStep);
+    for (size_t i = 0; i < 5; ++i) {
+      const float fGap = 30.0f * static_cast<float>(i);
+      EXPECT_FLOAT_EQ(m_Drops[i].x, iDir == 1 ? 140.0f + fGap : 260.0f - fGap) << i;
+      EXPECT_FLOAT_EQ(m_Drops[i].y, world.top + 10000.0f);
+      EXPECT_FLOAT_EQ(m_Drops[i].fFuse, pFuse->GetFuseTime()) << i;
+      // The submarine stays where it surfaced.
+      EXPECT_FLOAT_EQ(m_Drops[i].fPlaneX, iDir == 1 ? -(fWidth + 300.0f) : fWidth + 300.0f);
+      if (i > 0) {
+        EXPECT_NEAR(m_Drops[i].fTime - m_Drops[i - 1].fTime, kStep, 1e-4f) << i;
+      }
+    }
+    EXPECT_EQ(DistinctStates(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(m_Watcher.m_Completed, 1);
+  }
+  // The air strike's bombs keep the payload's own fuse.
+  TearDown();
+  GadgetManFixture::SetUp();
+  Start(kBombDropPlaneKeys, 1, true);
+  ChooseTarget(0.0f, 0.0f);
+  for (int i = 0; i < 5; ++i) Tick();
+  ASSERT_FALSE(m_Drops.empty());
+  EXPECT_EQ(m_Drops[0].fFuse, -1.0f);
+}
+
+// At most five bombs: a larger count is clamped with a report before the
+// kinds are read. Without automatic release the submarine lets nothing go
+// and waits to be cancelled. Its block is refused whole when it holds a
+// strike without the flag, more than five bombs or a sixth kind.
+TEST_F(BombDropGadgetTest, TheSubmarineTakesAtMostFiveBombsAndARestoredBlockMustKeepToThem) {
+  std::string strKeys = SubmarineKeys();
+  strKeys.replace(strKeys.find("NumBombsPerDrop = 5"), 19, "NumBombsPerDrop = 9");
+  std::string strPayloads = " Payloads = {";
+  for (int i = 1; i <= 9; ++i) strPayloads += " Payload" + std::to_string(i) + " = kPayload_Grenade;";
+  m_Asserts.Clear();
+  Start(strKeys + strPayloads + " }", 1, false, true);
+  EXPECT_TRUE(m_Asserts.HasExpression("m_Ld.m_uNumBombsPerDrop <= 5"));
+  const auto& d = m_pGadget->GetBombData();
+  EXPECT_EQ(d.m_NumBombsPerDrop, 5u);
+  for (uint32_t i = 0; i < BombDropGadget::kMaxBombs; ++i)
+    EXPECT_EQ(d.m_PayloadKinds[i], i < 5 ? PayloadEnum::kPayload_Grenade : 0) << i;
+
+  TearDown();
+  GadgetManFixture::SetUp();
+  Start(SubmarineKeys(false), 1, false, true);
+  ChooseTarget(0.0f, 0.0f);
+  for (int i = 0; i < 400; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetState(), BombDropGadget::kState_Dropping);
+  EXPECT_TRUE(m_Drops.empty());
+  // Cancelled, it ends through leaving and reset (its one strike used).
+  m_pGadget->CancelHelpers();
+  ASSERT_TRUE(RunUntil(BombDropGadget::kState_Done, 200));
+  EXPECT_EQ(m_Watcher.m_Completed, 1);
+
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{4, 0},
+                                  {36, 6},
+                                  {48 + 5 * 4, PayloadEnum::kPayload_Grenade},
+                                  {BombDropGadget::kOwnDataSize, -2}},
                                  [&] { Tick(); });
 }
 

@@ -1,7 +1,7 @@
 // The bullet strike: the move toggle and the direction flip, the bullet
 // timing, a splash at the water line without an explosion, the aborts on
 // damage taken and on the last second of the turn while targeting, the
-// owner's own vehicle never hit, and a bad block.
+// owner's own vehicle and creature never hit, and a bad block.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/creatures/Zarn.h"
 #include "game/gadgets/BulletStrikeGadget.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/TargetHelper.h"
@@ -193,10 +194,10 @@ TEST_F(BulletStrikeGadgetTest, TargetingAbortsWithOneSecondOrLessLeftInTheTurn) 
   pStats = nullptr;
 }
 
-TEST_F(BulletStrikeGadgetTest, TheOwnersOwnVehicleOnTheStrikeLineIsNeverHit) {
-  // A straight-down strike without spread onto a vehicle standing on the
-  // target: another creature's shots hit it, its owner's pass through to the
-  // water.
+TEST_F(BulletStrikeGadgetTest, TheOwnersOwnVehicleAndCreatureOnTheStrikeLineAreNeverHit) {
+  // A straight-down strike without spread onto a vehicle (then a creature)
+  // standing on the target: another creature's shots hit it, its owner's
+  // pass through to the water.
   std::string strKeys = kBulletStrikeKeys;
   strKeys.replace(strKeys.find("FireAngle = 20.0"), 16, "FireAngle = 0.0");
   strKeys.replace(strKeys.find("StrikeCone = 2.0"), 16, "StrikeCone = 0.0");
@@ -222,6 +223,35 @@ TEST_F(BulletStrikeGadgetTest, TheOwnersOwnVehicleOnTheStrikeLineIsNeverHit) {
     m_pGadget->Deselect(&m_Params);
   }
   GadgetEntityScan::SetEntityHooks({});
+
+  // The creature on the target is creature 3; the strike is its own, then
+  // creature 0's.
+  for (int32_t iOwner : {3, 0}) {
+    physics_world_test::PhysicsWorld world;
+    QebPtr<Zarn> pZarn = new Zarn;
+    pZarn->Initialize();
+    pZarn->SetUp(3, 1, 0, 100.0f, -50.0f);
+    pZarn->SetLegacyPositionXY(100.0f, -50.0f);
+    pZarn->SaveLastMotion();
+    ASSERT_EQ(pZarn->GetZarnIndex(), 3);
+    Start(false, strKeys);
+    m_Params.m_CreatureIndex = iOwner;
+    Tick();
+    ASSERT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Targeting);
+    Tick();
+    m_pHelper->SetTargetPosition(100.0f, 50.0f);
+    m_pHelper->SetInputValue(TargetHelper::kInput_Select, 1.0f);
+    for (int i = 0; i < 200 && m_pGadget->GetBulletData().m_BulletsLeft > 0; ++i) Tick();
+    ASSERT_EQ(m_pGadget->GetBulletData().m_BulletsLeft, 0u) << iOwner;
+    const int32_t iKind = m_pGadget->GetBulletData().m_LastHitKind;
+    if (iOwner == 3) {
+      EXPECT_EQ(iKind, TaskType_Ocean);
+    } else {
+      EXPECT_TRUE(GadgetEntityScan::IsCreatureType(iKind)) << iKind;
+    }
+    m_pGadget->Deselect(&m_Params);
+    pZarn = nullptr;
+  }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ inline std::span<QebClass* const> GadgetClassRecords() {
       &TimedDirectFireGadget::c_class, &MechSlamGadget::c_class, &TeleportGadget::c_class,
       &RandomStrikeGadget::c_class, &MagnetTossGadget::c_class, &GirderGadget::c_class,
       &LaserStrikeGadget::c_class, &KamikazeGadget::c_class,    &MultiTossGadget::c_class,
-      &BulletStrikeGadget::c_class, &FuseTimeHelper::c_class,
+      &BulletStrikeGadget::c_class, &DelayedBombDropGadget::c_class, &FuseTimeHelper::c_class,
       &AimAngleHelper::c_class, &TargetHelper::c_class,   &NinjaRopePhysics::c_class,
       &BaseMesh::c_class};
   return kClasses;

@@ -9,6 +9,8 @@
 
 #include "GadgetMatchLand.h"
 #include "GadgetTestSupport.h"
+#include "game/effects/EffectsMan.h"
+#include "game/render/PostEffectDesc.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
@@ -95,6 +97,12 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
     const ZarnPoser* pPoser = pFlyer->GetPoser();
     EXPECT_NE(pPoser, nullptr);
     EXPECT_TRUE(until([&] { return pKamikaze->GetKamikazeData().m_TickCounter > 2; }, 120));
+    // The game's own data gives the flight its flame trail and its flash.
+    const int32_t iTrail = pKamikaze->GetLogicalData().m_TrailHandle;
+    EXPECT_GE(iTrail, 0);
+    EXPECT_NE(EffectsMan::GetInstance()->GetEffect(iTrail), nullptr);
+    EXPECT_EQ(pKamikaze->GetScreenEffects()[0].m_Type, kPostEffect_Vivid);
+    EXPECT_EQ(pKamikaze->GetScreenEffects()[0].m_Style, kPostEffectStyle_Flash);
     const float fBody = pKamikaze->GetKamikazeData().m_BodyRotation;
     EXPECT_NEAR(std::fabs(fBody), 3.1415927f / 2.0f, 1e-4f);
     if (pPoser != nullptr) {
@@ -106,6 +114,7 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
     if (pPoser != nullptr) {
       EXPECT_EQ(pPoser->GetData().m_MeshRot[2], 0.0f);
     }
+    EXPECT_EQ(pKamikaze->GetLogicalData().m_TrailHandle, -1);
     result.uGouges = pKamikaze->GetGougeCount();
     // The flight stopped at the enemy, not at the world's edge.
     EXPECT_NEAR(pKamikaze->GetKamikazeData().m_PosX * fSide, 420.0f, 4.0f);

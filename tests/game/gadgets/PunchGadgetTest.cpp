@@ -209,3 +209,29 @@ TEST_F(PunchGadgetTest, APunchWithALandGougeCutsItAtTheTargetCentreAndLoadsTheSc
   NetGame::SetLandDamageQueue(nullptr);
   PostProcessor::DestroyInstance();
 }
+
+// The gadget manager's blast for a gadget kind (the AI's what-if of a
+// weapon) shows the kind's screen effects only outside simulations.
+TEST_F(PunchGadgetTest, ExplodeAtLoadsTheScreenEffectsOnlyOutsideSimulations) {
+  QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
+  const std::string strScreen = gadgettest::kExplosionScreenEffect;
+  PostProcessor::DestroyInstance();
+  Start(std::string(kBatKeys) + kDefaults, strScreen);
+  m_pGadget->ExplodeAt(EquipEnum::kEquip_BaseballBat, 50.0f, -80.0f);
+  ASSERT_NE(PostProcessor::PeekInstance(), nullptr);
+  EXPECT_TRUE(PostProcessor::PeekInstance()->GetSlot(0).GetPending());
+  EXPECT_EQ(PostProcessor::PeekInstance()->GetSlot(0).m_Type, kPostEffect_Vivid);
+  PostProcessor::DestroyInstance();
+
+  QebPtr<GadgetMan> pSimMan = new GadgetMan;
+  pSimMan->SetSimulationID(3);
+  pSimMan->Initialize();
+  BaseGadget* pSim = pSimMan->GetGadget(GadgetMan::kGadget_Punch);
+  ASSERT_NE(pSim, nullptr);
+  pSim->SetUp(EquipEnum::kEquip_BaseballBat, m_pDatum.Get());
+  pSim->ExplodeAt(EquipEnum::kEquip_BaseballBat, 50.0f, -80.0f);
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+  pSimMan->OnRemoved();
+  pSimMan = nullptr;
+  PostProcessor::DestroyInstance();
+}
