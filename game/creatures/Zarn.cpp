@@ -394,7 +394,7 @@ void Zarn::SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float 
     SetState(ZarnState_Standing);
     std::memset(&d.m_LegacyAnim, 0, sizeof(d.m_LegacyAnim));
   }
-  if (m_pPoser) m_pPoser->SetUp(static_cast<uint32_t>(iZarnIndex), iTeam);
+  if (m_pPoser) m_pPoser->SetUp(static_cast<uint32_t>(iZarnIndex), iTeam, iIndexInTeam);
   if (MatchSpec::IsAlive() && iTeam >= 0 && iIndexInTeam >= 0)
     d.m_VehicleSearch = MatchSpec::GetZarnSpawnInVehicle(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(iIndexInTeam)) ? 1 : 0;
   SaveLastMotion();

@@ -208,7 +208,7 @@ void ZarnPoser::PlayGadgetSound(uint32_t i) {
 
 // ---- set-up, groups and clips ----
 
-void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam) {
+void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam, int32_t iUnit) {
   LoadClipLibrary();
   m_Ld.m_Action = kIdle;
   m_Ld.m_uZarnIndex = uZarnIndex;
@@ -229,7 +229,6 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam) {
     bFirstLoad = true;
   }
   LoadBodyClips();
-  SetUpGravestone(iTeam);
   // Said once per run: what the posers time their clips on.
   static bool s_bSaid = false;
   if (bFirstLoad && !s_bSaid) {
@@ -253,6 +252,12 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam) {
                    static_cast<uint32_t>(m_pAnimClipLibrary->GetLibraryInfo()->m_nClipCount));
   }
   Reset();
+  // A vital creature wears its vital hat unless the match hides it.
+  if (iTeam >= 0 && iUnit >= 0 && MatchSpec::IsAlive()) {
+    const uint32_t uTeam = static_cast<uint32_t>(iTeam), uUnit = static_cast<uint32_t>(iUnit);
+    SetVital(MatchSpec::GetZarnIsVital(uTeam, uUnit) && !MatchSpec::GetZarnHideVitalHat(uTeam, uUnit));
+  }
+  SetUpGravestone(iTeam);
   RefreshRandomLatches();
   // Visibility is decided by the logical block from here on (see
   // IsReadyToSuspend).

@@ -192,7 +192,9 @@ class ZarnPoser : public ZarnPoserCore {
   // Binds the poser to the creature of that index; a creature of a
   // computer-controlled team gets a thought bubble. The team's gravestone
   // is set up here (its "Go" clip starts at a logical random time).
-  void SetUp(uint32_t uZarnIndex, int32_t iTeam = -1);
+  // The creature's place in its team (-1 when unknown) decides the vital
+  // flag.
+  void SetUp(uint32_t uZarnIndex, int32_t iTeam = -1, int32_t iUnit = -1);
   // The lengths of the bubble's "Start" and "End" clips (from the
   // "HU_ThoughtBubble_01" mesh resource when it is loaded).
   void SetBubbleClipLengths(float fStart, float fEnd) {

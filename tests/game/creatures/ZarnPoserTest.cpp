@@ -794,6 +794,10 @@ class ZarnPoserGravestoneTest : public ZarnPoserTest {
     MatchSpec::SetTeamGravestoneGID(0, "Cross");
     MatchSpec::SetTeamGravestoneGID(1, "Gravestone.Cross");  // no group of that name
     MatchSpec::SetTeamGravestoneGID(2, "");
+    for (uint32_t t = 0; t < 3; ++t) MatchSpec::SetTeamZarnCount(t, 2);
+    MatchSpec::SetZarnIsVital(0, 0, true);
+    MatchSpec::SetZarnIsVital(0, 1, true);
+    MatchSpec::SetZarnHideVitalHat(0, 1, true);
     MatchSpecDebug::EndHack();
     m_pGroups = new ResourceGroupMan;
     const char* pszSource = std::getenv("QEB_SOURCE_DIR");
@@ -852,6 +856,21 @@ TEST_F(ZarnPoserGravestoneTest, SetUpGivesTheGravestoneItsResourceAndStartsGoAtA
   EXPECT_EQ(starts[0], starts[2]);
   EXPECT_EQ(starts[1], starts[3]);
   EXPECT_NE(starts[0], starts[1]);
+}
+
+// A vital creature's poser carries the vital flag (its hat), unless the
+// match hides the hat; set-up clears what an earlier set-up left.
+TEST_F(ZarnPoserGravestoneTest, SetUpMarksAVitalCreatureWhoseHatIsNotHidden) {
+  const struct {
+    int32_t iTeam, iUnit;
+    bool bVital;
+  } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}, {0, -1, false}};
+  for (const auto& c : cases) {
+    QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+    p->SetVital(true);
+    p->SetUp(0, c.iTeam, c.iUnit);
+    EXPECT_EQ(p->IsVital(), c.bVital) << c.iTeam << "/" << c.iUnit;
+  }
 }
 
 }  // namespace

@@ -830,11 +830,13 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // creature poser's block records the source line of its last random draw
   // (ZarnPoser::GetThreadedRand's tag), so moving a draw in ZarnPoser.cpp
   // to another line moves this value too. Payload trails and the creatures'
-  // skid dust are in the effects manager's and the particle effects' blocks.
+  // skid dust are in the effects manager's and the particle effects' blocks;
+  // each poser's sounds (walk and gadget) and its gravestone and surrender
+  // flag are child entities with blocks of their own.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 3626393900u);
+  EXPECT_EQ(uFold, 265074333u);
 }
 
 }  // namespace
