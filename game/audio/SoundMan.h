@@ -33,6 +33,9 @@ struct FiredSoundEvent {
   float m_fVolume = 1.0f;
   // Silence every playing instance of the event instead of playing one.
   bool m_bMute = false;
+  // A parameter of the event set as it starts (none when the name is empty).
+  std::string m_Parameter;
+  float m_fParameterValue = 0.0f;
 };
 
 class SoundMan : public BaseManager {
@@ -118,6 +121,9 @@ class SoundMan : public BaseManager {
   static void PlaySound(const char* pszEvent);
   static void PlaySoundAt(const char* pszEvent, const XVector2f& vPosition);
   static void PlaySoundAtVolume(const char* pszEvent, const XVector2f& vPosition, float fVolume);
+  // Plays with one of the event's parameters set (an impact's "Velocity").
+  static void PlaySoundAtWithParameter(const char* pszEvent, const XVector2f& vPosition, const char* pszParameter,
+                                       float fValue);
   // Silences every playing instance of the event (every stick of dynamite's
   // fuse, say); recorded for the presentation side like a fired event.
   static void MuteSoundEvent(const char* pszEvent);
@@ -186,7 +192,8 @@ class SoundMan : public BaseManager {
   virtual XVector3f ZarnPosition(int32_t iZarn) const;
 
  private:
-  void Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume, bool bMute = false);
+  void Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume, bool bMute = false,
+            const char* pszParameter = nullptr, float fParameterValue = 0.0f);
   float Now() const;
   void AppendSpeech(const SpeechRequest& request);
   // Plays an entry; writes the speech's length to pfDuration when it played.

@@ -6,6 +6,7 @@
 
 #include "game/app/GameOptions.h"
 #include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
 #include "game/gui/GuiText.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/vehicles/BaseVehicle.h"
@@ -156,13 +157,11 @@ void Zarn::ResetGadgetFlags() {
 }
 
 void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  pfnLog("ZarnPoser: least form, draws nothing (no creature, gadget or effect meshes, clip weights, walk sound or "
-         "particle effects); its logical side runs, timed by the clip lengths of the 'Zarn' mesh, and plays the "
-         "recover and teleport-out sounds");
-  pfnLog("Zarn: least form, it plays no sounds, its position tests see no buildings, no crate entity reaches it "
-         "to be picked up, its last legacy shot is not noted to the payload manager, creatures meet each other "
-         "through the physics entity's own momentum exchange (no push or knock-off), and a drowning's "
-         "commentary names the team, never a network player's platform name");
+  pfnLog("ZarnPoser: least form, draws no creature, gadget or thought-bubble mesh and sets no clip weights; its "
+         "logical side runs, timed by the clip lengths of the 'Zarn' mesh, plays the walk, gadget, recover and "
+         "teleport-out sounds and places the gravestone and surrender-flag meshes");
+  pfnLog("Zarn: least form, its position tests see no buildings, no crate entity reaches it to be picked up, and "
+         "a drowning's commentary names the team, never a network player's platform name");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {
@@ -397,7 +396,7 @@ void Zarn::SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float 
     SetState(ZarnState_Standing);
     std::memset(&d.m_LegacyAnim, 0, sizeof(d.m_LegacyAnim));
   }
-  if (m_pPoser) m_pPoser->SetUp(static_cast<uint32_t>(iZarnIndex), iTeam);
+  if (m_pPoser) m_pPoser->SetUp(static_cast<uint32_t>(iZarnIndex), iTeam, iIndexInTeam);
   if (MatchSpec::IsAlive() && iTeam >= 0 && iIndexInTeam >= 0)
     d.m_VehicleSearch = MatchSpec::GetZarnSpawnInVehicle(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(iIndexInTeam)) ? 1 : 0;
   SaveLastMotion();
@@ -732,9 +731,18 @@ float Zarn::LogicUpdate(float fLogicalTime) {
         pStats->StopHelicopterTimer();
       }
     }
+    // The sounds the tick (or its job) made due play here, on the logic
+    // thread, where the creature is.
+    const CollisionVec2 world = GetPosition();
+    const XVector2f vAt{world.x, world.y};
+    if (d.m_LandingSoundPending)
+      SoundMan::PlaySoundAtWithParameter(kImpactSound, vAt, kVelocityParameter, d.m_ImpactSoundIntensity);
+    if (d.m_GraveImpactPending)
+      SoundMan::PlaySoundAtWithParameter(kGraveImpactSound, vAt, kVelocityParameter, d.m_GraveImpactSpeed);
+    if (d.m_DeathSoundPending) SoundMan::PlaySoundAt(kDeathSound, vAt);
+    if ((d.m_SpeechEvents & 0x0001) && (d.m_JumpKind == 0 || d.m_JumpKind == 2)) SoundMan::PlaySoundAt(kFlipSound, vAt);
     // The speech events the tick (or its job) raised are said here, on the
-    // logic thread. (Sounds join with the sound links; their events are
-    // dropped once per tick as their consumers would.)
+    // logic thread.
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && d.m_SpeechEvents != 0) {
       const int32_t iSelf = GetZarnIndex();
       if (d.m_SpeechEvents & 0x0001) pSpeech->OnJump(iSelf);
@@ -1223,6 +1231,14 @@ bool Zarn::TwangCheck() {
 bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
   Data& d = m_ZarnLd;
   const float vx = m_PhysLd.m_Velocity.x, vy = m_PhysLd.m_Velocity.y;
+  // A gravestone knocked hard enough is heard by the next update.
+  if (!IsInSimulation() && (d.m_ZarnFlags & kZarn_Removed)) {
+    const float fSpeed = std::sqrt(vx * vx + vy * vy);
+    if (fSpeed > 1.0f) {
+      d.m_GraveImpactPending = 1;
+      d.m_GraveImpactSpeed = std::fmin(fSpeed / 20.0f, 1.0f);
+    }
+  }
   d.m_WalkingBlocked = 0;
   const int32_t s = GetStateOrPending();
   if (s == ZarnState_RopePrawning) {

@@ -61,6 +61,14 @@ class Zarn : public PhysicsEntity {
   // Speech requests: a crate's speech id, a be-hit line.
   static constexpr uint8_t kSpeech_CrateId = 0x01;
   static constexpr uint8_t kSpeech_BeHit = 0x02;
+  // Sounds played once, where the creature is, by the update after the
+  // landing, the knock on its gravestone, its death or its jump; the first
+  // two with the strength of the blow as "Velocity" (0 to 1).
+  static constexpr const char* kImpactSound = "Zarns/Weapons/ZarnImpact";
+  static constexpr const char* kGraveImpactSound = "Zarns/Weapons/GraveImpact";
+  static constexpr const char* kDeathSound = "Zarns/Weapons/ZarnDeath";
+  static constexpr const char* kFlipSound = "Zarns/Weapons/ZarnFlip";
+  static constexpr const char* kVelocityParameter = "Velocity";
   // Death causes.
   static constexpr int32_t kDeath_Damage = 0;
   static constexpr int32_t kDeath_Drowned = 4;

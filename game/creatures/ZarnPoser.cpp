@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/effects/EffectsMan.h"
@@ -12,10 +13,13 @@
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/render/BaseMesh.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
@@ -56,6 +60,29 @@ void ResetSlot(ZarnPoser::Slot& s) {
   s.m_iSpeech = -1;
   s.m_bSpeechPlayed = 0;
   std::memset(s.m_Pad, 0, sizeof(s.m_Pad));
+}
+
+// A child mesh through the class record; a program that has not registered
+// the class (a unit test) builds the same class directly.
+QebPtr<BaseMesh> CreateChildMesh(TaskObject* pParent, const char* pszWhat) {
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_BaseMesh, pszWhat);
+  QebPtr<BaseMesh> pMesh = (pObject && pObject->GetClass()->IsKindOf(&BaseMesh::c_class))
+                               ? static_cast<BaseMesh*>(pObject.Get())
+                               : new BaseMesh;
+  pParent->AddChild(pMesh.Get());
+  pMesh->SetOwnerName("ZarnPoser");
+  pMesh->SetVisible(false);  // shown only when its action says so
+  return pMesh;
+}
+
+QebPtr<BaseSound> CreateChildSound(TaskObject* pParent, const char* pszSoundID) {
+  QebPtr<BaseSound> pSound = BaseSound::Create(pszSoundID, pParent);
+  if (pSound == nullptr) {
+    pSound = new BaseSound;
+    pParent->AddChild(pSound.Get());
+    pSound->SetSoundID(pszSoundID);
+  }
+  return pSound;
 }
 
 }  // namespace ZarnPoserLocal
@@ -106,12 +133,82 @@ void ZarnPoser::Initialize() {
   m_fBlastedDelay = ZarnPoserLocal::OptionOr("ZarnBlastedAnimDelay", 0.0f);
   m_bGroupsLoaded = false;
   m_bVisibilityApplied = false;
+  CreateOwnedEntities();
+}
+
+void ZarnPoser::CreateOwnedEntities() {
+  // Made once: a poser initialised again keeps its children.
+  for (QebPtr<BaseSound>& pSound : m_apGadgetSounds)
+    if (pSound == nullptr) pSound = ZarnPoserLocal::CreateChildSound(this, "");
+  if (m_pWalkSound == nullptr) m_pWalkSound = ZarnPoserLocal::CreateChildSound(this, kWalkSound);
+  if (m_pGravestone == nullptr) m_pGravestone = ZarnPoserLocal::CreateChildMesh(this, "the gravestone mesh");
+  if (m_pSurrenderFlag == nullptr) m_pSurrenderFlag = ZarnPoserLocal::CreateChildMesh(this, "the surrender flag mesh");
+}
+
+std::string ZarnPoser::ResolveGravestoneResource(int32_t iTeam) {
+  std::string strName = kDefaultGravestone;
+  if (iTeam < 0 || !MatchSpec::IsAlive()) return strName;
+  const XString& gid = MatchSpec::GetTeamGravestoneGID(static_cast<uint32_t>(iTeam));
+  if (gid.c_str() == nullptr || gid.c_str()[0] == '\0') return strName;
+  RGGraveStone* pController = RGGraveStone::GetController();
+  auto* pEntry = pController != nullptr ? pController->FindEntry(gid.c_str()) : nullptr;
+  if (pEntry == nullptr || pEntry->record.Resource.c_str() == nullptr || pEntry->record.Resource.c_str()[0] == '\0') {
+    // An id without a resource (or one no group answers) takes the default
+    // group's gravestone.
+    pEntry = pController != nullptr ? pController->FindEntry("Gravestone") : nullptr;
+    if (pEntry == nullptr) {
+      ZarnPoserLocal::Report(__LINE__, "pData != NULL");
+      return strName;
+    }
+  }
+  const char* pszResource = pEntry->record.Resource.c_str();
+  return pszResource != nullptr ? std::string(pszResource) : std::string();
+}
+
+void ZarnPoser::SetUpGravestone(int32_t iTeam) {
+  const std::string strName = ResolveGravestoneResource(iTeam);
+  if (m_pGravestone != nullptr && !strName.empty()) {
+    BaseMesh& grave = *m_pGravestone;
+    grave.SetResourceName(strName.c_str());
+    grave.SetLayer(kGameMidLayer);
+    grave.SetVisible(false);
+    grave.SetScale(1.0f, 1.0f, 0.01f);
+    // Gravestones sway out of step with each other.
+    const int32_t iGo = grave.FindDescriptorAnimation("Go");
+    if (iGo != kInvalidAnimID) {
+      const float fStart = QebLogicalRandomFloat() * grave.GetDescriptorAnimationLength(iGo);
+      grave.PlayAnimation(iGo, 1.0f, true, false, fStart, 0, 0);
+      grave.RestartAnimation(iGo);
+      grave.SetAnimationTime(fStart, false, iGo);
+    }
+  }
+  if (m_pSurrenderFlag != nullptr) {
+    BaseMesh& flag = *m_pSurrenderFlag;
+    flag.SetResourceName(kSurrenderFlagMesh);
+    flag.SetLayer(kGameMidLayer);
+    flag.SetVisible(false);
+    flag.SetScale(1.0f, 1.0f, 0.01f);
+  }
+}
+
+void ZarnPoser::StopWalkSound() {
+  if (m_pWalkSound != nullptr) m_pWalkSound->Stop(0);
+}
+
+void ZarnPoser::StopGadgetSounds() {
+  for (QebPtr<BaseSound>& pSound : m_apGadgetSounds)
+    if (pSound != nullptr) pSound->Stop(0);
+}
+
+void ZarnPoser::PlayGadgetSound(uint32_t i) {
+  if (i < 2 && m_apGadgetSounds[i] != nullptr)
+    m_apGadgetSounds[i]->PlayAt(XVector2f{m_Ld.m_MeshPos[0], m_Ld.m_MeshPos[1]}, 0);
 }
 
 
 // ---- set-up, groups and clips ----
 
-void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam) {
+void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam, int32_t iUnit) {
   LoadClipLibrary();
   m_Ld.m_Action = kIdle;
   m_Ld.m_uZarnIndex = uZarnIndex;
@@ -155,6 +252,12 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam) {
                    static_cast<uint32_t>(m_pAnimClipLibrary->GetLibraryInfo()->m_nClipCount));
   }
   Reset();
+  // A vital creature wears its vital hat unless the match hides it.
+  if (iTeam >= 0 && iUnit >= 0 && MatchSpec::IsAlive()) {
+    const uint32_t uTeam = static_cast<uint32_t>(iTeam), uUnit = static_cast<uint32_t>(iUnit);
+    SetVital(MatchSpec::GetZarnIsVital(uTeam, uUnit) && !MatchSpec::GetZarnHideVitalHat(uTeam, uUnit));
+  }
+  SetUpGravestone(iTeam);
   RefreshRandomLatches();
   // Visibility is decided by the logical block from here on (see
   // IsReadyToSuspend).
@@ -275,6 +378,7 @@ void ZarnPoser::SetAction(uint32_t a) {
       const int32_t iSpeech = d.m_Main.m_iSpeech;
       const uint8_t bPlayed = d.m_Main.m_bSpeechPlayed;
       RestartMainSlot();
+      StopWalkSound();
       d.m_Main.m_iSpeech = iSpeech;
       d.m_Main.m_bSpeechPlayed = bPlayed;
       d.m_Main.m_iClip = iClip;
@@ -290,21 +394,31 @@ void ZarnPoser::SetAction(uint32_t a) {
       CarryOutPendingRemoval();
       RestartMainSlot();
       d.m_WalkSoundTimer = 0.0f;
+      if (m_pWalkSound != nullptr) {
+        m_pWalkSound->Stop(0);
+        m_pWalkSound->SetSoundID(kWalkSound);
+        m_pWalkSound->PlayAt(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]}, 0);
+      }
       break;
     case kJumpStart:
     case kAction20:
+      PutAwayGadget();
+      RestartMainSlot();
+      break;
     case kJump:
     case kJumpUp:
     case kBackflip:
     case kForwardflip:
       PutAwayGadget();
       RestartMainSlot();
+      StopWalkSound();
       break;
     case kFall:
       if (b != kFall) {
         PutAwayGadget();
         RestartMainSlot();
       }
+      StopWalkSound();
       break;
     case kBlasted:
       // Only arms the delay; UpdateActionLogical switches once it runs out. A
@@ -321,20 +435,35 @@ void ZarnPoser::SetAction(uint32_t a) {
       TakeGroupEntry(a == kDying ? ZarnAnimGroups::kDying
                                  : (a == kDrowning ? ZarnAnimGroups::kDrowning : ZarnAnimGroups::kDancing),
                      a == kDying);
+      StopWalkSound();
       break;
     case kRecover:
       PutAwayGadget();
       RestartMainSlot();
+      StopWalkSound();
       d.m_RecoverSound = 1;
       break;
     case kSlide:
       RestartMainSlot();
+      if (m_pWalkSound != nullptr) {
+        m_pWalkSound->Stop(0);
+        m_pWalkSound->PlayAt(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]}, 0);
+      }
       if (d.m_SkidEffect == -1) StartSkidEffect();
       break;
     case kSurrender:
       PutAwayGadget();
       RestartMainSlot();
+      StopWalkSound();
       SetFlag(kFlag_TeleportOut, false);
+      if (m_pSurrenderFlag != nullptr) {
+        const int32_t iClip = m_pSurrenderFlag->FindDescriptorAnimation(kSurrenderFlagMesh);
+        if (iClip != kInvalidAnimID) {
+          m_pSurrenderFlag->PlayAnimation(iClip, 1.0f, false, false, 0.0f, 2, 0);
+          m_pSurrenderFlag->RestartAnimation(iClip);
+        }
+        m_pSurrenderFlag->SetVisible(true);
+      }
       break;
     case kElectrocuted:
     case kSkidToStop:
@@ -346,9 +475,11 @@ void ZarnPoser::SetAction(uint32_t a) {
     case kAction19:
       PutAwayGadget();
       RestartMainSlot();
+      StopWalkSound();
       break;
     default:
       RestartMainSlot();
+      StopWalkSound();
       break;
   }
   d.m_Action = a;
@@ -478,6 +609,7 @@ void ZarnPoser::UpdateActionLogical(float dt) {
       PutAwayGadget();
       CarryOutPendingRemoval();
       RestartMainSlot();
+      StopWalkSound();
       StopSkidEffect();
       d.m_Action = kBlasted;
     }
@@ -502,8 +634,15 @@ void ZarnPoser::UpdateActionLogical(float dt) {
       d.m_WalkSoundTimer += s.m_fSpeed * dt;
       // The loop time is taken off as often as it fits (a remainder, so a
       // restored timer of any size costs one step).
-      if (m_fWalkSoundLoop > 0.0f && d.m_WalkSoundTimer >= m_fWalkSoundLoop)
+      if (m_fWalkSoundLoop > 0.0f && d.m_WalkSoundTimer >= m_fWalkSoundLoop) {
         d.m_WalkSoundTimer = std::fmod(d.m_WalkSoundTimer, m_fWalkSoundLoop);
+        if (m_pWalkSound != nullptr) {
+          m_pWalkSound->Stop(0);
+          m_pWalkSound->PlayAt(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]}, 0);
+        }
+      } else if (m_pWalkSound != nullptr) {
+        m_pWalkSound->SetPosition(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]});
+      }
       break;
     }
     case kJumpStart: holdAt(Len(kClip_JumpStart)); break;
@@ -530,6 +669,13 @@ void ZarnPoser::UpdateActionLogical(float dt) {
       if (!GetFlag(kFlag_Gravestone) && (s.m_fTime > s.m_fLength || ZarnPoserLocal::IsRoundEnding())) {
         SetFlag(kFlag_Gravestone, true);
         SetFlag(kFlag_FirstDying, false);
+        if (m_pGravestone != nullptr) {
+          m_pGravestone->SetPosition(d.m_GravePos[0], d.m_GravePos[1], d.m_GravePos[2]);
+          m_pGravestone->SetVisible(true);
+          MatchFlowLog("ZarnPoser: creature %u's gravestone '%s' shows at (%.1f, %.1f)%s", d.m_uZarnIndex,
+                       m_pGravestone->GetLogicalData().m_Resource, d.m_GravePos[0], d.m_GravePos[1],
+                       m_pGravestone->IsAnyAnimationPlaying() ? ", swaying on its 'Go' clip" : "");
+        }
       }
       if (GetFlag(kFlag_Gravestone)) s.m_fTime -= s.m_fSpeed * dt;  // the clip stops on its last pose
       break;
@@ -554,6 +700,10 @@ void ZarnPoser::UpdateActionLogical(float dt) {
     case kSurrender: {
       const float L = Len(kClip_Surrender);
       if (s.m_fTime < L) {
+        if (m_pSurrenderFlag != nullptr) {
+          m_pSurrenderFlag->SetPosition(d.m_MeshPos[0], d.m_MeshPos[1], d.m_MeshPos[2]);
+          m_pSurrenderFlag->SetScale(d.m_Facing == 0 ? -1.0f : 1.0f, 1.0f, 0.01f);
+        }
         if (L - s.m_fTime <= 0.5f && !GetFlag(kFlag_TeleportOut)) {
           SpawnEffectAt(kTeleportOutEffect, d.m_MeshPos);
           d.m_TeleportSound = 1;
@@ -561,6 +711,7 @@ void ZarnPoser::UpdateActionLogical(float dt) {
         }
       } else {
         SetFlag(kFlag_SurrenderDone, true);
+        if (m_pSurrenderFlag != nullptr) m_pSurrenderFlag->SetVisible(false);
       }
       break;
     }
@@ -657,6 +808,9 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
       d.m_Tint.m_fSpeed = 1.0f;
     }
   }
+  // 10: the gravestone and the surrender flag go where the creature is.
+  if (m_pGravestone != nullptr) m_pGravestone->SetPosition(d.m_GravePos[0], d.m_GravePos[1], d.m_GravePos[2]);
+  if (m_pSurrenderFlag != nullptr) m_pSurrenderFlag->SetPosition(d.m_MeshPos[0], d.m_MeshPos[1], d.m_MeshPos[2]);
   // 11-12: the latches for the next tick; the one-shot sounds are due once,
   // where the creature is drawn.
   RefreshRandomLatches();

@@ -4,8 +4,11 @@
 // the holding of the creature's equipment (draw, hold, aim, fire...). All of
 // it is the 600-byte logical block below, changed only on the logic tick:
 // a run without rendering reaches the same block tick by tick as a drawn
-// one. Meshes, clip weights and the per-frame blending are drawn from it by
-// the presentation side, which this class does not hold yet.
+// one. The poser owns the walk sound, two gadget sounds, the gravestone and
+// the surrender flag (child entities with logical blocks of their own).
+// The creature's own mesh, clip weights and the per-frame blending are drawn
+// from the block by the presentation side, which this class does not hold
+// yet.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +18,10 @@
 #include "game/creatures/ZarnAnimGroups.h"
 #include "game/creatures/ZarnPoserCore.h"
 #include "qeb/xapp/XRandomLatch.h"
+#include "qeb/xbase/QebPtr.h"
 
+class BaseMesh;
+class BaseSound;
 inline constexpr GUID CLSID_ZarnPoser = {0x6B1F4C92, 0x2E5A, 0x4D07, {0xB8, 0x3E, 0x91, 0x0C, 0x5F, 0x6A, 0x27, 0xD4}};
 
 class ZarnPoser : public ZarnPoserCore {
@@ -53,6 +59,13 @@ class ZarnPoser : public ZarnPoserCore {
   static constexpr const char* kSkidEffect = "PFX_Skid";
   static constexpr const char* kTeleportOutEffect = "PFX_TeleportOut";
   static constexpr int32_t kEffectLayer = 16;
+  // The walk sound restarts each loop time while the creature walks.
+  static constexpr const char* kWalkSound = "Zarns/Weapons/ZarnWalk";
+  // The gravestone a team without one of its own leaves, the surrender
+  // flag's mesh, and the layer both are drawn in.
+  static constexpr const char* kDefaultGravestone = "CU_Gravestone_01";
+  static constexpr const char* kSurrenderFlagMesh = "Surrender";
+  static constexpr const char* kGameMidLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
   static constexpr float kSkidFadeSecs = 0.25f;
 
   // A clip slot: which clip plays, where and how fast.
@@ -177,8 +190,11 @@ class ZarnPoser : public ZarnPoserCore {
   static bool IsValidData(const Data& d);
 
   // Binds the poser to the creature of that index; a creature of a
-  // computer-controlled team gets a thought bubble.
-  void SetUp(uint32_t uZarnIndex, int32_t iTeam = -1);
+  // computer-controlled team gets a thought bubble. The team's gravestone
+  // is set up here (its "Go" clip starts at a logical random time).
+  // The creature's place in its team (-1 when unknown) decides the vital
+  // flag.
+  void SetUp(uint32_t uZarnIndex, int32_t iTeam = -1, int32_t iUnit = -1);
   // The lengths of the bubble's "Start" and "End" clips (from the
   // "HU_ThoughtBubble_01" mesh resource when it is loaded).
   void SetBubbleClipLengths(float fStart, float fEnd) {
@@ -267,6 +283,15 @@ class ZarnPoser : public ZarnPoserCore {
   const Data& GetData() const { return m_Ld; }
   Data& GetDataForTest() { return m_Ld; }
   const ZarnAnimGroups& GetGroups() const { return m_Groups; }
+  // The entities the poser owns (children in the task tree; null only when
+  // one could not be made).
+  BaseSound* GetWalkSound() const { return m_pWalkSound.Get(); }
+  BaseSound* GetGadgetSound(uint32_t i) const { return i < 2 ? m_apGadgetSounds[i].Get() : nullptr; }
+  BaseMesh* GetGravestoneMesh() const { return m_pGravestone.Get(); }
+  BaseMesh* GetSurrenderFlagMesh() const { return m_pSurrenderFlag.Get(); }
+  // The gravestone resource of a team (-1: none named): its group's
+  // resource, else the default group's, else kDefaultGravestone.
+  static std::string ResolveGravestoneResource(int32_t iTeam);
   // The game time of the tick (seconds), given by the creature at the start
   // of its logic update; timers of the poser are compared against it.
   void SetLogicalTime(float fNow) { m_fNow = fNow; }
@@ -283,6 +308,11 @@ class ZarnPoser : public ZarnPoserCore {
   static const char* const kTintNames[6];
 
   float Len(BodyClip c) const { return m_afBodyLength[c]; }
+  void CreateOwnedEntities();
+  void SetUpGravestone(int32_t iTeam);
+  void StopWalkSound();
+  void StopGadgetSounds();
+  void PlayGadgetSound(uint32_t i);
   void RestartMainSlot();
   // The effects (nothing in an AI simulation).
   void SpawnEffectAt(const char* pszEffect, const float afAt[2]);
@@ -315,6 +345,10 @@ class ZarnPoser : public ZarnPoserCore {
   bool m_bIsCurrent = false;
   bool m_bVisibilityApplied = false;
   bool m_bGroupsLoaded = false;
+  QebPtr<BaseSound> m_pWalkSound;
+  QebPtr<BaseSound> m_apGadgetSounds[2];
+  QebPtr<BaseMesh> m_pGravestone;
+  QebPtr<BaseMesh> m_pSurrenderFlag;
 };
 
 static_assert(sizeof(ZarnPoser::Data) == ZarnPoser::kOwnDataSize);

@@ -130,6 +130,7 @@ void ZarnPoser::StartGadgetPhase(float fWeight) {
 void ZarnPoser::PutAwayGadget() {
   Data& d = m_Ld;
   d.m_Held = 0;
+  StopGadgetSounds();
   // A fire under way plays out; the next update then puts the gadget away.
   if (d.m_GadgetPhase != kPreFire && d.m_GadgetPhase != kFire && d.m_GadgetPhase != kPreLoop)
     d.m_GadgetPhase = kNoGadget;
@@ -249,6 +250,7 @@ void ZarnPoser::UpdateGadgetLogical(float dt) {
       if (s.m_fTime >= s.m_fLength) {
         d.m_AimRamp = d.m_HoldTimer = 0.0f;
         toPhase(kHold);
+        PlayGadgetSound(1);
       }
       break;
     case kHold:
@@ -312,7 +314,10 @@ void ZarnPoser::UpdateGadgetLogical(float dt) {
   }
   if (!d.m_Held) {
     const uint32_t p = d.m_GadgetPhase;
-    if (p != kPreFire && p != kFire && p != kPreLoop) d.m_GadgetPhase = kNoGadget;
+    if (p != kPreFire && p != kFire && p != kPreLoop && p != kNoGadget) {
+      StopGadgetSounds();
+      d.m_GadgetPhase = kNoGadget;
+    }
     if (d.m_GadgetPhase == kNoGadget) CarryOutPendingRemoval();
   }
 }

@@ -253,13 +253,16 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   EXPECT_EQ(uMissing, 0u);
   EXPECT_GT(uNamed, 0u);
   unsigned uDyingClips = 0;
+  std::vector<int> dying;
   for (const std::string& strLine : log) {
     const size_t uAt = strLine.find("Zarn: creature ");
     float fSeconds = 0.0f;
+    int iZarn = -1;
     if (uAt == std::string::npos ||
-        std::sscanf(strLine.c_str() + uAt, "Zarn: creature %*d dies over %f s", &fSeconds) != 1)
+        std::sscanf(strLine.c_str() + uAt, "Zarn: creature %d dies over %f s", &iZarn, &fSeconds) != 2)
       continue;
     ++uDyingClips;
+    dying.push_back(iZarn);
     EXPECT_GT(fSeconds, 0.0f) << strLine;
   }
   EXPECT_GT(uDyingClips, 0u);
@@ -297,6 +300,24 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     EXPECT_LE(uNamed, uMeshes) << strLine;
   }
   EXPECT_GT(uMeshRounds, 0u);
+  // A creature that died of its wounds leaves its team's gravestone (the
+  // default group's: the match names no group of its own), swaying on the
+  // "Go" clip of the game's gravestone mesh.
+  unsigned uGravestones = 0;
+  for (const std::string& strLine : log) {
+    const size_t uAt = strLine.find("ZarnPoser: creature ");
+    int iZarn = -1;
+    char acResource[40] = "";
+    if (uAt == std::string::npos ||
+        std::sscanf(strLine.c_str() + uAt, "ZarnPoser: creature %d's gravestone '%39[^']' shows at", &iZarn,
+                    acResource) != 2)
+      continue;
+    ++uGravestones;
+    EXPECT_NE(std::find(dying.begin(), dying.end(), iZarn), dying.end()) << strLine;
+    EXPECT_STREQ(acResource, "Gravestone") << strLine;
+    EXPECT_NE(strLine.find(", swaying on its 'Go' clip"), std::string::npos) << strLine;
+  }
+  EXPECT_GT(uGravestones, 0u);
   // Particle effects come from the game's own catalogue, and the payloads
   // that flew trailed effects that followed them (by payload handle).
   EXPECT_GE(IndexOf("ParticleMan: 5 effects with 7 emitter files from particles:/ParticleList.txt"), 0);

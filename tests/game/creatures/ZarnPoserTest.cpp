@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/audio/SpeechBucket.h"
 #include "game/creatures/ZarnPoser.h"
@@ -19,11 +21,16 @@
 #include "game/effects/TransientParticleEffect.h"
 #include "game/equipment/TweakCache.h"
 #include "game/match/BaseRoundEnder.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/render/BaseMesh.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
@@ -621,7 +628,6 @@ TEST_F(ZarnPoserGadgetTest, TheSnapshotIsTheBlockThenTheVitalByteAndABadBlockIsR
   }
 }
 
-}  // namespace
 
 // The torch aim keeps 45..135 degrees either way and holds any other angle
 // at 90 on its side (0 counts as the negative side); switching it off keeps
@@ -648,3 +654,223 @@ TEST_F(ZarnPoserTest, TheTorchAimKeepsFortyFiveToOneHundredAndThirtyFiveDegreesE
   d.m_JetThrust = 7;
   EXPECT_FALSE(ZarnPoser::IsValidData(d));
 }
+
+// The entities the poser owns: the walk sound, the gravestone and the
+// surrender flag. A sound's queued operations run in its own logic update,
+// which the task tree gives it after the poser's.
+class ZarnPoserOwnedTest : public ZarnPoserTest {
+ protected:
+  // One tick of the poser, then of its walk sound; true when the sound
+  // (re)started this tick.
+  bool TickWithSound(ZarnPoser& p, float& t, uint32_t uFacing = 1) {
+    Tick(p, t, false, 0.0f, uFacing);
+    BaseSound* pSound = p.GetWalkSound();
+    bool bPlay = false;
+    for (const BaseSound::SoundOp& op : pSound->GetData().m_Ops) bPlay |= op.m_Kind == BaseSound::kOp_Play;
+    pSound->LogicUpdate(t);
+    return bPlay;
+  }
+  static bool StopQueued(const BaseSound& sound) {
+    for (const BaseSound::SoundOp& op : sound.GetData().m_Ops)
+      if (op.m_Kind == BaseSound::kOp_Stop) return true;
+    return false;
+  }
+};
+
+TEST_F(ZarnPoserOwnedTest, ThePoserOwnsItsSoundsAndMeshesAsChildrenWithTheirLogicalBlocks) {
+  ASSERT_NE(m_pPoser->GetWalkSound(), nullptr);
+  ASSERT_NE(m_pPoser->GetGadgetSound(0), nullptr);
+  ASSERT_NE(m_pPoser->GetGadgetSound(1), nullptr);
+  ASSERT_NE(m_pPoser->GetGravestoneMesh(), nullptr);
+  ASSERT_NE(m_pPoser->GetSurrenderFlagMesh(), nullptr);
+  EXPECT_EQ(m_pPoser->GetGadgetSound(2), nullptr);
+  EXPECT_STREQ(m_pPoser->GetWalkSound()->GetSoundID(), ZarnPoser::kWalkSound);
+  EXPECT_STREQ(m_pPoser->GetGadgetSound(1)->GetSoundID(), "");
+  // In the task tree under the poser, so they are updated and saved with it.
+  std::vector<TaskObject*> children;
+  ForEachTaskChild(m_pPoser.Get(), [&children](TaskObject* pChild) { children.push_back(pChild); });
+  EXPECT_EQ(children, (std::vector<TaskObject*>{m_pPoser->GetGadgetSound(0), m_pPoser->GetGadgetSound(1),
+                                                m_pPoser->GetWalkSound(), m_pPoser->GetGravestoneMesh(),
+                                                m_pPoser->GetSurrenderFlagMesh()}));
+  // Initialised again, the poser keeps the children it has.
+  BaseMesh* pGrave = m_pPoser->GetGravestoneMesh();
+  m_pPoser->Initialize();
+  EXPECT_EQ(m_pPoser->GetGravestoneMesh(), pGrave);
+}
+
+TEST_F(ZarnPoserOwnedTest, TheWalkSoundStartsWithTheWalkRestartsEveryLoopTimeAndStopsWithTheNextAction) {
+  float t = 1.0f;
+  TickWithSound(*m_pPoser, t);
+  m_pPoser->GetWalkSound()->SetSoundID("");  // a walk names its sound again
+  m_pPoser->SetAction(ZarnPoser::kWalk);
+  EXPECT_STREQ(m_pPoser->GetWalkSound()->GetSoundID(), ZarnPoser::kWalkSound);
+  // Two seconds of walking at speed 1 with the default loop time 0.5833 s:
+  // the start and three restarts, each where the creature is drawn.
+  std::vector<int> plays;
+  for (int i = 0; i < 120; ++i)
+    if (TickWithSound(*m_pPoser, t)) plays.push_back(i);
+  ASSERT_EQ(plays.size(), 4u);
+  EXPECT_EQ(plays[0], 0);
+  for (size_t k = 1; k < plays.size(); ++k) EXPECT_NEAR((plays[k] - plays[k - 1]) * kZarnPoserTestDt, 0.5833f, 0.02f);
+  EXPECT_EQ(m_pPoser->GetWalkSound()->GetData().m_Position.x, 5.0f);
+  EXPECT_EQ(m_pPoser->GetWalkSound()->GetData().m_Position.y, 6.0f);
+  // Which actions stop it; a slide starts it again at once.
+  const struct {
+    uint32_t uAction;
+    bool bStops;
+    bool bPlays;
+  } cases[] = {
+      {ZarnPoser::kIdle, true, false},     {ZarnPoser::kJump, true, false},   {ZarnPoser::kFall, true, false},
+      {ZarnPoser::kDying, true, false},    {ZarnPoser::kRecover, true, false}, {ZarnPoser::kSurrender, true, false},
+      {ZarnPoser::kElectrocuted, true, false}, {ZarnPoser::kJumpStart, false, false},
+      {ZarnPoser::kSlide, false, true},
+  };
+  for (const auto& c : cases) {
+    QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+    float u = 1.0f;
+    TickWithSound(*p, u);
+    p->SetAction(ZarnPoser::kWalk);
+    TickWithSound(*p, u);
+    p->SetAction(c.uAction);
+    EXPECT_EQ(StopQueued(*p->GetWalkSound()), c.bStops) << c.uAction;
+    EXPECT_EQ(TickWithSound(*p, u), c.bPlays) << c.uAction;
+  }
+}
+
+TEST_F(ZarnPoserOwnedTest, TheGravestoneWaitsHiddenBehindTheCreatureAndShowsWhereTheDyingClipEnds) {
+  BaseMesh& grave = *m_pPoser->GetGravestoneMesh();
+  float t = 1.0f;
+  Tick(*m_pPoser, t);
+  EXPECT_FALSE(grave.IsVisible());
+  // Behind every creature: -i * D / 49 - 1.5 * D for creature 3.
+  const float* afAt = grave.GetLogicalData().m_Position;
+  EXPECT_EQ(afAt[0], 5.0f);
+  EXPECT_EQ(afAt[1], 6.0f);
+  EXPECT_FLOAT_EQ(afAt[2], -3.0f * ZarnPoser::kDepth / 49.0f - 1.5f * ZarnPoser::kDepth);
+  m_pPoser->SetAction(ZarnPoser::kDying);
+  int32_t iTicks = 0;
+  while (!grave.IsVisible() && iTicks < 400) {
+    Tick(*m_pPoser, t);
+    ++iTicks;
+    EXPECT_EQ(grave.IsVisible(), m_pPoser->GetFlag(ZarnPoser::kFlag_Gravestone));
+  }
+  EXPECT_NEAR(iTicks * kZarnPoserTestDt, m_pPoser->GetDeathDelay(), 2.0f * kZarnPoserTestDt);
+  EXPECT_EQ(grave.GetLogicalData().m_Position[0], 5.0f);
+}
+
+TEST_F(ZarnPoserOwnedTest, TheSurrenderFlagShowsWhileTheSurrenderClipPlaysMirroredByFacingAndHidesAtItsEnd) {
+  for (uint32_t uFacing : {0u, 1u, 2u}) {
+    QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+    BaseMesh& flag = *p->GetSurrenderFlagMesh();
+    float t = 1.0f;
+    Tick(*p, t, false, 0.0f, uFacing);
+    EXPECT_FALSE(flag.IsVisible());
+    p->SetAction(ZarnPoser::kSurrender);
+    EXPECT_TRUE(flag.IsVisible());
+    Tick(*p, t, false, 0.0f, uFacing);
+    EXPECT_EQ(flag.GetLogicalData().m_Scale[0], uFacing == 0 ? -1.0f : 1.0f) << uFacing;
+    EXPECT_EQ(flag.GetLogicalData().m_Position[0], 5.0f);
+    EXPECT_FLOAT_EQ(flag.GetLogicalData().m_Position[2], p->GetData().m_MeshPos[2]);
+    int32_t iTicks = 1;
+    while (flag.IsVisible() && iTicks < 400) {
+      Tick(*p, t, false, 0.0f, uFacing);
+      ++iTicks;
+    }
+    // The test library's surrender clip lasts 2 s.
+    EXPECT_NEAR(iTicks * kZarnPoserTestDt, 2.0f, 2.0f * kZarnPoserTestDt) << uFacing;
+    EXPECT_TRUE(p->GetFlag(ZarnPoser::kFlag_SurrenderDone));
+  }
+}
+
+// The team's gravestone: its group's resource, the default group's when
+// the id names none (or no group), the built-in one without an id; its
+// "Go" clip starts at a logical random time.
+class ZarnPoserGravestoneTest : public ZarnPoserTest {
+ protected:
+  void SetUp() override {
+    ZarnPoserTest::SetUp();
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetNumTeams(3);
+    MatchSpec::SetTeamGravestoneGID(0, "Cross");
+    MatchSpec::SetTeamGravestoneGID(1, "Gravestone.Cross");  // no group of that name
+    MatchSpec::SetTeamGravestoneGID(2, "");
+    for (uint32_t t = 0; t < 3; ++t) MatchSpec::SetTeamZarnCount(t, 2);
+    MatchSpec::SetZarnIsVital(0, 0, true);
+    MatchSpec::SetZarnIsVital(0, 1, true);
+    MatchSpec::SetZarnHideVitalHat(0, 1, true);
+    MatchSpecDebug::EndHack();
+    m_pGroups = new ResourceGroupMan;
+    const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+    ASSERT_NE(pszSource, nullptr);
+    m_pGroups->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(), "Gravestones.txt");
+  }
+  void TearDown() override {
+    m_pGroups = nullptr;
+    MatchSpec::Kill();
+  }
+  QebPtr<ResourceGroupMan> m_pGroups;
+};
+
+TEST_F(ZarnPoserGravestoneTest, ATeamsGravestoneComesFromItsGroupOrTheDefaultGroup) {
+  m_Asserts.Clear();
+  EXPECT_EQ(ZarnPoser::ResolveGravestoneResource(0), "Cross");
+  EXPECT_EQ(ZarnPoser::ResolveGravestoneResource(1), "Gravestone");
+  EXPECT_EQ(ZarnPoser::ResolveGravestoneResource(2), ZarnPoser::kDefaultGravestone);
+  EXPECT_EQ(ZarnPoser::ResolveGravestoneResource(-1), ZarnPoser::kDefaultGravestone);
+  EXPECT_EQ(m_Asserts.Count(), 0u);
+  // Without the default group an unknown id is reported and the built-in
+  // gravestone stands.
+  m_pGroups->ClearResourceGroups(kResourceType_GraveStone);
+  EXPECT_EQ(ZarnPoser::ResolveGravestoneResource(1), ZarnPoser::kDefaultGravestone);
+  EXPECT_TRUE(m_Asserts.HasExpression("pData != NULL"));
+}
+
+TEST_F(ZarnPoserGravestoneTest, SetUpGivesTheGravestoneItsResourceAndStartsGoAtALogicalRandomTime) {
+  QebPtr<XAnimClipLibrary> pGraveClips = new XAnimClipLibrary();
+  pGraveClips->SetAttributeCount(1);
+  pGraveClips->AddClip(XAnimClipInfo{"Go", 2.0f}, nullptr);
+  std::vector<float> starts;
+  for (int iRun = 0; iRun < 2; ++iRun) {
+    QebLogicalRandomSeed(77);
+    for (int32_t iTeam = 0; iTeam < 2; ++iTeam) {
+      QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+      BaseMesh& grave = *p->GetGravestoneMesh();
+      grave.SetClipLibrary(pGraveClips.Get());
+      p->SetUp(static_cast<uint32_t>(iTeam), iTeam);
+      const BaseMeshLd& ld = grave.GetLogicalData();
+      EXPECT_STREQ(ld.m_Resource, iTeam == 0 ? "Cross" : "Gravestone");
+      EXPECT_STREQ(ld.m_Layer, ZarnPoser::kGameMidLayer);
+      EXPECT_FALSE(grave.IsVisible());
+      EXPECT_EQ(ld.m_Scale[2], 0.01f);
+      ASSERT_EQ(ld.m_AnimId[0], 0);
+      EXPECT_EQ(ld.m_Playing[0], 1);
+      EXPECT_GE(ld.m_Time[0], 0.0f);
+      EXPECT_LT(ld.m_Time[0], 2.0f);
+      starts.push_back(ld.m_Time[0]);
+      EXPECT_STREQ(p->GetSurrenderFlagMesh()->GetLogicalData().m_Resource, ZarnPoser::kSurrenderFlagMesh);
+    }
+  }
+  // Drawn from the logical stream: the same seed gives the same starts,
+  // and two gravestones sway out of step.
+  ASSERT_EQ(starts.size(), 4u);
+  EXPECT_EQ(starts[0], starts[2]);
+  EXPECT_EQ(starts[1], starts[3]);
+  EXPECT_NE(starts[0], starts[1]);
+}
+
+// A vital creature's poser carries the vital flag (its hat), unless the
+// match hides the hat; set-up clears what an earlier set-up left.
+TEST_F(ZarnPoserGravestoneTest, SetUpMarksAVitalCreatureWhoseHatIsNotHidden) {
+  const struct {
+    int32_t iTeam, iUnit;
+    bool bVital;
+  } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}, {0, -1, false}};
+  for (const auto& c : cases) {
+    QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+    p->SetVital(true);
+    p->SetUp(0, c.iTeam, c.iUnit);
+    EXPECT_EQ(p->IsVital(), c.bVital) << c.iTeam << "/" << c.iUnit;
+  }
+}
+
+}  // namespace

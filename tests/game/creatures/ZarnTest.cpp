@@ -13,6 +13,7 @@
 #include "game/app/GameOptions.h"
 #include "game/audio/ChromaMan.h"
 #include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
@@ -373,6 +374,88 @@ TEST_F(ZarnTest, ADyingCreatureSetsOffTheDeathExplosionOfTheGameOptions) {
   EXPECT_EQ(pExplosions->GetCount(), 1u);
   pExplosions = nullptr;
   ExplosionMan::SetApplyHook(nullptr);
+}
+
+// The sounds a creature's tick (or its collisions) make due play once, at
+// its world position, in the next update on the logic thread: a landing and
+// a knock on its gravestone with the blow's strength as "Velocity", its
+// death, and the flip of a high jump or a back-flip.
+TEST_F(ZarnTest, DueSoundsPlayOnceWhereTheCreatureIsWithTheBlowsStrength) {
+  QebPtr<SoundMan> pSounds = new SoundMan;
+  auto heard = [&pSounds]() {
+    std::vector<FiredSoundEvent> out;
+    for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
+      out.push_back(e);
+    return out;
+  };
+  float t = 0.0f;
+  // A falling creature lands with an impact of (0, 10): intensity 100 / 400.
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  p->SetPositionXY(10.0f, -20.0f);
+  p->SetState(ZarnState_Falling);
+  p->Ld().m_MaxImpactX = 0.0f;
+  p->Ld().m_MaxImpactY = 10.0f;
+  p->SetVelocityXY(0.0f, 10.0f);
+  heard();
+  p->Collide(nullptr, 3);
+  p->LogicUpdate(t += 1.0f / 60.0f);
+  std::vector<FiredSoundEvent> events = heard();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].m_Event, Zarn::kImpactSound);
+  EXPECT_EQ(events[0].m_Parameter, Zarn::kVelocityParameter);
+  EXPECT_FLOAT_EQ(events[0].m_fParameterValue, 0.25f);
+  EXPECT_EQ(events[0].m_Position.x, p->GetPosition().x);
+  EXPECT_EQ(events[0].m_Position.y, p->GetPosition().y);
+  p->LogicUpdate(t += 1.0f / 60.0f);
+  EXPECT_TRUE(heard().empty());  // once
+
+  // A gravestone knocked at a speed above 1: min(speed / 20, 1).
+  const struct {
+    float fSpeed;
+    bool bHeard;
+    float fVelocity;
+  } knocks[] = {{0.5f, false, 0.0f}, {10.0f, true, 0.5f}, {30.0f, true, 1.0f}};
+  for (const auto& k : knocks) {
+    ZarnTestZarn* pGrave = Make(40.0f, 0.0f);
+    pGrave->Ld().m_ZarnFlags |= Zarn::kZarn_Removed;
+    pGrave->SetVelocityXY(0.0f, k.fSpeed);
+    heard();
+    pGrave->Collide(nullptr, 3);
+    pGrave->LogicUpdate(t += 1.0f / 60.0f);
+    events = heard();
+    size_t uGrave = 0;
+    for (const FiredSoundEvent& e : events) {
+      if (e.m_Event != Zarn::kGraveImpactSound) continue;
+      ++uGrave;
+      EXPECT_FLOAT_EQ(e.m_fParameterValue, k.fVelocity) << k.fSpeed;
+    }
+    EXPECT_EQ(uGrave, k.bHeard ? 1u : 0u) << k.fSpeed;
+  }
+
+  // A jump flips for the high jump (0) and the back-flip (2) only.
+  for (const int32_t iKind : {0, 1, 2}) {
+    ZarnTestZarn* pJumper = MakeOnFloor(100.0f + 30.0f * static_cast<float>(iKind));
+    pJumper->Ld().m_JumpKind = iKind;
+    heard();
+    pJumper->SetState(ZarnState_Jumping);
+    pJumper->LogicUpdate(t += 1.0f / 60.0f);
+    size_t uFlips = 0;
+    for (const FiredSoundEvent& e : heard()) uFlips += e.m_Event == Zarn::kFlipSound;
+    EXPECT_EQ(uFlips, iKind == 1 ? 0u : 1u) << iKind;
+  }
+
+  // A death is heard once.
+  QebAssertCapture asserts;  // no death explosion in these options
+  ZarnTestZarn* pDying = MakeOnFloor(200.0f);
+  pDying->SetHealth(0);
+  heard();
+  ASSERT_TRUE(pDying->ScheduleDeath());
+  size_t uDeaths = 0;
+  for (int32_t i = 0; i < 120; ++i) {
+    pDying->LogicUpdate(t += 1.0f / 60.0f);
+    for (const FiredSoundEvent& e : heard()) uDeaths += e.m_Event == Zarn::kDeathSound;
+  }
+  EXPECT_EQ(uDeaths, 1u);
 }
 
 // A hard, near-vertical landing on land ("ZarnTwangMinSpeed" 20,

@@ -830,9 +830,12 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // creature poser's block records the source line of its last random draw
   // (ZarnPoser::GetThreadedRand's tag), so moving a draw in ZarnPoser.cpp
   // to another line moves this value too. Payload trails and the creatures'
-  // skid dust are in the effects manager's and the particle effects' blocks.
-  // The round's payload word is drawn just before the round's start
-  // snapshot, and every payload refills its random latches at its drops.
+  // skid dust are in the effects manager's and the particle effects' blocks;
+  // each poser's sounds (walk and gadget) and its gravestone and surrender
+  // flag are child entities with blocks of their own. The round's payload
+  // word is drawn just before the round's start snapshot, every payload
+  // refills its random latches at its drops, and computer teams draw from
+  // the AI's stream for crafting at each turn start.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
