@@ -118,6 +118,9 @@ void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
       "AIShotMan: least form, a shot whose payload kind has no payload class (the kinds the payload pools' "
       "start-up line names) flies as a point under gravity and wind that explodes on land, on a creature or "
       "at its fuse (an animal walks on along the land), hurting the creatures in range");
+  pfnLog(
+      "AIShotMan: least form, computer teams neither dismantle nor craft at the start of their turns and save "
+      "no crafting tokens");
 }
 
 void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {

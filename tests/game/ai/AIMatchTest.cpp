@@ -1322,7 +1322,7 @@ TEST_F(AIVehicleCommandTest, AHelicopterHoldsWhereItHoversOrAtItsGunsLaunchNodeA
 TEST_F(AIVehicleCommandTest, AFlightLandingInAVehiclePlacesTheVehicleWithItsOccupantOnTheNode) {
   BaseVehicle* pHeli = StartAboard(kVehicle_Helicopter);
   ASSERT_NE(pHeli, nullptr);
-  ASSERT_TRUE(TickUntil([&] { return Me()->IsLandedAndStill(); }));
+  ASSERT_TRUE(TickUntil([&] { return Me()->IsUnitAtRest(); }));
   Processor().Abort();
   Board(kVehicle_Helicopter);
   const CollisionVec2 at = pHeli->GetPosition();

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "qeb/xbase/QebStorageAccess.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_CollisionManager.h"
@@ -306,6 +307,10 @@ TEST_F(WorldDrawGoldenTest, ALostRenderContextReadsTheLandscapesCellsAgainFromTh
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
   pWorld->Update(1.0f / 60.0f);
+  // The path is a plain file path: read it through the plain file system,
+  // whatever storage an earlier test of this program left current.
+  QebSetPresetDefaultFileSystem(nullptr);
+  QebReleaseDefaultFileSystem();
   const std::string strPath = test_support::DataFolder() + "/Missions/FirstWorld.bkw";
   std::string strWhy;
   ASSERT_TRUE(BakedWorldLoader::LoadPath(strPath.c_str(), strWhy)) << strWhy;
