@@ -13,6 +13,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/vehicles/AIMoveKind.h"
 #include "game/vehicles/VehiclePart.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
@@ -448,7 +449,9 @@ void MobileVehicle::UpdateDriving(float fTime) {
   d.m_DriveVelocity[1] = best.y;
 }
 
-void MobileVehicle::DriveInDirection(float fTime, const CollisionVec2& direction) {
+void MobileVehicle::DriveInDirection(float fTime, int32_t iMoveKind) {
+  CollisionVec2 direction{1.0f, 1.0f};
+  AIMoveKind::GetMoveKindDirection(iMoveKind, GetPosition(), direction);
   const struct {
     float f;
     int32_t iPositive, iNegative;
@@ -473,19 +476,24 @@ void MobileVehicle::PlaceAt(const CollisionVec2& position, const CollisionVec2& 
                             int32_t iFacing) {
   ResetInput();
   UpdateDriving(0.0f);
+  // The move's own facing when the vehicle faces its drive and the move has
+  // one; else the given one; else its occupant's.
   int32_t iChosen = iFacing;
+  if (iMoveKind != AIMoveKind::kNone && m_bFaceDrivingDirection &&
+      AIMoveKind::GetMoveKindFacing(iMoveKind) != kFacing_None)
+    iChosen = AIMoveKind::GetMoveKindFacing(iMoveKind);
   if (iChosen == kFacing_None) {
     Zarn* pZarn = HasOccupantZarn() ? GetOccupant() : nullptr;
     if (pZarn != nullptr) iChosen = pZarn->GetFacing() < 0 ? kFacing_Left : kFacing_Right;
   }
   if (iChosen != kFacing_None) SetFacing(iChosen);
-  const bool bJumpGroup = (iMoveKind >= 2 && iMoveKind <= 9) || iMoveKind == 14 || iMoveKind == 15;
-  const bool bPushGroup = iMoveKind == 12 || iMoveKind == 13 || (iMoveKind >= 16 && iMoveKind <= 22);
+  const bool bJumpGroup = AIMoveKind::IsJumpMoveKind(iMoveKind);
+  const bool bPushGroup = iMoveKind == 12 || iMoveKind == 13 || AIMoveKind::IsPushMoveKind(iMoveKind);
   CollisionVec2 drive{0.0f, 0.0f};
   if (bPushGroup) {
-    // The push moves run along the facing.
     m_MobileLd.m_DriveFacing = iChosen;
-    drive.x = iChosen == kFacing_Left ? -1.0f : (iChosen == kFacing_Right ? 1.0f : 0.0f);
+    drive = {1.0f, 1.0f};
+    AIMoveKind::GetMoveKindDirection(iMoveKind, position, drive);
   }
   CollisionVec2 best{0.0f, 0.0f};
   float fBestSq = -1.0f;

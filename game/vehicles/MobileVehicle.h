@@ -94,9 +94,10 @@ class MobileVehicle : public BaseVehicle {
   // --- driving ---
   // The per-tick drive and jump step.
   void UpdateDriving(float fTime);
-  // The AI's drive: the four direction inputs from a move's direction, one
-  // drive step, and the primary part at full speed at once.
-  void DriveInDirection(float fTime, const CollisionVec2& direction);
+  // The AI's drive: the four direction inputs from the direction of a move
+  // kind (AIMoveKind), one drive step, and the primary part at full speed
+  // at once.
+  void DriveInDirection(float fTime, int32_t iMoveKind);
   // The AI's presses: > 1e-9 positive, < -1e-9 negative, else a release.
   void SetInputValue(int32_t iInput, float fValue);
   void ClearInputValue(int32_t iInput);

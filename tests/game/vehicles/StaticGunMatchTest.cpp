@@ -33,6 +33,20 @@ class StaticGunMatchTest : public vehicletest::VehicleMatchTest {
     return n;
   }
 
+  // Payloads of the kind in play that hold a started trail of the kind's
+  // named effect.
+  static uint32_t TrailsInFlight(int32_t iKind) {
+    PayloadMan* pMan = PayloadMan::GetInstance();
+    uint32_t n = 0;
+    for (uint32_t i = 0; pMan != nullptr && i < pMan->GetPoolSize(iKind); ++i) {
+      BasePayload* p = pMan->GetPayloadByHandle(static_cast<uint32_t>(iKind) * PayloadMan::kMaxPerPool + i);
+      if (p != nullptr && p->IsInPlay(false, false) && p->GetTrailEffect() != -1 &&
+          !p->GetTrailEffectName().empty())
+        ++n;
+    }
+    return n;
+  }
+
   // One whole run with a gun of the kind: the creature takes it and holds
   // the fire for a while; fnFired checks what the fire shows. Answers the
   // per-tick checksums of the tree.
@@ -65,6 +79,8 @@ class StaticGunMatchTest : public vehicletest::VehicleMatchTest {
 TEST_F(StaticGunMatchTest, TheStaticMortarsShellGoesOffAndScattersItsFragments) {
   ExpectTwoRunsAgree(kVehicle_StaticMortar, [&] {
     EXPECT_TRUE(TickUntil([] { return InPlay(PayloadEnum::kPayload_StaticMortar) > 0; }, 120));
+    // The shell in flight trails its smoke.
+    EXPECT_EQ(TrailsInFlight(PayloadEnum::kPayload_StaticMortar), InPlay(PayloadEnum::kPayload_StaticMortar));
     EXPECT_TRUE(TickUntil([] { return Exploded(PayloadEnum::kPayload_StaticMortar); }, 600));
     EXPECT_GT(InPlay(PayloadEnum::kPayload_StaticMortarFragment), 0u);
     EXPECT_TRUE(TickUntil([] { return Exploded(PayloadEnum::kPayload_StaticMortarFragment); }, 600));

@@ -14,6 +14,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/vehicles/AIMoveKind.h"
 #include "game/vehicles/MechVehiclePart.h"
 #include "game/vehicles/VehicleMan.h"
 #include "tests/game/equipment/EquipTestSupport.h"
@@ -173,6 +174,48 @@ TEST_F(DrivenVehicleTest, OpposedKeysCancelAndASingleKeyDrivesFullyAlongItsAxis)
   m_pTank->SetInputValue(MobileVehicle::kInput_Left, 1.0f);
   m_pTank->UpdateDriving(0.0f);
   EXPECT_FLOAT_EQ(Drive().x, 0.0f);
+}
+
+TEST_F(DrivenVehicleTest, TheComputersMoveKindsSteerAndPlaceTheVehicleByTheirOwnDirectionAndFacing) {
+  ASSERT_NE(StartWith(kVehicle_Tank, 0.0f, 560.0f), nullptr);
+  SettleOnLand();
+  // Driven by a move kind: cruising left and right, flying up and back,
+  // down; a walk has no vehicle direction and releases every key.
+  struct Case {
+    int32_t iKind;
+    float fX, fY;
+  };
+  const Case kCases[] = {{12, -1.0f, 0.0f}, {13, 1.0f, 0.0f}, {18, -1.0f, 1.0f}, {22, 0.0f, -1.0f}, {0, 0.0f, 0.0f}};
+  for (const Case& c : kCases) {
+    m_pTank->DriveInDirection(0.0f, c.iKind);
+    EXPECT_FLOAT_EQ(Drive().x, c.fX) << c.iKind;
+    EXPECT_FLOAT_EQ(Drive().y, c.fY) << c.iKind;
+    EXPECT_EQ(m_pTank->GetInputValue(MobileVehicle::kInput_Left), c.fX < 0.0f ? 1.0f : 0.0f) << c.iKind;
+    EXPECT_EQ(m_pTank->GetInputValue(MobileVehicle::kInput_Right), c.fX > 0.0f ? 1.0f : 0.0f) << c.iKind;
+  }
+  // A cruise starts at full speed at once.
+  m_pTank->DriveInDirection(0.0f, 13);
+  EXPECT_EQ(m_pWalker->GetWalkerState(), WalkingVehiclePart::kWalkerState_Walking);
+  ASSERT_GT(m_pWalker->GetDriveMaxSpeed(), 0.0f);
+  EXPECT_FLOAT_EQ(m_pWalker->GetMoveVelocity().x, m_pWalker->GetDriveMaxSpeed());
+
+  // Placed for a cruise to the left while told to face right: a vehicle that
+  // faces its drive takes the move's own facing and drives its way.
+  const CollisionVec2 at = m_pTank->GetPosition();
+  m_pTank->PlaceAt(at, {}, 12, BaseVehicle::kFacing_Right);
+  EXPECT_EQ(m_pTank->GetFacingDir(), BaseVehicle::kFacing_Left);
+  EXPECT_EQ(m_pTank->GetMobileData().m_DriveFacing, BaseVehicle::kFacing_Left);
+  EXPECT_FLOAT_EQ(Drive().x, -1.0f);
+  EXPECT_LT(m_pTank->GetDriveVelocity().x, 0.0f);
+  // A move without a facing of its own keeps the given one and stops.
+  m_pTank->PlaceAt(at, {}, AIMoveKind::kNone, BaseVehicle::kFacing_Right);
+  EXPECT_EQ(m_pTank->GetFacingDir(), BaseVehicle::kFacing_Right);
+  EXPECT_FLOAT_EQ(Drive().x, 0.0f);
+  EXPECT_FLOAT_EQ(m_pTank->GetDriveVelocity().x, 0.0f);
+  // A jump to the left puts every part into the air, facing left.
+  m_pTank->PlaceAt(at, {}, 2, BaseVehicle::kFacing_Right);
+  EXPECT_EQ(m_pTank->GetFacingDir(), BaseVehicle::kFacing_Left);
+  EXPECT_EQ(m_pWalker->GetWalkerState(), WalkingVehiclePart::kWalkerState_Jumping);
 }
 
 TEST_F(DrivenVehicleTest, PendingDamageAnEmptyClockOrInputSwitchedOffLeaveTheDriveAtZero) {
