@@ -1,5 +1,6 @@
 #include "game/vehicles/BaseVehicle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/progression/TallyMan.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
@@ -193,9 +195,79 @@ void BaseVehicle::Initialize() {
       std::snprintf(szPath, sizeof(szPath), "VehicleMeshes.Mesh%d.HealthFactor", i);
       float f = 0.0f;
       if (SUCCEEDED(QebScript::ToNumber(m_pDatum, szPath, f))) m_HealthFactor[i] = f;
+      LoadMesh(i);
     }
   }
   CreateParts();
+}
+
+namespace BaseVehicleLocal {
+// The game's layer for the meshes of its entities.
+constexpr const char* kMeshLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+}  // namespace BaseVehicleLocal
+
+void BaseVehicle::LoadMesh(int32_t iMesh) {
+  char szPath[48];
+  std::snprintf(szPath, sizeof(szPath), "?VehicleMeshes.Mesh%d.Mesh", iMesh);
+  XString strName;
+  m_MeshName[iMesh].clear();
+  if (m_pDatum != nullptr && SUCCEEDED(QebScript::ToString(m_pDatum, szPath, strName)))
+    m_MeshName[iMesh].assign(strName.c_str(), std::min<size_t>(strName.GetLength(), 63));
+  // Simulation copies have nothing to show.
+  if (m_MeshName[iMesh].empty() || IsInSimulation() || m_apMesh[iMesh] != nullptr) return;
+  QebPtr<BaseMesh> pMesh(static_cast<BaseMesh*>(static_cast<IXSerializable*>(QebCreateTracked<BaseMesh>())));
+  if (!pMesh) return;
+  AddChild(pMesh.Get());
+  pMesh->SetOwnerName("BaseVehicle");
+  pMesh->SetResourceName(m_MeshName[iMesh].c_str());
+  pMesh->SetLayer(BaseVehicleLocal::kMeshLayer);
+  pMesh->ResolveDescriptor();
+  pMesh->SetVisible(false);
+  m_apMesh[iMesh] = pMesh.Get();
+}
+
+const std::string& BaseVehicle::GetMeshName(int32_t iMesh) const {
+  static const std::string kNone;
+  return iMesh >= 0 && iMesh < kMeshCount ? m_MeshName[iMesh] : kNone;
+}
+
+int32_t BaseVehicle::GetAnimID(const char* pszName) const {
+  const BaseMesh* pMesh = GetCurrentMesh();
+  if (pMesh == nullptr || pszName == nullptr || *pszName == '\0') return -1;
+  if (pMesh->GetClipLibrary() == nullptr) {
+    BaseVehicleLocal::Report(__LINE__, "BaseVehicle::GetAnimID called before mesh was ready!");
+    return -1;
+  }
+  return pMesh->FindDescriptorAnimation(pszName);
+}
+
+void BaseVehicle::PlayMainAnim(int32_t iAnim, bool bLooping) {
+  BaseMesh* pMesh = GetCurrentMesh();
+  if (IsInSimulation() || pMesh == nullptr) return;
+  if (m_MainAnim != -1 && m_MainAnim != iAnim) pMesh->StopAnimation(m_MainAnim);
+  m_MainAnim = iAnim;
+  if (iAnim < 0) {
+    m_MainAnim = -1;
+    return;
+  }
+  pMesh->PlayAnimation(iAnim, 1.0f, bLooping, false, 0.0f, bLooping ? 0 : 2, 0);
+  pMesh->RestartAnimation(iAnim);
+}
+
+bool BaseVehicle::IsMainAnimPlaying(int32_t iAnim) const {
+  const BaseMesh* pMesh = GetCurrentMesh();
+  return pMesh != nullptr && iAnim >= 0 && pMesh->IsAnimationPlaying(iAnim);
+}
+
+void BaseVehicle::PlaceMeshes() {
+  const CollisionVec2 at = GetPosition();
+  const float fSign = m_VLd.m_Facing == kFacing_Right ? 1.0f : -1.0f;
+  for (BaseMesh* pMesh : m_apMesh) {
+    if (pMesh == nullptr) continue;
+    pMesh->SetPosition(at.x + m_MeshOffset[0] * fSign, at.y + m_MeshOffset[1], m_VLd.m_MeshDepth * 0.01f);
+    pMesh->SetRotation(0.0f, m_VLd.m_MeshYaw, 0.0f);
+    pMesh->SetScale(m_MeshScale * fSign, m_MeshScale, m_MeshScale * 0.01f);
+  }
 }
 
 void BaseVehicle::CreateParts() {
@@ -309,6 +381,8 @@ void BaseVehicle::TakeOutOfPlay() {
     p->PlaceFixed(BaseVehicleLocal::ToWorld(legacy));
     if (p->IsInPlay(false, false)) p->RemoveFromPlay();
   }
+  for (BaseMesh* pMesh : m_apMesh)
+    if (pMesh != nullptr) pMesh->SetVisible(false);
   // The base removal, not the wreck's: the vehicle goes back to the pool.
   DestructibleEntity::RemoveFromPlay();
 }
@@ -621,6 +695,7 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
   const CollisionVec2 after = GetPosition();
   m_VLd.m_GraphicalVelocity[0] = (after.x - before.x) * TaskMan::kLogicStep;
   m_VLd.m_GraphicalVelocity[1] = (after.y - before.y) * TaskMan::kLogicStep;
+  if (!IsInSimulation()) PlaceMeshes();
   if (!HasOccupantZarn()) {
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     const Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;

@@ -7,9 +7,11 @@
 // is parked out of play while unused and is brought into play with
 // SetUpVehicle. A destroyed vehicle stays in play as a wreck (mesh 4). The
 // whole logical state lives in one block in front of the destructible
-// block. This build has no vehicle meshes, animation channels or particle
-// effects: the mesh index is kept (damage level and wreck), nothing is
-// drawn. Its sounds fire as events of the sound manager at the vehicle
+// block. Its meshes are a least form: each damage level whose "Mesh" names
+// a resource gets a mesh of its own (the current one shown, placed at the
+// vehicle), and the main animation is played on the current mesh's
+// channels, which keep its state in the mesh's logical block; there are no
+// other animation channels and no particle effects. Its sounds fire as events of the sound manager at the vehicle
 // (getting in and out, gun loops, proximity, destruction), and its
 // explosion throws its giblets and the land's.
 #pragma once
@@ -26,6 +28,7 @@
 #include "game/world/DestructibleEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
+class BaseMesh;
 class PhysicsEntity;
 class VehiclePart;
 class Zarn;
@@ -46,7 +49,8 @@ class BaseVehicle : public DestructibleEntity {
   static constexpr int32_t kDestroyedMesh = 4;
   static constexpr int32_t kPartsCountdown = 15;
   static constexpr const char* kLeastFormLine =
-      "BaseVehicle: least form, no vehicle meshes, animation channels or particle effects, and no sound asked "
+      "BaseVehicle: least form, a vehicle shows its damage level's mesh and plays only its crate's clips on the "
+      "main channel (no other animation channels, effect slots, tints or mesh turning), and no sound is asked "
       "whether it plays (sounds fire as events)";
   enum Facing : int32_t { kFacing_Left = 0, kFacing_Right = 1, kFacing_None = 2 };
 
@@ -206,6 +210,22 @@ class BaseVehicle : public DestructibleEntity {
   virtual void Sink();
   void SwitchMesh(int32_t iMesh);
   int32_t GetMeshIndex() const { return m_VLd.m_MeshIndex; }
+  // The mesh of a damage level (null when its "Mesh" is empty, for a
+  // simulation copy, or outside 0..4) and the current one.
+  BaseMesh* GetMesh(int32_t iMesh) const { return iMesh >= 0 && iMesh < kMeshCount ? m_apMesh[iMesh] : nullptr; }
+  BaseMesh* GetCurrentMesh() const { return GetMesh(m_VLd.m_MeshIndex); }
+  const std::string& GetMeshName(int32_t iMesh) const;
+  // The animation of the name in the current mesh's clips; -1 without a
+  // mesh, for an empty or unknown name, and (reported) while the mesh has
+  // no clips yet.
+  int32_t GetAnimID(const char* pszName) const;
+  // The main channel: the animation from its start, at normal speed,
+  // looping or once; -1 stops whatever the channel plays. Nothing inside AI
+  // simulations or without a current mesh.
+  void PlayMainAnim(int32_t iAnim, bool bLooping);
+  int32_t GetMainAnim() const { return m_MainAnim; }
+  // True while the animation plays on the current mesh's main channel.
+  bool IsMainAnimPlaying(int32_t iAnim) const;
   float GetHealthFactor(int32_t iMesh) const { return iMesh >= 0 && iMesh < kMeshCount ? m_HealthFactor[iMesh] : 0.0f; }
   bool IsCollisionIgnoreActive() const { return m_VLd.m_CollisionIgnoreActive != 0; }
   // Other vehicles' parts are ignored for the time (0 or less: nothing).
@@ -311,6 +331,17 @@ class BaseVehicle : public DestructibleEntity {
   float m_IgnoreTimeOnJump;
   float m_IgnoreTimeOnFire;
   float m_HealthFactor[kMeshCount];
+  // The damage levels' mesh resources ("VehicleMeshes.Mesh<i>.Mesh") and
+  // their meshes, children of the vehicle in the task tree.
+  std::string m_MeshName[kMeshCount];
+  BaseMesh* m_apMesh[kMeshCount] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  // What PlayMainAnim last put on the main channel (-1 none); the channel's
+  // own state is the mesh's.
+  int32_t m_MainAnim = -1;
+
+ private:
+  void LoadMesh(int32_t iMesh);
+  void PlaceMeshes();
 };
 
 static_assert(offsetof(BaseVehicle::Data, m_Flags) == sizeof(GadgetParams));

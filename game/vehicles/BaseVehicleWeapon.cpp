@@ -18,6 +18,7 @@
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/progression/TallyMan.h"
+#include "game/render/BaseMesh.h"
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
@@ -347,4 +348,10 @@ void BaseVehicle::SwitchMesh(int32_t iMesh) {
     return;
   }
   m_VLd.m_MeshIndex = iMesh;
+  // The new level's mesh is shown while the vehicle is in play; the others
+  // are hidden. The main animation stays with the mesh it was played on.
+  const bool bShow = IsInPlay(false, false) && !IsInSimulation();
+  for (int32_t i = 0; i < kMeshCount; ++i)
+    if (m_apMesh[i] != nullptr) m_apMesh[i]->SetVisible(bShow && i == iMesh);
+  m_MainAnim = -1;
 }

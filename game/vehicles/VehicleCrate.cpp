@@ -4,6 +4,7 @@
 
 #include "game/effects/EffectsMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
@@ -80,7 +81,10 @@ void VehicleCrate::SetCrateState(int32_t iState) {
   BaseVehicle* pVehicle = GetVehicle();
   switch (iState) {
     case kCrateState_Inactive:
-      if (!IsInSimulation() && pVehicle != nullptr) pVehicle->SetSettling(false);
+      if (!IsInSimulation() && pVehicle != nullptr) {
+        pVehicle->PlayMainAnim(-1, false);
+        pVehicle->SetSettling(false);
+      }
       RemoveInterest();
       break;
     case kCrateState_ParachuteSpawn:
@@ -141,11 +145,15 @@ void VehicleCrate::UpdateCrateState(float t) {
       }
       break;
     }
-    case kCrateState_ParachuteClose:
-      // The "Close" animation plays on the vehicle's mesh, which has no
-      // logical length here: the crate lands at its next step.
-      if (t > d.m_StateTime + m_Desc.m_CloseSeconds) SetCrateState(kCrateState_Falling);
+    case kCrateState_ParachuteClose: {
+      // Until the "Close" clip has played on the vehicle; a vehicle without
+      // the clip takes the crate's set time.
+      const int32_t iClose = GetVehicleAnim(kAnim_Close);
+      const bool bClosing = iClose >= 0 ? (GetAnimationRequest() == kAnim_Close || pVehicle->IsMainAnimPlaying(iClose))
+                                        : !(t > d.m_StateTime + m_Desc.m_CloseSeconds);
+      if (!bClosing) SetCrateState(kCrateState_Falling);
       break;
+    }
     case kCrateState_TeleportSpawn:
       if (t > d.m_StateTime + 2.0f) SetCrateState(kCrateState_Falling);
       break;
@@ -171,11 +179,39 @@ float VehicleCrate::LogicUpdate(float t) {
     const CollisionVec2 centre = pVehicle->CalculateCentre();
     SetLegacyPositionXY(centre.x, -centre.y);
     SetPositionXY(centre.x, centre.y);
+    UpdateCrateAnimation(t);
   } else {
     // A crate whose vehicle is gone has nothing to carry.
     SetCrateState(kCrateState_Inactive);
   }
   return TaskMan::kLogicStep;
+}
+
+int32_t VehicleCrate::GetVehicleAnim(int32_t iIndex) const {
+  static const char* const kNames[3] = {"Drop", "Close", "Impact"};
+  const BaseVehicle* pVehicle = GetVehicle();
+  if (pVehicle == nullptr || iIndex < kAnim_Fall || iIndex > kAnim_Land || pVehicle->GetCurrentMesh() == nullptr)
+    return -1;
+  return pVehicle->GetAnimID(kNames[iIndex]);
+}
+
+void VehicleCrate::UpdateCrateAnimation(float) {
+  const int32_t iRequest = GetAnimationRequest();
+  if (iRequest == kAnim_None) return;
+  const BaseVehicle* pVehicle = GetVehicle();
+  const BaseMesh* pMesh = pVehicle != nullptr ? pVehicle->GetCurrentMesh() : nullptr;
+  if (pMesh == nullptr || pMesh->GetClipLibrary() == nullptr) return;
+  PlayCrateAnimation(iRequest);
+  ClearAnimationRequest();
+}
+
+void VehicleCrate::PlayCrateAnimation(int32_t iIndex) {
+  BaseVehicle* pVehicle = GetVehicle();
+  if (IsInSimulation() || pVehicle == nullptr) return;
+  const int32_t iAnim = GetVehicleAnim(iIndex);
+  if (iAnim < 0) return;
+  // The parachute's drop loops; closing and landing play once.
+  pVehicle->PlayMainAnim(iAnim, iIndex == kAnim_Fall);
 }
 
 void VehicleCrate::RegisterLogicalRanges() {

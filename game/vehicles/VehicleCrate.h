@@ -4,7 +4,10 @@
 // is never collected.
 //
 // Its 4-byte block (the carried vehicle's pool index, -1 for none) is
-// logical data in front of the crate's own.
+// logical data in front of the crate's own. Its animations ("Drop" while
+// the parachute carries it, "Close" as it closes) play on the vehicle's
+// main channel when the vehicle has a mesh with those clips; a vehicle
+// without one closes its parachute in the crate's set time.
 #pragma once
 
 #include "game/world/BaseCrate.h"
@@ -46,6 +49,13 @@ class VehicleCrate : public BaseCrate {
   // Under the parachute or teleporting in, the vehicle's parts float: the
   // gravity scale goes to every part.
   void SetFallGravity(float fValue) override;
+  // A requested animation waits until the vehicle's mesh has its clips,
+  // then plays on the vehicle's main channel (outside simulations).
+  void UpdateCrateAnimation(float fLogicalTime) override;
+  void PlayCrateAnimation(int32_t iIndex) override;
+  // The clip a crate animation plays on the vehicle ("Drop", "Close",
+  // "Impact"); -1 when the vehicle's mesh has none.
+  int32_t GetVehicleAnim(int32_t iIndex) const;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
 

@@ -9,15 +9,52 @@
 #include "game/effects/EffectsMan.h"
 #include "game/effects/ParticleMan.h"
 #include "game/effects/TransientParticleEffect.h"
+#include "game/render/BaseMesh.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleCrate.h"
+#include "game/vehicles/VehicleData.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 #include "tests/game/vehicles/VehicleMatchSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
+
+// The vehicle data held loaded for a test, with the intact damage level's
+// "Mesh" naming a resource (the kinds share the defaults' mesh entries);
+// put back and released when the test ends.
+class NamedVehicleMesh {
+ public:
+  explicit NamedVehicleMesh(const char* pszMesh) {
+    VehicleData::Load();
+    m_pName = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank))->Find("VehicleMeshes.Mesh0.Mesh");
+    if (m_pName != nullptr) m_pName->SetValueText(pszMesh);
+  }
+  ~NamedVehicleMesh() {
+    if (m_pName != nullptr) m_pName->SetValueText("");
+    VehicleData::Unload();
+  }
+  bool IsNamed() const { return m_pName != nullptr; }
+
+ private:
+  QebScript::Datum* m_pName = nullptr;
+};
+
+// Clips "Drop" (1 s), "Close" (1.5 s) and "Impact" (0.25 s).
+struct VehicleCrateClips {
+  XAnimClipLibrary* p;
+  VehicleCrateClips() : p(static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>())) {
+    p->AddRef();
+    p->SetAttributeCount(1);
+    p->AddClip(XAnimClipInfo{"Drop", 1.0f}, nullptr);
+    p->AddClip(XAnimClipInfo{"Close", 1.5f}, nullptr);
+    p->AddClip(XAnimClipInfo{"Impact", 0.25f}, nullptr);
+  }
+  ~VehicleCrateClips() { p->Release(); }
+};
 
 class VehicleCrateMatchTest : public vehicletest::VehicleMatchTest {
  protected:
@@ -154,6 +191,61 @@ TEST_F(VehicleCrateMatchTest, AHelicoptersPartsDropWithDoubleGravityAndNoDragOnc
   }
   EXPECT_TRUE(TickUntil([&] { return !pCrate->IsActive(); }, 3000));
   EXPECT_TRUE(pHeli->IsInPlay(false, false));
+}
+
+// A vehicle whose mesh has the crate's clips: "Drop" loops on its main
+// channel while the parachute carries it, and the parachute stays closing
+// for as long as "Close" plays there (longer than the crate's own time),
+// after which the main channel is let go.
+TEST_F(VehicleCrateMatchTest, AVehicleWithAMeshPlaysTheCratesClipsOnItsMainChannel) {
+  NamedVehicleMesh named("CrateTestVehicle");
+  ASSERT_TRUE(named.IsNamed());
+  VehicleCrateClips clips;
+  BaseVehicle* pTank = DropVehicle(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  EXPECT_EQ(pTank->GetMeshName(0), "CrateTestVehicle");
+  BaseMesh* pMesh = pTank->GetCurrentMesh();
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_TRUE(pMesh->IsVisible());
+  VehicleCrate* pCrate = CrateCarrying(pTank);
+  ASSERT_NE(pCrate, nullptr);
+  // Until the mesh has its clips the request waits.
+  Tick(3);
+  EXPECT_EQ(pTank->GetMainAnim(), -1);
+  EXPECT_EQ(pCrate->GetAnimationRequest(), BaseCrate::kAnim_Fall);
+  pMesh->SetClipLibrary(clips.p);
+  const int32_t iDrop = pTank->GetAnimID("Drop"), iClose = pTank->GetAnimID("Close");
+  ASSERT_GE(iDrop, 0);
+  ASSERT_GE(iClose, 0);
+  Tick(2);
+  EXPECT_EQ(pTank->GetMainAnim(), iDrop);
+  EXPECT_TRUE(pTank->IsMainAnimPlaying(iDrop));
+  EXPECT_TRUE(pMesh->IsAnimationLooping(iDrop));
+  // The mesh follows the vehicle.
+  Tick(90);
+  EXPECT_TRUE(pTank->IsMainAnimPlaying(iDrop)) << "the drop loops";
+  EXPECT_NEAR(pMesh->GetLogicalData().m_Position[0], pTank->GetPosition().x, 50.0f);
+  EXPECT_NEAR(pMesh->GetLogicalData().m_Position[1], pTank->GetPosition().y, 50.0f);
+
+  pCrate->SetDropNow(true);
+  EXPECT_TRUE(TickUntil([&] { return pCrate->GetCrateState() == BaseCrate::kCrateState_ParachuteClose; }, 10));
+  int32_t iClosingTicks = 0;
+  while (pCrate->GetCrateState() == BaseCrate::kCrateState_ParachuteClose && iClosingTicks < 600) {
+    Tick();
+    ++iClosingTicks;
+    if (iClosingTicks == 2) {
+      EXPECT_EQ(pTank->GetMainAnim(), iClose);
+      EXPECT_TRUE(pTank->IsMainAnimPlaying(iClose));
+      EXPECT_FALSE(pTank->IsMainAnimPlaying(iDrop));
+    }
+  }
+  const float fClose = pCrate->GetDesc().m_CloseSeconds;
+  EXPECT_GT(iClosingTicks, static_cast<int32_t>(fClose * 60.0f) + 30);
+  EXPECT_NEAR(iClosingTicks, 90, 3);
+  EXPECT_FALSE(pTank->IsMainAnimPlaying(iClose));
+  EXPECT_TRUE(TickUntil([&] { return !pCrate->IsActive(); }, 3000));
+  EXPECT_EQ(pTank->GetMainAnim(), -1);
+  EXPECT_TRUE(pTank->IsInPlay(false, false));
 }
 
 }  // namespace
