@@ -135,6 +135,8 @@ void VehicleMan::Initialize() {
                            static_cast<int32_t>(MatchSpec::GetVehicleHealth(i)),
                            static_cast<int32_t>(MatchSpec::GetVehicleMaxHealth(i)));
     pVehicle->SetSettling(false);
+    MatchFlowLog("VehicleMan: a %s is set up at (%.1f, %.1f) with health %d", VehicleEnum::GetName(iKind), pos.x, pos.y,
+                 static_cast<int32_t>(pVehicle->GetHealth()));
     ++uPlaced;
   }
   m_Ld.m_EffectsReleased = 0;
@@ -253,8 +255,16 @@ void VehicleMan::OnTurnStart() {
 }
 
 void VehicleMan::OnTurnEnd() {
-  for (QebPtr<BaseVehicle>& p : m_Vehicles)
-    if (p != nullptr) p->OnTurnEnd();
+  for (QebPtr<BaseVehicle>& p : m_Vehicles) {
+    if (p == nullptr) continue;
+    p->OnTurnEnd();
+    if (!p->IsInPlay(false, false) || p->IsInSimulation()) continue;
+    const CollisionVec2 at = p->GetPosition();
+    MatchFlowLog("VehicleMan: the %s %d ends the turn at (%.1f, %.1f) with health %d%s%s",
+                 VehicleEnum::GetName(p->GetVehicleID()), p->GetVehicleIndex(), at.x, at.y,
+                 static_cast<int32_t>(p->GetHealth()), p->IsLanded() ? ", landed" : "",
+                 p->GetMeshIndex() == BaseVehicle::kDestroyedMesh ? ", wrecked" : "");
+  }
 }
 
 void VehicleMan::ResetVehiclesAfterTurn() {

@@ -10,6 +10,8 @@
 // quit, and the platform's matron stops cleanly after that.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -209,7 +211,7 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   // Crates drop onto the land at the turns' starts: every drop names a kind
   // of the crate file and a place, falls inside the match, and the teams
   // collected no more crates than dropped.
-  unsigned uDrops = 0;
+  unsigned uDrops = 0, uVehicleDrops = 0;
   for (size_t i = 0; i < log.size(); ++i) {
     const size_t uAt = log[i].find("CrateMan: a ");
     if (uAt == std::string::npos) continue;
@@ -221,13 +223,39 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     EXPECT_TRUE(strKind == "WeaponCrate" || strKind == "UtilityCrate" || strKind == "HealthCrate" ||
                 strKind == "CogCrate" || strKind == "VehicleCrate")
         << log[i];
-    // A vehicle crate names the vehicle it carries.
+    // A vehicle crate names the vehicle it carries; the vehicle comes down
+    // where its crate drops, lands and is in play at the next turn's end.
     EXPECT_EQ(strKind == "VehicleCrate", log[i].find(" carrying ") != std::string::npos) << log[i];
+    if (strKind == "VehicleCrate") {
+      const std::string strVehicle = log[i].substr(log[i].find(" carrying ") + 10);
+      const std::string strMark = "VehicleMan: the " + strVehicle + " ";
+      bool bSeen = false, bLanded = false;
+      for (size_t j = i + 1; j < log.size(); ++j) {
+        const size_t uEnd = log[j].find(strMark);
+        float vx = 0.0f, vy = 0.0f;
+        int iIndex = -1, iHealth = 0;
+        if (uEnd == std::string::npos ||
+            std::sscanf(log[j].c_str() + uEnd + strMark.size(), "%d ends the turn at (%f, %f) with health %d",
+                        &iIndex, &vx, &vy, &iHealth) != 4 ||
+            std::fabs(vx - x) > 150.0f)
+          continue;
+        // Below the sky it came from, near where its crate was aimed.
+        if (!bSeen) {
+          EXPECT_LT(std::fabs(vy - y), 150.0f) << log[j];
+        }
+        bSeen = true;
+        bLanded = bLanded || log[j].find(", landed") != std::string::npos;
+      }
+      EXPECT_TRUE(bSeen) << "no turn's end finds the vehicle of " << log[i];
+      EXPECT_TRUE(bLanded) << "the vehicle never lands: " << log[i];
+      ++uVehicleDrops;
+    }
     EXPECT_GT(static_cast<int>(i), iEnter);
     EXPECT_LT(static_cast<int>(i), iMatchDead);
     ++uDrops;
   }
   EXPECT_GT(uDrops, 0u);
+  EXPECT_GT(uVehicleDrops, 0u);
   EXPECT_LE(teams[0].uCrates + teams[1].uCrates, uDrops);
   // The winner wiped out the other team (which may have helped by killing
   // its own: those are its friendly kills), and took an award; the team out
