@@ -244,14 +244,23 @@ int32_t BaseVehicle::GetAnimID(const char* pszName) const {
 void BaseVehicle::PlayMainAnim(int32_t iAnim, bool bLooping) {
   BaseMesh* pMesh = GetCurrentMesh();
   if (IsInSimulation() || pMesh == nullptr) return;
-  if (m_MainAnim != -1 && m_MainAnim != iAnim) pMesh->StopAnimation(m_MainAnim);
-  m_MainAnim = iAnim;
-  if (iAnim < 0) {
-    m_MainAnim = -1;
-    return;
-  }
+  // The main channel plays one animation: whatever else plays stops.
+  const BaseMeshLd& ld = pMesh->GetLogicalData();
+  for (int32_t c = 0; c < BaseMeshLd::kChannels; ++c)
+    if (ld.m_AnimId[c] != BaseMesh::kInvalidAnimID && ld.m_AnimId[c] != iAnim && ld.m_Playing[c] != 0)
+      pMesh->StopAnimation(ld.m_AnimId[c]);
+  if (iAnim < 0) return;
   pMesh->PlayAnimation(iAnim, 1.0f, bLooping, false, 0.0f, bLooping ? 0 : 2, 0);
   pMesh->RestartAnimation(iAnim);
+}
+
+int32_t BaseVehicle::GetMainAnim() const {
+  const BaseMesh* pMesh = GetCurrentMesh();
+  if (pMesh == nullptr) return -1;
+  const BaseMeshLd& ld = pMesh->GetLogicalData();
+  for (int32_t c = 0; c < BaseMeshLd::kChannels; ++c)
+    if (ld.m_AnimId[c] != BaseMesh::kInvalidAnimID && ld.m_Playing[c] != 0) return ld.m_AnimId[c];
+  return -1;
 }
 
 bool BaseVehicle::IsMainAnimPlaying(int32_t iAnim) const {

@@ -223,7 +223,9 @@ class BaseVehicle : public DestructibleEntity {
   // looping or once; -1 stops whatever the channel plays. Nothing inside AI
   // simulations or without a current mesh.
   void PlayMainAnim(int32_t iAnim, bool bLooping);
-  int32_t GetMainAnim() const { return m_MainAnim; }
+  // The animation the current mesh plays (its first playing channel's), -1
+  // for none: all of it is the mesh's logical state.
+  int32_t GetMainAnim() const;
   // True while the animation plays on the current mesh's main channel.
   bool IsMainAnimPlaying(int32_t iAnim) const;
   float GetHealthFactor(int32_t iMesh) const { return iMesh >= 0 && iMesh < kMeshCount ? m_HealthFactor[iMesh] : 0.0f; }
@@ -335,9 +337,6 @@ class BaseVehicle : public DestructibleEntity {
   // their meshes, children of the vehicle in the task tree.
   std::string m_MeshName[kMeshCount];
   BaseMesh* m_apMesh[kMeshCount] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-  // What PlayMainAnim last put on the main channel (-1 none); the channel's
-  // own state is the mesh's.
-  int32_t m_MainAnim = -1;
 
  private:
   void LoadMesh(int32_t iMesh);

@@ -349,9 +349,8 @@ void BaseVehicle::SwitchMesh(int32_t iMesh) {
   }
   m_VLd.m_MeshIndex = iMesh;
   // The new level's mesh is shown while the vehicle is in play; the others
-  // are hidden. The main animation stays with the mesh it was played on.
+  // are hidden. An animation stays with the mesh it was played on.
   const bool bShow = IsInPlay(false, false) && !IsInSimulation();
   for (int32_t i = 0; i < kMeshCount; ++i)
     if (m_apMesh[i] != nullptr) m_apMesh[i]->SetVisible(bShow && i == iMesh);
-  m_MainAnim = -1;
 }
