@@ -121,9 +121,9 @@ void AINodeMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
       "AINodeMan: least form, the node search tests walks, jumps, flips and jet-pack flights of the acting "
-      "creature on foot; the simulations keep phantom vehicles, but tests from in-vehicle nodes (drives, "
-      "vehicle jumps and glides, helicopter flights, leaving a vehicle) are skipped and shots are simulated on "
-      "foot, and mech slam targets and the helicopter gun box are never found");
+      "creature on foot, and leaving a vehicle it sits in; the simulations keep phantom vehicles, but drives, "
+      "vehicle jumps and glides and helicopter flights from in-vehicle nodes are skipped and shots are "
+      "simulated on foot, and mech slam targets and the helicopter gun box are never found");
 }
 
 void AINodeMan::ResetTables() {

@@ -284,9 +284,7 @@ void AIProcessor::StartTurn() {
   PushCommand(kAICommand_Think_CrateSearch, "kAICommand_Think_CrateSearch");
   PushCommand(kAICommand_Think_AssessSituation, "kAICommand_Think_AssessSituation");
   PushCommand(kAICommand_Think_Reset, "kAICommand_Think_Reset");
-  // Crafting at the turn's start stays off in the live game for now: with it,
-  // computer teams dismantled their way down to skipping every turn and the
-  // first match never ended. AIShotMan::PerformCrafting is kept and tested.
+  if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr) m_pShotMan->PerformCrafting(pZarn->GetTeamIndex());
   m_HotSeatDeadline = AIProcessorLocal::LogicalTime() + m_HotSeatTimeOut;
 }
 

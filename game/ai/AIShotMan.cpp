@@ -118,9 +118,6 @@ void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
       "AIShotMan: least form, a shot whose payload kind has no payload class (the kinds the payload pools' "
       "start-up line names) flies as a point under gravity and wind that explodes on land, on a creature or "
       "at its fuse (an animal walks on along the land), hurting the creatures in range");
-  pfnLog(
-      "AIShotMan: least form, computer teams neither dismantle nor craft at the start of their turns and save "
-      "no crafting tokens");
 }
 
 void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {
@@ -330,14 +327,18 @@ void AIShotMan::PlacePhantomForShot(int32_t iSimID, AIShot& shot) {
   AISimulationManager* pSims = AISimulationManager::GetInstance();
   Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
   if (pPhantom == nullptr) return;
-  // No vehicle has a phantom in the simulations, so a candidate is always
-  // fired on foot: the phantom starts from the live creature's state and
-  // stands at rest on the launch position with the shot's facing.
+  // Shots launch from on-foot nodes only, so a candidate is always fired on
+  // foot: the phantom starts from the live creature's state (a creature
+  // seated in a vehicle is put out of it first) and stands at rest on the
+  // launch position with the shot's facing.
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
   // Only a phantom is ever moved: never a live creature.
   if (pPhantom == pReal || dynamic_cast<AIPhantomZarn*>(pPhantom) == nullptr) return;
-  if (pReal != nullptr && pReal->GetVehicleIndex() == -1) AISimulationState::CopyState(pPhantom, pReal);
+  if (pReal != nullptr) AISimulationState::CopyState(pPhantom, pReal);
+  if (pPhantom->GetVehicleIndex() != -1 &&
+      !pPhantom->SimPlaceUnit({shot.fLaunchPos[0], shot.fLaunchPos[1]}, {0.0f, 0.0f}, 0, shot.uFacing, -1, {}, 2))
+    return;
   if (pPhantom->GetVehicleIndex() != -1) return;
   pPhantom->SetPositionXY(shot.fLaunchPos[0], shot.fLaunchPos[1]);
   pPhantom->SetVelocityXY(0.0f, 0.0f);

@@ -5,6 +5,7 @@
 #include "game/ai/AIEquipPriorityList.h"
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AINodeSearchJob.h"
+#include "game/ai/AIPhantomZarn.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AISimulationState.h"
 #include "game/ai/AIZarnMan.h"
@@ -174,14 +175,19 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
     vy = pNode->m_VelocityY;
     iFacing = pNode->m_Facing;
   }
-  // 2. No vehicle has a phantom in the simulations: a test from an
-  // in-vehicle node cannot be placed.
+  // 2. Drives, vehicle jumps and flights from an in-vehicle node are not
+  // tested: such a test cannot be placed.
   if (result.m_StartVehicle != -1) return true;
   // 3. On foot: the phantom starts from the live creature's state, at the
-  // start position.
+  // start position; a creature seated in a vehicle is put out of it first
+  // (the phantom leaves only its own seat: the live vehicle is another
+  // world's and stays as it is).
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
-  if (pReal != nullptr && pReal->GetVehicleIndex() == -1) AISimulationState::CopyState(p, pReal);
+  if (pReal != nullptr) AISimulationState::CopyState(p, pReal);
+  if (p->GetVehicleIndex() != -1 &&
+      !p->SimPlaceUnit({result.m_StartX, result.m_StartY}, {vx, vy}, 0, iFacing, -1, {}, 2))
+    return true;
   if (p->GetVehicleIndex() != -1) return true;
   p->SetPositionXY(result.m_StartX, result.m_StartY);
   p->SetVelocityXY(vx, vy);
@@ -236,8 +242,12 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
       break;
     }
     case AINodeMan::kExitVehicle:
-      // On foot there is nothing to leave.
-      return true;
+      // Only a node in a vehicle is left; the creature steps out through
+      // the parts of the vehicle it left.
+      if (pNode->m_VehicleIndex == -1) return true;
+      if (p->GetClass()->IsKindOf(&AIPhantomZarn::c_class))
+        static_cast<AIPhantomZarn*>(p)->SetPassVehicleIndex(pNode->m_VehicleIndex);
+      break;
     case AINodeMan::kFlyStart:
     case AINodeMan::kFlyUp:
     case AINodeMan::kFlyUpBack:

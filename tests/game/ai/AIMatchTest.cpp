@@ -1098,6 +1098,60 @@ TEST_F(AIMatchTest, ATankOccupiedByAnotherTeamsCreatureTakesAPhantomOfItsDriverI
   EXPECT_EQ(VehicleMan::GetInstance()->GetVehicle(iTank, 0), pTank);
 }
 
+// A computer creature seated in its tank: the search tests leaving the tank
+// from the start node on a phantom put out of its seat (the live tank and
+// creature stay as they were) and finds the same tree with one worker or
+// four. Played, the turn takes the creature out of the tank instead of
+// leaving it in its seat with nothing planned (a creature in a vehicle used
+// to find no node and no shot, and skipped every turn).
+TEST_F(AIMatchTest, ACreatureInATankSearchesAWayOutOnFootAndItsTurnTakesItOut) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch(false, 4, 1.6f);
+  TakeOverInTurn();
+  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iTank = pTank->GetVehicleIndex();
+  const std::string strTankBefore = SeatInTank(Me(), pTank);
+  ASSERT_FALSE(HasFailure());
+  std::string strMeBefore;
+  Me()->GetChecksumText(strMeBefore);
+
+  const SearchTree first = RunSearch(Processor(), 2.0f);
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  std::string kinds;
+  for (int32_t k : first.kinds) kinds += std::to_string(k) + " ";
+  ASSERT_GT(first.kinds.size(), 1u) << kinds;
+  EXPECT_EQ(nodes.GetNode(0)->m_VehicleIndex, iTank);
+  int32_t iExit = -1;
+  for (size_t i = 1; i < first.kinds.size(); ++i)
+    if (first.kinds[i] == AINodeMan::kExitVehicle && first.parents[i] == 0) iExit = static_cast<int32_t>(i);
+  ASSERT_NE(iExit, -1) << kinds;
+  const AINode* pExit = nodes.GetNode(iExit);
+  EXPECT_EQ(pExit->m_VehicleIndex, -1);
+  EXPECT_FALSE(nodes.IsAtNode(0, pExit->m_X, pExit->m_Y, -1, AINodeMan::kExitVehicle));
+  std::string strTankAfter, strMeAfter;
+  pTank->GetChecksumText(strTankAfter);
+  Me()->GetChecksumText(strMeAfter);
+  EXPECT_EQ(strTankAfter, strTankBefore);
+  EXPECT_EQ(strMeAfter, strMeBefore);
+  EXPECT_EQ(Me()->GetVehicle(), pTank);
+  EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 2.0f), first);
+
+  // The whole turn, planned from the seat.
+  Processor().StartTurn();
+  bool bLeft = false, bExitPressed = false;
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        bExitPressed = bExitPressed || Top() == kAICommand_Pad_PressZarnEnterExitVehicle;
+        bLeft = bLeft || Me()->GetVehicleIndex() == -1;
+        return bLeft || State() == TurnLogic::kMainState_EndingTurn;
+      },
+      40 * 60));
+  EXPECT_TRUE(bExitPressed);
+  EXPECT_TRUE(bLeft);
+  EXPECT_EQ(pTank->GetOccupantIndex(), -1);
+}
+
 // The scan around a place reports an attracting electromagnet only from
 // the ring just outside its field (the field's radius plus the creature's
 // size); a repelling one never, and nothing once the place is out of reach.
@@ -1457,6 +1511,19 @@ TEST_F(AICraftingTest, ARichTeamSavesATokenEachTurnStartAndAPoorOneSavesNone) {
   TakeAll(0);
   Shots().PerformCrafting(0);
   EXPECT_EQ(Shots().GetCraftingTokens().size(), 3u);
+}
+
+// The computer's turn start is where its team crafts: with every chance to
+// craft, a rich team saves a token as its turn's plan begins.
+TEST_F(AICraftingTest, AComputerTurnStartCraftsForItsTeam) {
+  StartCrafting();
+  Give(0, 50);
+  SetChances(1.0f, 0.0f);
+  Processor().StartTurn();
+  ASSERT_EQ(Shots().GetCraftingTokens().size(), 1u);
+  EXPECT_EQ(Shots().GetCraftingTokens()[0].m_Team, 0);
+  EXPECT_EQ(Shots().GetCraftingTokens()[0].m_Turn, Turn());
+  EXPECT_FALSE(Processor().GetStack().IsEmpty());
 }
 
 // A token old enough pays for the chosen shot's variant: the shot takes
