@@ -41,6 +41,12 @@ void PlayAt(const XString& strSound, const CollisionVec2& world) {
   const char* pszSound = strSound;
   if (pszSound[0] != '\0') SoundMan::PlaySoundAt(pszSound, XVector2f{world.x, world.y});
 }
+// An impact sound with the impact's strength as its "Velocity".
+void PlayImpactAt(const XString& strSound, const CollisionVec2& world, float fStrength) {
+  const char* pszSound = strSound;
+  if (pszSound[0] != '\0')
+    SoundMan::PlaySoundAtWithParameter(pszSound, XVector2f{world.x, world.y}, "Velocity", fStrength);
+}
 }  // namespace MinePayloadLocal
 
 MinePayload::MinePayload() {
@@ -255,13 +261,12 @@ float MinePayload::LogicUpdate(float fLogicalTime) {
       m_Mine.m_NextTickTime = fLogicalTime + 0.25f;
       MinePayloadLocal::PlayAt(m_TickSound, world);
     }
-    // (The impact's "Velocity" parameter joins with the sound events' parameters.)
     if (m_Mine.m_LandImpactPending) {
-      MinePayloadLocal::PlayAt(m_ImpactSoundLandscape, world);
+      MinePayloadLocal::PlayImpactAt(m_ImpactSoundLandscape, world, m_Mine.m_ImpactStrength);
       m_Mine.m_LandImpactPending = 0;
     }
     if (m_Mine.m_VehicleImpactPending) {
-      MinePayloadLocal::PlayAt(m_ImpactSoundVehicle, world);
+      MinePayloadLocal::PlayImpactAt(m_ImpactSoundVehicle, world, m_Mine.m_ImpactStrength);
       m_Mine.m_VehicleImpactPending = 0;
     }
   }

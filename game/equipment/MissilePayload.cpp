@@ -409,11 +409,9 @@ void MissilePayload::PlayImpactSound(const XString& strSound) {
   const CollisionVec2 v = GetVelocity();
   const float fSpeed = std::sqrt(v.x * v.x + v.y * v.y);
   if (fSpeed <= m_M.m_MinImpactSpeed) return;
-  // The sound manager takes no event parameters yet: the "Velocity"
-  // parameter drives the event's volume.
   const XVector2f at{GetPosition().x, GetPosition().y};
-  SoundMan::PlaySoundAtVolume(strSound.c_str(), at,
-                              MissilePayloadLocal::Clamp01(fSpeed / m_M.m_ImpactNormaliser));
+  SoundMan::PlaySoundAtWithParameter(strSound.c_str(), at, "Velocity",
+                                     MissilePayloadLocal::Clamp01(fSpeed / m_M.m_ImpactNormaliser));
 }
 
 void MissilePayload::PlaySplashSound() {
@@ -422,8 +420,7 @@ void MissilePayload::PlaySplashSound() {
   const float fSpeed = std::sqrt(v.x * v.x + v.y * v.y);
   const float fSize = m_SplashImpact != 0.0f ? fSpeed / m_SplashImpact : 1.0f;
   const XVector2f at{GetPosition().x, GetPosition().y};
-  // The "size" parameter drives the volume until events take parameters.
-  SoundMan::PlaySoundAtVolume(m_SplashSound.c_str(), at, MissilePayloadLocal::Clamp01(fSize));
+  SoundMan::PlaySoundAtWithParameter(m_SplashSound.c_str(), at, "size", fSize);
 }
 
 void MissilePayload::StartFlightSound(BaseSound* pSound, const XString& strSoundID) {
