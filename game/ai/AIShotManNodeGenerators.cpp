@@ -470,7 +470,7 @@ bool AIShotMan::CanPlacePayload(int32_t iEquip, float x, float y) {
     const CollisionVec2 at = LegacyLandscape::WorldToLegacy(x, y);
     const float afPosVel[4] = {at.x, at.y, 0.0f, 0.0f};
     PayloadDrop drop(iKind, afPosVel, -1);
-    return pPayloads->FindDropSpace(drop);
+    return pPayloads->HasSpawnRoom(drop);
   }
   // Otherwise a point free of land with land close below it.
   if (LandscapeCollisionMask::IsSolidAtWorld(x, y)) return false;

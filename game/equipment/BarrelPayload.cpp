@@ -7,6 +7,7 @@
 #include "game/equipment/PayloadKindData.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/ActivityMan.h"
+#include "game/render/CameraMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/GameUnit.h"
@@ -112,11 +113,16 @@ float BarrelPayload::LogicUpdate(float fLogicalTime) {
     ApplyPendingDamage();
     if (GetHealth() > 0) return TaskMan::kLogicStep;
   }
-  // (The camera's centring on a barrel about to explode joins with the
-  // camera's logic.)
-  if (!bUnderWater) SetActivityInterest(m_Barrel.m_AboutToExplodeInterest);
+  if (!bUnderWater) ShowAboutToExplode();
   ScheduleDeath();
   return TaskMan::kLogicStep;
+}
+
+void BarrelPayload::ShowAboutToExplode() {
+  // The camera goes to the barrel that is about to go up.
+  SetActivityInterest(m_Barrel.m_AboutToExplodeInterest);
+  if (IsInSimulation()) return;
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->CentreOnTarget();
 }
 
 bool BarrelPayload::TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) {
@@ -143,7 +149,7 @@ bool BarrelPayload::ApplyExplosion(const ExplosionDesc& desc) {
   }
   // Another barrel's blast: this one waits its delay, so a row of barrels
   // goes up one after another.
-  if (!IsUnderWater()) SetActivityInterest(m_Barrel.m_AboutToExplodeInterest);
+  if (!IsUnderWater()) ShowAboutToExplode();
   ScheduleDeath();
   return bApplied;
 }

@@ -54,6 +54,8 @@ class BarrelPayload : public BasePayload {
   void SetTuning(float fExplodeDelay, bool bIgnoreExplosionDelay);
 
  private:
+  // The about-to-explode interest, and the camera centred on the barrel.
+  void ShowAboutToExplode();
   bool IsUnderWater();
 
   BarrelBlock m_Barrel;

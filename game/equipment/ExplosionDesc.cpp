@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/effects/ParticleMan.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/match/ActivityMan.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/XStringIndexTable.h"
 
 namespace ExplosionDescRead {
 
@@ -152,10 +152,10 @@ void ExplosionDesc::SetSoundName(const char* pszName) {
 }
 
 uint32_t ExplosionDesc::HashParticleName(const char* pszName) {
-  // The engine's string hash (bytes sign-extended on every machine); no
-  // name is 0.
+  // The particle catalogue's own hash (bytes unsigned, so every machine
+  // agrees), so the effect is found by it; no name is 0.
   if (pszName == nullptr || pszName[0] == 0) return 0;
-  return XStringIndexTable::Hash(pszName);
+  return static_cast<uint32_t>(ParticleMan::HashName(pszName));
 }
 
 void ExplosionDesc::SetParticleName(const char* pszName) { m_ParticleHash = HashParticleName(pszName); }

@@ -5,6 +5,8 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundMan.h"
+#include "game/effects/EffectsMan.h"
+#include "game/effects/ParticleMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -121,7 +123,24 @@ void ExplosionMan::MakeLandDamage(const ExplosionDesc& desc, bool bOverrideIndes
   const XVector2f world = desc.GetWorldPosition();
   NetGame::MakeLandDamageEvent(world.x, world.y, desc.m_LandGougeRadius, GetCutOutStrength(desc),
                                bOverrideIndestructible);
-  // (The AI's influence map learns of explosions once it keeps a map.)
+  // The AI's influence map heats the square where land was cut.
+  if (c_pfnHeat != nullptr) c_pfnHeat(world.x, world.y);
+}
+
+void ExplosionMan::StartParticleEffect(const ExplosionDesc& desc, const XVector2f& world) {
+  if (desc.m_ParticleHash == 0) return;
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (pEffects == nullptr) return;
+  // Effects are found by the catalogue's hash of their names: the same
+  // hash the description keeps.
+  static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const float afAt[2] = {world.x, world.y};
+  if (pEffects->SpawnTransientParticleById(static_cast<int32_t>(desc.m_ParticleHash), kEffectMode, afAt, kWhite) != 0)
+    return;
+  ++m_uEffectsQueued;
+  const ParticleMan* pParticles = ParticleMan::GetInstance();
+  if (pParticles != nullptr && pParticles->FindEffectByHash(static_cast<int32_t>(desc.m_ParticleHash)) != nullptr)
+    ++m_uEffectsFound;
 }
 
 bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
@@ -131,7 +150,6 @@ bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
     return true;
   }
   if (!desc.HasHandle()) ExplosionManLocal::Report(__LINE__, "Handle.IsValid() || SimulationID != Simulation::kInvalidSimID");
-  if (c_pfnHeat != nullptr) c_pfnHeat(desc.m_X, desc.m_Y);
   if (!desc.m_RangeSet) ExplosionManLocal::Report(__LINE__, "m_RangeSet");
   if (desc.m_Range == 0.0f) ExplosionManLocal::Report(__LINE__, "desc.GetRange() && \"Explosion range must be set\"");
 
@@ -166,9 +184,10 @@ bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
                           desc.m_ShakeFrequency.y, desc.m_ShakeDuration, desc.m_ShakeFadeOffDuration);
   }
   if (!m_bAllIndestructible) MakeLandDamage(desc, false);
-  // The particle effect by hash joins once the effects manager takes hashed
-  // names; the pad rumble request does nothing on this platform.
+  ++m_uStarted;
+  StartParticleEffect(desc, world);
   if (desc.m_SoundName[0] != '\0') SoundMan::PlaySoundAt(desc.m_SoundName, world);
+  // No pad on this platform takes a rumble: the rumble values go nowhere.
   return true;
 }
 
@@ -235,6 +254,13 @@ float ExplosionMan::LogicUpdate(float) {
 }
 
 float ExplosionMan::GraphicalUpdate(float) { return TaskMan::kLogicStep; }
+
+void ExplosionMan::OnRemoved() {
+  MatchFlowLog("ExplosionMan: the round started %u explosions, %u particle effects queued, %u of them found in the "
+               "catalogue",
+               m_uStarted, m_uEffectsQueued, m_uEffectsFound);
+  m_uStarted = m_uEffectsQueued = m_uEffectsFound = 0;
+}
 
 void ExplosionMan::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) {
   if (uFourCC != ExplosionManLocal::kPos2) return;

@@ -58,6 +58,8 @@ class ExplosionMan : public BaseManager, public Trackable {
   static constexpr uint32_t kMaxQueued = kExplosionListSize;
   static constexpr int32_t kApplyDelay = 2;
   static constexpr float kLifetime = 1.0f;
+  // The effect mode (layer) of an explosion's particle effect.
+  static constexpr int32_t kEffectMode = 3;
 
   struct ExplosionData {
     ExplosionEntry m_List[kExplosionListSize];
@@ -77,7 +79,7 @@ class ExplosionMan : public BaseManager, public Trackable {
   using SimulationHook = bool (*)(int32_t iSimID, const ExplosionDesc& desc);
   static void SetSimulationHook(SimulationHook pfnApply);
   static SimulationHook GetSimulationHook() { return c_pfnSimulation; }
-  // Told the centre of every explosion of the real world (the AI's
+  // Told the world position of every land cut of the real world (the AI's
   // influence map turns them into heat); null: none.
   using HeatHook = void (*)(float fX, float fY);
   static void SetHeatHook(HeatHook pfnHeat) { c_pfnHeat = pfnHeat; }
@@ -91,7 +93,8 @@ class ExplosionMan : public BaseManager, public Trackable {
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
   float GraphicalUpdate(float fFrameTime) override;
-  void OnRemoved() override {}
+  // Logs the round's explosions and their particle effects.
+  void OnRemoved() override;
 
   // Queues and starts the explosion. Reports (and goes on with) a record
   // without source or range. Always true; kept as bool for older callers.
@@ -126,11 +129,16 @@ class ExplosionMan : public BaseManager, public Trackable {
  private:
   static void ResetEntry(ExplosionEntry& entry);
   void MakeLandDamage(const ExplosionDesc& desc, bool bOverrideIndestructible);
+  void StartParticleEffect(const ExplosionDesc& desc, const XVector2f& world);
 
   ExplosionData m_Ld;
   float m_SoilCutOutDamage = 0.0f;
   bool m_bAllIndestructible = false;
   std::vector<LandDamageEvent> m_LandQueue;
+  // The round's tallies (presentation only, outside the snapshot).
+  uint32_t m_uStarted = 0;
+  uint32_t m_uEffectsQueued = 0;
+  uint32_t m_uEffectsFound = 0;
   static inline bool c_bLegacyYOffsetMode = false;
   static inline ExplosionMan* c_pTheInstance = nullptr;
   static inline ApplyHook c_pfnApply = nullptr;

@@ -8,6 +8,7 @@
 #include "game/equipment/PayloadKindData.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/netplay/NetGame.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LegacyLandscape.h"
@@ -25,6 +26,8 @@ XEntityClass FirePayload::c_class(&s_FirePayloadInfo, &MissilePayload::c_class,
 namespace FirePayloadLocal {
 void Report(int iLine, const char* pszText) { QebAssertFailed("FirePayload", iLine, pszText); }
 bool InSet(uint32_t uSet, int32_t iType) { return iType >= 0 && iType < 32 && (uSet & (1u << iType)) != 0; }
+// The clip a sinking flame plays before it goes out.
+constexpr const char* kDieAnim = "Die";
 // A timer that is running (above 0) counts down to 0; -1 and 0 stay.
 void CountDown(float& t) {
   if (t > 0.0f) t = std::fmax(0.0f, t - TaskMan::kLogicStep);
@@ -130,8 +133,9 @@ void FirePayload::ReadLifetimeKeys() {
   GetNumberParam("FlameLifetimeSecs_Max", m_LifetimeMax);
   GetNumberParam("FlameHarmlessPeriodSecs", m_HarmlessPeriod);
   GetTextParam("ExpireSound", m_ExpireSound);
-  // (The animation names join with the payload mesh: a flame without a mesh
-  // has no animation ids.)
+  GetTextParam("BurnAnim", m_BurnAnim);
+  GetTextParam("FallAnim", m_FallAnim);
+  GetTextParam("LifeTimeAnim", m_LifeTimeAnim);
 }
 
 void FirePayload::Drop(const PayloadDrop& drop) {
@@ -142,6 +146,12 @@ void FirePayload::Drop(const PayloadDrop& drop) {
   m_Fire.m_BurnStage = 4;
   ReadLifetimeKeys();
   m_Fire.m_BurnAnimId = m_Fire.m_FallAnimId = m_Fire.m_LifeTimeAnimId = -1;
+  // The looks of the payload mesh, where its descriptor has them.
+  if (const BaseMesh* pMesh = GetPayloadMesh()) {
+    m_Fire.m_BurnAnimId = pMesh->FindDescriptorAnimation(m_BurnAnim.c_str());
+    m_Fire.m_FallAnimId = pMesh->FindDescriptorAnimation(m_FallAnim.c_str());
+    m_Fire.m_LifeTimeAnimId = pMesh->FindDescriptorAnimation(m_LifeTimeAnim.c_str());
+  }
   // A lifetime of 0 would make the life step infinite, and bounds the wrong
   // way round a negative span: both are reported and put right.
   float fMin = m_LifetimeMin;
@@ -204,12 +214,21 @@ void FirePayload::UpdateTimers() {
 
 bool FirePayload::UpdateSea() {
   if (!IsInPlay(false, false) || !IsInSea()) return false;
-  // (Outside a simulation the flame would play its "Die" animation and stop
-  // reacting to forces until it ends; a flame has no mesh yet, so "Die"
-  // never plays and the flame goes out as it sinks. The missile's sea
-  // entry has already hissed.)
-  m_Fire.m_Sinking = 1;
-  RemoveFromPlay();
+  // A sinking flame plays "Die" once and goes out when it ends (at once
+  // without the clip, and always in a simulation). The missile's sea entry
+  // has already hissed.
+  BaseMesh* pMesh = GetPayloadMesh();
+  const int32_t iDie = pMesh != nullptr ? pMesh->FindDescriptorAnimation(FirePayloadLocal::kDieAnim) : -1;
+  if (!m_Fire.m_Sinking) {
+    if (!IsInSimulation() && iDie >= 0) {
+      pMesh->PlayAnimation(iDie, 1.0f, false, false, 0.0f, kAnimMode_Once, 0);
+      pMesh->RestartAnimation(iDie);
+    }
+    m_Fire.m_Sinking = 1;
+  }
+  if (IsInSimulation() || iDie < 0 || !pMesh->IsAnimationPlaying(iDie) ||
+      !(pMesh->GetAnimationTimeRemaining(iDie) > 0.0f))
+    RemoveFromPlay();
   return true;
 }
 
@@ -254,12 +273,29 @@ float FirePayload::LogicUpdate(float fLogicalTime) {
 }
 
 void FirePayload::UpdateLook() {
-  // The rotation mode is the missile's logical word; the "FallAnim" and
-  // "BurnAnim" switches join with the payload mesh.
+  // Falling fast, the flame turns along its flight and shows its falling
+  // clip; otherwise it stands and burns.
   const CollisionVec2 v = GetVelocity();
   const bool bFalling = !IsOnGround(false) && std::sqrt(v.x * v.x + v.y * v.y) > kFallLookSpeed &&
                         m_Fire.m_TimeSinceContact >= kFallLookContactTime;
   SetRotationMode(bFalling ? 2 : 0);
+  BaseMesh* pMesh = GetPayloadMesh();
+  if (pMesh == nullptr) return;
+  const int32_t iShow = bFalling ? m_Fire.m_FallAnimId : m_Fire.m_BurnAnimId;
+  const int32_t iHide = bFalling ? m_Fire.m_BurnAnimId : m_Fire.m_FallAnimId;
+  if (iShow < 0 || pMesh->IsAnimationPlaying(iShow)) return;
+  if (iHide >= 0) pMesh->StopAnimation(iHide);
+  pMesh->PlayAnimation(iShow, 1.0f, true, false, 0.0f, kAnimMode_Loop, 0);
+  pMesh->RestartAnimation(iShow);
+}
+
+float FirePayload::GraphicalUpdate(float fGraphicalTime) {
+  const float fStep = MissilePayload::GraphicalUpdate(fGraphicalTime);
+  // The flame's look follows its age.
+  BaseMesh* pMesh = GetPayloadMesh();
+  if (m_Fire.m_LifeTimeAnimId >= 0 && pMesh != nullptr)
+    pMesh->PlayInstanceAnimation(m_Fire.m_LifeTimeAnimId, 1.0f - m_Fire.m_Life, 1.0f);
+  return fStep;
 }
 
 void FirePayload::OnBurned(PhysicsEntity* pEntity, const ExplosionDesc& desc) {

@@ -127,6 +127,7 @@ class FirePayload : public MissilePayload {
   bool TryBurn(PhysicsEntity* pEntity, ExplosionDesc& desc);
   void OnBurned(PhysicsEntity* pEntity, const ExplosionDesc& desc);
   void UpdateLook();
+  float GraphicalUpdate(float fGraphicalTime) override;
 
   FireBlock m_Fire;
   int32_t m_FlameGroup = -1;
@@ -143,6 +144,7 @@ class FirePayload : public MissilePayload {
   float m_LifetimeMax = 1.0f;
   float m_HarmlessPeriod = 0.0f;
   XString m_ExpireSound;
+  XString m_BurnAnim, m_FallAnim, m_LifeTimeAnim;
   bool m_bTuned = false;
 };
 

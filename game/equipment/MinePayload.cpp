@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/audio/SoundMan.h"
+#include "game/effects/EffectsMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/PayloadKindData.h"
@@ -28,12 +29,23 @@ XEntityClass MinePayload::c_class(&s_MinePayloadInfo, &BasePayload::c_class, &Qe
                                   kCategoryEntity, nullptr);
 
 namespace MinePayloadLocal {
+
+// The clip of a mine that is not burning, and the dud's fizzle effect mode.
+constexpr const char* kOffAnim = "Off";
+constexpr int32_t kDudEffectMode = 15;
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 void Report(int iLine, const char* pszText) { QebAssertFailed("MinePayload", iLine, pszText); }
 constexpr float kMovingThreshold = 10.0f;
 bool IsVehicleType(int32_t iType) { return iType == TaskType_Vehicle || iType == TaskType_StaticGun; }
 void PlayAt(const XString& strSound, const CollisionVec2& world) {
   const char* pszSound = strSound;
   if (pszSound[0] != '\0') SoundMan::PlaySoundAt(pszSound, XVector2f{world.x, world.y});
+}
+// An impact sound with the impact's strength as its "Velocity".
+void PlayImpactAt(const XString& strSound, const CollisionVec2& world, float fStrength) {
+  const char* pszSound = strSound;
+  if (pszSound[0] != '\0')
+    SoundMan::PlaySoundAtWithParameter(pszSound, XVector2f{world.x, world.y}, "Velocity", fStrength);
 }
 }  // namespace MinePayloadLocal
 
@@ -123,6 +135,9 @@ void MinePayload::Drop(const PayloadDrop& drop) {
   m_Mine.m_NextTickTime = 0.0f;
   m_Mine.m_FuseCountdown = 0.0f;
   SetRotation(0.0f);
+  // An unlit mine shows its resting clip.
+  StopPayloadAnim();
+  PlayPayloadAnim(MinePayloadLocal::kOffAnim, true, false);
 }
 
 void MinePayload::Arm() {
@@ -136,8 +151,13 @@ void MinePayload::Dud() {
   if (m_Mine.m_DudShown || IsInSimulation()) return;
   const CollisionVec2 world = GetPosition();
   MinePayloadLocal::PlayAt(m_DudSound, world);
-  // (The dud's particle effect joins with the payload presentation.)
+  if (EffectsMan* pEffects = EffectsMan::GetInstance(); pEffects != nullptr && !m_DudParticleName.IsEmpty()) {
+    const float afAt[2] = {world.x, world.y};
+    pEffects->SpawnTransientParticle(m_DudParticleName.c_str(), MinePayloadLocal::kDudEffectMode, afAt,
+                                     MinePayloadLocal::kWhite);
+  }
   m_Mine.m_DudShown = 1;
+  StopPayloadAnim();
 }
 
 PhysicsEntity* MinePayload::FindTriggerEntity(float fRadius) {
@@ -209,6 +229,8 @@ float MinePayload::LogicUpdate(float fLogicalTime) {
       m_Mine.m_FuseCountdown = m_Mine.m_ArmCountdown = kNever;
       m_Mine.m_FuseLit = m_Mine.m_Armed = m_Mine.m_Active = 0;
       RemoveActivity();
+      StopPayloadAnim();
+      PlayPayloadAnim(MinePayloadLocal::kOffAnim, true, false);
     } else {
       Explode(legacy);
       return TaskMan::kLogicStep;
@@ -220,7 +242,11 @@ float MinePayload::LogicUpdate(float fLogicalTime) {
     m_Mine.m_NextTickTime = fLogicalTime;
     m_Mine.m_FuseLit = 1;
     m_Mine.m_FuseCountdown = fFuseLength;
-    if (!IsInSimulation()) MinePayloadLocal::PlayAt(m_TriggerSound, world);
+    if (!IsInSimulation()) {
+      StopPayloadAnim();
+      PlayPayloadAnim(m_FuseAnim.c_str(), true, false);
+      MinePayloadLocal::PlayAt(m_TriggerSound, world);
+    }
   }
   if (IsBelowWorld(legacy.y)) {
     if (IsInPlay(false, false)) RemoveFromPlay();
@@ -235,13 +261,12 @@ float MinePayload::LogicUpdate(float fLogicalTime) {
       m_Mine.m_NextTickTime = fLogicalTime + 0.25f;
       MinePayloadLocal::PlayAt(m_TickSound, world);
     }
-    // (The impact's "Velocity" parameter joins with the sound events' parameters.)
     if (m_Mine.m_LandImpactPending) {
-      MinePayloadLocal::PlayAt(m_ImpactSoundLandscape, world);
+      MinePayloadLocal::PlayImpactAt(m_ImpactSoundLandscape, world, m_Mine.m_ImpactStrength);
       m_Mine.m_LandImpactPending = 0;
     }
     if (m_Mine.m_VehicleImpactPending) {
-      MinePayloadLocal::PlayAt(m_ImpactSoundVehicle, world);
+      MinePayloadLocal::PlayImpactAt(m_ImpactSoundVehicle, world, m_Mine.m_ImpactStrength);
       m_Mine.m_VehicleImpactPending = 0;
     }
   }

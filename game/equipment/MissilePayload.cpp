@@ -5,11 +5,16 @@
 
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnAnimGroups.h"
+#include "game/creatures/ZarnPoser.h"
+#include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadKindData.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/progression/StatsMan.h"
+#include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LegacyLandscape.h"
@@ -29,6 +34,10 @@ XEntityClass MissilePayload::c_class(&s_MissilePayloadInfo, &BasePayload::c_clas
 namespace MissilePayloadLocal {
 void Report(int iLine, const char* pszText) { QebAssertFailed("MissilePayload", iLine, pszText); }
 constexpr float kTwoPi = 6.28318530717958647692f;
+// Creatures look round at a fuse with this many seconds or fewer left.
+constexpr float kAlarmSecs = 3.0f;
+constexpr int32_t kImpactEffectMode = 16;
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 // Turns of a legacy velocity (y down) for the rotation of the payload.
 float TurnsOf(const CollisionVec2& v) { return XMath::Atan2(v.y, -v.x) / kTwoPi; }
 float Clamp01(float f) { return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
@@ -225,7 +234,7 @@ float MissilePayload::LogicUpdate(float fLogicalTime) {
   DecrementTimer(m_M.m_DrownActivityTimer);
   const bool bMoving = IsMoving(kMovingThreshold);
   if ((m_M.m_Flags & kFlag_InSea) == 0 && m_M.m_Fuse != -1.0f) {
-    // (Creatures' alarm at a fuse about to run out joins with their poser.)
+    if (bReal && m_AlarmsZarns && m_M.m_Fuse > 0.0f && m_M.m_Fuse <= MissilePayloadLocal::kAlarmSecs) AlarmZarns(world);
     if (m_FuseExpireWhenResting && bMoving) SetFuse(m_M.m_InitialFuse);
     if (m_M.m_Fuse == 0.0f && !(m_FuseExpireWhenResting && bMoving && m_M.m_AbsoluteFuse != 0.0f)) {
       m_M.m_Flags |= kFlag_FuseExpired;
@@ -239,13 +248,18 @@ float MissilePayload::LogicUpdate(float fLogicalTime) {
     RemoveFromPlay();
     return TaskMan::kLogicStep;
   }
-  // (The impact particle comes with the effects manager.)
   if ((m_M.m_Flags & kFlag_VehicleImpact) != 0) {
-    if (bReal) PlayImpactSound(m_ImpactSoundVehicle);
+    if (bReal) {
+      PlayImpactSound(m_ImpactSoundVehicle);
+      StartImpactEffect(world);
+    }
     m_M.m_Flags &= static_cast<uint8_t>(~kFlag_VehicleImpact);
   }
   if ((m_M.m_Flags & kFlag_OtherImpact) != 0) {
-    if (bReal) PlayImpactSound(m_ImpactSoundLandscape);
+    if (bReal) {
+      PlayImpactSound(m_ImpactSoundLandscape);
+      StartImpactEffect(world);
+    }
     m_M.m_Flags &= static_cast<uint8_t>(~kFlag_OtherImpact);
   }
   if (IsExplodeRequested()) {
@@ -328,7 +342,8 @@ void MissilePayload::HandleBounce() {
   m_M.m_Bounced = 0;
   if (m_M.m_RemainingBounces > 0) --m_M.m_RemainingBounces;
   if (!m_M.m_BounceExplosionLoaded) return;
-  // (The bounce's screen effects come with the post-processor.)
+  if (m_M.m_PostEffectOnBounce && !IsInSimulation())
+    if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->LoadExplosionEffects(GetPostProcessDatum());
   const CollisionVec2 legacy = GetLegacyPosition();
   const CollisionVec2 point = {legacy.x + m_M.m_BounceExplosionOffset[0],
                                legacy.y - m_M.m_BounceExplosionOffset[1]};
@@ -404,16 +419,38 @@ void MissilePayload::RemoveFromPlay() {
   BasePayload::RemoveFromPlay();
 }
 
+void MissilePayload::AlarmZarns(const CollisionVec2& world) {
+  // Creatures within reach of the blast to come look round at it.
+  PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
+  if (pPhysics == nullptr) return;
+  const float fRange = GetExplosionRange();
+  const uint32_t uMask = 1u << TaskType_Zarn;
+  int32_t iList = 0;
+  uint32_t uSlot = 0;
+  for (PhysicsEntity* p = pPhysics->GetFirstEntityInRange(world, fRange, uMask, &iList, &uSlot); p != nullptr;
+       p = pPhysics->GetNextEntityInRange(world, fRange, uMask, &iList, &uSlot))
+    if (p->GetClass()->IsKindOf(&Zarn::c_class))
+      if (ZarnPoser* pPoser = static_cast<Zarn*>(p)->GetPoser())
+        pPoser->PlayGroupNext(ZarnAnimGroups::kPayloadLandedNearby);
+}
+
+void MissilePayload::StartImpactEffect(const CollisionVec2& world) {
+  if (m_ImpactEffect.IsEmpty()) return;
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (pEffects == nullptr) return;
+  const float afAt[2] = {world.x, world.y};
+  pEffects->SpawnTransientParticle(m_ImpactEffect.c_str(), MissilePayloadLocal::kImpactEffectMode, afAt,
+                                   MissilePayloadLocal::kWhite);
+}
+
 void MissilePayload::PlayImpactSound(const XString& strSound) {
   if (IsInSimulation() || strSound.IsEmpty() || SoundMan::GetInstance() == nullptr) return;
   const CollisionVec2 v = GetVelocity();
   const float fSpeed = std::sqrt(v.x * v.x + v.y * v.y);
   if (fSpeed <= m_M.m_MinImpactSpeed) return;
-  // The sound manager takes no event parameters yet: the "Velocity"
-  // parameter drives the event's volume.
   const XVector2f at{GetPosition().x, GetPosition().y};
-  SoundMan::PlaySoundAtVolume(strSound.c_str(), at,
-                              MissilePayloadLocal::Clamp01(fSpeed / m_M.m_ImpactNormaliser));
+  SoundMan::PlaySoundAtWithParameter(strSound.c_str(), at, "Velocity",
+                                     MissilePayloadLocal::Clamp01(fSpeed / m_M.m_ImpactNormaliser));
 }
 
 void MissilePayload::PlaySplashSound() {
@@ -422,8 +459,7 @@ void MissilePayload::PlaySplashSound() {
   const float fSpeed = std::sqrt(v.x * v.x + v.y * v.y);
   const float fSize = m_SplashImpact != 0.0f ? fSpeed / m_SplashImpact : 1.0f;
   const XVector2f at{GetPosition().x, GetPosition().y};
-  // The "size" parameter drives the volume until events take parameters.
-  SoundMan::PlaySoundAtVolume(m_SplashSound.c_str(), at, MissilePayloadLocal::Clamp01(fSize));
+  SoundMan::PlaySoundAtWithParameter(m_SplashSound.c_str(), at, "size", fSize);
 }
 
 void MissilePayload::StartFlightSound(BaseSound* pSound, const XString& strSoundID) {

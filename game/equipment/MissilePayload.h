@@ -102,6 +102,11 @@ class MissilePayload : public BasePayload {
     return {m_M.m_BounceExplosionOffset[0], m_M.m_BounceExplosionOffset[1]};
   }
   const XString& GetBounceChainedPayloadName() const { return m_BounceChainedName; }
+  // Creatures in the explosion's range play their "a payload landed
+  // nearby" act next.
+  void AlarmZarns(const CollisionVec2& world);
+  // The kind's impact effect at the world position.
+  void StartImpactEffect(const CollisionVec2& world);
   void PlayImpactSound(const XString& strSound);
   void HandleBounce();
   void PlaySplashSound();

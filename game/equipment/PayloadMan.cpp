@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/eventsystem/ES_EntityManager.h"
+#include "common/eventsystem/ES_System.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/ElectromagnetPayload.h"
@@ -417,8 +419,8 @@ BasePayload* PayloadMan::Spawn(const PayloadDrop& drop) {
 void PayloadMan::SpawnPayload(const PayloadDrop& drop) { Spawn(drop); }
 BasePayload* PayloadMan::SpawnPayloadAndGet(const PayloadDrop& drop) { return Spawn(drop); }
 
-bool PayloadMan::SpawnPlacedPayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
-                                    uint32_t uRandomCount) {
+bool PayloadMan::PlaceLandscapePayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
+                                       uint32_t uRandomCount) {
   const float afPosVel[4] = {params.m_fX, -params.m_fY, 0.0f, 0.0f};
   PayloadDrop drop(params.m_Kind, afPosVel, params.m_SimID);
   drop.m_OwnerTeam = params.m_OwnerTeam;
@@ -429,6 +431,18 @@ bool PayloadMan::SpawnPlacedPayload(const SpawnParams& params, bool bPlaceOnGrou
   drop.m_MagnetByte2 = params.m_Everlasting;
   BasePayload* pPayload = Spawn(drop);
   if (pPayload == nullptr) return false;
+  // The level's objects lie there from the start: nothing for the camera
+  // to follow, nothing for the flow to wait on.
+  pPayload->SetActivityFlag(false);
+  pPayload->SetActivityInterest(Interest::kInterest_None);
+  // Level events find a placed mine, barrel or magnet by its object id.
+  if (params.m_SimID == -1 && params.m_ObjectID != -1)
+    if (ES_System* pEvents = ES_System::PeekInstance()) {
+      const bool bMine = params.m_Kind == PayloadEnum::kPayload_Mine || params.m_Kind == PayloadEnum::kPayload_TankMine;
+      const uint32_t uType = bMine ? ES_Types::GAME_MINE : ES_Types::GAME_BARREL;
+      pEvents->GetEntityManager().RegisterEntity(
+          XID::FromU32((uType << 16) | (static_cast<uint32_t>(params.m_ObjectID) & 0xFFFFu)), pPayload);
+    }
   if (bRandomPlacement) {
     if (!PlaceRandomly(*pPayload, params.m_Kind, uRandomCount)) return false;
   } else if (bPlaceOnGround) {

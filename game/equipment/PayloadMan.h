@@ -142,18 +142,24 @@ class PayloadMan : public BaseManager {
   // (mines: from whatever sets them off) and static guns and spread over the
   // world's width by the count, then settled on the land; one that finds no
   // place is taken out of play and the answer is false.
-  virtual bool SpawnPlacedPayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
-                                  uint32_t uRandomCount);
+  virtual bool PlaceLandscapePayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
+                                     uint32_t uRandomCount);
   void SpawnPayload(const PayloadDrop& drop);
   // The payload this call spawned, or null.
   BasePayload* SpawnPayloadAndGet(const PayloadDrop& drop);
   // The pool choice; null when the pool is empty, or full without replace.
   BasePayload* FindFreePayload(int32_t iKind);
-  // Room for a drop: the kind's free payload tested at the drop position,
-  // then moved up and down by up to its mask's height, then the same from
-  // the owner's side of the drop offset; the first free place becomes the
-  // drop's position. No free payload: false; no physics manager: true.
-  bool FindDropSpace(PayloadDrop& drop);
+  // Where a drop may enter play. The kind's free payload is tested at the
+  // drop position: free, nothing changes (kFreeAlready). Otherwise it is
+  // tried up, then down, by 0 .. its mask's height - 1, at the drop position
+  // and then at the launcher's side of the drop offset; the first free spot
+  // becomes the drop's position (kHigher or kLower). The answer is true only
+  // for a lower spot (as the shot simulation reads it); no free payload, no
+  // physics manager (a simulation's drop) or no free spot: kNone.
+  enum class SpawnSpace : uint8_t { kNone, kFreeAlready, kHigher, kLower };
+  bool FindSpawnPosition(PayloadDrop& drop, SpawnSpace* pFound = nullptr);
+  // Whether the drop has room: free where it is, or moved to a free spot.
+  bool HasSpawnRoom(PayloadDrop& drop);
   bool IsKindAvailable(int32_t iKind);
   // The strikes' names: whether the kind's pool can supply a payload now,
   // and its first pooled object (its physics settings), null for none.
@@ -222,6 +228,7 @@ class PayloadMan : public BaseManager {
   bool IsValidBlock(const PayloadData& data) const;
 
  private:
+  bool FindSpawnSpace(PayloadDrop& drop, SpawnSpace& eSpace);
   BasePayload* Spawn(const PayloadDrop& drop);
   bool IsKindSettledDepth(int32_t iKind, int32_t iDepth);
   bool PlaceRandomly(BasePayload& payload, int32_t iKind, uint32_t uCount);

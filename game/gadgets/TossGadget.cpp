@@ -211,7 +211,7 @@ void TossGadget::UpdateLaunching(GadgetParams& rParams) {
   PayloadDrop drop = BuildDrop(rParams, static_cast<int32_t>(uKind), bJumping ? m_JumpingDropVelocity : m_DropVelocity,
                                true);
   PayloadMan* pPayloads = PayloadMan::GetInstance();
-  if (pPayloads == nullptr || pPayloads->FindDropSpace(drop)) {
+  if (pPayloads == nullptr || pPayloads->HasSpawnRoom(drop)) {
     if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
     rParams.m_RequestFlags.Set(21, true);
     rParams.m_OutState = Interest::kInterest_ZarnFiring;

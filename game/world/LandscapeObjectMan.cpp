@@ -81,7 +81,7 @@ int32_t NewId(uint16_t uType) {
 
 bool Spawn(const PayloadMan::SpawnParams& params, bool bOnGround, bool bRandom, uint32_t uCount) {
   PayloadMan* pPayloads = PayloadMan::GetInstance();
-  return pPayloads != nullptr && pPayloads->SpawnPlacedPayload(params, bOnGround, bRandom, uCount);
+  return pPayloads != nullptr && pPayloads->PlaceLandscapePayload(params, bOnGround, bRandom, uCount);
 }
 
 PayloadMan::SpawnParams MakeParams(int32_t iKind, float x, float y) {

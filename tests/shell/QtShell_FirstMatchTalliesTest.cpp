@@ -348,7 +348,7 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   EXPECT_GT(uGravestones, 0u);
   // Particle effects come from the game's own catalogue, and the payloads
   // that flew trailed effects that followed them (by payload handle).
-  EXPECT_GE(IndexOf("ParticleMan: 5 effects with 7 emitter files from particles:/ParticleList.txt"), 0);
+  EXPECT_GE(IndexOf("ParticleMan: 8 effects with 10 emitter files from particles:/ParticleList.txt"), 0);
   unsigned uEffectRounds = 0;
   for (const std::string& strLine : log) {
     const size_t uAt = strLine.find("EffectsMan: the round made ");
@@ -363,6 +363,25 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     EXPECT_GE(uMade, uFollowing) << strLine;
   }
   EXPECT_GT(uEffectRounds, 0u);
+  // Every explosion asks for its particle effect by the catalogue's hash of
+  // its name, and the game's explosion effects are all in the catalogue.
+  unsigned uBlastRounds = 0;
+  for (const std::string& strLine : log) {
+    const size_t uAt = strLine.find("ExplosionMan: the round started ");
+    unsigned uStarted = 0, uQueued = 0, uFound = 0;
+    if (uAt == std::string::npos ||
+        std::sscanf(strLine.c_str() + uAt,
+                    "ExplosionMan: the round started %u explosions, %u particle effects queued, %u of them found in "
+                    "the catalogue",
+                    &uStarted, &uQueued, &uFound) != 3 ||
+        uStarted == 0)
+      continue;
+    ++uBlastRounds;
+    EXPECT_GT(uQueued, 0u) << strLine;
+    EXPECT_LE(uQueued, uStarted) << strLine;
+    EXPECT_EQ(uFound, uQueued) << strLine;
+  }
+  EXPECT_GT(uBlastRounds, 0u);
 }
 
 }  // namespace

@@ -156,12 +156,13 @@ TEST_F(AIInfluenceMapTest, ExplosionsHeatTheirSquareAndHeatDecays) {
   EXPECT_EQ(pChild->GetScore(5, 2, Cell::kScore_Heat), 100);
   // Outside the landscape nothing changes.
   m_pMap->AddExplosionHeat(3000.0f, 0.0f);
-  // The explosion manager tells the map of every real explosion.
+  // The explosion manager tells the map of every real explosion that cuts
+  // land, at its world position (the record's y grows downwards).
   {
     QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
     ExplosionDesc desc;
     desc.m_X = -2000.0f + 0.5f * 100.0f;
-    desc.m_Y = -1000.0f + 0.5f * 100.0f;
+    desc.m_Y = -(-1000.0f + 0.5f * 100.0f);
     pExplosions->AddExplosion(desc);
     EXPECT_EQ(Child(0, 0)->GetScore(0, 0, Cell::kScore_Heat), 30);
   }

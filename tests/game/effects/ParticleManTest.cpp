@@ -172,7 +172,8 @@ TEST(ParticleManTest, TheGamesCatalogueHoldsTheTrailAndCreatureEffectsWithTheirE
     uint32_t uEmitters;
   };
   for (const Expected& e : {Expected{"Trail_Smoke", 2}, Expected{"PFX_LandSmall", 1}, Expected{"PFX_Skid", 1},
-                            Expected{"PFX_TeleportOut", 2}}) {
+                            Expected{"PFX_TeleportOut", 2},
+                            Expected{"Explosion_Medium", 2}, Expected{"Explosion_Crate", 2}, Expected{"Mine_Dud", 2}}) {
     const ParticleMan::Effect* pEffect = pParticles->FindEffect(e.pszName);
     ASSERT_NE(pEffect, nullptr) << e.pszName;
     EXPECT_EQ(pEffect->m_EntryCount, e.uEmitters) << e.pszName;

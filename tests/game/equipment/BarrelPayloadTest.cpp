@@ -1,6 +1,7 @@
 // Oil barrels: one point of damage, the explosion delay and the key that
 // skips it, barrels set off by barrels, the point of the blast, pushes and
-// restored blocks; a mine's blast setting off the barrel beside it.
+// restored blocks; a mine's blast setting off the barrel beside it; the
+// camera on a barrel about to explode.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/render/CameraMan.h"
 
 namespace {
 
@@ -79,6 +81,25 @@ TEST_F(BarrelPayloadTest, AnyDamageDestroysItAndItExplodesTheDelayAfterTheDamage
     if (pOil != nullptr && pOil->IsInPlay(false, false)) ++uBurning;
   }
   EXPECT_EQ(uBurning, 6u);
+}
+
+// A barrel that is going to go up takes its about-to-explode interest and
+// the camera centres on it, at the tick its death is scheduled.
+TEST_F(BarrelPayloadTest, TheCameraCentresOnABarrelAboutToExplode) {
+  QebPtr<CameraMan> pCamera = new CameraMan;
+  pCamera->ResetCamera();
+  ASSERT_EQ(pCamera->GetTrackingMode(), CameraMan::kTrack_Border);
+  BarrelPayload* p = SpawnBarrel(100.0f, false);
+  ASSERT_NE(p, nullptr);
+  m_pWorld->Tick();
+  p->TakeDamage(1, 0, -1);
+  while (!p->IsDeathScheduled() && p->IsInPlay(false, false)) {
+    EXPECT_EQ(pCamera->GetTrackingMode(), CameraMan::kTrack_Border);
+    m_pWorld->Tick();
+  }
+  ASSERT_TRUE(p->IsInPlay(false, false));
+  EXPECT_EQ(pCamera->GetTrackingMode(), CameraMan::kTrack_Centre);
+  EXPECT_EQ(p->DestructibleEntity::GetActivityInterest(), Interest::kInterest_High);
 }
 
 TEST_F(BarrelPayloadTest, IgnoringTheDelayExplodesAtOnceUnlessABarrelDidIt) {

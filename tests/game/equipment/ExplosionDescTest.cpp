@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/effects/ParticleMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -161,8 +162,12 @@ TEST(ExplosionDesc, NamesHashesAndRangeRules) {
   // 5381 * 33 ^ 'A', then * 33 ^ 'b', in 32-bit unsigned arithmetic.
   const uint32_t uExpected = ((5381u * 33u) ^ 0x41u) * 33u ^ 0x62u;
   EXPECT_EQ(ExplosionDesc::HashParticleName("Ab"), uExpected);
-  // High bytes count as signed chars on every machine.
-  EXPECT_EQ(ExplosionDesc::HashParticleName("\xe9"), (5381u * 33u) ^ 0xFFFFFFE9u);
+  // High bytes count as unsigned on every machine, as the particle
+  // catalogue hashes its effect names: the effect is found by this hash.
+  EXPECT_EQ(ExplosionDesc::HashParticleName("\xe9"), (5381u * 33u) ^ 0xE9u);
+  for (const char* pszName : {"Explosion_Medium", "Explosion_Crate", "\xe9t\xe9"})
+    EXPECT_EQ(ExplosionDesc::HashParticleName(pszName), static_cast<uint32_t>(ParticleMan::HashName(pszName)))
+        << pszName;
 
   QebAssertCapture asserts;
   desc.SetSoundName(std::string(62, 's').c_str());

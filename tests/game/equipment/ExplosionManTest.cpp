@@ -33,6 +33,12 @@ std::vector<int32_t>& ExplosionManTestSimulated() {
   static std::vector<int32_t> s;
   return s;
 }
+std::vector<XVector2f>& ExplosionManTestHeated() {
+  static std::vector<XVector2f> s;
+  return s;
+}
+void ExplosionManTestHeat(float fX, float fY) { ExplosionManTestHeated().push_back(XVector2f{fX, fY}); }
+
 bool ExplosionManTestSimulate(int32_t iSimID, const ExplosionDesc&) {
   ExplosionManTestSimulated().push_back(iSimID);
   return true;
@@ -59,11 +65,14 @@ class ExplosionManTest : public ::testing::Test {
     ExplosionMan::SetSimulationHook(&ExplosionManTestSimulate);
     ExplosionManTestApplied().clear();
     ExplosionManTestSimulated().clear();
+    ExplosionManTestHeated().clear();
+    ExplosionMan::SetHeatHook(&ExplosionManTestHeat);
     WS_System::GetInstance()->GetDestructionManager().LoadThemeTextures();
   }
   void TearDown() override {
     ExplosionMan::SetApplyHook(nullptr);
     ExplosionMan::SetSimulationHook(nullptr);
+    ExplosionMan::SetHeatHook(nullptr);
     NetGame::SetLandDamageQueue(nullptr);
     m_pTaskMan->RemoveRoot();
     m_pMan = nullptr;
@@ -173,10 +182,15 @@ TEST_F(ExplosionManTest, LandEventsReachTheDestructionManagerInOrder) {
   EXPECT_TRUE(m_pMan->GetLandDamageQueue().empty());
 }
 
+// Every land cut of the real world also heats the AI's influence map at
+// the epicentre's world position (y up); what cuts no land heats nothing.
 TEST_F(ExplosionManTest, AnExplosionCutsLandThroughTheNetworkGameUnlessAllLandIsIndestructible) {
   ExplosionDesc desc = Desc(100.0f, 50.0f);
   m_pMan->AddExplosion(desc);
   ASSERT_EQ(m_pMan->GetLandDamageQueue().size(), 1u);
+  ASSERT_EQ(ExplosionManTestHeated().size(), 1u);
+  EXPECT_EQ(ExplosionManTestHeated()[0].x, 100.0f);
+  EXPECT_EQ(ExplosionManTestHeated()[0].y, -50.0f);
   Tick();
   ASSERT_EQ(Cuts().size(), 1u);
   EXPECT_FLOAT_EQ(Cuts()[0].x, 100.5f);
@@ -189,9 +203,12 @@ TEST_F(ExplosionManTest, AnExplosionCutsLandThroughTheNetworkGameUnlessAllLandIs
   m_pMan->DamageLand(desc, false);
   Tick();
   EXPECT_EQ(Cuts().size(), 1u);
+  EXPECT_EQ(ExplosionManTestHeated().size(), 1u);
   m_pMan->DamageLand(desc, true);
   Tick();
   EXPECT_EQ(Cuts().size(), 2u);
+  ASSERT_EQ(ExplosionManTestHeated().size(), 2u);
+  EXPECT_EQ(ExplosionManTestHeated()[1].y, -50.0f);
 }
 
 namespace {
@@ -290,6 +307,7 @@ TEST_F(ExplosionManTest, ASimulationExplosionGoesAtOnceToItsPhysicsAndNowhereEls
   for (int i = 0; i < 3; ++i) Tick();
   EXPECT_TRUE(Cuts().empty());
   EXPECT_TRUE(ExplosionManTestApplied().empty());
+  EXPECT_TRUE(ExplosionManTestHeated().empty());
 }
 
 TEST_F(ExplosionManTest, TheListIsInTheSnapshotAndABadBlockIsRefusedWhole) {

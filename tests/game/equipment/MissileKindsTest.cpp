@@ -4,6 +4,7 @@
 // and dynamite's fuse sound.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -519,6 +520,51 @@ TEST_F(SuperBananaTest, ABombThrownWithTheAlternativeControlListensToThatControl
   m_pWorld->Tick();
   EXPECT_FALSE(p->IsInPlay(false, false));
   EXPECT_EQ(InPlay(PayloadEnum::kPayload_SuperBananaFragment), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// A mine that hits something plays its impact sound at the next update,
+// once, with the hit's strength (its speed once the contact has answered,
+// / 20, at most 1) as its "Velocity"; a vehicle gets the vehicle sound,
+// anything else the landscape's.
+TEST_F(MissileKindsTest, AMinesImpactSoundCarriesTheHitsStrengthAsItsVelocity) {
+  physics_world_test::WorldTestEntity* pVehicle = m_pWorld->AddEntity(TaskType_Vehicle, 900.0f, 30.0f);
+  struct Case {
+    float fSpeed;
+    bool bVehicle;
+    const char* pszSound;
+    bool bFull;  // hard enough for the full strength
+  };
+  for (const Case& c : {Case{10.0f, false, "Weapons/Mine/ImpactLand", false},
+                        Case{100.0f, false, "Weapons/Mine/ImpactLand", true},
+                        Case{5.0f, true, "Weapons/Mine/ImpactVehicle", false}}) {
+    BasePayload* p = m_pWorld->Spawn(PayloadEnum::kPayload_Mine, 100.0f, 30.0f);
+    ASSERT_NE(p, nullptr);
+    m_pWorld->Tick();
+    TakeSounds();
+    p->SetVelocityXY(0.0f, c.fSpeed);
+    p->Collide(c.bVehicle ? pVehicle : nullptr, 3);
+    const CollisionVec2 v = p->GetVelocity();
+    const float fStrength = c.bFull ? 1.0f : std::sqrt(v.x * v.x + v.y * v.y) / 20.0f;
+    ASSERT_GT(fStrength, 0.0f);
+    ASSERT_LE(fStrength, 1.0f);
+    p->SetVelocityXY(0.0f, 0.0f);
+    m_pWorld->Tick();
+    std::vector<FiredSoundEvent> impacts;
+    for (const FiredSoundEvent& e : TakeSounds())
+      if (e.m_Event.find("Weapons/Mine/Impact") == 0) impacts.push_back(e);
+    ASSERT_EQ(impacts.size(), 1u) << c.fSpeed;
+    EXPECT_EQ(impacts[0].m_Event, c.pszSound) << c.fSpeed;
+    EXPECT_EQ(impacts[0].m_Parameter, "Velocity") << c.fSpeed;
+    EXPECT_FLOAT_EQ(impacts[0].m_fParameterValue, fStrength) << c.fSpeed;
+    m_pWorld->Tick();
+    for (const FiredSoundEvent& e : TakeSounds()) EXPECT_NE(e.m_Event.find("Weapons/Mine/Impact"), 0u) << c.fSpeed;
+    p->RemoveFromPlay();
+    m_pWorld->Tick();
+  }
 }
 
 }  // namespace

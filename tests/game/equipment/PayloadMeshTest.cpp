@@ -249,4 +249,64 @@ TEST_F(PayloadMeshTest, DynamiteLoopsGoUntilItLeavesPlayAndTheHolyHandGrenadeAct
   EXPECT_FALSE(m_pWorld->Reported("m_PayloadMesh"));
 }
 
+// The mine's clips: "Off" from the drop, its fuse clip (looping) once lit;
+// a flame's falling clip while it flies fast, its burning clip at rest,
+// one stopped for the other.
+TEST_F(PayloadMeshTest, AMineShowsItsFuseOnceLitAndAFlameFallsOrBurnsByItsFlight) {
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>([] {
+    PayloadTestWorld::SetTweak(EquipEnum::kEquip_Mine, "PayloadMeshName", "MineMesh");
+    PayloadTestWorld::SetTweak(EquipEnum::kEquip_Mine, "MineFuseAnim", "Fuse");
+    PayloadTestWorld::SetTweak(EquipEnum::kEquip_FlameThrower, "PayloadMeshName", "FlameMesh");
+    PayloadTestWorld::SetTweak(EquipEnum::kEquip_FlameThrower, "BurnAnim", "Burn");
+    PayloadTestWorld::SetTweak(EquipEnum::kEquip_FlameThrower, "FallAnim", "Fall");
+  });
+  XAnimClipLibrary* pClips = static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>());
+  pClips->AddRef();
+  pClips->SetAttributeCount(1);
+  for (const char* pszName : {"Off", "Fuse", "Burn", "Fall"}) pClips->AddClip(XAnimClipInfo{pszName, 1.0f}, nullptr);
+  for (const int32_t iKind : {PayloadEnum::kPayload_Mine, PayloadEnum::kPayload_FlameThrower})
+    for (uint32_t i = 0; i < m_pWorld->m_pMan->GetPoolSize(iKind); ++i)
+      if (BasePayload* p = m_pWorld->m_pMan->GetPayloadByHandle(static_cast<uint32_t>(iKind) * 256 + i))
+        p->GetPayloadMesh()->SetClipLibrary(pClips);
+
+  const float afPosVel[4] = {100.0f, 30.0f, 0.0f, 0.0f};
+  PayloadDrop drop(PayloadEnum::kPayload_Mine, afPosVel, -1);
+  drop.m_PlacedObjectID = 7;  // armed at once
+  BasePayload* pMine = m_pWorld->SpawnDrop(drop);
+  ASSERT_NE(pMine, nullptr);
+  BaseMesh* pMineMesh = pMine->GetPayloadMesh();
+  const int32_t iOff = pMineMesh->FindDescriptorAnimation("Off");
+  const int32_t iFuse = pMineMesh->FindDescriptorAnimation("Fuse");
+  EXPECT_EQ(pMine->GetLogicalBlock().m_Anim1Id, iOff);
+  m_pWorld->Tick(3);
+  EXPECT_EQ(pMine->GetLogicalBlock().m_Anim1Id, iOff);
+  m_pWorld->AddEntity(TaskType_Zarn, 105.0f, 30.0f);
+  m_pWorld->Tick();
+  EXPECT_EQ(pMine->GetLogicalBlock().m_Anim1Id, iFuse);
+  EXPECT_EQ(pMine->GetLogicalBlock().m_Anim1Mode, BasePayload::kAnimMode_Loop);
+
+  BasePayload* pFlame = m_pWorld->Spawn(PayloadEnum::kPayload_FlameThrower, 600.0f, 10.0f, 0.0f, 0.0f);
+  ASSERT_NE(pFlame, nullptr);
+  BaseMesh* pFlameMesh = pFlame->GetPayloadMesh();
+  const int32_t iBurn = pFlameMesh->FindDescriptorAnimation("Burn");
+  const int32_t iFall = pFlameMesh->FindDescriptorAnimation("Fall");
+  for (int i = 0; i < 20; ++i) {
+    pFlame->SetVelocityXY(20.0f, 0.0f);
+    m_pWorld->Tick();
+  }
+  ASSERT_TRUE(pFlame->IsInPlay(false, false));
+  EXPECT_TRUE(pFlameMesh->IsAnimationPlaying(iFall));
+  EXPECT_FALSE(pFlameMesh->IsAnimationPlaying(iBurn));
+  pFlame->SetVelocityXY(0.0f, 0.0f);
+  m_pWorld->Tick();
+  EXPECT_TRUE(pFlameMesh->IsAnimationPlaying(iBurn));
+  EXPECT_FALSE(pFlameMesh->IsAnimationPlaying(iFall));
+  EXPECT_FALSE(m_pWorld->Reported("m_PayloadMesh"));
+  pFlame->RemoveFromPlay();
+  pMine->RemoveFromPlay();
+  m_pWorld.reset();
+  pClips->Release();
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // particle catalogue, following the payload by its payload handle, its
 // offset and orientation, its end at removal (faded out and discarded, or
 // destroyed at once), a full effect pool and the retry, and snapshots that
-// hold the same bytes whatever trackable handles the process gave out.
+// hold the same bytes whatever trackable handles the process gave out; and
+// the one-shot effects of explosions and dud mines from the same catalogue.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,7 +14,10 @@
 #include "game/effects/BaseParticleEffect.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/ParticleMan.h"
+#include "game/effects/TransientParticleEffect.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/equipment/GrenadePayload.h"
+#include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/tasktree/Trackable.h"
 #include "qeb/stream/IXStorage.h"
@@ -139,6 +143,69 @@ TEST_F(PayloadTrailTest, AGrenadeThatGoesOffLeavesItsTrailToTheDiscardList) {
   EXPECT_EQ(p->GetTrailEffect(), -1);
   EXPECT_TRUE(m_pWorld->IsDiscarded(h));
   EXPECT_EQ(m_pWorld->m_pEffects->GetLogicalBlock().m_FollowCount, 0);
+}
+
+// The blast asks the effects manager for its effect by the hash its
+// description keeps; the catalogue finds "Explosion_Medium" by it and a
+// one-shot effect starts at the blast, in the explosion's effect mode.
+TEST_F(PayloadTrailTest, AGrenadeThatGoesOffStartsTheCataloguesExplosionEffectAtTheBlast) {
+  BasePayload* p = Throw();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetExplosion().m_ParticleHash, static_cast<uint32_t>(ParticleMan::HashName("Explosion_Medium")));
+  for (int i = 0; i < 400 && p->IsInPlay(false, false); ++i) m_pWorld->Tick();
+  ASSERT_FALSE(p->IsInPlay(false, false));
+  ASSERT_EQ(m_pWorld->m_pExplosions->GetCount(), 1u);
+  const XVector2f blast = m_pWorld->m_pExplosions->GetEntry(0).m_Desc.GetWorldPosition();
+  m_pWorld->Tick();
+  std::vector<const TransientParticleEffect*> busy;
+  for (int32_t i = 0; i < EffectsMan::kMaxTransients; ++i)
+    if (const TransientParticleEffect* t = m_pWorld->m_pEffects->GetTransient(i); t != nullptr && t->IsBusy())
+      busy.push_back(t);
+  ASSERT_EQ(busy.size(), 1u);
+  EXPECT_STREQ(busy[0]->GetEffectData()->m_Name, "Explosion_Medium");
+  EXPECT_EQ(busy[0]->GetLayer(), ExplosionMan::kEffectMode);
+  EXPECT_EQ(busy[0]->GetPosition()[0], blast.x);
+  EXPECT_EQ(busy[0]->GetPosition()[1], blast.y);
+}
+
+// A dud mine that fizzles shows the catalogue's "Mine_Dud" where it lies,
+// once, in the dud's effect mode.
+TEST_F(PayloadTrailTest, ADudMineFizzlesWithTheCataloguesEffectOnce) {
+  MatchSpec::SetMineFuseSecs(1);
+  MatchSpec::SetAreDudMinesEnabled(true);
+  const float afPosVel[4] = {100.0f, 30.0f, 0.0f, 0.0f};
+  PayloadDrop drop(PayloadEnum::kPayload_Mine, afPosVel, -1);
+  drop.m_PlacedObjectID = 7;
+  drop.m_Dud = 1;
+  auto* pMine = static_cast<MinePayload*>(m_pWorld->SpawnDrop(drop));
+  ASSERT_NE(pMine, nullptr);
+  m_pWorld->AddEntity(TaskType_Zarn, 110.0f, 30.0f);
+  const auto busy = [this] {
+    std::vector<const TransientParticleEffect*> out;
+    for (int32_t i = 0; i < EffectsMan::kMaxTransients; ++i)
+      if (const TransientParticleEffect* t = m_pWorld->m_pEffects->GetTransient(i); t != nullptr && t->IsBusy())
+        out.push_back(t);
+    return out;
+  };
+  for (int i = 0; i < 90 && pMine->GetMineBlock().m_DudShown == 0; ++i) {
+    ASSERT_TRUE(busy().empty());
+    m_pWorld->Tick();
+  }
+  ASSERT_EQ(pMine->GetMineBlock().m_DudShown, 1);
+  const auto shown = busy();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_STREQ(shown[0]->GetEffectData()->m_Name, "Mine_Dud");
+  EXPECT_EQ(shown[0]->GetLayer(), 15);
+  const CollisionVec2 at = pMine->GetPosition();
+  EXPECT_EQ(shown[0]->GetPosition()[0], at.x);
+  EXPECT_EQ(shown[0]->GetPosition()[1], at.y);
+  // It lies there spent: no blast, and no second fizzle.
+  for (int i = 0; i < 120; ++i) {
+    m_pWorld->Tick();
+    ASSERT_LE(busy().size(), 1u);
+  }
+  EXPECT_TRUE(pMine->IsInPlay(false, false));
+  EXPECT_EQ(m_pWorld->m_pExplosions->GetCount(), 0u);
 }
 
 TEST_F(PayloadTrailTest, WithEveryHandleTakenTheTrailIsAbsentAndTheNextStartTriesAgain) {

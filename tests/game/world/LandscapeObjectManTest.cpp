@@ -55,7 +55,7 @@ class LandscapeObjectTestPayloads : public PayloadMan {
     bool bOnGround, bRandom;
     uint32_t uCount;
   };
-  bool SpawnPlacedPayload(const SpawnParams& params, bool bOnGround, bool bRandom, uint32_t uCount) override {
+  bool PlaceLandscapePayload(const SpawnParams& params, bool bOnGround, bool bRandom, uint32_t uCount) override {
     m_Calls.push_back({params, bOnGround, bRandom, uCount});
     g_LandscapeObjectLog.push_back(std::to_string(params.m_Kind));
     return true;

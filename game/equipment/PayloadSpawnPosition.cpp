@@ -1,0 +1,59 @@
+// PayloadMan::FindSpawnPosition: where a placed payload (a mine, dynamite, a
+// sentry gun) may enter play beside the creature that sets it down.
+#include <cstdint>
+
+#include "game/equipment/BasePayload.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/world/CollisionMask.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/xbase/QebAssert.h"
+
+bool PayloadMan::FindSpawnPosition(PayloadDrop& drop, SpawnSpace* pFound) {
+  SpawnSpace eSpace = SpawnSpace::kNone;
+  const bool bAnswer = FindSpawnSpace(drop, eSpace);
+  if (pFound != nullptr) *pFound = eSpace;
+  return bAnswer;
+}
+
+bool PayloadMan::HasSpawnRoom(PayloadDrop& drop) {
+  SpawnSpace eSpace = SpawnSpace::kNone;
+  FindSpawnPosition(drop, &eSpace);
+  return eSpace != SpawnSpace::kNone;
+}
+
+bool PayloadMan::FindSpawnSpace(PayloadDrop& drop, SpawnSpace& eSpace) {
+  eSpace = SpawnSpace::kNone;
+  if (drop.m_Kind == kPayload_Max) QebAssertFailed("PayloadMan", __LINE__, "ePayloadType != kPayload_Max");
+  BasePayload* pPayload = FindFreePayload(drop.m_Kind);
+  if (pPayload == nullptr) return false;
+  // A shot simulation's physics is its own; this manager reaches none, so a
+  // simulation's drop finds no room here.
+  PhysicsMan* pPhysics = drop.m_SimulationID == -1 ? PhysicsMan::GetMainInstance() : nullptr;
+  if (pPhysics == nullptr) return false;
+  const CollisionMask* pMask = pPayload->GetCollisionMask();
+  const int32_t iHeight = pMask != nullptr ? pMask->GetHeight() : 0;
+  const auto isFree = [&](float x, float y) { return pPhysics->CheckEntityCollision(pPayload, x, y, false) == nullptr; };
+  const float x = drop.m_Position[0];
+  const float y = drop.m_Position[1];
+  if (isFree(x, y)) {
+    eSpace = SpawnSpace::kFreeAlready;
+    return false;
+  }
+  // Up and down by up to the mask's height at the drop position, then the
+  // same back at the launcher's side of the drop offset (landscape y grows
+  // downwards: + i is lower). The answer is true for a lower spot only.
+  const float afStarts[2][2] = {{x, y}, {x - drop.m_LaunchOffset[0], y - drop.m_LaunchOffset[1]}};
+  for (const auto& start : afStarts)
+    for (int32_t i = 0; i < iHeight; ++i) {
+      const float fStep = static_cast<float>(i);
+      for (const bool bLower : {false, true}) {
+        const float fY = bLower ? start[1] + fStep : start[1] - fStep;
+        if (!isFree(start[0], fY)) continue;
+        drop.m_Position[0] = start[0];
+        drop.m_Position[1] = fY;
+        eSpace = bLower ? SpawnSpace::kLower : SpawnSpace::kHigher;
+        return bLower;
+      }
+    }
+  return false;
+}
