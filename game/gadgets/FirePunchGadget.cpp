@@ -228,7 +228,8 @@ void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
   const bool bLeft = rParams.m_Input.m_Facing == 0;
   const bool bRight = rParams.m_Input.m_Facing == 1;
   bool bHit = false;
-  const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
+  const CollisionRect area = GetPunchArea(c);
+  GadgetEntityScan::WorldRectScan rects;
   for (uint32_t i = 0; i < uCount; ++i) {
     // The cheap tests first: most entities are far from the fist.
     PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
@@ -236,13 +237,12 @@ void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
     const int32_t iType = pEntity->getTaskType();
     if (!GadgetEntityScan::IsMeleeCandidate(iType)) continue;
     CollisionRect r;
-    if (!GadgetEntityScan::GetWorldRect(pEntity, r) || !GadgetEntityScan::Overlaps(r, area)) continue;
+    if (!rects.Get(pEntity, r) || !GadgetEntityScan::Overlaps(r, area)) continue;
+    const float fHalf = rects.GetMaskWidth() * 0.5f;
     if (!IsPunchCandidate(pEntity, rParams)) continue;
-    const CollisionMask* pMask = pEntity->GetCollisionMask();
     if (iType == TaskType_Crate) GadgetEntityScan::OfferCrate(pEntity, rParams.m_CreatureIndex, GetSimulationID());
-    if (!IsInPunchArea(r, c, fOwnerY)) continue;
+    if (!IsInPunchArea(r, area, fOwnerY)) continue;
     const CollisionVec2 lp = pEntity->GetLegacyPosition();
-    const float fHalf = static_cast<float>(pMask->GetWidth()) * 0.5f;
     const bool bBehind = (bLeft && lp.x - fHalf > c.x) || (bRight && lp.x + fHalf < c.x);
     if (bBehind && d.m_HitFrontTargetsOnly != 0) continue;
     XVector2f v = m_PushedDirection;
