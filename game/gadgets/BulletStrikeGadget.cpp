@@ -262,12 +262,6 @@ void BulletStrikeGadget::UpdateStrikePoint() {
   if (!IsInSimulation() && m_pSatelliteMesh != nullptr) m_pSatelliteMesh->SetPosition(sx, sy, 0.0f);
 }
 
-void BulletStrikeGadget::PlayMeshAnim(BaseMesh* pMesh, const std::string& strAnim, bool bLoop) {
-  if (pMesh == nullptr) return;
-  const int32_t iAnim = pMesh->PlayAnimationByName(strAnim.c_str(), 1.0f, bLoop, false, 0.0f, bLoop ? 0 : 2, 0);
-  if (iAnim != BaseMesh::kInvalidAnimID) pMesh->RestartAnimation(iAnim);
-}
-
 const std::string& BulletStrikeGadget::GetFireAnim() const {
   return m_astrFireAnim[m_BulletLd.m_FireMove == kMove_MagazineDischarge ? 1 : 0];
 }
@@ -392,13 +386,13 @@ void BulletStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
       if (m_pSatelliteMesh != nullptr) {
         fIn = m_pSatelliteMesh->GetDescriptorAnimationLength(m_strInAnim.c_str());
         m_pSatelliteMesh->SetVisible(true);
-        PlayMeshAnim(m_pSatelliteMesh, m_strInAnim, false);
+        StrikeSupport::PlayMeshAnim(m_pSatelliteMesh, m_strInAnim, false);
       }
       if (m_pSpotlightMesh != nullptr &&
           m_pSpotlightMesh->GetDescriptorAnimationLength(m_strSpotInAnim.c_str()) != fIn)
         Report(__LINE__, "fSatelliteInLen == fSpotlightInLen && \"Satellite and Spotlight 'In' animation lengths do "
                          "not match!\"");
-      PlayMeshAnim(m_pSpotlightMesh, m_strSpotInAnim, false);
+      StrikeSupport::PlayMeshAnim(m_pSpotlightMesh, m_strSpotInAnim, false);
       d.m_FlyInEnd = rParams.m_Time + fIn;
       if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ZoomOut(0.5f);
       if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr && d.m_ActivityHandle != -1) {
@@ -432,11 +426,11 @@ void BulletStrikeGadget::UpdateFlyIn(GadgetParams& rParams) {
   Advance();
   if (m_pSatelliteMesh != nullptr) {
     m_pSatelliteMesh->StopAnimationByName(m_strInAnim.c_str());
-    PlayMeshAnim(m_pSatelliteMesh, GetFireAnim(), false);
+    StrikeSupport::PlayMeshAnim(m_pSatelliteMesh, GetFireAnim(), false);
   }
   if (m_pSpotlightMesh != nullptr) {
     m_pSpotlightMesh->StopAnimationByName(m_strSpotInAnim.c_str());
-    PlayMeshAnim(m_pSpotlightMesh, GetSpotlightFireAnim(), true);
+    StrikeSupport::PlayMeshAnim(m_pSpotlightMesh, GetSpotlightFireAnim(), true);
   }
   if (!IsInSimulation()) {
     BaseSound* pFire = m_apFireSounds[d.m_FireMove == kMove_RapidFire ? 0 : 1];
@@ -474,12 +468,12 @@ void BulletStrikeGadget::UpdateFiring(GadgetParams& rParams) {
   float fLeave = 0.0f;
   if (m_pSatelliteMesh != nullptr) {
     m_pSatelliteMesh->StopAnimationByName(GetFireAnim().c_str());
-    PlayMeshAnim(m_pSatelliteMesh, m_strLeaveAnim, false);
+    StrikeSupport::PlayMeshAnim(m_pSatelliteMesh, m_strLeaveAnim, false);
     fLeave = m_pSatelliteMesh->GetDescriptorAnimationLength(m_strLeaveAnim.c_str());
   }
   if (m_pSpotlightMesh != nullptr) {
     m_pSpotlightMesh->StopAnimationByName(GetSpotlightFireAnim().c_str());
-    PlayMeshAnim(m_pSpotlightMesh, m_strSpotLeaveAnim, false);
+    StrikeSupport::PlayMeshAnim(m_pSpotlightMesh, m_strSpotLeaveAnim, false);
     if (m_pSpotlightMesh->GetDescriptorAnimationLength(m_strSpotLeaveAnim.c_str()) != fLeave)
       Report(__LINE__, "fSatLeaveTime == fSpotLeaveTime && \"Mismatch between Leave animation lengths!\"");
   }

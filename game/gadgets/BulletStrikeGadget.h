@@ -118,7 +118,6 @@ class BulletStrikeGadget : public BaseGadget {
   void UpdateStrikePoint();
   void ComputeDirection(int32_t iStrikeDirection);
   void TakeMove(int32_t iMove);
-  void PlayMeshAnim(BaseMesh* pMesh, const std::string& strAnim, bool bLoop);
   const std::string& GetFireAnim() const;
   const std::string& GetSpotlightFireAnim() const;
 

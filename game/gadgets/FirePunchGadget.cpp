@@ -8,8 +8,10 @@
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/GadgetEntityScan.h"
+#include "game/gadgets/StrikeSupport.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/world/PhysicsEntity.h"
@@ -35,6 +37,8 @@ FirePunchGadget::FirePunchGadget() { std::memset(&m_FireLd, 0, sizeof(m_FireLd))
 
 void FirePunchGadget::Initialize() {
   PunchGadget::Initialize();
+  if (!IsInSimulation() && m_pFireMesh == nullptr)
+    m_pFireMesh = StrikeSupport::CreateChildMesh(this, "FirePunchGadget fire", "FAILED to create air strike plane mesh");
   m_FireLd.m_DropSoundDue = m_FireLd.m_ImpactSoundDue = 0;
   m_FireLd.m_HitFrontTargetsOnly = 0;
 }
@@ -56,11 +60,22 @@ void FirePunchGadget::Select(GadgetParams* pParams) {
   if (const QebScript::Datum* pGadget = GetGadgetDatum();
       pGadget != nullptr && pGadget->Find("FireMeshName") != nullptr)
     ReadTweakText("FireMeshName", strFireMesh);
+  if (!IsInSimulation() && m_pFireMesh != nullptr && !strFireMesh.empty()) {
+    m_pFireMesh->SetResourceName(strFireMesh.c_str());
+    m_pFireMesh->SetLayer(kFireLayer);
+    StrikeSupport::PlayMeshAnim(m_pFireMesh, kBurnLoopAnim, true);
+  }
   LoadScreenEffects(strFireMesh.empty() ? nullptr : "Fire");
   if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kIsBatting, false);
 }
 
 void FirePunchGadget::Deselect(GadgetParams* pParams) {
+  // The flame goes with the gadget (it would otherwise stay where the owner
+  // last was); a fall has renewed it already.
+  if (!IsInSimulation() && m_pFireMesh != nullptr) {
+    if (m_FireLd.m_Falling == 0) m_pFireMesh->RecreateMeshInstance();
+    m_pFireMesh->SetVisible(false);
+  }
   PunchGadget::Deselect(pParams);
   if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kIsBatting, false);
 }
@@ -84,6 +99,7 @@ int32_t FirePunchGadget::UpdateTrailEffect(const GadgetParams& rParams) {
 void FirePunchGadget::UpdateGadget(GadgetParams& rParams) {
   BaseGadget::UpdateGadget(rParams);
   FirePunchData& d = m_FireLd;
+  UpdateFireMesh(rParams);
   if (rParams.m_OwnerFlags.Get(kOwner_TurnEnding) && d.m_State != kFirePunch_Done) Complete();
   UpdateFanfare(rParams);
   rParams.m_InputFlags.Set(GadgetParams::kIsBatting, d.m_State == kFirePunch_Flying || d.m_State == kFirePunch_Falling);
@@ -104,6 +120,22 @@ void FirePunchGadget::UpdateGadget(GadgetParams& rParams) {
       break;
   }
   rParams.m_StateFlags.Set(6, d.m_State == kFirePunch_Flying || d.m_State == kFirePunch_Falling);
+}
+
+void FirePunchGadget::UpdateFireMesh(const GadgetParams& rParams) {
+  if (IsInSimulation() || m_pFireMesh == nullptr) return;
+  const int32_t iState = m_FireLd.m_State;
+  const bool bOwnerMoving = rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Walking) ||
+                            rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Jumping) ||
+                            rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Falling);
+  // Done, the flame is spent: off the owner, it would stand at the origin.
+  m_pFireMesh->SetVisible(iState == kFirePunch_Flying || (iState != kFirePunch_Done && !bOwnerMoving));
+  if (iState == kFirePunch_Done) {
+    m_pFireMesh->SetPosition(0.0f, 0.0f, 0.0f);
+    m_pFireMesh->SetRotation(0.0f, 0.0f, 0.0f);
+  } else {
+    m_pFireMesh->SetPosition(rParams.m_PosX, -rParams.m_PosY, 0.0f);
+  }
 }
 
 void FirePunchGadget::UpdateReady(GadgetParams& rParams) {
@@ -196,7 +228,8 @@ void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
   const bool bLeft = rParams.m_Input.m_Facing == 0;
   const bool bRight = rParams.m_Input.m_Facing == 1;
   bool bHit = false;
-  const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
+  const CollisionRect area = GetPunchArea(c);
+  GadgetEntityScan::WorldRectScan rects;
   for (uint32_t i = 0; i < uCount; ++i) {
     // The cheap tests first: most entities are far from the fist.
     PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
@@ -204,13 +237,12 @@ void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
     const int32_t iType = pEntity->getTaskType();
     if (!GadgetEntityScan::IsMeleeCandidate(iType)) continue;
     CollisionRect r;
-    if (!GadgetEntityScan::GetWorldRect(pEntity, r) || !GadgetEntityScan::Overlaps(r, area)) continue;
+    if (!rects.Get(pEntity, r) || !GadgetEntityScan::Overlaps(r, area)) continue;
+    const float fHalf = rects.GetMaskWidth() * 0.5f;
     if (!IsPunchCandidate(pEntity, rParams)) continue;
-    const CollisionMask* pMask = pEntity->GetCollisionMask();
     if (iType == TaskType_Crate) GadgetEntityScan::OfferCrate(pEntity, rParams.m_CreatureIndex, GetSimulationID());
-    if (!IsInPunchArea(r, c, fOwnerY)) continue;
+    if (!IsInPunchArea(r, area, fOwnerY)) continue;
     const CollisionVec2 lp = pEntity->GetLegacyPosition();
-    const float fHalf = static_cast<float>(pMask->GetWidth()) * 0.5f;
     const bool bBehind = (bLeft && lp.x - fHalf > c.x) || (bRight && lp.x + fHalf < c.x);
     if (bBehind && d.m_HitFrontTargetsOnly != 0) continue;
     XVector2f v = m_PushedDirection;
@@ -242,6 +274,7 @@ void FirePunchGadget::UpdateFalling(GadgetParams& rParams) {
   rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, true);
+  if (d.m_Falling == 0 && !IsInSimulation() && m_pFireMesh != nullptr) m_pFireMesh->RecreateMeshInstance();
   d.m_Falling = 1;
   if (d.m_HangEnd > rParams.m_Time) {
     rParams.m_RequestFlags.Set(6, true);
@@ -279,6 +312,23 @@ float FirePunchGadget::LogicUpdate(float fLogicalTime) {
     d.m_DropSoundDue = d.m_ImpactSoundDue = 0;
   }
   return fDelay;
+}
+
+float FirePunchGadget::GraphicalUpdate(float fGraphicalTime) {
+  const float fDelay = PunchGadget::GraphicalUpdate(fGraphicalTime);
+  if (m_pFireMesh == nullptr || !m_pFireMesh->HasMeshInstance() || !m_pFireMesh->IsVisible()) {
+    m_fFireShownAt = -1.0f;
+    return fDelay;
+  }
+  if (m_fFireShownAt < 0.0f) m_fFireShownAt = fGraphicalTime;
+  m_pFireMesh->PlayInstanceAnimation(m_pFireMesh->GetAnimID(kLifetimeAnim), fGraphicalTime - m_fFireShownAt, 1.0f);
+  return fDelay;
+}
+
+bool FirePunchGadget::IsReadyToSuspend() {
+  if (IsInSimulation()) return true;
+  StopHoldSound();
+  return m_pFireMesh == nullptr || m_pFireMesh->IsReadyToSuspend();
 }
 
 // ---- logical data ----

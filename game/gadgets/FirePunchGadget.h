@@ -4,6 +4,10 @@
 // collected and a static gun's occupant is knocked out; the owner then
 // hangs briefly and falls until it stands again.
 //
+// The fist burns in its fire mesh (a child mesh named by the data), shown
+// while the punch is held or flies and following the owner: the creature's
+// mesh has no locators here for it to hang on.
+//
 // Its 68-byte logical block goes before the melee gadget's.
 #pragma once
 
@@ -13,6 +17,8 @@
 
 #include "game/gadgets/PunchGadget.h"
 
+class BaseMesh;
+
 class FirePunchGadget : public PunchGadget {
   QEB_DECLARE_CLASS_RECORD(FirePunchGadget, XEntityClass)
 
@@ -21,6 +27,10 @@ class FirePunchGadget : public PunchGadget {
                                   kFirePunch_Max };
   // The owner flag that ends the punch at once (the turn is ending).
   static constexpr int32_t kOwner_TurnEnding = 16;
+  // Where the fire mesh is drawn and the clips it plays.
+  static constexpr const char* kFireLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+  static constexpr const char* kBurnLoopAnim = "BurnLoop";
+  static constexpr const char* kLifetimeAnim = "Lifetime";
 
   struct FirePunchData {
     int32_t m_State;
@@ -52,6 +62,8 @@ class FirePunchGadget : public PunchGadget {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  bool IsReadyToSuspend() override;
   TASK_DECLARE_LOGICAL_DATA()
 
   void Deselect(GadgetParams* pParams) override;
@@ -63,6 +75,8 @@ class FirePunchGadget : public PunchGadget {
   const FirePunchData& GetFirePunchData() const { return m_FireLd; }
   // Entities hit by the last sweep (tests and benchmarks).
   uint32_t GetLastHitCount() const { return m_uLastHits; }
+  // The fire mesh (a child of the gadget; none inside a simulation).
+  BaseMesh* GetFireMesh() const { return m_pFireMesh; }
   // One sweep of the target area at the params' centre, as the climb makes
   // it when the area has moved.
   void Sweep(GadgetParams& rParams, const XVector2f& centre);
@@ -74,10 +88,17 @@ class FirePunchGadget : public PunchGadget {
   void UpdateFlying(GadgetParams& rParams);
   void UpdateFalling(GadgetParams& rParams);
   void Complete();
+  // The fire mesh shows unless the punch is not flying and the owner walks,
+  // jumps or falls; it follows the owner until the punch is done.
+  void UpdateFireMesh(const GadgetParams& rParams);
 
   FirePunchData m_FireLd;
   XVector2f m_PushedDirection{0.0f, 0.0f};
   std::string m_strDropSound;
   std::string m_strImpactSound;
   uint32_t m_uLastHits = 0;
+  BaseMesh* m_pFireMesh = nullptr;  // a child of the gadget, which owns it
+  // Drawing only: the frame time at which the fire mesh last came into
+  // view, the start of its "Lifetime" clip (negative while hidden).
+  float m_fFireShownAt = -1.0f;
 };

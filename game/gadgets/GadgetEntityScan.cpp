@@ -56,6 +56,24 @@ bool IsOwnEntity(PhysicsEntity* pEntity, int32_t iZarnIndex, int32_t iVehicleInd
   return static_cast<Zarn*>(pEntity)->GetZarnIndex() == iZarnIndex;
 }
 
+bool WorldRectScan::Get(PhysicsEntity* pEntity, CollisionRect& rOut) {
+  const int32_t iMaskId = pEntity->GetMaskId();
+  if (iMaskId != m_iMaskId) {
+    const CollisionMask* pMask = pEntity->GetCollisionMask();
+    m_iMaskId = iMaskId;
+    m_bHasMask = pMask != nullptr;
+    if (pMask != nullptr) {
+      m_fWidth = static_cast<float>(pMask->GetWidth());
+      m_fHeight = static_cast<float>(pMask->GetHeight());
+      m_Offset = pMask->GetOffsetToCentre();
+    }
+  }
+  if (!m_bHasMask) return false;
+  const CollisionVec2 p = pEntity->GetLegacyPosition();
+  rOut = CollisionMask::GetWorldBounds(m_fWidth, m_fHeight, m_Offset, p.x, p.y);
+  return true;
+}
+
 bool GetWorldRect(PhysicsEntity* pEntity, CollisionRect& rOut) {
   const CollisionMask* pMask = pEntity->GetCollisionMask();
   if (pMask == nullptr) return false;

@@ -54,6 +54,24 @@ int32_t VehicleOccupant(int32_t iVehicleIndex);
 // The entity's collision-mask rectangle at its position (world, y up); an
 // entity without a mask answers false.
 bool GetWorldRect(PhysicsEntity* pEntity, CollisionRect& rOut);
+
+// GetWorldRect over the entities of one scan: a mask's size and offset are
+// read once for each run of entities with the same mask (the masks do not
+// change during a scan). Answers exactly what GetWorldRect answers.
+class WorldRectScan {
+ public:
+  bool Get(PhysicsEntity* pEntity, CollisionRect& rOut);
+  // The mask width of the entity last answered true.
+  float GetMaskWidth() const { return m_fWidth; }
+
+ private:
+  static constexpr int32_t kNoMaskRead = -0x7FFFFFFF;
+  int32_t m_iMaskId = kNoMaskRead;
+  bool m_bHasMask = false;
+  float m_fWidth = 0.0f;
+  float m_fHeight = 0.0f;
+  CollisionVec2 m_Offset{0.0f, 0.0f};
+};
 inline bool Overlaps(const CollisionRect& a, const CollisionRect& b) {
   return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
 }

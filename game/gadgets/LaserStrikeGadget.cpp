@@ -164,11 +164,7 @@ bool LaserStrikeGadget::FindTopPoint(float fTargetX, float fTargetY, float fDirX
 }
 
 void LaserStrikeGadget::PlayOnMeshes(const std::string& strAnim, bool bLoop) {
-  for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pBeamMesh}) {
-    if (pMesh == nullptr) continue;
-    const int32_t iAnim = pMesh->PlayAnimationByName(strAnim.c_str(), 1.0f, bLoop, false, 0.0f, bLoop ? 0 : 2, 0);
-    if (iAnim != BaseMesh::kInvalidAnimID) pMesh->RestartAnimation(iAnim);
-  }
+  for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pBeamMesh}) StrikeSupport::PlayMeshAnim(pMesh, strAnim, bLoop);
 }
 
 void LaserStrikeGadget::Select(GadgetParams* pParams) {

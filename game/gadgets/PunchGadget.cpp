@@ -225,16 +225,6 @@ bool PunchGadget::IsPunchCandidate(PhysicsEntity* pEntity, const GadgetParams& r
          !GadgetEntityScan::IsOwnEntity(pEntity, rParams.m_CreatureIndex, rParams.m_VehicleIndex, false);
 }
 
-bool PunchGadget::IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& c, float fOwnerWorldY,
-                                CollisionRect& rOut) const {
-  return GadgetEntityScan::GetWorldRect(pEntity, rOut) && IsInPunchArea(rOut, c, fOwnerWorldY);
-}
-
-bool PunchGadget::IsInPunchArea(const CollisionRect& r, const XVector2f& c, float fOwnerWorldY) const {
-  const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
-  return GadgetEntityScan::Overlaps(r, area) && r.top >= fOwnerWorldY - m_fObjectHeightOffset;
-}
-
 bool PunchGadget::TakeAimedFireEdge(GadgetParams& rParams) {
   if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->SetReticleVisible(true);
   ApplyAimInput(rParams, 0.0f, false);
@@ -275,6 +265,8 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
   if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, &aim);
   bool bHit = false;
   XVector2f hitPos{0.0f, 0.0f};
+  const CollisionRect area = GetPunchArea(c);
+  GadgetEntityScan::WorldRectScan rects;
   for (uint32_t i = 0; i < pPhysics->GetNumEntities(); ++i) {
     PhysicsEntity* e = pPhysics->PeekEntity(i);
     if (e == nullptr) continue;
@@ -282,7 +274,7 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     const int32_t iType = e->getTaskType();
     if (!GadgetEntityScan::IsMeleeCandidate(iType)) continue;
     CollisionRect r;
-    if (!IsInPunchArea(e, c, owner.y, r)) continue;
+    if (!rects.Get(e, r) || !IsInPunchArea(r, area, owner.y)) continue;
     if (!IsPunchCandidate(e, rParams)) continue;
     if (!m_bCanPunchMoving && e->IsMoving(kMovingEpsilon)) continue;
     const CollisionVec2 lp = e->GetLegacyPosition();

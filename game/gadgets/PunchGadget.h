@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/render/PostEffectDesc.h"
 #include "game/world/CollisionMask.h"
 #include "qeb/xmath/XVector2.h"
@@ -93,12 +94,16 @@ class PunchGadget : public BaseGadget {
   void ApplyMovedRule(GadgetParams& rParams);
   // A melee candidate that is not the owner's own (unless "CanPunchSelf").
   bool IsPunchCandidate(PhysicsEntity* pEntity, const GadgetParams& rParams) const;
-  // Whether the entity's collision rectangle (world, into rOut) overlaps the
-  // area around the centre and its top reaches the owner's height less
+  // The target area around the centre (world).
+  CollisionRect GetPunchArea(const XVector2f& c) const {
+    return {c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
+  }
+  // Whether the entity's collision rectangle (world) overlaps the target
+  // area and its top reaches the owner's height less
   // "ObjectHeightOffset_Punch".
-  bool IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& centre, float fOwnerWorldY, CollisionRect& rOut) const;
-  // The same test on the entity's world rectangle, already read.
-  bool IsInPunchArea(const CollisionRect& r, const XVector2f& centre, float fOwnerWorldY) const;
+  bool IsInPunchArea(const CollisionRect& r, const CollisionRect& area, float fOwnerWorldY) const {
+    return GadgetEntityScan::Overlaps(r, area) && r.top >= fOwnerWorldY - m_fObjectHeightOffset;
+  }
   // The burning kinds (kamikaze, torch) while ready: the reticle is shown
   // and the aim moves; true (the fire channel consumed) on a fire edge.
   bool TakeAimedFireEdge(GadgetParams& rParams);

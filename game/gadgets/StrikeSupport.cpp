@@ -34,3 +34,9 @@ void StrikeSupport::HideAndReset(BaseMesh* pMesh) {
   pMesh->RecreateMeshInstance();
   pMesh->ResetAnimations();
 }
+
+void StrikeSupport::PlayMeshAnim(BaseMesh* pMesh, const std::string& strAnim, bool bLoop) {
+  if (pMesh == nullptr) return;
+  const int32_t iAnim = pMesh->PlayAnimationByName(strAnim.c_str(), 1.0f, bLoop, false, 0.0f, bLoop ? 0 : 2, 0);
+  if (iAnim != BaseMesh::kInvalidAnimID) pMesh->RestartAnimation(iAnim);
+}

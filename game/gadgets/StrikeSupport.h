@@ -3,6 +3,8 @@
 // target callback that takes every point.
 #pragma once
 
+#include <string>
+
 #include "game/gadgets/GadgetParams.h"
 #include "game/gadgets/TargetHelper.h"
 
@@ -20,6 +22,8 @@ void SetTurnClock(bool bRunning);
 BaseMesh* CreateChildMesh(BaseGadget* pOwner, const char* pszWhat, const char* pszFailure);
 // Hidden, marked for re-creation and its animations reset (null is skipped).
 void HideAndReset(BaseMesh* pMesh);
+// Plays the mesh's clip from its start, looping or once (null is skipped).
+void PlayMeshAnim(BaseMesh* pMesh, const std::string& strAnim, bool bLoop);
 
 // Every point the cursor can reach is a target.
 class AnyTargetCallback : public TargetHelperCallback {

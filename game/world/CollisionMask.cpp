@@ -36,13 +36,6 @@ bool CollisionMask::TestOverlap(int32_t x1, int32_t y1, const CollisionMask& oth
 }
 
 CollisionRect CollisionMask::GetMaskWorldBounds(const CollisionMask& mask, float x, float y) {
-  const float w = static_cast<float>(mask.GetWidth());
-  const float h = static_cast<float>(mask.GetHeight());
-  const CollisionVec2& o = mask.m_offsetToCentre;
-  CollisionRect r;
-  r.left = x - o.x - w / 2.0f;
-  r.right = x - o.x + w / 2.0f;
-  r.top = h / 2.0f - (y - o.y);
-  r.bottom = -(y - o.y) - h / 2.0f;
-  return r;
+  return GetWorldBounds(static_cast<float>(mask.GetWidth()), static_cast<float>(mask.GetHeight()),
+                        mask.m_offsetToCentre, x, y);
 }

@@ -49,6 +49,16 @@ class CollisionMask {
 
   // The world rectangle of a mask placed at legacy (x, y).
   static CollisionRect GetMaskWorldBounds(const CollisionMask& mask, float x, float y);
+  // The same for a mask of the given size and offset to its centre (scans
+  // over many entities read those once per mask).
+  static CollisionRect GetWorldBounds(float fWidth, float fHeight, const CollisionVec2& o, float x, float y) {
+    CollisionRect r;
+    r.left = x - o.x - fWidth / 2.0f;
+    r.right = x - o.x + fWidth / 2.0f;
+    r.top = fHeight / 2.0f - (y - o.y);
+    r.bottom = -(y - o.y) - fHeight / 2.0f;
+    return r;
+  }
 
  protected:
   explicit CollisionMask(int32_t iType);

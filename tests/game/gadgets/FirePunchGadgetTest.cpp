@@ -1,5 +1,6 @@
 // The fire punch: the wind-up, the climb and the fall; hits only when the
-// area moves, the front-targets rule, crates; and a bad block.
+// area moves, the front-targets rule, crates; the fire mesh; and a bad
+// block.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/FirePunchGadget.h"
 #include "game/gadgets/GadgetEntityScan.h"
+#include "game/render/BaseMesh.h"
 #include "game/render/PostProcessor.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
@@ -160,6 +162,63 @@ TEST_F(FirePunchGadgetTest, APunchThroughACrateCollectsItForTheOwner) {
   Press();
   Tick();
   EXPECT_EQ(s_FirePunchTestCrates, 1);
+}
+
+TEST_F(FirePunchGadgetTest, TheFireMeshBurnsWhileHeldOrFlyingFollowsTheOwnerAndGoesWithTheGadget) {
+  Start(" HitFrontTargetsOnly = false; FireMeshName = \"FirePunchFlame\";");
+  BaseMesh* pFire = m_pGadget->GetFireMesh();
+  ASSERT_NE(pFire, nullptr);
+  const BaseMeshLd& mesh = pFire->GetLogicalData();
+  EXPECT_STREQ(mesh.m_Resource, "FirePunchFlame");
+  EXPECT_STREQ(mesh.m_Layer, FirePunchGadget::kFireLayer);
+  // Held ready and standing, the fist burns where the owner is (world y up).
+  Tick();
+  EXPECT_TRUE(pFire->IsVisible());
+  EXPECT_FLOAT_EQ(mesh.m_Position[0], m_Params.m_PosX);
+  EXPECT_FLOAT_EQ(mesh.m_Position[1], -m_Params.m_PosY);
+  // Walking with it ready hides it; flying shows it whatever the owner does.
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_Walking, true);
+  Tick();
+  EXPECT_FALSE(pFire->IsVisible());
+  Press();
+  Tick();
+  EXPECT_TRUE(pFire->IsVisible());
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_Walking, false);
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  for (int i = 0; i < 10; ++i) Tick();
+  const float fBefore = m_Params.m_PosY;  // where the owner is as the tick starts
+  Tick();
+  EXPECT_TRUE(pFire->IsVisible());
+  EXPECT_FLOAT_EQ(mesh.m_Position[1], -fBefore);
+  EXPECT_LT(m_Params.m_PosY, 200.0f);  // it rose with the owner
+  // Falling hides it; once the punch is done it is off the owner and gone.
+  while (m_pGadget->GetFirePunchState() == FirePunchGadget::kFirePunch_Flying) Tick();
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_Falling, true);
+  Tick();
+  EXPECT_FALSE(pFire->IsVisible());
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_Falling, false);
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, true);
+  for (int i = 0; i < 60 && m_pGadget->GetFirePunchState() != FirePunchGadget::kFirePunch_Done; ++i) Tick();
+  ASSERT_EQ(m_pGadget->GetFirePunchState(), FirePunchGadget::kFirePunch_Done);
+  Tick();
+  EXPECT_FALSE(pFire->IsVisible());
+  EXPECT_FLOAT_EQ(mesh.m_Position[0], 0.0f);
+  EXPECT_FLOAT_EQ(mesh.m_Position[1], 0.0f);
+  // Selected again and put away while ready, it does not stay behind.
+  m_pGadget->Deselect(&m_Params);
+  m_pGadget->Select(&m_Params);
+  Tick();
+  EXPECT_TRUE(pFire->IsVisible());
+  m_pGadget->Deselect(&m_Params);
+  EXPECT_FALSE(pFire->IsVisible());
+  // A thinking player's own gadgets have no mesh.
+  QebPtr<GadgetMan> pSimMan = new GadgetMan;
+  pSimMan->SetSimulationID(3);
+  pSimMan->Initialize();
+  auto* pSimGadget = static_cast<FirePunchGadget*>(pSimMan->GetGadget(GadgetMan::kGadget_FirePunch));
+  ASSERT_NE(pSimGadget, nullptr);
+  EXPECT_EQ(pSimGadget->GetFireMesh(), nullptr);
+  pSimMan->OnRemoved();
 }
 
 TEST_F(FirePunchGadgetTest, ABadFirePunchBlockIsRefusedWhole) {

@@ -10,6 +10,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/PunchGadget.h"
 #include "game/netplay/NetGame.h"
 #include "game/render/PostProcessor.h"
@@ -170,6 +171,29 @@ TEST_F(PunchGadgetTest, ABadPunchBlockIsRefusedWhole) {
                                    gadgettest::Send(kPositive, "ZarnFireWeapon");
                                    Tick();
                                  });
+}
+
+// The scans read each mask once per run of entities that share it: over
+// entities whose masks change from one to the next, with and without a
+// mask, every rectangle is the one read entity by entity.
+TEST(PunchScanTest, TheScanGivesEveryEntitysOwnRectangleAsMasksChange) {
+  physics_world_test::PhysicsWorld world;
+  const int32_t aiMasks[] = {CollisionMask_SmallBox, CollisionMask_SmallBox, CollisionMask_Zarn, CollisionMask_None,
+                             CollisionMask_SmallBox, CollisionMask_WideBox, CollisionMask_None, CollisionMask_WideBox};
+  std::vector<PhysicsEntity*> entities;
+  for (size_t i = 0; i < std::size(aiMasks); ++i)
+    entities.push_back(world.Add(TaskType_Mine, aiMasks[i], 13.5f * static_cast<float>(i) - 20.0f,
+                                 7.25f - 3.0f * static_cast<float>(i), 0xFFFFFFFFu));
+  GadgetEntityScan::WorldRectScan scan;
+  for (size_t i = 0; i < entities.size(); ++i) {
+    CollisionRect want{}, got{};
+    const bool bWant = GadgetEntityScan::GetWorldRect(entities[i], want);
+    ASSERT_EQ(scan.Get(entities[i], got), bWant) << i;
+    EXPECT_EQ(bWant, aiMasks[i] != CollisionMask_None) << i;
+    if (!bWant) continue;
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof(got)), 0) << i;
+    EXPECT_EQ(scan.GetMaskWidth(), static_cast<float>(entities[i]->GetCollisionMask()->GetWidth())) << i;
+  }
 }
 
 }  // namespace

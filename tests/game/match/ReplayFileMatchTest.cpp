@@ -835,7 +835,8 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // flag are child entities with blocks of their own. The round's payload
   // word is drawn just before the round's start snapshot, every payload
   // refills its random latches at its drops. The computer teams craft at
-  // their turn's start (tokens, crafting and dismantling tasks).
+  // their turn's start (tokens, crafting and dismantling tasks). The fire
+  // punch holds its fire mesh as a child entity.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
