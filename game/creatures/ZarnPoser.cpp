@@ -195,6 +195,14 @@ void ZarnPoser::StopWalkSound() {
   if (m_pWalkSound != nullptr) m_pWalkSound->Stop(0);
 }
 
+// Stopped, then started again where the creature is drawn, unless the sound
+// is muted: a muted walk stays silent through its restarts too.
+void ZarnPoser::RestartWalkSound() {
+  if (m_pWalkSound == nullptr) return;
+  m_pWalkSound->Stop(0);
+  if (!m_pWalkSound->IsMuted()) m_pWalkSound->PlayAt(XVector2f{m_Ld.m_SoundPos[0], m_Ld.m_SoundPos[1]}, 0);
+}
+
 void ZarnPoser::StopGadgetSounds() {
   for (QebPtr<BaseSound>& pSound : m_apGadgetSounds)
     if (pSound != nullptr) pSound->Stop(0);
@@ -394,11 +402,8 @@ void ZarnPoser::SetAction(uint32_t a) {
       CarryOutPendingRemoval();
       RestartMainSlot();
       d.m_WalkSoundTimer = 0.0f;
-      if (m_pWalkSound != nullptr) {
-        m_pWalkSound->Stop(0);
-        m_pWalkSound->SetSoundID(kWalkSound);
-        m_pWalkSound->PlayAt(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]}, 0);
-      }
+      if (m_pWalkSound != nullptr) m_pWalkSound->SetSoundID(kWalkSound);
+      RestartWalkSound();
       break;
     case kJumpStart:
     case kAction20:
@@ -445,10 +450,7 @@ void ZarnPoser::SetAction(uint32_t a) {
       break;
     case kSlide:
       RestartMainSlot();
-      if (m_pWalkSound != nullptr) {
-        m_pWalkSound->Stop(0);
-        m_pWalkSound->PlayAt(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]}, 0);
-      }
+      RestartWalkSound();
       if (d.m_SkidEffect == -1) StartSkidEffect();
       break;
     case kSurrender:
@@ -636,10 +638,7 @@ void ZarnPoser::UpdateActionLogical(float dt) {
       // restored timer of any size costs one step).
       if (m_fWalkSoundLoop > 0.0f && d.m_WalkSoundTimer >= m_fWalkSoundLoop) {
         d.m_WalkSoundTimer = std::fmod(d.m_WalkSoundTimer, m_fWalkSoundLoop);
-        if (m_pWalkSound != nullptr) {
-          m_pWalkSound->Stop(0);
-          m_pWalkSound->PlayAt(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]}, 0);
-        }
+        RestartWalkSound();
       } else if (m_pWalkSound != nullptr) {
         m_pWalkSound->SetPosition(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]});
       }

@@ -311,6 +311,7 @@ class ZarnPoser : public ZarnPoserCore {
   void CreateOwnedEntities();
   void SetUpGravestone(int32_t iTeam);
   void StopWalkSound();
+  void RestartWalkSound();
   void StopGadgetSounds();
   void PlayGadgetSound(uint32_t i);
   void RestartMainSlot();

@@ -737,6 +737,28 @@ TEST_F(ZarnPoserOwnedTest, TheWalkSoundStartsWithTheWalkRestartsEveryLoopTimeAnd
   }
 }
 
+TEST_F(ZarnPoserOwnedTest, AMutedWalkSoundStaysSilentThroughTheWalkAndItsRestartsUntilUnmuted) {
+  float t = 1.0f;
+  TickWithSound(*m_pPoser, t);
+  BaseSound& sound = *m_pPoser->GetWalkSound();
+  sound.SetMuted(true);
+  m_pPoser->SetAction(ZarnPoser::kWalk);
+  EXPECT_TRUE(StopQueued(sound));
+  int iPlays = 0;
+  for (int i = 0; i < 120; ++i) iPlays += TickWithSound(*m_pPoser, t) ? 1 : 0;
+  EXPECT_EQ(iPlays, 0);
+  EXPECT_FALSE(sound.IsPlaying());
+  // A slide restarts the walk sound too, and leaves it silent the same way.
+  m_pPoser->SetAction(ZarnPoser::kSlide);
+  EXPECT_FALSE(TickWithSound(*m_pPoser, t));
+  // Unmuted, the next walk loop starts it again.
+  sound.SetMuted(false);
+  EXPECT_FALSE(sound.IsMuted());
+  m_pPoser->SetAction(ZarnPoser::kWalk);
+  EXPECT_TRUE(TickWithSound(*m_pPoser, t));
+  EXPECT_TRUE(sound.IsPlaying());
+}
+
 TEST_F(ZarnPoserOwnedTest, TheGravestoneWaitsHiddenBehindTheCreatureAndShowsWhereTheDyingClipEnds) {
   BaseMesh& grave = *m_pPoser->GetGravestoneMesh();
   float t = 1.0f;
