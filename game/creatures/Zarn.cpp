@@ -172,9 +172,9 @@ void Zarn::ResetGadgetFlags() {
 }
 
 void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  pfnLog("ZarnPoser: least form, draws no creature, gadget or thought-bubble mesh and sets no clip weights; its "
-         "logical side runs, timed by the clip lengths of the 'Zarn' mesh, plays the walk, gadget, recover and "
-         "teleport-out sounds and places the gravestone and surrender-flag meshes");
+  pfnLog("ZarnPoser: least form, draws no creature or gadget mesh and sets no clip weights; its logical side "
+         "runs, timed by the clip lengths of the 'Zarn' mesh, plays the walk, gadget, recover and teleport-out "
+         "sounds and places the gravestone, surrender-flag and thought-bubble meshes");
   pfnLog("Zarn: least form, its position tests see no buildings and no crate entity reaches it to be picked up");
 }
 
