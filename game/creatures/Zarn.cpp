@@ -175,7 +175,7 @@ void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog("ZarnPoser: least form, draws no creature or gadget mesh and sets no clip weights; its logical side "
          "runs, timed by the clip lengths of the 'Zarn' mesh, plays the walk, gadget, recover and teleport-out "
          "sounds and places the gravestone, surrender-flag and thought-bubble meshes");
-  pfnLog("Zarn: least form, its position tests see no buildings and no crate entity reaches it to be picked up");
+  pfnLog("Zarn: least form, no crate entity reaches it to be picked up");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {

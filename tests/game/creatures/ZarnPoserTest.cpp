@@ -23,6 +23,7 @@
 #include "game/match/BaseRoundEnder.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/render/BaseMesh.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/qebscript/Datum.h"
@@ -565,6 +566,36 @@ TEST_F(ZarnPoserGadgetTest, HoldIdleStartsOnlyWithANamedClipAfterItsWait) {
       EXPECT_EQ(p->GetData().m_GadgetPhase, ZarnPoser::kHold);
     }
   }
+}
+
+// The hold timer starts again at every tick the turn reports player input,
+// so hold-idle waits for a quiet HoldIdleWait; input during it goes back to
+// holding.
+TEST_F(ZarnPoserGadgetTest, PlayerInputKeepsTheHoldTimerAtZeroAndEndsHoldIdle) {
+  QebPtr<BaseTurnStats> pTurn = new BaseTurnStats;
+  QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+  p->SetGadgetPose(Register("Poser = { ResourceMesh = \"Gun\"; HoldAnim = \"GunHold\"; HoldIdleAnim = \"GunIdle\";"
+                            " AimAnim = \"GunAim\"; FireAnimType = \"Looping\"; HoldIdleWait = 0.25; }"),
+                   false);
+  float t = 1.0f;
+  Tick(*p, t, true);
+  p->GadgetHold();
+  pTurn->SetPlayerActed(true);
+  for (int i = 0; i < 60; ++i) Tick(*p, t, true);
+  EXPECT_EQ(p->GetData().m_GadgetPhase, ZarnPoser::kHold);
+  EXPECT_EQ(p->GetData().m_HoldTimer, 0.0f);
+  pTurn->SetPlayerActed(false);
+  int32_t iTicks = 0;
+  while (p->GetData().m_GadgetPhase == ZarnPoser::kHold && iTicks < 60) {
+    Tick(*p, t, true);
+    ++iTicks;
+  }
+  EXPECT_EQ(p->GetData().m_GadgetPhase, ZarnPoser::kHoldIdle);
+  EXPECT_EQ(iTicks, 16);
+  pTurn->SetPlayerActed(true);
+  Tick(*p, t, true);
+  EXPECT_EQ(p->GetData().m_GadgetPhase, ZarnPoser::kHold);
+  pTurn = nullptr;
 }
 
 TEST_F(ZarnPoserGadgetTest, APoseNumberWithoutABlockShowsNoGadget) {

@@ -594,6 +594,27 @@ TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
 // An AI phantom may sit InVehicle (or at a static gun) without a vehicle
 // index: it then counts as in neither and may use any equipment; the live
 // creature counts by its state alone.
+// A simulation copy carries no poser, so nothing of the presentation holds
+// its suspension: it is always ready to suspend, in any state.
+TEST_F(ZarnTest, ASimulationCopyHasNoPoserAndIsAlwaysReadyToSuspend) {
+  class Phantom : public ZarnTestZarn {
+   public:
+    bool IsSimulatable() override { return true; }
+  };
+  QebPtr<Phantom> pPhantom = new Phantom;
+  pPhantom->SetSimulationID(1);
+  pPhantom->Initialize();
+  pPhantom->SetUp(2, 0, 2, 40.0f, 0.0f);
+  ASSERT_TRUE(pPhantom->IsSimulationCopy());
+  EXPECT_EQ(pPhantom->GetPoser(), nullptr);
+  EXPECT_EQ(pPhantom->GetFirstChild(), nullptr);
+  for (const int32_t iState : {ZarnState_Standing, ZarnState_Blasted, ZarnState_Surrendered}) {
+    pPhantom->SetState(iState);
+    EXPECT_TRUE(pPhantom->IsReadyToSuspend()) << iState;
+  }
+  pPhantom->OnRemoved();
+}
+
 TEST_F(ZarnTest, APhantomInAVehicleStateWithoutAVehicleIndexIsInNoneAndMayUseAnyEquipment) {
   class Phantom : public ZarnTestZarn {
    public:
