@@ -832,13 +832,14 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // to another line moves this value too. Payload trails and the creatures'
   // skid dust are in the effects manager's and the particle effects' blocks;
   // each poser's sounds (walk and gadget) and its gravestone and surrender
-  // flag are child entities with blocks of their own. The round's payload
+  // flag (and, for these computer teams, the thought bubble) are child
+  // entities with blocks of their own. The round's payload
   // word is drawn just before the round's start snapshot, every payload
   // refills its random latches at its drops.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 1769415468u);
+  EXPECT_EQ(uFold, 1802351624u);
 }
 
 }  // namespace
