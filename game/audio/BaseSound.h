@@ -29,6 +29,9 @@ class BaseSound : public BaseEntity {
   static constexpr uint32_t kNumOps = 5;
   enum OpKind : int32_t { kOp_Play = 0, kOp_Stop = 1, kOp_SetPosition = 2, kOp_SetVolume = 3, kOp_Free = 7 };
   static constexpr uint32_t kFlag_ParameterPending = 0;
+  // Set by the owner: owners that restart the sound on their own (the
+  // creature's walk) leave a muted sound stopped.
+  static constexpr uint32_t kFlag_Muted = 1;
 
   struct SoundOp {
     int32_t m_Kind;
@@ -86,6 +89,8 @@ class BaseSound : public BaseEntity {
   // The trackable whose 3-D position a playing sound follows.
   void Follow(uint32_t uHandle) { m_Ld.m_Follow[0] = uHandle; }
 
+  void SetMuted(bool bMuted) { SetFlag(kFlag_Muted, bMuted); }
+  bool IsMuted() const { return TestFlag(kFlag_Muted); }
   bool TestFlag(uint32_t uBit) const { return (m_Flags & (1u << uBit)) != 0; }
   void SetFlag(uint32_t uBit, bool bOn) { m_Flags = bOn ? (m_Flags | (1u << uBit)) : (m_Flags & ~(1u << uBit)); }
   const Data& GetData() const { return m_Ld; }

@@ -8,6 +8,7 @@
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
 #include "game/gui/GuiText.h"
+#include "game/input/UserMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
@@ -112,13 +113,27 @@ int32_t CurrentTeamIndex() {
 // creature, kind 2 (drowned) its team too.
 constexpr uint32_t kComment_Died = 1;
 constexpr uint32_t kComment_Drowned = 2;
+// The name a drowning line gives the team: in a network game the platform
+// name of the player who owns it (the team's sibling's gamer), otherwise, or
+// when that player has no name, the team's own.
+std::string LossTeamName(uint32_t uTeam) {
+  if (MatchSpec::GetIsNetworkGame()) {
+    const QebPlatform::Gamer gamer = UserMan::GetTeamPlatformUser(uTeam);
+    if (gamer.IsValid()) {
+      std::string strName = gamer.GetName().GetText();
+      if (!strName.empty()) return strName;
+    }
+  }
+  return MatchSpec::GetTeamName(uTeam).c_str();
+}
+
 void AnnounceLoss(uint32_t uKind, Zarn& zarn) {
   CommentaryMan* pCommentary = CommentaryMan::GetInstance();
   if (pCommentary == nullptr) return;
   Gui::Text text(pCommentary->GetRandomComment(uKind).c_str());
   const int32_t iTeam = zarn.GetTeamIndex();
   if (uKind == kComment_Drowned && MatchSpec::IsAlive() && iTeam >= 0)
-    text.ReplaceToken("TeamName", MatchSpec::GetTeamName(static_cast<uint32_t>(iTeam)).c_str());
+    text.ReplaceToken("TeamName", LossTeamName(static_cast<uint32_t>(iTeam)).c_str());
   text.ReplaceToken("ZarnName", zarn.GetName().c_str());
   pCommentary->AddMessage(XString(text.c_str()), false);
 }
@@ -157,11 +172,10 @@ void Zarn::ResetGadgetFlags() {
 }
 
 void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  pfnLog("ZarnPoser: least form, draws no creature, gadget or thought-bubble mesh and sets no clip weights; its "
-         "logical side runs, timed by the clip lengths of the 'Zarn' mesh, plays the walk, gadget, recover and "
-         "teleport-out sounds and places the gravestone and surrender-flag meshes");
-  pfnLog("Zarn: least form, its position tests see no buildings, no crate entity reaches it to be picked up, and "
-         "a drowning's commentary names the team, never a network player's platform name");
+  pfnLog("ZarnPoser: least form, draws no creature or gadget mesh and sets no clip weights; its logical side "
+         "runs, timed by the clip lengths of the 'Zarn' mesh, plays the walk, gadget, recover and teleport-out "
+         "sounds and places the gravestone, surrender-flag and thought-bubble meshes");
+  pfnLog("Zarn: least form, no crate entity reaches it to be picked up");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {

@@ -583,6 +583,9 @@ class Zarn : public PhysicsEntity {
   void UpdateGadgetLink();
   void FillGadgetParams(::GadgetParams& rParams);
   void ApplyGadgetRequests(::GadgetParams& rParams);
+  // A point inside a building (the world's baked building key) that no
+  // creature of this creature's alliance occupies.
+  bool IsInForeignBuilding(float x, float y);
   uint32_t GetGadgetStatus() const { return m_ZarnLd.m_GadgetStatus; }
   // The status bit that asks the gadget to let go of the rope.
   static constexpr int32_t kGadgetStatusLetGo = 13;

@@ -17,6 +17,7 @@
 #include "game/netplay/NetGame.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/world/BuildingMan.h"
 #include "game/world/LegacyWeapons.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -376,6 +377,15 @@ void Zarn::FillGadgetParams(::GadgetParams& rParams) {
   d.m_GadgetStatus = st;
 }
 
+bool Zarn::IsInForeignBuilding(float x, float y) {
+  const uint32_t uKey = BuildingMan::QueryBuildingKey(x, y);
+  if (uKey == 0) return false;
+  const BuildingMan* pBuildings = BuildingMan::GetInstance();
+  const int32_t iTeam = GetTeamIndex();
+  if (pBuildings == nullptr || iTeam < 0 || !MatchSpec::IsAlive()) return true;
+  return !pBuildings->IsBuildingOccupiedBy(MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam)), uKey);
+}
+
 void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
   using namespace ZarnInputLocal;
   Data& d = m_ZarnLd;
@@ -466,10 +476,11 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
     SetActivityInterest(rParams.m_OutState);
   if (IsBit(cmd, kCmdSpotTest)) {
     const float x = rParams.m_OutVecX, y = rParams.m_OutVecY;
-    // (The buildings' own rooms join with the world's buildings: input flag
-    // 26 has nothing to let through yet.)
-    (void)kFlagHiddenTargets;
-    SetBit(st, kStatusSpotFree, std::isfinite(x) && std::isfinite(y) && !IsBlockedAt(x, y));
+    bool bFree = std::isfinite(x) && std::isfinite(y) && !IsBlockedAt(x, y);
+    // Inside a building the creature's side does not hold, only a gadget
+    // that may reach into hidden buildings (input flag 26) finds room.
+    if (bFree && !IsBit(flags, kFlagHiddenTargets)) bFree = !IsInForeignBuilding(x, y);
+    SetBit(st, kStatusSpotFree, bFree);
   }
   if (IsBit(state, kStateReequipped)) {
     d.m_ZarnFlags |= kZarn_HookLegacyWeapon;

@@ -35,6 +35,9 @@ const char* const ZarnPoser::kBodyClipNames[kNumBodyClips] = {
     "Blastflight", "Skid", "Ninjarope", "Tarzan",        "UnderWater",   "UnderWaterMouth", "Vault"};
 const char* const ZarnPoser::kTintNames[6] = {"TintPoisoned", "TintElectrocuted", "TintElectrocutedToPoisoned",
                                               "TintBurnt",    "TintBurntToPoisoned", "TintNone"};
+const char* const ZarnPoser::kThoughtNames[kNumThoughts] = {
+    "MultiKill",   "Revenge",    "ShowOff",    "KillEnemy",    "Drown",       "KnockOnMine", "HitBarrel", "SeeTarget",
+    "DestroyLand", "BewareWater", "BewareMine", "BewareBarrel", "BewareCliff", "Question",    "Question",  "Question"};
 
 namespace ZarnPoserLocal {
 
@@ -93,6 +96,7 @@ ZarnPoser::ZarnPoser() {
   for (int32_t& i : m_aiTint) i = kInvalidAnimID;
   for (int32_t& i : m_aiPrevGadgetClips) i = kInvalidAnimID;
   for (int32_t& i : m_aiReplaced) i = kInvalidAnimID;
+  for (int32_t& i : m_aiBubbleClip) i = kInvalidAnimID;
   ResetAnimationState();
 }
 
@@ -191,8 +195,43 @@ void ZarnPoser::SetUpGravestone(int32_t iTeam) {
   }
 }
 
+void ZarnPoser::CreateThoughtBubble() {
+  if (m_pThoughtBubble == nullptr) m_pThoughtBubble = ZarnPoserLocal::CreateChildMesh(this, "the thought bubble mesh");
+  if (m_pThoughtBubble == nullptr) return;
+  BaseMesh& bubble = *m_pThoughtBubble;
+  bubble.SetResourceName(kThoughtBubbleMesh);
+  bubble.SetLayer(kGameMidLayer);
+  bubble.SetVisible(false);
+  bubble.SetScale(1.0f, 1.0f, 0.01f);
+  FindBubbleClips();
+}
+
+// The clips are found by name again whenever the bubble's clip library is
+// another than the one they were found in (set-up, a reloaded resource).
+void ZarnPoser::FindBubbleClips() {
+  const XAnimClipLibrary* pLibrary = m_pThoughtBubble != nullptr ? m_pThoughtBubble->GetClipLibrary() : nullptr;
+  if (pLibrary == m_pBubbleClipsOf && pLibrary != nullptr) return;
+  m_pBubbleClipsOf = pLibrary;
+  for (int32_t& i : m_aiBubbleClip) i = kInvalidAnimID;
+  if (pLibrary == nullptr) return;
+  const BaseMesh& bubble = *m_pThoughtBubble;
+  m_aiBubbleClip[kBubble_Start] = bubble.FindDescriptorAnimation("Start");
+  m_aiBubbleClip[kBubble_End] = bubble.FindDescriptorAnimation("End");
+  m_aiBubbleClip[kBubble_Loop] = bubble.FindDescriptorAnimation("Loop");
+  for (int32_t k = 0; k < kNumThoughts; ++k)
+    m_aiBubbleClip[kBubble_FirstThought + k] = bubble.FindDescriptorAnimation(kThoughtNames[k]);
+}
+
 void ZarnPoser::StopWalkSound() {
   if (m_pWalkSound != nullptr) m_pWalkSound->Stop(0);
+}
+
+// Stopped, then started again where the creature is drawn, unless the sound
+// is muted: a muted walk stays silent through its restarts too.
+void ZarnPoser::RestartWalkSound() {
+  if (m_pWalkSound == nullptr) return;
+  m_pWalkSound->Stop(0);
+  if (!m_pWalkSound->IsMuted()) m_pWalkSound->PlayAt(XVector2f{m_Ld.m_SoundPos[0], m_Ld.m_SoundPos[1]}, 0);
 }
 
 void ZarnPoser::StopGadgetSounds() {
@@ -215,11 +254,12 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam, int32_t iUnit) {
   if (iTeam >= 0 && MatchSpec::IsAlive() && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam))) {
     m_Ld.m_HasBubble = 1;
     float fStart = 0.0f, fEnd = 0.0f;
-    if (XAnimClipLibrary* pBubble = FindMeshClipLibrary("HU_ThoughtBubble_01")) {
+    if (XAnimClipLibrary* pBubble = FindMeshClipLibrary(kThoughtBubbleMesh)) {
       fStart = ClipLengthIn(pBubble, "Start");
       fEnd = ClipLengthIn(pBubble, "End");
     }
     SetBubbleClipLengths(fStart, fEnd);
+    CreateThoughtBubble();
   }
   bool bFirstLoad = false;
   if (!m_bGroupsLoaded) {
@@ -394,11 +434,8 @@ void ZarnPoser::SetAction(uint32_t a) {
       CarryOutPendingRemoval();
       RestartMainSlot();
       d.m_WalkSoundTimer = 0.0f;
-      if (m_pWalkSound != nullptr) {
-        m_pWalkSound->Stop(0);
-        m_pWalkSound->SetSoundID(kWalkSound);
-        m_pWalkSound->PlayAt(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]}, 0);
-      }
+      if (m_pWalkSound != nullptr) m_pWalkSound->SetSoundID(kWalkSound);
+      RestartWalkSound();
       break;
     case kJumpStart:
     case kAction20:
@@ -445,10 +482,7 @@ void ZarnPoser::SetAction(uint32_t a) {
       break;
     case kSlide:
       RestartMainSlot();
-      if (m_pWalkSound != nullptr) {
-        m_pWalkSound->Stop(0);
-        m_pWalkSound->PlayAt(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]}, 0);
-      }
+      RestartWalkSound();
       if (d.m_SkidEffect == -1) StartSkidEffect();
       break;
     case kSurrender:
@@ -636,10 +670,7 @@ void ZarnPoser::UpdateActionLogical(float dt) {
       // restored timer of any size costs one step).
       if (m_fWalkSoundLoop > 0.0f && d.m_WalkSoundTimer >= m_fWalkSoundLoop) {
         d.m_WalkSoundTimer = std::fmod(d.m_WalkSoundTimer, m_fWalkSoundLoop);
-        if (m_pWalkSound != nullptr) {
-          m_pWalkSound->Stop(0);
-          m_pWalkSound->PlayAt(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]}, 0);
-        }
+        RestartWalkSound();
       } else if (m_pWalkSound != nullptr) {
         m_pWalkSound->SetPosition(XVector2f{d.m_SoundPos[0], d.m_SoundPos[1]});
       }
@@ -776,7 +807,7 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
   d.m_LogicalPos[1] = fPosY;
   UpdateActionLogical(dt);
   UpdateGadgetLogical(dt);
-  UpdateThoughtBubble(dt);
+  UpdateThoughtBubble(dt, fRenderX, fRenderY);
   // 8: tail and positions.
   float e = fTailInput + 1.0f;
   if (d.m_TailOverride) {
@@ -861,6 +892,14 @@ void ZarnPoser::SetOverriddenTailAngle(bool bOn, float fAngle) {
   m_Ld.m_fOverriddenTailAngle = fAngle;
 }
 
+namespace ZarnPoserLocal {
+void PlayBubbleClip(BaseMesh& bubble, int32_t iClip, bool bLoop) {
+  if (iClip == ZarnPoser::kInvalidAnimID) return;
+  bubble.PlayAnimation(iClip, 1.0f, bLoop, false, 0.0f, bLoop ? 0 : 2, 0);  // looping, or once
+  bubble.RestartAnimation(iClip);
+}
+}  // namespace ZarnPoserLocal
+
 void ZarnPoser::ShowThoughtBubble(bool bOn) {
   if (!m_Ld.m_HasBubble || m_Ld.m_ThoughtShown == (bOn ? 1 : 0)) return;
   m_Ld.m_ThoughtShown = bOn ? 1 : 0;
@@ -869,22 +908,53 @@ void ZarnPoser::ShowThoughtBubble(bool bOn) {
     m_Ld.m_ThoughtStartDone = 0;
   else
     m_Ld.m_ThoughtEndDone = 0;
+  if (m_pThoughtBubble == nullptr) return;
+  FindBubbleClips();
+  BaseMesh& bubble = *m_pThoughtBubble;
+  if (bOn) {
+    ZarnPoserLocal::PlayBubbleClip(bubble, m_aiBubbleClip[kBubble_Start], false);
+    bubble.SetVisible(true);
+  } else {
+    if (m_aiBubbleClip[kBubble_Loop] != kInvalidAnimID) bubble.StopAnimation(m_aiBubbleClip[kBubble_Loop]);
+    ZarnPoserLocal::PlayBubbleClip(bubble, m_aiBubbleClip[kBubble_End], false);
+  }
 }
 
 // The bubble's clip-ended steps are decided on the clips' logical time, so a
-// run without rendering steps them on the same tick as a drawn one.
-void ZarnPoser::UpdateThoughtBubble(float dt) {
+// run without rendering steps them on the same tick as a drawn one; the
+// bubble mesh's own clips only follow.
+void ZarnPoser::UpdateThoughtBubble(float dt, float fRenderX, float fRenderY) {
   Data& d = m_Ld;
   if (!d.m_HasBubble) return;
+  BaseMesh* pBubble = m_pThoughtBubble.Get();
+  if (pBubble != nullptr) {
+    FindBubbleClips();
+    pBubble->SetPosition(fRenderX, fRenderY);
+  }
   d.m_ThoughtTime += dt;
   if (!d.m_ThoughtShown) {
     if (!d.m_ThoughtEndDone && d.m_ThoughtTime >= m_fBubbleEnd) {
       d.m_ThoughtEndDone = 1;
       d.m_Thought = 15;
+      if (pBubble != nullptr) {
+        pBubble->SetVisible(false);
+        for (int32_t iClip : m_aiBubbleClip)
+          if (iClip != kInvalidAnimID) pBubble->StopAnimation(iClip);
+      }
     }
-  } else if (!d.m_ThoughtStartDone && d.m_ThoughtTime >= m_fBubbleStart) {
-    d.m_ThoughtStartDone = 1;
+    return;
   }
+  if (!d.m_ThoughtStartDone && d.m_ThoughtTime >= m_fBubbleStart) d.m_ThoughtStartDone = 1;
+  if (!d.m_ThoughtStartDone || pBubble == nullptr) return;
+  const int32_t iLoop = m_aiBubbleClip[kBubble_Loop];
+  if (iLoop != kInvalidAnimID && !pBubble->IsAnimationPlaying(iLoop)) ZarnPoserLocal::PlayBubbleClip(*pBubble, iLoop, true);
+  bool bThinking = false;
+  for (int32_t k = 0; k < kNumThoughts; ++k) {
+    const int32_t iClip = m_aiBubbleClip[kBubble_FirstThought + k];
+    bThinking |= iClip != kInvalidAnimID && pBubble->IsAnimationPlaying(iClip);
+  }
+  if (!bThinking && d.m_Thought >= 0 && d.m_Thought < kNumThoughts)
+    ZarnPoserLocal::PlayBubbleClip(*pBubble, m_aiBubbleClip[kBubble_FirstThought + d.m_Thought], false);
 }
 
 void ZarnPoser::SetThought(int32_t iKind) {

@@ -66,6 +66,11 @@ class ZarnPoser : public ZarnPoserCore {
   static constexpr const char* kDefaultGravestone = "CU_Gravestone_01";
   static constexpr const char* kSurrenderFlagMesh = "Surrender";
   static constexpr const char* kGameMidLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+  // The bubble over a computer-controlled creature: it opens, loops with
+  // the current thought's clip inside it, and closes.
+  static constexpr const char* kThoughtBubbleMesh = "HU_ThoughtBubble_01";
+  static constexpr int32_t kNumThoughts = 16;
+  static const char* const kThoughtNames[kNumThoughts];
   static constexpr float kSkidFadeSecs = 0.25f;
 
   // A clip slot: which clip plays, where and how fast.
@@ -289,6 +294,8 @@ class ZarnPoser : public ZarnPoserCore {
   BaseSound* GetGadgetSound(uint32_t i) const { return i < 2 ? m_apGadgetSounds[i].Get() : nullptr; }
   BaseMesh* GetGravestoneMesh() const { return m_pGravestone.Get(); }
   BaseMesh* GetSurrenderFlagMesh() const { return m_pSurrenderFlag.Get(); }
+  // Made at set-up for a creature of a computer-controlled team only.
+  BaseMesh* GetThoughtBubbleMesh() const { return m_pThoughtBubble.Get(); }
   // The gravestone resource of a team (-1: none named): its group's
   // resource, else the default group's, else kDefaultGravestone.
   static std::string ResolveGravestoneResource(int32_t iTeam);
@@ -311,6 +318,7 @@ class ZarnPoser : public ZarnPoserCore {
   void CreateOwnedEntities();
   void SetUpGravestone(int32_t iTeam);
   void StopWalkSound();
+  void RestartWalkSound();
   void StopGadgetSounds();
   void PlayGadgetSound(uint32_t i);
   void RestartMainSlot();
@@ -324,7 +332,9 @@ class ZarnPoser : public ZarnPoserCore {
   void StartGadgetPhase(float fWeight);
   void ReadPoseRecord(uint32_t uPose);
   void UpdateIdle(float dt, float fNow);
-  void UpdateThoughtBubble(float dt);
+  void CreateThoughtBubble();
+  void FindBubbleClips();
+  void UpdateThoughtBubble(float dt, float fRenderX, float fRenderY);
   float CurrentLogicalTime() const { return m_fNow; }
 
   Data m_Ld;
@@ -349,6 +359,11 @@ class ZarnPoser : public ZarnPoserCore {
   QebPtr<BaseSound> m_apGadgetSounds[2];
   QebPtr<BaseMesh> m_pGravestone;
   QebPtr<BaseMesh> m_pSurrenderFlag;
+  QebPtr<BaseMesh> m_pThoughtBubble;
+  // The bubble mesh's clips: "Start", "End", "Loop", then the thoughts.
+  enum { kBubble_Start, kBubble_End, kBubble_Loop, kBubble_FirstThought, kNumBubbleClips = 3 + kNumThoughts };
+  int32_t m_aiBubbleClip[kNumBubbleClips];
+  const XAnimClipLibrary* m_pBubbleClipsOf = nullptr;
 };
 
 static_assert(sizeof(ZarnPoser::Data) == ZarnPoser::kOwnDataSize);

@@ -23,6 +23,7 @@
 #include "game/match/BaseRoundEnder.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/render/BaseMesh.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/qebscript/Datum.h"
@@ -567,6 +568,36 @@ TEST_F(ZarnPoserGadgetTest, HoldIdleStartsOnlyWithANamedClipAfterItsWait) {
   }
 }
 
+// The hold timer starts again at every tick the turn reports player input,
+// so hold-idle waits for a quiet HoldIdleWait; input during it goes back to
+// holding.
+TEST_F(ZarnPoserGadgetTest, PlayerInputKeepsTheHoldTimerAtZeroAndEndsHoldIdle) {
+  QebPtr<BaseTurnStats> pTurn = new BaseTurnStats;
+  QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+  p->SetGadgetPose(Register("Poser = { ResourceMesh = \"Gun\"; HoldAnim = \"GunHold\"; HoldIdleAnim = \"GunIdle\";"
+                            " AimAnim = \"GunAim\"; FireAnimType = \"Looping\"; HoldIdleWait = 0.25; }"),
+                   false);
+  float t = 1.0f;
+  Tick(*p, t, true);
+  p->GadgetHold();
+  pTurn->SetPlayerActed(true);
+  for (int i = 0; i < 60; ++i) Tick(*p, t, true);
+  EXPECT_EQ(p->GetData().m_GadgetPhase, ZarnPoser::kHold);
+  EXPECT_EQ(p->GetData().m_HoldTimer, 0.0f);
+  pTurn->SetPlayerActed(false);
+  int32_t iTicks = 0;
+  while (p->GetData().m_GadgetPhase == ZarnPoser::kHold && iTicks < 60) {
+    Tick(*p, t, true);
+    ++iTicks;
+  }
+  EXPECT_EQ(p->GetData().m_GadgetPhase, ZarnPoser::kHoldIdle);
+  EXPECT_EQ(iTicks, 16);
+  pTurn->SetPlayerActed(true);
+  Tick(*p, t, true);
+  EXPECT_EQ(p->GetData().m_GadgetPhase, ZarnPoser::kHold);
+  pTurn = nullptr;
+}
+
 TEST_F(ZarnPoserGadgetTest, APoseNumberWithoutABlockShowsNoGadget) {
   float t = 1.0f;
   for (uint32_t uPose : {0u, 9999u}) {
@@ -737,6 +768,28 @@ TEST_F(ZarnPoserOwnedTest, TheWalkSoundStartsWithTheWalkRestartsEveryLoopTimeAnd
   }
 }
 
+TEST_F(ZarnPoserOwnedTest, AMutedWalkSoundStaysSilentThroughTheWalkAndItsRestartsUntilUnmuted) {
+  float t = 1.0f;
+  TickWithSound(*m_pPoser, t);
+  BaseSound& sound = *m_pPoser->GetWalkSound();
+  sound.SetMuted(true);
+  m_pPoser->SetAction(ZarnPoser::kWalk);
+  EXPECT_TRUE(StopQueued(sound));
+  int iPlays = 0;
+  for (int i = 0; i < 120; ++i) iPlays += TickWithSound(*m_pPoser, t) ? 1 : 0;
+  EXPECT_EQ(iPlays, 0);
+  EXPECT_FALSE(sound.IsPlaying());
+  // A slide restarts the walk sound too, and leaves it silent the same way.
+  m_pPoser->SetAction(ZarnPoser::kSlide);
+  EXPECT_FALSE(TickWithSound(*m_pPoser, t));
+  // Unmuted, the next walk loop starts it again.
+  sound.SetMuted(false);
+  EXPECT_FALSE(sound.IsMuted());
+  m_pPoser->SetAction(ZarnPoser::kWalk);
+  EXPECT_TRUE(TickWithSound(*m_pPoser, t));
+  EXPECT_TRUE(sound.IsPlaying());
+}
+
 TEST_F(ZarnPoserOwnedTest, TheGravestoneWaitsHiddenBehindTheCreatureAndShowsWhereTheDyingClipEnds) {
   BaseMesh& grave = *m_pPoser->GetGravestoneMesh();
   float t = 1.0f;
@@ -798,6 +851,7 @@ class ZarnPoserGravestoneTest : public ZarnPoserTest {
     MatchSpec::SetZarnIsVital(0, 0, true);
     MatchSpec::SetZarnIsVital(0, 1, true);
     MatchSpec::SetZarnHideVitalHat(0, 1, true);
+    MatchSpec::SetTeamAICharacter(2, "Tapezarn");
     MatchSpecDebug::EndHack();
     m_pGroups = new ResourceGroupMan;
     const char* pszSource = std::getenv("QEB_SOURCE_DIR");
@@ -856,6 +910,88 @@ TEST_F(ZarnPoserGravestoneTest, SetUpGivesTheGravestoneItsResourceAndStartsGoAtA
   EXPECT_EQ(starts[0], starts[2]);
   EXPECT_EQ(starts[1], starts[3]);
   EXPECT_NE(starts[0], starts[1]);
+}
+
+// A computer-controlled creature's poser makes the thought bubble at set-up;
+// the bubble mesh opens, loops with the thought's clip, closes and hides,
+// stepped by the bubble's logical clip time.
+TEST_F(ZarnPoserGravestoneTest, AComputerTeamsCreatureShowsItsThoughtInTheBubbleMesh) {
+  QebPtr<ZarnPoser> pHuman = MakePoser(kZarnPoserTestGroups);
+  pHuman->SetUp(0, 0, 0);
+  EXPECT_EQ(pHuman->GetThoughtBubbleMesh(), nullptr);
+  EXPECT_EQ(pHuman->GetData().m_HasBubble, 0);
+
+  QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+  p->SetUp(4, 2, 0);
+  ASSERT_NE(p->GetThoughtBubbleMesh(), nullptr);
+  BaseMesh& bubble = *p->GetThoughtBubbleMesh();
+  std::vector<TaskObject*> children;
+  ForEachTaskChild(p.Get(), [&children](TaskObject* pChild) { children.push_back(pChild); });
+  EXPECT_EQ(children.back(), &bubble);
+  EXPECT_STREQ(bubble.GetLogicalData().m_Resource, ZarnPoser::kThoughtBubbleMesh);
+  EXPECT_STREQ(bubble.GetLogicalData().m_Layer, ZarnPoser::kGameMidLayer);
+  EXPECT_FALSE(bubble.IsVisible());
+  EXPECT_EQ(bubble.GetLogicalData().m_Scale[2], 0.01f);
+  // The bubble's model, as its resource would give it.
+  QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
+  pClips->SetAttributeCount(1);
+  for (const auto& c : {std::pair<const char*, float>{"Start", 0.25f}, {"Loop", 1.0f}, {"End", 0.5f},
+                        {"KillEnemy", 0.4f}, {"Question", 0.3f}})
+    pClips->AddClip(XAnimClipInfo{c.first, c.second}, nullptr);
+  bubble.SetClipLibrary(pClips.Get());
+  p->SetBubbleClipLengths(0.25f, 0.5f);
+  const int32_t iStart = bubble.FindDescriptorAnimation("Start"), iLoop = bubble.FindDescriptorAnimation("Loop"),
+                iEnd = bubble.FindDescriptorAnimation("End"), iThought = bubble.FindDescriptorAnimation("KillEnemy");
+  float t = 1.0f;
+  auto tick = [&]() {
+    Tick(*p, t);
+    bubble.LogicUpdate(t);
+  };
+  p->SetThought(3);  // "KillEnemy"
+  p->ShowThoughtBubble(true);
+  EXPECT_TRUE(bubble.IsVisible());
+  EXPECT_TRUE(bubble.IsAnimationPlaying(iStart));
+  tick();
+  EXPECT_EQ(bubble.GetLogicalData().m_Position[0], 5.0f);  // follows where the creature is drawn
+  EXPECT_EQ(bubble.GetLogicalData().m_Position[1], 6.0f);
+  EXPECT_FALSE(bubble.IsAnimationPlaying(iLoop));
+  int32_t iTicks = 0;
+  while (!p->GetData().m_ThoughtStartDone && iTicks < 100) {
+    tick();
+    ++iTicks;
+  }
+  EXPECT_NEAR(iTicks * kZarnPoserTestDt, 0.25f, 2.0f * kZarnPoserTestDt);
+  EXPECT_TRUE(bubble.IsAnimationPlaying(iLoop));
+  EXPECT_TRUE(bubble.IsAnimationLooping(iLoop));
+  EXPECT_TRUE(bubble.IsAnimationPlaying(iThought));
+  // The thought's clip plays once and, a tick after it has ended, again:
+  // twice over a second of its 0.4 s clip.
+  std::vector<int> ended;
+  for (int i = 0; i < 60; ++i) {
+    tick();
+    EXPECT_TRUE(bubble.IsAnimationPlaying(iLoop)) << i;
+    if (!bubble.IsAnimationPlaying(iThought)) ended.push_back(i);
+  }
+  ASSERT_EQ(ended.size(), 2u);
+  EXPECT_NEAR((ended[1] - ended[0]) * kZarnPoserTestDt, 0.4f + kZarnPoserTestDt, 2.0f * kZarnPoserTestDt);
+  tick();
+  EXPECT_TRUE(bubble.IsAnimationPlaying(iThought));
+  // Closing: the loop stops, "End" plays, then the bubble hides with every
+  // clip stopped and the thought back to a question.
+  p->ShowThoughtBubble(false);
+  EXPECT_FALSE(bubble.IsAnimationPlaying(iLoop));
+  EXPECT_TRUE(bubble.IsAnimationPlaying(iEnd));
+  iTicks = 0;
+  while (bubble.IsVisible() && iTicks < 100) {
+    tick();
+    ++iTicks;
+  }
+  EXPECT_NEAR(iTicks * kZarnPoserTestDt, 0.5f, 2.0f * kZarnPoserTestDt);
+  EXPECT_FALSE(bubble.IsAnyAnimationPlaying());
+  EXPECT_EQ(p->GetData().m_Thought, 15);
+  // Set up again, the poser keeps its one bubble.
+  p->SetUp(4, 2, 0);
+  EXPECT_EQ(p->GetThoughtBubbleMesh(), &bubble);
 }
 
 // A vital creature's poser carries the vital flag (its hat), unless the

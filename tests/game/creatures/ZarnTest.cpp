@@ -594,6 +594,27 @@ TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
 // An AI phantom may sit InVehicle (or at a static gun) without a vehicle
 // index: it then counts as in neither and may use any equipment; the live
 // creature counts by its state alone.
+// A simulation copy carries no poser, so nothing of the presentation holds
+// its suspension: it is always ready to suspend, in any state.
+TEST_F(ZarnTest, ASimulationCopyHasNoPoserAndIsAlwaysReadyToSuspend) {
+  class Phantom : public ZarnTestZarn {
+   public:
+    bool IsSimulatable() override { return true; }
+  };
+  QebPtr<Phantom> pPhantom = new Phantom;
+  pPhantom->SetSimulationID(1);
+  pPhantom->Initialize();
+  pPhantom->SetUp(2, 0, 2, 40.0f, 0.0f);
+  ASSERT_TRUE(pPhantom->IsSimulationCopy());
+  EXPECT_EQ(pPhantom->GetPoser(), nullptr);
+  EXPECT_EQ(pPhantom->GetFirstChild(), nullptr);
+  for (const int32_t iState : {ZarnState_Standing, ZarnState_Blasted, ZarnState_Surrendered}) {
+    pPhantom->SetState(iState);
+    EXPECT_TRUE(pPhantom->IsReadyToSuspend()) << iState;
+  }
+  pPhantom->OnRemoved();
+}
+
 TEST_F(ZarnTest, APhantomInAVehicleStateWithoutAVehicleIndexIsInNoneAndMayUseAnyEquipment) {
   class Phantom : public ZarnTestZarn {
    public:
@@ -1037,6 +1058,53 @@ TEST_F(ZarnManEntityTest, DeathsAndDrowningsAreAnnouncedByNameInTheCommentary) {
   EXPECT_EQ(said, expected);
   EXPECT_NE(pDying->GetName(), "!!!INVALID!!!");
   GuiTestTexts::Clear();
+}
+
+// In a network game a drowning's line names the player who owns the team by
+// the platform name; a player without one, or any offline game, gives the
+// team's own name.
+TEST_F(ZarnTest, ADrowningLineInANetworkGameNamesTheOwningPlayerByPlatformName) {
+  struct Case {
+    bool bNetwork;
+    const char* pszGamer;  // null: the team has no owning player
+    bool bTeamName;        // else the gamer's name is expected
+  };
+  const Case cases[] = {{false, "Ottoline", true}, {true, "Ottoline", false}, {true, nullptr, true}, {true, "", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bNetwork ? "network, " : "offline, ") + (c.pszGamer ? c.pszGamer : "(none)"));
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetIsNetworkGame(c.bNetwork);
+    MatchSpec::SetNumTeams(2);
+    for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+    UserMan::Clear();
+    if (c.pszGamer != nullptr) {
+      UserMan::SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(71, XtsString(c.pszGamer)), 0));
+      UserMan::SetTeamPeep(1, 0);
+    }
+    QebPtr<CommentaryMan> pCommentary = new CommentaryMan;
+    pCommentary->Initialize();
+    for (uint32_t i = 1; i <= CommentaryMan::GetNumVariants(2); ++i)
+      GuiTestTexts::Set(("Com.WaterDeath." + std::to_string(i)).c_str(), "#ZarnName# of #TeamName# sank");
+    QebPtr<ZarnMan> pZarns = new ZarnMan;
+    pZarns->Initialize();
+    Zarn* pSinking = pZarns->GetZarnEntity(pZarns->FindZarn(1, 0));
+    ASSERT_NE(pSinking, nullptr);
+    pSinking->SetState(ZarnState_Drowning);
+    ASSERT_TRUE(pCommentary->HasMessages());
+    const std::string strSaid = pCommentary->PopMessage().m_Text.c_str();
+    const std::string strTeam = c.bTeamName ? std::string(MatchSpec::GetTeamName(1).c_str()) : c.pszGamer;
+    EXPECT_FALSE(strTeam.empty());
+    EXPECT_EQ(strSaid, pSinking->GetName() + " of " + strTeam + " sank");
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+      if (Zarn* p = pZarns->GetZarnEntity(i)) p->OnRemoved();
+    pZarns = nullptr;
+    pCommentary = nullptr;
+    GuiTestTexts::Clear();
+    UserMan::Clear();
+    MatchSpec::Kill();
+  }
 }
 
 TEST_F(ZarnManEntityTest, TheDebugDescriptionNamesStatePendingStateAndFlags) {

@@ -832,7 +832,8 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // to another line moves this value too. Payload trails and the creatures'
   // skid dust are in the effects manager's and the particle effects' blocks;
   // each poser's sounds (walk and gadget) and its gravestone and surrender
-  // flag are child entities with blocks of their own. The round's payload
+  // flag (and, for these computer teams, the thought bubble) are child
+  // entities with blocks of their own. The round's payload
   // word is drawn just before the round's start snapshot, every payload
   // refills its random latches at its drops. The computer teams craft at
   // their turn's start (tokens, crafting and dismantling tasks). The fire

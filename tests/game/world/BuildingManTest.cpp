@@ -16,6 +16,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnTracker.h"
+#include "game/gadgets/GadgetParams.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -340,6 +341,41 @@ TEST_F(BuildingManTest, ARestoredBlockWithAKeyOutsideTheWorldOrABadFlagIsRefused
 // The creature tracker answers from the building manager, so a creature
 // that speaks inside a building switches the sound manager's "Building"
 // reverb on around it, and off once it stands outside.
+// A gadget's spot test finds no room inside a building that the creature's
+// side does not hold (an enemy inside does not make it theirs), unless the
+// gadget may reach into hidden buildings (input flag 26).
+TEST_F(BuildingManTest, ASpotTestRefusesABuildingTheCreaturesSideDoesNotHold) {
+  Open(0);
+  MarkBuilding(0.0f, 0.0f, 3);
+  MarkBuilding(300.0f, 0.0f, 5);
+  Zarn* pCurrent = m_pZarns->GetZarnEntity(0);  // team 0, alliance 0
+  const int32_t iFriend = 1, iEnemy = 2;
+  m_pZarns->BeginZarnTurn(0);
+  auto spotFree = [pCurrent](float x, float y, bool bHiddenTargets) {
+    GadgetParams params;
+    pCurrent->FillGadgetParams(params);
+    params.m_InputFlags.Set(GadgetParams::kInput_HiddenTargets, bHiddenTargets);
+    params.m_RequestFlags.Set(22, true);
+    params.m_OutVecX = x;
+    params.m_OutVecY = y;
+    pCurrent->ApplyGadgetRequests(params);
+    return (pCurrent->GetGadgetStatus() & (1u << 10)) != 0;
+  };
+  // An enemy stands in building 3; building 5 is empty.
+  MoveTo(iEnemy, -6.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  EXPECT_TRUE(spotFree(-500.0f, 0.0f, false));  // open air
+  EXPECT_FALSE(spotFree(6.0f, 0.0f, false));
+  EXPECT_FALSE(spotFree(300.0f, 0.0f, false));
+  EXPECT_TRUE(spotFree(6.0f, 0.0f, true));
+  EXPECT_TRUE(spotFree(300.0f, 0.0f, true));
+  // A creature of the same side walks into building 3: it is theirs now.
+  MoveTo(iFriend, 8.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  EXPECT_TRUE(spotFree(-2.0f, 8.0f, false));
+  EXPECT_FALSE(spotFree(300.0f, 0.0f, false));
+}
+
 TEST_F(BuildingManTest, ACreatureSpeakingInsideABuildingSwitchesTheBuildingReverbOn) {
   Open(0);
   MarkBuilding(0.0f, 0.0f, 4);
