@@ -318,6 +318,16 @@ void cNDS_ID::ReplaceID(XID oldID, XID newID) {
     if (*pID == oldID) *pID = newID;
 }
 
+void cNDS_ID::RemapIDs(cVI2_2DScene* pScene) {
+  if (!pScene) {
+    QebAssertFailed(__FILE__, __LINE__, "pOwnerScene");
+    return;
+  }
+  for (XID* pID : {&m_DataParentID, &m_SendToID, &m_SendToOnAcceptID})
+    if (pID->IsValid()) pID->SetIndex(static_cast<uint16_t>(pScene->RemapIndex(pID->GetIndex())));
+  m_pDataParent = nullptr;  // the cache names the item by its old number
+}
+
 bool cNDS_ID::IsInDataParentChain(XID id) const {
   // Bounded: a chain that loops must not hang the caller.
   const cNDS_ID* pBinding = this;

@@ -83,6 +83,9 @@ class cNDS_ID {
   // True once every m_AutoDirty calls.
   bool TickAutoDirty();
   void ReplaceID(XID oldID, XID newID);
+  // The data parent and both send-to targets take the new index the
+  // scene's renumbering gives theirs (reported without a scene).
+  void RemapIDs(cVI2_2DScene* pScene);
   bool IsInDataParentChain(XID id) const;
   static cVI2_2DP* GetTopDataParent(cVI2_2DP* pStart);
   void AddParentScore();

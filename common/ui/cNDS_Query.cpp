@@ -1,5 +1,9 @@
 #include "common/ui/cNDS_Query.h"
 
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
+#include "qeb/xbase/QebAssert.h"
+
 void cNDS_Query::Reset() {
   m_pItem = nullptr;
   m_pStore = nullptr;
@@ -36,15 +40,29 @@ XID cNDS_Query::GetContextOfType(uint16_t uType) const {
   return m_ContextID.GetType() == uType ? m_ContextID : XID();
 }
 
+namespace cNDS_QueryDetail {
+// The UV rectangle of a texture the UI resource system knows; false for
+// any other id.
+bool CopyTextureRect(XID textureID, float (&afRect)[4]) {
+  if (!textureID.IsValid() || textureID.GetType() != cRM_System::kTypeTexture) return false;
+  const auto* pTexture = static_cast<const cRM_Texture*>(cRM_System::GetInstance()->GetResource(textureID));
+  if (!pTexture) return false;
+  for (int i = 0; i < 4; ++i) afRect[i] = pTexture->GetTexRect()[i];
+  return true;
+}
+}  // namespace cNDS_QueryDetail
+
 void cNDS_Query::SetTexture(XID textureID) {
   m_TextureID = textureID;
   m_TextureRect[0] = 0.0f;
   m_TextureRect[1] = 0.0f;
   m_TextureRect[2] = 1.0f;
   m_TextureRect[3] = 1.0f;
-  // The UI resource table keeps no texture rectangles by id yet, so a
-  // valid texture shows whole; anything else shows the blank texture.
-  if (!textureID.IsValid()) SetBlankTexture();
+  if (!cNDS_QueryDetail::CopyTextureRect(textureID, m_TextureRect)) SetBlankTexture();
 }
 
-void cNDS_Query::SetBlankTexture() { m_TextureID = XID(kTextureType, kBlankTextureIndex); }
+void cNDS_Query::SetBlankTexture() {
+  m_TextureID = XID(kTextureType, kBlankTextureIndex);
+  if (!cNDS_QueryDetail::CopyTextureRect(m_TextureID, m_TextureRect))
+    QebAssertFailed(__FILE__, __LINE__, "pRes != NULL && \"You need to define the blank texture for the UI\"");
+}

@@ -54,6 +54,10 @@ class cRM_Texture : public cRM_Resource {
   void SetAtlasEntry(void* pEntry) { m_pAtlasEntry = pEntry; }
   const float* GetSubRect() const { return m_afSubRect; }
   const float* GetTexRect() const { return m_afTexRect; }
+  // The part of the page the texture occupies (u0, v0, u1, v1).
+  void SetTexRect(const float (&afRect)[4]) {
+    for (int i = 0; i < 4; ++i) m_afTexRect[i] = afRect[i];
+  }
   // No texture atlas is readable in this build: a texture in one is never
   // ready, a point-sampled one always is.
   bool IsAtlasReady() const { return m_bPointSample; }

@@ -9,6 +9,8 @@
 #include "common/ui/cVI2_2DAni_Flow.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
@@ -147,6 +149,13 @@ void cVI2_2DAni::PlaySoundEvent(const char* pszName) {
 
 void cVI2_2DAni::LogIndexReference(XID id, uint16_t uIndex, const char* pszLabel) const {
   if (uIndex == id.GetIndex()) WriteReferenceLine(pszLabel);
+}
+
+uint16_t cVI2_2DAni::RemapIndex(uint16_t uIndex) {
+  const cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  const cVI2_2DScene* pScene = pSystem ? pSystem->m_pCurrentScene : nullptr;
+  if (uIndex == 0 || !pScene) return uIndex;
+  return static_cast<uint16_t>(pScene->RemapIndex(uIndex));
 }
 
 void cVI2_2DAni::WriteReferenceLine(const char* pszLabel) const {

@@ -162,6 +162,10 @@ class cVI2_2DAni : public XIDBase {
   // index is the low half of an item's id): written when it is the index
   // of the id, with the class's label.
   void LogIndexReference(XID id, uint16_t uIndex, const char* pszLabel) const;
+  // The new number the current scene's renumbering gives an item index a
+  // command holds: 0 stays 0 (the owning item), an index beyond the
+  // renumbered ones gives 0; without a renumbering in progress it stays.
+  static uint16_t RemapIndex(uint16_t uIndex);
   // "Event [...] --> Ani: <label> --> Time [...] --> Item: [...][...][...]",
   // naming the owning event, the window's start and the owning item.
   void WriteReferenceLine(const char* pszLabel) const;

@@ -321,6 +321,11 @@ class cVI2_2DP : public XIDBase {
   // commands) names the new one; unless the tree is kept the item moves
   // under its new parent and the children follow.
   virtual void ReplaceID(XID oldID, XID newID, bool bKeepTree);
+  // After the owner scene renumbered its items: the item's index, its
+  // parent (the item moves under the parent's new index), its focus links,
+  // its binding's targets and its commands' item indices take their new
+  // numbers, then every child does the same.
+  virtual void ResolveIDs();
   virtual bool OnScrollAction7(bool, float) { return false; }
   virtual bool OnScrollAction8(bool, float) { return false; }
   virtual bool OnScrollAction9(bool, float) { return false; }

@@ -348,3 +348,32 @@ void cVI2_2DP::ReplaceID(XID oldID, XID newID, bool bKeepTree) {
     p = pNext;
   }
 }
+
+void cVI2_2DP::ResolveIDs() {
+  if (m_pOwnerScene && !m_pOwnerScene->TakeForResolve(this)) return;
+  if (m_pOwnerScene) {
+    const uint32_t uIndex = m_pOwnerScene->RemapIndex(m_ID.GetIndex());
+    if (uIndex != 0) m_ID.SetIndex(static_cast<uint16_t>(uIndex));
+    XID parentID = XID::FromU32(m_ParentID);
+    if (parentID.IsValid()) {
+      parentID.SetIndex(static_cast<uint16_t>(m_pOwnerScene->RemapIndex(parentID.GetIndex())));
+      cVI2_2DP* pParent = m_pOwnerScene->GetItem(parentID.GetIndex());
+      if (pParent && pParent != this && !pParent->IsDescendantOf(this)) Reparent(pParent);
+      // The parent may not have taken its own new number yet.
+      m_ParentID = parentID.ToU32();
+    }
+    for (uint32_t& uLink : m_FocusLinkID) {
+      XID linkID = XID::FromU32(uLink);
+      if (!linkID.IsValid()) continue;
+      linkID.SetIndex(static_cast<uint16_t>(m_pOwnerScene->RemapIndex(linkID.GetIndex())));
+      uLink = linkID.ToU32();
+    }
+  }
+  m_NDSID.RemapIDs(m_pOwnerScene);
+  if (m_pEventSystem) m_pEventSystem->ResolveCommandIDs();
+  for (cVI2_2DP* p = m_pFirstChild; p;) {
+    cVI2_2DP* pNext = p->m_pNext;  // a child may move away
+    p->ResolveIDs();
+    p = pNext;
+  }
+}

@@ -193,6 +193,61 @@ cVI2_2DP* cVI2_2DScene::GetItem(uint32_t uIndex) const {
   return uIndex < kMaxItems ? m_pItems[uIndex] : nullptr;
 }
 
+bool cVI2_2DScene::RemapItemIDs() {
+  if (!m_pItems || !m_IDs.BuildRemap()) return false;
+  const uint32_t uHighest = m_IDs.FindHighest();
+  if (m_IDs.GetRemapCount() == 0) return true;  // no items, nothing moves
+  m_uRemapHighest = uHighest;
+  m_Resolved.assign(kMaxItems, 0);
+  // New numbers never exceed old ones, so an upward walk moves every item
+  // into an entry already emptied.
+  for (uint32_t i = 1; i <= uHighest && i < kMaxItems; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem) continue;
+    const uint32_t uNew = RemapIndex(i);
+    if (uNew == 0 || uNew == i || m_pItems[uNew]) continue;
+    m_pItems[uNew] = pItem;
+    m_pNameHashes[uNew] = m_pNameHashes[i];
+    m_pItems[i] = nullptr;
+    m_pNameHashes[i] = 0;
+  }
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::GetInstance();
+  cVI2_2DScene* pWasCurrent = pSystem->m_pCurrentScene;
+  pSystem->m_pCurrentScene = this;
+  if (m_pRootNode) m_pRootNode->ResolveIDs();
+  pSystem->m_pCurrentScene = pWasCurrent;
+  if (m_Commit.uLockTarget != 0) {
+    XID lockID = XID::FromU32(m_Commit.uLockTarget);
+    lockID.SetIndex(static_cast<uint16_t>(RemapIndex(lockID.GetIndex())));
+    m_Commit.uLockTarget = lockID.ToU32();
+  }
+  m_uRemapHighest = 0;
+  m_Resolved.clear();
+  m_IDs.ApplyRemap();
+  GetTableLength();
+  m_FocusSystem.RequestRebuild();
+  return true;
+}
+
+bool cVI2_2DScene::TakeForResolve(const cVI2_2DP* pItem) {
+  if (m_uRemapHighest == 0 || !pItem) return true;
+  // Items are in their new entries before any resolves: the entry that
+  // holds the item names it whether or not its id was renumbered yet.
+  for (uint32_t uIndex : {static_cast<uint32_t>(pItem->GetID().GetIndex()), RemapIndex(pItem->GetID().GetIndex())}) {
+    if (uIndex == 0 || uIndex >= kMaxItems || m_pItems[uIndex] != pItem) continue;
+    if (m_Resolved[uIndex]) return false;
+    m_Resolved[uIndex] = 1;
+    return true;
+  }
+  return true;
+}
+
+uint32_t cVI2_2DScene::RemapIndex(uint32_t uIndex) const {
+  if (m_uRemapHighest == 0 || uIndex == 0) return uIndex;
+  if (uIndex > m_uRemapHighest) return 0;
+  return m_IDs.Remap(uIndex);
+}
+
 uint32_t cVI2_2DScene::GetTableLength() const {
   while (m_uTableEnd > 0 && !m_pItems[m_uTableEnd - 1]) --m_uTableEnd;
   return m_uTableEnd;

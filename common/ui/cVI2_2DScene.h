@@ -213,6 +213,20 @@ class cVI2_2DScene {
   void SetDirtyAction(int32_t iGroup, cVI2_2DP* pItem);
   bool IsDirtyActionSetByOther(int32_t iGroup, const cVI2_2DP* pItem) const;
 
+  // Renumbers the items densely in index order (the root keeps 1): each
+  // item moves to its new table entry, then the tree resolves its ids
+  // (ResolveIDs) with the scene as the 2-D system's current scene, whose
+  // renumbering the commands read, and the index set keeps the new
+  // numbers. False when the index set is locked.
+  bool RemapItemIDs();
+  // The new number of an old index while a renumbering runs: 0 for 0 and
+  // for an index beyond the renumbered ones; outside one the index stays.
+  uint32_t RemapIndex(uint32_t uIndex) const;
+  // True the first time an item asks during a renumbering (and always
+  // outside one): an item moved under a parent the walk has yet to reach
+  // is not resolved twice.
+  bool TakeForResolve(const cVI2_2DP* pItem);
+
   // Scene and library files (in the scene's own file).
   bool LoadFromLibrary(const char* pszName);
 
@@ -231,6 +245,9 @@ class cVI2_2DScene {
   // No entry at or above this index is set (shrunk lazily by GetTableLength),
   // so the per-tick walks skip the empty top of the 9999-entry table.
   mutable uint32_t m_uTableEnd = 0;
+  // The highest index a renumbering in progress covers (0 outside one).
+  uint32_t m_uRemapHighest = 0;
+  std::vector<uint8_t> m_Resolved;  // per new index, while renumbering
   cVI2_2DP* m_pRootNode = nullptr;
   float m_SceneTime = 0.0f;
   void* m_pFlowNode = nullptr;

@@ -1,5 +1,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 
+#include "common/ui/cRM_System.h"
+
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
@@ -96,6 +98,7 @@ bool cVI2_2DSystem::Initialise(const std::vector<cVI2_CBRegisterFn>& callbackReg
   m_Cursor.Enable();
   if (m_Cursor.GetX() != 0.0f || m_Cursor.GetY() != 0.0f) m_Cursor.SetPosition(0.0f, 0.0f);
   m_Cursor.SetVisibilityTimer(0.0f);
+  m_Cursor.SetTextureResource(cRM_System::GetInstance()->GetCursorEntry(0).ToU32());
   m_StyleGuide.Load();
   cVI2_PrimitiveSink::AnnounceLeastForm();
   cVI2_2DMenu::AnnounceLeastForm();
@@ -194,7 +197,6 @@ bool cVI2_2DSystem::GraphicalUpdate(float fTime, float fStep, int32_t iFlag) {
     return true;
   }
   const bool bResult = gRFlowSystem.Render(fStep, iFlag);
-  m_Cursor.Render(fStep);
   if (!bResult) VUZ_Warning("cVI2_2DSystem::Update --> Problem Updating the Flow System");
   m_bRenderBusy = false;
   return bResult;

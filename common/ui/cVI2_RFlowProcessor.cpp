@@ -186,8 +186,10 @@ bool cVI2_RFlowProcessor::RenderFlow(float fValue, int32_t& iLayerCounter, bool 
     iLayerCounter += 2;
     if (!pScene->Render(bFlag)) return false;
   }
-  // The 2-D system draws its cursor after this pass.
-  (void)fValue;
+  // The cursor is drawn above every scene. Its only failure is the lack of
+  // a current display, which leaves nothing to draw on rather than a
+  // broken pass: the shell draws the UI outside its displays' frames.
+  p2D->GetCursor().Draw(fValue);
   return true;
 }
 

@@ -76,9 +76,37 @@ QebScript::Datum* LoadingScreenMission(XID mission) {
   return pGroups->GetResourceGroupDatum(kResourceType_Missions, uIndex);
 }
 
+// Plays the abort animation: "ON USER 3" restarted on every direct child of
+// Fade_Poly and passed down each child's whole subtree.
+void LoadingScreenAbortSubtree(cVI2_2DP* pItem) {
+  for (cVI2_2DP* pChild = pItem ? pItem->GetFirstChild() : nullptr; pChild; pChild = pChild->GetNext()) {
+    StartEvent(pChild, kEvent_User3);
+    pChild->StartEventScoped(0.0f, kEvent_User3, 3, XID(IPE2D_TYPE_GLOBAL, 0));
+  }
+}
+
+void LoadingScreenRegisterAlias(const char* pszAlias, const char* pszPath) {
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  if (!pStorage || FAILED(pStorage->AddAlias(pszAlias, pszPath, nullptr)))
+    LoadingScreenReport("XSUCCEEDED(Result)");
+}
+
+// The fade event has covered the screen; an element or event the scene
+// lacks holds nothing up.
+bool LoadingScreenFadeDone(int32_t iEvent, bool bStrictlyAbove) {
+  if (!GetEvent(Data().m_pFadePoly, iEvent)) return true;
+  const float fTime = GetEventTime(Data().m_pFadePoly, iEvent);
+  return bStrictlyAbove ? fTime > UICB_Scene_LoadingScreen::kFadeDone
+                        : fTime >= UICB_Scene_LoadingScreen::kFadeDone;
+}
+
+}  // namespace
+
+namespace UICB_Scene_LoadingScreen {
+
 // Steps 7 of the world-file read and 4 of the baked read: the cache's
 // mission values by match type.
-void LoadingScreenFillCache(bool bSendAnalytics) {
+void FillMissionCache(bool bSendAnalytics) {
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   const QebScript::Datum* pMission = LoadingScreenMission(LoadingScreenMissionID());
   const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());
@@ -119,34 +147,6 @@ void LoadingScreenFillCache(bool bSendAnalytics) {
     LoadingScreenReport("false");
   }
 }
-
-// Plays the abort animation: "ON USER 3" restarted on every direct child of
-// Fade_Poly and on every item below it.
-void LoadingScreenAbortSubtree(cVI2_2DP* pItem) {
-  for (cVI2_2DP* pChild = pItem ? pItem->GetFirstChild() : nullptr; pChild; pChild = pChild->GetNext()) {
-    StartEvent(pChild, kEvent_User3);
-    LoadingScreenAbortSubtree(pChild);
-  }
-}
-
-void LoadingScreenRegisterAlias(const char* pszAlias, const char* pszPath) {
-  IXStorage* pStorage = QebGetDefaultFileSystem();
-  if (!pStorage || FAILED(pStorage->AddAlias(pszAlias, pszPath, nullptr)))
-    LoadingScreenReport("XSUCCEEDED(Result)");
-}
-
-// The fade event has covered the screen; an element or event the scene
-// lacks holds nothing up.
-bool LoadingScreenFadeDone(int32_t iEvent, bool bStrictlyAbove) {
-  if (!GetEvent(Data().m_pFadePoly, iEvent)) return true;
-  const float fTime = GetEventTime(Data().m_pFadePoly, iEvent);
-  return bStrictlyAbove ? fTime > UICB_Scene_LoadingScreen::kFadeDone
-                        : fTime >= UICB_Scene_LoadingScreen::kFadeDone;
-}
-
-}  // namespace
-
-namespace UICB_Scene_LoadingScreen {
 
 void Reset() {
   UICB_LoadingScreenData& data = Data();
@@ -320,7 +320,7 @@ bool ReadWorldFile() {
   MatchSpec::DebugRepair(pRepairs);
   MatchSpec::LockMatch();
   Data().m_pWorldDocument = std::move(pDocument);
-  LoadingScreenFillCache(true);
+  FillMissionCache(true);
   return true;
 }
 
@@ -347,7 +347,7 @@ bool ReadBakedLevel() {
   const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
   if (pReplay != nullptr && pReplay->IsPlaybackPending()) {
     reader.Detach();
-    LoadingScreenFillCache(false);
+    FillMissionCache(false);
     return true;
   }
   const HRESULT hRead = MatchSpec::Deserialise(reader);
@@ -359,7 +359,7 @@ bool ReadBakedLevel() {
     return false;
   }
   MatchSpec::LockMatch();
-  LoadingScreenFillCache(false);
+  FillMissionCache(false);
   return true;
 }
 

@@ -69,6 +69,9 @@ void OnBakeProgress(float fFraction, bool bFlag, bool bFinished);
 void OnBakeStage(bool bFlag);
 void SetUpBakedWorld();
 void SendMissionScreenView();
+// The cache's mission values by match type, from the mission record the
+// flow item's context names (training: the medal times too).
+void FillMissionCache(bool bSendAnalytics);
 // The failure's course: the abort animation on Fade_Poly's children, the
 // front-end state, and under "?AutoExec" the program's end with the reason.
 void Abort(const char* pszWhy);

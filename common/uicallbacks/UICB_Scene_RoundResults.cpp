@@ -96,6 +96,8 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   const bool bSaving = pSaves && !pSaves->IsIdle();
   if (data.m_bLeaveRequested && !data.m_bLeft && !bSaving && data.m_pFlowScene &&
       gRFlowSystem.GetTopScene() == data.m_pFlowScene) {
+    // Leaving starts the exit fade: the flow is no longer settled.
+    gRFlowSystem.m_bInterruptible = false;
     StartEvent(data.m_pQuit, kEvent_User1);
     GameOptions::SetBool("NUI_CameFromGame", true);
     StopResultsMusic();

@@ -7,6 +7,9 @@
 #include "common/ui/cNDS_Field.h"
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_System.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "tests/common/ui/VUZTestSupport.h"
 
 namespace cNDS_SystemTestCases {
@@ -221,12 +224,37 @@ TEST(CNDSQueryTest, StartsEmptyAndShowsTheBlankTextureForNoTexture) {
   EXPECT_EQ(query.m_TextureRect[1], 0.0f);
   EXPECT_EQ(query.m_TextureRect[2], 1.0f);
   EXPECT_EQ(query.m_TextureRect[3], 1.0f);
-  query.m_TextureRect[2] = 0.5f;
-  query.SetTexture(XID());
-  EXPECT_EQ(query.m_TextureID, XID(9003, 141));
-  EXPECT_EQ(query.m_TextureRect[2], 1.0f);
+  // Without the UI's blank texture the blank id comes with the whole
+  // rectangle, reported.
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  {
+    QebAssertCapture asserts;
+    query.m_TextureRect[2] = 0.5f;
+    query.SetTexture(XID());
+    EXPECT_EQ(query.m_TextureID, XID(9003, 141));
+    EXPECT_EQ(query.m_TextureRect[2], 1.0f);
+    EXPECT_TRUE(asserts.HasExpression("You need to define the blank texture for the UI"));
+  }
+  // Known textures bring their part of the page; an unknown one shows the
+  // blank texture.
+  const float afBlank[4] = {0.5f, 0.5f, 0.75f, 0.75f};
+  const float afSeven[4] = {0.0f, 0.25f, 0.5f, 1.0f};
+  for (const auto& [uIndex, pafRect] : {std::pair{141, &afBlank}, std::pair{7, &afSeven}}) {
+    auto* pTexture = static_cast<cRM_Texture*>(pResources->CreateResource(cRM_System::kTypeTexture, uIndex));
+    ASSERT_NE(pTexture, nullptr);
+    pTexture->SetTexRect(*pafRect);
+  }
   query.SetTexture(XID(9003, 7));
   EXPECT_EQ(query.m_TextureID, XID(9003, 7));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(query.m_TextureRect[i], afSeven[i]) << i;
+  query.SetTexture(XID(9003, 8));
+  EXPECT_EQ(query.m_TextureID, XID(9003, 141));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(query.m_TextureRect[i], afBlank[i]) << i;
+  pResources->DestroyAllResources();
+  pResources->Reset();
   query.m_ContextID = XID(13002, 1);
   EXPECT_EQ(query.GetContextOfType(13002), XID(13002, 1));
   EXPECT_EQ(query.GetContextOfType(13001), XID());

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "VUZTestSupport.h"
+#include "common/ui/cNDS_ID.h"
 #include "common/ui/cVI2_2DAni.h"
+#include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "qeb/xbase/QebAssertCapture.h"
 
 namespace cVI2_2DSceneTestCases {
 
@@ -153,6 +156,90 @@ TEST_F(CVI22DSceneTest, AParentStoredAfterItsChildIsFoundAfterTheLoad) {
   const std::string strItems = Item(2, Poly(2), Poly(6), "Child") + "," + Item(6, Poly(6), 0, "Parent");
   ASSERT_TRUE(Load(SceneFile(strItems)));
   EXPECT_EQ(m_Scene.GetItem(2)->GetParent(), m_Scene.GetItem(6));
+}
+
+// A command naming another item by index, as the commands that send to,
+// stop or pause another item's events do.
+class IndexCommand : public cVI2_2DAni {
+ public:
+  explicit IndexCommand(uint16_t uIndex) : m_uIndex(uIndex) {}
+  void RemapReferences() override { m_uIndex = RemapIndex(m_uIndex); }
+  uint16_t m_uIndex;
+};
+
+TEST_F(CVI22DSceneTest, RenumberingMovesItemsAndEveryIdThatNamesThem) {
+  // Sparse numbers, a child stored before its parent.
+  const std::string strItems = Item(40, Poly(40), Poly(70), "A") + "," + Item(55, Poly(55), Poly(70), "B") + "," +
+                               Item(70, Poly(70), 0, "C");
+  ASSERT_TRUE(Load(SceneFile(strItems)));
+  cVI2_2DP* pA = m_Scene.GetItem(40);
+  cVI2_2DP* pB = m_Scene.GetItem(55);
+  cVI2_2DP* pC = m_Scene.GetItem(70);
+  ASSERT_TRUE(pA && pB && pC);
+  // An item whose parent came later than the link pass stays under the root
+  // until the ids are resolved.
+  cVI2_2DP* pLate = Make(90);
+  pLate->SetParentID(Poly(95));
+  cVI2_2DP* pLateParent = Make(95);
+  ASSERT_EQ(pLate->GetParent(), m_Scene.GetRoot());
+  cNDS_ID& binding = pB->GetNDSID();
+  binding.m_DataParentID = XID::FromU32(Poly(70));
+  binding.m_SendToID = XID::FromU32(Poly(40));
+  binding.m_SendToOnAcceptID = XID::FromU32(Poly(99));  // names nothing
+  pA->SetFocusLinkID(1, Poly(55));
+  cVI2_2DEvent* pEvent = pB->GetOrCreateEventSystem()->GetOrCreateEvent(9);
+  ASSERT_NE(pEvent, nullptr);
+  auto* pToA = new IndexCommand(40);
+  auto* pToSelf = new IndexCommand(0);
+  auto* pBeyond = new IndexCommand(120);
+  for (cVI2_2DAni* p : {static_cast<cVI2_2DAni*>(pToA), static_cast<cVI2_2DAni*>(pToSelf),
+                        static_cast<cVI2_2DAni*>(pBeyond)})
+    pEvent->AddCommand(p);
+  cVI2_2DScene other;
+  m_p2D->m_pCurrentScene = &other;
+
+  ASSERT_TRUE(m_Scene.RemapItemIDs());
+  // 1 root, 40 -> 2, 55 -> 3, 70 -> 4, 90 -> 5, 95 -> 6.
+  EXPECT_EQ(m_Scene.GetItem(1), m_Scene.GetRoot());
+  const cVI2_2DP* apExpected[] = {pA, pB, pC, pLate, pLateParent};
+  for (uint16_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(m_Scene.GetItem(i + 2u), apExpected[i]) << i;
+    EXPECT_EQ(apExpected[i]->GetID(), XID(VI2UI_TYPE_POLY, static_cast<uint16_t>(i + 2))) << i;
+  }
+  for (uint32_t uOld : {40u, 55u, 70u, 90u, 95u}) EXPECT_EQ(m_Scene.GetItem(uOld), nullptr) << uOld;
+  EXPECT_EQ(m_Scene.GetTableLength(), 7u);
+  EXPECT_EQ(m_Scene.FindItemByName("C"), pC);
+  EXPECT_EQ(pA->GetParent(), pC);
+  EXPECT_EQ(pA->GetParentID(), Poly(4));
+  EXPECT_EQ(pB->GetParentID(), Poly(4));
+  EXPECT_EQ(pLate->GetParent(), pLateParent);
+  EXPECT_EQ(pLate->GetParentID(), Poly(6));
+  EXPECT_EQ(binding.m_DataParentID, XID(VI2UI_TYPE_POLY, 4));
+  EXPECT_EQ(binding.m_SendToID, XID(VI2UI_TYPE_POLY, 2));
+  EXPECT_FALSE(binding.m_SendToOnAcceptID.IsValid());
+  EXPECT_EQ(binding.GetDataParent(&m_Scene), pC);
+  EXPECT_EQ(pA->GetFocusLinkID(1), Poly(3));
+  EXPECT_EQ(pToA->m_uIndex, 2);
+  EXPECT_EQ(pToSelf->m_uIndex, 0) << "0 names the owning item and stays";
+  EXPECT_EQ(pBeyond->m_uIndex, 0);
+  // The caller's current scene is back, and the index set holds the new
+  // numbers only: the next free number follows them.
+  EXPECT_EQ(m_p2D->m_pCurrentScene, &other);
+  m_p2D->m_pCurrentScene = nullptr;
+  EXPECT_TRUE(m_Scene.GetIDAllocator().IsUsed(6));
+  EXPECT_FALSE(m_Scene.GetIDAllocator().IsUsed(40));
+  EXPECT_EQ(m_Scene.GetIDAllocator().PeekUniqueID(), 7);
+  // Outside a renumbering indices stay as they are.
+  EXPECT_EQ(m_Scene.RemapIndex(40), 40u);
+  EXPECT_EQ(IndexCommand(40).m_uIndex, 40);
+
+  // A binding without a scene is reported and keeps its ids.
+  QebAssertCapture asserts;
+  cNDS_ID loose;
+  loose.m_SendToID = XID(VI2UI_TYPE_POLY, 9);
+  loose.RemapIDs(nullptr);
+  EXPECT_TRUE(asserts.HasExpression("pOwnerScene"));
+  EXPECT_EQ(loose.m_SendToID, XID(VI2UI_TYPE_POLY, 9));
 }
 
 TEST_F(CVI22DSceneTest, LoopMaxAndBookmarkCountsAreBoundedByWhatIsThere) {

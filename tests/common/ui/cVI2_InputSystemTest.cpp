@@ -4,10 +4,17 @@
 #include <vector>
 
 #include "VI2FlowSceneSupport.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
+#include "common/ui/cVI2_2DCursor.h"
 #include "common/ui/cVI2_InputSystem.h"
+#include "common/ui/cVI2_PrimitiveSink.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVI2_Navigation.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "tests/qeb/xs/XDisplayTestSupport.h"
 
 namespace cVI2_InputSystemTestCases {
 
@@ -250,6 +257,106 @@ TEST_F(CVI2ModifiedLockTest, APointerPressOutsideTheGroupIsKeptWithItsPosition) 
   m_pScene->ResolveCommit();
   EXPECT_EQ(commit.uKind, 0u);
   EXPECT_FALSE(m_pScene->IsInputBlocked());
+}
+
+// The cursor: the picture of the resource list's first system cursor, with
+// its top-left corner at the pointer, drawn above the scenes at the end of
+// the flow's render pass.
+class CVI2CursorTest : public FlowSceneTest {
+ protected:
+  void SetUp() override {
+    cRM_System* pResources = cRM_System::GetInstance();
+    pResources->DestroyAllResources();
+    pResources->Reset();
+    ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+    const std::string strList = "[CURSOR] 15 0 arrow.png\n";
+    pResources->ReadResourceBuffer(strList.data(), static_cast<uint32_t>(strList.size()), "root:/UIData/");
+    auto* pTexture = static_cast<cRM_Texture*>(pResources->GetResource(XID(cRM_System::kTypeTexture, 15)));
+    ASSERT_NE(pTexture, nullptr);
+    pTexture->SetSize(32, 48);
+    FlowSceneTest::SetUp();
+    for (int32_t a : {9, 10}) ASSERT_TRUE(Input().BindActionAllUsers(a, Channel(a), false));
+    XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+    m_uDisplay = pDisplays->Create(new xstest::PlainDisplay, "CVI2CursorTest", nullptr, nullptr);
+    pDisplays->BeginDisplay(m_uDisplay);
+    m_p2D->m_pCurrentScene = m_pScene;
+  }
+  void TearDown() override {
+    XDisplayManager::GetInstance()->EndDisplay();
+    XDisplayManager::GetInstance()->Destroy(m_uDisplay);
+    FlowSceneTest::TearDown();
+    cRM_System::GetInstance()->DestroyAllResources();
+    cRM_System::GetInstance()->Reset();
+  }
+  cVI2_InputSystem& Input() { return m_p2D->GetInputSystem(); }
+  void Feed(int32_t iAction, float fValue) { Input().FeedChannel(0, Channel(iAction), fValue); }
+  // The cursor's primitive of the last draw: the newest record of its layer.
+  const XPrimitive* Drawn() const {
+    const cVI2_PrimitiveSink& sink = m_p2D->GetPrimitiveSink();
+    const uint32_t uLayer = m_p2D->GetLayer(cVI2_2DCursor::kLayerEntry);
+    const uint32_t uCount = sink.GetCount(uLayer);
+    return uCount ? sink.GetRecord(uLayer, uCount - 1) : nullptr;
+  }
+
+  uint32_t m_uDisplay = 0;
+};
+
+TEST_F(CVI2CursorTest, TheCursorFollowsThePointerAndFadesOutInItsLastSecond) {
+  cVI2_2DCursor& cursor = m_p2D->GetCursor();
+  EXPECT_EQ(cursor.GetTextureResource(), XID(cRM_System::kTypeTexture, 15).ToU32());
+  EXPECT_FALSE(cursor.IsVisible());
+  // A quarter across, half way up.
+  Feed(9, 0.25f);
+  Feed(10, 0.5f);
+  ASSERT_TRUE(Input().Update());
+  // The flow's render pass ends with the cursor.
+  const uint32_t uLayer = m_p2D->GetLayer(cVI2_2DCursor::kLayerEntry);
+  const uint32_t uBefore = m_p2D->GetPrimitiveSink().GetCount(uLayer);
+  ASSERT_TRUE(gRFlowSystem.Render(1.0f, 0));
+  EXPECT_GT(m_p2D->GetPrimitiveSink().GetCount(uLayer), uBefore);
+  const XPrimitive* pDrawn = Drawn();
+  ASSERT_NE(pDrawn, nullptr);
+  EXPECT_EQ(pDrawn->uKind, 2u);
+  EXPECT_EQ(pDrawn->uFlags, 20u);
+  EXPECT_FLOAT_EQ(pDrawn->afMatrix[12], 0.25f * m_p2D->GetUIWidth() + 16.0f - m_p2D->GetUIWidth() / 2.0f + 0.375f);
+  EXPECT_FLOAT_EQ(pDrawn->afMatrix[13], -24.0f + 0.375f);
+  EXPECT_EQ(pDrawn->fWidth, 32.0f);
+  EXPECT_EQ(pDrawn->fHeight, 48.0f);
+  EXPECT_EQ(pDrawn->fX, -16.0f);
+  EXPECT_EQ(pDrawn->fY, 24.0f);
+  EXPECT_TRUE(cursor.IsVisible());
+  // Still after the movement: full alpha until the last second, then a
+  // linear fade; hidden once the time has run out.
+  ASSERT_TRUE(Input().Update());
+  const float afSteps[] = {1.0f, 1.0f, 1.5f, 1.0f};
+  const float afAlphas[] = {1.0f, 1.0f, 0.5f, 0.0f};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(cursor.Draw(afSteps[i]));
+    ASSERT_NE(Drawn(), nullptr);
+    EXPECT_FLOAT_EQ(Drawn()->aafCornerColours[3][3], afAlphas[i]) << i;
+    EXPECT_EQ(Drawn()->aafCornerColours[0][0], 1.0f);
+  }
+  EXPECT_FALSE(cursor.IsVisible());
+
+  // Hidden by the shell, without a scene, or disabled: nothing drawn; with
+  // no display the draw fails.
+  const uint32_t uCount = m_p2D->GetPrimitiveSink().GetCount(uLayer);
+  cursor.SetHidden(true);
+  EXPECT_TRUE(cursor.Draw(1.0f));
+  cursor.SetHidden(false);
+  m_p2D->m_pCurrentScene = nullptr;
+  EXPECT_TRUE(cursor.Draw(1.0f));
+  m_p2D->m_pCurrentScene = m_pScene;
+  cursor.Disable();
+  EXPECT_TRUE(cursor.Draw(1.0f));
+  cursor.Enable();
+  EXPECT_EQ(m_p2D->GetPrimitiveSink().GetCount(uLayer), uCount);
+  XDisplayManager::GetInstance()->EndDisplay();
+  EXPECT_FALSE(cursor.Draw(1.0f));
+  XDisplayManager::GetInstance()->BeginDisplay(m_uDisplay);
+  // A new pointer position shows it again.
+  cursor.SetPosition(10.0f, 20.0f);
+  EXPECT_TRUE(cursor.IsVisible());
 }
 
 }  // namespace cVI2_InputSystemTestCases

@@ -383,8 +383,12 @@ TEST_F(UICBRoundResultsTest, TheSceneLeavesOnASecondClickOrAtItsTimeLimitInLogic
   GameOptions::GetBool("NUI_CameFromGame", bCame);
   EXPECT_TRUE(bCame);
   // The first click only acknowledges the quit prompt; the next one leaves.
+  // The settled scene's interruptible flow stays so until it leaves.
+  gRFlowSystem.m_bInterruptible = true;
   EXPECT_EQ(UpdatesUntilLeft(100, {2}), -1);
+  EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
   EXPECT_EQ(UpdatesUntilLeft(100, {2, 5}), 5);
+  EXPECT_FALSE(gRFlowSystem.m_bInterruptible);
   // A network game leaves after 30 s.
   MatchSpec::Initialise();
   MatchSpec::OpenMatch();

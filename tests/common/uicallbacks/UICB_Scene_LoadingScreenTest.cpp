@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "UICBSceneTestSupport.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldInfo.h"
 #include "game/app/BakedFile.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/Token.h"
@@ -103,6 +105,8 @@ class UICBLoadingScreenTest : public uicbtest::SceneTest {
     Event(m_pFade, 10);
     m_pAbort = Item("Fade_Abort", m_pFade);
     Event(m_pAbort, 11);
+    m_pAbortText = Item("Fade_AbortText", m_pAbort);
+    Event(m_pAbortText, 11);
     Item("TEX_Loading_01");
     GameOptions::SetBool("AutoBakeWorld", false);
     UICB_Scene_LoadingScreen::Reset();
@@ -130,6 +134,7 @@ class UICBLoadingScreenTest : public uicbtest::SceneTest {
 
   cVI2_2DP* m_pFade = nullptr;
   cVI2_2DP* m_pAbort = nullptr;
+  cVI2_2DP* m_pAbortText = nullptr;  // below the abort panel
 };
 
 TEST_F(UICBLoadingScreenTest, ABakedLevelLoadsItsMatchSetUpThenItsWorldAndAsksForTheMatch) {
@@ -217,6 +222,7 @@ TEST_F(UICBLoadingScreenTest, TheLevelNameComesFromTheOverrideElseTheOptionElseS
     EXPECT_TRUE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
     EXPECT_TRUE(Requested(kGameState_FrontEnd));
     EXPECT_TRUE(m_pAbort->GetEventSystem()->HandlerGet(11)->IsActive());
+    EXPECT_TRUE(m_pAbortText->GetEventSystem()->HandlerGet(11)->IsActive());
     if (c.pszOverride) {
       XString strAutoLoad;
       GameOptions::GetText("AutoLoadLevel", strAutoLoad);
@@ -301,6 +307,82 @@ TEST_F(UICBLoadingScreenTest, TheLevelsThemeIsLoadedWithTheWorldAndAFailureIsRep
   ASSERT_TRUE(Requested(kGameState_InMatch));
   EXPECT_TRUE(m_Asserts.HasExpression("0 && \"Failed to load theme resources!\""));
   for (uint32_t uKind : {0u, 3u}) EXPECT_EQ(ThemeMan::GetLoadedRecord().NameHashes[uKind], uNothing) << uKind;
+}
+
+// What the cache takes from the mission record the flow item's context
+// names depends on the match type: a training match its medal times (whole
+// seconds, as floats) besides the number, title and key; the other mission
+// kinds all but the times; another type nothing, reported. A training match
+// without a mission is reported outside the developer start mode.
+TEST_F(UICBLoadingScreenTest, TheMatchTypeDecidesWhatTheCacheTakesFromTheMission) {
+  theme_test::ThemeGroups groups;  // makes sure a resource-group manager exists
+  ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
+  ASSERT_NE(pGroups, nullptr);
+  pGroups->ClearResourceGroups(kResourceType_Missions);
+  QebPtr<QebScript::Datum> pOther = new QebScript::Datum();
+  pOther->SetName("Training01");
+  pGroups->AddResourceGroup(kResourceType_Missions, pOther.Get());
+  const auto number = [](const char* pszDigits) {
+    QebScript::Token token;
+    token.Set(QebScript::kToken_Unsigned, pszDigits);
+    return token;
+  };
+  QebPtr<QebScript::Datum> pMission = new QebScript::Datum();
+  pMission->SetName("Training02");
+  pMission->Insert("Index", number("7"));
+  pMission->Insert("Title", "FE.Training02.Title");
+  QebScript::Datum* pTimes = pMission->Insert("MedalTimes", "");
+  pTimes->Insert("Gold", number("45"));
+  pTimes->Insert("Silver", number("90"));
+  pTimes->Insert("Bronze", number("150"));
+  pGroups->AddResourceGroup(kResourceType_Missions, pMission.Get());
+  cVI2_RFlowScene flowScene;
+  gUICB_LoadingScreen_DATA.m_pFlowScene = &flowScene;
+
+  struct Case {
+    uint32_t uType;
+    uint16_t uContext;  // the mission's 1-based position; 0 names none
+    const char* pszUIMode;
+    float afTimes[3];
+    int32_t iNumber;
+    const char* pszReport;  // null: nothing reported
+  };
+  const Case cases[] = {
+      {1, 2, "DEVELOPER", {45.0f, 90.0f, 150.0f}, 7, nullptr},
+      {3, 2, "DEVELOPER", {1.0f, 10.0f, 3600.0f}, 7, nullptr},
+      {4, 2, "DEVELOPER", {1.0f, 10.0f, 3600.0f}, 7, nullptr},
+      {5, 2, "DEVELOPER", {1.0f, 10.0f, 3600.0f}, 0, "false"},
+      {1, 0, "developer", {1.0f, 10.0f, 3600.0f}, 0, nullptr},
+      {1, 0, "RETAIL", {1.0f, 10.0f, 3600.0f}, 0, "Failed to find medal times for training mission!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.uType << ", context " << c.uContext << ", " << c.pszUIMode);
+    Cache()->ResetMatchValues();
+    Cache()->m_MissionNumber = 0;
+    m_Asserts.Clear();
+    GameOptions::SetText("UIMode", c.pszUIMode);
+    flowScene.m_CameFrom = XID(13002, c.uContext);
+    MatchSpec::Kill();
+    MatchSpec::Initialise();
+    MatchSpec::OpenMatch();
+    MatchSpec::SetType(static_cast<eMatchType>(c.uType));
+    MatchSpec::LockMatch();
+    UICB_Scene_LoadingScreen::FillMissionCache(false);
+    EXPECT_EQ(Cache()->m_GoldTime, c.afTimes[0]);
+    EXPECT_EQ(Cache()->m_SilverTime, c.afTimes[1]);
+    EXPECT_EQ(Cache()->m_BronzeTime, c.afTimes[2]);
+    EXPECT_EQ(Cache()->m_MissionNumber, c.iNumber);
+    if (c.iNumber != 0) {
+      EXPECT_EQ(Cache()->GetMissionName(), "Training02");
+    }
+    if (c.pszReport) {
+      EXPECT_TRUE(m_Asserts.HasExpression(c.pszReport));
+    } else {
+      EXPECT_EQ(m_Asserts.Count(), 0u);
+    }
+  }
+  gUICB_LoadingScreen_DATA.m_pFlowScene = nullptr;
+  pGroups->ClearResourceGroups(kResourceType_Missions);
 }
 
 }  // namespace
