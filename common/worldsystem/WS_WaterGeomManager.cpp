@@ -526,14 +526,17 @@ bool WS_WaterGeomManager::Update() {
     m_bReflectionRebuildPending = false;
     RebuildReflection();
   }
-  // Said once a process, when the full-quality water first reflects.
-  static bool s_bReflectionTold = false;
+  // Said when the water starts or stops reflecting (the quality setting).
   XOpenGLRenderManager::PassTarget reflection;
-  if (!s_bReflectionTold && m_bHighQuality && m_pReflectionLayerCamera != nullptr && pRenderManager != nullptr &&
-      pRenderManager->GetPassTarget(m_pWaterReflectionPassBack, &reflection)) {
-    s_bReflectionTold = true;
+  const bool bReflects = m_bHighQuality && m_pReflectionLayerCamera != nullptr && pRenderManager != nullptr &&
+                         pRenderManager->GetPassTarget(m_pWaterReflectionPassBack, &reflection);
+  if (bReflects && m_iReflectionTold != 1) {
     WS_Report(20, "WS_WaterGeomManager: the water mirrors what the reflection passes draw into their %d x %d surface",
               reflection.iWidth, reflection.iHeight);
+    m_iReflectionTold = 1;
+  } else if (!bReflects && !m_bHighQuality && m_iReflectionTold == 1) {
+    WS_Report(20, "WS_WaterGeomManager: the low-quality water reflects nothing");
+    m_iReflectionTold = 0;
   }
   WS_System* pWorld = WS_System::PeekInstance();
   const float fNow =

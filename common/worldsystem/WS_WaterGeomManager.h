@@ -221,4 +221,7 @@ class WS_WaterGeomManager {
   IXCamera* m_pCamera = nullptr;                 // one reference
   XCamera* m_pReflectionLayerCamera = nullptr;   // one reference
   XCamera* m_pBGCamera = nullptr;                // one reference
+  // Whether the log last said the water reflects (1) or not (0); -1 before
+  // it said either. Kept over resets.
+  int32_t m_iReflectionTold = -1;
 };
