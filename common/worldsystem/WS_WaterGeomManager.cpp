@@ -4,10 +4,12 @@
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
@@ -20,6 +22,18 @@ void EnablePass(ScenePass* pPass, bool bEnabled) {
   if (pPass != nullptr) pPass->SetEnabled(bEnabled);
 }
 
+// (x, y, z, 1) times the matrix, row vector on the left.
+XVector4f RowTransform(const XMatrix4f& m, float x, float y, float z) {
+  return XVector4f{x * m.m11 + y * m.m21 + z * m.m31 + m.m41, x * m.m12 + y * m.m22 + z * m.m32 + m.m42,
+                   x * m.m13 + y * m.m23 + z * m.m33 + m.m43, x * m.m14 + y * m.m24 + z * m.m34 + m.m44};
+}
+
+template <class T>
+void ReleaseRef(T*& rp) {
+  if (rp != nullptr) rp->Release();
+  rp = nullptr;
+}
+
 }  // namespace WS_WaterGeomManagerImpl
 
 WS_WaterGeomManager::WS_WaterGeomManager() {
@@ -27,7 +41,10 @@ WS_WaterGeomManager::WS_WaterGeomManager() {
   Reset();
 }
 
-WS_WaterGeomManager::~WS_WaterGeomManager() { ReleaseRecords(); }
+WS_WaterGeomManager::~WS_WaterGeomManager() {
+  ReleaseRecords();
+  ForgetPasses();
+}
 
 void WS_WaterGeomManager::ReleaseRecords() {
   for (WS_WaterGeomRecord* pRecords : {m_HighQualityRecords, m_LowQualityRecords})
@@ -61,27 +78,233 @@ void WS_WaterGeomManager::Reset() {
   m_BaseSpeedB = XVector2f{0.1f, 0.1f};
   m_WaterMatrix = XMatrix4f::c_Identity;
   ReleaseRecords();
+  ForgetPasses();
+}
+
+void WS_WaterGeomManager::ForgetPasses() {
+  using WS_WaterGeomManagerImpl::ReleaseRef;
   m_pScenePassWaterBack = m_pScenePassWaterFront = m_pSceneBackgroundPass = m_pPassPPBlurH = nullptr;
   m_pWaterReflectionPassBack = m_pWaterReflectionPassFront = nullptr;
+  m_pWaterReflectionLayerBack = m_pWaterReflectionLayerFront = nullptr;
+  ReleaseRef(m_pCamera);
+  ReleaseRef(m_pReflectionLayerCamera);
+  ReleaseRef(m_pBGCamera);
+  if (m_pScript != nullptr) static_cast<IXUnknown*>(m_pScript)->Release();
+  m_pScript = nullptr;
+}
+
+void WS_WaterGeomManager::SetUpTargetCamera(XCamera* pCamera, float fWidth, float fHeight) {
+  if (pCamera == nullptr) return;
+  pCamera->SetFrustum(-fWidth * 0.5f, fWidth * 0.5f, -fHeight * 0.5f, fHeight * 0.5f, -1.0f, 1.0f, true);
+  pCamera->SetPosition(XVector3f{0.0f, 0.0f, 0.0f});
+}
+
+void WS_WaterGeomManager::BindCamera(const char* pszName, IXUnknown* pCamera) {
+  if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
+    pRenderManager->SetLayerCamera(pszName, pCamera);
 }
 
 bool WS_WaterGeomManager::SetUpPasses() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  QEB_ASSERT(pScript != NULL && "pScript != NULL");
   if (pScript == nullptr) return false;
-  m_pScenePassWaterBack = pScript->FindPass("WaterPassBack");
-  QEB_ASSERT(m_pScenePassWaterBack != NULL && "m_pScenePassWaterBack != NULL");
-  m_pScenePassWaterFront = pScript->FindPass("WaterPassFront");
-  QEB_ASSERT(m_pScenePassWaterFront != NULL && "m_pScenePassWaterFront != NULL");
-  m_pWaterReflectionPassBack = pScript->FindPass("WaterReflectionPassBack");
-  QEB_ASSERT(m_pWaterReflectionPassBack != NULL && "m_pWaterReflectionPassBack != NULL");
-  m_pSceneBackgroundPass = pScript->FindPass("BackgroundPass");
-  QEB_ASSERT(m_pSceneBackgroundPass != NULL && "m_pSceneBackgroundPass != NULL");
-  m_pPassPPBlurH = pScript->FindPass("Pass_PP_BlurH");
-  QEB_ASSERT(m_pPassPPBlurH != NULL && "m_pPassPPBlurH != NULL");
-  m_pWaterReflectionPassFront = pScript->FindPass("WaterReflectionPassFront");
-  QEB_ASSERT(m_pWaterReflectionPassFront != NULL && "m_pWaterReflectionPassFront != NULL");
-  return m_pScenePassWaterBack != nullptr;
+  // A new script (a display reset reads it again) is set up from scratch.
+  if (pScript != m_pScript) ForgetPasses();
+  const bool bKnown = m_pScenePassWaterBack && m_pScenePassWaterFront && m_pSceneBackgroundPass &&
+                      m_pWaterReflectionPassBack && m_pWaterReflectionPassFront;
+  if (!bKnown) {
+    if (m_pScript == nullptr) {
+      m_pScript = pScript;
+      static_cast<IXUnknown*>(pScript)->AddRef();
+    }
+    m_pScenePassWaterBack = pScript->FindPass("WaterPassBack");
+    QEB_ASSERT(m_pScenePassWaterBack != NULL && "m_pScenePassWaterBack != NULL");
+    SceneLayer* pSceneLayer = pScript->FindLayer("WaterPassBack:DRL_WaterLayer");
+    QEB_ASSERT(pSceneLayer != NULL && "pSceneLayer != NULL");
+    if (pSceneLayer != nullptr && m_pCamera == nullptr) {
+      m_pCamera = pRenderManager->GetLayerCamera<IXCamera>("WaterPassBack:DRL_WaterLayer");
+      QEB_ASSERT(m_pCamera && "m_pCamera");
+      if (m_pCamera != nullptr) {
+        m_pCamera->AddRef();
+        BindCamera("FishTankPass:FishTank", m_pCamera);
+        BindCamera("WaterPassFront:DRL_FishTank", m_pCamera);
+      }
+    }
+    m_pScenePassWaterFront = pScript->FindPass("WaterPassFront");
+    QEB_ASSERT(m_pScenePassWaterFront != NULL && "m_pScenePassWaterFront != NULL");
+    m_pWaterReflectionPassBack = pScript->FindPass("WaterReflectionPassBack");
+    QEB_ASSERT(m_pWaterReflectionPassBack != NULL && "m_pWaterReflectionPassBack != NULL");
+    m_pWaterReflectionLayerBack = pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer");
+    QEB_ASSERT(m_pWaterReflectionLayerBack != NULL && "m_pWaterReflectionLayerBack != NULL");
+    m_pSceneBackgroundPass = pScript->FindPass("BackgroundPass");
+    QEB_ASSERT(m_pSceneBackgroundPass != NULL && "m_pSceneBackgroundPass != NULL");
+    m_pPassPPBlurH = pScript->FindPass("Pass_PP_BlurH");
+    QEB_ASSERT(m_pPassPPBlurH != NULL && "m_pPassPPBlurH != NULL");
+    m_pWaterReflectionPassFront = pScript->FindPass("WaterReflectionPassFront");
+    QEB_ASSERT(m_pWaterReflectionPassFront != NULL && "m_pWaterReflectionPassFront != NULL");
+    m_pWaterReflectionLayerFront = pScript->FindLayer("WaterReflectionPassFront:WaterReflectionLayer");
+    QEB_ASSERT(m_pWaterReflectionLayerFront != NULL && "m_pWaterReflectionLayerFront != NULL");
+    // The copies into the reflection layers are primitives of those layers.
+    XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
+    for (SceneLayer* pLayer : {m_pWaterReflectionLayerBack, m_pWaterReflectionLayerFront}) {
+      if (pLayer == nullptr) continue;
+      bool bRegistered = false;
+      for (const XPrimitiveSystem::LayerRegistration& r : primitives.GetLayerRegistrations())
+        bRegistered = bRegistered || r.pLayer == pLayer;
+      if (!bRegistered) primitives.RegisterLayer(pLayer, 1);
+    }
+  }
+  if (m_pScenePassWaterBack == nullptr) return false;
+
+  XOpenGLRenderManager::PassTarget target;
+  if (m_pReflectionLayerCamera == nullptr) {
+    // Targets are made on the render context; a run that draws nothing has
+    // none, and the reflection waits for one.
+    if (!pRenderManager->GetPassTarget(m_pWaterReflectionPassBack, &target)) {
+      m_bReflectionRebuildPending = true;
+      return true;
+    }
+    m_pReflectionLayerCamera = new XCamera;
+    m_pReflectionLayerCamera->AddRef();
+    SetUpTargetCamera(m_pReflectionLayerCamera, static_cast<float>(target.iWidth),
+                      static_cast<float>(target.iHeight));
+    for (const char* pszName : {"WaterReflectionPassBack", "WaterReflectionPassFront",
+                                "WaterReflectionPassBack:WaterReflectionLayer",
+                                "WaterReflectionPassFront:WaterReflectionLayer"})
+      BindCamera(pszName, static_cast<IXUnknown*>(m_pReflectionLayerCamera));
+  }
+  if (m_pBGCamera == nullptr) {
+    m_pBGCamera = new XCamera;
+    m_pBGCamera->AddRef();
+    pRenderManager->GetPassTarget(m_pScenePassWaterBack, &target);
+    SetUpTargetCamera(m_pBGCamera, static_cast<float>(target.iWidth), static_cast<float>(target.iHeight));
+    if (pScript->FindLayer("FishTankPass:BG_Copy_Layer") != nullptr)
+      BindCamera("FishTankPass:BG_Copy_Layer", static_cast<IXUnknown*>(m_pBGCamera));
+  }
+  return true;
+}
+
+void WS_WaterGeomManager::RebuildReflection() {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  XOpenGLRenderManager::PassTarget reflection, back;
+  const bool bPasses = m_pScenePassWaterBack && m_pScenePassWaterFront && m_pWaterReflectionPassBack &&
+                       m_pWaterReflectionPassFront;
+  if (pRenderManager == nullptr || !bPasses ||
+      !pRenderManager->GetPassTarget(m_pWaterReflectionPassBack, &reflection)) {
+    m_bReflectionRebuildPending = true;
+    return;
+  }
+  // The surface is found by name where the water is drawn, so a surface made
+  // again is the one sampled; the sets keep its width.
+  for (WS_WaterGeomRecord& record : m_HighQualityRecords) {
+    record.m_pszReflectionSurface = kReflectionSurface;
+    if (record.m_pGeomSet != nullptr) record.m_pGeomSet->m_ReflectionWidth = reflection.iWidth;
+  }
+  if (m_pReflectionLayerCamera == nullptr || m_pBGCamera == nullptr) {
+    // The cameras are made where the passes are set up.
+    SetUpPasses();
+    return;
+  }
+  SetUpTargetCamera(m_pReflectionLayerCamera, static_cast<float>(reflection.iWidth),
+                    static_cast<float>(reflection.iHeight));
+  pRenderManager->GetPassTarget(m_pScenePassWaterBack, &back);
+  SetUpTargetCamera(m_pBGCamera, static_cast<float>(back.iWidth), static_cast<float>(back.iHeight));
+}
+
+void WS_WaterGeomManager::DrawTargetInto(ScenePass* pSource, SceneLayer* pLayer, ScenePass* pSizeFrom,
+                                         uint32_t uFlags) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (pRenderManager == nullptr || pSource == nullptr || pLayer == nullptr || !pRenderManager->HasRenderContext())
+    return;
+  XOpenGLRenderManager::PassTarget source, size;
+  if (!pRenderManager->GetPassTarget(pSource, &source) || source.uTexture == 0) return;
+  if (pSizeFrom != nullptr && !pRenderManager->GetPassTarget(pSizeFrom, &size)) return;
+  const float fWidth = static_cast<float>(size.iWidth), fHeight = static_cast<float>(size.iHeight);
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // The target's rows run bottom to top: the quad's top samples its top row.
+  static const float kTexCoords[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+  pRenderManager->GetPrimitiveSystem().DrawTexturedQuad(pLayer, source.uTexture, kTexCoords, -fWidth * 0.5f,
+                                                        fHeight * 0.5f, fWidth, fHeight, 0.0f, 0.0f, kWhite,
+                                                        uFlags);
+}
+
+void WS_WaterGeomManager::CopyToReflectionLayer(ScenePass* pPass, SceneLayer* pLayer) {
+  if (pPass == nullptr || !pPass->IsEnabled() || pLayer == nullptr || !pLayer->IsEnabled()) return;
+  DrawTargetInto(m_pSceneBackgroundPass, pLayer, pPass, kReflectionCopyFlags);
+}
+
+void WS_WaterGeomManager::CopyBackgroundLayer() {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  if (pScript == nullptr) return;
+  ScenePass* pSource = m_pPassPPBlurH && m_pPassPPBlurH->IsEnabled() ? m_pPassPPBlurH : pScript->FindPass("DRP_TransBG");
+  SceneLayer* pLayer = pScript->FindLayer("FishTankPass:BG_Copy_Layer");
+  if (pSource == nullptr || pLayer == nullptr) return;
+  XOpenGLRenderManager::PassTarget source, back;
+  if (!pRenderManager->GetPassTarget(pSource, &source) || source.uTexture == 0) return;
+  pRenderManager->GetPassTarget(m_pScenePassWaterBack, &back);
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  static const float kTexCoords[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+  const float fWidth = static_cast<float>(back.iWidth), fHeight = static_cast<float>(back.iHeight);
+  pRenderManager->GetPrimitiveSystem().DrawTexturedQuad(pLayer, source.uTexture, kTexCoords, -fWidth * 0.5f,
+                                                        fHeight * 0.5f, fWidth, fHeight, 0.0f, 0.0f, kWhite, 0);
+}
+
+float WS_WaterGeomManager::ScreenLevel(IXCamera* pCamera, float fY, float fZ) {
+  if (pCamera == nullptr) return 0.0f;
+  XMatrix4f viewProjection;
+  viewProjection.SetProduct(pCamera->GetViewMatrix(), pCamera->GetProjectionMatrix());
+  const XVector4f p = WS_WaterGeomManagerImpl::RowTransform(viewProjection, 0.0f, fY, fZ);
+  if (p.w == 0.0f || !std::isfinite(p.y / p.w)) return 0.0f;
+  return (p.y / p.w + 1.0f) * 0.5f;
+}
+
+float WS_WaterGeomManager::NormalizedDepth(IXCamera* pCamera, float fZ) {
+  if (pCamera == nullptr) return 0.0f;
+  const float ze = WS_WaterGeomManagerImpl::RowTransform(pCamera->GetViewMatrix(), 0.0f, 0.0f, fZ).z;
+  const XCameraFrustum& frustum = pCamera->GetFrustum();
+  const float n = frustum.fNear, f = frustum.fFar;
+  if (ze == 0.0f || f == n) return 0.0f;
+  const float fDepth = (1.0f - (-((f + n) / (f - n)) * ze - 2.0f * f * n / (f - n)) / ze) * 0.5f;
+  return std::isfinite(fDepth) ? fDepth : 0.0f;
+}
+
+void WS_WaterGeomManager::SortReflectionLevels(const float afLevel[4], const float afDepth[4], XVector4f& rLevels,
+                                               XVector4f& rDepths, int32_t aiIndex[4]) {
+  struct Slot {
+    int32_t iIndex;
+    float fLevel;
+    float fDepth;
+  };
+  Slot slots[4] = {{-1, 1.0f, 1.0f}, {-1, 1.0f, 1.0f}, {-1, 1.0f, 1.0f}, {-1, 1.0f, 1.0f}};
+  // Each entry goes before the first slot of a greater level, the later
+  // slots moving down one (the last drops out): ascending, and an equal
+  // level never passes an earlier object.
+  for (int32_t i = 0; i < 4; ++i) {
+    int32_t k = 0;
+    while (k < 4 && !(slots[k].fLevel > afLevel[i])) ++k;
+    if (k == 4) continue;
+    for (int32_t j = 3; j > k; --j) slots[j] = slots[j - 1];
+    slots[k] = Slot{i, afLevel[i], afDepth[i]};
+  }
+  rLevels = XVector4f{slots[0].fLevel, slots[1].fLevel, slots[2].fLevel, slots[3].fLevel};
+  rDepths = XVector4f{slots[0].fDepth, slots[1].fDepth, slots[2].fDepth, slots[3].fDepth};
+  for (int32_t i = 0; i < 4; ++i) aiIndex[i] = slots[i].iIndex;
+}
+
+void WS_WaterGeomManager::UpdateBackgroundReflectionLevels() {
+  // No background object has an instance in this build: each counts with
+  // level 0 and depth 0.
+  const float afLevel[4] = {0.0f, 0.0f, 0.0f, 0.0f}, afDepth[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  XVector4f levels, depths;
+  int32_t aiIndex[4];
+  SortReflectionLevels(afLevel, afDepth, levels, depths, aiIndex);
+  if (XWaterGeomSet* pSet = m_HighQualityRecords[0].m_pGeomSet) {
+    pSet->m_BackgroundReflectionLevels = levels;
+    pSet->m_BackgroundReflectionLevelsDepthNormalized = depths;
+  }
+  m_bBackgroundOrderDirty = false;
 }
 
 bool WS_WaterGeomManager::Initialise() {
@@ -163,6 +386,7 @@ bool WS_WaterGeomManager::CreateGeometry(int32_t iLayer) {
   record.m_iLayerKind = bEditor ? 3 : (iIndex == 0 ? 2 : 1);
   // Only the full quality reflects.
   pSet->m_ReflectionMode = bHigh ? record.m_iLayerKind : 0;
+  record.m_pszReflectionSurface = bHigh ? kReflectionSurface : nullptr;
   BuildWaterMesh(iLayer, *pSet);
   record.m_pszSceneLayer = iIndex == 0 ? "WaterPassBack:DRL_WaterLayer" : "WaterPassFront:DRL_WaterLayer";
   if (WS_RenderData::IsDrawingEnabled()) {
@@ -256,9 +480,8 @@ void WS_WaterGeomManager::UpdateWaterSets() {
   for (int i = 0; i < 2; ++i) {
     XWaterGeomSet* pSet = GetActiveRecord(i).m_pGeomSet;
     if (pSet == nullptr) continue;
-    // The projected levels need the water camera, which this build has not.
-    pSet->m_WaterLevel = 0.0f;
-    pSet->m_WaterFrontLevel = 0.0f;
+    pSet->m_WaterLevel = ScreenLevel(m_pCamera, m_fWaterLevel, 0.0f);
+    pSet->m_WaterFrontLevel = ScreenLevel(m_pCamera, m_fWaterLevel, kFrontDepth);
     pSet->m_WaveSpeed = e.m_WaveSpeed;
     pSet->m_WaveScale = e.m_WaveScale;
     pSet->m_LightPosition = e.m_LightPos;
@@ -292,9 +515,29 @@ void WS_WaterGeomManager::UpdateWaterSets() {
 
 bool WS_WaterGeomManager::Update() {
   if (!m_bInitialised && !Initialise()) return false;
+  // A script read again (a display reset) is set up again.
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (pRenderManager != nullptr && pRenderManager->GetSceneScript() != m_pScript &&
+      pRenderManager->GetSceneScript() != nullptr)
+    SetUpPasses();
   if (!m_bEnabled) return true;
   ApplyQuality();
-  m_bReflectionRebuildPending = false;
+  if (m_bReflectionRebuildPending) {
+    m_bReflectionRebuildPending = false;
+    RebuildReflection();
+  }
+  // Said when the water starts or stops reflecting (the quality setting).
+  XOpenGLRenderManager::PassTarget reflection;
+  const bool bReflects = m_bHighQuality && m_pReflectionLayerCamera != nullptr && pRenderManager != nullptr &&
+                         pRenderManager->GetPassTarget(m_pWaterReflectionPassBack, &reflection);
+  if (bReflects && m_iReflectionTold != 1) {
+    WS_Report(20, "WS_WaterGeomManager: the water mirrors what the reflection passes draw into their %d x %d surface",
+              reflection.iWidth, reflection.iHeight);
+    m_iReflectionTold = 1;
+  } else if (!bReflects && !m_bHighQuality && m_iReflectionTold == 1) {
+    WS_Report(20, "WS_WaterGeomManager: the low-quality water reflects nothing");
+    m_iReflectionTold = 0;
+  }
   WS_System* pWorld = WS_System::PeekInstance();
   const float fNow =
       pWorld != nullptr && pWorld->GetAbsoluteTimeProvider() ? pWorld->GetAbsoluteTime() : m_fLastTime;
@@ -306,6 +549,10 @@ bool WS_WaterGeomManager::Update() {
   m_fWind = SmoothWind(m_fWind, pGraph ? pGraph->m_Wind[0] : 0.0f, dt, m_Environment.m_MinWindModifier,
                        bBlend && pGraph != nullptr);
   if (m_bReloadPending) m_bReloadPending = false;  // no meshes to load yet
+  CopyBackgroundLayer();
+  CopyToReflectionLayer(m_pWaterReflectionPassBack, m_pWaterReflectionLayerBack);
+  CopyToReflectionLayer(m_pWaterReflectionPassFront, m_pWaterReflectionLayerFront);
+  if (m_bBackgroundOrderDirty) UpdateBackgroundReflectionLevels();
   m_WaterMatrix.m42 = m_fWaterLevel;
   UpdateWaterSets();
   return true;

@@ -6,8 +6,13 @@
 // the match is drawn each record gets its shader and shape in its scene
 // layer of the world's scene root (the graphical resource manager makes no
 // custom instances yet), and only the shapes of the quality in use are in
-// their layers. Least form: no reflection cameras or targets, and the fish
-// tank, sky box and background meshes are not loaded.
+// their layers. The full-quality water reflects: the reflection passes draw
+// into the "WaterReflection" surface through an orthographic camera over it
+// (cleared to the script's colour, and the background pass's target copied
+// in when that pass draws off-screen), and the water samples it mirrored
+// about its own level on screen. Least form: the fish tank, sky box and
+// background meshes are not loaded, so every background object counts as
+// one without an instance.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +21,12 @@
 #include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xmath/XVector2.h"
 
+class IXCamera;
+class IXUnknown;
 class ScenePass;
+class SceneLayer;
+class SceneScript;
+class XCamera;
 class XContainer;
 class XWaterGeomSet;
 
@@ -34,6 +44,9 @@ struct WS_WaterGeomRecord {
   XContainer* m_pShaderInstance = nullptr;
   XContainer* m_pShape = nullptr;
   const char* m_pszSceneLayer = nullptr;
+  // The render surface the full quality samples as "_ReflectionTex"; null
+  // in low quality.
+  const char* m_pszReflectionSurface = nullptr;
 };
 
 class WS_WaterGeomManager {
@@ -47,6 +60,9 @@ class WS_WaterGeomManager {
   static constexpr const char* kHighQualityFragmentProgram = "Root.System.WSWaterF.Frag";
   static constexpr const char* kLowQualityVertexProgram = "Root.System.WSWaterLowV.Vert";
   static constexpr const char* kLowQualityFragmentProgram = "Root.System.WSWaterLowF.Frag";
+  static constexpr const char* kReflectionSurface = "WaterReflection";
+  // The primitive flags of the copy into a reflection layer.
+  static constexpr uint32_t kReflectionCopyFlags = 16;
 
   WS_WaterGeomManager();
   ~WS_WaterGeomManager();
@@ -101,9 +117,50 @@ class WS_WaterGeomManager {
   const WS_WaterGeomRecord& GetActiveRecord(int32_t iIndex) const {
     return GetRecord(m_bHighQuality, iIndex);
   }
-  // Finds the water passes in the render manager's scene script; false
-  // without a script or without the back water pass.
+  // Finds the water passes and layers in the render manager's scene script
+  // and sets up the cameras: the water layer's camera (also given to the
+  // fish-tank layers), an orthographic camera over the reflection target
+  // for both reflection passes and layers, and one over the back water
+  // pass's target for the fish tank's background copy. False without a
+  // script or without the back water pass. A reflection pass without a
+  // target yet (targets are made on the render context, which a run without
+  // drawing has not) leaves the reflection set-up pending for a later
+  // update rather than failing.
   bool SetUpPasses();
+  // Binds the reflection surface to the full-quality sets again and sizes
+  // the cameras by the current targets; while the surface or the targets
+  // are missing the rebuild stays pending.
+  void RebuildReflection();
+  // The background pass's target drawn into the reflection pass's layer
+  // (when the pass is enabled and the layer draws), sized by the reflection
+  // target, white, with the copy flags; nothing without either target.
+  void CopyToReflectionLayer(ScenePass* pPass, SceneLayer* pLayer);
+  // The blur pass's target (the transparent background pass's when the
+  // blur is off) drawn into the fish tank's background copy layer, sized
+  // by the back water pass's target.
+  void CopyBackgroundLayer();
+  // The four background objects' screen levels and depths through the
+  // water camera, sorted into "BackgroundReflectionLevels" and
+  // "BackgroundReflectionLevelsDepthNormalized" of the full-quality back
+  // set.
+  void UpdateBackgroundReflectionLevels();
+  // Four slots start at (no object, level 1, depth 1); each object in turn
+  // goes before the first slot of a greater level, so the slots end in
+  // ascending level, equal levels in object order, and levels of 1 or more
+  // never enter.
+  static void SortReflectionLevels(const float afLevel[4], const float afDepth[4], XVector4f& rLevels,
+                                   XVector4f& rDepths, int32_t aiIndex[4]);
+  // (p'y / p'w + 1) / 2 for p' = (0, y, z, 1) times the camera's view and
+  // projection: where a point at that height and depth is on screen,
+  // 0 at the bottom and 1 at the top; 0 without a camera.
+  static float ScreenLevel(IXCamera* pCamera, float fY, float fZ);
+  // The depth-buffer value of a point at world depth z on the camera's
+  // axis, 0 to 1 between the near and far planes; 0 without a camera.
+  static float NormalizedDepth(IXCamera* pCamera, float fZ);
+  IXCamera* GetCamera() const { return m_pCamera; }
+  XCamera* GetReflectionCamera() const { return m_pReflectionLayerCamera; }
+  XCamera* GetBackgroundCamera() const { return m_pBGCamera; }
+  bool IsReflectionRebuildPending() const { return m_bReflectionRebuildPending; }
   // The reflection passes follow the quality, and each record's shape and
   // instance are shown for its own quality only.
   void ApplyQuality();
@@ -142,6 +199,11 @@ class WS_WaterGeomManager {
 
  private:
   void ReleaseRecords();
+  void ForgetPasses();
+  // Sizes an orthographic camera over a target (0 by 0 without one).
+  static void SetUpTargetCamera(XCamera* pCamera, float fWidth, float fHeight);
+  void BindCamera(const char* pszName, IXUnknown* pCamera);
+  void DrawTargetInto(ScenePass* pSource, SceneLayer* pLayer, ScenePass* pSizeFrom, uint32_t uFlags);
 
   WS_WaterGeomRecord m_HighQualityRecords[2];
   WS_WaterGeomRecord m_LowQualityRecords[2];
@@ -151,4 +213,15 @@ class WS_WaterGeomManager {
   ScenePass* m_pPassPPBlurH = nullptr;
   ScenePass* m_pWaterReflectionPassBack = nullptr;
   ScenePass* m_pWaterReflectionPassFront = nullptr;
+  SceneLayer* m_pWaterReflectionLayerBack = nullptr;
+  SceneLayer* m_pWaterReflectionLayerFront = nullptr;
+  // The script the passes were found in (one reference): a new script (a
+  // display reset reloads it) is set up again.
+  SceneScript* m_pScript = nullptr;
+  IXCamera* m_pCamera = nullptr;                 // one reference
+  XCamera* m_pReflectionLayerCamera = nullptr;   // one reference
+  XCamera* m_pBGCamera = nullptr;                // one reference
+  // Whether the log last said the water reflects (1) or not (0); -1 before
+  // it said either. Kept over resets.
+  int32_t m_iReflectionTold = -1;
 };

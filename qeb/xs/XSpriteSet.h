@@ -423,10 +423,12 @@ class XWaterGeomSet : public XGeometry {
   uint32_t m_aRuntimeWords[8] = {};  // the world system's own, no field declares them
   // What the world system fills (never stored): vertices of 8 floats
   // (position first), 32-bit indices, the water colour and how reflections
-  // are drawn (3: from the background surface).
+  // are drawn (0: none, 1 and 2: from the "WaterReflection" surface, 3: from
+  // the background surface), with the width of the reflection surface.
   std::vector<float> m_Vertices;
   std::vector<uint32_t> m_Indices;
   XVector4f m_WaterColour{0.0f, 0.0f, 0.0f, 0.0f};
   int32_t m_ReflectionMode = 0;
+  int32_t m_ReflectionWidth = 0;
   XWorldGeomDrawState m_Draw;
 };

@@ -1,4 +1,5 @@
 #include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDrawHandlers.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 
 #include <cstring>
@@ -176,6 +177,15 @@ int32_t XOglContext::GetDisplayContextValue() const {
 
 HRESULT XOglContext::BeginFrame() {
   m_iCanvasBound = kBoundWindow;
+  // The window's buffer is what the host has bound as the frame starts (an
+  // off-screen host draws the window into its own target): a pass on the
+  // window after one on a canvas goes back to it.
+  constexpr uint32_t kFramebufferBinding = 0x8CA6;
+  XGLWindows* pGl = XGLWindows::PeekInstance();
+  const int32_t iBound = pGl && pGl->GetContext() ? pGl->QueryInteger(kFramebufferBinding) : 0;
+  const XGLContextBase* pRecord = pGl ? pGl->GetContext() : nullptr;
+  const uint32_t uDefault = pRecord ? pRecord->m_DefaultFramebuffer : 0;
+  m_uHostFramebuffer = iBound > 0 && static_cast<uint32_t>(iBound) != uDefault ? static_cast<uint32_t>(iBound) : 0;
   return 0;
 }
 
@@ -222,11 +232,12 @@ HRESULT XOglContext::SetRenderTarget(XRenderCanvas* pCanvas) {
   XGLWindows* pGl = XGLWindows::GetInstance();
   XStateManager* pStates = XStateManager::GetStateManager();
   if (!pCanvas || (!pCanvas->m_pColorBuffer && !pCanvas->m_pDepthBuffer)) {
-    pGl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
+    pGl->BindFramebuffer(XGL_FRAMEBUFFER, m_uHostFramebuffer);
     // The window's own buffer: the back buffer, or an off-screen context's
-    // colour attachment.
+    // (or host's) colour attachment.
     const XGLContextBase* pRecord = pGl->GetContext();
-    const uint32_t uDrawBuffer = pRecord && pRecord->m_DefaultFramebuffer ? XGL_COLOR_ATTACHMENT0 : XGL_BACK;
+    const uint32_t uDrawBuffer =
+        m_uHostFramebuffer != 0 || (pRecord && pRecord->m_DefaultFramebuffer) ? XGL_COLOR_ATTACHMENT0 : XGL_BACK;
     pGl->DrawBuffers(1, &uDrawBuffer);
     m_iCanvasBound = kBoundWindow;
     m_iDefaultState = 1;
@@ -460,6 +471,34 @@ HRESULT XOglContext::CreateRenderSurface(const char* pszName, int16_t iWidth, in
   m_Surfaces.PushBack(pMap);
   pMap->Release();
   return 0;
+}
+
+bool XOglContext::MakeSurfaceTexture(const char* pszName) {
+  XTextureMap* pMap = nullptr;
+  for (uint32_t i = 0; pszName && i < m_Surfaces.GetCount(); ++i)
+    if (std::strcmp(XOglContextSurfaceName(m_Surfaces[i]), pszName) == 0) pMap = m_Surfaces[i];
+  XImage* pImage = pMap ? pMap->m_Texture : nullptr;
+  XGLWindows* pGl = XGLWindows::PeekInstance();
+  if (!pImage || !pGl || !pGl->GetContext()) return false;
+  if (pImage->m_uTextureName != 0) return true;
+  constexpr uint32_t kTextureBinding2D = 0x8069;
+  constexpr uint32_t kActiveTexture = 0x84E0;
+  const int32_t iActive = pGl->QueryInteger(kActiveTexture);
+  pGl->ActiveTexture(XGL_TEXTURE0);
+  const int32_t iBound = pGl->QueryInteger(kTextureBinding2D);
+  uint32_t uName = 0;
+  pGl->GenTextures(1, &uName);
+  if (uName == 0) return false;
+  if (m_pApiResources) m_pApiResources->AddTexture(pImage, uName);
+  pImage->m_uTextureName = uName;
+  pMap->m_ApiHandle = uName;
+  pGl->BindTexture(XGL_TEXTURE_2D, uName);
+  XOglApplyTextureParameters(pMap);
+  const bool bMade = XOglUploadImage(pImage, false, XGL_TEXTURE_2D);
+  pGl->BindTexture(XGL_TEXTURE_2D, static_cast<uint32_t>(iBound));
+  pGl->ActiveTexture(static_cast<uint32_t>(iActive));
+  AddDebugTexture(uName);
+  return bMade;
 }
 
 HRESULT XOglContext::AddRenderSurface(XTextureMap* pSurface) {

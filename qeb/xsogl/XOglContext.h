@@ -103,6 +103,11 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   XRenderCanvas* FindRenderCanvas(const char* pszName) const;
   void RemoveRenderCanvas(const char* pszName);
   XTextureMap* FindRenderSurface(const char* pszName) const;
+  // Gives a surface CreateRenderSurface made its driver texture (empty, of
+  // the surface's size and format, with its filters), as binding it to be
+  // drawn from would, so that it can be drawn into first. A surface that
+  // has one keeps it; false for an unknown name or without a driver.
+  bool MakeSurfaceTexture(const char* pszName);
   void RemoveRenderSurface(const char* pszName);
   void SetFallbackSurface(XTextureMap* pSurface);
   void ClearFallbackSurface() { SetFallbackSurface(nullptr); }
@@ -191,6 +196,9 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   float m_aWorldSpaceDims[4] = {0.0f, 0.0f, 100.0f, 100.0f};
   IXUnknown* m_pDrawAction = nullptr;  // not counted: the render manager holds it
   int32_t m_iCanvasBound = kBoundWindow;
+  // The framebuffer the host had bound when the frame began, when it is not
+  // the context's own (0: the context's own).
+  uint32_t m_uHostFramebuffer = 0;
   std::string m_strCompileLog;
   uint32_t m_aDebugTextures[kMaxDebugTextures] = {};
   uint32_t m_uDebugTextureCount = 0;

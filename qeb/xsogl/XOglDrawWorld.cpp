@@ -348,6 +348,7 @@ enum WaterName {
   kWFogColour,
   kWLevel,
   kWFront,
+  kWReflectivity,
   kWCount
 };
 
@@ -379,7 +380,8 @@ HRESULT XOglWater(XActionBase* a, XContainer* p) {
                                               "fogEnd",
                                               "fogColor",
                                               "waterLevel",
-                                              "frontLevel"};
+                                              "frontLevel",
+                                              "Reflectivity"};
   if (s.Locations.size() != kWCount) {
     XOglWorldLocations(d, s, kNames, kWCount, 1);
     XOglRequire(s.Locations[kWPos]);
@@ -390,11 +392,20 @@ HRESULT XOglWater(XActionBase* a, XContainer* p) {
     QEB_ASSERT(s.Textures[1] != 0 && "Could not find Normal Map 2 Texture Resource");
     s.Textures[2] = XOglDrawAction::FindTextureResource("Water Fresnel_RGB");
     QEB_ASSERT(s.Textures[2] != 0 && "Could not find Normal Map 2 Texture Resource");
-    if (s.Locations[kWReflection] != -1)
-      s.Textures[3] = XOglSurfaceTexture(d, pSet->m_ReflectionMode == 3 ? "DRS_BG" : "WaterReflection");
   }
   const int32_t* L = s.Locations.data();
   const bool bReflect = L[kWReflection] != -1;
+  // The reflection surface is looked up at every draw: a display made again
+  // makes it again. Water that does not reflect, or finds no surface, draws
+  // with no reflection.
+  s.Textures[3] = 0;
+  if (bReflect && pSet->m_ReflectionMode != 0) {
+    XOglContext* pContext = d->GetOglContext();
+    XTextureMap* pSurface = pContext ? pContext->FindRenderSurface(pSet->m_ReflectionMode == 3 ? "DRS_BG"
+                                                                                              : "WaterReflection")
+                                     : nullptr;
+    s.Textures[3] = XOglTextureName(pSurface);
+  }
   XOglBindUnit(0, L[kWBump] != -1 ? s.Textures[0] : 0);
   if (L[kWBump] != -1) gl->Uniform1i(L[kWBump], 0);
   XOglBindUnit(1, bReflect ? s.Textures[1] : 0);
@@ -423,6 +434,7 @@ HRESULT XOglWater(XActionBase* a, XContainer* p) {
   gl->Uniform3fv(L[kWFogColour], 1, &pSet->m_FogColor.x);
   gl->Uniform1f(L[kWLevel], pSet->m_WaterLevel);
   gl->Uniform1f(L[kWFront], pSet->m_WaterFrontLevel);
+  gl->Uniform1f(L[kWReflectivity], s.Textures[3] ? pSet->m_Reflectivity : 0.0f);
 
   gl->Enable(XGL_BLEND);
   gl->BlendFuncSeparate(XGL_SRC_ALPHA, XGL_ONE_MINUS_SRC_ALPHA, XGL_ONE, XGL_ZERO);

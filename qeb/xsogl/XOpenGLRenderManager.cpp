@@ -25,6 +25,8 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XRenderCanvas.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xsogl/XOglDrawHandlers.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xctr/QebArray.h"
@@ -419,19 +421,34 @@ void XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
     SceneSurface* pSurface = aiIndex[i] >= 0 ? m_pSceneScript->GetSurface(static_cast<uint32_t>(aiIndex[i])) : nullptr;
     if (!pSurface) continue;
     apNames[i] = pSurface->strName.c_str();
-    if (m_pContext->FindRenderSurface(apNames[i]) &&
-        std::strcmp(m_pContext->FindRenderSurface(apNames[i])->GetName().c_str(), apNames[i]) == 0)
-      continue;
-    if (FAILED(m_pContext->CreateRenderSurface(apNames[i], pSurface->iWidth, pSurface->iHeight, pSurface->iFormat))) {
+    if (!(m_pContext->FindRenderSurface(apNames[i]) &&
+          std::strcmp(m_pContext->FindRenderSurface(apNames[i])->GetName().c_str(), apNames[i]) == 0) &&
+        FAILED(m_pContext->CreateRenderSurface(apNames[i], pSurface->iWidth, pSurface->iHeight, pSurface->iFormat))) {
       QebAssertFailed(__FILE__, __LINE__,
                       i == 0 ? "Failed to create a colour render surface" : "Failed to create a depth render surface");
       return;
     }
+    // A target is drawn into before anything draws from it: its texture is
+    // made now.
+    m_pContext->MakeSurfaceTexture(apNames[i]);
   }
   if (FAILED(m_pContext->CreateRenderCanvas(pCanvas->strName.c_str(), apNames[0], pCanvas->bResolveColour ? 1 : 0,
                                             apNames[1], pCanvas->bResolveDepth ? 1 : 0, nullptr, nullptr)))
     return;
   if (XRenderCanvas* pMade = m_pContext->FindRenderCanvas(pCanvas->strName.c_str())) pPass->SetRenderCanvas(pMade);
+}
+
+bool XOpenGLRenderManager::GetPassTarget(ScenePass* pPass, PassTarget* pOut) {
+  if (pOut) *pOut = PassTarget{};
+  if (!pPass || !pOut || !m_pContext || !m_pSceneScript || pPass->GetCanvas() < 0) return false;
+  if (!pPass->GetRenderCanvas()) CreatePassTargets(pPass);
+  auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
+  auto* pSurface = pCanvas ? static_cast<XTextureMap*>(pCanvas->m_pColorBuffer) : nullptr;
+  if (!pSurface || !pSurface->m_Texture) return false;
+  pOut->uTexture = XOglTextureName(pSurface);
+  pOut->iWidth = pSurface->m_Texture->m_Width;
+  pOut->iHeight = pSurface->m_Texture->m_Height;
+  return true;
 }
 
 void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastLayer) {

@@ -109,6 +109,17 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // camera (else the pass's; without one the identity) into the current
   // pass's target and viewport.
   HRESULT DrawLayerPrimitives(ScenePass* pPass, SceneLayer* pLayer);
+  // A pass's off-screen target: the texture and size of its canvas's
+  // colour surface. The canvas is made on the render context as a frame
+  // would make it; its texture exists once a frame has drawn into it (0
+  // before). False, with the output cleared, for a pass drawn to the
+  // window, a target without a colour surface, or without a context.
+  struct PassTarget {
+    uint32_t uTexture = 0;
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+  };
+  bool GetPassTarget(ScenePass* pPass, PassTarget* pOut);
   // The cull-and-sort action (one reference held). Initialise makes one
   // when none is set; the application hands over the one whose bins the
   // graphical resource manager set up.

@@ -2,6 +2,8 @@
 
 #include "common/worldsystem/WS_WaterGeomManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xs/XSpriteSet.h"
 
 namespace {
@@ -125,6 +127,87 @@ TEST(WSWaterGeomManagerTest, WithoutASceneScriptTheUpdateCannotFindItsPasses) {
   QebAssertCapture asserts;
   EXPECT_FALSE(water.Update());
   EXPECT_FALSE(water.IsInitialised());
+}
+
+TEST(WSWaterGeomManagerTest, BackgroundObjectsSortIntoTheReflectionSlotsByScreenLevel) {
+  struct Case {
+    const char* pszWhat;
+    float afLevel[4];
+    float afDepth[4];
+    float afSortedLevel[4];
+    float afSortedDepth[4];
+    int32_t aiIndex[4];
+  };
+  const Case cases[] = {
+      {"ascending levels, whatever the object order",
+       {0.7f, 0.2f, 0.9f, 0.4f},
+       {0.17f, 0.12f, 0.19f, 0.14f},
+       {0.2f, 0.4f, 0.7f, 0.9f},
+       {0.12f, 0.14f, 0.17f, 0.19f},
+       {1, 3, 0, 2}},
+      {"equal levels keep the objects' order",
+       {0.5f, 0.3f, 0.5f, 0.3f},
+       {0.1f, 0.2f, 0.3f, 0.4f},
+       {0.3f, 0.3f, 0.5f, 0.5f},
+       {0.2f, 0.4f, 0.1f, 0.3f},
+       {1, 3, 0, 2}},
+      {"objects without an instance count as level 0 and sort first",
+       {0.6f, 0.0f, 0.0f, 0.25f},
+       {0.5f, 0.0f, 0.0f, 0.5f},
+       {0.0f, 0.0f, 0.25f, 0.6f},
+       {0.0f, 0.0f, 0.5f, 0.5f},
+       {1, 2, 3, 0}},
+      {"levels of 1 or more never enter: the slots keep level and depth 1",
+       {1.0f, 0.5f, 1.5f, 3.0f},
+       {0.3f, 0.25f, 0.3f, 0.3f},
+       {0.5f, 1.0f, 1.0f, 1.0f},
+       {0.25f, 1.0f, 1.0f, 1.0f},
+       {1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    XVector4f levels, depths;
+    int32_t aiIndex[4];
+    WS_WaterGeomManager::SortReflectionLevels(c.afLevel, c.afDepth, levels, depths, aiIndex);
+    const float afLevels[4] = {levels.x, levels.y, levels.z, levels.w};
+    const float afDepths[4] = {depths.x, depths.y, depths.z, depths.w};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(afLevels[i], c.afSortedLevel[i]) << c.pszWhat << " slot " << i;
+      EXPECT_EQ(afDepths[i], c.afSortedDepth[i]) << c.pszWhat << " slot " << i;
+      EXPECT_EQ(aiIndex[i], c.aiIndex[i]) << c.pszWhat << " slot " << i;
+    }
+  }
+}
+
+// Where the water line and the background objects are on screen, through a
+// perspective camera at the origin looking down -z, 10 to 1000 deep, its
+// view as high as it is deep (slopes of 1 up and down).
+TEST(WSWaterGeomManagerTest, ScreenLevelsAndDepthsFollowTheCamera) {
+  QebPtr<XCamera> pCamera = new XCamera;
+  pCamera->SetFrustum(-1.0f, 1.0f, -1.0f, 1.0f, 10.0f, 1000.0f, false);
+  struct Case {
+    float fY, fZ, fLevel;
+  };
+  const Case cases[] = {
+      {0.0f, -100.0f, 0.5f},    // on the axis: the middle of the screen
+      {10.0f, -100.0f, 0.55f},  // above it, a tenth of the half height
+      {-100.0f, -1000.0f, 0.45f},
+      {100.0f, -1000.0f, 0.55f},
+      {100.0f, -100.0f, 1.0f},  // at the top edge
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(WS_WaterGeomManager::ScreenLevel(pCamera.Get(), c.fY, c.fZ), c.fLevel, 1e-5f) << c.fY << " " << c.fZ;
+  // Depth 0 at the near plane, 1 at the far one, nearer than half way at a
+  // tenth of the way (the depth buffer's spread).
+  EXPECT_NEAR(WS_WaterGeomManager::NormalizedDepth(pCamera.Get(), -10.0f), 0.0f, 1e-5f);
+  EXPECT_NEAR(WS_WaterGeomManager::NormalizedDepth(pCamera.Get(), -1000.0f), 1.0f, 1e-5f);
+  const float fTenth = WS_WaterGeomManager::NormalizedDepth(pCamera.Get(), -109.0f);
+  EXPECT_GT(fTenth, 0.9f);
+  EXPECT_LT(fTenth, 1.0f);
+  // No camera, or a point in the camera's own plane: 0.
+  EXPECT_EQ(WS_WaterGeomManager::ScreenLevel(nullptr, 5.0f, -100.0f), 0.0f);
+  EXPECT_EQ(WS_WaterGeomManager::NormalizedDepth(nullptr, -100.0f), 0.0f);
+  EXPECT_EQ(WS_WaterGeomManager::NormalizedDepth(pCamera.Get(), 0.0f), 0.0f);
+  EXPECT_EQ(WS_WaterGeomManager::ScreenLevel(pCamera.Get(), 5.0f, 0.0f), 0.0f);
 }
 
 }  // namespace

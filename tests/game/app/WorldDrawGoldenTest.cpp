@@ -420,3 +420,144 @@ TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera
 
 }  // namespace
 
+
+// The full-quality water mirrors the "WaterReflection" surface, which the
+// reflection passes draw through their camera over it: cleared to the sky,
+// and, when the background pass draws off-screen, its picture copied in.
+// The low quality draws no reflection passes and mirrors nothing.
+TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDraw) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  pWorld->Update(1.0f / 60.0f);
+  std::vector<uint8_t> world;
+  ASSERT_TRUE(apptest::LoadFirstWorld(world));
+  pWorld->Update(1.0f / 60.0f);
+  for (int i = 0; i < 4; ++i) LandTick();
+  WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
+  pWorld->Update(1.0f / 60.0f);
+  WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
+  SceneScript* pScript = m_pRm->GetSceneScript();
+  ScenePass* pReflection = pScript->FindPass("WaterReflectionPassBack");
+  ScenePass* pBackground = pScript->FindPass("BackgroundPass");
+  ASSERT_NE(pReflection, nullptr);
+  ASSERT_NE(pBackground, nullptr);
+
+  // The set-up: the water camera is the water layer's, the reflection
+  // camera looks over the 512 x 256 target from its middle and is the
+  // reflection passes' and layers'.
+  EXPECT_EQ(water.GetCamera(), m_pRm->GetLayerCamera<IXCamera>("WaterPassBack:DRL_WaterLayer"));
+  XCamera* pReflectionCamera = water.GetReflectionCamera();
+  ASSERT_NE(pReflectionCamera, nullptr);
+  const XCameraFrustum& frustum = pReflectionCamera->GetFrustum();
+  EXPECT_EQ(std::tuple(frustum.fLeft, frustum.fRight, frustum.fBottom, frustum.fTop, frustum.fNear, frustum.fFar,
+                       frustum.bOrthographic),
+            std::tuple(-256.0f, 256.0f, -128.0f, 128.0f, -1.0f, 1.0f, uint8_t{1}));
+  for (const char* pszName : {"WaterReflectionPassBack", "WaterReflectionPassFront",
+                              "WaterReflectionPassBack:WaterReflectionLayer",
+                              "WaterReflectionPassFront:WaterReflectionLayer"})
+    EXPECT_EQ(m_pRm->FindLayerCamera(pszName), static_cast<IXUnknown*>(pReflectionCamera)) << pszName;
+  EXPECT_FALSE(water.IsReflectionRebuildPending());
+  const XWaterGeomSet* pBack = water.GetRecord(true, 0).m_pGeomSet;
+  ASSERT_NE(pBack, nullptr);
+  EXPECT_STREQ(water.GetRecord(true, 0).m_pszReflectionSurface, "WaterReflection");
+  EXPECT_EQ(water.GetRecord(false, 0).m_pszReflectionSurface, nullptr);
+  // The water line's height on screen through the water camera: under the
+  // frame's bottom edge where the land stands (the camera looks at y -700,
+  // the sea lies at -1920), and lower still at the front edge.
+  EXPECT_FLOAT_EQ(pBack->m_WaterLevel, WS_WaterGeomManager::ScreenLevel(water.GetCamera(), -1920.0f, 0.0f));
+  EXPECT_LT(pBack->m_WaterLevel, 0.0f);
+  EXPECT_LT(pBack->m_WaterFrontLevel, pBack->m_WaterLevel) << "the front edge is nearer, lower on screen";
+
+  XGLWindows* gl = XGLWindows::GetInstance();
+  auto readTarget = [gl](ScenePass* pPass, int32_t x, int32_t y) {
+    XOpenGLRenderManager::PassTarget target;
+    EXPECT_TRUE(QebGetOpenGLRenderManager()->GetPassTarget(pPass, &target)) << pPass->GetName();
+    uint32_t uFramebuffer = 0;
+    gl->GenFramebuffers(1, &uFramebuffer);
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
+    gl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0, XGL_TEXTURE_2D, target.uTexture, 0);
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    gl->ReadPixels(x, y, 1, 1, XGL_RGBA, XGL_UNSIGNED_BYTE, rgba);
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
+    gl->DeleteFramebuffers(1, &uFramebuffer);
+    return std::tuple<int, int, int>{rgba[0], rgba[1], rgba[2]};
+  };
+  auto passDrawn = [this](const char* pszPass) {
+    const std::vector<std::string>& passes = m_pRm->GetLastFramePasses();
+    return std::find(passes.begin(), passes.end(), pszPass) != passes.end();
+  };
+  // Water pixels: the bottom rows (the world camera looks down on the sea
+  // in front of the island).
+  auto waterRed = [](const std::vector<uint8_t>& frame) {
+    int64_t iSum = 0;
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) iSum += frame[(static_cast<size_t>(y) * kWidth + x) * 4];
+    return iSum / (8 * kWidth);
+  };
+  auto sameAbove = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    return std::equal(a.begin() + static_cast<std::ptrdiff_t>(kWidth * (kHeight - 8) * 4), a.end(),
+                      b.begin() + static_cast<std::ptrdiff_t>(kWidth * (kHeight - 8) * 4));
+  };
+
+  const std::vector<uint8_t> sky = DrawFrame();
+  EXPECT_TRUE(passDrawn("WaterReflectionPassBack"));
+  EXPECT_TRUE(passDrawn("WaterReflectionPassFront"));
+  EXPECT_EQ(readTarget(pReflection, 256, 128), (std::tuple<int, int, int>{118, 164, 208}));
+  // A red reflection makes the water redder and leaves the sky at the top
+  // of the frame as it was.
+  const float afRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  pReflection->SetClearColour(afRed);
+  pWorld->Update(1.0f / 60.0f);
+  const std::vector<uint8_t> red = DrawFrame();
+  EXPECT_EQ(readTarget(pReflection, 10, 10), (std::tuple<int, int, int>{255, 0, 0}));
+  EXPECT_GT(waterRed(red), waterRed(sky) + 20) << "the water mirrors the reflection surface";
+  EXPECT_TRUE(sameAbove(red, sky));
+
+  // The background pass drawn off-screen is what the reflection shows: its
+  // target is copied over the reflection pass's clear, every frame.
+  auto* pSurface = new SceneSurface;
+  pSurface->strName = "TestBackground";
+  pSurface->iFormat = kSceneFormat_A8R8G8B8;
+  pSurface->iWidth = kWidth;
+  pSurface->iHeight = kHeight;
+  ASSERT_EQ(pScript->AddSurface(pSurface), 0);
+  auto* pCanvas = new SceneCanvas;
+  pCanvas->strName = "TestBackgroundCanvas";
+  pCanvas->iColour = pScript->GetSurfaceIndex("TestBackground");
+  ASSERT_EQ(pScript->AddCanvas(pCanvas), 0);
+  pBackground->SetCanvas(pScript->GetCanvasIndex("TestBackgroundCanvas"));
+  const float afGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  pBackground->SetClearColour(afGreen);
+  pWorld->Update(1.0f / 60.0f);
+  EXPECT_EQ(m_pRm->GetPrimitiveSystem().GetPrimitives(pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")).size(), 1u);
+  DrawFrame();
+  for (const auto& [x, y] : {std::pair{2, 2}, std::pair{256, 128}, std::pair{509, 253}})
+    EXPECT_EQ(readTarget(pReflection, x, y), (std::tuple<int, int, int>{0, 255, 0})) << x << ", " << y;
+  // A disabled reflection pass gets no copy.
+  pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")->SetEnabled(false);
+  pWorld->Update(1.0f / 60.0f);
+  EXPECT_TRUE(m_pRm->GetPrimitiveSystem()
+                  .GetPrimitives(pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer"))
+                  .empty());
+  pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")->SetEnabled(true);
+  // The background back on the window, clearing each frame.
+  pBackground->SetCanvas(-1);
+
+  // The low quality: no reflection passes, and the water is the same
+  // whatever the reflection surface holds.
+  water.SetHighQuality(false);
+  pWorld->Update(1.0f / 60.0f);
+  EXPECT_FALSE(pReflection->IsEnabled());
+  const std::vector<uint8_t> low = DrawFrame();
+  EXPECT_FALSE(passDrawn("WaterReflectionPassBack"));
+  EXPECT_FALSE(passDrawn("WaterReflectionPassFront"));
+  // (No world update in between: the wind moves the waves a little with
+  // each one.)
+  pReflection->SetClearColour(afGreen);
+  EXPECT_EQ(DrawFrame(), low);
+  water.SetHighQuality(true);
+  pWorld->Update(1.0f / 60.0f);
+  EXPECT_TRUE(pReflection->IsEnabled());
+  DrawFrame();
+  EXPECT_TRUE(passDrawn("WaterReflectionPassBack"));
+}
