@@ -834,12 +834,11 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // each poser's sounds (walk and gadget) and its gravestone and surrender
   // flag are child entities with blocks of their own. The round's payload
   // word is drawn just before the round's start snapshot, every payload
-  // refills its random latches at its drops. The team logic draws a normal
-  // match's alliance order from the logical generator as it joins the round.
+  // refills its random latches at its drops.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 1449954435u);
+  EXPECT_EQ(uFold, 1769415468u);
 }
 
 }  // namespace

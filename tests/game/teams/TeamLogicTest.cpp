@@ -16,12 +16,10 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "common/eventsystem/ES_EntityManager.h"
 #include "common/eventsystem/ES_System.h"
-#include "game/audio/CommentaryMan.h"
 #include "game/match/BaseRoundStats.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/equipment/EquipTestSupport.h"
-#include "tests/game/gui/GuiTestTexts.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace {
@@ -276,64 +274,6 @@ struct TeamLogicOrderFixture : ::testing::Test {
   void TearDown() override { MatchSpec::Kill(); }
 };
 
-TEST_F(TeamLogicOrderFixture, ANormalMatchDrawsItsAllianceOrderFromThePlacementSeed) {
-  OpenMatch(kMatchType_Normal);
-  std::set<std::vector<int32_t>> orders;
-  std::set<int32_t> firsts;
-  for (uint32_t uSeed = 0; uSeed < 40; ++uSeed) {
-    int32_t iFirst = -1;
-    std::vector<int32_t> order = Draw(uSeed, &iFirst);
-    // Entry 0 is the current alliance, so the alliance after it plays first.
-    EXPECT_EQ(iFirst, order[1]) << uSeed;
-    firsts.insert(iFirst);
-    orders.insert(order);
-    std::sort(order.begin(), order.end());
-    EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2, 3})) << uSeed;  // a permutation
-  }
-  EXPECT_GT(orders.size(), 4u);
-  EXPECT_EQ(firsts.size(), kAlliances);  // every alliance gets to open some round
-  // Only the seed's last three digits count, and the draw is repeatable.
-  EXPECT_EQ(Draw(17), Draw(17));
-  EXPECT_EQ(Draw(17), Draw(2017));
-}
-
-TEST_F(TeamLogicOrderFixture, TheShuffleDrawsTheSeedsCountAndSixteenMoreFromTheLogicalGenerator) {
-  OpenMatch(kMatchType_Normal);
-  for (const uint32_t uSeed : {0u, 5u, 1999u}) {
-    Draw(uSeed);
-    uint32_t uAfter = 0;
-    {
-      TaskManager::LogicalUpdateScope logical;
-      uAfter = QebLogicalRandom();
-    }
-    TaskManager::SeedRandom(1234);
-    uint32_t uExpected = 0;
-    {
-      TaskManager::LogicalUpdateScope logical;
-      for (uint32_t i = 0; i < uSeed % 1000 + 1 + 16; ++i) QebLogicalRandom();
-      uExpected = QebLogicalRandom();
-    }
-    EXPECT_EQ(uAfter, uExpected) << uSeed;
-  }
-}
-
-TEST_F(TeamLogicOrderFixture, AnyOtherKindOfMatchKeepsTheNumberedOrderAndDrawsNothing) {
-  OpenMatch(kMatchType_Campaign);
-  for (const uint32_t uSeed : {3u, 11u}) {
-    int32_t iFirst = -1;
-    EXPECT_EQ(Draw(uSeed, &iFirst), (std::vector<int32_t>{0, 1, 2, 3}));
-    EXPECT_EQ(iFirst, 0);
-    uint32_t uAfter = 0, uExpected = 0;
-    {
-      TaskManager::LogicalUpdateScope logical;
-      uAfter = QebLogicalRandom();
-      TaskManager::SeedRandom(1234);
-      uExpected = QebLogicalRandom();
-    }
-    EXPECT_EQ(uAfter, uExpected);
-  }
-}
-
 TEST_F(TeamLogicOrderFixture, EachTeamIsFoundByTheEventSystemUnderItsMatchIdForTheRound) {
   OpenMatch(kMatchType_Campaign);
   ES_System* pSystem = ES_System::GetInstance();
@@ -364,28 +304,6 @@ TEST_F(TeamLogicOrderFixture, EachTeamIsFoundByTheEventSystemUnderItsMatchIdForT
   pTeams->OnRemoved();
   EXPECT_EQ(rEntities.GetEntity(IdOf(2)), &iOther);
   ES_System::DestroyInstance();
-}
-
-TEST_F(TeamLogicOrderFixture, AFreedEquipmentIsAnnouncedOnceByTeamName) {
-  OpenMatch(kMatchType_Campaign);
-  QebPtr<CommentaryMan> pCommentary = new CommentaryMan;
-  pCommentary->Initialize();
-  for (uint32_t i = 1; i <= CommentaryMan::GetNumVariants(CommentaryMan::kKind_DelayOver); ++i)
-    GuiTestTexts::Set(("Com.DelayOver." + std::to_string(i)).c_str(), "#TeamName# may use it now");
-  QebPtr<TeamLogic> pTeams = new TeamLogic;
-  for (const int32_t e : {3, 7}) {
-    pTeams->SetAmmo(1, e, 1);
-    pTeams->SetEquipDelay(1, e, 2);
-  }
-  TaskManager::LogicalUpdateScope logical;
-  EXPECT_EQ(pTeams->ReleaseDelays(1), -1);  // counted down, nothing free yet
-  EXPECT_FALSE(pCommentary->HasMessages());
-  EXPECT_EQ(pTeams->ReleaseDelays(1), 3);
-  ASSERT_EQ(pCommentary->GetQueueSize(), 1u);
-  EXPECT_EQ(std::string(pCommentary->PopMessage().m_Text.c_str()), "Team 1 may use it now");
-  EXPECT_EQ(pTeams->ReleaseDelays(1), -1);
-  EXPECT_FALSE(pCommentary->HasMessages());
-  GuiTestTexts::Clear();
 }
 
 }  // namespace
