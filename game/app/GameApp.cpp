@@ -430,6 +430,12 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     pSaves->SaveAll();
   };
   Platform::SetSystemHooks(platformHooks);
+  // The users' pad assignments come from the platform's matron, and their
+  // controller events go out through the game's portal.
+  UserMan::PlatformHooks userHooks;
+  userHooks.pfnGetMatron = &Platform::FindMatron;
+  userHooks.pfnSendToPortal = &Platform::SendToPortal;
+  UserMan::SetPlatformHooks(userHooks);
   Platform::Initialise();
   m_bPlatformStarted = true;
   // The running match's tick: the platform's per-tick flag is cleared and

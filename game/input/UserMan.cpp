@@ -467,5 +467,28 @@ void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
   }
 }
 
+void UserMan::SetPlatformHooks(const PlatformHooks& hooks) { UserManState::Get().PlatformHooks = hooks; }
+
+bool UserMan::SendControllerConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int32_t iArg,
+                                       const uint32_t* pSiblingIndex) {
+  const PlatformHooks& hooks = UserManState::Get().PlatformHooks;
+  QebPlatform::Matron* pMatron = hooks.pfnGetMatron != nullptr ? hooks.pfnGetMatron() : nullptr;
+  if (pMatron == nullptr || hooks.pfnSendToPortal == nullptr) return false;
+  QebPlatform::Docket docket = pMatron->CreateDocket("ControllerConnection");
+  if (!docket.IsValid()) return false;
+  docket.SetUint64("GamerCode", uGamerCode);
+  docket.SetBool("Connected", bConnected);
+  docket.SetBool("Reassigned", bReassigned);
+  docket.SetSint32("Arg", iArg);
+  if (pSiblingIndex != nullptr) docket.SetUint32("ArgUint", *pSiblingIndex);
+  hooks.pfnSendToPortal(docket);
+  return true;
+}
+
+bool UserMan::SendControllerReassignment(const Sibling& sibling, int32_t iArg) {
+  const uint32_t uSibling = static_cast<uint32_t>(sibling.GetIndex());
+  return SendControllerConnection(sibling.GetGamerCode(), true, true, iArg, &uSibling);
+}
+
 const std::vector<UserMan::PadBinding>& UserMan::GetPadBindings() { return UserManState::Get().PadBindings; }
 void UserMan::ClearPadBindings() { UserManState::Get().PadBindings.clear(); }

@@ -29,6 +29,7 @@ class InputTarget;
 struct TaskListener;
 namespace QebPlatform {
 class Matron;
+class Docket;
 }
 namespace QebScript {
 class Datum;
@@ -303,6 +304,27 @@ class UserMan {
   // ("ArgUint") and server code. A "Remove" or "Update" of an unknown gamer
   // and any other operation are reported and ignored.
   static void ProcessPadBindings(QebPlatform::Matron& matron);
+
+  // --- the platform's page stream ---
+  // The program installs the platform layer's matron and portal. Without
+  // them no "PadBinding" page is read and controller events are taken from
+  // their sources without being reported.
+  struct PlatformHooks {
+    // The matron whose "PadBinding" pages the tick applies, or null.
+    QebPlatform::Matron* (*pfnGetMatron)() = nullptr;
+    // Sends a page through the game's portal; no answer is awaited.
+    void (*pfnSendToPortal)(QebPlatform::Docket& docket) = nullptr;
+  };
+  static void SetPlatformHooks(const PlatformHooks& hooks);
+  // A "ControllerConnection" message: the gamer's controller event
+  // (connected, reassigned, argument; -1 for none) and, for a
+  // reassignment, the sibling index. False when nothing could be sent.
+  static bool SendControllerConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int32_t iArg,
+                                       const uint32_t* pSiblingIndex);
+  // Tells the platform the sibling's profile moves to the pad the argument
+  // names (connected and reassigned).
+  static bool SendControllerReassignment(const Sibling& sibling, int32_t iArg);
+  static bool ReassignToPadTwo(const Sibling& sibling) { return SendControllerReassignment(sibling, 2); }
   static const std::vector<PadBinding>& GetPadBindings();
   static void ClearPadBindings();
 

@@ -32,6 +32,7 @@ struct UserManState {
   bool (*pfnIsAuditActive)() = nullptr;
   bool (*pfnIsComputerTeam)(int32_t iTeam) = nullptr;
   UserMan::SaveHooks SaveHooks;
+  UserMan::PlatformHooks PlatformHooks;
   UserMan::UIChannelSink pfnUIChannelSink = nullptr;
 
   // Per peep, the channel values last handed to the logical input tree.

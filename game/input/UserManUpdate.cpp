@@ -11,6 +11,7 @@
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserManState.h"
+#include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace UserManUpdate {
@@ -93,6 +94,9 @@ void RouteChange(UserManState& s, PeepIndex uPeep, int32_t iGuiUser, uint32_t uC
 
 void UserMan::Update(float fTimeStep) {
   ProcessPeepRemovals();
+  // The platform's pad assignments; peeps are not moved to them yet.
+  if (const PlatformHooks& hooks = UserManState::Get().PlatformHooks; hooks.pfnGetMatron != nullptr)
+    if (QebPlatform::Matron* pMatron = hooks.pfnGetMatron(); pMatron != nullptr) ProcessPadBindings(*pMatron);
   for (PeepIndex p = 0; p < kMaxPeeps; ++p) UpdatePeep(p);
   UserManState& s = UserManState::Get();
   if (s.fPulseTimer < 0.0f) {
@@ -124,6 +128,7 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
   bool bConnected = false, bChanged = false;
   int32_t iArgument = -1;
   if (pReporting && pBinder && pBinder->PollSourceEvents(&bConnected, &bChanged, &iArgument)) {
+    SendControllerConnection(pReporting->GetGamerCode(), bConnected, bChanged, iArgument, nullptr);
     if (bConnected)
       pPeep->m_Flags |= kFlag_Connected;
     else

@@ -730,6 +730,13 @@ bool Platform::IsUiLocked() { return g_UiLock; }
 
 QebPlatform::Portal Platform::GetPortal() { return GlobalPortal(); }
 
+QebPlatform::Matron* Platform::FindMatron() {
+  QebPlatform::Matron& rMatron = PlatformMatronSlot();
+  return rMatron.IsValid() ? &rMatron : nullptr;
+}
+
+void Platform::SendToPortal(QebPlatform::Docket& docket) { static_cast<void>(GlobalPortal().Send(docket)); }
+
 void Platform::SetPortal(const QebPlatform::Portal& portal) { GlobalPortal() = portal; }
 
 QebPlatform::Confab Platform::GetConfab() { return GlobalConfab(); }

@@ -107,6 +107,11 @@ QebPlatform::Bridge GetBridge();
 QebPlatform::Portal GetPortal();
 QebPlatform::Portal& GetPortalRef();
 QebPlatform::Storage GetStorage();
+// The layer's matron while it exists, else null; and a page sent through
+// the game's portal without awaiting an answer (the gopher goes at once).
+// The users' pad assignments and controller events travel through them.
+QebPlatform::Matron* FindMatron();
+void SendToPortal(QebPlatform::Docket& docket);
 // Installs (or, with an empty handle, drops) the global portal, for callers
 // that bring their own session (tests, tools).
 void SetPortal(const QebPlatform::Portal& portal);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/eventsystem/ES_EntityManager.h"
+#include "common/eventsystem/ES_System.h"
 #include "game/audio/ChromaMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnTracker.h"
@@ -97,7 +99,10 @@ TeamLogic::TeamLogic() {
     TeamLogicHelpers::ConstructRecord(m_Ld.m_Teams[i]);
   }
   for (int32_t& t : m_Ld.m_ZarnTeam) t = -1;
-  Initialize();
+  for (int32_t i = 0; i < kMaxTeams; ++i) m_TeamIndices[i] = i;
+  // Built at once so that a team logic made outside a round answers from the
+  // match specification; joining the task tree builds it again.
+  BuildTeams();
 }
 
 TeamLogic::~TeamLogic() {
@@ -142,6 +147,7 @@ void TeamLogic::RemoveLightingEffects() {
 
 void TeamLogic::OnRemoved() {
   RemoveLightingEffects();
+  UnregisterTeams();
   BaseEntity::OnRemoved();
 }
 
@@ -230,6 +236,39 @@ bool TeamLogic::EquipOk(uint32_t uTeam, int32_t iEquip, int32_t iLine) const {
 }
 
 void TeamLogic::Initialize() {
+  BuildTeams();
+  RegisterTeams();
+}
+
+// The event system finds each team under its match id; what it finds is the
+// team's index (the first and only field), valid for the whole round.
+void TeamLogic::RegisterTeams() {
+  UnregisterTeams();
+  ES_System* pSystem = ES_System::PeekInstance();
+  if (pSystem == nullptr) return;
+  const uint32_t uTeams = TeamLogicHelpers::NumTeams();
+  for (uint32_t t = 0; t < uTeams; ++t) {
+    const uint32_t uId = (static_cast<uint32_t>(ES_Types::GAME_TEAM) << 16) |
+                         (static_cast<uint32_t>(MatchSpec::GetTeamID(t)) & 0xFFFFu);
+    pSystem->GetEntityManager().RegisterEntity(XID::FromU32(uId), &m_TeamIndices[t]);
+    m_RegisteredTeamIds[t] = uId;
+  }
+}
+
+void TeamLogic::UnregisterTeams() {
+  ES_System* pSystem = ES_System::PeekInstance();
+  for (int32_t t = 0; t < kMaxTeams; ++t) {
+    const uint32_t uId = m_RegisteredTeamIds[t];
+    m_RegisteredTeamIds[t] = 0;
+    if (uId == 0 || pSystem == nullptr) continue;
+    // A level's scripts may have gone (and taken the id) before the team
+    // logic: only our own entry is removed.
+    ES_EntityManager& rEntities = pSystem->GetEntityManager();
+    if (rEntities.GetEntity(XID::FromU32(uId)) == &m_TeamIndices[t]) rEntities.UnregisterEntity(XID::FromU32(uId));
+  }
+}
+
+void TeamLogic::BuildTeams() {
   const uint32_t uAlliances = NumAlliances();
   // The turn order over alliances starts as their numbering; the first turn
   // goes to alliance 0 and each alliance's first team and unit.

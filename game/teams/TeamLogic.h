@@ -12,6 +12,7 @@
 
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/XString.h"
 
 class TeamLogic : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(TeamLogic, XEntityClass)
@@ -195,6 +196,10 @@ class TeamLogic : public BaseEntity {
   bool EquipOk(uint32_t uTeam, int32_t iEquip, int32_t iLine) const;
   uint32_t NumAlliances() const;
   const UpgradeSlot* FindSlot(uint32_t uTeam, uint32_t uSlot, bool* pPending) const;
+  // The records from the match specification, in alliance order.
+  void BuildTeams();
+  void RegisterTeams();
+  void UnregisterTeams();
   void AddLightingEffects();
   void RemoveLightingEffects();
   void UpdateLighting();
@@ -209,6 +214,9 @@ class TeamLogic : public BaseEntity {
   int32_t m_LastCrafted[kMaxTeams] = {kEquip_Nothing, kEquip_Nothing, kEquip_Nothing,
                                       kEquip_Nothing, kEquip_Nothing, kEquip_Nothing};
   int32_t m_LightingIds[kLightingEffects] = {-1, -1, -1, -1};
+  // What the event system finds under each team's id: the team's index.
+  int32_t m_TeamIndices[kMaxTeams] = {};
+  uint32_t m_RegisteredTeamIds[kMaxTeams] = {};
   static inline TeamLogic* c_pTheInstance = nullptr;
 };
 

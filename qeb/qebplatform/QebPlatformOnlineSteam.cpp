@@ -153,6 +153,21 @@ void OnlineSteam::TextVerify(DataPageImpl* pPage) {
   AnswerGopher(pPage, kResult_Success, &texts);
 }
 
+void OnlineSteam::ControllerConnection(DataPageImpl* pPage) {
+  uint64_t uGamerCode = 0;
+  int32_t iArg = -1;
+  uint32_t uSibling = 0;
+  pPage->Get("GamerCode", uGamerCode);
+  pPage->Get("Arg", iArg);
+  pPage->Get("ArgUint", uSibling);
+  ImplPtr<DataPageImpl> binding = m_Switch->CreatePage("PadBinding");
+  binding->MustSetUint64("GamerCode", uGamerCode);
+  binding->Set("Operation", XtsString("Update"));
+  binding->MustSetUint32("PadIndex", static_cast<uint32_t>(iArg));
+  binding->MustSetUint32("ArgUint", uSibling);
+  m_Switch->PostMain(binding);
+}
+
 bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   if (pPage == nullptr || m_Switch == nullptr) return false;
   if (Is(pPage, kPage_BridgeOpenReq)) {
@@ -177,6 +192,8 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
              Is(pPage, kPage_PortalWriteLeaderboard) || Is(pPage, kPage_PortalReadLeaderboard) ||
              Is(pPage, kPage_PortalReadLeaderboardRst)) {
     return m_Leaderboard.HandlePage(pPage);
+  } else if (Is(pPage, kPage_ControllerConnection)) {
+    ControllerConnection(pPage);
   } else if (Is(pPage, kPage_SetPlatformBuildInfo)) {
     pPage->Get("BuildNumber", m_BuildNumber);
   } else if (Is(pPage, kPage_ConfabVoiceUseHeadset) || Is(pPage, kPage_UmpireEnterPlay) ||

@@ -40,6 +40,9 @@ class OnlineSteam : public OnlineImpl {
   void PortalOpen(DataPageImpl* pPage);
   void OnlineAccess(DataPageImpl* pPage, bool bMulti);
   void TextVerify(DataPageImpl* pPage);
+  // The store has no controller assignment of its own: the gamer's pad is
+  // the one the game names.
+  void ControllerConnection(DataPageImpl* pPage);
   // A "GopherAnswer" to the request's "Gophid", posted to the game.
   void AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const DataVector* pAnswers = nullptr);
   void PostDialog(const char* pszDialog);

@@ -136,6 +136,21 @@ void XTigerHash::Compress() noexcept {
 void XTigerHash::Update(const void* pData, uint32_t nLength) noexcept {
   if (!pData) return;
   const auto* p = static_cast<const uint8_t*>(pData);
+  // Whole blocks on a block boundary are compressed where they lie, without
+  // the copy into the block buffer.
+  if ((m_nCount & 63) == 0 && nLength >= 64) {
+    const uint64_t* T = Tables();
+    uint64_t state[3] = {m_A, m_B, m_C};
+    while (nLength >= 64) {
+      CompressWithTables(T, p, state);
+      m_nCount += 64;
+      p += 64;
+      nLength -= 64;
+    }
+    m_A = state[0];
+    m_B = state[1];
+    m_C = state[2];
+  }
   while (nLength) {
     uint32_t pos = m_nCount & 63;
     uint32_t n = 64 - pos;

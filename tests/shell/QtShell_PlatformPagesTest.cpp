@@ -7,7 +7,9 @@
 // clock stands still while the pause is held and runs again after the
 // resume, the translation is answered, the save request reaches the save
 // manager through the program's own hooks, and the match still plays to a
-// winner and the program exits 0.
+// winner and the program exits 0. The users' tick reads the store's pad
+// binding of the signed-in gamer, and a controller reassignment sent
+// through the program's portal comes back as that gamer's new pad.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "game/app/InGameTime.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameMan.h"
@@ -47,6 +50,7 @@ struct PagesWatch {
   bool bSaved = false;
   std::string strResult;
   std::vector<QebPlatform::Docket> items;
+  int iPadStage = 0;
 };
 PagesWatch g_Pages;
 
@@ -78,6 +82,14 @@ bool PagesProbe() {
   PagesWatch& w = g_Pages;
   // The save manager's latest save wrote the requested gamer's data.
   if (w.iStage >= 1 && SaveGameMan::GetInstance()->GetLastWritten().count(kSaveGamer) != 0) w.bSaved = true;
+  const std::vector<UserMan::PadBinding>& pads = UserMan::GetPadBindings();
+  if (w.iPadStage == 0 && InMatch() && !pads.empty()) {
+    for (const QebPlatform::Gamer& gamer : Platform::GetPortal().GetGamers())
+      if (gamer.GetCode() == pads[0].uGamerCode && UserMan::SendControllerReassignment(Sibling(gamer, 0), 3))
+        w.iPadStage = 1;
+  } else if (w.iPadStage == 1 && !pads.empty() && pads[0].nPadIndex == 3) {
+    w.iPadStage = 2;
+  }
   switch (w.iStage) {
     case 0: {
       if (!InMatch() || LogicalFrame() < 600) break;
@@ -138,6 +150,8 @@ bool PagesProbe() {
   if (w.iStage >= 3 && w.iStage < 4) strResult += "PAUSE-NEVER-DROPPED ";
   if (w.iStage >= 4 && w.iStage < 5) strResult += "CLOCK-NEVER-RAN-AGAIN ";
   if (w.iStage < 5) strResult += "STAGE[" + std::to_string(w.iStage) + "] ";
+  if (w.iPadStage == 0) strResult += "NO-PAD-BINDING-READ ";
+  if (w.iPadStage == 1) strResult += "REASSIGNMENT-NOT-ANSWERED ";
   // The translation was answered with the text library's text of the key.
   XtsString value;
   if (w.items.empty() || !w.items[0].GetString("Value", value) ||

@@ -15,6 +15,8 @@
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameState.h"
 #include "game/app/InGameTime.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
@@ -306,6 +308,38 @@ TEST_F(PlatformStackTest, ANamedValueReachesThePlatformTargetsSettings) {
   EXPECT_TRUE(PumpUntil([&Holds] { return Holds("Presence", "InMatch"); }));
   Platform::SetNamedValue("Presence", "FrontEnd");
   EXPECT_TRUE(PumpUntil([&Holds] { return Holds("Presence", "FrontEnd"); }));
+}
+
+// The store names each signed-in gamer's pad when the portal opens and
+// takes the pad a reassignment names; the users' tick reads both pages.
+TEST_F(PlatformStackTest, AControllerReassignmentComesBackAsTheGamersPadBinding) {
+  UserMan::ClearPadBindings();
+  UserMan::PlatformHooks hooks;
+  hooks.pfnGetMatron = &Platform::FindMatron;
+  hooks.pfnSendToPortal = &Platform::SendToPortal;
+  UserMan::SetPlatformHooks(hooks);
+  const Sibling nobody(QebPlatform::Gamer(), 0);
+  EXPECT_FALSE(UserMan::SendControllerReassignment(nobody, 2));  // no matron yet: nothing to send
+  Boot();
+  ASSERT_TRUE(PumpUntil([] {
+    UserMan::Update(1.0f / 60.0f);
+    return !UserMan::GetPadBindings().empty();
+  }));
+  const UserMan::PadBinding first = UserMan::GetPadBindings()[0];
+  EXPECT_EQ(first.nPadIndex, -1);  // signed in, no pad yet
+  QebPlatform::Gamer gamer;
+  for (const QebPlatform::Gamer& g : Platform::GetPortal().GetGamers())
+    if (g.GetCode() == first.uGamerCode) gamer = g;
+  ASSERT_TRUE(gamer.IsValid());
+  EXPECT_TRUE(UserMan::ReassignToPadTwo(Sibling(gamer, 1)));
+  EXPECT_TRUE(PumpUntil([] {
+    UserMan::Update(1.0f / 60.0f);
+    return UserMan::GetPadBindings()[0].nPadIndex == 2;
+  }));
+  EXPECT_EQ(UserMan::GetPadBindings()[0].nSibling, 1);
+  EXPECT_EQ(UserMan::GetPadBindings().size(), 1u);
+  UserMan::SetPlatformHooks(UserMan::PlatformHooks());
+  UserMan::ClearPadBindings();
 }
 
 TEST_F(PlatformStackTest, WithoutAutoBridgeTheLayerWatchesTheMatronAlone) {

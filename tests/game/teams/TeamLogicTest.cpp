@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "game/equipment/EquipData.h"
@@ -11,6 +14,10 @@
 #include "game/world/LandscapeMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "common/eventsystem/ES_EntityManager.h"
+#include "common/eventsystem/ES_System.h"
+#include "game/match/BaseRoundStats.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
@@ -140,6 +147,7 @@ struct TeamLogicMatchFixture : ::testing::Test {
     pStats = new BaseTurnStats;
     pStats->Initialize();
     pTeams = new TeamLogic;
+    TaskManager::LogicalUpdateScope logical;
     pTeams->Initialize();
   }
   void TearDown() override {
@@ -219,6 +227,83 @@ TEST_F(TeamLogicMatchFixture, InACavernEquipmentOffUndergroundIsNotAvailable) {
   pLand = nullptr;  // no landscape, no cavern
   EXPECT_TRUE(pTeams->IsEquipAvailable(0, iStrike));
   EquipData::Unload();
+}
+
+}  // namespace
+
+namespace {
+
+// A match of four alliances of one team each (two creatures a team), with
+// the round's placement seed.
+struct TeamLogicOrderFixture : ::testing::Test {
+  static constexpr uint32_t kAlliances = 4;
+  void OpenMatch(eMatchType eType) {
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetType(eType);
+    MatchSpec::SetNumTeams(kAlliances);
+    MatchSpec::SetNumAlliances(kAlliances);
+    for (uint32_t t = 0; t < kAlliances; ++t) {
+      MatchSpec::SetTeamZarnCount(t, 2);
+      MatchSpec::SetTeamID(t, static_cast<int32_t>(40 + t));
+      MatchSpec::SetTeamTitle(t, false, XString(("Team " + std::to_string(t)).c_str()));
+      MatchSpec::SetNumAllianceTeams(t, 1);
+      MatchSpec::SetAllianceTeam(t, 0, t);
+    }
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+  }
+  // The alliance order a fresh team logic draws for the seed, and the
+  // alliance of its first turn.
+  std::vector<int32_t> Draw(uint32_t uPlacementSeed, int32_t* pFirst = nullptr) {
+    TaskManager::SeedRandom(1234);
+    QebPtr<BaseRoundStats> pRound = new BaseRoundStats;
+    pRound->SetPlacementSeed(uPlacementSeed);
+    QebPtr<TeamLogic> pTeams = new TeamLogic;
+    {
+      TaskManager::LogicalUpdateScope logical;
+      pTeams->Initialize();
+    }
+    const TeamLogic::TeamData& d = pTeams->GetData();
+    if (pFirst != nullptr) {
+      int32_t a = -1, t = -1, u = -1;
+      pTeams->GetFirstTurn(a, t, u);
+      *pFirst = a;
+    }
+    return std::vector<int32_t>(d.m_AllianceOrder, d.m_AllianceOrder + kAlliances);
+  }
+  void TearDown() override { MatchSpec::Kill(); }
+};
+
+TEST_F(TeamLogicOrderFixture, EachTeamIsFoundByTheEventSystemUnderItsMatchIdForTheRound) {
+  OpenMatch(kMatchType_Campaign);
+  ES_System* pSystem = ES_System::GetInstance();
+  ES_EntityManager& rEntities = pSystem->GetEntityManager();
+  auto IdOf = [](uint32_t uTeam) {
+    return XID::FromU32((static_cast<uint32_t>(ES_Types::GAME_TEAM) << 16) | (40u + uTeam));
+  };
+  QebPtr<TeamLogic> pTeams = new TeamLogic;
+  EXPECT_EQ(rEntities.GetEntity(IdOf(0)), nullptr);  // constructed, not yet in a round
+  {
+    TaskManager::LogicalUpdateScope logical;
+    pTeams->Initialize();
+  }
+  for (uint32_t t = 0; t < kAlliances; ++t) {
+    const void* pFound = rEntities.GetEntity(IdOf(t));
+    ASSERT_NE(pFound, nullptr) << t;
+    EXPECT_EQ(*static_cast<const int32_t*>(pFound), static_cast<int32_t>(t));
+  }
+  pTeams->OnRemoved();
+  for (uint32_t t = 0; t < kAlliances; ++t) EXPECT_EQ(rEntities.GetEntity(IdOf(t)), nullptr) << t;
+  // Another object registered under a team's id after the round is left alone.
+  {
+    TaskManager::LogicalUpdateScope logical;
+    pTeams->Initialize();
+  }
+  int32_t iOther = 9;
+  rEntities.RegisterEntity(IdOf(2), &iOther);
+  pTeams->OnRemoved();
+  EXPECT_EQ(rEntities.GetEntity(IdOf(2)), &iOther);
+  ES_System::DestroyInstance();
 }
 
 }  // namespace
