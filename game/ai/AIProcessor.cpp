@@ -243,7 +243,10 @@ void AIProcessor::OnRoundRestart() {
   m_PickEquipStartClock = -1.0f;
   m_LastAimAngle = 0.0f;
   if (m_pNodeMan != nullptr) m_pNodeMan->ClearSelectionHistory();
-  if (m_pShotMan != nullptr) m_pShotMan->ForgetLastChosenShot();
+  if (m_pShotMan != nullptr) {
+    m_pShotMan->ForgetLastChosenShot();
+    m_pShotMan->ForgetCraftingTokens();
+  }
   // The simulations' payloads are outside the snapshot: their random
   // latches go back to the round's start, empty, so that the replayed
   // round's simulations draw what the first playing drew.

@@ -296,6 +296,13 @@ class AIShotMan {
   AIShot* GetSelectedShot() const { return m_pSelectedShot; }
   const AIShot& GetLastChosenShot() const { return m_LastChosenShot; }
   void ForgetLastChosenShot() { m_LastChosenShot.Reset(); }
+  // The crafting tokens are the computer teams' memory of the round, kept
+  // outside the snapshot: a restarted round starts without them.
+  void ForgetCraftingTokens() {
+    m_CraftingTokens.clear();
+    m_CraftingTokensBackup.clear();
+    m_bCraftingTokenUsed = false;
+  }
   const AIShot& GetBestBadShot() const { return m_BestBadShot; }
   const AIShot& GetBestSacrificialShot() const { return m_BestSacrificialShot; }
   int32_t GetChosenMeleeNode() const;
