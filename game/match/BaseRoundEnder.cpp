@@ -154,54 +154,79 @@ void BaseRoundEnder::Decide() {
   }
 
   // Wait while the world is busy.
+  if (IsWorldBusy()) return;
+
+  const Verdict verdict = Judge(bLastStandingAllowed);
+  switch (verdict.m_Kind) {
+    case Verdict::kNone:
+      return;
+    case Verdict::kObjectiveCollected:
+      if (pTurnEnder != nullptr) pTurnEnder->Signal(kEnd_Ended);
+      if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(verdict.m_Alliance);
+      Signal(kEnd_Ended);
+      return;
+    case Verdict::kObjectiveFailed:
+      EndOnFailedCrateObjective(static_cast<uint32_t>(verdict.m_Alliance), uAlliances);
+      return;
+    case Verdict::kSoleSurvivor:
+      if (pTurnEnder != nullptr && !pTurnEnder->IsSignalled(kEnd_Ended)) {
+        TraceMarker("SignalTurnEnd(BaseRoundEnder::LogicUpdate-->SoleSurvivor)", 0, 0);
+        pTurnEnder->Signal(kEnd_Ended);
+      } else {
+        if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(verdict.m_Alliance);
+        Signal(kEnd_Ended);
+      }
+      return;
+    case Verdict::kNoUnits:
+      if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(-1);
+      if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMissionFailed = true;
+      Signal(kEnd_Ended);
+      return;
+  }
+}
+
+bool BaseRoundEnder::IsWorldBusy() {
+  if (ActivityMan::IsAnyActivity()) return true;
   const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (ActivityMan::IsAnyActivity()) return;
-  if (pZarns != nullptr && (pZarns->HasAnyPendingDamage() || pZarns->IsAnyZarnDying(true))) return;
-  if (const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && !pHud->AreDamageNumbersDone()) return;
+  if (pZarns != nullptr && (pZarns->HasAnyPendingDamage() || pZarns->IsAnyZarnDying(true))) return true;
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  return pHud != nullptr && !pHud->AreDamageNumbersDone();
+}
+
+BaseRoundEnder::Verdict BaseRoundEnder::Judge(bool bLastStandingAllowed) {
+  const uint32_t uAlliances = Clamp6(MatchSpec::GetNumAlliances());
+  const uint32_t uTeamCount = Clamp6(MatchSpec::GetNumTeams());
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
 
   // Crate objectives: an alliance that collects its objective crates wins;
   // one that loses a vital crate ends the round for the human players.
   if (const CrateMan* pCrates = CrateMan::GetInstance(); pCrates != nullptr) {
     for (uint32_t a = 0; a < uAlliances; ++a) {
       if (!pCrates->HasVitalCrate(a)) continue;
-      if (pCrates->AreVitalCratesCollected(a)) {
-        if (pTurnEnder != nullptr) pTurnEnder->Signal(kEnd_Ended);
-        if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(static_cast<int32_t>(a));
-        Signal(kEnd_Ended);
-        return;
-      }
-      if (pCrates->HasLostVitalCrate(a)) {
-        EndOnFailedCrateObjective(a, uAlliances);
-        return;
-      }
+      if (pCrates->AreVitalCratesCollected(a)) return {Verdict::kObjectiveCollected, static_cast<int32_t>(a)};
+      if (pCrates->HasLostVitalCrate(a)) return {Verdict::kObjectiveFailed, static_cast<int32_t>(a)};
       if (pTeams != nullptr && pTeams->HasLivingTeam(a) && MatchSpec::IsAllianceAllHuman(a))
         bLastStandingAllowed = false;
     }
   }
 
-  if (pTeams == nullptr) return;
+  if (pTeams == nullptr) return {};
 
   if (bLastStandingAllowed) {
     int32_t iSurvivor = -1;
-    const int32_t iCount = CountSurvivors(pTeams, uAlliances, iSurvivor);
-    if (iCount == 1) {
-      if (pTurnEnder != nullptr && !pTurnEnder->IsSignalled(kEnd_Ended)) {
-        TraceMarker("SignalTurnEnd(BaseRoundEnder::LogicUpdate-->SoleSurvivor)", 0, 0);
-        pTurnEnder->Signal(kEnd_Ended);
-      } else {
-        if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(iSurvivor);
-        Signal(kEnd_Ended);
-      }
-      return;
-    }
+    if (CountSurvivors(pTeams, uAlliances, iSurvivor) == 1) return {Verdict::kSoleSurvivor, iSurvivor};
   }
 
   // No units left.
   for (uint32_t t = 0; t < uTeamCount; ++t)
-    if (pTeams->GetNumUnitsInPlay(t) > 0) return;
-  if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(-1);
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMissionFailed = true;
-  Signal(kEnd_Ended);
+    if (pTeams->GetNumUnitsInPlay(t) > 0) return {};
+  return {Verdict::kNoUnits, -1};
+}
+
+bool BaseRoundEnder::IsEndDue() {
+  if (!MatchSpec::IsAlive() || !IsSignalled(kEnd_None)) return false;
+  const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());
+  return Judge(uType != 1).m_Kind != Verdict::kNone;
 }
 
 void BaseRoundEnder::EndOnFailedCrateObjective(uint32_t uFailed, uint32_t uAlliances) {

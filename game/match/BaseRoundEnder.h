@@ -25,6 +25,11 @@ class BaseRoundEnder : public BaseFlowEnder {
   // The round's end rules (dropped players, allies, round clock, crate
   // objectives, last standing, no units left), run by LogicUpdate.
   void Decide();
+  // Whether the round's end is decided but waits for the world to settle
+  // (activity, pending damage, a dying creature, damage numbers showing):
+  // the end rules already hold, the ender has not signalled yet. The turn
+  // logic starts no further turn meanwhile.
+  bool IsEndDue();
 
   TASK_DECLARE_LOGICAL_DATA()
 
@@ -32,6 +37,17 @@ class BaseRoundEnder : public BaseFlowEnder {
   FlowPadData m_RoundEnderLd;
 
  private:
+  // What the end rules (crate objectives, last standing, no units left) find.
+  struct Verdict {
+    enum Kind { kNone, kObjectiveCollected, kObjectiveFailed, kSoleSurvivor, kNoUnits };
+    Kind m_Kind = kNone;
+    int32_t m_Alliance = -1;
+  };
+  // The end rules as they stand, without signalling anything; the last-
+  // standing rule only when allowed.
+  static Verdict Judge(bool bLastStandingAllowed);
+  // Activity, pending damage, a dying creature or damage numbers showing.
+  static bool IsWorldBusy();
   // An alliance's vital crate was lost: the round ends, with the level
   // counted as completed or failed for the human players.
   void EndOnFailedCrateObjective(uint32_t uFailed, uint32_t uAlliances);

@@ -926,6 +926,12 @@ void TurnLogic::UpdateMain_Sync() {
   UpdateTimers();
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats != nullptr && pStats->GetTurnTime() > 0.0f) return;
+  // The round's end may be due while the ender still waits for the world
+  // to settle (a creature dying, damage numbers showing, something still
+  // moving): no further turn starts before it has signalled.
+  if (BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
+      pRoundEnder != nullptr && !RoundEnded() && pRoundEnder->IsEndDue())
+    return;
   if (IsSignalled(kSignal_Opened) && RoundEnded()) Signal(kSignal_Ending);
   if (IsSignalled(kSignal_Ending))
     StartMain_Dead();

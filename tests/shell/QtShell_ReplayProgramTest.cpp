@@ -7,7 +7,7 @@
 // service, the raw input translator and the team's default bindings) to the
 // current creature, which walks. The run records the match (/REPLAYRECORD)
 // into a replay folder of its own (/REPLAYFOLDER), never into the data
-// folder; the last turn's presses, if it had any, reach the file
+// folder; the match ends in a turn with presses, and those reach the file
 // although no turn start follows them. A second run plays that replay (/REPLAYPLAYBACK) with no key
 // script: the replayed presses move the creature just as far, every
 // recorded snapshot and random state agrees with the match, and the match
@@ -239,10 +239,11 @@ bool ReplayProgramRebakeLevel(const fs::path& root) {
     } else {
       if (file.CountChunks(ReplayFile::kChunk_Input) == 0) strResult += "NO-INPUT-RECORDED ";
       // The inputs of the last turn, which no turn start followed, reached
-      // the disk as the match ended and the program quit. (The match may
-      // end in a computer turn cut short at its start, with nothing pending:
-      // then every input was filed at a turn start.)
+      // the disk as the match ended and the program quit. The match ends in
+      // the turn that took the person's last creature: no further turn
+      // starts (and files every input) once one side has lost.
       const uint32_t uHeld = w.uFiledInputs + w.uPendingInputs;
+      if (w.uPendingInputs == 0) strResult += "THE-LAST-TURN-HAD-NO-INPUT ";
       if (ReplayProgramInputRecords(file) < uHeld)
         strResult += "INPUTS-LOST[" + std::to_string(ReplayProgramInputRecords(file)) + "<" +
                      std::to_string(uHeld) + "] ";

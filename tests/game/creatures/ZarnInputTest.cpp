@@ -321,4 +321,51 @@ TEST_F(ZarnInputTest, TheCreatureCarriesOutTheRequestsItsGadgetWritesBack) {
   EXPECT_EQ(p->GetGadgetStatus(), 0u);
 }
 
+// A gadget's move request names a spot in the legacy frame (y down), where
+// the creature's collision lives: the spot is tested there, and the drawn
+// position is its mirror (x, -y), as for every legacy body. A spot inside
+// the floor is refused although its mirror is open air; a free spot above
+// the floor is taken in both frames.
+TEST_F(ZarnInputTest, AGadgetsMoveIsTestedAndTakenInTheLegacyFrameAndDrawnAtItsMirror) {
+  struct Case {
+    const char* pszWhat;
+    std::vector<int> bits;  // request bits besides 7 (move)
+    bool bTested;           // a blocked spot is refused
+  };
+  for (const Case& c : {Case{"plain move", {}, true}, Case{"tested move", {8}, true},
+                        Case{"forced move", {9}, false}}) {
+    SCOPED_TRACE(c.pszWhat);
+    ZarnInputTestZarn* p = MakeCurrent(100.0f + 200.0f * static_cast<float>(m_Zarns.size()));
+    const CollisionVec2 start = p->GetLegacyPosition();
+    const auto Move = [&](float y) {
+      GadgetParams params;
+      p->FillGadgetParams(params);
+      params.m_RequestFlags.Set(7, true);
+      for (int iBit : c.bits) params.m_RequestFlags.Set(iBit, true);
+      params.m_OutPosX = start.x;
+      params.m_OutPosY = y;
+      p->ApplyGadgetRequests(params);
+    };
+    // Into the floor (the floor's top is at y 100).
+    ASSERT_TRUE(p->IsBlockedAt(start.x, 110.0f));
+    ASSERT_FALSE(p->IsBlockedAt(start.x, -110.0f));
+    Move(110.0f);
+    if (c.bTested) {
+      EXPECT_FLOAT_EQ(p->GetLegacyPosition().y, start.y);
+      EXPECT_EQ(p->GetGadgetStatus() & (1u << 11), 0u);
+    } else {
+      EXPECT_FLOAT_EQ(p->GetLegacyPosition().y, 110.0f);
+      EXPECT_FLOAT_EQ(p->GetPosition().y, -110.0f);
+    }
+    // Free air 40 above the floor's top.
+    ASSERT_FALSE(p->IsBlockedAt(start.x, 60.0f));
+    Move(60.0f);
+    EXPECT_FLOAT_EQ(p->GetLegacyPosition().x, start.x);
+    EXPECT_FLOAT_EQ(p->GetLegacyPosition().y, 60.0f);
+    EXPECT_FLOAT_EQ(p->GetPosition().x, start.x);
+    EXPECT_FLOAT_EQ(p->GetPosition().y, -60.0f);
+    EXPECT_NE(p->GetGadgetStatus() & (1u << 11), 0u);
+  }
+}
+
 }  // namespace

@@ -239,6 +239,70 @@ TEST_F(TurnLogicTest, ACreatureFlyingAtTheTurnsEndHoldsItAndItsFatalLandingIsTha
   EXPECT_EQ(BaseRoundStats::GetInstance()->GetTeamKills(1), 0);
 }
 
+// The round's end waits for the world to settle (something moving, a
+// creature left dying): when one side has lost meanwhile, the turn that
+// took its last creature is the round's last, with no turn started after
+// it. While the round goes on, a busy world holds no turn start back.
+TEST_F(TurnLogicTest, NoTurnStartsWhileTheRoundsEndWaitsForTheWorldToSettle) {
+  struct Case {
+    const char* pszWhat;
+    bool bTeamOneLoses;
+    bool bDyingCreature;  // else a flagged activity holds the world
+  };
+  for (const Case& c : {Case{"activity, one side lost", true, false},
+                        Case{"a creature left dying, one side lost", true, true},
+                        Case{"activity, both sides play on", false, false}}) {
+    SCOPED_TRACE(c.pszWhat);
+    TearDown();
+    Start(SpecOptions());
+    ASSERT_TRUE(TickUntil(TurnLogic::kMainState_WaitForScript));
+    BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+    const int32_t iTurn = pStats->GetTurnCount();
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    ActivityMan* pActivities = ActivityMan::GetInstance();
+    int32_t iActivity = -1;
+    Zarn* pDying = nullptr;
+    if (c.bDyingCreature) {
+      pDying = pZarns->GetZarnEntity(0);
+      ASSERT_NE(pDying, nullptr);
+      ASSERT_EQ(pDying->GetTeamIndex(), 0);
+      pDying->SetHealth(0);
+      ASSERT_TRUE(pZarns->IsAnyZarnDying(true));
+    } else {
+      iActivity = pActivities->AddActivity({4242, 0});
+      pActivities->SetActivityFlag(iActivity, 1);
+    }
+    if (c.bTeamOneLoses) TeamLogic::GetInstance()->KnockOutTeam(1, "test");
+    // Far past the end-of-turn grace.
+    for (uint32_t i = 0; i < 300; ++i) {
+      Tick();
+      if (c.bTeamOneLoses) {
+        ASSERT_EQ(pStats->GetTurnCount(), iTurn) << i;
+        ASSERT_NE(State(), TurnLogic::kMainState_Dead) << i;
+      }
+    }
+    if (!c.bTeamOneLoses) {
+      EXPECT_GT(pStats->GetTurnCount(), iTurn);
+      pActivities->RemoveActivity(iActivity);
+      continue;
+    }
+    EXPECT_EQ(State(), TurnLogic::kMainState_Sync);
+    EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
+    EXPECT_TRUE(m_pEnder->IsEndDue());
+    // The world settles: the round ends, still in the same turn.
+    if (pDying != nullptr)
+      pDying->SetHealth(40);
+    else
+      pActivities->RemoveActivity(iActivity);
+    for (uint32_t i = 0; i < 60 && State() != TurnLogic::kMainState_Dead; ++i) Tick();
+    EXPECT_EQ(State(), TurnLogic::kMainState_Dead);
+    EXPECT_EQ(pStats->GetTurnCount(), iTurn);
+    EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));
+    EXPECT_FALSE(m_pEnder->IsEndDue());
+    EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), 0);
+  }
+}
+
 TEST_F(TurnLogicTest, TurnEnderDecidesTheTurnsCourse) {
   Start(SpecOptions());
   ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
