@@ -1391,8 +1391,9 @@ void Zarn::PushedBy(Zarn& rOther) {
   if (GetStateOrPending() != sOther) SetState(IsCurrent() ? ZarnState_Sliding : sOther);
 }
 
-void Zarn::Rebound() {
-  PhysicsEntity::Rebound();
+void Zarn::Rebound(PhysicsEntity* pOther) {
+  if (pOther != nullptr && TouchCrate(pOther, false, true)) return;
+  PhysicsEntity::Rebound(pOther);
   Data& d = m_ZarnLd;
   const float vx = m_PhysLd.m_Velocity.x, vy = m_PhysLd.m_Velocity.y;
   if (d.m_ReboundBoost && std::fabs(vx) + std::fabs(vy) < 16.0f) {

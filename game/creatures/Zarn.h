@@ -510,8 +510,10 @@ class Zarn : public PhysicsEntity {
   // Another entity's contact: a crate is collected, a creature jumping up
   // into this one knocks it off its feet, a tumbling one pushes it.
   bool TransferMomentum(PhysicsEntity* pMover, int32_t iDirection) override;
-  // A rope rebound; a gadget's rebound boost doubles a slow one once.
-  void Rebound() override;
+  // A rope rebound: a crate the current creature swings into is recorded
+  // for pick-up instead; a gadget's rebound boost doubles a slow rebound
+  // once.
+  void Rebound(PhysicsEntity* pOther) override;
   // A hard, near-vertical landing that stops the creature dead where it
   // finds free space above it within its fall speed.
   bool TwangCheck();

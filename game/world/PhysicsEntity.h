@@ -194,7 +194,9 @@ class PhysicsEntity : public DestructibleEntity {
   virtual bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush);
   virtual bool TransferMomentum(PhysicsEntity* pMover, int32_t iDirection);
   virtual void Bounce(PhysicsEntity* pObstacle, int32_t iDirection);
-  virtual void Rebound();
+  // A swinging rope struck the entity (pOther, when another entity was
+  // struck): its velocity reverses, scaled by the rope's bounce.
+  virtual void Rebound(PhysicsEntity* pOther);
   virtual bool AcceptsCollisionFrom(PhysicsEntity*, const void*, int32_t) { return false; }
   virtual bool CanSink() { return true; }
   void SetInSea(bool bInSea);

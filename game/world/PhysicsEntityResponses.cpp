@@ -123,7 +123,7 @@ void PhysicsEntity::Bounce(PhysicsEntity*, int32_t iDirection) {
   StopIfSlow(v);
 }
 
-void PhysicsEntity::Rebound() {
+void PhysicsEntity::Rebound(PhysicsEntity* /*pOther*/) {
   m_PhysLd.m_Velocity.x = -m_PhysLd.m_Velocity.x * m_RopeBounce;
   m_PhysLd.m_Velocity.y = -m_PhysLd.m_Velocity.y * m_RopeBounce;
 }

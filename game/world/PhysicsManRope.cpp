@@ -187,10 +187,7 @@ void PhysicsMan::StepRope(PhysicsEntity* pEntity) {
   d.m_Velocity = {d.m_Velocity.x * pEntity->m_RopeDrag, d.m_Velocity.y * pEntity->m_RopeDrag};
   float fTimeLeft = 1.0f;
   for (int32_t iSwing = 0; iSwing < kMaxRopeSwings; ++iSwing) {
-    if (PhysicsEntity* pHit = SwingRope(pEntity, fTimeLeft)) {
-      (void)pHit;
-      pEntity->Rebound();
-    }
+    if (PhysicsEntity* pHit = SwingRope(pEntity, fTimeLeft)) pEntity->Rebound(pHit);
     if (iSwing + 1 >= kMaxRopeSwings || std::fabs(fTimeLeft) < kEpsilon) break;
     if (!UpdateRopeGeometry(pEntity)) break;
   }

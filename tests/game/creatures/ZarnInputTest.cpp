@@ -321,6 +321,43 @@ TEST_F(ZarnInputTest, TheCreatureCarriesOutTheRequestsItsGadgetWritesBack) {
   EXPECT_EQ(p->GetGadgetStatus(), 0u);
 }
 
+// A rope swung into a crate: the current creature records the crate for
+// pick-up and keeps its swing; any other contact rebounds, reversing the
+// velocity scaled by the rope's bounce.
+TEST_F(ZarnInputTest, ARopeSwungIntoACrateRecordsItForPickUpInsteadOfRebounding) {
+  GameOptions::SetFloat("NinjaRopeBounce", 0.5f);
+  struct Case {
+    const char* pszWhat;
+    bool bCurrent;
+    int32_t iOtherType;
+    bool bPickedUp;
+  };
+  for (const Case& c : {Case{"current, crate", true, TaskType_Crate, true},
+                        Case{"not current, crate", false, TaskType_Crate, false},
+                        Case{"current, not a crate", true, TaskType_Zarn, false}}) {
+    SCOPED_TRACE(c.pszWhat);
+    const float x = 100.0f + 300.0f * static_cast<float>(m_Zarns.size());
+    ZarnInputTestZarn* p = MakeCurrent(x);
+    p->SetIsCurrent(c.bCurrent);
+    QebPtr<physics_world_test::WorldTestEntity> pOther = new physics_world_test::WorldTestEntity;
+    pOther->Place(c.iOtherType, CollisionMask_WideBox, x + 100.0f, 50.0f, 0);
+    pOther->SetCollisionActive(true);
+    p->SetVelocityXY(3.0f, -4.0f);
+    p->Rebound(pOther.Get());
+    if (c.bPickedUp) {
+      EXPECT_EQ(p->GetZarnData().m_TouchedCrateCount, 1);
+      EXPECT_EQ(p->GetZarnData().m_TouchedCrates[0], pOther->GetCollisionID(0));
+      EXPECT_FLOAT_EQ(p->GetVelocity().x, 3.0f);
+      EXPECT_FLOAT_EQ(p->GetVelocity().y, -4.0f);
+    } else {
+      EXPECT_EQ(p->GetZarnData().m_TouchedCrateCount, 0);
+      EXPECT_FLOAT_EQ(p->GetVelocity().x, -1.5f);
+      EXPECT_FLOAT_EQ(p->GetVelocity().y, 2.0f);
+    }
+    pOther->SetCollisionActive(false);
+  }
+}
+
 // A gadget's move request names a spot in the legacy frame (y down), where
 // the creature's collision lives: the spot is tested there, and the drawn
 // position is its mirror (x, -y), as for every legacy body. A spot inside

@@ -578,7 +578,7 @@ TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
   pBoosted->Ld().m_ReboundBoost = 1;
   for (ZarnTestZarn* p : {pPlain, pBoosted}) {
     p->SetVelocityXY(3.0f, -4.0f);
-    p->Rebound();
+    p->Rebound(nullptr);
   }
   EXPECT_FLOAT_EQ(pBoosted->GetVelocity().x, 2.0f * pPlain->GetVelocity().x);
   EXPECT_FLOAT_EQ(pBoosted->GetVelocity().y, 2.0f * pPlain->GetVelocity().y);
@@ -586,7 +586,7 @@ TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
   EXPECT_EQ(pBoosted->Ld().m_ReboundBoost, 0);
   for (ZarnTestZarn* p : {pPlain, pBoosted}) {
     p->SetVelocityXY(3.0f, -4.0f);
-    p->Rebound();
+    p->Rebound(nullptr);
   }
   EXPECT_FLOAT_EQ(pBoosted->GetVelocity().x, pPlain->GetVelocity().x);
 }
