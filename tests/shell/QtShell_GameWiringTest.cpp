@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_2DTex.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameApp.h"
@@ -94,8 +97,17 @@ void GameWiringProbeWorldDrawing() {
 // application's perspective, the window its camera logic converts with.
 bool g_bGameWiringFrontEndCameras = false;
 bool g_bGameWiringGuiProjection = false;
+// The loading scene's picture is a textured item, made from the scene file.
+bool g_bGameWiringLoadingPictureTextured = false;
 uint32_t g_uGameWiringMatchFrames = 0;
 uint32_t g_uGameWiringMatchFramesOffPerspective = 0;
+
+void GameWiringProbeLoadingPicture() {
+  const cVI2_2DScene* pScene = gRFlowSystem.GetTopSceneRoot();
+  const cVI2_2DP* pPicture = pScene ? pScene->FindItemByName("TEX_Loading_01") : nullptr;
+  g_bGameWiringLoadingPictureTextured |= pPicture != nullptr && pPicture->GetType() == VI2UI_TYPE_TEXTURE &&
+                                         dynamic_cast<const cVI2_2DTex*>(pPicture) != nullptr;
+}
 
 void GameWiringProbeCameras() {
   GameApp* pApp = GameApp::GetInstance();
@@ -131,6 +143,7 @@ void GameWiringProbeCameras() {
 bool GameWiringProbeUISound() {
   GameWiringProbeWorldDrawing();
   GameWiringProbeCameras();
+  GameWiringProbeLoadingPicture();
   if (!g_bGameWiringFireResolved) {
     XString sText("%Ctrl_Fire%");
     PCControlTextHelper::ReplaceControlTokens(sText);
@@ -193,6 +206,7 @@ void GameWiringRunAndCheck() {
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   if (!g_bGameWiringFrontEndCameras) strResult += "NO-FRONT-END-CAMERAS ";
   if (!g_bGameWiringGuiProjection) strResult += "NO-GUI-MODE-PROJECTION ";
+  if (!g_bGameWiringLoadingPictureTextured) strResult += "LOADING-PICTURE-NOT-TEXTURED ";
   if (g_uGameWiringMatchFrames == 0 || g_uGameWiringMatchFramesOffPerspective != 0)
     strResult += "MATCH-CAMERA-OFF-PERSPECTIVE[" + std::to_string(g_uGameWiringMatchFramesOffPerspective) + "/" +
                  std::to_string(g_uGameWiringMatchFrames) + "] ";
