@@ -33,6 +33,7 @@
 #include "game/saves/ResourceGroupMan.h"
 #include "game/world/RandomLandscapeGenerator.h"
 #include "game/world/ThemeMan.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/stream/IXStorage.h"
@@ -193,6 +194,7 @@ void Abort(const char* pszWhy) {
 int OnEnter(cVI2_2DP* pCaller) {
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetInitialLoadingState();
   Platform::SetLoadingScreenUp(true);
+  SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_LoadingScreen, true);
   if (!pCaller) LoadingScreenReport("pCaller != NULL");
   UICB_LoadingScreenData& data = Data();
   data.m_pCaller = pCaller;
@@ -476,6 +478,7 @@ void SendMissionScreenView() {
 
 int OnExit(cVI2_2DP* /*pCaller*/) {
   Platform::SetLoadingScreenUp(false);
+  SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_LoadingScreen, false);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetLoadingState(NUI_Cache::kLoading_Loaded);
   Reset();
   return 1;

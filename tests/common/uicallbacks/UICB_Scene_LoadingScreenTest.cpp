@@ -20,7 +20,10 @@
 #include "game/app/BakedFile.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
 #include "game/world/ThemeMan.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/Token.h"
 #include "qeb/stream/IXStorage.h"
@@ -433,6 +436,26 @@ TEST_F(UICBLoadingScreenTest, TheMissionsThemeShowsItsOwnLoadingPicture) {
   pGroups->ClearResourceGroups(kResourceType_Missions);
   pResources->DestroyAllResources();
   pResources->Reset();
+}
+
+// While the loading scene is up the primary user's gamer is marked as
+// loading; a user without a gamer, or no primary user, changes nothing.
+TEST_F(UICBLoadingScreenTest, ThePrimaryGamerIsMarkedLoadingWhileTheSceneIsUp) {
+  const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(0x5151);
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(gamer, 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPlayer);
+  gamer.GetImpl()->InsertInvolved(QebPlatform::kInvolvedType_Active);
+  UICallback_Loading(1);
+  EXPECT_EQ(gamer.GetImpl()->GetInvolvedMask(),
+            (1u << QebPlatform::kInvolvedType_Active) | (1u << QebPlatform::kInvolvedType_LoadingScreen));
+  UICallback_Loading(3);
+  EXPECT_EQ(gamer.GetImpl()->GetInvolvedMask(), 1u << QebPlatform::kInvolvedType_Active);
+  UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+  UICallback_Loading(1);
+  UICallback_Loading(3);
+  EXPECT_EQ(gamer.GetImpl()->GetInvolvedMask(), 1u << QebPlatform::kInvolvedType_Active);
+  UserMan::RemovePeep(uPlayer);
 }
 
 }  // namespace
