@@ -23,6 +23,7 @@
 #include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xmath/XVector3.h"
 
+struct XPrimitive;
 class cNDS_Store;
 class cVI2_2DScene;
 class cVI2_2DEventSys;
@@ -205,6 +206,12 @@ class cVI2_2DP : public XIDBase {
                                const cVI2_ColourSet& parentColours, float fValue1, float fValue2, bool bRecurse);
   virtual void Render();
   virtual void RenderOutline();
+  // A record of the item's primitive layer (null, reported, when the layer
+  // is full) and the item's quad written into it: world matrix, size (an
+  // item that ignores the aspect ratio off 16:9 takes the view height, with
+  // that sign, into its height), corner colours, UV rectangle, sort key.
+  XPrimitive* AddQuadRecord() const;
+  void FillQuad(XPrimitive& sub, float fAspectHeightSign) const;
   virtual void Invalidate(bool bData, bool bVisual);
   // Pointer coordinates (y down).
   bool HitTest(float fPx, float fPy) const;

@@ -308,43 +308,48 @@ void cVI2_2DP::SetParentID(uint32_t uParentID) {
 
 void cVI2_2DP::Render() {
   if (!IsActiveWithParents()) return;
+  if (XPrimitive* pSub = AddQuadRecord()) FillQuad(*pSub, -1.0f);
+}
+
+XPrimitive* cVI2_2DP::AddQuadRecord() const {
   cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
-  const uint32_t uLayer = GetRenderLayer();
-  XPrimitive* pSub = pSystem ? pSystem->GetPrimitiveSink().AddPrimitive(uLayer) : nullptr;
-  if (!pSub) {
-    // A full layer skips the draw rather than writing through null.
-    QEB_ASSERT(pSub && "pSub");
-    return;
-  }
-  pSub->uKind = 2;
+  XPrimitive* pSub = pSystem ? pSystem->GetPrimitiveSink().AddPrimitive(GetRenderLayer()) : nullptr;
+  // A full layer skips the draw rather than writing through null.
+  if (!pSub) QEB_ASSERT(pSub && "pSub");
+  return pSub;
+}
+
+void cVI2_2DP::FillQuad(XPrimitive& sub, float fAspectHeightSign) const {
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  sub.uKind = 2;
   const XMatrix4f& m = m_WorldMatrix;
   const float afMatrix[16] = {m.m11, m.m12, m.m13, m.m14, m.m21, m.m22, m.m23, m.m24,
                               m.m31, m.m32, m.m33, m.m34, m.m41, m.m42, m.m43, m.m44};
-  for (int i = 0; i < 16; ++i) pSub->afMatrix[i] = afMatrix[i];
+  for (int i = 0; i < 16; ++i) sub.afMatrix[i] = afMatrix[i];
   float fW = m_Rect[2];
   float fH = m_Rect[3];
-  if (m_bIgnoreAspectRatio && pSystem->GetScreenHeight() != 0.0f &&
+  if (m_bIgnoreAspectRatio && pSystem && pSystem->GetScreenHeight() != 0.0f &&
       pSystem->GetScreenWidth() / pSystem->GetScreenHeight() != kAspect16x9) {
     fW = m_Rect[0] + pSystem->GetUIHeight() * kAspect16x9;
-    fH = m_Rect[1] - pSystem->GetUIHeight();
+    fH = m_Rect[1] + fAspectHeightSign * pSystem->GetUIHeight();
   }
-  pSub->fWidth = fW;
-  pSub->fHeight = fH;
-  pSub->fX = -fW / 2.0f;
-  pSub->fY = fH / 2.0f;
+  sub.fWidth = fW;
+  sub.fHeight = fH;
+  sub.fX = -fW / 2.0f;
+  sub.fY = fH / 2.0f;
   for (int i = 0; i < cVI2_ColourSet::kCorners; ++i) {
     const cVI2_Colour& c = m_FinalColours.GetCorner(i);
-    pSub->aafCornerColours[i][0] = c.r;
-    pSub->aafCornerColours[i][1] = c.g;
-    pSub->aafCornerColours[i][2] = c.b;
-    pSub->aafCornerColours[i][3] = c.a;
+    sub.aafCornerColours[i][0] = c.r;
+    sub.aafCornerColours[i][1] = c.g;
+    sub.aafCornerColours[i][2] = c.b;
+    sub.aafCornerColours[i][3] = c.a;
   }
-  pSub->uFlags = 4;
+  sub.uFlags = 4;
   if (m_Flags & kFlagUVRect) {
-    pSub->uFlags = 0x204;
-    for (int i = 0; i < 4; ++i) pSub->afTexCoords[i] = m_UVRect[i];
+    sub.uFlags = 0x204;
+    for (int i = 0; i < 4; ++i) sub.afTexCoords[i] = m_UVRect[i];
   }
-  pSub->fSortValue = static_cast<float>(m_Layer);
+  sub.fSortValue = static_cast<float>(m_Layer);
 }
 
 void cVI2_2DP::RenderOutline() {

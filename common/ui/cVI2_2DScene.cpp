@@ -1,4 +1,5 @@
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DTex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,9 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
   switch (uType) {
     case VI2UI_TYPE_POLY:
       pItem = new cVI2_2DPoly();
+      break;
+    case VI2UI_TYPE_TEXTURE:
+      pItem = new cVI2_2DTex();
       break;
     case VI2UI_TYPE_MENU:
       pItem = new cVI2_2DMenu();

@@ -6,6 +6,9 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_RFlowScene.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace UICB_SceneSupport {
@@ -47,6 +50,16 @@ bool EqualsNoCase(const char* pszA, const char* pszB) {
   for (; *pszA && *pszB; ++pszA, ++pszB)
     if (fold(*pszA) != fold(*pszB)) return false;
   return *pszA == *pszB;
+}
+
+void SetPrimaryGamerInvolved(int32_t iKind, bool bInvolved) {
+  // The handle shares the gamer the user's sibling holds.
+  QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+  if (!gamer.IsValid()) return;
+  if (bInvolved)
+    gamer.InsertInvolved(iKind);
+  else
+    gamer.RemoveInvolved(iKind);
 }
 
 int32_t GetLastInputCode() {

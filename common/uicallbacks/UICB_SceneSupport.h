@@ -50,6 +50,11 @@ cVI2_RFlowScene* FlowSceneOf(const cVI2_2DP* pCaller);
 // Texts equal when letter case is folded by ASCII.
 bool EqualsNoCase(const char* pszA, const char* pszB);
 // The toolkit's last input action code and its reset.
+// Marks (or unmarks) the primary local user's platform gamer as involved
+// in a kind of activity (the platform's involvement kinds); nothing when
+// there is no primary user or it has no gamer.
+void SetPrimaryGamerInvolved(int32_t iKind, bool bInvolved);
+
 int32_t GetLastInputCode();
 void SetLastInputCode(int32_t iCode);
 

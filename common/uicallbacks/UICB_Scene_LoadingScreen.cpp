@@ -10,6 +10,7 @@
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DTex.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVUZ_Paths.h"
@@ -32,6 +33,7 @@
 #include "game/saves/ResourceGroupMan.h"
 #include "game/world/RandomLandscapeGenerator.h"
 #include "game/world/ThemeMan.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/stream/IXStorage.h"
@@ -74,6 +76,17 @@ QebScript::Datum* LoadingScreenMission(XID mission) {
   const uint32_t uIndex = mission.GetIndex() - 1u;
   if (uIndex >= pGroups->GetResourceGroupCount(kResourceType_Missions)) return nullptr;
   return pGroups->GetResourceGroupDatum(kResourceType_Missions, uIndex);
+}
+
+// The mission's theme shows its own loading picture when it names one; the
+// scene's picture stays otherwise.
+void LoadingScreenThemeTexture(const QebScript::Datum* pMission) {
+  XString strTheme;
+  if (FAILED(QebScript::ToString(pMission, "?Theme", strTheme)) || !strTheme.c_str() || !strTheme.c_str()[0]) return;
+  ThemeMan::ThemeInfo info;
+  if (FAILED(ThemeMan::GetThemeInfo(strTheme.c_str(), &info)) || !info.loadingScreen || !info.loadingScreen[0]) return;
+  cVI2_2DP* pItem = Data().m_pLoadingTexture;
+  if (pItem && pItem->GetType() == VI2UI_TYPE_TEXTURE) static_cast<cVI2_2DTex*>(pItem)->SetTextureByName(info.loadingScreen);
 }
 
 // Plays the abort animation: "ON USER 3" restarted on every direct child of
@@ -181,6 +194,7 @@ void Abort(const char* pszWhy) {
 int OnEnter(cVI2_2DP* pCaller) {
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetInitialLoadingState();
   Platform::SetLoadingScreenUp(true);
+  SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_LoadingScreen, true);
   if (!pCaller) LoadingScreenReport("pCaller != NULL");
   UICB_LoadingScreenData& data = Data();
   data.m_pCaller = pCaller;
@@ -197,8 +211,10 @@ int OnEnter(cVI2_2DP* pCaller) {
   // has not started it yet starts it here.
   if (cVI2_2DEvent* pFadeIn = GetEvent(data.m_pFadePoly, kEvent_User1); pFadeIn && !pFadeIn->IsActive())
     StartEvent(data.m_pFadePoly, kEvent_User1);
-  if (LoadingScreenMission(LoadingScreenMissionID()))
+  if (const QebScript::Datum* pMission = LoadingScreenMission(LoadingScreenMissionID())) {
     if (NetSetup* pNet = NetSetup::GetInstance()) pNet->SetLobbyKind(0);
+    LoadingScreenThemeTexture(pMission);
+  }
   if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTracks(0);
   return 1;
 }
@@ -462,6 +478,7 @@ void SendMissionScreenView() {
 
 int OnExit(cVI2_2DP* /*pCaller*/) {
   Platform::SetLoadingScreenUp(false);
+  SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_LoadingScreen, false);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetLoadingState(NUI_Cache::kLoading_Loaded);
   Reset();
   return 1;

@@ -10,6 +10,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/world/ThemeMan.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xbase/QebAssert.h"
 
 UICB_RoundResultsData gUICB_RoundResults_DATA;
@@ -65,9 +66,10 @@ int OnEnter(cVI2_2DP* pCaller) {
     pCache->m_bRoundResultsShown = true;
   }
   // The primary player gets their own bindings back for the results (a
-  // computer team's peep keeps the computer's). The platform keeps no
-  // gamer involvements to mark.
+  // computer team's peep keeps the computer's), and the platform hears
+  // they are looking at results.
   UserMan::RestorePeepBindings(UserMan::GetPrimaryPeep());
+  UICB_SceneSupport::SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_ResultsScreen, true);
   data.m_fTimeLimit = MatchSpec::GetIsNetworkGame() ? kNetworkTimeLimit : kTimeLimit;
   return 1;
 }
@@ -112,8 +114,9 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
   if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTrack(0, 1);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->m_bRoundResultsShown = false;
-    pCache->m_bMissionFailed = false;
   }
+  UICB_SceneSupport::SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_ResultsScreen, false);
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMissionFailed = false;
   return 1;
 }
 

@@ -142,6 +142,7 @@ void FeSetupCameras(int32_t iLayout, bool bKeepMainCamera) {
   const Gui::Point size(L.m_GuiBottomRight.x - L.m_GuiTopLeft.x, L.m_GuiBottomRight.y - L.m_GuiTopLeft.y);
   Gui::SetScreenArea(Gui::Point(0.0f, 0.0f), size);
   Gui::SetSafeArea(Gui::Point(0.0f, 0.0f), size);
+  Gui::RefreshModeProjections();
 }
 
 void FeSetupGameCameras() {

@@ -28,7 +28,7 @@ bool FeComputeCameraLayout(int32_t iLayout, const Gui::Point& guiScreen, float f
 // Computes the layout from the GUI screen and the application's display,
 // gives it to the application's cameras (the main one only unless
 // bKeepMainCamera), then sets the GUI screen and safe areas, centred, at the
-// layout's GUI size.
+// layout's GUI size, and has the GUI's drawing modes project anew.
 void FeSetupCameras(int32_t iLayout, bool bKeepMainCamera);
 
 // The layout the program places its cameras with.

@@ -1,9 +1,14 @@
 #include "game/gui/GuiScreen.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "game/gui/GuiBaseItem.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace Gui {
 
@@ -15,6 +20,7 @@ Point g_GuiSize;
 Rect g_ScreenRect;
 Rect g_SafeRect;
 ScreenMode g_Modes[kMaxModes];
+ModeProjection g_Projections[kMaxModes];
 int32_t g_ModeCount = 0;
 int32_t g_ScreenLocks = 0;
 
@@ -43,7 +49,54 @@ bool ScreenAreaHolds(const HitArea& area, const Point& point) {
   return fLocalX >= -fHalfW && fLocalX <= fHalfW && fLocalY >= -fHalfH && fLocalY <= fHalfH;
 }
 
+// Screen size over GUI size per axis; an empty GUI axis counts as 1:1.
+Point ScreenRatio() {
+  return Point(g_GuiSize.x != 0.0f ? g_ScreenSize.x / g_GuiSize.x : 1.0f,
+               g_GuiSize.y != 0.0f ? g_ScreenSize.y / g_GuiSize.y : 1.0f);
+}
+
+// Our display has no overscan settings: its two scale factors are 1.
+constexpr float kDisplayScale = 1.0f;
+
+ModeProjection ProjectionOf(const ScreenMode& mode) {
+  return ComputeModeProjection(FindPassView(mode.pszPass), ScreenRatio(), kDisplayScale);
+}
+
 }  // namespace
+
+ModeProjection ComputeModeProjection(const PassView& view, const Point& ratio, float fDisplayScale) {
+  float k = view.pixelScale;
+  if (view.bSafeFrame && fDisplayScale != 0.0f) k /= fDisplayScale;
+  const float rx = ratio.x != 0.0f ? ratio.x : 1.0f;
+  const float ry = ratio.y != 0.0f ? ratio.y : 1.0f;
+  ModeProjection p;
+  p.ox = view.left * k / rx;
+  p.oy = -view.bottom * k / ry;
+  p.sx = (view.right - view.left) * k / (2.0f * rx);
+  p.sy = (view.bottom - view.top) * k / (2.0f * ry);
+  return p;
+}
+
+PassView FindPassView(const char* pszPass) {
+  PassView view;
+  view.right = g_ScreenSize.x;
+  view.bottom = g_ScreenSize.y;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
+  if (pScript == nullptr || pszPass == nullptr) return view;
+  const char* pszColon = std::strchr(pszPass, ':');
+  const std::string strPass = pszColon != nullptr ? std::string(pszPass, pszColon) : std::string(pszPass);
+  const ScenePass* pPass = pScript->FindPass(strPass.c_str());
+  if (pPass == nullptr) return view;
+  float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // x, y, width, height
+  pPass->GetViewport(aViewport);
+  if (!(aViewport[2] > 0.0f) || !(aViewport[3] > 0.0f)) return view;
+  view.left = aViewport[0];
+  view.top = aViewport[1];
+  view.right = aViewport[0] + aViewport[2];
+  view.bottom = aViewport[1] + aViewport[3];
+  return view;
+}
 
 void GuiScreenInit(const Point& ScreenSize, const Point& GuiSize) {
   QEB_ASSERT(!g_GuiScreenImplInit);
@@ -58,6 +111,7 @@ void GuiScreenInit(const Point& ScreenSize, const Point& GuiSize) {
   g_Modes[0].transform = Placement();
   g_ModeCount = 1;
   g_GuiScreenImplInit = true;
+  g_Projections[0] = ProjectionOf(g_Modes[0]);
 }
 
 void GuiScreenShutdown() {
@@ -80,7 +134,9 @@ void SetSafeArea(const Point& Centre, const Point& Size) { g_SafeRect = ScreenAr
 bool PushMode(const ScreenMode& mode) {
   QEB_ASSERT(g_ModeCount < kMaxModes);
   if (g_ModeCount >= kMaxModes) return false;
-  g_Modes[g_ModeCount++] = mode;
+  g_Modes[g_ModeCount] = mode;
+  g_Projections[g_ModeCount] = ProjectionOf(mode);
+  ++g_ModeCount;
   return true;
 }
 
@@ -91,6 +147,21 @@ void PopMode() {
 
 const ScreenMode& GetMode() { return g_Modes[g_ModeCount > 0 ? g_ModeCount - 1 : 0]; }
 int32_t GetModeCount() { return g_ModeCount; }
+
+ModeProjection GetModeProjection(int32_t iMode) {
+  if (g_ModeCount <= 0) return ModeProjection();
+  if (iMode < 0 || iMode >= g_ModeCount) iMode = g_ModeCount - 1;
+  return g_Projections[iMode];
+}
+
+void RefreshModeProjections() {
+  for (int32_t i = 0; i < g_ModeCount; ++i) g_Projections[i] = ProjectionOf(g_Modes[i]);
+}
+
+Point DeviceToGui(float u, float v) {
+  const ModeProjection p = GetModeProjection(-1);
+  return Point((u + 1.0f) * p.sx + p.ox, (v + 1.0f) * p.sy + p.oy);
+}
 
 void LockScreen(bool bLock) {
   const int32_t iNew = g_ScreenLocks + (bLock ? 1 : -1);

@@ -165,11 +165,11 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   uint32_t GetDebugTexture(uint32_t i) const { return i < m_uDebugTextureCount ? m_aDebugTextures[i] : 0; }
   // The vendor a vendor string names.
   static int32_t VendorFromString(const char* pszVendor);
+  // The texture the draw action made for a surface, or 0.
+  static uint32_t SurfaceTexture(XContainer* pSurface);
 
  private:
   HRESULT SetTarget(IXUnknown* pRenderTarget);
-  // The texture the draw action made for a surface, or 0.
-  static uint32_t SurfaceTexture(XContainer* pSurface);
   void AttachDepth(XContainer* pDepth, const char* pszMissing);
 
   // Named objects.

@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_2DTex.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameApp.h"
@@ -32,6 +35,7 @@
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameHelper.h"
 #include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XNode.h"
@@ -92,8 +96,18 @@ void GameWiringProbeWorldDrawing() {
 // layout's far plane; in the match the main camera draws through the
 // application's perspective, the window its camera logic converts with.
 bool g_bGameWiringFrontEndCameras = false;
+bool g_bGameWiringGuiProjection = false;
+// The loading scene's picture is a textured item, made from the scene file.
+bool g_bGameWiringLoadingPictureTextured = false;
 uint32_t g_uGameWiringMatchFrames = 0;
 uint32_t g_uGameWiringMatchFramesOffPerspective = 0;
+
+void GameWiringProbeLoadingPicture() {
+  const cVI2_2DScene* pScene = gRFlowSystem.GetTopSceneRoot();
+  const cVI2_2DP* pPicture = pScene ? pScene->FindItemByName("TEX_Loading_01") : nullptr;
+  g_bGameWiringLoadingPictureTextured |= pPicture != nullptr && pPicture->GetType() == VI2UI_TYPE_TEXTURE &&
+                                         dynamic_cast<const cVI2_2DTex*>(pPicture) != nullptr;
+}
 
 void GameWiringProbeCameras() {
   GameApp* pApp = GameApp::GetInstance();
@@ -105,6 +119,16 @@ void GameWiringProbeCameras() {
     const Gui::Rect screen = Gui::GetScreenRect(), safe = Gui::GetSafeRect();
     g_bGameWiringFrontEndCameras |= f.fFar == 12500.0f && safe.left == screen.left && safe.right == screen.right &&
                                     safe.top == screen.top && safe.bottom == screen.bottom && safe.right > safe.left;
+    // The GUI's base mode projects over its pass's viewport in the scene
+    // script, seen at the GUI's screen-to-GUI ratio.
+    XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+    const ScenePass* pPass = pRm && pRm->GetSceneScript() ? pRm->GetSceneScript()->FindPass("PostProcessA") : nullptr;
+    float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (pPass) pPass->GetViewport(aViewport);
+    const Gui::Point ratio(Gui::GetScreenSize().x / Gui::GetGuiSize().x, Gui::GetScreenSize().y / Gui::GetGuiSize().y);
+    const Gui::ModeProjection base = Gui::GetModeProjection(0);
+    g_bGameWiringGuiProjection |= aViewport[2] > 0.0f && base.sx == aViewport[2] / (2.0f * ratio.x) &&
+                                  base.sy == aViewport[3] / (2.0f * ratio.y) && base.ox == aViewport[0] / ratio.x;
     return;
   }
   const GameApp::Projection& p = pApp->GetPerspective();
@@ -119,6 +143,7 @@ void GameWiringProbeCameras() {
 bool GameWiringProbeUISound() {
   GameWiringProbeWorldDrawing();
   GameWiringProbeCameras();
+  GameWiringProbeLoadingPicture();
   if (!g_bGameWiringFireResolved) {
     XString sText("%Ctrl_Fire%");
     PCControlTextHelper::ReplaceControlTokens(sText);
@@ -180,6 +205,8 @@ void GameWiringRunAndCheck() {
                               "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   if (!g_bGameWiringFrontEndCameras) strResult += "NO-FRONT-END-CAMERAS ";
+  if (!g_bGameWiringGuiProjection) strResult += "NO-GUI-MODE-PROJECTION ";
+  if (!g_bGameWiringLoadingPictureTextured) strResult += "LOADING-PICTURE-NOT-TEXTURED ";
   if (g_uGameWiringMatchFrames == 0 || g_uGameWiringMatchFramesOffPerspective != 0)
     strResult += "MATCH-CAMERA-OFF-PERSPECTIVE[" + std::to_string(g_uGameWiringMatchFramesOffPerspective) + "/" +
                  std::to_string(g_uGameWiringMatchFrames) + "] ";

@@ -43,9 +43,9 @@ class SceneTest : public ::testing::Test {
     QebScript::Datum::ShutdownSystem();
   }
   // A polygon of the scene with a name, under a parent (null: the root).
-  cVI2_2DP* Item(const char* pszName, cVI2_2DP* pParent = nullptr) {
-    const uint32_t uID = XID(VI2UI_TYPE_POLY, m_uNext++).ToU32();
-    cVI2_2DP* pItem = m_pScene->CreateItem(VI2UI_TYPE_POLY, uID, pParent ? pParent->GetID().ToU32() : 0u);
+  cVI2_2DP* Item(const char* pszName, cVI2_2DP* pParent = nullptr, uint16_t uType = VI2UI_TYPE_POLY) {
+    const uint32_t uID = XID(uType, m_uNext++).ToU32();
+    cVI2_2DP* pItem = m_pScene->CreateItem(uType, uID, pParent ? pParent->GetID().ToU32() : 0u);
     EXPECT_NE(pItem, nullptr);
     if (pItem) pItem->SetName(pszName);
     return pItem;

@@ -35,6 +35,7 @@
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
@@ -401,11 +402,14 @@ TEST_F(UICBRoundResultsTest, TheSceneLeavesOnASecondClickOrAtItsTimeLimitInLogic
 }
 
 // Entering the results gives the primary player their own bindings back
-// (a binding dropped during the match returns).
+// (a binding dropped during the match returns) and marks their gamer as
+// looking at results until the scene is left.
 TEST_F(UICBRoundResultsTest, EnteringTheResultsRestoresThePrimaryPlayersBindings) {
   MatchSpec::Kill();
   InputTestSupport::Registry registry;
-  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x7171), 0));
+  const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(0x7171);
+  const auto involved = [&gamer]() { return gamer.GetImpl()->GetInvolvedMask(); };
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(gamer, 0));
   ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
   UserMan::SetPrimaryPeep(uPlayer);
   UserMan::SetPeepTeam(uPlayer, 0);
@@ -419,9 +423,12 @@ TEST_F(UICBRoundResultsTest, EnteringTheResultsRestoresThePrimaryPlayersBindings
   UserMan::RemoveBinding(uPlayer, "ZarnUp");
   ASSERT_NE(channel("ZarnUp"), 1.0f);
   UICB_Scene_RoundResults::Reset();
+  ASSERT_EQ(involved(), 0u);
   UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
   EXPECT_EQ(channel("ZarnUp"), 1.0f);
+  EXPECT_EQ(involved(), 1u << QebPlatform::kInvolvedType_ResultsScreen);
   UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  EXPECT_EQ(involved(), 0u);
   InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "Up", 0.0f);
   UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
   UserMan::RemovePeep(uPlayer);

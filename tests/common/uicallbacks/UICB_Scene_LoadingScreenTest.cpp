@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "UICBSceneTestSupport.h"
+#include "common/ui/cRM_Resource.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cVI2_2DTex.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
 #include "common/worldsystem/WS_BakedStream.h"
@@ -17,7 +20,10 @@
 #include "game/app/BakedFile.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
 #include "game/world/ThemeMan.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/Token.h"
 #include "qeb/stream/IXStorage.h"
@@ -107,7 +113,7 @@ class UICBLoadingScreenTest : public uicbtest::SceneTest {
     Event(m_pAbort, 11);
     m_pAbortText = Item("Fade_AbortText", m_pAbort);
     Event(m_pAbortText, 11);
-    Item("TEX_Loading_01");
+    m_pLoadingPicture = static_cast<cVI2_2DTex*>(Item("TEX_Loading_01", nullptr, VI2UI_TYPE_TEXTURE));
     GameOptions::SetBool("AutoBakeWorld", false);
     UICB_Scene_LoadingScreen::Reset();
   }
@@ -135,6 +141,7 @@ class UICBLoadingScreenTest : public uicbtest::SceneTest {
   cVI2_2DP* m_pFade = nullptr;
   cVI2_2DP* m_pAbort = nullptr;
   cVI2_2DP* m_pAbortText = nullptr;  // below the abort panel
+  cVI2_2DTex* m_pLoadingPicture = nullptr;
 };
 
 TEST_F(UICBLoadingScreenTest, ABakedLevelLoadsItsMatchSetUpThenItsWorldAndAsksForTheMatch) {
@@ -383,6 +390,72 @@ TEST_F(UICBLoadingScreenTest, TheMatchTypeDecidesWhatTheCacheTakesFromTheMission
   }
   gUICB_LoadingScreen_DATA.m_pFlowScene = nullptr;
   pGroups->ClearResourceGroups(kResourceType_Missions);
+}
+
+// Entering the scene for a mission whose theme names a loading picture puts
+// that UI texture on "TEX_Loading_01"; a theme without one, a mission
+// without a theme or no mission at all leave the scene's own picture.
+TEST_F(UICBLoadingScreenTest, TheMissionsThemeShowsItsOwnLoadingPicture) {
+  theme_test::ThemeGroups themes;
+  themes.Add("Farm", {})->Insert("LoadingScreen", "Loading_Farm.png");
+  themes.Add("Beach", {});
+  ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
+  ASSERT_NE(pGroups, nullptr);
+  pGroups->ClearResourceGroups(kResourceType_Missions);
+  for (const char* pszTheme : {"Farm", "Beach", ""}) {
+    QebPtr<QebScript::Datum> pMission = new QebScript::Datum();
+    pMission->SetName((std::string("Mission") + pszTheme).c_str());
+    if (pszTheme[0]) pMission->Insert("Theme", pszTheme);
+    pGroups->AddResourceGroup(kResourceType_Missions, pMission.Get());
+  }
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  cRM_Resource* pFarm = pResources->CreateResource(cRM_System::kTypeTexture, -1);
+  ASSERT_NE(pFarm, nullptr);
+  pFarm->SetFileName("root:/UIData/textures/Loading_Farm.png");
+  const uint32_t uScenePicture = XID(cRM_System::kTypeTexture, 77).ToU32();
+  cVI2_RFlowScene flowScene;
+
+  struct Case {
+    uint16_t uMission;  // 1-based; 0: none
+    bool bFarmPicture;
+  };
+  const Case cases[] = {{1, true}, {2, false}, {3, false}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mission " << c.uMission);
+    UICB_Scene_LoadingScreen::Reset();
+    m_pLoadingPicture->SetResID(uScenePicture);
+    flowScene.m_CameFrom = XID(13002, c.uMission);
+    m_pScene->SetFlowNode(&flowScene);
+    UICallback_Loading(1);
+    EXPECT_EQ(m_pLoadingPicture->GetResID(), c.bFarmPicture ? pFarm->GetID().ToU32() : uScenePicture);
+  }
+  m_pScene->SetFlowNode(nullptr);
+  UICB_Scene_LoadingScreen::Reset();
+  pGroups->ClearResourceGroups(kResourceType_Missions);
+  pResources->DestroyAllResources();
+  pResources->Reset();
+}
+
+// While the loading scene is up the primary user's gamer is marked as
+// loading; a user without a gamer, or no primary user, changes nothing.
+TEST_F(UICBLoadingScreenTest, ThePrimaryGamerIsMarkedLoadingWhileTheSceneIsUp) {
+  const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(0x5151);
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(gamer, 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPlayer);
+  gamer.GetImpl()->InsertInvolved(QebPlatform::kInvolvedType_Active);
+  UICallback_Loading(1);
+  EXPECT_EQ(gamer.GetImpl()->GetInvolvedMask(),
+            (1u << QebPlatform::kInvolvedType_Active) | (1u << QebPlatform::kInvolvedType_LoadingScreen));
+  UICallback_Loading(3);
+  EXPECT_EQ(gamer.GetImpl()->GetInvolvedMask(), 1u << QebPlatform::kInvolvedType_Active);
+  UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+  UICallback_Loading(1);
+  UICallback_Loading(3);
+  EXPECT_EQ(gamer.GetImpl()->GetInvolvedMask(), 1u << QebPlatform::kInvolvedType_Active);
+  UserMan::RemovePeep(uPlayer);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/app/LoadingHooks.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
+#include "game/frontend/FeCamera.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiScreen.h"
 #include "game/input/UserMan.h"
@@ -415,6 +416,38 @@ TEST_F(GameAppServicesTest, ADisplayResetSetsTheFrontEndCamerasUpAndLeavesAMatch
   EXPECT_EQ(safe.top, -288.0f);
   EXPECT_EQ(screen.right, safe.right);
   EXPECT_EQ(screen.top, safe.top);
+
+  // The GUI's drawing modes project through the scene script's pass: the
+  // 800 x 600 viewport of "PostProcessA" at ratio 0.5.
+  SceneScript* pScript = pRenderManager->GetSceneScript();
+  ScenePass* pGuiPass = pScript != nullptr ? pScript->FindPass("PostProcessA") : nullptr;
+  ASSERT_NE(pGuiPass, nullptr);
+  Gui::ModeProjection base = Gui::GetModeProjection(0);
+  EXPECT_EQ(base.sx, 800.0f);
+  EXPECT_EQ(base.sy, 600.0f);
+  EXPECT_EQ(base.ox, 0.0f);
+  EXPECT_EQ(base.oy, -1200.0f);
+  // A mode keeps what its pass was when pushed until the front end's
+  // camera set-up refreshes every stacked mode.
+  Gui::ScreenMode overlay;
+  overlay.pszPass = "PostProcessA:PPL_GUI_2";
+  ASSERT_TRUE(Gui::PushMode(overlay));
+  pGuiPass->SetViewport(100.0f, 50.0f, 400.0f, 300.0f);
+  EXPECT_EQ(Gui::GetModeProjection(1).sx, 800.0f);
+  FeSetupGameCameras();
+  for (int32_t iMode : {0, 1}) {
+    const Gui::ModeProjection p = Gui::GetModeProjection(iMode);
+    EXPECT_EQ(p.sx, 400.0f) << iMode;
+    EXPECT_EQ(p.sy, 300.0f) << iMode;
+    EXPECT_EQ(p.ox, 200.0f) << iMode;
+    EXPECT_EQ(p.oy, -700.0f) << iMode;
+  }
+  // A display reset gives the pass its whole canvas again, and the modes
+  // follow.
+  pRenderManager->ResetDisplay();
+  EXPECT_EQ(Gui::GetModeProjection(1).sx, 800.0f);
+  EXPECT_EQ(Gui::GetModeProjection(1).ox, 0.0f);
+  Gui::PopMode();
 
   // In a match the main camera keeps the application's perspective and its
   // view; the GUI's areas are set all the same.

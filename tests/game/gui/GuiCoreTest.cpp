@@ -8,6 +8,7 @@
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiScreen.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace {
 
@@ -286,6 +287,73 @@ TEST(GuiScreenTest, HitAreasCoverTheirRectangleAndTheBaseModeStays) {
   }
   Gui::ClearHitAreas();
   StopCore();
+}
+
+TEST(GuiScreenTest, AModesProjectionSpansItsPassViewportInGuiUnits) {
+  struct Case {
+    const char* pszName;
+    Gui::PassView view;
+    Gui::Point ratio;
+    float fDisplayScale;
+    Gui::ModeProjection want;
+  };
+  const Case kCases[] = {
+      {"one to one", {0.0f, 1920.0f, 0.0f, 1080.0f, 1.0f, false}, {1.0f, 1.0f}, 1.0f, {960.0f, 540.0f, 0.0f, -1080.0f}},
+      {"offset viewport, scaled target, half and quarter ratio",
+       {100.0f, 500.0f, 50.0f, 350.0f, 2.0f, false},
+       {0.5f, 0.25f},
+       1.0f,
+       {800.0f, 1200.0f, 400.0f, -2800.0f}},
+      {"a safe-frame pass shrinks by the display scale",
+       {0.0f, 800.0f, 0.0f, 600.0f, 2.0f, true},
+       {1.0f, 1.0f},
+       4.0f,
+       {200.0f, 150.0f, 0.0f, -300.0f}},
+      {"any other pass ignores it", {0.0f, 800.0f, 0.0f, 600.0f, 2.0f, false}, {1.0f, 1.0f}, 4.0f, {800.0f, 600.0f, 0.0f, -1200.0f}},
+      {"an empty ratio or display scale counts as one",
+       {0.0f, 800.0f, 0.0f, 600.0f, 1.0f, true},
+       {0.0f, 0.0f},
+       0.0f,
+       {400.0f, 300.0f, 0.0f, -600.0f}},
+  };
+  for (const Case& c : kCases) {
+    const Gui::ModeProjection p = Gui::ComputeModeProjection(c.view, c.ratio, c.fDisplayScale);
+    EXPECT_FLOAT_EQ(p.sx, c.want.sx) << c.pszName;
+    EXPECT_FLOAT_EQ(p.sy, c.want.sy) << c.pszName;
+    EXPECT_FLOAT_EQ(p.ox, c.want.ox) << c.pszName;
+    EXPECT_FLOAT_EQ(p.oy, c.want.oy) << c.pszName;
+  }
+}
+
+// Without a renderer every mode's pass is the whole GUI screen: the
+// default 512 x 288 screen of a 1024 x 576 GUI (ratio 0.5) spans the GUI's
+// width and height from (0, -576).
+TEST(GuiScreenTest, WithoutARendererEveryModeProjectsOverTheWholeScreen) {
+  ASSERT_EQ(QebGetOpenGLRenderManager(), nullptr);
+  StartCore(false);
+  ASSERT_EQ(Gui::GetModeCount(), 1);
+  const Gui::ModeProjection base = Gui::GetModeProjection(0);
+  EXPECT_EQ(base.sx, 512.0f);
+  EXPECT_EQ(base.sy, 288.0f);
+  EXPECT_EQ(base.ox, 0.0f);
+  EXPECT_EQ(base.oy, -576.0f);
+  Gui::ScreenMode cursor;
+  cursor.pszPass = "PostProcessA:PPL_Cursors";
+  ASSERT_TRUE(Gui::PushMode(cursor));
+  const Gui::ModeProjection top = Gui::GetModeProjection(-1);
+  EXPECT_EQ(top.sx, base.sx);
+  EXPECT_EQ(top.oy, base.oy);
+  const Gui::Point low = Gui::DeviceToGui(-1.0f, -1.0f), high = Gui::DeviceToGui(1.0f, 1.0f);
+  EXPECT_EQ(low.x, 0.0f);
+  EXPECT_EQ(low.y, -576.0f);
+  EXPECT_EQ(high.x, 1024.0f);
+  EXPECT_EQ(high.y, 0.0f);
+  Gui::RefreshModeProjections();
+  EXPECT_EQ(Gui::GetModeProjection(1).sx, 512.0f);
+  Gui::PopMode();
+  StopCore();
+  // No stack, no projection.
+  EXPECT_EQ(Gui::GetModeProjection(0).sx, 0.0f);
 }
 
 TEST(GuiTextItemTest, OnlyChangesAskForARebuild) {

@@ -1,0 +1,184 @@
+#include "common/ui/cVI2_2DTex.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
+#include "tests/qeb/xs/XDisplayTestSupport.h"
+
+namespace cVI2_2DTexTestCases {
+
+void* PrepareTexture(cRM_Resource* p) {
+  // The host's prepare hook: a GPU name for every texture but "broken".
+  if (p->GetFileName().find("broken") != std::string::npos) return nullptr;
+  static uint32_t s_uNext = 40;
+  static_cast<cRM_Texture*>(p)->SetTextureName(++s_uNext);
+  return p;
+}
+
+void* KeepTexture(cRM_Resource* p) { return p; }
+
+// A running 2-D system with a current display, a scene and a UI resource
+// system whose textures get GPU names when prepared.
+class CVI22DTexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cVI2_2DSystem::DestroyInstance();
+    m_p2D = cVI2_2DSystem::GetInstance();
+    XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+    m_uDisplay = pDisplays->Create(new xstest::PlainDisplay, "CVI22DTexTest", nullptr, nullptr);
+    pDisplays->BeginDisplay(m_uDisplay);
+    m_p2D->Initialise({}, {}, false, nullptr, nullptr);
+    m_Scene.Initialise(0);
+    m_pResources->DestroyAllResources();
+    m_pResources->Reset();
+    ASSERT_TRUE(m_pResources->Initialise(nullptr, 2, false));
+    m_pResources->RegisterCallbacks(cRM_System::kTypeTexture, &PrepareTexture, &KeepTexture, nullptr, 0);
+  }
+  void TearDown() override {
+    m_Scene.Clear();
+    m_pResources->DestroyAllResources();
+    m_pResources->Reset();
+    QebAssertCapture unhooked;
+    m_pResources->RegisterCallbacks(cRM_System::kTypeTexture, nullptr, nullptr, nullptr, 0);
+    XDisplayManager::GetInstance()->EndDisplay();
+    XDisplayManager::GetInstance()->Destroy(m_uDisplay);
+    cVI2_2DSystem::DestroyInstance();
+  }
+  cVI2_2DTex* Make(uint16_t uIndex) {
+    cVI2_2DP* pItem = m_Scene.CreateItem(VI2UI_TYPE_TEXTURE, XID(VI2UI_TYPE_TEXTURE, uIndex).ToU32(), 0);
+    EXPECT_NE(pItem, nullptr);
+    EXPECT_EQ(pItem ? pItem->GetType() : 0, VI2UI_TYPE_TEXTURE);
+    auto* pTex = static_cast<cVI2_2DTex*>(pItem);
+    if (pTex) {
+      pTex->SetRect(0.0f, 0.0f, 64.0f, 32.0f);
+      pTex->WriteFlag(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive, true);
+    }
+    return pTex;
+  }
+  cRM_Texture* AddTexture(const char* pszName) {
+    auto* p = static_cast<cRM_Texture*>(m_pResources->CreateResource(cRM_System::kTypeTexture, -1));
+    if (p) p->SetFileName(pszName);
+    return p;
+  }
+  const XPrimitive* Draw(cVI2_2DTex* pItem) {
+    cVI2_PrimitiveSink& sink = m_p2D->GetPrimitiveSink();
+    sink.Clear();
+    pItem->Render();
+    return sink.GetCount(0) == 1 ? sink.GetRecord(0, 0) : nullptr;
+  }
+
+  cVI2_2DSystem* m_p2D = nullptr;
+  uint32_t m_uDisplay = 0;
+  cVI2_2DScene m_Scene;
+  cRM_System* m_pResources = cRM_System::GetInstance();
+};
+
+TEST_F(CVI22DTexTest, ANamedTextureIsPreparedOnTheFirstDrawAndDrawnAsATexturedQuad) {
+  cVI2_2DTex* pItem = Make(20);
+  ASSERT_NE(pItem, nullptr);
+  EXPECT_TRUE(pItem->IsTextured());
+  EXPECT_TRUE(pItem->UsesVertexBuffer());
+  // Nothing to show yet: no record, and nothing left to build.
+  pItem->MarkDirty(cVI2_2DP::kDirtyAppearance);
+  EXPECT_EQ(Draw(pItem), nullptr);
+  EXPECT_EQ(pItem->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
+
+  cRM_Texture* pPicture = AddTexture("root:/UIData/textures/Loading_Farm.png");
+  ASSERT_NE(pPicture, nullptr);
+  pItem->SetTextureByName("Loading_Farm.png");
+  EXPECT_EQ(pItem->GetResID(), pPicture->GetID().ToU32());
+  const XPrimitive* pRecord = Draw(pItem);
+  ASSERT_NE(pRecord, nullptr);
+  EXPECT_EQ(pRecord->uKind, 2u);
+  EXPECT_NE(pRecord->hTexture, 0u);
+  EXPECT_EQ(pRecord->hTexture, pPicture->GetTextureName());
+  EXPECT_EQ(pRecord->fWidth, 64.0f);
+  EXPECT_EQ(pRecord->fHeight, 32.0f);
+  EXPECT_EQ(pRecord->uFlags, 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pRecord->afTexCoords[i], i < 2 ? 0.0f : 1.0f) << i;
+  EXPECT_EQ(pItem->GetTextureResource(), pPicture);
+
+  // A texture that cannot be prepared draws nothing; a missing name is
+  // reported and the item keeps its picture.
+  AddTexture("root:/UIData/textures/broken.png");
+  cVI2_2DTex* pBroken = Make(21);
+  pBroken->SetTextureByName("broken.png");
+  EXPECT_EQ(Draw(pBroken), nullptr);
+  QebAssertCapture asserts;
+  pItem->SetTextureByName("root:/UIData/textures/Nowhere.png");
+  EXPECT_TRUE(asserts.HasExpression("res"));
+  EXPECT_EQ(pItem->GetResID(), pPicture->GetID().ToU32());
+}
+
+TEST_F(CVI22DTexTest, SettingATextureAsksForARebuildOnceAndShowsTheWholeTexture) {
+  cVI2_2DTex* pItem = Make(20);
+  cRM_Texture* pWhole = AddTexture("whole.png");
+  pWhole->SetTextureName(7);
+  pItem->SetTextureResource(pWhole);
+  EXPECT_EQ(pItem->GetTexRect()[2], 1.0f);
+  EXPECT_NE(pItem->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
+  pItem->BuildVertexBuffer();
+  EXPECT_EQ(pItem->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
+  // Setting the current resource again changes nothing.
+  pItem->SetTextureResource(pWhole);
+  EXPECT_EQ(pItem->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
+}
+
+TEST_F(CVI22DTexTest, AProxyNameThatNamesNoSurfaceDrawsNothingAndStaysToBeBuilt) {
+  cVI2_2DTex* pItem = Make(20);
+  pItem->SetProxyTextureName("NoSuchSurface");
+  pItem->MarkDirty(cVI2_2DP::kDirtyAppearance);
+  {
+    // No render manager in this test: reported, nothing drawn.
+    QebAssertCapture asserts;
+    EXPECT_EQ(Draw(pItem), nullptr);
+    EXPECT_TRUE(asserts.HasExpression("pRenderManager"));
+  }
+  EXPECT_NE(pItem->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
+}
+
+TEST_F(CVI22DTexTest, TheProxyNameTravelsInTheTexBlockAndInClonesAndResetDropsIt) {
+  cVI2_2DTex* pItem = Make(20);
+  Json::Value plain;
+  ASSERT_TRUE(pItem->SaveJSON(plain));
+  EXPECT_FALSE(plain.isMember("tex"));
+  pItem->SetProxyTextureName("WaterReflection");
+  pItem->SetActivated(true);
+  Json::Value block;
+  ASSERT_TRUE(pItem->SaveJSON(block));
+  EXPECT_EQ(block["tex"]["m_ProxyTextureName"].asString(), "WaterReflection");
+
+  cVI2_2DTex* pLoaded = Make(21);
+  ASSERT_TRUE(pLoaded->LoadJSON(block));
+  EXPECT_STREQ(pLoaded->GetProxyTextureName().c_str(), "WaterReflection");
+  EXPECT_FALSE(pLoaded->IsActivated());  // not saved
+  // A null name leaves the item's own.
+  block["tex"]["m_ProxyTextureName"] = Json::Value();
+  pLoaded->SetProxyTextureName("Kept");
+  ASSERT_TRUE(pLoaded->LoadJSON(block));
+  EXPECT_STREQ(pLoaded->GetProxyTextureName().c_str(), "Kept");
+
+  XIDBase* pClone = pItem->Clone();
+  ASSERT_NE(pClone, nullptr);
+  auto* pCopy = static_cast<cVI2_2DTex*>(pClone);
+  EXPECT_EQ(pCopy->GetType(), VI2UI_TYPE_TEXTURE);
+  EXPECT_STREQ(pCopy->GetProxyTextureName().c_str(), "WaterReflection");
+  EXPECT_TRUE(pCopy->IsActivated());
+  delete pCopy;
+
+  pItem->AfterRefresh();
+  EXPECT_FALSE(pItem->IsActivated());
+  pItem->Reset();
+  EXPECT_TRUE(pItem->GetProxyTextureName().IsEmpty());
+  EXPECT_EQ(pItem->GetTexRect()[0], 0.0f);
+  EXPECT_EQ(pItem->GetTexRect()[3], 1.0f);
+}
+
+}  // namespace cVI2_2DTexTestCases
