@@ -502,6 +502,13 @@ bool cVI2_RFlowSystem::CloseDialogByCode(int32_t iCode) {
   return false;
 }
 
+bool cVI2_RFlowSystem::PressDialogButton(XID id, int32_t iButton) {
+  cVI2_RFlowDialog* pDialog = GetDialog(id);
+  if (pDialog == nullptr || !pDialog->bInUse || iButton < 1 || iButton > 3) return false;
+  pDialog->iPressedButton = iButton;
+  return true;
+}
+
 int32_t cVI2_RFlowSystem::CloseAllDialogs() {
   if (!m_bInitialised) return 0;
   int32_t iClosed = 0;

@@ -47,6 +47,9 @@ struct cVI2_RFlowDialog {
   int32_t iDialogCode = -1;
   int32_t iPriority = -1;
   bool bShown = false;
+  // The button the user pressed (1 to 3), 0 while none is; whoever answers
+  // for the dialog's requester reads it and sets it back.
+  int32_t iPressedButton = 0;
 };
 
 // What RequestDialog is given.
@@ -129,6 +132,8 @@ class cVI2_RFlowSystem {
   cVI2_RFlowDialog* GetDialog(XID id);
   bool CloseDialog(XID id);
   bool CloseDialogByCode(int32_t iCode);
+  // Records a press of button 1 to 3 on a dialog in use; false otherwise.
+  bool PressDialogButton(XID id, int32_t iButton);
   // Closes every dialog in use; answers how many were closed.
   int32_t CloseAllDialogs();
   bool IsAnyDialogActive() const;

@@ -40,6 +40,7 @@ class CommentaryMan : public BaseManager {
     kKind_WeaponsCrateDrop = 15,
     kKind_HealthDrop = 17,
     kKind_VehicleDrop = 18,
+    kKind_DelayOver = 19,
     kKind_MinutesLeft = 20,
     kKind_SuddenDeath = 21,
     kKind_TeamCrafting = 24,

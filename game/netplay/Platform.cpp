@@ -139,8 +139,11 @@ QebPlatform::Docket& PlatformDialogPage() {
   return s_Page;
 }
 
+void PlatformReleaseSlotPages();
+
 void PlatformReleaseEverything() {
   PlatformDialogPage() = QebPlatform::Docket();
+  PlatformReleaseSlotPages();
   PlatformInviteGopherSlot() = QebPlatform::Gopher();
   PlatformStorageSlot() = QebPlatform::Storage();
   GlobalConfab().Release();
@@ -376,6 +379,61 @@ void PlatformHandleDialogReset() {
   }
 }
 
+// The request page of each dialog slot the layer filled (slot i + 1);
+// kept while the slot stays in use, for the answers to its buttons.
+QebPlatform::Docket (&PlatformSlotPages())[cVI2_RFlowSystem::kDialogs] {
+  static QebPlatform::Docket s_Pages[cVI2_RFlowSystem::kDialogs];
+  return s_Pages;
+}
+
+void PlatformReleaseSlotPages() {
+  for (QebPlatform::Docket& page : PlatformSlotPages()) page = QebPlatform::Docket();
+}
+
+// The gamer code of the sibling whose peep holds the GUI user; 0 when no
+// peep does.
+uint64_t PlatformGamerCodeOfGuiUser(int32_t iGuiUser) {
+  for (PeepIndex uPeep = 0; uPeep < UserMan::kMaxPeeps; ++uPeep) {
+    const UserMan::Peep* pPeep = UserMan::GetPeep(uPeep);
+    if (pPeep != nullptr && UserMan::IsPeepActive(uPeep) && pPeep->m_GuiUser == iGuiUser)
+      return pPeep->m_Sibling.GetGamerCode();
+  }
+  return 0;
+}
+
+// Each pressed button of a dialog the platform asked for goes back as
+// "DialogAck" through the portal. A locked button leaves the dialog up to
+// be answered again; any other closes its answers.
+void PlatformHandleDialogAnswers() {
+  static const char* const kButtonIdents[3] = {"Button1Ident", "Button2Ident", "Button3Ident"};
+  static const char* const kButtonLocks[3] = {"Button1Lock", "Button2Lock", "Button3Lock"};
+  QebPlatform::Docket (&pages)[cVI2_RFlowSystem::kDialogs] = PlatformSlotPages();
+  for (int32_t i = 0; i < cVI2_RFlowSystem::kDialogs; ++i) {
+    cVI2_RFlowDialog* pDialog = gRFlowSystem.GetDialog(XID(cVI2_RFlowSystem::kDialogType, static_cast<uint16_t>(i + 1)));
+    if (pDialog == nullptr || !pDialog->bInUse) {
+      pages[i] = QebPlatform::Docket();
+      continue;
+    }
+    if (pDialog->iDialogCode == -1 || pDialog->iPressedButton == 0) continue;
+    const int32_t iButton = pDialog->iPressedButton;
+    XtsString ident("");
+    bool bLock = false;
+    if (iButton >= 1 && iButton <= 3 && pages[i].IsValid()) {
+      if (!pages[i].GetString(kButtonIdents[iButton - 1], ident)) ident = XtsString("");
+      if (!pages[i].GetBool(kButtonLocks[iButton - 1], bLock)) bLock = false;
+    }
+    QebPlatform::Docket ack = PlatformMatronSlot().CreateDocket("DialogAck");
+    ack.SetUint32("DialogCode", static_cast<uint32_t>(pDialog->iDialogCode));
+    ack.SetString("ButtonIdent", ident);
+    ack.SetUint64("GamerCode", PlatformGamerCodeOfGuiUser(pDialog->iUser));
+    Platform::SendToPortal(ack);
+    if (bLock)
+      pDialog->iPressedButton = 0;
+    else
+      pDialog->iDialogCode = -1;
+  }
+}
+
 // The largest "Pri" of the dialogs on screen; -1 when none is.
 int64_t PlatformShownDialogPri() {
   int64_t iShown = -1;
@@ -427,7 +485,11 @@ bool PlatformShowDialog(const QebPlatform::Docket& page) {
   uint32_t uCode = 0;
   request.iDialogCode = page.GetUint32("DialogCode", uCode) ? static_cast<int32_t>(uCode) : -1;
   request.iPriority = static_cast<int32_t>(PlatformPageUint32(page, "Pri"));
-  return gRFlowSystem.RequestDialog(request).IsValid();
+  const XID slot = gRFlowSystem.RequestDialog(request);
+  if (!slot.IsValid()) return false;
+  if (slot.GetIndex() >= 1 && slot.GetIndex() <= cVI2_RFlowSystem::kDialogs)
+    PlatformSlotPages()[slot.GetIndex() - 1] = page;
+  return true;
 }
 
 // Queues the arriving dialog requests (one of each kind per pump) and,
@@ -518,6 +580,7 @@ void PlatformHandleKeyboardRequests() {
 // Pump steps after the watch: the pages the platform holds for the game.
 void PlatformHandleSystemPages() {
   PlatformHandleDialogReset();
+  PlatformHandleDialogAnswers();
   PlatformHandleDialogPages();
   PlatformHandleTranslationRequests();
   PlatformHandleKeyboardRequests();
@@ -590,8 +653,8 @@ void Platform::Initialise() {
   static bool s_bPagesNamed = false;
   if (!s_bPagesNamed) {
     NetLogLeastFormOnce(
-        "Platform: least form, no system dialog's button is answered, no invitation is accepted, no "
-        "push-to-talk is read and results are never blocked: those pages wait in the matron");
+        "Platform: least form, no invitation is accepted, no push-to-talk is read and results are never "
+        "blocked: those pages wait in the matron");
     s_bPagesNamed = true;
   }
 

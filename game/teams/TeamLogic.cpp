@@ -5,6 +5,7 @@
 #include "common/eventsystem/ES_EntityManager.h"
 #include "common/eventsystem/ES_System.h"
 #include "game/audio/ChromaMan.h"
+#include "game/audio/CommentaryMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/EquipEnum.h"
@@ -12,12 +13,15 @@
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/gui/GuiText.h"
+#include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/world/LandscapeMan.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_TeamLogic = {0x00C6BEC0, 0xCF31, 0x4DA6, {0xA1, 0x30, 0x96, 0xBC, 0xA7, 0xDA, 0x84, 0x5E}};
@@ -679,6 +683,26 @@ bool TeamLogic::IsEquipAvailable(uint32_t uTeam, int32_t iEquip) const {
   return m_Ld.m_Teams[uTeam].m_Ammo[iEquip] != 0 && m_Ld.m_Teams[uTeam].m_Delay[iEquip] == 0;
 }
 
+// The team's name for the commentary: in a network game the name of the
+// gamer who plays it (its sibling's, else its rival's), else the match's.
+XString TeamLogic::GetTeamDisplayName(uint32_t uTeam) {
+  if (!MatchSpec::IsAlive()) return XString();
+  if (!MatchSpec::GetIsNetworkGame()) return MatchSpec::GetTeamName(uTeam);
+  const Sibling sibling = UserMan::GetTeamSibling(uTeam);
+  if (sibling.GetGamer().IsValid()) return XString(sibling.GetGamer().GetName().GetText());
+  const QebPlatform::Gamer rival = UserMan::GetTeamPlatformUser(uTeam);
+  if (rival.IsValid()) return XString(rival.GetName().GetText());
+  return XString();
+}
+
+void TeamLogic::AnnounceDelayOver(uint32_t uTeam) {
+  CommentaryMan* pCommentary = CommentaryMan::GetInstance();
+  if (pCommentary == nullptr) return;
+  Gui::Text text(pCommentary->GetRandomComment(CommentaryMan::kKind_DelayOver).c_str());
+  text.ReplaceToken("TeamName", GetTeamDisplayName(uTeam).c_str());
+  pCommentary->AddMessage(XString(text.c_str()), false);
+}
+
 int32_t TeamLogic::ReleaseDelays(uint32_t uTeam) {
   if (!TeamOk(uTeam, __LINE__)) return -1;
   int32_t iAnnounced = -1;
@@ -689,6 +713,7 @@ int32_t TeamLogic::ReleaseDelays(uint32_t uTeam) {
     // One announcement per turn: the commentary names the first.
     if (iAnnounced < 0 && IsEquipAvailable(uTeam, e)) iAnnounced = e;
   }
+  if (iAnnounced >= 0) AnnounceDelayOver(uTeam);
   return iAnnounced;
 }
 

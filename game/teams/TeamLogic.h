@@ -155,7 +155,10 @@ class TeamLogic : public BaseEntity {
   bool IsEquipAvailable(uint32_t uTeam, int32_t iEquip) const;
   // Counts the team's delays down one turn; answers the lowest equipment id
   // this made available (the one announced), or -1.
+  // A freed equipment is announced by the commentary ("Com.DelayOver.").
   int32_t ReleaseDelays(uint32_t uTeam);
+  // The name the commentary gives the team.
+  static XString GetTeamDisplayName(uint32_t uTeam);
   bool IsEquipNew(uint32_t uTeam, int32_t iEquip) const;
   void SetEquipNew(uint32_t uTeam, int32_t iEquip);
   void ClearEquipNew(uint32_t uTeam, int32_t iEquip);
@@ -200,6 +203,7 @@ class TeamLogic : public BaseEntity {
   void BuildTeams();
   void RegisterTeams();
   void UnregisterTeams();
+  void AnnounceDelayOver(uint32_t uTeam);
   void AddLightingEffects();
   void RemoveLightingEffects();
   void UpdateLighting();

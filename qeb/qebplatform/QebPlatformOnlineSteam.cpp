@@ -168,6 +168,11 @@ void OnlineSteam::ControllerConnection(DataPageImpl* pPage) {
   m_Switch->PostMain(binding);
 }
 
+std::vector<OnlineSteam::DialogAnswer> OnlineSteam::GetDialogAnswers() const {
+  const std::lock_guard<std::mutex> lock(m_AnswerLock);
+  return m_DialogAnswers;
+}
+
 bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   if (pPage == nullptr || m_Switch == nullptr) return false;
   if (Is(pPage, kPage_BridgeOpenReq)) {
@@ -187,7 +192,19 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   } else if (Is(pPage, kPage_TargetUpdateInvolved)) {
     m_Leaderboard.HandlePage(pPage);
     return false;  // the other parts see it too
-  } else if (Is(pPage, kPage_DialogAck) || Is(pPage, kPage_PortalLeaderboardsAccessReq) ||
+  } else if (Is(pPage, kPage_DialogAck)) {
+    DialogAnswer answer;
+    XtsString ident;
+    pPage->Get("DialogCode", answer.uDialogCode);
+    if (pPage->Get("ButtonIdent", ident) == kResult_Success) answer.strButtonIdent = ident.GetText();
+    pPage->Get("GamerCode", answer.uGamerCode);
+    {
+      const std::lock_guard<std::mutex> lock(m_AnswerLock);
+      if (m_DialogAnswers.size() >= kMaxDialogAnswers) m_DialogAnswers.erase(m_DialogAnswers.begin());
+      m_DialogAnswers.push_back(std::move(answer));
+    }
+    return m_Leaderboard.HandlePage(pPage);
+  } else if (Is(pPage, kPage_PortalLeaderboardsAccessReq) ||
              Is(pPage, kPage_LeaderboardsEnumReq) || Is(pPage, kPage_PortalWriteMultiLeaderboard) ||
              Is(pPage, kPage_PortalWriteLeaderboard) || Is(pPage, kPage_PortalReadLeaderboard) ||
              Is(pPage, kPage_PortalReadLeaderboardRst)) {

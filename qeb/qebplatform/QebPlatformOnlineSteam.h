@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "qeb/qebplatform/QebPlatformCommonImpl.h"
 #include "qeb/qebplatform/QebPlatformDataBuffImpl.h"
@@ -32,6 +35,14 @@ class OnlineSteam : public OnlineImpl {
   bool IsSteamStarted() const { return m_SteamStarted; }
   uint64_t GetRivalId() const { return m_RivalID; }
   const OnlineSteamLeaderboard& GetLeaderboard() const { return m_Leaderboard; }
+  // The answers the game gave to the dialogs the platform asked for
+  // ("DialogAck"), oldest first; read from any thread.
+  struct DialogAnswer {
+    uint32_t uDialogCode = 0;
+    std::string strButtonIdent;
+    uint64_t uGamerCode = 0;
+  };
+  std::vector<DialogAnswer> GetDialogAnswers() const;
 
  private:
   static void OnSteamShutdown(void* pContext, int32_t iId, const void* pData);
@@ -55,6 +66,9 @@ class OnlineSteam : public OnlineImpl {
   uint32_t m_BuildNumber = 0;
   OnlineSteamLeaderboard m_Leaderboard;
   uint32_t m_uShutdownCallback = 0;
+  mutable std::mutex m_AnswerLock;
+  std::vector<DialogAnswer> m_DialogAnswers;  // at most kMaxDialogAnswers, the newest kept
+  static constexpr size_t kMaxDialogAnswers = 64;
 };
 
 }  // namespace QebPlatform

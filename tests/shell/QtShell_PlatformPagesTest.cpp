@@ -9,7 +9,9 @@
 // manager through the program's own hooks, and the match still plays to a
 // winner and the program exits 0. The users' tick reads the store's pad
 // binding of the signed-in gamer, and a controller reassignment sent
-// through the program's portal comes back as that gamer's new pad.
+// through the program's portal comes back as that gamer's new pad. A dialog
+// the platform asks for goes up in the flow system's dialog slots, and a
+// press of its button reaches the store as the platform's answer.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
@@ -30,6 +33,8 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteam.h"
+#include "qeb/qebplatform/QebPlatformTargetImpl.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/xbase/XtsString.h"
 #include "shell/QtShell_App.h"
@@ -51,8 +56,34 @@ struct PagesWatch {
   std::string strResult;
   std::vector<QebPlatform::Docket> items;
   int iPadStage = 0;
+  int iDialogStage = 0;
 };
 PagesWatch g_Pages;
+
+constexpr uint32_t kDialogCode = 77;
+
+// Whether the store heard the answer to the test's dialog.
+bool StoreHeardTheAnswer() {
+  QebPlatform::MatronImpl* pMatron = Platform::GetMatronRef().GetImpl();
+  QebPlatform::SwitchImpl* pSwitch = pMatron != nullptr ? pMatron->GetSwitch() : nullptr;
+  if (pSwitch == nullptr || pSwitch->GetTarget() == nullptr) return false;
+  const auto* pOnline = static_cast<const QebPlatform::OnlineSteam*>(pSwitch->GetTarget()->GetOnline());
+  if (pOnline == nullptr) return false;
+  for (const QebPlatform::OnlineSteam::DialogAnswer& answer : pOnline->GetDialogAnswers())
+    if (answer.uDialogCode == kDialogCode && answer.strButtonIdent == "FE.OK") return true;
+  return false;
+}
+
+// The slot showing the test's dialog; an invalid id while none does.
+XID TestDialogSlot() {
+  for (uint16_t i = 1; i <= cVI2_RFlowSystem::kDialogs; ++i) {
+    const XID id(cVI2_RFlowSystem::kDialogType, i);
+    const cVI2_RFlowDialog* pDialog = gRFlowSystem.GetDialog(id);
+    if (pDialog != nullptr && pDialog->bInUse && pDialog->iDialogCode == static_cast<int32_t>(kDialogCode))
+      return id;
+  }
+  return XID();
+}
 
 // Filled before it enters the pipe, as the platform fills its pages.
 bool PostPage(const char* pszForm, const std::function<void(QebPlatform::Docket&)>& fill = {}) {
@@ -89,6 +120,22 @@ bool PagesProbe() {
         w.iPadStage = 1;
   } else if (w.iPadStage == 1 && !pads.empty() && pads[0].nPadIndex == 3) {
     w.iPadStage = 2;
+  }
+  // A dialog the platform asks for, its button pressed once it is up; the
+  // answer reaches the store; then the dialog is taken down.
+  if (w.iDialogStage == 0 && InMatch() && LogicalFrame() >= 300) {
+    if (PostPage("DialogReq", [](QebPlatform::Docket& page) {
+          page.SetUint32("DialogCode", kDialogCode);
+          page.SetString("TitleIdent", kTextKey);
+          page.SetString("BodyIdent", kTextKey);
+          page.SetString("Button1Ident", "FE.OK");
+        }))
+      w.iDialogStage = 1;
+  } else if (w.iDialogStage == 1 && TestDialogSlot().IsValid()) {
+    if (gRFlowSystem.PressDialogButton(TestDialogSlot(), 1)) w.iDialogStage = 2;
+  } else if (w.iDialogStage == 2 && StoreHeardTheAnswer()) {
+    gRFlowSystem.CloseAllDialogs();
+    w.iDialogStage = 3;
   }
   switch (w.iStage) {
     case 0: {
@@ -152,6 +199,7 @@ bool PagesProbe() {
   if (w.iStage < 5) strResult += "STAGE[" + std::to_string(w.iStage) + "] ";
   if (w.iPadStage == 0) strResult += "NO-PAD-BINDING-READ ";
   if (w.iPadStage == 1) strResult += "REASSIGNMENT-NOT-ANSWERED ";
+  if (w.iDialogStage < 3) strResult += "DIALOG-NOT-ANSWERED[" + std::to_string(w.iDialogStage) + "] ";
   // The translation was answered with the text library's text of the key.
   XtsString value;
   if (w.items.empty() || !w.items[0].GetString("Value", value) ||

@@ -20,6 +20,7 @@
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteam.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/qebplatform/QebPlatformTargetImpl.h"
 #include "qeb/qebscript/Datum.h"
@@ -676,6 +677,92 @@ TEST_F(PlatformPagesTest, DialogRequestsQueueByPriorityAndWaitForTheDialogsOnScr
   EXPECT_EQ(pPlain->title, "");
   EXPECT_EQ(pPlain->button1, "OK");
   EXPECT_TRUE(pPlain->bLock1);
+}
+
+// What the store heard of the dialogs it asked for, as (code, button,
+// gamer) lines.
+std::vector<std::string> StoreDialogAnswers() {
+  const auto* pOnline = static_cast<const QebPlatform::OnlineSteam*>(
+      Platform::GetMatronRef().GetImpl()->GetSwitch()->GetTarget()->GetOnline());
+  std::vector<std::string> lines;
+  if (pOnline == nullptr) return lines;
+  for (const QebPlatform::OnlineSteam::DialogAnswer& answer : pOnline->GetDialogAnswers())
+    lines.push_back(std::to_string(answer.uDialogCode) + " " + answer.strButtonIdent + " " +
+                    std::to_string(answer.uGamerCode));
+  return lines;
+}
+
+TEST_F(PlatformPagesTest, PressedButtonsAreAnsweredToThePlatformAndOnlyALockedOneAgain) {
+  StartFlow();
+  // The dialog goes up for the primary peep's GUI user, whose gamer the
+  // answer names.
+  const Sibling player(QebPlatform::Gamer::CreateLocal(0x5150), 0);
+  const PeepIndex uPeep = UserMan::AddPeepForSibling(player);
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  const PeepIndex uOldPrimary = UserMan::GetPrimaryPeep();
+  UserMan::SetPrimaryPeep(uPeep);
+  const std::string strGamer = std::to_string(player.GetGamerCode());
+  Post("DialogReq", [](QebPlatform::Docket& page) {
+    page.SetUint32("DialogCode", 300);
+    page.SetString("TitleIdent", "Title");
+    page.SetString("BodyIdent", "Body");
+    page.SetString("Button1Ident", "Retry");
+    page.SetBool("Button1Lock", true);
+    page.SetString("Button2Ident", "Quit");
+  });
+  Platform::Pump(false);
+  ASSERT_EQ(ShownCodes(), (std::vector<int32_t>{300}));
+  const XID slot(cVI2_RFlowSystem::kDialogType, 1);
+  cVI2_RFlowDialog* pDialog = gRFlowSystem.GetDialog(slot);
+  EXPECT_EQ(pDialog->iUser, UserMan::GetPeep(uPeep)->m_GuiUser);
+
+  // Nothing pressed: nothing sent.
+  for (int i = 0; i < 3; ++i) Platform::Pump(false);
+  EXPECT_TRUE(StoreDialogAnswers().empty());
+
+  // A locked button: answered, the dialog stays and can be answered again.
+  for (int iPress = 1; iPress <= 2; ++iPress) {
+    ASSERT_TRUE(gRFlowSystem.PressDialogButton(slot, 1));
+    Platform::Pump(false);
+    EXPECT_EQ(pDialog->iPressedButton, 0);
+    EXPECT_EQ(pDialog->iDialogCode, 300);
+    ASSERT_TRUE(PumpUntil([iPress] { return StoreDialogAnswers().size() == static_cast<size_t>(iPress); }));
+  }
+  // Any other button: answered once, then the dialog answers no more.
+  ASSERT_TRUE(gRFlowSystem.PressDialogButton(slot, 2));
+  Platform::Pump(false);
+  EXPECT_EQ(pDialog->iDialogCode, -1);
+  ASSERT_TRUE(PumpUntil([] { return StoreDialogAnswers().size() == 3; }));
+  ASSERT_TRUE(gRFlowSystem.PressDialogButton(slot, 1));
+  for (int i = 0; i < 20; ++i) Platform::Pump(false);
+  EXPECT_EQ(StoreDialogAnswers(), (std::vector<std::string>{"300 Retry " + strGamer, "300 Retry " + strGamer,
+                                                            "300 Quit " + strGamer}));
+  gRFlowSystem.CloseAllDialogs();
+
+  // Presses the layer does not answer: a dialog without a code, a button
+  // out of range. A dialog the platform did not ask for with a code is
+  // answered with an empty button ident, in any slot, the third too.
+  cVI2_RFlowDialogRequest own;
+  own.pszTitle = "t";
+  own.pszBody = "b";
+  own.iUser = 7;  // a GUI user no peep holds
+  const XID noCode = gRFlowSystem.RequestDialog(own);
+  own.iDialogCode = 41;
+  const XID second = gRFlowSystem.RequestDialog(own);
+  own.iDialogCode = 42;
+  const XID third = gRFlowSystem.RequestDialog(own);
+  ASSERT_EQ(third.GetIndex(), 3);
+  EXPECT_TRUE(gRFlowSystem.PressDialogButton(noCode, 1));
+  EXPECT_FALSE(gRFlowSystem.PressDialogButton(second, 4));
+  EXPECT_FALSE(gRFlowSystem.PressDialogButton(XID(cVI2_RFlowSystem::kDialogType, 9), 1));
+  EXPECT_TRUE(gRFlowSystem.PressDialogButton(third, 3));
+  Platform::Pump(false);
+  ASSERT_TRUE(PumpUntil([] { return StoreDialogAnswers().size() == 4; }));
+  for (int i = 0; i < 20; ++i) Platform::Pump(false);
+  EXPECT_EQ(StoreDialogAnswers().size(), 4u);
+  EXPECT_EQ(StoreDialogAnswers().back(), "42  0");  // no gamer holds GUI user 7
+  UserMan::SetPrimaryPeep(uOldPrimary);
+  UserMan::RemovePeep(uPeep);
 }
 
 TEST_F(PlatformPagesTest, TranslationKeyboardMenuSignOutSaveAndSleepPagesAreHandled) {

@@ -16,10 +16,12 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "common/eventsystem/ES_EntityManager.h"
 #include "common/eventsystem/ES_System.h"
+#include "game/audio/CommentaryMan.h"
 #include "game/match/BaseRoundStats.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/game/gui/GuiTestTexts.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace {
@@ -304,6 +306,28 @@ TEST_F(TeamLogicOrderFixture, EachTeamIsFoundByTheEventSystemUnderItsMatchIdForT
   pTeams->OnRemoved();
   EXPECT_EQ(rEntities.GetEntity(IdOf(2)), &iOther);
   ES_System::DestroyInstance();
+}
+
+TEST_F(TeamLogicOrderFixture, AFreedEquipmentIsAnnouncedOnceByTeamName) {
+  OpenMatch(kMatchType_Campaign);
+  QebPtr<CommentaryMan> pCommentary = new CommentaryMan;
+  pCommentary->Initialize();
+  for (uint32_t i = 1; i <= CommentaryMan::GetNumVariants(CommentaryMan::kKind_DelayOver); ++i)
+    GuiTestTexts::Set(("Com.DelayOver." + std::to_string(i)).c_str(), "#TeamName# may use it now");
+  QebPtr<TeamLogic> pTeams = new TeamLogic;
+  for (const int32_t e : {3, 7}) {
+    pTeams->SetAmmo(1, e, 1);
+    pTeams->SetEquipDelay(1, e, 2);
+  }
+  TaskManager::LogicalUpdateScope logical;
+  EXPECT_EQ(pTeams->ReleaseDelays(1), -1);  // counted down, nothing free yet
+  EXPECT_FALSE(pCommentary->HasMessages());
+  EXPECT_EQ(pTeams->ReleaseDelays(1), 3);
+  ASSERT_EQ(pCommentary->GetQueueSize(), 1u);
+  EXPECT_EQ(std::string(pCommentary->PopMessage().m_Text.c_str()), "Team 1 may use it now");
+  EXPECT_EQ(pTeams->ReleaseDelays(1), -1);
+  EXPECT_FALSE(pCommentary->HasMessages());
+  GuiTestTexts::Clear();
 }
 
 }  // namespace
