@@ -138,6 +138,10 @@ class BasePayload : public PhysicsEntity {
   virtual bool ShowsFuseTimer() { return false; }
   virtual float GetFuseTimeRemaining() { return -1.0f; }
   virtual float GetPlacementAvoidRadius() { return 0.0f; }
+  // The entity types the kind's drop makes it collide with (none for a kind
+  // that sets none); the spawn-position search tests a payload with them
+  // before it is dropped.
+  virtual uint32_t GetDropCollisionTypes() { return 0; }
   virtual bool HoldsTurnEnd() { return false; }
   virtual float GetMeshScale() { return 1.0f; }
   // The camera interest of the payload's drop activity: the kind's

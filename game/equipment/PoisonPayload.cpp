@@ -88,7 +88,7 @@ void PoisonPayload::Drop(const PayloadDrop& drop) {
     m_Poison.m_GrowthRate = kFallbackGrowthRate;
   }
   m_Poison.m_Life = 0.0f;
-  SetCollisionTypeMask(1 << TaskType_Land);
+  SetCollisionTypeMask(static_cast<int32_t>(GetDropCollisionTypes()));
   if (!MoveIfFreeXY(drop.m_Position[0], drop.m_Position[1])) {
     RemoveFromPlay();
     return;

@@ -49,6 +49,7 @@ class PoisonPayload : public BasePayload {
   void SetCollisionActive(bool) override {}
   int32_t GetEquipID() override { return 39; }
   void Drop(const PayloadDrop& drop) override;
+  uint32_t GetDropCollisionTypes() override { return 1u << TaskType_Land; }
 
   // The radius at the life fraction t: min + (max - min) x t.
   float GetRadius(float fLife) const;
