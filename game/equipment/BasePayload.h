@@ -308,8 +308,10 @@ class BasePayload : public PhysicsEntity {
   // before); the child list holds it.
   BaseMesh* m_pPayloadMesh = nullptr;
 
- private:
+  // Set up for display: a resource and a layer.
   bool IsMeshReady() const;
+
+ private:
   // The mesh's resource and layer from the kind's names (the layer checked).
   void GiveMeshResource();
 };
