@@ -65,7 +65,8 @@ void PoisonPayload::Drop(const PayloadDrop& drop) {
   // The mesh floats, looping, and shows its life through "Lifetime".
   m_Poison.m_FloatAnimId = m_Poison.m_LifetimeAnimId = -1;
   if (BaseMesh* pMesh = GetPayloadMesh(); !IsInSimulation() && pMesh != nullptr && IsMeshReady()) {
-    pMesh->ResolveDescriptor();
+    // (Giving the resource resolves its clips where resources are managed.)
+    if (pMesh->GetClipLibrary() == nullptr) pMesh->ResolveDescriptor();
     m_Poison.m_FloatAnimId = pMesh->FindDescriptorAnimation("Float");
     m_Poison.m_LifetimeAnimId = pMesh->FindDescriptorAnimation("Lifetime");
     if (m_Poison.m_FloatAnimId >= 0) {
