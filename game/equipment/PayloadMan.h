@@ -133,6 +133,8 @@ class PayloadMan : public BaseManager {
   using SimulationSpawnHook = bool (*)(int32_t iSimID, int32_t iKind, BasePayload*& pPayload,
                                        PhysicsMan*& pPhysics);
   static void SetSimulationSpawnHook(SimulationSpawnHook pfnHook) { c_pfnSimulationSpawn = pfnHook; }
+  static SimulationDropHook GetSimulationDropHook() { return c_pfnSimulationDrop; }
+  static SimulationSpawnHook GetSimulationSpawnHook() { return c_pfnSimulationSpawn; }
 
   PayloadMan();
   ~PayloadMan() override;

@@ -12,7 +12,6 @@
 #include "game/creatures/Zarn.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PoisonPayload.h"
-#include "qeb/xbase/Qebmo.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -21,16 +20,10 @@ namespace {
 
 using payload_test_world::PayloadTestWorld;
 
-// The gas sound is made by its class, as the program registers it.
-void RegisterSoundClass() {
-  if (Qebmo::GetInstance()->FindClass(*BaseSound::c_class.GetClassId()) == nullptr)
-    Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
-}
-
 class PoisonPayloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterSoundClass();
+    payload_test_world::RegisterSoundClass();
     m_pWorld = std::make_unique<PayloadTestWorld>();
   }
   void TearDown() override {
