@@ -142,6 +142,10 @@ class BasePayload : public PhysicsEntity {
   // that sets none); the spawn-position search tests a payload with them
   // before it is dropped.
   virtual uint32_t GetDropCollisionTypes() { return 0; }
+  // While the spawn-position search tests this payload for a drop, the
+  // drop's launcher (the creature setting it down) does not block it.
+  void SetSpawnSearchLauncher(int32_t iCollisionID) { m_iSpawnSearchLauncher = iCollisionID; }
+  bool IgnoresCollisionWith(PhysicsEntity* pOther) override;
   virtual bool HoldsTurnEnd() { return false; }
   virtual float GetMeshScale() { return 1.0f; }
   // The camera interest of the payload's drop activity: the kind's
@@ -307,6 +311,8 @@ class BasePayload : public PhysicsEntity {
   // A child task made with the kind's tweaks (null in an AI simulation and
   // before); the child list holds it.
   BaseMesh* m_pPayloadMesh = nullptr;
+  // Only during a spawn-position search; not logical.
+  int32_t m_iSpawnSearchLauncher = -1;
 
   // Set up for display: a resource and a layer.
   bool IsMeshReady() const;

@@ -43,6 +43,13 @@ bool PayloadMan::FindSpawnSpace(PayloadDrop& drop, SpawnSpace& eSpace) {
   // has no collision types yet, and one back in its pool keeps those of its
   // last state (the sea's, say).
   const uint32_t uTypes = pPayload->GetDropCollisionTypes();
+  // The creature setting it down stands where it is dropped: it never
+  // blocks its own drop.
+  struct LauncherPass {
+    BasePayload* p;
+    ~LauncherPass() { p->SetSpawnSearchLauncher(-1); }
+  } pass{pPayload};
+  pPayload->SetSpawnSearchLauncher(drop.m_Launcher);
   const auto isFree = [&](float x, float y) {
     return pPhysics->CheckEntityCollisionTypes(pPayload, x, y, uTypes, false) == nullptr;
   };

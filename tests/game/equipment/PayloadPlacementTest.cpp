@@ -108,7 +108,7 @@ TEST_F(PayloadPlacementTest, TheSpawnPositionSearchMovesABlockedDropToTheNearest
 // with land only, and the creature leaves its spot free.
 TEST(PayloadPlacementFresh, ANeverDroppedPayloadIsTestedWithTheCollisionTypesItsDropGives) {
   PayloadTestWorld world;
-  world.AddEntity(TaskType_Zarn, 400.0f, 27.0f);
+  auto* pCreature = world.AddEntity(TaskType_Zarn, 400.0f, 27.0f);
   struct Case {
     int32_t iKind;
     bool bBlocked;
@@ -133,6 +133,21 @@ TEST(PayloadPlacementFresh, ANeverDroppedPayloadIsTestedWithTheCollisionTypesIts
     // The search leaves the pooled payload as it was.
     EXPECT_EQ(pFresh->GetCollisionTypeMask(), 0) << c.iKind;
   }
+  // The creature that sets the payload down never blocks its own drop;
+  // another creature there still does.
+  const float afPosVel[4] = {400.0f, 30.0f, 0.0f, 0.0f};
+  PayloadDrop own(PayloadEnum::kPayload_Dynamite, afPosVel, -1);
+  own.m_Launcher = pCreature->GetCollisionID(0);
+  Space eSpace = Space::kNone;
+  world.m_pMan->FindSpawnPosition(own, &eSpace);
+  EXPECT_EQ(eSpace, Space::kFreeAlready);
+  world.AddEntity(TaskType_Zarn, 400.0f, 33.0f);
+  PayloadDrop crowded(PayloadEnum::kPayload_Dynamite, afPosVel, -1);
+  crowded.m_Launcher = pCreature->GetCollisionID(0);
+  world.m_pMan->FindSpawnPosition(crowded, &eSpace);
+  EXPECT_NE(eSpace, Space::kFreeAlready);
+  // Nothing of the search stays on the payload.
+  EXPECT_FALSE(world.m_pMan->FindFreePayload(PayloadEnum::kPayload_Dynamite)->IgnoresCollisionWith(pCreature));
 }
 
 // The level's mines and barrels lie still from the start: no flagged
