@@ -247,6 +247,18 @@ BasePayload* AIPayloadMan::RouteSimulationDrop(const PayloadDrop& drop) {
   return pPayloads != nullptr ? pPayloads->Drop(drop) : nullptr;
 }
 
+bool AIPayloadMan::FindSimulationSpawnPayload(int32_t iSimID, int32_t iKind, BasePayload*& pPayload,
+                                              PhysicsMan*& pPhysics) {
+  pPayload = nullptr;
+  pPhysics = nullptr;
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  if (pSims == nullptr || static_cast<uint32_t>(iSimID) >= pSims->GetMaxSimulations()) return false;
+  AIPayloadMan* pPayloads = pSims->GetSimPayloadMan(iSimID);
+  if (pPayloads == nullptr || pPayloads->FindFreePayload(iKind, pPayload) != S_OK) return false;
+  pPhysics = pSims->GetSimPhysicsMan(iSimID);
+  return pPhysics != nullptr;
+}
+
 void AIPayloadMan::EmptyRandomLatches() {
   for (Pool& pool : m_Pools)
     for (QebPtr<BasePayload>& p : pool.m_Payloads) p->EmptyRandomLatches();

@@ -23,6 +23,7 @@
 
 class BasePayload;
 class DestructibleEntity;
+class PhysicsMan;
 struct AIShotSimData;
 struct CollisionVec2;
 struct PayloadDrop;
@@ -91,6 +92,10 @@ class AIPayloadMan : public BaseManager {
   // The live payload manager hands drops of a simulation to this hook,
   // which finds the simulation's pools; installed with the AI.
   static BasePayload* RouteSimulationDrop(const PayloadDrop& drop);
+  // The live payload manager's spawn-position search for a simulation's
+  // drop: that simulation's free payload of the kind and its physics.
+  static bool FindSimulationSpawnPayload(int32_t iSimID, int32_t iKind, BasePayload*& pPayload,
+                                         PhysicsMan*& pPhysics);
 
  private:
   struct Pool {

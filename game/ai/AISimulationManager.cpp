@@ -29,6 +29,7 @@ void Report(int32_t iLine, const char* pszExpression) {
 AISimulationManager::AISimulationManager() {
   c_pTheInstance = this;
   PayloadMan::SetSimulationDropHook(&AIPayloadMan::RouteSimulationDrop);
+  PayloadMan::SetSimulationSpawnHook(&AIPayloadMan::FindSimulationSpawnPayload);
   for (int32_t m = 0; m < 3; ++m) {
     const AISimMode mode = static_cast<AISimMode>(m);
     char szKey[64];
@@ -59,6 +60,7 @@ AISimulationManager::~AISimulationManager() {
   if (c_pTheInstance == this) {
     c_pTheInstance = nullptr;
     PayloadMan::SetSimulationDropHook(nullptr);
+    PayloadMan::SetSimulationSpawnHook(nullptr);
   }
 }
 

@@ -70,7 +70,7 @@ void BarrelPayload::Drop(const PayloadDrop& drop) {
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(drop.m_Position[0], drop.m_Position[1]);
   PlaceClearOfLand(world, kBarrelCollisionTypes, world);
   SetVelocityXY(drop.m_Velocity[0], drop.m_Velocity[1]);
-  SetCollisionTypeMask(static_cast<int32_t>(kBarrelCollisionTypes));
+  SetCollisionTypeMask(static_cast<int32_t>(GetDropCollisionTypes()));
   // Barrels sink at slightly different speeds, 0.80 to 0.85.
   const CollisionVec2 placed = GetLegacyPosition();
   const float e = (placed.x + placed.y) / 256.0f;

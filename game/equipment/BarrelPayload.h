@@ -48,6 +48,7 @@ class BarrelPayload : public BasePayload {
   bool ApplyExplosion(const ExplosionDesc& desc) override;
   int32_t GetEquipID() override { return 46; }
   void Drop(const PayloadDrop& drop) override;
+  uint32_t GetDropCollisionTypes() override { return kBarrelCollisionTypes; }
 
   const BarrelBlock& GetBarrelBlock() const { return m_Barrel; }
   // For tests and kinds that tune the barrel without equipment data.

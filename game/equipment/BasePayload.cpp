@@ -385,6 +385,10 @@ int32_t BasePayload::UpdateTrailEffect(const char* pszEffect) {
   return m_Ld.m_TrailEffect;
 }
 
+bool BasePayload::IgnoresCollisionWith(PhysicsEntity* pOther) {
+  return m_iSpawnSearchLauncher != -1 && pOther != nullptr && pOther->GetCollisionID(0) == m_iSpawnSearchLauncher;
+}
+
 void BasePayload::StartTrail() {
   if (!IsInSimulation()) UpdateTrailEffect(m_strTrailEffect.c_str());
 }

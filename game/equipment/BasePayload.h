@@ -138,6 +138,14 @@ class BasePayload : public PhysicsEntity {
   virtual bool ShowsFuseTimer() { return false; }
   virtual float GetFuseTimeRemaining() { return -1.0f; }
   virtual float GetPlacementAvoidRadius() { return 0.0f; }
+  // The entity types the kind's drop makes it collide with (none for a kind
+  // that sets none); the spawn-position search tests a payload with them
+  // before it is dropped.
+  virtual uint32_t GetDropCollisionTypes() { return 0; }
+  // While the spawn-position search tests this payload for a drop, the
+  // drop's launcher (the creature setting it down) does not block it.
+  void SetSpawnSearchLauncher(int32_t iCollisionID) { m_iSpawnSearchLauncher = iCollisionID; }
+  bool IgnoresCollisionWith(PhysicsEntity* pOther) override;
   virtual bool HoldsTurnEnd() { return false; }
   virtual float GetMeshScale() { return 1.0f; }
   // The camera interest of the payload's drop activity: the kind's
@@ -303,9 +311,13 @@ class BasePayload : public PhysicsEntity {
   // A child task made with the kind's tweaks (null in an AI simulation and
   // before); the child list holds it.
   BaseMesh* m_pPayloadMesh = nullptr;
+  // Only during a spawn-position search; not logical.
+  int32_t m_iSpawnSearchLauncher = -1;
+
+  // Set up for display: a resource and a layer.
+  bool IsMeshReady() const;
 
  private:
-  bool IsMeshReady() const;
   // The mesh's resource and layer from the kind's names (the layer checked).
   void GiveMeshResource();
 };

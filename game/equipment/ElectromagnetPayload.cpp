@@ -107,7 +107,7 @@ void ElectromagnetPayload::Drop(const PayloadDrop& drop) {
   PlaceClearOfLand(world, kMagnetCollisionTypes, before);
   SetRotation(0.0f);
   SetVelocityXY(drop.m_Velocity[0], drop.m_Velocity[1]);
-  SetCollisionTypeMask(static_cast<int32_t>(kMagnetCollisionTypes));
+  SetCollisionTypeMask(static_cast<int32_t>(GetDropCollisionTypes()));
   SetSkimFactor(0.8f);
   SetBounceX(m_Tuning.m_BounceLevel);
   SetBounceY(m_Tuning.m_BounceLevel);

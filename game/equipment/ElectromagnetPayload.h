@@ -77,6 +77,7 @@ class ElectromagnetPayload : public BasePayload {
   std::string GetName() override { return "Electromagnet"; }
   int32_t GetEquipID() override { return 13; }
   void Drop(const PayloadDrop& drop) override;
+  uint32_t GetDropCollisionTypes() override { return kMagnetCollisionTypes; }
   void OnTurnStart() override;
   float GetPlacementAvoidRadius() override { return m_Tuning.m_MaxRange; }
   float GetDeathDelay() override { return m_Tuning.m_ExplodeDelay; }

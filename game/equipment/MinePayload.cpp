@@ -109,7 +109,7 @@ void MinePayload::Drop(const PayloadDrop& drop) {
                                                                 drop.m_Position[1] - drop.m_LaunchOffset[1]);
   PlaceClearOfLand(world, kMineCollisionTypes, previous);
   SetVelocityXY(drop.m_Velocity[0], drop.m_Velocity[1]);
-  SetCollisionTypeMask(static_cast<int32_t>(kMineCollisionTypes));
+  SetCollisionTypeMask(static_cast<int32_t>(GetDropCollisionTypes()));
   // Mines sink at slightly different speeds, 0.80 to 0.85.
   const float e = (drop.m_Position[0] + drop.m_Position[1]) / 256.0f;
   SetSeaDrag(0.8f + (e - std::floor(e)) / 20.0f);

@@ -67,6 +67,7 @@ class MinePayload : public BasePayload {
   bool ApplyExplosion(const ExplosionDesc& desc) override;
   int32_t GetEquipID() override { return 16; }
   void Drop(const PayloadDrop& drop) override;
+  uint32_t GetDropCollisionTypes() override { return kMineCollisionTypes; }
   float GetPlacementAvoidRadius() override { return m_ArmRadius; }
 
   float GetArmRadius() const { return m_ArmRadius; }

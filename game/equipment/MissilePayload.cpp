@@ -175,7 +175,7 @@ void MissilePayload::Drop(const PayloadDrop& drop) {
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(drop.m_Position[0], drop.m_Position[1]);
   SetPositionXY(world.x, world.y);
   SaveLastMotion();
-  SetCollisionTypeMask(static_cast<int32_t>(m_CollisionOnlySet | m_M.m_ImpactSet));
+  SetCollisionTypeMask(static_cast<int32_t>(GetDropCollisionTypes()));
   if (m_PhysLd.m_Landed == kLanded)
     MissilePayloadLocal::Report(__LINE__, "m_Ld.m_Landed.Get() != LandedState::kLanded");
   m_PhysLd.m_Landed = kNeverRests;

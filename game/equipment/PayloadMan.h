@@ -23,6 +23,7 @@
 #include "qeb/xbase/QebPtr.h"
 
 class BasePayload;
+class PhysicsMan;
 
 // How a payload enters play (legacy landscape coordinates).
 struct PayloadDrop {
@@ -126,6 +127,14 @@ class PayloadMan : public BaseManager {
   // (installed with the AI; without it such drops are refused).
   using SimulationDropHook = BasePayload* (*)(const PayloadDrop& drop);
   static void SetSimulationDropHook(SimulationDropHook pfnHook) { c_pfnSimulationDrop = pfnHook; }
+  // Where a drop of an AI simulation looks for room: that simulation's free
+  // payload of the kind and the simulation's physics manager (false when the
+  // simulation or a free payload is missing); installed with the AI.
+  using SimulationSpawnHook = bool (*)(int32_t iSimID, int32_t iKind, BasePayload*& pPayload,
+                                       PhysicsMan*& pPhysics);
+  static void SetSimulationSpawnHook(SimulationSpawnHook pfnHook) { c_pfnSimulationSpawn = pfnHook; }
+  static SimulationDropHook GetSimulationDropHook() { return c_pfnSimulationDrop; }
+  static SimulationSpawnHook GetSimulationSpawnHook() { return c_pfnSimulationSpawn; }
 
   PayloadMan();
   ~PayloadMan() override;
@@ -150,12 +159,15 @@ class PayloadMan : public BaseManager {
   // The pool choice; null when the pool is empty, or full without replace.
   BasePayload* FindFreePayload(int32_t iKind);
   // Where a drop may enter play. The kind's free payload is tested at the
-  // drop position: free, nothing changes (kFreeAlready). Otherwise it is
-  // tried up, then down, by 0 .. its mask's height - 1, at the drop position
-  // and then at the launcher's side of the drop offset; the first free spot
-  // becomes the drop's position (kHigher or kLower). The answer is true only
-  // for a lower spot (as the shot simulation reads it); no free payload, no
-  // physics manager (a simulation's drop) or no free spot: kNone.
+  // drop position against what its drop makes it collide with (a pooled
+  // payload never dropped has no collision types of its own yet): free,
+  // nothing changes (kFreeAlready). Otherwise it is tried up, then down, by
+  // 0 .. its mask's height - 1, at the drop position and then at the
+  // launcher's side of the drop offset; the first free spot becomes the
+  // drop's position (kHigher or kLower). The answer is true only for a lower
+  // spot (as the shot simulation reads it). A simulation's drop is tested
+  // with that simulation's free payload in its physics. No free payload, no
+  // physics manager or no free spot: kNone.
   enum class SpawnSpace : uint8_t { kNone, kFreeAlready, kHigher, kLower };
   bool FindSpawnPosition(PayloadDrop& drop, SpawnSpace* pFound = nullptr);
   // Whether the drop has room: free where it is, or moved to a free spot.
@@ -248,4 +260,5 @@ class PayloadMan : public BaseManager {
   Pool m_Pools[kPayload_Max];
   static inline PayloadMan* c_pTheInstance = nullptr;
   static inline SimulationDropHook c_pfnSimulationDrop = nullptr;
+  static inline SimulationSpawnHook c_pfnSimulationSpawn = nullptr;
 };

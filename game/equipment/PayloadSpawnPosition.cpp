@@ -24,15 +24,35 @@ bool PayloadMan::HasSpawnRoom(PayloadDrop& drop) {
 bool PayloadMan::FindSpawnSpace(PayloadDrop& drop, SpawnSpace& eSpace) {
   eSpace = SpawnSpace::kNone;
   if (drop.m_Kind == kPayload_Max) QebAssertFailed("PayloadMan", __LINE__, "ePayloadType != kPayload_Max");
-  BasePayload* pPayload = FindFreePayload(drop.m_Kind);
-  if (pPayload == nullptr) return false;
-  // A shot simulation's physics is its own; this manager reaches none, so a
-  // simulation's drop finds no room here.
-  PhysicsMan* pPhysics = drop.m_SimulationID == -1 ? PhysicsMan::GetMainInstance() : nullptr;
-  if (pPhysics == nullptr) return false;
+  BasePayload* pPayload = nullptr;
+  PhysicsMan* pPhysics = nullptr;
+  if (drop.m_SimulationID == -1) {
+    pPayload = FindFreePayload(drop.m_Kind);
+    pPhysics = PhysicsMan::GetMainInstance();
+  } else if (c_pfnSimulationSpawn == nullptr ||
+             !c_pfnSimulationSpawn(drop.m_SimulationID, drop.m_Kind, pPayload, pPhysics)) {
+    return false;
+  }
+  if (pPayload == nullptr || pPhysics == nullptr) return false;
+  // The simulation's step writes into its own payloads only inside their
+  // registered ranges; the collision test refreshes the payload's cache.
+  if (drop.m_SimulationID != -1) pPayload->RegisterLogicalRanges();
   const CollisionMask* pMask = pPayload->GetCollisionMask();
   const int32_t iHeight = pMask != nullptr ? pMask->GetHeight() : 0;
-  const auto isFree = [&](float x, float y) { return pPhysics->CheckEntityCollision(pPayload, x, y, false) == nullptr; };
+  // What the drop will make it collide with: a pooled payload never dropped
+  // has no collision types yet, and one back in its pool keeps those of its
+  // last state (the sea's, say).
+  const uint32_t uTypes = pPayload->GetDropCollisionTypes();
+  // The creature setting it down stands where it is dropped: it never
+  // blocks its own drop.
+  struct LauncherPass {
+    BasePayload* p;
+    ~LauncherPass() { p->SetSpawnSearchLauncher(-1); }
+  } pass{pPayload};
+  pPayload->SetSpawnSearchLauncher(drop.m_Launcher);
+  const auto isFree = [&](float x, float y) {
+    return pPhysics->CheckEntityCollisionTypes(pPayload, x, y, uTypes, false) == nullptr;
+  };
   const float x = drop.m_Position[0];
   const float y = drop.m_Position[1];
   if (isFree(x, y)) {

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/audio/BaseSound.h"
 #include "game/creatures/Zarn.h"
 #include "game/equipment/PayloadKindData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
@@ -15,6 +17,8 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 inline constexpr GUID CLSID_PoisonPayload = {0xC3A9157E, 0x2D48, 0x4F0B, {0x9C, 0x66, 0x81, 0x3B, 0xE2, 0x07, 0x5A, 0xF4}};
 
@@ -42,7 +46,8 @@ PoisonPayload::~PoisonPayload() = default;
 void PoisonPayload::Initialize() {
   BasePayload::Initialize();
   LoadPayloadTweaks();
-  // (The gas sound joins with the payload presentation.)
+  // A simulated cloud makes no sound.
+  if (!IsInSimulation() && m_pGasSound == nullptr) m_pGasSound = BaseSound::Create("", this).Get();
 }
 
 void PoisonPayload::SetTuning(const Tuning& tuning) {
@@ -57,8 +62,19 @@ float PoisonPayload::GetRadius(float fLife) const {
 
 void PoisonPayload::Drop(const PayloadDrop& drop) {
   BasePayload::Drop(drop);
-  // (Mesh animations and the trail join with the payload presentation.)
+  // The mesh floats, looping, and shows its life through "Lifetime".
   m_Poison.m_FloatAnimId = m_Poison.m_LifetimeAnimId = -1;
+  if (BaseMesh* pMesh = GetPayloadMesh(); !IsInSimulation() && pMesh != nullptr && IsMeshReady()) {
+    // (Giving the resource resolves its clips where resources are managed.)
+    if (pMesh->GetClipLibrary() == nullptr) pMesh->ResolveDescriptor();
+    m_Poison.m_FloatAnimId = pMesh->FindDescriptorAnimation("Float");
+    m_Poison.m_LifetimeAnimId = pMesh->FindDescriptorAnimation("Lifetime");
+    if (m_Poison.m_FloatAnimId >= 0) {
+      pMesh->PlayAnimation(m_Poison.m_FloatAnimId, 1.0f, true, false, 0.0f, kAnimMode_Loop, 0);
+      pMesh->RestartAnimation(m_Poison.m_FloatAnimId);
+    }
+  }
+  StartTrail();
   Tuning t = m_Tuning;
   if (!m_bTuned) {
     GetNumberParam("PoisonGrowthRateBase", t.m_GrowthRateBase);
@@ -88,13 +104,54 @@ void PoisonPayload::Drop(const PayloadDrop& drop) {
     m_Poison.m_GrowthRate = kFallbackGrowthRate;
   }
   m_Poison.m_Life = 0.0f;
-  SetCollisionTypeMask(1 << TaskType_Land);
+  SetCollisionTypeMask(static_cast<int32_t>(GetDropCollisionTypes()));
+  bool bDebugLines = false;
+  m_bDebugLines = GetBoolParam("DebugLinesOn", bDebugLines) && bDebugLines;
   if (!MoveIfFreeXY(drop.m_Position[0], drop.m_Position[1])) {
     RemoveFromPlay();
     return;
   }
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(drop.m_Position[0], drop.m_Position[1]);
   SetPositionXY(world.x, world.y);
+  XString strGas;
+  if (m_pGasSound != nullptr && GetTextParam("GasSound", strGas) && !strGas.IsEmpty()) {
+    m_pGasSound->SetSoundID(strGas.c_str());
+    m_pGasSound->PlayAt(XVector2f{world.x, world.y}, 0);
+  }
+}
+
+void PoisonPayload::RemoveFromPlay() {
+  BasePayload::RemoveFromPlay();
+  if (m_pGasSound != nullptr) m_pGasSound->Stop(1);
+}
+
+float PoisonPayload::GraphicalUpdate(float fGraphicalTime) {
+  const float fStep = BasePayload::GraphicalUpdate(fGraphicalTime);
+  if ((GetFlags() & kLogicSuspended) != 0) return fStep;
+  BaseMesh* pMesh = GetPayloadMesh();
+  if (pMesh != nullptr && pMesh->GetInstance() != nullptr && m_Poison.m_LifetimeAnimId >= 0)
+    pMesh->PlayInstanceAnimation(m_Poison.m_LifetimeAnimId, m_Poison.m_Life, 1.0f);
+  if (m_bDebugLines) DrawDebugCircle();
+  return fStep;
+}
+
+void PoisonPayload::DrawDebugCircle() {
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  const SceneScript* pScript = pRender != nullptr ? pRender->GetSceneScript() : nullptr;
+  const SceneLayer* pLayer = pScript != nullptr ? pScript->FindLayer(kDebugLayer) : nullptr;
+  if (pLayer == nullptr) return;
+  constexpr float kColour[4] = {0.3f, 1.0f, 0.0f, 1.0f};
+  constexpr float kPi = 3.14159265f;
+  const float r = GetRadius(m_Poison.m_Life);
+  const CollisionVec2 at = GetPosition();
+  float afFrom[3] = {at.x, at.y - r, 0.0f};
+  for (uint32_t i = 1; i <= kDebugCircleSegments; ++i) {
+    const float a = static_cast<float>(i) * kPi / 6.0f;
+    const float afTo[3] = {at.x + std::sin(a) * r, at.y - std::cos(a) * r, 0.0f};
+    pRender->AddLine(pLayer, afFrom, afTo, 2.0f, 0, kColour, 0);
+    afFrom[0] = afTo[0];
+    afFrom[1] = afTo[1];
+  }
 }
 
 float PoisonPayload::LogicUpdate(float fLogicalTime) {
@@ -120,6 +177,7 @@ float PoisonPayload::LogicUpdate(float fLogicalTime) {
   } else {
     PoisonCreatures();
   }
+  if (m_pGasSound != nullptr) m_pGasSound->SetPosition(XVector2f{world.x, world.y});
   return TaskMan::kLogicStep;
 }
 

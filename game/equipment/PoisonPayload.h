@@ -4,6 +4,10 @@
 // that it reaches. It moves itself (it is never in the collision lists);
 // a cloud dropped inside land leaves play at once.
 //
+// Its look: the mesh loops "Float" and poses "Lifetime" at the cloud's life;
+// the gas sound ("GasSound") follows it until it leaves play; with
+// "DebugLinesOn" a green circle of the poisoning radius is drawn each frame.
+//
 // Its 36-byte logical block goes into the snapshot in front of the base
 // payload's.
 #pragma once
@@ -12,6 +16,8 @@
 #include <cstdint>
 
 #include "game/equipment/BasePayload.h"
+
+class BaseSound;
 
 class PoisonPayload : public BasePayload {
   QEB_DECLARE_CLASS_RECORD(PoisonPayload, XEntityClass)
@@ -39,6 +45,8 @@ class PoisonPayload : public BasePayload {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void RemoveFromPlay() override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
   // A poison block from outside: life and growth numbers in range, radii
@@ -49,10 +57,16 @@ class PoisonPayload : public BasePayload {
   void SetCollisionActive(bool) override {}
   int32_t GetEquipID() override { return 39; }
   void Drop(const PayloadDrop& drop) override;
+  uint32_t GetDropCollisionTypes() override { return 1u << TaskType_Land; }
 
   // The radius at the life fraction t: min + (max - min) x t.
   float GetRadius(float fLife) const;
   const PoisonBlock& GetPoisonBlock() const { return m_Poison; }
+  BaseSound* GetGasSound() const { return m_pGasSound; }
+  bool AreDebugLinesOn() const { return m_bDebugLines; }
+  // The layer the debug circle is drawn in.
+  static constexpr const char* kDebugLayer = "PostProcessA:PPL_Debug";
+  static constexpr uint32_t kDebugCircleSegments = 12;
   // For tests that tune the cloud without equipment data (applied at the
   // next drop in place of the data's values).
   struct Tuning {
@@ -64,8 +78,12 @@ class PoisonPayload : public BasePayload {
 
  private:
   void PoisonCreatures();
+  void DrawDebugCircle();
 
   PoisonBlock m_Poison;
+  // Presentation, outside the snapshot.
+  BaseSound* m_pGasSound = nullptr;
+  bool m_bDebugLines = false;
   Tuning m_Tuning;
   bool m_bTuned = false;
 };

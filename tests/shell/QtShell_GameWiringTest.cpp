@@ -23,6 +23,7 @@
 #include "common/ui/cVI2_2DTex.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameState.h"
@@ -30,6 +31,7 @@
 #include "game/app/PCControlTextHelper.h"
 #include "game/audio/SoundMan.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/gui/GuiScreen.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
@@ -217,6 +219,10 @@ void GameWiringRunAndCheck() {
   // A shot simulation's explosions go to that simulation's physics.
   if (ExplosionMan::GetSimulationHook() != &AISimulationManager::ApplyExplosionToSimulation)
     strResult += "NO-SIMULATION-EXPLOSIONS ";
+  // ... and its payloads drop into, and look for room in, that simulation.
+  if (PayloadMan::GetSimulationDropHook() != &AIPayloadMan::RouteSimulationDrop ||
+      PayloadMan::GetSimulationSpawnHook() != &AIPayloadMan::FindSimulationSpawnPayload)
+    strResult += "NO-SIMULATION-PAYLOADS ";
   // The first match is fought to a winner: the round ends once, creatures
   // die on the way, never a draw by time-out.
   if (GameWiringCount(strLog, "BaseRoundLogic: round over (round ender") != 1 ||

@@ -203,6 +203,39 @@ TEST_F(AIPayloadManTest, TheLiveManagerHandsASimulationsDropToThatSimulationsPoo
     EXPECT_FALSE(m_pWorld->m_pMan->GetPayloadByHandle(2u * 256u + i)->IsInPlay(true, false));
 }
 
+// A simulation's drop looks for room with that simulation's free payload in
+// the simulation's physics, which sees the creatures the live one does. A
+// kind the simulation has no payloads of, or a simulation that does not
+// exist, finds no room.
+TEST_F(AIPayloadManTest, ASimulationsDropFindsRoomWithItsOwnPayloadInItsOwnPhysics) {
+  using Space = PayloadMan::SpawnSpace;
+  m_pWorld->AddEntity(TaskType_Zarn, 400.0f, 27.0f);
+  Make(0, 2, 1);
+  struct Case {
+    int32_t iKind, iSimID;
+    float x;
+    Space eSpace;
+  };
+  const Case kCases[] = {
+      {PayloadEnum::kPayload_Mine, 0, 200.0f, Space::kFreeAlready},
+      {PayloadEnum::kPayload_Mine, 1, 400.0f, Space::kLower},
+      {PayloadEnum::kPayload_Mine, -1, 400.0f, Space::kLower},
+      {PayloadEnum::kPayload_Sheep, 0, 200.0f, Space::kNone},
+      {PayloadEnum::kPayload_Mine, 5, 200.0f, Space::kNone},
+  };
+  const auto run = [&](const Case& c) {
+    const float afPosVel[4] = {c.x, 30.0f, 0.0f, 0.0f};
+    PayloadDrop drop(c.iKind, afPosVel, c.iSimID);
+    Space eSpace = Space::kNone;
+    m_pWorld->m_pMan->FindSpawnPosition(drop, &eSpace);
+    EXPECT_EQ(eSpace, c.eSpace) << c.iKind << " in " << c.iSimID << " at " << c.x;
+  };
+  for (const Case& c : kCases) run(c);
+  // Nothing entered play anywhere.
+  EXPECT_EQ(m_pSims->GetSimPayloadMan(0)->CountInPlay(), 0u);
+  EXPECT_FALSE(m_pWorld->m_pMan->GetFirstOfKind(PayloadEnum::kPayload_Mine)->IsInPlay(true, false));
+}
+
 TEST_F(AIPayloadManTest, APumpExplodesSettledFusedPayloadsAtOnceAndCutsAnythingAfterTwentySeconds) {
   AISimulationManager* pSims = Make(0, 1, 1);
   AIPayloadMan* p = pSims->GetSimPayloadMan(0);

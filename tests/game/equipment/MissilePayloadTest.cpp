@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PayloadTestWorld.h"
+#include "game/audio/BaseSound.h"
 #include "game/equipment/BazookaPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
@@ -58,6 +59,32 @@ class MissilePayloadTest : public ::testing::Test {
 
   std::unique_ptr<PayloadTestWorld> m_pWorld;
 };
+
+// The shell's motor loops from its launch where it flies, follows it and
+// stops when it leaves play.
+// The shell's motor loops from its launch, follows it while it flies and
+// stops when the shell goes off.
+TEST_F(MissilePayloadTest, TheShellsFlightSoundFollowsItAndStopsWhenItGoesOff) {
+  payload_test_world::RegisterSoundClass();
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>();
+  m_pWorld->AddEntity(TaskType_Zarn, 200.0f, 30.0f);
+  BazookaPayload* p = Fire(100.0f, 30.0f, 4.0f, 0.0f);
+  ASSERT_NE(p, nullptr);
+  BaseSound* pSound = p->GetFlightSound();
+  ASSERT_NE(pSound, nullptr);
+  EXPECT_STREQ(pSound->GetSoundID(), "Zarns/Weapons/BazookaFlight");
+  for (int i = 0; i < 4; ++i) FlyTick(p);
+  ASSERT_TRUE(p->IsInPlay(false, false));
+  EXPECT_TRUE(pSound->IsPlaying());
+  EXPECT_GT(p->GetPosition().x, 110.0f);
+  EXPECT_NEAR(pSound->GetData().m_Position.x, p->GetPosition().x, 5.0f);
+  EXPECT_NEAR(pSound->GetData().m_Position.y, p->GetPosition().y, 5.0f);
+  for (int i = 0; i < 60 && p->IsInPlay(false, false); ++i) FlyTick(p);
+  ASSERT_FALSE(p->IsInPlay(false, false));
+  m_pWorld->Tick(2);
+  EXPECT_FALSE(pSound->IsPlaying());
+}
 
 TEST_F(MissilePayloadTest, TheBazookaShellIsAMissileOfItsOwnKindWithItsEquipmentData) {
   BazookaPayload* p = Fire(100.0f, 30.0f, 3.0f, -4.0f);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PayloadTestWorld.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/MissilePayload.h"
@@ -186,6 +187,34 @@ TEST_F(PayloadManTest, AClusterBombIsUnsettledWhileAnyOfItsFragmentsIs) {
   EXPECT_FALSE(m_pMan->IsKindSettled(5));
   EXPECT_FALSE(m_pMan->IsKindSettled(4));
   EXPECT_TRUE(m_pMan->IsKindSettled(1));  // always settled
+}
+
+// The input list holds 64 payloads: a 65th that takes input becomes the
+// last input payload without a slot. A spawn that takes no input is listed
+// nowhere and leaves both last-handle fields as they were.
+TEST(PayloadManInputLists, A65thInputPayloadIsNotListedAndASpawnWithoutInputLeavesTheLastHandles) {
+  payload_test_world::PayloadTestWorld world;
+  PayloadMan& man = *world.m_pMan;
+  std::vector<uint32_t> flames;
+  for (uint32_t i = 0; i < PayloadMan::kMaxInputPayloads; ++i) {
+    BasePayload* p = world.Spawn(PayloadEnum::kPayload_FlameThrower, 100.0f + 10.0f * static_cast<float>(i), -300.0f);
+    ASSERT_NE(p, nullptr) << i;
+    flames.push_back(p->GetHandle());
+  }
+  ASSERT_TRUE(std::equal(flames.begin(), flames.end(), std::begin(man.GetData().m_InputList)));
+  BasePayload* p65 = world.Spawn(PayloadEnum::kPayload_Grenade, 50.0f, -300.0f);
+  ASSERT_NE(p65, nullptr);
+  EXPECT_EQ(man.GetData().m_LastInputPayload, p65->GetHandle());
+  EXPECT_TRUE(std::equal(flames.begin(), flames.end(), std::begin(man.GetData().m_InputList)));
+  EXPECT_EQ(std::count(std::begin(man.GetData().m_InputList), std::end(man.GetData().m_InputList), p65->GetHandle()),
+            0);
+  const PayloadMan::PayloadData before = man.GetData();
+  const float afPosVel[4] = {20.0f, -300.0f, 0.0f, 0.0f};
+  PayloadDrop quiet(PayloadEnum::kPayload_Bazooka, afPosVel, -1);
+  quiet.m_TakeGadgetInput = false;
+  BasePayload* pQuiet = world.SpawnDrop(quiet);
+  ASSERT_NE(pQuiet, nullptr);
+  EXPECT_EQ(std::memcmp(&before, &man.GetData(), sizeof(before)), 0);
 }
 
 TEST_F(PayloadManTest, GadgetInputDropsPayloadsThatLeftPlayAndKeepsTheRestInOrder) {

@@ -10,6 +10,7 @@
 #include "PayloadTestWorld.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PoisonPayload.h"
 #include "game/render/BaseMesh.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskObject.h"
@@ -50,10 +51,11 @@ class PayloadMeshTest : public ::testing::Test {
         p->GetPayloadMesh()->SetClipLibrary(m_Clips.p);
   }
   // Gives the clips to every pooled payload of the kind.
-  void GiveClips(int32_t iKind) {
+  void GiveClips(int32_t iKind) { GiveClipsFrom(iKind, m_Clips.p); }
+  void GiveClipsFrom(int32_t iKind, XAnimClipLibrary* pClips) {
     for (uint32_t i = 0; i < m_pWorld->m_pMan->GetPoolSize(iKind); ++i)
       if (BasePayload* p = m_pWorld->m_pMan->GetPayloadByHandle(static_cast<uint32_t>(iKind) * 256 + i))
-        p->GetPayloadMesh()->SetClipLibrary(m_Clips.p);
+        p->GetPayloadMesh()->SetClipLibrary(pClips);
   }
   static bool Suspended(TaskObject* p) { return (p->GetFlags() & TaskObject::kSuspended) != 0; }
 
@@ -305,6 +307,37 @@ TEST_F(PayloadMeshTest, AMineShowsItsFuseOnceLitAndAFlameFallsOrBurnsByItsFlight
   EXPECT_FALSE(m_pWorld->Reported("m_PayloadMesh"));
   pFlame->RemoveFromPlay();
   pMine->RemoveFromPlay();
+  m_pWorld.reset();
+  pClips->Release();
+}
+
+// A poison cloud with a mesh loops its "Float" clip from the drop and keeps
+// the ids of "Float" and "Lifetime" in its block; the cloud's end forgets
+// the float clip.
+TEST_F(PayloadMeshTest, APoisonCloudFloatsInALoopAndKnowsItsLifetimeClip) {
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>(
+      [] { PayloadTestWorld::SetTweak(EquipEnum::kEquip_Poison, "PayloadMeshName", "CloudMesh"); });
+  XAnimClipLibrary* pClips = static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>());
+  pClips->AddRef();
+  pClips->SetAttributeCount(1);
+  for (const char* pszName : {"Lifetime", "Float"}) pClips->AddClip(XAnimClipInfo{pszName, 1.0f}, nullptr);
+  GiveClipsFrom(PayloadEnum::kPayload_Poison, pClips);
+  auto* pCloud = static_cast<PoisonPayload*>(m_pWorld->m_pMan->FindFreePayload(PayloadEnum::kPayload_Poison));
+  ASSERT_NE(pCloud, nullptr);
+  pCloud->SetTuning({0.5f, 0.0f, 0.0f, 0.0f, 10, 20, 7});
+  ASSERT_EQ(m_pWorld->Spawn(PayloadEnum::kPayload_Poison, 100.0f, 30.0f), pCloud);
+  BaseMesh* pMesh = pCloud->GetPayloadMesh();
+  const int32_t iFloat = pMesh->FindDescriptorAnimation("Float");
+  ASSERT_GE(iFloat, 0);
+  EXPECT_EQ(pCloud->GetPoisonBlock().m_FloatAnimId, iFloat);
+  EXPECT_EQ(pCloud->GetPoisonBlock().m_LifetimeAnimId, pMesh->FindDescriptorAnimation("Lifetime"));
+  EXPECT_TRUE(pMesh->IsAnimationPlaying(iFloat));
+  EXPECT_TRUE(pMesh->IsAnimationLooping(iFloat));
+  m_pWorld->Tick(2);
+  EXPECT_FALSE(pCloud->IsInPlay(false, false));
+  EXPECT_EQ(pCloud->GetPoisonBlock().m_FloatAnimId, -1);
+  EXPECT_FALSE(m_pWorld->Reported("m_PayloadMesh"));
   m_pWorld.reset();
   pClips->Release();
 }

@@ -102,6 +102,54 @@ TEST_F(PayloadPlacementTest, TheSpawnPositionSearchMovesABlockedDropToTheNearest
   EXPECT_FALSE(m_pWorld->m_pMan->HasSpawnRoom(simulated));
 }
 
+// A pooled payload that was never dropped has no collision types of its
+// own yet: the search tests it with those its drop gives it, so a creature
+// on the spot blocks a mine, a barrel or a grenade; a gas cloud collides
+// with land only, and the creature leaves its spot free.
+TEST(PayloadPlacementFresh, ANeverDroppedPayloadIsTestedWithTheCollisionTypesItsDropGives) {
+  PayloadTestWorld world;
+  auto* pCreature = world.AddEntity(TaskType_Zarn, 400.0f, 27.0f);
+  struct Case {
+    int32_t iKind;
+    bool bBlocked;
+  };
+  for (const Case& c : {Case{PayloadEnum::kPayload_Mine, true}, Case{PayloadEnum::kPayload_OilBarrel, true},
+                        Case{PayloadEnum::kPayload_Grenade, true}, Case{PayloadEnum::kPayload_Poison, false}}) {
+    BasePayload* pFresh = world.m_pMan->FindFreePayload(c.iKind);
+    ASSERT_NE(pFresh, nullptr) << c.iKind;
+    ASSERT_FALSE(pFresh->IsInPlay(true, false)) << c.iKind;
+    EXPECT_EQ(pFresh->GetCollisionTypeMask(), 0) << c.iKind;
+    const float afPosVel[4] = {400.0f, 30.0f, 0.0f, 0.0f};
+    PayloadDrop drop(c.iKind, afPosVel, -1);
+    Space eSpace = Space::kNone;
+    world.m_pMan->FindSpawnPosition(drop, &eSpace);
+    EXPECT_EQ(eSpace == Space::kFreeAlready, !c.bBlocked) << c.iKind;
+    // A blocked drop moves down, clear of the creature above, or finds no
+    // room within the payload's height (the barrel is taller).
+    if (c.bBlocked) {
+      EXPECT_TRUE(eSpace == Space::kLower || eSpace == Space::kNone) << c.iKind;
+    }
+    EXPECT_EQ(drop.m_Position[1] > 30.0f, eSpace == Space::kLower) << c.iKind;
+    // The search leaves the pooled payload as it was.
+    EXPECT_EQ(pFresh->GetCollisionTypeMask(), 0) << c.iKind;
+  }
+  // The creature that sets the payload down never blocks its own drop;
+  // another creature there still does.
+  const float afPosVel[4] = {400.0f, 30.0f, 0.0f, 0.0f};
+  PayloadDrop own(PayloadEnum::kPayload_Dynamite, afPosVel, -1);
+  own.m_Launcher = pCreature->GetCollisionID(0);
+  Space eSpace = Space::kNone;
+  world.m_pMan->FindSpawnPosition(own, &eSpace);
+  EXPECT_EQ(eSpace, Space::kFreeAlready);
+  world.AddEntity(TaskType_Zarn, 400.0f, 33.0f);
+  PayloadDrop crowded(PayloadEnum::kPayload_Dynamite, afPosVel, -1);
+  crowded.m_Launcher = pCreature->GetCollisionID(0);
+  world.m_pMan->FindSpawnPosition(crowded, &eSpace);
+  EXPECT_NE(eSpace, Space::kFreeAlready);
+  // Nothing of the search stays on the payload.
+  EXPECT_FALSE(world.m_pMan->FindFreePayload(PayloadEnum::kPayload_Dynamite)->IgnoresCollisionWith(pCreature));
+}
+
 // The level's mines and barrels lie still from the start: no flagged
 // activity for the flow to wait on and no camera interest; level events
 // find them by their object ids, mines and the rest under their own types.

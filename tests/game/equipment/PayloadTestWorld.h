@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EquipTestSupport.h"
+#include "game/audio/BaseSound.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/ExplosionMan.h"
@@ -26,10 +27,18 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace payload_test_world {
+
+// Payloads with sounds make them by class, as the program registers it; a
+// world made after this call has them.
+inline void RegisterSoundClass() {
+  if (Qebmo::GetInstance()->FindClass(*BaseSound::c_class.GetClassId()) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
+}
 
 class PayloadTestWorld {
  public:

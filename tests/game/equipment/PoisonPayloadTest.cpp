@@ -1,5 +1,6 @@
 // Poison clouds: growth and the fallback rate, the radius and its wrapped
-// span, drift, the land, poisoning creatures once, and restored blocks.
+// span, drift, the land, poisoning creatures once, restored blocks, and
+// the cloud's gas sound and debug circle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +8,13 @@
 #include <vector>
 
 #include "PayloadTestWorld.h"
+#include "game/audio/BaseSound.h"
 #include "game/creatures/Zarn.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PoisonPayload.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace {
 
@@ -17,7 +22,10 @@ using payload_test_world::PayloadTestWorld;
 
 class PoisonPayloadTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_pWorld = std::make_unique<PayloadTestWorld>(); }
+  void SetUp() override {
+    payload_test_world::RegisterSoundClass();
+    m_pWorld = std::make_unique<PayloadTestWorld>();
+  }
   void TearDown() override {
     m_Zarns.clear();
     m_pWorld.reset();
@@ -129,6 +137,99 @@ TEST_F(PoisonPayloadTest, ACloudDroppedInsideLandIsRemovedAtOnce) {
   EXPECT_FALSE(p->IsInPlay(false, false));
   PoisonPayload* q = SpawnCloud(Still(0.01f, 10, 20), 500.0f, 30.0f);
   EXPECT_TRUE(q->IsInPlay(false, false));
+}
+
+// The gas sound named by the data starts where the cloud is dropped,
+// follows it while it drifts and stops when the cloud dies; a cloud dropped
+// inside land never sounds.
+TEST_F(PoisonPayloadTest, TheGasSoundFollowsTheCloudAndStopsWhenItDies) {
+  PoisonPayload* p = SpawnCloud({0.2f, 0.0f, 1.0f, 0.0f, 10, 20, 7}, 100.0f, 30.0f);
+  ASSERT_NE(p, nullptr);
+  BaseSound* pGas = p->GetGasSound();
+  ASSERT_NE(pGas, nullptr);
+  EXPECT_STREQ(pGas->GetSoundID(), "Weapons/Poison/Gas");
+  p->SetVelocityXY(4.0f, 0.0f);
+  m_pWorld->Tick();  // the sound runs its queued operations in its own update
+  EXPECT_TRUE(pGas->IsPlaying());
+  m_pWorld->Tick();
+  EXPECT_GT(p->GetPosition().x, 105.0f);
+  EXPECT_FLOAT_EQ(pGas->GetData().m_Position.x, p->GetPosition().x);
+  EXPECT_FLOAT_EQ(pGas->GetData().m_Position.y, p->GetPosition().y);
+  m_pWorld->Tick(4);  // life 0.2 a tick: gone after the fifth
+  EXPECT_FALSE(p->IsInPlay(false, false));
+  m_pWorld->Tick(2);
+  EXPECT_FALSE(pGas->IsPlaying());
+  m_pWorld->AddEntity(TaskType_Land, 400.0f, 30.0f);
+  PoisonPayload* pBuried = SpawnCloud(Still(0.01f, 10, 20), 400.0f, 30.0f);
+  ASSERT_NE(pBuried, nullptr);
+  ASSERT_FALSE(pBuried->IsInPlay(false, false));
+  m_pWorld->Tick(2);
+  EXPECT_FALSE(pBuried->GetGasSound()->IsPlaying());
+}
+
+// With "DebugLinesOn" every frame of a live cloud draws a closed circle of
+// its current radius in twelve green lines of width 2 on the debug layer;
+// nothing without the flag, without that layer, or once the cloud is gone.
+TEST(PoisonPayloadDebugLines, ALiveCloudDrawsItsRadiusAsTwelveLinesOnTheDebugLayer) {
+  for (const bool bOn : {true, false}) {
+    PayloadTestWorld world([bOn] { PayloadTestWorld::SetTweak(39, "DebugLinesOn", bOn ? "true" : "false"); });
+    QebPtr<XOpenGLRenderManager> pRender = new XOpenGLRenderManager;
+    XOpenGLRenderManager::c_pTheInstance = pRender.Get();
+    auto* pScript = new SceneScript(64, 64);
+    pScript->AddRef();
+    auto* pDebug = new SceneLayer;  // the script owns its layers
+    pDebug->SetName(PoisonPayload::kDebugLayer);
+    pScript->AddLayer(pDebug);
+    pRender->SetSceneScript(pScript);
+    const SceneLayer& debug = *pDebug;
+    XPrimitiveSystem& prims = pRender->GetPrimitiveSystem();
+    prims.RegisterLayer(&debug, -1);
+    auto* p = static_cast<PoisonPayload*>(world.m_pMan->FindFreePayload(PayloadEnum::kPayload_Poison));
+    ASSERT_NE(p, nullptr);
+    p->SetTuning({0.25f, 0.0f, 0.0f, 0.0f, 10, 30, 7});
+    ASSERT_EQ(world.Spawn(PayloadEnum::kPayload_Poison, 100.0f, 30.0f), p);
+    EXPECT_EQ(p->AreDebugLinesOn(), bOn);
+    world.Tick();  // life 0.25: radius 15
+    p->GraphicalUpdate(0.0f);
+    const std::vector<XPrimitive>& lines = prims.GetPrimitives(&debug);
+    if (!bOn) {
+      EXPECT_TRUE(lines.empty());
+    } else {
+      ASSERT_EQ(lines.size(), PoisonPayload::kDebugCircleSegments);
+      const CollisionVec2 at = p->GetPosition();
+      const float r = 15.0f;
+      EXPECT_NEAR(lines.front().afPointA[0], at.x, 1e-4f);
+      EXPECT_NEAR(lines.front().afPointA[1], at.y - r, 1e-4f);
+      EXPECT_NEAR(lines.back().afPointB[0], lines.front().afPointA[0], 1e-3f);
+      EXPECT_NEAR(lines.back().afPointB[1], lines.front().afPointA[1], 1e-3f);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const XPrimitive& line = lines[i];
+        EXPECT_EQ(line.uKind, 3u);
+        EXPECT_FLOAT_EQ(line.fWidth, 2.0f);
+        const float(&colour)[4] = line.aafCornerColours[0];
+        EXPECT_FLOAT_EQ(colour[0], 0.3f);
+        EXPECT_FLOAT_EQ(colour[1], 1.0f);
+        EXPECT_FLOAT_EQ(colour[2], 0.0f);
+        EXPECT_FLOAT_EQ(colour[3], 1.0f);
+        const float dx = line.afPointB[0] - at.x, dy = line.afPointB[1] - at.y;
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), r, 1e-3f) << i;
+        if (i > 0) {
+          EXPECT_FLOAT_EQ(line.afPointA[0], lines[i - 1].afPointB[0]) << i;
+        }
+      }
+      // The first step turns clockwise on screen: +x first.
+      EXPECT_GT(lines.front().afPointB[0], at.x);
+    }
+    prims.ClearPrimitives();
+    // Gone: suspended, nothing drawn.
+    world.Tick(4);
+    ASSERT_FALSE(p->IsInPlay(true, false));
+    p->GraphicalUpdate(0.0f);
+    EXPECT_TRUE(prims.GetPrimitives(&debug).empty());
+    pRender->SetSceneScript(nullptr);
+    pScript->Release();
+    XOpenGLRenderManager::c_pTheInstance = nullptr;
+  }
 }
 
 TEST_F(PoisonPayloadTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {

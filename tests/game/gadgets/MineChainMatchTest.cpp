@@ -1,0 +1,126 @@
+// A headless round of the program whose level lays a mine with an oil
+// barrel beside it: the current creature walks, on the logical input feed,
+// into the mine's arm radius; the mine lights and explodes, the barrel
+// beside it goes off in its turn and its burning oil burns on. Two runs give
+// the same checksum of the whole tree on every tick.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GadgetMatchLand.h"
+#include "GadgetTestSupport.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/BasePayload.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/MinePayload.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/input/InputSystem.h"
+#include "game/input/PropertyInput.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/world/PhysicsMan.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+using namespace matchflow_test;
+
+class MineChainMatchTest : public gadgettest::FedLandMatchTest {
+ protected:
+  static constexpr float kMineX = 200.0f;
+  static constexpr float kBarrelX = 225.0f;
+
+  static std::vector<BasePayload*> InPlay(int32_t iKind) {
+    std::vector<BasePayload*> out;
+    PayloadMan* pPayloads = PayloadMan::GetInstance();
+    for (uint32_t i = 0; pPayloads != nullptr && i < pPayloads->GetPoolSize(iKind); ++i) {
+      BasePayload* p = pPayloads->GetPayloadByHandle(static_cast<uint32_t>(iKind) * PayloadMan::kMaxPerPool + i);
+      if (p != nullptr && p->IsInPlay(false, false)) out.push_back(p);
+    }
+    return out;
+  }
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+
+  // One whole run; the per-tick checksums of the tree.
+  std::vector<uint32_t> Run() {
+    m_Sums.clear();
+    gadgettest::PrepareOnce();
+    gadgettest::StartMatchRun();
+    // Explosions reach the physics entities and cut the land as the
+    // program's start-up wires them.
+    PhysicsMan::InstallStartUpHooks(nullptr);
+    ExplosionMan::InstallStartUpHooks(nullptr);
+    BuildSlab(1500.0f);
+    SpecOptions o;
+    o.uTurnTimeSecs = 60;
+    o.uZarnsPerTeam = 1;
+    Start(o, [] {
+      MatchSpecDebug::BeginHack();
+      MatchSpec::SetAreDudMinesEnabled(false);
+      MatchSpec::SetRandomMineCount(0);
+      MatchSpec::SetRandomBarrelCount(0);
+      MatchSpec::SetNumMines(1);
+      MatchSpec::SetMine(0, XVector2f{kMineX, kTop + 150.0f}, false, true);
+      MatchSpec::SetNumOilBarrels(1);
+      MatchSpec::SetOilBarrel(0, XVector2f{kBarrelX, kTop + 150.0f}, true);
+      MatchSpecDebug::EndHack();
+    });
+    EXPECT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pWalker = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
+    EXPECT_NE(pWalker, nullptr);
+    if (pWalker == nullptr) return m_Sums;
+    // The walker a little left of the mine, everyone else far away.
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+      Zarn* p = pZarns->GetZarnEntity(i);
+      if (p == nullptr) continue;
+      p->SetLegacyPositionXY(p == pWalker ? kMineX - 90.0f : -1000.0f - 150.0f * static_cast<float>(i),
+                             -kTop - 20.0f);
+      p->SetVelocityXY(0.0f, 0.0f);
+      p->Wake();
+    }
+    Tick(60);
+    const std::vector<BasePayload*> mines = InPlay(PayloadEnum::kPayload_Mine);
+    const std::vector<BasePayload*> barrels = InPlay(PayloadEnum::kPayload_OilBarrel);
+    EXPECT_EQ(mines.size(), 1u);
+    EXPECT_EQ(barrels.size(), 1u);
+    if (mines.size() != 1u || barrels.size() != 1u) return m_Sums;
+    auto* pMine = static_cast<MinePayload*>(mines[0]);
+    BasePayload* pBarrel = barrels[0];
+    // Laid by the level: armed at once, resting on the slab, not lit.
+    EXPECT_NE(pMine->GetMineBlock().m_Armed, 0);
+    EXPECT_EQ(pMine->GetMineBlock().m_FuseLit, 0);
+    Tick(60);
+    EXPECT_EQ(pMine->GetMineBlock().m_FuseLit, 0);
+
+    // Walking right into the arm radius lights the fuse.
+    Feed(kPositive, "ZarnRight", 1.0f);
+    EXPECT_TRUE(TickUntil([&] { return pMine->GetMineBlock().m_FuseLit != 0; }, 600));
+    Feed(kZero, "ZarnRight", 0.0f);
+    EXPECT_GT(pWalker->GetLegacyPosition().x, kMineX - 90.0f);
+    EXPECT_LT(pWalker->GetLegacyPosition().x, kMineX);
+    // The mine goes off, then the barrel beside it, which sprays its
+    // burning oil; the flames are still burning a second later.
+    EXPECT_TRUE(TickUntil([&] { return !pMine->IsInPlay(false, false); }, 900));
+    EXPECT_TRUE(pBarrel->IsInPlay(false, false));
+    EXPECT_TRUE(TickUntil([&] { return !pBarrel->IsInPlay(false, false); }, 300));
+    EXPECT_TRUE(TickUntil([&] { return !InPlay(PayloadEnum::kPayload_OilFire).empty(); }, 60));
+    Tick(60);
+    EXPECT_FALSE(InPlay(PayloadEnum::kPayload_OilFire).empty());
+    return m_Sums;
+  }
+};
+
+TEST_F(MineChainMatchTest, AWalkIntoALaidMineSetsOffItAndTheBarrelBesideItWhoseOilBurnsOnTheSameInTwoRuns) {
+  const std::vector<uint32_t> first = Run();
+  ASSERT_FALSE(HasFailure());
+  TearDown();
+  const std::vector<uint32_t> second = Run();
+  gadgettest::ExpectSameTicks(first, second);
+}
+
+}  // namespace
