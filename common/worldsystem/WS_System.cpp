@@ -194,6 +194,7 @@ void WS_System::ResetWorld() {
   m_fTotalTime = 0.0f;
   m_fFrameTime = 0.0f;
   m_bViewDirty = true;
+  m_WaterGeomManager.ReleaseResources();
   m_WaterGeomManager.Reset();
   m_DestructionManager.Reset();
   m_CollisionManager.ResetLandState();
@@ -208,6 +209,7 @@ void WS_System::ResetWorld() {
 
 void WS_System::ReleaseWorldResources() {
   if (IsRuntimeMode()) m_DestructionManager.Reset();
+  m_WaterGeomManager.ReleaseResources();
   m_WaterGeomManager.Reset();
   m_WorldInfo.ReleaseDamagedLandTexture();
 }
