@@ -70,7 +70,7 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 
 const char* WS_System::GetLeastFormNote() {
   return "WS_System: least form, saving prefab files (no resource paths), baking, "
-         "water reflections, the fish tank, sky box and background meshes, silhouettes and random generation are "
+         "silhouettes and random generation are "
          "not built: "
          "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion "
          "and the runtime trigger, particle, engine-object, sound and text kinds are skipped when read, selected "

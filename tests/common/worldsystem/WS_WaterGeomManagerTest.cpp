@@ -26,6 +26,7 @@
 #include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "tests/common/worldsystem/WS_MeshTestSupport.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 
@@ -235,48 +236,6 @@ TEST(WSWaterGeomManagerTest, ScreenLevelsAndDepthsFollowTheCamera) {
 
 // --- the meshes: fish tank, sky box, background objects ----------------------------
 
-// A mesh of that name: a root group (given a shape by the callback when one
-// is given), a "Go" clip and, with a fog shader, one shape whose
-// "UI_Trans_Emis_PQX" shader holds the two fog uniforms.
-QebPtr<XMeshDescriptor> WaterTestMesh(const char* pszName, XResourceCallback pfnShape, bool bFogShader) {
-  QebPtr<XGraphSet> pSet = new XGraphSet();
-  XGroup* pRoot = XSNewContainer<XGroup>();
-  pRoot->m_Name = pszName;
-  if (bFogShader) {
-    auto* pShader = XSNewContainer<XPsShaderInstance>();
-    pShader->m_Name = "UI_Trans_Emis_PQX";
-    for (const char* pszUniform : {"FogcolorColor", "FogparamsColor"}) {
-      auto* pUniform = XSNewContainer<XUniformVector4f>();
-      pUniform->m_Name = pszUniform;
-      auto* pBound = XSNewContainer<XUniformInstance>();
-      pBound->m_Contents = pUniform;  // the instance keeps the creation reference
-      XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
-                               static_cast<IXSerializable*>(static_cast<XContainer*>(pBound)));
-      pBound->Release();
-    }
-    XShape* pShape = XSNewContainer<XShape>();
-    pShape->m_pShader = pShader;  // the shape keeps the creation reference
-    XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
-    pShape->Release();
-  }
-  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
-  pRoot->Release();
-  QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
-  pClips->SetAttributeCount(1);
-  pClips->AddClip(XAnimClipInfo{"Go", 10.0f}, nullptr);
-  pClips->Optimise();
-  pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Clips");
-  if (pfnShape) {
-    EXPECT_EQ(pfnShape(static_cast<IXGraphSet*>(pSet.Get())), 0);
-  }
-  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-  pMesh->SetResourceId(pszName);
-  pMesh->SetGraphSet(pSet);
-  pMesh->CopyFrom(pMesh);
-  return pMesh;
-}
-
 // A resource manager whose script holds the layers the meshes go into,
 // with a sky box "Skybox", a second one "Dusk", the background mesh "Hill"
 // (fog shader) and no fish tank.
@@ -294,9 +253,9 @@ class WSWaterMeshesTest : public ::testing::Test {
       m_Scope.pScript->AddLayer(pLayer);
     }
     m_Scope.pScript->RenumberLayers();
-    m_Scope.pGrm->RegisterDescriptor(WaterTestMesh("Skybox", &WS_WaterGeomManager::CreateSkyboxMesh, false));
-    m_Scope.pGrm->RegisterDescriptor(WaterTestMesh("Dusk", &WS_WaterGeomManager::CreateSkyboxMesh, false));
-    m_Scope.pGrm->RegisterDescriptor(WaterTestMesh("Hill", nullptr, true));
+    m_Scope.pGrm->RegisterDescriptor(wstest::WaterTestMesh("Skybox", &WS_WaterGeomManager::CreateSkyboxMesh, false));
+    m_Scope.pGrm->RegisterDescriptor(wstest::WaterTestMesh("Dusk", &WS_WaterGeomManager::CreateSkyboxMesh, false));
+    m_Scope.pGrm->RegisterDescriptor(wstest::WaterTestMesh("Hill", nullptr, true));
   }
   void TearDown() override { m_Water.Reset(); }
 
@@ -313,7 +272,7 @@ class WSWaterMeshesTest : public ::testing::Test {
 };
 
 TEST_F(WSWaterMeshesTest, TheSkyBoxIsABoxAboutTheOriginDrawnOnTheFarPlaneWithoutDepth) {
-  QebPtr<XMeshDescriptor> pMesh = WaterTestMesh("Box", &WS_WaterGeomManager::CreateSkyboxMesh, false);
+  QebPtr<XMeshDescriptor> pMesh = wstest::WaterTestMesh("Box", &WS_WaterGeomManager::CreateSkyboxMesh, false);
   XContainer* pShape = XSearchAction::FindNamed(pMesh->GetGraphRootNode(), "XSkyboxShape");
   ASSERT_NE(pShape, nullptr);
   auto* pPsShape = static_cast<XPsShape*>(pShape);
