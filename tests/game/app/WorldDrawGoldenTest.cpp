@@ -118,6 +118,19 @@ class WorldDrawGoldenTest : public ::testing::Test {
     pWorld->RenderDestruction();
   }
 
+  // The first world loaded as the program loads it, its land passes run
+  // after the clear sequence's ticks, seen over the island's left part.
+  static void LoadFirstWorldInView(WS_System* pWorld) {
+    ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+    pWorld->Update(1.0f / 60.0f);
+    std::vector<uint8_t> world;
+    ASSERT_TRUE(apptest::LoadFirstWorld(world));
+    pWorld->Update(1.0f / 60.0f);
+    for (int i = 0; i < 4; ++i) LandTick();
+    WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
+    pWorld->Update(1.0f / 60.0f);
+  }
+
   // One frame into a target of the picture's size; its pixels, bottom row
   // first.
   std::vector<uint8_t> DrawFrame() {
@@ -431,14 +444,7 @@ TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera
 // The low quality draws no reflection passes and mirrors nothing.
 TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDraw) {
   WS_System* pWorld = WS_System::GetInstance();
-  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
-  pWorld->Update(1.0f / 60.0f);
-  std::vector<uint8_t> world;
-  ASSERT_TRUE(apptest::LoadFirstWorld(world));
-  pWorld->Update(1.0f / 60.0f);
-  for (int i = 0; i < 4; ++i) LandTick();
-  WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
-  pWorld->Update(1.0f / 60.0f);
+  ASSERT_NO_FATAL_FAILURE(LoadFirstWorldInView(pWorld));
   WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
   SceneScript* pScript = m_pRm->GetSceneScript();
   ScenePass* pReflection = pScript->FindPass("WaterReflectionPassBack");
@@ -587,14 +593,7 @@ TEST_F(WorldDrawGoldenTest, TheSkyBoxDrawsBehindTheWorldWhereTheClearColourWas) 
   m_pRm->SetLayerCamera(WS_WaterGeomManager::kSkyboxLayer, static_cast<IXUnknown*>(WS_RenderData::Get().GetCamera()));
 
   WS_System* pWorld = WS_System::GetInstance();
-  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
-  pWorld->Update(1.0f / 60.0f);
-  std::vector<uint8_t> world;
-  ASSERT_TRUE(apptest::LoadFirstWorld(world));
-  pWorld->Update(1.0f / 60.0f);
-  for (int i = 0; i < 4; ++i) LandTick();
-  WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
-  pWorld->Update(1.0f / 60.0f);
+  ASSERT_NO_FATAL_FAILURE(LoadFirstWorldInView(pWorld));
   WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
   XMeshInstance* pSky = water.GetSkybox();
   ASSERT_NE(pSky, nullptr) << "the world's load made the sky box";
