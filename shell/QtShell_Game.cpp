@@ -234,8 +234,8 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     WS_RenderData::Get().AttachToRenderManager();
     QtShell_Logging::GetInstance()->Log20(
         "QtShell_Game",
-        "The world draws its baked landscape layers and water in the scene script's passes through the game "
-        "camera (least form: no sky box, fish tank, reflections or background meshes)");
+        "The world draws its baked landscape layers, water, reflections and sky box in the scene script's passes "
+        "through the game camera (the fish tank and background meshes are drawn when the world's data has them)");
   }
 
   m_pGameApp->PrepareRun();

@@ -12,6 +12,7 @@
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WS_WaterGeomManager.h"
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
 #include "qeb/qebhelp/XCmdLine.h"
@@ -58,6 +59,7 @@ const char* const kCallbackNames[] = {
     "CreateBloomLumGeometry",
     "CreateBloomBlurV",
     "CreateBloomBlurH",
+    "CreateWSSkyboxMesh",
 };
 
 
@@ -195,12 +197,16 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The name table %s loaded: %u callback names",
                                             kBundleStrings, pGrm->GetCallbackCount());
 
-    // 7. The named creation callbacks, in their order. Their builders are
+    // 7. The named creation callbacks, in their order. The world's sky box
+    //    mesh gets its shape from the world system; the other builders are
     //    later subsystems: each reports that it cannot build yet.
     uint32_t uRegistered = 0;
-    for (const char* pszName : kCallbackNames)
-      if (SUCCEEDED(pGrm->RegisterCallback(pszName, &XResourceCreationRegistry::NotBuiltCallback)))
-        ++uRegistered;
+    for (const char* pszName : kCallbackNames) {
+      const XResourceCallback pfnCallback = std::strcmp(pszName, WS_WaterGeomManager::kSkyboxMeshCallback) == 0
+                                                ? &WS_WaterGeomManager::CreateSkyboxMesh
+                                                : &XResourceCreationRegistry::NotBuiltCallback;
+      if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
+    }
     if (uRegistered != std::size(kCallbackNames))
       QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport",
                       "%u of %u creation callbacks registered (the name table lacks the others)", uRegistered,

@@ -71,6 +71,9 @@ void WS_BackgroundObject::Reset() {
   m_MeshName = "Silhouette";
   m_DefaultPosition = {0.0f, 0.0f, 0.0f, 1.0f};
   m_DefaultScale = {1.0f, 1.0f, 1.0f};
+  m_pFogColorUniform = nullptr;
+  m_pFogParamsUniform = nullptr;
+  m_pInstance = nullptr;
 }
 
 bool WS_BackgroundObject::SerialiserIn(const Json::Value& value) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XString.h"
 #include "qeb/xmath/XVector3.h"
 #include "qeb/xmath/XVector4.h"
@@ -21,8 +23,8 @@ class Value;
 // One mesh placed in the background pass.
 struct WS_BackgroundObject {
   WS_BackgroundObject() { Reset(); }
-  // Restores the defaults below and drops the engine objects (none are
-  // kept until the background meshes are drawn).
+  // Restores the defaults below and drops the engine objects (the mesh
+  // instance and its two fog uniforms).
   void Reset();
   bool SerialiserIn(const Json::Value& value);
   void SerialiserOut(Json::Value& value) const;
@@ -32,6 +34,12 @@ struct WS_BackgroundObject {
   XString m_MeshName;
   XVector4f m_DefaultPosition{0.0f, 0.0f, 0.0f, 1.0f};
   XVector3f m_DefaultScale{1.0f, 1.0f, 1.0f};
+  // The shader uniforms "FogcolorColor" and "FogparamsColor" of the
+  // instance's "UI_Trans_Emis_PQX" shader, and the mesh instance in
+  // "BackgroundPass:WS_Background"; never stored.
+  QebPtr<IXUnknown> m_pFogColorUniform;
+  QebPtr<IXUnknown> m_pFogParamsUniform;
+  QebPtr<IXUnknown> m_pInstance;
 };
 
 class WS_Environment {

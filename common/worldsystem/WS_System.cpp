@@ -70,7 +70,7 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 
 const char* WS_System::GetLeastFormNote() {
   return "WS_System: least form, saving prefab files (no resource paths), baking, "
-         "water reflections, the fish tank, sky box and background meshes, silhouettes and random generation are "
+         "silhouettes and random generation are "
          "not built: "
          "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion "
          "and the runtime trigger, particle, engine-object, sound and text kinds are skipped when read, selected "
@@ -194,6 +194,7 @@ void WS_System::ResetWorld() {
   m_fTotalTime = 0.0f;
   m_fFrameTime = 0.0f;
   m_bViewDirty = true;
+  m_WaterGeomManager.ReleaseResources();
   m_WaterGeomManager.Reset();
   m_DestructionManager.Reset();
   m_CollisionManager.ResetLandState();
@@ -208,6 +209,7 @@ void WS_System::ResetWorld() {
 
 void WS_System::ReleaseWorldResources() {
   if (IsRuntimeMode()) m_DestructionManager.Reset();
+  m_WaterGeomManager.ReleaseResources();
   m_WaterGeomManager.Reset();
   m_WorldInfo.ReleaseDamagedLandTexture();
 }

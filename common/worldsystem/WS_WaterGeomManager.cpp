@@ -1,6 +1,8 @@
 #include "common/worldsystem/WS_WaterGeomManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RenderData.h"
@@ -8,9 +10,23 @@
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xs/XUniform.h"
+#include "qeb/xs/XVertexDataSet.h"
+#include "qeb/xsogl/XGLDefs.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_WaterGeomManagerImpl {
@@ -34,6 +50,33 @@ void ReleaseRef(T*& rp) {
   rp = nullptr;
 }
 
+// A four-float shader uniform of that name in the shader, or null.
+XUniformVector4f* FindVectorUniform(XContainer* pShader, const char* pszName) {
+  if (pShader == nullptr || !pShader->GetClass()->IsKindOf(&XPsShaderInstance::c_class)) return nullptr;
+  XUniform* pUniform = QebFindShaderUniform(static_cast<XPsShaderInstance*>(pShader), pszName);
+  if (pUniform == nullptr || !pUniform->GetClass()->IsKindOf(&XUniformVector4f::c_class)) return nullptr;
+  return static_cast<XUniformVector4f*>(pUniform);
+}
+
+void SetVectorUniform(IXUnknown* pUniform, float x, float y, float z, float w) {
+  if (pUniform == nullptr) return;
+  auto* pVector = static_cast<XUniformVector4f*>(XContainerFromUnknown(pUniform));
+  const float afValue[4] = {x, y, z, w};
+  pVector->SetValue(afValue);
+  pVector->m_DataModified = 1;
+}
+
+// The sky box's corners (x, y, z with signs from the index bits) and its
+// twelve triangles, two per face.
+constexpr uint16_t kSkyboxIndices[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                         2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+
+template <class T>
+void AppendTo(XContainer* pOwner, uint32_t uOffset, T* pItem) {
+  XMFImpl::AppendInterface(pOwner, uOffset, static_cast<IXSerializable*>(static_cast<XContainer*>(pItem)));
+  pItem->Release();
+}
+
 }  // namespace WS_WaterGeomManagerImpl
 
 WS_WaterGeomManager::WS_WaterGeomManager() {
@@ -42,6 +85,7 @@ WS_WaterGeomManager::WS_WaterGeomManager() {
 }
 
 WS_WaterGeomManager::~WS_WaterGeomManager() {
+  ReleaseMeshes();
   ReleaseRecords();
   ForgetPasses();
 }
@@ -77,8 +121,17 @@ void WS_WaterGeomManager::Reset() {
   m_BaseSpeedA = XVector2f{0.05f, 0.05f};
   m_BaseSpeedB = XVector2f{0.1f, 0.1f};
   m_WaterMatrix = XMatrix4f::c_Identity;
+  ReleaseMeshes();
   ReleaseRecords();
   ForgetPasses();
+}
+
+void WS_WaterGeomManager::ReleaseMeshes() {
+  using WS_WaterGeomManagerImpl::ReleaseRef;
+  ReleaseRef(m_pFishTankBack);
+  ReleaseRef(m_pFishTankFront);
+  ReleaseRef(m_pWindSpecks);
+  ReleaseRef(m_pSkybox);
 }
 
 void WS_WaterGeomManager::ForgetPasses() {
@@ -97,6 +150,18 @@ void WS_WaterGeomManager::SetUpTargetCamera(XCamera* pCamera, float fWidth, floa
   if (pCamera == nullptr) return;
   pCamera->SetFrustum(-fWidth * 0.5f, fWidth * 0.5f, -fHeight * 0.5f, fHeight * 0.5f, -1.0f, 1.0f, true);
   pCamera->SetPosition(XVector3f{0.0f, 0.0f, 0.0f});
+}
+
+ScenePass* WS_WaterGeomManager::FindPass(SceneScript* pScript, const char* pszName, const char* pszAssertion) {
+  ScenePass* pPass = pScript != nullptr ? pScript->FindPass(pszName) : nullptr;
+  if (pPass == nullptr) QebAssertFailed(__FILE__, __LINE__, pszAssertion);
+  return pPass;
+}
+
+SceneLayer* WS_WaterGeomManager::FindLayer(SceneScript* pScript, const char* pszName, const char* pszAssertion) {
+  SceneLayer* pLayer = pScript != nullptr ? pScript->FindLayer(pszName) : nullptr;
+  if (pLayer == nullptr) QebAssertFailed(__FILE__, __LINE__, pszAssertion);
+  return pLayer;
 }
 
 void WS_WaterGeomManager::BindCamera(const char* pszName, IXUnknown* pCamera) {
@@ -118,33 +183,27 @@ bool WS_WaterGeomManager::SetUpPasses() {
       m_pScript = pScript;
       static_cast<IXUnknown*>(pScript)->AddRef();
     }
-    m_pScenePassWaterBack = pScript->FindPass("WaterPassBack");
-    QEB_ASSERT(m_pScenePassWaterBack != NULL && "m_pScenePassWaterBack != NULL");
-    SceneLayer* pSceneLayer = pScript->FindLayer("WaterPassBack:DRL_WaterLayer");
-    QEB_ASSERT(pSceneLayer != NULL && "pSceneLayer != NULL");
+    m_pScenePassWaterBack = FindPass(pScript, "WaterPassBack", "m_pScenePassWaterBack != NULL");
+    SceneLayer* pSceneLayer = FindLayer(pScript, "WaterPassBack:DRL_WaterLayer", "pSceneLayer != NULL");
     if (pSceneLayer != nullptr && m_pCamera == nullptr) {
       m_pCamera = pRenderManager->GetLayerCamera<IXCamera>("WaterPassBack:DRL_WaterLayer");
       QEB_ASSERT(m_pCamera && "m_pCamera");
       if (m_pCamera != nullptr) {
         m_pCamera->AddRef();
-        BindCamera("FishTankPass:FishTank", m_pCamera);
-        BindCamera("WaterPassFront:DRL_FishTank", m_pCamera);
+        BindCamera(kFishTankBackLayer, m_pCamera);
+        BindCamera(kFishTankFrontLayer, m_pCamera);
       }
     }
-    m_pScenePassWaterFront = pScript->FindPass("WaterPassFront");
-    QEB_ASSERT(m_pScenePassWaterFront != NULL && "m_pScenePassWaterFront != NULL");
-    m_pWaterReflectionPassBack = pScript->FindPass("WaterReflectionPassBack");
-    QEB_ASSERT(m_pWaterReflectionPassBack != NULL && "m_pWaterReflectionPassBack != NULL");
-    m_pWaterReflectionLayerBack = pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer");
-    QEB_ASSERT(m_pWaterReflectionLayerBack != NULL && "m_pWaterReflectionLayerBack != NULL");
-    m_pSceneBackgroundPass = pScript->FindPass("BackgroundPass");
-    QEB_ASSERT(m_pSceneBackgroundPass != NULL && "m_pSceneBackgroundPass != NULL");
-    m_pPassPPBlurH = pScript->FindPass("Pass_PP_BlurH");
-    QEB_ASSERT(m_pPassPPBlurH != NULL && "m_pPassPPBlurH != NULL");
-    m_pWaterReflectionPassFront = pScript->FindPass("WaterReflectionPassFront");
-    QEB_ASSERT(m_pWaterReflectionPassFront != NULL && "m_pWaterReflectionPassFront != NULL");
-    m_pWaterReflectionLayerFront = pScript->FindLayer("WaterReflectionPassFront:WaterReflectionLayer");
-    QEB_ASSERT(m_pWaterReflectionLayerFront != NULL && "m_pWaterReflectionLayerFront != NULL");
+    m_pScenePassWaterFront = FindPass(pScript, "WaterPassFront", "m_pScenePassWaterFront != NULL");
+    m_pWaterReflectionPassBack = FindPass(pScript, "WaterReflectionPassBack", "m_pWaterReflectionPassBack != NULL");
+    m_pWaterReflectionLayerBack = FindLayer(pScript, "WaterReflectionPassBack:WaterReflectionLayer",
+                                            "m_pWaterReflectionLayerBack != NULL");
+    m_pSceneBackgroundPass = FindPass(pScript, "BackgroundPass", "m_pSceneBackgroundPass != NULL");
+    m_pPassPPBlurH = FindPass(pScript, "Pass_PP_BlurH", "m_pPassPPBlurH != NULL");
+    m_pWaterReflectionPassFront =
+        FindPass(pScript, "WaterReflectionPassFront", "m_pWaterReflectionPassFront != NULL");
+    m_pWaterReflectionLayerFront = FindLayer(pScript, "WaterReflectionPassFront:WaterReflectionLayer",
+                                             "m_pWaterReflectionLayerFront != NULL");
     // The copies into the reflection layers are primitives of those layers.
     XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
     for (SceneLayer* pLayer : {m_pWaterReflectionLayerBack, m_pWaterReflectionLayerFront}) {
@@ -239,16 +298,7 @@ void WS_WaterGeomManager::CopyBackgroundLayer() {
   SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
   if (pScript == nullptr) return;
   ScenePass* pSource = m_pPassPPBlurH && m_pPassPPBlurH->IsEnabled() ? m_pPassPPBlurH : pScript->FindPass("DRP_TransBG");
-  SceneLayer* pLayer = pScript->FindLayer("FishTankPass:BG_Copy_Layer");
-  if (pSource == nullptr || pLayer == nullptr) return;
-  XOpenGLRenderManager::PassTarget source, back;
-  if (!pRenderManager->GetPassTarget(pSource, &source) || source.uTexture == 0) return;
-  pRenderManager->GetPassTarget(m_pScenePassWaterBack, &back);
-  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  static const float kTexCoords[4] = {0.0f, 1.0f, 1.0f, 0.0f};
-  const float fWidth = static_cast<float>(back.iWidth), fHeight = static_cast<float>(back.iHeight);
-  pRenderManager->GetPrimitiveSystem().DrawTexturedQuad(pLayer, source.uTexture, kTexCoords, -fWidth * 0.5f,
-                                                        fHeight * 0.5f, fWidth, fHeight, 0.0f, 0.0f, kWhite, 0);
+  DrawTargetInto(pSource, pScript->FindLayer("FishTankPass:BG_Copy_Layer"), m_pScenePassWaterBack, 0);
 }
 
 float WS_WaterGeomManager::ScreenLevel(IXCamera* pCamera, float fY, float fZ) {
@@ -294,9 +344,16 @@ void WS_WaterGeomManager::SortReflectionLevels(const float afLevel[4], const flo
 }
 
 void WS_WaterGeomManager::UpdateBackgroundReflectionLevels() {
-  // No background object has an instance in this build: each counts with
-  // level 0 and depth 0.
-  const float afLevel[4] = {0.0f, 0.0f, 0.0f, 0.0f}, afDepth[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  // An object without a mesh counts with level 0 and depth 0.
+  float afLevel[4] = {0.0f, 0.0f, 0.0f, 0.0f}, afDepth[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (uint32_t i = 0; i < WS_Environment::kNumBackgroundObjects; ++i) {
+    const WS_BackgroundObject& object = m_Environment.m_BackgroundObjects[i];
+    if (object.m_pInstance.Get() == nullptr || m_pCamera == nullptr) continue;
+    const XVector3f& position =
+        static_cast<XResourceInstance*>(static_cast<IXResourceInstance*>(object.m_pInstance.Get()))->GetPosition();
+    afLevel[i] = ScreenLevel(m_pCamera, position.y, position.z);
+    afDepth[i] = NormalizedDepth(m_pCamera, position.z);
+  }
   XVector4f levels, depths;
   int32_t aiIndex[4];
   SortReflectionLevels(afLevel, afDepth, levels, depths, aiIndex);
@@ -338,9 +395,213 @@ void WS_WaterGeomManager::SetEnabled(bool bEnabled) {
 }
 
 void WS_WaterGeomManager::ReleaseResources() {
-  // No fish-tank, sky-box, wind-speck or background instances exist in
-  // this build; their uniforms are looked up again when they are made.
-  for (WS_BackgroundObject& object : m_Environment.m_BackgroundObjects) object.m_bUniformsReady = false;
+  using WS_WaterGeomManagerImpl::ReleaseRef;
+  ReleaseRef(m_pFishTankBack);
+  ReleaseRef(m_pFishTankFront);
+  ReleaseRef(m_pSkybox);
+  EnableScriptPass(kSkyboxPass, false);
+  // The uniforms are looked up again when the meshes are made again.
+  for (WS_BackgroundObject& object : m_Environment.m_BackgroundObjects) {
+    object.m_pFogColorUniform = nullptr;
+    object.m_pFogParamsUniform = nullptr;
+    object.m_pInstance = nullptr;
+    object.m_bUniformsReady = false;
+  }
+  ReleaseRef(m_pWindSpecks);
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld != nullptr && pWorld->IsEditorMode())
+    if (XGraphicalResourceManager* pResources = QebGetGraphicalResourceManager()) pResources->FlushPendingFrees();
+}
+
+void WS_WaterGeomManager::EnableScriptPass(const char* pszPass, bool bEnabled) {
+  // Without a render manager (a tool, a run that draws nothing) there is
+  // no pass to switch; a script without the pass is a fault of the script.
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (pRenderManager == nullptr) return;
+  SceneScript* pScript = pRenderManager->GetSceneScript();
+  QEB_ASSERT(pScript && "script");
+  ScenePass* pPass = pScript ? pScript->FindPass(pszPass) : nullptr;
+  QEB_ASSERT(pPass && "scenePass");
+  if (pPass != nullptr) pPass->SetEnabled(bEnabled);
+}
+
+bool WS_WaterGeomManager::CreateMesh(const char* pszResource, const char* pszLayer, XMeshInstance*& rpInstance,
+                                     bool bGo) {
+  WS_WaterGeomManagerImpl::ReleaseRef(rpInstance);
+  XGraphicalResourceManager* pResources = QebGetGraphicalResourceManager();
+  if (pResources == nullptr || pszResource == nullptr || *pszResource == '\0') return false;
+  XResourceInstance* pInstance = nullptr;
+  if (FAILED(pResources->CreateInstance(pszResource, pInstance, pszLayer, true)) || pInstance == nullptr) {
+    if (pInstance != nullptr) pInstance->Release();
+    return false;
+  }
+  if (pInstance->GetResourceType() != kRDT_Mesh) {
+    QebAssertFailed(__FILE__, __LINE__,
+                    "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
+    pInstance->Release();
+    return false;
+  }
+  rpInstance = static_cast<XMeshInstance*>(pInstance);
+  if (bGo) {
+    int32_t iHandle = -1;
+    rpInstance->ScheduleAnimation("Go", &iHandle, 1.0f, 0.0f, 0.0f, true, false);
+  }
+  return true;
+}
+
+void WS_WaterGeomManager::LoadResources() {
+  if (m_pFishTankBack == nullptr) CreateMesh(kFishTankBackResource, kFishTankBackLayer, m_pFishTankBack, true);
+  if (m_pFishTankFront == nullptr) CreateMesh(kFishTankFrontResource, kFishTankFrontLayer, m_pFishTankFront, true);
+  if (m_pSkybox == nullptr) {
+    EnableScriptPass(kSkyboxPass, true);
+    if (CreateMesh(m_Environment.m_SkyboxName.c_str(), kSkyboxLayer, m_pSkybox, true)) {
+      m_pSkybox->SetScale(XVector3f{1.0f, 1.0f, 1.0f}, false);
+      m_pSkybox->SetVisible(m_bBackgroundVisible);
+      WS_Report(20, "WS_WaterGeomManager: the sky box \"%s\" is drawn in %s", m_Environment.m_SkyboxName.c_str(),
+                kSkyboxLayer);
+    } else {
+      QebAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
+    }
+  }
+  for (WS_BackgroundObject& object : m_Environment.m_BackgroundObjects) {
+    if (object.m_pInstance.Get() != nullptr) continue;
+    XMeshInstance* pInstance = nullptr;
+    if (CreateMesh(object.m_MeshName.c_str(), kBackgroundLayer, pInstance, false)) {
+      object.m_pInstance = static_cast<IXUnknown*>(static_cast<IXResourceInstance*>(pInstance));
+      pInstance->Release();
+    }
+  }
+  m_fTime = 0.0f;
+}
+
+void WS_WaterGeomManager::SetFishtankName(const XString& name) {
+  m_Environment.m_FishtankName = name;
+  WS_WaterGeomManagerImpl::ReleaseRef(m_pFishTankBack);
+  WS_WaterGeomManagerImpl::ReleaseRef(m_pFishTankFront);
+  LoadResources();
+}
+
+void WS_WaterGeomManager::SetSkyboxName(const XString& name) {
+  m_Environment.m_SkyboxName = name;
+  WS_WaterGeomManagerImpl::ReleaseRef(m_pSkybox);
+  LoadResources();
+}
+
+void WS_WaterGeomManager::SetWindSpecksName(const XString& name) {
+  m_Environment.m_WindSpecksName = name;
+  WS_WaterGeomManagerImpl::ReleaseRef(m_pWindSpecks);
+  LoadResources();
+}
+
+bool WS_WaterGeomManager::SetBackgroundObjectMesh(int32_t iIndex, const XString& name) {
+  if (iIndex < 0 || iIndex >= static_cast<int32_t>(WS_Environment::kNumBackgroundObjects)) return false;
+  WS_BackgroundObject& object = m_Environment.m_BackgroundObjects[iIndex];
+  object.m_MeshName = name;
+  XMeshInstance* pInstance = nullptr;
+  const bool bMade = CreateMesh(name.c_str(), kBackgroundLayer, pInstance, false);
+  object.m_pInstance = bMade ? static_cast<IXUnknown*>(static_cast<IXResourceInstance*>(pInstance)) : nullptr;
+  if (pInstance != nullptr) pInstance->Release();
+  object.m_pFogColorUniform = nullptr;
+  object.m_pFogParamsUniform = nullptr;
+  object.m_bUniformsReady = false;
+  m_bBackgroundOrderDirty = true;
+  return bMade;
+}
+
+void WS_WaterGeomManager::UpdateMeshes() {
+  using namespace WS_WaterGeomManagerImpl;
+  const XVector3f tank{0.0f, m_fWaterLevel, 0.0f};
+  if (m_pFishTankBack != nullptr) m_pFishTankBack->SetPosition(tank, false);
+  if (m_pFishTankFront != nullptr) m_pFishTankFront->SetPosition(tank, false);
+  if (m_pSkybox != nullptr) {
+    m_pSkybox->SetPosition(XVector3f{0.0f, 0.0f, 0.0f}, false);
+    if (m_pSkybox->IsVisible() != m_bBackgroundVisible) m_pSkybox->SetVisible(m_bBackgroundVisible);
+  }
+  const XWaterGeomSet* pFog = GetActiveRecord(0).m_pGeomSet;
+  for (WS_BackgroundObject& object : m_Environment.m_BackgroundObjects) {
+    if (object.m_pInstance.Get() == nullptr) continue;
+    auto* pInstance = static_cast<XMeshInstance*>(static_cast<IXResourceInstance*>(object.m_pInstance.Get()));
+    if (!object.m_bUniformsReady) {
+      XContainer* pShader = pInstance->GetRootGroup() != nullptr
+                                ? XSearchAction::FindNamed(pInstance->GetRootGroup(), kBackgroundShader)
+                                : nullptr;
+      XUniformVector4f* pColour = FindVectorUniform(pShader, "FogcolorColor");
+      XUniformVector4f* pParams = FindVectorUniform(pShader, "FogparamsColor");
+      if (pColour == nullptr || pParams == nullptr) WSRM_InternalWarn("WaterGeomManager UNIFORM MISSING!");
+      object.m_pFogColorUniform = pColour != nullptr ? static_cast<IXUnknown*>(static_cast<XContainer*>(pColour)) : nullptr;
+      object.m_pFogParamsUniform = pParams != nullptr ? static_cast<IXUnknown*>(static_cast<XContainer*>(pParams)) : nullptr;
+      object.m_bUniformsReady = true;
+    }
+    const XVector4f p = RowTransform(m_WaterMatrix, object.m_DefaultPosition.x, object.m_DefaultPosition.y,
+                                     object.m_DefaultPosition.z);
+    pInstance->SetPosition(XVector3f{p.x, p.y, p.z}, false);
+    pInstance->SetScale(object.m_DefaultScale, false);
+    if (pInstance->IsVisible() != object.m_bVisible) pInstance->SetVisible(object.m_bVisible);
+    if (pFog != nullptr) {
+      SetVectorUniform(object.m_pFogColorUniform.Get(), pFog->m_FogColor.x, pFog->m_FogColor.y, pFog->m_FogColor.z,
+                       1.0f);
+      SetVectorUniform(object.m_pFogParamsUniform.Get(), pFog->m_FogEnd, pFog->m_FogStart, 1.0f, 1.0f);
+    }
+  }
+}
+
+HRESULT WS_WaterGeomManager::CreateSkyboxMesh(IXUnknown* pGraphSet) {
+  using WS_WaterGeomManagerImpl::AppendTo;
+  IXGraphSet* pSet = nullptr;
+  if (pGraphSet == nullptr ||
+      FAILED(pGraphSet->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSet))) || pSet == nullptr)
+    return E_FAIL;
+  IXUnknown* pRootObject = nullptr;
+  const HRESULT hr = pSet->GetGraphOfType(&GUID_MeshRootNode, 0, &pRootObject);
+  pSet->Release();
+  if (FAILED(hr) || pRootObject == nullptr) return E_FAIL;
+  XContainer* pRoot = XContainerFromUnknown(pRootObject);
+  pRootObject->Release();  // the graph set keeps its own reference
+  if (pRoot == nullptr || !pRoot->GetClass()->IsKindOf(&XInteriorNode::c_class)) return E_FAIL;
+
+  // The box: eight corners, the bits of the index choosing each sign.
+  auto* pPositions = WS_NewContainer<XPsVertexDataSet>();
+  pPositions->m_PsParameterName = "INvertPosition";
+  pPositions->m_Format = static_cast<int32_t>(XGL_FLOAT);
+  pPositions->m_Dimensions = 3;
+  pPositions->m_ElementCount = 8;
+  auto* pCorners =
+      reinterpret_cast<float*>(XMFImpl::Resize(&pPositions->m_Data, 8 * 3 * sizeof(float), 1, XMFImpl::kDiscard));
+  for (uint32_t i = 0; pCorners != nullptr && i < 8; ++i) {
+    pCorners[3 * i + 0] = (i & 4) ? kSkyboxHalfSize : -kSkyboxHalfSize;
+    pCorners[3 * i + 1] = (i & 2) ? kSkyboxHalfSize : -kSkyboxHalfSize;
+    pCorners[3 * i + 2] = (i & 1) ? kSkyboxHalfSize : -kSkyboxHalfSize;
+  }
+  auto* pIndices = WS_NewContainer<XIndexSet>();
+  if (auto* pOut = reinterpret_cast<uint16_t*>(
+          XMFImpl::Resize(&pIndices->m_Index, 36, sizeof(uint16_t), XMFImpl::kDiscard)))
+    std::copy(std::begin(WS_WaterGeomManagerImpl::kSkyboxIndices), std::end(WS_WaterGeomManagerImpl::kSkyboxIndices),
+              pOut);
+  auto* pGeometry = WS_NewContainer<XPsGeoSet>();
+  pGeometry->m_Type = kPsGeoType_IndexedTriangles;
+  pGeometry->m_PrimitiveCount = 12;
+  AppendTo(pGeometry, QEB_FIELD_OFFSET(XPsGeoSet, m_VertexData), pPositions);
+  pGeometry->m_IndexSet = pIndices;  // the set takes the reference
+
+  // Drawn behind everything, on the far plane, seen from inside: no depth
+  // test or write, no culling.
+  XContainer* pShader = WS_RenderData::CreateShaderInstance("WSSkybox", kSkyboxVertexProgram,
+                                                            kSkyboxFragmentProgram, "ModelViewProj");
+  auto* pDepth = WS_NewContainer<XDepthTest>();
+  pDepth->m_Enable = 0;
+  AppendTo(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes), pDepth);
+  auto* pWrite = WS_NewContainer<XZBufferWriteEnable>();
+  pWrite->m_Enable = 0;
+  AppendTo(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes), pWrite);
+  auto* pCull = WS_NewContainer<XCullFace>();
+  pCull->m_CullMode = kCullModeOff;
+  AppendTo(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes), pCull);
+  XContainer* pShape = WS_RenderData::CreateShape("XSkyboxShape", pShader, pGeometry);
+  pShader->Release();
+  pGeometry->Release();
+  if (pShape == nullptr) return E_FAIL;
+  AppendTo(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), pShape);
+  return 0;
 }
 
 bool WS_WaterGeomManager::HasWaterGeometry() const {
@@ -548,10 +809,14 @@ bool WS_WaterGeomManager::Update() {
   const WS_RunTimeSceneGraph* pGraph = pWorld ? pWorld->GetRunTimeSceneGraph() : nullptr;
   m_fWind = SmoothWind(m_fWind, pGraph ? pGraph->m_Wind[0] : 0.0f, dt, m_Environment.m_MinWindModifier,
                        bBlend && pGraph != nullptr);
-  if (m_bReloadPending) m_bReloadPending = false;  // no meshes to load yet
+  if (m_bReloadPending) {
+    LoadResources();
+    m_bReloadPending = false;
+  }
   CopyBackgroundLayer();
   CopyToReflectionLayer(m_pWaterReflectionPassBack, m_pWaterReflectionLayerBack);
   CopyToReflectionLayer(m_pWaterReflectionPassFront, m_pWaterReflectionLayerFront);
+  UpdateMeshes();
   if (m_bBackgroundOrderDirty) UpdateBackgroundReflectionLevels();
   m_WaterMatrix.m42 = m_fWaterLevel;
   UpdateWaterSets();

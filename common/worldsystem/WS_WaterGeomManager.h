@@ -10,9 +10,11 @@
 // into the "WaterReflection" surface through an orthographic camera over it
 // (cleared to the script's colour, and the background pass's target copied
 // in when that pass draws off-screen), and the water samples it mirrored
-// about its own level on screen. Least form: the fish tank, sky box and
-// background meshes are not loaded, so every background object counts as
-// one without an instance.
+// about its own level on screen. The fish tank, the sky box and the four
+// background objects are mesh instances of the graphical resource manager,
+// made in their scene layers when a world's resources are loaded and
+// released with it; the background objects follow the water level and
+// take the water's fog.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,9 @@
 
 class IXCamera;
 class IXUnknown;
+class XMeshInstance;
+class XResourceInstance;
+class XString;
 class ScenePass;
 class SceneLayer;
 class SceneScript;
@@ -63,6 +68,22 @@ class WS_WaterGeomManager {
   static constexpr const char* kReflectionSurface = "WaterReflection";
   // The primitive flags of the copy into a reflection layer.
   static constexpr uint32_t kReflectionCopyFlags = 16;
+  // Where the meshes go: the fish tank's two layers, the sky box's layer
+  // and pass, the background objects' layer.
+  static constexpr const char* kFishTankBackResource = "FishTankBack";
+  static constexpr const char* kFishTankBackLayer = "FishTankPass:FishTank";
+  static constexpr const char* kFishTankFrontResource = "FishTank";
+  static constexpr const char* kFishTankFrontLayer = "WaterPassFront:DRL_FishTank";
+  static constexpr const char* kSkyboxLayer = "DRL_RenderGeometry_GameBG";
+  static constexpr const char* kSkyboxPass = "DRP_BG";
+  static constexpr const char* kBackgroundLayer = "BackgroundPass:WS_Background";
+  static constexpr const char* kBackgroundShader = "UI_Trans_Emis_PQX";
+  // The sky box mesh's creation callback (the name the bundles give it),
+  // its programs and its half size in world units.
+  static constexpr const char* kSkyboxMeshCallback = "CreateWSSkyboxMesh";
+  static constexpr const char* kSkyboxVertexProgram = "Root.System.WSSkyboxV.Vert";
+  static constexpr const char* kSkyboxFragmentProgram = "Root.System.WSSkyboxF.Frag";
+  static constexpr float kSkyboxHalfSize = 16000.0f;
 
   WS_WaterGeomManager();
   ~WS_WaterGeomManager();
@@ -92,7 +113,31 @@ class WS_WaterGeomManager {
     m_bBackgroundOrderDirty = true;
   }
   void MarkReloadPending() { m_bReloadPending = true; }
+  // Makes the meshes that are missing: the fish tank's back and front, the
+  // sky box (enabling its pass) and the background objects; each starts
+  // its "Go" clip. A mesh that cannot be made stays missing.
+  void LoadResources();
+  // Lets every mesh and background uniform go and disables the sky box's
+  // pass.
   void ReleaseResources();
+  // A new name releases the meshes made from it and loads again.
+  void SetFishtankName(const XString& name);
+  void SetSkyboxName(const XString& name);
+  void SetWindSpecksName(const XString& name);
+  // The object's mesh by that name in the background layer; on failure the
+  // object has none. False for an index outside 0 to 3.
+  bool SetBackgroundObjectMesh(int32_t iIndex, const XString& name);
+  void SetWaveScale(const XVector4f& v) { m_Environment.m_WaveScale = v; }
+  const XVector4f& GetWaveScale() const { return m_Environment.m_WaveScale; }
+  void SetWaveSpeed(const XVector4f& v) { m_Environment.m_WaveSpeed = v; }
+  const XVector4f& GetWaveSpeed() const { return m_Environment.m_WaveSpeed; }
+  XMeshInstance* GetSkybox() const { return m_pSkybox; }
+  XMeshInstance* GetFishTankBack() const { return m_pFishTankBack; }
+  XMeshInstance* GetFishTankFront() const { return m_pFishTankFront; }
+  // The sky box mesh's creation callback: gives the mesh's root group (the
+  // graph set's root node) the shape of a box of kSkyboxHalfSize about the
+  // origin, drawn on the far plane with the sky programs and without depth.
+  static HRESULT CreateSkyboxMesh(IXUnknown* pGraphSet);
   // The four records have their geometry.
   bool HasWaterGeometry() const;
   // Makes the records that have no geometry yet, in the order back full,
@@ -170,6 +215,11 @@ class WS_WaterGeomManager {
   // Writes the settings, the wind and the water level into the active
   // records' geometry.
   void UpdateWaterSets();
+  // Places the fish tank at the water level and the sky box at the origin
+  // (shown as the background is); each background object with a mesh at
+  // its position through the water matrix, its scale and visibility, its
+  // fog uniforms (looked up once) from the back water's fog.
+  void UpdateMeshes();
   // Per frame: the passes, the quality, the clamped time step, the smoothed
   // wind and the water sets.
   bool Update();
@@ -204,6 +254,16 @@ class WS_WaterGeomManager {
   static void SetUpTargetCamera(XCamera* pCamera, float fWidth, float fHeight);
   void BindCamera(const char* pszName, IXUnknown* pCamera);
   void DrawTargetInto(ScenePass* pSource, SceneLayer* pLayer, ScenePass* pSizeFrom, uint32_t uFlags);
+  // The scene script's pass or layer by name; a missing one is asserted
+  // with the member's text.
+  static ScenePass* FindPass(SceneScript* pScript, const char* pszName, const char* pszAssertion);
+  static SceneLayer* FindLayer(SceneScript* pScript, const char* pszName, const char* pszAssertion);
+  // A mesh instance of the resource in the layer into rpInstance (which
+  // lets its old one go); false, leaving rpInstance null, when none can be
+  // made. With bGo its "Go" clip starts.
+  static bool CreateMesh(const char* pszResource, const char* pszLayer, XMeshInstance*& rpInstance, bool bGo);
+  static void EnableScriptPass(const char* pszPass, bool bEnabled);
+  void ReleaseMeshes();
 
   WS_WaterGeomRecord m_HighQualityRecords[2];
   WS_WaterGeomRecord m_LowQualityRecords[2];
@@ -218,6 +278,10 @@ class WS_WaterGeomManager {
   // The script the passes were found in (one reference): a new script (a
   // display reset reloads it) is set up again.
   SceneScript* m_pScript = nullptr;
+  XMeshInstance* m_pFishTankBack = nullptr;   // one reference each
+  XMeshInstance* m_pFishTankFront = nullptr;
+  XMeshInstance* m_pWindSpecks = nullptr;
+  XMeshInstance* m_pSkybox = nullptr;
   IXCamera* m_pCamera = nullptr;                 // one reference
   XCamera* m_pReflectionLayerCamera = nullptr;   // one reference
   XCamera* m_pBGCamera = nullptr;                // one reference

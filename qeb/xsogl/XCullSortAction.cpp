@@ -317,6 +317,13 @@ HRESULT CullMatrix(XActionBase* a, XContainer* p) {
   return hr;
 }
 
+// A group's light scope (a scene layer's own group has one): the lights are
+// not filed, the group's children are culled as under a plain group.
+HRESULT CullLightScope(XActionBase* a, XContainer*) {
+  XContainer* pParent = a->m_pLinkedParent;
+  return pParent ? QebActionVisitChildren(a, pParent) : 0;
+}
+
 HRESULT CullShape(XActionBase* a, XContainer* p) {
   XCullSortAction* c = CullOf(a);
   auto* pShape = static_cast<XShape*>(p);
@@ -343,6 +350,7 @@ const XActionMethodBinding kXCullSortActionMethods[] = {
     {&CLSID_XInteriorNode, &CullInteriorNode, 1, 0},
     {&CLSID_XGroup, &CullGroup, 1, 0},
     {&CLSID_XMatrix, &CullMatrix, 1, 0},
+    {&CLSID_XLightScope, &CullLightScope, 1, 0},
     {&CLSID_XShape, &CullShape, 1, 0},
     {&CLSID_XPsShape, &CullShape, 1, 0},
     {&CLSID_XPsShaderInstance, &CullShaderInstance, 1, 0},

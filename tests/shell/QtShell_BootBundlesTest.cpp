@@ -80,10 +80,17 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     EXPECT_GE(pGrm->GetBundleResourceCount(strPath.c_str()), 1u) << file.strName;
   }
   EXPECT_EQ(uBundles, 7u);
-  // The world system's bundle: a custom resource per callback, named after it.
+  // The world system's bundle: a custom resource per geometry callback,
+  // named after it, and the sky box, a mesh whose callback gives it its
+  // shape when it loads.
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
   EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount);
+  XBaseResourceDescriptor* pSkybox = pGrm->FindDescriptor("Skybox");
+  ASSERT_NE(pSkybox, nullptr);
+  ASSERT_TRUE(pSkybox->GetClass()->IsKindOf(&XMeshDescriptor::c_class));
+  EXPECT_EQ(static_cast<XMeshDescriptor*>(pSkybox)->m_iInitCallbackIndex, static_cast<int32_t>(uCount) - 1);
+  EXPECT_EQ(std::string(QtShell_QEBSupport::GetCallbackNames(uCount)[uCount - 1]), "CreateWSSkyboxMesh");
   XString strName;
   pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 13);
   EXPECT_EQ(strName, XString("WS.NinjaRope"));
@@ -151,7 +158,10 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.bdl", "null X\nvertex P Shaders/A.vert\n",
        "A.bdl.txt: line 2: \"vertex\" does not belong with the entries above"},
       {"A.bdl", "bitmap X\n", "A.bdl.txt: line 1: unknown entry \"bitmap\""},
-      {"A.bdl", "mesh X Y\n", "A.bdl.txt: line 1: \"mesh\" takes 1 word(s)"},
+      {"A.bdl", "mesh X Y Z\n", "A.bdl.txt: line 1: \"mesh\" takes 1 or 2 word(s)"},
+      {"A.bdl", "mesh\n", "A.bdl.txt: line 1: \"mesh\" takes 1 or 2 word(s)"},
+      {"A.bdl", "mesh X CreateNothing\n",
+       "A.bdl.txt: line 1: the callback CreateNothing is not in BundleStrings.qeb"},
       {"A.bdl", "mesh X\nclip X A\n", "A.bdl.txt: line 2: \"clip\" takes 3 word(s)"},
       {"A.bdl", "mesh X\nclip Y A 1\n", "A.bdl.txt: line 2: the clip A names no mesh above it (Y)"},
       {"A.bdl", "clip X A 1\nmesh X\n", "A.bdl.txt: line 1: the clip A names no mesh above it (X)"},

@@ -20,13 +20,6 @@ namespace {
 
 constexpr const char* kPlacedText = "BaseZarnPlacerLogic: creature ";
 
-std::vector<std::string> ReadLines(const char* pszPath) {
-  std::vector<std::string> lines;
-  std::ifstream in(pszPath);
-  for (std::string strLine; std::getline(in, strLine);) lines.push_back(strLine);
-  return lines;
-}
-
 TEST(QtShellFirstMatchPlacementTest, EveryCreatureStandsOnTheIslandAtTheSameSpotInTwoRuns) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* const kRuns[2] = {"firstmatch_placement_1.txt", "firstmatch_placement_2.txt"};
@@ -39,8 +32,8 @@ TEST(QtShellFirstMatchPlacementTest, EveryCreatureStandsOnTheIslandAtTheSameSpot
                                                   "PLACEMENT-RUN"),
                 ::testing::ExitedWithCode(0), "PLACEMENT-RUN-OK");
   }
-  const std::vector<std::string> first = ReadLines(kRuns[0]);
-  EXPECT_EQ(ReadLines(kRuns[1]), first);
+  const std::vector<std::string> first = shelltest::ReadLines(kRuns[0]);
+  EXPECT_EQ(shelltest::ReadLines(kRuns[1]), first);
   ASSERT_EQ(first.size(), 8u);  // two teams of four, every one placed by the search
 
   // The island of the baked world, as the program loads it.

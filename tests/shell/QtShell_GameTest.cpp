@@ -90,8 +90,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::vector<std::string> texts = {
       // Engine support: name table, callbacks, start-up bundles, shader library.
-      "The name table WSBundles:/BundleStrings.qeb loaded: 18 callback names",
-      "The bundle WSBundles:/WorldSystem.bdl loaded: 18 resources",
+      "The name table WSBundles:/BundleStrings.qeb loaded: 19 callback names",
+      "The bundle WSBundles:/WorldSystem.bdl loaded: 19 resources",
       "The bundle WSBundles:/In-Game.bdl loaded: 8 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 4 programs",
       // The game application started the event system.

@@ -239,11 +239,11 @@ void GameWiringRunAndCheck() {
   // With an off-screen context the world draws its land and water into the
   // frame, from programs that build and textures that load.
   if (GameWiringCount(strLog, "The game display draws off screen") != 0 &&
-      GameWiringCount(strLog, "The world draws its baked landscape layers and water") != 1)
+      GameWiringCount(strLog, "The world draws its baked landscape layers, water") != 1)
     strResult += "WORLD-NOT-DRAWN ";
   // It draws through the scene script's layers, seen by the game camera as
   // the match moves it.
-  if (GameWiringCount(strLog, "The world draws its baked landscape layers and water") != 0 &&
+  if (GameWiringCount(strLog, "The world draws its baked landscape layers, water") != 0 &&
       (!g_bGameWiringWorldInLayer || !g_bGameWiringWorldThroughGameCamera || !g_bGameWiringWorldCulled ||
        g_GameWiringCameraPlaces.size() < 2))
     strResult += "WORLD-NOT-IN-LAYERS-OR-CAMERA[" + std::to_string(g_bGameWiringWorldInLayer) +

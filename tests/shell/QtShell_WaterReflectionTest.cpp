@@ -3,10 +3,10 @@
 // once the first match's world is drawn, and goes on doing so. With the
 // default low quality the water stops reflecting once the match applies
 // the graphics settings (until then it has the manager's own high
-// quality).
+// quality). Either way the world's load makes its sky box, once, in the
+// sky's layer.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +16,11 @@ namespace {
 
 constexpr const char* kWaterText = "WS_WaterGeomManager: ";
 
-std::vector<std::string> WaterLines(const char* pszFile) {
-  std::vector<std::string> lines;
-  std::ifstream in(pszFile);
-  for (std::string strLine; std::getline(in, strLine);) lines.push_back(strLine);
-  return lines;
+size_t SkyBoxesMade(const std::vector<std::string>& lines) {
+  size_t uMade = 0;
+  for (const std::string& s : lines)
+    uMade += s.find("the sky box \"Skybox\" is drawn in DRL_RenderGeometry_GameBG") != std::string::npos ? 1 : 0;
+  return uMade;
 }
 
 // The water's reflection lines: "on" or "off" in the order said.
@@ -42,14 +42,17 @@ TEST(QtShellWaterReflectionTest, TheHighQualityWaterReflectsInTheProgramAndTheLo
   EXPECT_EXIT(shelltest::RunProgramKeepingLines("water_reflection_high_data", "45", kWaterText, kHigh,
                                                 "WATER-HIGH-RUN", "/WaterQuality:High"),
               ::testing::ExitedWithCode(0), "WATER-HIGH-RUN-OK");
-  const std::vector<std::string> high = WaterLines(kHigh);
+  const std::vector<std::string> high = shelltest::ReadLines(kHigh);
   EXPECT_EQ(Switches(high), "on");
+  EXPECT_EQ(SkyBoxesMade(high), 1u);
 
   const char* const kLow = "water_reflection_low.txt";
   EXPECT_EXIT(shelltest::RunProgramKeepingLines("water_reflection_low_data", "45", kWaterText, kLow,
                                                 "WATER-LOW-RUN"),
               ::testing::ExitedWithCode(0), "WATER-LOW-RUN-OK");
-  EXPECT_EQ(Switches(WaterLines(kLow)), "on off");
+  const std::vector<std::string> low = shelltest::ReadLines(kLow);
+  EXPECT_EQ(Switches(low), "on off");
+  EXPECT_EQ(SkyBoxesMade(low), 1u);
 }
 
 }  // namespace

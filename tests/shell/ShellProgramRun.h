@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
@@ -89,6 +90,14 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   std::fprintf(stderr, "%s-%s\n", pszTag, iExit == 0 ? "OK" : "FAILED");
   std::fflush(stderr);
   std::_Exit(iExit);
+}
+
+// The lines of a file RunProgramKeepingLines wrote (none when it is missing).
+inline std::vector<std::string> ReadLines(const char* pszPath) {
+  std::vector<std::string> lines;
+  std::ifstream in(pszPath);
+  for (std::string strLine; std::getline(in, strLine);) lines.push_back(strLine);
+  return lines;
 }
 
 }  // namespace shelltest

@@ -109,7 +109,12 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
     const size_t uWanted = strWord == "customdata" ? 0
                            : strWord == "clip"   ? 4
                            : (strWord == "custom" || eLine == BootBundlesKind::kLibrary ? 3 : 2);
-    if (uWanted != 0 && line.words.size() != uWanted) {
+    // A mesh may name the creation callback that builds its shapes.
+    if (strWord == "mesh" && line.words.size() != 2 && line.words.size() != 3) {
+      strError = strAt + "\"mesh\" takes 1 or 2 word(s)";
+      return BootBundlesKind::kNone;
+    }
+    if (strWord != "mesh" && uWanted != 0 && line.words.size() != uWanted) {
       strError = strAt + "\"" + strWord + "\" takes " + std::to_string(uWanted - 1) + " word(s)";
       return BootBundlesKind::kNone;
     }
@@ -249,7 +254,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
                        std::vector<uint8_t>& bytes, std::string& strError) {
   // Each resource builds its object through its callback when the bundle
   // completes; a null resource only holds its name; a mesh is a root group
-  // named after it, with the clips the manifest gives it.
+  // named after it, with the clips the manifest gives it and, when it names
+  // one, the callback that gives it its shapes when it is loaded.
   std::vector<BootBundlesClip> clips;
   if (!BootBundlesClips(lines, clips, strError)) return false;
   QebPtr<XGraphSet> pSet = new XGraphSet();
@@ -266,6 +272,14 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
     if (line.words[0] == "mesh") {
       QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
       pMesh->SetResourceId(strName.c_str());
+      if (line.words.size() == 3) {
+        const auto it = std::find(callbacks.begin(), callbacks.end(), line.words[2]);
+        if (it == callbacks.end()) {
+          strError = strAt + "the callback " + line.words[2] + " is not in " + kStringTablesFile;
+          return false;
+        }
+        pMesh->m_iInitCallbackIndex = static_cast<int32_t>(it - callbacks.begin());
+      }
       QebPtr<XGraphSet> pGraph = new XGraphSet();
       IXUnknown* pRootObject = XGroup::c_class.CreateInstance();
       QebPtr<XGroup> pRoot = static_cast<XGroup*>(XContainerFromUnknown(pRootObject));

@@ -1,10 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <tuple>
+
 #include "common/worldsystem/WS_WaterGeomManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xs/XUniform.h"
+#include "qeb/xs/XVertexDataSet.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
+#include "tests/common/worldsystem/WS_MeshTestSupport.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
 
 namespace {
 
@@ -208,6 +232,215 @@ TEST(WSWaterGeomManagerTest, ScreenLevelsAndDepthsFollowTheCamera) {
   EXPECT_EQ(WS_WaterGeomManager::NormalizedDepth(nullptr, -100.0f), 0.0f);
   EXPECT_EQ(WS_WaterGeomManager::NormalizedDepth(pCamera.Get(), 0.0f), 0.0f);
   EXPECT_EQ(WS_WaterGeomManager::ScreenLevel(pCamera.Get(), 5.0f, 0.0f), 0.0f);
+}
+
+// --- the meshes: fish tank, sky box, background objects ----------------------------
+
+// A resource manager whose script holds the layers the meshes go into,
+// with a sky box "Skybox", a second one "Dusk", the background mesh "Hill"
+// (fog shader) and no fish tank.
+class WSWaterMeshesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xrmbundletest::StartClasses();
+    XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+    m_Scope.pGrm->SetMaxInstances(kRDT_Mesh, 8);
+    m_Scope.Start();
+    for (const char* pszLayer : {WS_WaterGeomManager::kSkyboxLayer, WS_WaterGeomManager::kBackgroundLayer,
+                                 WS_WaterGeomManager::kFishTankBackLayer, WS_WaterGeomManager::kFishTankFrontLayer}) {
+      auto* pLayer = new SceneLayer;
+      pLayer->SetName(pszLayer);
+      m_Scope.pScript->AddLayer(pLayer);
+    }
+    m_Scope.pScript->RenumberLayers();
+    m_Scope.pGrm->RegisterDescriptor(wstest::WaterTestMesh("Skybox", &WS_WaterGeomManager::CreateSkyboxMesh, false));
+    m_Scope.pGrm->RegisterDescriptor(wstest::WaterTestMesh("Dusk", &WS_WaterGeomManager::CreateSkyboxMesh, false));
+    m_Scope.pGrm->RegisterDescriptor(wstest::WaterTestMesh("Hill", nullptr, true));
+  }
+  void TearDown() override { m_Water.Reset(); }
+
+  static std::string LayersOf(XMeshInstance* pInstance) {
+    XString names;
+    return pInstance ? pInstance->GetLayerNames(names).c_str() : "";
+  }
+  static XMeshInstance* InstanceOf(const WS_BackgroundObject& object) {
+    return static_cast<XMeshInstance*>(static_cast<IXResourceInstance*>(object.m_pInstance.Get()));
+  }
+
+  xrmtest::GrmTestScope m_Scope;
+  WS_WaterGeomManager m_Water;
+};
+
+TEST_F(WSWaterMeshesTest, TheSkyBoxIsABoxAboutTheOriginDrawnOnTheFarPlaneWithoutDepth) {
+  QebPtr<XMeshDescriptor> pMesh = wstest::WaterTestMesh("Box", &WS_WaterGeomManager::CreateSkyboxMesh, false);
+  XContainer* pShape = XSearchAction::FindNamed(pMesh->GetGraphRootNode(), "XSkyboxShape");
+  ASSERT_NE(pShape, nullptr);
+  auto* pPsShape = static_cast<XPsShape*>(pShape);
+  auto* pShader = static_cast<XPsShaderInstance*>(pPsShape->m_pShader);
+  ASSERT_NE(pShader, nullptr);
+  ASSERT_NE(pShader->m_Prototype, nullptr);
+  ASSERT_EQ(XSListCount(pShader->m_Prototype->m_Programs), 2u);
+  EXPECT_STREQ(static_cast<XPsProgReference*>(XSListEntry(pShader->m_Prototype->m_Programs, 0))->m_Name.c_str(),
+               WS_WaterGeomManager::kSkyboxVertexProgram);
+  EXPECT_STREQ(static_cast<XPsProgReference*>(XSListEntry(pShader->m_Prototype->m_Programs, 1))->m_Name.c_str(),
+               WS_WaterGeomManager::kSkyboxFragmentProgram);
+  // No depth test, no depth write, no culling: seen from inside, behind all.
+  bool bDepthOff = false, bWriteOff = false, bCullOff = false;
+  for (uint32_t i = 0; i < XSListCount(pShader->m_ShaderAttributes); ++i) {
+    XContainer* p = XSListEntry(pShader->m_ShaderAttributes, i);
+    if (p->GetClass()->IsKindOf(&XDepthTest::c_class)) bDepthOff = static_cast<XDepthTest*>(p)->m_Enable == 0;
+    if (p->GetClass()->IsKindOf(&XZBufferWriteEnable::c_class))
+      bWriteOff = static_cast<XZBufferWriteEnable*>(p)->m_Enable == 0;
+    if (p->GetClass()->IsKindOf(&XCullFace::c_class))
+      bCullOff = static_cast<XCullFace*>(p)->m_CullMode == kCullModeOff;
+  }
+  EXPECT_TRUE(bDepthOff && bWriteOff && bCullOff);
+  // Twelve triangles over eight corners at +-16000, each face two
+  // triangles in one plane.
+  auto* pSet = static_cast<XPsGeoSet*>(pPsShape->m_pGeometry);
+  ASSERT_NE(pSet, nullptr);
+  EXPECT_EQ(pSet->m_PrimitiveCount, 12u);
+  ASSERT_EQ(XSListCount(pSet->m_VertexData), 1u);
+  auto* pPositions = static_cast<XPsVertexDataSet*>(XSListEntry(pSet->m_VertexData, 0));
+  ASSERT_EQ(pPositions->m_Data->GetElementCount(), 8u * 3u * 4u);
+  const auto* pCorner = reinterpret_cast<const float*>(pPositions->m_Data->GetElements());
+  for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(std::fabs(pCorner[i]), WS_WaterGeomManager::kSkyboxHalfSize) << i;
+  auto* pIndices = static_cast<XIndexSet*>(pSet->m_IndexSet);
+  ASSERT_EQ(pIndices->m_Index->GetElementCount(), 36u);
+  const auto* pIndex = reinterpret_cast<const uint16_t*>(pIndices->m_Index->GetElements());
+  uint32_t auFaces[6] = {};
+  for (uint32_t t = 0; t < 12; ++t) {
+    // The three corners share one coordinate at one sign: that face.
+    for (uint32_t k = 0; k < 3; ++k) {
+      const float f = pCorner[3 * pIndex[3 * t] + k];
+      if (pCorner[3 * pIndex[3 * t + 1] + k] == f && pCorner[3 * pIndex[3 * t + 2] + k] == f) {
+        ++auFaces[2 * k + (f > 0.0f ? 1 : 0)];
+      }
+    }
+  }
+  for (uint32_t f = 0; f < 6; ++f) EXPECT_EQ(auFaces[f], 2u) << "face " << f;
+  // A graph set without a root node gets nothing.
+  QebPtr<XGraphSet> pEmpty = new XGraphSet();
+  EXPECT_LT(WS_WaterGeomManager::CreateSkyboxMesh(static_cast<IXGraphSet*>(pEmpty.Get())), 0);
+  EXPECT_LT(WS_WaterGeomManager::CreateSkyboxMesh(nullptr), 0);
+}
+
+TEST_F(WSWaterMeshesTest, ALoadMakesTheMeshesThereAreInTheirLayersAndAReleaseLetsThemGo) {
+  m_Water.GetEnvironment().m_BackgroundObjects[2].m_MeshName = "Hill";
+  {
+    QebAssertCapture asserts;  // no fish tank among the resources
+    m_Water.LoadResources();
+  }
+  ASSERT_NE(m_Water.GetSkybox(), nullptr);
+  EXPECT_EQ(LayersOf(m_Water.GetSkybox()), WS_WaterGeomManager::kSkyboxLayer);
+  EXPECT_TRUE(m_Water.GetSkybox()->IsVisible());
+  EXPECT_EQ(m_Water.GetSkybox()->CheckPlayingCount(1, 1), 0) << "its \"Go\" clip plays";
+  EXPECT_EQ(m_Water.GetFishTankBack(), nullptr);
+  EXPECT_EQ(m_Water.GetFishTankFront(), nullptr);
+  // Only the object whose mesh exists has an instance ("Silhouette", the
+  // others' default, is no resource here).
+  for (uint32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(m_Water.GetEnvironment().m_BackgroundObjects[i].m_pInstance.Get() != nullptr, i == 2) << i;
+  XMeshInstance* pHill = InstanceOf(m_Water.GetEnvironment().m_BackgroundObjects[2]);
+  EXPECT_EQ(LayersOf(pHill), WS_WaterGeomManager::kBackgroundLayer);
+
+  // A second load keeps what is there.
+  XMeshInstance* pSky = m_Water.GetSkybox();
+  {
+    QebAssertCapture asserts;
+    m_Water.LoadResources();
+  }
+  EXPECT_EQ(m_Water.GetSkybox(), pSky);
+  EXPECT_EQ(InstanceOf(m_Water.GetEnvironment().m_BackgroundObjects[2]), pHill);
+
+  // Another sky box replaces it at once and leaves the background alone; a
+  // name that is no mesh leaves none.
+  {
+    QebAssertCapture asserts;
+    m_Water.SetSkyboxName(XString("Dusk"));
+  }
+  ASSERT_NE(m_Water.GetSkybox(), nullptr);
+  EXPECT_STREQ(m_Water.GetSkybox()->GetDescriptor()->GetId(), "Dusk");
+  EXPECT_EQ(InstanceOf(m_Water.GetEnvironment().m_BackgroundObjects[2]), pHill);
+  {
+    QebAssertCapture asserts;
+    m_Water.SetSkyboxName(XString("NoSuchSky"));
+    EXPECT_GT(asserts.Count(), 0u);
+  }
+  EXPECT_EQ(m_Water.GetSkybox(), nullptr);
+
+  // A background object's mesh by name: made at once, or none.
+  EXPECT_TRUE(m_Water.SetBackgroundObjectMesh(0, XString("Hill")));
+  EXPECT_NE(m_Water.GetEnvironment().m_BackgroundObjects[0].m_pInstance.Get(), nullptr);
+  EXPECT_FALSE(m_Water.SetBackgroundObjectMesh(0, XString("Nothing")));
+  EXPECT_EQ(m_Water.GetEnvironment().m_BackgroundObjects[0].m_pInstance.Get(), nullptr);
+  EXPECT_FALSE(m_Water.SetBackgroundObjectMesh(4, XString("Hill")));
+
+  m_Water.ReleaseResources();
+  EXPECT_EQ(m_Water.GetSkybox(), nullptr);
+  for (const WS_BackgroundObject& object : m_Water.GetEnvironment().m_BackgroundObjects) {
+    EXPECT_EQ(object.m_pInstance.Get(), nullptr);
+    EXPECT_FALSE(object.m_bUniformsReady);
+  }
+}
+
+TEST_F(WSWaterMeshesTest, TheBackgroundFollowsTheWaterLevelAndTakesTheWatersFog) {
+  WS_BackgroundObject& hill = m_Water.GetEnvironment().m_BackgroundObjects[1];
+  hill.m_MeshName = "Hill";
+  hill.m_DefaultPosition = XVector4f{100.0f, 50.0f, -3000.0f, 1.0f};
+  hill.m_DefaultScale = XVector3f{2.0f, 3.0f, 1.0f};
+  hill.m_bVisible = true;
+  {
+    QebAssertCapture asserts;
+    m_Water.LoadResources();
+  }
+  ASSERT_TRUE(m_Water.CreateWaterInstances());
+  m_Water.GetEnvironment().m_FogColor = XVector3f{0.25f, 0.5f, 0.75f};
+  m_Water.GetEnvironment().m_FogStart = 10.0f;
+  m_Water.GetEnvironment().m_FogEnd = -9000.0f;
+  m_Water.m_fWaterLevel = -1500.0f;
+  m_Water.UpdateWaterSets();
+  m_Water.UpdateMeshes();
+  XMeshInstance* pHill = InstanceOf(hill);
+  ASSERT_NE(pHill, nullptr);
+  // Its place through the water matrix: lifted by the water level.
+  EXPECT_EQ(pHill->GetPosition().x, 100.0f);
+  EXPECT_EQ(pHill->GetPosition().y, 50.0f - 1500.0f);
+  EXPECT_EQ(pHill->GetPosition().z, -3000.0f);
+  EXPECT_EQ(pHill->GetScale().y, 3.0f);
+  EXPECT_TRUE(pHill->IsVisible());
+  ASSERT_TRUE(hill.m_bUniformsReady);
+  ASSERT_NE(hill.m_pFogColorUniform.Get(), nullptr);
+  ASSERT_NE(hill.m_pFogParamsUniform.Get(), nullptr);
+  const XVector4f& colour = static_cast<XUniformVector4f*>(XContainerFromUnknown(hill.m_pFogColorUniform.Get()))->m_Value;
+  const XVector4f& params =
+      static_cast<XUniformVector4f*>(XContainerFromUnknown(hill.m_pFogParamsUniform.Get()))->m_Value;
+  EXPECT_EQ(std::tuple(colour.x, colour.y, colour.z, colour.w), std::tuple(0.25f, 0.5f, 0.75f, 1.0f));
+  EXPECT_EQ(std::tuple(params.x, params.y, params.z, params.w), std::tuple(-9000.0f, 10.0f, 1.0f, 1.0f));
+  // The water rises: the hill with it. Hidden objects and the sky box
+  // follow their flags.
+  m_Water.m_fWaterLevel = -1000.0f;
+  m_Water.UpdateWaterSets();
+  hill.m_bVisible = false;
+  m_Water.SetBackgroundVisible(false);
+  m_Water.UpdateMeshes();
+  EXPECT_EQ(pHill->GetPosition().y, 50.0f - 1000.0f);
+  EXPECT_FALSE(pHill->IsVisible());
+  ASSERT_NE(m_Water.GetSkybox(), nullptr);
+  EXPECT_FALSE(m_Water.GetSkybox()->IsVisible());
+  EXPECT_EQ(m_Water.GetSkybox()->GetPosition().y, 0.0f);
+
+  // A mesh without the fog shader is warned about once and still placed.
+  m_Water.GetEnvironment().m_BackgroundObjects[3].m_MeshName = "Dusk";
+  {
+    QebAssertCapture asserts;
+    m_Water.LoadResources();
+  }
+  m_Water.UpdateMeshes();
+  const WS_BackgroundObject& dusk = m_Water.GetEnvironment().m_BackgroundObjects[3];
+  ASSERT_NE(dusk.m_pInstance.Get(), nullptr);
+  EXPECT_TRUE(dusk.m_bUniformsReady);
+  EXPECT_EQ(dusk.m_pFogColorUniform.Get(), nullptr);
 }
 
 }  // namespace

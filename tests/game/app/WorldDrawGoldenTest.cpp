@@ -40,7 +40,11 @@
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "tests/common/worldsystem/WS_MeshTestSupport.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
 
@@ -112,6 +116,19 @@ class WorldDrawGoldenTest : public ::testing::Test {
     damage.m_bLogicTicked = 1;
     damage.Update();
     pWorld->RenderDestruction();
+  }
+
+  // The first world loaded as the program loads it, its land passes run
+  // after the clear sequence's ticks, seen over the island's left part.
+  static void LoadFirstWorldInView(WS_System* pWorld) {
+    ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+    pWorld->Update(1.0f / 60.0f);
+    std::vector<uint8_t> world;
+    ASSERT_TRUE(apptest::LoadFirstWorld(world));
+    pWorld->Update(1.0f / 60.0f);
+    for (int i = 0; i < 4; ++i) LandTick();
+    WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
+    pWorld->Update(1.0f / 60.0f);
   }
 
   // One frame into a target of the picture's size; its pixels, bottom row
@@ -427,14 +444,7 @@ TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera
 // The low quality draws no reflection passes and mirrors nothing.
 TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDraw) {
   WS_System* pWorld = WS_System::GetInstance();
-  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
-  pWorld->Update(1.0f / 60.0f);
-  std::vector<uint8_t> world;
-  ASSERT_TRUE(apptest::LoadFirstWorld(world));
-  pWorld->Update(1.0f / 60.0f);
-  for (int i = 0; i < 4; ++i) LandTick();
-  WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
-  pWorld->Update(1.0f / 60.0f);
+  ASSERT_NO_FATAL_FAILURE(LoadFirstWorldInView(pWorld));
   WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
   SceneScript* pScript = m_pRm->GetSceneScript();
   ScenePass* pReflection = pScript->FindPass("WaterReflectionPassBack");
@@ -561,3 +571,107 @@ TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDra
   DrawFrame();
   EXPECT_TRUE(passDrawn("WaterReflectionPassBack"));
 }
+
+namespace {
+
+// The world's sky box, a mesh of the resource manager made when the world's
+// resources load, draws in its own pass behind the land and the water:
+// where the frame showed the background pass's clear colour it shows the
+// sky's haze and blue, lighter towards the horizon; hidden, the clear
+// colour is back; released with the world, its pass is off.
+TEST_F(WorldDrawGoldenTest, TheSkyBoxDrawsBehindTheWorldWhereTheClearColourWas) {
+  xrmbundletest::StartClasses();
+  XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+  xrmtest::GrmTestScope scope;
+  scope.pGrm->SetMaxInstances(kRDT_Mesh, 4);
+  scope.Start();
+  // As in the program: the resource manager's instances join the frame's
+  // script, and the sky's layer has the game's camera.
+  SceneScript* pScript = m_pRm->GetSceneScript();
+  scope.pGrm->SetSceneScript(pScript);
+  scope.pGrm->RegisterDescriptor(wstest::WaterTestMesh("Skybox", &WS_WaterGeomManager::CreateSkyboxMesh, false));
+  m_pRm->SetLayerCamera(WS_WaterGeomManager::kSkyboxLayer, static_cast<IXUnknown*>(WS_RenderData::Get().GetCamera()));
+
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_NO_FATAL_FAILURE(LoadFirstWorldInView(pWorld));
+  WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
+  XMeshInstance* pSky = water.GetSkybox();
+  ASSERT_NE(pSky, nullptr) << "the world's load made the sky box";
+  ScenePass* pSkyPass = pScript->FindPass(WS_WaterGeomManager::kSkyboxPass);
+  ASSERT_NE(pSkyPass, nullptr);
+  EXPECT_TRUE(pSkyPass->IsEnabled());
+  auto passDrawn = [this](const char* pszPass) {
+    const std::vector<std::string>& passes = m_pRm->GetLastFramePasses();
+    return std::find(passes.begin(), passes.end(), pszPass) != passes.end();
+  };
+  auto pixel = [](const std::vector<uint8_t>& frame, int32_t x, int32_t y) {
+    const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    return std::tuple<int, int, int>{frame[i], frame[i + 1], frame[i + 2]};
+  };
+  const std::tuple<int, int, int> clear{118, 164, 208};
+
+  const std::vector<uint8_t> sky = DrawFrame();
+  if (const char* pszWrite = std::getenv("ZARNS_WRITE_SKY"); pszWrite && *pszWrite) {
+    XImageRef pImage(XImage::Create());
+    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+    pImage->m_Width = kWidth;
+    pImage->m_Height = kHeight;
+    ASSERT_TRUE(pImage->AllocateLevels(true));
+    std::copy(sky.begin(), sky.end(), pImage->GetWritableData());
+    uint8_t* pPng = nullptr;
+    uint32_t uBytes = 0;
+    ASSERT_EQ(WritePNGToMemory(pImage.get(), &pPng, &uBytes), 0);
+    std::ofstream(pszWrite, std::ios::binary).write(reinterpret_cast<const char*>(pPng), uBytes);
+    std::free(pPng);
+  }
+  EXPECT_TRUE(passDrawn(WS_WaterGeomManager::kSkyboxPass));
+  EXPECT_EQ(m_pRm->GetDrawAction()->m_uFailedLinks, 0u);
+  water.SetBackgroundVisible(false);
+  pWorld->Update(1.0f / 60.0f);
+  EXPECT_FALSE(pSky->IsVisible());
+  const std::vector<uint8_t> bare = DrawFrame();
+
+  // Without the sky the top row is the clear colour; with it, no pixel of
+  // that row is, and each is a sky colour (blue over green over red).
+  size_t uClearBare = 0, uSkyTop = 0;
+  for (int32_t x = 0; x < kWidth; ++x) {
+    uClearBare += pixel(bare, x, kHeight - 1) == clear ? 1 : 0;
+    const auto [r, g, b] = pixel(sky, x, kHeight - 1);
+    uSkyTop += pixel(sky, x, kHeight - 1) != clear && b > g && g > r ? 1 : 0;
+  }
+  EXPECT_EQ(uClearBare, static_cast<size_t>(kWidth));
+  EXPECT_EQ(uSkyTop, static_cast<size_t>(kWidth));
+  // The sky changes only what lay behind the world: most pixels the two
+  // frames differ in showed the clear colour without it (the rest are
+  // water, which lets the sky through a little).
+  size_t uChanged = 0, uBehind = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      if (pixel(sky, x, y) == pixel(bare, x, y)) continue;
+      ++uChanged;
+      uBehind += pixel(bare, x, y) == clear ? 1 : 0;
+    }
+  EXPECT_GT(uChanged, static_cast<size_t>(kWidth * 8));
+  EXPECT_GE(uBehind * 100, uChanged * 60) << uBehind << " of " << uChanged;
+  // Lighter towards the horizon: a column left of the island brightens
+  // from the top row down to the lowest clear-coloured row of the bare
+  // frame.
+  constexpr int32_t kColumn = 20;
+  int32_t yLow = kHeight - 1;
+  while (yLow > 0 && pixel(bare, kColumn, yLow - 1) == clear) --yLow;
+  ASSERT_LT(yLow, kHeight / 2) << "the sky shows over half the column";
+  const auto [rTop, gTop, bTop] = pixel(sky, kColumn, kHeight - 1);
+  const auto [rLow, gLow, bLow] = pixel(sky, kColumn, yLow);
+  EXPECT_GT(rLow + gLow + bLow, rTop + gTop + bTop);
+
+  // A world's release lets the sky box go and turns its pass off.
+  water.SetBackgroundVisible(true);
+  pWorld->ReleaseWorldResources();
+  EXPECT_EQ(water.GetSkybox(), nullptr);
+  EXPECT_FALSE(pSkyPass->IsEnabled());
+  DrawFrame();
+  EXPECT_FALSE(passDrawn(WS_WaterGeomManager::kSkyboxPass));
+  scope.pGrm->SetSceneScript(nullptr);
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "tests/common/worldsystem/WS_BakedTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/support/EglTestContext.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -298,6 +301,38 @@ TEST_F(DestructionGpuMatchTest, ADrawnMatchAndAnUndrawnOneHaveTheSameLandOnEvery
   ASSERT_EQ(undrawn.size(), drawn.size());
   for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(undrawn[i] == drawn[i]) << "tick " << i;
   EXPECT_FALSE(drawn.front() == drawn.back());  // the blasts reached the land
+}
+
+// The land of every tick of the scripted match, drawn on the GPU passes, is
+// the one a committed file records (a 64-bit FNV-1a hash of the packed land
+// state per tick), so a change to the passes, their shaders or the tick
+// order that moves a single land bit is seen. Setting ZARNS_WRITE_GOLDEN=1
+// writes the file anew.
+TEST_F(DestructionGpuMatchTest, TheLandOfEveryTickMatchesItsRecordedHashes) {
+  const DestructionMatchResult result = Run(false);
+  ASSERT_EQ(result.blasts.size(), 2u);
+  std::string strHashes;
+  for (int i = 0; i < 5; ++i) {
+    if (i > 0) m_pHarness->Tick();
+    uint64_t uHash = 0xCBF29CE484222325ull;
+    for (uint8_t b : LandState()) uHash = (uHash ^ b) * 0x100000001B3ull;
+    char szLine[40];
+    std::snprintf(szLine, sizeof(szLine), "%016llx\n", static_cast<unsigned long long>(uHash));
+    strHashes += szLine;
+  }
+  EXPECT_EQ(WS_System::GetInstance()->GetCollisionManager().GetLastReadBackSource(),
+            WS_CollisionManager::kReadBackGpu);
+  const std::string strPath = test_support::SourceDataFolder() + "/../tests/game/gadgets/golden/DestructionLandTicks.txt";
+  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite && *pszWrite == '1') {
+    std::ofstream(strPath, std::ios::binary) << strHashes;
+    GTEST_SKIP() << "wrote " << strPath;
+  }
+  std::ifstream in(strPath, std::ios::binary);
+  const std::string strGolden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(strGolden.empty()) << strPath;
+  EXPECT_EQ(strHashes, strGolden);
+  // The blasts changed the land between the first tick and the last.
+  EXPECT_NE(strHashes.substr(0, 17), strHashes.substr(strHashes.size() - 17));
 }
 
 // The game display's context is replaced in the middle of a match: the
