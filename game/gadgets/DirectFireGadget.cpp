@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
@@ -81,6 +82,7 @@ void DirectFireGadget::Initialize() {
                       ? fDepth
                       : 0.0f;
   if (IsInSimulation()) return;
+  if (m_pFireSound == nullptr) m_pFireSound = BaseSound::Create("", this).Get();
   if (m_pLaserMesh == nullptr)
     m_pLaserMesh = StrikeSupport::CreateChildMesh(this, "DirectFireGadget laser", "FAILED to create laser sight mesh");
   for (BaseMesh*& pFlare : m_apFlareMesh)
@@ -150,6 +152,8 @@ void DirectFireGadget::Deselect(GadgetParams* pParams) {
   AngledGadget::Deselect(pParams);
   m_Tracers.Reset();
   StopShellEffect();
+  // A looping firing sound would run on without its gun.
+  if (m_pFireSound != nullptr && m_pFireSound->IsPlaying()) m_pFireSound->Stop(1);
   ResetOwnerPose();
   HideLaserSight();
   m_DirLd.m_LaserDirX = m_DirLd.m_LaserDirY = 0.0f;
@@ -293,7 +297,11 @@ void DirectFireGadget::AdvanceState(GadgetParams* pParams) {
       SetState(pParams, kReady);
       break;
     case kShutdown:
-      if (!m_bActiveManual) StopShellEffect();
+      if (!m_bActiveManual) {
+        StopShellEffect();
+        // An automatic burst's sound ends with the burst.
+        if (d.m_BulletsAtStart > 1 && m_pFireSound != nullptr && m_pFireSound->IsPlaying()) m_pFireSound->Stop(1);
+      }
       HideLaserSight();
       if (m_bWeaponCausesDancing) SetDancing(false);
       SetState(pParams, kDead);
@@ -301,6 +309,12 @@ void DirectFireGadget::AdvanceState(GadgetParams* pParams) {
     default:
       break;
   }
+}
+
+void DirectFireGadget::PlayFireSound(const GadgetParams& rParams) {
+  if (IsInSimulation() || m_pFireSound == nullptr || m_strFireSound.empty()) return;
+  m_pFireSound->SetSoundID(m_strFireSound.c_str());
+  m_pFireSound->PlayAt(XVector2f{rParams.m_PosX, -rParams.m_PosY}, 0);
 }
 
 void DirectFireGadget::UpdateReady(GadgetParams& rParams) {
@@ -326,8 +340,7 @@ void DirectFireGadget::UpdateDeploying(GadgetParams& rParams) {
     m_bActiveManual = m_bManualFireOfBullets;
     m_fActivePushScalar = m_fVehiclePushScalar;
     d.m_NextBulletTime = GetFirstBulletDelay() + rParams.m_Time;
-    if (!IsInSimulation() && !m_strFireSound.empty())
-      SoundMan::PlaySoundAt(m_strFireSound.c_str(), XVector2f{rParams.m_PosX, -rParams.m_PosY});
+    PlayFireSound(rParams);
     if (m_bActiveManual && d.m_BulletsRemaining > 0) {
       FireBullet(rParams);
       if (!IsInSimulation())
@@ -371,8 +384,7 @@ void DirectFireGadget::UpdateFiring(GadgetParams& rParams) {
     if ((GetInputState(kInput_Fire) & 0xA0) != 0) {
       m_Ld.m_Input.Consume(kInput_Fire);
       if (!CanDeployInMotion(rParams)) return;
-      if (!IsInSimulation() && !m_strFireSound.empty())
-        SoundMan::PlaySoundAt(m_strFireSound.c_str(), XVector2f{rParams.m_PosX, -rParams.m_PosY});
+      PlayFireSound(rParams);
       bFire = true;
     }
   } else if (IsDamageTakenThisTurn()) {

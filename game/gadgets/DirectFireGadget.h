@@ -16,6 +16,7 @@
 #include "qeb/xmath/XVector2.h"
 
 class BaseMesh;
+class BaseSound;
 
 class DirectFireGadget : public AngledGadget {
   QEB_DECLARE_CLASS_RECORD(DirectFireGadget, XEntityClass)
@@ -107,6 +108,8 @@ class DirectFireGadget : public AngledGadget {
   // The laser sight's beam and its two flares (null inside a simulation).
   BaseMesh* GetLaserMesh() const { return m_pLaserMesh; }
   BaseMesh* GetFlareMesh(int32_t i) const { return i >= 0 && i < 2 ? m_apFlareMesh[i] : nullptr; }
+  // The firing sound (null inside a simulation).
+  BaseSound* GetFireSound() const { return m_pFireSound; }
 
   const DirectData& GetDirectData() const { return m_DirLd; }
   // The end point of the last tracer (world), and how many bullets this
@@ -133,6 +136,8 @@ class DirectFireGadget : public AngledGadget {
   // world's width on a miss; the kind of the hit goes to the last hit kind.
   float GetAimDistance(const GadgetParams& rParams, const XVector2f& start, const XVector2f& dir);
   void SetMovement(GadgetParams& rParams, bool b);
+  // The firing sound at the owner (outside a simulation, with a sound id).
+  void PlayFireSound(const GadgetParams& rParams);
 
   DirectData m_DirLd;
   std::string m_strLaserSightMesh, m_strLaserFlareMesh;
@@ -160,5 +165,6 @@ class DirectFireGadget : public AngledGadget {
   // Children of the gadget, which owns them; none inside a simulation.
   BaseMesh* m_pLaserMesh = nullptr;
   BaseMesh* m_apFlareMesh[2] = {nullptr, nullptr};
+  BaseSound* m_pFireSound = nullptr;
   float m_fLaserDepth = 0.0f;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/audio/BaseSound.h"
 #include "game/effects/BaseParticleEffect.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AimAngleHelper.h"
@@ -18,6 +19,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/render/BaseMesh.h"
 #include "game/world/DestructibleEntity.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -28,6 +30,12 @@ using namespace GadgetInputEvents;
 
 class DirectFireGadgetTest : public gadgettest::GadgetManFixture {
  protected:
+  void SetUp() override {
+    // The guns' firing sounds, as the program registers the sound class.
+    if (Qebmo::GetInstance()->FindClass(CLSID_BaseSound) == nullptr)
+      Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
+    GadgetManFixture::SetUp();
+  }
   void TearDown() override {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
     GadgetManFixture::TearDown();
@@ -275,7 +283,7 @@ TEST_F(DirectFireGadgetTest, TheLaserSightReachesWhatTheAimMeetsWhileTheOwnerSho
   m_Params.m_PosY = 0.0f;
   Start(GadgetMan::kGadget_DirectFire,
         "NumBullets = 1; ScatterAngle = 0.0; LaserSightMesh = \"LaserSight\"; LaserFlareMesh = \"LaserFlare\"; "
-        "LaserSightLength = 50.0;");
+        "LaserSightLength = 50.0; FireSound = \"Zarns/Weapons/ShotgunFire\";");
   ASSERT_TRUE(m_pGadget->HasLaserSight());
   BaseMesh* pLaser = m_pGadget->GetLaserMesh();
   BaseMesh* apFlares[2] = {m_pGadget->GetFlareMesh(0), m_pGadget->GetFlareMesh(1)};
@@ -285,6 +293,8 @@ TEST_F(DirectFireGadgetTest, TheLaserSightReachesWhatTheAimMeetsWhileTheOwnerSho
   EXPECT_STREQ(pLaser->GetLogicalData().m_Resource, "LaserSight");
   EXPECT_STREQ(pLaser->GetLogicalData().m_Layer, DirectFireGadget::kLaserLayer);
   EXPECT_STREQ(apFlares[1]->GetLogicalData().m_Resource, "LaserFlare");
+  ASSERT_NE(m_pGadget->GetFireSound(), nullptr);
+  EXPECT_STREQ(m_pGadget->GetFireSound()->GetSoundID(), "");
   // Without the owner's flag the sight stays dark and is not measured.
   Tick();
   EXPECT_FALSE(pLaser->IsVisible());
@@ -331,6 +341,10 @@ TEST_F(DirectFireGadgetTest, TheLaserSightReachesWhatTheAimMeetsWhileTheOwnerSho
   EXPECT_FLOAT_EQ(d.m_LaserLength, 0.0f);
   EXPECT_FLOAT_EQ(d.m_LaserDirX, 0.0f);
   EXPECT_FLOAT_EQ(d.m_LaserDirY, 0.0f);
+  // Selected again, the deployment plays the gun's own firing sound.
+  m_pGadget->Select(&m_Params);
+  PressAndDeploy();
+  EXPECT_STREQ(m_pGadget->GetFireSound()->GetSoundID(), "Zarns/Weapons/ShotgunFire");
 }
 
 // The timed gun's beams: each bullet takes the next of sixteen meshes,
@@ -395,5 +409,6 @@ TEST_F(DirectFireGadgetTest, InsideASimulationTheGunsHaveNoMeshes) {
   EXPECT_EQ(pGun->GetLaserMesh(), nullptr);
   EXPECT_EQ(pGun->GetFlareMesh(0), nullptr);
   EXPECT_EQ(pTimed->GetBeamMesh(0), nullptr);
+  EXPECT_EQ(pGun->GetFireSound(), nullptr);
   pSimMan->OnRemoved();
 }
