@@ -173,6 +173,11 @@ Zarn* ZarnMan::GetZarnEntity(int32_t iIndex) const {
   return (iIndex >= 0 && iIndex < GetNumZarns()) ? m_apEntities[iIndex].Get() : nullptr;
 }
 
+void ZarnMan::SetDubstepDanceAll(bool bOn, int32_t iExcept) {
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
+    if (Zarn* pZarn = i != iExcept ? GetZarnEntity(i) : nullptr) pZarn->SetReactionPose(bOn);
+}
+
 namespace {
 // A record's death, however the creature ended: the record leaves play.
 void MarkRecordDead(ZarnMan::ZarnRecord& z, int32_t iIndex) {

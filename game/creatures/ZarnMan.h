@@ -91,6 +91,10 @@ class ZarnMan : public BaseManager {
   // (at the top when there is none).
   static void FindStartPosition(Zarn& rZarn, int32_t iIndex, int32_t iCount, float& x, float& y);
 
+  // Every creature but the excepted one (-1: none) starts dancing (its
+  // reaction pose) or goes back to pose 0.
+  void SetDubstepDanceAll(bool bOn, int32_t iExcept);
+
   // Damage: collected, then applied when the turn logic chooses.
   void AddPendingDamage(int32_t iIndex, int32_t iDamage);
   void ApplyAllPendingDamage();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
@@ -129,6 +130,9 @@ void BaseGadget::Initialize() {
   m_Ld.m_ReplayStartPending = 0;
   m_Ld.m_ReplayMarkPending = 0;
   m_Ld.m_ReplayX = m_Ld.m_ReplayY = 0.0f;
+  // Kinds draw their debug shapes while the option is on (off without it).
+  bool bDebug = false;
+  m_bDebugDrawing = SUCCEEDED(GameOptions::GetBool("LandscapeObjectDebug", bDebug)) && bDebug;
   // Simulation copies never join the input tree.
   if (!IsInSimulation())
     LogicalGuiInput::Get().RegisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey,

@@ -297,6 +297,12 @@ class BaseGadget : public BaseEntity {
   void HolsterOwnerWeapon();
   void StopHoldSound() {}
 
+  // The game option "LandscapeObjectDebug" as it stood when the gadget
+  // joined the tree: kinds draw debug shapes while it is on, never inside a
+  // simulation.
+  bool IsDebugDrawing() const { return m_bDebugDrawing && m_SimulationID == -1; }
+  void SetDebugDrawing(bool bOn) { m_bDebugDrawing = bOn; }
+
   // --- the gadget's camera activity (for its own trackable handle), kept in
   // its logical block; none inside a simulation ---
   void CreateActivity();
@@ -385,5 +391,6 @@ class BaseGadget : public BaseEntity {
   float m_fTrailOffsetX = 0.0f, m_fTrailOffsetY = 0.0f;
   float m_fExplosionOffsetX = 0.0f, m_fExplosionOffsetY = 0.0f;
   int32_t m_SimulationID = -1;
+  bool m_bDebugDrawing = false;
   bool m_bSimDamageTaken = false;
 };

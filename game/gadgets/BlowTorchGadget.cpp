@@ -11,6 +11,7 @@
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetDebugDraw.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -243,6 +244,7 @@ void BlowTorchGadget::UpdateBurning(GadgetParams& rParams) {
   XVector2f s{u.x * d.m_StepLength, -u.y * d.m_StepLength};
   ExplosionDesc e = SetupExplosionDesc(c.x, c.y, false);
   e.m_DamageGroup = rParams.m_OwnerCollisionID;
+  DrawTargetCross(d.m_DebugLines != 0, c, 2.0f, kTorchDebugLayer);
   d.m_LastCentreX = c.x;
   d.m_LastCentreY = c.y;
   d.m_LastCentreZ = 0.0f;

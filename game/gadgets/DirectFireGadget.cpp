@@ -3,16 +3,23 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/app/GameOptions.h"
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetDebugDraw.h"
 #include "game/gadgets/GadgetEntityScan.h"
+#include "game/gadgets/StrikeSupport.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/PhysicsEntity.h"
@@ -66,6 +73,21 @@ DirectFireGadget::DirectFireGadget() {
 void DirectFireGadget::Initialize() {
   AngledGadget::Initialize();
   m_DirLd.m_ShellEffect = -1;
+  m_strLaserSightMesh.clear();
+  m_strLaserFlareMesh.clear();
+  m_DirLd.m_LastImpactX = m_DirLd.m_LastImpactY = 0.0f;
+  m_DirLd.m_ImpactLandDue = m_DirLd.m_ImpactVehicleDue = m_DirLd.m_ImpactWaterDue = m_DirLd.m_ReleaseDue = 0;
+  float fDepth = 0.0f;
+  m_fLaserDepth = SUCCEEDED(GameOptions::GetFloat("DirectFireGadgetLaserSightZOffset", fDepth)) && std::isfinite(fDepth)
+                      ? fDepth
+                      : 0.0f;
+  if (IsInSimulation()) return;
+  if (m_pFireSound == nullptr) m_pFireSound = BaseSound::Create("", this).Get();
+  if (m_pLaserMesh == nullptr)
+    m_pLaserMesh = StrikeSupport::CreateChildMesh(this, "DirectFireGadget laser", "FAILED to create laser sight mesh");
+  for (BaseMesh*& pFlare : m_apFlareMesh)
+    if (pFlare == nullptr)
+      pFlare = StrikeSupport::CreateChildMesh(this, "DirectFireGadget flare", "FAILED to create laser flare mesh");
 }
 
 void DirectFireGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
@@ -108,17 +130,109 @@ void DirectFireGadget::Select(GadgetParams* pParams) {
     m_Tracers.LoadSettings(GetGadgetDatum());
   else
     m_Tracers.Reset();
+  if (IsInSimulation()) return;
+  BaseMesh* const apMeshes[3] = {m_pLaserMesh, m_apFlareMesh[0], m_apFlareMesh[1]};
+  if (m_strLaserSightMesh.empty()) {
+    // No laser: only instances already made are made again.
+    for (BaseMesh* pMesh : apMeshes)
+      if (pMesh != nullptr && pMesh->HasMeshInstance()) pMesh->RecreateMeshInstance();
+    return;
+  }
+  for (BaseMesh* pMesh : apMeshes) {
+    if (pMesh == nullptr) continue;
+    const std::string& strName = pMesh == m_pLaserMesh ? m_strLaserSightMesh : m_strLaserFlareMesh;
+    if (!strName.empty()) pMesh->SetResourceName(strName.c_str());
+    pMesh->SetLayer(kLaserLayer);
+  }
 }
 
 void DirectFireGadget::Deselect(GadgetParams* pParams) {
+  // A gun cut short while shutting down has finished its work.
+  if (GetState() == kShutdown) OnCompletion();
   AngledGadget::Deselect(pParams);
   m_Tracers.Reset();
+  StopShellEffect();
+  // A looping firing sound would run on without its gun.
+  if (m_pFireSound != nullptr && m_pFireSound->IsPlaying()) m_pFireSound->Stop(1);
+  ResetOwnerPose();
+  HideLaserSight();
+  m_DirLd.m_LaserDirX = m_DirLd.m_LaserDirY = 0.0f;
+  m_DirLd.m_LaserLength = 0.0f;
+  if (m_bWeaponCausesDancing) SetDancing(false);
 }
 
 float DirectFireGadget::GraphicalUpdate(float fTime) {
   const float fDelay = AngledGadget::GraphicalUpdate(fTime);
   if (!IsInSimulation()) m_Tracers.Update();
+  if (IsSelected() && IsDebugDrawing()) {
+    const DirectData& d = m_DirLd;
+    GadgetDebugDraw::Circle(GadgetDebugDraw::kDebugLayer, d.m_MuzzleX, d.m_MuzzleY, 10.0f, 10.0f, 16, 1.0f,
+                            GadgetDebugDraw::kGreen);
+    GadgetDebugDraw::Circle(GadgetDebugDraw::kDebugLayer, d.m_BarrelX, d.m_BarrelY, 10.0f, 10.0f, 16, 1.0f,
+                            GadgetDebugDraw::kRed);
+  }
   return fDelay;
+}
+
+void DirectFireGadget::SetDancing(bool bOn) {
+  if (IsInSimulation()) return;
+  if (ZarnMan* pZarns = ZarnMan::GetInstance()) pZarns->SetDubstepDanceAll(bOn, -1);
+  if (VehicleMan* pVehicles = VehicleMan::GetInstance()) pVehicles->SetDubstepDanceAll(bOn);
+}
+
+float DirectFireGadget::GetAimDistance(const GadgetParams& rParams, const XVector2f& start, const XVector2f& dir) {
+  XVector2f P{0.0f, 0.0f}, V{0.0f, 0.0f};
+  int32_t iKind = m_DirLd.m_LastHitKind;
+  const float fDistance = GetHitDistance(rParams.m_CreatureIndex, rParams.m_VehicleIndex, start, dir, iKind, P, V);
+  SetLastHitKind(iKind);
+  if (fDistance >= 0.0f) return fDistance;
+  // A miss reaches across the whole world.
+  const CollisionRect world = DestructibleEntity::GetWorldBounds();
+  return world.right - world.left;
+}
+
+void DirectFireGadget::HideLaserSight() {
+  for (BaseMesh* pMesh : {m_pLaserMesh, m_apFlareMesh[0], m_apFlareMesh[1]})
+    if (pMesh != nullptr) pMesh->SetVisible(false);
+}
+
+void DirectFireGadget::UpdateLaserSight(const GadgetParams& rParams) {
+  // The sight follows the logical state only (the mesh's resource), never
+  // whether the graphics made an instance, so every machine computes the
+  // same length.
+  if (IsInSimulation() || m_pLaserMesh == nullptr || m_strLaserSightMesh.empty() || m_pAimAngleHelper == nullptr)
+    return;
+  DirectData& d = m_DirLd;
+  const int32_t iState = GetState();
+  const bool bShow = rParams.m_OwnerFlags.Get(kOwner_ShowsLaser) && iState >= kReady && iState <= kFiring;
+  XVector2f dir{0.0f, 1.0f};
+  const float fAngle = m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, &dir);
+  const XVector2f muzzle{d.m_MuzzleX, d.m_MuzzleY};
+  const XVector2f barrel{d.m_BarrelX, d.m_BarrelY};
+  if (bShow && (dir.x != d.m_LaserDirX || dir.y != d.m_LaserDirY)) {
+    const float fDistance = GetAimDistance(rParams, muzzle, dir);
+    const float fLength = fDistance - std::hypot(barrel.x - muzzle.x, barrel.y - muzzle.y);
+    d.m_LaserLength = fLength > 0.0f ? fLength : 0.0f;
+    d.m_LaserDirX = dir.x;
+    d.m_LaserDirY = dir.y;
+  }
+  const float fUnit = m_fLaserSightLength != 0.0f ? m_fLaserSightLength : 1.0f;
+  m_pLaserMesh->SetScale(-d.m_LaserLength / fUnit, 1.0f, 1.0f);
+  m_pLaserMesh->SetPosition(barrel.x, barrel.y, m_fLaserDepth);
+  m_pLaserMesh->SetRotation(0.0f, 0.0f, -(fAngle + 90.0f) * DirectFireGadgetLocal::kPi / 180.0f);
+  const XVector2f aFlareAt[2] = {barrel, {barrel.x + dir.x * d.m_LaserLength, barrel.y + dir.y * d.m_LaserLength}};
+  for (int32_t i = 0; i < 2; ++i) {
+    BaseMesh* pFlare = m_apFlareMesh[i];
+    if (pFlare == nullptr) continue;
+    pFlare->SetPosition(aFlareAt[i].x, aFlareAt[i].y, m_fLaserDepth);
+    pFlare->SetScale(0.25f, 0.25f, 0.25f);
+  }
+  m_pLaserMesh->SetVisible(bShow);
+  for (BaseMesh* pFlare : m_apFlareMesh) {
+    if (pFlare == nullptr) continue;
+    if (bShow && !pFlare->IsVisible()) StrikeSupport::PlayMeshAnim(pFlare, kFlareAnim, false);
+    pFlare->SetVisible(bShow);
+  }
 }
 
 uint32_t DirectFireGadget::GetNumBullets() {
@@ -157,6 +271,7 @@ void DirectFireGadget::UpdatePoints(const GadgetParams& rParams) {
 void DirectFireGadget::UpdateGadget(GadgetParams& rParams) {
   AngledGadget::UpdateGadget(rParams);
   UpdatePoints(rParams);
+  UpdateLaserSight(rParams);
 }
 
 void DirectFireGadget::AdvanceState(GadgetParams* pParams) {
@@ -182,12 +297,24 @@ void DirectFireGadget::AdvanceState(GadgetParams* pParams) {
       SetState(pParams, kReady);
       break;
     case kShutdown:
-      if (!m_bActiveManual) StopShellEffect();
+      if (!m_bActiveManual) {
+        StopShellEffect();
+        // An automatic burst's sound ends with the burst.
+        if (d.m_BulletsAtStart > 1 && m_pFireSound != nullptr && m_pFireSound->IsPlaying()) m_pFireSound->Stop(1);
+      }
+      HideLaserSight();
+      if (m_bWeaponCausesDancing) SetDancing(false);
       SetState(pParams, kDead);
       break;
     default:
       break;
   }
+}
+
+void DirectFireGadget::PlayFireSound(const GadgetParams& rParams) {
+  if (IsInSimulation() || m_pFireSound == nullptr || m_strFireSound.empty()) return;
+  m_pFireSound->SetSoundID(m_strFireSound.c_str());
+  m_pFireSound->PlayAt(XVector2f{rParams.m_PosX, -rParams.m_PosY}, 0);
 }
 
 void DirectFireGadget::UpdateReady(GadgetParams& rParams) {
@@ -206,14 +333,14 @@ void DirectFireGadget::UpdateDeploying(GadgetParams& rParams) {
   DirectData& d = m_DirLd;
   if (d.m_DeployCountdown > 0 && --d.m_DeployCountdown == 0) {
     TallyDeployment();
+    if (m_bWeaponCausesDancing) SetDancing(true);
     d.m_BulletsRemaining = d.m_BulletsAtStart = GetNumBullets();
     m_fActiveDelay = m_fDelayBetweenBullets;
     m_fActiveScatter = m_fScatterAngle;
     m_bActiveManual = m_bManualFireOfBullets;
     m_fActivePushScalar = m_fVehiclePushScalar;
     d.m_NextBulletTime = GetFirstBulletDelay() + rParams.m_Time;
-    if (!IsInSimulation() && !m_strFireSound.empty())
-      SoundMan::PlaySoundAt(m_strFireSound.c_str(), XVector2f{rParams.m_PosX, -rParams.m_PosY});
+    PlayFireSound(rParams);
     if (m_bActiveManual && d.m_BulletsRemaining > 0) {
       FireBullet(rParams);
       if (!IsInSimulation())
@@ -257,8 +384,7 @@ void DirectFireGadget::UpdateFiring(GadgetParams& rParams) {
     if ((GetInputState(kInput_Fire) & 0xA0) != 0) {
       m_Ld.m_Input.Consume(kInput_Fire);
       if (!CanDeployInMotion(rParams)) return;
-      if (!IsInSimulation() && !m_strFireSound.empty())
-        SoundMan::PlaySoundAt(m_strFireSound.c_str(), XVector2f{rParams.m_PosX, -rParams.m_PosY});
+      PlayFireSound(rParams);
       bFire = true;
     }
   } else if (IsDamageTakenThisTurn()) {

@@ -15,11 +15,19 @@
 #include "game/gadgets/AngledGadget.h"
 #include "qeb/xmath/XVector2.h"
 
+class BaseMesh;
+class BaseSound;
+
 class DirectFireGadget : public AngledGadget {
   QEB_DECLARE_CLASS_RECORD(DirectFireGadget, XEntityClass)
 
  public:
   static constexpr int32_t kDeploymentCountdown = 3;
+  // Owner flag 12: the owner shows its laser sight.
+  static constexpr int32_t kOwner_ShowsLaser = 12;
+  static constexpr const char* kLaserLayer = "FWDP_Transparent:WS_RenderGeometry_GameFG";
+  // The flares' clip, played from its start as each flare appears.
+  static constexpr const char* kFlareAnim = "Go";
 
   struct DirectData {
     float m_NextBulletTime;
@@ -56,7 +64,8 @@ class DirectFireGadget : public AngledGadget {
 
   bool HasLaserSight() override { return !m_strLaserSightMesh.empty(); }
   void Deselect(GadgetParams* pParams) override;
-  // The tracers advance once per frame.
+  // The tracers advance once per frame; with debug drawing on, circles
+  // mark the muzzle point and the barrel end.
   float GraphicalUpdate(float fTime) override;
   void SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) override;
   void Select(GadgetParams* pParams) override;
@@ -93,6 +102,14 @@ class DirectFireGadget : public AngledGadget {
   XVector2f GetBarrelEnd() const { return {m_DirLd.m_BarrelX, m_DirLd.m_BarrelY}; }
   void SetLastHitKind(int32_t iKind) { m_DirLd.m_LastHitKind = iKind; }
   void StopShellEffect();
+  // Every creature and vehicle dances, or stops (outside a simulation, for
+  // a gun with "WeaponCausesDancing").
+  void SetDancing(bool bOn);
+  // The laser sight's beam and its two flares (null inside a simulation).
+  BaseMesh* GetLaserMesh() const { return m_pLaserMesh; }
+  BaseMesh* GetFlareMesh(int32_t i) const { return i >= 0 && i < 2 ? m_apFlareMesh[i] : nullptr; }
+  // The firing sound (null inside a simulation).
+  BaseSound* GetFireSound() const { return m_pFireSound; }
 
   const DirectData& GetDirectData() const { return m_DirLd; }
   // The end point of the last tracer (world), and how many bullets this
@@ -112,7 +129,15 @@ class DirectFireGadget : public AngledGadget {
                                     const XVector2f& d, float fRadius, bool bStartTests, int32_t& rKind, XVector2f& rPos,
                                     XVector2f& rVel);
   void UpdatePoints(const GadgetParams& rParams);
+  // Shows, stretches and turns the laser sight along the aim.
+  void UpdateLaserSight(const GadgetParams& rParams);
+  void HideLaserSight();
+  // The distance along the aim from a world point to what it meets, the
+  // world's width on a miss; the kind of the hit goes to the last hit kind.
+  float GetAimDistance(const GadgetParams& rParams, const XVector2f& start, const XVector2f& dir);
   void SetMovement(GadgetParams& rParams, bool b);
+  // The firing sound at the owner (outside a simulation, with a sound id).
+  void PlayFireSound(const GadgetParams& rParams);
 
   DirectData m_DirLd;
   std::string m_strLaserSightMesh, m_strLaserFlareMesh;
@@ -137,4 +162,9 @@ class DirectFireGadget : public AngledGadget {
   BulletTracers m_Tracers;
   uint32_t m_uBulletsFired = 0;
   float m_fLastPushForceMax = 0.0f;
+  // Children of the gadget, which owns them; none inside a simulation.
+  BaseMesh* m_pLaserMesh = nullptr;
+  BaseMesh* m_apFlareMesh[2] = {nullptr, nullptr};
+  BaseSound* m_pFireSound = nullptr;
+  float m_fLaserDepth = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/gadgets/GadgetDebugDraw.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/StrikeSupport.h"
 #include "game/match/BaseFlowLogic.h"
@@ -196,7 +197,10 @@ void FirePunchGadget::UpdateFlying(GadgetParams& rParams) {
   const float dx = c.x - d.m_LastCentreX, dy = c.y - d.m_LastCentreY;
   m_uLastHits = 0;
   // A motionless area hits nothing new.
-  if (dx * dx + dy * dy > 0.0f) Sweep(rParams, c);
+  if (dx * dx + dy * dy > 0.0f) {
+    DrawTargetCross(d.m_DebugLines != 0, c, 2.0f, GadgetDebugDraw::kDebugLayer);
+    Sweep(rParams, c);
+  }
   rParams.m_RequestFlags.Set(6, true);
   if (t > d.m_FlightEnd) {
     rParams.m_OutVelX = rParams.m_OutVelY = 0.0f;

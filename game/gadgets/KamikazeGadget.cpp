@@ -11,6 +11,7 @@
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetDebugDraw.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -178,6 +179,7 @@ void KamikazeGadget::UpdateFlying(GadgetParams& rParams) {
   const XVector2f c = GetTargetCentreFor(rParams, d.m_PosX, d.m_PosY);
   const XVector2f step{d.m_DirX * d.m_StepLength, d.m_DirY * d.m_StepLength};
   const XVector2f size = m_vTargetSize;
+  DrawTargetCross(d.m_DebugLines != 0, c, 2.0f, GadgetDebugDraw::kDebugLayer);
   const ExplosionDesc e = SetupExplosionDesc(c.x, c.y, false);
 
   // Sample points between the previous centre and this one.

@@ -10,6 +10,7 @@
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDPowerBar.h"
 #include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetDebugDraw.h"
 #include "game/gadgets/FuseTimeHelper.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/progression/StatsMan.h"
@@ -163,10 +164,25 @@ void ProjectileGadget::AdvanceState(GadgetParams* pParams) {
 }
 
 void ProjectileGadget::UpdateGadget(GadgetParams& rParams) {
+  using ProjectileGadgetLocal::kPi;
   AngledGadget::UpdateGadget(rParams);
   // The aim follows the owner's own rotation, which the params give in radians.
   if (m_pAimAngleHelper != nullptr)
-    m_pAimAngleHelper->SetAngleOffset(-(rParams.m_AimInput * 180.0f / ProjectileGadgetLocal::kPi));
+    m_pAimAngleHelper->SetAngleOffset(-(rParams.m_AimInput * 180.0f / kPi));
+  // The points the debug drawing marks, in world coordinates (the shell
+  // offsets are added in world coordinates here).
+  if (!IsInSimulation() && m_pAimAngleHelper != nullptr) {
+    const int32_t iFacing = rParams.m_Input.m_Facing;
+    XVector2f aim;
+    const float a = m_pAimAngleHelper->GetAimVector(iFacing, &aim);
+    const XVector2f at{rParams.m_PosX, -rParams.m_PosY};
+    const XVector2f origin = m_pAimAngleHelper->GetRotatedDropOriginOffset(iFacing, rParams.m_AimInput);
+    const XVector2f radial = m_pAimAngleHelper->GetRotatedDropRadialOffset(-(a + 90.0f) * kPi / 180.0f);
+    m_DebugLaunchPoint = {at.x + origin.x + radial.x, at.y + origin.y + radial.y};
+    const XVector2f shellAt = m_pAimAngleHelper->GetRotatedShellPositionOffset(iFacing, rParams.m_AimInput);
+    const XVector2f shell = m_pAimAngleHelper->GetRotatedShellOffset((a + 90.0f) * kPi / 180.0f);
+    m_DebugShellPoint = {at.x + shellAt.x + shell.x, at.y + shellAt.y + shell.y};
+  }
   if (m_LaunchLd.m_SetsFuseAnim != 0 && !m_strFuseAnimName.empty()) {
     rParams.m_RequestFlags.Set(23, true);
     if (m_strFuseAnimName.size() >= static_cast<size_t>(GadgetParams::kMaxFuseAnimName))
@@ -180,6 +196,17 @@ void ProjectileGadget::UpdateGadget(GadgetParams& rParams) {
       rParams.m_FuseTime = m_pFuseTimeHelper->GetFuseTime() - m_LaunchLd.m_FuseAnimLead;
     }
   }
+}
+
+float ProjectileGadget::GraphicalUpdate(float fTime) {
+  const float fDelay = AngledGadget::GraphicalUpdate(fTime);
+  if (IsSelected() && IsDebugDrawing()) {
+    GadgetDebugDraw::Circle(GadgetDebugDraw::kDebugLayer, m_DebugLaunchPoint.x, m_DebugLaunchPoint.y, 10.0f, 10.0f, 16,
+                            1.0f, GadgetDebugDraw::kGreen);
+    GadgetDebugDraw::Circle(GadgetDebugDraw::kDebugLayer, m_DebugShellPoint.x, m_DebugShellPoint.y, 10.0f, 10.0f, 16,
+                            1.0f, GadgetDebugDraw::kRed);
+  }
+  return fDelay;
 }
 
 void ProjectileGadget::UpdateReady(GadgetParams& rParams) {

@@ -48,6 +48,9 @@ class ProjectileGadget : public AngledGadget {
   ProjectileGadget();
 
   void Initialize() override;
+  // While selected with debug drawing on: a green circle at the launch
+  // point and a red one at the shell point.
+  float GraphicalUpdate(float fTime) override;
   void PostRestoreSnapshot() override;
   TASK_DECLARE_LOGICAL_DATA()
 
@@ -82,6 +85,10 @@ class ProjectileGadget : public AngledGadget {
   const XVector2f& GetLastLaunchVelocity() const { return m_LastLaunchVel; }
   uint32_t GetPayloadsLaunched() const { return m_uPayloadsLaunched; }
   BaseSound* GetPowerUpSound() const { return m_pPowerUpSound; }
+  // The launch and shell points of the last update outside a simulation
+  // (world), for the debug drawing.
+  const XVector2f& GetDebugLaunchPoint() const { return m_DebugLaunchPoint; }
+  const XVector2f& GetDebugShellPoint() const { return m_DebugShellPoint; }
 
   static bool IsValidData(const LauncherData& d);
   static bool IsValidChain(const uint8_t* pIn);
@@ -113,4 +120,6 @@ class ProjectileGadget : public AngledGadget {
   XVector2f m_LastLaunchPos{0.0f, 0.0f};
   XVector2f m_LastLaunchVel{0.0f, 0.0f};
   uint32_t m_uPayloadsLaunched = 0;
+  XVector2f m_DebugLaunchPoint{0.0f, 0.0f};
+  XVector2f m_DebugShellPoint{0.0f, 0.0f};
 };

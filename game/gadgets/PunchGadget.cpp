@@ -11,6 +11,7 @@
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetDebugDraw.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -133,6 +134,11 @@ XVector2f PunchGadget::GetTargetCentreFor(const GadgetParams& rParams, float fLe
   return GetTargetCentre(XVector2f{fLegacyX, -fLegacyY}, rParams.m_Input.m_Facing);
 }
 
+void PunchGadget::DrawTargetCross(bool bDebugLines, const XVector2f& c, float fWidth, const char* pszLayer) {
+  if (!bDebugLines || IsInSimulation()) return;
+  GadgetDebugDraw::Cross(pszLayer, c.x, c.y, m_vTargetSize.x, m_vTargetSize.y, fWidth, GadgetDebugDraw::kRed);
+}
+
 XVector2f PunchGadget::GetTargetSize() const {
   if (!(m_vTargetSize.x * m_vTargetSize.x + m_vTargetSize.y * m_vTargetSize.y > 1.0e-9f))
     Report(__LINE__, "m_vTargetSize.MagnitudeSquared() > (1.0e-9f) && \"Punch gadget with zero target size (SetUp not called?)\"");
@@ -163,6 +169,7 @@ void PunchGadget::UpdateGadget(GadgetParams& rParams) {
           d.m_Timer = t + m_fPrePunchLength;
         }
       }
+      DrawTargetCross(d.m_DebugLines != 0, GetTargetCentreFor(rParams), 4.0f, GadgetDebugDraw::kDebugLayer);
       rParams.m_InputFlags.Set(GadgetParams::kIsBatting, false);
       break;
     case kPunch_WindUp:

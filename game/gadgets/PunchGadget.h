@@ -73,6 +73,9 @@ class PunchGadget : public BaseGadget {
   // The same for the params' facing at another landscape (y-down) point.
   XVector2f GetTargetCentreFor(const GadgetParams& rParams, float fLegacyX, float fLegacyY) const;
   XVector2f GetTargetSize() const;
+  // With the kind's "DebugLines", two red lines cross the target area
+  // through its centre (world) on the layer; never inside a simulation.
+  void DrawTargetCross(bool bDebugLines, const XVector2f& c, float fWidth, const char* pszLayer);
   // One punch; the flag places the landing particle at the owner.
   void Punch(GadgetParams& rParams, bool bOwnerParticle);
   // The post-processor takes the explosion effects of the gadget's

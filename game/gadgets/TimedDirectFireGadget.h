@@ -1,7 +1,8 @@
 // The hit-scan gun that fires at scripted times (gadget kind 12): its
 // bullets leave at the times of the "BulletTimes" list, each delay counted
 // from the bullet before. An empty or missing list gives a deployment
-// without bullets.
+// without bullets. Each bullet shows one of a ring of sixteen beam meshes
+// from the barrel to what it hit.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,8 @@ class TimedDirectFireGadget : public DirectFireGadget {
   // The longest list of bullet times read.
   static constexpr uint32_t kMaxBulletTimes = 256;
   static constexpr uint32_t kNumBeams = 16;
+  static constexpr const char* kBeamLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+  static constexpr const char* kBeamAnim = "FireBeam";
 
   struct TimedData {
     uint32_t m_NextDelay;
@@ -27,9 +30,12 @@ class TimedDirectFireGadget : public DirectFireGadget {
   static constexpr uint32_t kOwnDataSize = sizeof(TimedData);
 
   TimedDirectFireGadget();
+  void Initialize() override;
   TASK_DECLARE_LOGICAL_DATA()
 
   void Select(GadgetParams* pParams) override;
+  void Deselect(GadgetParams* pParams) override;
+  void UpdateGadget(GadgetParams& rParams) override;
   float GetFirstBulletDelay() override;
   float GetBulletDelay() override;
   uint32_t GetNumBullets() override { return static_cast<uint32_t>(m_Delays.size()); }
@@ -37,6 +43,8 @@ class TimedDirectFireGadget : public DirectFireGadget {
 
   const std::vector<float>& GetDelays() const { return m_Delays; }
   const TimedData& GetTimedData() const { return m_TimedLd; }
+  // A beam of the ring (null inside a simulation or out of range).
+  BaseMesh* GetBeamMesh(uint32_t i) const { return i < kNumBeams ? m_apBeams[i] : nullptr; }
   // The bullet delays of a list of bullet times (each from the one before).
   static std::vector<float> DelaysFromTimes(const float* pTimes, uint32_t uCount);
 
@@ -45,4 +53,7 @@ class TimedDirectFireGadget : public DirectFireGadget {
   std::vector<float> m_Delays;
   std::string m_strBeamMesh;
   float m_fBeamMeshLength = 1.0f;
+  // Children of the gadget, which owns them; none inside a simulation.
+  BaseMesh* m_apBeams[kNumBeams] = {};
+  int32_t m_iBeamAnim = -1;
 };

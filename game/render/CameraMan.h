@@ -220,6 +220,10 @@ class CameraMan : public BaseManager {
   const CameraLd& GetData() const { return m_Ld; }
   // The view logic converts with: the camera as the last tick placed it.
   CameraView GetLogicalView() const;
+  // The pulse size a beam weapon gives the view as it fires (kept; nothing
+  // reads it yet).
+  void SetPulseSize(float fSize) { m_fPulseSize = fSize; }
+  float GetPulseSize() const { return m_fPulseSize; }
 
  private:
   void TrackActivities();
@@ -244,4 +248,5 @@ class CameraMan : public BaseManager {
   Tweaks m_Tweaks;
   ReplayArea m_Replay[2];
   static inline CameraMan* c_pTheInstance = nullptr;
+  float m_fPulseSize = 0.0f;
 };

@@ -1037,6 +1037,18 @@ TEST_F(ZarnManEntityTest, ACreatureHurtByAnotherTeamsCurrentCreatureRemembersItF
   EXPECT_EQ(m_pZarns->GetZarnEntity(iTarget)->GetHealth(), ZarnMan::kDefaultHealth - 31);
 }
 
+TEST_F(ZarnManEntityTest, EveryCreatureButTheExceptedOneDancesAndAllStopTogether) {
+  ASSERT_EQ(m_pZarns->GetNumZarns(), 4);
+  m_pZarns->SetDubstepDanceAll(true, 2);
+  for (int32_t i = 0; i < 4; ++i) {
+    ZarnPoser* pPoser = m_pZarns->GetZarnEntity(i)->GetPoser();
+    ASSERT_NE(pPoser, nullptr);
+    EXPECT_EQ(pPoser->GetAction(), i == 2 ? ZarnPoser::kIdle : ZarnPoser::kDance) << i;
+  }
+  m_pZarns->SetDubstepDanceAll(false, -1);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(m_pZarns->GetZarnEntity(i)->GetPoser()->GetAction(), ZarnPoser::kIdle) << i;
+}
+
 TEST_F(ZarnManEntityTest, DeathsAndDrowningsAreAnnouncedByNameInTheCommentary) {
   QebPtr<CommentaryMan> pCommentary = new CommentaryMan;
   pCommentary->Initialize();

@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/audio/BaseSound.h"
 #include "game/effects/BaseParticleEffect.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AimAngleHelper.h"
@@ -15,6 +17,10 @@
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/TimedDirectFireGadget.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/render/BaseMesh.h"
+#include "game/world/DestructibleEntity.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
@@ -24,6 +30,12 @@ using namespace GadgetInputEvents;
 
 class DirectFireGadgetTest : public gadgettest::GadgetManFixture {
  protected:
+  void SetUp() override {
+    // The guns' firing sounds, as the program registers the sound class.
+    if (Qebmo::GetInstance()->FindClass(CLSID_BaseSound) == nullptr)
+      Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
+    GadgetManFixture::SetUp();
+  }
   void TearDown() override {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
     GadgetManFixture::TearDown();
@@ -261,3 +273,142 @@ TEST_F(DirectFireGadgetTest, EachBulletStartsTheShellEffectAtTheBarrelEndTurnedW
 }
 
 }  // namespace
+
+// The laser sight: stretched from the barrel to what the aim meets, shown
+// while the owner asks for it in states 1 to 7, recomputed only when the aim
+// turns, and hidden with its flares when the gun is put away.
+TEST_F(DirectFireGadgetTest, TheLaserSightReachesWhatTheAimMeetsWhileTheOwnerShowsIt) {
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 200.0f, 0.0f, 0xFFFFFFFFu);
+  m_Params.m_PosY = 0.0f;
+  Start(GadgetMan::kGadget_DirectFire,
+        "NumBullets = 1; ScatterAngle = 0.0; LaserSightMesh = \"LaserSight\"; LaserFlareMesh = \"LaserFlare\"; "
+        "LaserSightLength = 50.0; FireSound = \"Zarns/Weapons/ShotgunFire\";");
+  ASSERT_TRUE(m_pGadget->HasLaserSight());
+  BaseMesh* pLaser = m_pGadget->GetLaserMesh();
+  BaseMesh* apFlares[2] = {m_pGadget->GetFlareMesh(0), m_pGadget->GetFlareMesh(1)};
+  ASSERT_NE(pLaser, nullptr);
+  ASSERT_NE(apFlares[0], nullptr);
+  ASSERT_NE(apFlares[1], nullptr);
+  EXPECT_STREQ(pLaser->GetLogicalData().m_Resource, "LaserSight");
+  EXPECT_STREQ(pLaser->GetLogicalData().m_Layer, DirectFireGadget::kLaserLayer);
+  EXPECT_STREQ(apFlares[1]->GetLogicalData().m_Resource, "LaserFlare");
+  ASSERT_NE(m_pGadget->GetFireSound(), nullptr);
+  EXPECT_STREQ(m_pGadget->GetFireSound()->GetSoundID(), "");
+  // Without the owner's flag the sight stays dark and is not measured.
+  Tick();
+  EXPECT_FALSE(pLaser->IsVisible());
+  EXPECT_FLOAT_EQ(m_pGadget->GetDirectData().m_LaserLength, 0.0f);
+  m_Params.m_OwnerFlags.Set(DirectFireGadget::kOwner_ShowsLaser, true);
+  Tick();
+  int32_t iKind = 0;
+  XVector2f pos, vel;
+  const float fHit = m_pGadget->GetHitDistance(-1, -1, XVector2f{100.0f, 0.0f}, XVector2f{1.0f, 0.0f}, iKind, pos, vel);
+  ASSERT_GT(fHit, 0.0f);
+  const DirectFireGadget::DirectData& d = m_pGadget->GetDirectData();
+  EXPECT_FLOAT_EQ(d.m_LaserLength, fHit);
+  EXPECT_EQ(d.m_LastHitKind, TaskType_Crate);
+  const BaseMeshLd& laser = pLaser->GetLogicalData();
+  EXPECT_TRUE(pLaser->IsVisible());
+  EXPECT_FLOAT_EQ(laser.m_Scale[0], -fHit / 50.0f);
+  EXPECT_FLOAT_EQ(laser.m_Position[0], 100.0f);
+  EXPECT_FLOAT_EQ(laser.m_Position[1], 0.0f);
+  EXPECT_NEAR(laser.m_Rotation[2], -3.14159265f, 1e-5f);  // level, facing right
+  // One flare at the barrel, one where the beam ends, both a quarter size.
+  EXPECT_TRUE(apFlares[0]->IsVisible() && apFlares[1]->IsVisible());
+  EXPECT_FLOAT_EQ(apFlares[0]->GetLogicalData().m_Position[0], 100.0f);
+  EXPECT_NEAR(apFlares[1]->GetLogicalData().m_Position[0], 100.0f + fHit, 1e-3f);
+  EXPECT_FLOAT_EQ(apFlares[1]->GetLogicalData().m_Scale[0], 0.25f);
+  // The target moves away: an unchanged aim keeps the length it had.
+  world.m_Entities[0]->SetLegacyPositionXY(260.0f, 0.0f);
+  Tick();
+  EXPECT_FLOAT_EQ(d.m_LaserLength, fHit);
+  // Turned down and away from everything, it reaches across the world.
+  m_pMan->GetAimAngleHelper()->SetAimAngle(1, 150.0f);
+  Tick();
+  const CollisionRect bounds = DestructibleEntity::GetWorldBounds();
+  EXPECT_FLOAT_EQ(d.m_LaserLength, bounds.right - bounds.left);
+  // The owner lets go of it: dark again, flares too.
+  m_Params.m_OwnerFlags.Set(DirectFireGadget::kOwner_ShowsLaser, false);
+  Tick();
+  EXPECT_FALSE(pLaser->IsVisible() || apFlares[0]->IsVisible() || apFlares[1]->IsVisible());
+  // Put away while shown: hidden and forgotten.
+  m_Params.m_OwnerFlags.Set(DirectFireGadget::kOwner_ShowsLaser, true);
+  Tick();
+  ASSERT_TRUE(pLaser->IsVisible());
+  m_pGadget->Deselect(&m_Params);
+  EXPECT_FALSE(pLaser->IsVisible() || apFlares[0]->IsVisible() || apFlares[1]->IsVisible());
+  EXPECT_FLOAT_EQ(d.m_LaserLength, 0.0f);
+  EXPECT_FLOAT_EQ(d.m_LaserDirX, 0.0f);
+  EXPECT_FLOAT_EQ(d.m_LaserDirY, 0.0f);
+  // Selected again, the deployment plays the gun's own firing sound.
+  m_pGadget->Select(&m_Params);
+  PressAndDeploy();
+  EXPECT_STREQ(m_pGadget->GetFireSound()->GetSoundID(), "Zarns/Weapons/ShotgunFire");
+}
+
+// The timed gun's beams: each bullet takes the next of sixteen meshes,
+// stretched from the barrel to what the aim meets; a beam goes once its clip
+// has run; the seventeenth bullet takes the first again.
+TEST_F(DirectFireGadgetTest, EachTimedBulletShowsTheNextOfSixteenBeamsUntilItsClipHasRun) {
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 200.0f, 0.0f, 0xFFFFFFFFu);
+  m_Params.m_PosY = 0.0f;
+  std::string strTimes = "BulletTimes = {";
+  for (int i = 0; i < 17; ++i) strTimes += " t" + std::to_string(i) + " = " + std::to_string(0.1f * float(i + 1)) + ";";
+  Start(GadgetMan::kGadget_TimedDirectFire,
+        strTimes + " } ScatterAngle = 0.0; BeamMesh = \"TimedBeam\"; BeamMeshLength = 20.0; PulseSize = 3.0;");
+  auto* pTimed = static_cast<TimedDirectFireGadget*>(m_pGadget);
+  // The beams' clip, as the mesh resource would hold it.
+  QebPtr<XAnimClipLibrary> pClips = static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>());
+  pClips->SetAttributeCount(1);
+  pClips->AddClip(XAnimClipInfo{TimedDirectFireGadget::kBeamAnim, 0.25f}, nullptr);
+  for (uint32_t i = 0; i < TimedDirectFireGadget::kNumBeams; ++i) {
+    ASSERT_NE(pTimed->GetBeamMesh(i), nullptr) << i;
+    EXPECT_STREQ(pTimed->GetBeamMesh(i)->GetLogicalData().m_Resource, "TimedBeam");
+    EXPECT_STREQ(pTimed->GetBeamMesh(i)->GetLogicalData().m_Layer, TimedDirectFireGadget::kBeamLayer);
+    pTimed->GetBeamMesh(i)->SetClipLibrary(pClips.Get());
+  }
+  EXPECT_EQ(pTimed->GetBeamMesh(TimedDirectFireGadget::kNumBeams), nullptr);
+  int32_t iKind = 0;
+  XVector2f pos, vel;
+  const float fHit = m_pGadget->GetHitDistance(-1, -1, XVector2f{100.0f, 0.0f}, XVector2f{1.0f, 0.0f}, iKind, pos, vel);
+  PressAndDeploy();
+  for (uint32_t uShot = 1; uShot <= 17; ++uShot) {
+    for (int i = 0; i < 30 && m_pGadget->GetBulletsFired() < uShot; ++i) Tick();
+    ASSERT_EQ(m_pGadget->GetBulletsFired(), uShot);
+    BaseMesh* pBeam = pTimed->GetBeamMesh((uShot - 1) % TimedDirectFireGadget::kNumBeams);
+    EXPECT_EQ(pTimed->GetTimedData().m_NextBeam, uShot % TimedDirectFireGadget::kNumBeams);
+    ASSERT_TRUE(pBeam->IsVisible()) << uShot;
+    const BaseMeshLd& beam = pBeam->GetLogicalData();
+    EXPECT_FLOAT_EQ(beam.m_Scale[0], -fHit / 20.0f);
+    EXPECT_FLOAT_EQ(beam.m_Scale[2], 0.01f);
+    EXPECT_FLOAT_EQ(beam.m_Position[0], 100.0f);
+    EXPECT_GE(beam.m_Rotation[0], 0.0f);
+    EXPECT_LE(beam.m_Rotation[0], 3.14159266f);
+    // Its clip runs out: the next tick hides it.
+    for (int i = 0; i < 20; ++i) pBeam->UpdateChannels(true);
+    Tick();
+    EXPECT_FALSE(pBeam->IsVisible()) << uShot;
+  }
+  // Put away, every beam goes.
+  pTimed->GetBeamMesh(3)->SetVisible(true);
+  m_pGadget->Deselect(&m_Params);
+  for (uint32_t i = 0; i < TimedDirectFireGadget::kNumBeams; ++i) EXPECT_FALSE(pTimed->GetBeamMesh(i)->IsVisible());
+}
+
+// A thinking player's guns show nothing: no laser, flares or beams.
+TEST_F(DirectFireGadgetTest, InsideASimulationTheGunsHaveNoMeshes) {
+  QebPtr<GadgetMan> pSimMan = new GadgetMan;
+  pSimMan->SetSimulationID(3);
+  pSimMan->Initialize();
+  auto* pGun = static_cast<DirectFireGadget*>(pSimMan->GetGadget(GadgetMan::kGadget_DirectFire));
+  auto* pTimed = static_cast<TimedDirectFireGadget*>(pSimMan->GetGadget(GadgetMan::kGadget_TimedDirectFire));
+  ASSERT_NE(pGun, nullptr);
+  ASSERT_NE(pTimed, nullptr);
+  EXPECT_EQ(pGun->GetLaserMesh(), nullptr);
+  EXPECT_EQ(pGun->GetFlareMesh(0), nullptr);
+  EXPECT_EQ(pTimed->GetBeamMesh(0), nullptr);
+  EXPECT_EQ(pGun->GetFireSound(), nullptr);
+  pSimMan->OnRemoved();
+}

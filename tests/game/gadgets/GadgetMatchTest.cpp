@@ -24,6 +24,9 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/render/CameraMan.h"
 #include "game/gadgets/ProjectileGadget.h"
+#include "game/gadgets/DirectFireGadget.h"
+#include "game/creatures/ZarnPoser.h"
+#include "game/render/BaseMesh.h"
 #include "game/progression/StatsMan.h"
 #include "game/gadgets/SkipGoGadget.h"
 #include "game/gadgets/BombDropGadget.h"
@@ -327,6 +330,51 @@ struct AirStrikeRun {
   int32_t iDamage = 0;
   uint32_t uBlasts = 0;
 };
+
+// The program's own data: the laser-sighted shotgun's laser reaches along
+// the aim while its creature walks, and the dubstep gun sets every other
+// creature dancing while it fires and stops them when it is done.
+TEST_F(GadgetMatchTest, TheLaserSightedShotgunShowsItsLaserAndTheDubstepGunSetsTheCreaturesDancing) {
+  StartMatch(30);
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pShooter = pZarns->GetCurrentZarnEntity();
+  ASSERT_NE(pShooter, nullptr);
+  ASSERT_TRUE(pShooter->RequestAndServeEquip(EquipEnum::kEquip_LaserSightedShotgun));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_DirectFire);
+  EXPECT_TRUE(pGadgets->HasLaserSight(EquipEnum::kEquip_LaserSightedShotgun));
+  auto* pGun = static_cast<DirectFireGadget*>(pGadgets->GetCurrentGadget());
+  BaseMesh* pLaser = pGun->GetLaserMesh();
+  ASSERT_NE(pLaser, nullptr);
+  EXPECT_STREQ(pLaser->GetLogicalData().m_Resource, "LaserSight");
+  EXPECT_STREQ(pGun->GetFlareMesh(1)->GetLogicalData().m_Resource, "LaserFlare");
+  // Walking, the creature shows the sight: it reaches to what the aim meets
+  // or across the world.
+  gadgettest::Send(kPositive, "ZarnLeft");
+  ASSERT_TRUE(TickUntil([&] { return pLaser->IsVisible(); }, 60));
+  EXPECT_GT(pGun->GetDirectData().m_LaserLength, 0.0f);
+  gadgettest::Send(kZero, "ZarnLeft", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return !pLaser->IsVisible(); }, 120));
+
+  // The dubstep gun: everyone but no one is spared while it fires.
+  ASSERT_TRUE(pShooter->RequestAndServeEquip(EquipEnum::kEquip_StaticDubstepGun));
+  ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_TimedDirectFire);
+  auto* pDubstep = static_cast<DirectFireGadget*>(pGadgets->GetCurrentGadget());
+  ASSERT_TRUE(TickUntil([&] { return pDubstep->GetState() == AngledGadget::kReady; }, 60));
+  const auto dancers = [&] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+      if (Zarn* p = pZarns->GetZarnEntity(i); p != nullptr && p->GetPoser() != nullptr)
+        n += p->GetPoser()->GetAction() == ZarnPoser::kDance ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(dancers(), 0);
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  ASSERT_TRUE(TickUntil([&] { return dancers() == pZarns->GetNumZarns(); }, 30));
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return pDubstep->GetState() == AngledGadget::kDead; }, 300));
+  EXPECT_EQ(dancers(), 0);
+}
 
 class AirStrikeMatchTest : public GadgetMatchTest {
  protected:
