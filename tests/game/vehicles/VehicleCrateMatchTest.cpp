@@ -220,7 +220,7 @@ TEST_F(VehicleCrateMatchTest, AVehicleWithAMeshPlaysTheCratesClipsOnItsMainChann
   Tick(2);
   EXPECT_EQ(pTank->GetMainAnim(), iDrop);
   EXPECT_TRUE(pTank->IsMainAnimPlaying(iDrop));
-  EXPECT_TRUE(pMesh->IsAnimationLooping(iDrop));
+  EXPECT_NE(pTank->GetChannel(BaseVehicle::kChannel_Main).m_Looping, 0);
   // The mesh follows the vehicle.
   Tick(90);
   EXPECT_TRUE(pTank->IsMainAnimPlaying(iDrop)) << "the drop loops";

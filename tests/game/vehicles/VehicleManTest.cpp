@@ -43,6 +43,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/qebscript/Spool.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
@@ -139,6 +140,25 @@ TEST_F(VehicleManTest, AnEmptySpecStillBuildsFiftyFourParkedVehiclesSixOfEachKin
   EXPECT_EQ(clsid.Data1, 0xDFCE50D3u);
   EXPECT_FALSE(VehicleMan::GetVehicleClassID(kVehicle_None, clsid));
   EXPECT_FALSE(VehicleMan::GetVehicleClassID(kVehicleTypeCount, clsid));
+}
+
+// The pool sets every vehicle up from the shipped data without one report of
+// a missing entry (each report is a line of the program's start-up log):
+// the shared defaults name every key a kind may leave out, empty where a
+// kind has no sound, giblets or particles.
+TEST_F(VehicleManTest, EveryPooledVehicleSetsUpFromTheShippedDataWithoutReportingAMissingEntry) {
+  QebScript::Spool::HoldForwarding();
+  StartWith({{kVehicle_Tank, 0.0f, 50.0f, 0}, {kVehicle_Helicopter, 200.0f, 50.0f, 0},
+             {kVehicle_Mech, 400.0f, 50.0f, 0}, {kVehicle_BrumballCar, 600.0f, 50.0f, 0},
+             {kVehicle_StaticSniper, 800.0f, 50.0f, 0}});
+  for (int i = 0; i < 2; ++i) m_pHarness->Tick();
+  const std::string strHeld = QebScript::Spool::ReleaseForwarding().c_str();
+  ASSERT_NE(m_pMan, nullptr);
+  EXPECT_EQ(m_pMan->CountVehiclesInPlay(), 5);
+  for (int32_t iKind = kVehicle_Tank; iKind < kVehicleTypeCount; ++iKind) {
+    const std::string strKind = std::string("in '") + VehicleEnum::GetName(iKind) + "'";
+    EXPECT_EQ(strHeld.find(strKind), std::string::npos) << strHeld;
+  }
 }
 
 TEST_F(VehicleManTest, SevenTanksPlaceSixAndStopAtTheSeventhWithTheirHealth) {
