@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,37 @@ XEntityClass VehicleManTestPhysicalPart::c_class(&s_VehicleManTestPhysicalPartIn
 namespace {
 
 using namespace matchflow_test;
+
+// Text keys of a kind's tree set for a while: a key the tree holds (its own
+// or the shared defaults') takes the value and gets its own back; a key it
+// lacks is added and removed again.
+class KindKeys {
+ public:
+  KindKeys(QebScript::Datum* pTree, std::initializer_list<std::pair<const char*, const char*>> keys)
+      : m_pTree(pTree) {
+    for (const auto& k : keys) {
+      if (QebScript::Datum* p = pTree->Find(k.first); p != nullptr) {
+        m_Held.push_back({p, p->GetValueText()});
+        p->SetValueText(k.second);
+      } else {
+        pTree->Insert(k.first, k.second);
+        m_Added.push_back(k.first);
+      }
+    }
+  }
+  ~KindKeys() { Restore(); }
+  void Restore() {
+    for (const auto& h : m_Held) h.first->SetValueText(h.second.c_str());
+    for (const char* psz : m_Added) m_pTree->RemoveChild(psz);
+    m_Held.clear();
+    m_Added.clear();
+  }
+
+ private:
+  QebScript::Datum* m_pTree;
+  std::vector<std::pair<QebScript::Datum*, std::string>> m_Held;
+  std::vector<const char*> m_Added;
+};
 
 struct VehicleManTestSpec {
   int32_t iKind;
@@ -400,13 +433,11 @@ TEST_F(VehicleManTest, AnExplodingVehiclePlaysItsSoundAndThrowsItsGibletsAndTheL
   GibletMan* pGiblets = GibletMan::GetInstance();
   ASSERT_NE(pGiblets, nullptr);
   QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
-  pTankTree->Insert("GibletName", "BazookaGiblets");
-  pTankTree->Insert("DestructionSound", "Zarns/Weapons/TankDestroyed");
+  KindKeys keys(pTankTree, {{"GibletName", "BazookaGiblets"}, {"DestructionSound", "Zarns/Weapons/TankDestroyed"}});
   BaseVehicle* pTank = Placed(kVehicle_Tank, 0);
   BaseVehicle* pSunk = Placed(kVehicle_Tank, 1);
   for (BaseVehicle* p : {pTank, pSunk}) p->SetUpVehicle(p->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
-  pTankTree->RemoveChild("GibletName");
-  pTankTree->RemoveChild("DestructionSound");
+  keys.Restore();
   EXPECT_EQ(pTank->GetGibletName(), "BazookaGiblets");
   EXPECT_NE(pGiblets->FindGibletPool("BazookaGiblets"), nullptr);  // made at set-up
   while (!pSounds->TakeFiredEvent().m_Event.empty()) {
@@ -469,12 +500,11 @@ TEST_F(VehicleManTest, TheVehiclesSoundsFollowGettingInFiringAndGettingOut) {
   ASSERT_EQ(SoundMan::GetInstance(), nullptr);
   QebPtr<SoundMan> pSounds(new SoundMan);
   QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
-  const char* const kKeys[][2] = {
-      {"EnterSound", "In"}, {"ExitSound", "Out"}, {"GunLoopSound", "Loop"}, {"GunLoopEndSound", "LoopEnd"}};
-  for (const auto& k : kKeys) pTankTree->Insert(k[0], k[1]);
+  KindKeys keys(pTankTree,
+                {{"EnterSound", "In"}, {"ExitSound", "Out"}, {"GunLoopSound", "Loop"}, {"GunLoopEndSound", "LoopEnd"}});
   BaseVehicle* pTank = Placed(kVehicle_Tank);
   pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
-  for (const auto& k : kKeys) pTankTree->RemoveChild(k[0]);
+  keys.Restore();
   auto fired = [&] {
     std::vector<std::string> out;
     for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
@@ -531,11 +561,9 @@ TEST_F(VehicleManTest, TheAimSoundRunsWhileTheAimMovesAndTheStopSoundMarksWhereI
   EXPECT_EQ(aimAt(true, 0.25f), Events{});
   EXPECT_EQ(aimAt(true, 0.5f), Events{});
 
-  pTankTree->Insert("AimSound", "Aim");
-  pTankTree->Insert("AimStopSound", "AimStop");
+  KindKeys keys(pTankTree, {{"AimSound", "Aim"}, {"AimStopSound", "AimStop"}});
   pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
-  pTankTree->RemoveChild("AimSound");
-  pTankTree->RemoveChild("AimStopSound");
+  keys.Restore();
   fired();
   const struct {
     bool bWritten;
