@@ -885,7 +885,10 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
   }
   UpdateAnimations(fLogicalTime);
   AdvanceAnimChannels(TaskMan::kLogicStep);
-  if (!IsInSimulation()) UpdateSounds();
+  if (!IsInSimulation()) {
+    UpdateSounds();
+    UpdateEffects(fLogicalTime);
+  }
   for (int32_t iFlag : {kFlag_OccupancyChanged, kFlag_FacingChanged, kFlag_OccupiedAtTurnStart, kFlag_ProximityChanged,
                         kFlag_FiredThisTick})
     SetFlag(iFlag, false);

@@ -326,6 +326,8 @@ class BaseVehicle : public DestructibleEntity {
   virtual void ResetMeshDepth() { m_VLd.m_MeshDepth = m_MeshOffset[2]; }
   virtual void SetDubstepDance(bool) {}
   virtual void OnSettleImpact() {}
+  // The tick's effects, after its sounds (outside AI simulations).
+  virtual void UpdateEffects(float) {}
 
   // The sounds of the tick, fired at the vehicle: getting in or out, the
   // gun loops following the firing state, and the empty vehicle's answer

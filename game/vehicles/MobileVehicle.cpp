@@ -6,6 +6,7 @@
 
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundMan.h"
+#include "game/render/BaseMesh.h"
 #include "game/render/CameraMan.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/creatures/Zarn.h"
@@ -731,6 +732,13 @@ void MobileVehicle::UpdateSounds() {
     }
   }
   BaseVehicle::UpdateSounds();
+}
+
+void MobileVehicle::UpdateEffects(float) {
+  const BaseMesh* pMesh = GetCurrentMesh();
+  if (pMesh == nullptr || !pMesh->IsVisible()) return;
+  const uint8_t uFlags = m_MobileLd.m_Flags;
+  if ((uFlags & kMobile_JumpingChanged) != 0 && (uFlags & kMobile_Jumping) == 0) OnSettleImpact();
 }
 
 void MobileVehicle::OnSettleImpact() {

@@ -26,7 +26,8 @@ class MobileVehicle : public BaseVehicle {
  public:
   static constexpr const char* kLeastFormLine =
       "MobileVehicle: least form, driven vehicles play their move, turn and jump clips, engine, land-move and "
-      "jump sounds (as events) and the landing camera shake, but start no particle effects and make no rumble";
+      "jump sounds (as events) and the landing camera shake, but start no particle effects (the pad manager "
+      "holds no rumble)";
   static constexpr const char* kInputKey = "MobileVehicle";
 
   enum Input : int32_t {
@@ -101,6 +102,8 @@ class MobileVehicle : public BaseVehicle {
   void UpdateSounds() override;
   // The landing: the camera shakes by the kind's "LandingShake".
   void OnSettleImpact() override;
+  // A shown vehicle that lands from a jump makes its landing.
+  void UpdateEffects(float fTime) override;
   virtual int32_t GetDoubleJumpInput() { return kInput_Up; }
   bool IsDriving() override;
 

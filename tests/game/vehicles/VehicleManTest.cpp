@@ -31,6 +31,7 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/progression/StatsMan.h"
+#include "game/render/CameraMan.h"
 #include "game/render/PostEffectDesc.h"
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
@@ -580,6 +581,41 @@ TEST_F(VehicleManTest, TheAimSoundRunsWhileTheAimMovesAndTheStopSoundMarksWhereI
   for (size_t i = 0; i < std::size(kSteps); ++i)
     EXPECT_EQ(aimAt(kSteps[i].bWritten, kSteps[i].fAim), kSteps[i].expected) << "step " << i;
   EXPECT_TRUE(pTank->GetFlag(BaseVehicle::kFlag_AimSound));
+}
+
+// A driven vehicle's landing shakes the camera by its kind's "LandingShake";
+// a kind without a duration or without a magnitude shakes nothing.
+TEST_F(VehicleManTest, ALandingShakesTheCameraByTheKindsLandingShake) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  QebPtr<CameraMan> pCamera = new CameraMan;
+  QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  const struct {
+    float fDuration, fMagnitudeX, fMagnitudeY;
+    bool bShakes;
+  } kCases[] = {{0.5f, 0.0f, 6.0f, true}, {0.0f, 0.0f, 6.0f, false}, {0.5f, 0.0f, 0.0f, false}};
+  for (const auto& c : kCases) {
+    pCamera->StopShake();
+    QebScript::Datum* pShake = QebScript::InsertText(pTankTree, "LandingShake", "");
+    QebScript::InsertFloat(pShake, "ShakeDuration", c.fDuration);
+    QebScript::InsertFloat(pShake, "ShakeFadeOffDuration", 0.25f);
+    QebScript::InsertFloat(pShake, "ShakeMagnitudeX", c.fMagnitudeX);
+    QebScript::InsertFloat(pShake, "ShakeMagnitudeY", c.fMagnitudeY);
+    QebScript::InsertFloat(pShake, "ShakeFrequencyX", 0.0f);
+    QebScript::InsertFloat(pShake, "ShakeFrequencyY", 30.0f);
+    pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+    pTankTree->RemoveChild("LandingShake");
+    pTank->OnSettleImpact();
+    const CameraMan::ShakeState& shake = pCamera->GetShake();
+    EXPECT_EQ(shake.m_Phase == 1, c.bShakes) << c.fDuration << " " << c.fMagnitudeY;
+    if (!c.bShakes) continue;
+    EXPECT_FLOAT_EQ(shake.m_Duration, c.fDuration);
+    EXPECT_FLOAT_EQ(shake.m_FadeDuration, 0.25f);
+    EXPECT_FLOAT_EQ(shake.m_Magnitude[1], c.fMagnitudeY);
+    EXPECT_FLOAT_EQ(shake.m_Frequency[1], 30.0f);
+  }
 }
 
 // A vehicle destroyed with an occupant of another team than the one on
