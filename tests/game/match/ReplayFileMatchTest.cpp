@@ -837,11 +837,12 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // word is drawn just before the round's start snapshot, every payload
   // refills its random latches at its drops. The computer teams craft at
   // their turn's start (tokens, crafting and dismantling tasks). The fire
-  // punch holds its fire mesh as a child entity.
+  // punch holds its fire mesh as a child entity. Every vehicle's block holds
+  // its eleven animation channels.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 202744994u);
+  EXPECT_EQ(uFold, 3387148146u);
 }
 
 }  // namespace
