@@ -513,7 +513,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   Log(20, "GameApp", "%s", ElectromagnetPayload::kLeastFormLine);
   Log(20, "GameApp", "%s", BaseVehicle::kLeastFormLine);
   Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
-  Log(20, "GameApp", "%s", StaticGun::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
   Log(20, "GameApp", "%s", BulletTracers::kLeastFormLine);

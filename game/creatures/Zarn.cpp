@@ -506,6 +506,12 @@ void Zarn::SetState(int32_t iNewState) {
     if (HasActivity()) SetActivityFlag(false);
     return;
   }
+  if (iOld == ZarnState_InVehicle && iNewState != ZarnState_InVehicle) {
+    // Out of the seat the creature collides and moves under physics again
+    // (the seat made it immovable and without collisions).
+    SetCollisionTypeMask(static_cast<int32_t>(d.m_PhysicsFlagWords[0]));
+    SetPhysicsSuspended(false);
+  }
   if (iOld == ZarnState_InVehicle && d.m_VehicleIndex != kInvalidVehicleIndex && iNewState != ZarnState_Drowning)
     Report(__LINE__, "newState==ZarnState_Drowning && \"INVALID state change from InVehicle without unsetting vehicle index!\"");
   if ((iOld == ZarnState_InVehicle || iOld == ZarnState_UsingStaticGun) && d.m_VehicleIndex != kInvalidVehicleIndex) {

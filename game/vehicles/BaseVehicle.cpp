@@ -16,6 +16,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/BaseMesh.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
@@ -48,6 +49,22 @@ CollisionVec2 ToWorld(const CollisionVec2& legacy) { return {legacy.x, -legacy.y
 
 bool IsFinite(float f) { return std::isfinite(f); }
 
+// A stopped channel: no clip, time 0, weight 0, normal speed.
+void Stopped(BaseVehicle::AnimChannel& c) {
+  std::memset(static_cast<void*>(&c), 0, sizeof(c));
+  c.m_Anim = -1;
+  c.m_Speed = 1.0f;
+}
+
+bool IsValidChannel(const BaseVehicle::AnimChannel& c) {
+  return c.m_Anim >= -1 && c.m_Looping <= 1 && c.m_ResetOnFinish <= 1 && c.m_Pad[0] == 0 && c.m_Pad[1] == 0 &&
+         IsFinite(c.m_Time) && IsFinite(c.m_Weight) && IsFinite(c.m_Speed) && IsFinite(c.m_Duration) &&
+         c.m_Duration >= 0.0f;
+}
+
+constexpr const char* kBaseAnimKeys[BaseVehicle::kBaseAnimCount] = {
+    "?EmptyAnim", "?ProximityIdleAnim", "?EnterAnim", "?ExitAnim", "?IdleAnim", "?AimAnim", "?FiringAnim", "?SinkingAnim"};
+
 // A text value of the kind's tree; empty when absent.
 std::string ReadText(const QebScript::Datum* pDatum, const char* pszKey) {
   const char* psz = nullptr;
@@ -75,6 +92,7 @@ BaseVehicle::BaseVehicle() {
   m_VLd.m_ImpactSpeedScale = 20.0f;
   m_VLd.m_ImpactThreshold = 1.0f;
   m_VLd.m_HitHistory.Reset();
+  for (AnimChannel& c : m_VLd.m_Channels) BaseVehicleLocal::Stopped(c);
   m_pDatum = nullptr;
   m_EntryDistanceSq = 0.0f;
   m_MeshOffset[0] = m_MeshOffset[1] = m_MeshOffset[2] = 0.0f;
@@ -100,7 +118,9 @@ bool BaseVehicle::IsValidData(const Data& d) {
   const bool bEquipOk = d.m_PrevEquip >= 0 && d.m_PrevEquip < EquipEnum::kEquip_Max;
   bool bExplosionsOk = d.m_CollisionIgnoreActive <= 1 && d.m_TurningFlag <= 1 && (d.m_Flags[2] & 0x00) == 0;
   for (float w : d.m_ExplosionWeights) bExplosionsOk = bExplosionsOk && BaseVehicleLocal::IsFinite(w) && w >= 0.0f;
-  return bIndexOk && bKindOk && bOccupantOk && bFacingOk && bMeshOk && bEquipOk && bExplosionsOk &&
+  bool bChannelsOk = true;
+  for (const AnimChannel& c : d.m_Channels) bChannelsOk = bChannelsOk && BaseVehicleLocal::IsValidChannel(c);
+  return bChannelsOk && bIndexOk && bKindOk && bOccupantOk && bFacingOk && bMeshOk && bEquipOk && bExplosionsOk &&
          d.m_PartsCountdown >= 0 && d.m_PartsCountdown <= kPartsCountdown && d.m_HitHistory.IsValid() &&
          BaseVehicleLocal::IsFinite(d.m_MeshYaw) && BaseVehicleLocal::IsFinite(d.m_MeshYawTarget);
 }
@@ -241,31 +261,175 @@ int32_t BaseVehicle::GetAnimID(const char* pszName) const {
   return pMesh->FindDescriptorAnimation(pszName);
 }
 
+std::string BaseVehicle::ReadOptionalText(const char* pszKey) const {
+  const char* psz = nullptr;
+  if (m_pDatum == nullptr || FAILED(QebScript::AsText(m_pDatum, pszKey, psz)) || psz == nullptr) return std::string();
+  return psz;
+}
+
+bool BaseVehicle::IsMeshReady() const {
+  const BaseMesh* pMesh = GetCurrentMesh();
+  return pMesh != nullptr && pMesh->GetClipLibrary() != nullptr;
+}
+
+int32_t BaseVehicle::FindAnim(const std::string& strName) const {
+  if (strName.empty() || !IsMeshReady()) return -1;
+  return GetCurrentMesh()->FindDescriptorAnimation(strName.c_str());
+}
+
+int32_t BaseVehicle::GetBaseAnim(int32_t iAnim) const {
+  return iAnim >= 0 && iAnim < kBaseAnimCount ? FindAnim(m_BaseAnimNames[iAnim]) : -1;
+}
+
+float BaseVehicle::GetAnimLength(int32_t iAnim) const {
+  const BaseMesh* pMesh = GetCurrentMesh();
+  return pMesh != nullptr && iAnim >= 0 ? pMesh->GetDescriptorAnimationLength(iAnim) : 0.0f;
+}
+
+void BaseVehicle::PlayAnim(int32_t iChannel, const AnimChannel& request) {
+  if (IsInSimulation() || request.m_Anim < 0 || iChannel < 0 || iChannel >= kChannelCount) return;
+  AnimChannel& c = m_VLd.m_Channels[iChannel];
+  AnimChannel next = request;
+  next.m_Pad[0] = next.m_Pad[1] = 0;
+  if (c.m_Anim == request.m_Anim) {
+    if (next.m_Time < 0.0f) next.m_Time = c.m_Time;
+  } else {
+    // A new clip on the channel: the meshes' own playback starts afresh.
+    for (int32_t i = 0; i < kDestroyedMesh; ++i)
+      if (m_apMesh[i] != nullptr) m_apMesh[i]->ResetAnimations();
+    if (next.m_Time < 0.0f) next.m_Time = 0.0f;
+  }
+  c = next;
+}
+
+void BaseVehicle::PlayAnimOnChannel(int32_t iChannel, int32_t iAnim, float fTime, float fWeight, float fSpeed,
+                                    bool bLooping, bool bResetOnFinish) {
+  if (GetCurrentMesh() == nullptr) return;
+  AnimChannel request;
+  BaseVehicleLocal::Stopped(request);
+  request.m_Anim = iAnim;
+  request.m_Time = fTime;
+  request.m_Weight = fWeight;
+  request.m_Speed = fSpeed;
+  request.m_Looping = bLooping ? 1 : 0;
+  request.m_ResetOnFinish = bResetOnFinish ? 1 : 0;
+  request.m_Duration = GetAnimLength(iAnim);
+  PlayAnim(iChannel, request);
+}
+
+void BaseVehicle::StopChannel(int32_t iChannel) {
+  if (iChannel < 0 || iChannel >= kChannelCount) return;
+  AnimChannel& c = m_VLd.m_Channels[iChannel];
+  if (c.m_ResetOnFinish != 0 && c.m_Anim >= 0)
+    if (BaseMesh* pMesh = GetCurrentMesh(); pMesh != nullptr) pMesh->StopAnimation(c.m_Anim);
+  BaseVehicleLocal::Stopped(c);
+}
+
 void BaseVehicle::PlayMainAnim(int32_t iAnim, bool bLooping) {
-  BaseMesh* pMesh = GetCurrentMesh();
-  if (IsInSimulation() || pMesh == nullptr) return;
-  // The main channel plays one animation: whatever else plays stops.
-  const BaseMeshLd& ld = pMesh->GetLogicalData();
-  for (int32_t c = 0; c < BaseMeshLd::kChannels; ++c)
-    if (ld.m_AnimId[c] != BaseMesh::kInvalidAnimID && ld.m_AnimId[c] != iAnim && ld.m_Playing[c] != 0)
-      pMesh->StopAnimation(ld.m_AnimId[c]);
-  if (iAnim < 0) return;
-  pMesh->PlayAnimation(iAnim, 1.0f, bLooping, false, 0.0f, bLooping ? 0 : 2, 0);
-  pMesh->RestartAnimation(iAnim);
+  if (IsInSimulation() || GetCurrentMesh() == nullptr) return;
+  if (iAnim < 0) {
+    StopChannel(kChannel_Main);
+    return;
+  }
+  PlayAnimOnChannel(kChannel_Main, iAnim, 0.0f, 1.0f, 1.0f, bLooping);
 }
 
-int32_t BaseVehicle::GetMainAnim() const {
-  const BaseMesh* pMesh = GetCurrentMesh();
-  if (pMesh == nullptr) return -1;
-  const BaseMeshLd& ld = pMesh->GetLogicalData();
-  for (int32_t c = 0; c < BaseMeshLd::kChannels; ++c)
-    if (ld.m_AnimId[c] != BaseMesh::kInvalidAnimID && ld.m_Playing[c] != 0) return ld.m_AnimId[c];
-  return -1;
+bool BaseVehicle::IsAnimPlaying(int32_t iChannel, int32_t iAnim) const {
+  if (iAnim < 0) return false;
+  const AnimChannel& c = GetChannel(iChannel);
+  return c.m_Anim == iAnim && c.m_Weight > 0.0f && (c.m_Looping != 0 || c.m_Time < c.m_Duration);
 }
 
-bool BaseVehicle::IsMainAnimPlaying(int32_t iAnim) const {
-  const BaseMesh* pMesh = GetCurrentMesh();
-  return pMesh != nullptr && iAnim >= 0 && pMesh->IsAnimationPlaying(iAnim);
+bool BaseVehicle::IsTransitionAnimPlaying() const {
+  const int32_t iMain = GetMainAnim();
+  if (iMain < 0) return false;
+  const int32_t iEnter = GetBaseAnim(kAnim_Enter), iExit = GetBaseAnim(kAnim_Exit);
+  return (iMain == iEnter || iMain == iExit) && IsAnimPlaying(kChannel_Main, iMain);
+}
+
+void BaseVehicle::AdvanceAnimChannels(float fStep) {
+  for (int32_t i = 0; i < kChannelCount; ++i) {
+    AnimChannel& c = m_VLd.m_Channels[i];
+    if (c.m_Anim < 0) continue;
+    c.m_Time += c.m_Speed * fStep;
+    const bool bLoop = c.m_Looping != 0;
+    if (c.m_Time >= c.m_Duration)
+      c.m_Time = bLoop && c.m_Duration > 0.0f ? c.m_Time - c.m_Duration : c.m_Duration;
+    else if (c.m_Time < 0.0f)
+      c.m_Time = bLoop ? c.m_Duration + c.m_Time : 0.0f;
+    if (c.m_ResetOnFinish != 0 && !bLoop && c.m_Time >= c.m_Duration) StopChannel(i);
+  }
+}
+
+bool BaseVehicle::IsIdleWithOccupant() {
+  return HasOccupantZarn() && !IsTransitionAnimPlaying() && !IsBusyA() && !IsBusyB();
+}
+
+void BaseVehicle::UpdateAnimations(float fTime) {
+  if (!IsMeshReady() || m_Parts.empty() || IsSettling() || IsSimulationCopy() || IsInSimulation() ||
+      m_VLd.m_MeshIndex == kDestroyedMesh)
+    return;
+  if (IsSinking()) {
+    if (const int32_t iSinking = GetBaseAnim(kAnim_Sinking); iSinking >= 0) {
+      PlayAnimOnChannel(kChannel_Main, iSinking, -1.0f, 1.0f, 1.0f, true);
+      return;
+    }
+  }
+  if (!HasOccupantZarn() && !IsTransitionAnimPlaying()) {
+    const int32_t iAnim = GetBaseAnim(GetFlag(kFlag_CurrentNear) ? kAnim_ProximityIdle : kAnim_Empty);
+    PlayAnimOnChannel(kChannel_Main, iAnim, -1.0f, 1.0f, 1.0f, true);
+  }
+  if ((!GetFlag(kFlag_PartJumping) || IsSinking()) && GetFlag(kFlag_EnterExitPending)) {
+    if (!HasOccupantZarn() || !IsDriving())
+      PlayAnimOnChannel(kChannel_Main, GetBaseAnim(HasOccupantZarn() ? kAnim_Enter : kAnim_Exit), -1.0f, 1.0f, 1.0f,
+                        false);
+    SetFlag(kFlag_EnterExitPending, false);
+  }
+  if (GetFlag(kFlag_OccupancyChanged)) SetFlag(kFlag_EnterExitPending, true);
+  UpdateIdleAnim(fTime);
+  UpdateAimAnim(fTime);
+  UpdateFiringAnim(fTime);
+}
+
+void BaseVehicle::UpdateIdleAnim(float) {
+  const int32_t iIdle = GetBaseAnim(kAnim_Idle);
+  if (IsIdleWithOccupant()) {
+    PlayAnimOnChannel(kChannel_Main, iIdle, -1.0f, 1.0f, 1.0f, true);
+  } else if (iIdle >= 0 && GetMainAnim() == iIdle) {
+    AnimChannel c = GetChannel(kChannel_Main);
+    if (c.m_ResetOnFinish != 0) StopChannel(kChannel_Main);
+    c.m_Weight = 0.0f;
+    PlayAnim(kChannel_Main, c);
+  }
+}
+
+void BaseVehicle::UpdateAimAnim(float) {
+  const GadgetParams& gp = m_VLd.m_GadgetParams;
+  if (gp.m_RequestFlags.Get(GadgetParams::kRequest_AimPosition))
+    PlayAnimOnChannel(kChannel_Aiming, GetBaseAnim(kAnim_Aim), gp.m_OutAimPosition, 1.0f, 0.0f, false);
+}
+
+void BaseVehicle::UpdateFiringAnim(float) {
+  const int32_t iFiring = GetBaseAnim(kAnim_Firing);
+  if (iFiring < 0) return;
+  const float fWeight = IsFiring() ? 1.0f : 0.0f;
+  const AnimChannel& c = GetChannel(kChannel_Firing);
+  const bool bSame = c.m_Anim == iFiring && c.m_Weight == fWeight;
+  PlayAnimOnChannel(kChannel_Firing, iFiring, bSame ? -1.0f : 0.0f, fWeight, 1.0f, true);
+}
+
+float BaseVehicle::GraphicalUpdate(float fGraphicalTime) {
+  DestructibleEntity::GraphicalUpdate(fGraphicalTime);
+  // The channels pose every damage level's mesh that can show them.
+  for (int32_t i = 0; i < kDestroyedMesh; ++i) {
+    BaseMesh* pMesh = m_apMesh[i];
+    if (pMesh == nullptr || pMesh->GetClipLibrary() == nullptr) continue;
+    const uint32_t uClips = pMesh->GetClipLibrary()->GetLibraryInfo()->m_nClipCount;
+    for (const AnimChannel& c : m_VLd.m_Channels)
+      if (c.m_Anim >= 0 && static_cast<uint32_t>(c.m_Anim) < uClips)
+        pMesh->PlayInstanceAnimation(c.m_Anim, c.m_Time, c.m_Weight);
+  }
+  return 0.0f;
 }
 
 void BaseVehicle::PlaceMeshes() {
@@ -349,6 +513,9 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
                                                               "AimStopSound"};
   for (int32_t i = 0; i < kSoundSlotCount; ++i)
     m_Sounds[i] = BaseVehicleLocal::ReadText(m_pDatum, kSoundKeys[i]);
+  for (int32_t i = 0; i < kBaseAnimCount; ++i)
+    m_BaseAnimNames[i] = IsSimulationCopy() ? std::string() : ReadOptionalText(BaseVehicleLocal::kBaseAnimKeys[i]);
+  for (AnimChannel& c : m_VLd.m_Channels) BaseVehicleLocal::Stopped(c);
   if (!IsInSimulation() && !m_GibletName.empty())
     if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr)
       pGiblets->CreateGibletPool(m_GibletName.c_str());
@@ -716,7 +883,12 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
     m_VLd.m_CollisionIgnoreTimer -= TaskMan::kLogicStep;
     if (m_VLd.m_CollisionIgnoreTimer <= 0.0f) m_VLd.m_CollisionIgnoreActive = 0;
   }
-  if (!IsInSimulation()) UpdateSounds();
+  UpdateAnimations(fLogicalTime);
+  AdvanceAnimChannels(TaskMan::kLogicStep);
+  if (!IsInSimulation()) {
+    UpdateSounds();
+    UpdateEffects(fLogicalTime);
+  }
   for (int32_t iFlag : {kFlag_OccupancyChanged, kFlag_FacingChanged, kFlag_OccupiedAtTurnStart, kFlag_ProximityChanged,
                         kFlag_FiredThisTick})
     SetFlag(iFlag, false);

@@ -49,9 +49,9 @@ class BaseVehicle : public DestructibleEntity {
   static constexpr int32_t kDestroyedMesh = 4;
   static constexpr int32_t kPartsCountdown = 15;
   static constexpr const char* kLeastFormLine =
-      "BaseVehicle: least form, a vehicle shows its damage level's mesh and plays only its crate's clips on the "
-      "main channel (no other animation channels, effect slots, tints or mesh turning), and no sound is asked "
-      "whether it plays (sounds fire as events)";
+      "BaseVehicle: least form, a vehicle shows its damage level's mesh and poses it from its eleven animation "
+      "channels (no team colour or tint clips, effect slots or mesh turning), and no sound is asked whether it "
+      "plays (sounds fire as events)";
   enum Facing : int32_t { kFacing_Left = 0, kFacing_Right = 1, kFacing_None = 2 };
 
   // Flag numbers of the 24-bit set.
@@ -80,6 +80,49 @@ class BaseVehicle : public DestructibleEntity {
     kFlag_Moving = 21,
     kFlag_EnterExitPending = 22,
     kFlag_Frozen = 23,
+  };
+
+  // The animation channels: their state is logical and posed onto the
+  // current mesh by the graphical update.
+  enum Channel : int32_t {
+    kChannel_Main,
+    kChannel_Aiming,
+    kChannel_Firing,
+    kChannel_TeamColour,
+    kChannel_JumpEnd,
+    kChannel_Turn,
+    kChannel_ThrustDirection,
+    kChannel_TakeOffLand,
+    kChannel_FootAngle,
+    kChannel_Dubstep,
+    kChannel_Tint,
+    kChannelCount
+  };
+  // One channel's state, and the layout of a play request (a negative
+  // requested time keeps the time of a channel already playing the clip).
+  struct AnimChannel {
+    int32_t m_Anim;
+    float m_Time;
+    float m_Weight;
+    float m_Speed;
+    uint8_t m_Looping;
+    uint8_t m_ResetOnFinish;
+    uint8_t m_Pad[2];
+    float m_Duration;
+  };
+  static_assert(sizeof(AnimChannel) == 24);
+  // The clips every vehicle may name (tweak keys whose values are clip
+  // names).
+  enum BaseAnim : int32_t {
+    kAnim_Empty,
+    kAnim_ProximityIdle,
+    kAnim_Enter,
+    kAnim_Exit,
+    kAnim_Idle,
+    kAnim_Aim,
+    kAnim_Firing,
+    kAnim_Sinking,
+    kBaseAnimCount
   };
 
   struct Data {
@@ -113,6 +156,7 @@ class BaseVehicle : public DestructibleEntity {
     uint8_t m_CollisionIgnoreActive;
     uint8_t m_Pad[3];
     int32_t m_PrevEquip;
+    AnimChannel m_Channels[kChannelCount];
   };
   static constexpr uint32_t kOwnDataSize = sizeof(Data);
 
@@ -220,14 +264,41 @@ class BaseVehicle : public DestructibleEntity {
   // no clips yet.
   int32_t GetAnimID(const char* pszName) const;
   // The main channel: the animation from its start, at normal speed,
-  // looping or once; -1 stops whatever the channel plays. Nothing inside AI
-  // simulations or without a current mesh.
+  // looping or once; -1 stops the channel. Nothing inside AI simulations or
+  // without a current mesh.
   void PlayMainAnim(int32_t iAnim, bool bLooping);
-  // The animation the current mesh plays (its first playing channel's), -1
-  // for none: all of it is the mesh's logical state.
-  int32_t GetMainAnim() const;
-  // True while the animation plays on the current mesh's main channel.
-  bool IsMainAnimPlaying(int32_t iAnim) const;
+  // The animation on the main channel, -1 for none.
+  int32_t GetMainAnim() const { return m_VLd.m_Channels[kChannel_Main].m_Anim; }
+  // True while the animation plays on the main channel.
+  bool IsMainAnimPlaying(int32_t iAnim) const { return IsAnimPlaying(kChannel_Main, iAnim); }
+  // --- animation channels ---
+  // A request replaces the channel's state. Ignored inside AI simulations
+  // and for clip -1; a clip other than the channel's resets the meshes'
+  // playback and a negative time becomes 0.
+  void PlayAnim(int32_t iChannel, const AnimChannel& request);
+  // A request with the clip's length from the current mesh (nothing
+  // without a mesh).
+  void PlayAnimOnChannel(int32_t iChannel, int32_t iAnim, float fTime, float fWeight, float fSpeed, bool bLooping,
+                         bool bResetOnFinish = false);
+  void StopChannel(int32_t iChannel);
+  const AnimChannel& GetChannel(int32_t iChannel) const {
+    return m_VLd.m_Channels[iChannel >= 0 && iChannel < kChannelCount ? iChannel : 0];
+  }
+  int32_t GetChannelAnim(int32_t iChannel) const { return GetChannel(iChannel).m_Anim; }
+  // The clip is on the channel, shown (weight above 0) and not run out
+  // (looping, or before its end).
+  bool IsAnimPlaying(int32_t iChannel, int32_t iAnim) const;
+  // The clip's length in the current mesh's clips; 0 without one.
+  float GetAnimLength(int32_t iAnim) const;
+  // Every channel's time moves on by its speed; a looping channel wraps, the
+  // others stop at the ends (and one reset on finish is stopped there).
+  void AdvanceAnimChannels(float fStep);
+  // The current mesh exists and has its clips.
+  bool IsMeshReady() const;
+  // The clip a base tweak key names in the current mesh, -1 when none.
+  int32_t GetBaseAnim(int32_t iAnim) const;
+  // The enter or exit clip plays on the main channel.
+  bool IsTransitionAnimPlaying() const;
   float GetHealthFactor(int32_t iMesh) const { return iMesh >= 0 && iMesh < kMeshCount ? m_HealthFactor[iMesh] : 0.0f; }
   bool IsCollisionIgnoreActive() const { return m_VLd.m_CollisionIgnoreActive != 0; }
   // Other vehicles' parts are ignored for the time (0 or less: nothing).
@@ -237,16 +308,31 @@ class BaseVehicle : public DestructibleEntity {
     m_VLd.m_CollisionIgnoreActive = 1;
   }
   float GetOccupantDamage() const { return m_OccupantDamage; }
+  // The presentation of the tick (outside AI simulations, on a shown mesh
+  // with clips): the main channel's empty, enter, exit and idle clips, the
+  // aim pose and the firing clip.
+  virtual void UpdateAnimations(float fTime);
+  virtual void UpdateIdleAnim(float fTime);
+  virtual void UpdateAimAnim(float fTime);
+  virtual void UpdateFiringAnim(float fTime);
+  virtual bool IsIdleWithOccupant();
+  virtual bool IsDriving() { return false; }
+  // A move clip, a jump clip plays on the main channel (driven vehicles).
+  virtual bool IsBusyA() { return false; }
+  virtual bool IsBusyB() { return false; }
+  float GraphicalUpdate(float fGraphicalTime) override;
   virtual void ReleaseEffects() {}
   virtual void StopAllEffects() {}
   virtual void ResetMeshDepth() { m_VLd.m_MeshDepth = m_MeshOffset[2]; }
   virtual void SetDubstepDance(bool) {}
   virtual void OnSettleImpact() {}
+  // The tick's effects, after its sounds (outside AI simulations).
+  virtual void UpdateEffects(float) {}
 
   // The sounds of the tick, fired at the vehicle: getting in or out, the
   // gun loops following the firing state, and the empty vehicle's answer
   // to the current creature coming near or going.
-  void UpdateSounds();
+  virtual void UpdateSounds();
   const std::string& GetGibletName() const { return m_GibletName; }
   const std::string& GetDestructionSound() const { return m_DestructionSound; }
   bool GetFlag(int32_t iBit) const { return ((m_VLd.m_Flags[iBit >> 3] >> (iBit & 7)) & 1u) != 0; }
@@ -337,6 +423,13 @@ class BaseVehicle : public DestructibleEntity {
   // their meshes, children of the vehicle in the task tree.
   std::string m_MeshName[kMeshCount];
   BaseMesh* m_apMesh[kMeshCount] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  // The clip names of the base tweak keys ("EmptyAnim" ...).
+  std::string m_BaseAnimNames[kBaseAnimCount];
+  // The clip a name stands for in the current mesh; -1 for an empty name or
+  // without a mesh with clips.
+  int32_t FindAnim(const std::string& strName) const;
+  // Reads a text tweak key that may be absent (empty then).
+  std::string ReadOptionalText(const char* pszKey) const;
 
  private:
   void LoadMesh(int32_t iMesh);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/vehicles/TankVehicle.h"
 
@@ -20,6 +21,12 @@ class BrumballCarVehicle : public TankVehicle {
 
   bool CanJump() override;
   int32_t GetDoubleJumpInput() override { return kInput_JumpPrimary; }
+  // The plain firing clip, not the tank's; idle only while not firing.
+  void UpdateFiringAnim(float fTime) override { BaseVehicle::UpdateFiringAnim(fTime); }
+  bool IsIdleWithOccupant() override;
+  // The boost sound plays while the car boosts upwards in the air.
+  void UpdateSounds() override;
+  void SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
 
@@ -29,4 +36,6 @@ class BrumballCarVehicle : public TankVehicle {
 
  private:
   uint8_t m_CarLd;
+  std::string m_BoostSound;
+  bool m_bBoostOn = false;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/effects/EffectsMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -55,6 +56,12 @@ void HelicopterVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFac
   m_fMaxThrust[1] = ReadFloat("FlyMaxThrust_Y", f) ? f : 0.0f;
   f = 0.0f;
   m_fBankMax = ReadFloat("BankMaxAngleDegs", f) ? f * HelicopterVehicleLocal::kPi / 180.0f : 0.0f;
+  if (!IsSimulationCopy()) {
+    static constexpr const char* kKeys[kHeliAnimCount] = {"?ThrustDirAnim",       "?TakeOffAnim",
+                                                          "?LandAnim",            "?StartOccupiedAnim",
+                                                          "?StopOccupiedAnim",    "?IdleOccupiedAnim"};
+    for (int32_t i = 0; i < kHeliAnimCount; ++i) m_HeliAnimNames[i] = ReadOptionalText(kKeys[i]);
+  }
   m_HeliLd.m_Flags = static_cast<uint8_t>(m_HeliLd.m_Flags | kHeli_LandAnimDone);
   m_HeliLd.m_DustStrength = 0.0f;
   const CollisionVec2 at = GetPosition();
@@ -77,6 +84,106 @@ float HelicopterVehicle::GetEngineSoundParamValue() {
   const float fx = m_fMaxThrust[0] > 1e-9f ? std::fabs(v.x) / m_fMaxThrust[0] : 0.0f;
   const float fy = m_fMaxThrust[1] > 1e-9f ? std::fabs(v.y) / m_fMaxThrust[1] : 0.0f;
   return std::fmax(fx, fy);
+}
+
+bool HelicopterVehicle::ShouldPlayEngineSound() {
+  return MobileVehicle::ShouldPlayEngineSound() && IsControlled() &&
+         !IsAnimPlaying(kChannel_Main, GetHeliAnim(kHeliAnim_StopOccupied));
+}
+
+bool HelicopterVehicle::IsOccupiedAnimPlaying() const {
+  return IsAnimPlaying(kChannel_Main, GetHeliAnim(kHeliAnim_StartOccupied)) ||
+         IsAnimPlaying(kChannel_Main, GetHeliAnim(kHeliAnim_StopOccupied));
+}
+
+bool HelicopterVehicle::IsRotorRunning() {
+  if (!IsMeshReady()) return HasOccupantZarn() && IsControlled();
+  const int32_t iIdle = GetBaseAnim(kAnim_Idle);
+  return IsBusyA() || (iIdle >= 0 && GetMainAnim() == iIdle);
+}
+
+void HelicopterVehicle::PlaySound(int32_t iSlot) {
+  if (IsInSimulation() || m_Sounds[iSlot].empty()) return;
+  const CollisionVec2 at = GetPosition();
+  SoundMan::PlaySoundAt(m_Sounds[iSlot].c_str(), XVector2f{at.x, at.y});
+}
+
+void HelicopterVehicle::OnTurnStart() {
+  const int32_t iIdle = GetBaseAnim(kAnim_Idle);
+  const bool bIdle = iIdle >= 0 && GetMainAnim() == iIdle;
+  const HoverVehiclePart* pPart = GetHoverPart();
+  const bool bLanded = pPart != nullptr && pPart->IsLanded();
+  if (!bIdle && HasOccupantZarn() && IsControlled()) {
+    // The rotor spins up for its occupant's turn.
+    if (bLanded)
+      PlayAnimOnChannel(kChannel_Main, GetHeliAnim(kHeliAnim_StartOccupied), -1.0f, 1.0f, 1.0f, false);
+    PlaySound(kSound_Enter);
+  }
+  MobileVehicle::OnTurnStart();
+}
+
+void HelicopterVehicle::UpdateAnimations(float fTime) {
+  if (!IsSettling() && !IsSimulationCopy() && GetMeshIndex() != kDestroyedMesh) {
+    if (GetCurrentMesh() == nullptr) return;
+    HeliData& d = m_HeliLd;
+    const HoverVehiclePart* pPart = GetHoverPart();
+    const int32_t iTakeOff = GetHeliAnim(kHeliAnim_TakeOff), iLand = GetHeliAnim(kHeliAnim_Land);
+    const int32_t iOn7 = GetChannelAnim(kChannel_TakeOffLand);
+    const int32_t iCur = iOn7 >= 0 && (iOn7 == iTakeOff || iOn7 == iLand) ? iOn7 : -1;
+    int32_t iChosen = iCur;
+    const bool bDown = pPart != nullptr && (pPart->IsLanding() || pPart->IsLanded());
+    // Landing or resting the landing clip plays once; in the air the
+    // take-off clip; each marks itself done when it has run.
+    const int32_t iAnim = bDown ? iLand : iTakeOff;
+    const uint8_t uDone = bDown ? kHeli_LandAnimDone : kHeli_TakeOffAnimDone;
+    const uint8_t uOther = bDown ? kHeli_TakeOffAnimDone : kHeli_LandAnimDone;
+    if (iAnim >= 0 && (d.m_Flags & uDone) == 0) {
+      if (iCur != iAnim) {
+        iChosen = iAnim;
+        d.m_Flags = static_cast<uint8_t>(d.m_Flags & ~uOther);
+      } else if (!IsAnimPlaying(kChannel_TakeOffLand, iAnim)) {
+        d.m_Flags |= uDone;
+      }
+    }
+    if (iChosen != -1 && iChosen != iCur)
+      PlayAnimOnChannel(kChannel_TakeOffLand, iChosen, -1.0f, 1.0f, 1.0f, false);
+    // The thrust pose: full right thrust at the clip's start, full left at
+    // its end.
+    const int32_t iThrust = GetHeliAnim(kHeliAnim_ThrustDir);
+    if (HasOccupantZarn() && m_fMaxThrust[0] > 1e-9f && iThrust >= 0) {
+      const float c = HelicopterVehicleLocal::Clamp(GetDriveVelocity().x / m_fMaxThrust[0], -1.0f, 1.0f);
+      PlayAnimOnChannel(kChannel_ThrustDirection, iThrust, 1.0f - (c + 1.0f) * 0.5f, 1.0f, 0.0f, false);
+    } else {
+      StopChannel(kChannel_ThrustDirection);
+    }
+  }
+  MobileVehicle::UpdateAnimations(fTime);
+}
+
+void HelicopterVehicle::UpdateIdleAnim(float) {
+  const bool bBusy = IsOccupiedAnimPlaying();
+  const int32_t iCur = IsBusyA() ? -1 : GetMainAnim();
+  int32_t iChosen = iCur;
+  const int32_t iIdle = GetBaseAnim(kAnim_Idle), iStop = GetHeliAnim(kHeliAnim_StopOccupied);
+  const HoverVehiclePart* pPart = GetHoverPart();
+  const bool bLanded = pPart != nullptr && pPart->IsLanded();
+  const bool bControlled = IsControlled();
+  // Spin-down: the turn has passed and the helicopter rests.
+  if (!bBusy && HasOccupantZarn() && !bControlled && bLanded && iIdle >= 0 && iCur == iIdle) {
+    iChosen = iStop;
+    if (iStop >= 0 && iStop != iCur) PlayAnimOnChannel(kChannel_Main, iStop, -1.0f, 1.0f, 1.0f, false);
+    PlaySound(kSound_Exit);
+  }
+  // The spun-down pose stays until the rotor spins up again.
+  if (bBusy || (iStop >= 0 && iChosen == iStop) || !IsIdleWithOccupant()) return;
+  int32_t iWanted = -1;
+  if (bControlled)
+    iWanted = iIdle;
+  else if (bLanded)
+    iWanted = GetHeliAnim(kHeliAnim_IdleOccupied);
+  else if (HasOccupantZarn())
+    iWanted = iIdle;
+  if (iWanted >= 0 && iWanted != iCur) PlayAnimOnChannel(kChannel_Main, iWanted, -1.0f, 1.0f, 1.0f, true);
 }
 
 void HelicopterVehicle::StartFlyTo(const CollisionVec2& target) {
@@ -183,9 +290,7 @@ float HelicopterVehicle::LogicUpdate(float fLogicalTime) {
       LandscapeMan::ClipRayToLand(at, end);
       d.m_GroundPoint[0] = end.x;
       d.m_GroundPoint[1] = end.y;
-      // The rotor runs while the occupant flies it (no clips are played
-      // here: a controlled, occupied helicopter).
-      UpdateDust(HasOccupantZarn() && IsControlled());
+      UpdateDust(IsRotorRunning());
     }
   }
   if (GetMeshIndex() == kDestroyedMesh)

@@ -4,8 +4,9 @@
 // point of the land below it, raises dust there while its rotor runs, lets
 // its wreck fall heavily, and for the computer player steers itself
 // towards a point (fly-to). It never jumps and never counts as driving.
-// (No meshes are drawn in this build: the rotor and take-off animations
-// and the sounds are not played; the dust goes to the effects manager.)
+// Its clips (where its mesh names them): take-off and landing, the thrust
+// pose, and the rotor's cycle (spun up at the start of its occupant's turn,
+// idling while flown, spun down once the turn has passed and it rests).
 //
 // Its 28-byte block goes before the mobile vehicle's.
 #pragma once
@@ -55,7 +56,17 @@ class HelicopterVehicle : public MobileVehicle {
   bool IsLanding();
   HoverVehiclePart* GetHoverPart();
   // The engine sound's "Thrust": the larger share of the maximum thrust.
-  float GetEngineSoundParamValue();
+  const char* GetEngineSoundParamName() override { return "Thrust"; }
+  float GetEngineSoundParamValue() override;
+  bool ShouldPlayEngineSound() override;
+  void OnTurnStart() override;
+  void UpdateAnimations(float fTime) override;
+  void UpdateIdleAnim(float fTime) override;
+  // The rotor spins up or down on the main channel.
+  bool IsOccupiedAnimPlaying() const;
+  // The rotor runs: a move clip or the idle clip on the main channel; a
+  // helicopter without clips runs it while its occupant flies it.
+  bool IsRotorRunning();
 
   // The computer player's steering towards a world point.
   void StartFlyTo(const CollisionVec2& target);
@@ -77,4 +88,16 @@ class HelicopterVehicle : public MobileVehicle {
   HeliData m_HeliLd;
   float m_fMaxThrust[2] = {0.0f, 0.0f};
   float m_fBankMax = 0.0f;  // radians
+  enum HeliAnim : int32_t {
+    kHeliAnim_ThrustDir,
+    kHeliAnim_TakeOff,
+    kHeliAnim_Land,
+    kHeliAnim_StartOccupied,
+    kHeliAnim_StopOccupied,
+    kHeliAnim_IdleOccupied,
+    kHeliAnimCount
+  };
+  std::string m_HeliAnimNames[kHeliAnimCount];
+  int32_t GetHeliAnim(int32_t i) const { return FindAnim(m_HeliAnimNames[i]); }
+  void PlaySound(int32_t iSlot);
 };

@@ -1,9 +1,14 @@
 #include "game/vehicles/MobileVehicle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundMan.h"
+#include "game/render/BaseMesh.h"
+#include "game/render/CameraMan.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/frontend/PadInteractionMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -202,6 +207,24 @@ void MobileVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing,
         SUCCEEDED(QebScript::ToNumber(pDatum, "?PersistentRumble_Large", i)) ? static_cast<uint8_t>(i) : 0;
     f = 0.0f;
     if (SUCCEEDED(QebScript::ToNumber(pDatum, "?VehiclePreJumpSecs", f))) m_fPreJumpSecs = f;
+    static constexpr const char* kMoveKeys[kMoveAnimCount] = {"?MoveLeftAnim", "?MoveRightAnim", "?MoveStartAnim",
+                                                              "?MoveEndAnim", "?TurnAnim"};
+    for (int32_t k = 0; k < kMoveAnimCount; ++k) m_MoveAnimNames[k] = ReadOptionalText(kMoveKeys[k]);
+    static constexpr const char* kJumpKeys[kJumpAnimCount] = {"", "?JumpStartAnim", "?JumpRightAnim",
+                                                              "?JumpLoopAnim", "?JumpLandAnim"};
+    for (int32_t k = kJump_Start; k < kJumpAnimCount; ++k) m_JumpAnimNames[k] = ReadOptionalText(kJumpKeys[k]);
+    m_AfterTouchAnimName = ReadOptionalText("?AfterTouchAnim");
+    m_EngineSound = ReadOptionalText("?EngineSound");
+    m_LandMoveSound = ReadOptionalText("?LandMoveSound");
+    m_JumpSound = ReadOptionalText("?JumpSound");
+    m_DoubleJumpSound = ReadOptionalText("?DoubleJumpSound");
+    static constexpr const char* kShakeKeys[6] = {
+        "?LandingShake.ShakeDuration",   "?LandingShake.ShakeFadeOffDuration", "?LandingShake.ShakeMagnitudeX",
+        "?LandingShake.ShakeMagnitudeY", "?LandingShake.ShakeFrequencyX",      "?LandingShake.ShakeFrequencyY"};
+    for (int32_t k = 0; k < 6; ++k) {
+      f = 0.0f;
+      m_afLandingShake[k] = SUCCEEDED(QebScript::ToNumber(pDatum, kShakeKeys[k], f)) && std::isfinite(f) ? f : 0.0f;
+    }
   }
   MobileData& d = m_MobileLd;
   d.m_DriveVelocity[0] = d.m_DriveVelocity[1] = 0.0f;
@@ -282,22 +305,18 @@ bool MobileVehicle::IsPrimaryPartAtFullSpeed() {
 
 void MobileVehicle::ResumeJumpLoop() {
   m_MobileLd.m_JumpState = kJumpState_Jumping;
-  // No jump loop clip in this build: the rising state.
-  m_MobileLd.m_JumpAnimState = 2;
+  m_MobileLd.m_JumpAnimState = GetJumpAnim(kJump_Loop) >= 0 ? 3 : 2;
 }
 
 void MobileVehicle::Sink() {
   BaseVehicle::Sink();
   m_MobileLd.m_DriveVelocity[0] = m_MobileLd.m_DriveVelocity[1] = 0.0f;
+  if (IsBusyA()) StopChannel(kChannel_Main);
 }
 
 float MobileVehicle::LogicUpdate(float fLogicalTime) {
   const float fStep = BaseVehicle::LogicUpdate(fLogicalTime);
   MobileData& d = m_MobileLd;
-  if (!IsSettling() && !IsSimulationCopy() && GetMeshIndex() != kDestroyedMesh && !IsSinking()) {
-    UpdateJumpAnims(fLogicalTime);
-    UpdateMoveAnims(fLogicalTime);
-  }
   if (IsInPlay(false, false)) {
     PhysicsEntity::DecrementTimer(d.m_PreJumpTimer);
     UpdateDriving(fLogicalTime);
@@ -368,7 +387,18 @@ void MobileVehicle::UpdateDriving(float fTime) {
     if (bLeft != bRight) drive.x = bLeft ? -1.0f : 1.0f;
     if (bUp != bDown) drive.y = bUp ? 1.0f : -1.0f;
   }
-  // (8, 9: no enter or exit clip plays on a vehicle in this build.)
+  // 8, 9. Driving off cuts the enter clip short; while it or the exit clip
+  // plays the vehicle stays.
+  const int32_t iEnter = GetBaseAnim(kAnim_Enter), iExit = GetBaseAnim(kAnim_Exit);
+  if (IsAnimPlaying(kChannel_Main, iEnter) && (drive.x != 0.0f || drive.y != 0.0f)) {
+    AnimChannel c = GetChannel(kChannel_Main);
+    const float fCut = c.m_Duration - 2.0f * TaskMan::kLogicStep;
+    if (c.m_Time < fCut) {
+      c.m_Time = fCut;
+      PlayAnim(kChannel_Main, c);
+    }
+  }
+  if (IsAnimPlaying(kChannel_Main, iEnter) || IsAnimPlaying(kChannel_Main, iExit)) drive = {0.0f, 0.0f};
   // 10. The drive facing.
   d.m_DriveFacing = drive.x > 1e-9f ? kFacing_Right : (drive.x < -1e-9f ? kFacing_Left : kFacing_None);
   if (m_bFaceDrivingDirection && d.m_DriveFacing != kFacing_None) SetFacing(d.m_DriveFacing);
@@ -423,12 +453,14 @@ void MobileVehicle::UpdateDriving(float fTime) {
       if (iNewState == kJumpState_Jumping) {
         if (iNewKind == kJumpKind_Up) {
           if (p->RequestJump(true)) SetFlag(kFlag_JustJumped, true);
+          PlayJumpSound(m_DoubleJumpSound.empty() ? m_JumpSound : m_DoubleJumpSound);
           p->StartJump(false, kFacing_None);
           iNewKind = kJumpKind_None;
         } else if (iNewKind == kJumpKind_Forward) {
           if (GetFacingDir() == kFacing_None)
             MobileVehicleLocal::Report(__LINE__, "GetFacingDir() != kFacing_None");
           p->StartJump(true, GetFacingDir());
+          PlayJumpSound(m_JumpSound);
           p->RequestJump(false);
           iNewKind = kJumpKind_None;
         }
@@ -520,24 +552,85 @@ void MobileVehicle::PlaceAt(const CollisionVec2& position, const CollisionVec2& 
   BaseVehicle::PlaceAt(position, velocity, iMoveKind, iChosen);
 }
 
-void MobileVehicle::UpdateJumpAnims(float) {
+bool MobileVehicle::IsBusyA() {
+  for (int32_t i : {kMove_Left, kMove_Right, kMove_Start, kMove_End})
+    if (IsAnimPlaying(kChannel_Main, GetMoveAnim(i))) return true;
+  return false;
+}
+
+bool MobileVehicle::IsBusyB() {
+  return IsAnimPlaying(kChannel_Main, GetJumpAnim(kJump_Right)) ||
+         IsAnimPlaying(kChannel_Main, GetJumpAnim(kJump_Start));
+}
+
+void MobileVehicle::UpdateAnimations(float fTime) {
+  if (!IsSettling() && !IsSimulationCopy() && GetMeshIndex() != kDestroyedMesh && !IsSinking()) {
+    UpdateJumpAnims(fTime);
+    UpdateMoveAnims(fTime);
+  }
+  BaseVehicle::UpdateAnimations(fTime);
+}
+
+void MobileVehicle::SelectJumpAnim(bool bInJump, int32_t iCurrent, int32_t& iAnim, bool& bLoop) {
   MobileData& d = m_MobileLd;
-  const bool bInJump = d.m_JumpState != kJumpState_None && HasOccupantZarn();
-  // The jump clip's state machine without clips: start, rising, land.
+  const int32_t aiTable[6] = {iCurrent, GetJumpAnim(kJump_Start), GetJumpAnim(kJump_Right), GetJumpAnim(kJump_Loop),
+                              GetJumpAnim(kJump_Land), -1};
+  iAnim = iCurrent;
+  bLoop = false;
+  bool bAny = false;
+  for (int32_t a : aiTable) bAny = bAny || a != -1;
+  if (!bAny) return;
   switch (d.m_JumpAnimState) {
     case 0:
       if (bInJump) d.m_JumpAnimState = 1;
       break;
     case 1:
-      d.m_JumpAnimState = 2;
+      if (aiTable[kJump_Start] < 0 || !IsAnimPlaying(kChannel_Main, aiTable[kJump_Start]) ||
+          d.m_JumpState == kJumpState_Jumping)
+        d.m_JumpAnimState = 2;
       break;
     case 2:
+      if (!bInJump)
+        d.m_JumpAnimState = 4;
+      else if (!IsAnimPlaying(kChannel_Main, aiTable[kJump_Right]) && aiTable[kJump_Loop] >= 0)
+        d.m_JumpAnimState = 3;
+      break;
     case 3:
-      if (!bInJump) d.m_JumpAnimState = 4;
+      if (!bInJump)
+        d.m_JumpAnimState = 4;
+      else
+        bLoop = true;
       break;
     default:
-      d.m_JumpAnimState = 0;
+      if (aiTable[kJump_Land] < 0 || !IsAnimPlaying(kChannel_JumpEnd, aiTable[kJump_Land])) d.m_JumpAnimState = 0;
       break;
+  }
+  iAnim = aiTable[d.m_JumpAnimState >= 0 && d.m_JumpAnimState <= 4 ? d.m_JumpAnimState : 0];
+}
+
+void MobileVehicle::UpdateJumpAnims(float) {
+  MobileData& d = m_MobileLd;
+  const bool bInJump = d.m_JumpState != kJumpState_None && HasOccupantZarn();
+  int32_t iCurrent = -1;
+  if (IsAnimPlaying(kChannel_JumpEnd, GetChannelAnim(kChannel_JumpEnd)))
+    iCurrent = GetChannelAnim(kChannel_JumpEnd);
+  else if (IsBusyB())
+    iCurrent = GetChannelAnim(kChannel_Main);
+  int32_t iAnim = -1;
+  bool bLoop = false;
+  VehiclePart* pPrimary = GetPrimaryPartConst();
+  const int32_t iAfterTouch = FindAnim(m_AfterTouchAnimName);
+  if (iAfterTouch >= 0 && pPrimary != nullptr && pPrimary->GetDriveValue() != 0.0f) {
+    iAnim = iAfterTouch;
+    bLoop = true;
+  } else {
+    SelectJumpAnim(bInJump, iCurrent, iAnim, bLoop);
+  }
+  if (iAnim >= 0 && GetCurrentMesh() != nullptr) {
+    const bool bLand = iAnim == GetJumpAnim(kJump_Land);
+    float fTime = -1.0f;
+    if (IsBusyB() && !GetFlag(kFlag_PartJumping) && d.m_JumpState != kJumpState_PreJump) fTime = GetAnimLength(iAnim);
+    PlayAnimOnChannel(bLand ? kChannel_JumpEnd : kChannel_Main, iAnim, fTime, 1.0f, 1.0f, bLoop, bLand);
   }
   const bool bJumping = GetFlag(kFlag_PartJumping);
   const bool bWas = (d.m_Flags & kMobile_Jumping) != 0;
@@ -550,10 +643,110 @@ void MobileVehicle::UpdateJumpAnims(float) {
 
 void MobileVehicle::UpdateMoveAnims(float) {
   MobileData& d = m_MobileLd;
-  if (GetFlag(kFlag_PartJumping)) return;
+  if (GetFlag(kFlag_PartJumping) || IsTransitionAnimPlaying()) return;
+  const int32_t iJumpStart = GetJumpAnim(kJump_Start);
+  if (iJumpStart >= 0 && GetMainAnim() == iJumpStart) return;
   const float fSpeed = IsSinking() || GetFlag(kFlag_PartFalling) ? 0.0f : d.m_DriveVelocity[0];
   const bool bMoving = std::fabs(fSpeed) > 1e-9f;
+  const bool bPlaying = IsBusyA();
+  const int32_t iCurrent = bPlaying ? GetMainAnim() : -1;
+  int32_t aiMove[kMoveAnimCount];
+  for (int32_t i = 0; i < kMoveAnimCount; ++i) aiMove[i] = GetMoveAnim(i);
+  const bool bForward = (fSpeed > 0.0f && GetFacingDir() == kFacing_Right) ||
+                        (fSpeed <= 0.0f && GetFacingDir() == kFacing_Left);
+  const int32_t iByDirection = bForward ? aiMove[kMove_Right] : aiMove[kMove_Left];
+  int32_t iAnim = -1;
+  float fRate = 1.0f;
+  if (bMoving) {
+    if (bPlaying && (iCurrent == aiMove[kMove_Left] || iCurrent == aiMove[kMove_Right]))
+      iAnim = iByDirection;
+    else if (bPlaying)
+      iAnim = iCurrent;
+    else if (aiMove[kMove_Start] >= 0)
+      iAnim = GetMainAnim() == aiMove[kMove_Start] ? iByDirection : aiMove[kMove_Start];
+    else
+      iAnim = iByDirection;
+    if (m_bMatchAnimToSpeed) fRate = m_fMoveAnimSpeedFactor * std::fabs(fSpeed);
+  } else if (IsAnimPlaying(kChannel_JumpEnd, GetJumpAnim(kJump_Land))) {
+    if (bPlaying) StopChannel(kChannel_Main);
+    d.m_Flags = static_cast<uint8_t>(d.m_Flags & ~kMobile_Moving);
+    return;
+  } else if (aiMove[kMove_End] >= 0) {
+    if (iCurrent == aiMove[kMove_Left] || iCurrent == aiMove[kMove_Right] || iCurrent == aiMove[kMove_Start])
+      iAnim = aiMove[kMove_End];
+    else if (iCurrent == aiMove[kMove_End])
+      iAnim = iCurrent;
+  }
   d.m_Flags = static_cast<uint8_t>(bMoving ? (d.m_Flags | kMobile_Moving) : (d.m_Flags & ~kMobile_Moving));
+  if (iAnim < 0) {
+    if (bPlaying) StopChannel(kChannel_Main);
+    return;
+  }
+  const bool bLeftRight = iAnim == aiMove[kMove_Left] || iAnim == aiMove[kMove_Right];
+  PlayAnimOnChannel(kChannel_Main, iAnim, -1.0f, 1.0f, fRate, bLeftRight);
+  if (aiMove[kMove_Turn] >= 0 && bLeftRight && GetFlag(kFlag_FacingChanged))
+    PlayAnimOnChannel(kChannel_Turn, aiMove[kMove_Turn], 0.0f, 1.0f, 1.0f, false);
+}
+
+bool MobileVehicle::ShouldPlayEngineSound() {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  return HasOccupantZarn() && !IsSinking() && (pVehicles == nullptr || !pVehicles->AreEffectsReleased());
+}
+
+void MobileVehicle::PlayJumpSound(const std::string& strSound) {
+  if (strSound.empty() || IsInSimulation()) return;
+  const CollisionVec2 at = GetPosition();
+  SoundMan::PlaySoundAt(strSound.c_str(), XVector2f{at.x, at.y});
+}
+
+void MobileVehicle::UpdateSounds() {
+  const CollisionVec2 at = GetPosition();
+  const XVector2f where{at.x, at.y};
+  // The engine runs while the vehicle is manned; its parameter follows the
+  // kind's measure of it.
+  if (!m_EngineSound.empty()) {
+    if (ShouldPlayEngineSound()) {
+      if (!m_bEngineSoundOn) {
+        if (const char* pszParam = GetEngineSoundParamName(); pszParam != nullptr)
+          SoundMan::PlaySoundAtWithParameter(m_EngineSound.c_str(), where, pszParam, GetEngineSoundParamValue());
+        else
+          SoundMan::PlaySoundAt(m_EngineSound.c_str(), where);
+        m_bEngineSoundOn = true;
+      }
+    } else if (m_bEngineSoundOn) {
+      SoundMan::MuteSoundEvent(m_EngineSound.c_str());
+      m_bEngineSoundOn = false;
+    }
+  }
+  // The land-move sound runs while the vehicle rolls, at its share of the
+  // top speed.
+  if (!m_LandMoveSound.empty() && m_fDriveMaxSpeed > 1e-9f) {
+    const float x = IsSinking() ? 0.0f : m_MobileLd.m_DriveVelocity[0];
+    const float t = std::clamp(std::fabs(x) / m_fDriveMaxSpeed, 0.0f, 1.0f);
+    if (t > 1e-9f) {
+      if (!m_bLandMoveSoundOn) SoundMan::PlaySoundAtWithParameter(m_LandMoveSound.c_str(), where, "param00", t);
+      m_bLandMoveSoundOn = true;
+    } else if (m_bLandMoveSoundOn) {
+      SoundMan::MuteSoundEvent(m_LandMoveSound.c_str());
+      m_bLandMoveSoundOn = false;
+    }
+  }
+  BaseVehicle::UpdateSounds();
+}
+
+void MobileVehicle::UpdateEffects(float) {
+  const BaseMesh* pMesh = GetCurrentMesh();
+  if (pMesh == nullptr || !pMesh->IsVisible()) return;
+  const uint8_t uFlags = m_MobileLd.m_Flags;
+  if ((uFlags & kMobile_JumpingChanged) != 0 && (uFlags & kMobile_Jumping) == 0) OnSettleImpact();
+}
+
+void MobileVehicle::OnSettleImpact() {
+  if (IsInSimulation()) return;
+  const float* f = m_afLandingShake;
+  if (!(f[0] > 0.0f) || (f[2] == 0.0f && f[3] == 0.0f)) return;
+  if (CameraMan* pCamera = CameraMan::GetInstance(); pCamera != nullptr)
+    pCamera->StartShake(f[2], f[3], f[4], f[5], f[0], f[1]);
 }
 
 void MobileVehicle::UpdateRumble() {

@@ -6,14 +6,16 @@
 // jump in the air). The parts do the moving: the walking part rolls along
 // the land, the hover part flies.
 //
-// Its 104-byte block goes before the vehicle base's. This build draws no
-// vehicle meshes: the jump and move animation states are kept as logical
-// flags, and no sounds, particle effects or camera shakes are made; the pad
-// rumble goes to the pad interaction manager, which answers no handle here.
+// Its 104-byte block goes before the vehicle base's. The move, turn and jump
+// clips play on the vehicle's channels (when its mesh names them), the
+// engine, land-move and jump sounds fire as events, and a landing shakes the
+// camera; no particle effects are started, and the pad rumble goes to the
+// pad interaction manager, which answers no handle here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "game/input/PropertyInput.h"
 #include "game/vehicles/BaseVehicle.h"
@@ -23,9 +25,9 @@ class MobileVehicle : public BaseVehicle {
 
  public:
   static constexpr const char* kLeastFormLine =
-      "MobileVehicle: least form, driven vehicles keep their move and jump animation states but play no "
-      "animations, "
-      "sounds, particle effects, camera shakes or rumble";
+      "MobileVehicle: least form, driven vehicles play their move, turn and jump clips, engine, land-move and "
+      "jump sounds (as events) and the landing camera shake, but start no particle effects (the pad manager "
+      "holds no rumble)";
   static constexpr const char* kInputKey = "MobileVehicle";
 
   enum Input : int32_t {
@@ -88,8 +90,22 @@ class MobileVehicle : public BaseVehicle {
 
   // --- what the kinds change ---
   virtual bool CanJump();
+  // The engine sound's parameter (none in the base) and its value.
+  virtual const char* GetEngineSoundParamName() { return nullptr; }
+  virtual float GetEngineSoundParamValue() { return 0.0f; }
+  // An occupant, not sinking, and the pool's effects not released.
+  virtual bool ShouldPlayEngineSound();
+  // A move clip, a rising jump clip plays on the main channel.
+  bool IsBusyA() override;
+  bool IsBusyB() override;
+  void UpdateAnimations(float fTime) override;
+  void UpdateSounds() override;
+  // The landing: the camera shakes by the kind's "LandingShake".
+  void OnSettleImpact() override;
+  // A shown vehicle that lands from a jump makes its landing.
+  void UpdateEffects(float fTime) override;
   virtual int32_t GetDoubleJumpInput() { return kInput_Up; }
-  virtual bool IsDriving();
+  bool IsDriving() override;
 
   // --- driving ---
   // The per-tick drive and jump step.
@@ -144,9 +160,17 @@ class MobileVehicle : public BaseVehicle {
  protected:
   // A kind without parts of its own gets one carried part with its body mask.
   void CreateParts() override;
-  // The jump and move animation states as logical flags (no meshes here).
+  // The jump clips (start, rising, loop, land) and the move clips (start,
+  // left, right, end, turn) on the vehicle's channels.
   void UpdateJumpAnims(float fTime);
   virtual void UpdateMoveAnims(float fTime);
+  // The jump clip of the jump clip state, moving the state on.
+  virtual void SelectJumpAnim(bool bInJump, int32_t iCurrent, int32_t& iAnim, bool& bLoop);
+  enum MoveAnim : int32_t { kMove_Left, kMove_Right, kMove_Start, kMove_End, kMove_Turn, kMoveAnimCount };
+  // Entries 1 to 4 of the jump clip table (0 is the clip shown now).
+  enum JumpAnim : int32_t { kJump_Start = 1, kJump_Right, kJump_Loop, kJump_Land, kJumpAnimCount };
+  int32_t GetMoveAnim(int32_t i) const { return FindAnim(m_MoveAnimNames[i]); }
+  int32_t GetJumpAnim(int32_t i) const { return i >= kJump_Start && i < kJumpAnimCount ? FindAnim(m_JumpAnimNames[i]) : -1; }
   void UpdateRumble();
 
   MobileData m_MobileLd;
@@ -156,6 +180,7 @@ class MobileVehicle : public BaseVehicle {
   bool CheckInput(int32_t iInput, int line) const;
   void LinkInput(bool bOn);
   bool HasAnyPartJumping();
+  void PlayJumpSound(const std::string& strSound);
 
   float m_fPreJumpSecs = 0.0f;
   bool m_bFaceDrivingDirection = false;
@@ -171,4 +196,14 @@ class MobileVehicle : public BaseVehicle {
   bool m_bRumbleActive = false;
   int32_t m_iRumbleHandle = -1;
   bool m_bInputRegistered = false;
+  std::string m_MoveAnimNames[kMoveAnimCount];
+  std::string m_JumpAnimNames[kJumpAnimCount];
+  std::string m_AfterTouchAnimName;
+  // "EngineSound", "LandMoveSound", "JumpSound", "DoubleJumpSound"; whether
+  // the two running sounds run (no sound can be asked).
+  std::string m_EngineSound, m_LandMoveSound, m_JumpSound, m_DoubleJumpSound;
+  bool m_bEngineSoundOn = false;
+  bool m_bLandMoveSoundOn = false;
+  // "LandingShake": duration, fade-off, magnitude x and y, frequency x and y.
+  float m_afLandingShake[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -10,6 +10,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
 #include "game/vehicles/StaticVehiclePart.h"
+#include "game/vehicles/VehicleKinds.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 
@@ -64,18 +65,15 @@ void StaticGun::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int
 }
 
 float StaticGun::LogicUpdate(float fLogicalTime) {
-  // (No transition clip plays on a vehicle in this build.)
   bool bClear = true;
-  if (!HasOccupantZarn()) {
+  if (!HasOccupantZarn() || IsTransitionAnimPlaying()) {
     m_iTakeOver = 0;
   } else if (++m_iTakeOver > kTakeOverUpdates) {
     m_iTakeOver = kTakeOverUpdates + 1;  // stays past the take-over
     bClear = false;
   }
   if (bClear) GetGadgetParams().m_OwnerFlags.Set(kOwnerFlag_LaserSight, false);
-  const float fStep = BaseVehicle::LogicUpdate(fLogicalTime);
-  UpdateFiringFlash(fLogicalTime);
-  return fStep;
+  return BaseVehicle::LogicUpdate(fLogicalTime);
 }
 
 bool StaticGun::UpdateFiringFlash(float t) {
@@ -84,17 +82,59 @@ bool StaticGun::UpdateFiringFlash(float t) {
     return false;
   }
   if (m_bManualFire) return m_bFlashShown = true;
+  // The gun loop (kept in step with the firing by the sound update) starts
+  // the flash afresh.
   if (!GetFlag(kFlag_GunLoop)) {
     m_fNextFlashToggle = t;
     m_bFlashShown = false;
-    // The loop runs in step with the firing from now on.
-    SetFlag(kFlag_GunLoop, true);
   }
   if (t >= m_fNextFlashToggle) {
     m_fNextFlashToggle = t + (m_bFlashShown ? m_fFlashOff : m_fFlashOn);
     m_bFlashShown = !m_bFlashShown;
   }
   return m_bFlashShown;
+}
+
+void StaticGun::UpdateAimAnim(float) {
+  if (HasOccupantZarn())
+    m_VLd.m_MeshDepth = kOccupiedMeshDepth;
+  else
+    ResetMeshDepth();
+  const AnimChannel& aim = GetChannel(kChannel_Aiming);
+  const GadgetParams& gp = GetGadgetParams();
+  const bool bTransition = IsTransitionAnimPlaying();
+  if (HasOccupantZarn() && IsControlled() && aim.m_Anim != -1 && !bTransition &&
+      gp.m_RequestFlags.Get(GadgetParams::kRequest_AimPosition) && GetCurrentMesh() != nullptr) {
+    const float fTime = (1.0f - gp.m_OutAimPosition) * GetAnimLength(aim.m_Anim);
+    PlayAnimOnChannel(kChannel_Aiming, aim.m_Anim, fTime, 1.0f, 0.0f, false, false);
+    m_fAimTime = fTime;
+  }
+  if (!HasOccupantZarn() || bTransition) {
+    AnimChannel hidden = GetChannel(kChannel_Aiming);
+    hidden.m_Weight = 0.0f;
+    PlayAnim(kChannel_Aiming, hidden);
+  }
+}
+
+void StaticGun::UpdateFiringAnim(float fTime) {
+  int32_t iShow = GetBaseAnim(kAnim_Aim);
+  const int32_t iFiring = GetBaseAnim(kAnim_Firing);
+  if (iFiring >= 0 && UpdateFiringFlash(fTime)) iShow = iFiring;
+  AnimChannel shown = GetChannel(kChannel_Aiming);
+  shown.m_Anim = iShow;
+  if (shown.m_Duration <= 0.0f) shown.m_Duration = GetAnimLength(iShow);
+  PlayAnim(kChannel_Aiming, shown);
+}
+
+void StaticDubstepGun::UpdateFiringAnim(float) {
+  if (GetGadgetParams().m_StateFlags.Get(6))
+    PlayAnimOnChannel(kChannel_Firing, GetBaseAnim(kAnim_Firing), -1.0f, 1.0f, 1.0f, true, false);
+  else
+    StopChannel(kChannel_Firing);
+  AnimChannel shown = GetChannel(kChannel_Aiming);
+  shown.m_Anim = GetBaseAnim(kAnim_Aim);
+  if (shown.m_Duration <= 0.0f) shown.m_Duration = GetAnimLength(shown.m_Anim);
+  PlayAnim(kChannel_Aiming, shown);
 }
 
 void StaticGun::RemoveFromPlay() {

@@ -2,8 +2,8 @@
 // weapon and leaves again; it never drives. One part that only falls and
 // lands. While the gun is empty and on the first four updates after a
 // creature has taken it, the weapon's laser-sight owner flag stays cleared.
-// The firing clip flashes in step with the weapon's bullet delay (no clips
-// are drawn in this build: the flash is kept as the gun's own state).
+// The aim clip is posed at the weapon's aim, and the firing clip flashes on
+// the aim channel in step with the weapon's bullet delay.
 //
 // Its 4-byte block (the take-over count) goes before the vehicle base's.
 #pragma once
@@ -16,11 +16,11 @@ class StaticGun : public BaseVehicle {
   QEB_DECLARE_CLASS_RECORD(StaticGun, XEntityClass)
 
  public:
-  static constexpr const char* kLeastFormLine =
-      "StaticGun: least form, static guns keep their aim and firing flash as state but draw no clips";
   static constexpr int32_t kTakeOverUpdates = 4;
   static constexpr int32_t kOwnerFlag_LaserSight = 12;
   static constexpr uint32_t kOwnDataSize = 4;
+  // The occupied gun's mesh depth.
+  static constexpr float kOccupiedMeshDepth = 4.32f;
 
   StaticGun() = default;
 
@@ -33,6 +33,11 @@ class StaticGun : public BaseVehicle {
 
   // The firing flash at the logical time t: whether the firing clip shows.
   bool UpdateFiringFlash(float t);
+  // The aim clip posed at the aim (its end at aim 0, its start at 1); the
+  // firing clip in its place while the flash shows.
+  void UpdateAimAnim(float fTime) override;
+  void UpdateFiringAnim(float fTime) override;
+  float GetAimTime() const { return m_fAimTime; }
   int32_t GetTakeOverCount() const { return m_iTakeOver; }
   float GetFlashOnTime() const { return m_fFlashOn; }
   float GetFlashOffTime() const { return m_fFlashOff; }
@@ -53,6 +58,7 @@ class StaticGun : public BaseVehicle {
   bool m_bManualFire = false;
   bool m_bFlashShown = false;
   float m_fNextFlashToggle = 0.0f;
+  float m_fAimTime = 0.0f;
 };
 
 // The static sniper's aim sways once the gun is damaged; the laser sight

@@ -263,3 +263,12 @@ uint32_t TankVehicle::RestoreData(const uint8_t* pIn) {
   FlowData::Restore(this, "TankVehicle", &m_TankLd, pIn, kOwnDataSize);
   return kOwnDataSize + MobileVehicle::RestoreData(pIn + kOwnDataSize);
 }
+
+void TankVehicle::UpdateFiringAnim(float) {
+  if (GetCurrentMesh() == nullptr) return;
+  const int32_t iFiring = GetBaseAnim(kAnim_Firing);
+  if (iFiring < 0) return;
+  const bool bFiring = GetGadgetParams().m_StateFlags.Get(6) && GetFlag(kFlag_TurnActive);
+  const bool bRestart = GetFlag(kFlag_TurnActive) && GetFlag(kFlag_FiredThisTick);
+  PlayAnimOnChannel(kChannel_Firing, iFiring, bRestart ? 0.0f : -1.0f, bFiring ? 1.0f : 0.0f, 1.0f, false);
+}

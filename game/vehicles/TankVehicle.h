@@ -46,7 +46,11 @@ class TankVehicle : public MobileVehicle {
 
   // The engine sound's "Angle": the tilt as 0..1 while driving (mirrored
   // facing left), 0 at rest.
-  float GetEngineSoundParamValue();
+  const char* GetEngineSoundParamName() override { return "Angle"; }
+  float GetEngineSoundParamValue() override;
+  // The firing clip runs once from its start at each shot, shown while the
+  // gun fires.
+  void UpdateFiringAnim(float fTime) override;
 
   bool IsTiltSettled() const { return m_TankLd.m_Settled != 0; }
   const TankData& GetTankData() const { return m_TankLd; }

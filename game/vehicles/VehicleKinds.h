@@ -18,7 +18,15 @@
 VEHICLE_DECLARE_KIND(StaticMachineGun, StaticGun)
 VEHICLE_DECLARE_KIND(StaticMortar, StaticGun)
 VEHICLE_DECLARE_KIND(StaticFlameThrower, StaticGun)
-VEHICLE_DECLARE_KIND(StaticDubstepGun, StaticGun)
+
+// The dubstep gun's firing clip loops on a channel of its own while it
+// fires; its aim clip stays on the aim channel.
+class StaticDubstepGun : public StaticGun {
+  QEB_DECLARE_CLASS_RECORD(StaticDubstepGun, XEntityClass)
+
+ public:
+  void UpdateFiringAnim(float fTime) override;
+};
 
 #undef VEHICLE_DECLARE_KIND
 

@@ -81,6 +81,8 @@ TEST_F(StaticGunTest, WhileFiringTheFlashAlternatesOnAndOffByItsTimesAndStopsWit
   pGun->GetGadgetParams().m_StateFlags.Set(6, true);
   const float t0 = 10.0f;
   EXPECT_TRUE(pGun->UpdateFiringFlash(t0));
+  // The sound update keeps the gun loop in step with the firing.
+  pGun->SetFlag(BaseVehicle::kFlag_GunLoop, true);
   EXPECT_TRUE(pGun->UpdateFiringFlash(t0 + fOn * 0.5f));
   EXPECT_FALSE(pGun->UpdateFiringFlash(t0 + fOn));
   EXPECT_FALSE(pGun->UpdateFiringFlash(t0 + fOn + fOff * 0.5f));

@@ -17,6 +17,8 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/ProjectileGadget.h"
 #include "game/frontend/ZarnHUDPanel.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
@@ -179,6 +181,34 @@ class TankMatchTest : public vehicletest::VehicleMatchTest {
     return m_Sums;
   }
 };
+
+// Out of its tank by the enter/exit control, a creature stands on the
+// ground beside it, not perched on the hull, and its launcher fires there.
+TEST_F(TankMatchTest, ACreatureLeavingItsTankStandsOnTheGroundAndItsLauncherFires) {
+  BaseVehicle* pTank = StartWithVehicle(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  Zarn* pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  WalkUpTo(pZarn, pTank);
+  Tick(60);
+  PressEnterExit();
+  ASSERT_TRUE(TickUntil([&] { return pZarn->IsInVehicle(); }, 30));
+  Tick(30);
+  PressEnterExit();
+  ASSERT_TRUE(TickUntil([&] { return !pZarn->IsInVehicle(); }, 30));
+  EXPECT_EQ(pTank->GetOccupantIndex(), -1);
+  EXPECT_TRUE(TickUntil([&] { return pZarn->IsUnitOnGround(true) && pZarn->IsUnitAtRest(true); }, 180))
+      << "at " << pZarn->GetPosition().x << ", " << pZarn->GetPosition().y << " state "
+      << pZarn->GetStateOrPending();
+  ASSERT_TRUE(pZarn->RequestAndServeEquip(EquipEnum::kEquip_Bazooka));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_Projectile);
+  auto* pLauncher = static_cast<ProjectileGadget*>(pGadgets->GetCurrentGadget());
+  ASSERT_TRUE(TickUntil([&] { return pLauncher->GetState() == AngledGadget::kDeploying; }, 60));
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  Tick(30);
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  EXPECT_TRUE(TickUntil([&] { return pLauncher->GetPayloadsLaunched() == 1; }, 60));
+}
 
 TEST_F(TankMatchTest, ACreatureDrivesJumpsAndFiresATankWhoseShellHurtsAndTwoRunsAgreeOnEveryTick) {
   const std::vector<uint32_t> first = Run();

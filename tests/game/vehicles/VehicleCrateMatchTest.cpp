@@ -23,37 +23,9 @@
 
 namespace {
 
-// The vehicle data held loaded for a test, with the intact damage level's
-// "Mesh" naming a resource (the kinds share the defaults' mesh entries);
-// put back and released when the test ends.
-class NamedVehicleMesh {
- public:
-  explicit NamedVehicleMesh(const char* pszMesh) {
-    VehicleData::Load();
-    m_pName = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank))->Find("VehicleMeshes.Mesh0.Mesh");
-    if (m_pName != nullptr) m_pName->SetValueText(pszMesh);
-  }
-  ~NamedVehicleMesh() {
-    if (m_pName != nullptr) m_pName->SetValueText("");
-    VehicleData::Unload();
-  }
-  bool IsNamed() const { return m_pName != nullptr; }
-
- private:
-  QebScript::Datum* m_pName = nullptr;
-};
-
 // Clips "Drop" (1 s), "Close" (1.5 s) and "Impact" (0.25 s).
-struct VehicleCrateClips {
-  XAnimClipLibrary* p;
-  VehicleCrateClips() : p(static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>())) {
-    p->AddRef();
-    p->SetAttributeCount(1);
-    p->AddClip(XAnimClipInfo{"Drop", 1.0f}, nullptr);
-    p->AddClip(XAnimClipInfo{"Close", 1.5f}, nullptr);
-    p->AddClip(XAnimClipInfo{"Impact", 0.25f}, nullptr);
-  }
-  ~VehicleCrateClips() { p->Release(); }
+struct VehicleCrateClips : vehicletest::TestClips {
+  VehicleCrateClips() : TestClips({{"Drop", 1.0f}, {"Close", 1.5f}, {"Impact", 0.25f}}) {}
 };
 
 class VehicleCrateMatchTest : public vehicletest::VehicleMatchTest {
@@ -198,7 +170,7 @@ TEST_F(VehicleCrateMatchTest, AHelicoptersPartsDropWithDoubleGravityAndNoDragOnc
 // for as long as "Close" plays there (longer than the crate's own time),
 // after which the main channel is let go.
 TEST_F(VehicleCrateMatchTest, AVehicleWithAMeshPlaysTheCratesClipsOnItsMainChannel) {
-  NamedVehicleMesh named("CrateTestVehicle");
+  vehicletest::NamedVehicleMesh named("CrateTestVehicle");
   ASSERT_TRUE(named.IsNamed());
   VehicleCrateClips clips;
   BaseVehicle* pTank = DropVehicle(kVehicle_Tank);
@@ -220,7 +192,7 @@ TEST_F(VehicleCrateMatchTest, AVehicleWithAMeshPlaysTheCratesClipsOnItsMainChann
   Tick(2);
   EXPECT_EQ(pTank->GetMainAnim(), iDrop);
   EXPECT_TRUE(pTank->IsMainAnimPlaying(iDrop));
-  EXPECT_TRUE(pMesh->IsAnimationLooping(iDrop));
+  EXPECT_NE(pTank->GetChannel(BaseVehicle::kChannel_Main).m_Looping, 0);
   // The mesh follows the vehicle.
   Tick(90);
   EXPECT_TRUE(pTank->IsMainAnimPlaying(iDrop)) << "the drop loops";

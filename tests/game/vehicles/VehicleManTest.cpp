@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/progression/StatsMan.h"
+#include "game/render/CameraMan.h"
 #include "game/render/PostEffectDesc.h"
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
@@ -43,6 +46,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/qebscript/Spool.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
@@ -67,6 +71,37 @@ XEntityClass VehicleManTestPhysicalPart::c_class(&s_VehicleManTestPhysicalPartIn
 namespace {
 
 using namespace matchflow_test;
+
+// Text keys of a kind's tree set for a while: a key the tree holds (its own
+// or the shared defaults') takes the value and gets its own back; a key it
+// lacks is added and removed again.
+class KindKeys {
+ public:
+  KindKeys(QebScript::Datum* pTree, std::initializer_list<std::pair<const char*, const char*>> keys)
+      : m_pTree(pTree) {
+    for (const auto& k : keys) {
+      if (QebScript::Datum* p = pTree->Find(k.first); p != nullptr) {
+        m_Held.push_back({p, p->GetValueText()});
+        p->SetValueText(k.second);
+      } else {
+        pTree->Insert(k.first, k.second);
+        m_Added.push_back(k.first);
+      }
+    }
+  }
+  ~KindKeys() { Restore(); }
+  void Restore() {
+    for (const auto& h : m_Held) h.first->SetValueText(h.second.c_str());
+    for (const char* psz : m_Added) m_pTree->RemoveChild(psz);
+    m_Held.clear();
+    m_Added.clear();
+  }
+
+ private:
+  QebScript::Datum* m_pTree;
+  std::vector<std::pair<QebScript::Datum*, std::string>> m_Held;
+  std::vector<const char*> m_Added;
+};
 
 struct VehicleManTestSpec {
   int32_t iKind;
@@ -139,6 +174,25 @@ TEST_F(VehicleManTest, AnEmptySpecStillBuildsFiftyFourParkedVehiclesSixOfEachKin
   EXPECT_EQ(clsid.Data1, 0xDFCE50D3u);
   EXPECT_FALSE(VehicleMan::GetVehicleClassID(kVehicle_None, clsid));
   EXPECT_FALSE(VehicleMan::GetVehicleClassID(kVehicleTypeCount, clsid));
+}
+
+// The pool sets every vehicle up from the shipped data without one report of
+// a missing entry (each report is a line of the program's start-up log):
+// the shared defaults name every key a kind may leave out, empty where a
+// kind has no sound, giblets or particles.
+TEST_F(VehicleManTest, EveryPooledVehicleSetsUpFromTheShippedDataWithoutReportingAMissingEntry) {
+  QebScript::Spool::HoldForwarding();
+  StartWith({{kVehicle_Tank, 0.0f, 50.0f, 0}, {kVehicle_Helicopter, 200.0f, 50.0f, 0},
+             {kVehicle_Mech, 400.0f, 50.0f, 0}, {kVehicle_BrumballCar, 600.0f, 50.0f, 0},
+             {kVehicle_StaticSniper, 800.0f, 50.0f, 0}});
+  for (int i = 0; i < 2; ++i) m_pHarness->Tick();
+  const std::string strHeld = QebScript::Spool::ReleaseForwarding().c_str();
+  ASSERT_NE(m_pMan, nullptr);
+  EXPECT_EQ(m_pMan->CountVehiclesInPlay(), 5);
+  for (int32_t iKind = kVehicle_Tank; iKind < kVehicleTypeCount; ++iKind) {
+    const std::string strKind = std::string("in '") + VehicleEnum::GetName(iKind) + "'";
+    EXPECT_EQ(strHeld.find(strKind), std::string::npos) << strHeld;
+  }
 }
 
 TEST_F(VehicleManTest, SevenTanksPlaceSixAndStopAtTheSeventhWithTheirHealth) {
@@ -380,13 +434,11 @@ TEST_F(VehicleManTest, AnExplodingVehiclePlaysItsSoundAndThrowsItsGibletsAndTheL
   GibletMan* pGiblets = GibletMan::GetInstance();
   ASSERT_NE(pGiblets, nullptr);
   QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
-  pTankTree->Insert("GibletName", "BazookaGiblets");
-  pTankTree->Insert("DestructionSound", "Zarns/Weapons/TankDestroyed");
+  KindKeys keys(pTankTree, {{"GibletName", "BazookaGiblets"}, {"DestructionSound", "Zarns/Weapons/TankDestroyed"}});
   BaseVehicle* pTank = Placed(kVehicle_Tank, 0);
   BaseVehicle* pSunk = Placed(kVehicle_Tank, 1);
   for (BaseVehicle* p : {pTank, pSunk}) p->SetUpVehicle(p->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
-  pTankTree->RemoveChild("GibletName");
-  pTankTree->RemoveChild("DestructionSound");
+  keys.Restore();
   EXPECT_EQ(pTank->GetGibletName(), "BazookaGiblets");
   EXPECT_NE(pGiblets->FindGibletPool("BazookaGiblets"), nullptr);  // made at set-up
   while (!pSounds->TakeFiredEvent().m_Event.empty()) {
@@ -449,12 +501,11 @@ TEST_F(VehicleManTest, TheVehiclesSoundsFollowGettingInFiringAndGettingOut) {
   ASSERT_EQ(SoundMan::GetInstance(), nullptr);
   QebPtr<SoundMan> pSounds(new SoundMan);
   QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
-  const char* const kKeys[][2] = {
-      {"EnterSound", "In"}, {"ExitSound", "Out"}, {"GunLoopSound", "Loop"}, {"GunLoopEndSound", "LoopEnd"}};
-  for (const auto& k : kKeys) pTankTree->Insert(k[0], k[1]);
+  KindKeys keys(pTankTree,
+                {{"EnterSound", "In"}, {"ExitSound", "Out"}, {"GunLoopSound", "Loop"}, {"GunLoopEndSound", "LoopEnd"}});
   BaseVehicle* pTank = Placed(kVehicle_Tank);
   pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
-  for (const auto& k : kKeys) pTankTree->RemoveChild(k[0]);
+  keys.Restore();
   auto fired = [&] {
     std::vector<std::string> out;
     for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
@@ -511,11 +562,9 @@ TEST_F(VehicleManTest, TheAimSoundRunsWhileTheAimMovesAndTheStopSoundMarksWhereI
   EXPECT_EQ(aimAt(true, 0.25f), Events{});
   EXPECT_EQ(aimAt(true, 0.5f), Events{});
 
-  pTankTree->Insert("AimSound", "Aim");
-  pTankTree->Insert("AimStopSound", "AimStop");
+  KindKeys keys(pTankTree, {{"AimSound", "Aim"}, {"AimStopSound", "AimStop"}});
   pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
-  pTankTree->RemoveChild("AimSound");
-  pTankTree->RemoveChild("AimStopSound");
+  keys.Restore();
   fired();
   const struct {
     bool bWritten;
@@ -532,6 +581,41 @@ TEST_F(VehicleManTest, TheAimSoundRunsWhileTheAimMovesAndTheStopSoundMarksWhereI
   for (size_t i = 0; i < std::size(kSteps); ++i)
     EXPECT_EQ(aimAt(kSteps[i].bWritten, kSteps[i].fAim), kSteps[i].expected) << "step " << i;
   EXPECT_TRUE(pTank->GetFlag(BaseVehicle::kFlag_AimSound));
+}
+
+// A driven vehicle's landing shakes the camera by its kind's "LandingShake";
+// a kind without a duration or without a magnitude shakes nothing.
+TEST_F(VehicleManTest, ALandingShakesTheCameraByTheKindsLandingShake) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  QebPtr<CameraMan> pCamera = new CameraMan;
+  QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  const struct {
+    float fDuration, fMagnitudeX, fMagnitudeY;
+    bool bShakes;
+  } kCases[] = {{0.5f, 0.0f, 6.0f, true}, {0.0f, 0.0f, 6.0f, false}, {0.5f, 0.0f, 0.0f, false}};
+  for (const auto& c : kCases) {
+    pCamera->StopShake();
+    QebScript::Datum* pShake = QebScript::InsertText(pTankTree, "LandingShake", "");
+    QebScript::InsertFloat(pShake, "ShakeDuration", c.fDuration);
+    QebScript::InsertFloat(pShake, "ShakeFadeOffDuration", 0.25f);
+    QebScript::InsertFloat(pShake, "ShakeMagnitudeX", c.fMagnitudeX);
+    QebScript::InsertFloat(pShake, "ShakeMagnitudeY", c.fMagnitudeY);
+    QebScript::InsertFloat(pShake, "ShakeFrequencyX", 0.0f);
+    QebScript::InsertFloat(pShake, "ShakeFrequencyY", 30.0f);
+    pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+    pTankTree->RemoveChild("LandingShake");
+    pTank->OnSettleImpact();
+    const CameraMan::ShakeState& shake = pCamera->GetShake();
+    EXPECT_EQ(shake.m_Phase == 1, c.bShakes) << c.fDuration << " " << c.fMagnitudeY;
+    if (!c.bShakes) continue;
+    EXPECT_FLOAT_EQ(shake.m_Duration, c.fDuration);
+    EXPECT_FLOAT_EQ(shake.m_FadeDuration, 0.25f);
+    EXPECT_FLOAT_EQ(shake.m_Magnitude[1], c.fMagnitudeY);
+    EXPECT_FLOAT_EQ(shake.m_Frequency[1], 30.0f);
+  }
 }
 
 // A vehicle destroyed with an occupant of another team than the one on

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -13,12 +16,67 @@
 #include "game/input/PropertyInput.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/vehicles/VehicleData.h"
 #include "game/vehicles/VehicleMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 #include "game/world/PhysicsMan.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
 #include "tests/game/gadgets/GadgetTestSupport.h"
 
 namespace vehicletest {
+
+// The vehicle data held loaded for a test, with the intact damage level's
+// "Mesh" naming a resource (the shipped data names no meshes) and text keys
+// of the kind naming clips; put back (empty) and released when the test
+// ends.
+class NamedVehicleMesh {
+ public:
+  explicit NamedVehicleMesh(const char* pszMesh, int32_t iKind = kVehicle_Tank,
+                            std::initializer_list<std::pair<const char*, const char*>> keys = {}) {
+    gadgettest::PrepareOnce();  // the scripts' folder
+    VehicleData::Load();
+    m_pKind = const_cast<QebScript::Datum*>(VehicleData::GetDatum(iKind));
+    m_pName = m_pKind != nullptr ? m_pKind->Find("VehicleMeshes.Mesh0.Mesh") : nullptr;
+    if (m_pName != nullptr) m_pName->SetValueText(pszMesh);
+    for (const auto& k : keys) {
+      if (m_pKind == nullptr) break;
+      QebScript::Datum* p = m_pKind->Find(k.first);
+      if (p == nullptr)
+        p = QebScript::InsertText(m_pKind, k.first, k.second);
+      else
+        p->SetValueText(k.second);
+      if (p != nullptr) m_Keys.push_back(p);
+    }
+  }
+  ~NamedVehicleMesh() {
+    if (m_pName != nullptr) m_pName->SetValueText("");
+    for (QebScript::Datum* p : m_Keys) p->SetValueText("");
+    VehicleData::Unload();
+  }
+  bool IsNamed() const { return m_pName != nullptr; }
+
+ private:
+  QebScript::Datum* m_pKind = nullptr;
+  QebScript::Datum* m_pName = nullptr;
+  std::vector<QebScript::Datum*> m_Keys;
+};
+
+// A clip library of named clips with their lengths (seconds), for a
+// vehicle's mesh.
+struct TestClips {
+  XAnimClipLibrary* p;
+  TestClips(std::initializer_list<std::pair<const char*, float>> clips)
+      : p(static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>())) {
+    p->AddRef();
+    p->SetAttributeCount(1);
+    for (const auto& c : clips) p->AddClip(XAnimClipInfo{c.first, c.second}, nullptr);
+  }
+  ~TestClips() { p->Release(); }
+  TestClips(const TestClips&) = delete;
+  TestClips& operator=(const TestClips&) = delete;
+};
 
 class VehicleMatchTest : public gadgettest::FedLandMatchTest {
  protected:

@@ -1,0 +1,283 @@
+// Vehicles whose mesh names clips (a mesh of the test's own: the shipped
+// data names none), in the program's headless round driven by the logical
+// input feed: the channels' clock, a tank's empty, enter, move, jump and
+// firing clips, a static gun's aim pose and firing flash, and the
+// helicopter's thrust pose and take-off clip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/gadgets/GadgetParams.h"
+#include "game/render/BaseMesh.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/HelicopterVehicle.h"
+#include "game/vehicles/HoverVehiclePart.h"
+#include "game/vehicles/StaticGun.h"
+#include "tests/game/vehicles/VehicleMatchSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+
+class VehicleClipsMatchTest : public vehicletest::VehicleMatchTest {
+ protected:
+  // The vehicle of the kind with the clip library on its shown mesh.
+  BaseVehicle* StartWithClips(int32_t iKind, const vehicletest::TestClips& clips) {
+    BaseVehicle* pVehicle = StartWithVehicle(iKind);
+    if (pVehicle == nullptr) return nullptr;
+    BaseMesh* pMesh = pVehicle->GetCurrentMesh();
+    EXPECT_NE(pMesh, nullptr);
+    if (pMesh == nullptr) return nullptr;
+    pMesh->SetClipLibrary(clips.p);
+    return pVehicle;
+  }
+  static int32_t Main(const BaseVehicle* p) { return p->GetChannelAnim(BaseVehicle::kChannel_Main); }
+  // Takes the vehicle as the current creature.
+  Zarn* GetIn(BaseVehicle* pVehicle) {
+    Zarn* pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+    WalkUpTo(pZarn, pVehicle);
+    Tick(60);
+    PressEnterExit();
+    EXPECT_TRUE(TickUntil([&] { return pVehicle->GetOccupantIndex() == pZarn->GetZarnIndex(); }, 60));
+    return pZarn;
+  }
+};
+
+// The channels' clock, one step of 0.1 s on a clip of 1 s: a looping
+// channel wraps by the excess both ways, another stops at the end it
+// reached, and one reset on finish is let go there.
+TEST_F(VehicleClipsMatchTest, AChannelWrapsWhenLoopingStopsAtItsEndsOtherwiseAndIsLetGoWhenResetOnFinish) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle");
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Second", 1.0f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iClip = pTank->GetAnimID("Second");
+  ASSERT_GE(iClip, 0);
+  struct Case {
+    float fTime, fSpeed;
+    bool bLoop, bReset;
+    int32_t iAnimAfter;
+    float fTimeAfter;
+  };
+  const Case kCases[] = {
+      {0.95f, 1.0f, true, false, iClip, 0.05f},    // wraps past the end
+      {0.05f, -1.0f, true, false, iClip, 0.95f},   // wraps below 0
+      {0.95f, 1.0f, false, false, iClip, 1.0f},    // stays at its end
+      {0.05f, -1.0f, false, false, iClip, 0.0f},   // stays at its start
+      {0.95f, 1.0f, false, true, -1, 0.0f},        // let go at its end
+      {0.5f, 0.0f, false, false, iClip, 0.5f},     // a pose stands still
+  };
+  for (const Case& c : kCases) {
+    pTank->StopChannel(BaseVehicle::kChannel_Turn);
+    pTank->PlayAnimOnChannel(BaseVehicle::kChannel_Turn, iClip, c.fTime, 1.0f, c.fSpeed, c.bLoop, c.bReset);
+    ASSERT_EQ(pTank->GetChannelAnim(BaseVehicle::kChannel_Turn), iClip);
+    EXPECT_FLOAT_EQ(pTank->GetChannel(BaseVehicle::kChannel_Turn).m_Duration, 1.0f);
+    pTank->AdvanceAnimChannels(0.1f);
+    const BaseVehicle::AnimChannel& after = pTank->GetChannel(BaseVehicle::kChannel_Turn);
+    EXPECT_EQ(after.m_Anim, c.iAnimAfter) << c.fTime << " " << c.fSpeed << " " << c.bLoop << " " << c.bReset;
+    EXPECT_NEAR(after.m_Time, c.fTimeAfter, 1e-5f) << c.fTime << " " << c.fSpeed << " " << c.bLoop;
+  }
+  // A request for the clip the channel plays keeps its time when asked to;
+  // clip -1 is no request.
+  pTank->PlayAnimOnChannel(BaseVehicle::kChannel_Turn, iClip, 0.3f, 1.0f, 0.0f, false);
+  pTank->PlayAnimOnChannel(BaseVehicle::kChannel_Turn, iClip, -1.0f, 1.0f, 0.0f, false);
+  EXPECT_FLOAT_EQ(pTank->GetChannel(BaseVehicle::kChannel_Turn).m_Time, 0.3f);
+  pTank->PlayAnimOnChannel(BaseVehicle::kChannel_Turn, -1, 0.0f, 1.0f, 1.0f, false);
+  EXPECT_EQ(pTank->GetChannelAnim(BaseVehicle::kChannel_Turn), iClip);
+  // The channels are logical: a block with a channel out of range is
+  // refused whole.
+  BaseVehicle::Data bad = pTank->GetVehicleData();
+  EXPECT_TRUE(BaseVehicle::IsValidData(bad));
+  bad.m_Channels[3].m_Anim = -2;
+  EXPECT_FALSE(BaseVehicle::IsValidData(bad));
+  bad = pTank->GetVehicleData();
+  bad.m_Channels[7].m_Time = std::nanf("");
+  EXPECT_FALSE(BaseVehicle::IsValidData(bad));
+  bad = pTank->GetVehicleData();
+  bad.m_Channels[0].m_Looping = 2;
+  EXPECT_FALSE(BaseVehicle::IsValidData(bad));
+}
+
+// A tank idles on its empty clip; getting in plays the enter clip, which
+// driving off cuts short; the move clips start, loop and end with the
+// drive; a jump plays its start and rising clips and lands on the jump-end
+// channel; firing shows the firing clip on its own channel.
+TEST_F(VehicleClipsMatchTest, ATanksClipsFollowGettingInDrivingJumpingAndFiring) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank,
+                                      {{"EmptyAnim", "Empty"},
+                                       {"EnterAnim", "Enter"},
+                                       {"MoveStartAnim", "MoveStart"},
+                                       {"MoveRightAnim", "MoveRight"},
+                                       {"MoveLeftAnim", "MoveLeft"},
+                                       {"MoveEndAnim", "MoveEnd"},
+                                       {"JumpStartAnim", "JumpStart"},
+                                       {"JumpRightAnim", "JumpRise"},
+                                       {"JumpLandAnim", "JumpLand"},
+                                       {"FiringAnim", "Fire"}});
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Empty", 2.0f},
+                                {"Enter", 1.0f},
+                                {"MoveStart", 0.25f},
+                                {"MoveRight", 1.0f},
+                                {"MoveLeft", 1.0f},
+                                {"MoveEnd", 0.25f},
+                                {"JumpStart", 0.05f},
+                                {"JumpRise", 0.5f},
+                                {"JumpLand", 0.3f},
+                                {"Fire", 0.5f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  const auto id = [&](const char* psz) { return pTank->GetAnimID(psz); };
+  Tick(2);
+  EXPECT_EQ(Main(pTank), id("Empty"));
+  EXPECT_NE(pTank->GetChannel(BaseVehicle::kChannel_Main).m_Looping, 0);
+
+  // In: the enter clip plays once; the drive waits for it, unless a drive
+  // cuts it short to its last two steps.
+  Zarn* pZarn = GetIn(pTank);
+  EXPECT_TRUE(TickUntil([&] { return Main(pTank) == id("Enter"); }, 10));
+  EXPECT_TRUE(pTank->IsTransitionAnimPlaying());
+  const float x0 = pTank->GetPosition().x;
+  Feed(kPositive, "ZarnRight", 1.0f);
+  EXPECT_TRUE(TickUntil([&] { return !pTank->IsTransitionAnimPlaying(); }, 10)) << "cut short";
+  EXPECT_TRUE(TickUntil([&] { return Main(pTank) == id("MoveStart"); }, 30));
+  EXPECT_TRUE(TickUntil([&] { return Main(pTank) == id("MoveRight"); }, 60));
+  EXPECT_NE(pTank->GetChannel(BaseVehicle::kChannel_Main).m_Looping, 0);
+  Tick(60);
+  EXPECT_EQ(Main(pTank), id("MoveRight")) << "the move clip loops while it drives";
+  EXPECT_GT(pTank->GetPosition().x, x0 + 20.0f);
+  Feed(kZero, "ZarnRight", 0.0f);
+  EXPECT_TRUE(TickUntil([&] { return Main(pTank) == id("MoveEnd"); }, 30));
+  EXPECT_TRUE(TickUntil([&] { return !pTank->IsAnimPlaying(BaseVehicle::kChannel_Main, id("MoveEnd")); }, 60));
+  EXPECT_FALSE(pTank->IsBusyA()) << "the end clip has run: no move clip plays";
+
+  // A jump: the start clip, the rising clip, and on landing the land clip
+  // on the jump-end channel, let go when it has run.
+  Feed(kPositive, "ZarnJumpPrimary", 1.0f);
+  Tick();
+  Feed(kZero, "ZarnJumpPrimary", 0.0f);
+  EXPECT_TRUE(TickUntil([&] { return Main(pTank) == id("JumpStart"); }, 10));
+  EXPECT_TRUE(TickUntil([&] { return Main(pTank) == id("JumpRise"); }, 30));
+  EXPECT_TRUE(TickUntil([&] { return pTank->GetChannelAnim(BaseVehicle::kChannel_JumpEnd) == id("JumpLand"); }, 600));
+  EXPECT_TRUE(TickUntil([&] { return pTank->GetChannelAnim(BaseVehicle::kChannel_JumpEnd) == -1; }, 60));
+
+  // Fire held: the firing clip shows on its channel while the gun fires.
+  EXPECT_TRUE(TickUntil([&] { return !pZarn->IsUnitJumping(); }, 120));
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  Tick(40);
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  EXPECT_TRUE(TickUntil(
+      [&] {
+        const BaseVehicle::AnimChannel& c = pTank->GetChannel(BaseVehicle::kChannel_Firing);
+        return c.m_Anim == id("Fire") && c.m_Weight == 1.0f;
+      },
+      120));
+}
+
+// A static gun poses its aim clip at the weapon's aim (aim 1 at the clip's
+// start, 0 at its end), sits deeper while occupied, and flashes its firing
+// clip on the aim channel while it fires.
+TEST_F(VehicleClipsMatchTest, AStaticGunPosesItsAimClipAtTheAimAndFlashesItsFiringClip) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_StaticMachineGun,
+                                      {{"AimAnim", "Aim"}, {"FiringAnim", "Fire"}});
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Aim", 2.0f}, {"Fire", 0.5f}});
+  auto* pGun = static_cast<StaticGun*>(StartWithClips(kVehicle_StaticMachineGun, clips));
+  ASSERT_NE(pGun, nullptr);
+  const int32_t iAim = pGun->GetAnimID("Aim"), iFire = pGun->GetAnimID("Fire");
+  const float fEmptyDepth = pGun->GetVehicleData().m_MeshDepth;
+  Tick(2);
+  EXPECT_EQ(pGun->GetChannelAnim(BaseVehicle::kChannel_Aiming), iAim);
+  EXPECT_FLOAT_EQ(pGun->GetChannel(BaseVehicle::kChannel_Aiming).m_Weight, 0.0f) << "no aim pose while empty";
+  GetIn(pGun);
+  Tick(5);
+  EXPECT_FLOAT_EQ(pGun->GetVehicleData().m_MeshDepth, StaticGun::kOccupiedMeshDepth);
+  EXPECT_NE(fEmptyDepth, StaticGun::kOccupiedMeshDepth);
+  // Each aim the weapon writes poses the clip, standing still: aim 1 at the
+  // clip's start, 0 at its end.
+  GadgetParams& gp = pGun->GetGadgetParams();
+  for (const float v : {1.0f, 0.0f, 0.25f, 0.5f}) {
+    gp.m_RequestFlags.Set(GadgetParams::kRequest_AimPosition, true);
+    gp.m_OutAimPosition = v;
+    pGun->UpdateAimAnim(0.0f);
+    const BaseVehicle::AnimChannel& aim = pGun->GetChannel(BaseVehicle::kChannel_Aiming);
+    EXPECT_EQ(aim.m_Anim, iAim) << v;
+    EXPECT_NEAR(aim.m_Time, (1.0f - v) * 2.0f, 1e-5f) << v;
+    EXPECT_FLOAT_EQ(aim.m_Speed, 0.0f);
+    EXPECT_FLOAT_EQ(aim.m_Weight, 1.0f);
+    EXPECT_FLOAT_EQ(pGun->GetAimTime(), aim.m_Time);
+  }
+  // Without an aim written the pose stays where it was.
+  gp.m_RequestFlags.Set(GadgetParams::kRequest_AimPosition, false);
+  gp.m_OutAimPosition = 0.9f;
+  pGun->UpdateAimAnim(0.0f);
+  EXPECT_NEAR(pGun->GetChannel(BaseVehicle::kChannel_Aiming).m_Time, 1.0f, 1e-5f);
+  // Fire held: the aim channel shows the firing clip.
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  int32_t iFireTicks = 0;
+  for (int32_t i = 0; i < 90; ++i) {
+    Tick();
+    iFireTicks += gp.m_StateFlags.Get(6) && pGun->GetChannelAnim(BaseVehicle::kChannel_Aiming) == iFire ? 1 : 0;
+  }
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  EXPECT_GT(iFireTicks, 0);
+  Tick(30);
+  // The flash by the weapon's bullet delay (0.1 s: on 0.05 s, off 0.05 s),
+  // started afresh while the gun loop is not running; the aim pose keeps its
+  // time under either clip.
+  ASSERT_FLOAT_EQ(pGun->GetFlashOnTime(), 0.05f);
+  ASSERT_FLOAT_EQ(pGun->GetFlashOffTime(), 0.05f);
+  gp.m_StateFlags.Set(6, true);
+  pGun->SetFlag(BaseVehicle::kFlag_GunLoop, false);
+  const float t0 = 100.0f;
+  const struct {
+    float dt;
+    bool bFire;
+  } kFlash[] = {{0.0f, true},  {0.025f, true}, {0.06f, false}, {0.09f, false},
+                {0.11f, true}, {0.14f, true},  {0.17f, false}};
+  const float fPoseTime = pGun->GetChannel(BaseVehicle::kChannel_Aiming).m_Time;
+  for (const auto& f : kFlash) {
+    pGun->UpdateFiringAnim(t0 + f.dt);
+    pGun->SetFlag(BaseVehicle::kFlag_GunLoop, true);  // as the sound update does
+    EXPECT_EQ(pGun->GetChannelAnim(BaseVehicle::kChannel_Aiming), f.bFire ? iFire : iAim) << f.dt;
+    EXPECT_FLOAT_EQ(pGun->GetChannel(BaseVehicle::kChannel_Aiming).m_Time, fPoseTime) << f.dt;
+  }
+  gp.m_StateFlags.Set(6, false);
+  pGun->UpdateFiringAnim(t0 + 0.2f);
+  EXPECT_EQ(pGun->GetChannelAnim(BaseVehicle::kChannel_Aiming), iAim) << "not firing";
+}
+
+// The helicopter poses its thrust clip by the horizontal thrust (level at
+// the middle) and plays its take-off clip once on leaving the ground.
+TEST_F(VehicleClipsMatchTest, AHelicopterPosesItsThrustClipAndPlaysItsTakeOffClipOnce) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Helicopter,
+                                      {{"ThrustDirAnim", "Thrust"}, {"TakeOffAnim", "TakeOff"}, {"LandAnim", "Land"}});
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Thrust", 1.0f}, {"TakeOff", 0.5f}, {"Land", 0.5f}});
+  auto* pHeli = static_cast<HelicopterVehicle*>(StartWithClips(kVehicle_Helicopter, clips));
+  ASSERT_NE(pHeli, nullptr);
+  const int32_t iThrust = pHeli->GetAnimID("Thrust"), iTakeOff = pHeli->GetAnimID("TakeOff");
+  EXPECT_EQ(pHeli->GetChannelAnim(BaseVehicle::kChannel_ThrustDirection), -1) << "no pose while empty";
+  GetIn(pHeli);
+  Tick(30);
+  const BaseVehicle::AnimChannel& pose = pHeli->GetChannel(BaseVehicle::kChannel_ThrustDirection);
+  EXPECT_EQ(pose.m_Anim, iThrust);
+  EXPECT_NEAR(pose.m_Time, 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(pose.m_Speed, 0.0f);
+  Feed(kPositive, "ZarnUp", 1.0f);
+  EXPECT_TRUE(TickUntil([&] { return pHeli->GetChannelAnim(BaseVehicle::kChannel_TakeOffLand) == iTakeOff; }, 60));
+  Feed(kPositive, "ZarnRight", 1.0f);
+  Tick(60);
+  EXPECT_GT(pHeli->GetDriveVelocity().x, 0.0f);
+  EXPECT_LT(pHeli->GetChannel(BaseVehicle::kChannel_ThrustDirection).m_Time, 0.5f) << "thrust right poses early";
+  EXPECT_NE(pHeli->GetHeliData().m_Flags & HelicopterVehicle::kHeli_TakeOffAnimDone, 0);
+  Feed(kZero, "ZarnRight", 0.0f);
+  Feed(kZero, "ZarnUp", 0.0f);
+}
+
+}  // namespace
