@@ -591,7 +591,6 @@ void AIShotMan::RecordExplosionClearance(const ExplosionDesc& explosion) {
 }
 
 void AIShotMan::RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc& explosion) {
-  simData.RecordCrater(explosion);
   AIShotSimData* pData = &simData;
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (pZarns == nullptr) return;
@@ -623,8 +622,7 @@ void AIShotMan::RecordAffectedEntity(const ExplosionDesc& explosion, Destructibl
 }
 
 void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, bool bSpareShooter) {
-  // The entities it reaches first, then its clearance and its crater (so a
-  // vehicle it hits leaves the test without a crater of its own).
+  // The entities it reaches first, then its clearance.
   const XVector2f at = desc.GetWorldPosition();
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;

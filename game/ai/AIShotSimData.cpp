@@ -81,9 +81,14 @@ bool AIShotSimData::RecordHit(DestructibleEntity* pEntity, const ExplosionDesc& 
       history.RegisterHit(explosion, pTurn != nullptr ? static_cast<uint32_t>(pTurn->GetTurnCount()) : 0u,
                           m_ElapsedTime);
   if (!history.m_HitAccepted) return false;
-  const float fDealt = history.LimitDamage(fScale * fDamage, explosion);
+  // A limited source deals what is left of its cap (in whole points, as the
+  // entity itself counts it); any other hit keeps its scaled damage.
   ExplosionHitRecord& record = history.Lookup(explosion);
-  if (record.m_LimitActive) record.m_DamageDealt += fDealt;
+  float fDealt = fScale * fDamage;
+  if (record.m_LimitActive) {
+    fDealt = history.LimitDamage(fDealt, explosion);
+    record.m_DamageDealt += fDealt;
+  }
   Affected& a = m_Affected[uSlot];
   a.m_Damage += fDealt;
   a.m_pEntity = pEntity;
@@ -106,10 +111,10 @@ float AIShotSimData::RecordCrater(const ExplosionDesc& explosion) {
   float fRadius = 0.0f;
   const bool bIndestructible = MatchSpec::IsAlive() && MatchSpec::GetLandIndestructible();
   if (!bIndestructible && r > 0.0f && !AIShotSimDataLocal::IsProtectedAround(at.x, at.y, r)) {
-    // Along the explosion's direction (world; straight down without one):
-    // to the first land within the gouge radius, then through the land for
-    // what is left of it.
-    float dx = explosion.m_DirX, dy = -explosion.m_DirY;
+    // Along the explosion's direction (the exploding entity's way in world
+    // terms; straight down without one): to the first land within the
+    // gouge radius, then through the land for what is left of it.
+    float dx = explosion.m_DirX, dy = explosion.m_DirY;
     const float fLength = std::sqrt(dx * dx + dy * dy);
     if (fLength > 1e-6f) {
       dx /= fLength;

@@ -53,7 +53,6 @@
 #include "game/vehicles/MobileVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
-#include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xmath/XMath.h"
@@ -1269,13 +1268,11 @@ TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhil
   EXPECT_EQ(pTank->GetOccupantIndex(), Me()->GetZarnIndex());
 }
 
-// A shot simulation's explosion on the land beside the tank and the
-// computer's creature: the record holds the tank (a vehicle hit) and the
-// creature, which is the turn's own (a launch that reached its shooter);
-// the land it would cut counts as removed, but a test whose first
-// explosion hit a vehicle makes no crater of its own. The live tank and
-// land are left alone.
-TEST_F(AIMatchTest, AShotSimulationsBlastBesideATankRecordsTheTankAndMakesNoCraterOfItsOwn) {
+// A shot simulation's explosion at the tank, beside the computer's
+// creature: the record holds the tank (a vehicle hit, so the test makes no
+// crater of its own) and the creature, which is the turn's own (a launch
+// that reached its shooter). The live tank is left alone.
+TEST_F(AIMatchTest, AShotSimulationsBlastAtATankRecordsTheTankAndTheShooterItReached) {
   m_iVehicleKind = kVehicle_Tank;
   StartMatch();
   TakeOverInTurn();
@@ -1290,10 +1287,7 @@ TEST_F(AIMatchTest, AShotSimulationsBlastBesideATankRecordsTheTankAndMakesNoCrat
   AIShotSimData d;
   d.Reset();
   d.m_SimID = 1;
-  const ExplosionDesc blast =
-      AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, tankAt.x + 10.0f, kTop - 2.0f);
-  ASSERT_GT(blast.m_LandGougeRadius, 0.0f);
-  AIShotMan::ExplodeInto(d, blast);
+  AIShotMan::ExplodeInto(d, AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, tankAt.x, tankAt.y));
   pSims->EndMainUpdate();
   pSims->EndSimMode(false);
   int32_t iTankSlot = -1, iMeSlot = -1;
@@ -1305,12 +1299,10 @@ TEST_F(AIMatchTest, AShotSimulationsBlastBesideATankRecordsTheTankAndMakesNoCrat
   EXPECT_GT(d.m_Affected[iTankSlot].m_Damage, 0.0f);
   ASSERT_NE(iMeSlot, -1);
   EXPECT_TRUE(d.m_LaunchDone);
-  EXPECT_GT(d.m_LandVolume, 0.0f);
   EXPECT_TRUE(d.m_CraterAssessed);
   EXPECT_FALSE(d.m_CraterMade);
   EXPECT_EQ(d.m_FirstCraterRadius, 0.0f);
   EXPECT_EQ(pTank->GetHealth(), iTankHealth);
-  EXPECT_TRUE(LandscapeCollisionMask::IsSolidAtWorld(tankAt.x + 10.0f, kTop - 2.0f));
 }
 
 }  // namespace

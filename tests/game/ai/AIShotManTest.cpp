@@ -467,12 +467,13 @@ class AIShotSimDataTest : public ::testing::Test {
     m_pWorld.reset();
   }
   Zarn* Z(int32_t i) { return m_pWorld->m_pZarns->GetZarnEntity(i); }
-  // An explosion at a world point pointing along a world direction.
+  // An explosion at a world point pointing along a world direction (as an
+  // exploding entity gives its way).
   static ExplosionDesc Blast(float x, float y, float fGouge, float dx = 0.0f, float dy = -1.0f) {
     ExplosionDesc e(x, -y);
     e.m_LandGougeRadius = fGouge;
     e.m_DirX = dx;
-    e.m_DirY = -dy;
+    e.m_DirY = dy;
     return e;
   }
 
