@@ -212,6 +212,12 @@ void AIInfluenceMap::AddExplosionHeat(float fX, float fY) {
   const int32_t sy = iRow % 5;
   const uint32_t uHeat = pChild->GetScore(sx, sy, AIInfluenceMapCell::kScore_Heat) + 30u;
   pChild->SetScore(sx, sy, AIInfluenceMapCell::kScore_Heat, static_cast<uint8_t>(uHeat > 100u ? 100u : uHeat));
+  ++m_uHeatsThisRound;
+}
+
+void AIInfluenceMap::OnRemoved() {
+  MatchFlowLog("AIInfluenceMap: the round's explosions heated a square %u times", m_uHeatsThisRound);
+  m_uHeatsThisRound = 0;
 }
 
 void AIInfluenceMap::MarkRegionDirty(float fX, float fY, float fDistance, uint32_t uBits) {

@@ -59,7 +59,8 @@ class AIInfluenceMap : public BaseManager {
   void Initialize() override;
   uint32_t GetUpdateFlags() override { return kUpdateLogical; }
   float LogicUpdate(float fTime) override;
-  void OnRemoved() override {}
+  // Logs how often the round's explosions heated a square.
+  void OnRemoved() override;
   TASK_DECLARE_LOGICAL_DATA()
 
   // The turn start: every square is redone, kind by kind.
@@ -84,6 +85,9 @@ class AIInfluenceMap : public BaseManager {
   uint32_t GetPhase() const { return m_Ld.m_Phase; }
   uint32_t GetLastPhase() const { return m_Ld.m_LastPhase; }
   const XRandom& GetRandom() const { return m_Ld.m_Random; }
+  // Explosions that heated a square since the round began (not logical
+  // data: a count for the round's log).
+  uint32_t GetHeatsThisRound() const { return m_uHeatsThisRound; }
   AIInfluenceMapCell* GetRoot() const { return m_pInfluenceMap; }
   const char* GetDebugText() const { return "Error - X_DEBUG_AI_INFLUENCEMAP not defined"; }
 
@@ -102,6 +106,7 @@ class AIInfluenceMap : public BaseManager {
   AIInfluenceMapCell* m_pInfluenceMap = nullptr;
   bool m_bSetUp = false;
   uint32_t m_RequestWord = 0;
+  uint32_t m_uHeatsThisRound = 0;
   InfluenceData m_Ld;
   static inline AIInfluenceMap* c_pTheInstance = nullptr;
 };

@@ -309,9 +309,9 @@ bool AIPayloadMan::PumpSimulation(AIShotSimData& simData) {
       if (!p->IsInPlay(true, false)) continue;
       bAnyInPlay = true;
       const int32_t iKind = p->GetPayloadID();
-      // (This build's drop record carries no tracking-exempt byte: the first
-      // payload of each pool is followed.)
-      const bool bTracked = i == 0;
+      // The shot's own path: the first payload of a pool, unless its drop
+      // exempted it (a fragment of another payload).
+      const bool bTracked = i == 0 && !p->IsTrackingExempt();
       if (p->IsInPlay(false, false)) {
         if (ExplodesWhenSettled(iKind)) {
           if (p->IsSettled()) p->Explode(p->GetLegacyPosition());

@@ -415,7 +415,7 @@ bool AIShotMan::StartNextDonkeyTest(int32_t, AIShotSimData& simData, AIShot& sho
     Zarn* p = pZarns->GetZarnEntity(i);
     if (p == nullptr || !p->IsInPlay(false, false)) continue;
     const CollisionVec2 at = p->GetPosition();
-    if (std::fabs(at.x - target.m_X) <= fRange) simData.RecordHit(p, fShock);
+    if (std::fabs(at.x - target.m_X) <= fRange) simData.RecordHit(p, desc, fShock);
     const float d2 = (at.x - target.m_X) * (at.x - target.m_X) + (at.y - target.m_Y) * (at.y - target.m_Y);
     if (p == pMe) {
       if (d2 < simData.m_ClosestToCurrent) simData.m_ClosestToCurrent = d2;

@@ -269,7 +269,7 @@ bool AIShotMan::StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, 
       Zarn* p = pZarns->GetZarnEntity(i);
       if (p == nullptr || p == pMe || !p->IsInPlay(false, false)) continue;
       const CollisionVec2 at = p->GetPosition();
-      if (std::fabs(at.x - sx) <= w && std::fabs(at.y - sy) <= h) simData.RecordHit(p, desc.m_ShockDamageMax);
+      if (std::fabs(at.x - sx) <= w && std::fabs(at.y - sy) <= h) simData.RecordHit(p, desc, desc.m_ShockDamageMax);
     }
     shot.fImpactPos[0] = sx;
     shot.fImpactPos[1] = sy;

@@ -24,6 +24,8 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
@@ -616,16 +618,15 @@ void AIShotMan::RecordAffectedEntity(const ExplosionDesc& explosion, Destructibl
     return;
   }
   AIShotSimData* pData = FindSimData(explosion.m_SimulationID);
-  if (pData != nullptr) pData->RecordHit(pEntity, fDamage);
+  if (pData != nullptr) pData->RecordHit(pEntity, explosion, fDamage);
 }
 
 void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, bool bSpareShooter) {
-  RecordClearanceInto(simData, desc);
-  const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (pZarns == nullptr) return;
+  // The entities it reaches first, then its clearance.
   const XVector2f at = desc.GetWorldPosition();
-  Zarn* pCurrent = pZarns->GetCurrentZarnEntity(-1);
-  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
     Zarn* p = pZarns->GetZarnEntity(i);
     if (p == nullptr || !p->IsInPlay(false, false) || (bSpareShooter && p == pCurrent)) continue;
     const CollisionVec2 c = AIShotManTestsLocal::PositionInSim(simData, p, pCurrent);
@@ -633,8 +634,22 @@ void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, b
     if (!desc.IsInRange(d2)) continue;
     // The push in world terms (the explosion's own is in landscape terms).
     const XVector2f push = desc.GetPushVector(XVector2f{c.x, -c.y}, d2);
-    simData.RecordHit(p, desc.GetShockDamageAt(d2), push.x, -push.y);
+    simData.RecordHit(p, desc, desc.GetShockDamageAt(d2), push.x, -push.y);
   }
+  // Vehicles in play, where the simulation has them (its phantom of the
+  // vehicle in use, the live one otherwise), are hurt as well.
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  for (int32_t i = 0; pVehicles != nullptr && i < VehicleMan::kMaxVehiclesCreated; ++i) {
+    BaseVehicle* pLive = pVehicles->GetVehicle(i);
+    if (pLive == nullptr || !pLive->IsInPlay(false, false)) continue;
+    BaseVehicle* pSim = pVehicles->GetVehicle(i, simData.m_SimID);
+    const CollisionVec2 c = (pSim != nullptr ? pSim : pLive)->GetPosition();
+    const float d2 = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
+    if (!desc.IsInRange(d2)) continue;
+    const XVector2f push = desc.GetPushVector(XVector2f{c.x, -c.y}, d2);
+    simData.RecordHit(pLive, desc, desc.GetShockDamageAt(d2), push.x, -push.y);
+  }
+  RecordClearanceInto(simData, desc);
 }
 
 ExplosionDesc AIShotMan::GadgetExplosionAt(int32_t iEquip, int32_t iSimID, float x, float y) {

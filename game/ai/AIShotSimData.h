@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
+#include "game/equipment/ExplosionHitHistory.h"
+
 class DestructibleEntity;
+struct ExplosionDesc;
 class Zarn;
 
 struct AIShotSimData {
@@ -37,9 +40,17 @@ struct AIShotSimData {
   float m_PayloadPos[2];
   float m_TravelDistance;
   Affected m_Affected[kMaxAffected];
+  // Per affected slot, the repeat-hit rules as the entity itself keeps them.
+  ExplosionHitHistory m_HitHistory[kMaxAffected];
   float m_ClosestToCurrent;  // squared clearance of an explosion to the shooter
   float m_ClosestToFriend;   // and to its friends
   float m_LandVolume;
+  // The first crater estimate of the test: its radius, whether one was
+  // made, and whether it was assessed at all (a hit on a vehicle or static
+  // gun assesses it as none).
+  float m_FirstCraterRadius;
+  bool m_CraterAssessed;
+  bool m_CraterMade;
   float m_Bore;
   uint32_t m_OverheadPasses;
   bool m_AffectedByMagnet;
@@ -74,9 +85,20 @@ struct AIShotSimData {
   bool m_PointWalks;
 
   void Reset();
-  // Adds the damage to the entity's entry (a new entry when it has none);
-  // false when the list is full.
-  bool RecordHit(DestructibleEntity* pEntity, float fDamage, float fPushX = 0.0f, float fPushY = 0.0f);
+  // One entity affected by an explosion of the simulation, with the shock
+  // damage and the push (world) it takes where it stands in the simulation.
+  // The hit goes through the explosion's repeat-hit rules (this turn, the
+  // test's elapsed time) and adds to the entity's entry (a new entry when
+  // it has none). False when nothing was recorded: no damage and no push,
+  // a hit the rules refuse, or a full list (reported for creatures,
+  // vehicles and static guns).
+  bool RecordHit(DestructibleEntity* pEntity, const ExplosionDesc& explosion, float fDamage, float fPushX = 0.0f,
+                 float fPushY = 0.0f);
+  // The crater the explosion would leave (its radius; 0 on indestructible
+  // or protected land, without a gouge or without land in reach); adds its
+  // volume to the land removed, and the first call of a test sets the
+  // first crater.
+  float RecordCrater(const ExplosionDesc& explosion);
   uint32_t CountAffected() const;
   // The live creature of the blasted slot (null, after a report, when the
   // slot holds none), and its phantom in the simulation (made again when

@@ -147,6 +147,7 @@ void BasePayload::Drop(const PayloadDrop& drop) {
   m_Ld.m_DropFacing = drop.m_Facing;
   m_Ld.m_Chained = drop.m_Chained;
   m_Ld.m_AltFire = drop.m_AltFire;
+  m_bTrackingExempt = drop.m_TrackingExempt != 0;
   m_Ld.m_OwnerZarn = drop.m_OwnerZarn;
   m_Ld.m_OwnerTeam = drop.m_OwnerTeam;
   m_Ld.m_ExplodeRequested = m_Ld.m_Anim1Stop = m_Ld.m_PreEmptSpeechDone = 0;
@@ -716,6 +717,7 @@ void BasePayload::SpawnChainedPayloads(float fSpawnTime, const CollisionVec2& or
     drop.m_OwnerZarn = m_Ld.m_OwnerZarn;
     drop.m_OwnerTeam = m_Ld.m_OwnerTeam;
     drop.m_Chained = 1;
+    drop.m_TrackingExempt = 1;
     drop.m_SpawnTime = fSpawnTime;
     drop.m_Launcher = GetCollisionID(0);
     drop.m_AltFire = m_Ld.m_AltFire;

@@ -127,6 +127,8 @@ class BasePayload : public PhysicsEntity {
   }
   virtual int32_t GetEquipID();
   virtual void Drop(const PayloadDrop& drop);
+  // The tracking-exempt byte of the last drop record.
+  bool IsTrackingExempt() const { return m_bTrackingExempt; }
   virtual void HandleGadgetInput(const void* /*pInput*/) {}
   virtual void OnRoundStart() {}
   virtual void OnTurnStart() {}
@@ -318,6 +320,7 @@ class BasePayload : public PhysicsEntity {
   bool IsMeshReady() const;
 
  private:
+  bool m_bTrackingExempt = false;
   // The mesh's resource and layer from the kind's names (the layer checked).
   void GiveMeshResource();
 };

@@ -38,6 +38,9 @@ struct PayloadDrop {
   int32_t m_PlacedObjectID;
   uint8_t m_Chained;
   uint8_t m_AltFire;
+  // Set for a payload spawned by another payload (a fragment): the AI's
+  // shot simulation does not follow its path as the shot's own.
+  uint8_t m_TrackingExempt;
   int32_t m_SimulationID;  // -1 the real match
   uint32_t m_Reserved0[2];
   float m_SpawnTime;  // must be 0 or more before the drop

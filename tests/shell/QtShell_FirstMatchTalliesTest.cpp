@@ -382,6 +382,20 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     EXPECT_EQ(uFound, uQueued) << strLine;
   }
   EXPECT_GT(uBlastRounds, 0u);
+  // The explosions that cut land heated the computer's influence map.
+  unsigned uHeats = 0, uHeatRounds = 0;
+  for (const std::string& strLine : log) {
+    const size_t uAt = strLine.find("AIInfluenceMap: the round's explosions heated a square ");
+    unsigned uCount = 0;
+    if (uAt == std::string::npos ||
+        std::sscanf(strLine.c_str() + uAt, "AIInfluenceMap: the round's explosions heated a square %u times",
+                    &uCount) != 1)
+      continue;
+    ++uHeatRounds;
+    uHeats += uCount;
+  }
+  EXPECT_GT(uHeatRounds, 0u);
+  EXPECT_GT(uHeats, 0u);
 }
 
 }  // namespace

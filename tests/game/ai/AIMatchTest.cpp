@@ -200,6 +200,26 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     pTank->GetChecksumText(strChecksum);
     return strChecksum;
   }
+  // The tank the MatchSpec placed, in play (null, with a failure, when the
+  // match has none).
+  static BaseVehicle* LiveTank() {
+    BaseVehicle* p = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
+    EXPECT_NE(p, nullptr) << "the match placed no tank";
+    return p;
+  }
+  // A match with a tank beside the computer team's creature, taken over in
+  // its turn with the creature seated in the tank: the tank (null, with a
+  // failure, when any step failed) and its settled checksum text.
+  BaseVehicle* StartSeatedInTank(std::string& strTankBefore, uint32_t uTraversalSims = 1, float fWalkSpeed = 1.0f) {
+    m_iVehicleKind = kVehicle_Tank;
+    StartMatch(false, uTraversalSims, fWalkSpeed);
+    if (HasFailure()) return nullptr;
+    TakeOverInTurn();
+    BaseVehicle* pTank = HasFailure() ? nullptr : LiveTank();
+    if (pTank == nullptr) return nullptr;
+    strTankBefore = SeatInTank(Me(), pTank);
+    return HasFailure() ? nullptr : pTank;
+  }
 
   AIDebug::TraceHook m_pOldHook = nullptr;
   int32_t m_iVehicleKind = 0;  // a vehicle the MatchSpec places beside the computer's creature
@@ -867,7 +887,7 @@ TEST_F(AIMatchTest, AWeakVehicleEndangersTheNodesBesideItAndASoundOneIsWorthBoar
   TakeOverInTurn();
   VehicleMan* pVehicles = VehicleMan::GetInstance();
   ASSERT_NE(pVehicles, nullptr);
-  BaseVehicle* pTank = pVehicles->FindVehicleOfKind(kVehicle_Tank, true);
+  BaseVehicle* pTank = LiveTank();
   ASSERT_NE(pTank, nullptr);
   pTank->SetMaxHealth(100);
   AINodeMan& nodes = *Processor().GetNodeMan();
@@ -1006,7 +1026,7 @@ TEST_F(AIMatchTest, ASimulationTakesAPhantomOfTheCreaturesTankThatAnswersForItsI
   StartMatch(false, 4, 1.6f);
   TakeOverInTurn();
   VehicleMan* pVehicles = VehicleMan::GetInstance();
-  BaseVehicle* pTank = pVehicles->FindVehicleOfKind(kVehicle_Tank, true);
+  BaseVehicle* pTank = LiveTank();
   ASSERT_NE(pTank, nullptr);
   const int32_t iTank = pTank->GetVehicleIndex();
   const int32_t iOther = iTank == 0 ? 1 : 0;
@@ -1051,7 +1071,7 @@ TEST_F(AIMatchTest, ATankOccupiedByAnotherTeamsCreatureTakesAPhantomOfItsDriverI
   m_iVehicleKind = kVehicle_Tank;
   StartMatch();
   TakeOverInTurn();
-  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
+  BaseVehicle* pTank = LiveTank();
   ASSERT_NE(pTank, nullptr);
   const int32_t iTank = pTank->GetVehicleIndex();
   Zarn* pDriver = ZarnMan::GetInstance()->GetZarnEntity(1);
@@ -1105,14 +1125,10 @@ TEST_F(AIMatchTest, ATankOccupiedByAnotherTeamsCreatureTakesAPhantomOfItsDriverI
 // leaving it in its seat with nothing planned (a creature in a vehicle used
 // to find no node and no shot, and skipped every turn).
 TEST_F(AIMatchTest, ACreatureInATankSearchesAWayOutOnFootAndItsTurnTakesItOut) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch(false, 4, 1.6f);
-  TakeOverInTurn();
-  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
+  std::string strTankBefore;
+  BaseVehicle* pTank = StartSeatedInTank(strTankBefore, 4, 1.6f);
   ASSERT_NE(pTank, nullptr);
   const int32_t iTank = pTank->GetVehicleIndex();
-  const std::string strTankBefore = SeatInTank(Me(), pTank);
-  ASSERT_FALSE(HasFailure());
   std::string strMeBefore;
   Me()->GetChecksumText(strMeBefore);
 
@@ -1199,14 +1215,10 @@ TEST_F(AIMatchTest, AnAttractingMagnetIsSensedJustOutsideItsFieldAndARepellingOn
 // stands at its new place and the phantom tank, still kept, is placed
 // apart. The mode's end leaves the creature in its live tank.
 TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhileTheLiveTankStays) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
+  std::string strTankBefore;
+  BaseVehicle* pTank = StartSeatedInTank(strTankBefore);
   ASSERT_NE(pTank, nullptr);
   const int32_t iTank = pTank->GetVehicleIndex();
-  const std::string strTankBefore = SeatInTank(Me(), pTank);
-  ASSERT_FALSE(HasFailure());
   const CollisionVec2 tankAt = pTank->GetPosition();
   AISimulationManager* pSims = Processor().GetSimulationManager();
   pSims->SetSimMode(AISimMode::kTraversal);
@@ -1254,6 +1266,43 @@ TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhil
   EXPECT_EQ(strTankAfter, strTankBefore);
   EXPECT_EQ(Me()->GetVehicle(), pTank);
   EXPECT_EQ(pTank->GetOccupantIndex(), Me()->GetZarnIndex());
+}
+
+// A shot simulation's explosion at the tank, beside the computer's
+// creature: the record holds the tank (a vehicle hit, so the test makes no
+// crater of its own) and the creature, which is the turn's own (a launch
+// that reached its shooter). The live tank is left alone.
+TEST_F(AIMatchTest, AShotSimulationsBlastAtATankRecordsTheTankAndTheShooterItReached) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = LiveTank();
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iTankHealth = pTank->GetHealth();
+  const CollisionVec2 tankAt = pTank->GetPosition();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->EndSimMode(false);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  AIShotSimData d;
+  d.Reset();
+  d.m_SimID = 1;
+  AIShotMan::ExplodeInto(d, AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, tankAt.x, tankAt.y));
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+  int32_t iTankSlot = -1, iMeSlot = -1;
+  for (uint32_t i = 0; i < d.CountAffected(); ++i) {
+    if (d.m_Affected[i].m_pEntity == pTank) iTankSlot = static_cast<int32_t>(i);
+    if (d.m_Affected[i].m_pEntity == Me()) iMeSlot = static_cast<int32_t>(i);
+  }
+  ASSERT_NE(iTankSlot, -1);
+  EXPECT_GT(d.m_Affected[iTankSlot].m_Damage, 0.0f);
+  ASSERT_NE(iMeSlot, -1);
+  EXPECT_TRUE(d.m_LaunchDone);
+  EXPECT_TRUE(d.m_CraterAssessed);
+  EXPECT_FALSE(d.m_CraterMade);
+  EXPECT_EQ(d.m_FirstCraterRadius, 0.0f);
+  EXPECT_EQ(pTank->GetHealth(), iTankHealth);
 }
 
 }  // namespace

@@ -351,6 +351,17 @@ TEST_F(AIPayloadManTest, ABombsFragmentsStayInItsSimulation) {
     if (p->GetPooled(PayloadEnum::kPayload_ClusterFragment, i)->IsInPlay(false, false)) ++uFragments;
   EXPECT_GT(uFragments, 0u);
   EXPECT_EQ(pSims->GetSimPayloadMan(0)->CountInPlay(), 0u);
+  // The fragments' drops exempt them from the shot's path: the pump follows
+  // the bomb (gone now), not the first fragment.
+  EXPECT_FALSE(pBomb->IsTrackingExempt());
+  EXPECT_TRUE(p->GetPooled(PayloadEnum::kPayload_ClusterFragment, 0)->IsTrackingExempt());
+  AIShotSimData d = SimData(0.1f);
+  d.m_PayloadPos[0] = 123.0f;
+  d.m_PayloadPos[1] = 456.0f;
+  EXPECT_FALSE(p->PumpSimulation(d));
+  EXPECT_EQ(d.m_TravelDistance, 0.0f);
+  EXPECT_EQ(d.m_PayloadPos[0], 123.0f);
+  EXPECT_EQ(d.m_PayloadPos[1], 456.0f);
   PayloadMan* pLive = m_pWorld->m_pMan.Get();
   for (uint32_t i = 0; i < pLive->GetPoolSize(PayloadEnum::kPayload_ClusterFragment); ++i)
     EXPECT_FALSE(pLive->GetPayloadByHandle(5u * 256u + i)->IsInPlay(true, false)) << i;

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "game/ai/AIDebug.h"
 #include "game/ai/AIShotMan.h"
+#include "game/ai/AIShotSimData.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "tests/game/ai/AIShotTestWorld.h"
@@ -354,6 +359,8 @@ class AIShotManScoreTest : public AIShotManWorldTest {
     d.m_SimID = 0;
     return d;
   }
+  // An explosion without repeat-hit rules: every hit counts whole.
+  const ExplosionDesc m_Blast;
 };
 
 TEST_F(AIShotManScoreTest, AKillOfTheOnlyTargetScoresThreeTimes) {
@@ -364,7 +371,7 @@ TEST_F(AIShotManScoreTest, AKillOfTheOnlyTargetScoresThreeTimes) {
     ASSERT_EQ(m_pMan->GetNumTargets(), uTargets);
     AIShot shot = Fired(EquipEnum::kEquip_Bazooka, 400.0f, 12.0f);
     AIShotSimData d = Data();
-    d.RecordHit(Z(2), 500.0f);
+    d.RecordHit(Z(2), m_Blast, 500.0f);
     m_pMan->ScoreShot(d, shot, true);
     EXPECT_EQ(shot.Score.ZarnDiedScore, uTargets == 1 ? 300.0f : 100.0f);
     Z(3)->SetHealth(100);
@@ -390,8 +397,8 @@ TEST_F(AIShotManScoreTest, FriendlyPenaltiesAddTheRunningTotal) {
   m_pMan->EditCPUScore(2).FriendlyZarnPenalty = -1.0f;
   AIShot shot = Fired(EquipEnum::kEquip_Grenade, 30.0f, 12.0f);
   AIShotSimData d = Data();
-  d.RecordHit(Z(0), 10.0f);
-  d.RecordHit(Z(1), 10.0f);
+  d.RecordHit(Z(0), m_Blast, 10.0f);
+  d.RecordHit(Z(1), m_Blast, 10.0f);
   m_pMan->ScoreShot(d, shot, true);
   EXPECT_EQ(shot.Score.FriendlyHitCount, 2);
   EXPECT_FLOAT_EQ(shot.Score.FriendlyZarnPenalty, -20.0f);
@@ -422,7 +429,7 @@ TEST_F(AIShotManScoreTest, TheNodeTotalJoinsOnlyGoodOrNegativeScores) {
   for (const Case& c : kCases) {
     AIShot shot = Fired(c.iEquip, 400.0f, 12.0f);
     AIShotSimData d = Data();
-    d.RecordHit(Z(2), c.fDamage);
+    d.RecordHit(Z(2), m_Blast, c.fDamage);
     m_Nodes.Clear();
     m_Nodes.BuildStartNode(Z(0));
     // The node total arrives through the danger term of a node beside a drum.
@@ -431,6 +438,176 @@ TEST_F(AIShotManScoreTest, TheNodeTotalJoinsOnlyGoodOrNegativeScores) {
     m_pMan->ScoreShot(d, shot, true);
     EXPECT_FLOAT_EQ(shot.fScore, c.fExpected) << c.fDamage << " " << c.fNode;
   }
+}
+
+// What a shot simulation records of one explosion: the hits on the
+// entities it reaches, through the repeat-hit rules the entities keep for
+// themselves, and the crater it would leave in the land (flat below y = 0).
+std::vector<std::string>& AITraces() {
+  static std::vector<std::string> s;
+  return s;
+}
+void KeepAITrace(const char* pszLine) { AITraces().emplace_back(pszLine); }
+
+class AIShotSimDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pWorld = std::make_unique<ai_shot_test::ShotWorld>(2, 1);
+    m_pWorld->Place(0, 0.0f, 12.0f);
+    m_pWorld->Place(1, 60.0f, 12.0f);
+    m_pWorld->Place(2, 400.0f, 12.0f);
+    m_pWorld->m_pTurn->SetCurrentZarnIndex(0);
+    m_Data.Reset();
+    m_Data.m_SimID = 0;
+    AITraces().clear();
+    m_pfnOldTrace = AIDebug::SetTraceHook(&KeepAITrace);
+  }
+  void TearDown() override {
+    AIDebug::SetTraceHook(m_pfnOldTrace);
+    m_pWorld.reset();
+  }
+  Zarn* Z(int32_t i) { return m_pWorld->m_pZarns->GetZarnEntity(i); }
+  // An explosion at a world point pointing along a world direction (as an
+  // exploding entity gives its way).
+  static ExplosionDesc Blast(float x, float y, float fGouge, float dx = 0.0f, float dy = -1.0f) {
+    ExplosionDesc e(x, -y);
+    e.m_LandGougeRadius = fGouge;
+    e.m_DirX = dx;
+    e.m_DirY = dy;
+    return e;
+  }
+
+  std::unique_ptr<ai_shot_test::ShotWorld> m_pWorld;
+  AIShotSimData m_Data;
+  AIDebug::TraceHook m_pfnOldTrace = nullptr;
+};
+
+TEST_F(AIShotSimDataTest, AHitCountsItsDamageAndPushOnceTheEntitysRepeatRulesLetIt) {
+  const ExplosionDesc plain = Blast(400.0f, 12.0f, 0.0f);
+  // Nothing to record: no damage and a push of about 3e-5.
+  EXPECT_FALSE(m_Data.RecordHit(Z(2), plain, 0.0f, 3e-5f, 0.0f));
+  EXPECT_EQ(m_Data.CountAffected(), 0u);
+  // A push alone is a hit; a second one adds to the same entry.
+  EXPECT_TRUE(m_Data.RecordHit(Z(2), plain, 0.0f, 0.0f, 1.0f));
+  EXPECT_TRUE(m_Data.RecordHit(Z(2), plain, 25.0f, 2.0f, 1.0f));
+  ASSERT_EQ(m_Data.CountAffected(), 1u);
+  EXPECT_EQ(m_Data.m_Affected[0].m_Damage, 25.0f);
+  EXPECT_EQ(m_Data.m_Affected[0].m_Push[0], 2.0f);
+  EXPECT_EQ(m_Data.m_Affected[0].m_Push[1], 2.0f);
+
+  // One source hits again only after its timer (the test's elapsed time).
+  ExplosionDesc timed = Blast(60.0f, 12.0f, 0.0f);
+  timed.m_RepeatHitTimer = 1.0f;
+  struct Step {
+    float fElapsed;
+    bool bCounts;
+  } kTimed[] = {{0.0f, true}, {0.5f, false}, {0.99f, false}, {1.5f, true}};
+  float fExpected = 0.0f;
+  for (const Step& st : kTimed) {
+    m_Data.m_ElapsedTime = st.fElapsed;
+    EXPECT_EQ(m_Data.RecordHit(Z(1), timed, 10.0f), st.bCounts) << st.fElapsed;
+    if (st.bCounts) fExpected += 10.0f;
+    EXPECT_EQ(m_Data.m_Affected[1].m_Damage, fExpected) << st.fElapsed;
+  }
+
+  // A limited source deals at most its cap over the turn; the entry of a
+  // creature that is not the shooter leaves the launch flag alone.
+  ExplosionDesc limited = Blast(400.0f, 12.0f, 0.0f);
+  limited.m_RepeatHitTimer = 0.0f;
+  limited.m_LimitDamage = true;
+  limited.m_MaxRepeatDamage = 30.0f;
+  limited.m_DamageGroup = 7;
+  m_Data.m_ElapsedTime = 2.0f;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(m_Data.RecordHit(Z(2), limited, 20.0f)) << i;
+  EXPECT_EQ(m_Data.m_Affected[0].m_Damage, 25.0f + 30.0f);
+  EXPECT_FALSE(m_Data.m_LaunchDone);
+  // A hit on the turn's own creature is a launch that reached it.
+  EXPECT_TRUE(m_Data.RecordHit(Z(0), plain, 5.0f));
+  EXPECT_TRUE(m_Data.m_LaunchDone);
+}
+
+TEST_F(AIShotSimDataTest, AFullListLosesTheHitAndReportsItOnlyForCreaturesVehiclesAndStaticGuns) {
+  const ExplosionDesc plain = Blast(0.0f, 12.0f, 0.0f);
+  for (AIShotSimData::Affected& a : m_Data.m_Affected) a.m_pEntity = Z(2);
+  struct Case {
+    int32_t iTaskType;
+    bool bReported;
+  } kCases[] = {{TaskType_Zarn, true},      {TaskType_Vehicle, true}, {TaskType_StaticGun, true},
+                {TaskType_OilDrum, false},  {TaskType_Crate, false},  {TaskType_ZarnJumping, false}};
+  for (const Case& c : kCases) {
+    AITraces().clear();
+    Z(1)->SetTaskTypeAndMask(c.iTaskType, 1);
+    EXPECT_FALSE(m_Data.RecordHit(Z(1), plain, 10.0f)) << c.iTaskType;
+    ASSERT_EQ(AITraces().size(), c.bReported ? 1u : 0u) << c.iTaskType;
+    if (c.bReported) {
+      EXPECT_NE(AITraces()[0].find("AIShotSimData ran out of entities - LOSING recorded hit to '"),
+                std::string::npos)
+          << AITraces()[0];
+    }
+  }
+  // The entity already listed still adds to its entry.
+  EXPECT_TRUE(m_Data.RecordHit(Z(2), plain, 10.0f));
+  EXPECT_EQ(m_Data.m_Affected[0].m_Damage, 10.0f);
+}
+
+TEST_F(AIShotSimDataTest, ACraterGoesFromTheFirstLandAlongTheBlastThroughTheLandLeftInItsRadius) {
+  struct Case {
+    const char* pszWhat;
+    float x, y, fGouge, dx, dy;
+    float fMin, fMax;  // the land is read pixel by pixel: about a unit either way
+  } kCases[] = {
+      // Straight down from 10 above the land: what is left of the 20 once
+      // the land is met, about 8 to 10.
+      {"above the land", 0.0f, 10.0f, 20.0f, 0.0f, -1.0f, 7.5f, 10.5f},
+      // Inside the land: from one unit along, land all the way: the whole
+      // radius less the part of a unit to the first land pixel's centre.
+      {"inside the land", 0.0f, -5.0f, 8.0f, 0.0f, -1.0f, 7.0f, 8.0f},
+      // Inside, pointing up: only the few units of land between it and the
+      // air, not the radius.
+      {"inside, pointing up", 0.0f, -4.0f, 10.0f, 0.0f, 1.0f, 0.5f, 4.0f},
+      // No land within the radius, and no gouge.
+      {"out of reach", 0.0f, 50.0f, 20.0f, 0.0f, -1.0f, 0.0f, 0.0f},
+      {"no gouge", 0.0f, -5.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : kCases) {
+    m_Data.Reset();
+    const float f = m_Data.RecordCrater(Blast(c.x, c.y, c.fGouge, c.dx, c.dy));
+    EXPECT_GE(f, c.fMin) << c.pszWhat;
+    EXPECT_LE(f, c.fMax) << c.pszWhat;
+    EXPECT_NEAR(m_Data.m_LandVolume, f * 3.1415927f * f * 0.75f, 1e-3f) << c.pszWhat;
+    EXPECT_TRUE(m_Data.m_CraterAssessed) << c.pszWhat;
+    EXPECT_EQ(m_Data.m_CraterMade, f > 0.0f) << c.pszWhat;
+    EXPECT_EQ(m_Data.m_FirstCraterRadius, f) << c.pszWhat;
+  }
+  // Repeats add their volume; only the first sets the first crater.
+  m_Data.Reset();
+  const float f1 = m_Data.RecordCrater(Blast(0.0f, -5.0f, 8.0f));
+  const float f2 = m_Data.RecordCrater(Blast(30.0f, 50.0f, 20.0f));
+  EXPECT_EQ(f2, 0.0f);
+  EXPECT_FLOAT_EQ(m_Data.RecordCrater(Blast(0.0f, -5.0f, 8.0f)), f1);
+  EXPECT_NEAR(m_Data.m_LandVolume, 2.0f * f1 * 3.1415927f * f1 * 0.75f, 1e-3f);
+  EXPECT_EQ(m_Data.m_FirstCraterRadius, f1);
+  EXPECT_TRUE(m_Data.m_CraterMade);
+}
+
+TEST_F(AIShotSimDataTest, IndestructibleLandOrAVehicleHitFirstLeavesTheTestWithoutACrater) {
+  // A vehicle hit before any estimate: the first crater stays none.
+  Z(1)->SetTaskTypeAndMask(TaskType_Vehicle, 1);
+  EXPECT_TRUE(m_Data.RecordHit(Z(1), Blast(60.0f, 12.0f, 0.0f), 10.0f));
+  EXPECT_TRUE(m_Data.m_CraterAssessed);
+  EXPECT_GT(m_Data.RecordCrater(Blast(0.0f, -5.0f, 8.0f)), 0.0f);
+  EXPECT_GT(m_Data.m_LandVolume, 0.0f);
+  EXPECT_EQ(m_Data.m_FirstCraterRadius, 0.0f);
+  EXPECT_FALSE(m_Data.m_CraterMade);
+  // Land that cannot be destroyed: no crater, but assessed.
+  MatchSpecDebug::BeginHack();
+  MatchSpec::SetLandIndestructible(true);
+  MatchSpecDebug::EndHack();
+  m_Data.Reset();
+  EXPECT_EQ(m_Data.RecordCrater(Blast(0.0f, -5.0f, 8.0f)), 0.0f);
+  EXPECT_EQ(m_Data.m_LandVolume, 0.0f);
+  EXPECT_TRUE(m_Data.m_CraterAssessed);
+  EXPECT_FALSE(m_Data.m_CraterMade);
 }
 
 }  // namespace
