@@ -104,6 +104,16 @@ bool g_bGameWiringLoadingPictureTextured = false;
 uint32_t g_uGameWiringMatchFrames = 0;
 uint32_t g_uGameWiringMatchFramesOffPerspective = 0;
 
+// A shot simulation's payloads drop into, and look for room in, that
+// simulation: both hooks are in while the match's AI lives (it takes them
+// out when it goes, before the program exits).
+bool g_bGameWiringSimulationPayloads = false;
+
+void GameWiringProbeSimulationPayloads() {
+  g_bGameWiringSimulationPayloads |= PayloadMan::GetSimulationDropHook() == &AIPayloadMan::RouteSimulationDrop &&
+                                     PayloadMan::GetSimulationSpawnHook() == &AIPayloadMan::FindSimulationSpawnPayload;
+}
+
 void GameWiringProbeLoadingPicture() {
   const cVI2_2DScene* pScene = gRFlowSystem.GetTopSceneRoot();
   const cVI2_2DP* pPicture = pScene ? pScene->FindItemByName("TEX_Loading_01") : nullptr;
@@ -146,6 +156,7 @@ bool GameWiringProbeUISound() {
   GameWiringProbeWorldDrawing();
   GameWiringProbeCameras();
   GameWiringProbeLoadingPicture();
+  GameWiringProbeSimulationPayloads();
   if (!g_bGameWiringFireResolved) {
     XString sText("%Ctrl_Fire%");
     PCControlTextHelper::ReplaceControlTokens(sText);
@@ -220,9 +231,7 @@ void GameWiringRunAndCheck() {
   if (ExplosionMan::GetSimulationHook() != &AISimulationManager::ApplyExplosionToSimulation)
     strResult += "NO-SIMULATION-EXPLOSIONS ";
   // ... and its payloads drop into, and look for room in, that simulation.
-  if (PayloadMan::GetSimulationDropHook() != &AIPayloadMan::RouteSimulationDrop ||
-      PayloadMan::GetSimulationSpawnHook() != &AIPayloadMan::FindSimulationSpawnPayload)
-    strResult += "NO-SIMULATION-PAYLOADS ";
+  if (!g_bGameWiringSimulationPayloads) strResult += "NO-SIMULATION-PAYLOADS ";
   // The first match is fought to a winner: the round ends once, creatures
   // die on the way, never a draw by time-out.
   if (GameWiringCount(strLog, "BaseRoundLogic: round over (round ender") != 1 ||
