@@ -472,7 +472,7 @@ void SoundMan::NoteSpeechPlayed(float fLengthSeconds) {
 bool SoundMan::IsHoldingTurn() const { return IsSpeechBusy(Now()) || m_Ld.m_iQueueCount != 0; }
 
 void SoundMan::Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume, bool bMute,
-                    const char* pszParameter, float fParameterValue) {
+                    const char* pszParameter, float fParameterValue, bool bUpdate) {
   if (pszEvent == nullptr || *pszEvent == '\0') return;
   // No audio device: the event is only recorded for the presentation side.
   if (m_uFiredCount == kMaxFiredEvents) {
@@ -484,6 +484,7 @@ void SoundMan::Fire(const char* pszEvent, const XVector3f& vPosition, float fVol
   event.m_Position = vPosition;
   event.m_fVolume = fVolume;
   event.m_bMute = bMute;
+  event.m_bUpdate = bUpdate;
   event.m_Parameter = pszParameter != nullptr ? pszParameter : "";
   event.m_fParameterValue = pszParameter != nullptr ? fParameterValue : 0.0f;
   ++m_uFiredCount;
@@ -525,6 +526,13 @@ void SoundMan::MuteSoundEvent(const char* pszEvent) {
   SoundMan* pThis = c_pTheInstance;
   if (pThis == nullptr || pThis->IsInSimulation() || pszEvent == nullptr || *pszEvent == '\0') return;
   pThis->Fire(pszEvent, XVector3f{0.0f, 0.0f, 0.0f}, 0.0f, true);
+}
+
+void SoundMan::UpdateSoundEvent(const char* pszEvent, const XVector2f& vPosition, const char* pszParameter,
+                                float fValue) {
+  SoundMan* pThis = c_pTheInstance;
+  if (pThis == nullptr || pThis->IsInSimulation()) return;
+  pThis->Fire(pszEvent, XVector3f{vPosition.x, vPosition.y, 0.0f}, 1.0f, false, pszParameter, fValue, true);
 }
 
 FLOW_DATA_DEFINE_CHAIN(SoundMan, BaseManager, m_Ld)

@@ -33,6 +33,9 @@ struct FiredSoundEvent {
   float m_fVolume = 1.0f;
   // Silence every playing instance of the event instead of playing one.
   bool m_bMute = false;
+  // Move the playing instances of the event and set their parameter
+  // instead of playing one (a running engine's measure, each tick).
+  bool m_bUpdate = false;
   // A parameter of the event set as it starts (none when the name is empty).
   std::string m_Parameter;
   float m_fParameterValue = 0.0f;
@@ -127,6 +130,10 @@ class SoundMan : public BaseManager {
   // Silences every playing instance of the event (every stick of dynamite's
   // fuse, say); recorded for the presentation side like a fired event.
   static void MuteSoundEvent(const char* pszEvent);
+  // The playing instances of the event move to the position and take the
+  // parameter's value; recorded like a fired event, nothing starts.
+  static void UpdateSoundEvent(const char* pszEvent, const XVector2f& vPosition, const char* pszParameter,
+                               float fValue);
 
   uint32_t GetFiredEventCount() const { return m_uFiredCount; }
   // Removes and answers the oldest fired event (an empty one when none).
@@ -193,7 +200,7 @@ class SoundMan : public BaseManager {
 
  private:
   void Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume, bool bMute = false,
-            const char* pszParameter = nullptr, float fParameterValue = 0.0f);
+            const char* pszParameter = nullptr, float fParameterValue = 0.0f, bool bUpdate = false);
   float Now() const;
   void AppendSpeech(const SpeechRequest& request);
   // Plays an entry; writes the speech's length to pfDuration when it played.

@@ -33,6 +33,16 @@ namespace QebScript {
 class Datum;
 }
 
+
+// The permissions the owner's gadget gathers each tick from the payloads
+// it has in play: the gadget's time and four permissions, all granted at
+// the start; the first three hold the owner's movement (walk, jump, the
+// third movement permission), the fourth its payload input.
+struct PayloadInputQuery {
+  float m_Time = 0.0f;
+  uint8_t m_Allow[4] = {1, 1, 1, 1};
+};
+
 class BasePayload : public PhysicsEntity {
   QEB_DECLARE_CLASS_RECORD(BasePayload, XEntityClass)
 
@@ -129,7 +139,9 @@ class BasePayload : public PhysicsEntity {
   virtual void Drop(const PayloadDrop& drop);
   // The tracking-exempt byte of the last drop record.
   bool IsTrackingExempt() const { return m_bTrackingExempt; }
-  virtual void HandleGadgetInput(const void* /*pInput*/) {}
+  // What the owner's gadget may do while this payload is in play: a payload
+  // clears the query's permissions it withholds (all kept in the base).
+  virtual void HandleGadgetInput(PayloadInputQuery& /*rQuery*/) {}
   virtual void OnRoundStart() {}
   virtual void OnTurnStart() {}
   // Once the payload first comes to rest: the creature nearest to it, when

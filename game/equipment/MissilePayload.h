@@ -88,7 +88,6 @@ class MissilePayload : public BasePayload {
   int32_t GetEquipID() override;
   void Drop(const PayloadDrop& drop) override;
   uint32_t GetDropCollisionTypes() override { return m_CollisionOnlySet | m_M.m_ImpactSet; }
-  void HandleGadgetInput(const void*) override {}
   float GetFuseTimeRemaining() override { return m_M.m_Fuse; }
   CollisionVec2 GetImpactDirection() override { return {m_M.m_ImpactDirection[0], m_M.m_ImpactDirection[1]}; }
 

@@ -631,7 +631,7 @@ void PayloadMan::NoteLegacyFire(uint32_t uPayloadKind) {
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEquipInUse(true);
 }
 
-void PayloadMan::DispatchGadgetInput(const void* pInput) {
+void PayloadMan::QueryPayloadPermissions(PayloadInputQuery& rQuery) {
   uint32_t aInput[kMaxInputPayloads];
   uint32_t aWeapon[kMaxInputPayloads];
   std::memcpy(aInput, m_Ld.m_InputList, sizeof(aInput));
@@ -639,11 +639,11 @@ void PayloadMan::DispatchGadgetInput(const void* pInput) {
   enum Result { kEmpty, kKept, kMoved };
   // Hands the input to a payload in play; drops an entry whose payload left
   // play, moving the following ones down.
-  const auto examine = [this, pInput](uint32_t* pList, uint32_t i, bool bDeliver) {
+  const auto examine = [this, &rQuery](uint32_t* pList, uint32_t i, bool bDeliver) {
     BasePayload* p = GetPayloadByHandle(pList[i]);
     if (p == nullptr) return kEmpty;
     if (p->IsInPlay(false, false)) {
-      if (bDeliver) p->HandleGadgetInput(pInput);
+      if (bDeliver) p->HandleGadgetInput(rQuery);
       return kKept;
     }
     uint32_t j = i;

@@ -23,6 +23,7 @@
 #include "qeb/xbase/QebPtr.h"
 
 class BasePayload;
+struct PayloadInputQuery;
 class PhysicsMan;
 
 // How a payload enters play (legacy landscape coordinates).
@@ -215,7 +216,9 @@ class PayloadMan : public BaseManager {
   // A legacy weapon's burst is over: outside a simulation the turn's
   // equipment counts as used. The kind must lie in 1..81.
   void NoteLegacyFire(uint32_t uPayloadKind);
-  void DispatchGadgetInput(const void* pInput);
+  // Each payload in play that takes gadget input may clear the query's
+  // permissions; entries whose payload left play are dropped from the lists.
+  void QueryPayloadPermissions(PayloadInputQuery& rQuery);
   // The round's tally for the log (not logical): drops outside AI
   // simulations, and those that took a camera activity the flow waits on.
   void NoteDrop(bool bHoldsFlow) {

@@ -13,6 +13,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/equipment/BasePayload.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/TweakCache.h"
 #include "game/frontend/UISettings.h"
@@ -491,11 +492,7 @@ void BaseGadget::UpdateGadget(GadgetParams& rParams) {
   // The tracked position is the owner's, in world coordinates.
   d.m_TrackX = rParams.m_PosX;
   d.m_TrackY = -rParams.m_PosY;
-  // Payload permissions: without a payload manager that keeps per-payload
-  // permissions, every payload permits everything.
-  rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadA, true);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadB, true);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadC, true);
+  UpdatePayloadFlags(rParams);
   if (!IsInSimulation() && m_pAimAngleHelper != nullptr) {
     XVector2f aim{0.0f, 0.0f};
     m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, &aim);
@@ -959,9 +956,25 @@ void BaseGadget::StartOwnerPose4() {
   if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->GadgetPreFire();
 }
 
+void BaseGadget::UpdatePayloadFlags(GadgetParams& rParams) {
+  // The payloads in play may hold the owner still or keep its payload
+  // input. A simulation's payloads keep no input lists: they permit all.
+  PayloadInputQuery query;
+  query.m_Time = rParams.m_Time;
+  if (m_SimulationID == -1)
+    if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->QueryPayloadPermissions(query);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_Payload,
+                           rParams.m_InputFlags.Get(GadgetParams::kInput_Payload) && query.m_Allow[3] != 0);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadA, query.m_Allow[0] != 0);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadB, query.m_Allow[1] != 0);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadC, query.m_Allow[2] != 0);
+}
+
 void BaseGadget::StartOwnerFirePose() {
-  // (A vehicle owner's fire flag is the vehicle's own: its weapon sets it.)
   if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->GadgetFire();
+  // A vehicle's weapon tells its vehicle, which restarts its firing clip.
+  // A simulation's shot reaches only the simulation's own vehicle.
+  if (m_Ld.m_VehicleIndex != -1) GadgetEntityScan::SetVehicleFireFlag(m_Ld.m_VehicleIndex, m_SimulationID);
 }
 
 bool BaseGadget::StartOwnerLoopPose() {

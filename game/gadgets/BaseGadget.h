@@ -296,6 +296,9 @@ class BaseGadget : public BaseEntity {
   // Marks the held weapon for putting away, stamped with the poser's clock.
   void HolsterOwnerWeapon();
   void StopHoldSound() {}
+  // What the payloads in play permit the owner this tick: its payload input
+  // (flag 14) and its three movement permissions (flags 23 to 25).
+  void UpdatePayloadFlags(GadgetParams& rParams);
 
   // The game option "LandscapeObjectDebug" as it stood when the gadget
   // joined the tree: kinds draw debug shapes while it is on, never inside a

@@ -42,6 +42,11 @@ int32_t VehicleOccupant(int32_t iVehicleIndex) {
   return s_GadgetEntityScanHooks.pfnVehicleOccupant(iVehicleIndex);
 }
 
+void SetVehicleFireFlag(int32_t iVehicleIndex, int32_t iSimulationID) {
+  if (iVehicleIndex < 0 || s_GadgetEntityScanHooks.pfnSetVehicleFireFlag == nullptr) return;
+  s_GadgetEntityScanHooks.pfnSetVehicleFireFlag(iVehicleIndex, iSimulationID);
+}
+
 bool IsOwnEntity(PhysicsEntity* pEntity, int32_t iZarnIndex, int32_t iVehicleIndex, bool bAnyCreatureType) {
   const int32_t t = pEntity->getTaskType();
   if (iVehicleIndex != -1 && (t == TaskType_Vehicle || t == TaskType_StaticGun) &&

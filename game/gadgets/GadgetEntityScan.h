@@ -39,6 +39,9 @@ struct EntityHooks {
   // The creature index of the occupant of the main game's vehicle with the
   // pool index, -1 for none.
   int32_t (*pfnVehicleOccupant)(int32_t iVehicleIndex) = nullptr;
+  // The vehicle with the pool index, as the simulation with the id sees it
+  // (-1 the main game), notes that its weapon fired this tick.
+  void (*pfnSetVehicleFireFlag)(int32_t iVehicleIndex, int32_t iSimulationID) = nullptr;
 };
 void SetEntityHooks(const EntityHooks& hooks);
 const EntityHooks& GetEntityHooks();
@@ -50,6 +53,9 @@ bool EmptyStaticGun(PhysicsEntity* pPart, int32_t iSimulationID);
 // The creature in the main game's vehicle with the pool index; -1 for none,
 // or before the vehicle pool installed its hooks.
 int32_t VehicleOccupant(int32_t iVehicleIndex);
+// The vehicle's weapon fired: its fired-this-tick flag is raised (nothing
+// before the vehicle pool installed its hooks, nothing for index -1).
+void SetVehicleFireFlag(int32_t iVehicleIndex, int32_t iSimulationID);
 
 // The entity's collision-mask rectangle at its position (world, y up); an
 // entity without a mask answers false.

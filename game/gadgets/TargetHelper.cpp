@@ -46,6 +46,9 @@ bool IsAITurn() {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   return pStats != nullptr && MatchSpec::IsAlive() && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex());
 }
+// Seconds the camera keeps to a cursor that does not move.
+constexpr float kIdleCameraDelay = 7.0f;
+
 void SetPlayerActed() {
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetPlayerActed(true);
 }
@@ -154,7 +157,10 @@ void TargetHelper::TakeActivity() {
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (pActivities == nullptr) return;
   m_Ld.m_ActivityHandle = pActivities->AddActivity(ActivityOwner::Of(kActivitySource_Helper, ActivityOwner::kHelper_Target));
-  if (m_Ld.m_ActivityHandle != -1) pActivities->SetInterest(m_Ld.m_ActivityHandle, Interest::kInterest_VeryHigh);
+  if (m_Ld.m_ActivityHandle == -1) return;
+  pActivities->SetInterest(m_Ld.m_ActivityHandle, Interest::kInterest_VeryHigh);
+  // The activity's value is the camera's delay before it may look away.
+  pActivities->SetActivityValue(m_Ld.m_ActivityHandle, TargetHelperLocal::kIdleCameraDelay);
 }
 
 void TargetHelper::RemoveActivity() {
@@ -317,10 +323,17 @@ void TargetHelper::ProcessTargetInput() {
     bMoved = true;
   }
   // A computer-controlled team never moves the cursor by input.
-  if (!TargetHelperLocal::IsAITurn() && bMoved) {
-    if (!IsInSimulation()) TargetHelperLocal::SetPlayerActed();
-    d.m_CursorX = x;
-    d.m_CursorY = y;
+  if (!TargetHelperLocal::IsAITurn()) {
+    if (bMoved) {
+      if (!IsInSimulation()) TargetHelperLocal::SetPlayerActed();
+      d.m_CursorX = x;
+      d.m_CursorY = y;
+    }
+    // The camera stays on a moving cursor; a resting one lets it wander
+    // after the idle delay.
+    if (d.m_ActivityHandle != -1 && !IsInSimulation())
+      if (ActivityMan* pActivities = ActivityMan::GetInstance())
+        pActivities->SetActivityValue(d.m_ActivityHandle, bMoved ? 0.0f : TargetHelperLocal::kIdleCameraDelay);
   }
 
   const int32_t iSelect = d.m_AltFire != 0 ? kInput_AltSelect : kInput_Select;
@@ -343,6 +356,9 @@ void TargetHelper::ProcessTargetInput() {
     }
     SetState(kState_Ended);
     d.m_Chosen = 1;
+    // A chosen target holds the equipment for the rest of the turn.
+    if (!IsInSimulation())
+      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetWeaponSelectAllowed(false);
   } else if ((StateOf(kInput_Direction) & 0xA0) != 0 && d.m_RequiresDirection != 0 && d.m_DirectionLocked == 0) {
     d.m_StrikeDirection = d.m_StrikeDirection != 0 ? 0 : 1;
     if (!IsInSimulation()) {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "game/audio/SoundMan.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -153,16 +155,20 @@ void ZarnSelectGadget::Finish(GadgetParams& rParams) {
   OnCompletion();
 }
 
-bool ZarnSelectGadget::CanSwitchEquip(int32_t /*iEquip*/, GadgetParams* pParams) {
+bool ZarnSelectGadget::CanSwitchEquip(int32_t iEquip, GadgetParams* pParams) {
   if (pParams == nullptr) return false;
   const GadgetBoolSet& o = pParams->m_OwnerFlags;
   if (o.Get(GadgetParams::kOwner_Falling) || (!o.Get(GadgetParams::kOwner_OnGround) && !m_bCanDeployWhileJumping))
     return false;
   // The request commits the highlighted creature, which then takes the
-  // equipment itself; the selection gadget keeps none.
+  // equipment; the selection gadget keeps none.
   if (m_pZarnSelectHelper != nullptr) m_pZarnSelectHelper->Commit();
   Finish(*pParams);
   ClearDeploymentCount();
+  // The equipment goes to the creature now current, by its own request.
+  if (!IsInSimulation())
+    if (ZarnMan* pZarns = ZarnMan::GetInstance())
+      if (Zarn* pNew = pZarns->GetCurrentZarnEntity()) pNew->RequestCurrentEquip(iEquip, false);
   return false;
 }
 

@@ -7,6 +7,8 @@
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/frontend/ZarnHUDSelect.h"
 #include "game/match/ActivityMan.h"
 #include "game/gadgets/GadgetHelperData.h"
 #include "game/match/BaseFlowLogic.h"
@@ -40,6 +42,11 @@ constexpr float kActivitySecs = 500.0f;
 // unwritten handle before the first Start) names none.
 constexpr int32_t kMaxActivities = 256;
 void Report(int32_t iLine, const char* pszExpr) { QebAssertFailed("ZarnSelectHelper", iLine, pszExpr); }
+// The HUD's marker over the highlighted creature (none without a HUD).
+ZarnHUDSelect* Marker() {
+  const ZarnHUDMan* pHUD = ZarnHUDMan::GetInstance();
+  return pHUD != nullptr ? pHUD->GetSelect() : nullptr;
+}
 int32_t InterestOf(const char* pszName) {
   XString text;
   if (GameOptions::GetInterestText(pszName, nullptr, nullptr, nullptr, text) < 0) return Interest::kInterest_None;
@@ -143,6 +150,8 @@ void ZarnSelectHelper::Highlight(int32_t iTeam, int32_t iUnit) {
     m_Ld.m_HighlightX = pos.x;
     m_Ld.m_HighlightY = pos.y;
   }
+  if (ZarnHUDSelect* pMarker = !IsInSimulation() ? ZarnSelectHelperLocal::Marker() : nullptr)
+    pMarker->SetTarget(m_Ld.m_HighlightX, m_Ld.m_HighlightY, 1.0f, iZarn);
   m_Ld.m_SoundX = m_Ld.m_HighlightX;
   m_Ld.m_SoundY = m_Ld.m_HighlightY;
   m_Ld.m_HighlightSoundPending = 1;
@@ -163,11 +172,13 @@ void ZarnSelectHelper::Start(int32_t iTeam, int32_t iUnit) {
 }
 
 void ZarnSelectHelper::Begin() {
+  if (ZarnHUDSelect* pMarker = !IsInSimulation() ? ZarnSelectHelperLocal::Marker() : nullptr) pMarker->SetVisible(true);
   Highlight(m_Ld.m_TeamIndex, m_Ld.m_UnitIndex);
   Advance();
 }
 
 void ZarnSelectHelper::EndSelection() {
+  if (ZarnHUDSelect* pMarker = !IsInSimulation() ? ZarnSelectHelperLocal::Marker() : nullptr) pMarker->SetVisible(false);
   RemoveActivity();
   Advance();
 }
@@ -283,6 +294,7 @@ bool ZarnSelectHelper::Commit() {
 void ZarnSelectHelper::Stop() {
   if (IsInSimulation()) return;
   RemoveActivity();
+  if (ZarnHUDSelect* pMarker = ZarnSelectHelperLocal::Marker()) pMarker->SetVisible(false);
   LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName,
                                         m_Ld.m_InputLinkKey);
   m_Ld.m_State = kState_Idle;

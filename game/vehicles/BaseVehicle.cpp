@@ -93,6 +93,7 @@ BaseVehicle::BaseVehicle() {
   m_VLd.m_ImpactThreshold = 1.0f;
   m_VLd.m_HitHistory.Reset();
   for (AnimChannel& c : m_VLd.m_Channels) BaseVehicleLocal::Stopped(c);
+  ClearEffectSlots(m_VLd);
   m_pDatum = nullptr;
   m_EntryDistanceSq = 0.0f;
   m_MeshOffset[0] = m_MeshOffset[1] = m_MeshOffset[2] = 0.0f;
@@ -120,7 +121,7 @@ bool BaseVehicle::IsValidData(const Data& d) {
   for (float w : d.m_ExplosionWeights) bExplosionsOk = bExplosionsOk && BaseVehicleLocal::IsFinite(w) && w >= 0.0f;
   bool bChannelsOk = true;
   for (const AnimChannel& c : d.m_Channels) bChannelsOk = bChannelsOk && BaseVehicleLocal::IsValidChannel(c);
-  return bChannelsOk && bIndexOk && bKindOk && bOccupantOk && bFacingOk && bMeshOk && bEquipOk && bExplosionsOk &&
+  return bChannelsOk && AreEffectSlotsValid(d) && bIndexOk && bKindOk && bOccupantOk && bFacingOk && bMeshOk && bEquipOk && bExplosionsOk &&
          d.m_PartsCountdown >= 0 && d.m_PartsCountdown <= kPartsCountdown && d.m_HitHistory.IsValid() &&
          BaseVehicleLocal::IsFinite(d.m_MeshYaw) && BaseVehicleLocal::IsFinite(d.m_MeshYawTarget);
 }
@@ -325,6 +326,14 @@ void BaseVehicle::StopChannel(int32_t iChannel) {
   BaseVehicleLocal::Stopped(c);
 }
 
+void BaseVehicle::SetDubstepDance(bool bDance) {
+  if (!bDance) {
+    StopChannel(kChannel_Dubstep);
+    return;
+  }
+  PlayAnimOnChannel(kChannel_Dubstep, FindAnim("Dubstep"), 0.0f, 1.0f, 1.0f, true);
+}
+
 void BaseVehicle::PlayMainAnim(int32_t iAnim, bool bLooping) {
   if (IsInSimulation() || GetCurrentMesh() == nullptr) return;
   if (iAnim < 0) {
@@ -516,6 +525,10 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   for (int32_t i = 0; i < kBaseAnimCount; ++i)
     m_BaseAnimNames[i] = IsSimulationCopy() ? std::string() : ReadOptionalText(BaseVehicleLocal::kBaseAnimKeys[i]);
   for (AnimChannel& c : m_VLd.m_Channels) BaseVehicleLocal::Stopped(c);
+  // A vehicle taken from the pool starts without effects.
+  StopAllEffects();
+  ClearEffectSlots(m_VLd);
+  LoadEffectSlots();
   if (!IsInSimulation() && !m_GibletName.empty())
     if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr)
       pGiblets->CreateGibletPool(m_GibletName.c_str());
@@ -559,6 +572,7 @@ void BaseVehicle::TakeOutOfPlay() {
   }
   for (BaseMesh* pMesh : m_apMesh)
     if (pMesh != nullptr) pMesh->SetVisible(false);
+  StopAllEffects();
   // The base removal, not the wreck's: the vehicle goes back to the pool.
   DestructibleEntity::RemoveFromPlay();
 }

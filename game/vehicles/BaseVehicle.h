@@ -50,7 +50,7 @@ class BaseVehicle : public DestructibleEntity {
   static constexpr int32_t kPartsCountdown = 15;
   static constexpr const char* kLeastFormLine =
       "BaseVehicle: least form, a vehicle shows its damage level's mesh and poses it from its eleven animation "
-      "channels (no team colour or tint clips, effect slots or mesh turning), and no sound is asked whether it "
+      "channels (no team colour or tint clips, mesh particle lists or mesh turning), and no sound is asked whether it "
       "plays (sounds fire as events)";
   enum Facing : int32_t { kFacing_Left = 0, kFacing_Right = 1, kFacing_None = 2 };
 
@@ -125,6 +125,47 @@ class BaseVehicle : public DestructibleEntity {
     kBaseAnimCount
   };
 
+  // The particle effect slots, in the order of their "Particles" entries.
+  enum EffectSlot : int32_t {
+    kEffect_Empty,
+    kEffect_EngineIdle,
+    kEffect_EngineMoving,
+    kEffect_MoveLeft,
+    kEffect_MoveRight,
+    kEffect_Jump,
+    kEffect_DoubleJump,
+    kEffect_Land,
+    kEffect_Fire,
+    kEffect_CollideLeft,
+    kEffect_CollideRight,
+    kEffect_CollideTop,
+    kEffect_CollideBottom,
+    kEffectSlotCount
+  };
+  static constexpr int32_t kMaxSlotEffects = 10;
+  // A slot's logical state: the effects manager's handles of its live
+  // effects (-1 free), how many wait to start at the next effects update and
+  // how many live.
+  struct EffectSlotState {
+    int32_t m_Handles[kMaxSlotEffects];
+    int32_t m_Waiting;
+    int32_t m_Live;
+  };
+  static_assert(sizeof(EffectSlotState) == 48);
+  // What a slot starts (tweak data, outside the logical block): the particle
+  // effect's name, the mesh locator it hangs from (none: it starts at the
+  // vehicle's position), whether it stays attached, its rotation in
+  // degrees, whether stopping destroys it at once and whether it takes the
+  // locator's whole transform.
+  struct ParticleRecord {
+    std::string m_Particle;
+    std::string m_Locator;
+    bool m_Attached = true;
+    float m_Rotation = 0.0f;
+    bool m_DestroyOnStop = true;
+    bool m_AttachUsingTransform = false;
+  };
+
   struct Data {
     GadgetParams m_GadgetParams;
     uint8_t m_Flags[3];
@@ -157,6 +198,7 @@ class BaseVehicle : public DestructibleEntity {
     uint8_t m_Pad[3];
     int32_t m_PrevEquip;
     AnimChannel m_Channels[kChannelCount];
+    EffectSlotState m_EffectSlots[kEffectSlotCount];
   };
   static constexpr uint32_t kOwnDataSize = sizeof(Data);
 
@@ -322,12 +364,35 @@ class BaseVehicle : public DestructibleEntity {
   virtual bool IsBusyB() { return false; }
   float GraphicalUpdate(float fGraphicalTime) override;
   virtual void ReleaseEffects() {}
-  virtual void StopAllEffects() {}
+  // Every effect slot stopped (waiting effects stay waiting).
+  virtual void StopAllEffects();
   virtual void ResetMeshDepth() { m_VLd.m_MeshDepth = m_MeshOffset[2]; }
-  virtual void SetDubstepDance(bool) {}
+  // The dubstep gun's dance: "Dubstep" loops on its own channel, or stops.
+  virtual void SetDubstepDance(bool bDance);
   virtual void OnSettleImpact() {}
-  // The tick's effects, after its sounds (outside AI simulations).
-  virtual void UpdateEffects(float) {}
+  // The tick's effects, after its sounds (outside AI simulations): the
+  // shot's Fire effect, the empty vehicle's, then the waiting effects start.
+  virtual void UpdateEffects(float fTime);
+  // One more effect of the slot waits to start (not while sinking or out of
+  // play, not for a slot without a particle, at most ten live and waiting).
+  void TriggerEffect(int32_t iSlot);
+  // The slot's live effects stop (destroyed at once when its record says
+  // so, else left to finish) and are let go; waiting ones stay waiting.
+  void StopEffect(int32_t iSlot);
+  // A live effect, or one waiting to start.
+  bool IsEffectActive(int32_t iSlot) const;
+  // Triggers the slot unless it is active.
+  void StartEffectOnce(int32_t iSlot);
+  const EffectSlotState& GetEffectSlot(int32_t iSlot) const {
+    return m_VLd.m_EffectSlots[iSlot >= 0 && iSlot < kEffectSlotCount ? iSlot : 0];
+  }
+  const ParticleRecord& GetEffectRecord(int32_t iSlot) const {
+    return m_EffectRecords[iSlot >= 0 && iSlot < kEffectSlotCount ? iSlot : 0];
+  }
+  // The mirror flag effects attach with (true in the base) and the rotation
+  // they attach at (unchanged in the base).
+  virtual bool IsEffectMirrored() { return true; }
+  virtual float AdjustEffectRotation(float fDegrees) { return fDegrees; }
 
   // The sounds of the tick, fired at the vehicle: getting in or out, the
   // gun loops following the firing state, and the empty vehicle's answer
@@ -431,8 +496,14 @@ class BaseVehicle : public DestructibleEntity {
   // Reads a text tweak key that may be absent (empty then).
   std::string ReadOptionalText(const char* pszKey) const;
 
+  ParticleRecord m_EffectRecords[kEffectSlotCount];
+
  private:
   void LoadMesh(int32_t iMesh);
+  void LoadEffectSlots();
+  static void ClearEffectSlots(Data& d);
+  static bool AreEffectSlotsValid(const Data& d);
+  void StartEffectInstance(int32_t iSlot);
   void PlaceMeshes();
 };
 

@@ -280,6 +280,7 @@ void BaseVehicle::RemoveFromPlay() {
   SwitchMesh(kDestroyedMesh);
   for (VehiclePart* p : m_Parts) p->SetTaskType(TaskType_Gravestone);
   ReleaseEffects();
+  StopAllEffects();
   if (HasActivity()) {
     SetActivityInterest(2);
     RemoveActivity();

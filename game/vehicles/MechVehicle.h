@@ -79,7 +79,7 @@ class MechVehicle : public MobileVehicle {
   // the logical time; false (no effect) when every slot is busy.
   bool SpawnFootstepEffect(float fNow);
   // Stops and discards each footstep effect whose time has come.
-  void UpdateMoveParticles(float fTime);
+  void UpdateMoveParticles(float fTime) override;
   // The particle, locator and sound names of the footsteps (set up from the
   // vehicle's data outside AI simulation copies).
   void SetFootstepNames(const std::string& strLeft, const std::string& strRight, const std::string& strLocator,

@@ -218,6 +218,9 @@ void MobileVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing,
     m_LandMoveSound = ReadOptionalText("?LandMoveSound");
     m_JumpSound = ReadOptionalText("?JumpSound");
     m_DoubleJumpSound = ReadOptionalText("?DoubleJumpSound");
+    f = 0.0f;
+    m_fDoubleJumpParticleDuration =
+        SUCCEEDED(QebScript::ToNumber(pDatum, "?DoubleJumpParticleDurtion", f)) && std::isfinite(f) ? f : 0.0f;
     static constexpr const char* kShakeKeys[6] = {
         "?LandingShake.ShakeDuration",   "?LandingShake.ShakeFadeOffDuration", "?LandingShake.ShakeMagnitudeX",
         "?LandingShake.ShakeMagnitudeY", "?LandingShake.ShakeFrequencyX",      "?LandingShake.ShakeFrequencyY"};
@@ -706,12 +709,17 @@ void MobileVehicle::UpdateSounds() {
   // kind's measure of it.
   if (!m_EngineSound.empty()) {
     if (ShouldPlayEngineSound()) {
+      const char* pszParam = GetEngineSoundParamName();
       if (!m_bEngineSoundOn) {
-        if (const char* pszParam = GetEngineSoundParamName(); pszParam != nullptr)
+        if (pszParam != nullptr)
           SoundMan::PlaySoundAtWithParameter(m_EngineSound.c_str(), where, pszParam, GetEngineSoundParamValue());
         else
           SoundMan::PlaySoundAt(m_EngineSound.c_str(), where);
         m_bEngineSoundOn = true;
+      } else {
+        // Running: it follows the vehicle, its measure set every tick.
+        SoundMan::UpdateSoundEvent(m_EngineSound.c_str(), where, pszParam,
+                                   pszParam != nullptr ? GetEngineSoundParamValue() : 0.0f);
       }
     } else if (m_bEngineSoundOn) {
       SoundMan::MuteSoundEvent(m_EngineSound.c_str());
@@ -734,15 +742,63 @@ void MobileVehicle::UpdateSounds() {
   BaseVehicle::UpdateSounds();
 }
 
-void MobileVehicle::UpdateEffects(float) {
+void MobileVehicle::UpdateMoveParticles(float) {
+  // The wheels' spray follows the move clips, on the side the vehicle
+  // faces.
+  if (!IsBusyA()) {
+    StopEffect(kEffect_MoveLeft);
+    StopEffect(kEffect_MoveRight);
+    return;
+  }
+  if (GetFacingDir() == kFacing_Left) {
+    StartEffectOnce(kEffect_MoveLeft);
+    StopEffect(kEffect_MoveRight);
+  } else if (GetFacingDir() == kFacing_Right) {
+    StartEffectOnce(kEffect_MoveRight);
+    StopEffect(kEffect_MoveLeft);
+  }
+}
+
+void MobileVehicle::UpdateEffects(float fTime) {
+  BaseVehicle::UpdateEffects(fTime);
   const BaseMesh* pMesh = GetCurrentMesh();
   if (pMesh == nullptr || !pMesh->IsVisible()) return;
+  // The engine idles or works with the drive; a wreck's is out.
+  if (GetMeshIndex() == kDestroyedMesh) {
+    StopEffect(kEffect_EngineIdle);
+    StopEffect(kEffect_EngineMoving);
+  } else if (m_MobileLd.m_DriveVelocity[0] != 0.0f || m_MobileLd.m_DriveVelocity[1] != 0.0f) {
+    StartEffectOnce(kEffect_EngineMoving);
+    StopEffect(kEffect_EngineIdle);
+  } else {
+    StartEffectOnce(kEffect_EngineIdle);
+    StopEffect(kEffect_EngineMoving);
+  }
+  UpdateMoveParticles(fTime);
   const uint8_t uFlags = m_MobileLd.m_Flags;
-  if ((uFlags & kMobile_JumpingChanged) != 0 && (uFlags & kMobile_Jumping) == 0) OnSettleImpact();
+  if ((uFlags & kMobile_JumpingChanged) != 0) {
+    if ((uFlags & kMobile_Jumping) != 0) {
+      StartEffectOnce(kEffect_Jump);
+      StopEffect(kEffect_Land);
+    } else {
+      StopEffect(kEffect_Jump);
+      OnSettleImpact();
+    }
+  }
+  // The double jump's effect lives at least its kind's minimum.
+  if ((uFlags & kMobile_DoubleJumping) != 0) {
+    if (!IsEffectActive(kEffect_DoubleJump)) {
+      TriggerEffect(kEffect_DoubleJump);
+      m_MobileLd.m_DoubleJumpEffectEnd = m_fDoubleJumpParticleDuration + fTime;
+    }
+  } else if (IsEffectActive(kEffect_DoubleJump) && fTime >= m_MobileLd.m_DoubleJumpEffectEnd) {
+    StopEffect(kEffect_DoubleJump);
+  }
 }
 
 void MobileVehicle::OnSettleImpact() {
   if (IsInSimulation()) return;
+  StartEffectOnce(kEffect_Land);
   const float* f = m_afLandingShake;
   if (!(f[0] > 0.0f) || (f[2] == 0.0f && f[3] == 0.0f)) return;
   if (CameraMan* pCamera = CameraMan::GetInstance(); pCamera != nullptr)

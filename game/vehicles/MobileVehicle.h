@@ -26,8 +26,8 @@ class MobileVehicle : public BaseVehicle {
  public:
   static constexpr const char* kLeastFormLine =
       "MobileVehicle: least form, driven vehicles play their move, turn and jump clips, engine, land-move and "
-      "jump sounds (as events) and the landing camera shake, but start no particle effects (the pad manager "
-      "holds no rumble)";
+      "jump sounds (as events), the landing camera shake and their effect slots (the pad manager holds no "
+      "rumble)";
   static constexpr const char* kInputKey = "MobileVehicle";
 
   enum Input : int32_t {
@@ -102,8 +102,10 @@ class MobileVehicle : public BaseVehicle {
   void UpdateSounds() override;
   // The landing: the camera shakes by the kind's "LandingShake".
   void OnSettleImpact() override;
-  // A shown vehicle that lands from a jump makes its landing.
+  // A shown vehicle's engine, move, jump, landing and double-jump effects.
   void UpdateEffects(float fTime) override;
+  // The move effects on the side the vehicle faces while a move clip plays.
+  virtual void UpdateMoveParticles(float fTime);
   virtual int32_t GetDoubleJumpInput() { return kInput_Up; }
   bool IsDriving() override;
 
@@ -202,6 +204,9 @@ class MobileVehicle : public BaseVehicle {
   // "EngineSound", "LandMoveSound", "JumpSound", "DoubleJumpSound"; whether
   // the two running sounds run (no sound can be asked).
   std::string m_EngineSound, m_LandMoveSound, m_JumpSound, m_DoubleJumpSound;
+  // "DoubleJumpParticleDurtion": the double jump's effect lives at least so
+  // long (seconds).
+  float m_fDoubleJumpParticleDuration = 0.0f;
   bool m_bEngineSoundOn = false;
   bool m_bLandMoveSoundOn = false;
   // "LandingShake": duration, fade-off, magnitude x and y, frequency x and y.

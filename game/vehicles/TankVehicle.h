@@ -47,6 +47,8 @@ class TankVehicle : public MobileVehicle {
   // The engine sound's "Angle": the tilt as 0..1 while driving (mirrored
   // facing left), 0 at rest.
   const char* GetEngineSoundParamName() override { return "Angle"; }
+  // The hull's effects are mirrored when it faces left.
+  bool IsEffectMirrored() override { return GetFacingDir() == kFacing_Left; }
   float GetEngineSoundParamValue() override;
   // The firing clip runs once from its start at each shot, shown while the
   // gun fires.

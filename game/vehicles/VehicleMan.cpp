@@ -56,6 +56,12 @@ int32_t VehicleOccupant(int32_t iVehicleIndex) {
   return pVehicle != nullptr ? pVehicle->GetOccupantIndex() : -1;
 }
 
+void SetVehicleFireFlag(int32_t iVehicleIndex, int32_t iSimulationID) {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  if (pVehicles == nullptr || iVehicleIndex < 0 || iVehicleIndex >= VehicleMan::kMaxVehiclesCreated) return;
+  if (BaseVehicle* pVehicle = pVehicles->GetVehicle(iVehicleIndex, iSimulationID)) pVehicle->SetFireFlag();
+}
+
 }  // namespace VehicleManLocal
 
 VehicleMan::VehicleMan() {
@@ -89,6 +95,7 @@ void VehicleMan::Initialize() {
   hooks.pfnVehicleOfPart = &VehicleManLocal::VehicleOfPart;
   hooks.pfnEmptyStaticGun = &VehicleManLocal::EmptyStaticGun;
   hooks.pfnVehicleOccupant = &VehicleManLocal::VehicleOccupant;
+  hooks.pfnSetVehicleFireFlag = &VehicleManLocal::SetVehicleFireFlag;
   GadgetEntityScan::SetEntityHooks(hooks);
   for (QebPtr<BaseVehicle>& p : m_Vehicles) p = nullptr;
   VehicleData::Load();

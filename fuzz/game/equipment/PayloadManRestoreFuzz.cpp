@@ -1,6 +1,6 @@
 // The payload manager's block comes from replays and peers: any bytes must
 // be refused whole or leave input lists whose every handle names a pooled
-// payload, so that the gadget input walk and the queries stay in the pools.
+// payload, so that the gadget's permission walk and the queries stay in the pools.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   PayloadMan* pMan = &PayloadFuzzManager();
   const std::vector<uint8_t> good = FuzzRestoreOverlay(*pMan, pData, uSize);
   if (!pMan->IsValidBlock(pMan->GetData())) std::abort();
-  pMan->DispatchGadgetInput(nullptr);
+  PayloadInputQuery query;
+  pMan->QueryPayloadPermissions(query);
   for (uint32_t i = 0; i < pMan->GetNumTrackedPayloads(); ++i)
     if (pMan->GetPayloadByHandle(pMan->GetTrackedPayload(i)) == nullptr) std::abort();
   pMan->RestoreData(good.data());

@@ -232,7 +232,9 @@ TEST_F(PayloadManTest, GadgetInputDropsPayloadsThatLeftPlayAndKeepsTheRestInOrde
   m_pMan->RestoreData(block.data());
   ASSERT_EQ(m_pMan->GetNumTrackedPayloads(), 3u);
   p[1]->RemoveFromPlay();
-  m_pMan->DispatchGadgetInput(nullptr);
+  PayloadInputQuery query;
+  m_pMan->QueryPayloadPermissions(query);
+  for (uint8_t u : query.m_Allow) EXPECT_EQ(u, 1) << "a grenade withholds nothing";
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 2u);
   EXPECT_EQ(m_pMan->GetTrackedPayload(1), p[2]->GetHandle());
   EXPECT_EQ(m_pMan->GetData().m_LastInputPayload, p[2]->GetHandle());

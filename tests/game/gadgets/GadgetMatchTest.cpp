@@ -31,6 +31,8 @@
 #include "game/gadgets/SkipGoGadget.h"
 #include "game/gadgets/BombDropGadget.h"
 #include "game/gadgets/TargetHelper.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/frontend/ZarnHUDSelect.h"
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseTurnEnder.h"
@@ -97,23 +99,34 @@ TEST_F(GadgetMatchTest, TheSelectionUtilityCyclesToAnotherCreatureAndCommitsOnTh
   ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_ZarnSelect);
   ZarnSelectHelper* pHelper = pGadgets->GetZarnSelectHelper();
   EXPECT_EQ(pHelper->GetState(), ZarnSelectHelper::kState_Armed);
-  // The press begins the selection; its own release commits nothing.
+  ASSERT_NE(ZarnHUDMan::GetInstance(), nullptr);
+  const ZarnHUDSelect* pMarker = ZarnHUDMan::GetInstance()->GetSelect();
+  ASSERT_NE(pMarker, nullptr);
+  EXPECT_FALSE(pMarker->IsVisible());
+  // The press begins the selection; its own release commits nothing. The
+  // HUD's marker shows over the highlighted creature.
   gadgettest::Send(kPositive, "ZarnFireWeapon");
   m_pHarness->Tick();
   EXPECT_TRUE(pGadgets->IsZarnSelectionActive());
+  EXPECT_TRUE(pMarker->IsVisible());
+  EXPECT_EQ(pMarker->GetTargetZarn(), iFirst);
   gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
   m_pHarness->Tick();
   EXPECT_TRUE(pGadgets->IsZarnSelectionActive());
-  // "FuseNext" moves on to the next unit of the team.
+  // "FuseNext" moves on to the next unit of the team, and the marker with it.
   gadgettest::Send(kPositive, "FuseNext");
   m_pHarness->Tick();
   EXPECT_EQ(static_cast<uint32_t>(pHelper->GetHighlightedUnit()), (uFirstUnit + 1) % 3);
-  // Press and release: the highlighted creature becomes current.
+  EXPECT_EQ(pMarker->GetTargetZarn(), TeamLogic::GetInstance()->GetZarnIndex(
+                                         static_cast<int32_t>(uTeam), static_cast<int32_t>((uFirstUnit + 1) % 3)));
+  // Press and release: the highlighted creature becomes current; the
+  // marker goes.
   gadgettest::Send(kPositive, "ZarnFireWeapon");
   m_pHarness->Tick();
   gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
   m_pHarness->Tick();
   EXPECT_FALSE(pGadgets->IsZarnSelectionActive());
+  EXPECT_FALSE(pMarker->IsVisible());
   const int32_t iNow = ZarnMan::GetInstance()->GetCurrentZarn(-1);
   EXPECT_NE(iNow, iFirst);
   EXPECT_EQ(TeamLogic::GetInstance()->GetTeamOfZarn(iNow), static_cast<int32_t>(uTeam));
@@ -121,6 +134,32 @@ TEST_F(GadgetMatchTest, TheSelectionUtilityCyclesToAnotherCreatureAndCommitsOnTh
   m_pHarness->Tick();
   EXPECT_EQ(static_cast<ZarnSelectGadget*>(pGadgets->GetGadget(GadgetMan::kGadget_ZarnSelect))->GetState(),
             ZarnSelectGadget::kState_Done);
+}
+
+// A weapon picked for the highlighted creature while the selection runs
+// makes that creature current and hands the weapon to it.
+TEST_F(GadgetMatchTest, AWeaponPickedDuringTheSelectionGoesToTheChosenCreature) {
+  StartMatch(20);
+  const int32_t iFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
+  ASSERT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_ZarnSelect));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  m_pHarness->Tick();
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  m_pHarness->Tick();
+  gadgettest::Send(kPositive, "FuseNext");
+  m_pHarness->Tick();
+  ASSERT_TRUE(pGadgets->IsZarnSelectionActive());
+  const int32_t iChosen = pGadgets->GetSelectedZarn();
+  ASSERT_NE(iChosen, iFirst);
+  Zarn* pChosen = ZarnMan::GetInstance()->GetZarnEntity(iChosen);
+  ASSERT_NE(pChosen, nullptr);
+  pChosen->RequestCurrentEquip(EquipEnum::kEquip_Bazooka, true);
+  EXPECT_EQ(ZarnMan::GetInstance()->GetCurrentZarn(-1), iChosen) << "the pick commits the selection";
+  EXPECT_TRUE(TickUntil([&] { return pGadgets->GetCurrentEquip() == EquipEnum::kEquip_Bazooka; }, 10))
+      << "the weapon never reached the chosen creature";
+  EXPECT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_Projectile);
+  EXPECT_EQ(ZarnMan::GetInstance()->GetCurrentZarn(-1), iChosen);
 }
 
 TEST_F(GadgetMatchTest, WithASecondOrLessOnTheClockTheSelectionEndsAtOnce) {

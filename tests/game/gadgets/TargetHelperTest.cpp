@@ -9,6 +9,8 @@
 
 #include "GadgetTestSupport.h"
 #include "game/gadgets/TargetHelper.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/world/DestructibleEntity.h"
 #include "qeb/qebscript/Datum.h"
 
@@ -101,6 +103,34 @@ TEST_F(TargetHelperFixture, ARefusedSelectionRaisesItsFlagForOneTickAndIsConsume
   EXPECT_FALSE(Helper().HasActivity());
   EXPECT_TRUE(Helper().UpdateTargeting());
   EXPECT_FLOAT_EQ(Helper().GetTargetX(), 20.0f);
+}
+
+// The camera keeps to the cursor while it moves (no delay) and may look
+// away seven seconds after it rests; a chosen target holds the equipment
+// for the rest of the turn.
+TEST_F(TargetHelperFixture, TheCameraKeepsToAMovingCursorAndAChosenTargetHoldsTheEquipment) {
+  QebPtr<ActivityMan> pActivities = new ActivityMan;
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetWeaponSelectAllowed(true);
+  const ActivityOwner owner = ActivityOwner::Of(kActivitySource_Helper, ActivityOwner::kHelper_Target);
+  Start();
+  ASSERT_TRUE(Helper().HasActivity());
+  EXPECT_EQ(pActivities->GetValueByOwner(owner), 7.0f) << "a fresh cursor rests";
+  const struct {
+    const char* pszWhat;
+    float fRight;
+    float fDelay;
+  } kSteps[] = {{"moving", 1.0f, 0.0f}, {"still moving", 1.0f, 0.0f}, {"at rest", 0.0f, 7.0f}};
+  for (const auto& step : kSteps) {
+    gadgettest::Send(step.fRight != 0.0f ? kPositive : kZero, "TargetRight", step.fRight);
+    Tick();
+    EXPECT_EQ(pActivities->GetValueByOwner(owner), step.fDelay) << step.pszWhat;
+  }
+  EXPECT_TRUE(pStats->IsWeaponSelectAllowed());
+  gadgettest::Send(kPositive, "TargetSelect", 1.0f);
+  Tick();
+  ASSERT_TRUE(Helper().IsTargetChosen());
+  EXPECT_FALSE(pStats->IsWeaponSelectAllowed());
 }
 
 TEST_F(TargetHelperFixture, CancelEndsTheSelectionAndOnlyAnEndedOneRestarts) {

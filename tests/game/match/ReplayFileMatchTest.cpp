@@ -839,7 +839,10 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // their turn's start (tokens, crafting and dismantling tasks). The fire
   // punch holds its fire mesh as a child entity; the hit-scan guns hold
   // their laser, flares and firing sound, the timed gun its sixteen beams.
-  // Every vehicle's block holds its eleven animation channels.
+  // Every vehicle's block holds its eleven animation channels and its
+  // thirteen effect slots. Each gadget tick walks the payload manager's
+  // input lists for the payloads' permissions (dropping those out of
+  // play), and the target cursor's camera activity holds its delay.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);

@@ -7,9 +7,16 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/creatures/Zarn.h"
+#include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/effects/BaseParticleEffect.h"
+#include "game/effects/EffectsMan.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/AngledGadget.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/GadgetParams.h"
 #include "game/render/BaseMesh.h"
 #include "game/vehicles/BaseVehicle.h"
@@ -177,6 +184,217 @@ TEST_F(VehicleClipsMatchTest, ATanksClipsFollowGettingInDrivingJumpingAndFiring)
         return c.m_Anim == id("Fire") && c.m_Weight == 1.0f;
       },
       120));
+  // The shot itself restarts the clip: the weapon tells its vehicle that it
+  // fired, so the clip (long run out while the fire was held) starts over
+  // in the tick of the launch.
+  EXPECT_TRUE(TickUntil(
+      [&] {
+        const BaseVehicle::AnimChannel& c = pTank->GetChannel(BaseVehicle::kChannel_Firing);
+        return c.m_Anim == id("Fire") && c.m_Time <= 1.5f / 60.0f;
+      },
+      120))
+      << "the firing clip never restarted at the shot";
+  EXPECT_FALSE(pTank->GetFlag(BaseVehicle::kFlag_FiredThisTick)) << "the flag lasts one update";
+}
+
+// A tank's effect slots follow its engine, drive, jump and landing (the
+// shipped tank's dust and puffs, engine effects of the test's own): the
+// engine idles at rest and works while it drives, the dust runs on the side
+// it faces while a move clip plays, one effect at a time, and a jump's puff
+// gives way to the landing's. The slots are logical: a block with a handle
+// out of range or a count that does not match its handles is refused whole.
+TEST_F(VehicleClipsMatchTest, ATanksEffectSlotsFollowItsEngineDriveJumpAndLanding) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank,
+                                      {{"MoveRightAnim", "MoveRight"},
+                                       {"Particles.EngineIdle.Particle", "Trail_Smoke"},
+                                       {"Particles.EngineMoving.Particle", "Trail_Flame"}});
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"MoveRight", 1.0f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  EXPECT_EQ(pTank->GetEffectRecord(BaseVehicle::kEffect_MoveRight).m_Particle, "PFX_Skid");
+  EXPECT_FALSE(pTank->GetEffectRecord(BaseVehicle::kEffect_Land).m_DestroyOnStop);
+  EXPECT_TRUE(pTank->GetEffectRecord(BaseVehicle::kEffect_EngineIdle).m_DestroyOnStop) << "the default";
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  ASSERT_NE(pEffects, nullptr);
+  const auto live = [&](int32_t iSlot) { return pTank->GetEffectSlot(iSlot).m_Live; };
+  // Every live handle of the slot names an effect of the slot's particle
+  // that the manager has made.
+  const auto running = [&](int32_t iSlot) {
+    bool bAll = live(iSlot) > 0;
+    for (int32_t h : pTank->GetEffectSlot(iSlot).m_Handles) {
+      if (h == -1) continue;
+      const BaseParticleEffect* p = pEffects->GetEffect(h);
+      bAll = bAll && p != nullptr && p->IsFlagSet(BaseParticleEffect::kFlag_Initialised) &&
+             pTank->GetEffectRecord(iSlot).m_Particle == p->GetLogicalBlock().m_Name;
+    }
+    return bAll;
+  };
+  Tick(2);
+  EXPECT_EQ(live(BaseVehicle::kEffect_EngineIdle), 1);
+  EXPECT_TRUE(running(BaseVehicle::kEffect_EngineIdle));
+  EXPECT_EQ(live(BaseVehicle::kEffect_EngineMoving), 0);
+  EXPECT_EQ(live(BaseVehicle::kEffect_Empty), 0) << "a slot without a particle starts nothing";
+
+  GetIn(pTank);
+  Feed(kPositive, "ZarnRight", 1.0f);
+  ASSERT_TRUE(TickUntil([&] { return live(BaseVehicle::kEffect_EngineMoving) == 1; }, 60));
+  EXPECT_EQ(live(BaseVehicle::kEffect_EngineIdle), 0);
+  ASSERT_TRUE(TickUntil([&] { return live(BaseVehicle::kEffect_MoveRight) == 1; }, 60));
+  EXPECT_TRUE(running(BaseVehicle::kEffect_MoveRight));
+  Tick(30);
+  EXPECT_EQ(live(BaseVehicle::kEffect_MoveRight), 1) << "one effect while it drives, not one a tick";
+  EXPECT_EQ(live(BaseVehicle::kEffect_MoveLeft), 0);
+  Feed(kZero, "ZarnRight", 0.0f);
+  EXPECT_TRUE(TickUntil(
+      [&] { return live(BaseVehicle::kEffect_MoveRight) == 0 && live(BaseVehicle::kEffect_EngineIdle) == 1; }, 60));
+  EXPECT_EQ(live(BaseVehicle::kEffect_EngineMoving), 0);
+
+  Feed(kPositive, "ZarnJumpPrimary", 1.0f);
+  Tick();
+  Feed(kZero, "ZarnJumpPrimary", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return live(BaseVehicle::kEffect_Jump) == 1; }, 30));
+  EXPECT_TRUE(running(BaseVehicle::kEffect_Jump));
+  ASSERT_TRUE(TickUntil([&] { return live(BaseVehicle::kEffect_Land) == 1; }, 600));
+  EXPECT_EQ(live(BaseVehicle::kEffect_Jump), 0) << "the jump's puff stops on landing";
+
+  BaseVehicle::Data bad = pTank->GetVehicleData();
+  EXPECT_TRUE(BaseVehicle::IsValidData(bad));
+  bad.m_EffectSlots[BaseVehicle::kEffect_Land].m_Handles[3] = EffectsMan::kMaxEffects;
+  EXPECT_FALSE(BaseVehicle::IsValidData(bad));
+  bad = pTank->GetVehicleData();
+  bad.m_EffectSlots[BaseVehicle::kEffect_Fire].m_Live = 1;  // no handle behind it
+  EXPECT_FALSE(BaseVehicle::IsValidData(bad));
+  bad = pTank->GetVehicleData();
+  bad.m_EffectSlots[BaseVehicle::kEffect_Jump].m_Waiting = BaseVehicle::kMaxSlotEffects + 1;
+  EXPECT_FALSE(BaseVehicle::IsValidData(bad));
+}
+
+// A slot takes at most ten effects waiting and live; a slot without a
+// particle, a sinking vehicle and one out of play take none; stopping lets
+// the live ones go and keeps the waiting ones.
+TEST_F(VehicleClipsMatchTest, ASlotTakesAtMostTenEffectsAndStoppingKeepsTheWaitingOnes) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank);
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Empty", 1.0f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  for (int32_t i = 0; i < 11; ++i) pTank->TriggerEffect(BaseVehicle::kEffect_Land);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Waiting, BaseVehicle::kMaxSlotEffects);
+  pTank->TriggerEffect(BaseVehicle::kEffect_Fire);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Fire).m_Waiting, 0) << "no particle named";
+  pTank->UpdateEffects(0.0f);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Live, BaseVehicle::kMaxSlotEffects);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Waiting, 0);
+  pTank->TriggerEffect(BaseVehicle::kEffect_Land);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Waiting, 0) << "ten live: full";
+  pTank->StopEffect(BaseVehicle::kEffect_Land);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Live, 0);
+  pTank->TriggerEffect(BaseVehicle::kEffect_Land);
+  pTank->StopEffect(BaseVehicle::kEffect_Land);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Waiting, 1) << "waiting effects stay waiting";
+  for (int32_t h : pTank->GetEffectSlot(BaseVehicle::kEffect_Land).m_Handles) EXPECT_EQ(h, -1);
+  pTank->Sink();
+  pTank->TriggerEffect(BaseVehicle::kEffect_Jump);
+  EXPECT_EQ(pTank->GetEffectSlot(BaseVehicle::kEffect_Jump).m_Waiting, 0) << "sinking";
+}
+
+// The dubstep gun in a creature's hands sets a vehicle in play dancing:
+// "Dubstep" loops on its own channel while the gun fires and stops with it.
+TEST_F(VehicleClipsMatchTest, AVehicleInPlayDancesWhileTheDubstepGunFiresAndStopsWithIt) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank);
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Dubstep", 0.5f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iDance = pTank->GetAnimID("Dubstep");
+  ASSERT_GE(iDance, 0);
+  Tick(2);
+  EXPECT_EQ(pTank->GetChannelAnim(BaseVehicle::kChannel_Dubstep), -1);
+  Zarn* pShooter = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_TRUE(pShooter->RequestAndServeEquip(EquipEnum::kEquip_StaticDubstepGun));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_TimedDirectFire);
+  auto* pGun = static_cast<AngledGadget*>(pGadgets->GetCurrentGadget());
+  ASSERT_TRUE(TickUntil([&] { return pGun->GetState() == AngledGadget::kReady; }, 60));
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  ASSERT_TRUE(TickUntil([&] { return pTank->GetChannelAnim(BaseVehicle::kChannel_Dubstep) == iDance; }, 30));
+  const BaseVehicle::AnimChannel& dance = pTank->GetChannel(BaseVehicle::kChannel_Dubstep);
+  EXPECT_NE(dance.m_Looping, 0);
+  EXPECT_EQ(dance.m_Weight, 1.0f);
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return pGun->GetState() == AngledGadget::kDead; }, 300));
+  EXPECT_EQ(pTank->GetChannelAnim(BaseVehicle::kChannel_Dubstep), -1);
+}
+
+// A manned vehicle's engine sound starts with its measure ("Angle" for the
+// tank: 0 at rest, a half on flat land driving right), is moved and given
+// the measure again every tick while it runs, and stops when the occupant
+// gets out.
+TEST_F(VehicleClipsMatchTest, TheEngineSoundTakesItsMeasureEveryTickWhileTheVehicleIsManned) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank, {{"EngineSound", "Engine"}});
+  ASSERT_TRUE(named.IsNamed());
+  vehicletest::TestClips clips({{"Empty", 1.0f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  ASSERT_NE(pTank, nullptr);
+  // The headless round has no sound manager of its own: one takes the
+  // fired events.
+  QebPtr<SoundMan> pOwnSounds;
+  if (SoundMan::GetInstance() == nullptr) pOwnSounds = new SoundMan;
+  SoundMan* pSounds = SoundMan::GetInstance();
+  ASSERT_NE(pSounds, nullptr);
+  std::vector<FiredSoundEvent> engine;
+  const auto take = [&] {
+    for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
+      if (e.m_Event == "Engine") engine.push_back(e);
+  };
+  const auto tick = [&](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      Tick();
+      take();
+    }
+  };
+  tick(2);
+  EXPECT_TRUE(engine.empty()) << "an empty vehicle's engine is silent";
+  Zarn* pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  WalkUpTo(pZarn, pTank);
+  tick(60);
+  Feed(kPositive, "ZarnEnterExitVehicle", 1.0f);
+  tick(1);
+  Feed(kZero, "ZarnEnterExitVehicle", 0.0f);
+  for (int32_t i = 0; i < 60 && engine.empty(); ++i) tick(1);
+  ASSERT_FALSE(engine.empty());
+  EXPECT_FALSE(engine[0].m_bUpdate);
+  EXPECT_FALSE(engine[0].m_bMute);
+  EXPECT_EQ(engine[0].m_Parameter, "Angle");
+  EXPECT_EQ(engine[0].m_fParameterValue, 0.0f) << "at rest";
+  engine.clear();
+  tick(10);
+  ASSERT_EQ(engine.size(), 10u) << "one update a tick while it runs";
+  for (const FiredSoundEvent& e : engine) {
+    EXPECT_TRUE(e.m_bUpdate);
+    EXPECT_EQ(e.m_Parameter, "Angle");
+    EXPECT_EQ(e.m_fParameterValue, 0.0f);
+  }
+  engine.clear();
+  Feed(kPositive, "ZarnRight", 1.0f);
+  tick(60);
+  Feed(kZero, "ZarnRight", 0.0f);
+  ASSERT_FALSE(engine.empty());
+  const FiredSoundEvent& driving = engine.back();
+  EXPECT_TRUE(driving.m_bUpdate);
+  EXPECT_NEAR(driving.m_fParameterValue, 0.5f, 0.05f) << "driving right on flat land";
+  EXPECT_NEAR(driving.m_Position.x, pTank->GetPosition().x, 8.0f) << "the sound follows the vehicle";
+  engine.clear();
+  tick(30);
+  Feed(kPositive, "ZarnEnterExitVehicle", 1.0f);
+  tick(1);
+  Feed(kZero, "ZarnEnterExitVehicle", 0.0f);
+  for (int32_t i = 0; i < 120 && pTank->HasOccupantZarn(); ++i) tick(1);
+  ASSERT_FALSE(pTank->HasOccupantZarn());
+  tick(1);
+  ASSERT_FALSE(engine.empty());
+  EXPECT_TRUE(engine.back().m_bMute) << "stopped when the occupant left";
 }
 
 // A static gun poses its aim clip at the weapon's aim (aim 1 at the clip's

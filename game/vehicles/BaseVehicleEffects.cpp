@@ -1,0 +1,160 @@
+// BaseVehicle's particle effect slots: what each slot starts (read from the
+// kind's "Particles" entries), the effects waiting to start and the live
+// ones, whose effects-manager handles are part of the logical block.
+#include <cmath>
+#include <string>
+
+#include "game/effects/EffectsMan.h"
+#include "game/render/BaseMesh.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+
+namespace BaseVehicleEffectsLocal {
+
+// The slots' entries under "Particles", in slot order.
+constexpr const char* kSlotNames[BaseVehicle::kEffectSlotCount] = {
+    "Empty", "EngineIdle", "EngineMoving", "MoveLeft",     "MoveRight",  "Jump",         "DoubleJump",
+    "Land",  "Fire",       "CollideLeft",  "CollideRight", "CollideTop", "CollideBottom"};
+
+// Vehicle effects go to the layer of the game's one-shot effects.
+constexpr int32_t kEffectLayer = 16;
+
+void Clear(BaseVehicle::EffectSlotState& slot) {
+  for (int32_t& h : slot.m_Handles) h = -1;
+  slot.m_Waiting = 0;
+  slot.m_Live = 0;
+}
+
+bool IsValid(const BaseVehicle::EffectSlotState& slot) {
+  int32_t iUsed = 0;
+  for (int32_t h : slot.m_Handles) {
+    if (h < -1 || h >= EffectsMan::kMaxEffects) return false;
+    iUsed += h != -1 ? 1 : 0;
+  }
+  return slot.m_Waiting >= 0 && slot.m_Waiting <= BaseVehicle::kMaxSlotEffects && slot.m_Live >= 0 &&
+         slot.m_Live <= BaseVehicle::kMaxSlotEffects && iUsed == slot.m_Live;
+}
+
+}  // namespace BaseVehicleEffectsLocal
+
+void BaseVehicle::ClearEffectSlots(Data& d) {
+  for (EffectSlotState& slot : d.m_EffectSlots) BaseVehicleEffectsLocal::Clear(slot);
+}
+
+bool BaseVehicle::AreEffectSlotsValid(const Data& d) {
+  for (const EffectSlotState& slot : d.m_EffectSlots)
+    if (!BaseVehicleEffectsLocal::IsValid(slot)) return false;
+  return true;
+}
+
+void BaseVehicle::LoadEffectSlots() {
+  for (int32_t i = 0; i < kEffectSlotCount; ++i) {
+    ParticleRecord r;
+    const QebScript::Datum* pEntry =
+        m_pDatum != nullptr && !IsSimulationCopy()
+            ? m_pDatum->Find((std::string("Particles.") + BaseVehicleEffectsLocal::kSlotNames[i]).c_str())
+            : nullptr;
+    if (pEntry != nullptr) {
+      const char* psz = nullptr;
+      if (SUCCEEDED(QebScript::AsText(pEntry, "Particle", psz)) && psz != nullptr) r.m_Particle = psz;
+      psz = nullptr;
+      if (SUCCEEDED(QebScript::AsText(pEntry, "Locator", psz)) && psz != nullptr) r.m_Locator = psz;
+      // A missing flag or number keeps its default.
+      QebScript::ToBool(pEntry, "Attached", r.m_Attached);
+      QebScript::ToBool(pEntry, "DestroyOnStop", r.m_DestroyOnStop);
+      QebScript::ToBool(pEntry, "AttachUsingTransform", r.m_AttachUsingTransform);
+      float f = 0.0f;
+      if (SUCCEEDED(QebScript::ToNumber(pEntry, "Rotation", f)) && std::isfinite(f)) r.m_Rotation = f;
+    }
+    m_EffectRecords[i] = r;
+  }
+}
+
+void BaseVehicle::TriggerEffect(int32_t iSlot) {
+  if (iSlot < 0 || iSlot >= kEffectSlotCount || IsSinking() || IsOutOfPlay()) return;
+  EffectSlotState& slot = m_VLd.m_EffectSlots[iSlot];
+  if (m_EffectRecords[iSlot].m_Particle.empty() || slot.m_Live >= kMaxSlotEffects ||
+      slot.m_Waiting >= kMaxSlotEffects)
+    return;
+  ++slot.m_Waiting;
+}
+
+void BaseVehicle::StopEffect(int32_t iSlot) {
+  if (iSlot < 0 || iSlot >= kEffectSlotCount) return;
+  EffectSlotState& slot = m_VLd.m_EffectSlots[iSlot];
+  EffectsMan* pEffects = IsInSimulation() ? nullptr : EffectsMan::GetInstance();
+  for (int32_t& h : slot.m_Handles) {
+    if (h == -1) continue;
+    if (pEffects != nullptr) {
+      pEffects->StopParticleEffect(h, true);
+      if (m_EffectRecords[iSlot].m_DestroyOnStop)
+        pEffects->DestroyParticleEffect(h);
+      else
+        pEffects->DiscardParticleEffect(h);
+    }
+    h = -1;
+  }
+  slot.m_Live = 0;
+}
+
+bool BaseVehicle::IsEffectActive(int32_t iSlot) const {
+  const EffectSlotState& slot = GetEffectSlot(iSlot);
+  return slot.m_Live > 0 || slot.m_Waiting > 0;
+}
+
+void BaseVehicle::StartEffectOnce(int32_t iSlot) {
+  if (!IsEffectActive(iSlot)) TriggerEffect(iSlot);
+}
+
+void BaseVehicle::StopAllEffects() {
+  for (int32_t i = 0; i < kEffectSlotCount; ++i) StopEffect(i);
+}
+
+void BaseVehicle::StartEffectInstance(int32_t iSlot) {
+  const ParticleRecord& r = m_EffectRecords[iSlot];
+  EffectSlotState& slot = m_VLd.m_EffectSlots[iSlot];
+  if (IsInSimulation() || IsSinking() || IsOutOfPlay() || r.m_Particle.empty() ||
+      slot.m_Live >= kMaxSlotEffects)
+    return;
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (pEffects == nullptr) return;
+  static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const int32_t iHandle =
+      pEffects->CreateParticleEffect(r.m_Particle.c_str(), BaseVehicleEffectsLocal::kEffectLayer, kWhite);
+  if (iHandle < 0 || iHandle >= EffectsMan::kMaxEffects) return;
+  // It starts at the vehicle; an attached one hangs from its locator on the
+  // current mesh and moves with it.
+  const CollisionVec2 at = GetPosition();
+  const float afAt[2] = {at.x, at.y};
+  pEffects->StartParticleEffectAt(iHandle, afAt, true);
+  BaseMesh* pMesh = GetCurrentMesh();
+  if (r.m_Attached && !r.m_Locator.empty() && pMesh != nullptr)
+    pEffects->AttachToMesh(iHandle, pMesh, r.m_Locator.c_str(), AdjustEffectRotation(r.m_Rotation),
+                           IsEffectMirrored(), r.m_AttachUsingTransform);
+  for (int32_t& h : slot.m_Handles)
+    if (h == iHandle || h == -1) {
+      if (h == -1) ++slot.m_Live;
+      h = iHandle;
+      break;
+    }
+}
+
+void BaseVehicle::UpdateEffects(float) {
+  if (!IsMeshReady()) return;
+  // The shot's effect, lit by the weapon's fire this tick; it goes out with
+  // the firing.
+  if (GetFlag(kFlag_FiredThisTick) && !IsSinking() && !IsOutOfPlay()) TriggerEffect(kEffect_Fire);
+  if (!m_VLd.m_GadgetParams.m_StateFlags.Get(6)) StopEffect(kEffect_Fire);
+  // The empty vehicle's own effect, while nobody is in.
+  if (!HasOccupantZarn()) {
+    if (m_VLd.m_EffectSlots[kEffect_Empty].m_Live == 0) TriggerEffect(kEffect_Empty);
+  } else {
+    StopEffect(kEffect_Empty);
+  }
+  for (int32_t i = 0; i < kEffectSlotCount; ++i) {
+    EffectSlotState& slot = m_VLd.m_EffectSlots[i];
+    for (int32_t k = slot.m_Waiting; k > 0; --k) StartEffectInstance(i);
+    slot.m_Waiting = 0;
+  }
+}
