@@ -231,27 +231,32 @@ void BaseZarnPlacerLogic::RunStaticPlacement() {
       continue;
     }
     // Once an automatic placement failed, the later creatures wait.
-    if (bStopped) {
-      pZarn->Suspend();
-      continue;
-    }
     const ZarnMan::ZarnRecord* pRecord = pZarnMan->GetZarn(i);
     const uint32_t uMode = ZPL::PlacementModeOf(pRecord->m_Team, pRecord->m_Unit);
-    if (uMode == kMode_Position) {
-      PlaceAtSpecifiedPosition(*pZarn, static_cast<uint32_t>(pRecord->m_Team),
-                               static_cast<uint32_t>(pRecord->m_Unit));
-    } else if (uMode == kMode_Automatic) {
-      CollisionVec2 spot;
-      if (!PlaceZarn(*pZarn, false, true, spot)) bStopped = true;
-    } else if (uMode == kMode_Teleport) {
-      pZarn->Suspend();
-    }
+    const XVector2f position = uMode == kMode_Position ? MatchSpec::GetZarnPosition(static_cast<uint32_t>(pRecord->m_Team),
+                                                                                     static_cast<uint32_t>(pRecord->m_Unit))
+                                                       : XVector2f{0.0f, 0.0f};
+    PlaceStatic(*pZarn, uMode, position, bStopped);
   }
   m_Ld.m_MainState = kMain_StaticComplete;
 }
 
-void BaseZarnPlacerLogic::PlaceAtSpecifiedPosition(Zarn& zarn, uint32_t uTeam, uint32_t uUnit) {
-  const XVector2f& position = MatchSpec::GetZarnPosition(uTeam, uUnit);
+void BaseZarnPlacerLogic::PlaceStatic(Zarn& zarn, uint32_t uMode, const XVector2f& position, bool& bStopped) {
+  if (bStopped) {
+    zarn.Suspend();
+    return;
+  }
+  if (uMode == kMode_Position) {
+    PlaceAtSpecifiedPosition(zarn, position);
+  } else if (uMode == kMode_Automatic) {
+    CollisionVec2 spot;
+    if (!PlaceZarn(zarn, false, true, spot)) bStopped = true;
+  } else if (uMode == kMode_Teleport) {
+    zarn.Suspend();
+  }
+}
+
+void BaseZarnPlacerLogic::PlaceAtSpecifiedPosition(Zarn& zarn, const XVector2f& position) {
   zarn.SetPositionXY(position.x, position.y);
   if (m_Ld.m_uNumZarnsToPlace > 0) --m_Ld.m_uNumZarnsToPlace;
   // A hidden creature takes no turn until something reveals it.

@@ -24,6 +24,7 @@
 #include "qeb/xbase/QebPtr.h"
 
 class Zarn;
+struct XVector2f;
 class TargetHelper;
 namespace QebScript {
 class Datum;
@@ -135,6 +136,10 @@ class BaseZarnPlacerLogic : public BaseEntity {
   // too many failures); the spot (world) on success.
   bool PlaceZarn(Zarn& zarn, bool bTeleportEffect, bool bNeedGround, CollisionVec2& spotOut);
   bool PlaceZarnRandomly(Zarn& zarn, bool bTeleportEffect, bool bNeedGround, CollisionVec2& spotOut);
+  // One creature of the static placement by its mode (0 at the position, 1
+  // by search, 2 suspended until its teleport, others left alone); once
+  // bStopped is set (a mode-1 creature could not be placed) it is suspended.
+  void PlaceStatic(Zarn& zarn, uint32_t uMode, const XVector2f& position, bool& bStopped);
 
   // Which GUI users may drive the placement turn: the turn node is the
   // placing team's (every user's for a player team), the crate manager's
@@ -156,7 +161,7 @@ class BaseZarnPlacerLogic : public BaseEntity {
 
  private:
   void RunStaticPlacement();
-  void PlaceAtSpecifiedPosition(Zarn& zarn, uint32_t uTeam, uint32_t uUnit);
+  void PlaceAtSpecifiedPosition(Zarn& zarn, const XVector2f& position);
   void FinishPlacement(Zarn& zarn, uint32_t uTeam, uint32_t uUnit);
   void ShowTeleportEffect(const CollisionVec2& spot) const;
   void BlastHole(float x, float y) const;
