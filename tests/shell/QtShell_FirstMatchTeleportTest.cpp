@@ -1,8 +1,9 @@
 // The program as `zarns` runs it, on a copy of the data whose first match
-// has its second team teleport in: the placer reads its helper data and
-// gives each of that team's creatures a placement turn in turn order (a
-// computer team's spot is chosen automatically), every creature ends up
-// placed, and the teleport placement finishes before the round's turns.
+// (baked into the level again) has its second team teleport in: the placer
+// reads its helper data and gives each of that team's creatures a placement
+// turn in turn order (a computer team's spot is chosen automatically),
+// every creature ends up placed, and the teleport placement finishes before
+// the round's turns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,8 @@ constexpr const char* kMarker = "BaseZarnPlacerLogic: ";
 constexpr const char* kLines = "firstmatch_teleport.txt";
 
 // The second team's four creatures (the last four placement modes of the
-// match file) teleport in.
+// match file) teleport in; the level is baked again with that match.
+bool g_bRebaked = false;
 void TeleportTheSecondTeam(const std::filesystem::path& root) {
   const std::filesystem::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
   std::ifstream in(match);
@@ -39,13 +41,15 @@ void TeleportTheSecondTeam(const std::filesystem::path& root) {
     if (value != std::string::npos) s.replace(value, 19, "Value = 0x00000002;");
   }
   std::ofstream(match) << s;
+  g_bRebaked = shelltest::RebakeFirstWorld(root);
 }
 
 [[noreturn]] void RunWithTeleportingTeam() {
   std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_teleport_data", "90", nullptr, strLog,
+  const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_teleport_data", "120", nullptr, strLog,
                                                     &TeleportTheSecondTeam);
   std::ofstream out(kLines);
+  if (!g_bRebaked) out << "NOT-REBAKED\n";
   std::istringstream lines(strLog);
   for (std::string strLine; std::getline(lines, strLine);) {
     if (strLine.find(kMarker) != std::string::npos) out << strLine.substr(strLine.find(kMarker)) << "\n";
@@ -82,6 +86,7 @@ TEST(QtShellFirstMatchTeleportTest, TheSecondTeamTeleportsInOneCreatureATurnBefo
       if (uFrom == 11 && uTo == 0) bDone = true;
     }
     if (strLine == "HELPER-DATA-MISSING") bHelperMissing = true;
+    EXPECT_NE(strLine, "NOT-REBAKED");
   }
   EXPECT_FALSE(bHelperMissing);
   // The first team by the search at the round's start, then the second
