@@ -159,7 +159,9 @@ void BaseZarnPlacerLogic::OnRemoved() {
 
 void BaseZarnPlacerLogic::PostRestoreSnapshot() {
   BaseEntity::PostRestoreSnapshot();
-  SetupTurnNodeUserMask();
+  // Only a restore into a placement turn routes the input for it: after the
+  // placement the turn logic's routing holds.
+  if (m_Ld.m_MainState == kMain_Teleport && !IsTeleportPlacementDone()) SetupTurnNodeUserMask();
 }
 
 bool BaseZarnPlacerLogic::OnPlacerGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
