@@ -8,21 +8,33 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
+#include "game/gadgets/TargetHelper.h"
+#include "game/input/UserMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/Platform.h"
+#include "game/render/CameraMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/world/BuildingMan.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_BaseZarnPlacerLogic = {
@@ -47,6 +59,26 @@ void Report(int iLine, const char* pszText) { QebAssertFailed("BaseZarnPlacerLog
 
 constexpr uint32_t kSentryGunMask = 1u << 11;  // TaskType_SentryGun
 constexpr float kLogicInterval = 1.0f / 60.0f;
+constexpr GUID CLSID_TargetHelper = {0x0E33FA97, 0xD1EB, 0x4F63, {0xBF, 0x0B, 0x45, 0xF7, 0x86, 0x6D, 0x0D, 0x9D}};
+constexpr uint32_t kFullUserMask = 2047;  // the eleven GUI users
+// The first edges of the placement inputs (a press in either direction).
+constexpr uint8_t kPressEdges = 0x80 | 0x20;
+
+const char* const kInputNames[BaseZarnPlacerLogic::kNumInputs] = {
+    "TargetSelect", "TargetLeftRight", "TargetUpDown", "TargetUp", "TargetDown", "TargetLeft", "TargetRight"};
+GadgetChannelMap g_ChannelMap(kInputNames, BaseZarnPlacerLogic::kNumInputs);
+
+bool IsNetworkGame() { return MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame(); }
+bool IsComputerTeam(uint32_t uTeam) { return MatchSpec::IsAlive() && MatchSpec::IsAITeam(uTeam); }
+
+// A helper clock: missing, not a number, negative or too long takes the
+// default.
+float ReadClock(const QebScript::Datum* pTree, const char* pszKey, float fDefault) {
+  float f = fDefault;
+  if (pTree == nullptr || FAILED(QebScript::ToNumber(pTree, pszKey, f))) return fDefault;
+  if (!std::isfinite(f) || f < 0.0f || f > BaseZarnPlacerLogic::kMaxHelperTime) return fDefault;
+  return f;
+}
 
 // The placement mode of a creature's match set-up; 3 (not placed) without one.
 uint32_t PlacementModeOf(int32_t iTeam, int32_t iUnit) {
@@ -77,7 +109,7 @@ BaseZarnPlacerLogic::BaseZarnPlacerLogic() {
   std::memset(&m_Ld, 0, sizeof(m_Ld));
   m_Ld.m_DeadZarn = -1;
   m_Ld.m_SettleLimit = 4.0f;
-  m_Ld.m_Input.m_EnableMask = 0xFF;
+  m_Ld.m_Input.Clear();
   GameOptions::GetFloat("RandomZarnPlacement_UpLeftRightCheckDist", m_fCheckDistance);
 }
 
@@ -87,6 +119,15 @@ BaseZarnPlacerLogic::~BaseZarnPlacerLogic() {
 
 void BaseZarnPlacerLogic::Initialize() {
   BaseEntity::Initialize();
+  if (m_pTargetHelper == nullptr) {
+    QebPtr<TaskObject> pObject = FlowCreateTaskObject(ZPL::CLSID_TargetHelper, "TargetHelper");
+    if (pObject && pObject->GetClass()->IsKindOf(&TargetHelper::c_class)) {
+      m_pTargetHelper = static_cast<TargetHelper*>(pObject.Get());
+      m_pTargetHelper->SetActivityHelperId(ActivityOwner::kHelper_Placer);
+      m_pTargetHelper->Initialize();
+      TaskMan::LinkChild(this, m_pTargetHelper);
+    }
+  }
   std::memset(m_Ld.m_Teleported, 0, sizeof(m_Ld.m_Teleported));
   m_Ld.m_FailedSearches = 0;
   if (m_Ld.m_uNumZarnsToPlace != 0) ZPL::Report(__LINE__, "m_Ld.m_uNumZarnsToPlace == 0");
@@ -101,11 +142,41 @@ void BaseZarnPlacerLogic::Initialize() {
         ++m_Ld.m_uNumZarnsToPlace;
     }
   }
+  // Channels may have been added since the last round.
+  ZPL::g_ChannelMap.Rebuild();
+  if (!m_bLinkRegistered && !IsInSimulation())
+    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink(kInputKey, 0, &OnPlacerGuiInput, this);
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetInPlacement(false);
+}
+
+void BaseZarnPlacerLogic::OnRemoved() {
+  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  m_bLinkRegistered = false;
+  m_pTargetHelper = nullptr;
+  m_pHelperTree = nullptr;
+  BaseEntity::OnRemoved();
+}
+
+void BaseZarnPlacerLogic::PostRestoreSnapshot() {
+  BaseEntity::PostRestoreSnapshot();
+  // Only a restore into a placement turn routes the input for it: after the
+  // placement the turn logic's routing holds.
+  if (m_Ld.m_MainState == kMain_Teleport && !IsTeleportPlacementDone()) SetupTurnNodeUserMask();
+}
+
+bool BaseZarnPlacerLogic::OnPlacerGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+  static_cast<BaseZarnPlacerLogic*>(pData)->OnGuiInput(rEvent);
+  return false;
+}
+
+void BaseZarnPlacerLogic::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
+  m_Ld.m_Input.OnEvent(rEvent, ZPL::g_ChannelMap, "BaseZarnPlacerLogic",
+                       "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
 
 float BaseZarnPlacerLogic::LogicUpdate(float fLogicalTime) {
   BaseEntity::LogicUpdate(fLogicalTime);
+  m_fNow = fLogicalTime;
   switch (m_Ld.m_MainState) {
     case kMain_Start:
       m_Ld.m_MainState = kMain_Waiting;
@@ -162,27 +233,32 @@ void BaseZarnPlacerLogic::RunStaticPlacement() {
       continue;
     }
     // Once an automatic placement failed, the later creatures wait.
-    if (bStopped) {
-      pZarn->Suspend();
-      continue;
-    }
     const ZarnMan::ZarnRecord* pRecord = pZarnMan->GetZarn(i);
     const uint32_t uMode = ZPL::PlacementModeOf(pRecord->m_Team, pRecord->m_Unit);
-    if (uMode == kMode_Position) {
-      PlaceAtSpecifiedPosition(*pZarn, static_cast<uint32_t>(pRecord->m_Team),
-                               static_cast<uint32_t>(pRecord->m_Unit));
-    } else if (uMode == kMode_Automatic) {
-      CollisionVec2 spot;
-      if (!PlaceZarn(*pZarn, false, true, spot)) bStopped = true;
-    } else if (uMode == kMode_Teleport) {
-      pZarn->Suspend();
-    }
+    const XVector2f position = uMode == kMode_Position ? MatchSpec::GetZarnPosition(static_cast<uint32_t>(pRecord->m_Team),
+                                                                                     static_cast<uint32_t>(pRecord->m_Unit))
+                                                       : XVector2f{0.0f, 0.0f};
+    PlaceStatic(*pZarn, uMode, position, bStopped);
   }
   m_Ld.m_MainState = kMain_StaticComplete;
 }
 
-void BaseZarnPlacerLogic::PlaceAtSpecifiedPosition(Zarn& zarn, uint32_t uTeam, uint32_t uUnit) {
-  const XVector2f& position = MatchSpec::GetZarnPosition(uTeam, uUnit);
+void BaseZarnPlacerLogic::PlaceStatic(Zarn& zarn, uint32_t uMode, const XVector2f& position, bool& bStopped) {
+  if (bStopped) {
+    zarn.Suspend();
+    return;
+  }
+  if (uMode == kMode_Position) {
+    PlaceAtSpecifiedPosition(zarn, position);
+  } else if (uMode == kMode_Automatic) {
+    CollisionVec2 spot;
+    if (!PlaceZarn(zarn, false, true, spot)) bStopped = true;
+  } else if (uMode == kMode_Teleport) {
+    zarn.Suspend();
+  }
+}
+
+void BaseZarnPlacerLogic::PlaceAtSpecifiedPosition(Zarn& zarn, const XVector2f& position) {
   zarn.SetPositionXY(position.x, position.y);
   if (m_Ld.m_uNumZarnsToPlace > 0) --m_Ld.m_uNumZarnsToPlace;
   // A hidden creature takes no turn until something reveals it.
@@ -351,38 +427,318 @@ void BaseZarnPlacerLogic::ShowTeleportEffect(const CollisionVec2& spot) const {
   SoundMan::PlaySoundAt("Zarns/Weapons/ZarnSpawn", XVector2f{spot.x, spot.y});
 }
 
+BaseZarnPlacerLogic::HelperTimes BaseZarnPlacerLogic::ReadHelperTimes(const QebScript::Datum* pTree) {
+  HelperTimes times;
+  times.m_HotSeat = ZPL::ReadClock(pTree, "TeleportHotSeatTime", times.m_HotSeat);
+  times.m_Allowed = ZPL::ReadClock(pTree, "TeleportAllowedTime", times.m_Allowed);
+  return times;
+}
+
 void BaseZarnPlacerLogic::StartTeleportPlacement() {
   m_Ld.m_MainState = kMain_Teleport;
-  m_Ld.m_TeleportState = m_Ld.m_uNumZarnsToPlace > 0 ? 1u : 0u;
+  if (m_Ld.m_uNumZarnsToPlace > 0)
+    SetTeleportState(kTeleport_Load);
+  else
+    m_Ld.m_TeleportState = kTeleport_Idle;
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetInPlacement(false);
 }
 
-// Each creature still to teleport is placed automatically, in index order,
-// in one step; then the placement is finished.
-void BaseZarnPlacerLogic::TeleportStep() {
-  if (m_Ld.m_TeleportState == 1) {
-    ZarnMan* pZarnMan = ZarnMan::GetInstance();
-    const int32_t iCount = pZarnMan != nullptr ? pZarnMan->GetNumZarns() : 0;
-    for (int32_t i = 0; i < iCount && i < static_cast<int32_t>(kMaxZarns); ++i) {
-      Zarn* pZarn = pZarnMan->GetZarnEntity(i);
-      const ZarnMan::ZarnRecord* pRecord = pZarnMan->GetZarn(i);
-      if (pZarn == nullptr || pRecord == nullptr || m_Ld.m_Teleported[i] != 0) continue;
-      if (ZPL::PlacementModeOf(pRecord->m_Team, pRecord->m_Unit) != kMode_Teleport) continue;
-      m_Ld.m_Teleported[i] = 1;
-      CollisionVec2 spot;
-      if (!PlaceZarn(*pZarn, true, false, spot)) {
-        ZPL::Report(__LINE__, "bPlaced");
-        continue;
-      }
-      m_Ld.m_AutoSpot[0] = spot.x;
-      m_Ld.m_AutoSpot[1] = spot.y;
-    }
-    m_Ld.m_TeleportState = 11;
-  } else if (m_Ld.m_TeleportState == 11) {
-    m_Ld.m_TeleportState = 0;
+// Every change of the teleport state comes here: the placer's input joins
+// the turn node for the hot seat of a network game, and the turn statistics
+// say whether creatures are being placed.
+void BaseZarnPlacerLogic::SetTeleportState(uint32_t uState) {
+  const uint32_t uOld = m_Ld.m_TeleportState;
+  if (ZPL::IsNetworkGame() && !IsInSimulation()) {
+    if (uState == kTeleport_HotSeat && uOld != kTeleport_HotSeat)
+      LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+    else if (uOld == kTeleport_HotSeat && uState != kTeleport_HotSeat)
+      LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
   }
+  m_Ld.m_TeleportState = uState;
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const bool bOutside = uState == kTeleport_Idle || uState == kTeleport_Finish || uState == kTeleport_Load;
+  if (pStats != nullptr) pStats->SetInPlacement(!bOutside);
+  if (uState == kTeleport_Idle || uState == kTeleport_Finish) m_Ld.m_Input.Apply(GadgetInputEvents::kClear, 0, 0.0f);
+  if (uOld != uState && !IsInSimulation())
+    MatchFlowLog("BaseZarnPlacerLogic: teleport state %u -> %u", uOld, uState);
+}
+
+Zarn* BaseZarnPlacerLogic::CurrentZarn() const {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pStats == nullptr || pZarns == nullptr) return nullptr;
+  return pZarns->GetZarnEntity(static_cast<int32_t>(pStats->GetCurrentZarnIndex()));
+}
+
+bool BaseZarnPlacerLogic::AnyInputEdge() const {
+  for (int32_t i = 0; i < kNumInputs; ++i)
+    if ((m_Ld.m_Input.GetState(i) & ZPL::kPressEdges) != 0) return true;
+  return false;
+}
+
+// One step of the teleport placement (main state 4, once per logic tick).
+void BaseZarnPlacerLogic::TeleportStep() {
+  if (IsInSimulation()) ZPL::Report(__LINE__, "!IsInSimulation()");
+  const BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance();
+  if (pEnder != nullptr && pEnder->IsSignalled(BaseFlowEnder::kEnd_Final) &&
+      m_Ld.m_TeleportState != kTeleport_Idle && m_Ld.m_TeleportState != kTeleport_Finish)
+    SetTeleportState(kTeleport_Finish);
+  RunTeleportState();
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance())
-    pStats->SetTurnTimerRunning(m_Ld.m_TeleportState == 0 || m_Ld.m_TeleportState == 11);
+    pStats->SetTurnTimerRunning(m_Ld.m_TeleportState == kTeleport_Idle || m_Ld.m_TeleportState == kTeleport_Finish);
+}
+
+void BaseZarnPlacerLogic::RunTeleportState() {
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  switch (m_Ld.m_TeleportState) {
+    case kTeleport_Idle:
+      break;
+    case kTeleport_Load:
+      LoadHelperData();
+      ChooseNextZarn();
+      break;
+    case kTeleport_StartHotSeat:
+      StartHotSeat();
+      break;
+    case kTeleport_HotSeat:
+      RunHotSeat();
+      break;
+    case kTeleport_Placing:
+      RunPlacing();
+      break;
+    case kTeleport_Wait:
+      if (m_Ld.m_WaitDeadline == 0.0f) m_Ld.m_WaitDeadline = m_fNow + kAutoPlacedWait;
+      if (m_fNow >= m_Ld.m_WaitDeadline) SetTeleportState(kTeleport_Damage);
+      break;
+    case kTeleport_Damage:
+      if (!ActivityMan::IsAnyActivity() && pZarns != nullptr) {
+        pZarns->ApplyAllPendingDamage();
+        m_Ld.m_DeadZarn = pZarns->FindNextDeadZarn();
+        SetTeleportState(kTeleport_Deaths);
+      }
+      Settle();
+      break;
+    case kTeleport_Deaths:
+      if (!ActivityMan::IsAnyActivity()) {
+        if (m_Ld.m_DeadZarn < 0 || pZarns == nullptr) {
+          SetTeleportState(kTeleport_Calm);
+        } else {
+          pZarns->ScheduleZarnDeath(m_Ld.m_DeadZarn);
+          SetTeleportState(kTeleport_Damage);
+        }
+      }
+      Settle();
+      break;
+    case kTeleport_Calm: {
+      const Zarn* pZarn = CurrentZarn();
+      const int32_t iState = pZarn != nullptr ? pZarn->GetState() : ZarnState_Dead;
+      if (iState == ZarnState_Standing || iState == ZarnState_Drowning || iState == ZarnState_Dead ||
+          iState == ZarnState_Surrendered) {
+        m_Ld.m_DelayDeadline = m_fNow + kCalmDelay;
+        SetTeleportState(kTeleport_Delay);
+      }
+      Settle();
+      break;
+    }
+    case kTeleport_Delay:
+      if (m_fNow > m_Ld.m_DelayDeadline) {
+        m_Ld.m_DelayDeadline = 0.0f;
+        NetGame::EndTurn(false);
+        SetTeleportState(kTeleport_Next);
+      }
+      Settle();
+      break;
+    case kTeleport_Next:
+      if (!ZPL::IsNetworkGame() && !IsInSimulation())
+        LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+      if (TeamLogic* pTeams = TeamLogic::GetInstance()) pTeams->OnTurnOver();
+      if (m_Ld.m_uNumZarnsToPlace > 0)
+        ChooseNextZarn();
+      else
+        SetTeleportState(kTeleport_Finish);
+      break;
+    case kTeleport_Finish:
+      SetTeleportState(kTeleport_Idle);
+      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetPlayerInControl(false);
+      break;
+    default:
+      ZPL::Report(__LINE__, "0 && \"Invalid TeleportIn State\"");
+      break;
+  }
+}
+
+void BaseZarnPlacerLogic::LoadHelperData() {
+  m_pHelperTree = QebScript::Datum::Load(kHelperPath);
+  m_Times = ReadHelperTimes(m_pHelperTree.Get());
+  if (m_pTargetHelper != nullptr) m_pTargetHelper->SetUp(m_pHelperTree.Get(), 0.0f, 0.0f);
+}
+
+// The next team in turn order whose creature still waits for its teleport
+// takes a placement turn.
+void BaseZarnPlacerLogic::ChooseNextZarn() {
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  bool bFound = false;
+  for (uint32_t i = 0; i < kMaxTurnSearches && pTeams != nullptr && pStats != nullptr && pZarns != nullptr; ++i) {
+    pTeams->AdvanceTurn();
+    const uint32_t z = pStats->GetCurrentZarnIndex();
+    const ZarnMan::ZarnRecord* pRecord = pZarns->GetZarn(static_cast<int32_t>(z));
+    if (z < kMaxZarns && pRecord != nullptr && m_Ld.m_Teleported[z] == 0 &&
+        ZPL::PlacementModeOf(pRecord->m_Team, pRecord->m_Unit) == kMode_Teleport) {
+      bFound = true;
+      break;
+    }
+  }
+  if (!bFound) {
+    SetTeleportState(kTeleport_Idle);
+    return;
+  }
+  pZarns->StartTurn();
+  if (Zarn* pZarn = CurrentZarn()) pZarn->SetIsCurrent(false);
+  const int32_t iCurrent = pZarns->GetCurrentZarnIndex();
+  pZarns->SetAllActivityInterest();
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ResumeIntroCam();
+  const uint32_t z = pStats->GetCurrentZarnIndex();
+  m_Ld.m_Teleported[z] = 1;
+  pStats->SetNewTurn();
+  SetupTurnNodeUserMask();
+  MatchFlowLog("BaseZarnPlacerLogic: creature %d of team %u teleports in", static_cast<int>(iCurrent),
+               pStats->GetCurrentTeamIndex());
+  SetTeleportState(kTeleport_StartHotSeat);
+}
+
+void BaseZarnPlacerLogic::StartHotSeat() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  NetGame::StartTurn(static_cast<int32_t>(pStats->GetCurrentTeamIndex()));
+  pStats->SetTurnTime(m_Times.m_HotSeat);
+  pStats->SetPlayerInControl(false);
+  pStats->SetEndOfHotSeatRequested(false);
+  pStats->SetInHotSeatTime(true);
+  m_Ld.m_bFlushInput = 1;
+  SetTeleportState(kTeleport_HotSeat);
+  m_Ld.m_bComputerTeam = ZPL::IsComputerTeam(pStats->GetCurrentTeamIndex()) ? 1 : 0;
+}
+
+void BaseZarnPlacerLogic::RunHotSeat() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  if (m_Ld.m_bFlushInput != 0) {
+    m_Ld.m_bFlushInput = 0;
+    m_Ld.m_Input.Apply(GadgetInputEvents::kClear, 0, 0.0f);
+    m_Ld.m_SettleTimer = 0.0f;
+  }
+  float fClock = pStats->GetTurnTime();
+  if (fClock > 0.0f) {
+    fClock = fClock > ZPL::kLogicInterval ? fClock - ZPL::kLogicInterval : 0.0f;
+    pStats->SetTurnTime(fClock);
+  }
+  if (fClock <= 0.0f || AnyInputEdge()) {
+    pStats->SetPlayerInControl(true);
+    pStats->SetEndOfHotSeatRequested(true);
+    pStats->SetInHotSeatTime(false);
+  }
+  if (pStats->IsInHotSeatTime()) return;
+  pStats->SetTurnTime(m_Times.m_Allowed);
+  if (m_Ld.m_bComputerTeam == 0 && m_pTargetHelper != nullptr) m_pTargetHelper->StartTargeting(&m_Callback, false, false);
+  SetTeleportState(kTeleport_Placing);
+}
+
+void BaseZarnPlacerLogic::PlaceCurrentAutomatically() {
+  Zarn* pZarn = CurrentZarn();
+  CollisionVec2 spot{0.0f, 0.0f};
+  if (pZarn == nullptr || !PlaceZarn(*pZarn, true, false, spot)) ZPL::Report(__LINE__, "bPlaced");
+  m_Ld.m_AutoSpot[0] = spot.x;
+  m_Ld.m_AutoSpot[1] = spot.y;
+  m_Ld.m_WaitDeadline = 0.0f;
+  SetTeleportState(kTeleport_Wait);
+}
+
+void BaseZarnPlacerLogic::RunPlacing() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (m_Ld.m_bComputerTeam != 0 || pStats == nullptr || m_pTargetHelper == nullptr) {
+    PlaceCurrentAutomatically();
+    return;
+  }
+  const float fClock = pStats->GetTurnTime();
+  if (fClock <= ZPL::kLogicInterval) {
+    pStats->SetTurnTime(0.0f);
+    m_pTargetHelper->EndTargeting();
+    PlaceCurrentAutomatically();
+    return;
+  }
+  pStats->SetTurnTime(fClock - ZPL::kLogicInterval);
+  if (!m_pTargetHelper->UpdateTargeting()) return;
+  if (m_pTargetHelper->IsCancelled()) {
+    PlaceCurrentAutomatically();
+    return;
+  }
+  if (!m_pTargetHelper->IsTargetChosen()) return;
+  Zarn* pZarn = CurrentZarn();
+  const float x = m_pTargetHelper->GetTargetX(), y = m_pTargetHelper->GetTargetY();
+  if (pZarn == nullptr || pZarn->QueryCollisionAt(x, -y) != nullptr) {
+    // Taken since the cursor last looked: choose again, on the same clock.
+    m_pTargetHelper->RestartTargeting();
+    return;
+  }
+  pZarn->MoveIfFreeXY(x, -y);
+  ShowTeleportEffect(CollisionVec2{x, y});
+  if (m_Ld.m_uNumZarnsToPlace > 0) --m_Ld.m_uNumZarnsToPlace;
+  pZarn->Resume();
+  m_pTargetHelper->EndTargeting();
+  pStats->SetTurnTime(0.0f);
+  MatchFlowLog("BaseZarnPlacerLogic: creature %d teleported to (%.2f, %.2f)", static_cast<int>(pZarn->GetZarnIndex()),
+               static_cast<double>(x), static_cast<double>(y));
+  SetTeleportState(kTeleport_Damage);
+}
+
+// While damage and deaths settle: after 4 s of waiting every creature drops
+// its interest and activity, so nothing holds the placement for ever.
+void BaseZarnPlacerLogic::Settle() {
+  if (m_Ld.m_SettleTimer <= m_Ld.m_SettleLimit) {
+    m_Ld.m_SettleTimer += ZPL::kLogicInterval;
+    return;
+  }
+  if (const ZarnMan* pZarns = ZarnMan::GetInstance()) {
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+      if (Zarn* pZarn = pZarns->GetZarnEntity(i)) {
+        pZarn->SetActivityInterest(Interest::kInterest_None);
+        pZarn->SetActivityFlag(false);
+      }
+    }
+  }
+  m_Ld.m_SettleTimer = 0.0f;
+}
+
+bool BaseZarnPlacerLogic::IsTargetValid(float fX, float fY) const {
+  Zarn* pZarn = CurrentZarn();
+  if (pZarn != nullptr && pZarn->QueryCollisionAt(fX, -fY) != nullptr) return false;
+  const uint32_t uBuilding = BuildingMan::QueryBuildingKey(fX, fY);
+  if (uBuilding == 0) return true;
+  const BuildingMan* pBuildings = BuildingMan::GetInstance();
+  return pBuildings != nullptr && pZarn != nullptr && pBuildings->IsBuildingOccupiedBy(pZarn->GetAlliance(), uBuilding);
+}
+
+void BaseZarnPlacerLogic::SetupTurnNodeUserMask() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  const uint32_t uTeam = pStats->GetCurrentTeamIndex();
+  if (uTeam >= TeamLogic::kMaxTeamsPerRound) return;
+  const int32_t iGuiUser = UserMan::GetTeamGuiUser(uTeam);
+  const uint32_t uOwn = iGuiUser >= 0 && iGuiUser < 11 ? 1u << iGuiUser : 0u;
+  const bool bComputer = ZPL::IsComputerTeam(uTeam);
+  const uint32_t uTurnMask = bComputer ? uOwn : ZPL::kFullUserMask;
+  if (!Platform::GetConfab().IsActive() && !bComputer) UserMan::ActivateTeamUsers(static_cast<int32_t>(uTeam));
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  if (!ZPL::IsNetworkGame() && !IsInSimulation()) {
+    rInput.RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+    rInput.AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+  }
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_Game, ZPL::kFullUserMask);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_CrateMan, uOwn);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_CameraMan, ZPL::kFullUserMask);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_Turn, uTurnMask);
 }
 
 FLOW_DATA_DEFINE_CHAIN(BaseZarnPlacerLogic, BaseEntity, m_Ld)

@@ -7,19 +7,28 @@
 // (modes 0 and 1, and mode 2's suspension), which runs on the placer's next
 // logic update, waits for it, and later starts the teleport placement.
 //
-// Teleport placement here places each mode-2 creature automatically, as
-// for a computer team; the players' targeting turns (hot seat, target
-// cursor, settling of damage between them) are not built: that least form
-// is named once at start-up.
+// Teleport placement runs one mini-turn per creature still to place, team
+// by team in turn order: a hot seat, a timed targeting with the placer's
+// own target cursor (a computer team's creature, a cancelled cursor or a
+// clock that runs out gets an automatic spot), a wait, then the damage and
+// deaths the arrival caused are settled before the next one.
 #pragma once
 
 #include <cstdint>
 
+#include "game/gadgets/TargetHelper.h"
+#include "game/input/PropertyInput.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/world/CollisionMask.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/QebPtr.h"
 
 class Zarn;
+struct XVector2f;
+class TargetHelper;
+namespace QebScript {
+class Datum;
+}
 
 class BaseZarnPlacerLogic : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(BaseZarnPlacerLogic, XEntityClass)
@@ -46,14 +55,33 @@ class BaseZarnPlacerLogic : public BaseEntity {
   // Spots refused near sentry guns before the random method is taken.
   static constexpr uint32_t kMaxSentryRejections = 50;
 
-  // The placement inputs, as the logical GUI input drives them.
-  struct InputBlock {
-    float m_Values[7];
-    float m_Defaults[7];
-    uint8_t m_States[7];
-    uint8_t m_EnableMask;
+  enum TeleportState : uint32_t {
+    kTeleport_Idle = 0,
+    kTeleport_Load = 1,
+    kTeleport_StartHotSeat = 2,
+    kTeleport_HotSeat = 3,
+    kTeleport_Placing = 4,
+    kTeleport_Wait = 5,
+    kTeleport_Damage = 6,
+    kTeleport_Deaths = 7,
+    kTeleport_Calm = 8,
+    kTeleport_Delay = 9,
+    kTeleport_Next = 10,
+    kTeleport_Finish = 11,
+    kNumTeleportStates = 12
   };
-  static_assert(sizeof(InputBlock) == 64);
+  // The placement inputs (bound to "TargetSelect", "TargetLeftRight",
+  // "TargetUpDown", "TargetUp", "TargetDown", "TargetLeft", "TargetRight").
+  static constexpr int32_t kNumInputs = 7;
+  using InputBlock = PropertyInput<kNumInputs>;
+  static constexpr const char* kInputKey = "BaseZarnPlacerLogic";
+  static constexpr const char* kHelperPath = "scripts:/scripts/TeleportInHelper.txt";
+  // Seconds after an automatic teleport before the damage is settled, and
+  // after the arrival has calmed before the next creature.
+  static constexpr float kAutoPlacedWait = 2.5f;
+  static constexpr float kCalmDelay = 2.0f;
+  // Tries at finding the next team with a creature still to teleport.
+  static constexpr uint32_t kMaxTurnSearches = 101;
   struct Data {
     InputBlock m_Input;
     uint32_t m_MainState;
@@ -75,10 +103,18 @@ class BaseZarnPlacerLogic : public BaseEntity {
   static_assert(sizeof(Data) == 164, "the placer's block is 164 bytes");
   static constexpr uint32_t kOwnDataSize = sizeof(Data);
 
+  // The helper data's clocks; a value that is missing, not a number,
+  // negative or above kMaxHelperTime takes its default.
+  struct HelperTimes {
+    float m_HotSeat = 5.0f;
+    float m_Allowed = 15.0f;
+  };
+  static constexpr float kMaxHelperTime = 600.0f;
+  static HelperTimes ReadHelperTimes(const QebScript::Datum* pTree);
+
   static constexpr const char* kLeastFormLine =
-      "BaseZarnPlacerLogic: least form, teleported creatures are placed automatically at the round's start: "
-      "no "
-      "hot seat or target cursor for the players";
+      "BaseZarnPlacerLogic: least form, the creature HUD stays shown during the teleport placement turns (the HUD "
+      "has no visibility switch)";
   static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
 
   BaseZarnPlacerLogic();
@@ -87,6 +123,8 @@ class BaseZarnPlacerLogic : public BaseEntity {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  void OnRemoved() override;
+  void PostRestoreSnapshot() override;
   TASK_DECLARE_LOGICAL_DATA()
 
   void StartStaticPlacement();
@@ -98,8 +136,24 @@ class BaseZarnPlacerLogic : public BaseEntity {
   // too many failures); the spot (world) on success.
   bool PlaceZarn(Zarn& zarn, bool bTeleportEffect, bool bNeedGround, CollisionVec2& spotOut);
   bool PlaceZarnRandomly(Zarn& zarn, bool bTeleportEffect, bool bNeedGround, CollisionVec2& spotOut);
+  // One creature of the static placement by its mode (0 at the position, 1
+  // by search, 2 suspended until its teleport, others left alone); once
+  // bStopped is set (a mode-1 creature could not be placed) it is suspended.
+  void PlaceStatic(Zarn& zarn, uint32_t uMode, const XVector2f& position, bool& bStopped);
+
+  // Which GUI users may drive the placement turn: the turn node is the
+  // placing team's (every user's for a player team), the crate manager's
+  // the placing team's user, the game and camera nodes everyone's.
+  void SetupTurnNodeUserMask();
+  // The cursor's judgement of a world point: not on an entity, and not in a
+  // building unless the creature's side holds it.
+  bool IsTargetValid(float fX, float fY) const;
+  // One logical GUI event into the placement inputs.
+  void OnGuiInput(const LogicalGuiInput::Event& rEvent);
 
   const Data& GetData() const { return m_Ld; }
+  TargetHelper* GetTargetHelper() const { return m_pTargetHelper; }
+  const HelperTimes& GetHelperTimes() const { return m_Times; }
   uint32_t GetNumZarnsToPlace() const { return m_Ld.m_uNumZarnsToPlace; }
   uint32_t GetFailedSearches() const { return m_Ld.m_FailedSearches; }
   // The seed draws StartStaticPlacement made.
@@ -107,11 +161,33 @@ class BaseZarnPlacerLogic : public BaseEntity {
 
  private:
   void RunStaticPlacement();
-  void PlaceAtSpecifiedPosition(Zarn& zarn, uint32_t uTeam, uint32_t uUnit);
+  void PlaceAtSpecifiedPosition(Zarn& zarn, const XVector2f& position);
   void FinishPlacement(Zarn& zarn, uint32_t uTeam, uint32_t uUnit);
   void ShowTeleportEffect(const CollisionVec2& spot) const;
   void BlastHole(float x, float y) const;
   void TeleportStep();
+  void RunTeleportState();
+  void SetTeleportState(uint32_t uState);
+  void ChooseNextZarn();
+  void LoadHelperData();
+  void StartHotSeat();
+  void RunHotSeat();
+  void RunPlacing();
+  // A computer team's creature, a cancelled cursor or a clock that ran out.
+  void PlaceCurrentAutomatically();
+  void Settle();
+  bool AnyInputEdge() const;
+  Zarn* CurrentZarn() const;
+  static bool OnPlacerGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+
+  class TargetCallback : public TargetHelperCallback {
+   public:
+    explicit TargetCallback(BaseZarnPlacerLogic* pOwner) : m_pOwner(pOwner) {}
+    bool IsValidTarget(float fX, float fY) override { return m_pOwner->IsTargetValid(fX, fY); }
+
+   private:
+    BaseZarnPlacerLogic* m_pOwner;
+  };
   static bool StartsHidden(const Zarn& zarn);
   // Clears the unit's availability (its takes-turns flag) in the team logic.
   static void MakeUnavailable(Zarn& zarn);
@@ -119,5 +195,11 @@ class BaseZarnPlacerLogic : public BaseEntity {
   Data m_Ld;
   float m_fCheckDistance = 150.0f;
   uint32_t m_uDraws = 0;
+  TargetCallback m_Callback{this};
+  TargetHelper* m_pTargetHelper = nullptr;  // a child: the task tree holds it
+  QebPtr<QebScript::Datum> m_pHelperTree;
+  HelperTimes m_Times;
+  bool m_bLinkRegistered = false;
+  float m_fNow = 0.0f;  // the logical time of the update
   static inline BaseZarnPlacerLogic* c_pTheInstance = nullptr;
 };

@@ -121,10 +121,11 @@ Trackable* FindActivityGadget(uint32_t uKind) {
 
 Trackable* FindActivityHelper(uint32_t uHelper) {
   const GadgetMan* pMan = GadgetMan::GetInstance();
-  if (pMan == nullptr) return nullptr;
+  if (pMan == nullptr) return TargetHelper::FindByActivityHelperId(uHelper);
   if (uHelper == ActivityOwner::kHelper_Target) return pMan->GetTargetHelper();
   if (uHelper == ActivityOwner::kHelper_ZarnSelect) return pMan->GetZarnSelectHelper();
-  return nullptr;
+  // Helpers of other owners (the creature placer's cursor).
+  return TargetHelper::FindByActivityHelperId(uHelper);
 }
 
 }  // namespace GadgetManLocal

@@ -77,8 +77,14 @@ TargetHelper::TargetHelper() {
 }
 
 TargetHelper::~TargetHelper() {
+  for (TargetHelper*& p : c_apByActivityHelper)
+    if (p == this) p = nullptr;
   RemoveActivity();
   if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(TargetHelperLocal::kLinkName, m_Ld.m_GuiKey);
+}
+
+TargetHelper* TargetHelper::FindByActivityHelperId(uint32_t uHelper) {
+  return uHelper < kMaxActivityHelpers ? c_apByActivityHelper[uHelper] : nullptr;
 }
 
 void TargetHelper::SetSimulationID(int32_t iSimID) {
@@ -104,14 +110,22 @@ void TargetHelper::Initialize() {
   d.m_DeadzoneWidth = 0.2f;
   d.m_DeadzoneHeight = 0.2f;
   d.m_TrackingSpeed = 600.0f;
-  // One helper per main manager joins the input tree; its link is number 0.
-  d.m_GuiKey = 0;
-  if (!IsInSimulation() && !m_bLinkRegistered)
-    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink(TargetHelperLocal::kLinkName, 0,
+  // Each helper outside a simulation joins the input tree under a link
+  // number of its own (the gadget manager's, made first, has 0).
+  if (!IsInSimulation() && !m_bLinkRegistered) {
+    d.m_GuiKey = LogicalGuiInput::Get().NewLinkKey(TargetHelperLocal::kLinkName);
+    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink(TargetHelperLocal::kLinkName,
+                                                            static_cast<int32_t>(d.m_GuiKey),
                                                             &TargetHelper::OnTargetGuiInput, this);
+    if (m_uActivityHelper < kMaxActivityHelpers) c_apByActivityHelper[m_uActivityHelper] = this;
+  } else if (IsInSimulation()) {
+    d.m_GuiKey = 0;
+  }
 }
 
 void TargetHelper::OnRemoved() {
+  for (TargetHelper*& p : c_apByActivityHelper)
+    if (p == this) p = nullptr;
   RemoveActivity();
   if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(TargetHelperLocal::kLinkName, m_Ld.m_GuiKey);
   m_bLinkRegistered = false;
@@ -156,7 +170,7 @@ void TargetHelper::TakeActivity() {
   if (IsInSimulation()) return;
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (pActivities == nullptr) return;
-  m_Ld.m_ActivityHandle = pActivities->AddActivity(ActivityOwner::Of(kActivitySource_Helper, ActivityOwner::kHelper_Target));
+  m_Ld.m_ActivityHandle = pActivities->AddActivity(ActivityOwner::Of(kActivitySource_Helper, m_uActivityHelper));
   if (m_Ld.m_ActivityHandle == -1) return;
   pActivities->SetInterest(m_Ld.m_ActivityHandle, Interest::kInterest_VeryHigh);
   // The activity's value is the camera's delay before it may look away.

@@ -99,6 +99,11 @@ class TargetHelper : public BaseEntity {
   int32_t GetSimulationID() override { return m_SimulationID; }
   // Once, before Initialize, on an AI simulation's copy.
   void SetSimulationID(int32_t iSimID);
+  // Before Initialize, for a helper that is not the gadget manager's: the
+  // helper number its camera activity names (ActivityOwner::kHelper_...).
+  void SetActivityHelperId(uint32_t uHelper) { m_uActivityHelper = uHelper; }
+  // The live helper (not a simulation's) whose activity names that number.
+  static TargetHelper* FindByActivityHelperId(uint32_t uHelper);
   TASK_DECLARE_LOGICAL_DATA()
 
   void SetUp(const QebScript::Datum* pTweak, float fX, float fY);
@@ -158,4 +163,7 @@ class TargetHelper : public BaseEntity {
   bool m_bInvalidSelection = false;
   int32_t m_SimulationID = -1;
   bool m_bLinkRegistered = false;
+  uint32_t m_uActivityHelper = 0;  // ActivityOwner::kHelper_Target
+  static constexpr uint32_t kMaxActivityHelpers = 4;
+  static inline TargetHelper* c_apByActivityHelper[kMaxActivityHelpers] = {};
 };

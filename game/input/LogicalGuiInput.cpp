@@ -37,6 +37,12 @@ int32_t LogicalGuiInput::FindLink(const char* pszKey, int32_t iLink) const {
   return -1;
 }
 
+uint32_t LogicalGuiInput::NewLinkKey(const char* pszKey) const {
+  uint32_t uLink = 0;
+  while (FindLink(pszKey, static_cast<int32_t>(uLink)) >= 0) ++uLink;
+  return uLink;
+}
+
 bool LogicalGuiInput::RegisterLink(const char* pszKey, int32_t iLink, Handler pfnHandler, void* pData) {
   if (pszKey == nullptr || pfnHandler == nullptr) return false;
   if (FindLink(pszKey, iLink) >= 0) {

@@ -53,6 +53,8 @@ class LogicalGuiInput {
   // reported ("Gui key already used") and keeps its first handler.
   bool RegisterLink(const char* pszKey, int32_t iLink, Handler pfnHandler, void* pData);
   void UnregisterKey(const char* pszKey);
+  // The lowest link number the key does not use yet.
+  uint32_t NewLinkKey(const char* pszKey) const;
   // Drops one link of a key (from every node too); nothing when unknown.
   void UnregisterLink(const char* pszKey, int32_t iLink);
   bool AddToNode(Node eNode, const char* pszKey, int32_t iLink);

@@ -66,6 +66,7 @@ enum ActivitySource : uint8_t {
 struct ActivityOwner {
   static constexpr uint32_t kHelper_Target = 0;
   static constexpr uint32_t kHelper_ZarnSelect = 1;
+  static constexpr uint32_t kHelper_Placer = 2;  // the creature placer's target cursor
 
   uint32_t m_Index;
   uint32_t m_Word;

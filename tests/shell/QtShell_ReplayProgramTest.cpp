@@ -156,27 +156,6 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
   return strOut;
 }
 
-// The level the loading scene plays carries its own match set-up: bakes the
-// copy's level again from its source and the changed match file with the
-// baked-world tool (CTest names it in the environment). False when the tool
-// is missing or fails.
-bool ReplayProgramRebakeLevel(const fs::path& root) {
-  const char* pszBaker = std::getenv("ZARNS_BAKEDWORLD");
-  if (pszBaker == nullptr) return false;
-  const std::string strSource = (root / "Missions" / "FirstWorld.txt").string();
-  const std::string strMatch = (root / "Scripts" / "MatchSpecs" / "FirstMatch.txt").string();
-  const std::string strOut = (root / "Missions" / "FirstWorld.bkw").string();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    char* argv[] = {const_cast<char*>(pszBaker), const_cast<char*>(strSource.c_str()),
-                    const_cast<char*>(strMatch.c_str()), const_cast<char*>(strOut.c_str()), nullptr};
-    ::execv(pszBaker, argv);
-    ::_exit(127);
-  }
-  int iStatus = 0;
-  return pid > 0 && ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
-}
-
 // In its own process (the engine starts once per process): runs the program
 // on a data copy whose first team is a person's, recording or playing, and
 // reports what the probe and the log showed; exits with the program's code.
@@ -199,7 +178,7 @@ bool ReplayProgramRebakeLevel(const fs::path& root) {
         const size_t uAt = strText.find(strAI);
         if (uAt != std::string::npos) strText.replace(uAt, strAI.size(), "Value = \"\";");
         std::ofstream(match) << strText;
-        bRebaked = uAt != std::string::npos && ReplayProgramRebakeLevel(root);
+        bRebaked = uAt != std::string::npos && shelltest::RebakeFirstWorld(root);
         std::string strArgs = "/RUNMODE:GAME_ONLY /QUITAFTER:300 /REPLAYFOLDER:" + strFolder;
         if (bRecord) {
           std::ofstream(root / "keys.txt") << kKeyScript;

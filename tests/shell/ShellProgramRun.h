@@ -2,6 +2,9 @@
 // the data folder, as `zarns` runs: the same entry, no test-only hooks.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +93,27 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   std::fprintf(stderr, "%s-%s\n", pszTag, iExit == 0 ? "OK" : "FAILED");
   std::fflush(stderr);
   std::_Exit(iExit);
+}
+
+// The level the loading scene plays carries its own match set-up: bakes the
+// copy's level again from its source and the changed match file with the
+// baked-world tool (CTest names it in the environment). False when the tool
+// is missing or fails.
+inline bool RebakeFirstWorld(const std::filesystem::path& root) {
+  const char* pszBaker = std::getenv("ZARNS_BAKEDWORLD");
+  if (pszBaker == nullptr) return false;
+  const std::string strSource = (root / "Missions" / "FirstWorld.txt").string();
+  const std::string strMatch = (root / "Scripts" / "MatchSpecs" / "FirstMatch.txt").string();
+  const std::string strOut = (root / "Missions" / "FirstWorld.bkw").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    char* argv[] = {const_cast<char*>(pszBaker), const_cast<char*>(strSource.c_str()),
+                    const_cast<char*>(strMatch.c_str()), const_cast<char*>(strOut.c_str()), nullptr};
+    ::execv(pszBaker, argv);
+    ::_exit(127);
+  }
+  int iStatus = 0;
+  return pid > 0 && ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
 }
 
 // The lines of a file RunProgramKeepingLines wrote (none when it is missing).

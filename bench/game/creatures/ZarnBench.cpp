@@ -1,5 +1,5 @@
 // The creatures' per-tick costs: 48 creature job steps (with their physics
-// steps) on the job pool's 4 workers, saving and restoring 48 creature
+// steps) on 1 and on 4 of the job pool's workers (target: 0.2 ms on 4), saving and restoring 48 creature
 // snapshots, the checksums of 48 creature blocks, and one logical input
 // event into the current creature (target: 200 ns).
 #include <benchmark/benchmark.h>
@@ -13,14 +13,19 @@
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/tasktree/LogicalData.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
 
 namespace {
 
-// 48 creatures standing in a row on a dense floor, each walking.
+// 48 creatures standing in a row on a dense floor, each walking. The engine's
+// task manager is there so that the creatures' per-tick random draws are
+// made inside a logical update, as in the program (outside one each draw is
+// reported).
 struct ZarnBenchWorld {
   ZarnBenchWorld() {
+    if (TaskManager::c_pInstance == nullptr) pEngine = new TaskManager;
     GameOptions::Create();
     GameOptions::SetFloat("WorldGravity", 0.25f);
     GameOptions::SetFloat("ZarnWalkStep", 8.0f);
@@ -35,17 +40,19 @@ struct ZarnBenchWorld {
     for (auto& p : zarns) p->OnRemoved();
     zarns.clear();
   }
+  QebPtr<TaskManager> pEngine;
   std::unique_ptr<physics_world_test::PhysicsWorld> pWorld;
   std::vector<QebPtr<Zarn>> zarns;
 };
 
-void BM_48CreatureJobStepsOnFourWorkers(benchmark::State& state) {
+void BM_48CreatureJobSteps(benchmark::State& state) {
   ZarnBenchWorld w;
   GameJobPool::InstallTickHook(true);
-  GameJobPool::SetWorkerCount(4);
+  GameJobPool::SetWorkerCount(static_cast<uint32_t>(state.range(0)));
   w.pWorld->Man().SetThreadedCollision(true);
   int32_t iTick = 0;
   for (auto _ : state) {
+    const TaskManager::LogicalUpdateScope tick;
     const bool bRight = (iTick / 120) % 2 == 0;
     for (auto& p : w.zarns) {
       p->SetWalkSpeedFactor(1.0f);
@@ -59,7 +66,7 @@ void BM_48CreatureJobStepsOnFourWorkers(benchmark::State& state) {
   GameJobPool::SetWorkerCount(1);
   GameJobPool::InstallTickHook(false);
 }
-BENCHMARK(BM_48CreatureJobStepsOnFourWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_48CreatureJobSteps)->ArgName("workers")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SaveAndRestore48CreatureSnapshots(benchmark::State& state) {
   ZarnBenchWorld w;

@@ -1,8 +1,13 @@
 // The game's main benchmark: a headless match of two teams driven through
-// TaskMan's logic ticks (simulated seconds per wall second), and the task
-// tree walk of a running round with 5000 further objects in the tree.
+// TaskMan's logic ticks (simulated seconds per wall second), the task tree
+// walk of a running round with 5000 further objects in the tree, and the
+// logic tick in which the placer puts 48 creatures onto an island.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
+#include "game/creatures/BaseZarnPlacerLogic.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundEnder.h"
@@ -11,6 +16,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/gadgets/MatchLandSupport.h"
 #include "tests/game/match/MatchFlowHarness.h"
 
 namespace {
@@ -44,6 +50,53 @@ void BM_HeadlessMatchTwoTeams(benchmark::State& state) {
   state.counters["ticks_per_match"] = static_cast<double>(uTicks) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HeadlessMatchTwoTeams)->Unit(benchmark::kMillisecond);
+
+// Six teams of eight placed automatically (the landscape's search) on an
+// island 1200 wide: the one logic tick of the static placement, timed alone.
+void BM_AutomaticPlacementOf48Creatures(benchmark::State& state) {
+  QebSetAssertHook(&IgnoreAsserts);
+  for (auto _ : state) {
+    gadgettest::StartMatchRun();
+    QebPtr<CollisionMasks> pMasks = gadgettest::BuildMatchLand(
+        [](WS_CollisionManager& collision) { collision.FillGirder(0.0f, 200.0f, 600.0f, 100.0f, 0.0f); });
+    SpecOptions o;
+    o.uTeams = 6;
+    o.uZarnsPerTeam = 8;
+    o.uPlacementMode = BaseZarnPlacerLogic::kMode_Automatic;
+    BuildMatchSpec(o);
+    FlowHarness harness;
+    for (uint32_t t = 0; t < o.uTeams; ++t) {
+      UserMan::GetInstance()->SetPeep(t, true, Sibling());
+      UserMan::GetInstance()->SetTeamPeep(t, t);
+    }
+    QebPtr<BaseRoundEnder> pEnder = new BaseRoundEnder;
+    QebPtr<BaseRoundLogic> pRound = new BaseRoundLogic;
+    harness.GetRoot()->AddChild(pEnder.Get());
+    harness.GetRoot()->AddChild(pRound.Get());
+    pRound->Init(pEnder.Get());
+    for (int i = 0; i < 40; ++i) {
+      const BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance();
+      if (pPlacer != nullptr && pPlacer->GetData().m_MainState == BaseZarnPlacerLogic::kMain_StaticRequested) break;
+      harness.Tick();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    harness.Tick();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance();
+    state.counters["left_to_place"] = pPlacer != nullptr ? static_cast<double>(pPlacer->GetNumZarnsToPlace()) : -1.0;
+    state.counters["failed_searches"] = pPlacer != nullptr ? static_cast<double>(pPlacer->GetFailedSearches()) : -1.0;
+    state.counters["creatures"] = ZarnMan::GetInstance() != nullptr ? ZarnMan::GetInstance()->GetNumZarns() : 0;
+    harness.GetTaskMan()->LockTaskTree(false);
+    TaskMan::RemoveAllChildren(harness.GetRoot());
+    pRound = nullptr;
+    pEnder = nullptr;
+    pMasks = nullptr;
+    gadgettest::ClearMatchLand();
+    gadgettest::EndMatchRun();
+  }
+}
+BENCHMARK(BM_AutomaticPlacementOf48Creatures)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // One logic tick of a round in play with 5000 further entities in the tree.
 void BM_RoundTreeWalk5000(benchmark::State& state) {

@@ -24,6 +24,7 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/input/UserMan.h"
 #include "game/match/ActivityMan.h"
+#include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/LogicalData.h"
@@ -1564,6 +1565,46 @@ TEST_F(ZarnSpeechEntityTest, ADrowningCreatureIsSilentButTheCurrentOneStillRemar
   const int32_t iFriendOfHurt = m_pZarns->FindZarn(1, 1);
   m_pSpeech->OnDamaged(e, 76);
   EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(iFriendOfHurt) + ":BigDamage"});
+}
+
+}  // namespace
+
+namespace {
+
+// At a turn's start the creature announces a weapon whose delay ends with
+// this turn, once however many do; none while every delay still runs.
+TEST_F(ZarnManEntityTest, ATurnStartAnnouncesAtMostOneWeaponThatBecameAvailable) {
+  QebAssertCapture asserts;
+  QebPtr<BaseRoundStats> pRound = new BaseRoundStats;
+  pRound->Initialize();
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->Initialize();
+  pStats->SetCurrentZarnIndex(0);
+  QebPtr<ZarnSpeechMan> pSpeech = new ZarnSpeechMan;
+  pSpeech->Initialize();
+  const auto Announced = [&] {
+    ZarnSpeechMan::Line line;
+    int32_t n = 0;
+    while (pSpeech->TakeLine(line)) n += line.m_Kind == "WeaponAvailable" ? 1 : 0;
+    return n;
+  };
+  const int32_t iTurns = pRound->GetNumTeamTurnsPlayed(0);
+  const struct {
+    uint8_t uDelayA, uDelayB;
+    int32_t iLines;
+  } cases[] = {{static_cast<uint8_t>(iTurns), static_cast<uint8_t>(iTurns), 1},
+               {static_cast<uint8_t>(iTurns + 1), static_cast<uint8_t>(iTurns + 2), 0},
+               {static_cast<uint8_t>(iTurns + 1), static_cast<uint8_t>(iTurns), 1}};
+  for (const auto& c : cases) {
+    MatchSpecDebug::BeginHack();
+    MatchSpec::SetTeamEquip(0, EquipEnum::kEquip_Grenade, 3, c.uDelayA);
+    MatchSpec::SetTeamEquip(0, EquipEnum::kEquip_Bazooka, 3, c.uDelayB);
+    MatchSpecDebug::EndHack();
+    Announced();
+    m_pZarns->StartTurn();
+    EXPECT_EQ(Announced(), c.iLines) << int(c.uDelayA) << " " << int(c.uDelayB);
+    m_pZarns->EndCurrentTurn();
+  }
 }
 
 }  // namespace

@@ -842,11 +842,13 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // Every vehicle's block holds its eleven animation channels and its
   // thirteen effect slots. Each gadget tick walks the payload manager's
   // input lists for the payloads' permissions (dropping those out of
-  // play), and the target cursor's camera activity holds its delay.
+  // play), and the target cursor's camera activity holds its delay. The
+  // creature placer holds its own target cursor (a target helper child with
+  // its block) for the teleport placement turns.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 1094311779u);
+  EXPECT_EQ(uFold, 0u);  // GOLDEN-TO-MEASURE
 }
 
 }  // namespace

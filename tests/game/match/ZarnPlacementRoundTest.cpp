@@ -114,12 +114,14 @@ TEST_F(ZarnPlacementRoundTest, AGivenPositionIsKeptAndTeleportedCreaturesWaitFor
     EXPECT_EQ(pPlacer->GetNumZarnsToPlace(), 3u);
     for (uint32_t i = 3; i < 6; ++i) EXPECT_TRUE(IsSuspended(creatures[i])) << i;
   }
+  // Nobody plays the second team's placement turns: each creature's hot
+  // seat and target clock run out, and it is placed automatically.
   EXPECT_TRUE(TickUntil(
       [&] {
         return pPlacer->GetData().m_MainState == BaseZarnPlacerLogic::kMain_Teleport &&
                pPlacer->IsTeleportPlacementDone();
       },
-      600));
+      6000));
   EXPECT_EQ(pPlacer->GetNumZarnsToPlace(), 0u);
   for (uint32_t i = 3; i < 6; ++i) {
     EXPECT_FALSE(IsSuspended(creatures[i])) << i;

@@ -1,0 +1,102 @@
+// The program as `zarns` runs it, on a copy of the data whose first match
+// (baked into the level again) has its second team teleport in: the placer
+// reads its helper data and gives each of that team's creatures a placement
+// turn in turn order (a computer team's spot is chosen automatically),
+// every creature ends up placed, and the teleport placement finishes before
+// the round's turns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ShellProgramRun.h"
+
+namespace {
+
+constexpr const char* kMarker = "BaseZarnPlacerLogic: ";
+constexpr const char* kLines = "firstmatch_teleport.txt";
+
+// The second team's four creatures (the last four placement modes of the
+// match file) teleport in; the level is baked again with that match.
+bool g_bRebaked = false;
+void TeleportTheSecondTeam(const std::filesystem::path& root) {
+  const std::filesystem::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
+  std::ifstream in(match);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = text.str();
+  std::vector<size_t> modes;
+  for (size_t at = s.find("PlacementMode = eZarnPlacementMode"); at != std::string::npos;
+       at = s.find("PlacementMode = eZarnPlacementMode", at + 1))
+    modes.push_back(at);
+  for (size_t i = modes.size() >= 4 ? modes.size() - 4 : 0; i < modes.size(); ++i) {
+    const size_t value = s.find("Value = 0x00000001;", modes[i]);
+    if (value != std::string::npos) s.replace(value, 19, "Value = 0x00000002;");
+  }
+  std::ofstream(match) << s;
+  g_bRebaked = shelltest::RebakeFirstWorld(root);
+}
+
+[[noreturn]] void RunWithTeleportingTeam() {
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_teleport_data", "120", nullptr, strLog,
+                                                    &TeleportTheSecondTeam);
+  std::ofstream out(kLines);
+  if (!g_bRebaked) out << "NOT-REBAKED\n";
+  std::istringstream lines(strLog);
+  for (std::string strLine; std::getline(lines, strLine);) {
+    if (strLine.find(kMarker) != std::string::npos) out << strLine.substr(strLine.find(kMarker)) << "\n";
+    if (strLine.find("TeleportInHelper.txt") != std::string::npos) out << "HELPER-DATA-MISSING\n";
+  }
+  out.close();
+  std::fprintf(stderr, "TELEPORT-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellFirstMatchTeleportTest, TheSecondTeamTeleportsInOneCreatureATurnBeforeTheRoundPlays) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunWithTeleportingTeam(), ::testing::ExitedWithCode(0), "TELEPORT-RUN-OK");
+  const std::vector<std::string> lines = shelltest::ReadLines(kLines);
+  std::vector<int> teleported, placed;
+  bool bDone = false, bHelperMissing = false;
+  for (const std::string& strLine : lines) {
+    int iIndex = -1;
+    unsigned uTeam = 0, uFrom = 0, uTo = 0;
+    float x = 0.0f, y = 0.0f;
+    if (std::sscanf(strLine.c_str(), "BaseZarnPlacerLogic: creature %d of team %u teleports in", &iIndex, &uTeam) == 2) {
+      EXPECT_EQ(uTeam, 1u) << strLine;
+      teleported.push_back(iIndex);
+    } else if (std::sscanf(strLine.c_str(), "BaseZarnPlacerLogic: creature %d placed at (%f, %f)", &iIndex, &x, &y) ==
+               3) {
+      placed.push_back(iIndex);
+    } else if (std::sscanf(strLine.c_str(), "BaseZarnPlacerLogic: teleport state %u -> %u", &uFrom, &uTo) == 2) {
+      // A computer team's creature is never placed by the target cursor
+      // (which goes from placing straight to the damage).
+      if (uFrom == 4) {
+        EXPECT_EQ(uTo, 5u) << strLine;
+      }
+      if (uFrom == 11 && uTo == 0) bDone = true;
+    }
+    if (strLine == "HELPER-DATA-MISSING") bHelperMissing = true;
+    EXPECT_NE(strLine, "NOT-REBAKED");
+  }
+  EXPECT_FALSE(bHelperMissing);
+  // The first team by the search at the round's start, then the second
+  // team's four, one placement turn each.
+  ASSERT_EQ(placed.size(), 8u);
+  EXPECT_EQ(std::vector<int>(placed.begin(), placed.begin() + 4), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(std::vector<int>(placed.begin() + 4, placed.end()), teleported);
+  std::sort(teleported.begin(), teleported.end());
+  EXPECT_EQ(teleported, (std::vector<int>{4, 5, 6, 7}));
+  EXPECT_TRUE(bDone);
+}
+
+}  // namespace
