@@ -219,4 +219,50 @@ TEST_F(KamikazeMatchTest, LandEndsTheFlightEarlyOnlyOnIndestructibleCellsOrWithT
   }
 }
 
+// A thinking computer player tries the kamikaze in a simulation of its own:
+// the flight ends, but the real creature it stands for lives on.
+TEST_F(KamikazeMatchTest, AThinkingPlayersKamikazeEndsWithoutKillingTheRealCreature) {
+  gadgettest::PrepareOnce();
+  gadgettest::StartMatchRun();
+  SpecOptions o;
+  o.uTurnTimeSecs = 60;
+  o.uZarnsPerTeam = 2;
+  Start(o);
+  BuildLand();
+  gadgettest::StandZarnsInARow(-2000.0f, 100.0f, kTop);
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
+  Zarn* pFlyer = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_NE(pFlyer, nullptr);
+  const int32_t iHealth = pFlyer->GetHealth();
+  ASSERT_GT(iHealth, 0);
+
+  QebPtr<GadgetMan> pSimMan = new GadgetMan;
+  pSimMan->SetSimulationID(3);
+  pSimMan->Initialize();
+  auto* pSim = static_cast<KamikazeGadget*>(pSimMan->GetGadget(GadgetMan::kGadget_Kamikaze));
+  ASSERT_NE(pSim, nullptr);
+  const QebPtr<QebScript::Datum> pDatum = gadgettest::ParseEquip(
+      "CanPunchSelf = false; CanPunchMoving = true; TargetOffset = { x = 10.0; y = 0.0; } "
+      "TargetSize = { x = 20.0; y = 20.0; } PrePunchLength = 0.0; Duration = 0.25; BurnSpeed = 240.0; "
+      "VehicleStopAngle = 30.0; DebugLines = false; FixedOffset = false; NumOfPunches = 1; ");
+  ASSERT_TRUE(pDatum);
+  pSim->SetUp(EquipEnum::kEquip_Kamikaze, pDatum.Get());
+  GadgetParams params = gadgettest::StandingParams();
+  params.m_CreatureIndex = pFlyer->GetZarnIndex();
+  params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  pSim->Select(&params);
+  // A simulation's gadget joins no input tree: the player presses for it.
+  ASSERT_TRUE(pSim->SetInputValue(BaseGadget::kInput_Fire, 1.0f));
+  gadgettest::TickOwner(*pSim, params, true);
+  pSim->SetInputZero(BaseGadget::kInput_Fire);
+  ASSERT_EQ(pSim->GetKamikazeState(), KamikazeGadget::kKamikaze_Flying);
+  for (int i = 0; i < 3000 && pSim->GetKamikazeState() != KamikazeGadget::kKamikaze_Done; ++i)
+    gadgettest::TickOwner(*pSim, params, true);
+  EXPECT_EQ(pSim->GetKamikazeState(), KamikazeGadget::kKamikaze_Done);
+  m_pHarness->Tick();
+  EXPECT_EQ(pFlyer->GetHealth(), iHealth);
+  EXPECT_NE(pFlyer->GetState(), ZarnState_Dead);
+  pSimMan->OnRemoved();
+}
+
 }  // namespace
