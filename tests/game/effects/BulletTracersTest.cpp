@@ -7,10 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <string>
 #include <vector>
 
 #include "game/effects/BulletTracers.h"
@@ -21,10 +18,7 @@
 #include "qeb/xapp/XAppUnit.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
-#include "qeb/xrm/SceneScript.h"
-#include "qeb/xsogl/XOpenGLRenderManager.h"
-#include "qeb/xsogl/XPrimitiveSystem.h"
-#include "tests/support/SourceData.h"
+#include "tests/game/effects/ProgramSceneScript.h"
 
 namespace {
 
@@ -191,33 +185,18 @@ TEST_F(BulletTracersTest, ShotsQueuedInTheLogicTickAreAddedByTheNextUpdateAndThe
   EXPECT_FLOAT_EQ(tracers.GetRecord(0).m_Speed * tracers.GetRecord(0).m_Steps, 10.0f);  // not advanced
 }
 
-// The program's scene script with the tracers' layer taking primitives, as
-// the world system registers it; no drawing context is needed to queue
-// records.
+// The program's scene script; the tracers' layer takes primitives once the
+// test registers it.
 class BulletTracersDrawTest : public BulletTracersTest {
  protected:
   void SetUp() override {
     BulletTracersTest::SetUp();
-    m_pRm = new XOpenGLRenderManager;
-    XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
-    std::ifstream in(test_support::SourceDataFolder() + "/Scripts/SceneScript.xss", std::ios::binary);
-    const std::string strScript((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(strScript.empty());
-    m_pScript = new SceneScript(1280, 720);
-    ASSERT_EQ(m_pScript->Parse(strScript.c_str()), 0);
-    m_pRm->SetSceneScript(m_pScript);
-    m_pLayer = m_pScript->FindLayer(BulletTracers::kLayer);
+    m_pLayer = m_Script.Layer(BulletTracers::kLayer, false);
     ASSERT_NE(m_pLayer, nullptr);
   }
-  void TearDown() override {
-    XOpenGLRenderManager::c_pTheInstance = nullptr;
-    m_pRm = nullptr;
-    BulletTracersTest::TearDown();
-  }
-  const std::vector<XPrimitive>& Lines() const { return m_pRm->GetPrimitiveSystem().GetPrimitives(m_pLayer); }
+  const std::vector<XPrimitive>& Lines() const { return m_Script.Records(m_pLayer); }
 
-  QebPtr<XOpenGLRenderManager> m_pRm;
-  SceneScript* m_pScript = nullptr;
+  effectstest::ProgramSceneScript m_Script;
   const SceneLayer* m_pLayer = nullptr;
 };
 
@@ -237,8 +216,8 @@ TEST_F(BulletTracersDrawTest, EachSegmentIsALineOfTheMiddleLayerAtTheTracersDept
   EXPECT_EQ(tracers.GetSegmentCount(), 2);
   EXPECT_TRUE(Lines().empty());
 
-  ASSERT_TRUE(m_pRm->GetPrimitiveSystem().RegisterLayer(m_pLayer, -1));
-  m_pRm->GetPrimitiveSystem().ClearPrimitives();
+  ASSERT_EQ(m_Script.Layer(BulletTracers::kLayer, true), m_pLayer);
+  m_Script.Primitives().ClearPrimitives();
   Frame([&] { tracers.Update(); });
   // The fan's two tracers, each from travelled 25 to 35 along its own line.
   ASSERT_EQ(tracers.GetSegmentCount(), 2);
@@ -266,7 +245,7 @@ TEST_F(BulletTracersDrawTest, EachSegmentIsALineOfTheMiddleLayerAtTheTracersDept
   EXPECT_FLOAT_EQ(Lines()[1].afPointB[1], 5.0f);
 
   // A simulation update draws nothing.
-  m_pRm->GetPrimitiveSystem().ClearPrimitives();
+  m_Script.Primitives().ClearPrimitives();
   Property::SetSimulationUpdate(true);
   Frame([&] { tracers.Update(); });
   Property::SetSimulationUpdate(false);

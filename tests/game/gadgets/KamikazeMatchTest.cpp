@@ -87,8 +87,8 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
         states.SetCell(static_cast<uint32_t>(static_cast<int32_t>(fSide) * i + 4096), static_cast<uint32_t>(y + 2048),
                        true, eWall == KamikazeWall::kIndestructible, 0);
   }
-  KamikazeMatchResult Run(KamikazeWall eWall = KamikazeWall::kNone, bool bIndestructibleLand = false) {
-    KamikazeMatchResult result;
+  // The round of two teams of two standing on the slab.
+  void StartRound(bool bIndestructibleLand) {
     gadgettest::PrepareOnce();
     gadgettest::StartMatchRun();
     ClearBakedGrid();
@@ -97,6 +97,12 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
     o.uTurnTimeSecs = 60;
     o.uZarnsPerTeam = 2;
     Start(o);
+    BuildLand();
+    gadgettest::StandZarnsInARow(-2000.0f, 100.0f, kTop);
+  }
+  KamikazeMatchResult Run(KamikazeWall eWall = KamikazeWall::kNone, bool bIndestructibleLand = false) {
+    KamikazeMatchResult result;
+    StartRound(bIndestructibleLand);
     const auto tick = [&] {
       m_pHarness->Tick();
       result.sums.push_back(m_pHarness->TreeChecksum());
@@ -105,8 +111,6 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
       for (int i = 0; i < iBudget && !done(); ++i) tick();
       return done();
     };
-    BuildLand();
-    gadgettest::StandZarnsInARow(-2000.0f, 100.0f, kTop);
     ZarnMan* pZarns = ZarnMan::GetInstance();
     EXPECT_TRUE(until([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
     Zarn* pFlyer = pZarns->GetCurrentZarnEntity();
@@ -222,14 +226,7 @@ TEST_F(KamikazeMatchTest, LandEndsTheFlightEarlyOnlyOnIndestructibleCellsOrWithT
 // A thinking computer player tries the kamikaze in a simulation of its own:
 // the flight ends, but the real creature it stands for lives on.
 TEST_F(KamikazeMatchTest, AThinkingPlayersKamikazeEndsWithoutKillingTheRealCreature) {
-  gadgettest::PrepareOnce();
-  gadgettest::StartMatchRun();
-  SpecOptions o;
-  o.uTurnTimeSecs = 60;
-  o.uZarnsPerTeam = 2;
-  Start(o);
-  BuildLand();
-  gadgettest::StandZarnsInARow(-2000.0f, 100.0f, kTop);
+  StartRound(false);
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
   Zarn* pFlyer = ZarnMan::GetInstance()->GetCurrentZarnEntity();
   ASSERT_NE(pFlyer, nullptr);
