@@ -21,7 +21,6 @@
 #include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
 #include "game/audio/ChromaMan.h"
-#include "game/effects/BulletTracers.h"
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
 #include "game/effects/WorldParticleService.h"
@@ -515,7 +514,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
-  Log(20, "GameApp", "%s", BulletTracers::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
   //     The effects log to the program's log; the particle catalogue loads

@@ -1,5 +1,6 @@
 #include "game/effects/BulletTracers.h"
 
+#include "game/effects/WorldLines.h"
 #include "game/tasktree/Property.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xapp/TaskManager.h"
@@ -160,4 +161,7 @@ void BulletTracers::DrawSegment(float x1, float y1, float x2, float y2) {
   s.m_Y1 = y1;
   s.m_X2 = x2;
   s.m_Y2 = y2;
+  const float afA[3] = {x1, y1, kDrawDepth}, afB[3] = {x2, y2, kDrawDepth};
+  const float afColour[4] = {s.m_Colour.r, s.m_Colour.g, s.m_Colour.b, s.m_Colour.a};
+  WorldLines::Draw(kLayer, afA, afB, s.m_Thickness, afColour);
 }

@@ -10,8 +10,9 @@
 // Nothing happens while the AI simulates. Sixty-four records, no
 // allocation per shot or frame.
 //
-// This build's render manager has no line primitive: each update keeps the
-// segments it would draw (ends, thickness, colour) for the frame instead.
+// Each segment is drawn as a line record of the render manager's primitive
+// system in the game's middle layer (WorldLines: nothing headless); the
+// segments of the last update are kept (ends, thickness, colour) as well.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,6 @@ class BulletTracers {
   static constexpr int32_t kMaxTracers = 64;
   static constexpr float kDrawDepth = 20.0f;
   static constexpr const char* kLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
-  static constexpr const char* kLeastFormLine =
-      "BulletTracers: least form, no line primitive in the render manager: tracer segments are worked out, "
-      "not drawn";
 
   struct TracerRecord {
     uint8_t m_Active;

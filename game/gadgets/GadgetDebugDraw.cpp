@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "qeb/xrm/SceneScript.h"
-#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "game/effects/WorldLines.h"
 
 namespace GadgetDebugDrawLocal {
 constexpr float kTwoPi = 6.28318530717958647692f;
@@ -12,11 +11,7 @@ constexpr int32_t kMaxSegments = 256;
 
 bool GadgetDebugDraw::Line(const char* pszLayer, const float afA[3], const float afB[3], float fWidth,
                            const float afColour[4]) {
-  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  const SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
-  const SceneLayer* pLayer = pScript != nullptr && pszLayer != nullptr ? pScript->FindLayer(pszLayer) : nullptr;
-  if (pLayer == nullptr) return false;
-  return pRenderManager->AddLine(pLayer, afA, afB, fWidth, 0, afColour, 0);
+  return WorldLines::Draw(pszLayer, afA, afB, fWidth, afColour);
 }
 
 int32_t GadgetDebugDraw::Circle(const char* pszLayer, float x, float y, float z, float fRadius, int32_t iSegments,

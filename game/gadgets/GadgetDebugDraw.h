@@ -1,9 +1,7 @@
-// The gadgets' debug drawing: lines and circles in world coordinates,
-// queued as line records of the render manager's primitive system on a
-// named scene layer for the next frame. Nothing is drawn without a render
-// manager, its scene script, or a layer of that name registered for
-// primitives (headless runs draw nothing). Only the main thread may draw:
-// callers skip it inside AI simulations.
+// The gadgets' debug drawing: lines, circles and crosses in world
+// coordinates, queued through the world's line records (WorldLines) on a
+// named scene layer for the next frame; headless runs draw nothing. Only
+// the main thread may draw: callers skip it inside AI simulations.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,14 @@
 // Bullet tracers: a segment running from the muzzle to the target at its
 // speed, a short path drawn once, a tracer at speed 0 held in place, the
 // sixty-fifth tracer dropped, the buck-fire fan, shots queued from the
-// logic tick, and nothing while the AI simulates. Everything runs inside a
+// logic tick, nothing while the AI simulates, and the segments drawn as
+// line records of the game's middle layer. Everything runs inside a
 // graphical pass of the engine, as the tracers' random draws require.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "game/effects/BulletTracers.h"
 #include "game/tasktree/Property.h"
@@ -16,6 +18,7 @@
 #include "qeb/xapp/XAppUnit.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
+#include "tests/game/effects/ProgramSceneScript.h"
 
 namespace {
 
@@ -180,6 +183,74 @@ TEST_F(BulletTracersTest, ShotsQueuedInTheLogicTickAreAddedByTheNextUpdateAndThe
   EXPECT_EQ(tracers.GetQueuedCount(), 0);
   EXPECT_EQ(tracers.CountActive(), 2);
   EXPECT_FLOAT_EQ(tracers.GetRecord(0).m_Speed * tracers.GetRecord(0).m_Steps, 10.0f);  // not advanced
+}
+
+// The program's scene script; the tracers' layer takes primitives once the
+// test registers it.
+class BulletTracersDrawTest : public BulletTracersTest {
+ protected:
+  void SetUp() override {
+    BulletTracersTest::SetUp();
+    m_pLayer = m_Script.Layer(BulletTracers::kLayer, false);
+    ASSERT_NE(m_pLayer, nullptr);
+  }
+  const std::vector<XPrimitive>& Lines() const { return m_Script.Records(m_pLayer); }
+
+  effectstest::ProgramSceneScript m_Script;
+  const SceneLayer* m_pLayer = nullptr;
+};
+
+TEST_F(BulletTracersDrawTest, EachSegmentIsALineOfTheMiddleLayerAtTheTracersDepthWithItsThicknessAndColour) {
+  BulletTracers tracers;
+  QebAssertCapture capture;
+  // A base colour outside 0..1 reaches the line clamped.
+  Load(tracers,
+       "TracerColour = { red = 1.5; green = 0.5; blue = -0.5; alpha = 0.75; } "
+       "TracerColourVariation = { red = 0.0; green = 0.0; blue = 0.0; alpha = 0.0; } TracerThickness = 3.0; "
+       "TracerThicknessVariation = 0.0; TracerSpeed = 25.0; TracerSpeedVariation = 0.0; TracerLength = 10.0; "
+       "TracerLengthVariation = 0.0; BuckFire = true; Spread = 20.0; BuckNo = 2;");
+  // Without the layer registered for primitives nothing is queued, but the
+  // tracers run on.
+  tracers.QueueShot({-40.0f, 5.0f}, {60.0f, 5.0f});
+  Frame([&] { tracers.Update(); });
+  EXPECT_EQ(tracers.GetSegmentCount(), 2);
+  EXPECT_TRUE(Lines().empty());
+
+  ASSERT_EQ(m_Script.Layer(BulletTracers::kLayer, true), m_pLayer);
+  m_Script.Primitives().ClearPrimitives();
+  Frame([&] { tracers.Update(); });
+  // The fan's two tracers, each from travelled 25 to 35 along its own line.
+  ASSERT_EQ(tracers.GetSegmentCount(), 2);
+  ASSERT_EQ(Lines().size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const XPrimitive& line = Lines()[static_cast<size_t>(i)];
+    const BulletTracers::Segment& s = tracers.GetSegment(i);
+    const BulletTracers::TracerRecord& r = tracers.GetRecord(i);
+    EXPECT_EQ(line.uKind, 3u);
+    EXPECT_FLOAT_EQ(line.afPointA[0], s.m_X1) << i;
+    EXPECT_FLOAT_EQ(line.afPointA[1], s.m_Y1) << i;
+    EXPECT_FLOAT_EQ(line.afPointB[0], s.m_X2) << i;
+    EXPECT_FLOAT_EQ(line.afPointB[1], s.m_Y2) << i;
+    EXPECT_NEAR(line.afPointA[0], -40.0f + r.m_DirX * 25.0f, 1e-4f) << i;
+    EXPECT_NEAR(line.afPointB[1], 5.0f + r.m_DirY * 35.0f, 1e-4f) << i;
+    EXPECT_FLOAT_EQ(line.afPointA[2], BulletTracers::kDrawDepth);
+    EXPECT_FLOAT_EQ(line.afPointB[2], BulletTracers::kDrawDepth);
+    EXPECT_FLOAT_EQ(line.fWidth, 3.0f);
+    const float afWant[4] = {1.0f, 0.5f, 0.0f, 0.75f};
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(line.aafCornerColours[0][c], afWant[c]) << c;
+  }
+  // Offsets of -10 and 0 across the shot: the first line leans below the
+  // shot's line, the second runs along it.
+  EXPECT_LT(Lines()[0].afPointB[1], 5.0f);
+  EXPECT_FLOAT_EQ(Lines()[1].afPointB[1], 5.0f);
+
+  // A simulation update draws nothing.
+  m_Script.Primitives().ClearPrimitives();
+  Property::SetSimulationUpdate(true);
+  Frame([&] { tracers.Update(); });
+  Property::SetSimulationUpdate(false);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(capture.Count(), 0u);
 }
 
 }  // namespace

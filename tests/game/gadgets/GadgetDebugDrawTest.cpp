@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,7 @@
 #include "game/gadgets/GadgetDebugDraw.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/gadgets/PunchGadget.h"
-#include "qeb/xrm/SceneScript.h"
-#include "qeb/xsogl/XOpenGLRenderManager.h"
-#include "qeb/xsogl/XPrimitiveSystem.h"
-#include "tests/support/SourceData.h"
+#include "tests/game/effects/ProgramSceneScript.h"
 
 namespace {
 
@@ -27,28 +23,17 @@ class GadgetDebugDrawTest : public gadgettest::GadgetManFixture {
  protected:
   void SetUp() override {
     GadgetManFixture::SetUp();
-    // The program's scene script, with its debug layer taking primitives
-    // (as the world system registers it); no drawing context is needed to
-    // queue records.
-    m_pRm = new XOpenGLRenderManager;
-    XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
-    std::ifstream in(test_support::SourceDataFolder() + "/Scripts/SceneScript.xss", std::ios::binary);
-    const std::string strScript((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(strScript.empty());
-    auto* pScript = new SceneScript(1280, 720);
-    ASSERT_EQ(pScript->Parse(strScript.c_str()), 0);
-    m_pRm->SetSceneScript(pScript);
-    m_pDebug = pScript->FindLayer(GadgetDebugDraw::kDebugLayer);
+    // The debug layer takes primitives, as the world system registers it.
+    m_pScript = std::make_unique<effectstest::ProgramSceneScript>();
+    m_pDebug = m_pScript->Layer(GadgetDebugDraw::kDebugLayer, true);
     ASSERT_NE(m_pDebug, nullptr);
-    ASSERT_TRUE(m_pRm->GetPrimitiveSystem().RegisterLayer(m_pDebug, -1));
   }
   void TearDown() override {
-    XOpenGLRenderManager::c_pTheInstance = nullptr;
-    m_pRm = nullptr;
+    m_pScript.reset();
     GadgetManFixture::TearDown();
   }
-  const std::vector<XPrimitive>& Lines() const { return m_pRm->GetPrimitiveSystem().GetPrimitives(m_pDebug); }
-  void Clear() { m_pRm->GetPrimitiveSystem().ClearPrimitives(); }
+  const std::vector<XPrimitive>& Lines() const { return m_pScript->Records(m_pDebug); }
+  void Clear() { m_pScript->Primitives().ClearPrimitives(); }
   // Every line of the records from index uFirst on forms one closed ring of
   // n lines of the radius around (x, y) at depth z, in the colour.
   void ExpectRing(size_t uFirst, size_t n, float x, float y, float z, float r, const float afColour[4]) const {
@@ -69,7 +54,7 @@ class GadgetDebugDrawTest : public gadgettest::GadgetManFixture {
     }
   }
 
-  QebPtr<XOpenGLRenderManager> m_pRm;
+  std::unique_ptr<effectstest::ProgramSceneScript> m_pScript;
   const SceneLayer* m_pDebug = nullptr;
 };
 
@@ -97,9 +82,10 @@ TEST_F(GadgetDebugDrawTest, CirclesAreClosedRingsAndNothingIsQueuedWithoutALayer
   EXPECT_EQ(GadgetDebugDraw::Cross(nullptr, 0.0f, 0.0f, 5.0f, 5.0f, 1.0f, GadgetDebugDraw::kRed), 0);
   EXPECT_TRUE(Lines().empty());
   // Without a render manager (a headless run) nothing is drawn.
+  XOpenGLRenderManager* const pRm = XOpenGLRenderManager::c_pTheInstance;
   XOpenGLRenderManager::c_pTheInstance = nullptr;
   EXPECT_EQ(GadgetDebugDraw::Cross(GadgetDebugDraw::kDebugLayer, 0.0f, 0.0f, 5.0f, 5.0f, 1.0f, GadgetDebugDraw::kRed), 0);
-  XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
+  XOpenGLRenderManager::c_pTheInstance = pRm;
   EXPECT_TRUE(Lines().empty());
 }
 

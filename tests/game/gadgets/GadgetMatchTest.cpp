@@ -25,6 +25,7 @@
 #include "game/render/CameraMan.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
+#include "game/effects/BulletTracers.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/render/BaseMesh.h"
 #include "game/progression/StatsMan.h"
@@ -413,6 +414,34 @@ TEST_F(GadgetMatchTest, TheLaserSightedShotgunShowsItsLaserAndTheDubstepGunSetsT
   gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
   ASSERT_TRUE(TickUntil([&] { return pDubstep->GetState() == AngledGadget::kDead; }, 300));
   EXPECT_EQ(dancers(), 0);
+}
+
+TEST_F(GadgetMatchTest, TheShotgunsBulletsLeaveTracersFromTheBarrelAndTheTripleBarrelFansThem) {
+  StartMatch(30);
+  Zarn* pShooter = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_NE(pShooter, nullptr);
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  // The program's gun data turns the tracers on and fans the triple barrel's.
+  ASSERT_TRUE(pShooter->RequestAndServeEquip(EquipEnum::kEquip_TripleBarrelShotgun));
+  ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_DirectFire);
+  EXPECT_TRUE(static_cast<DirectFireGadget*>(pGadgets->GetCurrentGadget())->GetTracers().IsBuckFire());
+  ASSERT_TRUE(pShooter->RequestAndServeEquip(EquipEnum::kEquip_Shotgun));
+  auto* pGun = static_cast<DirectFireGadget*>(pGadgets->GetCurrentGadget());
+  ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_DirectFire);
+  EXPECT_FALSE(pGun->GetTracers().IsBuckFire());
+  ASSERT_TRUE(TickUntil([&] { return pGun->GetState() == AngledGadget::kReady; }, 60));
+  EXPECT_EQ(pGun->GetTracers().GetQueuedCount(), 0);
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  ASSERT_TRUE(TickUntil([&] { return pGun->GetBulletsFired() > 0; }, 120));
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  // The shot waits for the next frame's tracer update: from the barrel's
+  // end to where the bullet stopped.
+  const BulletTracers& tracers = pGun->GetTracers();
+  ASSERT_EQ(tracers.GetQueuedCount(), static_cast<int32_t>(pGun->GetBulletsFired()));
+  const XVector2f* pShot = tracers.GetQueuedShot(0);
+  EXPECT_FLOAT_EQ(pShot[0].x, pGun->GetBarrelEnd().x);
+  EXPECT_FLOAT_EQ(pShot[0].y, pGun->GetBarrelEnd().y);
+  EXPECT_GT((pShot[1] - pShot[0]).Length(), 1.0f);
 }
 
 class AirStrikeMatchTest : public GadgetMatchTest {

@@ -1,0 +1,53 @@
+// The render manager with the program's scene script, made the engine's
+// instance for the life of a test. Its layers take primitive records only
+// once registered, as the world system registers them; queueing records
+// needs no drawing context.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
+#include "tests/support/SourceData.h"
+
+namespace effectstest {
+
+class ProgramSceneScript {
+ public:
+  ProgramSceneScript() : m_pRm(new XOpenGLRenderManager) {
+    XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
+    std::ifstream in(test_support::SourceDataFolder() + "/Scripts/SceneScript.xss", std::ios::binary);
+    const std::string strScript((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(strScript.empty());
+    auto* pScript = new SceneScript(1280, 720);
+    EXPECT_EQ(pScript->Parse(strScript.c_str()), 0);
+    m_pRm->SetSceneScript(pScript);
+  }
+  ~ProgramSceneScript() { XOpenGLRenderManager::c_pTheInstance = nullptr; }
+  ProgramSceneScript(const ProgramSceneScript&) = delete;
+  ProgramSceneScript& operator=(const ProgramSceneScript&) = delete;
+
+  // The named layer (null when the script has none), registered for
+  // primitives when asked.
+  const SceneLayer* Layer(const char* pszName, bool bRegister) {
+    const SceneLayer* pLayer = m_pRm->GetSceneScript()->FindLayer(pszName);
+    if (pLayer != nullptr && bRegister) m_pRm->GetPrimitiveSystem().RegisterLayer(pLayer, -1);
+    return pLayer;
+  }
+  XPrimitiveSystem& Primitives() { return m_pRm->GetPrimitiveSystem(); }
+  const std::vector<XPrimitive>& Records(const SceneLayer* pLayer) const {
+    return m_pRm->GetPrimitiveSystem().GetPrimitives(pLayer);
+  }
+
+ private:
+  QebPtr<XOpenGLRenderManager> m_pRm;
+};
+
+}  // namespace effectstest
