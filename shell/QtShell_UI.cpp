@@ -13,7 +13,7 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/FM_FontManager.h"
-#include "common/ui/NDS_MasterRegister.h"
+#include "common/uicallbacks/NDS_MasterRegister.h"
 #include "common/uicallbacks/UICB_MasterRegister.h"
 #include "common/uicallbacks/UICB_Scene_MainGame.h"
 #include "common/uicallbacks/UICB_Scene_RoundResults.h"

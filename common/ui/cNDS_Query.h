@@ -15,8 +15,10 @@ class cNDS_Query {
   // The UI's texture resources and the blank one every empty picture shows.
   static constexpr uint16_t kTextureType = 9003;
   static constexpr uint16_t kBlankTextureIndex = 141;
-  // Bit 0 of m_Flags: the item carries a value to store.
-  static constexpr uint32_t kFlagStoreValue = 1u << 0;
+  // Bit 0 of m_Flags: the user has just activated or changed the item (an
+  // accept on it); the primer writes the user's choice into the game, then
+  // answers as on a read.
+  static constexpr uint32_t NDSQUERY_USER_ACTION = 1u << 0;
 
   cNDS_Query() { Reset(); }
   ~cNDS_Query() { Reset(); }

@@ -26,6 +26,9 @@ constexpr int32_t kEventFocusLoss = 8;
 constexpr int32_t kEventAcceptPressed = 29;
 constexpr int32_t kEventAcceptReleased = 30;
 constexpr int32_t kNoIntValue = -98765;
+// The item whose accept is refreshing its data right now: that refresh
+// asks the item's field as the user's action. Main thread only.
+cVI2_2DP* s_pUserActionItem = nullptr;
 
 cVI2_Navigation* Navigation() {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
@@ -150,7 +153,11 @@ bool cVI2_2DP::OnAccept(bool bPressed, int32_t) {
   MarkDirty(kDirtyData);
   m_bDataChanged = 1;
   SetActivated(true);
+  // This refresh asks the item's field as the user's action.
+  cVI2_2DP* const pOuter = cVI2_2DPStatesDetail::s_pUserActionItem;
+  cVI2_2DPStatesDetail::s_pUserActionItem = this;
   RefreshData();
+  cVI2_2DPStatesDetail::s_pUserActionItem = pOuter;
   SendValueTo(m_NDSID.m_SendToOnAcceptID);
   return NavigateFromData();
 }
@@ -297,6 +304,7 @@ bool cVI2_2DP::RefreshData() {
   const std::string strBefore(1, pbValue ? static_cast<char>(*pbValue) : '\0');
   cNDS_Query query;
   query.m_pItem = this;
+  if (cVI2_2DPStatesDetail::s_pUserActionItem == this) query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
   if (binding.Prime(&query, false) != 0) {
     m_bDataChanged = 1;
     binding.m_SentToID = query.m_ContextID;

@@ -275,6 +275,8 @@ bool cVI2_RFlowSystem::Update(float fA, float fB, int32_t iPaused) {
   for (int32_t i = 0; i < kDialogs; ++i) {
     const cVI2_RFlowDialog& d = m_pDialogs[i];
     if (d.bInUse && !d.pScene && d.bShown) ResetDialog(i);
+    // A chosen dialog whose answer has been taken.
+    if (d.bInUse && d.bCloseWhenAnswered && d.iDialogCode == -1) CloseDialog(d.id);
   }
   if (!iPaused) {
     m_bSystemMenuInput = false;
@@ -506,6 +508,18 @@ bool cVI2_RFlowSystem::PressDialogButton(XID id, int32_t iButton) {
   cVI2_RFlowDialog* pDialog = GetDialog(id);
   if (pDialog == nullptr || !pDialog->bInUse || iButton < 1 || iButton > 3) return false;
   pDialog->iPressedButton = iButton;
+  return true;
+}
+
+bool cVI2_RFlowSystem::ChooseDialogButton(XID id, int32_t iButton) {
+  if (!PressDialogButton(id, iButton)) return false;
+  cVI2_RFlowDialog* pDialog = GetDialog(id);
+  const bool abLocks[3] = {pDialog->bLock1, pDialog->bLock2, pDialog->bLock3};
+  if (abLocks[iButton - 1]) return true;
+  if (pDialog->iDialogCode == -1)
+    CloseDialog(id);
+  else
+    pDialog->bCloseWhenAnswered = true;
   return true;
 }
 

@@ -50,6 +50,9 @@ struct cVI2_RFlowDialog {
   // The button the user pressed (1 to 3), 0 while none is; whoever answers
   // for the dialog's requester reads it and sets it back.
   int32_t iPressedButton = 0;
+  // A button that does not keep the dialog open was chosen: the dialog
+  // closes once its requester has taken the answer (its code is -1).
+  bool bCloseWhenAnswered = false;
 };
 
 // What RequestDialog is given.
@@ -134,6 +137,11 @@ class cVI2_RFlowSystem {
   bool CloseDialogByCode(int32_t iCode);
   // Records a press of button 1 to 3 on a dialog in use; false otherwise.
   bool PressDialogButton(XID id, int32_t iButton);
+  // The user chose button 1 to 3 of a shown dialog: the press is recorded;
+  // a locked button keeps the dialog up, any other closes it as soon as
+  // its requester has answered for it (at once when nobody answers: no
+  // dialog code). False for a dialog not in use or another button.
+  bool ChooseDialogButton(XID id, int32_t iButton);
   // Closes every dialog in use; answers how many were closed.
   int32_t CloseAllDialogs();
   bool IsAnyDialogActive() const;

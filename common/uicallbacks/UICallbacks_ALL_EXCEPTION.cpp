@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/eventsystem/XID.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "common/uicallbacks/UICB_RegisterRows.h"
 
 namespace UICBInterface_ALL_EXCEPTION {
@@ -10,8 +12,6 @@ namespace UICBInterface_ALL_EXCEPTION {
 #define UICB_STUB(Name) \
   int Name(void*, cVI2_RFlowException*) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
 
-UICB_STUB(UICallback_DialogSlot0Requested)
-UICB_STUB(UICallback_DialogSlot1Requested)
 UICB_STUB(UICallback_PortalLost)
 UICB_STUB(UICallback_PlatformMainMenuRequest)
 UICB_STUB(UICallback_JoinRequested)
@@ -20,6 +20,18 @@ UICB_STUB(UICallback_JoinFailed)
 UICB_STUB(UICallback_JoinFailed16)
 UICB_STUB(UICallback_JoinFailed17)
 #undef UICB_STUB
+
+// Whether the flow system's dialog record at that position is requested or
+// shown (0 without the flow system or the record).
+static int DialogSlotRequested(int32_t iSlot) {
+  if (!gRFlowSystem.IsInitialised()) return 0;
+  const cVI2_RFlowDialog* pDialog =
+      gRFlowSystem.GetDialog(XID(cVI2_RFlowSystem::kDialogType, static_cast<uint16_t>(iSlot + 1)));
+  return (pDialog != nullptr && pDialog->bInUse) ? 1 : 0;
+}
+
+int UICallback_DialogSlot0Requested(void*, cVI2_RFlowException*) { return DialogSlotRequested(0); }
+int UICallback_DialogSlot1Requested(void*, cVI2_RFlowException*) { return DialogSlotRequested(1); }
 
 // Exceptions that are never raised.
 int UICallback_NeverRaised03(void*, cVI2_RFlowException*) { return 0; }

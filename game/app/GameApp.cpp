@@ -419,7 +419,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   Platform::SetGameBuildNumber(static_cast<uint32_t>(GetCrashReportBuildId()));
   // What the platform's system pages reach in the game: a sign-out (see
   // OnPlatformSignedOut), save requests save through the save
-  // manager. Nothing here is put to sleep.
+  // manager, a results block withdraws the interface cache's permission to
+  // enter the results screen. Nothing here is put to sleep.
   Platform::SystemHooks platformHooks;
   platformHooks.pfnSignedOut = &OnPlatformSignedOut;
   platformHooks.pfnIsSaveIdle = [] { return SaveGameMan::GetInstance()->IsIdle(); };
@@ -427,6 +428,9 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     SaveGameMan* pSaves = SaveGameMan::GetInstance();
     pSaves->MarkForWriting(uGamerCode);
     pSaves->SaveAll();
+  };
+  platformHooks.pfnBlockResults = [] {
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bResultsAllowed = false;
   };
   Platform::SetSystemHooks(platformHooks);
   // The users' pad assignments come from the platform's matron, and their

@@ -126,6 +126,7 @@ void NUI_Cache::ResetMatchValues() {
   m_bHideZarnHUD = false;
   m_bLeaderboardRequestPending = false;
   m_bSignedOut = false;
+  m_bResultsAllowed = true;
   m_bPlatformPromptInGame = false;
   m_bReplayIdle = true;
   m_MissionTimeRequest = 0;

@@ -225,6 +225,9 @@ class NUI_Cache : public Service {
   bool m_bHideZarnHUD = false;
   bool m_bLeaderboardRequestPending = false;
   bool m_bSignedOut = false;
+  // The front end's permission to enter the results screen: the platform
+  // may withdraw it during a match; every match starts with it given.
+  bool m_bResultsAllowed = true;
   bool m_bPlatformPromptInGame = false;
   bool m_bReplayIdle = true;
   int32_t m_MissionTimeRequest = 0;

@@ -604,6 +604,8 @@ void PlatformHandleSystemPages() {
   }
   while (PlatformTakePage("InGameMenuReq", page)) {
   }
+  while (PlatformTakePage("BlockEnteringResults", page))
+    if (PlatformInMatch() && g_PlatformSystemHooks.pfnBlockResults != nullptr) g_PlatformSystemHooks.pfnBlockResults();
   // A save request waits in the matron while a save runs.
   while (g_PlatformSystemHooks.pfnIsSaveIdle != nullptr && g_PlatformSystemHooks.pfnIsSaveIdle() &&
          PlatformTakePage("QebPlatformSaveReq", page)) {
@@ -653,8 +655,8 @@ void Platform::Initialise() {
   static bool s_bPagesNamed = false;
   if (!s_bPagesNamed) {
     NetLogLeastFormOnce(
-        "Platform: least form, no invitation is accepted, no push-to-talk is read and results are never "
-        "blocked: those pages wait in the matron");
+        "Platform: least form, no invitation is accepted and no push-to-talk is read: invitations wait in "
+        "the matron");
     s_bPagesNamed = true;
   }
 

@@ -177,7 +177,8 @@ bool HasInviteCoda();
 // the on-screen keyboard, pause and resume, return to the main menu,
 // sign-out, the in-game menu, save requests and the sleep notice. A page
 // whose handler is gated off waits in the matron, and so do the pages no
-// handler takes yet (the results block, invitations).
+// handler takes yet (invitations). A results block outside a match is
+// taken and changes nothing.
 //
 // What those pages reach outside this layer; the game installs them at
 // start-up. A missing hook leaves that part of the page undone.
@@ -190,6 +191,9 @@ struct SystemHooks {
   void (*pfnSaveGamer)(uint64_t uGamerCode) = nullptr;
   // The platform is about to sleep (called with true).
   void (*pfnSleep)(bool bSleep) = nullptr;
+  // The platform blocks the results of the running match: the front end's
+  // results-allowed flag is cleared (only called while in a match).
+  void (*pfnBlockResults)() = nullptr;
 };
 void SetSystemHooks(const SystemHooks& hooks);
 const SystemHooks& GetSystemHooks();

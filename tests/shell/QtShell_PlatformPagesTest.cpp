@@ -1,17 +1,19 @@
 // The platform's system pages in the program as `zarns` runs it, on the
 // data folder's first match. Between frames, as the platform's own thread
 // would, the test posts pages for the game into the matron's incoming pipe:
-// a pause request, a translation request and a save request once the match
-// has run a while, and the resume request once the pause has held the
+// a pause request, a translation request, a save request and a results
+// block once the match has run a while, and the resume request once the pause has held the
 // match clock for a while. The program's own pump must take them: the
 // clock stands still while the pause is held and runs again after the
 // resume, the translation is answered, the save request reaches the save
-// manager through the program's own hooks, and the match still plays to a
-// winner and the program exits 0. The users' tick reads the store's pad
+// manager and the results block reaches the interface cache through the
+// program's own hooks, and the match still plays to a winner and the
+// program exits 0. The users' tick reads the store's pad
 // binding of the signed-in gamer, and a controller reassignment sent
 // through the program's portal comes back as that gamer's new pad. A dialog
-// the platform asks for goes up in the flow system's dialog slots, and a
-// press of its button reaches the store as the platform's answer.
+// the platform asks for goes up in the flow system's dialog slots and the
+// flow raises the system dialog scene for it; accepting the scene's button
+// reaches the store as the platform's answer, and the dialog goes down.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
@@ -57,6 +61,7 @@ struct PagesWatch {
   std::vector<QebPlatform::Docket> items;
   int iPadStage = 0;
   int iDialogStage = 0;
+  bool bResultsBlocked = false;
 };
 PagesWatch g_Pages;
 
@@ -113,6 +118,10 @@ bool PagesProbe() {
   PagesWatch& w = g_Pages;
   // The save manager's latest save wrote the requested gamer's data.
   if (w.iStage >= 1 && SaveGameMan::GetInstance()->GetLastWritten().count(kSaveGamer) != 0) w.bSaved = true;
+  // The results block withdrew the interface cache's permission.
+  if (const NUI_Cache* pCache = NUI_Cache::GetInstance();
+      w.iStage >= 1 && InMatch() && pCache != nullptr && !pCache->m_bResultsAllowed)
+    w.bResultsBlocked = true;
   const std::vector<UserMan::PadBinding>& pads = UserMan::GetPadBindings();
   if (w.iPadStage == 0 && InMatch() && !pads.empty()) {
     for (const QebPlatform::Gamer& gamer : Platform::GetPortal().GetGamers())
@@ -132,10 +141,19 @@ bool PagesProbe() {
         }))
       w.iDialogStage = 1;
   } else if (w.iDialogStage == 1 && TestDialogSlot().IsValid()) {
-    if (gRFlowSystem.PressDialogButton(TestDialogSlot(), 1)) w.iDialogStage = 2;
+    // The flow's exception raises the dialog scene for the record; the
+    // user accepts its first button there.
+    const cVI2_RFlowDialog* pDialog = gRFlowSystem.GetDialog(TestDialogSlot());
+    cVI2_2DP* pButton = pDialog->pScene != nullptr ? pDialog->pScene->FindItemByName("BTN_Button1") : nullptr;
+    if (pButton != nullptr) {
+      pButton->OnAccept(false, 0);
+      w.iDialogStage = 2;
+    }
   } else if (w.iDialogStage == 2 && StoreHeardTheAnswer()) {
-    gRFlowSystem.CloseAllDialogs();
     w.iDialogStage = 3;
+  } else if (w.iDialogStage == 3 && !TestDialogSlot().IsValid()) {
+    // Answered, the dialog went down by itself.
+    w.iDialogStage = 4;
   }
   switch (w.iStage) {
     case 0: {
@@ -150,7 +168,8 @@ bool PagesProbe() {
                                              page.SetUint32("TranslationCode", 1);
                                              page.SetVector("Items", w.items);
                                            }) &&
-          PostPage("QebPlatformSaveReq", [](QebPlatform::Docket& page) { page.SetUint64("GamerCode", kSaveGamer); });
+          PostPage("QebPlatformSaveReq", [](QebPlatform::Docket& page) { page.SetUint64("GamerCode", kSaveGamer); }) &&
+          PostPage("BlockEnteringResults");
       if (!bPosted) {
         w.strResult += "PAGE-NOT-POSTED ";
         w.iStage = 9;
@@ -200,6 +219,7 @@ bool PagesProbe() {
   if (w.iPadStage == 0) strResult += "NO-PAD-BINDING-READ ";
   if (w.iPadStage == 1) strResult += "REASSIGNMENT-NOT-ANSWERED ";
   if (w.iDialogStage < 3) strResult += "DIALOG-NOT-ANSWERED[" + std::to_string(w.iDialogStage) + "] ";
+  if (w.iDialogStage == 3) strResult += "DIALOG-STAYED-UP ";
   // The translation was answered with the text library's text of the key.
   XtsString value;
   if (w.items.empty() || !w.items[0].GetString("Value", value) ||
@@ -209,6 +229,7 @@ bool PagesProbe() {
   const SaveGameMan* pSaves = SaveGameMan::GetInstance();
   if (pSaves->GetSaveCount() <= w.uSavesBefore) strResult += "NO-SAVE ";
   if (!w.bSaved) strResult += "SAVE-WITHOUT-THE-GAMER ";
+  if (!w.bResultsBlocked) strResult += "RESULTS-NOT-BLOCKED ";
   strResult += shelltest::WinnerAndCleanShutdownMarks(strLog);
   std::fprintf(stderr, "%s\n", strResult.empty() ? "PLATFORM-PAGES-OK" : strResult.c_str());
   std::fflush(stderr);

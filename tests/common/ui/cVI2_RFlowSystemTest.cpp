@@ -304,6 +304,58 @@ TEST_F(CVI2RFlowSystemTest, AQuestionFollowsTheLinkOfItsAnswer) {
   EXPECT_EQ(CountLines("Problem in Cannot find the correct flow Result For Question --> [Q]"), 1u);
 }
 
+// Choosing a dialog's button records the press; a locked button keeps the
+// dialog up, any other closes it once the requester has taken the answer
+// (its code set to -1), at once when the dialog has no requester's code.
+TEST_F(CVI2RFlowSystemTest, AChosenButtonClosesItsDialogOnlyOnceTheAnswerIsTaken) {
+  ASSERT_TRUE(m_Flow.InitialiseFromText(Flow({"{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) + "}"}),
+                                        "system.flw"));
+  struct Case {
+    int32_t iCode;
+    bool bLock2;
+    int32_t iButton;
+    bool bChosen;
+    bool bUpAfterChoice;
+    bool bUpOnceAnswered;
+  };
+  const Case kCases[] = {
+      {40, false, 2, true, true, false},  // waits for its answer, then goes down
+      {40, true, 2, true, true, true},    // locked: stays up to be answered again
+      {40, true, 1, true, true, false},   // another button of it is not locked
+      {-1, false, 3, true, false, false}, // nobody answers: down at once
+      {40, false, 0, false, true, true},  // no such button
+      {40, false, 4, false, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "code " << c.iCode << " lock2 " << c.bLock2 << " button " << c.iButton);
+    cVI2_RFlowDialogRequest request;
+    request.pszTitle = "T";
+    request.pszBody = "B";
+    request.iDialogCode = c.iCode;
+    request.bLock2 = c.bLock2;
+    const XID id = m_Flow.RequestDialog(request);
+    ASSERT_TRUE(id.IsValid());
+    cVI2_RFlowDialog* pDialog = m_Flow.GetDialog(id);
+    EXPECT_EQ(m_Flow.ChooseDialogButton(id, c.iButton), c.bChosen);
+    // (A dialog closed at once keeps no press.)
+    EXPECT_EQ(pDialog->iPressedButton, (c.bChosen && pDialog->bInUse) ? c.iButton : 0);
+    m_Flow.Update(0.0f, 0.0f, 0);
+    EXPECT_EQ(pDialog->bInUse, c.bUpAfterChoice);
+    // The requester takes the answer as the platform does.
+    if (pDialog->bInUse && pDialog->iPressedButton != 0) {
+      if (c.bLock2 && c.iButton == 2)
+        pDialog->iPressedButton = 0;
+      else
+        pDialog->iDialogCode = -1;
+    }
+    m_Flow.Update(0.0f, 0.0f, 0);
+    EXPECT_EQ(pDialog->bInUse, c.bUpOnceAnswered);
+    m_Flow.CloseAllDialogs();
+  }
+  // A dialog not in use has no button to choose.
+  EXPECT_FALSE(m_Flow.ChooseDialogButton(XID(cVI2_RFlowSystem::kDialogType, 1), 1));
+}
+
 TEST_F(CVI2RFlowSystemTest, TheProcessorRevivesLiveItemsAndKeepsDialogsOnTop) {
   RegisterCallbacks();
   ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));

@@ -555,6 +555,31 @@ class PlatformPagesTest : public PlatformStackTest {
   }
 };
 
+// A results block reaches the game's hook only while a match runs; either
+// way the page is taken.
+TEST_F(PlatformPagesTest, AResultsBlockIsPassedOnOnlyDuringAMatch) {
+  static int s_iBlocks = 0;
+  Platform::SystemHooks hooks;
+  hooks.pfnBlockResults = [] { ++s_iBlocks; };
+  Platform::SetSystemHooks(hooks);
+  struct Row {
+    int32_t iState;
+    int iBlocks;
+  } const kRows[] = {{kGameState_InMatch, 2}, {kGameState_FrontEnd, 0}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.iState);
+    s_iBlocks = 0;
+    SetCurrentState(row.iState);
+    Post("BlockEnteringResults");
+    Post("BlockEnteringResults");
+    Platform::Pump(false);
+    EXPECT_EQ(s_iBlocks, row.iBlocks);
+    QebPlatform::Docket left;
+    EXPECT_FALSE(Platform::GetMatronRef().TakePage("BlockEnteringResults", left));
+  }
+  Platform::SetSystemHooks(Platform::SystemHooks());
+}
+
 TEST_F(PlatformPagesTest, PauseRequestsHoldTheClockOnlyInAnOfflineMatchAndOnlyTheirHolderResumes) {
   struct Row {
     const char* pszCase;

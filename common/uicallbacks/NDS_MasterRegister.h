@@ -1,7 +1,8 @@
 // The data-callback registrar the UI application hands to the 2-D system:
 // it registers the primers that serve the data-binding database's fields.
-// Least form: only the placeholder primer (field index 1) is registered; no
-// game data is served yet, so bound items keep their loaded values.
+// Least form: the placeholder primer (field index 1) and the system
+// dialogs' fields (nds_system) are registered; no other field serves game
+// data yet, so items bound to them keep their loaded values.
 #pragma once
 
 class cVI2_CBRegistry;

@@ -1,9 +1,10 @@
-#include "common/ui/NDS_MasterRegister.h"
+#include "common/uicallbacks/NDS_MasterRegister.h"
 
 #include "common/eventsystem/XID.h"
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Report.h"
+#include "common/uicallbacks/nds_system.h"
 
 int NDSPRIMER_Placeholder(cNDS_Query* pQuery) {
   (void)pQuery;
@@ -15,10 +16,11 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   if (!s_bSaid) {
     s_bSaid = true;
     VUZ_Print(
-        "NDS_MasterRegister: least form, only the placeholder primer is registered; no field serves game "
-        "data");
+        "NDS_MasterRegister: least form, only the system dialogs' fields and the placeholder primer are "
+        "registered; no other field serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
                        0);
+  NDSInterface_system::__RegisterInterface(reg);
   return true;
 }

@@ -1,0 +1,36 @@
+// The data fields of the front end's system scenes: the texts and buttons
+// of the system dialogs the flow shows from its exceptions. The dialog
+// scene's items address the flow system's dialog record k - 1 through a
+// context of the dialog type whose index k is 1 or 2 (the dialog the scene
+// was raised for when the item names none).
+#pragma once
+
+#include <cstdint>
+
+class cNDS_Query;
+class cVI2_CBRegistry;
+
+namespace NDSInterface_system {
+
+// Field indices (type 12002) of the dialog fields.
+inline constexpr uint16_t kFieldSystemDialogTitle = 0xDA;
+inline constexpr uint16_t kFieldSystemDialogBody = 0xDB;
+inline constexpr uint16_t kFieldSystemDialogButton1 = 0xDC;
+inline constexpr uint16_t kFieldSystemDialogButton2 = 0xDD;
+inline constexpr uint16_t kFieldSystemDialogButton3 = 0xDE;
+
+// Each shows its text of the dialog record and answers 1; the button
+// fields, asked as the user's action, choose their button
+// (cVI2_RFlowSystem::ChooseDialogButton). A context outside the two
+// addressable records reports "!\"Get Dialog ERROR.\"" and answers 1 with
+// an empty text.
+int NDSPRIMER_SystemDialogTitle(cNDS_Query* pQuery);
+int NDSPRIMER_SystemDialogBody(cNDS_Query* pQuery);
+int NDSPRIMER_SystemDialogButton1(cNDS_Query* pQuery);
+int NDSPRIMER_SystemDialogButton2(cNDS_Query* pQuery);
+int NDSPRIMER_SystemDialogButton3(cNDS_Query* pQuery);
+
+// Registers this file's primers; always true.
+bool __RegisterInterface(cVI2_CBRegistry& reg);
+
+}  // namespace NDSInterface_system
