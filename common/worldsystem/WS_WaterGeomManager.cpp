@@ -377,10 +377,9 @@ bool WS_WaterGeomManager::Initialise() {
 }
 
 bool WS_WaterGeomManager::Shutdown() {
-  if (m_bInitialised) {
-    Reset();
-    m_bInitialised = false;
-  }
+  // Meshes made by a world's load are let go whether or not an update ever
+  // set the passes up.
+  Reset();
   return true;
 }
 
