@@ -377,9 +377,10 @@ bool WS_WaterGeomManager::Initialise() {
 }
 
 bool WS_WaterGeomManager::Shutdown() {
-  // Meshes made by a world's load are let go whether or not an update ever
-  // set the passes up.
-  Reset();
+  if (m_bInitialised) {
+    Reset();
+    m_bInitialised = false;
+  }
   return true;
 }
 
