@@ -1085,6 +1085,13 @@ HRESULT GameApp::Shutdown() {
     pDeferred->Reset();
     CDeferredRenderer::DestroyInstance();
   }
+  // The world's sky box, fish tanks and background meshes are instances of
+  // the graphical resource manager: they go back to it before it shuts down.
+  // (Let go later, with the world, they would never be freed: the manager
+  // that frees them is gone, and their pool's static destructor runs after
+  // the container classes have stopped, so the graphs they hold could not
+  // free their lists.)
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetWaterGeomManager().ReleaseResources();
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
   // 4. The in-game GUI, then its resources, unless the editor runs.

@@ -3,9 +3,12 @@
 // build's data folder. A windowed run plays in real time, so it is ended by
 // "/QUITAFTER:" once the match has run a while: it boots with every boot
 // bundle, draws into its own window's context, enters the match, plays
-// turns and shuts down cleanly.
+// turns and shuts down cleanly. Its land and play do not depend on the
+// display: the turns it reaches start from the same logical blocks as the
+// same turns of a headless run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -17,12 +20,21 @@
 
 namespace {
 
+// The run's "TurnLogic: turn N, team T, unit U, blocks H" lines, in order.
+std::vector<std::string> WindowRunTurnLines(const std::string& strOutput) {
+  std::vector<std::string> lines;
+  for (size_t uAt = strOutput.find("TurnLogic: turn "); uAt != std::string::npos;
+       uAt = strOutput.find("TurnLogic: turn ", uAt + 1))
+    lines.push_back(strOutput.substr(uAt, strOutput.find('\n', uAt) - uAt));
+  return lines;
+}
+
 TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("window_run");
   const zarnstest::RunResult run = data.Run(
-      {"/QUITAFTER:40"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0);
+      {"/QUITAFTER:100"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   size_t uAt = 0;
@@ -54,6 +66,29 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
     ++uPasses;
   }
   ASSERT_GE(uPasses, 2u);
+  // The same match headless, on EGL's surfaceless platform: every turn the
+  // windowed run reached starts from the same blocks (the land a tick sees
+  // comes from passes drawn at fixed points of the ticks, not of the
+  // display's frames).
+  const zarnstest::RunResult headless = data.Run({}, {"QT_QPA_PLATFORM=offscreen"}, 240.0);
+  ASSERT_FALSE(headless.bHung) << headless.strOutput;
+  // Both runs are separate processes under the leak checker, whose list
+  // passes over none of our own frames: the sky box the world's load makes
+  // from its bundle is let go in full at exit.
+  EXPECT_EQ(headless.iExitCode, 0) << headless.strOutput;
+  EXPECT_NE(headless.strOutput.find("the sky box \"Skybox\" is drawn in DRL_RenderGeometry_GameBG"),
+            std::string::npos);
+  const std::vector<std::string> windowTurns = WindowRunTurnLines(run.strOutput);
+  const std::vector<std::string> headlessTurns = WindowRunTurnLines(headless.strOutput);
+  // Turn 2 starts after the first shot's damage (about a minute of play in
+  // real time); a machine too loaded to reach it compares turn 1 alone.
+  ASSERT_GE(windowTurns.size(), 1u) << run.strOutput;
+  if (windowTurns.size() < 2) std::printf("the windowed run reached turn 1 only\n");
+  ASSERT_GE(headlessTurns.size(), windowTurns.size()) << headless.strOutput;
+  for (size_t i = 0; i < windowTurns.size(); ++i) {
+    EXPECT_NE(windowTurns[i].find(", blocks "), std::string::npos) << windowTurns[i];
+    EXPECT_EQ(windowTurns[i], headlessTurns[i]) << "turn " << i + 1;
+  }
   EXPECT_NE(run.strOutput.find("the first frame drew " + std::to_string(uPasses) +
                                " passes of the scene script: " + strPasses + "\n"),
             std::string::npos)
