@@ -68,6 +68,15 @@ class AINodeSearchJob : public AISimJob {
  private:
   bool StepJumpKinds(Zarn* pZarn, bool bNearStart, bool bAirborne, bool bJumping, bool& bArrived);
   bool StepFlightKinds(Zarn* pZarn, bool bNearStart, bool& bArrived);
+  // A mech's jump or flight crossing the slam edge of its targets.
+  void CheckSlamTargets(Zarn* pZarn);
+
+ public:
+  // Whether a helicopter at (x, y) has the gun's whole spread box free of
+  // land.
+  static bool IsHeliGunBoxClear(float x, float y);
+
+ private:
 
   uint8_t m_WatcherFlags[3] = {0, 0, 0};
   int32_t m_Node = AINodeMan::kInvalidAINodeID;
