@@ -297,6 +297,26 @@ bool AINodeSearchJob::StepNodeTest() {
   return true;
 }
 
+int32_t AINodeSearchJob::MarkSlamHits(AINodeSlamTarget (&targets)[4], const float (&afTargetX)[4],
+                                      const float (&afTargetY)[4], const float (&afTargetWidth)[4], float fPrevX,
+                                      float fX, float fY, float fExtentX, float fTime, int32_t& iLast) {
+  int32_t iFirst = -1;
+  iLast = -1;
+  for (int32_t i = 0; i < 4; ++i) {
+    AINodeSlamTarget& t = targets[i];
+    if (t.m_TargetId == -1 || t.m_HitTime != -1.0f) break;
+    const float tx = afTargetX[i];
+    const float fPadded = afTargetWidth[i] * 0.5f + fExtentX * 0.5f + 5.0f;
+    const float fEdge = t.m_Side == 0 ? tx + fPadded : (t.m_Side == 1 ? tx - fPadded : tx);
+    // Crossed (or touched) the edge in this step, not from below the target.
+    if ((fPrevX - fEdge) * (fX - fEdge) > 0.0f || afTargetY[i] > fY) continue;
+    t.m_HitTime = fTime;
+    if (iFirst == -1) iFirst = i;
+    iLast = i;
+  }
+  return iFirst;
+}
+
 bool AINodeSearchJob::IsHeliGunBoxClear(float x, float y) {
   // The box is swept row by row, ten units apart, both edges included.
   const float ex = AIShotMan::kHeliSpreadX, ey = AIShotMan::kHeliSpreadY;
@@ -319,20 +339,15 @@ void AINodeSearchJob::CheckSlamTargets(Zarn* pZarn) {
                                    ? pVehicle->GetCollisionSize()
                                    : pZarn->GetCollisionSize();
   const float fReach = pNodes->GetMechSlamMaxDist();
-  int32_t iFirst = -1, iLast = -1;
+  float afX[4] = {}, afY[4] = {}, afW[4] = {};
   for (int32_t i = 0; i < 4; ++i) {
-    AINodeSlamTarget& t = R.m_SlamTargets[i];
-    if (t.m_TargetId == -1 || t.m_HitTime != -1.0f) break;
-    float tx = 0.0f, ty = 0.0f;
-    pShots->GetTargetPosition(static_cast<uint32_t>(t.m_TargetId), tx, ty);
-    const float fPadded = pShots->GetTargetWidth(static_cast<uint32_t>(t.m_TargetId)) * 0.5f + extent.x * 0.5f + 5.0f;
-    const float fEdge = t.m_Side == 0 ? tx + fPadded : (t.m_Side == 1 ? tx - fPadded : tx);
-    const bool bCrossed = (R.m_PrevX - fEdge) * (R.m_X - fEdge) <= 0.0f;
-    if (!bCrossed || ty > R.m_Y) continue;
-    t.m_HitTime = R.m_Time;
-    if (iFirst == -1) iFirst = i;
-    iLast = i;
+    const AINodeSlamTarget& t = R.m_SlamTargets[i];
+    if (t.m_TargetId < 0 || static_cast<uint32_t>(t.m_TargetId) >= pShots->GetNumTargets()) break;
+    pShots->GetTargetPosition(static_cast<uint32_t>(t.m_TargetId), afX[i], afY[i]);
+    afW[i] = pShots->GetTargetWidth(static_cast<uint32_t>(t.m_TargetId));
   }
+  int32_t iLast = -1;
+  const int32_t iFirst = MarkSlamHits(R.m_SlamTargets, afX, afY, afW, R.m_PrevX, R.m_X, R.m_Y, extent.x, R.m_Time, iLast);
   if (iFirst == -1) return;
   float w = 0.0f, h = 0.0f;
   AIShotMan::GetStrikeSize(R.m_HeldEquip, w, h);
@@ -342,9 +357,7 @@ void AINodeSearchJob::CheckSlamTargets(Zarn* pZarn) {
   const AINodeSlamTarget& hit = R.m_SlamTargets[iFirst];
   float sx = 0.0f, sy = 0.0f;
   AIShotMan::GetStrikePoint(R.m_HeldEquip, R.m_X, y, hit.m_Side, sx, sy);
-  float hx = 0.0f, hy = 0.0f;
-  pShots->GetTargetPosition(static_cast<uint32_t>(hit.m_TargetId), hx, hy);
-  const uint8_t uValid = std::fabs(R.m_X - sx) <= w && std::fabs(hy - y) <= h ? 1 : 0;
+  const uint8_t uValid = std::fabs(R.m_X - sx) <= w && std::fabs(afY[iFirst] - y) <= h ? 1 : 0;
   for (int32_t i = iFirst; i <= iLast; ++i) {
     AINodeSlamTarget& t = R.m_SlamTargets[i];
     t.m_StartX = R.m_X;
