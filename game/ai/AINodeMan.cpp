@@ -120,10 +120,10 @@ AINodeMan::~AINodeMan() {
 void AINodeMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
-      "AINodeMan: least form, the node search tests walks, jumps, flips and jet-pack flights of the acting "
-      "creature on foot, and leaving a vehicle it sits in; the simulations keep phantom vehicles, but drives, "
-      "vehicle jumps and glides and helicopter flights from in-vehicle nodes are skipped and shots are "
-      "simulated on foot, and mech slam targets and the helicopter gun box are never found");
+      "AINodeMan: least form, the node search tests walks, jumps, flips and jet-pack flights on foot, and "
+      "drives, vehicle jumps, flips and glides, helicopter flights and leaving a vehicle from in-vehicle nodes "
+      "on the simulations' phantom vehicles, with mech slam targets and the helicopter gun's box; a jump on "
+      "foot never opens a parachute and sentry guns are no hazard (no sentry gun class)");
 }
 
 void AINodeMan::ResetTables() {

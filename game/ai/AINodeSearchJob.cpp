@@ -14,8 +14,12 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/MobileVehicle.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/world/CollisionMask.h"
 #include "game/world/DestructibleEntity.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "game/world/LandscapeMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace AINodeSearchJobLocal {
@@ -171,11 +175,21 @@ bool AINodeSearchJob::StepNodeTest() {
   if (R.m_Vehicle == -1 && iState == ZarnState_Prawning) R.m_HazardFlags = 4;
   if (IsOutsideWorld(R.m_X, R.m_Y)) return true;
   if ((R.m_HazardFlags & 4) != 0) return m_StepCount > 300;
-  if (R.m_Vehicle != -1 && m_Kind != AINodeMan::kExitVehicle)
-    return true;  // no mobile vehicle in a simulation
-  // 12.
-  const bool bJumping = iState == ZarnState_PreJump || iState == ZarnState_Jumping;
-  const bool bGrounded = pZarn->IsUnitOnGround();
+  MobileVehicle* pMobile = pVehicle != nullptr && pVehicle->GetClass()->IsKindOf(&MobileVehicle::c_class)
+                              ? static_cast<MobileVehicle*>(pVehicle)
+                              : nullptr;
+  // At a static gun nothing but leaving it moves the creature.
+  if (R.m_Vehicle != -1 && pMobile == nullptr && m_Kind != AINodeMan::kExitVehicle) return true;
+  if (pVehicle != nullptr) R.m_VehicleAngle = pVehicle->GetTiltAngle();
+  // 12. A driven vehicle jumps while it is about to or a part does; it is
+  // grounded while it has landed, or while it drives along with no part
+  // falling or jumping (a hover part rides above the ground).
+  const bool bJumping = pMobile != nullptr ? pMobile->IsJumpUnderway()
+                                           : iState == ZarnState_PreJump || iState == ZarnState_Jumping;
+  const bool bGrounded =
+      pMobile != nullptr ? pMobile->IsLanded() || (pMobile->GetFlag(BaseVehicle::kFlag_Moving) && !bJumping &&
+                                                   !pMobile->GetFlag(BaseVehicle::kFlag_PartFalling))
+                         : pZarn->IsUnitOnGround();
   const bool bAirControl = iState == ZarnState_Jumping;
   const bool bWasOff = R.m_LeaveGroundTime != -1.0f;
   if (R.m_LeaveGroundTime == -1.0f && !bGrounded) R.m_LeaveGroundTime = R.m_Time;
@@ -187,6 +201,9 @@ bool AINodeSearchJob::StepNodeTest() {
     pNodes->ScanProximity(R.m_X, R.m_Y, 0.0f, false, uFlags, iZarn, iSimID);
     if ((uFlags & AINodeMan::kProx_Mine) != 0) return true;
   }
+  // 14.
+  if (bJumping && R.m_HeldEquip == EquipEnum::kEquip_MechSlam && TurnState() != AIShotMan::kRetreat)
+    CheckSlamTargets(pZarn);
   // 15.
   bool bArrived = false;
   switch (m_Kind) {
@@ -201,13 +218,19 @@ bool AINodeSearchJob::StepNodeTest() {
       break;
     }
     case AINodeMan::kCruiseLeft:
-    case AINodeMan::kCruiseRight:
-      // Out of the start square a driven vehicle is needed, and none has a
-      // phantom in the simulations.
-      if (!bNearStart) return true;
+    case AINodeMan::kCruiseRight: {
+      // Out of the start square only a driven vehicle cruises; it has
+      // arrived once its primary part runs at its drive speed.
+      if (!bNearStart && pMobile == nullptr) return true;
+      VehiclePart* pPrimary = pMobile != nullptr ? pMobile->GetPart(0) : nullptr;
+      if (!bNearStart && pPrimary != nullptr && pPrimary->IsAtFullSpeed()) {
+        bArrived = true;
+        AIZarnMan::ReleaseTestInputs(iSimID, R);
+      }
       if (m_StepCount > (R.m_Vehicle == -1 ? AINodeMan::kTestWalkStepLimit : AINodeMan::kTestCruiseStepLimit))
         return true;
       break;
+    }
     case AINodeMan::kJumpLeft:
     case AINodeMan::kJumpRight:
     case AINodeMan::kJumpLeft_MinTouch:
@@ -266,8 +289,85 @@ bool AINodeSearchJob::StepNodeTest() {
     R.m_EndVelocity[0] = v.x;
     R.m_EndVelocity[1] = v.y;
     R.m_Facing = pZarn->GetFacing() > 0 ? 1 : 0;
+    if (R.m_HeldEquip == EquipEnum::kEquip_HelicopterGun && TurnState() != AIShotMan::kRetreat)
+      R.m_HeliGunClear =
+          AINodeMan::IsFlightKind(m_Kind) && m_Kind != AINodeMan::kFlyStart && IsHeliGunBoxClear(R.m_X, R.m_Y) ? 1
+                                                                                                             : 0;
   }
   return true;
+}
+
+int32_t AINodeSearchJob::MarkSlamHits(AINodeSlamTarget (&targets)[4], const float (&afTargetX)[4],
+                                      const float (&afTargetY)[4], const float (&afTargetWidth)[4], float fPrevX,
+                                      float fX, float fY, float fExtentX, float fTime, int32_t& iLast) {
+  int32_t iFirst = -1;
+  iLast = -1;
+  for (int32_t i = 0; i < 4; ++i) {
+    AINodeSlamTarget& t = targets[i];
+    if (t.m_TargetId == -1 || t.m_HitTime != -1.0f) break;
+    const float tx = afTargetX[i];
+    const float fPadded = afTargetWidth[i] * 0.5f + fExtentX * 0.5f + 5.0f;
+    const float fEdge = t.m_Side == 0 ? tx + fPadded : (t.m_Side == 1 ? tx - fPadded : tx);
+    // Crossed (or touched) the edge in this step, not from below the target.
+    if ((fPrevX - fEdge) * (fX - fEdge) > 0.0f || afTargetY[i] > fY) continue;
+    t.m_HitTime = fTime;
+    if (iFirst == -1) iFirst = i;
+    iLast = i;
+  }
+  return iFirst;
+}
+
+bool AINodeSearchJob::IsHeliGunBoxClear(float x, float y) {
+  // The box is swept row by row, ten units apart, both edges included.
+  const float ex = AIShotMan::kHeliSpreadX, ey = AIShotMan::kHeliSpreadY;
+  constexpr float kRow = 10.0f;
+  for (float dy = -ey;; dy += kRow) {
+    if (dy > ey) dy = ey;
+    const CollisionVec2 from{x - ex, y + dy}, to{x + ex, y + dy};
+    if (LandscapeCollisionMask::GetDistanceToLand(from, to) >= 0.0f) return false;
+    if (dy >= ey) return true;
+  }
+}
+
+void AINodeSearchJob::CheckSlamTargets(Zarn* pZarn) {
+  AINodeTestResult& R = m_Result;
+  const AINodeMan* pNodes = AINodeMan::GetInstance();
+  const AIShotMan* pShots = AIShotMan::GetInstance();
+  if (pNodes == nullptr || pShots == nullptr) return;
+  BaseVehicle* pVehicle = pZarn->GetVehicle();
+  const CollisionVec2 extent = pVehicle != nullptr && pVehicle->GetClass()->IsKindOf(&MobileVehicle::c_class)
+                                   ? pVehicle->GetCollisionSize()
+                                   : pZarn->GetCollisionSize();
+  const float fReach = pNodes->GetMechSlamMaxDist();
+  float afX[4] = {}, afY[4] = {}, afW[4] = {};
+  for (int32_t i = 0; i < 4; ++i) {
+    const AINodeSlamTarget& t = R.m_SlamTargets[i];
+    if (t.m_TargetId < 0 || static_cast<uint32_t>(t.m_TargetId) >= pShots->GetNumTargets()) break;
+    pShots->GetTargetPosition(static_cast<uint32_t>(t.m_TargetId), afX[i], afY[i]);
+    afW[i] = pShots->GetTargetWidth(static_cast<uint32_t>(t.m_TargetId));
+  }
+  int32_t iLast = -1;
+  const int32_t iFirst = MarkSlamHits(R.m_SlamTargets, afX, afY, afW, R.m_PrevX, R.m_X, R.m_Y, extent.x, R.m_Time, iLast);
+  if (iFirst == -1) return;
+  float w = 0.0f, h = 0.0f;
+  AIShotMan::GetStrikeSize(R.m_HeldEquip, w, h);
+  const LandscapeMan* pLand = LandscapeMan::GetInstance();
+  const float fGround = pLand != nullptr ? pLand->FindSurfaceY({R.m_X, R.m_Y}, fReach) : R.m_Y;
+  const float y = fGround + 8.0f + extent.y * 0.5f;
+  const AINodeSlamTarget& hit = R.m_SlamTargets[iFirst];
+  float sx = 0.0f, sy = 0.0f;
+  AIShotMan::GetStrikePoint(R.m_HeldEquip, R.m_X, y, hit.m_Side, sx, sy);
+  const uint8_t uValid = std::fabs(R.m_X - sx) <= w && std::fabs(afY[iFirst] - y) <= h ? 1 : 0;
+  for (int32_t i = iFirst; i <= iLast; ++i) {
+    AINodeSlamTarget& t = R.m_SlamTargets[i];
+    t.m_StartX = R.m_X;
+    t.m_StartY = R.m_Y;
+    t.m_EndX = R.m_X;
+    t.m_EndY = y;
+    t.m_Distance = std::fabs(y - R.m_Y);
+    t.m_Valid = uValid;
+    t.m_Equip = R.m_HeldEquip;
+  }
 }
 
 bool AINodeSearchJob::StepJumpKinds(Zarn* pZarn, bool bNearStart, bool bAirborne, bool bAirControl,
@@ -305,9 +405,11 @@ bool AINodeSearchJob::StepFlightKinds(Zarn* pZarn, bool bNearStart, bool& bArriv
   AINodeTestResult& R = m_Result;
   const AINodeMan* pNodes = AINodeMan::GetInstance();
   if (!pNodes->IsFlightAllowed(R.m_Vehicle, m_Node)) return true;
-  const CollisionVec2 fv = pZarn->GetSteeringVector();
-  const bool bLanded = pZarn->IsUnitOnGround();
-  const bool bFlightActive = pZarn->IsJetPackActive();
+  // In a flying vehicle its own motion and landed state count.
+  BaseVehicle* pVehicle = pZarn->GetVehicle();
+  const CollisionVec2 fv = pVehicle != nullptr ? pVehicle->GetWorldVelocity() : pZarn->GetSteeringVector();
+  const bool bLanded = pVehicle != nullptr ? pVehicle->IsLanded() : pZarn->IsUnitOnGround();
+  const bool bFlightActive = pVehicle != nullptr ? !bLanded : pZarn->IsJetPackActive();
   R.m_EndVelocity[0] = fv.x;
   R.m_EndVelocity[1] = fv.y;
   R.m_Facing = pZarn->GetFacing() > 0 ? 1 : 0;

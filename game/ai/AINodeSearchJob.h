@@ -68,6 +68,23 @@ class AINodeSearchJob : public AISimJob {
  private:
   bool StepJumpKinds(Zarn* pZarn, bool bNearStart, bool bAirborne, bool bJumping, bool& bArrived);
   bool StepFlightKinds(Zarn* pZarn, bool bNearStart, bool& bArrived);
+  // A mech's jump or flight crossing the slam edge of its targets.
+  void CheckSlamTargets(Zarn* pZarn);
+
+ public:
+  // Whether a helicopter at (x, y) has the gun's whole spread box free of
+  // land.
+  static bool IsHeliGunBoxClear(float x, float y);
+  // Marks the slam targets (in order, up to the first empty or already hit
+  // one) whose slam edge the creature crossed between prevX and x while
+  // not below them: each target's position and width, the creature's
+  // half-extent padding the edge. Answers the first marked index (-1 none)
+  // and the last in iLast.
+  static int32_t MarkSlamHits(AINodeSlamTarget (&targets)[4], const float (&afTargetX)[4],
+                              const float (&afTargetY)[4], const float (&afTargetWidth)[4], float fPrevX, float fX,
+                              float fY, float fExtentX, float fTime, int32_t& iLast);
+
+ private:
 
   uint8_t m_WatcherFlags[3] = {0, 0, 0};
   int32_t m_Node = AINodeMan::kInvalidAINodeID;

@@ -555,8 +555,12 @@ void AIProcessor::ShotAim() {
 
 void AIProcessor::ShotPowerUp() {
   Zarn* pZarn = AIProcessor::CurrentZarn();
-  const bool bInVehicle = pZarn != nullptr && pZarn->GetVehicle() != nullptr;
-  const float fPower = pZarn == nullptr || bInVehicle ? 1.0f : pZarn->GetFirePower();
+  BaseVehicle* pVehicle = pZarn != nullptr ? pZarn->GetVehicle() : nullptr;
+  const bool bInVehicle = pVehicle != nullptr;
+  // A vehicle's weapon powers up while fire is held, as the creature's own
+  // does: its power is read from the vehicle (taking full power at once
+  // would let go of fire on the press and launch at none).
+  const float fPower = pZarn == nullptr ? 1.0f : (bInVehicle ? pVehicle->GetPower() : pZarn->GetFirePower());
   if (Hesitate(false)) return;
   AIShot* s = SelectedShot();
   if (s == nullptr) {

@@ -24,6 +24,9 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/MobileVehicle.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
@@ -35,6 +38,13 @@
 namespace AIShotManLocal {
 
 void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AIShotMan", iLine, pszExpression); }
+
+// The live vehicle a node was reached in, or null on foot.
+BaseVehicle* VehicleOfNode(const AINode* pNode) {
+  const VehicleMan* p = VehicleMan::GetInstance();
+  return p != nullptr && pNode != nullptr && pNode->m_VehicleIndex >= 0 ? p->GetVehicle(pNode->m_VehicleIndex)
+                                                                        : nullptr;
+}
 
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
@@ -275,11 +285,16 @@ bool AIShotMan::ChooseLaunchNode(int32_t, AIShot& shot, int32_t iNode, int32_t i
   const bool bNeedsVehicle = EquipIsVehicleWeapon(iEquip) || EquipIsStaticGun(iEquip);
   const bool bAnyPlace = EquipEnum::IsTurnControl(iEquip);
   const bool bSingleNode = !CanMoveBeforeShot(iEquip);
+  const bool bHeli = iEquip == EquipEnum::kEquip_HelicopterGun;
   auto qualifies = [&](int32_t i) {
     const AINode* p = m_pNodes->GetNode(i);
-    if (p == nullptr || !AINodeMan::IsGroundKind(p->m_Kind)) return false;
-    // No node of this build carries a vehicle, so vehicle weapons never launch.
-    if (bNeedsVehicle) return false;
+    if (p == nullptr || !m_pNodes->CanFireFromNode(i, iEquip) || m_pNodes->GetLandingNodeFor(i) == -1) return false;
+    if (AINodeMan::IsFlightKind(p->m_Kind) != bHeli) return false;
+    // A mounted weapon fires from a node in the vehicle that carries it.
+    if (bNeedsVehicle) {
+      BaseVehicle* pVehicle = AIShotManLocal::VehicleOfNode(p);
+      return pVehicle != nullptr && pVehicle->GetVehicleWeapon() == iEquip;
+    }
     return bAnyPlace || p->m_VehicleIndex == -1;
   };
   if (iNode == -1) {
@@ -302,6 +317,12 @@ bool AIShotMan::ChooseLaunchNode(int32_t, AIShot& shot, int32_t iNode, int32_t i
   if (!AINodeMan::IsGroundKind(pNode->m_Kind)) {
     shot.bIsFixedDirection = 1;
     shot.uFacing = pNode->m_Facing;
+  } else if (BaseVehicle* pVehicle = AIShotManLocal::VehicleOfNode(pNode);
+             pVehicle != nullptr && !pVehicle->GetClass()->IsKindOf(&MobileVehicle::c_class)) {
+    // A static gun faces where it was set up.
+    shot.bIsFixedDirection = 1;
+    const int32_t iDir = pVehicle->GetFacingDir();
+    shot.uFacing = iDir == BaseVehicle::kFacing_Left ? 0 : (iDir == BaseVehicle::kFacing_Right ? 1 : 2);
   }
   if (shot.uFacing == 2) {
     shot.uFacing = static_cast<int32_t>(RandomInt() & 1u);
@@ -327,15 +348,26 @@ void AIShotMan::PlacePhantomForShot(int32_t iSimID, AIShot& shot) {
   AISimulationManager* pSims = AISimulationManager::GetInstance();
   Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
   if (pPhantom == nullptr) return;
-  // Shots launch from on-foot nodes only, so a candidate is always fired on
-  // foot: the phantom starts from the live creature's state (a creature
-  // seated in a vehicle is put out of it first) and stands at rest on the
-  // launch position with the shot's facing.
+  // The phantom starts from the live creature's state.
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
   // Only a phantom is ever moved: never a live creature.
   if (pPhantom == pReal || dynamic_cast<AIPhantomZarn*>(pPhantom) == nullptr) return;
   if (pReal != nullptr) AISimulationState::CopyState(pPhantom, pReal);
+  const AINode* pNode = m_pNodes != nullptr ? m_pNodes->GetNode(shot.uLaunchStartNode) : nullptr;
+  if (pNode != nullptr && pNode->m_VehicleIndex != -1) {
+    // From a node in a vehicle: seated in the simulation's phantom of it,
+    // at the launch position, moving as the node's move ended.
+    const bool bGround = AINodeMan::IsGroundKind(pNode->m_Kind);
+    const CollisionVec2 v = bGround ? CollisionVec2{0.0f, 0.0f} : CollisionVec2{pNode->m_VelocityX, pNode->m_VelocityY};
+    const int32_t iFacing = bGround || pNode->m_Facing == 2 ? shot.uFacing : pNode->m_Facing;
+    pPhantom->SimEnterVehicle({shot.fLaunchPos[0], shot.fLaunchPos[1]}, v,
+                              bGround ? static_cast<int32_t>(AINodeMan::kKind_None) : pNode->m_Kind, iFacing,
+                              pNode->m_VehicleIndex);
+    return;
+  }
+  // On foot: a creature seated in a vehicle is put out of it first; then it
+  // stands at rest on the launch position with the shot's facing.
   if (pPhantom->GetVehicleIndex() != -1 &&
       !pPhantom->SimPlaceUnit({shot.fLaunchPos[0], shot.fLaunchPos[1]}, {0.0f, 0.0f}, 0, shot.uFacing, -1, {}, 2))
     return;
@@ -412,6 +444,14 @@ void AIShotMan::ComputeLaunchOffset(AIShot& shot) {
       AimAngleHelper::LaunchOffset({rx, ry}, {ox, oy}, shot.uFacing, shot.fAimAngle, shot.fVehicleAngle);
   shot.fLaunchOffset[0] = o.x;
   shot.fLaunchOffset[1] = o.y;
+  // A mounted weapon fires from its mount on the launch node's vehicle.
+  const AINodeMan* pNodes = AINodeMan::GetInstance();
+  const AINode* pNode = pNodes != nullptr ? pNodes->GetNode(shot.uLaunchStartNode) : nullptr;
+  if (BaseVehicle* pVehicle = AIShotManLocal::VehicleOfNode(pNode); pVehicle != nullptr) {
+    const CollisionVec2 m = pVehicle->GetWeaponMountOffset(shot.uFacing);
+    shot.fLaunchOffset[0] += m.x;
+    shot.fLaunchOffset[1] += m.y;
+  }
 }
 
 void AIShotMan::PickAimAngleInWedge(AIShot& shot) {

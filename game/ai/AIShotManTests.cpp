@@ -592,6 +592,8 @@ void AIShotMan::RecordExplosionClearance(const ExplosionDesc& explosion) {
 
 void AIShotMan::RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc& explosion) {
   AIShotSimData* pData = &simData;
+  // Every explosion estimates its crater (the first one of a test counts).
+  pData->RecordCrater(explosion);
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (pZarns == nullptr) return;
   if (!(pData->m_ClosestToCurrent > 0.0f || pData->m_ClosestToFriend > 0.0f)) return;

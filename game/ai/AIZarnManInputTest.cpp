@@ -16,6 +16,8 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/MobileVehicle.h"
+#include "game/vehicles/VehicleMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace AIZarnManInputTestLocal {
@@ -51,6 +53,25 @@ void PressGadget(GadgetMan* p, int32_t iInput, bool bOn) {
     p->SetGadgetInput(iInput, 1.0f);
   else
     p->ClearGadgetInput(iInput);
+}
+
+// The simulation's phantom of the vehicle whose controls the test drives,
+// or null.
+MobileVehicle* InputVehicle(int32_t iSimID, const AINodeTestResult& result) {
+  if (result.m_InputVehicle < 0 || result.m_InputVehicle >= VehicleMan::kMaxVehiclesCreated) return nullptr;
+  AISimulationManager* p = Sims();
+  BaseVehicle* pVehicle = p != nullptr ? p->GetSimulationVehicle(iSimID, result.m_InputVehicle) : nullptr;
+  if (pVehicle == nullptr || !pVehicle->IsSimulationCopy() || !pVehicle->GetClass()->IsKindOf(&MobileVehicle::c_class))
+    return nullptr;
+  return static_cast<MobileVehicle*>(pVehicle);
+}
+
+void PressVehicle(MobileVehicle* p, int32_t iInput, bool bOn) {
+  if (p == nullptr) return;
+  if (bOn)
+    p->SetInputValue(iInput, 1.0f);
+  else
+    p->ClearInputValue(iInput);
 }
 
 }  // namespace AIZarnManInputTestLocal
@@ -95,7 +116,7 @@ void AIZarnMan::StepInputTest(int32_t iSimID, AINodeTestResult& result) {
   result.m_Time += AIZarnManInputTestLocal::kStep;
 }
 
-void AIZarnMan::ReleaseTestInputs(int32_t iSimID, AINodeTestResult&) {
+void AIZarnMan::ReleaseTestInputs(int32_t iSimID, AINodeTestResult& result) {
   using namespace AIZarnManInputTestLocal;
   Zarn* p = Phantom(iSimID);
   if (p != nullptr) p->ClearInputEdges();
@@ -104,7 +125,12 @@ void AIZarnMan::ReleaseTestInputs(int32_t iSimID, AINodeTestResult&) {
     Press(p, iSlot, false);
   GadgetMan* pGadgets = SimGadgets(iSimID);
   for (int32_t i : {kGadgetLeft, kGadgetRight, kGadgetUp, kGadgetDown}) PressGadget(pGadgets, i, false);
-  // (No vehicle has a phantom in the simulations, so no test drives one.)
+  if (MobileVehicle* pVehicle = InputVehicle(iSimID, result); pVehicle != nullptr) {
+    pVehicle->ClearInputEdges();
+    for (int32_t i : {MobileVehicle::kInput_Left, MobileVehicle::kInput_Right, MobileVehicle::kInput_Up,
+                      MobileVehicle::kInput_Down, MobileVehicle::kInput_JumpPrimary, MobileVehicle::kInput_JumpSecondary})
+      pVehicle->ClearInputValue(i);
+  }
 }
 
 bool AIZarnMan::ApplyAirInput(int32_t iSimID, AINodeTestResult& result, int32_t iKind, bool bPress) {
@@ -139,6 +165,21 @@ bool AIZarnMan::ApplyAirInput(int32_t iSimID, AINodeTestResult& result, int32_t 
   }
   Zarn* p = Phantom(iSimID);
   GadgetMan* pGadgets = SimGadgets(iSimID);
+  if (MobileVehicle* pVehicle = InputVehicle(iSimID, result); pVehicle != nullptr) {
+    // A driven vehicle steers in the air with its own direction inputs.
+    pVehicle->ClearInputEdges();
+    PressVehicle(pVehicle, MobileVehicle::kInput_JumpPrimary, false);
+    PressVehicle(pVehicle, MobileVehicle::kInput_JumpSecondary, false);
+    if (iSide == 0) {
+      PressVehicle(pVehicle, MobileVehicle::kInput_Right, false);
+      PressVehicle(pVehicle, MobileVehicle::kInput_Left, true);
+    } else if (iSide == 1) {
+      PressVehicle(pVehicle, MobileVehicle::kInput_Left, false);
+      PressVehicle(pVehicle, MobileVehicle::kInput_Right, true);
+    }
+    PressVehicle(pVehicle, MobileVehicle::kInput_Up, bPress);
+    PressVehicle(pVehicle, MobileVehicle::kInput_Down, false);
+  }
   Press(p, Zarn::kInput_Up, false);
   Press(p, Zarn::kInput_Down, false);
   if (iSide == 0) {
@@ -170,55 +211,81 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
   // velocity and facing.
   float vx = 0.0f, vy = 0.0f;
   int32_t iFacing = 2;
+  int32_t iPlaceKind = AINodeMan::kKind_None;
   if (!AINodeMan::IsGroundKind(pNode->m_Kind)) {
     vx = pNode->m_VelocityX;
     vy = pNode->m_VelocityY;
     iFacing = pNode->m_Facing;
+    iPlaceKind = pNode->m_Kind;
   }
-  // 2. Drives, vehicle jumps and flights from an in-vehicle node are not
-  // tested: such a test cannot be placed.
-  if (result.m_StartVehicle != -1) return true;
-  // 3. On foot: the phantom starts from the live creature's state, at the
-  // start position; a creature seated in a vehicle is put out of it first
-  // (the phantom leaves only its own seat: the live vehicle is another
-  // world's and stays as it is).
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
-  if (pReal != nullptr) AISimulationState::CopyState(p, pReal);
-  if (p->GetVehicleIndex() != -1 &&
-      !p->SimPlaceUnit({result.m_StartX, result.m_StartY}, {vx, vy}, 0, iFacing, -1, {}, 2))
-    return true;
-  if (p->GetVehicleIndex() != -1) return true;
-  p->SetPositionXY(result.m_StartX, result.m_StartY);
-  p->SetVelocityXY(vx, vy);
-  if (iFacing == 0 || iFacing == 1) p->SetFacing(iFacing == 1 ? 1 : -1);
-  // A state change the live creature still had pending is taken now, so
-  // that the move's own state is not overwritten by it.
-  if (p->GetPendingState() != ZarnState_MAX) {
-    if (p->GetPendingState() != p->GetState()) p->SetState(p->GetPendingState());
-    p->SetPendingState(ZarnState_MAX);
-  }
-  if (vx == 0.0f && vy == 0.0f && p->GetState() != ZarnState_Standing) p->SetState(ZarnState_Standing);
-  p->Wake();
-  result.m_HeldEquip = p->GetCurrentEquip();
   result.m_InputVehicle = -1;
+  if (result.m_StartVehicle != -1) {
+    // 2. In a vehicle: the phantom starts from the live creature's state and
+    // takes its seat in the simulation's phantom of the start vehicle, which
+    // is placed at the start (the live vehicle is another world's and stays
+    // as it is).
+    if (pReal != nullptr) AISimulationState::CopyState(p, pReal);
+    if (!p->SimEnterVehicle({result.m_StartX, result.m_StartY}, {vx, vy}, iPlaceKind, iFacing,
+                            result.m_StartVehicle))
+      return true;
+    BaseVehicle* pVehicle = pSims->GetSimulationVehicle(iSimID, result.m_StartVehicle);
+    if (pVehicle == nullptr || !pVehicle->IsSimulationCopy()) return true;
+    result.m_HeldEquip = EquipEnum::kEquip_Nothing;
+    if (p->IsSimulationCopy() && pVehicle->GetClass()->IsKindOf(&MobileVehicle::c_class)) {
+      result.m_InputVehicle = result.m_StartVehicle;
+      const int32_t iWeapon = pVehicle->GetVehicleWeapon();
+      const AIEquipPriorityList* pList = AIEquipPriorityList::GetInstance();
+      if (pList == nullptr || pList->IsEquipAllowed(iWeapon)) result.m_HeldEquip = iWeapon;
+    }
+  } else {
+    // 3. On foot: the phantom starts from the live creature's state, at the
+    // start position; a creature seated in a vehicle is put out of it first
+    // (the phantom leaves only its own seat).
+    if (pReal != nullptr) AISimulationState::CopyState(p, pReal);
+    if (p->GetVehicleIndex() != -1 &&
+        !p->SimPlaceUnit({result.m_StartX, result.m_StartY}, {vx, vy}, 0, iFacing, -1, {}, 2))
+      return true;
+    if (p->GetVehicleIndex() != -1) return true;
+    p->SetPositionXY(result.m_StartX, result.m_StartY);
+    p->SetVelocityXY(vx, vy);
+    if (iFacing == 0 || iFacing == 1) p->SetFacing(iFacing == 1 ? 1 : -1);
+    // A state change the live creature still had pending is taken now, so
+    // that the move's own state is not overwritten by it.
+    if (p->GetPendingState() != ZarnState_MAX) {
+      if (p->GetPendingState() != p->GetState()) p->SetState(p->GetPendingState());
+      p->SetPendingState(ZarnState_MAX);
+    }
+    if (vx == 0.0f && vy == 0.0f && p->GetState() != ZarnState_Standing) p->SetState(ZarnState_Standing);
+    p->Wake();
+    result.m_HeldEquip = p->GetCurrentEquip();
+  }
+  MobileVehicle* pInputVehicle = InputVehicle(iSimID, result);
   // 4, 5.
   const int32_t iDir = AINodeMan::DirectionOfKind(iKind);
   const bool bFlight = AINodeMan::IsFlightKind(iKind) || iKind == AINodeMan::kFlyLand;
   ReleaseTestInputs(iSimID, result);
   result.m_Time = 0.0f;
   if (!bFlight) StepInputTest(iSimID, result);
+  if (pInputVehicle != nullptr) pInputVehicle->ClearInputEdges();
   // 6.
   switch (iKind) {
     case AINodeMan::kWalkLeft:
     case AINodeMan::kCruiseLeft:
       PressGadget(pGadgets, kGadgetLeft, true);
-      Press(p, Zarn::kInput_Left, true);
+      if (pInputVehicle != nullptr)
+        PressVehicle(pInputVehicle, MobileVehicle::kInput_Left, true);
+      else
+        Press(p, Zarn::kInput_Left, true);
       break;
     case AINodeMan::kWalkRight:
     case AINodeMan::kCruiseRight:
       PressGadget(pGadgets, kGadgetRight, true);
-      Press(p, Zarn::kInput_Right, true);
+      if (pInputVehicle != nullptr)
+        PressVehicle(pInputVehicle, MobileVehicle::kInput_Right, true);
+      else
+        Press(p, Zarn::kInput_Right, true);
       break;
     case AINodeMan::kJumpLeft:
     case AINodeMan::kJumpRight:
@@ -228,6 +295,11 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
     case AINodeMan::kJumpRight_MaxTouch:
     case AINodeMan::kGlideFwdLeft:
     case AINodeMan::kGlideFwdRight: {
+      if (pInputVehicle != nullptr) {
+        pInputVehicle->SetFacing(iDir == 1 ? BaseVehicle::kFacing_Right : BaseVehicle::kFacing_Left);
+        PressVehicle(pInputVehicle, MobileVehicle::kInput_JumpPrimary, true);
+        break;
+      }
       p->SetFacing(iDir == 1 ? 1 : -1);
       const TaskMan* pTasks = TaskMan::GetInstance();
       p->JumpPrimary(pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f);
@@ -235,6 +307,11 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
     }
     case AINodeMan::kFlipLeft:
     case AINodeMan::kFlipRight: {
+      if (pInputVehicle != nullptr) {
+        pInputVehicle->SetFacing(iDir == 1 ? BaseVehicle::kFacing_Right : BaseVehicle::kFacing_Left);
+        PressVehicle(pInputVehicle, MobileVehicle::kInput_JumpSecondary, true);
+        break;
+      }
       // A back flip leaves backwards: the creature faces away from the move.
       p->SetFacing(iDir == 1 ? -1 : 1);
       const TaskMan* pTasks = TaskMan::GetInstance();
@@ -255,6 +332,22 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
     case AINodeMan::kFlyBack:
     case AINodeMan::kFlyOn:
     case AINodeMan::kFlyDown: {
+      if (pInputVehicle != nullptr) {
+        // A flying vehicle (the helicopter) steers with its own direction
+        // inputs, a unit steering of the kind.
+        SteeringOfKind(iKind, 1.0f, 1.0f, result.m_SteeringDirection[0], result.m_SteeringDirection[1]);
+        if (iDir != 2) pInputVehicle->SetFacing(iDir == 1 ? BaseVehicle::kFacing_Right : BaseVehicle::kFacing_Left);
+        const float sx = result.m_SteeringDirection[0], sy = result.m_SteeringDirection[1];
+        if (sx > kEps) PressVehicle(pInputVehicle, MobileVehicle::kInput_Right, true);
+        if (sx < -kEps) PressVehicle(pInputVehicle, MobileVehicle::kInput_Left, true);
+        if (sy > kEps) PressVehicle(pInputVehicle, MobileVehicle::kInput_Up, true);
+        if (sy < -kEps) PressVehicle(pInputVehicle, MobileVehicle::kInput_Down, true);
+        const CollisionVec2 v = pInputVehicle->GetWorldVelocity();
+        result.m_PrevFlightVector[0] = v.x;
+        result.m_PrevFlightVector[1] = v.y;
+        break;
+      }
+      if (result.m_StartVehicle != -1) return true;
       const TeamLogic* pTeams = TeamLogic::GetInstance();
       const int32_t iTeam = p->GetTeamIndex();
       if (pTeams == nullptr || iTeam < 0 ||

@@ -263,6 +263,12 @@ class BaseVehicle : public DestructibleEntity {
   virtual void PlaceAt(const CollisionVec2& position, const CollisionVec2& velocity, int32_t iUnused, int32_t iFacing);
   void SetFacing(int32_t iFacing);
   int32_t GetFacingDir() const { return m_VLd.m_Facing; }
+  // Where the vehicle's weapon sits on it for a facing (0 left, 1 right,
+  // else none), in world terms: the gadget fires from there.
+  CollisionVec2 GetWeaponMountOffset(int32_t iFacing) const {
+    const float fSign = iFacing == 0 ? -1.0f : (iFacing == 1 ? 1.0f : 0.0f);
+    return {m_MeshOffset[0] * fSign, m_MeshOffset[1]};
+  }
   virtual void SetMeshYaw(float fYaw);
   // The hull's tilt in the plane of the land (radians): the angle the parts'
   // offsets are turned by. Setting it turns the mesh at once.

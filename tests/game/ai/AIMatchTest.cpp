@@ -16,6 +16,7 @@
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
+#include "game/ai/AINodeSearchJob.h"
 #include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIProcessor.h"
 #include "game/ai/AIShotMan.h"
@@ -1659,3 +1660,114 @@ TEST_F(AICraftingTest, SelectingAVariantShotCraftsTheVariantAtOnce) {
   Shots().CraftSelectedShotVariant();
   EXPECT_EQ(TeamLogic::GetInstance()->GetAmmo(0, iVariant), uBefore + 1);
 }
+
+namespace {
+
+// A creature seated in a tank, with no weapon of its own but skip go: the
+// search drives the simulation's phantom of the tank both ways (nodes in
+// the tank, off its square), the tank's gun is planned from those nodes and
+// its shells fly from the gun's mount at the enemy, and the turn fires the
+// gun from the seat. The live tank stays as it was while planning.
+TEST_F(AIMatchTest, ACreatureInATankDrivesItInTheSearchAndFiresItsGunAtTheEnemy) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatchWith({EquipEnum::kEquip_SkipGo}, false, 4, 1.6f, 220.0f);
+  TakeOverInTurn();
+  BaseVehicle* pTank = LiveTank();
+  ASSERT_NE(pTank, nullptr);
+  const std::string strTankBefore = SeatInTank(Me(), pTank);
+  ASSERT_FALSE(HasFailure());
+  const int32_t iTank = pTank->GetVehicleIndex();
+
+  const SearchTree first = RunSearch(Processor(), 3.0f);
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  bool bLeft = false, bRight = false;
+  for (size_t i = 1; i < first.kinds.size(); ++i) {
+    const AINode* p = nodes.GetNode(static_cast<int32_t>(i));
+    if (p->m_VehicleIndex != iTank) continue;
+    EXPECT_FALSE(nodes.IsAtNode(0, p->m_X, p->m_Y, iTank, p->m_Kind)) << i;
+    bLeft = bLeft || p->m_X < first.xs[0] - 20.0f;
+    bRight = bRight || p->m_X > first.xs[0] + 20.0f;
+  }
+  EXPECT_TRUE(bLeft && bRight);
+  EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 3.0f), first);
+  std::string strTankAfter;
+  pTank->GetChecksumText(strTankAfter);
+  EXPECT_EQ(strTankAfter, strTankBefore);
+
+  // The tank gun's candidates, from nodes in the tank only.
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  AIShotMan* pShots = Processor().GetShotMan();
+  Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  ASSERT_TRUE(pShots->BuildTargets(Me()));
+  pShots->ResetShots();
+  bool bDone = pShots->StartEquipmentTest(EquipEnum::kEquip_TankGun);
+  for (int i = 0; i < 5000 && !bDone; ++i) bDone = pShots->UpdateEquipmentTest(EquipEnum::kEquip_TankGun, true);
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+  EXPECT_TRUE(bDone);
+  ASSERT_GT(pShots->GetNumGoodShots(), 0u);
+  uint32_t uHurting = 0;
+  for (uint32_t i = 0; i < pShots->GetNumGoodShots(); ++i) {
+    const AIShot& g = pShots->GetGoodShots()[i];
+    EXPECT_EQ(nodes.GetVehicle(g.uLaunchStartNode), iTank) << i;
+    if (g.Score.ZarnDamageScore + g.Score.ZarnDiedScore <= 0.0f) continue;
+    ++uHurting;
+    EXPECT_NEAR(g.fImpactPos[0], pEnemy->GetPosition().x, 40.0f) << i;
+  }
+  EXPECT_GT(uHurting, 0u);
+  pTank->GetChecksumText(strTankAfter);
+  EXPECT_EQ(strTankAfter, strTankBefore);
+
+  // The turn, planned from the seat: the gun fires and the creature stays in.
+  const uint32_t uFired = GadgetMan::GetInstance()
+                              ->GetGadget(EquipEnum::GetGadgetType(EquipEnum::kEquip_TankGun))
+                              ->GetDeploymentCount();
+  Processor().StartTurn();
+  float fWanted = -1.0f;
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        if (Top() == kAICommand_Shot_PowerUp) fWanted = Processor().GetShotMan()->GetSelectedShot()->fPower;
+        return State() == TurnLogic::kMainState_EndingTurn;
+      },
+      40 * 60));
+  const AIShot& shot = Processor().GetShotMan()->GetLastChosenShot();
+  EXPECT_EQ(shot.EquipID, EquipEnum::kEquip_TankGun);
+  EXPECT_EQ(Processor().GetShotsTaken(), 1u);
+  EXPECT_GT(GadgetMan::GetInstance()
+                ->GetGadget(EquipEnum::GetGadgetType(EquipEnum::kEquip_TankGun))
+                ->GetDeploymentCount(),
+            uFired);
+  EXPECT_EQ(Me()->GetVehicle(), pTank);
+  // Fire was held until the gun's power reached the chosen shot's (its
+  // power error applied): the shell left along the planned aim at that
+  // power (the tank gun's full power is 10 units a tick), not at none.
+  auto* pGun = static_cast<ProjectileGadget*>(
+      GadgetMan::GetInstance()->GetGadget(EquipEnum::GetGadgetType(EquipEnum::kEquip_TankGun)));
+  const XVector2f v = pGun->GetLastLaunchVelocity();
+  ASSERT_GT(fWanted, 0.0f);
+  EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y) / 10.0f, std::min(fWanted, 1.0f), 0.04f);
+  EXPECT_NEAR(std::atan2(v.x, -v.y) * 57.29578f, shot.fAimAngle, 3.0f);
+}
+
+// A helicopter's gun may fire from a flight node only when the gun's whole
+// spread box (200 either side, 150 above and below) is free of land: the
+// land's top lies at 500 here.
+TEST_F(AIMatchTest, TheHelicopterGunsSpreadBoxIsClearOnlyWhereNoLandReachesIt) {
+  StartMatch();
+  struct Case {
+    float x, y;
+    bool bClear;
+  };
+  const Case kCases[] = {
+      {0.0f, kTop + 151.0f, true},    // just above the land's reach
+      {0.0f, kTop + 400.0f, true},    // high up
+      {0.0f, kTop + 149.0f, false},   // the box's bottom row in the land
+      {0.0f, kTop + 20.0f, false},    // hovering low
+      {0.0f, kTop - 50.0f, false},    // inside the land
+  };
+  for (const Case& c : kCases) EXPECT_EQ(AINodeSearchJob::IsHeliGunBoxClear(c.x, c.y), c.bClear) << c.y;
+}
+
+}  // namespace

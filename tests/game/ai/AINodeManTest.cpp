@@ -9,6 +9,7 @@
 
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AINodeMan.h"
+#include "game/ai/AINodeSearchJob.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameOptions.h"
@@ -342,6 +343,58 @@ TEST_F(AINodeManTest, ACratePathThatNeedsTheJetPackSurvivesOnlyWhenNoCrateIsWith
     if (iWalked != -1) {
       EXPECT_FLOAT_EQ(nodes.GetNode(iWalked)->m_TotalScore, 25.0f);
       EXPECT_EQ(nodes.ChooseDestinationNode(), iWalked);
+    }
+  }
+}
+
+// A mech jumping at its slam targets: a target is hit in the step that
+// crosses (or touches) its edge, the target's half width plus half the
+// mech's width plus 5 short of it on the side it is jumped at (beyond it
+// for a left jump, its centre for none), unless the target stands above
+// the mech. Targets are taken in order and the first one already hit, or
+// the first empty slot, ends the walk.
+TEST(AINodeSearchSlamTargets, AStepThatCrossesATargetsEdgeMarksItAndTheWalkStopsAtTheFirstHitOrEmptySlot) {
+  struct Case {
+    const char* what;
+    int32_t aSide[2];
+    float aX[2];
+    float fPrevX, fX, fTargetY;
+    float fEarlierHit;  // hit time already on target 0 (-1 none)
+    int32_t iFirst, iLast;
+  };
+  // Width 20 and a mech 30 wide: the edge lies 30 from the target.
+  const Case kCases[] = {
+      {"crossed to the right", {1, -1}, {100.0f, 0.0f}, 60.0f, 75.0f, 0.0f, -1.0f, 0, 0},
+      {"short of the edge", {1, -1}, {100.0f, 0.0f}, 60.0f, 65.0f, 0.0f, -1.0f, -1, -1},
+      {"touching the edge", {1, -1}, {100.0f, 0.0f}, 60.0f, 70.0f, 0.0f, -1.0f, 0, 0},
+      {"target above the mech", {1, -1}, {100.0f, 0.0f}, 60.0f, 75.0f, 10.0f, -1.0f, -1, -1},
+      {"crossed to the left", {0, -1}, {-100.0f, 0.0f}, -60.0f, -75.0f, 0.0f, -1.0f, 0, 0},
+      {"no side: the centre", {2, -1}, {100.0f, 0.0f}, 95.0f, 105.0f, 0.0f, -1.0f, 0, 0},
+      {"two crossed at once", {1, 1}, {100.0f, 200.0f}, 60.0f, 180.0f, 0.0f, -1.0f, 0, 1},
+      {"only the farther crossed", {1, 1}, {100.0f, 200.0f}, 150.0f, 180.0f, 0.0f, -1.0f, 1, 1},
+      {"the first already hit", {1, 1}, {100.0f, 200.0f}, 150.0f, 180.0f, 0.0f, 0.5f, -1, -1},
+  };
+  for (const Case& c : kCases) {
+    AINodeSlamTarget targets[4];
+    for (AINodeSlamTarget& t : targets) t.Reset();
+    float afX[4] = {}, afY[4] = {}, afW[4] = {};
+    for (int32_t i = 0; i < 2; ++i) {
+      if (c.aSide[i] == -1) continue;
+      targets[i].m_TargetId = i;
+      targets[i].m_Side = c.aSide[i];
+      afX[i] = c.aX[i];
+      afY[i] = c.fTargetY;
+      afW[i] = 20.0f;
+    }
+    targets[0].m_HitTime = c.fEarlierHit;
+    int32_t iLast = 99;
+    EXPECT_EQ(AINodeSearchJob::MarkSlamHits(targets, afX, afY, afW, c.fPrevX, c.fX, 0.0f, 30.0f, 1.25f, iLast), c.iFirst)
+        << c.what;
+    EXPECT_EQ(iLast, c.iLast) << c.what;
+    for (int32_t i = 0; i < 2; ++i) {
+      const bool bMarked = c.iFirst != -1 && i >= c.iFirst && i <= c.iLast;
+      const float fExpected = bMarked ? 1.25f : (i == 0 ? c.fEarlierHit : -1.0f);
+      EXPECT_EQ(targets[i].m_HitTime, fExpected) << c.what << " target " << i;
     }
   }
 }
