@@ -839,11 +839,13 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // their turn's start (tokens, crafting and dismantling tasks). The fire
   // punch holds its fire mesh as a child entity; the hit-scan guns hold
   // their laser, flares and firing sound, the timed gun its sixteen beams.
-  // Every vehicle's block holds its eleven animation channels.
+  // Every vehicle's block holds its eleven animation channels. The team logic
+  // draws a normal match's alliance order from the logical generator as it
+  // joins the round.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 947188604u);
+  EXPECT_EQ(uFold, 2303964058u);
 }
 
 }  // namespace
