@@ -438,6 +438,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   UserMan::PlatformHooks userHooks;
   userHooks.pfnGetMatron = &Platform::FindMatron;
   userHooks.pfnSendToPortal = &Platform::SendToPortal;
+  userHooks.pfnIsPortalUp = &Platform::IsPortalUp;
+  userHooks.pfnGetBridge = &Platform::GetBridge;
   UserMan::SetPlatformHooks(userHooks);
   Platform::Initialise();
   m_bPlatformStarted = true;

@@ -5,14 +5,18 @@
 #include <cstdio>
 #include <string>
 
+#include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiCore.h"
+#include "game/gui/GuiHash.h"
 #include "game/input/InputBinder.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
 #include "game/input/InputTarget.h"
 #include "game/input/RawInputTranslator.h"
 #include "game/input/UserManState.h"
+#include "qeb/qebplatform/QebPlatformBridgeImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformLoginImpl.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XtsString.h"
@@ -27,6 +31,19 @@ void SetPicture(UserMan::Peep& rPeep, int32_t iPad) {
   char szName[32];
   std::snprintf(szName, sizeof(szName), "RoroVova%d", iPad);
   rPeep.m_PictureName = szName;
+}
+
+// A gamer plays through a local peep while the peep holds its profile (the
+// platform's involved kind 0, "active").
+constexpr int32_t kInvolved_Active = 0;
+
+void SetGamerActive(const Sibling& rSibling, bool bActive) {
+  QebPlatform::Gamer gamer = rSibling.GetGamer();
+  if (!gamer.IsValid()) return;
+  if (bActive)
+    gamer.InsertInvolved(kInvolved_Active);
+  else
+    gamer.RemoveInvolved(kInvolved_Active);
 }
 
 void EnableGuiUser(int32_t iUser, bool bEnable) {
@@ -77,7 +94,10 @@ PeepIndex AddWithSibling(const Sibling* pSibling, bool bPad) {
     UserMan::Peep& rPeep = s.Peeps[p];
     if (rPeep.m_Flags != 0) continue;
     StartRecord(rPeep, iGuiUser, -1, 0);
-    if (pSibling) rPeep.m_Sibling = *pSibling;
+    if (pSibling) {
+      rPeep.m_Sibling = *pSibling;
+      SetGamerActive(*pSibling, true);
+    }
     FinishRecord(rPeep);
     if (bPad) {
       rPeep.m_PadIndex = 2;
@@ -177,7 +197,14 @@ void UserMan::RemovePeep(PeepIndex uPeep) {
   UserManState& s = UserManState::Get();
   Peep* pPeep = s.Peep(uPeep, __LINE__);
   if (!pPeep) return;
+  // The platform hears that the profile's controller is free again.
+  const Sibling sibling = pPeep->m_Sibling;
+  if (pPeep->m_HostPeep == -1 && (pPeep->m_Flags & kFlag_Active) != 0 && (pPeep->m_Flags & kFlag_Connected) == 0 &&
+      sibling.IsValid())
+    SendControllerConnection(sibling.GetGamerCode(), true, false, -1, nullptr);
   UserManPeeps::FreeRecord(*pPeep);
+  if (s.PlatformHooks.pfnIsPortalUp != nullptr && s.PlatformHooks.pfnIsPortalUp())
+    UserManPeeps::SetGamerActive(sibling, false);
   for (Peep& rOther : s.Peeps)
     if (rOther.m_HostPeep == static_cast<int32_t>(uPeep)) rOther.m_HostPeep = -1;
 }
@@ -189,9 +216,12 @@ void UserMan::RemoveGuestPeeps(const Sibling& rHost) {
   // Without a host there are no guests of it (and a host index of -1 would
   // match every non-guest).
   if (uHost == kInvalidPeep) return;
-  for (Peep& rPeep : s.Peeps)
-    if ((rPeep.m_Flags & kFlag_InUse) != 0 && rPeep.m_HostPeep == static_cast<int32_t>(uHost))
-      UserManPeeps::FreeRecord(rPeep);
+  for (Peep& rPeep : s.Peeps) {
+    if ((rPeep.m_Flags & kFlag_InUse) == 0 || rPeep.m_HostPeep != static_cast<int32_t>(uHost)) continue;
+    const Sibling guest = rPeep.m_Sibling;
+    UserManPeeps::FreeRecord(rPeep);
+    if (guest.IsValid()) UserManPeeps::SetGamerActive(guest, false);
+  }
 }
 
 void UserMan::QueuePeepRemoval(PeepIndex uPeep) { UserManState::Get().PendingRemovals.push_back(uPeep); }
@@ -270,6 +300,39 @@ void UserMan::SetPeepTeam(PeepIndex uPeep, int32_t iTeam) {
 
 Sibling UserMan::GetPeepSibling(PeepIndex uPeep) {
   return uPeep < kMaxPeeps ? UserManState::Get().Peeps[uPeep].m_Sibling : Sibling();
+}
+
+QebPlatform::Login UserMan::GetPeepLogin(PeepIndex uPeep) {
+  const UserManState& s = UserManState::Get();
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (pPeep == nullptr || s.PlatformHooks.pfnGetBridge == nullptr) return QebPlatform::Login();
+  const QebPlatform::Bridge bridge = s.PlatformHooks.pfnGetBridge();
+  if (!bridge.IsValid()) return QebPlatform::Login();
+  const bool bByGamer = pPeep->m_Sibling.GetGamer().IsValid();
+  const uint64_t uCode = bByGamer ? pPeep->m_Sibling.GetGamerCode() : pPeep->m_LoginCode;
+  for (const QebPlatform::Login& login : bridge.GetLogins())
+    if (login.GetCode() == uCode) return login;
+  return QebPlatform::Login();
+}
+
+void UserMan::EnsurePeepSibling(PeepIndex uPeep) {
+  UserManState& s = UserManState::Get();
+  Peep* pPeep = s.Peep(uPeep, __LINE__);
+  if (pPeep == nullptr || pPeep->m_Sibling.IsValid()) return;
+  if (!pPeep->m_Sibling.GetGamer().IsValid()) {
+    UserManPeeps::Report(__LINE__, "g_Peeps[uPeepIndex].m_Sibling.GetGamer().IsValid()");
+    return;
+  }
+  if (s.SaveHooks.pfnGetDefaultSibling != nullptr)
+    pPeep->m_Sibling = s.SaveHooks.pfnGetDefaultSibling(pPeep->m_Sibling.GetGamer());
+}
+
+Gui::BaseItem UserMan::GetPeepPictureItem(PeepIndex uPeep) {
+  Gui::BaseItem item;
+  if (uPeep == kInvalidPeep) UserManPeeps::Report(__LINE__, "uPeepIndex != kInvalidPeep");
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (pPeep != nullptr && !pPeep->m_PictureName.empty()) item.Create(Gui::Hash(pPeep->m_PictureName.c_str()));
+  return item;
 }
 
 uint64_t UserMan::GetPeepPlatformHandle(PeepIndex uPeep) {

@@ -28,11 +28,16 @@ class InputSource;
 class InputTarget;
 struct TaskListener;
 namespace QebPlatform {
-class Matron;
+class Bridge;
 class Docket;
+class Login;
+class Matron;
 }
 namespace QebScript {
 class Datum;
+}
+namespace Gui {
+class BaseItem;
 }
 
 // Index of a peep: 0..9, kInvalidPeep (100) for none.
@@ -83,6 +88,8 @@ class UserMan {
     void (*pfnSetPadLayout)(uint64_t uGamerCode, uint32_t uLayout) = nullptr;
     // A new reference to the sibling's "Binder" node, or null.
     QebScript::Datum* (*pfnGetBinderData)(const Sibling& rSibling) = nullptr;
+    // The profile the gamer plays with when a peep names none.
+    Sibling (*pfnGetDefaultSibling)(const QebPlatform::Gamer& rGamer) = nullptr;
   };
   static void SetSaveHooks(const SaveHooks& hooks);
   static const SaveHooks& GetSaveHooks();
@@ -174,11 +181,23 @@ class UserMan {
   static int32_t GetPeepTeam(PeepIndex uPeep);
   static void SetPeepTeam(PeepIndex uPeep, int32_t iTeam);
   static Sibling GetPeepSibling(PeepIndex uPeep);
+  // A peep whose gamer is known but whose profile is not takes the gamer's
+  // default profile from the save data (reported when the peep has no
+  // gamer; nothing without the save layer's hook).
+  static void EnsurePeepSibling(PeepIndex uPeep);
+  // A new GUI item made from the description named by the peep's device
+  // picture ("RoroVovaPC", "RoroVova<pad>"); an empty handle when the GUI
+  // data has no such description or for a bad index (reported).
+  static Gui::BaseItem GetPeepPictureItem(PeepIndex uPeep);
   // The peep's 64-bit platform handle (its gamer's code): a guest answers
   // its host's; a guest without a host answers 0.
   static uint64_t GetPeepPlatformHandle(PeepIndex uPeep);
   static int32_t GetPeepPadIndex(PeepIndex uPeep);
   static uint64_t GetPeepLoginCode(PeepIndex uPeep);
+  // The platform login of the peep: the first of the bridge's logins whose
+  // code is the peep's gamer's, else its login code's; an empty login
+  // without a bridge or a match.
+  static QebPlatform::Login GetPeepLogin(PeepIndex uPeep);
   static uint64_t GetPeepRivalCode(PeepIndex uPeep);
   static void SetPeepRivalCode(PeepIndex uPeep, uint64_t uCode);
   static PeepIndex FindConnectedPeep();
@@ -314,6 +333,11 @@ class UserMan {
     QebPlatform::Matron* (*pfnGetMatron)() = nullptr;
     // Sends a page through the game's portal; no answer is awaited.
     void (*pfnSendToPortal)(QebPlatform::Docket& docket) = nullptr;
+    // Whether the game's portal is up (a removed peep's gamer is then no
+    // longer marked as playing), and the bridge whose logins the peeps'
+    // logins are.
+    bool (*pfnIsPortalUp)() = nullptr;
+    QebPlatform::Bridge (*pfnGetBridge)() = nullptr;
   };
   static void SetPlatformHooks(const PlatformHooks& hooks);
   // A "ControllerConnection" message: the gamer's controller event

@@ -150,11 +150,26 @@ void SaveGameHelper::SetUserPadLayout(uint64_t uGamerCode, uint32_t uLayout) {
   QebScript::InsertNumber(pData, "UserPadLayout", uLayout);
 }
 
+Sibling SaveGameHelper::GetDefaultSibling(const QebPlatform::Gamer& rGamer) {
+  const QebScript::Datum* pNode = FindSavedKey(rGamer.GetCode(), "DefaultSibling");
+  uint32_t uIndex = 0;
+  if (pNode == nullptr || FAILED(pNode->GetValue().ToNumber(uIndex)) || uIndex > 255) uIndex = 0;
+  return Sibling(rGamer, static_cast<int32_t>(uIndex));
+}
+
+void SaveGameHelper::SetDefaultSibling(const Sibling& rSibling) {
+  if (!rSibling.IsValid()) return;
+  QebScript::Datum* pData = ClearSavedKey(rSibling.GetGamerCode(), "DefaultSibling");
+  if (pData == nullptr) return;
+  QebScript::InsertNumber(pData, "DefaultSibling", static_cast<uint32_t>(rSibling.GetIndex()));
+}
+
 void SaveGameHelper::InstallUserSaveHooks() {
   UserMan::SaveHooks hooks;
   hooks.pfnGetPadLayout = &GetUserPadLayout;
   hooks.pfnSetPadLayout = &SetUserPadLayout;
   hooks.pfnGetBinderData = &GetSiblingBindings;
+  hooks.pfnGetDefaultSibling = &GetDefaultSibling;
   UserMan::SetSaveHooks(hooks);
 }
 

@@ -15,6 +15,9 @@
 #include "qeb/xbase/QebDefs.h"
 
 class Sibling;
+namespace QebPlatform {
+class Gamer;
+}
 namespace QebScript {
 class Datum;
 }
@@ -89,6 +92,12 @@ class SaveGameHelper {
   static QebScript::Datum* GetSiblingBindings(const Sibling& rSibling);
   static bool GetUserPadLayout(uint64_t uGamerCode, uint32_t* pLayout);
   static void SetUserPadLayout(uint64_t uGamerCode, uint32_t uLayout);
+  // The profile a gamer plays with unless told otherwise ("DefaultSibling",
+  // a profile index). Our save data holds one profile a gamer, so a gamer
+  // who never stored one plays with the first (index 0); a stored index
+  // that is not a number from 0 to 255 reads as that too.
+  static Sibling GetDefaultSibling(const QebPlatform::Gamer& rGamer);
+  static void SetDefaultSibling(const Sibling& rSibling);
   // Hands the functions above to the user manager, which then loads each
   // profile's saved bindings and scheme.
   static void InstallUserSaveHooks();

@@ -1,5 +1,6 @@
 #include "game/teams/TeamLogic.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/eventsystem/ES_EntityManager.h"
@@ -105,7 +106,8 @@ TeamLogic::TeamLogic() {
   for (int32_t& t : m_Ld.m_ZarnTeam) t = -1;
   for (int32_t i = 0; i < kMaxTeams; ++i) m_TeamIndices[i] = i;
   // Built at once so that a team logic made outside a round answers from the
-  // match specification; joining the task tree builds it again.
+  // match specification; joining the task tree builds it again and draws the
+  // turn order.
   BuildTeams();
 }
 
@@ -241,7 +243,35 @@ bool TeamLogic::EquipOk(uint32_t uTeam, int32_t iEquip, int32_t iLine) const {
 
 void TeamLogic::Initialize() {
   BuildTeams();
+  ShuffleAlliances();
   RegisterTeams();
+}
+
+// A normal match plays its alliances in an order drawn from the round's
+// placement seed; any other kind of match starts with alliance 0.
+void TeamLogic::ShuffleAlliances() {
+  if (!MatchSpec::IsAlive() || MatchSpec::GetType() != kMatchType_Normal) return;
+  const uint32_t uAlliances = NumAlliances();
+  const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+  const uint32_t v = (pRound != nullptr ? pRound->GetPlacementSeed() : 0u) % 1000u;
+  for (uint32_t i = 0; i <= v; ++i) static_cast<void>(QebLogicalRandomIndex(v));
+  for (int32_t i = 0; i < 8; ++i) {
+    const uint32_t a = QebLogicalRandomIndex(uAlliances);
+    const uint32_t b = QebLogicalRandomIndex(uAlliances);
+    if (a != b && a < kMaxTeamsPerRound && b < kMaxTeamsPerRound) {
+      const int32_t iSwap = m_Ld.m_AllianceOrder[a];
+      m_Ld.m_AllianceOrder[a] = m_Ld.m_AllianceOrder[b];
+      m_Ld.m_AllianceOrder[b] = iSwap;
+    }
+  }
+  // The first turn goes to the alliance after order entry 0.
+  m_Ld.m_CurrentAlliance = m_Ld.m_AllianceOrder[0];
+  char szOrder[3 * kMaxTeams + 1] = {};
+  for (uint32_t i = 0, uAt = 0; i < uAlliances && i < static_cast<uint32_t>(kMaxTeams); ++i)
+    uAt += static_cast<uint32_t>(std::snprintf(szOrder + uAt, sizeof(szOrder) - uAt, i == 0 ? "%d" : " %d",
+                                               m_Ld.m_AllianceOrder[i]));
+  MatchFlowLog("TeamLogic: alliance order %s from placement seed %u, alliance %d opens", szOrder, v,
+               m_Ld.m_AllianceOrder[uAlliances > 1 ? 1 : 0]);
 }
 
 // The event system finds each team under its match id; what it finds is the

@@ -201,6 +201,7 @@ class TeamLogic : public BaseEntity {
   const UpgradeSlot* FindSlot(uint32_t uTeam, uint32_t uSlot, bool* pPending) const;
   // The records from the match specification, in alliance order.
   void BuildTeams();
+  void ShuffleAlliances();
   void RegisterTeams();
   void UnregisterTeams();
   void AnnounceDelayOver(uint32_t uTeam);

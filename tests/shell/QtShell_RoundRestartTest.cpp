@@ -23,6 +23,7 @@
 #include "game/tasktree/TaskObject.h"
 #include "shell/QtShell_App.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ShellTickSums.h"
 
 namespace {
 
@@ -60,29 +61,10 @@ std::vector<uint8_t> RoundRestartTreeBytes(TaskMan& rTaskMan) {
   return bytes;
 }
 
-// The logical objects in snapshot order (an object's flags byte, which some
-// objects keep through a restore, is not in its checksum).
-template <class Fn>
-void RoundRestartForEachObject(TaskObject* pObject, Fn&& fn) {
-  if (pObject == nullptr || !pObject->HasLogicalData()) return;
-  fn(pObject);
-  for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
-    RoundRestartForEachObject(pChild, fn);
-}
-
-std::vector<uint32_t> RoundRestartObjectSums(TaskMan& rTaskMan) {
-  std::vector<uint32_t> sums;
-  RoundRestartForEachObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) { sums.push_back(pObject->GetDataChecksum()); });
-  return sums;
-}
-
-// FNV-1a over the objects' own checksums and the logical frame: what a
-// restore must bring back.
+// What a restore must bring back: the objects' own checksums and the
+// logical frame.
 uint32_t RoundRestartHash(TaskMan& rTaskMan, const std::vector<uint32_t>& sums) {
-  uint32_t uHash = 2166136261u ^ rTaskMan.GetLogicalFrame();
-  for (const uint32_t uSum : sums)
-    for (uint32_t i = 0; i < 4; ++i) uHash = (uHash ^ ((uSum >> (8 * i)) & 0xFF)) * 16777619u;
-  return uHash;
+  return shelltest::LogicalTickHash(rTaskMan.GetLogicalFrame(), sums);
 }
 
 // Names the objects (in snapshot order) whose data differ between two
@@ -90,7 +72,7 @@ uint32_t RoundRestartHash(TaskMan& rTaskMan, const std::vector<uint32_t>& sums) 
 void RoundRestartNameMembers(TaskMan& rTaskMan, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
                              std::string& rOut) {
   size_t uAt = TaskMan::kSnapshotHeaderSize;
-  RoundRestartForEachObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) {
+  shelltest::ForEachLogicalObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) {
     const size_t uSize = pObject->GetDataSize();
     for (size_t i = uAt; i < uAt + uSize && i < a.size() && i < b.size(); ++i)
       if (a[i] != b[i]) {
@@ -106,7 +88,7 @@ void RoundRestartNameMembers(TaskMan& rTaskMan, const std::vector<uint8_t>& a, c
 void RoundRestartNameObjects(TaskMan& rTaskMan, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
                              std::string& rOut) {
   size_t uIndex = 0;
-  RoundRestartForEachObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) {
+  shelltest::ForEachLogicalObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) {
     if (uIndex < a.size() && uIndex < b.size() && a[uIndex] != b[uIndex])
       rOut += pObject->GetDataMemberName(0) + "#" + std::to_string(uIndex) + " ";
     ++uIndex;
@@ -126,13 +108,13 @@ void RoundRestartSnapshotWork() {
   if (bWork && !w.bTaken) w.bTaken = true;
   if (bWork && w.bRestartAsked) w.bRestored = true;
   if (w.bTaken && !w.bRestartAsked && w.before.size() < kMaxRoundTicks) {
-    std::vector<uint32_t> sums = RoundRestartObjectSums(*pTaskMan);
+    std::vector<uint32_t> sums = shelltest::LogicalObjectSums(*pTaskMan);
     w.before.push_back(RoundRestartHash(*pTaskMan, sums));
     w.beforeObjects.push_back(std::move(sums));
     if (w.beforeBytes.size() < kTicksKeptWhole) w.beforeBytes.push_back(RoundRestartTreeBytes(*pTaskMan));
   } else if (w.bRestored && w.after.size() < w.before.size()) {
     const size_t i = w.after.size();
-    const std::vector<uint32_t> sums = RoundRestartObjectSums(*pTaskMan);
+    const std::vector<uint32_t> sums = shelltest::LogicalObjectSums(*pTaskMan);
     w.after.push_back(RoundRestartHash(*pTaskMan, sums));
     if (w.strDiffering.empty() && w.before[i] != w.after[i]) {
       RoundRestartNameObjects(*pTaskMan, w.beforeObjects[i], sums, w.strDiffering);
@@ -146,7 +128,7 @@ void RoundRestartSnapshotWork() {
 const BaseRoundLogic* RoundRestartFindRound(TaskMan* pTaskMan) {
   const BaseRoundLogic* pRound = nullptr;
   if (pTaskMan != nullptr)
-    RoundRestartForEachObject(pTaskMan->GetRoot(), [&](TaskObject* pObject) {
+    shelltest::ForEachLogicalObject(pTaskMan->GetRoot(), [&](TaskObject* pObject) {
       if (pRound == nullptr) pRound = dynamic_cast<const BaseRoundLogic*>(pObject);
     });
   return pRound;

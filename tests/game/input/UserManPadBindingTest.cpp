@@ -65,3 +65,98 @@ TEST_F(UserManPadBindingTest, ThePortalsBindingsReachTheUserManager) {
 }
 
 }  // namespace
+
+#include <vector>
+
+#include "qeb/qebplatform/QebPlatformBridgeImpl.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/qebplatform/QebPlatformLoginImpl.h"
+
+namespace {
+
+// What the game's portal was sent, and the platform the user manager sees.
+struct UserManPlatformSeen {
+  std::vector<std::string> messages;
+  bool bPortalUp = true;
+  QebPlatform::Bridge bridge;
+};
+UserManPlatformSeen g_UserManPlatform;
+
+class UserManPlatformTest : public UserManPadBindingTest {
+ protected:
+  void SetUp() override {
+    UserManPadBindingTest::SetUp();
+    g_UserManPlatform = UserManPlatformSeen();
+    UserMan::Clear();
+    UserMan::PlatformHooks hooks;
+    hooks.pfnGetMatron = [] { return s_pMatron; };
+    hooks.pfnSendToPortal = [](Docket& docket) {
+      XtsString name;
+      uint64_t uGamer = 0;
+      bool bConnected = false, bReassigned = false;
+      int32_t iArg = 0;
+      docket.GetUint64("GamerCode", uGamer);
+      docket.GetBool("Connected", bConnected);
+      docket.GetBool("Reassigned", bReassigned);
+      docket.GetSint32("Arg", iArg);
+      g_UserManPlatform.messages.push_back(std::to_string(uGamer) + (bConnected ? " connected" : "") +
+                                           (bReassigned ? " reassigned" : "") + " " + std::to_string(iArg));
+    };
+    hooks.pfnIsPortalUp = [] { return g_UserManPlatform.bPortalUp; };
+    hooks.pfnGetBridge = [] { return g_UserManPlatform.bridge; };
+    UserMan::SetPlatformHooks(hooks);
+    s_pMatron = &m_pStack->m_Matron;
+  }
+  void TearDown() override {
+    UserMan::SetPlatformHooks(UserMan::PlatformHooks());
+    UserMan::Clear();
+    g_UserManPlatform = UserManPlatformSeen();
+    s_pMatron = nullptr;
+    UserManPadBindingTest::TearDown();
+  }
+  static uint32_t Involved(const Gamer& gamer) { return gamer.GetImpl()->GetInvolvedMask(); }
+  static inline Matron* s_pMatron = nullptr;
+};
+
+// A profile's gamer is marked active while a peep holds it; removing the peep
+// tells the portal the controller is free and, while the portal is up,
+// clears the mark. Guests and peeps without a profile send nothing.
+TEST_F(UserManPlatformTest, APeepMarksItsGamerActiveAndItsRemovalFreesTheController) {
+  ASSERT_TRUE(m_pStack->Open(false));
+  const Gamer first = Gamer::CreateLocal(0x31), second = Gamer::CreateLocal(0x32);
+  const PeepIndex uFirst = UserMan::AddPeepForSibling(Sibling(first, 0));
+  const PeepIndex uSecond = UserMan::AddPadPeepForSibling(Sibling(second, 1));
+  const PeepIndex uGuest = UserMan::AddGuestPeep(Sibling(first, 0));
+  const PeepIndex uPlain = UserMan::AddPeep();
+  EXPECT_EQ(Involved(first), 1u);
+  EXPECT_EQ(Involved(second), 1u);
+  for (const PeepIndex uPeep : {uGuest, uPlain}) UserMan::RemovePeep(uPeep);
+  EXPECT_TRUE(g_UserManPlatform.messages.empty());
+  UserMan::RemovePeep(uFirst);
+  EXPECT_EQ(Involved(first), 0u);
+  g_UserManPlatform.bPortalUp = false;
+  UserMan::RemovePeep(uSecond);
+  EXPECT_EQ(Involved(second), 1u);  // the portal is down: the mark stays
+  EXPECT_EQ(g_UserManPlatform.messages, (std::vector<std::string>{"49 connected -1", "50 connected -1"}));
+}
+
+// The bridge's login of the peep's gamer; none for another gamer, a bad
+// index or without a bridge.
+TEST_F(UserManPlatformTest, APeepsLoginIsTheBridgesLoginOfItsGamer) {
+  ASSERT_TRUE(m_pStack->Open(false));
+  const PeepIndex uSignedIn = UserMan::AddPeepForSibling(Sibling(Gamer::CreateLocal(0x1234), 0));
+  const PeepIndex uOther = UserMan::AddPeepForSibling(Sibling(Gamer::CreateLocal(0x4321), 0));
+  EXPECT_FALSE(UserMan::GetPeepLogin(uSignedIn).IsValid());  // no bridge yet
+  g_UserManPlatform.bridge = m_pStack->m_Bridge;
+  const QebPlatform::Login login = UserMan::GetPeepLogin(uSignedIn);
+  ASSERT_TRUE(login.IsValid());
+  EXPECT_EQ(login.GetCode(), 0x1234u);
+  EXPECT_TRUE(login == m_pStack->m_Bridge.GetLogins().at(0));
+  EXPECT_FALSE(UserMan::GetPeepLogin(uOther).IsValid());
+  QebAssertCapture asserts;
+  EXPECT_FALSE(UserMan::GetPeepLogin(UserMan::kMaxPeeps).IsValid());
+  EXPECT_TRUE(asserts.HasExpression("uPeepIndex < kMaxPeeps"));
+  g_UserManPlatform.bridge = QebPlatform::Bridge();
+}
+
+}  // namespace

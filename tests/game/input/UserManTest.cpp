@@ -471,3 +471,50 @@ TEST(UserManControls, BindingTextsUnboundControlsAndRestoredDefaults) {
 }
 
 }  // namespace
+
+#include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiData.h"
+#include "game/gui/GuiFileWriter.h"
+#include "game/gui/GuiFoundation.h"
+#include "game/gui/GuiHash.h"
+
+namespace {
+
+// The GUI data holds the keyboard's picture only: the keyboard peep gets a
+// new item of it each time, the pad peep ("RoroVova2") and bad indices an
+// empty handle, reported.
+TEST_F(UserManFixture, APeepsPictureItemIsMadeFromItsDevicesDescription) {
+  Gui::FoundationInit();
+  Gui::DescriptionWriter writer(false);
+  writer.ItemHeader(Gui::BaseItemImpl::g_TypeId, Gui::Hash(""), Gui::Hash("RoroVovaPC"), 0x1, 0xFF, 0xFF, 64.0f,
+                    64.0f, Gui::Hash(""));
+  std::vector<uint8_t> file;
+  std::string strWhy;
+  ASSERT_TRUE(Gui::WriteDataFile({{Gui::Hash("RoroVovaPC").Value(), writer.Bytes()}}, 0, false, file, strWhy));
+  ASSERT_TRUE(Gui::DataLib::LoadImage(file.data(), static_cast<uint32_t>(file.size()), "test"));
+  const PeepIndex uKeyboard = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x31), 0));
+  const PeepIndex uPad = UserMan::AddPadPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x32), 0));
+  ASSERT_NE(uPad, UserMan::kInvalidPeep);
+  ASSERT_EQ(UserMan::GetPeep(uPad)->m_PictureName, "RoroVova2");
+  {
+    Gui::BaseItem first = UserMan::GetPeepPictureItem(uKeyboard);
+    Gui::BaseItem second = UserMan::GetPeepPictureItem(uKeyboard);
+    ASSERT_FALSE(first.IsEmpty());
+    EXPECT_EQ(first.GetName(), Gui::Hash("RoroVovaPC"));
+    EXPECT_FALSE(first == second);
+    EXPECT_EQ(first->GetRefs(), 1);
+  }
+  QebAssertCapture capture;
+  EXPECT_TRUE(UserMan::GetPeepPictureItem(uPad).IsEmpty());
+  EXPECT_TRUE(capture.HasExpression("Invalid gui Item identifier"));
+  EXPECT_TRUE(UserMan::GetPeepPictureItem(UserMan::kInvalidPeep).IsEmpty());
+  EXPECT_TRUE(capture.HasExpression("uPeepIndex != kInvalidPeep"));
+  EXPECT_TRUE(capture.HasExpression("uPeepIndex < kMaxPeeps"));
+  capture.Clear();
+  EXPECT_TRUE(UserMan::GetPeepPictureItem(UserMan::kMaxPeeps).IsEmpty());
+  EXPECT_FALSE(capture.HasExpression("uPeepIndex != kInvalidPeep"));
+  EXPECT_TRUE(capture.HasExpression("uPeepIndex < kMaxPeeps"));
+  Gui::FoundationShutdown();
+}
+
+}  // namespace

@@ -844,7 +844,9 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // input lists for the payloads' permissions (dropping those out of
   // play), and the target cursor's camera activity holds its delay. The
   // creature placer holds its own target cursor (a target helper child with
-  // its block) for the teleport placement turns.
+  // its block) for the teleport placement turns. The team logic draws a
+  // normal match's alliance order from the logical generator as it joins
+  // the round.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);

@@ -152,3 +152,53 @@ TEST(SaveGameHelperTest, AProfilePlaysWithItsSavedPadLayoutAndBindings) {
 }
 
 }  // namespace
+
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+// A peep that knows its gamer but not the profile takes the gamer's default
+// profile through the program's hooks; a profile already named stays, and a
+// peep without a gamer is reported and left alone.
+TEST(SaveGameHelperTest, APeepWithoutAProfileTakesItsGamersDefaultOne) {
+  UserMan::GetInstance()->Clear();
+  SaveGameMan::GetInstance()->Clear();
+  SaveGameHelper::InstallUserSaveHooks();
+  constexpr uint64_t kGamer = 0x51, kStored = 0x52, kBroken = 0x53;
+  const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(kGamer);
+  SaveGameHelper::SetDefaultSibling(Sibling(QebPlatform::Gamer::CreateLocal(kStored), 3));
+  SaveGameHelper::SetDefaultSibling(Sibling(gamer, -1));  // not a profile: nothing stored
+  SaveGameMan::GetInstance()->GetGamerData(kBroken)->Insert("DefaultSibling", "many");
+  struct Case {
+    uint64_t uGamer;
+    int32_t iIndex;  // the peep's profile before
+    int32_t iExpected;
+  };
+  const Case kCases[] = {
+      {kGamer, -1, 0},   // nothing stored: the gamer's first profile
+      {kStored, -1, 3},  // the stored one
+      {kBroken, -1, 0},  // a stored value that is no index
+      {kStored, 1, 1},   // a profile already named stays
+  };
+  for (const Case& c : kCases) {
+    const QebPlatform::Gamer who = QebPlatform::Gamer::CreateLocal(c.uGamer);
+    UserMan::SetPeep(2, true, Sibling(who, c.iIndex));
+    UserMan::EnsurePeepSibling(2);
+    EXPECT_EQ(UserMan::GetPeepSibling(2), Sibling(who, c.iExpected)) << c.uGamer << " " << c.iIndex;
+    UserMan::SetPeep(2, false, Sibling());
+  }
+  EXPECT_EQ(SaveGameHelper::GetDefaultSibling(gamer), Sibling(gamer, 0));
+
+  QebAssertCapture capture;
+  UserMan::SetPeep(4, true, Sibling());
+  UserMan::EnsurePeepSibling(4);
+  EXPECT_TRUE(capture.HasExpression("g_Peeps[uPeepIndex].m_Sibling.GetGamer().IsValid()"));
+  EXPECT_FALSE(UserMan::GetPeepSibling(4).GetGamer().IsValid());
+  UserMan::EnsurePeepSibling(UserMan::kInvalidPeep);
+  EXPECT_TRUE(capture.HasExpression("uPeepIndex < kMaxPeeps"));
+  UserMan::SetSaveHooks(UserMan::SaveHooks());
+  UserMan::GetInstance()->Clear();
+  SaveGameMan::GetInstance()->Clear();
+}
+
+}  // namespace

@@ -276,6 +276,64 @@ struct TeamLogicOrderFixture : ::testing::Test {
   void TearDown() override { MatchSpec::Kill(); }
 };
 
+TEST_F(TeamLogicOrderFixture, ANormalMatchDrawsItsAllianceOrderFromThePlacementSeed) {
+  OpenMatch(kMatchType_Normal);
+  std::set<std::vector<int32_t>> orders;
+  std::set<int32_t> firsts;
+  for (uint32_t uSeed = 0; uSeed < 40; ++uSeed) {
+    int32_t iFirst = -1;
+    std::vector<int32_t> order = Draw(uSeed, &iFirst);
+    // Entry 0 is the current alliance, so the alliance after it plays first.
+    EXPECT_EQ(iFirst, order[1]) << uSeed;
+    firsts.insert(iFirst);
+    orders.insert(order);
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2, 3})) << uSeed;  // a permutation
+  }
+  EXPECT_GT(orders.size(), 4u);
+  EXPECT_EQ(firsts.size(), kAlliances);  // every alliance gets to open some round
+  // Only the seed's last three digits count, and the draw is repeatable.
+  EXPECT_EQ(Draw(17), Draw(17));
+  EXPECT_EQ(Draw(17), Draw(2017));
+}
+
+TEST_F(TeamLogicOrderFixture, TheShuffleDrawsTheSeedsCountAndSixteenMoreFromTheLogicalGenerator) {
+  OpenMatch(kMatchType_Normal);
+  for (const uint32_t uSeed : {0u, 5u, 1999u}) {
+    Draw(uSeed);
+    uint32_t uAfter = 0;
+    {
+      TaskManager::LogicalUpdateScope logical;
+      uAfter = QebLogicalRandom();
+    }
+    TaskManager::SeedRandom(1234);
+    uint32_t uExpected = 0;
+    {
+      TaskManager::LogicalUpdateScope logical;
+      for (uint32_t i = 0; i < uSeed % 1000 + 1 + 16; ++i) QebLogicalRandom();
+      uExpected = QebLogicalRandom();
+    }
+    EXPECT_EQ(uAfter, uExpected) << uSeed;
+  }
+}
+
+TEST_F(TeamLogicOrderFixture, AnyOtherKindOfMatchKeepsTheNumberedOrderAndDrawsNothing) {
+  OpenMatch(kMatchType_Campaign);
+  for (const uint32_t uSeed : {3u, 11u}) {
+    int32_t iFirst = -1;
+    EXPECT_EQ(Draw(uSeed, &iFirst), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(iFirst, 0);
+    uint32_t uAfter = 0, uExpected = 0;
+    {
+      TaskManager::LogicalUpdateScope logical;
+      uAfter = QebLogicalRandom();
+      TaskManager::SeedRandom(1234);
+      uExpected = QebLogicalRandom();
+    }
+    EXPECT_EQ(uAfter, uExpected);
+  }
+}
+
 TEST_F(TeamLogicOrderFixture, EachTeamIsFoundByTheEventSystemUnderItsMatchIdForTheRound) {
   OpenMatch(kMatchType_Campaign);
   ES_System* pSystem = ES_System::GetInstance();

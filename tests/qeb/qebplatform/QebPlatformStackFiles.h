@@ -65,6 +65,8 @@ inline const char* StackForms() {
          "  TargetUpdateInvolved = { GamerCode = kClassId_Uint64; Involved = kClassId_Uint32; }\n"
          "  PadBinding = AppletMsg { GamerCode = kClassId_Uint64; Operation = kClassId_String;"
          " PadIndex = kClassId_Uint32; ArgUint = kClassId_Uint32; }\n"
+         "  ControllerConnection = { GamerCode = kClassId_Uint64; Connected = kClassId_Bool;"
+         " Reassigned = kClassId_Bool; Arg = kClassId_Sint32; ArgUint = kClassId_Uint32; }\n"
          "  PortalOnlineAccessReq = { Gophid = kClassId_Uint32; } PortalOnlineMultiAccessReq = PortalOnlineAccessReq { }\n"
          "  PortalUserPrivilegesReq = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64;"
          " PrivilegeList = kClassId_Vector; }\n"
