@@ -131,9 +131,21 @@ void BaseSound::Stop(int32_t iStopType) {
       op.m_Delay = 0;
     }
     op.m_Argument = iStopType;
+    // A suspended sound has no update to run the stop in (its owner left
+    // play before it asked): it runs now, at once, or the sound would be
+    // left playing.
+    if ((GetFlags() & kSuspended) != 0) RunQueuedStops(XSoundInstance::kStopImmediate);
     return;
   }
   QebAssertFailed("BaseSound", __LINE__, "0 && \"Sound operation queue is full!\"");
+}
+
+void BaseSound::RunQueuedStops(int32_t iStopType) {
+  for (SoundOp& op : m_Ld.m_Ops) {
+    if (op.m_Kind != kOp_Stop) continue;
+    StopNow(iStopType);
+    FreeOp(op);
+  }
 }
 
 void BaseSound::SetPosition(const XVector3f& vPosition) {
@@ -299,8 +311,10 @@ void BaseSound::Suspend() {
   bool bStopQueued = false;
   for (const SoundOp& op : m_Ld.m_Ops) bStopQueued = bStopQueued || op.m_Kind == kOp_Stop;
   if (bStopQueued) {
-    if (m_pInstance != nullptr && m_pInstance->IsPlaying() && !m_pInstance->Stop(XSoundInstance::kStopImmediate))
-      m_pInstance.reset();
+    // The owner left play after queuing the stop, before this sound's
+    // update ran it: it runs now (at once: no update follows to end a
+    // fade), so the sound is no longer playing when the owner returns.
+    RunQueuedStops(XSoundInstance::kStopImmediate);
   } else if (m_pInstance != nullptr && IsPlaying()) {
     m_pInstance->Pause();
   }

@@ -107,6 +107,8 @@ class BaseSound : public BaseEntity {
   void FreeOp(SoundOp& op);
   void Start();
   void StopNow(int32_t iStopType);
+  // Runs the queued stop now, ending the sound with the type given.
+  void RunQueuedStops(int32_t iStopType);
   void SendParameter();
   void SendPositionAndVolume();
   float Now() const;

@@ -306,15 +306,21 @@ void FirePayload::OnBurned(PhysicsEntity* pEntity, const ExplosionDesc& desc) {
   pEntity->ApplyFireExplosion(desc);
 }
 
-bool FirePayload::TryBurn(PhysicsEntity* pEntity, ExplosionDesc& desc) {
-  if (!FirePayloadLocal::InSet(kAffectedSet, pEntity->getTaskType())) return false;
-  const CollisionVec2 at{desc.m_X, desc.m_Y};
-  desc.CalculateRange();
-  if (!desc.IsInRange(pEntity->GetDistanceSqTo(at))) return false;
-  if (FirePayloadLocal::InSet(kPushSet, pEntity->getTaskType())) return true;
-  desc.m_PushRangeMin = desc.m_PushRangeMax = desc.m_PushForceMin = desc.m_PushForceMax = 0.0f;
-  desc.CalculateRange();
-  return desc.IsInRange(pEntity->GetDistanceSqTo(at));
+void FirePayload::PrepareBurns(ExplosionDesc& full, ExplosionDesc& still) {
+  full.CalculateRange();
+  still = full;
+  still.m_PushRangeMin = still.m_PushRangeMax = still.m_PushForceMin = still.m_PushForceMax = 0.0f;
+  still.CalculateRange();
+}
+
+const ExplosionDesc* FirePayload::ChooseBurn(PhysicsEntity* pEntity, const ExplosionDesc& full,
+                                             const ExplosionDesc& still) {
+  const int32_t iType = pEntity->getTaskType();
+  if (!FirePayloadLocal::InSet(kAffectedSet, iType)) return nullptr;
+  const float fDistSq = pEntity->GetDistanceSqTo(CollisionVec2{full.m_X, full.m_Y});
+  if (!full.IsInRange(fDistSq)) return nullptr;
+  if (FirePayloadLocal::InSet(kPushSet, iType)) return &full;
+  return still.IsInRange(fDistSq) ? &still : nullptr;
 }
 
 void FirePayload::ContactBurn() {
@@ -330,7 +336,9 @@ void FirePayload::ContactBurn() {
   ExplosionDesc desc;
   if (!GetExplosionDesc(desc, at)) return;
   desc.SetSimulationID(GetSimulationID());
-  if (TryBurn(pEntity, desc)) OnBurned(pEntity, desc);
+  ExplosionDesc still;
+  PrepareBurns(desc, still);
+  if (const ExplosionDesc* pBurn = ChooseBurn(pEntity, desc, still)) OnBurned(pEntity, *pBurn);
 }
 
 void FirePayload::AreaBurn() {
@@ -352,13 +360,16 @@ void FirePayload::AreaBurn() {
   base.SetSimulationID(GetSimulationID());
   // (A simulated flame on the ground would report its burn to the AI's shot
   // manager; the AI's shot planning is not built yet.)
+  // Both blasts are made once a scan: every flame scans the whole table.
+  ExplosionDesc still;
+  PrepareBurns(base, still);
   const uint32_t uCount = pPhysics->GetNumEntities();
   for (uint32_t i = 0; i < uCount; ++i) {
     PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
     if (pEntity == nullptr || pEntity == this) continue;
-    ExplosionDesc desc(base);
-    if (!TryBurn(pEntity, desc)) continue;
-    OnBurned(pEntity, desc);
+    const ExplosionDesc* pBurn = ChooseBurn(pEntity, base, still);
+    if (pBurn == nullptr) continue;
+    OnBurned(pEntity, *pBurn);
     return;  // one entity a burn
   }
 }

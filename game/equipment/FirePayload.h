@@ -122,9 +122,14 @@ class FirePayload : public MissilePayload {
   void AreaBurn();
   bool IsBurnDue();
   void BurnLand();
-  // The entity burns if it lies within the description's range; entities
-  // outside the push set are tested (and burned) without the push.
-  bool TryBurn(PhysicsEntity* pEntity, ExplosionDesc& desc);
+  // A burn's two blasts: the full one (its range set) and the same without
+  // the push.
+  static void PrepareBurns(ExplosionDesc& full, ExplosionDesc& still);
+  // The blast that burns the entity, or null: it must lie within range of
+  // the full blast; entities outside the push set are tested (and burned)
+  // without the push.
+  static const ExplosionDesc* ChooseBurn(PhysicsEntity* pEntity, const ExplosionDesc& full,
+                                         const ExplosionDesc& still);
   void OnBurned(PhysicsEntity* pEntity, const ExplosionDesc& desc);
   void UpdateLook();
   float GraphicalUpdate(float fGraphicalTime) override;

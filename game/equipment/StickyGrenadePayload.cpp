@@ -48,12 +48,17 @@ void StickyGrenadePayload::StickToLand() {
   if (fSpeedSq == 0.0f) {
     // No direction to march in: the grenade sticks where the step began.
     QebAssertFailed("StickyGrenadePayload", __LINE__, "x * x + y * y != 0.0f");
+  } else if (!std::isfinite(fSpeedSq)) {
+    // A march along a NaN or endless direction would never end: the
+    // grenade sticks where the step began.
+    QebAssertFailed("StickyGrenadePayload", __LINE__, "std::isfinite(x * x + y * y)");
   } else {
     const float fSpeed = std::sqrt(fSpeedSq);
     const Vec2 d{v.x / fSpeed, v.y / fSpeed};
     // At most one step's travel: the march stops on the first occupied
-    // point of the path, or at its end.
-    for (;;) {
+    // point of the path, or at its end (and, for an absurd speed, after as
+    // many unit steps as any world is wide).
+    for (uint32_t uSteps = 0; uSteps < kMaxMarchSteps; ++uSteps) {
       if (QueryCollisionAt(p.x, p.y) != nullptr) break;
       const float dx = p.x - p0.x;
       const float dy = p.y - p0.y;

@@ -25,6 +25,8 @@ class StickyGrenadePayload : public GrenadePayload {
     int32_t m_StuckTo;         // collision id of the carrier, -1 none
   };
   static constexpr uint32_t kOwnDataSize = 24;
+  // The longest march onto land, in unit steps.
+  static constexpr uint32_t kMaxMarchSteps = 16384;
 
   StickyGrenadePayload();
   ~StickyGrenadePayload() override;

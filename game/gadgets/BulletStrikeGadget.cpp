@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "game/app/GuiTextLib.h"
 #include "game/audio/BaseSound.h"
+#include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
@@ -21,6 +23,8 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/world/PhysicsEntity.h"
+#include "common/worldsystem/WS_System.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xmath/XTranscendental.h"
 
@@ -96,6 +100,8 @@ void BulletStrikeGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDat
   ReadTweakText("WideFireSound", m_astrFireSound[1]);
   ReadTweakText("ToggleRapidFireSound", m_astrToggleSound[0]);
   ReadTweakText("ToggleMagazineDischargeSound", m_astrToggleSound[1]);
+  m_SpotlightOffset = ReadTweakPair("SpotlightOffset", XVector2f{0.0f, 0.0f});
+  m_SpotlightScale = ReadTweakPair("SpotlightScale", XVector2f{1.0f, 1.0f});
   m_iInterest = Interest::kInterest_None;
   std::string strInterest;
   const char* pszInterest = nullptr;
@@ -178,6 +184,45 @@ void BulletStrikeGadget::Select(GadgetParams* pParams) {
     m_Tracers.LoadSettings(GetGadgetDatum());
   else
     m_Tracers.Reset();
+  AnnounceMove();
+}
+
+XVector2f BulletStrikeGadget::ReadTweakPair(const char* pszName, const XVector2f& fallback) const {
+  XVector2f v = fallback;
+  const QebScript::Datum* pDatum = GetGadgetDatum();
+  if (pDatum == nullptr || pDatum->Find(pszName) == nullptr || FAILED(QebScript::ToVector(pDatum, pszName, v)) ||
+      !std::isfinite(v.x) || !std::isfinite(v.y))
+    return fallback;
+  return v;
+}
+
+void BulletStrikeGadget::UpdateSpotlight() {
+  if (IsInSimulation() || m_pSpotlightMesh == nullptr) return;
+  const float x = m_pSatelliteMesh != nullptr ? m_pSatelliteMesh->GetLogicalData().m_Position[0] : m_BulletLd.m_StrikeX;
+  float y = 0.0f;
+  if (const CameraMan* pCamera = CameraMan::GetInstance()) {
+    float afCamera[3] = {0.0f, 0.0f, 0.0f};
+    pCamera->GetGoalPosition(afCamera);
+    float fHalfHeight = 0.0f;
+    if (const WS_System* pWorld = WS_System::GetInstance()) {
+      const float(&afBounds)[4] = pWorld->GetWorldInfoBounds();
+      fHalfHeight = (afBounds[1] - afBounds[3]) * 0.5f;
+    }
+    const float fFar = pCamera->GetFarDistance();
+    const float fNearShare = fFar != 0.0f ? pCamera->GetCloseDistance() / fFar : 0.0f;
+    y = afCamera[1] + fHalfHeight * fNearShare + fHalfHeight * pCamera->GetZoomFraction();
+  }
+  m_pSpotlightMesh->SetOverridePosition(x + m_SpotlightOffset.x, y + m_SpotlightOffset.y, 0.0f);
+  const float fScaleX = m_BulletLd.m_StrikeDirection != 0 ? -m_SpotlightScale.x : m_SpotlightScale.x;
+  m_pSpotlightMesh->SetScale(fScaleX, m_SpotlightScale.y, 1.0f);
+}
+
+void BulletStrikeGadget::AnnounceMove() {
+  if (IsInSimulation()) return;
+  m_pszLastAnnouncement = m_BulletLd.m_FireMove == kMove_MagazineDischarge ? "Com.BulletStrikeMode.Wide"
+                                                                            : "Com.BulletStrikeMode.Narrow";
+  if (CommentaryMan* pCommentary = CommentaryMan::GetInstance())
+    pCommentary->AddTimedMessage(GuiTextLib::GetText(m_pszLastAnnouncement), 1.0f, true);
 }
 
 float BulletStrikeGadget::GraphicalUpdate(float fTime) {
@@ -361,6 +406,7 @@ void BulletStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
       const std::string& strSound = m_astrToggleSound[d.m_FireMove == kMove_MagazineDischarge ? 1 : 0];
       if (!strSound.empty()) SoundMan::PlaySound(strSound.c_str());
     }
+    AnnounceMove();
     if (iOld == kMove_MagazineDischarge && m_pTargetHelper != nullptr) {
       const int32_t iDir = m_pTargetHelper->GetStrikeDirection();
       if (iDir == 0 || iDir == 1) m_pTargetHelper->SetStrikeDirection(1 - iDir);
@@ -412,7 +458,11 @@ void BulletStrikeGadget::UpdateFlyIn(GadgetParams& rParams) {
     StrikeSupport::SetTurnClock(false);
     m_Ld.m_TrackX = d.m_StrikeX;
     m_Ld.m_TrackY = -d.m_StrikeY;
-    if (m_pSpotlightMesh != nullptr) m_pSpotlightMesh->SetVisible(true);
+    UpdateSpotlight();
+    if (m_pSpotlightMesh != nullptr) {
+      m_pSpotlightMesh->SetUseOverridePosition(true);
+      m_pSpotlightMesh->SetVisible(true);
+    }
   }
   StrikeSupport::HoldOwner(rParams);
   if (!(d.m_Time > d.m_FlyInEnd)) return;
@@ -442,6 +492,7 @@ void BulletStrikeGadget::UpdateFiring(GadgetParams& rParams) {
   BulletStrikeData& d = m_BulletLd;
   const float t = rParams.m_Time;
   UpdateStrikePoint();
+  UpdateSpotlight();
   if (!IsInSimulation()) {
     StrikeSupport::SetTurnClock(false);
     if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr && d.m_ActivityHandle != -1) {
@@ -482,6 +533,7 @@ void BulletStrikeGadget::UpdateFiring(GadgetParams& rParams) {
 
 void BulletStrikeGadget::UpdateLeaving(GadgetParams& /*rParams*/) {
   BulletStrikeData& d = m_BulletLd;
+  UpdateSpotlight();
   if (!IsInSimulation()) {
     if (d.m_Time < d.m_LeaveEnd) return;
     StrikeSupport::SetTurnClock(true);

@@ -111,13 +111,24 @@ class BulletStrikeGadget : public BaseGadget {
   const XVector2f& GetLastTracerStart() const { return m_LastTracerStart; }
   const XVector2f& GetLastTracerEnd() const { return m_LastTracerEnd; }
   const BulletTracers& GetTracers() const { return m_Tracers; }
+  BaseMesh* GetSpotlightMesh() const { return m_pSpotlightMesh; }
   static bool IsValidData(const BulletStrikeData& d);
   static bool IsValidChain(const uint8_t* pIn);
+  // The key of the last move shown on the commentary (null before any).
+  const char* GetLastAnnouncement() const { return m_pszLastAnnouncement; }
 
  private:
   void UpdateStrikePoint();
   void ComputeDirection(int32_t iStrikeDirection);
   void TakeMove(int32_t iMove);
+  // Outside an AI simulation the spotlight stands under the satellite at a
+  // height that follows the camera's position and zoom.
+  void UpdateSpotlight();
+  // A two-float entry of the gadget's data ({ x; y; }), or the fallback.
+  XVector2f ReadTweakPair(const char* pszName, const XVector2f& fallback) const;
+  // Outside an AI simulation the commentary shows the current move's name
+  // for a second, in place of whatever waited.
+  void AnnounceMove();
   const std::string& GetFireAnim() const;
   const std::string& GetSpotlightFireAnim() const;
 
@@ -129,6 +140,8 @@ class BulletStrikeGadget : public BaseGadget {
   BaseSound* m_apFireSounds[2] = {nullptr, nullptr};
   MoveSettings m_Moves[2];
   float m_fStrikeTop = 0.0f;
+  XVector2f m_SpotlightOffset{0.0f, 0.0f};
+  XVector2f m_SpotlightScale{1.0f, 1.0f};
   float m_fMaxRange = 0.0f;
   float m_fVehiclePushScalar = 1.0f;
   int32_t m_iInterest = 2;
@@ -136,6 +149,7 @@ class BulletStrikeGadget : public BaseGadget {
   std::string m_strSpotInAnim, m_strSpotLeaveAnim, m_astrSpotFireAnim[2];
   std::string m_astrInSound[2], m_astrFireSound[2], m_astrToggleSound[2];
   std::string m_strExplosionParticle, m_strShellEffect, m_strSatelliteMesh, m_strSpotlightMesh;
+  const char* m_pszLastAnnouncement = nullptr;
   XVector2f m_LastTracerStart{0.0f, 0.0f};
   XVector2f m_LastTracerEnd{0.0f, 0.0f};
   BulletTracers m_Tracers;

@@ -9,6 +9,9 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnPoser.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -613,6 +616,10 @@ void LaserStrikeGadget::ApplyBeamDamage() {
     for (int32_t c = 0; c < iIDs && !bSeen; ++c)
       for (uint32_t k = 0; k < uDamaged && !bSeen; ++k) bSeen = aiDamaged[k] == p->GetCollisionID(c);
     if (bSeen) continue;
+    // A creature shows its hit pose as the beam burns it.
+    if (!IsInSimulation() && GadgetEntityScan::IsCreatureType(p->getTaskType()) &&
+        p->GetClass()->IsKindOf(&Zarn::c_class))
+      if (ZarnPoser* pPoser = static_cast<Zarn*>(p)->GetPoser()) pPoser->GadgetLoop();
     p->TakeDamage(static_cast<int32_t>(d.m_ObjectDamage), 0, GetSimulationID());
     if (uDamaged < kMaxHits) aiDamaged[uDamaged++] = p->GetCollisionID(0);
   }

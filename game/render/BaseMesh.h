@@ -128,6 +128,7 @@ class BaseMesh : public BaseEntity {
   void SetVisible(bool bVisible);
   void SetOverridePosition(float x, float y, float z);
   void SetUseOverridePosition(bool bUse) { m_Ld.m_UseOverride = bUse ? 1 : 0; }
+  const float (&GetOverridePosition() const)[3] { return m_OverridePosition; }
   // Ignored while an offset runs; the offset fades to nothing over the span.
   void SetPositionOffset(float x, float y, float fDurationSecs);
   void SetPreCreateMeshInstanceAndRetain() { m_bPreCreateMeshInstanceAndRetain = true; }

@@ -1,11 +1,15 @@
 // The payload kinds' per-tick costs among a full physics table (3200
 // entities): a mine's trigger search with nobody in reach (the whole walk
-// of its trigger types), and 64 poison clouds' logic updates.
+// of its trigger types), and the logic updates of 64 poison clouds, alone
+// and with every pooled flame (192) burning, none of them near anyone.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "game/equipment/EquipData.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/FirePayload.h"
 #include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadEnum.h"
@@ -25,12 +29,18 @@ namespace {
 class PayloadKindsBenchWorld {
  public:
   PayloadKindsBenchWorld() {
+    // The equipment data, as a match has it (the flames' blasts).
+    equiptest::MountScripts();
+    EquipData::Load();
     m_pEngine = new TaskManager;
     m_pTaskMan = new TaskMan;
     m_pTaskMan->OnTaskBirth();
     m_pRoot = new BaseEntity;
     m_pTaskMan->SetRoot(m_pRoot.Get());
     m_pPhysics = std::make_unique<physics_world_test::PhysicsWorld>();
+    // Blasts take their handles from the explosion manager, as in a match.
+    m_pExplosions = new ExplosionMan;
+    m_pRoot->AddChild(m_pExplosions.Get());
     m_pMan = new PayloadMan;
     m_pRoot->AddChild(m_pMan.Get());
   }
@@ -55,10 +65,12 @@ class PayloadKindsBenchWorld {
   ~PayloadKindsBenchWorld() {
     m_pTaskMan->RemoveRoot();
     m_pMan = nullptr;
+    m_pExplosions = nullptr;
     m_pRoot = nullptr;
     m_pPhysics.reset();
     m_pTaskMan = nullptr;
     m_pEngine = nullptr;
+    while (EquipData::GetLoadCount() > 0) EquipData::Unload();
   }
   BasePayload* Spawn(int32_t iKind, float x, float y) {
     const float afPosVel[4] = {x, y, 0.0f, 0.0f};
@@ -72,6 +84,7 @@ class PayloadKindsBenchWorld {
   QebPtr<TaskMan> m_pTaskMan;
   QebPtr<BaseEntity> m_pRoot;
   std::unique_ptr<physics_world_test::PhysicsWorld> m_pPhysics;
+  QebPtr<ExplosionMan> m_pExplosions;
   QebPtr<PayloadMan> m_pMan;
 };
 
@@ -84,6 +97,7 @@ void BM_MineTriggerSearchAmong3200(benchmark::State& state) {
 }
 BENCHMARK(BM_MineTriggerSearchAmong3200);
 
+// Argument: the flames burning beside the clouds (0, or all 192 pooled).
 void BM_64PoisonCloudsOneTickAmong3200(benchmark::State& state) {
   PayloadKindsBenchWorld world;
   std::vector<PoisonPayload*> clouds;
@@ -94,17 +108,49 @@ void BM_64PoisonCloudsOneTickAmong3200(benchmark::State& state) {
     clouds.push_back(static_cast<PoisonPayload*>(
         world.Spawn(PayloadEnum::kPayload_Poison, 100.0f + 15.0f * static_cast<float>(i), 30.0f)));
   }
+  // Flames of the three kinds, 64 each; in the air they never age, and with
+  // nobody near each one scans every entity every tick.
+  std::vector<FirePayload*> flames;
+  const int32_t kFlameKinds[] = {PayloadEnum::kPayload_FlameThrower, PayloadEnum::kPayload_OilFire,
+                                 PayloadEnum::kPayload_StaticFlameThrower};
+  for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+    auto* p = static_cast<FirePayload*>(
+        world.Spawn(kFlameKinds[i % 3], 100.0f + 5.0f * static_cast<float>(i), 200.0f));
+    if (p == nullptr) {
+      state.SkipWithError("a flame could not be spawned");
+      return;
+    }
+    flames.push_back(p);
+  }
   world.Fill();
+  world.m_pPhysics->m_Asserts.Clear();  // (the set-up's own reports)
   float t = 0.0f;
   // The clouds' drift draws logical random numbers: inside a logical update,
   // as in a match.
   const TaskManager::LogicalUpdateScope tick;
-  for (auto _ : state) {
+  const auto step = [&] {
     t += TaskMan::kLogicStep;
     for (PoisonPayload* p : clouds) p->LogicUpdate(t);
+    for (FirePayload* p : flames) p->LogicUpdate(t);
+  };
+  // Past the flames' harmless period: from here every flame scans.
+  for (int i = 0; i < 180; ++i) step();
+  for (FirePayload* p : flames)
+    if (!p->IsInPlay(false, false) || p->GetFireBlock().m_DamageDelayTimer > 0.0f) {
+      state.SkipWithError("a flame is out or not yet harmful");
+      return;
+    }
+  // A tick that reports (and records the report) is not the tick a match
+  // runs.
+  if (world.m_pPhysics->m_Asserts.Count() != 0) {
+    state.SkipWithError(world.m_pPhysics->m_Asserts.Records().front().strReport.c_str());
+    return;
   }
+  for (auto _ : state) step();
+  state.counters["clouds"] = static_cast<double>(clouds.size());
+  state.counters["flames"] = static_cast<double>(flames.size());
 }
-BENCHMARK(BM_64PoisonCloudsOneTickAmong3200);
+BENCHMARK(BM_64PoisonCloudsOneTickAmong3200)->Arg(0)->Arg(192)->Unit(benchmark::kMicrosecond);
 
 // One homing step: a missile locked on to a far target, steering every
 // update of its homing period (the data's 0.5 s delay is flown untimed).

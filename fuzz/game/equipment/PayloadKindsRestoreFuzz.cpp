@@ -1,7 +1,7 @@
 // The blocks of the payload kinds (mines, tank mines, oil barrels, poison
 // clouds, flames, the holy hand grenade, sticky grenade, dynamite, the
-// carpet bomb, the pass-through bullet, the electromagnets and the super
-// banana bomb and fragment) come from
+// carpet bomb, the pass-through bullet, the electromagnets, the super
+// banana bomb and fragment and the homing missile and clustile) come from
 // replays and peers: the first byte picks the kind,
 // the rest overwrite its block. Any bytes must be refused whole or leave
 // flags, interests, delays, timers and radii that its logic can use without
@@ -20,6 +20,7 @@
 #include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/FirePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
+#include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
@@ -62,6 +63,10 @@ const Kind kKinds[] = {
      SuperBananaPayload::kOwnDataSize, true},
     {PayloadEnum::kPayload_SuperBananaFragment, &SuperBananaPayload::IsValidBlock,
      SuperBananaPayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_HomingMissile, &HomingMissilePayload::IsValidBlock, HomingMissilePayload::kOwnDataSize,
+     true},
+    {PayloadEnum::kPayload_HomingClustile, &HomingMissilePayload::IsValidBlock,
+     HomingMissilePayload::kOwnDataSize, true},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal

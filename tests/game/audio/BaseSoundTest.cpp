@@ -182,6 +182,43 @@ TEST_F(BaseSoundTest, ADelayedPlayRunsInItsUpdateAndAOneShotEndsByTheLogicClock)
   EXPECT_EQ(m_pSound->m_Log.m_iLastStopType, XSoundInstance::kStopImmediate);
 }
 
+// An owner that leaves play outside its own update is suspended before its
+// sound runs the stop the owner queued, or asks for the stop once it is
+// suspended: either way the stop runs then, so the sound does not play on,
+// and the next play after the owner returns starts it again.
+TEST_F(BaseSoundTest, AStopQueuedAroundTheOwnersSuspensionEndsTheSound) {
+  for (const bool bStopFirst : {true, false}) {
+    SCOPED_TRACE(bStopFirst ? "stop, then suspend" : "suspend, then stop");
+    QebPtr<BaseEntity> pOwner = new BaseEntity;
+    m_pRoot->AddChild(pOwner.Get());
+    pOwner->SetSuspendPropagates();
+    QebPtr<BaseSoundAudible> pSound = new BaseSoundAudible;
+    pOwner->AddChild(pSound.Get());
+    pSound->SetSoundID("Zarns/Weapons/Poison/Gas");
+    pSound->m_Log.m_iLengthMs = XSoundInstance::kLengthLooping;
+    pSound->Play(0);
+    Tick();
+    ASSERT_TRUE(pSound->IsPlaying());
+    if (bStopFirst) pSound->Stop(1);
+    pOwner->Suspend();
+    if (!bStopFirst) pSound->Stop(1);
+    EXPECT_FALSE(pSound->IsPlaying());
+    EXPECT_FALSE(pSound->GetData().m_bPlaying);
+    EXPECT_EQ(pSound->m_Log.m_uStops, 1u);
+    EXPECT_EQ(pSound->m_Log.m_iLastStopType, XSoundInstance::kStopImmediate);
+    for (const BaseSound::SoundOp& op : pSound->GetData().m_Ops) EXPECT_EQ(op.m_Kind, BaseSound::kOp_Free);
+    Tick();
+    EXPECT_FALSE(pSound->IsPlaying());
+    // Back in play, the owner's check "not playing, so start it" works.
+    pOwner->Resume();
+    if (!pSound->IsPlaying()) pSound->Play(0);
+    Tick();
+    EXPECT_TRUE(pSound->IsPlaying());
+    EXPECT_EQ(pSound->m_Log.m_uPlays, 2u);
+    TaskMan::RemoveChild(m_pRoot.Get(), pOwner.Get());
+  }
+}
+
 TEST_F(BaseSoundTest, TheIdAndTheParameterFollowTheirRules) {
   m_pSound->Play(0);
   Tick();

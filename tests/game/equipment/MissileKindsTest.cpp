@@ -4,6 +4,8 @@
 // and dynamite's fuse sound.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/render/PostProcessor.h"
+#include "game/tasktree/Property.h"
 #include "game/render/PP_Effect.h"
 #include "game/render/PostEffectDesc.h"
 
@@ -170,13 +173,25 @@ TEST_F(MissileKindsTest, BombsReleaseTheirFragmentsAndFragmentsReleaseNothing) {
       {PayloadEnum::kPayload_Mortar, PayloadEnum::kPayload_MortarFragment, 6},
       {PayloadEnum::kPayload_StaticMortar, PayloadEnum::kPayload_StaticMortarFragment, 6},
       {PayloadEnum::kPayload_MingVase, PayloadEnum::kPayload_MingVaseFragment, 6},
+      {PayloadEnum::kPayload_PoisonedDynamite, PayloadEnum::kPayload_Poison, 2},
   };
   float x = 100.0f;
   for (const Case& c : kCases) {
     MissilePayload* p = Spawn(c.iBomb, x);
     ASSERT_NE(p, nullptr);
-    p->Explode(p->GetLegacyPosition());
+    // Set off away from where it lies: the release starts at the explosion
+    // point (within the spread's first reach), not at the bomb.
+    const CollisionVec2 at{p->GetLegacyPosition().x + 60.0f, p->GetLegacyPosition().y - 80.0f};
+    p->Explode(at);
     EXPECT_EQ(InPlay(c.iFragment), c.uCount) << c.iBomb;
+    for (uint32_t i = 0; i < m_pWorld->m_pMan->GetPoolSize(c.iFragment); ++i) {
+      BasePayload* pOut =
+          m_pWorld->m_pMan->GetPayloadByHandle(static_cast<uint32_t>(c.iFragment) * PayloadMan::kMaxPerPool + i);
+      if (pOut == nullptr || !pOut->IsInPlay(false, false) || std::fabs(pOut->GetLegacyPosition().x - at.x) > 100.0f)
+        continue;
+      const float dx = pOut->GetLegacyPosition().x - at.x, dy = pOut->GetLegacyPosition().y - at.y;
+      EXPECT_LT(dx * dx + dy * dy, 30.0f * 30.0f) << c.iBomb;
+    }
     x += 200.0f;
   }
   // A fragment's own explosion releases nothing more.
@@ -211,6 +226,30 @@ TEST_F(MissileKindsTest, TheHolyHandGrenadePlaysItsFanfareOnceWhenItsFuseRunsOut
   EXPECT_TRUE(p->IsInPlay(false, false));
   m_pWorld->Tick(120);  // the two-second expire delay sets it off
   EXPECT_FALSE(p->IsInPlay(false, false));
+}
+
+// Updated inside an AI simulation the grenade's fuse runs out to the same
+// activation, without a sound.
+TEST_F(MissileKindsTest, InAnAISimulationTheHolyHandGrenadeActivatesSilently) {
+  for (const bool bSimulation : {false, true}) {
+    SCOPED_TRACE(bSimulation);
+    auto* p = static_cast<HolyHandGrenadePayload*>(Spawn(PayloadEnum::kPayload_HolyHandGrenade, 100.0f));
+    ASSERT_NE(p, nullptr);
+    TakeSounds();
+    const int iFuseTicks = static_cast<int>(p->GetFuseTimeRemaining() * 60.0f + 0.5f);
+    int iTicks = 0;
+    while (!p->IsActivated() && iTicks < 1000) {
+      Property::SetSimulationUpdate(bSimulation);
+      m_pWorld->Tick();
+      Property::SetSimulationUpdate(false);
+      ++iTicks;
+    }
+    EXPECT_TRUE(p->IsActivated());
+    EXPECT_NEAR(iTicks, iFuseTicks, 1);
+    EXPECT_EQ(TakeSounds().size(), bSimulation ? 0u : 1u);
+    p->RemoveFromPlay();
+    m_pWorld->Tick();
+  }
 }
 
 TEST_F(MissileKindsTest, AnExplosionStartsItsKindsScreenEffectsAtTheNextFrame) {
@@ -311,6 +350,41 @@ TEST_F(MissileKindsTest, AStickyGrenadeSticksToLandAndIsFreedWhenTheLandGoes) {
   p->ApplyExplosion(blast);
   EXPECT_EQ(p->GetStickyBlock().m_StuckToLand, 0);
   EXPECT_EQ(p->GetStickyBlock().m_StuckPosition[1], 0.0f);
+}
+
+// Hitting land after a step with no usable direction (none, NaN, endless)
+// the grenade sticks where the step began, with a report; an absurdly fast
+// step ends its march all the same.
+TEST_F(MissileKindsTest, AStickyGrenadeWithoutAUsableDirectionSticksWhereItsStepBegan) {
+  struct Case {
+    float vx, vy;
+    bool bReported;
+  };
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  const Case kCases[] = {{0.0f, 0.0f, true}, {kNaN, 1.0f, true}, {kInf, 0.0f, true}, {1e18f, 0.0f, false}};
+  physics_world_test::WorldTestEntity* pLand = m_pWorld->AddEntity(TaskType_Land, 100.0f, 60.0f);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.vx);
+    m_pWorld->ClearReports();
+    auto* p = static_cast<StickyGrenadePayload*>(Spawn(PayloadEnum::kPayload_StickyGrenade, 100.0f));
+    ASSERT_NE(p, nullptr);
+    p->SetLegacyPositionXY(100.0f, 30.0f);
+    p->SetVelocityXY(c.vx, c.vy);
+    p->SaveLastMotion();
+    p->Collide(pLand, 3);
+    ASSERT_EQ(p->GetStickyBlock().m_StuckToLand, 1);
+    EXPECT_EQ(m_pWorld->Reported("x * x + y * y"), c.bReported);
+    if (c.bReported) {
+      EXPECT_EQ(p->GetStickyBlock().m_StuckPosition[0], 100.0f);
+      EXPECT_EQ(p->GetStickyBlock().m_StuckPosition[1], 30.0f);
+    } else {
+      EXPECT_LE(p->GetStickyBlock().m_StuckPosition[0],
+                100.0f + static_cast<float>(StickyGrenadePayload::kMaxMarchSteps) + 1.0f);
+    }
+    p->RemoveFromPlay();
+    m_pWorld->Tick();
+  }
 }
 
 TEST_F(MissileKindsTest, DynamitesFuseSoundPlaysWhereItWasDroppedAndIsSilencedByName) {

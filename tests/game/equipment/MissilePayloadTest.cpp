@@ -86,6 +86,30 @@ TEST_F(MissilePayloadTest, TheShellsFlightSoundFollowsItAndStopsWhenItGoesOff) {
   EXPECT_FALSE(pSound->IsPlaying());
 }
 
+// A shell taken out of play from outside its own update (a blast, the end
+// of the round) is suspended before its sound runs the queued stop: the
+// sound still ends, and the same pooled shell fired again sounds again.
+TEST_F(MissilePayloadTest, AShellTakenOutOfPlayFromOutsideFallsSilentAndSoundsWhenFiredAgain) {
+  payload_test_world::RegisterSoundClass();
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>();
+  BazookaPayload* p = Fire(100.0f, 30.0f, 4.0f, 0.0f);
+  ASSERT_NE(p, nullptr);
+  BaseSound* pSound = p->GetFlightSound();
+  ASSERT_NE(pSound, nullptr);
+  for (int i = 0; i < 3; ++i) FlyTick(p);
+  ASSERT_TRUE(pSound->IsPlaying());
+  p->RemoveFromPlay();
+  m_pWorld->Tick(2);
+  ASSERT_FALSE(p->IsInPlay(false, false));
+  EXPECT_FALSE(pSound->IsPlaying());
+  for (const BaseSound::SoundOp& op : pSound->GetData().m_Ops) EXPECT_NE(op.m_Kind, BaseSound::kOp_Stop);
+  ASSERT_EQ(Fire(100.0f, 30.0f, 4.0f, 0.0f), p);
+  FlyTick(p);
+  EXPECT_TRUE(pSound->IsPlaying());
+  EXPECT_TRUE(pSound->GetData().m_bPlaying);
+}
+
 TEST_F(MissilePayloadTest, TheBazookaShellIsAMissileOfItsOwnKindWithItsEquipmentData) {
   BazookaPayload* p = Fire(100.0f, 30.0f, 3.0f, -4.0f);
   ASSERT_NE(p, nullptr);

@@ -165,6 +165,16 @@ TEST_F(PoisonPayloadTest, TheGasSoundFollowsTheCloudAndStopsWhenItDies) {
   ASSERT_FALSE(pBuried->IsInPlay(false, false));
   m_pWorld->Tick(2);
   EXPECT_FALSE(pBuried->GetGasSound()->IsPlaying());
+  // Taken out of play from outside its own update, the cloud is suspended
+  // before its sound's update: the sound stops all the same.
+  PoisonPayload* pTaken = SpawnCloud(Still(0.01f, 10, 20), 100.0f, 30.0f);
+  ASSERT_NE(pTaken, nullptr);
+  m_pWorld->Tick();
+  ASSERT_TRUE(pTaken->GetGasSound()->IsPlaying());
+  pTaken->RemoveFromPlay();
+  m_pWorld->Tick(2);
+  EXPECT_FALSE(pTaken->IsInPlay(false, false));
+  EXPECT_FALSE(pTaken->GetGasSound()->IsPlaying());
 }
 
 // With "DebugLinesOn" every frame of a live cloud draws a closed circle of

@@ -93,6 +93,20 @@ TEST_F(StrikePayloadTest, AHomingMissileFliesFreeForItsDelayThenSteersAtTheTarge
   EXPECT_EQ(p->GetMissileBlock().m_RotationMode, 1);
 }
 
+// Without a delay the missile locks on in its very first update and steers
+// from it.
+TEST_F(StrikePayloadTest, WithNoHomingDelayTheMissileLocksOnInItsFirstUpdate) {
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>([] { PayloadTestWorld::SetTweak(22, "HomingDelay", "0.0"); });
+  HomingMissilePayload* p = FireHoming(0.0f, -400.0f, 5.0f, 0.0f, 0.0f, 800.0f);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetHomingBlock().m_DelayTimer, 0.0f);
+  EXPECT_EQ(p->GetHomingBlock().m_Locked, 0);
+  Update(p);
+  EXPECT_NE(p->GetHomingBlock().m_Locked, 0);
+  EXPECT_LT(p->GetVelocity().y, 0.0f);  // steered up at the target in that same update
+}
+
 TEST_F(StrikePayloadTest, TheSeekForceIsFullAtTheTargetAQuarterFarAwayAndNoneInsideTheIgnoreDistance) {
   const CollisionRect world = DestructibleEntity::GetWorldBounds();
   const float w = world.right - world.left;

@@ -10,11 +10,13 @@
 
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/audio/CommentaryMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/gadgets/BulletStrikeGadget.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/TargetHelper.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/render/BaseMesh.h"
 #include "game/world/PhysicsEntity.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
@@ -88,8 +90,22 @@ class BulletStrikeGadgetTest : public gadgettest::GadgetManFixture {
   int32_t m_iTick = 1;
 };
 
+// The commentary's only text, or "" when it holds none or more than one.
+std::string OnlyComment(CommentaryMan& commentary, float* pTime) {
+  if (commentary.GetQueueSize() != 1) return "";
+  const CommentaryMessage m = commentary.PopMessage();
+  *pTime = m.m_DisplayTime;
+  return m.m_Text.c_str();
+}
+
 TEST_F(BulletStrikeGadgetTest, TogglingTheMoveTwiceReturnsToRapidFireWithTheDirectionFlipped) {
+  QebPtr<CommentaryMan> pCommentary = new CommentaryMan;
+  pCommentary->AddMessage(XString("an older line"), false);
   Start();
+  // Each move shows its name for a second, in place of older lines.
+  float fShown = 0.0f;
+  EXPECT_EQ(OnlyComment(*pCommentary, &fShown), "Com.BulletStrikeMode.Narrow");
+  EXPECT_FLOAT_EQ(fShown, 1.0f);
   Tick();
   ASSERT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Targeting);
   const auto& d = m_pGadget->GetBulletData();
@@ -105,6 +121,8 @@ TEST_F(BulletStrikeGadgetTest, TogglingTheMoveTwiceReturnsToRapidFireWithTheDire
   EXPECT_EQ(d.m_BulletsLeft, 3u);
   EXPECT_FLOAT_EQ(d.m_Cone, 20.0f);
   EXPECT_EQ(m_pHelper->GetStrikeDirection(), 1);
+  EXPECT_EQ(OnlyComment(*pCommentary, &fShown), "Com.BulletStrikeMode.Wide");
+  EXPECT_FLOAT_EQ(fShown, 1.0f);
   gadgettest::Send(kPositive, "FuseNext");
   Tick();
   gadgettest::Send(kZero, "FuseNext", 0.0f);
@@ -112,14 +130,51 @@ TEST_F(BulletStrikeGadgetTest, TogglingTheMoveTwiceReturnsToRapidFireWithTheDire
   EXPECT_EQ(d.m_FireMove, BulletStrikeGadget::kMove_RapidFire);
   EXPECT_EQ(d.m_BulletsLeft, 6u);
   EXPECT_EQ(m_pHelper->GetStrikeDirection(), 0);
+  EXPECT_EQ(OnlyComment(*pCommentary, &fShown), "Com.BulletStrikeMode.Narrow");
   // The line tilts the other way and its top point is at the strike height.
   EXPECT_LT(d.m_DirX, 0.0f);
   EXPECT_GE(-d.m_StrikeY, 800.0f);
   EXPECT_LT(-d.m_StrikeY, 801.0f);
 }
 
+// From the fly-in to the leaving the spotlight stands under the satellite
+// (at its offset, on the override position), scaled, mirrored for the
+// strike direction; an AI simulation has none.
+TEST_F(BulletStrikeGadgetTest, TheSpotlightFollowsTheSatelliteFromTheFlyInToTheLeaving) {
+  Start(false, std::string(kBulletStrikeKeys) +
+                   " SpotlightOffset = { x = 5.0; y = 7.0; } SpotlightScale = { x = 2.0; y = 3.0; }");
+  BaseMesh* pSpot = m_pGadget->GetSpotlightMesh();
+  ASSERT_NE(pSpot, nullptr);
+  Tick();
+  Tick();
+  m_pHelper->SetTargetPosition(100.0f, 50.0f);
+  EXPECT_EQ(pSpot->GetLogicalData().m_UseOverride, 0);
+  m_pHelper->SetInputValue(TargetHelper::kInput_Select, 1.0f);
+  bool bSeenFlyIn = false, bSeenLeaving = false;
+  for (int i = 0; i < 200 && m_pGadget->GetState() != BulletStrikeGadget::kState_Done; ++i) {
+    // The ticks that run the fly-in, firing and leaving steps.
+    const int32_t iState = m_pGadget->GetState();
+    Tick();
+    if (iState < BulletStrikeGadget::kState_FlyIn || iState > BulletStrikeGadget::kState_Leaving) continue;
+    bSeenFlyIn = bSeenFlyIn || iState == BulletStrikeGadget::kState_FlyIn;
+    bSeenLeaving = bSeenLeaving || iState == BulletStrikeGadget::kState_Leaving;
+    const BaseMeshLd& ld = pSpot->GetLogicalData();
+    EXPECT_EQ(ld.m_UseOverride, 1);
+    // (Hidden again once the leaving ends.)
+    EXPECT_EQ(ld.m_Visible, m_pGadget->GetState() == BulletStrikeGadget::kState_Done ? 0 : 1);
+    EXPECT_FLOAT_EQ(pSpot->GetOverridePosition()[0], m_pGadget->GetBulletData().m_StrikeX + 5.0f);
+    EXPECT_FLOAT_EQ(pSpot->GetOverridePosition()[1], 7.0f);  // no camera here
+    EXPECT_FLOAT_EQ(ld.m_Scale[0], m_pGadget->GetBulletData().m_StrikeDirection != 0 ? -2.0f : 2.0f);
+    EXPECT_FLOAT_EQ(ld.m_Scale[1], 3.0f);
+  }
+  EXPECT_TRUE(bSeenFlyIn);
+  EXPECT_TRUE(bSeenLeaving);
+}
+
 TEST_F(BulletStrikeGadgetTest, BulletsFireFromTheFirstFiringTickOneATickAndADownwardMissSplashesWithoutAnExplosion) {
+  QebPtr<CommentaryMan> pCommentary = new CommentaryMan;
   Start(true);
+  EXPECT_EQ(pCommentary->GetQueueSize(), 0u);  // a simulation says nothing
   Tick();
   ASSERT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Targeting);
   Tick();  // the helper's first frame

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/app/GameJobPool.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/input/InputSystem.h"
@@ -75,6 +76,7 @@ class FedLandMatchTest : public LandMatchTest {
     for (int32_t i = 0; i < n; ++i) {
       m_pHarness->Tick();
       m_Sums.push_back(m_pHarness->TreeChecksum());
+      if (GameJobPool::GetLastRunThreads() > m_uMostJobThreads) m_uMostJobThreads = GameJobPool::GetLastRunThreads();
     }
   }
   bool TickUntil(const std::function<bool()>& done, int32_t iBudget) {
@@ -83,6 +85,8 @@ class FedLandMatchTest : public LandMatchTest {
   }
 
   std::vector<uint32_t> m_Sums;
+  // The most threads one tick's job-pool step ran on.
+  uint32_t m_uMostJobThreads = 0;
 };
 
 }  // namespace gadgettest

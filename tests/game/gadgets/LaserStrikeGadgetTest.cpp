@@ -10,6 +10,8 @@
 #include <string>
 
 #include "GadgetTestSupport.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/LaserStrikeGadget.h"
 #include "game/render/PostProcessor.h"
@@ -159,6 +161,35 @@ TEST_F(LaserStrikeGadgetTest, TheBeamDamagesOnceAtTheEndOfTheFireAndSparesAnEnti
   EXPECT_EQ(m_Watcher.m_Completed, 1);
   // The occluders of the cut: one per hit entity.
   EXPECT_EQ(m_pGadget->GetDamageRecord().count, 3u);
+}
+
+// A creature the beam burns strikes its hit pose (the gadget pose it holds
+// through a looping action) as the damage is dealt, not before.
+TEST_F(LaserStrikeGadgetTest, ACreatureTheBeamBurnsStrikesItsHitPoseAsItIsHurt) {
+  Start();
+  QebPtr<Zarn> pZarn = new Zarn;
+  pZarn->Initialize();
+  pZarn->SetUp(3, 1, 0, -20.0f, 0.0f);
+  pZarn->SetLegacyPositionXY(-20.0f, 0.0f);
+  pZarn->SaveLastMotion();
+  pZarn->AddToPlay();
+  pZarn->SetCollisionActive(true);
+  ASSERT_NE(pZarn->GetPoser(), nullptr);
+  const ZarnPoser::Data& pose = pZarn->GetPoser()->GetData();
+  AimAt(0.0f, 0.0f);
+  Select();
+  for (int i = 0; i < 10 && m_pGadget->GetState() != LaserStrikeGadget::kState_Done; ++i) {
+    if (m_pGadget->GetState() < LaserStrikeGadget::kState_Leaving) {
+      EXPECT_NE(pose.m_GadgetPhase, ZarnPoser::kLoop);
+    }
+    Tick();
+  }
+  ASSERT_EQ(m_pGadget->GetState(), LaserStrikeGadget::kState_Done);
+  EXPECT_EQ(m_pGadget->GetLaserData().m_HitCount, 1u);
+  EXPECT_GT(pZarn->GetTotalPendingDamage(), 0);
+  EXPECT_EQ(pose.m_GadgetPhase, ZarnPoser::kLoop);
+  m_pGadget->Deselect(&m_Params);
+  pZarn->OnRemoved();
 }
 
 TEST_F(LaserStrikeGadgetTest, ACancelWhileTargetingAbortsWithoutDamageOrCompletionAndABadBlockIsRefused) {

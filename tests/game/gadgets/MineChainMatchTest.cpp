@@ -1,14 +1,17 @@
 // A headless round of the program whose level lays a mine with an oil
 // barrel beside it: the current creature walks, on the logical input feed,
 // into the mine's arm radius; the mine lights and explodes, the barrel
-// beside it goes off in its turn and its burning oil burns on. Two runs give
-// the same checksum of the whole tree on every tick.
+// beside it goes off in its turn and its burning oil burns on. Two runs, and
+// runs whose job pool has one and four worker threads, give the same
+// checksum of the whole tree on every tick.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "GadgetMatchLand.h"
 #include "GadgetTestSupport.h"
+#include "game/app/GameJobPool.h"
+#include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/BasePayload.h"
@@ -45,11 +48,25 @@ class MineChainMatchTest : public gadgettest::FedLandMatchTest {
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
 
-  // One whole run; the per-tick checksums of the tree.
-  std::vector<uint32_t> Run() {
+  // One whole run with the job pool as the program installs it, on uWorkers
+  // threads; the per-tick checksums of the tree.
+  std::vector<uint32_t> Run(uint32_t uWorkers) {
     m_Sums.clear();
+    m_uMostJobThreads = 0;
+    GameJobPool::InstallTickHook(true);
+    GameJobPool::SetWorkerCount(uWorkers);
+    std::vector<uint32_t> sums = Play();
+    GameJobPool::InstallTickHook(false);
+    GameJobPool::SetWorkerCount(1);
+    return sums;
+  }
+
+  std::vector<uint32_t> Play() {
     gadgettest::PrepareOnce();
     gadgettest::StartMatchRun();
+    // Every entity's physics step is a job of the pool, as the program's
+    // options have it.
+    GameOptions::SetBool("ThreadedCollision", true);
     // Explosions reach the physics entities and cut the land as the
     // program's start-up wires them.
     PhysicsMan::InstallStartUpHooks(nullptr);
@@ -116,11 +133,23 @@ class MineChainMatchTest : public gadgettest::FedLandMatchTest {
 };
 
 TEST_F(MineChainMatchTest, AWalkIntoALaidMineSetsOffItAndTheBarrelBesideItWhoseOilBurnsOnTheSameInTwoRuns) {
-  const std::vector<uint32_t> first = Run();
+  const std::vector<uint32_t> first = Run(1);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(m_uMostJobThreads, 1u);
+  TearDown();
+  const std::vector<uint32_t> second = Run(1);
+  gadgettest::ExpectSameTicks(first, second);
+}
+
+TEST_F(MineChainMatchTest, OneAndFourJobThreadsGiveTheSameChecksumOnEveryTick) {
+  const std::vector<uint32_t> one = Run(1);
   ASSERT_FALSE(HasFailure());
   TearDown();
-  const std::vector<uint32_t> second = Run();
-  gadgettest::ExpectSameTicks(first, second);
+  const std::vector<uint32_t> four = Run(4);
+  ASSERT_FALSE(HasFailure());
+  // The physics jobs of the chain really were shared out among threads.
+  EXPECT_GT(m_uMostJobThreads, 1u);
+  gadgettest::ExpectSameTicks(one, four);
 }
 
 }  // namespace
