@@ -175,7 +175,6 @@ class XXmlObjectIn : public QebObject<IXObjectInputStream, QEB::OnHeap> {
   int32_t m_iFieldInProgress = -1;
   int32_t m_iCurrentElement = -1;  // chosen by BeginElement
   bool m_bElementMissing = false;
-  uint32_t m_uFieldDepth = 0;
   std::vector<PostLoadRecord> m_PostLoad;
 };
 

@@ -408,7 +408,11 @@ TEST_F(UICBRoundResultsTest, EnteringTheResultsRestoresThePrimaryPlayersBindings
   MatchSpec::Kill();
   InputTestSupport::Registry registry;
   const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(0x7171);
-  const auto involved = [&gamer]() { return gamer.GetImpl()->GetInvolvedMask(); };
+  // Only the results kind: adding the peep has already marked its gamer
+  // active (kind 0).
+  const auto involved = [&gamer]() {
+    return gamer.GetImpl()->GetInvolvedMask() & (1u << QebPlatform::kInvolvedType_ResultsScreen);
+  };
   const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(gamer, 0));
   ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
   UserMan::SetPrimaryPeep(uPlayer);
