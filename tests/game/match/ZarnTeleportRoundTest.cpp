@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -126,10 +127,24 @@ TEST_F(ZarnTeleportRoundTest, APlayerIsRefusedAnOccupiedSpotAndTeleportsToAFreeO
   const float fAllowed = P().GetHelperTimes().m_Allowed;
   Run(2);
 
+  // A column of the slab no creature placed by search stands near (where
+  // they stand depends on the round's random draws).
+  float fX = 0.0f;
+  for (const float fCandidate : {100.0f, -300.0f, 300.0f, -100.0f, 0.0f, 400.0f, -400.0f}) {
+    bool bFree = true;
+    for (int32_t i = 0; i < 4; ++i)
+      if (i != 1 && Creature(i) != nullptr && std::fabs(Creature(i)->GetLegacyPosition().x - fCandidate) < 80.0f)
+        bFree = false;
+    if (bFree) {
+      fX = fCandidate;
+      break;
+    }
+  }
+
   // Inside the slab: refused, still targeting, the clock runs.
-  pHelper->SetTargetPosition(100.0f, kTop - 10.0f);
+  pHelper->SetTargetPosition(fX, kTop - 10.0f);
   Run();
-  EXPECT_FALSE(P().IsTargetValid(100.0f, kTop - 10.0f));
+  EXPECT_FALSE(P().IsTargetValid(fX, kTop - 10.0f));
   Press("TargetSelect");
   Run(3);
   EXPECT_EQ(State(), Placer::kTeleport_Placing);
@@ -139,17 +154,19 @@ TEST_F(ZarnTeleportRoundTest, APlayerIsRefusedAnOccupiedSpotAndTeleportsToAFreeO
   EXPECT_EQ(P().GetNumZarnsToPlace(), 1u);
 
   // In the air above it: taken.
-  pHelper->SetTargetPosition(100.0f, kTop + 40.0f);
+  pHelper->SetTargetPosition(fX, kTop + 40.0f);
   Run();
-  EXPECT_TRUE(P().IsTargetValid(100.0f, kTop + 40.0f));
+  EXPECT_TRUE(P().IsTargetValid(fX, kTop + 40.0f));
   Press("TargetSelect");
   ASSERT_TRUE(RunUntil([] { return State() != Placer::kTeleport_Placing; }, 5));
   EXPECT_EQ(State(), Placer::kTeleport_Damage);
-  EXPECT_FLOAT_EQ(pZarn->GetLegacyPosition().x, 100.0f);
+  EXPECT_FLOAT_EQ(pZarn->GetLegacyPosition().x, fX);
   EXPECT_FALSE(IsSuspended(pZarn));
   EXPECT_EQ(P().GetNumZarnsToPlace(), 0u);
   EXPECT_EQ(pStats->GetTurnTime(), 0.0f);
-  EXPECT_TRUE(Logged("BaseZarnPlacerLogic: creature 1 teleported to (100.00, 540.00)"));
+  char szArrival[96];
+  std::snprintf(szArrival, sizeof szArrival, "BaseZarnPlacerLogic: creature 1 teleported to (%.2f, 540.00)", fX);
+  EXPECT_TRUE(Logged(szArrival));
 
   // It falls onto the slab, the placement ends and the round's turns begin.
   ASSERT_TRUE(RunUntil([] { return P().IsTeleportPlacementDone(); }, 900));
