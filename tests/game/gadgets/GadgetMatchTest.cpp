@@ -66,6 +66,14 @@ class GadgetMatchTest : public gadgettest::LandMatchTest {
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
   int32_t State() const { return Turn()->GetMainState(); }
   static uint32_t CurrentTeam() { return BaseTurnStats::GetInstance()->GetCurrentTeamIndex(); }
+  // The current creature takes the selection utility and presses fire once;
+  // *piFirst is the creature that was current.
+  void ArmTheSelectionAndPressFire(int32_t* piFirst) {
+    *piFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
+    ASSERT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_ZarnSelect));
+    gadgettest::Send(kPositive, "ZarnFireWeapon");
+    m_pHarness->Tick();
+  }
 };
 
 TEST_F(GadgetMatchTest, SkipGoAndAFirePressEndTheTurnInThatTickAndTheNextTeamPlays) {
@@ -141,11 +149,9 @@ TEST_F(GadgetMatchTest, TheSelectionUtilityCyclesToAnotherCreatureAndCommitsOnTh
 // makes that creature current and hands the weapon to it.
 TEST_F(GadgetMatchTest, AWeaponPickedDuringTheSelectionGoesToTheChosenCreature) {
   StartMatch(20);
-  const int32_t iFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
-  ASSERT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_ZarnSelect));
+  int32_t iFirst = -1;
+  ASSERT_NO_FATAL_FAILURE(ArmTheSelectionAndPressFire(&iFirst));
   GadgetMan* pGadgets = GadgetMan::GetInstance();
-  gadgettest::Send(kPositive, "ZarnFireWeapon");
-  m_pHarness->Tick();
   gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
   m_pHarness->Tick();
   gadgettest::Send(kPositive, "FuseNext");
@@ -165,11 +171,9 @@ TEST_F(GadgetMatchTest, AWeaponPickedDuringTheSelectionGoesToTheChosenCreature) 
 
 TEST_F(GadgetMatchTest, WithASecondOrLessOnTheClockTheSelectionEndsAtOnce) {
   StartMatch(20);
-  const int32_t iFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
-  ASSERT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_ZarnSelect));
+  int32_t iFirst = -1;
+  ASSERT_NO_FATAL_FAILURE(ArmTheSelectionAndPressFire(&iFirst));
   GadgetMan* pGadgets = GadgetMan::GetInstance();
-  gadgettest::Send(kPositive, "ZarnFireWeapon");
-  m_pHarness->Tick();
   ASSERT_TRUE(pGadgets->IsZarnSelectionActive());
   BaseTurnStats::GetInstance()->SetTurnTime(1.0f);
   m_pHarness->Tick();
