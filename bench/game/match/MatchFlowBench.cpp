@@ -8,7 +8,6 @@
 
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
-#include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundLogic.h"
@@ -65,15 +64,9 @@ void BM_AutomaticPlacementOf48Creatures(benchmark::State& state) {
     o.uPlacementMode = BaseZarnPlacerLogic::kMode_Automatic;
     BuildMatchSpec(o);
     FlowHarness harness;
-    for (uint32_t t = 0; t < o.uTeams; ++t) {
-      UserMan::GetInstance()->SetPeep(t, true, Sibling());
-      UserMan::GetInstance()->SetTeamPeep(t, t);
-    }
-    QebPtr<BaseRoundEnder> pEnder = new BaseRoundEnder;
-    QebPtr<BaseRoundLogic> pRound = new BaseRoundLogic;
-    harness.GetRoot()->AddChild(pEnder.Get());
-    harness.GetRoot()->AddChild(pRound.Get());
-    pRound->Init(pEnder.Get());
+    QebPtr<BaseRoundEnder> pEnder;
+    QebPtr<BaseRoundLogic> pRound;
+    AddLocalRound(harness, o.uTeams, pEnder, pRound);
     for (int i = 0; i < 40; ++i) {
       const BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance();
       if (pPlacer != nullptr && pPlacer->GetData().m_MainState == BaseZarnPlacerLogic::kMain_StaticRequested) break;
@@ -107,15 +100,9 @@ void BM_RoundTreeWalk5000(benchmark::State& state) {
     QebPtr<BaseEntity> p = new BaseEntity;
     harness.GetRoot()->AddChild(p.Get());
   }
-  for (uint32_t t = 0; t < 2; ++t) {
-    UserMan::GetInstance()->SetPeep(t, true, Sibling());
-    UserMan::GetInstance()->SetTeamPeep(t, t);
-  }
-  QebPtr<BaseRoundEnder> pEnder = new BaseRoundEnder;
-  QebPtr<BaseRoundLogic> pRound = new BaseRoundLogic;
-  harness.GetRoot()->AddChild(pEnder.Get());
-  harness.GetRoot()->AddChild(pRound.Get());
-  pRound->Init(pEnder.Get());
+  QebPtr<BaseRoundEnder> pEnder;
+  QebPtr<BaseRoundLogic> pRound;
+  AddLocalRound(harness, 2, pEnder, pRound);
   for (int i = 0; i < 20 && !pRound->IsSignalled(BaseFlowLogic::kSignal_Init); ++i) harness.Tick();
   pRound->Open();
   harness.Tick(60);

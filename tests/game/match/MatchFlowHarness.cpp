@@ -381,4 +381,17 @@ std::vector<MatchRun> RunMatchOnWorkers(const SpecOptions& options, const std::v
   return runs;
 }
 
+void AddLocalRound(FlowHarness& harness, uint32_t uTeams, QebPtr<BaseRoundEnder>& pEnder,
+                   QebPtr<BaseRoundLogic>& pRound) {
+  for (uint32_t t = 0; t < uTeams; ++t) {
+    UserMan::GetInstance()->SetPeep(t, true, Sibling());
+    UserMan::GetInstance()->SetTeamPeep(t, t);
+  }
+  pEnder = new BaseRoundEnder;
+  pRound = new BaseRoundLogic;
+  harness.GetRoot()->AddChild(pEnder.Get());
+  harness.GetRoot()->AddChild(pRound.Get());
+  pRound->Init(pEnder.Get());
+}
+
 }  // namespace matchflow_test

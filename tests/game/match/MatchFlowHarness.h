@@ -96,6 +96,12 @@ class FlowHarness {
   std::vector<double>* m_pAIUpdateTimes = nullptr;
 };
 
+// The round pair a match logic makes for local teams: one user per team,
+// the ender and the round under the harness's root, the round initialised
+// (built and opened by later ticks).
+void AddLocalRound(FlowHarness& harness, uint32_t uTeams, QebPtr<BaseRoundEnder>& pEnder,
+                   QebPtr<BaseRoundLogic>& pRound);
+
 // Creates the pair by class id under the root, Init, and runs ticks until
 // the logic is at 7 (or the tick budget is spent), opening it at 3 as the
 // game flow does. Records the logic's signal after every tick.

@@ -1,6 +1,5 @@
 #include "tests/game/match/MatchFlowTestSupport.h"
 
-#include "game/input/UserMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/vehicles/BaseVehicle.h"
@@ -12,15 +11,7 @@ void OpenRoundTest::Start(const SpecOptions& options, const std::function<void()
   BuildMatchSpec(options);
   if (adjust) adjust();
   m_pHarness = std::make_unique<FlowHarness>();
-  for (uint32_t t = 0; t < options.uTeams; ++t) {
-    UserMan::GetInstance()->SetPeep(t, true, Sibling());
-    UserMan::GetInstance()->SetTeamPeep(t, t);
-  }
-  m_pEnder = new BaseRoundEnder;
-  m_pRound = new BaseRoundLogic;
-  m_pHarness->GetRoot()->AddChild(m_pEnder.Get());
-  m_pHarness->GetRoot()->AddChild(m_pRound.Get());
-  m_pRound->Init(m_pEnder.Get());
+  AddLocalRound(*m_pHarness, options.uTeams, m_pEnder, m_pRound);
   for (int i = 0; i < 20 && !m_pRound->IsSignalled(BaseFlowLogic::kSignal_Init); ++i) m_pHarness->Tick();
   m_pRound->Open();
 }
