@@ -287,14 +287,31 @@ void WS_CollisionManager::ReadBackLandState() {
     m_bDifferenceReported = 1;
   }
   const bool bFromGpu = bGpu && uDifferent == 0;
+  // Only the drawn rectangle changes; what it loses and gains is counted
+  // (and logged when the land changed), so the land's whole change over a
+  // match is the sum of its rectangles' changes.
+  uint64_t uLost = 0, uGained = 0;
   for (int32_t i = 0; i < rect.height; ++i) {
     const size_t uAt =
         static_cast<size_t>(rect.x) + static_cast<size_t>(rect.bottom + i) * LANDSTATE_TEXTURE_WIDTH;
-    std::memcpy(
-        m_pLandstateTextureRawData.get() + uAt,
-        bFromGpu ? m_ReadBackBuffer.get() + static_cast<size_t>(i) * uWidth : m_pCpuTarget.get() + uAt,
-        uWidth);
+    uint8_t* pLand = m_pLandstateTextureRawData.get() + uAt;
+    const uint8_t* pNew =
+        bFromGpu ? m_ReadBackBuffer.get() + static_cast<size_t>(i) * uWidth : m_pCpuTarget.get() + uAt;
+    if (std::memcmp(pLand, pNew, uWidth) != 0)
+      for (size_t u = 0; u < uWidth; ++u) {
+        uLost += static_cast<uint64_t>(std::popcount(static_cast<uint8_t>(pLand[u] & ~pNew[u])));
+        uGained += static_cast<uint64_t>(std::popcount(static_cast<uint8_t>(pNew[u] & ~pLand[u])));
+      }
+    std::memcpy(pLand, pNew, uWidth);
   }
+  m_uPixelsLost += uLost;
+  m_uPixelsGained += uGained;
+  if (uLost != 0 || uGained != 0)
+    WS_Report(20,
+              "WS_CollisionManager: the land state's rectangle of columns %d to %d, rows %d to %d lost %llu solid "
+              "pixels and gained %llu",
+              rect.x * 8, (rect.x + rect.width) * 8 - 1, rect.bottom, rect.bottom + rect.height - 1,
+              static_cast<unsigned long long>(uLost), static_cast<unsigned long long>(uGained));
   m_uLastSource = bFromGpu ? kReadBackGpu : kReadBackCpu;
   static std::atomic_flag s_bToldGpu = ATOMIC_FLAG_INIT;
   if (bFromGpu && !s_bToldGpu.test_and_set())

@@ -96,6 +96,10 @@ class WS_CollisionManager {
   // Bytes in which a GPU read-back differed from the CPU pass, since the
   // manager was made.
   uint64_t GetGpuDifferences() const { return m_uGpuDifferences; }
+  // Solid pixels the read-backs took out of the land state and put into it,
+  // since the manager was made.
+  uint64_t GetPixelsLost() const { return m_uPixelsLost; }
+  uint64_t GetPixelsGained() const { return m_uPixelsGained; }
   // The CPU pass's packed target (null until it first ran).
   const uint8_t* GetCpuTarget() const { return m_pCpuTarget.get(); }
   void Release();
@@ -203,6 +207,8 @@ class WS_CollisionManager {
   uint8_t m_bDifferenceReported = 0;
   uint8_t m_uLastSource = kReadBackNone;
   uint64_t m_uGpuDifferences = 0;
+  uint64_t m_uPixelsLost = 0;
+  uint64_t m_uPixelsGained = 0;
   ExtractionViewport m_CurrentExtractionViewport;
   const WS_Baker* m_pBaker = nullptr;
   const WS_TriggerNodeTable* m_pCollidableNodes = nullptr;

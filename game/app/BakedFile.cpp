@@ -1,6 +1,7 @@
 #include "game/app/BakedFile.h"
 
 #include "common/worldsystem/WS_BakedStream.h"
+#include "game/app/GameApp.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
 #include "qeb/xbase/QebAssert.h"
@@ -18,6 +19,7 @@ void BakedFile::Drop() {
   m_uSize = 0;
   m_uVersion = 0;
   m_Offsets.clear();
+  m_strPath.clear();
 }
 
 bool BakedFile::Open(const char* pszPath, int32_t iMode) {
@@ -38,6 +40,7 @@ bool BakedFile::Open(const char* pszPath, int32_t iMode) {
   }
   const bool bOpen = OpenStream(pStream, iMode);
   pStream->Release();
+  if (bOpen) m_strPath = pszPath;
   return bOpen;
 }
 
@@ -115,7 +118,17 @@ IXStream* BakedFile::GetChunkForReading(uint32_t uID) {
   // at or past the end of the file cannot be read.
   const uint32_t uOffset = GetChunkOffset(uID);
   if (uOffset < kHeaderSize || uOffset >= m_uSize) return nullptr;
-  return WS_BakedStream::SeekTo(m_pStream, m_uBase + uOffset) ? m_pStream : nullptr;
+  if (!WS_BakedStream::SeekTo(m_pStream, m_uBase + uOffset)) return nullptr;
+  if (!m_strPath.empty())
+    GameApp::Log(20, "BakedFile", "chunk %u (%s) of '%s' read from byte %u", uID, GetChunkName(uID),
+                 m_strPath.c_str(), uOffset);
+  return m_pStream;
+}
+
+const char* BakedFile::GetChunkName(uint32_t uID) {
+  static constexpr const char* kNames[kChunkCount] = {"terrain",    "match set-up", "world information",
+                                                      "runtime scene graph", "environment", "events"};
+  return uID >= 1 && uID <= kChunkCount ? kNames[uID - 1] : "unknown";
 }
 
 bool BakedFile::Close() {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 class IXStream;
 
@@ -45,8 +46,12 @@ class BakedFile {
   // stream to write the chunk to; null for an id outside 1 to 6 or a reader.
   IXStream* GetChunkForWriting(uint32_t uID);
   // Read mode: the stream at the chunk's start; null for a writer or a
-  // chunk that is absent or whose offset cannot be a chunk's.
+  // chunk that is absent or whose offset cannot be a chunk's. A file opened
+  // by its path logs each chunk it is asked for, so the log tells which
+  // parts of a level were loaded and in what order.
   IXStream* GetChunkForReading(uint32_t uID);
+  // What a chunk holds ("terrain", "match set-up", ...; "unknown" past 6).
+  static const char* GetChunkName(uint32_t uID);
   // A writer rewrites the header with the recorded offsets and leaves the
   // stream at its end; both modes then drop their stream. False when the
   // header could not be rewritten.
@@ -69,4 +74,5 @@ class BakedFile {
   uint32_t m_uSize = 0;
   uint32_t m_uVersion = 0;
   std::map<int32_t, int32_t> m_Offsets;
+  std::string m_strPath;
 };

@@ -61,8 +61,8 @@
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/tasktree/TickSums.h"
 #include "game/vehicles/VehicleData.h"
-#include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/world/BackgroundMan.h"
 #include "game/world/LandscapeMan.h"
@@ -499,6 +499,13 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   pRenderManager->SetLayerValues("DRL_RenderGeometry_GameBG", 3, 1);
   // 21. The game's task tree.
   CreateGameTaskTree();
+  //     Each round's per-tick logical checksums, when asked for.
+  if (XString strSums; GameOptions::GetText("?TickSumsFile", strSums) == S_OK && !strSums.IsEmpty()) {
+    if (TickSums::Open(strSums.c_str()))
+      Log(20, "GameApp", "Each round's per-tick logical checksums go to %s", strSums.c_str());
+    else
+      Log(40, "GameApp", "The per-tick checksum file %s cannot be written: no checksums are kept", strSums.c_str());
+  }
   // 22. The level profiler and the script system.
   LevelProfiler::Create();
   QebScript::Initialise();
@@ -510,7 +517,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   LandscapeObjectMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   BackgroundMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Zarn::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
-  BaseZarnPlacerLogic::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   AIMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
@@ -1047,6 +1053,7 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
 // ---------------------------------------------------------------------------
 
 HRESULT GameApp::Shutdown() {
+  TickSums::Close();
   if (m_bShutDown) return 0;
   if (!m_bInitialised) {
     // A start-up that stopped early: undo what it did start (the platform

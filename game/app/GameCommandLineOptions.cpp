@@ -107,6 +107,11 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     GameOptions::SetText(option[1], pszValue);
     return;
   }
+  // Each round's per-tick logical checksums go to this host file.
+  if (Is(pszName, "/TICKSUMS")) {
+    GameOptions::SetText("TickSumsFile", pszValue);
+    return;
+  }
   if (Is(pszName, "/NETSTATS_SNAP_PERIOD")) {
     GameOptions::SetUint("NetStatsCRCFrameSnapPeriod",
                          static_cast<uint32_t>(std::strtoul(pszValue, nullptr, 10)));

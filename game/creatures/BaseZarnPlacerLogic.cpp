@@ -8,6 +8,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/TargetHelper.h"
 #include "game/input/UserMan.h"
 #include "game/equipment/BasePayload.h"
@@ -99,10 +100,6 @@ float PooledRadius(int32_t iKind) {
 
 namespace ZPL = BaseZarnPlacerLogicLocal;
 
-void BaseZarnPlacerLogic::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  if (pfnLog != nullptr) pfnLog(kLeastFormLine);
-}
-
 BaseZarnPlacerLogic::BaseZarnPlacerLogic() {
   if (c_pTheInstance != nullptr) ZPL::Report(__LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
@@ -151,6 +148,9 @@ void BaseZarnPlacerLogic::Initialize() {
 
 void BaseZarnPlacerLogic::OnRemoved() {
   if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  // A placer leaving in the middle of a placement gives the HUD back.
+  if (!IsInSimulation())
+    if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SetVisible(true);
   m_bLinkRegistered = false;
   m_pTargetHelper = nullptr;
   m_pHelperTree = nullptr;
@@ -162,6 +162,16 @@ void BaseZarnPlacerLogic::PostRestoreSnapshot() {
   // Only a restore into a placement turn routes the input for it: after the
   // placement the turn logic's routing holds.
   if (m_Ld.m_MainState == kMain_Teleport && !IsTeleportPlacementDone()) SetupTurnNodeUserMask();
+  // The HUD keeps no state of its own for the placement: it follows the
+  // restored state.
+  if (!IsInSimulation())
+    if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SetVisible(IsHUDShownIn(m_Ld.m_TeleportState));
+}
+
+// The creature HUD shows outside the placement turns: before the first
+// (waiting for the load), between two and once they are over.
+bool BaseZarnPlacerLogic::IsHUDShownIn(uint32_t uTeleportState) {
+  return uTeleportState == kTeleport_Idle || uTeleportState == kTeleport_Load || uTeleportState == kTeleport_Finish;
 }
 
 bool BaseZarnPlacerLogic::OnPlacerGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
@@ -459,6 +469,8 @@ void BaseZarnPlacerLogic::SetTeleportState(uint32_t uState) {
   const bool bOutside = uState == kTeleport_Idle || uState == kTeleport_Finish || uState == kTeleport_Load;
   if (pStats != nullptr) pStats->SetInPlacement(!bOutside);
   if (uState == kTeleport_Idle || uState == kTeleport_Finish) m_Ld.m_Input.Apply(GadgetInputEvents::kClear, 0, 0.0f);
+  if (!IsInSimulation())
+    if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SetVisible(IsHUDShownIn(uState));
   if (uOld != uState && !IsInSimulation())
     MatchFlowLog("BaseZarnPlacerLogic: teleport state %u -> %u", uOld, uState);
 }

@@ -112,11 +112,6 @@ class BaseZarnPlacerLogic : public BaseEntity {
   static constexpr float kMaxHelperTime = 600.0f;
   static HelperTimes ReadHelperTimes(const QebScript::Datum* pTree);
 
-  static constexpr const char* kLeastFormLine =
-      "BaseZarnPlacerLogic: least form, the creature HUD stays shown during the teleport placement turns (the HUD "
-      "has no visibility switch)";
-  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
-
   BaseZarnPlacerLogic();
   ~BaseZarnPlacerLogic() override;
   static BaseZarnPlacerLogic* GetInstance() { return c_pTheInstance; }
@@ -131,6 +126,9 @@ class BaseZarnPlacerLogic : public BaseEntity {
   bool IsStaticPlacementComplete() const { return m_Ld.m_MainState == kMain_StaticComplete; }
   void StartTeleportPlacement();
   bool IsTeleportPlacementDone() const { return m_Ld.m_TeleportState == 0 || m_Ld.m_TeleportState == 11; }
+  // Whether the creature HUD shows in a teleport state: outside the
+  // placement turns (idle, waiting for the load, finished).
+  static bool IsHUDShownIn(uint32_t uTeleportState);
 
   // Places the creature by the landscape's search (the random method after
   // too many failures); the spot (world) on success.

@@ -1603,6 +1603,9 @@ bool Zarn::GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& point) {
   desc = m_DeathExplosion;
   desc.SetPosition(point.x + m_DeathExplosion.m_X, point.y + m_DeathExplosion.m_Y);
   desc.CalculateRange();
+  // The creature's own collision id groups its death blast for the
+  // repeat-hit rules, as a crate's or a payload's launcher's does.
+  desc.m_DamageGroup = GetCollisionID(0);
   return true;
 }
 

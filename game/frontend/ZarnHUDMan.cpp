@@ -352,6 +352,13 @@ void ZarnHUDMan::SetActivityEnabled(bool bOn) {
   if (m_pActivity != nullptr) m_pActivity->SetEnabled(bOn);
 }
 
+void ZarnHUDMan::SetVisible(bool bOn) {
+  if (bOn == m_bVisible) return;
+  m_bVisible = bOn;
+  if (!bOn && m_pCurrentArrow != nullptr) m_pCurrentArrow->SetVisible(false);
+  if (!IsInSimulation()) MatchFlowLog("ZarnHUDMan: the creature HUD is %s", bOn ? "shown" : "hidden");
+}
+
 // -- Logical data -----------------------------------------------------------------
 
 FLOW_DATA_DEFINE_CHAIN(ZarnHUDMan, BaseManager, m_Input)

@@ -121,6 +121,13 @@ class ZarnHUDMan : public BaseManager {
   bool AreDamageNumbersDone() const;
   void SetActivityEnabled(bool bOn);
 
+  // The creature HUD's visibility switch (shown while no creature placement
+  // runs): hidden, the creature panels draw nothing and the turn arrow rises
+  // away and stays away. The switch is no logical state: its owner (the
+  // creature placer) sets it again from its own state after a restore.
+  void SetVisible(bool bOn);
+  bool IsVisible() const { return m_bVisible; }
+
   // The upper edge of the world the camera sees (its view bounds), 0
   // without a camera: where the turn arrow drops from.
   static float GetViewTop();
@@ -160,4 +167,5 @@ class ZarnHUDMan : public BaseManager {
   float m_LabelColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float m_LabelShadowColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   bool m_bInputRegistered = false;
+  bool m_bVisible = true;
 };

@@ -88,6 +88,8 @@ void ZarnHUDPanel::UpdateCurrent(Zarn& rZarn, bool bActed) {
     m_ShownHealth = static_cast<uint32_t>(rZarn.GetHealth() > 0 ? rZarn.GetHealth() : 0);
     m_bHealthDirty = true;
   } else if (bInPlay && ((pTurn != nullptr && pTurn->GetIdleTime() > 10.0f) || bHotSeat)) {
+    // While the creature HUD is hidden (a placement runs) the arrow stays away.
+    if (pHud != nullptr && !pHud->IsVisible()) pArrow = nullptr;
     if (pArrow != nullptr && !pArrow->IsVisible() && (pSelect == nullptr || !pSelect->IsVisible())) {
       pArrow->SetVisible(true);
       if (CameraMan* pCamera = CameraMan::GetInstance(); pCamera != nullptr && pCamera->GetTrackingMode() != 2)
@@ -194,6 +196,10 @@ float ZarnHUDPanel::GraphicalUpdate(float fGraphicalTime) {
 void ZarnHUDPanel::UpdateVisibility() {
   Zarn* pZarn = GetZarn();
   if (pZarn == nullptr) return;
+  if (const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && !pHud->IsVisible()) {
+    m_bVisible = false;
+    return;
+  }
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (m_State == kState_HUDNumber) {
     m_bVisible = !pZarns->IsHiddenZarn(m_ZarnIndex);

@@ -51,6 +51,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TickSums.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/BackgroundMan.h"
@@ -516,6 +517,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnRoundStart();
       Signal(kSignal_Opened);
       SetCameraFollow(true);
+      if (const TaskMan* pTaskMan = TaskMan::GetInstance()) TickSums::OnRoundRunning(pTaskMan->GetLogicalFrame());
       MatchFlowLog("BaseRoundLogic: round running");
       m_RoundLd.m_State = 12;
       break;
@@ -530,6 +532,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         pTurnEnder->Signal(BaseFlowEnder::kEnd_Final);
       if (TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) pTeams->OnRoundEnd();
       if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->ResetRequests();
+      TickSums::OnRoundOver();
       MatchFlowLog("BaseRoundLogic: round over (round ender %d, winning alliance %d)", pRoundEnder->GetEndSignal(),
                    BaseRoundStats::GetInstance() != nullptr ? BaseRoundStats::GetInstance()->GetWinningAlliance() : -1);
       m_RoundLd.m_State = 13;

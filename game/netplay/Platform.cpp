@@ -275,15 +275,16 @@ void PlatformPumpResult3() {
       g_Pump = eNext;
       return;
     }
+    QebPrintf("   ****************  re boot Platform  **************\n");
     // Dropping a running stack would leave its sessions (and the
-    // platform's pump thread) with no owner: close it first.
+    // platform's pump thread) with no owner: close it first. The matron's
+    // stop is then the platform's last word.
     PlatformMatronSlot().Stop();
     g_bPlatformRebootClosing = true;
   }
   const QebPlatform::Result matronResult = PlatformMatronSlot().GetResult();
   if (matronResult == QebPlatform::kResult_Running || matronResult == QebPlatform::kResult_Pending) return;
   g_bPlatformRebootClosing = false;
-  QebPrintf("   ****************  re boot Platform  **************\n");
   PlatformReleaseEverything();
   g_Pump = PlatformExitRequested() ? Platform::kStep_None : Platform::kStep_OpenMatron;
 }

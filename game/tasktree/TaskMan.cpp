@@ -9,6 +9,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
@@ -187,6 +188,7 @@ float TaskMan::LogicalUpdate(float fTime) {
   m_bTreeChanged = false;
   m_InUpdate = false;
   if (g_pfnSnapshotWork != nullptr) g_pfnSnapshotWork();
+  TickSums::AfterTick(*this);
   Property::SetMode(Property::kMode_Outside);
   if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndSection1();
   return kLogicStep;

@@ -121,6 +121,47 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   EXPECT_EQ(uLandAtStart, 248400u);
   EXPECT_GT(uLandAtEnd, 0u);
   EXPECT_LT(uLandAtEnd, uLandAtStart);
+  // Each change of the land came back from the collision pass inside the
+  // rectangle its damage was drawn in, and only took solid pixels away;
+  // together those rectangles lost exactly what the whole land lost (a
+  // full count at the match's end), so nothing outside them changed.
+  unsigned long long uLostInRectangles = 0;
+  unsigned uRectangles = 0;
+  for (const std::string& strLine : log) {
+    const size_t uAt = strLine.find("WS_CollisionManager: the land state's rectangle of columns ");
+    if (uAt == std::string::npos) continue;
+    int iLeft = 0, iRight = 0, iBottom = 0, iTop = 0;
+    unsigned long long uLost = 0, uGained = 0;
+    ASSERT_EQ(std::sscanf(strLine.c_str() + uAt,
+                          "WS_CollisionManager: the land state's rectangle of columns %d to %d, rows %d to %d lost "
+                          "%llu solid pixels and gained %llu",
+                          &iLeft, &iRight, &iBottom, &iTop, &uLost, &uGained),
+              6)
+        << strLine;
+    EXPECT_LE(iLeft, iRight) << strLine;
+    EXPECT_LE(iBottom, iTop) << strLine;
+    EXPECT_GT(uLost, 0u) << strLine;
+    EXPECT_EQ(uGained, 0u) << strLine;
+    uLostInRectangles += uLost;
+    ++uRectangles;
+  }
+  EXPECT_GE(uRectangles, 2u);
+  EXPECT_EQ(uLostInRectangles, static_cast<unsigned long long>(uLandAtStart - uLandAtEnd));
+  // The baked level's chunks load in their order: the match set-up first
+  // (the loading scene reads it), then the world information, the terrain,
+  // the runtime scene graph, the environment and the events.
+  std::vector<unsigned> chunks;
+  const int iLevelLoaded = IndexOf("baked level 'level:/FirstWorld.bkw' loaded (");
+  for (int i = 0; i < iLevelLoaded; ++i) {
+    const size_t uAt = log[static_cast<size_t>(i)].find("BakedFile: chunk ");
+    unsigned uChunk = 0;
+    if (uAt != std::string::npos &&
+        log[static_cast<size_t>(i)].find("of 'level:/FirstWorld.bkw' read") != std::string::npos &&
+        std::sscanf(log[static_cast<size_t>(i)].c_str() + uAt, "BakedFile: chunk %u", &uChunk) == 1)
+      chunks.push_back(uChunk);
+  }
+  EXPECT_EQ(chunks, (std::vector<unsigned>{2, 3, 1, 4, 5, 6}));
+  EXPECT_GE(IndexOf("BakedFile: chunk 2 (match set-up) of 'level:/FirstWorld.bkw' read"), 0);
   // The end: the match ends, then the platform's matron stops cleanly and
   // the program shuts down (the platform's last lines and the shell's
   // follow the matron's).
@@ -146,8 +187,21 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   EXPECT_EQ(IndexOf("matron stopped with result"), iMatron);
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log.back().find("Clean shutdown"), std::string::npos) << log.back();
-  for (size_t i = static_cast<size_t>(std::max(iMatron, 0)) + 1; i + 1 < log.size(); ++i)
-    EXPECT_NE(log[i].find("****************"), std::string::npos) << log[i];
+  // The platform's closing lines: its recovery's first step (with the level
+  // of the result that stopped it) before the matron's stop, then its third
+  // step at the same level and the reboot of the stack, which reopens
+  // nothing as the game is leaving; then only the shell's own last line.
+  const int iResult1 = IndexOf("   ****************  Platform::Pump_Result1 ************** ");
+  ASSERT_GE(iResult1, 0);
+  EXPECT_LT(iResult1, iMatron);
+  ASSERT_EQ(log.size(), static_cast<size_t>(iMatron) + 4);
+  int iLevel1 = -1, iLevel3 = -2;
+  std::sscanf(log[static_cast<size_t>(iResult1)].c_str(), "   ****************  Platform::Pump_Result1 ************** %d",
+              &iLevel1);
+  std::sscanf(log[static_cast<size_t>(iMatron) + 1].c_str(),
+              "   ****************  Platform::Pump_Result3 ************** %d", &iLevel3);
+  EXPECT_EQ(iLevel3, iLevel1) << log[static_cast<size_t>(iMatron) + 1];
+  EXPECT_EQ(log[static_cast<size_t>(iMatron) + 2], "   ****************  re boot Platform  **************");
 
   for (const std::string& strLine : log) {
     const size_t uAt = strLine.find("BaseRoundLogic: ");

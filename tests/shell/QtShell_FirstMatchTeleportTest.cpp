@@ -2,8 +2,9 @@
 // (baked into the level again) has its second team teleport in: the placer
 // reads its helper data and gives each of that team's creatures a placement
 // turn in turn order (a computer team's spot is chosen automatically),
-// every creature ends up placed, and the teleport placement finishes before
-// the round's turns.
+// every creature ends up placed, the creature HUD is hidden through the
+// placement turns, and the teleport placement finishes before the round's
+// turns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr const char* kMarker = "BaseZarnPlacerLogic: ";
+constexpr const char* kHudMarker = "ZarnHUDMan: the creature HUD is ";
 constexpr const char* kLines = "firstmatch_teleport.txt";
 
 // The second team's four creatures (the last four placement modes of the
@@ -53,6 +55,7 @@ void TeleportTheSecondTeam(const std::filesystem::path& root) {
   std::istringstream lines(strLog);
   for (std::string strLine; std::getline(lines, strLine);) {
     if (strLine.find(kMarker) != std::string::npos) out << strLine.substr(strLine.find(kMarker)) << "\n";
+    if (strLine.find(kHudMarker) != std::string::npos) out << strLine.substr(strLine.find(kHudMarker)) << "\n";
     if (strLine.find("TeleportInHelper.txt") != std::string::npos) out << "HELPER-DATA-MISSING\n";
   }
   out.close();
@@ -67,7 +70,16 @@ TEST(QtShellFirstMatchTeleportTest, TheSecondTeamTeleportsInOneCreatureATurnBefo
   const std::vector<std::string> lines = shelltest::ReadLines(kLines);
   std::vector<int> teleported, placed;
   bool bDone = false, bHelperMissing = false;
+  // The creature HUD: hidden as the first placement turn starts, shown
+  // again once the last is over; never shown while a creature teleports.
+  std::vector<std::string> hud;
+  bool bHudHidden = false;
   for (const std::string& strLine : lines) {
+    if (strLine.rfind(kHudMarker, 0) == 0) {
+      hud.push_back(strLine);
+      bHudHidden = strLine == "ZarnHUDMan: the creature HUD is hidden";
+      continue;
+    }
     int iIndex = -1;
     unsigned uTeam = 0, uFrom = 0, uTo = 0;
     float x = 0.0f, y = 0.0f;
@@ -83,6 +95,8 @@ TEST(QtShellFirstMatchTeleportTest, TheSecondTeamTeleportsInOneCreatureATurnBefo
       if (uFrom == 4) {
         EXPECT_EQ(uTo, 5u) << strLine;
       }
+      // Hidden in every state of a placement turn, shown outside them.
+      EXPECT_EQ(bHudHidden, uTo != 0 && uTo != 1 && uTo != 11) << strLine;
       if (uFrom == 11 && uTo == 0) bDone = true;
     }
     if (strLine == "HELPER-DATA-MISSING") bHelperMissing = true;
@@ -97,6 +111,8 @@ TEST(QtShellFirstMatchTeleportTest, TheSecondTeamTeleportsInOneCreatureATurnBefo
   std::sort(teleported.begin(), teleported.end());
   EXPECT_EQ(teleported, (std::vector<int>{4, 5, 6, 7}));
   EXPECT_TRUE(bDone);
+  EXPECT_EQ(hud, (std::vector<std::string>{"ZarnHUDMan: the creature HUD is hidden",
+                                           "ZarnHUDMan: the creature HUD is shown"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,7 @@ TEST_F(WSLandStatePassesTest, ABlastRemovesSolidPixelsOnlyInsideItsDirtyRectangl
   BuildLand();
   Tick(3);
   const std::vector<uint8_t> before = Land();
+  const uint64_t uLostBefore = m_Collision.GetPixelsLost(), uGainedBefore = m_Collision.GetPixelsGained();
   const float fRadius = 40.0f;
   ASSERT_NE(m_Destruction.Add(1.0f, 100.5f, 50.5f, 0.0f, fRadius, 1.0f, false), nullptr);
   const WS_DestructionManager::DirtyRect dirty = m_Destruction.GetDirtyRect();
@@ -162,6 +164,13 @@ TEST_F(WSLandStatePassesTest, ABlastRemovesSolidPixelsOnlyInsideItsDirtyRectangl
       }
     }
   EXPECT_EQ(uOutsideChanges, 0u);
+  // The read-back counted exactly what the whole land lost.
+  uint64_t uLost = 0;
+  for (size_t i = 0; i < before.size(); ++i)
+    uLost += static_cast<uint64_t>(std::popcount(static_cast<uint8_t>(before[i] & ~after[i])));
+  EXPECT_GT(uLost, 0u);
+  EXPECT_EQ(m_Collision.GetPixelsLost() - uLostBefore, uLost);
+  EXPECT_EQ(m_Collision.GetPixelsGained(), uGainedBefore);
 }
 
 TEST_F(WSLandStatePassesTest, GirdersAndBlastsAreDrawnInTheOrderTheyWereMade) {
@@ -512,9 +521,14 @@ TEST(WSLandStateCpuTest, WithoutDrawingTheCpuPassesCarveTheLandOnTheSameTicks) {
   ASSERT_NE(dm.Add(1.0f, 100.5f, 50.5f, 0.0f, 40.0f, 1.0f, false), nullptr);
   tick(1);
   EXPECT_TRUE(solid(100, 50));  // handed over and converted, not written yet
+  const uint64_t uLostBefore = collision.GetPixelsLost(), uGainedBefore = collision.GetPixelsGained();
   tick(1);
   EXPECT_FALSE(solid(100, 50));
   EXPECT_FALSE(solid(138, 50));
+  // About the blast's disc, and nothing gained.
+  const double dArea = 3.14159265 * 40.0 * 40.0;
+  EXPECT_NEAR(static_cast<double>(collision.GetPixelsLost() - uLostBefore), dArea, dArea * 0.03);
+  EXPECT_EQ(collision.GetPixelsGained(), uGainedBefore);
   EXPECT_TRUE(solid(142, 50));
   EXPECT_TRUE(solid(100, -200));
   // A world reset forgets the damage target with the land.

@@ -350,6 +350,9 @@ TEST_F(ZarnTest, ADyingCreatureSetsOffTheDeathExplosionOfTheGameOptions) {
   EXPECT_TRUE(desc.m_RangeSet);
   EXPECT_FLOAT_EQ(desc.m_Range, 40.0f);
   EXPECT_FLOAT_EQ(desc.m_ShockDamageMax, 20.0f);
+  // It carries the creature's collision id as its damage group.
+  EXPECT_NE(p->GetCollisionID(0), -1);
+  EXPECT_EQ(desc.m_DamageGroup, p->GetCollisionID(0));
 
   // Its death: the explosion goes to the explosion manager where it lies.
   PhysicsMan::InstallStartUpHooks(nullptr);
@@ -368,6 +371,7 @@ TEST_F(ZarnTest, ADyingCreatureSetsOffTheDeathExplosionOfTheGameOptions) {
   EXPECT_FLOAT_EQ(out.m_Y, at.y - 3.0f);
   EXPECT_TRUE(out.HasHandle());
   EXPECT_FLOAT_EQ(out.m_LandGougeRadius, 20.0f);
+  EXPECT_EQ(out.m_DamageGroup, p->GetCollisionID(0));
   // Its gravestone stays in the world and never explodes again.
   EXPECT_EQ(p->GetState(), ZarnState_Dead);
   EXPECT_FALSE(p->IsDeathScheduled());

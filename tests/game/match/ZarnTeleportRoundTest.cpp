@@ -15,6 +15,9 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/frontend/ZarnHUDCurrentArrow.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/frontend/ZarnHUDPanel.h"
 #include "game/gadgets/TargetHelper.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
@@ -116,6 +119,20 @@ TEST_F(ZarnTeleportRoundTest, APlayerIsRefusedAnOccupiedSpotAndTeleportsToAFreeO
   ASSERT_NE(pZarn, nullptr);
   EXPECT_TRUE(IsSuspended(pZarn));
 
+  // The creature HUD is hidden for the placement turn: the plates of the
+  // creatures already placed draw nothing and the hot seat drops no turn
+  // arrow onto the creature waiting for its teleport.
+  ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  ASSERT_NE(pHud, nullptr);
+  EXPECT_FALSE(pHud->IsVisible());
+  EXPECT_TRUE(Logged("ZarnHUDMan: the creature HUD is hidden"));
+  Run(2);
+  EXPECT_FALSE(pHud->GetCurrentArrow()->IsVisible());
+  ZarnHUDPanel* pPlate = pHud->GetPanel(0);
+  ASSERT_NE(pPlate, nullptr);
+  pPlate->GraphicalUpdate(0.0f);
+  EXPECT_FALSE(pPlate->IsVisible());
+
   // Input from before the hot seat's first step is flushed; a press after
   // it ends the hot seat.
   Run();
@@ -172,6 +189,9 @@ TEST_F(ZarnTeleportRoundTest, APlayerIsRefusedAnOccupiedSpotAndTeleportsToAFreeO
   ASSERT_TRUE(RunUntil([] { return P().IsTeleportPlacementDone(); }, 900));
   EXPECT_FALSE(rInput.IsInNode(LogicalGuiInput::kNode_Turn, Placer::kInputKey, 0));
   EXPECT_FALSE(pStats->IsInPlacement());
+  EXPECT_TRUE(pHud->IsVisible());
+  pPlate->GraphicalUpdate(0.0f);
+  EXPECT_TRUE(pPlate->IsVisible());
   EXPECT_NEAR(-pZarn->GetLegacyPosition().y, kTop, 40.0f);
   const int32_t iTurns = pStats->GetTurnCount();
   EXPECT_TRUE(RunUntil([&] { return pStats->GetTurnCount() > iTurns; }, 600));

@@ -1,0 +1,110 @@
+// The program as `zarns` runs it, headless, on the build's data folder and
+// its own first match, writing its per-tick logical checksums
+// ("/TICKSUMS:<file>"): a run on every hardware thread and one on a single
+// job thread give the same line for every tick of the round, and the round
+// matches the golden file tests/shell/golden/FirstMatchTickSums.txt, which
+// keeps every sixtieth tick's line and the round's last (each line's chain
+// covers every tick before it).
+//
+// The golden changes only with an intended change to the logical state. To
+// measure it again, run this test with ZARNS_WRITE_GOLDEN=1: it writes the
+// file anew from the first run (and still checks the two runs agree).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+struct TickLine {
+  unsigned uRound = 0, uTick = 0;
+  std::string strText;
+};
+
+std::vector<TickLine> ReadTickLines(const std::string& strPath) {
+  std::vector<TickLine> lines;
+  std::ifstream in(strPath);
+  for (std::string s; std::getline(in, s);) {
+    TickLine line;
+    unsigned uHash = 0, uChain = 0;
+    if (s.empty() || s[0] == '#') continue;
+    if (std::sscanf(s.c_str(), "%u %u %x %x", &line.uRound, &line.uTick, &uHash, &uChain) != 4) {
+      ADD_FAILURE() << strPath << ": not a tick line: " << s;
+      continue;
+    }
+    line.strText = s;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every sixtieth tick of each round and each round's last tick.
+std::vector<std::string> Pinned(const std::vector<TickLine>& lines) {
+  std::vector<std::string> pinned;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const bool bLastOfRound = i + 1 == lines.size() || lines[i + 1].uRound != lines[i].uRound;
+    if (lines[i].uTick % 60 == 0 || bLastOfRound) pinned.push_back(lines[i].strText);
+  }
+  return pinned;
+}
+
+std::string GoldenPath() { return test_support::SourceDataFolder() + "/../tests/shell/golden/FirstMatchTickSums.txt"; }
+
+TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrManyJobThreadsAndAsPinned) {
+  zarnstest::ScratchData many("ticksums_many");
+  zarnstest::ScratchData one("ticksums_one");
+  const std::string strMany = (many.Root() / "ticksums.txt").string();
+  const std::string strOne = (one.Root() / "ticksums.txt").string();
+  // Both at once: each is a whole match.
+  const auto startedMany = many.Start({"/TICKSUMS:" + strMany});
+  const auto startedOne = one.Start({"/TICKSUMS:" + strOne}, {"ZARNS_JOB_THREADS=1"});
+  const zarnstest::RunResult runMany = many.Wait(startedMany, 400.0);
+  const zarnstest::RunResult runOne = one.Wait(startedOne, 400.0);
+  ASSERT_FALSE(runMany.bHung) << runMany.strOutput;
+  ASSERT_FALSE(runOne.bHung) << runOne.strOutput;
+  ASSERT_EQ(runMany.iExitCode, 0) << runMany.strOutput;
+  ASSERT_EQ(runOne.iExitCode, 0) << runOne.strOutput;
+  EXPECT_NE(runMany.strOutput.find("Each round's per-tick logical checksums go to " + strMany), std::string::npos);
+  EXPECT_NE(runOne.strOutput.find("The game job pool runs 1 thread(s)"), std::string::npos);
+  EXPECT_NE(runMany.strOutput.find("BaseRoundLogic: round over"), std::string::npos);
+  EXPECT_EQ(runMany.strOutput.find("winning alliance -1"), std::string::npos) << "the match ended without a winner";
+
+  const std::vector<TickLine> linesMany = ReadTickLines(strMany);
+  const std::vector<TickLine> linesOne = ReadTickLines(strOne);
+  // One round of at least a minute, every tick from 0 on.
+  ASSERT_GT(linesMany.size(), 3600u);
+  for (size_t i = 0; i < linesMany.size(); ++i) {
+    ASSERT_EQ(linesMany[i].uRound, 1u) << linesMany[i].strText;
+    ASSERT_EQ(linesMany[i].uTick, i) << linesMany[i].strText;
+  }
+  ASSERT_EQ(linesOne.size(), linesMany.size());
+  for (size_t i = 0; i < linesMany.size(); ++i)
+    ASSERT_EQ(linesOne[i].strText, linesMany[i].strText) << "the runs part at tick " << i;
+
+  const std::vector<std::string> pinned = Pinned(linesMany);
+  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
+    std::ofstream out(GoldenPath());
+    out << "# The first match's per-tick logical checksums (zarns /TICKSUMS:<file>): round, tick, the tick's\n"
+           "# hash, the chain over the round's ticks so far; every sixtieth tick and the round's last.\n"
+           "# Written by QtShell_FirstMatchTickSumsTest with ZARNS_WRITE_GOLDEN=1.\n";
+    for (const std::string& s : pinned) out << s << "\n";
+    GTEST_SKIP() << "golden written: " << GoldenPath() << " (" << pinned.size() << " lines)";
+  }
+  std::vector<std::string> golden;
+  for (const TickLine& line : ReadTickLines(GoldenPath())) golden.push_back(line.strText);
+  ASSERT_FALSE(golden.empty()) << "no golden file at " << GoldenPath();
+  for (size_t i = 0; i < std::min(golden.size(), pinned.size()); ++i)
+    ASSERT_EQ(pinned[i], golden[i]) << "the first match parts from its golden here (run with ZARNS_WRITE_GOLDEN=1 "
+                                       "to measure it again after an intended change)";
+  EXPECT_EQ(pinned.size(), golden.size());
+}
+
+}  // namespace
