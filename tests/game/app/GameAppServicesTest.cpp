@@ -257,10 +257,11 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   EXPECT_TRUE(Logged("PayloadMan: least form"));
   EXPECT_TRUE(Logged("ZarnHUDMan: least form"));
   // Random vehicles and static guns are placed by the landscape manager's
-  // search, which is whole; the creature placer names what it lacks.
+  // search, which is whole, and so is the creature placer (it hides the
+  // creature HUD through its teleport turns).
   EXPECT_FALSE(Logged("LandscapeObjectMan: least form"));
   EXPECT_FALSE(Logged("LandscapeMan: least form"));
-  EXPECT_TRUE(Logged("BaseZarnPlacerLogic: least form"));
+  EXPECT_FALSE(Logged("BaseZarnPlacerLogic: least form"));
   // The computer player plays its turns; its node planner says what it
   // cannot do yet.
   EXPECT_FALSE(Logged("AIProcessor: least form"));
