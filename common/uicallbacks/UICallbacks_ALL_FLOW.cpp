@@ -26,11 +26,8 @@ UICB_STUB(UICallback_WaitForInputReset)
 UICB_STUB(UICallback_SignInPlatformUser)
 UICB_STUB(UICallback_AutoLoadTicketLevel)
 UICB_STUB(UICallback_CheckOnlineMultiplayerAccess)
-UICB_STUB(UICallback_CancelNetOperation)
-UICB_STUB(UICallback_IsSessionActive)
 UICB_STUB(UICallback_Question15)
 UICB_STUB(UICallback_HostPublicLobby)
-UICB_STUB(UICallback_WaitNetIdle)
 UICB_STUB(UICallback_NoteNetSuccess)
 UICB_STUB(UICallback_LeaveMatch)
 UICB_STUB(UICallback_NoTeamReachedRoundTarget)
@@ -96,6 +93,22 @@ int UICallback_AlwaysNo24(int*, cVI2_RFlowQuestion*) { return 0; }
 int UICallback_WaitForBoot(int*, cVI2_RFlowQuestion* pQuestion) {
   if (!pQuestion) return 0;
   return UICallbacksFlowOption("?GameBooted") ? 1 : kPending;
+}
+
+// The lobby service's operations: cancel the running one, whether this
+// device is in an online session, wait until no operation runs.
+int UICallback_CancelNetOperation(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (NetSetup* pNet = NetSetup::GetInstance(); pQuestion && pNet) pNet->RequestCancel();
+  return 0;
+}
+
+int UICallback_IsSessionActive(int*, cVI2_RFlowQuestion* pQuestion) {
+  return pQuestion && NetSetup::IsSessionActive() ? 1 : 0;
+}
+
+int UICallback_WaitNetIdle(int*, cVI2_RFlowQuestion* pQuestion) {
+  const NetSetup* pNet = NetSetup::GetInstance();
+  return pQuestion && pNet && pNet->IsBusy() ? kPending : 0;
 }
 
 int UICallback_CanEnterMatch(int*, cVI2_RFlowQuestion* pQuestion) {

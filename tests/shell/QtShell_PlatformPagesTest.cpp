@@ -32,6 +32,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -42,6 +43,7 @@
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/xbase/XtsString.h"
 #include "shell/QtShell_App.h"
+#include "sys/matchmaking/SysMatchmaking.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
@@ -329,6 +331,67 @@ TEST(QtShellPlatformPagesTest, ASignOutDuringAMatchEndsItOnlyWhenThePrimaryPlaye
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunMatchWithSignOut(false), ::testing::ExitedWithCode(0), "SIGN-OUT-OK");
   EXPECT_EXIT(RunMatchWithSignOut(true), ::testing::ExitedWithCode(0), "SIGN-OUT-OK");
+}
+
+// A friend's invitation accepted in the middle of the match: the program's
+// store target answers the standing invitation check from the matchmaking
+// layer, the program's pump takes the invitation up, and it waits behind
+// the running match (its end sequence holds a coda) instead of leaving the
+// match: the match plays on to its winner and the program exits 0. The
+// invitation moves on only once the match is over.
+struct InviteWatch {
+  int iStage = 0;
+  uint64_t uLobby = 0;
+  bool bTakenUp = false;
+  bool bLeftTheMatch = false;  // moved past the coda wait while in the match
+  bool bWaitedForTheMatch = false;
+  int32_t iStateAfterMatch = -1;
+};
+InviteWatch g_Invite;
+
+bool InviteProbe() {
+  InviteWatch& w = g_Invite;
+  const Platform::InviteState eState = Platform::GetInviteState();
+  if (Platform::IsInviteActive()) w.bTakenUp = true;
+  if (InMatch() && w.bTakenUp) {
+    if (eState == Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA) w.bWaitedForTheMatch = true;
+    if (eState != Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA && eState != Platform::UIINVITE_PROCEEDFLAG_RECEIVED &&
+        eState != Platform::UIINVITE_PROCEEDFLAG_IDLE)
+      w.bLeftTheMatch = true;
+  }
+  if (!InMatch() && w.iStage == 1) w.iStateAfterMatch = static_cast<int32_t>(eState);
+  if (w.iStage == 0 && InMatch() && LogicalFrame() >= 300) {
+    // The friend hosts a lobby on another device and invites the player.
+    w.uLobby = sys::CreateSession("Unranked", 4, true);
+    sys::JoinSession(w.uLobby, 0xF00Du, "Friend", false);
+    sys::PostInvite({0, w.uLobby});
+    w.iStage = 1;
+  }
+  return false;
+}
+
+[[noreturn]] void RunMatchWithAnInvitation() {
+  std::string strLog;
+  QtShell_App::SetQuitQuery(&InviteProbe);
+  const int iExit = shelltest::RunProgramOnDataCopy("invite_data", "300", nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
+  const InviteWatch& w = g_Invite;
+  std::string strResult;
+  if (w.iStage == 0) strResult += "NEVER-INVITED ";
+  if (!w.bTakenUp) strResult += "INVITATION-NOT-TAKEN-UP ";
+  if (!w.bWaitedForTheMatch) strResult += "DID-NOT-WAIT-FOR-THE-MATCH ";
+  if (w.bLeftTheMatch) strResult += "LEFT-FOR-THE-INVITATION-DURING-THE-MATCH ";
+  if (shelltest::CountIn(strLog, "Platform: an invitation was accepted") != 1) strResult += "NOT-LOGGED ";
+  strResult += shelltest::WinnerAndCleanShutdownMarks(strLog);
+  std::fprintf(stderr, "state after the match %d\n%s\n", w.iStateAfterMatch,
+               strResult.empty() ? "INVITE-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellPlatformPagesTest, AnInvitationAcceptedDuringAMatchWaitsForItsEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunMatchWithAnInvitation(), ::testing::ExitedWithCode(0), "INVITE-OK");
 }
 
 }  // namespace

@@ -119,6 +119,34 @@ TEST_F(UICBMatchEntryTest, TheMatchEntryQuestionRefusesInItsOrderAndAnswersOneOn
   NetSetup::Destroy();
 }
 
+// The lobby service's questions: a cancel reaches the running operation, the
+// wait holds while one runs, the session question follows the match object.
+TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSession) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  NetSetup::Destroy();
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);  // without the service
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CancelNetOperation(nullptr, pQuestion), 0);
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);
+  ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(0x1234)));
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 31299);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CancelNetOperation(nullptr, pQuestion), 0);
+  EXPECT_TRUE(pNet->IsCancelRequested());
+  pNet->LogicalUpdate(1.0f / 60.0f);  // the join stops, cancelled
+  EXPECT_EQ(pNet->GetErrorCode(), -1);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);
+  // A match object alone is no session; one with another member is.
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), 0);
+  Platform::SetConfab(QebPlatform::Confab::Open(QebPlatform::kResult_Running));
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), 0);
+  Platform::SetConfab(QebPlatform::Confab());
+  for (auto* pfn : {&UICBInterface_ALL_FLOW::UICallback_WaitNetIdle, &UICBInterface_ALL_FLOW::UICallback_IsSessionActive,
+                    &UICBInterface_ALL_FLOW::UICallback_CancelNetOperation})
+    EXPECT_EQ(pfn(nullptr, nullptr), 0);  // the registry's probe
+  NetSetup::Destroy();
+}
+
 TEST_F(UICBMatchEntryTest, TheBootQuestionsWaitForTheBootAndReadTheStartMode) {
   cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitForBoot(nullptr, pQuestion), 31299);
