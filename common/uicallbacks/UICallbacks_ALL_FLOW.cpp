@@ -31,7 +31,6 @@ UICB_STUB(UICallback_HostPublicLobby)
 UICB_STUB(UICallback_NoteNetSuccess)
 UICB_STUB(UICallback_LeaveMatch)
 UICB_STUB(UICallback_NoTeamReachedRoundTarget)
-UICB_STUB(UICallback_IsOfflineMatch)
 UICB_STUB(UICallback_HasNewReward)
 UICB_STUB(UICallback_CompareRankLevels)
 UICB_STUB(UICallback_ShouldPlayMissionMovie)
@@ -109,6 +108,14 @@ int UICallback_IsSessionActive(int*, cVI2_RFlowQuestion* pQuestion) {
 int UICallback_WaitNetIdle(int*, cVI2_RFlowQuestion* pQuestion) {
   const NetSetup* pNet = NetSetup::GetInstance();
   return pQuestion && pNet && pNet->IsBusy() ? kPending : 0;
+}
+
+// Whether the match about to be played is offline; asked again while the
+// match set-up holds a match of another type than a normal one.
+int UICallback_IsOfflineMatch(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  if (MatchSpec::IsAlive() && MatchSpec::GetType() != 0) return kPending;
+  return NetSetup::IsSessionActive() ? 0 : 1;
 }
 
 int UICallback_CanEnterMatch(int*, cVI2_RFlowQuestion* pQuestion) {

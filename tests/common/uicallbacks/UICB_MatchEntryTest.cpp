@@ -121,7 +121,7 @@ TEST_F(UICBMatchEntryTest, TheMatchEntryQuestionRefusesInItsOrderAndAnswersOneOn
 
 // The lobby service's questions: a cancel reaches the running operation, the
 // wait holds while one runs, the session question follows the match object.
-TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSession) {
+TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSessionAndOfflineMatches) {
   cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
   NetSetup::Destroy();
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);  // without the service
@@ -141,8 +141,19 @@ TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSess
   Platform::SetConfab(QebPlatform::Confab::Open(QebPlatform::kResult_Running));
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), 0);
   Platform::SetConfab(QebPlatform::Confab());
+  // Without a session a normal match is offline; another type is asked again.
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch(nullptr, pQuestion), 1);
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetType(kMatchType_Campaign);
+  MatchSpec::LockMatch();
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch(nullptr, pQuestion), 31299);
+  MatchSpec::Kill();
   for (auto* pfn : {&UICBInterface_ALL_FLOW::UICallback_WaitNetIdle, &UICBInterface_ALL_FLOW::UICallback_IsSessionActive,
-                    &UICBInterface_ALL_FLOW::UICallback_CancelNetOperation})
+                    &UICBInterface_ALL_FLOW::UICallback_CancelNetOperation,
+                    &UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch})
     EXPECT_EQ(pfn(nullptr, nullptr), 0);  // the registry's probe
   NetSetup::Destroy();
 }
