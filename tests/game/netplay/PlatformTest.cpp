@@ -966,6 +966,22 @@ TEST_F(PlatformMatchmakingTest, AHostedLobbyIsAdvertisedJoinedAndLeft) {
   Platform::SetFinderCanAdvertise(true);
   ASSERT_TRUE(PumpUntil([] { return sys::AreAdvertsAllowed(); }));
 
+  // Joining another lobby leaves this one first.
+  const uint64_t uOther = FriendsLobby(0xBEEFu);
+  Platform::JoinMatch(QebPlatform::Match::FromSession(uOther));
+  EXPECT_TRUE(Platform::GetConfab().IsActive());
+  EXPECT_FALSE(confab.IsActive());
+  EXPECT_FALSE(confab.FindRival(Me()).IsValid());
+  EXPECT_TRUE(Platform::GetConfab().FindRival(Me()).IsValid());
+  // (The hosted lobby ended with its host gone; host it again.)
+  Platform::StartFinder(m_Gamers, Request("AnnounceQuickMatch", "Unranked"));
+  Platform::JoinMatch(Platform::GetFinder().GetMatches().at(0));
+  sys::SessionMember member;
+  EXPECT_FALSE(sys::FindSessionMember(uOther, Me(), member));
+  sys::CloseSession(uOther);
+  confab = Platform::GetConfab();
+  ASSERT_EQ(sys::JoinSession(confab.GetSessionCode(), 0xF00Du, "Friend", false), sys::kJoin_Joined);
+
   // A roaming lobby lives on with the friend when the host closes its side.
   EXPECT_FALSE(Platform::IsConfabRoaming());
   confab.SetRoam(true);
@@ -973,7 +989,7 @@ TEST_F(PlatformMatchmakingTest, AHostedLobbyIsAdvertisedJoinedAndLeft) {
   Platform::CloseConfab();
   EXPECT_TRUE(Platform::GetConfab().IsValid());
   EXPECT_FALSE(Platform::GetConfab().IsActive());
-  EXPECT_TRUE(sys::IsSessionOpen(hosted[0].GetConfabCode()));
+  EXPECT_TRUE(sys::IsSessionOpen(confab.GetSessionCode()));
   EXPECT_FALSE(confab.FindRival(Me()).IsValid());
   // Stopping the advert: nothing more is found, the stack keeps running.
   Platform::StopFinder();
