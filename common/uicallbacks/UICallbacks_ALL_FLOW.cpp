@@ -1,5 +1,6 @@
 #include "common/uicallbacks/UICallbacks_ALL_FLOW.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/ui/cVI2_RFlowSystem.h"
@@ -8,6 +9,7 @@
 #include "common/uicallbacks/UICB_SharedFlags.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
@@ -30,7 +32,6 @@ UICB_STUB(UICallback_Question15)
 UICB_STUB(UICallback_HostPublicLobby)
 UICB_STUB(UICallback_NoteNetSuccess)
 UICB_STUB(UICallback_LeaveMatch)
-UICB_STUB(UICallback_NoTeamReachedRoundTarget)
 UICB_STUB(UICallback_HasNewReward)
 UICB_STUB(UICallback_CompareRankLevels)
 UICB_STUB(UICallback_ShouldPlayMissionMovie)
@@ -108,6 +109,23 @@ int UICallback_IsSessionActive(int*, cVI2_RFlowQuestion* pQuestion) {
 int UICallback_WaitNetIdle(int*, cVI2_RFlowQuestion* pQuestion) {
   const NetSetup* pNet = NetSetup::GetInstance();
   return pQuestion && pNet && pNet->IsBusy() ? kPending : 0;
+}
+
+// A local lobby's match goes on to another round while no team has won the
+// lobby's round target (option 12) yet.
+int UICallback_NoTeamReachedRoundTarget(int*, cVI2_RFlowQuestion* pQuestion) {
+  constexpr uint32_t kOption_RoundTarget = 12;
+  const NetSetup* pNet = NetSetup::GetInstance();
+  if (!pQuestion || !pNet || !MatchSpec::IsAlive()) return 0;
+  if (MatchSpec::GetType() != 0 || pNet->GetLobbyKind() != NetSetup::kLobbyType_Local) return 0;
+  const uint64_t uTarget = pNet->GetSelectedOptionValue(kOption_RoundTarget);
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const uint32_t uTeams = std::min<uint32_t>(MatchSpec::GetNumTeams(), NETSETUP_MAX_LOBBY_PLAYERS);
+  for (uint32_t t = 0; t < uTeams; ++t) {
+    const int32_t iWon = pCache != nullptr ? pCache->GetRoundsWon(t) : 0;
+    if (static_cast<uint64_t>(iWon < 0 ? 0 : iWon) >= uTarget) return 0;
+  }
+  return 1;
 }
 
 // Whether the match about to be played is offline; asked again while the

@@ -158,6 +158,45 @@ TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSess
   NetSetup::Destroy();
 }
 
+// A local lobby plays round after round until a team has won the lobby's
+// round target; any other lobby or match type ends after its match.
+TEST_F(UICBMatchEntryTest, AnotherRoundIsPlayedUntilATeamReachesTheLobbysRoundTarget) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  NetSetup::Destroy();
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, pQuestion), 0);  // no service
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  pNet->SetOption(0, 12, {{XString("3"), 3}}, 0);
+  struct Row {
+    const char* pszCase;
+    uint32_t uLobby;
+    eMatchType eType;
+    int32_t aiWon[2];
+    int iAnswer;
+  } const kRows[] = {
+      {"no team at 3", NetSetup::kLobbyType_Local, kMatchType_Normal, {2, 1}, 1},
+      {"one team at 3", NetSetup::kLobbyType_Local, kMatchType_Normal, {1, 3}, 0},
+      {"an online lobby", NetSetup::kLobbyType_Public, kMatchType_Normal, {0, 0}, 0},
+      {"a campaign match", NetSetup::kLobbyType_Local, kMatchType_Campaign, {0, 0}, 0},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    MatchSpec::Kill();
+    MatchSpec::Initialise();
+    MatchSpec::OpenMatch();
+    MatchSpec::SetNumTeams(2);
+    MatchSpec::SetType(row.eType);
+    MatchSpec::LockMatch();
+    pNet->SetLobbyKind(row.uLobby);
+    for (uint32_t t = 0; t < 2; ++t) Cache()->SetRoundsWon(t, row.aiWon[t]);
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, pQuestion), row.iAnswer);
+  }
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, nullptr), 0);
+  MatchSpec::Kill();
+  NetSetup::Destroy();
+}
+
 TEST_F(UICBMatchEntryTest, TheBootQuestionsWaitForTheBootAndReadTheStartMode) {
   cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitForBoot(nullptr, pQuestion), 31299);
