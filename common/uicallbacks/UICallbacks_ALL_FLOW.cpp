@@ -13,6 +13,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XString.h"
 
@@ -31,7 +32,6 @@ UICB_STUB(UICallback_CheckOnlineMultiplayerAccess)
 UICB_STUB(UICallback_Question15)
 UICB_STUB(UICallback_HostPublicLobby)
 UICB_STUB(UICallback_NoteNetSuccess)
-UICB_STUB(UICallback_LeaveMatch)
 UICB_STUB(UICallback_HasNewReward)
 UICB_STUB(UICallback_CompareRankLevels)
 UICB_STUB(UICallback_ShouldPlayMissionMovie)
@@ -109,6 +109,48 @@ int UICallback_IsSessionActive(int*, cVI2_RFlowQuestion* pQuestion) {
 int UICallback_WaitNetIdle(int*, cVI2_RFlowQuestion* pQuestion) {
   const NetSetup* pNet = NetSetup::GetInstance();
   return pQuestion && pNet && pNet->IsBusy() ? kPending : 0;
+}
+
+// Leaving a match for the front end: ranked lobbies and unknown ones leave
+// the online session; a public lobby leaves it after a clean exit, stays in
+// it (advertised again by its host) otherwise, and leaves it when no session
+// is active any more; a local lobby stays. A network match's primary player
+// leaves the online menus unless the lobby is kept.
+int UICallback_LeaveMatch(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  gUICB_LeaveMatchState = 0;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet != nullptr && (!MatchSpec::IsAlive() || MatchSpec::GetType() == 0)) {
+    switch (pNet->GetLobbyKind()) {
+      case NetSetup::kLobbyType_RankedTwoPlayer:
+      case NetSetup::kLobbyType_RankedFourPlayer:
+        pNet->StartLeaveSession(0);
+        break;
+      case NetSetup::kLobbyType_Public:
+      case 4:
+        if (NetSetup::IsSessionActive()) {
+          if (UICallbacksFlowOption("?NUI_CleanExitFromGame")) {
+            GameOptions::SetBool("NUI_CleanExitFromGame", false);
+            pNet->StartLeaveSession(0);
+          } else if (pNet->GetErrorCode() == 0) {
+            gUICB_LeaveMatchState = 1;
+            pNet->AdvertiseAsHost();
+          }
+        } else {
+          pNet->StartLeaveSession(0);
+        }
+        break;
+      case NetSetup::kLobbyType_Local:
+        gUICB_LeaveMatchState = 2;
+        break;
+      default:
+        pNet->StartLeaveSession(0);
+        break;
+    }
+  }
+  if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame() && gUICB_LeaveMatchState != 1)
+    UICB_SceneSupport::SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_OnlineMenus, false);
+  return 0;
 }
 
 // A local lobby's match goes on to another round while no team has won the

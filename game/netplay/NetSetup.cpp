@@ -180,6 +180,11 @@ bool NetSetup::IsSessionActive() {
   return confab.IsActive() && confab.GetRivals().size() > 1;
 }
 
+void NetSetup::AdvertiseAsHost() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (confab.IsActive() && confab.IsMaster()) Platform::SetFinderCanAdvertise(true);
+}
+
 bool NetSetup::AcceptMatchInvite(const QebPlatform::Match& match) {
   if (IsBusy()) return false;
   m_iOperation = kOperation_AcceptInvite;

@@ -144,6 +144,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   // This device takes part in an online session: its match object runs with
   // other members in it.
   static bool IsSessionActive();
+  // Advertises the lobby again when this device hosts its running match
+  // object ("FinderCanAdvertise" with Advertise 1).
+  void AdvertiseAsHost();
   // The running operation stops at its next step with error -1.
   void RequestCancel() { m_bCancelRequested = true; }
   bool IsCancelRequested() const { return m_bCancelRequested; }

@@ -197,6 +197,48 @@ TEST_F(UICBMatchEntryTest, AnotherRoundIsPlayedUntilATeamReachesTheLobbysRoundTa
   NetSetup::Destroy();
 }
 
+// Leaving a match: by the lobby, the online session is left or kept.
+TEST_F(UICBMatchEntryTest, LeavingAMatchLeavesOrKeepsTheSessionByItsLobby) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  NetSetup::Destroy();
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  struct Row {
+    const char* pszCase;
+    uint32_t uLobby;
+    eMatchType eType;
+    bool bLeaves;
+    int32_t iState;
+  } const kRows[] = {
+      {"ranked", NetSetup::kLobbyType_RankedTwoPlayer, kMatchType_Normal, true, 0},
+      {"public without a session", NetSetup::kLobbyType_Public, kMatchType_Normal, true, 0},
+      {"local", NetSetup::kLobbyType_Local, kMatchType_Normal, false, 2},
+      {"none", NetSetup::kLobbyType_None, kMatchType_Normal, true, 0},
+      {"a campaign match", NetSetup::kLobbyType_RankedTwoPlayer, kMatchType_Campaign, false, 0},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    MatchSpec::Kill();
+    MatchSpec::Initialise();
+    MatchSpec::OpenMatch();
+    MatchSpec::SetNumTeams(2);
+    MatchSpec::SetType(row.eType);
+    MatchSpec::LockMatch();
+    pNet->SetLobbyKind(row.uLobby);
+    gUICB_LeaveMatchState = 7;
+    const uint32_t uLeaves = pNet->GetLeaveCount();
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_LeaveMatch(nullptr, pQuestion), 0);
+    EXPECT_EQ(pNet->GetLeaveCount() - uLeaves, row.bLeaves ? 1u : 0u);
+    EXPECT_EQ(gUICB_LeaveMatchState, row.iState);
+  }
+  gUICB_LeaveMatchState = 7;
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_LeaveMatch(nullptr, nullptr), 0);  // the probe changes nothing
+  EXPECT_EQ(gUICB_LeaveMatchState, 7);
+  gUICB_LeaveMatchState = 0;
+  MatchSpec::Kill();
+  NetSetup::Destroy();
+}
+
 TEST_F(UICBMatchEntryTest, TheBootQuestionsWaitForTheBootAndReadTheStartMode) {
   cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitForBoot(nullptr, pQuestion), 31299);
