@@ -62,12 +62,13 @@ int MatchEntryAsk(std::string& strPrinted) {
   return iAnswer;
 }
 
-void MatchEntryLiveMatch(bool bNetwork) {
+void MatchEntryLiveMatch(bool bNetwork, eMatchType eType = kMatchType_Normal) {
   MatchSpec::Kill();
   MatchSpec::Initialise();
   MatchSpec::OpenMatch();
   MatchSpec::SetNumTeams(2);
   MatchSpec::SetIsNetworkGame(bNetwork);
+  MatchSpec::SetType(eType);
   MatchSpec::LockMatch();
 }
 
@@ -144,11 +145,7 @@ TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSess
   // Without a session a normal match is offline; another type is asked again.
   MatchEntryLiveMatch(false);
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch(nullptr, pQuestion), 1);
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-  MatchSpec::SetType(kMatchType_Campaign);
-  MatchSpec::LockMatch();
+  MatchEntryLiveMatch(false, kMatchType_Campaign);
   EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch(nullptr, pQuestion), 31299);
   MatchSpec::Kill();
   for (auto* pfn : {&UICBInterface_ALL_FLOW::UICallback_WaitNetIdle, &UICBInterface_ALL_FLOW::UICallback_IsSessionActive,
@@ -182,12 +179,7 @@ TEST_F(UICBMatchEntryTest, AnotherRoundIsPlayedUntilATeamReachesTheLobbysRoundTa
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszCase);
-    MatchSpec::Kill();
-    MatchSpec::Initialise();
-    MatchSpec::OpenMatch();
-    MatchSpec::SetNumTeams(2);
-    MatchSpec::SetType(row.eType);
-    MatchSpec::LockMatch();
+    MatchEntryLiveMatch(false, row.eType);
     pNet->SetLobbyKind(row.uLobby);
     for (uint32_t t = 0; t < 2; ++t) Cache()->SetRoundsWon(t, row.aiWon[t]);
     EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, pQuestion), row.iAnswer);
@@ -218,12 +210,7 @@ TEST_F(UICBMatchEntryTest, LeavingAMatchLeavesOrKeepsTheSessionByItsLobby) {
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszCase);
-    MatchSpec::Kill();
-    MatchSpec::Initialise();
-    MatchSpec::OpenMatch();
-    MatchSpec::SetNumTeams(2);
-    MatchSpec::SetType(row.eType);
-    MatchSpec::LockMatch();
+    MatchEntryLiveMatch(false, row.eType);
     pNet->SetLobbyKind(row.uLobby);
     gUICB_LeaveMatchState = 7;
     const uint32_t uLeaves = pNet->GetLeaveCount();
