@@ -216,6 +216,8 @@ int OnEnter(cVI2_2DP* pCaller) {
     LoadingScreenThemeTexture(pMission);
   }
   if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTracks(0);
+  // Nobody of the online session is heard while the match loads.
+  NetSetup::MuteAllRemoteVoices();
   return 1;
 }
 
@@ -479,8 +481,12 @@ void SendMissionScreenView() {
 int OnExit(cVI2_2DP* /*pCaller*/) {
   Platform::SetLoadingScreenUp(false);
   SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_LoadingScreen, false);
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetLoadingState(NUI_Cache::kLoading_Loaded);
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache) pCache->SetLoadingState(NUI_Cache::kLoading_Loaded);
   Reset();
+  // The session's players are heard again as the lobby had them.
+  if (const NetSetup* pNet = NetSetup::GetInstance()) pNet->RestoreLobbyVoiceMutes();
+  if (pCache) pCache->m_bMuteAllVoices = false;
   return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "common/uicallbacks/UICallbacks_ALL_FLOW.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/ui/cVI2_RFlowSystem.h"
@@ -8,9 +9,11 @@
 #include "common/uicallbacks/UICB_SharedFlags.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XString.h"
 
@@ -26,15 +29,9 @@ UICB_STUB(UICallback_WaitForInputReset)
 UICB_STUB(UICallback_SignInPlatformUser)
 UICB_STUB(UICallback_AutoLoadTicketLevel)
 UICB_STUB(UICallback_CheckOnlineMultiplayerAccess)
-UICB_STUB(UICallback_CancelNetOperation)
-UICB_STUB(UICallback_IsSessionActive)
 UICB_STUB(UICallback_Question15)
 UICB_STUB(UICallback_HostPublicLobby)
-UICB_STUB(UICallback_WaitNetIdle)
 UICB_STUB(UICallback_NoteNetSuccess)
-UICB_STUB(UICallback_LeaveMatch)
-UICB_STUB(UICallback_NoTeamReachedRoundTarget)
-UICB_STUB(UICallback_IsOfflineMatch)
 UICB_STUB(UICallback_HasNewReward)
 UICB_STUB(UICallback_CompareRankLevels)
 UICB_STUB(UICallback_ShouldPlayMissionMovie)
@@ -96,6 +93,89 @@ int UICallback_AlwaysNo24(int*, cVI2_RFlowQuestion*) { return 0; }
 int UICallback_WaitForBoot(int*, cVI2_RFlowQuestion* pQuestion) {
   if (!pQuestion) return 0;
   return UICallbacksFlowOption("?GameBooted") ? 1 : kPending;
+}
+
+// The lobby service's operations: cancel the running one, whether this
+// device is in an online session, wait until no operation runs.
+int UICallback_CancelNetOperation(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (NetSetup* pNet = NetSetup::GetInstance(); pQuestion && pNet) pNet->RequestCancel();
+  return 0;
+}
+
+int UICallback_IsSessionActive(int*, cVI2_RFlowQuestion* pQuestion) {
+  return pQuestion && NetSetup::IsSessionActive() ? 1 : 0;
+}
+
+int UICallback_WaitNetIdle(int*, cVI2_RFlowQuestion* pQuestion) {
+  const NetSetup* pNet = NetSetup::GetInstance();
+  return pQuestion && pNet && pNet->IsBusy() ? kPending : 0;
+}
+
+// Leaving a match for the front end: ranked lobbies and unknown ones leave
+// the online session; a public lobby leaves it after a clean exit, stays in
+// it (advertised again by its host) otherwise, and leaves it when no session
+// is active any more; a local lobby stays. A network match's primary player
+// leaves the online menus unless the lobby is kept.
+int UICallback_LeaveMatch(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  gUICB_LeaveMatchState = 0;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet != nullptr && (!MatchSpec::IsAlive() || MatchSpec::GetType() == 0)) {
+    switch (pNet->GetLobbyKind()) {
+      case NetSetup::kLobbyType_RankedTwoPlayer:
+      case NetSetup::kLobbyType_RankedFourPlayer:
+        pNet->StartLeaveSession(0);
+        break;
+      case NetSetup::kLobbyType_Public:
+      case 4:
+        if (NetSetup::IsSessionActive()) {
+          if (UICallbacksFlowOption("?NUI_CleanExitFromGame")) {
+            GameOptions::SetBool("NUI_CleanExitFromGame", false);
+            pNet->StartLeaveSession(0);
+          } else if (pNet->GetErrorCode() == 0) {
+            gUICB_LeaveMatchState = 1;
+            pNet->AdvertiseAsHost();
+          }
+        } else {
+          pNet->StartLeaveSession(0);
+        }
+        break;
+      case NetSetup::kLobbyType_Local:
+        gUICB_LeaveMatchState = 2;
+        break;
+      default:
+        pNet->StartLeaveSession(0);
+        break;
+    }
+  }
+  if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame() && gUICB_LeaveMatchState != 1)
+    UICB_SceneSupport::SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_OnlineMenus, false);
+  return 0;
+}
+
+// A local lobby's match goes on to another round while no team has won the
+// lobby's round target (option 12) yet.
+int UICallback_NoTeamReachedRoundTarget(int*, cVI2_RFlowQuestion* pQuestion) {
+  constexpr uint32_t kOption_RoundTarget = 12;
+  const NetSetup* pNet = NetSetup::GetInstance();
+  if (!pQuestion || !pNet || !MatchSpec::IsAlive()) return 0;
+  if (MatchSpec::GetType() != 0 || pNet->GetLobbyKind() != NetSetup::kLobbyType_Local) return 0;
+  const uint64_t uTarget = pNet->GetSelectedOptionValue(kOption_RoundTarget);
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const uint32_t uTeams = std::min<uint32_t>(MatchSpec::GetNumTeams(), NETSETUP_MAX_LOBBY_PLAYERS);
+  for (uint32_t t = 0; t < uTeams; ++t) {
+    const int32_t iWon = pCache != nullptr ? pCache->GetRoundsWon(t) : 0;
+    if (static_cast<uint64_t>(iWon < 0 ? 0 : iWon) >= uTarget) return 0;
+  }
+  return 1;
+}
+
+// Whether the match about to be played is offline; asked again while the
+// match set-up holds a match of another type than a normal one.
+int UICallback_IsOfflineMatch(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  if (MatchSpec::IsAlive() && MatchSpec::GetType() != 0) return kPending;
+  return NetSetup::IsSessionActive() ? 0 : 1;
 }
 
 int UICallback_CanEnterMatch(int*, cVI2_RFlowQuestion* pQuestion) {

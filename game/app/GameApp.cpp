@@ -420,7 +420,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // What the platform's system pages reach in the game: a sign-out (see
   // OnPlatformSignedOut), save requests save through the save
   // manager, a results block withdraws the interface cache's permission to
-  // enter the results screen. Nothing here is put to sleep.
+  // enter the results screen, an accepted invitation waits for the load in
+  // progress. Nothing here is put to sleep.
   Platform::SystemHooks platformHooks;
   platformHooks.pfnSignedOut = &OnPlatformSignedOut;
   platformHooks.pfnIsSaveIdle = [] { return SaveGameMan::GetInstance()->IsIdle(); };
@@ -431,6 +432,11 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   };
   platformHooks.pfnBlockResults = [] {
     if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bResultsAllowed = false;
+  };
+  // An accepted invitation waits while a level loads.
+  platformHooks.pfnIsLoadIdle = [] {
+    const NUI_Cache* pCache = NUI_Cache::GetInstance();
+    return pCache == nullptr || pCache->HasMissionLoadFinished();
   };
   Platform::SetSystemHooks(platformHooks);
   // The users' pad assignments come from the platform's matron, and their

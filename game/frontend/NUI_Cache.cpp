@@ -104,6 +104,7 @@ void NUI_Cache::Reset() {
   m_Unused4 = 0;
   m_Unused5 = 0;
   m_LandscapePreviewScene = nullptr;
+  m_bMuteAllVoices = false;
 }
 
 void NUI_Cache::ResetMatchValues() {

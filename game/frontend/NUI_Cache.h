@@ -230,6 +230,9 @@ class NUI_Cache : public Service {
   bool m_bResultsAllowed = true;
   bool m_bPlatformPromptInGame = false;
   bool m_bReplayIdle = true;
+  // While set the lobby's voice-mute tests answer muted; the loading
+  // screens clear it.
+  bool m_bMuteAllVoices = false;
   int32_t m_MissionTimeRequest = 0;
   int32_t m_MissionScoreRequest = 0;
   int32_t m_MissionNumber = 0;

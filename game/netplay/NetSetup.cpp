@@ -1,8 +1,11 @@
 #include "game/netplay/NetSetup.h"
 
+#include "game/app/GameApp.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/Platform.h"
+#include "game/netplay/VoiceChatState.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
@@ -20,7 +23,9 @@ QebPtr<NetSetup>& NetSetupHeld() {
 }  // namespace
 
 NetSetup::NetSetup()
-    : NetSingleService("NetSetup", "NetSetup: least form, no lobby is opened: no online match can be set up") {}
+    : NetSingleService("NetSetup",
+                       "NetSetup: least form, an invited lobby is joined and left, but no lobby is hosted or "
+                       "searched for: no online match can be set up") {}
 
 NetSetup* NetSetup::Create() {
   QEB_ASSERT(GetInstance() == nullptr);
@@ -148,7 +153,108 @@ bool NetSetup::IsTurnPlayerLocal() {
 bool NetSetup::StartLeaveSession(int32_t iReason) {
   ++m_uLeaves;
   m_iLastLeaveReason = iReason;
+  TearDownSession();
   return true;
+}
+
+void NetSetup::TearDownSession() {
+  Platform::CloseConfab();
+  for (Slot& slot : m_Slots) slot = Slot();
+  m_uOccupiedSlots = 0;
+}
+
+void NetSetup::TakeMembersOfConfab() {
+  const std::vector<QebPlatform::Rival> rivals = Platform::GetConfab().GetRivals();
+  for (Slot& slot : m_Slots) slot = Slot();
+  m_uOccupiedSlots = 0;
+  VoiceChatState::Reset();
+  for (const QebPlatform::Rival& rival : rivals) {
+    if (m_uOccupiedSlots == kMaxSlots) break;
+    m_Slots[m_uOccupiedSlots++].uCode = rival.GetCode();
+    VoiceChatState::AddRival(rival);
+  }
+}
+
+bool NetSetup::IsSessionActive() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  return confab.IsActive() && confab.GetRivals().size() > 1;
+}
+
+void NetSetup::AdvertiseAsHost() {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (confab.IsActive() && confab.IsMaster()) Platform::SetFinderCanAdvertise(true);
+}
+
+bool NetSetup::AcceptMatchInvite(const QebPlatform::Match& match) {
+  if (IsBusy()) return false;
+  m_iOperation = kOperation_AcceptInvite;
+  m_iErrorCode = 0;
+  m_bCancelRequested = false;
+  m_MatchInviteToJoin = match;
+  for (Slot& slot : m_Slots) slot = Slot();
+  m_uOccupiedSlots = 0;
+  m_uLobbyKind = kLobbyType_Public;
+  return true;
+}
+
+bool NetSetup::LeaveSession() {
+  if (IsBusy()) return false;
+  m_iOperation = kOperation_Leave;
+  m_iErrorCode = 0;
+  m_bCancelRequested = false;
+  return true;
+}
+
+float NetSetup::LogicalUpdate(float fTime) {
+  const float fNext = NetIdleService::LogicalUpdate(fTime);
+  switch (m_iOperation) {
+    case kOperation_AcceptInvite: {
+      if (m_bCancelRequested) {
+        m_iErrorCode = -1;
+        TearDownSession();
+        break;
+      }
+      Platform::JoinMatch(m_MatchInviteToJoin);
+      if (Platform::GetConfab().GetResult() == QebPlatform::kResult_Running) {
+        TakeMembersOfConfab();
+        GameApp::Log(20, "NetSetup", "joined the invited lobby with %u players", m_uOccupiedSlots);
+      } else {
+        m_iErrorCode = -5;
+        TearDownSession();
+        GameApp::Log(30, "NetSetup", "the invited lobby cannot be joined (error %d)", m_iErrorCode);
+      }
+      break;
+    }
+    case kOperation_Leave:
+      TearDownSession();
+      break;
+    default:
+      return fNext;
+  }
+  m_iOperation = kOperation_None;
+  m_MatchInviteToJoin = QebPlatform::Match();
+  return fNext;
+}
+
+void NetSetup::SetSlotVoiceMuted(uint32_t uSlot, bool bMuted) {
+  if (uSlot < kMaxSlots) m_Slots[uSlot].bVoiceMuted = bMuted;
+}
+
+bool NetSetup::GetSlotVoiceMuted(uint32_t uSlot) const { return uSlot < kMaxSlots && m_Slots[uSlot].bVoiceMuted; }
+
+void NetSetup::MuteAllRemoteVoices() {
+  for (const QebPlatform::Rival& rival : Platform::GetConfab().GetRivals())
+    if (!rival.IsLocal()) VoiceChatState::SetRivalMuted(rival, true);
+}
+
+void NetSetup::RestoreLobbyVoiceMutes() const {
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsValid()) return;
+  const uint32_t uUsed = m_uOccupiedSlots < kMaxSlots ? m_uOccupiedSlots : kMaxSlots;
+  for (uint32_t i = 0; i < uUsed; ++i) {
+    const QebPlatform::Rival rival = confab.FindRival(m_Slots[i].uCode);
+    if (rival.IsValid()) VoiceChatState::SetRivalMuted(rival, m_Slots[i].bVoiceMuted);
+  }
 }
 
 void NetSetup::Clear() { m_Players.clear(); }

@@ -2,10 +2,12 @@
 // its two option lists (0 online, 1 local set-up), the lobby players with
 // their teams and options, and the rules tree of the lobby's scheme.
 //
-// An engine service that the game flow creates at boot. No lobby is ever
-// opened in this build (no online platform), so the service only keeps what
-// the match set-up and the round logic read. The global instance may be
-// absent (GetInstance gives null).
+// An engine service that the game flow creates at boot. Least form: of the
+// lobby's operations only joining an invited lobby and leaving the session
+// run (one step per logic tick, on the platform's match object); no lobby is
+// hosted or searched for, so the service otherwise keeps what the match
+// set-up and the round logic read. The global instance may be absent
+// (GetInstance gives null).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "game/input/UserTeam.h"
 #include "game/netplay/NetIdleService.h"
+#include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XString.h"
@@ -124,10 +127,45 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The round logic reports that a round's results are in.
   void OnRoundResults() { ++m_uRoundResults; }
   uint32_t GetRoundResultsCount() const { return m_uRoundResults; }
-  // Starts leaving the online session for a reason code; false while
-  // another operation holds the set-up. No session is opened in this build:
-  // a leave is accepted at once and counted.
+  // Leaves the online session at once for a reason code (the match object is
+  // closed, the lobby slots emptied) and counts the leave.
   bool StartLeaveSession(int32_t iReason);
+
+  // --- operations (one runs at a time; each step runs in the logic tick) ---
+  enum Operation : int32_t {
+    kOperation_None = 0,
+    kOperation_AcceptInvite = 22,  // join the invited lobby's match object
+    kOperation_Leave = 26,         // leave the session
+  };
+  // Each request starts only while no operation runs (false otherwise); it
+  // clears the error code and the cancel request.
+  bool AcceptMatchInvite(const QebPlatform::Match& match);
+  bool LeaveSession();
+  // This device takes part in an online session: its match object runs with
+  // other members in it.
+  static bool IsSessionActive();
+  // Advertises the lobby again when this device hosts its running match
+  // object ("FinderCanAdvertise" with Advertise 1).
+  void AdvertiseAsHost();
+  // The running operation stops at its next step with error -1.
+  void RequestCancel() { m_bCancelRequested = true; }
+  bool IsCancelRequested() const { return m_bCancelRequested; }
+  bool IsBusy() const { return m_iOperation != kOperation_None; }
+  int32_t GetOperation() const { return m_iOperation; }
+  // 0 after success; -1 cancelled; -5 the match object did not start.
+  int32_t GetErrorCode() const { return m_iErrorCode; }
+  // Runs a step of the operation.
+  float LogicalUpdate(float fTime) override;
+
+  // --- voice ---
+  // The local player's mute of a lobby slot's player (kept for the lobby).
+  void SetSlotVoiceMuted(uint32_t uSlot, bool bMuted);
+  bool GetSlotVoiceMuted(uint32_t uSlot) const;
+  // Mutes every remote member of the match object in voice chat (the
+  // loading screen does, so that nobody is heard while a match loads).
+  static void MuteAllRemoteVoices();
+  // Gives every lobby slot's member of the match object its slot's mute.
+  void RestoreLobbyVoiceMutes() const;
   uint32_t GetLeaveCount() const { return m_uLeaves; }
   int32_t GetLastLeaveReason() const { return m_iLastLeaveReason; }
   // Drops a running operation and the lobby's players.
@@ -169,7 +207,12 @@ class NetSetup : public NetSingleService<NetSetup> {
   struct Slot {
     uint64_t uCode = 0;
     bool bFlag = false;
+    bool bVoiceMuted = false;
   };
+  // Closes the match object and empties the lobby slots.
+  void TearDownSession();
+  // The lobby slots and the voice chat state from the match object's members.
+  void TakeMembersOfConfab();
   Slot m_Slots[kMaxSlots];
   uint32_t m_uOccupiedSlots = 0;
   std::map<uint64_t, uint32_t> m_Ranks;
@@ -185,4 +228,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   int32_t m_iLastLeaveReason = 0;
   uint32_t m_uMatchEnds = 0;
   QebPtr<QebScript::Datum> m_pScheme;
+  int32_t m_iOperation = kOperation_None;
+  int32_t m_iErrorCode = 0;
+  bool m_bCancelRequested = false;
+  QebPlatform::Match m_MatchInviteToJoin;
 };

@@ -1,15 +1,20 @@
 #include "game/netplay/Platform.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/gui/GuiText.h"
+#include "game/input/InputBinder.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetIdleService.h"
+#include "game/netplay/NetSetup.h"
+#include "qeb/qebhelp/QebTaskAppBase.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
@@ -17,6 +22,7 @@
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xnet/IXAnalyticsManager.h"
 
 // This unit's trace realm, registered at start-up.
 QEB_PLATFORM_UNIT_REALM(g_NetworkRealm, "Network", 2);
@@ -107,6 +113,23 @@ QebPlatform::Gopher& PlatformInviteGopherSlot() {
   static QebPlatform::Gopher s_Gopher;
   return s_Gopher;
 }
+QebPlatform::Finder& PlatformFinderSlot() {
+  static QebPlatform::Finder s_Finder;
+  return s_Finder;
+}
+QebPlatform::Gamer& PlatformInviteGamerSlot() {
+  static QebPlatform::Gamer s_Gamer;
+  return s_Gamer;
+}
+
+// The accepted invitation's progress.
+Platform::InviteState g_UIInviteExceptionState = Platform::UIINVITE_PROCEEDFLAG_IDLE;
+bool g_bInviteActive = false;
+bool g_bInviteNeedsConfirm = false;
+bool g_bInviteReadyToJoin = false;
+int32_t g_iInviteResult = 0;
+bool g_bPushToTalkReported = false;
+bool g_bPlatformUiBusy = false;
 
 QebPlatform::Result g_PumpResult = 0;  // set to kResult_Pending by Initialise
 int32_t g_PumpLevel = 0;
@@ -145,6 +168,8 @@ void PlatformReleaseEverything() {
   PlatformDialogPage() = QebPlatform::Docket();
   PlatformReleaseSlotPages();
   PlatformInviteGopherSlot() = QebPlatform::Gopher();
+  PlatformInviteGamerSlot() = QebPlatform::Gamer();
+  PlatformFinderSlot().Release();
   PlatformStorageSlot() = QebPlatform::Storage();
   GlobalConfab().Release();
   GlobalPortal() = QebPlatform::Portal();
@@ -226,7 +251,7 @@ void PlatformPumpResult1() {
   if (!g_bPlatformResult1Closed) {
     g_PumpLevel = Platform::GetResultLevel(g_PumpResult);
     QebPrintf("   ****************  Platform::Pump_Result1 ************** %d  \n", g_PumpLevel);
-    // The match object has no close of its own: it is released below.
+    if (g_PumpLevel >= 2) GlobalConfab().Close();
     if (g_PumpLevel >= 4) GlobalPortal().Close();
     if (g_PumpLevel >= 5) PlatformBridgeSlot().Close();
     if (g_PumpLevel >= 6) PlatformMatronSlot().Stop();
@@ -578,11 +603,129 @@ void PlatformHandleKeyboardRequests() {
   }
 }
 
+// The invitation is done with (joined, refused or cancelled): a new
+// standing check goes out.
+void PlatformFinishInvite() {
+  g_UIInviteExceptionState = Platform::UIINVITE_PROCEEDFLAG_IDLE;
+  PlatformInviteGopherSlot() = QebPlatform::Gopher();
+  g_bInviteActive = false;
+  Platform::SendInviteCheck();
+}
+
+void PlatformSetInviteState(Platform::InviteState eState) {
+  if (g_UIInviteExceptionState == eState) return;
+  g_UIInviteExceptionState = eState;
+  GameApp::Log(20, "Platform", "the accepted invitation is in state %d", static_cast<int>(eState));
+}
+
+// The invitation's answer 1 joined: its gamer among the portal's, its lobby
+// as a match handed to the lobby service.
+void PlatformJoinInvitedLobby(NetSetup& setup) {
+  const QebPlatform::Gopher& gopher = PlatformInviteGopherSlot();
+  QebPlatform::Docket gamerPage;
+  QebPlatform::Docket lobbyPage;
+  if (gopher.GetLength() >= 2) {
+    gamerPage = gopher.GetAnswer(0);
+    lobbyPage = gopher.GetAnswer(1);
+  }
+  uint64_t uGamerCode = 0;
+  gamerPage.GetUint64("GamerCode", uGamerCode);
+  const std::vector<QebPlatform::Gamer> gamerList = GlobalPortal().GetGamers();
+  size_t i = 0;
+  while (i < gamerList.size() && gamerList[i].GetCode() != uGamerCode) ++i;
+  QEB_ASSERT(i != gamerList.size() && "i != gamerList.GetTailSize()");
+  PlatformInviteGamerSlot() = i != gamerList.size() ? gamerList[i] : QebPlatform::Gamer();
+  const QebPlatform::Match match = QebPlatform::Match::FromPage(lobbyPage, uGamerCode);
+  QEB_ASSERT(match.IsValid());
+  setup.AcceptMatchInvite(match);
+}
+
+// One step of the accepted invitation.
+void PlatformUpdateInvite() {
+  NetSetup* pSetup = NetSetup::GetInstance();
+  const QebPlatform::Gopher& gopher = PlatformInviteGopherSlot();
+  if (gopher.IsValid() && gopher.GetResult() == QebPlatform::kResult_Success && pSetup != nullptr) {
+    if (!g_bInviteActive) GameApp::Log(20, "Platform", "an invitation was accepted");
+    g_bInviteActive = true;
+  }
+  if (!g_bInviteActive || pSetup == nullptr) return;
+  switch (g_UIInviteExceptionState) {
+    case Platform::UIINVITE_PROCEEDFLAG_IDLE:
+      if (g_PlatformSystemHooks.pfnIsLoadIdle == nullptr || g_PlatformSystemHooks.pfnIsLoadIdle())
+        PlatformSetInviteState(Platform::UIINVITE_PROCEEDFLAG_RECEIVED);
+      break;
+    case Platform::UIINVITE_PROCEEDFLAG_RECEIVED:
+      g_bInviteReadyToJoin = false;
+      g_iInviteResult = 0;
+      PlatformSetInviteState(g_bInviteNeedsConfirm ? Platform::UIINVITE_PROCEEDFLAG_ASK_USER
+                                                   : Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA);
+      break;
+    case Platform::UIINVITE_PROCEEDFLAG_ASK_USER:
+    case Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS:
+      break;  // the front end answers
+    case Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA:
+      if (g_InviteCodaCount == 0) PlatformSetInviteState(Platform::UIINVITE_PROCEEDFLAG_LEAVE_SESSION);
+      break;
+    case Platform::UIINVITE_PROCEEDFLAG_LEAVE_SESSION:
+      pSetup->RequestCancel();
+      pSetup->LeaveSession();
+      PlatformSetInviteState(Platform::UIINVITE_PROCEEDFLAG_WAIT_LEAVE);
+      break;
+    case Platform::UIINVITE_PROCEEDFLAG_WAIT_LEAVE:
+      if (pSetup->IsBusy()) break;
+      g_bInviteReadyToJoin = true;
+      PlatformSetInviteState(Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS);
+      break;
+    case Platform::UIINVITE_PROCEEDFLAG_JOIN:
+      PlatformJoinInvitedLobby(*pSetup);
+      PlatformSetInviteState(Platform::UIINVITE_PROCEEDFLAG_WAIT_JOIN);
+      break;
+    case Platform::UIINVITE_PROCEEDFLAG_WAIT_JOIN:
+      if (pSetup->IsBusy()) break;
+      g_iInviteResult = pSetup->GetErrorCode();
+      GameApp::Log(20, "Platform", "the invitation ended with result %d", static_cast<int>(g_iInviteResult));
+      PlatformFinishInvite();
+      break;
+    case Platform::UIINVITE_PROCEEDFLAG_CANCEL:
+    default:
+      PlatformFinishInvite();
+      break;
+  }
+}
+
+// Push-to-talk: each local member of the running match object that is an
+// active peep talks while the peep holds its "PushToTalk" channel.
+void PlatformUpdatePushToTalk() {
+  const QebPlatform::Confab& confab = GlobalConfab();
+  if (!confab.IsActive()) return;
+  for (QebPlatform::Rival rival : confab.GetRivals()) {
+    if (!rival.IsLocal()) continue;
+    PeepIndex uPeep = UserMan::GetPeepForRival(rival.GetCode());
+    if (uPeep == UserMan::kInvalidPeep) uPeep = UserMan::GetPeepForSibling(UserMan::FindSiblingByGamerCode(rival.GetCode()));
+    if (uPeep == UserMan::kInvalidPeep || !UserMan::IsPeepActive(uPeep)) continue;
+    const InputBinder* pBinder = UserMan::GetPeepBinder(uPeep);
+    float fValue = 0.0f;
+    if (pBinder == nullptr || FAILED(pBinder->GetChannelValueByName("PushToTalk", &fValue))) continue;
+    const bool bTalking = fValue > std::numeric_limits<float>::epsilon();
+    rival.SetTalking(bTalking);
+    if (bTalking && !g_bPushToTalkReported) {
+      const QebPlatform::Gamer gamer = UserMan::GetPeepSibling(uPeep).GetGamer();
+      IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(false);
+      if (gamer.IsValid() && pAnalytics != nullptr)
+        pAnalytics->SendEvent(gamer.GetUniqueId(), "PushToTalkPressed", "Communication", nullptr, 0);
+      g_bPushToTalkReported = true;
+    } else if (!bTalking) {
+      g_bPushToTalkReported = false;
+    }
+  }
+}
+
 // Pump steps after the watch: the pages the platform holds for the game.
 void PlatformHandleSystemPages() {
   PlatformHandleDialogReset();
   PlatformHandleDialogAnswers();
   PlatformHandleDialogPages();
+  PlatformUpdateInvite();
   PlatformHandleTranslationRequests();
   PlatformHandleKeyboardRequests();
 
@@ -616,6 +759,7 @@ void PlatformHandleSystemPages() {
   }
   while (PlatformTakePage("ReadyToSleep", page))
     if (g_PlatformSystemHooks.pfnSleep != nullptr) g_PlatformSystemHooks.pfnSleep(true);
+  PlatformUpdatePushToTalk();
 }
 
 }  // namespace
@@ -653,13 +797,12 @@ void Platform::Initialise() {
   g_bPlatformRebootClosing = false;
   g_bPlatformStorageReported = false;
   g_bPlatformSignedOut = false;
-  static bool s_bPagesNamed = false;
-  if (!s_bPagesNamed) {
-    NetLogLeastFormOnce(
-        "Platform: least form, no invitation is accepted and no push-to-talk is read: invitations wait in "
-        "the matron");
-    s_bPagesNamed = true;
-  }
+  g_bPlatformUiBusy = false;
+  g_UIInviteExceptionState = UIINVITE_PROCEEDFLAG_IDLE;
+  g_iInviteResult = 0;
+  g_bInviteReadyToJoin = false;
+  g_bInviteNeedsConfirm = false;
+  g_bInviteActive = false;
 
   g_Pump = kStep_OpenMatron;
   CloseAllDialogs();
@@ -699,6 +842,7 @@ void Platform::Pump(bool bWithNetGame) {
 void Platform::Shutdown() {
   PlatformMatronSlot().Stop();
   GlobalConfig().Release();
+  PlatformFinderSlot().Release();
   if (g_bScriptSystemStarted) {
     QebScript::Datum::ShutdownSystem();
     g_bScriptSystemStarted = false;
@@ -808,6 +952,53 @@ void Platform::SetPortal(const QebPlatform::Portal& portal) { GlobalPortal() = p
 QebPlatform::Confab Platform::GetConfab() { return GlobalConfab(); }
 
 void Platform::SetConfab(const QebPlatform::Confab& confab) { GlobalConfab() = confab; }
+
+void Platform::JoinMatch(const QebPlatform::Match& match) {
+  GlobalConfab().Close();
+  GlobalConfab() = QebPlatform::Confab::Open(QebPlatform::Portal(GlobalPortal()), match);
+}
+
+void Platform::CloseConfab() { GlobalConfab().Close(); }
+bool Platform::IsConfabRoaming() { return GlobalConfab().IsRoaming(); }
+
+void Platform::StartFinder(const std::vector<QebPlatform::Gamer>& gamers, const QebPlatform::Docket& request) {
+  PlatformFinderSlot().Close();
+  PlatformFinderSlot() = QebPlatform::Finder::Open(QebPlatform::Portal(GlobalPortal()), gamers, request);
+}
+
+void Platform::StopFinder() { PlatformFinderSlot().Close(); }
+QebPlatform::Finder Platform::GetFinder() { return PlatformFinderSlot(); }
+
+void Platform::SetFinderCanAdvertise(bool bAdvertise) {
+  QebPlatform::Docket docket = PlatformMatronSlot().CreateDocket("FinderCanAdvertise");
+  docket.SetBool("Advertise", bAdvertise);
+  PlatformMatronSlot().Send(docket);
+}
+
+void Platform::ClearUiBusy() { g_bPlatformUiBusy = false; }
+bool Platform::IsUiBusy() { return g_bPlatformUiBusy; }
+void Platform::ClearSignedOut() { g_bPlatformSignedOut = false; }
+
+Platform::InviteState Platform::GetInviteState() { return g_UIInviteExceptionState; }
+bool Platform::IsInviteActive() { return g_bInviteActive; }
+bool Platform::IsInviteAwaitingUser() { return g_UIInviteExceptionState == UIINVITE_PROCEEDFLAG_ASK_USER; }
+void Platform::ConfirmInvite() { PlatformSetInviteState(UIINVITE_PROCEEDFLAG_WAIT_CODA); }
+void Platform::LeaveForInvite() { PlatformSetInviteState(UIINVITE_PROCEEDFLAG_LEAVE_SESSION); }
+void Platform::CancelInvite() { PlatformSetInviteState(UIINVITE_PROCEEDFLAG_CANCEL); }
+
+void Platform::ProceedWithInvite() {
+  QEB_ASSERT(g_UIInviteExceptionState == UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS &&
+             "We are not in the correct state to start joining a lobby!");
+  if (g_UIInviteExceptionState == UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS)
+    PlatformSetInviteState(UIINVITE_PROCEEDFLAG_JOIN);
+}
+
+int32_t Platform::GetInviteResult() { return g_iInviteResult; }
+void Platform::ClearInviteResult() { g_iInviteResult = 0; }
+bool Platform::IsInviteReadyToJoin() { return g_bInviteReadyToJoin; }
+void Platform::ClearInviteReadyToJoin() { g_bInviteReadyToJoin = false; }
+void Platform::SetInviteNeedsConfirm(bool bNeedsConfirm) { g_bInviteNeedsConfirm = bNeedsConfirm; }
+QebPlatform::Gamer Platform::GetInviteGamer() { return PlatformInviteGamerSlot(); }
 
 void Platform::AddInviteCoda() { ++g_InviteCodaCount; }
 

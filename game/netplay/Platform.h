@@ -2,8 +2,9 @@
 // the platform's long-lived session objects (matron, bridge, portal,
 // storage, the peer-to-peer match object of a network match, the match
 // search), the start-up machine that opens them one after another, the
-// watch that turns a failed object into recovery, and the count of matches
-// opened while an invitation may arrive.
+// watch that turns a failed object into recovery, the count of matches
+// opened while an invitation may arrive, the accepted invitations and the
+// players' push-to-talk.
 //
 // Start-up: GameApp::Init calls Initialise once after the command line is
 // read (it sets the trace levels of the platform realms, reads
@@ -21,6 +22,8 @@
 
 #include "qeb/qebplatform/QebPlatformBridgeImpl.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformFinder.h"
+#include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformPortal.h"
 #include "qeb/qebplatform/QebPlatformStorageImpl.h"
@@ -126,6 +129,27 @@ void OpenPortal(const std::vector<QebPlatform::Login>& logins);
 QebPlatform::Confab GetConfab();
 // The network layer installs (or, with an empty handle, drops) the match object.
 void SetConfab(const QebPlatform::Confab& confab);
+// Closes the current match object and opens a new one on the portal and
+// the match (kept even when it fails: the watch then recovers it).
+void JoinMatch(const QebPlatform::Match& match);
+// Asks the match object to close; the handle stays until recovery
+// releases it or JoinMatch replaces it.
+void CloseConfab();
+// Whether the match object's session lives on without its host (false
+// without one); the lobby's update reads it.
+bool IsConfabRoaming();
+
+// -- Match search -------------------------------------------------------------------
+// Closes the current search and starts a new one on the portal for the
+// gamers and the request page ("AnnounceQuickMatch" hosts and advertises a
+// lobby; "DiscoverQuickMatch" and "DiscoverTrueMatch" search).
+void StartFinder(const std::vector<QebPlatform::Gamer>& gamers, const QebPlatform::Docket& request);
+// Asks the current search to close.
+void StopFinder();
+QebPlatform::Finder GetFinder();
+// "FinderCanAdvertise" with Bool "Advertise", sent to the matron: whether
+// this device's lobby may be found by searches.
+void SetFinderCanAdvertise(bool bAdvertise);
 
 // -- Pages to the platform ----------------------------------------------------------
 // "InviteCheck" with the launch lobby id (cleared to 0), sent through the
@@ -144,6 +168,9 @@ void SetNamedValue(const char* pszName, const char* pszValue);
 void SetPendingRequest(bool bPending);
 bool HasPendingRequest();
 void ClearPendingRequest();
+// Cleared by the game flow (and at start-up); nothing in the game sets it.
+void ClearUiBusy();
+bool IsUiBusy();
 // Raised while a loading screen is up: queued platform dialogs wait.
 void SetLoadingScreenUp(bool bUp);
 bool IsLoadingScreenUp();
@@ -194,6 +221,9 @@ struct SystemHooks {
   // The platform blocks the results of the running match: the front end's
   // results-allowed flag is cleared (only called while in a match).
   void (*pfnBlockResults)() = nullptr;
+  // Whether no load is in progress (the interface cache's loading state);
+  // an accepted invitation waits while one is. Without it, none is.
+  bool (*pfnIsLoadIdle)() = nullptr;
 };
 void SetSystemHooks(const SystemHooks& hooks);
 const SystemHooks& GetSystemHooks();
@@ -203,8 +233,47 @@ const SystemHooks& GetSystemHooks();
 void PauseForSystem();
 void UnpauseForSystem();
 bool IsPausedForSystem();
-// Set by the platform's sign-out notice; cleared by a new start-up.
+// Set by the platform's sign-out notice; cleared by a new start-up and by
+// the user manager.
 bool IsSignedOut();
+void ClearSignedOut();
+
+// -- Invitations ---------------------------------------------------------------------
+// An accepted invitation (the standing invitation check answered) is taken
+// through these states, one step per pump while the lobby service exists:
+// asked of the user when it needs confirming, held while a match's end
+// sequence is open (the codas), the current session left, then held until
+// the front end lets it join; the invited lobby is joined, the lobby
+// service's error code kept as its result, and a new check is sent.
+enum InviteState : int32_t {
+  UIINVITE_PROCEEDFLAG_IDLE = 0,
+  UIINVITE_PROCEEDFLAG_RECEIVED = 1,
+  UIINVITE_PROCEEDFLAG_ASK_USER = 2,
+  UIINVITE_PROCEEDFLAG_WAIT_CODA = 3,
+  UIINVITE_PROCEEDFLAG_LEAVE_SESSION = 4,
+  UIINVITE_PROCEEDFLAG_CANCEL = 5,
+  UIINVITE_PROCEEDFLAG_WAIT_JOIN = 6,
+  UIINVITE_PROCEEDFLAG_WAIT_LEAVE = 7,
+  UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS = 8,
+  UIINVITE_PROCEEDFLAG_JOIN = 9,
+};
+InviteState GetInviteState();
+// An accepted invitation is being handled.
+bool IsInviteActive();
+bool IsInviteAwaitingUser();
+void ConfirmInvite();
+void LeaveForInvite();
+void CancelInvite();
+// Only while waiting for permission (reported otherwise: "We are not in the
+// correct state to start joining a lobby!").
+void ProceedWithInvite();
+int32_t GetInviteResult();
+void ClearInviteResult();
+bool IsInviteReadyToJoin();
+void ClearInviteReadyToJoin();
+void SetInviteNeedsConfirm(bool bNeedsConfirm);
+// The local gamer the accepted invitation named (empty before the join).
+QebPlatform::Gamer GetInviteGamer();
 
 // The dialog requests waiting to be shown: the priority queue (sorted by
 // "Pri", ascending, stable) and the plain queue (arrival order), as their

@@ -164,6 +164,18 @@ void SaveGameHelper::SetDefaultSibling(const Sibling& rSibling) {
   QebScript::InsertNumber(pData, "DefaultSibling", static_cast<uint32_t>(rSibling.GetIndex()));
 }
 
+uint32_t SaveGameHelper::GetMicMode(uint64_t uGamerCode) {
+  const QebScript::Datum* pNode = FindSavedKey(uGamerCode, "MicMode");
+  uint32_t uMode = 0;
+  if (pNode == nullptr || FAILED(pNode->GetValue().ToNumber(uMode))) uMode = 0;
+  return uMode;
+}
+
+void SaveGameHelper::SetMicMode(uint64_t uGamerCode, uint32_t uMode) {
+  QebScript::Datum* pData = ClearSavedKey(uGamerCode, "MicMode");
+  if (pData != nullptr) QebScript::InsertNumber(pData, "MicMode", uMode);
+}
+
 void SaveGameHelper::InstallUserSaveHooks() {
   UserMan::SaveHooks hooks;
   hooks.pfnGetPadLayout = &GetUserPadLayout;

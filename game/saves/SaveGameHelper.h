@@ -97,6 +97,9 @@ class SaveGameHelper {
   // who never stored one plays with the first (index 0); a stored index
   // that is not a number from 0 to 255 reads as that too.
   static Sibling GetDefaultSibling(const QebPlatform::Gamer& rGamer);
+  // The gamer's saved microphone mode ("MicMode"); 0 when none is saved.
+  static uint32_t GetMicMode(uint64_t uGamerCode);
+  static void SetMicMode(uint64_t uGamerCode, uint32_t uMode);
   static void SetDefaultSibling(const Sibling& rSibling);
   // Hands the functions above to the user manager, which then loads each
   // profile's saved bindings and scheme.

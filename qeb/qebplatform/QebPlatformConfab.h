@@ -1,36 +1,73 @@
-// The handle of the platform's peer-to-peer match object (the confab), as
-// far as the game polls it: the match object's result code.
+// The handle of the platform's peer-to-peer match object (the confab): the
+// session of a lobby or match this device takes part in.
 //
-// A confab handle is empty until the network layer opens a match; copies
-// share the one match object, so a state change made through one copy is
-// seen through every other.
+// A confab handle is empty until a match is joined; copies share the one
+// match object, so a state change made through one copy is seen through
+// every other. A confab opened on a portal and a match joins the portal's
+// gamers to the match's session (the matchmaking layer) as local members;
+// the session's members are its rivals. A confab made from a bare result
+// (the lock-step layer's tests and tools) has no session and no rivals.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "qeb/qebplatform/QebPlatformMatch.h"
 #include "qeb/qebplatform/QebPlatformResult.h"
+#include "qeb/qebplatform/QebPlatformRival.h"
 
 namespace QebPlatform {
+
+class Portal;
 
 class Confab {
  public:
   Confab() = default;  // an empty handle
-  // A handle of a new match object in this state.
+  // A handle of a new match object in this state, on no session.
   static Confab Open(Result eResult);
+  // Joins the portal's gamers to the match's session: kResult_Running when
+  // all joined; kResult_MatchNotFound for an empty match or a session that
+  // is gone, kResult_ConfabLocked for a locked one, kResult_ConfabFailed for
+  // a full one or a portal that is not running (no gamer left joined).
+  static Confab Open(const Portal& portal, const Match& match);
 
   bool IsValid() const { return m_pRecord != nullptr; }
-  // The match object's result; kResult_Failure for an empty handle.
+  // The match object's result; kResult_Failure for an empty handle. A
+  // running confab whose session ended (its host left it) answers
+  // kResult_ConfabKicked.
   Result GetResult() const;
   // Still starting or running (an empty handle is not active).
   bool IsActive() const;
   // Changes the state of the shared match object; nothing for an empty handle.
   void SetResult(Result eResult);
+  // This device leads the session (its first member is local); an empty
+  // handle counts as master.
+  bool IsMaster() const;
+  // Changes whenever the membership changes; 0 for an empty handle.
+  uint32_t GetGeneration() const;
+  // The session's members in joining order.
+  void GetRivals(std::vector<Rival>& out) const;
+  std::vector<Rival> GetRivals() const;
+  Rival FindRival(uint64_t uCode) const;
+  uint64_t GetSessionCode() const;
+  // Whether the session lives on when its host leaves; the flag is kept
+  // here too (false for an empty handle).
+  void SetRoam(bool bRoam);
+  bool IsRoaming() const;
+  void SetLock(bool bLock);
+  // Asks it to close: the local members leave the session and the result
+  // becomes kResult_Success. The handle stays.
+  void Close();
   // Drops this handle's reference.
   void Release() { m_pRecord.reset(); }
 
  private:
   struct Record {
-    Result eResult;
+    Result eResult = kResult_Failure;
+    uint64_t uSession = 0;
+    bool bRoam = false;
+    std::vector<Gamer> localGamers;
   };
   std::shared_ptr<Record> m_pRecord;
 };

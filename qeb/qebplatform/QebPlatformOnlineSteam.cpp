@@ -8,6 +8,7 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
+#include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
 
 // This unit's trace realm, registered at start-up.
@@ -211,6 +212,13 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     return m_Leaderboard.HandlePage(pPage);
   } else if (Is(pPage, kPage_ControllerConnection)) {
     ControllerConnection(pPage);
+  } else if (Is(pPage, kPage_FinderCanAdvertise)) {
+    bool bAdvertise = true;
+    pPage->Get("Advertise", bAdvertise);
+    sys::SetAdvertsAllowed(bAdvertise);
+  } else if (Is(pPage, kPage_InviteCheck)) {
+    m_InviteCheck = pPage;
+    AnswerInviteCheck();
   } else if (Is(pPage, kPage_SetPlatformBuildInfo)) {
     pPage->Get("BuildNumber", m_BuildNumber);
   } else if (Is(pPage, kPage_ConfabVoiceUseHeadset) || Is(pPage, kPage_UmpireEnterPlay) ||
@@ -233,8 +241,43 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   return true;
 }
 
+void OnlineSteam::AnswerInviteCheck() {
+  if (!m_InviteCheck || m_Switch == nullptr) return;
+  uint64_t uLobbyId = 0;
+  m_InviteCheck->Get("LobbyID", uLobbyId);
+  sys::SessionInvite invite;
+  if (uLobbyId != 0) {
+    invite.uSessionCode = uLobbyId;  // the lobby the program was launched into
+  } else if (!sys::TakeInvite(invite)) {
+    return;
+  }
+  // An invitation names the store's signed-in user unless it names a gamer.
+  if (invite.uGamerCode == 0) invite.uGamerCode = m_RivalID;
+  ImplPtr<DataPageImpl> gamer = m_Switch->CreatePage("InviteGamer");
+  ImplPtr<DataPageImpl> lobby = m_Switch->CreatePage("InviteLobby");
+  ImplPtr<DataPageImpl> target = m_Switch->CreatePage("TargetMatchData");
+  ImplPtr<DataPageImpl> applet = m_Switch->CreatePage("AppletMatchData");
+  if (!gamer || !lobby || !target || !applet) {
+    AnswerGopher(m_InviteCheck.Get(), kResult_Failure);
+  } else {
+    gamer->MustSetUint64("GamerCode", invite.uGamerCode);
+    target->MustSetUint64("ConfabCode", invite.uSessionCode);
+    applet->MustSetUint64("LobbyID", invite.uSessionCode);
+    lobby->MustSetUint64("ConfabCode", invite.uSessionCode);
+    lobby->SetPage("TargetMatchData", target.Get());
+    lobby->SetPage("AppletMatchData", applet.Get());
+    DataVector answers;
+    answers.SetCount(2);
+    answers.GetMutable(0) = Object(gamer.Get());
+    answers.GetMutable(1) = Object(lobby.Get());
+    AnswerGopher(m_InviteCheck.Get(), kResult_Success, &answers);
+  }
+  m_InviteCheck = nullptr;
+}
+
 void OnlineSteam::Update() {
   if (m_SteamStarted) sys::RunStoreCallbacks();
+  AnswerInviteCheck();
   m_Leaderboard.SetOutsideLobby(true);
   m_Leaderboard.Update();
 }

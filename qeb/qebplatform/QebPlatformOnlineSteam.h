@@ -2,10 +2,12 @@
 // store's callbacks registered for its whole life, and answers the bridge's
 // and the portal's requests (logins, gamers and pad bindings, online access,
 // privileges, text checks, statistics reset). Leaderboard requests go to its
-// leaderboard component. Lobbies, finders, presence, invites, voice and the
-// peer packets are not built in this program: their pages are offered to
-// the confab target, and there is none, so they stay unhandled (presence
-// requests are answered with a failure). Everything runs on the pump thread.
+// leaderboard component. The standing invitation check ("InviteCheck") is
+// answered from the matchmaking layer: at once for a launch lobby, else when
+// an accepted invitation is queued there. Lobbies, finders and voice run on
+// the matchmaking layer through the game's confab and finder handles, not
+// through pages; presence requests are answered with a failure. Everything
+// runs on the pump thread.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,9 @@ class OnlineSteam : public OnlineImpl {
   // A "GopherAnswer" to the request's "Gophid", posted to the game.
   void AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const DataVector* pAnswers = nullptr);
   void PostDialog(const char* pszDialog);
+  // Answers the standing invitation check when its lobby is known: answer 0
+  // names the gamer, answer 1 the lobby to join.
+  void AnswerInviteCheck();
   bool Is(const DataPageImpl* pPage, PageCodeEnum ePage) const;
 
   SwitchImpl* m_Switch = nullptr;
@@ -66,6 +71,8 @@ class OnlineSteam : public OnlineImpl {
   uint32_t m_BuildNumber = 0;
   OnlineSteamLeaderboard m_Leaderboard;
   uint32_t m_uShutdownCallback = 0;
+  // The standing invitation check (at most one: a newer one replaces it).
+  ImplPtr<DataPageImpl> m_InviteCheck;
   mutable std::mutex m_AnswerLock;
   std::vector<DialogAnswer> m_DialogAnswers;  // at most kMaxDialogAnswers, the newest kept
   static constexpr size_t kMaxDialogAnswers = 64;

@@ -32,6 +32,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -42,6 +43,7 @@
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/xbase/XtsString.h"
 #include "shell/QtShell_App.h"
+#include "sys/matchmaking/SysMatchmaking.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
@@ -329,6 +331,83 @@ TEST(QtShellPlatformPagesTest, ASignOutDuringAMatchEndsItOnlyWhenThePrimaryPlaye
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunMatchWithSignOut(false), ::testing::ExitedWithCode(0), "SIGN-OUT-OK");
   EXPECT_EXIT(RunMatchWithSignOut(true), ::testing::ExitedWithCode(0), "SIGN-OUT-OK");
+}
+
+// A friend's invitation accepted in the middle of the match: the program's
+// store target answers the standing invitation check from the matchmaking
+// layer, the program's pump takes the invitation up, and it waits while the
+// running match holds its coda instead of leaving the match: the match
+// plays on to its winner and the program exits 0. Once the match has let
+// its coda go, the lobby service leaves the session in the program's logic
+// tick and the invitation waits for the front end's permission; the test
+// gives it, as the front end's connection check would, and the program
+// joins the friend's lobby.
+struct InviteWatch {
+  int iStage = 0;
+  uint64_t uLobby = 0;
+  bool bTakenUp = false;
+  bool bWaitedForTheMatch = false;
+  bool bMovedOnDuringTheMatch = false;  // past the coda wait while the match held its coda
+  int32_t iLastState = -1;
+  int32_t iResult = 99;
+  size_t uMembersJoined = 0;
+};
+InviteWatch g_Invite;
+
+bool InviteProbe() {
+  InviteWatch& w = g_Invite;
+  const Platform::InviteState eState = Platform::GetInviteState();
+  if (Platform::IsInviteActive()) w.bTakenUp = true;
+  if (w.bTakenUp && Platform::HasInviteCoda()) {
+    if (eState == Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA) w.bWaitedForTheMatch = true;
+    if (eState != Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA && eState != Platform::UIINVITE_PROCEEDFLAG_RECEIVED &&
+        eState != Platform::UIINVITE_PROCEEDFLAG_IDLE)
+      w.bMovedOnDuringTheMatch = true;
+  }
+  if (w.iStage >= 1) w.iLastState = static_cast<int32_t>(eState);
+  if (w.iStage == 0 && InMatch() && LogicalFrame() >= 300) {
+    // The friend hosts a lobby on another device and invites the player.
+    w.uLobby = sys::CreateSession("Unranked", 4, true);
+    sys::JoinSession(w.uLobby, 0xF00Du, "Friend", false);
+    sys::PostInvite({0, w.uLobby});
+    w.iStage = 1;
+  } else if (w.iStage == 1 && eState == Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS) {
+    Platform::ProceedWithInvite();
+    w.iStage = 2;
+  } else if (w.iStage == 2 && !Platform::IsInviteActive()) {
+    w.iResult = Platform::GetInviteResult();
+    const QebPlatform::Confab confab = Platform::GetConfab();
+    if (confab.IsActive() && confab.GetSessionCode() == w.uLobby) w.uMembersJoined = confab.GetRivals().size();
+    w.iStage = 3;
+  }
+  return false;
+}
+
+[[noreturn]] void RunMatchWithAnInvitation() {
+  std::string strLog;
+  QtShell_App::SetQuitQuery(&InviteProbe);
+  const int iExit = shelltest::RunProgramOnDataCopy("invite_data", "300", nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
+  const InviteWatch& w = g_Invite;
+  std::string strResult;
+  if (w.iStage == 0) strResult += "NEVER-INVITED ";
+  if (!w.bTakenUp) strResult += "INVITATION-NOT-TAKEN-UP ";
+  if (!w.bWaitedForTheMatch) strResult += "DID-NOT-WAIT-FOR-THE-MATCH ";
+  if (w.bMovedOnDuringTheMatch) strResult += "LEFT-FOR-THE-INVITATION-DURING-THE-MATCH ";
+  if (w.iStage < 2) strResult += "SESSION-NOT-LEFT[" + std::to_string(w.iLastState) + "] ";
+  if (w.iStage == 2) strResult += "JOIN-NOT-FINISHED[" + std::to_string(w.iLastState) + "] ";
+  if (w.iStage == 3 && (w.iResult != 0 || w.uMembersJoined < 2))
+    strResult += "NOT-IN-THE-FRIENDS-LOBBY[" + std::to_string(w.iResult) + "," + std::to_string(w.uMembersJoined) + "] ";
+  if (shelltest::CountIn(strLog, "Platform: an invitation was accepted") != 1) strResult += "NOT-LOGGED ";
+  strResult += shelltest::WinnerAndCleanShutdownMarks(strLog);
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "INVITE-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellPlatformPagesTest, AnInvitationAcceptedDuringAMatchWaitsForItsEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunMatchWithAnInvitation(), ::testing::ExitedWithCode(0), "INVITE-OK");
 }
 
 }  // namespace

@@ -62,12 +62,13 @@ int MatchEntryAsk(std::string& strPrinted) {
   return iAnswer;
 }
 
-void MatchEntryLiveMatch(bool bNetwork) {
+void MatchEntryLiveMatch(bool bNetwork, eMatchType eType = kMatchType_Normal) {
   MatchSpec::Kill();
   MatchSpec::Initialise();
   MatchSpec::OpenMatch();
   MatchSpec::SetNumTeams(2);
   MatchSpec::SetIsNetworkGame(bNetwork);
+  MatchSpec::SetType(eType);
   MatchSpec::LockMatch();
 }
 
@@ -116,6 +117,112 @@ TEST_F(UICBMatchEntryTest, TheMatchEntryQuestionRefusesInItsOrderAndAnswersOneOn
   EXPECT_TRUE(g_bMatchEntryAllowed);
   MatchSpec::Kill();
   WS_System::GetInstance()->Shutdown();
+  NetSetup::Destroy();
+}
+
+// The lobby service's questions: a cancel reaches the running operation, the
+// wait holds while one runs, the session question follows the match object.
+TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSessionAndOfflineMatches) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  NetSetup::Destroy();
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);  // without the service
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CancelNetOperation(nullptr, pQuestion), 0);
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);
+  ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(0x1234)));
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 31299);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CancelNetOperation(nullptr, pQuestion), 0);
+  EXPECT_TRUE(pNet->IsCancelRequested());
+  pNet->LogicalUpdate(1.0f / 60.0f);  // the join stops, cancelled
+  EXPECT_EQ(pNet->GetErrorCode(), -1);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);
+  // A match object alone is no session; one with another member is.
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), 0);
+  Platform::SetConfab(QebPlatform::Confab::Open(QebPlatform::kResult_Running));
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), 0);
+  Platform::SetConfab(QebPlatform::Confab());
+  // Without a session a normal match is offline; another type is asked again.
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch(nullptr, pQuestion), 1);
+  MatchEntryLiveMatch(false, kMatchType_Campaign);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch(nullptr, pQuestion), 31299);
+  MatchSpec::Kill();
+  for (auto* pfn : {&UICBInterface_ALL_FLOW::UICallback_WaitNetIdle, &UICBInterface_ALL_FLOW::UICallback_IsSessionActive,
+                    &UICBInterface_ALL_FLOW::UICallback_CancelNetOperation,
+                    &UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch})
+    EXPECT_EQ(pfn(nullptr, nullptr), 0);  // the registry's probe
+  NetSetup::Destroy();
+}
+
+// A local lobby plays round after round until a team has won the lobby's
+// round target; any other lobby or match type ends after its match.
+TEST_F(UICBMatchEntryTest, AnotherRoundIsPlayedUntilATeamReachesTheLobbysRoundTarget) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  NetSetup::Destroy();
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, pQuestion), 0);  // no service
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  pNet->SetOption(0, 12, {{XString("3"), 3}}, 0);
+  struct Row {
+    const char* pszCase;
+    uint32_t uLobby;
+    eMatchType eType;
+    int32_t aiWon[2];
+    int iAnswer;
+  } const kRows[] = {
+      {"no team at 3", NetSetup::kLobbyType_Local, kMatchType_Normal, {2, 1}, 1},
+      {"one team at 3", NetSetup::kLobbyType_Local, kMatchType_Normal, {1, 3}, 0},
+      {"an online lobby", NetSetup::kLobbyType_Public, kMatchType_Normal, {0, 0}, 0},
+      {"a campaign match", NetSetup::kLobbyType_Local, kMatchType_Campaign, {0, 0}, 0},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    MatchEntryLiveMatch(false, row.eType);
+    pNet->SetLobbyKind(row.uLobby);
+    for (uint32_t t = 0; t < 2; ++t) Cache()->SetRoundsWon(t, row.aiWon[t]);
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, pQuestion), row.iAnswer);
+  }
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, nullptr), 0);
+  MatchSpec::Kill();
+  NetSetup::Destroy();
+}
+
+// Leaving a match: by the lobby, the online session is left or kept.
+TEST_F(UICBMatchEntryTest, LeavingAMatchLeavesOrKeepsTheSessionByItsLobby) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  NetSetup::Destroy();
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  struct Row {
+    const char* pszCase;
+    uint32_t uLobby;
+    eMatchType eType;
+    bool bLeaves;
+    int32_t iState;
+  } const kRows[] = {
+      {"ranked", NetSetup::kLobbyType_RankedTwoPlayer, kMatchType_Normal, true, 0},
+      {"public without a session", NetSetup::kLobbyType_Public, kMatchType_Normal, true, 0},
+      {"local", NetSetup::kLobbyType_Local, kMatchType_Normal, false, 2},
+      {"none", NetSetup::kLobbyType_None, kMatchType_Normal, true, 0},
+      {"a campaign match", NetSetup::kLobbyType_RankedTwoPlayer, kMatchType_Campaign, false, 0},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    MatchEntryLiveMatch(false, row.eType);
+    pNet->SetLobbyKind(row.uLobby);
+    gUICB_LeaveMatchState = 7;
+    const uint32_t uLeaves = pNet->GetLeaveCount();
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_LeaveMatch(nullptr, pQuestion), 0);
+    EXPECT_EQ(pNet->GetLeaveCount() - uLeaves, row.bLeaves ? 1u : 0u);
+    EXPECT_EQ(gUICB_LeaveMatchState, row.iState);
+  }
+  gUICB_LeaveMatchState = 7;
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_LeaveMatch(nullptr, nullptr), 0);  // the probe changes nothing
+  EXPECT_EQ(gUICB_LeaveMatchState, 7);
+  gUICB_LeaveMatchState = 0;
+  MatchSpec::Kill();
   NetSetup::Destroy();
 }
 

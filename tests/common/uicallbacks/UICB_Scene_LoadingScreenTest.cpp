@@ -267,6 +267,23 @@ TEST_F(UICBLoadingScreenTest, AStaleMatchSetUpOrAMissingTerrainStopsTheLoad) {
   UICallback_Loading(2);
   EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_WaitRound);
   UICallback_Loading(3);
+
+  // After the failed terrain a good level loads in full.
+  GameState::GetInstance()->Reset();
+  Cache()->ResetMatchValues();
+  Cache()->m_bRoundReady = false;
+  m_Asserts.Clear();
+  LoadingTestMountCommon(test_support::DataFolder());
+  GameOptions::SetText("AutoLoadLevel", "FirstWorld");
+  EnterAndLoadLevel();
+  EXPECT_FALSE(m_Asserts.HasExpression("Level needs baking again"));
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_WaitRound);
+  Render(2);
+  EXPECT_FALSE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
+  EXPECT_EQ(WS_System::GetInstance()->GetCollisionManager().GetSolidPixelCount(), 248400u);
+  EXPECT_TRUE(WS_System::GetInstance()->IsWorldReady());
+  EXPECT_TRUE(Requested(kGameState_InMatch));
+  UICallback_Loading(3);
 }
 
 TEST_F(UICBLoadingScreenTest, WithoutFadePolyOrItsLoadingTextureTheLevelStillLoads) {

@@ -15,6 +15,7 @@
 #include "game/app/BakedFile.h"
 #include "game/app/BakedWorldLoader.h"
 #include "qeb/stream/XMemoryStream.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
 
 namespace {
@@ -67,6 +68,57 @@ TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
   pWorld->UpdateRuntimeLogic();
   EXPECT_EQ(counter.uEntered, 1u);
   pIsland->RemoveDelegate(0);
+  WS_System::DestroyInstance();
+  ES_System::DestroyInstance();
+}
+
+// A world whose terrain cannot be placed fails its load and leaves no
+// world; the next world loads as if the failed one had never been tried.
+TEST(BakedWorldLoaderTest, AWorldLoadsAfterAnotherFailedOnItsTerrain) {
+  ASSERT_NE(std::getenv("QEB_SOURCE_DIR"), nullptr);
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(apptest::LoadFirstWorld(good));
+  // The same world with its first layer record naming no layer.
+  std::vector<uint8_t> bad = good;
+  uint32_t uTerrain = 0;
+  {
+    IXMemoryMappedStream* pStream = QebCreateMemoryStream(bad.data(), static_cast<uint32_t>(bad.size()));
+    BakedFile file;
+    ASSERT_TRUE(file.OpenStream(pStream, BakedFile::kMode_Read));
+    uTerrain = file.GetChunkOffset(1);
+    pStream->Release();
+  }
+  // Version, record count, the record's marker, division version, width,
+  // height and reserved word come before its layer.
+  const size_t uLayerField = uTerrain + 7u * 4u;
+  ASSERT_LT(uLayerField + 4, bad.size());
+  bad[uLayerField] = 9;
+  bad[uLayerField + 1] = bad[uLayerField + 2] = bad[uLayerField + 3] = 0;
+  auto load = [](std::vector<uint8_t>& bytes, std::string& strWhy) {
+    IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    BakedFile file;
+    const bool bLoaded = file.OpenStream(pStream, BakedFile::kMode_Read) && BakedWorldLoader::Load(file, strWhy);
+    pStream->Release();
+    return bLoaded;
+  };
+  WS_System* pWorld = WS_System::GetInstance();
+  for (int iRound = 0; iRound < 2; ++iRound) {
+    SCOPED_TRACE(iRound);
+    std::string strWhy;
+    {
+      QebAssertCapture capture;  // the bad record is reported
+      EXPECT_FALSE(load(bad, strWhy));
+    }
+    EXPECT_NE(strWhy.find("terrain"), std::string::npos) << strWhy;
+    EXPECT_FALSE(pWorld->IsWorldReady());
+    EXPECT_EQ(pWorld->GetCollisionManager().IsPixelSolid(800, -200), 0u);
+    ASSERT_TRUE(load(good, strWhy)) << strWhy;
+    EXPECT_TRUE(pWorld->IsWorldReady());
+    EXPECT_EQ(pWorld->GetCollisionManager().IsPixelSolid(800, -200), 1u);
+    EXPECT_EQ(pWorld->GetCollisionManager().GetSolidPixelCount(), 1200u * 200u + 120u * 40u + 60u * 60u);
+    EXPECT_EQ(pWorld->GetDestructionManager().GetBuildingCount(), 1u);
+    EXPECT_EQ(pWorld->GetRunTimeSceneGraph()->GetTriggerNodes().GetCount(), 2u);
+  }
   WS_System::DestroyInstance();
   ES_System::DestroyInstance();
 }

@@ -17,6 +17,9 @@
 #include "game/app/InGameTime.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/VoiceChatState.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
@@ -28,6 +31,8 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "sys/matchmaking/SysMatchmaking.h"
+#include "tests/game/input/InputTestSupport.h"
 #include "tests/support/SourceData.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XtsString.h"
@@ -119,8 +124,8 @@ TEST(PlatformLifeCycle, StartsWithItsTraceLevelsAndRunsOfflineWithoutItsFiles) {
   } const kRows[] = {
       {"NetGame", 2},    {"NetSync", 2},     {"ProgressTracking", 3}, {"Network", 1},
       {"QebPlatform::Matron", 1}, {"CameraMan", 3}, {"SaveGameMan", 3},
-      // Units not built yet: their names are set and ignored.
-      {"QebPlatform::Finder", -1}, {"NetTime", -1}};
+      // The match search is quiet; a unit not built yet has its name set and ignored.
+      {"QebPlatform::Finder", 0}, {"NetTime", -1}};
   for (const Row& row : kRows) EXPECT_EQ(LevelOf(row.pszRealm), row.nLevel) << row.pszRealm;
 
   // A fresh layer: no launch lobby and no open matches; no online services.
@@ -878,3 +883,357 @@ TEST_F(PlatformPagesTest, TranslationKeyboardMenuSignOutSaveAndSleepPagesAreHand
 }
 
 }  // namespace
+
+// The layer over the loopback matchmaking service, on the running stack:
+// hosting, searching, joining and leaving lobbies, accepted invitations and
+// push-to-talk.
+class PlatformMatchmakingTest : public PlatformStackTest {
+ protected:
+  void SetUp() override {
+    PlatformStackTest::SetUp();
+    sys::SetMatchmakingSettings({});
+    sys::ResetMatchmaking();
+    VoiceChatState::Reset();
+    Boot();
+    ASSERT_TRUE(WholeStackRunning());
+    m_Gamers = Platform::GetPortal().GetGamers();
+    ASSERT_FALSE(m_Gamers.empty());
+  }
+  void TearDown() override {
+    Platform::CloseConfab();
+    Platform::StopFinder();
+    NetSetup::Destroy();
+    VoiceChatState::Reset();
+    g_InviteCodaCount = 0;
+    sys::ResetMatchmaking();
+    PlatformStackTest::TearDown();
+  }
+  uint64_t Me() const { return m_Gamers[0].GetCode(); }
+  static QebPlatform::Docket Request(const char* pszForm, const char* pszName) {
+    QebPlatform::Docket request = Platform::GetMatronRef().CreateDocket(pszForm);
+    request.SetString("SessionName", pszName);
+    return request;
+  }
+  // A lobby a friend hosts on another device.
+  static uint64_t FriendsLobby(uint64_t uFriend) {
+    const uint64_t uSession = sys::CreateSession("Unranked", 4, true);
+    sys::JoinSession(uSession, uFriend, "Friend", false);
+    return uSession;
+  }
+  // Pumps as the logic tick does: the platform, then the lobby service.
+  static bool TickUntil(const std::function<bool()>& condition) {
+    return PumpUntil([&condition] {
+      if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->LogicalUpdate(1.0f / 60.0f);
+      return condition();
+    });
+  }
+  static bool InviteAt(Platform::InviteState eState) { return Platform::GetInviteState() == eState; }
+
+  std::vector<QebPlatform::Gamer> m_Gamers;
+};
+
+TEST_F(PlatformMatchmakingTest, AHostedLobbyIsAdvertisedJoinedAndLeft) {
+  Platform::StartFinder(m_Gamers, Request("AnnounceQuickMatch", "Unranked"));
+  const QebPlatform::Finder finder = Platform::GetFinder();
+  ASSERT_EQ(finder.GetResult(), QebPlatform::kResult_Running);
+  EXPECT_TRUE(finder.IsAnnouncing());
+  const std::vector<QebPlatform::Match> hosted = finder.GetMatches();
+  ASSERT_EQ(hosted.size(), 1u);
+
+  Platform::JoinMatch(hosted[0]);
+  QebPlatform::Confab confab = Platform::GetConfab();
+  ASSERT_TRUE(confab.IsActive());
+  EXPECT_TRUE(confab.IsMaster());
+  ASSERT_EQ(confab.GetRivals().size(), m_Gamers.size());
+  EXPECT_TRUE(confab.GetRivals()[0].IsLocal());
+  EXPECT_EQ(confab.GetRivals()[0].GetGamer(), m_Gamers[0]);
+
+  // A friend's search finds the advert and joins: the roster grows.
+  const uint32_t uSearch = sys::StartSearch("Unranked");
+  EXPECT_EQ(sys::GetSearchResults(uSearch), std::vector<uint64_t>{hosted[0].GetConfabCode()});
+  EXPECT_TRUE(sys::GetSearchResults(sys::StartSearch("Ranked")).empty());
+  const uint32_t uGeneration = confab.GetGeneration();
+  ASSERT_EQ(sys::JoinSession(hosted[0].GetConfabCode(), 0xF00Du, "Friend", false), sys::kJoin_Joined);
+  EXPECT_NE(confab.GetGeneration(), uGeneration);
+  EXPECT_FALSE(confab.FindRival(0xF00Du).IsLocal());
+  EXPECT_FALSE(confab.FindRival(0xBAD).IsValid());
+
+  // Advertising stopped through the platform's page hides the lobby from
+  // searches until it is allowed again.
+  Platform::SetFinderCanAdvertise(false);
+  ASSERT_TRUE(PumpUntil([] { return !sys::AreAdvertsAllowed(); }));
+  EXPECT_TRUE(sys::GetSearchResults(uSearch).empty());
+  Platform::SetFinderCanAdvertise(true);
+  ASSERT_TRUE(PumpUntil([] { return sys::AreAdvertsAllowed(); }));
+
+  // Joining another lobby leaves this one first.
+  const uint64_t uOther = FriendsLobby(0xBEEFu);
+  Platform::JoinMatch(QebPlatform::Match::FromSession(uOther));
+  EXPECT_TRUE(Platform::GetConfab().IsActive());
+  EXPECT_FALSE(confab.IsActive());
+  EXPECT_FALSE(confab.FindRival(Me()).IsValid());
+  EXPECT_TRUE(Platform::GetConfab().FindRival(Me()).IsValid());
+  // (The hosted lobby ended with its host gone; host it again.)
+  Platform::StartFinder(m_Gamers, Request("AnnounceQuickMatch", "Unranked"));
+  Platform::JoinMatch(Platform::GetFinder().GetMatches().at(0));
+  sys::SessionMember member;
+  EXPECT_FALSE(sys::FindSessionMember(uOther, Me(), member));
+  sys::CloseSession(uOther);
+  confab = Platform::GetConfab();
+  ASSERT_EQ(sys::JoinSession(confab.GetSessionCode(), 0xF00Du, "Friend", false), sys::kJoin_Joined);
+
+  // A roaming lobby lives on with the friend when the host closes its side.
+  EXPECT_FALSE(Platform::IsConfabRoaming());
+  confab.SetRoam(true);
+  EXPECT_TRUE(Platform::IsConfabRoaming());
+  Platform::CloseConfab();
+  EXPECT_TRUE(Platform::GetConfab().IsValid());
+  EXPECT_FALSE(Platform::GetConfab().IsActive());
+  EXPECT_TRUE(sys::IsSessionOpen(confab.GetSessionCode()));
+  EXPECT_FALSE(confab.FindRival(Me()).IsValid());
+  // Stopping the advert: nothing more is found, the stack keeps running.
+  Platform::StopFinder();
+  EXPECT_EQ(Platform::GetFinder().GetResult(), QebPlatform::kResult_Success);
+  EXPECT_TRUE(Platform::GetFinder().GetMatches().empty());
+  EXPECT_TRUE(sys::GetSearchResults(uSearch).empty());
+  for (int i = 0; i < 5; ++i) Platform::Pump(false);
+  EXPECT_TRUE(AtStep(Platform::kStep_Watch));
+}
+
+TEST_F(PlatformMatchmakingTest, ALobbyThatCannotBeJoinedOrIsLostIsRecoveredAsAMatchObjectFailure) {
+  struct Row {
+    const char* pszCase;
+    QebPlatform::Result eAtJoin;  // the match object's result right after the join
+  } const kRows[] = {
+      {"no such lobby", QebPlatform::kResult_MatchNotFound},
+      {"locked", QebPlatform::kResult_ConfabLocked},
+      {"full", QebPlatform::kResult_ConfabFailed},
+      {"the host left", QebPlatform::kResult_Running},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    const std::string strCase = row.pszCase;
+    uint64_t uSession = strCase == "full" ? sys::CreateSession("Unranked", 1, true) : FriendsLobby(0xF00Du);
+    if (strCase == "full") sys::JoinSession(uSession, 0xF00Du, "Friend", false);
+    if (strCase == "locked") sys::SetSessionLocked(uSession, true);
+    if (strCase == "no such lobby") sys::CloseSession(uSession);
+    Platform::JoinMatch(QebPlatform::Match::FromSession(uSession));
+    EXPECT_EQ(Platform::GetConfab().GetResult(), row.eAtJoin);
+    if (strCase == "the host left") {
+      EXPECT_FALSE(Platform::GetConfab().IsMaster());
+      sys::LeaveSession(uSession, 0xF00Du);
+      EXPECT_EQ(Platform::GetConfab().GetResult(), QebPlatform::kResult_ConfabKicked);
+    }
+    // No place of this device is kept in a lobby it could not join.
+    if (row.eAtJoin != QebPlatform::kResult_Running) {
+      EXPECT_FALSE(Platform::GetConfab().FindRival(Me()).IsValid());
+    }
+    // The watch takes the match object down alone; the stack stays up.
+    ASSERT_TRUE(PumpUntil([] { return AtStep(Platform::kStep_Result1); }));
+    ASSERT_TRUE(PumpUntil([] { return AtStep(Platform::kStep_Watch); }));
+    EXPECT_EQ(Platform::GetPumpLevel(), 2);
+    EXPECT_FALSE(Platform::GetConfab().IsValid());
+    EXPECT_TRUE(WholeStackRunning());
+  }
+}
+
+TEST_F(PlatformMatchmakingTest, AnAcceptedInvitationWaitsForTheMatchAndTheFrontEndThenJoinsTheLobby) {
+  ASSERT_NE(NetSetup::Create(), nullptr);
+  const uint64_t uLobby = FriendsLobby(0xF00Du);
+  // A match is running: its end sequence holds the invitation.
+  Platform::AddInviteCoda();
+  sys::PostInvite({0, uLobby});
+  ASSERT_TRUE(TickUntil([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA); }));
+  EXPECT_TRUE(Platform::IsInviteActive());
+  EXPECT_TRUE(Platform::IsInviteCheckDone());
+  for (int i = 0; i < 20; ++i) Platform::Pump(false);
+  EXPECT_TRUE(InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_CODA));
+  {
+    QebAssertCapture capture;
+    Platform::ProceedWithInvite();  // too early: changes nothing
+    EXPECT_TRUE(capture.HasExpression("We are not in the correct state to start joining a lobby!"));
+  }
+  // The match ends: the session is left, then the front end is waited for.
+  Platform::RemoveInviteCoda();
+  ASSERT_TRUE(TickUntil([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS); }));
+  EXPECT_TRUE(Platform::IsInviteReadyToJoin());
+  EXPECT_FALSE(NetSetup::GetInstance()->IsBusy());
+  Platform::ProceedWithInvite();
+  ASSERT_TRUE(TickUntil([] { return !Platform::IsInviteActive(); }));
+  EXPECT_TRUE(InviteAt(Platform::UIINVITE_PROCEEDFLAG_IDLE));
+  EXPECT_EQ(Platform::GetInviteResult(), 0);
+  EXPECT_EQ(Platform::GetInviteGamer(), m_Gamers[0]);
+  // In the friend's lobby, the friend leading; both wired into voice chat.
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  ASSERT_TRUE(confab.IsActive());
+  EXPECT_EQ(confab.GetSessionCode(), uLobby);
+  EXPECT_FALSE(confab.IsMaster());
+  EXPECT_TRUE(NetSetup::IsSessionActive());
+  EXPECT_EQ(NetSetup::GetInstance()->GetNumOccupiedSlots(), 1u + m_Gamers.size());
+  EXPECT_EQ(NetSetup::GetInstance()->GetSlotPlayerCode(0), 0xF00Du);
+  EXPECT_TRUE(VoiceChatState::IsRivalEnabled(confab.FindRival(0xF00Du)));
+  EXPECT_TRUE(VoiceChatState::IsRivalEnabled(confab.FindRival(Me())));
+  // A new standing check went out for the next invitation.
+  EXPECT_FALSE(Platform::IsInviteCheckDone());
+  sys::PostInvite({Me(), uLobby});
+  EXPECT_TRUE(PumpUntil([] { return Platform::IsInviteCheckDone(); }));
+}
+
+TEST_F(PlatformMatchmakingTest, AnInvitationIsCancelledByTheUserOrEndsWithTheLobbyServicesError) {
+  ASSERT_NE(NetSetup::Create(), nullptr);
+  struct Row {
+    const char* pszCase;
+    bool bConfirm;       // the user is asked
+    bool bCancel;        // and says no
+    bool bLobbyGone;     // the lobby closed before the join
+    int32_t iResult;
+    bool bJoined;
+  } const kRows[] = {
+      {"declined", true, true, false, 0, false},
+      {"confirmed", true, false, false, 0, true},
+      {"the lobby closed", false, false, true, -5, false},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    Platform::CloseConfab();
+    const uint64_t uLobby = FriendsLobby(0xF00Du);
+    Platform::SetInviteNeedsConfirm(row.bConfirm);
+    sys::PostInvite({Me(), uLobby});
+    if (row.bConfirm) {
+      ASSERT_TRUE(TickUntil([] { return Platform::IsInviteAwaitingUser(); }));
+      row.bCancel ? Platform::CancelInvite() : Platform::ConfirmInvite();
+    }
+    if (!row.bCancel) {
+      ASSERT_TRUE(TickUntil([] { return InviteAt(Platform::UIINVITE_PROCEEDFLAG_WAIT_PERMISSIONS); }));
+      if (row.bLobbyGone) sys::CloseSession(uLobby);
+      Platform::ProceedWithInvite();
+    }
+    ASSERT_TRUE(TickUntil([] { return !Platform::IsInviteActive(); }));
+    EXPECT_TRUE(InviteAt(Platform::UIINVITE_PROCEEDFLAG_IDLE));
+    EXPECT_EQ(Platform::GetInviteResult(), row.iResult);
+    EXPECT_EQ(Platform::GetConfab().IsActive(), row.bJoined);
+    EXPECT_FALSE(NetSetup::GetInstance()->IsBusy());
+  }
+  Platform::SetInviteNeedsConfirm(false);
+}
+
+TEST_F(PlatformMatchmakingTest, PushToTalkOpensTheMicrophoneOfTheLocalMemberWhileItsChannelIsHeld) {
+  InputTestSupport::Registry registry;
+  const PeepIndex uPeep = UserMan::AddPeepForSibling(Sibling(m_Gamers[0], 0));
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  ASSERT_TRUE(UserMan::IsPeepActive(uPeep));
+  Platform::StartFinder(m_Gamers, Request("AnnounceQuickMatch", "Unranked"));
+  Platform::JoinMatch(Platform::GetFinder().GetMatches().at(0));
+  const uint64_t uLobby = Platform::GetConfab().GetSessionCode();
+  sys::JoinSession(uLobby, 0xF00Du, "Friend", false);
+  const QebPlatform::Rival me = Platform::GetConfab().FindRival(Me());
+  const QebPlatform::Rival friendRival = Platform::GetConfab().FindRival(0xF00Du);
+  VoiceChatState::AddRival(me);
+  struct Row {
+    float fValue;
+    bool bTalking;
+  } const kRows[] = {{1.0f, true}, {0.0f, false}, {0.5f, true}, {1.1920929e-07f, false}, {2.0e-07f, true}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.fValue);
+    InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "NumPadMultiply", row.fValue);
+    Platform::Pump(false);
+    EXPECT_EQ(me.IsTalking(), row.bTalking);
+    EXPECT_EQ(VoiceChatState::IsRivalTalking(me), row.bTalking);
+    EXPECT_FALSE(friendRival.IsTalking());  // a remote member is never ours to open
+  }
+  // Without a running match object nothing is read.
+  InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "NumPadMultiply", 0.0f);
+  Platform::Pump(false);
+  Platform::CloseConfab();
+  InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "NumPadMultiply", 1.0f);
+  Platform::Pump(false);
+  EXPECT_FALSE(me.IsTalking());
+  UserMan::Clear();
+}
+
+TEST_F(PlatformMatchmakingTest, VoiceChatWiresMembersInAndTheLoadingScreensMuteIsUndoneFromTheLobbySlots) {
+  SaveGameMan::GetInstance()->Clear();
+  SaveGameHelper::SetMicMode(Me(), 2);
+  QebPlatform::Docket request = Request("AnnounceQuickMatch", "Unranked");
+  request.SetUint32("MaxMembers", 8);
+  Platform::StartFinder(m_Gamers, request);
+  Platform::JoinMatch(Platform::GetFinder().GetMatches().at(0));
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  const uint64_t uLobby = confab.GetSessionCode();
+  for (uint64_t uFriend = 0xF1; uFriend <= 0xF7; ++uFriend) sys::JoinSession(uLobby, uFriend, "Friend", false);
+  const QebPlatform::Rival me = confab.FindRival(Me());
+  const QebPlatform::Rival f1 = confab.FindRival(0xF1);
+  const QebPlatform::Rival f2 = confab.FindRival(0xF2);
+  auto member = [uLobby](uint64_t uCode) {
+    sys::SessionMember m;
+    EXPECT_TRUE(sys::FindSessionMember(uLobby, uCode, m));
+    return m;
+  };
+
+  // A local member: its saved microphone mode and levels, and every remote
+  // member hears it.
+  VoiceChatState::AddRival(me);
+  EXPECT_TRUE(member(Me()).bVoiceEnabled);
+  EXPECT_EQ(member(Me()).uMicMode, 2u);
+  EXPECT_EQ(member(Me()).afVoiceLevels[0], 0.8f);
+  EXPECT_EQ(member(Me()).afVoiceLevels[1], 500.0f);
+  EXPECT_TRUE(sys::IsHeadsetRouted(uLobby, Me(), 0xF1));
+  EXPECT_TRUE(sys::IsHeadsetRouted(uLobby, Me(), 0xF7));
+  // Remote members: on the speakers, slotted by their entries.
+  VoiceChatState::AddRival(f1);
+  VoiceChatState::AddRival(f2);
+  EXPECT_TRUE(member(0xF1).bSpeakers);
+  EXPECT_EQ(member(0xF2).auVoiceSlots[0], 2u);
+  {
+    QebAssertCapture capture;
+    VoiceChatState::AddRival(f1);  // listed already: reported, listed twice
+    EXPECT_TRUE(capture.HasExpression("IsRivalEnabled(Rival) == false"));
+  }
+  for (uint64_t uFriend = 0xF3; uFriend <= 0xF4; ++uFriend) VoiceChatState::AddRival(confab.FindRival(uFriend));
+  {
+    QebAssertCapture capture;
+    VoiceChatState::AddRival(confab.FindRival(0xF5));  // a seventh entry: refused
+    EXPECT_TRUE(capture.HasExpression("attempting to add a fifth user to the voice chat state"));
+    EXPECT_FALSE(VoiceChatState::IsRivalEnabled(confab.FindRival(0xF5)));
+  }
+
+  // Muting: off the speakers, the local member's route to it closed; a
+  // member the platform mutes already stays as it is.
+  VoiceChatState::SetRivalMuted(f1, true);
+  EXPECT_TRUE(VoiceChatState::IsRivalMuted(f1));
+  EXPECT_FALSE(member(0xF1).bSpeakers);
+  EXPECT_FALSE(sys::IsHeadsetRouted(uLobby, Me(), 0xF1));
+  sys::SetMemberPlatformMuted(uLobby, 0xF2, true);
+  EXPECT_TRUE(VoiceChatState::IsRivalMuted(f2));
+  VoiceChatState::SetRivalMuted(f2, true);
+  EXPECT_TRUE(member(0xF2).bSpeakers);
+  sys::SetMemberPlatformMuted(uLobby, 0xF2, false);
+
+  // The loading screen mutes every remote member; leaving it gives each
+  // lobby slot its own mute back (the first friend unmuted in the lobby,
+  // the second muted there).
+  NetSetup* pSetup = NetSetup::Create();
+  ASSERT_NE(pSetup, nullptr);
+  pSetup->SetSlot(0, Me(), true);
+  pSetup->SetSlot(1, 0xF1, true);
+  pSetup->SetSlot(2, 0xF2, true);
+  pSetup->SetNumOccupiedSlots(3);
+  pSetup->SetSlotVoiceMuted(2, true);
+  NetSetup::MuteAllRemoteVoices();
+  EXPECT_TRUE(VoiceChatState::IsRivalMuted(f1));
+  EXPECT_TRUE(VoiceChatState::IsRivalMuted(f2));
+  EXPECT_FALSE(VoiceChatState::IsRivalMuted(me));
+  pSetup->RestoreLobbyVoiceMutes();
+  EXPECT_FALSE(VoiceChatState::IsRivalMuted(f1));
+  EXPECT_TRUE(member(0xF1).bSpeakers);
+  EXPECT_TRUE(sys::IsHeadsetRouted(uLobby, Me(), 0xF1));
+  EXPECT_TRUE(VoiceChatState::IsRivalMuted(f2));
+
+  // A member who left frees its entry for the next one.
+  sys::LeaveSession(uLobby, 0xF1);
+  VoiceChatState::Refresh();
+  EXPECT_FALSE(VoiceChatState::IsRivalEnabled(f1));
+  EXPECT_EQ(VoiceChatState::GetEntryCode(1), 0u);
+  VoiceChatState::AddRival(confab.FindRival(0xF6));
+  EXPECT_EQ(VoiceChatState::GetEntryCode(1), 0xF6u);
+}
