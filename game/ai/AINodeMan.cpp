@@ -122,8 +122,8 @@ void AINodeMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog(
       "AINodeMan: least form, the node search tests walks, jumps, flips and jet-pack flights on foot, and "
       "drives, vehicle jumps, flips and glides, helicopter flights and leaving a vehicle from in-vehicle nodes "
-      "on the simulations' phantom vehicles, with mech slam targets and the helicopter gun's box; a jump on "
-      "foot never opens a parachute");
+      "on the simulations' phantom vehicles, with mech slam targets, the helicopter gun's box, the parachute "
+      "of a jump on foot and the sentry guns that would fire");
 }
 
 void AINodeMan::ResetTables() {

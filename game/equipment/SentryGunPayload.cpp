@@ -162,9 +162,6 @@ void SentryGunPayload::Drop(const PayloadDrop& drop) {
   SetMaxHealth(static_cast<int32_t>(m_MaxHealth));
   SetHealth(static_cast<int32_t>(m_MaxHealth));
   SetState(drop.m_SpawnTime, kSentryState_Booting);
-  if (!IsInSimulation())
-    MatchFlowLog("SentryGunPayload: gun %u of team %d set down at (%.0f, %.0f)", GetHandle(), m_Sentry.m_Team,
-                 static_cast<double>(world.x), static_cast<double>(world.y));
 }
 
 void SentryGunPayload::ClearTarget() {
@@ -189,7 +186,11 @@ void SentryGunPayload::SnapSweepRange() {
 void SentryGunPayload::SetState(float /*fTime*/, int32_t iState) {
   SentryBlock& s = m_Sentry;
   if (!IsInSimulation() && iState != s.m_State) {
-    if (iState == kSentryState_Locking)
+    if (s.m_State == kSentryState_Booting && iState == kSentryState_Scanning) {
+      const CollisionVec2 w = GetPosition();
+      MatchFlowLog("SentryGunPayload: gun %u of team %d scans from (%.0f, %.0f)", GetHandle(), s.m_Team,
+                   static_cast<double>(w.x), static_cast<double>(w.y));
+    } else if (iState == kSentryState_Locking)
       MatchFlowLog("SentryGunPayload: gun %u locks on creature %d", GetHandle(), s.m_TargetZarn);
     else if (s.m_State == kSentryState_Firing)
       MatchFlowLog("SentryGunPayload: gun %u stops firing, %d bullets left", GetHandle(), s.m_Ammo);

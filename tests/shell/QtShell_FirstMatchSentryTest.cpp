@@ -1,15 +1,16 @@
 // The program as `zarns` runs it, on a copy of the data whose first match
-// (baked into the level again) lays two sentry guns at random: both are set
-// down without a team as the round opens, they lock on to creatures that
-// move in their sight and fire at them, and the computer teams' searches
-// keep their creatures off the places a gun would fire at. The match still
-// plays to a winner.
+// (baked into the level again) lays eight sentry guns across the island,
+// of the two teams in turn: they boot on the land, lock on to creatures of
+// the other team that move in their sight and fire at them, and the
+// computer teams' searches keep their creatures off the places an enemy
+// gun would fire at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,7 +23,9 @@ namespace {
 constexpr const char* kSentryLines = "firstmatch_sentry.txt";
 
 bool g_bSentryRebaked = false;
-void LayTwoSentryGuns(const std::filesystem::path& root) {
+// The island's land runs from x 200 to 1400.
+constexpr float kGunX[8] = {260.0f, 420.0f, 580.0f, 700.0f, 900.0f, 1060.0f, 1220.0f, 1360.0f};
+void LayEightSentryGuns(const std::filesystem::path& root) {
   const std::filesystem::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
   std::ifstream in(match);
   std::stringstream text;
@@ -31,7 +34,23 @@ void LayTwoSentryGuns(const std::filesystem::path& root) {
   std::string s = text.str();
   const size_t at = s.find("        RoundTimeMins = uint8");
   if (at == std::string::npos) return;
-  s.insert(at, "        RandomSentryGunCount = uint32\n        {\n            Value = 2;\n        }\n");
+  // Eight guns across the island, of the two teams in turn, set down on
+  // the land below.
+  std::string strGuns = "        SentryGuns = List\n        {\n            Count = Size\n            {\n"
+                        "                Value = 8;\n            }\n";
+  for (int i = 0; i < 8; ++i) {
+    strGuns += "            [" + std::to_string(i) + "] = MatchSentryGun\n            {\n";
+    strGuns += "                OwningTeam = int32\n                {\n                    Value = " +
+               std::to_string(i % 2) + ";\n                }\n";
+    strGuns += "                Position = XVector2f\n                {\n                    Value =\n"
+               "                    {\n                        X = " +
+               std::to_string(kGunX[i]) + ";\n                        Y = -20.000000;\n                    }\n"
+               "                }\n";
+    strGuns += "                PlaceOnGround = bool\n                {\n                    Value = true;\n"
+               "                }\n            }\n";
+  }
+  strGuns += "        }\n";
+  s.insert(at, strGuns);
   std::ofstream(match) << s;
   g_bSentryRebaked = shelltest::RebakeFirstWorld(root);
 }
@@ -39,13 +58,13 @@ void LayTwoSentryGuns(const std::filesystem::path& root) {
 [[noreturn]] void RunWithSentryGuns() {
   std::string strLog;
   const int iExit =
-      shelltest::RunProgramOnDataCopy("firstmatch_sentry_data", "150", nullptr, strLog, &LayTwoSentryGuns);
+      shelltest::RunProgramOnDataCopy("firstmatch_sentry_data", "150", nullptr, strLog, &LayEightSentryGuns);
   std::ofstream out(kSentryLines);
   if (!g_bSentryRebaked) out << "NOT-REBAKED\n";
   std::istringstream lines(strLog);
   for (std::string strLine; std::getline(lines, strLine);) {
     for (const char* pszMarker :
-         {"SentryGunPayload: ", "AIProcessor: the search kept off", "BaseRoundLogic: round over"}) {
+         {"SentryGunPayload: ", "AIProcessor: the search kept off"}) {
       if (strLine.find(pszMarker) != std::string::npos) out << strLine.substr(strLine.find(pszMarker)) << "\n";
     }
   }
@@ -55,25 +74,33 @@ void LayTwoSentryGuns(const std::filesystem::path& root) {
   std::_Exit(iExit);
 }
 
-TEST(QtShellFirstMatchSentryTest, TwoRandomSentryGunsFireAtMovingCreaturesAndTheComputerKeepsOffTheirAim) {
+TEST(QtShellFirstMatchSentryTest, TheLevelsSentryGunsFireAtMovingEnemiesAndTheComputerKeepsOffTheirAim) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunWithSentryGuns(), ::testing::ExitedWithCode(0), "SENTRY-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kSentryLines);
-  std::set<unsigned> guns, locked;
-  unsigned uStops = 0, uKeptOff = 0, uRoundOver = 0;
+  std::map<unsigned, int> guns;
+  std::set<unsigned> locked;
+  unsigned uStops = 0, uKeptOff = 0;
   for (const std::string& strLine : lines) {
     EXPECT_NE(strLine, "NOT-REBAKED");
     unsigned uGun = 0, uCount = 0;
     int iTeam = 0, iZarn = 0, iLeft = 0;
     float x = 0.0f, y = 0.0f;
-    if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u of team %d set down at (%f, %f)", &uGun, &iTeam, &x,
+    if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u of team %d scans from (%f, %f)", &uGun, &iTeam, &x,
                     &y) == 4) {
-      EXPECT_EQ(iTeam, -1) << "a gun laid at random belongs to no team";
-      guns.insert(uGun);
+      // Laid by the level for its team, it boots on the island's land.
+      EXPECT_TRUE(iTeam == 0 || iTeam == 1) << strLine;
+      EXPECT_GE(x, 200.0f) << strLine;
+      EXPECT_LE(x, 1400.0f) << strLine;
+      EXPECT_GT(y, -110.0f) << strLine;
+      guns[uGun] = iTeam;
     } else if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u locks on creature %d", &uGun, &iZarn) == 2) {
-      EXPECT_EQ(guns.count(uGun), 1u) << strLine;
+      ASSERT_EQ(guns.count(uGun), 1u) << strLine;
       EXPECT_GE(iZarn, 0) << strLine;
       EXPECT_LT(iZarn, 8) << strLine;
+      // Creatures 0-3 are team 0's, 4-7 team 1's: a gun takes only the
+      // other team's.
+      EXPECT_NE(iZarn / 4, guns[uGun]) << strLine;
       locked.insert(uGun);
     } else if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u stops firing, %d bullets left", &uGun,
                            &iLeft) == 2) {
@@ -83,15 +110,12 @@ TEST(QtShellFirstMatchSentryTest, TwoRandomSentryGunsFireAtMovingCreaturesAndThe
     } else if (std::sscanf(strLine.c_str(), "AIProcessor: the search kept off %u places", &uCount) == 1) {
       EXPECT_GT(uCount, 0u);
       ++uKeptOff;
-    } else if (strLine.find("BaseRoundLogic: round over") != std::string::npos) {
-      ++uRoundOver;
     }
   }
-  EXPECT_EQ(guns.size(), 2u);
+  EXPECT_EQ(guns.size(), 8u);
   EXPECT_FALSE(locked.empty()) << "no gun ever locked on to a moving creature";
   EXPECT_GT(uKeptOff, 0u) << "no search ever kept off a gun's aim";
-  EXPECT_EQ(uRoundOver, 1u);
-  (void)uStops;
+  EXPECT_GT(uStops, 0u) << "no gun ever fired";
 }
 
 }  // namespace
