@@ -122,12 +122,13 @@ void AINodeMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog(
       "AINodeMan: least form, the node search tests walks, jumps, flips and jet-pack flights on foot, and "
       "drives, vehicle jumps, flips and glides, helicopter flights and leaving a vehicle from in-vehicle nodes "
-      "on the simulations' phantom vehicles, with mech slam targets and the helicopter gun's box; a jump on "
-      "foot never opens a parachute and sentry guns are no hazard (no sentry gun class)");
+      "on the simulations' phantom vehicles, with mech slam targets, the helicopter gun's box, the parachute "
+      "of a jump on foot and the sentry guns that would fire");
 }
 
 void AINodeMan::ResetTables() {
   m_NumNodes = 0;
+  m_NumSentryRefusals = 0;
   m_NumJetpackStartNodes = 0;
   m_NumFlyLandNodes = 0;
   for (int32_t& i : m_VehicleFirstNode) i = -1;
@@ -412,8 +413,10 @@ int32_t AINodeMan::AddNode(float x, float y, int32_t iParent, int32_t iKind, flo
     if ((uFlags & kProx_Mine) != 0) pSims->RaiseReaction(10);
     if ((uFlags & kProx_Barrel) != 0) pSims->RaiseReaction(11);
   }
-  if (m_NumNodes != 0 && (uFlags & (kProx_Mine | kProx_Flames | kProx_SentryGun)) != 0)
+  if (m_NumNodes != 0 && (uFlags & (kProx_Mine | kProx_Flames | kProx_SentryGun)) != 0) {
+    if ((uFlags & kProx_SentryGun) != 0) ++m_NumSentryRefusals;
     return kInvalidAINodeID;
+  }
   // 4.
   if (iKind == kFlyLand && m_NumFlyLandNodes >= GetMaxFlyLandNodes()) return kInvalidAINodeID;
   if (iKind == kFlyStart && iVehicle == -1 && m_NumJetpackStartNodes >= GetMaxFlyStartNodes())

@@ -247,6 +247,8 @@ class AINodeMan {
     ClearQueues();
   }
   uint32_t GetNumNodes() const { return m_NumNodes; }
+  // Places the current search refused because a sentry gun covers them.
+  uint32_t GetNumSentryRefusals() const { return m_NumSentryRefusals; }
   const AINode* GetNode(int32_t iNode) const;
 
   // --- the search ---
@@ -399,6 +401,9 @@ class AINodeMan {
   uint32_t m_NumJetpackStartNodes = 0;
   int32_t m_JetpackStartNodes[kMaxFlyStartNodesCap];
   uint32_t m_NumFlyLandNodes = 0;
+  // Places the search refused this pass because an enemy sentry gun would
+  // fire there.
+  uint32_t m_NumSentryRefusals = 0;
   int32_t m_FlyLandNodes[kMaxFlyLandNodesCap];
   AINodeTestQueue m_Queues[kNumQueues];
   uint32_t m_SimRanges[4] = {0, 0, 0, 0};

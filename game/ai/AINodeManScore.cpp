@@ -25,6 +25,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/equipment/SentryGunPayload.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -846,11 +847,14 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
       }
     }
   }
-  (void)iIgnored;
   // 3. Hazards by type, each within its own range.
   const float fSize = pSubject != nullptr ? 1.1f * Half(pSubject->GetCollisionSize().x, 20.0f) : 0.0f;
   PayloadMan* pPayloads = PayloadMan::GetInstance();
-  const float fArmed = pPayloads != nullptr ? pPayloads->GetArmedRadius(EquipEnum::kEquip_Mine) : 0.0f;
+  // Without a mine or gun kind of any reach nothing is armed: those types
+  // are skipped.
+  const float fArmed = pPayloads != nullptr && pPayloads->PeekMaxArmedRadius() > 0.0f
+                           ? pPayloads->PeekMaxArmedRadius()
+                           : FLT_MAX;
   struct TypeRange {
     int32_t iType;
     float fRange;
@@ -861,15 +865,13 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
           : PayloadRange(EquipEnum::kEquip_FlameThrower);
   const float fInf = FLT_MAX;
   const TypeRange kTypes[] = {
-      {TaskType_Mine, pSubject != nullptr ? fArmed + fSize : fInf},
+      {TaskType_Mine, pSubject != nullptr && fArmed != fInf ? fArmed + fSize : fInf},
       {TaskType_OilDrum,
        pSubject != nullptr ? (PayloadRange(EquipEnum::kEquip_OilBarrel) + fSize) * 1.5f : fInf},
       {TaskType_Flames, pSubject != nullptr ? fFlames + fSize : fInf},
       {TaskType_BarrelFlames, pSubject != nullptr ? fFlames + fSize : fInf},
       {TaskType_Dynamite, pSubject != nullptr ? PayloadRange(EquipEnum::kEquip_Dynamite) + fSize : fInf},
-      // A sentry gun's targeting test belongs to a class this build has
-      // not: it is never counted.
-      {TaskType_SentryGun, fInf},
+      {TaskType_SentryGun, pSubject != nullptr && fArmed != fInf ? fArmed + fSize : fInf},
       {TaskType_Electromagnet, pSubject != nullptr ? MagnetFieldRadius() + fSize : fInf},
       {TaskType_Crate, bCrateRange && pSubject != nullptr
                            ? (PayloadRange(EquipEnum::kEquip_OilBarrel) + fSize) * 1.5f
@@ -885,6 +887,12 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
       if (t.iType == TaskType_Mine) {
         if (!p->GetClass()->IsKindOf(&MinePayload::c_class) ||
             !static_cast<MinePayload*>(p)->WouldTrigger(pSubject, CollisionVec2{x, y}))
+          continue;
+      }
+      if (t.iType == TaskType_SentryGun) {
+        // Only a gun that would fire at the subject standing there.
+        if (!p->GetClass()->IsKindOf(&SentryGunPayload::c_class) ||
+            !static_cast<SentryGunPayload*>(p)->CanShootPoint(at, pSubject->GetAlliance(), iIgnored))
           continue;
       }
       if (t.iType == TaskType_Electromagnet) {

@@ -105,9 +105,13 @@ bool AINodeSearchJob::StartNodeTest(int32_t iSimID, int32_t iNode, int32_t iKind
     QebAssertFailed("AINodeSearchJob", __LINE__, "GetSimulationID() == uSimID");
   AISimulationManager* pSims = AISimulationManager::GetInstance();
   Zarn* pZarn = pSims != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
-  if (GadgetMan* pGadgets = pSims != nullptr ? pSims->GetSimGadgetMan(iSimID) : nullptr;
-      pGadgets != nullptr && pZarn != nullptr)
+  GadgetMan* pGadgets = pSims != nullptr ? pSims->GetSimGadgetMan(iSimID) : nullptr;
+  if (pGadgets != nullptr && pZarn != nullptr) {
+    // The previous test's gadget is put away and forgets this job.
+    pGadgets->SetGadgetWatcher(nullptr);
+    pGadgets->DeselectGadget();
     pZarn->SetCurrentEquip(EquipEnum::kEquip_Nothing);
+  }
   m_Node = iNode;
   m_Kind = iKind;
   const AINode* pNode = pNodes->GetNode(iNode);
@@ -122,6 +126,18 @@ bool AINodeSearchJob::StartNodeTest(int32_t iSimID, int32_t iNode, int32_t iKind
     const float d = fGlideMin + r * fGlideSpan;
     const int32_t iDir = AINodeMan::DirectionOfKind(iKind);
     m_Result.m_GlideDistance = iDir == 0 ? -d : (iDir == 1 ? d : 0.0f);
+  }
+  // A jump on foot in the first plan of the turn carries the parachute,
+  // which opens by itself once the fall is fast enough.
+  if ((iKind == AINodeMan::kJumpLeft || iKind == AINodeMan::kJumpRight) && m_Result.m_StartVehicle == -1 &&
+      pZarn != nullptr && pGadgets != nullptr) {
+    const AIShotMan* pShots = AIShotMan::GetInstance();
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    const int32_t iTeam = pZarn->GetTeamIndex();
+    if (pShots != nullptr && pShots->GetTurnState() == AIShotMan::kFirstShot && pTeams != nullptr && iTeam >= 0 &&
+        pTeams->IsEquipAvailable(static_cast<uint32_t>(iTeam), EquipEnum::kEquip_Parachute) &&
+        pZarn->RequestAndServeEquip(EquipEnum::kEquip_Parachute))
+      pGadgets->SetGadgetWatcher(&m_Watcher);
   }
   m_Result.m_PrevX = m_Result.m_X = m_Result.m_StartX;
   m_Result.m_PrevY = m_Result.m_Y = m_Result.m_StartY;

@@ -9,6 +9,7 @@
 
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AISimJob.h"
+#include "game/gadgets/BaseGadget.h"
 
 struct AINodeTestResult {
   float m_Time;
@@ -86,6 +87,18 @@ class AINodeSearchJob : public AISimJob {
 
  private:
 
+  // Told by the gadget of the job's simulation when it deploys (the
+  // parachute opening) and when it completes.
+  class Watcher : public GadgetWatcher {
+   public:
+    explicit Watcher(AINodeSearchJob* pOwner) : m_pOwner(pOwner) {}
+    void OnDeployed() override { m_pOwner->NotifyGadgetEvent(0); }
+    void OnCompleted() override { m_pOwner->NotifyGadgetEvent(1); }
+
+   private:
+    AINodeSearchJob* m_pOwner;
+  };
+  Watcher m_Watcher{this};
   uint8_t m_WatcherFlags[3] = {0, 0, 0};
   int32_t m_Node = AINodeMan::kInvalidAINodeID;
   int32_t m_Kind = AINodeMan::kKind_None;

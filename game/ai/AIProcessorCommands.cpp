@@ -805,5 +805,8 @@ void AIProcessor::BuildMovePath(int32_t iDestNode) {
     ++m_MovePathsBuilt;
     MatchFlowLog("AIProcessor: computer creature moves to node %d of %u (%u moves)", iDestNode,
                  m_pNodeMan->GetNumNodes(), uGuard);
+    if (m_pNodeMan->GetNumSentryRefusals() != 0)
+      MatchFlowLog("AIProcessor: the search kept off %u places a sentry gun would fire at",
+                   m_pNodeMan->GetNumSentryRefusals());
   }
 }

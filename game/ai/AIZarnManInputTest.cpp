@@ -242,8 +242,11 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
   } else {
     // 3. On foot: the phantom starts from the live creature's state, at the
     // start position; a creature seated in a vehicle is put out of it first
-    // (the phantom leaves only its own seat).
+    // (the phantom leaves only its own seat). It keeps the equipment the
+    // test gave it (the parachute of a jump).
+    const int32_t iHeld = p->GetCurrentEquip();
     if (pReal != nullptr) AISimulationState::CopyState(p, pReal);
+    p->SetCurrentEquip(iHeld);
     if (p->GetVehicleIndex() != -1 &&
         !p->SimPlaceUnit({result.m_StartX, result.m_StartY}, {vx, vy}, 0, iFacing, -1, {}, 2))
       return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/ai/AISimulationManager.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -22,6 +23,15 @@
 #include "qeb/xbase/QebAssert.h"
 
 namespace ZarnInputLocal {
+
+// The gadget manager a creature exchanges with: its AI simulation's for a
+// phantom of one, the match's otherwise.
+GadgetMan* OwnGadgetMan(Zarn& zarn) {
+  const int32_t iSimID = zarn.GetSimulationID();
+  if (iSimID == -1) return GadgetMan::GetInstance();
+  const AISimulationManager* pSims = AISimulationManager::GetInstance();
+  return pSims != nullptr ? pSims->GetSimGadgetMan(iSimID) : nullptr;
+}
 
 // The slot order is the block's; names are looked up once per process.
 const char* const kSlotNames[Zarn::kNumInputs] = {"ZarnLeft", "ZarnRight", "ZarnJumpPrimary", "ZarnJumpSecondary",
@@ -287,7 +297,7 @@ bool Zarn::ServeEquipRequest() {
     return false;
   }
   const int32_t iEquip = d.m_RequestedEquip;
-  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  GadgetMan* pGadgets = ZarnInputLocal::OwnGadgetMan(*this);
   if (pGadgets == nullptr || iEquip < 0 || iEquip >= EquipEnum::kEquip_Max) return false;
   if (!bSim) {
     if (pGadgets->IsZarnSelectionActive() && pGadgets->GetSelectedZarn() != GetZarnIndex()) return false;
@@ -517,8 +527,8 @@ void Zarn::UpdateGadgetLink() {
   if (!IsCurrent() || IsInVehicle() || IsUsingStaticGun() || !IsInPlay(false, false)) return;
   ::GadgetParams params;
   FillGadgetParams(params);
-  GadgetMan* pGadgets = GadgetMan::GetInstance();
-  if (pGadgets != nullptr && pGadgets->IsGadgetActive() && !IsInSimulation()) pGadgets->UpdateGadget(params);
+  GadgetMan* pGadgets = ZarnInputLocal::OwnGadgetMan(*this);
+  if (pGadgets != nullptr && pGadgets->IsGadgetActive()) pGadgets->UpdateGadget(params);
   ApplyGadgetRequests(params);
 }
 

@@ -55,6 +55,7 @@
 #include "game/equipment/StaticFlameThrowerPayload.h"
 #include "game/effects/FlameMan.h"
 #include "game/equipment/MinePayload.h"
+#include "game/equipment/SentryGunPayload.h"
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/EquipEnum.h"
@@ -129,6 +130,8 @@ BasePayload* CreateKind() {
 const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_Poison, &CreateKind<PoisonPayload>},
     {PayloadEnum::kPayload_Mine, &CreateKind<MinePayload>},
+    {PayloadEnum::kPayload_SentryGun, &CreateKind<SentryGunPayload>},
+    {PayloadEnum::kPayload_SentryGunLite, &CreateKind<SentryGunLitePayload>},
     {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
     {PayloadEnum::kPayload_Electromagnet, &CreateKind<ElectromagnetPayload>},
     {PayloadEnum::kPayload_IndustrialElectromagnet, &CreateKind<IndustrialElectromagnetPayload>},
@@ -310,6 +313,8 @@ void PayloadMan::Initialize() {
     BasePayload* p = GetFirstOfKind(iKind);
     if (p != nullptr && p->GetClass()->IsKindOf(&MinePayload::c_class))
       m_fMaxArmedRadius = std::max(m_fMaxArmedRadius, static_cast<MinePayload*>(p)->GetArmRadius());
+    if (p != nullptr && p->GetClass()->IsKindOf(&SentryGunPayload::c_class))
+      m_fMaxArmedRadius = std::max(m_fMaxArmedRadius, static_cast<SentryGunPayload*>(p)->GetArmedRadius());
   }
   // Every machine draws the same sixteen numbers at the same point; an AI
   // simulation must not disturb the match's stream.
@@ -555,7 +560,12 @@ float PayloadMan::GetArmedRadius(int32_t iEquip) {
       return static_cast<MinePayload*>(p)->GetArmRadius();
     return 3.4028235e38f;
   }
-  // (The sentry gun answers its sentry radius once its kind is built.)
+  if (iEquip == EquipEnum::kEquip_SentryGun || iEquip == EquipEnum::kEquip_SentryGunLite) {
+    BasePayload* p = GetFirstOfKind(static_cast<int32_t>(uKind));
+    if (p != nullptr && p->GetClass()->IsKindOf(&SentryGunPayload::c_class))
+      return static_cast<SentryGunPayload*>(p)->GetArmedRadius();
+    return 3.4028235e38f;
+  }
   PayloadManLocal::Report(__LINE__, "!\"Invalid equip passed to PayloadMan::GetArmedRadius\"");
   return 3.4028235e38f;
 }

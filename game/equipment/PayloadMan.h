@@ -76,8 +76,9 @@ class PayloadMan : public BaseManager {
   static constexpr uint32_t kMaxPerPool = 256;
   static constexpr const char* kLeastFormLine =
       "PayloadMan: least form, the animals (sheep, old ladies, skunk, minions, animals on a rope), donkeys, "
-      "bunker busters, sentry guns, presents, the target marker and phone batteries have no classes yet: a "
-      "spawn of such a kind is refused with a report";
+      "bunker busters, the KX7 sentry gun, presents, the target marker and phone batteries have no classes yet: a "
+      "spawn of such a kind is refused with a report; sentry guns have no clips, sounds, effects, tracers or "
+      "debug view";
   // Kept for callers of the earlier form: the input list's length.
   static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
 
@@ -184,13 +185,15 @@ class PayloadMan : public BaseManager {
 
   // --- queries ---
   // The radius within which the equipment's placed payload arms: the
-  // first pooled mine's for Mine and TankMine (the sentry gun's once its
-  // kind is built); any other equipment, or a kind without a pool, is
-  // reported and answers 3.4028235e38.
+  // first pooled mine's for Mine and TankMine, the first pooled gun's sight
+  // range for SentryGun and SentryGunLite; any other equipment, or a kind
+  // without a pool, is reported and answers 3.4028235e38.
   float GetArmedRadius(int32_t iEquip);
-  // The largest armed radius of the pooled mine kinds, found at Initialize;
-  // 0 (reported) when no mine kind has one.
+  // The largest armed radius of the pooled mine and sentry gun kinds, found
+  // at Initialize; 0 (reported) when no such kind has one.
   float GetMaxArmedRadius() const;
+  // The same without the report (0 when no kind has one).
+  float PeekMaxArmedRadius() const { return m_fMaxArmedRadius; }
   // Of the equipment's first pooled payload's explosion: the larger of its
   // shock and push reaches, and its greatest shock damage; 0 without one.
   float GetExplosionRange(int32_t iEquip);

@@ -22,6 +22,7 @@
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/MinePayload.h"
+#include "game/equipment/SentryGunPayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/PoisonPayload.h"
@@ -67,6 +68,7 @@ const Kind kKinds[] = {
      true},
     {PayloadEnum::kPayload_HomingClustile, &HomingMissilePayload::IsValidBlock,
      HomingMissilePayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_SentryGun, &SentryGunPayload::IsValidBlock, SentryGunPayload::kOwnDataSize, false},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal

@@ -39,6 +39,7 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/equipment/SentryGunPayload.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/ProjectileGadget.h"
@@ -48,6 +49,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
@@ -151,8 +153,17 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     o.uZarnsPerTeam = bZarnSelect ? 2 : 1;
     o.bZarnSelect = bZarnSelect;
     o.equip = equip;
+    // Guns the level lays need the land as the round opens.
+    if (!m_Sentries.empty()) m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
     Start(o, [&] {
       if (m_bCrafting) MatchSpec::SetCraftingEnabled(true);
+      if (!m_Sentries.empty()) {
+        MatchSpecDebug::BeginHack();
+        MatchSpec::SetNumSentryGuns(static_cast<uint32_t>(m_Sentries.size()));
+        for (uint32_t i = 0; i < m_Sentries.size(); ++i)
+          MatchSpec::SetSentryGun(i, m_Sentries[i].first, XVector2f{m_Sentries[i].second, kTop + 100.0f}, true);
+        MatchSpecDebug::EndHack();
+      }
       if (m_iVehicleKind == 0) return;
       MatchSpec::SetNumVehicles(1);
       MatchSpec::SetVehicleID(0, static_cast<uint32_t>(m_iVehicleKind));
@@ -161,8 +172,22 @@ class AIMatchTest : public gadgettest::LandMatchTest {
       MatchSpec::SetVehicleHealth(0, 100);
       MatchSpec::SetVehicleMaxHealth(0, 0);
     });
-    m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
+    if (m_fLedgeHeight > 0.0f) {
+      // A tower 200 wide under the computer team's creature, its top
+      // m_fLedgeHeight above the slab.
+      const float h = m_fLedgeHeight;
+      m_pMasks = gadgettest::BuildMatchLand([h](WS_CollisionManager& collision) {
+        collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f);
+        collision.FillGirder(-300.0f, kTop + h * 0.5f - 20.0f, 100.0f, h * 0.5f + 20.0f, 0.0f);
+      });
+    } else if (!m_pMasks) {
+      m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
+    }
     PlaceCreatures(bZarnSelect);
+    if (m_fLedgeHeight > 0.0f) {
+      Me()->SetLegacyPositionXY(-300.0f, -kTop - m_fLedgeHeight - 20.0f);
+      Me()->Wake();
+    }
     if (fGap > 0.0f) {
       // The computer team's creature stands at -300.
       Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
@@ -174,6 +199,18 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
   int32_t State() const { return Turn()->GetMainState(); }
+  // The sentry guns the level laid, in pool order.
+  static std::vector<SentryGunPayload*> LaidSentryGuns() {
+    std::vector<SentryGunPayload*> out;
+    PayloadMan* pPayloads = PayloadMan::GetInstance();
+    const int32_t iKind = PayloadEnum::kPayload_SentryGun;
+    for (uint32_t i = 0; pPayloads != nullptr && i < pPayloads->GetPoolSize(iKind); ++i) {
+      BasePayload* p = pPayloads->GetPayloadByHandle(static_cast<uint32_t>(iKind) * PayloadMan::kMaxPerPool + i);
+      if (p != nullptr && p->IsInPlay(false, false) && p->GetClass()->IsKindOf(&SentryGunPayload::c_class))
+        out.push_back(static_cast<SentryGunPayload*>(p));
+    }
+    return out;
+  }
   static AIProcessor& Processor() { return AIMan::GetInstance()->GetProcessor(); }
   static int32_t Top() {
     const AICommandStack& s = Processor().GetStack();
@@ -225,6 +262,11 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   AIDebug::TraceHook m_pOldHook = nullptr;
   int32_t m_iVehicleKind = 0;  // a vehicle the MatchSpec places beside the computer's creature
   bool m_bCrafting = false;    // the match lets teams craft
+  // With a height: the computer team's creature starts on a tower that
+  // high.
+  float m_fLedgeHeight = 0.0f;
+  // Sentry guns the level lays: (owning team, x).
+  std::vector<std::pair<int32_t, float>> m_Sentries;
 };
 
 TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFiresItsBazooka) {
@@ -1771,3 +1813,87 @@ TEST_F(AIMatchTest, TheHelicopterGunsSpreadBoxIsClearOnlyWhereNoLandReachesIt) {
 }
 
 }  // namespace
+
+
+// An enemy sentry gun (the other team's) is sensed where it would shoot
+// the computer's creature: within its sight, not through land, never for
+// a gun of the creature's own team. The search keeps no node but the start
+// where an enemy gun would fire.
+TEST_F(AIMatchTest, AnEnemySentryGunIsSensedWhereItWouldFireAndTheSearchKeepsNoNodeThere) {
+  m_Sentries = {{1, 200.0f}, {0, -900.0f}};
+  StartMatch();
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  const std::vector<SentryGunPayload*> guns = LaidSentryGuns();
+  ASSERT_EQ(guns.size(), 2u);
+  SentryGunPayload* pEnemyGun = guns[0]->GetSentryBlock().m_Team == 1 ? guns[0] : guns[1];
+  SentryGunPayload* pOwnGun = pEnemyGun == guns[0] ? guns[1] : guns[0];
+  ASSERT_EQ(pOwnGun->GetSentryBlock().m_Team, 0);
+  const AINodeMan& nodes = *Processor().GetNodeMan();
+  ASSERT_GT(nodes.GetNumNodes(), 1u);
+  const CollisionVec2 enemy = pEnemyGun->GetPosition(), own = pOwnGun->GetPosition();
+  const float r = pEnemyGun->GetArmedRadius();
+  ASSERT_GT(r, 100.0f);
+  const float y = Me()->GetPosition().y;
+  const struct {
+    const char* pszWhere;
+    float x, y;
+    bool bSensed;
+  } kPlaces[] = {
+      {"beside the enemy gun", enemy.x - 100.0f, y, true},
+      {"just inside its sight", enemy.x - r + 40.0f, y, true},
+      {"out of its sight", enemy.x - r - 60.0f, y, false},
+      {"under the slab, below the enemy gun", enemy.x - 100.0f, kTop - 60.0f, false},
+      {"beside the team's own gun", own.x + 100.0f, y, false},
+  };
+  for (const auto& place : kPlaces) {
+    uint32_t uFlags = 0;
+    int32_t iZarn = 7;
+    nodes.ScanProximity(place.x, place.y, 0.0f, false, uFlags, iZarn, -1);
+    EXPECT_EQ((uFlags & AINodeMan::kProx_SentryGun) != 0, place.bSensed) << place.pszWhere;
+  }
+  for (uint32_t i = 1; i < nodes.GetNumNodes(); ++i) {
+    const AINode* n = nodes.GetNode(static_cast<int32_t>(i));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->m_ProximityFlags & AINodeMan::kProx_SentryGun, 0u) << "node " << i;
+    uint32_t uFlags = 0;
+    int32_t iZarn = -1;
+    nodes.ScanProximity(n->m_X, n->m_Y, 0.0f, false, uFlags, iZarn, -1);
+    EXPECT_EQ(uFlags & AINodeMan::kProx_SentryGun, 0u) << "node " << i << " at " << n->m_X << ", " << n->m_Y;
+  }
+}
+
+// A creature on a high tower with parachutes in its team's stock: its jumps
+// off the tower open the parachute on the way down and reach the ground
+// below as nodes that count the parachute; the path's count never exceeds
+// the team's stock.
+TEST_F(AIMatchTest, JumpsOffAHighTowerOpenTheParachuteAndLandBelow) {
+  m_fLedgeHeight = 400.0f;
+  StartMatchWith({EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Parachute});
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  const AINodeMan& nodes = *Processor().GetNodeMan();
+  const AINode* pStart = nodes.GetNode(0);
+  ASSERT_NE(pStart, nullptr);
+  ASSERT_GT(pStart->m_Y, kTop + 300.0f) << "the creature starts on the tower";
+  const uint32_t uStock = TeamLogic::GetInstance()->GetAmmo(0, EquipEnum::kEquip_Parachute);
+  ASSERT_GT(uStock, 0u);
+  uint32_t uBelow = 0;
+  for (uint32_t i = 1; i < nodes.GetNumNodes(); ++i) {
+    const AINode* n = nodes.GetNode(static_cast<int32_t>(i));
+    ASSERT_NE(n, nullptr);
+    const AINode* pParent = nodes.GetNode(n->m_Parent);
+    ASSERT_NE(pParent, nullptr);
+    EXPECT_EQ(n->m_ParachutesUsed, pParent->m_ParachutesUsed + n->m_ParachuteOpened) << "node " << i;
+    EXPECT_LE(n->m_ParachutesUsed, uStock) << "node " << i;
+    if (n->m_ParachuteOpened != 0) {
+      // Only a jump opens it, and it carries the creature down off the
+      // tower without a fall.
+      EXPECT_TRUE(n->m_Kind == AINodeMan::kJumpLeft || n->m_Kind == AINodeMan::kJumpRight) << "node " << i;
+      EXPECT_EQ(n->m_HazardFlags & 4, 0) << "node " << i;
+    }
+    if (n->m_Y < kTop + 100.0f) {
+      ++uBelow;
+      EXPECT_GT(n->m_ParachutesUsed, 0u) << "node " << i << " reached the ground without a parachute";
+    }
+  }
+  EXPECT_GT(uBelow, 0u) << "no jump came down off the tower";
+}

@@ -10,6 +10,7 @@
 #include "PayloadTestWorld.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/equipment/SentryGunPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
@@ -261,20 +262,35 @@ TEST_F(MinePayloadTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {
 namespace {
 
 // What the AI's hazard map asks of the pools: the arming reach of the mine
-// kinds and the reach and strength of a kind's explosion.
-TEST(PayloadManQueries, TheMineKindsAnswerTheirArmedRadiiAndOtherEquipmentIsRefused) {
+// kinds and the sentry guns' sight, and the reach and strength of a kind's
+// explosion.
+TEST(PayloadManQueries, TheMineAndSentryKindsAnswerTheirArmedRadiiAndOtherEquipmentIsRefused) {
   PayloadTestWorld world;
   PayloadMan& man = *world.m_pMan;
   auto* pMine = static_cast<MinePayload*>(man.GetFirstOfKind(PayloadEnum::kPayload_Mine));
   auto* pTank = static_cast<MinePayload*>(man.GetFirstOfKind(PayloadEnum::kPayload_TankMine));
+  auto* pGun = static_cast<SentryGunPayload*>(man.GetFirstOfKind(PayloadEnum::kPayload_SentryGun));
+  auto* pLite = static_cast<SentryGunPayload*>(man.GetFirstOfKind(PayloadEnum::kPayload_SentryGunLite));
   ASSERT_NE(pMine, nullptr);
   ASSERT_NE(pTank, nullptr);
+  ASSERT_NE(pGun, nullptr);
+  ASSERT_NE(pLite, nullptr);
+  ASSERT_TRUE(pGun->GetClass()->IsKindOf(&SentryGunPayload::c_class));
+  ASSERT_TRUE(pLite->GetClass()->IsKindOf(&SentryGunLitePayload::c_class));
+  EXPECT_EQ(pGun->GetEquipID(), EquipEnum::kEquip_SentryGun);
+  EXPECT_EQ(pLite->GetEquipID(), EquipEnum::kEquip_SentryGunLite);
   ASSERT_GT(pMine->GetArmRadius(), 0.0f);
+  // Each kind reads its own equipment's sight.
+  EXPECT_FLOAT_EQ(pGun->GetArmedRadius(), 400.0f);
+  EXPECT_FLOAT_EQ(pLite->GetArmedRadius(), 300.0f);
   world.ClearReports();
   EXPECT_EQ(man.GetArmedRadius(EquipEnum::kEquip_Mine), pMine->GetArmRadius());
   EXPECT_EQ(man.GetArmedRadius(EquipEnum::kEquip_TankMine), pTank->GetArmRadius());
+  EXPECT_EQ(man.GetArmedRadius(EquipEnum::kEquip_SentryGun), pGun->GetArmedRadius());
+  EXPECT_EQ(man.GetArmedRadius(EquipEnum::kEquip_SentryGunLite), pLite->GetArmedRadius());
   EXPECT_FALSE(world.Reported("GetArmedRadius"));
-  EXPECT_EQ(man.GetMaxArmedRadius(), std::max(pMine->GetArmRadius(), pTank->GetArmRadius()));
+  EXPECT_EQ(man.GetMaxArmedRadius(), std::max({pMine->GetArmRadius(), pTank->GetArmRadius(), pGun->GetArmedRadius(),
+                                               pLite->GetArmedRadius()}));
   EXPECT_FALSE(world.Reported("m_fMaxArmedRadius"));
   EXPECT_EQ(man.GetArmedRadius(EquipEnum::kEquip_Bazooka), 3.4028235e38f);
   EXPECT_TRUE(world.Reported("Invalid equip passed to PayloadMan::GetArmedRadius"));
