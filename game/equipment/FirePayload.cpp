@@ -383,7 +383,7 @@ void FirePayload::AreaBurn() {
     // Every flame asks this of the whole table each tick: the flames share
     // the manager's copy of the affected entities' boxes, which offers
     // every entity the blast can reach, in id order.
-    EntityBoxTable& table = pPhysics->GetBoxTable();
+    EntityBoxTable& table = pPhysics->GetBoxTable(kAffectedSet);
     table.Refresh(*pPhysics, kAffectedSet);
     pTaken = table.FindFirst(CollisionVec2{base.m_X, base.m_Y}, base.GetRange(), take);
   }

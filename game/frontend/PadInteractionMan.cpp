@@ -81,35 +81,33 @@ void PadInteractionMan::OnRemoved() {
   PadInteractionManLocal::FeedRumble(0.0f);
 }
 
-int32_t PadInteractionMan::RequestRumble(float fX, float fY, uint32_t uSmall, uint32_t uLarge, float fDuration,
-                                         float fDropoffStart, float fDropoffEnd, int32_t /*iTeam*/) {
-  using PadInteractionManLocal::Strength;
-  // A rumble without a time would never end: it takes one tick.
+namespace PadInteractionManLocal {
+// A rumble of the output, 0 seconds or less lasting until stopped.
+int32_t StartRumble(float fX, float fY, uint32_t uSmall, uint32_t uLarge, float fDuration, float fDropoffStart,
+                    float fDropoffEnd) {
   QebRumbleOutput::Request r;
   r.fX = fX;
   r.fY = fY;
   r.uSmall = Strength(uSmall);
   r.uLarge = Strength(uLarge);
-  r.fDuration = fDuration > 0.0f ? fDuration : TaskMan::kLogicStep;
+  r.fDuration = fDuration;
   r.fDropoffStart = fDropoffStart;
   r.fDropoffEnd = fDropoffEnd;
   const int32_t iHandle = QebRumbleOutput::Instance().Start(r);
-  return iHandle >= 0 ? iHandle : kNoEffect;
+  return iHandle >= 0 ? iHandle : PadInteractionMan::kNoEffect;
+}
+}  // namespace PadInteractionManLocal
+
+int32_t PadInteractionMan::RequestRumble(float fX, float fY, uint32_t uSmall, uint32_t uLarge, float fDuration,
+                                         float fDropoffStart, float fDropoffEnd, int32_t /*iTeam*/) {
+  // A rumble without a time would never end: it takes one tick.
+  return PadInteractionManLocal::StartRumble(fX, fY, uSmall, uLarge, fDuration > 0.0f ? fDuration : TaskMan::kLogicStep,
+                                             fDropoffStart, fDropoffEnd);
 }
 
 int32_t PadInteractionMan::StartPersistentRumble(float fX, float fY, uint32_t uSmall, uint32_t uLarge,
                                                  float fDropoffStart, float fDropoffEnd, int32_t /*iTeam*/) {
-  using PadInteractionManLocal::Strength;
-  QebRumbleOutput::Request r;
-  r.fX = fX;
-  r.fY = fY;
-  r.uSmall = Strength(uSmall);
-  r.uLarge = Strength(uLarge);
-  r.fDuration = 0.0f;
-  r.fDropoffStart = fDropoffStart;
-  r.fDropoffEnd = fDropoffEnd;
-  const int32_t iHandle = QebRumbleOutput::Instance().Start(r);
-  return iHandle >= 0 ? iHandle : kNoEffect;
+  return PadInteractionManLocal::StartRumble(fX, fY, uSmall, uLarge, 0.0f, fDropoffStart, fDropoffEnd);
 }
 
 void PadInteractionMan::StopPersistentRumble(int32_t iHandle) { QebRumbleOutput::Instance().Stop(iHandle); }

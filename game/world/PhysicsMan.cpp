@@ -255,9 +255,13 @@ void PhysicsMan::NoteTableChange() {
   PhysicsManLocal::g_ChangeCounts[PhysicsManLocal::kTableCount].fetch_add(1, std::memory_order_relaxed);
 }
 
-EntityBoxTable& PhysicsMan::GetBoxTable() {
-  if (!m_pBoxTable) m_pBoxTable = std::make_unique<EntityBoxTable>();
-  return *m_pBoxTable;
+EntityBoxTable& PhysicsMan::GetBoxTable(uint32_t uTypeSet) {
+  // Past the last table, the last one serves the other sets in turn.
+  uint32_t i = 0;
+  while (i + 1 < kMaxBoxTables && m_apBoxTables[i] && m_auBoxTableSets[i] != uTypeSet) ++i;
+  if (!m_apBoxTables[i]) m_apBoxTables[i] = std::make_unique<EntityBoxTable>();
+  m_auBoxTableSets[i] = uTypeSet;
+  return *m_apBoxTables[i];
 }
 
 uint32_t PhysicsMan::RegisterObj(PhysicsEntity* pEntity) {

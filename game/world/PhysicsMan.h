@@ -216,9 +216,11 @@ class PhysicsMan : public BaseManager {
   static uint64_t GetChangeStamp(uint32_t uTypeSet);
   static void NoteEntityChange(int32_t iType);
   static void NoteTableChange();
-  // This manager's packed copy of entity boxes for scans of one type set
-  // (made on first use; the scan refreshes it).
-  EntityBoxTable& GetBoxTable();
+  // This manager's packed copy of entity boxes for scans of a type set
+  // (one per set, made on first use, at most kMaxBoxTables; the scan
+  // refreshes it).
+  EntityBoxTable& GetBoxTable(uint32_t uTypeSet);
+  static constexpr uint32_t kMaxBoxTables = 4;
 
  private:
   bool ListIndexOk(int32_t iList) const;
@@ -238,7 +240,8 @@ class PhysicsMan : public BaseManager {
   bool m_bEnableEntityUsageDebugging;
   std::string m_ReportLines[kReportLines];
   float m_ReportFractions[kReportLines];
-  std::unique_ptr<EntityBoxTable> m_pBoxTable;
+  std::unique_ptr<EntityBoxTable> m_apBoxTables[kMaxBoxTables];
+  uint32_t m_auBoxTableSets[kMaxBoxTables] = {};
   static inline PhysicsMan* c_pMainInstance = nullptr;
 };
 

@@ -240,7 +240,7 @@ TEST_F(FirePayloadTest, AnAreaBurnSeesEveryChangeMadeSinceTheLastFlamesScan) {
     // The next tick's scans, by hand, with the change between them.
     const float t = m_pWorld->m_fTime + TaskMan::kLogicStep;
     pFirst->LogicUpdate(t);
-    const EntityBoxTable& table = m_pWorld->m_pPhysics->Man().GetBoxTable();
+    const EntityBoxTable& table = m_pWorld->m_pPhysics->Man().GetBoxTable(FirePayload::kAffectedSet);
     const uint32_t uBuilds = table.GetBuildCount();
     ASSERT_EQ(pEntity->GetPendingDamage(0), 0) << c.pszName;
     switch (c.eChange) {
@@ -276,7 +276,7 @@ TEST_F(FirePayloadTest, FlamesOfOneTickShareOneCopyOfTheBoxesAndANewTickMakesAno
   m_pWorld->Tick();
   const float t = m_pWorld->m_fTime + TaskMan::kLogicStep;
   flames[0]->LogicUpdate(t);
-  const EntityBoxTable& table = m_pWorld->m_pPhysics->Man().GetBoxTable();
+  const EntityBoxTable& table = m_pWorld->m_pPhysics->Man().GetBoxTable(FirePayload::kAffectedSet);
   const uint32_t uBuilds = table.GetBuildCount();
   // Flames move (they are not among the affected types): still one copy.
   flames[1]->SetLegacyPositionXY(301.0f, 30.0f);

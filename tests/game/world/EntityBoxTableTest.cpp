@@ -36,7 +36,7 @@ PhysicsEntity* WalkAll(PhysicsMan& man, const CollisionVec2& at, float fRange) {
 }
 
 PhysicsEntity* Scan(PhysicsMan& man, const CollisionVec2& at, float fRange) {
-  EntityBoxTable& table = man.GetBoxTable();
+  EntityBoxTable& table = man.GetBoxTable(kSet);
   table.Refresh(man, kSet);
   return table.FindFirst(at, fRange, [&](PhysicsEntity* p) {
     return (kSet & (1u << p->getTaskType())) != 0 && p->GetDistanceSqTo(at) < fRange * fRange;
@@ -68,14 +68,14 @@ TEST(EntityBoxTableTest, TheFirstEntityWithinReachIsTheOneAWalkOfTheWholeTableFi
   const float fInf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(Scan(world.Man(), {0.0f, 0.0f}, fInf), WalkAll(world.Man(), {0.0f, 0.0f}, fInf));
   EXPECT_EQ(Scan(world.Man(), {std::nanf(""), 0.0f}, 30.0f), WalkAll(world.Man(), {std::nanf(""), 0.0f}, 30.0f));
-  EXPECT_EQ(world.Man().GetBoxTable().GetBuildCount(), 1u);  // nothing changed: one copy served every scan
+  EXPECT_EQ(world.Man().GetBoxTable(kSet).GetBuildCount(), 1u);  // nothing changed: one copy served every scan
 }
 
 TEST(EntityBoxTableTest, TheCopyIsMadeAnewForChangesToItsTypesOnly) {
   PhysicsWorld world;
   WorldTestEntity* pZarn = world.Add(TaskType_Zarn, CollisionMask_SmallBox, 0.0f, 0.0f);
   WorldTestEntity* pMine = world.Add(TaskType_Mine, CollisionMask_SmallBox, 50.0f, 0.0f);
-  EntityBoxTable& table = world.Man().GetBoxTable();
+  EntityBoxTable& table = world.Man().GetBoxTable(kSet);
   const auto builds = [&] {
     table.Refresh(world.Man(), kSet);
     return table.GetBuildCount();
