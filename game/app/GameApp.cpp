@@ -38,6 +38,7 @@
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/LaserStrikeGadget.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
@@ -54,6 +55,7 @@
 #include "game/frontend/FeCamera.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
+#include "qeb/xinput/QebRumbleOutput.h"
 #include "qeb/xrm/SceneScript.h"
 #include "game/render/ShadowMan.h"
 #include "game/saves/ResourceGroupControllers.h"
@@ -532,11 +534,15 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
+  Log(20, "GameApp", "%s", LaserStrikeGadget::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
   //     The effects log to the program's log; the particle catalogue loads
   //     with the graphics options' particle rate.
   EffectsLog::SetSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  //     The pads' rumble output says, once, when no pad is there to feel a
+  //     rumble.
+  QebRumbleOutput::Instance().SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
   //     The level's particle nodes ask the world's particle service.
   WorldParticleService::Install();

@@ -7,6 +7,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/ParticleMan.h"
+#include "game/frontend/PadInteractionMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -187,7 +188,10 @@ bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
   ++m_uStarted;
   StartParticleEffect(desc, world);
   if (desc.m_SoundName[0] != '\0') SoundMan::PlaySoundAt(desc.m_SoundName, world);
-  // No pad on this platform takes a rumble: the rumble values go nowhere.
+  // The pads rumble, felt from the epicentre.
+  if (PadInteractionMan* pPad = PadInteractionMan::GetInstance())
+    pPad->RequestRumble(world.x, world.y, desc.m_RumbleSmall, desc.m_RumbleLarge, desc.m_RumbleDuration,
+                        desc.m_RumbleDropoffStart, desc.m_RumbleDropoffEnd, -1);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/EntityBoxTable.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
@@ -360,18 +361,33 @@ void FirePayload::AreaBurn() {
   base.SetSimulationID(GetSimulationID());
   // (A simulated flame on the ground would report its burn to the AI's shot
   // manager; the AI's shot planning is not built yet.)
-  // Both blasts are made once a scan: every flame scans the whole table.
+  // Both blasts are made once a scan. The first entity in id order that a
+  // blast reaches is burned, alone.
   ExplosionDesc still;
   PrepareBurns(base, still);
-  const uint32_t uCount = pPhysics->GetNumEntities();
-  for (uint32_t i = 0; i < uCount; ++i) {
-    PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
-    if (pEntity == nullptr || pEntity == this) continue;
-    const ExplosionDesc* pBurn = ChooseBurn(pEntity, base, still);
-    if (pBurn == nullptr) continue;
-    OnBurned(pEntity, *pBurn);
-    return;  // one entity a burn
+  const ExplosionDesc* pBurn = nullptr;
+  const auto take = [&](PhysicsEntity* pEntity) {
+    if (pEntity == this) return false;
+    pBurn = ChooseBurn(pEntity, base, still);
+    return pBurn != nullptr;
+  };
+  PhysicsEntity* pTaken = nullptr;
+  if (IsInSimulation()) {
+    // (A simulation's table holds copies that come and go with it.)
+    const uint32_t uCount = pPhysics->GetNumEntities();
+    for (uint32_t i = 0; i < uCount && pTaken == nullptr; ++i) {
+      PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
+      if (pEntity != nullptr && take(pEntity)) pTaken = pEntity;
+    }
+  } else {
+    // Every flame asks this of the whole table each tick: the flames share
+    // the manager's copy of the affected entities' boxes, which offers
+    // every entity the blast can reach, in id order.
+    EntityBoxTable& table = pPhysics->GetBoxTable(kAffectedSet);
+    table.Refresh(*pPhysics, kAffectedSet);
+    pTaken = table.FindFirst(CollisionVec2{base.m_X, base.m_Y}, base.GetRange(), take);
   }
+  if (pTaken != nullptr) OnBurned(pTaken, *pBurn);
 }
 
 bool FirePayload::IsBurnDue() {

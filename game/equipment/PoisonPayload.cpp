@@ -13,6 +13,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/EntityBoxTable.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
@@ -187,16 +188,28 @@ void PoisonPayload::PoisonCreatures() {
   const float r = GetRadius(m_Poison.m_Life);
   const CollisionVec2 p = GetLegacyPosition();
   const float fRadiusSq = r * r;
-  const uint32_t uCount = pPhysics->GetNumEntities();
-  // Every id is visited: the emptied entries of destroyed entities are
-  // passed over without a report.
-  for (uint32_t i = 0; i < uCount; ++i) {
-    PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
-    if (pEntity == nullptr || (kPoisonedTypes & (1u << (pEntity->getTaskType() & 31))) == 0) continue;
-    if (pEntity->GetDistanceSqTo(p) > fRadiusSq || !pEntity->GetClass()->IsKindOf(&Zarn::c_class)) continue;
+  // Every creature of the poisoned types within the radius, in id order;
+  // the emptied entries of destroyed entities are passed over without a
+  // report.
+  const auto poison = [&](PhysicsEntity* pEntity) {
+    if ((kPoisonedTypes & (1u << (pEntity->getTaskType() & 31))) == 0) return false;
+    if (pEntity->GetDistanceSqTo(p) > fRadiusSq || !pEntity->GetClass()->IsKindOf(&Zarn::c_class)) return false;
     // A creature already poisoned keeps its first poison.
     static_cast<Zarn*>(pEntity)->SetPoisoned(m_Poison.m_PoisonPoints);
+    return false;  // on to the next
+  };
+  if (IsInSimulation()) {
+    // (A simulation's table holds copies that come and go with it.)
+    const uint32_t uCount = pPhysics->GetNumEntities();
+    for (uint32_t i = 0; i < uCount; ++i)
+      if (PhysicsEntity* pEntity = pPhysics->PeekEntity(i)) poison(pEntity);
+    return;
   }
+  // The clouds share the manager's copy of the poisoned types' boxes, which
+  // offers every entity within the radius.
+  EntityBoxTable& table = pPhysics->GetBoxTable(kPoisonedTypes);
+  table.Refresh(*pPhysics, kPoisonedTypes);
+  table.FindFirst(p, r, poison);
 }
 
 bool PoisonPayload::IsValidBlock(const uint8_t* pBlock) {

@@ -4,9 +4,14 @@
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/render/CameraMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xapp/InputService.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xinput/IQebInputDevice.h"
+#include "qeb/xinput/QebRumbleOutput.h"
 
 static const QebClassInfo s_PadInteractionManInfo = {"PadInteractionMan",
                                                      0,
@@ -45,11 +50,75 @@ void PadInteractionMan::Initialize() {
   InGameTime::SetHooks(hooks);
 }
 
+namespace PadInteractionManLocal {
+uint8_t Strength(uint32_t u) { return static_cast<uint8_t>(u > 255u ? 255u : u); }
+
+// The attached devices of the input service (none without one).
+void FeedRumble(float fSeconds) {
+  IQebInputDevice* const* ppDevices = nullptr;
+  unsigned uCount = 0;
+  if (const InputService* pInput = InputService::GetInstance())
+    if (IQebInputDeviceManager* pManager = pInput->GetInputManager()) ppDevices = pManager->GetConnectedDevices(&uCount);
+  QebRumbleOutput::Instance().Update(fSeconds, ppDevices, ppDevices != nullptr ? uCount : 0);
+}
+}  // namespace PadInteractionManLocal
+
 float PadInteractionMan::LogicUpdate(float fTime) {
   const float fNext = BaseManager::LogicUpdate(fTime);
   m_LastUpdateArg = fTime;
+  // Rumbles are felt from where the camera looks.
+  if (const CameraMan* pCamera = CameraMan::GetInstance()) {
+    float afGoal[3] = {0.0f, 0.0f, 0.0f};
+    pCamera->GetGoalPosition(afGoal);
+    QebRumbleOutput::Instance().SetListener(afGoal[0], afGoal[1]);
+  }
+  PadInteractionManLocal::FeedRumble(TaskMan::kLogicStep);
   return fNext;
 }
+
+void PadInteractionMan::OnRemoved() {
+  QebRumbleOutput::Instance().StopAll();
+  PadInteractionManLocal::FeedRumble(0.0f);
+}
+
+namespace PadInteractionManLocal {
+// A rumble of the output, 0 seconds or less lasting until stopped.
+int32_t StartRumble(float fX, float fY, uint32_t uSmall, uint32_t uLarge, float fDuration, float fDropoffStart,
+                    float fDropoffEnd) {
+  QebRumbleOutput::Request r;
+  r.fX = fX;
+  r.fY = fY;
+  r.uSmall = Strength(uSmall);
+  r.uLarge = Strength(uLarge);
+  r.fDuration = fDuration;
+  r.fDropoffStart = fDropoffStart;
+  r.fDropoffEnd = fDropoffEnd;
+  const int32_t iHandle = QebRumbleOutput::Instance().Start(r);
+  return iHandle >= 0 ? iHandle : PadInteractionMan::kNoEffect;
+}
+}  // namespace PadInteractionManLocal
+
+int32_t PadInteractionMan::RequestRumble(float fX, float fY, uint32_t uSmall, uint32_t uLarge, float fDuration,
+                                         float fDropoffStart, float fDropoffEnd, int32_t /*iTeam*/) {
+  // A rumble without a time would never end: it takes one tick.
+  return PadInteractionManLocal::StartRumble(fX, fY, uSmall, uLarge, fDuration > 0.0f ? fDuration : TaskMan::kLogicStep,
+                                             fDropoffStart, fDropoffEnd);
+}
+
+int32_t PadInteractionMan::StartPersistentRumble(float fX, float fY, uint32_t uSmall, uint32_t uLarge,
+                                                 float fDropoffStart, float fDropoffEnd, int32_t /*iTeam*/) {
+  return PadInteractionManLocal::StartRumble(fX, fY, uSmall, uLarge, 0.0f, fDropoffStart, fDropoffEnd);
+}
+
+void PadInteractionMan::StopPersistentRumble(int32_t iHandle) { QebRumbleOutput::Instance().Stop(iHandle); }
+
+bool PadInteractionMan::UpdatePersistentRumble(int32_t iHandle, float fX, float fY) {
+  return QebRumbleOutput::Instance().Move(iHandle, fX, fY);
+}
+
+void PadInteractionMan::StopAllEffects() { QebRumbleOutput::Instance().StopAll(); }
+
+void PadInteractionMan::SetRumbleEnabled(bool bEnabled) { QebRumbleOutput::Instance().SetEnabled(bEnabled); }
 
 // One byte ahead of the base's data; nothing without logical data.
 uint32_t PadInteractionMan::GetDataSize() { return HasLogicalData() ? 1 + BaseManager::GetDataSize() : 0; }

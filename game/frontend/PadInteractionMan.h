@@ -2,10 +2,11 @@
 // (effects at a position, looping effects that follow an object, stopping
 // effects, the vibration switch).
 //
-// On this platform the hooks have no effect: they answer fixed results so
-// that callers keep their calling pattern, and the manager only takes part in
+// Rumbles go to the pads through the input layer's rumble output, which
+// the manager feeds every tick with the camera's position and the attached
+// devices; the other hooks have no effect here. The manager takes part in
 // the match's logical snapshots with one byte of state (none in a network
-// game). A singleton that the game flow creates for the front end and for
+// game); rumble is never part of it. A singleton that the game flow creates for the front end and for
 // each match; callers test for the instance before using it.
 #pragma once
 
@@ -30,23 +31,22 @@ class PadInteractionMan : public BaseManager {
 
   static PadInteractionMan* GetInstance() { return c_pTheInstance; }
 
-  // Hooks; none has an effect on this platform.
-  int32_t PlayEffectAt(int32_t iEffect, float fX, float fY, float fZ, float fA, float fB, float fC) {
-    (void)iEffect, (void)fX, (void)fY, (void)fZ, (void)fA, (void)fB, (void)fC;
-    return kNoEffect;
-  }
-  // Always no handle: a vehicle asks again on its next update.
-  int32_t StartTrackedEffect(int32_t iEffect, uint32_t uObject, float fA, float fB, float fC, float fD, float fE) {
-    (void)iEffect, (void)uObject, (void)fA, (void)fB, (void)fC, (void)fD, (void)fE;
-    return kNoEffect;
-  }
-  bool UpdateTrackedEffect(int32_t iHandle, float fA, float fB) {
-    (void)iHandle, (void)fA, (void)fB;
-    return true;
-  }
-  void StopEffect(int32_t /*iHandle*/) {}
-  void StopAllEffects() {}
-  void SetRumbleEnabled(bool /*bEnabled*/) {}
+  // Pad rumble (QebRumbleOutput, felt on every local pad; the team
+  // argument is kept for its callers: our pads are not per team). A timed
+  // rumble at a world position, with its motor strengths (0..255) and the
+  // drop-off distances from the camera; answers a handle, kNoEffect when
+  // rumble is off or the request has no strength.
+  int32_t RequestRumble(float fX, float fY, uint32_t uSmall, uint32_t uLarge, float fDuration,
+                        float fDropoffStart, float fDropoffEnd, int32_t iTeam);
+  // A rumble that follows a position until stopped.
+  int32_t StartPersistentRumble(float fX, float fY, uint32_t uSmall, uint32_t uLarge, float fDropoffStart,
+                                float fDropoffEnd, int32_t iTeam);
+  void StopPersistentRumble(int32_t iHandle);
+  // Moves it; false when it has ended (rumble switched off).
+  bool UpdatePersistentRumble(int32_t iHandle, float fX, float fY);
+  void StopAllEffects();
+  // The player's vibration option.
+  void SetRumbleEnabled(bool bEnabled);
   void ResetEffects(int32_t /*iValue*/) {}
   void OnTallyEvent(int32_t /*iValue*/) {}
   // The in-game clock's full pauses reach the pad here.
@@ -64,7 +64,8 @@ class PadInteractionMan : public BaseManager {
   // game, and installs the in-game clock's pad hook.
   void Initialize() override;
   float LogicUpdate(float fTime) override;
-  void OnRemoved() override {}
+  // A match's rumbles end with it.
+  void OnRemoved() override;
   bool HasLogicalData() override { return m_bHasLogicalData; }
   TASK_DECLARE_LOGICAL_DATA()
 

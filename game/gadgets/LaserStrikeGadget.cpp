@@ -1,5 +1,4 @@
 #include "game/gadgets/LaserStrikeGadget.h"
-
 #include "game/gadgets/StrikeSupport.h"
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnPoser.h"
+#include "game/frontend/PadInteractionMan.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -26,6 +26,10 @@
 #include "game/world/CollisionMask.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xmath/XTranscendental.h"
 
 inline constexpr GUID CLSID_LaserStrikeGadget = {
@@ -128,7 +132,23 @@ void LaserStrikeGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatu
     if (m_pInSound != nullptr) m_pInSound->SetSoundID(m_strInSound.c_str());
     if (m_pIdleSound != nullptr) m_pIdleSound->SetSoundID(m_strIdleSound.c_str());
     if (m_pMoveSound != nullptr) m_pMoveSound->SetSoundID(m_strMoveSound.c_str());
+    // A kind without these does not rumble.
+    m_uRumbleSmall = m_uRumbleLarge = 0;
+    m_fRumbleDropoffStart = m_fRumbleDropoffEnd = 0.0f;
+    if (const QebScript::Datum* pDatum = GetGadgetDatum()) {
+      QebScript::ToNumber(pDatum, "?Rumble_Small", m_uRumbleSmall);
+      QebScript::ToNumber(pDatum, "?Rumble_Large", m_uRumbleLarge);
+      QebScript::ToNumber(pDatum, "?RumbleDropoffStart", m_fRumbleDropoffStart);
+      QebScript::ToNumber(pDatum, "?RumbleDropoffEnd", m_fRumbleDropoffEnd);
+    }
+    m_iRumbleHandle = -1;
   }
+}
+
+void LaserStrikeGadget::EndRumble() {
+  if (m_iRumbleHandle == -1) return;
+  if (PadInteractionMan* pPad = PadInteractionMan::GetInstance()) pPad->StopPersistentRumble(m_iRumbleHandle);
+  m_iRumbleHandle = -1;
 }
 
 void LaserStrikeGadget::ComputeDirection() {
@@ -252,6 +272,7 @@ void LaserStrikeGadget::Abort() {
       pStats->SetEquipInUse(false);
     for (BaseSound* pSound : {m_pIdleSound, m_pMoveSound, m_pInSound})
       if (pSound != nullptr) pSound->Stop(1);
+    EndRumble();
   }
   m_LaserLd.m_State = kState_Done;
 }
@@ -383,6 +404,10 @@ void LaserStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
       pCamera->StartDefaultShake();
       pCamera->ZoomOut(0.5f);
     }
+    EndRumble();
+    if (PadInteractionMan* pPad = PadInteractionMan::GetInstance())
+      m_iRumbleHandle = pPad->StartPersistentRumble(m_fTopX, m_fTopY, m_uRumbleSmall, m_uRumbleLarge,
+                                                    m_fRumbleDropoffStart, m_fRumbleDropoffEnd, GetTeamIndex());
     m_bPlayFire = true;
     m_fSatelliteX = m_fTopX;
     m_fSatelliteY = m_fTopY;
@@ -436,6 +461,7 @@ void LaserStrikeGadget::UpdateFiring(GadgetParams& rParams) {
     if (m_pBeamMesh != nullptr) m_pBeamMesh->SetVisible(false);
     PlayOnMeshes(m_strLeaveAnim, false);
     if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->StopShake();
+    EndRumble();
     m_bPlayLeave = true;
     m_fSatelliteX = m_fTopX;
     m_fSatelliteY = m_fTopY;
@@ -529,6 +555,7 @@ void LaserStrikeGadget::UpdateBeam() {
   m_DamageSub.angle = m_fAngle;
   m_DamageSub.count = 0;
   d.m_HitCount = 0;
+  m_uBeamShadows = 0;
   PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
   const uint32_t uSlots = pPhysics != nullptr ? pPhysics->GetMainListCount() : 0u;
   // An entity listed twice is still one entity in the beam.
@@ -569,6 +596,7 @@ void LaserStrikeGadget::UpdateBeam() {
       ++d.m_HitCount;
     }
     if (!IsInSimulation()) {
+      if (m_uBeamShadows < kMaxHits) m_aBeamShadows[m_uBeamShadows++] = quad;
       if (m_DamageSub.count >= WS_DMOmgDesc::kMaxOccluders) {
         Report(__LINE__, "m_damageSub.m_uOccludersCount < OMG_MAX_OCCLUDERS");
         break;
@@ -586,6 +614,28 @@ void LaserStrikeGadget::UpdateBeam() {
     ApplyBeamDamage();
     d.m_DamageNow = 0;
   }
+}
+
+float LaserStrikeGadget::GraphicalUpdate(float fTime) {
+  const float fDelay = BaseGadget::GraphicalUpdate(fTime);
+  if (!IsInSimulation()) RenderShadows();
+  return fDelay;
+}
+
+uint32_t LaserStrikeGadget::RenderShadows() {
+  const int32_t iState = m_LaserLd.m_State;
+  if (iState < kState_Targeting || iState > kState_Firing || m_uBeamShadows == 0) return 0;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  const SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
+  const SceneLayer* pLayer = pScript != nullptr ? pScript->FindLayer(kOccluderLayer) : nullptr;
+  if (pLayer == nullptr) return 0;
+  static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  uint32_t uDrawn = 0;
+  for (uint32_t i = 0; i < m_uBeamShadows; ++i)
+    uDrawn += pRenderManager->GetPrimitiveSystem().DrawCornerQuad(pLayer, m_aBeamShadows[i].m_Corners, 0.0f, kWhite)
+                  ? 1u
+                  : 0u;
+  return uDrawn;
 }
 
 void LaserStrikeGadget::ApplyBeamDamage() {

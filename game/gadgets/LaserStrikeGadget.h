@@ -122,6 +122,21 @@ class LaserStrikeGadget : public BaseGadget {
   static constexpr int32_t kNumScreenEffects = 5;
   const PostEffectDesc* GetScreenEffects(int32_t iList) const { return m_aScreen[iList >= 0 && iList < 3 ? iList : 0]; }
   uint32_t GetScreenPulses() const { return m_uScreenPulses; }
+  // The pad rumble of the firing (PadInteractionMan's handle; -1 none).
+  int32_t GetRumbleHandle() const { return m_iRumbleHandle; }
+  // The beam's look: the shadow quad of every entity in the beam at the
+  // last scan (outside a simulation), drawn each frame the beam shows as
+  // flat quads on the occluder pass's layer. Headless runs draw nothing.
+  static constexpr const char* kOccluderLayer = "Pass_OMGOccluder:Layer_OMGOccluder";
+  static constexpr const char* kLeastFormLine =
+      "LaserStrikeGadget: least form: the beam's shadow quads are queued on the layer "
+      "\"Pass_OMGOccluder:Layer_OMGOccluder\"; the occluder pass gets no camera of its own and the "
+      "\"WE_OMGShadow\" image is not loaded (the renderer offers neither)";
+  uint32_t GetBeamShadowCount() const { return m_uBeamShadows; }
+  const ShadowQuad& GetBeamShadow(uint32_t u) const { return m_aBeamShadows[u < kMaxHits ? u : 0]; }
+  float GraphicalUpdate(float fTime) override;
+  // Queues the shadow quads for this frame; the number queued.
+  uint32_t RenderShadows();
   static bool IsValidData(const LaserData& d);
   static bool IsValidChain(const uint8_t* pIn);
 
@@ -133,6 +148,7 @@ class LaserStrikeGadget : public BaseGadget {
   // Starts a list of screen effects; a period above 0 repeats it that often
   // (outside an AI simulation only).
   void PulseScreenEffects(int32_t iList, float fTime, float fPeriod);
+  void EndRumble();
 
   LaserData m_LaserLd;
   StrikeSupport::AnyTargetCallback m_Callback;
@@ -158,4 +174,11 @@ class LaserStrikeGadget : public BaseGadget {
   std::string m_strInSound, m_strIdleSound, m_strMoveSound, m_strFireSound, m_strLeaveSound;
   std::string m_strSatelliteMesh, m_strBeamMesh;
   int32_t m_iInterest = 2;
+  // The rumble while firing ("Rumble_Small", "Rumble_Large",
+  // "RumbleDropoffStart", "RumbleDropoffEnd") and its handle.
+  uint32_t m_uRumbleSmall = 0, m_uRumbleLarge = 0;
+  float m_fRumbleDropoffStart = 0.0f, m_fRumbleDropoffEnd = 0.0f;
+  int32_t m_iRumbleHandle = -1;
+  ShadowQuad m_aBeamShadows[kMaxHits] = {};
+  uint32_t m_uBeamShadows = 0;
 };

@@ -815,14 +815,13 @@ void MobileVehicle::UpdateRumble() {
   }
   const CollisionVec2 at = GetPosition();
   if (bWant && m_iRumbleHandle == -1)
-    m_iRumbleHandle = pPad->StartTrackedEffect(m_uRumbleSmall, static_cast<uint32_t>(GetVehicleIndex()),
-                                               static_cast<float>(m_uRumbleLarge), m_fRumbleDropoffStart,
-                                               m_fRumbleDropoffEnd, at.x, at.y);
+    m_iRumbleHandle = pPad->StartPersistentRumble(at.x, at.y, m_uRumbleSmall, m_uRumbleLarge, m_fRumbleDropoffStart,
+                                                  m_fRumbleDropoffEnd, GetTeamIndex());
   if (!bWant && m_iRumbleHandle != -1) {
-    pPad->StopEffect(m_iRumbleHandle);
+    pPad->StopPersistentRumble(m_iRumbleHandle);
     m_iRumbleHandle = -1;
   }
-  if (m_iRumbleHandle != -1 && !pPad->UpdateTrackedEffect(m_iRumbleHandle, at.x, at.y))
+  if (m_iRumbleHandle != -1 && !pPad->UpdatePersistentRumble(m_iRumbleHandle, at.x, at.y))
     m_bRumbleActive = false;
 }
 

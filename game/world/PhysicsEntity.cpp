@@ -241,14 +241,9 @@ CollisionVec2 PhysicsEntity::GetTwoTicksAgoPosition() {
 float PhysicsEntity::GetDistanceSqBetween(const CollisionVec2& point, const CollisionVec2& entityPoint) {
   float dx = std::fabs(point.x - entityPoint.x);
   float dy = std::fabs(point.y - entityPoint.y);
-  if (const CollisionMask* pMask = GetCollisionMask()) {
-    // Clamped at 0 (a NaN gives 0, as fmax would), without a library call:
-    // the poison and mine scans ask this of every entity each tick.
-    const float fOutX = dx - static_cast<float>(pMask->GetWidth()) * 0.5f;
-    const float fOutY = dy - static_cast<float>(pMask->GetHeight()) * 0.5f;
-    dx = fOutX > 0.0f ? fOutX : 0.0f;
-    dy = fOutY > 0.0f ? fOutY : 0.0f;
-  }
+  if (const CollisionMask* pMask = GetCollisionMask())
+    return GetDistanceSqOutsideBox(dx, dy, static_cast<float>(pMask->GetWidth()) * 0.5f,
+                                   static_cast<float>(pMask->GetHeight()) * 0.5f);
   return dx * dx + dy * dy;
 }
 
@@ -403,6 +398,10 @@ bool PhysicsEntity::ApplyExplosion(const ExplosionDesc& desc) {
 void PhysicsEntity::SetTaskTypeAndMask(int32_t iType, int32_t iMask) {
   if (iType <= TaskType_Invalid) QebAssertFailed("PhysicsEntity", __LINE__, "type>TaskType_Invalid");
   if (iMask <= CollisionMask_None) QebAssertFailed("PhysicsEntity", __LINE__, "mask>CollisionMask_None");
+  if (m_PhysLd.m_TaskType != iType || m_PhysLd.m_MaskId != iMask) {
+    PhysicsMan::NoteEntityChange(m_PhysLd.m_TaskType);
+    PhysicsMan::NoteEntityChange(iType);
+  }
   m_PhysLd.m_TaskType = iType;
   m_PhysLd.m_PendingTaskType = iType;
   m_PhysLd.m_MaskId = iMask;
@@ -418,6 +417,9 @@ void PhysicsEntity::SetLegacyPositionXY(float x, float y) { m_PhysLd.m_Position 
 void PhysicsEntity::SetVelocityXY(float x, float y) { m_PhysLd.m_Velocity = {x, y}; }
 
 void PhysicsEntity::SaveLastMotion() {
+  // (A NaN always counts as a change.)
+  if (m_PhysLd.m_PrevPosition.x != m_PhysLd.m_Position.x || m_PhysLd.m_PrevPosition.y != m_PhysLd.m_Position.y)
+    PhysicsMan::NoteEntityChange(m_PhysLd.m_TaskType);
   m_PhysLd.m_PrevPosition = m_PhysLd.m_Position;
   m_PhysLd.m_PrevVelocity = m_PhysLd.m_Velocity;
 }
@@ -698,9 +700,11 @@ uint32_t PhysicsEntity::RestoreData(const uint8_t* pIn) {
   // it stands in its simulation's table.
   Data incoming;
   std::memcpy(&incoming, pIn, kOwnDataSize);
-  if (IsValidData(incoming) && (incoming.m_CollisionID == m_PhysLd.m_CollisionID || IsSimulationCopy()))
+  if (IsValidData(incoming) && (incoming.m_CollisionID == m_PhysLd.m_CollisionID || IsSimulationCopy())) {
     FlowData::Restore(this, "PhysicsEntity", &m_PhysLd, pIn, kOwnDataSize);
-  else
+    // Position, type and mask may all have changed.
+    PhysicsMan::NoteTableChange();
+  } else
     QebAssertFailed("PhysicsEntity", __LINE__, "0 && \"restored PhysicsEntity block refused\"");
   return kOwnDataSize + DestructibleEntity::RestoreData(pIn + kOwnDataSize);
 }

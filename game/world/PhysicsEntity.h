@@ -167,6 +167,22 @@ class PhysicsEntity : public DestructibleEntity {
   CollisionVec2 GetTwoTicksAgoPosition() override;
   float GetDistanceSqTo(const CollisionVec2& point) override;
   float GetDistanceSqBetween(const CollisionVec2& point, const CollisionVec2& entityPoint) override;
+  // Whether GetDistanceSqTo measures from the point to the box of the
+  // collision mask about the saved position (as here): scans that keep a
+  // copy of those boxes may then measure on the copy. A kind that measures
+  // otherwise answers false, and such scans always ask it.
+  virtual bool IsDistanceToSavedBox() const { return true; }
+  // The square of the distance outside a box, from the point's distances
+  // to the box centre along each axis and the box's half sizes.
+  static float GetDistanceSqOutsideBox(float dx, float dy, float fHalfWidth, float fHalfHeight) {
+    // Clamped at 0 (a NaN gives 0, as fmax would), without a library call:
+    // the poison, mine and flame scans ask this of every entity each tick.
+    const float fOutX = dx - fHalfWidth;
+    const float fOutY = dy - fHalfHeight;
+    dx = fOutX > 0.0f ? fOutX : 0.0f;
+    dy = fOutY > 0.0f ? fOutY : 0.0f;
+    return dx * dx + dy * dy;
+  }
   CollisionVec2 GetCollisionSize() override;
   CollisionVec2 GetCollisionOffset() override;
   uint32_t GetTrackableBit() override { return 1u << static_cast<uint32_t>(m_PhysLd.m_TaskType & 31); }

@@ -1,6 +1,7 @@
 #include "game/world/PhysicsMan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/CollisionMasks.h"
+#include "game/world/EntityBoxTable.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xbase/QebAssert.h"
@@ -32,6 +34,12 @@ constexpr int32_t kBudgets[PhysicsMan::kNumTypeLists] = {128, 1,  48, 48, 48, 48
                                                           48,  128, 128, 1, 16, 1,  128, 54, 54, 64,  64, 128};
 
 void Report(int iLine, const char* pszExpression) { QebAssertFailed("PhysicsMan", iLine, pszExpression); }
+
+// The change counts behind the stamps: one per task type below 32, one for
+// the rest and one for the id tables. 64 bits never wrap.
+constexpr uint32_t kOtherTypesCount = 32;
+constexpr uint32_t kTableCount = 33;
+std::atomic<uint64_t> g_ChangeCounts[34];
 
 void ReadFloat(const char* pszKey, float& f) {
   if (GameOptions::GetFloat(pszKey, f) < 0) Report(__LINE__, "((HRESULT)(hRes) >= 0)");
@@ -151,6 +159,7 @@ void PhysicsMan::Initialize() {
   using PhysicsManLocal::ReadBool;
   using PhysicsManLocal::ReadFloat;
   m_NumEntities = 0;
+  NoteTableChange();
   m_Ld.m_TickCounter = 0;
   ReadFloat("WorldGravity", m_Ld.WorldGravity);
   ReadFloat("WorldFriction", m_Ld.WorldFriction);
@@ -191,6 +200,7 @@ void PhysicsMan::CopyEntitiesFromMain() {
   if (c_pMainInstance == nullptr || c_pMainInstance == this) return;
   std::memcpy(m_Entities, c_pMainInstance->m_Entities, sizeof(m_Entities));
   m_NumEntities = c_pMainInstance->m_NumEntities;
+  NoteTableChange();
 }
 
 void PhysicsMan::InsertPhantom(PhysicsEntity* pPhantom) {
@@ -208,6 +218,7 @@ void PhysicsMan::InsertPhantom(PhysicsEntity* pPhantom) {
     return;
   }
   m_Entities[iID] = pPhantom;
+  NoteTableChange();
 }
 
 void PhysicsMan::RelinkPhantoms(bool bKeep) {
@@ -222,6 +233,35 @@ void PhysicsMan::RelinkPhantoms(bool bKeep) {
     if (pReal != nullptr && pReal != pHere && pReal->GetCollisionID(0) == static_cast<int32_t>(uID))
       m_Entities[uID] = pReal;
   }
+  NoteTableChange();
+}
+
+uint64_t PhysicsMan::GetChangeStamp(uint32_t uTypeSet) {
+  using PhysicsManLocal::g_ChangeCounts;
+  uint64_t uStamp = g_ChangeCounts[PhysicsManLocal::kTableCount].load(std::memory_order_relaxed) +
+                    g_ChangeCounts[PhysicsManLocal::kOtherTypesCount].load(std::memory_order_relaxed);
+  for (uint32_t i = 0; i < 32; ++i)
+    if ((uTypeSet & (1u << i)) != 0) uStamp += g_ChangeCounts[i].load(std::memory_order_relaxed);
+  return uStamp;
+}
+
+void PhysicsMan::NoteEntityChange(int32_t iType) {
+  const uint32_t uIndex =
+      iType >= 0 && iType < 32 ? static_cast<uint32_t>(iType) : PhysicsManLocal::kOtherTypesCount;
+  PhysicsManLocal::g_ChangeCounts[uIndex].fetch_add(1, std::memory_order_relaxed);
+}
+
+void PhysicsMan::NoteTableChange() {
+  PhysicsManLocal::g_ChangeCounts[PhysicsManLocal::kTableCount].fetch_add(1, std::memory_order_relaxed);
+}
+
+EntityBoxTable& PhysicsMan::GetBoxTable(uint32_t uTypeSet) {
+  // Past the last table, the last one serves the other sets in turn.
+  uint32_t i = 0;
+  while (i + 1 < kMaxBoxTables && m_apBoxTables[i] && m_auBoxTableSets[i] != uTypeSet) ++i;
+  if (!m_apBoxTables[i]) m_apBoxTables[i] = std::make_unique<EntityBoxTable>();
+  m_auBoxTableSets[i] = uTypeSet;
+  return *m_apBoxTables[i];
 }
 
 uint32_t PhysicsMan::RegisterObj(PhysicsEntity* pEntity) {
@@ -237,6 +277,7 @@ uint32_t PhysicsMan::RegisterObj(PhysicsEntity* pEntity) {
     return kInvalidObjIndex;
   }
   m_Entities[m_NumEntities] = pEntity;
+  NoteTableChange();
   return m_NumEntities++;
 }
 
@@ -258,6 +299,7 @@ PhysicsEntity* PhysicsMan::GetEntity(uint32_t uID) {
 void PhysicsMan::ForgetEntity(PhysicsEntity* pEntity) {
   for (uint32_t i = 0; i < m_NumEntities; ++i)
     if (m_Entities[i] == pEntity) m_Entities[i] = nullptr;
+  NoteTableChange();
 }
 
 void PhysicsMan::LockEntities() {
@@ -669,6 +711,7 @@ void PhysicsMan::OnRemoved() {
       m_Entities[i] = nullptr;
     }
   }
+  NoteTableChange();
   BaseManager::OnRemoved();
 }
 

@@ -14,12 +14,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/tasktree/BaseManager.h"
 #include "game/world/CollisionMask.h"
 #include "qeb/xapp/XEntityClass.h"
 
+class EntityBoxTable;
 class PhysicsEntity;
 struct ExplosionDesc;
 
@@ -203,6 +205,23 @@ class PhysicsMan : public BaseManager {
   // Checks a block from outside against this manager's table.
   bool IsValidData(const Data& d) const;
 
+  // Change stamps, for scans that keep their own copy of what an entity's
+  // distance reads (its saved position, mask and task type) and of the id
+  // table, so that they can tell whether that copy still holds. Changes
+  // are counted per task type (types from 32 up share one count), and
+  // every change to an id table, a restored entity block included, counts
+  // for all types. The stamp of a type set (bit n = type n) grows with
+  // every change that concerns it; counts are shared by every manager and
+  // thread, so another's changes can only make a copy look stale.
+  static uint64_t GetChangeStamp(uint32_t uTypeSet);
+  static void NoteEntityChange(int32_t iType);
+  static void NoteTableChange();
+  // This manager's packed copy of entity boxes for scans of a type set
+  // (one per set, made on first use, at most kMaxBoxTables; the scan
+  // refreshes it).
+  EntityBoxTable& GetBoxTable(uint32_t uTypeSet);
+  static constexpr uint32_t kMaxBoxTables = 4;
+
  private:
   bool ListIndexOk(int32_t iList) const;
   // The collision test over the type lists, or over the ids of a sweep's
@@ -221,6 +240,8 @@ class PhysicsMan : public BaseManager {
   bool m_bEnableEntityUsageDebugging;
   std::string m_ReportLines[kReportLines];
   float m_ReportFractions[kReportLines];
+  std::unique_ptr<EntityBoxTable> m_apBoxTables[kMaxBoxTables];
+  uint32_t m_auBoxTableSets[kMaxBoxTables] = {};
   static inline PhysicsMan* c_pMainInstance = nullptr;
 };
 

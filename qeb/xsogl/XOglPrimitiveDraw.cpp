@@ -114,7 +114,12 @@ XOglPrimitiveDraw::~XOglPrimitiveDraw() { Release(); }
 void XOglPrimitiveDraw::AppendQuad(const XPrimitive& r, std::vector<float>& rVertices) {
   // Corners top-left, top-right, bottom-right, bottom-left.
   float ax[4], ay[4];
-  if (r.uFlags & 4u) {
+  if (r.uFlags & XPrimitive::kCornersGiven) {
+    for (int i = 0; i < 4; ++i) {
+      ax[i] = r.afMatrix[2 * i];
+      ay[i] = r.afMatrix[2 * i + 1];
+    }
+  } else if (r.uFlags & 4u) {
     const float* m = r.afMatrix;
     const float px[4] = {r.fX, r.fX + r.fWidth, r.fX + r.fWidth, r.fX};
     const float py[4] = {r.fY, r.fY, r.fY - r.fHeight, r.fY - r.fHeight};

@@ -114,6 +114,21 @@ bool XPrimitiveSystem::DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTextur
   return true;
 }
 
+bool XPrimitiveSystem::DrawCornerQuad(const SceneLayer* pLayer, const float afCorners[4][2], float fDepth,
+                                      const float afColour[4]) {
+  XPrimitive* p = AddPrimitive(pLayer);
+  if (!p) return false;
+  p->uKind = 2;
+  p->fDepth = fDepth;
+  p->uFlags = XPrimitive::kCornersGiven;
+  for (int i = 0; i < 4; ++i) {
+    p->afMatrix[2 * i] = afCorners[i][0];
+    p->afMatrix[2 * i + 1] = afCorners[i][1];
+  }
+  p->SetAllColours(afColour);
+  return true;
+}
+
 bool XPrimitiveSystem::AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3],
                                float fWidth, int32_t iOrder, const float afColour[4], uint32_t uFlags) {
   XPrimitive* p = AddPrimitive(pLayer);

@@ -36,7 +36,9 @@ struct XPrimitive {
   float afPointA[3] = {0.0f, 0.0f, 0.0f};  // a line's ends
   float afPointB[3] = {0.0f, 0.0f, 0.0f};
   // 4: transform by afMatrix; 0x10000: point sampling; 0x20000: cleared by
-  // the world system.
+  // the world system; kCornersGiven: a quad's four corners are given (any
+  // convex four-sided shape).
+  static constexpr uint32_t kCornersGiven = 0x40000u;
   uint32_t uFlags = 0;
   float afMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float afTexCoords[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -94,6 +96,10 @@ class XPrimitiveSystem {
   bool DrawTexturedQuad(const SceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords, float fX, float fY,
                         float fWidth, float fHeight, float fRotation, float fDepth, const float afColour[4],
                         uint32_t uFlags);
+  // An untextured quad of kind 2 through four corners (x, y each; in
+  // order round the shape), held in afMatrix's first eight values with
+  // kCornersGiven; false when the layer gives no record.
+  bool DrawCornerQuad(const SceneLayer* pLayer, const float afCorners[4][2], float fDepth, const float afColour[4]);
   // A tinted textured quad of kind 4; a null texture handle is reported
   // ("texHandle != INVALID_TEXTURE_HANDLE") and nothing is drawn.
   bool DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTexture, float fX, float fY, float fWidth, float fHeight,

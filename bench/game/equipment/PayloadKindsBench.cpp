@@ -1,7 +1,9 @@
 // The payload kinds' per-tick costs among a full physics table (3200
 // entities): a mine's trigger search with nobody in reach (the whole walk
 // of its trigger types), and the logic updates of 64 poison clouds, alone
-// and with every pooled flame (192) burning, none of them near anyone.
+// and with every pooled flame (192) burning, none of them near anyone
+// (the flames' burns and the clouds' poisoning each read one shared copy of
+// the entity boxes, made anew every tick).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -130,6 +132,10 @@ void BM_64PoisonCloudsOneTickAmong3200(benchmark::State& state) {
   const TaskManager::LogicalUpdateScope tick;
   const auto step = [&] {
     t += TaskMan::kLogicStep;
+    // A match's tick makes the copies of the entity boxes anew (the logical
+    // time moves on); here the time stands still, so the tick's change is
+    // noted by hand.
+    PhysicsMan::NoteTableChange();
     for (PoisonPayload* p : clouds) p->LogicUpdate(t);
     for (FirePayload* p : flames) p->LogicUpdate(t);
   };

@@ -19,6 +19,7 @@
 #include "game/equipment/OilFirePayload.h"
 #include "game/equipment/StaticFlameThrowerPayload.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/world/EntityBoxTable.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
 
@@ -199,6 +200,125 @@ TEST_F(FirePayloadTest, AreaBurnsWaitForTheHarmlessPeriodAndBurnOneEntityAtATime
   EXPECT_EQ(pSecond->GetPendingDamage(0), 0);
   // Then the damage delay (0.5 s) runs before the next burn.
   EXPECT_GT(p->GetFireBlock().m_DamageDelayTimer, 0.45f);
+}
+
+// The flames share one copy of the affected entities' boxes within a tick.
+// Whatever changes between two flames' scans of the same tick (an entity
+// moved, retyped, newly registered or restored into reach) is seen by the
+// second: it burns what a walk of the whole table would burn.
+TEST_F(FirePayloadTest, AnAreaBurnSeesEveryChangeMadeSinceTheLastFlamesScan) {
+  using physics_world_test::WorldTestEntity;
+  enum Change { kMove, kRetype, kRegister, kRestore };
+  struct Case {
+    const char* pszName;
+    Change eChange;
+    int32_t iType;  // of the entity at first
+    float x;        // where it stands at first
+  };
+  const Case kCases[] = {
+      {"moved into reach", kMove, TaskType_Zarn, 400.0f},
+      {"retyped into the set", kRetype, TaskType_Gravestone, 304.0f},
+      {"registered in reach", kRegister, TaskType_Gravestone, 400.0f},
+      {"restored into reach", kRestore, TaskType_Zarn, 400.0f},
+  };
+  for (const Case& c : kCases) {
+    Renew();
+    AddGroundUnder(300.0f, 30.0f);
+    WorldTestEntity* pEntity = m_pWorld->AddEntity(c.iType, c.x, 30.0f);
+    // For the restore: a block of the entity standing in reach.
+    std::vector<uint8_t> near(pEntity->GetDataSize());
+    pEntity->SetLegacyPositionXY(304.0f, 30.0f);
+    pEntity->SaveLastMotion();
+    pEntity->SaveData(near.data());
+    pEntity->SetLegacyPositionXY(c.x, 30.0f);
+    pEntity->SaveLastMotion();
+    FirePayload* pFirst = SpawnFlame(Tuned(10.0f, 0.0f), 300.0f, 30.0f);
+    FirePayload* pSecond = SpawnFlame(Tuned(10.0f, 0.0f), 300.0f, 30.0f);
+    ASSERT_NE(pSecond, nullptr) << c.pszName;
+    m_pWorld->Tick();  // both flames land and scan; nobody in reach
+    ASSERT_EQ(pEntity->GetPendingDamage(0), 0) << c.pszName;
+    // The next tick's scans, by hand, with the change between them.
+    const float t = m_pWorld->m_fTime + TaskMan::kLogicStep;
+    pFirst->LogicUpdate(t);
+    const EntityBoxTable& table = m_pWorld->m_pPhysics->Man().GetBoxTable(FirePayload::kAffectedSet);
+    const uint32_t uBuilds = table.GetBuildCount();
+    ASSERT_EQ(pEntity->GetPendingDamage(0), 0) << c.pszName;
+    switch (c.eChange) {
+      case kMove:
+        pEntity->SetLegacyPositionXY(304.0f, 30.0f);
+        pEntity->SaveLastMotion();
+        break;
+      case kRetype:
+        m_pWorld->m_pPhysics->Man().ChangeTaskType(pEntity, TaskType_Zarn);
+        break;
+      case kRegister:
+        pEntity = m_pWorld->AddEntity(TaskType_Zarn, 304.0f, 30.0f);
+        break;
+      case kRestore:
+        pEntity->RestoreData(near.data());
+        break;
+    }
+    pSecond->LogicUpdate(t);
+    EXPECT_GT(pEntity->GetPendingDamage(0), 0) << c.pszName;
+    EXPECT_GT(table.GetBuildCount(), uBuilds) << c.pszName;
+    EXPECT_FALSE(m_pWorld->Reported("refused")) << c.pszName;
+  }
+}
+
+// Nothing that concerns the affected entities changed: the second flame's
+// scan reads the first one's copy, and a new tick makes a new one.
+TEST_F(FirePayloadTest, FlamesOfOneTickShareOneCopyOfTheBoxesAndANewTickMakesAnother) {
+  AddGroundUnder(300.0f, 30.0f);
+  m_pWorld->AddEntity(TaskType_Zarn, 400.0f, 30.0f);
+  std::vector<FirePayload*> flames;
+  for (int i = 0; i < 3; ++i) flames.push_back(SpawnFlame(Tuned(10.0f, 0.0f), 300.0f, 30.0f));
+  ASSERT_NE(flames.back(), nullptr);
+  m_pWorld->Tick();
+  const float t = m_pWorld->m_fTime + TaskMan::kLogicStep;
+  flames[0]->LogicUpdate(t);
+  const EntityBoxTable& table = m_pWorld->m_pPhysics->Man().GetBoxTable(FirePayload::kAffectedSet);
+  const uint32_t uBuilds = table.GetBuildCount();
+  // Flames move (they are not among the affected types): still one copy.
+  flames[1]->SetLegacyPositionXY(301.0f, 30.0f);
+  flames[1]->SaveLastMotion();
+  flames[1]->LogicUpdate(t);
+  flames[2]->LogicUpdate(t);
+  EXPECT_EQ(table.GetBuildCount(), uBuilds);
+  m_pWorld->Tick();
+  EXPECT_GT(table.GetBuildCount(), uBuilds);
+}
+
+TEST_F(FirePayloadTest, EachLifeBandCutsTheLandWithTwiceItsRadiusTheLastBelowAQuarter) {
+  struct Case {
+    float fLife;
+    uint32_t uRadius;  // the land hole: twice the band's radius (6, 5, 4, 3)
+  };
+  const Case kCases[] = {{0.9f, 12}, {0.6f, 10}, {0.3f, 8}, {0.2f, 6}, {0.05f, 6}};
+  for (const Case& c : kCases) {
+    Renew();
+    AddGroundUnder(300.0f, 30.0f);
+    // A long life: ageing in the tick is too small to change the band.
+    FirePayload* p = SpawnFlame(Tuned(1000.0f, 100.0f), 300.0f, 30.0f);
+    ASSERT_NE(p, nullptr);
+    m_pWorld->Tick();
+    // (The explosion manager empties its land queue each tick, first.)
+    // The flame at that life, its burn falling due in the next tick.
+    std::vector<uint8_t> block(p->GetDataSize());
+    p->SaveData(block.data());
+    FirePayload::FireBlock fire;
+    std::memcpy(&fire, block.data(), sizeof(fire));
+    fire.m_Life = c.fLife;
+    fire.m_Flags = 0;
+    fire.m_BurnTimer = 0.5f * TaskMan::kLogicStep;
+    std::memcpy(block.data(), &fire, sizeof(fire));
+    p->RestoreData(block.data());
+    ASSERT_FALSE(m_pWorld->Reported("refused")) << c.fLife;
+    m_pWorld->Tick();
+    ASSERT_EQ(LandQueue().size(), 1u) << c.fLife;
+    EXPECT_EQ(LandQueue().front().m_Radius, c.uRadius) << c.fLife;
+    EXPECT_EQ(p->GetFireBlock().m_BurnStage, c.fLife >= 0.25f ? (c.fLife >= 0.5f ? (c.fLife >= 0.75f ? 0 : 1) : 2) : 3)
+        << c.fLife;
+  }
 }
 
 TEST_F(FirePayloadTest, CratesBurnWithoutBeingPushedAndOtherTypesNotAtAll) {

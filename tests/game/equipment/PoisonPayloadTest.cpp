@@ -112,6 +112,28 @@ TEST_F(PoisonPayloadTest, ACreatureIsPoisonedWhenTheGrowingCloudReachesItAndTwoC
   EXPECT_EQ(pFar->GetZarnData().m_Poison, 0);
 }
 
+// The clouds of a tick share one copy of the creatures' boxes: a creature
+// that walks into the second cloud after the first one's scan of the same
+// tick is poisoned by the second, and every creature in reach is, not only
+// the first.
+TEST_F(PoisonPayloadTest, EveryCreatureInReachIsPoisonedAsItStandsWhenTheCloudLooks) {
+  Zarn* pFirst = MakeZarn(300.0f, 30.0f);
+  Zarn* pSecond = MakeZarn(304.0f, 30.0f);
+  Zarn* pWalker = MakeZarn(600.0f, 30.0f);
+  PoisonPayload* pHere = SpawnCloud(Still(0.01f, 30, 30), 300.0f, 30.0f);
+  PoisonPayload* pThere = SpawnCloud(Still(0.01f, 30, 30), 800.0f, 30.0f);
+  ASSERT_NE(pThere, nullptr);
+  const float t = TaskMan::kLogicStep;
+  pHere->LogicUpdate(t);
+  EXPECT_EQ(pFirst->GetZarnData().m_Poison, 7);
+  EXPECT_EQ(pSecond->GetZarnData().m_Poison, 7);
+  EXPECT_EQ(pWalker->GetZarnData().m_Poison, 0);
+  pWalker->SetLegacyPositionXY(805.0f, 30.0f);
+  pWalker->SaveLastMotion();
+  pThere->LogicUpdate(t);
+  EXPECT_EQ(pWalker->GetZarnData().m_Poison, 7);
+}
+
 TEST_F(PoisonPayloadTest, TheCloudDriftsByItsOwnVelocityAndStopsWithoutDrag) {
   PoisonPayload* p = SpawnCloud(Still(0.01f, 10, 20));
   p->SetVelocityXY(3.0f, -2.0f);

@@ -14,6 +14,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/xinput/QebRumbleOutput.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace {
@@ -45,14 +46,41 @@ class PadInteractionManTest : public ::testing::Test {
   QebPtr<TaskObject> m_pRoot;
 };
 
-TEST_F(PadInteractionManTest, HooksAnswerFixedResultsAndTheCameraSetsTheViewScale) {
+TEST_F(PadInteractionManTest, RumblesGoToTheRumbleOutputAndTheCameraSetsTheViewScale) {
+  QebRumbleOutput& out = QebRumbleOutput::Instance();
+  out.Reset();
   QebPtr<PadInteractionMan> pPad = Make();
   ASSERT_EQ(PadInteractionMan::GetInstance(), pPad.Get());
   EXPECT_TRUE(pPad->IsInitialised());
   EXPECT_EQ(pPad->GetViewScale(), 1.0f);
-  EXPECT_EQ(pPad->StartTrackedEffect(3, 7, 0, 0, 0, 0, 0), -1);
-  EXPECT_EQ(pPad->PlayEffectAt(3, 1, 2, 3, 4, 5, 6), -1);
-  EXPECT_TRUE(pPad->UpdateTrackedEffect(-1, 0, 0));
+  // A timed rumble (strengths past 255 count as 255) runs for its time in
+  // ticks of the manager; one without a time for a tick.
+  const int32_t iTimed = pPad->RequestRumble(10.0f, 20.0f, 300, 40, 0.1f, 0.0f, 0.0f, -1);
+  ASSERT_GE(iTimed, 0);
+  EXPECT_EQ(out.GetMix(), (QebRumbleOutput::Mix{255, 40}));
+  EXPECT_EQ(pPad->RequestRumble(0.0f, 0.0f, 0, 0, 1.0f, 0.0f, 0.0f, -1), PadInteractionMan::kNoEffect);
+  ASSERT_GE(pPad->RequestRumble(0.0f, 0.0f, 1, 1, 0.0f, 0.0f, 0.0f, -1), 0);
+  EXPECT_EQ(out.GetRunningCount(), 2u);
+  pPad->LogicUpdate(0.0f);
+  EXPECT_EQ(out.GetRunningCount(), 1u);
+  for (int i = 0; i < 6; ++i) pPad->LogicUpdate(0.0f);
+  EXPECT_EQ(out.GetRunningCount(), 0u);
+  // A held rumble follows its position until it is stopped.
+  const int32_t iHeld = pPad->StartPersistentRumble(0.0f, 0.0f, 30, 60, 100.0f, 200.0f, 2);
+  ASSERT_GE(iHeld, 0);
+  for (int i = 0; i < 120; ++i) pPad->LogicUpdate(0.0f);
+  EXPECT_TRUE(pPad->UpdatePersistentRumble(iHeld, 150.0f, 0.0f));
+  EXPECT_EQ(out.GetMix(), (QebRumbleOutput::Mix{15, 30}));
+  pPad->StopPersistentRumble(iHeld);
+  EXPECT_FALSE(pPad->UpdatePersistentRumble(iHeld, 0.0f, 0.0f));
+  // The player's switch.
+  pPad->SetRumbleEnabled(false);
+  EXPECT_EQ(pPad->StartPersistentRumble(0.0f, 0.0f, 30, 60, 0.0f, 0.0f, 0), PadInteractionMan::kNoEffect);
+  pPad->SetRumbleEnabled(true);
+  ASSERT_GE(pPad->StartPersistentRumble(0.0f, 0.0f, 30, 60, 0.0f, 0.0f, 0), 0);
+  pPad->StopAllEffects();
+  EXPECT_EQ(out.GetRunningCount(), 0u);
+  out.Reset();
   pPad->SetViewScale(2.0f, 4.0f);
   EXPECT_EQ(pPad->GetViewScale(), 0.5f);
   // The clock's pad hook is installed and reaches the manager.

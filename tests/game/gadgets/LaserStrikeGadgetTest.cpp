@@ -8,14 +8,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GadgetTestSupport.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/frontend/PadInteractionMan.h"
 #include "game/gadgets/LaserStrikeGadget.h"
 #include "game/render/PostProcessor.h"
 #include "game/gadgets/TargetHelper.h"
+#include "qeb/xinput/QebRumbleOutput.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
+#include "tests/game/effects/ProgramSceneScript.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -32,7 +37,8 @@ const char* const kLaserKeys =
     "ObjectDamage = 30; FireAngle = 0.0; StrikeTop = 500.0; LaserWidth = 200.0; LaserLength = 1000.0; "
     "InAnim = \"In\"; IdleAnim = \"Idle\"; ChargeAnim = \"Charge\"; FireAnim = \"Fire\"; LeaveAnim = \"Leave\"; "
     "InSound = \"\"; IdleSound = \"\"; MoveSound = \"\"; FireSound = \"\"; LeaveSound = \"\"; Interest = \"High\"; "
-    "SatelliteMeshName = \"Satellite\"; BeamMeshName = \"Beam\";";
+    "SatelliteMeshName = \"Satellite\"; BeamMeshName = \"Beam\"; "
+    "Rumble_Small = 90; Rumble_Large = 200; RumbleDropoffStart = 800.0; RumbleDropoffEnd = 2500.0;";
 
 class LaserStrikeGadgetTest : public gadgettest::GadgetManFixture {
  protected:
@@ -190,6 +196,84 @@ TEST_F(LaserStrikeGadgetTest, ACreatureTheBeamBurnsStrikesItsHitPoseAsItIsHurt) 
   EXPECT_EQ(pose.m_GadgetPhase, ZarnPoser::kLoop);
   m_pGadget->Deselect(&m_Params);
   pZarn->OnRemoved();
+}
+
+// The pads rumble from the top point from the moment the strike fires until
+// the beam leaves, or until the strike is called off before it fires.
+TEST_F(LaserStrikeGadgetTest, ThePadsRumbleFromTheTopPointWhileTheStrikeFiresAndStopWhenItLeavesOrEnds) {
+  QebRumbleOutput& out = QebRumbleOutput::Instance();
+  for (const bool bTurnEnds : {false, true}) {
+    out.Reset();
+    QebPtr<PadInteractionMan> pPad(new PadInteractionMan);
+    Start();
+    AimAt(0.0f, 0.0f);
+    EXPECT_EQ(m_pGadget->GetRumbleHandle(), -1) << bTurnEnds;  // not while targeting
+    Select();
+    ASSERT_EQ(m_pGadget->GetState(), LaserStrikeGadget::kState_Charging) << bTurnEnds;
+    ASSERT_NE(m_pGadget->GetRumbleHandle(), -1) << bTurnEnds;
+    EXPECT_EQ(out.GetRunningCount(), 1u) << bTurnEnds;
+    // Felt in full at the top point, faded 1000 units beside it.
+    out.SetListener(m_pGadget->GetTopX(), m_pGadget->GetTopY());
+    EXPECT_EQ(out.GetMix(), (QebRumbleOutput::Mix{90, 200})) << bTurnEnds;
+    out.SetListener(m_pGadget->GetTopX() + 1000.0f, m_pGadget->GetTopY());
+    EXPECT_EQ(out.GetMix(), (QebRumbleOutput::Mix{79, 176})) << bTurnEnds;
+    if (bTurnEnds) {
+      m_pGadget->OnTurnEnding();
+    } else {
+      for (int i = 0; i < 10 && m_pGadget->GetState() < LaserStrikeGadget::kState_Leaving; ++i) {
+        EXPECT_NE(m_pGadget->GetRumbleHandle(), -1);
+        Tick();
+      }
+      ASSERT_EQ(m_pGadget->GetState(), LaserStrikeGadget::kState_Leaving);
+    }
+    EXPECT_EQ(m_pGadget->GetRumbleHandle(), -1) << bTurnEnds;
+    EXPECT_EQ(out.GetRunningCount(), 0u) << bTurnEnds;
+    m_pGadget->Deselect(&m_Params);
+    pPad = nullptr;
+    m_pWorld.reset();
+    m_iTick = 1;
+  }
+  out.Reset();
+}
+
+// The beam's look: each frame it shows, the shadow quad of every entity in
+// it is a flat quad through the quad's four corners on the occluder pass's
+// layer; without a render manager (headless) nothing is drawn, and nothing
+// once the beam has gone.
+TEST_F(LaserStrikeGadgetTest, TheShadowQuadsOfTheEntitiesInTheBeamAreDrawnOnTheOccluderLayerWhileItShows) {
+  Start();
+  Put(TaskType_Zarn, 0.0f, 0.0f);
+  Put(TaskType_Crate, 0.0f, -300.0f);
+  Put(TaskType_Zarn, 900.0f, 0.0f);  // outside the beam
+  AimAt(0.0f, 0.0f);
+  ASSERT_EQ(m_pGadget->GetBeamShadowCount(), 2u);
+  EXPECT_EQ(m_pGadget->RenderShadows(), 0u);  // headless
+  effectstest::ProgramSceneScript script;
+  const SceneLayer* pLayer = script.Layer(LaserStrikeGadget::kOccluderLayer, true);
+  ASSERT_NE(pLayer, nullptr);
+  EXPECT_EQ(m_pGadget->RenderShadows(), 2u);
+  const std::vector<XPrimitive>& records = script.Records(pLayer);
+  ASSERT_EQ(records.size(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const LaserStrikeGadget::ShadowQuad& quad = m_pGadget->GetBeamShadow(i);
+    EXPECT_EQ(records[i].uKind, 2u);
+    EXPECT_EQ(records[i].hTexture, 0u);
+    EXPECT_EQ(records[i].uFlags, XPrimitive::kCornersGiven);
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(records[i].afMatrix[2 * c], quad.m_Corners[c][0]) << i << " " << c;
+      EXPECT_EQ(records[i].afMatrix[2 * c + 1], quad.m_Corners[c][1]) << i << " " << c;
+    }
+    // A shadow widens away from the top point: the far edge is wider.
+    const float fNear = std::hypot(quad.m_Corners[0][0] - quad.m_Corners[3][0], quad.m_Corners[0][1] - quad.m_Corners[3][1]);
+    const float fFar = std::hypot(quad.m_Corners[1][0] - quad.m_Corners[2][0], quad.m_Corners[1][1] - quad.m_Corners[2][1]);
+    EXPECT_NEAR(fFar, 4.0f * fNear, 1e-3f * fFar) << i;
+  }
+  Select();
+  for (int i = 0; i < 10 && m_pGadget->GetState() < LaserStrikeGadget::kState_Leaving; ++i) Tick();
+  ASSERT_EQ(m_pGadget->GetState(), LaserStrikeGadget::kState_Leaving);
+  script.Primitives().ClearPrimitives();
+  EXPECT_EQ(m_pGadget->RenderShadows(), 0u);
+  EXPECT_TRUE(script.Records(pLayer).empty());
 }
 
 TEST_F(LaserStrikeGadgetTest, ACancelWhileTargetingAbortsWithoutDamageOrCompletionAndABadBlockIsRefused) {
