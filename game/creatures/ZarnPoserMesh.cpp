@@ -14,6 +14,7 @@
 
 #include "game/creatures/ZarnPoser.h"
 #include "game/equipment/TweakCache.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/MeshLocator.h"
 #include "qeb/qebscript/Datum.h"
@@ -61,7 +62,7 @@ void SayHeldOnce(uint32_t uZarn, const std::string& strResource, const std::stri
   static std::set<std::string> s_Said;
   const std::lock_guard<std::mutex> lock(s_Lock);
   if (s_Said.insert(strResource).second)
-    QebPrintf("ZarnPoser: creature %u holds its %s at %s (said once)\n", uZarn, strResource.c_str(),
+    MatchFlowLog("ZarnPoser: creature %u holds its %s at %s (said once)", uZarn, strResource.c_str(),
               strAttach.empty() ? "its root" : strAttach.c_str());
 }
 

@@ -19,7 +19,6 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshInstance.h"
-#include "qeb/xbase/StandardWrappers.h"
 
 static const GUID CLSID_AngledGadget = {0x7A1C3E52, 0x9B04, 0x4D6F, {0x8E, 0x21, 0x5C, 0x3B, 0x9A, 0x0D, 0x4F, 0x16}};
 static const QebClassInfo s_AngledGadgetInfo = {"AngledGadget", 0, sizeof(AngledGadget), &CLSID_AngledGadget,
@@ -95,7 +94,7 @@ namespace AngledGadgetLocal {
 void SayOnce(const std::string& strMesh, const std::string& strLocator) {
   static std::atomic<bool> s_bSaid{false};
   if (!s_bSaid.exchange(true))
-    QebPrintf("AngledGadget: the muzzle mesh %s hangs at the %s of its owner (said once)\n", strMesh.c_str(),
+    MatchFlowLog("AngledGadget: the muzzle mesh %s hangs at the %s of its owner (said once)", strMesh.c_str(),
               strLocator.c_str());
 }
 

@@ -29,7 +29,6 @@
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/StandardWrappers.h"
 
 static const GUID CLSID_BlowTorchGadget = {0xA3B56784, 0xDB62, 0x4353, {0x96, 0xF7, 0xB7, 0xE9, 0x8F, 0x15, 0x22, 0x3D}};
 static const QebClassInfo s_BlowTorchGadgetInfo = {"BlowTorchGadget", 0, sizeof(BlowTorchGadget),
@@ -105,7 +104,7 @@ int32_t BlowTorchGadget::UpdateTrailEffect(const GadgetParams& rParams) {
     if (bPlaced) pEffects->SetPosition(iTrail, afAt);
     static std::atomic<bool> s_bSaid{false};
     if (bPlaced && rParams.m_VehicleIndex == -1 && !s_bSaid.exchange(true))
-      QebPrintf("BlowTorchGadget: the flame burns at the owner's %s (said once)\n", kMuzzleLocator);
+      MatchFlowLog("BlowTorchGadget: the flame burns at the owner's %s (said once)", kMuzzleLocator);
   }
   TurnTrailWithAim(iTrail, rParams);
   // Over the network the flame is left out of the logical data: the

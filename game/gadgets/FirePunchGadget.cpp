@@ -22,7 +22,6 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xrm/XResourceInstance.h"
-#include "qeb/xbase/StandardWrappers.h"
 
 static const GUID CLSID_FirePunchGadget = {0xA632C3D0, 0x95F7, 0x4907, {0xAF, 0x33, 0x69, 0x0C, 0x9C, 0x97, 0x0B, 0x9F}};
 static const QebClassInfo s_FirePunchGadgetInfo = {"FirePunchGadget", 0, sizeof(FirePunchGadget),
@@ -347,7 +346,7 @@ void FirePunchGadget::AttachFireToOwner() {
   pFire->SetVisible(bHung && m_pFireMesh->IsVisible());
   static std::atomic<bool> s_bSaid{false};
   if (bHung && !s_bSaid.exchange(true))
-    QebPrintf("FirePunchGadget: the flame hangs at the owner's %s (said once)\n", kFireLocator);
+    MatchFlowLog("FirePunchGadget: the flame hangs at the owner's %s (said once)", kFireLocator);
 }
 
 bool FirePunchGadget::IsReadyToSuspend() {

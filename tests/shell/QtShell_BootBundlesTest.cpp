@@ -127,9 +127,11 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     if (iWords < 5) continue;
     ++uLocators;
     XMatrix43f mAt, mParent;
-    ASSERT_TRUE(MeshLocator::FindRestTransform(acMesh, acName, mAt)) << acMesh << " " << acName;
+    const auto* pMesh = static_cast<const XMeshDescriptor*>(pGrm->FindDescriptor(acMesh));
+    ASSERT_NE(pMesh, nullptr) << acMesh;
+    ASSERT_TRUE(MeshLocator::FindRestTransform(pMesh, acName, mAt)) << acMesh << " " << acName;
     if (iWords == 6) {
-      ASSERT_TRUE(MeshLocator::FindRestTransform(acMesh, acParent, mParent)) << acParent;
+      ASSERT_TRUE(MeshLocator::FindRestTransform(pMesh, acParent, mParent)) << acParent;
     }
     EXPECT_EQ(mAt.GetTranslation(), (XVector3f{mParent.m41 + afOffset[0], mParent.m42 + afOffset[1],
                                                mParent.m43 + afOffset[2]}))
@@ -139,9 +141,10 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   // Equipment hangs at the creature's hand; the burning fist just ahead of
   // it.
   XMatrix43f mFist;
-  ASSERT_TRUE(MeshLocator::FindRestTransform("Zarn", "FireLocator", mFist));
+  const auto* pZarnMesh = static_cast<const XMeshDescriptor*>(pZarn);
+  ASSERT_TRUE(MeshLocator::FindRestTransform(pZarnMesh, "FireLocator", mFist));
   EXPECT_EQ(mFist.GetTranslation(), (XVector3f{9.0f, 6.0f, 0.0f}));
-  EXPECT_FALSE(MeshLocator::FindRestTransform("Zarn", "NoSuchLocator", mFist));
+  EXPECT_FALSE(MeshLocator::FindRestTransform(pZarnMesh, "NoSuchLocator", mFist));
   for (const BootBundles::File& file : files) {
     if (file.strName.ends_with(".bdl")) {
       EXPECT_EQ(pGrm->UnloadBundleByName(("bootBundles:/" + file.strName).c_str()), 0) << file.strName;
