@@ -397,7 +397,9 @@ class ZarnPoser : public ZarnPoserCore {
   // creature's mesh (its attachment point's transform included); false
   // without one.
   bool FindGadgetLocator(const char* pszLocator, XMatrix43f& rOut) const;
-  void CreaturePlacement(float afPos[3], float afRot[3], float afScale[3]) const;
+  // Where a point at that rest transform of the creature's mesh lies, the
+  // mesh placed by the block (position, rotation, scale with the facing).
+  void PlaceLocator(const XMatrix43f& mRest, float afOut[3]) const;
 
   Data m_Ld;
   ZarnAnimGroups m_Groups;

@@ -70,12 +70,16 @@ void SayHeldOnce(uint32_t uZarn, const std::string& strResource, const std::stri
 
 // ---- locators (logical) ----
 
-void ZarnPoser::CreaturePlacement(float afPos[3], float afRot[3], float afScale[3]) const {
-  for (int32_t i = 0; i < 3; ++i) {
-    afPos[i] = m_Ld.m_MeshPos[i];
-    afRot[i] = m_Ld.m_MeshRot[i];
-    afScale[i] = m_Ld.m_MeshScale[i];
-  }
+void ZarnPoser::PlaceLocator(const XMatrix43f& mRest, float afOut[3]) const {
+  const Data& d = m_Ld;
+  MeshLocator::Placement place;
+  place.vPosition = XVector3f{d.m_MeshPos[0], d.m_MeshPos[1], d.m_MeshPos[2]};
+  place.vRotation = XVector3f{d.m_MeshRot[0], d.m_MeshRot[1], d.m_MeshRot[2]};
+  place.vScale = XVector3f{d.m_MeshScale[0], d.m_MeshScale[1], d.m_MeshScale[2]};
+  const XVector3f v = MeshLocator::WorldPosition(place, mRest);
+  afOut[0] = v.x;
+  afOut[1] = v.y;
+  afOut[2] = v.z;
 }
 
 bool ZarnPoser::FindGadgetLocator(const char* pszLocator, XMatrix43f& rOut) const {
@@ -102,16 +106,7 @@ bool ZarnPoser::GetLocatorPosition(const char* pszLocator, float afOut[3]) const
   XMatrix43f mRest;
   if (!FindGadgetLocator(pszLocator, mRest) && !MeshLocator::FindRestTransform(kZarnMesh, pszLocator, mRest))
     return false;
-  MeshLocator::Placement place;
-  float afPos[3], afRot[3], afScale[3];
-  CreaturePlacement(afPos, afRot, afScale);
-  place.vPosition = XVector3f{afPos[0], afPos[1], afPos[2]};
-  place.vRotation = XVector3f{afRot[0], afRot[1], afRot[2]};
-  place.vScale = XVector3f{afScale[0], afScale[1], afScale[2]};
-  const XVector3f v = MeshLocator::WorldPosition(place, mRest);
-  afOut[0] = v.x;
-  afOut[1] = v.y;
-  afOut[2] = v.z;
+  PlaceLocator(mRest, afOut);
   return true;
 }
 
@@ -126,17 +121,7 @@ void ZarnPoser::GetLocatorPosition(const char* pszLocator, float& rX, float& rY,
 void ZarnPoser::GetGadgetLocatorPosition(const char* pszLocator, float afOut[3]) const {
   afOut[0] = afOut[1] = afOut[2] = 0.0f;
   XMatrix43f mRest;
-  if (!FindGadgetLocator(pszLocator, mRest)) return;
-  MeshLocator::Placement place;
-  float afPos[3], afRot[3], afScale[3];
-  CreaturePlacement(afPos, afRot, afScale);
-  place.vPosition = XVector3f{afPos[0], afPos[1], afPos[2]};
-  place.vRotation = XVector3f{afRot[0], afRot[1], afRot[2]};
-  place.vScale = XVector3f{afScale[0], afScale[1], afScale[2]};
-  const XVector3f v = MeshLocator::WorldPosition(place, mRest);
-  afOut[0] = v.x;
-  afOut[1] = v.y;
-  afOut[2] = v.z;
+  if (FindGadgetLocator(pszLocator, mRest)) PlaceLocator(mRest, afOut);
 }
 
 // ---- attaching other meshes (graphical) ----
