@@ -279,6 +279,12 @@ class ZarnPoser : public ZarnPoserCore {
   bool GetLocatorPosition(const char* pszLocator, float afOut[3]) const;
   // The same, zero when unknown.
   void GetLocatorPosition(const char* pszLocator, float& rX, float& rY, float& rZ) const;
+  // A clip of the held equipment's own mesh, by name, that the graphical
+  // update then plays on that mesh at the time given (weight 1) for as long
+  // as it is found; false (and no clip driven) when the mesh has none of
+  // that name. Ignored in a simulation.
+  bool FindGadgetOverlayClip(const char* pszName);
+  void SetGadgetOverlayTime(float t);
   // A locator of the held equipment's mesh only; zero without equipment
   // posed or without that locator.
   void GetGadgetLocatorPosition(const char* pszLocator, float afOut[3]) const;

@@ -21,6 +21,7 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xbase/StandardWrappers.h"
 
@@ -122,6 +123,21 @@ void ZarnPoser::GetGadgetLocatorPosition(const char* pszLocator, float afOut[3])
   afOut[0] = afOut[1] = afOut[2] = 0.0f;
   XMatrix43f mRest;
   if (FindGadgetLocator(pszLocator, mRest)) PlaceLocator(mRest, afOut);
+}
+
+bool ZarnPoser::FindGadgetOverlayClip(const char* pszName) {
+  if (IsInSimulation()) return false;
+  Data& d = m_Ld;
+  const XMeshDescriptor* pMesh = MeshLocator::FindMesh(m_Record.m_Resource.c_str());
+  uint32_t uIndex = 0;
+  const bool bFound = pMesh != nullptr && pszName != nullptr && pMesh->FindAnimation(pszName, &uIndex) >= 0;
+  d.m_OverlayClipFound = bFound ? 1 : 0;
+  d.m_OverlayClip = bFound ? static_cast<int32_t>(uIndex) : -1;
+  return bFound;
+}
+
+void ZarnPoser::SetGadgetOverlayTime(float t) {
+  if (!IsInSimulation()) m_Ld.m_OverlayClipTime = t;
 }
 
 // ---- attaching other meshes (graphical) ----
@@ -312,6 +328,9 @@ void ZarnPoser::UpdateGadgetGraphical() {
     PlayCreatureClip(m_aiBodyClip[kClip_SkidToStand], 0.0f, 0.0f);
   }
   if (p != kLeftRight) ZeroGadgetClip(kLeftRight);
+  if (XMeshInstance* pGadget = ZarnPoserMeshLocal::AsMesh(m_pGadgetMesh);
+      pGadget != nullptr && d.m_OverlayClipFound && d.m_OverlayClip >= 0 && pGadget->IsAnimationReady())
+    pGadget->PlayAnimation(static_cast<uint32_t>(d.m_OverlayClip), d.m_OverlayClipTime, 1.0f);
   if (p != kNoGadget && m_pGadgetMesh != nullptr) m_pGadgetMesh->SetVisible(true);
   // 3: the overlay.
   if (d.m_Overlay)

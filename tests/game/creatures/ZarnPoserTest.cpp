@@ -1040,7 +1040,8 @@ struct ZarnPoserMeshManager {
   }
   static QebPtr<XMeshDescriptor> Mesh(const char* pszName,
                                       const std::vector<std::pair<const char*, XVector3f>>& locators,
-                                      const char* pszChildOfFirst = nullptr, XVector3f vChild = {}) {
+                                      const char* pszChildOfFirst = nullptr, XVector3f vChild = {},
+                                      const char* pszClip = nullptr) {
     QebPtr<XGraphSet> pSet = new XGraphSet();
     XGroup* pRoot = XSNewContainer<XGroup>();
     pRoot->m_Name = pszName;
@@ -1052,6 +1053,13 @@ struct ZarnPoserMeshManager {
     if (pszChildOfFirst != nullptr && pFirst != nullptr) AddLocator(pFirst, pszChildOfFirst, vChild);
     pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
     pRoot->Release();
+    if (pszClip != nullptr) {
+      QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
+      pClips->SetAttributeCount(1);
+      pClips->AddClip(XAnimClipInfo{pszClip, 1.0f}, nullptr);
+      pClips->Optimise();
+      pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), pszName);
+    }
     QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
     pMesh->SetResourceId(pszName);
     pMesh->SetGraphSet(pSet);
@@ -1069,7 +1077,7 @@ struct ZarnPoserMeshManager {
     scope.pScript->RenumberLayers();
     pZarn = Mesh("Zarn", {{"Hand_R", {5.0f, 6.0f, 0.0f}}, {"Head", {0.0f, 14.0f, 0.0f}}}, "FireLocator",
                  {4.0f, 0.0f, 0.0f});
-    pGun = Mesh("Gun", {{"muzzleLocator", {10.0f, 2.0f, 0.0f}}});
+    pGun = Mesh("Gun", {{"muzzleLocator", {10.0f, 2.0f, 0.0f}}}, nullptr, {}, "Spin");
     scope.pGrm->RegisterDescriptor(pZarn);
     scope.pGrm->RegisterDescriptor(pGun);
   }
@@ -1212,6 +1220,27 @@ TEST_F(ZarnPoserMeshTest, OtherMeshesHangOnTheGunWhenItHasTheLocatorElseOnTheCre
   EXPECT_NEAR(pFist->GetInstance()->GetParentMatrix().m41, 14.0f, 1e-4f);
   pFist->ReleaseGraphics();
   EXPECT_EQ(pZarn->GetNumChildren(), 1u);  // the gun alone
+}
+
+// A clip of the held equipment's own mesh, driven by name and time.
+TEST_F(ZarnPoserMeshTest, AGadgetOverlayClipIsFoundOnTheHeldMeshAndDrivenByTime) {
+  float t = 1.0f;
+  HoldGun(t);
+  EXPECT_FALSE(m_pPoser->FindGadgetOverlayClip("NoSuchClip"));
+  EXPECT_EQ(m_pPoser->GetData().m_OverlayClipFound, 0);
+  ASSERT_TRUE(m_pPoser->FindGadgetOverlayClip("Spin"));
+  const uint32_t uSpin = static_cast<uint32_t>(m_pPoser->GetData().m_OverlayClip);
+  m_pPoser->SetGadgetOverlayTime(0.25f);
+  EXPECT_EQ(m_pPoser->GetData().m_OverlayClipTime, 0.25f);
+  m_pPoser->GraphicalUpdate(0.0f);
+  auto* pGun = static_cast<XMeshInstance*>(m_pPoser->GetGadgetMeshInstance());
+  ASSERT_NE(pGun, nullptr);
+  ASSERT_TRUE(pGun->IsAnimationReady());
+  EXPECT_EQ(pGun->GetAnimationWeight(uSpin), 1.0f);
+  // A new pose forgets it.
+  m_pPoser->SetGadgetPose(m_uGun, true);
+  Tick(*m_pPoser, t, true);
+  EXPECT_EQ(m_pPoser->GetData().m_OverlayClipFound, 0);
 }
 
 TEST_F(ZarnPoserMeshTest, WithoutDrawingTheLocatorsAnswerAlikeAndNoMeshIsMade) {
