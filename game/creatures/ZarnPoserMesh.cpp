@@ -72,15 +72,7 @@ void SayHeldOnce(uint32_t uZarn, const std::string& strResource, const std::stri
 // ---- locators (logical) ----
 
 void ZarnPoser::PlaceLocator(const XMatrix43f& mRest, float afOut[3]) const {
-  const Data& d = m_Ld;
-  MeshLocator::Placement place;
-  place.vPosition = XVector3f{d.m_MeshPos[0], d.m_MeshPos[1], d.m_MeshPos[2]};
-  place.vRotation = XVector3f{d.m_MeshRot[0], d.m_MeshRot[1], d.m_MeshRot[2]};
-  place.vScale = XVector3f{d.m_MeshScale[0], d.m_MeshScale[1], d.m_MeshScale[2]};
-  const XVector3f v = MeshLocator::WorldPosition(place, mRest);
-  afOut[0] = v.x;
-  afOut[1] = v.y;
-  afOut[2] = v.z;
+  MeshLocator::WorldPosition(m_Ld.m_MeshPos, m_Ld.m_MeshRot, m_Ld.m_MeshScale, mRest, afOut);
 }
 
 bool ZarnPoser::FindGadgetLocator(const char* pszLocator, XMatrix43f& rOut) const {

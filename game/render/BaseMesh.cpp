@@ -253,14 +253,7 @@ bool BaseMesh::GetLocatorPosition(const char* pszLocator, float afOut[3]) const 
   afOut[0] = afOut[1] = afOut[2] = 0.0f;
   XMatrix43f mRest;
   if (!MeshLocator::FindRestTransform(m_Ld.m_Resource, pszLocator, mRest)) return false;
-  MeshLocator::Placement place;
-  place.vPosition = XVector3f{m_Ld.m_Position[0], m_Ld.m_Position[1], m_Ld.m_Position[2]};
-  place.vRotation = XVector3f{m_Ld.m_Rotation[0], m_Ld.m_Rotation[1], m_Ld.m_Rotation[2]};
-  place.vScale = XVector3f{m_Ld.m_Scale[0], m_Ld.m_Scale[1], m_Ld.m_Scale[2]};
-  const XVector3f v = MeshLocator::WorldPosition(place, mRest);
-  afOut[0] = v.x;
-  afOut[1] = v.y;
-  afOut[2] = v.z;
+  MeshLocator::WorldPosition(m_Ld.m_Position, m_Ld.m_Rotation, m_Ld.m_Scale, mRest, afOut);
   return true;
 }
 

@@ -84,3 +84,15 @@ XVector3f MeshLocator::WorldPosition(const Placement& placement, const XMatrix43
   m.SetProduct(mRest, PlacementMatrix(placement));
   return m.TransformPoint(vLocal);
 }
+
+void MeshLocator::WorldPosition(const float afPosition[3], const float afRotation[3], const float afScale[3],
+                                const XMatrix43f& mRest, float afOut[3]) {
+  Placement place;
+  place.vPosition = XVector3f{afPosition[0], afPosition[1], afPosition[2]};
+  place.vRotation = XVector3f{afRotation[0], afRotation[1], afRotation[2]};
+  place.vScale = XVector3f{afScale[0], afScale[1], afScale[2]};
+  const XVector3f v = WorldPosition(place, mRest);
+  afOut[0] = v.x;
+  afOut[1] = v.y;
+  afOut[2] = v.z;
+}

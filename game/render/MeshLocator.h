@@ -39,6 +39,9 @@ class MeshLocator {
   // placed.
   static XVector3f WorldPosition(const Placement& placement, const XMatrix43f& mRest,
                                  const XVector3f& vLocal = XVector3f{0.0f, 0.0f, 0.0f});
+  // The same for a placement kept as three arrays (a logical block's).
+  static void WorldPosition(const float afPosition[3], const float afRotation[3], const float afScale[3],
+                            const XMatrix43f& mRest, float afOut[3]);
 
  private:
   static bool Walk(XNode* pNode, const char* pszName, const XMatrix43f& mAbove, XMatrix43f& rOut,
