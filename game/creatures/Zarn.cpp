@@ -172,9 +172,11 @@ void Zarn::ResetGadgetFlags() {
 }
 
 void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  pfnLog("ZarnPoser: least form, draws no creature or gadget mesh and sets no clip weights; its logical side "
-         "runs, timed by the clip lengths of the 'Zarn' mesh, plays the walk, gadget, recover and teleport-out "
-         "sounds and places the gravestone, surrender-flag and thought-bubble meshes");
+  pfnLog("ZarnPoser: least form, the creature and gadget meshes it places and hangs together carry locators "
+         "and clip lengths but no model or curves, the body's own clips get no weights and a held hat mesh is not "
+         "put in the head slot; its logical side runs, timed by the clip lengths of the 'Zarn' mesh, answers "
+         "locator positions, plays the walk, gadget, recover and teleport-out sounds and places the gravestone, "
+         "surrender-flag and thought-bubble meshes");
   pfnLog("Zarn: least form, no crate entity reaches it to be picked up");
 }
 

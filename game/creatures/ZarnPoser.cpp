@@ -43,11 +43,6 @@ namespace ZarnPoserLocal {
 
 void Report(int iLine, const char* pszText) { QebAssertFailed("ZarnPoser", iLine, pszText); }
 
-bool IsRoundEnding() {
-  const BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance();
-  return pEnder != nullptr && !pEnder->IsSignalled(BaseFlowEnder::kEnd_None);
-}
-
 float OptionOr(const char* pszKey, float fDefault) {
   float f = fDefault;
   if (GameOptions::GetFloat(pszKey, f) < 0) f = fDefault;
@@ -65,16 +60,10 @@ void ResetSlot(ZarnPoser::Slot& s) {
   std::memset(s.m_Pad, 0, sizeof(s.m_Pad));
 }
 
-// A child mesh through the class record; a program that has not registered
-// the class (a unit test) builds the same class directly.
+// A hidden child mesh of the poser's.
 QebPtr<BaseMesh> CreateChildMesh(TaskObject* pParent, const char* pszWhat) {
-  QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_BaseMesh, pszWhat);
-  QebPtr<BaseMesh> pMesh = (pObject && pObject->GetClass()->IsKindOf(&BaseMesh::c_class))
-                               ? static_cast<BaseMesh*>(pObject.Get())
-                               : new BaseMesh;
-  pParent->AddChild(pMesh.Get());
+  QebPtr<BaseMesh> pMesh = BaseMesh::CreateChild(pParent, pszWhat);
   pMesh->SetOwnerName("ZarnPoser");
-  pMesh->SetVisible(false);  // shown only when its action says so
   return pMesh;
 }
 
@@ -90,6 +79,11 @@ QebPtr<BaseSound> CreateChildSound(TaskObject* pParent, const char* pszSoundID) 
 
 }  // namespace ZarnPoserLocal
 
+bool ZarnPoser::IsRoundEnding() {
+  const BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance();
+  return pEnder != nullptr && !pEnder->IsSignalled(BaseFlowEnder::kEnd_None);
+}
+
 ZarnPoser::ZarnPoser() {
   for (int32_t& i : m_aiBodyClip) i = kInvalidAnimID;
   for (float& f : m_afBodyLength) f = 0.0f;
@@ -97,10 +91,11 @@ ZarnPoser::ZarnPoser() {
   for (int32_t& i : m_aiPrevGadgetClips) i = kInvalidAnimID;
   for (int32_t& i : m_aiReplaced) i = kInvalidAnimID;
   for (int32_t& i : m_aiBubbleClip) i = kInvalidAnimID;
+  for (int32_t& i : m_aiGadgetMeshClips) i = kInvalidAnimID;
   ResetAnimationState();
 }
 
-ZarnPoser::~ZarnPoser() = default;
+ZarnPoser::~ZarnPoser() { ReleaseGraphics(); }
 
 void ZarnPoser::ResetAnimationState() {
   if (IsInSimulation()) return;
@@ -697,7 +692,7 @@ void ZarnPoser::UpdateActionLogical(float dt) {
     }
     case kDying:
       // A round that ends does not wait for the dying clip.
-      if (!GetFlag(kFlag_Gravestone) && (s.m_fTime > s.m_fLength || ZarnPoserLocal::IsRoundEnding())) {
+      if (!GetFlag(kFlag_Gravestone) && (s.m_fTime > s.m_fLength || IsRoundEnding())) {
         SetFlag(kFlag_Gravestone, true);
         SetFlag(kFlag_FirstDying, false);
         if (m_pGravestone != nullptr) {

@@ -6,9 +6,10 @@
 // a run without rendering reaches the same block tick by tick as a drawn
 // one. The poser owns the walk sound, two gadget sounds, the gravestone and
 // the surrender flag (child entities with logical blocks of their own).
-// The creature's own mesh, clip weights and the per-frame blending are drawn
-// from the block by the presentation side, which this class does not hold
-// yet.
+// Each frame the graphical update places the creature's own mesh from the
+// block and hangs the held equipment's mesh on it, playing the gadget clips
+// on both; where a locator of either lies is answered from the meshes' rest
+// poses and the block, so the logic may use it with or without drawing.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,9 @@
 
 class BaseMesh;
 class BaseSound;
+class XMeshDescriptor;
+class XResourceInstance;
+struct XMatrix43f;
 inline constexpr GUID CLSID_ZarnPoser = {0x6B1F4C92, 0x2E5A, 0x4D07, {0xB8, 0x3E, 0x91, 0x0C, 0x5F, 0x6A, 0x27, 0xD4}};
 
 class ZarnPoser : public ZarnPoserCore {
@@ -264,6 +268,49 @@ class ZarnPoser : public ZarnPoserCore {
   void UpdateGadgetLogical(float dt);
   const PoseRecord& GetPoseRecord() const { return m_Record; }
 
+  // --- the meshes and their locators (ZarnPoserMesh.cpp) ---
+  static constexpr const char* kZarnMesh = "Zarn";
+  // Where a named locator lies in the world: the held equipment's mesh is
+  // asked first (while a pose number names equipment), then the creature's
+  // own. It comes
+  // from the meshes' rest poses and the block's placement, so it is the same
+  // whether or not anything is drawn. False and zero when neither mesh has
+  // the locator (or the meshes are not loaded).
+  bool GetLocatorPosition(const char* pszLocator, float afOut[3]) const;
+  // The same, zero when unknown.
+  void GetLocatorPosition(const char* pszLocator, float& rX, float& rY, float& rZ) const;
+  // A clip of the held equipment's own mesh, by name, that the graphical
+  // update then plays on that mesh at the time given (weight 1) for as long
+  // as it is found; false (and no clip driven) when the mesh has none of
+  // that name. Ignored in a simulation.
+  bool FindGadgetOverlayClip(const char* pszName);
+  void SetGadgetOverlayTime(float t);
+  // A locator of the held equipment's mesh only; zero without equipment
+  // posed or without that locator.
+  void GetGadgetLocatorPosition(const char* pszLocator, float afOut[3]) const;
+  // Hangs another entity's mesh instance at a locator: the held equipment's
+  // mesh when it has the locator, else the creature's. Any parent it had is
+  // left first. False (nothing attached) without the meshes or the locator.
+  bool AttachMesh(XResourceInstance* pInstance, const char* pszLocator);
+  void DetachMesh(XResourceInstance* pInstance);
+  // At a locator of the held equipment's mesh only (asserted when it fails;
+  // nothing without a gadget mesh).
+  bool AttachToGadgetMesh(XResourceInstance* pInstance, const char* pszLocator);
+  void DetachFromGadgetMesh(XResourceInstance* pInstance);
+  // A mesh entity's instance at a locator of the creature's mesh (asserted
+  // when it fails). Our meshes carry no skeletal curves, so a request to copy
+  // the animation state is refused (reported once) and the mesh hangs alone.
+  bool AttachMeshToCreature(BaseMesh* pMesh, const char* pszLocator, bool bCopyAnimations);
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void ReleaseGraphics() override;
+  // The instances (null until a graphical update made them).
+  XResourceInstance* GetCreatureMeshInstance() const { return m_pZarnMesh; }
+  XResourceInstance* GetGadgetMeshInstance() const { return m_pGadgetMesh; }
+  // The gadget mesh's clip of each gadget phase (-1 when missing).
+  int32_t GetGadgetMeshClip(uint32_t uPhase) const {
+    return uPhase < kNumGadgetClips ? m_aiGadgetMeshClips[uPhase] : kInvalidAnimID;
+  }
+
   // Look.
   void SetOverriddenTailAngle(bool bOn, float fAngle);
   void ShowThoughtBubble(bool bOn);
@@ -336,6 +383,29 @@ class ZarnPoser : public ZarnPoserCore {
   void FindBubbleClips();
   void UpdateThoughtBubble(float dt, float fRenderX, float fRenderY);
   float CurrentLogicalTime() const { return m_fNow; }
+  // A round ender has signalled the round's end.
+  static bool IsRoundEnding();
+  // The meshes' graphical side.
+  bool EnsureCreatureMesh();
+  void PlaceCreatureMesh();
+  void UpdateGadgetMesh();
+  void CreateGadgetMesh();
+  void RemoveGadgetMesh();
+  void HideGadget();
+  void ZeroGadgetMeshWeights();
+  void UpdateGadgetGraphical();
+  // Plays a gadget clip at a time and weight on the creature's mesh and on
+  // the gadget mesh (A); weight 0 on both (Z).
+  void PlayGadgetClip(uint32_t uClip, float fTime, float fWeight);
+  void ZeroGadgetClip(uint32_t uClip);
+  void PlayCreatureClip(int32_t iClip, float fTime, float fWeight);
+  // The rest transform of a locator of the shown gadget mesh relative to the
+  // creature's mesh (its attachment point's transform included); false
+  // without one.
+  bool FindGadgetLocator(const char* pszLocator, XMatrix43f& rOut) const;
+  // Where a point at that rest transform of the creature's mesh lies, the
+  // mesh placed by the block (position, rotation, scale with the facing).
+  void PlaceLocator(const XMatrix43f& mRest, float afOut[3]) const;
 
   Data m_Ld;
   ZarnAnimGroups m_Groups;
@@ -364,6 +434,13 @@ class ZarnPoser : public ZarnPoserCore {
   enum { kBubble_Start, kBubble_End, kBubble_Loop, kBubble_FirstThought, kNumBubbleClips = 3 + kNumThoughts };
   int32_t m_aiBubbleClip[kNumBubbleClips];
   const XAnimClipLibrary* m_pBubbleClipsOf = nullptr;
+  // The meshes' graphical side (not logical: rebuilt from the block).
+  XResourceInstance* m_pZarnMesh = nullptr;    // counted
+  XResourceInstance* m_pGadgetMesh = nullptr;  // counted
+  int64_t m_iMeshShownPose = -1;               // the pose number whose mesh is shown
+  uint32_t m_uShownResourceHash = 0;
+  bool m_bRecordChanged = false;
+  int32_t m_aiGadgetMeshClips[kNumGadgetClips];
 };
 
 static_assert(sizeof(ZarnPoser::Data) == ZarnPoser::kOwnDataSize);

@@ -32,6 +32,7 @@ bool PlayerInputThisTick() {
 
 void ZarnPoser::ReadPoseRecord(uint32_t uPose) {
   m_Record = PoseRecord();
+  m_bRecordChanged = true;  // the next graphical update looks at the gadget mesh again
   const QebScript::Datum* pBlock = uPose != 0 ? TweakCache::GetDatum(uPose) : nullptr;
   if (pBlock == nullptr) return;
   using ZarnPoserGadgetLocal::ReadText;

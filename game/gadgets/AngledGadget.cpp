@@ -1,16 +1,24 @@
 #include "game/gadgets/AngledGadget.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "game/creatures/ZarnPoser.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/progression/StatsMan.h"
+#include "game/render/BaseMesh.h"
+#include "game/render/SceneScriptMan.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshInstance.h"
 
 static const GUID CLSID_AngledGadget = {0x7A1C3E52, 0x9B04, 0x4D6F, {0x8E, 0x21, 0x5C, 0x3B, 0x9A, 0x0D, 0x4F, 0x16}};
 static const QebClassInfo s_AngledGadgetInfo = {"AngledGadget", 0, sizeof(AngledGadget), &CLSID_AngledGadget,
@@ -42,14 +50,126 @@ float AngledGadget::LogicUpdate(float fLogicalTime) {
   return 0.0f;  // every tick
 }
 
-// The muzzle and cartridge meshes have no mesh resources in this build:
-// the requests still keep the cartridge ring turning as the shots go.
+AngledGadget::~AngledGadget() { ReleaseGraphics(); }
+
+void AngledGadget::ReleaseGraphics() {
+  BaseGadget::ReleaseGraphics();
+  auto release = [](ShotMesh& r) {
+    r.m_bLoaded = false;
+    if (XResourceInstance* p = r.m_pInstance) {
+      r.m_pInstance = nullptr;
+      if (XResourceInstance* pOwner = p->GetOwner()) pOwner->DetachChild(p);
+      p->Release();
+    }
+  };
+  release(m_Muzzle);
+  for (ShotMesh& r : m_aCartridges) release(r);
+}
+
+bool AngledGadget::LoadShotMesh(ShotMesh& rMesh, const std::string& strMesh, const std::string& strLocator) {
+  rMesh.m_strLocator = strLocator;
+  rMesh.m_bLoaded = false;
+  if (strMesh.empty()) return true;
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  // Nothing is drawn without a started manager: no mesh, no fault.
+  if (pGrm == nullptr || !pGrm->IsInitialised()) return true;
+  if (rMesh.m_pInstance == nullptr) {
+    XResourceInstance* p = nullptr;
+    const HRESULT hRes = pGrm->CreateInstance(strMesh.c_str(), p, SceneLayerNames[kShotMeshLayer], false);
+    if (hRes < 0 || p == nullptr) {
+      if (p != nullptr) p->Release();
+      Report(__LINE__, "((HRESULT)(hRes) >= 0)");
+      return false;
+    }
+    rMesh.m_pInstance = p;
+  }
+  rMesh.m_pInstance->SetVisible(false);
+  rMesh.m_bLoaded = true;
+  return true;
+}
+
+namespace AngledGadgetLocal {
+
+// The first muzzle mesh hung on a creature, named in the log once.
+void SayOnce(const std::string& strMesh, const std::string& strLocator) {
+  static std::atomic<bool> s_bSaid{false};
+  if (!s_bSaid.exchange(true))
+    MatchFlowLog("AngledGadget: the muzzle mesh %s hangs at the %s of its owner (said once)", strMesh.c_str(),
+              strLocator.c_str());
+}
+
+// Plays the mesh's "Go" from its start.
+void PlayGo(XResourceInstance* p) {
+  if (p == nullptr || p->GetResourceType() != kRDT_Mesh) return;
+  auto* pMesh = static_cast<XMeshInstance*>(p);
+  uint32_t uGo = 0;
+  int32_t iHandle = -1;
+  if (pMesh->FindAnimation("Go", &uGo) >= 0) pMesh->ScheduleAnimation(uGo, &iHandle, 1.0f, 0.0f, 0.0f, false, false);
+}
+
+}  // namespace AngledGadgetLocal
+
+void AngledGadget::ShowShotMeshes() {
+  // The shot leaves a vehicle's mesh when the gadget fires from one, else
+  // the owner creature's.
+  BaseMesh* pVehicleMesh = nullptr;
+  if (m_AngLd.m_MuzzleVehicle != -1) {
+    VehicleMan* pVehicles = VehicleMan::GetInstance();
+    BaseVehicle* pVehicle = pVehicles != nullptr ? pVehicles->GetVehicle(m_AngLd.m_MuzzleVehicle, -1) : nullptr;
+    pVehicleMesh = pVehicle != nullptr ? pVehicle->GetCurrentMesh() : nullptr;
+  }
+  ZarnPoser* pPoser = m_AngLd.m_MuzzleVehicle == -1 ? GetOwnerPoser() : nullptr;
+  if (m_Muzzle.m_bLoaded && m_Muzzle.m_pInstance != nullptr) {
+    if (pVehicleMesh != nullptr && pVehicleMesh->GetInstance() != nullptr)
+      pVehicleMesh->AttachMeshInstance(m_Muzzle.m_pInstance, m_Muzzle.m_strLocator.c_str());
+    else if (pPoser != nullptr && pPoser->AttachMesh(m_Muzzle.m_pInstance, m_Muzzle.m_strLocator.c_str()))
+      AngledGadgetLocal::SayOnce(m_strMuzzleMesh, m_Muzzle.m_strLocator);
+    AngledGadgetLocal::PlayGo(m_Muzzle.m_pInstance);
+    m_Muzzle.m_pInstance->SetVisible(true);
+  }
+  ShotMesh& rCartridge = m_aCartridges[m_CartridgeRing];
+  if (rCartridge.m_bLoaded && rCartridge.m_pInstance != nullptr) {
+    float afAt[3] = {0.0f, 0.0f, 0.0f};
+    if (pVehicleMesh != nullptr)
+      pVehicleMesh->GetLocatorPosition(rCartridge.m_strLocator.c_str(), afAt);
+    else if (pPoser != nullptr)
+      pPoser->GetLocatorPosition(rCartridge.m_strLocator.c_str(), afAt);
+    rCartridge.m_pInstance->SetPosition(XVector3f{afAt[0], afAt[1], afAt[2]}, false);
+    AngledGadgetLocal::PlayGo(rCartridge.m_pInstance);
+    rCartridge.m_pInstance->SetVisible(true);
+    m_CartridgeRing = (m_CartridgeRing + 1) % kNumCartridges;
+  }
+}
+
+void AngledGadget::HideShotMeshes(bool bDetachMuzzle) {
+  if (m_Muzzle.m_pInstance != nullptr && (m_Muzzle.m_bLoaded || !bDetachMuzzle)) {
+    if (bDetachMuzzle) {
+      if (ZarnPoser* pPoser = GetOwnerPoser())
+        pPoser->DetachMesh(m_Muzzle.m_pInstance);
+      else if (XResourceInstance* pOwner = m_Muzzle.m_pInstance->GetOwner())
+        pOwner->DetachChild(m_Muzzle.m_pInstance);
+    }
+    m_Muzzle.m_pInstance->SetVisible(false);
+  }
+  if (!bDetachMuzzle || m_aCartridges[0].m_bLoaded)
+    for (ShotMesh& r : m_aCartridges)
+      if (r.m_pInstance != nullptr) r.m_pInstance->SetVisible(false);
+  m_CartridgeRing = 0;
+}
+
+// The requests of the logic tick, carried out by the next frame.
 float AngledGadget::GraphicalUpdate(float fTime) {
-  const float fDelay = BaseGadget::GraphicalUpdate(fTime);
-  if ((m_GraphicsRequests & kGfx_ShowShot) != 0) m_CartridgeRing = (m_CartridgeRing + 1) % kNumCartridges;
-  if ((m_GraphicsRequests & (kGfx_Hide | kGfx_HideAll)) != 0) m_CartridgeRing = 0;
+  BaseGadget::GraphicalUpdate(fTime);
+  if ((m_GraphicsRequests & kGfx_Load) != 0) {
+    // A record that cannot be made leaves the requests for the next frame.
+    if (!LoadShotMesh(m_Muzzle, m_strMuzzleMesh, m_strMuzzleLocator)) return 0.0f;
+    for (ShotMesh& r : m_aCartridges)
+      if (r.m_pInstance == nullptr && !LoadShotMesh(r, m_strCartridgeMesh, m_strCartridgeLocator)) return 0.0f;
+  }
+  if ((m_GraphicsRequests & kGfx_ShowShot) != 0) ShowShotMeshes();
+  if ((m_GraphicsRequests & kGfx_Hide) != 0) HideShotMeshes(true);
+  if ((m_GraphicsRequests & kGfx_HideAll) != 0) HideShotMeshes(false);
   m_GraphicsRequests = 0;
-  (void)fDelay;
   return 0.0f;
 }
 

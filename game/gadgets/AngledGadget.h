@@ -13,6 +13,8 @@
 
 #include "game/gadgets/BaseGadget.h"
 
+class XResourceInstance;
+
 class AngledGadget : public BaseGadget {
   QEB_DECLARE_CLASS_RECORD(AngledGadget, XEntityClass)
 
@@ -50,9 +52,22 @@ class AngledGadget : public BaseGadget {
   static_assert(offsetof(AngledData, m_ShutdownTime) == 16);
   static constexpr uint32_t kOwnDataSize = sizeof(AngledData);
 
+  // A mesh shown at each shot (the muzzle's flash; one of the ring of
+  // cartridges thrown from the breech): graphical only, made when the
+  // gadget is selected and hidden between shots.
+  struct ShotMesh {
+    bool m_bLoaded = false;
+    XResourceInstance* m_pInstance = nullptr;  // counted
+    std::string m_strLocator;
+  };
+  // The layer the shot meshes are drawn in.
+  static constexpr uint32_t kShotMeshLayer = 3;
+
   AngledGadget();
+  ~AngledGadget() override;
 
   void Initialize() override;
+  void ReleaseGraphics() override;
   float LogicUpdate(float fLogicalTime) override;
   float GraphicalUpdate(float fTime) override;
   void PostRestoreSnapshot() override;
@@ -88,6 +103,8 @@ class AngledGadget : public BaseGadget {
   float GetShutdownTime() const { return m_AngLd.m_ShutdownTime; }
   uint8_t GetGraphicsRequests() const { return m_GraphicsRequests; }
   int32_t GetCartridgeRingPosition() const { return m_CartridgeRing; }
+  const ShotMesh& GetMuzzleMesh() const { return m_Muzzle; }
+  const ShotMesh& GetCartridgeMesh(int32_t i) const { return m_aCartridges[i]; }
   const AngledData& GetAngledData() const { return m_AngLd; }
 
   static bool IsValidData(const AngledData& d);
@@ -98,6 +115,11 @@ class AngledGadget : public BaseGadget {
   // The shared aim step: the aim helper reads the aim input and the aim's
   // place in its wedge goes to the params.
   void AimStep(GadgetParams& rParams) { ApplyAimInput(rParams, 0.0f, false); }
+  // Makes the record's instance (hidden) when it names a mesh; false when
+  // the mesh cannot be made though it was named.
+  bool LoadShotMesh(ShotMesh& rMesh, const std::string& strMesh, const std::string& strLocator);
+  void ShowShotMeshes();
+  void HideShotMeshes(bool bDetachMuzzle);
 
   AngledData m_AngLd;
   uint8_t m_GraphicsRequests = 0;
@@ -107,4 +129,6 @@ class AngledGadget : public BaseGadget {
   bool m_bHideOnCompletion = false;
   float m_fWeaponShutdownDelay = 0.0f;
   std::string m_strMuzzleMesh, m_strMuzzleLocator, m_strCartridgeMesh, m_strCartridgeLocator;
+  ShotMesh m_Muzzle;
+  ShotMesh m_aCartridges[kNumCartridges];
 };

@@ -925,6 +925,12 @@ ZarnPoser* BaseGadget::GetOwnerPoser() {
   return pZarn != nullptr ? pZarn->GetPoser() : nullptr;
 }
 
+bool BaseGadget::GetOwnerLocatorPosition(const char* pszLocator, float afOut[3]) {
+  afOut[0] = afOut[1] = afOut[2] = 0.0f;
+  const ZarnPoser* pPoser = GetOwnerPoser();
+  return pPoser != nullptr && pPoser->GetLocatorPosition(pszLocator, afOut);
+}
+
 void BaseGadget::UpdateOwnerPose(GadgetParams& /*rParams*/) {
   ZarnPoser* pPoser = GetOwnerPoser();
   if (pPoser == nullptr) return;

@@ -276,6 +276,10 @@ class BaseGadget : public BaseEntity {
   // chained sub-gadget, without team, unit or team logic, or without a
   // creature or poser.
   ZarnPoser* GetOwnerPoser();
+  // The world position of a named locator on the owner creature's meshes
+  // (its held equipment's first); false and zero without a poser or without
+  // that locator.
+  bool GetOwnerLocatorPosition(const char* pszLocator, float afOut[3]);
   // Hands the poser this equipment's posing data (refreshed once after
   // Select) and the aim's place in the current aim wedge.
   void UpdateOwnerPose(GadgetParams& rParams);

@@ -1,5 +1,6 @@
 #include "game/gadgets/BlowTorchGadget.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,8 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/LegacyLandscape.h"
@@ -79,10 +82,30 @@ void BlowTorchGadget::StopTorchSound(float fWorldX, float fWorldY) {
 }
 
 int32_t BlowTorchGadget::UpdateTrailEffect(const GadgetParams& rParams) {
-  // The flame sits where the base puts it, at the owner (creature meshes
-  // carry no muzzle locator here), and points along the aim.
+  // The flame burns at the torch's nozzle: the "muzzleLocator" of the
+  // owner's meshes, or where the vehicle is when one holds the torch. Where
+  // neither is known (no poser, the meshes not loaded) it stays where the
+  // base puts it, at the owner and the trail offset. It points along the aim.
   const int32_t iTrail = BaseGadget::UpdateTrailEffect(rParams);
   if (iTrail == -1) return iTrail;
+  if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+    float afAt[3] = {0.0f, 0.0f, 0.0f};
+    bool bPlaced = false;
+    if (rParams.m_VehicleIndex == -1) {
+      bPlaced = GetOwnerLocatorPosition(kMuzzleLocator, afAt);
+    } else if (VehicleMan* pVehicles = VehicleMan::GetInstance()) {
+      if (BaseVehicle* pVehicle = pVehicles->GetVehicle(rParams.m_VehicleIndex, -1)) {
+        const CollisionVec2 v = pVehicle->GetPosition();
+        afAt[0] = v.x;
+        afAt[1] = v.y;
+        bPlaced = true;
+      }
+    }
+    if (bPlaced) pEffects->SetPosition(iTrail, afAt);
+    static std::atomic<bool> s_bSaid{false};
+    if (bPlaced && rParams.m_VehicleIndex == -1 && !s_bSaid.exchange(true))
+      MatchFlowLog("BlowTorchGadget: the flame burns at the owner's %s (said once)", kMuzzleLocator);
+  }
   TurnTrailWithAim(iTrail, rParams);
   // Over the network the flame is left out of the logical data: the
   // devices need not agree on it.

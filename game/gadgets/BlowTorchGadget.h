@@ -20,6 +20,8 @@ class BlowTorchGadget : public PunchGadget {
   QEB_DECLARE_CLASS_RECORD(BlowTorchGadget, XEntityClass)
 
  public:
+  // Where the flame burns on the owner's held torch.
+  static constexpr const char* kMuzzleLocator = "muzzleLocator";
   // The torch draws its debug lines over the landscape.
   static constexpr const char* kTorchDebugLayer = "FWDP_Transparent:WS_LandscapeFG";
   enum TorchState : int32_t { kTorch_Ready, kTorch_FirstBurn, kTorch_Burning, kTorch_Ending, kTorch_Done, kTorch_Max };

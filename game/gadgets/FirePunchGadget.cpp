@@ -1,9 +1,11 @@
 #include "game/gadgets/FirePunchGadget.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "game/audio/SoundMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
@@ -19,6 +21,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xrm/XResourceInstance.h"
 
 static const GUID CLSID_FirePunchGadget = {0xA632C3D0, 0x95F7, 0x4907, {0xAF, 0x33, 0x69, 0x0C, 0x9C, 0x97, 0x0B, 0x9F}};
 static const QebClassInfo s_FirePunchGadgetInfo = {"FirePunchGadget", 0, sizeof(FirePunchGadget),
@@ -129,14 +132,12 @@ void FirePunchGadget::UpdateFireMesh(const GadgetParams& rParams) {
   const bool bOwnerMoving = rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Walking) ||
                             rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Jumping) ||
                             rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Falling);
-  // Done, the flame is spent: off the owner, it would stand at the origin.
+  // The flame hangs at the owner's fist (the graphical update attaches it
+  // to the "FireLocator" of the creature's mesh), so its own placement is
+  // nothing but that locator's; once done it is off the owner and reset.
   m_pFireMesh->SetVisible(iState == kFirePunch_Flying || (iState != kFirePunch_Done && !bOwnerMoving));
-  if (iState == kFirePunch_Done) {
-    m_pFireMesh->SetPosition(0.0f, 0.0f, 0.0f);
-    m_pFireMesh->SetRotation(0.0f, 0.0f, 0.0f);
-  } else {
-    m_pFireMesh->SetPosition(rParams.m_PosX, -rParams.m_PosY, 0.0f);
-  }
+  m_pFireMesh->SetPosition(0.0f, 0.0f, 0.0f);
+  m_pFireMesh->SetRotation(0.0f, 0.0f, 0.0f);
 }
 
 void FirePunchGadget::UpdateReady(GadgetParams& rParams) {
@@ -326,7 +327,26 @@ float FirePunchGadget::GraphicalUpdate(float fGraphicalTime) {
   }
   if (m_fFireShownAt < 0.0f) m_fFireShownAt = fGraphicalTime;
   m_pFireMesh->PlayInstanceAnimation(m_pFireMesh->GetAnimID(kLifetimeAnim), fGraphicalTime - m_fFireShownAt, 1.0f);
+  AttachFireToOwner();
   return fDelay;
+}
+
+void FirePunchGadget::AttachFireToOwner() {
+  XResourceInstance* pFire = m_pFireMesh->GetInstance();
+  if (m_FireLd.m_State == kFirePunch_Done) {
+    // Off the owner, back at its own (reset) placement.
+    if (XResourceInstance* pOwner = pFire->GetOwner()) pOwner->DetachChild(pFire);
+    return;
+  }
+  if (pFire->GetOwner() != nullptr) return;
+  ZarnPoser* pPoser = GetOwnerPoser();
+  // Without the owner's mesh to hang on, the flame would burn at the
+  // world's origin: it stays out of sight until it can hang.
+  const bool bHung = pPoser != nullptr && pPoser->AttachMeshToCreature(m_pFireMesh, kFireLocator, false);
+  pFire->SetVisible(bHung && m_pFireMesh->IsVisible());
+  static std::atomic<bool> s_bSaid{false};
+  if (bHung && !s_bSaid.exchange(true))
+    MatchFlowLog("FirePunchGadget: the flame hangs at the owner's %s (said once)", kFireLocator);
 }
 
 bool FirePunchGadget::IsReadyToSuspend() {

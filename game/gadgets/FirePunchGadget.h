@@ -29,6 +29,8 @@ class FirePunchGadget : public PunchGadget {
   static constexpr int32_t kOwner_TurnEnding = 16;
   // Where the fire mesh is drawn and the clips it plays.
   static constexpr const char* kFireLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+  // Where the flame hangs on the owner creature's mesh.
+  static constexpr const char* kFireLocator = "FireLocator";
   static constexpr const char* kBurnLoopAnim = "BurnLoop";
   static constexpr const char* kLifetimeAnim = "Lifetime";
 
@@ -97,6 +99,9 @@ class FirePunchGadget : public PunchGadget {
   std::string m_strDropSound;
   std::string m_strImpactSound;
   uint32_t m_uLastHits = 0;
+  // Hangs the flame's instance at the owner's fist while the punch is not
+  // done, and takes it off once it is.
+  void AttachFireToOwner();
   BaseMesh* m_pFireMesh = nullptr;  // a child of the gadget, which owns it
   // Drawing only: the frame time at which the fire mesh last came into
   // view, the start of its "Lifetime" clip (negative while hidden).

@@ -7,6 +7,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
@@ -15,6 +16,7 @@
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/render/BaseMesh.h"
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -47,6 +49,16 @@ void PunchGadget::Initialize() {
   m_fObjectHeightOffset = 0.0f;
   d.m_SwingSoundDue = d.m_ImpactSoundDue = d.m_FanfareDue = 0;
   d.m_SoundX = d.m_SoundY = 0.0f;
+  if (!IsInSimulation() && m_pSecondaryMesh == nullptr) {
+    QebPtr<BaseMesh> pMesh = BaseMesh::CreateChild(this, "PunchGadget secondary mesh");
+    if (pMesh == nullptr) {
+      Report(__LINE__, "m_pSecondaryMesh");
+    } else {
+      // Placed each frame from where the owner is drawn: not logical.
+      pMesh->DisableLogicalData();
+      m_pSecondaryMesh = pMesh.Get();
+    }
+  }
 }
 
 void PunchGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
@@ -97,7 +109,43 @@ void PunchGadget::Select(GadgetParams* pParams) {
     m_pAimAngleHelper->SetDropRadialOffset(m_DropRadialOffset);
     m_pAimAngleHelper->SetDropOriginOffset(m_DropOriginOffset);
   }
+  m_strSecondaryMesh.clear();
+  m_strSecondaryLocator.clear();
+  m_strSecondaryAnim.clear();
+  ReadTweakText("SecondaryMesh", m_strSecondaryMesh);
+  ReadTweakText("SecondaryMeshLocator", m_strSecondaryLocator);
+  ReadTweakText("SecondaryMeshAnim", m_strSecondaryAnim);
+  if (!IsInSimulation() && m_pSecondaryMesh != nullptr && !m_strSecondaryMesh.empty() &&
+      !m_strSecondaryLocator.empty()) {
+    m_pSecondaryMesh->SetResourceName(m_strSecondaryMesh.c_str());
+    m_pSecondaryMesh->SetLayer(kSecondaryMeshLayer);
+    if (!m_strSecondaryAnim.empty()) {
+      const int32_t iAnim =
+          m_pSecondaryMesh->PlayAnimationByName(m_strSecondaryAnim.c_str(), 1.0f, true, false, 0.0f, 0, 0);
+      if (iAnim != BaseMesh::kInvalidAnimID) m_pSecondaryMesh->RestartAnimation(iAnim);
+    }
+    m_pSecondaryMesh->SetVisible(false);
+  }
   if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kIsBatting, false);
+}
+
+float PunchGadget::GraphicalUpdate(float fGraphicalTime) {
+  const float fDelay = BaseGadget::GraphicalUpdate(fGraphicalTime);
+  if (IsInSimulation() || m_pSecondaryMesh == nullptr) return fDelay;
+  ZarnPoser* pPoser = m_pSecondaryMesh->HasMeshInstance() ? GetOwnerPoser() : nullptr;
+  float afAt[3] = {0.0f, 0.0f, 0.0f};
+  if (pPoser == nullptr || !GetOwnerLocatorPosition(m_strSecondaryLocator.c_str(), afAt)) {
+    m_pSecondaryMesh->SetVisible(false);
+    return fDelay;
+  }
+  m_pSecondaryMesh->SetPosition(afAt[0], afAt[1], afAt[2]);
+  m_pSecondaryMesh->SetVisible(pPoser->IsHoldingPhase());
+  return fDelay;
+}
+
+bool PunchGadget::IsReadyToSuspend() {
+  if (IsInSimulation() || m_pSecondaryMesh == nullptr) return true;
+  return m_pSecondaryMesh->IsReadyToSuspend();
 }
 
 void PunchGadget::Deselect(GadgetParams* pParams) {

@@ -18,6 +18,7 @@
 #include "game/world/CollisionMask.h"
 #include "qeb/xmath/XVector2.h"
 
+class BaseMesh;
 class BaseSound;
 class PhysicsEntity;
 
@@ -57,6 +58,10 @@ class PunchGadget : public BaseGadget {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  // The secondary mesh follows its locator on the owner and shows while the
+  // owner holds the equipment.
+  float GraphicalUpdate(float fGraphicalTime) override;
+  bool IsReadyToSuspend() override;
   TASK_DECLARE_LOGICAL_DATA()
 
   void Deselect(GadgetParams* pParams) override;
@@ -82,6 +87,10 @@ class PunchGadget : public BaseGadget {
   // "PostProcess" record (nothing without one).
   void LoadPostProcessEffects();
   bool CanPunchSelf() const { return m_bCanPunchSelf; }
+  // A mesh the equipment shows besides the one in the hand (a trail, a
+  // glow), graphical only (not in the logical data); null in a simulation.
+  BaseMesh* GetSecondaryMesh() const { return m_pSecondaryMesh; }
+  static constexpr const char* kSecondaryMeshLayer = "FWDP_Transparent:WS_RenderGeometry_GameFG";
 
   int32_t GetState() const { return m_PunchLd.m_State; }
   const PunchData& GetPunchData() const { return m_PunchLd; }
@@ -137,4 +146,6 @@ class PunchGadget : public BaseGadget {
   XVector2f m_DropOriginOffset{0.0f, 0.0f};
   uint32_t m_uLastHits = 0;
   PostEffectDesc m_aScreen[kNumScreenEffects];
+  BaseMesh* m_pSecondaryMesh = nullptr;  // a child in the task tree
+  std::string m_strSecondaryMesh, m_strSecondaryLocator, m_strSecondaryAnim;
 };

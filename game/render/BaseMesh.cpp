@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "game/match/BaseFlowLogic.h"
+#include "game/render/MeshLocator.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
@@ -235,6 +237,40 @@ XAnimClipLibrary* BaseMesh::ResolveDescriptor() {
   if (pDescriptor && pDescriptor->GetClass()->IsKindOf(&XMeshDescriptor::c_class))
     m_pClipLibrary = static_cast<XMeshDescriptor*>(pDescriptor)->FindGraphObject();
   return m_pClipLibrary;
+}
+
+QebPtr<BaseMesh> BaseMesh::CreateChild(TaskObject* pParent, const char* pszWhat) {
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_BaseMesh, pszWhat);
+  QebPtr<BaseMesh> pMesh = (pObject && pObject->GetClass()->IsKindOf(&BaseMesh::c_class))
+                               ? static_cast<BaseMesh*>(pObject.Get())
+                               : new BaseMesh;
+  pParent->AddChild(pMesh.Get());
+  pMesh->SetVisible(false);
+  return pMesh;
+}
+
+bool BaseMesh::GetLocatorPosition(const char* pszLocator, float afOut[3]) const {
+  afOut[0] = afOut[1] = afOut[2] = 0.0f;
+  XMatrix43f mRest;
+  if (!MeshLocator::FindRestTransform(m_Ld.m_Resource, pszLocator, mRest)) return false;
+  MeshLocator::WorldPosition(m_Ld.m_Position, m_Ld.m_Rotation, m_Ld.m_Scale, mRest, afOut);
+  return true;
+}
+
+HRESULT BaseMesh::AttachMeshInstance(XResourceInstance* pChild, const char* pszLocator) {
+  if (m_pInstance == nullptr) {
+    QEB_ASSERT(m_pInstance != nullptr && "No mesh to attach to");
+    return E_FAIL;
+  }
+  if (pChild == nullptr) {
+    QEB_ASSERT(pChild != nullptr && "No mesh to attach");
+    return E_FAIL;
+  }
+  if (pChild->GetOwner() == m_pInstance) return 0;
+  if (XResourceInstance* pOld = pChild->GetOwner()) pOld->DetachChild(pChild);
+  const HRESULT hr = m_pInstance->AttachChild(pChild, pszLocator);
+  QEB_ASSERT(hr >= 0);
+  return hr;
 }
 
 int32_t BaseMesh::GetAnimID(const char* pszName) const {

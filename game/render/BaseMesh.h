@@ -19,6 +19,7 @@
 #include <string>
 
 #include "game/tasktree/BaseEntity.h"
+#include "qeb/xbase/QebPtr.h"
 
 class XAnimClipLibrary;
 class XMeshInstance;
@@ -115,6 +116,11 @@ class BaseMesh : public BaseEntity {
   BaseMesh();
   ~BaseMesh() override;
 
+  // A hidden mesh made through the class record and added as the parent's
+  // child; a program that has not registered the class (a unit test) gets
+  // the same class made directly.
+  static QebPtr<BaseMesh> CreateChild(TaskObject* pParent, const char* pszWhat);
+
   // Set-up and placement: logical data and dirty flags only.
   void SetResourceName(const char* pszName);
   void SetLayer(const char* pszName);
@@ -142,6 +148,14 @@ class BaseMesh : public BaseEntity {
   XAnimClipLibrary* ResolveDescriptor();
   XAnimClipLibrary* GetClipLibrary() const { return m_pClipLibrary; }
 
+  // Where a named locator of the mesh lies in the world: its rest transform
+  // in the loaded resource placed by the block's position, rotation and
+  // scale (logical: the same drawn or not). False and zero when unknown.
+  bool GetLocatorPosition(const char* pszLocator, float afOut[3]) const;
+  // Hangs another instance at a named locator of this mesh's instance (any
+  // parent it had is left first); E_FAIL, asserted, when either instance is
+  // missing or the locator is not there.
+  HRESULT AttachMeshInstance(XResourceInstance* pChild, const char* pszLocator);
   // Display position at a logical time: the override, else the position
   // plus the fading offset, else the position.
   void GetDisplayPosition(float fNow, float afOut[3]) const;

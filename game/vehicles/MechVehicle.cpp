@@ -52,6 +52,15 @@ void MechVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   using MechVehicleLocal::ReadText;
   SetFootstepNames(ReadText(pDatum, "Particles.MoveLeft.Particle"), ReadText(pDatum, "Particles.MoveRight.Particle"),
                    ReadText(pDatum, "Particles.MoveLeft.Locator"), ReadText(pDatum, "FootstepSound"));
+  static constexpr const char* kAnimKeys[kNumMechAnims] = {
+      "?GlideAnim", "?GlideStartAnim", "?GlideEndAnim", "?GlidePoundStartAnim", "?GlidePoundLoopAnim",
+      "?PoundStartAnim", "?PoundAnim", "?FootAngleAnim"};
+  for (int32_t i = 0; i < kNumMechAnims; ++i) m_astrAnims[i] = ReadOptionalText(kAnimKeys[i]);
+  m_strGlideSound = ReadOptionalText("?GlideSound");
+  m_strGlideRelease = ReadOptionalText("?GlideRelease");
+  m_strGlidePoundStart = ReadOptionalText("?GlidePoundStart");
+  m_strGroundPoundStart = ReadOptionalText("?GroundPoundStart");
+  m_strGroundPoundImpact = ReadOptionalText("?GroundPoundImpact");
   for (FootstepSlot& slot : m_FootstepSlots) slot = {-1, kNoExpiry};
 }
 
@@ -64,13 +73,9 @@ void MechVehicle::SetFootstepNames(const std::string& strLeft, const std::string
 }
 
 float MechVehicle::LogicUpdate(float fLogicalTime) {
+  m_fNow = fLogicalTime;  // the footsteps' clock, read by the sound update below
   const float fStep = MobileVehicle::LogicUpdate(fLogicalTime);
-  if (!IsSimulationCopy()) {
-    // No move clip plays on channel 0 of a vehicle in this build (no
-    // vehicle meshes), so the clock stands as while not walking.
-    UpdateFootsteps(false, 0.0f, 0.0f, fLogicalTime);
-    UpdateMoveParticles(fLogicalTime);
-  }
+  if (!IsSimulationCopy()) UpdateMoveParticles(fLogicalTime);
   return fStep;
 }
 
@@ -92,6 +97,166 @@ bool MechVehicle::IsGliding() {
 }
 
 bool MechVehicle::IsFiring() { return IsSlamming() || MobileVehicle::IsFiring(); }
+
+bool MechVehicle::CanJump() { return GetGadgetParams().m_InputFlags.Get(kPermit_Jump); }
+
+bool MechVehicle::IsBusyB() { return MobileVehicle::IsBusyB() || IsGliding(); }
+
+bool MechVehicle::IsIdleWithOccupant() {
+  const MechVehiclePart* pPart = GetMechPart();
+  const bool bLanding =
+      pPart != nullptr && pPart->GetWalkerState() == WalkingVehiclePart::kWalkerState_Landing;
+  if (IsSlamming() || IsGliding() || GetFlag(kFlag_PartFalling) || GetFlag(kFlag_PartJumping) || bLanding ||
+      IsPreJumping())
+    return false;
+  return BaseVehicle::IsIdleWithOccupant();
+}
+
+void MechVehicle::UpdateSounds() {
+  MobileVehicle::UpdateSounds();
+  if (IsSimulationCopy()) return;
+  MechData& d = m_MechLd;
+  const CollisionVec2 at = GetPosition();
+  const XVector2f where{at.x, at.y};
+  auto play = [&where](const std::string& strSound) {
+    if (!strSound.empty()) SoundMan::PlaySoundAt(strSound.c_str(), where);
+  };
+  // 1. The glide: its release as it ends, its loop while it lasts.
+  const bool bGliding = IsGliding();
+  if (bGliding != ((d.m_Flags & kMechFlag_Gliding) != 0)) {
+    if (!bGliding) play(m_strGlideRelease);
+    d.m_Flags = static_cast<uint8_t>(bGliding ? (d.m_Flags | kMechFlag_Gliding) : (d.m_Flags & ~kMechFlag_Gliding));
+  }
+  if (bGliding && !m_bGlideSoundOn && !m_strGlideSound.empty()) {
+    play(m_strGlideSound);
+    m_bGlideSoundOn = true;
+  } else if (!bGliding && m_bGlideSoundOn) {
+    SoundMan::MuteSoundEvent(m_strGlideSound.c_str());
+    m_bGlideSoundOn = false;
+  }
+  // 2. The slam's sounds, once each.
+  const uint8_t uNew = StepSlamSounds(GetVehicleData().m_GadgetParams.m_OutIndex);
+  if ((uNew & kMechFlag_PoundStartPlayed) != 0) play(bGliding ? m_strGlidePoundStart : m_strGroundPoundStart);
+  if ((uNew & kMechFlag_PoundImpactPlayed) != 0) play(m_strGroundPoundImpact);
+  // 3. Footsteps, timed by the move clip on the main channel.
+  const AnimChannel& main = GetChannel(kChannel_Main);
+  UpdateFootsteps(IsBusyA() && IsDriving(), main.m_Duration, main.m_Speed, m_fNow);
+}
+
+void MechVehicle::UpdateFiringAnim(float) {
+  const int32_t iCurrent = GetMainAnim();
+  int32_t iState = GetVehicleData().m_GadgetParams.m_OutIndex;
+  // The slam asks for its pound a little before it lands.
+  if (iState < 3 && GetVehicleData().m_GadgetParams.m_RequestFlags.Get(28)) iState = 3;
+  int32_t iAnim = -1;
+  bool bLoop = false;
+  switch (iState) {
+    case 1:
+      iAnim = MechAnimId(GetGadgetParams().m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) ? kPoundStart
+                                                                                          : kGlidePoundStart);
+      break;
+    case 2: {
+      const int32_t iGlideStart = MechAnimId(kGlidePoundStart), iGlideLoop = MechAnimId(kGlidePoundLoop);
+      if (iCurrent >= 0 && iCurrent == iGlideStart && !IsMainAnimPlaying(iGlideStart)) {
+        iAnim = iGlideLoop;
+        bLoop = true;
+      } else if (iCurrent >= 0 && iCurrent == iGlideLoop) {
+        iAnim = iGlideLoop;
+        bLoop = true;
+      }
+      break;
+    }
+    case 3:
+      iAnim = MechAnimId(kPound);
+      break;
+    default:
+      break;
+  }
+  if (iAnim >= 0 && iAnim != iCurrent) PlayAnimOnChannel(kChannel_Main, iAnim, -1.0f, 1.0f, 1.0f, bLoop);
+}
+
+void MechVehicle::UpdateMoveAnims(float fTime) {
+  MobileVehicle::UpdateMoveAnims(fTime);
+  const MechVehiclePart* pPart = GetMechPart();
+  const int32_t iFoot = MechAnimId(kFootAngle);
+  if (GetMeshIndex() == kDestroyedMesh || pPart == nullptr || iFoot < 0) return;
+  const float t = FootAnglePoseTime(pPart->GetGroundDirection().x, GetFacingDir());
+  PlayAnimOnChannel(kChannel_FootAngle, iFoot, t, 1.0f, 0.0f, false);
+}
+
+void MechVehicle::SelectJumpAnim(bool bInJump, int32_t iCurrent, int32_t& iAnim, bool& bLoop) {
+  if (IsSlamming()) {
+    iAnim = -1;
+    bLoop = false;
+    return;
+  }
+  if (GetFlag(kFlag_PartFalling)) bInJump = true;
+  const int32_t iGlide = MechAnimId(kGlide), iStart = MechAnimId(kGlideStart), iEnd = MechAnimId(kGlideEnd);
+  MechData& d = m_MechLd;
+  if (iGlide < 0 && iStart < 0 && iEnd < 0) {
+    d.m_GlideAnimState = 0;
+    MobileVehicle::SelectJumpAnim(bInJump, iCurrent, iAnim, bLoop);
+    return;
+  }
+  const bool bGliding = IsGliding();
+  const int32_t iCur = GetMainAnim();
+  int32_t& s = d.m_GlideAnimState;
+  switch (s) {
+    case 0:
+      if (bGliding) s = 1;
+      break;
+    case 1:
+      if (iCur == iStart && !IsMainAnimPlaying(iStart)) s = 2;
+      if (!bGliding) s = 3;
+      break;
+    case 2:
+      if (!bGliding) s = 3;
+      break;
+    case 3:
+      if (iCur != iGlide && !IsMainAnimPlaying(iEnd)) {
+        s = 0;
+        ResumeJumpLoop();
+      }
+      break;
+    default:
+      s = 0;
+      break;
+  }
+  switch (s) {
+    case 1:
+      iAnim = iStart;
+      bLoop = false;
+      break;
+    case 2:
+      iAnim = iGlide;
+      bLoop = true;
+      break;
+    case 3:
+      iAnim = iEnd;
+      bLoop = false;
+      break;
+    default:
+      MobileVehicle::SelectJumpAnim(bInJump, iCurrent, iAnim, bLoop);
+      break;
+  }
+  // The landing channel keeps its own request; a glide holds its clip at
+  // the start.
+  AnimChannel landing = GetChannel(kChannel_JumpEnd);
+  if (landing.m_Anim >= 0) {
+    if (bGliding) landing.m_Time = landing.m_Speed = 0.0f;
+    PlayAnim(kChannel_JumpEnd, landing);
+  }
+}
+
+void MechVehicle::ReleaseEffects() {
+  MobileVehicle::ReleaseEffects();
+  if (m_bGlideSoundOn) SoundMan::MuteSoundEvent(m_strGlideSound.c_str());
+  m_bGlideSoundOn = false;
+}
+
+bool MechVehicle::ShouldPlayEngineSound() {
+  return MobileVehicle::ShouldPlayEngineSound() && GetFlag(kFlag_CurrentNear);
+}
 
 bool MechVehicle::StepFootsteps(bool bWalking, float fClipDuration, float fClipSpeed) {
   MechData& d = m_MechLd;

@@ -53,6 +53,31 @@ class MechVehicle : public MobileVehicle {
 
   void SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) override;
   bool IsFiring() override;
+  // The jump permission alone: the mech may jump again while in the air.
+  bool CanJump() override;
+  // Busy as a mobile vehicle is, or while gliding.
+  bool IsBusyB() override;
+  // Never idle while slamming, gliding, a part falls or jumps, the part
+  // lands or a jump is being prepared.
+  bool IsIdleWithOccupant() override;
+  // Its engine sounds only while the current creature is near it.
+  bool ShouldPlayEngineSound() override;
+  // The mobile vehicle's sounds, then the glide's (a loop while gliding, a
+  // release as it ends), the slam's (the pound's start, glided or from the
+  // ground, and its impact, once each) and the footsteps.
+  void UpdateSounds() override;
+  // The base's, then the glide loop is silenced.
+  void ReleaseEffects() override;
+  // The slam's pound clips on the main channel (the mech has no other
+  // firing clip).
+  void UpdateFiringAnim(float fTime) override;
+  // The mobile vehicle's move clips, then the foot pose that follows the
+  // slope of the ground.
+  void UpdateMoveAnims(float fTime) override;
+  // The glide's start, loop and end clips between the mobile vehicle's jump
+  // clips; nothing while slamming. A mech whose mesh has no glide clips
+  // plays its plain jump.
+  void SelectJumpAnim(bool bInJump, int32_t iCurrent, int32_t& iAnim, bool& bLoop) override;
   float LogicUpdate(float fLogicalTime) override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
@@ -99,4 +124,17 @@ class MechVehicle : public MobileVehicle {
   MechData m_MechLd;
   FootstepSlot m_FootstepSlots[kNumFootstepSlots];
   std::string m_strFootstepLeft, m_strFootstepRight, m_strFootstepLocator, m_strFootstepSound;
+  // "GlideSound", "GlideRelease", "GlidePoundStart", "GroundPoundStart",
+  // "GroundPoundImpact" (none in a simulation copy).
+  std::string m_strGlideSound, m_strGlideRelease, m_strGlidePoundStart, m_strGroundPoundStart,
+      m_strGroundPoundImpact;
+  bool m_bGlideSoundOn = false;
+  // The clips' names: "GlideAnim", "GlideStartAnim", "GlideEndAnim",
+  // "GlidePoundStartAnim", "GlidePoundLoopAnim", "PoundStartAnim",
+  // "PoundAnim", "FootAngleAnim" (ids found on the current mesh).
+  enum MechAnim { kGlide, kGlideStart, kGlideEnd, kGlidePoundStart, kGlidePoundLoop, kPoundStart, kPound, kFootAngle,
+                  kNumMechAnims };
+  std::string m_astrAnims[kNumMechAnims];
+  int32_t MechAnimId(MechAnim e) const { return FindAnim(m_astrAnims[e]); }
+  float m_fNow = 0.0f;  // the logical time of the tick being updated
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/render/MeshLocator.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
@@ -114,6 +115,36 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   XBaseResourceDescriptor* pZarn = pGrm->FindDescriptor("Zarn");
   ASSERT_NE(pZarn, nullptr);
   EXPECT_NE(static_cast<XMeshDescriptor*>(pZarn)->FindGraphObject(), nullptr);
+  // The meshes carry the locators their manifest names, each a group below
+  // its parent (the root or a locator above it) at its offset, as it loads.
+  std::ifstream locators(test_support::SourceDataFolder() + "/Bundles/In-Game.bdl.txt", std::ios::binary);
+  uint32_t uLocators = 0;
+  for (std::string strLine; std::getline(locators, strLine);) {
+    char acMesh[64] = "", acName[64] = "", acParent[64] = "";
+    float afOffset[3] = {0.0f, 0.0f, 0.0f};
+    const int iWords = std::sscanf(strLine.c_str(), "locator %63s %63s %f %f %f %63s", acMesh, acName, &afOffset[0],
+                                   &afOffset[1], &afOffset[2], acParent);
+    if (iWords < 5) continue;
+    ++uLocators;
+    XMatrix43f mAt, mParent;
+    const auto* pMesh = static_cast<const XMeshDescriptor*>(pGrm->FindDescriptor(acMesh));
+    ASSERT_NE(pMesh, nullptr) << acMesh;
+    ASSERT_TRUE(MeshLocator::FindRestTransform(pMesh, acName, mAt)) << acMesh << " " << acName;
+    if (iWords == 6) {
+      ASSERT_TRUE(MeshLocator::FindRestTransform(pMesh, acParent, mParent)) << acParent;
+    }
+    EXPECT_EQ(mAt.GetTranslation(), (XVector3f{mParent.m41 + afOffset[0], mParent.m42 + afOffset[1],
+                                               mParent.m43 + afOffset[2]}))
+        << acMesh << " " << acName;
+  }
+  EXPECT_GT(uLocators, 0u);
+  // Equipment hangs at the creature's hand; the burning fist just ahead of
+  // it.
+  XMatrix43f mFist;
+  const auto* pZarnMesh = static_cast<const XMeshDescriptor*>(pZarn);
+  ASSERT_TRUE(MeshLocator::FindRestTransform(pZarnMesh, "FireLocator", mFist));
+  EXPECT_EQ(mFist.GetTranslation(), (XVector3f{9.0f, 6.0f, 0.0f}));
+  EXPECT_FALSE(MeshLocator::FindRestTransform(pZarnMesh, "NoSuchLocator", mFist));
   for (const BootBundles::File& file : files) {
     if (file.strName.ends_with(".bdl")) {
       EXPECT_EQ(pGrm->UnloadBundleByName(("bootBundles:/" + file.strName).c_str()), 0) << file.strName;
@@ -176,6 +207,19 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
        "A.bdl.txt: line 2: the clip A lasts \"inf\", not a number of seconds of 0 or more"},
       {"A.bdl", "mesh X\nclip X A 1\nmesh Y\nclip Y A 1\nclip X A 2\n",
        "A.bdl.txt: line 5: the clip A of X is named twice"},
+      {"A.bdl", "mesh X\nlocator X L 1 2\n", "A.bdl.txt: line 2: \"locator\" takes 5 or 6 word(s)"},
+      {"A.bdl", "mesh X\nlocator X L 1 2 3 P Q\n", "A.bdl.txt: line 2: \"locator\" takes 5 or 6 word(s)"},
+      {"A.bdl", "locator X L 1 2 3\nmesh X\n", "A.bdl.txt: line 1: the locator L names no mesh above it (X)"},
+      {"A.bdl", "mesh X\nlocator X L 1 two 3\n",
+       "A.bdl.txt: line 2: the locator L lies at \"two\", not a finite number"},
+      {"A.bdl", "mesh X\nlocator X L 1 2 inf\n",
+       "A.bdl.txt: line 2: the locator L lies at \"inf\", not a finite number"},
+      {"A.bdl", "mesh X\nlocator X L 1 2 3\nlocator X L 0 0 0\n",
+       "A.bdl.txt: line 3: the locator L of X is named twice"},
+      {"A.bdl", "mesh X\nmesh Y\nlocator Y P 0 0 0\nlocator X L 1 2 3 P\n",
+       "A.bdl.txt: line 4: the locator L hangs under P, no locator of X above it"},
+      {"A.bdl", "mesh X\nlocator X L 1 2 3 L\n",
+       "A.bdl.txt: line 2: the locator L hangs under L, no locator of X above it"},
       {"A.bdl", "null\n", "A.bdl.txt: line 1: \"null\" takes 1 word(s)"},
       {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 word(s)"},
       {"A.bdl", "# nothing\n\n", "A.bdl.txt: no entry"},

@@ -215,6 +215,10 @@ void GameWiringRunAndCheck() {
                               "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan",
                               "simulations, each with 9 phantom vehicles",
                               "17 of 17 UI fonts registered", ") uses Bazooka",
+                              // The creature holds the bazooka's own mesh at its hand, and the flash of a
+                              // launch hangs at the bazooka's muzzle.
+                              "holds its Bazooka at Hand_R",
+                              "AngledGadget: the muzzle mesh MuzzleFlash hangs at the muzzleLocator of its owner",
                               "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   if (!g_bGameWiringFrontEndCameras) strResult += "NO-FRONT-END-CAMERAS ";

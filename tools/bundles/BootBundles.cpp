@@ -22,6 +22,7 @@
 #include "qeb/xrm/XTextDescriptor.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xmath/XCoord.h"
@@ -83,7 +84,8 @@ enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary };
 BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
-  if (strWord == "custom" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "spriteset")
+  if (strWord == "custom" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "locator" ||
+      strWord == "spriteset")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   return BootBundlesKind::kNone;
@@ -114,7 +116,12 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
       strError = strAt + "\"mesh\" takes 1 or 2 word(s)";
       return BootBundlesKind::kNone;
     }
-    if (strWord != "mesh" && uWanted != 0 && line.words.size() != uWanted) {
+    // A locator may name the locator it hangs under.
+    if (strWord == "locator" && line.words.size() != 6 && line.words.size() != 7) {
+      strError = strAt + "\"locator\" takes 5 or 6 word(s)";
+      return BootBundlesKind::kNone;
+    }
+    if (strWord != "mesh" && strWord != "locator" && uWanted != 0 && line.words.size() != uWanted) {
       strError = strAt + "\"" + strWord + "\" takes " + std::to_string(uWanted - 1) + " word(s)";
       return BootBundlesKind::kNone;
     }
@@ -183,6 +190,85 @@ bool BootBundlesClips(const std::vector<BootBundlesLine>& lines, std::vector<Boo
     clips.push_back(std::move(clip));
   }
   return true;
+}
+
+struct BootBundlesLocator {
+  std::string strMesh;
+  std::string strName;
+  std::string strParent;  // empty: the mesh's root group
+  float afOffset[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The locators of the manifest's meshes: each names a mesh given above it,
+// is named once on that mesh, hangs under the root or a locator of the
+// same mesh named above it, and lies at a finite offset from its parent.
+// False with the line and reason of the first fault.
+bool BootBundlesLocators(const std::vector<BootBundlesLine>& lines, std::vector<BootBundlesLocator>& locators,
+                         std::string& strError) {
+  std::vector<std::string> meshes;
+  for (const BootBundlesLine& line : lines) {
+    if (line.words[0] == "mesh") meshes.push_back(line.words[1]);
+    if (line.words[0] != "locator") continue;
+    const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
+    BootBundlesLocator locator;
+    locator.strMesh = line.words[1];
+    locator.strName = line.words[2];
+    if (std::find(meshes.begin(), meshes.end(), locator.strMesh) == meshes.end()) {
+      strError = strAt + "the locator " + locator.strName + " names no mesh above it (" + locator.strMesh + ")";
+      return false;
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+      const char* pszValue = line.words[3 + i].c_str();
+      char* pEnd = nullptr;
+      locator.afOffset[i] = std::strtof(pszValue, &pEnd);
+      if (pEnd == pszValue || *pEnd != '\0' || !std::isfinite(locator.afOffset[i])) {
+        strError = strAt + "the locator " + locator.strName + " lies at \"" + line.words[3 + i] +
+                   "\", not a finite number";
+        return false;
+      }
+    }
+    bool bParentFound = line.words.size() == 6;
+    if (!bParentFound) locator.strParent = line.words[6];
+    for (const BootBundlesLocator& other : locators) {
+      if (other.strMesh != locator.strMesh) continue;
+      if (other.strName == locator.strName) {
+        strError = strAt + "the locator " + locator.strName + " of " + locator.strMesh + " is named twice";
+        return false;
+      }
+      if (other.strName == locator.strParent) bParentFound = true;
+    }
+    if (!bParentFound) {
+      strError = strAt + "the locator " + locator.strName + " hangs under " + locator.strParent +
+                 ", no locator of " + locator.strMesh + " above it";
+      return false;
+    }
+    locators.push_back(std::move(locator));
+  }
+  return true;
+}
+
+// The mesh's locators below its root group: each a group of that name
+// whose transform moves it by its offset from its parent.
+void BootBundlesAddLocators(XGroup* pRoot, const std::string& strMesh,
+                            const std::vector<BootBundlesLocator>& locators) {
+  std::vector<std::pair<std::string, XGroup*>> made;  // not counted: the graph holds them
+  for (const BootBundlesLocator& locator : locators) {
+    if (locator.strMesh != strMesh) continue;
+    XGroup* pParent = pRoot;
+    for (const auto& [strName, pGroup] : made)
+      if (strName == locator.strParent) pParent = pGroup;
+    XGroup* pGroup = XSNewContainer<XGroup>();
+    pGroup->m_Name = locator.strName.c_str();
+    XTransform* pMove = XSNewContainer<XTransform>();
+    const XVector3f vOffset{locator.afOffset[0], locator.afOffset[1], locator.afOffset[2]};
+    pMove->SetTranslate(vOffset);
+    pMove->m_Matrix.SetTranslation(vOffset.x, vOffset.y, vOffset.z);
+    pGroup->m_pCore = pMove;  // the group keeps the creation reference
+    XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup)));
+    pGroup->Release();
+    made.emplace_back(locator.strName, pGroup);
+  }
 }
 
 // The mesh's clip library: the clips' names and lengths, no curves (the
@@ -258,10 +344,12 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
   // one, the callback that gives it its shapes when it is loaded.
   std::vector<BootBundlesClip> clips;
   if (!BootBundlesClips(lines, clips, strError)) return false;
+  std::vector<BootBundlesLocator> locators;
+  if (!BootBundlesLocators(lines, locators, strError)) return false;
   QebPtr<XGraphSet> pSet = new XGraphSet();
   std::vector<std::string> names;
   for (const BootBundlesLine& line : lines) {
-    if (line.words[0] == "clip") continue;
+    if (line.words[0] == "clip" || line.words[0] == "locator") continue;
     const std::string& strName = line.words[1];
     const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
     if (std::find(names.begin(), names.end(), strName) != names.end()) {
@@ -284,6 +372,7 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       IXUnknown* pRootObject = XGroup::c_class.CreateInstance();
       QebPtr<XGroup> pRoot = static_cast<XGroup*>(XContainerFromUnknown(pRootObject));
       pRoot->m_Name = strName.c_str();
+      BootBundlesAddLocators(pRoot.Get(), strName, locators);
       pGraph->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(pRoot.Get()), strName.c_str());
       if (QebPtr<XAnimClipLibrary> pClips = BootBundlesClipLibrary(strName, clips))
         pGraph->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), strName.c_str());

@@ -14,6 +14,10 @@
 //                  "mesh <resource>" (a root group),
 //                  "clip <mesh> <clip> <seconds>" (a clip of a mesh named
 //                  above: its name and length, no curves),
+//                  "locator <mesh> <locator> <x> <y> <z> [<parent>]" (a
+//                  named group of a mesh named above, moved by the offset
+//                  from the mesh's root or from a locator of that mesh
+//                  named above: where equipment, effects and hats attach),
 //                  "spriteset <resource>" (one cell over the whole of a 2 x 2
 //                  opaque white texture, to be tinted)
 //   a library:     "vertex <program> <source>", "fragment <program> <source>"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,18 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XGraphBasedInstance.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace {
@@ -1007,6 +1019,248 @@ TEST_F(ZarnPoserGravestoneTest, SetUpMarksAVitalCreatureWhoseHatIsNotHidden) {
     p->SetUp(0, c.iTeam, c.iUnit);
     EXPECT_EQ(p->IsVital(), c.bVital) << c.iTeam << "/" << c.iUnit;
   }
+}
+
+// ---- the meshes: the creature's own, the held equipment's, their locators ----
+
+// A started manager with the game's mid-ground layer, a "Zarn" mesh with a
+// hand (5, 6) and a fist ahead of it (4 further), and a "Gun" with its muzzle
+// 10 along and 2 up.
+struct ZarnPoserMeshManager {
+  static XGroup* AddLocator(XInteriorNode* pParent, const char* pszName, const XVector3f& v) {
+    XGroup* pGroup = XSNewContainer<XGroup>();
+    pGroup->m_Name = pszName;
+    XTransform* pMove = XSNewContainer<XTransform>();
+    pMove->SetTranslate(v);
+    pGroup->m_pCore = pMove;
+    XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup)));
+    pGroup->Release();
+    return pGroup;
+  }
+  static QebPtr<XMeshDescriptor> Mesh(const char* pszName,
+                                      const std::vector<std::pair<const char*, XVector3f>>& locators,
+                                      const char* pszChildOfFirst = nullptr, XVector3f vChild = {},
+                                      const char* pszClip = nullptr) {
+    QebPtr<XGraphSet> pSet = new XGraphSet();
+    XGroup* pRoot = XSNewContainer<XGroup>();
+    pRoot->m_Name = pszName;
+    XGroup* pFirst = nullptr;
+    for (const auto& [pszLocator, v] : locators) {
+      XGroup* p = AddLocator(pRoot, pszLocator, v);
+      if (pFirst == nullptr) pFirst = p;
+    }
+    if (pszChildOfFirst != nullptr && pFirst != nullptr) AddLocator(pFirst, pszChildOfFirst, vChild);
+    pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
+    pRoot->Release();
+    if (pszClip != nullptr) {
+      QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
+      pClips->SetAttributeCount(1);
+      pClips->AddClip(XAnimClipInfo{pszClip, 1.0f}, nullptr);
+      pClips->Optimise();
+      pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), pszName);
+    }
+    QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+    pMesh->SetResourceId(pszName);
+    pMesh->SetGraphSet(pSet);
+    pMesh->CopyFrom(pMesh);
+    return pMesh;
+  }
+  ZarnPoserMeshManager() {
+    xrmbundletest::StartClasses();
+    XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+    scope.pGrm->SetMaxInstances(kRDT_Mesh, 8);
+    scope.Start();
+    auto* pLayer = new SceneLayer;
+    pLayer->SetName(ZarnPoser::kGameMidLayer);
+    scope.pScript->AddLayer(pLayer);
+    scope.pScript->RenumberLayers();
+    pZarn = Mesh("Zarn", {{"Hand_R", {5.0f, 6.0f, 0.0f}}, {"Head", {0.0f, 14.0f, 0.0f}}}, "FireLocator",
+                 {4.0f, 0.0f, 0.0f});
+    pGun = Mesh("Gun", {{"muzzleLocator", {10.0f, 2.0f, 0.0f}}}, nullptr, {}, "Spin");
+    scope.pGrm->RegisterDescriptor(pZarn);
+    scope.pGrm->RegisterDescriptor(pGun);
+  }
+  xrmtest::GrmTestScope scope;
+  QebPtr<XMeshDescriptor> pZarn, pGun;
+};
+
+class ZarnPoserMeshTest : public ZarnPoserGadgetTest {
+ protected:
+  void SetUp() override {
+    ZarnPoserGadgetTest::SetUp();
+    m_pMeshes = std::make_unique<ZarnPoserMeshManager>();
+    m_uGun = Register("Poser = { ResourceMesh = \"Gun\"; AttachmentPoint = \"Hand_R\"; DrawAnim = \"GunDraw\";"
+                      " HoldAnim = \"GunHold\";"
+                      " FireAnimType = \"OneShot\"; }");
+  }
+  void TearDown() override {
+    m_pPoser->ReleaseGraphics();
+    if (m_pOther != nullptr) m_pOther->Release();
+    m_pMeshes.reset();
+    ZarnPoserGadgetTest::TearDown();
+  }
+  // Holds the gun (its draw played out), facing as given.
+  void HoldGun(float& t, uint32_t uFacing = 1) {
+    m_pPoser->SetGadgetPose(m_uGun, false);
+    for (int32_t i = 0; i < 60 && m_pPoser->GetData().m_GadgetPhase != ZarnPoser::kHold; ++i)
+      Tick(*m_pPoser, t, true, 0.0f, uFacing);
+    Tick(*m_pPoser, t, true, 0.0f, uFacing);
+  }
+  XVector3f Locator(const char* pszName, bool bExpectFound = true) const {
+    float af[3] = {-1.0f, -1.0f, -1.0f};
+    EXPECT_EQ(m_pPoser->GetLocatorPosition(pszName, af), bExpectFound) << pszName;
+    return {af[0], af[1], af[2]};
+  }
+  std::unique_ptr<ZarnPoserMeshManager> m_pMeshes;
+  uint32_t m_uGun = 0;
+  XResourceInstance* m_pOther = nullptr;
+};
+
+TEST_F(ZarnPoserMeshTest, TheHeldEquipmentHangsAtItsAttachmentPointWhereItsLocatorsLie) {
+  float t = 1.0f;
+  HoldGun(t);
+  const ZarnPoser::Data& d = m_pPoser->GetData();
+  ASSERT_EQ(d.m_GadgetPhase, ZarnPoser::kHold);
+  // Logical answers come before anything is drawn: creature at (5, 6),
+  // facing right, hand 5 right and 6 up, muzzle 10 and 2 beyond it.
+  EXPECT_EQ(m_pPoser->GetCreatureMeshInstance(), nullptr);
+  const float z = d.m_MeshPos[2];
+  EXPECT_EQ(Locator("Hand_R"), (XVector3f{10.0f, 12.0f, z}));
+  EXPECT_EQ(Locator("FireLocator"), (XVector3f{14.0f, 12.0f, z}));
+  EXPECT_EQ(Locator("muzzleLocator"), (XVector3f{20.0f, 14.0f, z}));
+  float afGadget[3];
+  m_pPoser->GetGadgetLocatorPosition("muzzleLocator", afGadget);
+  EXPECT_EQ((XVector3f{afGadget[0], afGadget[1], afGadget[2]}), (XVector3f{20.0f, 14.0f, z}));
+  m_pPoser->GetGadgetLocatorPosition("Hand_R", afGadget);  // the creature's, not the gun's
+  EXPECT_EQ((XVector3f{afGadget[0], afGadget[1], afGadget[2]}), (XVector3f{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(Locator("NoSuchLocator", false), (XVector3f{0.0f, 0.0f, 0.0f}));
+
+  // Drawn: the creature's mesh where the block puts it, the gun hung at the
+  // hand; the engine's matrix for the hand is where the logic said.
+  m_pPoser->GraphicalUpdate(0.0f);
+  XResourceInstance* pZarn = m_pPoser->GetCreatureMeshInstance();
+  XResourceInstance* pGun = m_pPoser->GetGadgetMeshInstance();
+  ASSERT_NE(pZarn, nullptr);
+  ASSERT_NE(pGun, nullptr);
+  EXPECT_EQ(pZarn->GetPosition(), (XVector3f{5.0f, 6.0f, z}));
+  EXPECT_EQ(pGun->GetOwner(), pZarn);
+  const auto* pGraph = static_cast<const XGraphBasedInstance*>(pZarn);
+  ASSERT_NE(pGraph->GetAttachPoint(0), nullptr);
+  EXPECT_STREQ(pGraph->GetAttachPoint(0)->m_Name.c_str(), "Hand_R");
+  const XMatrix43f& mHand = pGun->GetParentMatrix();
+  EXPECT_NEAR(mHand.m41, 10.0f, 1e-4f);
+  EXPECT_NEAR(mHand.m42, 12.0f, 1e-4f);
+  EXPECT_TRUE(pGun->IsVisible());  // held: shown
+
+  // Facing left mirrors every locator about the creature.
+  Tick(*m_pPoser, t, true, 0.0f, 0);
+  EXPECT_EQ(Locator("muzzleLocator"), (XVector3f{-10.0f, 14.0f, z}));
+  EXPECT_EQ(Locator("Hand_R"), (XVector3f{0.0f, 12.0f, z}));
+
+  // Put away: the gun's locators are gone with it, the creature's stay; the
+  // next frame takes the gun off the hand.
+  m_pPoser->SetGadgetPose(0, true);
+  Tick(*m_pPoser, t, true, 0.0f, 0);
+  m_pPoser->PutAwayGadget();
+  Tick(*m_pPoser, t, true, 0.0f, 0);
+  EXPECT_EQ(m_pPoser->GetData().m_GadgetPhase, ZarnPoser::kNoGadget);
+  EXPECT_EQ(Locator("muzzleLocator", false), (XVector3f{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(Locator("Hand_R"), (XVector3f{0.0f, 12.0f, z}));
+  m_pPoser->GraphicalUpdate(0.0f);
+  EXPECT_EQ(m_pPoser->GetGadgetMeshInstance(), nullptr);
+  EXPECT_EQ(pZarn->GetNumChildren(), 0u);
+}
+
+TEST_F(ZarnPoserMeshTest, OtherMeshesHangOnTheGunWhenItHasTheLocatorElseOnTheCreature) {
+  float t = 1.0f;
+  HoldGun(t);
+  // Nothing to hang on before a frame made the meshes.
+  ASSERT_GE(m_pMeshes->scope.pGrm->CreateInstance("Gun", m_pOther, ZarnPoser::kGameMidLayer, false), 0);
+  ASSERT_NE(m_pOther, nullptr);
+  EXPECT_FALSE(m_pPoser->AttachMesh(m_pOther, "muzzleLocator"));
+  EXPECT_FALSE(m_pPoser->AttachToGadgetMesh(m_pOther, "muzzleLocator"));
+  m_pPoser->GraphicalUpdate(0.0f);
+  XResourceInstance* pZarn = m_pPoser->GetCreatureMeshInstance();
+  XResourceInstance* pGun = m_pPoser->GetGadgetMeshInstance();
+  ASSERT_NE(pGun, nullptr);
+  const struct {
+    const char* pszLocator;
+    XResourceInstance* pParent;
+  } cases[] = {{"muzzleLocator", pGun}, {"FireLocator", pZarn}, {"Head", pZarn}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(m_pPoser->AttachMesh(m_pOther, c.pszLocator)) << c.pszLocator;
+    EXPECT_EQ(m_pOther->GetOwner(), c.pParent) << c.pszLocator;
+    // It moves: the gun on the creature, and the other once, never twice.
+    EXPECT_EQ(pZarn->GetNumChildren() + pGun->GetNumChildren(), 2u) << c.pszLocator;
+  }
+  // A locator neither mesh has: refused, left where it hung.
+  m_Asserts.Clear();
+  EXPECT_FALSE(m_pPoser->AttachMesh(m_pOther, "NoSuchLocator"));
+  EXPECT_EQ(m_pOther->GetOwner(), pZarn);
+  m_pPoser->DetachMesh(m_pOther);
+  EXPECT_EQ(m_pOther->GetOwner(), nullptr);
+  // On the gun only: a creature locator is a failure (reported).
+  m_Asserts.Clear();
+  EXPECT_TRUE(m_pPoser->AttachToGadgetMesh(m_pOther, "muzzleLocator"));
+  EXPECT_EQ(m_pOther->GetOwner(), pGun);
+  EXPECT_FALSE(m_pPoser->AttachToGadgetMesh(m_pOther, "Head"));
+  EXPECT_EQ(m_Asserts.Count(), 1u);
+  m_pPoser->DetachFromGadgetMesh(m_pOther);
+  EXPECT_EQ(m_pOther->GetOwner(), nullptr);
+  // A mesh entity hangs on the creature once its instance is made.
+  QebPtr<BaseMesh> pFist = new BaseMesh;
+  pFist->SetResourceName("Gun");
+  pFist->SetLayer(ZarnPoser::kGameMidLayer);
+  EXPECT_FALSE(m_pPoser->AttachMeshToCreature(pFist.Get(), "FireLocator", false));  // no instance yet
+  pFist->GraphicalUpdate(0.0f);
+  ASSERT_TRUE(pFist->HasMeshInstance());
+  ASSERT_TRUE(m_pPoser->AttachMeshToCreature(pFist.Get(), "FireLocator", false));
+  EXPECT_EQ(pFist->GetInstance()->GetOwner(), pZarn);
+  EXPECT_NEAR(pFist->GetInstance()->GetParentMatrix().m41, 14.0f, 1e-4f);
+  pFist->ReleaseGraphics();
+  EXPECT_EQ(pZarn->GetNumChildren(), 1u);  // the gun alone
+}
+
+// A clip of the held equipment's own mesh, driven by name and time.
+TEST_F(ZarnPoserMeshTest, AGadgetOverlayClipIsFoundOnTheHeldMeshAndDrivenByTime) {
+  float t = 1.0f;
+  HoldGun(t);
+  EXPECT_FALSE(m_pPoser->FindGadgetOverlayClip("NoSuchClip"));
+  EXPECT_EQ(m_pPoser->GetData().m_OverlayClipFound, 0);
+  ASSERT_TRUE(m_pPoser->FindGadgetOverlayClip("Spin"));
+  const uint32_t uSpin = static_cast<uint32_t>(m_pPoser->GetData().m_OverlayClip);
+  m_pPoser->SetGadgetOverlayTime(0.25f);
+  EXPECT_EQ(m_pPoser->GetData().m_OverlayClipTime, 0.25f);
+  m_pPoser->GraphicalUpdate(0.0f);
+  auto* pGun = static_cast<XMeshInstance*>(m_pPoser->GetGadgetMeshInstance());
+  ASSERT_NE(pGun, nullptr);
+  ASSERT_TRUE(pGun->IsAnimationReady());
+  EXPECT_EQ(pGun->GetAnimationWeight(uSpin), 1.0f);
+  // A new pose forgets it.
+  m_pPoser->SetGadgetPose(m_uGun, true);
+  Tick(*m_pPoser, t, true);
+  EXPECT_EQ(m_pPoser->GetData().m_OverlayClipFound, 0);
+}
+
+TEST_F(ZarnPoserMeshTest, WithoutDrawingTheLocatorsAnswerAlikeAndNoMeshIsMade) {
+  // Drawing changes no logical answer; with the meshes not loaded no
+  // locator is known and nothing is made.
+  float t = 1.0f;
+  HoldGun(t);
+  float afDrawn[3];
+  ASSERT_TRUE(m_pPoser->GetLocatorPosition("muzzleLocator", afDrawn));
+  m_pPoser->GraphicalUpdate(0.0f);
+  float afAfter[3];
+  ASSERT_TRUE(m_pPoser->GetLocatorPosition("muzzleLocator", afAfter));
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(afDrawn[i], afAfter[i]) << "drawing changes no logical answer";
+  m_pPoser->ReleaseGraphics();
+  m_pMeshes.reset();
+  float afNone[3] = {1.0f, 1.0f, 1.0f};
+  EXPECT_FALSE(m_pPoser->GetLocatorPosition("muzzleLocator", afNone));
+  EXPECT_EQ(afNone[0], 0.0f);
+  m_pPoser->GraphicalUpdate(0.0f);
+  EXPECT_EQ(m_pPoser->GetCreatureMeshInstance(), nullptr);
 }
 
 }  // namespace

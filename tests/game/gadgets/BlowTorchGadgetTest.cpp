@@ -9,6 +9,8 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BlowTorchGadget.h"
+#include "game/gadgets/GadgetEntityScan.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/effects/BaseParticleEffect.h"
 #include "game/effects/GibletMan.h"
 #include "game/match/BaseTurnStats.h"
@@ -110,6 +112,53 @@ TEST_F(BlowTorchGadgetTest, AVehicleAheadStopsTheAdvanceButIsBlastedEveryTick) {
   // blasting it.
   EXPECT_GT(iStill, 20);
   EXPECT_NEAR(m_Params.m_PosX, 105.0f, 1.0f);
+}
+
+int s_BlowTorchTestCrates = 0;       // collected for creature 0, the owner
+int s_BlowTorchTestOthersCrates = 0;  // collected for anyone else
+void BlowTorchTestCollect(PhysicsEntity*, int32_t iZarn) { ++(iZarn == 0 ? s_BlowTorchTestCrates : s_BlowTorchTestOthersCrates); }
+
+// The torch cuts into a crate in its path: the real one collects it for its
+// owner; a thinking player's torch, run through the same crate in its
+// simulation, collects nothing of the real match.
+TEST_F(BlowTorchGadgetTest, ACrateInThePathIsCollectedForTheOwnerButNeverFromAnAISimulation) {
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 125.0f, 200.0f, 0xFFFFFFFFu);
+  GadgetEntityScan::EntityHooks hooks;
+  hooks.pfnCollectCrate = &BlowTorchTestCollect;
+  GadgetEntityScan::SetEntityHooks(hooks);
+  QebPtr<GadgetMan> pSimMan = new GadgetMan;
+  pSimMan->SetSimulationID(3);
+  pSimMan->Initialize();
+  const struct {
+    const char* pszWhat;
+    GadgetMan* pMan;
+    bool bCollects;
+  } cases[] = {{"the match", m_pMan.Get(), true}, {"a simulation", pSimMan.Get(), false}};
+  for (const auto& c : cases) {
+    s_BlowTorchTestCrates = s_BlowTorchTestOthersCrates = 0;
+    m_Params = gadgettest::StandingParams();
+    auto* pTorch = static_cast<BlowTorchGadget*>(c.pMan->GetGadget(GadgetMan::kGadget_BlowTorch));
+    ASSERT_NE(pTorch, nullptr) << c.pszWhat;
+    m_pDatum = gadgettest::ParseEquip(std::string(kKeys) +
+                                      "GibletSpawnInterval = 0.0; NumberOfUses = 1; BurnSpeed = 60.0;");
+    pTorch->SetUp(EquipEnum::kEquip_BlowTorch, m_pDatum.Get());
+    pTorch->Select(&m_Params);
+    c.pMan->GetAimAngleHelper()->SetAimAngle(1, 90.0f);
+    // The match's torch hears the fire key; a thinking player's is pressed
+    // by the player's plan.
+    if (c.pMan == m_pMan.Get())
+      gadgettest::Send(kPositive, "ZarnFireWeapon");
+    else
+      pTorch->SetInputValue(BaseGadget::kInput_Fire, 1.0f);
+    for (int i = 0; i < 40; ++i) gadgettest::TickOwner(*pTorch, m_Params, true);
+    EXPECT_GT(m_Params.m_PosX, 110.0f) << c.pszWhat << ": the torch reached the crate";
+    EXPECT_EQ(s_BlowTorchTestCrates > 0, c.bCollects) << c.pszWhat;
+    EXPECT_EQ(s_BlowTorchTestOthersCrates, 0) << c.pszWhat;
+    pTorch->Deselect(&m_Params);
+  }
+  GadgetEntityScan::SetEntityHooks(GadgetEntityScan::EntityHooks{});
+  pSimMan->OnRemoved();
 }
 
 TEST_F(BlowTorchGadgetTest, ItNeverAdvancesOutOfTheWorldOrBelowTheWater) {

@@ -164,18 +164,19 @@ TEST_F(FirePunchGadgetTest, APunchThroughACrateCollectsItForTheOwner) {
   EXPECT_EQ(s_FirePunchTestCrates, 1);
 }
 
-TEST_F(FirePunchGadgetTest, TheFireMeshBurnsWhileHeldOrFlyingFollowsTheOwnerAndGoesWithTheGadget) {
+TEST_F(FirePunchGadgetTest, TheFireMeshBurnsWhileHeldOrFlyingHangsAtTheOwnersFistAndGoesWithTheGadget) {
   Start(" HitFrontTargetsOnly = false; FireMeshName = \"FirePunchFlame\";");
   BaseMesh* pFire = m_pGadget->GetFireMesh();
   ASSERT_NE(pFire, nullptr);
   const BaseMeshLd& mesh = pFire->GetLogicalData();
   EXPECT_STREQ(mesh.m_Resource, "FirePunchFlame");
   EXPECT_STREQ(mesh.m_Layer, FirePunchGadget::kFireLayer);
-  // Held ready and standing, the fist burns where the owner is (world y up).
+  // Held ready and standing, the fist burns. It hangs at the owner's fist
+  // locator, so its own placement is the locator's: nothing added to it.
   Tick();
   EXPECT_TRUE(pFire->IsVisible());
-  EXPECT_FLOAT_EQ(mesh.m_Position[0], m_Params.m_PosX);
-  EXPECT_FLOAT_EQ(mesh.m_Position[1], -m_Params.m_PosY);
+  EXPECT_FLOAT_EQ(mesh.m_Position[0], 0.0f);
+  EXPECT_FLOAT_EQ(mesh.m_Position[1], 0.0f);
   // Walking with it ready hides it; flying shows it whatever the owner does.
   m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_Walking, true);
   Tick();
@@ -186,11 +187,10 @@ TEST_F(FirePunchGadgetTest, TheFireMeshBurnsWhileHeldOrFlyingFollowsTheOwnerAndG
   m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_Walking, false);
   m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
   for (int i = 0; i < 10; ++i) Tick();
-  const float fBefore = m_Params.m_PosY;  // where the owner is as the tick starts
   Tick();
   EXPECT_TRUE(pFire->IsVisible());
-  EXPECT_FLOAT_EQ(mesh.m_Position[1], -fBefore);
-  EXPECT_LT(m_Params.m_PosY, 200.0f);  // it rose with the owner
+  EXPECT_FLOAT_EQ(mesh.m_Position[1], 0.0f);  // still hung at the fist as the owner rises
+  EXPECT_LT(m_Params.m_PosY, 200.0f);
   // Falling hides it; once the punch is done it is off the owner and gone.
   while (m_pGadget->GetFirePunchState() == FirePunchGadget::kFirePunch_Flying) Tick();
   m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_Falling, true);

@@ -15,6 +15,15 @@
 #include "game/match/BaseTurnStats.h"
 #include "qeb/qebscript/Datum.h"
 #include "tests/game/effects/EffectsTestSupport.h"
+#include "game/render/SceneScriptMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XNode.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
 
 namespace {
 
@@ -245,6 +254,79 @@ TEST_F(ProjectileGadgetTest, ASnapshotWithABadBlockAnywhereIsRefusedWhole) {
        {offsetof(ProjectileGadget::LauncherData, m_fGadgetPower), 0x7FC00000},  // NaN power
        {kAngled + offsetof(AngledGadget::AngledData, m_MuzzleVehicle), 99}},
       [&] { Tick(); });
+}
+
+// The meshes of a shot: selected, the gadget makes its muzzle flash and its
+// sixteen cartridges, hidden; each shot shows the flash and the next
+// cartridge of the ring (wrapping after sixteen); put away, all hide and the
+// ring starts again. With no owner creature to hang them on (no team logic
+// here) the flash shows unattached and the cartridge at the origin.
+TEST_F(ProjectileGadgetTest, EachShotShowsTheMuzzleFlashAndTheNextCartridgeOfTheRing) {
+  QebAssertCapture asserts;
+  xrmtest::GrmTestScope scope;
+  xrmbundletest::StartClasses();
+  XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+  scope.pGrm->SetMaxInstances(kRDT_Mesh, 20);
+  scope.Start();
+  auto* pLayer = new SceneLayer;
+  pLayer->SetName(SceneLayerNames[AngledGadget::kShotMeshLayer]);
+  scope.pScript->AddLayer(pLayer);
+  scope.pScript->RenumberLayers();
+  for (const char* pszName : {"Flash", "Shell"}) {
+    QebPtr<XGraphSet> pSet = new XGraphSet();
+    XGroup* pRoot = XSNewContainer<XGroup>();
+    pRoot->m_Name = pszName;
+    pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
+    pRoot->Release();
+    QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+    pMesh->SetResourceId(pszName);
+    pMesh->SetGraphSet(pSet);
+    pMesh->CopyFrom(pMesh);
+    scope.pGrm->RegisterDescriptor(pMesh);
+  }
+  Start("MuzzleQeb = { Mesh = \"Flash\"; Locator = \"muzzleLocator\"; }"
+        " CartridgeQeb = { Mesh = \"Shell\"; Locator = \"cartridgeLocator\"; }");
+  EXPECT_EQ(m_pGadget->GetGraphicsRequests() & AngledGadget::kGfx_Load, AngledGadget::kGfx_Load);
+  asserts.Clear();  // the fixture's own set-up reports (its data is not in the tweak cache)
+  m_pGadget->GraphicalUpdate(0.0f);
+  const AngledGadget::ShotMesh& flash = m_pGadget->GetMuzzleMesh();
+  ASSERT_TRUE(flash.m_bLoaded);
+  ASSERT_NE(flash.m_pInstance, nullptr);
+  EXPECT_EQ(flash.m_strLocator, "muzzleLocator");
+  EXPECT_FALSE(flash.m_pInstance->IsVisible());
+  for (int32_t i = 0; i < AngledGadget::kNumCartridges; ++i) {
+    ASSERT_TRUE(m_pGadget->GetCartridgeMesh(i).m_bLoaded) << i;
+    EXPECT_FALSE(m_pGadget->GetCartridgeMesh(i).m_pInstance->IsVisible()) << i;
+  }
+  EXPECT_EQ(m_pGadget->GetGraphicsRequests(), 0u);
+  for (int32_t iShot = 1; iShot <= AngledGadget::kNumCartridges + 2; ++iShot) {
+    m_pGadget->AngledGadget::ShowMuzzleFlash(m_Params);
+    m_pGadget->GraphicalUpdate(0.0f);
+    EXPECT_TRUE(flash.m_pInstance->IsVisible()) << iShot;
+    EXPECT_EQ(m_pGadget->GetCartridgeRingPosition(), iShot % AngledGadget::kNumCartridges) << iShot;
+    const AngledGadget::ShotMesh& shell = m_pGadget->GetCartridgeMesh((iShot - 1) % AngledGadget::kNumCartridges);
+    EXPECT_TRUE(shell.m_pInstance->IsVisible()) << iShot;
+    EXPECT_EQ(shell.m_pInstance->GetPosition(), (XVector3f{0.0f, 0.0f, 0.0f})) << iShot;
+  }
+  EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() != 0 ? asserts.Records()[0].strReport : "");
+  m_pGadget->Deselect(&m_Params);
+  m_pGadget->GraphicalUpdate(0.0f);
+  EXPECT_FALSE(flash.m_pInstance->IsVisible());
+  for (int32_t i = 0; i < AngledGadget::kNumCartridges; ++i)
+    EXPECT_FALSE(m_pGadget->GetCartridgeMesh(i).m_pInstance->IsVisible()) << i;
+  EXPECT_EQ(m_pGadget->GetCartridgeRingPosition(), 0);
+  // A kind naming a mesh the bundles do not hold is reported, and its
+  // requests wait for the next frame.
+  m_pGadget->ReleaseGraphics();
+  Start("MuzzleQeb = { Mesh = \"NoSuchFlash\"; Locator = \"muzzleLocator\"; }");
+  asserts.Clear();
+  m_pGadget->GraphicalUpdate(0.0f);
+  EXPECT_TRUE(asserts.HasExpression("((HRESULT)(hRes) >= 0)"));
+  EXPECT_FALSE(m_pGadget->GetMuzzleMesh().m_bLoaded);
+  EXPECT_EQ(m_pGadget->GetGraphicsRequests() & AngledGadget::kGfx_Load, AngledGadget::kGfx_Load);
+  m_pGadget->Deselect(&m_Params);
+  m_pGadget->ReleaseGraphics();
+  scope.pGrm->FlushPendingFrees();
 }
 
 }  // namespace

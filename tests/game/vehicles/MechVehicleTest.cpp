@@ -131,6 +131,86 @@ TEST_F(MechVehicleTest, ASlamStopsTheGlideAndTheMechCountsAsFiring) {
   }
 }
 
+// The mech's double jump is never used up: in the air it may boost again
+// and again, a glide between boosts included, and its jump needs only the
+// jump permission (a walker's also needs to be on the ground).
+TEST_F(MechVehicleTest, TheMechDoubleJumpsAgainAndAgainInTheAir) {
+  StartWithMech();
+  InTheAir(1.0f);
+  m_pPart->EnableGravity(true);
+  m_pPart->SetWalkerState(WalkingVehiclePart::kWalkerState_Jumping);
+  m_pMech->SetFlag(BaseVehicle::kFlag_PartJumping, true);
+  GadgetParams& gp = m_pMech->GetGadgetParams();
+  gp.m_InputFlags.Set(MobileVehicle::kPermit_Jump, true);
+  EXPECT_TRUE(m_pMech->CanJump()) << "in the air, jumping";
+  gp.m_InputFlags.Set(MobileVehicle::kPermit_Jump, false);
+  EXPECT_FALSE(m_pMech->CanJump()) << "without the permission";
+  for (int32_t iBoost = 0; iBoost < 4; ++iBoost) {
+    const float fBefore = m_pPart->GetVelocity().y;
+    ASSERT_TRUE(m_pPart->StartJump(true, BaseVehicle::kFacing_Right)) << iBoost;
+    EXPECT_EQ(m_pPart->GetWalkerState(), WalkingVehiclePart::kWalkerState_DoubleJumping) << iBoost;
+    EXPECT_LT(m_pPart->GetVelocity().y, fBefore) << iBoost << ": pushed up (legacy y down)";
+    m_pPart->PartUpdate(0.0f);
+    EXPECT_EQ(m_pPart->GetWalkerData().m_DoubleJumpAvailable, 1) << iBoost;
+    EXPECT_TRUE(m_pPart->StartJump(false, BaseVehicle::kFacing_None)) << iBoost;
+    if (iBoost == 1) {
+      // A glide between boosts: Up held while coming down.
+      m_pPart->SetVelocityXY(0.0f, 1.0f);
+      m_pPart->Drive({0.0f, 1.0f});
+      m_pPart->PartUpdate(0.0f);
+      EXPECT_TRUE(m_pPart->IsGliding());
+      m_pPart->Drive({0.0f, 0.0f});
+      m_pPart->StartJump(false, BaseVehicle::kFacing_None);
+    }
+  }
+}
+
+// The glide sounds its loop while it lasts (silenced, "-", as it ends) and
+// its release as it ends; the
+// slam sounds its pound's start (glided or from the ground) and its impact
+// once each, again only after the slam is over.
+TEST_F(MechVehicleTest, TheGlideAndTheSlamSoundOnceEachAtTheirTurns) {
+  StartWithMech();
+  QebPtr<SoundMan> pSounds = SoundMan::GetInstance() == nullptr ? new SoundMan : nullptr;
+  SoundMan* pMan = SoundMan::GetInstance();
+  ASSERT_NE(pMan, nullptr);
+  const auto sounds = [&] {
+    std::string out;
+    for (FiredSoundEvent e = pMan->TakeFiredEvent(); !e.m_Event.empty(); e = pMan->TakeFiredEvent())
+      out += (e.m_bMute ? "-" : "") + e.m_Event.substr(e.m_Event.rfind('/') + 1) + " ";
+    return out;
+  };
+  sounds();
+  InTheAir(1.0f);
+  GadgetParams& gp = m_pMech->GetGadgetParams();
+  const struct {
+    const char* pszWhat;
+    bool bUpHeld;
+    int32_t iSlamState;
+    const char* pszSounds;
+  } steps[] = {
+      {"glide starts", true, -1, "MechGlide "},
+      {"glide goes on", true, -1, ""},
+      {"glide ends", false, -1, "MechGlideRelease -MechGlide "},
+      {"slam from the ground", false, 1, "MechGroundPoundStart "},
+      {"slam held", false, 1, ""},
+      {"slam drops", false, 2, ""},
+      {"slam hits", false, 3, "MechGroundPoundImpact "},
+      {"slam completes", false, 4, ""},
+      {"slam over", false, -1, ""},
+      {"glide again", true, -1, "MechGlide "},
+      {"glided slam", true, 1, "MechGlidePoundStart "},
+  };
+  for (const auto& c : steps) {
+    m_pPart->SetVelocityXY(0.0f, 1.0f);
+    m_pPart->Drive({0.0f, c.bUpHeld ? 1.0f : 0.0f});
+    gp.m_OutIndex = c.iSlamState;
+    if (c.iSlamState != 1 || !c.bUpHeld) m_pPart->PartUpdate(0.0f);
+    m_pMech->UpdateSounds();
+    EXPECT_EQ(sounds(), c.pszSounds) << c.pszWhat;
+  }
+}
+
 TEST(MechVehicleFootsteps, AOneSecondClipAtSpeedOneStepsEveryHalfSecondAndStopsWhenTheWalkStops) {
   vehicletest::RegisterVehicleClasses();
   QebPtr<MechVehicle> pMech = new MechVehicle;
