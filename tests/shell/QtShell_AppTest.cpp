@@ -49,19 +49,15 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("QT_QPA_PLATFORM");
   EXPECT_STREQ(QtShell_App::ChooseQtPlatform(), "offscreen");
-  // A data root whose configuration bounds the run and whose options run
-  // no match.
+  // A copy of the whole data root whose configuration bounds the run and
+  // whose options run no match. The whole root, because how far the boot
+  // gets before the time limit depends on the machine's load: every file a
+  // boot may reach must be there.
   const std::filesystem::path root = std::filesystem::absolute("shellapp_data");
   std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root / "Scripts");
-  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:0.2\n";
-  std::ofstream(root / "Scripts" / "GameOptions.txt") << "GameOptions = { }\n";
-  // The language files and the GUI data that the boot requires.
-  std::filesystem::copy(test_support::DataFolder() + "/DataPC", root / "DataPC",
-                        std::filesystem::copy_options::recursive);
-  // The front end's flow graph and font list, which the UI start-up needs.
-  std::filesystem::copy(test_support::DataFolder() + "/UIData", root / "UIData",
-                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(test_support::DataFolder(), root, std::filesystem::copy_options::recursive);
+  std::ofstream(root / "Default.cfg", std::ios::trunc) << "/RUNMODE:GAME_ONLY /QUITAFTER:0.2\n";
+  std::ofstream(root / "Scripts" / "GameOptions.txt", std::ios::trunc) << "GameOptions = { }\n";
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
   std::ostringstream log;
   QtShell_Logging::SetEchoStream(&log);
