@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,14 +195,28 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     test_support::ReleaseEglTestContext(m_pEgl);
   }
 
-  // The land-state hash of the tick after the blasts' hand-over and of
-  // the four ticks after it, one "%016llx" line each.
+  // The land-state hash of the tick after the first blasts' hand-over and
+  // of the ticks after it, one "%016llx" line each, while a series of
+  // further blasts goes off: one biting deeper into the first crater, two
+  // in one tick elsewhere, one in the tick right after them (its damage
+  // drawn while theirs is), and one overlapping the first crater's rim.
   std::string LandTickHashes() {
     const DestructionMatchResult result = Run(false);
     EXPECT_EQ(result.blasts.size(), 2u);
+    struct Scripted {
+      int iTick;
+      float x, y;
+    };
+    const Scripted kSeries[] = {{1, 2010.0f, -kTop + 15.0f},
+                                {3, -1000.0f, -kTop},
+                                {3, -1040.0f, -kTop + 20.0f},
+                                {4, -1500.0f, -kTop + 5.0f},
+                                {7, 1530.0f, -kTop}};
     std::string strHashes;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 11; ++i) {
       if (i > 0) m_pHarness->Tick();
+      for (const Scripted& blast : kSeries)
+        if (blast.iTick == i) ExplosionMan::GetInstance()->AddExplosion(Blast(blast.x, blast.y));
       char szLine[40];
       std::snprintf(szLine, sizeof(szLine), "%016llx\n",
                     static_cast<unsigned long long>(WS_System::GetInstance()->GetCollisionManager().HashLandState()));
@@ -367,8 +382,13 @@ TEST_F(DestructionGpuMatchTest, TheLandOfEveryTickMatchesItsRecordedHashes) {
   const std::string strGolden = ReadLandTicksGolden();
   ASSERT_FALSE(strGolden.empty()) << LandTicksGoldenPath();
   EXPECT_EQ(strHashes, strGolden);
-  // The blasts changed the land between the first tick and the last.
+  // The blasts changed the land between the first tick and the last, and
+  // each of the series' four later ticks of blasts changed it again: the
+  // land before them, after the first pair, and after each of the four.
   EXPECT_NE(strHashes.substr(0, 17), strHashes.substr(strHashes.size() - 17));
+  std::set<std::string> distinct;
+  for (size_t u = 0; u + 17 <= strHashes.size(); u += 17) distinct.insert(strHashes.substr(u, 17));
+  EXPECT_EQ(distinct.size(), 6u) << strHashes;
 }
 
 // In a window the same match's land is the recorded one on every tick,
