@@ -320,6 +320,14 @@ void WS_CollisionManager::ReadBackLandState() {
               "CPU pass");
 }
 
+uint64_t WS_CollisionManager::HashLandState() const {
+  const uint8_t* p = m_pLandstateTextureRawData.get();
+  if (p == nullptr) return 0;
+  uint64_t uHash = 0xCBF29CE484222325ull;
+  for (const uint8_t* pEnd = p + kLandStateBytes; p != pEnd; ++p) uHash = (uHash ^ *p) * 0x100000001B3ull;
+  return uHash;
+}
+
 void WS_CollisionManager::FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight,
                                      float fAngleDegrees) {
   using namespace WS_CollisionManagerImpl;

@@ -168,6 +168,9 @@ class WS_CollisionManager {
   void FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight, float fAngleDegrees);
 
   uint32_t GetSolidPixelCount() const { return m_uSolidPixelCount; }
+  // A 64-bit FNV-1a hash of the packed land state's bytes (0 before it is
+  // made): ticks that saw the same land give the same hash, in any run.
+  uint64_t HashLandState() const;
   const uint8_t* GetLandState() const { return m_pLandstateTextureRawData.get(); }
   uint8_t* GetLandState() { return m_pLandstateTextureRawData.get(); }
 

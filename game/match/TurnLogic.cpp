@@ -468,13 +468,17 @@ void TurnLogic::StartMain_InitTurn() {
     pStats->SetRetreatRequested(false);
     pStats->SetWaitingForScript(false);
     CountTurnEvent(TurnEventInfo::kTurnStarted, pStats->GetTurnCount());
-    // The sum of every logical block's checksum: two runs of one match, with
-    // or without sound or drawing, log the same sums.
+    // The sum of every logical block's checksum and the hash of the land
+    // state the turn starts on: two runs of one match, with or without
+    // sound, drawing or a window, log the same sums.
     const TaskMan* pTasks = TaskMan::GetInstance();
     const uint32_t uBlocks =
         pTasks != nullptr && pTasks->GetRoot() != nullptr ? TaskMan::SumDataChecksums(pTasks->GetRoot()) : 0;
-    MatchFlowLog("TurnLogic: turn %d, team %u, unit %u, blocks %08x", pStats->GetTurnCount(),
-                 pStats->GetCurrentTeamIndex(), pStats->GetCurrentUnitIndex(), uBlocks);
+    WS_System* pWorld = WS_System::PeekInstance();
+    const uint64_t uLand = pWorld != nullptr ? pWorld->GetCollisionManager().HashLandState() : 0;
+    MatchFlowLog("TurnLogic: turn %d, team %u, unit %u, blocks %08x, land %016llx", pStats->GetTurnCount(),
+                 pStats->GetCurrentTeamIndex(), pStats->GetCurrentUnitIndex(), uBlocks,
+                 static_cast<unsigned long long>(uLand));
   }
   SignalTurnEnder(BaseFlowEnder::kEnd_None);  // a final 4 stays
   // A new turn: the camera chooses afresh, and the main phase has not begun.

@@ -5,7 +5,9 @@
 
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebRenderGate.h"
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XAutoInit.h"
 #include "qeb/xbase/XLog.h"
 #include "sys/base/SysProcess.h"
@@ -13,6 +15,8 @@
 namespace {
 
 bool s_bEngineInitialised = false;
+// How long the shut-down waits for a render in progress to finish.
+constexpr uint32_t kQebShutdownRenderWaitMs = 5000;
 
 }  // namespace
 
@@ -27,6 +31,7 @@ bool QebCopyUserName(const char* pszName, char* pBuffer, uint32_t uSize, uint32_
 
 HRESULT QebInitialise(uint32_t /*uFlags*/) {
   XDebug::Initialise();
+  QebRenderGate::Open();
 
   const HRESULT hrStart = QebClassManager::Start();
   if (FAILED(hrStart)) return hrStart;
@@ -45,6 +50,11 @@ HRESULT QebInitialise(uint32_t /*uFlags*/) {
 
 HRESULT QebShutdown() {
   if (!s_bEngineInitialised) return S_FALSE;
+  // No frame starts from here on; one in progress on another thread ends
+  // before the objects it draws with go.
+  if (!QebRenderGate::CloseAndWait(kQebShutdownRenderWaitMs))
+    QebPrintf("QebShutdown: %u render(s) still in progress after %u ms; shutting down regardless\n",
+              QebRenderGate::GetRendersInProgress(), kQebShutdownRenderWaitMs);
   if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseUnreferencedObjects();
   XAutoInit::ShutdownUnits(nullptr);
   QebClassManager::Shutdown();

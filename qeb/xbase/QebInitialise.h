@@ -11,13 +11,14 @@
 
 #include "qeb/xbase/QebDefs.h"
 
-// Returns the result of starting the units (negative: a module failed; the
-// engine still counts as initialised). A failed class-manager start is
-// returned at once and leaves the engine not initialised. The flags are
-// accepted and change nothing.
+// Opens the render gate (QebRenderGate.h). Returns the result of starting
+// the units (negative: a module failed; the engine still counts as
+// initialised). A failed class-manager start is returned at once and leaves
+// the engine not initialised. The flags are accepted and change nothing.
 HRESULT QebInitialise(uint32_t uFlags = 0);
 
-// Releases unreferenced registered objects, stops the units (last first),
+// Closes the render gate and waits (at most 5 s) for a render in progress,
+// releases unreferenced registered objects, stops the units (last first),
 // empties the class manager and stops logging. Returns 1 and does nothing
 // when the engine is not initialised, else 0.
 HRESULT QebShutdown();

@@ -8,25 +8,25 @@
 
 namespace {
 
-std::mutex g_ManagerLock;
-XTThreadPoolManager* c_pTheInstance = nullptr;
+std::mutex s_PoolManagerLock;
+XTThreadPoolManager* s_pPoolManager = nullptr;
 
 const char* const kPoolNames[XTThreadPoolManager::kCount] = {"XT-Logical", "XT-Graphical", "XT-Render"};
 
 }  // namespace
 
 XTThreadPoolManager* XTThreadPoolManager::GetInstance() {
-  std::lock_guard<std::mutex> guard(g_ManagerLock);
-  if (!c_pTheInstance) c_pTheInstance = new XTThreadPoolManager;
-  return c_pTheInstance;
+  std::lock_guard<std::mutex> guard(s_PoolManagerLock);
+  if (!s_pPoolManager) s_pPoolManager = new XTThreadPoolManager;
+  return s_pPoolManager;
 }
 
 void XTThreadPoolManager::Release() {
   XTThreadPoolManager* pManager;
   {
-    std::lock_guard<std::mutex> guard(g_ManagerLock);
-    pManager = c_pTheInstance;
-    c_pTheInstance = nullptr;
+    std::lock_guard<std::mutex> guard(s_PoolManagerLock);
+    pManager = s_pPoolManager;
+    s_pPoolManager = nullptr;
   }
   delete pManager;
 }
@@ -40,7 +40,7 @@ XTThreadPoolManager::~XTThreadPoolManager() {
 
 XTThreadPoolLocal* XTThreadPoolManager::GetPool(uint32_t eThreadPoolId) {
   if (eThreadPoolId >= kCount) return nullptr;
-  std::lock_guard<std::mutex> guard(g_ManagerLock);
+  std::lock_guard<std::mutex> guard(s_PoolManagerLock);
   if (!m_ThreadPools[eThreadPoolId]) {
     m_ThreadPools[eThreadPoolId] = new (std::nothrow) XTThreadPoolLocal;
     QEB_ASSERT(m_ThreadPools[eThreadPoolId]);

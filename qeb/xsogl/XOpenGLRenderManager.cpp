@@ -19,6 +19,7 @@
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
+#include "qeb/xbase/QebRenderGate.h"
 #include "qeb/xsogl/XSOglUnit.h"
 #include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
@@ -349,7 +350,11 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   if (m_pCullSort) m_pCullSort->BeginFrame();
   if (m_pDrawAction) m_pDrawAction->SetLightRecords(nullptr);
   m_LastFramePasses.clear();
-  if (!m_bRenderingDisabled) {
+  // A frame draws only while the engine's render gate is open; it counts
+  // as a render in progress until it ends, so the engine's shut-down waits
+  // for it.
+  const QebRenderGateScope gate;
+  if (!m_bRenderingDisabled && gate.IsEntered()) {
     if (std::isfinite(fStep) && fStep > 0.0f) m_fTime += fStep;
     if (m_pDrawAction && m_pContext && SUCCEEDED(m_pContext->Begin())) {
       // The frame's time and no lights or shadow matrix left from the last one.

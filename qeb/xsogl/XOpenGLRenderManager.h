@@ -125,8 +125,9 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // graphical resource manager set up.
   HRESULT SetCullSortAction(XCullSortAction* pAction);
   XCullSortAction* GetCullSortAction() const { return m_pCullSort; }
-  // While set, Render counts the frame and spends its primitives but neither
-  // advances time nor draws.
+  // While set, or while the engine's render gate is closed (its shut-down
+  // has begun), Render counts the frame and spends its primitives but
+  // neither advances time nor draws.
   void SetRenderingDisabled(bool bDisabled) { m_bRenderingDisabled = bDisabled; }
   bool IsRenderingDisabled() const { return m_bRenderingDisabled; }
   float GetTime() const { return m_fTime; }

@@ -71,6 +71,10 @@ TEST(QtShellHeadlessDeterminismTest,
   ASSERT_GE(uCommon, 2u) << "too few turns to compare";
   for (size_t i = 0; i < uCommon; ++i) {
     EXPECT_NE(first[i].find(", blocks "), std::string::npos) << first[i];
+    // The turn line carries the hash of the land the turn starts on (the
+    // baked world's, carved by the shots before it; never an empty one).
+    EXPECT_NE(first[i].find(", land "), std::string::npos) << first[i];
+    EXPECT_EQ(first[i].find(", land 0000000000000000"), std::string::npos) << first[i];
     EXPECT_EQ(second[i], first[i]);
     EXPECT_EQ(quiet[i], first[i]);
     EXPECT_EQ(noGl[i], first[i]);

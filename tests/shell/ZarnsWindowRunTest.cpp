@@ -4,8 +4,9 @@
 // "/QUITAFTER:" once the match has run a while: it boots with every boot
 // bundle, draws into its own window's context, enters the match, plays
 // turns and shuts down cleanly. Its land and play do not depend on the
-// display: the turns it reaches start from the same logical blocks as the
-// same turns of a headless run.
+// display: the turns it reaches start from the same logical blocks and the
+// same land state (its hash on each turn line) as the same turns of a
+// headless run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,7 +21,8 @@
 
 namespace {
 
-// The run's "TurnLogic: turn N, team T, unit U, blocks H" lines, in order.
+// The run's "TurnLogic: turn N, team T, unit U, blocks H, land L" lines, in
+// order.
 std::vector<std::string> WindowRunTurnLines(const std::string& strOutput) {
   std::vector<std::string> lines;
   for (size_t uAt = strOutput.find("TurnLogic: turn "); uAt != std::string::npos;
@@ -87,6 +89,7 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   ASSERT_GE(headlessTurns.size(), windowTurns.size()) << headless.strOutput;
   for (size_t i = 0; i < windowTurns.size(); ++i) {
     EXPECT_NE(windowTurns[i].find(", blocks "), std::string::npos) << windowTurns[i];
+    EXPECT_NE(windowTurns[i].find(", land "), std::string::npos) << windowTurns[i];
     EXPECT_EQ(windowTurns[i], headlessTurns[i]) << "turn " << i + 1;
   }
   EXPECT_NE(run.strOutput.find("the first frame drew " + std::to_string(uPasses) +

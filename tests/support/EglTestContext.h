@@ -25,6 +25,17 @@ inline std::unique_ptr<sys::GlEglContext> MakeEglTestContext(std::string& strWhy
   return sys::GlEglContext::Create(4, 5, 64, 32, nullptr, strWhy);
 }
 
+// The same in a window of its own on the X server named (null, with the
+// reason, where there is none).
+inline std::unique_ptr<sys::GlEglContext> MakeEglWindowTestContext(const std::string& strDisplay,
+                                                                   std::string& strWhy) {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->SetContext(nullptr);
+  gl->SetDriver(nullptr, nullptr);
+  gl->Reset();
+  return sys::GlEglContext::CreateInWindow(4, 5, 64, 32, strDisplay.c_str(), strWhy);
+}
+
 // The engine forgets the context before it goes.
 inline void ReleaseEglTestContext(std::unique_ptr<sys::GlEglContext>& pEgl) {
   XGLWindows::GetInstance()->SetContext(nullptr);

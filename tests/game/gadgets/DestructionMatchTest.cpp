@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/support/EglTestContext.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -158,7 +160,7 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
  protected:
   void SetUp() override {
     std::string strWhy;
-    m_pEgl = test_support::MakeEglTestContext(strWhy);
+    m_pEgl = MakeContext(strWhy);
     if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
     XDisplayManager* pDisplays = XDisplayManager::GetInstance();
     ASSERT_NE(pDisplays, nullptr);
@@ -166,6 +168,9 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     ASSERT_NO_FATAL_FAILURE(CreateDisplays(pDisplays));
     test_support::UseSourceShaderFiles(true);
     WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
+  }
+  virtual std::unique_ptr<sys::GlEglContext> MakeContext(std::string& strWhy) {
+    return test_support::MakeEglTestContext(strWhy);
   }
   // The game's display on the EGL context and its logical "Destruction"
   // display with the program's own update hook, as its shell installs it.
@@ -190,9 +195,67 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     test_support::ReleaseEglTestContext(m_pEgl);
   }
 
+  // The land-state hash of the tick after the first blasts' hand-over and
+  // of the ticks after it, one "%016llx" line each, while a series of
+  // further blasts goes off: one biting deeper into the first crater, two
+  // in one tick elsewhere, one in the tick right after them (its damage
+  // drawn while theirs is), and one overlapping the first crater's rim.
+  std::string LandTickHashes() {
+    const DestructionMatchResult result = Run(false);
+    EXPECT_EQ(result.blasts.size(), 2u);
+    struct Scripted {
+      int iTick;
+      float x, y;
+    };
+    const Scripted kSeries[] = {{1, 2010.0f, -kTop + 15.0f},
+                                {3, -1000.0f, -kTop},
+                                {3, -1040.0f, -kTop + 20.0f},
+                                {4, -1500.0f, -kTop + 5.0f},
+                                {7, 1530.0f, -kTop}};
+    std::string strHashes;
+    for (int i = 0; i < 11; ++i) {
+      if (i > 0) m_pHarness->Tick();
+      for (const Scripted& blast : kSeries)
+        if (blast.iTick == i) ExplosionMan::GetInstance()->AddExplosion(Blast(blast.x, blast.y));
+      char szLine[40];
+      std::snprintf(szLine, sizeof(szLine), "%016llx\n",
+                    static_cast<unsigned long long>(WS_System::GetInstance()->GetCollisionManager().HashLandState()));
+      strHashes += szLine;
+    }
+    return strHashes;
+  }
+  static std::string LandTicksGoldenPath() {
+    return test_support::SourceDataFolder() + "/../tests/game/gadgets/golden/DestructionLandTicks.txt";
+  }
+  static std::string ReadLandTicksGolden() {
+    std::ifstream in(LandTicksGoldenPath(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
   std::unique_ptr<sys::GlEglContext> m_pEgl;
   uint32_t m_uGame = 0;
   uint32_t m_uDestruction = 0;
+};
+
+// The same match drawn by a context whose screen is a window of its own on
+// an X server of the test's (Xvfb with Mesa's software OpenGL): the game
+// display's framebuffer is the window's.
+class DestructionWindowMatchTest : public DestructionGpuMatchTest {
+ protected:
+  std::unique_ptr<sys::GlEglContext> MakeContext(std::string& strWhy) override {
+    m_pServer = std::make_unique<test_support::XvfbServer>();
+    if (!m_pServer->IsRunning()) {
+      strWhy = "no X server could be started (/usr/bin/Xvfb)";
+      return nullptr;
+    }
+    return test_support::MakeEglWindowTestContext(m_pServer->GetDisplay(), strWhy);
+  }
+  void TearDown() override {
+    DestructionGpuMatchTest::TearDown();
+    m_pServer.reset();  // after the context and its X connection have gone
+  }
+
+  std::unique_ptr<test_support::XvfbServer> m_pServer;
 };
 
 bool LandSolid(const std::vector<uint8_t>& land, int32_t x, int32_t y) {
@@ -309,30 +372,40 @@ TEST_F(DestructionGpuMatchTest, ADrawnMatchAndAnUndrawnOneHaveTheSameLandOnEvery
 // order that moves a single land bit is seen. Setting ZARNS_WRITE_GOLDEN=1
 // writes the file anew.
 TEST_F(DestructionGpuMatchTest, TheLandOfEveryTickMatchesItsRecordedHashes) {
-  const DestructionMatchResult result = Run(false);
-  ASSERT_EQ(result.blasts.size(), 2u);
-  std::string strHashes;
-  for (int i = 0; i < 5; ++i) {
-    if (i > 0) m_pHarness->Tick();
-    uint64_t uHash = 0xCBF29CE484222325ull;
-    for (uint8_t b : LandState()) uHash = (uHash ^ b) * 0x100000001B3ull;
-    char szLine[40];
-    std::snprintf(szLine, sizeof(szLine), "%016llx\n", static_cast<unsigned long long>(uHash));
-    strHashes += szLine;
-  }
+  const std::string strHashes = LandTickHashes();
   EXPECT_EQ(WS_System::GetInstance()->GetCollisionManager().GetLastReadBackSource(),
             WS_CollisionManager::kReadBackGpu);
-  const std::string strPath = test_support::SourceDataFolder() + "/../tests/game/gadgets/golden/DestructionLandTicks.txt";
   if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite && *pszWrite == '1') {
-    std::ofstream(strPath, std::ios::binary) << strHashes;
-    GTEST_SKIP() << "wrote " << strPath;
+    std::ofstream(LandTicksGoldenPath(), std::ios::binary) << strHashes;
+    GTEST_SKIP() << "wrote " << LandTicksGoldenPath();
   }
-  std::ifstream in(strPath, std::ios::binary);
-  const std::string strGolden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(strGolden.empty()) << strPath;
+  const std::string strGolden = ReadLandTicksGolden();
+  ASSERT_FALSE(strGolden.empty()) << LandTicksGoldenPath();
   EXPECT_EQ(strHashes, strGolden);
-  // The blasts changed the land between the first tick and the last.
+  // The blasts changed the land between the first tick and the last, and
+  // each of the series' four later ticks of blasts changed it again: the
+  // land before them, after the first pair, and after each of the four.
   EXPECT_NE(strHashes.substr(0, 17), strHashes.substr(strHashes.size() - 17));
+  std::set<std::string> distinct;
+  for (size_t u = 0; u + 17 <= strHashes.size(); u += 17) distinct.insert(strHashes.substr(u, 17));
+  EXPECT_EQ(distinct.size(), 6u) << strHashes;
+}
+
+// In a window the same match's land is the recorded one on every tick,
+// taken from the GPU passes' read-back (equal to the CPU pass's).
+TEST_F(DestructionWindowMatchTest, TheLandOfEveryTickInAWindowMatchesTheRecordedHashes) {
+  ASSERT_TRUE(m_pEgl->IsWindowed());
+  EXPECT_EQ(m_pEgl->GetDefaultFramebuffer(), 0u);
+  EXPECT_NE(std::string(m_pEgl->Describe()).find(" in a window on X display " + m_pServer->GetDisplay()),
+            std::string::npos)
+      << m_pEgl->Describe();
+  const std::string strHashes = LandTickHashes();
+  const WS_CollisionManager& collision = WS_System::GetInstance()->GetCollisionManager();
+  EXPECT_EQ(collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_EQ(collision.GetGpuDifferences(), 0u);
+  const std::string strGolden = ReadLandTicksGolden();
+  ASSERT_FALSE(strGolden.empty()) << LandTicksGoldenPath();
+  EXPECT_EQ(strHashes, strGolden);
 }
 
 // The game display's context is replaced in the middle of a match: the

@@ -11,6 +11,7 @@
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include "tests/support/SceneLibraryStart.h"
+#include "tests/support/XvfbServer.h"
 #include "sys/gl/SysGlEgl.h"
 
 namespace {
@@ -108,6 +109,66 @@ TEST_F(XGLEglTest, TheBackEndDrawsIntoTheOffScreenTargetThroughItsCache) {
 }
 
 }  // namespace
+
+// A context whose screen is a window of its own on an X server (Xvfb with
+// Mesa's software OpenGL): the back-end draws into the window's buffer
+// (framebuffer 0), reads it back before the swap, and presents it.
+TEST(XGLEglWindowTest, TheBackEndDrawsIntoAWindowOfItsOwnOnAnXServer) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->SetContext(nullptr);
+  gl->SetDriver(nullptr, nullptr);
+  gl->Reset();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl =
+      sys::GlEglContext::CreateInWindow(4, 5, 48, 20, server.GetDisplay().c_str(), strWhy);
+  ASSERT_NE(pEgl, nullptr) << strWhy;
+  EXPECT_TRUE(pEgl->IsWindowed());
+  EXPECT_EQ(pEgl->GetDefaultFramebuffer(), 0u);
+  EXPECT_EQ(pEgl->GetWidth(), 48);
+  EXPECT_NE(std::string(pEgl->Describe()).find("4.5 (Compatibility Profile)"), std::string::npos) << pEgl->Describe();
+  {
+    XGLDisplay display;
+    ASSERT_EQ(display.Initialise(1, pEgl.get(), pEgl.get()), 0);
+    ASSERT_TRUE(gl->IsInitialised());
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
+    display.SetSize(48.0f, 20.0f);
+    // Two frames of different colours: each is read back before its swap,
+    // whole to the window's far corner.
+    const uint8_t aColours[2][3] = {{255, 0, 255}, {0, 255, 0}};
+    for (const auto& c : aColours) {
+      gl->ClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
+      gl->ClearAll();
+      for (const auto& at : {std::pair<int32_t, int32_t>{0, 0}, {47, 19}}) {
+        uint8_t aPixel[4] = {1, 1, 1, 1};
+        gl->ReadPixels(at.first, at.second, 1, 1, XGL_RGBA, XGL_UNSIGNED_BYTE, aPixel);
+        EXPECT_EQ(aPixel[0], c[0]) << at.first;
+        EXPECT_EQ(aPixel[1], c[1]) << at.first;
+        EXPECT_EQ(aPixel[2], c[2]) << at.first;
+      }
+      display.Present();
+    }
+    gl->SetContext(nullptr);
+    gl->SetDriver(nullptr, nullptr);
+  }
+  pEgl.reset();
+
+  // What cannot be made says why and makes nothing.
+  const struct {
+    const char* pszDisplay;
+    int32_t iWidth, iHeight;
+    const char* pszWhy;
+  } kRefused[] = {
+      {server.GetDisplay().c_str(), 0, 20, "bad window size 0 x 20"},
+      {server.GetDisplay().c_str(), 48, 16385, "bad window size 48 x 16385"},
+      {":4097", 48, 20, "no X server answers on display \":4097\""},
+  };
+  for (const auto& c : kRefused) {
+    EXPECT_EQ(sys::GlEglContext::CreateInWindow(4, 5, c.iWidth, c.iHeight, c.pszDisplay, strWhy), nullptr);
+    EXPECT_EQ(strWhy, c.pszWhy);
+  }
+}
 
 TEST_F(XGLEglTest, TheScreenListsTheDriversPixelFormats) {
   XOglScreen* pScreen = new XOglScreen();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "qeb/xbase/QebRenderGate.h"
 #include "qeb/xbase/QebPtr.h"
 #include <cstring>
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -133,6 +134,8 @@ std::vector<std::string> g_Calls;
 void RecordCall(SceneCallRecord*, const char* pszArgument, void* pDrawContext) {
   g_Calls.emplace_back(pszArgument ? pszArgument : "(null)");
   if (pDrawContext == nullptr) g_Calls.back() += " without context";
+  // The frame is a render in progress at the render gate.
+  if (QebRenderGate::GetRendersInProgress() != 1) g_Calls.back() += " outside the gate";
 }
 }  // namespace
 
@@ -497,6 +500,24 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   EXPECT_EQ(d.Count("glDrawArrays("), 0u);
   EXPECT_TRUE(pRm->GetLastFramePasses().empty());
   EXPECT_EQ(g_Calls.size(), 1u);
+  // Once the engine's shut-down has closed the render gate, a frame is
+  // counted as with rendering off; the gate opened again, frames draw.
+  pRm->SetRenderingDisabled(false);
+  QebRenderGate::Close();
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  const bool bGateWasIdle = QebRenderGate::IsIdle();
+  QebRenderGate::Open();
+  EXPECT_TRUE(bGateWasIdle);
+  EXPECT_EQ(pRm->GetFrameCount(), uFrames + 2);
+  EXPECT_FLOAT_EQ(pRm->GetTime(), fTime);
+  EXPECT_EQ(d.Count("glDrawArrays("), 0u);
+  EXPECT_TRUE(pRm->GetLastFramePasses().empty());
+  EXPECT_EQ(g_Calls.size(), 1u);
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"b", "b"}));
+  EXPECT_EQ(QebRenderGate::GetRendersInProgress(), 0u);
 
   pRm->SetSceneScript(nullptr);
   pScript->Release();
