@@ -55,6 +55,7 @@
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xsound/XAudioManager.h"
 #include "game/render/ShadowMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/SaveGameMan.h"
@@ -526,6 +527,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     with the graphics options' particle rate.
   EffectsLog::SetSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
+  //     The audio manager says once what its sound system plays to.
+  XAudioManager::SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     The level's particle nodes ask the world's particle service.
   WorldParticleService::Install();
   Log(20, "GameApp", "%s", WorldParticleService::kLeastFormLine);
