@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "game/app/GameOptions.h"
 #include "game/audio/BaseSound.h"
@@ -69,6 +71,10 @@ bool ReadNameInto(const QebScript::Datum* pDatum, const char* pszKey, std::strin
     return false;
   strOut = pszText;
   return true;
+}
+void ReadNamesInto(const QebScript::Datum* pDatum,
+                   std::initializer_list<std::pair<const char*, std::string*>> names) {
+  for (const auto& [pszKey, pOut] : names) ReadNameInto(pDatum, pszKey, *pOut);
 }
 std::string ReadName(const QebScript::Datum* pDatum, const char* pszKey) {
   std::string strName;
@@ -1143,45 +1149,40 @@ void BaseGadget::StopDeploymentSound() {
 // ---- resource names ----
 
 void BaseGadget::GetResourceMesh(ResourceMeshNames& rOut) const {
-  using BaseGadgetLocal::ReadNameInto;
-  ReadNameInto(m_pGadgetDatum, "ResourceMesh", rOut.m_Mesh);
-  ReadNameInto(m_pGadgetDatum, "AttachmentPoint", rOut.m_AttachmentPoint);
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum,
+                                 {{"ResourceMesh", &rOut.m_Mesh}, {"AttachmentPoint", &rOut.m_AttachmentPoint}});
   BaseGadgetLocal::ReadFlagInto(m_pGadgetDatum, "AlwaysShowResourceMesh", rOut.m_bAlwaysShow);
   BaseGadgetLocal::ReadFlagInto(m_pGadgetDatum, "ShowResourceMeshDuringFire", rOut.m_bShowDuringFire);
 }
 
 void BaseGadget::GetHatMesh(std::string& strMesh, std::string& strAttachmentPoint) const {
-  BaseGadgetLocal::ReadNameInto(m_pGadgetDatum, "HatMesh", strMesh);
-  BaseGadgetLocal::ReadNameInto(m_pGadgetDatum, "HatAttachmentPoint", strAttachmentPoint);
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum, {{"HatMesh", &strMesh}, {"HatAttachmentPoint", &strAttachmentPoint}});
 }
 
 void BaseGadget::GetAnimationNames(AnimationNames& rOut) const {
-  using BaseGadgetLocal::ReadNameInto;
-  ReadNameInto(m_pGadgetDatum, "DrawAnim", rOut.m_Draw);
-  ReadNameInto(m_pGadgetDatum, "HoldAnim", rOut.m_Hold);
-  ReadNameInto(m_pGadgetDatum, "AimAnim", rOut.m_Aim);
-  ReadNameInto(m_pGadgetDatum, "PreFireAnim", rOut.m_PreFire);
-  ReadNameInto(m_pGadgetDatum, "FireAnim", rOut.m_Fire);
-  ReadNameInto(m_pGadgetDatum, "PreLoopAnim", rOut.m_PreLoop);
-  ReadNameInto(m_pGadgetDatum, "LoopAnim", rOut.m_Loop);
-  ReadNameInto(m_pGadgetDatum, "LeftRightAnim", rOut.m_LeftRight);
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum, {{"DrawAnim", &rOut.m_Draw},
+                                                  {"HoldAnim", &rOut.m_Hold},
+                                                  {"AimAnim", &rOut.m_Aim},
+                                                  {"PreFireAnim", &rOut.m_PreFire},
+                                                  {"FireAnim", &rOut.m_Fire},
+                                                  {"PreLoopAnim", &rOut.m_PreLoop},
+                                                  {"LoopAnim", &rOut.m_Loop},
+                                                  {"LeftRightAnim", &rOut.m_LeftRight}});
 }
 
 void BaseGadget::GetSoundNames(std::string& strEquip, std::string& strHold) const {
-  BaseGadgetLocal::ReadNameInto(m_pGadgetDatum, "EquipSound", strEquip);
-  BaseGadgetLocal::ReadNameInto(m_pGadgetDatum, "HoldSound", strHold);
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum, {{"EquipSound", &strEquip}, {"HoldSound", &strHold}});
 }
 
 void BaseGadget::GetEffectNames(EffectNames& rOut) const {
-  using BaseGadgetLocal::ReadNameInto;
-  ReadNameInto(m_pGadgetDatum, "HoldFX", rOut.m_Hold);
-  ReadNameInto(m_pGadgetDatum, "HoldFXLocator", rOut.m_HoldLocator);
-  ReadNameInto(m_pGadgetDatum, "PreFireFX", rOut.m_PreFire);
-  ReadNameInto(m_pGadgetDatum, "PreFireFXLocator", rOut.m_PreFireLocator);
-  ReadNameInto(m_pGadgetDatum, "FireFX", rOut.m_Fire);
-  ReadNameInto(m_pGadgetDatum, "FireFXLocator", rOut.m_FireLocator);
-  ReadNameInto(m_pGadgetDatum, "LoopFX", rOut.m_Loop);
-  ReadNameInto(m_pGadgetDatum, "LoopFXLocator", rOut.m_LoopLocator);
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum, {{"HoldFX", &rOut.m_Hold},
+                                                  {"HoldFXLocator", &rOut.m_HoldLocator},
+                                                  {"PreFireFX", &rOut.m_PreFire},
+                                                  {"PreFireFXLocator", &rOut.m_PreFireLocator},
+                                                  {"FireFX", &rOut.m_Fire},
+                                                  {"FireFXLocator", &rOut.m_FireLocator},
+                                                  {"LoopFX", &rOut.m_Loop},
+                                                  {"LoopFXLocator", &rOut.m_LoopLocator}});
   BaseGadgetLocal::ReadFlagInto(m_pGadgetDatum, "ParticleRotation", rOut.m_bParticleRotation);
 }
 

@@ -8,9 +8,33 @@
 
 namespace {
 
-// The largest WAV data read; a clip of kMaxClipFrames at 8 channels of
-// 32-bit samples stays below it.
-constexpr Sint64 kMaxWavBytes = 256ll * 1024 * 1024;
+// The largest WAV data read.
+constexpr Sint64 kMaxWavBytes = 64ll * 1024 * 1024;
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// Every chunk of the RIFF data fits in the bytes there are. The WAV reader
+// takes a chunk's size as it stands and reserves that much before reading,
+// so a size beyond the data would have it reserve gigabytes for nothing.
+bool ChunksFit(const uint8_t* pData, size_t uSize, std::string* pError) {
+  if (uSize < 12 || std::memcmp(pData, "RIFF", 4) != 0 || std::memcmp(pData + 8, "WAVE", 4) != 0) {
+    if (pError) *pError = "not a RIFF WAVE file";
+    return false;
+  }
+  size_t uAt = 12;
+  while (uSize - uAt >= 8) {
+    const uint64_t uChunk = Le32(pData + uAt + 4);
+    if (uChunk > uSize - uAt - 8) {
+      if (pError) *pError = "a chunk runs past the end of the data";
+      return false;
+    }
+    uAt += 8 + static_cast<size_t>(uChunk) + static_cast<size_t>(uChunk & 1u);
+    if (uAt > uSize) break;  // a pad byte missing at the very end
+  }
+  return true;
+}
 // A fade-out lasts 20 ms.
 constexpr int32_t kFadeFrames = static_cast<int32_t>(SysAudioOutput::kRate / 50);
 
@@ -143,43 +167,45 @@ SysAudioOutput::ClipPtr SysAudioOutput::Convert(const uint8_t* pData, uint32_t u
   return pClip;
 }
 
-namespace {
-SysAudioOutput::ClipPtr LoadFrom(SDL_RWops* pRw, std::string* pError,
-                                 SysAudioOutput::ClipPtr (*pfnConvert)(const uint8_t*, uint32_t, const void*,
-                                                                       std::string*)) {
+SysAudioOutput::ClipPtr SysAudioOutput::LoadWavFile(const std::string& strPath, std::string* pError) {
+  SDL_RWops* pRw = SDL_RWFromFile(strPath.c_str(), "rb");
   if (pRw == nullptr) {
     if (pError) *pError = std::string("cannot open (") + SDL_GetError() + ")";
     return nullptr;
   }
   const Sint64 iSize = SDL_RWsize(pRw);
-  if (iSize > kMaxWavBytes) {
+  if (iSize < 0 || iSize > kMaxWavBytes) {
     SDL_RWclose(pRw);
-    if (pError) *pError = "the file is larger than 256 MB";
+    if (pError) *pError = iSize < 0 ? "the file's size is unknown" : "the file is larger than 64 MB";
     return nullptr;
   }
-  SDL_AudioSpec spec;
-  Uint8* pBuffer = nullptr;
-  Uint32 uLength = 0;
-  if (SDL_LoadWAV_RW(pRw, 1, &spec, &pBuffer, &uLength) == nullptr) {
-    if (pError) *pError = std::string("not a readable WAV (") + SDL_GetError() + ")";
+  std::vector<uint8_t> bytes(static_cast<size_t>(iSize));
+  const size_t uRead = bytes.empty() ? 0 : SDL_RWread(pRw, bytes.data(), 1, bytes.size());
+  SDL_RWclose(pRw);
+  if (uRead != bytes.size()) {
+    if (pError) *pError = "the file could not be read whole";
     return nullptr;
   }
-  SysAudioOutput::ClipPtr pClip = pfnConvert(pBuffer, uLength, &spec, pError);
-  SDL_FreeWAV(pBuffer);
-  return pClip;
-}
-}  // namespace
-
-SysAudioOutput::ClipPtr SysAudioOutput::LoadWavFile(const std::string& strPath, std::string* pError) {
-  return LoadFrom(SDL_RWFromFile(strPath.c_str(), "rb"), pError, &SysAudioOutput::Convert);
+  return LoadWavMemory(bytes.data(), bytes.size(), pError);
 }
 
 SysAudioOutput::ClipPtr SysAudioOutput::LoadWavMemory(const void* pData, size_t uSize, std::string* pError) {
   if (pData == nullptr || uSize == 0 || uSize > static_cast<size_t>(kMaxWavBytes)) {
-    if (pError) *pError = uSize == 0 ? "no data" : "the data is larger than 256 MB";
+    if (pError) *pError = uSize == 0 || pData == nullptr ? "no data" : "the data is larger than 64 MB";
     return nullptr;
   }
-  return LoadFrom(SDL_RWFromConstMem(pData, static_cast<int>(uSize)), pError, &SysAudioOutput::Convert);
+  if (!ChunksFit(static_cast<const uint8_t*>(pData), uSize, pError)) return nullptr;
+  SDL_RWops* pRw = SDL_RWFromConstMem(pData, static_cast<int>(uSize));
+  SDL_AudioSpec spec;
+  Uint8* pBuffer = nullptr;
+  Uint32 uLength = 0;
+  if (pRw == nullptr || SDL_LoadWAV_RW(pRw, 1, &spec, &pBuffer, &uLength) == nullptr) {
+    if (pError) *pError = std::string("not a readable WAV (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  ClipPtr pClip = Convert(pBuffer, uLength, &spec, pError);
+  SDL_FreeWAV(pBuffer);
+  return pClip;
 }
 
 SysAudioOutput::Voice* SysAudioOutput::FindVoice(VoiceId uVoice) {

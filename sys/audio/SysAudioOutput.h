@@ -53,9 +53,10 @@ class SysAudioOutput {
   // Frames the device has taken from the mix since it opened.
   uint64_t GetMixedFrames() const;
 
-  // A clip from WAV data (file or memory); null with the reason in
-  // *pError when the data is no WAV SDL can read, or the sound is empty or
-  // longer than kMaxClipFrames.
+  // A clip from WAV data (file or memory, at most 64 MB); null with the
+  // reason in *pError when the data is no WAV SDL can read, a chunk claims
+  // more bytes than there are, or the sound is empty or longer than
+  // kMaxClipFrames.
   static ClipPtr LoadWavFile(const std::string& strPath, std::string* pError);
   static ClipPtr LoadWavMemory(const void* pData, size_t uSize, std::string* pError);
 

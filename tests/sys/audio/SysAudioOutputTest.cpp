@@ -59,7 +59,13 @@ TEST(SysAudioOutputTest, BadWavDataIsRefusedWithAReason) {
   noChannels[22] = noChannels[23] = 0;
   const std::string strText = "not a sound at all";
   std::vector<uint8_t> text(strText.begin(), strText.end());
-  for (const std::vector<uint8_t>* pBytes : {&truncated, &noData, &zeroRate, &noChannels, &text}) {
+  // A data chunk that claims 2 GB in a file of a few bytes: refused before
+  // anything is reserved for it.
+  std::vector<uint8_t> overclaim = good;
+  overclaim[40] = 0x20;
+  overclaim[41] = overclaim[42] = 0x00;
+  overclaim[43] = 0x80;
+  for (const std::vector<uint8_t>* pBytes : {&truncated, &noData, &zeroRate, &noChannels, &text, &overclaim}) {
     std::string strError;
     EXPECT_EQ(SysAudioOutput::LoadWavMemory(pBytes->data(), pBytes->size(), &strError), nullptr);
     EXPECT_FALSE(strError.empty());
