@@ -57,6 +57,7 @@
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xinput/QebRumbleOutput.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xsound/XAudioManager.h"
 #include "game/render/ShadowMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/SaveGameMan.h"
@@ -544,6 +545,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     rumble.
   QebRumbleOutput::Instance().SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
+  //     The audio manager says once what its sound system plays to.
+  XAudioManager::SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     The level's particle nodes ask the world's particle service.
   WorldParticleService::Install();
   Log(20, "GameApp", "%s", WorldParticleService::kLeastFormLine);

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/BaseSound.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
@@ -52,14 +55,36 @@ const char* const kInputNames[BaseGadget::kNumInputs] = {
 GadgetChannelMap g_ChannelMap(kInputNames, BaseGadget::kNumInputs);
 const char* const kLinkName = "BaseGadget";
 constexpr int32_t kEquipNothing = 35;
+// The instant replay's events: a recording starts, a moment is marked.
+constexpr int32_t kReplayEvent_Start = 9;
+constexpr int32_t kReplayEvent_Mark = 10;
 constexpr int32_t kTrailLayer = 3;
 // The equipment whose aim and fuse are not remembered for the creature.
 constexpr int32_t kEquipSpecialNoRemember = 126;
-constexpr uint32_t FourCC(const char (&s)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24);
+constexpr uint32_t FourCC(const char (&s)[5]) { return TrackableTag(s); }
+// A name the datum may lack: into the output only when the datum holds it
+// as text (the output keeps what it held otherwise).
+bool ReadNameInto(const QebScript::Datum* pDatum, const char* pszKey, std::string& strOut) {
+  const char* pszText = nullptr;
+  if (pDatum == nullptr || pDatum->Find(pszKey) == nullptr || FAILED(QebScript::AsText(pDatum, pszKey, pszText)) ||
+      pszText == nullptr)
+    return false;
+  strOut = pszText;
+  return true;
+}
+void ReadNamesInto(const QebScript::Datum* pDatum,
+                   std::initializer_list<std::pair<const char*, std::string*>> names) {
+  for (const auto& [pszKey, pOut] : names) ReadNameInto(pDatum, pszKey, *pOut);
+}
+std::string ReadName(const QebScript::Datum* pDatum, const char* pszKey) {
+  std::string strName;
+  ReadNameInto(pDatum, pszKey, strName);
+  return strName;
+}
+void ReadFlagInto(const QebScript::Datum* pDatum, const char* pszKey, bool& bOut) {
+  bool bValue = false;
+  if (pDatum != nullptr && pDatum->Find(pszKey) != nullptr && SUCCEEDED(QebScript::ToBool(pDatum, pszKey, bValue)))
+    bOut = bValue;
 }
 // The HUD's gadget icon, when the HUD is up.
 void HideGadgetIcon() {
@@ -138,6 +163,11 @@ void BaseGadget::Initialize() {
   if (!IsInSimulation())
     LogicalGuiInput::Get().RegisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey,
                                         &BaseGadget::OnBaseGuiInput, this);
+  // The deployment and hold sounds; a simulation plays none.
+  if (!IsInSimulation()) {
+    if (m_pDeploymentSound == nullptr) m_pDeploymentSound = BaseSound::Create("", this).Get();
+    if (m_pHoldSound == nullptr) m_pHoldSound = BaseSound::Create("", this).Get();
+  }
 }
 
 void BaseGadget::UnregisterInput() {
@@ -151,10 +181,31 @@ void BaseGadget::OnRemoved() {
 }
 
 float BaseGadget::LogicUpdate(float fLogicalTime) {
-  // Replay events are the replay manager's; without one none is sent.
-  m_Ld.m_ReplayStartPending = 0;
-  m_Ld.m_ReplayMarkPending = 0;
+  // The turn's instant replay: a pending start begins its recording where
+  // the gadget was used, a pending mark notes the owner's place now. The
+  // marks are the replay manager's; without one none is sent.
+  GadgetData& d = m_Ld;
+  if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && !IsInSimulation()) {
+    if (d.m_ReplayStartPending != 0) {
+      pReplay->AddEvent(BaseGadgetLocal::kReplayEvent_Start, d.m_ReplayX, d.m_ReplayY, GetOwnerZarnIndex(), 0);
+      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetShotRecorded(true);
+    }
+    if (d.m_ReplayMarkPending != 0)
+      pReplay->AddEvent(BaseGadgetLocal::kReplayEvent_Mark, d.m_TrackX, d.m_TrackY, GetOwnerZarnIndex(), 0);
+  }
+  d.m_ReplayStartPending = 0;
+  d.m_ReplayMarkPending = 0;
   return BaseEntity::LogicUpdate(fLogicalTime);
+}
+
+void BaseGadget::StartReplay() {
+  if (IsInSimulation()) {
+    Report(__LINE__, "!IsInSimulation()");
+    return;
+  }
+  m_Ld.m_ReplayStartPending = 1;
+  m_Ld.m_ReplayX = m_Ld.m_TrackX;
+  m_Ld.m_ReplayY = m_Ld.m_TrackY;
 }
 
 void BaseGadget::SetHelpers(TargetHelper* pTarget, FuseTimeHelper* pFuse, AimAngleHelper* pAim) {
@@ -280,6 +331,11 @@ void BaseGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   m_fRetreatTime = fRetreat > 0.0f ? fRetreat : 0.0f;
   if (iEquip != BaseGadgetLocal::kEquipNothing && !IsInSimulation()) {
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetRetreatTime(m_fRetreatTime);
+    // A sound still playing keeps its event until it ends.
+    if (m_pHoldSound != nullptr && !m_pHoldSound->IsPlaying())
+      m_pHoldSound->SetSoundID(BaseGadgetLocal::ReadName(m_pGadgetDatum, "EquipSound").c_str());
+    if (m_pDeploymentSound != nullptr && !m_pDeploymentSound->IsPlaying())
+      m_pDeploymentSound->SetSoundID(BaseGadgetLocal::ReadName(m_pGadgetDatum, "DeploymentSound").c_str());
   }
 
   // The fuse helper starts at the fuse the current creature used last.
@@ -341,6 +397,7 @@ void BaseGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   std::memcpy(d.m_Explosion, &explosion, sizeof(d.m_Explosion));
   m_fExplosionOffsetX = explosion.m_X;
   m_fExplosionOffsetY = -explosion.m_Y;
+  PlayEquipSound();
 }
 
 void BaseGadget::Select(GadgetParams* pParams) {
@@ -350,8 +407,14 @@ void BaseGadget::Select(GadgetParams* pParams) {
   m_Ld.m_LastAimX = m_Ld.m_LastAimY = 0.0f;
   m_Ld.m_Flags |= kFlag_Selected;
   m_Ld.m_HelperSetUpPending = 1;
-  if (pParams != nullptr)
+  if (pParams != nullptr) {
+    // The hold sound starts afresh where the owner stands.
+    if (m_pHoldSound != nullptr && !IsInSimulation() && m_pHoldSound->GetSoundID()[0] != '\0') {
+      if (m_pHoldSound->IsPlaying()) m_pHoldSound->Stop(XSoundInstance::kStopFadeOut);
+      m_pHoldSound->PlayAt(XVector2f{pParams->m_PosX, -pParams->m_PosY}, 0);
+    }
     pParams->m_InputFlags.Set(GadgetParams::kInput_HiddenTargets, m_bAllowTargetsInsideHiddenBuildings);
+  }
   if (!IsInSimulation()) {
     BaseGadgetLocal::HideGadgetIcon();
     LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
@@ -378,10 +441,12 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
     m_Ld.m_ChainedGadgetID = kNumGadgetKinds;
   }
   m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~(kFlag_HandOver | kFlag_ChainedSub));
+  if (m_bStopDeploymentSoundOnReset) StopDeploymentSound();
   if (!IsInSimulation())
     LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
                                           m_Ld.m_InputLinkKey);
   BaseGadgetLocal::HideGadgetIcon();
+  StopHoldSound();
   StopTrailEffect(false);
   m_Ld.m_TrailStarted = 0;
   m_Ld.m_TrailHandle = -1;
@@ -492,6 +557,8 @@ void BaseGadget::UpdateGadget(GadgetParams& rParams) {
   // The tracked position is the owner's, in world coordinates.
   d.m_TrackX = rParams.m_PosX;
   d.m_TrackY = -rParams.m_PosY;
+  if (m_pHoldSound != nullptr && !IsInSimulation() && m_pHoldSound->IsPlaying())
+    m_pHoldSound->SetPosition(XVector2f{d.m_TrackX, d.m_TrackY});
   UpdatePayloadFlags(rParams);
   if (!IsInSimulation() && m_pAimAngleHelper != nullptr) {
     XVector2f aim{0.0f, 0.0f};
@@ -588,12 +655,14 @@ void BaseGadget::OnDeployed() {
     pStats->SetGadgetBusy(true);
   }
   ++d.m_DeploymentCount;
+  if (!IsInSimulation()) PlayDeploymentSound();
   if (pStats != nullptr) {
     if (d.m_DeploymentCount >= d.m_DeploymentLimit) pStats->SetEquipInUse(true);
-    // The turn's instant replay hears that a weapon was used (a gadget that
-    // starts the replay itself does so through its own marks).
-    if (!m_bStartReplayOnDeployment)
-      if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->MarkWeaponUsed();
+    // The turn's instant replay starts here, or hears that a weapon was used.
+    if (m_bStartReplayOnDeployment)
+      StartReplay();
+    else if (ReplayMan* pReplay = ReplayMan::GetInstance())
+      pReplay->MarkWeaponUsed();
     // The current creature's deployment line; a gadget that speaks once
     // clears both lines from its second shot on.
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {
@@ -629,6 +698,7 @@ void BaseGadget::OnCompletion() {
   if (iMode == kCompletion_Deselect) m_Ld.m_Flags |= kFlag_DeselectRequested;
   if (iMode == kCompletion_Reequip) m_Ld.m_Flags |= kFlag_ReequipRequested;
   if ((m_Ld.m_Flags & kFlag_ReequipRequested) == 0 && !IsInSimulation()) HolsterOwnerWeapon();
+  if (m_bStopDeploymentSound && !IsInSimulation()) StopDeploymentSound();
   m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~kFlag_Selected);
   if (m_pWatcher != nullptr) m_pWatcher->OnCompleted();
 }
@@ -1056,6 +1126,70 @@ void BaseGadget::SetActivityInterest(int32_t iInterest) {
   if (!HasActivity()) return;
   if (ActivityMan* pActivities = ActivityMan::GetInstance())
     pActivities->SetInterest(m_Ld.m_ActivityHandle, iInterest);
+}
+
+// ---- sounds ----
+
+void BaseGadget::PlayEquipSound() {
+  if (IsInSimulation() || m_pHoldSound == nullptr) return;
+  const std::string strName = BaseGadgetLocal::ReadName(m_pGadgetDatum, "EquipSound");
+  if (!strName.empty()) m_pHoldSound->SetSoundID(strName.c_str());
+}
+
+void BaseGadget::StopHoldSound() {
+  if (IsInSimulation() || m_pHoldSound == nullptr) return;
+  if (m_pHoldSound->IsPlaying()) m_pHoldSound->Stop(XSoundInstance::kStopFadeOut);
+}
+
+void BaseGadget::PlayDeploymentSound() {
+  if (IsInSimulation() || m_pDeploymentSound == nullptr || m_pDeploymentSound->GetSoundID()[0] == '\0') return;
+  m_pDeploymentSound->PlayAt(XVector2f{m_Ld.m_TrackX, m_Ld.m_TrackY}, 2);
+}
+
+void BaseGadget::StopDeploymentSound() {
+  if (IsInSimulation() || m_pDeploymentSound == nullptr || !m_pDeploymentSound->IsPlaying()) return;
+  m_pDeploymentSound->Stop(m_bStopDeploymentSoundWithKeyOff ? XSoundInstance::kStopKeyOff
+                                                            : XSoundInstance::kStopFadeOut);
+}
+
+// ---- resource names ----
+
+void BaseGadget::GetResourceMesh(ResourceMeshNames& rOut) const {
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum,
+                                 {{"ResourceMesh", &rOut.m_Mesh}, {"AttachmentPoint", &rOut.m_AttachmentPoint}});
+  BaseGadgetLocal::ReadFlagInto(m_pGadgetDatum, "AlwaysShowResourceMesh", rOut.m_bAlwaysShow);
+  BaseGadgetLocal::ReadFlagInto(m_pGadgetDatum, "ShowResourceMeshDuringFire", rOut.m_bShowDuringFire);
+}
+
+void BaseGadget::GetHatMesh(std::string& strMesh, std::string& strAttachmentPoint) const {
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum, {{"HatMesh", &strMesh}, {"HatAttachmentPoint", &strAttachmentPoint}});
+}
+
+void BaseGadget::GetAnimationNames(AnimationNames& rOut) const {
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum, {{"DrawAnim", &rOut.m_Draw},
+                                                  {"HoldAnim", &rOut.m_Hold},
+                                                  {"AimAnim", &rOut.m_Aim},
+                                                  {"PreFireAnim", &rOut.m_PreFire},
+                                                  {"FireAnim", &rOut.m_Fire},
+                                                  {"PreLoopAnim", &rOut.m_PreLoop},
+                                                  {"LoopAnim", &rOut.m_Loop},
+                                                  {"LeftRightAnim", &rOut.m_LeftRight}});
+}
+
+void BaseGadget::GetSoundNames(std::string& strEquip, std::string& strHold) const {
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum, {{"EquipSound", &strEquip}, {"HoldSound", &strHold}});
+}
+
+void BaseGadget::GetEffectNames(EffectNames& rOut) const {
+  BaseGadgetLocal::ReadNamesInto(m_pGadgetDatum, {{"HoldFX", &rOut.m_Hold},
+                                                  {"HoldFXLocator", &rOut.m_HoldLocator},
+                                                  {"PreFireFX", &rOut.m_PreFire},
+                                                  {"PreFireFXLocator", &rOut.m_PreFireLocator},
+                                                  {"FireFX", &rOut.m_Fire},
+                                                  {"FireFXLocator", &rOut.m_FireLocator},
+                                                  {"LoopFX", &rOut.m_Loop},
+                                                  {"LoopFXLocator", &rOut.m_LoopLocator}});
+  BaseGadgetLocal::ReadFlagInto(m_pGadgetDatum, "ParticleRotation", rOut.m_bParticleRotation);
 }
 
 // ---- tracking ----

@@ -32,6 +32,7 @@ class TargetHelper;
 class AimAngleHelper;
 class ZarnSelectHelper;
 class ZarnPoser;
+class BaseSound;
 struct ExplosionDesc;
 
 // Told when the current gadget deploys and when it completes (the AI).
@@ -156,7 +157,15 @@ class BaseGadget : public BaseEntity {
   virtual void CancelHelpers();
   virtual std::string GetStatusText() { return std::string(); }
   virtual void UpdateGadget(GadgetParams& rParams);
+  // The deployment sound ("DeploymentSound") at the owner's position two
+  // ticks on, when it has a name; stopping ends it with a key-off when
+  // "StopDeploymentSoundWithKeyOff", else with a fade. Never in a simulation.
+  virtual void PlayDeploymentSound();
+  virtual void StopDeploymentSound();
   virtual bool IsInUse() { return false; }
+  // The turn's instant replay records from here: at the next logic update
+  // it starts where the owner stands now. Never in a simulation.
+  virtual void StartReplay();
   virtual bool TryChainGadget(int32_t iEquip);
   virtual uint32_t GetShotsRemaining() { return 1; }
   virtual bool CanSwitchEquip(int32_t /*iEquip*/, GadgetParams* /*pParams*/) { return false; }
@@ -167,6 +176,26 @@ class BaseGadget : public BaseEntity {
   virtual void OnAllPayloadsCreated() {}
   virtual void OnFirstPayloadDestroyed() {}
   virtual void OnAllPayloadsDestroyed() {}
+
+  // Resource names read from the gadget datum for whoever shows the held
+  // equipment; without a datum, or for a key the datum lacks, the outputs
+  // keep what they held.
+  struct ResourceMeshNames {
+    std::string m_Mesh, m_AttachmentPoint;
+    bool m_bAlwaysShow = false, m_bShowDuringFire = false;
+  };
+  struct AnimationNames {
+    std::string m_Draw, m_Hold, m_Aim, m_PreFire, m_Fire, m_PreLoop, m_Loop, m_LeftRight;
+  };
+  struct EffectNames {
+    std::string m_Hold, m_HoldLocator, m_PreFire, m_PreFireLocator, m_Fire, m_FireLocator, m_Loop, m_LoopLocator;
+    bool m_bParticleRotation = false;
+  };
+  virtual void GetResourceMesh(ResourceMeshNames& rOut) const;
+  virtual void GetHatMesh(std::string& strMesh, std::string& strAttachmentPoint) const;
+  virtual void GetAnimationNames(AnimationNames& rOut) const;
+  virtual void GetSoundNames(std::string& strEquip, std::string& strHold) const;
+  virtual void GetEffectNames(EffectNames& rOut) const;
   // True for a kind whose code is not in this build (it never deploys).
   virtual bool IsBuilt() const { return true; }
   // The gadget's own trail effect ("TrailEffect", white on layer 3): made on
@@ -299,7 +328,13 @@ class BaseGadget : public BaseEntity {
   void SetOwnerBodyRotation(float fAngle);
   // Marks the held weapon for putting away, stamped with the poser's clock.
   void HolsterOwnerWeapon();
-  void StopHoldSound() {}
+  // The hold sound takes "EquipSound" (when it names one); it plays from
+  // Select while the equipment is held and stops with a fade. Never in a
+  // simulation, which has no sounds.
+  void PlayEquipSound();
+  void StopHoldSound();
+  BaseSound* GetHoldSound() const { return m_pHoldSound; }
+  BaseSound* GetDeploymentSound() const { return m_pDeploymentSound; }
   // What the payloads in play permit the owner this tick: its payload input
   // (flag 14) and its three movement permissions (flags 23 to 25).
   void UpdatePayloadFlags(GadgetParams& rParams);
@@ -369,6 +404,9 @@ class BaseGadget : public BaseEntity {
   const QebScript::Datum* m_pGadgetDatum = nullptr;
   const QebScript::Datum* m_pPostProcessDatum = nullptr;
   GadgetWatcher* m_pWatcher = nullptr;
+  // Children of the gadget, which owns them; none in a simulation.
+  BaseSound* m_pDeploymentSound = nullptr;
+  BaseSound* m_pHoldSound = nullptr;
   bool m_bCanDeployWhileJumping = false;
   bool m_bCanDeployWhileWalking = false;
   bool m_bCanDeployWhileFallingFast = false;

@@ -455,6 +455,17 @@ void TargetHelper::SetTargetPosition(float fX, float fY) {
   m_Ld.m_TargetY = m_Ld.m_CursorY = fY;
 }
 
+void TargetHelper::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
+  if ((query.m_Flags & TrackableQuery::kComplete) != 0 || uFourCC != TrackableTag("Pos2")) return;
+  query.SetVector2(m_Ld.m_TargetX, m_Ld.m_TargetY);
+}
+
+void TargetHelper::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
+  if (uFourCC != TrackableTag("Pos2") || query.m_Type == TrackableQuery::kt_Unset) return;
+  if (!std::isfinite(query.m_Value[0]) || !std::isfinite(query.m_Value[1])) return;
+  SetTargetPosition(query.m_Value[0], query.m_Value[1]);
+}
+
 void TargetHelper::ClampToBounds() {
   // The world rectangle stands for the camera's landscape bounds, and no
   // landscape is a cavern yet (see the manager's start-up note).

@@ -137,6 +137,10 @@ class TargetHelper : public BaseEntity {
   const TargetData& GetData() const { return m_Ld; }
 
   void OnGuiInput(const LogicalGuiInput::Event& rEvent);
+  // Tracking: a peek of "Pos2" answers the target position; a poke of
+  // "Pos2" places target and cursor together. Other tags go unanswered.
+  void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
   static bool IsValidData(const TargetData& d);
 
  private:

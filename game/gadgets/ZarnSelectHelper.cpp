@@ -327,3 +327,38 @@ bool ZarnSelectHelper::IsValidData(const SelectData& d) {
 }
 
 GADGET_HELPER_DATA_DEFINE(ZarnSelectHelper, BaseEntity, SelectData)
+
+// ---- tracking ----
+
+void ZarnSelectHelper::GetTrackPosition3(float& x, float& y, float& z) const {
+  x = m_Ld.m_HighlightX;
+  y = m_Ld.m_HighlightY;
+  z = 0.0f;
+}
+
+void ZarnSelectHelper::SetTrackPosition3(float x, float y, float /*z*/) {
+  m_Ld.m_HighlightX = x;
+  m_Ld.m_HighlightY = y;
+}
+
+void ZarnSelectHelper::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
+  if ((query.m_Flags & TrackableQuery::kComplete) != 0) return;
+  if (uFourCC == TrackableTag("Pos2")) {
+    query.SetVector2(m_Ld.m_HighlightX, m_Ld.m_HighlightY);
+  } else if (uFourCC == TrackableTag("Pos3")) {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    GetTrackPosition3(x, y, z);
+    query.SetVector3(x, y, z);
+  }
+}
+
+void ZarnSelectHelper::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
+  if (query.m_Type == TrackableQuery::kt_Unset) return;
+  if (!std::isfinite(query.m_Value[0]) || !std::isfinite(query.m_Value[1])) return;
+  if (uFourCC == TrackableTag("Pos2")) {
+    m_Ld.m_HighlightX = query.m_Value[0];
+    m_Ld.m_HighlightY = query.m_Value[1];
+  } else if (uFourCC == TrackableTag("Pos3")) {
+    SetTrackPosition3(query.m_Value[0], query.m_Value[1], query.m_Type == TrackableQuery::kt_Vector3 ? query.m_Value[2] : 0.0f);
+  }
+}

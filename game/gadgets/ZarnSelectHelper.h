@@ -79,6 +79,13 @@ class ZarnSelectHelper : public BaseEntity {
   void OnGuiInput(const LogicalGuiInput::Event& rEvent);
   static bool IsValidData(const SelectData& d);
 
+  // Tracking (the camera follows the highlight): peeks of "Pos2" (the
+  // highlighted position) and "Pos3" (GetTrackPosition3), pokes of both.
+  virtual void GetTrackPosition3(float& x, float& y, float& z) const;
+  virtual void SetTrackPosition3(float x, float y, float z);
+  void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+
  private:
   static bool OnSelectGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
   void Advance();

@@ -11,6 +11,14 @@
 
 class Trackable;
 
+// A query tag from its four characters ("Pos2"), the first in the low byte.
+constexpr uint32_t TrackableTag(const char (&s)[5]) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24);
+}
+
 // The request record of a peek or poke.
 struct TrackableQuery {
   enum Type : int32_t { kt_Unset = 0, kt_Vector2 = 2, kt_Vector3 = 3, kt_NoComment = 8 };

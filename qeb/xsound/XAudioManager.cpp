@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xsound/XAudioOutput.h"
 #include "qeb/xsound/XSoundUnit.h"
 
 static const QebClassInfo s_XAudioManagerInfo = {
@@ -28,16 +29,37 @@ HRESULT XAudioManager::Shutdown() {
   m_bInitialised = false;
   m_bSystem = false;
   m_Projects.clear();
+  m_PendingRelease.clear();
+  // Instances still held elsewhere keep the output until they go; the
+  // device closes now.
+  if (m_pOutput != nullptr) m_pOutput->Close();
+  m_pOutput.reset();
   return 0;
 }
 
 HRESULT XAudioManager::InitialiseSystem() {
   m_bSystem = true;
+  if (m_pOutput == nullptr) {
+    m_pOutput = std::make_shared<XAudioOutput>();
+    const bool bOpen = m_pOutput->Open(s_OutputDriver.empty() ? nullptr : s_OutputDriver.c_str());
+    const std::string strLine = bOpen ? "XAudioManager: sound output: " + m_pOutput->GetStatus()
+                                      : "XAudioManager: no sound output (" + m_pOutput->GetStatus() +
+                                            "): sounds play silently";
+    if (s_pfnLogSink != nullptr) s_pfnLogSink(strLine.c_str());
+    m_pOutput->SetLogSink(s_pfnLogSink);
+    m_pOutput->SetMediaPath(m_MediaPath);
+    m_pOutput->SetTime(m_fLastUpdateTime);
+  }
+  m_pOutput->SetMasterVolume(m_aCategoryVolumes[0]);
   return 0;
 }
 
+bool XAudioManager::CanPlaySound() const { return m_pOutput != nullptr && m_pOutput->IsOpen(); }
+
 HRESULT XAudioManager::SetMediaPath(const char* pszPath) {
-  if (m_bSystem) m_MediaPath = pszPath != nullptr ? pszPath : "";
+  if (!m_bSystem) return 0;
+  m_MediaPath = pszPath != nullptr ? pszPath : "";
+  if (m_pOutput != nullptr) m_pOutput->SetMediaPath(m_MediaPath);
   return 0;
 }
 
@@ -64,6 +86,7 @@ bool XAudioManager::IsProjectLoaded(const char* pszName) const {
 HRESULT XAudioManager::SetCategoryVolume(uint32_t uCategory, float fVolume) {
   if (uCategory >= kNumCategories) return E_INVALIDARG;
   m_aCategoryVolumes[uCategory] = fVolume;
+  if (uCategory == 0 && m_pOutput != nullptr) m_pOutput->SetMasterVolume(fVolume);
   return 0;
 }
 
@@ -82,6 +105,7 @@ HRESULT XAudioManager::ResumeCategory(uint32_t uCategory) {
 HRESULT XAudioManager::Update(float fTime) {
   if (!m_bInitialised) return E_FAIL;
   m_fLastUpdateTime = fTime;
+  if (m_pOutput != nullptr) m_pOutput->SetTime(fTime);
   ++m_uUpdateCount;
   for (XSoundInstancePtr& pInstance : m_PendingRelease)
     if (pInstance != nullptr) pInstance->Stop(XSoundInstance::kStopImmediate);
@@ -96,7 +120,13 @@ HRESULT XAudioManager::SetVolume(Group eGroup, float fVolume) {
 }
 
 XSoundInstancePtr XAudioManager::CreateSound(const char* pszEvent, const char*) {
-  return s_pfnEventSource && pszEvent ? s_pfnEventSource(pszEvent) : nullptr;
+  if (pszEvent == nullptr) return nullptr;
+  if (s_pfnEventSource != nullptr) return s_pfnEventSource(pszEvent);
+  return m_bSystem && m_pOutput != nullptr ? m_pOutput->CreateSound(pszEvent) : nullptr;
+}
+
+bool XAudioManager::EventExists(const char* pszEvent) const {
+  return m_bSystem && m_pOutput != nullptr && m_pOutput->EventExists(pszEvent);
 }
 
 void XAudioManager::AddPendingRelease(XSoundInstancePtr pInstance) {

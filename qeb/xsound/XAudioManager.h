@@ -1,20 +1,23 @@
 // The engine's audio manager.
 //
 // The task manager creates it by class id on the first logic tick,
-// initialises it and updates it once per tick with the tick's time. This
-// build has no sound device layer: the manager keeps its groups, volumes and
-// listener and follows the logic ticks, and it reports (CanPlaySound) that
-// no sound can be heard.
+// initialises it and updates it once per tick with the tick's time. The
+// sound system plays events through our output (XAudioOutput): a machine
+// with a sound device hears them, one without runs the no-sound output,
+// where every call works and nothing is heard (CanPlaySound false).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xsound/XSoundInstance.h"
+
+class XAudioOutput;
 
 inline constexpr GUID CLSID_XAudioManager = {
     0x4D84B9A9, 0x5D99, 0x468C, {0xA5, 0xCF, 0xCE, 0x03, 0x44, 0xA0, 0x12, 0x8F}};
@@ -49,16 +52,26 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   HRESULT Update(float fTime) override;
 
   bool IsInitialised() const { return m_bInitialised; }
-  // False: this build has no sound output.
-  bool CanPlaySound() const { return false; }
+  // True while the sound system plays to a device.
+  bool CanPlaySound() const;
+  // The output behind the sound system (null before InitialiseSystem and
+  // after Shutdown).
+  XAudioOutput* GetOutput() const { return m_pOutput.get(); }
+  // Where the manager's one line on its output goes (the program's log).
+  using LogSink = void (*)(const char* pszLine);
+  static void SetLogSink(LogSink pfnSink) { s_pfnLogSink = pfnSink; }
+  // The driver the output asks SDL for (null: SDL's own choice, which the
+  // SDL_AUDIODRIVER environment variable steers).
+  static void SetOutputDriver(const char* pszDriver) { s_OutputDriver = pszDriver != nullptr ? pszDriver : ""; }
   float GetVolume(Group eGroup) const { return eGroup < kGroupCount ? m_aVolumes[eGroup] : 0.0f; }
   // Volumes are clamped to [0, 1]; E_INVALIDARG for an unknown group.
   HRESULT SetVolume(Group eGroup, float fVolume);
-  // A new instance of the event; null on this build's null output, which
-  // has no events to make one of.
+  // A new instance of the event; null when the event is unknown or the
+  // sound system has not started.
   XSoundInstancePtr CreateSound(const char* pszEvent, const char* pszProgrammerBank);
-  // The audio output's maker of event instances; without one (the null
-  // output) no event exists and CreateSound answers null.
+  bool EventExists(const char* pszEvent) const;
+  // A maker of event instances that stands in for the output (tests that
+  // record what is played); null gives the output back.
   using EventSource = XSoundInstancePtr (*)(const char* pszEvent);
   static void SetEventSource(EventSource pfnSource) { s_pfnEventSource = pfnSource; }
   static EventSource GetEventSource() { return s_pfnEventSource; }
@@ -103,9 +116,10 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   };
   // The hint of the group's first load (0 when not loaded).
   uint32_t GetGroupHint(const char* pszPath) const;
-  // The sound system behind the events. The null output starts as a
-  // machine without an audio driver does: on its no-sound output, so every
-  // call that needs the system works and nothing is heard.
+  // The sound system behind the events: opens the output's device, or
+  // runs the no-sound output when the machine has none (as a machine
+  // without an audio driver does: every call that needs the system works
+  // and nothing is heard). Logs which, once.
   HRESULT InitialiseSystem();
   bool IsSystemStarted() const { return m_bSystem; }
   // The event project: its media folder, then the project file ("Zarns.fev"
@@ -157,5 +171,8 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   std::string m_AmbientReverb;
   std::map<std::string, Loaded> m_Groups;
   std::map<std::string, Loaded> m_ProgrammerBanks;
+  std::shared_ptr<XAudioOutput> m_pOutput;
   static inline EventSource s_pfnEventSource = nullptr;
+  static inline LogSink s_pfnLogSink = nullptr;
+  static inline std::string s_OutputDriver;
 };

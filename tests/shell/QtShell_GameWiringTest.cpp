@@ -204,7 +204,7 @@ void GameWiringRunAndCheck() {
         // callbacks all register.
         "GameFlow: the match enters through the front end's loading scene",
         "UICB_Scene_MainGame: least form", "UICB_Scene_RoundResults: least form",
-        "runtime scene graph: 2 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
+        "runtime scene graph: 3 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
         "AINodeMan: least form", "AIPayloadMan: least form", "LaserStrikeGadget: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";

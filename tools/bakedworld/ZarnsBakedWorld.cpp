@@ -21,6 +21,7 @@
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_Environment.h"
+#include "common/worldsystem/WS_RSGNodeSound.h"
 #include "common/worldsystem/WS_RSGNodeText.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_WorldInfo.h"
@@ -47,12 +48,14 @@ void BakedWorldPaint(std::vector<uint8_t>& picture, int32_t iColumn, int32_t iRo
 
 namespace {
 
-// A trigger or text node of the level graph, read from the rest of its
-// line; false when the line does not parse.
+// A trigger, text or sound node of the level graph, read from the rest of
+// its line; false when the line does not parse.
 bool BakedWorldAddNode(WS_SceneGraph& level, const std::string& strKind, std::istringstream& words) {
   float x = 0.0f, y = 0.0f;
   if (!(words >> x >> y) || x < -4096.0f || x >= 4096.0f || y < -2048.0f || y >= 2048.0f) return false;
-  const uint16_t uType = strKind == "text" ? WS_TYPE_NODE_TEXT : WS_TYPE_NODE_TRIGGER;
+  const uint16_t uType = strKind == "text"    ? WS_TYPE_NODE_TEXT
+                         : strKind == "sound" ? WS_TYPE_NODE_SOUND
+                                              : WS_TYPE_NODE_TRIGGER;
   WS_SGNodeBase* pNode = level.CreateNode(uType, XID(), XID(), true, true);
   auto* pTrigger = dynamic_cast<WS_RSGNodeTrigger*>(pNode);
   if (!pTrigger) return false;
@@ -63,6 +66,13 @@ bool BakedWorldAddNode(WS_SceneGraph& level, const std::string& strKind, std::is
     std::getline(words >> std::ws, strText);
     static_cast<WS_RSGNodeText*>(pTrigger)->SetText(strText);
     return !strText.empty();
+  }
+  if (uType == WS_TYPE_NODE_SOUND) {
+    // The idle sound plays at the node for as long as the level lasts.
+    std::string strEvent;
+    if (!(words >> strEvent)) return false;
+    static_cast<WS_RSGNodeSound*>(pTrigger)->GetIdleSoundEvent().m_soundName = strEvent;
+    return true;
   }
   float fHalf = 0.0f;
   uint32_t uMessageType = 0;
@@ -131,10 +141,11 @@ int main(int argc, char** argv) {
     std::istringstream words(strLine);
     std::string strKind;
     if (!(words >> strKind)) continue;
-    if (strKind == "trigger" || strKind == "text") {
+    if (strKind == "trigger" || strKind == "text" || strKind == "sound") {
       if (!BakedWorldAddNode(level, strKind, words)) {
-        std::fprintf(stderr, "%s:%d: expected 'trigger x y half type entity name' or 'text x y words'\n", argv[1],
-                     iLine);
+        std::fprintf(stderr,
+                     "%s:%d: expected 'trigger x y half type entity name', 'text x y words' or 'sound x y event'\n",
+                     argv[1], iLine);
         return 1;
       }
       continue;

@@ -2,6 +2,8 @@
 // the world system and answers as its source text says.
 #include <gtest/gtest.h>
 
+#include "common/worldsystem/WS_RSGNodeSound.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_RSGNodeSound.h"
 #include "common/worldsystem/WS_RSGNodeText.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
@@ -49,10 +52,16 @@ TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
   EXPECT_EQ(building.width, 60.0f);
   EXPECT_EQ(building.height, 60.0f);
   EXPECT_FALSE(destruction.IsBuildingDamagedAt(330.0f, -70.0f, 1));
-  // The runtime scene graph: the island's trigger and the sign, both filed
-  // and registered with the event system under their event ids.
+  // The runtime scene graph: the island's trigger, the sign and the surf,
+  // all filed and registered with the event system under their event ids.
   const WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph();
-  ASSERT_EQ(pRuntime->GetTriggerNodes().GetCount(), 2u);
+  ASSERT_EQ(pRuntime->GetTriggerNodes().GetCount(), 3u);
+  WS_RSGNodeSound* pSurf = nullptr;
+  for (uint32_t u = 0; u < pRuntime->GetTriggerNodes().GetCount(); ++u)
+    if (auto* pSound = dynamic_cast<WS_RSGNodeSound*>(pRuntime->GetTriggerNodes()[u])) pSurf = pSound;
+  ASSERT_NE(pSurf, nullptr);
+  EXPECT_EQ(pSurf->GetIdleSoundEvent().m_soundName, "Zarns/Ambience/Surf");
+  EXPECT_EQ(ES_System::GetInstance()->GetEntityManager().GetEntity(pSurf->GetEventID()), pSurf);
   ASSERT_EQ(pRuntime->GetTextNodes().size(), 1u);
   EXPECT_EQ(pRuntime->GetTextNodes()[0]->GetText(), "Welcome to Zarns Island");
   WS_RSGNodeTrigger* pIsland = pRuntime->GetTriggerNodes()[0];

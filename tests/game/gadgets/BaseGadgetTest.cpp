@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/audio/BaseSound.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/BaseParticleEffect.h"
 #include "game/creatures/ZarnSpeechMan.h"
@@ -23,6 +24,9 @@
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/netplay/ReplayMan.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xsound/XAudioManager.h"
+#include "tests/qeb/xsound/RecordedSound.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
 
@@ -269,6 +273,50 @@ TEST(BaseGadgetTest, ADeploymentMarksTheWeaponUsedForTheTurnsInstantReplay) {
   pStats = nullptr;
 }
 
+// A gadget that starts the replay on deployment begins the recording where
+// its owner stood when it was used, at its next logic update, and marks the
+// turn's shot recorded; its first payload marks the moment where the owner
+// stands then. A simulation's gadget sends neither.
+TEST(BaseGadgetTest, TheReplayStartsWhereTheGadgetWasUsedAndItsFirstPayloadMarksTheMoment) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  QebPtr<ReplayMan> pReplay = new ReplayMan;
+  for (int32_t iSimulation : {-1, 2}) {
+    pReplay->ClearTurn();
+    pStats->SetShotRecorded(false);
+    QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+    if (iSimulation != -1) pGadget->SetSimulationID(iSimulation);
+    pGadget->SetLimit(3);
+    pGadget->SetStartReplayOnDeployment(true);
+    GadgetParams params;
+    params.m_PosX = 300.0f;
+    params.m_PosY = 50.0f;  // legacy, y down
+    pGadget->UpdateGadget(params);
+    pGadget->OnDeployed();
+    params.m_PosX = 320.0f;
+    pGadget->UpdateGadget(params);
+    pGadget->OnFirstPayloadCreated();
+    pGadget->LogicUpdate(0.0f);
+    const std::vector<ReplayMan::Event>& events = pReplay->GetEvents();
+    if (iSimulation != -1) {
+      EXPECT_TRUE(events.empty());
+      EXPECT_FALSE(pStats->IsShotRecorded());
+      continue;
+    }
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].m_Kind, 9);
+    EXPECT_FLOAT_EQ(events[0].m_X, 300.0f);
+    EXPECT_FLOAT_EQ(events[0].m_Y, -50.0f);
+    EXPECT_EQ(events[1].m_Kind, 10);
+    EXPECT_FLOAT_EQ(events[1].m_X, 320.0f);
+    EXPECT_TRUE(pStats->IsShotRecorded());
+    // Sent once: the next update sends nothing more.
+    pGadget->LogicUpdate(1.0f / 60.0f);
+    EXPECT_EQ(pReplay->GetEvents().size(), 2u);
+  }
+  pReplay = nullptr;
+  pStats = nullptr;
+}
+
 // Each shot gives the speech manager the gadget's lines and has the current
 // creature say the deployment line; a gadget that speaks once clears both
 // lines from its second shot on.
@@ -455,4 +503,190 @@ TEST(BaseGadgetTest, TheTrailFollowsTheOwnerAtItsOffsetAndStopsByFadingOrAtOnce)
   pGadget->Deselect(nullptr);
   EXPECT_EQ(pGadget->Data().m_TrailHandle, -1);
   EXPECT_EQ(effects.GetLogicalBlock().m_DiscardCount, 2);
+}
+
+namespace {
+
+// The gadget manager with the sound class registered and an audio manager
+// whose events are recorded, as the program has them.
+class GadgetSoundFixture : public GadgetManFixture {
+ protected:
+  void SetUp() override {
+    if (Qebmo::GetInstance()->FindClass(CLSID_BaseSound) == nullptr)
+      Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
+    m_pAudio = new XAudioManager;
+    m_pAudio->Initialise();
+    XAudioManager::c_pTheInstance = m_pAudio.Get();
+    XAudioManager::SetEventSource(&soundtest::RecordedSound::Make);
+    soundtest::RecordedSound::names.clear();
+    GadgetManFixture::SetUp();
+  }
+  void TearDown() override {
+    GadgetManFixture::TearDown();
+    XAudioManager::SetEventSource(nullptr);
+    XAudioManager::c_pTheInstance = nullptr;
+    m_pAudio = nullptr;
+  }
+  // The recorded instance of the event made last, or null.
+  static soundtest::RecordedSound* Made(const char* pszEvent) {
+    soundtest::RecordedSound* pFound = nullptr;
+    for (soundtest::RecordedSound* p : soundtest::RecordedSound::made)
+      if (p->name == pszEvent) pFound = p;
+    return pFound;
+  }
+  QebPtr<XAudioManager> m_pAudio;
+};
+
+// The sound's queued operation of a kind (the first), or null.
+const BaseSound::SoundOp* QueuedOp(const BaseSound& sound, int32_t iKind) {
+  for (const BaseSound::SoundOp& op : sound.GetData().m_Ops)
+    if (op.m_Kind == iKind) return &op;
+  return nullptr;
+}
+
+}  // namespace
+
+// Taking equipment in hand plays its hold sound where the owner stands;
+// using it plays its deployment sound two ticks on; putting it away stops
+// the hold sound. The sounds go to the audio output as the ticks run them.
+TEST_F(GadgetSoundFixture, TheHoldAndDeploymentSoundsFollowTheEquipmentFromHandToUse) {
+  GadgetParams params = gadgettest::StandingParams();
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_Bazooka, &params));
+  BaseGadget* pGadget = m_pMan->GetCurrentGadget();
+  ASSERT_NE(pGadget, nullptr);
+  BaseSound* pHold = pGadget->GetHoldSound();
+  BaseSound* pDeploy = pGadget->GetDeploymentSound();
+  ASSERT_NE(pHold, nullptr);
+  ASSERT_NE(pDeploy, nullptr);
+  EXPECT_STREQ(pHold->GetSoundID(), "Zarns/Weapons/Equip");
+  EXPECT_STREQ(pDeploy->GetSoundID(), "Zarns/Weapons/BazookaLaunch");
+  // The hold sound starts at once where the owner stands (y up).
+  const BaseSound::SoundOp* pPlay = QueuedOp(*pHold, BaseSound::kOp_Play);
+  ASSERT_NE(pPlay, nullptr);
+  EXPECT_EQ(pPlay->m_Delay, 0u);
+  EXPECT_FLOAT_EQ(pPlay->m_Data[0], 100.0f);
+  EXPECT_FLOAT_EQ(pPlay->m_Data[1], -200.0f);
+  pHold->LogicUpdate(0.0f);
+  soundtest::RecordedSound* pHeld = Made("Zarns/Weapons/Equip");
+  ASSERT_NE(pHeld, nullptr);
+  EXPECT_TRUE(pHeld->bPlaying);
+  EXPECT_FLOAT_EQ(pHeld->afPosition[1], -200.0f);
+  // Firing: the deployment sound waits two ticks, then plays.
+  gadgettest::TickOwner(*pGadget, params, false);
+  pGadget->OnDeployed();
+  pDeploy->LogicUpdate(1.0f / 60.0f);
+  EXPECT_EQ(Made("Zarns/Weapons/BazookaLaunch"), nullptr);
+  pDeploy->LogicUpdate(2.0f / 60.0f);
+  ASSERT_NE(Made("Zarns/Weapons/BazookaLaunch"), nullptr);
+  EXPECT_TRUE(Made("Zarns/Weapons/BazookaLaunch")->bPlaying);
+  // Putting it away stops the hold sound; the gadget has left play by
+  // then, so the sound ends at once.
+  m_pMan->DeselectGadget();
+  EXPECT_FALSE(pHeld->bPlaying);
+  EXPECT_EQ(pHeld->iStopType, XSoundInstance::kStopImmediate);
+}
+
+// "StopDeploymentSound" ends the deployment sound at completion, with a
+// key-off when "StopDeploymentSoundWithKeyOff"; "StopDeploymentSoundOnReset"
+// ends it when the gadget is put away (at once: the gadget has left play);
+// without either it plays on.
+TEST_F(GadgetSoundFixture, TheDeploymentSoundStopsAsItsKeysSay) {
+  struct Case {
+    const char* pszKeys;
+    bool bStopsAtCompletion;
+    bool bStopsOnReset;
+    int32_t iStopType;
+  };
+  const Case cases[] = {
+      {"StopDeploymentSound = true; StopDeploymentSoundWithKeyOff = false; StopDeploymentSoundOnReset = false;",
+       true, false, XSoundInstance::kStopFadeOut},
+      {"StopDeploymentSound = true; StopDeploymentSoundWithKeyOff = true; StopDeploymentSoundOnReset = false;", true,
+       false, XSoundInstance::kStopKeyOff},
+      {"StopDeploymentSound = false; StopDeploymentSoundWithKeyOff = false; StopDeploymentSoundOnReset = true;",
+       false, true, XSoundInstance::kStopImmediate},
+      {"StopDeploymentSound = false; StopDeploymentSoundWithKeyOff = false; StopDeploymentSoundOnReset = false;",
+       false, false, -1},
+  };
+  for (const Case& c : cases) {
+    QebPtr<QebScript::Datum> pEquip =
+        gadgettest::ParseEquip(std::string("DeploymentSound = \"Boom\"; EquipSound = \"\"; ") + c.pszKeys);
+    BaseGadget* pGadget = m_pMan->GetGadget(GadgetMan::kGadget_Null);
+    ASSERT_NE(pGadget, nullptr);
+    GadgetParams params = gadgettest::StandingParams();
+    pGadget->SetUp(EquipEnum::kEquip_Bazooka, pEquip.Get());
+    pGadget->Select(&params);
+    BaseSound* pDeploy = pGadget->GetDeploymentSound();
+    ASSERT_NE(pDeploy, nullptr);
+    // An empty "EquipSound" leaves the hold sound silent.
+    EXPECT_EQ(QueuedOp(*pGadget->GetHoldSound(), BaseSound::kOp_Play), nullptr) << c.pszKeys;
+    gadgettest::TickOwner(*pGadget, params, false);
+    pGadget->OnDeployed();
+    for (int i = 0; i < 2; ++i) pDeploy->LogicUpdate(static_cast<float>(i) / 60.0f);
+    soundtest::RecordedSound* pBoom = Made("Boom");
+    ASSERT_NE(pBoom, nullptr) << c.pszKeys;
+    ASSERT_TRUE(pBoom->bPlaying) << c.pszKeys;
+    pBoom->iStopType = -1;  // the sound's instance serves every case
+    pGadget->OnCompletion();
+    pDeploy->LogicUpdate(2.0f / 60.0f);
+    EXPECT_EQ(pBoom->bPlaying, !c.bStopsAtCompletion) << c.pszKeys;
+    pGadget->Deselect(&params);
+    EXPECT_EQ(pBoom->bPlaying, !c.bStopsAtCompletion && !c.bStopsOnReset) << c.pszKeys;
+    EXPECT_EQ(pBoom->iStopType, c.iStopType) << c.pszKeys;
+    pDeploy->Stop(XSoundInstance::kStopImmediate);
+    soundtest::RecordedSound::names.clear();
+  }
+}
+
+// A simulation's gadgets play nothing: they have no sounds at all.
+TEST(BaseGadgetTest, ASimulationsGadgetsHaveNoSounds) {
+  gadgettest::PrepareOnce();
+  if (Qebmo::GetInstance()->FindClass(CLSID_BaseSound) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
+  QebAssertCapture asserts;
+  QebPtr<GadgetMan> pMan = new GadgetMan;
+  pMan->SetSimulationID(3);
+  pMan->Initialize();
+  for (int32_t k = 0; k < GadgetMan::kGadget_Max; ++k) {
+    ASSERT_NE(pMan->GetGadget(k), nullptr);
+    EXPECT_EQ(pMan->GetGadget(k)->GetHoldSound(), nullptr) << k;
+    EXPECT_EQ(pMan->GetGadget(k)->GetDeploymentSound(), nullptr) << k;
+  }
+  pMan->OnRemoved();
+}
+
+// The resource readers take what the gadget datum holds and leave the rest.
+TEST(BaseGadgetTest, TheResourceReadersTakeWhatTheDatumHoldsAndKeepTheRest) {
+  gadgettest::PrepareOnce();
+  QebAssertCapture asserts;
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  std::string strEquip = "kept", strHold = "kept";
+  pGadget->GetSoundNames(strEquip, strHold);  // no datum yet
+  EXPECT_EQ(strEquip, "kept");
+  QebPtr<QebScript::Datum> pEquip = gadgettest::ParseEquip(
+      "EquipSound = \"Click\"; HoldAnim = \"Hold\"; LoopFX = \"Sparks\"; ParticleRotation = true; "
+      "ResourceMesh = \"Tube\"; ShowResourceMeshDuringFire = true; HatMesh = \"Helmet\";");
+  pGadget->SetUp(EquipEnum::kEquip_SkipGo, pEquip.Get());
+  asserts.Clear();  // the set-up's own reads of keys this datum lacks
+  pGadget->GetSoundNames(strEquip, strHold);
+  EXPECT_EQ(strEquip, "Click");
+  EXPECT_EQ(strHold, "kept");
+  BaseGadget::AnimationNames anims;
+  anims.m_Fire = "kept";
+  pGadget->GetAnimationNames(anims);
+  EXPECT_EQ(anims.m_Hold, "Hold");
+  EXPECT_EQ(anims.m_Fire, "kept");
+  BaseGadget::EffectNames effects;
+  pGadget->GetEffectNames(effects);
+  EXPECT_EQ(effects.m_Loop, "Sparks");
+  EXPECT_TRUE(effects.m_bParticleRotation);
+  BaseGadget::ResourceMeshNames mesh;
+  pGadget->GetResourceMesh(mesh);
+  EXPECT_EQ(mesh.m_Mesh, "Tube");
+  EXPECT_TRUE(mesh.m_bShowDuringFire);
+  EXPECT_FALSE(mesh.m_bAlwaysShow);
+  std::string strHat, strPoint = "kept";
+  pGadget->GetHatMesh(strHat, strPoint);
+  EXPECT_EQ(strHat, "Helmet");
+  EXPECT_EQ(strPoint, "kept");
+  EXPECT_FALSE(asserts.HasExpression("XSUCCEEDED(Result)"));
 }

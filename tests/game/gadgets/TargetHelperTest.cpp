@@ -9,6 +9,7 @@
 
 #include "GadgetTestSupport.h"
 #include "game/gadgets/TargetHelper.h"
+#include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/world/DestructibleEntity.h"
@@ -226,6 +227,66 @@ TEST_F(TargetHelperFixture, TheBlockRoundTripsAndABadBlockIsRefusedWhole) {
   std::memcpy(bad.data() + 148, &fInf, 4);
   Helper().RestoreData(bad.data());
   EXPECT_FLOAT_EQ(Helper().GetTargetX(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The camera follows a helper through the helper's own tracking answers:
+// the target cursor answers "Pos2" with the target and takes a poke of
+// "Pos2" as a new target and cursor; the creature selection answers with
+// its highlighted place. Other tags, and pokes that are not finite, change
+// nothing.
+TEST_F(TargetHelperFixture, TheCameraFindsTheHelpersThroughTheirTrackingAnswers) {
+  Start();
+  Helper().SetTargetPosition(250.0f, -30.0f);
+  ZarnSelectHelper* pSelect = m_pMan->GetZarnSelectHelper();
+  ASSERT_NE(pSelect, nullptr);
+  TrackableQuery move;
+  move.SetVector2(-40.0f, 75.0f);
+  move.Poke(pSelect->GetHandle(), 0, TrackableTag("Pos2"));
+  struct Case {
+    uint32_t uHelper;
+    float fX, fY;
+  };
+  for (const Case& c : {Case{ActivityOwner::kHelper_Target, 250.0f, -30.0f},
+                        Case{ActivityOwner::kHelper_ZarnSelect, -40.0f, 75.0f}}) {
+    TrackableQuery q;
+    ASSERT_TRUE(ActivityMan::PeekOwner(ActivityOwner::Of(kActivitySource_Helper, c.uHelper), TrackableTag("Pos2"), q))
+        << c.uHelper;
+    EXPECT_EQ(q.m_Type, TrackableQuery::kt_Vector2) << c.uHelper;
+    EXPECT_FLOAT_EQ(q.m_Value[0], c.fX) << c.uHelper;
+    EXPECT_FLOAT_EQ(q.m_Value[1], c.fY) << c.uHelper;
+  }
+  TrackableQuery q3;
+  ASSERT_TRUE(q3.Peek(pSelect->GetHandle(), 0, TrackableTag("Pos3")));
+  EXPECT_EQ(q3.m_Type, TrackableQuery::kt_Vector3);
+  EXPECT_FLOAT_EQ(q3.m_Value[0], -40.0f);
+  EXPECT_FLOAT_EQ(q3.m_Value[2], 0.0f);
+  // A poke places target and cursor together.
+  TrackableQuery poke;
+  poke.SetVector2(12.0f, 34.0f);
+  poke.Poke(Helper().GetHandle(), 0, TrackableTag("Pos2"));
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), 12.0f);
+  EXPECT_FLOAT_EQ(Helper().GetData().m_CursorY, 34.0f);
+  for (uint32_t uHandle : {Helper().GetHandle(), pSelect->GetHandle()}) {
+    TrackableQuery bad;
+    bad.SetVector2(std::numeric_limits<float>::quiet_NaN(), 1.0f);
+    bad.Poke(uHandle, 0, TrackableTag("Pos2"));
+    TrackableQuery other;
+    other.SetVector2(1.0f, 1.0f);
+    other.Poke(uHandle, 0, TrackableTag("Off2"));
+  }
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), 12.0f);
+  TrackableQuery again;
+  ASSERT_TRUE(again.Peek(pSelect->GetHandle(), 0, TrackableTag("Pos2")));
+  EXPECT_FLOAT_EQ(again.m_Value[0], -40.0f);
+  // The cursor answers no other tag.
+  m_Asserts.Clear();
+  TrackableQuery rot;
+  rot.Peek(Helper().GetHandle(), 0, TrackableTag("Pos3"));
+  EXPECT_EQ(rot.m_Type, TrackableQuery::kt_Unset);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Writes the game's own synthesised sound events into data/Audio/PC.
+
+Each event is a WAV file named by its event path (see qeb/xsound/
+XAudioOutput.h): 22,050 Hz, mono, 16-bit. The noise is seeded, so the files
+come out the same on every run.
+"""
+import math
+import os
+import random
+import struct
+import sys
+import wave
+
+RATE = 22050
+
+
+def write(root, event, samples):
+    path = os.path.join(root, *event.split("/")) + ".wav"
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(RATE)
+        out.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples))
+
+
+def equip():
+    # Two short clicks: the weapon taken up and settled in the hands.
+    rng = random.Random(1)
+    out = []
+    for i in range(int(RATE * 0.09)):
+        t = i / RATE
+        s = 0.0
+        for start, level in ((0.0, 0.5), (0.045, 0.35)):
+            if t >= start:
+                d = t - start
+                env = level * math.exp(-d * 180.0)
+                s += env * (0.6 * math.sin(2 * math.pi * 1900.0 * d) + 0.4 * (rng.random() * 2 - 1))
+        out.append(s)
+    return out
+
+
+def bazooka_launch():
+    # A thump and a rushing hiss that dies away.
+    rng = random.Random(2)
+    out = []
+    low = 0.0
+    for i in range(int(RATE * 0.55)):
+        t = i / RATE
+        attack = min(1.0, t / 0.004)
+        noise = rng.random() * 2 - 1
+        low += (noise - low) * 0.12  # a soft low-pass
+        hiss = 0.55 * attack * math.exp(-t * 6.5) * low * 2.2
+        thump = 0.6 * attack * math.exp(-t * 22.0) * math.sin(2 * math.pi * (70.0 + 40.0 * math.exp(-t * 30)) * t)
+        out.append(hiss + thump)
+    return out
+
+
+def surf():
+    # The sea on the shore: soft noise that swells and falls once a loop,
+    # starting and ending quiet so that the loop joins without a click.
+    rng = random.Random(3)
+    out = []
+    low = 0.0
+    n = int(RATE * 2.0)
+    for i in range(n):
+        noise = rng.random() * 2 - 1
+        low += (noise - low) * 0.05
+        swell = 0.5 - 0.5 * math.cos(2 * math.pi * i / n)
+        out.append(0.9 * low * (0.25 + 0.75 * swell))
+    return out
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "Audio", "PC")
+    write(root, "Zarns/Weapons/Equip", equip())
+    write(root, "Zarns/Weapons/BazookaLaunch", bazooka_launch())
+    write(root, "Zarns/Ambience/Surf.loop", surf())
+
+
+if __name__ == "__main__":
+    main()
