@@ -126,7 +126,7 @@ TEST(BakedWorldLoaderTest, AWorldLoadsAfterAnotherFailedOnItsTerrain) {
     EXPECT_EQ(pWorld->GetCollisionManager().IsPixelSolid(800, -200), 1u);
     EXPECT_EQ(pWorld->GetCollisionManager().GetSolidPixelCount(), 1200u * 200u + 120u * 40u + 60u * 60u);
     EXPECT_EQ(pWorld->GetDestructionManager().GetBuildingCount(), 1u);
-    EXPECT_EQ(pWorld->GetRunTimeSceneGraph()->GetTriggerNodes().GetCount(), 2u);
+    EXPECT_EQ(pWorld->GetRunTimeSceneGraph()->GetTriggerNodes().GetCount(), 3u);
   }
   WS_System::DestroyInstance();
   ES_System::DestroyInstance();

@@ -305,15 +305,16 @@ TEST_F(NUI_CacheTest, PoserScenesShowAnInstanceOfTheirMeshAndAreReleasedWithIt) 
   pSystem->Reset();
 }
 
-// The equipment's "Poser" data makes a record; the game's data names no
-// mesh, which is reported and leaves the record without a scene.
+// The equipment's "Poser" data makes a record; the jet pack's data names an
+// empty mesh (the defaults' value), which leaves the record without a scene
+// and is no fault.
 TEST_F(NUI_CacheTest, CachingAPoserReadsTheEquipmentsPoserData) {
   equiptest::MountScripts();
   EquipData::Load();
   {
     QebAssertCapture capture;
     m_pCache->CachePoser(7);
-    EXPECT_TRUE(capture.HasExpression("false"));
+    EXPECT_FALSE(capture.HasExpression("false"));
   }
   const NUI_Cache::Poser* pPoser = m_pCache->FindPoser(7);
   ASSERT_NE(pPoser, nullptr);

@@ -850,7 +850,9 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // entity (no block of its own); the fire punch's flame lies at the fist
   // it hangs at, the torch's flame at the torch's nozzle locator; the mech
   // jumps again in the air on the jump permission alone and is never idle
-  // while gliding, slamming or landing.
+  // while gliding, slamming or landing. The payload manager's pools hold
+  // the sentry guns, and a thinking player's phantom runs its own gadgets
+  // (the parachute in its jump tests) in its simulation.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
