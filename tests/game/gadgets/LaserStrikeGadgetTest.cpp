@@ -15,6 +15,7 @@
 #include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/PadInteractionMan.h"
+#include "game/frontend/UISettings.h"
 #include "game/gadgets/LaserStrikeGadget.h"
 #include "game/render/PostProcessor.h"
 #include "game/gadgets/TargetHelper.h"
@@ -337,6 +338,19 @@ TEST_F(LaserStrikeGadgetTest, TheOccluderPassDrawsFromSelectToDeselectThroughIts
     EXPECT_EQ(m_pGadget->IsSelected(), r.bPassOn);
     EXPECT_EQ(LaserStrikeGadget::IsOccluderPassEnabled(), r.bPassOn);
   }
+}
+
+TEST_F(LaserStrikeGadgetTest, PuttingTheStrikeAwayForgetsTheCreaturesRememberedTarget) {
+  QebPtr<UISettings> pSettings(new UISettings);
+  ASSERT_EQ(UISettings::GetInstance(), pSettings.Get());
+  Start();
+  AimAt(120.0f, 40.0f);
+  pSettings->SetTargetPosition(UISettings::Vector2{120.0f, 40.0f});
+  ASSERT_TRUE(pSettings->IsTargetPositionSet());
+  Tick();
+  EXPECT_TRUE(pSettings->IsTargetPositionSet());  // kept while the strike is held
+  m_pGadget->Deselect(&m_Params);
+  EXPECT_FALSE(pSettings->IsTargetPositionSet());
 }
 
 TEST_F(LaserStrikeGadgetTest, ACancelWhileTargetingAbortsWithoutDamageOrCompletionAndABadBlockIsRefused) {
