@@ -38,7 +38,6 @@
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gadgets/GadgetMan.h"
-#include "game/gadgets/LaserStrikeGadget.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
@@ -535,7 +534,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
-  Log(20, "GameApp", "%s", LaserStrikeGadget::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
   //     The effects log to the program's log; the particle catalogue loads

@@ -1,4 +1,5 @@
 #include "game/frontend/NUI_Cache.h"
+#include "game/frontend/PadInteractionMan.h"
 
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_System.h"
@@ -90,6 +91,10 @@ void NUI_Cache::Destroy() {
     m_pInstance = nullptr;
   }
   s_pCreated = nullptr;
+}
+
+void NUI_Cache::ApplyPadOptions() const {
+  if (PadInteractionMan* pPad = PadInteractionMan::GetInstance()) pPad->SetRumbleEnabled(m_Options.m_bRumble);
 }
 
 void NUI_Cache::Reset() {

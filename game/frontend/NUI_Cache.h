@@ -152,6 +152,14 @@ class NUI_Cache : public Service {
   // pending players cleared.
   void ResetLobby();
 
+  // The settings screens' values, edited in place until applied.
+  Options& GetOptions() { return m_Options; }
+  const Options& GetOptions() const { return m_Options; }
+  // Puts the controller options into effect: the vibration switch goes to
+  // the pad interaction manager when one exists (a manager made later takes
+  // it from the cache as it starts).
+  void ApplyPadOptions() const;
+
   int32_t GetRoundsWon(uint32_t uTeam) const;
   void SetRoundsWon(uint32_t uTeam, int32_t iRounds);
   void ClearRoundsWon();

@@ -1,4 +1,5 @@
 #include "game/frontend/PadInteractionMan.h"
+#include "game/frontend/NUI_Cache.h"
 
 #include "game/app/InGameTime.h"
 #include "game/input/UserMan.h"
@@ -48,6 +49,8 @@ void PadInteractionMan::Initialize() {
   InGameTime::Hooks hooks = InGameTime::GetHooks();
   hooks.pfnSetPadPaused = &PadInteractionMan::ClockPadHook;
   InGameTime::SetHooks(hooks);
+  // The player's vibration option holds from the manager's start.
+  if (const NUI_Cache* pCache = NUI_Cache::GetInstance()) SetRumbleEnabled(pCache->GetOptions().m_bRumble);
 }
 
 namespace PadInteractionManLocal {

@@ -307,12 +307,16 @@ void BulletStrikeGadget::UpdateStrikePoint() {
   if (!IsInSimulation() && m_pSatelliteMesh != nullptr) m_pSatelliteMesh->SetPosition(sx, sy, 0.0f);
 }
 
-const std::string& BulletStrikeGadget::GetFireAnim() const {
-  return m_astrFireAnim[m_BulletLd.m_FireMove == kMove_MagazineDischarge ? 1 : 0];
+// The fire move's slot of a two-move table; any other move is reported and
+// takes rapid fire's.
+int32_t BulletStrikeGadget::FireMoveSlot() const {
+  const int32_t iMove = m_BulletLd.m_FireMove;
+  if (iMove == kMove_RapidFire || iMove == kMove_MagazineDischarge) return iMove;
+  Report(__LINE__, "Invalid fire move!");
+  return kMove_RapidFire;
 }
-const std::string& BulletStrikeGadget::GetSpotlightFireAnim() const {
-  return m_astrSpotFireAnim[m_BulletLd.m_FireMove == kMove_MagazineDischarge ? 1 : 0];
-}
+const std::string& BulletStrikeGadget::GetFireAnim() const { return m_astrFireAnim[FireMoveSlot()]; }
+const std::string& BulletStrikeGadget::GetSpotlightFireAnim() const { return m_astrSpotFireAnim[FireMoveSlot()]; }
 
 void BulletStrikeGadget::UpdateGadget(GadgetParams& rParams) {
   BaseGadget::UpdateGadget(rParams);

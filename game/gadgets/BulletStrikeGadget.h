@@ -131,6 +131,7 @@ class BulletStrikeGadget : public BaseGadget {
   void AnnounceMove();
   const std::string& GetFireAnim() const;
   const std::string& GetSpotlightFireAnim() const;
+  int32_t FireMoveSlot() const;
 
   BulletStrikeData m_BulletLd;
   StrikeSupport::AnyTargetCallback m_Callback;

@@ -5,12 +5,16 @@
 #include <cstring>
 #include <memory>
 
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/frontend/PadInteractionMan.h"
+#include "game/frontend/UISettings.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -31,6 +35,7 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xmath/XTranscendental.h"
+#include "qeb/xs/XCamera.h"
 
 inline constexpr GUID CLSID_LaserStrikeGadget = {
     0x472EE962, 0x2B12, 0x4315, {0xA7, 0x99, 0x79, 0xB9, 0x36, 0xF9, 0xC4, 0xCD}};
@@ -71,7 +76,39 @@ LaserStrikeGadget::LaserStrikeGadget() {
   m_LaserLd.m_DirY = -1.0f;
 }
 
-LaserStrikeGadget::~LaserStrikeGadget() = default;
+LaserStrikeGadget::~LaserStrikeGadget() {
+  // The pass keeps no camera of a gadget that is gone.
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (m_pOccluderCamera != nullptr && pRenderManager != nullptr) {
+    for (const char* pszName : {kOccluderPass, kOccluderLayer})
+      if (pRenderManager->FindLayerCamera(pszName) == static_cast<IXUnknown*>(m_pOccluderCamera))
+        pRenderManager->SetLayerCamera(pszName, static_cast<IXUnknown*>(nullptr));
+  }
+  WS_ShaderProgram::ReleaseCamera(m_pOccluderCamera);
+}
+
+namespace LaserStrikeGadgetLocal {
+// The program's scene script; null in a headless run.
+SceneScript* OccluderScript() {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  return pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
+}
+}  // namespace LaserStrikeGadgetLocal
+
+bool LaserStrikeGadget::IsOccluderPassEnabled() {
+  const SceneScript* pScript = LaserStrikeGadgetLocal::OccluderScript();
+  return pScript != nullptr && pScript->IsPassEnabled(kOccluderPass);
+}
+
+void LaserStrikeGadget::SetOccluderPass(bool bEnabled) {
+  if (IsInSimulation()) return;
+  if (SceneScript* pScript = LaserStrikeGadgetLocal::OccluderScript()) pScript->SetPassEnabled(kOccluderPass, bEnabled);
+}
+
+void LaserStrikeGadget::PostRestoreSnapshot() {
+  BaseGadget::PostRestoreSnapshot();
+  SetOccluderPass(IsSelected());
+}
 
 void LaserStrikeGadget::Initialize() {
   BaseGadget::Initialize();
@@ -84,6 +121,17 @@ void LaserStrikeGadget::Initialize() {
     if (m_pIdleSound == nullptr) m_pIdleSound = BaseSound::Create("", this).Get();
     if (m_pMoveSound == nullptr) m_pMoveSound = BaseSound::Create("", this).Get();
     if (m_pInSound == nullptr) m_pInSound = BaseSound::Create("", this).Get();
+    // The occluder pass and layer the shadows are drawn on (a render
+    // manager without a script, or a script without them, is reported).
+    if (QebGetOpenGLRenderManager() != nullptr) {
+      const SceneScript* pScript = LaserStrikeGadgetLocal::OccluderScript();
+      if (pScript == nullptr)
+        Report(__LINE__, "pScript != NULL");
+      else if (pScript->FindPass(kOccluderPass) == nullptr)
+        Report(__LINE__, "m_pScenePass != NULL");
+      else if (pScript->FindLayer(kOccluderLayer) == nullptr)
+        Report(__LINE__, "m_pSceneLayer != NULL");
+    }
   }
   m_LaserLd.m_State = kState_StartTargeting;
   m_LaserLd.m_MoveHoldTime = 0.1f;
@@ -235,6 +283,7 @@ void LaserStrikeGadget::Select(GadgetParams* pParams) {
     if (any(m_aScreen[0])) ReadTweakValue("IdlePulseSpeed", m_fIdlePulseSpeed);
     if (any(m_aScreen[2])) ReadTweakValue("FirePulseSpeed", m_fFirePulseSpeed);
     m_fNextPulse = 0.0f;
+    SetOccluderPass(true);
   }
   for (int32_t& id : d.m_HitIDs) id = -1;
   std::memset(d.m_Shadows, 0, sizeof(d.m_Shadows));
@@ -247,6 +296,9 @@ void LaserStrikeGadget::Deselect(GadgetParams* pParams) {
   m_LaserLd.m_DamageNow = 0;
   if (!IsInSimulation()) {
     for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pBeamMesh}) StrikeSupport::HideAndReset(pMesh);
+    SetOccluderPass(false);
+    m_uBeamShadows = 0;
+    if (UISettings* pSettings = UISettings::GetInstance()) pSettings->ClearTargetPosition();
     StrikeSupport::SetTurnClock(true);
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEquipInUse(false);
   }
@@ -518,6 +570,8 @@ bool LaserStrikeGadget::IsInQuad(const ShadowQuad& quad, float x, float y) {
 
 void LaserStrikeGadget::UpdateBeam() {
   LaserData& d = m_LaserLd;
+  if (!IsInSimulation() && LaserStrikeGadgetLocal::OccluderScript() != nullptr && !IsOccluderPassEnabled())
+    Report(__LINE__, "ERROR: Scene pass disabled whilst trying to render to it!");
   const float tx = m_pTargetHelper != nullptr ? m_pTargetHelper->GetTargetX() : 0.0f;
   const float ty = m_pTargetHelper != nullptr ? m_pTargetHelper->GetTargetY() : 0.0f;
   bool bMoved = false;
@@ -622,17 +676,42 @@ float LaserStrikeGadget::GraphicalUpdate(float fTime) {
   return fDelay;
 }
 
+void LaserStrikeGadget::SetUpShadowRendering() {
+  m_bShadowSetUp = true;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  const SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
+  if (pScript == nullptr || pScript->FindPass(kOccluderPass) == nullptr || pScript->FindLayer(kOccluderLayer) == nullptr) {
+    Report(__LINE__, "ERRROR: Scene pass or scene layer not initialised!");
+    return;
+  }
+  // Looking straight at the land the world system carves, orthographic: the
+  // shadows land in the occluder canvas where its own occluders do.
+  if (m_pOccluderCamera == nullptr)
+    m_pOccluderCamera = WS_ShaderProgram::CreatePassCamera(2.0f * WS_DestructionManager::kWorldHalfWidth,
+                                                           2.0f * WS_DestructionManager::kWorldHalfHeight);
+  for (const char* pszName : {kOccluderPass, kOccluderLayer})
+    pRenderManager->SetLayerCamera(pszName, static_cast<IXUnknown*>(m_pOccluderCamera));
+  // The image needs a drawing context; without one the quads go flat.
+  if (WS_ShaderProgram::IsDeviceReady()) {
+    m_hShadowImage = WS_RenderData::FindTexture(kShadowImage);
+    if (m_hShadowImage == 0) Report(__LINE__, "XSUCCEEDED(res )");
+  }
+}
+
 uint32_t LaserStrikeGadget::RenderShadows() {
   const int32_t iState = m_LaserLd.m_State;
   if (iState < kState_Targeting || iState > kState_Firing || m_uBeamShadows == 0) return 0;
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  const SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
+  if (pRenderManager == nullptr) return 0;
+  if (!m_bShadowSetUp) SetUpShadowRendering();
+  const SceneScript* pScript = pRenderManager->GetSceneScript();
   const SceneLayer* pLayer = pScript != nullptr ? pScript->FindLayer(kOccluderLayer) : nullptr;
   if (pLayer == nullptr) return 0;
   static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   uint32_t uDrawn = 0;
   for (uint32_t i = 0; i < m_uBeamShadows; ++i)
-    uDrawn += pRenderManager->GetPrimitiveSystem().DrawCornerQuad(pLayer, m_aBeamShadows[i].m_Corners, 0.0f, kWhite)
+    uDrawn += pRenderManager->GetPrimitiveSystem().DrawCornerQuad(pLayer, m_aBeamShadows[i].m_Corners, 0.0f, kWhite,
+                                                                  m_hShadowImage)
                   ? 1u
                   : 0u;
   return uDrawn;

@@ -23,6 +23,7 @@
 class BaseMesh;
 class BaseSound;
 class PhysicsEntity;
+class XCamera;
 
 class LaserStrikeGadget : public BaseGadget {
   QEB_DECLARE_CLASS_RECORD(LaserStrikeGadget, XEntityClass)
@@ -79,6 +80,9 @@ class LaserStrikeGadget : public BaseGadget {
   float LogicUpdate(float fLogicalTime) override;
   bool IsReadyToSuspend() override;
   void PreRestoreSnapshot() override;
+  // The occluder pass draws again exactly when the restored gadget is
+  // selected.
+  void PostRestoreSnapshot() override;
   TASK_DECLARE_LOGICAL_DATA()
 
   void Deselect(GadgetParams* pParams) override;
@@ -125,13 +129,18 @@ class LaserStrikeGadget : public BaseGadget {
   // The pad rumble of the firing (PadInteractionMan's handle; -1 none).
   int32_t GetRumbleHandle() const { return m_iRumbleHandle; }
   // The beam's look: the shadow quad of every entity in the beam at the
-  // last scan (outside a simulation), drawn each frame the beam shows as
-  // flat quads on the occluder pass's layer. Headless runs draw nothing.
+  // last scan (outside a simulation), drawn each frame the beam shows with
+  // the "WE_OMGShadow" image on the occluder pass's layer, through a camera
+  // of its own over the land the world system carves (the space of the
+  // occluder canvas it shares). The pass draws from Select to Deselect.
+  // Headless runs (no render manager) draw nothing.
+  static constexpr const char* kOccluderPass = "Pass_OMGOccluder";
   static constexpr const char* kOccluderLayer = "Pass_OMGOccluder:Layer_OMGOccluder";
-  static constexpr const char* kLeastFormLine =
-      "LaserStrikeGadget: least form: the beam's shadow quads are queued on the layer "
-      "\"Pass_OMGOccluder:Layer_OMGOccluder\"; the occluder pass gets no camera of its own and the "
-      "\"WE_OMGShadow\" image is not loaded (the renderer offers neither)";
+  static constexpr const char* kShadowImage = "WE_OMGShadow";
+  // Whether the occluder pass draws (false without a scene script).
+  static bool IsOccluderPassEnabled();
+  // The occluder pass's camera (null until the first shadow frame).
+  XCamera* GetOccluderCamera() const { return m_pOccluderCamera; }
   uint32_t GetBeamShadowCount() const { return m_uBeamShadows; }
   const ShadowQuad& GetBeamShadow(uint32_t u) const { return m_aBeamShadows[u < kMaxHits ? u : 0]; }
   float GraphicalUpdate(float fTime) override;
@@ -149,6 +158,10 @@ class LaserStrikeGadget : public BaseGadget {
   // (outside an AI simulation only).
   void PulseScreenEffects(int32_t iList, float fTime, float fPeriod);
   void EndRumble();
+  // Switches the occluder pass (outside a simulation, with a scene script).
+  void SetOccluderPass(bool bEnabled);
+  // The pass camera and the shadow image, the first time shadows are drawn.
+  void SetUpShadowRendering();
 
   LaserData m_LaserLd;
   StrikeSupport::AnyTargetCallback m_Callback;
@@ -181,4 +194,7 @@ class LaserStrikeGadget : public BaseGadget {
   int32_t m_iRumbleHandle = -1;
   ShadowQuad m_aBeamShadows[kMaxHits] = {};
   uint32_t m_uBeamShadows = 0;
+  XCamera* m_pOccluderCamera = nullptr;  // one reference; the render manager holds another
+  uint32_t m_hShadowImage = 0;
+  bool m_bShadowSetUp = false;
 };

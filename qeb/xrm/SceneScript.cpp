@@ -46,6 +46,18 @@ ScenePass* SceneScript::FindPass(const char* pszName) const {
   return nullptr;
 }
 
+bool SceneScript::SetPassEnabled(const char* pszName, bool bEnabled) {
+  ScenePass* pPass = FindPass(pszName);
+  if (pPass == nullptr) return false;
+  pPass->SetEnabled(bEnabled);
+  return true;
+}
+
+bool SceneScript::IsPassEnabled(const char* pszName) const {
+  const ScenePass* pPass = FindPass(pszName);
+  return pPass != nullptr && pPass->IsEnabled();
+}
+
 SceneFunction* SceneScript::FindFunction(const char* pszName) const {
   if (!pszName) return nullptr;
   for (const auto& pFunction : m_Functions)

@@ -90,6 +90,13 @@ class SceneScript : public IXUnknown {
   uint32_t GetNumPasses() const { return static_cast<uint32_t>(m_Passes.size()); }
   ScenePass* GetPass(uint32_t uPassIndex) const;
   ScenePass* FindPass(const char* pszName) const;
+  // Switches a named pass on or off for the frames to come (a disabled pass
+  // draws nothing); false, changing nothing, when the script has no such
+  // pass. Callers that switch a pass keep its name, not the pass: a script
+  // loaded again replaces its passes.
+  bool SetPassEnabled(const char* pszName, bool bEnabled);
+  // Whether the named pass draws; false for a pass the script lacks.
+  bool IsPassEnabled(const char* pszName) const;
   HRESULT RegisterFunction(SceneFunction_t pfnFunction, const char* pszName);
   uint32_t GetNumCanvases() const { return static_cast<uint32_t>(m_Canvases.size()); }
   SceneCanvas* GetCanvas(uint32_t uIndex) const;

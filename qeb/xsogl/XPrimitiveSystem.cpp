@@ -115,10 +115,11 @@ bool XPrimitiveSystem::DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTextur
 }
 
 bool XPrimitiveSystem::DrawCornerQuad(const SceneLayer* pLayer, const float afCorners[4][2], float fDepth,
-                                      const float afColour[4]) {
+                                      const float afColour[4], uint32_t hTexture) {
   XPrimitive* p = AddPrimitive(pLayer);
   if (!p) return false;
   p->uKind = 2;
+  p->hTexture = hTexture;
   p->fDepth = fDepth;
   p->uFlags = XPrimitive::kCornersGiven;
   for (int i = 0; i < 4; ++i) {

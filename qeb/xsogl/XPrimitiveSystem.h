@@ -96,10 +96,12 @@ class XPrimitiveSystem {
   bool DrawTexturedQuad(const SceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords, float fX, float fY,
                         float fWidth, float fHeight, float fRotation, float fDepth, const float afColour[4],
                         uint32_t uFlags);
-  // An untextured quad of kind 2 through four corners (x, y each; in
-  // order round the shape), held in afMatrix's first eight values with
-  // kCornersGiven; false when the layer gives no record.
-  bool DrawCornerQuad(const SceneLayer* pLayer, const float afCorners[4][2], float fDepth, const float afColour[4]);
+  // A quad of kind 2 through four corners (x, y each; in order round the
+  // shape), held in afMatrix's first eight values with kCornersGiven;
+  // untextured, or with a texture stretched over it (its left edge along
+  // the first and last corners); false when the layer gives no record.
+  bool DrawCornerQuad(const SceneLayer* pLayer, const float afCorners[4][2], float fDepth, const float afColour[4],
+                      uint32_t hTexture = 0);
   // A tinted textured quad of kind 4; a null texture handle is reported
   // ("texHandle != INVALID_TEXTURE_HANDLE") and nothing is drawn.
   bool DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTexture, float fX, float fY, float fWidth, float fHeight,

@@ -206,10 +206,12 @@ void GameWiringRunAndCheck() {
         "UICB_Scene_MainGame: least form", "UICB_Scene_RoundResults: least form",
         "runtime scene graph: 3 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
-        "AINodeMan: least form", "AIPayloadMan: least form", "LaserStrikeGadget: least form"})
+        "AINodeMan: least form", "AIPayloadMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
+  // The laser strike's shadows have their pass camera and image.
+  if (GameWiringCount(strLog, "LaserStrikeGadget: least form") != 0) strResult += "LASER-SHADOWS-LEAST-FORM ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
                               "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/app/InGameTime.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
@@ -93,6 +94,38 @@ TEST_F(PadInteractionManTest, RumblesGoToTheRumbleOutputAndTheCameraSetsTheViewS
   EXPECT_TRUE(capture.HasExpression("c_pTheInstance == 0"));
   pSecond = nullptr;
   EXPECT_EQ(PadInteractionMan::GetInstance(), pPad.Get());
+}
+
+TEST_F(PadInteractionManTest, ThePlayersVibrationOptionHoldsFromTheManagersStartAndWheneverItIsApplied) {
+  QebRumbleOutput& out = QebRumbleOutput::Instance();
+  out.Reset();
+  NUI_Cache::Destroy();
+  NUI_Cache* pCache = NUI_Cache::Create();
+  ASSERT_NE(pCache, nullptr);
+  EXPECT_TRUE(pCache->GetOptions().m_bRumble);  // on unless the player turns it off
+  // Applied with no manager: nothing to tell, the output keeps its switch.
+  pCache->GetOptions().m_bRumble = false;
+  pCache->ApplyPadOptions();
+  EXPECT_TRUE(out.IsEnabled());
+  // A manager starting (the front end's, a match's) takes the option.
+  QebPtr<PadInteractionMan> pPad = Make();
+  EXPECT_FALSE(out.IsEnabled());
+  EXPECT_EQ(pPad->StartPersistentRumble(0.0f, 0.0f, 30, 60, 0.0f, 0.0f, 0), PadInteractionMan::kNoEffect);
+  // The option changed on the settings screen and applied, each way.
+  const struct {
+    bool bOption;
+    bool bFelt;
+  } steps[] = {{true, true}, {true, true}, {false, false}, {true, true}};
+  for (const auto& s : steps) {
+    pCache->GetOptions().m_bRumble = s.bOption;
+    pCache->ApplyPadOptions();
+    EXPECT_EQ(out.IsEnabled(), s.bFelt);
+    const int32_t iHandle = pPad->StartPersistentRumble(0.0f, 0.0f, 30, 60, 0.0f, 0.0f, 0);
+    EXPECT_EQ(iHandle >= 0, s.bFelt);
+    pPad->StopAllEffects();
+  }
+  NUI_Cache::Destroy();
+  out.Reset();
 }
 
 TEST_F(PadInteractionManTest, ALocalMatchSnapshotsOneByteAndANetworkGameNone) {

@@ -15,12 +15,16 @@
 #include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/PadInteractionMan.h"
+#include "game/frontend/UISettings.h"
 #include "game/gadgets/LaserStrikeGadget.h"
 #include "game/render/PostProcessor.h"
 #include "game/gadgets/TargetHelper.h"
 #include "qeb/xinput/QebRumbleOutput.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "tests/game/effects/ProgramSceneScript.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -274,6 +278,79 @@ TEST_F(LaserStrikeGadgetTest, TheShadowQuadsOfTheEntitiesInTheBeamAreDrawnOnTheO
   script.Primitives().ClearPrimitives();
   EXPECT_EQ(m_pGadget->RenderShadows(), 0u);
   EXPECT_TRUE(script.Records(pLayer).empty());
+}
+
+TEST_F(LaserStrikeGadgetTest, TheOccluderPassDrawsFromSelectToDeselectThroughItsOwnCameraAndComesBackWithARestore) {
+  effectstest::ProgramSceneScript script;
+  const SceneLayer* pLayer = script.Layer(LaserStrikeGadget::kOccluderLayer, true);
+  ASSERT_NE(pLayer, nullptr);
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ASSERT_NE(pRenderManager, nullptr);
+  SceneScript* pScript = pRenderManager->GetSceneScript();
+  // The program's script has the pass off until a strike is selected.
+  EXPECT_FALSE(LaserStrikeGadget::IsOccluderPassEnabled());
+  Start();
+  EXPECT_TRUE(LaserStrikeGadget::IsOccluderPassEnabled());
+  Put(TaskType_Zarn, 0.0f, 0.0f);
+  AimAt(0.0f, 0.0f);
+  ASSERT_EQ(m_pGadget->GetBeamShadowCount(), 1u);
+  EXPECT_EQ(m_pGadget->GetOccluderCamera(), nullptr);  // made with the first shadow frame
+  EXPECT_EQ(m_pGadget->RenderShadows(), 1u);
+  XCamera* pCamera = m_pGadget->GetOccluderCamera();
+  ASSERT_NE(pCamera, nullptr);
+  for (const char* pszName : {LaserStrikeGadget::kOccluderPass, LaserStrikeGadget::kOccluderLayer})
+    EXPECT_EQ(pRenderManager->FindLayerCamera(pszName), static_cast<IXUnknown*>(pCamera)) << pszName;
+  // Orthographic over the land the world system carves, centred on it.
+  const XCameraFrustum& f = pCamera->GetFrustum();
+  EXPECT_EQ(f.bOrthographic, 1u);
+  EXPECT_EQ(f.fLeft, -WS_DestructionManager::kWorldHalfWidth);
+  EXPECT_EQ(f.fRight, WS_DestructionManager::kWorldHalfWidth);
+  EXPECT_EQ(f.fBottom, -WS_DestructionManager::kWorldHalfHeight);
+  EXPECT_EQ(f.fTop, WS_DestructionManager::kWorldHalfHeight);
+  // No drawing context here: the image is not asked for and the quad is flat.
+  EXPECT_EQ(script.Records(pLayer).back().hTexture, 0u);
+  const char* const kPassOff = "ERROR: Scene pass disabled whilst trying to render to it!";
+  // (The world's capture, made last, records the reports.)
+  EXPECT_FALSE(m_pWorld->m_Asserts.HasExpression(kPassOff));
+  EXPECT_FALSE(m_pWorld->m_Asserts.HasExpression("ERRROR: Scene pass or scene layer not initialised!"));
+  // Something else switching the pass off while the beam shows is reported.
+  pScript->SetPassEnabled(LaserStrikeGadget::kOccluderPass, false);
+  Tick();
+  EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression(kPassOff));
+  pScript->SetPassEnabled(LaserStrikeGadget::kOccluderPass, true);
+  // A snapshot taken while selected switches the pass back on after the
+  // strike was put away; one taken after that switches it off again.
+  std::vector<uint8_t> selected(m_pGadget->GetDataSize());
+  m_pGadget->SaveData(selected.data());
+  m_pGadget->Deselect(&m_Params);
+  EXPECT_FALSE(LaserStrikeGadget::IsOccluderPassEnabled());
+  EXPECT_EQ(m_pGadget->GetBeamShadowCount(), 0u);
+  std::vector<uint8_t> deselected(m_pGadget->GetDataSize());
+  m_pGadget->SaveData(deselected.data());
+  const struct {
+    const std::vector<uint8_t>* pBlock;
+    bool bPassOn;
+  } restores[] = {{&selected, true}, {&deselected, false}, {&selected, true}};
+  for (const auto& r : restores) {
+    m_pGadget->PreRestoreSnapshot();
+    ASSERT_EQ(m_pGadget->RestoreData(r.pBlock->data()), r.pBlock->size());
+    m_pGadget->PostRestoreSnapshot();
+    EXPECT_EQ(m_pGadget->IsSelected(), r.bPassOn);
+    EXPECT_EQ(LaserStrikeGadget::IsOccluderPassEnabled(), r.bPassOn);
+  }
+}
+
+TEST_F(LaserStrikeGadgetTest, PuttingTheStrikeAwayForgetsTheCreaturesRememberedTarget) {
+  QebPtr<UISettings> pSettings(new UISettings);
+  ASSERT_EQ(UISettings::GetInstance(), pSettings.Get());
+  Start();
+  AimAt(120.0f, 40.0f);
+  pSettings->SetTargetPosition(UISettings::Vector2{120.0f, 40.0f});
+  ASSERT_TRUE(pSettings->IsTargetPositionSet());
+  Tick();
+  EXPECT_TRUE(pSettings->IsTargetPositionSet());  // kept while the strike is held
+  m_pGadget->Deselect(&m_Params);
+  EXPECT_FALSE(pSettings->IsTargetPositionSet());
 }
 
 TEST_F(LaserStrikeGadgetTest, ACancelWhileTargetingAbortsWithoutDamageOrCompletionAndABadBlockIsRefused) {

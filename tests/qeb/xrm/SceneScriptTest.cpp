@@ -216,6 +216,36 @@ TEST(SceneScriptTest, LayersAreFoundByHashAndPassesByExactName) {
                "P:abC");
 }
 
+TEST(SceneScriptTest, PassesAreSwitchedOnAndOffByName) {
+  SceneScriptHolder script(1280, 720);
+  ASSERT_EQ(script->Parse("Define Pass 'Off' Using Canvas None Disabled {'a'}\n"
+                          "Define Pass 'On' Using Canvas None {'b'}"),
+            0);
+  const struct {
+    const char* pszPass;
+    bool bEnable;
+    bool bFound;
+    bool bOffAfter, bOnAfter;
+  } steps[] = {
+      {"Off", true, true, true, true},     // a pass written "Disabled" is switched on
+      {"On", false, true, true, false},    // and the other off, each alone
+      {"on", true, false, true, false},    // names are exact: nothing changes
+      {"Missing", true, false, true, false},
+      {nullptr, true, false, true, false},
+      {"Off", false, true, false, false},  // and back
+  };
+  EXPECT_FALSE(script->IsPassEnabled("Off"));
+  EXPECT_TRUE(script->IsPassEnabled("On"));
+  for (const auto& s : steps) {
+    EXPECT_EQ(script->SetPassEnabled(s.pszPass, s.bEnable), s.bFound) << (s.pszPass ? s.pszPass : "null");
+    EXPECT_EQ(script->IsPassEnabled("Off"), s.bOffAfter) << (s.pszPass ? s.pszPass : "null");
+    EXPECT_EQ(script->IsPassEnabled("On"), s.bOnAfter) << (s.pszPass ? s.pszPass : "null");
+    EXPECT_EQ(script->FindPass("Off")->IsEnabled(), s.bOffAfter);
+  }
+  EXPECT_FALSE(script->IsPassEnabled("Missing"));
+  EXPECT_FALSE(script->IsPassEnabled(nullptr));
+}
+
 TEST(SceneScriptTest, SharedLayersKeepPendingSortOrdersForTheNextLocalLayer) {
   SceneScriptHolder script(1280, 720);
   ASSERT_EQ(script->Parse("Define Pass 'P' Using Canvas None {DRMarker 7 Sort(FrontToBack,Unsorted) Shared 'S' "
