@@ -377,6 +377,26 @@ BasePayload* AIPayloadMan::GetPooled(int32_t iKind, uint32_t uIndex) const {
   return m_Pools[iKind].m_Payloads[uIndex].Get();
 }
 
+uint32_t AIPayloadMan::CollectPayloadStatus(PayloadInputQuery& rQuery) {
+  uint32_t uAsked = 0;
+  for (Pool& pool : m_Pools)
+    for (QebPtr<BasePayload>& p : pool.m_Payloads)
+      if (p->IsInPlay(false, false)) {
+        p->HandleGadgetInput(rQuery);
+        ++uAsked;
+      }
+  return uAsked;
+}
+
+bool AIPayloadMan::CollectSimulationStatus(int32_t iSimID, PayloadInputQuery& rQuery) {
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  if (pSims == nullptr || static_cast<uint32_t>(iSimID) >= pSims->GetMaxSimulations()) return false;
+  AIPayloadMan* pPayloads = pSims->GetSimPayloadMan(iSimID);
+  if (pPayloads == nullptr) return false;
+  pPayloads->CollectPayloadStatus(rQuery);
+  return true;
+}
+
 uint32_t AIPayloadMan::CountInPlay() const {
   uint32_t n = 0;
   for (const Pool& pool : m_Pools)

@@ -27,6 +27,7 @@ class PhysicsMan;
 struct AIShotSimData;
 struct CollisionVec2;
 struct PayloadDrop;
+struct PayloadInputQuery;
 
 inline constexpr GUID CLSID_AIPayloadMan = {
     0xB264DB99, 0x44FA, 0x4316, {0x96, 0x79, 0x33, 0x0E, 0xFD, 0x63, 0x70, 0xD0}};
@@ -84,6 +85,13 @@ class AIPayloadMan : public BaseManager {
   bool PumpSimulation(AIShotSimData& simData);
   // A payload of an AI simulation (never a live one).
   static bool IsSimPayload(DestructibleEntity* pEntity);
+
+  // Hands the query to every payload in play, pool by pool in kind order,
+  // each adding what it permits; answers how many payloads were asked.
+  uint32_t CollectPayloadStatus(PayloadInputQuery& rQuery);
+  // The live payload manager's status hook: the query goes to that
+  // simulation's pools (false when the simulation has none).
+  static bool CollectSimulationStatus(int32_t iSimID, PayloadInputQuery& rQuery);
 
   uint32_t GetPoolSize(int32_t iKind) const;
   BasePayload* GetPooled(int32_t iKind, uint32_t uIndex) const;

@@ -122,8 +122,7 @@ void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog(
       "AIShotMan: least form, guns and melee weapons hit at once along their ray or strike area and air raids "
       "drop their bombs straight down instead of running their gadgets in the simulation; a blow torch "
-      "remembers no dug direction of a node, and a teleport's destination is the highest land of a random "
-      "column");
+      "remembers no dug direction of a node");
   pfnLog(
       "AIShotMan: least form, a shot whose payload kind has no payload class (the kinds the payload pools' "
       "start-up line names) flies as a point under gravity and wind that explodes on land, on a creature or "

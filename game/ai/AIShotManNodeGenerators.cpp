@@ -24,6 +24,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/LandscapeCollisionMask.h"
+#include "game/world/LandscapeMan.h"
 #include "game/world/LegacyLandscape.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -570,33 +571,52 @@ bool AIShotMan::StartNextAnimalTest(int32_t iEquip, AIShotSimData& simData, AISh
 
 bool AIShotMan::FindTeleportDestination(AIShotSimData& simData, float (&afPoint)[2]) {
   AISimulationManager* pSims = AISimulationManager::GetInstance();
+  // The simulation's phantom stands in for the placement search (which
+  // moves it while it tries spots); without one the search places a box of
+  // the creature's size and moves nothing.
+  Zarn* pShooter = AIShotManNodeGeneratorsLocal::Me();
   Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(simData.m_SimID) : nullptr;
-  if (pPhantom == nullptr) pPhantom = AIShotManNodeGeneratorsLocal::Me();
-  const WS_System* pWorld = WS_System::PeekInstance();
-  const float* b = pWorld != nullptr ? const_cast<WS_System*>(pWorld)->GetWorldInfo().m_WorldBounds : nullptr;
-  if (pPhantom == nullptr || b == nullptr || !(b[2] > b[0])) return true;
-  const float fTop = b[1] > b[3] ? b[1] : b[3], fBottom = b[1] > b[3] ? b[3] : b[1];
-  const CollisionVec2 at = pPhantom->GetPosition();
-  const CollisionVec2 size = pPhantom->GetCollisionSize();
-  const float fHalfHeight = size.y > 0.0f ? size.y * 0.5f : 12.0f;
+  if (pPhantom == pShooter) pPhantom = nullptr;  // the live creature never moves here
+  if (pPhantom != nullptr) pShooter = pPhantom;
+  LandscapeMan* pLand = LandscapeMan::GetInstance();
+  if (pShooter == nullptr || pLand == nullptr) return true;
+  float b[4];
+  pLand->GetWorldBounds(b);
+  if (!(b[2] > b[0])) return true;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  const int32_t iZarns = pZarns != nullptr ? pZarns->GetNumZarns() : 0;
+  // Destinations keep apart from the other creatures by half an even share
+  // of the landscape's width.
+  const float fSpacing = (b[2] - b[0]) / static_cast<float>(iZarns + 1) * 0.5f;
+  const CollisionVec2 at = pShooter->GetPosition();
+  const CollisionVec2 legacyAt = pShooter->GetLegacyPosition();
+  const CollisionVec2 size = pShooter->GetCollisionSize();
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
   const float fWater = pTurn != nullptr ? pTurn->GetWaterLevel(false) : -1.0e9f;
   const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
   const float fRiskHere = AINodeMan::GetSuddenDeathRisk(at.y);
   for (uint32_t uTry = 0; uTry < kTeleportTries; ++uTry) {
-    // A random column of the world, stood on its highest land.
-    const float x = b[0] + RandomFloat() * (b[2] - b[0]);
-    float y = fTop;
-    while (y > fBottom && y > fWater && !LandscapeCollisionMask::IsSolidAtWorld(x, y)) y -= 2.0f;
-    if (!LandscapeCollisionMask::IsSolidAtWorld(x, y)) continue;
-    while (LandscapeCollisionMask::IsSolidAtWorld(x, y + 1.0f) && y < fTop) y += 1.0f;
-    y += 1.0f + fHalfHeight;
-    const uint8_t uHeat = pMap != nullptr ? pMap->GetScoreAt(x, y, AIInfluenceMapCell::kScore_Heat) : 0;
-    if (uHeat > 0 || y < fWater + 25.0f) continue;
-    const float dx = x - at.x, dy = y - at.y;
-    if (AINodeMan::GetSuddenDeathRisk(y) < fRiskHere && dx * dx + dy * dy > 80.0f * 80.0f) {
-      afPoint[0] = x;
-      afPoint[1] = y;
+    LandscapeMan::PlacementParams params;
+    if (pPhantom != nullptr) {
+      params.pEntity = pPhantom;
+    } else {
+      params.width = size.x > 0.0f ? size.x : 20.0f;
+      params.height = size.y > 0.0f ? size.y : 24.0f;
+      params.taskType = LandscapeMan::kTaskType_Zarn;
+      params.collisionMask = 1u << LandscapeMan::kTaskType_Zarn;
+    }
+    params.spacingRadius = fSpacing;
+    CollisionVec2 spot{0.0f, 0.0f};
+    bool bAreaAboveClear = false;
+    const bool bFound = pLand->FindPlacementPosition(params, spot, bAreaAboveClear, "AI");
+    if (pPhantom != nullptr) pPhantom->SetLegacyPositionXY(legacyAt.x, legacyAt.y);
+    if (!bFound) break;
+    const uint8_t uHeat = pMap != nullptr ? pMap->GetScoreAt(spot.x, spot.y, AIInfluenceMapCell::kScore_Heat) : 0;
+    if (uHeat > 0 || spot.y < fWater + 25.0f) continue;
+    const float dx = spot.x - at.x, dy = spot.y - at.y;
+    if (AINodeMan::GetSuddenDeathRisk(spot.y) < fRiskHere && dx * dx + dy * dy > 80.0f * 80.0f) {
+      afPoint[0] = spot.x;
+      afPoint[1] = spot.y;
       return false;
     }
   }

@@ -30,6 +30,7 @@ AISimulationManager::AISimulationManager() {
   c_pTheInstance = this;
   PayloadMan::SetSimulationDropHook(&AIPayloadMan::RouteSimulationDrop);
   PayloadMan::SetSimulationSpawnHook(&AIPayloadMan::FindSimulationSpawnPayload);
+  PayloadMan::SetSimulationStatusHook(&AIPayloadMan::CollectSimulationStatus);
   for (int32_t m = 0; m < 3; ++m) {
     const AISimMode mode = static_cast<AISimMode>(m);
     char szKey[64];
@@ -61,6 +62,7 @@ AISimulationManager::~AISimulationManager() {
     c_pTheInstance = nullptr;
     PayloadMan::SetSimulationDropHook(nullptr);
     PayloadMan::SetSimulationSpawnHook(nullptr);
+    PayloadMan::SetSimulationStatusHook(nullptr);
   }
 }
 

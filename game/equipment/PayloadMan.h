@@ -138,7 +138,16 @@ class PayloadMan : public BaseManager {
   using SimulationSpawnHook = bool (*)(int32_t iSimID, int32_t iKind, BasePayload*& pPayload,
                                        PhysicsMan*& pPhysics);
   static void SetSimulationSpawnHook(SimulationSpawnHook pfnHook) { c_pfnSimulationSpawn = pfnHook; }
+  // What the payloads of an AI simulation permit its gadget: the query goes
+  // to every payload in play in that simulation's pools (installed with the
+  // AI; false when there is no such simulation, the query untouched).
+  using SimulationStatusHook = bool (*)(int32_t iSimID, PayloadInputQuery& rQuery);
+  static void SetSimulationStatusHook(SimulationStatusHook pfnHook) { c_pfnSimulationStatus = pfnHook; }
+  static bool CollectSimulationStatus(int32_t iSimID, PayloadInputQuery& rQuery) {
+    return c_pfnSimulationStatus != nullptr && c_pfnSimulationStatus(iSimID, rQuery);
+  }
   static SimulationDropHook GetSimulationDropHook() { return c_pfnSimulationDrop; }
+  static SimulationStatusHook GetSimulationStatusHook() { return c_pfnSimulationStatus; }
   static SimulationSpawnHook GetSimulationSpawnHook() { return c_pfnSimulationSpawn; }
 
   PayloadMan();
@@ -270,4 +279,5 @@ class PayloadMan : public BaseManager {
   static inline PayloadMan* c_pTheInstance = nullptr;
   static inline SimulationDropHook c_pfnSimulationDrop = nullptr;
   static inline SimulationSpawnHook c_pfnSimulationSpawn = nullptr;
+  static inline SimulationStatusHook c_pfnSimulationStatus = nullptr;
 };

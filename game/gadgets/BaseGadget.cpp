@@ -1034,11 +1034,15 @@ void BaseGadget::StartOwnerPose4() {
 
 void BaseGadget::UpdatePayloadFlags(GadgetParams& rParams) {
   // The payloads in play may hold the owner still or keep its payload
-  // input. A simulation's payloads keep no input lists: they permit all.
+  // input: the live manager asks those in its input lists, a simulation's
+  // gadget every payload in play in its simulation's pools.
   PayloadInputQuery query;
   query.m_Time = rParams.m_Time;
-  if (m_SimulationID == -1)
+  if (m_SimulationID == -1) {
     if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->QueryPayloadPermissions(query);
+  } else {
+    PayloadMan::CollectSimulationStatus(m_SimulationID, query);
+  }
   rParams.m_InputFlags.Set(GadgetParams::kInput_Payload,
                            rParams.m_InputFlags.Get(GadgetParams::kInput_Payload) && query.m_Allow[3] != 0);
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadA, query.m_Allow[0] != 0);

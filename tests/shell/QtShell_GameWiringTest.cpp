@@ -104,14 +104,15 @@ bool g_bGameWiringLoadingPictureTextured = false;
 uint32_t g_uGameWiringMatchFrames = 0;
 uint32_t g_uGameWiringMatchFramesOffPerspective = 0;
 
-// A shot simulation's payloads drop into, and look for room in, that
-// simulation: both hooks are in while the match's AI lives (it takes them
+// A shot simulation's payloads drop into, look for room in, and answer the
+// gadget's status query in that simulation: the hooks are in while the match's AI lives (it takes them
 // out when it goes, before the program exits).
 bool g_bGameWiringSimulationPayloads = false;
 
 void GameWiringProbeSimulationPayloads() {
   g_bGameWiringSimulationPayloads |= PayloadMan::GetSimulationDropHook() == &AIPayloadMan::RouteSimulationDrop &&
-                                     PayloadMan::GetSimulationSpawnHook() == &AIPayloadMan::FindSimulationSpawnPayload;
+                                     PayloadMan::GetSimulationSpawnHook() == &AIPayloadMan::FindSimulationSpawnPayload &&
+                                     PayloadMan::GetSimulationStatusHook() == &AIPayloadMan::CollectSimulationStatus;
 }
 
 void GameWiringProbeLoadingPicture() {

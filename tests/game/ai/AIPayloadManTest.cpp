@@ -14,6 +14,7 @@
 #include "game/ai/AIShotSimData.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameOptions.h"
+#include "game/equipment/BasePayload.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
@@ -368,3 +369,45 @@ TEST_F(AIPayloadManTest, ABombsFragmentsStayInItsSimulation) {
 }
 
 }  // namespace
+
+// A simulation's gadget asks what its payloads permit through the live
+// payload manager's status hook, which the AI installs with its simulation
+// manager: the query reaches every payload in play in that simulation's
+// pools and no other simulation's; an id without pools answers false and
+// leaves the query as it was; the hook goes with the manager.
+TEST_F(AIPayloadManTest, TheStatusQueryReachesThePayloadsInPlayOfItsOwnSimulationOnly) {
+  PayloadInputQuery query;
+  EXPECT_FALSE(PayloadMan::CollectSimulationStatus(0, query));  // no AI yet
+  AISimulationManager* pSims = Make(0, 2, 1);
+  AIPayloadMan* p1 = pSims->GetSimPayloadMan(1);
+  ASSERT_NE(p1, nullptr);
+  ASSERT_TRUE(p1->DropSimPayload(DropOf(PayloadEnum::kPayload_Grenade, 1, 0.0f)));
+  ASSERT_TRUE(p1->DropSimPayload(DropOf(PayloadEnum::kPayload_Bazooka, 1, 0.0f, 260.0f)));
+  ASSERT_TRUE(p1->DropSimPayload(DropOf(PayloadEnum::kPayload_ClusterFragment, 1, 0.0f, 320.0f)));
+  struct Case {
+    int32_t iSimID;
+    bool bAnswered;
+    uint32_t uAsked;
+  };
+  const Case kCases[] = {{1, true, 3}, {0, true, 0}, {-1, false, 0}, {2, false, 0}, {40, false, 0}};
+  for (const Case& c : kCases) {
+    PayloadInputQuery q;
+    q.m_Time = 2.5f;
+    EXPECT_EQ(PayloadMan::CollectSimulationStatus(c.iSimID, q), c.bAnswered) << c.iSimID;
+    if (AIPayloadMan* p = pSims->GetSimPayloadMan(c.iSimID)) {
+      EXPECT_EQ(p->CollectPayloadStatus(q), c.uAsked) << c.iSimID;
+    }
+    // None of these kinds holds its owner.
+    for (uint8_t u : q.m_Allow) EXPECT_EQ(u, 1) << c.iSimID;
+    EXPECT_FLOAT_EQ(q.m_Time, 2.5f);
+  }
+  // A payload that left play is no longer asked.
+  p1->GetPooled(PayloadEnum::kPayload_Bazooka, 0)->RemoveFromPlay();
+  EXPECT_EQ(p1->CollectPayloadStatus(query), 2u);
+  p1->ResetPayloads(false);
+  EXPECT_EQ(p1->CollectPayloadStatus(query), 0u);
+  m_pSims->EndSimMode(true);
+  m_pSims->OnRemoved();
+  m_pSims = nullptr;
+  EXPECT_FALSE(PayloadMan::CollectSimulationStatus(1, query));
+}

@@ -18,6 +18,7 @@
 #include "game/equipment/ExplosionDesc.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeCollisionMask.h"
+#include "game/world/LandscapeMan.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/ai/AIShotTestWorld.h"
 
@@ -481,6 +482,89 @@ TEST(AIShotNodeScore, ATeleportDestinationCountsTheTeammatesAroundIt) {
     p.nodes.ScoreShotNode(s);
     EXPECT_FLOAT_EQ(s.NodeScoreDetails[AINodeScore::kCloseToTeammateScore],
                     static_cast<float>(c.iTeammates) * T[AINodeScore::kCloseToTeammateScore]);
+  }
+}
+
+// Flat land below 0 and a plateau up to 200 between 400 and 1200.
+bool TeleportPlateau(float x, float y) { return y < 0.0f || (x >= 400.0f && x <= 1200.0f && y < 200.0f); }
+bool TeleportPlateauIn(const CollisionRect& r) {
+  const float fLow = std::min(r.top, r.bottom);
+  return fLow < 0.0f || (r.right >= 400.0f && r.left <= 1200.0f && fLow < 200.0f);
+}
+
+// A teleport goes where the landscape's own placement search finds room,
+// only where sudden death is further off than where the creature stands,
+// more than 80 away and above the water; the search never leaves the
+// creature (or its phantom) moved, and the same seed finds the same place.
+TEST(AIShotNodeScore, ATeleportGoesToAFreeSpotOfThePlacementSearchThatIsSaferFromTheRisingWater) {
+  struct Case {
+    const char* pszWhat;
+    uint32_t uRise;    // the match's water rise setting
+    float fWater;      // the water level
+    bool bFound;
+  };
+  const Case kCases[] = {
+      {"the water rises: up on the plateau", 2, -100.0f, true},
+      {"no rising water: nowhere is safer", 0, -100.0f, false},
+      {"the water nearly covers the plateau", 2, 195.0f, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    float afFirst[2] = {0.0f, 0.0f};
+    for (int iRun = 0; iRun < 2; ++iRun) {
+      ai_shot_test::ShotWorld world(2, 1, 1, false, true);
+      LandscapeCollisionMask::LandState land;
+      land.pfnIsSolid = &TeleportPlateau;
+      land.pfnAnySolidIn = &TeleportPlateauIn;
+      LandscapeCollisionMask::SetLandState(land);
+      MatchSpecDebug::BeginHack();
+      MatchSpec::SetWaterRiseSetting(static_cast<eWaterRiseRate>(c.uRise));
+      MatchSpecDebug::EndHack();
+      GameOptions::SetFloat("WaterRiseAmount_Medium", 50.0f);
+      world.m_pTurn = nullptr;
+      world.m_pTurn = new BaseTurnStats;
+      world.m_pTurn->SetCurrentTeamIndex(0);
+      world.m_pTurn->SetWaterLevel(c.fWater, false);
+      world.m_pRound->SetRoundTime(100.0f);
+      QebPtr<LandscapeMan> pLand = new LandscapeMan;
+      pLand->SetWorldBounds(-1500.0f, 1000.0f, 1500.0f, -500.0f);
+      // On a ledge above the plain: only the plateau is further from the water.
+      world.Place(0, 0.0f, 40.0f);
+      world.Place(1, -600.0f, 12.0f);
+      world.Place(2, -1200.0f, 12.0f);
+      Planner p(world);
+      Zarn* pMe = world.m_pZarns->GetZarnEntity(0);
+      const CollisionVec2 before = pMe->GetLegacyPosition();
+      Zarn* pPhantom = world.m_pSims->GetCurrentZarn(0);
+      const CollisionVec2 phantomBefore = pPhantom != nullptr ? pPhantom->GetLegacyPosition() : before;
+      QebLogicalRandomSeed(7);
+      AIShotSimData d;
+      d.Reset();
+      d.m_SimID = 0;
+      float afPoint[2] = {0.0f, 0.0f};
+      EXPECT_EQ(!p.man.FindTeleportDestination(d, afPoint), c.bFound);
+      EXPECT_EQ(pMe->GetLegacyPosition().x, before.x);
+      EXPECT_EQ(pMe->GetLegacyPosition().y, before.y);
+      if (pPhantom != nullptr) {
+        EXPECT_EQ(pPhantom->GetLegacyPosition().x, phantomBefore.x);
+        EXPECT_EQ(pPhantom->GetLegacyPosition().y, phantomBefore.y);
+      }
+      if (!c.bFound) continue;
+      // On the plateau's top, free where it stands.
+      EXPECT_GE(afPoint[0], 400.0f);
+      EXPECT_LE(afPoint[0], 1200.0f);
+      EXPECT_GT(afPoint[1], 200.0f);
+      EXPECT_LT(afPoint[1], 240.0f);
+      EXPECT_FALSE(TeleportPlateau(afPoint[0], afPoint[1]));
+      EXPECT_LT(AINodeMan::GetSuddenDeathRisk(afPoint[1]), AINodeMan::GetSuddenDeathRisk(40.0f));
+      if (iRun == 0) {
+        afFirst[0] = afPoint[0];
+        afFirst[1] = afPoint[1];
+      } else {
+        EXPECT_EQ(afPoint[0], afFirst[0]);
+        EXPECT_EQ(afPoint[1], afFirst[1]);
+      }
+    }
   }
 }
 

@@ -49,8 +49,10 @@ class ShotWorld {
   // Creatures per team (team 0 plays the turn).
   // With bThreaded the shot jobs run on the game job pool, which the test
   // runs between planner updates as the task manager's tick would.
+  // With bLandEntity the land also stands in the physics tables (the
+  // simulations copy it), so that entities settle on it there.
   explicit ShotWorld(uint32_t uZarnsTeam0 = 1, uint32_t uZarnsTeam1 = 1, uint32_t uShotSims = 2,
-                     bool bThreaded = false) {
+                     bool bThreaded = false, bool bLandEntity = false) {
     QebLogicalRandomSeed(1);
     equiptest::MountScripts();
     EquipData::Load();
@@ -80,6 +82,7 @@ class ShotWorld {
     land.pfnAnySolidIn = &NoLandIn;
     LandscapeCollisionMask::SetLandState(land);
     m_pPhysics = std::make_unique<physics_world_test::PhysicsWorld>();
+    if (bLandEntity) m_pPhysics->AddLandEntity();
     m_pTurn = new BaseTurnStats;
     m_pTurn->SetCurrentTeamIndex(0);
     m_pTurn->SetWaterLevel(-500.0f, false);
