@@ -132,8 +132,8 @@ TEST(QtShellTraceRealmTest, TheProgramsUnitsRegisterTheirRealmsInStartupOrder) {
   // The units the program does not have yet.
   const std::set<std::string> notBuilt = {
       "NetTime", "QebPlatform::FileList", "QebPlatform::FileEnum", "QebPlatform::FileLoad",
-      "QebPlatform::FileSave", "QebPlatform::Osk", "QebPlatform::RivalImpl", "QebPlatform::Match",
-      "QebPlatform::Finder", "QebPlatform::Buddy", "QebPlatform::Block", "QebPlatform::FileData",
+      "QebPlatform::FileSave", "QebPlatform::Osk", "QebPlatform::RivalImpl", "QebPlatform::Buddy",
+      "QebPlatform::Block", "QebPlatform::FileData",
       "QebPlatform::Online", "QebPlatform::SocketTarg", "QebPlatform::SocketSteam", "QebPlatform::ConfabTarg",
       "QebPlatform::LooperTarg", "QebPlatform::System", "QebPlatform::Persist", "QebPlatform::RemoteTarg"};
   std::vector<std::string> expected;
