@@ -145,12 +145,12 @@ void BaseZarnPlacerLogic::Initialize() {
   // Channels may have been added since the last round.
   ZPL::g_ChannelMap.Rebuild();
   if (!m_bLinkRegistered && !IsInSimulation())
-    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink(kInputKey, 0, &OnPlacerGuiInput, this);
+    m_bLinkRegistered = LogicalGuiInput::RegisterLink(kInputKey, 0, &OnPlacerGuiInput, this) == 0;
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetInPlacement(false);
 }
 
 void BaseZarnPlacerLogic::OnRemoved() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterKey(kInputKey);
   m_bLinkRegistered = false;
   m_pTargetHelper = nullptr;
   m_pHelperTree = nullptr;
@@ -164,7 +164,9 @@ void BaseZarnPlacerLogic::PostRestoreSnapshot() {
   if (m_Ld.m_MainState == kMain_Teleport && !IsTeleportPlacementDone()) SetupTurnNodeUserMask();
 }
 
-bool BaseZarnPlacerLogic::OnPlacerGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool BaseZarnPlacerLogic::OnPlacerGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<BaseZarnPlacerLogic*>(pData)->OnGuiInput(rEvent);
   return false;
 }
@@ -450,9 +452,9 @@ void BaseZarnPlacerLogic::SetTeleportState(uint32_t uState) {
   const uint32_t uOld = m_Ld.m_TeleportState;
   if (ZPL::IsNetworkGame() && !IsInSimulation()) {
     if (uState == kTeleport_HotSeat && uOld != kTeleport_HotSeat)
-      LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+      LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Turn, kInputKey, 0);
     else if (uOld == kTeleport_HotSeat && uState != kTeleport_HotSeat)
-      LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+      LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
   }
   m_Ld.m_TeleportState = uState;
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
@@ -550,7 +552,7 @@ void BaseZarnPlacerLogic::RunTeleportState() {
       break;
     case kTeleport_Next:
       if (!ZPL::IsNetworkGame() && !IsInSimulation())
-        LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+        LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
       if (TeamLogic* pTeams = TeamLogic::GetInstance()) pTeams->OnTurnOver();
       if (m_Ld.m_uNumZarnsToPlace > 0)
         ChooseNextZarn();
@@ -730,15 +732,14 @@ void BaseZarnPlacerLogic::SetupTurnNodeUserMask() {
   const bool bComputer = ZPL::IsComputerTeam(uTeam);
   const uint32_t uTurnMask = bComputer ? uOwn : ZPL::kFullUserMask;
   if (!Platform::GetConfab().IsActive() && !bComputer) UserMan::ActivateTeamUsers(static_cast<int32_t>(uTeam));
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
   if (!ZPL::IsNetworkGame() && !IsInSimulation()) {
-    rInput.RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
-    rInput.AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Turn, kInputKey, 0);
   }
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_Game, ZPL::kFullUserMask);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_CrateMan, uOwn);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_CameraMan, ZPL::kFullUserMask);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_Turn, uTurnMask);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_Game, ZPL::kFullUserMask);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_CrateMan, uOwn);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_CameraMan, ZPL::kFullUserMask);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_Turn, uTurnMask);
 }
 
 FLOW_DATA_DEFINE_CHAIN(BaseZarnPlacerLogic, BaseEntity, m_Ld)

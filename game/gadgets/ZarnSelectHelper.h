@@ -80,7 +80,7 @@ class ZarnSelectHelper : public BaseEntity {
   static bool IsValidData(const SelectData& d);
 
  private:
-  static bool OnSelectGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnSelectGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   void Advance();
   void Begin();
   void EndSelection();
