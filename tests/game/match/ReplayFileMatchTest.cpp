@@ -846,11 +846,14 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // creature placer holds its own target cursor (a target helper child with
   // its block) for the teleport placement turns. The team logic draws a
   // normal match's alliance order from the logical generator as it joins
-  // the round.
+  // the round. Every input handler hears the logical input tree's per-tick
+  // update (the input blocks' edges end with their tick) and its removal
+  // notice, and the computer's presses reach the creature through the GUI's
+  // pump and focus.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 2132176791u);
+  EXPECT_EQ(uFold, 3721364169u);
 }
 
 }  // namespace

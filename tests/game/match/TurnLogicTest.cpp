@@ -501,8 +501,9 @@ TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
   Tick();
   RecordedDevice::Key(kMoveKey, false);
   Tick();
+  // The press, the release and the click the GUI's pump gives after it.
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
-    EXPECT_EQ(pZarns->GetInputCount(i), before[i] + (i == iCurrent ? 2u : 0u)) << "creature " << i;
+    EXPECT_EQ(pZarns->GetInputCount(i), before[i] + (i == iCurrent ? 3u : 0u)) << "creature " << i;
 
   ASSERT_EQ(State(), TurnLogic::kMainState_InTurn);
   StatsMan* pStats = StatsMan::GetInstance();
