@@ -326,6 +326,71 @@ TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinde
   EXPECT_TRUE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
 }
 
+// A computer team's player runs in the playback as it ran in the match and
+// presses its own keys, pumping them through the GUI at once; its recorded
+// presses, stamped with the frame after, would hold each key a tick longer
+// on top of its own. Its turn gets no replay binder: its peep keeps its own
+// bindings, and the replayed channels do not reach it.
+TEST_F(ReplayFileMatchTest, APlaybackLeavesAComputerTeamsTurnToItsOwnPlayer) {
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  const uint32_t uLeft = static_cast<uint32_t>(InputSystem::FindChannel("ZarnLeft"));
+  auto makePeeps = [] {
+    for (PeepIndex p = 0; p < 2; ++p) {
+      UserMan::SetPeep(p, true, Sibling());
+      UserMan::SetTeamPeep(p, p);
+      if (UserMan::GetPeepBinder(p) == nullptr) UserMan::PushBinder(p, false);
+    }
+  };
+  SpecOptions o;
+  o.aiTeams = {false, true};
+  SetReplayOption("ReplayRecord", "computer");
+  BuildMatchSpec(o);
+  {
+    FlowHarness harness;
+    makePeeps();
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    pReplay->OnRoundStart();
+    pReplay->LogicalUpdate(0.0f);
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    pReplay->BeginTurn(0);
+  }
+  UserMan::GetInstance()->Clear();
+
+  NetSetup::Create();
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "computer");
+  FlowHarness harness;
+  makePeeps();
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  ASSERT_TRUE(pReplay->IsPlaybackPending());
+  NetSetup::Destroy();
+  // The file's MatchSpec is in force: the second team is the computer's.
+  ASSERT_TRUE(MatchSpec::IsAlive());
+  ASSERT_FALSE(MatchSpec::IsAITeam(0));
+  ASSERT_TRUE(MatchSpec::IsAITeam(1));
+  const InputBinder* pOwn0 = UserMan::GetPeepBinder(0);
+  const InputBinder* pOwn1 = UserMan::GetPeepBinder(1);
+  pReplay->BeginTurn(0);
+  EXPECT_NE(UserMan::GetPeepBinder(0), pOwn0);
+  // The computer's turn: the person's peep reads its own bindings again, and
+  // the computer's peep keeps its own; a replayed channel reaches neither.
+  pReplay->BeginTurn(1);
+  EXPECT_EQ(UserMan::GetPeepBinder(0), pOwn0);
+  EXPECT_EQ(UserMan::GetPeepBinder(1), pOwn1);
+  pReplay->SetReplayAction(uLeft, 1.0f);
+  for (PeepIndex p = 0; p < 2; ++p) {
+    float f = 0.0f;
+    UserMan::GetPeepBinder(p)->GetChannelValueByName("ZarnLeft", &f);
+    EXPECT_EQ(f, 0.0f) << "peep " << p;
+  }
+  // The person's next turn plays from the file again.
+  pReplay->BeginTurn(0);
+  pReplay->SetReplayAction(uLeft, 1.0f);
+  float f = 0.0f;
+  UserMan::GetPeepBinder(0)->GetChannelValueByName("ZarnLeft", &f);
+  EXPECT_EQ(f, 1.0f);
+}
+
 TEST_F(ReplayFileMatchTest, APlaybackFileThatCannotBeReadTurnsReplaysOff) {
   std::ofstream(m_Root.Host("bad.pqxr"), std::ios::binary) << "RXQP\x01\x00\x01\x00 not a replay";
   for (const char* pszName : {"missing", "bad"}) {
