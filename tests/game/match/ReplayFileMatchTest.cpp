@@ -113,6 +113,22 @@ class ReplayFileMatchTest : public ::testing::Test {
     UserMan::Clear();
     GameOptions::Create();
   }
+  // Peeps 0 and 1, each its team's, each with a binder of its own.
+  static void MakeTeamPeeps() {
+    for (PeepIndex p = 0; p < 2; ++p) {
+      UserMan::SetPeep(p, true, Sibling());
+      UserMan::SetTeamPeep(p, p);
+      if (UserMan::GetPeepBinder(p) == nullptr) UserMan::PushBinder(p, false);
+    }
+  }
+  // A replay service whose round has started and seen its first update: it
+  // records when the option asks it to.
+  static QebPtr<ReplayFileMan> StartRoundRecording() {
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    pReplay->OnRoundStart();
+    pReplay->LogicalUpdate(0.0f);
+    return pReplay;
+  }
 
   QebAssertCapture m_Asserts;
   replaytest::RootFolder m_Root;
@@ -264,21 +280,12 @@ TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinde
       if (p.Get() == pTarget) return true;
     return false;
   };
-  auto makePeeps = [] {
-    for (PeepIndex p = 0; p < 2; ++p) {
-      UserMan::SetPeep(p, true, Sibling());
-      UserMan::SetTeamPeep(p, p);
-      if (UserMan::GetPeepBinder(p) == nullptr) UserMan::PushBinder(p, false);
-    }
-  };
   SetReplayOption("ReplayRecord", "peeps");
   BuildMatchSpec(SpecOptions{});
   {
     FlowHarness harness;
-    makePeeps();
-    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
-    pReplay->OnRoundStart();
-    pReplay->LogicalUpdate(0.0f);
+    MakeTeamPeeps();
+    const QebPtr<ReplayFileMan> pReplay = StartRoundRecording();
     ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
     pReplay->BeginTurn(0);
     EXPECT_EQ(pReplay->GetBoundPeep(), 0u);
@@ -301,7 +308,7 @@ TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinde
   MatchSpec::Kill();
   SetReplayOption("ReplayPlayback", "peeps");
   FlowHarness harness;
-  makePeeps();
+  MakeTeamPeeps();
   QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
   ASSERT_TRUE(pReplay->IsPlaybackPending());
   EXPECT_EQ(NetSetup::GetInstance()->GetLobbyKind(), 5u);  // a local lobby
@@ -334,23 +341,14 @@ TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinde
 TEST_F(ReplayFileMatchTest, APlaybackLeavesAComputerTeamsTurnToItsOwnPlayer) {
   if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   const uint32_t uLeft = static_cast<uint32_t>(InputSystem::FindChannel("ZarnLeft"));
-  auto makePeeps = [] {
-    for (PeepIndex p = 0; p < 2; ++p) {
-      UserMan::SetPeep(p, true, Sibling());
-      UserMan::SetTeamPeep(p, p);
-      if (UserMan::GetPeepBinder(p) == nullptr) UserMan::PushBinder(p, false);
-    }
-  };
   SpecOptions o;
   o.aiTeams = {false, true};
   SetReplayOption("ReplayRecord", "computer");
   BuildMatchSpec(o);
   {
     FlowHarness harness;
-    makePeeps();
-    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
-    pReplay->OnRoundStart();
-    pReplay->LogicalUpdate(0.0f);
+    MakeTeamPeeps();
+    const QebPtr<ReplayFileMan> pReplay = StartRoundRecording();
     ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
     pReplay->BeginTurn(0);
   }
@@ -360,7 +358,7 @@ TEST_F(ReplayFileMatchTest, APlaybackLeavesAComputerTeamsTurnToItsOwnPlayer) {
   MatchSpec::Kill();
   SetReplayOption("ReplayPlayback", "computer");
   FlowHarness harness;
-  makePeeps();
+  MakeTeamPeeps();
   QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
   ASSERT_TRUE(pReplay->IsPlaybackPending());
   NetSetup::Destroy();
