@@ -56,7 +56,7 @@ bool UserManagerStep(float, float fDelta) {
 }
 
 bool GuiInputRoutingStep(float fLogicalTime, float) {
-  LogicalGuiInput::Get().Update(fLogicalTime, TaskMan::IsNetworkGame(), TaskMan::IsPaused());
+  LogicalGuiInput::Update(fLogicalTime);
   return false;
 }
 
@@ -174,9 +174,9 @@ HRESULT ReadWorldState(StreamReader& reader) {
   return pWorld->SerialiseInState(reader) ? S_OK : E_FAIL;
 }
 
-std::string DescribeGuiInput() { return LogicalGuiInput::Get().Describe(); }
-HRESULT WriteGuiInputState(StreamWriter& rWriter) { return LogicalGuiInput::Get().SaveState(rWriter); }
-HRESULT ReadGuiInputState(StreamReader& rReader) { return LogicalGuiInput::Get().LoadState(rReader); }
+std::string DescribeGuiInput() { return LogicalGuiInput::Describe(); }
+HRESULT WriteGuiInputState(StreamWriter& rWriter) { return LogicalGuiInput::SaveState(rWriter); }
+HRESULT ReadGuiInputState(StreamReader& rReader) { return LogicalGuiInput::LoadState(rReader); }
 
 struct StepEntry {
   TaskMan::TickStep eStep;

@@ -142,12 +142,12 @@ void BaseZarnPlacerLogic::Initialize() {
   // Channels may have been added since the last round.
   ZPL::g_ChannelMap.Rebuild();
   if (!m_bLinkRegistered && !IsInSimulation())
-    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink(kInputKey, 0, &OnPlacerGuiInput, this);
+    m_bLinkRegistered = LogicalGuiInput::RegisterLink(kInputKey, 0, &OnPlacerGuiInput, this) == 0;
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetInPlacement(false);
 }
 
 void BaseZarnPlacerLogic::OnRemoved() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterKey(kInputKey);
   // A placer leaving in the middle of a placement gives the HUD back.
   if (!IsInSimulation())
     if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SetVisible(true);
@@ -174,7 +174,9 @@ bool BaseZarnPlacerLogic::IsHUDShownIn(uint32_t uTeleportState) {
   return uTeleportState == kTeleport_Idle || uTeleportState == kTeleport_Load || uTeleportState == kTeleport_Finish;
 }
 
-bool BaseZarnPlacerLogic::OnPlacerGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool BaseZarnPlacerLogic::OnPlacerGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<BaseZarnPlacerLogic*>(pData)->OnGuiInput(rEvent);
   return false;
 }
@@ -460,9 +462,9 @@ void BaseZarnPlacerLogic::SetTeleportState(uint32_t uState) {
   const uint32_t uOld = m_Ld.m_TeleportState;
   if (ZPL::IsNetworkGame() && !IsInSimulation()) {
     if (uState == kTeleport_HotSeat && uOld != kTeleport_HotSeat)
-      LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+      LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Turn, kInputKey, 0);
     else if (uOld == kTeleport_HotSeat && uState != kTeleport_HotSeat)
-      LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+      LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
   }
   m_Ld.m_TeleportState = uState;
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
@@ -562,7 +564,7 @@ void BaseZarnPlacerLogic::RunTeleportState() {
       break;
     case kTeleport_Next:
       if (!ZPL::IsNetworkGame() && !IsInSimulation())
-        LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+        LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
       if (TeamLogic* pTeams = TeamLogic::GetInstance()) pTeams->OnTurnOver();
       if (m_Ld.m_uNumZarnsToPlace > 0)
         ChooseNextZarn();
@@ -742,15 +744,14 @@ void BaseZarnPlacerLogic::SetupTurnNodeUserMask() {
   const bool bComputer = ZPL::IsComputerTeam(uTeam);
   const uint32_t uTurnMask = bComputer ? uOwn : ZPL::kFullUserMask;
   if (!Platform::GetConfab().IsActive() && !bComputer) UserMan::ActivateTeamUsers(static_cast<int32_t>(uTeam));
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
   if (!ZPL::IsNetworkGame() && !IsInSimulation()) {
-    rInput.RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
-    rInput.AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 0);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Turn, kInputKey, 0);
   }
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_Game, ZPL::kFullUserMask);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_CrateMan, uOwn);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_CameraMan, ZPL::kFullUserMask);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_Turn, uTurnMask);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_Game, ZPL::kFullUserMask);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_CrateMan, uOwn);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_CameraMan, ZPL::kFullUserMask);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_Turn, uTurnMask);
 }
 
 FLOW_DATA_DEFINE_CHAIN(BaseZarnPlacerLogic, BaseEntity, m_Ld)

@@ -176,7 +176,7 @@ class BaseZarnPlacerLogic : public BaseEntity {
   void Settle();
   bool AnyInputEdge() const;
   Zarn* CurrentZarn() const;
-  static bool OnPlacerGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnPlacerGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
 
   class TargetCallback : public TargetHelperCallback {
    public:

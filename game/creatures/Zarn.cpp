@@ -213,7 +213,7 @@ Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {
 
 Zarn::~Zarn() {
   // The input tree must not keep a handler that points at a gone creature.
-  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterLink(ZarnMan::kInputKey, GetZarnIndex());
+  if (m_bInputRegistered) LogicalGuiInput::UnregisterLink(ZarnMan::kInputKey, GetZarnIndex());
 }
 
 void Zarn::Initialize() {

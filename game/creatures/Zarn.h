@@ -559,7 +559,7 @@ class Zarn : public PhysicsEntity {
   void LinkInput(bool bOn);
   void SetIsCurrent(bool bOn);
   // The logical input tree's messages (kinds -2, -1, 13 to 18).
-  static bool OnInputMessage(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnInputMessage(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   void HandleInputMessage(const LogicalGuiInput::Event& rEvent);
   // Synthetic input (gadgets, AI): the value's sign sets the level.
   void SetInput(int32_t iSlot, float fValue);

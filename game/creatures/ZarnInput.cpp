@@ -84,22 +84,18 @@ int32_t Zarn::GetTurnInterest(int32_t i) const {
 // ---- the input link ----
 
 void Zarn::RegisterInput() {
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  rInput.UnregisterLink(ZarnMan::kInputKey, GetZarnIndex());
-  m_bInputRegistered = rInput.RegisterLink(ZarnMan::kInputKey, GetZarnIndex(), &Zarn::OnInputMessage, this);
+  LogicalGuiInput::UnregisterLink(ZarnMan::kInputKey, GetZarnIndex());
+  m_bInputRegistered = LogicalGuiInput::RegisterLink(ZarnMan::kInputKey, GetZarnIndex(), &Zarn::OnInputMessage, this) == 0;
 }
 
 void Zarn::LinkInput(bool bOn) {
   if (IsSimulationCopy()) return;
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
   if (bOn) {
-    if (!rInput.AddToNode(LogicalGuiInput::kNode_Zarn, ZarnMan::kInputKey, GetZarnIndex())) {
-      RegisterInput();
-      rInput.AddToNode(LogicalGuiInput::kNode_Zarn, ZarnMan::kInputKey, GetZarnIndex());
-    }
+    if (!LogicalGuiInput::IsRegistered(ZarnMan::kInputKey, GetZarnIndex())) RegisterInput();
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Zarn, ZarnMan::kInputKey, GetZarnIndex());
     m_ZarnLd.m_EventFlags |= kEvent_InputLinked;
   } else {
-    rInput.RemoveFromNode(LogicalGuiInput::kNode_Zarn, ZarnMan::kInputKey, GetZarnIndex());
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Zarn, ZarnMan::kInputKey, GetZarnIndex());
     m_ZarnLd.m_EventFlags = static_cast<uint8_t>(m_ZarnLd.m_EventFlags & ~kEvent_InputLinked);
     // No release reaches a creature that lost its link: a key still held
     // when its turn ended must not walk it through the next turns.
@@ -112,13 +108,16 @@ void Zarn::SetIsCurrent(bool bOn) {
   LinkInput(bOn);
 }
 
-bool Zarn::OnInputMessage(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool Zarn::OnInputMessage(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   if (pData != nullptr) static_cast<Zarn*>(pData)->HandleInputMessage(rEvent);
   return false;
 }
 
 void Zarn::HandleInputMessage(const LogicalGuiInput::Event& rEvent) {
-  ++m_uInputEvents;
+  // The tree's own update and removal events are not input.
+  if (rEvent.m_Kind >= GadgetInputEvents::kValue) ++m_uInputEvents;
   m_ZarnLd.m_Input.OnEvent(rEvent, ZarnInputLocal::g_ZarnChannels, "Zarn",
                            "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }

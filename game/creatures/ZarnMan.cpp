@@ -46,7 +46,7 @@ ZarnMan::ZarnMan() {
 ZarnMan::~ZarnMan() {
   if (c_pTheInstance == this) {
     c_pTheInstance = nullptr;
-    LogicalGuiInput::Get().UnregisterKey(kInputKey);
+    LogicalGuiInput::UnregisterKey(kInputKey);
   }
 }
 
@@ -395,15 +395,14 @@ void ZarnMan::SetInputEnabled(int32_t iIndex, bool bEnabled) {
     pZarn->LinkInput(bEnabled);
     return;
   }
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
   if (!bEnabled) {
-    rInput.RemoveFromNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
     return;
   }
   // The link is registered the first time the creature takes input.
-  if (!rInput.AddToNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex) &&
-      rInput.RegisterLink(kInputKey, iIndex, &ZarnMan::OnZarnInput, &m_aInputCounts[iIndex]))
-    rInput.AddToNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
+  if (LogicalGuiInput::IsRegistered(kInputKey, iIndex) ||
+      LogicalGuiInput::RegisterLink(kInputKey, iIndex, &ZarnMan::OnZarnInput, &m_aInputCounts[iIndex]) == 0)
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
 }
 
 void ZarnMan::PostRestoreSnapshot() {
@@ -413,11 +412,13 @@ void ZarnMan::PostRestoreSnapshot() {
 }
 
 bool ZarnMan::IsInputEnabled(int32_t iIndex) const {
-  return LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
+  return LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
 }
 
-bool ZarnMan::OnZarnInput(const LogicalGuiInput::Event&, void* pData) {
-  ++*static_cast<uint32_t*>(pData);
+bool ZarnMan::OnZarnInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent) {
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
+  // The tree's own update and removal events are not input.
+  if (LogicalGuiInput::Event(pEvent).m_Kind >= GadgetInputEvents::kValue) ++*static_cast<uint32_t*>(pData);
   return false;
 }
 

@@ -177,7 +177,7 @@ class ZarnMan : public BaseManager {
 
  private:
   static void DeathJob(void* pContext, uint32_t uIndex);
-  static bool OnZarnInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnZarnInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   bool IndexOk(int32_t iIndex) const;
 
   void CreateEntities();

@@ -29,26 +29,25 @@ SuperBananaPayload::SuperBananaPayload(int32_t iExplodeMode) {
 }
 
 SuperBananaPayload::~SuperBananaPayload() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(GetInputKey(), m_Banana.m_LinkID);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(GetInputKey(), m_Banana.m_LinkID);
 }
 
 void SuperBananaPayload::Initialize() {
   MissilePayload::Initialize();
   // The link is the payload's handle: unique in the tree and the same in
   // every run, so two runs' snapshots agree.
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  if (m_bLinkRegistered) rInput.UnregisterLink(GetInputKey(), m_Banana.m_LinkID);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(GetInputKey(), m_Banana.m_LinkID);
   m_bLinkRegistered = false;
   m_pszInputKey = GetClass()->GetName();
   m_Banana.m_LinkID = static_cast<int32_t>(GetHandle());
   // Simulation copies never join the input tree.
   if (!IsInSimulation())
     m_bLinkRegistered =
-        rInput.RegisterLink(GetInputKey(), m_Banana.m_LinkID, &SuperBananaPayload::OnInput, this);
+        LogicalGuiInput::RegisterLink(GetInputKey(), m_Banana.m_LinkID, &SuperBananaPayload::OnInput, this) == 0;
 }
 
 void SuperBananaPayload::OnRemoved() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(GetInputKey(), m_Banana.m_LinkID);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(GetInputKey(), m_Banana.m_LinkID);
   m_bLinkRegistered = false;
   MissilePayload::OnRemoved();
 }
@@ -57,16 +56,18 @@ void SuperBananaPayload::Drop(const PayloadDrop& drop) {
   MissilePayload::Drop(drop);
   m_Banana.m_TriggerInput = drop.m_AltFire != 0 ? kAltFireInput : kFireInput;
   if (!IsInSimulation())
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Payload, GetInputKey(), m_Banana.m_LinkID);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Payload, GetInputKey(), m_Banana.m_LinkID);
 }
 
 void SuperBananaPayload::RemoveFromPlay() {
   if (!IsInSimulation())
-    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Payload, GetInputKey(), m_Banana.m_LinkID);
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Payload, GetInputKey(), m_Banana.m_LinkID);
   MissilePayload::RemoveFromPlay();
 }
 
-bool SuperBananaPayload::OnInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool SuperBananaPayload::OnInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   auto* pThis = static_cast<SuperBananaPayload*>(pData);
   pThis->m_Banana.m_Trigger.OnEvent(rEvent, SuperBananaPayloadLocal::g_ChannelMap, pThis->GetInputKey(),
                                     "Channel < LOGICAL_GUI_INPUT_LIMIT");

@@ -44,7 +44,7 @@ class SuperBananaPayload : public MissilePayload {
 
   // The input tree's handler: takes the fire controls' events and never
   // consumes them, so every listener sees the same press.
-  static bool OnInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
 
   const SuperBananaBlock& GetSuperBananaBlock() const { return m_Banana; }
   // The class's name, the key of its links; set at Initialize.

@@ -74,7 +74,7 @@ ZarnHUDMan::ZarnHUDMan() {
 ZarnHUDMan::~ZarnHUDMan() {
   // A manager destroyed without its removal (a torn-down tree) still takes
   // its input link with it.
-  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  if (m_bInputRegistered) LogicalGuiInput::UnregisterKey(kInputKey);
   QEB_ASSERT(c_pTheInstance != 0);
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
@@ -128,14 +128,13 @@ void ZarnHUDMan::Initialize() {
     m_LabelShadowColour[i] /= 255.0f;
   }
 
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  m_bInputRegistered = rInput.RegisterLink(kInputKey, 0, &ZarnHUDMan::OnInputEvent, this);
-  if (!IsInSimulation()) rInput.AddToNode(LogicalGuiInput::kNode_Game, kInputKey, 0);
+  m_bInputRegistered = LogicalGuiInput::RegisterLink(kInputKey, 0, &ZarnHUDMan::OnInputEvent, this) == 0;
+  if (!IsInSimulation()) LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Game, kInputKey, 0);
 }
 
 void ZarnHUDMan::OnRemoved() {
   // The link's handler data is this manager: it must not outlive it.
-  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  if (m_bInputRegistered) LogicalGuiInput::UnregisterKey(kInputKey);
   m_bInputRegistered = false;
   BaseManager::OnRemoved();
 }
@@ -156,7 +155,9 @@ void ZarnHUDMan::ClearInput() {
 
 uint8_t ZarnHUDMan::ReadInput() const { return (m_Input.m_Filter & 0x01) != 0 ? m_Input.m_States[0] : 0; }
 
-bool ZarnHUDMan::OnInputEvent(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool ZarnHUDMan::OnInputEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<ZarnHUDMan*>(pData)->HandleInput(rEvent);
   return false;
 }

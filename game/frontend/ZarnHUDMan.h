@@ -133,7 +133,7 @@ class ZarnHUDMan : public BaseManager {
   static float GetViewTop();
 
   // The input link's handler (the logical input tree calls it).
-  static bool OnInputEvent(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnInputEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   // The channel map: input 0 for "ZarnPanelNext", 255 for every other channel.
   static const std::array<uint8_t, kNumInputChannels>& GetChannelMap();
 

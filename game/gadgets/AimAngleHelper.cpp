@@ -77,7 +77,7 @@ AimAngleHelper::AimAngleHelper() {
 }
 
 AimAngleHelper::~AimAngleHelper() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
 }
 
 void AimAngleHelper::SetSimulationID(int32_t iSimID) {
@@ -92,13 +92,13 @@ void AimAngleHelper::Initialize() {
   m_Ld.m_ReticleShown = 0;
   m_Ld.m_UpLatch = m_Ld.m_DownLatch = 0;
   if (!IsInSimulation() && !m_bLinkRegistered) {
-    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink(AimAngleHelperLocal::kLinkName, 0,
-                                                            &AimAngleHelper::OnAimGuiInput, this);
+    m_bLinkRegistered = LogicalGuiInput::RegisterLink(AimAngleHelperLocal::kLinkName, 0,
+                                                            &AimAngleHelper::OnAimGuiInput, this) == 0;
   }
 }
 
 void AimAngleHelper::OnRemoved() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
   m_bLinkRegistered = false;
   BaseEntity::OnRemoved();
 }
@@ -232,9 +232,8 @@ void AimAngleHelper::Select(const QebScript::Datum* pGadgetDatum, float fAimValu
   d.m_BlendEndTime = 0.0f;
   SetAimAngle(1, fAngle);
   if (!IsInSimulation()) {
-    LogicalGuiInput& rInput = LogicalGuiInput::Get();
-    rInput.RemoveFromNode(LogicalGuiInput::kNode_Gadget, AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
-    rInput.AddToNode(LogicalGuiInput::kNode_Gadget, AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Gadget, AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
   }
   d.m_Input.m_Mask = 0xFF;
   d.m_UpLatch = d.m_DownLatch = 0;
@@ -245,7 +244,7 @@ void AimAngleHelper::Deselect() {
   if (IsInSimulation()) return;
   m_Ld.m_ReticleShown = 0;
   AimAngleHelperLocal::SetReticleShown(false);
-  LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
+  LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey);
 }
 
 void AimAngleHelper::SplitAimValue(uint32_t& rWedge, float& rFraction) const {
@@ -509,7 +508,9 @@ void AimAngleHelper::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
                        "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
 
-bool AimAngleHelper::OnAimGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool AimAngleHelper::OnAimGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<AimAngleHelper*>(pData)->OnGuiInput(rEvent);
   return false;
 }

@@ -127,7 +127,7 @@ class AimAngleHelper : public BaseEntity {
   static bool WrapAngle(float& rAngle);
 
  private:
-  static bool OnAimGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnAimGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   void SplitAimValue(uint32_t& rWedge, float& rFraction) const;
   void ReadWedges(const QebScript::Datum* pWedges);
   void ShowReticle(float fAngle);

@@ -205,7 +205,7 @@ void AngledGadget::Select(GadgetParams* pParams) {
   m_AngLd.m_LaunchTime = m_AngLd.m_ResetTime = m_AngLd.m_ShutdownTime = 0.0f;
   if (!IsInSimulation()) {
     m_GraphicsRequests = kGfx_Load;
-    LogicalGuiInput::Get().EnableNode(LogicalGuiInput::kNode_Gadget);
+    LogicalGuiInput::EnableNode(LogicalGuiInput::kNode_Gadget);
   }
 }
 

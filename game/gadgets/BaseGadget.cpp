@@ -161,7 +161,7 @@ void BaseGadget::Initialize() {
   m_bDebugDrawing = SUCCEEDED(GameOptions::GetBool("LandscapeObjectDebug", bDebug)) && bDebug;
   // Simulation copies never join the input tree.
   if (!IsInSimulation())
-    LogicalGuiInput::Get().RegisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey,
+    LogicalGuiInput::RegisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey,
                                         &BaseGadget::OnBaseGuiInput, this);
   // The deployment and hold sounds; a simulation plays none.
   if (!IsInSimulation()) {
@@ -172,7 +172,7 @@ void BaseGadget::Initialize() {
 
 void BaseGadget::UnregisterInput() {
   if (m_SimulationID == -1)
-    LogicalGuiInput::Get().UnregisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey);
+    LogicalGuiInput::UnregisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey);
 }
 
 void BaseGadget::OnRemoved() {
@@ -417,7 +417,7 @@ void BaseGadget::Select(GadgetParams* pParams) {
   }
   if (!IsInSimulation()) {
     BaseGadgetLocal::HideGadgetIcon();
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
                                      m_Ld.m_InputLinkKey);
   }
 }
@@ -443,7 +443,7 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
   m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~(kFlag_HandOver | kFlag_ChainedSub));
   if (m_bStopDeploymentSoundOnReset) StopDeploymentSound();
   if (!IsInSimulation())
-    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
                                           m_Ld.m_InputLinkKey);
   BaseGadgetLocal::HideGadgetIcon();
   StopHoldSound();
@@ -882,7 +882,9 @@ void BaseGadget::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
                        "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
 
-bool BaseGadget::OnBaseGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool BaseGadget::OnBaseGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<BaseGadget*>(pData)->OnGuiInput(rEvent);
   return false;
 }

@@ -390,7 +390,7 @@ class BaseGadget : public BaseEntity {
   // A report from this class, with the gadget's class name.
   void Report(int32_t iLine, const char* pszExpr) const;
   BaseGadget* GetChainedGadget() const;
-  static bool OnBaseGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnBaseGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   // The input link goes with the gadget: no handler outlives its object.
   void UnregisterInput();
 

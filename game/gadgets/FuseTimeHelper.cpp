@@ -44,7 +44,7 @@ FuseTimeHelper::FuseTimeHelper() {
 }
 
 FuseTimeHelper::~FuseTimeHelper() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
 }
 
 void FuseTimeHelper::SetSimulationID(int32_t iSimID) {
@@ -57,13 +57,13 @@ void FuseTimeHelper::Initialize() {
   // One helper per main manager joins the input tree; its link is number 0.
   m_Ld.m_InputLinkKey = 0;
   if (!IsInSimulation() && !m_bLinkRegistered) {
-    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink(FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey,
-                                                            &FuseTimeHelper::OnFuseGuiInput, this);
+    m_bLinkRegistered = LogicalGuiInput::RegisterLink(FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey,
+                                                            &FuseTimeHelper::OnFuseGuiInput, this) == 0;
   }
 }
 
 void FuseTimeHelper::OnRemoved() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
   m_bLinkRegistered = false;
   BaseEntity::OnRemoved();
 }
@@ -91,9 +91,8 @@ void FuseTimeHelper::Select(const QebScript::Datum* pGadgetDatum, uint32_t uFuse
     m_Ld.m_FuseIndex = uFuseIndex < uCount ? uFuseIndex : uCount - 1;
   }
   if (!IsInSimulation()) {
-    LogicalGuiInput& rInput = LogicalGuiInput::Get();
-    rInput.RemoveFromNode(LogicalGuiInput::kNode_Gadget, FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
-    rInput.AddToNode(LogicalGuiInput::kNode_Gadget, FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Gadget, FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
   }
 }
 
@@ -205,7 +204,9 @@ void FuseTimeHelper::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
                        "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
 
-bool FuseTimeHelper::OnFuseGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool FuseTimeHelper::OnFuseGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<FuseTimeHelper*>(pData)->OnGuiInput(rEvent);
   return false;
 }

@@ -71,7 +71,7 @@ class FuseTimeHelper : public BaseEntity {
   static std::string FormatFuseMessage(const std::string& strText, float fSeconds);
 
  private:
-  static bool OnFuseGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnFuseGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   void Announce();
 
   FuseData m_Ld;

@@ -117,13 +117,13 @@ GirderGadget::GirderGadget() {
 
 GirderGadget::~GirderGadget() {
   if (m_bLinkRegistered)
-    LogicalGuiInput::Get().UnregisterLink(GirderGadgetLocal::kLinkName, m_GirderLd.m_InputLinkKey);
+    LogicalGuiInput::UnregisterLink(GirderGadgetLocal::kLinkName, m_GirderLd.m_InputLinkKey);
 }
 
 void GirderGadget::OnRemoved() {
   RemovePreview();
   if (m_bLinkRegistered) {
-    LogicalGuiInput::Get().UnregisterLink(GirderGadgetLocal::kLinkName, m_GirderLd.m_InputLinkKey);
+    LogicalGuiInput::UnregisterLink(GirderGadgetLocal::kLinkName, m_GirderLd.m_InputLinkKey);
     m_bLinkRegistered = false;
   }
   BaseGadget::OnRemoved();
@@ -135,7 +135,7 @@ void GirderGadget::Initialize() {
   // One girder gadget per manager: its link has the gadget's number.
   m_GirderLd.m_InputLinkKey = m_Ld.m_InputLinkKey;
   if (!IsInSimulation() && !m_bLinkRegistered) {
-    LogicalGuiInput::Get().RegisterLink(GirderGadgetLocal::kLinkName, m_GirderLd.m_InputLinkKey,
+    LogicalGuiInput::RegisterLink(GirderGadgetLocal::kLinkName, m_GirderLd.m_InputLinkKey,
                                         &GirderGadget::OnGirderGuiInput, this);
     m_bLinkRegistered = true;
   }
@@ -179,7 +179,7 @@ void GirderGadget::Select(GadgetParams* pParams) {
   d.m_AngleIndex = 1;
   d.m_CurrentHalfLength = d.m_HalfLength;
   if (!IsInSimulation())
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, GirderGadgetLocal::kLinkName,
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Gadget, GirderGadgetLocal::kLinkName,
                                      d.m_InputLinkKey);
 }
 
@@ -191,7 +191,7 @@ void GirderGadget::Deselect(GadgetParams* pParams) {
   EndTargeting();
   if (!IsInSimulation()) {
     if (UISettings* pSettings = UISettings::GetInstance()) pSettings->ClearTargetPosition();
-    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, GirderGadgetLocal::kLinkName,
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, GirderGadgetLocal::kLinkName,
                                           m_GirderLd.m_InputLinkKey);
   }
   if (pParams != nullptr) ClearMoveFlags(*pParams, true);
@@ -554,7 +554,9 @@ void GirderGadget::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
                              "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
 
-bool GirderGadget::OnGirderGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool GirderGadget::OnGirderGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<GirderGadget*>(pData)->OnGuiInput(rEvent);
   return false;
 }

@@ -115,7 +115,7 @@ class GirderGadget : public BaseGadget {
    private:
     GirderGadget* m_pGadget;
   };
-  static bool OnGirderGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnGirderGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   void UpdateStart(GadgetParams& rParams);
   void UpdateTargeting(GadgetParams& rParams);
   void UpdateFinish(GadgetParams& rParams);

@@ -61,12 +61,12 @@ NinjaRopeGadget::NinjaRopeGadget() {
 
 NinjaRopeGadget::~NinjaRopeGadget() {
   if (m_bLinkRegistered)
-    LogicalGuiInput::Get().UnregisterLink(NinjaRopeGadgetLocal::kLinkName, m_RopeGLd.m_InputLinkKey);
+    LogicalGuiInput::UnregisterLink(NinjaRopeGadgetLocal::kLinkName, m_RopeGLd.m_InputLinkKey);
 }
 
 void NinjaRopeGadget::OnRemoved() {
   if (m_bLinkRegistered) {
-    LogicalGuiInput::Get().UnregisterLink(NinjaRopeGadgetLocal::kLinkName, m_RopeGLd.m_InputLinkKey);
+    LogicalGuiInput::UnregisterLink(NinjaRopeGadgetLocal::kLinkName, m_RopeGLd.m_InputLinkKey);
     m_bLinkRegistered = false;
   }
   BaseGadget::OnRemoved();
@@ -78,7 +78,7 @@ void NinjaRopeGadget::Initialize() {
   // One rope gadget per manager: its link has the gadget's number.
   d.m_InputLinkKey = m_Ld.m_InputLinkKey;
   if (!IsInSimulation() && !m_bLinkRegistered) {
-    LogicalGuiInput::Get().RegisterLink(NinjaRopeGadgetLocal::kLinkName, d.m_InputLinkKey,
+    LogicalGuiInput::RegisterLink(NinjaRopeGadgetLocal::kLinkName, d.m_InputLinkKey,
                                         &NinjaRopeGadget::OnRopeGuiInput, this);
     m_bLinkRegistered = true;
   }
@@ -136,7 +136,7 @@ void NinjaRopeGadget::Select(GadgetParams* pParams) {
     m_pAimAngleHelper->SetDropOriginOffset(origin);
   }
   if (!IsInSimulation())
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, NinjaRopeGadgetLocal::kLinkName,
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Gadget, NinjaRopeGadgetLocal::kLinkName,
                                      d.m_InputLinkKey);
   d.m_ImpactShown = d.m_FireSoundDone = 0;
   d.m_Spin = 0.0f;
@@ -167,7 +167,7 @@ void NinjaRopeGadget::Deselect(GadgetParams* pParams) {
   if (pParams != nullptr) pParams->m_InputFlags.Set(NinjaRopeGadgetLocal::kInputTumble, false);
   BaseGadget::Deselect(pParams);
   if (!IsInSimulation())
-    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, NinjaRopeGadgetLocal::kLinkName,
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, NinjaRopeGadgetLocal::kLinkName,
                                           m_RopeGLd.m_InputLinkKey);
   HideAimMarker();
   m_RopeGLd.m_Phase = 0;
@@ -464,7 +464,9 @@ void NinjaRopeGadget::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
                             "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
 
-bool NinjaRopeGadget::OnRopeGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool NinjaRopeGadget::OnRopeGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<NinjaRopeGadget*>(pData)->OnGuiInput(rEvent);
   return false;
 }

@@ -77,7 +77,7 @@ class NinjaRopeGadget : public BaseGadget {
   static bool IsValidData(const RopeGadgetData& d);
 
  private:
-  static bool OnRopeGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnRopeGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   void UpdateReady(GadgetParams& rParams);
   void UpdateFiring(GadgetParams& rParams);
   void UpdateSwinging(GadgetParams& rParams);

@@ -59,7 +59,7 @@ RandomStrikeGadget::RandomStrikeGadget() {
 }
 
 RandomStrikeGadget::~RandomStrikeGadget() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(RandomStrikeGadgetLocal::kLinkName, m_StrikeLd.m_GuiKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(RandomStrikeGadgetLocal::kLinkName, m_StrikeLd.m_GuiKey);
 }
 
 void RandomStrikeGadget::Initialize() {
@@ -68,8 +68,8 @@ void RandomStrikeGadget::Initialize() {
   // One strike gadget per manager: its link has the gadget's number.
   d.m_GuiKey = m_Ld.m_InputLinkKey;
   if (!IsInSimulation() && !m_bLinkRegistered)
-    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink(RandomStrikeGadgetLocal::kLinkName, d.m_GuiKey,
-                                                            &RandomStrikeGadget::OnStrikeGuiInput, this);
+    m_bLinkRegistered = LogicalGuiInput::RegisterLink(RandomStrikeGadgetLocal::kLinkName, d.m_GuiKey,
+                                                            &RandomStrikeGadget::OnStrikeGuiInput, this) == 0;
   if (!IsInSimulation()) {
     for (BaseMesh*& pMesh : m_apFakeMeshes) {
       if (pMesh != nullptr) continue;
@@ -88,7 +88,7 @@ void RandomStrikeGadget::Initialize() {
 }
 
 void RandomStrikeGadget::OnRemoved() {
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(RandomStrikeGadgetLocal::kLinkName, m_StrikeLd.m_GuiKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(RandomStrikeGadgetLocal::kLinkName, m_StrikeLd.m_GuiKey);
   m_bLinkRegistered = false;
   BaseGadget::OnRemoved();
 }
@@ -126,7 +126,7 @@ void RandomStrikeGadget::Select(GadgetParams* pParams) {
   d.m_Input.Clear();
   SetState(kState_Waiting);
   if (!IsInSimulation())
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, RandomStrikeGadgetLocal::kLinkName, d.m_GuiKey);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Gadget, RandomStrikeGadgetLocal::kLinkName, d.m_GuiKey);
   if (pParams != nullptr) UpdateOwnerPose(*pParams);
   if (!IsInSimulation()) StrikeSupport::SetTurnClock(true);
 }
@@ -149,7 +149,7 @@ void RandomStrikeGadget::Deselect(GadgetParams* pParams) {
   SetState(kState_Waiting);
   if (!IsInSimulation()) {
     StrikeSupport::SetTurnClock(true);
-    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, RandomStrikeGadgetLocal::kLinkName,
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, RandomStrikeGadgetLocal::kLinkName,
                                           m_StrikeLd.m_GuiKey);
   }
 }
@@ -555,7 +555,9 @@ void RandomStrikeGadget::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
                              "Channel < LOGICAL_GUI_INPUT_LIMIT");
 }
 
-bool RandomStrikeGadget::OnStrikeGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool RandomStrikeGadget::OnStrikeGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<RandomStrikeGadget*>(pData)->OnGuiInput(rEvent);
   return false;
 }

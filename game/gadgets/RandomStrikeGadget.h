@@ -120,7 +120,7 @@ class RandomStrikeGadget : public BaseGadget {
   static void RestoreTracking(CameraMan* pCamera);
 
  private:
-  static bool OnStrikeGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnStrikeGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
 
   RandomStrikeData m_StrikeLd;
   BaseMesh* m_apFakeMeshes[kMaxMeteors] = {};  // children of the gadget

@@ -39,7 +39,7 @@ void SkipGoGadget::Initialize() {
   // One skip-go gadget per manager: its link has the gadget's number.
   m_SkipLd.m_InputLinkKey = m_Ld.m_InputLinkKey;
   if (!IsInSimulation())
-    LogicalGuiInput::Get().RegisterLink(SkipGoGadgetLocal::kLinkName, m_SkipLd.m_InputLinkKey,
+    LogicalGuiInput::RegisterLink(SkipGoGadgetLocal::kLinkName, m_SkipLd.m_InputLinkKey,
                                         &SkipGoGadget::OnSkipGoGuiInput, this);
   QebPtr<BaseSound> pSound = BaseSound::Create("", this);
   m_pSkipSound = pSound.Get();
@@ -47,11 +47,11 @@ void SkipGoGadget::Initialize() {
 }
 
 SkipGoGadget::~SkipGoGadget() {
-  if (!IsInSimulation()) LogicalGuiInput::Get().UnregisterLink(SkipGoGadgetLocal::kLinkName, m_SkipLd.m_InputLinkKey);
+  if (!IsInSimulation()) LogicalGuiInput::UnregisterLink(SkipGoGadgetLocal::kLinkName, m_SkipLd.m_InputLinkKey);
 }
 
 void SkipGoGadget::OnRemoved() {
-  if (!IsInSimulation()) LogicalGuiInput::Get().UnregisterLink(SkipGoGadgetLocal::kLinkName, m_SkipLd.m_InputLinkKey);
+  if (!IsInSimulation()) LogicalGuiInput::UnregisterLink(SkipGoGadgetLocal::kLinkName, m_SkipLd.m_InputLinkKey);
   BaseGadget::OnRemoved();
 }
 
@@ -65,13 +65,13 @@ void SkipGoGadget::Select(GadgetParams* pParams) {
     if (pParams != nullptr) m_pSkipSound->PlayAt(XVector2f{pParams->m_PosX, -pParams->m_PosY}, 0);
   }
   if (!IsInSimulation())
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, SkipGoGadgetLocal::kLinkName,
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Gadget, SkipGoGadgetLocal::kLinkName,
                                      m_SkipLd.m_InputLinkKey);
 }
 
 void SkipGoGadget::Deselect(GadgetParams* pParams) {
   if (!IsInSimulation())
-    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, SkipGoGadgetLocal::kLinkName,
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, SkipGoGadgetLocal::kLinkName,
                                           m_SkipLd.m_InputLinkKey);
   if (m_pSkipSound != nullptr) m_pSkipSound->Stop(0);
   BaseGadget::Deselect(pParams);
@@ -130,7 +130,9 @@ void SkipGoGadget::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
   m_SkipLd.m_Input.OnEvent(rEvent, SkipGoGadgetLocal::g_ChannelMap, "SkipGoGadget", "Channel < LOGICAL_GUI_INPUT_LIMIT");
 }
 
-bool SkipGoGadget::OnSkipGoGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool SkipGoGadget::OnSkipGoGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<SkipGoGadget*>(pData)->OnGuiInput(rEvent);
   return false;
 }

@@ -41,7 +41,7 @@ class SkipGoGadget : public BaseGadget {
   static bool IsValidData(const SkipGoData& d);
 
  private:
-  static bool OnSkipGoGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnSkipGoGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
 
   SkipGoData m_SkipLd;
   BaseSound* m_pSkipSound = nullptr;  // a child of the gadget, which owns it

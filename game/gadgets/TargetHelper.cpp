@@ -80,7 +80,7 @@ TargetHelper::~TargetHelper() {
   for (TargetHelper*& p : c_apByActivityHelper)
     if (p == this) p = nullptr;
   RemoveActivity();
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(TargetHelperLocal::kLinkName, m_Ld.m_GuiKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(TargetHelperLocal::kLinkName, m_Ld.m_GuiKey);
 }
 
 TargetHelper* TargetHelper::FindByActivityHelperId(uint32_t uHelper) {
@@ -113,10 +113,10 @@ void TargetHelper::Initialize() {
   // Each helper outside a simulation joins the input tree under a link
   // number of its own (the gadget manager's, made first, has 0).
   if (!IsInSimulation() && !m_bLinkRegistered) {
-    d.m_GuiKey = LogicalGuiInput::Get().NewLinkKey(TargetHelperLocal::kLinkName);
-    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink(TargetHelperLocal::kLinkName,
+    d.m_GuiKey = LogicalGuiInput::NewLinkKey(TargetHelperLocal::kLinkName);
+    m_bLinkRegistered = LogicalGuiInput::RegisterLink(TargetHelperLocal::kLinkName,
                                                             static_cast<int32_t>(d.m_GuiKey),
-                                                            &TargetHelper::OnTargetGuiInput, this);
+                                                            &TargetHelper::OnTargetGuiInput, this) == 0;
     if (m_uActivityHelper < kMaxActivityHelpers) c_apByActivityHelper[m_uActivityHelper] = this;
   } else if (IsInSimulation()) {
     d.m_GuiKey = 0;
@@ -127,7 +127,7 @@ void TargetHelper::OnRemoved() {
   for (TargetHelper*& p : c_apByActivityHelper)
     if (p == this) p = nullptr;
   RemoveActivity();
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterLink(TargetHelperLocal::kLinkName, m_Ld.m_GuiKey);
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterLink(TargetHelperLocal::kLinkName, m_Ld.m_GuiKey);
   m_bLinkRegistered = false;
   BaseEntity::OnRemoved();
 }
@@ -214,7 +214,7 @@ void TargetHelper::StartTargeting(TargetHelperCallback* pCallback, bool bSelectW
   for (int32_t i = kInput_LeftRight; i <= kInput_Right; ++i) SetAccepted(i, true);
   d.m_Chosen = 0;
   if (!IsInSimulation())
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, TargetHelperLocal::kLinkName, d.m_GuiKey);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Gadget, TargetHelperLocal::kLinkName, d.m_GuiKey);
   Resume();
 }
 
@@ -405,7 +405,7 @@ void TargetHelper::EndTargeting() {
   HideCursor();
   SetState(kState_Ended);
   if (!IsInSimulation())
-    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, TargetHelperLocal::kLinkName,
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, TargetHelperLocal::kLinkName,
                                           m_Ld.m_GuiKey);
 }
 
@@ -421,7 +421,7 @@ void TargetHelper::OnCompletion() {
   ResetInput();
   HideCursor();
   if (!IsInSimulation())
-    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, TargetHelperLocal::kLinkName,
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, TargetHelperLocal::kLinkName,
                                           m_Ld.m_GuiKey);
 }
 
@@ -502,7 +502,9 @@ void TargetHelper::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
   ApplyState(m_Ld.m_States[uInput], rEvent.m_Kind);
 }
 
-bool TargetHelper::OnTargetGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool TargetHelper::OnTargetGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<TargetHelper*>(pData)->OnGuiInput(rEvent);
   return false;
 }

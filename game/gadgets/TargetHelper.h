@@ -144,7 +144,7 @@ class TargetHelper : public BaseEntity {
   static bool IsValidData(const TargetData& d);
 
  private:
-  static bool OnTargetGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnTargetGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   bool Accepted(int32_t i) const { return ((m_Ld.m_Filter[i >> 3] >> (i & 7)) & 1u) != 0; }
   void SetAccepted(int32_t i, bool b);
   float Value(int32_t i) const { return Accepted(i) ? m_Ld.m_Values[i] : 0.0f; }

@@ -85,16 +85,16 @@ void ZarnSelectHelper::Initialize() {
   m_Ld.m_ActivityExpiry = -1.0f;
   m_Ld.m_TabSoundPending = 0;
   m_Ld.m_HighlightSoundPending = 0;
-  LogicalGuiInput::Get().RegisterLink(ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey,
+  LogicalGuiInput::RegisterLink(ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey,
                                       &ZarnSelectHelper::OnSelectGuiInput, this);
 }
 
 ZarnSelectHelper::~ZarnSelectHelper() {
-  LogicalGuiInput::Get().UnregisterLink(ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+  LogicalGuiInput::UnregisterLink(ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
 }
 
 void ZarnSelectHelper::OnRemoved() {
-  LogicalGuiInput::Get().UnregisterLink(ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+  LogicalGuiInput::UnregisterLink(ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
   BaseEntity::OnRemoved();
 }
 
@@ -164,9 +164,8 @@ void ZarnSelectHelper::Start(int32_t iTeam, int32_t iUnit) {
   m_Ld.m_ActivityHandle = -1;
   m_Ld.m_FirstReleaseSeen = 0;
   if (!IsInSimulation()) {
-    LogicalGuiInput& rInput = LogicalGuiInput::Get();
-    rInput.RemoveFromNode(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
-    rInput.AddToNode(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
   }
   if ((m_Ld.m_Flags & kFlag_Immediate) != 0) Begin();
 }
@@ -295,7 +294,7 @@ void ZarnSelectHelper::Stop() {
   if (IsInSimulation()) return;
   RemoveActivity();
   if (ZarnHUDSelect* pMarker = ZarnSelectHelperLocal::Marker()) pMarker->SetVisible(false);
-  LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName,
+  LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName,
                                         m_Ld.m_InputLinkKey);
   m_Ld.m_State = kState_Idle;
   m_Ld.m_FirstReleaseSeen = 0;
@@ -311,7 +310,9 @@ void ZarnSelectHelper::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
                        "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
 
-bool ZarnSelectHelper::OnSelectGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool ZarnSelectHelper::OnSelectGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<ZarnSelectHelper*>(pData)->OnGuiInput(rEvent);
   return false;
 }

@@ -87,7 +87,7 @@ class ZarnSelectHelper : public BaseEntity {
   void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
 
  private:
-  static bool OnSelectGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnSelectGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   void Advance();
   void Begin();
   void EndSelection();

@@ -53,8 +53,6 @@ void EnableGuiUser(int32_t iUser, bool bEnable) {
 // Steps shared by every add: the slot, flags, a new empty binder and a new
 // any-input source, then the defaults and the GUI user.
 void StartRecord(UserMan::Peep& rPeep, int32_t iGuiUser, int32_t iHost, uint64_t uLoginCode) {
-  UserManState& s = UserManState::Get();
-  s.ForgetRoutedValues(static_cast<PeepIndex>(&rPeep - s.Peeps));
   rPeep.m_GuiUser = iGuiUser;
   rPeep.m_Flags = UserMan::kFlag_InUse | UserMan::kFlag_Active;
   rPeep.m_PadIndex = 0;
@@ -478,7 +476,6 @@ void UserMan::Clear() {
     UserManPeeps::FreeRecord(rPeep);
     rPeep = Peep();  // targets, pad and picture too: a fresh table
   }
-  for (PeepIndex p = 0; p < kMaxPeeps; ++p) s.ForgetRoutedValues(p);
   s.iPrimaryPeep = -1;
   s.uActivatedUsers = GetAllUsersMask();
   s.bExclusiveMode = false;

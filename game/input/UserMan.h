@@ -291,17 +291,10 @@ class UserMan {
   static bool IsControlSchemeChanged();
 
   // --- input into the match ---
-  // Each tick, after a peep's channel values go to its GUI user and its
-  // targets, every change of a channel's value since the peep's last tick
-  // becomes an input event of its GUI user, queued for the same tick's
-  // routing through the logical input tree: kind 14 for a positive value,
-  // 16 for a negative one and 15 for zero; on the GUI's analogue channels
-  // (the pointer's) kind 13 with the value. Channels the binder does not
-  // bind give no event. Clearing a peep's binder forgets the values it gave.
-  static constexpr int32_t kKind_Value = 13;
-  static constexpr int32_t kKind_Positive = 14;
-  static constexpr int32_t kKind_Zero = 15;
-  static constexpr int32_t kKind_Negative = 16;
+  // Each tick a peep's channel values go to its GUI user and its targets;
+  // the GUI's pump turns them into the user's presses, releases and value
+  // events and delivers them to the item holding the user's focus (during a
+  // match, a node of the logical input tree).
   // The GUI users that take the input (RebindTeamPeeps sets it to the users
   // of the team whose turn starts).
   static uint32_t GetActivatedUsersMask();

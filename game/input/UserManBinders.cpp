@@ -155,7 +155,6 @@ void UserMan::ClearPeepBinder(PeepIndex uPeep) {
     return;
   }
   UserManBinders::Clear(pBinder);
-  UserManState::Get().ForgetRoutedValues(uPeep);
 }
 
 void UserMan::ClearAllBinders() {
@@ -246,7 +245,6 @@ void UserMan::RebindTeamPeeps(int32_t iTeam) {
       // A profile peep or a guest gives no input until its own team's turn
       // (at one keyboard, the other team's keys are not its own).
       if (rPeep.m_Binders[0]) UserManBinders::Clear(rPeep.m_Binders[0].Get());
-      s.ForgetRoutedValues(p);
     }
   }
   s.uActivatedUsers = uUsers;

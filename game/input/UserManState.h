@@ -35,8 +35,6 @@ struct UserManState {
   UserMan::PlatformHooks PlatformHooks;
   UserMan::UIChannelSink pfnUIChannelSink = nullptr;
 
-  // Per peep, the channel values last handed to the logical input tree.
-  float RoutedValues[UserMan::kMaxPeeps][UserMan::kMaxChannels] = {};
   // One peep's channel values of this tick, read once from its binder.
   std::vector<float> ChannelValues;
   std::vector<uint8_t> ChannelRead;
@@ -49,10 +47,6 @@ struct UserManState {
   std::vector<UserMan::PadBinding> PadBindings;
 
   static UserManState& Get();
-  void ForgetRoutedValues(PeepIndex uPeep) {
-    if (uPeep < UserMan::kMaxPeeps)
-      for (float& f : RoutedValues[uPeep]) f = 0.0f;
-  }
   bool GetOption(const char* pszPath) const { return pfnGetOption != nullptr && pfnGetOption(pszPath); }
   // The record, or null (reported "uPeepIndex < kMaxPeeps") for a bad index.
   UserMan::Peep* Peep(PeepIndex uPeep, int32_t iLine);

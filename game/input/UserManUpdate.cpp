@@ -8,7 +8,6 @@
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
 #include "game/input/InputTarget.h"
-#include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserManState.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
@@ -69,25 +68,6 @@ void ComputeAnyInput(const UserManState& s, const UserMan::Peep& rPeep, uint32_t
   }
   *pAny = fAny;
   *pRecordable = fRecordable;
-}
-
-// A change of the channel's value since the peep's last tick becomes an
-// input event of its GUI user for this tick's routing.
-void RouteChange(UserManState& s, PeepIndex uPeep, int32_t iGuiUser, uint32_t uChannel, float fValue) {
-  if (iGuiUser < 0 || uChannel >= static_cast<uint32_t>(UserMan::kMaxChannels)) return;
-  float& rLast = s.RoutedValues[uPeep][uChannel];
-  if (rLast == fValue) return;
-  rLast = fValue;
-  LogicalGuiInput::Event event;
-  if (Gui::IsAnalogChannel(static_cast<int32_t>(uChannel)))
-    event.m_Kind = UserMan::kKind_Value;
-  else
-    event.m_Kind = fValue > 0.0f ? UserMan::kKind_Positive
-                                 : (fValue < 0.0f ? UserMan::kKind_Negative : UserMan::kKind_Zero);
-  event.m_Channel = static_cast<int32_t>(uChannel);
-  event.m_Value = fValue;
-  event.m_User = static_cast<uint32_t>(iGuiUser);
-  LogicalGuiInput::Get().QueueInput(event);
 }
 
 }  // namespace UserManUpdate
@@ -163,7 +143,6 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
     if (pfnUISink && pPeep->m_GuiUser >= 0) pfnUISink(pPeep->m_GuiUser, c, v);
     for (QebPtr<InputTarget>& pTarget : pPeep->m_Targets)
       if (pTarget) pTarget->SetChannelValue(c, v);
-    UserManUpdate::RouteChange(s, uPeep, pPeep->m_GuiUser, c, v);
   }
 }
 

@@ -344,7 +344,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
     case 1: {
       MatchFlowLog("BaseRoundLogic: building the round");
       if (NUI_Cache* pCache = Cache()) StartLoading(pCache);
-      LogicalGuiInput::Get().PrepareRound();
+      LogicalGuiInput::Initialise();
       InGameHelper::OnRoundStart();
       // Every trigger of the world starts the round untouched; the start
       // snapshot taken later holds them so, and a restart brings that back.
@@ -661,7 +661,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       m_pPhysicsMan = nullptr;
       InGameHelper::ClearRoundState();
       AIMan::Destroy();
-      LogicalGuiInput::Get().Clear();
+      LogicalGuiInput::Shutdown();
       m_RoundLd.m_State = 23;
       m_GraphicalState = 2;
       RunGraphicalState();

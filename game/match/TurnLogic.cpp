@@ -94,16 +94,15 @@ void AddComment(uint32_t uKind, bool bFlush) {
 
 constexpr const char* kInputKey = "TurnLogic";
 
-bool IgnoreInput(const LogicalGuiInput::Event&, void*) { return false; }
+bool IgnoreInput(Gui::BaseItemImpl*, Gui::BaseEventImpl*) { return false; }
 
 bool WeaponsEndTurn() { return MatchSpec::IsAlive() && MatchSpec::GetDisableWeaponsEndTurn(); }
 
 // Unlocks the turn node and enables it again unless a remote player holds
 // the turn's input (a computer team's turn always takes it back).
 void ReleaseTurnNode(bool bAITeam) {
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  rInput.SetTurnNodeLocked(false);
-  if (!NetGame::GetTurnInputFlag() || bAITeam) rInput.EnableNode(LogicalGuiInput::kNode_Turn);
+  LogicalGuiInput::SetTurnNodeLocked(false);
+  if (!NetGame::GetTurnInputFlag() || bAITeam) LogicalGuiInput::EnableNode(LogicalGuiInput::kNode_Turn);
 }
 
 // Counts a turn event in the tally manager, when there is one.
@@ -227,12 +226,11 @@ void TurnLogic::SetMainState(int32_t iState, bool bResetSubState) {
 
 void TurnLogic::Initialize() {
   BaseTurnLogic::Initialize();
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  rInput.RegisterLink(kInputKey, 0, &IgnoreInput, this);
-  rInput.RegisterLink(kInputKey, 1, &OnInputLink, this);
+  LogicalGuiInput::RegisterLink(kInputKey, 0, &IgnoreInput, this);
+  LogicalGuiInput::RegisterLink(kInputKey, 1, &OnInputLink, this);
   if (!IsInSimulation()) {
-    rInput.AddToNode(LogicalGuiInput::kNode_Game, kInputKey, 0);
-    rInput.AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Game, kInputKey, 0);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Turn, kInputKey, 1);
   }
   SetAIPhases(false, false, false);
   EquipEnum::SetRewardBazookaActive(false);
@@ -403,7 +401,7 @@ void TurnLogic::RunMainUpdate() {
       if (NoActivity()) UpdateMain_Replay1();
       break;
     case kMainState_Replay2:
-      if (LogicalGuiInput::Get().IsTurnNodeLocked() && !WeaponsEndTurn()) ReleaseTurnNode(false);
+      if (LogicalGuiInput::IsTurnNodeLocked() && !WeaponsEndTurn()) ReleaseTurnNode(false);
       StartMain_RaisingWater();
       break;
     case kMainState_RaisingWater:
@@ -484,7 +482,7 @@ void TurnLogic::StartMain_InitTurn() {
   // A new turn: the camera chooses afresh, and the main phase has not begun.
   if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ResetTracking();
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetMainPhaseActive(false);
-  if (!IsInSimulation()) LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
+  if (!IsInSimulation()) LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Turn, kInputKey, 1);
   SetUpInputRouting();
 }
 
@@ -718,8 +716,8 @@ void TurnLogic::UpdateMain_WaitQuiescence() {
 
 void TurnLogic::StartMain_ApplyingDamage1() {
   if (!WeaponsEndTurn()) {
-    LogicalGuiInput::Get().DisableNode(LogicalGuiInput::kNode_Turn);
-    LogicalGuiInput::Get().SetTurnNodeLocked(true);
+    LogicalGuiInput::DisableNode(LogicalGuiInput::kNode_Turn);
+    LogicalGuiInput::SetTurnNodeLocked(true);
   }
   if (TurnEnderAt(BaseFlowEnder::kEnd_Ended))
     if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->PrepareAll();
@@ -842,7 +840,7 @@ void TurnLogic::UpdateMain_EndingTurn() {
   RaiseTurnScriptEvent(ES_EVENT_TURN_END);
   if (pStats != nullptr) CountTurnEvent(TurnEventInfo::kTurnEnded, pStats->GetTurnCount());
   StartMain_ApplyingDamage2();
-  if (!IsInSimulation()) LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
+  if (!IsInSimulation()) LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
 }
 
 void TurnLogic::StartMain_ApplyingDamage2() {
@@ -955,7 +953,7 @@ void TurnLogic::StartMain_Dead() {
   if (ES_System* pEventSystem = ES_System::PeekInstance(); pEventSystem != nullptr)
     pEventSystem->SetUpdateEnabled(false);
   Signal(kSignal_Dead);
-  LogicalGuiInput::Get().SetTurnNodeLocked(false);
+  LogicalGuiInput::SetTurnNodeLocked(false);
   CloseReplayTurn();
   if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->TurnEnded(true);
   SignalTurnEnder(BaseFlowEnder::kEnd_Final);
@@ -1116,7 +1114,7 @@ void TurnLogic::RemoveTurnActivity() {
 void TurnLogic::OnRemoved() {
   ResetScreenTint();
   RemoveTurnActivity();
-  LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  LogicalGuiInput::UnregisterKey(kInputKey);
   BaseTurnLogic::OnRemoved();
 }
 
@@ -1155,14 +1153,15 @@ void TurnLogic::SetUpInputRouting() {
     pUsers->ActivateTeamUsers(pUsers->GetPeepTeam(pUsers->GetPrimaryPeep()));
   else if (!bAI)
     pUsers->ActivateTeamUsers(static_cast<int32_t>(uTeam));
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_Game, uAllUsers);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_CrateMan, bAI ? uAllUsers : uUser);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_Turn, uUser);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_CameraMan, bNet ? uAllUsers : uUser);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_Game, uAllUsers);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_CrateMan, bAI ? uAllUsers : uUser);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_Turn, uUser);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_CameraMan, bNet ? uAllUsers : uUser);
 }
 
-bool TurnLogic::OnInputLink(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool TurnLogic::OnInputLink(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   static_cast<TurnLogic*>(pData)->OnInput(rEvent);
   return false;
 }

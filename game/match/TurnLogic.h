@@ -201,7 +201,7 @@ class TurnLogic : public BaseTurnLogic {
   void CentreCameraUponDeath();
   // The turn's input links and the user masks of the input nodes.
   void SetUpInputRouting();
-  static bool OnInputLink(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnInputLink(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   // The turn logic whose turn activity the register names (the activity's
   // owner is the turn, not this object's trackable handle).
   static inline TurnLogic* c_pActivityHolder = nullptr;

@@ -76,11 +76,10 @@ NetGame::BakeState QueryBaker() {
 }
 
 void ApplyGuiLock(uint8_t uBits) {
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
   if (uBits != 0)
-    rInput.DisableNode(LogicalGuiInput::kNode_Turn);
+    LogicalGuiInput::DisableNode(LogicalGuiInput::kNode_Turn);
   else
-    rInput.EnableNode(LogicalGuiInput::kNode_Turn);
+    LogicalGuiInput::EnableNode(LogicalGuiInput::kNode_Turn);
 }
 
 void StepState() {

@@ -290,6 +290,13 @@ void ReplayFileMan::BeginTurn(uint32_t uTeam) {
     return;
   }
   // Playback: the team's peep reads every recorded channel from the replay.
+  // A computer team plays again as it played: its player runs in the
+  // playback too and presses its keys itself, pumping them through the GUI
+  // at once from the middle of the tick. Its recorded presses carry the
+  // frame after the one they took effect in (the logical frame moves on
+  // before the computer thinks), so replayed on top of its live presses
+  // they would hold each key a tick past its release.
+  if (MatchSpec::IsAlive() && MatchSpec::IsAITeam(uTeam)) return;
   if (!UserMan::IsPeepActive(m_uPeep) || !UserMan::PushBinder(m_uPeep, false)) return;
   m_bBinderPushed = true;
   const uint32_t uChannels = InputSystem::GetChannelCount();

@@ -18,7 +18,8 @@
 // it is hands every change of that peep's channels to RecordChange; while
 // playing, a binder pushed on the team's peep reads every recorded channel
 // from the "ReplayFile" input source (one action per input channel), into
-// which the played records are stored.
+// which the played records are stored. A computer team's turn is played by
+// its own player again, not from the file.
 //
 // The option texts name a file below "replays:": a name that is absolute, has a
 // drive letter or an alias (":"), or climbs out with "..", is refused.

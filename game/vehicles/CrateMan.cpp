@@ -127,7 +127,7 @@ CrateMan::~CrateMan() {
     for (QebPtr<BaseCrate>& p : kind) p = nullptr;
   m_pTweak = nullptr;
   // The next match's manager registers the key afresh.
-  if (m_bLinkRegistered) LogicalGuiInput::Get().UnregisterKey("CrateMan");
+  if (m_bLinkRegistered) LogicalGuiInput::UnregisterKey("CrateMan");
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
@@ -141,7 +141,7 @@ void CrateMan::ResetInput() {
 void CrateMan::Initialize() {
   BaseManager::Initialize();
   if (!m_bLinkRegistered)
-    m_bLinkRegistered = LogicalGuiInput::Get().RegisterLink("CrateMan", 0, &CrateMan::HandleInput, this);
+    m_bLinkRegistered = LogicalGuiInput::RegisterLink("CrateMan", 0, &CrateMan::HandleInput, this) == 0;
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load(kTweakPath);
   if (!pTree) {
     // Without the tweak file (the load has logged its path and why) no kind
@@ -314,11 +314,13 @@ void CrateMan::CreatePool() {
 }
 
 void CrateMan::OnRemoved() {
-  if (m_bLinkRegistered && !IsInSimulation()) LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0);
+  if (m_bLinkRegistered && !IsInSimulation()) LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0);
   BaseManager::OnRemoved();
 }
 
-bool CrateMan::HandleInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool CrateMan::HandleInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   auto* pThis = static_cast<CrateMan*>(pData);
   if (pThis == nullptr) return false;
   if (rEvent.m_Kind >= 13 && rEvent.m_Kind <= 18) {
@@ -382,13 +384,13 @@ void CrateMan::EnterCrateDrop() {
   TraceMarker("EnterCrateDrop", 0, 0);
   ResetInput();
   if (!IsInSimulation() && m_bLinkRegistered)
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0);
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0);
 }
 
 void CrateMan::LeaveCrateDrop() {
   TraceMarker("LeaveCrateDrop", 0, 0);
   if (!IsInSimulation() && m_bLinkRegistered)
-    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0);
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0);
   ResetInput();
 }
 

@@ -139,7 +139,7 @@ class CrateMan : public BaseManager {
   TASK_DECLARE_LOGICAL_DATA()
 
  private:
-  static bool HandleInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool HandleInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   bool AllianceOk(uint32_t uAlliance) const;
   void ResetInput();
   void LoadContentWeightings(const QebScript::Datum* pTree);

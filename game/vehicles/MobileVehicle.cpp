@@ -67,7 +67,7 @@ MobileVehicle::MobileVehicle() {
 }
 
 MobileVehicle::~MobileVehicle() {
-  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterLink(kInputKey, GetVehicleIndex());
+  if (m_bInputRegistered) LogicalGuiInput::UnregisterLink(kInputKey, GetVehicleIndex());
 }
 
 void MobileVehicle::Initialize() {
@@ -75,10 +75,9 @@ void MobileVehicle::Initialize() {
   if (!IsSimulationCopy()) {
     ReadFloat("VehiclePreJumpSecs", m_fPreJumpSecs);
     if (GetVehicleIndex() != kInvalidObjIndex) {
-      LogicalGuiInput& rInput = LogicalGuiInput::Get();
-      rInput.UnregisterLink(kInputKey, GetVehicleIndex());
+      LogicalGuiInput::UnregisterLink(kInputKey, GetVehicleIndex());
       m_bInputRegistered =
-          rInput.RegisterLink(kInputKey, GetVehicleIndex(), &MobileVehicle::OnInputMessage, this);
+          LogicalGuiInput::RegisterLink(kInputKey, GetVehicleIndex(), &MobileVehicle::OnInputMessage, this) == 0;
     }
   }
   m_bRumbleActive = false;
@@ -88,12 +87,14 @@ void MobileVehicle::Initialize() {
 }
 
 void MobileVehicle::OnRemoved() {
-  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterLink(kInputKey, GetVehicleIndex());
+  if (m_bInputRegistered) LogicalGuiInput::UnregisterLink(kInputKey, GetVehicleIndex());
   m_bInputRegistered = false;
   BaseVehicle::OnRemoved();
 }
 
-bool MobileVehicle::OnInputMessage(const LogicalGuiInput::Event& rEvent, void* pData) {
+bool MobileVehicle::OnInputMessage(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEvent) {
+  const LogicalGuiInput::Event rEvent(pGuiEvent);
+  void* pData = LogicalGuiInput::GetHandlerData(pItem);
   if (pData != nullptr) static_cast<MobileVehicle*>(pData)->HandleInputEvent(rEvent);
   return false;
 }
@@ -149,16 +150,13 @@ void MobileVehicle::ResetInput() {
 
 void MobileVehicle::LinkInput(bool bOn) {
   if (IsSimulationCopy()) return;
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
   if (bOn) {
-    if (!rInput.AddToNode(LogicalGuiInput::kNode_Vehicle, kInputKey, GetVehicleIndex())) {
-      rInput.UnregisterLink(kInputKey, GetVehicleIndex());
+    if (!LogicalGuiInput::IsRegistered(kInputKey, GetVehicleIndex()))
       m_bInputRegistered =
-          rInput.RegisterLink(kInputKey, GetVehicleIndex(), &MobileVehicle::OnInputMessage, this);
-      rInput.AddToNode(LogicalGuiInput::kNode_Vehicle, kInputKey, GetVehicleIndex());
-    }
+          LogicalGuiInput::RegisterLink(kInputKey, GetVehicleIndex(), &MobileVehicle::OnInputMessage, this) == 0;
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Vehicle, kInputKey, GetVehicleIndex());
   } else {
-    rInput.RemoveFromNode(LogicalGuiInput::kNode_Vehicle, kInputKey, GetVehicleIndex());
+    LogicalGuiInput::RemoveFromNode(LogicalGuiInput::kNode_Vehicle, kInputKey, GetVehicleIndex());
   }
 }
 

@@ -178,7 +178,7 @@ class MobileVehicle : public BaseVehicle {
   MobileData m_MobileLd;
 
  private:
-  static bool OnInputMessage(const LogicalGuiInput::Event& rEvent, void* pData);
+  static bool OnInputMessage(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
   bool CheckInput(int32_t iInput, int line) const;
   void LinkInput(bool bOn);
   bool HasAnyPartJumping();

@@ -113,7 +113,7 @@ LegacyWeapons::LegacyWeapons() : m_ChannelMap(LegacyWeaponsLocal::kChannelNames,
 
 LegacyWeapons::~LegacyWeapons() {
   RemoveLightingEffects();
-  LogicalGuiInput::Get().UnregisterKey(LegacyWeaponsLocal::kLinkKey);
+  LogicalGuiInput::UnregisterKey(LegacyWeaponsLocal::kLinkKey);
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
@@ -129,15 +129,15 @@ LegacyWeapons* LegacyWeapons::GetInstance() {
 
 void LegacyWeapons::Initialize() {
   using namespace LegacyWeaponsLocal;
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
   // A later round initialises the same instance again: its link is made anew.
-  rInput.UnregisterKey(kLinkKey);
-  rInput.RegisterLink(
-      kLinkKey, 0, [](const LogicalGuiInput::Event& rEvent, void* pData) {
-        return static_cast<LegacyWeapons*>(pData)->OnInput(rEvent);
+  LogicalGuiInput::UnregisterKey(kLinkKey);
+  LogicalGuiInput::RegisterLink(
+      kLinkKey, 0, [](Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent) {
+        return static_cast<LegacyWeapons*>(LogicalGuiInput::GetHandlerData(pItem))
+            ->OnInput(LogicalGuiInput::Event(pEvent));
       },
       this);
-  if (!IsInSimulation()) rInput.AddToNode(LogicalGuiInput::kNode_Zarn, kLinkKey, 0);
+  if (!IsInSimulation()) LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Zarn, kLinkKey, 0);
   m_Ld.m_Section = 0;
   m_Ld.m_Column = 0;
   m_Ld.m_LastSelected = kNothing;
@@ -198,6 +198,10 @@ int32_t LegacyWeapons::GetSectionEntry(uint32_t uSection, uint32_t uColumn) cons
 }
 
 bool LegacyWeapons::OnInput(const LogicalGuiInput::Event& rEvent) {
+  // The keys' presses stay until LogicUpdate takes them (and resets the
+  // block): while a gadget is busy and selection is closed they wait, so the
+  // tree's per-tick update leaves them alone.
+  if (rEvent.m_Kind == LogicalGuiInput::kLogicalEvent_Update) return false;
   m_Ld.m_Input.OnEvent(rEvent, m_ChannelMap, "LegacyWeapons.cpp",
                        "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
   return false;

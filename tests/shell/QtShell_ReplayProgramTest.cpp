@@ -11,7 +11,8 @@
 // although no turn start follows them. A second run plays that replay (/REPLAYPLAYBACK) with no key
 // script: the replayed presses move the creature just as far, every
 // recorded snapshot and random state agrees with the match, and the match
-// takes the same course to the same end.
+// takes the same course to the same end. The input enters the logical input
+// tree at the GUI's focus, the bottom of its node chain.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,10 @@
 #include "game/app/GameState.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiCore.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/ReplayFile.h"
 #include "game/match/BaseRoundEnder.h"
@@ -82,6 +87,11 @@ struct ReplayProgramWatch {
   std::vector<int32_t> lastCurrent;
   // How far the person's first creature got from where it stood when
   // the first input reached it.
+  // Where the person's GUI user's input entered the logical input tree
+  // when input reached the creature: the bottom of the node chain
+  // (Vehicle, every node enabled), or somewhere else.
+  bool bFocusOnChain = false;
+  bool bFocusElsewhere = false;
   bool bStartKnown = false;
   float fStartX = 0.0f;
   float fFarthest = 0.0f;
@@ -135,6 +145,13 @@ bool ReplayProgramProbe() {
     // Between two looks the turn may have moved on: current now or then.
     if (uNew > 0 && iCurrent != i && w.lastCurrent[static_cast<size_t>(i)] == 0) w.uInputsOffTurn += uNew;
     w.uTeamInputs += uNew;
+    if (uNew > 0 && iCurrent == i) {
+      const Gui::BaseItem focus = Gui::GetFocus(UserMan::GetTeamGuiUser(kPersonsTeam));
+      if (focus.Get() != nullptr && focus.Get() == LogicalGuiInput::GetNodeItem(LogicalGuiInput::kNode_Vehicle).Get())
+        w.bFocusOnChain = true;
+      else
+        w.bFocusElsewhere = true;
+    }
     w.lastCounts[static_cast<size_t>(i)] = uCount;
     w.lastCurrent[static_cast<size_t>(i)] = iCurrent == i ? 1 : 0;
     if (i != iFirstOfTeam) continue;
@@ -318,6 +335,8 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
   // creature, only while it was the current one, and it walked.
   if (w.uTeamInputs == 0) strResult += "NO-INPUT-REACHED-THE-CREATURE ";
   if (w.uInputsOffTurn != 0) strResult += "INPUT-REACHED-A-CREATURE-OFF-ITS-TURN ";
+  // It reached it through the GUI's focus at the bottom of the node chain.
+  if (!w.bFocusOnChain || w.bFocusElsewhere) strResult += "INPUT-NOT-ENTERING-AT-THE-NODE-CHAIN ";
   if (w.fFarthest < 20.0f) strResult += "THE-CREATURE-DID-NOT-WALK[" + std::to_string(w.fFarthest) + "] ";
   if (bRecord) {
     if (ReplayProgramCount(strLog, "Key script: key ") != 6) strResult += "NOT-EVERY-SCRIPTED-KEY-GIVEN ";

@@ -102,7 +102,7 @@ void BM_OneInputEventIntoTheCreature(benchmark::State& state) {
     // Presses and releases in turn, as a stick moves.
     e.m_Kind = (i & 1) != 0 ? 15 : 14;
     e.m_Value = (i & 1) != 0 ? 0.0f : 1.0f;
-    Zarn::OnInputMessage(e, w.zarns[0].Get());
+    w.zarns[0]->HandleInputMessage(e);
     ++i;
   }
   benchmark::DoNotOptimize(w.zarns[0]->GetInput(Zarn::kInput_Right));

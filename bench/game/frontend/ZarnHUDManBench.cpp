@@ -15,7 +15,7 @@
 namespace {
 
 QebPtr<ZarnHUDMan> ZarnHUDManBenchMakeHud() {
-  LogicalGuiInput::Get().Clear();
+  LogicalGuiInput::Shutdown();
   QebPtr<ZarnHUDMan> pHud(new ZarnHUDMan);
   pHud->Initialize();
   return pHud;

@@ -19,6 +19,7 @@
 #include "bench/game/gadgets/GadgetBenchSupport.h"
 #include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ struct MovementGadgetsBenchLand {
 
 // One routed event of a kind on a named channel, as the input feed sends it.
 void MovementGadgetsBenchSend(int32_t iKind, const char* pszChannel, float fValue) {
-  LogicalGuiInput::Event e;
-  e.m_Kind = iKind;
-  e.m_Channel = pszChannel != nullptr ? InputSystem::FindChannel(pszChannel) : 0;
-  e.m_Value = fValue;
-  LogicalGuiInput::Get().Route(e);
+  logicalinputtest::Send(iKind, pszChannel != nullptr ? InputSystem::FindChannel(pszChannel) : 0, fValue);
 }
 
 struct MovementGadgetsBenchSet {
@@ -51,7 +48,7 @@ struct MovementGadgetsBenchSet {
     land.pfnAnySolidIn = &MovementGadgetsBenchLand::AnySolid;
     LandscapeCollisionMask::SetLandState(land);
     pWorld = std::make_unique<physics_world_test::PhysicsWorld>();
-    LogicalGuiInput::Get().PrepareRound();
+    LogicalGuiInput::Initialise();
     pMan = new GadgetMan;
     pMan->Initialize();
     GadgetMan::SetMainInstance(pMan.Get());

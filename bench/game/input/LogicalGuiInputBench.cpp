@@ -1,5 +1,6 @@
 // The logical input tree's per-tick routing with every node holding eight
-// handlers and a key press queued each tick (the press reaches all 64), and
+// handlers (the update event reaches all 64), a key press entering the chain
+// at the Vehicle item and climbing to the Game item (64 handlers again), and
 // the number of allocations a routed tick makes (it should make none).
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 #include <new>
 #include <string>
 
+#include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiEvent.h"
 #include "game/input/LogicalGuiInput.h"
 
 namespace {
@@ -29,37 +32,31 @@ namespace {
 uint32_t g_uLogicalGuiInputBenchCalls = 0;
 
 void BM_LogicalGuiInputUpdate(benchmark::State& state) {
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  rInput.Clear();
-  rInput.PrepareRound();
+  LogicalGuiInput::Shutdown();
+  LogicalGuiInput::Initialise();
   for (int32_t n = 0; n < LogicalGuiInput::kNumNodes; ++n)
     for (int32_t h = 0; h < 8; ++h) {
       const std::string strKey = "BenchNode" + std::to_string(n);
-      rInput.RegisterLink(
+      LogicalGuiInput::RegisterLink(
           strKey.c_str(), h,
-          [](const LogicalGuiInput::Event&, void*) {
+          [](Gui::BaseItemImpl*, Gui::BaseEventImpl*) {
             ++g_uLogicalGuiInputBenchCalls;
             return false;
           },
           nullptr);
-      rInput.AddToNode(static_cast<LogicalGuiInput::Node>(n), strKey.c_str(), h);
+      LogicalGuiInput::AddToNode(static_cast<LogicalGuiInput::Node>(n), strKey.c_str(), h);
     }
-  LogicalGuiInput::Event press;
-  press.m_Kind = 14;
-  press.m_Channel = 16;
-  press.m_Value = 1.0f;
-  press.m_User = 0;
+  Gui::BaseItem vehicle = LogicalGuiInput::GetNodeItem(LogicalGuiInput::kNode_Vehicle);
   float fTime = 0.0f;
-  // One tick outside the measure lets the queue reach its working size.
-  rInput.QueueInput(press);
-  rInput.Update(fTime, false, false);
+  LogicalGuiInput::Update(fTime);
   g_uLogicalGuiInputBenchCalls = 0;
   const uint64_t uAllocationsBefore = g_uLogicalGuiInputBenchAllocations.load();
   uint64_t uTicks = 0;
   for (auto _ : state) {
     fTime += 1.0f / 60.0f;
-    rInput.QueueInput(press);
-    benchmark::DoNotOptimize(rInput.Update(fTime, false, false));
+    LogicalGuiInput::Update(fTime);
+    Gui::InputEventImpl press(Gui::kEvent_InputPressPositive, vehicle.Get(), 0, 16, 1, 1.0f);
+    benchmark::DoNotOptimize(vehicle.Get()->HandleEvent(&press));
     ++uTicks;
   }
   const uint64_t uAllocations = g_uLogicalGuiInputBenchAllocations.load() - uAllocationsBefore;
@@ -67,7 +64,7 @@ void BM_LogicalGuiInputUpdate(benchmark::State& state) {
       uTicks == 0 ? 0.0 : static_cast<double>(g_uLogicalGuiInputBenchCalls) / static_cast<double>(uTicks);
   state.counters["allocations_per_tick"] =
       uTicks == 0 ? 0.0 : static_cast<double>(uAllocations) / static_cast<double>(uTicks);
-  rInput.Clear();
+  LogicalGuiInput::Shutdown();
 }
 BENCHMARK(BM_LogicalGuiInputUpdate);
 

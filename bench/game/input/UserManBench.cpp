@@ -30,9 +30,9 @@ RawInputTranslator* UserManBenchStart() {
     auto* p = new RawInputTranslator();
     p->AddRef();
     for (int i = 0; i < 10; ++i) UserMan::AddPeep();
-    LogicalGuiInput::Get().RegisterLink(
-        "Zarn", 0, [](const LogicalGuiInput::Event&, void*) { return false; }, nullptr);
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Zarn, "Zarn", 0);
+    LogicalGuiInput::RegisterLink(
+        "Zarn", 0, [](Gui::BaseItemImpl*, Gui::BaseEventImpl*) { return false; }, nullptr);
+    LogicalGuiInput::AddToNode(LogicalGuiInput::kNode_Zarn, "Zarn", 0);
     return p;
   }();
   return s_pTranslator;
@@ -44,7 +44,7 @@ void BM_UserManUpdateQuiet(benchmark::State& state) {
   for (auto _ : state) {
     UserMan::Update();
     fTime += 1.0f / 60.0f;
-    LogicalGuiInput::Get().Update(fTime, false, false);
+    LogicalGuiInput::Update(fTime);
   }
 }
 BENCHMARK(BM_UserManUpdateQuiet);
@@ -63,7 +63,7 @@ void BM_UserManUpdateWithInput(benchmark::State& state) {
     pTranslator->UpdatePointer();
     UserMan::Update();
     fTime += 1.0f / 60.0f;
-    LogicalGuiInput::Get().Update(fTime, false, false);
+    LogicalGuiInput::Update(fTime);
   }
 }
 BENCHMARK(BM_UserManUpdateWithInput);

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     e.m_Kind = static_cast<int8_t>(pData[i]);
     std::memcpy(&e.m_Channel, pData + i + 1, 4);
     std::memcpy(&e.m_Value, pData + i + 5, 4);
-    Zarn::OnInputMessage(e, &z);
+    z.HandleInputMessage(e);
     z.ProcessInput();
     z.JobStep(fTime);
     // The state the job asked for, as the next logic update carries it out.
@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   z.DropLegacyWeapon();
   LogicalGuiInput::Event reset;
   reset.m_Kind = -2;
-  Zarn::OnInputMessage(reset, &z);
+  z.HandleInputMessage(reset);
   return 0;
 }

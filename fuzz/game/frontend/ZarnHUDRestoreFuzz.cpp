@@ -20,7 +20,7 @@ namespace {
 ZarnHUDMan& ZarnHUDRestoreFuzzHud() {
   static ZarnHUDMan* s_pHud = [] {
     QebAssertCapture capture;
-    LogicalGuiInput::Get().Clear();
+    LogicalGuiInput::Shutdown();
     ZarnHUDMan* p = new ZarnHUDMan;
     p->AddRef();
     p->Initialize();

@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pTranslator->LogicalUpdate(fTime);
         UserMan::Update();
         fTime += 1.0f / 60.0f;
-        LogicalGuiInput::Get().Update(fTime, false, false);
+        LogicalGuiInput::Update(fTime);
         break;
     }
     Check(pTranslator);

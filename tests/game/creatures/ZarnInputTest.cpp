@@ -20,6 +20,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class ZarnInputTest : public ::testing::Test {
     for (const char* psz : {"ZarnLeft", "ZarnRight", "ZarnJumpPrimary", "ZarnJumpSecondary", "ZarnUp", "ZarnDown",
                             "ZarnFireWeapon", "ZarnEnterExitVehicle", "SomethingElse"})
       if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
-    LogicalGuiInput::Get().PrepareRound();
+    LogicalGuiInput::Initialise();
     m_pWorld = std::make_unique<PhysicsWorld>();
     m_pStats = new BaseTurnStats;
     m_pStats->Initialize();
@@ -70,12 +71,8 @@ class ZarnInputTest : public ::testing::Test {
     m_Zarns.push_back(p);
     return p.Get();
   }
-  static uint32_t Send(int32_t iKind, const char* pszChannel, float fValue = 1.0f) {
-    LogicalGuiInput::Event e;
-    e.m_Kind = iKind;
-    e.m_Channel = InputSystem::FindChannel(pszChannel);
-    e.m_Value = fValue;
-    return LogicalGuiInput::Get().Route(e);
+  static void Send(int32_t iKind, const char* pszChannel, float fValue = 1.0f) {
+    logicalinputtest::Send(iKind, InputSystem::FindChannel(pszChannel), fValue);
   }
   std::unique_ptr<PhysicsWorld> m_pWorld;
   QebPtr<BaseTurnStats> m_pStats;
@@ -107,18 +104,14 @@ TEST_F(ZarnInputTest, EachCreatureChannelReachesItsSlotWithItsStateBits) {
   Send(13, "ZarnLeft", 0.5f);
   EXPECT_EQ(in.m_States[Zarn::kInput_Left], 0x84);
   EXPECT_FLOAT_EQ(p->GetInput(Zarn::kInput_Left), 0.5f);
-  LogicalGuiInput::Event clear;
-  clear.m_Kind = -1;
-  LogicalGuiInput::Get().Route(clear);
+  logicalinputtest::SendToEveryNode(LogicalGuiInput::kLogicalEvent_Update);
   EXPECT_EQ(in.m_States[Zarn::kInput_Left], 0x04);
   EXPECT_EQ(in.m_States[Zarn::kInput_Right], 0x01);
   // A channel that is no creature slot changes nothing; a reset takes the
   // defaults.
   Send(14, "SomethingElse", 1.0f);
   for (int32_t i = 0; i < Zarn::kNumInputs; ++i) EXPECT_NE(in.m_Values[i], 1.0f) << i;
-  LogicalGuiInput::Event reset;
-  reset.m_Kind = -2;
-  LogicalGuiInput::Get().Route(reset);
+  logicalinputtest::SendToEveryNode(LogicalGuiInput::kLogicalEvent_Removed);
   for (int32_t i = 0; i < Zarn::kNumInputs; ++i) {
     EXPECT_EQ(in.m_States[i], 0) << i;
     EXPECT_EQ(p->GetInput(i), 0.0f) << i;
@@ -142,10 +135,7 @@ TEST_F(ZarnInputTest, OnlyTheLinkedCreatureHearsInputAndABadChannelIsReported) {
   EXPECT_FLOAT_EQ(p->GetInput(Zarn::kInput_Right), 0.0f);
   p->SetIsCurrent(true);
   QebAssertCapture asserts;
-  LogicalGuiInput::Event bad;
-  bad.m_Kind = 14;
-  bad.m_Channel = 124;
-  LogicalGuiInput::Get().Route(bad);
+  logicalinputtest::SendInput(14, 124, 0.0f);
   EXPECT_TRUE(asserts.HasExpression("Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\""));
   p->GetInput(8);
   EXPECT_TRUE(asserts.HasExpression("(0 <= Input) && (Input < size)"));

@@ -30,6 +30,7 @@
 #include "game/tasktree/Property.h"
 #include "game/render/PP_Effect.h"
 #include "game/render/PostEffectDesc.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 
 namespace {
 
@@ -526,11 +527,7 @@ TEST_F(MissileKindsTest, RestoredKindBlocksAreCheckedAndBadOnesRefusedWhole) {
 
 // A routed GUI event on a named channel, as the input tree delivers it.
 void SendInput(int32_t iKind, const char* pszChannel, float fValue) {
-  LogicalGuiInput::Event e;
-  e.m_Kind = iKind;
-  e.m_Channel = InputSystem::FindChannel(pszChannel);
-  e.m_Value = fValue;
-  LogicalGuiInput::Get().Route(e);
+  logicalinputtest::Send(iKind, InputSystem::FindChannel(pszChannel), fValue);
 }
 
 class SuperBananaTest : public MissileKindsTest {
@@ -538,7 +535,7 @@ class SuperBananaTest : public MissileKindsTest {
   void SetUp() override {
     for (const char* psz : {"ZarnFireWeapon", "ZarnAltFireWeapon"})
       if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
-    LogicalGuiInput::Get().PrepareRound();
+    LogicalGuiInput::Initialise();
     MissileKindsTest::SetUp();
   }
   SuperBananaPayload* Throw(bool bAltFire, float x) {
@@ -555,7 +552,7 @@ TEST_F(SuperBananaTest, APressOfItsOwnControlSetsItOffAndItsFragmentsWaitForTheN
   SuperBananaPayload* p = Throw(false, 300.0f);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->GetSuperBananaBlock().m_LinkID, static_cast<int32_t>(p->GetHandle()));
-  EXPECT_TRUE(LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Payload, "SuperBananaBombPayload",
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Payload, "SuperBananaBombPayload",
                                               p->GetSuperBananaBlock().m_LinkID));
   m_pWorld->Tick();
   // The other control, and a return to rest, leave it alone.
@@ -568,7 +565,7 @@ TEST_F(SuperBananaTest, APressOfItsOwnControlSetsItOffAndItsFragmentsWaitForTheN
   SendInput(kNegative, "ZarnFireWeapon", -1.0f);
   m_pWorld->Tick();
   EXPECT_FALSE(p->IsInPlay(false, false));
-  EXPECT_FALSE(LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Payload, "SuperBananaBombPayload",
+  EXPECT_FALSE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Payload, "SuperBananaBombPayload",
                                                p->GetSuperBananaBlock().m_LinkID));
   EXPECT_EQ(InPlay(PayloadEnum::kPayload_SuperBananaFragment), 5u);
   // The press that set off their parent is not theirs.

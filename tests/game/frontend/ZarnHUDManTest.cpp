@@ -27,6 +27,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "tests/support/PositionThing.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 
 namespace ZarnHUDManTestLocal {
 
@@ -44,7 +45,8 @@ class ZarnHUDManTest : public ::testing::Test {
   void SetUp() override {
     Asserts().clear();
     m_pfnOldHook = QebSetAssertHook(&RecordAssert);
-    LogicalGuiInput::Get().Clear();
+    LogicalGuiInput::Shutdown();
+    LogicalGuiInput::Initialise();
     if (InputSystem::FindChannel("ZarnPanelNext") < 0) InputSystem::AddChannel("ZarnPanelNext");
     m_pHud = new ZarnHUDMan;
     m_pHud->Initialize();
@@ -52,7 +54,7 @@ class ZarnHUDManTest : public ::testing::Test {
   void TearDown() override {
     m_pHud->OnRemoved();
     m_pHud = nullptr;
-    LogicalGuiInput::Get().Clear();
+    LogicalGuiInput::Shutdown();
     QebSetAssertHook(m_pfnOldHook);
   }
   // One logic tick of the manager and of every element below it, in tree order.
@@ -63,12 +65,9 @@ class ZarnHUDManTest : public ::testing::Test {
     });
   }
   void Press() {
-    LogicalGuiInput::Event e;
-    e.m_Kind = 14;
-    e.m_Channel = InputSystem::FindChannel("ZarnPanelNext");
-    e.m_Value = 1.0f;
-    ASSERT_GE(e.m_Channel, 0);
-    ZarnHUDMan::OnInputEvent(e, m_pHud.Get());
+    const int32_t iChannel = InputSystem::FindChannel("ZarnPanelNext");
+    ASSERT_GE(iChannel, 0);
+    logicalinputtest::SendInput(14, iChannel, 1.0f);
   }
 
   QebPtr<ZarnHUDMan> m_pHud;
@@ -90,7 +89,7 @@ TEST_F(ZarnHUDManTest, InitializeCreatesEveryElementInOrderAndLinksTheInput) {
   EXPECT_STREQ(names.back(), "ZarnHUDCrateContents");
   for (int32_t i = 0; i < ZarnHUDMan::kNumPanels; ++i)
     EXPECT_NE(m_pHud->GetPanel(i)->GetFlags() & TaskObject::kSuspended, 0) << i;
-  EXPECT_TRUE(LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Game, "ZarnHUDMan", 0));
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Game, "ZarnHUDMan", 0));
   EXPECT_NE(m_pHud->GetAimReticle(), nullptr);
   EXPECT_NE(m_pHud->GetTargetCursor(), nullptr);
   EXPECT_NE(m_pHud->GetPowerBar(), nullptr);
@@ -190,10 +189,7 @@ TEST_F(ZarnHUDManTest, PanelNextCyclesTheModeAndASnapshotHoldsAClearedInput) {
   EXPECT_EQ(block.m_Filter & 1, 1);
   EXPECT_EQ(block.m_Padding[0] | block.m_Padding[1], 0);
   // Channels other than "ZarnPanelNext" are ignored; a bad one is reported.
-  LogicalGuiInput::Event e;
-  e.m_Kind = 14;
-  e.m_Channel = 124;
-  ZarnHUDMan::OnInputEvent(e, m_pHud.Get());
+  logicalinputtest::SendInput(14, 124, 0.0f);
   EXPECT_EQ(m_pHud->ReadInput(), 0);
   ASSERT_EQ(Asserts().size(), 1u);
   EXPECT_EQ(Asserts()[0], "Invalid Channel");
@@ -210,9 +206,8 @@ TEST_F(ZarnHUDManTest, AFarZoomForcesModeTwoUnlessThePlayerChoseThree) {
   m_pHud->UpdatePanelMode(0.5f);  // the press is still this tick's: it cycles now
   EXPECT_EQ(m_pHud->GetPanelMode(), 2u);
   EXPECT_FALSE(m_pHud->IsModeForced());
-  LogicalGuiInput::Event tick;
-  tick.m_Kind = -1;  // the tree's per-tick event ends the edge
-  ZarnHUDMan::OnInputEvent(tick, m_pHud.Get());
+  // the tree's per-tick event ends the edge
+  logicalinputtest::SendToEveryNode(LogicalGuiInput::kLogicalEvent_Update);
   EXPECT_EQ(m_pHud->ReadInput(), ZarnHUDMan::kState_HeldPositive);
   Press();
   m_pHud->UpdatePanelMode(0.0f);
@@ -251,14 +246,12 @@ TEST_F(ZarnHUDManTest, APressWhileTheNetworkGameHoldsPauseBitZeroOrThreeOnlyClea
     }
     // Lowered again, the next press cycles.
     NetGame::SetGuiLock(c.iBit, false, false);
-    LogicalGuiInput::Event tick;
-    tick.m_Kind = -1;
-    ZarnHUDMan::OnInputEvent(tick, m_pHud.Get());
+    logicalinputtest::SendToEveryNode(LogicalGuiInput::kLogicalEvent_Update);
     const uint32_t uNow = m_pHud->GetPanelMode();
     Press();
     m_pHud->UpdatePanelMode(0.0f);
     EXPECT_EQ(m_pHud->GetPanelMode(), (uNow + 1) % 4);
-    ZarnHUDMan::OnInputEvent(tick, m_pHud.Get());
+    logicalinputtest::SendToEveryNode(LogicalGuiInput::kLogicalEvent_Update);
   }
   NetGame::ResetAll();
 }

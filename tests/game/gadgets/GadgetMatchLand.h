@@ -14,6 +14,7 @@
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "tests/game/gadgets/MatchLandSupport.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace gadgettest {
@@ -64,13 +65,11 @@ class LandMatchTest : public matchflow_test::OpenRoundTest {
 // tree's checksum after every tick for the comparison of two runs.
 class FedLandMatchTest : public LandMatchTest {
  protected:
-  // Input as the user manager hands it over: routed by the next tick.
+  // Input as the GUI's pump delivers it to the focus, in the next tick.
   static void Feed(int32_t iKind, const char* pszChannel, float fValue) {
-    LogicalGuiInput::Event e;
-    e.m_Kind = iKind;
-    e.m_Channel = InputSystem::FindChannel(pszChannel);
-    e.m_Value = fValue;
-    EXPECT_TRUE(LogicalGuiInput::Get().QueueInput(e));
+    const int32_t iChannel = InputSystem::FindChannel(pszChannel);
+    EXPECT_GE(iChannel, 0) << pszChannel;
+    logicalinputtest::Send(iKind, iChannel, fValue);
   }
   void Tick(int32_t n = 1) {
     for (int32_t i = 0; i < n; ++i) {

@@ -7,6 +7,7 @@
 #include "game/input/InputSystem.h"
 #include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 
 namespace gadgettest {
 
@@ -22,11 +23,12 @@ void PrepareOnce() {
 int32_t Channel(const char* pszName) { return InputSystem::FindChannel(pszName); }
 
 uint32_t Send(int32_t iKind, const char* pszChannel, float fValue) {
-  LogicalGuiInput::Event e;
-  e.m_Kind = iKind;
-  e.m_Channel = pszChannel != nullptr ? Channel(pszChannel) : 0;
-  e.m_Value = fValue;
-  return LogicalGuiInput::Get().Route(e);
+  // The entries of the chain the event passes: none consumes input here.
+  uint32_t uEntries = 0;
+  for (int32_t n = 0; n < LogicalGuiInput::kNumNodes; ++n)
+    uEntries += LogicalGuiInput::GetEntryCount(static_cast<LogicalGuiInput::Node>(n));
+  logicalinputtest::Send(iKind, pszChannel != nullptr ? Channel(pszChannel) : 0, fValue);
+  return uEntries;
 }
 
 QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys, const std::string& strEquipKeys) {
@@ -84,7 +86,7 @@ void ExpectRefusedWhole(TaskObject& object, std::initializer_list<BadWord> words
 
 void GadgetManFixture::SetUp() {
   PrepareOnce();
-  LogicalGuiInput::Get().PrepareRound();
+  LogicalGuiInput::Initialise();
   m_pMan = new GadgetMan;
   m_pMan->Initialize();
   GadgetMan::SetMainInstance(m_pMan.Get());

@@ -19,7 +19,7 @@ inline std::vector<uint8_t> Save() {
   HRESULT hr = E_FAIL;
   {
     StreamWriter writer;
-    if (writer.Attach(pStream, false) >= 0) hr = LogicalGuiInput::Get().SaveState(writer);
+    if (writer.Attach(pStream, false) >= 0) hr = LogicalGuiInput::SaveState(writer);
   }
   const uint32_t uEnd = static_cast<XStaticStream*>(pStream)->GetPosition();
   pStream->Release();
@@ -32,7 +32,7 @@ inline HRESULT Load(std::vector<uint8_t> bytes) {
   HRESULT hr = E_FAIL;
   {
     StreamReader reader;
-    if (reader.Attach(pStream) >= 0) hr = LogicalGuiInput::Get().LoadState(reader);
+    if (reader.Attach(pStream) >= 0) hr = LogicalGuiInput::LoadState(reader);
   }
   pStream->Release();
   return hr;

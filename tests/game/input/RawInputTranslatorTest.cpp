@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/gui/GuiCore.h"
+#include "game/gui/GuiEvent.h"
+#include "game/gui/GuiImpl.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
@@ -298,8 +301,8 @@ TEST_F(RawInputTranslatorTest, ASecondInstanceIsReported) {
 
 namespace {
 
-// Keys through the translator, the user manager's default bindings and the
-// logical input tree: the events a creature's link sees.
+// Keys through the translator, the user manager's default bindings, the
+// GUI's pump and the logical input tree: the events a creature's link sees.
 struct RawInputRoutingTest : RawInputTranslatorTest {
   struct Seen {
     int32_t iKind;
@@ -316,27 +319,37 @@ struct RawInputRoutingTest : RawInputTranslatorTest {
     UserMan::RegisterActions();
     UserMan::SetDefaultKeybindingsData(
         QebScript::Datum::Parse("test", kBindings, kBindings + std::strlen(kBindings)));
-    LogicalGuiInput::Get().Clear();
-    LogicalGuiInput::Get().RegisterLink("Zarn", 0, &Record, this);
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Zarn, "Zarn", 0);
+    Gui::Init(Gui::InitParams());
+    UserMan::MarkGuiChannels();
+    LogicalGuiInput::Shutdown();
+    LogicalGuiInput::Initialise();
+    LogicalGuiInput::RegisterLink("Zarn", 0, &Record, this);
+    LogicalGuiInput::AddToNode(LogicalGuiInput::kNode_Zarn, "Zarn", 0);
   }
   void TearDown() override {
-    LogicalGuiInput::Get().Clear();
+    LogicalGuiInput::Shutdown();
+    GuiImplShutdown();
     UserMan::Clear();
     UserMan::SetDefaultKeybindingsData(nullptr);
     UserMan::Shutdown();
     RawInputTranslatorTest::TearDown();
     QebScript::Datum::ShutdownSystem();
   }
-  static bool Record(const LogicalGuiInput::Event& e, void* p) {
-    static_cast<RawInputRoutingTest*>(p)->seen.push_back({e.m_Kind, e.m_Channel, e.m_Value, e.m_User});
+  // The input events (types 13 to 18) the creature's link hears.
+  static bool Record(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent) {
+    const LogicalGuiInput::Event e(pEvent);
+    if (e.m_Kind >= Gui::kEvent_InputValue && e.m_Kind <= Gui::kEvent_InputClickNegative)
+      static_cast<RawInputRoutingTest*>(LogicalGuiInput::GetHandlerData(pItem))
+          ->seen.push_back({e.m_Kind, e.m_Channel, e.m_Value, static_cast<uint32_t>(e.m_User)});
     return false;
   }
-  // One logic tick's input steps: the user manager, then the routing.
+  // One logic tick's input steps as the game's tick runs them: the user
+  // manager, the tree's update, the GUI's pump.
   void Tick() {
     UserMan::Update();
     fTime += 1.0f / 60.0f;
-    LogicalGuiInput::Get().Update(fTime, false, false);
+    LogicalGuiInput::Update(fTime);
+    Gui::Pump();
   }
   std::vector<Seen> On(const char* pszChannel) const {
     std::vector<Seen> out;
@@ -355,7 +368,7 @@ TEST_F(RawInputRoutingTest, AKeyReachesTheLinkAsItsUsersPressAndRelease) {
   Tick();
   // The pointer's analogue channels report their values once, as values.
   ASSERT_EQ(On("PointerPosGuiX").size(), 1u);
-  EXPECT_EQ(On("PointerPosGuiX")[0].iKind, UserMan::kKind_Value);
+  EXPECT_EQ(On("PointerPosGuiX")[0].iKind, Gui::kEvent_InputValue);
   EXPECT_FLOAT_EQ(On("PointerPosGuiX")[0].fValue, 512.0f);
   seen.clear();
   Tick();
@@ -365,18 +378,19 @@ TEST_F(RawInputRoutingTest, AKeyReachesTheLinkAsItsUsersPressAndRelease) {
   Send(down);
   Tick();
   ASSERT_EQ(On("ZarnFireWeapon").size(), 1u);
-  EXPECT_EQ(On("ZarnFireWeapon")[0].iKind, UserMan::kKind_Positive);
+  EXPECT_EQ(On("ZarnFireWeapon")[0].iKind, Gui::kEvent_InputPressPositive);
   EXPECT_FLOAT_EQ(On("ZarnFireWeapon")[0].fValue, 1.0f);
   EXPECT_EQ(On("ZarnFireWeapon")[0].uUser, static_cast<uint32_t>(iUser));
   Tick();
   EXPECT_EQ(On("ZarnFireWeapon").size(), 1u);  // held: no repeat
   Send(up);
   Tick();
-  ASSERT_EQ(On("ZarnFireWeapon").size(), 2u);
-  EXPECT_EQ(On("ZarnFireWeapon")[1].iKind, UserMan::kKind_Zero);
+  ASSERT_EQ(On("ZarnFireWeapon").size(), 3u);
+  EXPECT_EQ(On("ZarnFireWeapon")[1].iKind, Gui::kEvent_InputRelease);
+  EXPECT_EQ(On("ZarnFireWeapon")[2].iKind, Gui::kEvent_InputClickPositive);
 
   // A node closed to the user hears nothing of it.
-  LogicalGuiInput::Get().SetNodeUsers(LogicalGuiInput::kNode_Zarn, ~(1u << iUser) & 0x7FFu);
+  LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_Zarn, ~(1u << iUser) & 0x7FFu);
   seen.clear();
   Send(down);
   Tick();
@@ -389,20 +403,31 @@ TEST_F(RawInputRoutingTest, InputWithNoUserBoundGoesNowhereAndIsNotReported) {
   Send(down);
   for (int i = 0; i < 5; ++i) Tick();
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(LogicalGuiInput::Get().GetQueuedCount(), 0u);
-  EXPECT_TRUE(capture.Records().empty());
-  // A peep whose binder was cleared forgets what it gave: a key bound again
-  // while held is a new press.
+  for (const QebAssertRecord& r : capture.Records()) ADD_FAILURE() << r.strExpression;
+  // A key already held when the user's focus arrives is masked until it
+  // comes up: only the next press counts.
+  KeyboardMessage up(57, false);
   const PeepIndex uPeep = UserMan::AddPeep();
   Tick();
+  EXPECT_TRUE(On("ZarnFireWeapon").empty());
+  Send(up);
+  Tick();
+  Send(down);
+  Tick();
   ASSERT_EQ(On("ZarnFireWeapon").size(), 1u);
+  EXPECT_EQ(On("ZarnFireWeapon")[0].iKind, Gui::kEvent_InputPressPositive);
+  // A peep whose binder was cleared lets go of what it held: a key bound
+  // again while held is a new press.
   UserMan::ClearPeepBinder(uPeep);
   Tick();
-  EXPECT_EQ(On("ZarnFireWeapon").size(), 1u);  // unbound channels give no event
+  ASSERT_EQ(On("ZarnFireWeapon").size(), 3u);
+  EXPECT_EQ(On("ZarnFireWeapon")[1].iKind, Gui::kEvent_InputRelease);
+  Tick();
+  EXPECT_EQ(On("ZarnFireWeapon").size(), 3u);  // unbound channels give nothing more
   ASSERT_EQ(UserMan::AddGetBinding(uPeep, "ZarnFireWeapon", "Keyboard", "Space"), 0);
   Tick();
-  ASSERT_EQ(On("ZarnFireWeapon").size(), 2u);
-  EXPECT_EQ(On("ZarnFireWeapon")[1].iKind, UserMan::kKind_Positive);
+  ASSERT_EQ(On("ZarnFireWeapon").size(), 4u);
+  EXPECT_EQ(On("ZarnFireWeapon")[3].iKind, Gui::kEvent_InputPressPositive);
 }
 
 }  // namespace

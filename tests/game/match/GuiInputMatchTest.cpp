@@ -13,6 +13,7 @@
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiEvent.h"
 #include "game/input/InputSystem.h"
+#include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "tests/game/match/MatchFlowHarness.h"
 
@@ -73,7 +74,6 @@ TEST(GuiInputMatchTest, TheFireKeyReachesTheTeamsGuiUserAndItsFocusedItem) {
   button.SetFlags(Gui::kBaseFlag_Visible | Gui::kBaseFlag_Enabled | Gui::kBaseFlag_Focusable, 0);
   button.SetHandler(&GuiInputMatchRecord);
   panel.AddChild(button);
-  Gui::GetMainRoot().AddChild(panel.AsBaseItem());
   g_GuiInputMatchSeen.clear();
 
   constexpr uint32_t kSpace = 57;
@@ -86,9 +86,16 @@ TEST(GuiInputMatchTest, TheFireKeyReachesTheTeamsGuiUserAndItsFocusedItem) {
   Gui::UserInputState pressed;
   bool bPressedRead = false;
   std::vector<SeenEvent> heldEvents;
+  bool bPanelShown = false;
   {
     FlowHarness harness;
     RunMatch(harness, 400, false, [&](uint32_t uTick) {
+      // The panel goes over the round's logical input tree, once the round
+      // has built it: the last child of the main root takes the focus.
+      if (!bPanelShown && LogicalGuiInput::GetNodeItem(LogicalGuiInput::kNode_Game).IsValid()) {
+        Gui::GetMainRoot().AddChild(panel.AsBaseItem());
+        bPanelShown = true;
+      }
       if (iUser < 0) {
         // The first tick after the match logic gave team 0 its user.
         iUser = UserMan::GetTeamGuiUser(0);

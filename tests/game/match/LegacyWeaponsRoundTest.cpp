@@ -30,6 +30,7 @@
 #include "game/world/LegacyWeaponData.h"
 #include "game/world/LegacyWeapons.h"
 #include "tests/support/RecordingLightingLibrary.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 
 namespace {
 
@@ -59,14 +60,9 @@ class LegacyWeaponsRoundTest : public OpenRoundTest {
   // A key goes down and comes up again, then a tick takes it and the
   // creature takes the chosen weapon on its next update.
   void Press(const char* pszKey) {
-    LogicalGuiInput::Event e;
-    e.m_Channel = InputSystem::FindChannel(pszKey);
-    e.m_Value = 1.0f;
-    e.m_Kind = GadgetInputEvents::kPositive;
-    LogicalGuiInput::Get().Route(e);
-    e.m_Kind = GadgetInputEvents::kLeftPositive;
-    e.m_Value = 0.0f;
-    LogicalGuiInput::Get().Route(e);
+    const int32_t iChannel = InputSystem::FindChannel(pszKey);
+    logicalinputtest::Send(GadgetInputEvents::kPositive, iChannel, 1.0f);
+    logicalinputtest::Send(GadgetInputEvents::kLeftPositive, iChannel, 0.0f);
     m_pHarness->Tick(2);
   }
   uint32_t m_uTeam = 0;
@@ -79,7 +75,7 @@ TEST_F(LegacyWeaponsRoundTest, TheRoundBringsUpTheWeaponTableAndTheHotKeys) {
   EXPECT_EQ(pData->GetLegacyWeapon(1)->GetFireClass(), LegacyWeaponData::kFire_Projectile);
   LegacyWeapons* pWeapons = LegacyWeapons::PeekInstance();
   ASSERT_NE(pWeapons, nullptr);
-  EXPECT_TRUE(LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Zarn, "LegacyWeapons", 0));
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Zarn, "LegacyWeapons", 0));
   // Its block is part of the round's logical state.
   EXPECT_GT(pWeapons->GetDataSize(), LegacyWeapons::kOwnDataSize);
 }

@@ -15,7 +15,10 @@
 #include "game/ai/AISimulationState.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameState.h"
+#include "game/app/GameGuiBoot.h"
 #include "game/app/GameTickSteps.h"
+#include "game/gui/GameGuiResources.h"
+#include "game/gui/GuiCore.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
@@ -37,6 +40,7 @@
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/input/LogicalGuiInput.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 #include "game/input/UserMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseBriefLogic.h"
@@ -236,11 +240,17 @@ FlowHarness::FlowHarness() {
   // The program's tick steps and snapshot state sources, over the world
   // system that the program makes at start-up.
   WS_System::GetInstance();
+  // Input the tests feed reaches the tree at the GUI pump's place in the
+  // tick.
+  logicalinputtest::InstallPumpFeed();
   GameTickSteps::Install(nullptr);
   RegisterFlowClasses();
   Trackable::ClearAll();
   TaskObject::SetCreationEnabled(true);
   UserMan::GetInstance()->Clear();
+  // The GUI runs as the program's boot leaves it, before any user joins:
+  // the users' input reaches the match through its pump and focus.
+  if (!Gui::IsInited()) m_bGuiBooted = SUCCEEDED(GameGuiBoot());
   GameState::GetInstance()->Reset();
   GameState::GetInstance()->RequestState(kGameState_InMatch);
   m_pEngine = new TaskManager;
@@ -266,7 +276,9 @@ FlowHarness::~FlowHarness() {
   m_pTaskMan->RemoveRoot();
   TaskMan::SetSnapshotWork(nullptr);
   GameTickSteps::Uninstall();
-  LogicalGuiInput::Get().Clear();
+  logicalinputtest::UninstallPumpFeed();
+  LogicalGuiInput::Shutdown();
+  if (m_bGuiBooted) ReleaseGameGuiResources();
   m_pRoot = nullptr;
   m_pParticles = nullptr;
   m_pTaskMan = nullptr;

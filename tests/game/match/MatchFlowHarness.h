@@ -89,6 +89,8 @@ class FlowHarness {
   // The game's particle catalogue, as the program's flow loads it (payload
   // trails and creature effects take their handles from it).
   QebPtr<ParticleMan> m_pParticles;
+  // Whether this harness started the GUI (and takes it down again).
+  bool m_bGuiBooted = false;
   float m_fTime = 0.0f;
   // Reused by TreeChecksum: a tick's snapshot is large, and a fresh buffer
   // each tick costs more than the checksum.

@@ -299,14 +299,13 @@ namespace {
 
 TEST_F(PresentationCallsTest, TheTurnsInputLinksFollowTheTurnAndItsDamage) {
   Start(SpecOptions());
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_HotSeat));
-  EXPECT_TRUE(rInput.IsInNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0));
-  EXPECT_TRUE(rInput.IsInNode(LogicalGuiInput::kNode_Turn, "TurnLogic", 1));
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0));
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Turn, "TurnLogic", 1));
   const uint32_t uTeam = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
   const uint32_t uUser = 1u << UserMan::GetInstance()->GetTeamPeep(uTeam);
-  EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Turn), uUser);
-  EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Game), 0x7FFu);
+  EXPECT_EQ(LogicalGuiInput::GetNodeUserMask(LogicalGuiInput::kNode_Turn), uUser);
+  EXPECT_EQ(LogicalGuiInput::GetNodeUserMask(LogicalGuiInput::kNode_Game), 0x7FFu);
   // A key of the team's user ends the hot seat at once: it goes through the
   // raw input translator, the user's binding and the tick's input routing.
   InputSystem::Initialise();
@@ -325,20 +324,20 @@ TEST_F(PresentationCallsTest, TheTurnsInputLinksFollowTheTurnAndItsDamage) {
   // applied, then back on.
   BaseTurnStats::GetInstance()->SetDamagePending(true);
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ApplyingDamage1));
-  EXPECT_FALSE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));
-  EXPECT_TRUE(rInput.IsTurnNodeLocked());
+  EXPECT_FALSE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  EXPECT_TRUE(LogicalGuiInput::IsTurnNodeLocked());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
-  EXPECT_TRUE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));
-  EXPECT_FALSE(rInput.IsTurnNodeLocked());
+  EXPECT_TRUE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  EXPECT_FALSE(LogicalGuiInput::IsTurnNodeLocked());
   // The end of the turn takes the turn's link out of the turn node.
   BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Ended);
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ApplyingDamage2));
-  EXPECT_FALSE(rInput.IsInNode(LogicalGuiInput::kNode_Turn, "TurnLogic", 1));
-  EXPECT_TRUE(rInput.IsInNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0));
+  EXPECT_FALSE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Turn, "TurnLogic", 1));
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0));
   // The round's end clears the tree.
   BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
   ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
-  EXPECT_FALSE(rInput.IsInNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0));
+  EXPECT_FALSE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0));
 }
 
 }  // namespace

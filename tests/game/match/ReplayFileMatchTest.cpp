@@ -113,6 +113,22 @@ class ReplayFileMatchTest : public ::testing::Test {
     UserMan::Clear();
     GameOptions::Create();
   }
+  // Peeps 0 and 1, each its team's, each with a binder of its own.
+  static void MakeTeamPeeps() {
+    for (PeepIndex p = 0; p < 2; ++p) {
+      UserMan::SetPeep(p, true, Sibling());
+      UserMan::SetTeamPeep(p, p);
+      if (UserMan::GetPeepBinder(p) == nullptr) UserMan::PushBinder(p, false);
+    }
+  }
+  // A replay service whose round has started and seen its first update: it
+  // records when the option asks it to.
+  static QebPtr<ReplayFileMan> StartRoundRecording() {
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    pReplay->OnRoundStart();
+    pReplay->LogicalUpdate(0.0f);
+    return pReplay;
+  }
 
   QebAssertCapture m_Asserts;
   replaytest::RootFolder m_Root;
@@ -264,21 +280,12 @@ TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinde
       if (p.Get() == pTarget) return true;
     return false;
   };
-  auto makePeeps = [] {
-    for (PeepIndex p = 0; p < 2; ++p) {
-      UserMan::SetPeep(p, true, Sibling());
-      UserMan::SetTeamPeep(p, p);
-      if (UserMan::GetPeepBinder(p) == nullptr) UserMan::PushBinder(p, false);
-    }
-  };
   SetReplayOption("ReplayRecord", "peeps");
   BuildMatchSpec(SpecOptions{});
   {
     FlowHarness harness;
-    makePeeps();
-    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
-    pReplay->OnRoundStart();
-    pReplay->LogicalUpdate(0.0f);
+    MakeTeamPeeps();
+    const QebPtr<ReplayFileMan> pReplay = StartRoundRecording();
     ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
     pReplay->BeginTurn(0);
     EXPECT_EQ(pReplay->GetBoundPeep(), 0u);
@@ -301,7 +308,7 @@ TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinde
   MatchSpec::Kill();
   SetReplayOption("ReplayPlayback", "peeps");
   FlowHarness harness;
-  makePeeps();
+  MakeTeamPeeps();
   QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
   ASSERT_TRUE(pReplay->IsPlaybackPending());
   EXPECT_EQ(NetSetup::GetInstance()->GetLobbyKind(), 5u);  // a local lobby
@@ -324,6 +331,62 @@ TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinde
   EXPECT_FALSE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
   pReplay->SetReplayAction(pReplay->GetSource()->GetActionCount(), 1.0f);
   EXPECT_TRUE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
+}
+
+// A computer team's player runs in the playback as it ran in the match and
+// presses its own keys, pumping them through the GUI at once; its recorded
+// presses, stamped with the frame after, would hold each key a tick longer
+// on top of its own. Its turn gets no replay binder: its peep keeps its own
+// bindings, and the replayed channels do not reach it.
+TEST_F(ReplayFileMatchTest, APlaybackLeavesAComputerTeamsTurnToItsOwnPlayer) {
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  const uint32_t uLeft = static_cast<uint32_t>(InputSystem::FindChannel("ZarnLeft"));
+  SpecOptions o;
+  o.aiTeams = {false, true};
+  SetReplayOption("ReplayRecord", "computer");
+  BuildMatchSpec(o);
+  {
+    FlowHarness harness;
+    MakeTeamPeeps();
+    const QebPtr<ReplayFileMan> pReplay = StartRoundRecording();
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    pReplay->BeginTurn(0);
+  }
+  UserMan::GetInstance()->Clear();
+
+  NetSetup::Create();
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "computer");
+  FlowHarness harness;
+  MakeTeamPeeps();
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  ASSERT_TRUE(pReplay->IsPlaybackPending());
+  NetSetup::Destroy();
+  // The file's MatchSpec is in force: the second team is the computer's.
+  ASSERT_TRUE(MatchSpec::IsAlive());
+  ASSERT_FALSE(MatchSpec::IsAITeam(0));
+  ASSERT_TRUE(MatchSpec::IsAITeam(1));
+  const InputBinder* pOwn0 = UserMan::GetPeepBinder(0);
+  const InputBinder* pOwn1 = UserMan::GetPeepBinder(1);
+  pReplay->BeginTurn(0);
+  EXPECT_NE(UserMan::GetPeepBinder(0), pOwn0);
+  // The computer's turn: the person's peep reads its own bindings again, and
+  // the computer's peep keeps its own; a replayed channel reaches neither.
+  pReplay->BeginTurn(1);
+  EXPECT_EQ(UserMan::GetPeepBinder(0), pOwn0);
+  EXPECT_EQ(UserMan::GetPeepBinder(1), pOwn1);
+  pReplay->SetReplayAction(uLeft, 1.0f);
+  for (PeepIndex p = 0; p < 2; ++p) {
+    float f = 0.0f;
+    UserMan::GetPeepBinder(p)->GetChannelValueByName("ZarnLeft", &f);
+    EXPECT_EQ(f, 0.0f) << "peep " << p;
+  }
+  // The person's next turn plays from the file again.
+  pReplay->BeginTurn(0);
+  pReplay->SetReplayAction(uLeft, 1.0f);
+  float f = 0.0f;
+  UserMan::GetPeepBinder(0)->GetChannelValueByName("ZarnLeft", &f);
+  EXPECT_EQ(f, 1.0f);
 }
 
 TEST_F(ReplayFileMatchTest, APlaybackFileThatCannotBeReadTurnsReplaysOff) {
@@ -852,7 +915,10 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // jumps again in the air on the jump permission alone and is never idle
   // while gliding, slamming or landing. The payload manager's pools hold
   // the sentry guns, and a thinking player's phantom runs its own gadgets
-  // (the parachute in its jump tests) in its simulation.
+  // (the parachute in its jump tests) in its simulation. Every input
+  // handler hears the logical input tree's per-tick update (the input
+  // blocks' edges end with their tick) and its removal notice, and the
+  // computer's presses reach the creature through the GUI's pump and focus.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);

@@ -197,11 +197,10 @@ TEST_F(TurnLogicManagersTest, TheCrateDropEntersAndLeavesTheDropMode) {
   Start(SpecOptions());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_CrateDrop));
   CrateMan* pCrates = CrateMan::GetInstance();
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  EXPECT_TRUE(rInput.IsInNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0));
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0));
   EXPECT_TRUE(BaseTurnStats::GetInstance()->IsDroppingCrate());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_HotSeat, 20));
-  EXPECT_FALSE(rInput.IsInNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0));
+  EXPECT_FALSE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0));
   EXPECT_NE(pCrates, nullptr);
   EXPECT_FALSE(BaseTurnStats::GetInstance()->IsDroppingCrate());
 }

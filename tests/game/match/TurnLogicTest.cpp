@@ -423,7 +423,6 @@ TEST_F(TurnLogicTest, TheUsersOfTheTurnsTeamTakeTheInput) {
     UserMan* pUsers = UserMan::GetInstance();
     pUsers->SetPrimaryPeep(1);  // this machine's user controls team 1
     const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
-    const LogicalGuiInput& rInput = LogicalGuiInput::Get();
     uint32_t uLastHumanUser = 0;
     for (int iTurn = 1; iTurn <= 2; ++iTurn) {
       ASSERT_TRUE(OpenRoundTest::TickUntil(
@@ -434,10 +433,10 @@ TEST_F(TurnLogicTest, TheUsersOfTheTurnsTeamTakeTheInput) {
       if (!bAI) uLastHumanUser = uTeamUser;
       const uint32_t uExpected = c.bNetwork ? 1u << 1 : uLastHumanUser;
       EXPECT_EQ(pUsers->GetActivatedUsersMask(), uExpected) << "turn " << iTurn;
-      EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Turn), uTeamUser) << "turn " << iTurn;
-      EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_CameraMan), bAI ? 0x7FFu : uTeamUser)
+      EXPECT_EQ(LogicalGuiInput::GetNodeUserMask(LogicalGuiInput::kNode_Turn), uTeamUser) << "turn " << iTurn;
+      EXPECT_EQ(LogicalGuiInput::GetNodeUserMask(LogicalGuiInput::kNode_CameraMan), bAI ? 0x7FFu : uTeamUser)
           << "turn " << iTurn;
-      EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_CrateMan), bAI ? 0x7FFu : uTeamUser)
+      EXPECT_EQ(LogicalGuiInput::GetNodeUserMask(LogicalGuiInput::kNode_CrateMan), bAI ? 0x7FFu : uTeamUser)
           << "turn " << iTurn;
     }
     TearDown();
@@ -502,8 +501,9 @@ TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
   Tick();
   RecordedDevice::Key(kMoveKey, false);
   Tick();
+  // The press, the release and the click the GUI's pump gives after it.
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
-    EXPECT_EQ(pZarns->GetInputCount(i), before[i] + (i == iCurrent ? 2u : 0u)) << "creature " << i;
+    EXPECT_EQ(pZarns->GetInputCount(i), before[i] + (i == iCurrent ? 3u : 0u)) << "creature " << i;
 
   ASSERT_EQ(State(), TurnLogic::kMainState_InTurn);
   StatsMan* pStats = StatsMan::GetInstance();

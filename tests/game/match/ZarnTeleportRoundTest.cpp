@@ -111,10 +111,9 @@ TEST_F(ZarnTeleportRoundTest, APlayerIsRefusedAnOccupiedSpotAndTeleportsToAFreeO
   EXPECT_FALSE(pStats->IsTurnTimerRunning());
   // A player team's turn node is every user's; the crate manager's the
   // team's own user; the placer's input is in the turn node.
-  const LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Turn), 2047u);
-  EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_CrateMan), 1u << UserMan::GetTeamGuiUser(0));
-  EXPECT_TRUE(rInput.IsInNode(LogicalGuiInput::kNode_Turn, Placer::kInputKey, 0));
+  EXPECT_EQ(LogicalGuiInput::GetNodeUserMask(LogicalGuiInput::kNode_Turn), 2047u);
+  EXPECT_EQ(LogicalGuiInput::GetNodeUserMask(LogicalGuiInput::kNode_CrateMan), 1u << UserMan::GetTeamGuiUser(0));
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Turn, Placer::kInputKey, 0));
   Zarn* pZarn = Creature(1);
   ASSERT_NE(pZarn, nullptr);
   EXPECT_TRUE(IsSuspended(pZarn));
@@ -187,7 +186,7 @@ TEST_F(ZarnTeleportRoundTest, APlayerIsRefusedAnOccupiedSpotAndTeleportsToAFreeO
 
   // It falls onto the slab, the placement ends and the round's turns begin.
   ASSERT_TRUE(RunUntil([] { return P().IsTeleportPlacementDone(); }, 900));
-  EXPECT_FALSE(rInput.IsInNode(LogicalGuiInput::kNode_Turn, Placer::kInputKey, 0));
+  EXPECT_FALSE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Turn, Placer::kInputKey, 0));
   EXPECT_FALSE(pStats->IsInPlacement());
   EXPECT_TRUE(pHud->IsVisible());
   pPlate->GraphicalUpdate(0.0f);
@@ -230,7 +229,7 @@ TEST_F(ZarnTeleportRoundTest, AComputerTeamsCreaturesTeleportOneTurnEachTheSameI
     ASSERT_TRUE(RunUntilState(Placer::kTeleport_HotSeat, 600));
     EXPECT_EQ(P().GetData().m_bComputerTeam, 1u);
     const int32_t iUser = UserMan::GetTeamGuiUser(1);
-    EXPECT_EQ(LogicalGuiInput::Get().GetNodeUsers(LogicalGuiInput::kNode_Turn),
+    EXPECT_EQ(LogicalGuiInput::GetNodeUserMask(LogicalGuiInput::kNode_Turn),
               iUser >= 0 && iUser < 11 ? 1u << iUser : 0u);
     std::vector<uint32_t> order;
     ASSERT_TRUE(RunUntil(

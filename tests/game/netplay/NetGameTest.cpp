@@ -259,18 +259,17 @@ TEST_F(NetGameTest, EventFramesAreTheFrameTheTickSimulates) {
 }
 
 TEST_F(NetGameTest, TheGuiLockAppliesAtOnceOutsideNetworkPlay) {
-  LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  rInput.EnableNode(LogicalGuiInput::kNode_Turn);
+  LogicalGuiInput::EnableNode(LogicalGuiInput::kNode_Turn);
   NetGame::SetGuiLock(3, true, true);
   EXPECT_TRUE(NetGame::IsGuiLocked());
   EXPECT_TRUE(NetGame::IsLocalGuiLockBitSet(3));
-  EXPECT_FALSE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  EXPECT_FALSE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
   NetGame::SetGuiLock(3, false, false);
   EXPECT_FALSE(NetGame::IsLocalGuiLocked());
-  EXPECT_FALSE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));  // not applied yet
+  EXPECT_FALSE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));  // not applied yet
   NetGame::SendState();  // outside a turn the change is dropped unapplied
   NetGame::SetGuiLock(3, false, true);
-  EXPECT_TRUE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  EXPECT_TRUE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
 }
 
 }  // namespace

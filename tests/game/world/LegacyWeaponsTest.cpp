@@ -12,6 +12,7 @@
 #include "game/input/LogicalGuiInput.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 
 namespace {
 
@@ -22,17 +23,13 @@ class LegacyWeaponsTest : public ::testing::Test {
   void SetUp() override {
     for (const char* psz : {"Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon5", "Weapon6", "Weapon7", "Weapon8"})
       InputSystem::AddChannel(psz);
-    LogicalGuiInput::Get().PrepareRound();
+    LogicalGuiInput::Initialise();
     m_pWeapons = new LegacyWeapons;
     m_pWeapons->Initialize();
   }
   void TearDown() override { m_pWeapons = nullptr; }
-  uint32_t Send(int32_t iKind, int32_t iChannel, float fValue = 1.0f) {
-    LogicalGuiInput::Event e;
-    e.m_Kind = iKind;
-    e.m_Channel = iChannel;
-    e.m_Value = fValue;
-    return LogicalGuiInput::Get().Route(e);
+  void Send(int32_t iKind, int32_t iChannel, float fValue = 1.0f) {
+    logicalinputtest::Send(iKind, iChannel, fValue);
   }
   const PropertyInput<8>& Input() const { return m_pWeapons->GetData().m_Input; }
 
@@ -40,7 +37,7 @@ class LegacyWeaponsTest : public ::testing::Test {
 };
 
 TEST_F(LegacyWeaponsTest, TheHotKeyChannelsReachTheirInputsWithTheStateBitsOfEachMessage) {
-  EXPECT_TRUE(LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Zarn, "LegacyWeapons", 0));
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_Zarn, "LegacyWeapons", 0));
   const int32_t iWeapon3 = InputSystem::FindChannel("Weapon3");
   struct Case {
     int32_t iKind;
@@ -58,10 +55,11 @@ TEST_F(LegacyWeaponsTest, TheHotKeyChannelsReachTheirInputsWithTheStateBitsOfEac
     EXPECT_EQ(Input().m_States[2], c.uAfter) << c.iKind;
     EXPECT_FLOAT_EQ(Input().m_Values[2], 0.5f) << c.iKind;
   }
-  // The per-frame clear keeps the side bits only; a reset clears all.
+  // The tree's per-tick update leaves a press waiting for the update that
+  // takes it; a reset clears all.
   Send(kPositive, iWeapon3);
   Send(kClear, 0);
-  EXPECT_EQ(Input().m_States[2], 0x04);
+  EXPECT_EQ(Input().m_States[2], 0x84);
   Send(kReset, 0);
   EXPECT_EQ(Input().m_States[2], 0x00);
   EXPECT_EQ(Input().m_Mask, 0xFF);
