@@ -922,7 +922,7 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 0u);  // re-measured after the merge
+  EXPECT_EQ(uFold, 2261744233u);
 }
 
 }  // namespace
