@@ -58,7 +58,7 @@ void LayEightSentryGuns(const std::filesystem::path& root) {
 [[noreturn]] void RunWithSentryGuns() {
   std::string strLog;
   const int iExit =
-      shelltest::RunProgramOnDataCopy("firstmatch_sentry_data", "150", nullptr, strLog, &LayEightSentryGuns);
+      shelltest::RunProgramOnDataCopy("firstmatch_sentry_data", "600", nullptr, strLog, &LayEightSentryGuns);
   std::ofstream out(kSentryLines);
   if (!g_bSentryRebaked) out << "NOT-REBAKED\n";
   std::istringstream lines(strLog);
