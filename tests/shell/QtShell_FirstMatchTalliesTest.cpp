@@ -49,6 +49,9 @@ bool ParseFirstMatchTally(const std::string& strLine, FirstMatchTeamTally& out) 
 TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAward) {
   // The program itself, as a process: its whole output is the log.
   zarnstest::ScratchData data("firstmatch");
+  // The shipped configuration ends a run after 40 s of wall time; the whole
+  // match must be played however loaded the machine is.
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:300\n");
   // This run also looks for leaks at the program's exit (the other process
   // runs skip that check to save time).
   const char* pszAsan = std::getenv("ASAN_OPTIONS");

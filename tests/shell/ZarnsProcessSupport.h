@@ -123,6 +123,9 @@ class ScratchData {
     // Leaks are the in-process tests' to find: the leak check at exit
     // would take most of each run's time here.
     vars["ASAN_OPTIONS"] += ":detect_leaks=0";
+    // A run that does check leaks prints no table of the suppressions it
+    // used after the program's last line: the output is the program's log.
+    vars["LSAN_OPTIONS"] += ":print_suppressions=0";
     for (const std::string& strEnv : env) {
       const size_t uEq = strEnv.find('=');
       if (uEq == std::string::npos)
