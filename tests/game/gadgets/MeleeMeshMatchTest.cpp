@@ -19,6 +19,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AngledGadget.h"
 #include "game/gadgets/BlowTorchGadget.h"
+#include "game/gadgets/FirePunchGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/PunchGadget.h"
 #include "game/match/TurnLogic.h"
@@ -26,6 +27,7 @@
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XGraphBasedInstance.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XResourceInstance.h"
 #include "qeb/xs/XGraphSet.h"
@@ -102,7 +104,8 @@ class MeleeMeshMatchTest : public gadgettest::FedLandMatchTest {
     m_Meshes = {MeleeMesh("Zarn", {{"Hand_R", {5.0f, 6.0f, 0.0f}}, {"Head", {0.0f, 14.0f, 0.0f}}}, &fist),
                 MeleeMesh("BaseballBat", {{"batTipLocator", {18.0f, 3.0f, 0.0f}}}),
                 MeleeMesh("BatFlame", {}, nullptr, {"Burn"}),
-                MeleeMesh("BlowTorch", {{"muzzleLocator", {10.0f, 0.0f, 0.0f}}})};
+                MeleeMesh("BlowTorch", {{"muzzleLocator", {10.0f, 0.0f, 0.0f}}}),
+                MeleeMesh("FirePunchFlame", {}, nullptr, {"BurnLoop", "Lifetime"})};
     for (const QebPtr<XMeshDescriptor>& p : m_Meshes) m_Grm.pGrm->RegisterDescriptor(p);
   }
   void TearDown() override {
@@ -227,6 +230,59 @@ TEST_F(MeleeMeshMatchTest, TheBlowTorchsFlameBurnsAtTheNozzleOfTheHeldTorch) {
   const XVector3f fromHand = FromHand("muzzleLocator");
   EXPECT_NEAR(fromHand.x, 10.0f, 1e-3f);
   EXPECT_NEAR(fromHand.y, 0.0f, 1e-3f);
+}
+
+// The fire punch's burning fist: selected, its flame hangs from the
+// creature's own "FireLocator" (4 beyond the hand, under it in the
+// creature's mesh), where the engine places it; once the punch is done it
+// comes off the creature.
+TEST_F(MeleeMeshMatchTest, TheFirePunchsFlameHangsAtTheCreaturesFistUntilThePunchIsDone) {
+  StartMatch();
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  Hold(EquipEnum::kEquip_FirePunch);
+  auto* pPunch = static_cast<FirePunchGadget*>(pGadgets->GetCurrentGadget());
+  ASSERT_TRUE(pPunch->GetClass()->IsKindOf(&FirePunchGadget::c_class));
+  BaseMesh* pFlame = pPunch->GetFireMesh();
+  ASSERT_NE(pFlame, nullptr);
+  EXPECT_STREQ(pFlame->GetLogicalData().m_Resource, "FirePunchFlame");
+  ZarnPoser* pPoser = m_pZarn->GetPoser();
+  const auto frame = [&] {
+    pPoser->GraphicalUpdate(0.0f);
+    pFlame->GraphicalUpdate(0.0f);
+    pPunch->GraphicalUpdate(0.0f);
+  };
+  frame();
+  XResourceInstance* pZarnMesh = pPoser->GetCreatureMeshInstance();
+  ASSERT_NE(pZarnMesh, nullptr);
+  ASSERT_NE(pFlame->GetInstance(), nullptr);
+  EXPECT_EQ(pFlame->GetInstance()->GetOwner(), pZarnMesh);
+  const auto* pGraph = static_cast<const XGraphBasedInstance*>(pZarnMesh);
+  bool bAtFist = false;
+  for (uint32_t i = 0; pGraph->GetAttachPoint(i) != nullptr; ++i)
+    bAtFist = bAtFist || pGraph->GetAttachPoint(i)->m_Name == "FireLocator";
+  EXPECT_TRUE(bAtFist);
+  const XVector3f fist = Locator("FireLocator");
+  const XMatrix43f& mAt = pFlame->GetInstance()->GetParentMatrix();
+  EXPECT_NEAR(mAt.m41, fist.x, 1e-3f);
+  EXPECT_NEAR(mAt.m42, fist.y, 1e-3f);
+  const XVector3f fromHand = FromHand("FireLocator");
+  EXPECT_NEAR(fromHand.x, 4.0f, 1e-3f);
+  EXPECT_NEAR(fromHand.y, 0.0f, 1e-3f);
+  EXPECT_TRUE(pFlame->GetInstance()->IsVisible()) << "standing with the fist ready";
+
+  EXPECT_EQ(pZarnMesh->GetNumChildren(), 1u);
+
+  // The punch: up, down, done; then the flame is off the creature (its
+  // instance made anew as the fist came down).
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  Tick();
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return pPunch->GetFirePunchState() == FirePunchGadget::kFirePunch_Done; }, 900));
+  frame();
+  frame();
+  EXPECT_EQ(pZarnMesh->GetNumChildren(), 0u);
+  const XResourceInstance* pNew = pFlame->GetInstance();
+  EXPECT_TRUE(pNew == nullptr || pNew->GetOwner() == nullptr);
 }
 
 }  // namespace
