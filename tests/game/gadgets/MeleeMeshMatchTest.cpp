@@ -163,8 +163,8 @@ class MeleeMeshMatchTest : public gadgettest::FedLandMatchTest {
 // The flaming bat names its flame, the flame's locator and its clip: on
 // selection the flame is made, hidden; while the creature holds the bat it
 // shows at the bat's tip (18 along and 3 up from the hand it hangs in); put
-// away, it hides. The plain bat names none, and its secondary mesh stays
-// empty and hidden.
+// away, its instance goes. The plain bat names none, and its secondary mesh
+// stays empty and hidden.
 TEST_F(MeleeMeshMatchTest, TheFlamingBatsFlameBurnsAtTheBatsTipOnlyWhileTheBatIsHeld) {
   StartMatch();
   GadgetMan* pGadgets = GadgetMan::GetInstance();
@@ -199,6 +199,7 @@ TEST_F(MeleeMeshMatchTest, TheFlamingBatsFlameBurnsAtTheBatsTipOnlyWhileTheBatIs
   ASSERT_EQ(pGadgets->GetCurrentGadget(), pBat) << "the bats share the melee gadget";
   frame();
   EXPECT_FALSE(pFlame->IsVisible()) << "the plain bat has no flame";
+  EXPECT_FALSE(pFlame->HasMeshInstance()) << "put away, the flame's instance went with the flaming bat";
   EXPECT_EQ(pBat->GetSecondaryMesh(), pFlame);
 }
 
