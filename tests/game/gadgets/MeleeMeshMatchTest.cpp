@@ -24,68 +24,18 @@
 #include "game/gadgets/PunchGadget.h"
 #include "game/match/TurnLogic.h"
 #include "game/render/BaseMesh.h"
-#include "qeb/xctr/XFieldDescriptor.h"
-#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/XGraphBasedInstance.h"
-#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XResourceInstance.h"
-#include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XMatrix.h"
-#include "qeb/xs/XNode.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
+#include "tests/game/render/LocatorTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 
 namespace {
 
 using namespace GadgetInputEvents;
-
-struct MeleeLocator {
-  const char* pszName;
-  XVector3f v;
-};
-
-// A mesh of locator groups below its root (the first may carry one child),
-// with the named one-second clips.
-QebPtr<XMeshDescriptor> MeleeMesh(const char* pszName, const std::vector<MeleeLocator>& locators,
-                                  const MeleeLocator* pChildOfFirst = nullptr,
-                                  const std::vector<const char*>& clips = {}) {
-  const auto add = [](XInteriorNode* pParent, const MeleeLocator& l) {
-    XGroup* p = XSNewContainer<XGroup>();
-    p->m_Name = l.pszName;
-    XTransform* pMove = XSNewContainer<XTransform>();
-    pMove->SetTranslate(l.v);
-    p->m_pCore = pMove;
-    XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(p)));
-    p->Release();
-    return p;
-  };
-  QebPtr<XGraphSet> pSet = new XGraphSet();
-  XGroup* pRoot = XSNewContainer<XGroup>();
-  pRoot->m_Name = pszName;
-  XGroup* pFirst = nullptr;
-  for (const MeleeLocator& l : locators) {
-    XGroup* p = add(pRoot, l);
-    if (pFirst == nullptr) pFirst = p;
-  }
-  if (pChildOfFirst != nullptr && pFirst != nullptr) add(pFirst, *pChildOfFirst);
-  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
-  pRoot->Release();
-  if (!clips.empty()) {
-    QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
-    pClips->SetAttributeCount(1);
-    for (const char* pszClip : clips) pClips->AddClip(XAnimClipInfo{pszClip, 1.0f}, nullptr);
-    pClips->Optimise();
-    pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), pszName);
-  }
-  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-  pMesh->SetResourceId(pszName);
-  pMesh->SetGraphSet(pSet);
-  pMesh->CopyFrom(pMesh);
-  return pMesh;
-}
 
 class MeleeMeshMatchTest : public gadgettest::FedLandMatchTest {
  protected:
@@ -100,12 +50,13 @@ class MeleeMeshMatchTest : public gadgettest::FedLandMatchTest {
       m_Grm.pScript->AddLayer(pLayer);
     }
     m_Grm.pScript->RenumberLayers();
-    const MeleeLocator fist{"FireLocator", {4.0f, 0.0f, 0.0f}};
-    m_Meshes = {MeleeMesh("Zarn", {{"Hand_R", {5.0f, 6.0f, 0.0f}}, {"Head", {0.0f, 14.0f, 0.0f}}}, &fist),
-                MeleeMesh("BaseballBat", {{"batTipLocator", {18.0f, 3.0f, 0.0f}}}),
-                MeleeMesh("BatFlame", {}, nullptr, {"Burn"}),
-                MeleeMesh("BlowTorch", {{"muzzleLocator", {10.0f, 0.0f, 0.0f}}}),
-                MeleeMesh("FirePunchFlame", {}, nullptr, {"BurnLoop", "Lifetime"})};
+    m_Meshes = {LocatorTestMesh("Zarn", {{"Hand_R", {5.0f, 6.0f, 0.0f}},
+                                         {"Head", {0.0f, 14.0f, 0.0f}},
+                                         {"FireLocator", {4.0f, 0.0f, 0.0f}, "Hand_R"}}),
+                LocatorTestMesh("BaseballBat", {{"batTipLocator", {18.0f, 3.0f, 0.0f}}}),
+                LocatorTestMesh("BatFlame", {}, {"Burn"}),
+                LocatorTestMesh("BlowTorch", {{"muzzleLocator", {10.0f, 0.0f, 0.0f}}}),
+                LocatorTestMesh("FirePunchFlame", {}, {"BurnLoop", "Lifetime"})};
     for (const QebPtr<XMeshDescriptor>& p : m_Meshes) m_Grm.pGrm->RegisterDescriptor(p);
   }
   void TearDown() override {

@@ -19,14 +19,9 @@
 #include "game/render/SceneScriptMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/xctr/XFieldDescriptor.h"
-#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
-#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XResourceInstance.h"
-#include "qeb/xs/XGraphSet.h"
-#include "qeb/xs/XMatrix.h"
-#include "qeb/xs/XNode.h"
+#include "tests/game/render/LocatorTestMesh.h"
 #include "tests/game/vehicles/VehicleMatchSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
@@ -35,36 +30,6 @@
 namespace {
 
 using namespace GadgetInputEvents;
-
-// A mesh with locator groups below its root and a one-second "Go" clip.
-QebPtr<XMeshDescriptor> MuzzleTestMesh(const char* pszName,
-                                       const std::vector<std::pair<const char*, XVector3f>>& locators) {
-  QebPtr<XGraphSet> pSet = new XGraphSet();
-  XGroup* pRoot = XSNewContainer<XGroup>();
-  pRoot->m_Name = pszName;
-  for (const auto& [pszLocator, v] : locators) {
-    XGroup* p = XSNewContainer<XGroup>();
-    p->m_Name = pszLocator;
-    XTransform* pMove = XSNewContainer<XTransform>();
-    pMove->SetTranslate(v);
-    p->m_pCore = pMove;
-    XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(p)));
-    p->Release();
-  }
-  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
-  pRoot->Release();
-  QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
-  pClips->SetAttributeCount(1);
-  pClips->AddClip(XAnimClipInfo{"Go", 1.0f}, nullptr);
-  pClips->Optimise();
-  pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), pszName);
-  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-  pMesh->SetResourceId(pszName);
-  pMesh->SetGraphSet(pSet);
-  pMesh->CopyFrom(pMesh);
-  return pMesh;
-}
 
 class VehicleMuzzleMatchTest : public vehicletest::VehicleMatchTest {
  protected:
@@ -80,9 +45,9 @@ class VehicleMuzzleMatchTest : public vehicletest::VehicleMatchTest {
       m_Grm.pScript->AddLayer(pLayer);
     }
     m_Grm.pScript->RenumberLayers();
-    m_Meshes = {MuzzleTestMesh("ClipTestVehicle",
-                               {{"muzzleLocator", {30.0f, 8.0f, 0.0f}}, {"cartridgeLocator", {-6.0f, 4.0f, 0.0f}}}),
-                MuzzleTestMesh("Flash", {}), MuzzleTestMesh("Shell", {})};
+    m_Meshes = {LocatorTestMesh("ClipTestVehicle",
+                                {{"muzzleLocator", {30.0f, 8.0f, 0.0f}}, {"cartridgeLocator", {-6.0f, 4.0f, 0.0f}}}),
+                LocatorTestMesh("Flash", {}, {"Go"}), LocatorTestMesh("Shell", {}, {"Go"})};
     for (const QebPtr<XMeshDescriptor>& p : m_Meshes) m_Grm.pGrm->RegisterDescriptor(p);
   }
   void TearDown() override {
