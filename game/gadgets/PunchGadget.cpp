@@ -153,6 +153,9 @@ void PunchGadget::Deselect(GadgetParams* pParams) {
   BaseGadget::Deselect(pParams);
   m_PunchLd.m_FanfareCreature = -1;
   m_PunchLd.m_Moved = 0;
+  // Put away, the secondary mesh starts afresh (its clip from the start)
+  // when the next melee kind is taken.
+  if (!IsInSimulation() && m_pSecondaryMesh != nullptr) m_pSecondaryMesh->RecreateMeshInstance();
   if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kIsBatting, false);
 }
 

@@ -6,6 +6,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/MechVehiclePart.h"
@@ -42,8 +43,9 @@ void MechVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   MobileVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);
   MechData& d = m_MechLd;
   d.m_Flags = 0;
-  // No walk clip plays on a vehicle in this build: no period yet.
-  d.m_FootstepPeriod = 0.0f;
+  // Half the clip on the main channel (none playing: no period yet).
+  const float fDuration = GetChannel(kChannel_Main).m_Duration;
+  d.m_FootstepPeriod = std::isfinite(fDuration) && fDuration > 0.0f && fDuration < 1.0e6f ? 0.5f * fDuration : 0.0f;
   d.m_FootstepTimer = 0.0f;
   d.m_StepParity = 0;
   d.m_GlideAnimState = 0;
@@ -95,6 +97,8 @@ bool MechVehicle::IsGliding() {
   const MechVehiclePart* pPart = GetMechPart();
   return pPart != nullptr && pPart->IsGliding();
 }
+
+bool MechVehicle::OnJumpAnimStarted() { return !IsGliding(); }
 
 bool MechVehicle::IsFiring() { return IsSlamming() || MobileVehicle::IsFiring(); }
 
@@ -300,7 +304,8 @@ bool MechVehicle::SpawnFootstepEffect(float fNow) {
   const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   const int32_t iHandle = pEffects->CreateParticleEffect(strName.c_str(), MechVehicleLocal::kFootstepLayer, afWhite);
   if (iHandle == -1) return false;
-  // Started at the mech's feet: there is no mesh locator to attach it to.
+  // Started at the mech's feet, then hung from the footstep locator of the
+  // mesh shown now, as the vehicle's own effects are.
   float afAt[2] = {0.0f, 0.0f};
   if (MechVehiclePart* pPart = GetMechPart()) {
     const CollisionVec2 lp = pPart->GetLegacyPosition();
@@ -308,6 +313,9 @@ bool MechVehicle::SpawnFootstepEffect(float fNow) {
     afAt[1] = -lp.y;
   }
   pEffects->StartParticleEffectAt(iHandle, afAt, true);
+  if (BaseMesh* pMesh = GetCurrentMesh(); pMesh != nullptr && !m_strFootstepLocator.empty())
+    pEffects->AttachToMesh(iHandle, pMesh, m_strFootstepLocator.c_str(), AdjustEffectRotation(0.0f), IsEffectMirrored(),
+                           false);
   pSlot->m_Handle = iHandle;
   pSlot->m_Expiry = fNow + kFootstepEffectLife;
   return true;

@@ -6,8 +6,8 @@
 //
 // Each footstep starts a particle effect in one of sixteen slots, removed
 // two seconds later, and plays the footstep sound; with every slot busy a
-// step only sounds. Vehicles play no clips in this build, so no move clip
-// runs to time the steps in a match yet.
+// step only sounds. The steps are timed by the move clip on the main
+// channel: a mech whose mesh names no walk clip takes no steps.
 //
 // Its 20-byte block goes before the mobile vehicle's.
 #pragma once
@@ -78,6 +78,8 @@ class MechVehicle : public MobileVehicle {
   // clips; nothing while slamming. A mech whose mesh has no glide clips
   // plays its plain jump.
   void SelectJumpAnim(bool bInJump, int32_t iCurrent, int32_t& iAnim, bool& bLoop) override;
+  // A jump clip has started: the mech answers whether it is not gliding.
+  bool OnJumpAnimStarted() override;
   float LogicUpdate(float fLogicalTime) override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
@@ -101,7 +103,9 @@ class MechVehicle : public MobileVehicle {
   // whether a step fell.
   bool UpdateFootsteps(bool bWalking, float fClipDuration, float fClipSpeed, float fNow);
   // The step's effect in the first free slot, expiring two seconds after
-  // the logical time; false (no effect) when every slot is busy.
+  // the logical time; false (no effect) when every slot is busy. It starts
+  // at the mech and hangs from the footstep locator of the current mesh
+  // (unturned, moving with the mesh) when the mech has one.
   bool SpawnFootstepEffect(float fNow);
   // Stops and discards each footstep effect whose time has come.
   void UpdateMoveParticles(float fTime) override;

@@ -632,6 +632,7 @@ void MobileVehicle::UpdateJumpAnims(float) {
     float fTime = -1.0f;
     if (IsBusyB() && !GetFlag(kFlag_PartJumping) && d.m_JumpState != kJumpState_PreJump) fTime = GetAnimLength(iAnim);
     PlayAnimOnChannel(bLand ? kChannel_JumpEnd : kChannel_Main, iAnim, fTime, 1.0f, 1.0f, bLoop, bLand);
+    OnJumpAnimStarted();
   }
   const bool bJumping = GetFlag(kFlag_PartJumping);
   const bool bWas = (d.m_Flags & kMobile_Jumping) != 0;

@@ -168,6 +168,9 @@ class MobileVehicle : public BaseVehicle {
   virtual void UpdateMoveAnims(float fTime);
   // The jump clip of the jump clip state, moving the state on.
   virtual void SelectJumpAnim(bool bInJump, int32_t iCurrent, int32_t& iAnim, bool& bLoop);
+  // Told once a jump clip has been asked for on its channel; the answer is
+  // the kind's to give (the jump clips never wait on it).
+  virtual bool OnJumpAnimStarted() { return true; }
   enum MoveAnim : int32_t { kMove_Left, kMove_Right, kMove_Start, kMove_End, kMove_Turn, kMoveAnimCount };
   // Entries 1 to 4 of the jump clip table (0 is the clip shown now).
   enum JumpAnim : int32_t { kJump_Start = 1, kJump_Right, kJump_Loop, kJump_Land, kJumpAnimCount };

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/render/MeshLocator.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
@@ -145,6 +148,58 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   ASSERT_TRUE(MeshLocator::FindRestTransform(pZarnMesh, "FireLocator", mFist));
   EXPECT_EQ(mFist.GetTranslation(), (XVector3f{9.0f, 6.0f, 0.0f}));
   EXPECT_FALSE(MeshLocator::FindRestTransform(pZarnMesh, "NoSuchLocator", mFist));
+  // Every mesh the equipment's data names is in the bundles, and every
+  // locator it hangs something at is on the mesh the creature holds or on
+  // the creature itself: the held mesh, the melee secondary mesh (the
+  // flaming bat's flame at the bat's tip), the muzzle and cartridge meshes
+  // and the fire punch's flame.
+  uint32_t uNamed = 0;
+  bool bBatTip = false;
+  QebScript::Datum::InitSystem();
+  for (const auto& entry : std::filesystem::directory_iterator(test_support::SourceDataFolder() + "/Scripts/equip")) {
+    const std::string strStem = entry.path().stem().string();
+    if (entry.path().extension() != ".txt" || strStem == "defaults" || strStem.starts_with("EquipEnabled")) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    QebPtr<QebScript::Datum> pRoot =
+        QebScript::Datum::Parse(strStem.c_str(), strText.data(), strText.data() + strText.size());
+    ASSERT_TRUE(pRoot) << strStem;
+    const auto text = [&](const char* pszKey) {
+      const char* psz = nullptr;
+      return QebScript::AsText(pRoot.Get(), pszKey, psz) >= 0 && psz != nullptr ? std::string(psz)
+                                                                                          : std::string();
+    };
+    const std::string strHeld = text("Poser.ResourceMesh");
+    const auto hasMesh = [&](const std::string& strMesh) {
+      ++uNamed;
+      return pGrm->FindDescriptor(strMesh.c_str()) != nullptr;
+    };
+    const auto hasLocator = [&](const std::string& strLocator) {
+      ++uNamed;
+      XMatrix43f m;
+      const auto* pHeld = static_cast<const XMeshDescriptor*>(strHeld.empty() ? nullptr
+                                                                             : pGrm->FindDescriptor(strHeld.c_str()));
+      return (pHeld != nullptr && MeshLocator::FindRestTransform(pHeld, strLocator.c_str(), m)) ||
+             MeshLocator::FindRestTransform(pZarnMesh, strLocator.c_str(), m);
+    };
+    if (!strHeld.empty()) {
+      EXPECT_TRUE(hasMesh(strHeld)) << strStem << " holds " << strHeld;
+    }
+    for (const char* pszMesh : {"Gadget.SecondaryMesh", "Gadget.MuzzleQeb.Mesh", "Gadget.CartridgeQeb.Mesh",
+                                "Gadget.FireMeshName"})
+      if (const std::string strMesh = text(pszMesh); !strMesh.empty()) {
+        EXPECT_TRUE(hasMesh(strMesh)) << strStem << " " << pszMesh << " " << strMesh;
+      }
+    for (const char* pszLocator :
+         {"Gadget.SecondaryMeshLocator", "Gadget.MuzzleQeb.Locator", "Gadget.CartridgeQeb.Locator"})
+      if (const std::string strLocator = text(pszLocator); !strLocator.empty()) {
+        EXPECT_TRUE(hasLocator(strLocator)) << strStem << " " << pszLocator << " " << strLocator;
+        bBatTip = bBatTip || (strStem == "FlamingBaseballBat" && strLocator == "batTipLocator");
+      }
+  }
+  QebScript::Datum::ShutdownSystem();
+  EXPECT_GT(uNamed, 8u);
+  EXPECT_TRUE(bBatTip) << "the flaming bat's flame hangs at the bat's tip";
   for (const BootBundles::File& file : files) {
     if (file.strName.ends_with(".bdl")) {
       EXPECT_EQ(pGrm->UnloadBundleByName(("bootBundles:/" + file.strName).c_str()), 0) << file.strName;

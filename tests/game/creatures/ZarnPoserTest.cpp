@@ -41,6 +41,7 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "tests/game/render/LocatorTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/MatchSpecSetup.h"
@@ -1027,44 +1028,17 @@ TEST_F(ZarnPoserGravestoneTest, SetUpMarksAVitalCreatureWhoseHatIsNotHidden) {
 // hand (5, 6) and a fist ahead of it (4 further), and a "Gun" with its muzzle
 // 10 along and 2 up.
 struct ZarnPoserMeshManager {
-  static XGroup* AddLocator(XInteriorNode* pParent, const char* pszName, const XVector3f& v) {
-    XGroup* pGroup = XSNewContainer<XGroup>();
-    pGroup->m_Name = pszName;
-    XTransform* pMove = XSNewContainer<XTransform>();
-    pMove->SetTranslate(v);
-    pGroup->m_pCore = pMove;
-    XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup)));
-    pGroup->Release();
-    return pGroup;
-  }
   static QebPtr<XMeshDescriptor> Mesh(const char* pszName,
                                       const std::vector<std::pair<const char*, XVector3f>>& locators,
                                       const char* pszChildOfFirst = nullptr, XVector3f vChild = {},
                                       const char* pszClip = nullptr) {
-    QebPtr<XGraphSet> pSet = new XGraphSet();
-    XGroup* pRoot = XSNewContainer<XGroup>();
-    pRoot->m_Name = pszName;
-    XGroup* pFirst = nullptr;
-    for (const auto& [pszLocator, v] : locators) {
-      XGroup* p = AddLocator(pRoot, pszLocator, v);
-      if (pFirst == nullptr) pFirst = p;
-    }
-    if (pszChildOfFirst != nullptr && pFirst != nullptr) AddLocator(pFirst, pszChildOfFirst, vChild);
-    pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
-    pRoot->Release();
-    if (pszClip != nullptr) {
-      QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
-      pClips->SetAttributeCount(1);
-      pClips->AddClip(XAnimClipInfo{pszClip, 1.0f}, nullptr);
-      pClips->Optimise();
-      pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), pszName);
-    }
-    QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-    pMesh->SetResourceId(pszName);
-    pMesh->SetGraphSet(pSet);
-    pMesh->CopyFrom(pMesh);
-    return pMesh;
+    std::vector<LocatorTestNode> nodes;
+    for (const auto& [pszLocator, v] : locators) nodes.push_back({pszLocator, v});
+    if (pszChildOfFirst != nullptr && !locators.empty())
+      nodes.push_back({pszChildOfFirst, vChild, locators.front().first});
+    std::vector<const char*> clips;
+    if (pszClip != nullptr) clips.push_back(pszClip);
+    return LocatorTestMesh(pszName, nodes, clips);
   }
   ZarnPoserMeshManager() {
     xrmbundletest::StartClasses();

@@ -22,6 +22,7 @@
 #include "qeb/xrm/XResourceInstance.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XNode.h"
+#include "tests/game/render/LocatorTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 
@@ -272,18 +273,7 @@ TEST_F(ProjectileGadgetTest, EachShotShowsTheMuzzleFlashAndTheNextCartridgeOfThe
   pLayer->SetName(SceneLayerNames[AngledGadget::kShotMeshLayer]);
   scope.pScript->AddLayer(pLayer);
   scope.pScript->RenumberLayers();
-  for (const char* pszName : {"Flash", "Shell"}) {
-    QebPtr<XGraphSet> pSet = new XGraphSet();
-    XGroup* pRoot = XSNewContainer<XGroup>();
-    pRoot->m_Name = pszName;
-    pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
-    pRoot->Release();
-    QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-    pMesh->SetResourceId(pszName);
-    pMesh->SetGraphSet(pSet);
-    pMesh->CopyFrom(pMesh);
-    scope.pGrm->RegisterDescriptor(pMesh);
-  }
+  for (const char* pszName : {"Flash", "Shell"}) scope.pGrm->RegisterDescriptor(LocatorTestMesh(pszName, {}));
   Start("MuzzleQeb = { Mesh = \"Flash\"; Locator = \"muzzleLocator\"; }"
         " CartridgeQeb = { Mesh = \"Shell\"; Locator = \"cartridgeLocator\"; }");
   EXPECT_EQ(m_pGadget->GetGraphicsRequests() & AngledGadget::kGfx_Load, AngledGadget::kGfx_Load);
