@@ -473,6 +473,52 @@ float WS_CollisionManager::FindFirstClearOnLine(float fFromX, float fFromY, floa
                           [this](int32_t x, int32_t y) { return IsPixelSolid(x, y) != 0; });
 }
 
+bool WS_CollisionManager::IsByteMaskOnSolid(int32_t iLeft, int32_t iTop, const uint8_t* pMask, int32_t iWidth,
+                                            int32_t iHeight) const {
+  using namespace WS_CollisionManagerImpl;
+  if (!pMask || iWidth <= 0 || iHeight <= 0) return false;
+  const int64_t iRight = int64_t{iLeft} + iWidth - 1;
+  const int64_t iBottom = int64_t{iTop} - (iHeight - 1);
+  if (m_pCollidableNodes &&
+      m_pCollidableNodes->MayHoldAnyIn(static_cast<float>(iLeft), static_cast<float>(iBottom),
+                                       static_cast<float>(iRight), static_cast<float>(iTop))) {
+    for (int32_t j = 0; j < iHeight; ++j)
+      for (int32_t i = 0; i < iWidth; ++i)
+        if (pMask[static_cast<size_t>(j) * static_cast<size_t>(iWidth) + static_cast<size_t>(i)] != 0 &&
+            IsPixelSolid(static_cast<int32_t>(int64_t{iLeft} + i), static_cast<int32_t>(int64_t{iTop} - j)))
+          return true;
+    return false;
+  }
+  // No collidable object near: only the land state's bits, over the columns
+  // that lie inside both the mask and the world.
+  const int64_t c0 = std::max<int64_t>(int64_t{iLeft} + 4096, 0);
+  const int64_t c1 = std::min<int64_t>(iRight + 4096, kColumns - 1);
+  if (c0 > c1) return false;
+  const uint32_t uFirstWord = static_cast<uint32_t>(c0 >> 5);
+  const uint32_t uLastWord = static_cast<uint32_t>(c1 >> 5);
+  const uint32_t uFirstMask = 0xFFFFFFFFu << (c0 & 31);
+  const uint32_t uLastMask = 0xFFFFFFFFu >> (31 - (c1 & 31));
+  const uint8_t* pBytes = m_pLandstateTextureRawData.get();
+  for (int32_t j = 0; j < iHeight; ++j) {
+    const int64_t r = int64_t{iTop} - j + 2048;
+    if (r < 0 || r >= kRows) continue;
+    const uint32_t uRowWord = static_cast<uint32_t>(r) * (LANDSTATE_TEXTURE_WIDTH / 4);
+    bool bAny = false;
+    for (uint32_t w = uFirstWord; w <= uLastWord && !bAny; ++w) {
+      uint32_t uMask = 0xFFFFFFFFu;
+      if (w == uFirstWord) uMask &= uFirstMask;
+      if (w == uLastWord) uMask &= uLastMask;
+      bAny = (LoadWord(pBytes, uRowWord + w) & uMask) != 0;
+    }
+    if (!bAny) continue;
+    const uint8_t* pRow = pMask + static_cast<size_t>(j) * static_cast<size_t>(iWidth);
+    const uint8_t* pLandRow = pBytes + static_cast<size_t>(r) * LANDSTATE_TEXTURE_WIDTH;
+    for (int64_t c = c0; c <= c1; ++c)
+      if (pRow[c - 4096 - iLeft] != 0 && ((pLandRow[c >> 3] >> (c & 7)) & 1u) != 0) return true;
+  }
+  return false;
+}
+
 uint32_t WS_CollisionManager::IsMaskTouchingLand(int32_t x, int32_t y, const uint8_t* pMask, int32_t iWidth,
                                                  int32_t iHeight, int32_t iOffsetX, int32_t iOffsetY) const {
   if (!pMask || iWidth <= 0 || iHeight <= 0) return 0;

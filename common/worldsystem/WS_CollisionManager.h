@@ -141,6 +141,12 @@ class WS_CollisionManager {
                                 const MayHold& mayHold);
   template <class IsSolid>
   static float WalkToFirstClear(float fFromX, float fFromY, float fToX, float fToY, const IsSolid& isSolid);
+  // Whether a set byte of the mask lies on a solid pixel, as IsPixelSolid
+  // answers for each: byte i of row j (width x height bytes, row after row)
+  // over the pixel (left + i, top - j). Rows the land state shows free are
+  // passed over a word at a time.
+  bool IsByteMaskOnSolid(int32_t iLeft, int32_t iTop, const uint8_t* pMask, int32_t iWidth,
+                         int32_t iHeight) const;
   // The mask is width x height bytes, row after row, centred on (x, y).
   uint32_t IsMaskTouchingLand(int32_t x, int32_t y, const uint8_t* pMask, int32_t iWidth, int32_t iHeight,
                               int32_t iOffsetX, int32_t iOffsetY) const;

@@ -31,6 +31,7 @@
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LegacyRagnavor.h"
+#include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
 
@@ -1100,20 +1101,36 @@ int32_t Zarn::WalkTo(Vec2f& pos, int32_t iDirection, float dx, int32_t iStepUp, 
 }
 
 int32_t Zarn::WalkCheck(Vec2f& pos, int32_t iDirection, float dx, int32_t iStepUp, int32_t iStepDown) {
+  // Every point tested below lies in the columns x + dx and x + direction,
+  // from iStepUp above to one below iStepDown below the current height:
+  // the entities within reach of that box are gathered once, and each test
+  // looks at those only. The broad phase keeps every entity any point of
+  // the box could meet, so the answers are those of IsBlockedAt.
+  PhysicsMan* pPhysics = m_pPhysicsMan;
+  const uint32_t uTypeMask = static_cast<uint32_t>(GetCollisionTypeMask());
+  thread_local PhysicsMan::SweepCandidates t_Near;
+  if (pPhysics != nullptr) {
+    const float x1 = pos.x + dx, x2 = pos.x + static_cast<float>(iDirection);
+    pPhysics->GatherSweepCandidates(this, std::fmin(x1, x2), pos.y + static_cast<float>(-iStepUp), std::fmax(x1, x2),
+                                    (pos.y + static_cast<float>(iStepDown)) + 1.0f, uTypeMask, t_Near);
+  }
+  auto blocked = [&](float x, float y) {
+    return pPhysics != nullptr && pPhysics->CheckSweepCandidates(this, x, y, uTypeMask, t_Near) != nullptr;
+  };
   // The walk position at x + dx: the lowest free spot from iStepUp above to
   // iStepDown below the current height that stands on something.
   auto find = [&](float fx, Vec2f& out) -> int32_t {
     for (int32_t up = -iStepUp; up <= iStepDown; ++up) {
       const float fy = pos.y + static_cast<float>(up);
-      if (IsBlockedAt(fx, fy)) continue;
+      if (blocked(fx, fy)) continue;
       // The first free height found from the top: walk down to the ground.
       for (int32_t down = up; down <= iStepDown; ++down) {
         const float gy = pos.y + static_cast<float>(down);
-        if (IsBlockedAt(fx, gy + 1.0f)) {
+        if (blocked(fx, gy + 1.0f)) {
           out = {fx, gy};
           return 1;
         }
-        if (IsBlockedAt(fx, gy)) break;
+        if (blocked(fx, gy)) break;
       }
       return -1;
     }

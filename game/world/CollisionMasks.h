@@ -67,6 +67,11 @@ class CollisionMasks : public Service {
   // Null for id 0, for ids whose mask could not be made, and (reported) for
   // ids outside 0..32.
   CollisionMask* GetMask(int32_t iId) const;
+  // The same, inline for scans over many entities (a bad id goes the
+  // reporting way).
+  CollisionMask* GetMaskInline(int32_t iId) const {
+    return static_cast<uint32_t>(iId) < static_cast<uint32_t>(kMaskCount) ? m_Masks[iId].get() : GetMask(iId);
+  }
   int32_t GetStage() const { return m_Stage; }
   const BitmapImage1* GetZarnMask() const { return m_pZarnMask.get(); }
 

@@ -19,6 +19,28 @@ bool WorldSystemAnySolidIn(const CollisionRect& r) {
   WS_System* pWorld = WS_System::PeekInstance();
   return pWorld != nullptr && pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
 }
+// The mask test over the world system's land, with the same answer as the
+// point test asked for each set byte of the mask, read by the collision
+// manager in one go (a creature on the ground touches land in its lowest
+// rows only: the others are passed over a word at a time). -1 when the
+// pixels lie so far out that their coordinates as floats would not be
+// exact: the point test's own walk answers those.
+int32_t WorldLandUnderMask(int32_t dx, int32_t dy, const uint8_t* pBytes, int32_t iWidth, int32_t iHeight,
+                           int32_t iFocusX, int32_t iFocusY) {
+  if (iWidth <= 0 || iHeight <= 0) return 0;
+  // The mask's first column (world x) and first row (legacy y, down).
+  const int64_t x0 = static_cast<int64_t>(dx) - iFocusX;
+  const int64_t y0 = static_cast<int64_t>(dy) - iFocusY;
+  constexpr int64_t kExact = int64_t{1} << 24;
+  if (x0 <= -kExact || y0 <= -kExact || x0 + iWidth >= kExact || y0 + iHeight >= kExact) return -1;
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return 0;  // no world: no pixel is solid
+  return pWorld->GetCollisionManager().IsByteMaskOnSolid(static_cast<int32_t>(x0), static_cast<int32_t>(-y0),
+                                                         pBytes, iWidth, iHeight)
+             ? 1
+             : 0;
+}
+
 }  // namespace LandscapeCollisionMaskLocal
 
 void LandscapeCollisionMask::InstallWorldSystemLandState() {
@@ -82,6 +104,11 @@ bool LandscapeCollisionMask::TestRawMask(int32_t dx, int32_t dy, const uint8_t* 
                                          int32_t iHeight, int32_t iFocusX, int32_t iFocusY) const {
   const auto pfnIsSolid = LandscapeCollisionMaskLocal::g_State.pfnIsSolid;
   if (pfnIsSolid == nullptr || pBytes == nullptr) return false;
+  if (pfnIsSolid == &LandscapeCollisionMaskLocal::WorldSystemIsSolid) {
+    const int32_t iAnswer =
+        LandscapeCollisionMaskLocal::WorldLandUnderMask(dx, dy, pBytes, iWidth, iHeight, iFocusX, iFocusY);
+    if (iAnswer >= 0) return iAnswer != 0;
+  }
   for (int32_t j = 0; j < iHeight; ++j)
     for (int32_t i = 0; i < iWidth; ++i) {
       if (pBytes[static_cast<size_t>(j) * static_cast<size_t>(iWidth) + static_cast<size_t>(i)] == 0) continue;

@@ -50,6 +50,16 @@ float ReadOption(const char* pszKey, float fDefault) {
 }
 
 
+// While a ground slope is measured on this thread: the entities within
+// reach of every point its steps can test, gathered once for the entity and
+// its collision types (see MeasureGroundSlope).
+struct NearGround {
+  const PhysicsEntity* pOwner = nullptr;
+  uint32_t uTypeMask = 0;
+  PhysicsMan::SweepCandidates candidates;
+};
+thread_local NearGround t_NearGround;
+
 }  // namespace PhysicsEntityLocal
 
 const char* TaskTypeName(int32_t iType) {
@@ -584,10 +594,17 @@ int32_t PhysicsEntity::StepAlongGround(float& x, float& y, float dx, float fClim
   const int32_t iClimb = std::isfinite(fClimb) ? static_cast<int32_t>(std::fmin(std::fmax(fClimb, 0.0f), 256.0f)) : 0;
   const int32_t iDescent =
       std::isfinite(fDescent) ? static_cast<int32_t>(std::fmin(std::fmax(fDescent, 0.0f), 256.0f)) : 0;
-  PhysicsEntity* pBlocker = m_pPhysicsMan->CheckEntityCollision(this, nx, y, false);
+  const PhysicsEntityLocal::NearGround& near = PhysicsEntityLocal::t_NearGround;
+  const uint32_t uTypeMask = static_cast<uint32_t>(m_PhysLd.m_CollisionTypeMask);
+  const bool bNear = near.pOwner == this && near.uTypeMask == uTypeMask;
+  auto blocker = [&](float px, float py) {
+    return bNear ? m_pPhysicsMan->CheckSweepCandidates(this, px, py, uTypeMask, near.candidates)
+                 : m_pPhysicsMan->CheckEntityCollision(this, px, py, false);
+  };
+  PhysicsEntity* pBlocker = blocker(nx, y);
   if (pBlocker == nullptr) {
     for (int32_t d = 1; d <= iDescent; ++d) {
-      PhysicsEntity* pGround = m_pPhysicsMan->CheckEntityCollision(this, nx, y + static_cast<float>(d), false);
+      PhysicsEntity* pGround = blocker(nx, y + static_cast<float>(d));
       if (pGround == nullptr) continue;
       if (bRecordContact) m_iLastGroundContact = pGround->getTaskType();
       x = nx;
@@ -599,7 +616,7 @@ int32_t PhysicsEntity::StepAlongGround(float& x, float& y, float dx, float fClim
     return -1;
   }
   for (int32_t c = 1; c <= iClimb; ++c) {
-    PhysicsEntity* pAbove = m_pPhysicsMan->CheckEntityCollision(this, nx, y - static_cast<float>(c), false);
+    PhysicsEntity* pAbove = blocker(nx, y - static_cast<float>(c));
     if (pAbove != nullptr) {
       pBlocker = pAbove;
       continue;
@@ -614,6 +631,28 @@ int32_t PhysicsEntity::StepAlongGround(float& x, float& y, float dx, float fClim
 }
 
 bool PhysicsEntity::MeasureGroundSlope(float x, float y, float fStepHeight, CollisionVec2& sumCount) {
+  // Three steps either way, each rising at most the step height or falling
+  // at most the step height: every point tested lies within 3 units across
+  // and 3 step heights up or down, and the entities within reach of that box
+  // (a unit wider all round) are gathered once. The broad phase keeps every
+  // entity any point of the box could meet, so each step answers as it
+  // would over the whole table.
+  PhysicsEntityLocal::NearGround& near = PhysicsEntityLocal::t_NearGround;
+  const PhysicsEntity* pOuter = near.pOwner;
+  if (m_pPhysicsMan != nullptr && pOuter == nullptr) {
+    const float h = std::isfinite(fStepHeight) ? std::fmin(std::fmax(fStepHeight, 0.0f), 256.0f) : 0.0f;
+    near.uTypeMask = static_cast<uint32_t>(m_PhysLd.m_CollisionTypeMask);
+    m_pPhysicsMan->GatherSweepCandidates(this, x - 4.0f, y - 3.0f * h - 1.0f, x + 4.0f, y + 3.0f * h + 1.0f,
+                                         near.uTypeMask, near.candidates);
+    near.pOwner = this;
+  } else {
+    near.pOwner = nullptr;  // (a measure inside another scans the whole table)
+  }
+  struct Release {
+    PhysicsEntityLocal::NearGround& near;
+    const PhysicsEntity* pOuter;
+    ~Release() { near.pOwner = pOuter; }
+  } release{near, pOuter};
   float fSum = 0.0f;
   int32_t iCount = 0;
   for (const float fDir : {-1.0f, 1.0f}) {

@@ -574,6 +574,8 @@ PhysicsEntity* PhysicsMan::FindFirstOverlap(PhysicsEntity* pEntity, float x, flo
   const int32_t iOwnID = pEntity->GetCollisionID(0);
   const bool bCheckIgnored = !bIncludeIgnored && pEntity->GetIgnoreCount() != 0;
   const float fRadiusSq1 = pMask1->GetRadiusSq();
+  // (The mask table is looked up once for the whole scan.)
+  const CollisionMasks* pMasks = CollisionMasks::PeekInstance();
   for (int32_t iList = 0; iList < kNumTypeLists; ++iList) {
     if ((uTypeMask & (1u << iList)) == 0) continue;
     const uint32_t* pIDs = m_Ld.m_TypeLists[iList].m_ColEntIDs;
@@ -591,7 +593,9 @@ PhysicsEntity* PhysicsMan::FindFirstOverlap(PhysicsEntity* pEntity, float x, flo
         continue;
       }
       if (!pOther->IsPhysicsEnabled()) continue;
-      const CollisionMask* pMask2 = pOther->GetCollisionMask();
+      const int32_t iMask2 = pOther->GetMaskId();
+      const CollisionMask* pMask2 =
+          iMask2 != CollisionMask_None && pMasks != nullptr ? pMasks->GetMaskInline(iMask2) : nullptr;
       if (pMask2 == nullptr) {
         PhysicsManLocal::Report(__LINE__, "pMask2");
         continue;

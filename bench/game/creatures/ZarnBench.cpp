@@ -1,6 +1,6 @@
 // The creatures' per-tick costs: 48 creature job steps (with their physics
-// steps) on 1 and on 4 of the job pool's workers (target: 0.2 ms on 4), saving and restoring 48 creature
-// snapshots, the checksums of 48 creature blocks, and one logical input
+// steps) on dense land, on 1 and on 4 of the job pool's workers (target:
+// 0.2 ms on 4), saving and restoring 48 creature snapshots, the checksums of 48 creature blocks, and one logical input
 // event into the current creature (target: 200 ns).
 #include <benchmark/benchmark.h>
 
@@ -15,33 +15,53 @@
 #include "game/tasktree/LogicalData.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebPtr.h"
-#include "tests/game/creatures/ZarnWorldTestSupport.h"
+#include "tests/game/gadgets/MatchLandSupport.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
 
-// 48 creatures standing in a row on a dense floor, each walking. The engine's
-// task manager is there so that the creatures' per-tick random draws are
-// made inside a logical update, as in the program (outside one each draw is
+// 48 creatures standing in a row on dense land, each walking. The land is
+// the world system's land state, read through the program's own land-state
+// hook, as a baked world gives it: a slab 200 high with a step of 3 every
+// 64 units, so that the walks climb and step down. The engine's task
+// manager is there so that the creatures' per-tick random draws are made
+// inside a logical update, as in the program (outside one each draw is
 // reported).
 struct ZarnBenchWorld {
   ZarnBenchWorld() {
     if (TaskManager::c_pInstance == nullptr) pEngine = new TaskManager;
-    GameOptions::Create();
-    GameOptions::SetFloat("WorldGravity", 0.25f);
-    GameOptions::SetFloat("ZarnWalkStep", 8.0f);
-    GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
+    gadgettest::StartMatchRun();
     pWorld = std::make_unique<physics_world_test::PhysicsWorld>();
-    for (int32_t i = 0; i < 8; ++i) zarn_world_test::AddFloor(*pWorld, 126.0f + 252.0f * static_cast<float>(i), 100.0f);
-    for (int32_t i = 0; i < 48; ++i)
-      zarns.push_back(zarn_world_test::MakeStandingZarn<Zarn>(i, i % 6, i / 6, 20.0f + 40.0f * static_cast<float>(i),
-                                                              1 << TaskType_Crate));
+    pWorld->AddLandEntity();
+    pMasks = gadgettest::BuildMatchLand([](WS_CollisionManager& land) {
+      land.FillGirder(1000.0f, -200.0f, 1100.0f, 100.0f, 0.0f);
+      for (int32_t i = 0; i < 32; ++i) land.FillGirder(32.0f + 64.0f * static_cast<float>(i), -98.5f, 16.0f, 1.5f, 0.0f);
+    });
+    for (int32_t i = 0; i < 48; ++i) {
+      QebPtr<Zarn> p = new Zarn;
+      p->Initialize();
+      const float x = 20.0f + 40.0f * static_cast<float>(i);
+      p->SetUp(i, i % 6, i / 6, x, 0.0f);
+      p->SetMaxHealth(100);
+      p->SetHealth(100);
+      // Stood on the land (legacy y grows downwards), its own collision
+      // types kept.
+      float y = 0.0f;
+      while (!p->IsBlockedAt(x, y + 1.0f) && y < 200.0f) y += 1.0f;
+      p->SetLegacyPositionXY(x, y);
+      p->SetCollisionActive(true);
+      zarns.push_back(p);
+    }
   }
   ~ZarnBenchWorld() {
     for (auto& p : zarns) p->OnRemoved();
     zarns.clear();
+    pWorld.reset();
+    gadgettest::EndMatchRun();
   }
   QebPtr<TaskManager> pEngine;
   std::unique_ptr<physics_world_test::PhysicsWorld> pWorld;
+  QebPtr<CollisionMasks> pMasks;
   std::vector<QebPtr<Zarn>> zarns;
 };
 

@@ -179,6 +179,53 @@ TEST(WSCollisionManagerTest, AMaskAnswersAsEveryMaskByteOverItsPixelWould) {
     EXPECT_EQ(collision.IsMaskTouchingLand(x, 0, full.data(), 8, 8, 4, 0), 0u);
 }
 
+// The byte-mask test reads the land state's words and bits itself; over
+// scattered land, the world's edges and odd sizes its answer is the one
+// IsPixelSolid gives for each set byte, and far outside the world it is no.
+TEST(WSCollisionManagerTest, AByteMaskIsOnSolidExactlyWhenOneOfItsSetBytesIsOverASolidPixel) {
+  WS_CollisionManager collision;
+  std::mt19937 random(20261217u);
+  std::uniform_int_distribution<int32_t> column(-4096, 4095), row(-2048, 2047);
+  for (int32_t i = 0; i < 400000; ++i) CollisionTestSetSolid(collision, column(random), row(random));
+  // A band of solid rows, as under a creature standing on the ground.
+  for (int32_t x = -300; x < 300; ++x)
+    for (int32_t y = -110; y < -100; ++y) CollisionTestSetSolid(collision, x, y);
+  const auto everyByte = [&](int32_t iLeft, int32_t iTop, const std::vector<uint8_t>& mask, int32_t w, int32_t h) {
+    for (int32_t j = 0; j < h; ++j)
+      for (int32_t i = 0; i < w; ++i)
+        if (mask[static_cast<size_t>(j * w + i)] != 0 && collision.IsPixelSolid(iLeft + i, iTop - j) != 0) return true;
+    return false;
+  };
+  std::uniform_int_distribution<int32_t> size(1, 40), nearEdge(-45, 45), nearBand(-60, 60);
+  uint32_t uHits = 0, uMisses = 0;
+  for (int32_t t = 0; t < 6000; ++t) {
+    const int32_t w = size(random), h = size(random);
+    std::vector<uint8_t> mask(static_cast<size_t>(w * h));
+    const bool bDense = t % 2 == 0;
+    for (uint8_t& b : mask) b = (bDense || random() % 4 == 0) ? 1 : 0;
+    int32_t x = column(random), y = row(random);
+    if (t % 5 == 1) x = (t % 10 == 1 ? -4096 : 4095) + nearEdge(random);
+    if (t % 5 == 2) y = (t % 10 == 2 ? -2048 : 2047) + nearEdge(random);
+    if (t % 5 == 3) {
+      x = nearBand(random) * 5;
+      y = -100 + nearBand(random);
+    }
+    const bool bExpected = everyByte(x, y, mask, w, h);
+    ASSERT_EQ(collision.IsByteMaskOnSolid(x, y, mask.data(), w, h), bExpected) << x << "," << y << " " << w << "x" << h;
+    (bExpected ? uHits : uMisses) += 1;
+  }
+  EXPECT_GT(uHits, 600u);
+  EXPECT_GT(uMisses, 600u);
+  const std::vector<uint8_t> full(64, 1);
+  EXPECT_FALSE(collision.IsByteMaskOnSolid(0, 0, nullptr, 8, 8));
+  EXPECT_FALSE(collision.IsByteMaskOnSolid(0, -100, full.data(), 0, 8));
+  EXPECT_TRUE(collision.IsByteMaskOnSolid(0, -100, full.data(), 8, 8));
+  for (int32_t x : {-2147483647 - 1, -8000, 5000, 2147483647 - 8})
+    EXPECT_FALSE(collision.IsByteMaskOnSolid(x, -100, full.data(), 8, 8)) << x;
+  for (int32_t y : {-2147483647 + 8, -2100, 2100, 2147483647})
+    EXPECT_FALSE(collision.IsByteMaskOnSolid(0, y, full.data(), 8, 8)) << y;
+}
+
 TEST(WSCollisionManagerTest, TheExtractionViewportIsCutToTheLandState) {
   WS_CollisionManager collision;
   collision.SetExtractionViewport(0.0f, 4096.0f, 8192.0f, 4096.0f);

@@ -9,6 +9,8 @@
 #include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/input/UserMan.h"
+#include "game/input/UserTeamMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -220,6 +222,41 @@ TEST_F(ZarnSpeechManTest, LinesAreRequestedFromTheSoundManagerWithTheSpeakersTea
   m_pSpeech->SetSimulationID(2);
   m_pSpeech->OnCrateSpawned(5);
   EXPECT_EQ(pSound->GetPendingSpeechCount(), 2);
+}
+
+// A team that a local player plays with a saved team in use speaks from the
+// saved team's bank; every other team from the bank the match names. A
+// player team whose player has no saved team in use keeps the match's bank.
+TEST_F(ZarnSpeechManTest, APlayersOwnSavedTeamSpeaksFromItsOwnBank) {
+  UserMan* pUsers = UserMan::GetInstance();
+  pUsers->Clear();
+  pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0xAAAA), 0));
+  pUsers->SetTeamPeep(1, 0);
+  UserTeam saved;
+  saved.SetNames("Mine", "Mine", "Mine");
+  saved.AddZarn("Boggy", "", "Zarn");
+  saved.SetResources("Speech.Saved", "Grave", "", "", "", "", "");
+  UserTeamMan::GetInstance()->Clear();
+  MatchSpecDebug::BeginHack();
+  MatchSpec::SetTeamIsPlayerTeam(1, true);
+  MatchSpecDebug::EndHack();
+  auto said = [&] {
+    m_pSpeech->OnJump(0);
+    m_pSpeech->OnJump(2);
+    std::vector<std::string> lines;
+    ZarnSpeechMan::Line line;
+    while (m_pSpeech->TakeLine(line)) lines.push_back(std::to_string(line.m_Zarn) + "@" + line.m_Bank);
+    return lines;
+  };
+  EXPECT_EQ(said(), (std::vector<std::string>{"0@ClassicFemale", "2@Speech.English"}));  // none in use
+  UserTeamMan::GetInstance()->AddTeam(0, saved, true);
+  EXPECT_EQ(said(), (std::vector<std::string>{"0@ClassicFemale", "2@Speech.Saved"}));
+  MatchSpecDebug::BeginHack();
+  MatchSpec::SetTeamIsPlayerTeam(1, false);
+  MatchSpecDebug::EndHack();
+  EXPECT_EQ(said(), (std::vector<std::string>{"0@ClassicFemale", "2@Speech.English"}));
+  UserTeamMan::GetInstance()->Clear();
+  pUsers->Clear();
 }
 
 // Entering a building: a creature of another alliance recorded inside

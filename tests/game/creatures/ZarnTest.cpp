@@ -182,6 +182,19 @@ TEST_F(ZarnTest, TheLandingAnimationFollowsTheVerticalSpeed) {
   }
 }
 
+// Two creatures are the same creature exactly when their indices are.
+TEST_F(ZarnTest, CreaturesCompareEqualExactlyWhenTheirIndicesAre) {
+  ZarnTestZarn* a = Make(10.0f, 0.0f);
+  ZarnTestZarn* b = Make(30.0f, 0.0f);
+  QebPtr<ZarnTestZarn> pTwin = new ZarnTestZarn;  // a's index on another team, elsewhere
+  pTwin->Initialize();
+  pTwin->SetUp(a->GetZarnIndex(), 1, 3, 50.0f, 0.0f);
+  EXPECT_TRUE(*a == *a);
+  EXPECT_FALSE(*a == *b);
+  EXPECT_TRUE(*a == *pTwin);
+  EXPECT_TRUE(*pTwin == *a);
+}
+
 TEST_F(ZarnTest, LeavingARopeArmsFallDamageExceptIntoRoping) {
   ZarnTestZarn* p = Make(10.0f, 0.0f);
   p->SetOnRope(true);
@@ -1021,6 +1034,27 @@ class ZarnManEntityTest : public ZarnTest {
   }
   QebPtr<ZarnMan> m_pZarns;
 };
+
+// A creature that may not walk (artillery) neither jumps nor back-flips;
+// its team mate, who may, does both.
+TEST_F(ZarnManEntityTest, ACreatureThatMayNotWalkNeitherJumpsNorBackFlips) {
+  MatchSpecDebug::BeginHack();
+  MatchSpec::SetZarnCanWalk(0, 0, false);
+  MatchSpecDebug::EndHack();
+  for (const int32_t iUnit : {0, 1}) {
+    for (const bool bBackFlip : {false, true}) {
+      Zarn* p = m_pZarns->GetZarnEntity(m_pZarns->FindZarn(0, iUnit));
+      ASSERT_NE(p, nullptr);
+      p->SetState(ZarnState_Standing);
+      if (bBackFlip)
+        p->JumpSecondary(1.0f);
+      else
+        p->JumpPrimary(1.0f);
+      EXPECT_EQ(p->GetStateOrPending(), iUnit == 0 ? ZarnState_Standing : ZarnState_PreJump)
+          << "unit " << iUnit << (bBackFlip ? " back-flip" : " jump");
+    }
+  }
+}
 
 TEST_F(ZarnManEntityTest, ACreatureHurtByAnotherTeamsCurrentCreatureRemembersItForRevenge) {
   ASSERT_EQ(m_pZarns->GetNumZarns(), 4);

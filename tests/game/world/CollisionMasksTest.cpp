@@ -2,14 +2,17 @@
 // picture, the masks service's table and its start-up stages.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
 #include "game/world/BitmapCollisionMask.h"
 #include "game/world/CollisionMasks.h"
@@ -83,6 +86,63 @@ TEST(CollisionMasksTest, BoxesAnswerByTheirRectanglesAndTheLandscapeByItsLandSta
   EXPECT_FALSE(m.Overlaps(50.0f, 50.0f, land, 0.0f, 0.0f, {}, {}));
   EXPECT_TRUE(a.Overlaps(100.0f, 100.0f, land, 0.0f, 0.0f, {}, {}));
   LandscapeCollisionMask::SetLandState({});
+}
+
+// Over the world system's land the landscape's mask test reads the land
+// state a row at a time; it answers exactly as the point test asked for
+// each set byte (a land state of the same land that only has the point
+// test), near the world's edges and far outside it too.
+bool CollisionMasksTestPointOnly(float fWorldX, float fWorldY) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld != nullptr && pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(fWorldX)),
+                                                                         static_cast<int32_t>(std::floor(fWorldY))) != 0;
+}
+
+TEST(CollisionMasksTest, TheLandscapeAnswersOverTheWorldsLandAsItsPointTestDoesPixelByPixel) {
+  WS_CollisionManager& land = WS_System::GetInstance()->GetCollisionManager();
+  land.ResetLandState();
+  land.FillGirder(0.0f, -200.0f, 1500.0f, 100.0f, 0.0f);  // ground, its top at world y = -100
+  land.FillGirder(-4000.0f, 1900.0f, 200.0f, 300.0f, 0.0f);  // against the world's corner
+  std::mt19937 random(20261218u);
+  std::uniform_int_distribution<int32_t> column(-4096, 4095), row(-2048, 2047);
+  for (int32_t i = 0; i < 100000; ++i) {
+    const int32_t x = column(random), y = row(random);
+    land.FillGirder(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.5f, 0.5f, 0.0f);
+  }
+  const LandscapeCollisionMask landscape;
+  LandscapeCollisionMask::LandState pointOnly;
+  pointOnly.pfnIsSolid = &CollisionMasksTestPointOnly;
+  std::uniform_int_distribution<int32_t> size(1, 36), focus(0, 36), nearGround(-80, 80), nearEdge(-50, 50);
+  uint32_t uHits = 0, uMisses = 0;
+  for (int32_t t = 0; t < 3000; ++t) {
+    const int32_t w = size(random), h = size(random);
+    std::vector<uint8_t> mask(static_cast<size_t>(w * h));
+    for (uint8_t& b : mask) b = (t % 2 == 0 || random() % 3 == 0) ? 1 : 0;
+    // (dx, dy) is the mask's focus in legacy terms (y down).
+    int32_t dx = column(random), dy = row(random);
+    if (t % 4 == 1) dy = 100 + nearGround(random), dx = nearGround(random) * 10;
+    if (t % 4 == 2) dx = -4096 + nearEdge(random), dy = -2047 + nearEdge(random);
+    const int32_t fx = focus(random) % (w + 1), fy = focus(random) % (h + 1);
+    LandscapeCollisionMask::InstallWorldSystemLandState();
+    const bool bRead = landscape.TestRawMask(dx, dy, mask.data(), w, h, fx, fy);
+    LandscapeCollisionMask::SetLandState(pointOnly);
+    const bool bPointByPoint = landscape.TestRawMask(dx, dy, mask.data(), w, h, fx, fy);
+    ASSERT_EQ(bRead, bPointByPoint) << dx << "," << dy << " " << w << "x" << h << " focus " << fx << "," << fy;
+    (bRead ? uHits : uMisses) += 1;
+  }
+  EXPECT_GT(uHits, 500u);
+  EXPECT_GT(uMisses, 500u);
+  // Far out, where a float no longer holds every pixel, the point test's own
+  // walk answers: no land there either way.
+  const std::vector<uint8_t> full(16, 1);
+  LandscapeCollisionMask::InstallWorldSystemLandState();
+  for (int32_t d : {-2000000000, -16777216, 16777216, 2000000000}) {
+    EXPECT_FALSE(landscape.TestRawMask(d, 150, full.data(), 4, 4, 2, 2)) << d;
+    EXPECT_FALSE(landscape.TestRawMask(0, d, full.data(), 4, 4, 2, 2)) << d;
+  }
+  EXPECT_TRUE(landscape.TestRawMask(0, 150, full.data(), 4, 4, 2, 2));
+  LandscapeCollisionMask::SetLandState({});
+  land.ResetLandState();
 }
 
 TEST(CollisionMasksTest, OneBitPicturesPadRowsToFourBytesAndBlitByMode) {

@@ -3,7 +3,9 @@
 // entity, the legacy layer and the entity's logical block.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "PhysicsWorldTestSupport.h"
@@ -158,6 +160,52 @@ TEST(PhysicsEntityTest, ASeventhContactIsDroppedAndBadRestoredBlocksAreRefused) 
   p->RestoreData(good.data());
   EXPECT_EQ(p->GetDataChecksum(), uChecksum);
   EXPECT_EQ(d.m_PendingCollisionCount, 6u);
+}
+
+// Measuring the ground's slope gathers the entities near its six steps
+// once; among scattered crates on stepped land the measure is the one that
+// the same steps, each over the whole table, give.
+TEST(PhysicsEntityTest, TheGroundSlopeMeasuredNearbyIsTheOneOfStepsOverTheWholeTable) {
+  PhysicsWorld world;
+  world.AddLandEntity();
+  LandscapeCollisionMask::LandState state;  // stairs: land below world y = -(x mod 9)
+  state.pfnIsSolid = [](float x, float y) {
+    const int32_t iStep = static_cast<int32_t>(std::floor(x)) % 9;
+    return y < -static_cast<float>(iStep < 0 ? iStep + 9 : iStep);
+  };
+  state.pfnAnySolidIn = [](const CollisionRect& r) { return r.bottom < 0.0f; };
+  LandscapeCollisionMask::SetLandState(state);
+  std::mt19937 random(20261219u);
+  std::uniform_real_distribution<float> across(-80.0f, 80.0f), up(-30.0f, 10.0f);
+  for (int32_t i = 0; i < 40; ++i)
+    world.Add(TaskType_Crate, i % 3 == 0 ? CollisionMask_WideBox : CollisionMask_SmallBox, across(random), up(random));
+  WorldTestEntity* p =
+      world.Add(TaskType_Weapon, CollisionMask_SmallBox, 0.0f, 0.0f, (1u << TaskType_Land) | (1u << TaskType_Crate));
+  const float afHeights[] = {0.0f, 1.0f, 2.5f, 4.0f, 8.0f, 300.0f, -3.0f, std::nanf("")};
+  int32_t iMeasured = 0;
+  for (int32_t t = 0; t < 600; ++t) {
+    const float x = across(random), y = up(random), h = afHeights[t % 8];
+    CollisionVec2 got{-1.0f, -1.0f};
+    const bool bGot = p->MeasureGroundSlope(x, y, h, got);
+    float fSum = 0.0f;
+    int32_t iCount = 0;
+    for (const float fDir : {-1.0f, 1.0f}) {
+      float px = x, py = y;
+      for (int32_t k = 0; k < 3; ++k) {
+        const float fBefore = py;
+        if (p->StepAlongGround(px, py, fDir, h, h, false) != 1) break;
+        fSum += (fBefore - py) * fDir;
+        ++iCount;
+      }
+    }
+    ASSERT_EQ(bGot, iCount > 0) << x << "," << y << " h " << h;
+    ASSERT_EQ(got.x, iCount > 0 ? fSum : 0.0f) << x << "," << y << " h " << h;
+    ASSERT_EQ(got.y, iCount > 0 ? static_cast<float>(iCount) : 1.0f) << x << "," << y << " h " << h;
+    iMeasured += bGot ? 1 : 0;
+  }
+  EXPECT_GT(iMeasured, 50);  // both kinds of answer are met
+  EXPECT_LT(iMeasured, 550);
+  LandscapeCollisionMask::SetLandState({});
 }
 
 TEST(PhysicsEntityTest, EntitiesArePushedOutOfOthersAndPlacedClearOfTheLand) {
