@@ -119,12 +119,7 @@ HRESULT ParticleMan::OnMessage(Message* pMsg) {
     Load();
     return hr;
   }
-  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath) {
-    if (const ParticleService* pService = ParticleService::GetInstance())
-      EffectsLog::Line("ParticleMan: the particle service made %d emitters, at most %d particles live at once",
-                       pService->GetEmittersMade(), pService->GetPeakParticleCount());
-    FreeEffects();
-  }
+  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath) FreeEffects();
   return Service::OnMessage(pMsg);
 }
 
@@ -139,6 +134,8 @@ void ParticleMan::StartParticleService() {
     return;
   }
   EffectsLog::Line("ParticleMan: the particle service runs (particles drawn as untextured sprites)");
+  // The service says once when its first particles live.
+  ParticleService::SetLogSink([](const char* pszLine) { EffectsLog::Line("%s", pszLine); });
 }
 
 void ParticleMan::Load() {

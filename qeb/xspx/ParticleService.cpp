@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "qeb/xapp/Message.h"
@@ -126,7 +127,14 @@ float ParticleService::Update(float fNow) {
     m_Active.erase(m_Active.begin() + static_cast<std::ptrdiff_t>(i));
     --m_iActiveCount;
   }
-  m_iPeakParticles = std::max(m_iPeakParticles, GetTotalParticleCount());
+  const int32_t iLive = GetTotalParticleCount();
+  if (iLive > 0 && m_iPeakParticles == 0 && s_pfnLogSink != nullptr) {
+    char szLine[128];
+    std::snprintf(szLine, sizeof(szLine), "ParticleService: the first particles live (%d in %d emitters)", iLive,
+                  m_iActiveCount);
+    s_pfnLogSink(szLine);
+  }
+  m_iPeakParticles = std::max(m_iPeakParticles, iLive);
   return kUpdateNextFrame;
 }
 

@@ -58,6 +58,10 @@ class ParticleService : public Service {
   int32_t GetParticleMemory() const { return m_iParticleMemory; }
   int32_t GetActiveCount() const { return m_iActiveCount; }
   int32_t GetTotalParticleCount() const;
+  // Where the service says, once, that its first particles live (null:
+  // nowhere).
+  using LogSink = void (*)(const char* pszLine);
+  static void SetLogSink(LogSink pfnSink) { s_pfnLogSink = pfnSink; }
   // Emitters made since birth, and the most particles live at once after
   // a frame.
   int32_t GetEmittersMade() const { return m_iNextEmitterId; }
@@ -86,6 +90,7 @@ class ParticleService : public Service {
   const SceneLayer* FindDrawLayer(const std::string& strLayer);
 
   static inline ParticleService* c_pInstance = nullptr;
+  static inline LogSink s_pfnLogSink = nullptr;
 
   bool m_bPaused = false;
   // The active list, oldest first (updated newest first, as a list whose

@@ -208,8 +208,8 @@ void GameWiringRunAndCheck() {
         "runtime scene graph: 4 triggers, 0 collidable objects, 1 texts, 1 particle emitters",
         "ParticleMan: the particle service runs",
         // The chimney's smoke: the level's particle node made one emitter,
-        // and its particles lived.
-        "ParticleMan: the particle service made 1 emitters, at most",
+        // and its particles live in the program's frames.
+        "ParticleService: the first particles live (",
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
         "AINodeMan: least form", "AIPayloadMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
@@ -248,13 +248,6 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "BaseRoundLogic: round over (round ender") != 1 ||
       GameWiringCount(strLog, ") is dead") == 0 || GameWiringCount(strLog, "winning alliance -1") != 0)
     strResult += "NO-WINNER ";
-  // The chimney's smoke emitted particles in the program's frames.
-  {
-    const std::string strMade = "ParticleMan: the particle service made 1 emitters, at most ";
-    const size_t uAt = strLog.find(strMade);
-    if (uAt == std::string::npos || std::atoi(strLog.c_str() + uAt + strMade.size()) <= 0)
-      strResult += "NO-LEVEL-PARTICLES ";
-  }
   // The legacy layer makes every class it asks for: the landscape, the land
   // entity, the weapon table and the weapon hot keys.
   {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qeb/stream/XMemoryStream.h"
+#include "fuzz/support/ObjectFromBytes.h"
 #include "qeb/stream/XXmlObjectIn.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
@@ -27,12 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   }();
   (void)s_bSetUp;
   QebPtr<XXmlObjectIn> pReader = XXmlObjectIn::Create();
-  QebPtr<IXMemoryMappedStream> pStream;
-  pStream.Attach(QebCreateMemoryStream(pData, static_cast<uint32_t>(uSize)));
-  pReader->SetStream(pStream);
-  IXSerializable* pRoot = nullptr;
-  pReader->ReadObject(&pRoot, nullptr, 0);
-  pReader->SetStream(nullptr);
+  IXSerializable* pRoot = fuzzsupport::ReadRootObject(pReader, pData, uSize);
   QebPtr<IXSerializable> pHeld;
   pHeld.Attach(pRoot);
   XParticleEmitter* pDefinition = XParticleEmitter::FromObject(pRoot);

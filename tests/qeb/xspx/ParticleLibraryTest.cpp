@@ -169,6 +169,8 @@ TEST_F(ParticleServiceTest, EmissionFollowsTheRateCarriesTheRestAndStopsAtModifi
   Frame(0.25f);
   EXPECT_EQ(pEmitter->GetParticleCount(), 0);
   EXPECT_EQ(State(pEmitter.Get())->nLastActive, -1);
+  EXPECT_EQ(m_pService->GetPeakParticleCount(), 3);
+  EXPECT_EQ(m_pService->GetEmittersMade(), 1);
 }
 
 TEST_F(ParticleServiceTest, AnExpiredEmitterIsDroppedTheFrameAfterItsLastParticleDiesUnlessItStaysAlive) {
