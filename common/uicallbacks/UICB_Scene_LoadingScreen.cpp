@@ -457,9 +457,7 @@ bool LoadBakedWorld() {
   GameApp::Log(20, "LoadingScreen", "baked level '%s' loaded (%u land pixels)", data.m_BakedLevelPath.c_str(),
                pWorld->GetCollisionManager().GetSolidPixelCount());
   if (const WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph())
-    GameApp::Log(20, "LoadingScreen", "runtime scene graph: %u triggers, %u collidable objects, %u texts",
-                 pRuntime->GetTriggerNodes().GetCount(), pRuntime->GetCollidableNodes().GetCount(),
-                 static_cast<uint32_t>(pRuntime->GetTextNodes().size()));
+    GameApp::Log(20, "LoadingScreen", "runtime scene graph: %s", pRuntime->DescribeNodes().c_str());
   if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_InMatch);
   return true;
 }

@@ -7,10 +7,12 @@
 
 #include "common/worldsystem/WS_ActionMap.h"
 #include "common/worldsystem/WS_Json.h"
-#include "common/worldsystem/WS_ParticleService.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/stream/XFile.h"
+#include "qeb/stream/XXmlObjectIn.h"
+#include "qeb/xspx/ParticleService.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace WS_RSGNodeParticleImpl {
@@ -64,10 +66,10 @@ bool ReadList(const std::string& strName, std::string& text) {
 }  // namespace WS_RSGNodeParticleImpl
 
 void WS_ParticleEventDef::Release() {
-  for (const std::shared_ptr<XEmitterEntity>& pEmitter : m_Emitters) {
+  for (const QebPtr<XEmitterEntity>& pEmitter : m_Emitters) {
     if (!pEmitter) continue;
-    pEmitter->SetEmitting(false, true);
-    pEmitter->SetFinished(true);
+    pEmitter->SetActive(false, true);
+    pEmitter->SetFinished();
   }
   m_Emitters.clear();
   m_Effects.clear();
@@ -141,6 +143,22 @@ void WS_RSGNodeParticle::CopyNode(const WS_RSGNodeParticle& source) {
   m_ParticleActions = source.m_ParticleActions;
 }
 
+QebPtr<XParticleEmitter> WS_RSGNodeParticle::LoadEffect(const std::string& strFile) {
+  const std::string strPath = "particles:/" + strFile;
+  QebPtr<IXUnknown> pLoaded;
+  if (QebLoadObjectXml(strPath.c_str(), pLoaded.GetAddressOf()) < 0 || !pLoaded) {
+    QEB_ASSERT(0 && "Could not load in the XML file");
+    return nullptr;
+  }
+  XParticleEmitter* pDefinition = XParticleEmitter::FromObject(pLoaded.Get());
+  if (pDefinition == nullptr) {
+    QEB_ASSERT(0 && "Could not load in the XML file");
+    return nullptr;
+  }
+  // A clone of its own (the loaded object goes with its archive).
+  return XParticleEmitter::FromObject(pDefinition->Clone());
+}
+
 bool WS_RSGNodeParticle::LoadEvent(WS_ParticleEventDef& def) {
   if (def.m_Filename.empty() || def.m_Filename == ".txt") return false;
   std::string text;
@@ -149,22 +167,27 @@ bool WS_RSGNodeParticle::LoadEvent(WS_ParticleEventDef& def) {
   std::vector<uint32_t> delays;
   ParseParticleList(text.data(), static_cast<uint32_t>(text.size()), files, delays);
   def.m_Delays.insert(def.m_Delays.end(), delays.begin(), delays.end());
-  ParticleService* pService = ParticleService::GetInstance();
   for (const std::string& strFile : files) {
     QEB_ASSERT(!strFile.empty());
     if (strFile.empty()) continue;
+    QebPtr<XParticleEmitter> pEffect = LoadEffect(strFile);
+    if (!pEffect) continue;
+    def.m_Effects.push_back(pEffect);
+    // Persistent: the emitter is not retired when its life runs out.
+    pEffect->m_EmitterStaysAliveWhenExpired = 1;
+    ParticleService* pService = ParticleService::GetInstance();
     QEB_ASSERT(pService && "instance");
     if (!pService) continue;
-    std::shared_ptr<XEmitterEntity> pEmitter = pService->CreateEmitter(strFile, GetPassName(m_Tier));
-    if (!pEmitter) {
-      QEB_ASSERT(0 && "Could not load in the XML file");
-      continue;
-    }
-    def.m_Effects.push_back(strFile);
-    pEmitter->SetEmitting(false, true);
+    QebPtr<XEmitterEntity> pEmitter = pService->CreateEmitter(pEffect.Get(), GetPassName(m_Tier));
+    if (!pEmitter) continue;
+    pEmitter->SetActive(false, true);
     def.m_Emitters.push_back(pEmitter);
   }
   def.m_bLoaded = true;
+  if (!files.empty())
+    WS_Report(20, "WS_RSGNodeParticle: '%s' made %u of %u emitters in %s", def.m_Filename.c_str(),
+                    static_cast<uint32_t>(def.m_Emitters.size()), static_cast<uint32_t>(files.size()),
+                    GetPassName(m_Tier));
   return true;
 }
 
@@ -181,16 +204,21 @@ XVector3f WS_RSGNodeParticle::WindForce() const {
   return {pGraph->m_Wind[0] * 100.0f, pGraph->m_Wind[1] * 100.0f, 0.0f};
 }
 
+void WS_RSGNodeParticle::StartEmitter(XEmitterEntity& emitter, const XVector3f& force) const {
+  const XVector3f position = m_WorldMatrix.GetTranslation();
+  const float afPosition[3] = {position.x, position.y, position.z};
+  const float afForce[3] = {force.x, force.y, force.z};
+  emitter.SetActive(true, false);
+  emitter.SetPosition(afPosition);
+  emitter.SetWindVector(afForce);
+}
+
 bool WS_RSGNodeParticle::OnRTMessage(const RT_Message& message) {
   const auto it = m_ParticleActions.find(message.m_uNameHash);
   if (it == m_ParticleActions.end()) return true;
   WS_RSGNodeTrigger::OnRTMessage(message);
   const XVector3f force = WindForce();
-  for (const std::shared_ptr<XEmitterEntity>& pEmitter : it->second.m_Emitters) {
-    pEmitter->SetEmitting(true, false);
-    pEmitter->SetPosition(m_WorldMatrix.GetTranslation());
-    pEmitter->SetExternalForce(force);
-  }
+  for (const QebPtr<XEmitterEntity>& pEmitter : it->second.m_Emitters) StartEmitter(*pEmitter, force);
   return true;
 }
 
@@ -201,14 +229,11 @@ bool WS_RSGNodeParticle::UpdateRuntime(const uint32_t* pParentFlags, bool bParen
   if (!m_bDestroyed && pWorld && pWorld->GetWaterGeomManager().m_fWaterLevel > WorldY()) m_bDestroyed = true;
   if (m_IdleParticleEvent.m_Emitters.empty()) return true;
   const XVector3f force = WindForce();
-  for (const std::shared_ptr<XEmitterEntity>& pEmitter : m_IdleParticleEvent.m_Emitters) {
-    if (m_bDestroyed) {
-      pEmitter->SetEmitting(false, false);
-      continue;
-    }
-    pEmitter->SetEmitting(true, false);
-    pEmitter->SetPosition(m_WorldMatrix.GetTranslation());
-    pEmitter->SetExternalForce(force);
+  for (const QebPtr<XEmitterEntity>& pEmitter : m_IdleParticleEvent.m_Emitters) {
+    if (m_bDestroyed)
+      pEmitter->SetActive(false, false);
+    else
+      StartEmitter(*pEmitter, force);
   }
   return true;
 }

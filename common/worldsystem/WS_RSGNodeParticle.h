@@ -11,16 +11,19 @@
 #include <vector>
 
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
-
-class XEmitterEntity;
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xspx/XEmitterEntity.h"
+#include "qeb/xspx/XParticleEmitter.h"
 
 // One particle event ("ParticleEventDef"); copies share the emitters.
 struct WS_ParticleEventDef {
   std::string m_Filename;
   bool m_bLoaded = false;
   std::vector<uint32_t> m_Delays;
-  std::vector<std::shared_ptr<XEmitterEntity>> m_Emitters;
-  std::vector<std::string> m_Effects;
+  // One emitter of the particle service per listed effect file, in list
+  // order, and the definitions they were made from.
+  std::vector<QebPtr<XEmitterEntity>> m_Emitters;
+  std::vector<QebPtr<XParticleEmitter>> m_Effects;
   // Switches the emitters off (particles cleared), marks them finished and
   // lets them go; empties the record.
   void Release();
@@ -59,6 +62,9 @@ class WS_RSGNodeParticle : public WS_RSGNodeTrigger, public WS_IEventResponder {
   // whole milliseconds); comments start with "/". At most 24 files.
   static void ParseParticleList(const char* pText, uint32_t uLength, std::vector<std::string>& files,
                                 std::vector<uint32_t>& delays);
+  // The definition an effect file ("particles:/" + name, an XML object
+  // archive) holds, or null (reported) when it cannot be read as one.
+  static QebPtr<XParticleEmitter> LoadEffect(const std::string& strFile);
   // The emitters' render pass for a tier.
   static const char* GetPassName(int32_t iTier);
 
@@ -69,6 +75,8 @@ class WS_RSGNodeParticle : public WS_RSGNodeTrigger, public WS_IEventResponder {
   bool LoadEvent(WS_ParticleEventDef& def);
   void ResetRecords();
   XVector3f WindForce() const;
+  // On (particles kept), at the node, with the wind as its force.
+  void StartEmitter(XEmitterEntity& emitter, const XVector3f& force) const;
 
   WS_ParticleEventDef m_IdleParticleEvent;
   std::map<uint32_t, WS_ParticleEventDef> m_ParticleActions;

@@ -13,6 +13,7 @@
 #include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_JsonBlob.h"
+#include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeText.h"
 #include "common/worldsystem/WS_System.h"
@@ -404,4 +405,21 @@ bool WS_RunTimeSceneGraph::LoadRuntimeState(StreamReader& reader) {
   }
   pBackup->Release();
   return bResult;
+}
+
+uint32_t WS_RunTimeSceneGraph::CountParticleEmitters() const {
+  uint32_t uCount = 0;
+  for (uint32_t i = 0; i < m_TriggerNodes.GetCount(); ++i) {
+    auto* pNode = dynamic_cast<WS_RSGNodeParticle*>(m_TriggerNodes[i]);
+    if (pNode == nullptr) continue;
+    uCount += static_cast<uint32_t>(pNode->GetIdleParticleEvent().m_Emitters.size());
+    for (const auto& [uHash, def] : pNode->GetParticleActions()) uCount += static_cast<uint32_t>(def.m_Emitters.size());
+  }
+  return uCount;
+}
+
+std::string WS_RunTimeSceneGraph::DescribeNodes() const {
+  return std::to_string(m_TriggerNodes.GetCount()) + " triggers, " + std::to_string(m_CollidableNodes.GetCount()) +
+         " collidable objects, " + std::to_string(m_TextNodes.size()) + " texts, " +
+         std::to_string(CountParticleEmitters()) + " particle emitters";
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
@@ -115,6 +116,12 @@ class WS_RunTimeSceneGraph {
   const WS_TriggerNodeTable& GetTriggerNodes() const { return m_TriggerNodes; }
   const WS_TriggerNodeTable& GetCollidableNodes() const { return m_CollidableNodes; }
   const std::vector<WS_RSGNodeText*>& GetTextNodes() const { return m_TextNodes; }
+  // The particle service's emitters that the filed particle nodes hold
+  // (idle and responses).
+  uint32_t CountParticleEmitters() const;
+  // "N triggers, N collidable objects, N texts, N particle emitters": the
+  // program's log line of a loaded level.
+  std::string DescribeNodes() const;
   WS_SceneGraph& GetSceneGraph() { return m_SceneGraph; }
 
   // (x, y); y is 0. Written by the turn logic, read by nodes and water.

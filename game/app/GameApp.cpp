@@ -23,7 +23,6 @@
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
-#include "game/effects/WorldParticleService.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
@@ -545,9 +544,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
   //     The audio manager says once what its sound system plays to.
   XAudioManager::SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
-  //     The level's particle nodes ask the world's particle service.
-  WorldParticleService::Install();
-  Log(20, "GameApp", "%s", WorldParticleService::kLeastFormLine);
   // 23. The game's render-event handler.
   if (!m_pRenderEventHandler) {
     m_pRenderEventHandler = new OglGameRenderEventHandler;
@@ -1087,7 +1083,6 @@ HRESULT GameApp::Shutdown() {
   if (!m_bEditorMode) ShutdownPlatform();
   // 2. The level profiler and the option tree.
   LevelProfiler::Destroy();
-  WorldParticleService::Uninstall();
   GameOptions::Release();
   // The game's tree goes before the engine's tasks.
   if (m_pGameTaskMan) {

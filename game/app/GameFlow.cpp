@@ -759,9 +759,7 @@ bool GameFlowLoadBakedWorld(std::string& strWhy) {
   GameApp::Log(20, "GameFlow", "baked world '%s' loaded (%u land pixels)", strWorld.c_str(),
                pWorld->GetCollisionManager().GetSolidPixelCount());
   if (const WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph())
-    GameApp::Log(20, "GameFlow", "runtime scene graph: %u triggers, %u collidable objects, %u texts",
-                 pRuntime->GetTriggerNodes().GetCount(), pRuntime->GetCollidableNodes().GetCount(),
-                 static_cast<uint32_t>(pRuntime->GetTextNodes().size()));
+    GameApp::Log(20, "GameFlow", "runtime scene graph: %s", pRuntime->DescribeNodes().c_str());
   return true;
 }
 

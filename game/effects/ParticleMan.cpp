@@ -10,6 +10,11 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xapp/Message.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xspx/ParticleService.h"
+#include "qeb/xspx/XSPxClassIds.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
 
@@ -110,11 +115,27 @@ HRESULT ParticleMan::OnMessage(Message* pMsg) {
   if (pMsg != nullptr && pMsg->GetType() == kMsgTaskBirth) {
     const HRESULT hr = Service::OnMessage(pMsg);
     if (hr < 0) return hr;
+    StartParticleService();
     Load();
     return hr;
   }
   if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath) FreeEffects();
   return Service::OnMessage(pMsg);
+}
+
+void ParticleMan::StartParticleService() {
+  if (ParticleService::GetInstance() != nullptr) return;
+  TaskManager* pManager = TaskManager::GetInstance();
+  if (pManager == nullptr) return;
+  QebPtr<IXUnknown> pObject = QebCreateObject(CLSID_ParticleService);
+  ParticleService* pService = ParticleService::GetInstance();
+  if (!pObject || pService == nullptr || pManager->AddTask(pService, kRootTaskId) == kTaskIdInvalid) {
+    EffectsLog::Line("ParticleMan: the particle service could not be started: emitters are not made");
+    return;
+  }
+  EffectsLog::Line("ParticleMan: the particle service runs (particles drawn as untextured sprites)");
+  // The service says once when its first particles live.
+  ParticleService::SetLogSink([](const char* pszLine) { EffectsLog::Line("%s", pszLine); });
 }
 
 void ParticleMan::Load() {
@@ -279,6 +300,7 @@ const ParticleMan::Definition* ParticleMan::GetEmitterDefinition(uint32_t uIndex
 void ParticleMan::SetRateModifier(float fRate) {
   ParticleEmitterLibrary& library = ParticleEmitterLibrary::Get();
   library.SetRateModifier(fRate);
+  if (ParticleService* pService = ParticleService::GetInstance()) pService->SetRateModifier(fRate);
   if (fRate == m_fRateModifier) return;
   m_fRateModifier = fRate;
   for (uint32_t i = 0; i < m_NumParticleEmitters; ++i)

@@ -61,6 +61,9 @@ class ParticleMan : public Service {
   // Birth: the base's handling, then Load. Death: FreeEffects.
   HRESULT OnMessage(Message* pMsg) override;
 
+  // Creates the engine's particle service and adds it to the task manager
+  // as a top-level service (once: nothing when one exists).
+  void StartParticleService();
   // Reads the list and every effect file, then the shader library.
   virtual void Load();
   virtual void FreeEffects();

@@ -173,6 +173,7 @@
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XSAnimUnit.h"
 #include "qeb/xsogl/XSOglUnit.h"
+#include "qeb/xspx/XSPxUnit.h"
 #include "qeb/xsound/XSoundUnit.h"
 #include "qeb/xutil/XUtilUnit.h"
 #include "qeb/xwad/XWadUnit.h"
@@ -429,7 +430,7 @@ constexpr QebModuleRegistration kRegistrations[] = {
     {"Game", &RegisterGameClasses},
     {"XMovie", &QebMovieRegisterClasses},
     {"XAnalytics", &XAnalyticsRegisterClasses},
-    {"XSPx", nullptr},
+    {"XSPx", &XSPx_RegisterClasses},
     {"XWad", &QebWadRegisterClasses},
 };
 

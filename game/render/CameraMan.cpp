@@ -25,6 +25,8 @@
 #include "game/world/LandscapeMan.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsEntity.h"
+#include "qeb/xsound/XAudioManager.h"
+#include "qeb/xsound/XListener.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
@@ -1273,6 +1275,13 @@ float CameraMan::GraphicalUpdate(float) {
       if (IXCamera* pCamera = pApp->GetCamera(); pCamera != nullptr && afPos[2] > 0.0f) {
         pCamera->SetPosition(XVector3f{afPos[0], afPos[1], afPos[2]});
         pCamera->SetLookAt(XVector3f{afLook[0], afLook[1], afLook[2]});
+      }
+    // Sounds in space are heard from the view (also when nothing is drawn).
+    if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+      if (XListener* pListener = pAudio->GetListener(); pListener != nullptr && afPos[2] > 0.0f) {
+        pListener->SetPosition(XVector3f{afPos[0], afPos[1], afPos[2]});
+        pListener->SetOrientation(XVector3f{afLook[0] - afPos[0], afLook[1] - afPos[1], afLook[2] - afPos[2]},
+                                  XVector3f{0.0f, 1.0f, 0.0f});
       }
   }
   return 0.0f;

@@ -5,6 +5,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xsound/XAudioOutput.h"
+#include "qeb/xsound/XListener.h"
 #include "qeb/xsound/XSoundUnit.h"
 
 static const QebClassInfo s_XAudioManagerInfo = {
@@ -14,11 +15,14 @@ QebSingletonClass XAudioManager::c_class(&s_XAudioManagerInfo, &XAudioManager::c
                                          &QebSingleton<XAudioManager>::CreateSingleton, kCategorySingleton,
                                          nullptr);
 
+XAudioManager::XAudioManager() = default;
+XAudioManager::~XAudioManager() = default;
+
 HRESULT XAudioManager::Initialise() {
   for (float& rVolume : m_aVolumes) rVolume = 1.0f;
   for (float& rVolume : m_aCategoryVolumes) rVolume = 1.0f;
   m_bLogging = false;
-  for (float& rCoord : m_aListenerPosition) rCoord = 0.0f;
+  if (m_pListener == nullptr) m_pListener = std::make_unique<XListener>();
   m_fLastUpdateTime = 0.0f;
   m_uUpdateCount = 0;
   m_bInitialised = true;
@@ -105,7 +109,14 @@ HRESULT XAudioManager::ResumeCategory(uint32_t uCategory) {
 HRESULT XAudioManager::Update(float fTime) {
   if (!m_bInitialised) return E_FAIL;
   m_fLastUpdateTime = fTime;
-  if (m_pOutput != nullptr) m_pOutput->SetTime(fTime);
+  if (m_pOutput != nullptr) {
+    m_pOutput->SetTime(fTime);
+    if (m_pListener != nullptr) {
+      XVector3f forward, up;
+      m_pListener->GetOrientation(forward, up);
+      m_pOutput->SetListener(m_pListener->GetPosition(), forward, up);
+    }
+  }
   ++m_uUpdateCount;
   for (XSoundInstancePtr& pInstance : m_PendingRelease)
     if (pInstance != nullptr) pInstance->Stop(XSoundInstance::kStopImmediate);

@@ -18,6 +18,7 @@
 #include "qeb/xsound/XSoundInstance.h"
 
 class XAudioOutput;
+class XListener;
 
 inline constexpr GUID CLSID_XAudioManager = {
     0x4D84B9A9, 0x5D99, 0x468C, {0xA5, 0xCF, 0xCE, 0x03, 0x44, 0xA0, 0x12, 0x8F}};
@@ -44,14 +45,17 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   // Sound groups and their volumes.
   enum Group : uint32_t { kGroupMaster = 0, kGroupMusic, kGroupEffects, kGroupSpeech, kGroupCount };
 
-  XAudioManager() = default;
-  ~XAudioManager() override = default;
+  XAudioManager();
+  ~XAudioManager() override;
 
   HRESULT Initialise() override;
   HRESULT Shutdown() override;
   HRESULT Update(float fTime) override;
 
   bool IsInitialised() const { return m_bInitialised; }
+  // The listener that 3-D sounds are heard from (made by Initialise; null
+  // before). Update hands its place and orientation to the output.
+  XListener* GetListener() const { return m_pListener.get(); }
   // True while the sound system plays to a device.
   bool CanPlaySound() const;
   // The output behind the sound system (null before InitialiseSystem and
@@ -163,7 +167,7 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   std::string m_MediaPath;
   std::vector<std::string> m_Projects;
   float m_aVolumes[kGroupCount] = {1.0f, 1.0f, 1.0f, 1.0f};
-  float m_aListenerPosition[3] = {0.0f, 0.0f, 0.0f};
+  std::unique_ptr<XListener> m_pListener;
   float m_fLastUpdateTime = 0.0f;
   uint32_t m_uUpdateCount = 0;
   std::vector<XSoundInstancePtr> m_PendingRelease;

@@ -2,11 +2,13 @@
 // audio manager starts its sound system on our output and says once what it
 // plays to; the creatures' equipment plays its hold sound from the game's
 // own sound files, and the level's sound node plays the surf on the shore
-// over and over. SDL's dummy driver stands for a machine with a sound
+// over and over, heard from the listener that the game's camera places (to
+// the side the shore lies on). SDL's dummy driver stands for a machine with a sound
 // device, a driver that does not exist for one without (as on CI): the
 // match sounds the same either way, only what is heard differs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -35,6 +37,25 @@ size_t CountStarting(const std::vector<std::string>& lines, const std::string& s
   return uCount;
 }
 
+// The surf's placement, said once: heard from the camera's view (the
+// listener above the world plane), panned to the side where the shore lies
+// from it, not louder than its own volume.
+void ExpectTheSurfHeardFromTheView(const std::vector<std::string>& lines) {
+  const std::string strStart = "XAudioOutput: Zarns/Ambience/Surf at (1380, -90, 0) is heard from the listener at (";
+  ASSERT_EQ(CountStarting(lines, strStart), 1u);
+  for (const std::string& s : lines) {
+    if (s.rfind(strStart, 0) != 0) continue;
+    float x = 0.0f, y = 0.0f, z = 0.0f, fGain = -1.0f, fPan = -2.0f;
+    ASSERT_EQ(std::sscanf(s.c_str() + strStart.size(), "%f, %f, %f): gain %f, pan %f", &x, &y, &z, &fGain, &fPan), 5)
+        << s;
+    EXPECT_GT(z, 0.0f) << "the listener is the camera's view: " << s;
+    EXPECT_GT(fGain, 0.0f);
+    EXPECT_LE(fGain, 1.0f);
+    EXPECT_NE(fPan, 0.0f) << s;
+    EXPECT_EQ(fPan > 0.0f, 1380.0f > x) << "panned to the shore's side: " << s;
+  }
+}
+
 TEST(QtShellAudioOutputTest, WithADeviceTheGameOpensItAndPlaysItsSounds) {
   const std::vector<std::string> lines = RunWithDriver("dummy", "AUDIO-DEVICE");
   EXPECT_EQ(CountStarting(lines, "XAudioManager: sound output: audio device open (driver dummy, 48000 Hz stereo)"),
@@ -43,6 +64,7 @@ TEST(QtShellAudioOutputTest, WithADeviceTheGameOpensItAndPlaysItsSounds) {
   // Taking up equipment plays its hold sound; the event's file is read once.
   EXPECT_EQ(CountStarting(lines, "XAudioOutput: event Zarns/Weapons/Equip ("), 1u);
   EXPECT_EQ(CountStarting(lines, "XAudioOutput: event Zarns/Ambience/Surf ("), 1u);
+  ExpectTheSurfHeardFromTheView(lines);
 }
 
 TEST(QtShellAudioOutputTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
@@ -52,6 +74,7 @@ TEST(QtShellAudioOutputTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
   // The sounds are made all the same: nothing is heard.
   EXPECT_EQ(CountStarting(lines, "XAudioOutput: event Zarns/Weapons/Equip ("), 1u);
   EXPECT_EQ(CountStarting(lines, "XAudioOutput: event Zarns/Ambience/Surf ("), 1u);
+  ExpectTheSurfHeardFromTheView(lines);
 }
 
 }  // namespace

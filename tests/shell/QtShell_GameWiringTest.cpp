@@ -205,7 +205,11 @@ void GameWiringRunAndCheck() {
         // callbacks all register.
         "GameFlow: the match enters through the front end's loading scene",
         "UICB_Scene_MainGame: least form", "UICB_Scene_RoundResults: least form",
-        "runtime scene graph: 3 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
+        "runtime scene graph: 4 triggers, 0 collidable objects, 1 texts, 1 particle emitters",
+        "ParticleMan: the particle service runs",
+        // The chimney's smoke: the level's particle node made one emitter,
+        // and its particles live in the program's frames.
+        "ParticleService: the first particles live (",
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
         "AINodeMan: least form", "AIPayloadMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";

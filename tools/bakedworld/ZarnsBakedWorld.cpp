@@ -21,6 +21,7 @@
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_Environment.h"
+#include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeSound.h"
 #include "common/worldsystem/WS_RSGNodeText.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
@@ -48,14 +49,15 @@ void BakedWorldPaint(std::vector<uint8_t>& picture, int32_t iColumn, int32_t iRo
 
 namespace {
 
-// A trigger, text or sound node of the level graph, read from the rest of
-// its line; false when the line does not parse.
+// A trigger, text, sound or particle node of the level graph, read from the
+// rest of its line; false when the line does not parse.
 bool BakedWorldAddNode(WS_SceneGraph& level, const std::string& strKind, std::istringstream& words) {
   float x = 0.0f, y = 0.0f;
   if (!(words >> x >> y) || x < -4096.0f || x >= 4096.0f || y < -2048.0f || y >= 2048.0f) return false;
-  const uint16_t uType = strKind == "text"    ? WS_TYPE_NODE_TEXT
-                         : strKind == "sound" ? WS_TYPE_NODE_SOUND
-                                              : WS_TYPE_NODE_TRIGGER;
+  const uint16_t uType = strKind == "text"       ? WS_TYPE_NODE_TEXT
+                         : strKind == "sound"    ? WS_TYPE_NODE_SOUND
+                         : strKind == "particle" ? WS_TYPE_NODE_PARTICLE
+                                                 : WS_TYPE_NODE_TRIGGER;
   WS_SGNodeBase* pNode = level.CreateNode(uType, XID(), XID(), true, true);
   auto* pTrigger = dynamic_cast<WS_RSGNodeTrigger*>(pNode);
   if (!pTrigger) return false;
@@ -72,6 +74,16 @@ bool BakedWorldAddNode(WS_SceneGraph& level, const std::string& strKind, std::is
     std::string strEvent;
     if (!(words >> strEvent)) return false;
     static_cast<WS_RSGNodeSound*>(pTrigger)->GetIdleSoundEvent().m_soundName = strEvent;
+    return true;
+  }
+  if (uType == WS_TYPE_NODE_PARTICLE) {
+    // The idle effect runs at the node, drawn in its tier's particle pass
+    // (1 behind, 2 in front of the game, 3 added over it).
+    int32_t iTier = 0;
+    std::string strList;
+    if (!(words >> iTier >> strList) || iTier < WS_TIER_BG || iTier > WS_TIER_FG) return false;
+    pTrigger->SetTier(iTier);
+    static_cast<WS_RSGNodeParticle*>(pTrigger)->GetIdleParticleEvent().m_Filename = strList;
     return true;
   }
   float fHalf = 0.0f;
@@ -141,10 +153,11 @@ int main(int argc, char** argv) {
     std::istringstream words(strLine);
     std::string strKind;
     if (!(words >> strKind)) continue;
-    if (strKind == "trigger" || strKind == "text" || strKind == "sound") {
+    if (strKind == "trigger" || strKind == "text" || strKind == "sound" || strKind == "particle") {
       if (!BakedWorldAddNode(level, strKind, words)) {
         std::fprintf(stderr,
-                     "%s:%d: expected 'trigger x y half type entity name', 'text x y words' or 'sound x y event'\n",
+                     "%s:%d: expected 'trigger x y half type entity name', 'text x y words', 'sound x y event' or "
+                     "'particle x y tier list'\n",
                      argv[1], iLine);
         return 1;
       }

@@ -10,6 +10,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XLog.h"
+#include "fuzz/support/ObjectFromBytes.h"
 #include "tests/qeb/stream/ObjectStreamTestClasses.h"
 
 namespace objfuzz {
@@ -29,12 +30,7 @@ inline void Setup() {
 }
 
 inline void ReadAndDrop(IXObjectInputStream* pReader, const uint8_t* pData, size_t uSize) {
-  QebPtr<IXMemoryMappedStream> pStream;
-  pStream.Attach(QebCreateMemoryStream(pData, static_cast<uint32_t>(uSize)));
-  pReader->SetStream(pStream);
-  IXSerializable* pRoot = nullptr;
-  pReader->ReadObject(&pRoot, nullptr, 0);
-  pReader->SetStream(nullptr);
+  IXSerializable* pRoot = fuzzsupport::ReadRootObject(pReader, pData, uSize);
   objtest::TNode::UnlinkAll();
   if (pRoot) pRoot->Release();
 }

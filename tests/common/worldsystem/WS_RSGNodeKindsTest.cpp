@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/worldsystem/WS_ParticleService.h"
 #include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeSound.h"
@@ -26,6 +25,9 @@
 #include "qeb/xsound/XAudioManager.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xspx/EmitterState.h"
+#include "qeb/xspx/ParticleService.h"
+#include "tests/qeb/xspx/ParticleLibraryStart.h"
 
 namespace {
 
@@ -201,29 +203,6 @@ TEST_F(WS_RSGNodeKindsTest, AnObjectWithoutAnInstanceIgnoresMessagesAndKeysActio
 
 // --- particles ------------------------------------------------------------------------
 
-struct NodeKindsEmitter : XEmitterEntity {
-  bool bOn = false;
-  XVector3f position;
-  XVector3f force;
-  bool bFinished = false;
-  void SetEmitting(bool bEmit, bool /*bClear*/) override { bOn = bEmit; }
-  void SetPosition(const XVector3f& p) override { position = p; }
-  void SetExternalForce(const XVector3f& f) override { force = f; }
-  void SetFinished(bool b) override { bFinished = b; }
-};
-
-struct NodeKindsParticleService : ParticleService {
-  std::vector<std::string> files;
-  std::vector<std::string> passes;
-  std::vector<std::shared_ptr<NodeKindsEmitter>> emitters;
-  std::shared_ptr<XEmitterEntity> CreateEmitter(const std::string& strFile, const char* pszPass) override {
-    files.push_back(strFile);
-    passes.push_back(pszPass);
-    emitters.push_back(std::make_shared<NodeKindsEmitter>());
-    return emitters.back();
-  }
-};
-
 TEST(WS_ParticleListTest, ReadsFilesAndDelaysWhateverTheLocale) {
   const char* pszLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   std::vector<std::string> files;
@@ -247,15 +226,25 @@ TEST(WS_ParticleListTest, ReadsFilesAndDelaysWhateverTheLocale) {
   EXPECT_TRUE(files.empty());
 }
 
+// An effect file of the particle library: a point that emits 60 particles
+// a second for ever.
+const char* const kNodeKindsEffect =
+    "<?xml version='1.0' ?>\n<qebArchive><qebObjects><XBasicEmitter id='id-0'>"
+    "<MaxParticles>20</MaxParticles><LifeSpan>-1</LifeSpan><Rate>60</Rate><InitialEnergy>5</InitialEnergy>"
+    "<InitialSize>2</InitialSize><InitialAlpha>1</InitialAlpha><FinalSpeedFactor>1</FinalSpeedFactor>"
+    "</XBasicEmitter></qebObjects></qebArchive>\n";
+
 class WS_RSGNodeParticleTest : public WS_RSGNodeKindsTest {
  protected:
   void SetUp() override {
+    StartParticleLibraryOnce();
     WS_RSGNodeKindsTest::SetUp();
     folder = std::filesystem::temp_directory_path() /
              ("zarns-ws-particles-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "idle.txt") << "Name = Idle\nFile = glow.xml\nFile = sparks.xml\nDelay = 0.5\n";
     std::ofstream(folder / "burst.txt") << "File = burst.xml\n";
+    for (const char* pszEffect : {"glow.xml", "sparks.xml", "burst.xml"}) std::ofstream(folder / pszEffect) << kNodeKindsEffect;
     pOld = QebGetDefaultFileSystem();
     pOld->AddRef();
     pRoot = XMultiStorage::Create();
@@ -263,20 +252,32 @@ class WS_RSGNodeParticleTest : public WS_RSGNodeKindsTest {
     pRoot->AddStorage(pOld);
     pRoot->AddAlias("particles", (folder.string() + "/").c_str(), pOld);
     QebSetDefaultFileSystem(pRoot);
-    ParticleService::SetInstance(&service);
+    pService = new ParticleService;
   }
   void TearDown() override {
-    ParticleService::SetInstance(nullptr);
+    pService = nullptr;
     QebSetDefaultFileSystem(pOld);
     pOld->Release();
     pRoot->Release();
     std::filesystem::remove_all(folder);
     WS_RSGNodeKindsTest::TearDown();
   }
+  // One quarter-second frame of the particle service.
+  void Frame() {
+    fTime += 0.25f;
+    pService->LogicalUpdate(fTime);
+    pService->Update(pService->GetClock());
+  }
+  static std::vector<float> Place(XEmitterEntity* p) {
+    float af[3];
+    p->GetPosition(af);
+    return {af[0], af[1]};
+  }
   std::filesystem::path folder;
   IXStorage* pOld = nullptr;
   XMultiStorage* pRoot = nullptr;
-  NodeKindsParticleService service;
+  QebPtr<ParticleService> pService;
+  float fTime = 0.0f;
 };
 
 TEST_F(WS_RSGNodeParticleTest, ATierTwoNodeRunsItsIdleUntilUnderWaterAndStillAnswers) {
@@ -289,27 +290,66 @@ TEST_F(WS_RSGNodeParticleTest, ATierTwoNodeRunsItsIdleUntilUnderWaterAndStillAns
   node.AddRTMessage(Message("burst"));
   node.AddRTMessage(Message("other"));
   node.PrepareRuntime();
-  ASSERT_EQ(service.files, (std::vector<std::string>{"glow.xml", "sparks.xml", "burst.xml"}));
-  for (const std::string& strPass : service.passes) EXPECT_EQ(strPass, "FWDP_Transparent:ParticlesFront");
-  EXPECT_EQ(node.GetIdleParticleEvent().m_Delays, std::vector<uint32_t>{500u});
-  EXPECT_TRUE(node.GetIdleParticleEvent().m_bLoaded);
+  // Three emitters of the service, each from its own clone, drawn in the
+  // front particle pass; the list's delay is kept.
+  const WS_ParticleEventDef& idle = node.GetIdleParticleEvent();
+  ASSERT_EQ(idle.m_Emitters.size(), 2u);
+  const auto& emitters = node.GetParticleActions()[WS_MessageHash("burst")].m_Emitters;
+  ASSERT_EQ(emitters.size(), 1u);
+  EXPECT_EQ(pService->GetActiveCount(), 3);
+  EXPECT_EQ(idle.m_Effects.size(), 2u);
+  EXPECT_NE(idle.m_Emitters[0]->GetDefinition(), idle.m_Effects[0].Get()) << "the service runs a clone";
+  EXPECT_EQ(idle.m_Emitters[0]->GetDefinition()->m_EmitterStaysAliveWhenExpired, 1u);
+  for (XEmitterEntity* p : {idle.m_Emitters[0].Get(), idle.m_Emitters[1].Get(), emitters[0].Get()}) {
+    EXPECT_EQ(p->GetLayer(), "FWDP_Transparent:ParticlesFront");
+    EXPECT_FALSE(p->IsActive());
+  }
+  EXPECT_EQ(idle.m_Delays, std::vector<uint32_t>{500u});
+  EXPECT_TRUE(idle.m_bLoaded);
   pWorld->GetRunTimeSceneGraph()->m_Wind[0] = 0.5f;
   Settle(node);
-  EXPECT_TRUE(service.emitters[0]->bOn);
-  EXPECT_EQ(service.emitters[1]->position.y, 20.0f);
-  EXPECT_EQ(service.emitters[0]->force.x, 50.0f);
-  EXPECT_FALSE(service.emitters[2]->bOn);
+  Frame();
+  EXPECT_TRUE(idle.m_Emitters[0]->IsActive());
+  EXPECT_EQ(Place(idle.m_Emitters[1].Get()), (std::vector<float>{10.0f, 20.0f}));
+  EXPECT_EQ(idle.m_Emitters[0]->GetDefinition()->m_WindVector[0], 50.0f);
+  EXPECT_EQ(idle.m_Emitters[0]->GetParticleCount(), 15) << "60 a second for a quarter second";
+  EXPECT_FALSE(emitters[0]->IsActive());
+  EXPECT_EQ(emitters[0]->GetParticleCount(), 0);
   pWorld->GetWaterGeomManager().m_fWaterLevel = 100.0f;
   Settle(node);
+  Frame();
   EXPECT_TRUE(node.IsDestroyed());
-  EXPECT_FALSE(service.emitters[0]->bOn);
+  EXPECT_FALSE(idle.m_Emitters[0]->IsActive());
+  EXPECT_EQ(idle.m_Emitters[0]->GetParticleCount(), 15) << "switched off, its particles live on";
   // A destroyed trigger tests no probe; a response still answers a message
   // that reaches it.
   node.OnRTMessage(Message("other"));
-  EXPECT_FALSE(service.emitters[2]->bOn);
+  EXPECT_FALSE(emitters[0]->IsActive());
   node.OnRTMessage(Message("burst"));
-  EXPECT_TRUE(service.emitters[2]->bOn);
-  EXPECT_EQ(service.emitters[2]->position.x, 10.0f);
+  EXPECT_TRUE(emitters[0]->IsActive());
+  EXPECT_EQ(Place(emitters[0].Get()), (std::vector<float>{10.0f, 20.0f}));
+  Frame();
+  EXPECT_EQ(emitters[0]->GetParticleCount(), 15);
+  // Reset lets the emitters go: off, cleared and finished, and the service
+  // drops them.
+  node.ResetToDefaults();
+  Frame();
+  Frame();
+  EXPECT_EQ(pService->GetActiveCount(), 0);
+}
+
+TEST_F(WS_RSGNodeParticleTest, AnEffectFileThatIsNoEmitterDefinitionMakesNoEmitter) {
+  std::ofstream(folder / "mixed.txt") << "File = glow.xml\nFile = missing.xml\nFile = notes.txt\n";
+  std::ofstream(folder / "notes.txt") << "not an object archive";
+  WS_RSGNodeParticle node;
+  node.SetTier(WS_TIER_FG);
+  node.GetIdleParticleEvent().m_Filename = "mixed.txt";
+  QebAssertCapture reports;
+  node.PrepareRuntime();
+  EXPECT_EQ(node.GetIdleParticleEvent().m_Emitters.size(), 1u);
+  EXPECT_TRUE(reports.HasExpression("Could not load in the XML file"));
+  EXPECT_TRUE(node.GetIdleParticleEvent().m_bLoaded);
+  EXPECT_EQ(node.GetIdleParticleEvent().m_Emitters[0]->GetLayer(), "FWDP_Transparent:ParticlesAdditive");
 }
 
 TEST_F(WS_RSGNodeParticleTest, ActionsAreKeyedByNameOrByHashWhenTheNameIsNull) {

@@ -2,6 +2,7 @@
 // the world system and answers as its source text says.
 #include <gtest/gtest.h>
 
+#include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeSound.h"
 
 #include <cstdlib>
@@ -52,14 +53,22 @@ TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
   EXPECT_EQ(building.width, 60.0f);
   EXPECT_EQ(building.height, 60.0f);
   EXPECT_FALSE(destruction.IsBuildingDamagedAt(330.0f, -70.0f, 1));
-  // The runtime scene graph: the island's trigger, the sign and the surf,
-  // all filed and registered with the event system under their event ids.
+  // The runtime scene graph: the island's trigger, the sign, the surf and
+  // the chimney's smoke, all filed and registered with the event system
+  // under their event ids.
   const WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph();
-  ASSERT_EQ(pRuntime->GetTriggerNodes().GetCount(), 3u);
+  ASSERT_EQ(pRuntime->GetTriggerNodes().GetCount(), 4u);
   WS_RSGNodeSound* pSurf = nullptr;
-  for (uint32_t u = 0; u < pRuntime->GetTriggerNodes().GetCount(); ++u)
+  WS_RSGNodeParticle* pSmoke = nullptr;
+  for (uint32_t u = 0; u < pRuntime->GetTriggerNodes().GetCount(); ++u) {
     if (auto* pSound = dynamic_cast<WS_RSGNodeSound*>(pRuntime->GetTriggerNodes()[u])) pSurf = pSound;
+    if (auto* pParticle = dynamic_cast<WS_RSGNodeParticle*>(pRuntime->GetTriggerNodes()[u])) pSmoke = pParticle;
+  }
   ASSERT_NE(pSurf, nullptr);
+  ASSERT_NE(pSmoke, nullptr);
+  EXPECT_EQ(pSmoke->GetIdleParticleEvent().m_Filename, "Level_ChimneySmoke.txt");
+  EXPECT_EQ(pSmoke->GetTier(), WS_TIER_MID);
+  EXPECT_EQ(ES_System::GetInstance()->GetEntityManager().GetEntity(pSmoke->GetEventID()), pSmoke);
   EXPECT_EQ(pSurf->GetIdleSoundEvent().m_soundName, "Zarns/Ambience/Surf");
   EXPECT_EQ(ES_System::GetInstance()->GetEntityManager().GetEntity(pSurf->GetEventID()), pSurf);
   ASSERT_EQ(pRuntime->GetTextNodes().size(), 1u);
@@ -126,7 +135,7 @@ TEST(BakedWorldLoaderTest, AWorldLoadsAfterAnotherFailedOnItsTerrain) {
     EXPECT_EQ(pWorld->GetCollisionManager().IsPixelSolid(800, -200), 1u);
     EXPECT_EQ(pWorld->GetCollisionManager().GetSolidPixelCount(), 1200u * 200u + 120u * 40u + 60u * 60u);
     EXPECT_EQ(pWorld->GetDestructionManager().GetBuildingCount(), 1u);
-    EXPECT_EQ(pWorld->GetRunTimeSceneGraph()->GetTriggerNodes().GetCount(), 3u);
+    EXPECT_EQ(pWorld->GetRunTimeSceneGraph()->GetTriggerNodes().GetCount(), 4u);
   }
   WS_System::DestroyInstance();
   ES_System::DestroyInstance();

@@ -40,6 +40,9 @@
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xspx/ParticleService.h"
+#include "qeb/xspx/XEmitterEntity.h"
+#include "qeb/xspx/XParticleEmitter.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "tests/common/worldsystem/WS_MeshTestSupport.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
@@ -47,6 +50,7 @@
 #include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
+#include "tests/qeb/xspx/ParticleLibraryStart.h"
 
 namespace {
 
@@ -432,6 +436,61 @@ TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera
   EXPECT_NE(pixel(empty, 192 - 90, 96 + 40), (std::tuple<int, int, int>{255, 0, 0}));
   // The frame spent the records: the next one shows none of them.
   EXPECT_TRUE(prims.GetPrimitives(pLayer).empty());
+  EXPECT_EQ(DrawFrame(), empty);
+}
+
+// The particle service draws as the program does: an emitter made for the
+// front particle layer shows its live particles as sprites of their size,
+// colour and alpha through the layer's camera, where the emitter is, and
+// nothing once its particles are gone.
+TEST_F(WorldDrawGoldenTest, AnEmittersLiveParticlesAreDrawnOnItsLayerAndNothingOnceTheyAreGone) {
+  const char* const pszLayer = "FWDP_Transparent:ParticlesFront";
+  ASSERT_NE(m_pRm->GetSceneScript()->FindLayer(pszLayer), nullptr);
+  QebPtr<XCamera> pCamera = new XCamera;
+  pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
+  ASSERT_EQ(m_pRm->SetLayerCamera(pszLayer, static_cast<IXUnknown*>(pCamera.Get())), 0);
+  const std::vector<uint8_t> empty = DrawFrame();
+  auto pixel = [](const std::vector<uint8_t>& frame, int32_t x, int32_t y) {
+    const size_t at = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    return std::tuple<int, int, int>{frame[at], frame[at + 1], frame[at + 2]};
+  };
+
+  StartParticleLibraryOnce();
+  QebPtr<ParticleService> pService = new ParticleService;
+  // One still, long-lived orange particle 30 units across.
+  QebPtr<XBasicEmitter> pDef = static_cast<XBasicEmitter*>(XContainerFromUnknown(XBasicEmitter::c_class.CreateInstance()));
+  pDef->m_MaxParticles = 1;
+  pDef->m_LifeSpan = -1.0f;
+  pDef->m_Rate = 100.0f;
+  pDef->m_InitialEnergy = 100.0f;
+  pDef->m_InitialSize = 30.0f;
+  pDef->m_InitialAlpha = 1.0f;
+  pDef->m_FinalSpeedFactor = 1.0f;
+  pDef->m_ColourChange = kColourChangeStatic;
+  const float afOrange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+  std::copy(afOrange, afOrange + 4, pDef->m_InitialColour);
+  QebPtr<XEmitterEntity> pEmitter = pService->CreateEmitter(pDef.Get(), pszLayer);
+  const float afPlace[3] = {-60.0f, 25.0f, 0.0f};
+  pEmitter->SetPosition(afPlace);
+  pEmitter->SetActive(true, false);
+  pService->LogicalUpdate(0.1f);
+  pService->GraphicalUpdate(0.0f);
+  ASSERT_EQ(pEmitter->GetParticleCount(), 1);
+  EXPECT_EQ(pService->GetDrawnLastFrame(), 1u);
+  const std::vector<uint8_t> drawn = DrawFrame();
+  // Pixel (x, y), bottom row first: world (x - 192, y - 96).
+  EXPECT_EQ(pixel(drawn, 192 - 60, 96 + 25), (std::tuple<int, int, int>{255, 128, 0}));
+  EXPECT_EQ(pixel(drawn, 192 - 60 + 12, 96 + 25 - 12), (std::tuple<int, int, int>{255, 128, 0}));
+  for (const auto& [x, y] : {std::pair{192 - 60 + 20, 96 + 25}, std::pair{192 - 60, 96 + 25 + 20},
+                             std::pair{192 + 60, 96}, std::pair{10, 10}})
+    EXPECT_EQ(pixel(drawn, x, y), pixel(empty, x, y)) << x << ", " << y;
+  EXPECT_NE(pixel(empty, 192 - 60, 96 + 25), (std::tuple<int, int, int>{255, 128, 0}));
+  // Switched off with its particles cleared: the next frame shows nothing.
+  pEmitter->SetActive(false, true);
+  pService->LogicalUpdate(0.2f);
+  pService->GraphicalUpdate(0.0f);
+  EXPECT_EQ(pEmitter->GetParticleCount(), 0);
+  EXPECT_EQ(pService->GetDrawnLastFrame(), 0u);
   EXPECT_EQ(DrawFrame(), empty);
 }
 

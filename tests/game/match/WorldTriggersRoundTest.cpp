@@ -34,8 +34,9 @@ TEST_F(WorldTriggersRoundTest, TheRoundStartsWithUntouchedTriggersAndARestartBri
   ASSERT_TRUE(apptest::LoadFirstWorld(m_WorldBytes));
   WS_RunTimeSceneGraph* pRuntime = WS_System::GetInstance()->GetRunTimeSceneGraph();
   ASSERT_NE(pRuntime, nullptr);
-  // The island's trigger, the sign and the surf on the shore.
-  ASSERT_EQ(pRuntime->GetTriggerNodes().GetCount(), 3u);
+  // The island's trigger, the sign, the surf on the shore and the chimney's
+  // smoke.
+  ASSERT_EQ(pRuntime->GetTriggerNodes().GetCount(), 4u);
   WS_RSGNodeTrigger* pIsland = pRuntime->GetTriggerNodes()[0];
   WS_RSGNodeTrigger* pSign = pRuntime->GetTriggerNodes()[1];
   // As an earlier round would leave them: one destroyed by its message,

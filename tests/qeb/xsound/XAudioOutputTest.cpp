@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xsound/XAudioManager.h"
+#include "qeb/xsound/XListener.h"
 #include "tests/sys/audio/WavBytes.h"
 
 namespace {
@@ -152,6 +156,101 @@ TEST(XAudioOutputTest, WithAndWithoutADeviceTheInstancesAreTheSame) {
   XAudioManager::SetOutputDriver(nullptr);
   XAudioManager::SetLogSink(nullptr);
   fs::remove_all(media);
+}
+
+}  // namespace
+
+namespace {
+
+// The left and right levels of what the output mixes now.
+std::pair<float, float> MixedLevels(XAudioOutput& output) {
+  std::vector<float> frames(2 * 32, 0.0f);
+  output.GetOutput().Mix(frames.data(), 32);
+  return {std::fabs(frames[20]), std::fabs(frames[21])};
+}
+
+// Sounds in space are heard from the listener: panned to the side they lie
+// on and quieter with distance; moving the listener re-places the live
+// voices; a sound never given a position stays in the centre.
+TEST(XAudioOutputTest, PositionedSoundsAreHeardFromTheListener) {
+  const fs::path media = MakeMedia("xaudio_output_listener");
+  auto pOutput = std::make_shared<XAudioOutput>();
+  pOutput->SetMediaPath(media.string());
+  // The game's view: above the world plane, looking down -z.
+  pOutput->SetListener({0.0f, 0.0f, 600.0f}, {0.0f, 0.0f, -2.0f}, {0.0f, 1.0f, 0.0f});
+  struct Case {
+    XVector3f point;
+    float fGain;
+    float fPan;
+  };
+  const float kSide = 600.0f / std::sqrt(600.0f * 600.0f * 2.0f);
+  for (const Case& c : {Case{{0.0f, 0.0f, 0.0f}, 1.0f, 0.0f}, Case{{0.0f, 0.0f, 600.0f}, 1.0f, 0.0f},
+                        Case{{600.0f, 0.0f, 0.0f}, 800.0f / std::sqrt(720000.0f), kSide},
+                        Case{{-600.0f, 0.0f, 0.0f}, 800.0f / std::sqrt(720000.0f), -kSide},
+                        Case{{0.0f, 20000.0f, 600.0f}, 0.1f, 0.0f}}) {
+    const XAudioOutput::Placement placement = pOutput->Place(c.point);
+    EXPECT_NEAR(placement.fGain, c.fGain, 1e-5f) << c.point.x << ", " << c.point.y;
+    EXPECT_NEAR(placement.fPan, c.fPan, 1e-5f) << c.point.x << ", " << c.point.y;
+  }
+  // A zero forward keeps the orientation; a non-finite place is ignored.
+  pOutput->SetListener({0.0f, 0.0f, 600.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+  pOutput->SetListener({NAN, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
+  EXPECT_NEAR(pOutput->Place({600.0f, 0.0f, 0.0f}).fPan, kSide, 1e-5f);
+
+  XSoundInstancePtr pRight = pOutput->CreateSound("Zarns/Weapons/Hum");
+  ASSERT_NE(pRight, nullptr);
+  pRight->SetPosition(600.0f, 0.0f, 0.0f);
+  pRight->Play(-1);
+  const auto [fLeft, fRightLevel] = MixedLevels(*pOutput);
+  EXPECT_GT(fRightLevel, fLeft * 2.0f) << "heard on the right";
+  // The listener moves past it: the live voice is heard on the left.
+  pOutput->SetListener({1200.0f, 0.0f, 600.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
+  const auto [fLeftAfter, fRightAfter] = MixedLevels(*pOutput);
+  EXPECT_GT(fLeftAfter, fRightAfter * 2.0f) << "heard on the left";
+  pRight->Stop(XSoundInstance::kStopImmediate);
+  // Without a position: the centre, wherever the listener is.
+  XSoundInstancePtr pCentre = pOutput->CreateSound("Zarns/Weapons/Hum");
+  pCentre->Play(-1);
+  const auto [fL, fR] = MixedLevels(*pOutput);
+  EXPECT_GT(fL, 0.0f);
+  EXPECT_FLOAT_EQ(fL, fR);
+  pCentre.reset();
+  pRight.reset();
+  fs::remove_all(media);
+}
+
+// The manager's listener: made by Initialise, looking along +z from the
+// origin, its camera a second form of the same view; Update hands it to
+// the output.
+TEST(XListenerTest, TheManagersListenerReachesTheOutputOnUpdate) {
+  XListener fresh;
+  XVector3f forward, up;
+  fresh.GetOrientation(forward, up);
+  EXPECT_EQ(std::vector<float>({fresh.GetPosition().x, fresh.GetPosition().y, fresh.GetPosition().z}),
+            (std::vector<float>{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(std::vector<float>({forward.x, forward.y, forward.z, up.x, up.y, up.z}),
+            (std::vector<float>{0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}));
+  EXPECT_EQ(fresh.GetCamera()->GetLookAt().z, 2.0f);
+  // The look-at point uses the place held when the orientation is set.
+  fresh.SetOrientation({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+  fresh.SetPosition({10.0f, 0.0f, 0.0f});
+  EXPECT_EQ(fresh.GetCamera()->GetLookAt().x, 2.0f);
+  EXPECT_EQ(fresh.GetCamera()->GetPosition().x, 10.0f);
+
+  QebPtr<XAudioManager> pManager = new XAudioManager;
+  EXPECT_EQ(pManager->GetListener(), nullptr);
+  ASSERT_EQ(pManager->Initialise(), 0);
+  ASSERT_NE(pManager->GetListener(), nullptr);
+  XAudioManager::SetOutputDriver("no-such-driver");
+  ASSERT_EQ(pManager->InitialiseSystem(), 0);
+  pManager->GetListener()->SetPosition({300.0f, -20.0f, 600.0f});
+  pManager->GetListener()->SetOrientation({0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
+  EXPECT_EQ(pManager->GetOutput()->GetListenerPosition().x, 0.0f) << "not before the update";
+  ASSERT_EQ(pManager->Update(1.0f), 0);
+  EXPECT_EQ(pManager->GetOutput()->GetListenerPosition().x, 300.0f);
+  EXPECT_GT(pManager->GetOutput()->Place({900.0f, -20.0f, 0.0f}).fPan, 0.5f);
+  pManager->Shutdown();
+  XAudioManager::SetOutputDriver(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// The particle library's run-time core: each emitter's state, the
+// emitters' own random source and the per-frame steps every kind shares
+// (emission, slot allocation, birth on the emitter's shape, motion under
+// drag, gravity and wind, ageing and the death pass) and the appearance of
+// a particle over its life (size, alpha, colour, frames, spin, light).
+//
+// Times are seconds of the particle service's clock. A particle's energy is
+// its remaining life; it dies when that reaches 0. A slot is free when the
+// size in its position entry is exactly 0. Everything here is visual: no
+// value reaches the game's logic, and the random source is the library's
+// own. One thread (the one that updates the particle service).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class XParticleEmitter;
+class XBasicEmitter;
+
+// An additive lagged-Fibonacci generator of 30-bit values, seeded once from
+// the millisecond clock (tests may seed it).
+namespace EmitterRnd {
+void Seed(uint32_t uSeed);
+uint32_t Next();
+// In [-1, 1].
+float Signed();
+// In [0, 1].
+float Unit();
+}  // namespace EmitterRnd
+
+// What the renderer draws of one emitter: per-slot arrays kept at
+// nLastActive + 1 entries, and the draw settings copied from the definition.
+struct EmitterParticleSet {
+  struct Position {
+    float x, y, z, size;  // size 0: a free slot
+  };
+  std::vector<Position> m_Positions;
+  std::vector<float> m_Colours;        // 4 per slot (r, g, b, a)
+  std::vector<float> m_Alphas;         // 1 per slot
+  std::vector<float> m_Frames;         // 1 per slot
+  std::vector<float> m_Rotations;      // 1 per slot, radians
+  std::vector<float> m_VelocityCopies; // 3 per slot
+  std::vector<float> m_Sway;           // 3 per slot: offset, target, steps
+  int32_t m_BlendMode = 0;             // 0 normal, 1 additive, 2 subtractive
+  bool m_bInWorldSpace = false;
+  bool m_bHasColours = false;          // the colour array is in use
+  int32_t m_RotationLockMode = 0;
+  float m_StretchMul = 1.0f;
+  bool m_bVelocityStretchEnabled = false;
+  float m_StretchReferenceSpeed = 1.0f;
+  uint16_t m_PageFrameWidth = 1;
+  float m_FrameWidth = 1.0f;
+  float m_FrameHeight = 1.0f;
+  // The emitter's light: present, and lit this frame.
+  bool m_bHasLight = false;
+  bool m_bLightEnabled = false;
+};
+
+struct BaseEmitterState {
+  virtual ~BaseEmitterState() = default;
+
+  std::vector<float> Velocities;     // 4 per slot
+  std::vector<float> GustVelocities; // 4 per slot; (0, 0, 0, -1) when empty
+  std::vector<float> Energies;       // 1 per slot
+  int32_t nActiveCount = 0;
+  int32_t nPeakCount = 0;
+  int32_t nMemoryBytes = 0;
+  int32_t nLastActive = -1;
+  int32_t nFreeHint = -1;
+  float fExpiryTime = 0.0f;
+  float fLastEmitTime = 0.0f;
+  float fLastTime = 0.0f;
+  float fDeltaTime = 0.0f;
+  float fRateJitter = 0.0f;
+  float fElapsed = 0.0f;
+  float fEmitCarry = 0.0f;
+  uint8_t bExpired = 0;
+  float fMinSpread = 0.0f;
+  float fMaxSpread = 0.0f;
+  float fSizeFactorPerSec = 0.0f;
+  float fAltRatePhase = 0.0f;
+  uint8_t bHasSway = 0;
+  uint8_t bGroundKill = 0;
+  float fGroundHeight = 0.0f;
+  float fWindRefStrength = 0.0f;
+  uint8_t bWindLimit = 0;
+  float fWindLimitSpeedSq = 0.0f;
+  float fMaxEdgeSpeed = 0.0f;
+
+  EmitterParticleSet m_Set;
+};
+
+struct BasicEmitterState : BaseEmitterState {
+  std::vector<float> RotationRates;  // radians per second; only when rotating
+  std::vector<float> InitialSizes;   // only with a size deviation
+  float fSpeedFactorPerSec = 1.0f;
+  uint8_t bLastSlotReached = 0;
+};
+
+namespace XSPx {
+
+// The particle memory every emitter together may use.
+inline constexpr int32_t kParticleMemoryBudget = 4194304;
+
+// (Re)initialises the shared state; creates a plain state when there is
+// none.
+void InitCommonState(XParticleEmitter* pDef, float fNow);
+// Creates or reuses the basic kind's state, applies the memory budget
+// (uTotalMemory: what the other emitters already use), then the common and
+// the basic set-up.
+void InitBasicState(XBasicEmitter* pDef, float fNow, int32_t iTotalMemory);
+// The bytes one particle of the definition costs.
+int32_t EstimateBytesPerParticle(const XBasicEmitter* pDef);
+
+// One frame of the basic kind after the entity's prologue: ageing, motion,
+// appearance, then emission.
+void BasicFrame(XBasicEmitter* pDef, BasicEmitterState* pState);
+
+void UpdateEmission(XBasicEmitter* pDef, BasicEmitterState* pState);
+void KillParticles(XParticleEmitter* pDef, BaseEmitterState* pState, float fReviveEnergy);
+void SpawnParticles(XBasicEmitter* pDef, BasicEmitterState* pState, int32_t iCount);
+void InitParticle(XParticleEmitter* pDef, BaseEmitterState* pState, int32_t iSlot);
+void SpawnParticle(XBasicEmitter* pDef, BasicEmitterState* pState, int32_t iSlot);
+void MoveParticles(XParticleEmitter* pDef, BaseEmitterState* pState, float fSpeedFactorPerSec);
+void AgeParticles(BaseEmitterState* pState);
+void Lerp4(float* pOut, const float* pA, const float* pB, float fPercentage);
+
+// Appearance over life.
+void SizeChangeSingleStage(XParticleEmitter* pDef, BaseEmitterState* pState);
+void SizeChangeTwoStage(XBasicEmitter* pDef, BasicEmitterState* pState);
+void Fade(XParticleEmitter* pDef, BaseEmitterState* pState);
+void ColourChange(XBasicEmitter* pDef, BaseEmitterState* pState);
+void AnimateFrames(XBasicEmitter* pDef, BaseEmitterState* pState);
+void Spin(XBasicEmitter* pDef, BasicEmitterState* pState);
+void CopyVelocities(XBasicEmitter* pDef, BaseEmitterState* pState);
+void SwitchLight(XBasicEmitter* pDef, BaseEmitterState* pState);
+
+}  // namespace XSPx

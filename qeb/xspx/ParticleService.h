@@ -1,0 +1,109 @@
+// The particle service: the engine service task that owns every live
+// particle emitter. Asked for an emitter with a definition, it clones the
+// definition, wraps the clone in an emitter entity and keeps the entity in
+// its active list; it advances every active emitter once per frame with its
+// own particle clock (logical time that passes while not paused) and drops
+// emitters one frame after they finished. It holds the settings that apply
+// to all emitters at once: the rate modifier, the ground level, the pause
+// flag and the particle memory the emitters count against their budget.
+//
+// Drawing: after each frame's update the live particles of every emitter
+// are queued as sprites (flat quads of their size, colour, alpha and
+// spin) on the scene layer the emitter was created for, through the render
+// manager's primitive system; the layer is registered for primitives on
+// first use. Without a render manager, its scene script or that layer,
+// nothing is drawn (headless runs simulate and draw nothing). Sprites are
+// untextured: the particle shader library is not loaded.
+//
+// One instance at a time (GetInstance). Updated by the task manager: the
+// logical pass advances the clock, the graphical pass (main thread)
+// updates and draws; game code calls it during those passes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qeb/xapp/Service.h"
+#include "qeb/xbase/QebPtr.h"
+
+class XParticleEmitter;
+class XEmitterEntity;
+class SceneLayer;
+
+class ParticleService : public Service {
+  QEB_DECLARE_CLASS_RECORD(ParticleService, XServiceClass)
+
+ public:
+  ParticleService();
+  ~ParticleService() override;
+  static ParticleService* GetInstance() { return c_pInstance; }
+
+  // A new emitter from a clone of the definition, drawn on the scene layer
+  // ("pass:layer"); the entity comes with a reference for the caller. Null
+  // for a null definition.
+  QebPtr<XEmitterEntity> CreateEmitter(XParticleEmitter* pDefinition, const char* pszLayer);
+  // Finished emitters are never kept for a restart in this system: the
+  // entity is not in the idle list, which is reported ("list").
+  void RestartEmitter(XEmitterEntity* pEntity);
+  // Finishes every active emitter; the next Update marks them done and the
+  // one after drops them.
+  void FinishAll();
+  // A negative modifier is reported and taken as 0.
+  void SetRateModifier(float fRate);
+  float GetRateModifier() const { return m_fEmitterRateModifier; }
+  void SetGroundLevel(float fLevel);
+  void SetPaused(bool bPaused) { m_bPaused = bPaused; }
+  bool IsPaused() const { return m_bPaused; }
+  float GetClock() const { return m_fClock; }
+  int32_t GetParticleMemory() const { return m_iParticleMemory; }
+  int32_t GetActiveCount() const { return m_iActiveCount; }
+  int32_t GetTotalParticleCount() const;
+  // Where the service says, once, that its first particles live (null:
+  // nowhere).
+  using LogSink = void (*)(const char* pszLine);
+  static void SetLogSink(LogSink pfnSink) { s_pfnLogSink = pfnSink; }
+  // Emitters made since birth, and the most particles live at once after
+  // a frame.
+  int32_t GetEmittersMade() const { return m_iNextEmitterId; }
+  int32_t GetPeakParticleCount() const { return m_iPeakParticles; }
+  // The active entity of that id (a new reference), or null.
+  QebPtr<XEmitterEntity> FindEmitter(int32_t iId) const;
+
+  // The frame update at the given clock.
+  float Update(float fNow) override;
+  // Advances the clock by the logical time passed (not while paused).
+  float LogicalUpdate(float fTime) override;
+  // Update with the clock, then Draw.
+  float GraphicalUpdate(float fTime) override;
+  uint32_t GetUpdateFlags() override { return kWantsLogicalUpdates | kWantsGraphicalUpdates; }
+  HRESULT OnMessage(Message* pMsg) override;
+
+  // Queues this frame's sprites; answers how many were queued.
+  uint32_t Draw();
+  uint32_t GetDrawnLastFrame() const { return m_uDrawnLastFrame; }
+
+ private:
+  struct Entry {
+    QebPtr<XEmitterEntity> m_pEmitter;
+    bool m_bDone = false;
+  };
+  const SceneLayer* FindDrawLayer(const std::string& strLayer);
+
+  static inline ParticleService* c_pInstance = nullptr;
+  static inline LogSink s_pfnLogSink = nullptr;
+
+  bool m_bPaused = false;
+  // The active list, oldest first (updated newest first, as a list whose
+  // head is the newest entry).
+  std::vector<Entry> m_Active;
+  int32_t m_iActiveCount = 0;
+  int32_t m_iParticleMemory = 0;
+  int32_t m_iNextEmitterId = 0;
+  float m_fClock = 0.0f;
+  float m_fLastLogicalTime = 0.0f;
+  bool m_bGroundLevelSet = false;
+  float m_fGroundLevel = 0.0f;
+  float m_fEmitterRateModifier = 1.0f;
+  uint32_t m_uDrawnLastFrame = 0;
+  int32_t m_iPeakParticles = 0;
+};

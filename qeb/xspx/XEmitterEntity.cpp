@@ -1,0 +1,222 @@
+#include "qeb/xspx/XEmitterEntity.h"
+
+#include <cmath>
+
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xspx/EmitterState.h"
+#include "qeb/xspx/XParticleEmitter.h"
+
+XEmitterEntity::XEmitterEntity() = default;
+
+XEmitterEntity::~XEmitterEntity() {
+  if (m_pDefinition) m_pDefinition->ClearState();
+}
+
+HRESULT XEmitterEntity::QueryInterface(const GUID& /*iid*/, void** ppOut) {
+  if (ppOut != nullptr) *ppOut = nullptr;
+  return E_FAIL;
+}
+
+uint32_t XEmitterEntity::AddRef() {
+  QEB_ASSERT(m_uRefs != 0xffffffffu && "m_uRefs != 0xffffffff");
+  return m_uRefs++;
+}
+
+uint32_t XEmitterEntity::Release() {
+  const uint32_t uLeft = --m_uRefs;
+  if (uLeft == 0) delete this;
+  return uLeft;
+}
+
+BaseEmitterState* XEmitterEntity::GetState() const { return m_pDefinition ? m_pDefinition->GetState() : nullptr; }
+
+const EmitterParticleSet* XEmitterEntity::GetParticleSet() const {
+  const BaseEmitterState* pState = GetState();
+  return pState ? &pState->m_Set : nullptr;
+}
+
+int32_t XEmitterEntity::GetMemoryBytes() const {
+  const BaseEmitterState* pState = GetState();
+  return pState ? pState->nMemoryBytes : 0;
+}
+
+void XEmitterEntity::Init(XParticleEmitter* pDefinition, int32_t iId, const char* pszLayer, float fNow,
+                          int32_t iTotalMemory) {
+  if (m_pDefinition) m_pDefinition->ClearState();
+  m_pDefinition = pDefinition;
+  m_iId = iId;
+  m_strLayer = pszLayer != nullptr ? pszLayer : "";
+  m_eKind = kKindNone;
+  m_bInitFlag = false;
+  if (!m_pDefinition) {
+    QEB_ASSERT(0 && "pCtr != 0");
+    return;
+  }
+  XParticleEmitter* pDef = m_pDefinition.Get();
+  // Size floor.
+  if (pDef->m_InitialSize - pDef->m_InitialSizeDeviation < 0.01f &&
+      (pDef->m_SizeChange == kSizeChangeTwoStage || pDef->m_InitialSize - 0.01f == 0.0f))
+    pDef->m_InitialSizeDeviation = pDef->m_InitialSize - 0.01f;
+  if (pDef->IsKindOf(XBasicEmitter::c_class) && !pDef->IsKindOf(XMissileTrailEmitter::c_class)) {
+    m_eKind = kKindBasic;
+    XSPx::InitBasicState(static_cast<XBasicEmitter*>(pDef), fNow, iTotalMemory);
+  } else {
+    // The missile-trail and snow kinds' own births, and the kinds without a
+    // run time, are not part of this library.
+    QEB_ASSERT(0 && "Need to provide an init function for this emitter type!");
+  }
+  m_bInitFlag = true;
+}
+
+void XEmitterEntity::Update(float fNow, bool bPaused) {
+  QEB_ASSERT(m_bInitFlag && "m_bInitFlag == true");
+  if (!m_bInitFlag || m_bEmitterExpired) return;
+  BaseEmitterState* pState = GetState();
+  if (pState != nullptr && pState->bExpired) {
+    m_bEmitterExpired = true;
+    m_bFinished = true;
+    return;
+  }
+  if (m_eKind != kKindBasic) {
+    QEB_ASSERT(0 && "Invalid emitter type!");
+    return;
+  }
+  auto* pDef = static_cast<XBasicEmitter*>(m_pDefinition.Get());
+  if (pState == nullptr) {
+    XSPx::InitBasicState(pDef, fNow, 0);
+    return;
+  }
+  auto* s = static_cast<BasicEmitterState*>(pState);
+  s->fDeltaTime = fNow - s->fLastTime;
+  s->fLastTime = fNow;
+  s->fElapsed += s->fDeltaTime;
+  if (bPaused || m_bPaused) {
+    // The emitter's life does not run while paused.
+    s->fExpiryTime += s->fDeltaTime;
+    s->fLastEmitTime = pDef->m_Rate > 0.0f ? fNow - 1.0f / pDef->m_Rate : fNow;
+    return;
+  }
+  XSPx::BasicFrame(pDef, s);
+  if (s->bExpired) {
+    m_bEmitterExpired = true;
+    m_bFinished = true;
+  }
+  if (s->nActiveCount > s->nPeakCount) s->nPeakCount = s->nActiveCount;
+}
+
+void XEmitterEntity::SetActive(bool bActive, bool bReset) {
+  if (m_bEmitterExpired || !m_pDefinition) return;
+  XParticleEmitter* pDef = m_pDefinition.Get();
+  pDef->m_Active = bActive ? 1 : 0;
+  BaseEmitterState* s = pDef->GetState();
+  if (s == nullptr) return;
+  if (bActive && pDef->m_LifeSpan > 0.0f && s->fLastTime > s->fExpiryTime)
+    s->fExpiryTime = s->fLastTime + pDef->m_LifeSpan;
+  if (bReset)
+    for (int32_t i = 0; i <= s->nLastActive && i < static_cast<int32_t>(s->Energies.size()); ++i)
+      s->Energies[i] = 0.0f;
+}
+
+void XEmitterEntity::SetPosition(const float afPosition[3]) {
+  if (m_bEmitterExpired || !m_pDefinition) return;
+  if (m_pDefinition->m_EmitterUsesWorldSpace) {
+    for (int i = 0; i < 3; ++i) m_pDefinition->m_EmitterXForm[9 + i] = afPosition[i];
+  } else {
+    for (int i = 0; i < 3; ++i) m_afPosition[i] = afPosition[i];
+  }
+}
+
+void XEmitterEntity::SetRotation(const float afAngles[3]) {
+  if (m_bEmitterExpired || !m_pDefinition) return;
+  for (int i = 0; i < 3; ++i) m_afRotation[i] = afAngles[i];
+  if (!m_pDefinition->m_EmitterUsesWorldSpace) return;
+  // Euler angles in degrees, applied x, then y, then z; rows are the axes.
+  const float kToRad = 3.14159265358979f / 180.0f;
+  const float cx = std::cos(afAngles[0] * kToRad), sx = std::sin(afAngles[0] * kToRad);
+  const float cy = std::cos(afAngles[1] * kToRad), sy = std::sin(afAngles[1] * kToRad);
+  const float cz = std::cos(afAngles[2] * kToRad), sz = std::sin(afAngles[2] * kToRad);
+  float* m = m_pDefinition->m_EmitterXForm;
+  m[0] = cy * cz;
+  m[1] = cy * sz;
+  m[2] = -sy;
+  m[3] = sx * sy * cz - cx * sz;
+  m[4] = sx * sy * sz + cx * cz;
+  m[5] = sx * cy;
+  m[6] = cx * sy * cz + sx * sz;
+  m[7] = cx * sy * sz - sx * cz;
+  m[8] = cx * cy;
+}
+
+void XEmitterEntity::SetWindVector(const float afWind[3]) {
+  if (m_bEmitterExpired || !m_pDefinition) return;
+  for (int i = 0; i < 3; ++i) m_pDefinition->m_WindVector[i] = afWind[i];
+}
+
+void XEmitterEntity::SetLifeSpan(float fSeconds, float fNow) {
+  if (m_bEmitterExpired || !m_pDefinition) return;
+  m_pDefinition->m_LifeSpan = fSeconds;
+  if (BaseEmitterState* s = m_pDefinition->GetState()) s->fExpiryTime = fNow + fSeconds;
+}
+
+void XEmitterEntity::SetEdges(int32_t iEdges) {
+  if (m_bEmitterExpired || !m_pDefinition) return;
+  m_pDefinition->m_Edges = iEdges;
+}
+
+void XEmitterEntity::EnableWindLimit(float fStrength, float fSpeed) {
+  m_fGustStrength = fStrength;
+  m_bGustSway = true;
+  BaseEmitterState* s = GetState();
+  if (s == nullptr) {
+    QEB_ASSERT(0 && "pState != 0");
+    return;
+  }
+  s->fWindRefStrength = fStrength;
+  s->bWindLimit = 1;
+  s->fMaxEdgeSpeed = fSpeed;
+  s->fWindLimitSpeedSq = fSpeed * fSpeed;
+}
+
+void XEmitterEntity::ApplyWindGust() {
+  BaseEmitterState* s = GetState();
+  if (m_bEmitterExpired || s == nullptr) return;
+  const float* w = m_pDefinition->m_WindVector;
+  const float d = m_bGustSway && m_fGustStrength != 0.0f
+                      ? std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) / m_fGustStrength
+                      : 0.0f;
+  const float a = 10.0f * w[0];
+  for (int32_t i = 0; i <= s->nLastActive; ++i) {
+    float* v = &s->Velocities[static_cast<size_t>(i) * 4];
+    float* G = &s->GustVelocities[static_cast<size_t>(i) * 4];
+    for (int k = 0; k < 4; ++k) G[k] = v[k];
+    if (std::fabs(v[0]) >= std::fabs(a))
+      v[0] = a;
+    else
+      v[0] = a > 0.0f ? std::fabs(v[0]) : (a < 0.0f ? -std::fabs(v[0]) : 0.0f);
+    if (m_bGustSway) {
+      float* sw = &s->m_Set.m_Sway[static_cast<size_t>(i) * 3];
+      sw[2] = 60.0f;
+      sw[1] = sw[0] * d;
+    }
+  }
+}
+
+int32_t XEmitterEntity::GetParticleCount() const {
+  if (m_bEmitterExpired) return 0;
+  const BaseEmitterState* s = GetState();
+  QEB_ASSERT(s != nullptr && "pState != 0");
+  return s ? s->nActiveCount : 0;
+}
+
+bool XEmitterEntity::IsActive() const { return !m_bEmitterExpired && m_pDefinition && m_pDefinition->m_Active; }
+
+void XEmitterEntity::GetPosition(float afOut[3]) const {
+  QEB_ASSERT(!m_bEmitterExpired && "m_bEmitterExpired == false");
+  for (int i = 0; i < 3; ++i)
+    afOut[i] = m_pDefinition && m_pDefinition->m_EmitterUsesWorldSpace ? m_pDefinition->m_EmitterXForm[9 + i]
+                                                                       : m_afPosition[i];
+}
+
+void XEmitterEntity::GetRotation(float afOut[3]) const {
+  for (int i = 0; i < 3; ++i) afOut[i] = m_afRotation[i];
+}

@@ -1,0 +1,94 @@
+// One live emitter: the engine object that makes an emitter definition run.
+// The particle service creates it from a clone of a definition, keeps it in
+// its list and updates it once per frame with its clock; whoever asked for
+// it steers it (on and off, place, turn, wind, life span).
+//
+// Kinds: XBasicEmitter and its subclasses run as the basic kind. The
+// missile-trail and snow kinds' own births and the rain, respawning and
+// multiple-animation-set classes have no run time here: such an emitter
+// gets no state, reports it once and shows nothing.
+//
+// Where particles live: with EmitterUsesWorldSpace the definition's
+// EmitterXForm is the emitter's place and particles are born at world
+// positions; otherwise particles live in the emitter's own frame, whose
+// position and rotation the entity keeps (the renderer adds them).
+//
+// Reference counted (not atomic: one thread, the service's).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebPtr.h"
+
+class XParticleEmitter;
+struct BaseEmitterState;
+struct EmitterParticleSet;
+
+class XEmitterEntity : public IXUnknown {
+ public:
+  enum Kind : int32_t { kKindNone = 0, kKindBasic, kKindMissileTrail, kKindSnow };
+
+  XEmitterEntity();
+  ~XEmitterEntity() override;
+  HRESULT QueryInterface(const GUID& iid, void** ppOut) override;
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+
+  // Takes the definition (a reference), the id and the scene layer the
+  // particles are drawn on, and creates the kind's state at fNow.
+  // iTotalMemory: the particle memory the other emitters use.
+  void Init(XParticleEmitter* pDefinition, int32_t iId, const char* pszLayer, float fNow, int32_t iTotalMemory);
+  // One frame at the service's clock; bPaused: the service's pause.
+  void Update(float fNow, bool bPaused);
+
+  void SetActive(bool bActive, bool bReset);
+  void SetPosition(const float afPosition[3]);
+  void SetRotation(const float afAngles[3]);
+  void SetWindVector(const float afWind[3]);
+  void SetLifeSpan(float fSeconds, float fNow);
+  void SetEdges(int32_t iEdges);
+  void EnableWindLimit(float fStrength, float fSpeed);
+  void ApplyWindGust();
+  void SetPaused(bool bPaused) { m_bPaused = bPaused; }
+  // The entity is finished: the service drops it on its next frame.
+  void SetFinished() { m_bFinished = true; }
+
+  int32_t GetParticleCount() const;
+  bool IsActive() const;
+  // The emitter's place: the entity's own position in local space, else the
+  // translation of EmitterXForm.
+  void GetPosition(float afOut[3]) const;
+  void GetRotation(float afOut[3]) const;
+
+  int32_t GetId() const { return m_iId; }
+  Kind GetKind() const { return m_eKind; }
+  bool IsInitialised() const { return m_bInitFlag; }
+  bool IsExpired() const { return m_bEmitterExpired; }
+  bool IsFinished() const { return m_bFinished; }
+  bool IsListed() const { return m_bListed; }
+  void SetListed(bool bListed) { m_bListed = bListed; }
+  const std::string& GetLayer() const { return m_strLayer; }
+  XParticleEmitter* GetDefinition() const { return m_pDefinition.Get(); }
+  BaseEmitterState* GetState() const;
+  // What the renderer draws, or null without a state.
+  const EmitterParticleSet* GetParticleSet() const;
+  int32_t GetMemoryBytes() const;
+
+ private:
+  uint32_t m_uRefs = 0;
+  int32_t m_iId = -1;
+  bool m_bInitFlag = false;
+  bool m_bEmitterExpired = false;
+  bool m_bFinished = false;
+  bool m_bPaused = false;
+  bool m_bListed = false;
+  Kind m_eKind = kKindNone;
+  QebPtr<XParticleEmitter> m_pDefinition;
+  std::string m_strLayer;
+  float m_afPosition[3] = {0.0f, 0.0f, 0.0f};  // local space: the emitter's frame
+  float m_afRotation[3] = {0.0f, 0.0f, 0.0f};
+  float m_fGustStrength = 0.0f;
+  bool m_bGustSway = false;
+};
