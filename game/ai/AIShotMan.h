@@ -34,6 +34,7 @@ class Datum;
 class AIShotTestJob;
 class AINodeMan;
 class DestructibleEntity;
+class GadgetMan;
 class PhysicsEntity;
 struct CollisionVec2;
 struct ExplosionDesc;
@@ -381,6 +382,10 @@ class AIShotMan {
   // The end of an equipment's test pass: the log notes the candidates whose
   // gadget fired in the simulations.
   void EndTestPass(int32_t iEquip);
+  // A fired gadget that hanged: the generator's warning (waiting to
+  // "respond" or "complete"), its presses let go and the watcher detached;
+  // answers false.
+  bool GiveUpFireSequence(const char* pszGenerator, const AIShot& shot, GadgetMan* pGadgets, const char* pszWhile);
 
   AIShotScore m_CPUScore[kNumCPULevels];
   EquipScoring m_EquipScoring[kNumEquip];

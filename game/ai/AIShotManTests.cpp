@@ -328,23 +328,27 @@ bool AIShotMan::SelectShotGadget(int32_t iSimID, AIShot& shot, bool bAim) {
   return true;
 }
 
+bool AIShotMan::GiveUpFireSequence(const char* pszGenerator, const AIShot& shot, GadgetMan* pGadgets,
+                                   const char* pszWhile) {
+  char szLine[200];
+  std::snprintf(szLine, sizeof(szLine), "[%s] WARNING: Shot[%d] (%s) simulation hanged while waiting to %s!\n",
+                pszGenerator, shot.uShotID, EquipEnum::GetEquipName(shot.EquipID), pszWhile);
+  AIDebug::Print(szLine);
+  ++m_GadgetFireHangs;
+  if (pGadgets != nullptr) {
+    pGadgets->ClearGadgetInput(BaseGadget::kInput_Fire);
+    pGadgets->ClearTargetInput(TargetHelper::kInput_Select);
+    pGadgets->SetGadgetWatcher(nullptr);
+  }
+  return false;
+}
+
 bool AIShotMan::RunFireSequence(AIShotSimData& simData, const AIShot& shot, const char* pszGenerator) {
   GadgetMan* pGadgets = nullptr;
   Zarn* pPhantom = nullptr;
   AIShotManTestsLocal::GadgetAndPhantom(simData.m_SimID, pGadgets, pPhantom);
   ++m_GadgetFireTests;
-  auto hanged = [&](const char* pszWhile) {
-    char szLine[200];
-    std::snprintf(szLine, sizeof(szLine), "[%s] WARNING: Shot[%d] (%s) simulation hanged while waiting to %s!\n",
-                  pszGenerator, shot.uShotID, EquipEnum::GetEquipName(shot.EquipID), pszWhile);
-    AIDebug::Print(szLine);
-    ++m_GadgetFireHangs;
-    if (pGadgets != nullptr) {
-      pGadgets->ClearGadgetInput(BaseGadget::kInput_Fire);
-      pGadgets->SetGadgetWatcher(nullptr);
-    }
-    return false;
-  };
+  auto hanged = [&](const char* pszWhile) { return GiveUpFireSequence(pszGenerator, shot, pGadgets, pszWhile); };
   m_Watcher.Clear();
   if (pGadgets == nullptr || pGadgets->GetCurrentEquip() != shot.EquipID) {
     // Nothing to press: the gadget can never respond.
@@ -376,17 +380,7 @@ bool AIShotMan::UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot) {
   PlacePhantomForShot(simData.m_SimID, shot);
   ++m_GadgetFireTests;
   auto hanged = [&](GadgetMan* pGadgets, const char* pszWhile) {
-    char szLine[200];
-    std::snprintf(szLine, sizeof(szLine),
-                  "[UpdateAirRaidSimulation] WARNING: Shot[%d] (%s) simulation hanged while waiting to %s!\n",
-                  shot.uShotID, EquipEnum::GetEquipName(shot.EquipID), pszWhile);
-    AIDebug::Print(szLine);
-    ++m_GadgetFireHangs;
-    if (pGadgets != nullptr) {
-      pGadgets->ClearGadgetInput(BaseGadget::kInput_Fire);
-      pGadgets->SetGadgetWatcher(nullptr);
-    }
-    return false;
+    return GiveUpFireSequence("UpdateAirRaidSimulation", shot, pGadgets, pszWhile);
   };
   m_Watcher.Clear();
   // The raid starts with the simulation's pools emptied.

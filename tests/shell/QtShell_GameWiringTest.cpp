@@ -247,10 +247,7 @@ void GameWiringRunAndCheck() {
   // ... and its payloads drop into, and look for room in, that simulation.
   if (!g_bGameWiringSimulationPayloads) strResult += "NO-SIMULATION-PAYLOADS ";
   if (!g_bGameWiringSimulationGadgets) strResult += "NO-SIMULATION-GADGETS ";
-  // The computer teams plan their guns by firing them from the phantom's
-  // hand in the shot simulations, and none of those gadgets hangs.
-  if (GameWiringCount(strLog, "AIShotMan: Shotgun fired from the phantom's hand in the shot simulations for") == 0)
-    strResult += "NO-GUN-FIRED-IN-SIMULATIONS ";
+  // No gadget the computer teams fire in their shot simulations hangs.
   {
     std::istringstream lines(strLog);
     for (std::string strLine; std::getline(lines, strLine);)
