@@ -7,10 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,45 +19,22 @@ constexpr const char* kGadgetShotsRoundOver = "BaseRoundLogic: round over";
 constexpr const char* kGadgetShotsLines = "firstmatch_gadget_shots.txt";
 
 // Each team's grenade (the second entry of its equipment list) becomes the
-// weapon given, in team order; the level is baked again with that match.
-bool g_bGadgetShotsRebaked = false;
-void ArmTheTeams(const std::filesystem::path& root) {
-  const std::filesystem::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
-  std::ifstream in(match);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string s = text.str();
+// weapon given, in team order.
+void ArmTheTeams(std::string& s) {
   const std::string strGrenade = "Value = \"Grenade\";";
   for (const char* pszWeapon : {"Shotgun", "AirStrike"}) {
     const size_t at = s.find(strGrenade);
     if (at == std::string::npos) return;
     s.replace(at, strGrenade.size(), std::string("Value = \"") + pszWeapon + "\";");
   }
-  std::ofstream(match) << s;
-  g_bGadgetShotsRebaked = shelltest::RebakeFirstWorld(root);
-}
-
-[[noreturn]] void RunWithArmedTeams() {
-  std::string strLog;
-  const int iExit =
-      shelltest::RunProgramOnDataCopy("firstmatch_gadget_shots_data", "150", nullptr, strLog, &ArmTheTeams);
-  std::ofstream out(kGadgetShotsLines);
-  if (!g_bGadgetShotsRebaked) out << "NOT-REBAKED\n";
-  std::istringstream lines(strLog);
-  for (std::string strLine; std::getline(lines, strLine);) {
-    if (strLine.find(kGadgetShotsMarker) != std::string::npos) out << strLine.substr(strLine.find(kGadgetShotsMarker)) << "\n";
-    if (strLine.find(kGadgetShotsRoundOver) != std::string::npos) out << strLine.substr(strLine.find(kGadgetShotsRoundOver)) << "\n";
-  }
-  out.close();
-  std::fprintf(stderr, "GADGET-SHOTS-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
-  std::fflush(stderr);
-  std::_Exit(iExit);
 }
 
 TEST(QtShellFirstMatchGadgetShotsTest, ComputerTeamsPlanGunsAndAirStrikesByFiringTheirGadgetsInTheSimulations) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunWithArmedTeams(), ::testing::ExitedWithCode(0), "GADGET-SHOTS-RUN-OK");
+  EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch("firstmatch_gadget_shots_data", "150", &ArmTheTeams,
+                                                      {kGadgetShotsMarker, kGadgetShotsRoundOver},
+                                                      kGadgetShotsLines, "GADGET-SHOTS-RUN"),
+              ::testing::ExitedWithCode(0), "GADGET-SHOTS-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kGadgetShotsLines);
   // Candidates of each weapon fired in the simulations, none hanged.
   unsigned uShotgun = 0, uAirStrike = 0, uRounds = 0;

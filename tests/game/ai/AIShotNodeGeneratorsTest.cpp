@@ -59,6 +59,16 @@ struct Planner {
     ADD_FAILURE() << "the generator never ran out";
     return shots;
   }
+  // The first candidate of a fresh pass, in simulation 0; true when the
+  // generator had none.
+  bool StartFirst(int32_t iEquip, AIShotSimData& d, AIShot& s) {
+    man.ResetShots();
+    man.ResetTestCursors();
+    d.Reset();
+    d.m_SimID = 0;
+    s.Reset();
+    return man.StartShotTest(iEquip, d, s);
+  }
   // A walk node beside the start node.
   int32_t AddNode(float x, float y) {
     return nodes.AddNode(x, y, 0, AINodeMan::kWalkRight, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f,
@@ -197,14 +207,9 @@ TEST(AIShotNodeGenerators, AGunFiresItsGadgetInTheSimulationAndItsFirstBulletLea
     world.Place(0, 100.0f, 12.0f);
     world.Place(1, 400.0f, 12.0f);
     Planner p(world);
-    p.man.ResetShots();
-    p.man.ResetTestCursors();
     AIShotSimData d;
-    d.Reset();
-    d.m_SimID = 0;
     AIShot s;
-    s.Reset();
-    ASSERT_FALSE(p.man.StartShotTest(iEquip, d, s));
+    ASSERT_FALSE(p.StartFirst(iEquip, d, s));
     EXPECT_EQ(p.man.GetGadgetFireTests(), 1u);
     EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
     EXPECT_GT(p.man.GetSimulationWatcher().m_FireSteps, 0u);
@@ -255,14 +260,9 @@ TEST(AIShotNodeGenerators, AGunWhoseGadgetNeverRespondsIsGivenUpAfterTwoHundredS
   world.m_pSims->EnableSimGadgets(false);
   FireTraces().clear();
   const AIDebug::TraceHook pOld = AIDebug::SetTraceHook(&FireTraceSink);
-  p.man.ResetShots();
-  p.man.ResetTestCursors();
   AIShotSimData d;
-  d.Reset();
-  d.m_SimID = 0;
   AIShot s;
-  s.Reset();
-  const bool bDone = p.man.StartShotTest(EquipEnum::kEquip_Shotgun, d, s);
+  const bool bDone = p.StartFirst(EquipEnum::kEquip_Shotgun, d, s);
   AIDebug::SetTraceHook(pOld);
   ASSERT_FALSE(bDone);
   EXPECT_EQ(p.man.GetSimulationWatcher().m_FireSteps, AIShotMan::kRespondSteps + 1);
