@@ -170,6 +170,10 @@ class AIShotMan {
   // recorded in the data of the test whose payloads set it off.
   void RecordSimulationExplosion(const ExplosionDesc& explosion);
   bool UpdateChainedSim(AIShotSimData* pSimData);
+  // The shot's lethal results in its simulation: each recorded entity its
+  // damage destroyed is gone there, and an oil drum goes off (its blast
+  // recorded in turn). Inside the main update only.
+  void ApplyLethalResults(AIShotSimData& simData);
   void StartPayloadSimulation(AIShotSimData& simData, AIShot& shot);
   // Resets the simulation data (keeping its id) and copies the shot's
   // launch values into it.

@@ -21,6 +21,7 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/AimAngleHelper.h"
@@ -241,9 +242,9 @@ bool AIShotMan::UpdateShotSimulation(AIShotSimData& simData, AIShot& shot) {
       simData.m_Phase = 1;
       return false;
     case 1:
-      // (The lethal results are the scorer's: nothing of the simulation is
-      // destroyed here.) A shot that flew in the simulation's physics
-      // follows what it blasted away; a point flight has no land to settle on.
+      if (AISimulationManager::IsInMainUpdateNow()) ApplyLethalResults(simData);
+      // A shot that flew in the simulation's physics follows what it
+      // blasted away; a point flight has no land to settle on.
       simData.m_Phase = simData.m_FollowBlasted && !simData.m_PointFlight ? 2 : 4;
       return false;
     case 2: {
@@ -252,7 +253,8 @@ bool AIShotMan::UpdateShotSimulation(AIShotSimData& simData, AIShot& shot) {
         const AIShotSimData::Affected& a = simData.m_Affected[i];
         if (a.m_pEntity == nullptr) break;
         Zarn* p = dynamic_cast<Zarn*>(a.m_pEntity);
-        if (p == nullptr || !p->IsInPlay(false, false) || p->IsOutOfPlay() || p->IsInVehicle()) continue;
+        if (p == nullptr || a.m_Destroyed || !p->IsInPlay(false, false) || p->IsOutOfPlay() || p->IsInVehicle())
+          continue;
         if (a.m_Push[0] == 0.0f && a.m_Push[1] == 0.0f) continue;
         simData.m_BlastedIndex = static_cast<int32_t>(i);
         CollisionVec2 at = p->GetPosition();
@@ -435,6 +437,25 @@ bool AIShotMan::UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot) {
       simData.m_PayloadPos[1] = at.y;
     }
   return false;
+}
+
+void AIShotMan::ApplyLethalResults(AIShotSimData& simData) {
+  // Entries an oil drum's blast adds are reached by the same walk: a chain
+  // of drums goes off drum by drum.
+  for (uint32_t i = 0; i < AIShotSimData::kMaxAffected; ++i) {
+    if (simData.MarkIfDestroyed(i) != TaskType_OilDrum || !simData.m_Affected[i].m_Destroyed) continue;
+    BasePayload* pDrum = dynamic_cast<BasePayload*>(simData.m_Affected[i].m_pEntity);
+    ExplosionMan* pExplosions = ExplosionMan::GetInstance();
+    if (pDrum == nullptr || pExplosions == nullptr) continue;
+    // It goes off where it stands, in this simulation only.
+    ExplosionDesc desc = pDrum->GetExplosion();
+    const CollisionVec2 at = pDrum->GetLegacyPosition();
+    desc.SetPosition(at.x, at.y);
+    desc.SetSimulationID(simData.m_SimID);
+    desc.CalculateRange();
+    AIShotManTestsLocal::PumpScope scope(simData);
+    pExplosions->AddExplosion(desc);
+  }
 }
 
 void AIShotMan::FireSequenceStep(AIShotSimData& simData) {

@@ -280,6 +280,47 @@ TEST(AIShotNodeGenerators, AGunWhoseGadgetNeverRespondsIsGivenUpAfterTwoHundredS
   EXPECT_EQ(p.man.GetNumGoodShots(), 0u);
 }
 
+// The shot's lethal results: a creature its damage killed is gone from the
+// simulation, so the test follows the first blasted creature that lives.
+TEST(AIShotNodeGenerators, ACreatureTheShotKilledIsGoneFromTheSimulationAndNeverFollowed) {
+  struct Case {
+    const char* pszWhat;
+    float fFirstDamage;
+    int32_t iFollowed;  // the entry the test follows
+  };
+  const Case kCases[] = {{"the first lives", 99.0f, 0}, {"the first dies", 100.0f, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(1, 2, 1, false, true);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, 400.0f, 12.0f);
+    world.Place(2, 430.0f, 12.0f);
+    Planner p(world);
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = 0;
+    d.m_EquipID = EquipEnum::kEquip_Bazooka;
+    d.m_FollowBlasted = true;
+    d.m_Phase = 1;
+    const ExplosionDesc blast = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 0, 415.0f, 12.0f);
+    ASSERT_TRUE(d.RecordHit(world.m_pZarns->GetZarnEntity(1), blast, c.fFirstDamage, -3.0f, 4.0f));
+    ASSERT_TRUE(d.RecordHit(world.m_pZarns->GetZarnEntity(2), blast, 30.0f, 3.0f, 4.0f));
+    AIShot s;
+    s.Reset();
+    s.EquipID = EquipEnum::kEquip_Bazooka;
+    EXPECT_FALSE(p.man.UpdateShotSimulation(d, s));
+    EXPECT_EQ(d.m_Phase, 2);
+    EXPECT_EQ(d.m_Affected[0].m_Destroyed, c.fFirstDamage >= 100.0f);
+    EXPECT_FALSE(d.m_Affected[1].m_Destroyed);
+    EXPECT_FALSE(p.man.UpdateShotSimulation(d, s));
+    EXPECT_EQ(d.m_Phase, 3);
+    EXPECT_EQ(d.m_BlastedIndex, c.iFollowed);
+    // Nothing of the live match was destroyed.
+    EXPECT_TRUE(world.m_pZarns->GetZarnEntity(1)->IsInPlay(false, false));
+    EXPECT_EQ(world.m_pZarns->GetZarnEntity(1)->GetHealth(), 100);
+  }
+}
+
 // A simulation's gadgets see its own physics manager (never the live
 // one); without the AI's simulations they see none.
 TEST(AIShotNodeGenerators, TheGadgetsOfASimulationSeeItsOwnPhysics) {
