@@ -120,9 +120,8 @@ AIShotMan::~AIShotMan() {
 void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
-      "AIShotMan: least form, guns and melee weapons hit at once along their ray or strike area and air raids "
-      "drop their bombs straight down instead of running their gadgets in the simulation; a blow torch "
-      "remembers no dug direction of a node");
+      "AIShotMan: least form, a blow torch's dig is never skipped for a direction already dug from its node "
+      "(a node keeps no dug directions)");
   pfnLog(
       "AIShotMan: least form, a shot whose payload kind has no payload class (the kinds the payload pools' "
       "start-up line names) flies as a point under gravity and wind that explodes on land, on a creature or "
@@ -379,6 +378,9 @@ void AIShotMan::PlacePhantomForShot(int32_t iSimID, AIShot& shot) {
     pPhantom->SetPendingState(ZarnState_MAX);
   }
   if (pPhantom->GetState() != ZarnState_Standing) pPhantom->SetState(ZarnState_Standing);
+  // Whether it stands on ground is its own, where it now stands (not the
+  // live creature's, which it copied): a gadget deploys only from ground.
+  if (pPhantom->GetPhysicsMan() != nullptr) pPhantom->IsOnGround(true);
   if (shot.EquipID != EquipEnum::kEquip_Nothing) pPhantom->SetCurrentEquip(shot.EquipID);
 }
 

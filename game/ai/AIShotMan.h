@@ -25,6 +25,7 @@
 
 #include "game/ai/AIShot.h"
 #include "game/ai/AIShotSimData.h"
+#include "game/gadgets/BaseGadget.h"
 #include "game/vehicles/CraftingIngredients.h"
 
 namespace QebScript {
@@ -33,6 +34,8 @@ class Datum;
 class AIShotTestJob;
 class AINodeMan;
 class DestructibleEntity;
+class GadgetMan;
+class PhysicsEntity;
 struct CollisionVec2;
 struct ExplosionDesc;
 class Zarn;
@@ -167,6 +170,10 @@ class AIShotMan {
   // recorded in the data of the test whose payloads set it off.
   void RecordSimulationExplosion(const ExplosionDesc& explosion);
   bool UpdateChainedSim(AIShotSimData* pSimData);
+  // The shot's lethal results in its simulation: each recorded entity its
+  // damage destroyed is gone there, and an oil drum goes off (its blast
+  // recorded in turn). Inside the main update only.
+  void ApplyLethalResults(AIShotSimData& simData);
   void StartPayloadSimulation(AIShotSimData& simData, AIShot& shot);
   // Resets the simulation data (keeping its id) and copies the shot's
   // launch values into it.
@@ -174,6 +181,10 @@ class AIShotMan {
   void LimitShotJobUpdates(int32_t iSimID, int32_t iEquip);
   void RecordExplosionClearance(const ExplosionDesc& explosion);
   void RecordAffectedEntity(const ExplosionDesc& explosion, DestructibleEntity* pEntity, float fDamage);
+  // A gadget's blow in a shot simulation reached the entity (the gadgets'
+  // hook): recorded with the damage and push the blow gives at its
+  // distance, a phantom standing for its live creature.
+  static void RecordGadgetHit(PhysicsEntity* pEntity, const ExplosionDesc& hit);
   // The explosion's clearance to the shooter and its friends, into the data.
   static void RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc& explosion);
   // The explosion applied in the simulation: its clearance, and every
@@ -184,8 +195,45 @@ class AIShotMan {
   // equipment's explosion with the values its gadget block gives instead.
   static ExplosionDesc GadgetExplosionAt(int32_t iEquip, int32_t iSimID, float x, float y);
   // The bullets after a gun's first hit, spaced along its direction
-  // through the land (none without a recorded hit).
+  // through the land (none without a recorded hit): each is a bullet hit
+  // of the equipment that the simulation's gadget manager applies.
   static void ApplyExtraBullets(AIShotSimData& simData);
+
+  // Told by the gadget a shot simulation fires: responded (slot 0: it
+  // deployed or fired) and completed (slot 1). The flags change only while
+  // the simulation manager is in its main update.
+  class SimulationWatcher : public GadgetWatcher {
+   public:
+    void OnDeployed() override { Set(0); }
+    void OnCompleted() override { Set(1); }
+    void Clear() {
+      m_Flags[0] = m_Flags[1] = m_Flags[2] = 0;
+      m_FireSteps = 0;
+    }
+    bool HasResponded() const { return m_Flags[0] != 0; }
+    bool HasCompleted() const { return m_Flags[1] != 0; }
+    uint32_t m_FireSteps = 0;
+
+   private:
+    void Set(uint32_t uSlot);
+    uint8_t m_Flags[3] = {0, 0, 0};
+  };
+  // The shot's equipment in the phantom's hand on the simulation's gadget
+  // manager, put away and selected afresh; with bAim aimed at the shot's
+  // angle (the angle the aim helper then reports goes back into the shot).
+  // False without that gadget manager or when it cannot be selected.
+  bool SelectShotGadget(int32_t iSimID, AIShot& shot, bool bAim = true);
+  // The fire press of a gun, melee or air-raid test on the simulation's
+  // gadget: pressed until the gadget responds (at most kRespondSteps
+  // steps), released, then stepped until it completes (at most
+  // kCompleteSteps more). A gadget that hangs is given up with the
+  // generator's warning; true when it completed.
+  bool RunFireSequence(AIShotSimData& simData, const AIShot& shot, const char* pszGenerator);
+  const SimulationWatcher& GetSimulationWatcher() const { return m_Watcher; }
+  // Candidates whose gadget fired in a simulation, and those that hanged,
+  // since the planner was made.
+  uint32_t GetGadgetFireTests() const { return m_GadgetFireTests; }
+  uint32_t GetGadgetFireHangs() const { return m_GadgetFireHangs; }
   uint32_t GetNumJobs() const { return m_NumJobs; }
   // Creatures a candidate blasted away and followed, and those of them that
   // came to rest elsewhere, since the planner was made.
@@ -335,6 +383,13 @@ class AIShotMan {
   // (scored by their node, or needing no simulation) are scored and the job
   // goes on to the next. True when the generator has no candidate left.
   bool StartNextCandidate(int32_t iEquip, uint32_t uJob);
+  // The end of an equipment's test pass: the log notes the candidates whose
+  // gadget fired in the simulations.
+  void EndTestPass(int32_t iEquip);
+  // A fired gadget that hanged: the generator's warning (waiting to
+  // "respond" or "complete"), its presses let go and the watcher detached;
+  // answers false.
+  bool GiveUpFireSequence(const char* pszGenerator, const AIShot& shot, GadgetMan* pGadgets, const char* pszWhile);
 
   AIShotScore m_CPUScore[kNumCPULevels];
   EquipScoring m_EquipScoring[kNumEquip];
@@ -348,6 +403,11 @@ class AIShotMan {
   int32_t m_SlamCursor = -1;
   uint32_t m_TestsStarted = 0;
   uint32_t m_BlastTestsStarted = 0;
+  SimulationWatcher m_Watcher;
+  uint32_t m_GadgetFireTests = 0;
+  uint32_t m_GadgetFireHangs = 0;
+  uint32_t m_PassGadgetFires = 0;  // the counts as the test pass began
+  uint32_t m_PassGadgetHangs = 0;
   std::atomic<uint32_t> m_BlastedMoved{0};  // counted on the job threads
   float m_ShotTestStartTime = 0.0f;
   int32_t m_NextShotID = 0;

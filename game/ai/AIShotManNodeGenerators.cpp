@@ -172,7 +172,9 @@ bool AIShotMan::StartNextGunTest(int32_t iEquip, AIShotSimData& simData, AIShot&
       return false;
     }
     AssignShotID(shot);
-    if (shot.fAimAngle == 0.0f) {
+    // The gun in the phantom's hand, aimed as the helper allows.
+    const bool bSelected = SelectShotGadget(iSimID, shot);
+    if (bSelected && shot.fAimAngle == 0.0f) {
       char szLine[120];
       std::snprintf(szLine, sizeof(szLine),
                     "[AIShotMan::StartNextGunTest] [Shot#%d] BAD shotgun angle was generated! skip..",
@@ -181,22 +183,13 @@ bool AIShotMan::StartNextGunTest(int32_t iEquip, AIShotSimData& simData, AIShot&
       shot.uLaunchStartNode = -1;
       return false;
     }
-    shot.fImpactPos[0] = ix;
-    shot.fImpactPos[1] = iy;
-    // The first bullet's hit; the others follow it when the simulation ends.
-    const ExplosionDesc desc = GadgetExplosionAt(iEquip, iSimID, ix, iy);
-    ExplodeInto(simData, desc, true);
-    simData.m_PayloadPos[0] = ix;
-    simData.m_PayloadPos[1] = iy;
+    simData.m_AimAngle = shot.fAimAngle;
+    shot.fImpactPos[0] = simData.m_PayloadPos[0] = ix;
+    shot.fImpactPos[1] = simData.m_PayloadPos[1] = iy;
     simData.m_TravelDistance = fHit;
-    simData.m_HasGunHit = true;
-    simData.m_GunHitPos[0] = ix;
-    simData.m_GunHitPos[1] = iy;
-    const float fSpacing =
-        desc.m_ShockRangeMin < desc.m_PushRangeMin ? desc.m_ShockRangeMin : desc.m_PushRangeMin;
-    simData.m_GunHitSpacing = fSpacing > 1.0f ? fSpacing : 1.0f;
-    simData.m_GunHitDir[0] = ux;
-    simData.m_GunHitDir[1] = uy;
+    // The gun fires in the simulation; its first bullet's hit is recorded
+    // there, with the way it flew.
+    RunFireSequence(simData, shot, "StartNextGunTest");
     const float fBullets = GadgetValue(iEquip, "?NumBullets", 1.0f, 1.0f, 64.0f);
     if (fBullets >= 2.0f) simData.m_ExtraBullets = static_cast<uint32_t>(fBullets) - 1u;
     return false;
@@ -257,25 +250,17 @@ bool AIShotMan::StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, 
     AssignShotID(shot);
     shot.bFollowBlasted = 1;
     CopyShotIntoSimData(simData, shot);
+    // The phantom turned to the facing, the weapon in its hand and aimed;
+    // then the blow is struck in the simulation, which records whom it
+    // reached.
     PlacePhantomForShot(iSimID, shot);
-    // The blow: every creature but the shooter that the strike area covers
-    // takes the weapon's damage.
-    float sx = 0.0f, sy = 0.0f, w = 0.0f, h = 0.0f;
+    SelectShotGadget(iSimID, shot);
+    simData.m_AimAngle = shot.fAimAngle;
+    float sx = 0.0f, sy = 0.0f;
     GetStrikePoint(iEquip, shot.fLaunchPos[0], shot.fLaunchPos[1], shot.uFacing, sx, sy);
-    GetStrikeSize(iEquip, w, h);
-    const ExplosionDesc desc = GadgetExplosionAt(iEquip, iSimID, sx, sy);
-    const ZarnMan* pZarns = ZarnMan::GetInstance();
-    Zarn* pMe = Me();
-    for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
-      Zarn* p = pZarns->GetZarnEntity(i);
-      if (p == nullptr || p == pMe || !p->IsInPlay(false, false)) continue;
-      const CollisionVec2 at = p->GetPosition();
-      if (std::fabs(at.x - sx) <= w && std::fabs(at.y - sy) <= h) simData.RecordHit(p, desc, desc.m_ShockDamageMax);
-    }
-    shot.fImpactPos[0] = sx;
-    shot.fImpactPos[1] = sy;
-    simData.m_PayloadPos[0] = sx;
-    simData.m_PayloadPos[1] = sy;
+    shot.fImpactPos[0] = simData.m_PayloadPos[0] = sx;
+    shot.fImpactPos[1] = simData.m_PayloadPos[1] = sy;
+    RunFireSequence(simData, shot, "StartNextMeleeEquipTest");
     return false;
   }
 }
@@ -333,62 +318,6 @@ bool AIShotMan::StartNextAirRaidTest(int32_t iEquip, AIShotSimData& simData, AIS
   shot.fLaunchPos[1] = pStart->m_Y;
   AssignShotID(shot);
   UpdateAirRaidSimulation(simData, shot);
-  return false;
-}
-
-bool AIShotMan::UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot) {
-  using AIShotManNodeGeneratorsLocal::GadgetValue;
-  CopyShotIntoSimData(simData, shot);
-  PlacePhantomForShot(simData.m_SimID, shot);
-  // The bombs fall in a line centred on the target, straight down from
-  // high above it, and go off on the first land or creature they meet.
-  const int32_t iEquip = shot.EquipID;
-  const uint32_t uBombs = static_cast<uint32_t>(GadgetValue(iEquip, "?NumBombsPerDrop", 1.0f, 1.0f, 16.0f));
-  const float fGap = GadgetValue(iEquip, "?BombGapX", 30.0f, 0.0f, 1000.0f);
-  const ZarnMan* pZarns = ZarnMan::GetInstance();
-  Zarn* pMe = AIShotManNodeGeneratorsLocal::Me();
-  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-  const float fWater = pTurn != nullptr ? pTurn->GetWaterLevel(false) : -1.0e9f;
-  const float fTop =
-      (shot.fTargetPos[1] > shot.fLaunchPos[1] ? shot.fTargetPos[1] : shot.fLaunchPos[1]) + 1000.0f;
-  float fNearest = -1.0f;
-  for (uint32_t b = 0; b < uBombs; ++b) {
-    const float x =
-        shot.fTargetPos[0] + (static_cast<float>(b) - static_cast<float>(uBombs - 1) * 0.5f) * fGap;
-    bool bHit = false;
-    float y = fTop;
-    for (; y > fWater && y > fTop - 8192.0f && !bHit; y -= 1.0f) {
-      bHit = LandscapeCollisionMask::IsSolidAtWorld(x, y);
-      for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns() && !bHit; ++i) {
-        Zarn* p = pZarns->GetZarnEntity(i);
-        if (p == nullptr || !p->IsInPlay(false, false)) continue;
-        CollisionVec2 at = p->GetPosition();
-        if (p == pMe) GetShooterPosition(simData.m_SimID, at.x, at.y);
-        CollisionVec2 size = p->GetCollisionSize();
-        if (size.x <= 0.0f) size.x = 20.0f;
-        if (size.y <= 0.0f) size.y = 24.0f;
-        bHit = std::fabs(x - at.x) <= size.x * 0.5f && std::fabs(y - at.y) <= size.y * 0.5f;
-      }
-    }
-    if (!bHit) continue;
-    ExplosionDesc desc;
-    desc.ConstructFromDatum(EquipData::GetDatum(iEquip), x, -(y + 1.0f));
-    desc.SetSimulationID(simData.m_SimID < 0 ? 0 : simData.m_SimID);
-    desc.m_Cause = static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip));
-    desc.CalculateRange();
-    ExplodeInto(simData, desc);
-    const float d = std::fabs(x - shot.fTargetPos[0]);
-    if (fNearest < 0.0f || d < fNearest) {
-      fNearest = d;
-      simData.m_PayloadPos[0] = x;
-      simData.m_PayloadPos[1] = y + 1.0f;
-    }
-  }
-  // Nothing is left flying for the payload pump.
-  simData.m_PayloadsLaunched = true;
-  simData.m_PayloadOver = true;
-  simData.m_LaunchDone = true;
-  simData.m_ElapsedTime = 0.0f;
   return false;
 }
 
@@ -760,9 +689,11 @@ bool AIShotMan::TestDigDirection(int32_t iEquip, AIShotSimData& simData, AIShot&
   shot.fAimAngle = shot.uFacing == 0 ? -fAngle : fAngle;
   shot.bDigShot = 1;
   AssignShotID(shot);
+  // The torch's own aim helper in the simulation takes the angle; the shot
+  // keeps the angle it reports (the helper's wedges and steps).
+  SelectShotGadget(simData.m_SimID, shot);
   shot.bScored = 1;
   m_pNodes->ScoreShotNode(shot);
   AddShotResult(shot);
-  (void)simData;
   return true;
 }

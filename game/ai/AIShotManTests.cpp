@@ -9,6 +9,7 @@
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AIPayloadMan.h"
+#include "game/ai/AIPhantomZarn.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AIShotTestJob.h"
 #include "game/ai/AISimulationManager.h"
@@ -16,18 +17,24 @@
 #include "game/ai/AIZarnMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/BasePayload.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/TargetHelper.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LegacyLandscape.h"
+#include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -59,6 +66,32 @@ bool IsInside(Zarn* p, const CollisionVec2& at, float x, float y) {
   if (size.x <= 0.0f) size.x = 20.0f;
   if (size.y <= 0.0f) size.y = 24.0f;
   return std::fabs(x - at.x) <= size.x * 0.5f && y >= at.y - size.y * 0.5f && y <= at.y + size.y * 0.5f;
+}
+
+// The simulation data whose payloads are being stepped (or whose gadget is
+// firing) on this thread: the explosions they set off are recorded there.
+thread_local AIShotSimData* t_pPumping = nullptr;
+
+struct PumpScope {
+  explicit PumpScope(AIShotSimData& d) : m_pBefore(t_pPumping) { t_pPumping = &d; }
+  ~PumpScope() { t_pPumping = m_pBefore; }
+  PumpScope(const PumpScope&) = delete;
+  PumpScope& operator=(const PumpScope&) = delete;
+  AIShotSimData* m_pBefore;
+};
+
+// The shot's payloads in the simulation's pools, or null: without a shot
+// simulation (or its payload manager), for a kind that has no payload class
+// to pool, or in a world whose physics holds no land for a payload to meet.
+AIPayloadMan* PoolsFor(int32_t iSimID, int32_t iKind) {
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  if (pSims == nullptr || iSimID < 0 || static_cast<uint32_t>(iSimID) >= pSims->GetMaxSimulations())
+    return nullptr;
+  AISimulationState* pState = pSims->GetSimState(iSimID);
+  AIPayloadMan* pPayloads = pState != nullptr ? pState->FindSimPayloadMan() : nullptr;
+  PhysicsMan* pPhysics = pPayloads != nullptr ? pState->GetSimPhysicsMan() : nullptr;
+  if (pPhysics == nullptr || pPhysics->GetTypeListCount(TaskType_Land) == 0) return nullptr;
+  return pPayloads->GetPoolSize(iKind) > 0 ? pPayloads : nullptr;
 }
 
 }  // namespace AIShotManTestsLocal
@@ -97,14 +130,24 @@ bool AIShotMan::StartNextCandidate(int32_t iEquip, uint32_t uJob) {
   }
 }
 
+void AIShotMan::EndTestPass(int32_t iEquip) {
+  const uint32_t uFired = m_GadgetFireTests - m_PassGadgetFires;
+  if (uFired == 0) return;
+  MatchFlowLog("AIShotMan: %s fired from the phantom's hand in the shot simulations for %u candidates (%u hanged)",
+               EquipEnum::GetEquipName(iEquip), uFired, m_GadgetFireHangs - m_PassGadgetHangs);
+}
+
 bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
   ResetTestCursors();
+  m_PassGadgetFires = m_GadgetFireTests;
+  m_PassGadgetHangs = m_GadgetFireHangs;
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   m_ShotTestStartTime = pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
   for (uint32_t i = 0; i < m_NumJobs; ++i) m_pJobs[i]->Reset();
   bool bAllDone = true;
   for (uint32_t i = 0; i < m_NumJobs; ++i)
     if (!StartNextCandidate(iEquip, i)) bAllDone = false;
+  if (bAllDone) EndTestPass(iEquip);
   return bAllDone;
 }
 
@@ -143,10 +186,25 @@ bool AIShotMan::UpdateEquipmentTest(int32_t iEquip, bool bStartMore) {
       }
     }
   }
+  if (bResult) EndTestPass(iEquip);
   return bResult;
 }
 
 bool AIShotMan::UpdateShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  // The shot's equipment is in the phantom's hand on the simulation's
+  // gadget manager (a gadget already selected stays as it is: its shot may
+  // still be in flight).
+  if (shot.EquipID != EquipEnum::kEquip_Nothing && shot.EquipID >= 0 && simData.m_SimID >= 0) {
+    AISimulationManager* pSims = AISimulationManager::GetInstance();
+    AISimulationState* pState = pSims != nullptr && static_cast<uint32_t>(simData.m_SimID) < pSims->GetMaxSimulations()
+                                    ? pSims->GetSimState(simData.m_SimID)
+                                    : nullptr;
+    GadgetMan* pGadgets = pState != nullptr ? pState->FindSimGadgetMan() : nullptr;
+    Zarn* pPhantom = pSims != nullptr && pGadgets != nullptr ? pSims->GetCurrentZarn(simData.m_SimID) : nullptr;
+    if (pPhantom != nullptr && dynamic_cast<AIPhantomZarn*>(pPhantom) != nullptr &&
+        pGadgets->GetCurrentEquip() != shot.EquipID && pGadgets->GetRequestedEquip() != shot.EquipID)
+      pPhantom->RequestAndServeEquip(shot.EquipID);
+  }
   switch (iEquip) {
     case EquipEnum::kEquip_SentryGun:
     case EquipEnum::kEquip_BunkerBuster:
@@ -184,9 +242,9 @@ bool AIShotMan::UpdateShotSimulation(AIShotSimData& simData, AIShot& shot) {
       simData.m_Phase = 1;
       return false;
     case 1:
-      // (The lethal results are the scorer's: nothing of the simulation is
-      // destroyed here.) A shot that flew in the simulation's physics
-      // follows what it blasted away; a point flight has no land to settle on.
+      if (AISimulationManager::IsInMainUpdateNow()) ApplyLethalResults(simData);
+      // A shot that flew in the simulation's physics follows what it
+      // blasted away; a point flight has no land to settle on.
       simData.m_Phase = simData.m_FollowBlasted && !simData.m_PointFlight ? 2 : 4;
       return false;
     case 2: {
@@ -195,7 +253,8 @@ bool AIShotMan::UpdateShotSimulation(AIShotSimData& simData, AIShot& shot) {
         const AIShotSimData::Affected& a = simData.m_Affected[i];
         if (a.m_pEntity == nullptr) break;
         Zarn* p = dynamic_cast<Zarn*>(a.m_pEntity);
-        if (p == nullptr || !p->IsInPlay(false, false) || p->IsOutOfPlay() || p->IsInVehicle()) continue;
+        if (p == nullptr || a.m_Destroyed || !p->IsInPlay(false, false) || p->IsOutOfPlay() || p->IsInVehicle())
+          continue;
         if (a.m_Push[0] == 0.0f && a.m_Push[1] == 0.0f) continue;
         simData.m_BlastedIndex = static_cast<int32_t>(i);
         CollisionVec2 at = p->GetPosition();
@@ -227,6 +286,176 @@ bool AIShotMan::UpdateShotSimulation(AIShotSimData& simData, AIShot& shot) {
   }
   if (bDone && simData.m_ExtraBullets > 0) ApplyExtraBullets(simData);
   return bDone;
+}
+
+// --- firing the real gadget ---
+
+void AIShotMan::SimulationWatcher::Set(uint32_t uSlot) {
+  if (uSlot < 3 && AISimulationManager::IsInMainUpdateNow()) m_Flags[uSlot] = 1;
+}
+
+namespace AIShotManTestsLocal {
+
+// The simulation's gadget manager and its phantom shooter, or false.
+bool GadgetAndPhantom(int32_t iSimID, GadgetMan*& rGadgets, Zarn*& rPhantom) {
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  rGadgets = nullptr;
+  rPhantom = nullptr;
+  if (pSims == nullptr || iSimID < 0 || static_cast<uint32_t>(iSimID) >= pSims->GetMaxSimulations()) return false;
+  AISimulationState* pState = pSims->GetSimState(iSimID);
+  rGadgets = pState != nullptr ? pState->FindSimGadgetMan() : nullptr;
+  rPhantom = rGadgets != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
+  // Only a phantom ever holds a simulation's gadget.
+  return rPhantom != nullptr && dynamic_cast<AIPhantomZarn*>(rPhantom) != nullptr;
+}
+
+}  // namespace AIShotManTestsLocal
+
+bool AIShotMan::SelectShotGadget(int32_t iSimID, AIShot& shot, bool bAim) {
+  GadgetMan* pGadgets = nullptr;
+  Zarn* pPhantom = nullptr;
+  if (!AIShotManTestsLocal::GadgetAndPhantom(iSimID, pGadgets, pPhantom)) return false;
+  // The previous candidate's gadget forgets the watcher and is put away,
+  // so that every candidate fires from a gadget at rest.
+  pGadgets->SetGadgetWatcher(nullptr);
+  pGadgets->DeselectGadget();
+  if (!pPhantom->RequestAndServeEquip(shot.EquipID) || pGadgets->GetCurrentEquip() != shot.EquipID) return false;
+  pGadgets->ResetGadgetInputs();
+  if (AimAngleHelper* pAim = pGadgets->GetAimAngleHelper(); pAim != nullptr && bAim) {
+    const int32_t iFacing = shot.uFacing == 0 ? 0 : 1;
+    pAim->SetAngleOffset(shot.VehicleAngleOffset());
+    pGadgets->SetAimAngle(iFacing, shot.fAimAngle - shot.VehicleAngleOffset());
+    shot.fAimAngle = pAim->GetAimVector(iFacing, nullptr);
+  }
+  return true;
+}
+
+bool AIShotMan::GiveUpFireSequence(const char* pszGenerator, const AIShot& shot, GadgetMan* pGadgets,
+                                   const char* pszWhile) {
+  char szLine[200];
+  std::snprintf(szLine, sizeof(szLine), "[%s] WARNING: Shot[%d] (%s) simulation hanged while waiting to %s!\n",
+                pszGenerator, shot.uShotID, EquipEnum::GetEquipName(shot.EquipID), pszWhile);
+  AIDebug::Print(szLine);
+  ++m_GadgetFireHangs;
+  if (pGadgets != nullptr) {
+    pGadgets->ClearGadgetInput(BaseGadget::kInput_Fire);
+    pGadgets->ClearTargetInput(TargetHelper::kInput_Select);
+    pGadgets->SetGadgetWatcher(nullptr);
+  }
+  return false;
+}
+
+bool AIShotMan::RunFireSequence(AIShotSimData& simData, const AIShot& shot, const char* pszGenerator) {
+  GadgetMan* pGadgets = nullptr;
+  Zarn* pPhantom = nullptr;
+  AIShotManTestsLocal::GadgetAndPhantom(simData.m_SimID, pGadgets, pPhantom);
+  ++m_GadgetFireTests;
+  auto hanged = [&](const char* pszWhile) { return GiveUpFireSequence(pszGenerator, shot, pGadgets, pszWhile); };
+  m_Watcher.Clear();
+  if (pGadgets == nullptr || pGadgets->GetCurrentEquip() != shot.EquipID) {
+    // Nothing to press: the gadget can never respond.
+    m_Watcher.m_FireSteps = kRespondSteps + 1;
+    return hanged("respond");
+  }
+  pGadgets->SetGadgetWatcher(&m_Watcher);
+  AIShotManTestsLocal::PumpScope scope(simData);
+  while (!m_Watcher.HasResponded()) {
+    if (++m_Watcher.m_FireSteps > kRespondSteps) return hanged("respond");
+    pGadgets->SetGadgetInput(BaseGadget::kInput_Fire, 1.0f);
+    FireSequenceStep(simData);
+  }
+  pGadgets->ClearGadgetInput(BaseGadget::kInput_Fire);
+  for (uint32_t uMore = 0; !m_Watcher.HasCompleted(); ++uMore) {
+    if (uMore >= kCompleteSteps) return hanged("complete");
+    ++m_Watcher.m_FireSteps;
+    FireSequenceStep(simData);
+  }
+  // The flags are read no more: the gadget forgets the watcher, so that a
+  // later step of this simulation on a job thread never touches it.
+  pGadgets->SetGadgetWatcher(nullptr);
+  return true;
+}
+
+bool AIShotMan::UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot) {
+  using namespace AIShotManTestsLocal;
+  CopyShotIntoSimData(simData, shot);
+  PlacePhantomForShot(simData.m_SimID, shot);
+  ++m_GadgetFireTests;
+  auto hanged = [&](GadgetMan* pGadgets, const char* pszWhile) {
+    return GiveUpFireSequence("UpdateAirRaidSimulation", shot, pGadgets, pszWhile);
+  };
+  m_Watcher.Clear();
+  // The raid starts with the simulation's pools emptied.
+  const int32_t iKind = static_cast<int32_t>(EquipEnum::GetPayloadID(shot.EquipID));
+  AIPayloadMan* pPayloads = PoolsFor(simData.m_SimID, iKind);
+  if (pPayloads != nullptr) {
+    pPayloads->ResetPayloads(false);
+    AISimulationManager::GetInstance()->ClearDynamicEntities(simData.m_SimID);
+  }
+  if (!SelectShotGadget(simData.m_SimID, shot, false)) return hanged(nullptr, "respond");
+  GadgetMan* pGadgets = nullptr;
+  Zarn* pPhantom = nullptr;
+  GadgetAndPhantom(simData.m_SimID, pGadgets, pPhantom);
+  pGadgets->SetGadgetWatcher(&m_Watcher);
+  PumpScope scope(simData);
+  // The strike sets up and starts its targeting by itself.
+  FireSequenceStep(simData);
+  while (!m_Watcher.HasResponded()) {
+    if (++m_Watcher.m_FireSteps > kRespondSteps) return hanged(pGadgets, "respond");
+    FireSequenceStep(simData);
+  }
+  pGadgets->SetTargetPosition(shot.fTargetPos[0], shot.fTargetPos[1]);
+  pGadgets->SetStrikeDirection(static_cast<int32_t>(shot.uStrikeDirection));
+  // The target takes the press from its first targeting frame on (the
+  // frame it starts in only shows the cursor).
+  const TargetHelper* pTarget = pGadgets->GetTargetHelper();
+  while (pTarget != nullptr && pTarget->GetState() == TargetHelper::kState_FirstFrame) {
+    if (++m_Watcher.m_FireSteps > kRespondSteps) return hanged(pGadgets, "respond");
+    FireSequenceStep(simData);
+  }
+  // The strike's fire is its target's select, as a player's.
+  pGadgets->SetGadgetInput(BaseGadget::kInput_Fire, 1.0f);
+  pGadgets->SetTargetInput(TargetHelper::kInput_Select, 1.0f);
+  FireSequenceStep(simData);
+  pGadgets->ClearGadgetInput(BaseGadget::kInput_Fire);
+  pGadgets->ClearTargetInput(TargetHelper::kInput_Select);
+  FireSequenceStep(simData);
+  for (uint32_t uMore = 0; !m_Watcher.HasCompleted(); ++uMore) {
+    if (uMore >= kCompleteSteps) return hanged(pGadgets, "complete");
+    FireSequenceStep(simData);
+  }
+  pGadgets->SetGadgetWatcher(nullptr);
+  // The bombs are in the simulation's pools: the payload pump follows them
+  // from here, the first one as the shot's own.
+  simData.m_PayloadsLaunched = true;
+  simData.m_LaunchDone = true;
+  simData.m_ElapsedTime = 0.0f;
+  if (pPayloads != nullptr && pPayloads->GetPoolSize(iKind) > 0)
+    if (BasePayload* pFirst = pPayloads->GetPooled(iKind, 0); pFirst != nullptr && pFirst->IsInPlay(true, false)) {
+      const CollisionVec2 at = pFirst->GetPosition();
+      simData.m_PayloadPos[0] = at.x;
+      simData.m_PayloadPos[1] = at.y;
+    }
+  return false;
+}
+
+void AIShotMan::ApplyLethalResults(AIShotSimData& simData) {
+  // Entries an oil drum's blast adds are reached by the same walk: a chain
+  // of drums goes off drum by drum.
+  for (uint32_t i = 0; i < AIShotSimData::kMaxAffected; ++i) {
+    if (simData.MarkIfDestroyed(i) != TaskType_OilDrum || !simData.m_Affected[i].m_Destroyed) continue;
+    BasePayload* pDrum = dynamic_cast<BasePayload*>(simData.m_Affected[i].m_pEntity);
+    ExplosionMan* pExplosions = ExplosionMan::GetInstance();
+    if (pDrum == nullptr || pExplosions == nullptr) continue;
+    // It goes off where it stands, in this simulation only.
+    ExplosionDesc desc = pDrum->GetExplosion();
+    const CollisionVec2 at = pDrum->GetLegacyPosition();
+    desc.SetPosition(at.x, at.y);
+    desc.SetSimulationID(simData.m_SimID);
+    desc.CalculateRange();
+    AIShotManTestsLocal::PumpScope scope(simData);
+    pExplosions->AddExplosion(desc);
+  }
 }
 
 void AIShotMan::FireSequenceStep(AIShotSimData& simData) {
@@ -275,32 +504,6 @@ void Explode(AIShotSimData& simData, float x, float y) {
 }  // namespace AIShotManTestsLocal
 
 namespace AIShotManTestsLocal {
-
-// The shot's payloads in the simulation's pools, or null: without a shot
-// simulation (or its payload manager), for a kind that has no payload class
-// to pool, or in a world whose physics holds no land for a payload to meet.
-AIPayloadMan* PoolsFor(int32_t iSimID, int32_t iKind) {
-  AISimulationManager* pSims = AISimulationManager::GetInstance();
-  if (pSims == nullptr || iSimID < 0 || static_cast<uint32_t>(iSimID) >= pSims->GetMaxSimulations())
-    return nullptr;
-  AISimulationState* pState = pSims->GetSimState(iSimID);
-  AIPayloadMan* pPayloads = pState != nullptr ? pState->FindSimPayloadMan() : nullptr;
-  PhysicsMan* pPhysics = pPayloads != nullptr ? pState->GetSimPhysicsMan() : nullptr;
-  if (pPhysics == nullptr || pPhysics->GetTypeListCount(TaskType_Land) == 0) return nullptr;
-  return pPayloads->GetPoolSize(iKind) > 0 ? pPayloads : nullptr;
-}
-
-// The simulation data whose payloads are being stepped on this thread: the
-// explosions they set off are recorded there.
-thread_local AIShotSimData* t_pPumping = nullptr;
-
-struct PumpScope {
-  explicit PumpScope(AIShotSimData& d) : m_pBefore(t_pPumping) { t_pPumping = &d; }
-  ~PumpScope() { t_pPumping = m_pBefore; }
-  PumpScope(const PumpScope&) = delete;
-  PumpScope& operator=(const PumpScope&) = delete;
-  AIShotSimData* m_pBefore;
-};
 
 // One step of the shot's pooled payloads: they move in the simulation's
 // physics, then the pump steps their logic and follows the shot's own; true
@@ -573,7 +776,24 @@ void AIShotMan::RecordSimulationExplosion(const ExplosionDesc& explosion) {
   AIShotSimData* pData = AIShotManTestsLocal::t_pPumping;
   if (pData == nullptr || pData->m_SimID != explosion.m_SimulationID)
     pData = FindSimData(explosion.m_SimulationID);
-  if (pData != nullptr) ExplodeInto(*pData, explosion);
+  if (pData == nullptr) return;
+  // A gun's first bullet hit, with the direction it flew: the extra
+  // bullets follow it when the test ends.
+  const int32_t iKind = static_cast<int32_t>(EquipEnum::GetGadgetType(pData->m_EquipID));
+  if (!pData->m_HasGunHit && (iKind == GadgetMan::kGadget_DirectFire || iKind == GadgetMan::kGadget_TimedDirectFire) &&
+      (explosion.m_DirX != 0.0f || explosion.m_DirY != 0.0f)) {
+    const XVector2f at = explosion.GetWorldPosition();
+    pData->m_HasGunHit = true;
+    pData->m_GunHitPos[0] = pData->m_PayloadPos[0] = at.x;
+    pData->m_GunHitPos[1] = pData->m_PayloadPos[1] = at.y;
+    const float fSpacing = explosion.m_ShockRangeMin < explosion.m_PushRangeMin ? explosion.m_ShockRangeMin
+                                                                                : explosion.m_PushRangeMin;
+    pData->m_GunHitSpacing = fSpacing > 1.0f ? fSpacing : 1.0f;
+    const float fLen = std::sqrt(explosion.m_DirX * explosion.m_DirX + explosion.m_DirY * explosion.m_DirY);
+    pData->m_GunHitDir[0] = explosion.m_DirX / fLen;
+    pData->m_GunHitDir[1] = explosion.m_DirY / fLen;
+  }
+  ExplodeInto(*pData, explosion);
 }
 
 void AIShotMan::LimitShotJobUpdates(int32_t iSimID, int32_t iEquip) {
@@ -619,8 +839,35 @@ void AIShotMan::RecordAffectedEntity(const ExplosionDesc& explosion, Destructibl
     AIShotManTestsLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
     return;
   }
-  AIShotSimData* pData = FindSimData(explosion.m_SimulationID);
+  AIShotSimData* pData = AIShotManTestsLocal::t_pPumping;
+  if (pData == nullptr || pData->m_SimID != explosion.m_SimulationID)
+    pData = FindSimData(explosion.m_SimulationID);
   if (pData != nullptr) pData->RecordHit(pEntity, explosion, fDamage);
+}
+
+void AIShotMan::RecordGadgetHit(PhysicsEntity* pEntity, const ExplosionDesc& hit) {
+  AIShotMan* pShots = c_pTheInstance;
+  if (pShots == nullptr || pEntity == nullptr) return;
+  if (hit.m_SimulationID == ExplosionDesc::kInvalidSimID) {
+    AIShotManTestsLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
+    return;
+  }
+  DestructibleEntity* pHit = dynamic_cast<DestructibleEntity*>(pEntity);
+  // A creature's phantom stands for the live creature the scorer knows.
+  if (Zarn* pZarn = dynamic_cast<Zarn*>(pEntity); pZarn != nullptr && pZarn->IsSimulationCopy()) {
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    pHit = pZarns != nullptr ? pZarns->GetZarnEntity(pZarn->GetZarnIndex()) : nullptr;
+  }
+  if (pHit == nullptr) return;
+  // The blow's damage and push at the entity's distance, as the entity
+  // itself would take them (legacy coordinates; the push goes up in y).
+  const CollisionVec2 epicentre{hit.m_X, hit.m_Y};
+  const float d2 = pEntity->GetDistanceSqTo(epicentre);
+  const CollisionVec2 at = pEntity->GetLegacyPosition();
+  const XVector2f push = hit.GetPushVector(XVector2f{at.x, at.y}, d2);
+  AIShotSimData* pData = AIShotManTestsLocal::t_pPumping;
+  if (pData == nullptr || pData->m_SimID != hit.m_SimulationID) pData = pShots->FindSimData(hit.m_SimulationID);
+  if (pData != nullptr) pData->RecordHit(pHit, hit, hit.GetShockDamageAt(d2), push.x, -push.y);
 }
 
 void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, bool bSpareShooter) {
@@ -695,10 +942,17 @@ void AIShotMan::ApplyExtraBullets(AIShotSimData& d) {
       fThrough += 1.0f;
     if (fThrough > 0.0f && fThrough < fAllowed) fAllowed = fThrough;
   }
+  // Each hit is the gun's own bullet hit in the simulation; its explosion
+  // comes back through the simulation's hook into this record.
+  GadgetMan* pGadgets = nullptr;
+  Zarn* pPhantom = nullptr;
+  if (!AIShotManTestsLocal::GadgetAndPhantom(d.m_SimID, pGadgets, pPhantom)) return;
+  if (pGadgets->GetCurrentEquip() != d.m_EquipID && !pPhantom->RequestAndServeEquip(d.m_EquipID)) return;
+  AIShotManTestsLocal::PumpScope scope(d);
   for (uint32_t k = 1; k <= n; ++k) {
     if (static_cast<float>(k - 1) * s > fAllowed) break;
     px += s * dx;
     py += s * dy;
-    ExplodeInto(d, GadgetExplosionAt(d.m_EquipID, d.m_SimID, px, py), true);
+    pGadgets->ExplodeEquipAt(d.m_EquipID, px, py);
   }
 }

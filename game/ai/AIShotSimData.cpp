@@ -56,6 +56,27 @@ void AIShotSimData::Reset() {
   for (ExplosionHitHistory& h : m_HitHistory) h.Reset();
 }
 
+int32_t AIShotSimData::MarkIfDestroyed(uint32_t uSlot) {
+  if (uSlot >= kMaxAffected || m_Affected[uSlot].m_pEntity == nullptr) return TaskType_Invalid;
+  Affected& a = m_Affected[uSlot];
+  const int32_t iType = AIShotSimDataLocal::TaskTypeOf(*a.m_pEntity);
+  switch (iType) {
+    case TaskType_Zarn:
+    case TaskType_ZarnMoving:
+    case TaskType_SentryGun:
+    case TaskType_Electromagnet:
+    case TaskType_Vehicle:
+    case TaskType_StaticGun:
+    case TaskType_Crate:
+    case TaskType_OilDrum:
+      if (a.m_Damage >= static_cast<float>(a.m_pEntity->GetHealth())) a.m_Destroyed = true;
+      break;
+    default:
+      break;
+  }
+  return iType;
+}
+
 bool AIShotSimData::RecordHit(DestructibleEntity* pEntity, const ExplosionDesc& explosion, float fDamage,
                               float fPushX, float fPushY) {
   if (pEntity == nullptr) return false;

@@ -19,6 +19,9 @@ struct AIShotSimData {
     DestructibleEntity* m_pEntity;
     float m_Damage;
     float m_Push[2];  // summed knock-back of the explosions (world)
+    // Its damage reached its health: it is gone from the simulation (never
+    // followed as a blasted creature; an oil drum went off).
+    bool m_Destroyed;
   };
 
   int32_t m_SimID;
@@ -92,6 +95,11 @@ struct AIShotSimData {
   // it has none). False when nothing was recorded: no damage and no push,
   // a hit the rules refuse, or a full list (reported for creatures,
   // vehicles and static guns).
+  // The lethal results of the shot: every recorded entity whose damage
+  // reached its health (creatures, sentry guns, electromagnets, vehicles,
+  // crates, oil drums) is marked destroyed in the simulation; answers the
+  // task type of the entry (TaskType_Invalid for an empty one).
+  int32_t MarkIfDestroyed(uint32_t uSlot);
   bool RecordHit(DestructibleEntity* pEntity, const ExplosionDesc& explosion, float fDamage, float fPushX = 0.0f,
                  float fPushY = 0.0f);
   // The crater the explosion would leave (its radius; 0 on indestructible

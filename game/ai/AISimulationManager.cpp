@@ -10,6 +10,7 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/Property.h"
@@ -31,6 +32,12 @@ AISimulationManager::AISimulationManager() {
   PayloadMan::SetSimulationDropHook(&AIPayloadMan::RouteSimulationDrop);
   PayloadMan::SetSimulationSpawnHook(&AIPayloadMan::FindSimulationSpawnPayload);
   PayloadMan::SetSimulationStatusHook(&AIPayloadMan::CollectSimulationStatus);
+  // A simulation's gadgets see its own physics, and the AI notes what
+  // their blows reach there.
+  GadgetEntityScan::SimulationHooks hooks;
+  hooks.pfnPhysicsMan = &AISimulationManager::FindSimulationPhysics;
+  hooks.pfnRecordHit = &AIShotMan::RecordGadgetHit;
+  GadgetEntityScan::SetSimulationHooks(hooks);
   for (int32_t m = 0; m < 3; ++m) {
     const AISimMode mode = static_cast<AISimMode>(m);
     char szKey[64];
@@ -63,7 +70,15 @@ AISimulationManager::~AISimulationManager() {
     PayloadMan::SetSimulationDropHook(nullptr);
     PayloadMan::SetSimulationSpawnHook(nullptr);
     PayloadMan::SetSimulationStatusHook(nullptr);
+    GadgetEntityScan::SetSimulationHooks(GadgetEntityScan::SimulationHooks());
   }
+}
+
+PhysicsMan* AISimulationManager::FindSimulationPhysics(int32_t iSimID) {
+  const AISimulationManager* pSims = c_pTheInstance;
+  if (pSims == nullptr || iSimID < 0 || static_cast<uint32_t>(iSimID) >= pSims->m_MaxSimulations) return nullptr;
+  AISimulationState* pState = pSims->GetSimState(iSimID);
+  return pState != nullptr && pState->HasSimPhysicsMan() ? pState->GetSimPhysicsMan() : nullptr;
 }
 
 bool AISimulationManager::IsInMainUpdateNow() {

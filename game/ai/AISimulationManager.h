@@ -67,6 +67,9 @@ class AISimulationManager : public TaskObject {
   // simulation's explosion applies to that simulation's physics only; false
   // when no such simulation runs.
   static bool ApplyExplosionToSimulation(int32_t iSimID, const ExplosionDesc& desc);
+  // The physics manager of the simulation with the id, for the gadgets
+  // that fire inside it; null for any other id (never the main world's).
+  static PhysicsMan* FindSimulationPhysics(int32_t iSimID);
   GadgetMan* GetSimGadgetMan(int32_t iSimID) const;
   Zarn* GetCurrentZarn(int32_t iSimID) const;
   Zarn* GetZarn(int32_t iSimID, int32_t iZarnIndex) const;

@@ -60,7 +60,10 @@ class AISimulationState : public TaskObject {
   static bool CopyState(TaskObject* pPhantom, TaskObject* pReal);
 
   PhysicsMan* GetSimPhysicsMan() const;
+  bool HasSimPhysicsMan() const { return static_cast<bool>(m_pSimPhysicsMan); }
   GadgetMan* GetSimGadgetMan() const;
+  // The gadget manager without the report when there is none.
+  GadgetMan* FindSimGadgetMan() const { return m_pSimGadgetMan.Get(); }
   // The payload manager, or null (no report) for a simulation without one.
   AIPayloadMan* FindSimPayloadMan() const { return m_pSimPayloadMan.Get(); }
   Zarn* GetCurrentPhantomZarn() const;

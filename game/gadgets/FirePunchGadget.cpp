@@ -221,12 +221,13 @@ void FirePunchGadget::UpdateFlying(GadgetParams& rParams) {
 
 void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
   FirePunchData& d = m_FireLd;
-  ExplosionDesc local = SetupExplosionDesc(c.x, c.y, false);
+  // Inside an AI simulation every blast carries the simulation's id, so
+  // that nothing of the real match is hurt or cut.
+  ExplosionDesc local = SetupExplosionDesc(c.x, c.y, IsInSimulation());
   d.m_LastCentreX = c.x;
   d.m_LastCentreY = c.y;
   d.m_LastCentreZ = 0.0f;
-  // An AI simulation sweeps its own entities (none reach it here), never
-  // the real match's.
+  // An AI simulation sweeps its own physics manager's entities.
   PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
   const uint32_t uCount = pPhysics != nullptr ? pPhysics->GetNumEntities() : 0;
   const float fOwnerY = -rParams.m_PosY;
@@ -261,6 +262,7 @@ void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
     d.m_FirstHitPending = 0;
     if (iType == TaskType_StaticGun) GadgetEntityScan::EmptyStaticGun(pEntity, GetSimulationID());
     pEntity->ApplyExplosion(blast);
+    if (IsInSimulation()) GadgetEntityScan::RecordSimulationHit(pEntity, blast);
     d.m_ImpactX = lp.x;
     d.m_ImpactY = -lp.y;
     bHit = true;

@@ -1,18 +1,32 @@
 #include "game/gadgets/GadgetEntityScan.h"
 
 #include "game/creatures/Zarn.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 
 namespace GadgetEntityScan {
 
-PhysicsMan* GetPhysicsMan(int32_t iSimulationID) {
-  return iSimulationID == -1 ? PhysicsMan::GetMainInstance() : nullptr;
-}
-
 namespace {
 EntityHooks s_GadgetEntityScanHooks;
+SimulationHooks s_GadgetEntityScanSimHooks;
 }  // namespace
+
+PhysicsMan* GetPhysicsMan(int32_t iSimulationID) {
+  if (iSimulationID == -1) return PhysicsMan::GetMainInstance();
+  return s_GadgetEntityScanSimHooks.pfnPhysicsMan != nullptr ? s_GadgetEntityScanSimHooks.pfnPhysicsMan(iSimulationID)
+                                                             : nullptr;
+}
+
+void SetSimulationHooks(const SimulationHooks& hooks) { s_GadgetEntityScanSimHooks = hooks; }
+const SimulationHooks& GetSimulationHooks() { return s_GadgetEntityScanSimHooks; }
+
+void RecordSimulationHit(PhysicsEntity* pEntity, const ExplosionDesc& hit) {
+  if (pEntity == nullptr || hit.m_SimulationID == ExplosionDesc::kInvalidSimID ||
+      s_GadgetEntityScanSimHooks.pfnRecordHit == nullptr)
+    return;
+  s_GadgetEntityScanSimHooks.pfnRecordHit(pEntity, hit);
+}
 
 void SetEntityHooks(const EntityHooks& hooks) { s_GadgetEntityScanHooks = hooks; }
 const EntityHooks& GetEntityHooks() { return s_GadgetEntityScanHooks; }

@@ -9,12 +9,28 @@
 
 class PhysicsEntity;
 class PhysicsMan;
+struct ExplosionDesc;
 
 namespace GadgetEntityScan {
 
-// The main game's physics manager (a simulation's own comes with the AI's
-// simulations).
+// The main game's physics manager for id -1; an AI simulation's own as the
+// AI's simulations answer it (null before they installed their hook, or
+// for an id that is no simulation).
 PhysicsMan* GetPhysicsMan(int32_t iSimulationID);
+// What the AI's simulations install when they start (and remove when they
+// end): a simulation's physics manager by its id, and the note of an
+// entity that a gadget's hit (a melee blow) reached inside a simulation.
+// The gadgets cannot link the AI, which holds gadgets itself.
+struct SimulationHooks {
+  PhysicsMan* (*pfnPhysicsMan)(int32_t iSimulationID) = nullptr;
+  void (*pfnRecordHit)(PhysicsEntity* pEntity, const ExplosionDesc& hit) = nullptr;
+};
+void SetSimulationHooks(const SimulationHooks& hooks);
+const SimulationHooks& GetSimulationHooks();
+// A hit of a simulation (its record carries the simulation's id) reached
+// the entity: the AI notes it; the entity itself is never changed. Nothing
+// for a hit of the main game.
+void RecordSimulationHit(PhysicsEntity* pEntity, const ExplosionDesc& hit);
 // Whether the entity is the owner's own creature (by its creature index,
 // -1 excludes nothing) or a part of the owner's vehicle (by its pool index,
 // once the vehicle pool has installed its hooks).

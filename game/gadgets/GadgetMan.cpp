@@ -241,6 +241,7 @@ float GadgetMan::LogicUpdate(float fLogicalTime) {
   // The main task walk visits the main instance's gadgets itself; inside a
   // simulation the manager runs its current gadget.
   if (m_SimulationID != -1) {
+    m_fSimulationTime = fLogicalTime;
     if (BaseGadget* pGadget = GetCurrentGadget()) pGadget->LogicUpdate(fLogicalTime);
   }
   BaseManager::LogicUpdate(fLogicalTime);
@@ -388,6 +389,10 @@ void GadgetMan::UpdateGadget(GadgetParams& rParams) {
   if (!m_bEnabled) return;
   BaseGadget* pGadget = GetCurrentGadget();
   if (pGadget == nullptr) return;
+  // A simulation's gadget keeps the simulation's clock, which runs many
+  // steps within one tick of the match: its bullet and swing timers run
+  // by it.
+  if (m_SimulationID != -1) rParams.m_Time = m_fSimulationTime;
   // While a creature is being chosen only the selection gadget runs.
   if (IsZarnSelectionActive()) {
     if (BaseGadget* pSelect = m_Gadgets[kGadget_ZarnSelect]) pSelect->UpdateGadget(rParams);

@@ -204,6 +204,7 @@ class GadgetMan : public BaseManager {
   AimAngleHelper* m_pAimAngleHelper = nullptr;      // a child of the manager, which holds it
   ZarnSelectHelper* m_pZarnSelectHelper = nullptr;  // a child of the manager, which holds it
   int32_t m_SimulationID = -1;
+  float m_fSimulationTime = 0.0f;  // a simulation's: the time of its last step
   bool m_bEnabled = true;
   bool m_bEquipDataHeld = false;
   float m_fMaxTargetExtent = 0.0f;

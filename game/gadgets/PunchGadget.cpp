@@ -341,6 +341,8 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     ExplosionDesc desc = GetExplosionDescAt(push.x, push.y);
     desc.m_DamageGroup = rParams.m_OwnerCollisionID;
     e->ApplyExplosion(desc);
+    // Inside an AI simulation the blow changes nothing: the AI notes it.
+    if (IsInSimulation()) GadgetEntityScan::RecordSimulationHit(e, desc);
     ++m_uLastHits;
     bHit = true;
     hitPos = ep;

@@ -24,6 +24,7 @@
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "game/ai/AIPayloadMan.h"
+#include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameState.h"
@@ -32,6 +33,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/gui/GuiScreen.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
@@ -108,11 +110,16 @@ uint32_t g_uGameWiringMatchFramesOffPerspective = 0;
 // gadget's status query in that simulation: the hooks are in while the match's AI lives (it takes them
 // out when it goes, before the program exits).
 bool g_bGameWiringSimulationPayloads = false;
+bool g_bGameWiringSimulationGadgets = false;
 
 void GameWiringProbeSimulationPayloads() {
   g_bGameWiringSimulationPayloads |= PayloadMan::GetSimulationDropHook() == &AIPayloadMan::RouteSimulationDrop &&
                                      PayloadMan::GetSimulationSpawnHook() == &AIPayloadMan::FindSimulationSpawnPayload &&
                                      PayloadMan::GetSimulationStatusHook() == &AIPayloadMan::CollectSimulationStatus;
+  // A simulation's gadgets see its physics, and their blows are noted.
+  g_bGameWiringSimulationGadgets |=
+      GadgetEntityScan::GetSimulationHooks().pfnPhysicsMan == &AISimulationManager::FindSimulationPhysics &&
+      GadgetEntityScan::GetSimulationHooks().pfnRecordHit == &AIShotMan::RecordGadgetHit;
 }
 
 void GameWiringProbeLoadingPicture() {
@@ -243,6 +250,15 @@ void GameWiringRunAndCheck() {
     strResult += "NO-SIMULATION-EXPLOSIONS ";
   // ... and its payloads drop into, and look for room in, that simulation.
   if (!g_bGameWiringSimulationPayloads) strResult += "NO-SIMULATION-PAYLOADS ";
+  if (!g_bGameWiringSimulationGadgets) strResult += "NO-SIMULATION-GADGETS ";
+  // No gadget the computer teams fire in their shot simulations hangs.
+  {
+    std::istringstream lines(strLog);
+    for (std::string strLine; std::getline(lines, strLine);)
+      if (strLine.find("fired from the phantom's hand in the shot simulations") != std::string::npos &&
+          strLine.find("(0 hanged)") == std::string::npos)
+        strResult += "GADGET-HANGED-IN-SIMULATION[" + strLine + "] ";
+  }
   // The first match is fought to a winner: the round ends once, creatures
   // die on the way, never a draw by time-out.
   if (GameWiringCount(strLog, "BaseRoundLogic: round over (round ender") != 1 ||

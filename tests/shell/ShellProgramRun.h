@@ -116,6 +116,40 @@ inline bool RebakeFirstWorld(const std::filesystem::path& root) {
   return pid > 0 && ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
 }
 
+// For a death test's child: runs the program as RunProgramOnDataCopy does
+// on a copy whose first match the edit changed (the level baked again with
+// it), writes to pszOut every log line's text from any of the markers on
+// ("NOT-REBAKED" first when the level could not be baked again), prints
+// "<tag>-OK" (or "<tag>-FAILED") and exits with the program's code.
+[[noreturn]] inline void RunProgramOnChangedFirstMatch(const char* pszScratch, const char* pszSeconds,
+                                                       const std::function<void(std::string&)>& edit,
+                                                       const std::vector<std::string>& markers, const char* pszOut,
+                                                       const char* pszTag) {
+  bool bRebaked = false;
+  std::string strLog;
+  const int iExit = RunProgramOnDataCopy(pszScratch, pszSeconds, nullptr, strLog,
+                                         [&edit, &bRebaked](const std::filesystem::path& root) {
+                                           const std::filesystem::path match =
+                                               root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
+                                           std::stringstream text;
+                                           text << std::ifstream(match).rdbuf();
+                                           std::string s = text.str();
+                                           edit(s);
+                                           std::ofstream(match) << s;
+                                           bRebaked = RebakeFirstWorld(root);
+                                         });
+  std::ofstream out(pszOut);
+  if (!bRebaked) out << "NOT-REBAKED\n";
+  std::istringstream lines(strLog);
+  for (std::string strLine; std::getline(lines, strLine);)
+    for (const std::string& strMarker : markers)
+      if (strLine.find(strMarker) != std::string::npos) out << strLine.substr(strLine.find(strMarker)) << "\n";
+  out.close();
+  std::fprintf(stderr, "%s-%s\n", pszTag, iExit == 0 ? "OK" : "FAILED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
 // The lines of a file RunProgramKeepingLines wrote (none when it is missing).
 inline std::vector<std::string> ReadLines(const char* pszPath) {
   std::vector<std::string> lines;

@@ -8,6 +8,8 @@
 
 #include "game/ai/AIShotMan.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/PayloadMan.h"
 #include "tests/game/ai/AIShotTestWorld.h"
 
 namespace {
@@ -46,8 +48,11 @@ void BM_ScoreOneSimulatedCandidate(benchmark::State& state) {
   data.Reset();
   data.m_SimID = 0;
   data.m_LandVolume = 900.0f;
-  data.RecordHit(world.m_pZarns->GetZarnEntity(2), 40.0f);
-  data.RecordHit(world.m_pZarns->GetZarnEntity(1), 5.0f);
+  // The bazooka's blast as the simulation recorded it on the enemy and,
+  // a little, on the friend beside the shooter.
+  const ExplosionDesc blast = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 0, 400.0f, 12.0f);
+  data.RecordHit(world.m_pZarns->GetZarnEntity(2), blast, 40.0f);
+  data.RecordHit(world.m_pZarns->GetZarnEntity(1), blast, 5.0f);
   for (auto _ : state) {
     AIShot s = shot;
     man.ScoreShot(data, s, true);
@@ -82,12 +87,17 @@ void BM_FirstShotPlanFourWeapons(benchmark::State& state) {
 BENCHMARK(BM_FirstShotPlanFourWeapons)->Unit(benchmark::kMillisecond);
 
 // A shotgun from every node at both targets, an air strike over each, and
-// skip go scored at every node.
+// skip go scored at every node. The gun and the strike fire their gadgets
+// on the phantom, which stands on the land (the land is in the physics);
+// the strike's bombs go through the match's payload manager into the
+// simulation's pools. A run in which a gadget hanged measured the hang, not
+// the planner: it is refused.
 void BM_NodeGeneratorsOverTwentyNodes(benchmark::State& state) {
   const int32_t kWeapons[] = {EquipEnum::kEquip_Shotgun, EquipEnum::kEquip_AirStrike,
                               EquipEnum::kEquip_SkipGo};
   for (auto _ : state) {
-    ai_shot_test::ShotWorld world(1, 2, 2);
+    ai_shot_test::ShotWorld world(1, 2, 2, false, true);
+    QebPtr<PayloadMan> pPayloads = new PayloadMan;
     world.Place(0, 100.0f, 12.0f);
     world.Place(1, 400.0f, 12.0f);
     world.Place(2, -300.0f, 12.0f);
@@ -96,6 +106,10 @@ void BM_NodeGeneratorsOverTwentyNodes(benchmark::State& state) {
       planner.nodes.AddNode(100.0f + 10.0f * static_cast<float>(i), 12.0f, i - 1, AINodeMan::kWalkRight, 1.0f,
                             -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1);
     PlanAndChoose(planner.man, kWeapons);
+    if (planner.man.GetGadgetFireTests() == 0 || planner.man.GetGadgetFireHangs() != 0) {
+      state.SkipWithError("no gadget fired in the simulations, or one hanged");
+      break;
+    }
   }
 }
 BENCHMARK(BM_NodeGeneratorsOverTwentyNodes)->Unit(benchmark::kMillisecond);

@@ -334,6 +334,10 @@ struct WeaponTurn {
   int32_t iEnemyHealth = 0;
   bool bHitEnemy = false;
   float fShooterX = 0.0f;
+  // Candidates whose gadget the planner fired on the phantom in the shot
+  // simulations, and those that hanged.
+  uint32_t uGadgetFires = 0;
+  uint32_t uGadgetHangs = 0;
 };
 
 class AIWeaponTurnTest : public AIMatchTest {
@@ -359,6 +363,8 @@ class AIWeaponTurnTest : public AIMatchTest {
     // The bullet or the blow hurt it.
     t.bHitEnemy = t.iEnemyHealth < 100;
     t.fShooterX = Me()->GetPosition().x;
+    t.uGadgetFires = Processor().GetShotMan()->GetGadgetFireTests();
+    t.uGadgetHangs = Processor().GetShotMan()->GetGadgetFireHangs();
     return t;
   }
   // Twice, from a fresh round each time: both turns must agree.
@@ -379,6 +385,18 @@ class AIWeaponTurnTest : public AIMatchTest {
     EXPECT_EQ(a.uDeployments, b.uDeployments);
     EXPECT_EQ(a.iEnemyHealth, b.iEnemyHealth);
     EXPECT_EQ(a.fShooterX, b.fShooterX);
+    // Guns, melee weapons and air raids are planned by firing their own
+    // gadget in the simulations; the others never fire one there.
+    const int32_t iKind = static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip));
+    const bool bFired = iKind == GadgetMan::kGadget_DirectFire || iKind == GadgetMan::kGadget_Punch ||
+                        iKind == GadgetMan::kGadget_BombDrop;
+    if (bFired) {
+      EXPECT_GT(a.uGadgetFires, 0u);
+    } else {
+      EXPECT_EQ(a.uGadgetFires, 0u);
+    }
+    EXPECT_EQ(a.uGadgetHangs, 0u);
+    EXPECT_EQ(a.uGadgetFires, b.uGadgetFires);
   }
 };
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <iterator>
 #include <set>
 #include <vector>
@@ -16,6 +18,12 @@
 #include "game/ai/AIShotTestJob.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/GadgetEntityScan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/world/PhysicsMan.h"
+#include "game/ai/AIDebug.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LandscapeMan.h"
@@ -51,6 +59,16 @@ struct Planner {
     ADD_FAILURE() << "the generator never ran out";
     return shots;
   }
+  // The first candidate of a fresh pass, in simulation 0; true when the
+  // generator had none.
+  bool StartFirst(int32_t iEquip, AIShotSimData& d, AIShot& s) {
+    man.ResetShots();
+    man.ResetTestCursors();
+    d.Reset();
+    d.m_SimID = 0;
+    s.Reset();
+    return man.StartShotTest(iEquip, d, s);
+  }
   // A walk node beside the start node.
   int32_t AddNode(float x, float y) {
     return nodes.AddNode(x, y, 0, AINodeMan::kWalkRight, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f,
@@ -69,7 +87,7 @@ float DamageTo(const AIShotSimData& d, Zarn* p) {
 }
 
 TEST(AIShotNodeGenerators, AGunAimsLevelAtTheEnemyFromEveryNodeAndHitsIt) {
-  ai_shot_test::ShotWorld world(1, 1, 1);
+  ai_shot_test::ShotWorld world(1, 1, 1, false, true);
   world.Place(0, 100.0f, 12.0f);
   world.Place(1, 400.0f, 12.0f);
   Planner p(world);
@@ -112,7 +130,7 @@ TEST(AIShotNodeGenerators, AGunWithoutAClearLineOrOutOfReachHasNoGoodShot) {
 }
 
 TEST(AIShotNodeGenerators, ExtraBulletsFollowTheFirstHitOnlyAndGoOnAlongItsWay) {
-  ai_shot_test::ShotWorld world(1, 2, 1);
+  ai_shot_test::ShotWorld world(1, 2, 1, false, true);
   world.Place(0, 100.0f, 12.0f);
   world.Place(1, 400.0f, 12.0f);
   world.Place(2, 420.0f, 12.0f);
@@ -142,10 +160,13 @@ TEST(AIShotNodeGenerators, ExtraBulletsFollowTheFirstHitOnlyAndGoOnAlongItsWay) 
 }
 
 TEST(AIShotNodeGenerators, AnAirRaidTriesBothDirectionsOverEachTargetAndBombsIt) {
-  ai_shot_test::ShotWorld world(1, 2, 1);
+  ai_shot_test::ShotWorld world(1, 2, 1, false, true);
   world.Place(0, 100.0f, 12.0f);
   world.Place(1, 400.0f, 12.0f);
   world.Place(2, 800.0f, 12.0f);
+  // The match's payload manager: the strike's bombs go through it into the
+  // simulation's pools.
+  QebPtr<PayloadMan> pPayloads = new PayloadMan;
   Planner p(world);
   const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_AirStrike);
   ASSERT_EQ(shots.size(), 4u);
@@ -154,10 +175,167 @@ TEST(AIShotNodeGenerators, AnAirRaidTriesBothDirectionsOverEachTargetAndBombsIt)
     EXPECT_EQ(shots[i].uStrikeDirection, i % 2);
     EXPECT_EQ(shots[i].fTargetPos[0], kTargets[i]);
     EXPECT_EQ(shots[i].fLaunchPos[0], 100.0f);  // from where the creature stands
-    EXPECT_EQ(shots[i].fImpactPos[0], kTargets[i]);
+    // The shot follows the first bomb the strike's gadget dropped: the
+    // leading end of the line, on the side the plane comes from, down on
+    // the land.
+    EXPECT_NE(shots[i].fImpactPos[0], kTargets[i]);
+    EXPECT_NEAR(shots[i].fImpactPos[0], kTargets[i], 100.0f);
+    EXPECT_LT(shots[i].fImpactPos[1], 30.0f);
+    if (i % 2 == 1) {
+      EXPECT_FLOAT_EQ(shots[i].fImpactPos[0] - kTargets[i], -(shots[i - 1].fImpactPos[0] - kTargets[i]));
+    }
     // Five bombs around a creature of 100 health kill it.
     EXPECT_GT(shots[i].Score.ZarnDiedScore, 0.0f);
   }
+  // Every candidate fired the strike from the phantom's hand; the live
+  // enemies were never touched.
+  EXPECT_EQ(p.man.GetGadgetFireTests(), 4u);
+  EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
+  for (int32_t i : {1, 2}) {
+    EXPECT_EQ(world.m_pZarns->GetZarnEntity(i)->GetHealth(), 100);
+    EXPECT_FALSE(world.m_pZarns->GetZarnEntity(i)->HasPendingDamage());
+  }
+}
+
+// The guns fire in the simulation from the phantom's hand: the gadget's
+// first bullet is the recorded hit, with the way it flew, and the extra
+// bullets of a burst follow it; nothing of the live match is hurt.
+TEST(AIShotNodeGenerators, AGunFiresItsGadgetInTheSimulationAndItsFirstBulletLeadsTheRest) {
+  for (const int32_t iEquip : {EquipEnum::kEquip_Shotgun, EquipEnum::kEquip_Uzi}) {
+    SCOPED_TRACE(EquipEnum::GetEquipName(iEquip));
+    ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, 400.0f, 12.0f);
+    Planner p(world);
+    AIShotSimData d;
+    AIShot s;
+    ASSERT_FALSE(p.StartFirst(iEquip, d, s));
+    EXPECT_EQ(p.man.GetGadgetFireTests(), 1u);
+    EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
+    EXPECT_GT(p.man.GetSimulationWatcher().m_FireSteps, 0u);
+    EXPECT_LE(p.man.GetSimulationWatcher().m_FireSteps, AIShotMan::kRespondSteps);
+    // The first bullet met the enemy, flying level to the right.
+    ASSERT_TRUE(d.m_HasGunHit);
+    EXPECT_NEAR(d.m_GunHitPos[0], 400.0f, 15.0f);
+    EXPECT_NEAR(d.m_GunHitDir[0], 1.0f, 1e-3f);
+    EXPECT_NEAR(d.m_GunHitDir[1], 0.0f, 1e-3f);
+    // Our guns fire one bullet a shot: no extra bullets follow.
+    EXPECT_EQ(d.m_ExtraBullets, 0u);
+    const float fFirst = DamageTo(d, world.m_pZarns->GetZarnEntity(1));
+    EXPECT_GT(fFirst, 0.0f);
+    // A gun of three bullets: the two after the first are the gadget's
+    // bullet hits along the recorded way, once the test ends.
+    d.m_ExtraBullets = 2;
+    for (int k = 0; k < 5000 && !p.man.UpdateShotTest(iEquip, d, s); ++k) {
+    }
+    EXPECT_EQ(d.m_ExtraBullets, 0u);
+    EXPECT_GT(DamageTo(d, world.m_pZarns->GetZarnEntity(1)), fFirst);
+    EXPECT_EQ(DamageTo(d, world.m_pZarns->GetZarnEntity(0)), 0.0f);
+    for (int32_t i : {0, 1}) {
+      EXPECT_EQ(world.m_pZarns->GetZarnEntity(i)->GetHealth(), 100);
+      EXPECT_FALSE(world.m_pZarns->GetZarnEntity(i)->HasPendingDamage());
+    }
+    // The gadget forgot the watcher once the sequence ended.
+    const GadgetMan* pGadgets = world.m_pSims->GetSimGadgetMan(0);
+    ASSERT_NE(pGadgets, nullptr);
+    EXPECT_EQ(pGadgets->GetCurrentEquip(), iEquip);
+    EXPECT_EQ(pGadgets->GetCurrentGadget()->GetWatcher(), nullptr);
+  }
+}
+
+std::vector<std::string>& FireTraces() {
+  static std::vector<std::string> s_Lines;
+  return s_Lines;
+}
+void FireTraceSink(const char* pszLine) { FireTraces().emplace_back(pszLine); }
+
+// A gadget that never responds (the simulation's gadgets switched off) is
+// pressed for 200 steps, then given up with the generator's warning; the
+// candidate is scored on what the simulation holds: nothing.
+TEST(AIShotNodeGenerators, AGunWhoseGadgetNeverRespondsIsGivenUpAfterTwoHundredSteps) {
+  ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  world.m_pSims->EnableSimGadgets(false);
+  FireTraces().clear();
+  const AIDebug::TraceHook pOld = AIDebug::SetTraceHook(&FireTraceSink);
+  AIShotSimData d;
+  AIShot s;
+  const bool bDone = p.StartFirst(EquipEnum::kEquip_Shotgun, d, s);
+  AIDebug::SetTraceHook(pOld);
+  ASSERT_FALSE(bDone);
+  EXPECT_EQ(p.man.GetSimulationWatcher().m_FireSteps, AIShotMan::kRespondSteps + 1);
+  EXPECT_EQ(p.man.GetGadgetFireHangs(), 1u);
+  char szWant[160];
+  std::snprintf(szWant, sizeof(szWant),
+                "[StartNextGunTest] WARNING: Shot[%d] (Shotgun) simulation hanged while waiting to respond!\n",
+                s.uShotID);
+  EXPECT_NE(std::find(FireTraces().begin(), FireTraces().end(), std::string(szWant)), FireTraces().end());
+  EXPECT_FALSE(d.m_HasGunHit);
+  for (int k = 0; k < 5000 && !p.man.UpdateShotTest(EquipEnum::kEquip_Shotgun, d, s); ++k) {
+  }
+  p.man.ScoreShot(d, s, false);
+  EXPECT_EQ(s.Score.ZarnDamageScore, 0.0f);
+  EXPECT_EQ(p.man.GetNumGoodShots(), 0u);
+}
+
+// The shot's lethal results: a creature its damage killed is gone from the
+// simulation, so the test follows the first blasted creature that lives.
+TEST(AIShotNodeGenerators, ACreatureTheShotKilledIsGoneFromTheSimulationAndNeverFollowed) {
+  struct Case {
+    const char* pszWhat;
+    float fFirstDamage;
+    int32_t iFollowed;  // the entry the test follows
+  };
+  const Case kCases[] = {{"the first lives", 99.0f, 0}, {"the first dies", 100.0f, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(1, 2, 1, false, true);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, 400.0f, 12.0f);
+    world.Place(2, 430.0f, 12.0f);
+    Planner p(world);
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = 0;
+    d.m_EquipID = EquipEnum::kEquip_Bazooka;
+    d.m_FollowBlasted = true;
+    d.m_Phase = 1;
+    const ExplosionDesc blast = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 0, 415.0f, 12.0f);
+    ASSERT_TRUE(d.RecordHit(world.m_pZarns->GetZarnEntity(1), blast, c.fFirstDamage, -3.0f, 4.0f));
+    ASSERT_TRUE(d.RecordHit(world.m_pZarns->GetZarnEntity(2), blast, 30.0f, 3.0f, 4.0f));
+    AIShot s;
+    s.Reset();
+    s.EquipID = EquipEnum::kEquip_Bazooka;
+    EXPECT_FALSE(p.man.UpdateShotSimulation(d, s));
+    EXPECT_EQ(d.m_Phase, 2);
+    EXPECT_EQ(d.m_Affected[0].m_Destroyed, c.fFirstDamage >= 100.0f);
+    EXPECT_FALSE(d.m_Affected[1].m_Destroyed);
+    EXPECT_FALSE(p.man.UpdateShotSimulation(d, s));
+    EXPECT_EQ(d.m_Phase, 3);
+    EXPECT_EQ(d.m_BlastedIndex, c.iFollowed);
+    // Nothing of the live match was destroyed.
+    EXPECT_TRUE(world.m_pZarns->GetZarnEntity(1)->IsInPlay(false, false));
+    EXPECT_EQ(world.m_pZarns->GetZarnEntity(1)->GetHealth(), 100);
+  }
+}
+
+// A simulation's gadgets see its own physics manager (never the live
+// one); without the AI's simulations they see none.
+TEST(AIShotNodeGenerators, TheGadgetsOfASimulationSeeItsOwnPhysics) {
+  {
+    ai_shot_test::ShotWorld world(1, 1, 2);
+    EXPECT_EQ(GadgetEntityScan::GetPhysicsMan(-1), PhysicsMan::GetMainInstance());
+    for (int32_t iSim : {0, 1}) {
+      PhysicsMan* pSim = GadgetEntityScan::GetPhysicsMan(iSim);
+      ASSERT_NE(pSim, nullptr);
+      EXPECT_EQ(pSim, world.m_pSims->GetSimPhysicsMan(iSim));
+      EXPECT_NE(pSim, PhysicsMan::GetMainInstance());
+    }
+    EXPECT_EQ(GadgetEntityScan::GetPhysicsMan(2), nullptr);
+  }
+  EXPECT_EQ(GadgetEntityScan::GetPhysicsMan(0), nullptr);
 }
 
 TEST(AIShotNodeGenerators, SkipGoAndRagnavorAreScoredByEachNodeWithoutASimulation) {

@@ -3,7 +3,8 @@
 // "Earthzarn", team 1 human) with one creature each unless asked for more,
 // the main physics manager with the game's gravity, flat land below y = 0,
 // the turn statistics with team 0 on turn, the AI's random stream and the
-// shot simulations in Shot mode with the main update open. Explosions of a
+// shot simulations in Shot mode (each with its gadget manager) with the
+// main update open. Explosions of a
 // shot simulation reach it through the explosion manager's simulation hook,
 // as in the program.
 #pragma once
@@ -36,6 +37,7 @@
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/ai/AISimTestClasses.h"
 #include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
 
@@ -43,6 +45,8 @@ namespace ai_shot_test {
 
 inline bool FlatLandBelowZero(float, float y) { return y < 0.0f; }
 inline bool NoLandIn(const CollisionRect&) { return false; }
+// The flat land below y = 0 for a world rectangle (either edge order).
+inline bool FlatLandIn(const CollisionRect& r) { return (r.top < r.bottom ? r.top : r.bottom) < 0.0f; }
 
 class ShotWorld {
  public:
@@ -50,7 +54,7 @@ class ShotWorld {
   // With bThreaded the shot jobs run on the game job pool, which the test
   // runs between planner updates as the task manager's tick would.
   // With bLandEntity the land also stands in the physics tables (the
-  // simulations copy it), so that entities settle on it there.
+  // simulations copy it), so that entities settle and stand on it there.
   explicit ShotWorld(uint32_t uZarnsTeam0 = 1, uint32_t uZarnsTeam1 = 1, uint32_t uShotSims = 2,
                      bool bThreaded = false, bool bLandEntity = false) {
     QebLogicalRandomSeed(1);
@@ -64,6 +68,10 @@ class ShotWorld {
     GameOptions::SetBool("AIThreadedSimEnabled.Traversal", false);
     GameOptions::SetBool("AIThreadedSimEnabled.Shot", bThreaded);
     ai_sim_test::RegisterSimulationClasses();
+    // Each simulation's gadget manager, whose gadgets the gun, melee and
+    // air-raid tests fire on the phantom.
+    gadgettest::RegisterGadgetClasses();
+    gadgettest::AddGadgetChannels();
     matchspec_test::OpenRepairedForEdit();
     MatchSpec::SetNumTeams(2);
     MatchSpec::SetTeamZarnCount(0, uZarnsTeam0);
@@ -79,7 +87,9 @@ class ShotWorld {
     MatchSpec::LockMatch();
     LandscapeCollisionMask::LandState land;
     land.pfnIsSolid = &FlatLandBelowZero;
-    land.pfnAnySolidIn = &NoLandIn;
+    // With the land entity the physics meets the flat land (creatures
+    // stand on it); without, entities pass through it.
+    land.pfnAnySolidIn = bLandEntity ? &FlatLandIn : &NoLandIn;
     LandscapeCollisionMask::SetLandState(land);
     m_pPhysics = std::make_unique<physics_world_test::PhysicsWorld>();
     if (bLandEntity) m_pPhysics->AddLandEntity();
