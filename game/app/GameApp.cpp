@@ -59,6 +59,7 @@
 #include "qeb/xsound/XAudioManager.h"
 #include "game/render/ShadowMan.h"
 #include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
@@ -137,6 +138,23 @@ void OnPlatformSignedOut() {
   if (pTally != nullptr && pTally->IsMatchRunning() && pRoundStats != nullptr && !pRoundStats->AreResultsReported() &&
       UserMan::IsPeepActive(UserMan::GetPrimaryPeep()))
     InGameHelper::RequestEndMatch();
+}
+
+// The platform is about to put the machine to sleep: what the players have
+// is written now, so nothing is lost when it does not wake (a flat battery,
+// a forced power-off). A save already running takes the marks with it.
+void OnPlatformSleep(bool bSleep) {
+  if (!bSleep) return;
+  if (ProfileMan* pProfiles = ProfileMan::GetInstance()) pProfiles->FlushProfile();
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const size_t uGamers = pSaves->MarkAllForWriting();
+  if (!pSaves->IsIdle()) {
+    GameApp::Log(20, "GameApp", "The platform is going to sleep during a save: %zu gamers' data follow it", uGamers);
+    return;
+  }
+  pSaves->SaveAll();
+  GameApp::Log(20, "GameApp", "The platform is going to sleep: the profile and %zu gamers' save data are written",
+               uGamers);
 }
 
 // -- Paths below the root ------------------------------------------------------
@@ -423,9 +441,11 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // OnPlatformSignedOut), save requests save through the save
   // manager, a results block withdraws the interface cache's permission to
   // enter the results screen, an accepted invitation waits for the load in
-  // progress. Nothing here is put to sleep.
+  // progress, and the notice that the machine is going to sleep writes
+  // what the players have (see OnPlatformSleep).
   Platform::SystemHooks platformHooks;
   platformHooks.pfnSignedOut = &OnPlatformSignedOut;
+  platformHooks.pfnSleep = &OnPlatformSleep;
   platformHooks.pfnIsSaveIdle = [] { return SaveGameMan::GetInstance()->IsIdle(); };
   platformHooks.pfnSaveGamer = [](uint64_t uGamerCode) {
     SaveGameMan* pSaves = SaveGameMan::GetInstance();

@@ -45,6 +45,15 @@ class OnlineSteam : public OnlineImpl {
     uint64_t uGamerCode = 0;
   };
   std::vector<DialogAnswer> GetDialogAnswers() const;
+  // The game's answers to the on-screen keyboard's requests
+  // ("VkInputOpenAck", "VkInputDataSyn", "VkInputKillAck"), oldest first;
+  // the store shows no keyboard of its own. Read from any thread.
+  struct KeyboardAnswer {
+    std::string strForm;
+    uint32_t uResult = 0;  // the acknowledgements' "Result"
+    std::string strInput;  // the text's "Input"
+  };
+  std::vector<KeyboardAnswer> GetKeyboardAnswers() const;
 
  private:
   static void OnSteamShutdown(void* pContext, int32_t iId, const void* pData);
@@ -74,8 +83,9 @@ class OnlineSteam : public OnlineImpl {
   // The standing invitation check (at most one: a newer one replaces it).
   ImplPtr<DataPageImpl> m_InviteCheck;
   mutable std::mutex m_AnswerLock;
-  std::vector<DialogAnswer> m_DialogAnswers;  // at most kMaxDialogAnswers, the newest kept
-  static constexpr size_t kMaxDialogAnswers = 64;
+  std::vector<DialogAnswer> m_DialogAnswers;  // at most kMaxAnswers, the newest kept
+  std::vector<KeyboardAnswer> m_KeyboardAnswers;  // at most kMaxAnswers, the newest kept
+  static constexpr size_t kMaxAnswers = 64;
 };
 
 }  // namespace QebPlatform
