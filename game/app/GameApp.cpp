@@ -473,6 +473,22 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   m_bPlatformStarted = true;
   // The running match's tick: the platform's per-tick flag is cleared and
   // a portal that stopped ends the round.
+  // The game flow holds the platform's UI lock around its own state
+  // changes (from the boot to the front end, from a pending change to the
+  // next state) and waits at boot while the platform's matron starts. Our
+  // matron carries no match link (no lobby hands a match over at launch),
+  // so nothing more is waited for.
+  GameFlow::SetAction(GameFlow::kAction_LockPlatformUi, [](const void*) -> HRESULT {
+    Platform::LockUi();
+    return S_OK;
+  });
+  GameFlow::SetAction(GameFlow::kAction_UnlockPlatformUi, [](const void*) -> HRESULT {
+    Platform::UnlockUi();
+    return S_OK;
+  });
+  GameFlow::SetAction(GameFlow::kAction_PlatformStatus, [](const void*) -> HRESULT {
+    return Platform::GetMatron().GetResult() == QebPlatform::kResult_Pending ? S_FALSE : S_OK;
+  });
   GameFlow::SetAction(GameFlow::kAction_MatchTick, [](const void*) -> HRESULT {
     Platform::ClearTickFlag();
     return Platform::IsPortalUp() ? S_OK : S_FALSE;
