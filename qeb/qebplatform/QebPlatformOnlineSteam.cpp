@@ -236,7 +236,8 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     m_InviteCheck = pPage;
     AnswerInviteCheck();
   } else if (Is(pPage, kPage_SetPlatformBuildInfo)) {
-    pPage->Get("BuildNumber", m_BuildNumber);
+    uint32_t uBuildNumber = 0;
+    if (pPage->Get("BuildNumber", uBuildNumber) == kResult_Success) m_BuildNumber = uBuildNumber;
   } else if (Is(pPage, kPage_ConfabVoiceUseHeadset) || Is(pPage, kPage_UmpireEnterPlay) ||
              Is(pPage, kPage_UmpireLeavePlay)) {
     // Nothing to do for these.

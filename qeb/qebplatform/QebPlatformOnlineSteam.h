@@ -10,6 +10,7 @@
 // runs on the pump thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -35,6 +36,8 @@ class OnlineSteam : public OnlineImpl {
   bool HandlePage(DataPageImpl* pPage) override;
 
   bool IsSteamStarted() const { return m_SteamStarted; }
+  // The build number the game reported ("SetPlatformBuildInfo"), 0 before.
+  uint32_t GetBuildNumber() const { return m_BuildNumber.load(); }
   uint64_t GetRivalId() const { return m_RivalID; }
   const OnlineSteamLeaderboard& GetLeaderboard() const { return m_Leaderboard; }
   // The answers the game gave to the dialogs the platform asked for
@@ -77,7 +80,7 @@ class OnlineSteam : public OnlineImpl {
   ImplPtr<DataBuffImpl> m_PageBuffer;
   bool m_SteamStarted = false;
   uint64_t m_RivalID = 0;
-  uint32_t m_BuildNumber = 0;
+  std::atomic<uint32_t> m_BuildNumber{0};  // written on the pump thread
   OnlineSteamLeaderboard m_Leaderboard;
   uint32_t m_uShutdownCallback = 0;
   // The standing invitation check (at most one: a newer one replaces it).

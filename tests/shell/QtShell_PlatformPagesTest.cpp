@@ -38,6 +38,7 @@
 #include "game/app/InGameTime.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/frontend/TextUtils.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetSetup.h"
@@ -430,8 +431,9 @@ TEST(QtShellPlatformPagesTest, AnInvitationAcceptedDuringAMatchWaitsForItsEnd) {
 // the on-screen keyboard (answered without one: opened, some input, closed),
 // opens the in-game menu (taken, nothing shown) and announces that the
 // machine is going to sleep, which makes the program write the players'
-// save data. The program's own pump takes every one of them, none waits in
-// the matron, and the match plays on to its winner.
+// save data; then it asks for the main menu, which reaches the flow system.
+// The program's own pump takes every one of them, none waits in the matron,
+// and the match plays on to its winner.
 constexpr uint32_t kWithdrawnDialogCode = 78;
 constexpr uint64_t kSleepGamer = 0x5A5A0002ull;
 constexpr const char* kOtherPages[] = {"DialogRst", "VkInputOpenReq", "VkInputDataDen",
@@ -462,6 +464,10 @@ bool OtherPagesProbe() {
   switch (w.iStage) {
     case 0:
       if (!InMatch() || LogicalFrame() < 300) break;
+      // The end of the platform's start-up told the store the program's build.
+      if (const QebPlatform::OnlineSteam* pOnline = StoreOnline();
+          pOnline == nullptr || pOnline->GetBuildNumber() != GetBuildNumber())
+        w.strResult += "BUILD-NUMBER-NOT-REPORTED ";
       w.iStage = PostPage("DialogReq",
                           [](QebPlatform::Docket& page) {
                             page.SetUint32("DialogCode", kWithdrawnDialogCode);
@@ -506,7 +512,16 @@ bool OtherPagesProbe() {
       if (std::count(w.strKeyboard.begin(), w.strKeyboard.end(), ' ') < 3 && LogicalFrame() < w.uPostedFrame + 600)
         break;
       if (StoreHeardTheAnswer(kWithdrawnDialogCode, nullptr)) w.strResult += "WITHDRAWN-DIALOG-ANSWERED ";
-      w.iStage = 4;
+      // With no dialog up, the platform's return to the main menu reaches
+      // the flow system.
+      if (gRFlowSystem.m_bReturnToMainMenuRequested) w.strResult += "MAIN-MENU-ASKED-EARLY ";
+      w.iStage = PostPage("MainMenuReq") ? 4 : 9;
+      w.uPostedFrame = LogicalFrame();
+      break;
+    case 4:
+      if (!gRFlowSystem.m_bReturnToMainMenuRequested && LogicalFrame() < w.uPostedFrame + 60) break;
+      if (!gRFlowSystem.m_bReturnToMainMenuRequested) w.strResult += "MAIN-MENU-NOT-ASKED ";
+      w.iStage = 5;
       break;
     default:
       break;
@@ -522,7 +537,7 @@ bool OtherPagesProbe() {
   OtherPagesWatch& w = g_Other;
   std::string& strResult = w.strResult;
   if (w.iStage == 9) strResult += "PAGE-NOT-POSTED ";
-  if (w.iStage < 4) strResult += "STAGE[" + std::to_string(w.iStage) + "] ";
+  if (w.iStage < 5) strResult += "STAGE[" + std::to_string(w.iStage) + "] ";
   // The keyboard was answered in its three steps, in order (the withdrawn
   // dialog was never answered: checked while the store ran).
   const std::string& strKeyboard = w.strKeyboard;
@@ -545,28 +560,44 @@ TEST(QtShellPlatformPagesTest, WithdrawnDialogsTheKeyboardTheInGameMenuAndSleepA
   EXPECT_EXIT(RunMatchWithTheOtherPages(), ::testing::ExitedWithCode(0), "OTHER-PAGES-OK");
 }
 
-// The store shuts down in the middle of the match: the running match ends
-// because its portal is gone, the matron's failure has level 7, so the
-// program's pump releases every platform object and asks the game to exit
-// instead of opening the stack again; the program shuts down cleanly and
-// exits 0.
+// The store shuts down in the middle of the match while a platform dialog
+// is up: the dialog goes down with the portal it would be answered through,
+// the running match ends because its portal is gone, the matron's failure
+// has level 7, so the program's pump releases every platform object and
+// asks the game to exit instead of opening the stack again; the program
+// shuts down cleanly and exits 0.
 struct StoreShutdownWatch {
   int iStage = 0;
   bool bMatchEnded = false;
   bool bExitRequested = false;
   bool bReleased = false;
   // A recovery step seen between frames, and the stack opening again after it.
+  bool bDialogClosed = false;
   bool bSawResult1 = false;
   bool bReopened = false;
 };
 StoreShutdownWatch g_StoreShutdown;
 
+constexpr uint32_t kShutdownDialogCode = 79;
+
 bool StoreShutdownProbe() {
   StoreShutdownWatch& w = g_StoreShutdown;
   if (w.iStage == 0 && InMatch() && LogicalFrame() >= 300) {
+    w.iStage = PostPage("DialogReq",
+                        [](QebPlatform::Docket& page) {
+                          page.SetUint32("DialogCode", kShutdownDialogCode);
+                          page.SetString("TitleIdent", kTextKey);
+                          page.SetString("BodyIdent", kTextKey);
+                          page.SetString("Button1Ident", "FE.OK");
+                        })
+                   ? 2
+                   : 9;
+  } else if (w.iStage == 2 && TestDialogSlot(kShutdownDialogCode).IsValid()) {
+    // The store goes while a dialog the player has not answered is up.
     sys::RaiseStoreCallback(sys::kStoreCallback_SteamShutdown);
     w.iStage = 1;
   } else if (w.iStage == 1) {
+    if (!TestDialogSlot(kShutdownDialogCode).IsValid()) w.bDialogClosed = true;
     if (!InMatch()) w.bMatchEnded = true;
     if (const GameState* pState = GameState::GetInstance(); pState != nullptr && pState->IsRequestedState(kGameState_Exit))
       w.bExitRequested = true;
@@ -604,7 +635,10 @@ bool StoreShutdownProbe() {
   }
   const StoreShutdownWatch& w = g_StoreShutdown;
   std::string strResult;
-  if (w.iStage == 0) strResult += "NEVER-SHUT-DOWN ";
+  if (w.iStage == 0 || w.iStage == 2) strResult += "NEVER-SHUT-DOWN[" + std::to_string(w.iStage) + "] ";
+  if (w.iStage == 9) strResult += "PAGE-NOT-POSTED ";
+  // The dialog went with the portal it was answered through.
+  if (!w.bDialogClosed) strResult += "DIALOG-STAYED-UP ";
   if (!w.bMatchEnded) strResult += "MATCH-NOT-ENDED ";
   if (!w.bExitRequested) strResult += "NO-EXIT-REQUEST ";
   if (!w.bReleased) strResult += "HANDLES-NOT-RELEASED ";
