@@ -58,6 +58,7 @@
 #include "qeb/xsound/XAudioManager.h"
 #include "game/render/ShadowMan.h"
 #include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
@@ -136,6 +137,23 @@ void OnPlatformSignedOut() {
   if (pTally != nullptr && pTally->IsMatchRunning() && pRoundStats != nullptr && !pRoundStats->AreResultsReported() &&
       UserMan::IsPeepActive(UserMan::GetPrimaryPeep()))
     InGameHelper::RequestEndMatch();
+}
+
+// The platform is about to put the machine to sleep: what the players have
+// is written now, so nothing is lost when it does not wake (a flat battery,
+// a forced power-off). A save already running takes the marks with it.
+void OnPlatformSleep(bool bSleep) {
+  if (!bSleep) return;
+  if (ProfileMan* pProfiles = ProfileMan::GetInstance()) pProfiles->FlushProfile();
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const size_t uGamers = pSaves->MarkAllForWriting();
+  if (!pSaves->IsIdle()) {
+    GameApp::Log(20, "GameApp", "The platform is going to sleep during a save: %zu gamers' data follow it", uGamers);
+    return;
+  }
+  pSaves->SaveAll();
+  GameApp::Log(20, "GameApp", "The platform is going to sleep: the profile and %zu gamers' save data are written",
+               uGamers);
 }
 
 // -- Paths below the root ------------------------------------------------------
@@ -422,9 +440,11 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // OnPlatformSignedOut), save requests save through the save
   // manager, a results block withdraws the interface cache's permission to
   // enter the results screen, an accepted invitation waits for the load in
-  // progress. Nothing here is put to sleep.
+  // progress, and the notice that the machine is going to sleep writes
+  // what the players have (see OnPlatformSleep).
   Platform::SystemHooks platformHooks;
   platformHooks.pfnSignedOut = &OnPlatformSignedOut;
+  platformHooks.pfnSleep = &OnPlatformSleep;
   platformHooks.pfnIsSaveIdle = [] { return SaveGameMan::GetInstance()->IsIdle(); };
   platformHooks.pfnSaveGamer = [](uint64_t uGamerCode) {
     SaveGameMan* pSaves = SaveGameMan::GetInstance();
@@ -452,6 +472,22 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   m_bPlatformStarted = true;
   // The running match's tick: the platform's per-tick flag is cleared and
   // a portal that stopped ends the round.
+  // The game flow holds the platform's UI lock around its own state
+  // changes (from the boot to the front end, from a pending change to the
+  // next state) and waits at boot while the platform's matron starts. Our
+  // matron carries no match link (no lobby hands a match over at launch),
+  // so nothing more is waited for.
+  GameFlow::SetAction(GameFlow::kAction_LockPlatformUi, [](const void*) -> HRESULT {
+    Platform::LockUi();
+    return S_OK;
+  });
+  GameFlow::SetAction(GameFlow::kAction_UnlockPlatformUi, [](const void*) -> HRESULT {
+    Platform::UnlockUi();
+    return S_OK;
+  });
+  GameFlow::SetAction(GameFlow::kAction_PlatformStatus, [](const void*) -> HRESULT {
+    return Platform::GetMatron().GetResult() == QebPlatform::kResult_Pending ? S_FALSE : S_OK;
+  });
   GameFlow::SetAction(GameFlow::kAction_MatchTick, [](const void*) -> HRESULT {
     Platform::ClearTickFlag();
     return Platform::IsPortalUp() ? S_OK : S_FALSE;

@@ -826,7 +826,12 @@ void Platform::Pump(bool bWithNetGame) {
     gRFlowSystem.CloseAllDialogs();
   else if (g_Pump != kStep_None && !bDialog)
     PlatformRunStep();
-  g_bPlatformPortalWasRunning = GlobalPortal().GetResult() == QebPlatform::kResult_Running;
+  // A running portal that fails passes through its stop (pending) before
+  // its result settles: it still counts as the portal that was running, so
+  // the dialogs answered through it close once it has gone.
+  const QebPlatform::Result portalNow = GlobalPortal().GetResult();
+  g_bPlatformPortalWasRunning = portalNow == QebPlatform::kResult_Running ||
+                                (g_bPlatformPortalWasRunning && portalNow == QebPlatform::kResult_Pending);
   if (PlatformMatronSlot().IsValid()) PlatformMatronSlot().Update();
   // The watch waits while a dialog page is being shown.
   if (!PlatformDialogPage().IsValid() && PlatformWatchForFailure()) return;

@@ -21,6 +21,11 @@ void SaveGameMan::SaveAll() {
   m_Marked.clear();
 }
 
+size_t SaveGameMan::MarkAllForWriting() {
+  for (const auto& [uGamerCode, pData] : m_Data) m_Marked.insert(uGamerCode);
+  return m_Data.size();
+}
+
 QebScript::Datum* SaveGameMan::GetGamerData(uint64_t uGamerCode) {
   QebPtr<QebScript::Datum>& p = m_Data[uGamerCode];
   if (!p) {

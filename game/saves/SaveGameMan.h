@@ -3,6 +3,7 @@
 // the request to save every gamer's data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -23,6 +24,9 @@ class SaveGameMan {
   // The gamer's save data is written by the next SaveAll.
   void MarkForWriting(uint64_t uGamerCode) { m_Marked.insert(uGamerCode); }
   bool IsMarkedForWriting(uint64_t uGamerCode) const { return m_Marked.count(uGamerCode) != 0; }
+  // Every gamer that has save data is written by the next SaveAll; answers
+  // how many that is.
+  size_t MarkAllForWriting();
   // The gamers the last SaveAll wrote.
   const std::set<uint64_t>& GetLastWritten() const { return m_LastWritten; }
 

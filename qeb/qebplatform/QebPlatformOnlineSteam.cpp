@@ -174,6 +174,11 @@ std::vector<OnlineSteam::DialogAnswer> OnlineSteam::GetDialogAnswers() const {
   return m_DialogAnswers;
 }
 
+std::vector<OnlineSteam::KeyboardAnswer> OnlineSteam::GetKeyboardAnswers() const {
+  const std::lock_guard<std::mutex> lock(m_AnswerLock);
+  return m_KeyboardAnswers;
+}
+
 bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
   if (pPage == nullptr || m_Switch == nullptr) return false;
   if (Is(pPage, kPage_BridgeOpenReq)) {
@@ -201,10 +206,21 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     pPage->Get("GamerCode", answer.uGamerCode);
     {
       const std::lock_guard<std::mutex> lock(m_AnswerLock);
-      if (m_DialogAnswers.size() >= kMaxDialogAnswers) m_DialogAnswers.erase(m_DialogAnswers.begin());
+      if (m_DialogAnswers.size() >= kMaxAnswers) m_DialogAnswers.erase(m_DialogAnswers.begin());
       m_DialogAnswers.push_back(std::move(answer));
     }
     return m_Leaderboard.HandlePage(pPage);
+  } else if (Is(pPage, kPage_VkInputOpenAck) || Is(pPage, kPage_VkInputDataSyn) || Is(pPage, kPage_VkInputKillAck)) {
+    KeyboardAnswer answer;
+    answer.strForm = Is(pPage, kPage_VkInputOpenAck)   ? "VkInputOpenAck"
+                     : Is(pPage, kPage_VkInputDataSyn) ? "VkInputDataSyn"
+                                                       : "VkInputKillAck";
+    XtsString input;
+    pPage->Get("Result", answer.uResult);
+    if (pPage->Get("Input", input) == kResult_Success) answer.strInput = input.GetText();
+    const std::lock_guard<std::mutex> lock(m_AnswerLock);
+    if (m_KeyboardAnswers.size() >= kMaxAnswers) m_KeyboardAnswers.erase(m_KeyboardAnswers.begin());
+    m_KeyboardAnswers.push_back(std::move(answer));
   } else if (Is(pPage, kPage_PortalLeaderboardsAccessReq) ||
              Is(pPage, kPage_LeaderboardsEnumReq) || Is(pPage, kPage_PortalWriteMultiLeaderboard) ||
              Is(pPage, kPage_PortalWriteLeaderboard) || Is(pPage, kPage_PortalReadLeaderboard) ||
@@ -220,7 +236,8 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     m_InviteCheck = pPage;
     AnswerInviteCheck();
   } else if (Is(pPage, kPage_SetPlatformBuildInfo)) {
-    pPage->Get("BuildNumber", m_BuildNumber);
+    uint32_t uBuildNumber = 0;
+    if (pPage->Get("BuildNumber", uBuildNumber) == kResult_Success) m_BuildNumber = uBuildNumber;
   } else if (Is(pPage, kPage_ConfabVoiceUseHeadset) || Is(pPage, kPage_UmpireEnterPlay) ||
              Is(pPage, kPage_UmpireLeavePlay)) {
     // Nothing to do for these.

@@ -10,6 +10,7 @@
 // runs on the pump thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -35,6 +36,8 @@ class OnlineSteam : public OnlineImpl {
   bool HandlePage(DataPageImpl* pPage) override;
 
   bool IsSteamStarted() const { return m_SteamStarted; }
+  // The build number the game reported ("SetPlatformBuildInfo"), 0 before.
+  uint32_t GetBuildNumber() const { return m_BuildNumber.load(); }
   uint64_t GetRivalId() const { return m_RivalID; }
   const OnlineSteamLeaderboard& GetLeaderboard() const { return m_Leaderboard; }
   // The answers the game gave to the dialogs the platform asked for
@@ -45,6 +48,15 @@ class OnlineSteam : public OnlineImpl {
     uint64_t uGamerCode = 0;
   };
   std::vector<DialogAnswer> GetDialogAnswers() const;
+  // The game's answers to the on-screen keyboard's requests
+  // ("VkInputOpenAck", "VkInputDataSyn", "VkInputKillAck"), oldest first;
+  // the store shows no keyboard of its own. Read from any thread.
+  struct KeyboardAnswer {
+    std::string strForm;
+    uint32_t uResult = 0;  // the acknowledgements' "Result"
+    std::string strInput;  // the text's "Input"
+  };
+  std::vector<KeyboardAnswer> GetKeyboardAnswers() const;
 
  private:
   static void OnSteamShutdown(void* pContext, int32_t iId, const void* pData);
@@ -68,14 +80,15 @@ class OnlineSteam : public OnlineImpl {
   ImplPtr<DataBuffImpl> m_PageBuffer;
   bool m_SteamStarted = false;
   uint64_t m_RivalID = 0;
-  uint32_t m_BuildNumber = 0;
+  std::atomic<uint32_t> m_BuildNumber{0};  // written on the pump thread
   OnlineSteamLeaderboard m_Leaderboard;
   uint32_t m_uShutdownCallback = 0;
   // The standing invitation check (at most one: a newer one replaces it).
   ImplPtr<DataPageImpl> m_InviteCheck;
   mutable std::mutex m_AnswerLock;
-  std::vector<DialogAnswer> m_DialogAnswers;  // at most kMaxDialogAnswers, the newest kept
-  static constexpr size_t kMaxDialogAnswers = 64;
+  std::vector<DialogAnswer> m_DialogAnswers;  // at most kMaxAnswers, the newest kept
+  std::vector<KeyboardAnswer> m_KeyboardAnswers;  // at most kMaxAnswers, the newest kept
+  static constexpr size_t kMaxAnswers = 64;
 };
 
 }  // namespace QebPlatform

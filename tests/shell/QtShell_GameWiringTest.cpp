@@ -38,6 +38,7 @@
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameHelper.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
@@ -199,8 +200,12 @@ size_t GameWiringCount(const std::string& strLog, const std::string& strText) {
 // the log and the program's state showed, and exits with the program's code.
 void GameWiringRunAndCheck() {
   std::string strLog;
+  QebAssertCapture asserts;
   const int iExit = GameWiringRunProgram("300", strLog);
   std::string strResult;
+  // The game flow takes and drops the platform's UI lock in pairs (a
+  // broken pair reports "!g_UiLock" or "g_UiLock").
+  if (asserts.HasExpression("g_UiLock")) strResult += "UI-LOCK-UNPAIRED ";
   for (const char* pszText :
        {"Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
@@ -325,7 +330,9 @@ void GameWiringRunAndCheck() {
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   for (const char* pszText : {"engine service ParticleMan is not", "engine service EffectsHelper is not",
-                              "engine service FadeMan is not", "CreateFadeMan service is not"})
+                              "engine service FadeMan is not", "CreateFadeMan service is not",
+                              "platform UI lock service is not", "platform UI unlock service is not",
+                              "platform status service is not"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // The network services of the boot run, idle, and say so once each.
   for (const char* pszText : {"NetSetup: least form", "NetRank: least form", "NetServer: least form",

@@ -14,11 +14,19 @@
 // the platform asks for goes up in the flow system's dialog slots and the
 // flow raises the system dialog scene for it; accepting the scene's button
 // reaches the store as the platform's answer, and the dialog goes down.
+// Further runs: a sign-out, an accepted invitation, and the rest of the
+// platform's pages (a withdrawn dialog, the keyboard, the in-game menu and
+// the sleep notice).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +38,7 @@
 #include "game/app/InGameTime.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/frontend/TextUtils.h"
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetSetup.h"
@@ -44,6 +53,7 @@
 #include "qeb/xbase/XtsString.h"
 #include "shell/QtShell_App.h"
 #include "sys/matchmaking/SysMatchmaking.h"
+#include "sys/store/SysStore.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
@@ -69,24 +79,30 @@ PagesWatch g_Pages;
 
 constexpr uint32_t kDialogCode = 77;
 
-// Whether the store heard the answer to the test's dialog.
-bool StoreHeardTheAnswer() {
+// The program's store target (the online part), null before it runs.
+const QebPlatform::OnlineSteam* StoreOnline() {
   QebPlatform::MatronImpl* pMatron = Platform::GetMatronRef().GetImpl();
   QebPlatform::SwitchImpl* pSwitch = pMatron != nullptr ? pMatron->GetSwitch() : nullptr;
-  if (pSwitch == nullptr || pSwitch->GetTarget() == nullptr) return false;
-  const auto* pOnline = static_cast<const QebPlatform::OnlineSteam*>(pSwitch->GetTarget()->GetOnline());
+  if (pSwitch == nullptr || pSwitch->GetTarget() == nullptr) return nullptr;
+  return static_cast<const QebPlatform::OnlineSteam*>(pSwitch->GetTarget()->GetOnline());
+}
+
+// Whether the store heard an answer to the dialog, with that button when
+// one is named.
+bool StoreHeardTheAnswer(uint32_t uDialogCode = kDialogCode, const char* pszButton = "FE.OK") {
+  const QebPlatform::OnlineSteam* pOnline = StoreOnline();
   if (pOnline == nullptr) return false;
   for (const QebPlatform::OnlineSteam::DialogAnswer& answer : pOnline->GetDialogAnswers())
-    if (answer.uDialogCode == kDialogCode && answer.strButtonIdent == "FE.OK") return true;
+    if (answer.uDialogCode == uDialogCode && (pszButton == nullptr || answer.strButtonIdent == pszButton)) return true;
   return false;
 }
 
-// The slot showing the test's dialog; an invalid id while none does.
-XID TestDialogSlot() {
+// The slot showing the dialog; an invalid id while none does.
+XID TestDialogSlot(uint32_t uDialogCode = kDialogCode) {
   for (uint16_t i = 1; i <= cVI2_RFlowSystem::kDialogs; ++i) {
     const XID id(cVI2_RFlowSystem::kDialogType, i);
     const cVI2_RFlowDialog* pDialog = gRFlowSystem.GetDialog(id);
-    if (pDialog != nullptr && pDialog->bInUse && pDialog->iDialogCode == static_cast<int32_t>(kDialogCode))
+    if (pDialog != nullptr && pDialog->bInUse && pDialog->iDialogCode == static_cast<int32_t>(uDialogCode))
       return id;
   }
   return XID();
@@ -408,6 +424,249 @@ bool InviteProbe() {
 TEST(QtShellPlatformPagesTest, AnInvitationAcceptedDuringAMatchWaitsForItsEnd) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunMatchWithAnInvitation(), ::testing::ExitedWithCode(0), "INVITE-OK");
+}
+
+// The pages no other run sends, in the middle of a match: the platform
+// withdraws a dialog it had asked for (it goes down unanswered), asks for
+// the on-screen keyboard (answered without one: opened, some input, closed),
+// opens the in-game menu (taken, nothing shown) and announces that the
+// machine is going to sleep, which makes the program write the players'
+// save data; then it asks for the main menu, which reaches the flow system.
+// The program's own pump takes every one of them, none waits in the matron,
+// and the match plays on to its winner.
+constexpr uint32_t kWithdrawnDialogCode = 78;
+constexpr uint64_t kSleepGamer = 0x5A5A0002ull;
+constexpr const char* kOtherPages[] = {"DialogRst", "VkInputOpenReq", "VkInputDataDen",
+                                       "VkInputKillReq", "InGameMenuReq", "ReadyToSleep"};
+
+struct OtherPagesWatch {
+  int iStage = 0;
+  uint32_t uPostedFrame = 0;
+  uint32_t uSavesBefore = 0;
+  bool bSleepGamerWritten = false;
+  std::string strKeyboard;  // the store's keyboard answers, read while it runs
+  std::string strResult;
+};
+
+// The keyboard answers the store heard, as "form:result:input " each.
+std::string StoreKeyboardAnswers() {
+  std::string strAnswers;
+  if (const QebPlatform::OnlineSteam* pOnline = StoreOnline())
+    for (const QebPlatform::OnlineSteam::KeyboardAnswer& answer : pOnline->GetKeyboardAnswers())
+      strAnswers += answer.strForm + ":" + std::to_string(answer.uResult) + ":" + answer.strInput + " ";
+  return strAnswers;
+}
+OtherPagesWatch g_Other;
+
+bool OtherPagesProbe() {
+  OtherPagesWatch& w = g_Other;
+  if (SaveGameMan::GetInstance()->GetLastWritten().count(kSleepGamer) != 0) w.bSleepGamerWritten = true;
+  switch (w.iStage) {
+    case 0:
+      if (!InMatch() || LogicalFrame() < 300) break;
+      // The end of the platform's start-up told the store the program's build.
+      if (const QebPlatform::OnlineSteam* pOnline = StoreOnline();
+          pOnline == nullptr || pOnline->GetBuildNumber() != GetBuildNumber())
+        w.strResult += "BUILD-NUMBER-NOT-REPORTED ";
+      w.iStage = PostPage("DialogReq",
+                          [](QebPlatform::Docket& page) {
+                            page.SetUint32("DialogCode", kWithdrawnDialogCode);
+                            page.SetString("TitleIdent", kTextKey);
+                            page.SetString("BodyIdent", kTextKey);
+                            page.SetString("Button1Ident", "FE.OK");
+                          })
+                     ? 1
+                     : 9;
+      break;
+    case 1: {
+      if (!TestDialogSlot(kWithdrawnDialogCode).IsValid()) break;
+      // A gamer whose data the program holds: the sleep notice must write it.
+      SaveGameMan* pSaves = SaveGameMan::GetInstance();
+      pSaves->GetGamerData(kSleepGamer);
+      w.uSavesBefore = pSaves->GetSaveCount();
+      const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
+      const uint64_t uGamer = gamers.empty() ? 0 : gamers.front().GetCode();
+      bool bPosted =
+          PostPage("DialogRst", [](QebPlatform::Docket& page) { page.SetUint32("DialogCode", kWithdrawnDialogCode); });
+      bPosted = bPosted &&
+                PostPage("VkInputOpenReq", [uGamer](QebPlatform::Docket& page) { page.SetUint64("GamerCode", uGamer); });
+      for (size_t i = 2; i < std::size(kOtherPages); ++i) bPosted = bPosted && PostPage(kOtherPages[i]);
+      w.uPostedFrame = LogicalFrame();
+      w.iStage = bPosted ? 2 : 9;
+      break;
+    }
+    case 2:
+      if (LogicalFrame() < w.uPostedFrame + 30) break;
+      // The program's pump took every page: none is left for this probe.
+      for (const char* pszForm : kOtherPages) {
+        QebPlatform::Docket left;
+        if (Platform::GetMatronRef().TakePage(pszForm, left))
+          w.strResult += std::string("LEFT-IN-THE-MATRON[") + pszForm + "] ";
+      }
+      if (TestDialogSlot(kWithdrawnDialogCode).IsValid()) w.strResult += "WITHDRAWN-DIALOG-STAYED-UP ";
+      w.iStage = 3;
+      break;
+    case 3:
+      // The answers reach the store on the platform's own thread.
+      w.strKeyboard = StoreKeyboardAnswers();
+      if (std::count(w.strKeyboard.begin(), w.strKeyboard.end(), ' ') < 3 && LogicalFrame() < w.uPostedFrame + 600)
+        break;
+      if (StoreHeardTheAnswer(kWithdrawnDialogCode, nullptr)) w.strResult += "WITHDRAWN-DIALOG-ANSWERED ";
+      // With no dialog up, the platform's return to the main menu reaches
+      // the flow system.
+      if (gRFlowSystem.m_bReturnToMainMenuRequested) w.strResult += "MAIN-MENU-ASKED-EARLY ";
+      w.iStage = PostPage("MainMenuReq") ? 4 : 9;
+      w.uPostedFrame = LogicalFrame();
+      break;
+    case 4:
+      if (!gRFlowSystem.m_bReturnToMainMenuRequested && LogicalFrame() < w.uPostedFrame + 60) break;
+      if (!gRFlowSystem.m_bReturnToMainMenuRequested) w.strResult += "MAIN-MENU-NOT-ASKED ";
+      w.iStage = 5;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+[[noreturn]] void RunMatchWithTheOtherPages() {
+  std::string strLog;
+  QtShell_App::SetQuitQuery(&OtherPagesProbe);
+  const int iExit = shelltest::RunProgramOnDataCopy("otherpages_data", "300", nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
+  OtherPagesWatch& w = g_Other;
+  std::string& strResult = w.strResult;
+  if (w.iStage == 9) strResult += "PAGE-NOT-POSTED ";
+  if (w.iStage < 5) strResult += "STAGE[" + std::to_string(w.iStage) + "] ";
+  // The keyboard was answered in its three steps, in order (the withdrawn
+  // dialog was never answered: checked while the store ran).
+  const std::string& strKeyboard = w.strKeyboard;
+  const std::string strExpected = "VkInputOpenAck:" + std::to_string(static_cast<uint32_t>(QebPlatform::kResult_Running)) +
+                                  ": VkInputDataSyn:0:Some more input VkInputKillAck:" +
+                                  std::to_string(static_cast<uint32_t>(QebPlatform::kResult_Success)) + ": ";
+  if (strKeyboard != strExpected) strResult += "KEYBOARD-ANSWERS[" + strKeyboard + "] ";
+  // The sleep notice wrote every gamer's data through the program's hook.
+  if (SaveGameMan::GetInstance()->GetSaveCount() <= w.uSavesBefore) strResult += "NO-SAVE-BEFORE-SLEEP ";
+  if (!w.bSleepGamerWritten) strResult += "SLEEP-SAVE-WITHOUT-THE-GAMER ";
+  if (shelltest::CountIn(strLog, "The platform is going to sleep: the profile and") != 1) strResult += "SLEEP-NOT-LOGGED ";
+  strResult += shelltest::WinnerAndCleanShutdownMarks(strLog);
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "OTHER-PAGES-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellPlatformPagesTest, WithdrawnDialogsTheKeyboardTheInGameMenuAndSleepAreTakenDuringAMatch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunMatchWithTheOtherPages(), ::testing::ExitedWithCode(0), "OTHER-PAGES-OK");
+}
+
+// The store shuts down in the middle of the match while a platform dialog
+// is up: the dialog goes down with the portal it would be answered through,
+// the running match ends because its portal is gone, the matron's failure
+// has level 7, so the program's pump releases every platform object and
+// asks the game to exit instead of opening the stack again; the program
+// shuts down cleanly and exits 0.
+struct StoreShutdownWatch {
+  int iStage = 0;
+  bool bMatchEnded = false;
+  bool bExitRequested = false;
+  bool bReleased = false;
+  // A recovery step seen between frames, and the stack opening again after it.
+  bool bDialogClosed = false;
+  bool bSawResult1 = false;
+  bool bReopened = false;
+};
+StoreShutdownWatch g_StoreShutdown;
+
+constexpr uint32_t kShutdownDialogCode = 79;
+
+bool StoreShutdownProbe() {
+  StoreShutdownWatch& w = g_StoreShutdown;
+  if (w.iStage == 0 && InMatch() && LogicalFrame() >= 300) {
+    w.iStage = PostPage("DialogReq",
+                        [](QebPlatform::Docket& page) {
+                          page.SetUint32("DialogCode", kShutdownDialogCode);
+                          page.SetString("TitleIdent", kTextKey);
+                          page.SetString("BodyIdent", kTextKey);
+                          page.SetString("Button1Ident", "FE.OK");
+                        })
+                   ? 2
+                   : 9;
+  } else if (w.iStage == 2 && TestDialogSlot(kShutdownDialogCode).IsValid()) {
+    // The store goes while a dialog the player has not answered is up.
+    sys::RaiseStoreCallback(sys::kStoreCallback_SteamShutdown);
+    w.iStage = 1;
+  } else if (w.iStage == 1) {
+    if (!TestDialogSlot(kShutdownDialogCode).IsValid()) w.bDialogClosed = true;
+    if (!InMatch()) w.bMatchEnded = true;
+    if (const GameState* pState = GameState::GetInstance(); pState != nullptr && pState->IsRequestedState(kGameState_Exit))
+      w.bExitRequested = true;
+    const Platform::Step eStep = Platform::GetPumpStep();
+    if (eStep >= Platform::kStep_Result1 && eStep <= Platform::kStep_Result3) w.bSawResult1 = true;
+    if (w.bSawResult1 && eStep >= Platform::kStep_OpenMatron && eStep <= Platform::kStep_Watch) w.bReopened = true;
+    if (Platform::IsPumpIdle() && !Platform::GetMatron().IsValid() && !Platform::GetPortal().IsValid() &&
+        !Platform::GetStorage().IsValid())
+      w.bReleased = true;
+  }
+  return false;
+}
+
+[[noreturn]] void RunMatchWithAStoreShutdown() {
+  std::string strLog;
+  // The platform's recovery lines go to the standard output: kept in a file
+  // of the scratch folder's side.
+  const std::string strOut = std::filesystem::absolute("storeshutdown_stdout.txt").string();
+  std::fflush(stdout);
+  const int iStdout = ::dup(1);
+  std::FILE* pOut = std::fopen(strOut.c_str(), "w");
+  if (pOut != nullptr) ::dup2(::fileno(pOut), 1);
+  QtShell_App::SetQuitQuery(&StoreShutdownProbe);
+  const int iExit = shelltest::RunProgramOnDataCopy("storeshutdown_data", "300", nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
+  std::fflush(stdout);
+  if (iStdout >= 0) ::dup2(iStdout, 1);
+  if (pOut != nullptr) std::fclose(pOut);
+  std::string strOutput;
+  {
+    std::ifstream in(strOut);
+    std::ostringstream text;
+    text << in.rdbuf();
+    strOutput = text.str();
+  }
+  const StoreShutdownWatch& w = g_StoreShutdown;
+  std::string strResult;
+  if (w.iStage == 0 || w.iStage == 2) strResult += "NEVER-SHUT-DOWN[" + std::to_string(w.iStage) + "] ";
+  if (w.iStage == 9) strResult += "PAGE-NOT-POSTED ";
+  // The dialog went with the portal it was answered through.
+  if (!w.bDialogClosed) strResult += "DIALOG-STAYED-UP ";
+  if (!w.bMatchEnded) strResult += "MATCH-NOT-ENDED ";
+  if (!w.bExitRequested) strResult += "NO-EXIT-REQUEST ";
+  if (!w.bReleased) strResult += "HANDLES-NOT-RELEASED ";
+  // The matron stopping leaves the watch step for recovery at once (level
+  // 0, while its result is still pending); the failure it settles on takes
+  // over at level 7 and releases everything, and the level-0 pass never
+  // reboots the stack.
+  if (!w.bSawResult1) strResult += "RECOVERY-NOT-SEEN ";
+  if (shelltest::CountIn(strOutput, "   ****************  Platform:: Error    Matron ") != 1)
+    strResult += "NO-MATRON-FAILURE ";
+  if (shelltest::CountIn(strOutput, "   ****************  Platform::Pump_Result1 ************** 7  ") != 1 ||
+      shelltest::CountIn(strOutput, "   ****************  Platform::Pump_Result3 ************** 7  ") != 1)
+    strResult += "NO-LEVEL-7-RECOVERY ";
+  if (shelltest::CountIn(strOutput, "Platform::Pump_Result3 ************** 0") != 0) strResult += "LEVEL-0-RECOVERY-FINISHED ";
+  if (shelltest::CountIn(strOutput, "   ****************  re boot Platform  **************") != 1)
+    strResult += "NOT-RELEASED-ONCE ";
+  if (w.bReopened || shelltest::CountIn(strLog, "Platform: storage running") != 1) strResult += "STACK-REOPENED ";
+  // The match ended on the lost portal, not by a winner.
+  if (shelltest::CountIn(strLog, "BaseRoundLogic: round over (round ender 4") != 1) strResult += "MATCH-NOT-CUT-SHORT ";
+  if (shelltest::CountIn(strLog, "QtShell_Main: Clean shutdown") == 0) strResult += "NO-CLEAN-SHUTDOWN ";
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "STORE-SHUTDOWN-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellPlatformPagesTest, TheStoreShuttingDownDuringAMatchEndsItAndTheProgramWithoutReopening) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunMatchWithAStoreShutdown(), ::testing::ExitedWithCode(0), "STORE-SHUTDOWN-OK");
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // rule and the scene that waits for the match to end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UICBSceneTestSupport.h"
@@ -20,6 +23,8 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/input/InputBinder.h"
@@ -39,9 +44,13 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "sys/matchmaking/SysMatchmaking.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
 #include "tests/game/audio/MusicOutputStub.h"
 #include "tests/game/input/InputTestSupport.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -224,6 +233,135 @@ TEST_F(UICBMatchEntryTest, LeavingAMatchLeavesOrKeepsTheSessionByItsLobby) {
   gUICB_LeaveMatchState = 0;
   MatchSpec::Kill();
   NetSetup::Destroy();
+}
+
+// Leaving a match of a public lobby while its online session goes on (this
+// device hosts the lobby's match object on the running platform, a friend is
+// in it): a clean exit from the game leaves the session and uses the exit up;
+// otherwise the lobby is advertised again and this player stays in the
+// online menus, unless the lobby service's last operation failed, when the
+// session is neither left nor advertised and the player leaves the menus.
+class UICBLeaveOnlineMatchTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    m_pFiles = QebGetDefaultFileSystem();
+    if (m_pFiles) m_pFiles->AddRef();
+    m_pRoot = XMultiStorage::Create();
+    m_pRoot->AddStorage(m_pFiles);
+    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), m_pFiles);
+    QebSetDefaultFileSystem(m_pRoot.Get());
+    sys::SetMatchmakingSettings({});
+    sys::ResetMatchmaking();
+    ASSERT_TRUE(Platform::IsPumpIdle());
+    Platform::Initialise();
+    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    ASSERT_FALSE(Platform::GetPortal().GetGamers().empty());
+  }
+  void TearDown() override {
+    Platform::Shutdown();
+    GameState::GetInstance()->RequestState(kGameState_Exit);
+    PumpUntil([] { return Platform::IsPumpIdle(); });
+    EXPECT_TRUE(Platform::IsPumpIdle());
+    Platform::SetConfab(QebPlatform::Confab());
+    QebSetDefaultFileSystem(m_pFiles);
+    if (m_pFiles) m_pFiles->Release();
+    m_pRoot = nullptr;
+    SceneTest::TearDown();
+  }
+  // Pumps 1 ms apart (the platform's own thread answers meanwhile); false
+  // after 10 s.
+  static bool PumpUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 10000; ++i) {
+      if (condition()) return true;
+      Platform::Pump(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+  }
+  // A lobby this device hosts, with the friend in it.
+  static void HostLobbyWithAFriend() {
+    const uint64_t uLobby = sys::CreateSession("Unranked", 4, true);
+    Platform::JoinMatch(QebPlatform::Match::FromSession(uLobby));
+    ASSERT_TRUE(Platform::GetConfab().IsActive());
+    ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+    ASSERT_TRUE(NetSetup::IsSessionActive());
+    ASSERT_TRUE(Platform::GetConfab().IsMaster());
+  }
+
+  IXStorage* m_pFiles = nullptr;
+  QebPtr<XMultiStorage> m_pRoot;
+};
+
+TEST_F(UICBLeaveOnlineMatchTest, APublicLobbysSessionIsLeftOnACleanExitElseAdvertisedAgainUnlessItFailed) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  QebPlatform::Gamer gamer = Platform::GetPortal().GetGamers().front();
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(gamer, 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  const PeepIndex uOldPrimary = UserMan::GetPrimaryPeep();
+  UserMan::SetPrimaryPeep(uPlayer);
+  const auto InOnlineMenus = [&gamer] {
+    return (gamer.GetImpl()->GetInvolvedMask() & (1u << QebPlatform::kInvolvedType_OnlineMenus)) != 0;
+  };
+  NetSetup::Destroy();
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  struct Row {
+    const char* pszCase;
+    bool bCleanExit;
+    bool bLastOperationFailed;
+    bool bLeaves;
+    int32_t iState;
+    bool bAdvertised;
+  } const kRows[] = {
+      {"a clean exit", true, false, true, 0, false},
+      {"the lobby goes on", false, false, false, 1, true},
+      {"the last operation failed", false, true, false, 0, false},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    if (row.bLastOperationFailed) {
+      // An invitation's join was cancelled: the service's error code stays
+      // -1 until its next operation.
+      ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(sys::CreateSession("Other", 4, true))));
+      pNet->RequestCancel();
+      pNet->LogicalUpdate(1.0f / 60.0f);
+      ASSERT_FALSE(pNet->IsBusy());
+      ASSERT_EQ(pNet->GetErrorCode(), -1);
+    }
+    HostLobbyWithAFriend();
+    pNet->SetLobbyKind(NetSetup::kLobbyType_Public);
+    GameOptions::SetBool("NUI_CleanExitFromGame", row.bCleanExit);
+    Platform::SetFinderCanAdvertise(false);
+    ASSERT_TRUE(PumpUntil([] { return !sys::AreAdvertsAllowed(); }));
+    gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+    MatchEntryLiveMatch(true);
+    const uint32_t uLeaves = pNet->GetLeaveCount();
+    gUICB_LeaveMatchState = 7;
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_LeaveMatch(nullptr, pQuestion), 0);
+    EXPECT_EQ(pNet->GetLeaveCount() - uLeaves, row.bLeaves ? 1u : 0u);
+    EXPECT_EQ(NetSetup::IsSessionActive(), !row.bLeaves);
+    EXPECT_EQ(gUICB_LeaveMatchState, row.iState);
+    // The clean exit is used up.
+    bool bCleanExit = true;
+    GameOptions::GetBool("NUI_CleanExitFromGame", bCleanExit);
+    EXPECT_FALSE(bCleanExit);
+    // The advert goes out through the platform to the matchmaking service
+    // (without one, 200 pumps change nothing).
+    if (row.bAdvertised) {
+      EXPECT_TRUE(PumpUntil([] { return sys::AreAdvertsAllowed(); }));
+    } else {
+      for (int i = 0; i < 200; ++i) Platform::Pump(false);
+      EXPECT_FALSE(sys::AreAdvertsAllowed());
+    }
+    EXPECT_EQ(InOnlineMenus(), row.iState == 1);
+    Platform::CloseConfab();
+  }
+  gUICB_LeaveMatchState = 0;
+  MatchSpec::Kill();
+  NetSetup::Destroy();
+  UserMan::SetPrimaryPeep(uOldPrimary);
+  UserMan::RemovePeep(uPlayer);
 }
 
 TEST_F(UICBMatchEntryTest, TheBootQuestionsWaitForTheBootAndReadTheStartMode) {

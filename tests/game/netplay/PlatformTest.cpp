@@ -722,6 +722,36 @@ std::vector<std::string> StoreDialogAnswers() {
   return lines;
 }
 
+// A system dialog on screen holds the start-up and recovery machine; when
+// the portal that was running stops under it (passing through its pending
+// stop), the pump that sees its result closes every dialog instead of
+// running a step, and recovery goes on from the pump after.
+TEST_F(PlatformPagesTest, ADialogHoldsTheMachineUntilThePortalDropsUnderIt) {
+  StartFlow();
+  cVI2_RFlowDialogRequest onScreen;
+  onScreen.pszTitle = "t";
+  onScreen.pszBody = "b";
+  onScreen.iDialogCode = 61;
+  ASSERT_TRUE(gRFlowSystem.RequestDialog(onScreen).IsValid());
+  // A failure found by the watch waits at R1 while the dialog is up (the
+  // portal still runs).
+  Platform::SetConfab(QebPlatform::Confab::Open(QebPlatform::kResult_ConfabKicked));
+  for (int i = 0; i < 10; ++i) Platform::Pump(false);
+  EXPECT_TRUE(AtStep(Platform::kStep_Result1));
+  EXPECT_EQ(ShownCodes(), (std::vector<int32_t>{61}));
+  EXPECT_TRUE(Platform::GetConfab().IsValid());
+  // The portal stops (its result settles on the platform's own thread): the
+  // pump that sees it closes the dialogs and runs no step.
+  Platform::GetPortalRef().Stopped(QebPlatform::kResult_GamerLoggedOut);
+  ASSERT_TRUE(PumpUntil([] { return ShownCodes().empty(); }));
+  EXPECT_EQ(Platform::GetPortal().GetResult(), QebPlatform::kResult_GamerLoggedOut);
+  EXPECT_TRUE(AtStep(Platform::kStep_Result1));
+  // Then recovery runs, at the confab's level (found first).
+  ASSERT_TRUE(PumpUntil([] { return !AtStep(Platform::kStep_Result1); }));
+  EXPECT_FALSE(Platform::GetConfab().IsValid());
+  EXPECT_EQ(Platform::GetPumpLevel(), 2);
+}
+
 TEST_F(PlatformPagesTest, PressedButtonsAreAnsweredToThePlatformAndOnlyALockedOneAgain) {
   StartFlow();
   // The dialog goes up for the primary peep's GUI user, whose gamer the
