@@ -116,6 +116,24 @@ inline bool RebakeFirstWorld(const std::filesystem::path& root) {
   return pid > 0 && ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
 }
 
+// Changes the copy's first match file with the given edit and bakes the
+// level again with it (the loading scene plays the match the level
+// carries). False when the file cannot be read, the edit refuses (answers
+// false) or the bake fails.
+inline bool EditFirstMatchAndRebake(const std::filesystem::path& root,
+                                    const std::function<bool(std::string& strMatch)>& edit) {
+  const std::filesystem::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
+  std::ifstream in(match);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string strMatch = text.str();
+  if (!edit(strMatch)) return false;
+  std::ofstream(match) << strMatch;
+  return RebakeFirstWorld(root);
+}
+
 // The lines of a file RunProgramKeepingLines wrote (none when it is missing).
 inline std::vector<std::string> ReadLines(const char* pszPath) {
   std::vector<std::string> lines;

@@ -1862,6 +1862,30 @@ TEST_F(AIMatchTest, AnEnemySentryGunIsSensedWhereItWouldFireAndTheSearchKeepsNoN
   }
 }
 
+// Enemy guns on both sides of the creature whose sight covers every place
+// its moves can reach: each of them is refused and counted, the search
+// keeps the start node alone (which carries the gun's bit), no move path is
+// built, and the turn still fires its bazooka from where the creature
+// stands. (A level whose guns see the whole island plays this way.)
+TEST_F(AIMatchTest, EnemyGunsThatSeeEveryReachablePlaceLeaveTheStartNodeAloneAndTheTurnFiresFromThere) {
+  m_Sentries = {{1, -500.0f}, {1, -100.0f}};
+  StartMatch();
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  ASSERT_EQ(LaidSentryGuns().size(), 2u);
+  const AINodeMan& nodes = *Processor().GetNodeMan();
+  EXPECT_EQ(nodes.GetNumNodes(), 1u);
+  EXPECT_GT(nodes.GetNumSentryRefusals(), 0u);
+  const AINode* pStart = nodes.GetNode(0);
+  ASSERT_NE(pStart, nullptr);
+  EXPECT_NE(pStart->m_ProximityFlags & AINodeMan::kProx_SentryGun, 0u);
+  const float fStartX = Me()->GetPosition().x;
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_EndingTurn; }, 30 * 60));
+  EXPECT_EQ(Processor().GetMovePathsBuilt(), 0u);
+  EXPECT_EQ(Processor().GetShotsTaken(), 1u);
+  EXPECT_EQ(GadgetMan::GetInstance()->GetGadget(GadgetMan::kGadget_Projectile)->GetDeploymentCount(), 1u);
+  EXPECT_NEAR(Me()->GetPosition().x, fStartX, 20.0f);
+}
+
 // A creature on a high tower with parachutes in its team's stock: its jumps
 // off the tower open the parachute on the way down and reach the ground
 // below as nodes that count the parachute; the path's count never exceeds
