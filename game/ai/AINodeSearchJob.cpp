@@ -15,6 +15,7 @@
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/MobileVehicle.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
 #include "game/world/CollisionMask.h"
 #include "game/world/DestructibleEntity.h"
@@ -118,7 +119,20 @@ bool AINodeSearchJob::StartNodeTest(int32_t iSimID, int32_t iNode, int32_t iKind
   m_Result.m_StartX = pNode != nullptr ? pNode->m_X : 0.0f;
   m_Result.m_StartY = pNode != nullptr ? pNode->m_Y : 0.0f;
   m_Result.m_StartVehicle = pNode != nullptr ? pNode->m_VehicleIndex : -1;
-  if (iKind == AINodeMan::kExitVehicle && m_Result.m_StartVehicle != -1) m_Result.m_StartVehicle = -1;
+  // Leaving a vehicle starts from the seat the creature leaves: the
+  // vehicle's position (the node's) moved by its occupant offset, not the
+  // vehicle's own place, which lies on the ground under it.
+  if (iKind == AINodeMan::kExitVehicle && m_Result.m_StartVehicle != -1) {
+    const VehicleMan* pVehicles = VehicleMan::GetInstance();
+    const BaseVehicle* pVehicle =
+        pVehicles != nullptr ? pVehicles->GetVehicle(m_Result.m_StartVehicle) : nullptr;
+    if (pVehicle != nullptr) {
+      const CollisionVec2 seat = pVehicle->GetOccupantOffset();
+      m_Result.m_StartX += seat.x;
+      m_Result.m_StartY += seat.y;
+    }
+    m_Result.m_StartVehicle = -1;
+  }
   // Glides draw their distance here, on the logic thread.
   if (iKind == AINodeMan::kGlideFwdLeft || iKind == AINodeMan::kGlideFwdRight) {
     AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();

@@ -300,14 +300,6 @@ class AIShotMan {
   // enemies or all friends (its polarity follows); 0 under water or beside
   // another magnet.
   float ElectromagnetTerm(AIShot& shot, const AIShotScore& T) const;
-  static constexpr float kSentrySightRange = 750.0f;
-  // The objects that block a sentry gun's sight (bit n = physics task type
-  // n): creatures, crates, electromagnets, oil drums, vehicles, static guns.
-  static constexpr uint32_t kSentrySightBlockers = 3282300u;
-  // Whether a sentry gun at the point sees the creature: nearer than its
-  // sight range, no land between, and no other object first on the line
-  // (the creature placing the gun steps away from it and never blocks).
-  static bool SentryGunSightTest(const CollisionVec2& from, Zarn* pTarget, const Zarn* pPlacer);
   static constexpr float kMagnetReach = 200.0f;
   static constexpr float kMagnetNeighbourRadius = 120.0f;
   // Where a blasted creature ends, the mine field looked for around it.

@@ -14,6 +14,7 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/SentryGunPayload.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -142,27 +143,6 @@ float AIShotMan::DamageBonus(AIShot& shot, float fValue, bool bFriendly, Zarn* p
   return fResult;
 }
 
-bool AIShotMan::SentryGunSightTest(const CollisionVec2& from, Zarn* pTarget, const Zarn* pPlacer) {
-  if (pTarget == nullptr) return false;
-  const CollisionVec2 at = pTarget->GetPosition();
-  const float dx = at.x - from.x, dy = at.y - from.y;
-  const float fLengthSq = dx * dx + dy * dy;
-  if (fLengthSq >= kSentrySightRange * kSentrySightRange) return false;
-  if (LandscapeCollisionMask::GetDistanceToLand(from, at) >= 0.0f) return false;
-  PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
-  if (pPhysics == nullptr || fLengthSq == 0.0f) return true;
-  // The first object met walking the line a unit at a time.
-  const float fLength = std::sqrt(fLengthSq);
-  const CollisionVec2 step{dx / fLength, dy / fLength};
-  CollisionVec2 p = from;
-  for (float f = 0.0f; f < fLength; f += 1.0f, p.x += step.x, p.y += step.y) {
-    PhysicsEntity* pHit = pPhysics->GetEntityAtPoint(p, kSentrySightBlockers);
-    if (pHit == nullptr || pHit == static_cast<const PhysicsEntity*>(pPlacer)) continue;
-    return pHit == static_cast<PhysicsEntity*>(pTarget);
-  }
-  return true;
-}
-
 float AIShotMan::SentryGunTerm(AIShot& shot, const AIShotScore& T) const {
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
@@ -173,8 +153,10 @@ float AIShotMan::SentryGunTerm(AIShot& shot, const AIShotScore& T) const {
     if (p == nullptr || p->GetHealth() <= 0 || !p->IsInPlay(false, false) || p->IsOutOfPlay() ||
         !AIMan::AreEntitiesEnemies(pMe, p))
       continue;
-    if (!SentryGunSightTest(CollisionVec2{lx, ly}, p, pMe)) continue;
+    // The creature setting the gun down stands where it goes: it never
+    // blocks the gun's sight.
     const CollisionVec2 at = p->GetPosition();
+    if (!SentryGunPayload::CanHitFrom(p->GetZarnIndex(), at, CollisionVec2{lx, ly}, pMe->GetZarnIndex())) continue;
     s += T.SentryGunScore;
     shot.uFacing = lx < at.x ? 1 : 0;
   }

@@ -527,17 +527,28 @@ bool SentryGunPayload::CanShootPoint(const CollisionVec2& point, int32_t iAllian
   return pHit == nullptr || pHit->GetCollisionID(0) == iCollisionID;
 }
 
-bool SentryGunPayload::CanHitFrom(int32_t iZarn, const CollisionVec2& target, const CollisionVec2& sentry) {
+bool SentryGunPayload::CanHitFrom(int32_t iZarn, const CollisionVec2& target, const CollisionVec2& sentry,
+                                  int32_t iIgnoredZarn) {
   const float dx = target.x - sentry.x, dy = target.y - sentry.y;
-  if (dx * dx + dy * dy >= kPlacementRange * kPlacementRange) return false;
+  const float fLengthSq = dx * dx + dy * dy;
+  if (fLengthSq >= kPlacementRange * kPlacementRange) return false;
   if (SentryGunPayloadLocal::LandBetween(sentry, target)) return false;
   PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
-  if (pPhysics == nullptr || dx * dx + dy * dy == 0.0f) return true;
-  CollisionVec2 end = target;
-  PhysicsEntity* pHit = pPhysics->GetFirstEntityOnLine(sentry, end, kPlacementBlockers);
-  if (pHit == nullptr) return true;
-  const int32_t iHit = pHit->GetClass()->IsKindOf(&Zarn::c_class) ? static_cast<Zarn*>(pHit)->GetZarnIndex() : -1;
-  return iHit == iZarn;
+  if (pPhysics == nullptr || fLengthSq == 0.0f) return true;
+  // The first object met walking the line a unit at a time, walking
+  // through the ignored creature.
+  const float fLength = std::sqrt(fLengthSq);
+  const CollisionVec2 step{dx / fLength, dy / fLength};
+  CollisionVec2 p = sentry;
+  for (float f = 0.0f; f < fLength; f += 1.0f, p.x += step.x, p.y += step.y) {
+    PhysicsEntity* pHit = pPhysics->GetEntityAtPoint(p, kPlacementBlockers);
+    if (pHit == nullptr) continue;
+    const int32_t iHit =
+        pHit->GetClass()->IsKindOf(&Zarn::c_class) ? static_cast<Zarn*>(pHit)->GetZarnIndex() : -1;
+    if (iHit != -1 && iHit == iIgnoredZarn) continue;
+    return iHit != -1 && iHit == iZarn;
+  }
+  return true;
 }
 
 bool SentryGunPayload::IsValidBlock(const uint8_t* pBlock) {

@@ -119,9 +119,13 @@ class SentryGunPayload : public BasePayload {
   // not hide it).
   bool CanShootPoint(const CollisionVec2& point, int32_t iAlliance, int32_t iCollisionID);
   // For the AI, without a gun: whether a gun at the sentry point would hit
-  // the creature of that index at the target point (world points, the main
-  // physics world).
-  static bool CanHitFrom(int32_t iZarn, const CollisionVec2& target, const CollisionVec2& sentry);
+  // the creature of that match-wide index at the target point (world
+  // points, the main physics world): nearer than kPlacementRange, no land
+  // between, and the first object on the line the creature or none. The
+  // creature of index iIgnoredZarn (the one setting the gun down stands
+  // where it goes) never blocks; -1 ignores none.
+  static bool CanHitFrom(int32_t iZarn, const CollisionVec2& target, const CollisionVec2& sentry,
+                         int32_t iIgnoredZarn = -1);
 
   const SentryBlock& GetSentryBlock() const { return m_Sentry; }
   CollisionVec2 GetMuzzle();

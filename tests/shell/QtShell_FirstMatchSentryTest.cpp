@@ -1,9 +1,12 @@
 // The program as `zarns` runs it, on a copy of the data whose first match
-// (baked into the level again) lays eight sentry guns across the island,
-// of the two teams in turn: they boot on the land, lock on to creatures of
-// the other team that move in their sight and fire at them, and the
-// computer teams' searches keep their creatures off the places an enemy
-// gun would fire at.
+// (baked into the level again) lays four sentry guns of the first team at
+// the island's west end and four of the second at its east end: they boot
+// on the land, lock on to creatures of the other team that move in their
+// sight and fire at them, and the computer teams' creatures still take
+// move paths, whose searches keep off the places an enemy gun would fire
+// at. (Guns of the two teams in turn along the whole island would see all
+// of it: a search then keeps no node but the one its creature stands on,
+// and no creature ever moves.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,48 +26,48 @@ namespace {
 constexpr const char* kSentryLines = "firstmatch_sentry.txt";
 
 bool g_bSentryRebaked = false;
-// The island's land runs from x 200 to 1400.
-constexpr float kGunX[8] = {260.0f, 420.0f, 580.0f, 700.0f, 900.0f, 1060.0f, 1220.0f, 1360.0f};
+// The island's land runs from x 200 to 1400; a gun sees 400 units, so the
+// middle of the island lies outside every gun's reach.
+struct LaidGun {
+  int iTeam;
+  float x;
+};
+constexpr LaidGun kGuns[8] = {{0, 210.0f},  {0, 250.0f},  {0, 290.0f},  {0, 330.0f},
+                              {1, 1270.0f}, {1, 1310.0f}, {1, 1350.0f}, {1, 1390.0f}};
 void LayEightSentryGuns(const std::filesystem::path& root) {
-  const std::filesystem::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
-  std::ifstream in(match);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string s = text.str();
-  const size_t at = s.find("        RoundTimeMins = uint8");
-  if (at == std::string::npos) return;
-  // Eight guns across the island, of the two teams in turn, set down on
-  // the land below.
-  std::string strGuns = "        SentryGuns = List\n        {\n            Count = Size\n            {\n"
-                        "                Value = 8;\n            }\n";
-  for (int i = 0; i < 8; ++i) {
-    strGuns += "            [" + std::to_string(i) + "] = MatchSentryGun\n            {\n";
-    strGuns += "                OwningTeam = int32\n                {\n                    Value = " +
-               std::to_string(i % 2) + ";\n                }\n";
-    strGuns += "                Position = XVector2f\n                {\n                    Value =\n"
-               "                    {\n                        X = " +
-               std::to_string(kGunX[i]) + ";\n                        Y = -20.000000;\n                    }\n"
-               "                }\n";
-    strGuns += "                PlaceOnGround = bool\n                {\n                    Value = true;\n"
-               "                }\n            }\n";
-  }
-  strGuns += "        }\n";
-  s.insert(at, strGuns);
-  std::ofstream(match) << s;
-  g_bSentryRebaked = shelltest::RebakeFirstWorld(root);
+  g_bSentryRebaked = shelltest::EditFirstMatchAndRebake(root, [](std::string& s) {
+    const size_t at = s.find("        RoundTimeMins = uint8");
+    if (at == std::string::npos) return false;
+    // Each gun is set down on the land below its place.
+    std::string strGuns = "        SentryGuns = List\n        {\n            Count = Size\n            {\n"
+                          "                Value = 8;\n            }\n";
+    for (int i = 0; i < 8; ++i) {
+      strGuns += "            [" + std::to_string(i) + "] = MatchSentryGun\n            {\n";
+      strGuns += "                OwningTeam = int32\n                {\n                    Value = " +
+                 std::to_string(kGuns[i].iTeam) + ";\n                }\n";
+      strGuns += "                Position = XVector2f\n                {\n                    Value =\n"
+                 "                    {\n                        X = " +
+                 std::to_string(kGuns[i].x) + ";\n                        Y = -20.000000;\n                    }\n"
+                 "                }\n";
+      strGuns += "                PlaceOnGround = bool\n                {\n                    Value = true;\n"
+                 "                }\n            }\n";
+    }
+    strGuns += "        }\n";
+    s.insert(at, strGuns);
+    return true;
+  });
 }
 
 [[noreturn]] void RunWithSentryGuns() {
   std::string strLog;
   const int iExit =
-      shelltest::RunProgramOnDataCopy("firstmatch_sentry_data", "150", nullptr, strLog, &LayEightSentryGuns);
+      shelltest::RunProgramOnDataCopy("firstmatch_sentry_data", "300", nullptr, strLog, &LayEightSentryGuns);
   std::ofstream out(kSentryLines);
   if (!g_bSentryRebaked) out << "NOT-REBAKED\n";
   std::istringstream lines(strLog);
   for (std::string strLine; std::getline(lines, strLine);) {
     for (const char* pszMarker :
-         {"SentryGunPayload: ", "AIProcessor: the search kept off"}) {
+         {"SentryGunPayload: ", "AIProcessor: the search kept off", "AIProcessor: computer creature moves to"}) {
       if (strLine.find(pszMarker) != std::string::npos) out << strLine.substr(strLine.find(pszMarker)) << "\n";
     }
   }
@@ -74,18 +77,13 @@ void LayEightSentryGuns(const std::filesystem::path& root) {
   std::_Exit(iExit);
 }
 
-// Disabled for now: with the merged game the computer's creatures in this
-// match never take a move path (no search ends in a node to go to, and no
-// search counts a refused place), so the kept-off line never comes; the
-// guns boot, lock on and fire as before. To be found and mended, then
-// enabled again.
-TEST(QtShellFirstMatchSentryTest, DISABLED_TheLevelsSentryGunsFireAtMovingEnemiesAndTheComputerKeepsOffTheirAim) {
+TEST(QtShellFirstMatchSentryTest, TheLevelsSentryGunsFireAtMovingEnemiesAndTheComputerKeepsOffTheirAim) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunWithSentryGuns(), ::testing::ExitedWithCode(0), "SENTRY-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kSentryLines);
   std::map<unsigned, int> guns;
   std::set<unsigned> locked;
-  unsigned uStops = 0, uKeptOff = 0;
+  unsigned uStops = 0, uKeptOff = 0, uMoves = 0;
   for (const std::string& strLine : lines) {
     EXPECT_NE(strLine, "NOT-REBAKED");
     unsigned uGun = 0, uCount = 0;
@@ -97,6 +95,8 @@ TEST(QtShellFirstMatchSentryTest, DISABLED_TheLevelsSentryGunsFireAtMovingEnemie
       EXPECT_TRUE(iTeam == 0 || iTeam == 1) << strLine;
       EXPECT_GE(x, 200.0f) << strLine;
       EXPECT_LE(x, 1400.0f) << strLine;
+      // The first team's at the west end, the second's at the east end.
+      EXPECT_EQ(x < 800.0f ? 0 : 1, iTeam) << strLine;
       EXPECT_GT(y, -110.0f) << strLine;
       guns[uGun] = iTeam;
     } else if (std::sscanf(strLine.c_str(), "SentryGunPayload: gun %u locks on creature %d", &uGun, &iZarn) == 2) {
@@ -115,9 +115,12 @@ TEST(QtShellFirstMatchSentryTest, DISABLED_TheLevelsSentryGunsFireAtMovingEnemie
     } else if (std::sscanf(strLine.c_str(), "AIProcessor: the search kept off %u places", &uCount) == 1) {
       EXPECT_GT(uCount, 0u);
       ++uKeptOff;
+    } else if (strLine.rfind("AIProcessor: computer creature moves to", 0) == 0) {
+      ++uMoves;
     }
   }
   EXPECT_EQ(guns.size(), 8u);
+  EXPECT_GT(uMoves, 0u) << "no computer creature ever took a move path";
   EXPECT_FALSE(locked.empty()) << "no gun ever locked on to a moving creature";
   EXPECT_GT(uKeptOff, 0u) << "no search ever kept off a gun's aim";
   EXPECT_GT(uStops, 0u) << "no gun ever fired";

@@ -28,22 +28,19 @@ constexpr const char* kLines = "firstmatch_teleport.txt";
 // match file) teleport in; the level is baked again with that match.
 bool g_bRebaked = false;
 void TeleportTheSecondTeam(const std::filesystem::path& root) {
-  const std::filesystem::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
-  std::ifstream in(match);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string s = text.str();
-  std::vector<size_t> modes;
-  for (size_t at = s.find("PlacementMode = eZarnPlacementMode"); at != std::string::npos;
-       at = s.find("PlacementMode = eZarnPlacementMode", at + 1))
-    modes.push_back(at);
-  for (size_t i = modes.size() >= 4 ? modes.size() - 4 : 0; i < modes.size(); ++i) {
-    const size_t value = s.find("Value = 0x00000001;", modes[i]);
-    if (value != std::string::npos) s.replace(value, 19, "Value = 0x00000002;");
-  }
-  std::ofstream(match) << s;
-  g_bRebaked = shelltest::RebakeFirstWorld(root);
+  g_bRebaked = shelltest::EditFirstMatchAndRebake(root, [](std::string& s) {
+    std::vector<size_t> modes;
+    for (size_t at = s.find("PlacementMode = eZarnPlacementMode"); at != std::string::npos;
+         at = s.find("PlacementMode = eZarnPlacementMode", at + 1))
+      modes.push_back(at);
+    if (modes.size() < 4) return false;
+    for (size_t i = modes.size() - 4; i < modes.size(); ++i) {
+      const size_t value = s.find("Value = 0x00000001;", modes[i]);
+      if (value == std::string::npos) return false;
+      s.replace(value, 19, "Value = 0x00000002;");
+    }
+    return true;
+  });
 }
 
 [[noreturn]] void RunWithTeleportingTeam() {

@@ -116,6 +116,24 @@ inline bool RebakeFirstWorld(const std::filesystem::path& root) {
   return pid > 0 && ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
 }
 
+// Changes the copy's first match file with the given edit and bakes the
+// level again with it (the loading scene plays the match the level
+// carries). False when the file cannot be read, the edit refuses (answers
+// false) or the bake fails.
+inline bool EditFirstMatchAndRebake(const std::filesystem::path& root,
+                                    const std::function<bool(std::string& strMatch)>& edit) {
+  const std::filesystem::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
+  std::ifstream in(match);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string strMatch = text.str();
+  if (!edit(strMatch)) return false;
+  std::ofstream(match) << strMatch;
+  return RebakeFirstWorld(root);
+}
+
 // For a death test's child: runs the program as RunProgramOnDataCopy does
 // on a copy whose first match the edit changed (the level baked again with
 // it), writes to pszOut every log line's text from any of the markers on
@@ -129,14 +147,10 @@ inline bool RebakeFirstWorld(const std::filesystem::path& root) {
   std::string strLog;
   const int iExit = RunProgramOnDataCopy(pszScratch, pszSeconds, nullptr, strLog,
                                          [&edit, &bRebaked](const std::filesystem::path& root) {
-                                           const std::filesystem::path match =
-                                               root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
-                                           std::stringstream text;
-                                           text << std::ifstream(match).rdbuf();
-                                           std::string s = text.str();
-                                           edit(s);
-                                           std::ofstream(match) << s;
-                                           bRebaked = RebakeFirstWorld(root);
+                                           bRebaked = EditFirstMatchAndRebake(root, [&edit](std::string& s) {
+                                             edit(s);
+                                             return true;
+                                           });
                                          });
   std::ofstream out(pszOut);
   if (!bRebaked) out << "NOT-REBAKED\n";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "game/ai/AICommands.h"
@@ -1728,6 +1729,45 @@ namespace {
 // the tank, off its square), the tank's gun is planned from those nodes and
 // its shells fly from the gun's mount at the enemy, and the turn fires the
 // gun from the seat. The live tank stays as it was while planning.
+// A creature seated in a tank: the search's test of leaving it starts from
+// the seat (the tank's place moved by its occupant offset), so that the
+// creature stands beside the tank and the search goes on from there on
+// foot, walking and jumping away; from the tank's own place, on the ground
+// under its body, the creature could not move at all.
+TEST_F(AIMatchTest, LeavingATankStartsFromItsSeatAndTheSearchGoesOnOnFoot) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatchWith({EquipEnum::kEquip_SkipGo}, false, 4, 1.6f, 220.0f);
+  TakeOverInTurn();
+  BaseVehicle* pTank = LiveTank();
+  ASSERT_NE(pTank, nullptr);
+  SeatInTank(Me(), pTank);
+  ASSERT_FALSE(HasFailure());
+  const CollisionVec2 tank = pTank->GetPosition(), seat = pTank->GetOccupantOffset();
+  ASSERT_GT(seat.x * seat.x + seat.y * seat.y, 0.0f) << "the tank's data give its seat no offset";
+  const SearchTree tree = RunSearch(Processor(), 3.0f);
+  const AINodeMan& nodes = *Processor().GetNodeMan();
+  int32_t iExit = -1;
+  for (size_t i = 1; i < tree.kinds.size() && iExit == -1; ++i)
+    if (tree.kinds[i] == AINodeMan::kExitVehicle && tree.parents[i] == 0) iExit = static_cast<int32_t>(i);
+  ASSERT_NE(iExit, -1) << "no test left the tank";
+  EXPECT_EQ(nodes.GetNode(iExit)->m_VehicleIndex, -1);
+  EXPECT_NEAR(tree.xs[static_cast<size_t>(iExit)], tank.x + seat.x, 2.0f);
+  EXPECT_NEAR(tree.ys[static_cast<size_t>(iExit)], tank.y + seat.y, 2.0f);
+  // Walks and jumps on foot from the place beside the tank.
+  std::set<int32_t> kinds;
+  for (size_t i = 1; i < tree.kinds.size(); ++i) {
+    int32_t a = tree.parents[i];
+    while (a > 0 && a != iExit) a = tree.parents[static_cast<size_t>(a)];
+    if (a != iExit) continue;
+    EXPECT_EQ(nodes.GetNode(static_cast<int32_t>(i))->m_VehicleIndex, -1) << i;
+    EXPECT_FALSE(nodes.IsAtNode(iExit, tree.xs[i], tree.ys[i], -1, tree.kinds[i])) << i;
+    kinds.insert(tree.kinds[i]);
+  }
+  EXPECT_TRUE(kinds.count(AINodeMan::kWalkLeft) == 1 && kinds.count(AINodeMan::kWalkRight) == 1);
+  EXPECT_TRUE(kinds.count(AINodeMan::kJumpLeft) == 1 || kinds.count(AINodeMan::kJumpRight) == 1);
+  EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 3.0f), tree);
+}
+
 TEST_F(AIMatchTest, ACreatureInATankDrivesItInTheSearchAndFiresItsGunAtTheEnemy) {
   m_iVehicleKind = kVehicle_Tank;
   StartMatchWith({EquipEnum::kEquip_SkipGo}, false, 4, 1.6f, 220.0f);
@@ -1878,6 +1918,30 @@ TEST_F(AIMatchTest, AnEnemySentryGunIsSensedWhereItWouldFireAndTheSearchKeepsNoN
     nodes.ScanProximity(n->m_X, n->m_Y, 0.0f, false, uFlags, iZarn, -1);
     EXPECT_EQ(uFlags & AINodeMan::kProx_SentryGun, 0u) << "node " << i << " at " << n->m_X << ", " << n->m_Y;
   }
+}
+
+// Enemy guns on both sides of the creature whose sight covers every place
+// its moves can reach: each of them is refused and counted, the search
+// keeps the start node alone (which carries the gun's bit), no move path is
+// built, and the turn still fires its bazooka from where the creature
+// stands. (A level whose guns see the whole island plays this way.)
+TEST_F(AIMatchTest, EnemyGunsThatSeeEveryReachablePlaceLeaveTheStartNodeAloneAndTheTurnFiresFromThere) {
+  m_Sentries = {{1, -500.0f}, {1, -100.0f}};
+  StartMatch();
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  ASSERT_EQ(LaidSentryGuns().size(), 2u);
+  const AINodeMan& nodes = *Processor().GetNodeMan();
+  EXPECT_EQ(nodes.GetNumNodes(), 1u);
+  EXPECT_GT(nodes.GetNumSentryRefusals(), 0u);
+  const AINode* pStart = nodes.GetNode(0);
+  ASSERT_NE(pStart, nullptr);
+  EXPECT_NE(pStart->m_ProximityFlags & AINodeMan::kProx_SentryGun, 0u);
+  const float fStartX = Me()->GetPosition().x;
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_EndingTurn; }, 30 * 60));
+  EXPECT_EQ(Processor().GetMovePathsBuilt(), 0u);
+  EXPECT_EQ(Processor().GetShotsTaken(), 1u);
+  EXPECT_EQ(GadgetMan::GetInstance()->GetGadget(GadgetMan::kGadget_Projectile)->GetDeploymentCount(), 1u);
+  EXPECT_NEAR(Me()->GetPosition().x, fStartX, 20.0f);
 }
 
 // A creature on a high tower with parachutes in its team's stock: its jumps

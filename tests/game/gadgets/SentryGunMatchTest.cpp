@@ -239,6 +239,43 @@ TEST_F(SentryGunMatchTest, LandABarrelAndTheRangeHideAPointFromTheComputersQuest
   EXPECT_TRUE(m_pGun->CanShootPoint(behind, iEnemy, m_pBarrel->GetCollisionID(0)));
 }
 
+// The computer's question whether a gun it would set down at a point hits
+// a creature: within 750 units whatever the gun's own sight, no land
+// between, and the creature the first object on the line; the creature
+// setting the gun down stands where it goes and is walked through when it
+// is named.
+TEST_F(SentryGunMatchTest, TheComputersPlacementQuestionSeesACreatureFirstOnTheLineWithinItsReach) {
+  Play(1, true, -1200.0f, -1300.0f);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NE(m_pBarrel, nullptr);
+  const int32_t iEnemy = Creature(0)->GetZarnIndex(), iPlacer = Creature(1)->GetZarnIndex();
+  const CollisionVec2 enemy = Creature(0)->GetPosition(), placer = Creature(1)->GetPosition();
+  const CollisionVec2 barrel = m_pBarrel->GetPosition();
+  ASSERT_LT(placer.x, enemy.x);
+  struct Case {
+    const char* pszWhere;
+    CollisionVec2 target, sentry;
+    int32_t iIgnored;
+    bool bHits;
+  };
+  const Case kCases[] = {
+      {"open slab, 100 to the right", enemy, {enemy.x + 100.0f, enemy.y}, -1, true},
+      {"749 to the right (the gun's own sight is 400)", enemy, {enemy.x + 749.0f, enemy.y}, -1, true},
+      {"750 to the right", enemy, {enemy.x + 750.0f, enemy.y}, -1, false},
+      {"from under the slab", enemy, {enemy.x + 100.0f, kTop - 60.0f}, -1, false},
+      {"the placer first on the line", enemy, placer, -1, false},
+      {"the placer named and walked through", enemy, placer, iPlacer, true},
+      {"another creature first on the line", enemy, {placer.x - 60.0f, placer.y}, -1, false},
+      {"a point beyond the barrel", {barrel.x + 80.0f, barrel.y}, {barrel.x - 60.0f, barrel.y}, -1, false},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(Gun::CanHitFrom(iEnemy, c.target, c.sentry, c.iIgnored), c.bHits) << c.pszWhere;
+  // The creature itself, first on the line, with nothing else there.
+  EXPECT_TRUE(Gun::CanHitFrom(iPlacer, placer, {placer.x - 60.0f, placer.y}));
+  // An object first on the line is never taken for a creature.
+  EXPECT_FALSE(Gun::CanHitFrom(-1, {barrel.x + 80.0f, barrel.y}, {barrel.x - 60.0f, barrel.y}));
+}
+
 // The sea switches a gun off for good.
 TEST_F(SentryGunMatchTest, ASentryGunInTheSeaIsDisabledForGood) {
   Play(1);
