@@ -10,6 +10,7 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/Property.h"
@@ -24,10 +25,25 @@ void Report(int32_t iLine, const char* pszExpression) {
   QebAssertFailed("AISimulationManager", iLine, pszExpression);
 }
 
+// What a gadget stamped with a simulation id finds (GadgetEntityScan):
+// only ever the simulation's own world, never the real match's.
+PhysicsMan* GadgetSimPhysicsMan(int32_t iSimID) {
+  const AISimulationManager* pSims = AISimulationManager::GetInstance();
+  if (pSims == nullptr || iSimID < 0 || static_cast<uint32_t>(iSimID) >= pSims->GetMaxSimulations()) return nullptr;
+  return pSims->GetSimPhysicsMan(iSimID);
+}
+DestructibleEntity* GadgetSimZarn(int32_t iSimID, int32_t iZarnIndex) {
+  const AISimulationManager* pSims = AISimulationManager::GetInstance();
+  if (pSims == nullptr || iSimID < 0 || static_cast<uint32_t>(iSimID) >= pSims->GetMaxSimulations()) return nullptr;
+  return pSims->GetZarn(iSimID, iZarnIndex);
+}
+
 }  // namespace AISimulationManagerLocal
 
 AISimulationManager::AISimulationManager() {
   c_pTheInstance = this;
+  GadgetEntityScan::SetSimulationHooks(
+      {&AISimulationManagerLocal::GadgetSimPhysicsMan, &AISimulationManagerLocal::GadgetSimZarn});
   PayloadMan::SetSimulationDropHook(&AIPayloadMan::RouteSimulationDrop);
   PayloadMan::SetSimulationSpawnHook(&AIPayloadMan::FindSimulationSpawnPayload);
   PayloadMan::SetSimulationStatusHook(&AIPayloadMan::CollectSimulationStatus);
@@ -63,6 +79,7 @@ AISimulationManager::~AISimulationManager() {
     PayloadMan::SetSimulationDropHook(nullptr);
     PayloadMan::SetSimulationSpawnHook(nullptr);
     PayloadMan::SetSimulationStatusHook(nullptr);
+    GadgetEntityScan::SetSimulationHooks({});
   }
 }
 

@@ -1,21 +1,41 @@
 #include "game/gadgets/GadgetEntityScan.h"
 
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 
 namespace GadgetEntityScan {
 
-PhysicsMan* GetPhysicsMan(int32_t iSimulationID) {
-  return iSimulationID == -1 ? PhysicsMan::GetMainInstance() : nullptr;
-}
-
 namespace {
 EntityHooks s_GadgetEntityScanHooks;
+SimulationHooks s_GadgetSimulationHooks;
 }  // namespace
+
+PhysicsMan* GetPhysicsMan(int32_t iSimulationID) {
+  if (iSimulationID == -1) return PhysicsMan::GetMainInstance();
+  return s_GadgetSimulationHooks.pfnPhysicsMan != nullptr ? s_GadgetSimulationHooks.pfnPhysicsMan(iSimulationID)
+                                                          : nullptr;
+}
 
 void SetEntityHooks(const EntityHooks& hooks) { s_GadgetEntityScanHooks = hooks; }
 const EntityHooks& GetEntityHooks() { return s_GadgetEntityScanHooks; }
+void SetSimulationHooks(const SimulationHooks& hooks) { s_GadgetSimulationHooks = hooks; }
+const SimulationHooks& GetSimulationHooks() { return s_GadgetSimulationHooks; }
+
+DestructibleEntity* FindZarn(int32_t iZarnIndex, int32_t iSimulationID) {
+  if (iZarnIndex < 0) return nullptr;
+  if (iSimulationID != -1)
+    return s_GadgetSimulationHooks.pfnZarn != nullptr ? s_GadgetSimulationHooks.pfnZarn(iSimulationID, iZarnIndex)
+                                                      : nullptr;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  return pZarns != nullptr ? pZarns->GetZarnEntity(iZarnIndex) : nullptr;
+}
+
+DestructibleEntity* FindVehicle(int32_t iVehicleIndex, int32_t iSimulationID) {
+  if (iVehicleIndex < 0 || s_GadgetEntityScanHooks.pfnVehicle == nullptr) return nullptr;
+  return s_GadgetEntityScanHooks.pfnVehicle(iVehicleIndex, iSimulationID);
+}
 
 bool IsMeleeCandidate(int32_t t) {
   return t == TaskType_Zarn || t == TaskType_ZarnMoving || t == TaskType_Mine || t == TaskType_Crate ||
