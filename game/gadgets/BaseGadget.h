@@ -200,6 +200,11 @@ class BaseGadget : public BaseEntity {
   virtual void GetAnimationNames(AnimationNames& rOut) const;
   virtual void GetSoundNames(std::string& strEquip, std::string& strHold) const;
   virtual void GetEffectNames(EffectNames& rOut) const;
+  // Kept for kinds that must give their own answer: the base reports when
+  // it is reached. No kind overrides it and nothing calls it.
+  virtual void MustOverride() const { Report(__LINE__, "0&&\"THIS MUST BE OVERRIDDEN.\""); }
+  // A hook kinds may take; empty in the base, called by nothing.
+  virtual void ReservedHook() {}
   // True for a kind whose code is not in this build (it never deploys).
   virtual bool IsBuilt() const { return true; }
   // The gadget's own trail effect ("TrailEffect", white on layer 3): made on
