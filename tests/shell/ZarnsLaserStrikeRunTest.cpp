@@ -7,7 +7,7 @@
 // entities in the beam while the beam shows and switches the pass off as
 // the strike is put away; the strike's held rumble and the bazooka's
 // explosion rumble reach the pads' rumble output, which (no pad attached)
-// says once that they are not felt.
+// says once that they are not felt. Every gadget taken finds its owner.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -225,6 +225,11 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   EXPECT_GE(uExplosionRumbles, 1u) << strSeen;
   // No pad here: said once.
   EXPECT_EQ(uNoPad, 1u) << strSeen;
+  // Every gadget the creatures took found its owner, and every thinking
+  // player's gadget its own simulation's world (none of their reports).
+  for (const char* pszReport : {"GetOwner() != 0", "BaseGadget with no owner set",
+                                "Missing physics manager for AI sim!", "m_ZarnSelectHelper == nullptr"})
+    EXPECT_EQ(run.strOutput.find(pszReport), std::string::npos) << pszReport;
 }
 
 }  // namespace
