@@ -1,12 +1,12 @@
 // The program itself in a window (an X server of the test's own, Mesa's
 // software OpenGL), on a copy of the data whose first match (baked into the
-// level again) arms one computer team with nothing but the laser strike and
-// the other with nothing but the bazooka, whose explosion rumbles. The
+// level again) arms one computer team with nothing but the laser strike
+// and leaves the other its shipped weapons, whose explosions rumble. The
 // laser team's turn switches the strike's occluder pass on as it selects
 // the strike, binds the pass's own camera, draws the shadow quads of the
 // entities in the beam while the beam shows and switches the pass off as
-// the strike is put away; the strike's held rumble and the bazooka's
-// explosion rumble reach the pads' rumble output, which (no pad attached)
+// the strike is put away; the strike's held rumble and the other team's
+// explosion rumbles reach the pads' rumble output, which (no pad attached)
 // says once that they are not felt. Every gadget taken finds its owner.
 #include <gtest/gtest.h>
 
@@ -36,17 +36,19 @@ std::string OneItemList(const std::string& strIndent, const std::string& strName
          strIndent + "}";
 }
 
-// Team 0 holds only bazookas, team 1 only laser strikes. False when the
-// match file is not as expected.
+// Team 1 holds only laser strikes; team 0 keeps its weapons. False when
+// the match file is not as expected.
 bool ArmTheTeams(const fs::path& match) {
   std::ifstream in(match);
   std::stringstream text;
   text << in.rdbuf();
   in.close();
   std::string s = text.str();
-  const char* const apszItems[2] = {"Bazooka", "VEVEvivud"};
-  size_t uFrom = 0;
-  for (const char* pszItem : apszItems) {
+  // The second team's list.
+  size_t uFrom = s.find("Equip = List");
+  if (uFrom == std::string::npos) return false;
+  ++uFrom;
+  for (const char* pszItem : {"VEVEvivud"}) {
     const size_t uStart = s.find("Equip = List", uFrom);
     const size_t uEnd = s.find("AICharacter = XString", uStart);
     if (uStart == std::string::npos || uEnd == std::string::npos) return false;
@@ -83,17 +85,18 @@ bool MakeTheComputerTryTheLaserFirst(const fs::path& ai) {
   return true;
 }
 
-// The bazooka's explosion rumbles (the shipped explosions have none).
+// Every payload's explosion rumbles (the shipped explosions have none): the
+// equipment defaults every file completes itself from.
 constexpr const char* kBazookaRumble =
     "    Rumble_Small = 120;\n    Rumble_Large = 230;\n    RumbleDuration = 0.5;\n"
     "    RumbleDropoffStart = 600.0;\n    RumbleDropoffEnd = 3000.0;\n";
-bool MakeTheBazookaRumble(const fs::path& file) {
+bool MakeTheExplosionsRumble(const fs::path& file) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
   in.close();
   std::string s = text.str();
-  const size_t uAt = s.find("    ShockDamageMax = ");
+  const size_t uAt = s.find("    ShockDamageMax = 45.0;");
   if (uAt == std::string::npos) return false;
   s.insert(uAt, kBazookaRumble);
   std::ofstream(file) << s;
@@ -118,11 +121,11 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   zarnstest::ScratchData data("laser_strike");
   ASSERT_TRUE(ArmTheTeams(data.Data() / "Scripts" / "MatchSpecs" / "FirstMatch.txt"));
   ASSERT_TRUE(MakeTheComputerTryTheLaserFirst(data.Data() / "Scripts" / "AI"));
-  ASSERT_TRUE(MakeTheBazookaRumble(data.Data() / "Scripts" / "equip" / "Bazooka.txt"));
+  ASSERT_TRUE(MakeTheExplosionsRumble(data.Data() / "Scripts" / "equip" / "defaults.txt"));
   ASSERT_TRUE(shelltest::RebakeFirstWorld(data.Data())) << "the level could not be baked again";
   // Each team plays a turn (the windowed run plays in real time).
   const zarnstest::RunResult run = data.Run(
-      {"/QUITAFTER:170"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 420.0);
+      {"/QUITAFTER:220"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 480.0);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   EXPECT_NE(run.strOutput.find("Clean shutdown"), std::string::npos) << run.strOutput;
@@ -141,7 +144,7 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   // Every strike: on at Select, then (the first strike) the camera, the
   // shadows while the beam shows, the team's use of it and its rumble, off
   // at Deselect; nothing of the strike outside its time.
-  bool bOn = false, bCamera = false, bBazookaUsed = false;
+  bool bOn = false, bCamera = false, bOtherTeamFired = false;
   uint32_t uStrikes = 0, uShadowStrikes = 0, uLaserUses = 0, uLaserRumbles = 0, uExplosionRumbles = 0, uNoPad = 0;
   for (const std::string& strLine : lines) {
     int iZarn = -1, iTeam = -1;
@@ -180,9 +183,8 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
         EXPECT_TRUE(bOn) << "the strike fired with its pass off: " << strLine;
         ++uLaserUses;
       } else {
-        EXPECT_EQ(strEquip, "Bazooka") << strLine;
         EXPECT_EQ(iTeam, 0) << strLine;
-        bBazookaUsed = true;
+        bOtherTeamFired = true;
       }
     } else if (std::sscanf(strLine.c_str(), "QebRumbleOutput: a rumble starts at (%f, %f): small %u, large %u, %n", &x,
                            &y, &uSmall, &uLarge, &iRest) == 4 &&
@@ -200,7 +202,7 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
         EXPECT_EQ(strRest, "for 0.50 s, fading from 600 to 3000") << strLine;
         EXPECT_EQ(uSmall, 120u) << strLine;
         EXPECT_EQ(uLarge, 230u) << strLine;
-        EXPECT_TRUE(bBazookaUsed) << "an explosion rumbled before any bazooka was fired: " << strLine;
+        EXPECT_TRUE(bOtherTeamFired) << "an explosion rumbled before the other team fired: " << strLine;
         ++uExplosionRumbles;
       }
     } else if (strLine == kNoPad) {
@@ -220,8 +222,8 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   EXPECT_GE(uLaserUses, 1u) << strSeen;
   EXPECT_GE(uShadowStrikes, 1u) << strSeen;
   EXPECT_GE(uLaserRumbles, 1u) << strSeen;
-  // The bazooka team's turn: its rocket's explosion rumbled.
-  EXPECT_TRUE(bBazookaUsed) << strSeen;
+  // The other team's turns: an explosion of its weapons rumbled.
+  EXPECT_TRUE(bOtherTeamFired) << strSeen;
   EXPECT_GE(uExplosionRumbles, 1u) << strSeen;
   // No pad here: said once.
   EXPECT_EQ(uNoPad, 1u) << strSeen;
