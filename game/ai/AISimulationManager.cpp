@@ -25,6 +25,15 @@ void Report(int32_t iLine, const char* pszExpression) {
   QebAssertFailed("AISimulationManager", iLine, pszExpression);
 }
 
+// The creature a gadget stamped with a simulation id names
+// (GadgetEntityScan): only ever the simulation's copy, never the real
+// match's.
+DestructibleEntity* GadgetSimZarn(int32_t iSimID, int32_t iZarnIndex) {
+  const AISimulationManager* pSims = AISimulationManager::GetInstance();
+  if (pSims == nullptr || iSimID < 0 || static_cast<uint32_t>(iSimID) >= pSims->GetMaxSimulations()) return nullptr;
+  return pSims->GetZarn(iSimID, iZarnIndex);
+}
+
 }  // namespace AISimulationManagerLocal
 
 AISimulationManager::AISimulationManager() {
@@ -32,10 +41,11 @@ AISimulationManager::AISimulationManager() {
   PayloadMan::SetSimulationDropHook(&AIPayloadMan::RouteSimulationDrop);
   PayloadMan::SetSimulationSpawnHook(&AIPayloadMan::FindSimulationSpawnPayload);
   PayloadMan::SetSimulationStatusHook(&AIPayloadMan::CollectSimulationStatus);
-  // A simulation's gadgets see its own physics, and the AI notes what
-  // their blows reach there.
+  // A simulation's gadgets see its own physics and creatures, and the AI
+  // notes what their blows reach there.
   GadgetEntityScan::SimulationHooks hooks;
   hooks.pfnPhysicsMan = &AISimulationManager::FindSimulationPhysics;
+  hooks.pfnZarn = &AISimulationManagerLocal::GadgetSimZarn;
   hooks.pfnRecordHit = &AIShotMan::RecordGadgetHit;
   GadgetEntityScan::SetSimulationHooks(hooks);
   for (int32_t m = 0; m < 3; ++m) {
@@ -70,7 +80,7 @@ AISimulationManager::~AISimulationManager() {
     PayloadMan::SetSimulationDropHook(nullptr);
     PayloadMan::SetSimulationSpawnHook(nullptr);
     PayloadMan::SetSimulationStatusHook(nullptr);
-    GadgetEntityScan::SetSimulationHooks(GadgetEntityScan::SimulationHooks());
+    GadgetEntityScan::SetSimulationHooks({});
   }
 }
 

@@ -143,6 +143,7 @@ class BasePayload : public PhysicsEntity {
   // clears the query's permissions it withholds (all kept in the base).
   virtual void HandleGadgetInput(PayloadInputQuery& /*rQuery*/) {}
   virtual void OnRoundStart() {}
+  virtual void OnRoundEnd() {}
   virtual void OnTurnStart() {}
   // Once the payload first comes to rest: the creature nearest to it, when
   // it is of another team and within the land gouge radius, says the

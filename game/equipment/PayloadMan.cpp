@@ -626,6 +626,11 @@ void PayloadMan::NotifyRoundStart() {
     for (const QebPtr<BasePayload>& p : pool.m_Objects) p->OnRoundStart();
 }
 
+void PayloadMan::NotifyRoundEnd() {
+  for (Pool& pool : m_Pools)
+    for (const QebPtr<BasePayload>& p : pool.m_Objects) p->OnRoundEnd();
+}
+
 void PayloadMan::NotifyTurnStart() {
   for (Pool& pool : m_Pools)
     for (const QebPtr<BasePayload>& p : pool.m_Objects) p->OnTurnStart();

@@ -224,6 +224,8 @@ class PayloadMan : public BaseManager {
   bool AnyPayloadHoldsTurnEnd() const;
   // The round is running: tells every pooled payload.
   void NotifyRoundStart();
+  // The round is over: tells every pooled payload.
+  void NotifyRoundEnd();
   void NotifyTurnStart();
   // A legacy weapon's burst is over: outside a simulation the turn's
   // equipment counts as used. The kind must lie in 1..81.

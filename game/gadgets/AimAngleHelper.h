@@ -104,6 +104,7 @@ class AimAngleHelper : public BaseEntity {
   void SetDropOriginOffset(const XVector2f& v) { m_Ld.m_DropOriginX = v.x, m_Ld.m_DropOriginY = v.y; }
   void SetDropRadialOffset(const XVector2f& v) { m_Ld.m_DropRadialX = v.x, m_Ld.m_DropRadialY = v.y; }
   void SetAngleOffset(float fDegrees) { m_Ld.m_AngleOffset = fDegrees; }
+  float GetAngleOffset() const { return m_Ld.m_AngleOffset; }
   // Offsets rotated by an angle in radians.
   XVector2f GetRotatedDropOriginOffset(int32_t iFacing, float fAngle) const;
   XVector2f GetRotatedShellPositionOffset(int32_t iFacing, float fAngle) const;

@@ -235,6 +235,29 @@ int32_t BaseGadget::GetOwnerZarnIndex() const {
   return pTeams != nullptr ? pTeams->GetZarnIndex(m_Ld.m_TeamIndex, m_Ld.m_UnitIndex) : -1;
 }
 
+DestructibleEntity* BaseGadget::GetOwner() const {
+  if (m_Ld.m_VehicleIndex != -1) return GadgetEntityScan::FindVehicle(m_Ld.m_VehicleIndex, m_SimulationID);
+  if (TeamLogic::GetInstance() == nullptr) return nullptr;
+  return GadgetEntityScan::FindZarn(GetOwnerZarnIndex(), m_SimulationID);
+}
+
+XVector2f BaseGadget::GetOwnerPosition() const {
+  DestructibleEntity* pOwner = GetOwner();
+  if (pOwner == nullptr) {
+    Report(__LINE__, "!\"BaseGadget with no owner set\"");
+    return XVector2f{0.0f, 0.0f};
+  }
+  const CollisionVec2 at = pOwner->GetPosition();
+  return XVector2f{at.x, at.y};
+}
+
+int32_t BaseGadget::GetOwnerAlliance() const {
+  DestructibleEntity* pOwner = GetOwner();
+  return pOwner != nullptr ? pOwner->GetAlliance() : -1;
+}
+
+PhysicsMan* BaseGadget::GetOwnerPhysicsMan() const { return GadgetEntityScan::GetPhysicsMan(m_SimulationID); }
+
 void BaseGadget::SetOwnerVehicle(int32_t iVehicle) {
   if (m_Ld.m_TeamIndex != -1) Report(__LINE__, "m_Ld.m_TeamIndex.Get() == kInvalidObjIndex");
   if (m_Ld.m_UnitIndex != -1) Report(__LINE__, "m_Ld.m_UnitIndex.Get() == kInvalidObjIndex");
@@ -571,6 +594,7 @@ void BaseGadget::UpdateGadget(GadgetParams& rParams) {
   }
   if (d.m_HelperSetUpPending != 0) {
     d.m_HelperSetUpPending = 0;
+    if (GetOwner() == nullptr) Report(__LINE__, "GetOwner() != 0");
     if (m_pTargetHelper != nullptr) {
       m_pTargetHelper->SetUp(m_pGadgetDatum, d.m_TrackX, d.m_TrackY);
       m_pTargetHelper->SetTracking(m_fDeadzoneWidth, m_fDeadzoneHeight, m_fTrackingSpeed);
@@ -1203,12 +1227,15 @@ void BaseGadget::GetEffectNames(EffectNames& rOut) const {
 void BaseGadget::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
   using BaseGadgetLocal::FourCC;
   if ((query.m_Flags & TrackableQuery::kComplete) != 0) return;
-  if (uFourCC == FourCC("Pos2"))
+  if (uFourCC == FourCC("Pos2")) {
     query.SetVector2(m_Ld.m_TrackX, m_Ld.m_TrackY);
-  else if (uFourCC == FourCC("Pos3"))
-    query.SetVector3(m_Ld.m_TrackX, m_Ld.m_TrackY, 0.0f);
-  else if (uFourCC == FourCC("Off2"))
-    query.SetVector2(0.0f, 0.0f);
+  } else if (uFourCC == FourCC("Pos3")) {
+    const XVector3f at = GetTrackPosition3();
+    query.SetVector3(at.x, at.y, at.z);
+  } else if (uFourCC == FourCC("Off2")) {
+    const XVector2f off = GetTrackOffset();
+    query.SetVector2(off.x, off.y);
+  }
 }
 
 void BaseGadget::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
@@ -1216,6 +1243,9 @@ void BaseGadget::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgum
   if (query.m_Type == TrackableQuery::kt_Unset) return;
   if (uFourCC == FourCC("Pos2") || uFourCC == FourCC("Pos3")) {
     if (!std::isfinite(query.m_Value[0]) || !std::isfinite(query.m_Value[1])) return;
-    SetTrackPosition(query.m_Value[0], query.m_Value[1]);
+    if (uFourCC == FourCC("Pos2"))
+      SetTrackPosition(query.m_Value[0], query.m_Value[1]);
+    else
+      SetTrackPosition3(query.m_Value[0], query.m_Value[1], query.m_Value[2]);
   }
 }

@@ -22,6 +22,8 @@
 #include "game/input/PropertyInput.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XRandomLatch.h"
+#include "qeb/xmath/XVector2.h"
+#include "qeb/xmath/XVector3.h"
 
 namespace QebScript {
 class Datum;
@@ -32,6 +34,8 @@ class TargetHelper;
 class AimAngleHelper;
 class ZarnSelectHelper;
 class ZarnPoser;
+class DestructibleEntity;
+class PhysicsMan;
 class BaseSound;
 struct ExplosionDesc;
 
@@ -196,6 +200,11 @@ class BaseGadget : public BaseEntity {
   virtual void GetAnimationNames(AnimationNames& rOut) const;
   virtual void GetSoundNames(std::string& strEquip, std::string& strHold) const;
   virtual void GetEffectNames(EffectNames& rOut) const;
+  // Kept for kinds that must give their own answer: the base reports when
+  // it is reached. No kind overrides it and nothing calls it.
+  virtual void MustOverride() const { Report(__LINE__, "0&&\"THIS MUST BE OVERRIDDEN.\""); }
+  // A hook kinds may take; empty in the base, called by nothing.
+  virtual void ReservedHook() {}
   // True for a kind whose code is not in this build (it never deploys).
   virtual bool IsBuilt() const { return true; }
   // The gadget's own trail effect ("TrailEffect", white on layer 3): made on
@@ -229,6 +238,18 @@ class BaseGadget : public BaseEntity {
   int32_t GetVehicleIndex() const { return m_Ld.m_VehicleIndex; }
   int32_t GetOwnerCollisionID() const { return m_Ld.m_OwnerCollisionID; }
   int32_t GetOwnerZarnIndex() const;
+  // The owner entity as the gadget's own world sees it (an AI simulation's
+  // copy inside a simulation): the vehicle of the vehicle index when there
+  // is one, else the creature of the team and unit; null without either.
+  DestructibleEntity* GetOwner() const;
+  // The owner's world position; without an owner this is reported and
+  // answers (0, 0).
+  XVector2f GetOwnerPosition() const;
+  // The owner's alliance, -1 without an owner.
+  int32_t GetOwnerAlliance() const;
+  // The physics manager of the gadget's world: the main game's, or its AI
+  // simulation's own (null when no simulation answers for its id).
+  PhysicsMan* GetOwnerPhysicsMan() const;
   void SetOwnerVehicle(int32_t iVehicle);
   void SetOwnerFromParams(GadgetParams& rParams);
 
@@ -361,6 +382,12 @@ class BaseGadget : public BaseEntity {
   // --- tracking: peeks of "Pos2", "Pos3", "Off2", pokes of "Pos2", "Pos3" ---
   void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
   void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  // What "Pos3" answers and takes (the tracked position with z 0; z is not
+  // kept), and the offset "Off2" answers (none); kinds that track more may
+  // answer more.
+  virtual XVector3f GetTrackPosition3() const { return XVector3f{m_Ld.m_TrackX, m_Ld.m_TrackY, 0.0f}; }
+  virtual void SetTrackPosition3(float fX, float fY, float /*fZ*/) { SetTrackPosition(fX, fY); }
+  virtual XVector2f GetTrackOffset() const { return XVector2f{0.0f, 0.0f}; }
   void SetTrackPosition(float fX, float fY) {
     m_Ld.m_TrackX = fX;
     m_Ld.m_TrackY = fY;

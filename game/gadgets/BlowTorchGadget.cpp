@@ -273,7 +273,7 @@ void BlowTorchGadget::UpdateBurning(GadgetParams& rParams) {
   d.m_LastCentreZ = 0.0f;
   m_uLastBlasts = 0;
   const XVector2f size = m_vTargetSize;
-  if (PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID())) {
+  if (PhysicsMan* pPhysics = GetOwnerPhysicsMan()) {
     for (uint32_t i = 0; i < pPhysics->GetNumEntities(); ++i) {
       PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
       if (pEntity == nullptr) continue;

@@ -227,8 +227,9 @@ void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
   d.m_LastCentreX = c.x;
   d.m_LastCentreY = c.y;
   d.m_LastCentreZ = 0.0f;
-  // An AI simulation sweeps its own physics manager's entities.
-  PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
+  // An AI simulation sweeps its own simulation's entities, never the real
+  // match's.
+  PhysicsMan* pPhysics = GetOwnerPhysicsMan();
   const uint32_t uCount = pPhysics != nullptr ? pPhysics->GetNumEntities() : 0;
   const float fOwnerY = -rParams.m_PosY;
   const bool bLeft = rParams.m_Input.m_Facing == 0;

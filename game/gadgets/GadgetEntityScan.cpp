@@ -1,6 +1,7 @@
 #include "game/gadgets/GadgetEntityScan.h"
 
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
@@ -9,27 +10,40 @@ namespace GadgetEntityScan {
 
 namespace {
 EntityHooks s_GadgetEntityScanHooks;
-SimulationHooks s_GadgetEntityScanSimHooks;
+SimulationHooks s_GadgetSimulationHooks;
 }  // namespace
 
 PhysicsMan* GetPhysicsMan(int32_t iSimulationID) {
   if (iSimulationID == -1) return PhysicsMan::GetMainInstance();
-  return s_GadgetEntityScanSimHooks.pfnPhysicsMan != nullptr ? s_GadgetEntityScanSimHooks.pfnPhysicsMan(iSimulationID)
-                                                             : nullptr;
+  return s_GadgetSimulationHooks.pfnPhysicsMan != nullptr ? s_GadgetSimulationHooks.pfnPhysicsMan(iSimulationID)
+                                                          : nullptr;
 }
-
-void SetSimulationHooks(const SimulationHooks& hooks) { s_GadgetEntityScanSimHooks = hooks; }
-const SimulationHooks& GetSimulationHooks() { return s_GadgetEntityScanSimHooks; }
 
 void RecordSimulationHit(PhysicsEntity* pEntity, const ExplosionDesc& hit) {
   if (pEntity == nullptr || hit.m_SimulationID == ExplosionDesc::kInvalidSimID ||
-      s_GadgetEntityScanSimHooks.pfnRecordHit == nullptr)
+      s_GadgetSimulationHooks.pfnRecordHit == nullptr)
     return;
-  s_GadgetEntityScanSimHooks.pfnRecordHit(pEntity, hit);
+  s_GadgetSimulationHooks.pfnRecordHit(pEntity, hit);
 }
 
 void SetEntityHooks(const EntityHooks& hooks) { s_GadgetEntityScanHooks = hooks; }
 const EntityHooks& GetEntityHooks() { return s_GadgetEntityScanHooks; }
+void SetSimulationHooks(const SimulationHooks& hooks) { s_GadgetSimulationHooks = hooks; }
+const SimulationHooks& GetSimulationHooks() { return s_GadgetSimulationHooks; }
+
+DestructibleEntity* FindZarn(int32_t iZarnIndex, int32_t iSimulationID) {
+  if (iZarnIndex < 0) return nullptr;
+  if (iSimulationID != -1)
+    return s_GadgetSimulationHooks.pfnZarn != nullptr ? s_GadgetSimulationHooks.pfnZarn(iSimulationID, iZarnIndex)
+                                                      : nullptr;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  return pZarns != nullptr ? pZarns->GetZarnEntity(iZarnIndex) : nullptr;
+}
+
+DestructibleEntity* FindVehicle(int32_t iVehicleIndex, int32_t iSimulationID) {
+  if (iVehicleIndex < 0 || s_GadgetEntityScanHooks.pfnVehicle == nullptr) return nullptr;
+  return s_GadgetEntityScanHooks.pfnVehicle(iVehicleIndex, iSimulationID);
+}
 
 bool IsMeleeCandidate(int32_t t) {
   return t == TaskType_Zarn || t == TaskType_ZarnMoving || t == TaskType_Mine || t == TaskType_Crate ||

@@ -7,26 +7,18 @@
 
 #include "game/world/CollisionMask.h"
 
+class DestructibleEntity;
 class PhysicsEntity;
 class PhysicsMan;
 struct ExplosionDesc;
 
 namespace GadgetEntityScan {
 
-// The main game's physics manager for id -1; an AI simulation's own as the
-// AI's simulations answer it (null before they installed their hook, or
-// for an id that is no simulation).
+// The physics manager of the world the simulation id names: the main
+// game's for -1, an AI simulation's own for any other id (none while the
+// AI's simulation manager is not there to answer, or when it knows no such
+// simulation: a simulated gadget never reaches the real match's entities).
 PhysicsMan* GetPhysicsMan(int32_t iSimulationID);
-// What the AI's simulations install when they start (and remove when they
-// end): a simulation's physics manager by its id, and the note of an
-// entity that a gadget's hit (a melee blow) reached inside a simulation.
-// The gadgets cannot link the AI, which holds gadgets itself.
-struct SimulationHooks {
-  PhysicsMan* (*pfnPhysicsMan)(int32_t iSimulationID) = nullptr;
-  void (*pfnRecordHit)(PhysicsEntity* pEntity, const ExplosionDesc& hit) = nullptr;
-};
-void SetSimulationHooks(const SimulationHooks& hooks);
-const SimulationHooks& GetSimulationHooks();
 // A hit of a simulation (its record carries the simulation's id) reached
 // the entity: the AI notes it; the entity itself is never changed. Nothing
 // for a hit of the main game.
@@ -58,9 +50,34 @@ struct EntityHooks {
   // The vehicle with the pool index, as the simulation with the id sees it
   // (-1 the main game), notes that its weapon fired this tick.
   void (*pfnSetVehicleFireFlag)(int32_t iVehicleIndex, int32_t iSimulationID) = nullptr;
+  // The vehicle with the pool index as the simulation with the id sees it
+  // (-1 the main game), or null.
+  DestructibleEntity* (*pfnVehicle)(int32_t iVehicleIndex, int32_t iSimulationID) = nullptr;
 };
 void SetEntityHooks(const EntityHooks& hooks);
 const EntityHooks& GetEntityHooks();
+
+// What the AI's simulation manager answers for gadgets stamped with one of
+// its simulation ids. The gadgets cannot link the AI (its simulations hold
+// gadgets), so the manager installs these while it exists and takes them
+// away when it goes.
+struct SimulationHooks {
+  // The simulation's own physics manager, or null for an id it does not know.
+  PhysicsMan* (*pfnPhysicsMan)(int32_t iSimulationID) = nullptr;
+  // The creature with the index as the simulation sees it (its phantom
+  // copy where it has one), or null.
+  DestructibleEntity* (*pfnZarn)(int32_t iSimulationID, int32_t iZarnIndex) = nullptr;
+  // The note of an entity that a gadget's hit (a melee blow) reached inside
+  // the simulation; the entity itself is never changed.
+  void (*pfnRecordHit)(PhysicsEntity* pEntity, const ExplosionDesc& hit) = nullptr;
+};
+void SetSimulationHooks(const SimulationHooks& hooks);
+const SimulationHooks& GetSimulationHooks();
+// The owner entities a gadget names: the creature with the index (the main
+// game's for simulation id -1) and the vehicle with the pool index, or null
+// (no such entity, or nobody installed the answer yet).
+DestructibleEntity* FindZarn(int32_t iZarnIndex, int32_t iSimulationID);
+DestructibleEntity* FindVehicle(int32_t iVehicleIndex, int32_t iSimulationID);
 // A sweep met a crate: it goes to the creature, never from inside an AI
 // simulation (a thinking player must not change the real match).
 void OfferCrate(PhysicsEntity* pCrate, int32_t iZarnIndex, int32_t iSimulationID);

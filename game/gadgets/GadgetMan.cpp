@@ -322,7 +322,7 @@ void GadgetMan::OnTurnStart() {
 }
 
 void GadgetMan::OnRoundEnd() {
-  // The payload manager keeps no round-end step of its own yet.
+  if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->NotifyRoundEnd();
   DeselectGadget();
 }
 
@@ -480,13 +480,14 @@ bool GadgetMan::HasLaserSight(int32_t iEquip) const {
   return pGadget != nullptr && pGadget->HasLaserSight();
 }
 
-BaseGadget* GadgetMan::GetGadgetForEquip(int32_t iEquip, int32_t iLine) const {
+BaseGadget* GadgetMan::GetGadgetForEquip(int32_t iEquip, int32_t iLine, const char* pszMismatch) const {
   if (iEquip < 0 || iEquip >= EquipEnum::kEquip_Max) return nullptr;
   BaseGadget* pGadget = GetGadget(static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)));
   if (pGadget != nullptr && pGadget->GetEquipID() != iEquip)
-    QebAssertFailed(
-        "GadgetMan", iLine,
-        "pGadget->GetEquipID() == equipID && \"Getting gadget setting for mismatched (unselected) equip!\"");
+    QebAssertFailed("GadgetMan", iLine,
+                    pszMismatch != nullptr ? pszMismatch
+                                           : "pGadget->GetEquipID() == equipID && \"Getting gadget setting for "
+                                             "mismatched (unselected) equip!\"");
   return pGadget;
 }
 
@@ -600,7 +601,10 @@ bool GadgetMan::ExplodeEquipAt(int32_t iEquip, float fX, float fY) {
     if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);
     return true;
   }
-  BaseGadget* pGadget = GetGadgetForEquip(iEquip, __LINE__);
+  BaseGadget* pGadget =
+      GetGadgetForEquip(iEquip, __LINE__,
+                        "m_Gadgets[gadgetType]->GetEquipID() == equipType && \"Getting gadget setting for mismatched "
+                        "(unselected) equip!\"");
   if (pGadget == nullptr) return false;
   pGadget->ExplodeAt(iEquip, fX, fY);
   return true;
@@ -670,6 +674,10 @@ void GadgetMan::SetAimAngle(int32_t iFacing, float fAngle) {
 
 float GadgetMan::GetAimVector(int32_t iFacing, XVector2f* pOut) const {
   return m_pAimAngleHelper != nullptr ? m_pAimAngleHelper->GetAimVector(iFacing, pOut) : 0.0f;
+}
+
+float GadgetMan::GetAimBaseAngle() const {
+  return m_pAimAngleHelper != nullptr ? m_pAimAngleHelper->GetAngleOffset() : 0.0f;
 }
 
 // ---- creature selection ----

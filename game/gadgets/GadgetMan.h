@@ -166,6 +166,9 @@ class GadgetMan : public BaseManager {
   TargetHelper* GetTargetHelper() const { return m_pTargetHelper; }
   void SetAimAngle(int32_t iFacing, float fAngle);
   float GetAimVector(int32_t iFacing, XVector2f* pOut) const;
+  // The aim helper's base angle (the offset every aim angle is turned by),
+  // 0 without a helper.
+  float GetAimBaseAngle() const;
   AimAngleHelper* GetAimAngleHelper() const { return m_pAimAngleHelper; }
 
   // --- creature selection, through the selection helper (the main
@@ -194,7 +197,7 @@ class GadgetMan : public BaseManager {
   bool HasSelectHelper(int32_t iLine) const;
   // The gadget of the equipment's kind (none outside the table), with the
   // set-up check reported.
-  BaseGadget* GetGadgetForEquip(int32_t iEquip, int32_t iLine) const;
+  BaseGadget* GetGadgetForEquip(int32_t iEquip, int32_t iLine, const char* pszMismatch = nullptr) const;
   void ScanMeleeExtent();
 
   GadgetData m_Ld;

@@ -392,7 +392,7 @@ bool GirderGadget::TestPlacement(float fX, float fY) {
       fLB > 0.0f ? GirderVec{(c1.x - c0.x) / fLB, (c1.y - c0.y) / fLB} : GirderVec{0.0f, 0.0f};
   const GirderVec C{(c0.x + c1.x + c2.x + c3.x) * 0.25f, (c0.y + c1.y + c2.y + c3.y) * 0.25f};
   const float fD2 = (c2.x - c0.x) * (c2.x - c0.x) + (c2.y - c0.y) * (c2.y - c0.y);
-  if (PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID())) {
+  if (PhysicsMan* pPhysics = GetOwnerPhysicsMan()) {
     const uint32_t uCount = pPhysics->GetNumEntities();
     for (uint32_t i = 0; i < uCount; ++i) {
       PhysicsEntity* e = pPhysics->PeekEntity(i);

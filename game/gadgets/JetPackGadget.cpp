@@ -265,7 +265,7 @@ void JetPackGadget::UpdateFlying(GadgetParams& rParams) {
     rParams.m_RequestFlags.Set(kReqFacing, true);
     rParams.m_OutFacing = 0;
   }
-  const PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
+  const PhysicsMan* pPhysics = GetOwnerPhysicsMan();
   const float G = (pPhysics != nullptr ? pPhysics->GetData().WorldGravity : 0.0f) * m_fGravityScale;
   float fSideForce = 0.0f, fUpForce = 0.0f;
   if (d.m_ThrustLeft != d.m_ThrustRight) {

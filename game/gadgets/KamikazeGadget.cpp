@@ -205,7 +205,7 @@ void KamikazeGadget::UpdateFlying(GadgetParams& rParams) {
   };
 
   bool bHit = false;
-  PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
+  PhysicsMan* pPhysics = GetOwnerPhysicsMan();
   const uint32_t uCount = pPhysics != nullptr ? pPhysics->GetNumEntities() : 0;
   for (uint32_t i = 0; i < uCount; ++i) {
     PhysicsEntity* pEntity = pPhysics->PeekEntity(i);

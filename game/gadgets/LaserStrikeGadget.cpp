@@ -102,7 +102,12 @@ bool LaserStrikeGadget::IsOccluderPassEnabled() {
 
 void LaserStrikeGadget::SetOccluderPass(bool bEnabled) {
   if (IsInSimulation()) return;
-  if (SceneScript* pScript = LaserStrikeGadgetLocal::OccluderScript()) pScript->SetPassEnabled(kOccluderPass, bEnabled);
+  SceneScript* pScript = LaserStrikeGadgetLocal::OccluderScript();
+  if (pScript == nullptr) return;
+  const bool bWas = pScript->IsPassEnabled(kOccluderPass);
+  pScript->SetPassEnabled(kOccluderPass, bEnabled);
+  if (bWas != bEnabled && pScript->IsPassEnabled(kOccluderPass) == bEnabled)
+    MatchFlowLog("LaserStrikeGadget: the occluder pass %s is %s", kOccluderPass, bEnabled ? "on" : "off");
 }
 
 void LaserStrikeGadget::PostRestoreSnapshot() {
@@ -285,6 +290,7 @@ void LaserStrikeGadget::Select(GadgetParams* pParams) {
     m_fNextPulse = 0.0f;
     SetOccluderPass(true);
   }
+  m_bShadowsSaid = false;
   for (int32_t& id : d.m_HitIDs) id = -1;
   std::memset(d.m_Shadows, 0, sizeof(d.m_Shadows));
   d.m_HitCount = 0;
@@ -689,8 +695,12 @@ void LaserStrikeGadget::SetUpShadowRendering() {
   if (m_pOccluderCamera == nullptr)
     m_pOccluderCamera = WS_ShaderProgram::CreatePassCamera(2.0f * WS_DestructionManager::kWorldHalfWidth,
                                                            2.0f * WS_DestructionManager::kWorldHalfHeight);
+  uint32_t uBound = 0;
   for (const char* pszName : {kOccluderPass, kOccluderLayer})
-    pRenderManager->SetLayerCamera(pszName, static_cast<IXUnknown*>(m_pOccluderCamera));
+    uBound += SUCCEEDED(pRenderManager->SetLayerCamera(pszName, static_cast<IXUnknown*>(m_pOccluderCamera))) ? 1u : 0u;
+  MatchFlowLog("LaserStrikeGadget: the occluder camera (orthographic, %.0f x %.0f) is bound to %s and %s: %s",
+               2.0f * WS_DestructionManager::kWorldHalfWidth, 2.0f * WS_DestructionManager::kWorldHalfHeight,
+               kOccluderPass, kOccluderLayer, m_pOccluderCamera != nullptr && uBound == 2 ? "yes" : "no");
   // The image needs a drawing context; without one the quads go flat.
   if (WS_ShaderProgram::IsDeviceReady()) {
     m_hShadowImage = WS_RenderData::FindTexture(kShadowImage);
@@ -714,6 +724,13 @@ uint32_t LaserStrikeGadget::RenderShadows() {
                                                                   m_hShadowImage)
                   ? 1u
                   : 0u;
+  if (uDrawn != 0 && !m_bShadowsSaid) {
+    m_bShadowsSaid = true;
+    MatchFlowLog("LaserStrikeGadget: the beam's shadows are drawn on %s: %u of %u quads, %s (state %d; said once a "
+                 "strike)",
+                 kOccluderLayer, uDrawn, m_uBeamShadows, m_hShadowImage != 0 ? "textured" : "flat",
+                 static_cast<int>(iState));
+  }
   return uDrawn;
 }
 

@@ -197,4 +197,6 @@ class LaserStrikeGadget : public BaseGadget {
   XCamera* m_pOccluderCamera = nullptr;  // one reference; the render manager holds another
   uint32_t m_hShadowImage = 0;
   bool m_bShadowSetUp = false;
+  // The log tells of the first frame of each strike that drew shadows.
+  bool m_bShadowsSaid = false;
 };

@@ -205,7 +205,7 @@ void ParachuteGadget::UpdateOpen(GadgetParams& rParams) {
   }
   d.m_Lift *= d.m_UpControl;
   d.m_Sink *= d.m_DownControl;
-  const PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
+  const PhysicsMan* pPhysics = GetOwnerPhysicsMan();
   const float G = pPhysics != nullptr ? pPhysics->GetData().WorldGravity : 0.0f;
   rParams.m_RequestFlags.Set(kReqForce, true);
   rParams.m_OutForceX = 0.5f * G * d.m_Control * (d.m_SteerRight - d.m_SteerLeft);

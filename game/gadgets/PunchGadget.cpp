@@ -316,7 +316,7 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     d.m_SoundY = owner.y;
   }
   m_uLastHits = 0;
-  PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
+  PhysicsMan* pPhysics = GetOwnerPhysicsMan();
   if (pPhysics == nullptr || pPhysics->GetNumEntities() == 0) return;
   const XVector2f c = GetTargetCentreFor(rParams);
   XVector2f aim{0.0f, 1.0f};

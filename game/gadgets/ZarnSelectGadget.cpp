@@ -91,6 +91,8 @@ std::string ZarnSelectGadget::GetStatusText() {
 void ZarnSelectGadget::UpdateGadget(GadgetParams& rParams) {
   BaseGadget::UpdateGadget(rParams);
   if (IsInSimulation()) {
+    // The selection helper belongs to the real match alone.
+    if (m_pZarnSelectHelper != nullptr) Report(__LINE__, "m_ZarnSelectHelper == nullptr");
     Report(__LINE__, "!IsInSimulation()");
     return;
   }

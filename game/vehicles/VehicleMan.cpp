@@ -62,6 +62,13 @@ void SetVehicleFireFlag(int32_t iVehicleIndex, int32_t iSimulationID) {
   if (BaseVehicle* pVehicle = pVehicles->GetVehicle(iVehicleIndex, iSimulationID)) pVehicle->SetFireFlag();
 }
 
+// A gadget's owner vehicle, as the simulation with the id sees it.
+DestructibleEntity* FindVehicle(int32_t iVehicleIndex, int32_t iSimulationID) {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  if (pVehicles == nullptr || iVehicleIndex < 0 || iVehicleIndex >= VehicleMan::kMaxVehiclesCreated) return nullptr;
+  return pVehicles->GetVehicle(iVehicleIndex, iSimulationID);
+}
+
 }  // namespace VehicleManLocal
 
 VehicleMan::VehicleMan() {
@@ -96,6 +103,7 @@ void VehicleMan::Initialize() {
   hooks.pfnEmptyStaticGun = &VehicleManLocal::EmptyStaticGun;
   hooks.pfnVehicleOccupant = &VehicleManLocal::VehicleOccupant;
   hooks.pfnSetVehicleFireFlag = &VehicleManLocal::SetVehicleFireFlag;
+  hooks.pfnVehicle = &VehicleManLocal::FindVehicle;
   GadgetEntityScan::SetEntityHooks(hooks);
   for (QebPtr<BaseVehicle>& p : m_Vehicles) p = nullptr;
   VehicleData::Load();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "qeb/xinput/IQebInputDevice.h"
 #include "qeb/xinput/QebInputTypes.h"
@@ -35,6 +36,19 @@ int32_t QebRumbleOutput::Start(const Request& request) {
     if (slot.bRunning) continue;
     m_uSerial = (m_uSerial + 1) & kSerialMask;
     slot = Slot{request, request.fDuration > 0.0f ? request.fDuration : -1.0f, m_uSerial, true};
+    if (m_fnLog) {
+      // One line per rumble started (an explosion, a strike, an engine), so
+      // a run without a pad still shows what reached the output.
+      char szLine[192];
+      char szTime[32] = "until stopped";
+      if (request.fDuration > 0.0f) std::snprintf(szTime, sizeof(szTime), "for %.2f s", request.fDuration);
+      std::snprintf(szLine, sizeof(szLine),
+                    "QebRumbleOutput: a rumble starts at (%.0f, %.0f): small %u, large %u, %s, fading from %.0f to "
+                    "%.0f",
+                    request.fX, request.fY, static_cast<unsigned>(request.uSmall),
+                    static_cast<unsigned>(request.uLarge), szTime, request.fDropoffStart, request.fDropoffEnd);
+      m_fnLog(szLine);
+    }
     return static_cast<int32_t>((m_uSerial << kSlotBits) | i);
   }
   return kNoRumble;

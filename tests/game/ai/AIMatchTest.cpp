@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <set>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/SentryGunPayload.h"
 #include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
@@ -695,6 +697,34 @@ namespace {
 // The round's shot simulations have their payload pools: a grenade thrown
 // into one falls onto the land, comes to rest and goes off there at once,
 // while nothing of the live match moves or is hurt.
+// Each simulation's gadgets work in that simulation's own physics (its
+// gravity, its entities), never the match's; a simulation id the manager
+// does not have finds none.
+TEST_F(AIMatchTest, EachSimulationsGadgetsWorkInThatSimulationsOwnPhysics) {
+  StartMatch();
+  TakeOverInTurn();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  ASSERT_GT(pSims->GetMaxSimulations(), 0u);
+  std::set<PhysicsMan*> seen;
+  for (int32_t i = 0; i < static_cast<int32_t>(pSims->GetMaxSimulations()); ++i) {
+    AISimulationState* pState = pSims->GetSimState(i);
+    ASSERT_NE(pState, nullptr) << i;
+    for (int32_t iKind : {GadgetMan::kGadget_Parachute, GadgetMan::kGadget_JetPack, GadgetMan::kGadget_Punch}) {
+      BaseGadget* pGadget = pState->GetSimGadgetMan()->GetGadget(iKind);
+      ASSERT_NE(pGadget, nullptr) << i << " " << iKind;
+      EXPECT_EQ(pGadget->GetSimulationID(), i);
+      EXPECT_EQ(pGadget->GetOwnerPhysicsMan(), pState->GetSimPhysicsMan()) << i << " " << iKind;
+    }
+    EXPECT_NE(pState->GetSimPhysicsMan(), PhysicsMan::GetMainInstance()) << i;
+    // The same gravity as the match's.
+    EXPECT_EQ(pState->GetSimPhysicsMan()->GetData().WorldGravity, PhysicsMan::GetMainInstance()->GetData().WorldGravity);
+    seen.insert(pState->GetSimPhysicsMan());
+  }
+  EXPECT_EQ(seen.size(), pSims->GetMaxSimulations());
+  EXPECT_EQ(GadgetEntityScan::GetPhysicsMan(static_cast<int32_t>(pSims->GetMaxSimulations())), nullptr);
+  EXPECT_EQ(GadgetEntityScan::GetPhysicsMan(-1), PhysicsMan::GetMainInstance());
+}
+
 TEST_F(AIMatchTest,
        AGrenadeDroppedInAShotSimulationFallsToTheLandAndGoesOffWhenItRestsWithoutTouchingTheMatch) {
   StartMatch();

@@ -10,6 +10,7 @@
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/PunchGadget.h"
@@ -167,6 +168,32 @@ TEST_F(GadgetManFixture, TheMeleeExtentIsTheLargestReachOfAnyMeleeEquipment) {
 
 // Questions by equipment go to the gadget of the right class; asked of
 // another class they are reported and answer their fallbacks.
+// The AI reads the aim as the helper holds it: the base angle every aim is
+// turned by, and the aim itself (the wedge's place plus that base).
+TEST_F(GadgetManFixture, TheAimsBaseAngleIsTheOffsetEveryAimIsTurnedBy) {
+  AimAngleHelper* pAim = m_pMan->GetAimAngleHelper();
+  ASSERT_NE(pAim, nullptr);
+  const struct {
+    float fOffset, fAim;
+  } kCases[] = {{0.0f, 45.0f}, {30.0f, 45.0f}, {-90.0f, 10.0f}};
+  for (const auto& c : kCases) {
+    pAim->SetAngleOffset(c.fOffset);
+    m_pMan->SetAimAngle(1, c.fAim);
+    EXPECT_EQ(m_pMan->GetAimBaseAngle(), c.fOffset);
+    const float fBefore = m_pMan->GetAimVector(1, nullptr);
+    // Turning the base turns the aim by as much.
+    pAim->SetAngleOffset(c.fOffset + 5.0f);
+    EXPECT_EQ(m_pMan->GetAimBaseAngle(), c.fOffset + 5.0f);
+    EXPECT_NEAR(m_pMan->GetAimVector(1, nullptr), fBefore + 5.0f, 1e-4f) << c.fOffset << " " << c.fAim;
+  }
+  m_pMan->GetAimAngleHelper()->SetAngleOffset(0.0f);
+  // A kind that should have answered for itself reports when the base is
+  // reached.
+  m_Asserts.Clear();
+  m_pMan->GetGadget(GadgetMan::kGadget_Null)->MustOverride();
+  EXPECT_TRUE(m_Asserts.HasExpression("THIS MUST BE OVERRIDDEN."));
+}
+
 TEST_F(GadgetManFixture, EquipmentQuestionsAnswerFromTheirGadgetOrReportAndFallBack) {
   auto setUp = [&](int32_t iEquip) {
     BaseGadget* pGadget = m_pMan->GetGadget(static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)));

@@ -41,6 +41,7 @@
 #include "game/match/TurnLogic.h"
 #include "game/teams/TeamLogic.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
+#include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
 
@@ -96,6 +97,44 @@ TEST_F(GadgetMatchTest, SkipGoAndAFirePressEndTheTurnInThatTickAndTheNextTeamPla
   const int32_t iZarn = ZarnMan::GetInstance()->GetCurrentZarn(-1);
   EXPECT_EQ(TeamLogic::GetInstance()->GetTeamOfZarn(iZarn), static_cast<int32_t>(CurrentTeam()));
   EXPECT_FALSE(pGadgets->IsGadgetActive());
+}
+
+// The gadget the current creature holds answers for its owner: the
+// creature itself as the match sees it, where it stands, its alliance and
+// the match's physics; a gadget put away has no owner and says so when
+// asked where it is.
+TEST_F(GadgetMatchTest, TheHeldGadgetFindsItsOwnerCreatureWhereItStandsAndItsAlliance) {
+  StartMatch(20);
+  Zarn* pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_NE(pZarn, nullptr);
+  ASSERT_TRUE(pZarn->RequestAndServeEquip(EquipEnum::kEquip_Bazooka));
+  m_pHarness->Tick();
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  BaseGadget* pGadget = pGadgets->GetCurrentGadget();
+  ASSERT_NE(pGadget, nullptr);
+  QebAssertCapture asserts;
+  EXPECT_EQ(pGadget->GetOwner(), static_cast<DestructibleEntity*>(pZarn));
+  const CollisionVec2 at = pZarn->GetPosition();
+  const XVector2f owner = pGadget->GetOwnerPosition();
+  EXPECT_EQ(owner.x, at.x);
+  EXPECT_EQ(owner.y, at.y);
+  // Standing on the land's top, in world coordinates (y up).
+  EXPECT_NEAR(owner.y, kTop, 40.0f);
+  const int32_t iTeam = TeamLogic::GetInstance()->GetTeamOfZarn(pZarn->GetZarnIndex());
+  ASSERT_GE(iTeam, 0);
+  EXPECT_EQ(pGadget->GetOwnerAlliance(), MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam)));
+  EXPECT_EQ(pGadget->GetOwnerPhysicsMan(), PhysicsMan::GetMainInstance());
+  EXPECT_EQ(asserts.Count(), 0u);
+  // Put away: no owner any more.
+  pGadget->Deselect(nullptr);
+  EXPECT_EQ(pGadget->GetOwner(), nullptr);
+  EXPECT_EQ(pGadget->GetOwnerAlliance(), -1);
+  const XVector2f none = pGadget->GetOwnerPosition();
+  EXPECT_EQ(none.x, 0.0f);
+  EXPECT_EQ(none.y, 0.0f);
+  EXPECT_TRUE(asserts.HasExpression("!\"BaseGadget with no owner set\""));
+  // The gadget's own world stays the match's.
+  EXPECT_EQ(pGadget->GetOwnerPhysicsMan(), PhysicsMan::GetMainInstance());
 }
 
 TEST_F(GadgetMatchTest, TheSelectionUtilityCyclesToAnotherCreatureAndCommitsOnTheSecondRelease) {

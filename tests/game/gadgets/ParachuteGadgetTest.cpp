@@ -8,6 +8,7 @@
 #include "GadgetTestSupport.h"
 #include "game/app/GameOptions.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/ParachuteGadget.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/world/PhysicsMan.h"
@@ -98,6 +99,59 @@ TEST_F(ParachuteGadgetTest, AFallingCanopyCannotBeOpenedOnTheGroundButARisingOne
   Steer(0.0f, 0.0f, 1.0f, 0.0f);
   Tick();
   EXPECT_FLOAT_EQ(m_Params.m_OutForceY, -2.0f * G * 2.0f);
+}
+
+// The physics of the AI's simulation with id 3, as its manager answers.
+PhysicsMan* s_pParachuteTestSimPhysics = nullptr;
+PhysicsMan* ParachuteTestSimPhysics(int32_t iSimID) { return iSimID == 3 ? s_pParachuteTestSimPhysics : nullptr; }
+
+// A thinking player's canopy pulls with its own simulation's gravity (here
+// twice the match's), never the match's; with no simulation to answer for
+// it, it takes nothing of the match either.
+TEST_F(ParachuteGadgetTest, AThinkingPlayersCanopyPullsWithItsOwnSimulationsGravity) {
+  GameOptions::SetFloat("WorldGravity", 2.0f * G);
+  QebPtr<PhysicsMan> pSimPhysics = new PhysicsMan;
+  pSimPhysics->Initialize();
+  pSimPhysics->SetSimulationID(3);
+  s_pParachuteTestSimPhysics = pSimPhysics.Get();
+  QebPtr<GadgetMan> pSimMan = new GadgetMan;
+  pSimMan->SetSimulationID(3);
+  pSimMan->Initialize();
+  m_pDatum = gadgettest::ParseEquip(
+      "Falls = false; ParachuteControl = 1.0; ParachuteUpControl = 1.0; ParachuteDownControl = 0.5; "
+      "ParachuteDrag = 0.9; ParachuteWindFactor = 0.5; AutoDeployFallSpeed = 3.0; RiseSpeed = 2.0; OpenSound = "
+      "\"\"; CloseSound = \"\"; OnCompletion = \"Nothing\";");
+  ASSERT_TRUE(m_pDatum);
+  const struct {
+    const char* pszWhat;
+    bool bSimulationManager;
+    float fForceY;
+  } kCases[] = {{"its simulation answers", true, -2.0f * G * 2.0f}, {"no simulation manager", false, 0.0f}};
+  for (const auto& c : kCases) {
+    GadgetEntityScan::SimulationHooks hooks;
+    if (c.bSimulationManager) hooks.pfnPhysicsMan = &ParachuteTestSimPhysics;
+    GadgetEntityScan::SetSimulationHooks(hooks);
+    auto* pCanopy = static_cast<ParachuteGadget*>(pSimMan->GetGadget(GadgetMan::kGadget_Balloon));
+    ASSERT_NE(pCanopy, nullptr);
+    EXPECT_EQ(pCanopy->GetOwnerPhysicsMan(), c.bSimulationManager ? pSimPhysics.Get() : nullptr) << c.pszWhat;
+    GadgetParams params = gadgettest::StandingParams();
+    pCanopy->SetUp(EquipEnum::kEquip_Balloon, m_pDatum.Get());
+    pCanopy->Select(&params);
+    // The player's plan presses fire, then lets go.
+    pCanopy->SetInputValue(BaseGadget::kInput_Fire, 1.0f);
+    for (int i = 0; i < 2; ++i) {
+      params.m_Time += 1.0f / 60.0f;
+      params.ResetOutput();
+      pCanopy->UpdateGadget(params);
+      pCanopy->SetInputZero(BaseGadget::kInput_Fire);
+    }
+    EXPECT_EQ(pCanopy->GetState(), ParachuteGadget::kParachuteState_Open) << c.pszWhat;
+    EXPECT_FLOAT_EQ(params.m_OutForceY, c.fForceY) << c.pszWhat;
+    pCanopy->Deselect(&params);
+  }
+  GadgetEntityScan::SetSimulationHooks({});
+  s_pParachuteTestSimPhysics = nullptr;
+  pSimMan->OnRemoved();
 }
 
 TEST_F(ParachuteGadgetTest, OffTheGroundItOpensByItselfAboveTheAutoDeploySpeed) {

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/ZarnSelectHelper.h"
+#include "qeb/xbase/QebPtr.h"
 
 namespace {
 
@@ -42,6 +45,30 @@ TEST_F(GadgetManFixture, AnImmediateStartSelectsAtOnceAndRestoresTheFlags) {
   EXPECT_EQ(pHelper->GetFlags(), ZarnSelectHelper::kFlag_Immediate | ZarnSelectHelper::kFlag_Second);
   m_pMan->SetZarnSelectionFlags(false);
   EXPECT_EQ(pHelper->GetFlags(), 0);
+}
+
+// A thinking player's selection gadget does nothing beyond the base
+// update: the selection helper is the real match's alone, and one handed
+// to a simulation's gadget is reported and left untouched.
+TEST_F(GadgetManFixture, ASimulationsSelectionGadgetHasNoHelperAndReportsOneHandedToIt) {
+  QebPtr<GadgetMan> pSimMan = new GadgetMan;
+  pSimMan->SetSimulationID(3);
+  pSimMan->Initialize();
+  BaseGadget* pGadget = pSimMan->GetGadget(GadgetMan::kGadget_ZarnSelect);
+  ASSERT_NE(pGadget, nullptr);
+  GadgetParams params = gadgettest::StandingParams();
+  m_Asserts.Clear();
+  pGadget->UpdateGadget(params);
+  EXPECT_TRUE(m_Asserts.HasExpression("!IsInSimulation()"));
+  EXPECT_FALSE(m_Asserts.HasExpression("m_ZarnSelectHelper == nullptr"));
+  ZarnSelectHelper* pHelper = m_pMan->GetZarnSelectHelper();
+  pGadget->SetZarnSelectHelper(pHelper);
+  m_Asserts.Clear();
+  params = gadgettest::StandingParams();
+  pGadget->UpdateGadget(params);
+  EXPECT_TRUE(m_Asserts.HasExpression("m_ZarnSelectHelper == nullptr"));
+  EXPECT_EQ(pHelper->GetState(), ZarnSelectHelper::kState_Idle);
+  pSimMan->OnRemoved();
 }
 
 TEST_F(GadgetManFixture, TheSelectionBlockKeepsItsUnwrittenBytesAndRefusesABadState) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/gadgets/BaseGadget.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -116,6 +117,15 @@ class TankMatchTest : public vehicletest::VehicleMatchTest {
     EXPECT_EQ(pTank->GetOccupantIndex(), pZarn->GetZarnIndex());
     // Inside, nothing is offered and the plate hangs over the seat.
     Tick();
+    // The tank's weapon names the tank as its owner, where the tank stands.
+    if (BaseGadget* pWeapon = GadgetMan::GetInstance()->GetCurrentGadget(); pWeapon != nullptr) {
+      EXPECT_EQ(pWeapon->GetVehicleIndex(), pTank->GetVehicleIndex());
+      EXPECT_EQ(pWeapon->GetOwner(), static_cast<DestructibleEntity*>(pTank));
+      EXPECT_EQ(pWeapon->GetOwnerPosition().x, pTank->GetPosition().x);
+      EXPECT_EQ(pWeapon->GetOwnerPosition().y, pTank->GetPosition().y);
+    } else {
+      ADD_FAILURE() << "no weapon in the tank";
+    }
     EXPECT_FALSE(pPanel->IsPromptShown());
     EXPECT_EQ(pPanel->GetPosition()[0], pTank->GetPosition().x + pTank->GetOccupantOffset().x);
     EXPECT_EQ(pPanel->GetPosition()[1], pTank->GetPosition().y + pTank->GetOccupantOffset().y);

@@ -1,7 +1,8 @@
 // The pads' rumble output: the fade with the distance from the listener,
 // the mix of what runs (the strongest of each motor) handed to the game
 // controllers only when it changes, timed and held rumbles, the vibration
-// switch, stale handles, and the one log line when no pad is there.
+// switch, stale handles, the one log line when no pad is there, and the
+// line each rumble it takes gives.
 #include "qeb/xinput/QebRumbleOutput.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ class QebRumbleOutputTest : public ::testing::Test {
   void SetUp() override {
     Out().Reset();
     Out().SetListener(0.0f, 0.0f);
-    Out().SetLogSink([this](const char* pszLine) { m_Log.emplace_back(pszLine); });
+    Out().SetLogSink([this](const char* pszLine) {
+      (std::string(pszLine).rfind(kStartLine, 0) == 0 ? m_Starts : m_Log).emplace_back(pszLine);
+    });
     m_pPad = new FakeDevice(kInputDeviceGameController);
     m_pPad->AddRef();
     m_pKeyboard = new FakeDevice(kInputDeviceKeyboard);
@@ -70,9 +73,11 @@ class QebRumbleOutputTest : public ::testing::Test {
     Out().Update(fSeconds, apDevices, bWithPad ? 2 : 1);
   }
 
+  static constexpr const char* kStartLine = "QebRumbleOutput: a rumble starts at ";
   FakeDevice* m_pPad = nullptr;
   FakeDevice* m_pKeyboard = nullptr;
-  std::vector<std::string> m_Log;
+  std::vector<std::string> m_Log;     // every other line
+  std::vector<std::string> m_Starts;  // one per rumble taken
 };
 
 TEST_F(QebRumbleOutputTest, TheFadeRunsFromTheDropoffStartToItsEnd) {
@@ -121,6 +126,14 @@ TEST_F(QebRumbleOutputTest, PadsFeelTheStrongestOfEachMotorWhenTheMixChangesAndS
   EXPECT_EQ(m_pPad->m_uStops, 2u);
   EXPECT_EQ(Out().GetRunningCount(), 0u);
   EXPECT_TRUE(m_Log.empty());
+  // Each rumble taken says so once, as it starts.
+  EXPECT_EQ(m_Starts, (std::vector<std::string>{
+                          "QebRumbleOutput: a rumble starts at (0, 0): small 100, large 0, for 0.10 s, fading from 0 "
+                          "to 0",
+                          "QebRumbleOutput: a rumble starts at (0, 0): small 50, large 200, until stopped, fading "
+                          "from 0 to 0",
+                          "QebRumbleOutput: a rumble starts at (150, 0): small 50, large 200, until stopped, fading "
+                          "from 100 to 200"}));
 }
 
 TEST_F(QebRumbleOutputTest, WithoutAPadNothingIsSentAndOneLineSaysSoAndAPadThatJoinsFeelsTheRumbleAtOnce) {
@@ -167,6 +180,8 @@ TEST_F(QebRumbleOutputTest, SwitchedOffAllStopsAndNewOnesAreRefusedAndOldHandles
   EXPECT_EQ(m_pPad->m_uStops, 1u);
   Out().SetEnabled(true);
   EXPECT_GE(Out().Start(At(0.0f, 10, 20, 0.0f)), 0);
+  // A refused rumble (no strength, a full table, switched off) says nothing.
+  EXPECT_EQ(m_Starts.size(), 2u + (QebRumbleOutput::kMaxRumbles - 1) + 1u);
 }
 
 }  // namespace

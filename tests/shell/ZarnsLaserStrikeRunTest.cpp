@@ -1,0 +1,237 @@
+// The program itself in a window (an X server of the test's own, Mesa's
+// software OpenGL), on a copy of the data whose first match (baked into the
+// level again) arms one computer team with nothing but the laser strike
+// and leaves the other its shipped weapons, whose explosions rumble. The
+// laser team's turn switches the strike's occluder pass on as it selects
+// the strike, binds the pass's own camera, draws the shadow quads of the
+// entities in the beam while the beam shows and switches the pass off as
+// the strike is put away; the strike's held rumble and the other team's
+// explosion rumbles reach the pads' rumble output, which (no pad attached)
+// says once that they are not felt. Every gadget taken finds its owner.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One team's whole equipment list: the one item, without limit.
+std::string OneItemList(const std::string& strIndent, const std::string& strName) {
+  const std::string i1 = strIndent + "    ", i2 = i1 + "    ", i3 = i2 + "    ";
+  return "Equip = List\n" + strIndent + "{\n" + i1 + "Count = Size\n" + i1 + "{\n" + i2 + "Value = 1;\n" + i1 +
+         "}\n" + i1 + "[0] = MatchTeamEquip\n" + i1 + "{\n" + i2 + "Name = XString\n" + i2 + "{\n" + i3 +
+         "Value = \"" + strName + "\";\n" + i2 + "}\n" + i2 + "Ammo = uint8\n" + i2 + "{\n" + i3 + "Value = 255;\n" +
+         i2 + "}\n" + i2 + "Delay = uint8\n" + i2 + "{\n" + i3 + "Value = 0;\n" + i2 + "}\n" + i1 + "}\n" +
+         strIndent + "}";
+}
+
+// Team 1 holds only laser strikes; team 0 keeps its weapons. False when
+// the match file is not as expected.
+bool ArmTheTeams(const fs::path& match) {
+  std::ifstream in(match);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = text.str();
+  // The second team's list.
+  size_t uFrom = s.find("Equip = List");
+  if (uFrom == std::string::npos) return false;
+  ++uFrom;
+  for (const char* pszItem : {"VEVEvivud"}) {
+    const size_t uStart = s.find("Equip = List", uFrom);
+    const size_t uEnd = s.find("AICharacter = XString", uStart);
+    if (uStart == std::string::npos || uEnd == std::string::npos) return false;
+    const size_t uLineStart = s.rfind('\n', uStart) + 1;
+    const std::string strIndent = s.substr(uLineStart, uStart - uLineStart);
+    // The list's closing brace ends the line before the character's.
+    const size_t uClose = s.rfind('}', uEnd);
+    const std::string strList = OneItemList(strIndent, pszItem);
+    s.replace(uStart, uClose + 1 - uStart, strList);
+    uFrom = uStart + strList.size();
+  }
+  std::ofstream(match) << s;
+  return true;
+}
+
+// The computer players try the laser strike before any other equipment
+// (the shipped weights leave it untried) with a dozen candidate shots.
+bool MakeTheComputerTryTheLaserFirst(const fs::path& ai) {
+  for (const auto& [strFile, strFrom, strTo] :
+       {std::tuple<std::string, std::string, std::string>{"WeaponPriorityWeights.txt", "VEVEvivudWeight = 0.0;",
+                                                          "VEVEvivudWeight = -1.0;"},
+        {"WeaponTestSettings.txt", "VEVEvivud = 0.0;", "VEVEvivud = 12.0;"}}) {
+    std::ifstream in(ai / strFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string s = text.str();
+    // The first block is the one in use.
+    const size_t uAt = s.find(strFrom);
+    if (uAt == std::string::npos) return false;
+    s.replace(uAt, strFrom.size(), strTo);
+    std::ofstream(ai / strFile) << s;
+  }
+  return true;
+}
+
+// Every payload's explosion rumbles (the shipped explosions have none): the
+// equipment defaults every file completes itself from.
+constexpr const char* kBazookaRumble =
+    "    Rumble_Small = 120;\n    Rumble_Large = 230;\n    RumbleDuration = 0.5;\n"
+    "    RumbleDropoffStart = 600.0;\n    RumbleDropoffEnd = 3000.0;\n";
+bool MakeTheExplosionsRumble(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = text.str();
+  const size_t uAt = s.find("    ShockDamageMax = 45.0;");
+  if (uAt == std::string::npos) return false;
+  s.insert(uAt, kBazookaRumble);
+  std::ofstream(file) << s;
+  return true;
+}
+
+std::vector<std::string> LinesFrom(const std::string& strOutput, const std::vector<std::string>& markers) {
+  std::vector<std::string> lines;
+  std::istringstream in(strOutput);
+  for (std::string strLine; std::getline(in, strLine);)
+    for (const std::string& strMarker : markers)
+      if (const size_t uAt = strLine.find(strMarker); uAt != std::string::npos) {
+        lines.push_back(strLine.substr(uAt));
+        break;
+      }
+  return lines;
+}
+
+TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndTheRumblesReachTheOutput) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  zarnstest::ScratchData data("laser_strike");
+  ASSERT_TRUE(ArmTheTeams(data.Data() / "Scripts" / "MatchSpecs" / "FirstMatch.txt"));
+  ASSERT_TRUE(MakeTheComputerTryTheLaserFirst(data.Data() / "Scripts" / "AI"));
+  ASSERT_TRUE(MakeTheExplosionsRumble(data.Data() / "Scripts" / "equip" / "defaults.txt"));
+  ASSERT_TRUE(shelltest::RebakeFirstWorld(data.Data())) << "the level could not be baked again";
+  // Each team plays a turn (the windowed run plays in real time).
+  const zarnstest::RunResult run = data.Run(
+      {"/QUITAFTER:220"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 480.0);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("Clean shutdown"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
+
+  const std::vector<std::string> lines =
+      LinesFrom(run.strOutput, {"LaserStrikeGadget: ", "QebRumbleOutput: ", "BaseGadget: creature "});
+  const std::string kOn = "LaserStrikeGadget: the occluder pass Pass_OMGOccluder is on";
+  const std::string kOff = "LaserStrikeGadget: the occluder pass Pass_OMGOccluder is off";
+  const std::string kCamera =
+      "LaserStrikeGadget: the occluder camera (orthographic, 8192 x 4096) is bound to Pass_OMGOccluder and "
+      "Pass_OMGOccluder:Layer_OMGOccluder: ";
+  const std::string kShadows = "LaserStrikeGadget: the beam's shadows are drawn on Pass_OMGOccluder:Layer_OMGOccluder: ";
+  const std::string kNoPad = "QebRumbleOutput: no pad attached: rumbles are not felt";
+
+  // Every strike: on at Select, then (the first strike) the camera, the
+  // shadows while the beam shows, the team's use of it and its rumble, off
+  // at Deselect; nothing of the strike outside its time.
+  bool bOn = false, bCamera = false, bOtherTeamFired = false;
+  uint32_t uStrikes = 0, uShadowStrikes = 0, uLaserUses = 0, uLaserRumbles = 0, uExplosionRumbles = 0, uNoPad = 0;
+  for (const std::string& strLine : lines) {
+    int iZarn = -1, iTeam = -1;
+    char szEquip[32] = {};
+    unsigned uDrawn = 0, uOf = 0, uSmall = 0, uLarge = 0;
+    int iRest = 0;
+    float x = 0.0f, y = 0.0f;
+    if (strLine == kOn) {
+      EXPECT_FALSE(bOn) << "switched on twice";
+      bOn = true;
+      ++uStrikes;
+    } else if (strLine == kOff) {
+      EXPECT_TRUE(bOn) << "switched off while off";
+      bOn = false;
+    } else if (strLine.rfind(kCamera, 0) == 0) {
+      EXPECT_TRUE(bOn) << strLine;
+      EXPECT_FALSE(bCamera) << "the pass camera is made once: " << strLine;
+      EXPECT_EQ(strLine.substr(kCamera.size()), "yes");
+      bCamera = true;
+    } else if (std::sscanf(strLine.c_str(),
+                           "LaserStrikeGadget: the beam's shadows are drawn on Pass_OMGOccluder:Layer_OMGOccluder: "
+                           "%u of %u quads",
+                           &uDrawn, &uOf) == 2) {
+      EXPECT_TRUE(bOn) << "shadows drawn with the pass off: " << strLine;
+      EXPECT_TRUE(bCamera) << "shadows drawn before the pass camera was bound: " << strLine;
+      EXPECT_GE(uDrawn, 1u);
+      EXPECT_EQ(uDrawn, uOf) << "every quad in the beam is drawn: " << strLine;
+      // The land's textures are loaded: the shadow image is found.
+      EXPECT_NE(strLine.find(" quads, textured (state "), std::string::npos) << strLine;
+      ++uShadowStrikes;
+    } else if (std::sscanf(strLine.c_str(), "BaseGadget: creature %d (team %d) uses %31s", &iZarn, &iTeam, szEquip) ==
+               3) {
+      const std::string strEquip = szEquip;
+      if (strEquip == "VEVEvivud") {
+        EXPECT_EQ(iTeam, 1) << strLine;
+        EXPECT_TRUE(bOn) << "the strike fired with its pass off: " << strLine;
+        ++uLaserUses;
+      } else {
+        EXPECT_EQ(iTeam, 0) << strLine;
+        bOtherTeamFired = true;
+      }
+    } else if (std::sscanf(strLine.c_str(), "QebRumbleOutput: a rumble starts at (%f, %f): small %u, large %u, %n", &x,
+                           &y, &uSmall, &uLarge, &iRest) == 4 &&
+               iRest > 0) {
+      const std::string strRest = strLine.substr(static_cast<size_t>(iRest));
+      if (strRest == "until stopped, fading from 800 to 2500") {
+        // The strike's, held from its top point while it fires.
+        EXPECT_EQ(uSmall, 90u) << strLine;
+        EXPECT_EQ(uLarge, 200u) << strLine;
+        EXPECT_TRUE(bOn) << strLine;
+        EXPECT_GT(uLaserUses, 0u) << "the strike rumbled before it fired: " << strLine;
+        ++uLaserRumbles;
+      } else {
+        // The explosion's as the data copy gives it, from its epicentre.
+        EXPECT_EQ(strRest, "for 0.50 s, fading from 600 to 3000") << strLine;
+        EXPECT_EQ(uSmall, 120u) << strLine;
+        EXPECT_EQ(uLarge, 230u) << strLine;
+        EXPECT_TRUE(bOtherTeamFired) << "an explosion rumbled before the other team fired: " << strLine;
+        ++uExplosionRumbles;
+      }
+    } else if (strLine == kNoPad) {
+      EXPECT_GT(uLaserRumbles + uExplosionRumbles, 0u) << "no rumble had started";
+      ++uNoPad;
+    } else {
+      ADD_FAILURE() << "an unexpected line: " << strLine;
+    }
+  }
+  std::string strSeen;
+  for (const std::string& strLine : lines) strSeen += strLine + "\n";
+  std::printf("the run's strike and rumble lines:\n%s", strSeen.c_str());
+  // The laser team's turn came and its strike ran to its end.
+  ASSERT_GE(uStrikes, 1u) << strSeen << "\n" << run.strOutput;
+  EXPECT_FALSE(bOn) << "the last strike was never put away\n" << strSeen;
+  EXPECT_TRUE(bCamera) << strSeen;
+  EXPECT_GE(uLaserUses, 1u) << strSeen;
+  EXPECT_GE(uShadowStrikes, 1u) << strSeen;
+  EXPECT_GE(uLaserRumbles, 1u) << strSeen;
+  // The other team's turns: an explosion of its weapons rumbled.
+  EXPECT_TRUE(bOtherTeamFired) << strSeen;
+  EXPECT_GE(uExplosionRumbles, 1u) << strSeen;
+  // No pad here: said once.
+  EXPECT_EQ(uNoPad, 1u) << strSeen;
+  // Every gadget the creatures took found its owner, and every thinking
+  // player's gadget its own simulation's world (none of their reports).
+  for (const char* pszReport : {"GetOwner() != 0", "BaseGadget with no owner set",
+                                "Missing physics manager for AI sim!", "m_ZarnSelectHelper == nullptr"})
+    EXPECT_EQ(run.strOutput.find(pszReport), std::string::npos) << pszReport;
+}
+
+}  // namespace
