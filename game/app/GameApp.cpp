@@ -448,6 +448,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   userHooks.pfnSendToPortal = &Platform::SendToPortal;
   userHooks.pfnIsPortalUp = &Platform::IsPortalUp;
   userHooks.pfnGetBridge = &Platform::GetBridge;
+  userHooks.pfnIsPeerMatchActive = [] { return Platform::GetConfab().IsActive(); };
   UserMan::SetPlatformHooks(userHooks);
   Platform::Initialise();
   m_bPlatformStarted = true;

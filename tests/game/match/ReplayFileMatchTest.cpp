@@ -7,7 +7,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "MatchFlowTestSupport.h"
@@ -561,6 +563,69 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
   }
 }
 
+// A computer player presses its keys in the middle of the tick, during the
+// objects' update, after the tick has counted its frame on; the creature
+// takes each press in that same tick. The recording files every press under
+// the frame of the tick it took effect in, as it files a person's, whose
+// presses come before the objects' update: replayed, a press comes back in
+// the tick it was made in, never one later.
+TEST_F(ReplayFileMatchTest, PressesMadeDuringTheObjectsUpdateAreRecordedUnderTheTickTheyTookEffectIn) {
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  SpecOptions o;
+  o.aiTeams = {true, true};
+  o.uRoundTimeMins = 1;
+  o.uTurnTimeSecs = 5;
+  SetReplayOption("ReplayRecord", "frames");
+  BuildMatchSpec(o);
+  struct Press {
+    uint32_t uFrame, uChannel;
+    float fValue;
+    bool operator<(const Press& o) const {
+      return std::tie(uFrame, uChannel, fValue) < std::tie(o.uFrame, o.uChannel, o.fValue);
+    }
+  };
+  // What the computer's source held after each tick, and the frame that
+  // tick began with: every new press of a tick.
+  std::vector<Press> presses;
+  std::vector<float> last;
+  uint32_t uLastFrame = 0;
+  {
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    RunMatch(harness, 60 * 40, false, [&](uint32_t) {
+      const InputSource* pAI = InputSystem::FindSource("AI");
+      const uint32_t uFrame = TaskMan::GetInstance()->GetLogicalFrame();
+      std::vector<float> now;
+      for (uint32_t c = 0; pAI != nullptr && c < pAI->GetActionCount(); ++c) now.push_back(pAI->GetActionValue(c));
+      for (uint32_t c = 0; c < now.size() && now.size() == last.size(); ++c)
+        if (now[c] != last[c] && now[c] != 0.0f) presses.push_back({uLastFrame, c, now[c]});
+      last = now;
+      uLastFrame = uFrame;
+      pReplay->LogicalUpdate(0.0f);
+    });
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+  }
+  ASSERT_GE(presses.size(), 4u);
+  // Every record the file holds (the service's going wrote the last turn's).
+  ReplayFile file;
+  ASSERT_EQ(file.ReadReplayFile("replays:frames.pqxr"), S_OK);
+  std::set<Press> records;
+  ReplayFile::PlaybackInput cursor(&file);
+  for (cursor.First(); cursor.HasCurrent(); cursor.Next()) {
+    ReplayFile::InputRecord record{};
+    ASSERT_TRUE(cursor.GetRecord(record));
+    records.insert({record.uKey & 0xFFFFFF, record.uKey >> 24, record.fValue});
+  }
+  uint32_t uMissing = 0;
+  for (const Press& press : presses)
+    if (records.count(press) == 0 && uMissing++ < 5)
+      ADD_FAILURE() << "no record of channel " << press.uChannel << " = " << press.fValue << " at frame "
+                    << press.uFrame << (records.count({press.uFrame + 1, press.uChannel, press.fValue}) != 0
+                                            ? " (it was filed a frame later)"
+                                            : "");
+  EXPECT_EQ(uMissing, 0u) << "of " << presses.size() << " presses";
+}
+
 // The recording of a match that is left in the middle of a turn (the
 // program quits, or the player leaves): the service goes before the next
 // turn start, and its going writes the turn's presses and saves, so the
@@ -691,9 +756,10 @@ TEST_F(ReplayFileMatchTest, APlaybackPlaysAHumanTeamsRecordedPressesThroughItsPe
 // same checksum of the whole tree at every tick.
 // Records a match of the options played from the keyboard (keys pressed
 // whoever's turn it is, held across turn starts) and plays it back without
-// a key: every creature's position and the tree checksum agree at every
-// tick. Answers how far the human teams' creatures walked in the recording.
-float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
+// a key, or with other keys pressed all through the playback: every
+// creature's position and the tree checksum agree at every tick. Answers
+// how far the human teams' creatures walked in the recording.
+float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o, bool bKeysInPlayback = false) {
   if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   constexpr float kTop = 500.0f;
   constexpr uint32_t kTicks = 60 * 40;
@@ -734,6 +800,28 @@ float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
     if (uPhase == 192) RecordedDevice::Key(kJump, true);
     if (uPhase == 196) RecordedDevice::Key(kJump, false);
   };
+  // Another hand on the keys during the playback: the other way first, a
+  // jump and a shot of its own, and the keys the camera and the menus read.
+  constexpr uint32_t kFire = 57, kUp = 200, kDown = 208, kTab = 15, kBackspace = 14;  // "Space", ..., "Backspace"
+  auto pressOther = [&](uint32_t uTick) {
+    const uint32_t uPhase = (uTick + 70) % 240;
+    if (uPhase == 0) RecordedDevice::Key(kLeft, true);
+    if (uPhase == 90) RecordedDevice::Key(kLeft, false);
+    if (uPhase == 100) RecordedDevice::Key(kRight, true);
+    if (uPhase == 150) RecordedDevice::Key(kRight, false);
+    if (uPhase == 155) RecordedDevice::Key(kUp, true);
+    if (uPhase == 175) RecordedDevice::Key(kUp, false);
+    if (uPhase == 180) RecordedDevice::Key(kDown, true);
+    if (uPhase == 190) RecordedDevice::Key(kDown, false);
+    if (uPhase == 200) RecordedDevice::Key(kJump, true);
+    if (uPhase == 203) RecordedDevice::Key(kJump, false);
+    if (uPhase == 210) RecordedDevice::Key(kFire, true);
+    if (uPhase == 225) RecordedDevice::Key(kFire, false);
+    if (uPhase == 230) RecordedDevice::Key(kTab, true);
+    if (uPhase == 232) RecordedDevice::Key(kTab, false);
+    if (uPhase == 234) RecordedDevice::Key(kBackspace, true);
+    if (uPhase == 236) RecordedDevice::Key(kBackspace, false);
+  };
 
   gadgettest::SetMatchCreatureOptions();
   GameOptions::SetText("ReplayRecord", "keys");
@@ -768,10 +856,18 @@ float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
     FlowHarness harness;
     QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
     EXPECT_TRUE(pReplay->IsPlaybackPending());
-    played.match = RunMatch(harness, kTicks, true, [&](uint32_t) {
+    uint32_t uLiveKeyTicks = 0;
+    played.match = RunMatch(harness, kTicks, true, [&](uint32_t uTick) {
       sample(played);
       pReplay->LogicalUpdate(0.0f);
+      if (!bKeysInPlayback) return;
+      pressOther(uTick);
+      uLiveKeyTicks += InputSystem::IsActionDownOnAnySource("Left") ? 1 : 0;
     });
+    // The other hand's keys were down on the keyboard's source all the same.
+    if (bKeysInPlayback) {
+      EXPECT_GT(uLiveKeyTicks, kTicks / 5);
+    }
     EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
     EXPECT_EQ(pReplay->GetDesyncCount(), 0u);
     EXPECT_EQ(pReplay->GetRandomMismatchCount(), 0u);
@@ -796,6 +892,16 @@ float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
 TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWithoutAKey) {
   // Two human teams, hot seat at one keyboard: the keys moved the creatures.
   EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(SpecOptions()), 100.0f);
+}
+
+// A playback is driven by its file alone: keys pressed while it runs, in
+// the human teams' turns and the computer's, move no creature, fire nothing
+// and leave the match as it was recorded.
+TEST_F(ReplayFileMatchTest, KeysPressedDuringAPlaybackLeaveTheMatchAsRecorded) {
+  EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(SpecOptions(), true), 100.0f);
+  SpecOptions o;
+  o.aiTeams = {false, true};
+  EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(o, true), 20.0f);
 }
 
 // A person against the computer: the keys pressed in the computer's turns
