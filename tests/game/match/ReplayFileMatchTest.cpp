@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
+#include "game/input/InputTarget.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
@@ -563,53 +565,105 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
   }
 }
 
-// A computer player presses its keys in the middle of the tick, during the
-// objects' update, after the tick has counted its frame on; the creature
-// takes each press in that same tick. The recording files every press under
-// the frame of the tick it took effect in, as it files a person's, whose
-// presses come before the objects' update: replayed, a press comes back in
-// the tick it was made in, never one later.
+// What the match saw of the recorded peep: every change of its channels
+// (to a value other than 0) that the peep handed on, under the frame the
+// tick it came in began with. The first tick on a new peep only learns its
+// values.
+struct ReplayTestPress {
+  uint32_t uFrame, uChannel;
+  float fValue;
+  bool operator<(const ReplayTestPress& o) const {
+    return std::tie(uFrame, uChannel, fValue) < std::tie(o.uFrame, o.uChannel, o.fValue);
+  }
+};
+class ReplayTestSeenTarget : public InputTarget {
+ public:
+  void SetChannelValue(uint32_t uChannel, float fValue) override {
+    const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+    if (pReplay == nullptr || pReplay->GetBoundPeep() != m_uPeep) return;
+    float& rLast = m_Last[uChannel];
+    const bool bChanged = rLast != fValue;
+    rLast = fValue;
+    if (bChanged && fValue != 0.0f && !m_bLearning) m_Seen.push_back({m_uTickFrame, uChannel, fValue});
+  }
+  // Before each tick: follows the recorder to the turn's peep.
+  void BeforeTick(uint32_t uTickFrame) {
+    m_uTickFrame = uTickFrame;
+    m_bLearning = false;
+    const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+    const PeepIndex uBound = pReplay != nullptr ? pReplay->GetBoundPeep() : UserMan::kNoPeep;
+    if (uBound == m_uPeep) return;
+    if (UserMan::IsPeepActive(m_uPeep)) UserMan::RemovePeepTarget(m_uPeep, this);
+    m_uPeep = uBound;
+    m_Last.clear();
+    m_bLearning = true;
+    if (UserMan::IsPeepActive(m_uPeep)) UserMan::AddPeepTarget(m_uPeep, this);
+  }
+  void Detach() {
+    if (UserMan::IsPeepActive(m_uPeep)) UserMan::RemovePeepTarget(m_uPeep, this);
+    m_uPeep = UserMan::kNoPeep;
+  }
+  std::vector<ReplayTestPress> m_Seen;
+
+ private:
+  PeepIndex m_uPeep = UserMan::kNoPeep;
+  uint32_t m_uTickFrame = 0;
+  bool m_bLearning = true;
+  std::map<uint32_t, float> m_Last;
+};
+
+// Presses keys in the middle of the tick, during the objects' update, and
+// hands them to the match at once, as a computer player does: the pad's
+// pattern on the peep the recorder follows.
+class ReplayTestMidTickPresser : public TaskObject {
+ public:
+  explicit ReplayTestMidTickPresser(TestPad& rPad) : m_rPad(rPad) {}
+  float LogicUpdate(float) override {
+    const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+    if (pReplay != nullptr && UserMan::IsPeepActive(pReplay->GetBoundPeep())) {
+      m_rPad.Drive(pReplay->GetBoundPeep(), m_uTick);
+      UserMan::UpdatePeep(pReplay->GetBoundPeep());
+    }
+    ++m_uTick;
+    return TaskMan::kLogicStep;
+  }
+
+ private:
+  TestPad& m_rPad;
+  uint32_t m_uTick = 0;
+};
+
+// Keys pressed during the objects' update (after the tick has counted its
+// frame on) and handed to the match at once, as a computer player presses,
+// take effect in that tick, as a person's presses at the tick's start do.
+// The recording files every change the match saw under the frame of the
+// tick it came in, so that replayed it comes back in that tick, not one
+// later.
 TEST_F(ReplayFileMatchTest, PressesMadeDuringTheObjectsUpdateAreRecordedUnderTheTickTheyTookEffectIn) {
   if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   SpecOptions o;
-  o.aiTeams = {true, true};
-  o.uRoundTimeMins = 1;
-  o.uTurnTimeSecs = 5;
+  o.uTurnTimeSecs = 8;
   SetReplayOption("ReplayRecord", "frames");
   BuildMatchSpec(o);
-  struct Press {
-    uint32_t uFrame, uChannel;
-    float fValue;
-    bool operator<(const Press& o) const {
-      return std::tie(uFrame, uChannel, fValue) < std::tie(o.uFrame, o.uChannel, o.fValue);
-    }
-  };
-  // What the computer's source held after each tick, and the frame that
-  // tick began with: every new press of a tick.
-  std::vector<Press> presses;
-  std::vector<float> last;
-  uint32_t uLastFrame = 0;
+  TestPad pad;
+  QebPtr<ReplayTestSeenTarget> pSeen = new ReplayTestSeenTarget;
+  QebPtr<ReplayTestMidTickPresser> pPresser = new ReplayTestMidTickPresser(pad);
   {
     FlowHarness harness;
     QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
-    RunMatch(harness, 60 * 40, false, [&](uint32_t) {
-      const InputSource* pAI = InputSystem::FindSource("AI");
-      const uint32_t uFrame = TaskMan::GetInstance()->GetLogicalFrame();
-      std::vector<float> now;
-      for (uint32_t c = 0; pAI != nullptr && c < pAI->GetActionCount(); ++c) now.push_back(pAI->GetActionValue(c));
-      for (uint32_t c = 0; c < now.size() && now.size() == last.size(); ++c)
-        if (now[c] != last[c] && now[c] != 0.0f) presses.push_back({uLastFrame, c, now[c]});
-      last = now;
-      uLastFrame = uFrame;
+    RunMatch(harness, 60 * 30, false, [&](uint32_t uTick) {
+      if (uTick == 0) harness.GetRoot()->AddChild(pPresser.Get());
       pReplay->LogicalUpdate(0.0f);
+      pSeen->BeforeTick(TaskMan::GetInstance()->GetLogicalFrame());
     });
+    pSeen->Detach();
     ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
   }
-  ASSERT_GE(presses.size(), 4u);
+  ASSERT_GE(pSeen->m_Seen.size(), 10u);
   // Every record the file holds (the service's going wrote the last turn's).
   ReplayFile file;
   ASSERT_EQ(file.ReadReplayFile("replays:frames.pqxr"), S_OK);
-  std::set<Press> records;
+  std::set<ReplayTestPress> records;
   ReplayFile::PlaybackInput cursor(&file);
   for (cursor.First(); cursor.HasCurrent(); cursor.Next()) {
     ReplayFile::InputRecord record{};
@@ -617,13 +671,13 @@ TEST_F(ReplayFileMatchTest, PressesMadeDuringTheObjectsUpdateAreRecordedUnderThe
     records.insert({record.uKey & 0xFFFFFF, record.uKey >> 24, record.fValue});
   }
   uint32_t uMissing = 0;
-  for (const Press& press : presses)
+  for (const ReplayTestPress& press : pSeen->m_Seen)
     if (records.count(press) == 0 && uMissing++ < 5)
       ADD_FAILURE() << "no record of channel " << press.uChannel << " = " << press.fValue << " at frame "
                     << press.uFrame << (records.count({press.uFrame + 1, press.uChannel, press.fValue}) != 0
                                             ? " (it was filed a frame later)"
                                             : "");
-  EXPECT_EQ(uMissing, 0u) << "of " << presses.size() << " presses";
+  EXPECT_EQ(uMissing, 0u) << "of " << pSeen->m_Seen.size() << " changes";
 }
 
 // The recording of a match that is left in the middle of a turn (the
