@@ -274,6 +274,9 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
   p2D->SetSoundHook(&SoundMan::PlaySound);
   UserMan::SetUIChannelSink(&FeedUIChannel);
+  UserMan::SetUICursorSwitch([] {
+    if (cVI2_2DSystem* pUi = cVI2_2DSystem::PeekInstance()) pUi->GetCursor().Disable();
+  });
 
   // 11. The UI passes. (The 2-D system's tick steps are among the game's
   //     tick steps, which GameApp installs.)
@@ -314,6 +317,7 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 
 void QtShell_UI::Shutdown() {
   UserMan::SetUIChannelSink(nullptr);
+  UserMan::SetUICursorSwitch(nullptr);
   g_bUIChannelsBound = false;
   GameFlow::SetLoadingSceneInstalled(false);
   GameFlow::SetQuitSceneInstalled(false);

@@ -467,6 +467,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   userHooks.pfnSendToPortal = &Platform::SendToPortal;
   userHooks.pfnIsPortalUp = &Platform::IsPortalUp;
   userHooks.pfnGetBridge = &Platform::GetBridge;
+  userHooks.pfnIsPeerMatchActive = [] { return Platform::GetConfab().IsActive(); };
   UserMan::SetPlatformHooks(userHooks);
   Platform::Initialise();
   m_bPlatformStarted = true;

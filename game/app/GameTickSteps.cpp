@@ -5,6 +5,7 @@
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/audio/ChromaEffect.h"
 #include "game/audio/ChromaMan.h"
@@ -44,6 +45,8 @@ bool KeyboardLightingStep(float, float) {
   LegacyWeapons::RebuildKeyLighting();
   return false;
 }
+
+bool IsKeyboardLit() { return ChromaMan::GetInstance() != nullptr; }
 
 bool KeyboardLightingUpdateStep(float, float fDelta) {
   if (ChromaMan* pChroma = ChromaMan::GetInstance()) pChroma->Update(fDelta);
@@ -222,6 +225,15 @@ void Install(LogLine pfnLog) {
   }
   TaskMan::SetNetworkGameQuery(&IsNetworkMatch);
   InstallNetworkHooks(pfnLog);
+  // The keys the players' bindings use light up on a lighting keyboard, in
+  // the options' colour.
+  InputSystem::LightingHooks lighting;
+  lighting.pfnIsLit = &IsKeyboardLit;
+  lighting.pfnKeyId = &ChromaMan::GetKeyCode;
+  InputSystem::SetLightingHooks(lighting);
+  float afKeys[3] = {0.0f, 0.0f, 0.0f};
+  if (GameOptions::GetVector3("ActiveKeysColour", afKeys) == S_OK)
+    InputSystem::SetHighlightColour(TaskMan::PackColour(afKeys[0], afKeys[1], afKeys[2]));
   DataSnapshot::StateHooks hooks;
   hooks.pfnWriteWorld = &WriteWorldState;
   hooks.pfnReadWorld = &ReadWorldState;
@@ -240,6 +252,7 @@ void Uninstall() {
       g_abFilled[i] = false;
     }
   TaskMan::SetNetworkGameQuery(nullptr);
+  InputSystem::SetLightingHooks(InputSystem::LightingHooks());
   DataSnapshot::SetStateHooks(DataSnapshot::StateHooks());
   CNetSync::SetClockHooks(CNetSync::ClockHooks());
   NetGame::SetBakeQuery(nullptr);

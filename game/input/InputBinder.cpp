@@ -27,7 +27,28 @@ HRESULT InputBinder::SetChannelMapper(uint32_t uChannel, InputMapper* pMapper) {
   if (uChannel >= kMaxChannels) return E_FAIL;
   EnsureSize(uChannel);
   m_Mappers[uChannel] = pMapper;
+  LightBoundKeys();
   return 0;
+}
+
+void InputBinder::LightBoundKeys() const {
+  uint16_t (*const pfnKeyId)(const char*) = InputSystem::GetLightingKeyQuery();
+  if (pfnKeyId == nullptr || m_Mappers.empty()) return;
+  // The keys the binder changed last binds on the keyboard, in channel order.
+  InputSystem::ClearHighlightKeys();
+  std::vector<InputSource*> sources;
+  std::vector<std::string> names;
+  for (const QebPtr<InputMapper>& pMapper : m_Mappers) {
+    if (!pMapper) continue;
+    sources.clear();
+    pMapper->CollectSources(sources);
+    for (const InputSource* pSource : sources) {
+      if (std::strcmp(pSource->GetName(), "Keyboard") != 0) continue;
+      names.clear();
+      pMapper->CollectActionNames(pSource, names);
+      for (const std::string& strName : names) InputSystem::AddHighlightKey(pfnKeyId(strName.c_str()));
+    }
+  }
 }
 
 HRESULT InputBinder::SetChannelMapperByName(const char* pszChannel, InputMapper* pMapper) {

@@ -57,6 +57,11 @@ class InputBinder {
 
   // Every source the bound nodes read, in channel order, each once.
   void CollectSources(std::vector<InputSource*>& rSources) const;
+  // While a lighting keyboard is there (InputSystem's lighting hooks say
+  // so), every change of a channel's node lights the keyboard keys the
+  // binder binds, in channel order: the lit keys are those of the binder
+  // changed last.
+  void LightBoundKeys() const;
   // Reads of a source of the same device move to this source.
   void ReplaceSource(InputSource* pSource);
   // The first pending connection event among the sources read, in the order

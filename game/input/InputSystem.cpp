@@ -18,6 +18,7 @@ struct Registry {
   std::vector<uint16_t> HighlightKeys;
   uint32_t uHighlightColour = 0;
   bool bHighlightDirty = false;
+  InputSystem::LightingHooks Lighting;
 };
 
 Registry& Get() {
@@ -179,3 +180,8 @@ uint32_t InputSystem::GetHighlightColour() { return InputSystemState::Get().uHig
 void InputSystem::SetHighlightColour(uint32_t uColour) { InputSystemState::Get().uHighlightColour = uColour; }
 bool InputSystem::IsHighlightDirty() { return InputSystemState::Get().bHighlightDirty; }
 void InputSystem::SetHighlightDirty(bool bDirty) { InputSystemState::Get().bHighlightDirty = bDirty; }
+void InputSystem::SetLightingHooks(const LightingHooks& hooks) { InputSystemState::Get().Lighting = hooks; }
+uint16_t (*InputSystem::GetLightingKeyQuery())(const char*) {
+  const LightingHooks& hooks = InputSystemState::Get().Lighting;
+  return hooks.pfnIsLit != nullptr && hooks.pfnKeyId != nullptr && hooks.pfnIsLit() ? hooks.pfnKeyId : nullptr;
+}

@@ -73,4 +73,14 @@ class InputSystem {
   static void SetHighlightColour(uint32_t uColour);
   static bool IsHighlightDirty();
   static void SetHighlightDirty(bool bDirty);
+  // The lighting keyboard, as the program installs it: whether a lighting
+  // manager exists, and the key id of a key name (0xFFFF for a name it does
+  // not know). Without one, binders leave the key list alone.
+  struct LightingHooks {
+    bool (*pfnIsLit)() = nullptr;
+    uint16_t (*pfnKeyId)(const char* pszKeyName) = nullptr;
+  };
+  static void SetLightingHooks(const LightingHooks& hooks);
+  // The key id query while a lighting manager exists, else null.
+  static uint16_t (*GetLightingKeyQuery())(const char*);
 };

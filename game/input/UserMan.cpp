@@ -19,6 +19,7 @@
 #include "qeb/qebplatform/QebPlatformLoginImpl.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XLog.h"
 #include "qeb/xbase/XtsString.h"
 
 namespace UserManPeeps {
@@ -81,6 +82,8 @@ void FreeRecord(UserMan::Peep& rPeep) {
   rPeep.m_RivalCode = 0;
   rPeep.m_Team = -1;
   rPeep.m_Source = nullptr;
+  rPeep.m_PlaybackSource = nullptr;
+  rPeep.m_PlaybackActions.clear();
   rPeep.m_HostPeep = -1;
 }
 
@@ -133,6 +136,7 @@ void UserMan::SetSaveHooks(const SaveHooks& hooks) { UserManState::Get().SaveHoo
 const UserMan::SaveHooks& UserMan::GetSaveHooks() { return UserManState::Get().SaveHooks; }
 void UserMan::SetUIChannelSink(UIChannelSink pfnSink) { UserManState::Get().pfnUIChannelSink = pfnSink; }
 void UserMan::SetOptionQuery(bool (*pfnGetOption)(const char*)) { UserManState::Get().pfnGetOption = pfnGetOption; }
+void UserMan::SetUICursorSwitch(void (*pfnHideCursor)()) { UserManState::Get().pfnHideUICursor = pfnHideCursor; }
 void UserMan::SetComputerTeamQuery(bool (*pfnIsComputerTeam)(int32_t)) {
   UserManState::Get().pfnIsComputerTeam = pfnIsComputerTeam;
 }
@@ -282,7 +286,9 @@ int32_t UserMan::MapUserToGui(PeepIndex uPeep) {
     UserManPeeps::Report(__LINE__, "uPeepIndex < kMaxPeeps && \"Are you definitely running Steam?\"");
     return -1;
   }
-  return UserManState::Get().Peeps[uPeep].m_GuiUser;
+  const int32_t iGuiUser = UserManState::Get().Peeps[uPeep].m_GuiUser;
+  QebLogPrintf(nullptr, 0, "   *********   MapUserToGui   %d  %d  \n", static_cast<int32_t>(uPeep), iGuiUser);
+  return iGuiUser;
 }
 
 int32_t UserMan::GetPeepTeam(PeepIndex uPeep) {
@@ -413,6 +419,23 @@ PeepIndex UserMan::GetPeepForRival(uint64_t uRivalCode) {
   for (PeepIndex p = 0; p < kMaxPeeps; ++p)
     if (UserManState::Get().Peeps[p].m_RivalCode == uRivalCode) return p;
   return kInvalidPeep;
+}
+
+uint64_t UserMan::GetRivalForGuiUser(int32_t iGuiUser) {
+  const PeepIndex uPeep = GetPeepForGuiUser(iGuiUser);
+  return uPeep == kInvalidPeep ? 0 : UserManState::Get().Peeps[uPeep].m_RivalCode;
+}
+
+int32_t UserMan::GetGuiUserForRival(uint64_t uRivalCode) {
+  const PeepIndex uPeep = GetPeepForRival(uRivalCode);
+  return uPeep == kInvalidPeep ? -1 : UserManState::Get().Peeps[uPeep].m_GuiUser;
+}
+
+Sibling UserMan::GetSiblingForRival(uint64_t uRivalCode) { return GetPeepSibling(GetPeepForRival(uRivalCode)); }
+
+uint64_t UserMan::GetRivalForSibling(const Sibling& rSibling) {
+  const PeepIndex uPeep = GetPeepForSibling(rSibling);
+  return uPeep == kInvalidPeep ? 0 : UserManState::Get().Peeps[uPeep].m_RivalCode;
 }
 
 PeepIndex UserMan::GetPeepForSibling(const Sibling& rSibling) {

@@ -78,6 +78,10 @@ class UserMan {
     QebPtr<InputTarget> m_Targets[kMaxTargets];
     std::string m_PictureName;
     QebPtr<InputSource> m_Source;
+    // While a playback drives the peep: the source its recorded channels
+    // come from, and that source's action for each channel (-1: none).
+    QebPtr<InputSource> m_PlaybackSource;
+    std::vector<int32_t> m_PlaybackActions;
   };
 
   // Where the save data of a profile lives (pad layout, saved bindings). The
@@ -103,6 +107,9 @@ class UserMan {
   static void SetComputerTeamQuery(bool (*pfnIsComputerTeam)(int32_t iTeam));
   // The game options ("?DemoMode", "?HideCursor"); absent options are false.
   static void SetOptionQuery(bool (*pfnGetOption)(const char* pszPath));
+  // Switches the 2-D front end's pointer cursor off: default bindings made
+  // under "?HideCursor" call it. The program installs it (none: no cursor).
+  static void SetUICursorSwitch(void (*pfnHideCursor)());
 
   static UserMan* GetInstance();
 
@@ -213,7 +220,14 @@ class UserMan {
   static Sibling GetSiblingForGuiUser(int32_t iGuiUser);
   static int32_t GetTeamForGuiUser(int32_t iGuiUser);
   static PeepIndex GetPeepForGuiUser(int32_t iGuiUser);
+  // A peep plays a network match's participant by its rival code (0 outside
+  // one, so code 0 finds the first peep without a rival); "none" is the code
+  // 0, GUI user -1 or an empty sibling.
   static PeepIndex GetPeepForRival(uint64_t uRivalCode);
+  static uint64_t GetRivalForGuiUser(int32_t iGuiUser);
+  static int32_t GetGuiUserForRival(uint64_t uRivalCode);
+  static Sibling GetSiblingForRival(uint64_t uRivalCode);
+  static uint64_t GetRivalForSibling(const Sibling& rSibling);
   static int32_t GetGuiUserForSibling(const Sibling& rSibling);
   static PeepIndex GetPeepForSibling(const Sibling& rSibling);
   static Sibling FindSiblingByGamerCode(uint64_t uCode);
@@ -249,8 +263,27 @@ class UserMan {
   // --- binders ---
   // false (refused, nothing dropped) when the deepest slot is in use.
   static bool PushBinder(PeepIndex uPeep, bool bExclusive);
+  // Drops the active binder and restores the one below; during a
+  // peer-to-peer match a peep without a rival is left as it is.
   static void PopBinder(PeepIndex uPeep, bool bExclusive, bool bSuppressAsserts);
   static void PopBinderPlain(PeepIndex uPeep) { PopBinder(uPeep, false, false); }
+  // A playback takes the peep over: pushes a binder (as PushBinder, not
+  // exclusive) that reads every recorded channel from the source's action of
+  // the same name, and until PopPlaybackBinder the peep's recorded channels
+  // come from that source alone, whatever its binders become meanwhile (a
+  // turn's rebinding, a reload, a reset): live input reaches only the peep's
+  // other channels (menus, the camera, the GUI). False, changing nothing,
+  // for an unknown peep or source or a full binder stack.
+  static bool PushPlaybackBinder(PeepIndex uPeep, const char* pszSource);
+  static void PopPlaybackBinder(PeepIndex uPeep);
+  static bool IsPeepInPlayback(PeepIndex uPeep);
+  // While a playback runs, the match is driven by the playback and the
+  // computer players alone: the live input of every other peep (its keys,
+  // pointer and pads) reaches the 2-D front end's menus, never the in-game
+  // GUI (whose users are logical state) nor the peep's targets. Only a
+  // peep's playback channels and a computer team's peep reach the match.
+  static void SetPlaybackRunning(bool bRunning);
+  static bool IsPlaybackRunning();
   static void CopyBindingsToGuest(PeepIndex uSource, PeepIndex uGuest);
   static InputBinder* GetPeepBinder(PeepIndex uPeep);
   static InputBinder* GetPrincipalBinder();
@@ -331,6 +364,9 @@ class UserMan {
     // logins are.
     bool (*pfnIsPortalUp)() = nullptr;
     QebPlatform::Bridge (*pfnGetBridge)() = nullptr;
+    // Whether a peer-to-peer match is running: during one a peep without a
+    // rival keeps its binders when popped.
+    bool (*pfnIsPeerMatchActive)() = nullptr;
   };
   static void SetPlatformHooks(const PlatformHooks& hooks);
   // A "ControllerConnection" message: the gamer's controller event

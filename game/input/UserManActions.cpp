@@ -455,6 +455,7 @@ void UserMan::SetDefaultBindings(const Peep& rPeep, InputBinder* pBinder) {
     }
   }
   UserManActions::BindBuiltIn(b, GetDefaultPadLayout(rPeep), pBinder);
+  if (s.GetOption("?HideCursor") && s.pfnHideUICursor != nullptr) s.pfnHideUICursor();
 }
 
 bool UserMan::IsRemappable(const char* pszAction, eControllerType eType) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/input/InputBinder.h"
+#include "game/input/InputDevice.h"
 #include "game/input/InputMapGet.h"
 #include "game/input/InputMapper.h"
 #include "game/input/InputSource.h"
@@ -47,10 +48,7 @@ void LoadSiblingBindings(UserMan::Peep& rPeep, const Sibling& rSibling) {
 }
 
 // A computer team's user reads the computer player's source.
-bool IsComputerTeam(int32_t iTeam) {
-  const UserManState& s = UserManState::Get();
-  return iTeam >= 0 && s.pfnIsComputerTeam != nullptr && s.pfnIsComputerTeam(iTeam);
-}
+bool IsComputerTeam(int32_t iTeam) { return UserManState::Get().IsComputerTeam(iTeam); }
 
 void RetargetToPad(UserMan::Peep& rPeep) {
   char szName[32];
@@ -91,6 +89,9 @@ void UserMan::PopBinder(PeepIndex uPeep, bool bExclusive, bool bSuppressAsserts)
   UserManState& s = UserManState::Get();
   Peep* pPeep = s.Peep(uPeep, __LINE__);
   if (!pPeep) return;
+  if (pPeep->m_RivalCode == 0 && s.PlatformHooks.pfnIsPeerMatchActive != nullptr &&
+      s.PlatformHooks.pfnIsPeerMatchActive())
+    return;
   for (uint32_t i = 0; i + 1 < kMaxBinders; ++i) pPeep->m_Binders[i] = pPeep->m_Binders[i + 1];
   pPeep->m_Binders[kMaxBinders - 1] = nullptr;
   if (!bSuppressAsserts && !pPeep->m_Binders[0])
@@ -101,6 +102,40 @@ void UserMan::PopBinder(PeepIndex uPeep, bool bExclusive, bool bSuppressAsserts)
     for (const Peep& rPeep : s.Peeps) bAny = bAny || (rPeep.m_Flags & kFlag_Exclusive) != 0;
     s.bExclusiveMode = bAny;
   }
+}
+
+bool UserMan::PushPlaybackBinder(PeepIndex uPeep, const char* pszSource) {
+  Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  InputSource* pSource = pszSource != nullptr ? InputSystem::FindSource(pszSource) : nullptr;
+  if (pPeep == nullptr || pSource == nullptr || !PushBinder(uPeep, false)) return false;
+  const uint32_t uChannels = InputSystem::GetChannelCount();
+  pPeep->m_PlaybackSource = pSource;
+  pPeep->m_PlaybackActions.assign(uChannels, -1);
+  for (uint32_t c = 0; c < uChannels; ++c) {
+    if (!IsRecordedChannel(c)) continue;
+    const char* pszName = InputSystem::GetChannelName(c);
+    uint32_t uAction = 0;
+    if (FAILED(pSource->GetDevice()->FindActionByName(pszName, &uAction))) continue;
+    pPeep->m_PlaybackActions[c] = static_cast<int32_t>(uAction);
+    pPeep->m_Binders[0]->SetChannelMapper(c, QebPtr<InputMapper>(new InputMapGet(pSource, uAction)).Get());
+  }
+  return true;
+}
+
+void UserMan::PopPlaybackBinder(PeepIndex uPeep) {
+  Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (pPeep == nullptr || !pPeep->m_PlaybackSource) return;
+  pPeep->m_PlaybackSource = nullptr;
+  pPeep->m_PlaybackActions.clear();
+  PopBinderPlain(uPeep);
+}
+
+void UserMan::SetPlaybackRunning(bool bRunning) { UserManState::Get().bPlaybackRunning = bRunning; }
+bool UserMan::IsPlaybackRunning() { return UserManState::Get().bPlaybackRunning; }
+
+bool UserMan::IsPeepInPlayback(PeepIndex uPeep) {
+  const Peep* pPeep = uPeep < kMaxPeeps ? &UserManState::Get().Peeps[uPeep] : nullptr;
+  return pPeep != nullptr && pPeep->m_PlaybackSource;
 }
 
 void UserMan::CopyBindingsToGuest(PeepIndex uSource, PeepIndex uGuest) {

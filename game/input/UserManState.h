@@ -34,6 +34,8 @@ struct UserManState {
   UserMan::SaveHooks SaveHooks;
   UserMan::PlatformHooks PlatformHooks;
   UserMan::UIChannelSink pfnUIChannelSink = nullptr;
+  void (*pfnHideUICursor)() = nullptr;
+  bool bPlaybackRunning = false;
 
   // One peep's channel values of this tick, read once from its binder.
   std::vector<float> ChannelValues;
@@ -48,6 +50,9 @@ struct UserManState {
 
   static UserManState& Get();
   bool GetOption(const char* pszPath) const { return pfnGetOption != nullptr && pfnGetOption(pszPath); }
+  bool IsComputerTeam(int32_t iTeam) const {
+    return iTeam >= 0 && pfnIsComputerTeam != nullptr && pfnIsComputerTeam(iTeam);
+  }
   // The record, or null (reported "uPeepIndex < kMaxPeeps") for a bad index.
   UserMan::Peep* Peep(PeepIndex uPeep, int32_t iLine);
 };

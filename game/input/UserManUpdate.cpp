@@ -35,6 +35,26 @@ uint32_t ReadChannels(UserManState& s, const InputBinder* pBinder) {
   return uChannels;
 }
 
+// A peep a playback drives takes its recorded channels from the playback's
+// source, whatever its binder says.
+void ReadPlaybackChannels(UserManState& s, const UserMan::Peep& rPeep, uint32_t uChannels) {
+  const InputSource* pSource = rPeep.m_PlaybackSource.Get();
+  if (pSource == nullptr) return;
+  const uint32_t uActions = pSource->GetActionCount();
+  for (uint32_t c = 0; c < uChannels && c < rPeep.m_PlaybackActions.size(); ++c) {
+    if (c >= s.Recorded.size() || s.Recorded[c] == 0) continue;
+    const int32_t iAction = rPeep.m_PlaybackActions[c];
+    s.ChannelRead[c] = 1;
+    s.ChannelValues[c] =
+        iAction >= 0 && static_cast<uint32_t>(iAction) < uActions ? pSource->GetActionValue(static_cast<uint32_t>(iAction))
+                                                                  : 0.0f;
+  }
+}
+
+bool IsPlaybackChannel(const UserManState& s, const UserMan::Peep& rPeep, uint32_t uChannel) {
+  return rPeep.m_PlaybackSource && uChannel < s.Recorded.size() && s.Recorded[uChannel] != 0;
+}
+
 int32_t CachedChannel(int32_t& rCached, const char* pszName) {
   const char* pszAt = rCached >= 0 && static_cast<uint32_t>(rCached) < InputSystem::GetChannelCount()
                           ? InputSystem::GetChannelName(static_cast<uint32_t>(rCached))
@@ -116,6 +136,7 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
   }
 
   const uint32_t uChannels = UserManUpdate::ReadChannels(s, pBinder);
+  UserManUpdate::ReadPlaybackChannels(s, *pPeep, uChannels);
   float fAny = 0.0f, fRecordable = 0.0f;
   UserManUpdate::ComputeAnyInput(s, *pPeep, uChannels, &fAny, &fRecordable);
   if (InputSource* pSource = pPeep->m_Source.Get()) {
@@ -130,17 +151,22 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
   // just set.
   for (const int32_t iChannel : {UserManUpdate::CachedChannel(s.iAnyInputChannel, "AnyInput"),
                                  UserManUpdate::CachedChannel(s.iAnyRecordableChannel, "AnyRecordableInput")})
-    if (iChannel >= 0 && static_cast<uint32_t>(iChannel) < uChannels)
+    if (iChannel >= 0 && static_cast<uint32_t>(iChannel) < uChannels &&
+        !UserManUpdate::IsPlaybackChannel(s, *pPeep, static_cast<uint32_t>(iChannel)))
       s.ChannelRead[iChannel] =
           SUCCEEDED(pBinder->GetChannelValue(static_cast<uint32_t>(iChannel), &s.ChannelValues[iChannel]))
               ? 1
               : 0;
   const UserMan::UIChannelSink pfnUISink = s.pfnUIChannelSink;
+  // During a playback a person's live input reaches the front end's menus
+  // only; the match takes the playback's channels and the computer's.
+  const bool bLiveToMatch = !s.bPlaybackRunning || s.IsComputerTeam(pPeep->m_Team);
   for (uint32_t c = 0; c < uChannels; ++c) {
     if (!s.ChannelRead[c]) continue;
     const float v = s.ChannelValues[c];
-    Gui::SetInputValue(pPeep->m_GuiUser, static_cast<int32_t>(c), v);
     if (pfnUISink && pPeep->m_GuiUser >= 0) pfnUISink(pPeep->m_GuiUser, c, v);
+    if (!bLiveToMatch && !UserManUpdate::IsPlaybackChannel(s, *pPeep, c)) continue;
+    Gui::SetInputValue(pPeep->m_GuiUser, static_cast<int32_t>(c), v);
     for (QebPtr<InputTarget>& pTarget : pPeep->m_Targets)
       if (pTarget) pTarget->SetChannelValue(c, v);
   }

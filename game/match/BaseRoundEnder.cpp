@@ -41,7 +41,7 @@ uint32_t Clamp6(uint32_t n) { return n < 6 ? n : 6; }
 
 void KnockOutAlliance(TeamLogic* pTeams, uint32_t uAlliance, const char* pszReason) {
   const uint32_t uTeams = Clamp6(MatchSpec::GetNumAllianceTeams(uAlliance));
-  for (uint32_t i = 0; i < uTeams; ++i) pTeams->KnockOutTeam(MatchSpec::GetAllianceTeam(uAlliance, i), pszReason);
+  for (uint32_t i = 0; i < uTeams; ++i) pTeams->Surrender(MatchSpec::GetAllianceTeam(uAlliance, i), pszReason);
 }
 
 // The alliances still in the round that have lost no vital creature; with
@@ -53,14 +53,14 @@ int32_t CountSurvivors(const TeamLogic* pTeams, uint32_t uAlliances, int32_t& iS
   bool bAIAllianceCounted = false;
   const bool bGangUp = MatchSpec::GetAIGangUpMode();
   for (uint32_t a = 0; a < uAlliances; ++a) {
-    if (!pTeams->HasLivingTeam(a)) continue;
+    if (!pTeams->IsAllianceInPlay(a)) continue;
     bool bVitalLost = false;
     const uint32_t uTeams = Clamp6(MatchSpec::GetNumAllianceTeams(a));
     for (uint32_t i = 0; i < uTeams && !bVitalLost; ++i) {
       const uint32_t t = MatchSpec::GetAllianceTeam(a, i);
       const uint32_t uUnits = MatchSpec::GetTeamZarnCount(t);
       for (uint32_t u = 0; u < uUnits && u < 48; ++u)
-        if (MatchSpec::GetZarnIsVital(t, u) && !pTeams->IsUnitInPlay(t, u)) bVitalLost = true;
+        if (MatchSpec::GetZarnIsVital(t, u) && !pTeams->IsUnitAlive(t, u)) bVitalLost = true;
     }
     if (bVitalLost) continue;
     if (bGangUp && MatchSpec::IsAllianceAllAI(a)) {
@@ -94,7 +94,7 @@ void BaseRoundEnder::Decide() {
     const uint32_t t = pTurnStats->GetCurrentTeamIndex();
     UserMan* pUsers = UserMan::GetInstance();
     if (t < 6 && pUsers != nullptr && !pUsers->IsPeepActive(pUsers->GetTeamPeep(t)) && !pTeams->IsTeamOut(t))
-      pTeams->KnockOutTeam(t, "LocalDropped");
+      pTeams->Surrender(t, "LocalDropped");
   }
   if (!IsSignalled(kEnd_None)) return;
 
@@ -116,8 +116,8 @@ void BaseRoundEnder::Decide() {
       const uint32_t uTeams = Clamp6(MatchSpec::GetNumAllianceTeams(a));
       for (uint32_t i = 0; i < uTeams; ++i) {
         const uint32_t t = MatchSpec::GetAllianceTeam(a, i);
-        iInPlay += pTeams->GetNumUnitsInPlay(t);
-        iActive += pTeams->GetNumActiveUnits(t);
+        iInPlay += pTeams->CountLivingUnits(t);
+        iActive += pTeams->CountTurnableUnits(t);
       }
       if (iInPlay > 0 && iActive == 0) KnockOutAlliance(pTeams, a, "NoAllyZarnsLeft");
     }
@@ -143,14 +143,14 @@ void BaseRoundEnder::Decide() {
     for (uint32_t t = 0; t < uTeamCount; ++t)
       if (!MatchSpec::IsAITeam(t)) {
         bHumanRound = true;
-        pTeams->KnockOutTeam(t, "RoundTimedOut");
+        pTeams->Surrender(t, "RoundTimedOut");
       }
     // A round of computer teams only could never end once its clock has run
     // out (no water rises): when more than one of their alliances would play
     // on, the time-out ends it as a draw, with no units left.
     int32_t iSurvivor = -1;
     if (!bHumanRound && CountSurvivors(pTeams, uAlliances, iSurvivor) > 1)
-      for (uint32_t t = 0; t < uTeamCount; ++t) pTeams->KnockOutTeam(t, "RoundTimedOut");
+      for (uint32_t t = 0; t < uTeamCount; ++t) pTeams->Surrender(t, "RoundTimedOut");
   }
 
   // Wait while the world is busy.
@@ -205,7 +205,7 @@ BaseRoundEnder::Verdict BaseRoundEnder::Judge(bool bLastStandingAllowed) {
       if (!pCrates->HasVitalCrate(a)) continue;
       if (pCrates->AreVitalCratesCollected(a)) return {Verdict::kObjectiveCollected, static_cast<int32_t>(a)};
       if (pCrates->HasLostVitalCrate(a)) return {Verdict::kObjectiveFailed, static_cast<int32_t>(a)};
-      if (pTeams != nullptr && pTeams->HasLivingTeam(a) && MatchSpec::IsAllianceAllHuman(a))
+      if (pTeams != nullptr && pTeams->IsAllianceInPlay(a) && MatchSpec::IsAllianceAllHuman(a))
         bLastStandingAllowed = false;
     }
   }
@@ -219,7 +219,7 @@ BaseRoundEnder::Verdict BaseRoundEnder::Judge(bool bLastStandingAllowed) {
 
   // No units left.
   for (uint32_t t = 0; t < uTeamCount; ++t)
-    if (pTeams->GetNumUnitsInPlay(t) > 0) return {};
+    if (pTeams->CountLivingUnits(t) > 0) return {};
   return {Verdict::kNoUnits, -1};
 }
 

@@ -199,8 +199,8 @@ void StartIntroCamera(CameraMan* pCamera) {
   const XVector2f start = MatchSpec::GetInitialCameraPosition();
   XVector2f target = {0.0f, 0.0f};
   if (TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) {
-    int32_t iAlliance = -1, iTeam = -1, iUnit = -1;
-    pTeams->GetFirstTurn(iAlliance, iTeam, iUnit);
+    int32_t iAlliance = -1, iTeam = -1, iZarn = -1, iUnit = -1;
+    pTeams->FindNextTurn(iAlliance, iTeam, iZarn, iUnit);
     // The first creature's own position joins with the creature entities;
     // a creature placed at the camera's position starts the camera there.
     if (iTeam >= 0 && iUnit >= 0 &&
@@ -778,7 +778,7 @@ int32_t BaseRoundLogic::LocalPlayerOutcome() const {
   if (iTeam < 0 || pTeams == nullptr) return LevelEventInfo::kLevelNoLocalResult;
   // (The building statistics join with the building manager.)
   const int32_t iAlliance = MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam));
-  return iAlliance >= 0 && pTeams->HasLivingTeam(static_cast<uint32_t>(iAlliance))
+  return iAlliance >= 0 && pTeams->IsAllianceInPlay(static_cast<uint32_t>(iAlliance))
              ? LevelEventInfo::kLevelCompleted
              : LevelEventInfo::kLevelFailed;
 }
@@ -848,7 +848,7 @@ void BaseRoundLogic::CountMissionResult() {
     if (const TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) {
       const uint32_t uTeams = MatchSpec::GetNumTeams();
       for (uint32_t t = 0; t < uTeams && t < 6; ++t)
-        if (MatchSpec::IsAITeam(t)) uAIZarnsStanding += static_cast<uint32_t>(pTeams->GetNumUnitsInPlay(t));
+        if (MatchSpec::IsAITeam(t)) uAIZarnsStanding += static_cast<uint32_t>(pTeams->CountLivingUnits(t));
     }
     CountLevelResult(LevelEventInfo::kLevelCompleted, uAIZarnsStanding);
   } else {

@@ -76,7 +76,7 @@ void BaseRoundStats::SetTeamHealth(int32_t iTeam, int32_t iHealth) {
   const int32_t iAlliance = MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam));
   if (iAlliance < 0 || iAlliance >= kMaxAlliances) return;
   TeamLogic* pTeams = TeamLogic::GetInstance();
-  if (pTeams != nullptr && !pTeams->HasLivingTeam(static_cast<uint32_t>(iAlliance)) &&
+  if (pTeams != nullptr && !pTeams->IsAllianceInPlay(static_cast<uint32_t>(iAlliance)) &&
       m_Ld.m_AllianceEliminatedAt[iAlliance] == kStillAlive)
     m_Ld.m_AllianceEliminatedAt[iAlliance] = m_Ld.m_TurnsPlayed;
 }
@@ -182,7 +182,7 @@ void BaseRoundStats::CalculateRankings() {
     for (uint32_t k = 0; k < uCount; ++k)
       if (aEntries[k].uTeamValue == m_Ld.m_TurnsPlayed)
         pCommentary->AddMessage(pCommentary->GetRandomComment(kCommentTeamDeath), false);
-  if (pTeams->CountLivingAlliances() == 0) m_Ld.m_NoAllianceLeft = 1;
+  if (pTeams->CountAlliancesInPlay() == 0) m_Ld.m_NoAllianceLeft = 1;
 }
 
 FLOW_DATA_DEFINE_CHAIN(BaseRoundStats, BaseEntity, m_Ld)

@@ -445,8 +445,8 @@ void TurnLogic::StartMain_WaitOpen() {
 void TurnLogic::StartMain_InitTurn() {
   SetMainState(kMainState_InitTurn, false);
   if (TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) {
-    pTeams->NextTurn();
-    pTeams->PrepareTurn();
+    pTeams->AdvanceTurn();
+    pTeams->OnTurnStart();
   }
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
     if (pStats->GetTurnCount() == 0 && !m_bFadeHold) {
@@ -742,7 +742,7 @@ void TurnLogic::UpdateMain_ApplyingDamage1() {
   const bool bVitalOk = CheckVitalZarns();
   TeamLogic* pTeams = TeamLogic::GetInstance();
   if (TurnEnderAt(BaseFlowEnder::kEnd_Ended) ||
-      (!bVitalOk && pTeams != nullptr && pTeams->CountLivingAlliances() <= 1)) {
+      (!bVitalOk && pTeams != nullptr && pTeams->CountAlliancesInPlay() <= 1)) {
     SignalTurnEnd("SignalTurnEnd(TurnLogic::UpdateMain_ApplyingDamage1)");
     StartMain_EndingTurn();
   } else {
@@ -1081,12 +1081,12 @@ bool TurnLogic::CheckVitalZarns() {
   for (uint32_t t = 0; t < uTeams && t < 6; ++t) {
     const uint32_t uUnits = MatchSpec::GetTeamZarnCount(t);
     for (uint32_t u = 0; u < uUnits && u < 48; ++u) {
-      if (!MatchSpec::GetZarnIsVital(t, u) || pTeams->IsUnitInPlay(t, u)) continue;
+      if (!MatchSpec::GetZarnIsVital(t, u) || pTeams->IsUnitAlive(t, u)) continue;
       const int32_t iAlliance = MatchSpec::GetTeamAlliance(t);
       if (iAlliance < 0) return false;
       const uint32_t uAllianceTeams = MatchSpec::GetNumAllianceTeams(static_cast<uint32_t>(iAlliance));
       for (uint32_t i = 0; i < uAllianceTeams && i < 6; ++i)
-        pTeams->KnockOutTeam(MatchSpec::GetAllianceTeam(static_cast<uint32_t>(iAlliance), i), "AllyVitalZarnDied");
+        pTeams->Surrender(MatchSpec::GetAllianceTeam(static_cast<uint32_t>(iAlliance), i), "AllyVitalZarnDied");
       return false;
     }
   }

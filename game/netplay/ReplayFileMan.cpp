@@ -38,6 +38,14 @@ uint32_t CurrentFrame() {
   return pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0;
 }
 
+// The frame a change of input is recorded under: the tick it took effect
+// in, also when it was made during the objects' update (a computer player
+// presses there, after the tick has counted its frame on).
+uint32_t InputFrame() {
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  return pTaskMan != nullptr ? pTaskMan->GetInputFrame() : 0;
+}
+
 }  // namespace ReplayFileManDetail
 
 using namespace ReplayFileManDetail;
@@ -76,10 +84,11 @@ ReplayFileMan::~ReplayFileMan() {
   // only at the next turn start, which will not come.
   SaveWholeRecording();
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  if (m_Mode == eMode::kPlayback) UserMan::SetPlaybackRunning(false);
   // A peep must not keep a target or read a source that is going away.
   if (UserMan::IsPeepActive(m_uPeep)) {
     if (m_Mode == eMode::kRecording) UserMan::RemovePeepTarget(m_uPeep, m_pTarget.Get());
-    if (m_bBinderPushed) UserMan::PopBinderPlain(m_uPeep);
+    if (m_bBinderPushed) UserMan::PopPlaybackBinder(m_uPeep);
   }
   InputSystem::RemoveSource(m_pSource.Get());
   InputSystem::RemoveDevice(m_pDevice.Get());
@@ -205,8 +214,10 @@ HRESULT ReplayFileMan::StartPlayback() {
   m_InputCursor.First();
   m_pSnapshotCursor->First();
   m_RandomCursor.First();
-  // A playback runs as a local lobby.
+  // A playback runs as a local lobby, driven by its file and the computer
+  // players alone.
   if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->SetLobbyKind(NetSetup::kLobbyType_Local);
+  UserMan::SetPlaybackRunning(true);
   ApplyLevelUserSeed();
   LoadMatchSpec();
   return hr;
@@ -275,7 +286,7 @@ void ReplayFileMan::BeginTurn(uint32_t uTeam) {
   m_bSnapshotRequested = true;
   if (UserMan::IsPeepActive(m_uPeep)) {
     if (m_Mode == eMode::kRecording) UserMan::RemovePeepTarget(m_uPeep, m_pTarget.Get());
-    if (m_bBinderPushed) UserMan::PopBinderPlain(m_uPeep);
+    if (m_bBinderPushed) UserMan::PopPlaybackBinder(m_uPeep);
   }
   m_bBinderPushed = false;
   if (m_Mode == eMode::kIdle || m_Mode == eMode::kOff) return;
@@ -292,19 +303,13 @@ void ReplayFileMan::BeginTurn(uint32_t uTeam) {
   // Playback: the team's peep reads every recorded channel from the replay.
   // A computer team plays again as it played: its player runs in the
   // playback too and presses its keys itself, pumping them through the GUI
-  // at once from the middle of the tick. Its recorded presses carry the
-  // frame after the one they took effect in (the logical frame moves on
-  // before the computer thinks), so replayed on top of its live presses
-  // they would hold each key a tick past its release.
+  // at once from the middle of the tick. Its recorded presses would come
+  // again at the start of their tick, on top of its own.
+  // The file alone drives the recorded channels: a key pressed while the
+  // playback runs reaches only the peep's other channels (its menus), also
+  // once the turn's start gives the team's users their bindings again.
   if (MatchSpec::IsAlive() && MatchSpec::IsAITeam(uTeam)) return;
-  if (!UserMan::IsPeepActive(m_uPeep) || !UserMan::PushBinder(m_uPeep, false)) return;
-  m_bBinderPushed = true;
-  const uint32_t uChannels = InputSystem::GetChannelCount();
-  for (uint32_t i = 0; i < uChannels && i < pDevice->GetActionCount(); ++i) {
-    if (!UserMan::IsRecordedChannel(i)) continue;
-    const char* pszName = InputSystem::GetChannelName(i);
-    UserMan::AddGetBinding(m_uPeep, pszName, "ReplayFile", pszName);
-  }
+  m_bBinderPushed = UserMan::IsPeepActive(m_uPeep) && UserMan::PushPlaybackBinder(m_uPeep, "ReplayFile");
 }
 
 void ReplayFileMan::LocalTarget::SetChannelValue(uint32_t uChannel, float fValue) {
@@ -318,12 +323,12 @@ void ReplayFileMan::RecordChange(uint32_t uAction, float fValue) {
   if (m_uNumPending > kMaxPendingInputs - 1) FlushInputs();
   // The flush keeps the current frame's records only; when they fill the
   // buffer it wrote them all, so there is always room here.
-  m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(uAction, CurrentFrame()), fValue};
+  m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(uAction, InputFrame()), fValue};
 }
 
 void ReplayFileMan::FlushInputs() {
   if (m_uNumPending == 0) return;
-  const uint32_t uFrame = CurrentFrame() & 0xFFFFFF;
+  const uint32_t uFrame = InputFrame() & 0xFFFFFF;
   uint32_t uCurrent = 0;
   while (uCurrent < m_uNumPending && (m_Pending[m_uNumPending - 1 - uCurrent].uKey & 0xFFFFFF) == uFrame) ++uCurrent;
   const uint32_t uWrite = m_uNumPending - uCurrent;

@@ -16,10 +16,12 @@
 //
 // Input: while recording, an input target on the peep of the team whose turn
 // it is hands every change of that peep's channels to RecordChange; while
-// playing, a binder pushed on the team's peep reads every recorded channel
-// from the "ReplayFile" input source (one action per input channel), into
-// which the played records are stored. A computer team's turn is played by
-// its own player again, not from the file.
+// playing, a playback binder pushed on the team's peep
+// (`UserMan::PushPlaybackBinder`) reads every recorded channel from the
+// "ReplayFile" input source (one action per input channel), into which the
+// played records are stored, and nothing else reaches those channels while
+// the turn lasts: live keys reach only the peep's menus. A computer team's
+// turn is played by its own player again, not from the file.
 //
 // The option texts name a file below "replays:": a name that is absolute, has a
 // drive letter or an alias (":"), or climbs out with "..", is refused.
@@ -83,7 +85,9 @@ class ReplayFileMan : public Service {
   // would leave the replay folder.
   static bool MakeReplayPath(const XString& name, XString& rPath);
 
-  // A change of an action of the recorded team (index = input channel).
+  // A change of an action of the recorded team (index = input channel),
+  // recorded under the frame of the tick it took effect in
+  // (`TaskMan::GetInputFrame`).
   void RecordChange(uint32_t uAction, float fValue);
   // Writes the buffered records of earlier frames as one input chunk (all of
   // them when every one is of the current frame).

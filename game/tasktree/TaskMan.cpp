@@ -137,6 +137,7 @@ HRESULT TaskMan::OnTaskBirth() {
   m_TotalTime = m_LogicalTime = m_PausedTime = m_GraphicalTime = 0.0f;
   m_LastLogicTime = m_LastGraphicalTime = 0.0f;
   m_LogicalFrame = 0;
+  m_bFrameStepped = false;
   m_GraphicalUpdateAll = 0;
   // Without a lighting library the manager deletes itself again and the
   // game runs unlit.
@@ -173,6 +174,7 @@ float TaskMan::LogicalUpdate(float fTime) {
     m_PausedTime += kLogicStep;
   } else {
     m_LogicalFrame += 1;
+    m_bFrameStepped = true;
     m_LogicalTime += kLogicStep;
   }
   m_TotalTime += kLogicStep;
@@ -187,6 +189,7 @@ float TaskMan::LogicalUpdate(float fTime) {
   if (!RunHook(kStep_ReplayController, fTime, fDelta)) g_bInLogicalStep = false;
   m_bTreeChanged = false;
   m_InUpdate = false;
+  m_bFrameStepped = false;
   if (g_pfnSnapshotWork != nullptr) g_pfnSnapshotWork();
   TickSums::AfterTick(*this);
   Property::SetMode(Property::kMode_Outside);

@@ -109,10 +109,18 @@ class TaskMan : public Service {
   void ResetLogicalClocks() {
     m_LogicalTime = 0.0f;
     m_LogicalFrame = 0;
+    m_bFrameStepped = false;
     m_GraphicalTime = 0.0f;
   }
   float GetLogicalTime() const { return m_LogicalTime; }
   uint32_t GetLogicalFrame() const { return m_LogicalFrame; }
+  // The frame of the tick the match's input belongs to. A tick reads its
+  // users' input under the frame it begins with and counts the frame on
+  // before the objects update; input made during the objects' update (a
+  // computer player's presses) belongs to that same tick, so until the tick
+  // ends this answers the frame it began with. Between ticks it is the
+  // logical frame.
+  uint32_t GetInputFrame() const { return m_bFrameStepped ? m_LogicalFrame - 1 : m_LogicalFrame; }
   // The id of the keyboard lighting effect that shows the highlighted keys
   // (the tick's keyboard lighting step keeps it); -1 for none.
   int32_t GetLightingEffectId() const { return m_LightingEffectId; }
@@ -160,6 +168,8 @@ class TaskMan : public Service {
   float m_LogicalTime = 0.0f;
   float m_LastLogicTime = 0.0f;
   uint32_t m_LogicalFrame = 0;
+  // The running tick has counted the logical frame on.
+  bool m_bFrameStepped = false;
   float m_PausedTime = 0.0f;
   float m_LastGraphicalTime = 0.0f;
   float m_GraphicalTime = 0.0f;

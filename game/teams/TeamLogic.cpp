@@ -21,6 +21,7 @@
 #include "game/netplay/NetGame.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
@@ -424,12 +425,6 @@ bool TeamLogic::FindNextTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iZarn,
   return false;
 }
 
-void TeamLogic::GetFirstTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iUnit) const {
-  int32_t iZarn = -1;
-  iAlliance = iTeam = iUnit = -1;
-  FindNextTurn(iAlliance, iTeam, iZarn, iUnit);
-}
-
 void TeamLogic::AdvanceTurn() {
   int32_t a = -1, t = -1, z = -1, u = -1;
   if (!FindNextTurn(a, t, z, u)) return;  // nobody left to play: the round is ending
@@ -561,6 +556,13 @@ bool TeamLogic::CanSelectUnit(uint32_t uTeam, uint32_t uUnit) const {
          !IsUnitSelectLocked(uTeam, uUnit);
 }
 
+bool TeamLogic::CanSelectZarn(DestructibleEntity* pZarn) const {
+  if (pZarn == nullptr) return false;
+  const int32_t iTeam = pZarn->GetTeamIndex();
+  const int32_t iUnit = pZarn->GetUnitIndex();
+  return iTeam >= 0 && iUnit >= 0 && CanSelectUnit(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(iUnit));
+}
+
 // --- teams and alliances -------------------------------------------------------
 
 bool TeamLogic::IsTeamOut(uint32_t uTeam) const { return uTeam < kMaxTeamsPerRound && m_Ld.m_Teams[uTeam].m_Out != 0; }
@@ -612,6 +614,36 @@ uint32_t TeamLogic::CountAlliancesInPlay() const {
 }
 
 uint32_t TeamLogic::CountAlliancesOutOfPlay() const { return NumAlliances() - CountAlliancesInPlay(); }
+
+uint32_t TeamLogic::CountAlliancesWithTurnableUnits() const {
+  uint32_t n = 0;
+  for (uint32_t a = 0; a < NumAlliances(); ++a) n += AllianceHasTurnableUnits(a) ? 1 : 0;
+  return n;
+}
+
+uint32_t TeamLogic::CountAlliancesWithoutTurnableUnits() const {
+  return NumAlliances() - CountAlliancesWithTurnableUnits();
+}
+
+uint32_t TeamLogic::CountTeamsWithLivingUnits() const {
+  uint32_t n = 0;
+  for (uint32_t t = 0; t < TeamLogicHelpers::NumTeams(); ++t) n += CountLivingUnits(t) > 0 ? 1 : 0;
+  return n;
+}
+
+uint32_t TeamLogic::CountTeamsWithoutLivingUnits() const {
+  return TeamLogicHelpers::NumTeams() - CountTeamsWithLivingUnits();
+}
+
+uint32_t TeamLogic::CountTeamsWithTurnableUnits() const {
+  uint32_t n = 0;
+  for (uint32_t t = 0; t < TeamLogicHelpers::NumTeams(); ++t) n += CountTurnableUnits(t) > 0 ? 1 : 0;
+  return n;
+}
+
+uint32_t TeamLogic::CountTeamsWithoutTurnableUnits() const {
+  return TeamLogicHelpers::NumTeams() - CountTeamsWithTurnableUnits();
+}
 
 int32_t TeamLogic::FindEnemyTeam(uint32_t uTeam) const {
   if (!MatchSpec::IsAlive() || uTeam >= kMaxTeamsPerRound) return -1;
@@ -704,6 +736,37 @@ void TeamLogic::SetEquipDelay(uint32_t uTeam, int32_t iEquip, uint8_t uDelay) {
   m_EquipNew[uTeam][iEquip] = 1;
 }
 
+namespace TeamLogicHelpers {
+
+// The team whose turn it is, or -1.
+int32_t CurrentTeam() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr || pStats->GetCurrentTeamIndex() == BaseTurnStats::kNoTeam) return -1;
+  return static_cast<int32_t>(pStats->GetCurrentTeamIndex());
+}
+
+}  // namespace TeamLogicHelpers
+
+void TeamLogic::AddCurrentTeamAmmo(int32_t iEquip, uint8_t uCount) {
+  if (const int32_t iTeam = TeamLogicHelpers::CurrentTeam(); iTeam >= 0)
+    AddAmmo(static_cast<uint32_t>(iTeam), iEquip, uCount);
+}
+
+void TeamLogic::SetCurrentTeamAmmo(int32_t iEquip, uint8_t uCount) {
+  if (const int32_t iTeam = TeamLogicHelpers::CurrentTeam(); iTeam >= 0)
+    SetAmmo(static_cast<uint32_t>(iTeam), iEquip, uCount);
+}
+
+void TeamLogic::SubtractCurrentTeamAmmo(int32_t iEquip, uint8_t uCount) {
+  if (const int32_t iTeam = TeamLogicHelpers::CurrentTeam(); iTeam >= 0)
+    SubtractAmmo(static_cast<uint32_t>(iTeam), iEquip, uCount);
+}
+
+void TeamLogic::SetCurrentTeamEquipDelay(int32_t iEquip, uint8_t uDelay) {
+  if (const int32_t iTeam = TeamLogicHelpers::CurrentTeam(); iTeam >= 0)
+    SetEquipDelay(static_cast<uint32_t>(iTeam), iEquip, uDelay);
+}
+
 bool TeamLogic::IsEquipAvailable(uint32_t uTeam, int32_t iEquip) const {
   if (!EquipOk(uTeam, iEquip, __LINE__)) return false;
   // Strikes from the sky and the like are off underground.
@@ -780,11 +843,29 @@ void TeamLogic::SubtractIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kI
   }
 }
 
+bool TeamLogic::IngredientOk(uint32_t uTeam, uint32_t uType, int32_t iLine) const {
+  if (!TeamOk(uTeam, iLine)) return false;
+  if (uType < kIngredientTypes) return true;
+  TeamLogicHelpers::Report(iLine, "type < CraftingIngredients::Type::kCount");
+  return false;
+}
+
 bool TeamLogic::IsIngredientNew(uint32_t uTeam, uint32_t uType) const {
-  return TeamOk(uTeam, __LINE__) && uType < kIngredientTypes && m_IngredientNew[uTeam][uType] != 0;
+  return IngredientOk(uTeam, uType, __LINE__) && m_IngredientNew[uTeam][uType] != 0;
+}
+void TeamLogic::SetIngredientNew(uint32_t uTeam, uint32_t uType) {
+  if (IngredientOk(uTeam, uType, __LINE__)) m_IngredientNew[uTeam][uType] = 1;
 }
 void TeamLogic::ClearIngredientNew(uint32_t uTeam, uint32_t uType) {
-  if (TeamOk(uTeam, __LINE__) && uType < kIngredientTypes) m_IngredientNew[uTeam][uType] = 0;
+  if (IngredientOk(uTeam, uType, __LINE__)) m_IngredientNew[uTeam][uType] = 0;
+}
+
+void TeamLogic::SetLastCraftedEquip(uint32_t uTeam, int32_t iEquip) {
+  if (EquipOk(uTeam, iEquip, __LINE__)) m_LastCrafted[uTeam] = iEquip;
+}
+
+int32_t TeamLogic::GetLastCraftedEquip(uint32_t uTeam) const {
+  return TeamOk(uTeam, __LINE__) ? m_LastCrafted[uTeam] : kEquip_Nothing;
 }
 
 void TeamLogic::AddUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {

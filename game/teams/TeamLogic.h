@@ -14,6 +14,8 @@
 #include "qeb/xapp/XEntityClass.h"
 #include "qeb/xbase/XString.h"
 
+class DestructibleEntity;
+
 class TeamLogic : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(TeamLogic, XEntityClass)
 
@@ -103,6 +105,8 @@ class TeamLogic : public BaseEntity {
   bool IsUnitSelectLocked(uint32_t uTeam, uint32_t uUnit) const;
   bool IsUnitTurnable(uint32_t uTeam, uint32_t uUnit) const;
   bool CanSelectUnit(uint32_t uTeam, uint32_t uUnit) const;
+  // CanSelectUnit for the creature's team and unit; false for none.
+  bool CanSelectZarn(DestructibleEntity* pZarn) const;
 
   // --- teams and alliances ---
   bool IsTeamOut(uint32_t uTeam) const;
@@ -116,6 +120,13 @@ class TeamLogic : public BaseEntity {
   bool AllianceHasTurnableUnits(uint32_t uAlliance) const;
   uint32_t CountAlliancesInPlay() const;
   uint32_t CountAlliancesOutOfPlay() const;
+  uint32_t CountAlliancesWithTurnableUnits() const;
+  uint32_t CountAlliancesWithoutTurnableUnits() const;
+  // Over the match's teams, whether out of play or not.
+  uint32_t CountTeamsWithLivingUnits() const;
+  uint32_t CountTeamsWithoutLivingUnits() const;
+  uint32_t CountTeamsWithTurnableUnits() const;
+  uint32_t CountTeamsWithoutTurnableUnits() const;
   int32_t FindEnemyTeam(uint32_t uTeam) const;
   int32_t FindEnemyZarn(int32_t iZarn) const;
   // Takes the team out of play (once), sets the turn timer running, clears
@@ -126,16 +137,6 @@ class TeamLogic : public BaseEntity {
   void ApplyNetworkSurrender(uint32_t uTeam);
   const std::string& GetLastKnockOutReason() const { return m_strLastReason; }
 
-  // The names the match flow grew up with.
-  void NextTurn() { AdvanceTurn(); }
-  void PrepareTurn() { OnTurnStart(); }
-  void GetFirstTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iUnit) const;
-  void KnockOutTeam(uint32_t uTeam, const char* pszReason) { Surrender(uTeam, pszReason); }
-  int32_t GetNumUnitsInPlay(uint32_t uTeam) const { return CountLivingUnits(uTeam); }
-  int32_t GetNumActiveUnits(uint32_t uTeam) const { return CountTurnableUnits(uTeam); }
-  bool IsUnitInPlay(uint32_t uTeam, uint32_t uUnit) const { return IsUnitAlive(uTeam, uUnit); }
-  bool HasLivingTeam(uint32_t uAlliance) const { return IsAllianceInPlay(uAlliance); }
-  uint32_t CountLivingAlliances() const { return CountAlliancesInPlay(); }
 
   // --- ammunition and delays ---
   uint8_t GetAmmo(uint32_t uTeam, int32_t iEquip) const;
@@ -152,6 +153,11 @@ class TeamLogic : public BaseEntity {
   void SetAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount);
   void SubtractAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount);
   void SetEquipDelay(uint32_t uTeam, int32_t iEquip, uint8_t uDelay);
+  // The same for the team whose turn it is; nothing while no team plays.
+  void AddCurrentTeamAmmo(int32_t iEquip, uint8_t uCount);
+  void SetCurrentTeamAmmo(int32_t iEquip, uint8_t uCount);
+  void SubtractCurrentTeamAmmo(int32_t iEquip, uint8_t uCount);
+  void SetCurrentTeamEquipDelay(int32_t iEquip, uint8_t uDelay);
   bool IsEquipAvailable(uint32_t uTeam, int32_t iEquip) const;
   // Counts the team's delays down one turn; answers the lowest equipment id
   // this made available (the one announced), or -1.
@@ -168,24 +174,24 @@ class TeamLogic : public BaseEntity {
   void AddIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kIngredientTypes]);
   void SubtractIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kIngredientTypes]);
   bool IsIngredientNew(uint32_t uTeam, uint32_t uType) const;
+  void SetIngredientNew(uint32_t uTeam, uint32_t uType);
   void ClearIngredientNew(uint32_t uTeam, uint32_t uType);
   void AddUpgradedWeapon(uint32_t uTeam, int32_t iEquip);
   void CancelUpgradedWeapon(uint32_t uTeam, int32_t iEquip);
   void CompleteUpgradedWeapon(uint32_t uTeam, int32_t iEquip);
   void RemoveUpgradedWeapon(uint32_t uTeam, int32_t iEquip);
   bool HasUpgradedWeapon(uint32_t uTeam, int32_t iEquip) const;
+  bool HasFreeUpgradeSlot(uint32_t uTeam) const { return GetFreeUpgradeSlot(uTeam) >= 0; }
   int32_t GetFreeUpgradeSlot(uint32_t uTeam) const;
   int32_t GetUpgradeSlotEquip(uint32_t uTeam, uint32_t uSlot) const;
   bool IsUpgradeSlotReady(uint32_t uTeam, uint32_t uSlot) const;
   void SetPendingCraft(uint32_t uTeam, int32_t iEquip, uint32_t uSlot);
   void ClearPendingCraft();
   bool HasPendingCraft() const { return m_iPendingSlot != -1; }
-  // The weapon a team crafted last (for its speech when it is fired); not
-  // part of the logical block.
-  void SetLastCraftedWeapon(uint32_t uTeam, int32_t iEquip) {
-    if (uTeam < static_cast<uint32_t>(kMaxTeams)) m_LastCrafted[uTeam] = iEquip;
-  }
-  int32_t GetLastCraftedWeapon(uint32_t uTeam) const { return uTeam < static_cast<uint32_t>(kMaxTeams) ? m_LastCrafted[uTeam] : kEquip_Nothing; }
+  // The equipment a team crafted last (for its speech when it is fired);
+  // not part of the logical block. Nothing (35) for a bad team.
+  void SetLastCraftedEquip(uint32_t uTeam, int32_t iEquip);
+  int32_t GetLastCraftedEquip(uint32_t uTeam) const;
 
   // Whether a block from outside (a snapshot, a peer's repair) holds only
   // counts and indices within their ranges.
@@ -197,6 +203,7 @@ class TeamLogic : public BaseEntity {
  private:
   bool TeamOk(uint32_t uTeam, int32_t iLine) const;
   bool EquipOk(uint32_t uTeam, int32_t iEquip, int32_t iLine) const;
+  bool IngredientOk(uint32_t uTeam, uint32_t uType, int32_t iLine) const;
   uint32_t NumAlliances() const;
   const UpgradeSlot* FindSlot(uint32_t uTeam, uint32_t uSlot, bool* pPending) const;
   // The records from the match specification, in alliance order.

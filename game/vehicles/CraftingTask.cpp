@@ -138,7 +138,7 @@ void CraftingTask::Complete() {
   if (m_Type == kType_Craft) {
     if (pTeams != nullptr) {
       pTeams->AddAmmo(uTeam, iEquip, 1);
-      pTeams->SetLastCraftedWeapon(uTeam, iEquip);
+      pTeams->SetLastCraftedEquip(uTeam, iEquip);
       pTeams->CompleteUpgradedWeapon(uTeam, iEquip);
       if (!EquipEnum::IsCraftedVariant(iEquip)) pTeams->RemoveUpgradedWeapon(uTeam, iEquip);
     }

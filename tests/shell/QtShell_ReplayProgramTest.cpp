@@ -8,10 +8,12 @@
 // current creature, which walks. The run records the match (/REPLAYRECORD)
 // into a replay folder of its own (/REPLAYFOLDER), never into the data
 // folder; the match ends in a turn with presses, and those reach the file
-// although no turn start follows them. A second run plays that replay (/REPLAYPLAYBACK) with no key
-// script: the replayed presses move the creature just as far, every
-// recorded snapshot and random state agrees with the match, and the match
-// takes the same course to the same end. The input enters the logical input
+// although no turn start follows them. A second run plays that replay (/REPLAYPLAYBACK) while
+// another key script presses other keys (the other way, a shot, a jump) in
+// the same turn: a playback is driven by its file alone, so the replayed
+// presses move the creature just as far, every recorded snapshot and random
+// state agrees with the match, and the match takes the same course to the
+// same end. The input enters the logical input
 // tree at the GUI's focus, the bottom of its node chain.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -72,6 +74,20 @@ constexpr const char* kKeyScript =
     "800 203 up\n"
     "900 28 down\n"
     "904 28 up\n";
+
+// Live keys during the playback, in the person's first turn: left, a shot
+// ("Space"), right and a jump. None may reach the match.
+constexpr const char* kPlaybackKeyScript =
+    "# tick key state\n"
+    "120 203 down\n"
+    "380 203 up\n"
+    "390 57 down\n"
+    "420 57 up\n"
+    "520 205 down\n"
+    "700 205 up\n"
+    "910 28 down\n"
+    "914 28 up\n";
+constexpr size_t kPlaybackKeys = 8;
 
 // What the probe saw of the running match, between frames.
 struct ReplayProgramWatch {
@@ -307,7 +323,8 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
           std::ofstream(root / "keys.txt") << kKeyScript;
           strArgs += " /KEYSCRIPT:" + (root / "keys.txt").string() + " /REPLAYRECORD:first";
         } else {
-          strArgs += " /REPLAYPLAYBACK:first";
+          std::ofstream(root / "keys.txt") << kPlaybackKeyScript;
+          strArgs += " /KEYSCRIPT:" + (root / "keys.txt").string() + " /REPLAYPLAYBACK:first";
         }
         std::ofstream(root / "Default.cfg") << strArgs << "\n";
       });
@@ -372,6 +389,7 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
     // The level's recorded seed is the one in force: nothing refuses it.
     if (ReplayProgramCount(strLog, "level seed") != 0) strResult += "LEVEL-SEED-REFUSED ";
     if (w.bInputsLeft) strResult += "INPUTS-NOT-ALL-PLAYED ";
+    if (ReplayProgramCount(strLog, "Key script: key ") != kPlaybackKeys) strResult += "NOT-EVERY-LIVE-KEY-GIVEN ";
   }
   std::ofstream(pszCourse) << ReplayProgramMatchLines(strLog);
   // Where the walk took the creature, to a hundredth of a unit.

@@ -1328,7 +1328,7 @@ TEST_F(ZarnManEntityTest, TheTurnStatisticsChooseTheCurrentCreature) {
 TEST_F(ZarnManEntityTest, ATeamMarkedOutSurrendersAtTheNextTeamHealthUpdate) {
   QebPtr<TeamLogic> pTeams = new TeamLogic;
   pTeams->Initialize();
-  pTeams->KnockOutTeam(1, "test");
+  pTeams->Surrender(1, "test");
   m_pZarns->UpdateTeamHealth();
   for (int32_t u = 0; u < 2; ++u) {
     EXPECT_TRUE(m_pZarns->GetZarnEntity(m_pZarns->FindZarn(1, u))->IsSurrendered()) << u;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,71 @@ TEST_F(InputBinderFixture, ReplacingAPadRetargetsOnlyThatDevice) {
   EXPECT_TRUE(pBinder->PollSourceEvents(&bConnected, &bChanged, &iArgument));
   EXPECT_EQ(iArgument, 7);
   EXPECT_FALSE(pBinder->PollSourceEvents(&bConnected, &bChanged, &iArgument));
+}
+
+}  // namespace
+
+namespace {
+
+// The lighting keyboard of the test: present or not, and its key ids
+// (0xFFFF for a name it does not know).
+bool g_bInputBinderTestLit = false;
+uint32_t g_uInputBinderTestKeyQueries = 0;
+bool InputBinderTestIsLit() { return g_bInputBinderTestLit; }
+uint16_t InputBinderTestKeyId(const char* pszName) {
+  ++g_uInputBinderTestKeyQueries;
+  const std::string strName(pszName);
+  if (strName == "a") return 0x0101;
+  if (strName == "Right") return 0x0202;
+  if (strName == "Space") return 0x0303;
+  if (strName == "Escape") return 0x0404;
+  return 0xFFFF;
+}
+
+std::vector<uint16_t> InputBinderTestLitKeys() {
+  std::vector<uint16_t> keys;
+  for (uint32_t i = 0; i < InputSystem::GetHighlightKeyCount(); ++i) keys.push_back(InputSystem::GetHighlightKey(i));
+  return keys;
+}
+
+// While a lighting keyboard is there, every change of a binder's channel
+// lights the keyboard keys that binder binds, in channel order, each once
+// (pad and mouse bindings light nothing); the binder changed last decides.
+// Without one, the key list is left alone.
+TEST_F(InputBinderFixture, TheKeysOfTheBinderChangedLastAreLit) {
+  InputSystem::LightingHooks hooks;
+  hooks.pfnIsLit = &InputBinderTestIsLit;
+  hooks.pfnKeyId = &InputBinderTestKeyId;
+  InputSystem::SetLightingHooks(hooks);
+  InputSystem::ClearHighlightKeys();
+  InputSystem::AddHighlightKey(0x42);
+  InputSystem::SetHighlightDirty(false);
+
+  QebPtr<InputBinder> pFirst = new InputBinder();
+  g_bInputBinderTestLit = false;
+  pFirst->SetChannelMapperByName("ZarnRight", Key("Right").Get());
+  EXPECT_EQ(InputBinderTestLitKeys(), (std::vector<uint16_t>{0x42}));
+  EXPECT_FALSE(InputSystem::IsHighlightDirty());
+  EXPECT_EQ(g_uInputBinderTestKeyQueries, 0u);
+
+  g_bInputBinderTestLit = true;
+  // In channel order ("ZarnLeft", "ZarnRight", "ZarnJumpPrimary",
+  // "ZarnFireWeapon"): an Xor of two keys lights both, a key the lighting
+  // does not know gives no key (0xFFFF), a key bound twice is lit once and
+  // the pad lights nothing.
+  pFirst->SetChannelMapperByName("ZarnLeft", new InputMapXor(Key("Left").Get(), Key("a").Get()));
+  pFirst->SetChannelMapperByName("ZarnFireWeapon", new InputMapXor(Key("Space").Get(), Pad("A").Get()));
+  pFirst->SetChannelMapperByName("ZarnJumpPrimary", Key("Space").Get());
+  EXPECT_EQ(InputBinderTestLitKeys(), (std::vector<uint16_t>{0xFFFF, 0x0101, 0x0202, 0x0303}));
+  EXPECT_TRUE(InputSystem::IsHighlightDirty());
+
+  QebPtr<InputBinder> pSecond = new InputBinder();
+  pSecond->SetChannelMapperByName("Pause", Pad("Start").Get());
+  EXPECT_TRUE(InputBinderTestLitKeys().empty());
+  pSecond->SetChannelMapperByName("Pause", Key("Escape").Get());
+  EXPECT_EQ(InputBinderTestLitKeys(), (std::vector<uint16_t>{0x0404}));
+  InputSystem::SetLightingHooks(InputSystem::LightingHooks());
+  g_bInputBinderTestLit = false;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "game/input/InputBinder.h"
+#include "game/input/InputDevice.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
 #include "game/input/InputTarget.h"
 #include "game/input/UserMan.h"
 #include "qeb/qebscript/Datum.h"
@@ -70,6 +73,33 @@ TEST_F(UserManFixture, DefaultBindingsFollowThePadLayout) {
   UserMan::SetSaveHooks(UserMan::SaveHooks());
 }
 
+uint32_t g_uUserManTestCursorSwitches = 0;
+bool UserManTestHideCursor(const char* pszPath) { return std::string(pszPath) == "?HideCursor"; }
+
+// Default bindings made under "?HideCursor" switch the front end's pointer
+// cursor off; without the option, or a cursor to switch, nothing happens.
+TEST_F(UserManFixture, DefaultBindingsUnderHideCursorSwitchTheCursorOff) {
+  UserMan::SetUICursorSwitch([] { ++g_uUserManTestCursorSwitches; });
+  const struct {
+    bool (*pfnOption)(const char*);
+    uint32_t uSwitches;
+  } kCases[] = {{nullptr, 0}, {&UserManTestDemoMode, 0}, {&UserManTestHideCursor, 1}};
+  for (const auto& c : kCases) {
+    g_uUserManTestCursorSwitches = 0;
+    UserMan::SetOptionQuery(c.pfnOption);
+    const PeepIndex uPeep = UserMan::AddPeep();
+    ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+    EXPECT_EQ(g_uUserManTestCursorSwitches, c.uSwitches);
+    EXPECT_FLOAT_EQ(Channel(uPeep, "ZarnUp"), 0.0f);  // bound all the same
+    UserMan::RemovePeep(uPeep);
+  }
+  UserMan::SetUICursorSwitch(nullptr);
+  UserMan::SetOptionQuery(&UserManTestHideCursor);
+  const PeepIndex uPeep = UserMan::AddPeep();
+  EXPECT_NE(UserMan::GetPeepBinder(uPeep), nullptr);
+  UserMan::SetOptionQuery(nullptr);
+}
+
 TEST_F(UserManFixture, TheDefaultsCombineKeysPadsAndTheFile) {
   const PeepIndex uPeep = UserMan::AddPeep();
   ASSERT_NE(uPeep, UserMan::kInvalidPeep);
@@ -130,6 +160,38 @@ TEST_F(UserManFixture, GuestsFollowTheirHost) {
   EXPECT_FALSE(UserMan::IsPeepActive(uHost));
   EXPECT_FALSE(UserMan::IsPeepActive(uGuest2));  // the queued removal takes the host's guests first
   EXPECT_FALSE(UserMan::IsPeepActive(UserMan::kInvalidPeep));
+}
+
+// The lookups by a network match's participant find the first record of
+// that rival code, free records too; code 0 is "no rival" and finds the
+// first record without one.
+TEST_F(UserManFixture, LookupsByRivalFindTheFirstRecordOfItsCode) {
+  const Sibling first(QebPlatform::Gamer::CreateLocal(0x21), 0);
+  const Sibling second(QebPlatform::Gamer::CreateLocal(0x22), 1);
+  const PeepIndex uFirst = UserMan::AddPeepForSibling(first);
+  const PeepIndex uSecond = UserMan::AddPeepForSibling(second);
+  ASSERT_NE(uSecond, UserMan::kInvalidPeep);
+  UserMan::SetPeepRivalCode(uFirst, 0x7001);
+  UserMan::SetPeepRivalCode(uSecond, 0x7002);
+  const int32_t iSecondUser = UserMan::MapUserToGui(uSecond);
+  ASSERT_GE(iSecondUser, 0);
+  EXPECT_EQ(UserMan::GetRivalForGuiUser(iSecondUser), 0x7002u);
+  EXPECT_EQ(UserMan::GetRivalForGuiUser(-1), 0u);
+  EXPECT_EQ(UserMan::GetGuiUserForRival(0x7002), iSecondUser);
+  EXPECT_EQ(UserMan::GetGuiUserForRival(0x7777), -1);
+  EXPECT_EQ(UserMan::GetSiblingForRival(0x7001), first);
+  EXPECT_FALSE(UserMan::GetSiblingForRival(0x7777).IsValid());
+  EXPECT_EQ(UserMan::GetRivalForSibling(second), 0x7002u);
+  EXPECT_EQ(UserMan::GetRivalForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x99), 0)), 0u);
+  // No rival: the first record without one, here a free record after the two.
+  const PeepIndex uNoRival = UserMan::GetPeepForRival(0);
+  EXPECT_NE(uNoRival, uFirst);
+  EXPECT_NE(uNoRival, uSecond);
+  EXPECT_FALSE(UserMan::GetSiblingForRival(0).IsValid());
+  // A bad index is reported and maps to no GUI user.
+  QebAssertCapture asserts;
+  EXPECT_EQ(UserMan::MapUserToGui(UserMan::kMaxPeeps), -1);
+  EXPECT_TRUE(asserts.HasExpression("uPeepIndex < kMaxPeeps && \"Are you definitely running Steam?\""));
 }
 
 bool UserManTestTeamOneIsComputer(int32_t iTeam) { return iTeam == 1; }
@@ -284,6 +346,92 @@ TEST_F(UserManFixture, BinderStacksRestoreAndExclusiveModeLastsForItsHolders) {
   EXPECT_TRUE(UserMan::IsExclusiveMode());
   UserMan::PopBinder(uB, true, false);
   EXPECT_FALSE(UserMan::IsExclusiveMode());
+}
+
+std::map<uint32_t, float> g_UserManTestSunk;
+void UserManTestSink(int32_t, uint32_t uChannel, float fValue) { g_UserManTestSunk[uChannel] = fValue; }
+
+// A playback takes a peep over: its recorded channels come from the
+// playback's source whatever its binder becomes meanwhile (a turn's start
+// gives it its bindings again), and while a playback runs its live keys
+// reach the front end's menus but nothing of the match (its targets, its
+// in-game GUI user). Popping gives the peep its own binder back.
+TEST_F(UserManFixture, APlaybackAloneDrivesThePeepsRecordedChannels) {
+  QebPtr<InputDevice> pDevice = new InputDevice("TestPlayback");
+  for (uint32_t c = 0; c < InputSystem::GetChannelCount(); ++c) pDevice->AddAction(InputSystem::GetChannelName(c), c);
+  QebPtr<InputSource> pPlayback = new InputSource("TestPlayback", pDevice.Get());
+  InputSystem::AddSource(pPlayback.Get());
+  UserMan::SetUIChannelSink(&UserManTestSink);
+  const uint32_t uLeft = static_cast<uint32_t>(InputSystem::FindChannel("ZarnLeft"));
+  const uint32_t uNavigate = static_cast<uint32_t>(InputSystem::FindChannel("NavigateUp"));
+  ASSERT_TRUE(UserMan::IsRecordedChannel(uLeft));
+  ASSERT_FALSE(UserMan::IsRecordedChannel(uNavigate));
+  const PeepIndex uPeep = UserMan::AddPeep();
+  QebPtr<UserManTestTarget> pTarget = new UserManTestTarget;
+  ASSERT_TRUE(UserMan::AddPeepTarget(uPeep, pTarget.Get()));
+  const InputBinder* pOwn = UserMan::GetPeepBinder(uPeep);
+
+  EXPECT_FALSE(UserMan::PushPlaybackBinder(uPeep, "NoSuchSource"));
+  EXPECT_EQ(UserMan::GetPeepBinder(uPeep), pOwn);
+  ASSERT_TRUE(UserMan::PushPlaybackBinder(uPeep, "TestPlayback"));
+  EXPECT_TRUE(UserMan::IsPeepInPlayback(uPeep));
+  UserMan::SetPlaybackRunning(true);
+  pPlayback->SetActionValue(uLeft, 0.5f);
+  Registry::Press(registry.pKeyboard.Get(), "Left", 1.0f);
+  Registry::Press(registry.pKeyboard.Get(), "Up", 1.0f);
+  // The turn's start loads the peep's bindings into its active binder.
+  UserMan::ResetPeepBinder(uPeep);
+  UserMan::Update();
+  EXPECT_FLOAT_EQ(pTarget->m_Values[uLeft], 0.5f);
+  EXPECT_EQ(pTarget->m_Values.count(uNavigate), 0u);
+  EXPECT_FLOAT_EQ(g_UserManTestSunk[uLeft], 0.5f);
+  EXPECT_FLOAT_EQ(g_UserManTestSunk[uNavigate], 1.0f);  // the menus still hear the keys
+
+  // Outside a running playback the peep's other channels reach the match
+  // again; its recorded ones stay the playback's while it is pushed.
+  UserMan::SetPlaybackRunning(false);
+  UserMan::Update();
+  EXPECT_FLOAT_EQ(pTarget->m_Values[uNavigate], 1.0f);
+  EXPECT_FLOAT_EQ(pTarget->m_Values[uLeft], 0.5f);
+
+  UserMan::PopPlaybackBinder(uPeep);
+  EXPECT_FALSE(UserMan::IsPeepInPlayback(uPeep));
+  EXPECT_EQ(UserMan::GetPeepBinder(uPeep), pOwn);
+  UserMan::Update();
+  EXPECT_FLOAT_EQ(pTarget->m_Values[uLeft], 1.0f);
+  ReleaseAll();
+  UserMan::SetUIChannelSink(nullptr);
+  InputSystem::RemoveSource(pPlayback.Get());
+  g_UserManTestSunk.clear();
+}
+
+bool g_bUserManTestPeerMatch = false;
+
+// During a peer-to-peer match a peep without a rival keeps its binders when
+// popped; a peep playing a rival, or any peep outside such a match, pops.
+TEST_F(UserManFixture, APeerMatchKeepsTheBindersOfAPeepWithoutARival) {
+  UserMan::PlatformHooks hooks;
+  hooks.pfnIsPeerMatchActive = [] { return g_bUserManTestPeerMatch; };
+  UserMan::SetPlatformHooks(hooks);
+  const struct {
+    bool bPeerMatch;
+    uint64_t uRival;
+    bool bPopped;
+  } kCases[] = {{false, 0, true}, {true, 0, false}, {true, 0x5150, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.uRival);
+    const PeepIndex uPeep = UserMan::AddPeep();
+    UserMan::SetPeepRivalCode(uPeep, c.uRival);
+    const InputBinder* pOwn = UserMan::GetPeepBinder(uPeep);
+    ASSERT_TRUE(UserMan::PushBinder(uPeep, false));
+    const InputBinder* pPushed = UserMan::GetPeepBinder(uPeep);
+    g_bUserManTestPeerMatch = c.bPeerMatch;
+    UserMan::PopBinderPlain(uPeep);
+    EXPECT_EQ(UserMan::GetPeepBinder(uPeep), c.bPopped ? pOwn : pPushed);
+    g_bUserManTestPeerMatch = false;
+    UserMan::RemovePeep(uPeep);
+  }
+  UserMan::SetPlatformHooks(UserMan::PlatformHooks());
 }
 
 TEST_F(UserManFixture, AFifthTargetIsRefused) {

@@ -158,7 +158,7 @@ TEST_F(BaseRoundLogicTest, SoleSurvivorWinsOnceTheCurrentTurnHasEnded) {
   BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_None);
   // The human team's creatures die: alliance 1 is the sole survivor.
   ZarnMan* pZarns = ZarnMan::GetInstance();
-  TeamLogic::GetInstance()->KnockOutTeam(0, "test");
+  TeamLogic::GetInstance()->Surrender(0, "test");
   EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(BaseFlowEnder::kEnd_Ended));
   EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
   (void)pZarns;
@@ -180,7 +180,7 @@ TEST_F(BaseRoundLogicTest, ComputerAlliancesGangUpAsOneSurvivor) {
     o.bGangUp = c.bGangUp;
     Start(o);
     ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
-    TeamLogic::GetInstance()->KnockOutTeam(0, "test");
+    TeamLogic::GetInstance()->Surrender(0, "test");
     TickUntil([&] { return !m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); }, 600);
     if (c.iWinner == -2) {
       EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
@@ -282,7 +282,7 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
     pUsers->SetPrimaryPeep(0);
     ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
     MatchSpec::SetIsNetworkGame(c.bNetworkGame);
-    TeamLogic::GetInstance()->KnockOutTeam(1, "test");
+    TeamLogic::GetInstance()->Surrender(1, "test");
     ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 15; }));
 
     EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), 0);
@@ -346,7 +346,7 @@ TEST_F(RoundResultsTest, CrateObjectivesEndTheRound) {
     pCrate->MakeStatic();
     if (c.end == kCollect) {
       // The computers are out, but the humans' objective is still open.
-      TeamLogic::GetInstance()->KnockOutTeam(1, "test");
+      TeamLogic::GetInstance()->Surrender(1, "test");
       m_pHarness->Tick(300);
       EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
       pCrate->FinishCollection();
@@ -402,7 +402,7 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     Start(o);
     ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
     if (c.iKnockedOut >= 0)
-      TeamLogic::GetInstance()->KnockOutTeam(static_cast<uint32_t>(c.iKnockedOut), "test");
+      TeamLogic::GetInstance()->Surrender(static_cast<uint32_t>(c.iKnockedOut), "test");
     else
       m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
     ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 15; }));

@@ -32,10 +32,10 @@ TEST(BaseRoundStatsTest, TeamsThatFellInOneTurnShareARankWithNoGaps) {
   for (int32_t t = 0; t < 4; ++t) EXPECT_EQ(pStats->GetTeamRanking(t), 0);  // all alive
   EXPECT_EQ(pStats->GetLeadingTeam(), 0);
   pStats->CountTurnPlayed();  // turn 1: team 3 falls
-  pTeams->KnockOutTeam(3, "test");
+  pTeams->Surrender(3, "test");
   pStats->CountTurnPlayed();  // turn 2: teams 0 and 1 fall together
-  pTeams->KnockOutTeam(0, "test");
-  pTeams->KnockOutTeam(1, "test");
+  pTeams->Surrender(0, "test");
+  pTeams->Surrender(1, "test");
   pStats->SetTeamHealth(0, 50);  // a health crate does not undo the stamp
   pStats->SetTeamHealth(0, 0);
   pStats->CalculateRankings();
@@ -59,9 +59,9 @@ TEST(BaseRoundStatsTest, AllianceOrderComesFirst) {
   QebPtr<TeamLogic> pTeams = new TeamLogic;
   QebPtr<BaseRoundStats> pStats = new BaseRoundStats;
   pStats->CountTurnPlayed();
-  pTeams->KnockOutTeam(0, "test");  // alliance 0 still has team 1
+  pTeams->Surrender(0, "test");  // alliance 0 still has team 1
   pStats->CountTurnPlayed();
-  pTeams->KnockOutTeam(2, "test");  // alliance 1 is gone
+  pTeams->Surrender(2, "test");  // alliance 1 is gone
   pStats->CalculateRankings();
   EXPECT_EQ(pStats->GetTeamRanking(1), 0);
   EXPECT_EQ(pStats->GetTeamRanking(0), 1);  // a living alliance's fallen team ...

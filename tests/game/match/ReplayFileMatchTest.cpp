@@ -7,7 +7,10 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "MatchFlowTestSupport.h"
@@ -21,6 +24,7 @@
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
+#include "game/input/InputTarget.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
@@ -561,6 +565,121 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
   }
 }
 
+// What the match saw of the recorded peep: every change of its channels
+// (to a value other than 0) that the peep handed on, under the frame the
+// tick it came in began with. The first tick on a new peep only learns its
+// values.
+struct ReplayTestPress {
+  uint32_t uFrame, uChannel;
+  float fValue;
+  bool operator<(const ReplayTestPress& o) const {
+    return std::tie(uFrame, uChannel, fValue) < std::tie(o.uFrame, o.uChannel, o.fValue);
+  }
+};
+class ReplayTestSeenTarget : public InputTarget {
+ public:
+  void SetChannelValue(uint32_t uChannel, float fValue) override {
+    const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+    if (pReplay == nullptr || pReplay->GetBoundPeep() != m_uPeep) return;
+    float& rLast = m_Last[uChannel];
+    const bool bChanged = rLast != fValue;
+    rLast = fValue;
+    if (bChanged && fValue != 0.0f && !m_bLearning) m_Seen.push_back({m_uTickFrame, uChannel, fValue});
+  }
+  // Before each tick: follows the recorder to the turn's peep.
+  void BeforeTick(uint32_t uTickFrame) {
+    m_uTickFrame = uTickFrame;
+    m_bLearning = false;
+    const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+    const PeepIndex uBound = pReplay != nullptr ? pReplay->GetBoundPeep() : UserMan::kNoPeep;
+    if (uBound == m_uPeep) return;
+    if (UserMan::IsPeepActive(m_uPeep)) UserMan::RemovePeepTarget(m_uPeep, this);
+    m_uPeep = uBound;
+    m_Last.clear();
+    m_bLearning = true;
+    if (UserMan::IsPeepActive(m_uPeep)) UserMan::AddPeepTarget(m_uPeep, this);
+  }
+  void Detach() {
+    if (UserMan::IsPeepActive(m_uPeep)) UserMan::RemovePeepTarget(m_uPeep, this);
+    m_uPeep = UserMan::kNoPeep;
+  }
+  std::vector<ReplayTestPress> m_Seen;
+
+ private:
+  PeepIndex m_uPeep = UserMan::kNoPeep;
+  uint32_t m_uTickFrame = 0;
+  bool m_bLearning = true;
+  std::map<uint32_t, float> m_Last;
+};
+
+// Presses keys in the middle of the tick, during the objects' update, and
+// hands them to the match at once, as a computer player does: the pad's
+// pattern on the peep the recorder follows.
+class ReplayTestMidTickPresser : public TaskObject {
+ public:
+  explicit ReplayTestMidTickPresser(TestPad& rPad) : m_rPad(rPad) {}
+  float LogicUpdate(float) override {
+    const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+    if (pReplay != nullptr && UserMan::IsPeepActive(pReplay->GetBoundPeep())) {
+      m_rPad.Drive(pReplay->GetBoundPeep(), m_uTick);
+      UserMan::UpdatePeep(pReplay->GetBoundPeep());
+    }
+    ++m_uTick;
+    return TaskMan::kLogicStep;
+  }
+
+ private:
+  TestPad& m_rPad;
+  uint32_t m_uTick = 0;
+};
+
+// Keys pressed during the objects' update (after the tick has counted its
+// frame on) and handed to the match at once, as a computer player presses,
+// take effect in that tick, as a person's presses at the tick's start do.
+// The recording files every change the match saw under the frame of the
+// tick it came in, so that replayed it comes back in that tick, not one
+// later.
+TEST_F(ReplayFileMatchTest, PressesMadeDuringTheObjectsUpdateAreRecordedUnderTheTickTheyTookEffectIn) {
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  SpecOptions o;
+  o.uTurnTimeSecs = 8;
+  SetReplayOption("ReplayRecord", "frames");
+  BuildMatchSpec(o);
+  TestPad pad;
+  QebPtr<ReplayTestSeenTarget> pSeen = new ReplayTestSeenTarget;
+  QebPtr<ReplayTestMidTickPresser> pPresser = new ReplayTestMidTickPresser(pad);
+  {
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    RunMatch(harness, 60 * 30, false, [&](uint32_t uTick) {
+      if (uTick == 0) harness.GetRoot()->AddChild(pPresser.Get());
+      pReplay->LogicalUpdate(0.0f);
+      pSeen->BeforeTick(TaskMan::GetInstance()->GetLogicalFrame());
+    });
+    pSeen->Detach();
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+  }
+  ASSERT_GE(pSeen->m_Seen.size(), 10u);
+  // Every record the file holds (the service's going wrote the last turn's).
+  ReplayFile file;
+  ASSERT_EQ(file.ReadReplayFile("replays:frames.pqxr"), S_OK);
+  std::set<ReplayTestPress> records;
+  ReplayFile::PlaybackInput cursor(&file);
+  for (cursor.First(); cursor.HasCurrent(); cursor.Next()) {
+    ReplayFile::InputRecord record{};
+    ASSERT_TRUE(cursor.GetRecord(record));
+    records.insert({record.uKey & 0xFFFFFF, record.uKey >> 24, record.fValue});
+  }
+  uint32_t uMissing = 0;
+  for (const ReplayTestPress& press : pSeen->m_Seen)
+    if (records.count(press) == 0 && uMissing++ < 5)
+      ADD_FAILURE() << "no record of channel " << press.uChannel << " = " << press.fValue << " at frame "
+                    << press.uFrame << (records.count({press.uFrame + 1, press.uChannel, press.fValue}) != 0
+                                            ? " (it was filed a frame later)"
+                                            : "");
+  EXPECT_EQ(uMissing, 0u) << "of " << pSeen->m_Seen.size() << " changes";
+}
+
 // The recording of a match that is left in the middle of a turn (the
 // program quits, or the player leaves): the service goes before the next
 // turn start, and its going writes the turn's presses and saves, so the
@@ -691,9 +810,10 @@ TEST_F(ReplayFileMatchTest, APlaybackPlaysAHumanTeamsRecordedPressesThroughItsPe
 // same checksum of the whole tree at every tick.
 // Records a match of the options played from the keyboard (keys pressed
 // whoever's turn it is, held across turn starts) and plays it back without
-// a key: every creature's position and the tree checksum agree at every
-// tick. Answers how far the human teams' creatures walked in the recording.
-float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
+// a key, or with other keys pressed all through the playback: every
+// creature's position and the tree checksum agree at every tick. Answers
+// how far the human teams' creatures walked in the recording.
+float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o, bool bKeysInPlayback = false) {
   if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   constexpr float kTop = 500.0f;
   constexpr uint32_t kTicks = 60 * 40;
@@ -734,6 +854,28 @@ float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
     if (uPhase == 192) RecordedDevice::Key(kJump, true);
     if (uPhase == 196) RecordedDevice::Key(kJump, false);
   };
+  // Another hand on the keys during the playback: the other way first, a
+  // jump and a shot of its own, and the keys the camera and the menus read.
+  constexpr uint32_t kFire = 57, kUp = 200, kDown = 208, kTab = 15, kBackspace = 14;  // "Space", ..., "Backspace"
+  auto pressOther = [&](uint32_t uTick) {
+    const uint32_t uPhase = (uTick + 70) % 240;
+    if (uPhase == 0) RecordedDevice::Key(kLeft, true);
+    if (uPhase == 90) RecordedDevice::Key(kLeft, false);
+    if (uPhase == 100) RecordedDevice::Key(kRight, true);
+    if (uPhase == 150) RecordedDevice::Key(kRight, false);
+    if (uPhase == 155) RecordedDevice::Key(kUp, true);
+    if (uPhase == 175) RecordedDevice::Key(kUp, false);
+    if (uPhase == 180) RecordedDevice::Key(kDown, true);
+    if (uPhase == 190) RecordedDevice::Key(kDown, false);
+    if (uPhase == 200) RecordedDevice::Key(kJump, true);
+    if (uPhase == 203) RecordedDevice::Key(kJump, false);
+    if (uPhase == 210) RecordedDevice::Key(kFire, true);
+    if (uPhase == 225) RecordedDevice::Key(kFire, false);
+    if (uPhase == 230) RecordedDevice::Key(kTab, true);
+    if (uPhase == 232) RecordedDevice::Key(kTab, false);
+    if (uPhase == 234) RecordedDevice::Key(kBackspace, true);
+    if (uPhase == 236) RecordedDevice::Key(kBackspace, false);
+  };
 
   gadgettest::SetMatchCreatureOptions();
   GameOptions::SetText("ReplayRecord", "keys");
@@ -768,10 +910,18 @@ float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
     FlowHarness harness;
     QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
     EXPECT_TRUE(pReplay->IsPlaybackPending());
-    played.match = RunMatch(harness, kTicks, true, [&](uint32_t) {
+    uint32_t uLiveKeyTicks = 0;
+    played.match = RunMatch(harness, kTicks, true, [&](uint32_t uTick) {
       sample(played);
       pReplay->LogicalUpdate(0.0f);
+      if (!bKeysInPlayback) return;
+      pressOther(uTick);
+      uLiveKeyTicks += InputSystem::IsActionDownOnAnySource("Left") ? 1 : 0;
     });
+    // The other hand's keys were down on the keyboard's source all the same.
+    if (bKeysInPlayback) {
+      EXPECT_GT(uLiveKeyTicks, kTicks / 5);
+    }
     EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
     EXPECT_EQ(pReplay->GetDesyncCount(), 0u);
     EXPECT_EQ(pReplay->GetRandomMismatchCount(), 0u);
@@ -796,6 +946,16 @@ float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
 TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWithoutAKey) {
   // Two human teams, hot seat at one keyboard: the keys moved the creatures.
   EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(SpecOptions()), 100.0f);
+}
+
+// A playback is driven by its file alone: keys pressed while it runs, in
+// the human teams' turns and the computer's, move no creature, fire nothing
+// and leave the match as it was recorded.
+TEST_F(ReplayFileMatchTest, KeysPressedDuringAPlaybackLeaveTheMatchAsRecorded) {
+  EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(SpecOptions(), true), 100.0f);
+  SpecOptions o;
+  o.aiTeams = {false, true};
+  EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(o, true), 20.0f);
 }
 
 // A person against the computer: the keys pressed in the computer's turns

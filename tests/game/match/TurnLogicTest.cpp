@@ -272,7 +272,7 @@ TEST_F(TurnLogicTest, NoTurnStartsWhileTheRoundsEndWaitsForTheWorldToSettle) {
       iActivity = pActivities->AddActivity({4242, 0});
       pActivities->SetActivityFlag(iActivity, 1);
     }
-    if (c.bTeamOneLoses) TeamLogic::GetInstance()->KnockOutTeam(1, "test");
+    if (c.bTeamOneLoses) TeamLogic::GetInstance()->Surrender(1, "test");
     // Far past the end-of-turn grace.
     for (uint32_t i = 0; i < 300; ++i) {
       Tick();
@@ -321,7 +321,7 @@ TEST_F(TurnLogicTest, KnockOutDuringCreatureChoiceEndsTheTurnAtOnce) {
   for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamIsZarnSelectEnabled(t, true);
   MatchSpecDebug::EndHack();
   ASSERT_TRUE(TickUntil(TurnLogic::kMainState_ZarnSelect, 200));
-  TeamLogic::GetInstance()->KnockOutTeam(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), "test");
+  TeamLogic::GetInstance()->Surrender(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), "test");
   EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(BaseFlowEnder::kEnd_Ended));
   Tick();
   EXPECT_EQ(State(), TurnLogic::kMainState_EndingTurn);

@@ -86,7 +86,7 @@ TEST_F(StatsManAwardsTest, AccurateAndCowardShareOneQuotientAndTiesGoToTheLowerT
 TEST_F(StatsManAwardsTest, TeamOfTheMatchNeedsATeamInPlayAndCandidatesKeepTheirHighest) {
   AddTurn(2, {{TeamStats::kKills, 5}, {TeamStats::kDamage, 200}});
   AddTurn(1, {{TeamStats::kKills, 1}, {TeamStats::kDamage, 10}});
-  m_pTeams->KnockOutTeam(2, "test");
+  m_pTeams->Surrender(2, "test");
   m_pStats->ComputeAwards();
   EXPECT_EQ(m_pStats->GetAwardCandidate(StatsMan::kTeamOfTheMatch).m_Team, 1);
   EXPECT_EQ(m_pStats->GetAwardCandidate(StatsMan::kTeamOfTheMatch).m_Value, 10u);

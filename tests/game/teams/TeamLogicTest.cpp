@@ -11,6 +11,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/netplay/NetGame.h"
 #include "game/teams/TeamLogic.h"
+#include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -138,12 +139,18 @@ TEST_F(TeamLogicFixture, ARestoredBlockOutOfRangeIsRefusedWhole) {
 
 namespace {
 
-// A match of three teams of one creature, with turn statistics.
+// A match of three teams of one creature, each its own alliance, with turn
+// statistics.
 struct TeamLogicMatchFixture : ::testing::Test {
   void SetUp() override {
     matchspec_test::OpenRepairedForEdit();
     MatchSpec::SetNumTeams(3);
-    for (uint32_t t = 0; t < 3; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+    MatchSpec::SetNumAlliances(3);
+    for (uint32_t t = 0; t < 3; ++t) {
+      MatchSpec::SetTeamZarnCount(t, 1);
+      MatchSpec::SetNumAllianceTeams(t, 1);
+      MatchSpec::SetAllianceTeam(t, 0, t);
+    }
     MatchSpecDebug::EndHack();
     MatchSpec::LockMatch();
     pStats = new BaseTurnStats;
@@ -208,6 +215,142 @@ TEST_F(TeamLogicMatchFixture, ACraftedWeaponUsedUpLeavesTheCurrentTeamsSlot) {
   EXPECT_EQ(pTeams->GetUpgradeSlotEquip(2, 0), iCrafted);
 }
 
+// Teams and alliances are counted by their units as they stand: living
+// ones, and turnable ones (alive and taking turns) for who can still be
+// given a turn.
+TEST_F(TeamLogicMatchFixture, TeamsAndAlliancesAreCountedByTheirLivingAndTurnableUnits) {
+  ASSERT_EQ(MatchSpec::GetNumAlliances(), 3u);
+  const struct {
+    const char* pszWhat;
+    bool abAlive[3], abTakes[3], abOut[3];
+    uint32_t uLiving, uTurnable, uAlliancesTurnable, uAlliancesInPlay;
+  } kCases[] = {
+      {"all play", {true, true, true}, {true, true, true}, {false, false, false}, 3, 3, 3, 3},
+      {"team 1 dead", {true, false, true}, {true, true, true}, {false, false, false}, 2, 2, 2, 2},
+      {"team 2 takes no turns", {true, true, true}, {true, true, false}, {false, false, false}, 3, 2, 2, 3},
+      // A surrendered team's creatures leave play with it (as the creature
+      // manager marks them).
+      {"team 0 surrendered", {true, true, true}, {true, true, true}, {true, false, false}, 2, 2, 2, 2},
+      {"none left", {false, false, false}, {true, true, true}, {false, false, false}, 0, 0, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    pTeams = nullptr;
+    pTeams = new TeamLogic;
+    {
+      TaskManager::LogicalUpdateScope logical;
+      pTeams->Initialize();
+    }
+    for (uint32_t t = 0; t < 3; ++t) {
+      pTeams->SetUnitAlive(t, 0, c.abAlive[t]);
+      pTeams->SetUnitTakesTurns(t, 0, c.abTakes[t]);
+      if (c.abOut[t]) pTeams->Surrender(t, "UI_Surrender");
+    }
+    EXPECT_EQ(pTeams->CountTeamsWithLivingUnits(), c.uLiving);
+    EXPECT_EQ(pTeams->CountTeamsWithoutLivingUnits(), 3 - c.uLiving);
+    EXPECT_EQ(pTeams->CountTeamsWithTurnableUnits(), c.uTurnable);
+    EXPECT_EQ(pTeams->CountTeamsWithoutTurnableUnits(), 3 - c.uTurnable);
+    EXPECT_EQ(pTeams->CountAlliancesWithTurnableUnits(), c.uAlliancesTurnable);
+    EXPECT_EQ(pTeams->CountAlliancesWithoutTurnableUnits(), 3 - c.uAlliancesTurnable);
+    EXPECT_EQ(pTeams->CountAlliancesInPlay(), c.uAlliancesInPlay);
+  }
+}
+
+// A creature as the selection sees it: its team and its unit in the team.
+class TeamLogicTestCreature : public DestructibleEntity {
+ public:
+  TeamLogicTestCreature(int32_t iTeam, int32_t iUnit) : m_iTeam(iTeam), m_iUnit(iUnit) {}
+  int32_t GetTeamIndex() override { return m_iTeam; }
+  int32_t GetUnitIndex() override { return m_iUnit; }
+
+ private:
+  int32_t m_iTeam, m_iUnit;
+};
+
+// The current team's operations act on the team whose turn it is and on
+// nothing while no team plays; a creature can be picked only in its own
+// team's turn, alive, taking turns and not locked.
+TEST_F(TeamLogicMatchFixture, TheCurrentTeamsEquipmentAndSelectionFollowTheTurn) {
+  const int32_t iGrenade = EquipEnum::kEquip_Grenade;
+  for (uint32_t t = 0; t < 3; ++t) {
+    pTeams->SetAmmo(t, iGrenade, 4);
+    pTeams->SetEquipDelay(t, iGrenade, 0);
+  }
+  pStats->SetCurrentTeamIndex(BaseTurnStats::kNoTeam);
+  pTeams->AddCurrentTeamAmmo(iGrenade, 2);
+  pTeams->SetCurrentTeamAmmo(iGrenade, 1);
+  pTeams->SubtractCurrentTeamAmmo(iGrenade, 1);
+  pTeams->SetCurrentTeamEquipDelay(iGrenade, 3);
+  for (uint32_t t = 0; t < 3; ++t) {
+    EXPECT_EQ(pTeams->GetAmmo(t, iGrenade), 4) << t;
+    EXPECT_EQ(pTeams->GetEquipDelay(t, iGrenade), 0) << t;
+  }
+  pStats->SetCurrentTeamIndex(1);
+  pTeams->AddCurrentTeamAmmo(iGrenade, 3);
+  EXPECT_EQ(pTeams->GetAmmo(1, iGrenade), 7);
+  pTeams->SubtractCurrentTeamAmmo(iGrenade, 5);
+  EXPECT_EQ(pTeams->GetAmmo(1, iGrenade), 2);
+  pTeams->SetCurrentTeamAmmo(iGrenade, 12);
+  EXPECT_EQ(pTeams->GetAmmo(1, iGrenade), 9);
+  pTeams->SetCurrentTeamEquipDelay(iGrenade, 2);
+  EXPECT_EQ(pTeams->GetEquipDelay(1, iGrenade), 2);
+  EXPECT_EQ(pTeams->GetCurrentTeamEquipDelay(iGrenade), 2);
+  EXPECT_FALSE(pTeams->IsEquipAvailable(1, iGrenade));
+  for (uint32_t t : {0u, 2u}) {
+    EXPECT_EQ(pTeams->GetAmmo(t, iGrenade), 4) << t;
+    EXPECT_EQ(pTeams->GetEquipDelay(t, iGrenade), 0) << t;
+  }
+
+  QebPtr<TeamLogicTestCreature> pOwn = new TeamLogicTestCreature(1, 0);
+  QebPtr<TeamLogicTestCreature> pOther = new TeamLogicTestCreature(2, 0);
+  QebPtr<TeamLogicTestCreature> pNoTeam = new TeamLogicTestCreature(-1, 0);
+  EXPECT_TRUE(pTeams->CanSelectZarn(pOwn.Get()));
+  EXPECT_FALSE(pTeams->CanSelectZarn(pOther.Get()));
+  EXPECT_FALSE(pTeams->CanSelectZarn(pNoTeam.Get()));
+  EXPECT_FALSE(pTeams->CanSelectZarn(nullptr));
+  pTeams->SetUnitSelectLocked(true, 1, 0);
+  EXPECT_FALSE(pTeams->CanSelectZarn(pOwn.Get()));
+}
+
+// The "new" marks of ingredients and the last crafted equipment are kept
+// per team; a bad team or type is reported and changes nothing.
+TEST_F(TeamLogicMatchFixture, IngredientMarksAndTheLastCraftedEquipmentRefuseBadIndices) {
+  pTeams->SetIngredientNew(2, 3);
+  EXPECT_TRUE(pTeams->IsIngredientNew(2, 3));
+  EXPECT_FALSE(pTeams->IsIngredientNew(1, 3));
+  pTeams->ClearIngredientNew(2, 3);
+  EXPECT_FALSE(pTeams->IsIngredientNew(2, 3));
+  EXPECT_EQ(pTeams->GetLastCraftedEquip(0), TeamLogic::kEquip_Nothing);
+  pTeams->SetLastCraftedEquip(0, EquipEnum::kEquip_StickyGrenade);
+  EXPECT_EQ(pTeams->GetLastCraftedEquip(0), EquipEnum::kEquip_StickyGrenade);
+  EXPECT_FALSE(pTeams->HasFreeUpgradeSlot(6));
+  EXPECT_TRUE(pTeams->HasFreeUpgradeSlot(0));
+  for (uint32_t s = 0; s < TeamLogic::kMaxUpgradedWeaponTypes; ++s)
+    pTeams->AddUpgradedWeapon(0, EquipEnum::kEquip_StickyGrenade);
+  EXPECT_FALSE(pTeams->HasFreeUpgradeSlot(0));
+
+  const struct {
+    const char* pszExpression;
+    void (*pfnCall)(TeamLogic&);
+  } kBad[] = {
+      {"type < CraftingIngredients::Type::kCount", [](TeamLogic& r) { r.SetIngredientNew(0, 4); }},
+      {"uTeamIndex < kMaxTeamsPerRound", [](TeamLogic& r) { r.SetIngredientNew(6, 0); }},
+      {"uTeamIndex < kMaxTeamsPerRound", [](TeamLogic& r) { r.SetLastCraftedEquip(6, 1); }},
+      {"EquipID < kEquip_Max", [](TeamLogic& r) { r.SetLastCraftedEquip(1, TeamLogic::kEquip_Max); }},
+  };
+  for (const auto& c : kBad) {
+    SCOPED_TRACE(c.pszExpression);
+    QebAssertCapture asserts;
+    c.pfnCall(*pTeams);
+    EXPECT_TRUE(asserts.HasExpression(c.pszExpression));
+  }
+  EXPECT_EQ(pTeams->GetLastCraftedEquip(1), TeamLogic::kEquip_Nothing);
+  for (uint32_t k = 0; k < TeamLogic::kIngredientTypes; ++k) EXPECT_FALSE(pTeams->IsIngredientNew(0, k)) << k;
+  QebAssertCapture asserts;
+  EXPECT_EQ(pTeams->GetLastCraftedEquip(6), TeamLogic::kEquip_Nothing);
+  EXPECT_FALSE(pTeams->IsIngredientNew(0, 4));
+}
+
 TEST_F(TeamLogicMatchFixture, InACavernEquipmentOffUndergroundIsNotAvailable) {
   equiptest::MountScripts();
   EquipData::Load();
@@ -267,8 +410,8 @@ struct TeamLogicOrderFixture : ::testing::Test {
     }
     const TeamLogic::TeamData& d = pTeams->GetData();
     if (pFirst != nullptr) {
-      int32_t a = -1, t = -1, u = -1;
-      pTeams->GetFirstTurn(a, t, u);
+      int32_t a = -1, t = -1, z = -1, u = -1;
+      pTeams->FindNextTurn(a, t, z, u);
       *pFirst = a;
     }
     return std::vector<int32_t>(d.m_AllianceOrder, d.m_AllianceOrder + kAlliances);

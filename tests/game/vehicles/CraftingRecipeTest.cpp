@@ -131,7 +131,7 @@ TEST_F(CraftingTaskTest, ACraftPaysTakesASlotAndCompletesAfterItsTurns) {
   EXPECT_FALSE(m_Task.IsActive());
   EXPECT_EQ(m_pTeams->GetAmmo(1, EquipEnum::kEquip_StickyGrenade), 1);
   EXPECT_TRUE(m_pTeams->HasUpgradedWeapon(1, EquipEnum::kEquip_StickyGrenade));
-  EXPECT_EQ(m_pTeams->GetLastCraftedWeapon(1), EquipEnum::kEquip_StickyGrenade);
+  EXPECT_EQ(m_pTeams->GetLastCraftedEquip(1), EquipEnum::kEquip_StickyGrenade);
   EXPECT_FALSE(m_Task.GetRecipe().IsLoaded());
 }
 
