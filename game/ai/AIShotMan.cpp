@@ -384,6 +384,16 @@ void AIShotMan::PlacePhantomForShot(int32_t iSimID, AIShot& shot) {
   if (shot.EquipID != EquipEnum::kEquip_Nothing) pPhantom->SetCurrentEquip(shot.EquipID);
 }
 
+void AIShotMan::ReturnPhantomToLaunch(const AIShotSimData& simData) {
+  if (simData.m_SimID < 0) return;
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(simData.m_SimID) : nullptr;
+  if (pPhantom == nullptr || dynamic_cast<AIPhantomZarn*>(pPhantom) == nullptr) return;
+  if (pPhantom->GetVehicleIndex() != -1) return;
+  pPhantom->SetPositionXY(simData.m_LaunchPos[0], simData.m_LaunchPos[1]);
+  pPhantom->SetVelocityXY(0.0f, 0.0f);
+}
+
 bool AIShotMan::GetShooterPosition(int32_t iSimID, float& x, float& y) {
   // In a simulation the shooter is the phantom, placed on the launch node.
   AISimulationManager* pSims = AISimulationManager::GetInstance();

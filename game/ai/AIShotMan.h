@@ -137,6 +137,11 @@ class AIShotMan {
   // The creature's "CanWalk" entry of the match set-up (true without one).
   static bool CanZarnWalk(Zarn* pZarn);
   void PlacePhantomForShot(int32_t iSimID, AIShot& shot);
+  // Puts the simulation's phantom shooter back where the shot left from
+  // (the simulation data's launch position), at rest: while payloads fly
+  // and what they left runs on, the shooter is measured there. A phantom
+  // seated in a vehicle stays with it; a live creature is never moved.
+  static void ReturnPhantomToLaunch(const AIShotSimData& simData);
   // Where the shooter stands in the simulation (its phantom), or the live
   // creature for the real world; false without either.
   static bool GetShooterPosition(int32_t iSimID, float& x, float& y);

@@ -5,6 +5,8 @@
 
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIShotMan.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/CraftingMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
 #include "qeb/xapp/TaskManager.h"
@@ -26,6 +28,15 @@ bool IsShotgun(int32_t iEquip) {
 bool AIShotMan::AddShotResult(const AIShot& shot) {
   using namespace AIShotManChoiceLocal;
   const float s = shot.fScore;
+  // A crafted variant cannot be had while the team's crafting is busy
+  // (a craft or a dismantle under way): its shot would not be there to fire.
+  if (EquipEnum::IsCraftedVariant(shot.EquipID)) {
+    const CraftingMan* pCrafting = CraftingMan::GetInstance();
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+    const int32_t iTeam = pMe != nullptr ? pMe->GetTeamIndex() : -1;
+    if (pCrafting != nullptr && iTeam >= 0 && pCrafting->IsTaskActive(iTeam)) return false;
+  }
   if (shot.EquipID == EquipEnum::kEquip_SkipGo) {
     AIShot& slot0 = m_GoodShots[0];
     if (!slot0.IsEmpty() && (slot0.EquipID != EquipEnum::kEquip_SkipGo || slot0.fScore >= s)) return false;

@@ -529,6 +529,7 @@ bool AIShotMan::SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot) {
     return true;
   }
   AIShotSimData& d = *pSimData;
+  ReturnPhantomToLaunch(d);
   if (!d.m_PayloadsLaunched) {
     if (EquipEnum::GetPayloadID(pShot->EquipID) == 0) Report(__LINE__, "ePayload != kPayload_None");
     d.m_PayloadsLaunched = true;
@@ -762,6 +763,7 @@ bool AIShotMan::UpdateChainedSim(AIShotSimData* pSimData) {
     return true;
   }
   AIShotSimData& d = *pSimData;
+  ReturnPhantomToLaunch(d);
   // Whatever the shot left in play (fires, fragments) runs on to rest.
   const bool bDone = d.m_PointFlight || AIShotManTestsLocal::PumpPooled(d);
   d.m_ElapsedTime += kStep;

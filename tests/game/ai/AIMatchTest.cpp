@@ -1630,6 +1630,51 @@ class AICraftingTest : public AIMatchTest {
   static int32_t Turn() { return BaseTurnStats::GetInstance()->GetTurnCount(); }
 };
 
+// A crafted variant's shot is refused while the acting team's crafting is
+// busy; its base equipment is not, nor is a variant while only another
+// team crafts.
+TEST_F(AICraftingTest, AVariantsShotIsRefusedWhileTheActingTeamsCraftingIsBusy) {
+  StartCrafting();
+  CraftingMan* pCrafting = CraftingMan::GetInstance();
+  const int32_t iVariant = EquipEnum::kEquip_BazookaPie;
+  ASSERT_TRUE(EquipEnum::IsCraftedVariant(iVariant));
+  ASSERT_FALSE(EquipEnum::IsCraftedVariant(EquipEnum::kEquip_Bazooka));
+  const int32_t iMine = ZarnMan::GetInstance()->GetCurrentZarnEntity(-1)->GetTeamIndex();
+  const int32_t iOther = iMine == 0 ? 1 : 0;
+  Give(0, 50);
+  Give(1, 50);
+  struct Case {
+    const char* pszName;
+    int32_t iCrafter;  // -1: nobody crafts
+    int32_t iEquip;
+    bool bKept;
+  };
+  const Case kCases[] = {
+      {"variant, nobody crafts", -1, iVariant, true},
+      {"variant, own team crafts", iMine, iVariant, false},
+      {"variant, another team crafts", iOther, iVariant, true},
+      {"base equipment, own team crafts", iMine, EquipEnum::kEquip_Bazooka, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    Shots().ResetShots();
+    if (c.iCrafter >= 0) {
+      pCrafting->CraftWeapon(c.iCrafter, iVariant, false);
+      ASSERT_TRUE(pCrafting->IsTaskActive(c.iCrafter));
+    }
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = c.iEquip;
+    shot.uLaunchStartNode = 0;
+    shot.fScore = 20.0f;
+    EXPECT_EQ(Shots().AddShotResult(shot), c.bKept);
+    EXPECT_EQ(Shots().IsEquipInGoodShots(c.iEquip), c.bKept);
+    if (c.iCrafter >= 0) pCrafting->CancelCraftingTask(c.iCrafter, false);
+    ASSERT_FALSE(pCrafting->IsTaskActive(0));
+    ASSERT_FALSE(pCrafting->IsTaskActive(1));
+  }
+}
+
 // With no chance to dismantle and every chance to craft, a team richer
 // than the reference recipe saves one token a turn start, noting its turn,
 // team and riches, and never dismantles; a team no richer than the recipe

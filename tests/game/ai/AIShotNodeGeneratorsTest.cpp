@@ -321,6 +321,54 @@ TEST(AIShotNodeGenerators, ACreatureTheShotKilledIsGoneFromTheSimulationAndNever
   }
 }
 
+// While the shot's payloads fly and what they left runs on, the phantom
+// shooter is held where the shot left from; the live creature never moves.
+TEST(AIShotNodeGenerators, ThePhantomIsHeldAtTheLaunchPositionWhilePayloadsAndWhatTheyLeftRunOn) {
+  struct Case {
+    const char* pszWhat;
+    bool bChained;  // the chained run after the hits, else the payload flight
+  };
+  const Case kCases[] = {{"payload flight", false}, {"chained run", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(1, 1, 1);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, 400.0f, 12.0f);
+    Planner p(world);
+    Zarn* pPhantom = world.m_pSims->GetCurrentZarn(0);
+    ASSERT_NE(pPhantom, nullptr);
+    Zarn* pMe = world.m_pZarns->GetZarnEntity(0);
+    ASSERT_NE(pPhantom, pMe);
+    AIShot s;
+    s.Reset();
+    s.EquipID = EquipEnum::kEquip_Bazooka;
+    s.fLaunchPos[0] = 160.0f;
+    s.fLaunchPos[1] = 30.0f;
+    s.fAimAngle = 45.0f;
+    s.fPower = 0.5f;
+    s.uFacing = 1;
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = 0;
+    p.man.StartPayloadSimulation(d, s);
+    // Blasted away from it (a blast test left it elsewhere, moving).
+    pPhantom->SetPositionXY(260.0f, 90.0f);
+    pPhantom->SetVelocityXY(3.0f, -2.0f);
+    if (c.bChained) {
+      d.m_Phase = 4;
+      p.man.UpdateShotSimulation(d, s);
+    } else {
+      p.man.SimulateWeaponPayloads(&d, &s);
+    }
+    EXPECT_EQ(pPhantom->GetPosition().x, 160.0f);
+    EXPECT_EQ(pPhantom->GetPosition().y, 30.0f);
+    EXPECT_EQ(pPhantom->GetVelocity().x, 0.0f);
+    EXPECT_EQ(pPhantom->GetVelocity().y, 0.0f);
+    EXPECT_EQ(pMe->GetPosition().x, 100.0f);
+    EXPECT_EQ(pMe->GetPosition().y, 12.0f);
+  }
+}
+
 // A simulation's gadgets see its own physics manager (never the live
 // one); without the AI's simulations they see none.
 TEST(AIShotNodeGenerators, TheGadgetsOfASimulationSeeItsOwnPhysics) {
