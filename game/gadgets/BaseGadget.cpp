@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "game/ai/AISimulationManager.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/BaseSound.h"
 #include "game/creatures/Zarn.h"
@@ -575,7 +576,9 @@ void BaseGadget::UpdateGadget(GadgetParams& rParams) {
   d.m_OwnerCollisionID = rParams.m_OwnerCollisionID;
   if (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_InSea) && !IsInSimulation()) ResetOwnerPose();
   if (HasChainedGadget() && d.m_ChainWindowOpen == 0) d.m_Flags |= kFlag_HandOver;
-  if (!IsInSimulation()) RefillThreadedRands();
+  // A simulation's gadget draws only where the logical generator's order is
+  // fixed: the AI's main update, never a worker's simulation step.
+  if (!IsInSimulation() || AISimulationManager::IsInMainUpdateNow()) RefillThreadedRands();
   SetOwnerFromParams(rParams);
   // The tracked position is the owner's, in world coordinates.
   d.m_TrackX = rParams.m_PosX;

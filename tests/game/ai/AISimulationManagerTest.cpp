@@ -7,10 +7,12 @@
 #include "game/ai/AIPhantomZarn.h"
 #include "game/app/GameOptions.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/NullGadget.h"
 #include "game/tasktree/Property.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
@@ -76,6 +78,64 @@ TEST_F(AISimulationManagerTest, ARunawayLimitIsCutAndAMissingThreadedKeyIsReport
   EXPECT_TRUE(m_Asserts.HasExpression("!\"Missing AIThreadedSimEnabled value in GameOptions!\""));
   EXPECT_FALSE(m_pSims->IsThreadedSimEnabled(AISimMode::kShot));
   EXPECT_FALSE(m_pSims->IsThreadedSimEnabled(AISimMode::kLegacy));
+}
+
+// A simulation's gadget refills its pre-drawn random numbers during the AI's
+// main update only, in order, up to the first one still unused; a tick of it
+// anywhere else leaves them as they are.
+TEST_F(AISimulationManagerTest, ASimulationsGadgetRefillsItsRandomsOnlyInTheMainUpdate) {
+  struct Probe : NullGadget {
+    RandLatch* Rands() { return m_Ld.m_Rands; }
+  };
+  constexpr char kRanOut[] = "0 && \"BaseGadget::GetThreadedRand - ran out - kMaxThreadedRands too low?\"";
+  constexpr uint32_t kSeed = 0x5EED1234u;
+  AISimulationManager* p = Make(0, 3, 1);
+  p->SetSimMode(AISimMode::kShot);
+  QebPtr<Probe> pGadget = new Probe;
+  pGadget->SetSimulationID(2);
+  pGadget->RefillThreadedRands();
+  for (int i = 0; i < BaseGadget::kMaxThreadedRands; ++i) pGadget->GetThreadedRand();
+  m_Asserts.Clear();
+  GadgetParams params;
+  pGadget->UpdateGadget(params);  // the simulation's own step
+  for (int i = 0; i < BaseGadget::kMaxThreadedRands; ++i) EXPECT_EQ(pGadget->Rands()[i].m_Ready, 0) << i;
+  EXPECT_FLOAT_EQ(pGadget->GetThreadedRand(), 0.5f);
+  EXPECT_TRUE(m_Asserts.HasExpression(kRanOut));
+
+  // The values the logical generator gives from the seed, in order.
+  QebLogicalRandomSeed(kSeed);
+  float fExpected[BaseGadget::kMaxThreadedRands] = {};
+  for (float& f : fExpected) f = QebLogicalRandomFloat();
+  QebLogicalRandomSeed(kSeed);
+  p->BeginMainUpdate();
+  params = GadgetParams();
+  pGadget->UpdateGadget(params);
+  p->EndMainUpdate();
+  for (int i = 0; i < BaseGadget::kMaxThreadedRands; ++i) {
+    EXPECT_EQ(pGadget->Rands()[i].m_Ready, 1) << i;
+    EXPECT_EQ(pGadget->Rands()[i].m_Value, fExpected[i]) << i;
+  }
+
+  // The first empty, the second unused, the third empty: only the first is
+  // drawn again, the second keeps its value and the third stays empty.
+  const float fKept = pGadget->Rands()[1].m_Value;
+  pGadget->Rands()[0].m_Ready = 0;
+  pGadget->Rands()[2].m_Ready = 0;
+  QebLogicalRandomSeed(kSeed);
+  p->BeginMainUpdate();
+  params = GadgetParams();
+  pGadget->UpdateGadget(params);
+  p->EndMainUpdate();
+  EXPECT_EQ(pGadget->Rands()[0].m_Ready, 1);
+  EXPECT_EQ(pGadget->Rands()[0].m_Value, fExpected[0]);
+  EXPECT_EQ(pGadget->Rands()[1].m_Ready, 1);
+  EXPECT_EQ(pGadget->Rands()[1].m_Value, fKept);
+  EXPECT_EQ(pGadget->Rands()[2].m_Ready, 0);
+  m_Asserts.Clear();
+  EXPECT_EQ(pGadget->GetThreadedRand(), fExpected[0]);
+  EXPECT_EQ(pGadget->GetThreadedRand(), fKept);
+  EXPECT_FLOAT_EQ(pGadget->GetThreadedRand(), 0.5f);
+  EXPECT_TRUE(m_Asserts.HasExpression(kRanOut));
 }
 
 TEST_F(AISimulationManagerTest, OnlyTheMainUpdateOrAnUnthreadedModeOpensTheMainUpdate) {
