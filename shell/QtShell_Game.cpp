@@ -12,6 +12,7 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
@@ -177,6 +178,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RandomGenerator::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_Baker::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_CollisionManager::GetLeastFormNote());
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_SGNodePrefab::GetLeastFormNote());
   }
   // 8. The UI camera behind the game.
   AttachUICamera(pRenderManager, kGuiGameBgLayer);

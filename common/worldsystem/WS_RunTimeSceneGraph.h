@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_SceneGraph.h"
+#include "qeb/xbase/QebAssert.h"
 
 class IXSequentialStream;
 class IXStream;
@@ -61,7 +63,8 @@ class WS_TriggerNodeTable {
 
 // Walks the graph's parentless nodes in index order, depth first: a node
 // the filter refuses is skipped with its subtree; a node of class T gets
-// the action.
+// the action; a prefab node's own graph is walked the same way before the
+// node's children. A null graph is a caller's fault (asserted, no walk).
 template <class T>
 void WS_VisitNodesOfClass(WS_SceneGraph* pGraph, const std::function<void(T*)>& action,
                           const std::function<bool(WS_SGNodeBase*)>& filter);
@@ -144,10 +147,14 @@ class WS_RunTimeSceneGraph {
 template <class T>
 void WS_VisitNodesOfClass(WS_SceneGraph* pGraph, const std::function<void(T*)>& action,
                           const std::function<bool(WS_SGNodeBase*)>& filter) {
+  QEB_ASSERT(pGraph && "aSceneGraph");
   if (!pGraph) return;
+  std::function<void(WS_SceneGraph*)> visitGraph;
   std::function<void(WS_SGNodeBase*)> visit = [&](WS_SGNodeBase* pNode) {
     if (filter && !filter(pNode)) return;
     if (T* p = dynamic_cast<T*>(pNode)) action(p);
+    // A prefab's own nodes come before the node's children.
+    if (auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(pNode)) visitGraph(&pPrefab->GetLocalSceneGraph());
     for (WS_SGNodeBase* pChild = pNode->GetFirstChild(); pChild;) {
       // The action may take the child out of the tree: step first.
       WS_SGNodeBase* pNext = pChild->GetNextSibling();
@@ -155,9 +162,12 @@ void WS_VisitNodesOfClass(WS_SceneGraph* pGraph, const std::function<void(T*)>& 
       pChild = pNext;
     }
   };
-  const uint32_t uBound = pGraph->GetHighestIndex();
-  for (uint32_t i = 1; i <= uBound && i < WS_SceneGraph::kMaxNodes; ++i) {
-    WS_SGNodeBase* pNode = pGraph->FindNode(i);
-    if (pNode && !pNode->GetParent()) visit(pNode);
-  }
+  visitGraph = [&](WS_SceneGraph* pVisited) {
+    const uint32_t uBound = pVisited->GetHighestIndex();
+    for (uint32_t i = 1; i <= uBound && i < WS_SceneGraph::kMaxNodes; ++i) {
+      WS_SGNodeBase* pNode = pVisited->FindNode(i);
+      if (pNode && !pNode->GetParent()) visit(pNode);
+    }
+  };
+  visitGraph(pGraph);
 }

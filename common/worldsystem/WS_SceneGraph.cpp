@@ -12,6 +12,7 @@
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeSound.h"
@@ -46,6 +47,7 @@ bool WS_SceneGraph::IsBuiltKind(uint16_t uType) {
     case WS_TYPE_NODE_EXCLUSION:
     case WS_TYPE_NODE_LAYER:
     case WS_TYPE_NODE_GROUP:
+    case WS_TYPE_NODE_PREFAB:
     case WS_TYPE_NODE_TRIGGER:
     case WS_TYPE_NODE_PARTICLE:
     case WS_TYPE_NODE_QEB_OBJECT:
@@ -307,6 +309,9 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
     case WS_TYPE_NODE_GROUP:
       pNode = new WS_SGNodeGroup();
       break;
+    case WS_TYPE_NODE_PREFAB:
+      pNode = new WS_SGNodePrefab();
+      break;
     case WS_TYPE_NODE_TRIGGER:
       pNode = new WS_RSGNodeTrigger();
       break;
@@ -541,6 +546,9 @@ void WS_SceneGraph::ReloadPrefab(XID /*resourceID*/) {
 }
 
 namespace WS_SceneGraphImpl {
+bool VisitGraph(WS_SceneGraph* pGraph, uint16_t uType, const std::function<void(WS_SGNodeBase*)>& action,
+                const std::function<bool(WS_SGNodeBase*)>& predicate);
+
 bool Visit(WS_SGNodeBase* pNode, uint16_t uType, const std::function<void(WS_SGNodeBase*)>& action,
            const std::function<bool(WS_SGNodeBase*)>& predicate) {
   if (predicate && !predicate(pNode)) return false;
@@ -549,8 +557,22 @@ bool Visit(WS_SGNodeBase* pNode, uint16_t uType, const std::function<void(WS_SGN
     action(pNode);
     bRan = true;
   }
+  // A prefab's own nodes come before the node's children.
+  if (auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(pNode))
+    bRan = VisitGraph(&pPrefab->GetLocalSceneGraph(), uType, action, predicate) || bRan;
   for (WS_SGNodeBase* p = pNode->GetFirstChild(); p; p = p->GetNextSibling())
     bRan = Visit(p, uType, action, predicate) || bRan;
+  return bRan;
+}
+
+bool VisitGraph(WS_SceneGraph* pGraph, uint16_t uType, const std::function<void(WS_SGNodeBase*)>& action,
+                const std::function<bool(WS_SGNodeBase*)>& predicate) {
+  bool bRan = false;
+  const uint32_t uBound = pGraph->GetHighestIndex();
+  for (uint32_t i = 1; i <= uBound && i < WS_SceneGraph::kMaxNodes; ++i) {
+    WS_SGNodeBase* p = pGraph->FindNode(i);
+    if (p && !p->GetParent()) bRan = Visit(p, uType, action, predicate) || bRan;
+  }
   return bRan;
 }
 }  // namespace WS_SceneGraphImpl
@@ -558,12 +580,7 @@ bool Visit(WS_SGNodeBase* pNode, uint16_t uType, const std::function<void(WS_SGN
 bool WS_VisitNodesOfType(uint16_t uType, WS_SceneGraph* pGraph, const std::function<void(WS_SGNodeBase*)>& action,
                          const std::function<bool(WS_SGNodeBase*)>& predicate) {
   if (!pGraph || !action) return false;
-  bool bRan = false;
-  for (uint32_t i = 1; i < WS_SceneGraph::kMaxNodes; ++i) {
-    WS_SGNodeBase* p = pGraph->FindNode(i);
-    if (p && !p->GetParent()) bRan = WS_SceneGraphImpl::Visit(p, uType, action, predicate) || bRan;
-  }
-  return bRan;
+  return WS_SceneGraphImpl::VisitGraph(pGraph, uType, action, predicate);
 }
 
 bool WS_VisitLevelNodesOfType(uint16_t uType, const std::function<void(WS_SGNodeBase*)>& action,

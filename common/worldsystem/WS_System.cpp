@@ -72,7 +72,7 @@ const char* WS_System::GetLeastFormNote() {
   return "WS_System: least form, saving prefab files (no resource paths), baking, "
          "silhouettes and random generation are "
          "not built: "
-         "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion "
+         "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion, prefab "
          "and the runtime trigger, particle, engine-object, sound and text kinds are skipped when read, selected "
          "nodes' bounds are not outlined and the ambient map is not bound";
 }

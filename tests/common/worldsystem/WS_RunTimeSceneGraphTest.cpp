@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/worldsystem/WS_RSGNodeText.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
@@ -334,3 +336,105 @@ TEST_F(WS_RunTimeSceneGraphTest, TheWorldSystemRunsTheGraphOncePerLogicTickAndSn
 }
 
 }  // namespace
+
+namespace {
+// A named node of the kind in the graph, as a root or below the parent.
+WS_SGNodeBase* WalkTestNode(WS_SceneGraph& graph, uint16_t uType, const char* pszName,
+                            WS_SGNodeBase* pParent = nullptr) {
+  WS_SGNodeBase* pNode = graph.CreateNode(uType, XID(), XID(), true, true);
+  EXPECT_NE(pNode, nullptr) << pszName;
+  if (!pNode) return nullptr;
+  pNode->SetName(pszName);
+  if (pParent) pNode->SetParent(pParent, true);
+  return pNode;
+}
+}  // namespace
+
+TEST_F(WS_RunTimeSceneGraphTest, WalksEnterAPrefabsOwnGraphBeforeItsChildrenAndNestedPrefabsToo) {
+  // Level: A, prefab P { own graph: Q (particle), group G { B }, prefab P2 { C } }, with child D of P.
+  WalkTestNode(level, WS_TYPE_NODE_TRIGGER, "A");
+  auto* pPrefab = static_cast<WS_SGNodePrefab*>(WalkTestNode(level, WS_TYPE_NODE_PREFAB, "P"));
+  ASSERT_NE(pPrefab, nullptr);
+  WS_SceneGraph& local = pPrefab->GetLocalSceneGraph();
+  ASSERT_TRUE(local.Initialise());
+  WalkTestNode(local, WS_TYPE_NODE_PARTICLE, "Q");
+  WS_SGNodeBase* pGroup = WalkTestNode(local, WS_TYPE_NODE_GROUP, "G");
+  WalkTestNode(local, WS_TYPE_NODE_TRIGGER, "B", pGroup);
+  auto* pNested = static_cast<WS_SGNodePrefab*>(WalkTestNode(local, WS_TYPE_NODE_PREFAB, "P2"));
+  ASSERT_TRUE(pNested && pNested->GetLocalSceneGraph().Initialise());
+  WalkTestNode(pNested->GetLocalSceneGraph(), WS_TYPE_NODE_TRIGGER, "C");
+  WalkTestNode(level, WS_TYPE_NODE_TRIGGER, "D", pPrefab);
+
+  const auto names = [](const std::vector<WS_SGNodeBase*>& nodes) {
+    std::string s;
+    for (const WS_SGNodeBase* p : nodes) s += std::string(p->GetName()) + " ";
+    return s;
+  };
+  const struct {
+    const char* pszCase;
+    std::function<bool(WS_SGNodeBase*)> filter;
+    const char* pszEveryNode;
+    const char* pszTriggerClass;  // a particle node is a trigger too
+    const char* pszTriggerType;
+  } kCases[] = {
+      {"no filter", nullptr, "A P Q G B P2 C D ", "A Q B C D ", "A B C D "},
+      {"prefab refused", [](WS_SGNodeBase* p) { return std::string(p->GetName()) != "P"; }, "A ", "A ", "A "},
+      {"nested prefab refused", [](WS_SGNodeBase* p) { return std::string(p->GetName()) != "P2"; },
+       "A P Q G B D ", "A Q B D ", "A B D "},
+  };
+  for (const auto& c : kCases) {
+    std::vector<WS_SGNodeBase*> every;
+    WS_VisitNodesOfClass<WS_SGNodeBase>(&level, [&](WS_SGNodeBase* p) { every.push_back(p); }, c.filter);
+    EXPECT_EQ(names(every), c.pszEveryNode) << c.pszCase;
+    std::vector<WS_SGNodeBase*> triggers;
+    WS_VisitNodesOfClass<WS_RSGNodeTrigger>(&level, [&](WS_RSGNodeTrigger* p) { triggers.push_back(p); }, c.filter);
+    EXPECT_EQ(names(triggers), c.pszTriggerClass) << c.pszCase;
+    // The type walk takes the same path.
+    std::vector<WS_SGNodeBase*> typed;
+    EXPECT_TRUE(WS_VisitNodesOfType(WS_TYPE_NODE_TRIGGER, &level, [&](WS_SGNodeBase* p) { typed.push_back(p); },
+                                    c.filter));
+    EXPECT_EQ(names(typed), c.pszTriggerType) << c.pszCase;
+  }
+
+  // An empty prefab graph, and one never set up, add nothing to the walk.
+  for (const bool bInitialised : {true, false}) {
+    local.Clear();  // its nested prefab goes with it
+    if (bInitialised) {
+      ASSERT_TRUE(local.Initialise());
+    }
+    std::vector<WS_SGNodeBase*> every;
+    WS_VisitNodesOfClass<WS_SGNodeBase>(&level, [&](WS_SGNodeBase* p) { every.push_back(p); }, nullptr);
+    EXPECT_EQ(names(every), "A P D ") << bInitialised;
+  }
+
+  // A null graph is the caller's fault: asserted, nothing walked.
+  QebAssertCapture asserts;
+  bool bRan = false;
+  WS_VisitNodesOfClass<WS_SGNodeBase>(nullptr, [&](WS_SGNodeBase*) { bRan = true; }, nullptr);
+  EXPECT_TRUE(asserts.HasExpression("pGraph && \"aSceneGraph\""));
+  EXPECT_FALSE(bRan);
+}
+
+TEST_F(WS_RunTimeSceneGraphTest, TriggersInsideAPrefabAreFiledAndFire) {
+  WS_SceneGraph& runtime = pGraph->GetSceneGraph();
+  ASSERT_TRUE(runtime.Initialise());
+  auto* pPrefab = static_cast<WS_SGNodePrefab*>(runtime.CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+  ASSERT_NE(pPrefab, nullptr);
+  ASSERT_TRUE(pPrefab->GetLocalSceneGraph().Initialise());
+  auto* pTrigger = static_cast<WS_RSGNodeTrigger*>(
+      pPrefab->GetLocalSceneGraph().CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true));
+  ASSERT_NE(pTrigger, nullptr);
+  pTrigger->SetActive(true);
+  RT_Message message;
+  message.SetName("touch");
+  message.m_BoundingBox = {-20.0f, 20.0f, 20.0f, -20.0f};
+  pTrigger->AddRTMessage(message);
+  pGraph->CollectTriggerNodes();
+  ASSERT_EQ(pGraph->GetTriggerNodes().GetCount(), 1u);
+  EXPECT_EQ(pGraph->GetTriggerNodes()[0], pTrigger);
+  RuntimeGraphTestCounter counter;
+  pTrigger->AddDelegate(&counter);
+  pGraph->AddRectProbe(1, 0.0f, 0.0f, 10.0f, 10.0f);
+  Tick();
+  EXPECT_EQ(counter.uFired, 1u);
+}

@@ -2,7 +2,9 @@
 
 #include <json/json.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
@@ -12,6 +14,7 @@
 #include "common/worldsystem/WS_SGNodeGroup.h"
 #include "common/worldsystem/WS_SGNodeLayer.h"
 #include "common/worldsystem/WS_SGNodePlacement.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_SGNodeRoot.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
@@ -538,3 +541,94 @@ TEST_F(WSSceneGraphTest, AnEngineObjectIsBuiltOnItsFirstEditorRenderAndCrossedOu
 }
 
 }  // namespace
+
+namespace {
+// A prefab node entry at index 1; m_ResID as given (0: no resource).
+std::string PrefabEntry(uint32_t uResID, const std::string& strKind = R"("WS_SGNodePrefab": {"m_bUnique": true})") {
+  const uint32_t uID = (static_cast<uint32_t>(WS_TYPE_NODE_PREFAB) << 16) | 1u;
+  return R"({"scenegraph": {"nodeloop": 2, "Node_[1]": {"WSIDBase": {"m_ID": )" + std::to_string(uID) +
+         R"(}, "WS_SGNodeBase": {"m_Name": "hut", "m_ResID": )" + std::to_string(uResID) + "}" +
+         (strKind.empty() ? "" : ", " + strKind) + "}}}";
+}
+}  // namespace
+
+TEST_F(WSSceneGraphTest, APrefabNodeKeepsItsOwnGraphThroughCopiesAndWritesOnlyItsFlag) {
+  WS_SGNodePrefab fresh;
+  EXPECT_FLOAT_EQ(fresh.GetColour().r, 0.8f);
+  EXPECT_FLOAT_EQ(fresh.GetColour().g, 0.44705883f);
+  EXPECT_FLOAT_EQ(fresh.GetColour().b, 0.078431375f);
+  EXPECT_FALSE(fresh.GetLocalSceneGraph().IsInitialised());
+  EXPECT_EQ(fresh.GetLocalGraphBounds().Right, 1.0f);
+
+  // Read from a level without a resource: an empty local graph and the flag.
+  ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse(PrefabEntry(0))));
+  auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(graph.FindNode(1));
+  ASSERT_NE(pPrefab, nullptr);
+  EXPECT_TRUE(pPrefab->IsUnique());
+  EXPECT_EQ(pPrefab->GetLocalSceneGraph().GetNodeCount(), 0u);
+
+  // Its own nodes: a group holding a trigger.
+  WS_SceneGraph& local = pPrefab->GetLocalSceneGraph();
+  ASSERT_TRUE(local.Initialise());
+  WS_SGNodeBase* pGroup = local.CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true);
+  WS_SGNodeBase* pTrigger = local.CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true);
+  ASSERT_TRUE(pGroup && pTrigger);
+  pTrigger->SetParent(pGroup, true);
+  pPrefab->SetTitle("Hut");
+  pPrefab->SetVersion(2.5f);
+  pPrefab->SetPrefabType(WS_TYPE_NODE_PREFAB);
+
+  // A clone and an assigned node have their own copy of the nodes.
+  std::unique_ptr<WS_SGNodePrefab> pClone(dynamic_cast<WS_SGNodePrefab*>(pPrefab->Clone()));
+  WS_SGNodePrefab assigned;
+  assigned.Assign(*pPrefab);
+  assigned.Assign(assigned);  // itself: nothing changes
+  for (WS_SGNodePrefab* pCopy : {pClone.get(), &assigned}) {
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetLocalSceneGraph().GetNodeCount(), 2u);
+    EXPECT_NE(pCopy->GetLocalSceneGraph().FindNode(1), pGroup);
+    EXPECT_STREQ(pCopy->GetTitle().c_str(), "Hut");
+    EXPECT_FLOAT_EQ(pCopy->GetVersion(), 2.5f);
+    EXPECT_TRUE(pCopy->IsUnique());
+  }
+
+  // Written: the flag, never the local nodes (they come from the resource).
+  Json::Value out;
+  ASSERT_TRUE(graph.SerialiserOut(out));
+  const Json::Value& entry = out["scenegraph"]["Node_[1]"];
+  EXPECT_TRUE(entry["WS_SGNodePrefab"]["m_bUnique"].asBool());
+  EXPECT_EQ(entry["WS_SGNodePrefab"].size(), 1u);
+
+  // A reset empties the local graph and keeps the type.
+  pPrefab->ResetToDefaults();
+  EXPECT_EQ(pPrefab->GetLocalSceneGraph().GetNodeCount(), 0u);
+  EXPECT_FALSE(pPrefab->IsUnique());
+  EXPECT_STREQ(pPrefab->GetTitle().c_str(), "");
+  EXPECT_EQ(pPrefab->GetPrefabType(), WS_TYPE_NODE_PREFAB);
+}
+
+TEST_F(WSSceneGraphTest, APrefabThatCannotBeLoadedIsRefusedAndASelfReferenceIsNamedMissing) {
+  const XID self(RM_TYPE_PREFAB_LAND, 5);
+  const XID other(RM_TYPE_PREFAB_LAND, 6);
+  const struct {
+    const char* pszCase;
+    std::string strText;
+    size_t uMissing;
+  } kCases[] = {
+      {"self", PrefabEntry(self.ToU32()), 1},
+      {"no resource", PrefabEntry(other.ToU32()), 0},
+      {"no kind object", PrefabEntry(0, ""), 0},
+  };
+  for (const auto& c : kCases) {
+    XID loadScene = self;
+    std::vector<XID> missing;
+    QebAssertCapture asserts;
+    WS_SceneGraph target;
+    ASSERT_TRUE(target.Initialise());
+    EXPECT_FALSE(target.SerialiserIn(SceneGraphTestParse(c.strText), &loadScene, &missing)) << c.pszCase;
+    ASSERT_EQ(missing.size(), c.uMissing) << c.pszCase;
+    if (c.uMissing) {
+      EXPECT_EQ(missing[0], self) << c.pszCase;
+    }
+  }
+}
