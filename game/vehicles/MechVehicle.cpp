@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -39,6 +40,20 @@ void MechVehicle::CreateParts() {
   MobileVehicle::CreateParts();
 }
 
+void MechVehicle::Initialize() {
+  MobileVehicle::Initialize();
+  if (IsSimulationCopy()) return;
+  static constexpr const char* kSoundKeys[kNumMechSounds] = {"?GlideSound", "?GlideRelease", "?GlidePoundStart",
+                                                             "?GroundPoundStart", "?GroundPoundImpact"};
+  for (int32_t i = 0; i < kNumMechSounds; ++i) {
+    const std::string strID = ReadOptionalText(kSoundKeys[i]);
+    if (m_apSounds[i] != nullptr)
+      m_apSounds[i]->SetSoundID(strID.c_str());
+    else if (!strID.empty())
+      m_apSounds[i] = BaseSound::Create(strID.c_str(), this).Get();
+  }
+}
+
 void MechVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) {
   MobileVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);
   MechData& d = m_MechLd;
@@ -58,11 +73,6 @@ void MechVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
       "?GlideAnim", "?GlideStartAnim", "?GlideEndAnim", "?GlidePoundStartAnim", "?GlidePoundLoopAnim",
       "?PoundStartAnim", "?PoundAnim", "?FootAngleAnim"};
   for (int32_t i = 0; i < kNumMechAnims; ++i) m_astrAnims[i] = ReadOptionalText(kAnimKeys[i]);
-  m_strGlideSound = ReadOptionalText("?GlideSound");
-  m_strGlideRelease = ReadOptionalText("?GlideRelease");
-  m_strGlidePoundStart = ReadOptionalText("?GlidePoundStart");
-  m_strGroundPoundStart = ReadOptionalText("?GroundPoundStart");
-  m_strGroundPoundImpact = ReadOptionalText("?GroundPoundImpact");
   for (FootstepSlot& slot : m_FootstepSlots) slot = {-1, kNoExpiry};
 }
 
@@ -122,26 +132,25 @@ void MechVehicle::UpdateSounds() {
   MechData& d = m_MechLd;
   const CollisionVec2 at = GetPosition();
   const XVector2f where{at.x, at.y};
-  auto play = [&where](const std::string& strSound) {
-    if (!strSound.empty()) SoundMan::PlaySoundAt(strSound.c_str(), where);
+  auto play = [this, &where](int32_t iSound) {
+    if (m_apSounds[iSound] != nullptr) m_apSounds[iSound]->PlayAt(where, 0);
   };
   // 1. The glide: its release as it ends, its loop while it lasts.
   const bool bGliding = IsGliding();
   if (bGliding != ((d.m_Flags & kMechFlag_Gliding) != 0)) {
-    if (!bGliding) play(m_strGlideRelease);
+    if (!bGliding) play(kSound_GlideRelease);
     d.m_Flags = static_cast<uint8_t>(bGliding ? (d.m_Flags | kMechFlag_Gliding) : (d.m_Flags & ~kMechFlag_Gliding));
   }
-  if (bGliding && !m_bGlideSoundOn && !m_strGlideSound.empty()) {
-    play(m_strGlideSound);
-    m_bGlideSoundOn = true;
-  } else if (!bGliding && m_bGlideSoundOn) {
-    SoundMan::MuteSoundEvent(m_strGlideSound.c_str());
-    m_bGlideSoundOn = false;
+  if (BaseSound* pLoop = m_apSounds[kSound_Glide]) {
+    if (bGliding && !pLoop->IsPlaying())
+      play(kSound_Glide);
+    else if (!bGliding && pLoop->IsPlaying())
+      pLoop->Stop(XSoundInstance::kStopFadeOut);
   }
   // 2. The slam's sounds, once each.
   const uint8_t uNew = StepSlamSounds(GetVehicleData().m_GadgetParams.m_OutIndex);
-  if ((uNew & kMechFlag_PoundStartPlayed) != 0) play(bGliding ? m_strGlidePoundStart : m_strGroundPoundStart);
-  if ((uNew & kMechFlag_PoundImpactPlayed) != 0) play(m_strGroundPoundImpact);
+  if ((uNew & kMechFlag_PoundStartPlayed) != 0) play(bGliding ? kSound_GlidePoundStart : kSound_GroundPoundStart);
+  if ((uNew & kMechFlag_PoundImpactPlayed) != 0) play(kSound_GroundPoundImpact);
   // 3. Footsteps, timed by the move clip on the main channel.
   const AnimChannel& main = GetChannel(kChannel_Main);
   UpdateFootsteps(IsBusyA() && IsDriving(), main.m_Duration, main.m_Speed, m_fNow);
@@ -254,8 +263,8 @@ void MechVehicle::SelectJumpAnim(bool bInJump, int32_t iCurrent, int32_t& iAnim,
 
 void MechVehicle::ReleaseEffects() {
   MobileVehicle::ReleaseEffects();
-  if (m_bGlideSoundOn) SoundMan::MuteSoundEvent(m_strGlideSound.c_str());
-  m_bGlideSoundOn = false;
+  for (BaseSound* pSound : m_apSounds)
+    if (pSound != nullptr && pSound->IsPlaying()) pSound->Stop(XSoundInstance::kStopFadeOut);
 }
 
 bool MechVehicle::ShouldPlayEngineSound() {

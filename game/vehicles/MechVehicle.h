@@ -18,6 +18,7 @@
 
 #include "game/vehicles/VehicleKinds.h"
 
+class BaseSound;
 class MechVehiclePart;
 
 class MechVehicle : public MobileVehicle {
@@ -49,8 +50,21 @@ class MechVehicle : public MobileVehicle {
     float m_Expiry;
   };
 
+  // The glide's and the slam's sounds, one sound object each.
+  enum MechSound : int32_t {
+    kSound_Glide,
+    kSound_GlideRelease,
+    kSound_GlidePoundStart,
+    kSound_GroundPoundStart,
+    kSound_GroundPoundImpact,
+    kNumMechSounds
+  };
+
   MechVehicle();
 
+  // The mobile vehicle's set-up, then a sound object for each of the mech's
+  // sounds its data names (none in a simulation copy).
+  void Initialize() override;
   void SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) override;
   bool IsFiring() override;
   // The jump permission alone: the mech may jump again while in the air.
@@ -66,7 +80,7 @@ class MechVehicle : public MobileVehicle {
   // release as it ends), the slam's (the pound's start, glided or from the
   // ground, and its impact, once each) and the footsteps.
   void UpdateSounds() override;
-  // The base's, then the glide loop is silenced.
+  // The base's, then each of the mech's sounds that plays is stopped.
   void ReleaseEffects() override;
   // The slam's pound clips on the main channel (the mech has no other
   // firing clip).
@@ -118,6 +132,10 @@ class MechVehicle : public MobileVehicle {
   // direction x and the facing.
   static float FootAnglePoseTime(float fGroundDirectionX, int32_t iFacing);
 
+  // The sound object of one of the mech's sounds (none when its data names
+  // no such sound, or in a simulation copy).
+  BaseSound* GetMechSound(int32_t i) const { return i >= 0 && i < kNumMechSounds ? m_apSounds[i] : nullptr; }
+
   const MechData& GetMechData() const { return m_MechLd; }
   static bool IsValidData(const MechData& d);
 
@@ -129,10 +147,8 @@ class MechVehicle : public MobileVehicle {
   FootstepSlot m_FootstepSlots[kNumFootstepSlots];
   std::string m_strFootstepLeft, m_strFootstepRight, m_strFootstepLocator, m_strFootstepSound;
   // "GlideSound", "GlideRelease", "GlidePoundStart", "GroundPoundStart",
-  // "GroundPoundImpact" (none in a simulation copy).
-  std::string m_strGlideSound, m_strGlideRelease, m_strGlidePoundStart, m_strGroundPoundStart,
-      m_strGroundPoundImpact;
-  bool m_bGlideSoundOn = false;
+  // "GroundPoundImpact": children of the vehicle, which owns them.
+  BaseSound* m_apSounds[kNumMechSounds] = {};
   // The clips' names: "GlideAnim", "GlideStartAnim", "GlideEndAnim",
   // "GlidePoundStartAnim", "GlidePoundLoopAnim", "PoundStartAnim",
   // "PoundAnim", "FootAngleAnim" (ids found on the current mesh).

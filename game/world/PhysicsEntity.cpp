@@ -344,7 +344,12 @@ void PhysicsEntity::SetLandFriction(float f) {
 bool PhysicsEntity::MoveIfFreeXY(float x, float y) {
   if (m_pPhysicsMan != nullptr && m_pPhysicsMan->CheckEntityCollision(this, x, y, false) != nullptr) return false;
   SetLegacyPositionXY(x, y);
+  // Moved: a landed entity is landed no longer, and what was known of the
+  // ground under it is stale, so the next ground question tests afresh.
+  // (A full wake would answer "not on ground" for a whole test interval
+  // after every move, so an entity that walks would never stand.)
   Wake();
+  ResetGroundTestTimer();
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "game/app/GameTickSteps.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
+#include "game/audio/BaseSound.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
@@ -188,6 +189,7 @@ void RegisterFlowClasses() {
       &CommentaryMan::c_class,
       &NinjaRopeGraphicsMan::c_class,
       &SoundMan::c_class,
+      &BaseSound::c_class,
       // Statistics, tallies and the interface settings.
       &StatsMan::c_class,
       &TallyMan::c_class,

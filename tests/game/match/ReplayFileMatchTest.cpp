@@ -1079,10 +1079,14 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // handler hears the logical input tree's per-tick update (the input
   // blocks' edges end with their tick) and its removal notice, and the
   // computer's presses reach the creature through the GUI's pump and focus.
+  // The round knows the sound class, as the program does: each mech holds
+  // its five glide and slam sounds, and the gadgets their sounds, as child
+  // entities. A move leaves an entity's next ground question to a fresh
+  // test (before, a walker read "not on ground" for a whole test interval).
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 2261744233u);
+  EXPECT_EQ(uFold, 2462571890u);
 }
 
 }  // namespace

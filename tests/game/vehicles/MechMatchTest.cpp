@@ -5,6 +5,7 @@
 // walk clip and hung from its foot locator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -134,6 +135,9 @@ TEST_F(MechMatchTest, TheLandAngleIsRefreshedOnLandingThenAtMostOnceAPeriodAndOn
   watch(120, 120);
   ASSERT_FALSE(refreshTicks.empty());
   for (size_t k = 1; k < refreshTicks.size(); ++k) EXPECT_GE(refreshTicks[k] - refreshTicks[k - 1], 15) << k;
+  // A walking part stands on the ground: the angle follows it along the way,
+  // once a period, not only once it stops.
+  EXPECT_GE(std::count_if(refreshTicks.begin(), refreshTicks.end(), [](int32_t i) { return i < 120; }), 3);
   EXPECT_EQ(LastLandAnglePos(), PartWorldPos()) << "refreshed where it stopped";
   EXPECT_LT(refreshTicks.back(), 200) << "then no more while it stands";
 }

@@ -2,10 +2,12 @@
 // direction, the slam state it reads, the footstep clock and the foot pose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/effects/BaseParticleEffect.h"
 #include "game/matchspec/MatchSpec.h"
@@ -169,18 +171,47 @@ TEST_F(MechVehicleTest, TheMechDoubleJumpsAgainAndAgainInTheAir) {
 // its release as it ends; the
 // slam sounds its pound's start (glided or from the ground) and its impact
 // once each, again only after the slam is over.
+// What the mech asked of its five sound objects since the last look: "Name"
+// for a play, "-Name" for a stop (with its stop type when not a fade), in
+// the order of the sounds; each sound then runs its queue.
+std::string TakeMechSoundRequests(MechVehicle& mech) {
+  std::string out;
+  for (int32_t i = 0; i < MechVehicle::kNumMechSounds; ++i) {
+    BaseSound* pSound = mech.GetMechSound(i);
+    if (pSound == nullptr) continue;
+    const std::string strID = pSound->GetSoundID();
+    const std::string strName = strID.substr(strID.rfind('/') + 1);
+    for (const BaseSound::SoundOp& op : pSound->GetData().m_Ops) {
+      if (op.m_Kind == BaseSound::kOp_Play) out += strName + " ";
+      if (op.m_Kind == BaseSound::kOp_Stop)
+        out += "-" + strName + (op.m_Argument == XSoundInstance::kStopFadeOut ? "" : "!") + " ";
+    }
+    pSound->LogicUpdate(0.0f);
+  }
+  return out;
+}
+
+TEST_F(MechVehicleTest, EachOfTheMechsSoundsTheDataNamesIsASoundObjectOfTheVehicle) {
+  StartWithMech();
+  const char* const kIDs[MechVehicle::kNumMechSounds] = {
+      "Zarns/Vehicles/MechGlide", "Zarns/Vehicles/MechGlideRelease", "Zarns/Vehicles/MechGlidePoundStart",
+      "Zarns/Vehicles/MechGroundPoundStart", "Zarns/Vehicles/MechGroundPoundImpact"};
+  std::vector<TaskObject*> children;
+  ForEachTaskChild(m_pMech, [&](TaskObject* p) { children.push_back(p); });
+  for (int32_t i = 0; i < MechVehicle::kNumMechSounds; ++i) {
+    BaseSound* pSound = m_pMech->GetMechSound(i);
+    ASSERT_NE(pSound, nullptr) << i;
+    EXPECT_STREQ(pSound->GetSoundID(), kIDs[i]);
+    EXPECT_EQ(std::count(children.begin(), children.end(), static_cast<TaskObject*>(pSound)), 1) << i;
+    EXPECT_FALSE(pSound->IsPlaying()) << i;
+  }
+  EXPECT_EQ(m_pMech->GetMechSound(-1), nullptr);
+  EXPECT_EQ(m_pMech->GetMechSound(MechVehicle::kNumMechSounds), nullptr);
+}
+
 TEST_F(MechVehicleTest, TheGlideAndTheSlamSoundOnceEachAtTheirTurns) {
   StartWithMech();
-  QebPtr<SoundMan> pSounds = SoundMan::GetInstance() == nullptr ? new SoundMan : nullptr;
-  SoundMan* pMan = SoundMan::GetInstance();
-  ASSERT_NE(pMan, nullptr);
-  const auto sounds = [&] {
-    std::string out;
-    for (FiredSoundEvent e = pMan->TakeFiredEvent(); !e.m_Event.empty(); e = pMan->TakeFiredEvent())
-      out += (e.m_bMute ? "-" : "") + e.m_Event.substr(e.m_Event.rfind('/') + 1) + " ";
-    return out;
-  };
-  sounds();
+  TakeMechSoundRequests(*m_pMech);
   InTheAir(1.0f);
   GadgetParams& gp = m_pMech->GetGadgetParams();
   const struct {
@@ -191,7 +222,7 @@ TEST_F(MechVehicleTest, TheGlideAndTheSlamSoundOnceEachAtTheirTurns) {
   } steps[] = {
       {"glide starts", true, -1, "MechGlide "},
       {"glide goes on", true, -1, ""},
-      {"glide ends", false, -1, "MechGlideRelease -MechGlide "},
+      {"glide ends", false, -1, "-MechGlide MechGlideRelease "},
       {"slam from the ground", false, 1, "MechGroundPoundStart "},
       {"slam held", false, 1, ""},
       {"slam drops", false, 2, ""},
@@ -207,8 +238,18 @@ TEST_F(MechVehicleTest, TheGlideAndTheSlamSoundOnceEachAtTheirTurns) {
     gp.m_OutIndex = c.iSlamState;
     if (c.iSlamState != 1 || !c.bUpHeld) m_pPart->PartUpdate(0.0f);
     m_pMech->UpdateSounds();
-    EXPECT_EQ(sounds(), c.pszSounds) << c.pszWhat;
+    EXPECT_EQ(TakeMechSoundRequests(*m_pMech), c.pszSounds) << c.pszWhat;
   }
+  // Releasing the effects fades out each sound still playing, and only those.
+  EXPECT_TRUE(m_pMech->GetMechSound(MechVehicle::kSound_Glide)->IsPlaying());
+  m_pMech->GetMechSound(MechVehicle::kSound_GroundPoundStart)->Stop(XSoundInstance::kStopImmediate);
+  TakeMechSoundRequests(*m_pMech);
+  m_pMech->ReleaseEffects();
+  EXPECT_EQ(TakeMechSoundRequests(*m_pMech),
+            "-MechGlide -MechGlideRelease -MechGlidePoundStart -MechGroundPoundImpact ");
+  for (int32_t i = 0; i < MechVehicle::kNumMechSounds; ++i) EXPECT_FALSE(m_pMech->GetMechSound(i)->IsPlaying()) << i;
+  m_pMech->ReleaseEffects();
+  EXPECT_EQ(TakeMechSoundRequests(*m_pMech), "");
 }
 
 TEST(MechVehicleFootsteps, AOneSecondClipAtSpeedOneStepsEveryHalfSecondAndStopsWhenTheWalkStops) {

@@ -122,6 +122,50 @@ TEST(PhysicsEntityTest, FrictionImpulsesAndGroundTestsFollowTheirRules) {
   EXPECT_EQ(p->GetDataSize(), 1428u + 40u + 1u);
 }
 
+// A move leaves the next ground question to a fresh test: an entity walking
+// along the ground stands, one moved off its edge falls at once, and the
+// answer is kept for the test interval as before. An explicit wake still
+// says "not on ground" until the interval ends.
+TEST(PhysicsEntityTest, AMoveLeavesTheNextGroundQuestionToAFreshTest) {
+  PhysicsWorld world;
+  WorldTestEntity* p = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f, 1u << TaskType_Crate);
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 11.0f);  // the ground: a crate just below
+  ASSERT_TRUE(p->IsOnGround(true));
+  p->SetLanded(PhysicsEntity::kLanded);
+  const struct {
+    const char* pszWhat;
+    float x;
+    bool bGround;
+  } moves[] = {
+      {"a step along the crate", 1.0f, true},
+      {"another step", 2.0f, true},
+      {"off the edge", 200.0f, false},
+      {"back over the crate", 0.0f, true},
+  };
+  for (const auto& m : moves) {
+    p->SetLanded(PhysicsEntity::kLanded);
+    ASSERT_TRUE(p->MoveIfFreeXY(m.x, 0.0f)) << m.pszWhat;
+    EXPECT_EQ(p->GetPhysicsData().m_Landed, PhysicsEntity::kNotLanded) << m.pszWhat;
+    const uint32_t uTests = p->GetGroundTestCount();
+    EXPECT_EQ(p->IsOnGround(false), m.bGround) << m.pszWhat;
+    EXPECT_EQ(p->GetGroundTestCount(), uTests + 1) << m.pszWhat;
+    // Within the interval the answer is the one just tested.
+    p->LogicUpdate(0.0f);
+    EXPECT_EQ(p->IsOnGround(false), m.bGround) << m.pszWhat;
+    EXPECT_EQ(p->GetGroundTestCount(), uTests + 1) << m.pszWhat;
+  }
+  // A refused move changes nothing.
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 50.0f, 0.0f);
+  const uint32_t uTests = p->GetGroundTestCount();
+  EXPECT_FALSE(p->MoveIfFreeXY(50.0f, 0.0f));
+  EXPECT_TRUE(p->IsOnGround(false));
+  EXPECT_EQ(p->GetGroundTestCount(), uTests);
+  // A wake forgets the ground for the interval.
+  p->Wake();
+  EXPECT_FALSE(p->IsOnGround(false));
+  EXPECT_EQ(p->GetGroundTestCount(), uTests);
+}
+
 TEST(PhysicsEntityTest, ASeventhContactIsDroppedAndBadRestoredBlocksAreRefused) {
   PhysicsWorld world;
   WorldTestEntity* p = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);

@@ -32,6 +32,8 @@ class WorldTestEntity : public PhysicsEntity {
     if (m_pRunLog != nullptr) m_pRunLog->push_back(this);
     return PhysicsEntity::GetPhysicsMan();
   }
+  // Puts the entity to rest, as the physics step does when it lands.
+  void SetLanded(int32_t iLanded) { m_PhysLd.m_Landed = iLanded; }
   // Test entities can hang on a rope, as creatures do.
   RopePoint* GetRopeData() override { return m_RopeData; }
   const RopePoint* GetRopeDataConst() const override { return m_RopeData; }
