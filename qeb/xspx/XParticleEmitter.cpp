@@ -29,6 +29,22 @@ XS_ENUM_TYPE(s_XSPxSizeChange, "SizeChange", "kSizeChangeNone", "kSizeChangeSing
 #define XSPX_F32(T, m, name) XS_PRIM(T, m_##m, name, Float32)
 #define XSPX_SINCE(spec, v) XSFromVersion(spec, v)
 
+// The stage fields of the members above, in their file order.
+#define XSPX_SIZE_STAGE_FIELDS(T)                                  \
+  XSPX_F32(T, TargetSizeFactor, "TargetSizeFactor"),               \
+      XSPX_F32(T, FirstSizeChangeStart, "FirstSizeChangeStart"),   \
+      XSPX_F32(T, FirstSizeChangeEnd, "FirstSizeChangeEnd"),       \
+      XSPX_F32(T, SecondSizeChangeStart, "SecondSizeChangeStart"), \
+      XSPX_F32(T, SecondSizeChangeEnd, "SecondSizeChangeEnd")
+#define XSPX_COLOUR_STAGE_FIELDS(T)                                    \
+  XS_MATH(T, m_InitialColour, "InitialColour", Color4f),               \
+      XS_MATH(T, m_TargetColour, "TargetColour", Color4f),             \
+      XS_MATH(T, m_FinalColour, "FinalColour", Color4f),               \
+      XSPX_F32(T, FirstColourChangeStart, "FirstColourChangeStart"),   \
+      XSPX_F32(T, FirstColourChangeEnd, "FirstColourChangeEnd"),       \
+      XSPX_F32(T, SecondColourChangeStart, "SecondColourChangeStart"), \
+      XSPX_F32(T, SecondColourChangeEnd, "SecondColourChangeEnd")
+
 XS_FIELDS(XEmitterLightData,
           XS_ENUM(XEmitterLightData, m_DefLightMode, "DefLightMode", s_XSPxDefLightMode, kDefLightModeNoLight),
           XS_MATH(XEmitterLightData, m_Colour, "Colour", Color3f),
@@ -111,18 +127,8 @@ XS_FIELDS(XBasicEmitter,
           XSWithDefault(XS_PRIM(XBasicEmitter, m_PageFrameWidth, "PageFrameWidth", Uint16), 1),
           XS_BOOL(XBasicEmitter, m_RandomStartFrame, "RandomStartFrame"),
           XSPX_F32(XBasicEmitter, AnimationFrameRate, "AnimationFrameRate"),
-          XSPX_F32(XBasicEmitter, TargetSizeFactor, "TargetSizeFactor"),
-          XSPX_F32(XBasicEmitter, FirstSizeChangeStart, "FirstSizeChangeStart"),
-          XSPX_F32(XBasicEmitter, FirstSizeChangeEnd, "FirstSizeChangeEnd"),
-          XSPX_F32(XBasicEmitter, SecondSizeChangeStart, "SecondSizeChangeStart"),
-          XSPX_F32(XBasicEmitter, SecondSizeChangeEnd, "SecondSizeChangeEnd"),
-          XS_MATH(XBasicEmitter, m_InitialColour, "InitialColour", Color4f),
-          XS_MATH(XBasicEmitter, m_TargetColour, "TargetColour", Color4f),
-          XS_MATH(XBasicEmitter, m_FinalColour, "FinalColour", Color4f),
-          XSPX_F32(XBasicEmitter, FirstColourChangeStart, "FirstColourChangeStart"),
-          XSPX_F32(XBasicEmitter, FirstColourChangeEnd, "FirstColourChangeEnd"),
-          XSPX_F32(XBasicEmitter, SecondColourChangeStart, "SecondColourChangeStart"),
-          XSPX_F32(XBasicEmitter, SecondColourChangeEnd, "SecondColourChangeEnd"),
+          XSPX_SIZE_STAGE_FIELDS(XBasicEmitter),
+          XSPX_COLOUR_STAGE_FIELDS(XBasicEmitter),
           XSPX_SINCE(XS_BOOL(XBasicEmitter, m_VelocityStretchEnabled, "VelocityStretchEnabled"), 2),
           XSPX_SINCE(XSWithDefault(XSPX_F32(XBasicEmitter, VelocityStretchMultiplier, "VelocityStretchMultiplier"),
                                    XS_FLOAT_BITS(1.0f)),
@@ -154,18 +160,8 @@ XS_FIELDS(XRespawningParticleEmitter,
           XS_PRIM(XRespawningParticleEmitter, m_FirstFrame, "FirstFrame", Int32),
           XS_BOOL(XRespawningParticleEmitter, m_RandomStartFrame, "RandomStartFrame"),
           XSPX_F32(XRespawningParticleEmitter, AnimationFrameRate, "AnimationFrameRate"),
-          XS_MATH(XRespawningParticleEmitter, m_InitialColour, "InitialColour", Color4f),
-          XS_MATH(XRespawningParticleEmitter, m_TargetColour, "TargetColour", Color4f),
-          XS_MATH(XRespawningParticleEmitter, m_FinalColour, "FinalColour", Color4f),
-          XSPX_F32(XRespawningParticleEmitter, FirstColourChangeStart, "FirstColourChangeStart"),
-          XSPX_F32(XRespawningParticleEmitter, FirstColourChangeEnd, "FirstColourChangeEnd"),
-          XSPX_F32(XRespawningParticleEmitter, SecondColourChangeStart, "SecondColourChangeStart"),
-          XSPX_F32(XRespawningParticleEmitter, SecondColourChangeEnd, "SecondColourChangeEnd"),
-          XSPX_F32(XRespawningParticleEmitter, TargetSizeFactor, "TargetSizeFactor"),
-          XSPX_F32(XRespawningParticleEmitter, FirstSizeChangeStart, "FirstSizeChangeStart"),
-          XSPX_F32(XRespawningParticleEmitter, FirstSizeChangeEnd, "FirstSizeChangeEnd"),
-          XSPX_F32(XRespawningParticleEmitter, SecondSizeChangeStart, "SecondSizeChangeStart"),
-          XSPX_F32(XRespawningParticleEmitter, SecondSizeChangeEnd, "SecondSizeChangeEnd"))
+          XSPX_COLOUR_STAGE_FIELDS(XRespawningParticleEmitter),
+          XSPX_SIZE_STAGE_FIELDS(XRespawningParticleEmitter))
 XSPX_DEFINE_CONTAINER(XRespawningParticleEmitter, XParticleEmitter, 0)
 
 XS_FIELDS(XMultipleAnimSetEmitter,
@@ -178,18 +174,8 @@ XS_FIELDS(XMultipleAnimSetEmitter,
           XS_PRIM(XMultipleAnimSetEmitter, m_FirstFrame, "FirstFrame", Int32),
           XS_BOOL(XMultipleAnimSetEmitter, m_RandomStartFrame, "RandomStartFrame"),
           XSPX_F32(XMultipleAnimSetEmitter, AnimationFrameRate, "AnimationFrameRate"),
-          XSPX_F32(XMultipleAnimSetEmitter, TargetSizeFactor, "TargetSizeFactor"),
-          XSPX_F32(XMultipleAnimSetEmitter, FirstSizeChangeStart, "FirstSizeChangeStart"),
-          XSPX_F32(XMultipleAnimSetEmitter, FirstSizeChangeEnd, "FirstSizeChangeEnd"),
-          XSPX_F32(XMultipleAnimSetEmitter, SecondSizeChangeStart, "SecondSizeChangeStart"),
-          XSPX_F32(XMultipleAnimSetEmitter, SecondSizeChangeEnd, "SecondSizeChangeEnd"),
-          XS_MATH(XMultipleAnimSetEmitter, m_InitialColour, "InitialColour", Color4f),
-          XS_MATH(XMultipleAnimSetEmitter, m_TargetColour, "TargetColour", Color4f),
-          XS_MATH(XMultipleAnimSetEmitter, m_FinalColour, "FinalColour", Color4f),
-          XSPX_F32(XMultipleAnimSetEmitter, FirstColourChangeStart, "FirstColourChangeStart"),
-          XSPX_F32(XMultipleAnimSetEmitter, FirstColourChangeEnd, "FirstColourChangeEnd"),
-          XSPX_F32(XMultipleAnimSetEmitter, SecondColourChangeStart, "SecondColourChangeStart"),
-          XSPX_F32(XMultipleAnimSetEmitter, SecondColourChangeEnd, "SecondColourChangeEnd"))
+          XSPX_SIZE_STAGE_FIELDS(XMultipleAnimSetEmitter),
+          XSPX_COLOUR_STAGE_FIELDS(XMultipleAnimSetEmitter))
 XSPX_DEFINE_CONTAINER(XMultipleAnimSetEmitter, XParticleEmitter, 0)
 
 XParticleEmitter::XParticleEmitter() = default;

@@ -58,6 +58,23 @@ enum XEmitterRotationDirection : int32_t {
 };
 enum XEmitterSizeChange : int32_t { kSizeChangeNone = 0, kSizeChangeSingleStage, kSizeChangeTwoStage };
 
+// The size and colour stages over a particle's life, shared by the kinds
+// that change size or colour (each kind lists them among its own fields).
+#define XSPX_SIZE_STAGE_MEMBERS         \
+  float m_TargetSizeFactor = 0.0f;      \
+  float m_FirstSizeChangeStart = 0.0f;  \
+  float m_FirstSizeChangeEnd = 0.0f;    \
+  float m_SecondSizeChangeStart = 0.0f; \
+  float m_SecondSizeChangeEnd = 0.0f;
+#define XSPX_COLOUR_STAGE_MEMBERS                      \
+  float m_InitialColour[4] = {0.0f, 0.0f, 0.0f, 0.0f}; \
+  float m_TargetColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};  \
+  float m_FinalColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};   \
+  float m_FirstColourChangeStart = 0.0f;               \
+  float m_FirstColourChangeEnd = 0.0f;                 \
+  float m_SecondColourChangeStart = 0.0f;              \
+  float m_SecondColourChangeEnd = 0.0f;
+
 // The light a basic emitter may carry.
 class XEmitterLightData : public XContainer {
   XCTR_DECLARE_CONTAINER(XEmitterLightData)
@@ -169,18 +186,8 @@ class XBasicEmitter : public XParticleEmitter {
   uint16_t m_PageFrameWidth = 1;
   uint8_t m_RandomStartFrame = 0;
   float m_AnimationFrameRate = 0.0f;
-  float m_TargetSizeFactor = 0.0f;
-  float m_FirstSizeChangeStart = 0.0f;
-  float m_FirstSizeChangeEnd = 0.0f;
-  float m_SecondSizeChangeStart = 0.0f;
-  float m_SecondSizeChangeEnd = 0.0f;
-  float m_InitialColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_TargetColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_FinalColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_FirstColourChangeStart = 0.0f;
-  float m_FirstColourChangeEnd = 0.0f;
-  float m_SecondColourChangeStart = 0.0f;
-  float m_SecondColourChangeEnd = 0.0f;
+  XSPX_SIZE_STAGE_MEMBERS
+  XSPX_COLOUR_STAGE_MEMBERS
   uint8_t m_VelocityStretchEnabled = 0;
   float m_VelocityStretchMultiplier = 1.0f;
   uint8_t m_HasADeferredLight = 0;
@@ -217,18 +224,8 @@ class XRespawningParticleEmitter : public XParticleEmitter {
   int32_t m_FirstFrame = 0;
   uint8_t m_RandomStartFrame = 0;
   float m_AnimationFrameRate = 0.0f;
-  float m_InitialColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_TargetColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_FinalColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_FirstColourChangeStart = 0.0f;
-  float m_FirstColourChangeEnd = 0.0f;
-  float m_SecondColourChangeStart = 0.0f;
-  float m_SecondColourChangeEnd = 0.0f;
-  float m_TargetSizeFactor = 0.0f;
-  float m_FirstSizeChangeStart = 0.0f;
-  float m_FirstSizeChangeEnd = 0.0f;
-  float m_SecondSizeChangeStart = 0.0f;
-  float m_SecondSizeChangeEnd = 0.0f;
+  XSPX_COLOUR_STAGE_MEMBERS
+  XSPX_SIZE_STAGE_MEMBERS
 };
 
 class XMultipleAnimSetEmitter : public XParticleEmitter {
@@ -242,16 +239,6 @@ class XMultipleAnimSetEmitter : public XParticleEmitter {
   int32_t m_FirstFrame = 0;
   uint8_t m_RandomStartFrame = 0;
   float m_AnimationFrameRate = 0.0f;
-  float m_TargetSizeFactor = 0.0f;
-  float m_FirstSizeChangeStart = 0.0f;
-  float m_FirstSizeChangeEnd = 0.0f;
-  float m_SecondSizeChangeStart = 0.0f;
-  float m_SecondSizeChangeEnd = 0.0f;
-  float m_InitialColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_TargetColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_FinalColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_FirstColourChangeStart = 0.0f;
-  float m_FirstColourChangeEnd = 0.0f;
-  float m_SecondColourChangeStart = 0.0f;
-  float m_SecondColourChangeEnd = 0.0f;
+  XSPX_SIZE_STAGE_MEMBERS
+  XSPX_COLOUR_STAGE_MEMBERS
 };
