@@ -170,24 +170,8 @@ bool WS_RenderData::IsInLayer(const char* pszLayer, const XContainer* pNode) {
 
 XContainer* WS_RenderData::CreateShaderInstance(const char* pszName, const char* pszVertex,
                                                 const char* pszFragment, const char* pszMatrixUniform) {
-  auto* pInstance = WS_NewContainer<XPsShaderInstance>();
-  auto* pPrototype = WS_NewContainer<XPsShaderPrototype>();
-  if (!pInstance || !pPrototype) {
-    if (pInstance) pInstance->Release();
-    if (pPrototype) pPrototype->Release();
-    return nullptr;
-  }
-  pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
-  const char* apNames[2] = {pszVertex, pszFragment};
-  for (int i = 0; i < 2; ++i) {
-    auto* pReference = WS_NewContainer<XPsProgReference>();
-    pReference->m_Name = apNames[i];
-    pReference->m_Type = i == 0 ? kPsProgType_Vert : kPsProgType_Frag;
-    XMFImpl::AppendInterface(pPrototype, QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
-                             static_cast<IXSerializable*>(pReference));
-    pReference->Release();
-  }
-  pInstance->m_Prototype = pPrototype;  // the instance takes the reference
+  XPsShaderInstance* pInstance = QebNewProgramPairShader(pszVertex, pszFragment);
+  if (!pInstance) return nullptr;
   pInstance->m_Name = pszName;
   pInstance->m_Flags = (pInstance->m_Flags & ~4u) | 2u;
   if (pszMatrixUniform) {

@@ -539,8 +539,9 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   RegisterCustomDraws();
   // 19. Cameras and layers.
   SetUpCameras(m_iWidth, m_iHeight);
-  // 20. The game background layer's value pair.
-  pRenderManager->SetLayerValues("DRL_RenderGeometry_GameBG", 3, 1);
+  // 20. The game background layer's sort modes: its opaque geometry
+  //     unsorted, its transparent geometry back to front.
+  pRenderManager->SetLayerSort("DRL_RenderGeometry_GameBG", 3, 1);
   // 21. The game's task tree.
   CreateGameTaskTree();
   //     Each round's per-tick logical checksums, when asked for.

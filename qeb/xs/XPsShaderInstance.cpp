@@ -8,6 +8,8 @@
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSClassFamily.h"
 #include "qeb/xs/XUniform.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
 
 namespace XPsShaderInstanceDetail {
 
@@ -128,3 +130,31 @@ XS_FIELDS(XPsShaderInstance,
           XSFromVersion(XSWithDefault(XS_PRIM(XPsShaderInstance, m_Version, "Version", Float32), XS_FLOAT_BITS(0.99f)),
                         2))
 XS_DEFINE_CONTAINER(XPsShaderInstance, XShader, kCategoryContainer, 5)
+
+XPsShaderInstance* QebNewProgramPairShader(const char* pszVertexProgram, const char* pszFragmentProgram) {
+  if (!pszVertexProgram || !pszFragmentProgram) return nullptr;
+  auto* pInstance = XSNewContainer<XPsShaderInstance>();
+  auto* pPrototype = XSNewContainer<XPsShaderPrototype>();
+  if (!pInstance || !pPrototype) {
+    if (pInstance) pInstance->Release();
+    if (pPrototype) pPrototype->Release();
+    return nullptr;
+  }
+  pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
+  const char* apNames[2] = {pszVertexProgram, pszFragmentProgram};
+  for (int i = 0; i < 2; ++i) {
+    auto* pReference = XSNewContainer<XPsProgReference>();
+    if (!pReference) {
+      pPrototype->Release();
+      pInstance->Release();
+      return nullptr;
+    }
+    pReference->m_Name = apNames[i];
+    pReference->m_Type = i == 0 ? kPsProgType_Vert : kPsProgType_Frag;
+    XMFImpl::AppendInterface(pPrototype, QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
+                             static_cast<IXSerializable*>(pReference));
+    pReference->Release();
+  }
+  pInstance->m_Prototype = pPrototype;  // the instance takes the reference
+  return pInstance;
+}

@@ -44,6 +44,12 @@ class XPsShaderInstance : public XShader {
   float m_Version = 0.99f;
 };
 
+// A new shader instance (one reference for the caller) on a new prototype
+// that links the vertex and the fragment program of the names (found by
+// name when it is drawn); null when either name is null or an object
+// cannot be made.
+XPsShaderInstance* QebNewProgramPairShader(const char* pszVertexProgram, const char* pszFragmentProgram);
+
 // The shader's uniform of the name: constant buffers first, then the bound
 // uniforms, first match in list order, exact and case-sensitive.
 XUniform* QebFindShaderUniform(XPsShaderInstance* pShader, const char* pszName);

@@ -239,6 +239,40 @@ int32_t XOglDrawAction::BindFullScreenQuad() {
   return 4;
 }
 
+HRESULT XOglDrawAction::DrawFullScreenQuadGeometry() {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  if (m_uQuadGeometryBuffer == 0 || !gl->IsBuffer(m_uQuadGeometryBuffer)) {
+    // Position (x, y, z, w), then (u, v): corners anticlockwise from the
+    // bottom left.
+    static const float kQuad[24] = {-1.0f, -1.0f, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f, 1.0f,  0.0f, 1.0f, 0.0f, 1.0f,
+                                    1.0f,  1.0f,  0.0f, 1.0f, 1.0f, 1.0f, 1.0f,  -1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+    m_uQuadGeometryBuffer = 0;
+    gl->GenBuffers(1, &m_uQuadGeometryBuffer);
+    gl->BindBuffer(XGL_ARRAY_BUFFER, m_uQuadGeometryBuffer);
+    gl->BufferData(XGL_ARRAY_BUFFER, sizeof(kQuad), kQuad, XGL_STATIC_DRAW);
+  } else {
+    gl->BindBuffer(XGL_ARRAY_BUFFER, m_uQuadGeometryBuffer);
+  }
+  const uint32_t uProgram = GetCurrentProgram();
+  if (uProgram != m_uQuadProgram || m_aiQuadLocations[0] < 0 || m_aiQuadLocations[1] < 0) {
+    m_uQuadProgram = uProgram;
+    m_aiQuadLocations[0] = GetAttributeLocation("INvertposition");
+    m_aiQuadLocations[1] = GetAttributeLocation("INverttexCoord");
+  }
+  constexpr int32_t kSizes[2] = {4, 2};
+  constexpr uintptr_t kOffsets[2] = {0, 16};
+  for (int i = 0; i < 2; ++i) {
+    if (m_aiQuadLocations[i] < 0) continue;
+    const auto uLocation = static_cast<uint32_t>(m_aiQuadLocations[i]);
+    gl->VertexAttribPointer(uLocation, kSizes[i], XGL_FLOAT, 0, 24, reinterpret_cast<const void*>(kOffsets[i]));
+    gl->EnableVertexAttribArray(uLocation);
+  }
+  gl->DrawArrays(XGL_QUADS, 0, 4);
+  for (int i = 0; i < 2; ++i)
+    if (m_aiQuadLocations[i] >= 0) gl->DisableVertexAttribArray(static_cast<uint32_t>(m_aiQuadLocations[i]));
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 // Program lookups
 // ---------------------------------------------------------------------------

@@ -126,6 +126,12 @@ class XOglDrawAction : public XDrawAction {
   // Binds the shared buffer of the full-screen quad (four vertices of four
   // floats, made on first use) and answers its vertex count.
   int32_t BindFullScreenQuad();
+  // Draws a full-screen quad geometry with the current program: four
+  // vertices of position (x, y, z, w) and texture coordinate (u, v) from a
+  // buffer shared by all such quads (made on first use), fed to the
+  // program's "INvertposition" and "INverttexCoord" attributes (looked up
+  // again only when the program changed or a location was not found).
+  HRESULT DrawFullScreenQuadGeometry();
 
   // Program lookups on the current shader instance's program (-1: absent).
   int32_t GetAttributeLocation(const char* pszName) const;
@@ -212,6 +218,11 @@ class XOglDrawAction : public XDrawAction {
   uint8_t m_uDrawOptionB = 0;
   int32_t m_iScreenWidth = 0;
   int32_t m_iScreenHeight = 0;
+  // The full-screen quad geometry's buffer and its program's attribute
+  // locations (position, texture coordinate).
+  uint32_t m_uQuadGeometryBuffer = 0;
+  uint32_t m_uQuadProgram = 0;
+  int32_t m_aiQuadLocations[2] = {-1, -1};
   // Bounding spheres.
   XShape* m_pSphereShape = nullptr;  // counted
   std::vector<XMatrix4f> m_SphereQueue;

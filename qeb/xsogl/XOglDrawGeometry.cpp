@@ -66,6 +66,8 @@ void XOglRegisterBuffer(XOglDrawAction* d, XContainer* pOwner, uint32_t uName) {
 // Geometry
 // ---------------------------------------------------------------------------
 
+HRESULT XOglFullScreenQuad(XActionBase* a, XContainer*) { return XOglDrawOf(a)->DrawFullScreenQuadGeometry(); }
+
 HRESULT XOglIndexSet(XActionBase* a, XContainer* p) {
   XOglDrawAction* d = XOglDrawOf(a);
   auto* pSet = static_cast<XIndexSet*>(p);
@@ -748,6 +750,7 @@ HRESULT XOglUniformWorldSpaceDims(XActionBase* a, XContainer*) {
 
 const XActionMethodBinding kXOglGeometryMethods[] = {
     {&CLSID_XIndexSet, &XOglIndexSet, 1, 0},
+    {&CLSID_XFullScreenQuad, &XOglFullScreenQuad, 1, 0},
     {&CLSID_XPsGeoSet, &XOglPsGeoSet, 1, 0},
     {&CLSID_XPsVertexDataSet, &XOglNothing, 1, 0},
     {&CLSID_XBlendModeGL, &XOglBlendMode, 1, 0},

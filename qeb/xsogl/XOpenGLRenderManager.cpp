@@ -32,6 +32,16 @@
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XTMutex.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include <initializer_list>
 
 #include <cmath>
 #include <cstdlib>
@@ -53,7 +63,11 @@ QebSingletonClass XOpenGLRenderManager::c_class(&s_XOpenGLRenderManagerInfo, &XO
 
 XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager::c_pTheInstance; }
 
+XOpenGLRenderManager::XOpenGLRenderManager() = default;
+
 XOpenGLRenderManager::~XOpenGLRenderManager() {
+  for (XContainer* p : std::initializer_list<XContainer*>{m_pQuadCullFace, m_pQuadDepthTest, m_pQuadDepthWrite})
+    if (p) p->Release();
   delete m_pPrimitiveDraw;
   m_pPrimitiveDraw = nullptr;
   ReleaseDisplayObjects();
@@ -73,6 +87,8 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
   m_uInitValue = pValue ? *pValue : 0;
   m_uInitFlag = pFlag ? *pFlag : 0;
   m_bInitialised = true;
+  if (!m_pRenderLock) m_pRenderLock = std::make_unique<XTMutex>();
+  if (!m_pUpdateLock) m_pUpdateLock = std::make_unique<XTMutex>();
   if (!m_pCullSort) {
     if (IXUnknown* p = XCullSortAction::c_class.CreateInstance()) {
       p->AddRef();
@@ -293,7 +309,6 @@ HRESULT XOpenGLRenderManager::Shutdown() {
   for (XContainer* p : m_SceneRoots) p->Release();
   m_SceneRoots.clear();
   ClearLayers();
-  m_LayerValues.clear();
   m_PrimitiveSystem.Reset();
   m_ShaderDefines.clear();
   m_ContextCommands.clear();
@@ -343,7 +358,40 @@ HRESULT XOpenGLRenderManager::SetFullscreen(bool bFullscreen) {
   return 0;
 }
 
+namespace {
+// Holds a lock that may not exist yet (before Initialise).
+class HeldLock {
+ public:
+  explicit HeldLock(XTMutex* pLock) : m_pLock(pLock) {
+    if (m_pLock) m_pLock->Lock();
+  }
+  ~HeldLock() {
+    if (m_pLock) m_pLock->Unlock();
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  XTMutex* m_pLock;
+};
+}  // namespace
+
+HRESULT XOpenGLRenderManager::UpdateAndRender(float fStep, int32_t iLayer) {
+  const HeldLock lock(m_pUpdateLock.get());
+  if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) {
+    // While loading holds the resources, the update opens them for its
+    // writes and gives them back after.
+    XResourceManager* pResources = XResourceManager::GetInstance();
+    const bool bLocked = pResources && pResources->IsGraphicalResourceLocked();
+    if (bLocked) pResources->UnlockGraphicalResources();
+    pGrm->Update(fStep);
+    if (bLocked) pResources->LockGraphicalResources();
+  }
+  return Render(fStep, iLayer, iLayer);
+}
+
 HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t iLastLayer) {
+  const HeldLock lock(m_pRenderLock.get());
   const std::vector<IXRenderEventHandler*> handlers(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->OnBeginFrame();
   ++m_uFrames;
@@ -772,29 +820,79 @@ void XOpenGLRenderManager::ClearLayers() {
   m_LayerBindLog.clear();
 }
 
-HRESULT XOpenGLRenderManager::SetLayerValues(const char* pszLayer, int32_t iFirst, int32_t iSecond) {
-  if (!pszLayer || !*pszLayer) return E_INVALIDARG;
-  for (LayerValues& values : m_LayerValues) {
-    if (values.strLayer == pszLayer) {
-      values.iFirst = iFirst;
-      values.iSecond = iSecond;
-      return 0;
-    }
+HRESULT XOpenGLRenderManager::SetLayerSort(const char* pszLayer, int32_t iOpaqueSort, int32_t iTransparentSort) {
+  if (!m_pSceneScript) {
+    QebAssertFailed(__FILE__, __LINE__, "A scene script must exist for this function to work");
+    return E_FAIL;
   }
-  m_LayerValues.push_back({pszLayer, iFirst, iSecond});
+  SceneLayer* pLayer = pszLayer ? m_pSceneScript->FindLayer(pszLayer) : nullptr;
+  if (!pLayer) return 0;
+  pLayer->SetSortOrders(iOpaqueSort, iTransparentSort);
+  const int32_t i = pLayer->GetIndex();
+  if (m_pCullSort && i >= 0 && 2u * static_cast<uint32_t>(i) + 1u < m_pCullSort->GetBinCount()) {
+    m_pCullSort->SetBinSortMode(2u * static_cast<uint32_t>(i), static_cast<uint32_t>(iOpaqueSort));
+    m_pCullSort->SetBinSortMode(2u * static_cast<uint32_t>(i) + 1u, static_cast<uint32_t>(iTransparentSort));
+  }
   return 0;
 }
 
-bool XOpenGLRenderManager::GetLayerValues(const char* pszLayer, int32_t* pFirst, int32_t* pSecond) const {
-  if (!pszLayer) return false;
-  for (const LayerValues& values : m_LayerValues) {
-    if (values.strLayer == pszLayer) {
-      if (pFirst) *pFirst = values.iFirst;
-      if (pSecond) *pSecond = values.iSecond;
-      return true;
+XPsShape* XOpenGLRenderManager::CreateFullScreenQuad(const char* pszVertexProgram, const char* pszFragmentProgram) {
+  if (!m_pQuadCullFace) {
+    m_pQuadCullFace = XSNewContainer<XCullFace>();
+    m_pQuadDepthTest = XSNewContainer<XDepthTest>();
+    m_pQuadDepthWrite = XSNewContainer<XZBufferWriteEnable>();
+    if (m_pQuadCullFace) m_pQuadCullFace->SetCullMode(kCullModeOff);
+    if (m_pQuadDepthTest) {
+      m_pQuadDepthTest->SetCompareFunction(kCompareFunctionNever);
+      m_pQuadDepthTest->SetEnable(false);
     }
+    if (m_pQuadDepthWrite) m_pQuadDepthWrite->SetEnable(false);
   }
-  return false;
+  XPsShaderInstance* pShader = QebNewProgramPairShader(pszVertexProgram, pszFragmentProgram);
+  if (!pShader) return nullptr;
+  auto append = [pShader](XContainer* pAttribute) {
+    if (pAttribute)
+      XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
+                               static_cast<IXSerializable*>(pAttribute));
+  };
+  if (auto* pBlend = XSNewContainer<XBlendModeGL>()) {
+    pBlend->SetSourceFactor(kBlendFactorSrcAlpha);
+    pBlend->SetDestFactor(kBlendFactorOneMinusSrcAlpha);
+    append(pBlend);
+    pBlend->Release();
+  }
+  append(m_pQuadCullFace);
+  append(m_pQuadDepthTest);
+  append(m_pQuadDepthWrite);
+  auto* pShape = XSNewContainer<XPsShape>();
+  auto* pGeometry = XSNewContainer<XFullScreenQuad>();
+  if (!pShape || !pGeometry) {
+    if (pShape) pShape->Release();
+    if (pGeometry) pGeometry->Release();
+    pShader->Release();
+    return nullptr;
+  }
+  pShape->m_Name = "Full-screen quad";
+  pShape->m_pShader = pShader;      // the shape takes both references
+  pShape->m_pGeometry = pGeometry;
+  return pShape;
+}
+
+void XOpenGLRenderManager::AddCircle(const SceneLayer* pLayer, const float afCentre[3], float fRadius,
+                                     uint32_t uSegments, int32_t, const float afColour[4], uint32_t uFlags) {
+  if (!afCentre) return;
+  auto point = [&](uint32_t k, float* pOut) {
+    const float a = static_cast<float>(k) / static_cast<float>(uSegments) * 6.2831855f;
+    pOut[0] = afCentre[0] + std::sin(a) * fRadius;
+    pOut[1] = afCentre[1] + std::cos(a) * fRadius;
+    pOut[2] = afCentre[2];
+  };
+  for (uint32_t k = 0; k < uSegments; ++k) {
+    float afA[3], afB[3];
+    point(k, afA);
+    point(k + 1, afB);
+    m_PrimitiveSystem.AddLine(pLayer, afA, afB, 2.0f, 0, afColour, uFlags);
+  }
 }
 
 HRESULT XOpenGLRenderManager::SetShaderDefines(const std::vector<std::string>& defines) {

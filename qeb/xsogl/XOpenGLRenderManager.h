@@ -37,6 +37,11 @@ class XOglDisplayMode;
 class XOglScreen;
 class XOglWindow;
 class XOpenGLRenderManager;
+class XTMutex;
+class XPsShape;
+class XCullFace;
+class XDepthTest;
+class XZBufferWriteEnable;
 class SceneScript;
 template <class T>
 class QebPtr;
@@ -82,7 +87,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
  public:
   static constexpr uint32_t kRenderManagerTypeOpenGL = 2;
 
-  XOpenGLRenderManager() = default;
+  XOpenGLRenderManager();
   ~XOpenGLRenderManager() override;
 
   HRESULT Initialise(const XRenderInit* pInit, const uint16_t* pValue, const uint8_t* pFlag) override;
@@ -90,6 +95,14 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   HRESULT ResetDisplay() override;
   HRESULT SetFullscreen(bool bFullscreen) override;
   HRESULT Render(float fStep, int32_t iArgA, int32_t iArgB) override;
+  // Runs the graphical resource manager's update, then renders the one
+  // layer (-1: every layer), under the update lock. While the resources
+  // are locked for loading, the update opens and closes them around it.
+  HRESULT UpdateAndRender(float fStep, int32_t iLayer);
+  // Held for the whole of Render / UpdateAndRender (made by Initialise;
+  // null before).
+  XTMutex* GetRenderLock() const { return m_pRenderLock.get(); }
+  XTMutex* GetUpdateLock() const { return m_pUpdateLock.get(); }
   HRESULT InitialiseDisplay(const DisplaySettings* pSettings) override;
   HRESULT SetDisplaySettings(const DisplaySettings* pSettings) override;
   const DisplaySettings* GetDisplaySettings() override { return &m_Settings; }
@@ -167,11 +180,17 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   const std::vector<std::string>& GetLayerBindLog() const { return m_LayerBindLog; }
   void ClearLayers();
 
-  // A pair of values kept for a layer by name (the layer's draw settings:
-  // what they mean is the layer's). Setting a layer again replaces its pair.
-  HRESULT SetLayerValues(const char* pszLayer, int32_t iFirst, int32_t iSecond);
-  // False, with the outputs untouched, for a layer that has no pair.
-  bool GetLayerValues(const char* pszLayer, int32_t* pFirst, int32_t* pSecond) const;
+  // The two sort modes of a scene-script layer, for its opaque and its
+  // transparent geometry: bins 2i and 2i + 1 of the layer's index i get
+  // them (the layer keeps them for every later frame). Without a scene
+  // script this is reported and fails; an unknown layer is left alone.
+  HRESULT SetLayerSort(const char* pszLayer, int32_t iOpaqueSort, int32_t iTransparentSort);
+
+  // A new shape (one reference for the caller) named "Full-screen quad"
+  // that covers the target with the two programs: blended by source alpha,
+  // no culling, no depth test or write (three attributes made on first use
+  // and shared by every later quad). Null when either name is null.
+  XPsShape* CreateFullScreenQuad(const char* pszVertexProgram, const char* pszFragmentProgram);
 
   // The current scene script, or null when none is installed. Installing
   // keeps a reference to the new script and releases the previous one.
@@ -186,6 +205,11 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
                int32_t iOrder, const float afColour[4], uint32_t uFlags) {
     return m_PrimitiveSystem.AddLine(pLayer, afPointA, afPointB, fWidth, iOrder, afColour, uFlags);
   }
+  // A circle of uSegments lines (width 2, order 0) around the centre in its
+  // z plane, the first point straight up the y axis from the centre. The
+  // int argument has no effect.
+  void AddCircle(const SceneLayer* pLayer, const float afCentre[3], float fRadius, uint32_t uSegments, int32_t iUnused,
+                 const float afColour[4], uint32_t uFlags);
 
   // The render context exists from Initialise to Shutdown. Its shader
   // interface takes the list of defines every shader is compiled with; the
@@ -298,12 +322,11 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   std::vector<IXRenderEventHandler*> m_Handlers;  // one reference each
   std::vector<std::pair<std::string, IXUnknown*>> m_Layers;  // one reference per camera
   std::vector<std::string> m_LayerBindLog;
-  struct LayerValues {
-    std::string strLayer;
-    int32_t iFirst;
-    int32_t iSecond;
-  };
-  std::vector<LayerValues> m_LayerValues;
+  XCullFace* m_pQuadCullFace = nullptr;            // counted
+  XDepthTest* m_pQuadDepthTest = nullptr;          // counted
+  XZBufferWriteEnable* m_pQuadDepthWrite = nullptr;  // counted
+  std::unique_ptr<XTMutex> m_pRenderLock;
+  std::unique_ptr<XTMutex> m_pUpdateLock;
   XPrimitiveSystem m_PrimitiveSystem;
   XOglPrimitiveDraw* m_pPrimitiveDraw = nullptr;  // owned, made at the first primitive layer
   SceneScript* m_pSceneScript = nullptr;  // one reference

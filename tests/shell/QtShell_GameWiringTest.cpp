@@ -71,12 +71,20 @@ bool g_bGameWiringWorldInLayer = false;
 bool g_bGameWiringWorldThroughGameCamera = false;
 bool g_bGameWiringWorldCulled = false;
 std::vector<std::array<float, 3>> g_GameWiringCameraPlaces;
+// The start-up gave the game background layer its sort modes (opaque
+// unsorted, transparent back to front) in the installed scene script.
+bool g_bGameWiringGameBGSorted = false;
 
 void GameWiringProbeWorldDrawing() {
   constexpr const char* kLayer = "FWDP_Transparent:WS_LandscapeMID";
   XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
   GameApp* pApp = GameApp::GetInstance();
   SceneScript* pScript = pRm ? pRm->GetSceneScript() : nullptr;
+  if (SceneLayer* pGameBG = pScript ? pScript->FindLayer("DRL_RenderGeometry_GameBG") : nullptr) {
+    int32_t iOpaque = -1, iTransparent = -1;
+    pGameBG->GetSortOrders(&iOpaque, &iTransparent);
+    g_bGameWiringGameBGSorted |= iOpaque == 3 && iTransparent == 1;
+  }
   SceneLayer* pLayer = pScript ? pScript->FindLayer(kLayer) : nullptr;
   if (!WS_RenderData::IsDrawingEnabled() || !pLayer || !pApp || !pApp->GetCamera() || !pRm->GetCullSortAction()) return;
   XInteriorNode* pRoot = pLayer->GetRootNode();
@@ -290,6 +298,7 @@ void GameWiringRunAndCheck() {
     strResult += "WORLD-NOT-IN-LAYERS-OR-CAMERA[" + std::to_string(g_bGameWiringWorldInLayer) +
                  std::to_string(g_bGameWiringWorldThroughGameCamera) + std::to_string(g_bGameWiringWorldCulled) +
                  std::to_string(g_GameWiringCameraPlaces.size()) + "] ";
+  if (!g_bGameWiringGameBGSorted) strResult += "GAME-BG-LAYER-NOT-SORTED ";
   for (const char* pszText : {"did not link", "WS_RenderData::FindTexture --> no texture", "does not compile"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // The GUI core pumps every tick: its step is no longer a least form.

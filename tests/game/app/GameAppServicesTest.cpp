@@ -589,7 +589,7 @@ void CountGuiRelease(void*) { ++g_iGuiReleases; }
 
 }  // namespace
 
-TEST_F(GameAppServicesTest, StartUpHandsTheRenderManagerItsLayerValuesDefinesAndCommands) {
+TEST_F(GameAppServicesTest, StartUpGivesTheRenderManagerItsLayerSortDefinesAndCommands) {
   GameApp::SetDesktopModeQuery(&WideDesktop);
   CNUI_GameTypeManagement::Destroy();
   QebAssertCapture asserts;
@@ -603,10 +603,10 @@ TEST_F(GameAppServicesTest, StartUpHandsTheRenderManagerItsLayerValuesDefinesAnd
   EXPECT_EQ(desktop.iRefreshRate, 144);
   EXPECT_EQ(desktop.iBitsPerPixel, 32);
 
-  int32_t iFirst = 0, iSecond = 0;
-  ASSERT_TRUE(m_pRenderManager->GetLayerValues("DRL_RenderGeometry_GameBG", &iFirst, &iSecond));
-  EXPECT_EQ(iFirst, 3);
-  EXPECT_EQ(iSecond, 1);
+  // The game background layer's sort modes go to the installed script
+  // (this fixture's script has no such layer; the program's run checks the
+  // layer of the shipped one): a script is there to take them.
+  EXPECT_FALSE(asserts.HasExpression("A scene script must exist"));
 
   const std::vector<std::string>& defines = m_pRenderManager->GetShaderDefines();
   EXPECT_NE(std::find(defines.begin(), defines.end(), "-DSHADOW_QUALITY=3"), defines.end());

@@ -3,14 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "qeb/xbase/QebRenderGate.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/XTMutex.h"
 #include "qeb/xbase/QebPtr.h"
 #include <cstring>
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xsogl/XCullSortAction.h"
@@ -80,25 +90,120 @@ TEST(XOpenGLRenderManagerTest, KeepsTheModeAndItsHandlersWithoutDrawing) {
   EXPECT_EQ(handler.uRefs, 0u);
 }
 
-TEST(XOpenGLRenderManagerTest, KeepsAValuePairPerLayer) {
+TEST(XOpenGLRenderManagerTest, ALayersSortModesGoToItsTwoBinsAndNeedAScript) {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  int32_t iFirst = -7, iSecond = -7;
-  EXPECT_FALSE(pRm->GetLayerValues("DRL_RenderGeometry_GameBG", &iFirst, &iSecond));
-  EXPECT_EQ(iFirst, -7);
-  EXPECT_EQ(pRm->SetLayerValues("DRL_RenderGeometry_GameBG", 3, 1), 0);
-  EXPECT_EQ(pRm->SetLayerValues("Other", 5, 6), 0);
-  EXPECT_EQ(pRm->SetLayerValues("", 1, 1), E_INVALIDARG);
-  ASSERT_TRUE(pRm->GetLayerValues("DRL_RenderGeometry_GameBG", &iFirst, &iSecond));
-  EXPECT_EQ(iFirst, 3);
-  EXPECT_EQ(iSecond, 1);
-  EXPECT_EQ(pRm->SetLayerValues("DRL_RenderGeometry_GameBG", 4, 2), 0);
-  ASSERT_TRUE(pRm->GetLayerValues("DRL_RenderGeometry_GameBG", &iFirst, &iSecond));
-  EXPECT_EQ(iFirst, 4);
-  EXPECT_EQ(iSecond, 2);
-  ASSERT_TRUE(pRm->GetLayerValues("Other", &iFirst, &iSecond));
-  EXPECT_EQ(iFirst, 5);
-  pRm->Shutdown();
-  EXPECT_FALSE(pRm->GetLayerValues("Other", nullptr, nullptr));
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  XCullSortAction* pCull = pRm->GetCullSortAction();
+  ASSERT_NE(pCull, nullptr);
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(pRm->SetLayerSort("DRL_RenderGeometry_GameBG", 3, 1), E_FAIL);
+    EXPECT_EQ(asserts.Count(), 1u);
+    EXPECT_TRUE(asserts.HasExpression("A scene script must exist for this function to work"));
+  }
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->Parse("Define Pass 'First' Using Canvas None Opaque\n{\n 'LayerA'\n}\n"
+                           "Define Pass 'Second' Using Canvas None Transparent\n"
+                           "{\n Shared 'DRL_RenderGeometry_GameBG'\n}\n"),
+            0);
+  pRm->SetSceneScript(pScript);
+  SceneLayer* pLayer = pScript->FindLayer("DRL_RenderGeometry_GameBG");
+  ASSERT_NE(pLayer, nullptr);
+  const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+  const auto iA = static_cast<uint32_t>(pScript->FindLayer("First:LayerA")->GetIndex());
+  ASSERT_NE(iA, i);
+  const uint32_t uOpaqueA = pCull->GetBinSortMode(2 * iA), uTransparentA = pCull->GetBinSortMode(2 * iA + 1);
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(pRm->SetLayerSort("DRL_RenderGeometry_GameBG", 3, 1), 0);
+    EXPECT_EQ(pRm->SetLayerSort("NoSuchLayer", 2, 2), 0);  // left alone, not reported
+    EXPECT_EQ(asserts.Count(), 0u);
+  }
+  int32_t iOpaque = -1, iTransparent = -1;
+  pLayer->GetSortOrders(&iOpaque, &iTransparent);
+  EXPECT_EQ(iOpaque, 3);
+  EXPECT_EQ(iTransparent, 1);
+  EXPECT_EQ(pCull->GetBinSortMode(2 * i), 3u);
+  EXPECT_EQ(pCull->GetBinSortMode(2 * i + 1), 1u);
+  // The other layer's bins are untouched.
+  EXPECT_EQ(pCull->GetBinSortMode(2 * iA), uOpaqueA);
+  EXPECT_EQ(pCull->GetBinSortMode(2 * iA + 1), uTransparentA);
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+}
+
+TEST(XOpenGLRenderManagerTest, ACircleIsItsSegmentsLinesRoundTheCentreStartingUpTheYAxis) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  SceneLayer layer;
+  ASSERT_TRUE(pRm->GetPrimitiveSystem().RegisterLayer(&layer, -1));
+  const float afCentre[3] = {10.0f, 20.0f, 5.0f};
+  const float afColour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+  pRm->AddCircle(&layer, afCentre, 4.0f, 4, 99, afColour, 0x10000u);
+  const std::vector<XPrimitive>& lines = pRm->GetPrimitiveSystem().GetPrimitives(&layer);
+  ASSERT_EQ(lines.size(), 4u);
+  // Quarter turns: up, right, down, left, and back up.
+  const float kExpected[5][2] = {{10, 24}, {14, 20}, {10, 16}, {6, 20}, {10, 24}};
+  for (size_t k = 0; k < lines.size(); ++k) {
+    SCOPED_TRACE(k);
+    const XPrimitive& line = lines[k];
+    EXPECT_EQ(line.uKind, 3u);
+    EXPECT_FLOAT_EQ(line.fWidth, 2.0f);
+    EXPECT_EQ(line.iOrder, 0);
+    EXPECT_EQ(line.uFlags, 0x10000u);
+    EXPECT_EQ(line.aafCornerColours[0][2], 0.25f);
+    EXPECT_NEAR(line.afPointA[0], kExpected[k][0], 1e-5f);
+    EXPECT_NEAR(line.afPointA[1], kExpected[k][1], 1e-5f);
+    EXPECT_NEAR(line.afPointB[0], kExpected[k + 1][0], 1e-5f);
+    EXPECT_NEAR(line.afPointB[1], kExpected[k + 1][1], 1e-5f);
+    EXPECT_EQ(line.afPointA[2], 5.0f);
+    EXPECT_EQ(line.afPointB[2], 5.0f);
+  }
+  pRm->AddCircle(&layer, afCentre, 4.0f, 0, 0, afColour, 0);  // no segments, no lines
+  EXPECT_EQ(pRm->GetPrimitiveSystem().GetPrimitives(&layer).size(), 4u);
+}
+
+TEST(XOpenGLRenderManagerTest, UpdateAndRenderUpdatesTheResourcesThenRendersOneLayerUnderItsLock) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  EXPECT_EQ(pRm->GetRenderLock(), nullptr);
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  ASSERT_NE(pRm->GetRenderLock(), nullptr);
+  ASSERT_NE(pRm->GetUpdateLock(), nullptr);
+  const uint32_t uFrames = pRm->GetFrameCount();
+  EXPECT_EQ(pRm->UpdateAndRender(0.25f, -1), 0);
+  EXPECT_EQ(pRm->GetFrameCount(), uFrames + 1);
+  EXPECT_FLOAT_EQ(pRm->GetTime(), 0.25f);
+  // Another thread holding the update lock keeps a second update waiting
+  // until it lets go; afterwards both locks are free.
+  std::atomic<int> iStage{0};
+  std::thread holder([&] {
+    pRm->GetUpdateLock()->Lock();
+    iStage = 1;
+    while (iStage.load() != 2) std::this_thread::yield();
+    pRm->GetUpdateLock()->Unlock();
+  });
+  while (iStage.load() != 1) std::this_thread::yield();
+  std::thread updater([&] {
+    pRm->UpdateAndRender(0.25f, -1);
+    iStage = 3;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(iStage.load(), 1);  // still waiting for the update lock
+  EXPECT_EQ(pRm->GetFrameCount(), uFrames + 1);
+  iStage = 2;
+  updater.join();
+  holder.join();
+  EXPECT_EQ(iStage.load(), 3);
+  EXPECT_EQ(pRm->GetFrameCount(), uFrames + 2);
+  std::thread checker([&] {
+    EXPECT_TRUE(pRm->GetRenderLock()->TryLock());
+    pRm->GetRenderLock()->Unlock();
+    EXPECT_TRUE(pRm->GetUpdateLock()->TryLock());
+    pRm->GetUpdateLock()->Unlock();
+  });
+  checker.join();
 }
 
 TEST(XOpenGLRenderManagerTest, TheRenderContextLivesFromInitialiseToShutdown) {
@@ -470,7 +575,7 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
   // Both sort modes unsorted: the transparent quad goes with the opaque
   // ones, so the opaque pass draws both of layer A.
-  pScript->FindLayer("First:LayerA")->SetSortOrders(3, 3);
+  EXPECT_EQ(pRm->SetLayerSort("First:LayerA", 3, 3), 0);
   d.ClearCalls();
   pRm->Render(0.5f, -1, -1);
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 3u);
@@ -525,4 +630,62 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   EXPECT_EQ(pRm->Shutdown(), 0);
   pDisplays->Destroy(uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+TEST(XOpenGLRenderManagerTest, FullScreenQuadsShareTheirStateAndDrawFourVerticesFromOneBuffer) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  EXPECT_EQ(pRm->CreateFullScreenQuad(nullptr, "Frag"), nullptr);
+  XPsShape* pFirst = pRm->CreateFullScreenQuad("QuadVert", "QuadFrag");
+  XPsShape* pSecond = pRm->CreateFullScreenQuad("OtherVert", "OtherFrag");
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  auto attributes = [](XPsShape* pShape) {
+    std::vector<XContainer*> list;
+    auto* pShader = static_cast<XPsShaderInstance*>(pShape->m_pShader);
+    for (uint32_t i = 0; pShader && i < XSListCount(pShader->m_ShaderAttributes); ++i)
+      list.push_back(XSListEntry(pShader->m_ShaderAttributes, i));
+    return list;
+  };
+  const std::vector<XContainer*> first = attributes(pFirst), second = attributes(pSecond);
+  ASSERT_EQ(first.size(), 4u);
+  ASSERT_EQ(second.size(), 4u);
+  // Blending by source alpha first, its own object per quad; then the three
+  // kept attributes, the same objects in every quad.
+  auto* pBlend = dynamic_cast<XBlendModeGL*>(first[0]);
+  ASSERT_NE(pBlend, nullptr);
+  EXPECT_EQ(pBlend->m_SourceFactor, kBlendFactorSrcAlpha);
+  EXPECT_EQ(pBlend->m_DestFactor, kBlendFactorOneMinusSrcAlpha);
+  EXPECT_NE(first[0], second[0]);
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(first[i], second[i]) << i;
+  auto* pCull = dynamic_cast<XCullFace*>(first[1]);
+  auto* pDepth = dynamic_cast<XDepthTest*>(first[2]);
+  auto* pWrite = dynamic_cast<XZBufferWriteEnable*>(first[3]);
+  ASSERT_TRUE(pCull && pDepth && pWrite);
+  EXPECT_EQ(pCull->m_CullMode, kCullModeOff);
+  EXPECT_EQ(pDepth->m_CompareFunction, kCompareFunctionNever);
+  EXPECT_EQ(pDepth->m_Enable, 0);
+  EXPECT_EQ(pWrite->m_Enable, 0);
+  EXPECT_STREQ(pFirst->GetName().c_str(), "Full-screen quad");
+  ASSERT_NE(pFirst->m_pGeometry, nullptr);
+  EXPECT_TRUE(pFirst->m_pGeometry->GetClass()->IsKindOf(&XFullScreenQuad::c_class));
+  // The programs by name: vertex, then fragment.
+  auto* pPrototype = static_cast<XPsShaderInstance*>(pFirst->m_pShader)->m_Prototype;
+  ASSERT_NE(pPrototype, nullptr);
+  ASSERT_EQ(XSListCount(pPrototype->m_Programs), 2u);
+  EXPECT_STREQ(static_cast<XPsProgReference*>(XSListEntry(pPrototype->m_Programs, 0))->m_Name.c_str(), "QuadVert");
+  EXPECT_STREQ(static_cast<XPsProgReference*>(XSListEntry(pPrototype->m_Programs, 1))->m_Name.c_str(), "QuadFrag");
+
+  // Two frames draw the quad's geometry twice from one buffer of four
+  // vertices of six floats.
+  d.ClearCalls();
+  XFullScreenQuad* pGeometry = static_cast<XFullScreenQuad*>(pFirst->m_pGeometry);
+  pRm->GetDrawAction()->Apply(pGeometry);
+  pRm->GetDrawAction()->Apply(pGeometry);
+  EXPECT_EQ(d.Count("glBufferData(34962,96,p,35044)"), 1u);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  pFirst->Release();
+  pSecond->Release();
 }
