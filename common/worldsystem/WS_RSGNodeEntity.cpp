@@ -4,11 +4,11 @@
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Json.h"
+#include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneLayer.h"
-#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XResourceInstance.h"
 
 const char* WS_RSGNodeEntity::GetLeastFormNote() {
@@ -66,23 +66,13 @@ const char* WS_RSGNodeEntity::GetRuntimePassName(int32_t iTier) {
 }
 
 bool WS_RSGNodeEntity::BuildInstance() {
-  if (m_Filename.empty()) return false;
-  XGraphicalResourceManager* pResources = QebGetGraphicalResourceManager();
-  if (!pResources) return false;
   // The editing modes draw in the tier's scene layer, the game in the
   // landscape pass of the tier.
   const WS_System* pWorld = WS_System::PeekInstance();
   const SceneLayer* pLayer = pWorld && pWorld->IsEditorMode() ? pWorld->GetSceneLayerForTier(m_Tier) : nullptr;
   const std::string strPass = pLayer ? pLayer->GetName() : GetRuntimePassName(m_Tier);
-  XResourceInstance* pInstance = nullptr;
-  if (FAILED(pResources->CreateInstance(m_Filename.c_str(), pInstance, strPass.c_str(), true)) || !pInstance)
-    return false;
-  QEB_ASSERT(pInstance->GetResourceType() == kRDT_Mesh &&
-             "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
-  if (pInstance->GetResourceType() != kRDT_Mesh) {
-    pInstance->Release();
-    return false;
-  }
+  XResourceInstance* pInstance = WS_RSGNodeQEBObject::CreateMeshInstance(m_Filename, strPass.c_str());
+  if (!pInstance) return false;
   ReleaseInstance();
   m_pInstance = pInstance;
   ApplyTransform();

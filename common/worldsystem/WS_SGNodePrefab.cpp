@@ -20,6 +20,17 @@ namespace {
 constexpr uint32_t kAllChangeFlags = 0x3F;
 }  // namespace
 
+namespace WS_SGNodePrefabImpl {
+// The prefab document's header, kept by the node.
+void TakeHeader(WS_SGNodePrefab& node, const WS_System::PrefabHeader& header) {
+  node.SetTitle(header.strTitle.c_str());
+  node.SetDescription(header.strDescription.c_str());
+  node.SetThemeID(static_cast<int32_t>(header.uThemeID));
+  node.SetPrefabType(header.uType);
+  node.SetVersion(header.fVersion);
+}
+}  // namespace WS_SGNodePrefabImpl
+
 WS_SGNodePrefab::WS_SGNodePrefab() { WS_SGNodePrefab::ResetToDefaults(); }
 
 WS_SGNodePrefab::WS_SGNodePrefab(WS_SceneGraph* pOwner) : WS_SGNodePrefab() { SetSceneGraph(pOwner); }
@@ -79,11 +90,7 @@ bool WS_SGNodePrefab::SerialiserIn(const Json::Value& value) {
                         static_cast<int>(GetID().Index));
       return false;
     }
-    m_Title = header.strTitle.c_str();
-    m_Description = header.strDescription.c_str();
-    m_uThemeID = static_cast<int32_t>(header.uThemeID);
-    m_uPrefabType = header.uType;
-    m_fVersion = header.fVersion;
+    WS_SGNodePrefabImpl::TakeHeader(*this, header);
   }
   if (!WS_StructuralJson::HasKindObject(value, "WS_SGNodePrefab")) return false;
   m_bUnique = WS_Json::GetBool(WS_Json::Member(value, "WS_SGNodePrefab"), "m_bUnique", false);
@@ -242,14 +249,12 @@ bool WS_SGNodePrefab::LoadLocalFromDocument(XID resourceID, const Json::Value& d
   if (!WS_System::SerialiseInPrefab(resourceID, header, m_pLoadSceneID, m_pMissingResIDs, &m_LocalSceneGraph,
                                     document))
     return false;
-  m_Title = header.strTitle.c_str();
-  m_Description = header.strDescription.c_str();
-  m_uThemeID = static_cast<int32_t>(header.uThemeID);
-  m_uPrefabType = header.uType;
-  m_fVersion = header.fVersion;
+  WS_SGNodePrefabImpl::TakeHeader(*this, header);
   SetFlags(kAllChangeFlags);
   return true;
 }
+
+
 
 void WS_SGNodePrefab::ReleaseLocalTextures() {
   const WS_System* pWorld = WS_System::PeekInstance();

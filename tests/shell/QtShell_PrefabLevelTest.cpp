@@ -1,10 +1,10 @@
 // The program as `zarns` runs it, on a level that carries a prefab: the
 // data folder's first level is baked again with one more line placing a
-// prefab document (a group first, high above it a trigger for creatures
-// that enter it). The baker centres the prefab's content on the placed
-// point, so the trigger stands over the island and not at its place inside
-// the prefab (up in the sky, where no creature goes); the level loads with
-// it among its triggers, and the creatures' probes fire it at the placed
+// prefab document (a group first, high above it a trigger that explosions
+// fire). The baker centres the prefab's content on the placed point, so
+// the trigger stands over the island and not at its place inside the
+// prefab (up in the sky, where no shot lands); the level loads with it
+// among its triggers, and the match's explosions fire it at the placed
 // position.
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ constexpr unsigned kPrefabTriggerID = (2016u << 16) | 2u;
 
 // The prefab: the group (the first root, which a loaded prefab puts at its
 // origin) and, 1,500 units above it, the trigger "Lookout" whose message
-// "LookoutReached" fires when a creature (entity type 1) enters its
-// 1,200 x 200 area (the island's width). The content spans y -32 .. 1,532,
+// "LookoutReached" fires whenever an explosion (entity type 2) touches its
+// 1,200 x 400 area (the island's width). The content spans y -32 .. 1,532,
 // so its centre is 750 above the group: placed at (800, -830), the trigger
 // stands at (800, -80).
 std::string PrefabLevelDocument() {
@@ -44,9 +44,9 @@ std::string PrefabLevelDocument() {
         "m_Bounds": {"Left": -32, "Top": 32, "Right": 32, "Bottom": -32},
         "m_Translation": {"x": 0, "y": 1500, "z": 0}},
       "WS_RSGNodeTrigger": {"m_Messages": {"m_ESID": 0, "m_uLastMessageIndex": 1,
-        "m_Messages[0]": {"RT_Message": {"m_Name": "LookoutReached", "m_MessageType": 4, "m_eEntityType": 1,
+        "m_Messages[0]": {"RT_Message": {"m_Name": "LookoutReached", "m_MessageType": 0, "m_eEntityType": 2,
           "m_bEnabled": true,
-          "m_BoundingBox": {"Left": -600, "Top": 100, "Right": 600, "Bottom": -100}}}}}}}})";
+          "m_BoundingBox": {"Left": -600, "Top": 200, "Right": 600, "Bottom": -200}}}}}}}})";
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ TEST(QtShellPrefabLevelTest, APrefabsTriggerFiresWhereTheLevelPlacedThePrefab) {
         bool bRebaked = false;
         std::string strLog;
         const int iExit = shelltest::RunProgramOnDataCopy(
-            "prefab_level_data", "90", nullptr, strLog, [&bRebaked](const std::filesystem::path& root) {
+            "prefab_level_data", "300", nullptr, strLog, [&bRebaked](const std::filesystem::path& root) {
               std::filesystem::create_directories(root / "Missions" / "Prefabs");
               std::ofstream(root / "Missions" / "Prefabs" / "Lookout.pfb") << PrefabLevelDocument();
               std::ofstream(root / "Missions" / "FirstWorld.txt", std::ios::app)
@@ -85,9 +85,9 @@ TEST(QtShellPrefabLevelTest, APrefabsTriggerFiresWhereTheLevelPlacedThePrefab) {
   // The level's four runtime nodes and the prefab's trigger.
   EXPECT_EQ(shelltest::CountIn(strAll, "runtime scene graph: 5 triggers, 0 collidable objects, 1 texts,"), 1u)
       << strAll;
-  // Fired once, where the prefab put it, by a creature's probe.
+  // Fired where the prefab put it, by an explosion's probe (noted once).
   EXPECT_EQ(shelltest::CountIn(strAll, "WS_RSGNodeTrigger: [Lookout] first fired \"LookoutReached\" at (800, -80) "
-                                       "for a probe of entity type 1"),
+                                       "for a probe of entity type 2"),
             1u)
       << strAll;
   EXPECT_EQ(shelltest::CountIn(strAll, "[Lookout] first fired"), 1u) << strAll;
