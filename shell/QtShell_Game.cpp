@@ -11,8 +11,8 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RenderData.h"
-#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
@@ -178,7 +178,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RandomGenerator::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_Baker::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_CollisionManager::GetLeastFormNote());
-    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_SGNodePrefab::GetLeastFormNote());
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RSGNodeEntity::GetLeastFormNote());
   }
   // 8. The UI camera behind the game.
   AttachUICamera(pRenderManager, kGuiGameBgLayer);

@@ -270,20 +270,24 @@ const char* WS_RSGNodeQEBObject::GetRuntimePassName(int32_t iTier) {
   }
 }
 
-bool WS_RSGNodeQEBObject::BuildInstance() {
-  if (m_Filename.empty()) return false;
+XResourceInstance* WS_RSGNodeQEBObject::CreateMeshInstance(const std::string& strName, const char* pszPass) {
+  if (strName.empty()) return nullptr;
   XGraphicalResourceManager* pResources = QebGetGraphicalResourceManager();
-  if (!pResources) return false;
+  if (!pResources) return nullptr;
   XResourceInstance* pInstance = nullptr;
-  if (FAILED(pResources->CreateInstance(m_Filename.c_str(), pInstance, GetRuntimePassName(m_Tier), true)) ||
-      !pInstance)
-    return false;
+  if (FAILED(pResources->CreateInstance(strName.c_str(), pInstance, pszPass, true)) || !pInstance) return nullptr;
   QEB_ASSERT(pInstance->GetResourceType() == kRDT_Mesh &&
              "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
   if (pInstance->GetResourceType() != kRDT_Mesh) {
     pInstance->Release();
-    return false;
+    return nullptr;
   }
+  return pInstance;
+}
+
+bool WS_RSGNodeQEBObject::BuildInstance() {
+  XResourceInstance* pInstance = CreateMeshInstance(m_Filename, GetRuntimePassName(m_Tier));
+  if (!pInstance) return false;
   ReleaseInstance();
   m_pInstance = pInstance;
   FindFadeUniforms();

@@ -87,6 +87,10 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
 
   // The render pass of a tier outside the editor modes.
   static const char* GetRuntimePassName(int32_t iTier);
+  // An instance of the named mesh resource in the pass (one reference), or
+  // null: no name, no manager, no such resource, or one that is not a mesh
+  // (reported).
+  static XResourceInstance* CreateMeshInstance(const std::string& strName, const char* pszPass);
 
   bool IsCollidable() const { return m_bCollidable; }
   void SetCollidable(bool bCollidable) { m_bCollidable = bCollidable; }

@@ -262,6 +262,12 @@ bool WS_RSGNodeTrigger::CheckProbe(const WS_TriggerProbe& probe) {
   if (m_bDestroyed || m_bDisabled || WS_RSGNodeTriggerImpl::WorldIsLoading()) return false;
   RT_Message* pMessage = FindFiringRTMessage(probe);
   if (!pMessage) return false;
+  if (!m_bFiringReported) {
+    m_bFiringReported = true;
+    WS_Report(20, "WS_RSGNodeTrigger: [%s] first fired \"%s\" at (%.0f, %.0f) for a probe of entity type %d",
+              GetName(), pMessage->m_Name.c_str(), static_cast<double>(WorldX()), static_cast<double>(WorldY()),
+              static_cast<int>(probe.entityType));
+  }
   OnRTMessage(*pMessage);
   NotifyDelegates(*pMessage);
   pMessage->m_LastProbe = probe;

@@ -221,6 +221,9 @@ class WS_RSGNodeTrigger : public WS_SGNodeBase, public WS_RSGNodeInterface {
   bool m_bSpare = false;
   uint32_t m_uUntouchedUpdates = 0;
   uint32_t m_ESID = 0;
+  // The log names a node's first firing once (a note of the log, not play
+  // state: never saved or copied).
+  bool m_bFiringReported = false;
 };
 
 // Keys of the responses maps in JSON: "Message" (a name, hashed, unless

@@ -13,6 +13,7 @@
 #include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_JsonBlob.h"
+#include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeText.h"
@@ -22,6 +23,7 @@
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 
 namespace WS_RunTimeSceneGraphImpl {
 bool RuntimeMode() {
@@ -174,6 +176,10 @@ void WS_RunTimeSceneGraph::BuildFromSceneGraph(WS_SceneGraph* pSource) {
       // The copy is in no child list: this only clears its parent.
       pParent->RemoveChild(pCopy);
       pCopy->SetPosition3D({parentPos.x + own.x, parentPos.y + own.y, parentPos.z + own.z});
+    } else if (pSourceNode->GetSceneGraph() && pSourceNode->GetSceneGraph() != pSource) {
+      // A root of a prefab's own graph: its world position is where the
+      // prefab's pivot pass placed it, not its place inside the prefab.
+      pCopy->SetPosition3D(pSourceNode->GetFinalPosition());
     }
     pCopy->SetParentID(XID());
     pCopy->SetFlags(WS_SGFLAG_POSITION);
@@ -214,12 +220,20 @@ void WS_RunTimeSceneGraph::ResetTriggers() {
 bool WS_RunTimeSceneGraph::CreateRuntimeInstances(WS_SceneGraph* pGraph) {
   WS_VisitNodesOfClass<WS_RSGNodeQEBObject>(pGraph, [](WS_RSGNodeQEBObject* pNode) { pNode->PrepareRuntime(); },
                                             nullptr);
+  WS_VisitNodesOfClass<WS_RSGNodeEntity>(pGraph, [](WS_RSGNodeEntity* pNode) { pNode->PrepareRuntime(); }, nullptr);
   return true;
 }
 
 bool WS_RunTimeSceneGraph::ReleaseRuntimeInstances(WS_SceneGraph* pGraph) {
   WS_VisitNodesOfClass<WS_RSGNodeQEBObject>(pGraph, [](WS_RSGNodeQEBObject* pNode) { pNode->ReleaseInstance(); },
                                             nullptr);
+  WS_VisitNodesOfClass<WS_RSGNodeEntity>(pGraph, [](WS_RSGNodeEntity* pNode) { pNode->ReleaseInstance(); }, nullptr);
+  // The editor makes the instances again at once: what was let go goes
+  // back to the fixed pools now rather than at the frame's end.
+  const WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld && pWorld->IsEditorMode())
+    if (XGraphicalResourceManager* pResources = XGraphicalResourceManager::c_pTheInstance)
+      pResources->ReleaseAllInstances();
   return true;
 }
 

@@ -135,6 +135,9 @@ class WS_SGNodeBase : public XIDBase {
   virtual void SetClickable(bool bClickable) { m_bClickable = bClickable; }
   // Draws the bounds' outline while the node is selected.
   virtual void DrawBounds();
+  // A kind that loads a texture of its own (the texture node) lets it go;
+  // the other kinds hold none.
+  virtual void ReleaseLoadedTexture() {}
   // The event id of a runtime kind (null for every other kind): such nodes
   // leave the event system's entity map when they are deleted.
   virtual XID GetEventID() const { return XID(); }

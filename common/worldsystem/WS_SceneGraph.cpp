@@ -13,6 +13,7 @@
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
 #include "common/worldsystem/WS_SGNodePrefab.h"
+#include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeSound.h"
@@ -51,6 +52,7 @@ bool WS_SceneGraph::IsBuiltKind(uint16_t uType) {
     case WS_TYPE_NODE_TRIGGER:
     case WS_TYPE_NODE_PARTICLE:
     case WS_TYPE_NODE_QEB_OBJECT:
+    case WS_TYPE_NODE_ENTITY:
     case WS_TYPE_NODE_SOUND:
     case WS_TYPE_NODE_TEXT:
       return true;
@@ -321,6 +323,9 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
     case WS_TYPE_NODE_QEB_OBJECT:
       pNode = new WS_RSGNodeQEBObject();
       break;
+    case WS_TYPE_NODE_ENTITY:
+      pNode = new WS_RSGNodeEntity();
+      break;
     case WS_TYPE_NODE_SOUND:
       pNode = new WS_RSGNodeSound();
       break;
@@ -537,12 +542,30 @@ bool WS_SceneGraph::SerialiserOut(Json::Value& root) const {
   return true;
 }
 
-void WS_SceneGraph::ReloadPrefab(XID /*resourceID*/) {
-  // Prefab nodes come with their own work; until then a graph holds none,
-  // so there is nothing to reload.
+void WS_SceneGraph::ReloadPrefab(XID resourceID) {
   WS_System* pWorld = WS_System::PeekInstance();
   if (pWorld) pWorld->SetLoading(true);
+  ReloadPrefabNodes(resourceID);
   if (pWorld) pWorld->SetLoading(false);
+}
+
+void WS_SceneGraph::ReloadPrefabNodes(XID resourceID) {
+  ForEachNode([&](WS_SGNodeBase* pNode) {
+    if (pNode->GetID().Type != WS_TYPE_NODE_PREFAB) return;
+    auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(pNode);
+    if (!pPrefab) return;
+    if (pPrefab->GetResID() != resourceID) {
+      // A prefab placed inside this one may show it.
+      pPrefab->GetLocalSceneGraph().ReloadPrefabNodes(resourceID);
+      return;
+    }
+    pPrefab->GetLocalSceneGraph().Initialise();
+    pPrefab->LoadLocal(resourceID);
+    m_bDirty = true;
+    pPrefab->SetFlags(WS_SGFLAG_TRANSFORM);
+    const uint32_t uFlags = WS_SGFLAG_TRANSFORM;
+    pPrefab->Update(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+  });
 }
 
 namespace WS_SceneGraphImpl {

@@ -106,7 +106,8 @@ class WS_SceneGraph {
   bool SerialiserIn(const Json::Value& root, XID* pLoadSceneID = nullptr,
                     std::vector<XID>* pMissingResIDs = nullptr);
   bool SerialiserOut(Json::Value& root) const;
-  // Reloads the prefab nodes that show the resource.
+  // Reloads the prefab nodes that show the resource (at any depth of
+  // prefabs), each updated at once; the world system is loading meanwhile.
   void ReloadPrefab(XID resourceID);
 
   bool IsDirty() const { return m_bDirty; }
@@ -131,6 +132,7 @@ class WS_SceneGraph {
   template <class F>
   void ForEachNode(F&& fn) const;
   uint32_t WalkBound() const;
+  void ReloadPrefabNodes(XID resourceID);
   uint32_t LowestFreeIndex();
   bool UpdateRoots(const uint32_t* pFlags, bool bParentActive, const XMatrix4f& matrix, float fAngle, bool bRuntime);
 

@@ -73,7 +73,7 @@ const char* WS_System::GetLeastFormNote() {
          "silhouettes and random generation are "
          "not built: "
          "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion, prefab "
-         "and the runtime trigger, particle, engine-object, sound and text kinds are skipped when read, selected "
+         "and the runtime trigger, particle, engine-object, entity, sound and text kinds are skipped when read, selected "
          "nodes' bounds are not outlined and the ambient map is not bound";
 }
 
@@ -544,45 +544,56 @@ uint32_t CountSubtree(const WS_SGNodeBase* pNode) {
 }
 }  // namespace WS_SystemImpl
 
-bool WS_System::LoadPrefab(XID prefabID, PrefabHeader& header, XID* pLoadSceneID, std::vector<XID>* pMissingIDs,
-                           WS_SceneGraph* pTarget) {
+WS_System::PrefabDocumentResult WS_System::ReadPrefabDocument(XID prefabID, Json::Value& document,
+                                                              std::string& strFileName) {
+  strFileName.clear();
   WSRM_System* pResources = WSRM_System::PeekInstance();
   const bool bResourceType = prefabID.Type > RM_TYPE_BASE && prefabID.Type < RM_TYPE_MAX;
   WSRM_Resource* pResource =
       pResources && bResourceType ? pResources->GetManager(prefabID.Type).GetByID(prefabID.ToU32()) : nullptr;
-  if (pResource == nullptr) {
-    const char* pszType = prefabID.GetTypeName();
-    WSRM_InternalWarn("Problem Loading Prefab from Resource[%s][%d]", pszType ? pszType : "",
-                      static_cast<int>(prefabID.Index));
-    return false;
-  }
-  if (pResource->GetFileName().empty()) {
-    WSRM_InternalWarn("Problem Loading Local SceneGraph from Resource[%s]", pResource->GetFileName().c_str());
-    return false;
-  }
+  if (pResource == nullptr) return kPrefabNoResource;
+  strFileName = pResource->GetFileName();
+  if (strFileName.empty()) return kPrefabNoFileName;
   // Resources keep no document text in memory in this build: it is read
   // from the file, which only the editing modes may do.
   if (!IsEditorMode()) {
     QEB_ASSERT(0 && "ERROR Can't load files at runtime");
-    return false;
+    return kPrefabUnparsed;
   }
-  std::string strPath = pResource->GetFileName();
+  std::string strPath = strFileName;
   if (strPath[0] != '/' && !pResources->GetBaseDir().empty()) strPath = pResources->GetBaseDir() + "/" + strPath;
   std::ifstream in(strPath, std::ios::binary | std::ios::ate);
   const std::streamoff uSize = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : -1;
-  std::string strText;
-  if (uSize >= 0 && uSize <= WS_SystemImpl::kMaxPrefabBytes) {
-    strText.resize(static_cast<size_t>(uSize));
-    in.seekg(0);
-    in.read(strText.data(), uSize);
-  }
+  if (uSize < 0 || uSize > WS_SystemImpl::kMaxPrefabBytes) return kPrefabUnreadable;
+  std::string strText(static_cast<size_t>(uSize), '\0');
+  in.seekg(0);
+  in.read(strText.data(), uSize);
+  if (!in.good()) return kPrefabUnreadable;
+  return WS_SystemImpl::ParseJson(strText, document) ? kPrefabRead : kPrefabUnparsed;
+}
+
+bool WS_System::LoadPrefab(XID prefabID, PrefabHeader& header, XID* pLoadSceneID, std::vector<XID>* pMissingIDs,
+                           WS_SceneGraph* pTarget) {
   Json::Value prefab;
-  if (uSize < 0 || uSize > WS_SystemImpl::kMaxPrefabBytes || !in.good() || !WS_SystemImpl::ParseJson(strText, prefab)) {
-    WSRM_InternalWarn("WS_System::LoadPrefab --> Problem Parsing World JSON File [%s]",
-                      pResource->GetFileName().c_str());
-    return false;
+  std::string strFileName;
+  switch (ReadPrefabDocument(prefabID, prefab, strFileName)) {
+    case kPrefabRead:
+      return SerialiseInPrefab(prefabID, header, pLoadSceneID, pMissingIDs, pTarget, prefab);
+    case kPrefabNoResource: {
+      const char* pszType = prefabID.GetTypeName();
+      WSRM_InternalWarn("Problem Loading Prefab from Resource[%s][%d]", pszType ? pszType : "",
+                        static_cast<int>(prefabID.Index));
+      return false;
+    }
+    case kPrefabNoFileName:
+      WSRM_InternalWarn("Problem Loading Local SceneGraph from Resource[%s]", strFileName.c_str());
+      return false;
+    case kPrefabUnreadable:
+    case kPrefabUnparsed:
+      break;
   }
-  return SerialiseInPrefab(prefabID, header, pLoadSceneID, pMissingIDs, pTarget, prefab);
+  WSRM_InternalWarn("WS_System::LoadPrefab --> Problem Parsing World JSON File [%s]", strFileName.c_str());
+  return false;
 }
 
 bool WS_System::SerialiseInPrefab(XID prefabID, PrefabHeader& header, XID* pLoadSceneID,

@@ -125,6 +125,11 @@ class WS_System {
     uint16_t uType = 0;
     uint32_t uThemeID = 0;
   };
+  // The prefab document of a prefab resource: read (and parsed), or why
+  // not. The file name is the resource's (empty without one). Outside the
+  // editing modes no file is read: the document cannot be had.
+  enum PrefabDocumentResult { kPrefabRead, kPrefabNoResource, kPrefabNoFileName, kPrefabUnreadable, kPrefabUnparsed };
+  PrefabDocumentResult ReadPrefabDocument(XID prefabID, Json::Value& document, std::string& strFileName);
   // The prefab resource's document (its file, in the editing modes only)
   // read into the target graph; false with a warning when the id names no
   // resource, the resource no file or the text does not parse.
@@ -134,8 +139,8 @@ class WS_System {
   // header with its defaults, the nodes, the first root placed at the
   // origin. False for an invalid id or no graph, and when nodes name
   // resources that are missing (the prefab's own id is added to them).
-  bool SerialiseInPrefab(XID prefabID, PrefabHeader& header, XID* pLoadSceneID, std::vector<XID>* pMissingIDs,
-                         WS_SceneGraph* pTarget, const Json::Value& prefab);
+  static bool SerialiseInPrefab(XID prefabID, PrefabHeader& header, XID* pLoadSceneID, std::vector<XID>* pMissingIDs,
+                                WS_SceneGraph* pTarget, const Json::Value& prefab);
   // Shows the prefab alone in the local graph (made current), from its
   // resource or from a document in memory.
   bool LoadLocal(XID prefab);

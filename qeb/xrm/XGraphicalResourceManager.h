@@ -183,6 +183,12 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // Gives the queued instances back to their pools, in queue order.
   HRESULT FlushPendingFrees();
   HRESULT ProcessPendingFrees() { return FlushPendingFrees(); }
+  // The world editor's switch between scenes: every instance the manager
+  // holds (each one released since the last flush, waiting for its pool)
+  // goes back to its pool now, under the manager's lock, and the list is
+  // emptied, so that instances made again at once find room in the fixed
+  // pools. Instances their callers still hold are not touched. Answers 0.
+  HRESULT ReleaseAllInstances() { return FlushPendingFrees(); }
   uint32_t GetNumPendingFrees();
 
   // -- Update pass -------------------------------------------------------------------------

@@ -2,14 +2,22 @@
 //   land <x0> <y0> <x1> <y1> <indestructible 0|1> <building 0..6>
 //   trigger <x> <y> <half size> <message type 0..5> <entity type 0..10> <message name>
 //   text <x> <y> <text to the end of the line>
+//   sound <x> <y> <event>
+//   particle <x> <y> <tier 1..3> <particle list>
+//   prefab <x> <y> <prefab file, relative to the source's folder>
 // in world units (x -4096..4095, y -2048..2047, [x0, x1) x [y0, y1)); '#'
 // starts a comment. The land goes into the land-state grid and the middle
 // layer's picture; a building's rectangle also into the background layer.
-// Triggers and texts become the runtime scene graph (section 4).
+// Triggers and texts become the runtime scene graph (section 4). A prefab
+// is placed with its content centred on (x, y); the runtime nodes inside
+// it reach section 4 at their placed positions, as the level's own do.
 // Chunk 2 is the match set-up of the match file in its binary form (a
 // match file in script form, "g_Ms = { ... }").
 // Usage: zarns_bakedworld <source.txt> <match.txt> <out.bkw>
+#include <json/json.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -24,7 +32,9 @@
 #include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeSound.h"
 #include "common/worldsystem/WS_RSGNodeText.h"
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_WorldInfo.h"
 #include "game/app/BakedFile.h"
 #include "game/matchspec/MatchSpec.h"
@@ -103,6 +113,30 @@ bool BakedWorldAddNode(WS_SceneGraph& level, const std::string& strKind, std::is
   return true;
 }
 
+// A prefab node of the level graph at (x, y), its content read from the
+// prefab document named on the rest of the line (relative to the source's
+// folder); false when the line or the document does not do.
+bool BakedWorldAddPrefab(WS_SceneGraph& level, const std::filesystem::path& folder, std::istringstream& words,
+                         uint16_t uPrefabIndex) {
+  float x = 0.0f, y = 0.0f;
+  std::string strFile;
+  if (!(words >> x >> y >> strFile) || x < -4096.0f || x >= 4096.0f || y < -2048.0f || y >= 2048.0f) return false;
+  std::ifstream in(folder / strFile, std::ios::binary);
+  if (!in) return false;
+  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Json::Value document;
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
+  std::string strErrors;
+  if (!pReader->parse(strText.data(), strText.data() + strText.size(), &document, &strErrors)) return false;
+  auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(level.CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+  if (!pPrefab) return false;
+  pPrefab->SetPosition2D(x, y);
+  // The document is the prefab resource's text in memory; the baker keeps
+  // no resource list, so each prefab line is a resource of its own.
+  return pPrefab->LoadLocalFromDocument(XID(RM_TYPE_PREFAB, uPrefabIndex), document);
+}
+
 // Reads the match file's text and writes the match set-up's binary form to
 // the stream; the match set-up is left dead.
 bool BakedWorldCompileMatch(const char* pszPath, IXStream* pOut) {
@@ -159,6 +193,15 @@ int main(int argc, char** argv) {
                      "%s:%d: expected 'trigger x y half type entity name', 'text x y words', 'sound x y event' or "
                      "'particle x y tier list'\n",
                      argv[1], iLine);
+        return 1;
+      }
+      continue;
+    }
+    if (strKind == "prefab") {
+      if (!BakedWorldAddPrefab(level, std::filesystem::path(argv[1]).parent_path(), words,
+                               static_cast<uint16_t>(iLine))) {
+        std::fprintf(stderr, "%s:%d: expected 'prefab x y file' naming a prefab document that loads\n", argv[1],
+                     iLine);
         return 1;
       }
       continue;

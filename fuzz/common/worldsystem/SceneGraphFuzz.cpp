@@ -1,12 +1,17 @@
 // Reads arbitrary text as a world's or a prefab's "scenegraph" object: the
 // read either fails or leaves a graph of at most 1,499 nodes whose parent
-// chains end, and which writes itself out again.
+// chains end, and which writes itself out again. A prefab document read
+// into a placed prefab node (as the baker reads one) is placed by the
+// update's pivot pass and its runtime nodes copied out as a baked world's
+// are.
 #include <json/json.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 
@@ -38,6 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       graph.UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
       Json::Value out;
       if (!graph.SerialiserOut(out)) std::abort();
+    }
+  }
+  if (uMode & 8) {
+    WS_SceneGraph level;
+    level.Initialise();
+    auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(level.CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+    if (!pPrefab) std::abort();
+    pPrefab->SetPosition2D(100.0f, -50.0f);
+    if (pPrefab->LoadLocalFromDocument(XID(3009, 1), root)) {
+      const uint32_t uNone = 0;
+      level.UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+      WS_RunTimeSceneGraph runtime;
+      runtime.BuildFromSceneGraph(&level);
+      if (runtime.GetTriggerNodes().GetCount() > WS_TriggerNodeTable::m_uMaxTriggerNodes) std::abort();
     }
   }
   WS_System::DestroyInstance();

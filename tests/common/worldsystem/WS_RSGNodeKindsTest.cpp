@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeSound.h"
 #include "common/worldsystem/WS_RSGNodeText.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_SGNodePrefab.h"
 #include "common/worldsystem/WS_System.h"
 #include "tests/qeb/xsound/RecordedSound.h"
 #include "qeb/stream/IXStorage.h"
@@ -742,3 +744,91 @@ TEST_F(WS_RSGNodeObjectAnimTest, AForegroundObjectWritesItsBuildingsFadeIntoItsS
 }
 
 }  // namespace
+
+// --- engine instances of a graph ----------------------------------------------------
+
+// The world's engine objects and entities get their instances together and
+// let them go together: entities only in the world's own graph, engine
+// objects first. While editing (run modes 1 and 3), what was let go is back
+// in the pool at once, so the instances made again find room; in the game
+// it waits for the frame's flush.
+TEST_F(WS_RSGNodeObjectAnimTest, AGraphsEngineObjectsAndEntitiesMakeAndLetGoOfTheirInstancesTogether) {
+  for (const int32_t iMode : {WS_System::WS_MODE_RUNTIME, WS_System::WS_MODE_BOTH, WS_System::WS_MODE_EDITOR}) {
+    SCOPED_TRACE(iMode);
+    Manager m(3);
+    auto* pLayer = new SceneLayer;
+    pLayer->SetName("FWDP_Transparent:WS_LandscapeMID");
+    m.scope.pScript->AddLayer(pLayer);
+    m.scope.pScript->RenumberLayers();
+    ASSERT_TRUE(pWorld->Initialise(iMode, "", false));
+    WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+    ASSERT_TRUE(level.Initialise());
+    auto* pObject =
+        static_cast<WS_RSGNodeQEBObject*>(level.CreateNode(WS_TYPE_NODE_QEB_OBJECT, XID(), XID(), true, true));
+    auto* pEntity = static_cast<WS_RSGNodeEntity*>(level.CreateNode(WS_TYPE_NODE_ENTITY, XID(), XID(), true, true));
+    ASSERT_TRUE(pObject && pEntity);
+    pObject->SetFilename("Lamp");
+    pEntity->SetFilename("Lamp");
+    pEntity->SetObjectScale({2.0f, 2.0f, 1.0f});
+    // An entity in another graph (a prefab's) keeps no instance.
+    WS_SceneGraph other;
+    ASSERT_TRUE(other.Initialise());
+    auto* pElsewhere = static_cast<WS_RSGNodeEntity*>(other.CreateNode(WS_TYPE_NODE_ENTITY, XID(), XID(), true, true));
+    ASSERT_NE(pElsewhere, nullptr);
+    pElsewhere->SetFilename("Lamp");
+
+    WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph();
+    EXPECT_TRUE(pRuntime->CreateRuntimeInstances(&level));
+    EXPECT_TRUE(pRuntime->CreateRuntimeInstances(&other));
+    ASSERT_NE(pObject->GetInstance(), nullptr);
+    ASSERT_NE(pEntity->GetInstance(), nullptr);
+    EXPECT_TRUE(pEntity->IsInstanceBuilt());
+    EXPECT_EQ(pEntity->GetInstance()->GetScale().x, 2.0f);
+    EXPECT_EQ(pElsewhere->GetInstance(), nullptr);
+    EXPECT_EQ(m.scope.pGrm->GetNumFreeInstances(kRDT_Mesh), 1u);
+
+    EXPECT_TRUE(pRuntime->ReleaseRuntimeInstances(&level));
+    EXPECT_EQ(pObject->GetInstance(), nullptr);
+    EXPECT_EQ(pEntity->GetInstance(), nullptr);
+    const bool bEditing = iMode != WS_System::WS_MODE_RUNTIME;
+    EXPECT_EQ(m.scope.pGrm->GetNumPendingFrees(), bEditing ? 0u : 2u);
+    EXPECT_EQ(m.scope.pGrm->GetNumFreeInstances(kRDT_Mesh), bEditing ? 3u : 1u);
+    m.scope.pGrm->FlushPendingFrees();
+    level.Clear();
+  }
+  // An entity node is never copied.
+  WS_RSGNodeEntity entity;
+  QebAssertCapture asserts;
+  EXPECT_EQ(entity.Clone(), nullptr);
+  EXPECT_TRUE(asserts.HasExpression("0 && \"Error : you shouldn't be Cloning an entity node\""));
+}
+
+// A prefab lets go of the engine instances of the engine objects inside it,
+// also of those inside a prefab placed in it; its texture release keeps
+// everything while editing.
+TEST_F(WS_RSGNodeObjectAnimTest, APrefabLetsGoOfTheEngineInstancesOfItsOwnNodes) {
+  Manager m(3);
+  WS_SGNodePrefab prefab;
+  WS_SceneGraph& local = prefab.GetLocalSceneGraph();
+  ASSERT_TRUE(local.Initialise());
+  auto* pObject = static_cast<WS_RSGNodeQEBObject*>(local.CreateNode(WS_TYPE_NODE_QEB_OBJECT, XID(), XID(), true, true));
+  auto* pNested = static_cast<WS_SGNodePrefab*>(local.CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+  ASSERT_TRUE(pObject && pNested && pNested->GetLocalSceneGraph().Initialise());
+  auto* pDeeper = static_cast<WS_RSGNodeQEBObject*>(
+      pNested->GetLocalSceneGraph().CreateNode(WS_TYPE_NODE_QEB_OBJECT, XID(), XID(), true, true));
+  ASSERT_NE(pDeeper, nullptr);
+  // An engine object of the level, outside the prefab, keeps its instance.
+  WS_RSGNodeQEBObject outside;
+  for (WS_RSGNodeQEBObject* p : {pObject, pDeeper, &outside}) {
+    Configure(*p);
+    p->PrepareRuntime();
+    ASSERT_NE(p->GetInstance(), nullptr);
+  }
+  prefab.ReleaseLocalTextures();
+  EXPECT_NE(pObject->GetInstance(), nullptr);
+  prefab.ReleaseLocalEngineObjects();
+  EXPECT_EQ(pObject->GetInstance(), nullptr);
+  EXPECT_EQ(pDeeper->GetInstance(), nullptr);
+  EXPECT_NE(outside.GetInstance(), nullptr);
+  outside.ReleaseInstance();
+}

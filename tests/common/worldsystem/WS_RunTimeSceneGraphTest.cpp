@@ -438,3 +438,64 @@ TEST_F(WS_RunTimeSceneGraphTest, TriggersInsideAPrefabAreFiledAndFire) {
   Tick();
   EXPECT_EQ(counter.uFired, 1u);
 }
+
+// The pivot pass centres a prefab's content on the node: content spanning
+// (10, 50)-(30, 20) gives the node bounds (-10, 15, 10, -15) and puts the
+// content's centre on the node's position. A trigger inside the prefab is
+// filed, and fires, where the prefab placed it, not at its place inside the
+// prefab; moving the prefab moves its content.
+TEST_F(WS_RunTimeSceneGraphTest, APrefabCentresItsContentOnItsNodeAndItsTriggersAreFiledWherePlaced) {
+  auto* pPrefab = Add<WS_SGNodePrefab>(WS_TYPE_NODE_PREFAB, 500.0f, -100.0f);
+  WS_SceneGraph& local = pPrefab->GetLocalSceneGraph();
+  ASSERT_TRUE(local.Initialise());
+  auto* pInside = static_cast<WS_RSGNodeTrigger*>(local.CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true));
+  ASSERT_NE(pInside, nullptr);
+  pInside->SetPosition2D(20.0f, 35.0f);
+  pInside->SetLocalRect({-10.0f, 15.0f, 10.0f, -15.0f});
+  RT_Message message;
+  message.SetName("inside");
+  message.m_BoundingBox = {-10.0f, 15.0f, 10.0f, -15.0f};
+  pInside->AddRTMessage(message);
+  SettleLevel();
+
+  const WS_Rect& bounds = pPrefab->GetBounds();
+  EXPECT_FLOAT_EQ(bounds.Left, -10.0f);
+  EXPECT_FLOAT_EQ(bounds.Top, 15.0f);
+  EXPECT_FLOAT_EQ(bounds.Right, 10.0f);
+  EXPECT_FLOAT_EQ(bounds.Bottom, -15.0f);
+  // Measured around the node: (510, -50), 20 wide and 30 high.
+  const WS_RectXYWH measured = pPrefab->GetLocalBounds();
+  EXPECT_FLOAT_EQ(measured.x, 510.0f);
+  EXPECT_FLOAT_EQ(measured.y, -50.0f);
+  EXPECT_FLOAT_EQ(measured.w, 20.0f);
+  EXPECT_FLOAT_EQ(measured.h, 30.0f);
+  EXPECT_FLOAT_EQ(pPrefab->GetPivotMatrix().m41, -20.0f);
+  EXPECT_FLOAT_EQ(pPrefab->GetPivotMatrix().m42, -35.0f);
+  EXPECT_FLOAT_EQ(pInside->GetWorldMatrix().m41, 500.0f);
+  EXPECT_FLOAT_EQ(pInside->GetWorldMatrix().m42, -100.0f);
+
+  Build();
+  ASSERT_EQ(pGraph->GetTriggerNodes().GetCount(), 1u);
+  WS_RSGNodeTrigger* pFiled = pGraph->GetTriggerNodes()[0];
+  EXPECT_FLOAT_EQ(pFiled->GetX(), 500.0f);
+  EXPECT_FLOAT_EQ(pFiled->GetY(), -100.0f);
+  RuntimeGraphTestCounter counter;
+  pFiled->AddDelegate(&counter);
+  pGraph->AddRectProbe(1, 20.0f, 35.0f, 4.0f, 4.0f);  // where it stands inside the prefab
+  Tick();
+  EXPECT_EQ(counter.uFired, 0u);
+  pGraph->AddRectProbe(1, 500.0f, -100.0f, 4.0f, 4.0f);
+  Tick();
+  EXPECT_EQ(counter.uFired, 1u);
+
+  // Moved, the prefab takes its content along; the next build files it
+  // there.
+  pPrefab->SetPosition2D(-300.0f, 200.0f);
+  SettleLevel();
+  EXPECT_FLOAT_EQ(pInside->GetWorldMatrix().m41, -300.0f);
+  EXPECT_FLOAT_EQ(pInside->GetWorldMatrix().m42, 200.0f);
+  Build();
+  ASSERT_EQ(pGraph->GetTriggerNodes().GetCount(), 1u);
+  EXPECT_FLOAT_EQ(pGraph->GetTriggerNodes()[0]->GetX(), -300.0f);
+  EXPECT_FLOAT_EQ(pGraph->GetTriggerNodes()[0]->GetY(), 200.0f);
+}

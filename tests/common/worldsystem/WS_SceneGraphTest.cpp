@@ -2,10 +2,13 @@
 
 #include <json/json.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
@@ -631,4 +634,182 @@ TEST_F(WSSceneGraphTest, APrefabThatCannotBeLoadedIsRefusedAndASelfReferenceIsNa
       EXPECT_EQ(missing[0], self) << c.pszCase;
     }
   }
+}
+
+// A prefab draws its own nodes where its pivot pass placed them: through
+// Render, tinted through RenderWithColour (nothing while the prefab is
+// inactive or invisible), and in DrawBounds with its outline and a 32 x 32
+// marker on the overlay layer. Its render priority reaches its own nodes.
+TEST_F(WSSceneGraphTest, APrefabDrawsItsOwnNodesWhereItPlacedThemAndMarksItselfWhenOutlined) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  SceneLayer tierLayer;
+  SceneLayer overlay;
+  pRm->GetPrimitiveSystem().RegisterLayer(&tierLayer, -1);
+  pRm->GetPrimitiveSystem().RegisterLayer(&overlay, -1);
+  pWorld->SetSceneLayer(2, &overlay);
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, "/base", false, true));
+  pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
+  ASSERT_NE(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png"), nullptr);
+
+  WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
+  auto* pPrefab = static_cast<WS_SGNodePrefab*>(pGraph->CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+  ASSERT_NE(pPrefab, nullptr);
+  pPrefab->SetPosition2D(200.0f, 100.0f);
+  WS_SceneGraph& local = pPrefab->GetLocalSceneGraph();
+  ASSERT_TRUE(local.Initialise());
+  auto* pInside = static_cast<WS_RSGNodeTrigger*>(local.CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true));
+  ASSERT_NE(pInside, nullptr);
+  pInside->SetPosition2D(-700.0f, 900.0f);  // anywhere: the prefab centres it
+  pWorld->SetSceneLayer(pInside->GetTier() - 1, &tierLayer);
+  const uint32_t uNone = 0;
+  pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  const WS_RectXYWH measured = pPrefab->GetLocalBounds();
+  EXPECT_FLOAT_EQ(measured.w, 64.0f);
+  EXPECT_FLOAT_EQ(measured.h, 64.0f);
+
+  const auto& drawn = pRm->GetPrimitiveSystem().GetPrimitives(&tierLayer);
+  EXPECT_TRUE(pPrefab->Render());  // the inside node loads its icon
+  EXPECT_EQ(pPrefab->GetFlags() & (WS_SGFLAG_REDRAW | WS_SGFLAG_FORCED), 0u);
+  EXPECT_TRUE(pPrefab->Render());
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_FLOAT_EQ(drawn[0].afMatrix[12], 200.0f);
+  EXPECT_FLOAT_EQ(drawn[0].afMatrix[13], 100.0f);
+
+  pPrefab->SetRenderPriority(5, true);
+  EXPECT_EQ(pPrefab->GetRenderPriority(), 5);
+  EXPECT_EQ(pInside->GetRenderPriority(), 5);
+  EXPECT_EQ(local.GetRenderListHead(5), pInside);
+  EXPECT_EQ(local.GetRenderListHead(WS_SGNodeBase::kDefaultRenderPriority), nullptr);
+
+  const WS_Colour pick{0.5f, 0.0f, 0.0f, 1.0f};
+  EXPECT_TRUE(pPrefab->RenderWithColour(pick, false, true));
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[1].uKind, 4u);
+  EXPECT_FLOAT_EQ(drawn[1].afTint[0], 0.5f);
+  EXPECT_FLOAT_EQ(drawn[1].afMatrix[12], 200.0f);
+  pPrefab->SetInvisible(true);
+  EXPECT_FALSE(pPrefab->RenderWithColour(pick, false, true));
+  pPrefab->SetInvisible(false);
+  pPrefab->SetActive(false);
+  EXPECT_FALSE(pPrefab->RenderWithColour(pick, false, true));
+  pPrefab->SetActive(true);
+  pInside->SetInvisible(true);  // a hidden own node is not asked
+  EXPECT_TRUE(pPrefab->RenderWithColour(pick, false, true));
+  EXPECT_EQ(drawn.size(), 2u);
+  pInside->SetInvisible(false);
+
+  // Outlined: the four edges round the content's size, the content tinted,
+  // then the yellow marker 16 units left of and above the node.
+  const auto& overlaid = pRm->GetPrimitiveSystem().GetPrimitives(&overlay);
+  pPrefab->DrawBounds();
+  ASSERT_EQ(overlaid.size(), 5u);
+  EXPECT_FLOAT_EQ(overlaid[0].afPointA[0], 168.0f);
+  EXPECT_FLOAT_EQ(overlaid[1].afPointA[1], 132.0f);
+  EXPECT_EQ(drawn.size(), 3u);
+  EXPECT_FLOAT_EQ(drawn[2].afTint[3], 0.25f);
+  const XPrimitive& marker = overlaid[4];
+  EXPECT_EQ(marker.uKind, 2u);
+  EXPECT_FLOAT_EQ(marker.fX, 184.0f);
+  EXPECT_FLOAT_EQ(marker.fY, 116.0f);
+  EXPECT_FLOAT_EQ(marker.fWidth, 32.0f);
+  EXPECT_FLOAT_EQ(marker.fHeight, 32.0f);
+  EXPECT_FLOAT_EQ(marker.aafCornerColours[0][1], 1.0f);
+  EXPECT_FLOAT_EQ(marker.aafCornerColours[0][2], 0.0f);
+  overlay.SetEnabled(false);  // a hidden overlay shows no marker
+  const size_t uBefore = overlaid.size();
+  pPrefab->DrawBounds();
+  EXPECT_EQ(overlaid.size(), uBefore + 4u);
+  WSRM_System::DestroyInstance();
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
+}
+
+// LoadLocal reads the prefab resource's document into the node's own graph
+// (while editing; the game has no prefab text to read) and names the node
+// after the prefab's kind; a prefab that places the scene being loaded, an
+// invalid or unknown id and a document that does not parse are refused.
+TEST_F(WSSceneGraphTest, LoadLocalReadsThePrefabsDocumentWhileEditingAndRefusesWhatCannotLoad) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::absolute("ws_scenegraph_prefab_base");
+  fs::remove_all(base);
+  fs::create_directories(base);
+  const uint32_t uTriggerID = (static_cast<uint32_t>(WS_TYPE_NODE_TRIGGER) << 16) | 1u;
+  std::ofstream(base / "Hut.pfb") << R"({"prefab": {"title": "Hut", "version": 2.0, "themeID": 3},
+      "scenegraph": {"nodeloop": 2, "Node_[1]": {"WSIDBase": {"m_ID": )"
+                                  << uTriggerID << R"(}, "WS_SGNodeBase": {"m_Translation": {"x": 40, "y": 9, "z": 0}},
+      "WS_RSGNodeTrigger": {}}}})";
+  std::ofstream(base / "Broken.pfb") << R"({"prefab": )";
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, base.c_str(), false, false));
+  const XID hut(RM_TYPE_PREFAB_LAND, 4), broken(RM_TYPE_PREFAB_LAND, 5);
+  ASSERT_NE(pResources->CreateResource(hut.ToU32(), "Hut.pfb"), nullptr);
+  ASSERT_NE(pResources->CreateResource(broken.ToU32(), "Broken.pfb"), nullptr);
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, base.c_str(), false));
+
+  auto* pPrefab = static_cast<WS_SGNodePrefab*>(graph.CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+  ASSERT_NE(pPrefab, nullptr);
+  ASSERT_TRUE(pPrefab->LoadLocal(hut));
+  EXPECT_EQ(pPrefab->GetResID(), hut);
+  EXPECT_STREQ(pPrefab->GetTitle().c_str(), "Hut");
+  EXPECT_FLOAT_EQ(pPrefab->GetVersion(), 2.0f);
+  EXPECT_EQ(pPrefab->GetThemeID(), 3);
+  const std::string strKind = XID_TypeIDSystem::GetInstance()->GetTypeRecord(RM_TYPE_PREFAB_LAND).szDisplayName;
+  EXPECT_EQ(std::string(pPrefab->GetName()), strKind + "[" + std::to_string(pPrefab->GetID().Index) + "]");
+  WS_SGNodeBase* pRoot = pPrefab->GetLocalSceneGraph().GetFirstRoot();
+  ASSERT_NE(pRoot, nullptr);
+  EXPECT_EQ(pRoot->GetID().Type, WS_TYPE_NODE_TRIGGER);
+  EXPECT_FLOAT_EQ(pRoot->GetX(), 0.0f) << "the first root stands at the prefab's origin";
+  EXPECT_EQ(pPrefab->GetFlags() & WS_SGFLAG_ALL, static_cast<uint32_t>(WS_SGFLAG_ALL));
+
+  const struct {
+    const char* pszCase;
+    XID id;
+    bool bLoadContext;
+    size_t uMissing;
+  } kRefused[] = {
+      {"invalid id", XID(), false, 0},
+      {"the scene being loaded", hut, true, 1},
+      {"unknown resource", XID(RM_TYPE_PREFAB_LAND, 9), false, 0},
+      {"does not parse", broken, false, 0},
+  };
+  for (const auto& c : kRefused) {
+    WS_SGNodePrefab node;
+    XID loadScene = hut;
+    std::vector<XID> missing;
+    if (c.bLoadContext) node.SetLoadContext(&loadScene, &missing);
+    EXPECT_FALSE(node.LoadLocal(c.id)) << c.pszCase;
+    EXPECT_EQ(missing.size(), c.uMissing) << c.pszCase;
+  }
+
+  // Reloaded after the prefab changed: every node that shows it, also one
+  // placed inside another prefab, takes the new content.
+  auto* pOuter = static_cast<WS_SGNodePrefab*>(graph.CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+  ASSERT_NE(pOuter, nullptr);
+  ASSERT_TRUE(pOuter->GetLocalSceneGraph().Initialise());
+  auto* pNested = static_cast<WS_SGNodePrefab*>(
+      pOuter->GetLocalSceneGraph().CreateNode(WS_TYPE_NODE_PREFAB, XID(), XID(), true, true));
+  ASSERT_NE(pNested, nullptr);
+  pNested->SetResID(hut);
+  const uint32_t uSecondID = (static_cast<uint32_t>(WS_TYPE_NODE_TRIGGER) << 16) | 2u;
+  std::ofstream(base / "Hut.pfb") << R"({"prefab": {"title": "Bigger hut"}, "scenegraph": {"nodeloop": 3,
+      "Node_[1]": {"WSIDBase": {"m_ID": )" << uTriggerID << R"(}, "WS_SGNodeBase": {}, "WS_RSGNodeTrigger": {}},
+      "Node_[2]": {"WSIDBase": {"m_ID": )" << uSecondID << R"(}, "WS_SGNodeBase": {}, "WS_RSGNodeTrigger": {}}}})";
+  graph.ReloadPrefab(hut);
+  EXPECT_FALSE(pWorld->IsLoading());
+  EXPECT_EQ(pPrefab->GetLocalSceneGraph().GetNodeCount(), 2u);
+  EXPECT_STREQ(pPrefab->GetTitle().c_str(), "Bigger hut");
+  EXPECT_EQ(pNested->GetLocalSceneGraph().GetNodeCount(), 2u);
+  EXPECT_EQ(pOuter->GetLocalSceneGraph().GetNodeCount(), 1u);
+
+  // The game reads no prefab file: the resource is there, the text is not.
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, base.c_str(), false));
+  WS_SGNodePrefab inGame;
+  QebAssertCapture asserts;
+  EXPECT_FALSE(inGame.LoadLocal(hut));
+  EXPECT_TRUE(asserts.HasExpression("0 && \"ERROR Can't load files at runtime\""));
+  WSRM_System::DestroyInstance();
 }

@@ -192,6 +192,31 @@ TEST(XGraphicalResourceManagerTest, ShutdownReportsInstancesStillInUse) {
   EXPECT_EQ(asserts.Count(), 0u);
 }
 
+// Releasing all instances gives every instance let go since the last
+// flush back to its pool at once; instances still held stay with their
+// holders.
+TEST(XGraphicalResourceManagerTest, ReleasingAllInstancesReturnsTheLetGoOnesToTheirPoolAtOnce) {
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  scope.AddDescriptor("Blob", 9);
+  xrmtest::TestInstance* pKept = scope.Create("Blob");
+  xrmtest::TestInstance* pLetGo = scope.Create("Blob");
+  xrmtest::TestInstance* pAlsoLetGo = scope.Create("Blob");
+  ASSERT_TRUE(pKept && pLetGo && pAlsoLetGo);
+  EXPECT_EQ(scope.pGrm->GetNumFreeInstances(kRDT_Null), 5u);
+  pLetGo->Release();
+  pAlsoLetGo->Release();
+  EXPECT_EQ(scope.pGrm->GetNumPendingFrees(), 2u);
+  EXPECT_EQ(scope.pGrm->GetNumFreeInstances(kRDT_Null), 5u) << "waiting for their pool";
+  EXPECT_EQ(scope.pGrm->ReleaseAllInstances(), 0);
+  EXPECT_EQ(scope.pGrm->GetNumPendingFrees(), 0u);
+  EXPECT_EQ(scope.pGrm->GetNumFreeInstances(kRDT_Null), 7u);
+  EXPECT_TRUE(pKept->IsUsed());
+  EXPECT_EQ(scope.pGrm->ReleaseAllInstances(), 0);  // nothing waiting: nothing changes
+  EXPECT_EQ(scope.pGrm->GetNumFreeInstances(kRDT_Null), 7u);
+  pKept->Release();
+}
+
 TEST(XGraphicalResourceManagerTest, NamesAreFoundByPrefixAndToken) {
   xrmtest::GrmTestScope scope;
   scope.Start();
