@@ -580,11 +580,14 @@ bool AIShotMan::LaunchPooledPayloads(AIShotSimData& d, AIShot& shot) {
   uint32_t uLaunched = 0;
   for (uint32_t b = 0; b < uBullets; ++b) {
     float x = shot.EffectiveLaunchX(), y = shot.EffectiveLaunchY();
-    float fOffset = shot.VehicleAngleOffset();
+    // The shot's aim angle is the world angle the payload leaves along (the
+    // launcher's aim helper takes it relative to the vehicle's tilt and
+    // turns it back by the same tilt); only the helicopter's gun spreads.
+    float fSpread = 0.0f;
     if (iEquip == EquipEnum::kEquip_HelicopterGun) {
       x += (RandomFloat() * 2.0f - 1.0f) * kHeliSpreadX;
       y += (RandomFloat() * 2.0f - 1.0f) * kHeliSpreadY;
-      fOffset = (RandomFloat() * 2.0f - 1.0f) * kHeliSpreadAngle;
+      fSpread = (RandomFloat() * 2.0f - 1.0f) * kHeliSpreadAngle;
     }
     float vx, vy;
     if (bToss) {
@@ -593,7 +596,7 @@ bool AIShotMan::LaunchPooledPayloads(AIShotSimData& d, AIShot& shot) {
     } else {
       const float fSpeed = fMin + shot.fPower * (fMax - fMin);
       float s = 0.0f, c = 1.0f;
-      XMath::FastSinCos(std::fabs(shot.fAimAngle - fOffset) * 0.017453292f, &s, &c);
+      XMath::FastSinCos(std::fabs(shot.fAimAngle - fSpread) * 0.017453292f, &s, &c);
       if (shot.uFacing == 0) s = -s;
       if (shot.uFacing == 2) s = 0.0f;
       vx = s * fSpeed;
@@ -634,9 +637,9 @@ void AIShotMan::LaunchPointPayload(AIShotSimData& d, const AIShot& shot) {
   const float fMax = DatumFloat(pGadget, "?MaxShotPower", 0.0f);
   const float fForce = DatumFloat(pDatum, "?LaunchForce", 1.0f);
   const float fSpeed = (fMin + pShot->fPower * (fMax - fMin)) * fForce;
-  const float fAngle = pShot->fAimAngle - pShot->VehicleAngleOffset();
+  // The aim angle is the world angle of the launch, whatever the tilt.
   float s = 0.0f, c = 1.0f;
-  XMath::FastSinCos(std::fabs(fAngle) * 0.017453292f, &s, &c);
+  XMath::FastSinCos(std::fabs(pShot->fAimAngle) * 0.017453292f, &s, &c);
   if (pShot->uFacing == 0) s = -s;
   if (pShot->uFacing == 2) s = 0.0f;
   d.m_PayloadVel[0] = s * fSpeed;

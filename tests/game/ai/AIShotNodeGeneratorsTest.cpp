@@ -14,7 +14,10 @@
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIInfluenceMapCell.h"
 #include "game/ai/AINodeMan.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIShotMan.h"
+#include "game/ai/AISimulationManager.h"
+#include "game/equipment/BasePayload.h"
 #include "game/ai/AIShotTestJob.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
@@ -366,6 +369,63 @@ TEST(AIShotNodeGenerators, ThePhantomIsHeldAtTheLaunchPositionWhilePayloadsAndWh
     EXPECT_EQ(pPhantom->GetVelocity().y, 0.0f);
     EXPECT_EQ(pMe->GetPosition().x, 100.0f);
     EXPECT_EQ(pMe->GetPosition().y, 12.0f);
+  }
+}
+
+// A shot's aim angle is the world angle its payload leaves along, as the
+// launcher fires it: the aim helper takes the angle relative to the tilt of
+// the vehicle it stands on and turns it back by that tilt. A payload the
+// simulation launched along the angle relative to the tilt flew elsewhere
+// than the real shell from any tilted vehicle.
+TEST(AIShotNodeGenerators, APayloadLeavesAlongTheShotsAimAngleWhateverTheLaunchersTilt) {
+  struct Case {
+    float fAimAngle;
+    uint32_t uFacing;
+    float fTilt;  // radians
+  };
+  const Case kCases[] = {{45.0f, 1, 0.0f}, {45.0f, 1, 0.3f}, {45.0f, 1, -0.3f}, {-60.0f, 0, 0.2f}, {-60.0f, 0, -0.25f}};
+  // With land in the simulation's physics the shell flies from its pool;
+  // without, it is followed as a point.
+  for (const bool bLand : {true, false}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(testing::Message() << (bLand ? "pooled" : "point") << " flight, aim " << c.fAimAngle << ", tilt "
+                                      << c.fTilt);
+      ai_shot_test::ShotWorld world(1, 1, 1, false, bLand);
+      world.Place(0, 100.0f, 12.0f);
+      world.Place(1, 400.0f, 12.0f);
+      Planner p(world);
+      AIShot s;
+      s.Reset();
+      s.EquipID = EquipEnum::kEquip_Bazooka;
+      s.fLaunchPos[0] = 160.0f;
+      s.fLaunchPos[1] = 30.0f;
+      s.fAimAngle = c.fAimAngle;
+      s.fVehicleAngle = c.fTilt;
+      s.fPower = 0.5f;
+      s.uFacing = c.uFacing;
+      AIShotSimData d;
+      d.Reset();
+      d.m_SimID = 0;
+      p.man.StartPayloadSimulation(d, s);
+      ASSERT_EQ(d.m_PointFlight, !bLand);
+      // The velocity in world terms after the one step the simulation
+      // took, which gravity bends by a degree at most.
+      float vx = d.m_PayloadVel[0], vy = d.m_PayloadVel[1];
+      if (bLand) {
+        AIPayloadMan* pPayloads = world.m_pSims->GetSimPayloadMan(0);
+        ASSERT_NE(pPayloads, nullptr);
+        const int32_t iKind = static_cast<int32_t>(EquipEnum::GetPayloadID(s.EquipID));
+        BasePayload* pShell = nullptr;
+        for (uint32_t i = 0; i < pPayloads->GetPoolSize(iKind) && pShell == nullptr; ++i)
+          if (BasePayload* pAt = pPayloads->GetPooled(iKind, i); pAt != nullptr && pAt->IsInPlay(true, false))
+            pShell = pAt;
+        ASSERT_NE(pShell, nullptr) << "no shell in flight";
+        // Legacy y points down.
+        vx = pShell->GetVelocity().x;
+        vy = -pShell->GetVelocity().y;
+      }
+      EXPECT_NEAR(std::atan2(vx, vy) * 57.29578f, c.fAimAngle, 3.0f);
+    }
   }
 }
 
