@@ -4,6 +4,7 @@
 // shapes of the quality in use.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xrm/XCustomInstance.h"
+#include "tests/common/worldsystem/WS_ResourceTestSupport.h"
 #include "tests/support/SceneLibraryStart.h"
 
 namespace {
@@ -34,11 +37,14 @@ class WSGeoSetTest : public ::testing::Test {
   void SetUp() override {
     StartSceneLibraryOnce();
     WS_RenderData::SetDrawingEnabled(true);
+    // The landscape layers are custom instances of the resource manager.
+    m_pResources = std::make_unique<wstest::WorldResourceScope>();
   }
   void TearDown() override {
     WS_System::DestroyInstance();
     WS_RenderData::Get().Release();
     WS_RenderData::SetDrawingEnabled(false);
+    m_pResources.reset();
   }
   static uint32_t LayerSize(const char* pszLayer) {
     return XSListCount(WS_RenderData::Get().FindLayer(pszLayer)->m_Children);
@@ -53,6 +59,7 @@ class WSGeoSetTest : public ::testing::Test {
           static_cast<XPsProgReference*>(XSListEntry(pInstance->m_Prototype->m_Programs, i))->m_Name.c_str();
     return strOut;
   }
+  std::unique_ptr<wstest::WorldResourceScope> m_pResources;
 };
 
 TEST_F(WSGeoSetTest, EachLayerHasItsSceneLayerShapeAndProgramsAndOnlyThreeLayersExist) {
@@ -83,8 +90,15 @@ TEST_F(WSGeoSetTest, EachLayerHasItsSceneLayerShapeAndProgramsAndOnlyThreeLayers
     EXPECT_STREQ(set.GetShape()->m_Name.c_str(), row.pszShape);
     EXPECT_STREQ(set.GetShaderInstance()->m_Name.c_str(), "WSLandscapeShader");
     EXPECT_EQ(Programs(set.GetShaderInstance()), row.pszPrograms);
+    // The layer's custom instance stands in the scene layer, its shape
+    // below the instance's root group.
+    XCustomInstance* pInstance = set.GetInstance();
+    ASSERT_NE(pInstance, nullptr) << row.iLayer;
+    EXPECT_STREQ(pInstance->GetDescriptor()->GetId(), WS_GeoSet::GetLayerNames(row.iLayer)->pszResource);
     EXPECT_EQ(LayerSize(row.pszSceneLayer), 1u) << row.pszSceneLayer;
-    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(row.pszSceneLayer, set.GetShape()));
+    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(row.pszSceneLayer, pInstance->GetRootNode()));
+    EXPECT_EQ(set.GetContainer(), pInstance->GetRootNode());
+    EXPECT_EQ(static_cast<XContainer*>(pInstance->GetCustomNode()), static_cast<XContainer*>(set.GetShape()));
     EXPECT_STREQ(
         WS_GeoSet::GetLayerNames(row.iLayer)->pszCallback,
         row.iLayer == 1 ? "CreateWSLayerBG" : (row.iLayer == 2 ? "CreateWSLayerMID" : "CreateWSLayerFG"));
@@ -104,6 +118,41 @@ TEST_F(WSGeoSetTest, EachLayerHasItsSceneLayerShapeAndProgramsAndOnlyThreeLayers
     EXPECT_EQ(geometry.GetGeoSet().GetShape(), nullptr);
   }
   for (const Row& row : rows) EXPECT_EQ(LayerSize(row.pszSceneLayer), 0u);
+}
+
+// Without its resource the layer has no instance and is not drawn; the
+// layers' callbacks build only for a custom instance they are handed.
+TEST_F(WSGeoSetTest, ALayerWithoutItsResourceIsNotDrawnAndTheCallbacksBuildOnlyForACustomInstance) {
+  m_pResources.reset();
+  xrmtest::GrmTestScope bare;
+  wstest::SizeWorldResourcePools(bare.pGrm);
+  bare.Start();
+  ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_LayerGrid& grid = WS_System::GetInstance()->GetBaker()->GetBakedLayer(2)->GetGrid();
+  ASSERT_TRUE(grid.Initialise(8192, 4096));
+  EXPECT_TRUE(grid.GetGeometry().Create(&grid, 2));
+  const WS_GeoSet& set = grid.GetGeometry().GetGeoSet();
+  EXPECT_FALSE(set.IsCreated());
+  EXPECT_EQ(set.GetInstance(), nullptr);
+  EXPECT_EQ(set.GetShape(), nullptr);
+  EXPECT_EQ(LayerSize("FWDP_Transparent:WS_LandscapeMID"), 0u);
+
+  // Handed no instance, a descriptor or the instance of another kind, a
+  // callback fails the creation and builds nothing.
+  wstest::AddWorldResources(bare.pGrm);
+  XBaseResourceDescriptor* pDescriptor = bare.pGrm->FindDescriptor("WSLandscapeMID");
+  ASSERT_NE(pDescriptor, nullptr);
+  bare.AddDescriptor("NullThing");
+  XResourceInstance* pNull = bare.Create("NullThing");
+  ASSERT_NE(pNull, nullptr);
+  for (IXUnknown* pTarget : {static_cast<IXUnknown*>(nullptr), static_cast<IXUnknown*>(pDescriptor),
+                             static_cast<IXUnknown*>(pNull)})
+    for (XResourceCallback pfn : {&WS_CreationCallbacks::CreateWSLayerBG, &WS_CreationCallbacks::CreateWSLayerMID,
+                                  &WS_CreationCallbacks::CreateWSLayerFG})
+      EXPECT_EQ(pfn(pTarget), E_FAIL);
+  EXPECT_FALSE(set.IsCreated());
+  if (pNull) pNull->Release();
+  WS_System::DestroyInstance();
 }
 
 TEST_F(WSGeoSetTest, TheMiddleLayerDrawsItsStoredCellsOverTheBackgroundsTextures) {
