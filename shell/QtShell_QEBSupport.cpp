@@ -198,7 +198,8 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
                                             kBundleStrings, pGrm->GetCallbackCount());
 
     // 7. The named creation callbacks, in their order. The world system
-    //    builds its landscape layers' instances and the sky box mesh; the
+    //    builds its landscape layers', water's and girders' instances and
+    //    the sky box mesh; the
     //    other builders are later subsystems: each reports that it cannot
     //    build yet.
     uint32_t uRegistered = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_GeoSet.h"
 #include "common/worldsystem/WS_WaterGeomManager.h"
 #include "qeb/xrm/XCustomInstance.h"
@@ -18,6 +19,20 @@ HRESULT BuildLayer(IXUnknown* pTarget, int32_t (*pfnLayer)(XContainer*)) {
   return pfnLayer(pRoot) == 0 ? 0 : E_FAIL;
 }
 
+HRESULT BuildWater(IXUnknown* pTarget, int32_t iLayer) {
+  XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
+  XGroup* pRoot = pInstance ? pInstance->GetRootNode() : nullptr;
+  if (!pRoot) return E_FAIL;
+  return WS_WaterGeomManager::BuildInstanceGeometry(iLayer, pRoot) ? 0 : E_FAIL;
+}
+
+HRESULT BuildGirders(IXUnknown* pTarget) {
+  XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
+  XGroup* pRoot = pInstance ? pInstance->GetRootNode() : nullptr;
+  if (!pRoot) return E_FAIL;
+  return WS_DestructionManager::BuildGirderInstance(pRoot) ? 0 : E_FAIL;
+}
+
 struct Entry {
   const char* pszName;
   XResourceCallback pfnCallback;
@@ -27,6 +42,9 @@ const Entry kEntries[] = {
     {"CreateWSLayerBG", &WS_CreationCallbacks::CreateWSLayerBG},
     {"CreateWSLayerMID", &WS_CreationCallbacks::CreateWSLayerMID},
     {"CreateWSLayerFG", &WS_CreationCallbacks::CreateWSLayerFG},
+    {"CreateWSWaterGeometryBack", &WS_CreationCallbacks::CreateWSWaterGeometryBack},
+    {"CreateWSWaterGeometryFront", &WS_CreationCallbacks::CreateWSWaterGeometryFront},
+    {"CreateGirderGeometry", &WS_CreationCallbacks::CreateGirderGeometry},
     {WS_WaterGeomManager::kSkyboxMeshCallback, &WS_WaterGeomManager::CreateSkyboxMesh},
 };
 
@@ -49,4 +67,16 @@ HRESULT WS_CreationCallbacks::CreateWSLayerMID(IXUnknown* pInstance) {
 
 HRESULT WS_CreationCallbacks::CreateWSLayerFG(IXUnknown* pInstance) {
   return WS_CreationCallbacksImpl::BuildLayer(pInstance, &WS_GeoSet::CreateWSLayerFG);
+}
+
+HRESULT WS_CreationCallbacks::CreateWSWaterGeometryBack(IXUnknown* pInstance) {
+  return WS_CreationCallbacksImpl::BuildWater(pInstance, 0);
+}
+
+HRESULT WS_CreationCallbacks::CreateWSWaterGeometryFront(IXUnknown* pInstance) {
+  return WS_CreationCallbacksImpl::BuildWater(pInstance, 1);
+}
+
+HRESULT WS_CreationCallbacks::CreateGirderGeometry(IXUnknown* pInstance) {
+  return WS_CreationCallbacksImpl::BuildGirders(pInstance);
 }

@@ -26,7 +26,9 @@
 #include "common/worldsystem/WS_GeoSet.h"
 #include "common/worldsystem/WS_Geometry.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WaterGeomManager.h"
 #include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
@@ -81,6 +83,10 @@ bool g_bGameWiringWorldCulled = false;
 // callbacks the shell registers: each stands in its layer's group with its
 // layer's shape below it.
 bool g_bGameWiringLandscapeInstances = false;
+// So are the water's four records ("WSWaterBack", "WSWaterFront", full and
+// low quality) and the girders ("Girder", in the middle layer).
+bool g_bGameWiringWaterInstances = false;
+bool g_bGameWiringGirderInstance = false;
 std::vector<std::array<float, 3>> g_GameWiringCameraPlaces;
 
 void GameWiringProbeWorldDrawing() {
@@ -109,6 +115,20 @@ void GameWiringProbeWorldDrawing() {
               WS_RenderData::Get().IsInLayer(pNames->pszSceneLayer, pInstance->GetRootNode());
     }
     g_bGameWiringLandscapeInstances |= bAll;
+    const WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
+    bool bWater = true;
+    for (int32_t i = 0; i < 2; ++i)
+      for (const bool bHigh : {true, false}) {
+        const XCustomInstance* pInstance = water.GetRecord(bHigh, i).m_pInstance;
+        bWater &= pInstance && pInstance->GetDescriptor() &&
+                  std::string(pInstance->GetDescriptor()->GetId()) == (i == 0 ? "WSWaterBack" : "WSWaterFront") &&
+                  pInstance->GetCustomNode() != nullptr;
+      }
+    g_bGameWiringWaterInstances |= bWater;
+    const XCustomInstance* pGirders = pWorld->GetDestructionManager().GetGirderInstance();
+    g_bGameWiringGirderInstance |= pGirders && pGirders->GetDescriptor() &&
+                                   std::string(pGirders->GetDescriptor()->GetId()) == "Girder" &&
+                                   WS_RenderData::Get().IsInLayer(kLayer, pGirders->GetRootNode());
   }
   IXCamera* pCamera = pApp->GetCamera();
   if (pRm->FindLayerCamera(kLayer) != static_cast<IXUnknown*>(pCamera)) return;
@@ -320,6 +340,10 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "The world draws its baked landscape layers, water") != 0 &&
       !g_bGameWiringLandscapeInstances)
     strResult += "LANDSCAPE-NOT-MANAGER-INSTANCES ";
+  if (GameWiringCount(strLog, "The world draws its baked landscape layers, water") != 0 &&
+      (!g_bGameWiringWaterInstances || !g_bGameWiringGirderInstance))
+    strResult += "WATER-OR-GIRDERS-NOT-MANAGER-INSTANCES[" + std::to_string(g_bGameWiringWaterInstances) +
+                 std::to_string(g_bGameWiringGirderInstance) + "] ";
   for (const char* pszText : {"did not link", "WS_RenderData::FindTexture --> no texture", "does not compile"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // The GUI core pumps every tick: its step is no longer a least form.

@@ -39,6 +39,7 @@ class WSGeoSetTest : public ::testing::Test {
     WS_RenderData::SetDrawingEnabled(true);
     // The landscape layers are custom instances of the resource manager.
     m_pResources = std::make_unique<wstest::WorldResourceScope>();
+    ASSERT_TRUE(m_pResources->IsReady());
   }
   void TearDown() override {
     WS_System::DestroyInstance();
@@ -139,7 +140,7 @@ TEST_F(WSGeoSetTest, ALayerWithoutItsResourceIsNotDrawnAndTheCallbacksBuildOnlyF
 
   // Handed no instance, a descriptor or the instance of another kind, a
   // callback fails the creation and builds nothing.
-  wstest::AddWorldResources(bare.pGrm);
+  ASSERT_TRUE(wstest::AddWorldResources(bare.pGrm));
   XBaseResourceDescriptor* pDescriptor = bare.pGrm->FindDescriptor("WSLandscapeMID");
   ASSERT_NE(pDescriptor, nullptr);
   bare.AddDescriptor("NullThing");
@@ -207,8 +208,14 @@ TEST_F(WSGeoSetTest, OnlyTheEnabledWatersShapesOfTheQualityInUseAreDrawn) {
       const char* pszLayer = i == 0 ? kBack : kFront;
       const WS_WaterGeomRecord& high = water.GetRecord(true, i);
       const WS_WaterGeomRecord& low = water.GetRecord(false, i);
-      EXPECT_TRUE(WS_RenderData::Get().IsInLayer(pszLayer, high.m_pShape));
-      EXPECT_FALSE(WS_RenderData::Get().IsInLayer(pszLayer, low.m_pShape));
+      // The instance of the quality in use stands in the layer, its shape
+      // below its root group.
+      ASSERT_NE(high.m_pInstance, nullptr);
+      ASSERT_NE(low.m_pInstance, nullptr);
+      EXPECT_TRUE(WS_RenderData::Get().IsInLayer(pszLayer, high.m_pInstance->GetRootNode()));
+      EXPECT_FALSE(WS_RenderData::Get().IsInLayer(pszLayer, low.m_pInstance->GetRootNode()));
+      EXPECT_EQ(static_cast<XContainer*>(high.m_pInstance->GetCustomNode()), high.m_pShape);
+      EXPECT_EQ(static_cast<XContainer*>(low.m_pInstance->GetCustomNode()), low.m_pShape);
       EXPECT_STREQ(static_cast<XPsShaderInstance*>(high.m_pShaderInstance)->m_Name.c_str(),
                    i == 0 ? "WSWaterBack" : "WSWaterFront");
       EXPECT_STREQ(static_cast<XPsShape*>(high.m_pShape)->m_Name.c_str(), "XWaterShape");
@@ -220,8 +227,8 @@ TEST_F(WSGeoSetTest, OnlyTheEnabledWatersShapesOfTheQualityInUseAreDrawn) {
               "Root.System.WSWaterLowV.Vert Root.System.WSWaterLowF.Frag");
     water.SetHighQuality(false);
     water.ApplyQuality();
-    EXPECT_FALSE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(true, 0).m_pShape));
-    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(false, 0).m_pShape));
+    EXPECT_FALSE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(true, 0).m_pInstance->GetRootNode()));
+    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(false, 0).m_pInstance->GetRootNode()));
     EXPECT_EQ(LayerSize(kBack), 1u);
     EXPECT_EQ(LayerSize(kFront), 1u);
   }
@@ -234,6 +241,7 @@ TEST_F(WSGeoSetTest, OnlyTheEnabledWatersShapesOfTheQualityInUseAreDrawn) {
   ASSERT_TRUE(quiet.CreateWaterInstances());
   EXPECT_EQ(quiet.GetRecord(true, 0).m_pShape, nullptr);
   EXPECT_NE(quiet.GetRecord(true, 0).m_pGeomSet, nullptr);
+  EXPECT_EQ(quiet.GetRecord(true, 0).m_pInstance->GetCustomNode(), nullptr);
 }
 
 // The world's shut-down takes its shapes out of the layers after the render

@@ -1,10 +1,11 @@
 // The world's custom resources in a started graphical resource manager, as
 // the world system's bundle and the shell's start-up give them to the
-// program: each landscape layer's resource ("WSLandscapeMID"...) builds its
-// instances through the layer's creation callback.
+// program: each landscape layer's resource ("WSLandscapeMID"...), each
+// water layer's ("WSWaterBack", "WSWaterFront") and the girders' ("Girder")
+// builds its instances through its creation callback.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <utility>
 
 #include "common/worldsystem/WS_CreationCallbacks.h"
 #include "common/worldsystem/WS_GeoSet.h"
@@ -27,20 +28,29 @@ inline void SizeWorldResourcePools(XGraphicalResourceManager* pGrm) {
 }
 
 // After the scope started: the callback names, the world's callbacks
-// registered under them and the landscape layers' resources.
-inline void AddWorldResources(XGraphicalResourceManager* pGrm) {
+// registered under them and the resources.
+// False when one of them could not be given.
+inline bool AddWorldResources(XGraphicalResourceManager* pGrm) {
+  const std::pair<const char*, const char*> resources[] = {
+      {WS_GeoSet::GetLayerNames(1)->pszResource, WS_GeoSet::GetLayerNames(1)->pszCallback},
+      {WS_GeoSet::GetLayerNames(2)->pszResource, WS_GeoSet::GetLayerNames(2)->pszCallback},
+      {WS_GeoSet::GetLayerNames(3)->pszResource, WS_GeoSet::GetLayerNames(3)->pszCallback},
+      {"WSWaterBack", "CreateWSWaterGeometryBack"},
+      {"WSWaterFront", "CreateWSWaterGeometryFront"},
+      {"Girder", "CreateGirderGeometry"},
+  };
   XBundleStringTableData tables;
-  for (int32_t iLayer = 1; iLayer <= 3; ++iLayer)
-    tables.callbackFunctions.emplace_back(WS_GeoSet::GetLayerNames(iLayer)->pszCallback);
-  ASSERT_EQ(pGrm->SetBundleStrings(tables), 0);
-  for (int32_t iLayer = 1; iLayer <= 3; ++iLayer) {
-    const WS_GeoSet::LayerNames* pNames = WS_GeoSet::GetLayerNames(iLayer);
-    ASSERT_EQ(pGrm->RegisterCallback(pNames->pszCallback, WS_CreationCallbacks::Find(pNames->pszCallback)), 0);
-    QebPtr<XCustomDescriptor> pLayer;
-    pLayer.Attach(xrmbundletest::NewCustom(pNames->pszResource, -1, iLayer - 1, -1, -1));
-    ASSERT_EQ(pLayer->Load(), 0);
-    ASSERT_EQ(pGrm->RegisterDescriptor(pLayer.Get()), 0);
+  for (const auto& [pszResource, pszCallback] : resources) tables.callbackFunctions.emplace_back(pszCallback);
+  if (pGrm->SetBundleStrings(tables) != 0) return false;
+  int32_t iIndex = 0;
+  for (const auto& [pszResource, pszCallback] : resources) {
+    const XResourceCallback pfnCallback = WS_CreationCallbacks::Find(pszCallback);
+    if (!pfnCallback || pGrm->RegisterCallback(pszCallback, pfnCallback) != 0) return false;
+    QebPtr<XCustomDescriptor> pResource;
+    pResource.Attach(xrmbundletest::NewCustom(pszResource, -1, iIndex++, -1, -1));
+    if (pResource->Load() != 0 || pGrm->RegisterDescriptor(pResource.Get()) != 0) return false;
   }
+  return true;
 }
 
 // A started manager (the resource test scope's) with the world's resources.
@@ -50,9 +60,13 @@ class WorldResourceScope {
     xrmbundletest::StartClasses();
     SizeWorldResourcePools(scope.pGrm);
     scope.Start();
-    AddWorldResources(scope.pGrm);
+    m_bReady = AddWorldResources(scope.pGrm);
   }
+  bool IsReady() const { return m_bReady; }
   xrmtest::GrmTestScope scope;
+
+ private:
+  bool m_bReady = false;
 };
 
 }  // namespace wstest

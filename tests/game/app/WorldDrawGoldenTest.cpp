@@ -100,6 +100,7 @@ class WorldDrawGoldenTest : public ::testing::Test {
     ASSERT_TRUE(WS_RenderData::Get().AttachToRenderManager());
     // The world's custom resources, as the program's start-up loads them.
     m_pResources = std::make_unique<wstest::WorldResourceScope>();
+    ASSERT_TRUE(m_pResources->IsReady());
   }
   void TearDown() override {
     if (!m_pEgl) return;
@@ -192,10 +193,12 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
                                              middle.GetGeoSet().GetInstance()->GetRootNode()));
   // The water: the full-quality shapes are drawn, the low-quality ones not.
   const WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
-  EXPECT_TRUE(
-      WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer", water.GetRecord(true, 0).m_pShape));
-  EXPECT_FALSE(
-      WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer", water.GetRecord(false, 0).m_pShape));
+  ASSERT_NE(water.GetRecord(true, 0).m_pInstance, nullptr);
+  ASSERT_NE(water.GetRecord(false, 0).m_pInstance, nullptr);
+  EXPECT_TRUE(WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer",
+                                             water.GetRecord(true, 0).m_pInstance->GetRootNode()));
+  EXPECT_FALSE(WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer",
+                                              water.GetRecord(false, 0).m_pInstance->GetRootNode()));
   pWorld->Update(1.0f / 60.0f);
   // The land passes run after the logic ticks: the clear sequence, then a
   // blast carved into the island's top, which the drawn land shows.
@@ -204,8 +207,12 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   for (int i = 0; i < 4; ++i) tick();
   ASSERT_NE(damage.GetDamagePass(), nullptr);
   // The girders are drawn in the middle layer, after the landscape.
-  const XContainer* pGirders = damage.GetGirderShape();
-  ASSERT_NE(pGirders, nullptr);
+  // They are the custom instance "Girder", the shape below its root group.
+  ASSERT_NE(damage.GetGirderShape(), nullptr);
+  ASSERT_NE(damage.GetGirderInstance(), nullptr);
+  EXPECT_STREQ(damage.GetGirderInstance()->GetDescriptor()->GetId(), "Girder");
+  EXPECT_EQ(static_cast<const XContainer*>(damage.GetGirderInstance()->GetCustomNode()), damage.GetGirderShape());
+  const XContainer* pGirders = damage.GetGirderInstance()->GetRootNode();
   EXPECT_TRUE(WS_RenderData::Get().IsInLayer("FWDP_Transparent:WS_LandscapeMID", pGirders));
   XGroup* pMiddle = WS_RenderData::Get().FindLayer("FWDP_Transparent:WS_LandscapeMID");
   ASSERT_NE(pMiddle, nullptr);
