@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_Geometry.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
@@ -138,8 +139,8 @@ TEST_F(WSGeoSetTest, ALayerWithoutItsResourceIsNotDrawnAndTheCallbacksBuildOnlyF
   EXPECT_EQ(set.GetShape(), nullptr);
   EXPECT_EQ(LayerSize("FWDP_Transparent:WS_LandscapeMID"), 0u);
 
-  // Handed no instance, a descriptor or the instance of another kind, a
-  // callback fails the creation and builds nothing.
+  // Handed no instance, a descriptor or the instance of another kind, each
+  // of the world's instance callbacks fails the creation and builds nothing.
   ASSERT_TRUE(wstest::AddWorldResources(bare.pGrm));
   XBaseResourceDescriptor* pDescriptor = bare.pGrm->FindDescriptor("WSLandscapeMID");
   ASSERT_NE(pDescriptor, nullptr);
@@ -148,10 +149,20 @@ TEST_F(WSGeoSetTest, ALayerWithoutItsResourceIsNotDrawnAndTheCallbacksBuildOnlyF
   ASSERT_NE(pNull, nullptr);
   for (IXUnknown* pTarget : {static_cast<IXUnknown*>(nullptr), static_cast<IXUnknown*>(pDescriptor),
                              static_cast<IXUnknown*>(pNull)})
-    for (XResourceCallback pfn : {&WS_CreationCallbacks::CreateWSLayerBG, &WS_CreationCallbacks::CreateWSLayerMID,
-                                  &WS_CreationCallbacks::CreateWSLayerFG})
+    for (XResourceCallback pfn :
+         {&WS_CreationCallbacks::CreateWSLayerBG, &WS_CreationCallbacks::CreateWSLayerMID,
+          &WS_CreationCallbacks::CreateWSLayerFG, &WS_CreationCallbacks::CreateWSWaterGeometryBack,
+          &WS_CreationCallbacks::CreateWSWaterGeometryFront, &WS_CreationCallbacks::CreateGirderGeometry})
       EXPECT_EQ(pfn(pTarget), E_FAIL);
   EXPECT_FALSE(set.IsCreated());
+  const WS_WaterGeomManager& water = WS_System::GetInstance()->GetWaterGeomManager();
+  EXPECT_EQ(water.GetRecord(true, 0).m_pGeomSet, nullptr);
+  EXPECT_EQ(water.GetRecord(true, 1).m_pGeomSet, nullptr);
+  EXPECT_EQ(WS_System::GetInstance()->GetDestructionManager().GetGirderShape(), nullptr);
+  // The names the world system does not build yet are left to the shell's
+  // stand-in, which reports that it cannot build.
+  for (const char* pszName : {"CreateDamageGeometry", "CreateCollisionGeometry", "CreateRootNode"})
+    EXPECT_EQ(WS_CreationCallbacks::Find(pszName), nullptr) << pszName;
   if (pNull) pNull->Release();
   WS_System::DestroyInstance();
 }
