@@ -12,7 +12,7 @@
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Resource.h"
-#include "common/worldsystem/WS_WaterGeomManager.h"
+#include "common/worldsystem/WS_CreationCallbacks.h"
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
 #include "qeb/qebhelp/XCmdLine.h"
@@ -197,14 +197,15 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The name table %s loaded: %u callback names",
                                             kBundleStrings, pGrm->GetCallbackCount());
 
-    // 7. The named creation callbacks, in their order. The world's sky box
-    //    mesh gets its shape from the world system; the other builders are
-    //    later subsystems: each reports that it cannot build yet.
+    // 7. The named creation callbacks, in their order. The world system
+    //    builds its landscape layers', water's and girders' instances and
+    //    the sky box mesh; the
+    //    other builders are later subsystems: each reports that it cannot
+    //    build yet.
     uint32_t uRegistered = 0;
     for (const char* pszName : kCallbackNames) {
-      const XResourceCallback pfnCallback = std::strcmp(pszName, WS_WaterGeomManager::kSkyboxMeshCallback) == 0
-                                                ? &WS_WaterGeomManager::CreateSkyboxMesh
-                                                : &XResourceCreationRegistry::NotBuiltCallback;
+      XResourceCallback pfnCallback = WS_CreationCallbacks::Find(pszName);
+      if (!pfnCallback) pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }
     if (uRegistered != std::size(kCallbackNames))

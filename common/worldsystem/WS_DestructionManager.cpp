@@ -15,8 +15,13 @@
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xmath/XVector4.h"
+#include "qeb/xrm/XCustomInstance.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XSpriteSet.h"
 
 namespace WS_DestructionManagerLocal {
@@ -625,26 +630,60 @@ void WS_DestructionManager::OnRenderContextLost() {
 bool WS_DestructionManager::CreateGirderInstance() {
   ReleaseGirderInstance();
   if (!WS_RenderData::IsDrawingEnabled() || m_pGirderGeomSet == nullptr) return false;
-  m_pGirderShaderInstance = WS_RenderData::CreateShaderInstance(
-      "Girder", "Root.System.WSGirderV.Vert", "Root.System.WSGirderF.Frag", "ModelViewProj");
-  if (m_pGirderShaderInstance != nullptr)
-    m_pGirderShape = WS_RenderData::CreateShape("XGirderShape", m_pGirderShaderInstance, m_pGirderGeomSet);
-  if (m_pGirderShape == nullptr ||
-      !WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", m_pGirderShape, true)) {
+  // Making the instance runs its callback, which builds the shape below the
+  // instance's root group; the root then stands in the world's group of the
+  // middle layer, after the landscape's instance.
+  XGraphicalResourceManager* pResources = QebGetGraphicalResourceManager();
+  XResourceInstance* pMade = nullptr;
+  HRESULT result = E_FAIL;
+  if (pResources != nullptr && pResources->IsInitialised()) {
+    WS_DestructionManager* pPrevious = s_pCreatingGirder;
+    s_pCreatingGirder = this;
+    result = pResources->CreateInstance("Girder", pMade, nullptr, true);
+    s_pCreatingGirder = pPrevious;
+  }
+  QEB_ASSERT(SUCCEEDED(result) && "XSUCCEEDED(result)");
+  if (FAILED(result) || pMade == nullptr || pMade->GetResourceType() != kRDT_Custom || m_pGirderShape == nullptr) {
+    if (pMade != nullptr) pMade->Release();
     WS_Report(30, "WS_DestructionManager::CreateGirderInstance --> the girders cannot be drawn");
     ReleaseGirderInstance();
     return false;
   }
+  m_pGirderInstance = static_cast<XCustomInstance*>(pMade);
+  WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", m_pGirderInstance->GetRootNode(), true);
   BindGirderTextures();
   return true;
 }
 
+bool WS_DestructionManager::BuildGirderInstance(XContainer* pInstanceRoot) {
+  WS_DestructionManager* pManager = s_pCreatingGirder;
+  if (pManager == nullptr)
+    if (WS_System* pWorld = WS_System::PeekInstance()) pManager = &pWorld->GetDestructionManager();
+  if (pManager == nullptr || pManager->m_pGirderGeomSet == nullptr || pInstanceRoot == nullptr ||
+      !pInstanceRoot->GetClass()->IsKindOf(&XInteriorNode::c_class))
+    return false;
+  if (pManager->m_pGirderShape != nullptr) pManager->m_pGirderShape->Release();
+  pManager->m_pGirderShape = nullptr;
+  if (pManager->m_pGirderShaderInstance != nullptr) pManager->m_pGirderShaderInstance->Release();
+  pManager->m_pGirderShaderInstance = WS_RenderData::CreateShaderInstance(
+      "Girder", "Root.System.WSGirderV.Vert", "Root.System.WSGirderF.Frag", "ModelViewProj");
+  if (pManager->m_pGirderShaderInstance != nullptr)
+    pManager->m_pGirderShape =
+        WS_RenderData::CreateShape("XGirderShape", pManager->m_pGirderShaderInstance, pManager->m_pGirderGeomSet);
+  if (pManager->m_pGirderShape == nullptr) return false;
+  XMFImpl::AppendInterface(pInstanceRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(pManager->m_pGirderShape));
+  return true;
+}
+
 void WS_DestructionManager::ReleaseGirderInstance() {
-  if (m_pGirderShape != nullptr) {
-    WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", m_pGirderShape, false);
-    m_pGirderShape->Release();
-    m_pGirderShape = nullptr;
+  if (m_pGirderInstance != nullptr) {
+    WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", m_pGirderInstance->GetRootNode(), false);
+    m_pGirderInstance->Release();
+    m_pGirderInstance = nullptr;
   }
+  if (m_pGirderShape != nullptr) m_pGirderShape->Release();
+  m_pGirderShape = nullptr;
   if (m_pGirderShaderInstance != nullptr) m_pGirderShaderInstance->Release();
   m_pGirderShaderInstance = nullptr;
 }

@@ -34,6 +34,7 @@ class XCamera;
 class WS_DamagePass;
 class WS_RunTimeSceneGraph;
 class XDamageGeomSet;
+class XCustomInstance;
 class XGirderGeomSet;
 class XContainer;
 
@@ -55,8 +56,9 @@ struct WS_DMSubmission {
 class WS_DestructionManager {
  public:
   static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: least form, the damage and girder passes are drawn by the world system's own GL "
-      "objects, not through the engine's \"Damage\" and \"Girder\" instances and their geometry callbacks; "
+      "WS_DestructionManager: least form, the damage pass is drawn by the world system's own GL objects, "
+      "not through the engine's \"Damage\" instance and its geometry callback (the girders are the "
+      "\"Girder\" instance); "
       "a missing theme texture only loses the scorch's shading (damage is recorded all the same), and "
       "without an OpenGL context the land is carved by the same passes on the CPU";
   static constexpr uint32_t kBuildingsMax = 7;
@@ -146,14 +148,21 @@ class WS_DestructionManager {
   // Refuses a bad stream whole and keeps the current state.
   bool SerialiseInState(StreamReader& reader);
 
-  // The girders' drawn shape ("XGirderShape", programs
-  // "Root.System.WSGirderV.Vert" and "Root.System.WSGirderF.Frag") in the
-  // scene layer "FWDP_Transparent:WS_LandscapeMID", after the landscape's;
-  // made anew for each world where the match is drawn (false, nothing made,
-  // elsewhere).
+  // The custom instance "Girder" of the graphical resource manager, in the
+  // scene layer "FWDP_Transparent:WS_LandscapeMID" after the landscape's:
+  // its creation callback ("CreateGirderGeometry") builds the girders'
+  // shape ("XGirderShape", programs "Root.System.WSGirderV.Vert" and
+  // "Root.System.WSGirderF.Frag") below the instance's root group
+  // (BuildGirderInstance). Made anew for each world where the match is drawn;
+  // false, nothing made, elsewhere or when the instance cannot be made.
   bool CreateGirderInstance();
   void ReleaseGirderInstance();
+  // The callback's work: the girders' shader and shape below the root group
+  // of the instance being made, for the manager making it (else the world
+  // system's). False without a manager or its girder geometry.
+  static bool BuildGirderInstance(XContainer* pInstanceRoot);
   const XContainer* GetGirderShape() const { return m_pGirderShape; }
+  XCustomInstance* GetGirderInstance() const { return m_pGirderInstance; }
   // The level's theme textures were asked for: damage may be recorded. The
   // textures themselves are bound at the next render step, on the thread
   // that draws.
@@ -255,6 +264,9 @@ class WS_DestructionManager {
   uint8_t m_bShapesPending = 0;                          // shapes handed over that no render step drew yet
   XContainer* m_pGirderShaderInstance = nullptr;         // counted
   XContainer* m_pGirderShape = nullptr;                  // counted
+  XCustomInstance* m_pGirderInstance = nullptr;          // counted
+  // The manager whose girder instance is being made, for the callback.
+  static inline WS_DestructionManager* s_pCreatingGirder = nullptr;
   uint8_t m_bRestoreTarget = 0;                          // the damage target is written from the CPU's copy
   uint8_t m_bThemeTexturesTold = 0;                      // a missing theme texture was logged (once)
   std::unique_ptr<WS_DamageRaster> m_pDamageRaster;      // the damage target on the CPU

@@ -9,6 +9,8 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/XCustomInstance.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
@@ -78,7 +80,7 @@ const WS_GeoSet::LayerNames* WS_GeoSet::GetLayerNames(int32_t iBakedLayer) {
 }
 
 bool WS_GeoSet::Create(WS_Geometry* pWSParentGeometry) {
-  if (m_bCreated) return true;
+  if (m_bCreated || m_pInstance) return true;
   QEB_ASSERT(pWSParentGeometry != NULL);
   if (!pWSParentGeometry) return true;
   m_pParentGeometry = pWSParentGeometry;
@@ -88,17 +90,25 @@ bool WS_GeoSet::Create(WS_Geometry* pWSParentGeometry) {
     WSRM_InternalWarn("WS_GeoSet::Create --> Cannot Identify Baked Layer Layer");
     return true;
   }
-  // The scene layer stands for the layer's custom instance: its container
-  // receives the shape through the layer's callback.
-  XGroup* pSceneLayer = WS_RenderData::Get().FindLayer(pNames->pszSceneLayer);
-  QEB_ASSERT(pSceneLayer != NULL && "XSUCCEEDED(res)");
-  if (!pSceneLayer) return true;
-  if (iLayer == 1)
-    CreateWSLayerBG(pSceneLayer);
-  else if (iLayer == 2)
-    CreateWSLayerMID(pSceneLayer);
-  else
-    CreateWSLayerFG(pSceneLayer);
+  // Making the instance runs the layer's callback, which builds the shape
+  // below the instance's root group. The instance joins no layer of the
+  // manager's script itself: it stands in the world's group of its layer.
+  XGraphicalResourceManager* pResources = QebGetGraphicalResourceManager();
+  XResourceInstance* pMade = nullptr;
+  const HRESULT res = pResources && pResources->IsInitialised()
+                          ? pResources->CreateInstance(pNames->pszResource, pMade, nullptr, true)
+                          : E_FAIL;
+  QEB_ASSERT(SUCCEEDED(res) && "XSUCCEEDED(res)");
+  m_pInstance = pMade && pMade->GetResourceType() == kRDT_Custom ? static_cast<XCustomInstance*>(pMade) : nullptr;
+  if (FAILED(res) || !m_pInstance) {
+    WS_Report(30, "WS_GeoSet::Create --> the instance of %s could not be made (0x%08X): the layer is not drawn",
+              pNames->pszResource, static_cast<uint32_t>(res));
+    m_pInstance = nullptr;
+    if (pMade) pMade->Release();
+    return true;
+  }
+  m_pszSceneLayer = pNames->pszSceneLayer;
+  WS_RenderData::Get().SetInLayer(m_pszSceneLayer, m_pInstance->GetRootNode(), true);
   return true;
 }
 
@@ -189,7 +199,12 @@ void WS_GeoSet::Release() {
     }
   }
   Drop(m_pContainer);
-  Drop(m_pInstance);
+  if (m_pInstance) {
+    WS_RenderData::Get().SetInLayer(m_pszSceneLayer, m_pInstance->GetRootNode(), false);
+    m_pInstance->Release();
+    m_pInstance = nullptr;
+  }
+  m_pszSceneLayer = nullptr;
   Drop(m_pShape);
   Drop(m_pGeomSet);
   Drop(m_pShaderInstance);

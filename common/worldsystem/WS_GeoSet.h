@@ -6,16 +6,22 @@
 // quad per stored cell. The engine draws the set with the cell textures,
 // the damage target and the damaged-land texture.
 //
-// The scene layer gives its container to the layer's geometry-creation
-// callback (CreateWSLayerBG, CreateWSLayerMID, CreateWSLayerFG): here the
-// world's own scene root holds the layers (WS_RenderData), since the
-// graphical resource manager makes no custom instances. Main thread only.
+// Create asks the graphical resource manager for a custom instance of the
+// layer's resource ("WSLandscapeMID"...), whose instance callback (the
+// shell registers WS_CreationCallbacks under CreateWSLayerBG,
+// CreateWSLayerMID and CreateWSLayerFG) hands the instance's root group to
+// the layer's callback here: the shape is built below it. The instance
+// stands in the world's group of the layer's scene layer (WS_RenderData),
+// which is the world's one way into the scene script's layers: what the
+// world draws in a layer keeps its order there (the landscape before the
+// girders) and follows a reloaded script. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 class WS_Geometry;
 class XContainer;
+class XCustomInstance;
 class XGroup;
 class XLandscapeGeomSet;
 class XPsProgReference;
@@ -43,8 +49,11 @@ class WS_GeoSet {
   // Null for a layer other than 1, 2 or 3.
   static const LayerNames* GetLayerNames(int32_t iBakedLayer);
 
-  // Once: finds the parent's scene layer and runs its callback. A layer
-  // other than 1 to 3 warns and creates nothing. Always true.
+  // Once: the custom instance of the parent's layer, built by its
+  // callback, in the layer's scene layer. A layer other than 1 to 3 warns
+  // and creates nothing; an instance that cannot be made (no resource
+  // manager, no resource, a failed callback) is asserted and the layer is
+  // not drawn. Always true.
   bool Create(WS_Geometry* pParent);
   // Builds the shader instance, the uniforms, the geometry set and the
   // named shape, and adds the shape to the container (a group).
@@ -63,12 +72,14 @@ class WS_GeoSet {
   XPsShape* GetShape() const { return m_pShape; }
   XPsShaderInstance* GetShaderInstance() const { return m_pShaderInstance; }
   XContainer* GetContainer() const { return m_pContainer; }
+  XCustomInstance* GetInstance() const { return m_pInstance; }
   // The "waterHeight" uniform's value (0 before the geometry exists).
   void SetWaterHeight(float fValue);
   float GetWaterHeight() const;
 
  private:
-  XContainer* m_pInstance = nullptr;
+  XCustomInstance* m_pInstance = nullptr;  // counted
+  const char* m_pszSceneLayer = nullptr;    // where the instance stands
   int32_t m_bCreated = 0;
   WS_Geometry* m_pParentGeometry = nullptr;
   XContainer* m_pContainer = nullptr;  // counted

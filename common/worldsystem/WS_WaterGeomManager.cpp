@@ -13,6 +13,7 @@
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
@@ -94,10 +95,12 @@ void WS_WaterGeomManager::ReleaseRecords() {
   for (WS_WaterGeomRecord* pRecords : {m_HighQualityRecords, m_LowQualityRecords})
     for (int i = 0; i < 2; ++i) {
       WS_WaterGeomRecord& record = pRecords[i];
-      if (record.m_pShape != nullptr) {
-        WS_RenderData::Get().SetInLayer(record.m_pszSceneLayer, record.m_pShape, false);
-        record.m_pShape->Release();
+      if (record.m_pInstance != nullptr) {
+        if (record.m_pShape != nullptr)
+          WS_RenderData::Get().SetInLayer(record.m_pszSceneLayer, record.m_pInstance->GetRootNode(), false);
+        record.m_pInstance->Release();
       }
+      if (record.m_pShape != nullptr) record.m_pShape->Release();
       if (record.m_pShaderInstance != nullptr) record.m_pShaderInstance->Release();
       if (record.m_pGeomSet != nullptr) record.m_pGeomSet->Release();
       record = WS_WaterGeomRecord{};
@@ -612,22 +615,68 @@ bool WS_WaterGeomManager::HasWaterGeometry() const {
 }
 
 bool WS_WaterGeomManager::CreateWaterInstances() {
-  bool bOk = true;
-  // Back full, front full, back low, front low: each creation takes the
-  // full-quality record of its layer while that one has no geometry.
-  for (int32_t iLayer : {0, 1, 0, 1}) {
-    const WS_WaterGeomRecord& high = m_HighQualityRecords[iLayer];
-    const WS_WaterGeomRecord& low = m_LowQualityRecords[iLayer];
-    if (high.m_pGeomSet != nullptr && low.m_pGeomSet != nullptr) continue;
-    bOk = CreateGeometry(iLayer) && bOk;
+  XGraphicalResourceManager* pResources = QebGetGraphicalResourceManager();
+  if (pResources == nullptr || !pResources->IsInitialised()) {
+    if (!m_bNoResourcesTold)
+      WS_Report(30, "WS_WaterGeomManager::CreateWaterInstances --> no started resource manager: there is no water");
+    m_bNoResourcesTold = true;
+    return false;
   }
+  bool bOk = true;
+  // Back full, front full, back low, front low.
+  for (WS_WaterGeomRecord* pRecord : {&m_HighQualityRecords[0], &m_HighQualityRecords[1], &m_LowQualityRecords[0],
+                                      &m_LowQualityRecords[1]})
+    if (pRecord->m_pInstance == nullptr)
+      bOk = CreateRecordInstance(pRecord == &m_HighQualityRecords[1] || pRecord == &m_LowQualityRecords[1] ? 1 : 0,
+                                 *pRecord) &&
+            bOk;
+  ShowActiveShapes();
   return bOk;
 }
 
-bool WS_WaterGeomManager::CreateGeometry(int32_t iLayer) {
+bool WS_WaterGeomManager::CreateRecordInstance(int32_t iLayer, WS_WaterGeomRecord& record) {
+  // A record left half made by a failed creation starts again.
+  WS_WaterGeomManagerImpl::ReleaseRef(record.m_pShape);
+  WS_WaterGeomManagerImpl::ReleaseRef(record.m_pShaderInstance);
+  WS_WaterGeomManagerImpl::ReleaseRef(record.m_pGeomSet);
+  const char* pszResource = iLayer == 0 ? "WSWaterBack" : "WSWaterFront";
+  XResourceInstance* pMade = nullptr;
+  WS_WaterGeomManager* pPrevious = s_pCreating;
+  s_pCreating = this;
+  m_pCreatingRecord = &record;
+  const HRESULT result = QebGetGraphicalResourceManager()->CreateInstance(pszResource, pMade, nullptr, true);
+  m_pCreatingRecord = nullptr;
+  s_pCreating = pPrevious;
+  if (pMade != nullptr && pMade->GetResourceType() != kRDT_Custom) {
+    QebAssertFailed(__FILE__, __LINE__,
+                    "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
+    pMade->Release();
+    return false;
+  }
+  if (FAILED(result) || pMade == nullptr || record.m_pGeomSet == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(result)");
+    if (pMade != nullptr) pMade->Release();
+    return false;
+  }
+  record.m_pInstance = static_cast<XCustomInstance*>(pMade);
+  return true;
+}
+
+bool WS_WaterGeomManager::BuildInstanceGeometry(int32_t iLayer, XContainer* pInstanceRoot) {
+  WS_WaterGeomManager* pManager = s_pCreating;
+  if (pManager == nullptr)
+    if (WS_System* pWorld = WS_System::PeekInstance()) pManager = &pWorld->GetWaterGeomManager();
+  if (pManager == nullptr || (iLayer != 0 && iLayer != 1) || pInstanceRoot == nullptr) return false;
+  return pManager->CreateGeometry(iLayer, pInstanceRoot);
+}
+
+bool WS_WaterGeomManager::CreateGeometry(int32_t iLayer, XContainer* pContainer) {
   const int32_t iIndex = iLayer == 1 ? 1 : 0;
-  const bool bHigh = m_HighQualityRecords[iIndex].m_pGeomSet == nullptr;
+  const bool bHigh = m_pCreatingRecord != nullptr ? m_pCreatingRecord == &m_HighQualityRecords[iIndex]
+                                                  : m_HighQualityRecords[iIndex].m_pGeomSet == nullptr;
   WS_WaterGeomRecord& record = bHigh ? m_HighQualityRecords[iIndex] : m_LowQualityRecords[iIndex];
+  // The callback of one layer's resource builds only that layer's records.
+  if (m_pCreatingRecord != nullptr && m_pCreatingRecord != &record) return false;
   m_bBackgroundOrderDirty = true;
   IXUnknown* pObject = XWaterGeomSet::c_class.CreateInstance();
   if (pObject == nullptr) {
@@ -656,7 +705,11 @@ bool WS_WaterGeomManager::CreateGeometry(int32_t iLayer) {
     record.m_pShaderInstance = WS_RenderData::CreateShaderInstance(
         record.m_pszName, record.m_pszVertexProgram, record.m_pszFragmentProgram, "ViewProjM");
     record.m_pShape = WS_RenderData::CreateShape("XWaterShape", record.m_pShaderInstance, pSet);
-    ShowActiveShapes();
+    if (record.m_pShape != nullptr && pContainer != nullptr &&
+        pContainer->GetClass()->IsKindOf(&XInteriorNode::c_class)) {
+      record.m_pShape->AddRef();
+      WS_WaterGeomManagerImpl::AppendTo(pContainer, QEB_FIELD_OFFSET(XInteriorNode, m_Children), record.m_pShape);
+    }
   }
   if (!bEditor) SetEnabled(false);
   return true;
@@ -667,8 +720,9 @@ void WS_WaterGeomManager::ShowActiveShapes() {
   for (int i = 0; i < 2; ++i) {
     for (const bool bHigh : {true, false}) {
       const WS_WaterGeomRecord& record = GetRecord(bHigh, i);
-      if (record.m_pShape != nullptr)
-        data.SetInLayer(record.m_pszSceneLayer, record.m_pShape, m_bEnabled && bHigh == m_bHighQuality);
+      if (record.m_pShape != nullptr && record.m_pInstance != nullptr)
+        data.SetInLayer(record.m_pszSceneLayer, record.m_pInstance->GetRootNode(),
+                        m_bEnabled && bHigh == m_bHighQuality);
     }
   }
 }

@@ -2,11 +2,12 @@
 // level (which the turn logic raises), the sky-box visibility, the wind it
 // smooths, the quality and enabled switches, the four water records (back
 // and front layer, full and low quality: geometry, program names, shape
-// visibility) and the water passes of the scene script it switches. Where
-// the match is drawn each record gets its shader and shape in its scene
-// layer of the world's scene root (the graphical resource manager makes no
-// custom instances yet), and only the shapes of the quality in use are in
-// their layers. The full-quality water reflects: the reflection passes draw
+// visibility) and the water passes of the scene script it switches.
+// Each record is a custom instance of the graphical resource manager
+// ("WSWaterBack" or "WSWaterFront"), whose creation callback builds the
+// record's geometry and, where the match is drawn, its shader and shape
+// below the instance's root group; only the instances of the quality in
+// use stand in their scene layers of the world's scene root. The full-quality water reflects: the reflection passes draw
 // into the "WaterReflection" surface through an orthographic camera over it
 // (cleared to the script's colour, and the background pass's target copied
 // in when that pass draws off-screen), and the water samples it mirrored
@@ -33,6 +34,7 @@ class SceneLayer;
 class SceneScript;
 class XCamera;
 class XContainer;
+class XCustomInstance;
 class XWaterGeomSet;
 
 // One water layer in one quality: its geometry and what draws it.
@@ -44,8 +46,11 @@ struct WS_WaterGeomRecord {
   int32_t m_iLayerKind = 0;  // 2 back, 1 front, 3 in the editor modes
   bool m_bHidden = false;    // the shape's hidden flag
   bool m_bVisible = true;    // the instance's visibility
+  // The custom instance of m_pszName (one reference): its root group holds
+  // the shape and stands in the scene layer while its quality is in use.
+  XCustomInstance* m_pInstance = nullptr;
   // Where the match is drawn: the shader instance and the shape "XWaterShape"
-  // in the layer's scene layer (one reference each), else null.
+  // below the instance's root group (one reference each), else null.
   XContainer* m_pShaderInstance = nullptr;
   XContainer* m_pShape = nullptr;
   const char* m_pszSceneLayer = nullptr;
@@ -140,12 +145,22 @@ class WS_WaterGeomManager {
   static HRESULT CreateSkyboxMesh(IXUnknown* pGraphSet);
   // The four records have their geometry.
   bool HasWaterGeometry() const;
-  // Makes the records that have no geometry yet, in the order back full,
-  // front full, back low, front low.
+  // Makes the records' custom instances that are missing, in the order back
+  // full, front full, back low, front low, through the graphical resource
+  // manager: each creation runs the resource's callback, which builds the
+  // record's geometry below the instance's root group (BuildInstanceGeometry).
+  // False when one cannot be made (no started manager, no resource, a
+  // callback that failed): that record stays empty and is tried again.
   bool CreateWaterInstances();
-  // The geometry of one record: the full-quality record of the layer (0
-  // back, 1 front) while it has none, else the low-quality one.
-  bool CreateGeometry(int32_t iLayer);
+  // The geometry of one record, the shape appended to the container when one
+  // is given: the record whose instance is being made, else the
+  // full-quality record of the layer (0 back, 1 front) while it has no
+  // geometry, else the low-quality one.
+  bool CreateGeometry(int32_t iLayer, XContainer* pContainer = nullptr);
+  // The instance callbacks' work: the geometry of the layer below the root
+  // group of the instance being made, for the manager making it (else the
+  // world system's). False without a manager or for another layer.
+  static bool BuildInstanceGeometry(int32_t iLayer, XContainer* pInstanceRoot);
   // Sizes the set for the layer's quads and fills its vertices (8 floats
   // each, the position first) and triangles; false for a layer other than
   // 0 or 1, which builds one quad from 0 to -12500.
@@ -249,6 +264,7 @@ class WS_WaterGeomManager {
 
  private:
   void ReleaseRecords();
+  bool CreateRecordInstance(int32_t iLayer, WS_WaterGeomRecord& record);
   void ForgetPasses();
   // Sizes an orthographic camera over a target (0 by 0 without one).
   static void SetUpTargetCamera(XCamera* pCamera, float fWidth, float fHeight);
@@ -267,6 +283,13 @@ class WS_WaterGeomManager {
 
   WS_WaterGeomRecord m_HighQualityRecords[2];
   WS_WaterGeomRecord m_LowQualityRecords[2];
+  // The record whose instance is being made (its callback builds it).
+  WS_WaterGeomRecord* m_pCreatingRecord = nullptr;
+  // The manager whose instance is being made, for the callbacks.
+  static inline WS_WaterGeomManager* s_pCreating = nullptr;
+  // Whether the log said the water cannot be made without a started
+  // resource manager (said once).
+  bool m_bNoResourcesTold = false;
   ScenePass* m_pScenePassWaterBack = nullptr;
   ScenePass* m_pScenePassWaterFront = nullptr;
   ScenePass* m_pSceneBackgroundPass = nullptr;

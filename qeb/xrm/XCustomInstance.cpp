@@ -122,6 +122,19 @@ HRESULT XCustomInstance::SetCustomNode(XNode* pNode) {
   return 0;
 }
 
+XCustomInstance* XCustomInstance::FromCallbackTarget(IXUnknown* pTarget) {
+  if (!pTarget) return nullptr;
+  // Every other object (a descriptor, a graph set) answers for its
+  // identity; a resource instance answers for no interface at all.
+  void* pOther = nullptr;
+  if (SUCCEEDED(pTarget->QueryInterface(IID_IXUnknown, &pOther))) {
+    if (pOther) static_cast<IXUnknown*>(pOther)->Release();
+    return nullptr;
+  }
+  auto* pInstance = static_cast<XResourceInstance*>(static_cast<IXResourceInstance*>(pTarget));
+  return pInstance->GetResourceType() == kRDT_Custom ? static_cast<XCustomInstance*>(pInstance) : nullptr;
+}
+
 HRESULT XCustomInstance::OnFinalRelease() {
   const HRESULT hr = XGraphBasedInstance::OnFinalRelease();
   if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) pGrm->QueuePendingFree(this);

@@ -35,6 +35,11 @@ class XCustomInstance : public XGraphBasedInstance {
   HRESULT SetCustomNode(XNode* pNode);
   bool OwnsCopy() const { return m_bOwnsCopy != 0; }
 
+  // The custom instance an instance callback was handed, or null when the
+  // callback was given something else (a descriptor, as a load-time
+  // callback is, or an instance of another kind).
+  static XCustomInstance* FromCallbackTarget(IXUnknown* pTarget);
+
   static uint32_t GetConstructedCount() { return c_uConstructed; }
   static uint32_t GetInitialisedCount() { return c_uInitialised; }
 

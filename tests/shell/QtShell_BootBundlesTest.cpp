@@ -5,6 +5,7 @@
 // manifest is refused with its line and reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +17,14 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xrm/XCustomDescriptor.h"
+#include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "shell/QtShell_QEBSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/SourceData.h"
 #include "tools/bundles/BootBundles.h"
 
@@ -98,6 +103,32 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   XString strName;
   pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 13);
   EXPECT_EQ(strName, XString("WS.NinjaRope"));
+  // The world's geometry resources build each instance through their
+  // callback, and nothing when they load.
+  const std::vector<std::string> callbacks(QtShell_QEBSupport::GetCallbackNames(uCount),
+                                           QtShell_QEBSupport::GetCallbackNames(uCount) + uCount);
+  const struct {
+    const char* pszResource;
+    const char* pszCallback;
+  } instances[] = {{"WSLandscapeBG", "CreateWSLayerBG"},
+                   {"WSLandscapeMID", "CreateWSLayerMID"},
+                   {"WSLandscapeFG", "CreateWSLayerFG"},
+                   {"WSWaterBack", "CreateWSWaterGeometryBack"},
+                   {"WSWaterFront", "CreateWSWaterGeometryFront"},
+                   {"Damage", "CreateDamageGeometry"},
+                   {"Girder", "CreateGirderGeometry"},
+                   {"Collision", "CreateCollisionGeometry"}};
+  for (const auto& instance : instances) {
+    XBaseResourceDescriptor* pDesc = pGrm->FindDescriptor(instance.pszResource);
+    ASSERT_NE(pDesc, nullptr) << instance.pszResource;
+    ASSERT_TRUE(pDesc->GetClass()->IsKindOf(&XCustomDescriptor::c_class)) << instance.pszResource;
+    auto* pCustom = static_cast<XCustomDescriptor*>(pDesc);
+    const auto it = std::find(callbacks.begin(), callbacks.end(), instance.pszCallback);
+    ASSERT_NE(it, callbacks.end()) << instance.pszCallback;
+    EXPECT_EQ(pCustom->m_iInstanceCallbackIndex, static_cast<int32_t>(it - callbacks.begin()))
+        << instance.pszResource;
+    EXPECT_EQ(pCustom->m_iInitCallbackIndex, -1) << instance.pszResource;
+  }
   // The meshes carry the clips their manifest names, each with its length
   // (the creature's logic times its actions by them).
   std::ifstream in(test_support::SourceDataFolder() + "/Bundles/In-Game.bdl.txt", std::ios::binary);
@@ -277,6 +308,11 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
        "A.bdl.txt: line 2: the locator L hangs under L, no locator of X above it"},
       {"A.bdl", "null\n", "A.bdl.txt: line 1: \"null\" takes 1 word(s)"},
       {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 word(s)"},
+      {"A.bdl", "instance X\n", "A.bdl.txt: line 1: \"instance\" takes 2 word(s)"},
+      {"A.bdl", "instance X CreateNothing\n",
+       "A.bdl.txt: line 1: the callback CreateNothing is not in BundleStrings.qeb"},
+      {"A.bdl", "custom X CreateRootNode\ninstance X CreateRootNode\n",
+       "A.bdl.txt: line 2: the resource X is named twice"},
       {"A.bdl", "# nothing\n\n", "A.bdl.txt: no entry"},
       {"A.qeb", "null X\n", "A.qeb.txt: a bundle's manifest is named <name>.bdl.txt"},
       {"A.bdl", "bundle B\n", "A.bdl.txt: string tables belong in BundleStrings.qeb.txt"},
@@ -299,6 +335,88 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       << strError;
   ASSERT_EQ(files.size(), 2u);
   EXPECT_FALSE(files[1].bytes.empty());
+}
+
+// The two kinds of custom resource, as a bundle built from a manifest
+// gives them to the resource manager: a "custom" one's callback sees its
+// descriptor once, when the bundle loads; an "instance" one's sees every
+// instance as it is made (its result is the creation's), and builds below
+// that instance's own root group.
+std::vector<XCustomInstance*> g_BuiltInstances;
+uint32_t g_uLoadCalls = 0;
+HRESULT g_hBuildResult = 0;
+
+HRESULT BootBundlesOnLoad(IXUnknown* pTarget) {
+  ++g_uLoadCalls;
+  // A descriptor is no instance.
+  EXPECT_EQ(XCustomInstance::FromCallbackTarget(pTarget), nullptr);
+  return 0;
+}
+
+HRESULT BootBundlesOnInstance(IXUnknown* pTarget) {
+  XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
+  EXPECT_NE(pInstance, nullptr);
+  g_BuiltInstances.push_back(pInstance);
+  if (pInstance && SUCCEEDED(g_hBuildResult)) {
+    XGroup* pPart = XSNewContainer<XGroup>();
+    pPart->m_Name = "Built";
+    pInstance->SetCustomNode(pPart);
+    pPart->Release();
+  }
+  return g_hBuildResult;
+}
+
+TEST(QtShellBootBundlesTest, AnInstanceResourcesCallbackBuildsEachInstanceAndACustomOnesItsResourceOnce) {
+  std::vector<BootBundles::File> files;
+  std::string strError;
+  ASSERT_TRUE(BootBundles::Build(
+      {{"BundleStrings.qeb", "bundle A\ncallback CreateRootNode\ncallback CreateWSLayerMID\n"},
+       {"A.bdl", "custom Once CreateRootNode\ninstance Each CreateWSLayerMID\n"}},
+      nullptr, files, strError))
+      << strError;
+  ASSERT_EQ(files.size(), 2u);
+  XGraphicalResourceManager::RegisterKindPool(kRDT_Custom, &XCustomDescriptor::GetPool());
+  xrmtest::GrmTestScope scope;
+  scope.pGrm->SetMaxInstances(kRDT_Custom, 4);
+  scope.Start();
+  ASSERT_EQ(scope.pGrm->LoadBundleStrings("BundleStrings.qeb", files[0].bytes.data(),
+                                          static_cast<uint32_t>(files[0].bytes.size())),
+            0);
+  ASSERT_EQ(scope.pGrm->RegisterCallback("CreateRootNode", &BootBundlesOnLoad), 0);
+  ASSERT_EQ(scope.pGrm->RegisterCallback("CreateWSLayerMID", &BootBundlesOnInstance), 0);
+  g_uLoadCalls = 0;
+  g_BuiltInstances.clear();
+  g_hBuildResult = 0;
+  ASSERT_EQ(scope.pGrm->LoadBundleFile("bootBundles:/A.bdl", files[1].bytes.data(),
+                                       static_cast<uint32_t>(files[1].bytes.size())),
+            0);
+  EXPECT_EQ(g_uLoadCalls, 1u);
+  EXPECT_TRUE(g_BuiltInstances.empty()) << "an instance resource builds nothing when it loads";
+
+  XResourceInstance* pFirst = nullptr;
+  XResourceInstance* pSecond = nullptr;
+  ASSERT_EQ(scope.pGrm->CreateInstance("Each", pFirst, nullptr, true), 0);
+  ASSERT_EQ(scope.pGrm->CreateInstance("Each", pSecond, nullptr, true), 0);
+  ASSERT_EQ(g_BuiltInstances.size(), 2u);
+  EXPECT_EQ(static_cast<XResourceInstance*>(g_BuiltInstances[0]), pFirst);
+  EXPECT_EQ(static_cast<XResourceInstance*>(g_BuiltInstances[1]), pSecond);
+  for (XCustomInstance* pInstance : g_BuiltInstances) {
+    ASSERT_NE(pInstance->GetCustomNode(), nullptr);
+    EXPECT_STREQ(static_cast<XGroup*>(pInstance->GetCustomNode())->m_Name.c_str(), "Built");
+  }
+  EXPECT_NE(g_BuiltInstances[0]->GetCustomNode(), g_BuiltInstances[1]->GetCustomNode());
+  // The "custom" resource's instances are not seen by its callback again.
+  XResourceInstance* pOnce = nullptr;
+  ASSERT_EQ(scope.pGrm->CreateInstance("Once", pOnce, nullptr, true), 0);
+  EXPECT_EQ(g_uLoadCalls, 1u);
+  EXPECT_EQ(g_BuiltInstances.size(), 2u);
+  // A callback that cannot build fails the creation.
+  g_hBuildResult = E_FAIL;
+  XResourceInstance* pFailed = nullptr;
+  EXPECT_EQ(scope.pGrm->CreateInstance("Each", pFailed, nullptr, true), E_FAIL);
+  EXPECT_EQ(g_BuiltInstances.size(), 3u);
+  for (XResourceInstance* p : {pFirst, pSecond, pOnce, pFailed})
+    if (p) p->Release();
 }
 
 }  // namespace

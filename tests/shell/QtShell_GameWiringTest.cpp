@@ -22,7 +22,13 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_2DTex.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_GeoSet.h"
+#include "common/worldsystem/WS_Geometry.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WaterGeomManager.h"
 #include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
@@ -40,10 +46,12 @@
 #include "game/saves/SaveGameHelper.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -70,6 +78,15 @@ bool g_bGameWiringFireResolved = false;
 bool g_bGameWiringWorldInLayer = false;
 bool g_bGameWiringWorldThroughGameCamera = false;
 bool g_bGameWiringWorldCulled = false;
+// The landscape layers are custom instances of the graphical resource
+// manager ("WSLandscapeBG", "WSLandscapeMID", "WSLandscapeFG"), built by the
+// callbacks the shell registers: each stands in its layer's group with its
+// layer's shape below it.
+bool g_bGameWiringLandscapeInstances = false;
+// So are the water's four records ("WSWaterBack", "WSWaterFront", full and
+// low quality) and the girders ("Girder", in the middle layer).
+bool g_bGameWiringWaterInstances = false;
+bool g_bGameWiringGirderInstance = false;
 std::vector<std::array<float, 3>> g_GameWiringCameraPlaces;
 // The start-up gave the game background layer its sort modes (opaque
 // unsorted, transparent back to front) in the installed scene script.
@@ -91,6 +108,36 @@ void GameWiringProbeWorldDrawing() {
   const XContainer* pGroup = WS_RenderData::Get().HasSceneRoot() ? WS_RenderData::Get().FindLayer(kLayer) : nullptr;
   for (uint32_t i = 0; pRoot && pGroup && i < XSListCount(pRoot->m_Children); ++i)
     g_bGameWiringWorldInLayer |= XSListEntry(pRoot->m_Children, i) == pGroup;
+  if (WS_System* pWorld = WS_System::PeekInstance(); pWorld && pWorld->GetBaker()) {
+    // Every layer the world holds (the middle one at least) is drawn so.
+    bool bAll = pWorld->GetBaker()->GetBakedLayer(2)->GetGrid().isInitialised();
+    for (int32_t iLayer = 1; iLayer <= 3; ++iLayer) {
+      const WS_LayerGrid& grid = pWorld->GetBaker()->GetBakedLayer(static_cast<uint32_t>(iLayer))->GetGrid();
+      if (!grid.isInitialised()) continue;
+      const WS_GeoSet& set = grid.GetGeometry().GetGeoSet();
+      const XCustomInstance* pInstance = set.GetInstance();
+      const WS_GeoSet::LayerNames* pNames = WS_GeoSet::GetLayerNames(iLayer);
+      bAll &= pInstance && pInstance->GetDescriptor() &&
+              std::string(pInstance->GetDescriptor()->GetId()) == pNames->pszResource && set.GetShape() &&
+              static_cast<const XContainer*>(pInstance->GetCustomNode()) == static_cast<const XContainer*>(set.GetShape()) &&
+              WS_RenderData::Get().IsInLayer(pNames->pszSceneLayer, pInstance->GetRootNode());
+    }
+    g_bGameWiringLandscapeInstances |= bAll;
+    const WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
+    bool bWater = true;
+    for (int32_t i = 0; i < 2; ++i)
+      for (const bool bHigh : {true, false}) {
+        const XCustomInstance* pInstance = water.GetRecord(bHigh, i).m_pInstance;
+        bWater &= pInstance && pInstance->GetDescriptor() &&
+                  std::string(pInstance->GetDescriptor()->GetId()) == (i == 0 ? "WSWaterBack" : "WSWaterFront") &&
+                  pInstance->GetCustomNode() != nullptr;
+      }
+    g_bGameWiringWaterInstances |= bWater;
+    const XCustomInstance* pGirders = pWorld->GetDestructionManager().GetGirderInstance();
+    g_bGameWiringGirderInstance |= pGirders && pGirders->GetDescriptor() &&
+                                   std::string(pGirders->GetDescriptor()->GetId()) == "Girder" &&
+                                   WS_RenderData::Get().IsInLayer(kLayer, pGirders->GetRootNode());
+  }
   IXCamera* pCamera = pApp->GetCamera();
   if (pRm->FindLayerCamera(kLayer) != static_cast<IXUnknown*>(pCamera)) return;
   g_bGameWiringWorldThroughGameCamera = true;
@@ -299,6 +346,13 @@ void GameWiringRunAndCheck() {
                  std::to_string(g_bGameWiringWorldThroughGameCamera) + std::to_string(g_bGameWiringWorldCulled) +
                  std::to_string(g_GameWiringCameraPlaces.size()) + "] ";
   if (!g_bGameWiringGameBGSorted) strResult += "GAME-BG-LAYER-NOT-SORTED ";
+  if (GameWiringCount(strLog, "The world draws its baked landscape layers, water") != 0 &&
+      !g_bGameWiringLandscapeInstances)
+    strResult += "LANDSCAPE-NOT-MANAGER-INSTANCES ";
+  if (GameWiringCount(strLog, "The world draws its baked landscape layers, water") != 0 &&
+      (!g_bGameWiringWaterInstances || !g_bGameWiringGirderInstance))
+    strResult += "WATER-OR-GIRDERS-NOT-MANAGER-INSTANCES[" + std::to_string(g_bGameWiringWaterInstances) +
+                 std::to_string(g_bGameWiringGirderInstance) + "] ";
   for (const char* pszText : {"did not link", "WS_RenderData::FindTexture --> no texture", "does not compile"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // The GUI core pumps every tick: its step is no longer a least form.

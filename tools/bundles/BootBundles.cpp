@@ -84,7 +84,7 @@ enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary };
 BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
-  if (strWord == "custom" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "locator" ||
+  if (strWord == "custom" || strWord == "instance" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "locator" ||
       strWord == "spriteset")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
@@ -110,7 +110,9 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
     eKind = eLine;
     const size_t uWanted = strWord == "customdata" ? 0
                            : strWord == "clip"   ? 4
-                           : (strWord == "custom" || eLine == BootBundlesKind::kLibrary ? 3 : 2);
+                           : (strWord == "custom" || strWord == "instance" || eLine == BootBundlesKind::kLibrary
+                                  ? 3
+                                  : 2);
     // A mesh may name the creation callback that builds its shapes.
     if (strWord == "mesh" && line.words.size() != 2 && line.words.size() != 3) {
       strError = strAt + "\"mesh\" takes 1 or 2 word(s)";
@@ -338,8 +340,8 @@ QebPtr<XSpriteSetDescriptor> BootBundlesWhiteSprites(const std::string& strName)
 
 bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vector<std::string>& callbacks,
                        std::vector<uint8_t>& bytes, std::string& strError) {
-  // Each resource builds its object through its callback when the bundle
-  // completes; a null resource only holds its name; a mesh is a root group
+  // A custom resource builds its object through its callback when the
+  // bundle completes, or each of its instances as it is made; a null resource only holds its name; a mesh is a root group
   // named after it, with the clips the manifest gives it and, when it names
   // one, the callback that gives it its shapes when it is loaded.
   std::vector<BootBundlesClip> clips;
@@ -400,9 +402,13 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       strError = strAt + "the callback " + line.words[2] + " is not in " + kStringTablesFile;
       return false;
     }
+    // "custom": the callback builds the resource's object once, when the
+    // bundle completes; "instance": it builds each instance below the
+    // instance's root group as the instance is made.
     QebPtr<XCustomDescriptor> pCustom = new XCustomDescriptor();
     pCustom->SetResourceId(strName.c_str());
-    pCustom->m_iInitCallbackIndex = static_cast<int32_t>(it - callbacks.begin());
+    (line.words[0] == "instance" ? pCustom->m_iInstanceCallbackIndex : pCustom->m_iInitCallbackIndex) =
+        static_cast<int32_t>(it - callbacks.begin());
     pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()),
                    pCustom->GetId());
   }

@@ -10,7 +10,11 @@
 // makes, and may not be mixed:
 //   string tables: "bundle <name>", "scene <name>", "callback <name>",
 //                  "customdata <text>"
-//   a bundle:      "custom <resource> <callback>", "null <resource>",
+//   a bundle:      "custom <resource> <callback>" (a custom resource whose
+//                  callback builds its object when the bundle completes),
+//                  "instance <resource> <callback>" (a custom resource
+//                  whose callback builds each instance as it is made, below
+//                  the instance's root group), "null <resource>",
 //                  "mesh <resource>" (a root group),
 //                  "clip <mesh> <clip> <seconds>" (a clip of a mesh named
 //                  above: its name and length, no curves),

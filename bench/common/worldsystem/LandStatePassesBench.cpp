@@ -22,6 +22,7 @@
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
+#include "tests/common/worldsystem/WS_ResourceTestSupport.h"
 #include "tests/support/EglTestContext.h"
 
 namespace {
@@ -192,8 +193,13 @@ BENCHMARK(BM_WholeLandStateCpuPass)->Unit(benchmark::kMillisecond);
 // Target: the water's update per tick <= 0.2 ms (the wind and the four
 // records' settings; the water passes themselves are the scene script's).
 void BM_WaterUpdate(benchmark::State& state) {
+  // The water's records are instances of the program's resources.
+  wstest::WorldResourceScope resources;
   WS_WaterGeomManager water;
-  water.CreateWaterInstances();
+  if (!resources.IsReady() || !water.CreateWaterInstances()) {
+    state.SkipWithError("the water's resources could not be made");
+    return;
+  }
   float fWind = 1.0f;
   for (auto _ : state) {
     fWind = WS_WaterGeomManager::SmoothWind(fWind, 0.3f, 1.0f / 60.0f, 0.5f, true);
@@ -210,6 +216,9 @@ BENCHMARK(BM_WaterUpdate)->Unit(benchmark::kMicrosecond);
 // quality's shapes kept in their layers) and the three landscape layers'
 // water values.
 void BM_DrawnWaterAndLandscapeUpdate(benchmark::State& state) {
+  // The landscape layers and the water's records are instances of the
+  // program's resources.
+  wstest::WorldResourceScope resources;
   WS_RenderData::SetDrawingEnabled(true);
   WS_System* pWorld = WS_System::GetInstance();
   pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
@@ -221,7 +230,8 @@ void BM_DrawnWaterAndLandscapeUpdate(benchmark::State& state) {
   }
   {
     WS_WaterGeomManager water;
-    water.CreateWaterInstances();
+    if (!resources.IsReady() || !water.CreateWaterInstances())
+      state.SkipWithError("the water's resources could not be made");
     water.SetEnabled(true);
     for (auto _ : state) {
       water.ApplyQuality();

@@ -4,10 +4,12 @@
 // shapes of the quality in use.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_Geometry.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
@@ -25,6 +27,8 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xrm/XCustomInstance.h"
+#include "tests/common/worldsystem/WS_ResourceTestSupport.h"
 #include "tests/support/SceneLibraryStart.h"
 
 namespace {
@@ -34,11 +38,15 @@ class WSGeoSetTest : public ::testing::Test {
   void SetUp() override {
     StartSceneLibraryOnce();
     WS_RenderData::SetDrawingEnabled(true);
+    // The landscape layers are custom instances of the resource manager.
+    m_pResources = std::make_unique<wstest::WorldResourceScope>();
+    ASSERT_TRUE(m_pResources->IsReady());
   }
   void TearDown() override {
     WS_System::DestroyInstance();
     WS_RenderData::Get().Release();
     WS_RenderData::SetDrawingEnabled(false);
+    m_pResources.reset();
   }
   static uint32_t LayerSize(const char* pszLayer) {
     return XSListCount(WS_RenderData::Get().FindLayer(pszLayer)->m_Children);
@@ -53,6 +61,7 @@ class WSGeoSetTest : public ::testing::Test {
           static_cast<XPsProgReference*>(XSListEntry(pInstance->m_Prototype->m_Programs, i))->m_Name.c_str();
     return strOut;
   }
+  std::unique_ptr<wstest::WorldResourceScope> m_pResources;
 };
 
 TEST_F(WSGeoSetTest, EachLayerHasItsSceneLayerShapeAndProgramsAndOnlyThreeLayersExist) {
@@ -83,8 +92,15 @@ TEST_F(WSGeoSetTest, EachLayerHasItsSceneLayerShapeAndProgramsAndOnlyThreeLayers
     EXPECT_STREQ(set.GetShape()->m_Name.c_str(), row.pszShape);
     EXPECT_STREQ(set.GetShaderInstance()->m_Name.c_str(), "WSLandscapeShader");
     EXPECT_EQ(Programs(set.GetShaderInstance()), row.pszPrograms);
+    // The layer's custom instance stands in the scene layer, its shape
+    // below the instance's root group.
+    XCustomInstance* pInstance = set.GetInstance();
+    ASSERT_NE(pInstance, nullptr) << row.iLayer;
+    EXPECT_STREQ(pInstance->GetDescriptor()->GetId(), WS_GeoSet::GetLayerNames(row.iLayer)->pszResource);
     EXPECT_EQ(LayerSize(row.pszSceneLayer), 1u) << row.pszSceneLayer;
-    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(row.pszSceneLayer, set.GetShape()));
+    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(row.pszSceneLayer, pInstance->GetRootNode()));
+    EXPECT_EQ(set.GetContainer(), pInstance->GetRootNode());
+    EXPECT_EQ(static_cast<XContainer*>(pInstance->GetCustomNode()), static_cast<XContainer*>(set.GetShape()));
     EXPECT_STREQ(
         WS_GeoSet::GetLayerNames(row.iLayer)->pszCallback,
         row.iLayer == 1 ? "CreateWSLayerBG" : (row.iLayer == 2 ? "CreateWSLayerMID" : "CreateWSLayerFG"));
@@ -104,6 +120,51 @@ TEST_F(WSGeoSetTest, EachLayerHasItsSceneLayerShapeAndProgramsAndOnlyThreeLayers
     EXPECT_EQ(geometry.GetGeoSet().GetShape(), nullptr);
   }
   for (const Row& row : rows) EXPECT_EQ(LayerSize(row.pszSceneLayer), 0u);
+}
+
+// Without its resource the layer has no instance and is not drawn; the
+// layers' callbacks build only for a custom instance they are handed.
+TEST_F(WSGeoSetTest, ALayerWithoutItsResourceIsNotDrawnAndTheCallbacksBuildOnlyForACustomInstance) {
+  m_pResources.reset();
+  xrmtest::GrmTestScope bare;
+  wstest::SizeWorldResourcePools(bare.pGrm);
+  bare.Start();
+  ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_LayerGrid& grid = WS_System::GetInstance()->GetBaker()->GetBakedLayer(2)->GetGrid();
+  ASSERT_TRUE(grid.Initialise(8192, 4096));
+  EXPECT_TRUE(grid.GetGeometry().Create(&grid, 2));
+  const WS_GeoSet& set = grid.GetGeometry().GetGeoSet();
+  EXPECT_FALSE(set.IsCreated());
+  EXPECT_EQ(set.GetInstance(), nullptr);
+  EXPECT_EQ(set.GetShape(), nullptr);
+  EXPECT_EQ(LayerSize("FWDP_Transparent:WS_LandscapeMID"), 0u);
+
+  // Handed no instance, a descriptor or the instance of another kind, each
+  // of the world's instance callbacks fails the creation and builds nothing.
+  ASSERT_TRUE(wstest::AddWorldResources(bare.pGrm));
+  XBaseResourceDescriptor* pDescriptor = bare.pGrm->FindDescriptor("WSLandscapeMID");
+  ASSERT_NE(pDescriptor, nullptr);
+  bare.AddDescriptor("NullThing");
+  XResourceInstance* pNull = bare.Create("NullThing");
+  ASSERT_NE(pNull, nullptr);
+  for (IXUnknown* pTarget : {static_cast<IXUnknown*>(nullptr), static_cast<IXUnknown*>(pDescriptor),
+                             static_cast<IXUnknown*>(pNull)})
+    for (XResourceCallback pfn :
+         {&WS_CreationCallbacks::CreateWSLayerBG, &WS_CreationCallbacks::CreateWSLayerMID,
+          &WS_CreationCallbacks::CreateWSLayerFG, &WS_CreationCallbacks::CreateWSWaterGeometryBack,
+          &WS_CreationCallbacks::CreateWSWaterGeometryFront, &WS_CreationCallbacks::CreateGirderGeometry})
+      EXPECT_EQ(pfn(pTarget), E_FAIL);
+  EXPECT_FALSE(set.IsCreated());
+  const WS_WaterGeomManager& water = WS_System::GetInstance()->GetWaterGeomManager();
+  EXPECT_EQ(water.GetRecord(true, 0).m_pGeomSet, nullptr);
+  EXPECT_EQ(water.GetRecord(true, 1).m_pGeomSet, nullptr);
+  EXPECT_EQ(WS_System::GetInstance()->GetDestructionManager().GetGirderShape(), nullptr);
+  // The names the world system does not build yet are left to the shell's
+  // stand-in, which reports that it cannot build.
+  for (const char* pszName : {"CreateDamageGeometry", "CreateCollisionGeometry", "CreateRootNode"})
+    EXPECT_EQ(WS_CreationCallbacks::Find(pszName), nullptr) << pszName;
+  if (pNull) pNull->Release();
+  WS_System::DestroyInstance();
 }
 
 TEST_F(WSGeoSetTest, TheMiddleLayerDrawsItsStoredCellsOverTheBackgroundsTextures) {
@@ -158,8 +219,14 @@ TEST_F(WSGeoSetTest, OnlyTheEnabledWatersShapesOfTheQualityInUseAreDrawn) {
       const char* pszLayer = i == 0 ? kBack : kFront;
       const WS_WaterGeomRecord& high = water.GetRecord(true, i);
       const WS_WaterGeomRecord& low = water.GetRecord(false, i);
-      EXPECT_TRUE(WS_RenderData::Get().IsInLayer(pszLayer, high.m_pShape));
-      EXPECT_FALSE(WS_RenderData::Get().IsInLayer(pszLayer, low.m_pShape));
+      // The instance of the quality in use stands in the layer, its shape
+      // below its root group.
+      ASSERT_NE(high.m_pInstance, nullptr);
+      ASSERT_NE(low.m_pInstance, nullptr);
+      EXPECT_TRUE(WS_RenderData::Get().IsInLayer(pszLayer, high.m_pInstance->GetRootNode()));
+      EXPECT_FALSE(WS_RenderData::Get().IsInLayer(pszLayer, low.m_pInstance->GetRootNode()));
+      EXPECT_EQ(static_cast<XContainer*>(high.m_pInstance->GetCustomNode()), high.m_pShape);
+      EXPECT_EQ(static_cast<XContainer*>(low.m_pInstance->GetCustomNode()), low.m_pShape);
       EXPECT_STREQ(static_cast<XPsShaderInstance*>(high.m_pShaderInstance)->m_Name.c_str(),
                    i == 0 ? "WSWaterBack" : "WSWaterFront");
       EXPECT_STREQ(static_cast<XPsShape*>(high.m_pShape)->m_Name.c_str(), "XWaterShape");
@@ -171,8 +238,8 @@ TEST_F(WSGeoSetTest, OnlyTheEnabledWatersShapesOfTheQualityInUseAreDrawn) {
               "Root.System.WSWaterLowV.Vert Root.System.WSWaterLowF.Frag");
     water.SetHighQuality(false);
     water.ApplyQuality();
-    EXPECT_FALSE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(true, 0).m_pShape));
-    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(false, 0).m_pShape));
+    EXPECT_FALSE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(true, 0).m_pInstance->GetRootNode()));
+    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(false, 0).m_pInstance->GetRootNode()));
     EXPECT_EQ(LayerSize(kBack), 1u);
     EXPECT_EQ(LayerSize(kFront), 1u);
   }
@@ -185,6 +252,7 @@ TEST_F(WSGeoSetTest, OnlyTheEnabledWatersShapesOfTheQualityInUseAreDrawn) {
   ASSERT_TRUE(quiet.CreateWaterInstances());
   EXPECT_EQ(quiet.GetRecord(true, 0).m_pShape, nullptr);
   EXPECT_NE(quiet.GetRecord(true, 0).m_pGeomSet, nullptr);
+  EXPECT_EQ(quiet.GetRecord(true, 0).m_pInstance->GetCustomNode(), nullptr);
 }
 
 // The world's shut-down takes its shapes out of the layers after the render

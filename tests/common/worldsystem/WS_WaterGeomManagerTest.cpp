@@ -26,7 +26,9 @@
 #include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xrm/XCustomInstance.h"
 #include "tests/common/worldsystem/WS_MeshTestSupport.h"
+#include "tests/common/worldsystem/WS_ResourceTestSupport.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 
@@ -72,6 +74,8 @@ TEST(WSWaterGeomManagerTest, AFrameStepIsHeldBetweenZeroAndOneSecond) {
 }
 
 TEST(WSWaterGeomManagerTest, TheFirstRecordOfEachLayerIsFullQualityAndTheMeshesSpanTheirDepths) {
+  wstest::WorldResourceScope resources;
+  ASSERT_TRUE(resources.IsReady());
   WS_WaterGeomManager water;
   EXPECT_FALSE(water.HasWaterGeometry());
   ASSERT_TRUE(water.CreateWaterInstances());
@@ -96,6 +100,9 @@ TEST(WSWaterGeomManagerTest, TheFirstRecordOfEachLayerIsFullQualityAndTheMeshesS
     const WS_WaterGeomRecord& r = water.GetRecord(e.bHigh, e.iLayer);
     ASSERT_NE(r.m_pGeomSet, nullptr);
     EXPECT_STREQ(r.m_pszName, e.pszName);
+    // Each record is a custom instance of its layer's resource.
+    ASSERT_NE(r.m_pInstance, nullptr);
+    EXPECT_STREQ(r.m_pInstance->GetDescriptor()->GetId(), e.pszName);
     EXPECT_STREQ(r.m_pszVertexProgram, e.pszVertex);
     EXPECT_STREQ(r.m_pszFragmentProgram, e.pszFragment);
     const XWaterGeomSet& s = *r.m_pGeomSet;
@@ -115,11 +122,45 @@ TEST(WSWaterGeomManagerTest, TheFirstRecordOfEachLayerIsFullQualityAndTheMeshesS
   }
   // Making them again changes nothing.
   const XWaterGeomSet* pFirst = water.GetRecord(true, 0).m_pGeomSet;
+  const XCustomInstance* pFirstInstance = water.GetRecord(true, 0).m_pInstance;
   EXPECT_TRUE(water.CreateWaterInstances());
   EXPECT_EQ(water.GetRecord(true, 0).m_pGeomSet, pFirst);
+  EXPECT_EQ(water.GetRecord(true, 0).m_pInstance, pFirstInstance);
+  // Released, they go back to the manager's pool.
+  const uint32_t uFree = resources.scope.pGrm->GetNumFreeInstances(kRDT_Custom);
+  water.Reset();
+  resources.scope.pGrm->FlushPendingFrees();
+  EXPECT_EQ(resources.scope.pGrm->GetNumFreeInstances(kRDT_Custom), uFree + 4);
+}
+
+// Without a started resource manager, or without the water's resources,
+// no record is made and the next try may still make them.
+TEST(WSWaterGeomManagerTest, WithoutTheWatersResourcesThereIsNoWaterUntilTheyCome) {
+  xrmbundletest::StartClasses();
+  xrmtest::GrmTestScope scope;
+  wstest::SizeWorldResourcePools(scope.pGrm);
+  WS_WaterGeomManager water;
+  EXPECT_FALSE(water.CreateWaterInstances());  // not started
+  scope.Start();
+  {
+    QebAssertCapture asserts;
+    EXPECT_FALSE(water.CreateWaterInstances());  // no resources
+    EXPECT_TRUE(asserts.HasExpression("XSUCCEEDED(result)"));
+  }
+  EXPECT_FALSE(water.HasWaterGeometry());
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(water.GetRecord(true, i).m_pInstance, nullptr);
+    EXPECT_EQ(water.GetRecord(false, i).m_pInstance, nullptr);
+  }
+  ASSERT_TRUE(wstest::AddWorldResources(scope.pGrm));
+  EXPECT_TRUE(water.CreateWaterInstances());
+  EXPECT_TRUE(water.HasWaterGeometry());
+  water.Reset();
 }
 
 TEST(WSWaterGeomManagerTest, TheQualityShowsOneRecordPairAndTheSetsTakeTheSettings) {
+  wstest::WorldResourceScope resources;
+  ASSERT_TRUE(resources.IsReady());
   WS_WaterGeomManager water;
   ASSERT_TRUE(water.CreateWaterInstances());
   water.m_bHighQuality = false;
@@ -243,9 +284,10 @@ class WSWaterMeshesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     xrmbundletest::StartClasses();
-    XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+    wstest::SizeWorldResourcePools(m_Scope.pGrm);
     m_Scope.pGrm->SetMaxInstances(kRDT_Mesh, 8);
     m_Scope.Start();
+    ASSERT_TRUE(wstest::AddWorldResources(m_Scope.pGrm));
     for (const char* pszLayer : {WS_WaterGeomManager::kSkyboxLayer, WS_WaterGeomManager::kBackgroundLayer,
                                  WS_WaterGeomManager::kFishTankBackLayer, WS_WaterGeomManager::kFishTankFrontLayer}) {
       auto* pLayer = new SceneLayer;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -45,6 +46,8 @@
 #include "qeb/xspx/XParticleEmitter.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "tests/common/worldsystem/WS_MeshTestSupport.h"
+#include "tests/common/worldsystem/WS_ResourceTestSupport.h"
+#include "qeb/xrm/XCustomInstance.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
@@ -95,6 +98,9 @@ class WorldDrawGoldenTest : public ::testing::Test {
     XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);
     XOglDrawAction::SetTextureFinder(&WS_RenderData::FindTexture);
     ASSERT_TRUE(WS_RenderData::Get().AttachToRenderManager());
+    // The world's custom resources, as the program's start-up loads them.
+    m_pResources = std::make_unique<wstest::WorldResourceScope>();
+    ASSERT_TRUE(m_pResources->IsReady());
   }
   void TearDown() override {
     if (!m_pEgl) return;
@@ -104,6 +110,7 @@ class WorldDrawGoldenTest : public ::testing::Test {
     XOglDrawAction::SetTextureFinder(nullptr);
     WS_System::DestroyInstance();
     ES_System::DestroyInstance();
+    m_pResources.reset();
     if (m_uFramebuffer) WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
     m_pRm->Shutdown();
     XOpenGLRenderManager::c_pTheInstance = nullptr;
@@ -153,6 +160,7 @@ class WorldDrawGoldenTest : public ::testing::Test {
   }
 
   std::unique_ptr<sys::GlEglContext> m_pEgl;
+  std::unique_ptr<wstest::WorldResourceScope> m_pResources;
   uint32_t m_uGame = 0;
   QebPtr<XOpenGLRenderManager> m_pRm;
   uint32_t m_uTarget = 0;
@@ -175,14 +183,22 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   ASSERT_NE(pSet, nullptr);
   ASSERT_EQ(pSet->m_Tiles.size(), 1u);
   EXPECT_NE(pSet->m_TileTextures[pSet->m_Tiles[0]], 0u);
-  EXPECT_TRUE(
-      WS_RenderData::Get().IsInLayer("FWDP_Transparent:WS_LandscapeMID", middle.GetGeoSet().GetShape()));
+  // It is the custom instance of "WSLandscapeMID", standing in its layer
+  // with the layer's shape below it.
+  ASSERT_NE(middle.GetGeoSet().GetInstance(), nullptr);
+  EXPECT_STREQ(middle.GetGeoSet().GetInstance()->GetDescriptor()->GetId(), "WSLandscapeMID");
+  EXPECT_EQ(static_cast<XContainer*>(middle.GetGeoSet().GetInstance()->GetCustomNode()),
+            static_cast<XContainer*>(middle.GetGeoSet().GetShape()));
+  EXPECT_TRUE(WS_RenderData::Get().IsInLayer("FWDP_Transparent:WS_LandscapeMID",
+                                             middle.GetGeoSet().GetInstance()->GetRootNode()));
   // The water: the full-quality shapes are drawn, the low-quality ones not.
   const WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
-  EXPECT_TRUE(
-      WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer", water.GetRecord(true, 0).m_pShape));
-  EXPECT_FALSE(
-      WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer", water.GetRecord(false, 0).m_pShape));
+  ASSERT_NE(water.GetRecord(true, 0).m_pInstance, nullptr);
+  ASSERT_NE(water.GetRecord(false, 0).m_pInstance, nullptr);
+  EXPECT_TRUE(WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer",
+                                             water.GetRecord(true, 0).m_pInstance->GetRootNode()));
+  EXPECT_FALSE(WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer",
+                                              water.GetRecord(false, 0).m_pInstance->GetRootNode()));
   pWorld->Update(1.0f / 60.0f);
   // The land passes run after the logic ticks: the clear sequence, then a
   // blast carved into the island's top, which the drawn land shows.
@@ -191,8 +207,12 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   for (int i = 0; i < 4; ++i) tick();
   ASSERT_NE(damage.GetDamagePass(), nullptr);
   // The girders are drawn in the middle layer, after the landscape.
-  const XContainer* pGirders = damage.GetGirderShape();
-  ASSERT_NE(pGirders, nullptr);
+  // They are the custom instance "Girder", the shape below its root group.
+  ASSERT_NE(damage.GetGirderShape(), nullptr);
+  ASSERT_NE(damage.GetGirderInstance(), nullptr);
+  EXPECT_STREQ(damage.GetGirderInstance()->GetDescriptor()->GetId(), "Girder");
+  EXPECT_EQ(static_cast<const XContainer*>(damage.GetGirderInstance()->GetCustomNode()), damage.GetGirderShape());
+  const XContainer* pGirders = damage.GetGirderInstance()->GetRootNode();
   EXPECT_TRUE(WS_RenderData::Get().IsInLayer("FWDP_Transparent:WS_LandscapeMID", pGirders));
   XGroup* pMiddle = WS_RenderData::Get().FindLayer("FWDP_Transparent:WS_LandscapeMID");
   ASSERT_NE(pMiddle, nullptr);
@@ -639,11 +659,7 @@ namespace {
 // sky's haze and blue, lighter towards the horizon; hidden, the clear
 // colour is back; released with the world, its pass is off.
 TEST_F(WorldDrawGoldenTest, TheSkyBoxDrawsBehindTheWorldWhereTheClearColourWas) {
-  xrmbundletest::StartClasses();
-  XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
-  xrmtest::GrmTestScope scope;
-  scope.pGrm->SetMaxInstances(kRDT_Mesh, 4);
-  scope.Start();
+  xrmtest::GrmTestScope& scope = m_pResources->scope;
   // As in the program: the resource manager's instances join the frame's
   // script, and the sky's layer has the game's camera.
   SceneScript* pScript = m_pRm->GetSceneScript();
