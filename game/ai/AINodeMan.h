@@ -346,6 +346,9 @@ class AINodeMan {
   bool IsGroundNode(int32_t iNode) const;
   int32_t GetVehicleFirstNode(int32_t iVehicle) const;
   bool CanFireFromNode(int32_t iNode, int32_t iEquip) const;
+  // The height-gain term a node at height y earns with the vehicle (a
+  // helicopter's; 0 for other kinds, or while an enemy could take it).
+  float GetHelicopterHeightGainTerm(float y, int32_t iVehicle) const;
   int32_t GetLandingNodeFor(int32_t iNode) const;
   // The nearest ancestor-or-self of a kind, with the steps to it; -1 none.
   int32_t FindAncestorOfKind(int32_t iNode, int32_t iKind, uint32_t* pSteps) const;

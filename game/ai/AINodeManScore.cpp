@@ -307,6 +307,14 @@ bool AINodeMan::FlyingVehicleHeightGain(AINode& n, float y, int32_t iVehicle, co
   return true;
 }
 
+float AINodeMan::GetHelicopterHeightGainTerm(float y, int32_t iVehicle) const {
+  AINode n;
+  n.Reset();
+  ClearScores(n);
+  FlyingVehicleHeightGain(n, y, iVehicle, CurrentTweaks(), AINodeManScoreLocal::Me());
+  return n.m_Details[AINodeScore::kFlyingVehicleHeightGainBonus];
+}
+
 void AINodeMan::VehicleSafe(AINode& n, int32_t iVehicle, const AINodeScore& T) {
   const VehicleMan* pVehicles = VehicleMan::GetInstance();
   BaseVehicle* pVehicle = pVehicles != nullptr && iVehicle >= 0 ? pVehicles->GetVehicle(iVehicle) : nullptr;

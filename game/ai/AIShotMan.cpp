@@ -27,6 +27,7 @@
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/MobileVehicle.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
@@ -209,7 +210,14 @@ float AIShotMan::GetTargetWidth(uint32_t uTargetId) const {
     return 0.0f;
   }
   Zarn* p = m_Targets[uTargetId].m_pZarn;
-  return p != nullptr ? p->GetCollisionSize().x : 0.0f;
+  if (p == nullptr) return 0.0f;
+  // A creature in a vehicle is as wide as the vehicle's body.
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  BaseVehicle* pVehicle =
+      p->GetVehicleIndex() != -1 && pVehicles != nullptr ? pVehicles->GetVehicle(p->GetVehicleIndex()) : nullptr;
+  if (VehiclePart* pBody = pVehicle != nullptr ? pVehicle->GetPart(0) : nullptr; pBody != nullptr)
+    return pBody->GetCollisionSize().x;
+  return p->GetCollisionSize().x;
 }
 
 Zarn* AIShotMan::GetTargetZarn(uint32_t uTargetId) const {
@@ -253,11 +261,13 @@ bool AIShotMan::FindVisibleTarget(float x, float y, float& fDist, float fMaxDist
 // --- launch preparation ---
 
 bool AIShotMan::CanMoveBeforeShot(int32_t iEquip) {
-  switch (iEquip) {
-    case EquipEnum::kEquip_AirStrike:
-    case EquipEnum::kEquip_CarpetBomb:
-    case EquipEnum::kEquip_NinjaRope:
-    case EquipEnum::kEquip_Teleport:
+  // Strikes, the rope and the teleporter are used from where the creature
+  // stands.
+  switch (static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip))) {
+    case GadgetMan::kGadget_BombDrop:
+    case GadgetMan::kGadget_NinjaRope:
+    case GadgetMan::kGadget_Teleport:
+    case GadgetMan::kGadget_LaserStrike:
       return false;
     default:
       break;
@@ -308,10 +318,14 @@ bool AIShotMan::ChooseLaunchNode(int32_t, AIShot& shot, int32_t iNode, int32_t i
     iNode = nValid == 1 ? aValid[0] : aValid[RandomInt() % static_cast<uint32_t>(nValid)];
   }
   if (!qualifies(iNode)) return false;
+  // The helicopter gun fires on a flight that ends at a landing node.
+  const int32_t iLanding = bHeli ? m_pNodes->GetLandingNodeFor(iNode) : -1;
+  if (bHeli && iLanding == -1) return false;
   const AINode* pNode = m_pNodes->GetNode(iNode);
   shot.fLaunchPos[0] = pNode->m_X;
   shot.fLaunchPos[1] = pNode->m_Y;
-  shot.fVehicleAngle = pNode->m_VehicleAngle;
+  // The helicopter's gun aims from a level mount whatever the tilt.
+  shot.fVehicleAngle = bHeli ? 0.0f : pNode->m_VehicleAngle;
   if (!AINodeMan::IsGroundKind(pNode->m_Kind)) {
     shot.bIsFixedDirection = 1;
     shot.uFacing = pNode->m_Facing;
@@ -337,6 +351,7 @@ bool AIShotMan::ChooseLaunchNode(int32_t, AIShot& shot, int32_t iNode, int32_t i
       shot.uFacing = iNeeded;
     }
   }
+  shot.iLandingNode = iLanding;
   shot.uLaunchStartNode = iNode;
   return true;
 }

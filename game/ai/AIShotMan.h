@@ -239,6 +239,8 @@ class AIShotMan {
   // since the planner was made.
   uint32_t GetGadgetFireTests() const { return m_GadgetFireTests; }
   uint32_t GetGadgetFireHangs() const { return m_GadgetFireHangs; }
+  // Candidates scored with objects they hit, since the planner was made.
+  uint32_t GetObjectScoredTests() const { return m_ObjectScoredTests; }
   uint32_t GetNumJobs() const { return m_NumJobs; }
   // Creatures a candidate blasted away and followed, and those of them that
   // came to rest elsewhere, since the planner was made.
@@ -405,6 +407,10 @@ class AIShotMan {
   uint32_t m_GadgetFireHangs = 0;
   uint32_t m_PassGadgetFires = 0;  // the counts as the test pass began
   uint32_t m_PassGadgetHangs = 0;
+  // Candidates scored with objects they hit (oil drums, crates, sentry
+  // guns, occupied vehicles), and the count as the test pass began.
+  uint32_t m_ObjectScoredTests = 0;
+  uint32_t m_PassObjectScored = 0;
   std::atomic<uint32_t> m_BlastedMoved{0};  // counted on the job threads
   float m_ShotTestStartTime = 0.0f;
   int32_t m_NextShotID = 0;

@@ -5,10 +5,14 @@
 
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIShotMan.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecRecord.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -94,8 +98,21 @@ void AIShotMan::ChooseShot(bool bDebug) {
   if (bDebug) {
     m_ChosenShotIndex = m_BestGoodShotIndex;
   } else {
-    const uint32_t n = m_uNumGoodShots;
-    for (uint32_t i = 0; i < n; ++i) m_CandidateList[i] = static_cast<int32_t>(i);
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+    if (pMe == nullptr) Report(__LINE__, "pCurAIZarn != nullptr");
+    // In a campaign or bonus match a creature in a vehicle fires from that
+    // vehicle when any good shot does.
+    const uint32_t uType = MatchSpec::IsAlive() ? static_cast<uint32_t>(MatchSpec::GetType()) : kMatchType_Normal;
+    const int32_t iVehicle = pMe != nullptr ? pMe->GetVehicleIndex() : -1;
+    bool bFromVehicleOnly = false;
+    if ((uType == kMatchType_Campaign || uType == kMatchType_Bonus) && iVehicle != -1 && m_pNodes != nullptr)
+      for (uint32_t i = 0; i < m_uNumGoodShots && !bFromVehicleOnly; ++i)
+        bFromVehicleOnly = m_pNodes->GetVehicle(m_GoodShots[i].uLaunchStartNode) == iVehicle;
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < m_uNumGoodShots; ++i)
+      if (!bFromVehicleOnly || m_pNodes->GetVehicle(m_GoodShots[i].uLaunchStartNode) == iVehicle)
+        m_CandidateList[n++] = static_cast<int32_t>(i);
     // Highest first; equal scores keep their slot order.
     for (uint32_t i = 1; i < n; ++i) {
       const int32_t v = m_CandidateList[i];
@@ -124,6 +141,15 @@ void AIShotMan::ChooseShot(bool bDebug) {
   ChooseCraftedVariant(m_pSelectedShot);
   m_LastChosenShot = *m_pSelectedShot;
   if (m_pSelectedShot->IsEmpty()) Report(__LINE__, "m_pSelectedShot->EquipID!=kEquip_Nothing");
+  const AIShotScore& S = m_pSelectedShot->Score;
+  const float fVehicles =
+      S.VehicleHitBonus + S.VehicleDamageScore + S.VehicleDestroyedScore + S.FriendlyVehiclePenalty;
+  if (S.BarrelHitBonus != 0.0f || S.CrateHitBonus != 0.0f || S.SentryGunHitBonus != 0.0f || fVehicles != 0.0f)
+    MatchFlowLog("AIShotMan: the chosen %s shot scores %.1f with the objects it hits: oil drums %.1f, crates %.1f, "
+                 "sentry guns %.1f, vehicles %.1f",
+                 EquipEnum::GetEquipName(m_pSelectedShot->EquipID), static_cast<double>(m_pSelectedShot->fScore),
+                 static_cast<double>(S.BarrelHitBonus), static_cast<double>(S.CrateHitBonus),
+                 static_cast<double>(S.SentryGunHitBonus), static_cast<double>(fVehicles));
   if (AIDebug* pDebug = AIDebug::GetInstance()) {
     pDebug->AddMarker(m_pSelectedShot->fLaunchPos[0], m_pSelectedShot->fLaunchPos[1], 255, 255, 255, 255,
                       4.0f);

@@ -19,6 +19,9 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
@@ -54,6 +57,12 @@ float ExplosionRange(int32_t iEquip) {
   desc.SetSimulationID(0);
   desc.CalculateRange();
   return desc.GetRange();
+}
+
+// The share of a hit on a vehicle that its occupant takes: whole points,
+// rounded down, as the vehicle passes damage on.
+float OccupantShareOf(const BaseVehicle& vehicle, float fDamage) {
+  return std::trunc(fDamage * vehicle.GetOccupantDamage());
 }
 
 // A ratio whose divisor comes from data: 0 when the divisor is not above 0.
@@ -250,12 +259,12 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
                        EquipEnum::kEquip_StaticMortarGun, EquipEnum::kEquip_StaticFlameThrower,
                        EquipEnum::kEquip_StaticMachineGun, EquipEnum::kEquip_StaticDubstepGun})) {
     const float fRadius = pMe != nullptr ? pMe->GetCollisionSize().x * 0.5f : 0.0f;
-    if (Dist(lx, ly, ix, iy) < fRadius + GetEquipScoring(iEquip).m_ExplosionRange) {
-      // Too close to the shooter: whatever else it does, it is a bad shot.
+    const float v = simData.m_LandVolume;
+    if (v > 0.0f && Dist(lx, ly, ix, iy) < fRadius + GetEquipScoring(iEquip).m_ExplosionRange) {
+      // A crater at the shooter: whatever else it does, it is a bad shot.
       S.LandVolumeBonus = -1.0f;
       S.TotalWeaponScore = -1.0f;
-    } else if (simData.m_LandVolume > 0.0f) {
-      const float v = simData.m_LandVolume;
+    } else if (v > 0.0f) {
       const float f = bMounted ? 1.0f
                                : SafeRatio(v < T.LandVolumeMaxConsidered ? v : T.LandVolumeMaxConsidered,
                                            T.LandVolumeMaxConsidered);
@@ -338,19 +347,22 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
     S.ElectromagnetScore += fMagnetTerm;
     S.TotalWeaponScore += fMagnetTerm;
   }
-  // 14, 15. Affected creatures.
+  // 14, 15. The affected entities: creatures, crates, oil drums, sentry
+  // guns and vehicles with their occupants.
   uint32_t nKills = 0, nEnemyHits = 0, nFriendlyHits = 0;
+  uint32_t nDrums = 0, nCrates = 0, nEnemySentries = 0, nAlliedSentries = 0, nEnemyVehicles = 0,
+           nFriendlyVehicles = 0;
   const bool bPlacedExplosive =
       IsOneOf(iEquip, {EquipEnum::kEquip_Dynamite, EquipEnum::kEquip_Mine, EquipEnum::kEquip_PoisonedDynamite,
                        EquipEnum::kEquip_TankMine, EquipEnum::kEquip_MingVase});
-  for (const AIShotSimData::Affected& a : simData.m_Affected) {
-    if (a.m_pEntity == nullptr) continue;
-    if (!a.m_pEntity->IsInPlay(false, false) || a.m_pEntity->IsOutOfPlay()) continue;
-    // Only creatures are recorded by this build's simulation.
-    Zarn* pZarn = dynamic_cast<Zarn*>(a.m_pEntity);
-    if (pZarn == nullptr) continue;
-    float v = a.m_Damage;
-    if (bPlacedExplosive && pZarn == pMe && CanZarnWalk(pMe)) continue;
+  const int32_t iMyTeam = pMe != nullptr ? pMe->GetTeamIndex() : -1;
+  const int32_t iMyAlliance = iMyTeam >= 0 ? MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iMyTeam)) : -1;
+  auto ofMyAlliance = [&](int32_t iTeam) {
+    return iMyAlliance >= 0 && iTeam >= 0 && MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam)) ==
+                                                 iMyAlliance;
+  };
+  auto scoreCreatureHit = [&](Zarn* pZarn, float v) {
+    if (bPlacedExplosive && pZarn == pMe && CanZarnWalk(pMe)) return;
     const bool bFriendly = pZarn == pMe || !AIMan::AreEntitiesEnemies(pMe, pZarn);
     if (v == 0.0f) {
       const float n = IsOneOf(iEquip, {EquipEnum::kEquip_FirePunch, EquipEnum::kEquip_BaseballBat,
@@ -360,7 +372,7 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
                           : T.NearMissScore;
       S.NearMissScore += bFriendly ? -n : n;
       S.TotalDamageScore += bFriendly ? -n : n;
-      continue;
+      return;
     }
     const CollisionVec2 at = pZarn->GetPosition();
     if (!bFriendly && Dist(at.x, at.y, ix, iy) >= 150.0f) {
@@ -393,11 +405,93 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
     }
     S.TotalDamageScore += DamageBonus(shot, fWorth, bFriendly, pZarn, pFirstEnemy);
     if (S.RevengeBonus > 0.0f) uFlags |= 0x2;
+  };
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  for (const AIShotSimData::Affected& a : simData.m_Affected) {
+    if (a.m_pEntity == nullptr) continue;
+    if (!a.m_pEntity->IsInPlay(false, false) || a.m_pEntity->IsOutOfPlay()) continue;
+    const float v = a.m_Damage;
+    const int32_t iType = AIShotSimData::TaskTypeOf(*a.m_pEntity);
+    switch (iType) {
+      case TaskType_Zarn:
+      case TaskType_ZarnMoving:
+      case TaskType_ZarnJumping:
+      case TaskType_ZarnRoping:
+      case TaskType_ZarnInVehicle:
+      case TaskType_ZarnKamikazing:
+      case TaskType_ZarnBatting: {
+        Zarn* pZarn = dynamic_cast<Zarn*>(a.m_pEntity);
+        if (pZarn == nullptr) {
+          Report(__LINE__, "pAffectedZarn != 0");
+          break;
+        }
+        scoreCreatureHit(pZarn, v);
+        break;
+      }
+      case TaskType_Crate:
+        if (v > 0.0f) ++nCrates;
+        break;
+      case TaskType_OilDrum:
+        if (v > 0.0f) ++nDrums;
+        break;
+      case TaskType_SentryGun: {
+        const SentryGunPayload* pGun = dynamic_cast<SentryGunPayload*>(a.m_pEntity);
+        ++(pGun != nullptr && ofMyAlliance(pGun->GetSentryBlock().m_Team) ? nAlliedSentries : nEnemySentries);
+        break;
+      }
+      case TaskType_Vehicle: {
+        BaseVehicle* pVehicle = dynamic_cast<BaseVehicle*>(a.m_pEntity);
+        if (VehiclePart* pPart = dynamic_cast<VehiclePart*>(a.m_pEntity); pPart != nullptr)
+          pVehicle = pPart->GetVehicle();
+        // A part of a simulation's phantom vehicle stands for the live one.
+        if (pVehicle != nullptr && pVehicle->IsSimulationCopy())
+          pVehicle = pVehicles != nullptr ? pVehicles->GetVehicle(pVehicle->GetVehicleIndex()) : nullptr;
+        if (pVehicle == nullptr || !pVehicle->HasOccupantZarn() || !(v > 0.0f)) break;
+        Zarn* pOccupant = pVehicle->GetOccupant();
+        const bool bFriendly = (pNode != nullptr && pNode->m_VehicleIndex == pVehicle->GetVehicleIndex()) ||
+                               (pOccupant != nullptr && ofMyAlliance(pOccupant->GetTeamIndex()));
+        float fWorth;
+        if (v >= static_cast<float>(pVehicle->GetHealth())) {
+          fWorth = T.VehicleDestroyedScore;
+          S.VehicleDestroyedScore += fWorth;
+        } else {
+          fWorth = v;
+          S.VehicleDamageScore += v;
+        }
+        if (bFriendly) {
+          fWorth *= T.FriendlyVehiclePenalty;
+          S.FriendlyVehiclePenalty += fWorth;
+          ++nFriendlyVehicles;
+        } else {
+          ++nEnemyVehicles;
+        }
+        S.TotalDamageScore += fWorth;
+        // Its occupant takes the vehicle's share of the hit.
+        if (pOccupant == nullptr) {
+          Report(__LINE__, "Vehicle with occupant team index but occupant zarn is null?!");
+          break;
+        }
+        scoreCreatureHit(pOccupant, OccupantShareOf(*pVehicle, v));
+        break;
+      }
+      default:
+        break;
+    }
   }
-  // 16. Kill flags.
+  // 16. Kill flags; the objects hit.
   if (nKills == 1) uFlags |= 0x8;
   if (nKills > 1) uFlags |= 0x1;
-  (void)nFriendlyHits;
+  const float fNetHits = static_cast<float>(static_cast<int32_t>(nEnemyHits) - static_cast<int32_t>(nFriendlyHits));
+  S.BarrelHitBonus = static_cast<float>(nDrums) * T.BarrelHitBonus * fNetHits;
+  if (nDrums > 0) uFlags |= 0x40;
+  S.CrateHitBonus = static_cast<float>(nCrates) * T.CrateHitBonus * fNetHits;
+  S.SentryGunHitBonus =
+      static_cast<float>(static_cast<int32_t>(nEnemySentries) - static_cast<int32_t>(nAlliedSentries)) *
+      T.SentryGunHitBonus;
+  S.VehicleHitBonus =
+      static_cast<float>(static_cast<int32_t>(nEnemyVehicles) - static_cast<int32_t>(nFriendlyVehicles)) *
+      T.VehicleHitBonus;
+  S.TotalDamageScore += S.BarrelHitBonus + S.CrateHitBonus + S.SentryGunHitBonus + S.VehicleHitBonus;
   // 17. Where the blasted creature ends up.
   if (simData.m_BlastedIndex >= 0 &&
       static_cast<uint32_t>(simData.m_BlastedIndex) < AIShotSimData::kMaxAffected) {
@@ -449,6 +543,24 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
       S.TotalNodeScore += T.SuddenDeathRiskScore * r;
     }
   }
+  // The helicopter's height gain over its landing node; the launch node's
+  // parachutes and jet packs.
+  if (m_pNodes != nullptr && pNode != nullptr) {
+    if (iEquip == EquipEnum::kEquip_HelicopterGun) {
+      const AINode* pLanding = m_pNodes->GetNode(shot.iLandingNode);
+      const float h =
+          pLanding != nullptr ? m_pNodes->GetHelicopterHeightGainTerm(pLanding->m_Y, pNode->m_VehicleIndex) : 0.0f;
+      S.HelicopterNodeScore += h;
+      S.TotalNodeScore += h;
+    }
+    const AINodeScore& N = m_pNodes->CurrentTweaks();
+    const float fParachutes =
+        static_cast<float>(pNode->m_ParachutesUsed) * N[AINodeScore::kParachutesUsedScore];
+    const float fJetPacks = static_cast<float>(pNode->m_JetPacksUsed) * N[AINodeScore::kJetPacksUsedScore];
+    S.ParachutePathScore += fParachutes;
+    S.JetPackPathScore += fJetPacks;
+    S.TotalNodeScore += fParachutes + fJetPacks;
+  }
   // 19. Ammunition thrift.
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
@@ -485,6 +597,8 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
     shot.fScore += S.TotalNodeScore;
   // 23. Offer it.
   if (bNoStore) return;
+  if (nDrums + nCrates + nEnemySentries + nAlliedSentries + nEnemyVehicles + nFriendlyVehicles > 0)
+    ++m_ObjectScoredTests;
   AISimulationManager* pSims = AISimulationManager::GetInstance();
   if (nEnemyHits > 0 && pSims != nullptr) pSims->RaiseReactions(0x80);
   if (AddShotResult(shot) && uFlags != 0 && pSims != nullptr) pSims->RaiseReactions(uFlags);

@@ -131,6 +131,10 @@ bool AIShotMan::StartNextCandidate(int32_t iEquip, uint32_t uJob) {
 }
 
 void AIShotMan::EndTestPass(int32_t iEquip) {
+  const uint32_t uOnObjects = m_ObjectScoredTests - m_PassObjectScored;
+  if (uOnObjects > 0)
+    MatchFlowLog("AIShotMan: %u %s candidates scored with the objects they hit", uOnObjects,
+                 EquipEnum::GetEquipName(iEquip));
   const uint32_t uFired = m_GadgetFireTests - m_PassGadgetFires;
   if (uFired == 0) return;
   MatchFlowLog("AIShotMan: %s fired from the phantom's hand in the shot simulations for %u candidates (%u hanged)",
@@ -141,6 +145,7 @@ bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
   ResetTestCursors();
   m_PassGadgetFires = m_GadgetFireTests;
   m_PassGadgetHangs = m_GadgetFireHangs;
+  m_PassObjectScored = m_ObjectScoredTests;
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   m_ShotTestStartTime = pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
   for (uint32_t i = 0; i < m_NumJobs; ++i) m_pJobs[i]->Reset();
@@ -882,7 +887,8 @@ void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, b
   Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
   for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
     Zarn* p = pZarns->GetZarnEntity(i);
-    if (p == nullptr || !p->IsInPlay(false, false) || (bSpareShooter && p == pCurrent)) continue;
+    // A creature in a vehicle is hurt through its vehicle only.
+    if (p == nullptr || !p->IsInPlay(false, false) || p->IsInVehicle() || (bSpareShooter && p == pCurrent)) continue;
     const CollisionVec2 c = AIShotManTestsLocal::PositionInSim(simData, p, pCurrent);
     const float d2 = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
     if (!desc.IsInRange(d2)) continue;
@@ -902,6 +908,23 @@ void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, b
     if (!desc.IsInRange(d2)) continue;
     const XVector2f push = desc.GetPushVector(XVector2f{c.x, -c.y}, d2);
     simData.RecordHit(pLive, desc, desc.GetShockDamageAt(d2), push.x, -push.y);
+  }
+  // Crates, oil drums and sentry guns: the live ones (a simulation's table
+  // holds them too), which never take a simulation's explosion themselves.
+  if (PhysicsMan* pPhysics = PhysicsMan::GetMainInstance(); pPhysics != nullptr) {
+    constexpr uint32_t kObjects = (1u << TaskType_Crate) | (1u << TaskType_OilDrum) | (1u << TaskType_SentryGun);
+    const CollisionVec2 epicentre{desc.m_X, desc.m_Y};  // legacy coordinates
+    int32_t iList = 0;
+    uint32_t uSlot = 0;
+    for (PhysicsEntity* p = pPhysics->GetFirstEntityInRange({at.x, at.y}, -1.0f, kObjects, &iList, &uSlot);
+         p != nullptr; p = pPhysics->GetNextEntityInRange({at.x, at.y}, -1.0f, kObjects, &iList, &uSlot)) {
+      if (!p->IsInPlay(false, false) || p->IsSimulationCopy()) continue;
+      const float d2 = p->GetDistanceSqTo(epicentre);
+      if (!desc.IsInRange(d2)) continue;
+      const CollisionVec2 c = p->GetPosition();
+      const XVector2f push = desc.GetPushVector(XVector2f{c.x, -c.y}, d2);
+      simData.RecordHit(p, desc, desc.GetShockDamageAt(d2), push.x, -push.y);
+    }
   }
   RecordClearanceInto(simData, desc);
 }

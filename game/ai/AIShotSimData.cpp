@@ -21,15 +21,6 @@
 #include "qeb/xbase/QebAssert.h"
 
 namespace AIShotSimDataLocal {
-// The physics task type of an entity; vehicles and static guns keep theirs
-// in their parts, so they are told by their class.
-int32_t TaskTypeOf(DestructibleEntity& entity) {
-  const auto* pClass = entity.GetClass();
-  if (pClass->IsKindOf(&StaticGun::c_class)) return TaskType_StaticGun;
-  if (pClass->IsKindOf(&BaseVehicle::c_class)) return TaskType_Vehicle;
-  if (pClass->IsKindOf(&PhysicsEntity::c_class)) return static_cast<PhysicsEntity&>(entity).getTaskType();
-  return TaskType_Invalid;
-}
 
 // Creatures, vehicles and static guns: a lost hit on them is reported.
 bool IsImportant(int32_t iType) {
@@ -46,6 +37,14 @@ bool IsProtectedAround(float x, float y, float fSide) {
 }
 }  // namespace AIShotSimDataLocal
 
+int32_t AIShotSimData::TaskTypeOf(DestructibleEntity& entity) {
+  const auto* pClass = entity.GetClass();
+  if (pClass->IsKindOf(&StaticGun::c_class)) return TaskType_StaticGun;
+  if (pClass->IsKindOf(&BaseVehicle::c_class)) return TaskType_Vehicle;
+  if (pClass->IsKindOf(&PhysicsEntity::c_class)) return static_cast<PhysicsEntity&>(entity).getTaskType();
+  return TaskType_Invalid;
+}
+
 void AIShotSimData::Reset() {
   std::memset(static_cast<void*>(this), 0, sizeof(*this));
   m_SimID = -1;
@@ -59,7 +58,7 @@ void AIShotSimData::Reset() {
 int32_t AIShotSimData::MarkIfDestroyed(uint32_t uSlot) {
   if (uSlot >= kMaxAffected || m_Affected[uSlot].m_pEntity == nullptr) return TaskType_Invalid;
   Affected& a = m_Affected[uSlot];
-  const int32_t iType = AIShotSimDataLocal::TaskTypeOf(*a.m_pEntity);
+  const int32_t iType = TaskTypeOf(*a.m_pEntity);
   switch (iType) {
     case TaskType_Zarn:
     case TaskType_ZarnMoving:
@@ -81,7 +80,7 @@ bool AIShotSimData::RecordHit(DestructibleEntity* pEntity, const ExplosionDesc& 
                               float fPushX, float fPushY) {
   if (pEntity == nullptr) return false;
   if (fDamage == 0.0f && !(fPushX * fPushX + fPushY * fPushY > 1e-9f)) return false;
-  const int32_t iType = AIShotSimDataLocal::TaskTypeOf(*pEntity);
+  const int32_t iType = TaskTypeOf(*pEntity);
   uint32_t uSlot = 0;
   while (uSlot < kMaxAffected && m_Affected[uSlot].m_pEntity != nullptr && m_Affected[uSlot].m_pEntity != pEntity)
     ++uSlot;

@@ -88,6 +88,9 @@ struct AIShotSimData {
   bool m_PointWalks;
 
   void Reset();
+  // The physics task type of an entity; vehicles and static guns keep
+  // theirs in their parts, so they are told by their class.
+  static int32_t TaskTypeOf(DestructibleEntity& entity);
   // One entity affected by an explosion of the simulation, with the shock
   // damage and the push (world) it takes where it stands in the simulation.
   // The hit goes through the explosion's repeat-hit rules (this turn, the

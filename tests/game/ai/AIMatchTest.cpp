@@ -157,7 +157,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     o.bZarnSelect = bZarnSelect;
     o.equip = equip;
     // Guns the level lays need the land as the round opens.
-    if (!m_Sentries.empty()) m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
+    if (!m_Sentries.empty() || !m_OilBarrels.empty()) m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
     Start(o, [&] {
       if (m_bCrafting) MatchSpec::SetCraftingEnabled(true);
       if (!m_Sentries.empty()) {
@@ -165,6 +165,14 @@ class AIMatchTest : public gadgettest::LandMatchTest {
         MatchSpec::SetNumSentryGuns(static_cast<uint32_t>(m_Sentries.size()));
         for (uint32_t i = 0; i < m_Sentries.size(); ++i)
           MatchSpec::SetSentryGun(i, m_Sentries[i].first, XVector2f{m_Sentries[i].second, kTop + 100.0f}, true);
+        MatchSpecDebug::EndHack();
+      }
+      if (!m_OilBarrels.empty()) {
+        MatchSpecDebug::BeginHack();
+        MatchSpec::SetRandomBarrelCount(0);
+        MatchSpec::SetNumOilBarrels(static_cast<uint32_t>(m_OilBarrels.size()));
+        for (uint32_t i = 0; i < m_OilBarrels.size(); ++i)
+          MatchSpec::SetOilBarrel(i, XVector2f{m_OilBarrels[i], kTop + 100.0f}, true);
         MatchSpecDebug::EndHack();
       }
       if (m_iVehicleKind == 0) return;
@@ -270,6 +278,19 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   float m_fLedgeHeight = 0.0f;
   // Sentry guns the level lays: (owning team, x).
   std::vector<std::pair<int32_t, float>> m_Sentries;
+  // Oil drums the level lays: x.
+  std::vector<float> m_OilBarrels;
+  // The level's oil drums in play, in pool order.
+  static std::vector<BasePayload*> LaidOilDrums() {
+    std::vector<BasePayload*> out;
+    PayloadMan* pPayloads = PayloadMan::GetInstance();
+    const int32_t iKind = PayloadEnum::kPayload_OilBarrel;
+    for (uint32_t i = 0; pPayloads != nullptr && i < pPayloads->GetPoolSize(iKind); ++i) {
+      BasePayload* p = pPayloads->GetPayloadByHandle(static_cast<uint32_t>(iKind) * PayloadMan::kMaxPerPool + i);
+      if (p != nullptr && p->IsInPlay(false, false)) out.push_back(p);
+    }
+    return out;
+  }
 };
 
 TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFiresItsBazooka) {
@@ -1395,6 +1416,357 @@ TEST_F(AIMatchTest, AShotSimulationsBlastAtATankRecordsTheTankAndTheShooterItRea
   EXPECT_FALSE(d.m_CraterMade);
   EXPECT_EQ(d.m_FirstCraterRadius, 0.0f);
   EXPECT_EQ(pTank->GetHealth(), iTankHealth);
+}
+
+// A simulation's blast records the crates, oil drums and sentry guns it
+// reaches (the live ones, left untouched) and an occupied vehicle, but not
+// the creature inside it: that one is hurt through its vehicle, and the
+// scorer weighs the vehicle, its occupant's share and the guns.
+TEST_F(AIMatchTest, ASimulationsBlastRecordsTheObjectsItReachesAndTheScorerWeighsThem) {
+  m_iVehicleKind = kVehicle_Tank;
+  // Within the blast's reach of the second gun (20 units).
+  m_Sentries = {{0, 726.0f}, {1, 740.0f}};
+  m_OilBarrels = {754.0f, 1800.0f};
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = LiveTank();
+  ASSERT_NE(pTank, nullptr);
+  const std::vector<SentryGunPayload*> guns = LaidSentryGuns();
+  const std::vector<BasePayload*> drums = LaidOilDrums();
+  ASSERT_EQ(guns.size(), 2u);
+  ASSERT_EQ(drums.size(), 2u);
+  // The computer's creature well away; the enemy seated in the tank.
+  Me()->SetLegacyPositionXY(-1200.0f, -kTop - 20.0f);
+  Me()->Wake();
+  Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+  SeatInTank(pEnemy, pTank);
+  ASSERT_TRUE(pEnemy->IsInVehicle());
+  const int32_t iDrumHealth = drums[0]->GetHealth();
+
+  AIShotMan& shots = *Processor().GetShotMan();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->EndSimMode(false);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  auto slotOf = [](const AIShotSimData& d, const DestructibleEntity* p) {
+    for (uint32_t i = 0; i < d.CountAffected(); ++i)
+      if (d.m_Affected[i].m_pEntity == p) return static_cast<int32_t>(i);
+    return -1;
+  };
+  // Among the guns and the near drum.
+  AIShotSimData d;
+  d.Reset();
+  d.m_SimID = 1;
+  const CollisionVec2 gunAt = guns[1]->GetPosition();
+  AIShotMan::ExplodeInto(d, AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, gunAt.x, gunAt.y));
+  for (DestructibleEntity* p : {static_cast<DestructibleEntity*>(guns[0]), static_cast<DestructibleEntity*>(guns[1]),
+                                static_cast<DestructibleEntity*>(drums[0])}) {
+    const int32_t i = slotOf(d, p);
+    ASSERT_NE(i, -1) << p->GetClass()->GetName();
+    EXPECT_GT(d.m_Affected[i].m_Damage, 0.0f) << p->GetClass()->GetName();
+  }
+  EXPECT_EQ(slotOf(d, drums[1]), -1);
+  EXPECT_EQ(drums[0]->GetHealth(), iDrumHealth);
+
+  // At the tank: the tank, not its occupant.
+  AIShotSimData t;
+  t.Reset();
+  t.m_SimID = 1;
+  const CollisionVec2 tankAt = pTank->GetPosition();
+  AIShotMan::ExplodeInto(t, AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, tankAt.x, tankAt.y));
+  const int32_t iTank = slotOf(t, pTank);
+  ASSERT_NE(iTank, -1);
+  EXPECT_EQ(slotOf(t, pEnemy), -1);
+  // As a target, the seated enemy is as wide as the tank's body.
+  ASSERT_TRUE(shots.BuildTargets(Me()));
+  ASSERT_EQ(shots.GetTargetZarn(0), pEnemy);
+  EXPECT_EQ(shots.GetTargetWidth(0), pTank->GetPart(0)->GetCollisionSize().x);
+  EXPECT_NE(shots.GetTargetWidth(0), pEnemy->GetCollisionSize().x);
+  const float v = t.m_Affected[iTank].m_Damage;
+  ASSERT_GT(v, 0.0f);
+  ASSERT_LT(v, static_cast<float>(pTank->GetHealth()));
+
+  AIShotScore& T = shots.EditCPUScore(shots.GetCurrentCPULevel());
+  T.VehicleHitBonus = 15.0f;
+  T.SentryGunHitBonus = 20.0f;
+  T.BarrelHitBonus = 5.0f;
+  T.NearMissScore = 0.0f;
+  auto scored = [&](AIShotSimData& data, float x, float y) {
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = EquipEnum::kEquip_Bazooka;
+    shot.uLaunchStartNode = 0;
+    shot.fLaunchPos[0] = Me()->GetPosition().x;
+    shot.fLaunchPos[1] = Me()->GetPosition().y;
+    shot.fImpactPos[0] = shot.fTargetPos[0] = x;
+    shot.fImpactPos[1] = shot.fTargetPos[1] = y;
+    shots.ScoreShot(data, shot, true);
+    return shot;
+  };
+  const AIShot atTank = scored(t, tankAt.x, tankAt.y);
+  EXPECT_FLOAT_EQ(atTank.Score.VehicleDamageScore, v);
+  EXPECT_EQ(atTank.Score.VehicleHitBonus, 15.0f);
+  EXPECT_EQ(atTank.Score.FriendlyVehiclePenalty, 0.0f);
+  EXPECT_FLOAT_EQ(atTank.Score.ZarnDamageScore, std::trunc(v * pTank->GetOccupantDamage()));
+  // One enemy gun and one of its own: they cancel; the drum counts for
+  // the enemy hits only, of which there are none.
+  const AIShot atGuns = scored(d, gunAt.x, gunAt.y);
+  EXPECT_EQ(atGuns.Score.SentryGunHitBonus, 0.0f);
+  EXPECT_EQ(atGuns.Score.BarrelHitBonus, 0.0f);
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+}
+
+// Whose a hit vehicle is, and what it is worth: an enemy's by its damage or
+// its destruction; the shooter's own (its occupant an ally, or the launch
+// node's vehicle whoever sits in it) by the same weighed by the friendly
+// penalty; an empty vehicle not at all; a vehicle whose occupant cannot be
+// found is reported and its occupant skipped. Sentry guns count by their
+// owners' alliances.
+TEST_F(AIMatchTest, AHitVehicleOrSentryGunIsWeighedByWhoseItIs) {
+  m_iVehicleKind = kVehicle_Tank;
+  m_Sentries = {{0, 700.0f}, {1, 740.0f}, {1, 780.0f}};
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = LiveTank();
+  ASSERT_NE(pTank, nullptr);
+  const std::vector<SentryGunPayload*> guns = LaidSentryGuns();
+  ASSERT_EQ(guns.size(), 3u);
+  AIShotMan& shots = *Processor().GetShotMan();
+  AINodeMan* pOldNodes = shots.GetNodeMan();
+  AINodeMan nodes;
+  nodes.BuildStartNode(Me());
+  shots.SetNodeMan(&nodes);
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->EndSimMode(false);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  AIShotScore& T = shots.EditCPUScore(shots.GetCurrentCPULevel());
+  T.VehicleDestroyedScore = 60.0f;
+  T.FriendlyVehiclePenalty = -1.5f;
+  T.VehicleHitBonus = 15.0f;
+  T.SentryGunHitBonus = 20.0f;
+  T.NearMissScore = 0.0f;
+  const float fHealth = static_cast<float>(pTank->GetHealth());
+  const ExplosionDesc blast;
+  constexpr int32_t kNone = -1, kMissing = 40;
+  struct Case {
+    const char* pszWhat;
+    int32_t iOccupant;
+    bool bFromTank;  // a tank-gun shot from a node with the tank
+    float fDamage;
+    float fDamageSlot, fDestroyedSlot, fFriendlySlot, fHitBonus;
+    bool bReported;
+  } kCases[] = {
+      {"an enemy's, damaged", 1, false, 30.0f, 30.0f, 0.0f, 0.0f, 15.0f, false},
+      {"an enemy's, destroyed", 1, false, fHealth, 0.0f, 60.0f, 0.0f, 15.0f, false},
+      {"its own, damaged", 0, false, 30.0f, 30.0f, 0.0f, -45.0f, -15.0f, false},
+      {"an enemy in the launch node's tank", 1, true, 30.0f, 30.0f, 0.0f, -45.0f, -15.0f, false},
+      {"empty", kNone, false, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, false},
+      {"untouched", 1, false, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false},
+      {"its occupant missing", kMissing, false, 30.0f, 30.0f, 0.0f, 0.0f, 15.0f, true},
+  };
+  for (const Case& c : kCases) {
+    if (pTank->HasOccupantZarn()) pTank->ClearOccupant();
+    if (c.iOccupant != kNone) pTank->SetOccupant(c.iOccupant);
+    const_cast<AINode*>(nodes.GetNode(0))->m_VehicleIndex = c.bFromTank ? pTank->GetVehicleIndex() : -1;
+    m_Asserts.Clear();
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = 1;
+    if (c.fDamage > 0.0f) d.RecordHit(pTank, blast, c.fDamage);
+    else d.RecordHit(pTank, blast, 0.0f, 0.0f, 1.0f);
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = c.bFromTank ? EquipEnum::kEquip_TankGun : EquipEnum::kEquip_Bazooka;
+    shot.uLaunchStartNode = 0;
+    shot.fLaunchPos[0] = Me()->GetPosition().x;
+    shot.fLaunchPos[1] = Me()->GetPosition().y;
+    shot.fImpactPos[0] = shot.fTargetPos[0] = 300.0f;
+    shot.fImpactPos[1] = shot.fTargetPos[1] = kTop;
+    shots.ScoreShot(d, shot, true);
+    const AIShotScore& S = shot.Score;
+    EXPECT_FLOAT_EQ(S.VehicleDamageScore, c.fDamageSlot) << c.pszWhat;
+    EXPECT_FLOAT_EQ(S.VehicleDestroyedScore, c.fDestroyedSlot) << c.pszWhat;
+    EXPECT_FLOAT_EQ(S.FriendlyVehiclePenalty, c.fFriendlySlot) << c.pszWhat;
+    EXPECT_FLOAT_EQ(S.VehicleHitBonus, c.fHitBonus) << c.pszWhat;
+    EXPECT_EQ(m_Asserts.HasExpression("Vehicle with occupant team index but occupant zarn is null?!"), c.bReported)
+        << c.pszWhat;
+    // The occupant takes the tank's share, as a friend or an enemy.
+    const float fShare = std::trunc(c.fDamage * pTank->GetOccupantDamage());
+    const bool bOccupantScored = c.iOccupant == 0 || c.iOccupant == 1;
+    if (bOccupantScored && c.fDamage > 0.0f && fShare > 0.0f) {
+      if (c.iOccupant == 1 && fShare < static_cast<float>(ZarnMan::GetInstance()->GetZarnEntity(1)->GetHealth())) {
+        EXPECT_FLOAT_EQ(S.ZarnDamageScore, fShare) << c.pszWhat;
+      }
+      EXPECT_EQ(S.FriendlyHitCount, c.iOccupant == 0 ? 1 : 0) << c.pszWhat;
+    } else {
+      EXPECT_EQ(S.ZarnDamageScore, 0.0f) << c.pszWhat;
+      EXPECT_EQ(S.FriendlyHitCount, 0) << c.pszWhat;
+    }
+  }
+  pTank->ClearOccupant();
+  // Two enemy guns and one of its own, each hurt or only pushed.
+  AIShotSimData d;
+  d.Reset();
+  d.m_SimID = 1;
+  d.RecordHit(guns[0], blast, 10.0f);
+  d.RecordHit(guns[1], blast, 10.0f);
+  d.RecordHit(guns[2], blast, 0.0f, 0.0f, 1.0f);
+  AIShot shot;
+  shot.Reset();
+  shot.EquipID = EquipEnum::kEquip_Bazooka;
+  shot.uLaunchStartNode = 0;
+  shot.fImpactPos[0] = shot.fTargetPos[0] = 740.0f;
+  shot.fImpactPos[1] = shot.fTargetPos[1] = kTop;
+  shots.ScoreShot(d, shot, true);
+  EXPECT_EQ(shot.Score.SentryGunHitBonus, 20.0f);
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+  shots.SetNodeMan(pOldNodes);
+}
+
+// In a campaign or a bonus match a creature sitting in a vehicle takes its
+// shot from that vehicle when any good shot is fired from it; in other
+// matches, or with no such shot, every good shot is drawn from.
+TEST_F(AIMatchTest, InACampaignACreatureInAVehicleDrawsOnlyFromItsVehiclesShots) {
+  std::string strUnused;
+  BaseVehicle* pTank = StartSeatedInTank(strUnused);
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_EQ(Me()->GetVehicleIndex(), pTank->GetVehicleIndex());
+  AIShotMan& shots = *Processor().GetShotMan();
+  AINodeMan* pOldNodes = shots.GetNodeMan();
+  AINodeMan nodes;
+  const CollisionVec2 at = Me()->GetPosition();
+  const int32_t iInTank = nodes.AddNode(at.x, at.y, AINodeMan::kInvalidAINodeID, AINodeMan::kNone, 0.0f, -1.0f, 0,
+                                        -1, pTank->GetVehicleIndex(), 0.0f, false, false, 0.0f, 0.0f, 2, -1);
+  const int32_t iOnFoot = nodes.AddNode(at.x + 200.0f, at.y, AINodeMan::kInvalidAINodeID, AINodeMan::kNone, 0.0f,
+                                        -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 2, -1);
+  ASSERT_NE(iInTank, -1);
+  ASSERT_NE(iOnFoot, -1);
+  shots.SetNodeMan(&nodes);
+  for (uint32_t u = 0; u < AIShotMan::kNumCPULevels; ++u) {
+    shots.EditCPUScore(u).MinShotScoreRange = 1.0f;
+    shots.EditCPUScore(u).MaxShotScoreRange = 1.0f;
+  }
+  auto good = [](int32_t iEquip, int32_t iNode, float fScore) {
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = iEquip;
+    shot.uLaunchStartNode = iNode;
+    shot.fScore = fScore;
+    return shot;
+  };
+  struct Case {
+    eMatchType eType;
+    bool bTankShots;
+    float fChosen;
+  } kCases[] = {
+      {kMatchType_Normal, true, 50.0f},  {kMatchType_Campaign, true, 30.0f}, {kMatchType_Bonus, true, 30.0f},
+      {kMatchType_Campaign, false, 50.0f},
+  };
+  for (const Case& c : kCases) {
+    MatchSpecDebug::BeginHack();
+    MatchSpec::SetType(c.eType);
+    MatchSpecDebug::EndHack();
+    shots.SetTurnState(AIShotMan::kFirstShot);
+    shots.ResetShots();
+    ASSERT_TRUE(shots.AddShotResult(good(EquipEnum::kEquip_Bazooka, iOnFoot, 50.0f)));
+    if (c.bTankShots) {
+      ASSERT_TRUE(shots.AddShotResult(good(EquipEnum::kEquip_TankGun, iInTank, 20.0f)));
+      ASSERT_TRUE(shots.AddShotResult(good(EquipEnum::kEquip_TankGun, iInTank, 30.0f)));
+    }
+    shots.ChooseShot(false);
+    ASSERT_NE(shots.GetSelectedShot(), nullptr) << c.eType;
+    EXPECT_EQ(shots.GetSelectedShot()->fScore, c.fChosen) << c.eType << " " << c.bTankShots;
+  }
+  MatchSpecDebug::BeginHack();
+  MatchSpec::SetType(kMatchType_Normal);
+  MatchSpecDebug::EndHack();
+  shots.SetNodeMan(pOldNodes);
+}
+
+// A helicopter-gun shot is launched from a flight node over which the gun
+// is clear, and keeps the landing node its flight ends at; a flight that
+// ends at no registered landing launches nothing.
+TEST_F(AIMatchTest, AHelicopterGunShotKeepsTheLandingNodeOfItsFlight) {
+  m_iVehicleKind = kVehicle_Helicopter;
+  StartMatch();
+  TakeOverInTurn();
+  VehicleMan* pVehicles = VehicleMan::GetInstance();
+  BaseVehicle* pHeli = pVehicles->FindVehicleOfKind(kVehicle_Helicopter, true);
+  ASSERT_NE(pHeli, nullptr);
+  ASSERT_EQ(pHeli->GetVehicleWeapon(), EquipEnum::kEquip_HelicopterGun);
+  const int32_t h = pHeli->GetVehicleIndex();
+  AIShotMan& shots = *Processor().GetShotMan();
+  AINodeMan* pOldNodes = shots.GetNodeMan();
+  AINodeMan nodes;
+  const CollisionVec2 at = pHeli->GetPosition();
+  // The helicopter tilts in flight.
+  auto add = [&](float dx, float dy, int32_t iParent, int32_t iKind, bool bClear) {
+    return nodes.AddNode(at.x + dx, at.y + dy, iParent, iKind, 1.0f, -1.0f, 0, -1, h, 0.3f, false, bClear, 0.0f,
+                         0.0f, 1, -1);
+  };
+  const int32_t n0 = add(0.0f, 0.0f, AINodeMan::kInvalidAINodeID, AINodeMan::kNone, false);
+  const int32_t n1 = add(0.0f, 60.0f, n0, AINodeMan::kFlyStart, true);
+  const int32_t n2 = add(100.0f, 160.0f, n1, AINodeMan::kFlyUp, true);
+  const int32_t n3 = add(200.0f, 0.0f, n2, AINodeMan::kFlyLand, false);
+  const int32_t n4 = add(210.0f, 0.0f, n3, AINodeMan::kWalkRight, false);  // registers the landing
+  const int32_t n5 = add(-100.0f, 160.0f, n1, AINodeMan::kFlyUp, true);     // lands nowhere
+  ASSERT_TRUE(n0 >= 0 && n1 >= 0 && n2 >= 0 && n3 >= 0 && n4 >= 0 && n5 >= 0);
+  ASSERT_EQ(nodes.GetLandingNodeFor(n2), n3);
+  shots.SetNodeMan(&nodes);
+  for (int iRun = 0; iRun < 4; ++iRun) {
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = EquipEnum::kEquip_HelicopterGun;
+    ASSERT_TRUE(shots.ChooseLaunchNode(-1, shot, -1, 2)) << iRun;
+    EXPECT_TRUE(shot.uLaunchStartNode == n1 || shot.uLaunchStartNode == n2) << shot.uLaunchStartNode;
+    EXPECT_EQ(shot.iLandingNode, n3) << iRun;
+    EXPECT_EQ(shot.bIsFixedDirection, 1) << iRun;
+    EXPECT_EQ(shot.fVehicleAngle, 0.0f) << iRun;  // its gun aims level
+  }
+  // Scored, the shot earns the height the helicopter gains over its
+  // landing node (the landing 120 above it here, the most counted 200).
+  nodes.LoadNodeScoreTweaks(QebScript::Datum::Load(AINodeMan::kCpuCharacterPath).Get());
+  const float fMax = nodes.CurrentTweaks()[AINodeScore::kFlyingVehicleHeightGainMax];
+  const float fBonus = nodes.CurrentTweaks()[AINodeScore::kFlyingVehicleHeightGainBonus];
+  ASSERT_GT(fMax, 120.0f);
+  const_cast<AINode*>(nodes.GetNode(n3))->m_Y = at.y + 120.0f;
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->EndSimMode(false);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  for (const bool bLanding : {true, false}) {
+    AIShot scored;
+    scored.Reset();
+    scored.EquipID = EquipEnum::kEquip_HelicopterGun;
+    ASSERT_TRUE(shots.ChooseLaunchNode(-1, scored, n2, 2));
+    if (!bLanding) scored.iLandingNode = -1;
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = 1;
+    shots.ScoreShot(d, scored, true);
+    EXPECT_FLOAT_EQ(scored.Score.HelicopterNodeScore, bLanding ? 120.0f / fMax * fBonus : 0.0f) << bLanding;
+  }
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+  AIShot shot;
+  shot.Reset();
+  shot.EquipID = EquipEnum::kEquip_HelicopterGun;
+  EXPECT_FALSE(shots.ChooseLaunchNode(-1, shot, n5, 2));
+  EXPECT_EQ(shot.uLaunchStartNode, -1);
+  EXPECT_EQ(shot.iLandingNode, -1);
+  // Any other equipment has no landing node.
+  shot.Reset();
+  shot.EquipID = EquipEnum::kEquip_Bazooka;
+  Me()->SetLegacyPositionXY(at.x - 300.0f, -kTop - 20.0f);
+  AINodeMan foot;
+  foot.BuildStartNode(Me());
+  shots.SetNodeMan(&foot);
+  ASSERT_TRUE(shots.ChooseLaunchNode(-1, shot, 0, 1));
+  EXPECT_EQ(shot.iLandingNode, -1);
+  shots.SetNodeMan(pOldNodes);
 }
 
 }  // namespace

@@ -194,6 +194,25 @@ TEST_F(AIShotManWorldTest, TheTwentySeventhEnemyIsNoTarget) {
   EXPECT_TRUE(m_pWorld->HasAssert("AIShotMan::GetTargetPosition() - Invalid Target Id!"));
 }
 
+// Strikes, the rope and the teleporter (by their gadget kinds) are used
+// from where the creature stands; other equipment after a move when the
+// creature may walk.
+TEST_F(AIShotManWorldTest, OnlyEquipmentUsedWhereTheCreatureStandsForbidsAMoveFirst) {
+  m_pWorld->StartTurn(*m_pMan, m_Nodes);
+  const struct {
+    int32_t iEquip;
+    bool bMove;
+  } kCases[] = {
+      {EquipEnum::kEquip_AirStrike, false}, {EquipEnum::kEquip_BunkerBuster, false},
+      {EquipEnum::kEquip_Donkey, false},    {EquipEnum::kEquip_DemonStrike, false},
+      {EquipEnum::kEquip_VEVEvivud, false}, {EquipEnum::kEquip_NinjaRope, false},
+      {EquipEnum::kEquip_Teleport, false},  {EquipEnum::kEquip_Bazooka, true},
+      {EquipEnum::kEquip_Grenade, true},    {EquipEnum::kEquip_Shotgun, true},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(AIShotMan::CanMoveBeforeShot(c.iEquip), c.bMove) << EquipEnum::GetEquipName(c.iEquip);
+}
+
 // --- the tables and the choice ---
 
 AIShot ShotManScored(int32_t iEquip, float fScore) {
@@ -405,13 +424,112 @@ TEST_F(AIShotManScoreTest, FriendlyPenaltiesAddTheRunningTotal) {
   EXPECT_FLOAT_EQ(shot.Score.TotalDamageScore, -30.0f);
 }
 
-TEST_F(AIShotManScoreTest, ABazookaImpactAtTheShooterIsABadShotWhateverElse) {
-  AIShot shot = Fired(EquipEnum::kEquip_Bazooka, 5.0f, 12.0f);
-  AIShotSimData d = Data();
-  m_pMan->ScoreShot(d, shot, true);
-  EXPECT_EQ(shot.Score.LandVolumeBonus, -1.0f);
-  EXPECT_EQ(shot.Score.TotalWeaponScore, -1.0f);
-  EXPECT_EQ(shot.fScore, -1.0f);
+TEST_F(AIShotManScoreTest, ABazookaCraterAtTheShooterIsABadShotWhateverElse) {
+  m_pMan->EditCPUScore(2).LandVolumeBonus = 4.0f;
+  m_pMan->EditCPUScore(2).LandVolumeMaxConsidered = 2000.0f;
+  struct Case {
+    float fImpactX;
+    float fLandVolume;
+    float fLandSlot;  // -2: above 0, the land term proper
+  } kCases[] = {
+      {5.0f, 300.0f, -1.0f},   // a crater at the shooter
+      {5.0f, 0.0f, 0.0f},      // no land removed: no land term at all
+      {400.0f, 300.0f, -2.0f}, // a crater at the target
+  };
+  for (const Case& c : kCases) {
+    AIShot shot = Fired(EquipEnum::kEquip_Bazooka, c.fImpactX, 12.0f);
+    AIShotSimData d = Data();
+    d.m_LandVolume = c.fLandVolume;
+    m_pMan->ScoreShot(d, shot, true);
+    if (c.fLandSlot == -2.0f) {
+      EXPECT_GT(shot.Score.LandVolumeBonus, 0.0f) << c.fImpactX;
+      EXPECT_EQ(shot.Score.TotalWeaponScore, shot.Score.LandVolumeBonus) << c.fImpactX;
+      continue;
+    }
+    EXPECT_EQ(shot.Score.LandVolumeBonus, c.fLandSlot) << c.fImpactX << " " << c.fLandVolume;
+    EXPECT_EQ(shot.Score.TotalWeaponScore, c.fLandSlot) << c.fImpactX << " " << c.fLandVolume;
+  }
+}
+
+// The launch node's path terms join the node total: parachutes and jet
+// packs used on the way there, each weighed by its node weight.
+TEST_F(AIShotManScoreTest, TheLaunchNodesParachutesAndJetPacksJoinTheNodeTotal) {
+  m_Nodes.LoadNodeScoreTweaks(QebScript::Datum::Load(AINodeMan::kCpuCharacterPath).Get());
+  const float fParachute = m_Nodes.CurrentTweaks()[AINodeScore::kParachutesUsedScore];
+  const float fJetPack = m_Nodes.CurrentTweaks()[AINodeScore::kJetPacksUsedScore];
+  ASSERT_LT(fParachute, 0.0f);
+  ASSERT_LT(fJetPack, 0.0f);
+  struct Case {
+    uint32_t uParachutes, uJetPacks;
+  } kCases[] = {{0, 0}, {2, 0}, {0, 1}, {2, 3}};
+  float fBase = 0.0f;
+  for (const Case& c : kCases) {
+    AINode* pNode = const_cast<AINode*>(m_Nodes.GetNode(0));
+    pNode->m_ParachutesUsed = c.uParachutes;
+    pNode->m_JetPacksUsed = c.uJetPacks;
+    AIShot shot = Fired(EquipEnum::kEquip_Grenade, 400.0f, 12.0f);
+    AIShotSimData d = Data();
+    d.RecordHit(Z(2), m_Blast, 40.0f);
+    m_pMan->ScoreShot(d, shot, true);
+    const float fPath = fParachute * static_cast<float>(c.uParachutes) + fJetPack * static_cast<float>(c.uJetPacks);
+    EXPECT_FLOAT_EQ(shot.Score.ParachutePathScore, fParachute * static_cast<float>(c.uParachutes));
+    EXPECT_FLOAT_EQ(shot.Score.JetPackPathScore, fJetPack * static_cast<float>(c.uJetPacks));
+    if (c.uParachutes == 0 && c.uJetPacks == 0) fBase = shot.fScore;
+    EXPECT_FLOAT_EQ(shot.fScore - fBase, fPath) << c.uParachutes << " " << c.uJetPacks;
+  }
+}
+
+// Crates and oil drums count only when hurt, and weigh by the enemy
+// creatures the shot hits less the friendly ones; a drum raises the
+// oil-drum reaction.
+TEST_F(AIShotManScoreTest, CratesAndDrumsHurtWeighByTheNetCreatureHits) {
+  AIShotScore& T = m_pMan->EditCPUScore(2);
+  T.BarrelHitBonus = 5.0f;
+  T.CrateHitBonus = -5.0f;
+  T.FriendlyZarnPenalty = -1.0f;
+  physics_world_test::WorldTestEntity* pDrum = m_pWorld->m_pPhysics->Add(TaskType_OilDrum, 2, 420.0f, -12.0f);
+  physics_world_test::WorldTestEntity* pDrum2 = m_pWorld->m_pPhysics->Add(TaskType_OilDrum, 2, 440.0f, -12.0f);
+  physics_world_test::WorldTestEntity* pCrate = m_pWorld->m_pPhysics->Add(TaskType_Crate, 2, 380.0f, -12.0f);
+  for (PhysicsEntity* p : {static_cast<PhysicsEntity*>(pDrum), static_cast<PhysicsEntity*>(pDrum2),
+                           static_cast<PhysicsEntity*>(pCrate)})
+    p->AddToPlay();
+  struct Case {
+    const char* pszWhat;
+    float fDrum, fDrum2, fCrate;  // damage; -1 not hit, 0 only pushed
+    bool bEnemy, bEnemy2, bFriend;
+    float fBarrel, fCrateSlot;
+  } kCases[] = {
+      {"a drum and a crate, one enemy", 10.0f, -1.0f, 10.0f, true, false, false, 5.0f, -5.0f},
+      {"two drums, two enemies", 10.0f, 10.0f, -1.0f, true, true, false, 20.0f, 0.0f},
+      {"as many friends as enemies", 10.0f, -1.0f, 10.0f, true, false, true, 0.0f, 0.0f},
+      {"a friend only", 10.0f, -1.0f, 10.0f, false, false, true, -5.0f, 5.0f},
+      {"only pushed", 0.0f, -1.0f, 0.0f, true, false, false, 0.0f, 0.0f},
+  };
+  for (const Case& c : kCases) {
+    AIShotSimData d = Data();
+    if (c.bEnemy) d.RecordHit(Z(2), m_Blast, 10.0f);
+    if (c.bEnemy2) d.RecordHit(Z(3), m_Blast, 10.0f);
+    if (c.bFriend) d.RecordHit(Z(1), m_Blast, 10.0f);
+    AIShotSimData without = d;
+    const std::pair<PhysicsEntity*, float> kObjects[] = {{pDrum, c.fDrum}, {pDrum2, c.fDrum2}, {pCrate, c.fCrate}};
+    for (const auto& [p, f] : kObjects) {
+      if (f > 0.0f) d.RecordHit(p, m_Blast, f);
+      if (f == 0.0f) d.RecordHit(p, m_Blast, 0.0f, 0.0f, 1.0f);
+    }
+    AIShot plain = Fired(EquipEnum::kEquip_Grenade, 400.0f, 12.0f);
+    m_pMan->ScoreShot(without, plain, true);
+    AIShot shot = Fired(EquipEnum::kEquip_Grenade, 400.0f, 12.0f);
+    m_pWorld->m_pSims->TakeReactions();
+    m_pMan->ScoreShot(d, shot, false);
+    EXPECT_FLOAT_EQ(shot.Score.BarrelHitBonus, c.fBarrel) << c.pszWhat;
+    EXPECT_FLOAT_EQ(shot.Score.CrateHitBonus, c.fCrateSlot) << c.pszWhat;
+    EXPECT_FLOAT_EQ(shot.Score.TotalDamageScore - plain.Score.TotalDamageScore, c.fBarrel + c.fCrateSlot)
+        << c.pszWhat;
+    // The reaction is raised with a kept shot only.
+    const bool bKept = shot.fScore > 0.0f;
+    EXPECT_EQ((m_pWorld->m_pSims->TakeReactions() & 0x40u) != 0, bKept && c.fDrum > 0.0f) << c.pszWhat;
+    m_pMan->ResetShots();
+  }
 }
 
 TEST_F(AIShotManScoreTest, TheNodeTotalJoinsOnlyGoodOrNegativeScores) {
