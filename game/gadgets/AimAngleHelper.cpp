@@ -87,12 +87,15 @@ void AimAngleHelper::SetSimulationID(int32_t iSimID) {
 
 void AimAngleHelper::Initialize() {
   BaseEntity::Initialize();
-  // One helper per main manager joins the input tree; its link is number 0.
-  m_Ld.m_GuiKey = 0;
+  // Each helper outside a simulation joins the input tree under a link
+  // number of its own (the first takes 0).
   m_Ld.m_ReticleShown = 0;
   m_Ld.m_UpLatch = m_Ld.m_DownLatch = 0;
-  if (!IsInSimulation() && !m_bLinkRegistered) {
-    m_bLinkRegistered = LogicalGuiInput::RegisterLink(AimAngleHelperLocal::kLinkName, 0,
+  if (IsInSimulation()) {
+    m_Ld.m_GuiKey = 0;
+  } else if (!m_bLinkRegistered) {
+    m_Ld.m_GuiKey = LogicalGuiInput::NewLinkKey(AimAngleHelperLocal::kLinkName);
+    m_bLinkRegistered = LogicalGuiInput::RegisterLink(AimAngleHelperLocal::kLinkName, m_Ld.m_GuiKey,
                                                             &AimAngleHelper::OnAimGuiInput, this) == 0;
   }
 }
@@ -516,7 +519,9 @@ bool AimAngleHelper::OnAimGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl*
 }
 
 bool AimAngleHelper::IsValidData(const AimData& d) {
-  if (d.m_Style < 0 || d.m_Style >= kStyle_Max || d.m_LoopStyle < kLoop_None || d.m_LoopStyle > kLoop_Loop)
+  // kStyle_Max is what Select keeps for an unreadable style (it never moves
+  // the aim): a snapshot taken while such a gadget is held must restore.
+  if (d.m_Style < 0 || d.m_Style > kStyle_Max || d.m_LoopStyle < kLoop_None || d.m_LoopStyle > kLoop_Loop)
     return false;
   if (d.m_WedgeCount > kWedge_Max || d.m_UseFacing > 1 || d.m_ReticleShown > 1 || d.m_UpLatch > 1 ||
       d.m_DownLatch > 1)

@@ -54,16 +54,18 @@ AngledGadget::~AngledGadget() { ReleaseGraphics(); }
 
 void AngledGadget::ReleaseGraphics() {
   BaseGadget::ReleaseGraphics();
-  auto release = [](ShotMesh& r) {
-    r.m_bLoaded = false;
-    if (XResourceInstance* p = r.m_pInstance) {
-      r.m_pInstance = nullptr;
-      if (XResourceInstance* pOwner = p->GetOwner()) pOwner->DetachChild(p);
-      p->Release();
-    }
-  };
-  release(m_Muzzle);
-  for (ShotMesh& r : m_aCartridges) release(r);
+  ReleaseShotMesh(m_Muzzle);
+  for (ShotMesh& r : m_aCartridges) ReleaseShotMesh(r);
+}
+
+void AngledGadget::ReleaseShotMesh(ShotMesh& rMesh) {
+  rMesh.m_bLoaded = false;
+  rMesh.m_strMesh.clear();
+  if (XResourceInstance* p = rMesh.m_pInstance) {
+    rMesh.m_pInstance = nullptr;
+    if (XResourceInstance* pOwner = p->GetOwner()) pOwner->DetachChild(p);
+    p->Release();
+  }
 }
 
 bool AngledGadget::LoadShotMesh(ShotMesh& rMesh, const std::string& strMesh, const std::string& strLocator) {
@@ -73,6 +75,9 @@ bool AngledGadget::LoadShotMesh(ShotMesh& rMesh, const std::string& strMesh, con
   XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
   // Nothing is drawn without a started manager: no mesh, no fault.
   if (pGrm == nullptr || !pGrm->IsInitialised()) return true;
+  // Another equipment of the same kind may name another mesh: the old
+  // instance goes and the named one is made.
+  if (rMesh.m_pInstance != nullptr && rMesh.m_strMesh != strMesh) ReleaseShotMesh(rMesh);
   if (rMesh.m_pInstance == nullptr) {
     XResourceInstance* p = nullptr;
     const HRESULT hRes = pGrm->CreateInstance(strMesh.c_str(), p, SceneLayerNames[kShotMeshLayer], false);
@@ -82,6 +87,7 @@ bool AngledGadget::LoadShotMesh(ShotMesh& rMesh, const std::string& strMesh, con
       return false;
     }
     rMesh.m_pInstance = p;
+    rMesh.m_strMesh = strMesh;
   }
   rMesh.m_pInstance->SetVisible(false);
   rMesh.m_bLoaded = true;
@@ -163,8 +169,9 @@ float AngledGadget::GraphicalUpdate(float fTime) {
   if ((m_GraphicsRequests & kGfx_Load) != 0) {
     // A record that cannot be made leaves the requests for the next frame.
     if (!LoadShotMesh(m_Muzzle, m_strMuzzleMesh, m_strMuzzleLocator)) return 0.0f;
+    // A cartridge already made from the named mesh is kept and hidden.
     for (ShotMesh& r : m_aCartridges)
-      if (r.m_pInstance == nullptr && !LoadShotMesh(r, m_strCartridgeMesh, m_strCartridgeLocator)) return 0.0f;
+      if (!LoadShotMesh(r, m_strCartridgeMesh, m_strCartridgeLocator)) return 0.0f;
   }
   if ((m_GraphicsRequests & kGfx_ShowShot) != 0) ShowShotMeshes();
   if ((m_GraphicsRequests & kGfx_Hide) != 0) HideShotMeshes(true);

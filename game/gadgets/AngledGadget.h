@@ -58,6 +58,7 @@ class AngledGadget : public BaseGadget {
   struct ShotMesh {
     bool m_bLoaded = false;
     XResourceInstance* m_pInstance = nullptr;  // counted
+    std::string m_strMesh;  // the resource the instance was made from
     std::string m_strLocator;
   };
   // The layer the shot meshes are drawn in.
@@ -118,6 +119,7 @@ class AngledGadget : public BaseGadget {
   // Makes the record's instance (hidden) when it names a mesh; false when
   // the mesh cannot be made though it was named.
   bool LoadShotMesh(ShotMesh& rMesh, const std::string& strMesh, const std::string& strLocator);
+  static void ReleaseShotMesh(ShotMesh& rMesh);
   void ShowShotMeshes();
   void HideShotMeshes(bool bDetachMuzzle);
 

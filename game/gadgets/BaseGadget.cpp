@@ -1,9 +1,11 @@
 #include "game/gadgets/BaseGadget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameOptions.h"
@@ -41,6 +43,7 @@
 #include "game/render/PostProcessor.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XColor.h"
 
 inline constexpr GUID CLSID_BaseGadget = {
     0x04E747A1, 0x11A2, 0x4463, {0xA8, 0x5F, 0x46, 0x1C, 0x03, 0x7D, 0xBB, 0xAC}};
@@ -306,6 +309,71 @@ bool BaseGadget::ReadTweakBool(const char* pszName, bool& bOut) {
   if (SUCCEEDED(QebScript::ToBool(m_pGadgetDatum, pszName, bOut))) return true;
   Report(__LINE__, "XSUCCEEDED(Result)");
   return false;
+}
+
+bool BaseGadget::ReadTweakVector(const char* pszName, XVector2f& vOut) {
+  if (m_pGadgetDatum == nullptr) return false;
+  XVector2f v = vOut;  // a half-read vector never reaches the member
+  if (SUCCEEDED(QebScript::ToVector(m_pGadgetDatum, pszName, v))) {
+    vOut = v;
+    return true;
+  }
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+bool BaseGadget::ReadTweakColour(const char* pszName, XColor4f& cOut) {
+  if (m_pGadgetDatum == nullptr) return false;
+  XColor4f c = cOut;
+  if (SUCCEEDED(QebScript::ToColour(m_pGadgetDatum, pszName, c))) {
+    cOut = c;
+    return true;
+  }
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+namespace BaseGadgetLocal {
+
+// Reads into a copy so that a list with an unreadable element leaves the
+// caller's elements and count as they were.
+template <class Element>
+HRESULT ReadArray(const QebScript::Datum* pDatum, const char* pszName, uint32_t& uCount, Element* pValues,
+                  uint32_t uLimit) {
+  std::vector<Element> read(pValues, pValues + uLimit);
+  uint32_t uRead = 0;
+  const HRESULT hr = QebScript::ToArray(pDatum, pszName, uRead, read.data(), uLimit);
+  if (FAILED(hr)) return hr;
+  std::copy(read.begin(), read.begin() + uRead, pValues);
+  uCount = uRead;
+  return hr;
+}
+
+}  // namespace BaseGadgetLocal
+
+bool BaseGadget::ReadTweakArray(const char* pszName, uint32_t& uCount, uint32_t* pValues, uint32_t uLimit) {
+  if (m_pGadgetDatum == nullptr) return false;
+  if (SUCCEEDED(BaseGadgetLocal::ReadArray(m_pGadgetDatum, pszName, uCount, pValues, uLimit))) return true;
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+bool BaseGadget::ReadTweakArray(const char* pszName, uint32_t& uCount, float* pValues, uint32_t uLimit) {
+  if (m_pGadgetDatum == nullptr) return false;
+  if (SUCCEEDED(BaseGadgetLocal::ReadArray(m_pGadgetDatum, pszName, uCount, pValues, uLimit))) return true;
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+bool BaseGadget::ReadTweakArray(const char* pszName, uint32_t& uCount, XVector3f* pValues, uint32_t uLimit) {
+  if (m_pGadgetDatum == nullptr) return false;
+  if (SUCCEEDED(BaseGadgetLocal::ReadArray(m_pGadgetDatum, pszName, uCount, pValues, uLimit))) return true;
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+const QebScript::Datum* BaseGadget::FindTweakChild(const char* pszName) const {
+  return m_pGadgetDatum != nullptr ? m_pGadgetDatum->Find(pszName) : nullptr;
 }
 
 bool BaseGadget::ReadTweakText(const char* pszName, std::string& strOut) {
@@ -1008,9 +1076,13 @@ void BaseGadget::ExplodeAt(int32_t /*iEquip*/, float fWorldX, float fWorldY) {
   desc.SetSimulationID(m_SimulationID);
   desc.CalculateRange();
   if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);
+  LoadPostProcessEffects();
+}
+
+void BaseGadget::LoadPostProcessEffects() {
   // A thinking computer player's blast shows nothing on the screen.
-  if (!IsInSimulation() && m_pPostProcessDatum != nullptr)
-    if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->LoadExplosionEffects(m_pPostProcessDatum);
+  if (IsInSimulation() || m_pPostProcessDatum == nullptr) return;
+  if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->LoadExplosionEffects(m_pPostProcessDatum);
 }
 
 // ---- the owner's poses ----
@@ -1030,10 +1102,12 @@ bool BaseGadget::GetOwnerLocatorPosition(const char* pszLocator, float afOut[3])
   return pPoser != nullptr && pPoser->GetLocatorPosition(pszLocator, afOut);
 }
 
-void BaseGadget::UpdateOwnerPose(GadgetParams& /*rParams*/) {
+void BaseGadget::UpdateOwnerPose(GadgetParams& /*rParams*/) { UpdateOwnerPose(); }
+
+void BaseGadget::UpdateOwnerPose() {
   ZarnPoser* pPoser = GetOwnerPoser();
   if (pPoser == nullptr) return;
-  pPoser->SetGadgetPose(static_cast<uint32_t>(m_Ld.m_PoserTweak), m_Ld.m_AimPoseRefresh != 0);
+  pPoser->SetGadgetPose(static_cast<uint32_t>(GetPoserTweakHandle()), m_Ld.m_AimPoseRefresh != 0);
   m_Ld.m_AimPoseRefresh = 0;
   if (m_pAimAngleHelper != nullptr) {
     const char* pszAnim = nullptr;

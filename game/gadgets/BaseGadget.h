@@ -28,6 +28,7 @@
 namespace QebScript {
 class Datum;
 }
+struct XColor4f;
 class FuseTimeHelper;
 struct ActivityOwner;
 class TargetHelper;
@@ -157,6 +158,9 @@ class BaseGadget : public BaseEntity {
   virtual bool HasLaserSight() { return false; }
   virtual void Deselect(GadgetParams* pParams);
   virtual void SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum);
+  // The posing data the owner's poser is handed: the equipment's "Poser"
+  // block (a kind with several poses answers the one of its mode).
+  virtual int32_t GetPoserTweakHandle() const { return m_Ld.m_PoserTweak; }
   virtual void Select(GadgetParams* pParams);
   virtual void CancelHelpers();
   virtual std::string GetStatusText() { return std::string(); }
@@ -262,12 +266,24 @@ class BaseGadget : public BaseEntity {
   int32_t GetCompletionMode() const { return m_iCompletion; }
 
   // Tweak readers on the gadget datum; a failed read is reported and
-  // leaves the value as it was.
+  // leaves the value (for an array, every element and the count) as it was.
+  // Without a datum they answer false; only the text reader reports that.
   bool ReadTweakValue(const char* pszName, float& fOut);
   bool ReadTweakUInt(const char* pszName, uint32_t& uOut);
   bool ReadTweakBool(const char* pszName, bool& bOut);
+  bool ReadTweakVector(const char* pszName, XVector2f& vOut);
   bool ReadTweakText(const char* pszName, std::string& strOut);
+  bool ReadTweakColour(const char* pszName, XColor4f& cOut);
+  // One element per child of the named list into pValues[0 .. uLimit);
+  // a list of uLimit or more is reported and its first uLimit are kept.
+  // uCount takes the number read.
+  bool ReadTweakArray(const char* pszName, uint32_t& uCount, uint32_t* pValues, uint32_t uLimit);
+  bool ReadTweakArray(const char* pszName, uint32_t& uCount, float* pValues, uint32_t uLimit);
+  bool ReadTweakArray(const char* pszName, uint32_t& uCount, XVector3f* pValues, uint32_t uLimit);
   bool ReadTweakIndex(const char* pszName, int32_t& iOut, std::initializer_list<const char*> names);
+  // The named child of the gadget datum, null when there is none (never
+  // reported: the caller asks because the key is optional).
+  const QebScript::Datum* FindTweakChild(const char* pszName) const;
 
   // --- inputs ---
   uint8_t GetInputState(int32_t iInput) const;
@@ -333,6 +349,7 @@ class BaseGadget : public BaseEntity {
   // Hands the poser this equipment's posing data (refreshed once after
   // Select) and the aim's place in the current aim wedge.
   void UpdateOwnerPose(GadgetParams& rParams);
+  void UpdateOwnerPose();
   void ResetOwnerPose();
   // Back to pose 0 from any other pose.
   void EndOwnerPose();
@@ -407,6 +424,9 @@ class BaseGadget : public BaseEntity {
   // The gadget's explosion at a world position for the AI: a copy stamped
   // with the simulation id, handed to the explosion manager.
   void ExplodeAt(int32_t iEquip, float fWorldX, float fWorldY);
+  // Outside a simulation the post-processor takes the explosion screen
+  // effects of the gadget's "PostProcess" record (nothing without one).
+  void LoadPostProcessEffects();
   ExplosionDesc GetExplosionDesc() const;
   // Tests and AI simulations: the answer of IsDamageTakenThisTurn inside a
   // simulation.

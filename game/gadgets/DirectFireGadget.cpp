@@ -16,6 +16,7 @@
 #include "game/gadgets/StrikeSupport.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/render/BaseMesh.h"
 #include "game/tasktree/LogicalData.h"
@@ -92,16 +93,12 @@ void DirectFireGadget::Initialize() {
 
 void DirectFireGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   AngledGadget::SetUp(iEquip, pEquipDatum);
-  const QebScript::Datum* pGadget = GetGadgetDatum();
-  const auto readVector = [&](const char* pszKey, XVector2f& v) {
-    if (pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, pszKey, v))) Report(__LINE__, "XSUCCEEDED(Result)");
-  };
   ReadTweakText("LaserSightMesh", m_strLaserSightMesh);
   ReadTweakText("LaserFlareMesh", m_strLaserFlareMesh);
   ReadTweakValue("LaserSightLength", m_fLaserSightLength);
   ReadTweakValue("DirectFireMaxRange", m_DirectFireMaxRange);
-  readVector("DropRadialOffset", m_DropRadialOffset);
-  readVector("DropOriginOffset", m_DropOriginOffset);
+  ReadTweakVector("DropRadialOffset", m_DropRadialOffset);
+  ReadTweakVector("DropOriginOffset", m_DropOriginOffset);
   ReadTweakBool("WeaponCausesDancing", m_bWeaponCausesDancing);
   ReadTweakValue("DelayBetweenBullets", m_fDelayBetweenBullets);
   ReadTweakValue("ScatterAngle", m_fScatterAngle);
@@ -355,9 +352,12 @@ void DirectFireGadget::UpdateDeploying(GadgetParams& rParams) {
 void DirectFireGadget::UpdateFiring(GadgetParams& rParams) {
   DirectData& d = m_DirLd;
   BaseTurnStats* pTurn = IsInSimulation() ? nullptr : BaseTurnStats::GetInstance();
+  // A timed level's clocks count up: no turn time runs out there, and no
+  // damage holds the owner.
+  const bool bTimedLevel = MatchSpec::IsAlive() && MatchSpec::GetType() == 1;
   // After a hit that lifts its target, a manual gun waits two ticks, then
   // holds the owner while the damage shows.
-  if (pTurn != nullptr && d.m_PushUpApplied != 0 && m_bActiveManual) {
+  if (pTurn != nullptr && !bTimedLevel && d.m_PushUpApplied != 0 && m_bActiveManual) {
     if (d.m_PushUpWait < 2) {
       ++d.m_PushUpWait;
       return;
@@ -378,7 +378,7 @@ void DirectFireGadget::UpdateFiring(GadgetParams& rParams) {
     return;
   }
   AngledGadget::UpdateFiring(rParams);
-  if (pTurn != nullptr && pTurn->GetTurnTimeRemaining() <= 0.01f) GoToShutdown(&rParams);
+  if (pTurn != nullptr && !bTimedLevel && pTurn->GetTurnTimeRemaining() <= 0.01f) GoToShutdown(&rParams);
   bool bFire = false;
   if (m_bActiveManual) {
     if ((GetInputState(kInput_Fire) & 0xA0) != 0) {
@@ -444,6 +444,8 @@ void DirectFireGadget::ShowMuzzleFlash(GadgetParams& rParams) {
 
 void DirectFireGadget::FireBullet(GadgetParams& rParams) {
   DirectData& d = m_DirLd;
+  // Every bullet, hit or miss, brings the gun's screen effects.
+  LoadPostProcessEffects();
   ShowMuzzleFlash(rParams);
   StartOwnerFirePose();
   UpdatePoints(rParams);

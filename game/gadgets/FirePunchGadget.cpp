@@ -158,12 +158,8 @@ void FirePunchGadget::UpdateReady(GadgetParams& rParams) {
   XVector2f v{0.0f, 0.0f};
   float fPrePunch = 0.0f, fDuration = 0.0f;
   bool bDebug = false;
-  if (const QebScript::Datum* pGadget = GetGadgetDatum();
-      pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, "Velocity", v)))
-    Report(__LINE__, "XSUCCEEDED(Result)");
-  if (const QebScript::Datum* pGadget = GetGadgetDatum();
-      pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, "PushedDirection", m_PushedDirection)))
-    Report(__LINE__, "XSUCCEEDED(Result)");
+  ReadTweakVector("Velocity", v);
+  ReadTweakVector("PushedDirection", m_PushedDirection);
   ReadTweakBool("DebugLines", bDebug);
   ReadTweakValue("PrePunchLength", fPrePunch);
   ReadTweakValue("Duration", fDuration);

@@ -54,9 +54,12 @@ void FuseTimeHelper::SetSimulationID(int32_t iSimID) {
 
 void FuseTimeHelper::Initialize() {
   BaseEntity::Initialize();
-  // One helper per main manager joins the input tree; its link is number 0.
-  m_Ld.m_InputLinkKey = 0;
-  if (!IsInSimulation() && !m_bLinkRegistered) {
+  // Each helper outside a simulation joins the input tree under a link
+  // number of its own (the first takes 0).
+  if (IsInSimulation()) {
+    m_Ld.m_InputLinkKey = 0;
+  } else if (!m_bLinkRegistered) {
+    m_Ld.m_InputLinkKey = static_cast<int32_t>(LogicalGuiInput::NewLinkKey(FuseTimeHelperLocal::kLinkName));
     m_bLinkRegistered = LogicalGuiInput::RegisterLink(FuseTimeHelperLocal::kLinkName, m_Ld.m_InputLinkKey,
                                                             &FuseTimeHelper::OnFuseGuiInput, this) == 0;
   }

@@ -63,6 +63,7 @@ class FuseTimeHelper : public BaseEntity {
   void SetFuseTime(uint32_t uFuseIndex);
   void SelectNearestFuseTime(float fSeconds);
   const std::string& GetFuseMessageText() const { return m_strFuseMessage; }
+  const FuseData& GetData() const { return m_Ld; }
 
   void OnGuiInput(const LogicalGuiInput::Event& rEvent);
   static bool IsValidData(const FuseData& d);

@@ -106,7 +106,7 @@ const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
 
 const char* GadgetMan::LeastFormNote() {
   return "GadgetMan: least form, the target cursor keeps no camera delay and clamps to the world rectangle "
-         "(no camera landscape bounds or caverns yet); the fire punch's flame and the torch's trail follow the "
+         "(no camera landscape bounds yet); the fire punch's flame and the torch's trail follow the "
          "creature's position (its mesh has no locators)";
 }
 

@@ -48,6 +48,8 @@ void MagnetTossGadget::ToggleMode() {
   if (CommentaryMan* pCommentary = CommentaryMan::GetInstance())
     pCommentary->AddMessage(GuiTextLib::GetText(m_pszLastAnnouncement), true);
   ++m_uAnnouncements;
+  // The owner's poser shows the pose of the new mode at once.
+  UpdateOwnerPose();
 }
 
 void MagnetTossGadget::UpdateReady(GadgetParams& rParams) {

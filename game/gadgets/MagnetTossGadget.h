@@ -28,7 +28,8 @@ class MagnetTossGadget : public TossGadget {
   void UpdateReady(GadgetParams& rParams) override;
   void ToggleMode() override;
   // The owner's pose of the current mode.
-  int32_t GetPoserTweakHandle() const { return IsAttract() ? m_MagLd.m_AttractPose : m_MagLd.m_RepelPose; }
+  int32_t GetPoserTweakHandle() const override { return IsAttract() ? m_MagLd.m_AttractPose : m_MagLd.m_RepelPose; }
+  const MagnetData& GetMagnetData() const { return m_MagLd; }
   // The text key of the last mode announcement and how many were made.
   const char* GetLastAnnouncement() const { return m_pszLastAnnouncement; }
   uint32_t GetAnnouncementCount() const { return m_uAnnouncements; }

@@ -89,9 +89,7 @@ void MechSlamGadget::UpdateGadget(GadgetParams& rParams) {
           rParams.m_RequestFlags.Set(6, true);
           rParams.m_OutVelX = rParams.m_OutVelY = 0.0f;
           XVector2f force{0.0f, 0.0f};
-          if (const QebScript::Datum* pGadget = GetGadgetDatum();
-              pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, "SlamDropForce", force)))
-            Report(__LINE__, "XSUCCEEDED(Result)");
+          ReadTweakVector("SlamDropForce", force);
           const int32_t iFacing = rParams.m_Input.m_Facing;
           rParams.m_RequestFlags.Set(5, true);
           rParams.m_OutForceX = iFacing == 0 ? -force.x : (iFacing == 1 ? force.x : 0.0f);

@@ -127,11 +127,8 @@ void NinjaRopeGadget::Select(GadgetParams* pParams) {
   if (m_pRope != nullptr) m_pRope->SetRopesLeft(iSwings);
   if (m_pAimAngleHelper != nullptr) {
     XVector2f radial{0.0f, 0.0f}, origin{0.0f, 0.0f};
-    const QebScript::Datum* pGadget = GetGadgetDatum();
-    for (auto [pszKey, pVector] :
-         {std::pair{"DropRadialOffset", &radial}, std::pair{"DropOriginOffset", &origin}})
-      if (pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, pszKey, *pVector)))
-        Report(__LINE__, "XSUCCEEDED(Result)");
+    ReadTweakVector("DropRadialOffset", radial);
+    ReadTweakVector("DropOriginOffset", origin);
     m_pAimAngleHelper->SetDropRadialOffset(radial);
     m_pAimAngleHelper->SetDropOriginOffset(origin);
   }

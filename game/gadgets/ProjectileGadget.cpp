@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/audio/BaseSound.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/PayloadMan.h"
@@ -58,11 +59,8 @@ void ProjectileGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum
   ReadTweakUInt("NumBulletsPerShot", m_uNumBulletsPerShot);
   ReadTweakValue("DelayBetweenBullets", m_fDelayBetweenBullets);
   ReadTweakValue("DelayBetweenBulletsAlt", m_fDelayBetweenBulletsAlt);
-  const QebScript::Datum* pGadget = GetGadgetDatum();
-  if (pGadget != nullptr) {
-    if (FAILED(QebScript::ToVector(pGadget, "DropRadialOffset", m_DropRadialOffset))) Report(__LINE__, "XSUCCEEDED(Result)");
-    if (FAILED(QebScript::ToVector(pGadget, "DropOriginOffset", m_DropOriginOffset))) Report(__LINE__, "XSUCCEEDED(Result)");
-  }
+  ReadTweakVector("DropRadialOffset", m_DropRadialOffset);
+  ReadTweakVector("DropOriginOffset", m_DropOriginOffset);
   ReadTweakValue("PowerUpTime", m_fPowerUpTime);
   ReadTweakValue("LaunchDelay", m_fLaunchDelay);
   ReadTweakBool("AllowMoveBetweenShots", m_bAllowMoveBetweenShots);
@@ -166,11 +164,8 @@ void ProjectileGadget::AdvanceState(GadgetParams* pParams) {
 void ProjectileGadget::UpdateGadget(GadgetParams& rParams) {
   using ProjectileGadgetLocal::kPi;
   AngledGadget::UpdateGadget(rParams);
-  // The aim follows the owner's own rotation, which the params give in radians.
-  if (m_pAimAngleHelper != nullptr)
-    m_pAimAngleHelper->SetAngleOffset(-(rParams.m_AimInput * 180.0f / kPi));
   // The points the debug drawing marks, in world coordinates (the shell
-  // offsets are added in world coordinates here).
+  // offsets are added in world coordinates here), with last tick's offset.
   if (!IsInSimulation() && m_pAimAngleHelper != nullptr) {
     const int32_t iFacing = rParams.m_Input.m_Facing;
     XVector2f aim;
@@ -183,6 +178,9 @@ void ProjectileGadget::UpdateGadget(GadgetParams& rParams) {
     const XVector2f shell = m_pAimAngleHelper->GetRotatedShellOffset((a + 90.0f) * kPi / 180.0f);
     m_DebugShellPoint = {at.x + shellAt.x + shell.x, at.y + shellAt.y + shell.y};
   }
+  // The aim follows the owner's own rotation, which the params give in radians.
+  if (m_pAimAngleHelper != nullptr)
+    m_pAimAngleHelper->SetAngleOffset(-(rParams.m_AimInput * 180.0f / kPi));
   if (m_LaunchLd.m_SetsFuseAnim != 0 && !m_strFuseAnimName.empty()) {
     rParams.m_RequestFlags.Set(23, true);
     if (m_strFuseAnimName.size() >= static_cast<size_t>(GadgetParams::kMaxFuseAnimName))
@@ -233,7 +231,11 @@ void ProjectileGadget::UpdateDeploying(GadgetParams& rParams) {
       return;
     }
   }
-  if (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Walking) && m_pAimAngleHelper != nullptr)
+  // The aim clip blends in again once the creature stands holding the
+  // weapon: while it walks, or while its poser draws, fires or turns.
+  const ZarnPoser* pPoser = GetOwnerPoser();
+  if (m_pAimAngleHelper != nullptr &&
+      (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Walking) || (pPoser != nullptr && !pPoser->IsHoldingPhase())))
     m_pAimAngleHelper->RestartAimTimer();
 }
 

@@ -63,14 +63,10 @@ void PunchGadget::Initialize() {
 
 void PunchGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   BaseGadget::SetUp(iEquip, pEquipDatum);
-  const QebScript::Datum* pGadget = GetGadgetDatum();
-  const auto readVector = [&](const char* pszKey, XVector2f& v) {
-    if (pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, pszKey, v))) Report(__LINE__, "XSUCCEEDED(Result)");
-  };
   ReadTweakBool("CanPunchSelf", m_bCanPunchSelf);
   ReadTweakBool("CanPunchMoving", m_bCanPunchMoving);
-  readVector("TargetOffset", m_TargetOffset);
-  readVector("TargetSize", m_vTargetSize);
+  ReadTweakVector("TargetOffset", m_TargetOffset);
+  ReadTweakVector("TargetSize", m_vTargetSize);
   ReadTweakValue("ObjectHeightOffset_Punch", m_fObjectHeightOffset);
   ReadTweakBool("TargetOutwardForce", m_bTargetOutwardForce);
   bool bFanfare = m_PunchLd.m_PlaysFanfare != 0;
@@ -82,9 +78,9 @@ void PunchGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   ReadTweakText("PunchImpactSound", m_strImpactSound);
   ReadTweakText("FanfareSound", m_strFanfareSound);
   ReadTweakText("ExplosionParticleName", m_strExplosionParticle);
-  readVector("ExplosionParticleOffset", m_ExplosionParticleOffset);
-  readVector("DropRadialOffset", m_DropRadialOffset);
-  readVector("DropOriginOffset", m_DropOriginOffset);
+  ReadTweakVector("ExplosionParticleOffset", m_ExplosionParticleOffset);
+  ReadTweakVector("DropRadialOffset", m_DropRadialOffset);
+  ReadTweakVector("DropOriginOffset", m_DropOriginOffset);
   m_PunchLd.m_FanfareCreature = -1;
   m_PunchLd.m_SwingSoundDue = m_PunchLd.m_ImpactSoundDue = 0;
 }
@@ -397,10 +393,6 @@ void PunchGadget::StopScreenEffects() {
   for (PostEffectDesc& r : m_aScreen) r.Stop();
 }
 
-void PunchGadget::LoadPostProcessEffects() {
-  if (m_pPostProcessDatum == nullptr) return;
-  if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->LoadExplosionEffects(m_pPostProcessDatum);
-}
 
 void PunchGadget::UpdateFanfare(GadgetParams& /*rParams*/) {
   PunchData& d = m_PunchLd;

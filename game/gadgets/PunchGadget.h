@@ -83,9 +83,6 @@ class PunchGadget : public BaseGadget {
   void DrawTargetCross(bool bDebugLines, const XVector2f& c, float fWidth, const char* pszLayer);
   // One punch; the flag places the landing particle at the owner.
   void Punch(GadgetParams& rParams, bool bOwnerParticle);
-  // The post-processor takes the explosion effects of the gadget's
-  // "PostProcess" record (nothing without one).
-  void LoadPostProcessEffects();
   bool CanPunchSelf() const { return m_bCanPunchSelf; }
   // A mesh the equipment shows besides the one in the hand (a trail, a
   // glow), graphical only (not in the logical data); null in a simulation.

@@ -81,6 +81,8 @@ void SkipGoGadget::UpdateGadget(GadgetParams& rParams) {
   BaseGadget::UpdateGadget(rParams);
   const bool bDeployable = CanDeploy(rParams);
   const bool bInVehicle = rParams.m_VehicleIndex != -1;
+  // A creature waiting to skip keeps the equipment's pose.
+  if (bDeployable && !bInVehicle) UpdateOwnerPose(rParams);
   // The looping sound stops while the owner moves or is interrupted and
   // starts again once it is still (never from here inside a vehicle).
   if (m_pSkipSound != nullptr) {

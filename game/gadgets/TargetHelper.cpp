@@ -17,6 +17,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/world/DestructibleEntity.h"
+#include "game/world/LandscapeMan.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -198,8 +199,9 @@ void TargetHelper::StartTargeting(TargetHelperCallback* pCallback, bool bSelectW
     RemoveActivity();
   }
   TakeActivity();
+  // Optional: absent means no direction; a value that is no flag is reported.
   bool bRequires = false;
-  if (m_pTweak != nullptr && m_pTweak->FindChild("TargetHelper") != nullptr &&
+  if (m_pTweak != nullptr && m_pTweak->Find("TargetHelper.RequiresStrikeDirection") != nullptr &&
       FAILED(QebScript::ToBool(m_pTweak, "TargetHelper.RequiresStrikeDirection", bRequires))) {
     TargetHelperLocal::Report(__LINE__, "XSUCCEEDED(Result)");
     bRequires = false;
@@ -467,10 +469,13 @@ void TargetHelper::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArg
 }
 
 void TargetHelper::ClampToBounds() {
-  // The world rectangle stands for the camera's landscape bounds, and no
-  // landscape is a cavern yet (see the manager's start-up note).
+  // The world rectangle stands for the camera's landscape bounds (see the
+  // manager's start-up note). Under open sky the cursor may rise a fifth
+  // above the world's top; a cavern's roof is the limit.
   const CollisionRect world = DestructibleEntity::GetWorldBounds();
-  const float fTopLimit = world.top + world.top * 0.2f;
+  const LandscapeMan* pLand = LandscapeMan::GetInstance();
+  const bool bCavern = pLand != nullptr && pLand->IsCavern();
+  const float fTopLimit = bCavern ? world.top : world.top + world.top * 0.2f;
   const float fBottom = world.bottom - m_Ld.m_ClampAdjustY;
   const float fTop = fTopLimit + m_Ld.m_ClampAdjustY;
   const auto Clamp = [&](float& x, float& y) {

@@ -47,12 +47,12 @@ std::vector<float> TimedDirectFireGadget::DelaysFromTimes(const float* pTimes, u
 
 void TimedDirectFireGadget::Select(GadgetParams* pParams) {
   DirectFireGadget::Select(pParams);
-  float afTimes[kMaxBulletTimes];
+  // The list is optional: without it (or when it cannot be read) the
+  // deployment fires no bullet.
+  float afTimes[kMaxBulletTimes] = {};
   uint32_t uCount = 0;
-  const QebScript::Datum* pGadget = GetGadgetDatum();
-  if (pGadget == nullptr || FAILED(QebScript::ToArray(pGadget, "BulletTimes", uCount, afTimes, kMaxBulletTimes)))
+  if (FindTweakChild("BulletTimes") == nullptr || !ReadTweakArray("BulletTimes", uCount, afTimes, kMaxBulletTimes))
     uCount = 0;
-  if (uCount > kMaxBulletTimes) uCount = kMaxBulletTimes;
   m_Delays = DelaysFromTimes(afTimes, uCount);
   m_TimedLd.m_NextDelay = 0;
   m_TimedLd.m_NextBeam = 0;

@@ -37,15 +37,11 @@ float TossGadget::LogicUpdate(float fLogicalTime) {
 
 void TossGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   BaseGadget::SetUp(iEquip, pEquipDatum);
-  const QebScript::Datum* pGadget = GetGadgetDatum();
-  const auto readVector = [&](const char* pszKey, XVector2f& v) {
-    if (pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, pszKey, v))) Report(__LINE__, "XSUCCEEDED(Result)");
-  };
-  readVector("DropRadialOffset", m_DropRadialOffset);
+  ReadTweakVector("DropRadialOffset", m_DropRadialOffset);
   ReadTweakValue("LaunchDelay", m_fLaunchDelay);
   ReadTweakValue("ResetDelay", m_fResetDelay);
-  readVector("JumpingDropVelocity", m_JumpingDropVelocity);
-  readVector("DropVelocity", m_DropVelocity);
+  ReadTweakVector("JumpingDropVelocity", m_JumpingDropVelocity);
+  ReadTweakVector("DropVelocity", m_DropVelocity);
   ReadTweakBool("SetDeployedInterest", m_bSetDeployedInterest);
   std::string strInterest;
   if (ReadTweakText("DeployedInterest", strInterest)) m_iDeployedInterest = Interest::FromShortName(strInterest.c_str());

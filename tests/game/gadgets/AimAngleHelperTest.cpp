@@ -10,6 +10,7 @@
 
 #include "GadgetTestSupport.h"
 #include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetParams.h"
 #include "qeb/qebscript/Datum.h"
 
@@ -209,6 +210,48 @@ TEST_F(AimAngleHelperFixture, BadAimDataIsReportedAndCutAndNeverLoopsForever) {
   EXPECT_TRUE(m_Asserts.HasExpression("!\"Unrecognised AimAngleHelper style\""));
 }
 
+// A gadget whose style cannot be read keeps the unrecognised style (it never
+// moves the aim); a snapshot taken while it is held restores like any other.
+TEST_F(AimAngleHelperFixture, ASnapshotOfAnUnreadableStyleRestores) {
+  const std::string text =
+      "Gadget = { AimAngleHelper = { Style = Sideways; LoopStyle = None; Speed = 1.0; AccelerationTime = 0.0; "
+      "UseFacing = true; ShowReticle = false; AnimAngles = { Min = -180; Max = 180; } "
+      "Wedges = { W0 = { Dir = MinToMax; Min = 0.0; Max = 90.0; Anim = \"Aim\"; } } } }\n";
+  m_pDatum = QebScript::Datum::Parse("Gadget.txt", text.data(), text.data() + text.size());
+  Helper().Select(m_pDatum.Get(), 0.25f);
+  ASSERT_EQ(Helper().GetData().m_Style, AimAngleHelper::kStyle_Max);
+  std::vector<uint8_t> saved(Helper().GetDataSize());
+  ASSERT_EQ(Helper().SaveData(saved.data()), saved.size());
+  const uint32_t uSum = Helper().GetDataChecksum();
+  SelectAim("Press", "None", 1.0f, 0.0f, {{0.0f, 90.0f}}, 0.0f);
+  ASSERT_NE(Helper().GetDataChecksum(), uSum);
+  Helper().RestoreData(saved.data());
+  EXPECT_EQ(Helper().GetDataChecksum(), uSum);
+  EXPECT_EQ(Helper().GetData().m_Style, AimAngleHelper::kStyle_Max);
+}
+
+// Each helper outside a simulation takes a link number of its own, so a
+// second one (another manager's) joins the input tree beside the first.
+TEST_F(AimAngleHelperFixture, EachMainHelperJoinsTheInputTreeUnderALinkOfItsOwn) {
+  ASSERT_TRUE(LogicalGuiInput::IsRegistered("AimAngleHelper", 0));
+  ASSERT_TRUE(LogicalGuiInput::IsRegistered("FuseTimeHelper", 0));
+  m_Asserts.Clear();
+  QebPtr<AimAngleHelper> pAim = new AimAngleHelper;
+  QebPtr<FuseTimeHelper> pFuse = new FuseTimeHelper;
+  pAim->Initialize();
+  pFuse->Initialize();
+  EXPECT_EQ(pAim->GetData().m_GuiKey, 1u);
+  EXPECT_EQ(pFuse->GetData().m_InputLinkKey, 1);
+  EXPECT_TRUE(LogicalGuiInput::IsRegistered("AimAngleHelper", 1));
+  EXPECT_TRUE(LogicalGuiInput::IsRegistered("FuseTimeHelper", 1));
+  EXPECT_EQ(m_Asserts.Count(), 0u);
+  pAim->OnRemoved();
+  pFuse->OnRemoved();
+  EXPECT_FALSE(LogicalGuiInput::IsRegistered("AimAngleHelper", 1));
+  EXPECT_FALSE(LogicalGuiInput::IsRegistered("FuseTimeHelper", 1));
+  EXPECT_TRUE(LogicalGuiInput::IsRegistered("AimAngleHelper", 0));
+}
+
 // The round's start snapshot is taken before any gadget has selected the
 // helper: that block must restore too (a round restart goes back to it).
 TEST_F(AimAngleHelperFixture, ABlockSavedBeforeAnySelectionRestores) {
@@ -235,7 +278,7 @@ TEST_F(AimAngleHelperFixture, TheBlockRoundTripsAndABadBlockIsRefusedWhole) {
   const struct {
     uint32_t m_uOffset;
     float m_fValue;
-  } kBad[] = {{96, 7.0f}, {96, std::numeric_limits<float>::infinity()}, {100, 9.0f}, {24, 4.0f}};
+  } kBad[] = {{96, 7.0f}, {96, std::numeric_limits<float>::infinity()}, {100, 9.0f}, {24, 5.0f}};
   for (const auto& c : kBad) {
     std::vector<uint8_t> bad = saved;
     if (c.m_uOffset == 100 || c.m_uOffset == 24) {

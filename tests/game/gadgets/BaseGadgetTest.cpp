@@ -24,6 +24,7 @@
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/netplay/ReplayMan.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xmath/XColor.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xsound/XAudioManager.h"
 #include "tests/qeb/xsound/RecordedSound.h"
@@ -689,4 +690,95 @@ TEST(BaseGadgetTest, TheResourceReadersTakeWhatTheDatumHoldsAndKeepTheRest) {
   EXPECT_EQ(strHat, "Helmet");
   EXPECT_EQ(strPoint, "kept");
   EXPECT_FALSE(asserts.HasExpression("XSUCCEEDED(Result)"));
+}
+
+// The vector, colour and list readers take what the gadget datum holds; a
+// value they cannot read whole is reported and leaves the member exactly as
+// it was (never half written), and an optional key is looked up unreported.
+TEST(BaseGadgetTest, TheTweakReadersTakeVectorsColoursAndListsWholeOrNotAtAll) {
+  gadgettest::PrepareOnce();
+  QebAssertCapture asserts;
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+
+  // Without a datum nothing is read and nothing reported.
+  XVector2f v{7.0f, 8.0f};
+  EXPECT_FALSE(pGadget->ReadTweakVector("V", v));
+  EXPECT_EQ(pGadget->FindTweakChild("V"), nullptr);
+  EXPECT_EQ(asserts.Count(), 0u);
+
+  QebPtr<QebScript::Datum> pEquip = gadgettest::ParseEquip(
+      "V = { x = 1.5; y = -2.0; } HalfV = { x = 3.0; } "
+      "C = { red = 0.25; green = 0.5; blue = 0.75; alpha = 1.0; } HalfC = { red = 0.1; green = 0.2; } "
+      "F = { t0 = 0.5; t1 = 0.75; t2 = 1.5; } U = { a = 3; b = 1; } "
+      "P = { p0 = { x = 1; y = 2; z = 3; } p1 = { x = -1; y = -2; z = -3; } } "
+      "BadF = { t0 = 9.0; t1 = \"soon\"; } BadP = { p0 = { x = 4; y = 5; z = 6; } p1 = { x = 1; } }");
+  pGadget->SetUp(EquipEnum::kEquip_SkipGo, pEquip.Get());
+  asserts.Clear();  // the set-up's own reads of keys this datum lacks
+
+  EXPECT_TRUE(pGadget->ReadTweakVector("V", v));
+  EXPECT_EQ(v, (XVector2f{1.5f, -2.0f}));
+  XColor4f c{9.0f, 9.0f, 9.0f, 9.0f};
+  EXPECT_TRUE(pGadget->ReadTweakColour("C", c));
+  EXPECT_EQ(c, (XColor4f{0.25f, 0.5f, 0.75f, 1.0f}));
+  EXPECT_EQ(asserts.Count(), 0u);
+
+  // Half a vector or colour, or none at all: reported, member untouched.
+  for (const char* pszKey : {"HalfV", "NoSuchVector"}) {
+    asserts.Clear();
+    EXPECT_FALSE(pGadget->ReadTweakVector(pszKey, v)) << pszKey;
+    EXPECT_EQ(v, (XVector2f{1.5f, -2.0f})) << pszKey;
+    EXPECT_TRUE(asserts.HasExpression("XSUCCEEDED(Result)")) << pszKey;
+  }
+  for (const char* pszKey : {"HalfC", "NoSuchColour"}) {
+    asserts.Clear();
+    EXPECT_FALSE(pGadget->ReadTweakColour(pszKey, c)) << pszKey;
+    EXPECT_EQ(c, (XColor4f{0.25f, 0.5f, 0.75f, 1.0f})) << pszKey;
+    EXPECT_TRUE(asserts.HasExpression("XSUCCEEDED(Result)")) << pszKey;
+  }
+
+  // The three list forms.
+  asserts.Clear();
+  float af[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+  uint32_t uCount = 99;
+  EXPECT_TRUE(pGadget->ReadTweakArray("F", uCount, af, 4));
+  EXPECT_EQ(uCount, 3u);
+  EXPECT_EQ(std::vector<float>(af, af + 4), (std::vector<float>{0.5f, 0.75f, 1.5f, -1.0f}));
+  uint32_t au[4] = {};
+  EXPECT_TRUE(pGadget->ReadTweakArray("U", uCount, au, 4));
+  EXPECT_EQ(uCount, 2u);
+  EXPECT_EQ(au[0], 3u);
+  EXPECT_EQ(au[1], 1u);
+  XVector3f ap[3] = {};
+  EXPECT_TRUE(pGadget->ReadTweakArray("P", uCount, ap, 3));
+  EXPECT_EQ(uCount, 2u);
+  EXPECT_EQ(ap[0], (XVector3f{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(ap[1], (XVector3f{-1.0f, -2.0f, -3.0f}));
+  EXPECT_EQ(asserts.Count(), 0u);
+
+  // A list with an unreadable element changes neither elements nor count.
+  asserts.Clear();
+  EXPECT_FALSE(pGadget->ReadTweakArray("BadF", uCount, af, 4));
+  EXPECT_EQ(uCount, 2u);
+  EXPECT_EQ(af[0], 0.5f);
+  EXPECT_FALSE(pGadget->ReadTweakArray("BadP", uCount, ap, 3));
+  EXPECT_EQ(uCount, 2u);
+  EXPECT_EQ(ap[0], (XVector3f{1.0f, 2.0f, 3.0f}));
+  EXPECT_FALSE(pGadget->ReadTweakArray("NoSuchList", uCount, au, 4));
+  EXPECT_EQ(uCount, 2u);
+  EXPECT_TRUE(asserts.HasExpression("XSUCCEEDED(Result)"));
+
+  // A list as long as the room is reported and cut to the room.
+  asserts.Clear();
+  float afTwo[2] = {};
+  EXPECT_TRUE(pGadget->ReadTweakArray("F", uCount, afTwo, 2));
+  EXPECT_EQ(uCount, 2u);
+  EXPECT_EQ(afTwo[1], 0.75f);
+  EXPECT_TRUE(asserts.HasExpression("< Limit"));
+
+  // An optional key is found or not, unreported either way.
+  asserts.Clear();
+  EXPECT_NE(pGadget->FindTweakChild("P"), nullptr);
+  EXPECT_NE(pGadget->FindTweakChild("P.p1"), nullptr);
+  EXPECT_EQ(pGadget->FindTweakChild("NoSuchKey"), nullptr);
+  EXPECT_EQ(asserts.Count(), 0u);
 }

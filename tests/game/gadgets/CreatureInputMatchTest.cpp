@@ -24,7 +24,10 @@
 #include "game/gadgets/BlowTorchGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/JetPackGadget.h"
+#include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/ParachuteGadget.h"
+#include "game/gadgets/ProjectileGadget.h"
+#include "game/gadgets/SkipGoGadget.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/match/BaseTurnStats.h"
@@ -302,6 +305,90 @@ TEST_F(CreatureInputMatchTest, TheFirePressRunsTheCurrentCreaturesLegacyFiringSt
   // The turn's end drops the legacy weapon.
   pZarn->EndTurn();
   EXPECT_EQ(pZarn->GetLegacyWeaponIndex(), Zarn::kWeaponIndex_None);
+}
+
+// While the creature waits to skip, the skip gadget keeps the equipment's
+// pose on it every tick; the fire press then skips in its own tick.
+TEST_F(CreatureInputMatchTest, ACreatureWaitingToSkipKeepsTheSkipPoseUntilItsPressSkips) {
+  float fGroundY = 0.0f;
+  Zarn* pZarn = StartInTurn(fGroundY);
+  ASSERT_NE(pZarn, nullptr);
+  auto* pSkip = static_cast<SkipGoGadget*>(Equip(pZarn, EquipEnum::kEquip_SkipGo));
+  ASSERT_NE(pSkip, nullptr);
+  ASSERT_TRUE(pSkip->GetClass()->IsKindOf(&SkipGoGadget::c_class));
+  ZarnPoser* pPoser = pZarn->GetPoser();
+  ASSERT_NE(pPoser, nullptr);
+  const uint32_t uSkipPose = static_cast<uint32_t>(pSkip->GetLogicalData().m_PoserTweak);
+  constexpr uint32_t kOtherPose = 0xDEADu;
+  ASSERT_NE(uSkipPose, kOtherPose);
+  for (int i = 0; i < 3; ++i) {
+    pPoser->SetGadgetPose(kOtherPose, false);  // as another gadget would have left it
+    Tick();
+    EXPECT_EQ(pPoser->GetData().m_RequestedPose, uSkipPose) << i;
+  }
+  EXPECT_EQ(pSkip->GetDeploymentCount(), 0u);
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  Tick();
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  EXPECT_EQ(pSkip->GetDeploymentCount(), 1u);
+}
+
+// A launcher waiting for the fire press starts its aim clip's blend again
+// while the creature's poser is not holding the weapon (in a looping pose,
+// say: the headless round's draw ends within its tick), and leaves the
+// blend running once it holds it.
+TEST_F(CreatureInputMatchTest, ALauncherRestartsTheAimBlendWhileTheCreatureIsNotHoldingIt) {
+  float fGroundY = 0.0f;
+  Zarn* pZarn = StartInTurn(fGroundY);
+  ASSERT_NE(pZarn, nullptr);
+  auto* pLauncher = static_cast<ProjectileGadget*>(Equip(pZarn, EquipEnum::kEquip_Bazooka));
+  ASSERT_NE(pLauncher, nullptr);
+  ASSERT_TRUE(pLauncher->GetClass()->IsKindOf(&ProjectileGadget::c_class));
+  ASSERT_TRUE(TickUntil([&] { return pLauncher->GetState() == AngledGadget::kDeploying; }, 30));
+  ZarnPoser* pPoser = pZarn->GetPoser();
+  ASSERT_NE(pPoser, nullptr);
+  const AimAngleHelper* pAim = GadgetMan::GetInstance()->GetAimAngleHelper();
+  const auto blendEnd = [&] { return pAim->GetData().m_BlendEndTime; };
+  pPoser->GadgetHold();
+  Tick();
+  ASSERT_TRUE(pPoser->IsHoldingPhase());
+  float fBefore = blendEnd();
+  Tick();
+  ASSERT_EQ(pLauncher->GetState(), AngledGadget::kDeploying);
+  EXPECT_EQ(blendEnd(), fBefore);  // held and standing: the blend runs on
+  for (int i = 0; i < 3; ++i) {
+    pPoser->GadgetLoop();
+    fBefore = blendEnd();
+    Tick();
+    ASSERT_EQ(pLauncher->GetState(), AngledGadget::kDeploying);
+    ASSERT_FALSE(pPoser->IsHoldingPhase()) << i;
+    EXPECT_GT(blendEnd(), fBefore) << i;  // started again this tick
+  }
+}
+
+// A magnet's mode picks the creature's pose: the attract pose from the
+// selection, the repel pose from the tick "FuseNext" flips it.
+TEST_F(CreatureInputMatchTest, TheMagnetsModeShowsInTheCreaturesPoseFromTheTickItFlips) {
+  float fGroundY = 0.0f;
+  Zarn* pZarn = StartInTurn(fGroundY);
+  ASSERT_NE(pZarn, nullptr);
+  auto* pMagnet = static_cast<MagnetTossGadget*>(Equip(pZarn, EquipEnum::kEquip_Electromagnet));
+  ASSERT_NE(pMagnet, nullptr);
+  ASSERT_TRUE(pMagnet->GetClass()->IsKindOf(&MagnetTossGadget::c_class));
+  const ZarnPoser* pPoser = pZarn->GetPoser();
+  ASSERT_NE(pPoser, nullptr);
+  const uint32_t uAttract = static_cast<uint32_t>(pMagnet->GetMagnetData().m_AttractPose);
+  const uint32_t uRepel = static_cast<uint32_t>(pMagnet->GetMagnetData().m_RepelPose);
+  ASSERT_NE(uAttract, uRepel);  // the data's one "Poser" block: attract has it, repel none
+  Tick(5);
+  ASSERT_TRUE(pMagnet->IsAttract());
+  EXPECT_EQ(pPoser->GetData().m_RequestedPose, uAttract);
+  Feed(kLeftPositive, "FuseNext", 0.0f);
+  Tick();
+  ASSERT_FALSE(pMagnet->IsAttract());
+  EXPECT_EQ(pPoser->GetData().m_RequestedPose, uRepel);
+  Tick(3);
+  EXPECT_EQ(pPoser->GetData().m_RequestedPose, uRepel);
 }
 
 TEST_F(CreatureInputMatchTest, TheInputFeedWalksJumpsAndFliesTheCurrentCreatureOnItsJetPackAlikeInTwoRuns) {

@@ -18,11 +18,13 @@
 #include "game/gadgets/TimedDirectFireGadget.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/render/BaseMesh.h"
+#include "game/render/PostProcessor.h"
 #include "game/world/DestructibleEntity.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
@@ -40,9 +42,10 @@ class DirectFireGadgetTest : public gadgettest::GadgetManFixture {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
     GadgetManFixture::TearDown();
   }
-  void Start(int32_t iKind, const std::string& strKeys, float fAimDegrees = 90.0f) {
+  void Start(int32_t iKind, const std::string& strKeys, float fAimDegrees = 90.0f,
+             const std::string& strEquipKeys = "") {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
-    m_pDatum = gadgettest::ParseEquip(std::string(kGunKeys) + strKeys);
+    m_pDatum = gadgettest::ParseEquip(std::string(kGunKeys) + strKeys, strEquipKeys);
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<DirectFireGadget*>(m_pMan->GetGadget(iKind));
     ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&DirectFireGadget::c_class));
@@ -104,6 +107,48 @@ TEST_F(DirectFireGadgetTest, TheHitDistanceIsTheRootLessAHalfAndMinusOneOnAMiss)
   EXPECT_EQ(iKind, 77);
   EXPECT_FLOAT_EQ(pos.x, 0.0f);
   EXPECT_FLOAT_EQ(vel.x, 0.0f);
+}
+
+// Every bullet brings the gun's explosion screen effects, a miss as well as
+// a hit; a thinking computer player's bullets show nothing.
+TEST_F(DirectFireGadgetTest, EachBulletLoadsTheGunsScreenEffectsOutsideSimulations) {
+  PostProcessor::DestroyInstance();
+  Start(GadgetMan::kGadget_DirectFire, "NumBullets = 2; ScatterAngle = 0.0;", 90.0f,
+        gadgettest::kExplosionScreenEffect);
+  PressAndDeploy();
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);  // nothing before the first bullet
+  for (int i = 0; i < 3 && m_pGadget->GetShotsRemaining() == 2u; ++i) Tick();
+  ASSERT_EQ(m_pGadget->GetShotsRemaining(), 1u);
+  EXPECT_EQ(m_pGadget->GetDirectData().m_LastHitKind, 0);  // nothing in the way
+  ASSERT_NE(PostProcessor::PeekInstance(), nullptr);
+  EXPECT_TRUE(PostProcessor::PeekInstance()->GetSlot(0).GetPending());
+  EXPECT_EQ(PostProcessor::PeekInstance()->GetSlot(0).m_Type, kPostEffect_Vivid);
+  PostProcessor::DestroyInstance();
+}
+
+// With the turn clock at 0 an automatic burst stops after the bullet of
+// that tick; in a timed level (match type 1, clocks counting up) it fires
+// every bullet.
+TEST_F(DirectFireGadgetTest, ARunOutTurnClockStopsTheBurstExceptInATimedLevel) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  const struct {
+    int32_t m_iMatchType;
+    uint32_t m_uFired;
+  } kCases[] = {{0, 1u}, {1, 3u}};
+  for (const auto& c : kCases) {
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetType(static_cast<eMatchType>(c.m_iMatchType));
+    MatchSpecDebug::EndHack();
+    pStats->SetTurnTime(30.0f);
+    Start(GadgetMan::kGadget_DirectFire, "NumBullets = 3; ScatterAngle = 0.0;");
+    const uint32_t uBefore = m_pGadget->GetBulletsFired();
+    PressAndDeploy();
+    pStats->SetTurnTime(0.0f);
+    for (int i = 0; i < 60 && m_pGadget->GetState() == AngledGadget::kFiring; ++i) Tick();
+    EXPECT_EQ(m_pGadget->GetBulletsFired() - uBefore, c.m_uFired) << c.m_iMatchType;
+    EXPECT_NE(m_pGadget->GetState(), AngledGadget::kFiring) << c.m_iMatchType;
+  }
+  MatchSpec::Kill();
 }
 
 TEST_F(DirectFireGadgetTest, TheFirstBulletFliesAlongTheAimAndTheScatterMovesOnlyLaterOnes) {

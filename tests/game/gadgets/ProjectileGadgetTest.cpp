@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "GadgetTestSupport.h"
@@ -18,6 +19,7 @@
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XResourceInstance.h"
 #include "qeb/xs/XGraphSet.h"
@@ -267,7 +269,7 @@ TEST_F(ProjectileGadgetTest, EachShotShowsTheMuzzleFlashAndTheNextCartridgeOfThe
   xrmtest::GrmTestScope scope;
   xrmbundletest::StartClasses();
   XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
-  scope.pGrm->SetMaxInstances(kRDT_Mesh, 20);
+  scope.pGrm->SetMaxInstances(kRDT_Mesh, 40);  // the flash and sixteen shells, made twice
   scope.Start();
   auto* pLayer = new SceneLayer;
   pLayer->SetName(SceneLayerNames[AngledGadget::kShotMeshLayer]);
@@ -305,6 +307,36 @@ TEST_F(ProjectileGadgetTest, EachShotShowsTheMuzzleFlashAndTheNextCartridgeOfThe
   for (int32_t i = 0; i < AngledGadget::kNumCartridges; ++i)
     EXPECT_FALSE(m_pGadget->GetCartridgeMesh(i).m_pInstance->IsVisible()) << i;
   EXPECT_EQ(m_pGadget->GetCartridgeRingPosition(), 0);
+  // Another equipment of the kind naming other meshes (here the two
+  // swapped) shows its own, not the meshes made for the first; one naming
+  // none shows none.
+  const auto madeFrom = [](const AngledGadget::ShotMesh& r) {
+    return std::string(r.m_pInstance != nullptr ? r.m_pInstance->GetDescriptor()->GetResourceId() : "");
+  };
+  Start("MuzzleQeb = { Mesh = \"Shell\"; Locator = \"muzzleLocator\"; }"
+        " CartridgeQeb = { Mesh = \"Flash\"; Locator = \"cartridgeLocator\"; }");
+  asserts.Clear();
+  m_pGadget->GraphicalUpdate(0.0f);
+  ASSERT_TRUE(m_pGadget->GetMuzzleMesh().m_bLoaded);
+  EXPECT_EQ(madeFrom(m_pGadget->GetMuzzleMesh()), "Shell");
+  for (int32_t i = 0; i < AngledGadget::kNumCartridges; ++i) {
+    ASSERT_TRUE(m_pGadget->GetCartridgeMesh(i).m_bLoaded) << i;
+    EXPECT_EQ(madeFrom(m_pGadget->GetCartridgeMesh(i)), "Flash") << i;
+  }
+  m_pGadget->Deselect(&m_Params);
+  m_pGadget->GraphicalUpdate(0.0f);
+  Start("MuzzleQeb = { Mesh = \"\"; Locator = \"\"; } CartridgeQeb = { Mesh = \"\"; Locator = \"\"; }");
+  asserts.Clear();
+  m_pGadget->GraphicalUpdate(0.0f);
+  m_pGadget->AngledGadget::ShowMuzzleFlash(m_Params);
+  m_pGadget->GraphicalUpdate(0.0f);
+  EXPECT_FALSE(m_pGadget->GetMuzzleMesh().m_bLoaded);
+  EXPECT_FALSE(m_pGadget->GetMuzzleMesh().m_pInstance->IsVisible());
+  EXPECT_FALSE(m_pGadget->GetCartridgeMesh(0).m_bLoaded);
+  EXPECT_FALSE(m_pGadget->GetCartridgeMesh(0).m_pInstance->IsVisible());
+  EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() != 0 ? asserts.Records()[0].strReport : "");
+  m_pGadget->Deselect(&m_Params);
+  m_pGadget->GraphicalUpdate(0.0f);
   // A kind naming a mesh the bundles do not hold is reported, and its
   // requests wait for the next frame.
   m_pGadget->ReleaseGraphics();

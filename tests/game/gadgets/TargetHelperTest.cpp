@@ -2,6 +2,7 @@
 // refusal, cancel and strike direction, the world clamp, and its block.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/world/DestructibleEntity.h"
+#include "game/world/LandscapeMan.h"
 #include "qeb/qebscript/Datum.h"
 
 namespace {
@@ -169,6 +171,20 @@ TEST_F(TargetHelperFixture, TheStrikeDirectionTogglesOnlyWhenRequiredAndNotLocke
   gadgettest::Send(kPositive, "TargetDirection", 1.0f);
   Tick();
   EXPECT_EQ(Helper().GetStrikeDirection(), 0);
+  // The key is optional beside the other camera keys; only a value that is
+  // no flag is reported.
+  const struct {
+    const char* m_pszTweak;
+    bool m_bReported;
+  } kKeys[] = {{"Gadget = { TargetHelper = { DeadzoneWidth = 0.3; } }\n", false},
+               {"Gadget = { TargetHelper = { RequiresStrikeDirection = { x = 1; } } }\n", true}};
+  for (const auto& c : kKeys) {
+    Helper().EndTargeting();
+    m_Asserts.Clear();
+    Start(c.m_pszTweak);
+    EXPECT_EQ(m_Asserts.HasExpression("XSUCCEEDED(Result)"), c.m_bReported) << c.m_pszTweak;
+    EXPECT_FALSE(Helper().GetData().m_RequiresDirection) << c.m_pszTweak;
+  }
 }
 
 TEST_F(TargetHelperFixture, TheCursorStaysInsideTheWorldWidenedByTheClampAdjustment) {
@@ -183,6 +199,35 @@ TEST_F(TargetHelperFixture, TheCursorStaysInsideTheWorldWidenedByTheClampAdjustm
   Tick();
   EXPECT_FLOAT_EQ(Helper().GetTargetX(), world.left + 1.0f);
   EXPECT_FLOAT_EQ(Helper().GetTargetY(), world.bottom - 100.0f + 1.0f);
+}
+
+// Under a cavern's roof the cursor rises no higher than the world's top
+// (plus the clamp adjustment); under open sky a fifth above it.
+TEST_F(TargetHelperFixture, UnderACavernsRoofTheCursorStopsAtTheWorldsTop) {
+  ASSERT_EQ(LandscapeMan::GetInstance(), nullptr);
+  QebPtr<LandscapeMan> pLand = new LandscapeMan;
+  std::vector<uint8_t> block(pLand->GetDataSize(), 0);
+  pLand->SaveData(block.data());
+  const CollisionRect world = DestructibleEntity::GetWorldBounds();
+  const struct {
+    bool m_bCavern;
+    float m_fAdjustY;
+    float m_fTopLimit;
+  } kCases[] = {{false, 0.0f, world.top * 1.2f},
+                {true, 0.0f, world.top},
+                {true, 100.0f, world.top + 100.0f}};
+  for (const auto& c : kCases) {
+    block[offsetof(LandscapeMan::Data, m_bIsCavern)] = c.m_bCavern ? 1 : 0;
+    pLand->RestoreData(block.data());
+    ASSERT_EQ(pLand->IsCavern(), c.m_bCavern);
+    Start();
+    Helper().SetCameraClampAdjustment(0.0f, c.m_fAdjustY);
+    Helper().SetTargetPosition(0.0f, 1.0e6f);
+    Tick();
+    EXPECT_FLOAT_EQ(Helper().GetTargetY(), c.m_fTopLimit - 1.0f) << c.m_bCavern << " " << c.m_fAdjustY;
+    EXPECT_FLOAT_EQ(Helper().GetData().m_CursorY, c.m_fTopLimit - 1.0f) << c.m_bCavern << " " << c.m_fAdjustY;
+    Helper().EndTargeting();
+  }
 }
 
 TEST_F(TargetHelperFixture, ChannelsPastTheTableAreDroppedBeforeItIsRead) {
