@@ -115,11 +115,7 @@ std::vector<std::string> LinesFrom(const std::string& strOutput, const std::vect
   return lines;
 }
 
-// Disabled until a fault is mended: since the computer's shot simulations
-// fire the strike gadgets themselves, every simulated laser strike gives
-// up ("8 candidates (8 hanged)"), so the computer never chooses it and this
-// run never sees a strike (its team uses the tank's gun or skips).
-TEST(ZarnsLaserStrikeRunTest, DISABLED_ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndTheRumblesReachTheOutput) {
+TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndTheRumblesReachTheOutput) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("laser_strike");
