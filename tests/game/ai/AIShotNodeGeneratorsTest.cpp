@@ -41,8 +41,9 @@ struct Planner {
     world.StartTurn(man, nodes);
   }
   // Every candidate the generator makes in one pass, each played to its
-  // end and scored (and offered to the tables), in the order made.
-  std::vector<AIShot> TestAll(int32_t iEquip) {
+  // end and scored (and offered to the tables), in the order made; with
+  // pData, each kept candidate's simulation record beside it.
+  std::vector<AIShot> TestAll(int32_t iEquip, std::vector<AIShotSimData>* pData = nullptr) {
     std::vector<AIShot> shots;
     man.ResetShots();
     man.ResetTestCursors();
@@ -56,7 +57,9 @@ struct Planner {
       for (int k = 0; k < 5000 && !man.UpdateShotTest(iEquip, d, s); ++k) {
       }
       man.ScoreShot(d, s, false);
-      if (s.uLaunchStartNode >= 0) shots.push_back(s);
+      if (s.uLaunchStartNode < 0) continue;
+      shots.push_back(s);
+      if (pData != nullptr) pData->push_back(d);
     }
     ADD_FAILURE() << "the generator never ran out";
     return shots;
@@ -890,7 +893,8 @@ TEST(AIShotNodeGenerators, ASentryGunSeesNoEnemyBehindAnotherCreature) {
 
 
 // Every strike the computer plans with fires from the phantom's hand and
-// runs to its end inside the simulation: none is given up as hanged.
+// runs to its end inside the simulation: none is given up as hanged, and
+// what it drops or beams down hurts the creature under its target.
 TEST(AIShotNodeGenerators, EveryStrikeThePlannerFiresCompletesInItsSimulation) {
   for (const int32_t iEquip : {EquipEnum::kEquip_AirStrike, EquipEnum::kEquip_CarpetBomb,
                                EquipEnum::kEquip_VEVEvivud, EquipEnum::kEquip_DemonStrike}) {
@@ -903,10 +907,18 @@ TEST(AIShotNodeGenerators, EveryStrikeThePlannerFiresCompletesInItsSimulation) {
     Planner p(world);
     FireTraces().clear();
     const AIDebug::TraceHook pOld = AIDebug::SetTraceHook(&FireTraceSink);
-    const std::vector<AIShot> shots = p.TestAll(iEquip);
+    std::vector<AIShotSimData> records;
+    const std::vector<AIShot> shots = p.TestAll(iEquip, &records);
     AIDebug::SetTraceHook(pOld);
     // Two candidates over each of the two targets, each fired once.
-    EXPECT_EQ(shots.size(), 4u);
+    ASSERT_EQ(shots.size(), 4u);
+    ASSERT_EQ(records.size(), shots.size());
+    for (size_t i = 0; i < shots.size(); ++i) {
+      const uint32_t uTarget = shots[i].fTargetPos[0] < 600.0f ? 1u : 2u;
+      SCOPED_TRACE(uTarget);
+      EXPECT_GT(DamageTo(records[i], world.m_pZarns->GetZarnEntity(uTarget)), 0.0f);
+      EXPECT_EQ(DamageTo(records[i], world.m_pZarns->GetZarnEntity(0)), 0.0f);
+    }
     EXPECT_EQ(p.man.GetGadgetFireTests(), 4u);
     EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
     for (const std::string& strLine : FireTraces()) EXPECT_EQ(strLine.find("hanged"), std::string::npos) << strLine;
