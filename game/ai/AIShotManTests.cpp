@@ -32,6 +32,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsEntity.h"
@@ -863,6 +864,13 @@ bool HitTarget(AIShotMan* pShots, PhysicsEntity* pEntity, const ExplosionDesc& h
   if (Zarn* pZarn = dynamic_cast<Zarn*>(pEntity); pZarn != nullptr && pZarn->IsSimulationCopy()) {
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     rHit = pZarns != nullptr ? pZarns->GetZarnEntity(pZarn->GetZarnIndex()) : nullptr;
+  }
+  // A part's damage is its vehicle's, noted against the live vehicle as an
+  // explosion's would be.
+  if (const VehiclePart* pPart = dynamic_cast<const VehiclePart*>(pEntity); pPart != nullptr) {
+    const VehicleMan* pVehicles = VehicleMan::GetInstance();
+    const int32_t iVehicle = pPart->GetVehicleIndex();
+    rHit = pVehicles != nullptr && iVehicle >= 0 ? pVehicles->GetVehicle(iVehicle) : nullptr;
   }
   rData = t_pPumping;
   if (rData == nullptr || rData->m_SimID != hit.m_SimulationID) rData = pShots->FindSimData(hit.m_SimulationID);
