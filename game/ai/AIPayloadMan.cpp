@@ -65,6 +65,8 @@ const AIPayloadMan::PoolSpec AIPayloadMan::kPoolSpecs[kNumPoolSpecs] = {
     {PayloadEnum::kPayload_BarbecuedSheep, 1, true},
     {PayloadEnum::kPayload_BunkerBuster, 1, true},
     {PayloadEnum::kPayload_Electromagnet, 1, true},
+    // The demon strike's bombs, a strike's worth like the air strike's.
+    {PayloadEnum::kPayload_DemonStrike, 15, true},
 };
 
 namespace AIPayloadManLocal {

@@ -51,7 +51,7 @@ class AIPayloadMan : public BaseManager {
     uint8_t m_Count;
     bool m_AllowReuse;
   };
-  static constexpr uint32_t kNumPoolSpecs = 32;
+  static constexpr uint32_t kNumPoolSpecs = 33;
   static const PoolSpec kPoolSpecs[kNumPoolSpecs];
 
   AIPayloadMan();

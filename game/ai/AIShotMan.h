@@ -190,6 +190,10 @@ class AIShotMan {
   // hook): recorded with the damage and push the blow gives at its
   // distance, a phantom standing for its live creature.
   static void RecordGadgetHit(PhysicsEntity* pEntity, const ExplosionDesc& hit);
+  // Direct damage an entity was given inside a shot simulation (the
+  // physics entities' hook: a laser strike's beam, a battery's shock):
+  // recorded with the whole damage the record carries, without push.
+  static void RecordDirectDamage(PhysicsEntity* pEntity, const ExplosionDesc& damage);
   // The explosion's clearance to the shooter and its friends, into the data.
   static void RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc& explosion);
   // The explosion applied in the simulation: its clearance, and every

@@ -32,6 +32,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsEntity.h"
@@ -855,29 +856,56 @@ void AIShotMan::RecordAffectedEntity(const ExplosionDesc& explosion, Destructibl
   if (pData != nullptr) pData->RecordHit(pEntity, explosion, fDamage);
 }
 
-void AIShotMan::RecordGadgetHit(PhysicsEntity* pEntity, const ExplosionDesc& hit) {
-  AIShotMan* pShots = c_pTheInstance;
-  if (pShots == nullptr || pEntity == nullptr) return;
+namespace AIShotManTestsLocal {
+
+// The entity a simulated blow reached, as the scorer knows it (a creature's
+// phantom stands for the live creature), and the data of the simulation
+// the blow belongs to; false when either is missing.
+bool HitTarget(AIShotMan* pShots, PhysicsEntity* pEntity, const ExplosionDesc& hit, DestructibleEntity*& rHit,
+               AIShotSimData*& rData) {
+  if (pShots == nullptr || pEntity == nullptr) return false;
   if (hit.m_SimulationID == ExplosionDesc::kInvalidSimID) {
-    AIShotManTestsLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
-    return;
+    Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
+    return false;
   }
-  DestructibleEntity* pHit = dynamic_cast<DestructibleEntity*>(pEntity);
-  // A creature's phantom stands for the live creature the scorer knows.
+  rHit = dynamic_cast<DestructibleEntity*>(pEntity);
   if (Zarn* pZarn = dynamic_cast<Zarn*>(pEntity); pZarn != nullptr && pZarn->IsSimulationCopy()) {
     const ZarnMan* pZarns = ZarnMan::GetInstance();
-    pHit = pZarns != nullptr ? pZarns->GetZarnEntity(pZarn->GetZarnIndex()) : nullptr;
+    rHit = pZarns != nullptr ? pZarns->GetZarnEntity(pZarn->GetZarnIndex()) : nullptr;
   }
-  if (pHit == nullptr) return;
+  // A part's damage is its vehicle's, noted against the live vehicle as an
+  // explosion's would be.
+  if (const VehiclePart* pPart = dynamic_cast<const VehiclePart*>(pEntity); pPart != nullptr) {
+    const VehicleMan* pVehicles = VehicleMan::GetInstance();
+    const int32_t iVehicle = pPart->GetVehicleIndex();
+    rHit = pVehicles != nullptr && iVehicle >= 0 ? pVehicles->GetVehicle(iVehicle) : nullptr;
+  }
+  rData = t_pPumping;
+  if (rData == nullptr || rData->m_SimID != hit.m_SimulationID) rData = pShots->FindSimData(hit.m_SimulationID);
+  return rHit != nullptr && rData != nullptr;
+}
+
+}  // namespace AIShotManTestsLocal
+
+void AIShotMan::RecordGadgetHit(PhysicsEntity* pEntity, const ExplosionDesc& hit) {
+  DestructibleEntity* pHit = nullptr;
+  AIShotSimData* pData = nullptr;
+  if (!AIShotManTestsLocal::HitTarget(c_pTheInstance, pEntity, hit, pHit, pData)) return;
   // The blow's damage and push at the entity's distance, as the entity
   // itself would take them (legacy coordinates; the push goes up in y).
   const CollisionVec2 epicentre{hit.m_X, hit.m_Y};
   const float d2 = pEntity->GetDistanceSqTo(epicentre);
   const CollisionVec2 at = pEntity->GetLegacyPosition();
   const XVector2f push = hit.GetPushVector(XVector2f{at.x, at.y}, d2);
-  AIShotSimData* pData = AIShotManTestsLocal::t_pPumping;
-  if (pData == nullptr || pData->m_SimID != hit.m_SimulationID) pData = pShots->FindSimData(hit.m_SimulationID);
-  if (pData != nullptr) pData->RecordHit(pHit, hit, hit.GetShockDamageAt(d2), push.x, -push.y);
+  pData->RecordHit(pHit, hit, hit.GetShockDamageAt(d2), push.x, -push.y);
+}
+
+void AIShotMan::RecordDirectDamage(PhysicsEntity* pEntity, const ExplosionDesc& damage) {
+  DestructibleEntity* pHit = nullptr;
+  AIShotSimData* pData = nullptr;
+  if (!AIShotManTestsLocal::HitTarget(c_pTheInstance, pEntity, damage, pHit, pData)) return;
+  // Direct damage has no reach to fall off over and pushes nothing.
+  pData->RecordHit(pHit, damage, damage.m_ShockDamageMax);
 }
 
 void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, bool bSpareShooter) {

@@ -16,6 +16,7 @@
 #include "game/tasktree/Property.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/LegacyRagnavor.h"
+#include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -48,6 +49,7 @@ AISimulationManager::AISimulationManager() {
   hooks.pfnZarn = &AISimulationManagerLocal::GadgetSimZarn;
   hooks.pfnRecordHit = &AIShotMan::RecordGadgetHit;
   GadgetEntityScan::SetSimulationHooks(hooks);
+  PhysicsEntity::SetSimulationDamageHook(&AIShotMan::RecordDirectDamage);
   for (int32_t m = 0; m < 3; ++m) {
     const AISimMode mode = static_cast<AISimMode>(m);
     char szKey[64];
@@ -81,6 +83,7 @@ AISimulationManager::~AISimulationManager() {
     PayloadMan::SetSimulationSpawnHook(nullptr);
     PayloadMan::SetSimulationStatusHook(nullptr);
     GadgetEntityScan::SetSimulationHooks({});
+    PhysicsEntity::SetSimulationDamageHook(nullptr);
   }
 }
 

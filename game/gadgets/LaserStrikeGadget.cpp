@@ -514,7 +514,11 @@ void LaserStrikeGadget::UpdateFiring(GadgetParams& rParams) {
   if (!(x > d.m_FireTime + d.m_FireLength)) return;
   d.m_DamageNow = 1;
   UpdateBeam();
-  d.m_LeaveEnd = x + d.m_LeaveLength;
+  // A simulation's phases pass a step each on a clock of their own (x runs
+  // a second ahead of the simulation's time each phase); there is no
+  // satellite to see leave, so it leaves with the simulation's next step
+  // rather than two simulated seconds on.
+  d.m_LeaveEnd = (IsInSimulation() ? rParams.m_Time : x) + d.m_LeaveLength;
   if (!IsInSimulation()) {
     if (m_pBeamMesh != nullptr) m_pBeamMesh->SetVisible(false);
     PlayOnMeshes(m_strLeaveAnim, false);

@@ -265,7 +265,8 @@ int32_t VehiclePart::GetTeamIndex() { return m_pVehicle != nullptr ? m_pVehicle-
 
 bool VehiclePart::TakeDamage(int32_t iDamage, int32_t, int32_t iSimulationID) {
   // Direct damage becomes an explosion at the part, so that the vehicle
-  // counts it with the other hits of the tick.
+  // counts it with the other hits of the tick; inside a simulation it is
+  // only noted for the shot being tried, and the vehicle keeps its health.
   ExplosionDesc desc;
   desc.Reset();
   desc.SetSimulationID(iSimulationID);
@@ -278,7 +279,11 @@ bool VehiclePart::TakeDamage(int32_t iDamage, int32_t, int32_t iSimulationID) {
   desc.m_ShockRangeMax = 1.0f;
   desc.CalculateRange();
   desc.SetSoundName("");
-  if (iSimulationID == -1 && m_pVehicle != nullptr) m_pVehicle->AccumulateExplosion(this, desc);
+  if (iSimulationID != -1) {
+    if (SimulationDamageHook pfnNote = GetSimulationDamageHook(); pfnNote != nullptr) pfnNote(this, desc);
+    return false;
+  }
+  if (m_pVehicle != nullptr) m_pVehicle->AccumulateExplosion(this, desc);
   return true;
 }
 

@@ -284,7 +284,19 @@ std::string PhysicsEntity::GetDebugDescription() {
 }
 
 bool PhysicsEntity::TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) {
-  if (iSimulationID != -1) return false;  // (the AI's shot hook joins with the AI)
+  if (iSimulationID != -1) {
+    if (c_pfnSimulationDamage == nullptr) return false;
+    ExplosionDesc damage;
+    damage.Reset();
+    const CollisionVec2 at = GetLastTickPosition();
+    damage.SetPosition(at.x, at.y);
+    damage.m_ShockDamageMin = damage.m_ShockDamageMax = static_cast<float>(iDamage);
+    damage.m_PushForceMin = damage.m_PushForceMax = 0.0f;
+    damage.SetSimulationID(iSimulationID);
+    damage.CalculateRange();
+    c_pfnSimulationDamage(this, damage);
+    return false;
+  }
   m_PhysLd.m_LastHitPosition = m_PhysLd.m_Position;
   // (No device lighting in this build: the damage flash is skipped.)
   AddPendingDamage(iDamage, iType);

@@ -189,7 +189,16 @@ class PhysicsEntity : public DestructibleEntity {
   bool OwnsCollisionID(int32_t iID) override { return iID != kInvalidObjIndex && iID == m_PhysLd.m_CollisionID; }
   CollisionVec2 GetWorldVelocity() override;
   std::string GetDebugDescription() override;
+  // Outside an AI simulation: the hit position and pending damage. Inside
+  // one nothing is taken (false): the damage goes, as an explosion of no
+  // reach at the entity carrying it as its shock damage, to the simulation
+  // damage hook, whose owner notes what the simulated blow would do.
   bool TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) override;
+  using SimulationDamageHook = void (*)(PhysicsEntity* pEntity, const ExplosionDesc& damage);
+  // The AI's simulation manager installs it while it exists (null takes it
+  // away; without it a simulation's direct damage is dropped).
+  static void SetSimulationDamageHook(SimulationDamageHook pfnHook) { c_pfnSimulationDamage = pfnHook; }
+  static SimulationDamageHook GetSimulationDamageHook() { return c_pfnSimulationDamage; }
   int32_t GetTrackableType() override { return m_PhysLd.m_TaskType; }
   void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
   void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
@@ -439,6 +448,7 @@ class PhysicsEntity : public DestructibleEntity {
   float m_FloatHeight;
   uint32_t m_uGroundTests;
   int32_t m_iLastGroundContact = 0;
+  static inline SimulationDamageHook c_pfnSimulationDamage = nullptr;
 };
 
 static_assert(sizeof(PhysicsEntity::Data) == PhysicsEntity::kOwnDataSize);

@@ -115,11 +115,7 @@ std::vector<std::string> LinesFrom(const std::string& strOutput, const std::vect
   return lines;
 }
 
-// Disabled until a fault is mended: since the computer's shot simulations
-// fire the strike gadgets themselves, every simulated laser strike gives
-// up ("8 candidates (8 hanged)"), so the computer never chooses it and this
-// run never sees a strike (its team uses the tank's gun or skips).
-TEST(ZarnsLaserStrikeRunTest, DISABLED_ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndTheRumblesReachTheOutput) {
+TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndTheRumblesReachTheOutput) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("laser_strike");
@@ -148,8 +144,9 @@ TEST(ZarnsLaserStrikeRunTest, DISABLED_ALaserStrikeDrawsItsShadowsThroughItsOwnP
   // Every strike: on at Select, then (the first strike) the camera, the
   // shadows while the beam shows, the team's use of it and its rumble, off
   // at Deselect; nothing of the strike outside its time.
-  bool bOn = false, bCamera = false, bOtherTeamFired = false;
+  bool bOn = false, bCamera = false, bOtherTeamFired = false, bWeaponFired = false, bFiredWhileOn = false;
   uint32_t uStrikes = 0, uShadowStrikes = 0, uLaserUses = 0, uLaserRumbles = 0, uExplosionRumbles = 0, uNoPad = 0;
+  uint32_t uFiredAndPutAway = 0;
   for (const std::string& strLine : lines) {
     int iZarn = -1, iTeam = -1;
     char szEquip[32] = {};
@@ -163,6 +160,8 @@ TEST(ZarnsLaserStrikeRunTest, DISABLED_ALaserStrikeDrawsItsShadowsThroughItsOwnP
     } else if (strLine == kOff) {
       EXPECT_TRUE(bOn) << "switched off while off";
       bOn = false;
+      if (bFiredWhileOn) ++uFiredAndPutAway;
+      bFiredWhileOn = false;
     } else if (strLine.rfind(kCamera, 0) == 0) {
       EXPECT_TRUE(bOn) << strLine;
       EXPECT_FALSE(bCamera) << "the pass camera is made once: " << strLine;
@@ -186,9 +185,14 @@ TEST(ZarnsLaserStrikeRunTest, DISABLED_ALaserStrikeDrawsItsShadowsThroughItsOwnP
         EXPECT_EQ(iTeam, 1) << strLine;
         EXPECT_TRUE(bOn) << "the strike fired with its pass off: " << strLine;
         ++uLaserUses;
+        bFiredWhileOn = true;
+      } else if (strEquip == "TankGun" && iTeam == 1) {
+        // A laser creature that starts its turn in the tank fires the
+        // tank's gun: it cannot call a strike from inside.
+        bWeaponFired = true;
       } else {
         EXPECT_EQ(iTeam, 0) << strLine;
-        bOtherTeamFired = true;
+        bOtherTeamFired = bWeaponFired = true;
       }
     } else if (std::sscanf(strLine.c_str(), "QebRumbleOutput: a rumble starts at (%f, %f): small %u, large %u, %n", &x,
                            &y, &uSmall, &uLarge, &iRest) == 4 &&
@@ -206,7 +210,7 @@ TEST(ZarnsLaserStrikeRunTest, DISABLED_ALaserStrikeDrawsItsShadowsThroughItsOwnP
         EXPECT_EQ(strRest, "for 0.50 s, fading from 600 to 3000") << strLine;
         EXPECT_EQ(uSmall, 120u) << strLine;
         EXPECT_EQ(uLarge, 230u) << strLine;
-        EXPECT_TRUE(bOtherTeamFired) << "an explosion rumbled before the other team fired: " << strLine;
+        EXPECT_TRUE(bWeaponFired) << "an explosion rumbled before a weapon fired: " << strLine;
         ++uExplosionRumbles;
       }
     } else if (strLine == kNoPad) {
@@ -221,7 +225,10 @@ TEST(ZarnsLaserStrikeRunTest, DISABLED_ALaserStrikeDrawsItsShadowsThroughItsOwnP
   std::printf("the run's strike and rumble lines:\n%s", strSeen.c_str());
   // The laser team's turn came and its strike ran to its end.
   ASSERT_GE(uStrikes, 1u) << strSeen << "\n" << run.strOutput;
-  EXPECT_FALSE(bOn) << "the last strike was never put away\n" << strSeen;
+  // The run quits at a fixed time, which may fall in a laser turn: the
+  // strike then selected is never put away. Every other one was, and one
+  // at least after it fired.
+  EXPECT_GE(uFiredAndPutAway, 1u) << "no strike was put away after it fired\n" << strSeen;
   EXPECT_TRUE(bCamera) << strSeen;
   EXPECT_GE(uLaserUses, 1u) << strSeen;
   EXPECT_GE(uShadowStrikes, 1u) << strSeen;
@@ -231,6 +238,23 @@ TEST(ZarnsLaserStrikeRunTest, DISABLED_ALaserStrikeDrawsItsShadowsThroughItsOwnP
   EXPECT_GE(uExplosionRumbles, 1u) << strSeen;
   // No pad here: said once.
   EXPECT_EQ(uNoPad, 1u) << strSeen;
+  // The computer fired the strike in its shot simulations and every one
+  // ran to its end there.
+  uint32_t uSimulationPasses = 0;
+  for (const std::string& strLine :
+       LinesFrom(run.strOutput, {"AIShotMan: VEVEvivud fired from the phantom's hand in the shot simulations"})) {
+    unsigned uFired = 0, uHanged = 0;
+    ASSERT_EQ(std::sscanf(strLine.c_str(),
+                          "AIShotMan: VEVEvivud fired from the phantom's hand in the shot simulations for %u "
+                          "candidates (%u hanged)",
+                          &uFired, &uHanged),
+              2)
+        << strLine;
+    EXPECT_GT(uFired, 0u) << strLine;
+    EXPECT_EQ(uHanged, 0u) << strLine;
+    ++uSimulationPasses;
+  }
+  EXPECT_GE(uSimulationPasses, 1u);
   // Every gadget the creatures took found its owner, and every thinking
   // player's gadget its own simulation's world (none of their reports).
   for (const char* pszReport : {"GetOwner() != 0", "BaseGadget with no owner set",

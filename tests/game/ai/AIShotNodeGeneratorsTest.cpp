@@ -19,6 +19,7 @@
 #include "game/ai/AISimulationManager.h"
 #include "game/equipment/BasePayload.h"
 #include "game/ai/AIShotTestJob.h"
+#include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/PayloadMan.h"
@@ -30,6 +31,7 @@
 #include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LandscapeMan.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/ai/AIShotTestWorld.h"
 
@@ -42,8 +44,9 @@ struct Planner {
     world.StartTurn(man, nodes);
   }
   // Every candidate the generator makes in one pass, each played to its
-  // end and scored (and offered to the tables), in the order made.
-  std::vector<AIShot> TestAll(int32_t iEquip) {
+  // end and scored (and offered to the tables), in the order made; with
+  // pData, each kept candidate's simulation record beside it.
+  std::vector<AIShot> TestAll(int32_t iEquip, std::vector<AIShotSimData>* pData = nullptr) {
     std::vector<AIShot> shots;
     man.ResetShots();
     man.ResetTestCursors();
@@ -57,7 +60,9 @@ struct Planner {
       for (int k = 0; k < 5000 && !man.UpdateShotTest(iEquip, d, s); ++k) {
       }
       man.ScoreShot(d, s, false);
-      if (s.uLaunchStartNode >= 0) shots.push_back(s);
+      if (s.uLaunchStartNode < 0) continue;
+      shots.push_back(s);
+      if (pData != nullptr) pData->push_back(d);
     }
     ADD_FAILURE() << "the generator never ran out";
     return shots;
@@ -945,3 +950,75 @@ TEST(AIShotNodeGenerators, ASentryGunSeesNoEnemyBehindAnotherCreature) {
 }
 
 }  // namespace
+
+
+// Every strike the computer plans with fires from the phantom's hand and
+// runs to its end inside the simulation: none is given up as hanged, and
+// what it drops or beams down hurts the creature under its target.
+TEST(AIShotNodeGenerators, EveryStrikeThePlannerFiresCompletesInItsSimulation) {
+  for (const int32_t iEquip : {EquipEnum::kEquip_AirStrike, EquipEnum::kEquip_CarpetBomb,
+                               EquipEnum::kEquip_VEVEvivud, EquipEnum::kEquip_DemonStrike}) {
+    SCOPED_TRACE(EquipEnum::GetEquipName(iEquip));
+    ai_shot_test::ShotWorld world(1, 2, 1, false, true);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, 400.0f, 12.0f);
+    world.Place(2, 800.0f, 12.0f);
+    QebPtr<PayloadMan> pPayloads = new PayloadMan;
+    Planner p(world);
+    FireTraces().clear();
+    const AIDebug::TraceHook pOld = AIDebug::SetTraceHook(&FireTraceSink);
+    std::vector<AIShotSimData> records;
+    const std::vector<AIShot> shots = p.TestAll(iEquip, &records);
+    AIDebug::SetTraceHook(pOld);
+    // Two candidates over each of the two targets, each fired once.
+    ASSERT_EQ(shots.size(), 4u);
+    ASSERT_EQ(records.size(), shots.size());
+    for (size_t i = 0; i < shots.size(); ++i) {
+      const uint32_t uTarget = shots[i].fTargetPos[0] < 600.0f ? 1u : 2u;
+      SCOPED_TRACE(uTarget);
+      EXPECT_GT(DamageTo(records[i], world.m_pZarns->GetZarnEntity(uTarget)), 0.0f);
+      EXPECT_EQ(DamageTo(records[i], world.m_pZarns->GetZarnEntity(0)), 0.0f);
+    }
+    EXPECT_EQ(p.man.GetGadgetFireTests(), 4u);
+    EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
+    for (const std::string& strLine : FireTraces()) EXPECT_EQ(strLine.find("hanged"), std::string::npos) << strLine;
+    const GadgetMan* pGadgets = world.m_pSims->GetSimGadgetMan(0);
+    ASSERT_NE(pGadgets, nullptr);
+    ASSERT_NE(pGadgets->GetCurrentGadget(), nullptr);
+    EXPECT_EQ(pGadgets->GetCurrentGadget()->GetWatcher(), nullptr);
+  }
+}
+
+// The laser strike in the simulation: the satellite arrives at once, the
+// select fires it, its beam hurts the creature under the target with the
+// strike's damage (noted against the live creature, which keeps its
+// health) and never the shooter, and the satellite leaves within the
+// completion steps.
+TEST(AIShotNodeGenerators, ALaserStrikeFiresInTheSimulationHurtsItsTargetAndCompletes) {
+  ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  AIShotSimData d;
+  AIShot s;
+  ASSERT_FALSE(p.StartFirst(EquipEnum::kEquip_VEVEvivud, d, s));
+  EXPECT_EQ(s.fTargetPos[0], 400.0f);
+  EXPECT_EQ(p.man.GetGadgetFireTests(), 1u);
+  EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
+  EXPECT_TRUE(p.man.GetSimulationWatcher().HasResponded());
+  EXPECT_TRUE(p.man.GetSimulationWatcher().HasCompleted());
+  uint32_t uObjectDamage = 0;
+  ASSERT_EQ(QebScript::ToNumber(EquipData::GetDatum(EquipEnum::kEquip_VEVEvivud), "Gadget.ObjectDamage", uObjectDamage),
+            S_OK);
+  ASSERT_GT(uObjectDamage, 0u);
+  const float fObjectDamage = static_cast<float>(uObjectDamage);
+  Zarn* pEnemy = world.m_pZarns->GetZarnEntity(1);
+  EXPECT_EQ(DamageTo(d, pEnemy), fObjectDamage);
+  EXPECT_EQ(DamageTo(d, world.m_pZarns->GetZarnEntity(0)), 0.0f);
+  EXPECT_EQ(pEnemy->GetHealth(), 100);
+  EXPECT_FALSE(pEnemy->HasPendingDamage());
+  // The test is complete with the strike; scored on the beam's damage.
+  EXPECT_TRUE(p.man.UpdateShotTest(EquipEnum::kEquip_VEVEvivud, d, s));
+  p.man.ScoreShot(d, s, false);
+  EXPECT_GT(s.Score.ZarnDamageScore, 0.0f);
+}

@@ -285,6 +285,53 @@ TEST_F(VehicleManTest, DirectDamageOnAPartBecomesOneExplosionOfTheVehicleAndTheP
   EXPECT_FLOAT_EQ(p->GetVehicleData().m_ExplosionWeights[0], 0.0f);
 }
 
+// Inside a simulation a part's direct damage goes to the simulation's
+// damage note with the part and the whole damage at the part, stamped with
+// the simulation; the vehicle counts nothing and keeps its health.
+struct NotedPartDamage {
+  int iCalls = 0;
+  PhysicsEntity* pEntity = nullptr;
+  ExplosionDesc damage;
+};
+NotedPartDamage& PartDamageNotes() {
+  static NotedPartDamage s;
+  return s;
+}
+void NotePartDamage(PhysicsEntity* pEntity, const ExplosionDesc& damage) {
+  NotedPartDamage& n = PartDamageNotes();
+  ++n.iCalls;
+  n.pEntity = pEntity;
+  n.damage = damage;
+}
+
+TEST_F(VehicleManTest, DirectDamageOnAPartInASimulationIsOnlyNotedForTheSimulation) {
+  StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Helicopter);
+  VehiclePart* pPart = p->GetPart(0);
+  const PhysicsEntity::SimulationDamageHook pOld = PhysicsEntity::GetSimulationDamageHook();
+  for (const bool bHook : {true, false}) {
+    SCOPED_TRACE(bHook ? "with a note" : "without one");
+    PartDamageNotes() = NotedPartDamage{};
+    PhysicsEntity::SetSimulationDamageHook(bHook ? &NotePartDamage : nullptr);
+    EXPECT_FALSE(pPart->TakeDamage(30, 0, 2));
+    const NotedPartDamage& n = PartDamageNotes();
+    if (bHook) {
+      ASSERT_EQ(n.iCalls, 1);
+      EXPECT_EQ(n.pEntity, pPart);
+      EXPECT_EQ(n.damage.m_SimulationID, 2);
+      EXPECT_FLOAT_EQ(n.damage.m_X, pPart->GetLegacyPosition().x);
+      EXPECT_FLOAT_EQ(n.damage.m_Y, pPart->GetLegacyPosition().y);
+      EXPECT_FLOAT_EQ(n.damage.GetShockDamageAt(0.0f), 30.0f);
+    } else {
+      EXPECT_EQ(n.iCalls, 0);
+    }
+    EXPECT_FLOAT_EQ(p->GetVehicleData().m_ExplosionWeights[0], 0.0f);
+    m_pHarness->Tick();
+    EXPECT_EQ(p->GetTotalPendingDamage(), 0);
+  }
+  PhysicsEntity::SetSimulationDamageHook(pOld);
+}
+
 TEST_F(VehicleManTest, OneExplosionOverTwoPartsDamagesTheVehicleOnceByTheLargerHit) {
   StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}});
   BaseVehicle* p = Placed(kVehicle_Helicopter);
