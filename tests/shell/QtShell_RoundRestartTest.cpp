@@ -190,10 +190,7 @@ bool RoundRestartProbe() {
   std::_Exit(iExit);
 }
 
-// Disabled until a fault is mended: on the merged game the restarted round
-// leaves its first run at tick 1201 (a creature poser's block differs), the
-// tick from which the AI simulations' gadgets refill their random latches.
-TEST(QtShellRoundRestartTest, DISABLED_ARoundRestartedAtItsResultsReplaysTheWholeRoundTickForTick) {
+TEST(QtShellRoundRestartTest, ARoundRestartedAtItsResultsReplaysTheWholeRoundTickForTick) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RoundRestartRun(), ::testing::ExitedWithCode(0), "ROUND-RESTART-OK");
   std::filesystem::remove_all("roundrestart_data");
