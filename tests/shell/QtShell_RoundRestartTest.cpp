@@ -159,7 +159,9 @@ bool RoundRestartProbe() {
   std::string strLog;
   QtShell_App::SetQuitQuery(&RoundRestartProbe);
   TaskMan::SetSnapshotWork(&RoundRestartSnapshotWork);
-  const int iExit = shelltest::RunProgramOnDataCopy("roundrestart_data", "900", nullptr, strLog);
+  // The round is played twice (about 68,000 ticks each): the limit leaves
+  // room for a loaded machine within the test's own time-out.
+  const int iExit = shelltest::RunProgramOnDataCopy("roundrestart_data", "1400", nullptr, strLog);
   TaskMan::SetSnapshotWork(nullptr);
   QtShell_App::SetQuitQuery(nullptr);
   const RoundRestartWatch& w = g_RoundRestart;
