@@ -6,7 +6,6 @@
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIShotMan.h"
-#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AIZarnMan.h"
 #include "game/app/GameOptions.h"
@@ -247,12 +246,7 @@ void AIProcessor::OnRoundRestart() {
     m_pShotMan->ForgetLastChosenShot();
     m_pShotMan->ForgetCraftingTokens();
   }
-  // The simulations' payloads are outside the snapshot: their random
-  // latches go back to the round's start, empty, so that the replayed
-  // round's simulations draw what the first playing drew.
-  if (AISimulationManager* pSims = AISimulationManager::GetInstance())
-    for (uint32_t i = 0; i < pSims->GetMaxSimulations(); ++i)
-      if (AIPayloadMan* pPayloads = pSims->GetSimPayloadMan(static_cast<int32_t>(i))) pPayloads->EmptyRandomLatches();
+  if (m_pSimulationManager) m_pSimulationManager->OnRoundRestart();
 }
 
 void AIProcessor::StartTurn() {

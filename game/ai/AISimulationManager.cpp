@@ -334,3 +334,8 @@ void AISimulationManager::EnableSimGadgets(bool bEnabled) {
     if (AISimulationState* pState = GetSimState(static_cast<int32_t>(i)); pState != nullptr)
       if (GadgetMan* p = pState->GetSimGadgetMan(); p != nullptr) p->SetEnabled(bEnabled);
 }
+
+void AISimulationManager::OnRoundRestart() {
+  for (uint32_t i = 0; i < m_MaxSimulations; ++i)
+    if (AISimulationState* pState = GetSimState(static_cast<int32_t>(i)); pState != nullptr) pState->OnRoundRestart();
+}

@@ -86,6 +86,11 @@ class AISimulationManager : public TaskObject {
   void SimulatePhysics(int32_t iSimID);
   void UpdateSimulation(int32_t iSimID, float fTime);
   void EnableSimGadgets(bool bEnabled);
+  // The round restarts from its start snapshot, which holds nothing of the
+  // simulations: what of them outlives a think command goes back to the
+  // round's start (AISimulationState::OnRoundRestart), so that the replayed
+  // round's simulations draw what the first playing drew.
+  void OnRoundRestart();
 
   void RaiseReaction(int32_t iBit) { m_Reactions |= 1u << (static_cast<uint32_t>(iBit) & 31u); }
   void RaiseReactions(uint32_t uMask) { m_Reactions |= uMask; }

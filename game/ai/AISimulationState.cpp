@@ -101,6 +101,30 @@ void AISimulationState::Initialize() {
     AddChild(p.Get());
   }
   CreatePhantomVehicles();
+  KeepGadgetsAsMade();
+}
+
+namespace AISimulationStateLocal {
+
+// Calls fn on the object and on everything under it, parents first.
+template <class Fn>
+void ForSubtree(TaskObject* pObject, Fn& fn) {
+  fn(pObject);
+  ForEachTaskChild(pObject, [&](TaskObject* pChild) { ForSubtree(pChild, fn); });
+}
+
+}  // namespace AISimulationStateLocal
+
+void AISimulationState::KeepGadgetsAsMade() {
+  m_GadgetsAsMade.clear();
+  if (!m_pSimGadgetMan) return;
+  auto keep = [this](TaskObject* pObject) {
+    KeptData& kept = m_GadgetsAsMade.emplace_back();
+    kept.pObject = pObject;
+    kept.data.resize(pObject->GetDataSize());
+    pObject->SaveData(kept.data.data());
+  };
+  AISimulationStateLocal::ForSubtree(m_pSimGadgetMan.Get(), keep);
 }
 
 void AISimulationState::CreatePhantomVehicles() {
@@ -382,6 +406,20 @@ void AISimulationState::Update(float fTime) {
   if (m_pCurPhantomVehicle != nullptr) m_pCurPhantomVehicle->LogicUpdate(fTime);
   for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
     if (m_PhantomZarns[i]) m_PhantomZarns[i]->LogicUpdate(fTime);
+}
+
+void AISimulationState::OnRoundRestart() {
+  if (m_pSimPayloadMan) m_pSimPayloadMan->EmptyRandomLatches();
+  for (KeptData& kept : m_GadgetsAsMade) {
+    TaskObject* pObject = kept.pObject.Get();
+    if (pObject->GetDataSize() != kept.data.size()) {
+      AISimulationStateLocal::Report(__LINE__, "pObject->GetDataSize() == kept.data.size()");
+      continue;
+    }
+    pObject->PreRestoreSnapshot();
+    pObject->RestoreData(kept.data.data());
+    pObject->PostRestoreSnapshot();
+  }
 }
 
 void AISimulationState::Reset(bool bKeepPayloads) {

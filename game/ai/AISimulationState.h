@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/tasktree/TaskObject.h"
 #include "qeb/xapp/XEntityClass.h"
@@ -43,6 +44,12 @@ class AISimulationState : public TaskObject {
 
   void Prepare();
   void Reset(bool bKeepPayloads);
+  // The round restarts from its start snapshot, which holds nothing of the
+  // simulation. Prepare copies the physics and the phantoms afresh from the
+  // live match, but nothing copies the gadget manager: it and everything
+  // under it (gadgets, helpers) go back to their data as made, and the
+  // pooled payloads' random latches are emptied, as when the round began.
+  void OnRoundRestart();
   void StartSimulation();
   void StopSimulation();
   bool IsSimulationRunning() const { return m_bSimulationRunning; }
@@ -87,12 +94,22 @@ class AISimulationState : public TaskObject {
   // The phantom vehicles' parts leave this simulation's physics manager
   // alone when they go (it is not theirs, and may be gone first).
   void ForgetPhantomVehicleParts();
+  // Keeps the logical data of the gadget manager and everything under it,
+  // as they are now (once made).
+  void KeepGadgetsAsMade();
+
+  // An object of the gadget manager's subtree and its data as made.
+  struct KeptData {
+    QebPtr<TaskObject> pObject;
+    std::vector<uint8_t> data;
+  };
 
   int32_t m_SimulationID = -1;
   bool m_bSimulationRunning = false;
   QebPtr<PhysicsMan> m_pSimPhysicsMan;
   QebPtr<AIPayloadMan> m_pSimPayloadMan;
   QebPtr<GadgetMan> m_pSimGadgetMan;
+  std::vector<KeptData> m_GadgetsAsMade;
   QebPtr<AIPhantomZarn> m_PhantomZarns[kMaxPhantomZarns];
   uint32_t m_NumPhantomZarns = 0;
   AIPhantomZarn* m_pCurPhantomZarn = nullptr;

@@ -504,6 +504,12 @@ void Zarn::SetState(int32_t iNewState) {
   // The legacy handlers see the animation the creature leaves.
   const int32_t iOldAnim = d.m_LegacyAnim.m_Number;
   const float fOldFrame = d.m_LegacyAnim.m_Frame;
+  // A creature tumbling off a rope is swept pixel by pixel (the physics
+  // step's rope rebound), and stays so while the tumble goes on.
+  if (iNewState == ZarnState_RopePrawning)
+    SetNinjaRopeRebound(true);
+  else if (iNewState != ZarnState_Sliding && iNewState != ZarnState_Prawning)
+    SetNinjaRopeRebound(false);
   if (iOld == ZarnState_Dead || iOld == ZarnState_Surrendered) {
     // Dead and surrendered creatures never change state again.
     if (HasActivity()) SetActivityFlag(false);

@@ -159,7 +159,9 @@ bool RoundRestartProbe() {
   std::string strLog;
   QtShell_App::SetQuitQuery(&RoundRestartProbe);
   TaskMan::SetSnapshotWork(&RoundRestartSnapshotWork);
-  const int iExit = shelltest::RunProgramOnDataCopy("roundrestart_data", "900", nullptr, strLog);
+  // The round is played twice (about 68,000 ticks each): the limit leaves
+  // room for a loaded machine within the test's own time-out.
+  const int iExit = shelltest::RunProgramOnDataCopy("roundrestart_data", "1400", nullptr, strLog);
   TaskMan::SetSnapshotWork(nullptr);
   QtShell_App::SetQuitQuery(nullptr);
   const RoundRestartWatch& w = g_RoundRestart;
@@ -190,10 +192,7 @@ bool RoundRestartProbe() {
   std::_Exit(iExit);
 }
 
-// Disabled until a fault is mended: on the merged game the restarted round
-// leaves its first run at tick 1201 (a creature poser's block differs), the
-// tick from which the AI simulations' gadgets refill their random latches.
-TEST(QtShellRoundRestartTest, DISABLED_ARoundRestartedAtItsResultsReplaysTheWholeRoundTickForTick) {
+TEST(QtShellRoundRestartTest, ARoundRestartedAtItsResultsReplaysTheWholeRoundTickForTick) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RoundRestartRun(), ::testing::ExitedWithCode(0), "ROUND-RESTART-OK");
   std::filesystem::remove_all("roundrestart_data");

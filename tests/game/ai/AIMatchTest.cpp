@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <set>
@@ -61,6 +63,8 @@
 #include "game/vehicles/VehiclePart.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/XRandom.h"
 #include "qeb/xmath/XMath.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
 #include "tests/game/gadgets/GadgetTestSupport.h"
@@ -744,6 +748,89 @@ TEST_F(AIMatchTest, EachSimulationsGadgetsWorkInThatSimulationsOwnPhysics) {
   EXPECT_EQ(seen.size(), pSims->GetMaxSimulations());
   EXPECT_EQ(GadgetEntityScan::GetPhysicsMan(static_cast<int32_t>(pSims->GetMaxSimulations())), nullptr);
   EXPECT_EQ(GadgetEntityScan::GetPhysicsMan(-1), PhysicsMan::GetMainInstance());
+}
+
+// A round restarted in a computer team's first turn plays again tick for
+// tick: at every logical frame both playings reach, the logical generator
+// has made the same draws and the tree is the same. The simulations live
+// outside the round's start snapshot: their gadgets and pooled payloads
+// drew their random latches while the team thought, and the processor ran
+// its think commands in a simulation mode.
+class AIRoundRestartTest : public AIMatchTest {
+ protected:
+  struct Look {
+    uint32_t uDraws = 0;  // the generator's draws, wrapping at 65536
+    uint32_t uWords = 0;  // its state words, mixed
+    uint32_t uTree = 0;
+    bool operator==(const Look&) const = default;
+  };
+  Look LookNow() {
+    XRandom random;
+    TaskManager::GetInstance()->GetLogicalRandomState(&random);
+    Look look;
+    look.uDraws = random.GetDrawCount();
+    for (int i = 0; i < 4; ++i) look.uWords = look.uWords * 16777619u ^ random.GetWord(i);
+    look.uTree = m_pHarness->TreeChecksum();
+    return look;
+  }
+  // Ticks until the logical frame goes back past the given one.
+  void Restart(uint32_t uBefore) {
+    m_pEnder->Signal(BaseFlowEnder::kEnd_Restart);
+    ASSERT_TRUE(TickUntil([&] { return m_pHarness->GetTaskMan()->GetLogicalFrame() < uBefore; }, 400));
+  }
+  // Plays from the computer team's hot seat until its turn is over and
+  // restarts the round; plays it again, restarting it once more when
+  // bRestartAgain first answers true (when given), and requires the same
+  // look at every frame the first playing reached.
+  void PlayRestartAndPlayAgain(const std::function<bool()>& bRestartAgain = nullptr) {
+    StartMatch();
+    TaskMan* pTaskMan = m_pHarness->GetTaskMan();
+    const int32_t iTurns = BaseTurnStats::GetInstance()->GetTurnCount();
+    std::map<uint32_t, Look> first;
+    for (uint32_t i = 0; i < 3000 && BaseTurnStats::GetInstance()->GetTurnCount() == iTurns; ++i) {
+      m_pHarness->Tick();
+      first[pTaskMan->GetLogicalFrame()] = LookNow();
+    }
+    ASSERT_GT(BaseTurnStats::GetInstance()->GetTurnCount(), iTurns) << "the computer's turn never ended";
+    ASSERT_NE(first.begin()->second.uDraws, first.rbegin()->second.uDraws);
+    const uint32_t uFirstFrame = first.begin()->first;
+    const uint32_t uLastFrame = first.rbegin()->first;
+    Restart(uFirstFrame);
+    bool bAgain = static_cast<bool>(bRestartAgain);
+    std::map<uint32_t, uint32_t> compared;  // frame -> times
+    for (uint32_t i = 0; i < 9000 && pTaskMan->GetLogicalFrame() < uLastFrame; ++i) {
+      m_pHarness->Tick();
+      const uint32_t uFrame = pTaskMan->GetLogicalFrame();
+      if (const auto it = first.find(uFrame); it != first.end()) {
+        const Look again = LookNow();
+        ASSERT_EQ(again, it->second) << "frame " << uFrame << ": " << again.uDraws << " draws against "
+                                     << it->second.uDraws << " in the first playing";
+        ++compared[uFrame];
+      }
+      if (bAgain && bRestartAgain()) {
+        bAgain = false;
+        Restart(uFirstFrame);
+      }
+    }
+    EXPECT_FALSE(bAgain) << "the moment to restart again never came";
+    EXPECT_EQ(compared.size(), first.size());
+  }
+};
+
+// After the team has thought out, aimed and fired its shot and its turn is
+// over: the simulations' gadgets hold their latches (and the bazooka) from
+// the first playing.
+TEST_F(AIRoundRestartTest, ARoundRestartedAfterAComputerTurnPlaysThatTurnAgainTickForTick) {
+  PlayRestartAndPlayAgain();
+}
+
+// Restarted again while the replayed turn tests its shots: the next
+// playing's shot tests start from simulations as the first playing had them.
+TEST_F(AIRoundRestartTest, ARoundRestartedWhileTheShotsAreTestedTestsThemAgainTickForTick) {
+  uint32_t uTicks = 0;
+  PlayRestartAndPlayAgain([&] {
+    return Processor().GetSimulationManager()->GetSimMode() == AISimMode::kShot && ++uTicks == 5;
+  });
 }
 
 TEST_F(AIMatchTest,

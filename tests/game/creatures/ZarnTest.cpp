@@ -227,6 +227,24 @@ TEST_F(ZarnTest, LettingGoOfARopeTumblesUnlessInTheSeaOrResting) {
   }
 }
 
+// The rope rebound (the physics step sweeps the creature pixel by pixel)
+// starts as the creature tumbles off a rope, lasts through the tumbling and
+// sliding that follow, and ends with any other state; a tumble that did not
+// start on a rope does not start it.
+TEST_F(ZarnTest, TheRopeReboundLastsFromTheRopeTumbleThroughTheSlidesThatFollow) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  const struct {
+    ZarnState state;
+    bool bRebound;
+  } kSteps[] = {{ZarnState_Prawning, false},    {ZarnState_RopePrawning, true}, {ZarnState_Prawning, true},
+                {ZarnState_Sliding, true},      {ZarnState_Standing, false},    {ZarnState_Sliding, false},
+                {ZarnState_RopePrawning, true}, {ZarnState_Falling, false}};
+  for (const auto& s : kSteps) {
+    p->SetState(s.state);
+    EXPECT_EQ(p->GetNinjaRopeRebound(), s.bRebound) << ZarnStateName(s.state);
+  }
+}
+
 TEST_F(ZarnTest, AsDrowningIsLeftForAnythingButDeadItIsReported) {
   ZarnTestZarn* p = Make(10.0f, 0.0f);
   p->SetState(ZarnState_Drowning);
@@ -807,6 +825,27 @@ TEST_F(ZarnTest, ACreatureHoldsTheTurnWhileItFliesTumblesOrSinks) {
   EXPECT_FALSE(Make(500.0f, 0.0f)->HasActivity());
 }
 
+// A creature that comes to stand lets the camera go (interest none) unless
+// it is the current creature, which keeps the interest it had; one already
+// standing changes nothing.
+TEST_F(ZarnTest, ACurrentCreatureThatComesToStandKeepsItsCameraInterestAndAnyOtherDropsIt) {
+  GameOptions::SetText("Interest.ZarnFalling", "High");
+  QebPtr<ActivityMan> pActivities = new ActivityMan;
+  pActivities->Initialize();
+  for (const bool bCurrent : {false, true}) {
+    ZarnTestZarn* p = MakeOnFloor(bCurrent ? 300.0f : 40.0f);
+    ASSERT_TRUE(p->HasActivity());
+    p->SetCurrent(bCurrent);
+    p->SetState(ZarnState_Falling);
+    ASSERT_EQ(p->GetActivityInterest(), Interest::kInterest_High) << bCurrent;
+    p->SetState(ZarnState_Standing);
+    EXPECT_EQ(p->GetActivityInterest(), bCurrent ? Interest::kInterest_High : Interest::kInterest_None) << bCurrent;
+    p->SetActivityInterest(Interest::kInterest_Low);
+    p->SetState(ZarnState_Standing);
+    EXPECT_EQ(p->GetActivityInterest(), Interest::kInterest_Low) << bCurrent;
+  }
+}
+
 TEST_F(ZarnTest, TheFourthThreadedRandomOfATickRunsOutAndTheNextTickRefills) {
   ZarnTestZarn* p = Make(10.0f, 0.0f);
   p->LogicUpdate(0.0f);
@@ -1035,24 +1074,40 @@ class ZarnManEntityTest : public ZarnTest {
   QebPtr<ZarnMan> m_pZarns;
 };
 
-// A creature that may not walk (artillery) neither jumps nor back-flips;
-// its team mate, who may, does both.
-TEST_F(ZarnManEntityTest, ACreatureThatMayNotWalkNeitherJumpsNorBackFlips) {
+// A creature that may not walk (artillery) never back-flips and jumps
+// forward only while it hangs on a rope; its team mate, who may walk, does
+// both on or off a rope.
+TEST_F(ZarnManEntityTest, ACreatureThatMayNotWalkJumpsOnlyForwardAndOnlyWhileHangingOnARope) {
   MatchSpecDebug::BeginHack();
   MatchSpec::SetZarnCanWalk(0, 0, false);
   MatchSpecDebug::EndHack();
-  for (const int32_t iUnit : {0, 1}) {
-    for (const bool bBackFlip : {false, true}) {
-      Zarn* p = m_pZarns->GetZarnEntity(m_pZarns->FindZarn(0, iUnit));
-      ASSERT_NE(p, nullptr);
-      p->SetState(ZarnState_Standing);
-      if (bBackFlip)
-        p->JumpSecondary(1.0f);
-      else
-        p->JumpPrimary(1.0f);
-      EXPECT_EQ(p->GetStateOrPending(), iUnit == 0 ? ZarnState_Standing : ZarnState_PreJump)
-          << "unit " << iUnit << (bBackFlip ? " back-flip" : " jump");
+  const struct {
+    int32_t iUnit;
+    bool bOnRope;
+    bool bBackFlip;
+    bool bJumps;
+  } kCases[] = {
+      {0, false, false, false}, {0, false, true, false}, {0, true, false, true}, {0, true, true, false},
+      {1, false, false, true},  {1, false, true, true},   {1, true, false, true}, {1, true, true, true},
+  };
+  for (const auto& c : kCases) {
+    Zarn* p = m_pZarns->GetZarnEntity(m_pZarns->FindZarn(0, c.iUnit));
+    ASSERT_NE(p, nullptr);
+    p->SetState(ZarnState_Standing);
+    if (c.bOnRope) {
+      const CollisionVec2 at = p->GetLegacyPosition();
+      ASSERT_TRUE(p->AttachToRope(at.x, at.y - 50.0f, 50.0f, 0.0f));
     }
+    if (c.bBackFlip)
+      p->JumpSecondary(1.0f);
+    else
+      p->JumpPrimary(1.0f);
+    EXPECT_EQ(p->GetStateOrPending(), c.bJumps ? ZarnState_PreJump : ZarnState_Standing)
+        << "unit " << c.iUnit << (c.bOnRope ? " on a rope" : "") << (c.bBackFlip ? " back-flip" : " jump");
+    if (c.bJumps) {
+      EXPECT_EQ(p->GetZarnData().m_JumpKind, c.bBackFlip ? 2 : 1);
+    }
+    if (p->IsOnRope()) p->PhysicsEntity::LeaveRope();
   }
 }
 
