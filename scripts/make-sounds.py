@@ -72,11 +72,85 @@ def surf():
     return out
 
 
+def mech_footstep():
+    # A heavy metal foot set down: a low thud with a short clank on top.
+    rng = random.Random(4)
+    out = []
+    for i in range(int(RATE * 0.25)):
+        t = i / RATE
+        thud = 0.7 * math.exp(-t * 28.0) * math.sin(2 * math.pi * (55.0 + 30.0 * math.exp(-t * 40)) * t)
+        clank = 0.25 * math.exp(-t * 60.0) * (0.7 * math.sin(2 * math.pi * 820.0 * t) + 0.3 * (rng.random() * 2 - 1))
+        out.append(thud + clank)
+    return out
+
+
+def mech_glide():
+    # Air rushing past the mech's wings, even enough to loop: steady
+    # filtered noise that starts and ends on the same soft level.
+    rng = random.Random(5)
+    out = []
+    low = 0.0
+    n = int(RATE * 1.0)
+    for i in range(n):
+        noise = rng.random() * 2 - 1
+        low += (noise - low) * 0.15
+        flutter = 0.85 + 0.15 * math.sin(2 * math.pi * 4.0 * i / n)
+        out.append(0.6 * low * flutter)
+    return out
+
+
+def mech_glide_release():
+    # The wings folding: a falling whoosh and a click.
+    rng = random.Random(6)
+    out = []
+    low = 0.0
+    for i in range(int(RATE * 0.3)):
+        t = i / RATE
+        low += (rng.random() * 2 - 1 - low) * 0.2
+        click = 0.4 * math.exp(-max(0.0, t - 0.22) * 200.0) * math.sin(2 * math.pi * 1500.0 * t) if t >= 0.22 else 0.0
+        out.append(0.5 * low * math.exp(-t * 9.0) + click)
+    return out
+
+
+def mech_pound_start(rise):
+    # The charge before a slam: a tone that climbs (from the air it starts
+    # higher and climbs further).
+    out = []
+    phase = 0.0
+    n = int(RATE * 0.4)
+    for i in range(n):
+        t = i / RATE
+        f = (110.0 if rise else 80.0) + (260.0 if rise else 160.0) * t / 0.4
+        phase += 2 * math.pi * f / RATE
+        env = min(1.0, t / 0.02) * (1.0 - t / 0.4)
+        out.append(0.45 * env * (math.sin(phase) + 0.3 * math.sin(2 * phase)))
+    return out
+
+
+def mech_pound_impact():
+    # The slam landing: a deep boom and a burst of debris.
+    rng = random.Random(7)
+    out = []
+    low = 0.0
+    for i in range(int(RATE * 0.7)):
+        t = i / RATE
+        low += (rng.random() * 2 - 1 - low) * 0.08
+        boom = 0.75 * math.exp(-t * 7.0) * math.sin(2 * math.pi * (40.0 + 50.0 * math.exp(-t * 25)) * t)
+        out.append(boom + 0.6 * math.exp(-t * 10.0) * low * 2.0)
+    return out
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "Audio", "PC")
     write(root, "Zarns/Weapons/Equip", equip())
     write(root, "Zarns/Weapons/BazookaLaunch", bazooka_launch())
     write(root, "Zarns/Ambience/Surf.loop", surf())
+    write(root, "Zarns/Vehicles/MechFootstep", mech_footstep())
+    write(root, "Zarns/Vehicles/MechGlide.loop", mech_glide())
+    write(root, "Zarns/Vehicles/MechGlideRelease", mech_glide_release())
+    write(root, "Zarns/Vehicles/MechGlidePoundStart", mech_pound_start(True))
+    write(root, "Zarns/Vehicles/MechGroundPoundStart", mech_pound_start(False))
+    write(root, "Zarns/Vehicles/MechGroundPoundImpact", mech_pound_impact())
 
 
 if __name__ == "__main__":

@@ -14,7 +14,9 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/MechVehicle.h"
 #include "game/vehicles/MobileVehicle.h"
+#include "game/vehicles/VehicleEnum.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
 #include "game/world/CollisionMask.h"
@@ -38,6 +40,12 @@ bool IsOutsideWorld(float x, float y) {
   const float top = r.top > r.bottom ? r.top : r.bottom, bottom = r.top > r.bottom ? r.bottom : r.top;
   if (r.right <= r.left) return false;
   return x < r.left || x > r.right || y < bottom || y > top;
+}
+
+bool IsMech(int32_t iVehicle) {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  const BaseVehicle* pVehicle = pVehicles != nullptr && iVehicle != -1 ? pVehicles->GetVehicle(iVehicle) : nullptr;
+  return pVehicle != nullptr && pVehicle->GetVehicleID() == kVehicle_Mech;
 }
 
 }  // namespace AINodeSearchJobLocal
@@ -133,8 +141,10 @@ bool AINodeSearchJob::StartNodeTest(int32_t iSimID, int32_t iNode, int32_t iKind
     }
     m_Result.m_StartVehicle = -1;
   }
-  // Glides draw their distance here, on the logic thread.
-  if (iKind == AINodeMan::kGlideFwdLeft || iKind == AINodeMan::kGlideFwdRight) {
+  // Glides, and a mech's flips (which glide once they come down), draw the
+  // distance to hold the glide here, on the logic thread.
+  if (iKind == AINodeMan::kGlideFwdLeft || iKind == AINodeMan::kGlideFwdRight ||
+      ((iKind == AINodeMan::kFlipLeft || iKind == AINodeMan::kFlipRight) && IsMech(m_Result.m_StartVehicle))) {
     AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
     const float r = pMap != nullptr ? pMap->GetRandomFloat() : 0.0f;
     const float d = fGlideMin + r * fGlideSpan;
@@ -271,7 +281,7 @@ bool AINodeSearchJob::StepNodeTest() {
     case AINodeMan::kFlipRight:
     case AINodeMan::kGlideFwdLeft:
     case AINodeMan::kGlideFwdRight:
-      if (StepJumpKinds(pZarn, bNearStart, bAirborne, bJumping || bAirControl, bArrived)) return true;
+      if (StepJumpKinds(pZarn, pMobile, bNearStart, bAirborne, bJumping || bAirControl, bArrived)) return true;
       break;
     case AINodeMan::kExitVehicle:
       bArrived = m_StillSteps > AINodeMan::kJumpSettleSteps;
@@ -400,19 +410,29 @@ void AINodeSearchJob::CheckSlamTargets(Zarn* pZarn) {
   }
 }
 
-bool AINodeSearchJob::StepJumpKinds(Zarn* pZarn, bool bNearStart, bool bAirborne, bool bAirControl,
-                                    bool& bArrived) {
+bool AINodeSearchJob::StepJumpKinds(Zarn* pZarn, MobileVehicle* pMobile, bool bNearStart, bool bAirborne,
+                                    bool bAirControl, bool& bArrived) {
   AINodeTestResult& R = m_Result;
   const int32_t iSimID = GetSimulationID();
   bool bPress = false;
   const bool bGlide = R.m_GlideDistance != FLT_MAX;
-  if (bGlide && bAirborne && R.m_InputEndTime == -1.0f && pZarn->GetVelocity().y <= 0.0f) {
-    bPress = true;
-    if (R.m_GlideStartX == FLT_MAX) {
-      R.m_GlideStartX = R.m_X;
-      return false;
+  if (bGlide && bAirborne && R.m_InputEndTime == -1.0f) {
+    // The glide is pressed from the top of the jump, where the vehicle (or
+    // the creature) no longer rises; the first such step only marks where.
+    const float vy = pMobile != nullptr ? pMobile->GetWorldVelocity().y : pZarn->GetVelocity().y;
+    if (vy <= 0.0f) {
+      bPress = true;
+      if (R.m_GlideStartX == FLT_MAX) {
+        R.m_GlideStartX = R.m_X;
+        return false;
+      }
     }
   }
+  // A vehicle that glides holds the glide only until it has come the drawn
+  // distance from where the glide began.
+  if (bPress && pMobile != nullptr && pMobile->GetClass()->IsKindOf(&MechVehicle::c_class))
+    bPress = R.m_GlideDistance >= 0.0f ? R.m_X < R.m_GlideStartX + R.m_GlideDistance
+                                       : R.m_X > R.m_GlideStartX + R.m_GlideDistance;
   bArrived = m_StillSteps > AINodeMan::kJumpSettleSteps;
   const bool bSteeringOver = m_StepCount > 600 || (m_StepCount > 20 && bNearStart);
   if (!bArrived && !bSteeringOver && bAirborne && bAirControl && R.m_InputEndTime == -1.0f) {

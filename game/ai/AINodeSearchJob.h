@@ -11,6 +11,8 @@
 #include "game/ai/AISimJob.h"
 #include "game/gadgets/BaseGadget.h"
 
+class MobileVehicle;
+
 struct AINodeTestResult {
   float m_Time;
   float m_StartX, m_StartY;
@@ -67,7 +69,8 @@ class AINodeSearchJob : public AISimJob {
   }
 
  private:
-  bool StepJumpKinds(Zarn* pZarn, bool bNearStart, bool bAirborne, bool bJumping, bool& bArrived);
+  bool StepJumpKinds(Zarn* pZarn, MobileVehicle* pMobile, bool bNearStart, bool bAirborne, bool bJumping,
+                     bool& bArrived);
   bool StepFlightKinds(Zarn* pZarn, bool bNearStart, bool& bArrived);
   // A mech's jump or flight crossing the slam edge of its targets.
   void CheckSlamTargets(Zarn* pZarn);

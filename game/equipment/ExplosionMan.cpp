@@ -188,11 +188,16 @@ bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
   ++m_uStarted;
   StartParticleEffect(desc, world);
   if (desc.m_SoundName[0] != '\0') SoundMan::PlaySoundAt(desc.m_SoundName, world);
-  // The pads rumble, felt from the epicentre.
-  if (PadInteractionMan* pPad = PadInteractionMan::GetInstance())
-    pPad->RequestRumble(world.x, world.y, desc.m_RumbleSmall, desc.m_RumbleLarge, desc.m_RumbleDuration,
-                        desc.m_RumbleDropoffStart, desc.m_RumbleDropoffEnd, -1);
+  RumbleForExplosion(desc);
   return true;
+}
+
+void ExplosionMan::RumbleForExplosion(const ExplosionDesc& desc) {
+  PadInteractionMan* pPad = PadInteractionMan::GetInstance();
+  if (pPad == nullptr) return;
+  const XVector2f world = desc.GetWorldPosition();
+  pPad->RequestRumble(world.x, world.y, desc.m_RumbleSmall, desc.m_RumbleLarge, desc.m_RumbleDuration,
+                      desc.m_RumbleDropoffStart, desc.m_RumbleDropoffEnd, -1);
 }
 
 void ExplosionMan::DamageLand(const ExplosionDesc& desc, bool bOverrideIndestructible) {

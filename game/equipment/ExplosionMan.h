@@ -101,6 +101,9 @@ class ExplosionMan : public BaseManager, public Trackable {
   bool AddExplosion(const ExplosionDesc& desc);
   // Cuts land without an explosion (drills, torches).
   void DamageLand(const ExplosionDesc& desc, bool bOverrideIndestructible);
+  // The pads rumble with the explosion's strengths, felt from its
+  // epicentre (nothing without the pad manager).
+  static void RumbleForExplosion(const ExplosionDesc& desc);
   void RemoveExplosion(uint32_t uIndex);
   // A new handle for an explosion of the real world: (the manager's
   // trackable handle, the next serial).

@@ -164,6 +164,29 @@ void BlowTorchGadget::UpdateGadget(GadgetParams& rParams) {
 
 void BlowTorchGadget::UpdateReady(GadgetParams& rParams) {
   TorchData& d = m_TorchLd;
+  // After a use that blasted something the owner is held (no moves, the
+  // turn clock stopped) while the turn's damage is still to be shown; the
+  // turn ending finishes the torch. Once the damage is gone the owner may
+  // move and use the torch again.
+  if (!IsInSimulation() && d.m_DamageDealt != 0) {
+    BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    if (IsDamageTakenThisTurn()) {
+      if (rParams.m_OwnerFlags.Get(16)) {
+        d.m_State = kTorch_Ending;
+        StopDigTimer();
+      } else {
+        if (pTurn != nullptr) pTurn->SetTurnTimerRunning(false);
+        for (int32_t iFlag : {GadgetParams::kInput_MoveA, GadgetParams::kInput_MoveB, GadgetParams::kInput_MoveC})
+          rParams.m_InputFlags.Set(iFlag, false);
+      }
+    } else {
+      d.m_DamageDealt = 0;
+      if (pTurn != nullptr) pTurn->SetTurnTimerRunning(true);
+      for (int32_t iFlag : {GadgetParams::kInput_MoveA, GadgetParams::kInput_MoveB, GadgetParams::kInput_MoveC})
+        rParams.m_InputFlags.Set(iFlag, true);
+    }
+    return;
+  }
   if (!TakeAimedFireEdge(rParams)) return;
   if (!(d.m_UsesMade == 0 ? CanDeploy(rParams) : CanDeployInMotion(rParams))) return;
   StartBurn(rParams, m_pTorchSound);
@@ -319,6 +342,9 @@ void BlowTorchGadget::UpdateBurning(GadgetParams& rParams) {
     }
     StopTrailEffect(false);
     StopTorchSound(rParams.m_PosX, -rParams.m_PosY);
+    // What the use blasted counts as the turn's damage from here.
+    if (!IsInSimulation() && d.m_DamageDealt != 0)
+      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetDamagePending(true);
     return;
   }
 

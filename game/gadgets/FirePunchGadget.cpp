@@ -49,6 +49,8 @@ void FirePunchGadget::Initialize() {
 
 void FirePunchGadget::Select(GadgetParams* pParams) {
   PunchGadget::Select(pParams);
+  // The fire mesh may still be burning out when the task tree suspends.
+  EnableDeferredSuspend();
   FirePunchData& d = m_FireLd;
   d.m_State = kFirePunch_Ready;
   d.m_ImpactSoundPlayed = 0;
@@ -253,9 +255,12 @@ void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
     if (bBehind) v.x = -v.x;
     ExplosionDesc blast = GetExplosionDescAt(lp.x - v.x, -lp.y - v.y);
     blast.m_DamageGroup = rParams.m_OwnerCollisionID;
-    // The first hit loads the screen effects (the pad rumble has no device
-    // here).
-    if (d.m_FirstHitPending != 0 && !IsInSimulation()) LoadPostProcessEffects();
+    // The first hit loads the screen effects and rumbles the pads with the
+    // gadget's explosion.
+    if (d.m_FirstHitPending != 0 && !IsInSimulation()) {
+      LoadPostProcessEffects();
+      ExplosionMan::RumbleForExplosion(local);
+    }
     d.m_FirstHitPending = 0;
     if (iType == TaskType_StaticGun) GadgetEntityScan::EmptyStaticGun(pEntity, GetSimulationID());
     pEntity->ApplyExplosion(blast);

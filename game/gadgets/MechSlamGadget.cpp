@@ -36,6 +36,8 @@ void MechSlamGadget::Select(GadgetParams* pParams) {
   if (IsInSimulation()) m_fDropHoldTime = m_fPunchHoldTime = 0.0f;
   m_SlamLd.m_SlamDue = 0;
   m_SlamLd.m_State = kSlam_Ready;
+  // The charge's screen effects are loaded when a slam is deployed.
+  LoadScreenEffects(nullptr);
 }
 
 void MechSlamGadget::Deselect(GadgetParams* pParams) {
@@ -73,6 +75,12 @@ void MechSlamGadget::UpdateGadget(GadgetParams& rParams) {
       rParams.m_RequestFlags.Set(6, true);
       rParams.m_OutVelX = rParams.m_OutVelY = 0.0f;
       d.m_State = kSlam_Holding;
+      // The charge's screen effects (up to five), when the gadget names any.
+      if (!IsInSimulation() && m_pPostProcessDatum != nullptr &&
+          m_pPostProcessDatum->FindChild("ChargeEffect1") != nullptr) {
+        LoadScreenEffects("ChargeEffect");
+        StartScreenEffects();
+      }
       break;
     case kSlam_Holding:
       rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, false);

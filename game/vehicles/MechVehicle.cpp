@@ -43,6 +43,8 @@ void MechVehicle::CreateParts() {
 void MechVehicle::Initialize() {
   MobileVehicle::Initialize();
   if (IsSimulationCopy()) return;
+  // The footstep's sound is played by name; none turns footsteps off.
+  m_strFootstepSound = ReadOptionalText("?FootstepSound");
   static constexpr const char* kSoundKeys[kNumMechSounds] = {"?GlideSound", "?GlideRelease", "?GlidePoundStart",
                                                              "?GroundPoundStart", "?GroundPoundImpact"};
   for (int32_t i = 0; i < kNumMechSounds; ++i) {
@@ -68,7 +70,7 @@ void MechVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   const QebScript::Datum* pDatum = GetDatum();
   using MechVehicleLocal::ReadText;
   SetFootstepNames(ReadText(pDatum, "Particles.MoveLeft.Particle"), ReadText(pDatum, "Particles.MoveRight.Particle"),
-                   ReadText(pDatum, "Particles.MoveLeft.Locator"), ReadText(pDatum, "FootstepSound"));
+                   ReadText(pDatum, "Particles.MoveLeft.Locator"), m_strFootstepSound);
   static constexpr const char* kAnimKeys[kNumMechAnims] = {
       "?GlideAnim", "?GlideStartAnim", "?GlideEndAnim", "?GlidePoundStartAnim", "?GlidePoundLoopAnim",
       "?PoundStartAnim", "?PoundAnim", "?FootAngleAnim"};

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <set>
 #include <vector>
 
 #include "game/ai/AICommands.h"
@@ -58,6 +58,7 @@
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
+#include "game/vehicles/MechVehicle.h"
 #include "game/vehicles/MobileVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
@@ -164,6 +165,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     if (!m_Sentries.empty() || !m_OilBarrels.empty()) m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
     Start(o, [&] {
       if (m_bCrafting) MatchSpec::SetCraftingEnabled(true);
+      if (!m_bWind) MatchSpec::SetIsWindEnabled(false);
       if (!m_Sentries.empty()) {
         MatchSpecDebug::BeginHack();
         MatchSpec::SetNumSentryGuns(static_cast<uint32_t>(m_Sentries.size()));
@@ -182,7 +184,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
       if (m_iVehicleKind == 0) return;
       MatchSpec::SetNumVehicles(1);
       MatchSpec::SetVehicleID(0, static_cast<uint32_t>(m_iVehicleKind));
-      MatchSpec::SetVehiclePosition(0, XVector2f{-300.0f, kTop + 5.0f});
+      MatchSpec::SetVehiclePosition(0, XVector2f{m_fVehicleX, kTop + 5.0f});
       MatchSpec::SetVehicleFacing(0, kFacing_Right);
       MatchSpec::SetVehicleHealth(0, 100);
       MatchSpec::SetVehicleMaxHealth(0, 0);
@@ -195,6 +197,8 @@ class AIMatchTest : public gadgettest::LandMatchTest {
         collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f);
         collision.FillGirder(-300.0f, kTop + h * 0.5f - 20.0f, 100.0f, h * 0.5f + 20.0f, 0.0f);
       });
+    } else if (m_BuildLand) {
+      m_pMasks = gadgettest::BuildMatchLand(m_BuildLand);
     } else if (!m_pMasks) {
       m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
     }
@@ -276,10 +280,14 @@ class AIMatchTest : public gadgettest::LandMatchTest {
 
   AIDebug::TraceHook m_pOldHook = nullptr;
   int32_t m_iVehicleKind = 0;  // a vehicle the MatchSpec places beside the computer's creature
+  float m_fVehicleX = -300.0f;  // where it stands
   bool m_bCrafting = false;    // the match lets teams craft
+  bool m_bWind = true;         // the match has wind
   // With a height: the computer team's creature starts on a tower that
   // high.
   float m_fLedgeHeight = 0.0f;
+  // Land of the test's own shape in place of the long slab.
+  std::function<void(WS_CollisionManager&)> m_BuildLand;
   // Sentry guns the level lays: (owning team, x).
   std::vector<std::pair<int32_t, float>> m_Sentries;
   // Oil drums the level lays: x.
@@ -2300,6 +2308,166 @@ TEST_F(AIMatchTest, LeavingATankStartsFromItsSeatAndTheSearchGoesOnOnFoot) {
   EXPECT_TRUE(kinds.count(AINodeMan::kWalkLeft) == 1 && kinds.count(AINodeMan::kWalkRight) == 1);
   EXPECT_TRUE(kinds.count(AINodeMan::kJumpLeft) == 1 || kinds.count(AINodeMan::kJumpRight) == 1);
   EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 3.0f), tree);
+}
+
+// One move test of search job 0 from the start node (the computer team's
+// creature seated in its vehicle), stepped to its end: per step the phantom
+// vehicle's x, whether its Up input is held for the next step and whether
+// it glides.
+struct VehicleMoveSteps {
+  std::vector<float> xs;
+  std::vector<bool> up, gliding;
+  AINodeTestResult result{};
+  bool bStarted = false, bOver = false;
+};
+
+VehicleMoveSteps RunVehicleMoveTest(AIProcessor& proc, int32_t iVehicle, int32_t iKind) {
+  VehicleMoveSteps out;
+  AISimulationManager* pSims = proc.GetSimulationManager();
+  AINodeMan& nodes = *proc.GetNodeMan();
+  pSims->SetSimMode(AISimMode::kTraversal);
+  Zarn* pMe = ZarnMan::GetInstance()->GetCurrentZarnEntity(-1);
+  const CollisionVec2 at = pMe->GetUnitPosition();
+  pSims->BeginMainUpdate();
+  nodes.StartSearch(at.x, at.y, -1, iVehicle, 0.0f, 100.0f);
+  AINodeSearchJob* pJob = nodes.GetSearchJob(0);
+  pJob->Reset();
+  out.bStarted = !pJob->StartNodeTest(0, 0, iKind);
+  pSims->EndMainUpdate();
+  BaseVehicle* pPhantom = pSims->GetSimulationVehicle(0, iVehicle);
+  MobileVehicle* pMobile = pPhantom != nullptr && pPhantom->GetClass()->IsKindOf(&MobileVehicle::c_class)
+                               ? static_cast<MobileVehicle*>(pPhantom)
+                               : nullptr;
+  MechVehicle* pMech = pPhantom != nullptr && pPhantom->GetClass()->IsKindOf(&MechVehicle::c_class)
+                           ? static_cast<MechVehicle*>(pPhantom)
+                           : nullptr;
+  for (uint32_t u = 0; out.bStarted && pMobile != nullptr && u < 3000 && !out.bOver; ++u) {
+    out.bOver = pJob->StepNodeTest();
+    out.xs.push_back(pJob->GetResult().m_X);
+    out.up.push_back(pMobile->GetInputValue(MobileVehicle::kInput_Up) > 0.5f);
+    out.gliding.push_back(pMech != nullptr && pMech->IsGliding());
+  }
+  out.result = pJob->GetResult();
+  pJob->Reset();
+  pSims->EndSimMode(false);
+  return out;
+}
+
+// The computer team's creature seated in a mech 15 units from the left rim
+// of a pit 200 deep whose far side is at x fPitRight; the enemy stands
+// beyond it.
+class AIMechGlideTest : public AIMatchTest {
+ protected:
+  static constexpr float kPitLeft = -200.0f, kNarrowPitRight = -60.0f, kPitFloor = kTop - 200.0f;
+  BaseVehicle* StartSeatedInMechAtThePit(uint32_t uTraversalSims, float fPitRight) {
+    // A glide goes with the wind: still air, so that only the steering
+    // carries the mech.
+    m_bWind = false;
+    m_iVehicleKind = kVehicle_Mech;
+    m_fVehicleX = kPitLeft - 15.0f;
+    m_BuildLand = [fPitRight](WS_CollisionManager& collision) {
+      const float fFar = 3000.0f;
+      collision.FillGirder(-1600.0f, kTop - 100.0f, 1400.0f, 100.0f, 0.0f);
+      collision.FillGirder((kPitLeft + fPitRight) * 0.5f, kPitFloor - 20.0f, (fPitRight - kPitLeft) * 0.5f, 20.0f,
+                           0.0f);
+      collision.FillGirder((fPitRight + fFar) * 0.5f, kTop - 100.0f, (fFar - fPitRight) * 0.5f, 100.0f, 0.0f);
+    };
+    StartMatchWith({EquipEnum::kEquip_SkipGo}, false, uTraversalSims, 1.6f);
+    if (HasFailure()) return nullptr;
+    TakeOverInTurn();
+    BaseVehicle* pMech = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Mech, true);
+    EXPECT_NE(pMech, nullptr);
+    if (pMech == nullptr || HasFailure()) return nullptr;
+    SeatInTank(Me(), pMech);
+    return HasFailure() ? nullptr : pMech;
+  }
+};
+
+// A mech's flips and glides draw the distance to hold the glide (between
+// the CPU character's least and greatest, signed by the side); the glide is
+// pressed from the top of the jump, where the mech first comes down, and
+// held only until the mech has come that far from there: over a pit too
+// wide to cross it then falls in.
+TEST_F(AIMechGlideTest, AFlipOrGlideHoldsTheGlideFromTheTopOfTheJumpForTheDrawnDistance) {
+  BaseVehicle* pMech = StartSeatedInMechAtThePit(1, 600.0f);
+  ASSERT_NE(pMech, nullptr);
+  const AINodeMan& nodes = *Processor().GetNodeMan();
+  const float fMin = nodes.GetMechGlideMinDist(), fMax = nodes.GetMechGlideMaxDist();
+  ASSERT_GT(fMin, 0.0f) << "the CPU character gives no glide distances";
+  ASSERT_GT(fMax, fMin);
+  constexpr float kStep = 1.0f / 60.0f;
+  for (const int32_t iKind : {AINodeMan::kFlipRight, AINodeMan::kGlideFwdRight, AINodeMan::kFlipLeft}) {
+    SCOPED_TRACE(iKind);
+    const VehicleMoveSteps m = RunVehicleMoveTest(Processor(), pMech->GetVehicleIndex(), iKind);
+    ASSERT_TRUE(m.bStarted);
+    ASSERT_TRUE(m.bOver);
+    const AINodeTestResult& r = m.result;
+    const bool bRight = iKind != AINodeMan::kFlipLeft;
+    EXPECT_GE(std::fabs(r.m_GlideDistance), fMin);
+    EXPECT_LE(std::fabs(r.m_GlideDistance), fMax);
+    EXPECT_EQ(r.m_GlideDistance > 0.0f, bRight);
+    ASSERT_NE(r.m_GlideStartX, FLT_MAX) << "the mech never came down in the air";
+    ASSERT_NE(r.m_InputStartTime, -1.0f);
+    ASSERT_NE(r.m_InputEndTime, -1.0f);
+    EXPECT_GT(r.m_InputEndTime - r.m_InputStartTime, kStep);
+    // Up is held for one unbroken stretch, only while the mech has not yet
+    // come the distance, and the mech glides in it.
+    const auto passed = [&](float x) {
+      return bRight ? x >= r.m_GlideStartX + r.m_GlideDistance : x <= r.m_GlideStartX + r.m_GlideDistance;
+    };
+    const auto first = std::find(m.up.begin(), m.up.end(), true);
+    ASSERT_NE(first, m.up.end());
+    const size_t iFirst = static_cast<size_t>(first - m.up.begin());
+    size_t iLast = iFirst;
+    while (iLast + 1 < m.up.size() && m.up[iLast + 1]) ++iLast;
+    EXPECT_EQ(std::count(m.up.begin(), m.up.end(), true), static_cast<std::ptrdiff_t>(iLast - iFirst + 1));
+    for (size_t i = iFirst; i <= iLast; ++i) EXPECT_FALSE(passed(m.xs[i])) << i;
+    EXPECT_GT(std::count(m.gliding.begin() + static_cast<std::ptrdiff_t>(iFirst),
+                         m.gliding.begin() + static_cast<std::ptrdiff_t>(iLast + 1), true),
+              (static_cast<std::ptrdiff_t>(iLast - iFirst) + 1) / 2);
+    if (!bRight) continue;
+    // To the right the glide ends because the mech came the distance (in
+    // the air, short of the far side), and it drops into the pit.
+    ASSERT_LT(iLast + 3, m.xs.size());
+    EXPECT_TRUE(passed(m.xs[iLast + 1]));
+    // The mech's part lets go of the glide as the released input reaches
+    // it, and glides no more.
+    EXPECT_EQ(std::count(m.gliding.begin() + static_cast<std::ptrdiff_t>(iLast + 3), m.gliding.end(), true), 0);
+    EXPECT_EQ(r.m_Success, 1);
+    EXPECT_LT(r.m_Y, kPitFloor + 20.0f);
+  }
+  const VehicleMoveSteps jump = RunVehicleMoveTest(Processor(), pMech->GetVehicleIndex(), AINodeMan::kJumpRight);
+  EXPECT_EQ(jump.result.m_GlideDistance, FLT_MAX);
+  EXPECT_EQ(std::count(jump.up.begin(), jump.up.end(), true), 0);
+  EXPECT_LT(jump.result.m_Y, kPitFloor + 20.0f) << "a plain jump falls into the pit";
+}
+
+// The search from the mech at the rim plans a glide across the pit: a flip
+// or glide from the start node whose glide input lasted, ending on the far
+// side, where a plain jump falls into it.
+TEST_F(AIMechGlideTest, TheSearchPlansTheMechAcrossThePitOnAGlide) {
+  BaseVehicle* pMech = StartSeatedInMechAtThePit(4, kNarrowPitRight);
+  ASSERT_NE(pMech, nullptr);
+  const SearchTree tree = RunSearch(Processor(), 3.0f);
+  const AINodeMan& nodes = *Processor().GetNodeMan();
+  bool bGlidedAcross = false, bJumpedIn = false;
+  for (size_t i = 1; i < tree.kinds.size(); ++i) {
+    if (tree.parents[i] != 0) continue;
+    const AINode* p = nodes.GetNode(static_cast<int32_t>(i));
+    const int32_t k = tree.kinds[i];
+    const bool bGlideKind = k == AINodeMan::kFlipRight || k == AINodeMan::kGlideFwdRight;
+    if (bGlideKind && p->m_AirControlTime > 1e-9f && tree.xs[i] > kNarrowPitRight - 1.0f && tree.ys[i] > kTop - 5.0f) {
+      EXPECT_EQ(p->m_VehicleIndex, pMech->GetVehicleIndex());
+      bGlidedAcross = true;
+    }
+    if (k == AINodeMan::kJumpRight && tree.ys[i] < kPitFloor + 20.0f) bJumpedIn = true;
+  }
+  std::string kinds;
+  for (size_t i = 0; i < tree.kinds.size(); ++i)
+    kinds += std::to_string(tree.kinds[i]) + "@" + std::to_string(static_cast<int>(tree.xs[i])) + "," +
+             std::to_string(static_cast<int>(tree.ys[i])) + " ";
+  EXPECT_TRUE(bGlidedAcross) << kinds;
+  EXPECT_TRUE(bJumpedIn) << kinds;
 }
 
 TEST_F(AIMatchTest, ACreatureInATankDrivesItInTheSearchAndFiresItsGunAtTheEnemy) {

@@ -92,6 +92,58 @@ TEST_F(BlowTorchGadgetTest, WithTwoUsesTheFirstEndsAtItsDurationAndTheNextMayFol
   EXPECT_EQ(m_pGadget->GetTorchData().m_UsesMade, 2u);
 }
 
+// A use that blasted something counts as the turn's damage: while that is
+// still to be shown the ready torch holds its owner (no moves, the turn
+// clock stopped, no second use), and the turn ending finishes it; once the
+// damage is gone the owner moves again and may use the torch again.
+TEST_F(BlowTorchGadgetTest, AfterAUseThatBlastedTheOwnerIsHeldWhileTheTurnsDamageIsPending) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetWaterLevel(-5000.0f, false);
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Mine, CollisionMask_SmallBox, 125.0f, 200.0f, 0xFFFFFFFFu);
+  for (const bool bTurnEnds : {false, true}) {
+    SCOPED_TRACE(bTurnEnds ? "the turn ends" : "the damage is shown");
+    pStats->SetDamagePending(false);
+    m_Params = gadgettest::StandingParams();
+    Start(" NumberOfUses = 2;");
+    Press();
+    for (int i = 0; i < 130 && m_pGadget->GetTorchState() != BlowTorchGadget::kTorch_Ready; ++i) Tick();
+    ASSERT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Ready);
+    ASSERT_EQ(m_pGadget->GetTorchData().m_DamageDealt, 1);
+    EXPECT_TRUE(pStats->IsDamagePending());
+    pStats->SetTurnTimerRunning(true);
+    for (int32_t iFlag : {GadgetParams::kInput_MoveA, GadgetParams::kInput_MoveB, GadgetParams::kInput_MoveC})
+      m_Params.m_InputFlags.Set(iFlag, true);
+    Press();
+    EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Ready);
+    EXPECT_EQ(m_pGadget->GetTorchData().m_UsesMade, 1u);
+    EXPECT_FALSE(pStats->IsTurnTimerRunning());
+    for (int32_t iFlag : {GadgetParams::kInput_MoveA, GadgetParams::kInput_MoveB, GadgetParams::kInput_MoveC})
+      EXPECT_FALSE(m_Params.m_InputFlags.Get(iFlag)) << iFlag;
+    if (bTurnEnds) {
+      m_Params.m_OwnerFlags.Set(16, true);
+      Tick();
+      EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Ending);
+      Tick();
+      EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Done);
+      m_Params.m_OwnerFlags.Set(16, false);
+      m_pGadget->Deselect(&m_Params);
+      continue;
+    }
+    pStats->SetDamagePending(false);
+    Tick();
+    EXPECT_EQ(m_pGadget->GetTorchData().m_DamageDealt, 0);
+    EXPECT_TRUE(pStats->IsTurnTimerRunning());
+    for (int32_t iFlag : {GadgetParams::kInput_MoveA, GadgetParams::kInput_MoveB, GadgetParams::kInput_MoveC})
+      EXPECT_TRUE(m_Params.m_InputFlags.Get(iFlag)) << iFlag;
+    Press();
+    EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_FirstBurn);
+    EXPECT_EQ(m_pGadget->GetTorchData().m_UsesMade, 2u);
+    m_pGadget->Deselect(&m_Params);
+  }
+  pStats = nullptr;
+}
+
 TEST_F(BlowTorchGadgetTest, AVehicleAheadStopsTheAdvanceButIsBlastedEveryTick) {
   physics_world_test::PhysicsWorld world;
   world.Add(TaskType_Vehicle, CollisionMask_SmallBox, 125.0f, 200.0f, 0xFFFFFFFFu);

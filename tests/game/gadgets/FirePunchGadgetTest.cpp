@@ -7,10 +7,12 @@
 
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/frontend/PadInteractionMan.h"
 #include "game/gadgets/FirePunchGadget.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/PostProcessor.h"
+#include "qeb/xinput/QebRumbleOutput.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -121,6 +123,35 @@ TEST_F(FirePunchGadgetTest, TheAreaHitsAgainOnlyWhenTheOwnerMoves) {
   }
   EXPECT_EQ(uHits, 4u);
   EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+}
+
+// The first hit of a deployment rumbles the pads with the gadget's
+// explosion, felt from where it struck; later hits add no rumble.
+TEST_F(FirePunchGadgetTest, TheFirstHitRumblesThePadsWithTheGadgetsExplosionOnce) {
+  QebRumbleOutput& out = QebRumbleOutput::Instance();
+  out.Reset();
+  QebPtr<PadInteractionMan> pPad(new PadInteractionMan);
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Mine, CollisionMask_SmallBox, 100.0f, 180.0f, 0xFFFFFFFFu);
+  Start(" HitFrontTargetsOnly = false; Rumble_Small = 40; Rumble_Large = 80; RumbleDuration = 0.5; "
+        "RumbleDropoffStart = 100.0; RumbleDropoffEnd = 1000.0;");
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  Press();
+  EXPECT_EQ(out.GetRunningCount(), 0u);
+  uint32_t uHits = 0;
+  for (int i = 0; i < 10; ++i) {
+    Tick();
+    uHits += m_pGadget->GetLastHitCount();
+  }
+  EXPECT_GT(uHits, 1u);
+  EXPECT_EQ(out.GetRunningCount(), 1u);
+  out.SetListener(100.0f, -180.0f);
+  EXPECT_EQ(out.GetMix(), (QebRumbleOutput::Mix{40, 80}));
+  out.SetListener(100.0f + 2000.0f, -180.0f);
+  EXPECT_EQ(out.GetMix(), (QebRumbleOutput::Mix{0, 0}));
+  m_pGadget->Deselect(&m_Params);
+  pPad = nullptr;
+  out.Reset();
 }
 
 TEST_F(FirePunchGadgetTest, WithFrontTargetsOnlyWhatLiesBehindTheCentreIsNotHit) {

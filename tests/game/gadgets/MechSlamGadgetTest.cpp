@@ -88,6 +88,31 @@ TEST_F(MechSlamGadgetTest, TheSlamLoadsTheExplosionScreenEffectsAsItStrikes) {
   PostProcessor::DestroyInstance();
 }
 
+// The gadget's "ChargeEffect" screen effects play as the slam is deployed;
+// a gadget without them leaves the screen alone.
+TEST_F(MechSlamGadgetTest, TheChargesScreenEffectsPlayFromTheDeployment) {
+  PostProcessor::DestroyInstance();
+  Start(" PostProcess = { ChargeEffect1 = { Type = \"Vivid\"; Style = \"Manual\"; EffectIntensity = 1.0; "
+        "InDuration = 0.5; OutDuration = 0.5; SustainDuration = 0.0; PlaysParallel = true; } "
+        "ChargeEffect2 = { Type = \"Sepia\"; Style = \"Manual\"; EffectIntensity = 0.5; "
+        "InDuration = 0.5; OutDuration = 0.5; SustainDuration = 0.0; PlaysParallel = true; } }");
+  const PostEffectDesc* pRecords = m_pGadget->GetScreenEffects();
+  EXPECT_EQ(pRecords[0].m_Type, kPostEffect_None);
+  Press();
+  EXPECT_EQ(pRecords[0].m_Type, kPostEffect_Vivid);
+  EXPECT_EQ(pRecords[1].m_Type, kPostEffect_Sepia);
+  EXPECT_EQ(pRecords[2].m_Type, kPostEffect_None);
+  EXPECT_EQ(pRecords[0].m_bLocked, 1);
+  EXPECT_EQ(pRecords[1].m_bLocked, 1);
+  m_pGadget->Deselect(&m_Params);
+  PostProcessor::DestroyInstance();
+
+  Start(gadgettest::kExplosionScreenEffect);
+  Press();
+  EXPECT_EQ(m_pGadget->GetScreenEffects()[0].m_Type, kPostEffect_None);
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+}
+
 TEST_F(MechSlamGadgetTest, InTheAirItDropsWithTheForceAndSlamsOnLanding) {
   Start();
   m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);

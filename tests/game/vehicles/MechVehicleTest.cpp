@@ -88,8 +88,9 @@ TEST_F(MechVehicleTest, UpHeldWhileFallingGlidesAtOnceAndReleasedTheGlideEndsOnT
   EXPECT_TRUE(m_pPart->IsGliding());
   EXPECT_TRUE(m_pMech->IsGliding());
   EXPECT_EQ(m_pPart->GetWalkerState(), WalkingVehiclePart::kWalkerState_DoubleJumping);
-  EXPECT_FLOAT_EQ(m_pPart->GetAirFriction(), 0.05f);
-  EXPECT_FLOAT_EQ(m_pPart->GetGravityResponse(), 0.3f);
+  // The mech data's "GlideDrag" and "GlideGravityFactor".
+  EXPECT_FLOAT_EQ(m_pPart->GetAirFriction(), 0.95f);
+  EXPECT_FLOAT_EQ(m_pPart->GetGravityResponse(), 0.2f);
   EXPECT_TRUE(m_pMech->GetFlag(BaseVehicle::kFlag_PartJumping));
   // Released: the part's own air friction is back.
   m_pPart->Drive({0.0f, 0.0f});
@@ -112,8 +113,9 @@ TEST_F(MechVehicleTest, AGlideWithFullRightInputPushesRightByHalfTheGravityTimes
   const float fBefore = m_pPart->GetVelocity().x;
   m_pPart->PartUpdate(0.0f);
   ASSERT_TRUE(m_pPart->IsGliding());
-  // The push is a force on the part's mass ("GlideControl" 1).
-  EXPECT_NEAR((m_pPart->GetVelocity().x - fBefore) * m_pPart->GetMass(), g * 0.5f * 1.0f, 1e-4f);
+  // The push is a force on the part's mass (the mech data's "GlideControl").
+  EXPECT_EQ(m_pPart->GetGlideControl(), 40.0f);
+  EXPECT_NEAR((m_pPart->GetVelocity().x - fBefore) * m_pPart->GetMass(), g * 0.5f * 40.0f, 1e-3f);
 }
 
 TEST_F(MechVehicleTest, ASlamStopsTheGlideAndTheMechCountsAsFiring) {
