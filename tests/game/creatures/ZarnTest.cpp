@@ -78,6 +78,18 @@ class ZarnTestZarn : public Zarn {
   using Zarn::PushedBy;
 };
 
+// A creature of one of the AI's simulations, initialised (not yet set up).
+QebPtr<ZarnTestZarn> NewSimulationCopy() {
+  class Phantom : public ZarnTestZarn {
+   public:
+    bool IsSimulatable() override { return true; }
+  };
+  QebPtr<ZarnTestZarn> p = new Phantom;
+  p->SetSimulationID(1);
+  p->Initialize();
+  return p;
+}
+
 // The creatures' logical blocks folded into one checksum.
 template <typename Creatures>
 uint32_t FoldBlockChecksums(const Creatures& creatures) {
@@ -617,13 +629,7 @@ TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
 // A simulation copy carries no poser, so nothing of the presentation holds
 // its suspension: it is always ready to suspend, in any state.
 TEST_F(ZarnTest, ASimulationCopyHasNoPoserAndIsAlwaysReadyToSuspend) {
-  class Phantom : public ZarnTestZarn {
-   public:
-    bool IsSimulatable() override { return true; }
-  };
-  QebPtr<Phantom> pPhantom = new Phantom;
-  pPhantom->SetSimulationID(1);
-  pPhantom->Initialize();
+  QebPtr<ZarnTestZarn> pPhantom = NewSimulationCopy();
   pPhantom->SetUp(2, 0, 2, 40.0f, 0.0f);
   ASSERT_TRUE(pPhantom->IsSimulationCopy());
   EXPECT_EQ(pPhantom->GetPoser(), nullptr);
@@ -650,13 +656,7 @@ TEST_F(ZarnTest, EachTickACreaturePostsItsSquareToTheLevelsTriggersAndPlayersCre
   ZarnTestZarn* pComputers = MakeOnFloor(400.0f);
   pComputers->SetUp(1, 1, 0, 400.0f, 0.0f);
   pComputers->SetLegacyPositionXY(400.0f, pPlayers->GetLegacyPosition().y);
-  class Phantom : public ZarnTestZarn {
-   public:
-    bool IsSimulatable() override { return true; }
-  };
-  QebPtr<Phantom> pPhantom = new Phantom;
-  pPhantom->SetSimulationID(1);
-  pPhantom->Initialize();
+  QebPtr<ZarnTestZarn> pPhantom = NewSimulationCopy();
   pPhantom->SetUp(2, 0, 1, 250.0f, 0.0f);
   ASSERT_TRUE(pPhantom->IsSimulationCopy());
 
