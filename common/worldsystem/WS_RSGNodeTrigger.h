@@ -45,6 +45,15 @@ static_assert(offsetof(WS_TriggerProbe, angle) == 28 && offsetof(WS_TriggerProbe
               "probe offsets");
 
 enum WS_ProbeShape : int32_t { WS_PROBE_CIRCLE = 0, WS_PROBE_RECT = 1, WS_PROBE_CONE = 2 };
+// What touched a trigger (a probe's and a message's entity type; 0 on either
+// side matches everything; 5 to 10 are further classes).
+enum WS_EntityType : int32_t {
+  WS_ENTITY_ANY = 0,
+  WS_ENTITY_CREATURE = 1,
+  WS_ENTITY_EXPLOSION = 2,
+  WS_ENTITY_VEHICLE = 3,
+  WS_ENTITY_HUMAN_CREATURE = 4,
+};
 
 // The message name hash: DJB2 with XOR over the bytes taken as unsigned
 // (the empty name gives 5381). It differs from the GUI's hash, which

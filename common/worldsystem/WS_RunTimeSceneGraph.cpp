@@ -256,7 +256,7 @@ void WS_RunTimeSceneGraph::AddExplosionProbe(float x, float y, float fSize) {
     p->y = y;
     p->size = fSize;
     p->shape = WS_PROBE_CIRCLE;
-    p->entityType = 2;
+    p->entityType = WS_ENTITY_EXPLOSION;
   }
 }
 

@@ -32,6 +32,8 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LegacyRagnavor.h"
 #include "game/world/PhysicsMan.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
 
@@ -749,6 +751,7 @@ float Zarn::LogicUpdate(float fLogicalTime) {
   if (IsCurrent() && !IsInSimulation())
     if (CrateMan* pCrates = CrateMan::GetInstance(); pCrates != nullptr) pCrates->CollectCratesInReach(this);
   if (!IsInSimulation()) {
+    PostTriggerProbes();
     // The current creature's time in vehicles, and in helicopters, for the
     // match statistics.
     if (StatsMan* pStats = StatsMan::GetInstance(); pStats != nullptr && IsCurrent()) {
@@ -824,6 +827,25 @@ float Zarn::LogicUpdate(float fLogicalTime) {
       d.m_JobArmed = 1;  // run by this creature's physics job, before its step
   }
   return TaskMan::kLogicStep;
+}
+
+bool Zarn::IsOfComputerTeam() {
+  const int32_t iTeam = GetTeamIndex();
+  return MatchSpec::IsAlive() && iTeam >= 0 && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
+}
+
+// The level's triggers learn where the creature stands: a square around it
+// for any creature, and the same square once more for a creature that a
+// player steers (the triggers that only people set off). The runtime graph
+// tests them at the world's next logical update.
+void Zarn::PostTriggerProbes() {
+  const WS_System* pWorld = WS_System::PeekInstance();
+  WS_RunTimeSceneGraph* pRuntime = pWorld != nullptr ? pWorld->GetRunTimeSceneGraph() : nullptr;
+  if (pRuntime == nullptr) return;
+  const CollisionVec2 at = GetPosition();
+  pRuntime->AddRectProbe(WS_ENTITY_CREATURE, at.x, at.y, kTriggerProbeSize, kTriggerProbeSize);
+  if (!IsOfComputerTeam())
+    pRuntime->AddRectProbe(WS_ENTITY_HUMAN_CREATURE, at.x, at.y, kTriggerProbeSize, kTriggerProbeSize);
 }
 
 void Zarn::RunPreStepJobs() {

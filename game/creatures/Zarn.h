@@ -426,6 +426,11 @@ class Zarn : public PhysicsEntity {
 
   // Flags and accessors.
   bool IsCurrent() const { return (m_ZarnLd.m_ZarnFlags & kZarn_IsCurrent) != 0; }
+  // The creature's team is played by the computer (a match is open and its
+  // team has a computer character).
+  bool IsOfComputerTeam();
+  // Side of the square a creature touches the level's triggers with.
+  static constexpr float kTriggerProbeSize = 50.0f;
   void SetCurrent(bool bCurrent);
   bool IsRetreating() const { return (m_ZarnLd.m_ZarnFlags & kZarn_Retreating) != 0; }
   void ClearRetreating() { m_ZarnLd.m_ZarnFlags = static_cast<uint8_t>(m_ZarnLd.m_ZarnFlags & ~kZarn_Retreating); }
@@ -637,6 +642,7 @@ class Zarn : public PhysicsEntity {
   bool IsApproachedBy(PhysicsEntity& rMover) const;
   void PushedBy(Zarn& rOther);
   void PosterUpdate();
+  void PostTriggerProbes();
   bool CanWalk();
   void SetLegacyAnim(int32_t iNumber, float fFrame = 0.0f);
   void ResetLegacyAnim();

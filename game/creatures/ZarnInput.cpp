@@ -246,9 +246,7 @@ void Zarn::ProcessInput() {
     if (iInterest == Interest::kInterest_ZarnAiming && pGadgets != nullptr && pGadgets->GetCurrentGadget() != nullptr)
       SetActivityInterest(Interest::kInterest_None);
   } else if (bMoved) {
-    const int32_t iTeam = GetTeamIndex();
-    const bool bComputer = MatchSpec::IsAlive() && iTeam >= 0 && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
-    if (!(IsRetreating() && bComputer)) SetActivityInterest(m_aTurnInterest[1]);
+    if (!(IsRetreating() && IsOfComputerTeam())) SetActivityInterest(m_aTurnInterest[1]);
   }
   if ((bHadMoved && !bMoved) || (!bMoved && GetActivityInterest() == Interest::kInterest_ZarnAiming))
     SetActivityInterest(m_aTurnInterest[0]);
@@ -619,9 +617,7 @@ void Zarn::StartRetreat() {
   if (IsBlasted()) return;
   const BaseTurnStats* pTurn = ZarnInputLocal::Turn();
   if (pTurn != nullptr && (pTurn->IsScriptHoldingTurn() || pTurn->GetTurnTimeRemaining() <= 0.0f)) return;
-  const int32_t iTeam = GetTeamIndex();
-  const bool bComputer = MatchSpec::IsAlive() && iTeam >= 0 && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
-  SetActivityInterest(bComputer ? Interest::kInterest_None : m_aTurnInterest[2]);
+  SetActivityInterest(IsOfComputerTeam() ? Interest::kInterest_None : m_aTurnInterest[2]);
 }
 
 void Zarn::DropTurnInterest() {

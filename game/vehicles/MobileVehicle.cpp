@@ -20,6 +20,9 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/AIMoveKind.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/world/CollisionMask.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -325,11 +328,29 @@ float MobileVehicle::LogicUpdate(float fLogicalTime) {
   // The input routed this tick has been used: its press and release edges
   // are over (the input feed sends no clearing event of its own).
   ClearInputEdges();
-  if (!IsInSimulation()) UpdateRumble();
   const CollisionVec2 at = GetPosition();
+  if (!IsInSimulation()) {
+    UpdateRumble();
+    // A vehicle that moved tells the level's triggers where it now is.
+    const float dx = at.x - d.m_LastReportedPos[0], dy = at.y - d.m_LastReportedPos[1];
+    if (dx * dx + dy * dy > 0.1f) PostTriggerProbe(at);
+  }
   d.m_LastReportedPos[0] = at.x;
   d.m_LastReportedPos[1] = at.y;
   return fStep;
+}
+
+// The vehicle's box, the size of its primary part's collision mask, goes to
+// the runtime scene graph for the world's next logical update.
+void MobileVehicle::PostTriggerProbe(const CollisionVec2& at) {
+  const WS_System* pWorld = WS_System::PeekInstance();
+  WS_RunTimeSceneGraph* pRuntime = pWorld != nullptr ? pWorld->GetRunTimeSceneGraph() : nullptr;
+  if (pRuntime == nullptr) return;
+  const VehiclePart* pPrimary = GetPart(0);
+  const CollisionMask* pMask = pPrimary != nullptr ? pPrimary->GetCollisionMask() : nullptr;
+  const float fWidth = pMask != nullptr ? static_cast<float>(pMask->GetWidth()) : 0.0f;
+  const float fHeight = pMask != nullptr ? static_cast<float>(pMask->GetHeight()) : 0.0f;
+  pRuntime->AddRectProbe(WS_ENTITY_VEHICLE, at.x, at.y, fWidth, fHeight);
 }
 
 void MobileVehicle::UpdateDriving(float fTime) {

@@ -177,6 +177,7 @@ class MobileVehicle : public BaseVehicle {
   int32_t GetMoveAnim(int32_t i) const { return FindAnim(m_MoveAnimNames[i]); }
   int32_t GetJumpAnim(int32_t i) const { return i >= kJump_Start && i < kJumpAnimCount ? FindAnim(m_JumpAnimNames[i]) : -1; }
   void UpdateRumble();
+  void PostTriggerProbe(const CollisionVec2& at);
 
   MobileData m_MobileLd;
 

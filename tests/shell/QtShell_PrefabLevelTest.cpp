@@ -5,7 +5,8 @@
 // the trigger stands over the island and not at its place inside the
 // prefab (up in the sky, where no shot lands); the level loads with it
 // among its triggers, and the match's explosions fire it at the placed
-// position.
+// position. The same run shows the level's creature trigger set off by the
+// creatures themselves.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -91,4 +92,9 @@ TEST(QtShellPrefabLevelTest, APrefabsTriggerFiresWhereTheLevelPlacedThePrefab) {
             1u)
       << strAll;
   EXPECT_EQ(shelltest::CountIn(strAll, "[Lookout] first fired"), 1u) << strAll;
+  // The level's own "On Enter" trigger over the island takes creatures only:
+  // the creatures standing on the island enter it through the squares they
+  // post every tick.
+  EXPECT_EQ(shelltest::CountIn(strAll, "first fired \"IslandEntered\" at (800, -60) for a probe of entity type 1"), 1u)
+      << strAll;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/ChromaMan.h"
@@ -75,6 +77,18 @@ class ZarnTestZarn : public Zarn {
   Tunables& Tun() { return m_Tun; }
   using Zarn::PushedBy;
 };
+
+// A creature of one of the AI's simulations, initialised (not yet set up).
+QebPtr<ZarnTestZarn> NewSimulationCopy() {
+  class Phantom : public ZarnTestZarn {
+   public:
+    bool IsSimulatable() override { return true; }
+  };
+  QebPtr<ZarnTestZarn> p = new Phantom;
+  p->SetSimulationID(1);
+  p->Initialize();
+  return p;
+}
 
 // The creatures' logical blocks folded into one checksum.
 template <typename Creatures>
@@ -633,13 +647,7 @@ TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
 // A simulation copy carries no poser, so nothing of the presentation holds
 // its suspension: it is always ready to suspend, in any state.
 TEST_F(ZarnTest, ASimulationCopyHasNoPoserAndIsAlwaysReadyToSuspend) {
-  class Phantom : public ZarnTestZarn {
-   public:
-    bool IsSimulatable() override { return true; }
-  };
-  QebPtr<Phantom> pPhantom = new Phantom;
-  pPhantom->SetSimulationID(1);
-  pPhantom->Initialize();
+  QebPtr<ZarnTestZarn> pPhantom = NewSimulationCopy();
   pPhantom->SetUp(2, 0, 2, 40.0f, 0.0f);
   ASSERT_TRUE(pPhantom->IsSimulationCopy());
   EXPECT_EQ(pPhantom->GetPoser(), nullptr);
@@ -649,6 +657,71 @@ TEST_F(ZarnTest, ASimulationCopyHasNoPoserAndIsAlwaysReadyToSuspend) {
     EXPECT_TRUE(pPhantom->IsReadyToSuspend()) << iState;
   }
   pPhantom->OnRemoved();
+}
+
+// Every logic tick a creature shows the level's triggers a 50 x 50 square
+// around where it stands: once as a creature and, when a player steers its
+// team, once more as a player's creature. A computer team's creature shows
+// the first only; the AI's simulation copies show nothing; without a world
+// nothing is posted (and nothing breaks).
+TEST_F(ZarnTest, EachTickACreaturePostsItsSquareToTheLevelsTriggersAndPlayersCreaturesASecond) {
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(2);
+  for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+  MatchSpec::SetTeamAICharacter(1, "Tapezarn");
+  MatchSpecDebug::EndHack();
+  ZarnTestZarn* pPlayers = MakeOnFloor(100.0f);
+  ZarnTestZarn* pComputers = MakeOnFloor(400.0f);
+  pComputers->SetUp(1, 1, 0, 400.0f, 0.0f);
+  pComputers->SetLegacyPositionXY(400.0f, pPlayers->GetLegacyPosition().y);
+  QebPtr<ZarnTestZarn> pPhantom = NewSimulationCopy();
+  pPhantom->SetUp(2, 0, 1, 250.0f, 0.0f);
+  ASSERT_TRUE(pPhantom->IsSimulationCopy());
+
+  float t = 0.0f;
+  pPlayers->LogicUpdate(t += 1.0f / 60.0f);  // no world yet: nothing to post to
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph();
+  ASSERT_NE(pRuntime, nullptr);
+  ASSERT_EQ(pRuntime->GetProbeCount(), 0u);
+  const auto emptyQueue = [pRuntime] {
+    uint32_t uMask = 0;
+    pRuntime->Update(&uMask, XMatrix4f::c_Identity, 0.0f);
+  };
+
+  const struct {
+    ZarnTestZarn* pZarn;
+    std::vector<int32_t> types;
+  } cases[] = {{pPlayers, {WS_ENTITY_CREATURE, WS_ENTITY_HUMAN_CREATURE}},
+               {pComputers, {WS_ENTITY_CREATURE}},
+               {pPhantom.Get(), {}}};
+  for (const auto& c : cases) {
+    emptyQueue();
+    c.pZarn->LogicUpdate(t += 1.0f / 60.0f);
+    ASSERT_EQ(pRuntime->GetProbeCount(), c.types.size()) << c.pZarn->GetTeamIndex();
+    const CollisionVec2 at = c.pZarn->GetPosition();
+    for (uint32_t u = 0; u < c.types.size(); ++u) {
+      const WS_TriggerProbe& probe = pRuntime->GetProbe(u);
+      EXPECT_EQ(probe.entityType, c.types[u]);
+      EXPECT_EQ(probe.shape, WS_PROBE_RECT);
+      EXPECT_EQ(probe.x, at.x);
+      EXPECT_EQ(probe.y, at.y);
+      // The square is given by its size alone.
+      EXPECT_EQ(probe.left, 0.0f);
+      EXPECT_EQ(probe.top, 0.0f);
+      EXPECT_EQ(probe.right, 50.0f);
+      EXPECT_EQ(probe.bottom, -50.0f);
+      EXPECT_EQ(probe.angle, 0.0f);
+    }
+  }
+  // Standing still, the player's creature posts its square again each tick.
+  emptyQueue();
+  for (int32_t i = 0; i < 3; ++i) pPlayers->LogicUpdate(t += 1.0f / 60.0f);
+  EXPECT_EQ(pRuntime->GetProbeCount(), 6u);
+  pPhantom->OnRemoved();
+  WS_System::DestroyInstance();
+  MatchSpec::Kill();
 }
 
 TEST_F(ZarnTest, APhantomInAVehicleStateWithoutAVehicleIndexIsInNoneAndMayUseAnyEquipment) {

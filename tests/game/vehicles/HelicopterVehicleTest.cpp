@@ -6,7 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
+#include "game/world/CollisionMask.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/TaskMan.h"
@@ -100,6 +103,49 @@ TEST_F(HelicopterTest, ThrustBuildsWithTheDriveDecaysWithoutItAndAtZeroThePartFa
   EXPECT_EQ(m_pPart->GetHoverData().m_State, HoverVehiclePart::kHoverState_Falling);
   EXPECT_EQ(m_pPart->GetMoveVelocity().x, 0.0f);
   EXPECT_EQ(m_pPart->GetMoveVelocity().y, 0.0f);
+}
+
+// A vehicle shows the level's triggers its box (its part's collision mask)
+// at the tick it moved, and nothing while it stays (a move of less than
+// 0.1 squared units counts as staying).
+TEST_F(HelicopterTest, AMovedVehiclePostsItsBoxToTheLevelsTriggersAndAStillOneNothing) {
+  StartWithHelicopter(0.0f, 1400.0f);
+  WS_System* pWorld = WS_System::PeekInstance();
+  ASSERT_NE(pWorld, nullptr);
+  if (pWorld->GetRunTimeSceneGraph() == nullptr) {
+    ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  }
+  WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph();
+  ASSERT_NE(pRuntime, nullptr);
+  const CollisionMask* pMask = m_pPart->GetCollisionMask();
+  ASSERT_NE(pMask, nullptr);
+  const float t = 1.0f;
+  m_pHeli->LogicUpdate(t);
+  const CollisionVec2 start = m_pHeli->GetPosition();
+  const struct {
+    float dx, dy;
+    bool bPosted;
+  } moves[] = {{0.0f, 0.0f, false}, {0.3f, 0.0f, false}, {0.0f, -0.4f, true}, {40.0f, 25.0f, true}};
+  for (const auto& m : moves) {
+    uint32_t uMask = 0;
+    pRuntime->Update(&uMask, XMatrix4f::c_Identity, 0.0f);  // an empty queue
+    m_pHeli->LogicUpdate(t);  // the last report is where it stands
+    pRuntime->Update(&uMask, XMatrix4f::c_Identity, 0.0f);
+    const CollisionVec2 from = m_pHeli->GetPosition();
+    m_pHeli->SetPositionXY(from.x + m.dx, from.y + m.dy);
+    m_pHeli->LogicUpdate(t);
+    const CollisionVec2 at = m_pHeli->GetPosition();
+    ASSERT_EQ(pRuntime->GetProbeCount(), m.bPosted ? 1u : 0u) << m.dx << ", " << m.dy;
+    if (!m.bPosted) continue;
+    const WS_TriggerProbe& probe = pRuntime->GetProbe(0);
+    EXPECT_EQ(probe.entityType, WS_ENTITY_VEHICLE);
+    EXPECT_EQ(probe.shape, WS_PROBE_RECT);
+    EXPECT_EQ(probe.x, at.x);
+    EXPECT_EQ(probe.y, at.y);
+    EXPECT_EQ(probe.right - probe.left, static_cast<float>(pMask->GetWidth()));
+    EXPECT_EQ(probe.top - probe.bottom, static_cast<float>(pMask->GetHeight()));
+  }
+  EXPECT_NE(m_pHeli->GetPosition().x, start.x);
 }
 
 TEST_F(HelicopterTest, OnTheGroundSidewaysDriveBuildsNoThrustAndDownDecaysItFaster) {
