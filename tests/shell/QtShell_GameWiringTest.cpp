@@ -31,6 +31,7 @@
 #include "common/worldsystem/WS_WaterGeomManager.h"
 #include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIShotMan.h"
+#include "game/world/PhysicsEntity.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameState.h"
@@ -172,10 +173,12 @@ void GameWiringProbeSimulationPayloads() {
   g_bGameWiringSimulationPayloads |= PayloadMan::GetSimulationDropHook() == &AIPayloadMan::RouteSimulationDrop &&
                                      PayloadMan::GetSimulationSpawnHook() == &AIPayloadMan::FindSimulationSpawnPayload &&
                                      PayloadMan::GetSimulationStatusHook() == &AIPayloadMan::CollectSimulationStatus;
-  // A simulation's gadgets see its physics, and their blows are noted.
+  // A simulation's gadgets see its physics, and their blows and direct
+  // damage (a laser beam's, a shock's) are noted.
   g_bGameWiringSimulationGadgets |=
       GadgetEntityScan::GetSimulationHooks().pfnPhysicsMan == &AISimulationManager::FindSimulationPhysics &&
-      GadgetEntityScan::GetSimulationHooks().pfnRecordHit == &AIShotMan::RecordGadgetHit;
+      GadgetEntityScan::GetSimulationHooks().pfnRecordHit == &AIShotMan::RecordGadgetHit &&
+      PhysicsEntity::GetSimulationDamageHook() == &AIShotMan::RecordDirectDamage;
 }
 
 void GameWiringProbeLoadingPicture() {
