@@ -243,6 +243,10 @@ class AIShotMan {
   // since the planner was made.
   uint32_t GetGadgetFireTests() const { return m_GadgetFireTests; }
   uint32_t GetGadgetFireHangs() const { return m_GadgetFireHangs; }
+  // Melee blows beside an enemy that the weapon reached at their aim, and
+  // those it did not (refused), since the planner was made.
+  uint32_t GetMeleeBlowsInReach() const { return m_MeleeInReach; }
+  uint32_t GetMeleeBlowsOutOfReach() const { return m_MeleeOutOfReach; }
   // Candidates scored with objects they hit, since the planner was made.
   uint32_t GetObjectScoredTests() const { return m_ObjectScoredTests; }
   uint32_t GetNumJobs() const { return m_NumJobs; }
@@ -277,9 +281,15 @@ class AIShotMan {
   // One dig from the node to that side: scored by its node and offered when
   // a tunnel there stays in land; true when it was offered.
   bool TestDigDirection(int32_t iEquip, AIShotSimData& simData, AIShot& shot, int32_t iFacing, int32_t iNode);
+  // The end of a melee pass: the log notes its blows beside an enemy, in
+  // and out of the weapon's reach (once, whichever job meets the end).
+  void LogMeleePass(int32_t iEquip);
   // A random free place on the land that is safer from sudden death and
   // away from the phantom; true when none was found.
   bool FindTeleportDestination(AIShotSimData& simData, float (&afPoint)[2]);
+  // Whether the phantom would stand free at the world point (its physics'
+  // free-position test; without physics, a box of the size free of land).
+  static bool IsPhantomFreeAt(Zarn* pPhantom, float x, float y, const CollisionVec2& size);
   // Whether the equipment's payload may be set down at the world point.
   static bool CanPlacePayload(int32_t iEquip, float x, float y);
   // Ragnavor and skip go: a failing node ends the first, not the second.
@@ -296,6 +306,10 @@ class AIShotMan {
   // (x, y) facing that way, and its half extents.
   static void GetStrikePoint(int32_t iEquip, float x, float y, int32_t iFacing, float& sx, float& sy);
   static void GetStrikeSize(int32_t iEquip, float& w, float& h);
+  // The strike area of the shot's melee weapon from its launch position
+  // and facing: the weapon held by the simulation's phantom gives its own
+  // (turned with its aim); otherwise the data's plain offset and size.
+  static void GetShotStrikeArea(int32_t iSimID, const AIShot& shot, float& sx, float& sy, float& w, float& h);
   // Solid land straight above the point, up to the first 2048 units.
   static float GetLandThickness(float x, float y);
   // Whether this build can generate candidates of the equipment.
@@ -412,6 +426,10 @@ class AIShotMan {
   uint32_t m_PassGadgetFires = 0;  // the counts as the test pass began
   uint32_t m_PassGadgetHangs = 0;
   // Candidates scored with objects they hit (oil drums, crates, sentry
+  uint32_t m_MeleeInReach = 0;
+  uint32_t m_MeleeOutOfReach = 0;
+  uint32_t m_LoggedMeleeInReach = 0;  // the counts the log last reported
+  uint32_t m_LoggedMeleeOutOfReach = 0;
   // guns, occupied vehicles), and the count as the test pass began.
   uint32_t m_ObjectScoredTests = 0;
   uint32_t m_PassObjectScored = 0;

@@ -14,6 +14,7 @@
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
+#include "game/ai/AISimulationState.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipData.h"
@@ -21,11 +22,15 @@
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/DirectFireGadget.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/PunchGadget.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/LegacyLandscape.h"
+#include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
@@ -121,6 +126,33 @@ void AIShotMan::GetStrikeSize(int32_t iEquip, float& w, float& h) {
   h = GadgetValue(iEquip, "?TargetSize.y", 15.0f, 0.0f, 1000.0f);
 }
 
+void AIShotMan::GetShotStrikeArea(int32_t iSimID, const AIShot& shot, float& sx, float& sy, float& w,
+                                  float& h) {
+  // The weapon in the phantom's hand answers for itself: its strike area
+  // turns with its aim unless its offset is fixed.
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  AISimulationState* pState =
+      pSims != nullptr && iSimID >= 0 && static_cast<uint32_t>(iSimID) < pSims->GetMaxSimulations()
+          ? pSims->GetSimState(iSimID)
+          : nullptr;
+  GadgetMan* pGadgets = pState != nullptr ? pState->FindSimGadgetMan() : nullptr;
+  BaseGadget* pGadget = pGadgets != nullptr && pGadgets->GetCurrentEquip() == shot.EquipID
+                            ? pGadgets->GetCurrentGadget()
+                            : nullptr;
+  if (pGadget != nullptr && pGadget->GetClass()->IsKindOf(&PunchGadget::c_class)) {
+    const XVector2f c = pGadgets->GetTargetCentre(
+        shot.EquipID, XVector2f{shot.fLaunchPos[0], shot.fLaunchPos[1]}, shot.uFacing);
+    const XVector2f size = pGadgets->GetTargetSize(shot.EquipID);
+    sx = c.x;
+    sy = c.y;
+    w = size.x;
+    h = size.y;
+    return;
+  }
+  GetStrikePoint(shot.EquipID, shot.fLaunchPos[0], shot.fLaunchPos[1], shot.uFacing, sx, sy);
+  GetStrikeSize(shot.EquipID, w, h);
+}
+
 // --- guns ---
 
 bool AIShotMan::StartNextGunTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
@@ -204,7 +236,10 @@ bool AIShotMan::StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, 
   const int32_t nNodes = static_cast<int32_t>(m_pNodes->GetNumNodes());
   const int32_t iSimID = simData.m_SimID;
   for (;;) {
-    if (m_C2 >= nNodes) return true;
+    if (m_C2 >= nNodes) {
+      LogMeleePass(iEquip);
+      return true;
+    }
     const AINode* pNode = m_pNodes->GetNode(m_C2);
     // The node's slam targets first, then each facing.
     const AINodeSlamTarget* pSlam = nullptr;
@@ -224,12 +259,14 @@ bool AIShotMan::StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, 
     shot.EquipID = iEquip;
     if (pNode == nullptr || !ChooseLaunchNode(iSimID, shot, m_C2, iFacing)) continue;
     if (pSlam != nullptr) {
-      Zarn* pTarget = pSlam->m_Valid ? ZarnAt(pSlam->m_TargetId) : nullptr;
-      if (!IsEnemy(pTarget)) continue;
-      const CollisionVec2 at = pTarget->GetPosition();
-      shot.pTarget = pTarget;
-      shot.fTargetPos[0] = at.x;
-      shot.fTargetPos[1] = at.y;
+      // A slam target names its entry in the target table.
+      const int32_t iTarget = pSlam->m_Valid ? pSlam->m_TargetId : -1;
+      const Target* pEntry =
+          iTarget >= 0 && static_cast<uint32_t>(iTarget) < m_NumTargets ? &m_Targets[iTarget] : nullptr;
+      if (pEntry == nullptr || !IsEnemy(pEntry->m_pZarn)) continue;
+      shot.pTarget = pEntry->m_pZarn;
+      shot.fTargetPos[0] = pEntry->m_X;
+      shot.fTargetPos[1] = pEntry->m_Y;
       shot.fLaunchPos[0] = pSlam->m_EndX;
       shot.fLaunchPos[1] = pSlam->m_EndY;
       shot.uFacing = pSlam->m_Side;
@@ -242,27 +279,41 @@ bool AIShotMan::StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, 
       shot.fTargetPos[0] = at.x;
       shot.fTargetPos[1] = at.y;
       PickAimAngleInWedge(shot);
-      float sx = 0.0f, sy = 0.0f, w = 0.0f, h = 0.0f;
-      GetStrikePoint(iEquip, shot.fLaunchPos[0], shot.fLaunchPos[1], shot.uFacing, sx, sy);
-      GetStrikeSize(iEquip, w, h);
-      if (std::fabs(at.x - sx) > w || std::fabs(at.y - sy) > h) continue;
+    }
+    // The phantom turned to the facing on the launch position, the weapon
+    // in its hand and aimed: the blow must reach the creature where the
+    // weapon itself would strike at that aim.
+    PlacePhantomForShot(iSimID, shot);
+    SelectShotGadget(iSimID, shot);
+    float sx = 0.0f, sy = 0.0f, w = 0.0f, h = 0.0f;
+    GetShotStrikeArea(iSimID, shot, sx, sy, w, h);
+    if (pSlam == nullptr) {
+      if (std::fabs(shot.fTargetPos[0] - sx) > w || std::fabs(shot.fTargetPos[1] - sy) > h) {
+        ++m_MeleeOutOfReach;
+        continue;
+      }
+      ++m_MeleeInReach;
     }
     AssignShotID(shot);
     shot.bFollowBlasted = 1;
     CopyShotIntoSimData(simData, shot);
-    // The phantom turned to the facing, the weapon in its hand and aimed;
-    // then the blow is struck in the simulation, which records whom it
-    // reached.
-    PlacePhantomForShot(iSimID, shot);
-    SelectShotGadget(iSimID, shot);
+    // The blow is struck in the simulation, which records whom it reached.
     simData.m_AimAngle = shot.fAimAngle;
-    float sx = 0.0f, sy = 0.0f;
-    GetStrikePoint(iEquip, shot.fLaunchPos[0], shot.fLaunchPos[1], shot.uFacing, sx, sy);
     shot.fImpactPos[0] = simData.m_PayloadPos[0] = sx;
     shot.fImpactPos[1] = simData.m_PayloadPos[1] = sy;
     RunFireSequence(simData, shot, "StartNextMeleeEquipTest");
     return false;
   }
+}
+
+void AIShotMan::LogMeleePass(int32_t iEquip) {
+  const uint32_t uIn = m_MeleeInReach - m_LoggedMeleeInReach;
+  const uint32_t uOut = m_MeleeOutOfReach - m_LoggedMeleeOutOfReach;
+  m_LoggedMeleeInReach = m_MeleeInReach;
+  m_LoggedMeleeOutOfReach = m_MeleeOutOfReach;
+  if (uIn + uOut == 0) return;
+  MatchFlowLog("AIShotMan: %s blows beside an enemy: %u within the weapon's reach at their aim, %u out of it",
+               EquipEnum::GetEquipName(iEquip), uIn, uOut);
 }
 
 // --- placed explosives ---
@@ -540,7 +591,8 @@ bool AIShotMan::FindTeleportDestination(AIShotSimData& simData, float (&afPoint)
     const bool bFound = pLand->FindPlacementPosition(params, spot, bAreaAboveClear, "AI");
     if (pPhantom != nullptr) pPhantom->SetLegacyPositionXY(legacyAt.x, legacyAt.y);
     if (!bFound) break;
-    const uint8_t uHeat = pMap != nullptr ? pMap->GetScoreAt(spot.x, spot.y, AIInfluenceMapCell::kScore_Heat) : 0;
+    const uint8_t uHeat =
+        pMap != nullptr ? pMap->GetScoreAt(spot.x, spot.y, AIInfluenceMapCell::kScore_Heat) : 0;
     if (uHeat > 0 || spot.y < fWater + 25.0f) continue;
     const float dx = spot.x - at.x, dy = spot.y - at.y;
     if (AINodeMan::GetSuddenDeathRisk(spot.y) < fRiskHere && dx * dx + dy * dy > 80.0f * 80.0f) {
@@ -549,6 +601,22 @@ bool AIShotMan::FindTeleportDestination(AIShotSimData& simData, float (&afPoint)
       return false;
     }
   }
+  return true;
+}
+
+bool AIShotMan::IsPhantomFreeAt(Zarn* pPhantom, float x, float y, const CollisionVec2& size) {
+  // The phantom's own free-position test where its physics can answer:
+  // its collision mask against the land and every entity it meets there.
+  PhysicsMan* pPhysics = pPhantom != nullptr ? pPhantom->GetPhysicsMan() : nullptr;
+  if (pPhysics != nullptr && pPhantom->GetCollisionMask() != nullptr) {
+    const CollisionVec2 at = LegacyLandscape::WorldToLegacy(x, y);
+    return pPhysics->CheckEntityCollision(pPhantom, at.x, at.y, false) == nullptr;
+  }
+  // Without it: a box of the creature's size free of land.
+  const float hw = size.x * 0.5f, hh = size.y * 0.5f;
+  for (const float fx : {-hw, 0.0f, hw})
+    for (const float fy : {-hh, 0.0f, hh})
+      if (LandscapeCollisionMask::IsSolidAtWorld(x + fx, y + fy)) return false;
   return true;
 }
 
@@ -568,14 +636,10 @@ bool AIShotMan::StartNextTeleportTest(int32_t iEquip, AIShotSimData& simData, AI
   Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(simData.m_SimID) : Me();
   const CollisionVec2 size = pPhantom != nullptr ? pPhantom->GetCollisionSize() : CollisionVec2{20.0f, 24.0f};
   shot.fTargetPos[1] += 2.0f * size.y;
-  // The phantom's box must be free of land at the destination.
-  const float hw = size.x * 0.5f, hh = size.y * 0.5f;
-  for (const float fx : {-hw, 0.0f, hw})
-    for (const float fy : {-hh, 0.0f, hh})
-      if (LandscapeCollisionMask::IsSolidAtWorld(shot.fTargetPos[0] + fx, shot.fTargetPos[1] + fy)) {
-        shot.bScored = 1;  // a blocked destination yields nothing this time
-        return false;
-      }
+  if (!IsPhantomFreeAt(pPhantom, shot.fTargetPos[0], shot.fTargetPos[1], size)) {
+    shot.bScored = 1;  // a blocked destination yields nothing this time
+    return false;
+  }
   if (!shot.bScored) {
     shot.bScored = 1;
     AssignShotID(shot);

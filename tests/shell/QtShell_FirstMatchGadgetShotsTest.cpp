@@ -18,22 +18,15 @@ constexpr const char* kGadgetShotsMarker = "AIShotMan: ";
 constexpr const char* kGadgetShotsRoundOver = "BaseRoundLogic: round over";
 constexpr const char* kGadgetShotsLines = "firstmatch_gadget_shots.txt";
 
-// Each team's grenade (the second entry of its equipment list) becomes the
-// weapon given, in team order.
-void ArmTheTeams(std::string& s) {
-  const std::string strGrenade = "Value = \"Grenade\";";
-  for (const char* pszWeapon : {"Shotgun", "AirStrike"}) {
-    const size_t at = s.find(strGrenade);
-    if (at == std::string::npos) return;
-    s.replace(at, strGrenade.size(), std::string("Value = \"") + pszWeapon + "\";");
-  }
-}
-
-TEST(QtShellFirstMatchGadgetShotsTest, ComputerTeamsPlanGunsAndAirStrikesByFiringTheirGadgetsInTheSimulations) {
+TEST(QtShellFirstMatchGadgetShotsTest,
+     ComputerTeamsPlanGunsAndAirStrikesByFiringTheirGadgetsInTheSimulations) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch("firstmatch_gadget_shots_data", "150", &ArmTheTeams,
-                                                      {kGadgetShotsMarker, kGadgetShotsRoundOver},
-                                                      kGadgetShotsLines, "GADGET-SHOTS-RUN"),
+  EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch(
+                  "firstmatch_gadget_shots_data", "150",
+                  [](std::string& s) {
+                    shelltest::ReplaceTheTeamsGrenades(s, {"Shotgun", "AirStrike"});
+                  },
+                  {kGadgetShotsMarker, kGadgetShotsRoundOver}, kGadgetShotsLines, "GADGET-SHOTS-RUN"),
               ::testing::ExitedWithCode(0), "GADGET-SHOTS-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kGadgetShotsLines);
   // Candidates of each weapon fired in the simulations, none hanged.

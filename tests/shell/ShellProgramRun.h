@@ -133,6 +133,17 @@ inline bool EditFirstMatchAndRebake(const std::filesystem::path& root,
   std::ofstream(match) << strMatch;
   return RebakeFirstWorld(root);
 }
+// In the first match's text: each team's grenade (the second entry of its
+// equipment list) becomes the weapon given, in team order.
+inline void ReplaceTheTeamsGrenades(std::string& s, const std::vector<std::string>& weapons) {
+  const std::string strGrenade = "Value = \"Grenade\";";
+  for (const std::string& strWeapon : weapons) {
+    const size_t at = s.find(strGrenade);
+    if (at == std::string::npos) return;
+    s.replace(at, strGrenade.size(), "Value = \"" + strWeapon + "\";");
+  }
+}
+
 
 // For a death test's child: runs the program as RunProgramOnDataCopy does
 // on a copy whose first match the edit changed (the level baked again with

@@ -654,6 +654,97 @@ TEST(AIShotNodeGenerators, AnimalsWalkFromEveryThirdNodeBothWaysAndGoOffAtTheirT
 
 }  // namespace
 
+// A melee candidate beside an enemy is kept only where the weapon in the
+// phantom's hand strikes at the candidate's aim: a bat's strike area turns
+// with its swing, up to straight up or down, so an enemy a little beyond
+// arm's length is reached by the swings near level only. Every kept
+// candidate's blow reaches the enemy in its simulation.
+TEST(AIShotNodeGenerators, AMeleeBlowIsKeptOnlyWhereTheWeaponStrikesAtItsAimAndReachesTheEnemy) {
+  ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+  world.Place(0, 100.0f, 12.0f);
+  Zarn* pEnemy = world.Place(1, 132.0f, 12.0f);
+  Planner p(world);
+  // Eight nodes where the creature stands, the enemy beside each as the
+  // search found it: sixteen swings at random aims.
+  for (int i = 0; i < 7; ++i) ASSERT_GT(p.AddNode(100.0f, 12.0f), 0);
+  const uint32_t uNodes = p.nodes.GetNumNodes();
+  for (uint32_t i = 0; i < uNodes; ++i) {
+    AINode& node = const_cast<AINode&>(*p.nodes.GetNode(static_cast<int32_t>(i)));
+    node.m_ProximityFlags |= AINodeMan::kProx_Zarn;
+    node.m_ProximityZarn = pEnemy->GetZarnIndex();
+  }
+  std::vector<AIShotSimData> data;
+  const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_BaseballBat, &data);
+  // Some swings reach, the steep ones are refused; each is counted.
+  ASSERT_FALSE(shots.empty());
+  EXPECT_LT(shots.size(), 2u * uNodes);
+  EXPECT_EQ(p.man.GetMeleeBlowsInReach(), shots.size());
+  EXPECT_EQ(p.man.GetMeleeBlowsOutOfReach(), 2u * uNodes - shots.size());
+  for (size_t i = 0; i < shots.size(); ++i) {
+    SCOPED_TRACE(shots[i].fAimAngle);
+    EXPECT_EQ(shots[i].pTarget, pEnemy);
+    EXPECT_EQ(shots[i].uFacing, 1);
+    EXPECT_GT(shots[i].fAimAngle, 30.0f);
+    EXPECT_LT(shots[i].fAimAngle, 150.0f);
+    bool bReached = false;
+    for (const AIShotSimData::Affected& a : data[i].m_Affected) bReached = bReached || a.m_pEntity == pEnemy;
+    EXPECT_TRUE(bReached);
+  }
+  EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
+}
+
+// A node's slam target names an entry of the target table (not a creature
+// index): the candidate aims at that enemy where the table holds it, leaves
+// from the slam's end on its side, at its hit time. A slam not marked valid
+// or naming no entry gives no candidate.
+TEST(AIShotNodeGenerators, ANodesSlamTargetAimsAtItsEntryOfTheTargetTable) {
+  ai_shot_test::ShotWorld world(2, 2, 1, false, true);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, -300.0f, 12.0f);
+  Zarn* pNear = world.Place(2, 400.0f, 12.0f);
+  Zarn* pFar = world.Place(3, 700.0f, 12.0f);
+  Planner p(world);
+  ASSERT_EQ(p.man.GetNumTargets(), 2u);
+  ASSERT_EQ(p.man.GetTargetZarn(0), pNear);
+  ASSERT_EQ(p.man.GetTargetZarn(1), pFar);
+  ASSERT_EQ(p.AddNode(160.0f, 12.0f), 1);
+  // The search found slams from node 1: onto the far enemy (table entry 1)
+  // and onto the near one (entry 0); then one past the table's entries and
+  // one not valid.
+  AINode& node = const_cast<AINode&>(*p.nodes.GetNode(1));
+  ASSERT_EQ(node.m_ProximityZarn, -1);
+  const struct {
+    int32_t iTarget;
+    float fEndX, fHitTime;
+    int32_t iSide;
+    uint8_t uValid;
+  } kSlams[] = {{1, 680.0f, 1.5f, 1, 1}, {0, 420.0f, 0.75f, 0, 1}, {2, 500.0f, 1.0f, 1, 1}, {1, 680.0f, 1.5f, 1, 0}};
+  for (const auto& slam : kSlams) {
+    AINodeSlamTarget& t = node.m_SlamTargets[node.m_NumSlamTargets++];
+    t.Reset();
+    t.m_TargetId = slam.iTarget;
+    t.m_Equip = EquipEnum::kEquip_BaseballBat;
+    t.m_HitTime = slam.fHitTime;
+    t.m_EndX = slam.fEndX;
+    t.m_EndY = 12.0f;
+    t.m_Side = slam.iSide;
+    t.m_Valid = slam.uValid;
+  }
+  const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_BaseballBat);
+  ASSERT_EQ(shots.size(), 2u);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const AIShot& s = shots[i];
+    Zarn* pTarget = p.man.GetTargetZarn(static_cast<uint32_t>(kSlams[i].iTarget));
+    EXPECT_EQ(s.uLaunchStartNode, 1);
+    EXPECT_EQ(s.pTarget, pTarget);
+    EXPECT_EQ(s.fTargetPos[0], pTarget->GetPosition().x);
+    EXPECT_EQ(s.fLaunchPos[0], kSlams[i].fEndX);
+    EXPECT_EQ(s.fLaunchPos[1], 12.0f);
+    EXPECT_EQ(s.uFacing, kSlams[i].iSide);
+    EXPECT_EQ(s.fSlamHitTime, kSlams[i].fHitTime);
+  }
+}
+
 namespace {
 
 // Flat land below y = 0 and a thin wall 60 high at x 200..210.
@@ -856,6 +947,52 @@ TEST(AIShotNodeScore, ATeleportGoesToAFreeSpotOfThePlacementSearchThatIsSaferFro
         EXPECT_EQ(afPoint[1], afFirst[1]);
       }
     }
+  }
+}
+
+// Flat land below 0 and a slab of land two units thick at y 30..32 over
+// x 600..700.
+bool LandAndSlab(float x, float y) {
+  return y < 0.0f || (x >= 600.0f && x <= 700.0f && y >= 30.0f && y <= 32.0f);
+}
+bool LandAndSlabIn(const CollisionRect& r) {
+  const float fLow = std::min(r.top, r.bottom), fHigh = std::max(r.top, r.bottom);
+  return fLow < 0.0f || (r.right >= 600.0f && r.left <= 700.0f && fLow <= 32.0f && fHigh >= 30.0f);
+}
+
+// A teleport's destination must be free for the phantom by its own
+// physics: neither land anywhere in its shape (a slab between a few sample
+// points counts) nor another creature.
+TEST(AIShotNodeScore, ATeleportDestinationMustBeFreeForThePhantomsWholeShape) {
+  ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+  LandscapeCollisionMask::LandState land;
+  land.pfnIsSolid = &LandAndSlab;
+  land.pfnAnySolidIn = &LandAndSlabIn;
+  LandscapeCollisionMask::SetLandState(land);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  Zarn* pPhantom = world.m_pSims->GetCurrentZarn(0);
+  ASSERT_NE(pPhantom, nullptr);
+  ASSERT_NE(pPhantom, world.m_pZarns->GetZarnEntity(0));
+  const CollisionVec2 size = pPhantom->GetCollisionSize();
+  ASSERT_GT(size.y, 8.0f);
+  struct Case {
+    const char* pszWhat;
+    float x, y;
+    bool bFree;
+  };
+  // The slab lies between the middle and the top of a creature centred
+  // 7 units above it, where no row of a 3 x 3 sample of its box falls.
+  const float fSlabY = 31.0f - size.y * 0.25f;
+  const Case kCases[] = {
+      {"in the open air", 250.0f, 60.0f, true},         {"in the land", 250.0f, -20.0f, false},
+      {"on the enemy", 400.0f, 12.0f, false},           {"across the slab", 650.0f, fSlabY, false},
+      {"above the slab", 650.0f, 33.0f + size.y, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    EXPECT_EQ(AIShotMan::IsPhantomFreeAt(pPhantom, c.x, c.y, size), c.bFree);
   }
 }
 

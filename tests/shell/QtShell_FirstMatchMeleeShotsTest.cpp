@@ -1,0 +1,70 @@
+// The program as `zarns` runs it, on a copy of the data whose first match
+// (baked into the level again) gives the first team a baseball bat and the
+// second a fire punch in place of their grenades: the computer teams plan
+// blows at the enemies beside the places they can reach, keeping only the
+// blows their weapon reaches at the aim it would swing with (the bat's
+// strike turns with its swing, the punch's stays put), strike those in the
+// shot simulations without a hang, and the match still plays to a winner.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ShellProgramRun.h"
+
+namespace {
+
+constexpr const char* kMeleeMarker = "AIShotMan: ";
+constexpr const char* kMeleeRoundOver = "BaseRoundLogic: round over";
+constexpr const char* kMeleeLines = "firstmatch_melee_shots.txt";
+
+TEST(QtShellFirstMatchMeleeShotsTest, ComputerTeamsPlanBlowsTheirWeaponReachesAtItsAimAndStrikeThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch(
+                  "firstmatch_melee_shots_data", "150",
+                  [](std::string& s) {
+                    shelltest::ReplaceTheTeamsGrenades(s, {"BaseballBat", "FirePunch"});
+                  },
+                  {kMeleeMarker, kMeleeRoundOver}, kMeleeLines, "MELEE-SHOTS-RUN"),
+              ::testing::ExitedWithCode(0), "MELEE-SHOTS-RUN-OK");
+  const std::vector<std::string> lines = shelltest::ReadLines(kMeleeLines);
+  unsigned uInReach = 0, uOutOfReach = 0, uFired = 0, uRounds = 0;
+  for (const std::string& strLine : lines) {
+    EXPECT_NE(strLine, "NOT-REBAKED");
+    if (strLine.rfind(kMeleeRoundOver, 0) == 0) {
+      ++uRounds;
+      EXPECT_EQ(strLine.find("winning alliance -1"), std::string::npos) << strLine;
+      continue;
+    }
+    char szEquip[64] = {0};
+    unsigned uIn = 0, uOut = 0, uHanged = 0, uCount = 0;
+    if (std::sscanf(
+            strLine.c_str(),
+            "AIShotMan: %63s blows beside an enemy: %u within the weapon's reach at their aim, %u out of it",
+            szEquip, &uIn, &uOut) == 3) {
+      const std::string strEquip = szEquip;
+      EXPECT_TRUE(strEquip == "BaseballBat" || strEquip == "FirePunch") << strLine;
+      EXPECT_GT(uIn + uOut, 0u) << strLine;
+      uInReach += uIn;
+      uOutOfReach += uOut;
+      continue;
+    }
+    if (std::sscanf(
+            strLine.c_str(),
+            "AIShotMan: %63s fired from the phantom's hand in the shot simulations for %u candidates (%u "
+            "hanged)",
+            szEquip, &uCount, &uHanged) == 3) {
+      EXPECT_EQ(uHanged, 0u) << strLine;
+      uFired += uCount;
+    }
+  }
+  // Blows were planned in reach and struck in the simulations.
+  EXPECT_GT(uInReach, 0u);
+  EXPECT_GE(uFired, uInReach);
+  std::printf("melee blows beside an enemy: %u in reach, %u out of reach; %u fired\n", uInReach, uOutOfReach,
+              uFired);
+  EXPECT_EQ(uRounds, 1u);
+}
+
+}  // namespace
