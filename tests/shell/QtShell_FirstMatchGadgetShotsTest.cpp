@@ -24,7 +24,7 @@ TEST(QtShellFirstMatchGadgetShotsTest,
   EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch(
                   "firstmatch_gadget_shots_data", "150",
                   [](std::string& s) {
-                    shelltest::ReplaceTheTeamsGrenades(s, {"Shotgun", "AirStrike"});
+                    shelltest::ReplaceTheTeamsEquipment(s, "Grenade", {"Shotgun", "AirStrike"});
                   },
                   {kGadgetShotsMarker, kGadgetShotsRoundOver}, kGadgetShotsLines, "GADGET-SHOTS-RUN"),
               ::testing::ExitedWithCode(0), "GADGET-SHOTS-RUN-OK");

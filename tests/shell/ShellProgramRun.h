@@ -133,14 +133,15 @@ inline bool EditFirstMatchAndRebake(const std::filesystem::path& root,
   std::ofstream(match) << strMatch;
   return RebakeFirstWorld(root);
 }
-// In the first match's text: each team's grenade (the second entry of its
-// equipment list) becomes the weapon given, in team order.
-inline void ReplaceTheTeamsGrenades(std::string& s, const std::vector<std::string>& weapons) {
-  const std::string strGrenade = "Value = \"Grenade\";";
+// In the first match's text: the teams' entries of one equipment (each
+// team has one, in team order) become the weapons given, team by team.
+inline void ReplaceTheTeamsEquipment(std::string& s, const std::string& strFrom,
+                                     const std::vector<std::string>& weapons) {
+  const std::string strEntry = "Value = \"" + strFrom + "\";";
   for (const std::string& strWeapon : weapons) {
-    const size_t at = s.find(strGrenade);
+    const size_t at = s.find(strEntry);
     if (at == std::string::npos) return;
-    s.replace(at, strGrenade.size(), "Value = \"" + strWeapon + "\";");
+    s.replace(at, strEntry.size(), "Value = \"" + strWeapon + "\";");
   }
 }
 
