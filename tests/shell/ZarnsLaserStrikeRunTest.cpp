@@ -285,6 +285,7 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
     }
   }
   EXPECT_GE(uConeFirings, 1u) << strFired;
+  std::printf("the run's trigger lines:\n%s", strFired.c_str());
   // Every gadget the creatures took found its owner, and every thinking
   // player's gadget its own simulation's world (none of their reports).
   for (const char* pszReport : {"GetOwner() != 0", "BaseGadget with no owner set",
