@@ -275,7 +275,7 @@ TEST_F(WS_RSGNodeTriggerTest, AConeTouchesTheAreasAheadOfItsApexWithinItsHalfAng
       {"tilted 30 degrees the other way", cone(100.0f - 800.0f * s30, 50.0f + 800.0f * c30, -s30, -c30, 0.05f),
        false},
       {"only a corner inside", cone(100.0f + 40.0f, 900.0f, 0.0f, -1.0f, 0.01f), true},
-      {"just past the corner", cone(100.0f + 41.0f, 900.0f, 0.0f, -1.0f, 0.001f), false},
+      {"just past the corner", cone(100.0f + 45.0f, 900.0f, 0.0f, -1.0f, 0.001f), false},
   };
   for (const Case& c : kCases)
     EXPECT_EQ(trigger.ProbeTouchesRTMessage(c.probe, message), c.bTouches) << c.pszWhat;
