@@ -46,19 +46,32 @@ bool ConeContainsRect(float fProbeX, float fProbeY, float fDirX, float fDirY, fl
   const float rx = rect.f[0], ry = rect.f[1], e1 = rect.f[2], e2 = rect.f[3];
   const float points[5][2] = {
       {rx, ry}, {rx - e1, ry - e2}, {rx + e1, ry - e2}, {rx - e1, ry + e2}, {rx + e1, ry + e2}};
+  // The angle between v and the unit direction d is at most fMaxAngle exactly
+  // when v.d >= cos(fMaxAngle) |v| (both angles fall on [0, pi]); compared
+  // squared, with the signs kept apart, it needs neither a root nor an arc
+  // cosine per point. A negative or unreadable angle takes nothing, one of
+  // pi or more everything.
+  const bool bAll = fMaxAngle >= 3.1415927f;
+  if (!bAll && !(fMaxAngle >= 0.0f)) return false;
+  // A probe is tested against many areas in a row with the same angle: its
+  // cosine is kept from the last call.
+  thread_local float s_fLastAngle = 0.0f, s_fLastCos = 1.0f;
+  if (!bAll && fMaxAngle != s_fLastAngle) {
+    s_fLastAngle = fMaxAngle;
+    s_fLastCos = XMath::Cos(fMaxAngle);
+  }
+  const float fMinCos = bAll ? -1.0f : s_fLastCos;
+  const float fMinCosSq = fMinCos * fMinCos;
   for (const auto& p : points) {
-    float x = p[0] - fProbeX;
-    float y = fProbeY - p[1];
+    const float x = p[0] - fProbeX;
+    const float y = fProbeY - p[1];
     QEB_ASSERT(x * x + y * y != 0.0f);
     const float fLengthSq = x * x + y * y;
     if (fLengthSq == 0.0f) continue;
-    const float fLength = XMath::Sqrt(fLengthSq);
-    x /= fLength;
-    y /= fLength;
-    float fDot = x * fDirX + y * fDirY;
-    if (fDot > 1.0f) fDot = 1.0f;
-    if (fDot < -1.0f) fDot = -1.0f;
-    if (XMath::Acos(fDot) <= fMaxAngle) return true;
+    const float fDot = x * fDirX + y * fDirY;
+    const bool bInside = fMinCos >= 0.0f ? fDot >= 0.0f && fDot * fDot >= fMinCosSq * fLengthSq
+                                         : fDot >= 0.0f || fDot * fDot <= fMinCosSq * fLengthSq;
+    if (bInside) return true;
   }
   return false;
 }

@@ -10,13 +10,13 @@
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_NodeIcon.h"
+#include "common/worldsystem/WS_Overlap.h"
 #include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
-#include "qeb/xmath/XTranscendental.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_RSGNodeTriggerImpl {
@@ -32,28 +32,6 @@ float WorldTime() {
   return pWorld ? pWorld->GetAbsoluteTime() : 0.0f;
 }
 
-// Projections of a rectangle's corners on an axis.
-void ProjectRect(const float aCorners[4][2], float ax, float ay, float* pMin, float* pMax) {
-  float fMin = aCorners[0][0] * ax + aCorners[0][1] * ay;
-  float fMax = fMin;
-  for (int32_t i = 1; i < 4; ++i) {
-    const float f = aCorners[i][0] * ax + aCorners[i][1] * ay;
-    fMin = f < fMin ? f : fMin;
-    fMax = f > fMax ? f : fMax;
-  }
-  *pMin = fMin;
-  *pMax = fMax;
-}
-
-void RectCorners(float cx, float cy, float w, float h, float c, float s, float aCorners[4][2]) {
-  const float hx = w * 0.5f;
-  const float hy = h * 0.5f;
-  const float aLocal[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-  for (int32_t i = 0; i < 4; ++i) {
-    aCorners[i][0] = cx + aLocal[i][0] * c - aLocal[i][1] * s;
-    aCorners[i][1] = cy + aLocal[i][0] * s + aLocal[i][1] * c;
-  }
-}
 }  // namespace WS_RSGNodeTriggerImpl
 
 uint32_t WS_MessageHash(const char* pszName) {
@@ -262,11 +240,15 @@ bool WS_RSGNodeTrigger::CheckProbe(const WS_TriggerProbe& probe) {
   if (m_bDestroyed || m_bDisabled || WS_RSGNodeTriggerImpl::WorldIsLoading()) return false;
   RT_Message* pMessage = FindFiringRTMessage(probe);
   if (!pMessage) return false;
-  if (!m_bFiringReported) {
-    m_bFiringReported = true;
-    WS_Report(20, "WS_RSGNodeTrigger: [%s] first fired \"%s\" at (%.0f, %.0f) for a probe of entity type %d",
+  // The first firing by each shape of probe is noted.
+  static const char* const kShapeNames[] = {"circle", "rectangle", "cone"};
+  const bool bKnownShape = probe.shape >= WS_PROBE_CIRCLE && probe.shape <= WS_PROBE_CONE;
+  const uint8_t uShapeBit = bKnownShape ? static_cast<uint8_t>(1u << probe.shape) : uint8_t{0x80};
+  if ((m_uFiringReported & uShapeBit) == 0) {
+    m_uFiringReported = static_cast<uint8_t>(m_uFiringReported | uShapeBit);
+    WS_Report(20, "WS_RSGNodeTrigger: [%s] first fired \"%s\" at (%.0f, %.0f) for a %s probe of entity type %d",
               GetName(), pMessage->m_Name.c_str(), static_cast<double>(WorldX()), static_cast<double>(WorldY()),
-              static_cast<int>(probe.entityType));
+              bKnownShape ? kShapeNames[probe.shape] : "strange", static_cast<int>(probe.entityType));
   }
   OnRTMessage(*pMessage);
   NotifyDelegates(*pMessage);
@@ -326,55 +308,21 @@ bool WS_RSGNodeTrigger::ProbeTouchesRTMessage(const WS_TriggerProbe& probe, cons
   const float ny = WorldY();
   const float fWidth = message.m_BoundingBox.Right - message.m_BoundingBox.Left;
   const float fHeight = message.m_BoundingBox.Top - message.m_BoundingBox.Bottom;
-  if (probe.shape == WS_PROBE_CONE) return ConeTouches(probe, nx, -ny, fWidth);
+  // A cone's apex is posted in landscape rows (y down) and its axis in
+  // world directions, so the area's centre goes in with y negated too; the
+  // area is a square whose half side is the message's width.
+  if (probe.shape == WS_PROBE_CONE)
+    return WS_ConeContainsRect(probe.x, probe.y, probe.dirX, probe.dirY, probe.angle,
+                               {{nx, -ny, fWidth, fWidth}});
   const bool bCircle = probe.shape == WS_PROBE_CIRCLE;
   const float pw = bCircle ? probe.size : probe.GetWidth();
   const float ph = bCircle ? probe.size : probe.GetHeight();
   if (!(std::fabs(nx - probe.x) < (fWidth + pw) / 2.0f) || !(std::fabs(ny - probe.y) < (fHeight + ph) / 2.0f))
     return false;
   const float fAreaAngle = (m_fWorldAngle + message.m_Angle) * WS_RSGNodeTriggerImpl::kDegToRad;
-  return RectsOverlap(nx, ny, fWidth, fHeight, fAreaAngle, probe.x, probe.y, pw, ph, bCircle ? 0.0f : probe.angle);
-}
-
-bool WS_RSGNodeTrigger::RectsOverlap(float ax, float ay, float aw, float ah, float aAngle, float bx, float by,
-                                     float bw, float bh, float bAngle) {
-  using namespace WS_RSGNodeTriggerImpl;
-  float ac = 1.0f, as = 0.0f, bc = 1.0f, bs = 0.0f;
-  XMath::SinCos(aAngle, &as, &ac);
-  XMath::SinCos(bAngle, &bs, &bc);
-  float aA[4][2];
-  float aB[4][2];
-  RectCorners(ax, ay, aw, ah, ac, as, aA);
-  RectCorners(bx, by, bw, bh, bc, bs, aB);
-  // Separating axes: the two edge directions of each rectangle.
-  const float aAxes[4][2] = {{ac, as}, {-as, ac}, {bc, bs}, {-bs, bc}};
-  for (const auto& axis : aAxes) {
-    float fMinA, fMaxA, fMinB, fMaxB;
-    ProjectRect(aA, axis[0], axis[1], &fMinA, &fMaxA);
-    ProjectRect(aB, axis[0], axis[1], &fMinB, &fMaxB);
-    if (fMaxA < fMinB || fMaxB < fMinA) return false;
-  }
-  return true;
-}
-
-bool WS_RSGNodeTrigger::ConeTouches(const WS_TriggerProbe& probe, float cx, float cy, float fHalfExtent) {
-  const float fDirLength = XMath::Sqrt(probe.dirX * probe.dirX + probe.dirY * probe.dirY);
-  if (!(fDirLength > 0.0f)) return false;
-  const float aPoints[5][2] = {{cx, cy},
-                               {cx - fHalfExtent, cy - fHalfExtent},
-                               {cx + fHalfExtent, cy - fHalfExtent},
-                               {cx + fHalfExtent, cy + fHalfExtent},
-                               {cx - fHalfExtent, cy + fHalfExtent}};
-  for (const auto& point : aPoints) {
-    const float dx = point[0] - probe.x;
-    const float dy = point[1] - probe.y;
-    const float fLength = XMath::Sqrt(dx * dx + dy * dy);
-    if (!(fLength > 0.0f)) return true;  // the cone's apex is on the area
-    float fCos = (dx * probe.dirX + dy * probe.dirY) / (fLength * fDirLength);
-    fCos = fCos > 1.0f ? 1.0f : (fCos < -1.0f ? -1.0f : fCos);
-    if (XMath::Acos(fCos) <= probe.angle) return true;
-  }
-  return false;
+  return WS_RotatedRectsOverlap({{nx, ny, nx + fWidth, ny - fHeight}},
+                                {{probe.x, probe.y, probe.x + pw, probe.y - ph}}, fAreaAngle,
+                                bCircle ? 0.0f : probe.angle);
 }
 
 bool WS_RSGNodeTrigger::OnRTMessage(const RT_Message& message) {

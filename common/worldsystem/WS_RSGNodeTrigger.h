@@ -189,11 +189,6 @@ class WS_RSGNodeTrigger : public WS_SGNodeBase, public WS_RSGNodeInterface {
     return uIndex < kMaxChildTriggers ? m_ChildTriggers[uIndex] : nullptr;
   }
 
-  // The oriented-rectangle overlap test (centres, sizes, rotations in
-  // radians) and the cone test the area test uses.
-  static bool RectsOverlap(float ax, float ay, float aw, float ah, float aAngle, float bx, float by, float bw,
-                           float bh, float bAngle);
-  static bool ConeTouches(const WS_TriggerProbe& probe, float cx, float cy, float fHalfExtent);
 
  protected:
   // The trigger part of Clone and Assign.
@@ -232,7 +227,7 @@ class WS_RSGNodeTrigger : public WS_SGNodeBase, public WS_RSGNodeInterface {
   uint32_t m_ESID = 0;
   // The log names a node's first firing once (a note of the log, not play
   // state: never saved or copied).
-  bool m_bFiringReported = false;
+  uint8_t m_uFiringReported = 0;  // one bit per probe shape whose first firing was noted
 };
 
 // Keys of the responses maps in JSON: "Message" (a name, hashed, unless

@@ -97,6 +97,8 @@ class WS_RunTimeSceneGraph {
   void AddExplosionProbe(float x, float y, float fSize);
   void AddRectProbe(int32_t iEntityType, float x, float y, float fWidth, float fHeight);
   void AddBoxProbe(float x, float y, const WS_Rect& rect, int32_t iEntityType);
+  // A cone's apex (x, y) is in landscape rows (world y negated) and its
+  // axis (a unit vector) in world directions; the triggers test it so.
   void AddConeProbe(int32_t iEntityType, float x, float y, float fDirX, float fDirY, float fHalfAngle);
 
   // The runtime pass of every node, then every queued probe against every

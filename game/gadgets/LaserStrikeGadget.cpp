@@ -7,6 +7,7 @@
 
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/audio/BaseSound.h"
@@ -781,6 +782,10 @@ void LaserStrikeGadget::ApplyBeamDamage() {
   const float fTime = pTasks != nullptr ? pTasks->GetLogicalTime() : d.m_CurrentTime;
   if (NetGame::OnVEVEvivud(fTime, &m_DamageSub)) return;
   if (WS_System* pWorld = WS_System::GetInstance()) {
+    // The level's triggers see the beam as a cone of the explosion kind from
+    // its top point: the apex in landscape rows, the axis as the beam runs.
+    if (WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph())
+      pRuntime->AddConeProbe(WS_ENTITY_EXPLOSION, m_fTopX, -m_fTopY, d.m_DirX, d.m_DirY, d.m_HalfAngle);
     pWorld->GetDestructionManager().Add(fTime, m_DamageSub);
     ++m_uCutsApplied;
   }

@@ -88,13 +88,13 @@ TEST(QtShellPrefabLevelTest, APrefabsTriggerFiresWhereTheLevelPlacedThePrefab) {
       << strAll;
   // Fired where the prefab put it, by an explosion's probe (noted once).
   EXPECT_EQ(shelltest::CountIn(strAll, "WS_RSGNodeTrigger: [Lookout] first fired \"LookoutReached\" at (800, -80) "
-                                       "for a probe of entity type 2"),
+                                       "for a circle probe of entity type 2"),
             1u)
       << strAll;
   EXPECT_EQ(shelltest::CountIn(strAll, "[Lookout] first fired"), 1u) << strAll;
   // The level's own "On Enter" trigger over the island takes creatures only:
   // the creatures standing on the island enter it through the squares they
   // post every tick.
-  EXPECT_EQ(shelltest::CountIn(strAll, "first fired \"IslandEntered\" at (800, -60) for a probe of entity type 1"), 1u)
+  EXPECT_EQ(shelltest::CountIn(strAll, "first fired \"IslandEntered\" at (800, -60) for a rectangle probe of entity type 1"), 1u)
       << strAll;
 }

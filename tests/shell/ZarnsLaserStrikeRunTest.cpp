@@ -7,7 +7,8 @@
 // entities in the beam while the beam shows and switches the pass off as
 // the strike is put away; the strike's held rumble and the other team's
 // explosion rumbles reach the pads' rumble output, which (no pad attached)
-// says once that they are not felt. Every gadget taken finds its owner.
+// says once that they are not felt. The beam's cut reaches the triggers laid
+// across the island as a cone. Every gadget taken finds its owner.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -122,6 +123,17 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   ASSERT_TRUE(ArmTheTeams(data.Data() / "Scripts" / "MatchSpecs" / "FirstMatch.txt"));
   ASSERT_TRUE(MakeTheComputerTryTheLaserFirst(data.Data() / "Scripts" / "AI"));
   ASSERT_TRUE(MakeTheExplosionsRumble(data.Data() / "Scripts" / "equip" / "defaults.txt"));
+  // A row of small triggers across the island at the creatures' height that
+  // anything of the explosion kind fires: the other team's blasts (circles)
+  // and the strike's beam (a cone). A cone takes a trigger when its centre or
+  // a corner of a square twice its width lies within the beam's half-angle
+  // (under 2 degrees here), so they stand 100 apart with corners 50 from
+  // their centres: wherever the beam crosses the island it passes within 25
+  // of one of their points.
+  {
+    std::ofstream level(data.Data() / "Missions" / "FirstWorld.txt", std::ios::app);
+    for (int x = 0; x <= 1600; x += 100) level << "trigger " << x << " -60 25 0 2 BeamSeen\n";
+  }
   ASSERT_TRUE(shelltest::RebakeFirstWorld(data.Data())) << "the level could not be baked again";
   // Each team plays a turn (the windowed run plays in real time).
   const zarnstest::RunResult run = data.Run(
@@ -255,6 +267,25 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
     ++uSimulationPasses;
   }
   EXPECT_GE(uSimulationPasses, 1u);
+  // The beam's cut reached the level's triggers over the island as a cone
+  // from its top point (each shape's first firing of a trigger is noted
+  // once).
+  const std::vector<std::string> fired = LinesFrom(run.strOutput, {"WS_RSGNodeTrigger: "});
+  std::string strFired;
+  for (const std::string& strLine : fired) strFired += strLine + "\n";
+  uint32_t uConeFirings = 0;
+  for (const std::string& strLine : fired) {
+    int iX = 0;
+    char szRest[64] = {};
+    if (std::sscanf(strLine.c_str(), "WS_RSGNodeTrigger: [%*[^]]] first fired \"BeamSeen\" at (%d, -60) for a %63[^\n]",
+                    &iX, szRest) == 2 &&
+        std::string(szRest) == "cone probe of entity type 2") {
+      EXPECT_TRUE(iX >= 0 && iX <= 1600 && iX % 100 == 0) << strLine;
+      ++uConeFirings;
+    }
+  }
+  EXPECT_GE(uConeFirings, 1u) << strFired;
+  std::printf("the run's trigger lines:\n%s", strFired.c_str());
   // Every gadget the creatures took found its owner, and every thinking
   // player's gadget its own simulation's world (none of their reports).
   for (const char* pszReport : {"GetOwner() != 0", "BaseGadget with no owner set",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/worldsystem/WS_Overlap.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -41,6 +43,17 @@ TEST(WSOverlapTest, AConeHoldsARectangleWhenOneOfItsFivePointsIsInside) {
   EXPECT_FALSE(WS_ConeContainsRect(0, 0, 0, 1, 0.2f, {{0, 10, 1, 1}}));
   // Only a corner inside the cone is enough.
   EXPECT_TRUE(WS_ConeContainsRect(0, 0, 1, 0, 0.05f, {{10, 5, 1, 5}}));
+  // The edge of the cone: a point 30 degrees off is in a cone of 31 and out
+  // of one of 29; half-angles of pi or more take every direction, negative
+  // or unreadable ones none.
+  const float fDeg = 3.1415927f / 180.0f;
+  const float c30 = 0.8660254f, s30 = 0.5f;
+  EXPECT_TRUE(WS_ConeContainsRect(0, 0, 1, 0, 31.0f * fDeg, {{100 * c30, -100 * s30, 0, 0}}));
+  EXPECT_FALSE(WS_ConeContainsRect(0, 0, 1, 0, 29.0f * fDeg, {{100 * c30, -100 * s30, 0, 0}}));
+  EXPECT_TRUE(WS_ConeContainsRect(0, 0, 1, 0, 3.1415927f, {{-10, 0, 1, 1}}));
+  EXPECT_TRUE(WS_ConeContainsRect(0, 0, 1, 0, 7.0f, {{-10, 0, 1, 1}}));
+  EXPECT_FALSE(WS_ConeContainsRect(0, 0, 1, 0, -0.1f, {{10, 0, 1, 1}}));
+  EXPECT_FALSE(WS_ConeContainsRect(0, 0, 1, 0, std::nanf(""), {{10, 0, 1, 1}}));
   QebAssertCapture asserts;
   EXPECT_FALSE(WS_ConeContainsRect(5, 5, 1, 0, 0.0f, {{5, 5, 0, 0}}));
   EXPECT_TRUE(asserts.HasExpression("x * x + y * y != 0.0f"));

@@ -221,17 +221,68 @@ TEST_F(WS_RSGNodeTriggerTest, JsonRecomputesNameHashesAndReadsAtMostTwentyMessag
   EXPECT_EQ(read.GetRTMessageRef(5).m_uNameHash, 5381u);
 }
 
-TEST_F(WS_RSGNodeTriggerTest, RotatedAreasAndConesAreTestedExactly) {
-  // Two 10 x 10 squares whose centres are 11.5 apart: apart when both are
-  // axis-aligned, overlapping when one turns 45 degrees.
-  EXPECT_FALSE(WS_RSGNodeTrigger::RectsOverlap(0, 0, 10, 10, 0.0f, 11.5f, 0.0f, 10, 10, 0.0f));
-  EXPECT_TRUE(WS_RSGNodeTrigger::RectsOverlap(0, 0, 10, 10, 0.785398f, 11.5f, 0.0f, 10, 10, 0.0f));
-  WS_TriggerProbe cone = TriggerTestProbe(0.0f, 0.0f);
-  cone.shape = WS_PROBE_CONE;
-  cone.dirX = 1.0f;
-  cone.angle = 0.1f;
-  EXPECT_TRUE(WS_RSGNodeTrigger::ConeTouches(cone, 100.0f, 0.0f, 5.0f));
-  EXPECT_FALSE(WS_RSGNodeTrigger::ConeTouches(cone, 0.0f, 100.0f, 5.0f));
+TEST_F(WS_RSGNodeTriggerTest, AnAreaTurnedByItsAngleIsTestedExactlyAfterTheQuickTest) {
+  // A 10 x 10 area on the node (100, 50) and a 10 x 10 probe whose centre
+  // is 9 off in x and y: the squares share a corner; the area turned by
+  // 45 degrees is a diamond that keeps clear of it. The quick test passes
+  // both; a probe 11.5 away along x fails the quick test even though the
+  // turned diamond would reach it.
+  RT_Message message = TriggerTestMessage("area", RT_Message::kAlways);
+  message.m_BoundingBox = {-5.0f, 5.0f, 5.0f, -5.0f};
+  struct Case {
+    float fAngle, x, y;
+    bool bTouches;
+  };
+  const Case kCases[] = {
+      {0.0f, 109.0f, 59.0f, true},
+      {45.0f, 109.0f, 59.0f, false},
+      {45.0f, 111.5f, 50.0f, false},
+      {0.0f, 111.5f, 50.0f, false},
+  };
+  for (const Case& c : kCases) {
+    message.m_Angle = c.fAngle;
+    EXPECT_EQ(trigger.ProbeTouchesRTMessage(TriggerTestProbe(c.x, c.y), message), c.bTouches)
+        << c.fAngle << " degrees, probe at " << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(WS_RSGNodeTriggerTest, AConeTouchesTheAreasAheadOfItsApexWithinItsHalfAngle) {
+  // The node stands at (100, 50) with a 40-wide area. A cone's apex comes in
+  // landscape rows (world y negated) and its axis in world directions, as
+  // the laser strike posts its beam.
+  RT_Message message = TriggerTestMessage("beam", RT_Message::kAlways);
+  const auto cone = [](float fApexX, float fApexY, float fDirX, float fDirY, float fHalfAngle, int32_t iType = 2) {
+    WS_TriggerProbe probe = TriggerTestProbe(fApexX, -fApexY, iType);
+    probe.shape = WS_PROBE_CONE;
+    probe.dirX = fDirX;
+    probe.dirY = fDirY;
+    probe.angle = fHalfAngle;
+    return probe;
+  };
+  const float s30 = 0.5f, c30 = 0.8660254f;
+  struct Case {
+    const char* pszWhat;
+    WS_TriggerProbe probe;
+    bool bTouches;
+  };
+  const Case kCases[] = {
+      {"straight down from above the node", cone(100.0f, 900.0f, 0.0f, -1.0f, 0.1f), true},
+      {"straight up from below the node", cone(100.0f, -800.0f, 0.0f, 1.0f, 0.1f), true},
+      {"straight down from below the node", cone(100.0f, -800.0f, 0.0f, -1.0f, 0.1f), false},
+      {"down from above, 500 to the side", cone(600.0f, 900.0f, 0.0f, -1.0f, 0.1f), false},
+      {"down from above, 500 to the side, wide", cone(600.0f, 900.0f, 0.0f, -1.0f, 0.7f), true},
+      {"tilted 30 degrees onto the node", cone(100.0f - 800.0f * s30, 50.0f + 800.0f * c30, s30, -c30, 0.05f), true},
+      {"tilted 30 degrees the other way", cone(100.0f - 800.0f * s30, 50.0f + 800.0f * c30, -s30, -c30, 0.05f),
+       false},
+      {"only a corner inside", cone(100.0f + 40.0f, 900.0f, 0.0f, -1.0f, 0.01f), true},
+      {"just past the corner", cone(100.0f + 45.0f, 900.0f, 0.0f, -1.0f, 0.001f), false},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(trigger.ProbeTouchesRTMessage(c.probe, message), c.bTouches) << c.pszWhat;
+  // The message's entity filter applies to cones as to every probe.
+  message.m_eEntityType = 1;
+  EXPECT_FALSE(trigger.ProbeTouchesRTMessage(cone(100.0f, 900.0f, 0.0f, -1.0f, 0.1f), message));
+  EXPECT_TRUE(trigger.ProbeTouchesRTMessage(cone(100.0f, 900.0f, 0.0f, -1.0f, 0.1f, 0), message));
 }
 
 }  // namespace

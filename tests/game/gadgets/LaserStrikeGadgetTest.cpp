@@ -23,6 +23,10 @@
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "tests/game/effects/ProgramSceneScript.h"
 #include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_RSGNodeTrigger.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_SceneGraph.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -171,6 +175,69 @@ TEST_F(LaserStrikeGadgetTest, TheBeamDamagesOnceAtTheEndOfTheFireAndSparesAnEnti
   EXPECT_EQ(m_Watcher.m_Completed, 1);
   // The occluders of the cut: one per hit entity.
   EXPECT_EQ(m_pGadget->GetDamageRecord().count, 3u);
+}
+
+// The level's triggers see the beam when it cuts: one cone of the
+// explosion kind from the top point along the beam, posted with the cut. A
+// trigger under the beam fires at the next update of the runtime graph;
+// one beside it and one above the satellite do not.
+TEST_F(LaserStrikeGadgetTest, TheBeamsCutReachesTheLevelsTriggersInsideItsConeAndNoOthers) {
+  WS_System::DestroyInstance();
+  WS_System* pWorld = WS_System::GetInstance();
+  pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
+  WS_RunTimeSceneGraph* pGraph = pWorld->GetRunTimeSceneGraph();
+  ASSERT_NE(pGraph, nullptr);
+  WS_SceneGraph level;
+  level.Initialise();
+  struct Placed {
+    const char* pszName;
+    float x, y;
+    bool bFires;
+  };
+  const Placed kTriggers[] = {
+      {"under", 0.0f, -200.0f, true}, {"beside", 400.0f, -200.0f, false}, {"above", 0.0f, 900.0f, false}};
+  for (const Placed& t : kTriggers) {
+    auto* pNode = static_cast<WS_RSGNodeTrigger*>(level.CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true));
+    ASSERT_NE(pNode, nullptr);
+    pNode->SetPosition2D(t.x, t.y);
+    pNode->SetActive(true);
+    RT_Message message;
+    message.SetName(t.pszName);
+    message.m_BoundingBox = {-20.0f, 20.0f, 20.0f, -20.0f};
+    message.m_eEntityType = 2;  // explosions only
+    pNode->AddRTMessage(message);
+  }
+  const uint32_t uFlags = 0;
+  level.UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+  pGraph->BuildFromSceneGraph(&level);
+  ASSERT_EQ(pGraph->GetTriggerNodes().GetCount(), 3u);
+  struct Heard : WS_TriggeredDelegate {
+    std::vector<std::string> names;
+    void OnTriggered(const RT_Message& message) override { names.push_back(message.m_Name); }
+  } heard;
+  for (uint32_t i = 0; i < 3; ++i) pGraph->GetTriggerNodes()[i]->AddDelegate(&heard);
+
+  Start();
+  AimAt(0.0f, 0.0f);
+  Select();
+  for (int i = 0; i < 10 && m_pGadget->GetState() < LaserStrikeGadget::kState_Leaving; ++i) {
+    EXPECT_EQ(pGraph->GetProbeCount(), 0u) << "nothing before the beam cuts";
+    Tick();
+  }
+  ASSERT_EQ(pGraph->GetProbeCount(), 1u);
+  const WS_TriggerProbe& probe = pGraph->GetProbe(0);
+  EXPECT_EQ(probe.shape, WS_PROBE_CONE);
+  EXPECT_EQ(probe.entityType, WS_ENTITY_EXPLOSION);
+  EXPECT_FLOAT_EQ(probe.x, m_pGadget->GetTopX());
+  EXPECT_FLOAT_EQ(probe.y, -m_pGadget->GetTopY());
+  EXPECT_FLOAT_EQ(probe.dirY, -1.0f);
+  EXPECT_FLOAT_EQ(probe.angle, m_pGadget->GetLaserData().m_HalfAngle);
+  const uint32_t uMask = 0;
+  EXPECT_TRUE(pGraph->Update(&uMask, XMatrix4f::c_Identity, 0.0f));
+  EXPECT_EQ(heard.names, std::vector<std::string>{"under"});
+  m_pGadget->Deselect(&m_Params);
+  m_pGadget = nullptr;
+  WS_System::DestroyInstance();
 }
 
 // A creature the beam burns strikes its hit pose (the gadget pose it holds
