@@ -5,6 +5,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/XTTask.h"
 #include "qeb/xbase/XTThreadPool.h"
+#include "qeb/xbase/XTThreadPoolLocal.h"
 #include "sys/base/SysThread.h"
 
 namespace {
@@ -110,11 +111,26 @@ uint32_t GameJobPool::RunAll() {
     ends[w] = jobs.data() + i;
   }
   XTThreadPool* pPool = PoolWith(g_uWorkers);
-  while (g_Tasks.size() < uShares) g_Tasks.push_back(std::make_unique<RangeTask>());
+  // A worker takes several tasks at each hold of the pool's lock and runs
+  // them in turn: were each share one task, the first worker awake would
+  // take every share and run them one after another while the others find
+  // nothing. Each share is cut into that many consecutive pieces instead,
+  // so that one take is one share (a worker that finds no share left when
+  // it wakes goes back to sleep).
+  constexpr uint32_t kPieces = XT_THREADPOOL_TASKS_PER_TAKE;
+  const size_t uTasks = static_cast<size_t>(uShares) * kPieces;
+  while (g_Tasks.size() < uTasks) g_Tasks.push_back(std::make_unique<RangeTask>());
   for (uint32_t w = 1; w < uShares; ++w) {
-    g_Tasks[w]->m_pFirst = ends[w - 1];
-    g_Tasks[w]->m_pEnd = ends[w];
-    pPool->AddTask(g_Tasks[w].get());
+    const Job* pFirst = ends[w - 1];
+    const size_t uJobs = static_cast<size_t>(ends[w] - pFirst);
+    for (uint32_t k = 0; k < kPieces; ++k) {
+      RangeTask& task = *g_Tasks[w * kPieces + k];
+      task.m_pFirst = pFirst + uJobs * k / kPieces;
+      task.m_pEnd = pFirst + uJobs * (k + 1) / kPieces;
+      // An empty piece (a share of fewer jobs) is queued all the same, so
+      // that a take never reaches into the next share.
+      pPool->AddTask(&task);
+    }
   }
   pPool->Start();
   // The calling thread takes the first share instead of waiting idle.

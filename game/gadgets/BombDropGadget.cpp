@@ -8,6 +8,7 @@
 #include "game/audio/BaseSound.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/BasePayload.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/UISettings.h"
@@ -87,9 +88,45 @@ float BombDropGadget::PlaneX() const {
 
 // ---- set-up, select, deselect ----
 
+std::vector<std::string> BombDropGadget::FindMissingKeys(const QebScript::Datum* pEquipDatum, bool bDelayed) {
+  static const char* const kCommonKeys[] = {"NumBombsPerDrop",   "FlightFanfareSound",        "CameraClampAdjustment",
+                                            "OverrideTargetPosition", "PlaneOffsetAboveLandscape", "AutoBombDrop",
+                                            "BombGapX",          "BombWindowSizeBefore",      "InitialSpeed",
+                                            "BombDropAngleDegs", "FlyTime",                   "ResetDelaySecs",
+                                            "StrikeSound"};
+  static const char* const kPlaneKeys[] = {"PlaneTrailFX", "PlaneXMovement", "PlaneMeshName", "PlaneMeshScale"};
+  std::vector<std::string> missing;
+  const QebScript::Datum* pGadget = pEquipDatum != nullptr ? pEquipDatum->FindChild("Gadget") : nullptr;
+  const auto has = [pGadget](const char* pszKey) { return pGadget != nullptr && pGadget->Find(pszKey) != nullptr; };
+  bool bPlane = bDelayed;
+  if (!bDelayed) {
+    if (!has("DroppedByPlane"))
+      missing.emplace_back("DroppedByPlane");
+    else
+      bPlane = SUCCEEDED(QebScript::ToBool(pGadget, "DroppedByPlane", bPlane)) && bPlane;
+  }
+  for (const char* pszKey : kCommonKeys)
+    if (!has(pszKey)) missing.emplace_back(pszKey);
+  if (bPlane)
+    for (const char* pszKey : kPlaneKeys)
+      if (!has(pszKey)) missing.emplace_back(pszKey);
+  if (bDelayed && !has("SubOffsetOffLandscape")) missing.emplace_back("SubOffsetOffLandscape");
+  return missing;
+}
+
 void BombDropGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   BaseGadget::SetUp(iEquip, pEquipDatum);
   BombDropData& d = m_BombLd;
+  // Data without a key the strike needs used to leave it dropping nothing,
+  // silently: say which keys are missing (a simulation's copy stays quiet;
+  // the live gadget has said it).
+  const std::vector<std::string> missing = FindMissingKeys(pEquipDatum, m_bDelayed);
+  if (!missing.empty() && !IsInSimulation()) {
+    std::string strKeys;
+    for (const std::string& strKey : missing) strKeys += (strKeys.empty() ? "" : ", ") + strKey;
+    MatchFlowLog("%s: ERROR: the Gadget data of %s lacks %s: its strikes go wrong or drop nothing", ClassText(),
+                 EquipEnum::GetEquipName(iEquip), strKeys.c_str());
+  }
   // The submarine always runs (outside simulations, which have no mesh).
   bool bPlane = m_bDelayed || d.m_DroppedByPlane != 0;
   if (!m_bDelayed) ReadTweakBool("DroppedByPlane", bPlane);
@@ -315,6 +352,10 @@ void BombDropGadget::UpdateDropping(GadgetParams& rParams) {
     bDone = DropBombs(rParams);
   }
   if (!bFlown || !bDone) return;
+  if (!IsInSimulation())
+    MatchFlowLog("%s: %s released %u of %u bombs, %u of them came into play", ClassText(),
+                 EquipEnum::GetEquipName(GetEquipID()), static_cast<unsigned>(m_BombLd.m_BombsDropped),
+                 static_cast<unsigned>(m_BombLd.m_NumBombsPerDrop), static_cast<unsigned>(m_uBombsInPlay));
   if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
   if (HasPlane()) {
     if (m_pFlightSound != nullptr) m_pFlightSound->Stop(1);
@@ -377,6 +418,7 @@ void BombDropGadget::BeginDropping() {
 void BombDropGadget::StartStrike(float fTime) {
   BombDropData& d = m_BombLd;
   d.m_BombsDropped = 0;
+  m_uBombsInPlay = 0;
   float afRelease[2] = {0.0f, 0.0f};
   ComputeReleasePoint(m_fBombDropAngleDegs, afRelease);
   d.m_ReleaseX = afRelease[0];
@@ -591,7 +633,8 @@ void BombDropGadget::DropBomb(GadgetParams& rParams, float fX, float fY) {
   m_afLastDrop[1] = fY;
   m_afLastDrop[2] = vx;
   m_afLastDrop[3] = vy;
-  if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->SpawnPayload(drop);
+  if (PayloadMan* pPayloads = PayloadMan::GetInstance())
+    if (pPayloads->SpawnPayloadAndGet(drop) != nullptr) ++m_uBombsInPlay;
 }
 
 // ---- frame ----

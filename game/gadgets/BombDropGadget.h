@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/TargetHelper.h"
@@ -118,6 +119,11 @@ class BombDropGadget : public BaseGadget {
   // bDelayed: the submarine's block (the flag set, at most five bombs).
   static bool IsValidData(const BombDropData& d, bool bDelayed = false);
   static bool IsValidChain(const uint8_t* pIn, bool bDelayed = false);
+  // The keys SetUp reads that the equipment's "Gadget" block (completed
+  // from the defaults) lacks, in reading order; empty when it has them all.
+  // The plane's own keys are needed only by a plane run (always by the
+  // submarine's).
+  static std::vector<std::string> FindMissingKeys(const QebScript::Datum* pEquipDatum, bool bDelayed = false);
 
  protected:
   void UpdateStartTargeting(GadgetParams& rParams);
@@ -164,6 +170,9 @@ class BombDropGadget : public BaseGadget {
   float m_fFlyTime = 0.0f;
   float m_fResetDelaySecs = 0.0f;
   std::string m_strStrikeSound;
+  // The bombs of the current strike the payload manager put into play (for
+  // the strike's log line; not logical data).
+  uint32_t m_uBombsInPlay = 0;
   int32_t m_iInterest = 2;  // kInterest_None
   float m_afLastDrop[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -13,7 +13,7 @@ void XTTaskThread::Run(void* pData) {
 
     for (;;) {
       // Up to five runnable tasks per hold of the mutex, run outside it.
-      XTTask* pSlots[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+      XTTask* pSlots[XT_THREADPOOL_TASKS_PER_TAKE] = {};
       const uint64_t uSeen = pPool->GetProgress();
       bool bMore = false;
       pPool->m_TaskMutex.Lock();

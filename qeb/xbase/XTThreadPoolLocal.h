@@ -20,6 +20,10 @@
 #include "qeb/xbase/XTSemaphore.h"
 
 inline constexpr uint32_t XT_THREADPOOL_MAX_TASKS = 5000;
+// A worker takes up to this many runnable tasks per hold of the pool's
+// mutex and runs them one after another: a batch meant to spread over the
+// workers gives each worker's part as this many consecutive tasks.
+inline constexpr uint32_t XT_THREADPOOL_TASKS_PER_TAKE = 5;
 
 class XTTask;
 class XTTaskThread;

@@ -1154,6 +1154,56 @@ TEST_F(AIMatchTest, AWeakVehicleEndangersTheNodesBesideItAndASoundOneIsWorthBoar
   }
 }
 
+// Damage dealt straight to a vehicle part inside a shot simulation (a beam,
+// a shock) is noted in that simulation's record against the live vehicle
+// the part belongs to, never against the part; the live vehicle takes
+// none of it.
+TEST_F(AIMatchTest, DamageOnAVehiclePartInASimulationIsNotedAgainstTheLiveVehicle) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = LiveTank();
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iHealth = pTank->GetHealth();
+  AIShotMan* pShots = Processor().GetShotMan();
+  ASSERT_NE(pShots, nullptr);
+  ASSERT_GT(pShots->GetNumJobs(), 0u);
+  // A shot test of the first shot simulation under way, as its job starts
+  // one.
+  AIShotSimData& d = pShots->GetJob(0)->GetSimData();
+  d.Reset();
+  d.m_SimID = 0;
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  const PhysicsMan* pSimPhysics = pSims->GetSimPhysicsMan(d.m_SimID);
+  ASSERT_NE(pSimPhysics, nullptr);
+  VehiclePart* pLivePart = pTank->GetPart(0);
+  ASSERT_NE(pLivePart, nullptr);
+  // The part as the simulation holds it.
+  auto* pPart = dynamic_cast<VehiclePart*>(
+      pSimPhysics->PeekEntity(static_cast<uint32_t>(pLivePart->GetCollisionID(0))));
+  ASSERT_NE(pPart, nullptr);
+  auto noted = [&d](const void* pEntity) {
+    float f = 0.0f;
+    for (const AIShotSimData::Affected& a : d.m_Affected)
+      if (a.m_pEntity == pEntity) f += a.m_Damage;
+    return f;
+  };
+  EXPECT_FALSE(pPart->TakeDamage(30, 0, d.m_SimID));
+  EXPECT_FLOAT_EQ(noted(pTank), 30.0f);
+  EXPECT_EQ(noted(pPart), 0.0f);
+  EXPECT_EQ(noted(pLivePart), 0.0f);
+  // Another simulation's damage is not this record's.
+  const float fAfter = noted(pTank);
+  EXPECT_FALSE(pPart->TakeDamage(30, 0, d.m_SimID + 100));
+  EXPECT_EQ(noted(pTank), fAfter);
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+  EXPECT_EQ(pTank->GetHealth(), iHealth);
+  EXPECT_EQ(pTank->GetTotalPendingDamage(), 0);
+}
+
 struct SearchTree {
   std::vector<int32_t> parents, kinds;
   std::vector<float> xs, ys;

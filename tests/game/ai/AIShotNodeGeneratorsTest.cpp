@@ -1089,13 +1089,25 @@ TEST(AIShotNodeGenerators, ASentryGunSeesNoEnemyBehindAnotherCreature) {
 }  // namespace
 
 
-// Every strike the computer plans with fires from the phantom's hand and
-// runs to its end inside the simulation: none is given up as hanged, and
-// what it drops or beams down hurts the creature under its target.
+// Every strike the computer plans with (the laser strike and each bomb
+// drop of the equipment table the planner can test) hurts the creature
+// under its target in its simulation and never the shooter; those it
+// fires from the phantom's hand run to their end there, none given up as
+// hanged (the donkeys and the bunker buster are scored from their
+// explosion alone).
 TEST(AIShotNodeGenerators, EveryStrikeThePlannerFiresCompletesInItsSimulation) {
-  for (const int32_t iEquip : {EquipEnum::kEquip_AirStrike, EquipEnum::kEquip_CarpetBomb,
-                               EquipEnum::kEquip_VEVEvivud, EquipEnum::kEquip_DemonStrike}) {
+  std::vector<int32_t> strikes = {EquipEnum::kEquip_VEVEvivud};
+  for (int32_t i = 0; i < EquipEnum::kEquip_Max; ++i)
+    if (EquipEnum::GetGadgetType(i) == GadgetMan::kGadget_BombDrop && AIShotMan::IsTestableEquip(i))
+      strikes.push_back(i);
+
+  // The air strike, carpet bomb, demon strike, bunker buster and donkeys.
+  ASSERT_GE(strikes.size(), 7u);
+  const std::set<int32_t> kFiredFromTheHand = {EquipEnum::kEquip_AirStrike, EquipEnum::kEquip_CarpetBomb,
+                                               EquipEnum::kEquip_VEVEvivud, EquipEnum::kEquip_DemonStrike};
+  for (const int32_t iEquip : strikes) {
     SCOPED_TRACE(EquipEnum::GetEquipName(iEquip));
+    const bool bFired = kFiredFromTheHand.count(iEquip) != 0;
     ai_shot_test::ShotWorld world(1, 2, 1, false, true);
     world.Place(0, 100.0f, 12.0f);
     world.Place(1, 400.0f, 12.0f);
@@ -1107,15 +1119,22 @@ TEST(AIShotNodeGenerators, EveryStrikeThePlannerFiresCompletesInItsSimulation) {
     std::vector<AIShotSimData> records;
     const std::vector<AIShot> shots = p.TestAll(iEquip, &records);
     AIDebug::SetTraceHook(pOld);
-    // Two candidates over each of the two targets, each fired once.
-    ASSERT_EQ(shots.size(), 4u);
     ASSERT_EQ(records.size(), shots.size());
+    std::set<uint32_t> targets;
     for (size_t i = 0; i < shots.size(); ++i) {
       const uint32_t uTarget = shots[i].fTargetPos[0] < 600.0f ? 1u : 2u;
       SCOPED_TRACE(uTarget);
+      targets.insert(uTarget);
       EXPECT_GT(DamageTo(records[i], world.m_pZarns->GetZarnEntity(uTarget)), 0.0f);
       EXPECT_EQ(DamageTo(records[i], world.m_pZarns->GetZarnEntity(0)), 0.0f);
     }
+    EXPECT_EQ(targets.size(), 2u);
+    if (!bFired) {
+      EXPECT_EQ(p.man.GetGadgetFireTests(), 0u);
+      continue;
+    }
+    // Two candidates over each of the two targets, each fired once.
+    ASSERT_EQ(shots.size(), 4u);
     EXPECT_EQ(p.man.GetGadgetFireTests(), 4u);
     EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
     for (const std::string& strLine : FireTraces()) EXPECT_EQ(strLine.find("hanged"), std::string::npos) << strLine;

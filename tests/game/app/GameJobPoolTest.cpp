@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -71,6 +74,43 @@ TEST_F(GameJobPoolTest, ByDefaultEveryJobMayHaveAShareAndTheCallerTakesTheFirst)
   // The other shares went to the pool's workers.
   EXPECT_NE(recorder.threads[1], std::this_thread::get_id());
   EXPECT_NE(recorder.threads[2], std::this_thread::get_id());
+}
+
+// The shares run side by side: each job waits until every share has
+// begun (at most a few seconds), which only holds when no thread runs two
+// shares in turn. (The pool's workers take several tasks at each hold of
+// its lock; a share given as one task left the first worker awake with
+// every share while the others found nothing.)
+struct Gathering {
+  std::mutex lock;
+  std::condition_variable arrived;
+  uint32_t uStarted = 0;
+  uint32_t uExpected = 0;
+  std::vector<int> allMet;
+};
+
+void WaitForEveryShare(void* pContext, uint32_t uIndex) {
+  auto* p = static_cast<Gathering*>(pContext);
+  std::unique_lock<std::mutex> guard(p->lock);
+  ++p->uStarted;
+  p->arrived.notify_all();
+  const bool bMet = p->arrived.wait_for(guard, std::chrono::seconds(5),
+                                        [p] { return p->uStarted == p->uExpected; });
+  p->allMet[uIndex] = bMet ? 1 : 0;
+}
+
+TEST_F(GameJobPoolTest, EveryShareRunsOnAThreadOfItsOwnAtTheSameTime) {
+  for (const uint32_t uWorkers : {3u, 4u, 8u}) {
+    SCOPED_TRACE(uWorkers);
+    GameJobPool::SetWorkerCount(uWorkers);
+    Gathering gathering;
+    gathering.uExpected = uWorkers;
+    gathering.allMet.assign(uWorkers, -1);
+    for (uint32_t i = 0; i < uWorkers; ++i) GameJobPool::Queue(&WaitForEveryShare, &gathering, i);
+    EXPECT_EQ(GameJobPool::RunAll(), uWorkers);
+    EXPECT_EQ(GameJobPool::GetLastRunThreads(), uWorkers);
+    for (uint32_t i = 0; i < uWorkers; ++i) EXPECT_EQ(gathering.allMet[i], 1) << "job " << i;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
@@ -17,6 +18,9 @@
 #include "game/gadgets/DelayedBombDropGadget.h"
 #include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/TargetHelper.h"
+#include "game/match/BaseFlowLogic.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "tests/game/equipment/EquipTestSupport.h"
 #include "game/render/BaseMesh.h"
 #include "game/world/DestructibleEntity.h"
 
@@ -74,6 +78,13 @@ class BombDropGadgetTest : public gadgettest::GadgetManFixture {
   }
   // A strike over the given manager's helpers (a simulation's when asked).
   void Start(const std::string& strKeys, int32_t iFacing = 1, bool bSimulation = false, bool bSubmarine = false) {
+    m_pDatum = gadgettest::ParseEquip(strKeys);
+    ASSERT_TRUE(m_pDatum);
+    StartWith(EquipEnum::kEquip_AirStrike, m_pDatum.Get(), iFacing, bSimulation, bSubmarine);
+  }
+  // A strike set up from the equipment's own data.
+  void StartWith(int32_t iEquip, const QebScript::Datum* pDatum, int32_t iFacing = 1, bool bSimulation = false,
+                 bool bSubmarine = false) {
     GadgetMan* pMan = m_pMan.Get();
     if (bSimulation) {
       m_pSimMan = new GadgetMan;
@@ -96,11 +107,9 @@ class BombDropGadgetTest : public gadgettest::GadgetManFixture {
     m_pGadget->SetInputLinkKey(77);
     m_pGadget->SetHelpers(pMan->GetTargetHelper(), pMan->GetFuseTimeHelper(), pMan->GetAimAngleHelper());
     m_pGadget->Initialize();
-    m_pDatum = gadgettest::ParseEquip(strKeys);
-    ASSERT_TRUE(m_pDatum);
     m_Params = gadgettest::StandingParams();
     m_Params.m_Input.m_Facing = iFacing;
-    m_pGadget->SetUp(EquipEnum::kEquip_AirStrike, m_pDatum.Get());
+    m_pGadget->SetUp(iEquip, pDatum);
     m_pGadget->SetWatcher(&m_Watcher);
     m_pGadget->Select(&m_Params);
   }
@@ -299,6 +308,118 @@ TEST_F(BombDropGadgetTest, ACancelWhileTargetingDeselectsAndCancellingTheHelpers
   EXPECT_EQ(DistinctStates(), (std::vector<int32_t>{5, 0}));
   EXPECT_NEAR(m_Params.m_Time - fFrom, 1.0f, 2.5f * kStep);
   EXPECT_EQ(m_Watcher.m_Completed, 0);
+}
+
+std::vector<std::string>& FlowLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void FlowLineSink(const char* pszLine) { FlowLines().emplace_back(pszLine); }
+
+// Every equipment the gadget manager gives this gadget (gadget kind 3 in the
+// equipment table) carries in its data every key the strike reads, and its
+// strike, in the match and in an AI simulation, hands over as many bombs as
+// its data asks, each of a real payload kind, and completes.
+TEST_F(BombDropGadgetTest, EveryBombDropEquipmentsDataHasTheKeysItsStrikeReadsAndItsStrikeReleasesItsBombs) {
+  equiptest::MountScripts();
+  struct Loaded {
+    Loaded() { EquipData::Load(); }
+    ~Loaded() { EquipData::Unload(); }
+  } loaded;
+  std::vector<int32_t> strikes;
+  for (int32_t i = 0; i < EquipEnum::kEquip_Max; ++i)
+    if (EquipEnum::GetGadgetType(i) == GadgetMan::kGadget_BombDrop) strikes.push_back(i);
+  ASSERT_GE(strikes.size(), 11u);
+  for (const int32_t iEquip : strikes) {
+    const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+    ASSERT_NE(pDatum, nullptr);
+    const std::vector<std::string> missing = BombDropGadget::FindMissingKeys(pDatum);
+    EXPECT_EQ(missing, std::vector<std::string>{}) << EquipEnum::GetEquipName(iEquip);
+    if (!missing.empty()) continue;
+    uint32_t uBombs = 0;
+    ASSERT_EQ(QebScript::ToNumber(pDatum, "Gadget.NumBombsPerDrop", uBombs), S_OK) << EquipEnum::GetEquipName(iEquip);
+    for (const bool bSimulation : {false, true}) {
+      SCOPED_TRACE(std::string(EquipEnum::GetEquipName(iEquip)) + (bSimulation ? " simulated" : " in the match"));
+      TearDown();
+      m_States.clear();
+      m_iTick = 1;
+      m_Watcher = BombDropWatcher();
+      GadgetManFixture::SetUp();
+      m_Asserts.Clear();
+      StartWith(iEquip, pDatum, 1, bSimulation);
+      // No key the set-up reads was missing.
+      EXPECT_FALSE(m_Asserts.HasExpression("XSUCCEEDED")) << m_Asserts.Count();
+      EXPECT_FALSE(m_Asserts.HasExpression("Missing payload"));
+      ChooseTarget(200.0f, -100.0f);
+      ASSERT_TRUE(RunUntil(BombDropGadget::kState_Done, 3000));
+      EXPECT_EQ(m_Watcher.m_Completed, 1);
+      ASSERT_GT(uBombs, 0u);
+      ASSERT_EQ(m_Drops.size(), uBombs);
+      for (const Drop& drop : m_Drops) {
+        EXPECT_GT(drop.iKind, PayloadEnum::kPayload_None);
+        EXPECT_LT(drop.iKind, PayloadEnum::kPayload_Max);
+        // Released above the target's height, falling.
+        EXPECT_GT(drop.y, -100.0f);
+        EXPECT_LE(drop.vy, 0.0f);
+      }
+      EXPECT_FALSE(m_Asserts.HasExpression("no payload"));
+    }
+  }
+}
+
+// Data without a key the strike reads is told by name in the match's log
+// when the strike is set up (a missing block, a missing key, a plane run
+// without its plane's keys); the simulation's copy stays quiet.
+TEST_F(BombDropGadgetTest, DataLackingAKeyTheStrikeReadsIsReportedByNameAtSetUp) {
+  struct Case {
+    const char* pszWhat;
+    std::string strKeys;
+    bool bSimulation;
+    const char* pszMissing;  // null: nothing is reported
+  };
+  auto without = [](std::string s, const std::string& strKey) {
+    const size_t uAt = s.find(strKey);
+    const size_t uEnd = s.find(';', uAt);
+    s.erase(uAt, uEnd + 1 - uAt);
+    return s;
+  };
+  const Case kCases[] = {
+      {"whole", kBombDropPlaneKeys, false, nullptr},
+      {"no bomb count", without(kBombDropPlaneKeys, "NumBombsPerDrop"), false, "lacks NumBombsPerDrop"},
+      {"a plane without its speed or mesh",
+       without(without(kBombDropPlaneKeys, "PlaneXMovement"), "PlaneMeshName"), false,
+       "lacks PlaneXMovement, PlaneMeshName"},
+      {"no plane flag", without(kBombDropPlaneKeys, "DroppedByPlane"), false, "lacks DroppedByPlane"},
+      {"nothing of a strike", "TargetHelper = { RequiresStrikeDirection = true; }", false, "lacks DroppedByPlane, NumBombsPerDrop"},
+      {"no bomb count, simulated", without(kBombDropPlaneKeys, "NumBombsPerDrop"), true, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    TearDown();
+    GadgetManFixture::SetUp();
+    FlowLines().clear();
+    const MatchFlowLogSink pOld = SetMatchFlowLogSink(&FlowLineSink);
+    Start(c.strKeys, 1, c.bSimulation);
+    SetMatchFlowLogSink(pOld);
+    std::vector<std::string> errors;
+    for (const std::string& strLine : FlowLines())
+      if (strLine.find("ERROR") != std::string::npos) errors.push_back(strLine);
+    if (c.pszMissing == nullptr) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("BombDropGadget: ERROR: the Gadget data of AirStrike lacks ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(c.pszMissing), std::string::npos) << errors[0];
+  }
+  // A plane-less strike needs none of the plane's keys.
+  std::string strNoPlane = kBombDropPlaneKeys;
+  strNoPlane.replace(strNoPlane.find("DroppedByPlane = true"), 21, "DroppedByPlane = false");
+  const QebPtr<QebScript::Datum> pNoPlane = gadgettest::ParseEquip(without(strNoPlane, "PlaneMeshName"));
+  EXPECT_EQ(BombDropGadget::FindMissingKeys(pNoPlane.Get()), std::vector<std::string>{});
+  // The submarine always needs them, and its height.
+  EXPECT_EQ(BombDropGadget::FindMissingKeys(pNoPlane.Get(), true),
+            (std::vector<std::string>{"PlaneMeshName", "SubOffsetOffLandscape"}));
 }
 
 TEST_F(BombDropGadgetTest, ABadStrikeBlockIsRefusedWhole) {
