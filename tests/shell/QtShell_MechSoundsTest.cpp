@@ -1,0 +1,162 @@
+// The program as `zarns` runs it, on a copy of the data whose first match
+// (baked into the level again) is opened by a person's team, whose first
+// creature stands beside a mech. A scripted keyboard (/KEYSCRIPT) boards the
+// mech, walks it, jumps with Up held, and slams: the mech walks off its
+// place, and its ground pound's start and impact are played from the
+// game's own sound files. (The mech's footsteps keep time with its walk
+// clip: the shipped mech has no mesh, so no clip and no footsteps.)
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ShellProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMechSoundLines = "mech_sounds.txt";
+
+// Where the creature and the mech stand: on the island's flat land between
+// the building and the rock.
+constexpr float kCreatureX = 590.0f;
+constexpr float kMechX = 600.0f;
+constexpr float kStandY = -50.0f;
+
+// In the person's first turn (20 s), after its hot-seat time (where only
+// movement counts): board, walk right, jump and glide, let go, and slam
+// once landed.
+constexpr const char* kMechKeys =
+    "# tick key state\n"
+    "300 18 down\n"
+    "320 18 up\n"
+    "400 205 down\n"
+    "640 205 up\n"
+    "700 28 down\n"
+    "710 28 up\n"
+    "725 200 down\n"
+    "800 200 up\n"
+    "1000 57 down\n"
+    "1020 57 up\n";
+
+std::string Leaf(const std::string& strIndent, const char* pszName, const char* pszType,
+                 const std::string& strValue) {
+  return strIndent + pszName + " = " + pszType + "\n" + strIndent + "{\n" + strIndent +
+         "    Value = " + strValue + ";\n" + strIndent + "}\n";
+}
+
+std::string PointLeaf(const std::string& strIndent, const char* pszName, float x, float y) {
+  return strIndent + pszName + " = XVector2f\n" + strIndent + "{\n" + strIndent + "    Value =\n" +
+         strIndent + "    {\n" + strIndent + "        X = " + std::to_string(x) + ";\n" + strIndent +
+         "        Y = " + std::to_string(y) + ";\n" + strIndent + "    }\n" + strIndent + "}\n";
+}
+
+// The first team is the person's (no computer character) and opens the
+// match: the first match's draw lets alliance 1 open, so the teams' alliances
+// are swapped. Its first creature stands at its place beside a mech; no
+// crates drop (a drop at the turn's start would hold the turn back past the
+// keys). False when the file is not as expected.
+bool PersonBesideAMech(std::string& s) {
+  const size_t uAI = s.find("Value = \"Earthzarn\";");
+  if (uAI == std::string::npos) return false;
+  s.replace(uAI, std::string("Value = \"Earthzarn\";").size(), "Value = \"\";");
+  const size_t uAlliances = s.find("Alliances = List");
+  const size_t uTeams0 = uAlliances == std::string::npos ? uAlliances : s.find("Teams = List", uAlliances);
+  const size_t uValue0 = uTeams0 == std::string::npos ? uTeams0 : s.find("= uint32", uTeams0);
+  const size_t uTeams1 = uValue0 == std::string::npos ? uValue0 : s.find("Teams = List", uValue0);
+  const size_t uValue1 = uTeams1 == std::string::npos ? uTeams1 : s.find("= uint32", uTeams1);
+  if (uValue1 == std::string::npos) return false;
+  const size_t uAt0 = s.find("Value = 0;", uValue0), uAt1 = s.find("Value = 1;", uValue1);
+  if (uAt0 == std::string::npos || uAt1 == std::string::npos || uAt0 > uTeams1) return false;
+  s.replace(uAt0, 10, "Value = 1;");
+  s.replace(uAt1, 10, "Value = 0;");
+  // The first team's first creature.
+  const size_t uMode = s.find("PlacementMode = eZarnPlacementMode");
+  const size_t uPosition = uMode == std::string::npos ? uMode : s.find("Position = XVector2f", uMode);
+  const size_t uRoundTime = s.find("        RoundTimeMins = uint8");
+  if (uPosition == std::string::npos || uRoundTime == std::string::npos) return false;
+  const std::string strExtra =
+      "        NumCratesPerTurn = uint8\n        {\n            Value = 0;\n        }\n"
+      "        Vehicles = List\n        {\n" +
+      Leaf("            ", "Count", "Size", "1") + "            [0] = MatchVehicle\n            {\n" +
+      Leaf("                ", "VehicleID", "VehicleEnum", "3") +
+      PointLeaf("                ", "Position", kMechX, kStandY) +
+      Leaf("                ", "Facing", "eFacing", "1") +
+      Leaf("                ", "Health", "uint32", "200") +
+      Leaf("                ", "MaxHealth", "uint32", "200") + "            }\n        }\n";
+  s.insert(uRoundTime, strExtra);
+  const size_t uLine = s.rfind('\n', uPosition) + 1;
+  const std::string strIndent = s.substr(uLine, uPosition - uLine);
+  const size_t uEnd = s.find("\n" + strIndent + "}\n", uPosition);
+  if (uEnd == std::string::npos) return false;
+  s.replace(uLine, uEnd + strIndent.size() + 3 - uLine,
+            PointLeaf(strIndent, "Position", kCreatureX, kStandY));
+  const size_t uModeValue = s.find("Value = ", uMode);
+  s.replace(uModeValue, s.find(';', uModeValue) - uModeValue, "Value = 0x00000000");
+  return true;
+}
+
+[[noreturn]] void RunTheMechByKeys() {
+  bool bPrepared = false;
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy(
+      "mech_sounds_data", "120", nullptr, strLog, [&bPrepared](const fs::path& root) {
+        bPrepared = shelltest::EditFirstMatchAndRebake(root, &PersonBesideAMech);
+        std::ofstream(root / "keys.txt") << kMechKeys;
+        std::ofstream(root / "Default.cfg")
+            << "/RUNMODE:GAME_ONLY /QUITAFTER:120 /KEYSCRIPT:" << (root / "keys.txt").string() << "\n";
+      });
+  std::ofstream out(kMechSoundLines);
+  if (!bPrepared) out << "NOT-PREPARED\n";
+  std::istringstream lines(strLog);
+  for (std::string strLine; std::getline(lines, strLine);)
+    for (const char* pszMarker : {"XAudioOutput: event Zarns/Vehicles/", "VehicleMan: the Mech",
+                                  "Key script: key", "TurnLogic: turn "})
+      if (strLine.find(pszMarker) != std::string::npos)
+        out << strLine.substr(strLine.find(pszMarker)) << "\n";
+  out.close();
+  std::fprintf(stderr, "MECH-SOUNDS-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellMechSoundsTest, APersonsMechWalksAndSlamsWithItsOwnSounds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunTheMechByKeys(), ::testing::ExitedWithCode(0), "MECH-SOUNDS-RUN-OK");
+  const std::vector<std::string> lines = shelltest::ReadLines(kMechSoundLines);
+  unsigned uKeys = 0;
+  bool bMoved = false;
+  std::vector<std::string> events;
+  for (const std::string& strLine : lines) {
+    EXPECT_NE(strLine, "NOT-PREPARED");
+    float x = 0.0f, y = 0.0f;
+    if (strLine.rfind("Key script: key", 0) == 0) {
+      ++uKeys;
+    } else if (std::sscanf(strLine.c_str(), "VehicleMan: the Mech %*d ends the turn at (%f, %f)", &x, &y) ==
+               2) {
+      // Walked off its place by its driver.
+      bMoved = bMoved || x > kMechX + 20.0f;
+    } else if (strLine.rfind("XAudioOutput: event ", 0) == 0) {
+      events.push_back(strLine.substr(20, strLine.find(" (") - 20));
+    }
+  }
+  EXPECT_EQ(uKeys, 10u) << "not every scripted key was given";
+  EXPECT_TRUE(bMoved) << "the mech never walked";
+  const auto count = [&events](const std::string& strEvent) {
+    unsigned u = 0;
+    for (const std::string& e : events) u += e == strEvent ? 1u : 0u;
+    return u;
+  };
+  // Each event's file is read once, when the sound is first made: the
+  // slam's pound as it starts and as it lands.
+  for (const char* pszEvent : {"Zarns/Vehicles/MechGroundPoundStart", "Zarns/Vehicles/MechGroundPoundImpact"})
+    EXPECT_EQ(count(pszEvent), 1u) << pszEvent;
+}
+
+}  // namespace
