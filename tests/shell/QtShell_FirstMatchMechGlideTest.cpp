@@ -33,49 +33,6 @@ constexpr const char* kRock = "land 740 -100 860 -60 1 0\n";
 constexpr float kMechX = 640.0f;
 constexpr float kStandY = -50.0f;
 
-std::string Leaf(const std::string& strIndent, const char* pszName, const char* pszType,
-                 const std::string& strValue) {
-  return strIndent + pszName + " = " + pszType + "\n" + strIndent + "{\n" + strIndent +
-         "    Value = " + strValue + ";\n" + strIndent + "}\n";
-}
-
-std::string PointLeaf(const std::string& strIndent, const char* pszName, float x, float y) {
-  return strIndent + pszName + " = XVector2f\n" + strIndent + "{\n" + strIndent + "    Value =\n" +
-         strIndent + "    {\n" + strIndent + "        X = " + std::to_string(x) + ";\n" + strIndent +
-         "        Y = " + std::to_string(y) + ";\n" + strIndent + "    }\n" + strIndent + "}\n";
-}
-
-// The second team's first creature stands at its place (placement by
-// position), where one mech stands: its searches board the mech.
-void StandACreatureAtAMech(std::string& s) {
-  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
-  const size_t uMode = uSecondTeam == std::string::npos
-                           ? uSecondTeam
-                           : s.find("PlacementMode = eZarnPlacementMode", uSecondTeam);
-  const size_t uPosition = uMode == std::string::npos ? uMode : s.find("Position = XVector2f", uMode);
-  const size_t uRoundTime = s.find("        RoundTimeMins = uint8");
-  if (uPosition == std::string::npos || uRoundTime == std::string::npos) return;
-  const std::string strMech =
-      "        Vehicles = List\n        {\n" + Leaf("            ", "Count", "Size", "1") +
-      "            [0] = MatchVehicle\n            {\n" +
-      Leaf("                ", "VehicleID", "VehicleEnum", "3") +
-      PointLeaf("                ", "Position", kMechX, kStandY) +
-      Leaf("                ", "Facing", "eFacing", "1") +
-      Leaf("                ", "Health", "uint32", "200") +
-      Leaf("                ", "MaxHealth", "uint32", "200") + "            }\n        }\n";
-  s.insert(uRoundTime, strMech);
-  // The creature's own position block: replaced whole, up to its closing
-  // brace at the block's indent.
-  const size_t uLine = s.rfind('\n', uPosition) + 1;
-  const std::string strIndent = s.substr(uLine, uPosition - uLine);
-  const size_t uEnd = s.find("\n" + strIndent + "}\n", uPosition);
-  if (uEnd == std::string::npos) return;
-  s.replace(uLine, uEnd + strIndent.size() + 3 - uLine, PointLeaf(strIndent, "Position", kMechX, kStandY));
-  const size_t uModeValue = s.find("Value = ", uMode);
-  const size_t uModeEnd = s.find(';', uModeValue);
-  s.replace(uModeValue, uModeEnd - uModeValue, "Value = 0x00000000");
-}
-
 [[noreturn]] void RunWithAMechBetweenGaps() {
   bool bPrepared = false;
   std::string strLog;
@@ -112,23 +69,19 @@ void StandACreatureAtAMech(std::string& s) {
         }
         if (uKeys == 0) return;
         std::ofstream(character) << strCharacter;
+        // The second team's first creature stands at the mech: its
+        // searches board it.
         bPrepared = shelltest::EditFirstMatchAndRebake(root, [](std::string& s) {
-          StandACreatureAtAMech(s);
-          return true;
+          const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+          return uSecondTeam != std::string::npos &&
+                 shelltest::StandACreatureByAMech(s, uSecondTeam, kMechX, kMechX, kStandY);
         });
       });
-  std::ofstream out(kMechGlideLines);
-  if (!bPrepared) out << "NOT-REBAKED\n";
-  std::istringstream lines(strLog);
-  for (std::string strLine; std::getline(lines, strLine);)
-    for (const char* pszMarker : {"VehicleMan: a Mech is set up", "AINodeMan: the search glides",
-                                  "AIProcessor: computer creature", "BaseRoundLogic: round over"})
-      if (strLine.find(pszMarker) != std::string::npos)
-        out << strLine.substr(strLine.find(pszMarker)) << "\n";
-  out.close();
-  std::fprintf(stderr, "MECH-GLIDE-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
-  std::fflush(stderr);
-  std::_Exit(iExit);
+  shelltest::KeepMarkedLinesAndExit(strLog,
+                                    {"VehicleMan: a Mech is set up", "AINodeMan: the search glides",
+                                     "AIProcessor: computer creature", "BaseRoundLogic: round over"},
+                                    kMechGlideLines, bPrepared ? nullptr : "NOT-REBAKED", "MECH-GLIDE-RUN",
+                                    iExit);
 }
 
 TEST(QtShellFirstMatchMechGlideTest, AComputerCreatureInAMechPlansAGlideAcrossTheSea) {

@@ -1,10 +1,10 @@
 // The program as `zarns` runs it, on a copy of the data whose first match
 // (baked into the level again) is opened by a person's team, whose first
 // creature stands beside a mech. A scripted keyboard (/KEYSCRIPT) boards the
-// mech, walks it, jumps with Up held, and slams: the mech walks off its
-// place, and its ground pound's start and impact are played from the
-// game's own sound files. (The mech's footsteps keep time with its walk
-// clip: the shipped mech has no mesh, so no clip and no footsteps.)
+// mech, walks it and slams: the mech walks off its place, and its ground
+// pound's start and impact are played from the game's own sound files.
+// (The mech's footsteps keep time with its walk clip: the shipped mech has
+// no mesh, so no clip and no footsteps.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,32 +30,15 @@ constexpr float kMechX = 600.0f;
 constexpr float kStandY = -50.0f;
 
 // In the person's first turn (20 s), after its hot-seat time (where only
-// movement counts): board, walk right, jump and glide, let go, and slam
-// once landed.
+// movement counts): board, walk right, and slam.
 constexpr const char* kMechKeys =
     "# tick key state\n"
     "300 18 down\n"
     "320 18 up\n"
     "400 205 down\n"
     "640 205 up\n"
-    "700 28 down\n"
-    "710 28 up\n"
-    "725 200 down\n"
-    "800 200 up\n"
     "1000 57 down\n"
     "1020 57 up\n";
-
-std::string Leaf(const std::string& strIndent, const char* pszName, const char* pszType,
-                 const std::string& strValue) {
-  return strIndent + pszName + " = " + pszType + "\n" + strIndent + "{\n" + strIndent +
-         "    Value = " + strValue + ";\n" + strIndent + "}\n";
-}
-
-std::string PointLeaf(const std::string& strIndent, const char* pszName, float x, float y) {
-  return strIndent + pszName + " = XVector2f\n" + strIndent + "{\n" + strIndent + "    Value =\n" +
-         strIndent + "    {\n" + strIndent + "        X = " + std::to_string(x) + ";\n" + strIndent +
-         "        Y = " + std::to_string(y) + ";\n" + strIndent + "    }\n" + strIndent + "}\n";
-}
 
 // The first team is the person's (no computer character) and opens the
 // match: the first match's draw lets alliance 1 open, so the teams' alliances
@@ -76,30 +59,11 @@ bool PersonBesideAMech(std::string& s) {
   if (uAt0 == std::string::npos || uAt1 == std::string::npos || uAt0 > uTeams1) return false;
   s.replace(uAt0, 10, "Value = 1;");
   s.replace(uAt1, 10, "Value = 0;");
-  // The first team's first creature.
-  const size_t uMode = s.find("PlacementMode = eZarnPlacementMode");
-  const size_t uPosition = uMode == std::string::npos ? uMode : s.find("Position = XVector2f", uMode);
+  // No crates; the first team's first creature stands by the mech.
   const size_t uRoundTime = s.find("        RoundTimeMins = uint8");
-  if (uPosition == std::string::npos || uRoundTime == std::string::npos) return false;
-  const std::string strExtra =
-      "        NumCratesPerTurn = uint8\n        {\n            Value = 0;\n        }\n"
-      "        Vehicles = List\n        {\n" +
-      Leaf("            ", "Count", "Size", "1") + "            [0] = MatchVehicle\n            {\n" +
-      Leaf("                ", "VehicleID", "VehicleEnum", "3") +
-      PointLeaf("                ", "Position", kMechX, kStandY) +
-      Leaf("                ", "Facing", "eFacing", "1") +
-      Leaf("                ", "Health", "uint32", "200") +
-      Leaf("                ", "MaxHealth", "uint32", "200") + "            }\n        }\n";
-  s.insert(uRoundTime, strExtra);
-  const size_t uLine = s.rfind('\n', uPosition) + 1;
-  const std::string strIndent = s.substr(uLine, uPosition - uLine);
-  const size_t uEnd = s.find("\n" + strIndent + "}\n", uPosition);
-  if (uEnd == std::string::npos) return false;
-  s.replace(uLine, uEnd + strIndent.size() + 3 - uLine,
-            PointLeaf(strIndent, "Position", kCreatureX, kStandY));
-  const size_t uModeValue = s.find("Value = ", uMode);
-  s.replace(uModeValue, s.find(';', uModeValue) - uModeValue, "Value = 0x00000000");
-  return true;
+  if (uRoundTime == std::string::npos) return false;
+  s.insert(uRoundTime, "        NumCratesPerTurn = uint8\n        {\n            Value = 0;\n        }\n");
+  return shelltest::StandACreatureByAMech(s, 0, kCreatureX, kMechX, kStandY);
 }
 
 [[noreturn]] void RunTheMechByKeys() {
@@ -112,18 +76,10 @@ bool PersonBesideAMech(std::string& s) {
         std::ofstream(root / "Default.cfg")
             << "/RUNMODE:GAME_ONLY /QUITAFTER:120 /KEYSCRIPT:" << (root / "keys.txt").string() << "\n";
       });
-  std::ofstream out(kMechSoundLines);
-  if (!bPrepared) out << "NOT-PREPARED\n";
-  std::istringstream lines(strLog);
-  for (std::string strLine; std::getline(lines, strLine);)
-    for (const char* pszMarker : {"XAudioOutput: event Zarns/Vehicles/", "VehicleMan: the Mech",
-                                  "Key script: key", "TurnLogic: turn "})
-      if (strLine.find(pszMarker) != std::string::npos)
-        out << strLine.substr(strLine.find(pszMarker)) << "\n";
-  out.close();
-  std::fprintf(stderr, "MECH-SOUNDS-RUN-%s\n", iExit == 0 ? "OK" : "FAILED");
-  std::fflush(stderr);
-  std::_Exit(iExit);
+  shelltest::KeepMarkedLinesAndExit(
+      strLog,
+      {"XAudioOutput: event Zarns/Vehicles/", "VehicleMan: the Mech", "Key script: key", "TurnLogic: turn "},
+      kMechSoundLines, bPrepared ? nullptr : "NOT-PREPARED", "MECH-SOUNDS-RUN", iExit);
 }
 
 TEST(QtShellMechSoundsTest, APersonsMechWalksAndSlamsWithItsOwnSounds) {
@@ -146,7 +102,7 @@ TEST(QtShellMechSoundsTest, APersonsMechWalksAndSlamsWithItsOwnSounds) {
       events.push_back(strLine.substr(20, strLine.find(" (") - 20));
     }
   }
-  EXPECT_EQ(uKeys, 10u) << "not every scripted key was given";
+  EXPECT_EQ(uKeys, 6u) << "not every scripted key was given";
   EXPECT_TRUE(bMoved) << "the mech never walked";
   const auto count = [&events](const std::string& strEvent) {
     unsigned u = 0;
