@@ -1,8 +1,9 @@
 // The program as `zarns` runs it, on a copy of the data whose first match
 // (baked into the level again) is opened by a person's team, whose first
 // creature stands beside a mech. A scripted keyboard (/KEYSCRIPT) boards the
-// mech, walks it and slams: the mech walks off its place, and its ground
-// pound's start and impact are played from the game's own sound files.
+// mech, jumps and glides, walks it and slams: the mech walks off its place,
+// and its glide loop and release and its ground pound's start and impact
+// are played from the game's own sound files.
 // (The mech's footsteps keep time with its walk clip: the shipped mech has
 // no mesh, so no clip and no footsteps.)
 #include <gtest/gtest.h>
@@ -30,13 +31,18 @@ constexpr float kMechX = 600.0f;
 constexpr float kStandY = -50.0f;
 
 // In the person's first turn (20 s), after its hot-seat time (where only
-// movement counts): board, walk right, and slam.
+// movement counts): board, jump straight up and hold Up (the mech glides
+// from the top of its jump until it lands), walk right, and slam.
 constexpr const char* kMechKeys =
     "# tick key state\n"
     "300 18 down\n"
     "320 18 up\n"
-    "400 205 down\n"
-    "640 205 up\n"
+    "400 14 down\n"
+    "410 14 up\n"
+    "420 200 down\n"
+    "640 200 up\n"
+    "720 205 down\n"
+    "900 205 up\n"
     "1000 57 down\n"
     "1020 57 up\n";
 
@@ -82,7 +88,7 @@ bool PersonBesideAMech(std::string& s) {
       kMechSoundLines, bPrepared ? nullptr : "NOT-PREPARED", "MECH-SOUNDS-RUN", iExit);
 }
 
-TEST(QtShellMechSoundsTest, APersonsMechWalksAndSlamsWithItsOwnSounds) {
+TEST(QtShellMechSoundsTest, APersonsMechGlidesWalksAndSlamsWithItsOwnSounds) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunTheMechByKeys(), ::testing::ExitedWithCode(0), "MECH-SOUNDS-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kMechSoundLines);
@@ -102,7 +108,7 @@ TEST(QtShellMechSoundsTest, APersonsMechWalksAndSlamsWithItsOwnSounds) {
       events.push_back(strLine.substr(20, strLine.find(" (") - 20));
     }
   }
-  EXPECT_EQ(uKeys, 6u) << "not every scripted key was given";
+  EXPECT_EQ(uKeys, 10u) << "not every scripted key was given";
   EXPECT_TRUE(bMoved) << "the mech never walked";
   const auto count = [&events](const std::string& strEvent) {
     unsigned u = 0;
@@ -110,8 +116,10 @@ TEST(QtShellMechSoundsTest, APersonsMechWalksAndSlamsWithItsOwnSounds) {
     return u;
   };
   // Each event's file is read once, when the sound is first made: the
-  // slam's pound as it starts and as it lands.
-  for (const char* pszEvent : {"Zarns/Vehicles/MechGroundPoundStart", "Zarns/Vehicles/MechGroundPoundImpact"})
+  // glide's loop and its release, the slam's pound as it starts and as it
+  // lands.
+  for (const char* pszEvent : {"Zarns/Vehicles/MechGlide", "Zarns/Vehicles/MechGlideRelease",
+                               "Zarns/Vehicles/MechGroundPoundStart", "Zarns/Vehicles/MechGroundPoundImpact"})
     EXPECT_EQ(count(pszEvent), 1u) << pszEvent;
 }
 
