@@ -14,6 +14,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
@@ -129,6 +130,7 @@ void AINodeMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
 void AINodeMan::ResetTables() {
   m_NumNodes = 0;
   m_NumSentryRefusals = 0;
+  m_NumGlideNodes = 0;
   m_NumJetpackStartNodes = 0;
   m_NumFlyLandNodes = 0;
   for (int32_t& i : m_VehicleFirstNode) i = -1;
@@ -158,6 +160,15 @@ bool AINodeMan::BuildStartNode(Zarn* pZarn) {
   const int32_t iNode = AddNode(at.x, at.y, kInvalidAINodeID, kNone, 0.0f, -1.0f, 0, -1, -1, 0.0f, false,
                                 false, 0.0f, 0.0f, pZarn->GetFacing() > 0 ? 1 : 0, -1);
   return iNode == 0;
+}
+
+bool AINodeMan::IsGlideNode(int32_t iNode) const {
+  const AINode* p = GetNode(iNode);
+  if (p == nullptr) return false;
+  if (p->m_Kind == kGlideFwdLeft || p->m_Kind == kGlideFwdRight) return true;
+  if ((p->m_Kind != kFlipLeft && p->m_Kind != kFlipRight) || p->m_AirControlTime <= 1e-9f) return false;
+  const BaseVehicle* pVehicle = AINodeManLocal::Vehicle(p->m_VehicleIndex);
+  return pVehicle != nullptr && pVehicle->GetVehicleID() == kVehicle_Mech;
 }
 
 const AINode* AINodeMan::GetNode(int32_t iNode) const {
@@ -230,6 +241,13 @@ bool AINodeMan::UpdateSearch(float fMoveTimeLimit) {
         AINode& n = m_Nodes[iNew];
         for (const AINodeSlamTarget& t : R.m_SlamTargets)
           if (t.m_Valid != 0 && n.m_NumSlamTargets < 4) n.m_SlamTargets[n.m_NumSlamTargets++] = t;
+        if (IsGlideNode(iNew) && m_NumGlideNodes++ == 0) {
+          const AINode& from = m_Nodes[iNode];
+          MatchFlowLog(
+              "AINodeMan: the search glides from node %d at (%.0f, %.0f) to node %d at (%.0f, %.0f), "
+              "kind %d, holding the glide %.2f s",
+              iNode, from.m_X, from.m_Y, iNew, n.m_X, n.m_Y, n.m_Kind, n.m_AirControlTime);
+        }
       }
       if (m_NumNodes >= kMaxNodes) {
         ClearQueues();

@@ -249,6 +249,9 @@ class AINodeMan {
   uint32_t GetNumNodes() const { return m_NumNodes; }
   // Places the current search refused because a sentry gun covers them.
   uint32_t GetNumSentryRefusals() const { return m_NumSentryRefusals; }
+  // Whether the node is reached by gliding: a glide, or a flip that held
+  // the glide once it came down (only a mech glides).
+  bool IsGlideNode(int32_t iNode) const;
   const AINode* GetNode(int32_t iNode) const;
 
   // --- the search ---
@@ -407,6 +410,9 @@ class AINodeMan {
   // Places the search refused this pass because an enemy sentry gun would
   // fire there.
   uint32_t m_NumSentryRefusals = 0;
+  // Nodes the current search reached on a mech's glide (the first is
+  // reported).
+  uint32_t m_NumGlideNodes = 0;
   int32_t m_FlyLandNodes[kMaxFlyLandNodesCap];
   AINodeTestQueue m_Queues[kNumQueues];
   uint32_t m_SimRanges[4] = {0, 0, 0, 0};

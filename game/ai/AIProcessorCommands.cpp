@@ -295,7 +295,8 @@ void AIProcessor::RunWaitCommand() {
         m_Stack.Pop(2);
         return;
       }
-      if (IsFirstPass()) m_CommandTimer = 4.0f / 60.0f;
+      constexpr float kPressedBefore = 4.0f / 60.0f;
+      if (IsFirstPass()) m_CommandTimer = kPressedBefore;
       if (m_CommandTimer < t) {
         BaseVehicle* pVehicle = pZarn != nullptr ? pZarn->GetVehicle() : nullptr;
         if (AIProcessorCommandsLocal::IsVehicleGliding(pVehicle)) {
@@ -307,6 +308,9 @@ void AIProcessor::RunWaitCommand() {
           AIDebug::Print("[kAICommand_Wait_GlideRelease] Stopped gliding unexpectedly!");
         }
       }
+      // The time counted from the first pass is the time the vehicle glided.
+      MatchFlowLog("AIProcessor: computer creature glided %.2f s of the planned %.2f s towards node %d",
+                   m_CommandTimer - kPressedBefore, t, iNode);
       release();
       m_Stack.Pop(2);
       return;
@@ -570,6 +574,10 @@ void AIProcessor::RunMoveCommand() {
       const int32_t c = m_CurrentCommand;
       const bool bUp = c == kAICommand_Move_GlideUpLeft || c == kAICommand_Move_GlideUpRight;
       m_Stack.Pop(2);
+      if (const AINode* pNode = m_pNodeMan->GetNode(iNode); pNode != nullptr)
+        MatchFlowLog("AIProcessor: computer creature takes off on a glide to node %d at (%.0f, %.0f)%s",
+                     iNode, pNode->m_X, pNode->m_Y,
+                     pZarn != nullptr && pZarn->GetVehicle() != nullptr ? " in its vehicle" : "");
       PushJumpLike(iNode, c <= kAICommand_Move_GlideUpLeft,
                    bUp ? kAICommand_Pad_PressBackflipBtn : kAICommand_Pad_PressJumpBtn, -1, true);
       return;

@@ -13,7 +13,6 @@
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/StrikeSupport.h"
 #include "game/match/BaseFlowLogic.h"
-#include "game/match/BaseTurnStats.h"
 #include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -148,11 +147,9 @@ void FirePunchGadget::UpdateReady(GadgetParams& rParams) {
   if ((GetInputState(kInput_Fire) & 0xA0) == 0) return;
   m_Ld.m_Input.Consume(kInput_Fire);
   if (!CanDeploy(rParams)) return;
-  OnDeployed();
-  TallyDeployment();
+  BookDeployment();
   const float t = rParams.m_Time;
   if (!IsInSimulation()) {
-    if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetTurnTimerRunning(true);
     d.m_DropSoundDue = 1;
     d.m_DropSoundX = rParams.m_PosX;
     d.m_DropSoundY = -rParams.m_PosY;
@@ -291,7 +288,9 @@ void FirePunchGadget::UpdateFalling(GadgetParams& rParams) {
     return;
   }
   if (!rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) && !rParams.m_OwnerFlags.Get(GadgetParams::kOwner_InSea)) {
-    PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
+    // The owner's collision id names it in its own physics: the
+    // simulation's inside one.
+    PhysicsMan* pPhysics = GetOwnerPhysicsMan();
     PhysicsEntity* pOwner = (pPhysics != nullptr && rParams.m_OwnerCollisionID >= 0 &&
                              static_cast<uint32_t>(rParams.m_OwnerCollisionID) < pPhysics->GetNumEntities())
                                 ? pPhysics->PeekEntity(static_cast<uint32_t>(rParams.m_OwnerCollisionID))

@@ -7,7 +7,6 @@
 #include "game/equipment/ExplosionDesc.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
-#include "game/match/BaseTurnStats.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -63,10 +62,7 @@ void MechSlamGadget::UpdateGadget(GadgetParams& rParams) {
       if (!o.Get(GadgetParams::kOwner_FirePermitted) || (GetInputState(kInput_Fire) & 0xA0) == 0) break;
       m_Ld.m_Input.Consume(kInput_Fire);
       if (!CanDeploy(rParams)) break;
-      OnDeployed();
-      TallyDeployment();
-      if (!IsInSimulation())
-        if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetTurnTimerRunning(true);
+      BookDeployment();
       {
         const XVector2f c = GetTargetCentreFor(rParams);
         SetupExplosionDesc(c.x, c.y, true);

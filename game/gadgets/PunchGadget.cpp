@@ -287,13 +287,21 @@ bool PunchGadget::TakeAimedFireEdge(GadgetParams& rParams) {
   return true;
 }
 
-void PunchGadget::StartBurn(GadgetParams& rParams, BaseSound* pTorchSound) {
-  rParams.m_InputFlags.Set(4, false);
+void PunchGadget::BookDeployment() {
   OnDeployed();
   TallyDeployment();
   if (IsInSimulation()) return;
+  if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) {
+    pTurn->SetWeaponSelectAllowed(true);
+    pTurn->SetTurnTimerRunning(true);
+  }
+}
+
+void PunchGadget::StartBurn(GadgetParams& rParams, BaseSound* pTorchSound) {
+  rParams.m_InputFlags.Set(4, false);
+  BookDeployment();
+  if (IsInSimulation()) return;
   StartScreenEffects();
-  if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetTurnTimerRunning(true);
   if (pTorchSound != nullptr) {
     std::string strTorch;
     ReadTweakText("TorchSound", strTorch);

@@ -116,9 +116,13 @@ class PunchGadget : public BaseGadget {
   // The burning kinds (kamikaze, torch) while ready: the reticle is shown
   // and the aim moves; true (the fire channel consumed) on a fire edge.
   bool TakeAimedFireEdge(GadgetParams& rParams);
-  // A burn starts: the deployment is counted, the turn clock runs and the
-  // torch sound takes "TorchSound" at the owner (outside a simulation).
+  // A burn starts: the deployment is booked (BookDeployment) and the torch
+  // sound takes "TorchSound" at the owner (outside a simulation).
   void StartBurn(GadgetParams& rParams, BaseSound* pTorchSound);
+  // The heavy melee kinds' deployment: counted and tallied; outside a
+  // simulation the turn clock runs on and the equipment may be changed
+  // again (the deployment itself forbade it).
+  void BookDeployment();
   // The kind's own screen effects, up to five records of one list of the
   // gadget's "PostProcess" block ("ExplosionEffect" for the burning kinds,
   // "Fire" for the fire punch): emptied, then loaded outside a simulation;

@@ -146,6 +146,64 @@ inline void ReplaceTheTeamsEquipment(std::string& s, const std::string& strFrom,
 }
 
 
+// For a death test's child, after its run: writes to pszOut (a first line
+// pszFirstLine when given) every log line's text from any of the markers
+// on, prints "<tag>-OK" (or "<tag>-FAILED") and exits with the program's
+// code.
+[[noreturn]] inline void KeepMarkedLinesAndExit(const std::string& strLog, const std::vector<std::string>& markers,
+                                                const char* pszOut, const char* pszFirstLine, const char* pszTag,
+                                                int iExit) {
+  std::ofstream out(pszOut);
+  if (pszFirstLine != nullptr) out << pszFirstLine << "\n";
+  std::istringstream lines(strLog);
+  for (std::string strLine; std::getline(lines, strLine);)
+    for (const std::string& strMarker : markers)
+      if (strLine.find(strMarker) != std::string::npos) out << strLine.substr(strLine.find(strMarker)) << "\n";
+  out.close();
+  std::fprintf(stderr, "%s-%s\n", pszTag, iExit == 0 ? "OK" : "FAILED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+// A match file's entry of one value, and of one point, at the indent.
+inline std::string MatchLeaf(const std::string& strIndent, const char* pszName, const char* pszType,
+                             const std::string& strValue) {
+  return strIndent + pszName + " = " + pszType + "\n" + strIndent + "{\n" + strIndent + "    Value = " + strValue +
+         ";\n" + strIndent + "}\n";
+}
+inline std::string MatchPointLeaf(const std::string& strIndent, const char* pszName, float x, float y) {
+  return strIndent + pszName + " = XVector2f\n" + strIndent + "{\n" + strIndent + "    Value =\n" + strIndent +
+         "    {\n" + strIndent + "        X = " + std::to_string(x) + ";\n" + strIndent +
+         "        Y = " + std::to_string(y) + ";\n" + strIndent + "    }\n" + strIndent + "}\n";
+}
+
+// Lays one mech (health 200, facing right) at (fMechX, y) among the match's
+// vehicles, and stands the first creature listed from uFrom in the match
+// text at (fCreatureX, y), placed by position. False when the text is not
+// as expected.
+inline bool StandACreatureByAMech(std::string& s, size_t uFrom, float fCreatureX, float fMechX, float y) {
+  const size_t uMode = s.find("PlacementMode = eZarnPlacementMode", uFrom);
+  const size_t uPosition = uMode == std::string::npos ? uMode : s.find("Position = XVector2f", uMode);
+  const size_t uRoundTime = s.find("        RoundTimeMins = uint8");
+  if (uPosition == std::string::npos || uRoundTime == std::string::npos || uRoundTime < uPosition) return false;
+  // The creature's own position block, replaced whole up to its closing
+  // brace at the block's indent; then its placement mode.
+  const size_t uLine = s.rfind('\n', uPosition) + 1;
+  const std::string strIndent = s.substr(uLine, uPosition - uLine);
+  const size_t uEnd = s.find("\n" + strIndent + "}\n", uPosition);
+  if (uEnd == std::string::npos) return false;
+  const std::string i1 = "            ", i2 = "                ";
+  s.insert(uRoundTime, "        Vehicles = List\n        {\n" + MatchLeaf(i1, "Count", "Size", "1") + i1 +
+                           "[0] = MatchVehicle\n" + i1 + "{\n" + MatchLeaf(i2, "VehicleID", "VehicleEnum", "3") +
+                           MatchPointLeaf(i2, "Position", fMechX, y) + MatchLeaf(i2, "Facing", "eFacing", "1") +
+                           MatchLeaf(i2, "Health", "uint32", "200") + MatchLeaf(i2, "MaxHealth", "uint32", "200") +
+                           i1 + "}\n        }\n");
+  s.replace(uLine, uEnd + strIndent.size() + 3 - uLine, MatchPointLeaf(strIndent, "Position", fCreatureX, y));
+  const size_t uModeValue = s.find("Value = ", uMode);
+  s.replace(uModeValue, s.find(';', uModeValue) - uModeValue, "Value = 0x00000000");
+  return true;
+}
+
 // For a death test's child: runs the program as RunProgramOnDataCopy does
 // on a copy whose first match the edit changed (the level baked again with
 // it), writes to pszOut every log line's text from any of the markers on
@@ -164,16 +222,7 @@ inline void ReplaceTheTeamsEquipment(std::string& s, const std::string& strFrom,
                                              return true;
                                            });
                                          });
-  std::ofstream out(pszOut);
-  if (!bRebaked) out << "NOT-REBAKED\n";
-  std::istringstream lines(strLog);
-  for (std::string strLine; std::getline(lines, strLine);)
-    for (const std::string& strMarker : markers)
-      if (strLine.find(strMarker) != std::string::npos) out << strLine.substr(strLine.find(strMarker)) << "\n";
-  out.close();
-  std::fprintf(stderr, "%s-%s\n", pszTag, iExit == 0 ? "OK" : "FAILED");
-  std::fflush(stderr);
-  std::_Exit(iExit);
+  KeepMarkedLinesAndExit(strLog, markers, pszOut, bRebaked ? nullptr : "NOT-REBAKED", pszTag, iExit);
 }
 
 // The lines of a file RunProgramKeepingLines wrote (none when it is missing).

@@ -2508,7 +2508,12 @@ TEST_F(AIMechGlideTest, TheSearchPlansTheMechAcrossThePitOnAGlide) {
     const bool bGlideKind = k == AINodeMan::kFlipRight || k == AINodeMan::kGlideFwdRight;
     if (bGlideKind && p->m_AirControlTime > 1e-9f && tree.xs[i] > kNarrowPitRight - 1.0f && tree.ys[i] > kTop - 5.0f) {
       EXPECT_EQ(p->m_VehicleIndex, pMech->GetVehicleIndex());
+      // The node is one the planner reports as reached on a glide.
+      EXPECT_TRUE(nodes.IsGlideNode(static_cast<int32_t>(i))) << i;
       bGlidedAcross = true;
+    }
+    if (k == AINodeMan::kJumpRight || k == AINodeMan::kWalkRight || k == AINodeMan::kWalkLeft) {
+      EXPECT_FALSE(nodes.IsGlideNode(static_cast<int32_t>(i))) << i;
     }
     if (k == AINodeMan::kJumpRight && tree.ys[i] < kPitFloor + 20.0f) bJumpedIn = true;
   }

@@ -252,6 +252,47 @@ TEST_F(FirePunchGadgetTest, TheFireMeshBurnsWhileHeldOrFlyingHangsAtTheOwnersFis
   pSimMan->OnRemoved();
 }
 
+// The physics of the AI's simulation with id 3, as its manager answers.
+PhysicsMan* s_pFirePunchSimPhysics = nullptr;
+PhysicsMan* FirePunchSimPhysics(int32_t iSimID) { return iSimID == 3 ? s_pFirePunchSimPhysics : nullptr; }
+
+// A thinking player's fall ends where its own simulation puts ground under
+// the owner: its collision id names the owner in the simulation's physics,
+// not in the match's (where nothing, or another entity, has that id).
+TEST_F(FirePunchGadgetTest, InASimulationTheFallEndsOnTheSimulationsOwnGround) {
+  // The simulation's world: the owner (id 0) just above a box.
+  physics_world_test::PhysicsWorld sim;
+  PhysicsEntity* pOwner = sim.Add(TaskType_Giblet, CollisionMask_SmallBox, 100.0f, 200.0f, 0xFFFFFFFFu);
+  sim.Add(TaskType_Weapon, CollisionMask_SmallBox, 100.0f, 220.0f, 0xFFFFFFFFu);
+  ASSERT_EQ(sim.Man().PeekEntity(0), pOwner);
+  // The match's physics, the main one, holds nothing.
+  QebPtr<PhysicsMan> pMatch = new PhysicsMan;
+  pMatch->Initialize();
+  PhysicsMan::SetMainInstance(pMatch.Get());
+  s_pFirePunchSimPhysics = &sim.Man();
+  GadgetEntityScan::SimulationHooks hooks;
+  hooks.pfnPhysicsMan = &FirePunchSimPhysics;
+  GadgetEntityScan::SetSimulationHooks(hooks);
+  m_pGadget = static_cast<FirePunchGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_FirePunch));
+  m_pGadget->SetSimulationID(3);
+  Start();
+  m_Params.m_OwnerCollisionID = 0;
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  m_bFollow = false;
+  // A thinking player's plan presses fire on the gadget itself.
+  m_pGadget->SetInputValue(BaseGadget::kInput_Fire, 1.0f);
+  Tick();
+  ASSERT_EQ(m_pGadget->GetFirePunchState(), FirePunchGadget::kFirePunch_Flying);
+  for (int i = 0; i < 200 && m_pGadget->GetFirePunchState() != FirePunchGadget::kFirePunch_Done; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetFirePunchState(), FirePunchGadget::kFirePunch_Done);
+  m_pGadget->Deselect(&m_Params);
+  m_pGadget->SetSimulationID(-1);
+  GadgetEntityScan::SetSimulationHooks({});
+  s_pFirePunchSimPhysics = nullptr;
+  PhysicsMan::SetMainInstance(&sim.Man());
+  pMatch->OnRemoved();
+}
+
 TEST_F(FirePunchGadgetTest, ABadFirePunchBlockIsRefusedWhole) {
   Start();
   gadgettest::ExpectRefusedWhole(*m_pGadget,

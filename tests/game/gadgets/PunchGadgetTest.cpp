@@ -12,6 +12,7 @@
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/PunchGadget.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/netplay/NetGame.h"
 #include "game/render/PostProcessor.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -258,4 +259,68 @@ TEST_F(PunchGadgetTest, ExplodeAtLoadsTheScreenEffectsOnlyOutsideSimulations) {
   pSimMan->OnRemoved();
   pSimMan = nullptr;
   PostProcessor::DestroyInstance();
+}
+
+// The heavy melee kinds: the deployment forbids changing the equipment
+// (every gadget's deployment does), and each of these allows it again at
+// once, with the turn clock running on; inside a simulation the turn is
+// left alone.
+TEST_F(PunchGadgetTest, TheHeavyMeleeKindsLeaveTheTurnsClockRunningAndItsEquipmentFreeOnceDeployed) {
+  struct Kind {
+    const char* pszName;
+    int32_t iGadget;
+    EquipEnum::EquipID equip;
+    const char* pszKeys;
+  };
+  static const Kind kKinds[] = {
+      {"fire punch", GadgetMan::kGadget_FirePunch, EquipEnum::kEquip_FirePunch,
+       "CanPunchSelf = false; CanPunchMoving = true; CanDeployWhileInAir = true; TargetOffset = { x = 0.0; y = 20.0; } "
+       "TargetSize = { x = 15.0; y = 15.0; } ObjectHeightOffset_Punch = 100.0; PrePunchLength = 0.5; "
+       "BackFlipLength = 0.25; Duration = 1.0; Velocity = { x = 0.0; y = 3.0; } HitFrontTargetsOnly = false; "
+       "PushedDirection = { x = 1.0; y = -1.0; } FixedOffset = true; DebugLines = false; NumOfPunches = 1; "
+       "DropSound = \"\"; ShockRangeMax = 30.0; ShockDamageMax = 30.0;"},
+      {"mech slam", GadgetMan::kGadget_MechSlam, EquipEnum::kEquip_MechSlam,
+       "CanPunchSelf = false; CanPunchMoving = true; TargetOffset = { x = 0.0; y = -10.0; } "
+       "TargetSize = { x = 60.0; y = 30.0; } ObjectHeightOffset_Punch = 80.0; FixedOffset = true; "
+       "NumOfPunches = 1; DropHoldTime = 0.5; PunchHoldTime = 0.25; SlamDropForce = { x = 2.0; y = -10.0; } "
+       "ShockRangeMax = 30.0; ShockDamageMax = 30.0;"},
+      {"kamikaze", GadgetMan::kGadget_Kamikaze, EquipEnum::kEquip_Kamikaze,
+       "CanPunchSelf = false; CanPunchMoving = true; TargetOffset = { x = 10.0; y = 0.0; } "
+       "TargetSize = { x = 20.0; y = 20.0; } PrePunchLength = 0.5; Duration = 1.0; BurnSpeed = 120.0; "
+       "VehicleStopAngle = 30.0; DebugLines = false; FixedOffset = false; NumOfPunches = 1; "
+       "ShockRangeMax = 30.0; ShockDamageMax = 30.0;"},
+      {"blow torch", GadgetMan::kGadget_BlowTorch, EquipEnum::kEquip_BlowTorch,
+       "CanPunchSelf = false; CanPunchMoving = true; TargetOffset = { x = 10.0; y = 0.0; } "
+       "TargetSize = { x = 10.0; y = 10.0; } Duration = 2.0; DebugLines = false; FixedOffset = false; "
+       "NumOfPunches = 1; ReleaseSound = \"\"; TorchSound = \"\"; ShockRangeMax = 15.0; ShockDamageMax = 5.0; "
+       "NumberOfUses = 1; BurnSpeed = 60.0; GibletSpawnInterval = 0.0;"},
+  };
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetWaterLevel(-5000.0f, false);
+  for (const Kind& kind : kKinds) {
+    for (const int32_t iSimID : {-1, 2}) {
+      SCOPED_TRACE(std::string(kind.pszName) + (iSimID == -1 ? ", in the match" : ", in a simulation"));
+      QebPtr<QebScript::Datum> pDatum = gadgettest::ParseEquip(kind.pszKeys);
+      ASSERT_TRUE(pDatum);
+      BaseGadget* pGadget = m_pMan->GetGadget(kind.iGadget);
+      ASSERT_NE(pGadget, nullptr);
+      pGadget->SetSimulationID(iSimID);
+      pGadget->SetUp(kind.equip, pDatum.Get());
+      GadgetParams params = gadgettest::StandingParams();
+      pGadget->Select(&params);
+      pStats->SetWeaponSelectAllowed(false);
+      pStats->SetTurnTimerRunning(false);
+      // A thinking player's plan presses fire on the gadget itself.
+      if (iSimID == -1)
+        gadgettest::Send(kPositive, "ZarnFireWeapon");
+      else
+        pGadget->SetInputValue(BaseGadget::kInput_Fire, 1.0f);
+      gadgettest::TickOwner(*pGadget, params, false);
+      EXPECT_EQ(pGadget->GetDeploymentCount(), 1u);
+      EXPECT_EQ(pStats->IsWeaponSelectAllowed(), iSimID == -1);
+      EXPECT_EQ(pStats->IsTurnTimerRunning(), iSimID == -1);
+      pGadget->Deselect(&params);
+      pGadget->SetSimulationID(-1);
+    }
+  }
 }
