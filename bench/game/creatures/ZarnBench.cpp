@@ -4,6 +4,7 @@
 // event into the current creature (target: 200 ns).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,12 @@ void BM_48CreatureJobSteps(benchmark::State& state) {
   GameJobPool::SetWorkerCount(static_cast<uint32_t>(state.range(0)));
   w.pWorld->Man().SetThreadedCollision(true);
   int32_t iTick = 0;
+  // The processor time of every thread of the process, beside the wall
+  // time: on a loaded machine the wall time of a step on several workers
+  // says more about the other processes than about the step, while the
+  // processor time per step against one worker's shows what running in
+  // parallel costs (wake-ups, cache lines moving between cores).
+  const std::clock_t cpuStart = std::clock();
   for (auto _ : state) {
     const TaskManager::LogicalUpdateScope tick;
     const bool bRight = (iTick / 120) % 2 == 0;
@@ -83,6 +90,8 @@ void BM_48CreatureJobSteps(benchmark::State& state) {
     GameJobPool::RunAll();
     ++iTick;
   }
+  const double fCpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  state.counters["cpu_all_threads"] = benchmark::Counter(fCpuSeconds, benchmark::Counter::kAvgIterations);
   GameJobPool::SetWorkerCount(1);
   GameJobPool::InstallTickHook(false);
 }
