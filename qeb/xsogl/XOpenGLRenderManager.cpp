@@ -13,6 +13,8 @@
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDebugText.h"
+#include "qeb/xbase/XTextStream.h"
 #include "qeb/xsogl/XOglDisplayMode.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglPrimitiveDraw.h"
@@ -66,6 +68,9 @@ XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager:
 XOpenGLRenderManager::XOpenGLRenderManager() = default;
 
 XOpenGLRenderManager::~XOpenGLRenderManager() {
+  // The writer first: it writes through the overlay's stream.
+  m_pTextWriter.reset();
+  m_pTextOverlay.reset();
   for (XContainer* p : std::initializer_list<XContainer*>{m_pQuadCullFace, m_pQuadDepthTest, m_pQuadDepthWrite})
     if (p) p->Release();
   delete m_pPrimitiveDraw;
@@ -111,8 +116,8 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
     } else {
       QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers and draws "
                 "its passes (scene roots given whole are drawn after them), but files no lights or particle "
-                "effects, draws only the flat and textured quads and the lines of its primitive layers, and has no "
-                "text overlay; its render context is on %s (display %u), and screenshots and captures read it\n",
+                "effects, draws only the flat and textured quads and the lines of its primitive layers, and lays its "
+                "text overlay out without drawing it (screen text draws nothing on this back-end); its render context is on %s (display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
     }
   }
@@ -223,6 +228,7 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
     m_pDrawAction->SetRenderContext(m_pContext);
     m_pDrawAction->SetScreenSize(m_Settings.iWidth, m_Settings.iHeight);
     m_pContext->AttachDrawAction(pAction);
+    SetDefaultRenderState();
   }
   // The frame begins the display again; between frames none is current, so
   // the host's own drawing can begin it.
@@ -232,6 +238,28 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
   if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->SwapInterval(static_cast<int32_t>(m_Settings.uVerticalSync));
   m_CurrentSettings = m_Settings;
   return 0;
+}
+
+void XOpenGLRenderManager::SetDefaultRenderState() {
+  // Frames start from opaque black, and every shape that leaves them out
+  // is drawn with back faces culled, smooth shading, filled polygons and
+  // its vertices' alpha.
+  const float aBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  m_pContext->SetClearColour(aBlack);
+  auto* pCull = XSNewContainer<XCullFace>();
+  auto* pShade = XSNewContainer<XShadeMode>();
+  auto* pFill = XSNewContainer<XFillMode>();
+  auto* pVertexAlpha = XSNewContainer<XIgnoreVertexAlpha>();
+  if (pCull) pCull->SetCullMode(kCullModeBack);
+  if (pShade) pShade->SetShadeMode(kShadeModeSmooth);
+  if (pFill) pFill->SetFillMode(kFillModeSolid);
+  if (pVertexAlpha) pVertexAlpha->SetEnable(false);
+  for (XAttribute* p : {static_cast<XAttribute*>(pCull), static_cast<XAttribute*>(pShade),
+                        static_cast<XAttribute*>(pFill), static_cast<XAttribute*>(pVertexAlpha)}) {
+    if (!p) continue;
+    m_pDrawAction->PushOverrideAttribute(p);
+    p->Release();
+  }
 }
 
 void XOpenGLRenderManager::ReleaseDisplayObjects() {
@@ -606,6 +634,9 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     m_pContext->EndPass();
   }
   m_pCurrentPass = nullptr;
+  // The overlay's text goes over the finished frame. The render context
+  // keeps no positioned texts of its own to add to it.
+  if (m_pTextOverlay) m_pTextOverlay->Flush(m_pDrawAction);
   m_pContext->EndFrame();
   // The first frame that draws passes says which, in order.
   static bool s_bPassesTold = false;
@@ -751,9 +782,27 @@ HRESULT XOpenGLRenderManager::Start() {
   return 0;
 }
 
-HRESULT XOpenGLRenderManager::SetRenderFlag(bool bFlag) {
-  m_uFlags = bFlag ? (m_uFlags | 1u) : (m_uFlags & ~1u);
+HRESULT XOpenGLRenderManager::SetTextOverlayFlag(bool bFlag) {
+  m_uFlags = bFlag ? (m_uFlags | kFlagTextOverlay) : (m_uFlags & ~kFlagTextOverlay);
   return 0;
+}
+
+HRESULT XOpenGLRenderManager::SetClearColour(bool bFlag, const float* pColour) {
+  m_uFlags = bFlag ? (m_uFlags | kFlagClear) : (m_uFlags & ~kFlagClear);
+  if (m_pContext && pColour) m_pContext->SetClearColour(pColour);
+  return 0;
+}
+
+XTextStream* XOpenGLRenderManager::CreateTextOverlay(const char* pszFontImage) {
+  m_pTextWriter.reset();
+  m_pTextOverlay = std::make_unique<XOglDebugText>();
+  if (FAILED(m_pTextOverlay->Build(pszFontImage)))
+    QebPrintf("XOpenGLRenderManager: the text overlay has no font image \"%s\": its text is collected but not "
+              "drawn\n",
+              pszFontImage ? pszFontImage : "");
+  m_pTextWriter = std::make_unique<XTextStream>(m_pTextOverlay->GetStream());
+  m_uFlags |= kFlagTextOverlay;
+  return m_pTextWriter.get();
 }
 
 HRESULT XOpenGLRenderManager::AddRenderEventHandler(IXRenderEventHandler* pHandler) {

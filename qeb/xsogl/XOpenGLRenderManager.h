@@ -31,6 +31,8 @@ class IXCamera;
 class ScenePass;
 class SceneLayer;
 class XOglContext;
+class XOglDebugText;
+class XTextStream;
 class XOglDrawAction;
 class XOglPrimitiveDraw;
 class XOglDisplayMode;
@@ -110,9 +112,25 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t GetType() const { return kRenderManagerTypeOpenGL; }
   // Called once before the first frame.
   HRESULT Start();
-  // Bit 0 of the flag word.
-  HRESULT SetRenderFlag(bool bFlag);
+  // The flag word: bit 0 the text-overlay flag, bit 1 the clear flag (set
+  // at construction).
+  static constexpr uint32_t kFlagTextOverlay = 1u << 0;
+  static constexpr uint32_t kFlagClear = 1u << 1;
+  HRESULT SetTextOverlayFlag(bool bFlag);
   uint32_t GetFlags() const { return m_uFlags; }
+  // Keeps the flag as the clear flag and gives the render context the clear
+  // colour (RGBA, 0 to 1; null leaves the context's colour).
+  HRESULT SetClearColour(bool bFlag, const float* pColour);
+  bool GetClearFlag() const { return (m_uFlags & kFlagClear) != 0; }
+
+  // The debug text overlay: made for the font image the resource manager
+  // holds under the name (replacing any before), with a text writer over its
+  // buffer (also replaced); sets the text-overlay flag and returns the
+  // writer, which the manager owns. Each drawn frame ends by laying the
+  // overlay's text out and applying the draw action to its shape.
+  XTextStream* CreateTextOverlay(const char* pszFontImage);
+  XOglDebugText* GetTextOverlay() const { return m_pTextOverlay.get(); }
+  XTextStream* GetTextOverlayWriter() const { return m_pTextWriter.get(); }
   // The render context's window; none in this build.
   IXUnknown* GetRenderWindow() const { return nullptr; }
   // Waits for the GPU, flushes, and lets the API resource manager release
@@ -325,6 +343,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XCullFace* m_pQuadCullFace = nullptr;            // counted
   XDepthTest* m_pQuadDepthTest = nullptr;          // counted
   XZBufferWriteEnable* m_pQuadDepthWrite = nullptr;  // counted
+  std::unique_ptr<XOglDebugText> m_pTextOverlay;
+  std::unique_ptr<XTextStream> m_pTextWriter;
   std::unique_ptr<XTMutex> m_pRenderLock;
   std::unique_ptr<XTMutex> m_pUpdateLock;
   XPrimitiveSystem m_PrimitiveSystem;
@@ -338,7 +358,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint16_t m_uSceneHeight = 0;
   bool m_bSceneFullscreen = false;
   uint64_t m_uWindowHandle = 0;
-  uint32_t m_uFlags = 0;
+  uint32_t m_uFlags = kFlagClear;
   uint32_t m_uFrames = 0;
   uint32_t m_uSceneRebuilds = 0;
   uint32_t m_uResets = 0;
@@ -351,6 +371,9 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // Display creation and its undoing.
   HRESULT CreateDisplayObjects(uint32_t uDisplayId);
   void ReleaseDisplayObjects();
+  // The new draw action's default render states and the context's clear
+  // colour.
+  void SetDefaultRenderState();
   XOglScreen* m_pScreen = nullptr;    // counted
   XOglWindow* m_pWindow = nullptr;    // counted
   XOglContext* m_pContext = nullptr;  // counted

@@ -28,6 +28,13 @@
 #include <vector>
 
 #include "qeb/xsogl/IXRenderEventHandler.h"
+#include "qeb/xsogl/XOglDebugText.h"
+#include "qeb/xbase/XTextStream.h"
+#include "qeb/xbase/XString.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XSpriteSet.h"
 
 namespace {
 struct CountingHandler : IXRenderEventHandler {
@@ -688,4 +695,127 @@ TEST(XOpenGLRenderManagerTest, FullScreenQuadsShareTheirStateAndDrawFourVertices
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
   pFirst->Release();
   pSecond->Release();
+}
+
+TEST(XOpenGLRenderManagerTest, TheTextOverlayIsLaidOutAndDrawnAtTheEndOfEachDrawnFrame) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  {
+    XImage* pImage = XImage::Create();
+    ASSERT_NE(pImage, nullptr);
+    pImage->AddRef();
+    pImage->m_Width = 64;
+    pImage->m_Height = 32;
+    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+    ASSERT_TRUE(pImage->AllocateLevels(true));
+    ASSERT_EQ(XResourceManager::GetInstance()->AddImage("FrameOverlayFont", pImage), 0);
+    pImage->Release();
+  }
+  EXPECT_EQ(pRm->GetTextOverlay(), nullptr);
+  EXPECT_EQ(pRm->GetFlags(), XOpenGLRenderManager::kFlagClear);
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->Parse("Define Pass 'Only' Using Canvas None\n{\n 'Layer'\n}\n"), 0);
+  pRm->SetSceneScript(pScript);
+
+  XTextStream* pWriter = pRm->CreateTextOverlay("FrameOverlayFont");
+  ASSERT_NE(pWriter, nullptr);
+  EXPECT_EQ(pWriter, pRm->GetTextOverlayWriter());
+  XOglDebugText* pOverlay = pRm->GetTextOverlay();
+  ASSERT_NE(pOverlay, nullptr);
+  ASSERT_NE(pOverlay->GetShape(), nullptr);
+  EXPECT_EQ(pRm->GetFlags() & XOpenGLRenderManager::kFlagTextOverlay, XOpenGLRenderManager::kFlagTextOverlay);
+
+  *pWriter << "fps " << 60 << "\n";
+  pOverlay->BeginBlock(200.0f, 10.0f);
+  pOverlay->Printf("corner");
+  pOverlay->EndBlock();
+  d.ClearCalls();
+  pRm->Render(0.016f, -1, -1);
+  XScreenText* pText = pOverlay->GetScreenText();
+  ASSERT_EQ(pText->m_Text->GetElementCount(), 2u);
+  EXPECT_STREQ(reinterpret_cast<const XString*>(pText->m_Text->GetElements())[0].c_str(), "fps 60");
+  EXPECT_STREQ(reinterpret_cast<const XString*>(pText->m_Text->GetElements())[1].c_str(), "corner");
+  EXPECT_EQ(reinterpret_cast<const XCoord2f*>(pText->m_Position->GetElements())[1], (XCoord2f{200.0f, 10.0f}));
+  EXPECT_EQ(pOverlay->GetBufferedBytes(), 0u);
+  EXPECT_EQ(pOverlay->GetFlushCount(), 2u);
+  // The shape went through the draw action: its font became the current
+  // one, and the font's texture was made.
+  EXPECT_EQ(pRm->GetDrawAction()->GetCurrentFont(), static_cast<XContainer*>(pOverlay->GetFont()));
+
+  // A frame that draws nothing leaves the text for the next drawn one.
+  *pWriter << "later\n";
+  pRm->SetRenderingDisabled(true);
+  pRm->Render(0.016f, -1, -1);
+  EXPECT_EQ(pOverlay->GetFlushCount(), 2u);
+  EXPECT_NE(pOverlay->GetBufferedBytes(), 0u);
+  pRm->SetRenderingDisabled(false);
+  pRm->Render(0.016f, -1, -1);
+  EXPECT_EQ(pOverlay->GetFlushCount(), 3u);
+  ASSERT_EQ(pText->m_Text->GetElementCount(), 1u);
+  EXPECT_STREQ(reinterpret_cast<const XString*>(pText->m_Text->GetElements())[0].c_str(), "later");
+
+  // A second overlay replaces the first, with its own writer; an unknown
+  // font gives an overlay that collects text and draws nothing.
+  XTextStream* pSecond = pRm->CreateTextOverlay("NoSuchOverlayFont");
+  ASSERT_NE(pSecond, nullptr);
+  ASSERT_NE(pRm->GetTextOverlay(), nullptr);
+  EXPECT_EQ(pRm->GetTextOverlay()->GetShape(), nullptr);
+  *pSecond << "unseen\n";
+  pRm->Render(0.016f, -1, -1);
+  EXPECT_EQ(pRm->GetTextOverlay()->GetFlushCount(), 1u);
+
+  // The flags: overlay flag off, clear flag off and on again with a colour.
+  pRm->SetTextOverlayFlag(false);
+  const float aGrey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  EXPECT_EQ(pRm->SetClearColour(false, aGrey), 0);
+  EXPECT_EQ(pRm->GetFlags(), 0u);
+  EXPECT_FALSE(pRm->GetClearFlag());
+  float aRead[4] = {};
+  pRm->GetContext()->GetClearColour(aRead);
+  EXPECT_EQ(aRead[0], 0.5f);
+  EXPECT_EQ(pRm->SetClearColour(true, nullptr), 0);
+  EXPECT_TRUE(pRm->GetClearFlag());
+
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+TEST(XOpenGLRenderManagerTest, EachNewDrawActionGetsTheDefaultRenderStatesAndABlackClearColour) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  auto check = [&pRm](const char* pszWhen) {
+    ASSERT_NE(pRm->GetDrawAction(), nullptr) << pszWhen;
+    uint32_t n = 0;
+    XAttribute* const* pp = pRm->GetDrawAction()->GetOverrideAttributes(&n);
+    ASSERT_EQ(n, 4u) << pszWhen;
+    auto* pCull = dynamic_cast<XCullFace*>(pp[0]);
+    auto* pShade = dynamic_cast<XShadeMode*>(pp[1]);
+    auto* pFill = dynamic_cast<XFillMode*>(pp[2]);
+    auto* pAlpha = dynamic_cast<XIgnoreVertexAlpha*>(pp[3]);
+    ASSERT_TRUE(pCull && pShade && pFill && pAlpha) << pszWhen;
+    EXPECT_EQ(pCull->m_CullMode, kCullModeBack) << pszWhen;
+    EXPECT_EQ(pShade->m_ShadeMode, kShadeModeSmooth) << pszWhen;
+    EXPECT_EQ(pFill->m_FillMode, kFillModeSolid) << pszWhen;
+    EXPECT_EQ(pAlpha->m_Enable, 0) << pszWhen;
+    float aColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    pRm->GetContext()->GetClearColour(aColour);
+    EXPECT_EQ(aColour[0], 0.0f) << pszWhen;
+    EXPECT_EQ(aColour[2], 0.0f) << pszWhen;
+    EXPECT_EQ(aColour[3], 1.0f) << pszWhen;
+  };
+  check("after Initialise");
+  // The display made again after a full-screen switch has a new draw
+  // action, with the same defaults.
+  ASSERT_EQ(pRm->SetFullscreen(false), 0);
+  check("after a full-screen switch");
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
 }
