@@ -489,12 +489,12 @@ void XOpenGLRenderManager::DrawCulled() {
   }
 }
 
-void XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
+HRESULT XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
   SceneCanvas* pCanvas = m_pSceneScript->GetCanvas(static_cast<uint32_t>(pPass->GetCanvas()));
-  if (!pCanvas) return;
+  if (!pCanvas) return E_FAIL;
   if (XRenderCanvas* pExisting = m_pContext->FindRenderCanvas(pCanvas->strName.c_str())) {
     pPass->SetRenderCanvas(pExisting);
-    return;
+    return 0;
   }
   const char* apNames[2] = {nullptr, nullptr};
   const int32_t aiIndex[2] = {pCanvas->iColour, pCanvas->iDepth};
@@ -502,21 +502,97 @@ void XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
     SceneSurface* pSurface = aiIndex[i] >= 0 ? m_pSceneScript->GetSurface(static_cast<uint32_t>(aiIndex[i])) : nullptr;
     if (!pSurface) continue;
     apNames[i] = pSurface->strName.c_str();
-    if (!(m_pContext->FindRenderSurface(apNames[i]) &&
-          std::strcmp(m_pContext->FindRenderSurface(apNames[i])->GetName().c_str(), apNames[i]) == 0) &&
-        FAILED(m_pContext->CreateRenderSurface(apNames[i], pSurface->iWidth, pSurface->iHeight, pSurface->iFormat))) {
+    const auto exists = [this](const char* pszName) {
+      XTextureMap* pFound = m_pContext->FindRenderSurface(pszName);
+      return pFound && std::strcmp(pFound->GetName().c_str(), pszName) == 0;
+    };
+    if (exists(apNames[i])) continue;
+    const HRESULT hr = m_pContext->CreateRenderSurface(apNames[i], pSurface->iWidth, pSurface->iHeight, pSurface->iFormat);
+    if (FAILED(hr)) {
+      // Without its colour surface the canvas is still made, with what the
+      // context finds under the name; without its depth surface the pass
+      // keeps no target, and the next frame tries again.
       QebAssertFailed(__FILE__, __LINE__,
                       i == 0 ? "Failed to create a colour render surface" : "Failed to create a depth render surface");
-      return;
+      if (i == 1) return hr;
+      continue;
     }
+    if (!exists(apNames[i])) QebAssertFailed(__FILE__, __LINE__, "This surface was just created - it should exist!");
     // A target is drawn into before anything draws from it: its texture is
     // made now.
     m_pContext->MakeSurfaceTexture(apNames[i]);
   }
-  if (FAILED(m_pContext->CreateRenderCanvas(pCanvas->strName.c_str(), apNames[0], pCanvas->bResolveColour ? 1 : 0,
-                                            apNames[1], pCanvas->bResolveDepth ? 1 : 0, nullptr, nullptr)))
-    return;
-  if (XRenderCanvas* pMade = m_pContext->FindRenderCanvas(pCanvas->strName.c_str())) pPass->SetRenderCanvas(pMade);
+  const HRESULT hr = m_pContext->CreateRenderCanvas(pCanvas->strName.c_str(), apNames[0],
+                                                    pCanvas->bResolveColour ? 1 : 0, apNames[1],
+                                                    pCanvas->bResolveDepth ? 1 : 0, nullptr, nullptr);
+  if (FAILED(hr)) {
+    QebAssertFailed(__FILE__, __LINE__, "Failed to create a render canvas");
+    return hr;
+  }
+  XRenderCanvas* pMade = m_pContext->FindRenderCanvas(pCanvas->strName.c_str());
+  if (!pMade) return E_FAIL;
+  OnPassCanvasCreated(pMade);
+  pPass->SetRenderCanvas(pMade);
+  return 0;
+}
+
+HRESULT XOpenGLRenderManager::CreatePassTargetsFor(ScenePass* pPass) {
+  if (!pPass || !m_pContext || !m_pSceneScript || pPass->GetCanvas() < 0) return E_FAIL;
+  return CreatePassTargets(pPass);
+}
+
+HRESULT XOpenGLRenderManager::SetDrawAction(IXUnknown* pAction) {
+  if (m_pDrawAction) {
+    if (m_pContext) m_pContext->AttachDrawAction(nullptr);
+    m_pDrawAction->Release();
+    m_pDrawAction = nullptr;
+  }
+  void* pOut = nullptr;
+  if (pAction && SUCCEEDED(pAction->QueryInterface(IID_IXAction, &pOut)) && pOut) {
+    auto* pDraw = dynamic_cast<XOglDrawAction*>(static_cast<IXAction*>(pOut));
+    if (pDraw) {
+      m_pDrawAction = pDraw;  // keeps the query's reference
+      if (m_pContext) m_pContext->AttachDrawAction(static_cast<IXAction*>(pDraw));
+    } else {
+      static_cast<IXAction*>(pOut)->Release();
+    }
+  }
+  return 0;
+}
+
+uint32_t XOpenGLRenderManager::GetDrawStatistic() const {
+  return m_pDrawAction ? m_pDrawAction->GetDrawStatistic() : 0u;
+}
+
+HRESULT XOpenGLRenderManager::SetTextureSizeView(bool bOn) {
+  if (m_pDrawAction) m_pDrawAction->SetTextureSizeView(bOn);
+  return 0;
+}
+bool XOpenGLRenderManager::IsTextureSizeView() const { return m_pDrawAction && m_pDrawAction->IsTextureSizeView(); }
+HRESULT XOpenGLRenderManager::SetShowBounds(bool bOn) {
+  if (m_pDrawAction) m_pDrawAction->SetShowBounds(bOn);
+  return 0;
+}
+bool XOpenGLRenderManager::IsShowBounds() const { return m_pDrawAction && m_pDrawAction->IsShowBounds(); }
+HRESULT XOpenGLRenderManager::SetDrawOptionA(uint8_t uValue) {
+  if (m_pDrawAction) m_pDrawAction->SetDrawOptionA(uValue);
+  return 0;
+}
+uint8_t XOpenGLRenderManager::GetDrawOptionA() const { return m_pDrawAction ? m_pDrawAction->GetDrawOptionA() : 0; }
+HRESULT XOpenGLRenderManager::SetDrawOptionB(uint8_t uValue) {
+  if (m_pDrawAction) m_pDrawAction->SetDrawOptionB(uValue);
+  return 0;
+}
+uint8_t XOpenGLRenderManager::GetDrawOptionB() const { return m_pDrawAction ? m_pDrawAction->GetDrawOptionB() : 0; }
+
+HRESULT XOpenGLRenderManager::Present() { return m_pWindow ? m_pWindow->Present() : 0; }
+
+XGraphicalResourceManager* XOpenGLRenderManager::GetResourceManager() const { return QebGetGraphicalResourceManager(); }
+
+void XOpenGLRenderManager::SetOptionBit(uint32_t uBit, bool bOn) {
+  // Bits 0, 1, 2 and 4 are the host's; the others stay clear.
+  if (uBit > 4 || uBit == 3) return;
+  m_uOptionBits = static_cast<uint8_t>(bOn ? (m_uOptionBits | (1u << uBit)) : (m_uOptionBits & ~(1u << uBit)));
 }
 
 bool XOpenGLRenderManager::GetPassTarget(ScenePass* pPass, PassTarget* pOut) {

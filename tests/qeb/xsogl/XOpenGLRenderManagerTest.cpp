@@ -819,3 +819,130 @@ TEST(XOpenGLRenderManagerTest, EachNewDrawActionGetsTheDefaultRenderStatesAndABl
   rig.pDisplays->Destroy(rig.uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
+
+namespace {
+// A manager that counts the canvases its passes' targets made.
+class CanvasCountingManager : public XOpenGLRenderManager {
+ public:
+  HRESULT OnPassCanvasCreated(XRenderCanvas* pCanvas) override {
+    made.push_back(pCanvas);
+    return 0;
+  }
+  std::vector<XRenderCanvas*> made;
+};
+}  // namespace
+
+TEST(XOpenGLRenderManagerTest, TheHostsValuesAndTheDrawActionsViewsGoThroughTheManager) {
+  // Without a display: the stored values are kept, the views answer off.
+  {
+    QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+    EXPECT_EQ(pRm->GetStoredOptionA(), 1);
+    EXPECT_EQ(pRm->GetStoredOptionB(), 0);
+    EXPECT_EQ(pRm->GetStoredValue(), 0);
+    pRm->SetStoredOptionA(7);
+    pRm->SetStoredValue(-42);
+    EXPECT_EQ(pRm->GetStoredOptionA(), 7);
+    EXPECT_EQ(pRm->GetStoredValue(), -42);
+    // Bits 0, 1, 2 and 4 are kept; 3 and the rest are not the host's.
+    for (uint32_t uBit : {0u, 1u, 2u, 3u, 4u, 5u, 7u}) {
+      pRm->SetOptionBit(uBit, true);
+      const bool bKept = uBit <= 2 || uBit == 4;
+      EXPECT_EQ(pRm->GetOptionBit(uBit), bKept) << uBit;
+      pRm->SetOptionBit(uBit, false);
+      EXPECT_FALSE(pRm->GetOptionBit(uBit)) << uBit;
+    }
+    EXPECT_EQ(pRm->SetShowBounds(true), 0);
+    EXPECT_FALSE(pRm->IsShowBounds());
+    EXPECT_EQ(pRm->GetDrawStatistic(), 0u);
+    EXPECT_EQ(pRm->Present(), 0);
+    EXPECT_EQ(pRm->GetContextOptionA() + pRm->GetContextOptionB() + pRm->GetContextOptionC(), 0u);
+  }
+
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  XOglDrawAction* pDraw = pRm->GetDrawAction();
+  ASSERT_NE(pDraw, nullptr);
+  EXPECT_EQ(pRm->SetShowBounds(true), 0);
+  EXPECT_TRUE(pDraw->IsShowBounds());
+  EXPECT_TRUE(pRm->IsShowBounds());
+  EXPECT_EQ(pRm->SetTextureSizeView(true), 0);
+  EXPECT_TRUE(pDraw->IsTextureSizeView());
+  EXPECT_TRUE(pRm->IsTextureSizeView());
+  pRm->SetTextureSizeView(false);
+  pRm->SetShowBounds(false);
+  EXPECT_FALSE(pDraw->IsShowBounds());
+  // Presenting swaps the host's buffers.
+  const int iSwaps = rig.host.iSwaps;
+  EXPECT_EQ(pRm->Present(), 0);
+  EXPECT_EQ(rig.host.iSwaps, iSwaps + 1);
+  // Time starts again from 0.
+  pRm->Render(0.5f, -1, -1);
+  pRm->ResetTime();
+  EXPECT_EQ(pRm->GetTime(), 0.0f);
+
+  // A new draw action replaces the old one, on the context too; an object
+  // that is no draw action leaves none.
+  IXUnknown* pOther = XOglDrawAction::c_class.CreateInstance();
+  ASSERT_NE(pOther, nullptr);
+  pOther->AddRef();
+  EXPECT_EQ(pRm->SetDrawAction(pOther), 0);
+  EXPECT_EQ(static_cast<IXAction*>(pRm->GetDrawAction()), static_cast<IXAction*>(pOther));
+  EXPECT_EQ(pRm->GetContext()->GetDrawAction(), static_cast<IXUnknown*>(static_cast<IXAction*>(pRm->GetDrawAction())));
+  pOther->Release();
+  XImage* pNotAnAction = XImage::Create();
+  ASSERT_NE(pNotAnAction, nullptr);
+  pNotAnAction->AddRef();
+  EXPECT_EQ(pRm->SetDrawAction(static_cast<IXSerializable*>(pNotAnAction)), 0);
+  EXPECT_EQ(pRm->GetDrawAction(), nullptr);
+  pNotAnAction->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+TEST(XOpenGLRenderManagerTest, APassesTargetsAreMadeOnceAndEachNewCanvasIsAnnounced) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  // The rig's manager makes way for one that counts its canvases.
+  EXPECT_EQ(rig.pRm->Shutdown(), 0);
+  rig.pRm = nullptr;
+  XDisplayManager* pDisplays = rig.pDisplays;
+  const uint32_t uGame = rig.uGame;
+  QebPtr<CanvasCountingManager> pRm = new CanvasCountingManager;
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->Parse("Define Surface 'C' Format 'RGB8' Width 16 Height 8\n"
+                           "Define Canvas 'K' Colour 'C' Depth None\n"
+                           "Define Pass 'P' Using Canvas 'K' {}\n"
+                           "Define Pass 'Q' Using Canvas 'K' {}\n"
+                           "Define Pass 'W' Using Canvas None {}\n"),
+            0);
+  ScenePass* pP = pScript->FindPass("P");
+  ScenePass* pQ = pScript->FindPass("Q");
+  ASSERT_TRUE(pP && pQ);
+  // Without a script nothing can be made.
+  EXPECT_EQ(pRm->CreatePassTargetsFor(pP), E_FAIL);
+  pRm->SetSceneScript(pScript);
+  EXPECT_EQ(pRm->CreatePassTargetsFor(pP), 0);
+  ASSERT_EQ(pRm->made.size(), 1u);
+  ASSERT_NE(pP->GetRenderCanvas(), nullptr);
+  EXPECT_EQ(pRm->GetContext()->FindRenderCanvas("K"), pRm->made[0]);
+  EXPECT_EQ(pRm->GetContext()->GetRenderSurfaceCount(), 1u);
+  // The second pass on the same canvas gets the one already made.
+  EXPECT_EQ(pRm->CreatePassTargetsFor(pQ), 0);
+  EXPECT_EQ(pRm->made.size(), 1u);
+  EXPECT_EQ(pQ->GetRenderCanvas(), pP->GetRenderCanvas());
+  EXPECT_EQ(pRm->GetContext()->GetRenderSurfaceCount(), 1u);
+  // A pass drawn to the window has no targets to make.
+  EXPECT_EQ(pRm->CreatePassTargetsFor(pScript->FindPass("W")), E_FAIL);
+  EXPECT_EQ(pRm->CreatePassTargetsFor(nullptr), E_FAIL);
+
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  pDisplays->Destroy(uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
