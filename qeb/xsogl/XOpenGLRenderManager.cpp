@@ -468,7 +468,18 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
 
 IXCamera* XOpenGLRenderManager::FindCamera(const char* pszPass, const char* pszLayer) const {
   IXUnknown* pFound = nullptr;
-  if (pszPass && pszLayer) pFound = FindLayerCamera((std::string(pszPass) + ":" + pszLayer).c_str());
+  if (pszPass && pszLayer) {
+    // "pass:layer", matched in place: the frame asks for every layer.
+    const size_t uPass = std::strlen(pszPass);
+    for (const auto& layer : m_Layers) {
+      const std::string& s = layer.first;
+      if (s.size() > uPass && s.compare(0, uPass, pszPass) == 0 && s[uPass] == ':' &&
+          s.compare(uPass + 1, std::string::npos, pszLayer) == 0) {
+        pFound = layer.second;
+        break;
+      }
+    }
+  }
   if (!pFound && pszLayer) pFound = FindLayerCamera(pszLayer);
   if (!pFound && pszPass && !pszLayer) pFound = FindLayerCamera(pszPass);
   if (!pFound) return nullptr;

@@ -285,6 +285,7 @@ TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) 
 }
 
 #include "XGLFakeDriver.h"
+#include "XOglTestShapes.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xsogl/XGLDisplay.h"
@@ -435,30 +436,6 @@ TEST(XOpenGLRenderManagerTest, AFullScreenSwitchMakesTheDisplayAgainBetweenItsEv
   EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), 0);
   pDisplays->Destroy(uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
-}
-
-// A shape of one quad with a float position stream. Each object made is
-// listed with one reference, for the caller to release; the shape holds its
-// own reference to the set.
-XPsShape* MakeQuadShape(std::vector<XContainer*>& rMade) {
-  auto make = [&rMade](auto* pClass) {
-    IXUnknown* p = pClass->CreateInstance();
-    p->AddRef();
-    rMade.push_back(XContainerFromUnknown(p));
-    return XContainerFromUnknown(p);
-  };
-  auto* pData = static_cast<XPsVertexDataSet*>(make(&XPsVertexDataSet::c_class));
-  pData->m_Format = static_cast<int32_t>(XGL_FLOAT);
-  pData->m_Dimensions = 3;
-  std::memset(XMFImpl::Resize(&pData->m_Data, 48, 1, XMFImpl::kDiscard), 0, 48);
-  auto* pSet = static_cast<XPsGeoSet*>(make(&XPsGeoSet::c_class));
-  XMFImpl::AppendInterface(pSet, QEB_FIELD_OFFSET(XPsGeoSet, m_VertexData), static_cast<IXSerializable*>(pData));
-  pSet->m_Type = kPsGeoType_Quads;
-  pSet->m_PrimitiveCount = 1;
-  auto* pShape = static_cast<XPsShape*>(make(&XPsShape::c_class));
-  pShape->m_pGeometry = pSet;
-  pSet->AddRef();
-  return pShape;
 }
 
 // A render manager started on the host's "Game" display, over the
