@@ -28,7 +28,12 @@ std::atomic<uint64_t> g_uAllocations{0};
 }  // namespace
 
 // Every allocation of the program is counted; the frame's share is read
-// around the timed loop.
+// around the timed loop. The replacements take their memory from malloc,
+// which the compiler cannot see when it pairs them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t uSize) {
   g_uAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(uSize ? uSize : 1)) return p;
@@ -39,6 +44,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
