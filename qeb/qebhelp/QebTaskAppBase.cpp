@@ -356,7 +356,7 @@ XGraphicalResourceManager* QebTaskAppBase::GetGraphicalResourceManager() const {
 // Render and reset
 // ---------------------------------------------------------------------------
 
-HRESULT QebTaskAppBase::SetRenderFlag(bool bFlag) { return m_pRenderMgr ? m_pRenderMgr->SetRenderFlag(bFlag) : E_FAIL; }
+HRESULT QebTaskAppBase::SetRenderFlag(bool bFlag) { return m_pRenderMgr ? m_pRenderMgr->SetTextOverlayFlag(bFlag) : E_FAIL; }
 
 HRESULT QebTaskAppBase::ResetGraphics() {
   if (XOglApiResourceManager* pApi = XOglApiResourceManager::GetInstance()) pApi->ReleaseAll();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
@@ -23,6 +24,44 @@ static const QebClassInfo s_XCullSortActionInfo = {
 XActionClass XCullSortAction::c_class(&s_XCullSortActionInfo, &XAction::c_class,
                                       &XActionCreate<XCullSortAction>, kCategoryAction,
                                       &XActionClass::RegisterActionClass);
+
+namespace {
+
+// A stable sort that keeps its merge buffer between frames (one per
+// thread), so sorting a frame's bins allocates nothing once the buffer has
+// reached the largest bin: runs of 16 by insertion, then merged pairwise.
+template <class T, class Less>
+void StableSortReusingBuffer(std::vector<T>& rItems, Less less) {
+  const size_t n = rItems.size();
+  if (n < 2) return;
+  constexpr size_t kRun = 16;
+  T* pItems = rItems.data();
+  for (size_t uStart = 0; uStart < n; uStart += kRun) {
+    const size_t uEnd = std::min(uStart + kRun, n);
+    for (size_t i = uStart + 1; i < uEnd; ++i) {
+      T item = pItems[i];
+      size_t j = i;
+      for (; j > uStart && less(item, pItems[j - 1]); --j) pItems[j] = pItems[j - 1];
+      pItems[j] = item;
+    }
+  }
+  if (n <= kRun) return;
+  thread_local std::vector<T> s_Buffer;
+  if (s_Buffer.size() < n) s_Buffer.resize(n);
+  T* pFrom = pItems;
+  T* pTo = s_Buffer.data();
+  for (size_t uWidth = kRun; uWidth < n; uWidth *= 2) {
+    for (size_t uStart = 0; uStart < n; uStart += 2 * uWidth) {
+      const size_t uMiddle = std::min(uStart + uWidth, n), uEnd = std::min(uStart + 2 * uWidth, n);
+      // Equal items come from the left run first: the order stays stable.
+      std::merge(pFrom + uStart, pFrom + uMiddle, pFrom + uMiddle, pFrom + uEnd, pTo + uStart, less);
+    }
+    std::swap(pFrom, pTo);
+  }
+  if (pFrom != pItems) std::copy(pFrom, pFrom + n, pItems);
+}
+
+}  // namespace
 
 XCullSortAction::XCullSortAction() = default;
 
@@ -204,14 +243,13 @@ XDisplayList* XCullSortAction::BuildDrawList() {
       switch (rBin.uMode) {
         case kSortByKey:
           if (bNewCamera) ComputeDepths(rBin, true);
-          std::stable_sort(rBin.items.begin(), rBin.items.end(),
-                           [](const Item& a, const Item& b) { return a.uKey < b.uKey; });
+          StableSortReusingBuffer(rBin.items, [](const Item& a, const Item& b) { return a.uKey < b.uKey; });
           break;
         case kSortBackToFront:
         case kSortFrontToBack: {
           ComputeDepths(rBin, false);
           const bool bAscending = rBin.uMode == kSortBackToFront;
-          std::stable_sort(rBin.items.begin(), rBin.items.end(), [bAscending](const Item& a, const Item& b) {
+          StableSortReusingBuffer(rBin.items, [bAscending](const Item& a, const Item& b) {
             return bAscending ? a.fDepth < b.fDepth : a.fDepth > b.fDepth;
           });
           break;

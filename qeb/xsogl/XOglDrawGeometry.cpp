@@ -240,7 +240,9 @@ HRESULT XOglPsGeoSet(XActionBase* a, XContainer* p) {
   }
   d->m_piAttributeLocations = pLocations;
 
-  std::vector<XOglStream> streams;
+  // Kept between draws (the render thread's only): a frame's sets reuse it.
+  static std::vector<XOglStream> s_Streams;
+  std::vector<XOglStream>& streams = s_Streams;
   uint32_t uStride = 0, uVertices = 0;
   XOglLayout(pSet->m_VertexData, streams, &uStride, &uVertices);
   bool bUploaded = be.uByte != 0;

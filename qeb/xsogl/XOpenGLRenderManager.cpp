@@ -13,6 +13,8 @@
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDebugText.h"
+#include "qeb/xbase/XTextStream.h"
 #include "qeb/xsogl/XOglDisplayMode.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglPrimitiveDraw.h"
@@ -66,6 +68,9 @@ XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager:
 XOpenGLRenderManager::XOpenGLRenderManager() = default;
 
 XOpenGLRenderManager::~XOpenGLRenderManager() {
+  // The writer first: it writes through the overlay's stream.
+  m_pTextWriter.reset();
+  m_pTextOverlay.reset();
   for (XContainer* p : std::initializer_list<XContainer*>{m_pQuadCullFace, m_pQuadDepthTest, m_pQuadDepthWrite})
     if (p) p->Release();
   delete m_pPrimitiveDraw;
@@ -111,8 +116,8 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
     } else {
       QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers and draws "
                 "its passes (scene roots given whole are drawn after them), but files no lights or particle "
-                "effects, draws only the flat and textured quads and the lines of its primitive layers, and has no "
-                "text overlay; its render context is on %s (display %u), and screenshots and captures read it\n",
+                "effects, draws only the flat and textured quads and the lines of its primitive layers, and lays its "
+                "text overlay out without drawing it (screen text draws nothing on this back-end); its render context is on %s (display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
     }
   }
@@ -223,6 +228,7 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
     m_pDrawAction->SetRenderContext(m_pContext);
     m_pDrawAction->SetScreenSize(m_Settings.iWidth, m_Settings.iHeight);
     m_pContext->AttachDrawAction(pAction);
+    SetDefaultRenderState();
   }
   // The frame begins the display again; between frames none is current, so
   // the host's own drawing can begin it.
@@ -232,6 +238,28 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
   if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->SwapInterval(static_cast<int32_t>(m_Settings.uVerticalSync));
   m_CurrentSettings = m_Settings;
   return 0;
+}
+
+void XOpenGLRenderManager::SetDefaultRenderState() {
+  // Frames start from opaque black, and every shape that leaves them out
+  // is drawn with back faces culled, smooth shading, filled polygons and
+  // its vertices' alpha.
+  const float aBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  m_pContext->SetClearColour(aBlack);
+  auto* pCull = XSNewContainer<XCullFace>();
+  auto* pShade = XSNewContainer<XShadeMode>();
+  auto* pFill = XSNewContainer<XFillMode>();
+  auto* pVertexAlpha = XSNewContainer<XIgnoreVertexAlpha>();
+  if (pCull) pCull->SetCullMode(kCullModeBack);
+  if (pShade) pShade->SetShadeMode(kShadeModeSmooth);
+  if (pFill) pFill->SetFillMode(kFillModeSolid);
+  if (pVertexAlpha) pVertexAlpha->SetEnable(false);
+  for (XAttribute* p : {static_cast<XAttribute*>(pCull), static_cast<XAttribute*>(pShade),
+                        static_cast<XAttribute*>(pFill), static_cast<XAttribute*>(pVertexAlpha)}) {
+    if (!p) continue;
+    m_pDrawAction->PushOverrideAttribute(p);
+    p->Release();
+  }
 }
 
 void XOpenGLRenderManager::ReleaseDisplayObjects() {
@@ -440,7 +468,18 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
 
 IXCamera* XOpenGLRenderManager::FindCamera(const char* pszPass, const char* pszLayer) const {
   IXUnknown* pFound = nullptr;
-  if (pszPass && pszLayer) pFound = FindLayerCamera((std::string(pszPass) + ":" + pszLayer).c_str());
+  if (pszPass && pszLayer) {
+    // "pass:layer", matched in place: the frame asks for every layer.
+    const size_t uPass = std::strlen(pszPass);
+    for (const auto& layer : m_Layers) {
+      const std::string& s = layer.first;
+      if (s.size() > uPass && s.compare(0, uPass, pszPass) == 0 && s[uPass] == ':' &&
+          s.compare(uPass + 1, std::string::npos, pszLayer) == 0) {
+        pFound = layer.second;
+        break;
+      }
+    }
+  }
   if (!pFound && pszLayer) pFound = FindLayerCamera(pszLayer);
   if (!pFound && pszPass && !pszLayer) pFound = FindLayerCamera(pszPass);
   if (!pFound) return nullptr;
@@ -461,12 +500,12 @@ void XOpenGLRenderManager::DrawCulled() {
   }
 }
 
-void XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
+HRESULT XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
   SceneCanvas* pCanvas = m_pSceneScript->GetCanvas(static_cast<uint32_t>(pPass->GetCanvas()));
-  if (!pCanvas) return;
+  if (!pCanvas) return E_FAIL;
   if (XRenderCanvas* pExisting = m_pContext->FindRenderCanvas(pCanvas->strName.c_str())) {
     pPass->SetRenderCanvas(pExisting);
-    return;
+    return 0;
   }
   const char* apNames[2] = {nullptr, nullptr};
   const int32_t aiIndex[2] = {pCanvas->iColour, pCanvas->iDepth};
@@ -474,21 +513,97 @@ void XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
     SceneSurface* pSurface = aiIndex[i] >= 0 ? m_pSceneScript->GetSurface(static_cast<uint32_t>(aiIndex[i])) : nullptr;
     if (!pSurface) continue;
     apNames[i] = pSurface->strName.c_str();
-    if (!(m_pContext->FindRenderSurface(apNames[i]) &&
-          std::strcmp(m_pContext->FindRenderSurface(apNames[i])->GetName().c_str(), apNames[i]) == 0) &&
-        FAILED(m_pContext->CreateRenderSurface(apNames[i], pSurface->iWidth, pSurface->iHeight, pSurface->iFormat))) {
+    const auto exists = [this](const char* pszName) {
+      XTextureMap* pFound = m_pContext->FindRenderSurface(pszName);
+      return pFound && std::strcmp(pFound->GetName().c_str(), pszName) == 0;
+    };
+    if (exists(apNames[i])) continue;
+    const HRESULT hr = m_pContext->CreateRenderSurface(apNames[i], pSurface->iWidth, pSurface->iHeight, pSurface->iFormat);
+    if (FAILED(hr)) {
+      // Without its colour surface the canvas is still made, with what the
+      // context finds under the name; without its depth surface the pass
+      // keeps no target, and the next frame tries again.
       QebAssertFailed(__FILE__, __LINE__,
                       i == 0 ? "Failed to create a colour render surface" : "Failed to create a depth render surface");
-      return;
+      if (i == 1) return hr;
+      continue;
     }
+    if (!exists(apNames[i])) QebAssertFailed(__FILE__, __LINE__, "This surface was just created - it should exist!");
     // A target is drawn into before anything draws from it: its texture is
     // made now.
     m_pContext->MakeSurfaceTexture(apNames[i]);
   }
-  if (FAILED(m_pContext->CreateRenderCanvas(pCanvas->strName.c_str(), apNames[0], pCanvas->bResolveColour ? 1 : 0,
-                                            apNames[1], pCanvas->bResolveDepth ? 1 : 0, nullptr, nullptr)))
-    return;
-  if (XRenderCanvas* pMade = m_pContext->FindRenderCanvas(pCanvas->strName.c_str())) pPass->SetRenderCanvas(pMade);
+  const HRESULT hr = m_pContext->CreateRenderCanvas(pCanvas->strName.c_str(), apNames[0],
+                                                    pCanvas->bResolveColour ? 1 : 0, apNames[1],
+                                                    pCanvas->bResolveDepth ? 1 : 0, nullptr, nullptr);
+  if (FAILED(hr)) {
+    QebAssertFailed(__FILE__, __LINE__, "Failed to create a render canvas");
+    return hr;
+  }
+  XRenderCanvas* pMade = m_pContext->FindRenderCanvas(pCanvas->strName.c_str());
+  if (!pMade) return E_FAIL;
+  OnPassCanvasCreated(pMade);
+  pPass->SetRenderCanvas(pMade);
+  return 0;
+}
+
+HRESULT XOpenGLRenderManager::CreatePassTargetsFor(ScenePass* pPass) {
+  if (!pPass || !m_pContext || !m_pSceneScript || pPass->GetCanvas() < 0) return E_FAIL;
+  return CreatePassTargets(pPass);
+}
+
+HRESULT XOpenGLRenderManager::SetDrawAction(IXUnknown* pAction) {
+  if (m_pDrawAction) {
+    if (m_pContext) m_pContext->AttachDrawAction(nullptr);
+    m_pDrawAction->Release();
+    m_pDrawAction = nullptr;
+  }
+  void* pOut = nullptr;
+  if (pAction && SUCCEEDED(pAction->QueryInterface(IID_IXAction, &pOut)) && pOut) {
+    auto* pDraw = dynamic_cast<XOglDrawAction*>(static_cast<IXAction*>(pOut));
+    if (pDraw) {
+      m_pDrawAction = pDraw;  // keeps the query's reference
+      if (m_pContext) m_pContext->AttachDrawAction(static_cast<IXAction*>(pDraw));
+    } else {
+      static_cast<IXAction*>(pOut)->Release();
+    }
+  }
+  return 0;
+}
+
+uint32_t XOpenGLRenderManager::GetDrawStatistic() const {
+  return m_pDrawAction ? m_pDrawAction->GetDrawStatistic() : 0u;
+}
+
+HRESULT XOpenGLRenderManager::SetTextureSizeView(bool bOn) {
+  if (m_pDrawAction) m_pDrawAction->SetTextureSizeView(bOn);
+  return 0;
+}
+bool XOpenGLRenderManager::IsTextureSizeView() const { return m_pDrawAction && m_pDrawAction->IsTextureSizeView(); }
+HRESULT XOpenGLRenderManager::SetShowBounds(bool bOn) {
+  if (m_pDrawAction) m_pDrawAction->SetShowBounds(bOn);
+  return 0;
+}
+bool XOpenGLRenderManager::IsShowBounds() const { return m_pDrawAction && m_pDrawAction->IsShowBounds(); }
+HRESULT XOpenGLRenderManager::SetDrawOptionA(uint8_t uValue) {
+  if (m_pDrawAction) m_pDrawAction->SetDrawOptionA(uValue);
+  return 0;
+}
+uint8_t XOpenGLRenderManager::GetDrawOptionA() const { return m_pDrawAction ? m_pDrawAction->GetDrawOptionA() : 0; }
+HRESULT XOpenGLRenderManager::SetDrawOptionB(uint8_t uValue) {
+  if (m_pDrawAction) m_pDrawAction->SetDrawOptionB(uValue);
+  return 0;
+}
+uint8_t XOpenGLRenderManager::GetDrawOptionB() const { return m_pDrawAction ? m_pDrawAction->GetDrawOptionB() : 0; }
+
+HRESULT XOpenGLRenderManager::Present() { return m_pWindow ? m_pWindow->Present() : 0; }
+
+XGraphicalResourceManager* XOpenGLRenderManager::GetResourceManager() const { return QebGetGraphicalResourceManager(); }
+
+void XOpenGLRenderManager::SetOptionBit(uint32_t uBit, bool bOn) {
+  // Bits 0, 1, 2 and 4 are the host's; the others stay clear.
+  if (uBit > 4 || uBit == 3) return;
+  m_uOptionBits = static_cast<uint8_t>(bOn ? (m_uOptionBits | (1u << uBit)) : (m_uOptionBits & ~(1u << uBit)));
 }
 
 bool XOpenGLRenderManager::GetPassTarget(ScenePass* pPass, PassTarget* pOut) {
@@ -606,6 +721,9 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     m_pContext->EndPass();
   }
   m_pCurrentPass = nullptr;
+  // The overlay's text goes over the finished frame. The render context
+  // keeps no positioned texts of its own to add to it.
+  if (m_pTextOverlay) m_pTextOverlay->Flush(m_pDrawAction);
   m_pContext->EndFrame();
   // The first frame that draws passes says which, in order.
   static bool s_bPassesTold = false;
@@ -751,9 +869,27 @@ HRESULT XOpenGLRenderManager::Start() {
   return 0;
 }
 
-HRESULT XOpenGLRenderManager::SetRenderFlag(bool bFlag) {
-  m_uFlags = bFlag ? (m_uFlags | 1u) : (m_uFlags & ~1u);
+HRESULT XOpenGLRenderManager::SetTextOverlayFlag(bool bFlag) {
+  m_uFlags = bFlag ? (m_uFlags | kFlagTextOverlay) : (m_uFlags & ~kFlagTextOverlay);
   return 0;
+}
+
+HRESULT XOpenGLRenderManager::SetClearColour(bool bFlag, const float* pColour) {
+  m_uFlags = bFlag ? (m_uFlags | kFlagClear) : (m_uFlags & ~kFlagClear);
+  if (m_pContext && pColour) m_pContext->SetClearColour(pColour);
+  return 0;
+}
+
+XTextStream* XOpenGLRenderManager::CreateTextOverlay(const char* pszFontImage) {
+  m_pTextWriter.reset();
+  m_pTextOverlay = std::make_unique<XOglDebugText>();
+  if (FAILED(m_pTextOverlay->Build(pszFontImage)))
+    QebPrintf("XOpenGLRenderManager: the text overlay has no font image \"%s\": its text is collected but not "
+              "drawn\n",
+              pszFontImage ? pszFontImage : "");
+  m_pTextWriter = std::make_unique<XTextStream>(m_pTextOverlay->GetStream());
+  m_uFlags |= kFlagTextOverlay;
+  return m_pTextWriter.get();
 }
 
 HRESULT XOpenGLRenderManager::AddRenderEventHandler(IXRenderEventHandler* pHandler) {

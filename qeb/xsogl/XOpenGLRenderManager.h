@@ -31,6 +31,10 @@ class IXCamera;
 class ScenePass;
 class SceneLayer;
 class XOglContext;
+class XGraphicalResourceManager;
+class XRenderCanvas;
+class XOglDebugText;
+class XTextStream;
 class XOglDrawAction;
 class XOglPrimitiveDraw;
 class XOglDisplayMode;
@@ -110,9 +114,25 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t GetType() const { return kRenderManagerTypeOpenGL; }
   // Called once before the first frame.
   HRESULT Start();
-  // Bit 0 of the flag word.
-  HRESULT SetRenderFlag(bool bFlag);
+  // The flag word: bit 0 the text-overlay flag, bit 1 the clear flag (set
+  // at construction).
+  static constexpr uint32_t kFlagTextOverlay = 1u << 0;
+  static constexpr uint32_t kFlagClear = 1u << 1;
+  HRESULT SetTextOverlayFlag(bool bFlag);
   uint32_t GetFlags() const { return m_uFlags; }
+  // Keeps the flag as the clear flag and gives the render context the clear
+  // colour (RGBA, 0 to 1; null leaves the context's colour).
+  HRESULT SetClearColour(bool bFlag, const float* pColour);
+  bool GetClearFlag() const { return (m_uFlags & kFlagClear) != 0; }
+
+  // The debug text overlay: made for the font image the resource manager
+  // holds under the name (replacing any before), with a text writer over its
+  // buffer (also replaced); sets the text-overlay flag and returns the
+  // writer, which the manager owns. Each drawn frame ends by laying the
+  // overlay's text out and applying the draw action to its shape.
+  XTextStream* CreateTextOverlay(const char* pszFontImage);
+  XOglDebugText* GetTextOverlay() const { return m_pTextOverlay.get(); }
+  XTextStream* GetTextOverlayWriter() const { return m_pTextWriter.get(); }
   // The render context's window; none in this build.
   IXUnknown* GetRenderWindow() const { return nullptr; }
   // Waits for the GPU, flushes, and lets the API resource manager release
@@ -262,8 +282,51 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XOglScreen* GetScreen() const { return m_pScreen; }
   XOglWindow* GetWindow() const { return m_pWindow; }
   XOglContext* GetContext() const { return m_pContext; }
-  // The draw action on the render context (null without one).
+  // The draw action on the render context (null without one). Setting one
+  // releases the current action and keeps the object's draw-action
+  // interface (none when the object has none).
   XOglDrawAction* GetDrawAction() const { return m_pDrawAction; }
+  HRESULT SetDrawAction(IXUnknown* pAction);
+  // Draw statistic of the draw action's last traversal (0 without one).
+  uint32_t GetDrawStatistic() const;
+  // The draw action's debug views, forwarded while it exists (false/0
+  // without one).
+  HRESULT SetTextureSizeView(bool bOn);
+  bool IsTextureSizeView() const;
+  HRESULT SetShowBounds(bool bOn);
+  bool IsShowBounds() const;
+  HRESULT SetDrawOptionA(uint8_t uValue);
+  uint8_t GetDrawOptionA() const;
+  HRESULT SetDrawOptionB(uint8_t uValue);
+  uint8_t GetDrawOptionB() const;
+  // The window's display swaps its buffers (0 without a window).
+  HRESULT Present();
+  // The graphical resource manager the frame updates and draws from.
+  XGraphicalResourceManager* GetResourceManager() const;
+  // The time added up over the drawn frames starts again from 0.
+  void ResetTime() { m_fTime = 0.0f; }
+
+  // Values the host keeps here for itself; nothing in the manager reads
+  // them. The first stored option starts as 1, everything else as 0.
+  void SetStoredOptionA(uint8_t uValue) { m_uStoredOptionA = uValue; }
+  uint8_t GetStoredOptionA() const { return m_uStoredOptionA; }
+  uint8_t GetStoredOptionB() const { return m_uStoredOptionB; }
+  void SetStoredValue(int32_t iValue) { m_iStoredValue = iValue; }
+  int32_t GetStoredValue() const { return m_iStoredValue; }
+  // Option bits 0, 1, 2 and 4.
+  void SetOptionBit(uint32_t uBit, bool bOn);
+  bool GetOptionBit(uint32_t uBit) const { return uBit < 8 && (m_uOptionBits & (1u << uBit)) != 0; }
+  // Queries of the render context that this back-end answers with 0.
+  uint32_t GetContextOptionA() const { return 0; }
+  uint32_t GetContextOptionB() const { return 0; }
+  uint32_t GetContextOptionC() const { return 0; }
+  // Makes the pass's surfaces and canvas now, as its first frame would.
+  HRESULT CreatePassTargetsFor(ScenePass* pPass);
+  // Called with each canvas a pass's targets made; nothing to do here.
+  virtual HRESULT OnPassCanvasCreated(XRenderCanvas* pCanvas) {
+    (void)pCanvas;
+    return 0;
+  }
 
   // The scene graphs drawn each frame, in order, through the draw action
   // (one reference each). Culling and the scene script's passes are not
@@ -325,6 +388,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XCullFace* m_pQuadCullFace = nullptr;            // counted
   XDepthTest* m_pQuadDepthTest = nullptr;          // counted
   XZBufferWriteEnable* m_pQuadDepthWrite = nullptr;  // counted
+  std::unique_ptr<XOglDebugText> m_pTextOverlay;
+  std::unique_ptr<XTextStream> m_pTextWriter;
   std::unique_ptr<XTMutex> m_pRenderLock;
   std::unique_ptr<XTMutex> m_pUpdateLock;
   XPrimitiveSystem m_PrimitiveSystem;
@@ -338,7 +403,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint16_t m_uSceneHeight = 0;
   bool m_bSceneFullscreen = false;
   uint64_t m_uWindowHandle = 0;
-  uint32_t m_uFlags = 0;
+  uint32_t m_uFlags = kFlagClear;
   uint32_t m_uFrames = 0;
   uint32_t m_uSceneRebuilds = 0;
   uint32_t m_uResets = 0;
@@ -351,6 +416,9 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // Display creation and its undoing.
   HRESULT CreateDisplayObjects(uint32_t uDisplayId);
   void ReleaseDisplayObjects();
+  // The new draw action's default render states and the context's clear
+  // colour.
+  void SetDefaultRenderState();
   XOglScreen* m_pScreen = nullptr;    // counted
   XOglWindow* m_pWindow = nullptr;    // counted
   XOglContext* m_pContext = nullptr;  // counted
@@ -364,13 +432,17 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   void DrawScript(float fStep, int32_t iFirstLayer, int32_t iLastLayer);
   void DrawCulled();
   void DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, uint32_t uPassCode, int32_t* piMarker, uint32_t* puFlags);
-  void CreatePassTargets(ScenePass* pPass);
+  HRESULT CreatePassTargets(ScenePass* pPass);
   IXCamera* FindCamera(const char* pszPass, const char* pszLayer) const;
   XCullSortAction* m_pCullSort = nullptr;  // counted
   ScenePass* m_pCurrentPass = nullptr;
   bool m_bRenderingDisabled = false;
   uint32_t m_uPassesDrawn = 0;
   std::vector<std::string> m_LastFramePasses;
+  uint8_t m_uStoredOptionA = 1;
+  uint8_t m_uStoredOptionB = 0;
+  int32_t m_iStoredValue = 0;
+  uint8_t m_uOptionBits = 0;
 };
 
 // The render manager singleton when it exists, else null.

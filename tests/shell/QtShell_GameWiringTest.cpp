@@ -50,11 +50,13 @@
 #include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
@@ -92,12 +94,33 @@ std::vector<std::array<float, 3>> g_GameWiringCameraPlaces;
 // The start-up gave the game background layer its sort modes (opaque
 // unsorted, transparent back to front) in the installed scene script.
 bool g_bGameWiringGameBGSorted = false;
+// Start-up gave the render manager's draw action its default render states
+// (back faces culled, smooth shading, filled polygons, vertex alpha kept).
+// Only asked of a run with a render context (and so a draw action).
+bool g_bGameWiringDefaultRenderStates = false;
+bool g_bGameWiringHadDrawAction = false;
+
+void GameWiringProbeDefaultRenderStates(XOpenGLRenderManager* pRm) {
+  if (g_bGameWiringDefaultRenderStates || !pRm || !pRm->GetDrawAction()) return;
+  g_bGameWiringHadDrawAction = true;
+  uint32_t n = 0;
+  XAttribute* const* pp = pRm->GetDrawAction()->GetOverrideAttributes(&n);
+  bool bCull = false, bShade = false, bFill = false, bVertexAlpha = false;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (auto* p = dynamic_cast<XCullFace*>(pp[i])) bCull = p->m_CullMode == kCullModeBack;
+    if (auto* p = dynamic_cast<XShadeMode*>(pp[i])) bShade = p->m_ShadeMode == kShadeModeSmooth;
+    if (auto* p = dynamic_cast<XFillMode*>(pp[i])) bFill = p->m_FillMode == kFillModeSolid;
+    if (auto* p = dynamic_cast<XIgnoreVertexAlpha*>(pp[i])) bVertexAlpha = p->m_Enable == 0;
+  }
+  g_bGameWiringDefaultRenderStates = n == 4 && bCull && bShade && bFill && bVertexAlpha;
+}
 
 void GameWiringProbeWorldDrawing() {
   constexpr const char* kLayer = "FWDP_Transparent:WS_LandscapeMID";
   XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
   GameApp* pApp = GameApp::GetInstance();
   SceneScript* pScript = pRm ? pRm->GetSceneScript() : nullptr;
+  GameWiringProbeDefaultRenderStates(pRm);
   if (SceneLayer* pGameBG = pScript ? pScript->FindLayer("DRL_RenderGeometry_GameBG") : nullptr) {
     int32_t iOpaque = -1, iTransparent = -1;
     pGameBG->GetSortOrders(&iOpaque, &iTransparent);
@@ -349,6 +372,7 @@ void GameWiringRunAndCheck() {
                  std::to_string(g_bGameWiringWorldThroughGameCamera) + std::to_string(g_bGameWiringWorldCulled) +
                  std::to_string(g_GameWiringCameraPlaces.size()) + "] ";
   if (!g_bGameWiringGameBGSorted) strResult += "GAME-BG-LAYER-NOT-SORTED ";
+  if (g_bGameWiringHadDrawAction && !g_bGameWiringDefaultRenderStates) strResult += "NO-DEFAULT-RENDER-STATES ";
   if (GameWiringCount(strLog, "The world draws its baked landscape layers, water") != 0 &&
       !g_bGameWiringLandscapeInstances)
     strResult += "LANDSCAPE-NOT-MANAGER-INSTANCES ";

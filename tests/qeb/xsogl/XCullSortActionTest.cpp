@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "qeb/xctr/QebArray.h"
@@ -191,3 +193,43 @@ TEST_F(XCullSortActionTest, DropsShapesWithoutVolumeWhenAsked) {
 }
 
 }  // namespace
+
+// Bins longer than the sort's runs (16) and its first merges: items of equal
+// depth keep the order they were filed in, in both directions.
+TEST_F(XCullSortActionTest, ALongBinSortsByDepthAndKeepsTheFilingOrderOfEqualDepths) {
+  auto* pRoot = Make<XInteriorNode>();
+  std::vector<XShape*> shapes;
+  std::vector<float> depths;
+  constexpr int kShapes = 83;
+  for (int i = 0; i < kShapes; ++i) {
+    const float z = -static_cast<float>((i * 7) % 5);  // five depths, interleaved
+    XGroup* pGroup = Moved(0.0f, 0.0f, z);
+    shapes.push_back(Shape());
+    depths.push_back(z);
+    Add(pGroup, shapes.back());
+    Add(pRoot, pGroup);
+  }
+  auto* pCamera = new XCamera();
+  pCamera->AddRef();
+  pCamera->SetPosition(XVector3f{0.0f, 0.0f, 10.0f});
+  for (uint32_t uMode : {XCullSortAction::kSortBackToFront, XCullSortAction::kSortFrontToBack}) {
+    SCOPED_TRACE(uMode);
+    // The expected order: by distance from the camera, ties in filing order.
+    std::vector<int> order(kShapes);
+    for (int i = 0; i < kShapes; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return uMode == XCullSortAction::kSortBackToFront ? depths[a] < depths[b] : depths[a] > depths[b];
+    });
+    a->Reset();
+    a->SetBinSortMode(2, uMode);
+    a->Apply(pRoot);
+    a->ClearBinFlags();
+    a->SetBinsCamera(2, 3, pCamera);
+    a->FlagBin(2, true);
+    const std::vector<XContainer*> list = List(a->BuildDrawList());
+    ASSERT_EQ(list.size(), 2u + 2u * kShapes);
+    for (int k = 0; k < kShapes; ++k) ASSERT_EQ(list[3 + 2 * k], shapes[order[k]]) << k;
+  }
+  a->SetBinsCamera(2, 3, nullptr);
+  pCamera->Release();
+}

@@ -28,6 +28,13 @@
 #include <vector>
 
 #include "qeb/xsogl/IXRenderEventHandler.h"
+#include "qeb/xsogl/XOglDebugText.h"
+#include "qeb/xbase/XTextStream.h"
+#include "qeb/xbase/XString.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XSpriteSet.h"
 
 namespace {
 struct CountingHandler : IXRenderEventHandler {
@@ -278,6 +285,7 @@ TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) 
 }
 
 #include "XGLFakeDriver.h"
+#include "XOglTestShapes.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xsogl/XGLDisplay.h"
@@ -428,30 +436,6 @@ TEST(XOpenGLRenderManagerTest, AFullScreenSwitchMakesTheDisplayAgainBetweenItsEv
   EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), 0);
   pDisplays->Destroy(uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
-}
-
-// A shape of one quad with a float position stream. Each object made is
-// listed with one reference, for the caller to release; the shape holds its
-// own reference to the set.
-XPsShape* MakeQuadShape(std::vector<XContainer*>& rMade) {
-  auto make = [&rMade](auto* pClass) {
-    IXUnknown* p = pClass->CreateInstance();
-    p->AddRef();
-    rMade.push_back(XContainerFromUnknown(p));
-    return XContainerFromUnknown(p);
-  };
-  auto* pData = static_cast<XPsVertexDataSet*>(make(&XPsVertexDataSet::c_class));
-  pData->m_Format = static_cast<int32_t>(XGL_FLOAT);
-  pData->m_Dimensions = 3;
-  std::memset(XMFImpl::Resize(&pData->m_Data, 48, 1, XMFImpl::kDiscard), 0, 48);
-  auto* pSet = static_cast<XPsGeoSet*>(make(&XPsGeoSet::c_class));
-  XMFImpl::AppendInterface(pSet, QEB_FIELD_OFFSET(XPsGeoSet, m_VertexData), static_cast<IXSerializable*>(pData));
-  pSet->m_Type = kPsGeoType_Quads;
-  pSet->m_PrimitiveCount = 1;
-  auto* pShape = static_cast<XPsShape*>(make(&XPsShape::c_class));
-  pShape->m_pGeometry = pSet;
-  pSet->AddRef();
-  return pShape;
 }
 
 // A render manager started on the host's "Game" display, over the
@@ -688,4 +672,254 @@ TEST(XOpenGLRenderManagerTest, FullScreenQuadsShareTheirStateAndDrawFourVertices
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
   pFirst->Release();
   pSecond->Release();
+}
+
+TEST(XOpenGLRenderManagerTest, TheTextOverlayIsLaidOutAndDrawnAtTheEndOfEachDrawnFrame) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  {
+    XImage* pImage = XImage::Create();
+    ASSERT_NE(pImage, nullptr);
+    pImage->AddRef();
+    pImage->m_Width = 64;
+    pImage->m_Height = 32;
+    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+    ASSERT_TRUE(pImage->AllocateLevels(true));
+    ASSERT_EQ(XResourceManager::GetInstance()->AddImage("FrameOverlayFont", pImage), 0);
+    pImage->Release();
+  }
+  EXPECT_EQ(pRm->GetTextOverlay(), nullptr);
+  EXPECT_EQ(pRm->GetFlags(), XOpenGLRenderManager::kFlagClear);
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->Parse("Define Pass 'Only' Using Canvas None\n{\n 'Layer'\n}\n"), 0);
+  pRm->SetSceneScript(pScript);
+
+  XTextStream* pWriter = pRm->CreateTextOverlay("FrameOverlayFont");
+  ASSERT_NE(pWriter, nullptr);
+  EXPECT_EQ(pWriter, pRm->GetTextOverlayWriter());
+  XOglDebugText* pOverlay = pRm->GetTextOverlay();
+  ASSERT_NE(pOverlay, nullptr);
+  ASSERT_NE(pOverlay->GetShape(), nullptr);
+  EXPECT_EQ(pRm->GetFlags() & XOpenGLRenderManager::kFlagTextOverlay, XOpenGLRenderManager::kFlagTextOverlay);
+
+  *pWriter << "fps " << 60 << "\n";
+  pOverlay->BeginBlock(200.0f, 10.0f);
+  pOverlay->Printf("corner");
+  pOverlay->EndBlock();
+  d.ClearCalls();
+  pRm->Render(0.016f, -1, -1);
+  XScreenText* pText = pOverlay->GetScreenText();
+  ASSERT_EQ(pText->m_Text->GetElementCount(), 2u);
+  EXPECT_STREQ(reinterpret_cast<const XString*>(pText->m_Text->GetElements())[0].c_str(), "fps 60");
+  EXPECT_STREQ(reinterpret_cast<const XString*>(pText->m_Text->GetElements())[1].c_str(), "corner");
+  EXPECT_EQ(reinterpret_cast<const XCoord2f*>(pText->m_Position->GetElements())[1], (XCoord2f{200.0f, 10.0f}));
+  EXPECT_EQ(pOverlay->GetBufferedBytes(), 0u);
+  EXPECT_EQ(pOverlay->GetFlushCount(), 2u);
+  // The shape went through the draw action: its font became the current
+  // one, and the font's texture was made.
+  EXPECT_EQ(pRm->GetDrawAction()->GetCurrentFont(), static_cast<XContainer*>(pOverlay->GetFont()));
+
+  // A frame that draws nothing leaves the text for the next drawn one.
+  *pWriter << "later\n";
+  pRm->SetRenderingDisabled(true);
+  pRm->Render(0.016f, -1, -1);
+  EXPECT_EQ(pOverlay->GetFlushCount(), 2u);
+  EXPECT_NE(pOverlay->GetBufferedBytes(), 0u);
+  pRm->SetRenderingDisabled(false);
+  pRm->Render(0.016f, -1, -1);
+  EXPECT_EQ(pOverlay->GetFlushCount(), 3u);
+  ASSERT_EQ(pText->m_Text->GetElementCount(), 1u);
+  EXPECT_STREQ(reinterpret_cast<const XString*>(pText->m_Text->GetElements())[0].c_str(), "later");
+
+  // A second overlay replaces the first, with its own writer; an unknown
+  // font gives an overlay that collects text and draws nothing.
+  XTextStream* pSecond = pRm->CreateTextOverlay("NoSuchOverlayFont");
+  ASSERT_NE(pSecond, nullptr);
+  ASSERT_NE(pRm->GetTextOverlay(), nullptr);
+  EXPECT_EQ(pRm->GetTextOverlay()->GetShape(), nullptr);
+  *pSecond << "unseen\n";
+  pRm->Render(0.016f, -1, -1);
+  EXPECT_EQ(pRm->GetTextOverlay()->GetFlushCount(), 1u);
+
+  // The flags: overlay flag off, clear flag off and on again with a colour.
+  pRm->SetTextOverlayFlag(false);
+  const float aGrey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  EXPECT_EQ(pRm->SetClearColour(false, aGrey), 0);
+  EXPECT_EQ(pRm->GetFlags(), 0u);
+  EXPECT_FALSE(pRm->GetClearFlag());
+  float aRead[4] = {};
+  pRm->GetContext()->GetClearColour(aRead);
+  EXPECT_EQ(aRead[0], 0.5f);
+  EXPECT_EQ(pRm->SetClearColour(true, nullptr), 0);
+  EXPECT_TRUE(pRm->GetClearFlag());
+
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+TEST(XOpenGLRenderManagerTest, EachNewDrawActionGetsTheDefaultRenderStatesAndABlackClearColour) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  auto check = [&pRm](const char* pszWhen) {
+    ASSERT_NE(pRm->GetDrawAction(), nullptr) << pszWhen;
+    uint32_t n = 0;
+    XAttribute* const* pp = pRm->GetDrawAction()->GetOverrideAttributes(&n);
+    ASSERT_EQ(n, 4u) << pszWhen;
+    auto* pCull = dynamic_cast<XCullFace*>(pp[0]);
+    auto* pShade = dynamic_cast<XShadeMode*>(pp[1]);
+    auto* pFill = dynamic_cast<XFillMode*>(pp[2]);
+    auto* pAlpha = dynamic_cast<XIgnoreVertexAlpha*>(pp[3]);
+    ASSERT_TRUE(pCull && pShade && pFill && pAlpha) << pszWhen;
+    EXPECT_EQ(pCull->m_CullMode, kCullModeBack) << pszWhen;
+    EXPECT_EQ(pShade->m_ShadeMode, kShadeModeSmooth) << pszWhen;
+    EXPECT_EQ(pFill->m_FillMode, kFillModeSolid) << pszWhen;
+    EXPECT_EQ(pAlpha->m_Enable, 0) << pszWhen;
+    float aColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    pRm->GetContext()->GetClearColour(aColour);
+    EXPECT_EQ(aColour[0], 0.0f) << pszWhen;
+    EXPECT_EQ(aColour[2], 0.0f) << pszWhen;
+    EXPECT_EQ(aColour[3], 1.0f) << pszWhen;
+  };
+  check("after Initialise");
+  // The display made again after a full-screen switch has a new draw
+  // action, with the same defaults.
+  ASSERT_EQ(pRm->SetFullscreen(false), 0);
+  check("after a full-screen switch");
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+namespace {
+// A manager that counts the canvases its passes' targets made.
+class CanvasCountingManager : public XOpenGLRenderManager {
+ public:
+  HRESULT OnPassCanvasCreated(XRenderCanvas* pCanvas) override {
+    made.push_back(pCanvas);
+    return 0;
+  }
+  std::vector<XRenderCanvas*> made;
+};
+}  // namespace
+
+TEST(XOpenGLRenderManagerTest, TheHostsValuesAndTheDrawActionsViewsGoThroughTheManager) {
+  // Without a display: the stored values are kept, the views answer off.
+  {
+    QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+    EXPECT_EQ(pRm->GetStoredOptionA(), 1);
+    EXPECT_EQ(pRm->GetStoredOptionB(), 0);
+    EXPECT_EQ(pRm->GetStoredValue(), 0);
+    pRm->SetStoredOptionA(7);
+    pRm->SetStoredValue(-42);
+    EXPECT_EQ(pRm->GetStoredOptionA(), 7);
+    EXPECT_EQ(pRm->GetStoredValue(), -42);
+    // Bits 0, 1, 2 and 4 are kept; 3 and the rest are not the host's.
+    for (uint32_t uBit : {0u, 1u, 2u, 3u, 4u, 5u, 7u}) {
+      pRm->SetOptionBit(uBit, true);
+      const bool bKept = uBit <= 2 || uBit == 4;
+      EXPECT_EQ(pRm->GetOptionBit(uBit), bKept) << uBit;
+      pRm->SetOptionBit(uBit, false);
+      EXPECT_FALSE(pRm->GetOptionBit(uBit)) << uBit;
+    }
+    EXPECT_EQ(pRm->SetShowBounds(true), 0);
+    EXPECT_FALSE(pRm->IsShowBounds());
+    EXPECT_EQ(pRm->GetDrawStatistic(), 0u);
+    EXPECT_EQ(pRm->Present(), 0);
+    EXPECT_EQ(pRm->GetContextOptionA() + pRm->GetContextOptionB() + pRm->GetContextOptionC(), 0u);
+  }
+
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  XOglDrawAction* pDraw = pRm->GetDrawAction();
+  ASSERT_NE(pDraw, nullptr);
+  EXPECT_EQ(pRm->SetShowBounds(true), 0);
+  EXPECT_TRUE(pDraw->IsShowBounds());
+  EXPECT_TRUE(pRm->IsShowBounds());
+  EXPECT_EQ(pRm->SetTextureSizeView(true), 0);
+  EXPECT_TRUE(pDraw->IsTextureSizeView());
+  EXPECT_TRUE(pRm->IsTextureSizeView());
+  pRm->SetTextureSizeView(false);
+  pRm->SetShowBounds(false);
+  EXPECT_FALSE(pDraw->IsShowBounds());
+  // Presenting swaps the host's buffers.
+  const int iSwaps = rig.host.iSwaps;
+  EXPECT_EQ(pRm->Present(), 0);
+  EXPECT_EQ(rig.host.iSwaps, iSwaps + 1);
+  // Time starts again from 0.
+  pRm->Render(0.5f, -1, -1);
+  pRm->ResetTime();
+  EXPECT_EQ(pRm->GetTime(), 0.0f);
+
+  // A new draw action replaces the old one, on the context too; an object
+  // that is no draw action leaves none.
+  IXUnknown* pOther = XOglDrawAction::c_class.CreateInstance();
+  ASSERT_NE(pOther, nullptr);
+  pOther->AddRef();
+  EXPECT_EQ(pRm->SetDrawAction(pOther), 0);
+  EXPECT_EQ(static_cast<IXAction*>(pRm->GetDrawAction()), static_cast<IXAction*>(pOther));
+  EXPECT_EQ(pRm->GetContext()->GetDrawAction(), static_cast<IXUnknown*>(static_cast<IXAction*>(pRm->GetDrawAction())));
+  pOther->Release();
+  XImage* pNotAnAction = XImage::Create();
+  ASSERT_NE(pNotAnAction, nullptr);
+  pNotAnAction->AddRef();
+  EXPECT_EQ(pRm->SetDrawAction(static_cast<IXSerializable*>(pNotAnAction)), 0);
+  EXPECT_EQ(pRm->GetDrawAction(), nullptr);
+  pNotAnAction->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+TEST(XOpenGLRenderManagerTest, APassesTargetsAreMadeOnceAndEachNewCanvasIsAnnounced) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  // The rig's manager makes way for one that counts its canvases.
+  EXPECT_EQ(rig.pRm->Shutdown(), 0);
+  rig.pRm = nullptr;
+  XDisplayManager* pDisplays = rig.pDisplays;
+  const uint32_t uGame = rig.uGame;
+  QebPtr<CanvasCountingManager> pRm = new CanvasCountingManager;
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->Parse("Define Surface 'C' Format 'RGB8' Width 16 Height 8\n"
+                           "Define Canvas 'K' Colour 'C' Depth None\n"
+                           "Define Pass 'P' Using Canvas 'K' {}\n"
+                           "Define Pass 'Q' Using Canvas 'K' {}\n"
+                           "Define Pass 'W' Using Canvas None {}\n"),
+            0);
+  ScenePass* pP = pScript->FindPass("P");
+  ScenePass* pQ = pScript->FindPass("Q");
+  ASSERT_TRUE(pP && pQ);
+  // Without a script nothing can be made.
+  EXPECT_EQ(pRm->CreatePassTargetsFor(pP), E_FAIL);
+  pRm->SetSceneScript(pScript);
+  EXPECT_EQ(pRm->CreatePassTargetsFor(pP), 0);
+  ASSERT_EQ(pRm->made.size(), 1u);
+  ASSERT_NE(pP->GetRenderCanvas(), nullptr);
+  EXPECT_EQ(pRm->GetContext()->FindRenderCanvas("K"), pRm->made[0]);
+  EXPECT_EQ(pRm->GetContext()->GetRenderSurfaceCount(), 1u);
+  // The second pass on the same canvas gets the one already made.
+  EXPECT_EQ(pRm->CreatePassTargetsFor(pQ), 0);
+  EXPECT_EQ(pRm->made.size(), 1u);
+  EXPECT_EQ(pQ->GetRenderCanvas(), pP->GetRenderCanvas());
+  EXPECT_EQ(pRm->GetContext()->GetRenderSurfaceCount(), 1u);
+  // A pass drawn to the window has no targets to make.
+  EXPECT_EQ(pRm->CreatePassTargetsFor(pScript->FindPass("W")), E_FAIL);
+  EXPECT_EQ(pRm->CreatePassTargetsFor(nullptr), E_FAIL);
+
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  pDisplays->Destroy(uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
 }
