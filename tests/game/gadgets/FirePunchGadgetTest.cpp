@@ -125,6 +125,37 @@ TEST_F(FirePunchGadgetTest, TheAreaHitsAgainOnlyWhenTheOwnerMoves) {
   EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
 }
 
+// A punch whose fist cannot rise (land above the owner stops the climb)
+// ends where it began; the next punch from there still tests its first
+// area and hits what stands in it, though that centre is the last one.
+TEST_F(FirePunchGadgetTest, ANewPunchTestsItsFirstAreaEvenWhereTheLastOneStopped) {
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Mine, CollisionMask_SmallBox, 100.0f, 180.0f, 0xFFFFFFFFu);
+  m_bFollow = false;  // the owner never leaves (100, 200)
+  Start();
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  for (int iPunch = 0; iPunch < 2; ++iPunch) {
+    SCOPED_TRACE(iPunch);
+    if (iPunch > 0) {  // the next turn's punch
+      m_pGadget->Deselect(&m_Params);
+      m_pGadget->SetUp(EquipEnum::kEquip_FirePunch, m_pDatum.Get());
+      m_pGadget->Select(&m_Params);
+    }
+    Press();
+    uint32_t uHits = 0;
+    for (int i = 0; i < 20; ++i) {
+      Tick();
+      uHits += m_pGadget->GetLastHitCount();
+    }
+    EXPECT_EQ(uHits, 1u);
+    // The climb ends, the owner hangs and comes down where it stands.
+    m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, true);
+    for (int i = 0; i < 200 && m_pGadget->GetFirePunchState() != FirePunchGadget::kFirePunch_Done; ++i) Tick();
+    ASSERT_EQ(m_pGadget->GetFirePunchState(), FirePunchGadget::kFirePunch_Done);
+    m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  }
+}
+
 // The first hit of a deployment rumbles the pads with the gadget's
 // explosion, felt from where it struck; later hits add no rumble.
 TEST_F(FirePunchGadgetTest, TheFirstHitRumblesThePadsWithTheGadgetsExplosionOnce) {
