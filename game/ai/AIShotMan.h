@@ -247,6 +247,9 @@ class AIShotMan {
   // those it did not (refused), since the planner was made.
   uint32_t GetMeleeBlowsInReach() const { return m_MeleeInReach; }
   uint32_t GetMeleeBlowsOutOfReach() const { return m_MeleeOutOfReach; }
+  // Melee candidates refused because the phantom could not deploy the
+  // weapon where it stands (a bat is swung only from the ground).
+  uint32_t GetMeleeBlowsUnswung() const { return m_MeleeUnswung; }
   // Candidates scored with objects they hit, since the planner was made.
   uint32_t GetObjectScoredTests() const { return m_ObjectScoredTests; }
   uint32_t GetNumJobs() const { return m_NumJobs; }
@@ -310,6 +313,11 @@ class AIShotMan {
   // and facing: the weapon held by the simulation's phantom gives its own
   // (turned with its aim); otherwise the data's plain offset and size.
   static void GetShotStrikeArea(int32_t iSimID, const AIShot& shot, float& sx, float& sy, float& w, float& h);
+  // Whether the simulation's phantom, placed for the shot with the weapon
+  // in its hand, moves as the weapon allows for a deployment (on the
+  // ground unless it may be used in the air); true where no simulation
+  // holds the weapon.
+  static bool CanPhantomDeployShotGadget(int32_t iSimID, const AIShot& shot);
   // Solid land straight above the point, up to the first 2048 units.
   static float GetLandThickness(float x, float y);
   // Whether this build can generate candidates of the equipment.
@@ -428,8 +436,10 @@ class AIShotMan {
   // Candidates scored with objects they hit (oil drums, crates, sentry
   uint32_t m_MeleeInReach = 0;
   uint32_t m_MeleeOutOfReach = 0;
+  uint32_t m_MeleeUnswung = 0;
   uint32_t m_LoggedMeleeInReach = 0;  // the counts the log last reported
   uint32_t m_LoggedMeleeOutOfReach = 0;
+  uint32_t m_LoggedMeleeUnswung = 0;
   // guns, occupied vehicles), and the count as the test pass began.
   uint32_t m_ObjectScoredTests = 0;
   uint32_t m_PassObjectScored = 0;

@@ -23,6 +23,7 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/GadgetParams.h"
 #include "game/gadgets/PunchGadget.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -126,19 +127,26 @@ void AIShotMan::GetStrikeSize(int32_t iEquip, float& w, float& h) {
   h = GadgetValue(iEquip, "?TargetSize.y", 15.0f, 0.0f, 1000.0f);
 }
 
-void AIShotMan::GetShotStrikeArea(int32_t iSimID, const AIShot& shot, float& sx, float& sy, float& w,
-                                  float& h) {
-  // The weapon in the phantom's hand answers for itself: its strike area
-  // turns with its aim unless its offset is fixed.
+namespace AIShotManNodeGeneratorsLocal {
+// The simulation's gadget manager, and its current gadget when that holds
+// the equipment (else null).
+BaseGadget* FindSimGadget(int32_t iSimID, int32_t iEquip, GadgetMan*& rpGadgets) {
   AISimulationManager* pSims = AISimulationManager::GetInstance();
   AISimulationState* pState =
       pSims != nullptr && iSimID >= 0 && static_cast<uint32_t>(iSimID) < pSims->GetMaxSimulations()
           ? pSims->GetSimState(iSimID)
           : nullptr;
-  GadgetMan* pGadgets = pState != nullptr ? pState->FindSimGadgetMan() : nullptr;
-  BaseGadget* pGadget = pGadgets != nullptr && pGadgets->GetCurrentEquip() == shot.EquipID
-                            ? pGadgets->GetCurrentGadget()
-                            : nullptr;
+  rpGadgets = pState != nullptr ? pState->FindSimGadgetMan() : nullptr;
+  return rpGadgets != nullptr && rpGadgets->GetCurrentEquip() == iEquip ? rpGadgets->GetCurrentGadget() : nullptr;
+}
+}  // namespace AIShotManNodeGeneratorsLocal
+
+void AIShotMan::GetShotStrikeArea(int32_t iSimID, const AIShot& shot, float& sx, float& sy, float& w,
+                                  float& h) {
+  // The weapon in the phantom's hand answers for itself: its strike area
+  // turns with its aim unless its offset is fixed.
+  GadgetMan* pGadgets = nullptr;
+  BaseGadget* pGadget = AIShotManNodeGeneratorsLocal::FindSimGadget(iSimID, shot.EquipID, pGadgets);
   if (pGadget != nullptr && pGadget->GetClass()->IsKindOf(&PunchGadget::c_class)) {
     const XVector2f c = pGadgets->GetTargetCentre(
         shot.EquipID, XVector2f{shot.fLaunchPos[0], shot.fLaunchPos[1]}, shot.uFacing);
@@ -151,6 +159,19 @@ void AIShotMan::GetShotStrikeArea(int32_t iSimID, const AIShot& shot, float& sx,
   }
   GetStrikePoint(shot.EquipID, shot.fLaunchPos[0], shot.fLaunchPos[1], shot.uFacing, sx, sy);
   GetStrikeSize(shot.EquipID, w, h);
+}
+
+bool AIShotMan::CanPhantomDeployShotGadget(int32_t iSimID, const AIShot& shot) {
+  GadgetMan* pGadgets = nullptr;
+  BaseGadget* pGadget = AIShotManNodeGeneratorsLocal::FindSimGadget(iSimID, shot.EquipID, pGadgets);
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
+  if (pGadget == nullptr || pPhantom == nullptr || !pPhantom->IsSimulationCopy()) return true;
+  // The flags the weapon will read from its owner on the first step: the
+  // phantom's own, where it now stands.
+  ::GadgetParams params;
+  pPhantom->FillGadgetParams(params);
+  return pGadget->AllowsOwnerMotion(params);
 }
 
 // --- guns ---
@@ -285,6 +306,13 @@ bool AIShotMan::StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, 
     // weapon itself would strike at that aim.
     PlacePhantomForShot(iSimID, shot);
     SelectShotGadget(iSimID, shot);
+    // A creature that cannot use the weapon where it stands (a bat is not
+    // swung in the air; the phantom passes through a crate the creature
+    // stands on) makes no candidate: its blow would never be struck.
+    if (!CanPhantomDeployShotGadget(iSimID, shot)) {
+      ++m_MeleeUnswung;
+      continue;
+    }
     float sx = 0.0f, sy = 0.0f, w = 0.0f, h = 0.0f;
     GetShotStrikeArea(iSimID, shot, sx, sy, w, h);
     if (pSlam == nullptr) {
@@ -309,11 +337,15 @@ bool AIShotMan::StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, 
 void AIShotMan::LogMeleePass(int32_t iEquip) {
   const uint32_t uIn = m_MeleeInReach - m_LoggedMeleeInReach;
   const uint32_t uOut = m_MeleeOutOfReach - m_LoggedMeleeOutOfReach;
+  const uint32_t uUnswung = m_MeleeUnswung - m_LoggedMeleeUnswung;
   m_LoggedMeleeInReach = m_MeleeInReach;
   m_LoggedMeleeOutOfReach = m_MeleeOutOfReach;
-  if (uIn + uOut == 0) return;
-  MatchFlowLog("AIShotMan: %s blows beside an enemy: %u within the weapon's reach at their aim, %u out of it",
-               EquipEnum::GetEquipName(iEquip), uIn, uOut);
+  m_LoggedMeleeUnswung = m_MeleeUnswung;
+  if (uIn + uOut + uUnswung == 0) return;
+  MatchFlowLog(
+      "AIShotMan: %s blows beside an enemy: %u within the weapon's reach at their aim, %u out of it; %u refused "
+      "where the creature cannot use it",
+      EquipEnum::GetEquipName(iEquip), uIn, uOut, uUnswung);
 }
 
 // --- placed explosives ---

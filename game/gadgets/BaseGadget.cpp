@@ -718,15 +718,18 @@ bool CurrentPayloadsDone() {
 }
 }  // namespace BaseGadgetLocal
 
+bool BaseGadget::AllowsOwnerMotion(const GadgetParams& rParams) const {
+  // A chained sub-gadget goes with its parent's deployment.
+  if (IsChainedSubGadget()) return true;
+  const GadgetBoolSet& o = rParams.m_OwnerFlags;
+  return (m_bCanDeployWhileJumping || !o.Get(GadgetParams::kOwner_Jumping)) &&
+         (m_bCanDeployWhileFallingFast || !o.Get(GadgetParams::kOwner_Sliding)) &&
+         (m_bCanDeployWhileFalling || !o.Get(GadgetParams::kOwner_Falling)) &&
+         (m_bCanDeployWhileInAir || o.Get(GadgetParams::kOwner_OnGround));
+}
+
 bool BaseGadget::CanDeploy(const GadgetParams& rParams) {
-  bool bMotion = true;
-  if (!IsChainedSubGadget()) {
-    const GadgetBoolSet& o = rParams.m_OwnerFlags;
-    bMotion = (m_bCanDeployWhileJumping || !o.Get(GadgetParams::kOwner_Jumping)) &&
-              (m_bCanDeployWhileFallingFast || !o.Get(GadgetParams::kOwner_Sliding)) &&
-              (m_bCanDeployWhileFalling || !o.Get(GadgetParams::kOwner_Falling)) &&
-              (m_bCanDeployWhileInAir || o.Get(GadgetParams::kOwner_OnGround));
-  }
+  const bool bMotion = AllowsOwnerMotion(rParams);
   if (!IsBuilt()) return false;
   if (!IsInSimulation() && !BaseGadgetLocal::CurrentPayloadsDone()) return false;
   if (BaseGadgetLocal::TurnEndRequested()) return false;

@@ -296,6 +296,9 @@ class BaseGadget : public BaseEntity {
 
   // --- deployment and completion ---
   bool CanDeploy(const GadgetParams& rParams);
+  // Whether the owner's motion (jumping, sliding, falling, off the ground)
+  // lets the gadget deploy, as its data allow.
+  bool AllowsOwnerMotion(const GadgetParams& rParams) const;
   bool CanDeployAgain();
   void OnDeployed();
   void OnCompletion();

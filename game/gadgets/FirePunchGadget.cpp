@@ -168,6 +168,7 @@ void FirePunchGadget::UpdateReady(GadgetParams& rParams) {
   d.m_VelY = rParams.m_VehicleIndex != -1 ? v.y : -v.y;
   d.m_DebugLines = bDebug ? 1 : 0;
   d.m_PoseMark = t + fPrePunch;
+  d.m_FirstTestPending = 1;
   d.m_FlightEnd = t + fDuration + (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) ? fPrePunch : 0.0f);
   StartOwnerPose4();
   d.m_State = kFirePunch_Flying;
@@ -192,8 +193,11 @@ void FirePunchGadget::UpdateFlying(GadgetParams& rParams) {
   const XVector2f c = GetTargetCentreFor(rParams);
   const float dx = c.x - d.m_LastCentreX, dy = c.y - d.m_LastCentreY;
   m_uLastHits = 0;
-  // A motionless area hits nothing new.
-  if (dx * dx + dy * dy > 0.0f) {
+  // A motionless area hits nothing new; a new punch tests its first area
+  // even where the last one stopped (a climb blocked by land leaves the
+  // fist where it started).
+  if (d.m_FirstTestPending != 0 || dx * dx + dy * dy > 0.0f) {
+    d.m_FirstTestPending = 0;
     DrawTargetCross(d.m_DebugLines != 0, c, 2.0f, GadgetDebugDraw::kDebugLayer);
     Sweep(rParams, c);
   }

@@ -40,7 +40,10 @@ class FirePunchGadget : public PunchGadget {
     float m_VelX, m_VelY;  // landscape, handed to the owner while climbing
     float m_LastCentreX, m_LastCentreY, m_LastCentreZ;  // world
     uint8_t m_ImpactSoundPlayed;
-    uint8_t m_Pad0[3];
+    // No hit test yet in this deployment: the first one is made wherever
+    // the last centre of an earlier deployment lies.
+    uint8_t m_FirstTestPending;
+    uint8_t m_Pad0[2];
     float m_ImpactX, m_ImpactY;  // world
     uint8_t m_DebugLines;
     uint8_t m_Pad1[3];

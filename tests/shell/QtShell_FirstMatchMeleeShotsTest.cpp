@@ -3,8 +3,10 @@
 // a fire punch in place of its bazooka and grenades: its computer creatures
 // plan blows at the enemies beside the places they can reach, keeping only
 // the blows their weapon reaches at the aim it would swing with (the bat's
-// strike turns with its swing, the punch's stays put), strike those in the
-// shot simulations, and the match still plays to a winner.
+// strike turns with its swing, the punch's stays put) and never from where
+// the creature cannot use its weapon (a bat off the ground), strike those
+// in the shot simulations without a hang, and the match still plays to a
+// winner.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,7 +33,7 @@ TEST(QtShellFirstMatchMeleeShotsTest, ComputerTeamsPlanBlowsTheirWeaponReachesAt
                   {kMeleeMarker, kMeleeRoundOver}, kMeleeLines, "MELEE-SHOTS-RUN"),
               ::testing::ExitedWithCode(0), "MELEE-SHOTS-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kMeleeLines);
-  unsigned uInReach = 0, uOutOfReach = 0, uFired = 0, uHanged = 0, uRounds = 0;
+  unsigned uInReach = 0, uOutOfReach = 0, uUnswung = 0, uFired = 0, uHanged = 0, uRounds = 0;
   for (const std::string& strLine : lines) {
     EXPECT_NE(strLine, "NOT-REBAKED");
     if (strLine.rfind(kMeleeRoundOver, 0) == 0) {
@@ -40,34 +42,45 @@ TEST(QtShellFirstMatchMeleeShotsTest, ComputerTeamsPlanBlowsTheirWeaponReachesAt
       continue;
     }
     char szEquip[64] = {0};
-    unsigned uIn = 0, uOut = 0, uCount = 0, uHangs = 0;
+    unsigned uIn = 0, uOut = 0, uUnusable = 0, uCount = 0, uHangs = 0;
     if (std::sscanf(strLine.c_str(),
-                    "AIShotMan: %63s blows beside an enemy: %u within the weapon's reach at their aim, %u out of it",
-                    szEquip, &uIn, &uOut) == 3) {
+                    "AIShotMan: %63s blows beside an enemy: %u within the weapon's reach at their aim, %u out of "
+                    "it; %u refused where the creature cannot use it",
+                    szEquip, &uIn, &uOut, &uUnusable) == 4) {
       const std::string strEquip = szEquip;
       EXPECT_TRUE(strEquip == "BaseballBat" || strEquip == "FirePunch") << strLine;
-      EXPECT_GT(uIn + uOut, 0u) << strLine;
+      EXPECT_GT(uIn + uOut + uUnusable, 0u) << strLine;
+      // The fire punch is used in the air as well.
+      if (strEquip == "FirePunch") {
+        EXPECT_EQ(uUnusable, 0u) << strLine;
+      }
       uInReach += uIn;
       uOutOfReach += uOut;
+      uUnswung += uUnusable;
       continue;
     }
     if (std::sscanf(strLine.c_str(),
                     "AIShotMan: %63s fired from the phantom's hand in the shot simulations for %u candidates (%u "
                     "hanged)",
                     szEquip, &uCount, &uHangs) == 3) {
+      const std::string strEquip = szEquip;
+      if (strEquip != "BaseballBat" && strEquip != "FirePunch") continue;
       uFired += uCount;
       uHanged += uHangs;
     }
   }
-  std::printf("melee blows beside an enemy: %u in reach, %u out of reach; %u fired, %u hanged\n", uInReach,
-              uOutOfReach, uFired, uHanged);
+  std::printf(
+      "melee blows beside an enemy: %u in reach, %u out of reach, %u where the creature cannot use the weapon; %u "
+      "fired, %u hanged\n",
+      uInReach, uOutOfReach, uUnswung, uFired, uHanged);
   // Blows were planned where the weapon reaches, swings that would miss
-  // were refused, and the kept ones were struck in the simulations (a
-  // creature that does not stand on ground cannot swing: those hang).
+  // were refused, and the kept ones were struck in the simulations; none
+  // was offered where the creature cannot use its weapon (a bat off the
+  // ground), so none hung.
   EXPECT_GT(uInReach, 0u);
   EXPECT_GT(uOutOfReach, 0u);
   EXPECT_EQ(uFired, uInReach);
-  EXPECT_LT(uHanged, uFired);
+  EXPECT_EQ(uHanged, 0u);
   EXPECT_EQ(uRounds, 1u);
 }
 

@@ -657,40 +657,95 @@ TEST(AIShotNodeGenerators, AnimalsWalkFromEveryThirdNodeBothWaysAndGoOffAtTheirT
 // A melee candidate beside an enemy is kept only where the weapon in the
 // phantom's hand strikes at the candidate's aim: a bat's strike area turns
 // with its swing, up to straight up or down, so an enemy a little beyond
-// arm's length is reached by the swings near level only. Every kept
-// candidate's blow reaches the enemy in its simulation.
+// arm's length is reached by the swings near level only; the fire punch's
+// area stays above its fist whatever the aim. Every kept candidate's blow
+// reaches the enemy in its simulation.
 TEST(AIShotNodeGenerators, AMeleeBlowIsKeptOnlyWhereTheWeaponStrikesAtItsAimAndReachesTheEnemy) {
-  ai_shot_test::ShotWorld world(1, 1, 1, false, true);
-  world.Place(0, 100.0f, 12.0f);
-  Zarn* pEnemy = world.Place(1, 132.0f, 12.0f);
-  Planner p(world);
-  // Eight nodes where the creature stands, the enemy beside each as the
-  // search found it: sixteen swings at random aims.
-  for (int i = 0; i < 7; ++i) ASSERT_GT(p.AddNode(100.0f, 12.0f), 0);
-  const uint32_t uNodes = p.nodes.GetNumNodes();
-  for (uint32_t i = 0; i < uNodes; ++i) {
-    AINode& node = const_cast<AINode&>(*p.nodes.GetNode(static_cast<int32_t>(i)));
-    node.m_ProximityFlags |= AINodeMan::kProx_Zarn;
-    node.m_ProximityZarn = pEnemy->GetZarnIndex();
+  const struct {
+    int32_t iEquip;
+    float fEnemyDx;
+    bool bEveryAimReaches;
+  } kCases[] = {{EquipEnum::kEquip_BaseballBat, 32.0f, false}, {EquipEnum::kEquip_FirePunch, 14.0f, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(EquipEnum::GetEquipName(c.iEquip));
+    ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+    world.Place(0, 100.0f, 12.0f);
+    Zarn* pEnemy = world.Place(1, 100.0f + c.fEnemyDx, 12.0f);
+    Planner p(world);
+    // Eight nodes where the creature stands, the enemy beside each as the
+    // search found it: sixteen blows at random aims.
+    for (int i = 0; i < 7; ++i) ASSERT_GT(p.AddNode(100.0f, 12.0f), 0);
+    const uint32_t uNodes = p.nodes.GetNumNodes();
+    for (uint32_t i = 0; i < uNodes; ++i) {
+      AINode& node = const_cast<AINode&>(*p.nodes.GetNode(static_cast<int32_t>(i)));
+      node.m_ProximityFlags |= AINodeMan::kProx_Zarn;
+      node.m_ProximityZarn = pEnemy->GetZarnIndex();
+    }
+    std::vector<AIShotSimData> data;
+    const std::vector<AIShot> shots = p.TestAll(c.iEquip, &data);
+    // Each blow is counted in or out of reach; the bat's steep swings are
+    // refused, the punch's none.
+    ASSERT_FALSE(shots.empty());
+    EXPECT_EQ(p.man.GetMeleeBlowsInReach(), shots.size());
+    EXPECT_EQ(p.man.GetMeleeBlowsOutOfReach(), 2u * uNodes - shots.size());
+    EXPECT_EQ(p.man.GetMeleeBlowsUnswung(), 0u);
+    if (c.bEveryAimReaches)
+      EXPECT_EQ(shots.size(), 2u * uNodes);
+    else
+      EXPECT_LT(shots.size(), 2u * uNodes);
+    for (size_t i = 0; i < shots.size(); ++i) {
+      SCOPED_TRACE(shots[i].fAimAngle);
+      EXPECT_EQ(shots[i].pTarget, pEnemy);
+      EXPECT_EQ(shots[i].uFacing, 1);
+      if (!c.bEveryAimReaches) {
+        EXPECT_GT(shots[i].fAimAngle, 30.0f);
+        EXPECT_LT(shots[i].fAimAngle, 150.0f);
+      }
+      bool bReached = false;
+      for (const AIShotSimData::Affected& a : data[i].m_Affected) bReached = bReached || a.m_pEntity == pEnemy;
+      EXPECT_TRUE(bReached);
+    }
+    EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
   }
-  std::vector<AIShotSimData> data;
-  const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_BaseballBat, &data);
-  // Some swings reach, the steep ones are refused; each is counted.
-  ASSERT_FALSE(shots.empty());
-  EXPECT_LT(shots.size(), 2u * uNodes);
-  EXPECT_EQ(p.man.GetMeleeBlowsInReach(), shots.size());
-  EXPECT_EQ(p.man.GetMeleeBlowsOutOfReach(), 2u * uNodes - shots.size());
-  for (size_t i = 0; i < shots.size(); ++i) {
-    SCOPED_TRACE(shots[i].fAimAngle);
-    EXPECT_EQ(shots[i].pTarget, pEnemy);
-    EXPECT_EQ(shots[i].uFacing, 1);
-    EXPECT_GT(shots[i].fAimAngle, 30.0f);
-    EXPECT_LT(shots[i].fAimAngle, 150.0f);
-    bool bReached = false;
-    for (const AIShotSimData::Affected& a : data[i].m_Affected) bReached = bReached || a.m_pEntity == pEnemy;
-    EXPECT_TRUE(bReached);
+}
+
+// A creature that stands where its phantom finds no ground (on a crate it
+// would walk through, or in the air) cannot swing a bat there: no bat
+// candidate is made from that node, and none hangs waiting for a swing
+// that never comes. The fire punch, used in the air as well, still is.
+TEST(AIShotNodeGenerators, NoMeleeCandidateIsMadeWhereThePhantomCannotUseTheWeapon) {
+  const struct {
+    int32_t iEquip;
+    bool bUsableInTheAir;
+  } kCases[] = {{EquipEnum::kEquip_BaseballBat, false}, {EquipEnum::kEquip_FirePunch, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(EquipEnum::GetEquipName(c.iEquip));
+    ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+    // Ten units above the land, the enemy level with it and in reach of
+    // both weapons.
+    world.Place(0, 100.0f, 22.0f);
+    Zarn* pEnemy = world.Place(1, 114.0f, 22.0f);
+    Planner p(world);
+    AINode& start = const_cast<AINode&>(*p.nodes.GetNode(0));
+    start.m_ProximityFlags |= AINodeMan::kProx_Zarn;
+    start.m_ProximityZarn = pEnemy->GetZarnIndex();
+    std::vector<AIShotSimData> data;
+    const std::vector<AIShot> shots = p.TestAll(c.iEquip, &data);
+    EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
+    if (!c.bUsableInTheAir) {
+      EXPECT_TRUE(shots.empty());
+      EXPECT_EQ(p.man.GetMeleeBlowsUnswung(), 2u);
+      EXPECT_EQ(p.man.GetMeleeBlowsInReach() + p.man.GetMeleeBlowsOutOfReach(), 0u);
+      continue;
+    }
+    EXPECT_EQ(p.man.GetMeleeBlowsUnswung(), 0u);
+    ASSERT_EQ(shots.size(), 2u);
+    for (const AIShotSimData& d : data) {
+      bool bReached = false;
+      for (const AIShotSimData::Affected& a : d.m_Affected) bReached = bReached || a.m_pEntity == pEnemy;
+      EXPECT_TRUE(bReached);
+    }
   }
-  EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
 }
 
 // A node's slam target names an entry of the target table (not a creature

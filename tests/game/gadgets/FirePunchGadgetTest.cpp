@@ -35,6 +35,15 @@ class FirePunchGadgetTest : public gadgettest::GadgetManFixture {
     m_pGadget->Select(&m_Params);
   }
   void Tick() { gadgettest::TickOwner(*m_pGadget, m_Params, m_bFollow); }
+  // The hits of the next ticks, summed.
+  uint32_t HitsOver(int nTicks) {
+    uint32_t uHits = 0;
+    for (int i = 0; i < nTicks; ++i) {
+      Tick();
+      uHits += m_pGadget->GetLastHitCount();
+    }
+    return uHits;
+  }
   void Press() {
     gadgettest::Send(kPositive, "ZarnFireWeapon");
     Tick();
@@ -103,12 +112,7 @@ TEST_F(FirePunchGadgetTest, TheAreaHitsAgainOnlyWhenTheOwnerMoves) {
   Start(" HitFrontTargetsOnly = false;", gadgettest::kExplosionScreenEffect);
   m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
   Press();
-  uint32_t uHits = 0;
-  for (int i = 0; i < 20; ++i) {
-    Tick();
-    uHits += m_pGadget->GetLastHitCount();
-  }
-  EXPECT_EQ(uHits, 1u);
+  EXPECT_EQ(HitsOver(20), 1u);
   // Only the first hit loads the explosion screen effects.
   ASSERT_NE(PostProcessor::PeekInstance(), nullptr);
   EXPECT_TRUE(PostProcessor::PeekInstance()->GetSlot(0).GetPending());
@@ -116,13 +120,34 @@ TEST_F(FirePunchGadgetTest, TheAreaHitsAgainOnlyWhenTheOwnerMoves) {
   // Moving, the area hits the mine again on every tick it covers it: the
   // owner follows from the first of these ticks on, so four of five moved.
   m_bFollow = true;
-  uHits = 0;
-  for (int i = 0; i < 5; ++i) {
-    Tick();
-    uHits += m_pGadget->GetLastHitCount();
-  }
-  EXPECT_EQ(uHits, 4u);
+  EXPECT_EQ(HitsOver(5), 4u);
   EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+}
+
+// A punch whose fist cannot rise (land above the owner stops the climb)
+// ends where it began; the next punch from there still tests its first
+// area and hits what stands in it, though that centre is the last one.
+TEST_F(FirePunchGadgetTest, ANewPunchTestsItsFirstAreaEvenWhereTheLastOneStopped) {
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Mine, CollisionMask_SmallBox, 100.0f, 180.0f, 0xFFFFFFFFu);
+  m_bFollow = false;  // the owner never leaves (100, 200)
+  Start();
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  for (int iPunch = 0; iPunch < 2; ++iPunch) {
+    SCOPED_TRACE(iPunch);
+    if (iPunch > 0) {  // the next turn's punch
+      m_pGadget->Deselect(&m_Params);
+      m_pGadget->SetUp(EquipEnum::kEquip_FirePunch, m_pDatum.Get());
+      m_pGadget->Select(&m_Params);
+    }
+    Press();
+    EXPECT_EQ(HitsOver(20), 1u);
+    // The climb ends, the owner hangs and comes down where it stands.
+    m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, true);
+    for (int i = 0; i < 200 && m_pGadget->GetFirePunchState() != FirePunchGadget::kFirePunch_Done; ++i) Tick();
+    ASSERT_EQ(m_pGadget->GetFirePunchState(), FirePunchGadget::kFirePunch_Done);
+    m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  }
 }
 
 // The first hit of a deployment rumbles the pads with the gadget's
