@@ -717,7 +717,9 @@ float Zarn::LogicUpdate(float fLogicalTime) {
   if (d.m_VehicleSearch != 0 && (pPlacer == nullptr || !pPlacer->IsStaticPlacementPending())) {
     d.m_VehicleSearch = 0;
     RefreshNearbyVehicle(fLogicalTime, true);
-    EnterVehicle(true, -1);
+    if (EnterVehicle(true, -1) && !IsInSimulation())
+      MatchFlowLog("Zarn: creature %d starts in vehicle %d", static_cast<int>(GetZarnIndex()),
+                   static_cast<int>(d.m_VehicleIndex));
   } else {
     RefreshNearbyVehicle(fLogicalTime, false);
   }
