@@ -124,6 +124,8 @@ class BaseZarnPlacerLogic : public BaseEntity {
 
   void StartStaticPlacement();
   bool IsStaticPlacementComplete() const { return m_Ld.m_MainState == kMain_StaticComplete; }
+  // The round asked for the static placement, which has not run yet.
+  bool IsStaticPlacementPending() const { return m_Ld.m_MainState == kMain_StaticRequested; }
   void StartTeleportPlacement();
   bool IsTeleportPlacementDone() const { return m_Ld.m_TeleportState == 0 || m_Ld.m_TeleportState == 11; }
   // Whether the creature HUD shows in a teleport state: outside the

@@ -9,6 +9,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/gui/GuiText.h"
 #include "game/input/UserMan.h"
+#include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
@@ -708,11 +709,17 @@ float Zarn::LogicUpdate(float fLogicalTime) {
   }
   if (!IsInSimulation()) ServeEquipRequest();
   // The vehicle search of set-up enters the vehicle found at the creature's
-  // place; afterwards the current creature keeps its nearby vehicle.
-  if (d.m_VehicleSearch != 0) {
+  // place: it waits while the round's placer has still to put the
+  // creatures where the match places them (they are made at a start
+  // position first).
+  // Afterwards the current creature keeps its nearby vehicle.
+  const BaseZarnPlacerLogic* pPlacer = IsInSimulation() ? nullptr : BaseZarnPlacerLogic::GetInstance();
+  if (d.m_VehicleSearch != 0 && (pPlacer == nullptr || !pPlacer->IsStaticPlacementPending())) {
     d.m_VehicleSearch = 0;
     RefreshNearbyVehicle(fLogicalTime, true);
-    EnterVehicle(true, -1);
+    if (EnterVehicle(true, -1) && !IsInSimulation())
+      MatchFlowLog("Zarn: creature %d starts in vehicle %d", static_cast<int>(GetZarnIndex()),
+                   static_cast<int>(d.m_VehicleIndex));
   } else {
     RefreshNearbyVehicle(fLogicalTime, false);
   }

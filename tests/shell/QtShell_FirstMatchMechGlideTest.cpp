@@ -1,6 +1,7 @@
 // The program as `zarns` runs it, on a copy of the data whose level (baked
 // again) cuts the island into three, with a mech on the narrow middle
-// piece and the second team's first creature standing at it. A search
+// piece and the second team's first creature placed at it, which the match
+// starts inside (the run requires it seated at set-up). A search
 // tests a vehicle one simulated step a tick, walks before jumps: on open
 // land the mech's searches spend their time on ever longer drives. Here a
 // drive ends at the sea, a plain jump falls short of the far shores, and
@@ -74,11 +75,11 @@ constexpr float kStandY = -50.0f;
         bPrepared = shelltest::EditFirstMatchAndRebake(root, [](std::string& s) {
           const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
           return uSecondTeam != std::string::npos &&
-                 shelltest::StandACreatureByAMech(s, uSecondTeam, kMechX, kMechX, kStandY);
+                 shelltest::StandACreatureByAMech(s, uSecondTeam, kMechX, kMechX, kStandY, true);
         });
       });
   shelltest::KeepMarkedLinesAndExit(strLog,
-                                    {"VehicleMan: a Mech is set up", "AINodeMan: the search glides",
+                                    {"VehicleMan: a Mech is set up", "Zarn: creature", "AINodeMan: the search glides",
                                      "AIProcessor: computer creature", "BaseRoundLogic: round over"},
                                     kMechGlideLines, bPrepared ? nullptr : "NOT-REBAKED", "MECH-GLIDE-RUN",
                                     iExit);
@@ -89,11 +90,17 @@ TEST(QtShellFirstMatchMechGlideTest, AComputerCreatureInAMechPlansAGlideAcrossTh
   EXPECT_EXIT(RunWithAMechBetweenGaps(), ::testing::ExitedWithCode(0), "MECH-GLIDE-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kMechGlideLines);
   unsigned uMechs = 0, uSearched = 0, uTakeOffs = 0, uGlided = 0, uMoves = 0;
+  bool bStartedInside = false;
   for (const std::string& strLine : lines) {
     EXPECT_NE(strLine, "NOT-REBAKED");
     float x = 0.0f, y = 0.0f, tx = 0.0f, ty = 0.0f, fHeld = 0.0f, fPlanned = 0.0f;
     int iFrom = 0, iTo = 0, iKind = 0;
-    if (std::sscanf(strLine.c_str(), "VehicleMan: a Mech is set up at (%f, %f)", &x, &y) == 2) {
+    if (std::sscanf(strLine.c_str(), "Zarn: creature %d starts in vehicle %d", &iFrom, &iTo) == 2) {
+      // The match starts the creature in the mech (the mechs' pool follows
+      // two kinds of six vehicles).
+      EXPECT_EQ(iTo, 12) << strLine;
+      bStartedInside = true;
+    } else if (std::sscanf(strLine.c_str(), "VehicleMan: a Mech is set up at (%f, %f)", &x, &y) == 2) {
       EXPECT_EQ(x, kMechX) << strLine;
       ++uMechs;
     } else if (std::sscanf(
@@ -122,6 +129,7 @@ TEST(QtShellFirstMatchMechGlideTest, AComputerCreatureInAMechPlansAGlideAcrossTh
     }
   }
   EXPECT_EQ(uMechs, 1u) << "the level's mech was not set up";
+  EXPECT_TRUE(bStartedInside) << "the creature did not start the match in the mech";
   EXPECT_GT(uMoves, 0u) << "no computer creature ever took a move path";
   EXPECT_GT(uSearched, 0u) << "no search ever reached a node on a glide";
   // A glide the computer takes is flown: every take-off is in its vehicle

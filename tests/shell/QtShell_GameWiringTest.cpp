@@ -46,6 +46,7 @@
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameHelper.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/ScenePass.h"

@@ -1,9 +1,10 @@
 // The program as `zarns` runs it, on a copy of the data whose first match
 // (baked into the level again) is opened by a person's team, whose first
 // creature stands beside a mech. A scripted keyboard (/KEYSCRIPT) boards the
-// mech, jumps and glides, walks it and slams: the mech walks off its place,
-// and its glide loop and release and its ground pound's start and impact
-// are played from the game's own sound files.
+// mech, jumps and glides, walks it up to a rock, jumps it over the rock and
+// slams: the mech walks off its place and passes the rock, and its glide
+// loop and release and its ground pound's start and impact are played from
+// the game's own sound files.
 // (The mech's footsteps keep time with its walk clip: the shipped mech has
 // no mesh, so no clip and no footsteps.)
 #include <gtest/gtest.h>
@@ -30,9 +31,15 @@ constexpr float kCreatureX = 590.0f;
 constexpr float kMechX = 600.0f;
 constexpr float kStandY = -50.0f;
 
+// The rock's face on the island, right of where the mech stands: a walk
+// ends against it.
+constexpr float kRockFaceX = 740.0f;
+
 // In the person's first turn (20 s), after its hot-seat time (where only
 // movement counts): board, jump straight up and hold Up (the mech glides
-// from the top of its jump until it lands), walk right, and slam.
+// from the top of its jump until it lands), walk right until the rock
+// stops it, back away a little (a mech blocked where it stands calls its
+// jumps off), jump again and glide right over the rock, and slam.
 constexpr const char* kMechKeys =
     "# tick key state\n"
     "300 18 down\n"
@@ -43,8 +50,16 @@ constexpr const char* kMechKeys =
     "640 200 up\n"
     "720 205 down\n"
     "900 205 up\n"
-    "1000 57 down\n"
-    "1020 57 up\n";
+    "910 203 down\n"
+    "925 203 up\n"
+    "940 14 down\n"
+    "948 14 up\n"
+    "950 200 down\n"
+    "950 205 down\n"
+    "1150 205 up\n"
+    "1150 200 up\n"
+    "1200 57 down\n"
+    "1220 57 up\n";
 
 // The first team is the person's (no computer character) and opens the
 // match: the first match's draw lets alliance 1 open, so the teams' alliances
@@ -92,8 +107,8 @@ TEST(QtShellMechSoundsTest, APersonsMechGlidesWalksAndSlamsWithItsOwnSounds) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunTheMechByKeys(), ::testing::ExitedWithCode(0), "MECH-SOUNDS-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kMechSoundLines);
-  unsigned uKeys = 0;
-  bool bMoved = false;
+  unsigned uKeys = 0, uTurnEnds = 0;
+  bool bMoved = false, bOverTheRock = false;
   std::vector<std::string> events;
   for (const std::string& strLine : lines) {
     EXPECT_NE(strLine, "NOT-PREPARED");
@@ -102,14 +117,17 @@ TEST(QtShellMechSoundsTest, APersonsMechGlidesWalksAndSlamsWithItsOwnSounds) {
       ++uKeys;
     } else if (std::sscanf(strLine.c_str(), "VehicleMan: the Mech %*d ends the turn at (%f, %f)", &x, &y) ==
                2) {
-      // Walked off its place by its driver.
+      // Walked off its place by its driver; at the first turn's end past
+      // the rock's face, which only the jump after the walk could pass.
       bMoved = bMoved || x > kMechX + 20.0f;
+      if (uTurnEnds++ == 0) bOverTheRock = x > kRockFaceX;
     } else if (strLine.rfind("XAudioOutput: event ", 0) == 0) {
       events.push_back(strLine.substr(20, strLine.find(" (") - 20));
     }
   }
-  EXPECT_EQ(uKeys, 10u) << "not every scripted key was given";
+  EXPECT_EQ(uKeys, 18u) << "not every scripted key was given";
   EXPECT_TRUE(bMoved) << "the mech never walked";
+  EXPECT_TRUE(bOverTheRock) << "the mech did not jump over the rock after its walk";
   const auto count = [&events](const std::string& strEvent) {
     unsigned u = 0;
     for (const std::string& e : events) u += e == strEvent ? 1u : 0u;

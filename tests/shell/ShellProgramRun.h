@@ -179,9 +179,11 @@ inline std::string MatchPointLeaf(const std::string& strIndent, const char* pszN
 
 // Lays one mech (health 200, facing right) at (fMechX, y) among the match's
 // vehicles, and stands the first creature listed from uFrom in the match
-// text at (fCreatureX, y), placed by position. False when the text is not
-// as expected.
-inline bool StandACreatureByAMech(std::string& s, size_t uFrom, float fCreatureX, float fMechX, float y) {
+// text at (fCreatureX, y), placed by position; with bStartsInside the
+// creature starts the match in the vehicle at its place. False when the
+// text is not as expected.
+inline bool StandACreatureByAMech(std::string& s, size_t uFrom, float fCreatureX, float fMechX, float y,
+                                  bool bStartsInside = false) {
   const size_t uMode = s.find("PlacementMode = eZarnPlacementMode", uFrom);
   const size_t uPosition = uMode == std::string::npos ? uMode : s.find("Position = XVector2f", uMode);
   const size_t uRoundTime = s.find("        RoundTimeMins = uint8");
@@ -198,7 +200,9 @@ inline bool StandACreatureByAMech(std::string& s, size_t uFrom, float fCreatureX
                            MatchPointLeaf(i2, "Position", fMechX, y) + MatchLeaf(i2, "Facing", "eFacing", "1") +
                            MatchLeaf(i2, "Health", "uint32", "200") + MatchLeaf(i2, "MaxHealth", "uint32", "200") +
                            i1 + "}\n        }\n");
-  s.replace(uLine, uEnd + strIndent.size() + 3 - uLine, MatchPointLeaf(strIndent, "Position", fCreatureX, y));
+  s.replace(uLine, uEnd + strIndent.size() + 3 - uLine,
+            (bStartsInside ? MatchLeaf(strIndent, "SpawnInVehicle", "bool", "true") : std::string()) +
+                MatchPointLeaf(strIndent, "Position", fCreatureX, y));
   const size_t uModeValue = s.find("Value = ", uMode);
   s.replace(uModeValue, s.find(';', uModeValue) - uModeValue, "Value = 0x00000000");
   return true;

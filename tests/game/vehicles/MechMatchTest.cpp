@@ -142,6 +142,69 @@ TEST_F(MechMatchTest, TheLandAngleIsRefreshedOnLandingThenAtMostOnceAPeriodAndOn
   EXPECT_LT(refreshTicks.back(), 200) << "then no more while it stands";
 }
 
+// Walking into a wall higher than its step the mech keeps the flat land's
+// height all the way, then stops against the wall, blocked. A jump made
+// while it stays blocked is called off before it leaves the ground (the
+// walker is back standing, the mech where it stood); backed away from the
+// wall the block is over and the same jump takes off.
+TEST_F(MechMatchTest, BlockedAgainstAWallTheMechsJumpIsCalledOffUntilItBacksAway) {
+  ASSERT_TRUE(StartWithMech());
+  ASSERT_TRUE(GetIn());
+  // The land again, with a wall 40 high from 100 units right of the mech.
+  const float fWallLeft = PartWorldPos().x + 100.0f;
+  m_pMasks = gadgettest::BuildMatchLand([fWallLeft](WS_CollisionManager& collision) {
+    collision.FillGirder(-1530.5f, kTop - 20.0f, 1469.5f, 20.0f, 0.0f);
+    collision.FillGirder(1530.5f, kTop - 20.0f, 1469.5f, 20.0f, 0.0f);
+    collision.FillGirder(fWallLeft + 20.0f, kTop + 20.0f, 20.0f, 20.0f, 0.0f);
+  });
+  Tick(30);
+  const XVector2f rest = PartWorldPos();
+  ASSERT_EQ(m_pPart->GetWalkerState(), WalkingVehiclePart::kWalkerState_Standing);
+  Feed(kPositive, "ZarnRight", 1.0f);
+  for (int32_t i = 0; i < 150 && !m_pPart->IsBlocked(); ++i) {
+    Tick();
+    ASSERT_NEAR(PartWorldPos().y, rest.y, 1.0f) << i << ": on flat land the walk keeps its height";
+  }
+  ASSERT_TRUE(m_pPart->IsBlocked()) << "at " << PartWorldPos().x << ", the wall from " << fWallLeft;
+  EXPECT_GT(PartWorldPos().x, rest.x + 60.0f);
+  EXPECT_LT(PartWorldPos().x, fWallLeft);
+  // Released, it stands once its speed has run down.
+  Feed(kZero, "ZarnRight", 0.0f);
+  Tick(30);
+  EXPECT_EQ(m_pPart->GetWalkerState(), WalkingVehiclePart::kWalkerState_Standing);
+  EXPECT_TRUE(m_pMech->GetFlag(BaseVehicle::kFlag_Blocked));
+  const XVector2f blocked = PartWorldPos();
+  // Each jump, pressed against the wall: called off on the ground.
+  for (const char* pszJump : {"ZarnJumpPrimary", "ZarnJumpSecondary"}) {
+    Feed(kPositive, pszJump, 1.0f);
+    Tick();
+    Feed(kZero, pszJump, 0.0f);
+    for (int32_t i = 0; i < 30; ++i) {
+      Tick();
+      ASSERT_FALSE(m_pPart->IsJumping() && m_pPart->GetWalkerState() != WalkingVehiclePart::kWalkerState_PreJump)
+          << pszJump << " " << i;
+    }
+    EXPECT_EQ(m_pPart->GetWalkerState(), WalkingVehiclePart::kWalkerState_Standing) << pszJump;
+    EXPECT_NEAR(PartWorldPos().x, blocked.x, 0.5f) << pszJump;
+    EXPECT_NEAR(PartWorldPos().y, blocked.y, 0.5f) << pszJump;
+  }
+  // Backed away a few units, the block is over: the up jump leaves the ground.
+  Feed(kPositive, "ZarnLeft", 1.0f);
+  ASSERT_TRUE(TickUntil([&] { return PartWorldPos().x < blocked.x - 3.0f; }, 60));
+  Feed(kZero, "ZarnLeft", 0.0f);
+  Tick(20);
+  EXPECT_FALSE(m_pMech->GetFlag(BaseVehicle::kFlag_Blocked));
+  Feed(kPositive, "ZarnJumpSecondary", 1.0f);
+  Tick();
+  Feed(kZero, "ZarnJumpSecondary", 0.0f);
+  float fHighest = PartWorldPos().y;
+  for (int32_t i = 0; i < 40; ++i) {
+    Tick();
+    fHighest = std::max(fHighest, PartWorldPos().y);
+  }
+  EXPECT_GT(fHighest, blocked.y + 20.0f) << "the jump took off";
+}
+
 // The direction of a collision with the land, from the part's four
 // neighbouring points. The part rests sunk one row into flat land: the
 // points left, right and below hold the land and the one above is free, so

@@ -14,6 +14,7 @@
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
@@ -30,6 +31,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
 #include "game/progression/StatsMan.h"
 #include "game/render/CameraMan.h"
 #include "game/render/PostEffectDesc.h"
@@ -991,6 +993,44 @@ TEST_F(VehicleManTest, TheSetUpSearchSeatsANonCurrentCreatureInTheVehicleAtItsPl
   EXPECT_EQ(pOther->GetVehicleIndex(), pTank->GetVehicleIndex());
   EXPECT_EQ(pTank->GetOccupantIndex(), pOther->GetZarnIndex());
   EXPECT_EQ(d.m_SpeechEvents & 0x3000, 0);
+}
+
+// A creature the match places at a vehicle's position and starts inside it
+// is seated in that vehicle for the first turn: its search waits for the
+// round's placer, which puts it there after it was made elsewhere. The
+// other creatures, not asked to, stay on foot.
+TEST_F(VehicleManTest, ACreatureTheMatchStartsInAVehicleIsSeatedWhereThePlacerPutsIt) {
+  equiptest::MountScripts();
+  const XVector2f at{0.0f, 100.0f};
+  Start(SpecOptions(), [&] {
+    MatchSpec::SetNumVehicles(1);
+    MatchSpec::SetVehicleID(0, static_cast<uint32_t>(kVehicle_Tank));
+    MatchSpec::SetVehiclePosition(0, at);
+    MatchSpec::SetVehicleFacing(0, kFacing_Right);
+    MatchSpec::SetVehicleHealth(0, 100);
+    MatchSpec::SetVehicleMaxHealth(0, 0);
+    MatchSpecDebug::BeginHack();
+    for (uint32_t t = 0; t < 2; ++t)
+      for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetZarnSpawnInVehicle(t, u, t == 1 && u == 0);
+    MatchSpec::SetZarnPlacementMode(1, 0, static_cast<eZarnPlacementMode>(BaseZarnPlacerLogic::kMode_Position));
+    MatchSpec::SetZarnPosition(1, 0, at);
+    MatchSpecDebug::EndHack();
+  });
+  m_pMan = VehicleMan::GetInstance();
+  ASSERT_NE(m_pMan, nullptr);
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+    Zarn* z = pZarns->GetZarnEntity(i);
+    ASSERT_NE(z, nullptr);
+    const bool bSeated = z->GetTeamIndex() == 1 && z->GetUnitIndex() == 0;
+    EXPECT_EQ(z->IsInVehicle(), bSeated) << i;
+    if (!bSeated) continue;
+    EXPECT_EQ(z->GetVehicleIndex(), pTank->GetVehicleIndex());
+    EXPECT_EQ(pTank->GetOccupantIndex(), z->GetZarnIndex());
+  }
 }
 
 // A finished craft is shown by the current creature when it plays for the
