@@ -33,6 +33,7 @@
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/world/BaseCrate.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsEntity.h"
@@ -60,6 +61,27 @@ CollisionVec2 PositionInSim(const AIShotSimData& d, Zarn* p, const Zarn* pShoote
   CollisionVec2 at = p->GetPosition();
   if (p == pShooter) AIShotMan::GetShooterPosition(d.m_SimID, at.x, at.y);
   return at;
+}
+
+// Where a creature stands for an explosion's clearance in the candidate's
+// simulation: a creature in a vehicle is where its vehicle stands (the
+// simulation's phantom of it, when there is one; the shooter's phantom sits
+// in the simulation's own), any other as PositionInSim.
+CollisionVec2 UnitPositionInSim(const AIShotSimData& d, Zarn* p, Zarn* pShooter) {
+  Zarn* pUnit = p;
+  if (p == pShooter && d.m_SimID >= 0)
+    if (AISimulationManager* pSims = AISimulationManager::GetInstance(); pSims != nullptr)
+      if (Zarn* pPhantom = pSims->GetCurrentZarn(d.m_SimID); pPhantom != nullptr) pUnit = pPhantom;
+  BaseVehicle* pVehicle = nullptr;
+  if (pUnit->IsSimulationCopy()) {
+    if (pUnit->GetVehicleIndex() != -1) pVehicle = pUnit->GetVehicle();
+  } else if (pUnit->IsInVehicle()) {
+    const VehicleMan* pVehicles = VehicleMan::GetInstance();
+    pVehicle = pVehicles != nullptr && d.m_SimID >= 0 ? pVehicles->GetVehicle(pUnit->GetVehicleIndex(), d.m_SimID)
+                                                      : nullptr;
+    if (pVehicle == nullptr) pVehicle = pUnit->GetVehicle();
+  }
+  return pVehicle != nullptr ? pVehicle->GetPosition() : PositionInSim(d, p, pShooter);
 }
 
 bool IsInside(Zarn* p, const CollisionVec2& at, float x, float y) {
@@ -446,21 +468,36 @@ bool AIShotMan::UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot) {
 }
 
 void AIShotMan::ApplyLethalResults(AIShotSimData& simData) {
-  // Entries an oil drum's blast adds are reached by the same walk: a chain
-  // of drums goes off drum by drum.
+  // A destroyed oil drum goes off, and a destroyed crate bursts open with
+  // its own explosion and whatever it releases, where they stand, in this
+  // simulation only (the live ones are never touched). Entries their blasts
+  // add are reached by the same walk: a chain goes off object by object.
   for (uint32_t i = 0; i < AIShotSimData::kMaxAffected; ++i) {
-    if (simData.MarkIfDestroyed(i) != TaskType_OilDrum || !simData.m_Affected[i].m_Destroyed) continue;
-    BasePayload* pDrum = dynamic_cast<BasePayload*>(simData.m_Affected[i].m_pEntity);
+    const int32_t iType = simData.MarkIfDestroyed(i);
+    if ((iType != TaskType_OilDrum && iType != TaskType_Crate) || !simData.m_Affected[i].m_Destroyed) continue;
     ExplosionMan* pExplosions = ExplosionMan::GetInstance();
-    if (pDrum == nullptr || pExplosions == nullptr) continue;
-    // It goes off where it stands, in this simulation only.
-    ExplosionDesc desc = pDrum->GetExplosion();
-    const CollisionVec2 at = pDrum->GetLegacyPosition();
-    desc.SetPosition(at.x, at.y);
+    if (pExplosions == nullptr) continue;
+    ExplosionDesc desc;
+    CollisionVec2 at{0.0f, 0.0f};
+    BaseCrate* pCrate = nullptr;
+    if (iType == TaskType_OilDrum) {
+      BasePayload* pDrum = dynamic_cast<BasePayload*>(simData.m_Affected[i].m_pEntity);
+      if (pDrum == nullptr) continue;
+      desc = pDrum->GetExplosion();
+      at = pDrum->GetLegacyPosition();
+      desc.SetPosition(at.x, at.y);
+    } else {
+      pCrate = dynamic_cast<BaseCrate*>(simData.m_Affected[i].m_pEntity);
+      if (pCrate == nullptr) continue;
+      at = pCrate->GetLegacyPosition();
+      pCrate->GetExplosionDesc(desc, at);
+    }
     desc.SetSimulationID(simData.m_SimID);
     desc.CalculateRange();
     AIShotManTestsLocal::PumpScope scope(simData);
     pExplosions->AddExplosion(desc);
+    // What the crate held flies out into this simulation at its time.
+    if (pCrate != nullptr) pCrate->ReleaseChainedPayloads(simData.m_ElapsedTime, at, simData.m_SimID);
   }
 }
 
@@ -836,7 +873,7 @@ void AIShotMan::RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc&
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
     Zarn* p = pZarns->GetZarnEntity(i);
     if (p == nullptr || (p != pCurrent && AIMan::AreEntitiesEnemies(pCurrent, p))) continue;
-    const CollisionVec2 c = AIShotManTestsLocal::PositionInSim(simData, p, pCurrent);
+    const CollisionVec2 c = AIShotManTestsLocal::UnitPositionInSim(simData, p, pCurrent);
     float v = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y) - r2;
     if (v < 0.0f) v = 0.0f;
     float& rClosest = p == pCurrent ? pData->m_ClosestToCurrent : pData->m_ClosestToFriend;
