@@ -158,6 +158,10 @@ void AIShotMan::EndTestPass(int32_t iEquip) {
   if (uOnObjects > 0)
     MatchFlowLog("AIShotMan: %u %s candidates scored with the objects they hit", uOnObjects,
                  EquipEnum::GetEquipName(iEquip));
+  const uint32_t uDrums = m_DrumsSetOff - m_PassDrumsSetOff, uCrates = m_CratesBurst - m_PassCratesBurst;
+  if (uDrums > 0 || uCrates > 0)
+    MatchFlowLog("AIShotMan: %s candidates set off %u oil drums and burst %u crates open in their simulations",
+                 EquipEnum::GetEquipName(iEquip), uDrums, uCrates);
   const uint32_t uFired = m_GadgetFireTests - m_PassGadgetFires;
   if (uFired == 0) return;
   MatchFlowLog("AIShotMan: %s fired from the phantom's hand in the shot simulations for %u candidates (%u hanged)",
@@ -169,6 +173,8 @@ bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
   m_PassGadgetFires = m_GadgetFireTests;
   m_PassGadgetHangs = m_GadgetFireHangs;
   m_PassObjectScored = m_ObjectScoredTests;
+  m_PassDrumsSetOff = m_DrumsSetOff;
+  m_PassCratesBurst = m_CratesBurst;
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   m_ShotTestStartTime = pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
   for (uint32_t i = 0; i < m_NumJobs; ++i) m_pJobs[i]->Reset();
@@ -498,6 +504,7 @@ void AIShotMan::ApplyLethalResults(AIShotSimData& simData) {
     pExplosions->AddExplosion(desc);
     // What the crate held flies out into this simulation at its time.
     if (pCrate != nullptr) pCrate->ReleaseChainedPayloads(simData.m_ElapsedTime, at, simData.m_SimID);
+    ++(pCrate != nullptr ? m_CratesBurst : m_DrumsSetOff);
   }
 }
 

@@ -1672,7 +1672,9 @@ TEST_F(AIMatchTest, ACrateASimulatedBlastDestroysBurstsOpenInThatSimulationOnly)
     d.m_SimID = 1;
     AIShotMan::ExplodeInto(d, blast);
     ASSERT_EQ(d.CountAffected(), c.bIndestructible ? 0u : 1u) << "the blast reached more than the crate";
+    const uint32_t uBurstBefore = Processor().GetShotMan()->GetCratesBurst();
     Processor().GetShotMan()->ApplyLethalResults(d);
+    EXPECT_EQ(Processor().GetShotMan()->GetCratesBurst() - uBurstBefore, c.bOpens ? 1u : 0u);
     int32_t iEnemySlot = -1;
     for (uint32_t i = 0; i < d.CountAffected(); ++i) {
       if (d.m_Affected[i].m_pEntity == pEnemy) iEnemySlot = static_cast<int32_t>(i);
