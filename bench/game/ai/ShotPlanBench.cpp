@@ -26,14 +26,26 @@ struct ShotPlanBenchPlanner {
   AINodeMan nodes;
 };
 
+// Two creatures a side on the flat land (the shooter at 100 with a friend
+// beside it, the enemies at 400 and 700), one shot simulation, and a
+// planner on the world's turn.
+struct TwoASideBench {
+  static bool PlaceCreatures(ai_shot_test::ShotWorld& w) {
+    w.Place(0, 100.0f, 12.0f);
+    w.Place(1, 150.0f, 12.0f);
+    w.Place(2, 400.0f, 12.0f);
+    w.Place(3, 700.0f, 12.0f);
+    return true;
+  }
+  ai_shot_test::ShotWorld world{2, 2, 1};
+  bool bPlaced = PlaceCreatures(world);
+  ShotPlanBenchPlanner planner{world, 1};
+};
+
 void BM_ScoreOneSimulatedCandidate(benchmark::State& state) {
-  ai_shot_test::ShotWorld world(2, 2, 1);
-  world.Place(0, 100.0f, 12.0f);
-  world.Place(1, 150.0f, 12.0f);
-  world.Place(2, 400.0f, 12.0f);
-  world.Place(3, 700.0f, 12.0f);
-  ShotPlanBenchPlanner planner(world, 1);
-  AIShotMan& man = planner.man;
+  TwoASideBench bench;
+  ai_shot_test::ShotWorld& world = bench.world;
+  AIShotMan& man = bench.planner.man;
   AIShot shot;
   shot.Reset();
   shot.EquipID = EquipEnum::kEquip_Bazooka;
@@ -67,13 +79,8 @@ BENCHMARK(BM_ScoreOneSimulatedCandidate);
 // a friend) offered to the tables, the shot drawn from the ranked good
 // shots and its aim and power errors added.
 void BM_ChooseAmongScoredCandidates(benchmark::State& state) {
-  ai_shot_test::ShotWorld world(2, 2, 1);
-  world.Place(0, 100.0f, 12.0f);
-  world.Place(1, 150.0f, 12.0f);
-  world.Place(2, 400.0f, 12.0f);
-  world.Place(3, 700.0f, 12.0f);
-  ShotPlanBenchPlanner planner(world, 1);
-  AIShotMan& man = planner.man;
+  TwoASideBench bench;
+  AIShotMan& man = bench.planner.man;
   const int32_t kWeapons[] = {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Grenade, EquipEnum::kEquip_ClusterBomb,
                               EquipEnum::kEquip_Shotgun};
   AIShot candidates[48];
