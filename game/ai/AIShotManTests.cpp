@@ -473,27 +473,72 @@ bool AIShotMan::UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot) {
   return false;
 }
 
+namespace AIShotManTestsLocal {
+
+// Where a destroyed creature, vehicle, sentry gun or electromagnet stands
+// in the candidate's simulation, in legacy coordinates: a creature as
+// PositionInSim, a vehicle where the simulation has it (its phantom of the
+// vehicle in use, else the live one), a payload where it stands.
+CollisionVec2 LegacyPositionInSim(const AIShotSimData& d, DestructibleEntity& entity) {
+  if (Zarn* p = dynamic_cast<Zarn*>(&entity); p != nullptr) {
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    const CollisionVec2 at = PositionInSim(d, p, pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr);
+    return LegacyLandscape::WorldToLegacy(at.x, at.y);
+  }
+  if (PhysicsEntity* p = dynamic_cast<PhysicsEntity*>(&entity); p != nullptr) return p->GetLegacyPosition();
+  BaseVehicle* pLive = static_cast<BaseVehicle*>(&entity);
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  BaseVehicle* pSim = pVehicles != nullptr && d.m_SimID >= 0 && pLive->GetVehicleIndex() >= 0
+                          ? pVehicles->GetVehicle(pLive->GetVehicleIndex(), d.m_SimID)
+                          : nullptr;
+  const CollisionVec2 at = (pSim != nullptr ? pSim : pLive)->GetPosition();
+  return LegacyLandscape::WorldToLegacy(at.x, at.y);
+}
+
+}  // namespace AIShotManTestsLocal
+
 void AIShotMan::ApplyLethalResults(AIShotSimData& simData) {
-  // A destroyed oil drum goes off, and a destroyed crate bursts open with
-  // its own explosion and whatever it releases, where they stand, in this
-  // simulation only (the live ones are never touched). Entries their blasts
-  // add are reached by the same walk: a chain goes off object by object.
+  // Each entity the shot destroyed is destroyed in this simulation only,
+  // where it stands there: an oil drum goes off and a crate bursts open
+  // with its own explosion and what it releases, at the simulation's time,
+  // in the simulation's world; a creature's death blast, a vehicle's wreck
+  // and a sentry gun's or electromagnet's blast are recorded against what
+  // they reach (the scorer and the
+  // blasted creature's follow-up read the record; the simulation's physics
+  // is left alone). The live ones are never touched. Entries their blasts
+  // add are reached by the same walk: a chain goes off one by one.
   for (uint32_t i = 0; i < AIShotSimData::kMaxAffected; ++i) {
     const int32_t iType = simData.MarkIfDestroyed(i);
-    if ((iType != TaskType_OilDrum && iType != TaskType_Crate) || !simData.m_Affected[i].m_Destroyed) continue;
+    if (iType == TaskType_Invalid || !simData.m_Affected[i].m_Destroyed) continue;
+    DestructibleEntity* pEntity = simData.m_Affected[i].m_pEntity;
+    if (pEntity == nullptr) continue;
+    const bool bCreature = dynamic_cast<Zarn*>(pEntity) != nullptr;
+    if (bCreature || iType == TaskType_Vehicle || iType == TaskType_StaticGun || iType == TaskType_SentryGun ||
+        iType == TaskType_Electromagnet) {
+      ExplosionDesc desc;
+      // Nothing goes off for a creature without a death blast (or anything
+      // else without a blast of its own).
+      if (!pEntity->GetExplosionDesc(desc, AIShotManTestsLocal::LegacyPositionInSim(simData, *pEntity))) continue;
+      desc.m_PushYOffset = -desc.m_PushYOffset;
+      desc.SetSimulationID(simData.m_SimID);
+      desc.CalculateRange();
+      ExplodeInto(simData, desc);
+      continue;
+    }
+    if (iType != TaskType_OilDrum && iType != TaskType_Crate) continue;
     ExplosionMan* pExplosions = ExplosionMan::GetInstance();
     if (pExplosions == nullptr) continue;
     ExplosionDesc desc;
     CollisionVec2 at{0.0f, 0.0f};
     BaseCrate* pCrate = nullptr;
     if (iType == TaskType_OilDrum) {
-      BasePayload* pDrum = dynamic_cast<BasePayload*>(simData.m_Affected[i].m_pEntity);
+      BasePayload* pDrum = dynamic_cast<BasePayload*>(pEntity);
       if (pDrum == nullptr) continue;
       desc = pDrum->GetExplosion();
       at = pDrum->GetLegacyPosition();
       desc.SetPosition(at.x, at.y);
     } else {
-      pCrate = dynamic_cast<BaseCrate*>(simData.m_Affected[i].m_pEntity);
+      pCrate = dynamic_cast<BaseCrate*>(pEntity);
       if (pCrate == nullptr) continue;
       at = pCrate->GetLegacyPosition();
       pCrate->GetExplosionDesc(desc, at);

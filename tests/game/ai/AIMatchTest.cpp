@@ -1698,6 +1698,62 @@ TEST_F(AIMatchTest, ACrateASimulatedBlastDestroysBurstsOpenInThatSimulationOnly)
   pSims->EndSimMode(false);
 }
 
+// A vehicle a simulated blast destroys is wrecked in that simulation where
+// it stands, and its own explosion is recorded on the shooter beside it
+// (out of the first blast's reach); a vehicle the blast only dents sets
+// nothing off. The live tank and creature are never touched.
+TEST_F(AIMatchTest, AVehicleASimulatedBlastDestroysGoesOffInThatSimulationOnly) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = LiveTank();
+  ASSERT_NE(pTank, nullptr);
+  const CollisionVec2 tankAt = pTank->GetPosition();
+  Me()->SetLegacyPositionXY(tankAt.x - 50.0f, -kTop - 20.0f);
+  Me()->SetVelocityXY(0.0f, 0.0f);
+  Me()->Wake();
+  const int32_t iMyHealth = Me()->GetHealth(), iTankHealth = pTank->GetHealth();
+  ExplosionDesc wreck;
+  ASSERT_TRUE(pTank->GetExplosionDesc(wreck, LegacyLandscape::WorldToLegacy(tankAt.x, tankAt.y)));
+  ASSERT_GT(wreck.m_Range, 60.0f);
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  for (const bool bDestroyed : {true, false}) {
+    SCOPED_TRACE(bDestroyed ? "destroyed" : "dented");
+    pSims->EndSimMode(false);
+    pSims->SetSimMode(AISimMode::kShot);
+    pSims->BeginMainUpdate();
+    ExplosionDesc blast = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, tankAt.x, tankAt.y);
+    blast.m_ShockRangeMin = 0.0f;
+    blast.m_ShockRangeMax = 10.0f;
+    blast.m_ShockDamageMin = blast.m_ShockDamageMax = bDestroyed ? static_cast<float>(iTankHealth) + 50.0f : 10.0f;
+    blast.m_PushRangeMin = blast.m_PushRangeMax = 0.0f;
+    blast.m_PushForceMin = blast.m_PushForceMax = 0.0f;
+    blast.CalculateRange();
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = 1;
+    AIShotMan::ExplodeInto(d, blast);
+    ASSERT_EQ(d.CountAffected(), 1u) << "the blast reached more than the tank";
+    ASSERT_EQ(d.m_Affected[0].m_pEntity, pTank);
+    Processor().GetShotMan()->ApplyLethalResults(d);
+    EXPECT_EQ(d.m_Affected[0].m_Destroyed, bDestroyed);
+    int32_t iMine = -1;
+    for (uint32_t i = 0; i < d.CountAffected(); ++i)
+      if (d.m_Affected[i].m_pEntity == Me()) iMine = static_cast<int32_t>(i);
+    if (bDestroyed) {
+      ASSERT_NE(iMine, -1) << "the tank was destroyed without its explosion";
+      EXPECT_GT(d.m_Affected[iMine].m_Damage, 0.0f);
+    } else {
+      EXPECT_EQ(iMine, -1);
+    }
+    pSims->EndMainUpdate();
+    pSims->EndSimMode(false);
+    EXPECT_EQ(Me()->GetHealth(), iMyHealth);
+    EXPECT_EQ(pTank->GetHealth(), iTankHealth);
+    EXPECT_TRUE(pTank->IsInPlay(false, false));
+  }
+}
+
 // An explosion's clearance to the shooter and its friends is measured to
 // where they stand, and a creature in a vehicle stands where its vehicle
 // does: a teammate in the live tank, the shooter's phantom in the
