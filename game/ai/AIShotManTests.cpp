@@ -63,6 +63,16 @@ CollisionVec2 PositionInSim(const AIShotSimData& d, Zarn* p, const Zarn* pShoote
   return at;
 }
 
+// A live vehicle as the candidate's simulation has it: the simulation's
+// phantom of it when it keeps one (the vehicle in use), else the live one.
+BaseVehicle* VehicleInSim(const AIShotSimData& d, BaseVehicle* pLive) {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  const int32_t iVehicle = pLive->GetVehicleIndex();
+  BaseVehicle* pSim =
+      pVehicles != nullptr && d.m_SimID >= 0 && iVehicle >= 0 ? pVehicles->GetVehicle(iVehicle, d.m_SimID) : nullptr;
+  return pSim != nullptr ? pSim : pLive;
+}
+
 // Where a creature stands for an explosion's clearance in the candidate's
 // simulation: a creature in a vehicle is where its vehicle stands (the
 // simulation's phantom of it, when there is one; the shooter's phantom sits
@@ -76,10 +86,7 @@ CollisionVec2 UnitPositionInSim(const AIShotSimData& d, Zarn* p, Zarn* pShooter)
   if (pUnit->IsSimulationCopy()) {
     if (pUnit->GetVehicleIndex() != -1) pVehicle = pUnit->GetVehicle();
   } else if (pUnit->IsInVehicle()) {
-    const VehicleMan* pVehicles = VehicleMan::GetInstance();
-    pVehicle = pVehicles != nullptr && d.m_SimID >= 0 ? pVehicles->GetVehicle(pUnit->GetVehicleIndex(), d.m_SimID)
-                                                      : nullptr;
-    if (pVehicle == nullptr) pVehicle = pUnit->GetVehicle();
+    if (BaseVehicle* pLive = pUnit->GetVehicle(); pLive != nullptr) pVehicle = VehicleInSim(d, pLive);
   }
   return pVehicle != nullptr ? pVehicle->GetPosition() : PositionInSim(d, p, pShooter);
 }
@@ -486,12 +493,7 @@ CollisionVec2 LegacyPositionInSim(const AIShotSimData& d, DestructibleEntity& en
     return LegacyLandscape::WorldToLegacy(at.x, at.y);
   }
   if (PhysicsEntity* p = dynamic_cast<PhysicsEntity*>(&entity); p != nullptr) return p->GetLegacyPosition();
-  BaseVehicle* pLive = static_cast<BaseVehicle*>(&entity);
-  const VehicleMan* pVehicles = VehicleMan::GetInstance();
-  BaseVehicle* pSim = pVehicles != nullptr && d.m_SimID >= 0 && pLive->GetVehicleIndex() >= 0
-                          ? pVehicles->GetVehicle(pLive->GetVehicleIndex(), d.m_SimID)
-                          : nullptr;
-  const CollisionVec2 at = (pSim != nullptr ? pSim : pLive)->GetPosition();
+  const CollisionVec2 at = VehicleInSim(d, static_cast<BaseVehicle*>(&entity))->GetPosition();
   return LegacyLandscape::WorldToLegacy(at.x, at.y);
 }
 
@@ -1019,8 +1021,7 @@ void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, b
   for (int32_t i = 0; pVehicles != nullptr && i < VehicleMan::kMaxVehiclesCreated; ++i) {
     BaseVehicle* pLive = pVehicles->GetVehicle(i);
     if (pLive == nullptr || !pLive->IsInPlay(false, false)) continue;
-    BaseVehicle* pSim = pVehicles->GetVehicle(i, simData.m_SimID);
-    const CollisionVec2 c = (pSim != nullptr ? pSim : pLive)->GetPosition();
+    const CollisionVec2 c = AIShotManTestsLocal::VehicleInSim(simData, pLive)->GetPosition();
     const float d2 = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
     if (!desc.IsInRange(d2)) continue;
     const XVector2f push = desc.GetPushVector(XVector2f{c.x, -c.y}, d2);
