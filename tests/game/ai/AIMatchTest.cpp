@@ -294,6 +294,20 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   std::vector<std::pair<int32_t, float>> m_Sentries;
   // Oil drums the level lays: x.
   std::vector<float> m_OilBarrels;
+  // Simulation 1's record of a blast of the given damage at a world point
+  // that reaches 10 units and pushes nothing.
+  static void NarrowBlastAt(AIShotSimData& d, const CollisionVec2& at, float fDamage) {
+    ExplosionDesc blast = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, at.x, at.y);
+    blast.m_ShockRangeMin = 0.0f;
+    blast.m_ShockRangeMax = 10.0f;
+    blast.m_ShockDamageMin = blast.m_ShockDamageMax = fDamage;
+    blast.m_PushRangeMin = blast.m_PushRangeMax = 0.0f;
+    blast.m_PushForceMin = blast.m_PushForceMax = 0.0f;
+    blast.CalculateRange();
+    d.Reset();
+    d.m_SimID = 1;
+    AIShotMan::ExplodeInto(d, blast);
+  }
   // The level's oil drums in play, in pool order.
   static std::vector<BasePayload*> LaidOilDrums() {
     std::vector<BasePayload*> out;
@@ -1660,17 +1674,8 @@ TEST_F(AIMatchTest, ACrateASimulatedBlastDestroysBurstsOpenInThatSimulationOnly)
     ASSERT_GT(iCrateHealth, 10);
     ASSERT_LT(iCrateHealth, 100);
     // A blast that reaches only the crate.
-    ExplosionDesc blast = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, crateAt.x, crateAt.y);
-    blast.m_ShockRangeMin = 0.0f;
-    blast.m_ShockRangeMax = 10.0f;
-    blast.m_ShockDamageMin = blast.m_ShockDamageMax = c.fBlastDamage;
-    blast.m_PushRangeMin = blast.m_PushRangeMax = 0.0f;
-    blast.m_PushForceMin = blast.m_PushForceMax = 0.0f;
-    blast.CalculateRange();
     AIShotSimData d;
-    d.Reset();
-    d.m_SimID = 1;
-    AIShotMan::ExplodeInto(d, blast);
+    NarrowBlastAt(d, crateAt, c.fBlastDamage);
     ASSERT_EQ(d.CountAffected(), c.bIndestructible ? 0u : 1u) << "the blast reached more than the crate";
     const uint32_t uBurstBefore = Processor().GetShotMan()->GetCratesBurst();
     Processor().GetShotMan()->ApplyLethalResults(d);
@@ -1722,17 +1727,8 @@ TEST_F(AIMatchTest, AVehicleASimulatedBlastDestroysGoesOffInThatSimulationOnly) 
     pSims->EndSimMode(false);
     pSims->SetSimMode(AISimMode::kShot);
     pSims->BeginMainUpdate();
-    ExplosionDesc blast = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, tankAt.x, tankAt.y);
-    blast.m_ShockRangeMin = 0.0f;
-    blast.m_ShockRangeMax = 10.0f;
-    blast.m_ShockDamageMin = blast.m_ShockDamageMax = bDestroyed ? static_cast<float>(iTankHealth) + 50.0f : 10.0f;
-    blast.m_PushRangeMin = blast.m_PushRangeMax = 0.0f;
-    blast.m_PushForceMin = blast.m_PushForceMax = 0.0f;
-    blast.CalculateRange();
     AIShotSimData d;
-    d.Reset();
-    d.m_SimID = 1;
-    AIShotMan::ExplodeInto(d, blast);
+    NarrowBlastAt(d, tankAt, bDestroyed ? static_cast<float>(iTankHealth) + 50.0f : 10.0f);
     ASSERT_EQ(d.CountAffected(), 1u) << "the blast reached more than the tank";
     ASSERT_EQ(d.m_Affected[0].m_pEntity, pTank);
     Processor().GetShotMan()->ApplyLethalResults(d);
@@ -1780,10 +1776,18 @@ TEST_F(AIMatchTest, AnExplosionsClearanceToACreatureInAVehicleIsMeasuredToItsVeh
     ExplosionDesc probe = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, iSimID, at.x, at.y);
     return AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, iSimID, at.x + probe.m_Range + 40.0f, at.y);
   };
-  auto clearance = [](const ExplosionDesc& blast, const CollisionVec2& at) {
+  // The clearances simulation iSimID records for that blast beside a
+  // point, and the clearance expected to the point itself.
+  auto measured = [&](const CollisionVec2& at, int32_t iSimID, float& rExpected) {
+    const ExplosionDesc blast = blastBeside(at, iSimID);
     const XVector2f e = blast.GetWorldPosition();
     const float v = (at.x - e.x) * (at.x - e.x) + (at.y - e.y) * (at.y - e.y) - blast.m_Range * blast.m_Range;
-    return v > 0.0f ? v : 0.0f;
+    rExpected = v > 0.0f ? v : 0.0f;
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = iSimID;
+    AIShotMan::RecordClearanceInto(d, blast);
+    return d;
   };
 
   // The teammate in the live tank; the shooter on foot far away.
@@ -1797,12 +1801,9 @@ TEST_F(AIMatchTest, AnExplosionsClearanceToACreatureInAVehicleIsMeasuredToItsVeh
   pSims->SetSimMode(AISimMode::kShot);
   pSims->BeginMainUpdate();
   {
-    AIShotSimData d;
-    d.Reset();
-    d.m_SimID = 1;
-    const ExplosionDesc blast = blastBeside(tankAt, 1);
-    AIShotMan::RecordClearanceInto(d, blast);
-    EXPECT_FLOAT_EQ(d.m_ClosestToFriend, clearance(blast, tankAt));
+    float fExpected = 0.0f;
+    const AIShotSimData d = measured(tankAt, 1, fExpected);
+    EXPECT_FLOAT_EQ(d.m_ClosestToFriend, fExpected);
   }
   pSims->EndMainUpdate();
   pSims->EndSimMode(false);
@@ -1840,12 +1841,9 @@ TEST_F(AIMatchTest, AnExplosionsClearanceToACreatureInAVehicleIsMeasuredToItsVeh
   const CollisionVec2 simTankAt = pSimTank->GetPosition();
   ASSERT_NE(pPhantom->GetPosition().y, simTankAt.y) << "the seat is where the tank is: nothing to tell apart";
   {
-    AIShotSimData d;
-    d.Reset();
-    d.m_SimID = 0;
-    const ExplosionDesc blast = blastBeside(simTankAt, 0);
-    AIShotMan::RecordClearanceInto(d, blast);
-    EXPECT_FLOAT_EQ(d.m_ClosestToCurrent, clearance(blast, simTankAt));
+    float fExpected = 0.0f;
+    const AIShotSimData d = measured(simTankAt, 0, fExpected);
+    EXPECT_FLOAT_EQ(d.m_ClosestToCurrent, fExpected);
   }
   pSims->EndMainUpdate();
   pSims->EndSimMode(false);
