@@ -25,6 +25,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/MobileVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
@@ -377,6 +378,12 @@ void AIShotMan::PlacePhantomForShot(int32_t iSimID, AIShot& shot) {
     pPhantom->SimEnterVehicle({shot.fLaunchPos[0], shot.fLaunchPos[1]}, v,
                               bGround ? static_cast<int32_t>(AINodeMan::kKind_None) : pNode->m_Kind, iFacing,
                               pNode->m_VehicleIndex);
+    // The helicopter's gun fires from a helicopter that holds the launch
+    // position in the air, as the live one hovers there while it fires.
+    if (shot.EquipID == EquipEnum::kEquip_HelicopterGun)
+      if (auto* pHeli = dynamic_cast<HelicopterVehicle*>(pPhantom->GetVehicle());
+          pHeli != nullptr && pHeli->IsSimulationCopy() && !pHeli->IsLandedNow(true))
+        pHeli->StartFlyTo({shot.fLaunchPos[0], shot.fLaunchPos[1]});
     return;
   }
   // On foot: a creature seated in a vehicle is put out of it first; then it

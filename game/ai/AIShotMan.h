@@ -252,6 +252,10 @@ class AIShotMan {
   uint32_t GetMeleeBlowsUnswung() const { return m_MeleeUnswung; }
   // Candidates scored with objects they hit, since the planner was made.
   uint32_t GetObjectScoredTests() const { return m_ObjectScoredTests; }
+  // Oil drums set off and crates burst open in the simulations by the
+  // candidates' lethal results, since the planner was made.
+  uint32_t GetDrumsSetOff() const { return m_DrumsSetOff; }
+  uint32_t GetCratesBurst() const { return m_CratesBurst; }
   uint32_t GetNumJobs() const { return m_NumJobs; }
   // Creatures a candidate blasted away and followed, and those of them that
   // came to rest elsewhere, since the planner was made.
@@ -443,6 +447,12 @@ class AIShotMan {
   // guns, occupied vehicles), and the count as the test pass began.
   uint32_t m_ObjectScoredTests = 0;
   uint32_t m_PassObjectScored = 0;
+  // Destroyed objects gone off in the simulations, and the counts as the
+  // test pass began.
+  uint32_t m_DrumsSetOff = 0;
+  uint32_t m_CratesBurst = 0;
+  uint32_t m_PassDrumsSetOff = 0;
+  uint32_t m_PassCratesBurst = 0;
   std::atomic<uint32_t> m_BlastedMoved{0};  // counted on the job threads
   float m_ShotTestStartTime = 0.0f;
   int32_t m_NextShotID = 0;

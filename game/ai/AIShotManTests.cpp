@@ -33,6 +33,7 @@
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/world/BaseCrate.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsEntity.h"
@@ -60,6 +61,34 @@ CollisionVec2 PositionInSim(const AIShotSimData& d, Zarn* p, const Zarn* pShoote
   CollisionVec2 at = p->GetPosition();
   if (p == pShooter) AIShotMan::GetShooterPosition(d.m_SimID, at.x, at.y);
   return at;
+}
+
+// A live vehicle as the candidate's simulation has it: the simulation's
+// phantom of it when it keeps one (the vehicle in use), else the live one.
+BaseVehicle* VehicleInSim(const AIShotSimData& d, BaseVehicle* pLive) {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  const int32_t iVehicle = pLive->GetVehicleIndex();
+  BaseVehicle* pSim =
+      pVehicles != nullptr && d.m_SimID >= 0 && iVehicle >= 0 ? pVehicles->GetVehicle(iVehicle, d.m_SimID) : nullptr;
+  return pSim != nullptr ? pSim : pLive;
+}
+
+// Where a creature stands for an explosion's clearance in the candidate's
+// simulation: a creature in a vehicle is where its vehicle stands (the
+// simulation's phantom of it, when there is one; the shooter's phantom sits
+// in the simulation's own), any other as PositionInSim.
+CollisionVec2 UnitPositionInSim(const AIShotSimData& d, Zarn* p, Zarn* pShooter) {
+  Zarn* pUnit = p;
+  if (p == pShooter && d.m_SimID >= 0)
+    if (AISimulationManager* pSims = AISimulationManager::GetInstance(); pSims != nullptr)
+      if (Zarn* pPhantom = pSims->GetCurrentZarn(d.m_SimID); pPhantom != nullptr) pUnit = pPhantom;
+  BaseVehicle* pVehicle = nullptr;
+  if (pUnit->IsSimulationCopy()) {
+    if (pUnit->GetVehicleIndex() != -1) pVehicle = pUnit->GetVehicle();
+  } else if (pUnit->IsInVehicle()) {
+    if (BaseVehicle* pLive = pUnit->GetVehicle(); pLive != nullptr) pVehicle = VehicleInSim(d, pLive);
+  }
+  return pVehicle != nullptr ? pVehicle->GetPosition() : PositionInSim(d, p, pShooter);
 }
 
 bool IsInside(Zarn* p, const CollisionVec2& at, float x, float y) {
@@ -136,6 +165,10 @@ void AIShotMan::EndTestPass(int32_t iEquip) {
   if (uOnObjects > 0)
     MatchFlowLog("AIShotMan: %u %s candidates scored with the objects they hit", uOnObjects,
                  EquipEnum::GetEquipName(iEquip));
+  const uint32_t uDrums = m_DrumsSetOff - m_PassDrumsSetOff, uCrates = m_CratesBurst - m_PassCratesBurst;
+  if (uDrums > 0 || uCrates > 0)
+    MatchFlowLog("AIShotMan: %s candidates set off %u oil drums and burst %u crates open in their simulations",
+                 EquipEnum::GetEquipName(iEquip), uDrums, uCrates);
   const uint32_t uFired = m_GadgetFireTests - m_PassGadgetFires;
   if (uFired == 0) return;
   MatchFlowLog("AIShotMan: %s fired from the phantom's hand in the shot simulations for %u candidates (%u hanged)",
@@ -147,6 +180,8 @@ bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
   m_PassGadgetFires = m_GadgetFireTests;
   m_PassGadgetHangs = m_GadgetFireHangs;
   m_PassObjectScored = m_ObjectScoredTests;
+  m_PassDrumsSetOff = m_DrumsSetOff;
+  m_PassCratesBurst = m_CratesBurst;
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   m_ShotTestStartTime = pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
   for (uint32_t i = 0; i < m_NumJobs; ++i) m_pJobs[i]->Reset();
@@ -445,22 +480,78 @@ bool AIShotMan::UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot) {
   return false;
 }
 
+namespace AIShotManTestsLocal {
+
+// Where a destroyed creature, vehicle, sentry gun or electromagnet stands
+// in the candidate's simulation, in legacy coordinates: a creature as
+// PositionInSim, a vehicle where the simulation has it (its phantom of the
+// vehicle in use, else the live one), a payload where it stands.
+CollisionVec2 LegacyPositionInSim(const AIShotSimData& d, DestructibleEntity& entity) {
+  if (Zarn* p = dynamic_cast<Zarn*>(&entity); p != nullptr) {
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    const CollisionVec2 at = PositionInSim(d, p, pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr);
+    return LegacyLandscape::WorldToLegacy(at.x, at.y);
+  }
+  if (PhysicsEntity* p = dynamic_cast<PhysicsEntity*>(&entity); p != nullptr) return p->GetLegacyPosition();
+  const CollisionVec2 at = VehicleInSim(d, static_cast<BaseVehicle*>(&entity))->GetPosition();
+  return LegacyLandscape::WorldToLegacy(at.x, at.y);
+}
+
+}  // namespace AIShotManTestsLocal
+
 void AIShotMan::ApplyLethalResults(AIShotSimData& simData) {
-  // Entries an oil drum's blast adds are reached by the same walk: a chain
-  // of drums goes off drum by drum.
+  // Each entity the shot destroyed is destroyed in this simulation only,
+  // where it stands there: an oil drum goes off and a crate bursts open
+  // with its own explosion and what it releases, at the simulation's time,
+  // in the simulation's world; a creature's death blast, a vehicle's wreck
+  // and a sentry gun's or electromagnet's blast are recorded against what
+  // they reach (the scorer and the
+  // blasted creature's follow-up read the record; the simulation's physics
+  // is left alone). The live ones are never touched. Entries their blasts
+  // add are reached by the same walk: a chain goes off one by one.
   for (uint32_t i = 0; i < AIShotSimData::kMaxAffected; ++i) {
-    if (simData.MarkIfDestroyed(i) != TaskType_OilDrum || !simData.m_Affected[i].m_Destroyed) continue;
-    BasePayload* pDrum = dynamic_cast<BasePayload*>(simData.m_Affected[i].m_pEntity);
+    const int32_t iType = simData.MarkIfDestroyed(i);
+    if (iType == TaskType_Invalid || !simData.m_Affected[i].m_Destroyed) continue;
+    DestructibleEntity* pEntity = simData.m_Affected[i].m_pEntity;
+    if (pEntity == nullptr) continue;
+    const bool bCreature = dynamic_cast<Zarn*>(pEntity) != nullptr;
+    if (bCreature || iType == TaskType_Vehicle || iType == TaskType_StaticGun || iType == TaskType_SentryGun ||
+        iType == TaskType_Electromagnet) {
+      ExplosionDesc desc;
+      // Nothing goes off for a creature without a death blast (or anything
+      // else without a blast of its own).
+      if (!pEntity->GetExplosionDesc(desc, AIShotManTestsLocal::LegacyPositionInSim(simData, *pEntity))) continue;
+      desc.m_PushYOffset = -desc.m_PushYOffset;
+      desc.SetSimulationID(simData.m_SimID);
+      desc.CalculateRange();
+      ExplodeInto(simData, desc);
+      continue;
+    }
+    if (iType != TaskType_OilDrum && iType != TaskType_Crate) continue;
     ExplosionMan* pExplosions = ExplosionMan::GetInstance();
-    if (pDrum == nullptr || pExplosions == nullptr) continue;
-    // It goes off where it stands, in this simulation only.
-    ExplosionDesc desc = pDrum->GetExplosion();
-    const CollisionVec2 at = pDrum->GetLegacyPosition();
-    desc.SetPosition(at.x, at.y);
+    if (pExplosions == nullptr) continue;
+    ExplosionDesc desc;
+    CollisionVec2 at{0.0f, 0.0f};
+    BaseCrate* pCrate = nullptr;
+    if (iType == TaskType_OilDrum) {
+      BasePayload* pDrum = dynamic_cast<BasePayload*>(pEntity);
+      if (pDrum == nullptr) continue;
+      desc = pDrum->GetExplosion();
+      at = pDrum->GetLegacyPosition();
+      desc.SetPosition(at.x, at.y);
+    } else {
+      pCrate = dynamic_cast<BaseCrate*>(pEntity);
+      if (pCrate == nullptr) continue;
+      at = pCrate->GetLegacyPosition();
+      pCrate->GetExplosionDesc(desc, at);
+    }
     desc.SetSimulationID(simData.m_SimID);
     desc.CalculateRange();
     AIShotManTestsLocal::PumpScope scope(simData);
     pExplosions->AddExplosion(desc);
+    // What the crate held flies out into this simulation at its time.
+    if (pCrate != nullptr) pCrate->ReleaseChainedPayloads(simData.m_ElapsedTime, at, simData.m_SimID);
+    ++(pCrate != nullptr ? m_CratesBurst : m_DrumsSetOff);
   }
 }
 
@@ -836,7 +927,7 @@ void AIShotMan::RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc&
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
     Zarn* p = pZarns->GetZarnEntity(i);
     if (p == nullptr || (p != pCurrent && AIMan::AreEntitiesEnemies(pCurrent, p))) continue;
-    const CollisionVec2 c = AIShotManTestsLocal::PositionInSim(simData, p, pCurrent);
+    const CollisionVec2 c = AIShotManTestsLocal::UnitPositionInSim(simData, p, pCurrent);
     float v = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y) - r2;
     if (v < 0.0f) v = 0.0f;
     float& rClosest = p == pCurrent ? pData->m_ClosestToCurrent : pData->m_ClosestToFriend;
@@ -930,8 +1021,7 @@ void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, b
   for (int32_t i = 0; pVehicles != nullptr && i < VehicleMan::kMaxVehiclesCreated; ++i) {
     BaseVehicle* pLive = pVehicles->GetVehicle(i);
     if (pLive == nullptr || !pLive->IsInPlay(false, false)) continue;
-    BaseVehicle* pSim = pVehicles->GetVehicle(i, simData.m_SimID);
-    const CollisionVec2 c = (pSim != nullptr ? pSim : pLive)->GetPosition();
+    const CollisionVec2 c = AIShotManTestsLocal::VehicleInSim(simData, pLive)->GetPosition();
     const float d2 = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
     if (!desc.IsInRange(d2)) continue;
     const XVector2f push = desc.GetPushVector(XVector2f{c.x, -c.y}, d2);

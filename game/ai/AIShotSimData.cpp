@@ -16,6 +16,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/StaticGun.h"
+#include "game/world/BaseCrate.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xbase/QebAssert.h"
@@ -79,8 +80,12 @@ int32_t AIShotSimData::MarkIfDestroyed(uint32_t uSlot) {
 bool AIShotSimData::RecordHit(DestructibleEntity* pEntity, const ExplosionDesc& explosion, float fDamage,
                               float fPushX, float fPushY) {
   if (pEntity == nullptr) return false;
-  if (fDamage == 0.0f && !(fPushX * fPushX + fPushY * fPushY > 1e-9f)) return false;
   const int32_t iType = TaskTypeOf(*pEntity);
+  // An indestructible crate takes no damage: blasts only knock it about.
+  if (const BaseCrate* pCrate = iType == TaskType_Crate ? dynamic_cast<const BaseCrate*>(pEntity) : nullptr;
+      pCrate != nullptr && pCrate->GetCrateData().m_Indestructible != 0)
+    fDamage = 0.0f;
+  if (fDamage == 0.0f && !(fPushX * fPushX + fPushY * fPushY > 1e-9f)) return false;
   uint32_t uSlot = 0;
   while (uSlot < kMaxAffected && m_Affected[uSlot].m_pEntity != nullptr && m_Affected[uSlot].m_pEntity != pEntity)
     ++uSlot;

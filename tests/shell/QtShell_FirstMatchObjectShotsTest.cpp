@@ -4,6 +4,7 @@
 // (they go up beside the creatures the shots are aimed at), that scoring
 // reaches the shots the computer chooses, and the match still plays to a
 // winner. (The match also drops crates, which are scored the same way.)
+// Drums and crates the candidates destroy go off in their simulations.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,7 +47,7 @@ TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheOilDrumsTheirShotsHi
                                                       kObjectShotsLines, "OBJECT-SHOTS-RUN"),
               ::testing::ExitedWithCode(0), "OBJECT-SHOTS-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kObjectShotsLines);
-  unsigned uCandidates = 0, uChosenOnDrums = 0, uRounds = 0;
+  unsigned uCandidates = 0, uChosenOnDrums = 0, uRounds = 0, uDrumsSetOff = 0, uCratesBurst = 0;
   for (const std::string& strLine : lines) {
     EXPECT_NE(strLine, "NOT-REBAKED");
     if (strLine.rfind(kObjectShotsRoundOver, 0) == 0) {
@@ -62,6 +63,15 @@ TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheOilDrumsTheirShotsHi
       uCandidates += uCount;
       continue;
     }
+    unsigned uDrums = 0, uCrates = 0;
+    if (std::sscanf(strLine.c_str(),
+                    "AIShotMan: %63s candidates set off %u oil drums and burst %u crates open in their simulations",
+                    szEquip, &uDrums, &uCrates) == 3) {
+      EXPECT_GT(uDrums + uCrates, 0u) << strLine;
+      uDrumsSetOff += uDrums;
+      uCratesBurst += uCrates;
+      continue;
+    }
     float fScore = 0.0f, fDrums = 0.0f, fCrates = 0.0f, fGuns = 0.0f, fVehicles = 0.0f;
     if (std::sscanf(strLine.c_str(),
                     "AIShotMan: the chosen %63s shot scores %f with the objects it hits: oil drums %f, crates %f, "
@@ -73,6 +83,12 @@ TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheOilDrumsTheirShotsHi
     EXPECT_EQ(fVehicles, 0.0f) << strLine;
     if (fDrums != 0.0f) ++uChosenOnDrums;
   }
+  // The drums the candidates destroy go off, and the dropped crates they
+  // destroy burst open, in their simulations.
+  EXPECT_GT(uDrumsSetOff, 0u);
+  EXPECT_GT(uCratesBurst, 0u);
+  std::printf("object shots: %u oil drums set off and %u crates burst open in the simulations\n", uDrumsSetOff,
+              uCratesBurst);
   EXPECT_GT(uCandidates, 0u);
   EXPECT_GT(uChosenOnDrums, 0u);
   EXPECT_EQ(uRounds, 1u);

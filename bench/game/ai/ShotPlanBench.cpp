@@ -1,5 +1,6 @@
-// The shot planner: scoring one simulated candidate, a whole first-shot
-// plan over four weapons with a fixed seed (one creature on each side of a
+// The shot planner: scoring one simulated candidate, choosing among a
+// realistic set of scored candidates, a whole first-shot plan over four
+// weapons with a fixed seed (one creature on each side of a
 // flat test landscape), and the generators that walk the nodes over a table
 // of 20 nodes.
 #include <benchmark/benchmark.h>
@@ -25,14 +26,26 @@ struct ShotPlanBenchPlanner {
   AINodeMan nodes;
 };
 
+// Two creatures a side on the flat land (the shooter at 100 with a friend
+// beside it, the enemies at 400 and 700), one shot simulation, and a
+// planner on the world's turn.
+struct TwoASideBench {
+  static bool PlaceCreatures(ai_shot_test::ShotWorld& w) {
+    w.Place(0, 100.0f, 12.0f);
+    w.Place(1, 150.0f, 12.0f);
+    w.Place(2, 400.0f, 12.0f);
+    w.Place(3, 700.0f, 12.0f);
+    return true;
+  }
+  ai_shot_test::ShotWorld world{2, 2, 1};
+  bool bPlaced = PlaceCreatures(world);
+  ShotPlanBenchPlanner planner{world, 1};
+};
+
 void BM_ScoreOneSimulatedCandidate(benchmark::State& state) {
-  ai_shot_test::ShotWorld world(2, 2, 1);
-  world.Place(0, 100.0f, 12.0f);
-  world.Place(1, 150.0f, 12.0f);
-  world.Place(2, 400.0f, 12.0f);
-  world.Place(3, 700.0f, 12.0f);
-  ShotPlanBenchPlanner planner(world, 1);
-  AIShotMan& man = planner.man;
+  TwoASideBench bench;
+  ai_shot_test::ShotWorld& world = bench.world;
+  AIShotMan& man = bench.planner.man;
   AIShot shot;
   shot.Reset();
   shot.EquipID = EquipEnum::kEquip_Bazooka;
@@ -60,6 +73,58 @@ void BM_ScoreOneSimulatedCandidate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScoreOneSimulatedCandidate);
+
+// The choice at the end of a first-shot plan: 48 scored candidates of four
+// weapons from a dozen nodes (most of them good, some bad, a few that hurt
+// a friend) offered to the tables, the shot drawn from the ranked good
+// shots and its aim and power errors added.
+void BM_ChooseAmongScoredCandidates(benchmark::State& state) {
+  TwoASideBench bench;
+  AIShotMan& man = bench.planner.man;
+  const int32_t kWeapons[] = {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Grenade, EquipEnum::kEquip_ClusterBomb,
+                              EquipEnum::kEquip_Shotgun};
+  AIShot candidates[48];
+  uint32_t uSeed = 12345u;
+  auto next = [&uSeed] {
+    uSeed = uSeed * 1664525u + 1013904223u;
+    return static_cast<float>(uSeed >> 8) / 16777216.0f;
+  };
+  for (uint32_t i = 0; i < 48; ++i) {
+    AIShot& shot = candidates[i];
+    shot.Reset();
+    man.AssignShotID(shot);
+    shot.EquipID = kWeapons[i % 4];
+    shot.uLaunchStartNode = static_cast<int32_t>(i / 4);
+    shot.uFacing = 1;
+    shot.fAimAngle = 20.0f + 50.0f * next();
+    shot.fPower = 0.3f + 0.7f * next();
+    shot.fLaunchPos[0] = 100.0f + 10.0f * static_cast<float>(i / 4);
+    shot.fLaunchPos[1] = 12.0f;
+    shot.fTargetPos[0] = shot.fImpactPos[0] = 400.0f + 60.0f * (next() - 0.5f);
+    shot.fTargetPos[1] = shot.fImpactPos[1] = 12.0f;
+    shot.fTravelDistance = 300.0f + 200.0f * next();
+    shot.bScored = 1;
+    shot.fScore = i % 7 == 6 ? -10.0f * next() : 6.0f + 60.0f * next();
+    if (i % 11 == 10) {
+      shot.Score.FriendlyHitCount = 1;
+      shot.Score.FriendlyZarnPenalty = -25.0f - 20.0f * next();
+    }
+  }
+  for (auto _ : state) {
+    man.ResetShots();
+    for (const AIShot& shot : candidates) man.AddShotResult(shot);
+    man.ChooseShot(false);
+    const int32_t iChosen = man.GetChosenShotIndex();
+    if (iChosen < 0 || man.GetSelectedShot() == nullptr) {
+      state.SkipWithError("no shot was chosen");
+      break;
+    }
+    AIShot chosen = *man.GetSelectedShot();
+    man.ApplyShotErrors(chosen);
+    benchmark::DoNotOptimize(chosen.fPower);
+  }
+}
+BENCHMARK(BM_ChooseAmongScoredCandidates);
 
 // Tests every weapon in turn, then chooses.
 template <size_t N>

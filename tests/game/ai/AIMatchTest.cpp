@@ -35,6 +35,8 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnState.h"
 #include "game/equipment/CraftingMan.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/world/BaseCrate.h"
 #include "game/vehicles/CraftingRecipe.h"
 #include "game/vehicles/CraftingIngredients.h"
 #include "game/equipment/BasePayload.h"
@@ -292,6 +294,20 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   std::vector<std::pair<int32_t, float>> m_Sentries;
   // Oil drums the level lays: x.
   std::vector<float> m_OilBarrels;
+  // Simulation 1's record of a blast of the given damage at a world point
+  // that reaches 10 units and pushes nothing.
+  static void NarrowBlastAt(AIShotSimData& d, const CollisionVec2& at, float fDamage) {
+    ExplosionDesc blast = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 1, at.x, at.y);
+    blast.m_ShockRangeMin = 0.0f;
+    blast.m_ShockRangeMax = 10.0f;
+    blast.m_ShockDamageMin = blast.m_ShockDamageMax = fDamage;
+    blast.m_PushRangeMin = blast.m_PushRangeMax = 0.0f;
+    blast.m_PushForceMin = blast.m_PushForceMax = 0.0f;
+    blast.CalculateRange();
+    d.Reset();
+    d.m_SimID = 1;
+    AIShotMan::ExplodeInto(d, blast);
+  }
   // The level's oil drums in play, in pool order.
   static std::vector<BasePayload*> LaidOilDrums() {
     std::vector<BasePayload*> out;
@@ -781,10 +797,14 @@ class AIRoundRestartTest : public AIMatchTest {
     look.uTree = m_pHarness->TreeChecksum();
     return look;
   }
-  // Ticks until the logical frame goes back past the given one.
+  // Restarts the round and ticks until it is back at its start: the
+  // logical frame goes back past the given one and past the frame of the
+  // restart (a restart asked before the given frame is carried out all the
+  // same, not taken as done at once).
   void Restart(uint32_t uBefore) {
+    const uint32_t uUntil = std::min(uBefore, m_pHarness->GetTaskMan()->GetLogicalFrame());
     m_pEnder->Signal(BaseFlowEnder::kEnd_Restart);
-    ASSERT_TRUE(TickUntil([&] { return m_pHarness->GetTaskMan()->GetLogicalFrame() < uBefore; }, 400));
+    ASSERT_TRUE(TickUntil([&] { return m_pHarness->GetTaskMan()->GetLogicalFrame() < uUntil; }, 400));
   }
   // Plays from the computer team's hot seat until its turn is over and
   // restarts the round; plays it again, restarting it once more when
@@ -804,6 +824,7 @@ class AIRoundRestartTest : public AIMatchTest {
     const uint32_t uFirstFrame = first.begin()->first;
     const uint32_t uLastFrame = first.rbegin()->first;
     Restart(uFirstFrame);
+    if (HasFatalFailure()) return;
     bool bAgain = static_cast<bool>(bRestartAgain);
     std::map<uint32_t, uint32_t> compared;  // frame -> times
     for (uint32_t i = 0; i < 9000 && pTaskMan->GetLogicalFrame() < uLastFrame; ++i) {
@@ -818,6 +839,7 @@ class AIRoundRestartTest : public AIMatchTest {
       if (bAgain && bRestartAgain()) {
         bAgain = false;
         Restart(uFirstFrame);
+        if (HasFatalFailure()) return;
       }
     }
     EXPECT_FALSE(bAgain) << "the moment to restart again never came";
@@ -839,6 +861,13 @@ TEST_F(AIRoundRestartTest, ARoundRestartedWhileTheShotsAreTestedTestsThemAgainTi
   PlayRestartAndPlayAgain([&] {
     return Processor().GetSimulationManager()->GetSimMode() == AISimMode::kShot && ++uTicks == 5;
   });
+}
+
+// Restarted again on the first tick of the replayed turn's first think
+// command: the command and the simulation mode it had entered belong to the
+// playing that was cut short, and the next playing enters them afresh.
+TEST_F(AIRoundRestartTest, ARoundRestartedAsTheReplayedTurnStartsThinkingThinksItAgainTickForTick) {
+  PlayRestartAndPlayAgain([&] { return AICommandGroupOf(Processor().GetCurrentCommand()) == kAIGroup_Think; });
 }
 
 TEST_F(AIMatchTest,
@@ -1660,6 +1689,285 @@ TEST_F(AIMatchTest, ASimulationsBlastRecordsTheObjectsItReachesAndTheScorerWeigh
   EXPECT_EQ(atGuns.Score.BarrelHitBonus, 0.0f);
   pSims->EndMainUpdate();
   pSims->EndSimMode(false);
+}
+
+// A crate that a simulated blast destroys bursts open in that simulation:
+// its own explosion reaches the enemy beside it (out of the blast's own
+// reach). A crate the blast only dents, and one that cannot be destroyed,
+// stay shut. The live crate and the live enemy are never touched.
+TEST_F(AIMatchTest, ACrateASimulatedBlastDestroysBurstsOpenInThatSimulationOnly) {
+  StartMatch();
+  TakeOverInTurn();
+  CrateMan* pCrates = CrateMan::GetInstance();
+  ASSERT_NE(pCrates, nullptr);
+  ASSERT_TRUE(pCrates->HasTweakData());
+  Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+  const CollisionVec2 enemyAt = pEnemy->GetPosition();
+  const int32_t iEnemyHealth = pEnemy->GetHealth();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->EndSimMode(false);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  struct Case {
+    float fBlastDamage;
+    bool bIndestructible;
+    bool bOpens;
+  };
+  for (const Case& c : {Case{100.0f, false, true}, Case{10.0f, false, false}, Case{100.0f, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.fBlastDamage << (c.bIndestructible ? " indestructible" : ""));
+    BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kWeaponCrate, {enemyAt.x - 40.0f, enemyAt.y}, false, 0, 1,
+                                            false, true, false, c.bIndestructible, false, 0.0f, -1, 0);
+    ASSERT_NE(pCrate, nullptr);
+    const CollisionVec2 crateAt = pCrate->GetPosition();
+    const int32_t iCrateHealth = pCrate->GetHealth();
+    const int32_t iCrateState = pCrate->GetCrateState();
+    ASSERT_GT(iCrateHealth, 10);
+    ASSERT_LT(iCrateHealth, 100);
+    // A blast that reaches only the crate.
+    AIShotSimData d;
+    NarrowBlastAt(d, crateAt, c.fBlastDamage);
+    ASSERT_EQ(d.CountAffected(), c.bIndestructible ? 0u : 1u) << "the blast reached more than the crate";
+    const uint32_t uBurstBefore = Processor().GetShotMan()->GetCratesBurst();
+    Processor().GetShotMan()->ApplyLethalResults(d);
+    EXPECT_EQ(Processor().GetShotMan()->GetCratesBurst() - uBurstBefore, c.bOpens ? 1u : 0u);
+    int32_t iEnemySlot = -1;
+    for (uint32_t i = 0; i < d.CountAffected(); ++i) {
+      if (d.m_Affected[i].m_pEntity == pEnemy) iEnemySlot = static_cast<int32_t>(i);
+      if (d.m_Affected[i].m_pEntity == pCrate) {
+        EXPECT_EQ(d.m_Affected[i].m_Destroyed, c.bOpens);
+      }
+    }
+    if (c.bOpens) {
+      ASSERT_NE(iEnemySlot, -1) << "the crate stayed shut";
+      EXPECT_GT(d.m_Affected[iEnemySlot].m_Damage, 0.0f);
+    } else {
+      EXPECT_EQ(iEnemySlot, -1) << "a crate that was not destroyed went off";
+    }
+    EXPECT_TRUE(pCrate->IsActive());
+    EXPECT_EQ(pCrate->GetCrateState(), iCrateState);
+    EXPECT_EQ(pCrate->GetHealth(), iCrateHealth);
+    EXPECT_EQ(pEnemy->GetHealth(), iEnemyHealth);
+    pCrate->RemoveFromPlay();
+  }
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+}
+
+// A vehicle a simulated blast destroys is wrecked in that simulation where
+// it stands, and its own explosion is recorded on the shooter beside it
+// (out of the first blast's reach); a vehicle the blast only dents sets
+// nothing off. The live tank and creature are never touched.
+TEST_F(AIMatchTest, AVehicleASimulatedBlastDestroysGoesOffInThatSimulationOnly) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = LiveTank();
+  ASSERT_NE(pTank, nullptr);
+  const CollisionVec2 tankAt = pTank->GetPosition();
+  Me()->SetLegacyPositionXY(tankAt.x - 50.0f, -kTop - 20.0f);
+  Me()->SetVelocityXY(0.0f, 0.0f);
+  Me()->Wake();
+  const int32_t iMyHealth = Me()->GetHealth(), iTankHealth = pTank->GetHealth();
+  ExplosionDesc wreck;
+  ASSERT_TRUE(pTank->GetExplosionDesc(wreck, LegacyLandscape::WorldToLegacy(tankAt.x, tankAt.y)));
+  ASSERT_GT(wreck.m_Range, 60.0f);
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  for (const bool bDestroyed : {true, false}) {
+    SCOPED_TRACE(bDestroyed ? "destroyed" : "dented");
+    pSims->EndSimMode(false);
+    pSims->SetSimMode(AISimMode::kShot);
+    pSims->BeginMainUpdate();
+    AIShotSimData d;
+    NarrowBlastAt(d, tankAt, bDestroyed ? static_cast<float>(iTankHealth) + 50.0f : 10.0f);
+    ASSERT_EQ(d.CountAffected(), 1u) << "the blast reached more than the tank";
+    ASSERT_EQ(d.m_Affected[0].m_pEntity, pTank);
+    Processor().GetShotMan()->ApplyLethalResults(d);
+    EXPECT_EQ(d.m_Affected[0].m_Destroyed, bDestroyed);
+    int32_t iMine = -1;
+    for (uint32_t i = 0; i < d.CountAffected(); ++i)
+      if (d.m_Affected[i].m_pEntity == Me()) iMine = static_cast<int32_t>(i);
+    if (bDestroyed) {
+      ASSERT_NE(iMine, -1) << "the tank was destroyed without its explosion";
+      EXPECT_GT(d.m_Affected[iMine].m_Damage, 0.0f);
+    } else {
+      EXPECT_EQ(iMine, -1);
+    }
+    pSims->EndMainUpdate();
+    pSims->EndSimMode(false);
+    EXPECT_EQ(Me()->GetHealth(), iMyHealth);
+    EXPECT_EQ(pTank->GetHealth(), iTankHealth);
+    EXPECT_TRUE(pTank->IsInPlay(false, false));
+  }
+}
+
+// An explosion's clearance to the shooter and its friends is measured to
+// where they stand, and a creature in a vehicle stands where its vehicle
+// does: a teammate in the live tank, the shooter's phantom in the
+// simulation's tank on the launch node.
+TEST_F(AIMatchTest, AnExplosionsClearanceToACreatureInAVehicleIsMeasuredToItsVehicle) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch(true);  // two creatures a team
+  TakeOverInTurn();
+  BaseVehicle* pTank = LiveTank();
+  ASSERT_NE(pTank, nullptr);
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pShooter = pZarns->GetCurrentZarnEntity();
+  ASSERT_NE(pShooter, nullptr);
+  Zarn* pMate = nullptr;
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p != pShooter && p->GetTeamIndex() == pShooter->GetTeamIndex()) pMate = p;
+  }
+  ASSERT_NE(pMate, nullptr);
+  AIShotMan& shots = *Processor().GetShotMan();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  // A bazooka's blast 40 beyond its own reach to the right of a point.
+  auto blastBeside = [](const CollisionVec2& at, int32_t iSimID) {
+    ExplosionDesc probe = AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, iSimID, at.x, at.y);
+    return AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, iSimID, at.x + probe.m_Range + 40.0f, at.y);
+  };
+  // The clearances simulation iSimID records for that blast beside a
+  // point, and the clearance expected to the point itself.
+  auto measured = [&](const CollisionVec2& at, int32_t iSimID, float& rExpected) {
+    const ExplosionDesc blast = blastBeside(at, iSimID);
+    const XVector2f e = blast.GetWorldPosition();
+    const float v = (at.x - e.x) * (at.x - e.x) + (at.y - e.y) * (at.y - e.y) - blast.m_Range * blast.m_Range;
+    rExpected = v > 0.0f ? v : 0.0f;
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = iSimID;
+    AIShotMan::RecordClearanceInto(d, blast);
+    return d;
+  };
+
+  // The teammate in the live tank; the shooter on foot far away.
+  pShooter->SetLegacyPositionXY(-1500.0f, -kTop - 20.0f);
+  pShooter->Wake();
+  SeatInTank(pMate, pTank);
+  ASSERT_TRUE(pMate->IsInVehicle());
+  const CollisionVec2 tankAt = pTank->GetPosition();
+  ASSERT_NE(pMate->GetPosition().y, tankAt.y) << "the seat is where the tank is: nothing to tell apart";
+  pSims->EndSimMode(false);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  {
+    float fExpected = 0.0f;
+    const AIShotSimData d = measured(tankAt, 1, fExpected);
+    EXPECT_FLOAT_EQ(d.m_ClosestToFriend, fExpected);
+  }
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+
+  // The shooter seated in the tank instead, its shot from its start node:
+  // in the simulation its phantom sits in the simulation's tank.
+  ASSERT_TRUE(pMate->LeaveVehicle(ZarnState_Standing));
+  pMate->SetLegacyPositionXY(-1500.0f, -kTop - 20.0f);
+  pMate->Wake();
+  SeatInTank(pShooter, pTank);
+  ASSERT_TRUE(pShooter->IsInVehicle());
+  AINodeMan* pOldNodes = shots.GetNodeMan();
+  AINodeMan nodes;
+  const CollisionVec2 seatedAt = pTank->GetPosition();
+  ASSERT_EQ(nodes.AddNode(seatedAt.x, seatedAt.y, AINodeMan::kInvalidAINodeID, AINodeMan::kNone, 1.0f, -1.0f, 0, -1,
+                          pTank->GetVehicleIndex(), 0.0f, false, false, 0.0f, 0.0f, 1, -1),
+            0);
+  shots.SetNodeMan(&nodes);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  AIShot shot;
+  shot.Reset();
+  shot.EquipID = EquipEnum::kEquip_TankGun;
+  shot.uLaunchStartNode = 0;
+  shot.uFacing = 1;
+  shot.fLaunchPos[0] = nodes.GetNode(0)->m_X;
+  shot.fLaunchPos[1] = nodes.GetNode(0)->m_Y;
+  shots.PlacePhantomForShot(0, shot);
+  Zarn* pPhantom = pSims->GetCurrentZarn(0);
+  ASSERT_NE(pPhantom, nullptr);
+  ASSERT_TRUE(pPhantom->IsSimulationCopy());
+  BaseVehicle* pSimTank = pPhantom->GetVehicle();
+  ASSERT_NE(pSimTank, nullptr);
+  ASSERT_TRUE(pSimTank->IsSimulationCopy());
+  const CollisionVec2 simTankAt = pSimTank->GetPosition();
+  ASSERT_NE(pPhantom->GetPosition().y, simTankAt.y) << "the seat is where the tank is: nothing to tell apart";
+  {
+    float fExpected = 0.0f;
+    const AIShotSimData d = measured(simTankAt, 0, fExpected);
+    EXPECT_FLOAT_EQ(d.m_ClosestToCurrent, fExpected);
+  }
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+  shots.SetNodeMan(pOldNodes);
+}
+
+// The helicopter's gun is tried from a helicopter that holds its launch
+// position in the air, as the live one hovers there while it fires; one on
+// the ground is left as it stands.
+TEST_F(AIMatchTest, AHelicopterGunsSimulationHoldsThePhantomHelicopterAtItsLaunchPositionInTheAir) {
+  m_iVehicleKind = kVehicle_Helicopter;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pLive = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Helicopter, true);
+  ASSERT_NE(pLive, nullptr);
+  SeatInTank(Me(), pLive);
+  ASSERT_TRUE(Me()->IsInVehicle());
+  const int32_t h = pLive->GetVehicleIndex();
+  const CollisionVec2 at = pLive->GetPosition();
+  AIShotMan& shots = *Processor().GetShotMan();
+  AINodeMan* pOldNodes = shots.GetNodeMan();
+  AINodeMan nodes;
+  auto add = [&](float dx, float dy, int32_t iParent, int32_t iKind, float vx, float vy) {
+    return nodes.AddNode(at.x + dx, at.y + dy, iParent, iKind, 1.0f, -1.0f, 0, -1, h, 0.0f, false, true, vx, vy, 1,
+                         -1);
+  };
+  const int32_t n0 = add(0.0f, 0.0f, AINodeMan::kInvalidAINodeID, AINodeMan::kNone, 0.0f, 0.0f);
+  const int32_t n1 = add(0.0f, 60.0f, n0, AINodeMan::kFlyStart, 0.0f, 2.0f);
+  const int32_t n2 = add(150.0f, 200.0f, n1, AINodeMan::kFlyUp, 3.0f, 1.0f);
+  ASSERT_TRUE(n0 >= 0 && n1 >= 0 && n2 >= 0);
+  shots.SetNodeMan(&nodes);
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  const uint8_t kFlyTo = HelicopterVehicle::kHeli_FlyTo;
+  struct Case {
+    int32_t iNode;
+    bool bHeld;
+  };
+  for (const Case& c : {Case{n2, true}, Case{n0, false}}) {
+    SCOPED_TRACE(c.iNode);
+    pSims->EndSimMode(false);
+    pSims->SetSimMode(AISimMode::kShot);
+    pSims->BeginMainUpdate();
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = EquipEnum::kEquip_HelicopterGun;
+    shot.uLaunchStartNode = c.iNode;
+    shot.uFacing = 1;
+    shot.fLaunchPos[0] = nodes.GetNode(c.iNode)->m_X;
+    shot.fLaunchPos[1] = nodes.GetNode(c.iNode)->m_Y;
+    shots.PlacePhantomForShot(0, shot);
+    Zarn* pPhantom = pSims->GetCurrentZarn(0);
+    ASSERT_NE(pPhantom, nullptr);
+    auto* pHeli = dynamic_cast<HelicopterVehicle*>(pPhantom->GetVehicle());
+    ASSERT_NE(pHeli, nullptr);
+    ASSERT_TRUE(pHeli->IsSimulationCopy());
+    EXPECT_NEAR(pHeli->GetPosition().x, shot.fLaunchPos[0], 1.0f);
+    EXPECT_NEAR(pHeli->GetPosition().y, shot.fLaunchPos[1], 1.0f);
+    EXPECT_EQ((pHeli->GetHeliData().m_Flags & kFlyTo) != 0, c.bHeld);
+    if (c.bHeld) {
+      EXPECT_EQ(pHeli->GetHeliData().m_FlyToTarget[0], shot.fLaunchPos[0]);
+      EXPECT_EQ(pHeli->GetHeliData().m_FlyToTarget[1], shot.fLaunchPos[1]);
+      // Two seconds of the simulation: it keeps near the launch position
+      // instead of flying on with the node's speed.
+      float t = 0.0f;
+      for (int i = 0; i < 120; ++i, t += 1.0f / 60.0f) pSims->UpdateSimulation(0, t);
+      EXPECT_NEAR(pHeli->GetPosition().x, shot.fLaunchPos[0], 60.0f);
+      EXPECT_NEAR(pHeli->GetPosition().y, shot.fLaunchPos[1], 100.0f);
+    }
+    pSims->EndMainUpdate();
+  }
+  pSims->EndSimMode(false);
+  shots.SetNodeMan(pOldNodes);
+  // The live helicopter is where it was.
+  EXPECT_EQ(pLive->GetPosition().x, at.x);
 }
 
 // Whose a hit vehicle is, and what it is worth: an enemy's by its damage or
