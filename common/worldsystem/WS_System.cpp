@@ -315,7 +315,7 @@ void WS_System::RandomGenOutputStep() {
 }
 
 void WS_System::EditorUpdate() {
-  if (m_pWorldBaker && m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->Step();
+  if (m_pWorldBaker && m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->UpdateBakeTarget();
   if (m_WorldInfo.GetThemeName().Compare(m_WorldInfo.GetDefaultThemeName().c_str()) == 0)
     m_WorldInfo.SetThemeName(XString("china"), true);
   RandomGenOutputStep();
@@ -331,7 +331,7 @@ void WS_System::RuntimeUpdate() {
   RandomGenOutputStep();
   const int32_t iGenState = m_RandomGenerator.GetState();
   if ((iGenState == 1 || iGenState == 2) && m_pWorldBaker) {
-    if (m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->Step();
+    if (m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->UpdateBakeTarget();
     if (m_pWorldBaker->HasQueuedWork()) {
       const uint32_t uFlags = 0;
       m_pSceneGraph->UpdateAllRuntime(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
