@@ -55,10 +55,10 @@ class WS_Baker {
   using FinishedFn = std::function<void(bool)>;
 
   static const char* GetLeastFormNote() {
-    return "WS_Baker: the bake draws its divisions into a colour target kept in memory (the same land on every "
-           "machine, with or without a graphics device), one division a frame; the bake pass's GPU target is "
-           "not used. A baked world loaded from a file has no building prefabs, so each listed building is "
-           "registered with the destruction manager as the upright rectangle its cells cover";
+    return "WS_Baker: least form, the bake draws its divisions on the CPU into a colour target in memory (the "
+           "same land on every machine, with or without a graphics device), one division a frame, instead of "
+           "through the bake pass's GPU target. A baked world loaded from a file has no building prefabs, so each "
+           "listed building is registered with the destruction manager as the upright rectangle its cells cover";
   }
   static const char* GetBakedWorldExtension() { return "bkw"; }
 

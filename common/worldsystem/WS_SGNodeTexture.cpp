@@ -157,8 +157,9 @@ void WS_SGNodeTexture::ReleaseTexture() {
   WSRM_System* pResources = WSRM_System::PeekInstance();
   if (pResources) {
     WSRM_Manager& table = pResources->GetManager(RM_TYPE_TEXTURE);
-    // The table's own record: a texture it no longer holds is only dropped.
-    if (table.GetByID(m_pTextureResource->GetID()) == m_pTextureResource && table.GetRelease() &&
+    // Only a texture the table still holds is released: the resource
+    // manager may have shut down (and freed it) before the level goes.
+    if (table.GetByID(m_ResID.ToU32()) == m_pTextureResource && table.GetRelease() &&
         table.GetRelease()(m_pTextureResource))
       m_pTextureResource->SetAsset(nullptr);
   }
