@@ -252,6 +252,14 @@ void WS_SGNodeTexture::DrawBounds() {
                                                         afYellow, 0);
 }
 
+void WS_SGNodeTexture::BuildCollisionRects() {
+  if (m_pTextureResource) m_pTextureResource->EnsureCollisionMasks();
+}
+
+void WS_SGNodeTexture::ClearCollisionRects() {
+  if (m_pTextureResource) m_pTextureResource->ClearCollisionMasks();
+}
+
 bool WS_SGNodeTexture::Overlaps(WS_SGNodeBase& other) {
   using namespace WS_SGNodeTextureImpl;
   const uint16_t uType = other.GetID().Type;

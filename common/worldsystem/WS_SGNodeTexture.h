@@ -59,6 +59,10 @@ class WS_SGNodeTexture : public WS_SGNodeBase {
   void SetTexture(WSRM_Texture* pTexture);
   // Outside the editing modes the cached texture is released and dropped.
   void ReleaseTexture();
+  // The cached texture's collision rectangles: built once through the
+  // texture table's collision callback, or cleared to be built again.
+  void BuildCollisionRects();
+  void ClearCollisionRects();
   // Collision-rectangle overlap with a texture, exclusion, dressing or
   // trigger node; false for any other kind or without rectangles.
   bool Overlaps(WS_SGNodeBase& other);

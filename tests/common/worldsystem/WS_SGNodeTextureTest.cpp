@@ -10,6 +10,17 @@ namespace {
 
 constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
 
+// The texture table's collision callback: the rectangles of the texture's
+// picture.
+uint32_t s_uCollisionCalls = 0;
+WSRM_Resource* BuildFromPicture(WSRM_Resource* pResource) {
+  ++s_uCollisionCalls;
+  auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
+  const WS_BakeTarget::Picture& picture = baketest::Pictures()[pTexture->GetFileName()];
+  pTexture->BuildCollisionMask(picture.pixels.data(), picture.uWidth, picture.uHeight, 1, 4);
+  return pResource;
+}
+
 class WSSGNodeTextureTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,15 +117,21 @@ TEST_F(WSSGNodeTextureTest, ATextureWithoutCollisionRectanglesOverlapsNothing) {
   pB->SetLocalRect({-100, 100, 100, -100});
   m_pLevel->Update();
   EXPECT_FALSE(pA->Overlaps(*pB));
-  // With the picture's rectangles the same two meet; far apart they do not.
-  auto* pTexture = dynamic_cast<WSRM_Texture*>(pA->GetCachedTexture());
-  ASSERT_NE(pTexture, nullptr);
-  const WS_BakeTarget::Picture& picture = baketest::Pictures()["land/big.png"];
-  pTexture->BuildCollisionMask(picture.pixels.data(), 200, 200, 1, 4);
-  ASSERT_FALSE(pTexture->GetCollisionMasks().empty());
+  // With the picture's rectangles, built once through the table's
+  // collision callback, the same two meet; far apart they do not.
+  s_uCollisionCalls = 0;
+  m_pLevel->m_pResources->RegisterCollisionCallback(RM_TYPE_TEXTURE, &BuildFromPicture);
+  pA->BuildCollisionRects();
+  pA->BuildCollisionRects();
+  EXPECT_EQ(s_uCollisionCalls, 1u);
+  ASSERT_FALSE(pA->GetCachedTexture()->GetCollisionMasks().empty());
   EXPECT_TRUE(pA->Overlaps(*pB));
   pB->SetPosition2D(1000.0f, 0.0f);
   m_pLevel->Update();
+  EXPECT_FALSE(pA->Overlaps(*pB));
+  pB->SetPosition2D(10.0f, 0.0f);
+  m_pLevel->Update();
+  pA->ClearCollisionRects();
   EXPECT_FALSE(pA->Overlaps(*pB));
 }
 
