@@ -431,6 +431,10 @@ bool BakeWorldFromDocument() {
     Abort("the world file's \"World\" object cannot be read");
     return false;
   }
+  pWorld->GetRandomGenerator().ClearPendingWorld();
+  // The world information's theme textures, damaged land and water
+  // resources, as for a level baked in advance.
+  pWorld->OnBakedWorldInfoLoaded();
   if (FAILED(ThemeMan::LoadResources(ThemeMan::kResource_Bundle | 2u | ThemeMan::kResource_Ambient)))
     LoadingScreenReport("0 && \"Failed to load theme resources!\"");
   // Twice, so that prefabs placed by their parents' matrices are in place.

@@ -91,6 +91,19 @@ bool WS_Baker::ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t u
   return true;
 }
 
+namespace WS_BakerImpl {
+// The water's shapes are set up with the landscape's, then shown.
+void ShowWater(WS_System& world) {
+  WS_WaterGeomManager& water = world.GetWaterGeomManager();
+  if (WS_RenderData::IsDrawingEnabled()) {
+    // Its first update would disable it again after the load.
+    if (!water.HasWaterGeometry()) water.CreateWaterInstances();
+    if (!water.IsInitialised()) water.Initialise();
+  }
+  water.SetEnabled(true);
+}
+}  // namespace WS_BakerImpl
+
 bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
   using namespace WS_BakedStream;
   WS_System* pWorld = WS_System::PeekInstance();
@@ -130,14 +143,7 @@ bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
     return false;
   }
   if (pWorld) {
-    // The water's shapes are set up with the landscape's, then shown.
-    WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
-    if (WS_RenderData::IsDrawingEnabled()) {
-      // Its first update would disable it again after the load.
-      if (!water.HasWaterGeometry()) water.CreateWaterInstances();
-      if (!water.IsInitialised()) water.Initialise();
-    }
-    water.SetEnabled(true);
+    WS_BakerImpl::ShowWater(*pWorld);
     WS_CollisionManager& collision = pWorld->GetCollisionManager();
     collision.Initialise();
     collision.BuildFromStates(*m_pState);
@@ -721,6 +727,7 @@ bool WS_Baker::ProcessDivision() {
 
 bool WS_Baker::FinishBake() {
   m_bBakeInProgress = false;
+  const bool bToStream = m_pOutStream != nullptr;
   if (m_pOutStream && !WriteBuildingList(m_pOutStream)) m_bStatusGood = false;
   m_pOutStream = nullptr;
   WS_System* pWorld = WS_System::PeekInstance();
@@ -738,8 +745,10 @@ bool WS_Baker::FinishBake() {
     });
     destruction.SetBuildingCount(uIndex);
   }
-  // The land state and the layers are built: the target's memory goes.
+  // The land state and the layers are built: the target's memory goes. A
+  // level baked in memory is played at once, with its water.
   m_pTarget.reset();
+  if (pWorld && !bToStream) WS_BakerImpl::ShowWater(*pWorld);
   if (m_Finished) m_Finished(m_bStatusGood);
   if (pWorld)
     WS_VisitNodesOfType(WS_TYPE_NODE_TEXTURE, &pWorld->GetLevelSceneGraph(), [](WS_SGNodeBase* pNode) {

@@ -91,6 +91,7 @@ TEST_F(WSBakeProcessTest, TheLevelsTexturesBecomeTheLandStateTheBuildingsAndTheL
   baketest::Level::AddTextureNode(level, m_Land, 0.0f, 0.0f, WS_TIER_BG);
   baketest::Level::AddTextureNode(level, m_Half, 2000.0f, 0.0f, WS_TIER_MID)->SetAngle(90.0f);
   WS_SGNodePrefabBuilding* pBuilding = m_pLevel->AddBuilding(m_Land, 1500.0f, 100.0f);
+  m_pLevel->m_pWorld->GetWaterGeomManager().SetEnabled(false);  // as between levels
   const BakeRun run = Bake();
 
   EXPECT_EQ(run.uFrames, 13u);
@@ -103,6 +104,8 @@ TEST_F(WSBakeProcessTest, TheLevelsTexturesBecomeTheLandStateTheBuildingsAndTheL
   EXPECT_EQ(run.finished, std::vector<bool>{true});
   EXPECT_FALSE(Baker().IsBakeInProgress());
   EXPECT_TRUE(Baker().IsBakedWorldReady());
+  // Baked in memory, the level is played at once: its water shows.
+  EXPECT_TRUE(m_pLevel->m_pWorld->GetWaterGeomManager().IsEnabled());
 
   // Middle land: the cells whose centres the texture covers.
   EXPECT_EQ(Cell(-1020, 290), WS_BakingStates::kLandBit);  // first column, bottom row
