@@ -534,3 +534,48 @@ TEST_F(UICBLoadingScreenTest, AWorldFileIsBakedWhileTheSceneIsUpAndTheMatchIsAsk
   WS_BakeTarget::SetPictureReader(nullptr);
   WSRM_System::DestroyInstance();
 }
+
+TEST_F(UICBLoadingScreenTest, AWorldThatDoesNotReadOrDoesNotBakeStopsTheLoadWithoutAMatch) {
+  UICallback_Loading(1);  // the scene is up: its abort plays on Fade_Poly
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, "/base", false, false));
+  WS_BakeTarget::SetPictureReader(&LoadingTestPicture);
+  WS_System* pWorld = WS_System::GetInstance();
+  for (int i = 0; i < 3; ++i) pWorld->Update(1.0f / 60.0f);
+  ASSERT_TRUE(pWorld->GetBaker()->IsReady());
+  // Documents whose "World" cannot be read: none, not an object, no scene
+  // graph in it.
+  for (const char* pszDocument : {R"({"MatchSpec": ""})", R"({"World": 5})", R"({"World": {"system": {}}})"}) {
+    SCOPED_TRACE(pszDocument);
+    UICB_Scene_LoadingScreen::Reset();
+    GameState::GetInstance()->RequestState(kGameState_InMatch);
+    auto pDocument = std::make_unique<Json::Value>();
+    ASSERT_TRUE(Json::Reader().parse(pszDocument, *pDocument));
+    gUICB_LoadingScreen_DATA.m_pWorldDocument = std::move(pDocument);
+    EXPECT_FALSE(UICB_Scene_LoadingScreen::BakeWorldFromDocument());
+    EXPECT_TRUE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
+    EXPECT_TRUE(Requested(kGameState_FrontEnd));
+    EXPECT_FALSE(pWorld->GetBaker()->IsBakeInProgress());
+  }
+  // A world whose bake goes bad (a texture on no tier) ends the load when
+  // the bake ends, and no match is asked for.
+  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  auto* pLand = static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));
+  pLand->SetResID(texture);
+  pLand->SetTier(0);
+  auto pDocument = std::make_unique<Json::Value>();
+  ASSERT_TRUE(pWorld->SerialiserOut((*pDocument)["World"]));
+  level.RemoveAll();
+  UICB_Scene_LoadingScreen::Reset();
+  GameState::GetInstance()->RequestState(kGameState_FrontEnd);
+  gUICB_LoadingScreen_DATA.m_pWorldDocument = std::move(pDocument);
+  ASSERT_TRUE(UICB_Scene_LoadingScreen::BakeWorldFromDocument());
+  EXPECT_FALSE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
+  for (int i = 0; i < 30 && pWorld->GetBaker()->IsBakeInProgress(); ++i) pWorld->Render(nullptr);
+  EXPECT_FALSE(pWorld->GetBaker()->IsBakeInProgress());
+  EXPECT_TRUE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
+  EXPECT_FALSE(Requested(kGameState_InMatch));
+  WS_BakeTarget::SetPictureReader(nullptr);
+  WSRM_System::DestroyInstance();
+}
