@@ -22,12 +22,15 @@
 
 WS_Baker::WS_Baker() : m_pState(new WS_BakingStates) {
   QEB_ASSERT(m_pState);
-  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer)
+  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer) {
     m_BakedLayers[uLayer] = std::make_unique<WS_BakedLayer>();
+    m_BakedLayers[uLayer]->SetProgressFn(&WS_Baker::OnConversionProgress);
+  }
   Reset();
 }
 
 WS_Baker::~WS_Baker() {
+  if (s_pBaking == this) s_pBaking = nullptr;
   Reset();
   m_BuildingIds.clear();
 }
@@ -448,6 +451,7 @@ bool WS_Baker::BeginBake(IXStream* pStream, ProgressFn progress, FinishedFn fini
   WS_System* pWorld = WS_System::PeekInstance();
   m_bBakedWorldReady = false;
   m_bBakeInProgress = true;
+  s_pBaking = this;
   m_pOutStream = pStream;
   if (pWorld) pWorld->GetBuildingManager().Clear();
   if (pStream && (!WriteU32(pStream, kBakedWorldVersion) || !WriteU32(pStream, kLayerRecordCount)))
@@ -648,6 +652,10 @@ void WS_Baker::DrawTextureNode(WS_SGNodeBase* pNode, const WS_BakeDivision& divi
   QEB_ASSERT(0 && "Not Implemented");
 }
 
+void WS_Baker::OnConversionProgress() {
+  if (s_pBaking && s_pBaking->m_Progress) s_pBaking->m_Progress(0.0f, s_pBaking->m_bStatusGood, false);
+}
+
 void WS_Baker::Ping(float fFraction, bool bStatePassDone) {
   if (m_Progress) m_Progress(fFraction, m_bStatusGood, bStatePassDone);
 }
@@ -700,6 +708,7 @@ bool WS_Baker::ProcessDivision() {
     case kKind_Layer:
       if (m_pOutStream) {
         WS_BakedLayer layer;
+        layer.SetProgressFn(&WS_Baker::OnConversionProgress);
         bStatus &= WriteLayerRecord(m_pOutStream, division, pPicture, layer);
       } else if (WS_BakedLayer* pLayer = GetBakedLayer(division.uBakedLayer)) {
         pLayer->SetDivision(division);
@@ -727,6 +736,7 @@ bool WS_Baker::ProcessDivision() {
 
 bool WS_Baker::FinishBake() {
   m_bBakeInProgress = false;
+  if (s_pBaking == this) s_pBaking = nullptr;
   const bool bToStream = m_pOutStream != nullptr;
   if (m_pOutStream && !WriteBuildingList(m_pOutStream)) m_bStatusGood = false;
   m_pOutStream = nullptr;

@@ -90,6 +90,9 @@ class WS_Baker {
   // next. False when no bake runs or the status went bad.
   bool RenderStep();
   bool HasQueuedWork() const { return m_bBakeInProgress && !m_Divisions.empty(); }
+  // The layers' conversion ping (every 101 rows): the running bake's
+  // progress callable hears (0, status, false).
+  static void OnConversionProgress();
   bool IsBakeInProgress() const { return m_bBakeInProgress; }
   uint32_t GetTotalDivisions() const { return m_uTotalDivisions; }
   const std::deque<WS_BakeDivision>& GetDivisions() const { return m_Divisions; }
@@ -186,6 +189,8 @@ class WS_Baker {
   int32_t m_iBakeTargetState = 0;
   // Cells since the state pass's last ping, carried over between bakes.
   static inline uint32_t s_uCellCounter = 0;
+  // The baker whose bake runs (one at a time), for the conversion ping.
+  static inline WS_Baker* s_pBaking = nullptr;
 
   bool m_bStatusGood = true;
   bool m_bBakedWorldReady = false;

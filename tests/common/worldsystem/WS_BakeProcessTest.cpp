@@ -100,7 +100,12 @@ TEST_F(WSBakeProcessTest, TheLevelsTexturesBecomeTheLandStateTheBuildingsAndTheL
     EXPECT_FLOAT_EQ(run.divisions[i].first, static_cast<float>(i + 1) / 9.0f);
     EXPECT_EQ(run.divisions[i].second, i == 1) << i;
   }
-  EXPECT_EQ(run.uPings, 8192u * 4096u / 100001u);
+  // The state pass pings once every 100,001 cells (its counter carries
+  // over from earlier bakes), each layer's conversion every 101 pixel rows
+  // of its eight cells.
+  const uint32_t uStatePings = 8192u * 4096u / 100001u, uLayerPings = 3u * (8u * 2048u / 101u);
+  EXPECT_GE(run.uPings, uStatePings + uLayerPings);
+  EXPECT_LE(run.uPings, uStatePings + 1u + uLayerPings);
   EXPECT_EQ(run.finished, std::vector<bool>{true});
   EXPECT_FALSE(Baker().IsBakeInProgress());
   EXPECT_TRUE(Baker().IsBakedWorldReady());
