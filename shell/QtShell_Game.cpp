@@ -194,11 +194,19 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
                                           "Cannot initialise the World System --> Resource Manager Issue");
     return false;
   }
+  // The lists of the world's textures and prefabs; a data folder without
+  // them has no world resources (levels are then loaded baked).
+  for (const char* pszList : {"system_reslist.txt", "reslist.txt"})
+    if (!pResources->LoadResourceList(pszList))
+      QtShell_Logging::GetInstance()->Log30("QtShell_Game", "Cannot initialise the World Resource System --> Could not open %s",
+                                            pszList);
   // 10. The engine support's hooks for the world's textures; outside the
   //     editing modes the prefab table loads its raw data and prepares.
   pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &QtShell_QEBSupport::PrepareWorldTexture,
                                 &QtShell_QEBSupport::ReleaseWorldTexture, nullptr, false);
   pResources->RegisterCollisionCallback(RM_TYPE_TEXTURE, &QtShell_QEBSupport::LoadWorldTextureCollision);
+  // The bake draws the world's textures from their pictures.
+  WS_BakeTarget::SetPictureReader(&QtShell_QEBSupport::ReadWorldTexturePicture);
   if (iRunMode != 1 && iRunMode != 2) {
     pResources->GetManager(RM_TYPE_PREFAB).SetLoadRawFirst(true);
     pResources->PrepareAll(RM_TYPE_PREFAB);

@@ -347,6 +347,23 @@ bool QtShell_QEBSupport::ReleaseWorldTexture(WSRM_Resource* pResource) {
   return true;
 }
 
+bool QtShell_QEBSupport::ReadWorldTexturePicture(const WSRM_Texture& texture, WS_BakeTarget::Picture& rPicture) {
+  XImageRef pImage = QtShell_UI::DecodeFile(texture.GetFileName().c_str());
+  if (!pImage || pImage->m_Width == 0 || pImage->m_Height == 0) return false;
+  const bool bAlpha = pImage->m_Format == XImage::kImageFormat_A8R8G8B8;
+  if (!bAlpha && pImage->m_Format != XImage::kImageFormat_R8G8B8) return false;
+  const size_t uTexels = static_cast<size_t>(pImage->m_Width) * pImage->m_Height;
+  const size_t uStride = bAlpha ? 4 : 3;
+  if (pImage->GetDataSize() < uTexels * uStride) return false;
+  rPicture.uWidth = pImage->m_Width;
+  rPicture.uHeight = pImage->m_Height;
+  rPicture.pixels.assign(uTexels * 4, 255);
+  const uint8_t* pIn = pImage->GetData();
+  for (size_t i = 0; i < uTexels; ++i)
+    for (size_t k = 0; k < uStride; ++k) rPicture.pixels[i * 4 + k] = pIn[i * uStride + k];
+  return true;
+}
+
 WSRM_Resource* QtShell_QEBSupport::LoadWorldTextureCollision(WSRM_Resource* pResource) {
   if (!pResource) return nullptr;
   const std::string& strName = pResource->GetFileName();

@@ -10,6 +10,7 @@
 // Drive-letter aliases have no meaning on this platform and are not made.
 #pragma once
 
+#include "common/worldsystem/WS_BakeTarget.h"
 #include <cstdint>
 
 #include "qeb/xbase/QebDefs.h"
@@ -69,6 +70,9 @@ class QtShell_QEBSupport {
   static void* PrepareWorldTexture(WSRM_Resource* pResource);
   static bool ReleaseWorldTexture(WSRM_Resource* pResource);
   static WSRM_Resource* LoadWorldTextureCollision(WSRM_Resource* pResource);
+  // The bake's picture of a world texture: its file decoded to RGBA, the
+  // top row first (PNG and TGA pictures; compressed ones are refused).
+  static bool ReadWorldTexturePicture(const WSRM_Texture& texture, WS_BakeTarget::Picture& rPicture);
 
  private:
   bool __SetupStorage();

@@ -17,6 +17,7 @@
 #include "common/ui/cVUZ_String.h"
 #include "common/uicallbacks/UICB_SceneSupport.h"
 #include "common/worldsystem/WS_BakedStream.h"
+#include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedFile.h"
@@ -405,23 +406,90 @@ int OnRender(cVI2_2DP* /*pCaller*/) {
 }
 
 bool BakeWorldFromDocument() {
-  // The world baker of this build cannot render a level down: a level must
-  // have been baked in advance. Waiting for a bake that never comes would
-  // hold the loading screen for ever.
-  Data().m_pWorldDocument.reset();
-  Abort("the world baker cannot bake a level from its world file in this build (bake it in advance)");
-  return false;
+  UICB_LoadingScreenData& data = Data();
+  WS_System* pWorld = WS_System::PeekInstance();
+  WS_Baker* pBaker = pWorld ? pWorld->GetBaker() : nullptr;
+  if (pBaker == nullptr || !pBaker->IsReady()) {
+    // The baker sets its target up in the world's updates: the next frame
+    // tries again.
+    data.m_bLevelLoadStarted = false;
+    return true;
+  }
+  if (!data.m_pWorldDocument) {
+    Abort("no world document was read");
+    return false;
+  }
+  const Json::Value& document = *data.m_pWorldDocument;
+  const Json::Value& application = document["application"];
+  const double dVersion =
+      application.isObject() && application["version"].isNumeric() ? application["version"].asDouble() : 1.0;
+  if (dVersion != 1.0) GameApp::Log(30, "LoadingScreen", "Warning World File version inconsistency");
+  pWorld->SetLoading(true);
+  const bool bRead = document["World"].isObject() && pWorld->SerialiserIn(document["World"]);
+  pWorld->SetLoading(false);
+  if (!bRead) {
+    Abort("the world file's \"World\" object cannot be read");
+    return false;
+  }
+  pWorld->GetRandomGenerator().ClearPendingWorld();
+  // The world information's theme textures, damaged land and water
+  // resources, as for a level baked in advance.
+  pWorld->OnBakedWorldInfoLoaded();
+  if (FAILED(ThemeMan::LoadResources(ThemeMan::kResource_Bundle | 2u | ThemeMan::kResource_Ambient)))
+    LoadingScreenReport("0 && \"Failed to load theme resources!\"");
+  // Twice, so that prefabs placed by their parents' matrices are in place.
+  const uint32_t uFlags = 63;
+  for (int i = 0; i < 2; ++i)
+    pWorld->GetLevelSceneGraph().UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+  const bool bStarted = pBaker->StartBake(
+      [](float fFraction, bool bGood, bool /*bStatePassDone*/) { OnBakeProgress(fFraction, bGood, false); },
+      [](bool bGood) {
+        if (!bGood) {
+          Abort("the level could not be baked from its world file");
+          return;
+        }
+        OnBakeStage(bGood);
+        OnBakeProgress(1.0f, bGood, true);
+      });
+  data.m_bLevelLoadStarted = true;
+  if (!bStarted) {
+    Abort("the world baker could not start baking the level");
+    return false;
+  }
+  GameApp::Log(20, "LoadingScreen", "baking the level '%s' from its world file", data.m_LevelName.c_str());
+  return true;
 }
 
 void OnBakeProgress(float /*fFraction*/, bool /*bFlag*/, bool bFinished) {
   if (!bFinished) return;
-  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetCollisionManager().Initialise();
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld) pWorld->GetCollisionManager().Initialise();
+  float fFadeSpeed = 0.1f;
+  GameOptions::GetFloat("?BuildingFadeSpeed", fFadeSpeed);
+  if (pWorld) {
+    pWorld->SetBuildingFadeSpeed(fFadeSpeed);
+    GameApp::Log(20, "LoadingScreen", "level '%s' baked from its world file (%u land pixels)",
+                 Data().m_LevelName.c_str(), pWorld->GetCollisionManager().GetSolidPixelCount());
+  }
   if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_InMatch);
 }
 
 void OnBakeStage(bool /*bFlag*/) { SetUpBakedWorld(); }
 
-void SetUpBakedWorld() { Data().m_pWorldDocument.reset(); }
+void SetUpBakedWorld() {
+  UICB_LoadingScreenData& data = Data();
+  WS_System* pWorld = WS_System::PeekInstance();
+  WS_RunTimeSceneGraph* pRuntime = pWorld ? pWorld->GetRunTimeSceneGraph() : nullptr;
+  if (pRuntime) pRuntime->BuildFromSceneGraph(&pWorld->GetLevelSceneGraph());
+  ES_System* pEvents = ES_System::PeekInstance();
+  if (pEvents && data.m_pWorldDocument && (*data.m_pWorldDocument)["EventSystem"].isObject())
+    pEvents->SerialiserIn((*data.m_pWorldDocument)["EventSystem"]);
+  if (pRuntime) {
+    pRuntime->RegisterTriggersWithEventSystem();
+    GameApp::Log(20, "LoadingScreen", "runtime scene graph: %s", pRuntime->DescribeNodes().c_str());
+  }
+  data.m_pWorldDocument.reset();
+}
 
 bool LoadBakedWorld() {
   UICB_LoadingScreenData& data = Data();

@@ -138,3 +138,13 @@ void WSRM_Texture::BuildCollisionMask(const uint8_t* pData, uint32_t uWidth, uin
   }
   QEB_ASSERT(!m_CollisionMasks.empty() && "m_CollisionMasksCount > 0");
 }
+
+void WSRM_Texture::EnsureCollisionMasks() {
+  if (m_bCollisionMasksReady) return;
+  WSRM_System* pResources = WSRM_System::PeekInstance();
+  const WSRM_CollisionCallback pfnCollision =
+      pResources ? pResources->GetManager(RM_TYPE_TEXTURE).GetCollision() : nullptr;
+  QEB_ASSERT(pfnCollision && "func");
+  if (pfnCollision) pfnCollision(this);
+  m_bCollisionMasksReady = true;
+}

@@ -87,6 +87,16 @@ class WSRM_Texture : public WSRM_Resource {
                           uint32_t uBytesPerPixel);
   // The collision rectangles of the picture (none until built from it).
   const std::vector<WSRM_CollisionRect>& GetCollisionMasks() const { return m_CollisionMasks; }
+  // Runs the texture table's collision callback once (reported "func" when
+  // there is none), then counts the rectangles as ready.
+  void EnsureCollisionMasks();
+  bool AreCollisionMasksReady() const { return m_bCollisionMasksReady; }
+  // No rectangles, and not ready: the next EnsureCollisionMasks builds them
+  // again.
+  void ClearCollisionMasks() {
+    m_CollisionMasks.clear();
+    m_bCollisionMasksReady = false;
+  }
 
  private:
   uint32_t m_uTextureName = 0;
@@ -95,4 +105,5 @@ class WSRM_Texture : public WSRM_Resource {
   bool m_bNearest = false;
   void* m_pAtlasEntry = nullptr;
   std::vector<WSRM_CollisionRect> m_CollisionMasks;
+  bool m_bCollisionMasksReady = false;
 };

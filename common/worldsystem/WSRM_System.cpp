@@ -6,12 +6,16 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <strings.h>
 
 #include "common/worldsystem/WSRM_Paths.h"
 #include "common/worldsystem/WSRM_Resource.h"
 #include "common/worldsystem/WSRM_String.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_Report.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace {
@@ -321,4 +325,162 @@ void WSRML_InternalError(const char* pszFormat, ...) {
   va_end(args);
   QebAssertFailed("WSRM_System.cpp", __LINE__, szText);
   WS_Report(50, "%s", szText);
+}
+
+// --- resource lists ---------------------------------------------------------------
+
+namespace WSRM_ResourceListImpl {
+
+constexpr size_t kMaxLine = 2047;
+// The largest list read (a list names at most 42,000 resources).
+constexpr uint32_t kMaxListBytes = 16u << 20;
+
+bool KeepsLeading(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("\t#./:<>[\\]", c) != nullptr;
+}
+
+std::string Trim(const std::string& s) {
+  const char* kSpace = "\t\n\r ";
+  const size_t b = s.find_first_not_of(kSpace);
+  if (b == std::string::npos) return std::string();
+  return s.substr(b, s.find_last_not_of(kSpace) - b + 1);
+}
+
+}  // namespace WSRM_ResourceListImpl
+
+int32_t WSRM_System::StringToDomain(const char* pszName) {
+  static const char* const kDomains[] = {"DEV_Private", "UGC_Public"};
+  for (int32_t i = 0; i < 2; ++i)
+    if (pszName && strcasecmp(pszName, kDomains[i]) == 0) return i;
+  WS_Report(30, "[WSRM_Resource::StringToDomain] WARNING! INVALID WSRM_ResourceDomain string passed: '%s'",
+            pszName ? pszName : "");
+  return 0;
+}
+
+bool WSRM_System::LoadResourceList(const char* pszName) {
+  using namespace WSRM_ResourceListImpl;
+  if (pszName == nullptr || !m_pPaths) return false;
+  // The system folder below the root token's storage path ("root:/UIData/"),
+  // so that the engine's storage finds the list wherever the data lies.
+  WSRM_String root, folder;
+  m_pPaths->Expand("[ROOT]", "<ROOT>", root);
+  m_pPaths->ExpandRelative("[SYSTEM]", "<SYSTEM>", folder);
+  WSRM_String path(root.c_str());
+  path += folder;
+  path += pszName;
+  path.NormaliseSlashes();
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  IXStream* pStream = nullptr;
+  if (pStorage == nullptr || FAILED(pStorage->OpenStream(path.c_str(), kOpen_Read, &pStream)) || !pStream)
+    return false;
+  const uint32_t uSize = WS_BakedStream::Remaining(pStream);
+  std::string strText(uSize <= kMaxListBytes ? uSize : 0u, '\0');
+  const bool bRead = uSize > 0 && uSize <= kMaxListBytes && WS_BakedStream::ReadBytes(pStream, strText.data(), uSize);
+  pStream->Release();
+  if (!bRead) return false;
+  return ReadResourceList(strText.data(), strText.size());
+}
+
+bool WSRM_System::ReadResourceList(const char* pData, size_t uSize) {
+  using namespace WSRM_ResourceListImpl;
+  if (pData == nullptr || uSize == 0) return false;
+  std::string strVirtualFolder, strPrefabName, strKeyword;
+  bool bPointSample = false;
+  size_t uAt = 0;
+  while (uAt < uSize) {
+    while (uAt < uSize && !KeepsLeading(pData[uAt])) ++uAt;
+    size_t uEnd = uAt;
+    while (uEnd < uSize && pData[uEnd] != '\r' && pData[uEnd] != '\n') ++uEnd;
+    const std::string strRaw(pData + uAt, std::min(uEnd - uAt, kMaxLine));
+    uAt = uEnd;
+    uint16_t uType = 0;
+    int32_t iIndex = -1;
+    if (!strRaw.empty() && strRaw[0] == '#') continue;
+    const std::string strLine = Trim(strRaw);
+    if (strLine.empty()) continue;
+    const size_t uOpen = strLine.find('['), uClose = strLine.find(']');
+    std::string strArgs;
+    if (uOpen != std::string::npos && uClose != std::string::npos && uClose > uOpen) {
+      strKeyword = strLine.substr(uOpen, uClose - uOpen + 1);
+      for (char& c : strKeyword) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      strArgs = strLine.substr(uClose + 1);
+    } else {
+      strArgs = uOpen == std::string::npos ? strLine.substr(1) : strLine;
+    }
+    const auto has = [&](const char* psz) { return strKeyword.find(psz) != std::string::npos; };
+    char szName[4096] = {};
+    char szFile[2024] = {};
+    char szAlias[2024] = {};
+    int32_t iNumber = 0, iUnused = 0;
+    const char* pszArgs = strArgs.c_str();
+    if (has("end")) return true;
+    if (has("pointsample")) {
+      bPointSample = true;
+    } else if (has("scenegraph_name") || has("scenegraph_desc")) {
+      const int iRes = std::sscanf(pszArgs, " \"%4095[^\"]\" ", szName);
+      QEB_ASSERT(iRes == 1 && "iRes == 1");
+    } else if (has("prefab")) {
+      const int iRes = std::sscanf(pszArgs, "%d %d %d \"%4095[^\"]\" \"%2023[^\"]\" ", &iIndex, &iNumber, &iUnused,
+                                   szName, szFile);
+      QEB_ASSERT(iRes == 5 && "iRes == 5");
+      if (iRes == 5) {
+        // A type that is no prefab kind names no table of prefabs.
+        uType = iNumber > 0 && iNumber <= 0xFFFF && IsPrefabKind(static_cast<uint16_t>(iNumber))
+                    ? static_cast<uint16_t>(iNumber)
+                    : 0;
+        QEB_ASSERT(uType != 0 && "res");
+        strPrefabName = Trim(szName);
+      } else {
+        iIndex = -1;
+      }
+    } else if (has("theme")) {
+      const std::string strTheme = Trim(strArgs);
+      const WSRM_ThemeManager* pThemes = WSRM_ThemeManager::GetInstance();
+      m_uListThemeID = strcasecmp(strTheme.c_str(), "shared") == 0 || !pThemes
+                           ? 0u
+                           : pThemes->FindThemeIndex(strTheme.c_str());
+    } else if (has("dir")) {
+      WSRM_String dir(Trim(strArgs).c_str());
+      dir.NormaliseSlashes();
+      m_strListDir = dir.c_str() ? dir.c_str() : "";
+    } else if (has("domain")) {
+      m_iListDomain = StringToDomain(Trim(strArgs).c_str());
+    } else if (has("virtual_folder")) {
+      strVirtualFolder = Trim(strArgs);
+    } else if (has("texturealias")) {
+      const int iRes = std::sscanf(pszArgs, "%d \"%2023[^\"]\" \"%2023[^\"]\" ", &iIndex, szFile, szAlias);
+      QEB_ASSERT(iRes == 3 && "iRes == 3");
+      uType = RM_TYPE_TEXTURE;
+      if (iRes != 3) iIndex = -1;
+    } else if (has("texture2d") || has("texture") || has("icon")) {
+      const int iRes = std::sscanf(pszArgs, "%d \"%2023[^\"]\" ", &iIndex, szFile);
+      QEB_ASSERT(iRes == 2 && "iRes == 2");
+      uType = RM_TYPE_TEXTURE;
+      if (iRes != 2) iIndex = -1;
+    }
+    if (uType == 0 || iIndex == -1) continue;
+    if (m_DomainFilter != 2 && m_iListDomain != m_DomainFilter) continue;
+    std::string strPath = m_strListDir + szFile;
+    strPath.erase(std::remove(strPath.begin(), strPath.end(), '"'), strPath.end());
+    if (m_bRemapMode && uType != RM_TYPE_TEXTURE && GetManager(uType).FindByName(strPath)) continue;
+    // An index that is no 16-bit index names no slot.
+    WSRM_Resource* pResource =
+        iIndex >= 0 && iIndex <= 0xFFFF
+            ? CreateResource((static_cast<uint32_t>(uType) << 16) | static_cast<uint32_t>(iIndex), strPath)
+            : nullptr;
+    QEB_ASSERT(pResource && "res");
+    if (pResource) {
+      WSRM_String full;
+      if (m_pPaths) full += m_pPaths->GetRoot();
+      full += strPath.c_str();
+      full.NormaliseSlashes();
+      pResource->SetFilePath(full.c_str() ? full.c_str() : "");
+      if (uType != RM_TYPE_TEXTURE) pResource->SetName(strPrefabName);
+      if (m_uListThemeID != 0) pResource->SetThemeID(m_uListThemeID);
+      if (auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource)) pTexture->SetNearestFilter(bPointSample);
+    }
+    strVirtualFolder.clear();
+    bPointSample = false;
+  }
+  return true;
 }

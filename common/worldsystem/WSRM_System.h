@@ -128,6 +128,19 @@ class WSRM_System {
   // for another type or when the table refuses it.
   WSRM_Resource* CreateResource(uint32_t uID, const std::string& strFileName);
 
+  // Reads a resource list ("system_reslist.txt", "reslist.txt") from the
+  // system folder ("[SYSTEM]") through the engine's storage and creates
+  // the textures and prefabs it names. False when the file cannot be read
+  // or is empty.
+  bool LoadResourceList(const char* pszName);
+  // The same on a list's text: line by line, "[KEYWORD] arguments"; lines
+  // that do not scan are reported and skipped; "[END]" stops. Directory,
+  // theme and domain carry over from one list to the next.
+  bool ReadResourceList(const char* pData, size_t uSize);
+  // "DEV_Private" 0, "UGC_Public" 1 (any case); anything else is reported
+  // and gives 0.
+  static int32_t StringToDomain(const char* pszName);
+
   // The path tokens, filled by Initialise.
   WSRM_Paths& GetPaths() { return *m_pPaths; }
   const WSRM_Paths& GetPaths() const { return *m_pPaths; }
@@ -158,6 +171,10 @@ class WSRM_System {
   bool m_bArchiveMode = false;
   std::string m_strBaseDir;
   std::unique_ptr<WSRM_Paths> m_pPaths;
+  // Carried from one resource list to the next.
+  std::string m_strListDir;
+  int32_t m_iListDomain = 0;
+  uint32_t m_uListThemeID = 0;
 };
 
 // The world resource manager's warning report. Release builds format the

@@ -6,23 +6,31 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_BuildingManager.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_SGNodePrefabBuilding.h"
+#include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 #include "sys/base/SysProcess.h"
 
 WS_Baker::WS_Baker() : m_pState(new WS_BakingStates) {
   QEB_ASSERT(m_pState);
-  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer)
+  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer) {
     m_BakedLayers[uLayer] = std::make_unique<WS_BakedLayer>();
+    m_BakedLayers[uLayer]->SetProgressFn(&WS_Baker::OnConversionProgress);
+  }
   Reset();
 }
 
 WS_Baker::~WS_Baker() {
+  if (s_pBaking == this) s_pBaking = nullptr;
   Reset();
   m_BuildingIds.clear();
 }
@@ -86,6 +94,19 @@ bool WS_Baker::ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t u
   return true;
 }
 
+namespace WS_BakerImpl {
+// The water's shapes are set up with the landscape's, then shown.
+void ShowWater(WS_System& world) {
+  WS_WaterGeomManager& water = world.GetWaterGeomManager();
+  if (WS_RenderData::IsDrawingEnabled()) {
+    // Its first update would disable it again after the load.
+    if (!water.HasWaterGeometry()) water.CreateWaterInstances();
+    if (!water.IsInitialised()) water.Initialise();
+  }
+  water.SetEnabled(true);
+}
+}  // namespace WS_BakerImpl
+
 bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
   using namespace WS_BakedStream;
   WS_System* pWorld = WS_System::PeekInstance();
@@ -125,14 +146,7 @@ bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
     return false;
   }
   if (pWorld) {
-    // The water's shapes are set up with the landscape's, then shown.
-    WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
-    if (WS_RenderData::IsDrawingEnabled()) {
-      // Its first update would disable it again after the load.
-      if (!water.HasWaterGeometry()) water.CreateWaterInstances();
-      if (!water.IsInitialised()) water.Initialise();
-    }
-    water.SetEnabled(true);
+    WS_BakerImpl::ShowWater(*pWorld);
     WS_CollisionManager& collision = pWorld->GetCollisionManager();
     collision.Initialise();
     collision.BuildFromStates(*m_pState);
@@ -216,6 +230,23 @@ void WS_Baker::ForgetCellTextures() {
     GetBakedLayer(uLayer)->GetGrid().ForgetTextures();
 }
 
+bool WS_Baker::WriteLayerRecord(IXStream* pStream, const WS_BakeDivision& division, const uint8_t* pPicture,
+                                WS_BakedLayer& layer) const {
+  using namespace WS_BakedStream;
+  if (!WriteU32(pStream, 1) || !WriteU32(pStream, kDivisionVersion) || !WriteU32(pStream, division.uWidth) ||
+      !WriteU32(pStream, division.uHeight) || !WriteU32(pStream, division.uReserved) ||
+      !WriteU32(pStream, division.uBakedLayer) || !WriteU32(pStream, division.uKind))
+    return false;
+  layer.SetDivision(division);
+  return layer.SerialiseOutBaked(pStream, pPicture, *m_pState);
+}
+
+bool WS_Baker::WriteBuildingList(IXStream* pStream) const {
+  using namespace WS_BakedStream;
+  return WriteU32(pStream, static_cast<uint32_t>(m_BuildingIds.size())) &&
+         WriteBytes(pStream, m_BuildingIds.data(), static_cast<uint32_t>(m_BuildingIds.size()));
+}
+
 bool WS_Baker::SerialiseOutBakedWorld(IXStream* pStream, const uint8_t* const apPictures[3]) {
   using namespace WS_BakedStream;
   if (!WriteU32(pStream, kBakedWorldVersion) || !WriteU32(pStream, kLayerRecordCount)) return false;
@@ -224,17 +255,11 @@ bool WS_Baker::SerialiseOutBakedWorld(IXStream* pStream, const uint8_t* const ap
     division.uWidth = WS_BakingStates::kWidth;
     division.uHeight = WS_BakingStates::kHeight;
     division.uBakedLayer = uLayer;
-    division.uKind = 2;
-    if (!WriteU32(pStream, 1) || !WriteU32(pStream, kDivisionVersion) || !WriteU32(pStream, division.uWidth) ||
-        !WriteU32(pStream, division.uHeight) || !WriteU32(pStream, division.uReserved) ||
-        !WriteU32(pStream, division.uBakedLayer) || !WriteU32(pStream, division.uKind))
+    division.uKind = kKind_Layer;
+    if (!WriteLayerRecord(pStream, division, apPictures ? apPictures[uLayer - 1] : nullptr, *GetBakedLayer(uLayer)))
       return false;
-    WS_BakedLayer* pLayer = GetBakedLayer(uLayer);
-    pLayer->SetDivision(division);
-    if (!pLayer->SerialiseOutBaked(pStream, apPictures ? apPictures[uLayer - 1] : nullptr, *m_pState)) return false;
   }
-  return WriteU32(pStream, static_cast<uint32_t>(m_BuildingIds.size())) &&
-         WriteBytes(pStream, m_BuildingIds.data(), static_cast<uint32_t>(m_BuildingIds.size()));
+  return WriteBuildingList(pStream);
 }
 
 uint32_t WS_Baker::QueryState(int32_t x, int32_t y, uint32_t uKind) const {
@@ -393,4 +418,352 @@ bool WS_Baker::DumpCollidableBitmaps(const char* pszPrefix) const {
   FillDebugPicture(pPixels.get(), false, true);
   const bool bOld = WS_BakedLayer::WriteDebugBitmap(strOld.c_str(), pPixels.get(), uWidth, uHeight, uBytes);
   return bNew && bOld;
+}
+
+// --- the bake ----------------------------------------------------------------------
+
+namespace WS_BakerBakeImpl {
+
+constexpr int32_t kBuildingBgPriority = 19;
+constexpr int32_t kBuildingMidPriority = 20;
+constexpr float kBuildingSortBase = 1000.0f;
+
+bool IsBuilding(const WS_SGNodeBase* pNode) { return pNode && pNode->GetID().Type == WS_TYPE_NODE_PREFAB_BUILDING; }
+
+// The texture resource a node draws: its cached one, else the table's.
+WSRM_Texture* TextureOf(WS_SGNodeTexture& node) {
+  if (WSRM_Texture* pTexture = node.GetTexture()) return pTexture;
+  if (WSRM_Texture* pCached = node.GetCachedTexture()) return pCached;
+  return nullptr;
+}
+
+}  // namespace WS_BakerBakeImpl
+
+void WS_Baker::UpdateBakeTarget() {
+  // The target lives in memory: set-up needs no pass of the scene script,
+  // but keeps the steps (one a call) the world system drives.
+  if (m_iBakeTargetState < kBakeFinished) ++m_iBakeTargetState;
+}
+
+bool WS_Baker::BeginBake(IXStream* pStream, ProgressFn progress, FinishedFn finished) {
+  using namespace WS_BakedStream;
+  if (!IsBakeTargetReady()) return false;
+  WS_System* pWorld = WS_System::PeekInstance();
+  m_bBakedWorldReady = false;
+  m_bBakeInProgress = true;
+  s_pBaking = this;
+  m_pOutStream = pStream;
+  if (pWorld) pWorld->GetBuildingManager().Clear();
+  if (pStream && (!WriteU32(pStream, kBakedWorldVersion) || !WriteU32(pStream, kLayerRecordCount)))
+    m_bStatusGood = false;
+  m_uRenderCount = 0;
+  m_bPassEnabled = false;
+  const bool bHeaderWritten = pStream == nullptr || m_bStatusGood;
+  m_Progress = std::move(progress);
+  m_Finished = std::move(finished);
+  // The previous world's layers (and their cell textures) go.
+  for (auto& entry : m_BakedLayers) entry.second->GetGrid().ReleaseTextures();
+  Reset();
+  m_bStatusGood = bHeaderWritten;
+  if (!m_pTarget) m_pTarget = std::make_unique<WS_BakeTarget>();
+  m_pTarget->Clear();
+  m_pState->Clear();
+  m_Divisions.clear();
+  const auto queue = [this](uint32_t uLayer, uint32_t uKind) {
+    WS_BakeDivision division;
+    division.uWidth = WS_BakingStates::kWidth;
+    division.uHeight = WS_BakingStates::kHeight;
+    division.uReserved = 0;
+    division.uBakedLayer = uLayer;
+    division.uKind = uKind;
+    m_Divisions.push_back(division);
+  };
+  queue(3, kKind_Clear);
+  queue(kStateLayer, kKind_State);
+  queue(3, kKind_Clear);
+  queue(WS_BakedLayer::WS_BAKEDLAYER_BG, kKind_Layer);
+  queue(3, kKind_Clear);
+  queue(WS_BakedLayer::WS_BAKEDLAYER_MID, kKind_Layer);
+  queue(3, kKind_Clear);
+  queue(WS_BakedLayer::WS_BAKEDLAYER_FG, kKind_Layer);
+  queue(3, kKind_Clear);
+  m_uTotalDivisions = kDivisionCount;
+  return !m_Divisions.empty() && m_bStatusGood;
+}
+
+bool WS_Baker::RenderStep() {
+  if (!IsBakeTargetReady() || m_Divisions.empty()) return false;
+  if (m_bPassEnabled) m_bStatusGood &= ProcessDivision();
+  if (!m_Divisions.empty()) {
+    m_fBuildingSortKey = 0.0f;
+    m_bStatusGood &= RenderDivision(m_Divisions.front());
+    m_fBuildingSortKey = 0.0f;
+  }
+  return m_bStatusGood;
+}
+
+bool WS_Baker::RenderDivision(const WS_BakeDivision& division) {
+  m_bPassEnabled = true;
+  if (division.uKind == kKind_Clear) {
+    if (m_uRenderCount == 0) m_pTarget->Clear();
+    return true;
+  }
+  if (m_uRenderCount > 1) return true;
+  // Each render of a layer division draws the whole picture again: the
+  // target starts it clear, so the second render gives the same picture.
+  if (division.uKind == kKind_Layer) m_pTarget->Clear();
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return true;
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  for (int iSubPass = 0; iSubPass < 3; ++iSubPass) {
+    m_bBuildingBgSubPass = iSubPass == 1;
+    m_bBuildingMidSubPass = iSubPass == 2;
+    for (int32_t iList = 0; iList < WS_SceneGraph::kNumRenderLists; ++iList)
+      for (WS_SGNodeBase* pNode = level.GetRenderListHead(iList); pNode; pNode = pNode->m_pNextInList)
+        RenderNode(pNode, division, nullptr, 0.0f);
+  }
+  m_bBuildingBgSubPass = m_bBuildingMidSubPass = false;
+  m_pTarget->Flush();
+  return true;
+}
+
+void WS_Baker::RenderNode(WS_SGNodeBase* pNode, const WS_BakeDivision& division,
+                          WS_SGNodePrefabBuilding* pBuilding, float fSortKey) {
+  using namespace WS_BakerBakeImpl;
+  QEB_ASSERT(m_bPassEnabled && "m_pScenePass->IsEnabled()");
+  if (pNode == nullptr || !pNode->IsActive() || pNode->IsInvisible()) return;
+  if (IsBuilding(pNode)) {
+    auto* pPrefab = static_cast<WS_SGNodePrefabBuilding*>(pNode);
+    WS_SGNodeBase* pRoot = pPrefab->GetLocalSceneGraph().GetFirstRoot();
+    QEB_ASSERT(pRoot && "Building scene graph didn't have a root node?!");
+    if (pRoot) RenderNode(pRoot, division, pPrefab, fSortKey);
+    return;
+  }
+  if (pNode->IsBakeable() && pNode->GetID().Type == WS_TYPE_NODE_TEXTURE)
+    DrawTextureNode(pNode, division, pBuilding, fSortKey);
+  if (auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(pNode)) {
+    const float fZ = pPrefab->GetZ() == 0.0f && fSortKey != 0.0f ? fSortKey : pPrefab->GetZ();
+    const WS_SceneGraph& local = pPrefab->GetLocalSceneGraph();
+    for (int32_t iList = 0; iList < WS_SceneGraph::kNumRenderLists; ++iList)
+      for (WS_SGNodeBase* pLocal = local.GetRenderListHead(iList); pLocal; pLocal = pLocal->m_pNextInList)
+        RenderNode(pLocal, division, nullptr, fZ);
+  } else if (pBuilding) {
+    for (WS_SGNodeBase* pChild = pNode->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+      RenderNode(pChild, division, pBuilding, 0.0f);
+  }
+}
+
+void WS_Baker::DrawTextureNode(WS_SGNodeBase* pNode, const WS_BakeDivision& division,
+                               WS_SGNodePrefabBuilding* pBuilding, float fSortKey) {
+  using namespace WS_BakerBakeImpl;
+  auto* pTextureNode = static_cast<WS_SGNodeTexture*>(pNode);
+  const int32_t iTier = pNode->GetTier();
+  if (iTier < WS_TIER_BG || iTier > WS_TIER_FG) {
+    m_bStatusGood = false;
+    QEB_ASSERT(m_bStatusGood && "m_bStatusGood");
+    return;
+  }
+  WSRM_Texture* pTexture = TextureOf(*pTextureNode);
+  const WS_BakeTarget::Picture* pPicture = pTexture ? m_pTarget->GetPicture(*pTexture) : nullptr;
+  if (pPicture == nullptr) return;
+  // Without a graphics device the texture has no size of its own: the
+  // picture gives it, and the node takes it as a draw would.
+  if (pTexture->GetWidth() == 0 || pTexture->GetHeight() == 0)
+    pTexture->SetSize(static_cast<int32_t>(pPicture->uWidth), static_cast<int32_t>(pPicture->uHeight));
+  if (pTextureNode->GetWidth() != static_cast<float>(pTexture->GetWidth()) ||
+      pTextureNode->GetHeight() != static_cast<float>(pTexture->GetHeight()))
+    pTextureNode->SetTexture(pTexture);
+  const auto draw = [&](const WS_Colour& colour, WS_BakeTarget::Mode eMode) {
+    m_pTarget->Queue(*pPicture, pNode->GetWorldMatrix(), pNode->GetBounds(), colour, eMode,
+                     pNode->GetRenderPriority(), pNode->GetSortKey());
+  };
+  const auto flat = [&](const WS_Colour& colour, uint32_t uFlags) {
+    pTextureNode->SetDrawFlags(uFlags);
+    draw(colour, WS_BakeTarget::kMode_Flat);
+    pTextureNode->SetDrawFlags(0);
+  };
+  const auto picture = [&]() {
+    pTextureNode->SetDrawFlags(m_uRenderCount == 0 ? kDrawFlags_FirstRender : kDrawFlags_SecondRender);
+    draw(pNode->GetColour(), WS_BakeTarget::kMode_Picture);
+  };
+  const int32_t iPrevious = pNode->GetRenderPriority();
+  if (division.uKind == kKind_State) {
+    if (m_bBuildingBgSubPass) {
+      if (iTier != WS_TIER_BG || !pBuilding) return;
+      pNode->SetRenderPriority(kBuildingBgPriority, true);
+      pNode->SetSortKey(m_fBuildingSortKey + kBuildingSortBase);
+      m_fBuildingSortKey += 1.0f;
+      flat({0.0f, 1.0f, 0.0f, 0.0f}, kDrawFlags_BuildingBg);
+      pNode->SetRenderPriority(iPrevious, true);
+      pNode->SetSortKey(fSortKey);
+    } else if (m_bBuildingMidSubPass) {
+      if (iTier != WS_TIER_MID || !pBuilding) return;
+      pNode->SetRenderPriority(kBuildingMidPriority, true);
+      flat({0.0f, 1.0f, 0.0f, 0.0f}, kDrawFlags_Flat);
+      pNode->SetRenderPriority(iPrevious, true);
+    } else {
+      WS_Colour colour{0.0f, 0.0f, 0.0f, 0.0f};
+      if (pBuilding) {
+        if (pBuilding->GetBuildingID() == 0) {
+          WS_System* pWorld = WS_System::PeekInstance();
+          const int32_t iID = pWorld ? pWorld->GetBuildingManager().Add(0) : -1;
+          if (iID > 0) {
+            m_BuildingIds.push_back(static_cast<uint8_t>(iID));
+            if (WS_Building* pRecord = pWorld->GetBuildingManager().Get(static_cast<uint32_t>(iID))) {
+              const WS_SGNodeBase* pRoot = pBuilding->GetLocalSceneGraph().GetFirstRoot();
+              pRecord->SetAllowVehicleSpawn(pRoot && pRoot->GetAllowVehicleSpawns());
+            }
+            pBuilding->SetBuildingID(static_cast<uint8_t>(iID));
+          }
+        }
+        colour.a = static_cast<float>(pBuilding->GetBuildingID()) / 255.0f;
+      }
+      if (iTier == WS_TIER_MID) {
+        colour.r = pTextureNode->IsIndestructible() ? 1.0f : 0.0f;
+        colour.g = 1.0f;
+      }
+      if (colour.r != 0.0f || colour.g != 0.0f || colour.b != 0.0f || colour.a != 0.0f)
+        flat(colour, kDrawFlags_Flat);
+    }
+    return;
+  }
+  if (division.uKind == kKind_Layer) {
+    const int32_t iLayer = static_cast<int32_t>(division.uBakedLayer);
+    if (m_bBuildingBgSubPass) {
+      if (iLayer != WS_BakedLayer::WS_BAKEDLAYER_MID || iTier != WS_TIER_BG || !pBuilding) return;
+      pNode->SetRenderPriority(kBuildingBgPriority, true);
+      pNode->SetSortKey(m_fBuildingSortKey + kBuildingSortBase);
+      m_fBuildingSortKey += 1.0f;
+      picture();
+      pNode->SetRenderPriority(iPrevious, true);
+      pNode->SetSortKey(fSortKey);
+    } else if (m_bBuildingMidSubPass) {
+      if (iLayer != WS_BakedLayer::WS_BAKEDLAYER_MID || iTier != WS_TIER_MID || !pBuilding) return;
+      pNode->SetRenderPriority(kBuildingMidPriority, true);
+      pNode->SetSortKey(fSortKey);
+      picture();
+      pNode->SetRenderPriority(iPrevious, true);
+    } else if (iTier == iLayer && !(iLayer == WS_BakedLayer::WS_BAKEDLAYER_MID && pBuilding)) {
+      pNode->SetSortKey(fSortKey);
+      picture();
+    }
+    return;
+  }
+  QEB_ASSERT(0 && "Not Implemented");
+}
+
+void WS_Baker::OnConversionProgress() {
+  if (s_pBaking && s_pBaking->m_Progress) s_pBaking->m_Progress(0.0f, s_pBaking->m_bStatusGood, false);
+}
+
+void WS_Baker::Ping(float fFraction, bool bStatePassDone) {
+  if (m_Progress) m_Progress(fFraction, m_bStatusGood, bStatePassDone);
+}
+
+void WS_Baker::BuildStates(const uint8_t* pPicture) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  uint8_t* pCells = m_pState->GetData();
+  for (uint32_t uRow = 0; uRow < WS_BakingStates::kHeight; ++uRow) {
+    for (uint32_t uColumn = 0; uColumn < WS_BakingStates::kWidth; ++uColumn) {
+      if (++s_uCellCounter > kCellsPerPing) {
+        if (m_Progress) m_Progress(0.0f, true, false);
+        s_uCellCounter = 0;
+      }
+      const size_t uCell = static_cast<size_t>(uRow) * WS_BakingStates::kWidth + uColumn;
+      const uint8_t* p = pPicture + uCell * 4;
+      uint32_t uBuilding = p[3];
+      if (uBuilding >= WS_BUILDINGS_MAX) {
+        // More buildings than the grid's three bits hold: the cell keeps
+        // its land and loses the id.
+        QEB_ASSERT(uBuilding < WS_BUILDINGS_MAX && "uIo < WS_BUILDINGS_MAX");
+        uBuilding = 0;
+      }
+      pCells[uCell] = static_cast<uint8_t>((uBuilding << 3) | (p[0] != 0 ? WS_BakingStates::kIndestructibleBit : 0) |
+                                           (p[1] != 0 ? WS_BakingStates::kLandBit : 0));
+    }
+  }
+  if (pWorld) {
+    WS_CollisionManager& collision = pWorld->GetCollisionManager();
+    collision.Release();
+    collision.BuildFromStates(*m_pState);
+  }
+}
+
+bool WS_Baker::ProcessDivision() {
+  if (m_Divisions.empty()) return false;
+  const WS_BakeDivision division = m_Divisions.front();
+  if (division.uKind == kKind_Layer) {
+    if (++m_uRenderCount < 2) return true;  // drawn again next frame
+    m_uRenderCount = 0;
+  }
+  bool bStatePassDone = false;
+  bool bStatus = true;
+  const uint8_t* pPicture = m_pTarget->GetPixels();
+  WS_System* pWorld = WS_System::PeekInstance();
+  switch (division.uKind) {
+    case kKind_State:
+      BuildStates(pPicture);
+      bStatePassDone = true;
+      break;
+    case kKind_Layer:
+      if (m_pOutStream) {
+        WS_BakedLayer layer;
+        layer.SetProgressFn(&WS_Baker::OnConversionProgress);
+        bStatus &= WriteLayerRecord(m_pOutStream, division, pPicture, layer);
+      } else if (WS_BakedLayer* pLayer = GetBakedLayer(division.uBakedLayer)) {
+        pLayer->SetDivision(division);
+        bStatus &= pLayer->BuildFromPicture(pPicture, *m_pState);
+        const bool bEditing = pWorld && pWorld->IsEditorMode();
+        if (!bEditing && WS_RenderData::IsDrawingEnabled() && pLayer->GetGrid().isInitialised())
+          pLayer->GetGrid().GetGeometry().Create(&pLayer->GetGrid(), static_cast<int32_t>(division.uBakedLayer));
+      }
+      break;
+    case kKind_Clear:
+      break;
+    default:
+      QEB_ASSERT(0 && "WS_BAKER :: NOT IMPLEMENTED");
+      break;
+  }
+  m_bStatusGood &= bStatus;
+  QEB_ASSERT(m_bStatusGood && "m_bStatusGood");
+  m_bPassEnabled = false;
+  m_Divisions.pop_front();
+  const auto uRemaining = static_cast<uint32_t>(m_Divisions.size());
+  Ping(static_cast<float>(m_uTotalDivisions - uRemaining) / static_cast<float>(m_uTotalDivisions), bStatePassDone);
+  if (m_Divisions.empty()) FinishBake();
+  return m_bStatusGood;
+}
+
+bool WS_Baker::FinishBake() {
+  m_bBakeInProgress = false;
+  if (s_pBaking == this) s_pBaking = nullptr;
+  const bool bToStream = m_pOutStream != nullptr;
+  if (m_pOutStream && !WriteBuildingList(m_pOutStream)) m_bStatusGood = false;
+  m_pOutStream = nullptr;
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld) {
+    WS_DestructionManager& destruction = pWorld->GetDestructionManager();
+    uint32_t uIndex = 0;
+    WS_VisitNodesOfType(WS_TYPE_NODE_PREFAB_BUILDING, &pWorld->GetLevelSceneGraph(), [&](WS_SGNodeBase* pNode) {
+      if (!pNode->IsActive() || pNode->IsInvisible()) return;
+      QEB_ASSERT(uIndex < WS_BUILDINGS_MAX && "uBuildingIndex < WS_BUILDINGS_MAX");
+      if (uIndex >= WS_BUILDINGS_MAX) return;
+      const WS_RectXYWH bounds = pNode->GetLocalBounds();
+      destruction.SetBuilding(uIndex, static_cast<WS_SGNodePrefabBuilding*>(pNode)->GetBuildingID(), bounds.x,
+                              bounds.y, bounds.w, bounds.h, pNode->GetWorldMatrix());
+      ++uIndex;
+    });
+    destruction.SetBuildingCount(uIndex);
+  }
+  // The land state and the layers are built: the target's memory goes. A
+  // level baked in memory is played at once, with its water.
+  m_pTarget.reset();
+  if (pWorld && !bToStream) WS_BakerImpl::ShowWater(*pWorld);
+  if (m_Finished) m_Finished(m_bStatusGood);
+  if (pWorld)
+    WS_VisitNodesOfType(WS_TYPE_NODE_TEXTURE, &pWorld->GetLevelSceneGraph(), [](WS_SGNodeBase* pNode) {
+      static_cast<WS_SGNodeTexture*>(pNode)->SetDrawFlags(0);
+    });
+  m_bBakedWorldReady = true;
+  return m_bStatusGood;
 }

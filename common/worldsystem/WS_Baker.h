@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,20 +21,44 @@
 #include "common/worldsystem/WS_BakingStates.h"
 
 class IXStream;
+class WS_BakeTarget;
+class WS_SGNodeBase;
+class WS_SGNodePrefabBuilding;
 
 class WS_Baker {
  public:
   static constexpr uint32_t kBakedWorldVersion = 6;
   static constexpr uint32_t kLayerRecordCount = 3;
   static constexpr uint32_t kDivisionVersion = 3;
-  // The bake (rendering a level down) is not built: it is always finished.
+  // The bake target's state once it is set up: bakes start only then.
   static constexpr int32_t kBakeFinished = 3;
+  static constexpr uint32_t kDivisionCount = 9;
+  // Division kinds.
+  static constexpr uint32_t kKind_State = 1;
+  static constexpr uint32_t kKind_Layer = 2;
+  static constexpr uint32_t kKind_Clear = 3;
+  // The layer number the state pass carries.
+  static constexpr uint32_t kStateLayer = 4;
+  // Draw flags of the bake's draws.
+  static constexpr uint32_t kDrawFlags_BuildingBg = 0x8000;
+  static constexpr uint32_t kDrawFlags_Flat = 1024;
+  static constexpr uint32_t kDrawFlags_FirstRender = 128;
+  static constexpr uint32_t kDrawFlags_SecondRender = 256;
+  // The state pass pings the progress callable once every this many cells
+  // and one.
+  static constexpr uint32_t kCellsPerPing = 100000;
+
+  // (fraction done, status good, state pass done) after each division and
+  // during long conversions.
+  using ProgressFn = std::function<void(float, bool, bool)>;
+  // (status good) once, at the end of the bake.
+  using FinishedFn = std::function<void(bool)>;
 
   static const char* GetLeastFormNote() {
-    return "WS_Baker: least form, it cannot bake a level (no bake pass); baked worlds load their land state, "
-           "and their landscape cells' textures and geometry where the match is drawn; a loaded world has no "
-           "building prefabs, so each listed building is registered with the destruction manager as the "
-           "upright rectangle its cells cover in the land-state grid";
+    return "WS_Baker: least form, the bake draws its divisions on the CPU into a colour target in memory (the "
+           "same land on every machine, with or without a graphics device), one division a frame, instead of "
+           "through the bake pass's GPU target. A baked world loaded from a file has no building prefabs, so each "
+           "listed building is registered with the destruction manager as the upright rectangle its cells cover";
   }
   static const char* GetBakedWorldExtension() { return "bkw"; }
 
@@ -45,10 +71,31 @@ class WS_Baker {
   // Between worlds: the layers' cells forgotten, then Reset.
   void ReleaseLayers();
 
-  int32_t GetBakeState() const { return kBakeFinished; }
-  bool HasQueuedWork() const { return false; }
-  void Step() {}
-  void RenderStep() {}
+  // The bake target's state: 0 to 3, advanced by UpdateBakeTarget (one
+  // step a call) once in the baker's life.
+  int32_t GetBakeState() const { return m_iBakeTargetState; }
+  bool IsBakeTargetReady() const { return m_iBakeTargetState == kBakeFinished; }
+  bool IsReady() const { return IsBakeTargetReady(); }
+  void UpdateBakeTarget();
+  // Starts a bake of the world system's level scene graph: to section 1 of
+  // a baked world through the stream, or in memory without one. False (and
+  // nothing done) before the bake target is ready; else whether divisions
+  // were queued with the status good.
+  bool BeginBake(IXStream* pStream, ProgressFn progress, FinishedFn finished);
+  // The in-memory bake that the loading screen starts.
+  bool StartBake(ProgressFn progress, FinishedFn finished) {
+    return BeginBake(nullptr, std::move(progress), std::move(finished));
+  }
+  // One frame of a bake: processes the division drawn last frame, draws the
+  // next. False when no bake runs or the status went bad.
+  bool RenderStep();
+  bool HasQueuedWork() const { return m_bBakeInProgress && !m_Divisions.empty(); }
+  // The layers' conversion ping (every 101 rows): the running bake's
+  // progress callable hears (0, status, false).
+  static void OnConversionProgress();
+  bool IsBakeInProgress() const { return m_bBakeInProgress; }
+  uint32_t GetTotalDivisions() const { return m_uTotalDivisions; }
+  const std::deque<WS_BakeDivision>& GetDivisions() const { return m_Divisions; }
 
   // Reads the terrain section (stream at its start). A section of another
   // version or with fewer than three layer records clears the status but
@@ -123,8 +170,42 @@ class WS_Baker {
   // bit is set, and on the grid lines when bGrid.
   void FillDebugPicture(uint8_t* pPixels, bool bSolidTest, bool bGrid) const;
 
+  // One layer record of the terrain section: the division, then the
+  // layer's block from the picture.
+  bool WriteLayerRecord(IXStream* pStream, const WS_BakeDivision& division, const uint8_t* pPicture,
+                        WS_BakedLayer& layer) const;
+  bool WriteBuildingList(IXStream* pStream) const;
+  // The bake.
+  bool RenderDivision(const WS_BakeDivision& division);
+  void RenderNode(WS_SGNodeBase* pNode, const WS_BakeDivision& division, WS_SGNodePrefabBuilding* pBuilding,
+                  float fSortKey);
+  void DrawTextureNode(WS_SGNodeBase* pNode, const WS_BakeDivision& division, WS_SGNodePrefabBuilding* pBuilding,
+                       float fSortKey);
+  bool ProcessDivision();
+  void BuildStates(const uint8_t* pPicture);
+  bool FinishBake();
+  void Ping(float fFraction, bool bStatePassDone);
+
+  int32_t m_iBakeTargetState = 0;
+  // Cells since the state pass's last ping, carried over between bakes.
+  static inline uint32_t s_uCellCounter = 0;
+  // The baker whose bake runs (one at a time), for the conversion ping.
+  static inline WS_Baker* s_pBaking = nullptr;
+
   bool m_bStatusGood = true;
   bool m_bBakedWorldReady = false;
+  bool m_bBakeInProgress = false;
+  bool m_bPassEnabled = false;
+  bool m_bBuildingBgSubPass = false;
+  bool m_bBuildingMidSubPass = false;
+  float m_fBuildingSortKey = 0.0f;
+  uint32_t m_uTotalDivisions = 0;
+  uint32_t m_uRenderCount = 0;
+  ProgressFn m_Progress;
+  FinishedFn m_Finished;
+  std::deque<WS_BakeDivision> m_Divisions;
+  IXStream* m_pOutStream = nullptr;
+  std::unique_ptr<WS_BakeTarget> m_pTarget;
   std::map<uint32_t, std::unique_ptr<WS_BakedLayer>> m_BakedLayers;
   std::unique_ptr<WS_BakingStates> m_pState;
   std::vector<uint8_t> m_BuildingIds;

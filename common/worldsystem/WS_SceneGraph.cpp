@@ -13,6 +13,8 @@
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
 #include "common/worldsystem/WS_SGNodePrefab.h"
+#include "common/worldsystem/WS_SGNodePrefabBuilding.h"
+#include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
@@ -49,6 +51,8 @@ bool WS_SceneGraph::IsBuiltKind(uint16_t uType) {
     case WS_TYPE_NODE_LAYER:
     case WS_TYPE_NODE_GROUP:
     case WS_TYPE_NODE_PREFAB:
+    case WS_TYPE_NODE_PREFAB_BUILDING:
+    case WS_TYPE_NODE_TEXTURE:
     case WS_TYPE_NODE_TRIGGER:
     case WS_TYPE_NODE_PARTICLE:
     case WS_TYPE_NODE_QEB_OBJECT:
@@ -313,6 +317,12 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
       break;
     case WS_TYPE_NODE_PREFAB:
       pNode = new WS_SGNodePrefab();
+      break;
+    case WS_TYPE_NODE_PREFAB_BUILDING:
+      pNode = new WS_SGNodePrefabBuilding();
+      break;
+    case WS_TYPE_NODE_TEXTURE:
+      pNode = new WS_SGNodeTexture();
       break;
     case WS_TYPE_NODE_TRIGGER:
       pNode = new WS_RSGNodeTrigger();

@@ -69,12 +69,11 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, saving prefab files (no resource paths), baking, "
-         "silhouettes and random generation are "
-         "not built: "
-         "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion, prefab "
-         "and the runtime trigger, particle, engine-object, entity, sound and text kinds are skipped when read, selected "
-         "nodes' bounds are not outlined and the ambient map is not bound";
+  return "WS_System: least form, saving prefab files (no resource paths), silhouettes and random generation are "
+         "not built: they answer idle; prefab files are read only in the editing modes, so a world file's prefabs "
+         "(buildings among them) load only there; node kinds other than root, group, layer, placement, exclusion, "
+         "prefab, building prefab, texture and the runtime trigger, particle, engine-object, entity, sound and text "
+         "kinds are skipped when read, selected nodes' bounds are not outlined and the ambient map is not bound";
 }
 
 WS_System* WS_System::GetInstance() {
@@ -315,7 +314,7 @@ void WS_System::RandomGenOutputStep() {
 }
 
 void WS_System::EditorUpdate() {
-  if (m_pWorldBaker && m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->Step();
+  if (m_pWorldBaker && m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->UpdateBakeTarget();
   if (m_WorldInfo.GetThemeName().Compare(m_WorldInfo.GetDefaultThemeName().c_str()) == 0)
     m_WorldInfo.SetThemeName(XString("china"), true);
   RandomGenOutputStep();
@@ -331,7 +330,7 @@ void WS_System::RuntimeUpdate() {
   RandomGenOutputStep();
   const int32_t iGenState = m_RandomGenerator.GetState();
   if ((iGenState == 1 || iGenState == 2) && m_pWorldBaker) {
-    if (m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->Step();
+    if (m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->UpdateBakeTarget();
     if (m_pWorldBaker->HasQueuedWork()) {
       const uint32_t uFlags = 0;
       m_pSceneGraph->UpdateAllRuntime(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
@@ -426,7 +425,11 @@ void WS_System::PreviewStep() {
 }
 
 bool WS_System::Render(bool* pbRendered) {
-  if (!m_bInitialised || !QebGetOpenGLRenderManager()) return true;
+  if (!m_bInitialised) return true;
+  // A bake draws one division a frame into memory: it goes on where
+  // nothing else is drawn.
+  if (m_pWorldBaker && m_pWorldBaker->HasQueuedWork()) m_pWorldBaker->RenderStep();
+  if (!QebGetOpenGLRenderManager()) return true;
   switch (m_eRunMode) {
     case WS_MODE_EDITOR:
       return RenderEditor(pbRendered);
@@ -443,13 +446,11 @@ bool WS_System::Render(bool* pbRendered) {
 
 bool WS_System::RenderRuntime(bool* pbRendered) {
   if (pbRendered) *pbRendered = true;
-  if (m_pWorldBaker && m_pWorldBaker->HasQueuedWork()) m_pWorldBaker->RenderStep();
   PreviewStep();
   return true;
 }
 
 bool WS_System::RenderEditor(bool* pbRendered) {
-  if (m_pWorldBaker && m_pWorldBaker->HasQueuedWork()) m_pWorldBaker->RenderStep();
   if (m_pSilhouetteRenderer) m_pSilhouetteRenderer->Update();
   PreviewStep();
   const bool bDrawn = m_pSceneGraph->Render();

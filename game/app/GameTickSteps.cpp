@@ -86,7 +86,7 @@ NetGame::BakeState QueryWorldBaker() {
   if (pWorld == nullptr) return NetGame::kBake_NoWorld;
   const WS_Baker* pBaker = pWorld->GetBaker();
   if (pBaker == nullptr) return NetGame::kBake_NoBaker;
-  return pBaker->GetBakeState() == WS_Baker::kBakeFinished ? NetGame::kBake_Finished : NetGame::kBake_Running;
+  return pBaker->IsBakeInProgress() ? NetGame::kBake_Running : NetGame::kBake_Finished;
 }
 
 void InstallNetworkHooks(LogLine pfnLog) {

@@ -2,6 +2,8 @@
 // (chunk 2) read and locked, then its world (chunks 3, 1, 4, 5, 6) read from
 // the same file in the render pass, and the match asked for; each failure
 // stops the load where it happened and goes back to the front end.
+#include <json/json.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +16,13 @@
 #include "common/ui/cVI2_2DTex.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_BakedStream.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldInfo.h"
 #include "game/app/BakedFile.h"
@@ -476,3 +484,98 @@ TEST_F(UICBLoadingScreenTest, ThePrimaryGamerIsMarkedLoadingWhileTheSceneIsUp) {
 }
 
 }  // namespace
+
+namespace {
+// A 40 x 20 opaque picture for every texture of the bake.
+bool LoadingTestPicture(const WSRM_Texture& /*texture*/, WS_BakeTarget::Picture& rPicture) {
+  rPicture = WS_BakeTarget::Picture{40, 20, std::vector<uint8_t>(40 * 20 * 4, 255)};
+  return true;
+}
+}  // namespace
+
+TEST_F(UICBLoadingScreenTest, AWorldFileIsBakedWhileTheSceneIsUpAndTheMatchIsAskedForWhenTheBakeEnds) {
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, "/base", false, false));
+  WS_BakeTarget::SetPictureReader(&LoadingTestPicture);
+  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  // The level's world object: one middle texture and one trigger.
+  WS_System* pWorld = WS_System::GetInstance();
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  auto* pLand = static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));
+  pLand->SetResID(texture);
+  pLand->SetPosition2D(100.0f, -50.0f);
+  ASSERT_NE(level.CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true), nullptr);
+  auto pDocument = std::make_unique<Json::Value>();
+  ASSERT_TRUE(pWorld->SerialiserOut((*pDocument)["World"]));
+  level.RemoveAll();
+  GameOptions::SetBool("AutoBakeWorld", true);
+  gUICB_LoadingScreen_DATA.m_pWorldDocument = std::move(pDocument);
+
+  // Until the baker's target is set up the step waits (and says so).
+  EXPECT_TRUE(UICB_Scene_LoadingScreen::BakeWorldFromDocument());
+  EXPECT_FALSE(gUICB_LoadingScreen_DATA.m_bLevelLoadStarted);
+  for (int i = 0; i < 3; ++i) pWorld->Update(1.0f / 60.0f);
+  ASSERT_TRUE(pWorld->GetBaker()->IsReady());
+  ASSERT_TRUE(UICB_Scene_LoadingScreen::BakeWorldFromDocument());
+  EXPECT_TRUE(pWorld->GetBaker()->IsBakeInProgress());
+  EXPECT_FALSE(Requested(kGameState_InMatch));
+  int iFrames = 0;
+  for (; iFrames < 30 && pWorld->GetBaker()->IsBakeInProgress(); ++iFrames) {
+    pWorld->Update(1.0f / 60.0f);
+    pWorld->Render(nullptr);
+  }
+  EXPECT_EQ(iFrames, 13);
+  EXPECT_TRUE(Requested(kGameState_InMatch));
+  EXPECT_EQ(pWorld->GetCollisionManager().GetSolidPixelCount(), 40u * 20u);
+  EXPECT_TRUE(pWorld->GetCollisionManager().IsPixelSolid(100, -50));
+  // The runtime graph was built from the level, and the document let go.
+  EXPECT_EQ(pWorld->GetRunTimeSceneGraph()->GetTriggerNodes().GetCount(), 1u);
+  EXPECT_EQ(gUICB_LoadingScreen_DATA.m_pWorldDocument, nullptr);
+  WS_BakeTarget::SetPictureReader(nullptr);
+  WSRM_System::DestroyInstance();
+}
+
+TEST_F(UICBLoadingScreenTest, AWorldThatDoesNotReadOrDoesNotBakeStopsTheLoadWithoutAMatch) {
+  UICallback_Loading(1);  // the scene is up: its abort plays on Fade_Poly
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, "/base", false, false));
+  WS_BakeTarget::SetPictureReader(&LoadingTestPicture);
+  WS_System* pWorld = WS_System::GetInstance();
+  for (int i = 0; i < 3; ++i) pWorld->Update(1.0f / 60.0f);
+  ASSERT_TRUE(pWorld->GetBaker()->IsReady());
+  // Documents whose "World" cannot be read: none, not an object, no scene
+  // graph in it.
+  for (const char* pszDocument : {R"({"MatchSpec": ""})", R"({"World": 5})", R"({"World": {"system": {}}})"}) {
+    SCOPED_TRACE(pszDocument);
+    UICB_Scene_LoadingScreen::Reset();
+    GameState::GetInstance()->RequestState(kGameState_InMatch);
+    auto pDocument = std::make_unique<Json::Value>();
+    ASSERT_TRUE(Json::Reader().parse(pszDocument, *pDocument));
+    gUICB_LoadingScreen_DATA.m_pWorldDocument = std::move(pDocument);
+    EXPECT_FALSE(UICB_Scene_LoadingScreen::BakeWorldFromDocument());
+    EXPECT_TRUE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
+    EXPECT_TRUE(Requested(kGameState_FrontEnd));
+    EXPECT_FALSE(pWorld->GetBaker()->IsBakeInProgress());
+  }
+  // A world whose bake goes bad (a texture on no tier) ends the load when
+  // the bake ends, and no match is asked for.
+  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  auto* pLand = static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));
+  pLand->SetResID(texture);
+  pLand->SetTier(0);
+  auto pDocument = std::make_unique<Json::Value>();
+  ASSERT_TRUE(pWorld->SerialiserOut((*pDocument)["World"]));
+  level.RemoveAll();
+  UICB_Scene_LoadingScreen::Reset();
+  GameState::GetInstance()->RequestState(kGameState_FrontEnd);
+  gUICB_LoadingScreen_DATA.m_pWorldDocument = std::move(pDocument);
+  ASSERT_TRUE(UICB_Scene_LoadingScreen::BakeWorldFromDocument());
+  EXPECT_FALSE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
+  for (int i = 0; i < 30 && pWorld->GetBaker()->IsBakeInProgress(); ++i) pWorld->Render(nullptr);
+  EXPECT_FALSE(pWorld->GetBaker()->IsBakeInProgress());
+  EXPECT_TRUE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
+  EXPECT_FALSE(Requested(kGameState_InMatch));
+  WS_BakeTarget::SetPictureReader(nullptr);
+  WSRM_System::DestroyInstance();
+}

@@ -1,0 +1,75 @@
+// The bake of a level in memory (60 textures over the three tiers): its
+// thirteen frames, each timed, with the longest frame as a counter (the
+// application keeps drawing, one division a frame). Measured; no target is
+// set for it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_BakeTarget.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_SGNodeTexture.h"
+#include "common/worldsystem/WS_System.h"
+
+namespace {
+
+// Every texture's picture: 512 x 256, opaque but for a transparent margin.
+bool BakeBenchPicture(const WSRM_Texture& /*texture*/, WS_BakeTarget::Picture& rPicture) {
+  rPicture.uWidth = 512;
+  rPicture.uHeight = 256;
+  rPicture.pixels.assign(512u * 256u * 4u, 200);
+  for (uint32_t y = 0; y < 256; ++y)
+    for (uint32_t x = 0; x < 512; ++x)
+      if (x < 16 || x >= 496 || y < 16) rPicture.pixels[(y * 512 + x) * 4 + 3] = 0;
+  return true;
+}
+
+// A level of 60 textures over the three tiers, spread over the world.
+void BakeBenchLevel() {
+  WS_System* pWorld = WS_System::GetInstance();
+  pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  pResources->Initialise(2, "/base", false, false);
+  WS_BakeTarget::SetPictureReader(&BakeBenchPicture);
+  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  for (int i = 0; i < 60; ++i) {
+    auto* pNode = static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));
+    pNode->SetResID(texture);
+    pNode->SetTier(1 + i % 3);
+    pNode->SetPosition2D(static_cast<float>(-3800 + (i * 613) % 7600), static_cast<float>(-1800 + (i * 211) % 3000));
+    pNode->SetAngle(static_cast<float>((i * 37) % 360));
+  }
+  const uint32_t uFlags = 0;
+  level.UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+  for (int i = 0; i < 3; ++i) pWorld->GetBaker()->UpdateBakeTarget();
+}
+
+void BakeBenchTearDown() {
+  WS_BakeTarget::SetPictureReader(nullptr);
+  WS_System::DestroyInstance();
+  WSRM_System::DestroyInstance();
+}
+
+void BM_BakeLevelInMemory(benchmark::State& state) {
+  BakeBenchLevel();
+  WS_Baker& baker = *WS_System::GetInstance()->GetBaker();
+  double fLongest = 0.0;
+  for (auto _ : state) {
+    baker.BeginBake(nullptr, nullptr, nullptr);
+    while (baker.HasQueuedWork()) {
+      const auto start = std::chrono::steady_clock::now();
+      baker.RenderStep();
+      fLongest = std::max(fLongest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  state.counters["longest_frame_ms"] = fLongest;
+  BakeBenchTearDown();
+}
+BENCHMARK(BM_BakeLevelInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "common/worldsystem/WS_BakeTarget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
+
+namespace WS_BakeTargetImpl {
+uint8_t ToByte(float f) {
+  const float c = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+  return static_cast<uint8_t>(std::lround(c * 255.0f));
+}
+// a x b / 255, rounded.
+inline uint32_t Mul255(uint32_t a, uint32_t b) { return (a * b + 127u) / 255u; }
+}  // namespace WS_BakeTargetImpl
+
+void WS_BakeTarget::Clear() {
+  if (!m_pPixels) m_pPixels = std::make_unique<uint8_t[]>(kBytes);
+  std::memset(m_pPixels.get(), 0, kBytes);
+  m_Queue.clear();
+}
+
+const WS_BakeTarget::Picture* WS_BakeTarget::GetPicture(const WSRM_Texture& texture) {
+  auto it = m_Pictures.find(texture.GetID());
+  if (it != m_Pictures.end()) return it->second.get();
+  auto pPicture = std::make_unique<Picture>();
+  const bool bRead = s_pfnReader && s_pfnReader(texture, *pPicture) && pPicture->uWidth > 0 &&
+                     pPicture->uHeight > 0 &&
+                     pPicture->pixels.size() == static_cast<size_t>(pPicture->uWidth) * pPicture->uHeight * 4;
+  if (!bRead) {
+    WSRM_InternalWarn("WS_BakeTarget::GetPicture --> Cannot read the picture of [%s]",
+                      texture.GetFileName().c_str());
+    pPicture.reset();
+  }
+  return m_Pictures.emplace(texture.GetID(), std::move(pPicture)).first->second.get();
+}
+
+void WS_BakeTarget::Queue(const Picture& picture, const XMatrix4f& m, const WS_Rect& bounds,
+                          const WS_Colour& colour, Mode eMode, int32_t iPriority, float fSortKey) {
+  using WS_BakeTargetImpl::ToByte;
+  Draw draw{&picture,
+            {m.m11, m.m12, m.m21, m.m22, m.m41, m.m42},
+            bounds.Left,
+            bounds.Top,
+            bounds.Right,
+            bounds.Bottom,
+            {ToByte(colour.r), ToByte(colour.g), ToByte(colour.b), ToByte(colour.a)},
+            eMode,
+            iPriority,
+            fSortKey,
+            static_cast<uint32_t>(m_Queue.size())};
+  m_Queue.push_back(draw);
+}
+
+void WS_BakeTarget::Flush() {
+  if (!m_pPixels) Clear();
+  std::stable_sort(m_Queue.begin(), m_Queue.end(), [](const Draw& a, const Draw& b) {
+    if (a.iPriority != b.iPriority) return a.iPriority < b.iPriority;
+    return a.fSortKey < b.fSortKey;
+  });
+  for (const Draw& draw : m_Queue) Rasterise(draw);
+  m_Queue.clear();
+}
+
+void WS_BakeTarget::Rasterise(const Draw& d) {
+  using WS_BakeTargetImpl::Mul255;
+  const float fWidth = d.fRight - d.fLeft, fHeight = d.fTop - d.fBottom;
+  const float a = d.afMatrix[0], b = d.afMatrix[1], c = d.afMatrix[2], e = d.afMatrix[3];
+  const float fDet = a * e - b * c;
+  if (!(fWidth > 0.0f) || !(fHeight > 0.0f) || !(std::fabs(fDet) > 1e-12f)) return;
+  // The placed corners' box in target pixels.
+  float fMinX = 1e30f, fMaxX = -1e30f, fMinY = 1e30f, fMaxY = -1e30f;
+  const float afCorners[4][2] = {
+      {d.fLeft, d.fTop}, {d.fRight, d.fTop}, {d.fRight, d.fBottom}, {d.fLeft, d.fBottom}};
+  for (const auto& p : afCorners) {
+    const float x = a * p[0] + c * p[1] + d.afMatrix[4], y = b * p[0] + e * p[1] + d.afMatrix[5];
+    fMinX = std::min(fMinX, x);
+    fMaxX = std::max(fMaxX, x);
+    fMinY = std::min(fMinY, y);
+    fMaxY = std::max(fMaxY, y);
+  }
+  if (!std::isfinite(fMinX) || !std::isfinite(fMaxX) || !std::isfinite(fMinY) || !std::isfinite(fMaxY)) return;
+  const int32_t iCol0 = std::max(0, static_cast<int32_t>(std::floor(std::max(fMinX + 4096.0f, -1.0f))));
+  const int32_t iCol1 = std::min(kWidth - 1, static_cast<int32_t>(std::min(fMaxX + 4096.0f, 8193.0f)));
+  const int32_t iRow0 = std::max(0, static_cast<int32_t>(std::floor(std::max(fMinY + 2048.0f, -1.0f))));
+  const int32_t iRow1 = std::min(kHeight - 1, static_cast<int32_t>(std::min(fMaxY + 2048.0f, 4097.0f)));
+  const Picture& pic = *d.pPicture;
+  const float fInvA = e / fDet, fInvB = -b / fDet, fInvC = -c / fDet, fInvE = a / fDet;
+  for (int32_t iRow = iRow0; iRow <= iRow1; ++iRow) {
+    const float y = static_cast<float>(iRow - 2048) + 0.5f - d.afMatrix[5];
+    uint8_t* pRow = m_pPixels.get() + static_cast<size_t>(iRow) * kWidth * 4;
+    for (int32_t iCol = iCol0; iCol <= iCol1; ++iCol) {
+      const float x = static_cast<float>(iCol - 4096) + 0.5f - d.afMatrix[4];
+      const float lx = fInvA * x + fInvC * y, ly = fInvB * x + fInvE * y;
+      const float u = (lx - d.fLeft) / fWidth, v = (d.fTop - ly) / fHeight;
+      if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f)) continue;
+      const uint32_t uTexX = std::min(pic.uWidth - 1, static_cast<uint32_t>(u * static_cast<float>(pic.uWidth)));
+      const uint32_t uTexY = std::min(pic.uHeight - 1, static_cast<uint32_t>(v * static_cast<float>(pic.uHeight)));
+      const uint8_t* pTexel = &pic.pixels[(static_cast<size_t>(uTexY) * pic.uWidth + uTexX) * 4];
+      uint8_t* pOut = pRow + static_cast<size_t>(iCol) * 4;
+      if (pTexel[3] == 0) continue;
+      if (d.eMode == kMode_Flat) {
+        for (int k = 0; k < 4; ++k) pOut[k] = std::max(pOut[k], d.auColour[k]);
+        continue;
+      }
+      const uint32_t uAlpha = Mul255(pTexel[3], d.auColour[3]);
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t uSrc = Mul255(pTexel[k], d.auColour[k]);
+        pOut[k] = static_cast<uint8_t>(Mul255(uSrc, uAlpha) + Mul255(pOut[k], 255u - uAlpha));
+      }
+      pOut[3] = static_cast<uint8_t>(uAlpha + Mul255(pOut[3], 255u - uAlpha));
+    }
+  }
+}

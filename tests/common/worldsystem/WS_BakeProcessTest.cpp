@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_BuildingManager.h"
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "tests/common/worldsystem/WS_BakeTestSupport.h"
+#include "tests/common/worldsystem/WS_BakedTestSupport.h"
+
+namespace {
+
+constexpr uint8_t kOpaque[4] = {200, 120, 40, 255};
+
+struct BakeRun {
+  std::vector<std::pair<float, bool>> divisions;  // fraction, state pass done
+  uint32_t uPings = 0;                            // the state pass's (0, true, false)
+  std::vector<bool> finished;
+  uint32_t uFrames = 0;
+};
+
+class WSBakeProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pLevel = std::make_unique<baketest::Level>();
+    m_Land = m_pLevel->AddTexture("land.png", baketest::MakePicture(40, 20, kOpaque));
+    // The right half is transparent: only the left 10 columns are land.
+    m_Half = m_pLevel->AddTexture("half.png", baketest::MakePicture(20, 20, kOpaque, 10));
+  }
+  void TearDown() override { m_pLevel.reset(); }
+  WS_Baker& Baker() { return *m_pLevel->m_pWorld->GetBaker(); }
+  void ReadyTarget() {
+    for (int i = 0; i < 3; ++i) Baker().UpdateBakeTarget();
+  }
+  // Runs a bake to its end, a frame at a time (at most 30).
+  BakeRun Bake(IXStream* pStream = nullptr) {
+    BakeRun run;
+    m_pLevel->Update();
+    EXPECT_TRUE(Baker().BeginBake(
+        pStream,
+        [&run](float fFraction, bool /*bGood*/, bool bStateDone) {
+          if (fFraction == 0.0f && !bStateDone)
+            ++run.uPings;
+          else
+            run.divisions.emplace_back(fFraction, bStateDone);
+        },
+        [&run](bool bGood) { run.finished.push_back(bGood); }));
+    while (Baker().HasQueuedWork() && run.uFrames < 30) {
+      Baker().RenderStep();
+      ++run.uFrames;
+    }
+    return run;
+  }
+  uint8_t Cell(int32_t x, int32_t y) { return Baker().GetStates().Cell(x + 4096, y + 2048); }
+
+  std::unique_ptr<baketest::Level> m_pLevel;
+  XID m_Land, m_Half;
+};
+
+TEST_F(WSBakeProcessTest, ABakeBeforeTheTargetIsReadyIsRefusedAndQueuesNothing) {
+  baketest::Level::AddTextureNode(m_pLevel->Graph(), m_Land, 0, 0, WS_TIER_MID);
+  Baker().UpdateBakeTarget();
+  Baker().UpdateBakeTarget();
+  EXPECT_FALSE(Baker().BeginBake(nullptr, nullptr, nullptr));
+  EXPECT_FALSE(Baker().IsBakeInProgress());
+  EXPECT_TRUE(Baker().GetDivisions().empty());
+  Baker().UpdateBakeTarget();
+  EXPECT_TRUE(Baker().IsBakeTargetReady());
+  ASSERT_TRUE(Baker().BeginBake(nullptr, nullptr, nullptr));
+  const std::vector<uint32_t> kinds = {3, 1, 3, 2, 3, 2, 3, 2, 3}, layers = {3, 4, 3, 1, 3, 2, 3, 3, 3};
+  ASSERT_EQ(Baker().GetDivisions().size(), 9u);
+  for (size_t i = 0; i < 9; ++i) {
+    const WS_BakeDivision& d = Baker().GetDivisions()[i];
+    EXPECT_EQ(d.uKind, kinds[i]) << i;
+    EXPECT_EQ(d.uBakedLayer, layers[i]) << i;
+    EXPECT_EQ(d.uWidth, 8192u);
+    EXPECT_EQ(d.uHeight, 4096u);
+  }
+}
+
+TEST_F(WSBakeProcessTest, TheLevelsTexturesBecomeTheLandStateTheBuildingsAndTheLayersInThirteenFrames) {
+  ReadyTarget();
+  WS_SceneGraph& level = m_pLevel->Graph();
+  baketest::Level::AddTextureNode(level, m_Land, -1000.0f, 300.0f, WS_TIER_MID);
+  baketest::Level::AddTextureNode(level, m_Land, 500.0f, -200.0f, WS_TIER_MID, true);
+  baketest::Level::AddTextureNode(level, m_Land, 0.0f, 0.0f, WS_TIER_BG);
+  baketest::Level::AddTextureNode(level, m_Half, 2000.0f, 0.0f, WS_TIER_MID)->SetAngle(90.0f);
+  WS_SGNodePrefabBuilding* pBuilding = m_pLevel->AddBuilding(m_Land, 1500.0f, 100.0f);
+  m_pLevel->m_pWorld->GetWaterGeomManager().SetEnabled(false);  // as between levels
+  const BakeRun run = Bake();
+
+  EXPECT_EQ(run.uFrames, 13u);
+  ASSERT_EQ(run.divisions.size(), 9u);
+  for (size_t i = 0; i < 9; ++i) {
+    EXPECT_FLOAT_EQ(run.divisions[i].first, static_cast<float>(i + 1) / 9.0f);
+    EXPECT_EQ(run.divisions[i].second, i == 1) << i;
+  }
+  // The state pass pings once every 100,001 cells (its counter carries
+  // over from earlier bakes), each layer's conversion every 101 pixel rows
+  // of its eight cells.
+  const uint32_t uStatePings = 8192u * 4096u / 100001u, uLayerPings = 3u * (8u * 2048u / 101u);
+  EXPECT_GE(run.uPings, uStatePings + uLayerPings);
+  EXPECT_LE(run.uPings, uStatePings + 1u + uLayerPings);
+  EXPECT_EQ(run.finished, std::vector<bool>{true});
+  EXPECT_FALSE(Baker().IsBakeInProgress());
+  EXPECT_TRUE(Baker().IsBakedWorldReady());
+  // Baked in memory, the level is played at once: its water shows.
+  EXPECT_TRUE(m_pLevel->m_pWorld->GetWaterGeomManager().IsEnabled());
+
+  // Middle land: the cells whose centres the texture covers.
+  EXPECT_EQ(Cell(-1020, 290), WS_BakingStates::kLandBit);  // first column, bottom row
+  EXPECT_EQ(Cell(-981, 309), WS_BakingStates::kLandBit);   // last column, top row
+  EXPECT_EQ(Cell(-1021, 300), 0);
+  EXPECT_EQ(Cell(-980, 300), 0);
+  EXPECT_EQ(Cell(-1000, 310), 0);
+  EXPECT_EQ(Cell(500, -200), WS_BakingStates::kLandBit | WS_BakingStates::kIndestructibleBit);
+  // Background art is no land.
+  EXPECT_EQ(Cell(0, 0), 0);
+  // Turned a quarter: the opaque left half lies below the centre.
+  EXPECT_EQ(Cell(2000, -5), WS_BakingStates::kLandBit);
+  EXPECT_EQ(Cell(2000, 5), 0);
+  // The building's wall: land with building id 1, its region registered.
+  EXPECT_EQ(Cell(1500, 100), WS_BakingStates::kLandBit | (1u << 3));
+  EXPECT_EQ(Baker().GetBuildingIds(), std::vector<uint8_t>{1});
+  EXPECT_EQ(pBuilding->GetBuildingID(), 1u);
+  const WS_Building* pRecord = m_pLevel->m_pWorld->GetBuildingManager().Get(1);
+  ASSERT_NE(pRecord, nullptr);
+  EXPECT_TRUE(pRecord->m_bAllowVehicleSpawn);
+  const WS_DestructionManager& destruction = m_pLevel->m_pWorld->GetDestructionManager();
+  ASSERT_EQ(destruction.GetBuildingCount(), 1u);
+  EXPECT_EQ(destruction.GetBuilding(0).key, 1u);
+  // The collision manager's land state: every land cell, packed.
+  const WS_CollisionManager& collision = m_pLevel->m_pWorld->GetCollisionManager();
+  EXPECT_EQ(collision.GetSolidPixelCount(), 3u * 40u * 20u + 10u * 20u);
+  EXPECT_TRUE(collision.IsPixelSolid(500, -200));
+  EXPECT_FALSE(collision.IsPixelSolid(0, 0));
+  // The draw flags the bake gave go back to 0.
+  WS_VisitNodesOfType(WS_TYPE_NODE_TEXTURE, &level, [](WS_SGNodeBase* pNode) {
+    EXPECT_EQ(static_cast<WS_SGNodeTexture*>(pNode)->GetDrawFlags(), 0u);
+  });
+  // Each layer was built from its picture.
+  for (uint32_t uLayer = 1; uLayer <= 3; ++uLayer) {
+    EXPECT_TRUE(Baker().GetBakedLayer(uLayer)->GetGrid().isInitialised()) << uLayer;
+    EXPECT_EQ(Baker().GetBakedLayer(uLayer)->GetDivision().uBakedLayer, uLayer);
+  }
+}
+
+TEST_F(WSBakeProcessTest, ABakeToAStreamWritesTheTerrainSectionThatLoadsBackToTheSameLand) {
+  ReadyTarget();
+  WS_SceneGraph& level = m_pLevel->Graph();
+  baketest::Level::AddTextureNode(level, m_Land, -300.0f, -40.0f, WS_TIER_MID);
+  baketest::Level::AddTextureNode(level, m_Land, 0.0f, 0.0f, WS_TIER_FG);
+  m_pLevel->AddBuilding(m_Land, 700.0f, 60.0f, m_Land);
+  bakedtest::Stream out;
+  const BakeRun run = Bake(out.p);
+  ASSERT_EQ(run.finished, std::vector<bool>{true});
+  const std::vector<uint8_t> bytes = out.Bytes();
+  ASSERT_GT(bytes.size(), 8u + 3u * 28u + 5u);
+  EXPECT_EQ(bakedtest::GetU32(bytes, 0), 6u);
+  EXPECT_EQ(bakedtest::GetU32(bytes, 4), 3u);
+  // The first layer record: marker 1, division version 3, 8192 x 4096,
+  // reserved 0, layer 1, kind 2.
+  const std::vector<uint32_t> record = {1, 3, 8192, 4096, 0, 1, 2};
+  for (size_t i = 0; i < record.size(); ++i) EXPECT_EQ(bakedtest::GetU32(bytes, 8 + 4 * i), record[i]) << i;
+  // The building list ends the section: one building, id 1.
+  EXPECT_EQ(bakedtest::GetU32(bytes, bytes.size() - 5), 1u);
+  EXPECT_EQ(bytes.back(), 1u);
+  // With a stream only the file is written: the layers stay empty.
+  EXPECT_FALSE(Baker().GetBakedLayer(2)->GetGrid().isInitialised());
+
+  const std::vector<uint8_t> baked(Baker().GetStates().GetData(),
+                                   Baker().GetStates().GetData() + WS_BakingStates::kWidth * WS_BakingStates::kHeight);
+  bakedtest::Stream in(bytes);
+  ASSERT_TRUE(m_pLevel->m_pWorld->SerialiseInBakedWorld(in.p));
+  EXPECT_EQ(std::memcmp(baked.data(), Baker().GetStates().GetData(), baked.size()), 0);
+  EXPECT_EQ(Cell(-300, -40), WS_BakingStates::kLandBit);
+  EXPECT_EQ(Cell(700, 60), WS_BakingStates::kLandBit | (1u << 3));
+  EXPECT_EQ(m_pLevel->m_pWorld->GetDestructionManager().GetBuildingCount(), 1u);
+}
+
+TEST_F(WSBakeProcessTest, ALevelWithoutBuildingsWritesACountOfZeroAndRegistersNone) {
+  ReadyTarget();
+  baketest::Level::AddTextureNode(m_pLevel->Graph(), m_Land, 0.0f, 0.0f, WS_TIER_MID);
+  bakedtest::Stream out;
+  ASSERT_EQ(Bake(out.p).finished, std::vector<bool>{true});
+  const std::vector<uint8_t> bytes = out.Bytes();
+  EXPECT_EQ(bakedtest::GetU32(bytes, bytes.size() - 4), 0u);
+  EXPECT_EQ(m_pLevel->m_pWorld->GetDestructionManager().GetBuildingCount(), 0u);
+}
+
+TEST_F(WSBakeProcessTest, ATextureOutsideTheThreeTiersSpoilsTheBakeWhichStillEnds) {
+  for (const int32_t iTier : {0, 4}) {
+    SCOPED_TRACE(iTier);
+    TearDown();
+    SetUp();
+    ReadyTarget();
+    baketest::Level::AddTextureNode(m_pLevel->Graph(), m_Land, 0.0f, 0.0f, WS_TIER_MID);
+    baketest::Level::AddTextureNode(m_pLevel->Graph(), m_Land, 100.0f, 0.0f, iTier);
+    QebAssertCapture asserts;
+    const BakeRun run = Bake();
+    EXPECT_EQ(run.finished, std::vector<bool>{false});
+    EXPECT_EQ(run.uFrames, 13u);
+    EXPECT_FALSE(Baker().IsBakeInProgress());
+    EXPECT_TRUE(asserts.HasExpression("m_bStatusGood"));
+    // The good texture is land all the same.
+    EXPECT_EQ(Cell(0, 0), WS_BakingStates::kLandBit);
+  }
+}
+
+}  // namespace
