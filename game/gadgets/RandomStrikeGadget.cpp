@@ -177,6 +177,7 @@ void RandomStrikeGadget::ClearFakeMeshes(bool bSuspend) {
 
 void RandomStrikeGadget::PreRestoreSnapshot() {
   BaseGadget::PreRestoreSnapshot();
+  m_uFirstReadyHint = 0;
   if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame()) return;
   for (BaseMesh* pMesh : m_apFakeMeshes) StrikeSupport::HideAndReset(pMesh);
 }
@@ -184,11 +185,16 @@ void RandomStrikeGadget::PreRestoreSnapshot() {
 // ---- random stock ----
 
 float RandomStrikeGadget::RandomFloat() {
-  for (RandLatch& r : m_StrikeLd.m_Randoms) {
+  // The first ready number in order; the numbers are spent from the front,
+  // so the search goes on from where the last one was found.
+  for (uint32_t i = m_uFirstReadyHint; i < kNumRandoms; ++i) {
+    RandLatch& r = m_StrikeLd.m_Randoms[i];
     if (r.m_Ready == 0) continue;
     r.m_Ready = 0;
+    m_uFirstReadyHint = i + 1;
     return r.m_Value;
   }
+  m_uFirstReadyHint = kNumRandoms;
   Report(__LINE__, "No numbers left!!!");
   return 0.0f;
 }
@@ -199,6 +205,7 @@ uint32_t RandomStrikeGadget::RandomIndex(uint32_t n) {
 }
 
 void RandomStrikeGadget::RefillRandoms(bool bAll) {
+  m_uFirstReadyHint = 0;
   for (RandLatch& r : m_StrikeLd.m_Randoms) {
     if (r.m_Ready != 0) {
       if (bAll) continue;
@@ -609,6 +616,7 @@ uint32_t RandomStrikeGadget::RestoreData(const uint8_t* pIn) {
   // Both blocks are checked before either is used: a bad one refuses both.
   if (!IsValidChain(pIn)) return GetDataSize();
   FlowData::Restore(this, "RandomStrikeGadget", &m_StrikeLd, pIn, kOwnDataSize);
+  m_uFirstReadyHint = 0;
   return kOwnDataSize + BaseGadget::RestoreData(pIn + kOwnDataSize);
 }
 

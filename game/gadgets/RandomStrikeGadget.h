@@ -127,4 +127,9 @@ class RandomStrikeGadget : public BaseGadget {
   BaseSound* m_pRumbleSound = nullptr;
   std::string m_strRumbleSound, m_strSteamEffect, m_strFakeExplosion, m_strFakeMesh;
   bool m_bLinkRegistered = false;
+  // Where the search for the next ready number starts: every number before
+  // it is known to be spent. Not logical data: anything that can make a
+  // number ready again (a refill, a restore) sets it back to 0, so the draws
+  // are those of a search from the first number.
+  uint32_t m_uFirstReadyHint = 0;
 };

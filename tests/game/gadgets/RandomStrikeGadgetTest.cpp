@@ -237,3 +237,32 @@ TEST_F(RandomStrikeGadgetTest, TheStrikeHoldsACameraActivityAndTheCameraViewWhil
 }
 
 }  // namespace
+
+// Numbers are drawn from the front of the stock and the search for the next
+// one goes on from the last one found: a strike restored mid-way must draw
+// and launch exactly as it did the first time.
+TEST_F(RandomStrikeGadgetTest, AStrikeRestoredMidWayDrawsAndLaunchesAsTheFirstTime) {
+  Start(RandomStrikeKeys(40, 20, 40));
+  Tick();
+  Fire();
+  for (int i = 0; i < 45; ++i) Tick();
+  auto StrikeBytes = [this] {
+    std::vector<uint8_t> v(sizeof(RandomStrikeGadget::RandomStrikeData));
+    std::memcpy(v.data(), &m_pGadget->GetStrikeData(), v.size());
+    return v;
+  };
+  std::vector<uint8_t> saved(m_pGadget->GetDataSize());
+  m_pGadget->SaveData(saved.data());
+  const int32_t iSavedTick = m_iTick;
+  const std::vector<uint8_t> atSave = StrikeBytes();
+  for (int i = 0; i < 200; ++i) Tick();
+  const std::vector<uint8_t> first = StrikeBytes();
+  ASSERT_NE(first, atSave) << "nothing happened after the snapshot: the case shows nothing";
+
+  m_pGadget->RestoreData(saved.data());
+  m_iTick = iSavedTick;
+  EXPECT_EQ(StrikeBytes(), atSave);
+  for (int i = 0; i < 200; ++i) Tick();
+  EXPECT_EQ(StrikeBytes(), first);
+  EXPECT_FALSE(m_Asserts.HasExpression("No numbers left"));
+}
