@@ -821,6 +821,106 @@ HRESULT XOpenGLRenderManager::DrawLayerPrimitives(ScenePass* pPass, SceneLayer* 
   return 0;
 }
 
+HRESULT XOpenGLRenderManager::RenderPassNow(const char* pszPass) {
+  const HeldLock lock(m_pRenderLock.get());
+  // Inside the frame's walk the pass would land between another pass's
+  // layers: refused.
+  if (m_pCurrentPass != nullptr) return E_FAIL;
+  SceneScript* pScript = m_pSceneScript;
+  if (!pScript || !pszPass || !m_pContext || !m_pDrawAction || !m_pCullSort) return E_FAIL;
+  uint32_t uPassIndex = 0;
+  ScenePass* pPass = nullptr;
+  for (; uPassIndex < pScript->GetNumPasses(); ++uPassIndex) {
+    ScenePass* pCandidate = pScript->GetPass(uPassIndex);
+    if (pCandidate && std::strcmp(pCandidate->GetName(), pszPass) == 0) {
+      pPass = pCandidate;
+      break;
+    }
+  }
+  if (!pPass) return E_FAIL;
+  const QebRenderGateScope gate;
+  if (m_bRenderingDisabled || !gate.IsEntered()) return S_FALSE;
+  if (FAILED(m_pContext->Begin())) return S_FALSE;
+  int32_t aViewport[4] = {0, 0, 0, 0}, aScissor[4] = {0, 0, 0, 0};
+  m_pContext->GetViewport(&aViewport[0], &aViewport[1], &aViewport[2], &aViewport[3]);
+  m_pContext->GetScissor(&aScissor[0], &aScissor[1], &aScissor[2], &aScissor[3]);
+  // What is bound now counts as the window's buffer, so that going back to
+  // the window below binds it again.
+  m_pContext->BeginFrame();
+  CullPassLayers(uPassIndex);
+  DrawPassNow(pPass, uPassIndex);
+  m_pContext->SetRenderTarget(nullptr);
+  m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
+  m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
+  m_pContext->End();
+  return 0;
+}
+
+void XOpenGLRenderManager::CullPassLayers(uint32_t uPassIndex) {
+  SceneScript* pScript = m_pSceneScript;
+  XCullSortAction* pCull = m_pCullSort;
+  ScenePass* pPass = pScript->GetPass(uPassIndex);
+  // The bins hold only this pass's layers; the next frame starts its own.
+  pCull->SetTime(m_fTime);
+  pCull->BeginFrame();
+  pCull->SetFrame(m_uFrames);
+  for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k) {
+    SceneLayer* pLayer = pScript->GetPassLayer(uPassIndex, k);
+    if (!pLayer) continue;
+    const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+    if (2 * i + 1 >= pCull->GetBinCount()) continue;
+    int32_t iOpaque = 0, iTransparent = 0;
+    pLayer->GetSortOrders(&iOpaque, &iTransparent);
+    pCull->SetBinSortMode(2 * i, static_cast<uint32_t>(iOpaque));
+    pCull->SetBinSortMode(2 * i + 1, static_cast<uint32_t>(iTransparent));
+    if (XInteriorNode* pRoot = pLayer->GetRootNode()) {
+      pCull->SetGeomClassBin(0, 2 * i);
+      pCull->SetGeomClassBin(1, iOpaque == 3 && iTransparent == 3 ? 2 * i : 2 * i + 1);
+      pCull->SetLayerName(pLayer->GetName());
+      pCull->Apply(pRoot);
+    }
+  }
+  m_pDrawAction->SetLightRecords(pCull->GetLights());
+}
+
+void XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
+  XCullSortAction* pCull = m_pCullSort;
+  m_pCurrentPass = pPass;
+  m_pContext->SetCompositable(pPass->IsCompositable() ? 1 : 0);
+  if (!pPass->GetRenderCanvas() && pPass->GetCanvas() >= 0) CreatePassTargets(pPass);
+  m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+  pCull->ClearBinFlags();
+  auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
+  if (FAILED(m_pContext->SetRenderTarget(pCanvas))) {
+    m_pCurrentPass = nullptr;
+    return;
+  }
+  float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pPass->GetViewport(aViewport);
+  const auto x = static_cast<int32_t>(aViewport[0]), y = static_cast<int32_t>(aViewport[1]);
+  const auto w = static_cast<int32_t>(aViewport[2]), h = static_cast<int32_t>(aViewport[3]);
+  m_pContext->SetViewport(x, y, w, h);
+  m_pContext->SetScissor(x, y, w, h);
+  const uint32_t uClear = (pPass->ClearsColour() ? XOglContext::kClearColour : 0u) |
+                          (pPass->ClearsDepth() ? XOglContext::kClearDepth : 0u);
+  if (uClear) {
+    m_pContext->SetClearColour(pPass->GetClearColour());
+    m_pContext->Clear(uClear);
+  }
+  const uint32_t uPassCode = pPass->GetCode();
+  m_pDrawAction->SetLayer(&uPassCode);
+  m_pDrawAction->SetShadowCompare(pPass->IsShadowCaster());
+  ++m_uPassesDrawnNow;
+  int32_t iMarker = 0;
+  uint32_t uPassFlags = 0;
+  for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k)
+    if (SceneLayer* pLayer = m_pSceneScript->GetPassLayer(uPassIndex, k))
+      DrawLayerPass(pPass, pLayer, uPassCode, &iMarker, &uPassFlags);
+  DrawCulled();
+  m_pContext->EndPass();
+  m_pCurrentPass = nullptr;
+}
+
 HRESULT XOpenGLRenderManager::Flush() {
   if (XGLWindows* gl = XGLWindows::PeekInstance(); gl && gl->IsInitialised()) {
     gl->Finish();

@@ -923,3 +923,131 @@ TEST(XOpenGLRenderManagerTest, APassesTargetsAreMadeOnceAndEachNewCanvasIsAnnoun
   pDisplays->Destroy(uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
+
+namespace {
+// What a layer callback got back when it asked for a pass to be drawn now
+// from inside the frame.
+HRESULT g_NestedResult = S_OK;
+XOpenGLRenderManager* g_pNestedManager = nullptr;
+void DrawTickPassFromTheFrame(SceneCallRecord*, const char*, void*) {
+  g_NestedResult = g_pNestedManager ? g_pNestedManager->RenderPassNow("Tick") : E_POINTER;
+}
+}  // namespace
+
+TEST(XOpenGLRenderManagerTest, APassDrawnNowDrawsOnlyItsOwnLayersIntoItsTargetAndPutsTheWindowBack) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  // Without a script there is nothing to draw.
+  EXPECT_EQ(pRm->RenderPassNow("Tick"), E_FAIL);
+
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->RegisterFunction(&RecordCall, "Record"), 0);
+  ASSERT_EQ(pScript->RegisterFunction(&DrawTickPassFromTheFrame, "Nested"), 0);
+  ASSERT_EQ(pScript->Parse("Define Surface 'T' Format 'RGB8' Width 16 Height 8\n"
+                           "Define Canvas 'K' Colour 'T' Depth None\n"
+                           "Define Pass 'Frame' Using Canvas None Transparent\n"
+                           "{\n 'Seen'\n}\n"
+                           "Define Pass 'Tick' Using Canvas 'K' Transparent Disabled Clear Colour(0,0,0,0)\n"
+                           "{\n 'Land'\n 'Calls' Call Function 'Record'('tick')\n}\n"
+                           "Define Pass 'Asks' Using Canvas None Transparent Disabled\n"
+                           "{\n 'Caller' Call Function 'Nested'('')\n}\n"),
+            0);
+  ScenePass* pTick = pScript->FindPass("Tick");
+  ASSERT_NE(pTick, nullptr);
+  ASSERT_FALSE(pTick->IsEnabled());
+  ASSERT_TRUE(pTick->ClearsColour());
+  pTick->SetViewport(2.0f, 1.0f, 8.0f, 4.0f);
+  pRm->SetSceneScript(pScript);
+  std::vector<XContainer*> made;
+  auto put = [&](const char* pszLayer, bool bTransparent) {
+    XPsShape* pShape = MakeQuadShape(made);
+    if (bTransparent) pShape->m_Flags = 2;
+    SceneLayer* pLayer = pScript->FindLayer(pszLayer);
+    ASSERT_NE(pLayer, nullptr);
+    XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pShape));
+  };
+  put("Frame:Seen", true);
+  put("Tick:Land", true);
+  put("Tick:Land", false);  // not in a transparent pass
+
+  // The frame leaves the disabled pass alone.
+  g_Calls.clear();
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pRm->GetLastFramePasses(), std::vector<std::string>{"Frame"});
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+  EXPECT_TRUE(g_Calls.empty());
+  const uint32_t uFrames = pRm->GetFrameCount();
+  const float fTime = pRm->GetTime();
+  int32_t aBefore[4] = {};
+  pRm->GetContext()->GetViewport(&aBefore[0], &aBefore[1], &aBefore[2], &aBefore[3]);
+
+  // Drawn now: its own transparent quad only, into its canvas, cleared, in
+  // its viewport, with its layers' callbacks; then the window's buffer and
+  // viewport are bound again. The pass stays disabled and the frame's
+  // records are untouched.
+  d.ClearCalls();
+  EXPECT_EQ(pRm->RenderPassNow("Tick"), 0);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+  EXPECT_EQ(d.Count("glClear(16384)"), 1u);
+  EXPECT_EQ(d.Count("glViewport(2,1,8,4)"), 1u);
+  EXPECT_EQ(d.Count("glScissor(2,1,8,4)"), 1u);
+  EXPECT_EQ(g_Calls, std::vector<std::string>{"tick"});
+  ASSERT_NE(pTick->GetRenderCanvas(), nullptr);
+  const auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pTick->GetRenderCanvas()));
+  ASSERT_NE(pCanvas->m_FrameBuffer, 0u);
+  const std::string strCanvas = "glBindFramebuffer(36160," + std::to_string(pCanvas->m_FrameBuffer) + ")";
+  const auto itCanvas = std::find(d.calls.begin(), d.calls.end(), strCanvas);
+  const auto itDraw = std::find(d.calls.begin(), d.calls.end(), "glDrawArrays(7,0,4)");
+  const auto itWindow = std::find(itDraw, d.calls.end(), "glBindFramebuffer(36160,0)");
+  EXPECT_LT(itCanvas, itDraw);
+  EXPECT_NE(itWindow, d.calls.end());
+  int32_t aAfter[4] = {};
+  pRm->GetContext()->GetViewport(&aAfter[0], &aAfter[1], &aAfter[2], &aAfter[3]);
+  EXPECT_TRUE(std::equal(aBefore, aBefore + 4, aAfter));
+  EXPECT_EQ(pRm->GetContext()->GetCanvasBound(), XOglContext::kBoundWindow);
+  EXPECT_FALSE(pTick->IsEnabled());
+  EXPECT_EQ(pRm->GetCurrentPass(), nullptr);
+  EXPECT_EQ(pRm->GetFrameCount(), uFrames);
+  EXPECT_FLOAT_EQ(pRm->GetTime(), fTime);
+  EXPECT_EQ(pRm->GetLastFramePasses(), std::vector<std::string>{"Frame"});
+  EXPECT_EQ(pRm->GetPassesDrawnNow(), 1u);
+  // The next frame draws as before: the pass's culling left nothing behind.
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+
+  // Refused: an unknown pass, no name, and from inside the frame's walk.
+  EXPECT_EQ(pRm->RenderPassNow("Nowhere"), E_FAIL);
+  EXPECT_EQ(pRm->RenderPassNow(nullptr), E_FAIL);
+  pScript->FindPass("Asks")->SetEnabled(true);
+  g_pNestedManager = pRm.Get();
+  g_NestedResult = S_OK;
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  g_pNestedManager = nullptr;
+  EXPECT_EQ(g_NestedResult, E_FAIL);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+  EXPECT_EQ(pRm->GetPassesDrawnNow(), 1u);
+  // With rendering off, or the render gate closed, nothing is drawn.
+  pRm->SetRenderingDisabled(true);
+  d.ClearCalls();
+  EXPECT_EQ(pRm->RenderPassNow("Tick"), S_FALSE);
+  pRm->SetRenderingDisabled(false);
+  QebRenderGate::Close();
+  EXPECT_EQ(pRm->RenderPassNow("Tick"), S_FALSE);
+  QebRenderGate::Open();
+  EXPECT_EQ(d.Count("glDrawArrays("), 0u);
+  EXPECT_EQ(pRm->GetPassesDrawnNow(), 1u);
+
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  for (XContainer* p : made) p->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
