@@ -644,21 +644,10 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
       QebAssertFailed(__FILE__, __LINE__, "The layer's gone missing!");
       continue;
     }
-    if (!forThisDisplay(pLayer->GetPass())) continue;
+    if (!forThisDisplay(pLayer->GetPass()) || !CullLayer(pLayer)) continue;
     const auto i = static_cast<uint32_t>(pLayer->GetIndex());
-    if (2 * i + 1 >= pCull->GetBinCount()) continue;
-    int32_t iOpaque = 0, iTransparent = 0;
-    pLayer->GetSortOrders(&iOpaque, &iTransparent);
-    pCull->SetBinSortMode(2 * i, static_cast<uint32_t>(iOpaque));
-    pCull->SetBinSortMode(2 * i + 1, static_cast<uint32_t>(iTransparent));
     uLowest = std::min(uLowest, i);
     uHighest = std::max(uHighest, i);
-    if (XInteriorNode* pRoot = pLayer->GetRootNode()) {
-      pCull->SetGeomClassBin(0, 2 * i);
-      pCull->SetGeomClassBin(1, iOpaque == 3 && iTransparent == 3 ? 2 * i : 2 * i + 1);
-      pCull->SetLayerName(pLayer->GetName());
-      pCull->Apply(pRoot);
-    }
   }
   m_pDrawAction->SetLightRecords(pCull->GetLights());
   m_pContext->BeginFrame();
@@ -687,18 +676,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     if ((pPass->GetRenderCanvas() || m_pContext->GetCanvasBound() != XOglContext::kBoundWindow) &&
         FAILED(m_pContext->SetRenderTarget(pPass->GetRenderCanvas() ? pCanvas : nullptr)))
       continue;
-    float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    pPass->GetViewport(aViewport);
-    const auto x = static_cast<int32_t>(aViewport[0]), y = static_cast<int32_t>(aViewport[1]);
-    const auto w = static_cast<int32_t>(aViewport[2]), h = static_cast<int32_t>(aViewport[3]);
-    m_pContext->SetViewport(x, y, w, h);
-    m_pContext->SetScissor(x, y, w, h);
-    const uint32_t uClear = (pPass->ClearsColour() ? XOglContext::kClearColour : 0u) |
-                            (pPass->ClearsDepth() ? XOglContext::kClearDepth : 0u);
-    if (uClear) {
-      m_pContext->SetClearColour(pPass->GetClearColour());
-      if (FAILED(m_pContext->Clear(uClear))) continue;
-    }
+    if (FAILED(SetPassViewportAndClear(pPass))) continue;
     const uint32_t uPassCode = pPass->GetCode();
     m_pDrawAction->SetLayer(&uPassCode);
     m_pDrawAction->SetShadowCompare(pPass->IsShadowCaster());
@@ -864,23 +842,40 @@ void XOpenGLRenderManager::CullPassLayers(uint32_t uPassIndex) {
   pCull->SetTime(m_fTime);
   pCull->BeginFrame();
   pCull->SetFrame(m_uFrames);
-  for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k) {
-    SceneLayer* pLayer = pScript->GetPassLayer(uPassIndex, k);
-    if (!pLayer) continue;
-    const auto i = static_cast<uint32_t>(pLayer->GetIndex());
-    if (2 * i + 1 >= pCull->GetBinCount()) continue;
-    int32_t iOpaque = 0, iTransparent = 0;
-    pLayer->GetSortOrders(&iOpaque, &iTransparent);
-    pCull->SetBinSortMode(2 * i, static_cast<uint32_t>(iOpaque));
-    pCull->SetBinSortMode(2 * i + 1, static_cast<uint32_t>(iTransparent));
-    if (XInteriorNode* pRoot = pLayer->GetRootNode()) {
-      pCull->SetGeomClassBin(0, 2 * i);
-      pCull->SetGeomClassBin(1, iOpaque == 3 && iTransparent == 3 ? 2 * i : 2 * i + 1);
-      pCull->SetLayerName(pLayer->GetName());
-      pCull->Apply(pRoot);
-    }
-  }
+  for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k)
+    if (SceneLayer* pLayer = pScript->GetPassLayer(uPassIndex, k)) CullLayer(pLayer);
   m_pDrawAction->SetLightRecords(pCull->GetLights());
+}
+
+bool XOpenGLRenderManager::CullLayer(SceneLayer* pLayer) {
+  XCullSortAction* pCull = m_pCullSort;
+  const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+  if (2 * i + 1 >= pCull->GetBinCount()) return false;
+  int32_t iOpaque = 0, iTransparent = 0;
+  pLayer->GetSortOrders(&iOpaque, &iTransparent);
+  pCull->SetBinSortMode(2 * i, static_cast<uint32_t>(iOpaque));
+  pCull->SetBinSortMode(2 * i + 1, static_cast<uint32_t>(iTransparent));
+  if (XInteriorNode* pRoot = pLayer->GetRootNode()) {
+    pCull->SetGeomClassBin(0, 2 * i);
+    pCull->SetGeomClassBin(1, iOpaque == 3 && iTransparent == 3 ? 2 * i : 2 * i + 1);
+    pCull->SetLayerName(pLayer->GetName());
+    pCull->Apply(pRoot);
+  }
+  return true;
+}
+
+HRESULT XOpenGLRenderManager::SetPassViewportAndClear(ScenePass* pPass) {
+  float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pPass->GetViewport(aViewport);
+  const auto x = static_cast<int32_t>(aViewport[0]), y = static_cast<int32_t>(aViewport[1]);
+  const auto w = static_cast<int32_t>(aViewport[2]), h = static_cast<int32_t>(aViewport[3]);
+  m_pContext->SetViewport(x, y, w, h);
+  m_pContext->SetScissor(x, y, w, h);
+  const uint32_t uClear = (pPass->ClearsColour() ? XOglContext::kClearColour : 0u) |
+                          (pPass->ClearsDepth() ? XOglContext::kClearDepth : 0u);
+  if (!uClear) return 0;
+  m_pContext->SetClearColour(pPass->GetClearColour());
+  return m_pContext->Clear(uClear);
 }
 
 void XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
@@ -895,18 +890,7 @@ void XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
     m_pCurrentPass = nullptr;
     return;
   }
-  float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  pPass->GetViewport(aViewport);
-  const auto x = static_cast<int32_t>(aViewport[0]), y = static_cast<int32_t>(aViewport[1]);
-  const auto w = static_cast<int32_t>(aViewport[2]), h = static_cast<int32_t>(aViewport[3]);
-  m_pContext->SetViewport(x, y, w, h);
-  m_pContext->SetScissor(x, y, w, h);
-  const uint32_t uClear = (pPass->ClearsColour() ? XOglContext::kClearColour : 0u) |
-                          (pPass->ClearsDepth() ? XOglContext::kClearDepth : 0u);
-  if (uClear) {
-    m_pContext->SetClearColour(pPass->GetClearColour());
-    m_pContext->Clear(uClear);
-  }
+  SetPassViewportAndClear(pPass);
   const uint32_t uPassCode = pPass->GetCode();
   m_pDrawAction->SetLayer(&uPassCode);
   m_pDrawAction->SetShadowCompare(pPass->IsShadowCaster());

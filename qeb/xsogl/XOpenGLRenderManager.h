@@ -450,6 +450,11 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // the pass drawn into its target.
   void CullPassLayers(uint32_t uPassIndex);
   void DrawPassNow(ScenePass* pPass, uint32_t uPassIndex);
+  // Shared with the frame: a layer's sort modes set and its root culled
+  // into its two bins (false, nothing done, for a layer past the bins);
+  // a pass's viewport and scissor set and its clears made.
+  bool CullLayer(SceneLayer* pLayer);
+  HRESULT SetPassViewportAndClear(ScenePass* pPass);
   uint32_t m_uPassesDrawnNow = 0;
   IXCamera* FindCamera(const char* pszPass, const char* pszLayer) const;
   XCullSortAction* m_pCullSort = nullptr;  // counted
