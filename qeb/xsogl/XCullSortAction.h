@@ -8,6 +8,10 @@
 // as a flat display list of projection, view and world-matrix entries and
 // shapes, each state entry only when it changes.
 //
+// Skins bring their skeletons' bones up to date as they are met and skinned
+// shapes their palettes, once per frame stamp; active particle effects are
+// placed and updated, and their particle shapes filed after the walk.
+//
 // Lights: every enabled XPsLight met files a light record (the light and
 // its world matrix) into the frame's light list, which the owner hands to
 // the draw action; a light scope hung under a group is in force for the
