@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,11 +35,19 @@ constexpr const char* kRock = "land 740 -100 860 -60 1 0\n";
 constexpr float kMechX = 640.0f;
 constexpr float kStandY = -50.0f;
 
-[[noreturn]] void RunWithAMechBetweenGaps() {
+// The run on a copy whose island is cut (and the rock removed), whose CPU
+// characters think 14 s about their moves, and whose first match the edit
+// changed (it answers false when the text is not as expected): keeps the
+// marked lines in pszOut ("NOT-REBAKED" first when a step failed).
+[[noreturn]] void RunWithAMechBetweenGaps(const char* pszScratch, const char* pszSeconds, const char* pszOut,
+                                          const char* pszCutIsland,
+                                          const std::function<bool(std::string&)>& editMatch,
+                                          bool bSlamFirst = false) {
   bool bPrepared = false;
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
-      "firstmatch_mech_glide_data", "300", nullptr, strLog, [&bPrepared](const std::filesystem::path& root) {
+      pszScratch, pszSeconds, nullptr, strLog,
+      [&bPrepared, &editMatch, pszCutIsland, bSlamFirst](const std::filesystem::path& root) {
         const std::filesystem::path world = root / "Missions" / "FirstWorld.txt";
         std::ifstream in(world);
         std::stringstream text;
@@ -47,7 +56,7 @@ constexpr float kStandY = -50.0f;
         std::string strWorld = text.str();
         const size_t uAt = strWorld.find(kWholeIsland);
         if (uAt == std::string::npos) return;
-        strWorld.replace(uAt, std::string(kWholeIsland).size(), kCutIsland);
+        strWorld.replace(uAt, std::string(kWholeIsland).size(), pszCutIsland);
         const size_t uRock = strWorld.find(kRock);
         if (uRock == std::string::npos) return;
         strWorld.erase(uRock, std::string(kRock).size());
@@ -70,24 +79,45 @@ constexpr float kStandY = -50.0f;
         }
         if (uKeys == 0) return;
         std::ofstream(character) << strCharacter;
-        // The second team's first creature stands at the mech: its
-        // searches board it.
-        bPrepared = shelltest::EditFirstMatchAndRebake(root, [](std::string& s) {
-          const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
-          return uSecondTeam != std::string::npos &&
-                 shelltest::StandACreatureByAMech(s, uSecondTeam, kMechX, kMechX, kStandY, true);
-        });
+        if (bSlamFirst) {
+          // The computer teams try the mech's slam before any other
+          // equipment (the shipped weights never try it).
+          const std::filesystem::path weights = root / "Scripts" / "AI" / "WeaponPriorityWeights.txt";
+          std::ifstream win(weights);
+          std::stringstream wtext;
+          wtext << win.rdbuf();
+          win.close();
+          std::string strWeights = wtext.str();
+          const std::string strOff = "MechSlamWeight = 0.0;";
+          const size_t uOff = strWeights.find(strOff);
+          if (uOff == std::string::npos) return;
+          strWeights.replace(uOff, strOff.size(), "MechSlamWeight = -1.0;");
+          std::ofstream(weights) << strWeights;
+        }
+        bPrepared = shelltest::EditFirstMatchAndRebake(root, editMatch);
       });
   shelltest::KeepMarkedLinesAndExit(strLog,
                                     {"VehicleMan: a Mech is set up", "Zarn: creature", "AINodeMan: the search glides",
-                                     "AIProcessor: computer creature", "BaseRoundLogic: round over"},
-                                    kMechGlideLines, bPrepared ? nullptr : "NOT-REBAKED", "MECH-GLIDE-RUN",
-                                    iExit);
+                                     "AIProcessor: computer creature", "AIProcessor: the chosen",
+                                     "AIProcessor: the best good", "AIProcessor: none of", "AIProcessor:   its node",
+                                     "BaseGadget: creature", "VehicleMan: the Mech",
+                                     "BaseRoundLogic: round over"},
+                                    pszOut, bPrepared ? nullptr : "NOT-REBAKED", "MECH-GLIDE-RUN", iExit);
+}
+
+// The second team's first creature stands at the mech, which the match
+// starts it inside: its searches drive and glide the mech.
+bool SeatTheSecondTeamsFirstCreatureInAMechAt(std::string& s, float fMechX) {
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  return uSecondTeam != std::string::npos &&
+         shelltest::StandACreatureByAMech(s, uSecondTeam, fMechX, fMechX, kStandY, true);
 }
 
 TEST(QtShellFirstMatchMechGlideTest, AComputerCreatureInAMechPlansAGlideAcrossTheSea) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunWithAMechBetweenGaps(), ::testing::ExitedWithCode(0), "MECH-GLIDE-RUN-OK");
+  EXPECT_EXIT(RunWithAMechBetweenGaps("firstmatch_mech_glide_data", "300", kMechGlideLines, kCutIsland,
+                                      [](std::string& s) { return SeatTheSecondTeamsFirstCreatureInAMechAt(s, kMechX); }),
+              ::testing::ExitedWithCode(0), "MECH-GLIDE-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kMechGlideLines);
   unsigned uMechs = 0, uSearched = 0, uTakeOffs = 0, uGlided = 0, uMoves = 0;
   bool bStartedInside = false;
@@ -135,6 +165,100 @@ TEST(QtShellFirstMatchMechGlideTest, AComputerCreatureInAMechPlansAGlideAcrossTh
   // A glide the computer takes is flown: every take-off is in its vehicle
   // (checked above) and ends in a glide of some time.
   EXPECT_EQ(uGlided, uTakeOffs) << "a planned glide was taken off on but never glided";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kSlamGlideLines = "firstmatch_mech_slam_glide.txt";
+// The island cut as before on the west; on the east a gap of 160 that the
+// mech's plain jump from 40 short of its rim does not cross (it crosses
+// 110).
+constexpr const char* kCutIslandNarrowEast =
+    "land 200 -300 400 -100 0 0\nland 620 -300 700 -100 0 0\nland 860 -300 1400 -100 0 0\n";
+constexpr float kEastShore = 860.0f;
+constexpr float kMechNearTheRimX = 660.0f;
+
+// Every creature of the first team stands on the island's east piece; the
+// second team's others on the west piece; both teams hold only blows of
+// the hand and the bat, which do not reach over the sea.
+bool PutTheEnemyAcrossTheEastGap(std::string& s) {
+  if (!SeatTheSecondTeamsFirstCreatureInAMechAt(s, kMechNearTheRimX)) return false;
+  size_t uAt = s.find("[0] = MatchTeam\n");
+  for (const float x : {920.0f, 980.0f, 1040.0f, 1100.0f}) {
+    uAt = uAt == std::string::npos ? uAt : shelltest::PlaceCreatureAt(s, uAt, x, kStandY);
+    if (uAt == std::string::npos) return false;
+  }
+  // The second team's first creature was placed at the mech; its next
+  // three go west.
+  uAt = s.find("SpawnInVehicle", s.find("[1] = MatchTeam\n"));
+  for (const float x : {260.0f, 310.0f, 360.0f}) {
+    uAt = uAt == std::string::npos ? uAt : shelltest::PlaceCreatureAt(s, uAt, x, kStandY);
+    if (uAt == std::string::npos) return false;
+  }
+  if (s.find("Value = \"Bazooka\";") == std::string::npos || s.find("Value = \"Grenade\";") == std::string::npos)
+    return false;
+  shelltest::ReplaceTheTeamsEquipment(s, "Bazooka", {"FirePunch", "FirePunch"});
+  shelltest::ReplaceTheTeamsEquipment(s, "Grenade", {"BaseballBat", "BaseballBat"});
+  return true;
+}
+
+// With every enemy across a gap that only the mech's glide crosses and no
+// weapon that reaches over the sea, the computer's one blow that hurts an
+// enemy is the mech's slam at the end of a glide: it chooses that shot,
+// takes off on the glide in its mech, glides and comes down across the
+// sea.
+TEST(QtShellFirstMatchMechGlideTest, WithTheEnemyAcrossTheSeaTheComputerGlidesTheMechOverToSlam) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunWithAMechBetweenGaps("firstmatch_mech_slam_glide_data", "200", kSlamGlideLines,
+                                      kCutIslandNarrowEast, PutTheEnemyAcrossTheEastGap, true),
+              ::testing::ExitedWithCode(0), "MECH-GLIDE-RUN-OK");
+  const std::vector<std::string> lines = shelltest::ReadLines(kSlamGlideLines);
+  std::string strChoice, strTakeOff, strGlided, strDown;
+  for (const std::string& strLine : lines) {
+    EXPECT_NE(strLine, "NOT-REBAKED");
+    char szEquip[64] = {};
+    int iNode = 0, iKind = 0, iGlide = 0;
+    if (strChoice.empty() &&
+        std::sscanf(strLine.c_str(), "AIProcessor: the chosen %63s shot from node %d (kind %d, over the glide to node %d)",
+                    szEquip, &iNode, &iKind, &iGlide) == 4)
+      strChoice = strLine;
+    else if (strTakeOff.empty() && strLine.rfind("AIProcessor: computer creature takes off on a glide", 0) == 0)
+      strTakeOff = strLine;
+    else if (strGlided.empty() && strLine.rfind("AIProcessor: computer creature glided", 0) == 0)
+      strGlided = strLine;
+    else if (strDown.empty() && strLine.rfind("AIProcessor: computer creature came down from its glide", 0) == 0)
+      strDown = strLine;
+  }
+  std::string strAll;
+  for (const std::string& strLine : lines) strAll += strLine + "\n";
+  ASSERT_FALSE(strChoice.empty()) << "the computer never chose a shot over a glide:\n" << strAll;
+  EXPECT_NE(strChoice.find("the chosen MechSlam shot"), std::string::npos) << strChoice;
+  ASSERT_FALSE(strTakeOff.empty()) << strAll;
+  float x = 0.0f, y = 0.0f, fHeld = 0.0f, fPlanned = 0.0f;
+  int iTo = 0, iGlideTo = 0;
+  ASSERT_EQ(std::sscanf(strTakeOff.c_str(), "AIProcessor: computer creature takes off on a glide to node %d at (%f, %f)",
+                        &iTo, &x, &y),
+            3)
+      << strTakeOff;
+  EXPECT_NE(strTakeOff.find(" in its vehicle"), std::string::npos) << strTakeOff;
+  EXPECT_GT(x, kEastShore) << "the glide was not planned across the sea: " << strTakeOff;
+  ASSERT_FALSE(strGlided.empty()) << strAll;
+  ASSERT_EQ(std::sscanf(strGlided.c_str(),
+                        "AIProcessor: computer creature glided %f s of the planned %f s towards node %d", &fHeld,
+                        &fPlanned, &iGlideTo),
+            3)
+      << strGlided;
+  EXPECT_EQ(iGlideTo, iTo) << strGlided;
+  EXPECT_GT(fHeld, 0.0f) << strGlided;
+  ASSERT_FALSE(strDown.empty()) << strAll;
+  ASSERT_EQ(std::sscanf(strDown.c_str(), "AIProcessor: computer creature came down from its glide at (%f, %f)", &x, &y),
+            2)
+      << strDown;
+  // On the east piece's land (its top is at -100), not in the sea.
+  EXPECT_GT(x, kEastShore) << strDown;
+  EXPECT_GT(y, -140.0f) << strDown;
 }
 
 }  // namespace
