@@ -220,7 +220,7 @@ bool PutTheEnemyAcrossTheEastGap(std::string& s) {
 // Any glide it takes off on is flown in its vehicle.
 TEST(QtShellFirstMatchMechGlideTest, WithTheEnemyAcrossTheSeaTheComputerTakesItsMechOverToSlam) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunWithAMechBetweenGaps("firstmatch_mech_slam_glide_data", "200", kSlamGlideLines,
+  EXPECT_EXIT(RunWithAMechBetweenGaps("firstmatch_mech_slam_glide_data", "100", kSlamGlideLines,
                                       kCutIslandNarrowEast, PutTheEnemyAcrossTheEastGap, true),
               ::testing::ExitedWithCode(0), "MECH-GLIDE-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kSlamGlideLines);
