@@ -31,6 +31,7 @@ class IXCamera;
 class ScenePass;
 class SceneLayer;
 class XOglContext;
+struct XOglTextEntry;
 class XGraphicalResourceManager;
 class XRenderCanvas;
 class XOglDebugText;
@@ -390,6 +391,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XZBufferWriteEnable* m_pQuadDepthWrite = nullptr;  // counted
   std::unique_ptr<XOglDebugText> m_pTextOverlay;
   std::unique_ptr<XTextStream> m_pTextWriter;
+  std::vector<XOglTextEntry> m_TextEntries;  // the context's texts of the frame, reused
   std::unique_ptr<XTMutex> m_pRenderLock;
   std::unique_ptr<XTMutex> m_pUpdateLock;
   XPrimitiveSystem m_PrimitiveSystem;
