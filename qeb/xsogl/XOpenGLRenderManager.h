@@ -6,9 +6,10 @@
 // makes its target current, sets its viewport and scissor, clears, and draws
 // the flagged bins of its layers, their primitives and their callbacks.
 // Scene roots given through AddSceneRoot are drawn whole after the passes,
-// into the window. It also keeps the display mode, the render event
-// handlers, the layer cameras and value pairs, the scene commands and
-// shader defines of its context.
+// into the window. The cameras the passes and layers are seen through are
+// the script's own (its passes' and layers' attachments). It also keeps the
+// display mode, the render event handlers, the scene commands and shader
+// defines of its context.
 #pragma once
 
 #include <cstdint>
