@@ -7,6 +7,7 @@
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
@@ -138,7 +139,8 @@ bool cVI2_2DSystem::SetupSceneScript(const char* const* ppPassNames, uint32_t uC
     QEB_ASSERT(pLayerName != NULL && pLayerName[0] != 0);
     if (!pLayerName || !pLayerName[0]) continue;
     const HRESULT hr = pRenderManager->SetLayerCamera(pLayerName, static_cast<IXUnknown*>(static_cast<IXCamera*>(m_pCamera)));
-    const int32_t iLayer = SUCCEEDED(hr) ? pRenderManager->FindLayerIndex(pLayerName) : -1;
+    SceneScript* pScript = pRenderManager->GetSceneScript();
+    const int32_t iLayer = SUCCEEDED(hr) && pScript ? pScript->GetLayerIndex(pLayerName) : -1;
     QEB_ASSERT(iLayer >= 0 && "pLayer != NULL");
     const DisplaySettings* pSettings = pRenderManager->GetDisplaySettings();
     const float fW = static_cast<float>(pSettings->iWidth);

@@ -1,8 +1,15 @@
 #include "game/render/OglGameRenderEventHandler.h"
 
+#include <string>
+#include <vector>
+
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/render/SceneScriptMan.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XTextureStage.h"
@@ -58,11 +65,62 @@ HRESULT OglGameRenderEventHandler::Register() {
 
 HRESULT OglGameRenderEventHandler::Shutdown() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  return pRenderManager ? pRenderManager->RemoveRenderEventHandler(this) : E_FAIL;
+  // Without a render manager there is nothing to leave: 0.
+  return pRenderManager ? pRenderManager->RemoveRenderEventHandler(this) : 0;
 }
+
+namespace {
+
+// The cameras of a script's passes and layers, by name, each held while
+// the script is loaded again.
+struct BoundCamera {
+  std::string strName;
+  bool bPass = false;
+  QebPtr<IXUnknown> pCamera;
+};
+
+std::vector<BoundCamera> CollectBoundCameras(const SceneScript* pScript) {
+  std::vector<BoundCamera> bound;
+  if (pScript == nullptr) return bound;
+  for (uint32_t p = 0; p < pScript->GetNumPasses(); ++p)
+    if (const ScenePass* pPass = pScript->GetPass(p); pPass && pPass->GetAttachment())
+      bound.push_back(BoundCamera{pPass->GetName(), true, QebPtr<IXUnknown>(pPass->GetAttachment())});
+  for (uint32_t i = 0; i < pScript->GetNumLayers(); ++i)
+    if (const SceneLayer* pLayer = pScript->GetLayer(i); pLayer && pLayer->GetAttachment())
+      bound.push_back(BoundCamera{pLayer->GetName(), false, QebPtr<IXUnknown>(pLayer->GetAttachment())});
+  return bound;
+}
+
+// Gives each pass and layer of the new script that has no camera the one
+// its namesake had; the game's own set-ups have bound theirs already.
+uint32_t RebindCameras(SceneScript* pScript, const std::vector<BoundCamera>& bound) {
+  uint32_t uRebound = 0;
+  if (pScript == nullptr) return 0;
+  for (const BoundCamera& b : bound) {
+    if (b.bPass) {
+      ScenePass* pPass = pScript->FindPass(b.strName.c_str());
+      if (pPass && !pPass->GetAttachment()) {
+        pPass->SetAttachment(b.pCamera.Get());
+        ++uRebound;
+      }
+    } else {
+      SceneLayer* pLayer = pScript->FindLayer(b.strName.c_str());
+      if (pLayer && !pLayer->GetAttachment()) {
+        pLayer->SetAttachment(b.pCamera.Get());
+        ++uRebound;
+      }
+    }
+  }
+  return uRebound;
+}
+
+}  // namespace
 
 HRESULT OglGameRenderEventHandler::OnDisplayReset() {
   ++m_uResets;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  const std::vector<BoundCamera> bound =
+      CollectBoundCameras(pRenderManager ? pRenderManager->GetSceneScript() : nullptr);
   // The world system redraws its view after a display change.
   WS_System::GetInstance()->SetViewDirty(true);
   // 1. The scene script again, with the layers' contents carried over.
@@ -71,7 +129,10 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset() {
     pScenes->Load();
   }
   GameApp* pApp = GameApp::GetInstance();
-  if (!pApp) return 0;
+  if (!pApp) {
+    RebindCameras(pRenderManager ? pRenderManager->GetSceneScript() : nullptr, bound);
+    return 0;
+  }
   // 2-4. The cameras for the display's size; the main camera keeps where
   //      it was and what it looked at.
   bool bCamera = false;
@@ -91,9 +152,10 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset() {
   }
   // 5. The front end's cameras and GUI areas for the new display.
   if (m_pfnFrontEndCameras != nullptr) m_pfnFrontEndCameras();
+  // The cameras bound once, at their owners' start, go on.
+  m_uCamerasRebound = RebindCameras(pRenderManager ? pRenderManager->GetSceneScript() : nullptr, bound);
   // The new context: proxy textures uploaded again, the held surfaces
   // given to it (replacing any of the same name).
-  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   if (XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr) {
     pContext->InvalidateProxyTextures();
     for (XTextureMap* pSurface : m_apHeld)

@@ -43,7 +43,10 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   // Reloads the scene script (keeping the layers' contents) and sets the
   // cameras up again, the main camera keeping its position and target, then
   // runs the front end's camera set-up; the new context re-uploads its proxy
-  // textures and gets the held surfaces.
+  // textures and gets the held surfaces. The cameras of the old script's
+  // passes and layers that none of these set-ups bound again (those the 2-D
+  // UI, the shell and the world's services bind once, at their start) go
+  // on in the new script's passes and layers of the same names.
   HRESULT OnDisplayReset() override;
 
   // The front end's camera set-up for the new display (the game
@@ -60,15 +63,19 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
 
   // Adds the handler to the current render manager.
   HRESULT Register();
-  // Takes the handler off the render manager; E_FAIL without one.
+  // Takes the handler off the render manager: its answer (0, or 1 when the
+  // handler was not registered); 0 without a render manager.
   HRESULT Shutdown();
   uint32_t GetResetCount() const { return m_uResets; }
+  // Cameras the last reset carried over from the old script.
+  uint32_t GetCamerasRebound() const { return m_uCamerasRebound; }
 
  private:
   void DropHeldSurfaces();
 
   uint32_t m_uRefs = 0;
   uint32_t m_uResets = 0;
+  uint32_t m_uCamerasRebound = 0;
   FrontEndCameraSetUp m_pfnFrontEndCameras = nullptr;
   XTextureMap* m_apHeld[kKeptSurfaceCount] = {};  // counted
 };

@@ -16,7 +16,6 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xsogl/XGLWindows.h"
-#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 static const QebClassInfo s_SceneScriptManInfo = {
@@ -140,8 +139,8 @@ HRESULT SceneScriptMan::Load() {
     QebAssertFailed("SceneScriptMan", __LINE__, "Scene script error - see log for details");
   }
   // Installed as parsed, even after an error: the layers read so far draw.
+  // The render manager hands it on to the graphical resource manager.
   if (pRenderManager) pRenderManager->SetSceneScript(pScript);
-  if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) pGrm->SetSceneScript(pScript);
   // What the previous script's layers held goes into the layers of the same
   // place in this one.
   SceneScript* pInstalled = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;

@@ -26,6 +26,8 @@
 #include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XGatherSceneAction.h"
+#include "qeb/xs/XScene.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XTextureStage.h"
@@ -78,9 +80,12 @@ XOpenGLRenderManager::~XOpenGLRenderManager() {
   ReleaseDisplayObjects();
   for (XContainer* p : m_SceneRoots) p->Release();
   m_SceneRoots.clear();
-  ClearLayers();
   SetSceneScript(nullptr);
   SetCullSortAction(nullptr);
+  if (m_pGatherAction) m_pGatherAction->Release();
+  m_pGatherAction = nullptr;
+  if (m_pScene) m_pScene->Release();
+  m_pScene = nullptr;
   std::vector<IXRenderEventHandler*> handlers;
   handlers.swap(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->Release();
@@ -337,7 +342,6 @@ HRESULT XOpenGLRenderManager::Shutdown() {
   ReleaseDisplayObjects();
   for (XContainer* p : m_SceneRoots) p->Release();
   m_SceneRoots.clear();
-  ClearLayers();
   m_PrimitiveSystem.Reset();
   m_ShaderDefines.clear();
   m_ContextCommands.clear();
@@ -467,27 +471,12 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   return 0;
 }
 
-IXCamera* XOpenGLRenderManager::FindCamera(const char* pszPass, const char* pszLayer) const {
-  IXUnknown* pFound = nullptr;
-  if (pszPass && pszLayer) {
-    // "pass:layer", matched in place: the frame asks for every layer.
-    const size_t uPass = std::strlen(pszPass);
-    for (const auto& layer : m_Layers) {
-      const std::string& s = layer.first;
-      if (s.size() > uPass && s.compare(0, uPass, pszPass) == 0 && s[uPass] == ':' &&
-          s.compare(uPass + 1, std::string::npos, pszLayer) == 0) {
-        pFound = layer.second;
-        break;
-      }
-    }
-  }
-  if (!pFound && pszLayer) pFound = FindLayerCamera(pszLayer);
-  if (!pFound && pszPass && !pszLayer) pFound = FindLayerCamera(pszPass);
-  if (!pFound) return nullptr;
-  // The bind keeps the reference; the interface is asked for to be sure
-  // the object is a camera.
+IXCamera* XOpenGLRenderManager::CameraOf(IXUnknown* pAttachment) {
+  if (!pAttachment) return nullptr;
+  // The attachment keeps the reference; the interface is asked for to be
+  // sure the object is a camera.
   void* pCamera = nullptr;
-  if (FAILED(pFound->QueryInterface(IID_IXCamera, &pCamera)) || !pCamera) return nullptr;
+  if (FAILED(pAttachment->QueryInterface(IID_IXCamera, &pCamera)) || !pCamera) return nullptr;
   static_cast<IXCamera*>(pCamera)->Release();
   return static_cast<IXCamera*>(pCamera);
 }
@@ -694,7 +683,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     m_pContext->SetCompositable(pPass->IsCompositable() ? 1 : 0);
     if (!pPass->GetRenderCanvas() && pPass->GetCanvas() >= 0) CreatePassTargets(pPass);
     if (ScenePass* pSource = pPass->GetShadowSource()) {
-      if (IXCamera* pLight = FindCamera(pSource->GetName(), nullptr)) {
+      if (IXCamera* pLight = CameraOf(pSource->GetAttachment())) {
         m_pDrawAction->SetLightProjection(pLight->GetViewMatrix(), pLight->GetProjectionMatrix(), true);
         bShadow = true;
       }
@@ -784,8 +773,8 @@ void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, u
       m_pDrawAction->SetLayer(&uLayerCode);
       bFlushed = true;
     }
-    IXCamera* pCamera = FindCamera(pPass->GetName(), nullptr);
-    if (!pCamera) pCamera = FindCamera(pPass->GetName(), pLayer->GetName());
+    IXCamera* pCamera = CameraOf(pPass->GetAttachment());
+    if (!pCamera) pCamera = CameraOf(pLayer->GetAttachment());
     pCull->SetBinsCamera(2 * i, 2 * i + 1, pCamera);
     switch (pPass->GetKind()) {
       case ScenePass::kKind_Transparent:
@@ -831,8 +820,8 @@ HRESULT XOpenGLRenderManager::DrawLayerPrimitives(ScenePass* pPass, SceneLayer* 
   QEB_ASSERT(pPass && "pPass != NULL");
   QEB_ASSERT(pLayer && "pLayer != NULL");
   if (!pPass || !pLayer) return 0;
-  IXCamera* pCamera = FindCamera(pPass->GetName(), pLayer->GetName());
-  if (!pCamera) pCamera = FindCamera(pPass->GetName(), nullptr);
+  IXCamera* pCamera = CameraOf(pLayer->GetAttachment());
+  if (!pCamera) pCamera = CameraOf(pPass->GetAttachment());
   XMatrix4f viewProjection;
   if (pCamera) viewProjection.SetProduct(pCamera->GetViewMatrix(), pCamera->GetProjectionMatrix());
   if (!m_pPrimitiveDraw) m_pPrimitiveDraw = new XOglPrimitiveDraw;
@@ -924,7 +913,7 @@ void XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
   m_pCurrentPass = pPass;
   m_pContext->SetCompositable(pPass->IsCompositable() ? 1 : 0);
   if (!pPass->GetRenderCanvas() && pPass->GetCanvas() >= 0) CreatePassTargets(pPass);
-  m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+  m_pDrawAction->SetLightProjection(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
   pCull->ClearBinFlags();
   auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
   if (FAILED(m_pContext->SetRenderTarget(pCanvas))) {
@@ -1019,7 +1008,8 @@ XTextStream* XOpenGLRenderManager::CreateTextOverlay(const char* pszFontImage) {
 
 HRESULT XOpenGLRenderManager::AddRenderEventHandler(IXRenderEventHandler* pHandler) {
   if (!pHandler) return E_POINTER;
-  if (std::find(m_Handlers.begin(), m_Handlers.end(), pHandler) != m_Handlers.end()) return S_FALSE;
+  // A handler registered already stays registered once.
+  if (std::find(m_Handlers.begin(), m_Handlers.end(), pHandler) != m_Handlers.end()) return 0;
   pHandler->AddRef();
   m_Handlers.push_back(pHandler);
   return 0;
@@ -1027,58 +1017,83 @@ HRESULT XOpenGLRenderManager::AddRenderEventHandler(IXRenderEventHandler* pHandl
 
 HRESULT XOpenGLRenderManager::RemoveRenderEventHandler(IXRenderEventHandler* pHandler) {
   auto it = std::find(m_Handlers.begin(), m_Handlers.end(), pHandler);
-  if (it == m_Handlers.end()) return E_FAIL;
+  if (it == m_Handlers.end()) return kHandlerNotFound;
   m_Handlers.erase(it);
   pHandler->Release();
   return 0;
 }
 
-HRESULT XOpenGLRenderManager::SetLayerCamera(const char* pszLayer, IXUnknown* pCamera) {
-  if (!pszLayer || !*pszLayer) return E_INVALIDARG;
-  // "a,b": every name of the list gets the camera.
-  if (const char* pszComma = std::strchr(pszLayer, ',')) {
-    const size_t uLength = static_cast<size_t>(pszComma - pszLayer);
-    HRESULT hr = E_INVALIDARG;
-    if (uLength >= 256)
+namespace {
+constexpr const char* kNoScriptReport = "A scene script must exist for this function to work";
+constexpr const char* kUnknownLayerReport = "The layer could not be found";
+// A name of a comma list is copied into a buffer of this size.
+constexpr size_t kMaxLayerName = 256;
+}  // namespace
+
+bool XOpenGLRenderManager::FindNamed(const char* pszName, ScenePass** ppPass, SceneLayer** ppLayer) const {
+  *ppPass = nullptr;
+  *ppLayer = nullptr;
+  if (!m_pSceneScript || !pszName || !*pszName) return false;
+  // A layer's full name holds its pass's name and a colon: no pass has it.
+  if (!std::strchr(pszName, ':')) *ppPass = m_pSceneScript->FindPass(pszName);
+  if (!*ppPass) *ppLayer = m_pSceneScript->FindLayer(pszName);
+  return *ppPass || *ppLayer;
+}
+
+HRESULT XOpenGLRenderManager::SetLayerCamera(const char* pszNames, IXUnknown* pCamera) {
+  if (!m_pSceneScript) {
+    QebAssertFailed(__FILE__, __LINE__, kNoScriptReport);
+    return E_FAIL;
+  }
+  if (!pszNames) return E_INVALIDARG;
+  // "a,b": every name of the list gets the camera; each is bound alone
+  // from a bounded copy.
+  if (const char* pszComma = std::strchr(pszNames, ',')) {
+    const auto uLength = static_cast<size_t>(pszComma - pszNames);
+    HRESULT hr = E_FAIL;
+    if (uLength >= kMaxLayerName) {
       QebAssertFailed(__FILE__, __LINE__, "Layer name too long");
-    else if (uLength != 0)
-      hr = SetLayerCamera(std::string(pszLayer, uLength).c_str(), pCamera);
+    } else {
+      char szName[kMaxLayerName];
+      std::memcpy(szName, pszNames, uLength);
+      szName[uLength] = '\0';
+      hr = SetLayerCamera(szName, pCamera);
+    }
     const HRESULT hrRest = SetLayerCamera(pszComma + 1, pCamera);
     return FAILED(hr) ? hr : hrRest;
   }
-  if (m_LayerBindLog.size() < 4096) m_LayerBindLog.emplace_back(pszLayer);
-  if (pCamera) pCamera->AddRef();
-  for (auto& layer : m_Layers) {
-    if (layer.first == pszLayer) {
-      if (layer.second) layer.second->Release();
-      layer.second = pCamera;
-      return 0;
-    }
+  ScenePass* pPass = nullptr;
+  SceneLayer* pLayer = nullptr;
+  if (!FindNamed(pszNames, &pPass, &pLayer)) {
+    QebAssertFailed(__FILE__, __LINE__, kUnknownLayerReport);
+    return E_FAIL;
   }
-  m_Layers.emplace_back(pszLayer, pCamera);
+  if (pPass)
+    pPass->SetAttachment(pCamera);
+  else
+    pLayer->SetAttachment(pCamera);
   return 0;
 }
 
-int32_t XOpenGLRenderManager::FindLayerIndex(const char* pszLayer) const {
-  if (!pszLayer) return -1;
-  for (size_t i = 0; i < m_Layers.size(); ++i)
-    if (m_Layers[i].first == pszLayer) return static_cast<int32_t>(i);
-  return -1;
+IXUnknown* XOpenGLRenderManager::GetLayerAttachment(const char* pszName) const {
+  if (!m_pSceneScript) {
+    QebAssertFailed(__FILE__, __LINE__, kNoScriptReport);
+    return nullptr;
+  }
+  ScenePass* pPass = nullptr;
+  SceneLayer* pLayer = nullptr;
+  if (!FindNamed(pszName, &pPass, &pLayer)) {
+    QebAssertFailed(__FILE__, __LINE__, kUnknownLayerReport);
+    return nullptr;
+  }
+  return pPass ? pPass->GetAttachment() : pLayer->GetAttachment();
 }
 
-IXUnknown* XOpenGLRenderManager::FindLayerCamera(const char* pszLayer) const {
-  if (!pszLayer) return nullptr;
-  for (const auto& layer : m_Layers)
-    if (layer.first == pszLayer) return layer.second;
-  return nullptr;
-}
-
-void XOpenGLRenderManager::ClearLayers() {
-  std::vector<std::pair<std::string, IXUnknown*>> layers;
-  layers.swap(m_Layers);
-  for (auto& layer : layers)
-    if (layer.second) layer.second->Release();
-  m_LayerBindLog.clear();
+IXUnknown* XOpenGLRenderManager::FindLayerCamera(const char* pszName) const {
+  ScenePass* pPass = nullptr;
+  SceneLayer* pLayer = nullptr;
+  if (!FindNamed(pszName, &pPass, &pLayer)) return nullptr;
+  return pPass ? pPass->GetAttachment() : pLayer->GetAttachment();
 }
 
 HRESULT XOpenGLRenderManager::SetLayerSort(const char* pszLayer, int32_t iOpaqueSort, int32_t iTransparentSort) {
@@ -1173,13 +1188,41 @@ bool XOpenGLRenderManager::SendContextCommand(uint32_t uCommand, const char* psz
 }
 
 HRESULT XOpenGLRenderManager::SetSceneScript(SceneScript* pScript) {
-  // Counted through the script's own interface: the script's class lives in
-  // the resource layer, above this one.
+  // Counted through the script's own interface.
   IXUnknown* pNew = pScript;
   IXUnknown* pOld = m_pSceneScript;
   if (pNew) pNew->AddRef();
   m_pSceneScript = pScript;
   if (pOld) pOld->Release();
+  // The graphical resource manager resolves its layers in the same script
+  // and carries what its layers held into the new one. It still holds the
+  // old script for that.
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  return pGrm ? pGrm->SetSceneScript(pScript) : 0;
+}
+
+HRESULT XOpenGLRenderManager::RebuildScene() {
+  if (m_pScene) {
+    m_pScene->Clear();
+  } else {
+    m_pScene = new XScene;
+    m_pScene->AddRef();
+  }
+  if (!m_pGatherAction) {
+    IXUnknown* p = XGatherSceneAction::c_class.CreateInstance();
+    if (!p) return E_OUTOFMEMORY;
+    p->AddRef();
+    m_pGatherAction = static_cast<XGatherSceneAction*>(static_cast<IXAction*>(p));
+    m_pGatherAction->SetScene(m_pScene);
+  }
+  // The cameras, lights and proxies of the resource manager's root, then of
+  // every layer's root, in the script's order.
+  if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance)
+    if (XInteriorNode* pRoot = pGrm->GetLightRoot()) m_pGatherAction->Apply(pRoot);
+  if (m_pSceneScript)
+    for (uint32_t i = 0; i < m_pSceneScript->GetNumLayers(); ++i)
+      if (SceneLayer* pLayer = m_pSceneScript->GetLayer(i))
+        if (XInteriorNode* pRoot = pLayer->GetRootNode()) m_pGatherAction->Apply(pRoot);
   return 0;
 }
 

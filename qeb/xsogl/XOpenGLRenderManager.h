@@ -6,9 +6,10 @@
 // makes its target current, sets its viewport and scissor, clears, and draws
 // the flagged bins of its layers, their primitives and their callbacks.
 // Scene roots given through AddSceneRoot are drawn whole after the passes,
-// into the window. It also keeps the display mode, the render event
-// handlers, the layer cameras and value pairs, the scene commands and
-// shader defines of its context.
+// into the window. The cameras the passes and layers are seen through are
+// the script's own (its passes' and layers' attachments). It also keeps the
+// display mode, the render event handlers, the scene commands and shader
+// defines of its context.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ class IXStorage;
 class XImage;
 class XContainer;
 class XCullSortAction;
+class XGatherSceneAction;
+class XScene;
 class IXCamera;
 class ScenePass;
 class SceneLayer;
@@ -185,6 +188,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t GetPassesDrawn() const { return m_uPassesDrawn; }
   const std::vector<std::string>& GetLastFramePasses() const { return m_LastFramePasses; }
 
+  // The handlers hear of display changes, in the order they came; each
+  // is held once (adding it again changes nothing and answers 0). Removing
+  // answers 0, or kHandlerNotFound for a handler that is not registered.
+  static constexpr HRESULT kHandlerNotFound = 1;
   HRESULT AddRenderEventHandler(IXRenderEventHandler* pHandler);
   HRESULT RemoveRenderEventHandler(IXRenderEventHandler* pHandler);
   uint32_t GetRenderEventHandlerCount() const { return static_cast<uint32_t>(m_Handlers.size()); }
@@ -193,26 +200,31 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   void SetWindowHandle(uint64_t uHandle) { m_uWindowHandle = uHandle; }
   uint64_t GetWindowHandle() const { return m_uWindowHandle; }
 
-  // The cameras of the render layers, by "pass:layer" name. This build has
-  // no scene script yet, so every name is a layer; binding a null camera
-  // clears the layer's camera. Each bound camera keeps one reference.
-  HRESULT SetLayerCamera(const char* pszLayer, IXUnknown* pCamera);
+  // Cameras of the scene script's passes and layers. Each name of a comma
+  // list ("Pass_PP_BlurV:Layer_BlurV,Pass_PP_BlurH:Layer_BlurH") is looked
+  // up as a pass first (the pass camera, which the frame prefers to its
+  // layers' own), then as a layer ("pass:layer", or a shared layer's bare
+  // name); the object becomes its attachment (one reference; null clears
+  // it). The binding belongs to the script: a script loaded again starts
+  // without cameras. Without a script, for a name of 256 characters or
+  // more, or for a name the script lacks, this is reported and fails.
+  HRESULT SetLayerCamera(const char* pszNames, IXUnknown* pCamera);
   template <class T>
-  HRESULT SetLayerCamera(const char* pszLayer, T* pCamera) {
-    return SetLayerCamera(pszLayer, static_cast<IXUnknown*>(pCamera));
+  HRESULT SetLayerCamera(const char* pszNames, T* pCamera) {
+    return SetLayerCamera(pszNames, static_cast<IXUnknown*>(pCamera));
   }
-  // The layer's camera, or null. The caller knows the camera's interface.
+  // The camera bound to the pass or layer of that name; null, reported,
+  // without a script or for an unknown name. The caller knows the camera's
+  // interface.
   template <class T = IXUnknown>
-  T* GetLayerCamera(const char* pszLayer) const {
-    return static_cast<T*>(FindLayerCamera(pszLayer));
+  T* GetLayerCamera(const char* pszName) const {
+    return static_cast<T*>(GetLayerAttachment(pszName));
   }
-  IXUnknown* FindLayerCamera(const char* pszLayer) const;
-  // The layer's place in the order layers were first bound, or -1.
-  int32_t FindLayerIndex(const char* pszLayer) const;
-  uint32_t GetLayerCount() const { return static_cast<uint32_t>(m_Layers.size()); }
-  // Every bind in the order it happened (for inspection).
-  const std::vector<std::string>& GetLayerBindLog() const { return m_LayerBindLog; }
-  void ClearLayers();
+  IXUnknown* GetLayerAttachment(const char* pszName) const;
+  // The same lookup without a report: null without a script, for an
+  // unknown name or an unbound one (for callers that let go of their own
+  // camera only where it is still bound).
+  IXUnknown* FindLayerCamera(const char* pszName) const;
 
   // The two sort modes of a scene-script layer, for its opaque and its
   // transparent geometry: bins 2i and 2i + 1 of the layer's index i get
@@ -330,6 +342,24 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // Option bits 0, 1, 2 and 4.
   void SetOptionBit(uint32_t uBit, bool bOn);
   bool GetOptionBit(uint32_t uBit) const { return uBit < 8 && (m_uOptionBits & (1u << uBit)) != 0; }
+  // Options of a layer's two bins (2 x layer and the one after) that the
+  // cull-and-sort action keeps no setting for: accepted, with no effect.
+  HRESULT SetLayerBinOptionA(int32_t iLayer) {
+    (void)iLayer;
+    return 0;
+  }
+  HRESULT SetLayerBinOptionB(int32_t iLayer) {
+    (void)iLayer;
+    return 0;
+  }
+  // Entries kept for hosts written against the whole interface: the text
+  // option is not implemented; the time and window options do nothing.
+  HRESULT ReservedTextOption(uint32_t uA, uint32_t uB, uint32_t uC) {
+    (void)uA, (void)uB, (void)uC;
+    return E_NOTIMPL;
+  }
+  void ReservedTimeOption(uint32_t uA, uint32_t uB) { (void)uA, (void)uB; }
+  HRESULT ReservedWindowOption() { return 0; }
   // Queries of the render context that this back-end answers with 0.
   uint32_t GetContextOptionA() const { return 0; }
   uint32_t GetContextOptionB() const { return 0; }
@@ -382,14 +412,12 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   HRESULT LoadPngImage(XImage* pImage, const void* pData, int32_t iSize);
   // The target's RGBA pixels of the rectangle (0, 0, width, height).
   HRESULT ReadScreenPixels(void* pBuffer, int32_t iWidth, int32_t iHeight);
-  // Rebuilds the gathered scene from the layers' roots. The scene of this
-  // build holds nothing to gather, so it is rebuilt at once; the count of
-  // rebuilds is kept for inspection.
-  HRESULT RebuildScene() {
-    ++m_uSceneRebuilds;
-    return 0;
-  }
-  uint32_t GetSceneRebuildCount() const { return m_uSceneRebuilds; }
+  // Gathers the scene again: the cameras, lights and proxies of the
+  // graphical resource manager's root and of every layer's root, in order,
+  // into the manager's scene (made, with its gather action, on first use).
+  HRESULT RebuildScene();
+  // The gathered scene; null before the first RebuildScene.
+  XScene* GetScene() const { return m_pScene; }
 
  private:
   DisplaySettings m_Settings;
@@ -397,8 +425,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint16_t m_uInitValue = 0;
   uint8_t m_uInitFlag = 0;
   std::vector<IXRenderEventHandler*> m_Handlers;  // one reference each
-  std::vector<std::pair<std::string, IXUnknown*>> m_Layers;  // one reference per camera
-  std::vector<std::string> m_LayerBindLog;
   XCullFace* m_pQuadCullFace = nullptr;            // counted
   XDepthTest* m_pQuadDepthTest = nullptr;          // counted
   XZBufferWriteEnable* m_pQuadDepthWrite = nullptr;  // counted
@@ -420,7 +446,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint64_t m_uWindowHandle = 0;
   uint32_t m_uFlags = kFlagClear;
   uint32_t m_uFrames = 0;
-  uint32_t m_uSceneRebuilds = 0;
   uint32_t m_uResets = 0;
   bool m_bInitialised = false;
   bool m_bStarted = false;
@@ -458,8 +483,13 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   bool CullLayer(SceneLayer* pLayer);
   HRESULT SetPassViewportAndClear(ScenePass* pPass);
   uint32_t m_uPassesDrawnNow = 0;
-  IXCamera* FindCamera(const char* pszPass, const char* pszLayer) const;
+  // The pass's or layer's attachment when it is a camera, else null.
+  static IXCamera* CameraOf(IXUnknown* pAttachment);
+  // The pass or layer the name means (a pass first); false when neither.
+  bool FindNamed(const char* pszName, ScenePass** ppPass, SceneLayer** ppLayer) const;
   XCullSortAction* m_pCullSort = nullptr;  // counted
+  XGatherSceneAction* m_pGatherAction = nullptr;  // counted, made by the first RebuildScene
+  XScene* m_pScene = nullptr;                     // counted
   ScenePass* m_pCurrentPass = nullptr;
   bool m_bRenderingDisabled = false;
   uint32_t m_uPassesDrawn = 0;

@@ -60,6 +60,7 @@
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
+#include "shell/QtShell_Game.h"
 #include "shell/QtShell_Logging.h"
 #include "tests/shell/ShellProgramRun.h"
 
@@ -212,7 +213,31 @@ void GameWiringProbeLoadingPicture() {
                                          dynamic_cast<const cVI2_2DTex*>(pPicture) != nullptr;
 }
 
+// The cameras sit on the installed script's layers: the 2-D UI's on its
+// pass's layers and on the GUI layers of the game's pass, the main camera
+// on the world's.
+bool g_bGameWiringLayerCameras = false;
+
+void GameWiringProbeLayerCameras() {
+  GameApp* pApp = GameApp::GetInstance();
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  SceneScript* pScript = pRm ? pRm->GetSceneScript() : nullptr;
+  if (!pApp || !pScript || !p2D || !p2D->GetCamera() || g_bGameWiringLayerCameras) return;
+  auto boundTo = [pScript](const char* pszLayer, IXCamera* pCamera) {
+    const SceneLayer* pLayer = pScript->FindLayer(pszLayer);
+    return pLayer && pCamera && pLayer->GetAttachment() == static_cast<IXUnknown*>(pCamera);
+  };
+  IXCamera* pUi = p2D->GetCamera();
+  g_bGameWiringLayerCameras = boundTo("UIPass:PPL_NEWGUI_1", pUi) && boundTo("UIPass:PPL_NEWGUI_6_OVERLAY", pUi) &&
+                              boundTo(QtShell_Game::kGuiGameBgLayer, pUi) &&
+                              boundTo(QtShell_Game::kGuiGameFgLayer, pUi) &&
+                              boundTo("FWDP_Transparent:WS_LandscapeMID", pApp->GetCamera()) &&
+                              boundTo("PostProcessA:PPL_Fade", pApp->GetLayerCamera(GameApp::kCamera_Fade));
+}
+
 void GameWiringProbeCameras() {
+  GameWiringProbeLayerCameras();
   GameApp* pApp = GameApp::GetInstance();
   const GameState* pState = GameState::GetInstance();
   auto* pCamera = pApp ? static_cast<XCamera*>(pApp->GetCamera()) : nullptr;
@@ -288,6 +313,12 @@ void GameWiringRunAndCheck() {
   // The game flow takes and drops the platform's UI lock in pairs (a
   // broken pair reports "!g_UiLock" or "g_UiLock").
   if (asserts.HasExpression("g_UiLock")) strResult += "UI-LOCK-UNPAIRED ";
+  // Every camera the program binds finds its pass or layer in the installed
+  // scene script.
+  for (const char* pszReport : {"The layer could not be found", "A scene script must exist for this function to work",
+                                "Layer name too long"})
+    if (asserts.HasExpression(pszReport)) strResult += std::string("LAYER-CAMERA-REPORTED[") + pszReport + "] ";
+  if (!g_bGameWiringLayerCameras) strResult += "LAYER-CAMERAS-NOT-ON-THE-SCRIPT ";
   for (const char* pszText :
        {"Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",

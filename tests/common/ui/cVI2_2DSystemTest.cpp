@@ -8,6 +8,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/TestSceneScript.h"
 
 namespace cVI2_2DSystemTestCases {
 
@@ -92,7 +93,13 @@ TEST_F(CVI22DSystemTest, TheUISpaceFollowsTheDisplayShape) {
 TEST_F(CVI22DSystemTest, TheSceneScriptBindsTheCameraAndFillsTheLayerTable) {
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   QebPtr<XOpenGLRenderManager> pRender = new XOpenGLRenderManager;
-  pRender->SetLayerCamera("Other:Layer", static_cast<IXUnknown*>(nullptr));
+  // The layer table holds the layers' indexes in the script: a layer of
+  // another pass comes first.
+  ASSERT_NE(test_support::InstallSceneScript(pRender.Get(),
+                                             "Define Pass 'Other' Using Canvas None\n{\n 'Layer'\n}\n"
+                                             "Define Pass 'UIPass' Using Canvas None\n"
+                                             "{\n 'PPL_NEWGUI_1'\n 'PPL_NEWGUI_1_OVERLAY'\n}\n"),
+            nullptr);
   DisplaySettings settings;
   settings.iWidth = 1280;
   settings.iHeight = 1024;
@@ -121,7 +128,6 @@ TEST_F(CVI22DSystemTest, TheSceneScriptBindsTheCameraAndFillsTheLayerTable) {
   EXPECT_FLOAT_EQ(p2D->GetCamera()->GetFrustum().fBottom, -540.0f);
   EXPECT_EQ(p2D->GetUIHeight(), 1080.0f);
   cVI2_2DSystem::DestroyInstance();
-  pRender->ClearLayers();
 }
 
 TEST_F(CVI22DSystemTest, TheClockCountsLogicalTicks) {

@@ -303,8 +303,8 @@ TEST_F(WSGeoSetTest, TheLayerGroupsFollowTheInstalledScriptAndItsCameras) {
       "'WS_LandscapeFG' }\n"
       "Define Pass 'WaterPassFront' Using Canvas None Transparent { 'DRL_WaterLayer' }\n");
   QebPtr<XCamera> pGameCamera = new XCamera;
-  pRm->SetLayerCamera("FWDP_Transparent:WS_LandscapeMID", pGameCamera.Get());
   pRm->SetSceneScript(pFirst);
+  pRm->SetLayerCamera("FWDP_Transparent:WS_LandscapeMID", pGameCamera.Get());
   auto childCount = [](SceneScript* pScript, const char* pszLayer) {
     return XSListCount(pScript->FindLayer(pszLayer)->GetRootNode()->m_Children);
   };
@@ -328,6 +328,10 @@ TEST_F(WSGeoSetTest, TheLayerGroupsFollowTheInstalledScriptAndItsCameras) {
       "'WS_LandscapeFG' }\n"
       "Define Pass 'WaterPassBack' Using Canvas None Transparent { 'DRL_WaterLayer' }\n");
   pRm->SetSceneScript(pSecond);
+  // The new script's layers start without cameras: the application binds
+  // its own again, as after a display reset.
+  EXPECT_EQ(pRm->FindLayerCamera("FWDP_Transparent:WS_LandscapeMID"), nullptr);
+  pRm->SetLayerCamera("FWDP_Transparent:WS_LandscapeMID", pGameCamera.Get());
   g_WSGeoSetReports.clear();
   const WS_ReportCallback pfnOld = WS_GetReportCallback();
   WS_SetReportCallback(&WSGeoSetTestReport);
@@ -353,7 +357,6 @@ TEST_F(WSGeoSetTest, TheLayerGroupsFollowTheInstalledScriptAndItsCameras) {
   EXPECT_EQ(pRm->FindLayerCamera("FWDP_Transparent:WS_LandscapeBG"), nullptr);
   EXPECT_EQ(pRm->FindLayerCamera("FWDP_Transparent:WS_LandscapeMID"), static_cast<IXUnknown*>(pGameCamera.Get()));
   pRm->SetSceneScript(nullptr);
-  pRm->ClearLayers();
   pFirst->Release();
   pSecond->Release();
   XOpenGLRenderManager::c_pTheInstance = nullptr;

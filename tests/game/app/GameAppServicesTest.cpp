@@ -67,6 +67,7 @@
 #include "tests/common/eventsystem/ES_TestFunctions.h"
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
+#include "tests/support/TestSceneScript.h"
 
 namespace {
 
@@ -98,9 +99,7 @@ class GameAppServicesTest : public GameAppFixture {
   }
   // The game's own scene script in place of the fixture's empty one.
   void UseGameSceneScript() {
-    const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-    std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
-    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string strText = test_support::ProgramSceneScriptText();
     ASSERT_FALSE(strText.empty());
     apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
   }
@@ -314,7 +313,21 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   pCamera->SetLookAt(XVector3f{120.0f, -40.0f, 0.0f});
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   ASSERT_NE(pRenderManager, nullptr);
-  const size_t uBinds = pRenderManager->GetLayerBindLog().size();
+  // Every pass and layer the game gave a camera, by name.
+  auto boundNames = [](SceneScript* pScript) {
+    std::vector<std::string> names;
+    for (uint32_t p = 0; p < pScript->GetNumPasses(); ++p)
+      if (pScript->GetPass(p)->GetAttachment()) names.emplace_back(pScript->GetPass(p)->GetName());
+    for (uint32_t i = 0; i < pScript->GetNumLayers(); ++i)
+      if (pScript->GetLayer(i)->GetAttachment()) names.emplace_back(pScript->GetLayer(i)->GetName());
+    return names;
+  };
+  // A camera bound once, as the 2-D UI binds its own at its start.
+  QebPtr<XCamera> pUiCamera = new XCamera;
+  ASSERT_EQ(pRenderManager->SetLayerCamera("UIPass:PPL_NEWGUI_1", pUiCamera.Get()), 0);
+  const QebPtr<IXCamera> pOldFade(m_pApp->GetLayerCamera(GameApp::kCamera_Fade));
+  ASSERT_NE(pOldFade.Get(), nullptr);
+  const std::vector<std::string> bound = boundNames(pRenderManager->GetSceneScript());
   // What the game put into the script's layers: two nodes in one layer,
   // one in another (held here too, to see them outlive the old script).
   const QebPtr<SceneScript> pOld(pRenderManager->GetSceneScript());
@@ -361,8 +374,17 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   ASSERT_NE(rootOf(pRenderManager->GetSceneScript(), kLayers[0]), nullptr);
   EXPECT_EQ(XSListCount(rootOf(pRenderManager->GetSceneScript(), kLayers[0])->m_Children), 3u);
   EXPECT_EQ(pHandler->GetResetCount(), 2u);
-  // The cameras were bound to their layers again; the main one kept its view.
-  EXPECT_GT(pRenderManager->GetLayerBindLog().size(), uBinds);
+  // The new script's passes and layers have their cameras again, the ones
+  // the game holds now; the main one kept its view.
+  // The game's set-ups bound theirs again (a new fade camera); the one bound
+  // once was carried over.
+  EXPECT_EQ(boundNames(pRenderManager->GetSceneScript()), bound);
+  EXPECT_EQ(pRenderManager->GetLayerCamera<IXCamera>("FWDP_Transparent:WS_LandscapeMID"), m_pApp->GetCamera());
+  EXPECT_NE(m_pApp->GetLayerCamera(GameApp::kCamera_Fade), pOldFade.Get());
+  EXPECT_EQ(pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_Fade"),
+            m_pApp->GetLayerCamera(GameApp::kCamera_Fade));
+  EXPECT_EQ(pRenderManager->GetLayerCamera<IXCamera>("UIPass:PPL_NEWGUI_1"), static_cast<IXCamera*>(pUiCamera.Get()));
+  EXPECT_GE(pHandler->GetCamerasRebound(), 1u);
   EXPECT_EQ(pCamera->GetPosition().x, 120.0f);
   EXPECT_EQ(pCamera->GetPosition().z, 900.0f);
   EXPECT_EQ(pCamera->GetLookAt().y, -40.0f);

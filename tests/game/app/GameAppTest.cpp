@@ -29,9 +29,11 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "tests/game/app/GameAppTestSupport.h"
+#include "game/render/SceneScriptMan.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
 #include "tests/support/RecordingLightingLibrary.h"
+#include "tests/support/TestSceneScript.h"
 
 namespace {
 
@@ -422,6 +424,8 @@ TEST_F(GameAppTest, ADisplayChangeWithoutACurrentDisplayResizesNone) {
 TEST_F(GameAppTest, CamerasFollowTheDisplaysAspectAndBindTheirLayers) {
   WriteOptions("GameOptions = { }\n");
   ASSERT_EQ(StartApp(""), 0);
+  // The cameras are bound to the script's passes and layers.
+  ASSERT_NE(test_support::InstallProgramSceneScript(m_pRenderManager), nullptr);
   m_pApp->SetUpCameras(1920, 1080);
   EXPECT_NEAR(m_pApp->GetAspectRatio(), 1.7778f, 1e-4f);
   const GameApp::Projection& p = m_pApp->GetPerspective();
@@ -433,11 +437,11 @@ TEST_F(GameAppTest, CamerasFollowTheDisplaysAspectAndBindTheirLayers) {
   EXPECT_TRUE(m_pApp->GetOrthographic().bOrthographic);
   EXPECT_EQ(m_pApp->GetOrthographic().fFar, 6000.0f);
 
-  // The world layers are bound first, in their order, to the main camera.
-  const std::vector<std::string>& log = m_pRenderManager->GetLayerBindLog();
-  ASSERT_GE(log.size(), 13u);
-  EXPECT_EQ(log.front(), "FWDP_Transparent:WS_RenderGeometry_Wind");
-  EXPECT_EQ(log[12], "DRL_RenderGeometry_GuiBG");
+  // The world layers show the main camera (the two background layers after
+  // them get their own).
+  for (uint32_t i = 0; i + 2 < kSceneWorldLayerCount; ++i)
+    EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>(SceneLayerNames[i]), m_pApp->GetCamera())
+        << SceneLayerNames[i];
   EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("FWDP_Transparent:WS_LandscapeMID"),
             m_pApp->GetCamera());
   // The special cameras own their layers.

@@ -36,6 +36,7 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
+#include "tests/support/TestSceneScript.h"
 
 namespace guitextdraw {
 
@@ -65,11 +66,7 @@ class GuiTextDrawTest : public ::testing::Test {
     XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
     XRenderInit init;
     ASSERT_EQ(m_pRm->Initialise(&init, nullptr, nullptr), 0);
-    const std::vector<uint8_t> script = ReadBytes(test_support::SourceDataFolder() + "/Scripts/SceneScript.xss");
-    ASSERT_FALSE(script.empty());
-    auto* pScript = new SceneScript(kWidth, kHeight);
-    ASSERT_EQ(pScript->Parse(std::string(script.begin(), script.end()).c_str()), 0);
-    m_pRm->SetSceneScript(pScript);
+    ASSERT_NE(test_support::InstallProgramSceneScript(m_pRm.Get(), kWidth, kHeight), nullptr);
     // The GUI's camera: one unit a pixel, the origin in the middle.
     IXUnknown* pObject = QebCreateObject(CLSID_XCamera);
     ASSERT_NE(pObject, nullptr);

@@ -53,6 +53,7 @@
 #include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
+#include "tests/support/TestSceneScript.h"
 #include "tests/qeb/xspx/ParticleLibraryStart.h"
 
 namespace {
@@ -88,11 +89,7 @@ class WorldDrawGoldenTest : public ::testing::Test {
     ASSERT_NE(m_pRm->GetDrawAction(), nullptr);
     // The game's own scene script: its passes clear the frame and hold the
     // water passes.
-    std::string strScript;
-    ASSERT_TRUE(ReadBytes(test_support::SourceDataFolder() + "/Scripts/SceneScript.xss", strScript));
-    auto* pScript = new SceneScript(kWidth, kHeight);
-    ASSERT_EQ(pScript->Parse(strScript.c_str()), 0);
-    m_pRm->SetSceneScript(pScript);  // the manager's reference is the only one
+    ASSERT_NE(test_support::InstallProgramSceneScript(m_pRm.Get(), kWidth, kHeight), nullptr);
     // As the program wires the world's drawing where the match is shown.
     WS_RenderData::SetDrawingEnabled(true);
     XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);

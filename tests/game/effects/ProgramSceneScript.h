@@ -6,16 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
-#include "tests/support/SourceData.h"
+#include "tests/support/TestSceneScript.h"
 
 namespace effectstest {
 
@@ -23,12 +20,7 @@ class ProgramSceneScript {
  public:
   ProgramSceneScript() : m_pRm(new XOpenGLRenderManager) {
     XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
-    std::ifstream in(test_support::SourceDataFolder() + "/Scripts/SceneScript.xss", std::ios::binary);
-    const std::string strScript((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_FALSE(strScript.empty());
-    auto* pScript = new SceneScript(1280, 720);
-    EXPECT_EQ(pScript->Parse(strScript.c_str()), 0);
-    m_pRm->SetSceneScript(pScript);
+    test_support::InstallProgramSceneScript(m_pRm.Get());
   }
   ~ProgramSceneScript() { XOpenGLRenderManager::c_pTheInstance = nullptr; }
   ProgramSceneScript(const ProgramSceneScript&) = delete;

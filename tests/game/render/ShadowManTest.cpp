@@ -6,11 +6,13 @@
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/TestSceneScript.h"
 
 TEST(ShadowManTest, LocatingTheLightTakesTheLayersCamerasAndNeverUpdatesAgain) {
   auto* pRenderManager = static_cast<XOpenGLRenderManager*>(
       static_cast<IXRenderManager*>(XOpenGLRenderManager::c_class.CreateInstance()));
   ASSERT_NE(pRenderManager, nullptr);
+  ASSERT_NE(test_support::InstallProgramSceneScript(pRenderManager), nullptr);
   QebPtr<XCamera> pFirst = new XCamera;
   QebPtr<XCamera> pSecond = new XCamera;
   pRenderManager->SetLayerCamera("FWDP_Transparent:WS_RenderGeometry_GameMID", pFirst.Get());
@@ -45,6 +47,5 @@ TEST(ShadowManTest, LocatingTheLightTakesTheLayersCamerasAndNeverUpdatesAgain) {
   EXPECT_EQ(pShadows->GetUpdateFlags(), BaseTask::kWantsGraphicalUpdates);
   EXPECT_EQ(pShadows->GraphicalUpdate(1.0f), BaseTask::kUpdateNever);
 
-  pRenderManager->ClearLayers();
   if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XOpenGLRenderManager);
 }

@@ -14,6 +14,7 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XResourceManager.h"
+#include "tests/support/TestSceneScript.h"
 
 using namespace apptest;
 
@@ -213,8 +214,12 @@ TEST(Qeb3dAppBaseRunTest, RunStepsUntilQuitAndEndsWithTheResourceLock) {
 
 // The scene and frame-capture operations reach the application's render
 // manager; the layer camera given through the application is the one the
-// render manager holds and hands back, with a reference while it is bound.
+// script's layer holds and hands back, with a reference while it is bound.
 TEST_F(FrameFixture, SceneAndCaptureOperationsForwardToTheRenderManager) {
+  ASSERT_NE(test_support::InstallSceneScript(m_pRenderManager,
+                                             "Define Pass 'PostProcessA' Using Canvas None\n"
+                                             "{\n 'PPL_GUI_NEW'\n 'PPL_Last'\n}\n"),
+            nullptr);
   QebPtr<XCamera> pCamera = new XCamera;
   const uint32_t uRefs = pCamera->GetRefCount();
   EXPECT_EQ(m_pApp->SetLayerCamera("PostProcessA:PPL_GUI_NEW", pCamera.Get()), 0);
@@ -224,8 +229,9 @@ TEST_F(FrameFixture, SceneAndCaptureOperationsForwardToTheRenderManager) {
             static_cast<IXCamera*>(pCamera.Get()));
   EXPECT_EQ(m_pApp->GetLayerCamera("PostProcessA:PPL_Last"), nullptr);
 
+  EXPECT_EQ(m_pRenderManager->GetScene(), nullptr);
   EXPECT_EQ(m_pApp->RebuildScene(), 0);
-  EXPECT_EQ(m_pRenderManager->GetSceneRebuildCount(), 1u);
+  EXPECT_NE(m_pRenderManager->GetScene(), nullptr);
 
   // The captures read the render manager's window: an off-screen one here,
   // when this machine can make an OpenGL context without a display.

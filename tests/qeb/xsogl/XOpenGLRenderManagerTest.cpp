@@ -83,7 +83,7 @@ TEST(XOpenGLRenderManagerTest, KeepsTheModeAndItsHandlersWithoutDrawing) {
 
   CountingHandler handler;
   EXPECT_EQ(pRm->AddRenderEventHandler(&handler), 0);
-  EXPECT_EQ(pRm->AddRenderEventHandler(&handler), S_FALSE);
+  EXPECT_EQ(pRm->AddRenderEventHandler(&handler), 0);  // held once
   EXPECT_EQ(handler.uRefs, 1u);
   pRm->Render(0.016f, -1, -1);
   pRm->ResetDisplay();
@@ -94,7 +94,7 @@ TEST(XOpenGLRenderManagerTest, KeepsTheModeAndItsHandlersWithoutDrawing) {
   EXPECT_FALSE(pRm->IsDrawing());
   EXPECT_EQ(pRm->GetRenderWindow(), nullptr);
   EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), 0);
-  EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), E_FAIL);
+  EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), XOpenGLRenderManager::kHandlerNotFound);
   EXPECT_EQ(handler.uRefs, 0u);
 }
 
@@ -297,6 +297,12 @@ TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) 
 #include "qeb/xsogl/XOglDisplayMode.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include "tests/support/SceneLibraryStart.h"
+#include "tests/support/TestSceneScript.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XScene.h"
 
 namespace {
 
@@ -312,6 +318,129 @@ XOglDisplayMode* XOpenGLRenderManagerTestMode(int32_t w, int32_t h, uint32_t uBi
 }
 
 }  // namespace
+
+// Cameras belong to the installed script: a pass name binds the pass's
+// camera, a full layer name (or a shared layer's bare name) the layer's.
+TEST(XOpenGLRenderManagerTest, LayerCamerasAreTheScriptsPassAndLayerAttachments) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  QebPtr<XCamera> pCamera = new XCamera;
+  QebPtr<XCamera> pOther = new XCamera;
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(pRm->SetLayerCamera("Pass_PP_BlurV:Layer_BlurV", pCamera.Get()), E_FAIL);
+    EXPECT_EQ(pRm->GetLayerCamera("Pass_PP_BlurV:Layer_BlurV"), nullptr);
+    EXPECT_EQ(asserts.Count(), 2u);
+    EXPECT_TRUE(asserts.HasExpression("A scene script must exist for this function to work"));
+    EXPECT_EQ(pRm->FindLayerCamera("Pass_PP_BlurV:Layer_BlurV"), nullptr);  // quiet
+    EXPECT_EQ(asserts.Count(), 2u);
+  }
+  SceneScript* pScript = test_support::InstallSceneScript(pRm.Get(),
+                                                          "Define Pass 'Pass_PP_BlurV' Using Canvas None\n"
+                                                          "{\n 'Layer_BlurV'\n}\n"
+                                                          "Define Pass 'Pass_PP_BlurH' Using Canvas None\n"
+                                                          "{\n 'Layer_BlurH'\n Shared 'Backdrop'\n}\n");
+  ASSERT_NE(pScript, nullptr);
+  SceneLayer* pBlurV = pScript->FindLayer("Pass_PP_BlurV:Layer_BlurV");
+  SceneLayer* pBlurH = pScript->FindLayer("Pass_PP_BlurH:Layer_BlurH");
+  ScenePass* pPassV = pScript->FindPass("Pass_PP_BlurV");
+  ASSERT_TRUE(pBlurV && pBlurH && pPassV);
+  const uint32_t uRefs = pCamera->GetRefCount();
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(pRm->SetLayerCamera("Pass_PP_BlurV:Layer_BlurV,Pass_PP_BlurH:Layer_BlurH", pCamera.Get()), 0);
+    EXPECT_EQ(pBlurV->GetAttachment(), static_cast<IXUnknown*>(pCamera.Get()));
+    EXPECT_EQ(pBlurH->GetAttachment(), static_cast<IXUnknown*>(pCamera.Get()));
+    EXPECT_EQ(pCamera->GetRefCount(), uRefs + 2);  // one for each layer
+    // A pass name binds the pass's camera; its layer keeps its own.
+    EXPECT_EQ(pRm->SetLayerCamera("Pass_PP_BlurV", pOther.Get()), 0);
+    EXPECT_EQ(pPassV->GetAttachment(), static_cast<IXUnknown*>(pOther.Get()));
+    EXPECT_EQ(pRm->GetLayerCamera<IXCamera>("Pass_PP_BlurV"), static_cast<IXCamera*>(pOther.Get()));
+    EXPECT_EQ(pRm->GetLayerCamera<IXCamera>("Pass_PP_BlurV:Layer_BlurV"), static_cast<IXCamera*>(pCamera.Get()));
+    // A shared layer goes by its bare name.
+    EXPECT_EQ(pRm->SetLayerCamera("Backdrop", pOther.Get()), 0);
+    EXPECT_EQ(pScript->FindLayer("Backdrop")->GetAttachment(), static_cast<IXUnknown*>(pOther.Get()));
+    EXPECT_EQ(asserts.Count(), 0u);
+  }
+
+  // Names the script lacks and names too long for the list's buffer are
+  // reported and fail; the other names of the list are still bound.
+  const std::string strLong(256, 'L');
+  const std::string strLongest(255, 'L');
+  struct Case {
+    std::string strNames;
+    const char* pszReport;
+    SceneLayer* pStillBound;
+  };
+  const Case cases[] = {
+      {"Nope", "The layer could not be found", nullptr},
+      {"Layer_BlurV", "The layer could not be found", nullptr},  // a local layer needs its pass
+      {"Nope,Pass_PP_BlurH:Layer_BlurH", "The layer could not be found", pBlurH},
+      {"Pass_PP_BlurV:Layer_BlurV,Nope", "The layer could not be found", pBlurV},
+      {strLong + ",Pass_PP_BlurH:Layer_BlurH", "Layer name too long", pBlurH},
+      {strLongest + ",Pass_PP_BlurV:Layer_BlurV", "The layer could not be found", pBlurV},
+  };
+  for (const Case& c : cases) {
+    pBlurV->SetAttachment(nullptr);
+    pBlurH->SetAttachment(nullptr);
+    QebAssertCapture asserts;
+    EXPECT_EQ(pRm->SetLayerCamera(c.strNames.c_str(), pCamera.Get()), E_FAIL) << c.strNames.substr(0, 40);
+    EXPECT_EQ(asserts.Count(), 1u) << c.strNames.substr(0, 40);
+    EXPECT_TRUE(asserts.HasExpression(c.pszReport)) << c.strNames.substr(0, 40);
+    for (SceneLayer* pLayer : {pBlurV, pBlurH})
+      EXPECT_EQ(pLayer->GetAttachment(),
+                pLayer == c.pStillBound ? static_cast<IXUnknown*>(pCamera.Get()) : nullptr)
+          << c.strNames.substr(0, 40) << " " << pLayer->GetName();
+  }
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(pRm->GetLayerCamera("Nope"), nullptr);
+    EXPECT_TRUE(asserts.HasExpression("The layer could not be found"));
+  }
+  // A null camera unbinds; a new script starts with no cameras.
+  EXPECT_EQ(pRm->SetLayerCamera("Pass_PP_BlurV:Layer_BlurV,Pass_PP_BlurH:Layer_BlurH", nullptr), 0);
+  EXPECT_EQ(pBlurV->GetAttachment(), nullptr);
+  EXPECT_EQ(pRm->SetLayerCamera("Pass_PP_BlurV:Layer_BlurV", pCamera.Get()), 0);
+  ASSERT_NE(test_support::InstallSceneScript(pRm.Get(),
+                                             "Define Pass 'Pass_PP_BlurV' Using Canvas None\n{\n 'Layer_BlurV'\n}\n"),
+            nullptr);
+  EXPECT_EQ(pRm->GetLayerCamera("Pass_PP_BlurV:Layer_BlurV"), nullptr);
+  pRm->SetSceneScript(nullptr);
+  EXPECT_EQ(pCamera->GetRefCount(), uRefs);  // the old script let its cameras go
+}
+
+// The scene is gathered from every layer's root, emptied first each time.
+TEST(XOpenGLRenderManagerTest, RebuildingTheSceneGathersTheCamerasOfEveryLayerAfresh) {
+  StartSceneLibraryOnce();
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  SceneScript* pScript = test_support::InstallSceneScript(
+      pRm.Get(), "Define Pass 'First' Using Canvas None\n{\n 'A'\n 'B'\n}\n");
+  ASSERT_NE(pScript, nullptr);
+  auto* pCameraA = XSNewContainer<XSceneCamera>();
+  auto* pCameraB = XSNewContainer<XSceneCamera>();
+  ASSERT_TRUE(pCameraA && pCameraB);
+  XInteriorNode* pRootA = pScript->FindLayer("First:A")->GetRootNode();
+  XInteriorNode* pRootB = pScript->FindLayer("First:B")->GetRootNode();
+  for (auto [pRoot, pCamera] : {std::pair{pRootA, pCameraA}, std::pair{pRootB, pCameraB}})
+    XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pCamera));
+  ASSERT_EQ(pRm->RebuildScene(), 0);
+  XScene* pScene = pRm->GetScene();
+  ASSERT_NE(pScene, nullptr);
+  ASSERT_EQ(pScene->GetCameraCount(), 2u);
+  const XMatrix43f* pWorld = nullptr;
+  EXPECT_EQ(pScene->GetCameraTransform(pCameraA, pRootA, &pWorld), S_OK);
+  EXPECT_EQ(pScene->GetCameraTransform(pCameraB, pRootB, &pWorld), S_OK);
+  // Taken out of its layer, a camera is gone from the next gathering.
+  XMFImpl::RemoveInterfaces(pRootB, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                            XSListCount(pRootB->m_Children) - 1, 1);
+  ASSERT_EQ(pRm->RebuildScene(), 0);
+  EXPECT_EQ(pRm->GetScene(), pScene);
+  EXPECT_EQ(pScene->GetCameraCount(), 1u);
+  EXPECT_EQ(pScene->GetCameraTransform(pCameraB, pRootB, &pWorld), E_FAIL);
+  pRm->SetSceneScript(nullptr);
+  pCameraA->Release();
+  pCameraB->Release();
+}
 
 TEST(XOpenGLRenderManagerTest, FullScreenTakesTheFirstModeOfTheBestScore) {
   DisplaySettings wanted;
@@ -677,6 +806,43 @@ TEST(XOpenGLRenderManagerTest, TheLightsCulledFromTheLayersReachTheDrawActionInT
   pRm->SetSceneScript(nullptr);
   pScript->Release();
   for (XContainer* p : made) p->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+// Each layer's two bins see the pass's camera when the pass has one, else
+// the layer's own.
+TEST(XOpenGLRenderManagerTest, TheFrameGivesALayersBinsThePassCameraBeforeItsOwn) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  XCullSortAction* pCull = pRm->GetCullSortAction();
+  ASSERT_NE(pCull, nullptr);
+  SceneScript* pScript = test_support::InstallSceneScript(pRm.Get(),
+                                                          "Define Pass 'World' Using Canvas None\n"
+                                                          "{\n 'Land'\n 'Sky'\n}\n"
+                                                          "Define Pass 'Gui' Using Canvas None\n{\n 'Menu'\n}\n",
+                                                          320, 200);
+  ASSERT_NE(pScript, nullptr);
+  QebPtr<XCamera> pLand = new XCamera, pMenu = new XCamera, pGui = new XCamera;
+  ASSERT_EQ(pRm->SetLayerCamera("World:Land", pLand.Get()), 0);
+  ASSERT_EQ(pRm->SetLayerCamera("Gui:Menu", pMenu.Get()), 0);
+  ASSERT_EQ(pRm->SetLayerCamera("Gui", pGui.Get()), 0);
+  pRm->Render(0.1f, -1, -1);
+  auto bins = [&](const char* pszLayer) {
+    const auto i = static_cast<uint32_t>(pScript->GetLayerIndex(pszLayer));
+    return std::pair{pCull->GetBinCamera(2 * i), pCull->GetBinCamera(2 * i + 1)};
+  };
+  const std::pair<IXCamera*, IXCamera*> kNone{nullptr, nullptr};
+  EXPECT_EQ(bins("World:Land"), (std::pair<IXCamera*, IXCamera*>{pLand.Get(), pLand.Get()}));
+  EXPECT_EQ(bins("World:Sky"), kNone);
+  EXPECT_EQ(bins("Gui:Menu"), (std::pair<IXCamera*, IXCamera*>{pGui.Get(), pGui.Get()}));
+  // Without the pass camera the layer's own is used.
+  ASSERT_EQ(pRm->SetLayerCamera("Gui", nullptr), 0);
+  pRm->Render(0.1f, -1, -1);
+  EXPECT_EQ(bins("Gui:Menu"), (std::pair<IXCamera*, IXCamera*>{pMenu.Get(), pMenu.Get()}));
+  pRm->SetSceneScript(nullptr);
   EXPECT_EQ(pRm->Shutdown(), 0);
   rig.pDisplays->Destroy(rig.uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
