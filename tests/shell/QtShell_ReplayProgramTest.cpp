@@ -253,16 +253,7 @@ uint32_t ReplayProgramWeakenFirstTeam(std::string& strText) {
   const size_t uFirst = strText.find("Zarns = List");
   const size_t uSecond = uFirst == std::string::npos ? uFirst : strText.find("Zarns = List", uFirst + 1);
   if (uSecond == std::string::npos) return 0;
-  const std::string kMode = "PlacementMode = eZarnPlacementMode";
-  const std::string strHealth =
-      "Health = uint32\n{\nValue = " + std::to_string(kWeakHealth) + ";\n}\n" + kMode;
-  uint32_t uCount = 0;
-  for (size_t uAt = strText.find(kMode, uFirst); uAt != std::string::npos && uAt < uSecond;
-       uAt = strText.find(kMode, uAt + strHealth.size())) {
-    strText.replace(uAt, kMode.size(), strHealth);
-    ++uCount;
-  }
-  return uCount;
+  return shelltest::SetTheCreaturesHealth(strText, kWeakHealth, uFirst, uSecond);
 }
 
 // The team of the match's first turn, from its turn line; -1 when none.

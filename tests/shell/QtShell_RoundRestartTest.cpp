@@ -1,6 +1,7 @@
-// The program as `zarns` runs it, on the data folder's first match: the
-// round takes its start snapshot and is played to its end (a winner, the
-// tallies and the awards); at the results, the round is restarted (its ender
+// The program as `zarns` runs it, on a copy of the data folder whose first
+// match is made short (every creature starts weak): the round takes its
+// start snapshot and is played to its end (shots, deaths, a winner); at the
+// results, the round is restarted (its ender
 // signalled to restart, as the in-game menu does), which restores the start
 // snapshot through the round logic's own road. From the restore on, the
 // round passes through the same logical states, tick for tick, as it did
@@ -9,6 +10,7 @@
 // between frames.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundLogic.h"
+#include "game/progression/StatsMan.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
@@ -30,8 +33,9 @@ namespace {
 // The round's state once its results are reported: the in-game menu can ask
 // for a restart from here.
 constexpr int32_t kRoundStateResults = 15;
-// No round of the first match is this long; a run that passes it is stuck.
-constexpr size_t kMaxRoundTicks = 60 * 60 * 30;
+// The short round ends within about 8,000 ticks (sudden death starts at
+// five minutes, 18,000); a run that passes this is stuck.
+constexpr size_t kMaxRoundTicks = 60 * 60 * 10;
 // The ticks whose whole tree is kept, to name the members that differ.
 constexpr size_t kTicksKeptWhole = 16;
 
@@ -51,6 +55,9 @@ struct RoundRestartWatch {
   bool bRestored = false;
   bool bGaveUp = false;
   uint32_t uFramesSinceAsked = 0;
+  // The shots each team fired, as the restart is asked for and once the
+  // round has been played again as far.
+  std::array<std::vector<uint32_t>, 2> shots;
 };
 RoundRestartWatch g_RoundRestart;
 
@@ -125,6 +132,14 @@ void RoundRestartSnapshotWork() {
   }
 }
 
+std::vector<uint32_t> RoundRestartShotsPerTeam() {
+  std::vector<uint32_t> shots;
+  if (const StatsMan* pStats = StatsMan::GetInstance())
+    for (uint32_t t = 0; t < StatsMan::kNumTeams; ++t)
+      shots.push_back(pStats->GetTeamStats(t).Get(TeamStats::kShotsFired));
+  return shots;
+}
+
 const BaseRoundLogic* RoundRestartFindRound(TaskMan* pTaskMan) {
   const BaseRoundLogic* pRound = nullptr;
   if (pTaskMan != nullptr)
@@ -144,29 +159,60 @@ bool RoundRestartProbe() {
     const BaseRoundLogic* pRound = RoundRestartFindRound(TaskMan::GetInstance());
     if (pEnder != nullptr && pRound != nullptr && w.bTaken &&
         (pRound->GetRoundState() == kRoundStateResults || w.before.size() >= kMaxRoundTicks)) {
+      w.shots[0] = RoundRestartShotsPerTeam();
       pEnder->Signal(BaseFlowEnder::kEnd_Restart);
       w.bRestartAsked = true;
     }
     return false;
   }
   // (A difference ends the run: the rest would say no more.)
-  if (w.bRestored) return w.after.size() >= w.before.size() || !w.strDiffering.empty();
+  if (w.bRestored && w.after.size() >= w.before.size()) {
+    w.shots[1] = RoundRestartShotsPerTeam();
+    return true;
+  }
+  if (w.bRestored) return !w.strDiffering.empty();
   if (++w.uFramesSinceAsked > 2000) w.bGaveUp = true;
   return w.bGaveUp;
+}
+
+// The round played twice is the first match made short: every creature
+// starts weak, so that a blast or two ends it and the round is over in a
+// few turns. The level is baked again with that match.
+constexpr uint32_t kRoundRestartWeakHealth = 30;
+bool RoundRestartShortenTheRound(std::string& s) {
+  return shelltest::SetTheCreaturesHealth(s, kRoundRestartWeakHealth) == 8;
+}
+
+// The log's lines from the marker on that hold the text, of the first
+// playing (before uRestartAt) and of the second.
+using RoundRestartPlayings = std::array<std::vector<std::string>, 2>;
+RoundRestartPlayings RoundRestartLines(const std::string& strLog, const std::string& strMarker,
+                                       const std::string& strText, size_t uRestartAt) {
+  RoundRestartPlayings lines;
+  for (size_t uAt = strLog.find(strMarker); uAt != std::string::npos; uAt = strLog.find(strMarker, uAt + 1)) {
+    const std::string strLine = strLog.substr(uAt, strLog.find('\n', uAt) - uAt);
+    if (strLine.find(strText) != std::string::npos) lines[uAt < uRestartAt ? 0 : 1].push_back(strLine);
+  }
+  return lines;
 }
 
 [[noreturn]] void RoundRestartRun() {
   std::string strLog;
   QtShell_App::SetQuitQuery(&RoundRestartProbe);
   TaskMan::SetSnapshotWork(&RoundRestartSnapshotWork);
-  // The round is played twice (about 68,000 ticks each): the limit leaves
-  // room for a loaded machine within the test's own time-out.
-  const int iExit = shelltest::RunProgramOnDataCopy("roundrestart_data", "1400", nullptr, strLog);
+  bool bShortened = false;
+  // The round is played twice: the limit leaves room for a loaded machine
+  // within the test's own time-out.
+  const int iExit = shelltest::RunProgramOnDataCopy(
+      "roundrestart_data", "900", nullptr, strLog, [&bShortened](const std::filesystem::path& root) {
+        bShortened = shelltest::EditFirstMatchAndRebake(root, &RoundRestartShortenTheRound);
+      });
   TaskMan::SetSnapshotWork(nullptr);
   QtShell_App::SetQuitQuery(nullptr);
   const RoundRestartWatch& w = g_RoundRestart;
   using shelltest::CountIn;
   std::string strResult;
+  if (!bShortened) strResult += "ROUND-NOT-SHORTENED ";
   if (CountIn(strLog, "BaseRoundLogic: the round's start snapshot is taken") == 0)
     strResult += "START-SNAPSHOT-NOT-TAKEN ";
   if (CountIn(strLog, "BaseRoundLogic: restarting the round") != 1) strResult += "NOT-ONE-RESTART ";
@@ -178,6 +224,15 @@ bool RoundRestartProbe() {
   const size_t uRoundsOver = CountIn(strLog, "BaseRoundLogic: round over (round ender 3, winning alliance ");
   if (uRoundsOver != 2 || CountIn(strLog, "winning alliance -1") != 0)
     strResult += "ROUNDS-OVER[" + std::to_string(uRoundsOver) + "] ";
+  // A fought round: the teams shot and creatures died, and the second
+  // playing's shots and deaths are the first's.
+  const size_t uRestartAt = strLog.find("BaseRoundLogic: restarting the round");
+  const RoundRestartPlayings deaths = RoundRestartLines(strLog, "ZarnMan: creature ", ") is dead", uRestartAt);
+  uint32_t uShots = 0;
+  for (const uint32_t uTeamShots : w.shots[0]) uShots += uTeamShots;
+  if (uShots == 0 || w.shots[0] != w.shots[1]) strResult += "SHOTS[" + std::to_string(uShots) + "] ";
+  if (deaths[0].empty() || deaths[0] != deaths[1])
+    strResult += "DEATHS[" + std::to_string(deaths[0].size()) + "/" + std::to_string(deaths[1].size()) + "] ";
   // Every tick from the restore on agrees with the same tick from the take on.
   for (size_t i = 0; i < w.after.size() && i < w.before.size(); ++i)
     if (w.before[i] != w.after[i]) {
@@ -186,18 +241,14 @@ bool RoundRestartProbe() {
     }
   if (w.after.size() < w.before.size())
     strResult += "TOO-FEW-TICKS[" + std::to_string(w.after.size()) + "/" + std::to_string(w.before.size()) + "] ";
-  std::fprintf(stderr, "%s (%zu ticks)\n", strResult.empty() ? "ROUND-RESTART-OK" : strResult.c_str(),
-               w.before.size());
+  std::fprintf(stderr, "%s (%zu ticks, %zu deaths, %u shots)\n",
+               strResult.empty() ? "ROUND-RESTART-OK" : strResult.c_str(), w.before.size(), deaths[0].size(),
+               uShots);
   std::fflush(stderr);
   std::_Exit(iExit);
 }
 
-// Disabled for now: the first match the run plays twice has grown to about
-// 66,000 ticks, and the two playings no longer fit the program tests' time-out
-// (the run took over 16 minutes on a quiet machine). It comes back on a round
-// made shorter for the purpose. The restart itself stays covered below the
-// program by AIRoundRestartTest.
-TEST(QtShellRoundRestartTest, DISABLED_ARoundRestartedAtItsResultsReplaysTheWholeRoundTickForTick) {
+TEST(QtShellRoundRestartTest, ARoundRestartedAtItsResultsReplaysTheWholeRoundTickForTick) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RoundRestartRun(), ::testing::ExitedWithCode(0), "ROUND-RESTART-OK");
   std::filesystem::remove_all("roundrestart_data");

@@ -145,6 +145,23 @@ inline void ReplaceTheTeamsEquipment(std::string& s, const std::string& strFrom,
   }
 }
 
+// In the first match's text: every creature listed from uFrom on (up to
+// uTo) starts the match with the given health, an entry set before its
+// placement mode. The count of creatures changed.
+inline uint32_t SetTheCreaturesHealth(std::string& s, uint32_t uHealth, size_t uFrom = 0,
+                                      size_t uTo = std::string::npos) {
+  const std::string kMode = "PlacementMode = eZarnPlacementMode";
+  const std::string strHealth = "Health = uint32\n{\nValue = " + std::to_string(uHealth) + ";\n}\n" + kMode;
+  uint32_t uCount = 0;
+  for (size_t uAt = s.find(kMode, uFrom); uAt != std::string::npos && uAt < uTo;
+       uAt = s.find(kMode, uAt + strHealth.size())) {
+    s.replace(uAt, kMode.size(), strHealth);
+    if (uTo != std::string::npos) uTo += strHealth.size() - kMode.size();
+    ++uCount;
+  }
+  return uCount;
+}
+
 
 // For a death test's child, after its run: writes to pszOut (a first line
 // pszFirstLine when given) every log line's text from any of the markers

@@ -269,15 +269,22 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     EXPECT_NE(p, nullptr) << "the match placed no tank";
     return p;
   }
-  // A match with a tank beside the computer team's creature, taken over in
-  // its turn with the creature seated in the tank: the tank (null, with a
-  // failure, when any step failed) and its settled checksum text.
-  BaseVehicle* StartSeatedInTank(std::string& strTankBefore, uint32_t uTraversalSims = 1, float fWalkSpeed = 1.0f) {
+  // A match (as StartMatchWith starts it) with a tank beside the computer
+  // team's creature, taken over in its turn: the live tank (null, with a
+  // failure, when any step failed).
+  BaseVehicle* StartTakenOverBesideATank(const std::vector<int32_t>& equip = {EquipEnum::kEquip_Bazooka},
+                                         bool bZarnSelect = false, uint32_t uTraversalSims = 1,
+                                         float fWalkSpeed = 1.0f, float fGap = 0.0f) {
     m_iVehicleKind = kVehicle_Tank;
-    StartMatch(false, uTraversalSims, fWalkSpeed);
+    StartMatchWith(equip, bZarnSelect, uTraversalSims, fWalkSpeed, fGap);
     if (HasFailure()) return nullptr;
     TakeOverInTurn();
-    BaseVehicle* pTank = HasFailure() ? nullptr : LiveTank();
+    return HasFailure() ? nullptr : LiveTank();
+  }
+  // The same with the creature seated in the tank: the tank and its
+  // settled checksum text.
+  BaseVehicle* StartSeatedInTank(std::string& strTankBefore, uint32_t uTraversalSims = 1, float fWalkSpeed = 1.0f) {
+    BaseVehicle* pTank = StartTakenOverBesideATank({EquipEnum::kEquip_Bazooka}, false, uTraversalSims, fWalkSpeed);
     if (pTank == nullptr) return nullptr;
     strTankBefore = SeatInTank(Me(), pTank);
     return HasFailure() ? nullptr : pTank;
@@ -1122,13 +1129,10 @@ TEST_F(AIMatchTest, APlanMadeAgainLetsTheCreaturesHelicopterGoOfItsHeldPosition)
 // the blast; a sound vehicle is worth its health to its occupant unless an
 // enemy stands close enough to take it, and a weak one costs its occupant.
 TEST_F(AIMatchTest, AWeakVehicleEndangersTheNodesBesideItAndASoundOneIsWorthBoarding) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch();
-  TakeOverInTurn();
+  BaseVehicle* pTank = StartTakenOverBesideATank();
+  ASSERT_NE(pTank, nullptr);
   VehicleMan* pVehicles = VehicleMan::GetInstance();
   ASSERT_NE(pVehicles, nullptr);
-  BaseVehicle* pTank = LiveTank();
-  ASSERT_NE(pTank, nullptr);
   pTank->SetMaxHealth(100);
   AINodeMan& nodes = *Processor().GetNodeMan();
   AISimulationManager* pSims = Processor().GetSimulationManager();
@@ -1191,10 +1195,7 @@ TEST_F(AIMatchTest, AWeakVehicleEndangersTheNodesBesideItAndASoundOneIsWorthBoar
 // the part belongs to, never against the part; the live vehicle takes
 // none of it.
 TEST_F(AIMatchTest, DamageOnAVehiclePartInASimulationIsNotedAgainstTheLiveVehicle) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank();
   ASSERT_NE(pTank, nullptr);
   const int32_t iHealth = pTank->GetHealth();
   AIShotMan* pShots = Processor().GetShotMan();
@@ -1312,12 +1313,9 @@ TEST_F(AIMatchTest, ASearchFromTheCreatureFindsWalksJumpsAndFlipsAndTheSameTreeW
 // live tank's parts, answers for its index there only, is copied once per
 // mode, and the live tank and its table entries are left alone.
 TEST_F(AIMatchTest, ASimulationTakesAPhantomOfTheCreaturesTankThatAnswersForItsIndexThereOnly) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch(false, 4, 1.6f);
-  TakeOverInTurn();
-  VehicleMan* pVehicles = VehicleMan::GetInstance();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank({EquipEnum::kEquip_Bazooka}, false, 4, 1.6f);
   ASSERT_NE(pTank, nullptr);
+  VehicleMan* pVehicles = VehicleMan::GetInstance();
   const int32_t iTank = pTank->GetVehicleIndex();
   const int32_t iOther = iTank == 0 ? 1 : 0;
   const uint32_t uPartID = static_cast<uint32_t>(pTank->GetPart(0)->GetCollisionID(0));
@@ -1358,10 +1356,7 @@ TEST_F(AIMatchTest, ASimulationTakesAPhantomOfTheCreaturesTankThatAnswersForItsI
 // a simulation seats a phantom of that occupant in the phantom tank, at the
 // seat and come to rest on the land, while the live occupant and tank stay.
 TEST_F(AIMatchTest, ATankOccupiedByAnotherTeamsCreatureTakesAPhantomOfItsDriverIntoItsSeat) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank();
   ASSERT_NE(pTank, nullptr);
   const int32_t iTank = pTank->GetVehicleIndex();
   Zarn* pDriver = ZarnMan::GetInstance()->GetZarnEntity(1);
@@ -1563,10 +1558,7 @@ TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhil
 // crater of its own) and the creature, which is the turn's own (a launch
 // that reached its shooter). The live tank is left alone.
 TEST_F(AIMatchTest, AShotSimulationsBlastAtATankRecordsTheTankAndTheShooterItReached) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank();
   ASSERT_NE(pTank, nullptr);
   const int32_t iTankHealth = pTank->GetHealth();
   const CollisionVec2 tankAt = pTank->GetPosition();
@@ -1600,13 +1592,10 @@ TEST_F(AIMatchTest, AShotSimulationsBlastAtATankRecordsTheTankAndTheShooterItRea
 // the creature inside it: that one is hurt through its vehicle, and the
 // scorer weighs the vehicle, its occupant's share and the guns.
 TEST_F(AIMatchTest, ASimulationsBlastRecordsTheObjectsItReachesAndTheScorerWeighsThem) {
-  m_iVehicleKind = kVehicle_Tank;
   // Within the blast's reach of the second gun (20 units).
   m_Sentries = {{0, 726.0f}, {1, 740.0f}};
   m_OilBarrels = {754.0f, 1800.0f};
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank();
   ASSERT_NE(pTank, nullptr);
   const std::vector<SentryGunPayload*> guns = LaidSentryGuns();
   const std::vector<BasePayload*> drums = LaidOilDrums();
@@ -1761,10 +1750,7 @@ TEST_F(AIMatchTest, ACrateASimulatedBlastDestroysBurstsOpenInThatSimulationOnly)
 // (out of the first blast's reach); a vehicle the blast only dents sets
 // nothing off. The live tank and creature are never touched.
 TEST_F(AIMatchTest, AVehicleASimulatedBlastDestroysGoesOffInThatSimulationOnly) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank();
   ASSERT_NE(pTank, nullptr);
   const CollisionVec2 tankAt = pTank->GetPosition();
   Me()->SetLegacyPositionXY(tankAt.x - 50.0f, -kTop - 20.0f);
@@ -1808,10 +1794,7 @@ TEST_F(AIMatchTest, AVehicleASimulatedBlastDestroysGoesOffInThatSimulationOnly) 
 // does: a teammate in the live tank, the shooter's phantom in the
 // simulation's tank on the launch node.
 TEST_F(AIMatchTest, AnExplosionsClearanceToACreatureInAVehicleIsMeasuredToItsVehicle) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch(true);  // two creatures a team
-  TakeOverInTurn();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank({EquipEnum::kEquip_Bazooka}, true);  // two creatures a team
   ASSERT_NE(pTank, nullptr);
   ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pShooter = pZarns->GetCurrentZarnEntity();
@@ -1980,11 +1963,8 @@ TEST_F(AIMatchTest, AHelicopterGunsSimulationHoldsThePhantomHelicopterAtItsLaunc
 // found is reported and its occupant skipped. Sentry guns count by their
 // owners' alliances.
 TEST_F(AIMatchTest, AHitVehicleOrSentryGunIsWeighedByWhoseItIs) {
-  m_iVehicleKind = kVehicle_Tank;
   m_Sentries = {{0, 700.0f}, {1, 740.0f}, {1, 780.0f}};
-  StartMatch();
-  TakeOverInTurn();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank();
   ASSERT_NE(pTank, nullptr);
   const std::vector<SentryGunPayload*> guns = LaidSentryGuns();
   ASSERT_EQ(guns.size(), 3u);
@@ -2638,10 +2618,7 @@ namespace {
 // foot, walking and jumping away; from the tank's own place, on the ground
 // under its body, the creature could not move at all.
 TEST_F(AIMatchTest, LeavingATankStartsFromItsSeatAndTheSearchGoesOnOnFoot) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatchWith({EquipEnum::kEquip_SkipGo}, false, 4, 1.6f, 220.0f);
-  TakeOverInTurn();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank({EquipEnum::kEquip_SkipGo}, false, 4, 1.6f, 220.0f);
   ASSERT_NE(pTank, nullptr);
   SeatInTank(Me(), pTank);
   ASSERT_FALSE(HasFailure());
@@ -2886,10 +2863,7 @@ TEST_F(AIMechGlideTest, WithOnlyItsSlamToReachTheEnemyTheComputerGlidesOverThePi
 }
 
 TEST_F(AIMatchTest, ACreatureInATankDrivesItInTheSearchAndFiresItsGunAtTheEnemy) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatchWith({EquipEnum::kEquip_SkipGo}, false, 4, 1.6f, 220.0f);
-  TakeOverInTurn();
-  BaseVehicle* pTank = LiveTank();
+  BaseVehicle* pTank = StartTakenOverBesideATank({EquipEnum::kEquip_SkipGo}, false, 4, 1.6f, 220.0f);
   ASSERT_NE(pTank, nullptr);
   const std::string strTankBefore = SeatInTank(Me(), pTank);
   ASSERT_FALSE(HasFailure());
