@@ -2,6 +2,7 @@
 
 #include "game/tasktree/GameUnit.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/world/PhysicsMan.h"
 
 static const QebClassInfo s_AIPhantomZarnInfo = {"AIPhantomZarn", 0, sizeof(AIPhantomZarn), &CLSID_AIPhantomZarn,
                                                  &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -15,6 +16,7 @@ void AIPhantomZarn::PostRestoreSnapshot() {
   SetFlag(kFlag_CollisionActive, false);
   m_Events = 0;
   m_PassVehicleIndex = -1;
+  m_StandingCrateID = -1;
 }
 
 uint32_t AIPhantomZarn::CrateEventBit(int32_t iCrateType) {
@@ -38,6 +40,7 @@ bool AIPhantomZarn::IgnoresCollisionWith(PhysicsEntity* pOther) {
       return true;
   }
   if (iType == TaskType_Crate && IsCurrent()) {
+    if (m_bSeekingCrate || (m_StandingCrateID != -1 && pOther->GetCollisionID(0) == m_StandingCrateID)) return false;
     const int32_t iAlliance = pOther->GetAlliance();
     return iAlliance == -1 || iAlliance == GetAlliance();
   }
@@ -49,8 +52,21 @@ void AIPhantomZarn::RequestSpeech(int32_t iCrateType) {
   AddCrateEvent(iCrateType);
 }
 
+void AIPhantomZarn::StandOnCrateBelow() {
+  m_StandingCrateID = -1;
+  PhysicsMan* pPhysics = GetPhysicsMan();
+  if (pPhysics == nullptr) return;
+  // Every crate counts while it looks: the first entity a unit below.
+  m_bSeekingCrate = true;
+  const CollisionVec2 at = GetLegacyPosition();
+  PhysicsEntity* pBelow = pPhysics->CheckEntityCollision(this, at.x, at.y + 1.0f, false);
+  m_bSeekingCrate = false;
+  if (pBelow != nullptr && pBelow->getTaskType() == TaskType_Crate) m_StandingCrateID = pBelow->GetCollisionID(0);
+}
+
 void AIPhantomZarn::OnVehicleChanged() {
   m_Events = 0;
   m_PassVehicleIndex = -1;
+  m_StandingCrateID = -1;
   if (!IsInVehicle() && !IsUsingStaticGun()) ResetGroundTestTimer();
 }

@@ -22,7 +22,7 @@ class AIPhantomZarn : public Zarn {
   bool IsSimulatable() override { return true; }
   // Passes the parts of the vehicle it was told to pass; as the turn's
   // creature, passes the crates it may collect (its alliance's or
-  // anyone's).
+  // anyone's) except the one it was placed standing on.
   bool IgnoresCollisionWith(PhysicsEntity* pOther) override;
   // Records the collected crate's bit as well.
   void RequestSpeech(int32_t iCrateType) override;
@@ -43,9 +43,17 @@ class AIPhantomZarn : public Zarn {
     m_bTunablesRead = true;
   }
   int32_t GetPassVehicleIndex() const { return m_PassVehicleIndex; }
+  // Placed at rest where the live creature stands on a crate: a creature at
+  // rest does not touch what it stands on, so it stands on that crate as
+  // the live one does (it still passes any other crate it may collect).
+  // Looks for the crate right below it (its collision id is kept; -1
+  // none).
+  void StandOnCrateBelow();
 
  private:
   uint32_t m_Events = 0;
   int32_t m_PassVehicleIndex = -1;
+  int32_t m_StandingCrateID = -1;
+  bool m_bSeekingCrate = false;  // while StandOnCrateBelow looks
   bool m_bTunablesRead = false;
 };

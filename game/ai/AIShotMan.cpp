@@ -402,6 +402,8 @@ void AIShotMan::PlacePhantomForShot(int32_t iSimID, AIShot& shot) {
   if (pPhantom->GetState() != ZarnState_Standing) pPhantom->SetState(ZarnState_Standing);
   // Whether it stands on ground is its own, where it now stands (not the
   // live creature's, which it copied): a gadget deploys only from ground.
+  // At rest on a crate it stands on it, as the live creature does.
+  static_cast<AIPhantomZarn*>(pPhantom)->StandOnCrateBelow();
   if (pPhantom->GetPhysicsMan() != nullptr) pPhantom->IsOnGround(true);
   if (shot.EquipID != EquipEnum::kEquip_Nothing) pPhantom->SetCurrentEquip(shot.EquipID);
 }

@@ -1313,6 +1313,10 @@ bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
       d.m_GraveImpactSpeed = std::fmin(fSpeed / 20.0f, 1.0f);
     }
   }
+  // The current creature takes a crate it runs into, lands on or stands on:
+  // the contact is noted here, in the physics step, and its next update
+  // collects the crate.
+  if (pOther != nullptr && TouchCrate(pOther, false, true)) return true;
   d.m_WalkingBlocked = 0;
   const int32_t s = GetStateOrPending();
   if (s == ZarnState_RopePrawning) {

@@ -18,6 +18,7 @@
 #include "game/netplay/NetGame.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/CrateMan.h"
 #include "game/world/BuildingMan.h"
 #include "game/world/LegacyWeapons.h"
 #include "qeb/xbase/QebAssert.h"
@@ -536,9 +537,11 @@ bool Zarn::TouchCrate(PhysicsEntity* pEntity, bool bCollectNow, bool bDeferred) 
   if (!IsCurrent() || pEntity == nullptr || pEntity->getTaskType() != TaskType_Crate) return false;
   const int32_t s = GetStateOrPending();
   if (s == ZarnState_Blasted || s == ZarnState_Sliding || s == ZarnState_Prawning) return false;
-  // (The crate manager's crates are records without physics entities yet:
-  // no crate entity reaches here to be collected.)
-  (void)bCollectNow;
+  // The crate manager decides whether this creature may take the crate (a
+  // crate kept for another alliance is not), and takes it only when asked
+  // to collect now; a phantom never takes one for real.
+  CrateMan* pCrates = CrateMan::GetInstance();
+  if (pCrates == nullptr || !pCrates->TryCollectCrate(this, pEntity, bCollectNow)) return false;
   if (bDeferred && !bCollectNow) {
     const int32_t iID = pEntity->GetCollisionID(0);
     bool bHeld = false;

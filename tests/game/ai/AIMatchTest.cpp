@@ -76,6 +76,7 @@
 #include "tests/game/gadgets/GadgetTestSupport.h"
 #include "tests/game/match/MatchFlowHarness.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
 
@@ -212,6 +213,17 @@ class AIMatchTest : public gadgettest::LandMatchTest {
       Me()->SetLegacyPositionXY(-300.0f, -kTop - m_fLedgeHeight - 20.0f);
       Me()->Wake();
     }
+    if (m_bOnCrate) {
+      // A health crate on the land at -300 (open to every alliance), the
+      // computer team's creature let down onto it; out of the crate's
+      // pick-up reach, only a touch takes it.
+      ASSERT_TRUE(vehicletest::ApplyGameCratesWithPickupReach(CrateMan::GetInstance(), 1.0f));
+      m_pCrate = CrateMan::GetInstance()->PlaceCrate(CrateMan::kHealthCrate, {-300.0f, kTop + 12.0f}, true, 0, 1,
+                                                     false, true, false, false, false, -1.0f, -1, 0xFFFFFFFFu);
+      ASSERT_NE(m_pCrate, nullptr);
+      Me()->SetLegacyPositionXY(-300.0f, -kTop - 60.0f);
+      Me()->Wake();
+    }
     if (fGap > 0.0f) {
       // The computer team's creature stands at -300.
       Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
@@ -298,6 +310,9 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   // With a height: the computer team's creature starts on a tower that
   // high.
   float m_fLedgeHeight = 0.0f;
+  // The computer team's creature starts on a health crate (m_pCrate).
+  bool m_bOnCrate = false;
+  BaseCrate* m_pCrate = nullptr;
   // Land of the test's own shape in place of the long slab.
   std::function<void(WS_CollisionManager&)> m_BuildLand;
   // Sentry guns the level lays: (owning team, x).
@@ -476,6 +491,34 @@ TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyDynamiteDropsItBesideTheEnemyTheSa
 
 TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyAnAirStrikeBombsTheEnemyTheSameWayOnEveryRun) {
   ExpectSameTurnTwice(EquipEnum::kEquip_AirStrike, 400.0f);
+}
+
+// A computer creature whose turn finds it at rest on a crate (out of the
+// crate's pick-up reach; at rest it does not touch it) swings its bat from
+// there as from land: its blows from where it stands are planned and
+// struck in the simulations, none refused, and it hits the enemy beside
+// it, the same way on every run.
+TEST_F(AIWeaponTurnTest, AComputerCreatureOnACrateSwingsItsBatFromWhereItStands) {
+  m_bOnCrate = true;
+  const WeaponTurn a = PlayTurn(EquipEnum::kEquip_BaseballBat, 25.0f);
+  ASSERT_NE(m_pCrate, nullptr);
+  // Struck from the start node, on the crate, which it never touched.
+  EXPECT_EQ(a.shot.uLaunchStartNode, 0);
+  EXPECT_TRUE(m_pCrate->IsActive());
+  EXPECT_EQ(a.shot.EquipID, EquipEnum::kEquip_BaseballBat);
+  EXPECT_EQ(a.uShotsTaken, 1u);
+  EXPECT_TRUE(a.bHitEnemy);
+  EXPECT_GT(a.uGadgetFires, 0u);
+  EXPECT_EQ(a.uGadgetHangs, 0u);
+  EXPECT_EQ(Processor().GetShotMan()->GetMeleeBlowsUnswung(), 0u);
+  TearDown();
+  SetUp();
+  m_bOnCrate = true;
+  const WeaponTurn b = PlayTurn(EquipEnum::kEquip_BaseballBat, 25.0f);
+  EXPECT_EQ(a.shot.uLaunchStartNode, b.shot.uLaunchStartNode);
+  EXPECT_EQ(a.shot.fAimAngle, b.shot.fAimAngle);
+  EXPECT_EQ(a.iEnemyHealth, b.iEnemyHealth);
+  EXPECT_EQ(a.fShooterX, b.fShooterX);
 }
 
 // The rocket leaves from the muzzle the planner simulated, 12 units along

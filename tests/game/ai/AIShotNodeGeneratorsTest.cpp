@@ -33,6 +33,7 @@
 #include "game/world/LandscapeMan.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
 #include "tests/game/ai/AIShotTestWorld.h"
 
 namespace {
@@ -709,10 +710,10 @@ TEST(AIShotNodeGenerators, AMeleeBlowIsKeptOnlyWhereTheWeaponStrikesAtItsAimAndR
   }
 }
 
-// A creature that stands where its phantom finds no ground (on a crate it
-// would walk through, or in the air) cannot swing a bat there: no bat
-// candidate is made from that node, and none hangs waiting for a swing
-// that never comes. The fire punch, used in the air as well, still is.
+// A creature that stands where its phantom finds no ground (in the air)
+// cannot swing a bat there: no bat candidate is made from that node, and
+// none hangs waiting for a swing that never comes. The fire punch, used in
+// the air as well, still is.
 TEST(AIShotNodeGenerators, NoMeleeCandidateIsMadeWhereThePhantomCannotUseTheWeapon) {
   const struct {
     int32_t iEquip;
@@ -746,6 +747,80 @@ TEST(AIShotNodeGenerators, NoMeleeCandidateIsMadeWhereThePhantomCannotUseTheWeap
       EXPECT_TRUE(bReached);
     }
   }
+}
+
+namespace {
+
+// A crate (anyone's) that stands up to just below the feet of a creature
+// placed ten units above the land at x 100, as one it came to rest on.
+QebPtr<physics_world_test::WorldTestEntity> CrateUnderTheStandingCreature() {
+  QebPtr<physics_world_test::WorldTestEntity> pCrate = new physics_world_test::WorldTestEntity;
+  pCrate->Place(TaskType_Crate, CollisionMask_SmallBox, 100.0f, -2.5f, 0);
+  pCrate->SetCollisionActive(true);
+  return pCrate;
+}
+
+}  // namespace
+
+// A creature at rest on a crate it may collect, about to use any weapon on
+// foot: its phantom, placed there for the shot, stands on the crate and
+// stays on it while the simulation runs, whatever the weapon.
+TEST(AIShotNodeGenerators, APhantomPlacedOnACrateStandsOnItWhateverTheWeapon) {
+  for (const int32_t iEquip : {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Grenade, EquipEnum::kEquip_Shotgun,
+                               EquipEnum::kEquip_Dynamite}) {
+    SCOPED_TRACE(EquipEnum::GetEquipName(iEquip));
+    ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+    world.Place(0, 100.0f, 22.0f);
+    world.Place(1, 400.0f, 12.0f);
+    QebPtr<physics_world_test::WorldTestEntity> pCrate = CrateUnderTheStandingCreature();
+    Planner p(world);
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = iEquip;
+    ASSERT_TRUE(p.man.ChooseLaunchNode(0, shot, 0, 1));
+    p.man.PlacePhantomForShot(0, shot);
+    AISimulationManager* pSims = AISimulationManager::GetInstance();
+    Zarn* pPhantom = pSims->GetCurrentZarn(0);
+    ASSERT_NE(pPhantom, nullptr);
+    ASSERT_TRUE(pPhantom->IsSimulationCopy());
+    EXPECT_TRUE(pPhantom->IsOnGround(true));
+    const float fY = pPhantom->GetPosition().y;
+    for (int k = 1; k <= 60; ++k) {
+      pSims->SimulatePhysics(0);
+      pSims->UpdateSimulation(0, static_cast<float>(k) / 60.0f);
+    }
+    EXPECT_NEAR(pPhantom->GetPosition().y, fY, 0.5f) << "fell through the crate";
+    pCrate->SetCollisionActive(false);
+  }
+}
+
+// A creature at rest on a crate it may collect (at rest it does not touch
+// what it stands on) swings its bat from the crate: its phantom, placed
+// there for the blow, stands on that crate, although it passes the crates
+// it may collect as it moves. Every blow is struck, none hangs, and the
+// enemy is reached.
+TEST(AIShotNodeGenerators, ACreatureAtRestOnACrateItMayCollectSwingsItsBatFromIt) {
+  ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+  // Ten units above the land, on a crate; the enemy level with it and in
+  // reach.
+  world.Place(0, 100.0f, 22.0f);
+  Zarn* pEnemy = world.Place(1, 114.0f, 22.0f);
+  QebPtr<physics_world_test::WorldTestEntity> pCrate = CrateUnderTheStandingCreature();
+  ASSERT_EQ(pCrate->GetAlliance(), -1);
+  Planner p(world);
+  AINode& start = const_cast<AINode&>(*p.nodes.GetNode(0));
+  start.m_ProximityFlags |= AINodeMan::kProx_Zarn;
+  start.m_ProximityZarn = pEnemy->GetZarnIndex();
+  std::vector<AIShotSimData> data;
+  const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_BaseballBat, &data);
+  EXPECT_EQ(p.man.GetMeleeBlowsUnswung(), 0u);
+  EXPECT_EQ(p.man.GetGadgetFireHangs(), 0u);
+  ASSERT_FALSE(shots.empty());
+  bool bReached = false;
+  for (const AIShotSimData& d : data)
+    for (const AIShotSimData::Affected& a : d.m_Affected) bReached = bReached || a.m_pEntity == pEnemy;
+  EXPECT_TRUE(bReached);
+  pCrate->SetCollisionActive(false);
 }
 
 // A node's slam target names an entry of the target table (not a creature

@@ -17,10 +17,13 @@
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/world/BaseCrate.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
 #include "tests/game/input/LogicalGuiInputFeed.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ class ZarnInputTest : public ::testing::Test {
   void TearDown() override {
     for (auto& p : m_Zarns) p->LinkInput(false);
     m_Zarns.clear();
+    m_pCrates = nullptr;
     m_pStats = nullptr;
     m_pWorld.reset();
     GameOptions::Create();
@@ -71,12 +75,25 @@ class ZarnInputTest : public ::testing::Test {
     m_Zarns.push_back(p);
     return p.Get();
   }
+  // A weapon crate for anyone at a world point, from the crate manager's
+  // pool (made on first use).
+  BaseCrate* PlaceCrate(float x, float y) {
+    if (!m_pCrates) {
+      vehicletest::RegisterCrateClasses();
+      m_pCrates = new CrateMan;
+      m_pCrates->Initialize();
+      vehicletest::ApplyMinimalCrateTweak(m_pCrates.Get());
+    }
+    return m_pCrates->PlaceCrate(CrateMan::kWeaponCrate, {x, y}, false, 0, 1, false, true, false, false, false, -1.0f,
+                                 -1, 0xFFFFFFFFu);
+  }
   static void Send(int32_t iKind, const char* pszChannel, float fValue = 1.0f) {
     logicalinputtest::Send(iKind, InputSystem::FindChannel(pszChannel), fValue);
   }
   std::unique_ptr<PhysicsWorld> m_pWorld;
   QebPtr<BaseTurnStats> m_pStats;
   std::vector<QebPtr<ZarnInputTestZarn>> m_Zarns;
+  QebPtr<CrateMan> m_pCrates;
 };
 
 TEST_F(ZarnInputTest, EachCreatureChannelReachesItsSlotWithItsStateBits) {
@@ -227,29 +244,37 @@ TEST_F(ZarnInputTest, RequestingNothingLeavesTheInterestAndTheMovedFlagAndTheSea
 
 TEST_F(ZarnInputTest, OfThreeCratesTouchedInOneTickTwoAreRecordedAndARepeatOnce) {
   ZarnInputTestZarn* p = MakeCurrent(100.0f);
-  std::vector<QebPtr<physics_world_test::WorldTestEntity>> crates;
+  std::vector<BaseCrate*> crates;
   for (int32_t i = 0; i < 3; ++i) {
-    QebPtr<physics_world_test::WorldTestEntity> c = new physics_world_test::WorldTestEntity;
-    c->Place(TaskType_Crate, CollisionMask_WideBox, 600.0f + 300.0f * static_cast<float>(i), 50.0f, 0);
-    c->SetCollisionActive(true);
+    BaseCrate* c = PlaceCrate(600.0f + 300.0f * static_cast<float>(i), -50.0f);
+    ASSERT_NE(c, nullptr);
     crates.push_back(c);
   }
-  EXPECT_TRUE(p->TouchCrate(crates[0].Get(), false, true));
-  EXPECT_TRUE(p->TouchCrate(crates[0].Get(), false, true));
+  EXPECT_TRUE(p->TouchCrate(crates[0], false, true));
+  EXPECT_TRUE(p->TouchCrate(crates[0], false, true));
   EXPECT_EQ(p->GetZarnData().m_TouchedCrateCount, 1);
-  EXPECT_TRUE(p->TouchCrate(crates[1].Get(), false, true));
-  EXPECT_TRUE(p->TouchCrate(crates[2].Get(), false, true));
+  EXPECT_TRUE(p->TouchCrate(crates[1], false, true));
+  EXPECT_TRUE(p->TouchCrate(crates[2], false, true));
   EXPECT_EQ(p->GetZarnData().m_TouchedCrateCount, 2);
   EXPECT_EQ(p->GetZarnData().m_TouchedCrates[0], crates[0]->GetCollisionID(0));
   EXPECT_EQ(p->GetZarnData().m_TouchedCrates[1], crates[1]->GetCollisionID(0));
+  // Recording a touch collects nothing yet.
+  for (BaseCrate* c : crates) EXPECT_TRUE(c->IsActive());
   // Not a crate, or a creature that is not current: nothing.
   p->SetIsCurrent(false);
-  EXPECT_FALSE(p->TouchCrate(crates[2].Get(), false, true));
+  EXPECT_FALSE(p->TouchCrate(crates[2], false, true));
   p->SetIsCurrent(true);
+  // The update collects the two it recorded, and only those.
   p->ServeTouchedCrates();
   EXPECT_EQ(p->GetZarnData().m_TouchedCrateCount, 0);
   EXPECT_EQ(p->GetZarnData().m_TouchedCrates[0], -1);
-  for (auto& c : crates) c->SetCollisionActive(false);
+  EXPECT_FALSE(crates[0]->IsActive());
+  EXPECT_FALSE(crates[1]->IsActive());
+  EXPECT_TRUE(crates[2]->IsActive());
+  // A taken crate is no longer there to touch.
+  EXPECT_FALSE(p->TouchCrate(crates[0], false, true));
+  for (BaseCrate* c : crates)
+    if (c->IsActive()) c->RemoveFromPlay();
 }
 
 TEST_F(ZarnInputTest, TheCreatureCarriesOutTheRequestsItsGadgetWritesBack) {
@@ -329,11 +354,18 @@ TEST_F(ZarnInputTest, ARopeSwungIntoACrateRecordsItForPickUpInsteadOfRebounding)
     const float x = 100.0f + 300.0f * static_cast<float>(m_Zarns.size());
     ZarnInputTestZarn* p = MakeCurrent(x);
     p->SetIsCurrent(c.bCurrent);
-    QebPtr<physics_world_test::WorldTestEntity> pOther = new physics_world_test::WorldTestEntity;
-    pOther->Place(c.iOtherType, CollisionMask_WideBox, x + 100.0f, 50.0f, 0);
-    pOther->SetCollisionActive(true);
+    QebPtr<physics_world_test::WorldTestEntity> pBody = new physics_world_test::WorldTestEntity;
+    PhysicsEntity* pOther = nullptr;
+    if (c.iOtherType == TaskType_Crate) {
+      pOther = PlaceCrate(x + 100.0f, -50.0f);
+      ASSERT_NE(pOther, nullptr);
+    } else {
+      pBody->Place(c.iOtherType, CollisionMask_WideBox, x + 100.0f, 50.0f, 0);
+      pBody->SetCollisionActive(true);
+      pOther = pBody.Get();
+    }
     p->SetVelocityXY(3.0f, -4.0f);
-    p->Rebound(pOther.Get());
+    p->Rebound(pOther);
     if (c.bPickedUp) {
       EXPECT_EQ(p->GetZarnData().m_TouchedCrateCount, 1);
       EXPECT_EQ(p->GetZarnData().m_TouchedCrates[0], pOther->GetCollisionID(0));

@@ -25,6 +25,7 @@
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LandscapeMan.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
 
@@ -37,15 +38,15 @@ class CrateMatchTest : public gadgettest::LandMatchTest {
   // One run: the dropped crate's place, or "" when none dropped.
   // A round whose scheme drops one crate a turn, always of one kind (every
   // plain weapon allowed in weapon crates), with its creatures standing.
-  void StartWithCrates(bool bHealth) {
+  void StartWithCrates(bool bHealth, uint8_t uPerTurn = 1) {
     gadgettest::PrepareOnce();
     gadgettest::StartMatchRun();
     SpecOptions o;
     o.uTurnTimeSecs = 60;
     o.uZarnsPerTeam = 1;
-    Start(o, [bHealth] {
+    Start(o, [bHealth, uPerTurn] {
       MatchSpecDebug::BeginHack();
-      MatchSpec::SetNumCratesPerTurn(1);
+      MatchSpec::SetNumCratesPerTurn(uPerTurn);
       MatchSpec::SetCrateWeaponChance(bHealth ? 0 : 100);
       MatchSpec::SetCrateUtilityChance(0);
       MatchSpec::SetCrateHealthChance(bHealth ? 100 : 0);
@@ -148,6 +149,76 @@ TEST_F(CrateMatchTest, AHealthCrateHealsItsCollectorAndTheHudShowsTheGain) {
   EXPECT_EQ(pNumber->GetText(), std::to_string(iGain));
   EXPECT_EQ(pNumber->GetBlock().m_Colour[0], 0.0f);
   EXPECT_EQ(pNumber->GetBlock().m_Colour[1], 1.0f);
+}
+
+// A creature let down onto a crate, out of the crate's pick-up reach: the
+// current creature takes the crate it lands on by the touch (the crate
+// goes, the creature is healed and comes down onto the land below); a
+// crate kept for another alliance holds it up, and so does any crate under
+// a creature whose turn it is not.
+TEST_F(CrateMatchTest, TheCurrentCreatureTakesACrateItLandsOnAndComesDownOntoTheLand) {
+  StartWithCrates(true, 0);
+  CrateMan* pCrates = CrateMan::GetInstance();
+  ASSERT_NE(pCrates, nullptr);
+  ASSERT_TRUE(TickIntoTheTurn());
+  ASSERT_EQ(pCrates->CountLiveCrates(), 0u);
+  // Out of the crate's pick-up reach: only the touch can take it.
+  ASSERT_TRUE(vehicletest::ApplyGameCratesWithPickupReach(pCrates, 1.0f));
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pCurrent = pZarns->GetCurrentZarnEntity();
+  ASSERT_NE(pCurrent, nullptr);
+  Zarn* pWaiting = nullptr;
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+    if (Zarn* p = pZarns->GetZarnEntity(i); p != nullptr && p != pCurrent) pWaiting = p;
+  ASSERT_NE(pWaiting, nullptr);
+  // Where a creature stands on the bare land.
+  const float fLandY = pCurrent->GetPosition().y;
+  const int32_t iOtherAlliance = pWaiting->GetAlliance();
+  ASSERT_NE(iOtherAlliance, pCurrent->GetAlliance());
+  const struct {
+    const char* pszName;
+    bool bCurrent;     // the turn's creature comes to rest on it
+    int32_t iAlliance; // the crate's
+    bool bTaken;
+  } kCases[] = {{"the current creature on a crate for anyone", true, -1, true},
+                {"the current creature on a crate kept for the other alliance", true, iOtherAlliance, false},
+                {"a creature whose turn it is not", false, -1, false}};
+  float x = -900.0f;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    x += 300.0f;
+    BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kHealthCrate, {x, kTop + 12.0f}, true, 0, 1, false, true,
+                                            false, false, false, -1.0f, c.iAlliance, 0xFFFFFFFFu);
+    ASSERT_NE(pCrate, nullptr);
+    for (int i = 0; i < 300 && !pCrate->IsLanded(); ++i) m_pHarness->Tick();
+    const float fCrateY = pCrate->GetPosition().y;
+    Zarn* pZarn = c.bCurrent ? pCurrent : pWaiting;
+    pZarn->SetHealth(20);
+    // Let down onto the crate from a little above it.
+    pZarn->SetLegacyPositionXY(x, -(fCrateY + 50.0f));
+    pZarn->SetPositionXY(x, fCrateY + 50.0f);
+    pZarn->SetVelocityXY(0.0f, 0.0f);
+    pZarn->Wake();
+    // Long enough to land, rest and be stepped again after its rest.
+    for (int i = 0; i < 180; ++i) m_pHarness->Tick();
+    const float fZarnY = pZarn->GetPosition().y;
+    EXPECT_EQ(pCrate->IsActive(), !c.bTaken);
+    if (c.bTaken) {
+      EXPECT_GT(pZarn->GetHealth(), 20);
+      EXPECT_NEAR(fZarnY, fLandY, 0.5f) << "not down on the land";
+    } else {
+      // It rests on the crate (which stands out of the land a little).
+      EXPECT_EQ(pZarn->GetHealth(), 20);
+      EXPECT_GT(fZarnY, fLandY + 0.5f) << "not standing on the crate";
+      EXPECT_LT(fZarnY, fCrateY + 50.0f);
+    }
+    EXPECT_FALSE(m_Asserts.HasExpression("collecting"));
+    EXPECT_FALSE(m_Asserts.HasExpression("kPickedUp"));
+    if (pCrate->IsActive()) pCrate->RemoveFromPlay();
+    pZarn->SetLegacyPositionXY(-1500.0f, -kTop - 20.0f);
+    pZarn->SetPositionXY(-1500.0f, kTop + 20.0f);
+    pZarn->Wake();
+  }
 }
 
 TEST_F(CrateMatchTest, TheTurnDropsAWeaponCrateThatTheCreatureCollectsAndTwoRunsAgree) {

@@ -2,6 +2,8 @@
 // program registers them through its class registry).
 #pragma once
 
+#include <string>
+
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CogCrate.h"
 #include "game/vehicles/CrateMan.h"
@@ -16,6 +18,7 @@
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/world/LandscapeMan.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
 
@@ -49,6 +52,22 @@ inline void ApplyMinimalCrateTweak(CrateMan* pCrates) {
   static const char kText[] = "Crates = { MaxCratesOnLandscape = 10; PickupRadius = 20.0; }";
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("crates", kText, kText + sizeof(kText) - 1);
   pCrates->ApplyTweakData(pTree.Get());
+}
+
+// Gives a crate manager the game's own crate data with the pick-up reach
+// cut to fRadius, so that a creature beside or on a crate takes it only by
+// touching it. False when the data cannot be read.
+inline bool ApplyGameCratesWithPickupReach(CrateMan* pCrates, float fRadius) {
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load(CrateMan::kTweakPath);
+  if (!pTree) return false;
+  QebScript::Datum* pBlock = pTree->FindChild("Crates");
+  QebScript::Datum* pReach = (pBlock != nullptr ? pBlock : pTree.Get())->FindChild("PickupRadius");
+  if (pReach == nullptr) return false;
+  const std::string strValue = std::to_string(fRadius);
+  QebScript::Token value;
+  value.Set(QebScript::kToken_Real, strValue.c_str());
+  pReach->SetValue(value);
+  return pCrates->ApplyTweakData(pTree.Get()) && pCrates->GetParams(CrateMan::kHealthCrate).m_PickupRadius == fRadius;
 }
 
 }  // namespace vehicletest
