@@ -86,6 +86,16 @@ __attribute__((no_sanitize("coverage"))) bool LandIs(const uint8_t* pLand, const
   return uDifferent == 0;
 }
 
+// A laser strike's or a girder's position, extents and angle.
+template <class Desc>
+void Place(Desc& desc, const float f[5]) {
+  desc.x = f[0];
+  desc.y = f[1];
+  desc.width = f[2];
+  desc.height = f[3];
+  desc.angle = f[4];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
@@ -123,21 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       case 3:
       case 4: {
         WS_DMOmgDesc desc{};
-        desc.x = f[0];
-        desc.y = f[1];
-        desc.width = f[2];
-        desc.height = f[3];
-        desc.angle = f[4];
+        Place(desc, f);
         s.dm.Add(0.0f, desc);
         break;
       }
       case 7: {
         WS_DMGirderDesc desc{};
-        desc.x = f[0];
-        desc.y = f[1];
-        desc.width = f[2];
-        desc.height = f[3];
-        desc.angle = f[4];
+        Place(desc, f);
         desc.state = WS_DMGirderDesc::kStateLive;
         if (s.dm.Add(0.0f, desc) != nullptr) {
           s.dm.BakeGirder(0.0f, desc);
