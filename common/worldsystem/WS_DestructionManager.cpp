@@ -337,6 +337,9 @@ void WS_DestructionManager::ExpandDirtyRect(float x, float y, float e) {
   // A candidate off every number line would make the whole rectangle
   // meaningless: it is left out.
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(e)) return;
+  // The damage pass draws a shape of a negative extent at its size: the
+  // rectangle grows by it all the same.
+  e = std::fabs(e);
   DirtyRect& r = m_DirtyRect;
   if (m_bDirtyRectEmpty) {
     r = DirtyRect{x - e, x + e, y + e, y - e};

@@ -18,6 +18,7 @@
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_CollisionPass.h"
 #include "common/worldsystem/WS_DamagePass.h"
+#include "common/worldsystem/WS_DamageRaster.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
@@ -640,6 +641,53 @@ TEST(WSCollisionPassTest, DamageOffTheNumberLineNeverReachesTheReadBackRectangle
   EXPECT_EQ(collision.GetExtractionViewport().y, 0);
   EXPECT_EQ(collision.GetExtractionViewport().z, 9);
   EXPECT_EQ(collision.GetExtractionViewport().w, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// A blast whose radius comes with the wrong sign (a hostile replay's record)
+// is drawn at its size; the rectangle read back must cover it, or the land
+// state would miss what the damage target carved until some later damage
+// happened to reach it. No drawing here: the CPU passes alone.
+TEST(WSCollisionPassTest, ABlastOfANegativeRadiusIsReadBackWhereItWasDrawn) {
+  for (const float fRadius : {-50.0f, 50.0f}) {
+    QebAssertCapture asserts;
+    WS_CollisionManager collision;
+    WS_DestructionManager dm;
+    // Solid land everywhere below the middle row.
+    uint8_t* pLand = collision.GetLandState();
+    std::memset(pLand, 0, WS_CollisionManager::kLandStateBytes);
+    std::memset(pLand, 0xFF, WS_CollisionManager::kLandStateBytes / 2);
+    const std::vector<uint8_t> baked(pLand, pLand + WS_CollisionManager::kLandStateBytes);
+    dm.SetCollisionManager(&collision);
+    collision.Initialise();
+    ASSERT_TRUE(dm.LoadThemeTextures());
+    const auto tick = [&] {
+      dm.m_bLogicTicked = 1;
+      ASSERT_TRUE(dm.Update());
+    };
+    for (int i = 0; i < 3; ++i) tick();  // the clear sequence
+    // A small blast far away starts the rectangle where the other damage
+    // is not.
+    ASSERT_NE(dm.Add(0.0f, -3000.0f, -1000.0f, 0.0f, 5.0f, 1.0f, true), nullptr);
+    ASSERT_NE(dm.Add(0.0f, 0.0f, 0.0f, 0.0f, fRadius, 1.0f, true), nullptr);
+    tick();  // handed over and converted
+    tick();  // read back
+    const WS_DamageRaster* pRaster = dm.GetDamageRaster();
+    ASSERT_NE(pRaster, nullptr);
+    ASSERT_NE(pRaster->GetCarved(), nullptr);
+    size_t uMissing = 0, uDamaged = 0;
+    for (size_t u = 0; u < baked.size(); ++u) {
+      const uint8_t uExpected =
+          static_cast<uint8_t>((baked[u] & ~pRaster->GetCarved()[u]) | pRaster->GetAdded()[u]);
+      uMissing += pLand[u] != uExpected;
+      uDamaged += pLand[u] != baked[u];
+    }
+    EXPECT_GT(uDamaged, 100u) << "radius " << fRadius;
+    EXPECT_EQ(uMissing, 0u) << "radius " << fRadius;
+  }
 }
 
 }  // namespace
