@@ -310,6 +310,20 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     d.m_SimID = 1;
     AIShotMan::ExplodeInto(d, blast);
   }
+  // A bazooka shot from the computer's creature (launch node 0) that struck
+  // the world point, scored on the simulation's record without being kept.
+  static AIShot ScoredBazookaShot(AIShotSimData& d, float x, float y) {
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = EquipEnum::kEquip_Bazooka;
+    shot.uLaunchStartNode = 0;
+    shot.fLaunchPos[0] = Me()->GetPosition().x;
+    shot.fLaunchPos[1] = Me()->GetPosition().y;
+    shot.fImpactPos[0] = shot.fTargetPos[0] = x;
+    shot.fImpactPos[1] = shot.fTargetPos[1] = y;
+    Processor().GetShotMan()->ScoreShot(d, shot, true);
+    return shot;
+  }
   // The level's oil drums in play, in pool order.
   static std::vector<BasePayload*> LaidOilDrums() {
     std::vector<BasePayload*> out;
@@ -1714,18 +1728,7 @@ TEST_F(AIMatchTest, ASimulationsBlastRecordsTheObjectsItReachesAndTheScorerWeigh
   T.SentryGunHitBonus = 20.0f;
   T.BarrelHitBonus = 5.0f;
   T.NearMissScore = 0.0f;
-  auto scored = [&](AIShotSimData& data, float x, float y) {
-    AIShot shot;
-    shot.Reset();
-    shot.EquipID = EquipEnum::kEquip_Bazooka;
-    shot.uLaunchStartNode = 0;
-    shot.fLaunchPos[0] = Me()->GetPosition().x;
-    shot.fLaunchPos[1] = Me()->GetPosition().y;
-    shot.fImpactPos[0] = shot.fTargetPos[0] = x;
-    shot.fImpactPos[1] = shot.fTargetPos[1] = y;
-    shots.ScoreShot(data, shot, true);
-    return shot;
-  };
+  auto scored = [&](AIShotSimData& data, float x, float y) { return ScoredBazookaShot(data, x, y); };
   const AIShot atTank = scored(t, tankAt.x, tankAt.y);
   EXPECT_FLOAT_EQ(atTank.Score.VehicleDamageScore, v);
   EXPECT_EQ(atTank.Score.VehicleHitBonus, 15.0f);
@@ -1851,15 +1854,7 @@ TEST_F(AIMatchTest, ACreatureACandidateKillsGoesOffInItsSimulationAndItsBlastHur
   EXPECT_GT(fBesideDamage, 0.0f);
   EXPECT_LT(fBesideDamage, static_cast<float>(iBesideHealth));
 
-  AIShot shot;
-  shot.Reset();
-  shot.EquipID = EquipEnum::kEquip_Bazooka;
-  shot.uLaunchStartNode = 0;
-  shot.fLaunchPos[0] = Me()->GetPosition().x;
-  shot.fLaunchPos[1] = Me()->GetPosition().y;
-  shot.fImpactPos[0] = shot.fTargetPos[0] = killedAt.x;
-  shot.fImpactPos[1] = shot.fTargetPos[1] = killedAt.y;
-  shots.ScoreShot(d, shot, true);
+  const AIShot shot = ScoredBazookaShot(d, killedAt.x, killedAt.y);
   EXPECT_GT(shot.Score.ZarnDiedScore, 0.0f);
   // The death blast's hurt on the second enemy is weighed as any hurt.
   EXPECT_FLOAT_EQ(shot.Score.ZarnDamageScore, fBesideDamage);
