@@ -114,12 +114,9 @@ TEST(QtShellFirstMatchObjectShotsTest, TheTwelveDrumMatchIsTheSameOnOneOrManyJob
       return true;
     })) << "the level could not be baked again with the drums";
   }
-  const std::string strMany = (many.Root() / "ticksums.txt").string();
-  const std::string strOne = (one.Root() / "ticksums.txt").string();
-  const auto startedMany = many.Start({"/TICKSUMS:" + strMany});
-  const auto startedOne = one.Start({"/TICKSUMS:" + strOne}, {"ZARNS_JOB_THREADS=1"});
-  const zarnstest::RunResult runMany = many.Wait(startedMany, 1500.0);
-  const zarnstest::RunResult runOne = one.Wait(startedOne, 1500.0);
+  const zarnstest::JobThreadRuns runs = zarnstest::RunOnManyAndOneJobThreads(many, one, 1500.0);
+  const zarnstest::RunResult& runMany = runs.many;
+  const zarnstest::RunResult& runOne = runs.one;
   ASSERT_FALSE(runMany.bHung) << runMany.strOutput;
   ASSERT_FALSE(runOne.bHung) << runOne.strOutput;
   ASSERT_EQ(runMany.iExitCode, 0) << runMany.strOutput;
@@ -137,7 +134,7 @@ TEST(QtShellFirstMatchObjectShotsTest, TheTwelveDrumMatchIsTheSameOnOneOrManyJob
       if (!s.empty() && s[0] != '#') out.push_back(s);
     return out;
   };
-  const std::vector<std::string> linesMany = lines(strMany), linesOne = lines(strOne);
+  const std::vector<std::string> linesMany = lines(runs.strManyTicks), linesOne = lines(runs.strOneTicks);
   ASSERT_GT(linesMany.size(), 3600u);
   ASSERT_EQ(linesOne.size(), linesMany.size());
   for (size_t i = 0; i < linesMany.size(); ++i)
