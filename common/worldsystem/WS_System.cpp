@@ -286,6 +286,9 @@ bool WS_System::Update(float fStep) {
   if (!m_WorldInfo.IsAmbientMapApplied()) m_WorldInfo.ApplyAmbientMap();
   m_fFrameTime = fStep;
   m_fTotalTime += fStep;
+  // The screen shows the background target's copy in every mode, with or
+  // without a world or its water.
+  if (WS_RenderData::IsDrawingEnabled()) m_WaterGeomManager.CopyBackgroundToScreen();
   switch (m_eRunMode) {
     case WS_MODE_EDITOR:
       EditorUpdate();

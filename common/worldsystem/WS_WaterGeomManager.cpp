@@ -147,6 +147,9 @@ void WS_WaterGeomManager::ForgetPasses() {
   ReleaseRef(m_pBGCamera);
   if (m_pScript != nullptr) static_cast<IXUnknown*>(m_pScript)->Release();
   m_pScript = nullptr;
+  ReleaseRef(m_pScreenCopyCamera);
+  if (m_pScreenCopyScript != nullptr) static_cast<IXUnknown*>(m_pScreenCopyScript)->Release();
+  m_pScreenCopyScript = nullptr;
 }
 
 void WS_WaterGeomManager::SetUpTargetCamera(XCamera* pCamera, float fWidth, float fHeight) {
@@ -294,6 +297,40 @@ void WS_WaterGeomManager::DrawTargetInto(ScenePass* pSource, SceneLayer* pLayer,
 void WS_WaterGeomManager::CopyToReflectionLayer(ScenePass* pPass, SceneLayer* pLayer) {
   if (pPass == nullptr || !pPass->IsEnabled() || pLayer == nullptr || !pLayer->IsEnabled()) return;
   DrawTargetInto(m_pSceneBackgroundPass, pLayer, pPass, kReflectionCopyFlags);
+}
+
+void WS_WaterGeomManager::CopyBackgroundToScreen() {
+  using WS_WaterGeomManagerImpl::ReleaseRef;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  if (pScript == nullptr || !pRenderManager->HasRenderContext()) return;
+  ScenePass* pSource = pScript->FindPass(kBackgroundPass);
+  SceneLayer* pLayer = pScript->FindLayer(kScreenCopyLayer);
+  XOpenGLRenderManager::PassTarget target;
+  if (pSource == nullptr || pLayer == nullptr || !pRenderManager->GetPassTarget(pSource, &target)) return;
+  if (pScript != m_pScreenCopyScript) {
+    // A new script (a display reset reads it again): its copy layer takes
+    // primitives and the copy's camera.
+    if (m_pScreenCopyScript != nullptr) static_cast<IXUnknown*>(m_pScreenCopyScript)->Release();
+    m_pScreenCopyScript = pScript;
+    static_cast<IXUnknown*>(pScript)->AddRef();
+    ReleaseRef(m_pScreenCopyCamera);
+    XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
+    bool bRegistered = false;
+    for (const XPrimitiveSystem::LayerRegistration& r : primitives.GetLayerRegistrations())
+      bRegistered = bRegistered || r.pLayer == pLayer;
+    if (!bRegistered) primitives.RegisterLayer(pLayer, 1);
+  }
+  if (m_pScreenCopyCamera == nullptr) {
+    m_pScreenCopyCamera = new XCamera;
+    m_pScreenCopyCamera->AddRef();
+    BindCamera(kScreenCopyLayer, static_cast<IXUnknown*>(m_pScreenCopyCamera));
+    WS_Report(20, "WS_WaterGeomManager: the screen shows a copy of the background pass's %d x %d target",
+              target.iWidth, target.iHeight);
+  }
+  // Sized by the target at each frame: a resized screen resizes it.
+  SetUpTargetCamera(m_pScreenCopyCamera, static_cast<float>(target.iWidth), static_cast<float>(target.iHeight));
+  DrawTargetInto(pSource, pLayer, pSource, kReflectionCopyFlags);
 }
 
 void WS_WaterGeomManager::CopyBackgroundLayer() {

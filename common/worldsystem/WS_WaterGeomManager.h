@@ -82,6 +82,8 @@ class WS_WaterGeomManager {
   static constexpr const char* kSkyboxLayer = "DRL_RenderGeometry_GameBG";
   static constexpr const char* kSkyboxPass = "DRP_BG";
   static constexpr const char* kBackgroundLayer = "BackgroundPass:WS_Background";
+  static constexpr const char* kBackgroundPass = "BackgroundPass";
+  static constexpr const char* kScreenCopyLayer = "BackgroundToScreen:BackgroundCopy";
   static constexpr const char* kBackgroundShader = "UI_Trans_Emis_PQX";
   // The sky box mesh's creation callback (the name the bundles give it),
   // its programs and its half size in world units.
@@ -199,6 +201,14 @@ class WS_WaterGeomManager {
   // blur is off) drawn into the fish tank's background copy layer, sized
   // by the back water pass's target.
   void CopyBackgroundLayer();
+  // The background pass draws the background and the sky box off screen,
+  // into a target of the screen's size: each frame its target is drawn
+  // over the screen by a quad in the screen's copy layer (made and bound
+  // to its own camera for each script). Runs whether or not the water
+  // does; nothing for a script that draws the background straight to the
+  // screen or has no copy layer, or without a render context.
+  void CopyBackgroundToScreen();
+  XCamera* GetScreenCopyCamera() const { return m_pScreenCopyCamera; }
   // The four background objects' screen levels and depths through the
   // water camera, sorted into "BackgroundReflectionLevels" and
   // "BackgroundReflectionLevelsDepthNormalized" of the full-quality back
@@ -308,6 +318,8 @@ class WS_WaterGeomManager {
   IXCamera* m_pCamera = nullptr;                 // one reference
   XCamera* m_pReflectionLayerCamera = nullptr;   // one reference
   XCamera* m_pBGCamera = nullptr;                // one reference
+  XCamera* m_pScreenCopyCamera = nullptr;        // one reference
+  SceneScript* m_pScreenCopyScript = nullptr;    // one reference: the script its layer is in
   // Whether the log last said the water reflects (1) or not (0); -1 before
   // it said either. Kept over resets.
   int32_t m_iReflectionTold = -1;

@@ -171,6 +171,20 @@ bool AINodeMan::IsGlideNode(int32_t iNode) const {
   return pVehicle != nullptr && pVehicle->GetVehicleID() == kVehicle_Mech;
 }
 
+int32_t AINodeMan::FindGlideOnPath(int32_t iNode) const {
+  uint32_t uGuard = 0;
+  for (int32_t n = iNode; GetNode(n) != nullptr && uGuard <= kMaxNodes; n = m_Nodes[n].m_Parent, ++uGuard)
+    if (IsGlideNode(n)) return n;
+  return -1;
+}
+
+uint32_t AINodeMan::CountGlideNodes() const {
+  uint32_t u = 0;
+  for (uint32_t i = 0; i < m_NumNodes; ++i)
+    if (IsGlideNode(static_cast<int32_t>(i))) ++u;
+  return u;
+}
+
 const AINode* AINodeMan::GetNode(int32_t iNode) const {
   return iNode >= 0 && static_cast<uint32_t>(iNode) < m_NumNodes ? &m_Nodes[iNode] : nullptr;
 }

@@ -252,6 +252,11 @@ class AINodeMan {
   // Whether the node is reached by gliding: a glide, or a flip that held
   // the glide once it came down (only a mech glides).
   bool IsGlideNode(int32_t iNode) const;
+  // The nearest node on the path to iNode (itself included) that is
+  // reached by gliding; -1 when the path never glides.
+  int32_t FindGlideOnPath(int32_t iNode) const;
+  // Glide nodes in the table.
+  uint32_t CountGlideNodes() const;
   const AINode* GetNode(int32_t iNode) const;
 
   // --- the search ---
@@ -287,6 +292,9 @@ class AINodeMan {
   void RecordTestHazards(uint32_t uNode, int32_t iFlags);
 
   // --- tweaks and scoring ---
+  // The terms of a score details record that are not 0, as "Key value"
+  // pairs for the log, cut to the buffer.
+  static void FormatScoreDetails(const float* pDetails, char* pszOut, uint32_t uSize);
   void LoadNodeScoreTweaks(const QebScript::Datum* pRoot);
   const AINodeScore& GetTweaks(uint32_t uLevel) const {
     return m_Tweaks[uLevel < kNumCPULevels ? uLevel : 2];

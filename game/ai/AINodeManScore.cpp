@@ -501,6 +501,21 @@ void AINodeMan::ScoreCrateWalk() {
       if (m_Nodes[i].m_JetPacksUsed != 0) m_Nodes[i].m_TotalScore = 0.0f;
 }
 
+void AINodeMan::FormatScoreDetails(const float* pDetails, char* pszOut, uint32_t uSize) {
+  if (pszOut == nullptr || uSize == 0) return;
+  pszOut[0] = '\0';
+  uint32_t uUsed = 0;
+  for (uint32_t s = 0; pDetails != nullptr && s < AINodeScore::kNumSlots && uUsed + 1 < uSize; ++s) {
+    if (pDetails[s] == 0.0f) continue;
+    const char* pszKey = AINodeScore::kKeyNames[s] != nullptr ? AINodeScore::kKeyNames[s] : "(none)";
+    const int iWritten = std::snprintf(pszOut + uUsed, uSize - uUsed, "%s%s %.2f", uUsed == 0 ? "" : ", ",
+                                       pszKey, static_cast<double>(pDetails[s]));
+    if (iWritten < 0) break;
+    uUsed += static_cast<uint32_t>(iWritten);
+  }
+  if (uUsed >= uSize) pszOut[uSize - 1] = '\0';
+}
+
 int32_t AINodeMan::ChooseDestinationNode() const {
   if (m_NumNodes == 0) {
     AINodeManScoreLocal::Report(__LINE__, "m_NumNodes > 0");

@@ -77,6 +77,10 @@ class AIProcessor {
   // Pushes the moves from the start node to the destination (the first
   // move ends on top).
   void BuildMovePath(int32_t iDestNode);
+  // Logs the first shot's choice, its score part by part and whether its
+  // path glides, beside the best good shot whose path glides (or, when
+  // none does, the best glide node of the search).
+  void LogFirstShotChoice(const AIShot& shot) const;
   float GetRemainingMoveTime(const char* pszLabel, float fMaxSecs) const;
 
   void SetInHotSeat(bool b) { m_InHotSeat = b; }

@@ -309,8 +309,13 @@ void AIProcessor::RunWaitCommand() {
         }
       }
       // The time counted from the first pass is the time the vehicle glided.
-      MatchFlowLog("AIProcessor: computer creature glided %.2f s of the planned %.2f s towards node %d",
-                   m_CommandTimer - kPressedBefore, t, iNode);
+      BaseVehicle* pGlider = pZarn != nullptr ? pZarn->GetVehicle() : nullptr;
+      const CollisionVec2 at = pGlider != nullptr ? pGlider->GetPosition()
+                               : pZarn != nullptr ? pZarn->GetPosition()
+                                                  : CollisionVec2{0.0f, 0.0f};
+      MatchFlowLog("AIProcessor: computer creature glided %.2f s of the planned %.2f s towards node %d, letting go at "
+                   "(%.0f, %.0f)",
+                   m_CommandTimer - kPressedBefore, t, iNode, at.x, at.y);
       release();
       m_Stack.Pop(2);
       return;
@@ -635,8 +640,12 @@ void AIProcessor::RunMoveCommand() {
         return;
       }
       const CollisionVec2 at = pZarn->GetUnitPosition();
-      if (std::fabs(at.x - pNode->m_X) > 2.0f * pNode->m_Radius ||
-          std::fabs(at.y - pNode->m_Y) > 2.0f * pNode->m_Radius) {
+      const bool bReached = std::fabs(at.x - pNode->m_X) <= 2.0f * pNode->m_Radius &&
+                            std::fabs(at.y - pNode->m_Y) <= 2.0f * pNode->m_Radius;
+      if (m_pNodeMan->IsGlideNode(iNode))
+        MatchFlowLog("AIProcessor: computer creature came down from its glide at (%.0f, %.0f)%s node %d at (%.0f, %.0f)",
+                     at.x, at.y, bReached ? ", at" : ", away from", iNode, pNode->m_X, pNode->m_Y);
+      if (!bReached) {
         RedoPlan();
         return;
       }
@@ -675,6 +684,7 @@ void AIProcessor::RunMoveCommand() {
         RedoPlan();
         return;
       }
+      if (m_pShotMan->GetTurnState() == AIShotMan::kFirstShot) LogFirstShotChoice(*pShot);
       if (iDest == 0) return;
       BuildMovePath(iDest);
       Push(kAICommand_Shot_SelectEquip);
@@ -756,6 +766,61 @@ void AIProcessor::RunMoveCommand() {
       m_Stack.Pop(1);
       return;
   }
+}
+
+void AIProcessor::LogFirstShotChoice(const AIShot& shot) const {
+  const AINodeMan& nodes = *m_pNodeMan;
+  // A log line holds 255 characters: the node terms go on a line of their
+  // own.
+  char szTerms[200];
+  const auto describe = [&](const char* pszWhat, const AIShot& s) {
+    const int32_t iGlide = nodes.FindGlideOnPath(s.uLaunchStartNode);
+    const AIShotScore& p = s.Score;
+    MatchFlowLog(
+        "AIProcessor: %s %s shot from node %d (kind %d%s%d) scores %.1f: damage %.1f (kills %.1f, from a vehicle "
+        "%.1f), weapon %.1f, blasted %.1f, node %.1f",
+        pszWhat, EquipEnum::GetEquipName(s.EquipID), s.uLaunchStartNode, nodes.GetKind(s.uLaunchStartNode),
+        iGlide != -1 ? ", over the glide to node " : ", vehicle ",
+        iGlide != -1 ? iGlide : nodes.GetVehicle(s.uLaunchStartNode), static_cast<double>(s.fScore),
+        static_cast<double>(p.TotalDamageScore), static_cast<double>(p.ZarnDiedScore),
+        static_cast<double>(p.UsedCloseVehicleBonus), static_cast<double>(p.TotalWeaponScore),
+        static_cast<double>(p.TotalBlastedScore), static_cast<double>(p.TotalNodeScore));
+    AINodeMan::FormatScoreDetails(s.NodeScoreDetails, szTerms, sizeof(szTerms));
+    if (szTerms[0] != '\0') MatchFlowLog("AIProcessor:   its node terms: %s", szTerms);
+  };
+  describe("the chosen", shot);
+  if (nodes.FindGlideOnPath(shot.uLaunchStartNode) != -1) return;
+  const AIShot* pBest = nullptr;
+  for (uint32_t i = 0; i < m_pShotMan->GetNumGoodShots(); ++i) {
+    const AIShot& g = m_pShotMan->GetGoodShots()[i];
+    if (g.EquipID == EquipEnum::kEquip_Nothing || nodes.FindGlideOnPath(g.uLaunchStartNode) == -1) continue;
+    if (pBest == nullptr || g.fScore > pBest->fScore) pBest = &g;
+  }
+  if (pBest != nullptr) {
+    describe("the best good", *pBest);
+    return;
+  }
+  // No good shot glides: the best the search's own scoring gives a glide.
+  int32_t iBest = -1;
+  for (uint32_t i = 0; i < nodes.GetNumNodes(); ++i) {
+    const AINode* p = nodes.GetNode(static_cast<int32_t>(i));
+    if (nodes.IsGlideNode(static_cast<int32_t>(i)) &&
+        (iBest == -1 || p->m_TotalScore > nodes.GetNode(iBest)->m_TotalScore))
+      iBest = static_cast<int32_t>(i);
+  }
+  if (iBest == -1) {
+    MatchFlowLog("AIProcessor: none of %u good shots glides, and the search made no glide node",
+                 m_pShotMan->GetNumGoodShots());
+    return;
+  }
+  const AINode& g = *nodes.GetNode(iBest);
+  AINodeMan::FormatScoreDetails(g.m_Details.m_Slots, szTerms, sizeof(szTerms));
+  MatchFlowLog(
+      "AIProcessor: none of %u good shots glides; of %u glide nodes the best is node %d at (%.0f, %.0f), kind %d, "
+      "vehicle %d, scoring %.1f",
+      m_pShotMan->GetNumGoodShots(), nodes.CountGlideNodes(), iBest, g.m_X, g.m_Y, g.m_Kind, g.m_VehicleIndex,
+      static_cast<double>(g.m_TotalScore));
+  if (szTerms[0] != '\0') MatchFlowLog("AIProcessor:   its node terms: %s", szTerms);
 }
 
 void AIProcessor::BuildMovePath(int32_t iDestNode) {

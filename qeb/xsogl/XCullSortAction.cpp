@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "qeb/xbase/ComponentRegistry.h"
@@ -10,9 +11,14 @@
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XLight.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSkin.h"
+#include "qeb/xs/XExportAttribute.h"
+#include "qeb/xmath/XQuat.h"
+#include "qeb/xmath/XMatrix43f.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XSelector.h"
@@ -63,7 +69,7 @@ void StableSortReusingBuffer(std::vector<T>& rItems, Less less) {
 
 }  // namespace
 
-XCullSortAction::XCullSortAction() = default;
+XCullSortAction::XCullSortAction() { m_ParticleShapes.resize(kMaxParticleShapes); }
 
 XCullSortAction::~XCullSortAction() {
   for (Bin& bin : m_ShapeBinList) {
@@ -73,6 +79,18 @@ XCullSortAction::~XCullSortAction() {
   for (auto* pPool : {&m_MatrixPool, &m_ProjectionPool, &m_ViewPool})
     for (XMatrixEntry* p : *pPool) p->Release();
   if (m_pDisplayList) m_pDisplayList->Release();
+  if (m_pNoLightSet) m_pNoLightSet->Release();
+}
+
+void XCullSortAction::RewindLightSets() {
+  if (!m_pNoLightSet) {
+    // Shapes under no scope refer to this one; flag bit 3 marks it as the
+    // action's own.
+    m_pNoLightSet = XSNewContainer<XLightScope>();
+    if (m_pNoLightSet) m_pNoLightSet->SetObjectFlags(static_cast<uint8_t>(m_pNoLightSet->GetObjectFlags() | 0x08));
+  }
+  m_Lights.assign(1, m_pNoLightSet);
+  m_uLightIndex = 0;
 }
 
 void XCullSortAction::Hold(IXCamera*& rSlot, IXCamera* pCamera) {
@@ -87,7 +105,39 @@ HRESULT XCullSortAction::Apply(XContainer* pRoot) {
   m_uEmittedStamp = 0xFFFFFFFFu;
   m_Band = Band();
   m_pLinkedParent = nullptr;
-  return XAction::Apply(pRoot);
+  if (m_Lights.empty()) RewindLightSets();
+  m_pCurrentLightSet = m_pNoLightSet;
+  m_bSkinUpdate = true;
+  m_pLastSkeleton = nullptr;
+  m_uNextParticle = 0;
+  const HRESULT hr = XAction::Apply(pRoot);
+  FileParticleShapes();
+  return hr;
+}
+
+void XCullSortAction::HoldParticleShape(XShape* pShape) {
+  QEB_ASSERT(m_uNextParticle < kMaxParticleShapes && "pAction->m_NextLOPS<XCullSortAction::MAX_PARTICLE_SHAPES");
+  if (m_uNextParticle >= kMaxParticleShapes) return;
+  m_ParticleShapes[m_uNextParticle++] = {pShape, m_uSortKey, false};
+}
+
+void XCullSortAction::FileParticleShapes() {
+  // Shapes of one key go together, the keys in the order they first came;
+  // every item takes the key, light scope and matrix in force now.
+  const uint32_t uBin = GetGeomClassBin(0);
+  for (uint32_t i = 0; i < m_uNextParticle; ++i) {
+    ParticleRecord& rFirst = m_ParticleShapes[i];
+    if (rFirst.bDone) continue;
+    rFirst.bDone = true;
+    AddShapeToBin(uBin, rFirst.pShape);
+    for (uint32_t j = i + 1; j < m_uNextParticle; ++j) {
+      ParticleRecord& r = m_ParticleShapes[j];
+      if (r.bDone || r.uKey != rFirst.uKey) continue;
+      r.bDone = true;
+      AddShapeToBin(uBin, r.pShape);
+    }
+  }
+  m_uNextParticle = 0;
 }
 
 void XCullSortAction::SetBinCount(uint32_t uCount) {
@@ -152,7 +202,8 @@ void XCullSortAction::Reset() {
   m_uProjectionUsed = 0;
   m_uViewUsed = 0;
   m_uEmittedStamp = 0xFFFFFFFFu;
-  m_Lights.clear();
+  m_LightRecords.clear();
+  RewindLightSets();
   m_uSortKey = 0;
 }
 
@@ -194,6 +245,19 @@ void XCullSortAction::AddShapeToBin(uint32_t uBin, XShape* pShape) {
   if (uBin >= m_ShapeBinList.size()) return;
   Bin& rBin = m_ShapeBinList[uBin];
   if (rBin.uMode == kSortOff) return;
+  if (m_Lights.empty()) RewindLightSets();
+  if (m_Lights[m_uLightIndex] != m_pCurrentLightSet) {
+    // Only the set of the shape before is compared: a scope met again
+    // later is appended again.
+    if (m_pCurrentLightSet == m_pNoLightSet || !m_pCurrentLightSet) {
+      m_uLightIndex = 0;
+    } else {
+      QEB_ASSERT(m_Lights.size() < kMaxLightSets && "m_Lights.size() < (1<<15)");
+      if (m_Lights.size() >= kMaxLightSets) return;  // the shape is dropped: its index would not fit
+      m_Lights.push_back(m_pCurrentLightSet);
+      m_uLightIndex = static_cast<uint16_t>(m_Lights.size() - 1);
+    }
+  }
   if (m_uMatrixStamp != m_uEmittedStamp) {
     XMatrixEntry* pEntry = NextEntry(m_MatrixPool, m_uMatrixUsed, &XMatrixEntry::c_class);
     if (!pEntry) return;
@@ -210,7 +274,13 @@ void XCullSortAction::AddShapeToBin(uint32_t uBin, XShape* pShape) {
     }
     m_uEmittedStamp = m_uMatrixStamp;
   }
-  rBin.items.push_back({m_uSortKey, pShape, 0.0f, m_uMatrixUsed - 1, m_Band});
+  rBin.items.push_back({m_uSortKey, pShape, 0.0f, m_uMatrixUsed - 1, m_uLightIndex, m_Band});
+}
+
+void XCullSortAction::FileLight(XPsLight* pLight) {
+  XDrawLightRecord& r = m_LightRecords.emplace_back();
+  r.pLight = pLight;
+  r.World = *m_pCurrentMatrix;
 }
 
 void XCullSortAction::ComputeDepths(Bin& rBin, bool bRangedOnly) {
@@ -279,6 +349,7 @@ XDisplayList* XCullSortAction::BuildDrawList() {
   const XMatrix4f* pLastProjection = nullptr;
   const XMatrix4f* pLastView = nullptr;
   uint32_t uLastMatrix = 0xFFFFFFFFu;
+  uint32_t uLastLightSet = 0;  // so the empty scope is never written first
   auto put = [&](XContainer* p) { ppOut[n++] = static_cast<IXSerializable*>(p); };
   for (uint32_t b = m_uFlagLow; b <= m_uFlagHigh && b < m_ShapeBinList.size(); ++b) {
     if (!m_Flags[b]) continue;
@@ -308,6 +379,10 @@ XDisplayList* XCullSortAction::BuildDrawList() {
         put(m_MatrixPool[item.uMatrix]);
         uLastMatrix = item.uMatrix;
       }
+      if (item.uLightSet != uLastLightSet && item.uLightSet < m_Lights.size() && m_Lights[item.uLightSet]) {
+        put(m_Lights[item.uLightSet]);
+        uLastLightSet = item.uLightSet;
+      }
       put(item.pShape);
     }
     QEB_ASSERT(n <= uCapacity);
@@ -329,9 +404,19 @@ HRESULT CullInteriorNode(XActionBase* a, XContainer* p) { return QebActionVisitC
 HRESULT CullGroup(XActionBase* a, XContainer* p) {
   auto* pGroup = static_cast<XGroup*>(p);
   if (pGroup->HasObjectFlag(XGroup::kObjectFlagHidden)) return 0;
-  if (!pGroup->m_pCore) return QebActionVisitChildren(a, pGroup);
-  a->m_pLinkedParent = pGroup;
-  return QebActionVisit(a, pGroup->m_pCore);
+  // A frozen group's skins keep their poses.
+  XCullSortAction* c = CullOf(a);
+  const bool bSkinUpdate = c->m_bSkinUpdate;
+  if (pGroup->HasObjectFlag(XGroup::kObjectFlagFrozen)) c->m_bSkinUpdate = false;
+  HRESULT hr = 0;
+  if (!pGroup->m_pCore) {
+    hr = QebActionVisitChildren(a, pGroup);
+  } else {
+    a->m_pLinkedParent = pGroup;
+    hr = QebActionVisit(a, pGroup->m_pCore);
+  }
+  c->m_bSkinUpdate = bSkinUpdate;
+  return hr;
 }
 
 HRESULT CullMatrix(XActionBase* a, XContainer* p) {
@@ -355,11 +440,29 @@ HRESULT CullMatrix(XActionBase* a, XContainer* p) {
   return hr;
 }
 
-// A group's light scope (a scene layer's own group has one): the lights are
-// not filed, the group's children are culled as under a plain group.
-HRESULT CullLightScope(XActionBase* a, XContainer*) {
+// A group's light scope (a scene layer's own group has one) is in force for
+// the shapes filed while the group's children are culled.
+HRESULT CullLightScope(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
   XContainer* pParent = a->m_pLinkedParent;
-  return pParent ? QebActionVisitChildren(a, pParent) : 0;
+  XLightScope* pSaved = c->m_pCurrentLightSet;
+  c->m_pCurrentLightSet = static_cast<XLightScope*>(p);
+  const HRESULT hr = pParent ? QebActionVisitChildren(a, pParent) : 0;
+  c->m_pCurrentLightSet = pSaved;
+  return hr;
+}
+
+// A light: its name hash when not known yet; an enabled light captures the
+// world matrix it is met under and is filed as a light record.
+HRESULT CullPsLight(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
+  auto* pLight = static_cast<XPsLight*>(p);
+  if (pLight->m_LightNameHash == 0) pLight->m_LightNameHash = XPsLight::HashName(pLight->m_Name.c_str());
+  if (pLight->m_Enable) {
+    pLight->m_CapturedTransform = *c->m_pCurrentMatrix;
+    c->FileLight(pLight);
+  }
+  return 0;
 }
 
 HRESULT CullShape(XActionBase* a, XContainer* p) {
@@ -371,6 +474,112 @@ HRESULT CullShape(XActionBase* a, XContainer* p) {
   else
     c->m_uSortKey = 0;
   c->AddShapeToBin(c->GetGeomClassBin(uClass), pShape);
+  return 0;
+}
+
+// A bone takes its pose under the current world matrix; its children are
+// culled under the same matrix.
+HRESULT CullBone(XActionBase* a, XContainer* p) {
+  auto* pBone = static_cast<XBone*>(p);
+  pBone->m_Transform.SetProduct(pBone->m_PoseMatrix, *CullOf(a)->m_pCurrentMatrix);
+  return XSListCount(pBone->m_Children) != 0 ? QebActionVisitChildren(a, pBone) : 0;
+}
+
+// A visible skin brings its skeleton up to date once per frame stamp (and
+// once per pass when consecutive skins share it), then its children are
+// culled.
+HRESULT CullSkin(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
+  auto* pSkin = static_cast<XSkin*>(p);
+  if (pSkin->m_Visible == 0 || pSkin->m_Visible > 127) return 0;
+  if (pSkin->m_Skeleton && c->m_bSkinUpdate && pSkin->m_LastFrameProcessed != c->GetFrame()) {
+    pSkin->m_LastFrameProcessed = c->GetFrame();
+    if (pSkin->m_Skeleton != c->m_pLastSkeleton) {
+      QebActionVisit(a, pSkin->m_Skeleton);
+      c->m_pLastSkeleton = pSkin->m_Skeleton;
+    }
+  }
+  return QebActionVisitChildren(a, pSkin);
+}
+
+// A skinned shape writes its bones' transforms into its palette (one 4 x 3
+// matrix per bone) once per frame stamp, then is filed as any shape.
+HRESULT CullPsSkinShape(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
+  auto* pShape = static_cast<XPsSkinShape*>(p);
+  if (pShape->m_LastFrameProcessed != c->GetFrame()) {
+    pShape->m_LastFrameProcessed = c->GetFrame();
+    const uint32_t uBones = XSListCount(pShape->m_Bones);
+    auto* pPalette = static_cast<uint8_t*>(
+        XMFImpl::Resize(&pShape->m_BoneTransforms, uBones * sizeof(XMatrix43f), 1, XMFImpl::kDiscard));
+    for (uint32_t i = 0; pPalette && i < uBones; ++i) {
+      XMatrix43f m;
+      XContainer* pBone = XSListEntry(pShape->m_Bones, i);
+      if (pBone && pBone->GetClass()->IsKindOf(&XBone::c_class)) m.Set(static_cast<XBone*>(pBone)->m_Transform);
+      std::memcpy(pPalette + i * sizeof(XMatrix43f), &m, sizeof(XMatrix43f));
+    }
+  }
+  return CullShape(a, p);
+}
+
+// The matrix that takes a mirrored placement's rotation back to a proper
+// one: a flip of x followed by a half turn about y (z flipped).
+const XMatrix4f& EffectMirror() {
+  static const XMatrix4f s_Mirror = [] {
+    XMatrix4f m;
+    m.SetScale(-1.0f, 1.0f, 1.0f);
+    m.PostRotateY(3.14159265f);
+    return m;
+  }();
+  return s_Mirror;
+}
+
+// A particle effect: its world placement (the current matrix, then its own
+// rotation about x, y and z and its position) is given to it, it is updated
+// with the action's time, and while it is active its particle shapes are
+// held back for the end of the walk (their shaders visited for the key) and
+// its other children culled.
+HRESULT CullPfxEffect(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
+  auto* pEffect = static_cast<XPfxEffectBase*>(p);
+  if (!pEffect->m_bEnabled) return 0;
+  const XMatrix4f& w = *c->m_pCurrentMatrix;
+  // Mirrored when the third row is far from the cross product of the first two.
+  const float dx = w.m31 - (w.m12 * w.m23 - w.m13 * w.m22);
+  const float dy = w.m32 - (w.m13 * w.m21 - w.m11 * w.m23);
+  const float dz = w.m33 - (w.m11 * w.m22 - w.m12 * w.m21);
+  const bool bMirrored = std::fabs(dx + dy + dz) > 1.0f;
+  XMatrix4f placed = w;
+  placed.PostRotateX(pEffect->m_EffectRotation.x);
+  placed.PostRotateY(pEffect->m_EffectRotation.y);
+  placed.PostRotateZ(pEffect->m_EffectRotation.z);
+  placed.PostTranslate(pEffect->m_EffectPosition.x, pEffect->m_EffectPosition.y, pEffect->m_EffectPosition.z);
+  pEffect->m_EffectWsPosition = {placed.m41, placed.m42, placed.m43};
+  if (!bMirrored) {
+    pEffect->m_EffectWsRotation.SetFromMatrix(placed);
+  } else {
+    XMatrix4f unmirrored;
+    unmirrored.SetProduct(placed, EffectMirror());
+    XQuat q;
+    q.SetFromMatrix(unmirrored);
+    const float fLength = std::sqrt(q.Dot(q));
+    if (fLength > 0.0f) q = XQuat{q.x / fLength, q.y / fLength, q.z / fLength, q.w / fLength};
+    pEffect->m_EffectWsRotation = q;
+  }
+  pEffect->UpdateEffect(c->GetTime());
+  if (!pEffect->IsActive()) return 0;
+  for (uint32_t i = 0; i < XSListCount(pEffect->m_Children); ++i) {
+    XContainer* pChild = XSListEntry(pEffect->m_Children, i);
+    if (!pChild) continue;
+    if (pChild->GetClass()->IsKindOf(&XPsShape::c_class)) {
+      auto* pShape = static_cast<XPsShape*>(pChild);
+      if (!pShape->m_pShader) continue;  // a particle shape draws with its shader
+      QebActionVisit(a, pShape->m_pShader);
+      c->HoldParticleShape(pShape);
+    } else {
+      QebActionVisit(a, pChild);
+    }
+  }
   return 0;
 }
 
@@ -389,8 +598,13 @@ const XActionMethodBinding kXCullSortActionMethods[] = {
     {&CLSID_XGroup, &CullGroup, 1, 0},
     {&CLSID_XMatrix, &CullMatrix, 1, 0},
     {&CLSID_XLightScope, &CullLightScope, 1, 0},
+    {&CLSID_XPsLight, &CullPsLight, 1, 0},
     {&CLSID_XShape, &CullShape, 1, 0},
     {&CLSID_XPsShape, &CullShape, 1, 0},
+    {&CLSID_XPsSkinShape, &CullPsSkinShape, 1, 0},
+    {&CLSID_XBone, &CullBone, 1, 0},
+    {&CLSID_XSkin, &CullSkin, 1, 0},
+    {&CLSID_XPfxEffectBase, &CullPfxEffect, 1, 0},
     {&CLSID_XPsShaderInstance, &CullShaderInstance, 1, 0},
     {&CLSID_XNode, &CullNothing, 1, 0},
     {&CLSID_XGeometry, &CullNothing, 1, 0},

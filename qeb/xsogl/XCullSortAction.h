@@ -8,9 +8,18 @@
 // as a flat display list of projection, view and world-matrix entries and
 // shapes, each state entry only when it changes.
 //
+// Skins bring their skeletons' bones up to date as they are met and skinned
+// shapes their palettes, once per frame stamp; active particle effects are
+// placed and updated, and their particle shapes filed after the walk.
+//
+// Lights: every enabled XPsLight met files a light record (the light and
+// its world matrix) into the frame's light list, which the owner hands to
+// the draw action; a light scope hung under a group is in force for the
+// shapes below it, and the draw list carries the scope before the first
+// shape of each run that has another scope than the shape before.
+//
 // Bins, items and matrix entries are kept from frame to frame and rewound
-// by Reset, so a steady scene allocates nothing while it is drawn. Lights
-// and particle effects are not filed: GetLights hands out an empty list.
+// by Reset, so a steady scene allocates nothing while it is drawn.
 // Render thread only; nothing is locked.
 #pragma once
 
@@ -25,6 +34,8 @@
 
 class IXCamera;
 class XDisplayList;
+class XLightScope;
+class XPsLight;
 class XMatrixEntry;
 class XShape;
 
@@ -80,19 +91,31 @@ class XCullSortAction : public XAction {
   HRESULT SetBinsCamera(uint32_t uBinA, uint32_t uBinB, IXCamera* pCamera);
   IXCamera* GetBinCamera(uint32_t uBin) const;
 
-  // The per-frame reset: every bin's items, the matrix entries and the
-  // lights go, the sorted cameras are forgotten; the bins, their modes,
-  // cameras and flags and the class routing stay.
+  // The per-frame reset: every bin's items, the matrix entries, the light
+  // records and the light scopes in use go, the sorted cameras are
+  // forgotten; the bins, their modes, cameras and flags and the class
+  // routing stay.
   void Reset();
   void BeginFrame() { Reset(); }
   void SetTime(float fTime) { m_fTime = fTime; }
   float GetTime() const { return m_fTime; }
+  // The frame stamp: skins and skinned shapes bring their bones and
+  // palettes up to date once per stamp value.
   void SetFrame(uint32_t uFrame) { m_uFrameStamp = uFrame; }
   uint32_t GetFrame() const { return m_uFrameStamp; }
   // The name of the layer being culled (kept for inspection only).
   void SetLayerName(const char* pszName) { m_strLayerName = pszName ? pszName : ""; }
   const std::string& GetLayerName() const { return m_strLayerName; }
-  XDrawLightList* GetLights() { return &m_Lights; }
+  // The light records filed since the last Reset, in traversal order.
+  XDrawLightList* GetLights() { return &m_LightRecords; }
+  // The light scopes the frame's items refer to: entry 0 is the empty scope
+  // of shapes under no scope (made by the first Reset); a scope is appended
+  // whenever a filed shape has another scope than the shape filed before.
+  // At most kMaxLightSets entries (an item keeps the index in 15 bits).
+  static constexpr uint32_t kMaxLightSets = 1u << 15;
+  uint32_t GetLightSetCount() const { return static_cast<uint32_t>(m_Lights.size()); }
+  XLightScope* GetLightSet(uint32_t uIndex) const { return uIndex < m_Lights.size() ? m_Lights[uIndex] : nullptr; }
+  XLightScope* GetNoLightSet() const { return m_pNoLightSet; }
   // Shapes whose world matrix has (almost) no volume are dropped.
   void SetCullZeroScale(bool bOn) { m_bCullZeroScale = bOn; }
   // Non-zero: every depth is this value.
@@ -121,7 +144,21 @@ class XCullSortAction : public XAction {
   uint32_t m_uMatrixStamp = 0;
   uint32_t m_uSortKey = 0;
   Band m_Band;
+  XLightScope* m_pCurrentLightSet = nullptr;  // the scope in force; the empty scope outside any
+  // Particle shapes of active effects are held back during the walk and
+  // filed at its end, grouped by the sort key they were met with (first
+  // appearance first) into the bin of geometry class 0. At most
+  // kMaxParticleShapes per walk: the ones past it are reported and dropped.
+  static constexpr uint32_t kMaxParticleShapes = 1000;
+  void HoldParticleShape(XShape* pShape);
+  uint32_t GetHeldParticleShapeCount() const { return m_uNextParticle; }
+  // Skins: while set, skins update their skeletons (a frozen group clears
+  // it for its subtree); the skeleton last brought up to date this pass.
+  bool m_bSkinUpdate = true;
+  XContainer* m_pLastSkeleton = nullptr;
   void AddShapeToBin(uint32_t uBin, XShape* pShape);
+  // A light record of the light under the current world matrix.
+  void FileLight(XPsLight* pLight);
 
  private:
   struct Item {
@@ -129,6 +166,7 @@ class XCullSortAction : public XAction {
     XShape* pShape;  // not counted: the scene keeps it until the frame is drawn
     float fDepth;
     uint32_t uMatrix;
+    uint16_t uLightSet;
     Band band;
   };
   struct Bin {
@@ -141,6 +179,17 @@ class XCullSortAction : public XAction {
   void ComputeDepths(Bin& rBin, bool bRangedOnly);
   XMatrixEntry* NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed, const QebClass* pClass);
   static void Hold(IXCamera*& rSlot, IXCamera* pCamera);
+  // The empty scope made on first use; the scopes in use rewound to it.
+  void RewindLightSets();
+  // Files the held particle shapes (the end of every walk).
+  void FileParticleShapes();
+  struct ParticleRecord {
+    XShape* pShape;  // not counted
+    uint32_t uKey;
+    bool bDone;
+  };
+  std::vector<ParticleRecord> m_ParticleShapes;  // kMaxParticleShapes, made once
+  uint32_t m_uNextParticle = 0;
 
   std::vector<Bin> m_ShapeBinList;
   uint32_t m_ClassBins[kGeomClassCount] = {0, 1};
@@ -157,7 +206,12 @@ class XCullSortAction : public XAction {
   std::vector<XMatrixEntry*> m_ViewPool;
   uint32_t m_uViewUsed = 0;
   XDisplayList* m_pDisplayList = nullptr;  // counted
-  XDrawLightList m_Lights;
+  XDrawLightList m_LightRecords;
+  // Light scopes in use (not counted: the scene keeps them until the frame
+  // is drawn), entry 0 the empty scope, which is held.
+  std::vector<XLightScope*> m_Lights;
+  uint16_t m_uLightIndex = 0;
+  XLightScope* m_pNoLightSet = nullptr;
   float m_fTime = 0.0f;
   float m_fFixedDepth = 0.0f;
   uint32_t m_uFrameStamp = 0;

@@ -438,12 +438,17 @@ void XOglContext::GetViewMatrix(float* pMatrix) const {
 
 // --- Named surfaces and canvases --------------------------------------------
 
-XTextureMap* XOglContext::FindRenderSurface(const char* pszName) const {
+XTextureMap* XOglContext::FindNamedRenderSurface(const char* pszName) const {
   for (uint32_t i = 0; i < m_Surfaces.GetCount(); ++i) {
     XTextureMap* p = m_Surfaces[i];
     if (p && pszName && std::strcmp(XOglContextSurfaceName(p), pszName) == 0) return p;
   }
-  return m_pFallbackSurface;
+  return nullptr;
+}
+
+XTextureMap* XOglContext::FindRenderSurface(const char* pszName) const {
+  XTextureMap* p = FindNamedRenderSurface(pszName);
+  return p ? p : m_pFallbackSurface;
 }
 
 HRESULT XOglContext::CreateRenderSurface(const char* pszName, int16_t iWidth, int16_t iHeight, int32_t iFormat) {

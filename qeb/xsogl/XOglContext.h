@@ -35,6 +35,14 @@ inline constexpr GUID IID_IXOglRenderContext = {
     0x9308AB02, 0x271C, 0x471C, {0x9F, 0x16, 0x31, 0x16, 0xB1, 0x36, 0xEE, 0xC4}};
 inline constexpr GUID CLSID_XOglContext = {0xCF28071A, 0x0421, 0x4AA9, {0xB2, 0x92, 0x6C, 0x0C, 0xB8, 0x88, 0xD6, 0x00}};
 
+// A text a render context puts on screen: at a position, or as free lines.
+struct XOglTextEntry {
+  bool bPositioned = false;
+  float fX = 0.0f;
+  float fY = 0.0f;
+  std::string strText;
+};
+
 class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
  public:
   static QebClass c_class;
@@ -72,6 +80,12 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   // Frame and pass.
   HRESULT BeginFrame();
   HRESULT EndFrame();
+  // Texts the context itself puts on screen, for the frame's text overlay.
+  // This back-end puts none there: the list is left empty.
+  HRESULT GetTextEntries(std::vector<XOglTextEntry>* pList) const {
+    if (pList) pList->clear();
+    return 0;
+  }
   void SetCompositable(uint8_t uCompositable);
   HRESULT SetRenderTarget(XRenderCanvas* pCanvas);
   HRESULT EndPass();
@@ -102,7 +116,10 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
                              uint8_t uDepthFlag, const char* pszNormal, const char* pszEmissive);
   XRenderCanvas* FindRenderCanvas(const char* pszName) const;
   void RemoveRenderCanvas(const char* pszName);
+  // The surface of the name; an unknown name gives the fallback surface
+  // (FindRenderSurface) or null (FindNamedRenderSurface).
   XTextureMap* FindRenderSurface(const char* pszName) const;
+  XTextureMap* FindNamedRenderSurface(const char* pszName) const;
   // Gives a surface CreateRenderSurface made its driver texture (empty, of
   // the surface's size and format, with its filters), as binding it to be
   // drawn from would, so that it can be drawn into first. A surface that

@@ -86,9 +86,21 @@ class XOglDrawAction : public XDrawAction {
   void SetLayer(const uint32_t* pLayer) { m_uLayer = pLayer ? *pLayer : 0; }
   const uint32_t* GetLayer() const { return &m_uLayer; }
 
-  // Lights: the n-th in scope, and by id (the light's name hash).
+  // Lights: the frame's list (the cull-and-sort action's records; null
+  // clears it), the n-th in scope, and by id (the light's name hash).
+  void SetLightList(XDrawLightList* pList) { SetLightRecords(pList); }
   XDrawLightRecord* GetEnabledLight(uint32_t n) const { return GetLight(n); }
   XDrawLightRecord* FindLightById(uint32_t uId) const { return FindLightByHash(uId); }
+  // The light projection of a pass drawn with a shadow source: the source
+  // camera's view and its projection mapped to texture space (0..1); off,
+  // the identity.
+  void SetLightProjection(const XMatrix4f& view, const XMatrix4f& projection, bool bOn) {
+    SetShadowMatrix(view, projection, bOn);
+  }
+  bool IsLightProjectionOn() const { return IsShadowMatrixSet(); }
+  // A value kept for the caller (the render manager's layer marker).
+  void SetUserValue(const uint32_t* pValue) { SetStoredValue(pValue); }
+  uint32_t GetUserValue() { return *GetStoredValueAddress(); }
 
   // While set, the depth-compare shadow texture is in use and culling turns
   // to the opposite faces.

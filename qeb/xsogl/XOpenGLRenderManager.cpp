@@ -114,10 +114,11 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
                 "captured\n",
                 static_cast<uint32_t>(hr));
     } else {
-      QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers and draws "
-                "its passes (scene roots given whole are drawn after them), but files no lights or particle "
-                "effects, draws only the flat and textured quads and the lines of its primitive layers, and lays its "
-                "text overlay out without drawing it (screen text draws nothing on this back-end); its render context is on %s (display %u), and screenshots and captures read it\n",
+      QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers (with their "
+                "lights, skins and particle effects) and draws its passes (scene roots given whole are drawn after "
+                "them), but draws only the flat and textured quads and the lines of its primitive layers, and lays "
+                "its text overlay out without drawing it (screen text draws nothing on this back-end); its render "
+                "context is on %s (display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
     }
   }
@@ -424,7 +425,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   for (IXRenderEventHandler* p : handlers) p->OnBeginFrame();
   ++m_uFrames;
   if (m_pCullSort) m_pCullSort->BeginFrame();
-  if (m_pDrawAction) m_pDrawAction->SetLightRecords(nullptr);
+  if (m_pDrawAction) m_pDrawAction->SetLightList(nullptr);
   m_LastFramePasses.clear();
   // A frame draws only while the engine's render gate is open; it counts
   // as a render in progress until it ends, so the engine's shut-down waits
@@ -435,7 +436,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
     if (m_pDrawAction && m_pContext && SUCCEEDED(m_pContext->Begin())) {
       // The frame's time and no lights or shadow matrix left from the last one.
       m_pDrawAction->SetTime(m_fTime);
-      m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+      m_pDrawAction->SetLightProjection(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
       const bool bScript = m_pSceneScript && m_pCullSort;
       if (bScript) {
         // The passes set their own viewports and scissors; the window's are
@@ -500,6 +501,28 @@ void XOpenGLRenderManager::DrawCulled() {
   }
 }
 
+namespace {
+// The sampling a pass surface's definition asks for, on the surface the
+// context just made (which starts clamped): wrap modes repeat unless the
+// definition clamps; each filter nearest or linear as named, a value that
+// is neither giving a colour surface nearest and a depth surface linear. A
+// colour surface's image also carries the definition's "Linear" layout
+// (0x400) and "CPUAlloc" (0x800) keywords.
+void ApplySurfaceSampling(XTextureMap* pMap, const SceneSurface& rDef, bool bColour) {
+  if (!rDef.bClamp) pMap->m_AddressModeS = pMap->m_AddressModeT = kAddressModeRepeat;
+  const auto filter = [bColour](int32_t iValue) {
+    if (iValue == kFilterModeNearest || iValue == kFilterModeLinear) return iValue;
+    return static_cast<int32_t>(bColour ? kFilterModeNearest : kFilterModeLinear);
+  };
+  pMap->m_MagFilter = filter(rDef.iMagFilter);
+  pMap->m_MinFilter = filter(rDef.iMinFilter);
+  if (bColour && pMap->m_Texture) {
+    if (rDef.iTiled == 0) pMap->m_Texture->m_Flags = static_cast<uint16_t>(pMap->m_Texture->m_Flags | 0x400u);
+    if (rDef.iCPUAlloc != 0) pMap->m_Texture->m_Flags = static_cast<uint16_t>(pMap->m_Texture->m_Flags | 0x800u);
+  }
+}
+}  // namespace
+
 HRESULT XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
   SceneCanvas* pCanvas = m_pSceneScript->GetCanvas(static_cast<uint32_t>(pPass->GetCanvas()));
   if (!pCanvas) return E_FAIL;
@@ -507,35 +530,45 @@ HRESULT XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
     pPass->SetRenderCanvas(pExisting);
     return 0;
   }
-  const char* apNames[2] = {nullptr, nullptr};
-  const int32_t aiIndex[2] = {pCanvas->iColour, pCanvas->iDepth};
-  for (int i = 0; i < 2; ++i) {
+  // Colour, depth, and for a deferred canvas its second colour surface and
+  // its emissive surface.
+  enum { kColour, kDepth, kSecondColour, kEmissive, kSurfaceKinds };
+  const char* apNames[kSurfaceKinds] = {nullptr, nullptr, nullptr, nullptr};
+  const int32_t aiIndex[kSurfaceKinds] = {pCanvas->iColour, pCanvas->iDepth,
+                                          pCanvas->bDeferred ? pCanvas->iNormal : -1,
+                                          pCanvas->bDeferred ? pCanvas->iEmissive : -1};
+  static const char* const kFailures[kSurfaceKinds] = {
+      "Failed to create a colour render surface", "Failed to create a depth render surface",
+      "Failed to create a colour render surface", "Failed to create a DR Emissive render surface"};
+  const auto find = [this](const char* pszName) { return m_pContext->FindNamedRenderSurface(pszName); };
+  for (int i = 0; i < kSurfaceKinds; ++i) {
     SceneSurface* pSurface = aiIndex[i] >= 0 ? m_pSceneScript->GetSurface(static_cast<uint32_t>(aiIndex[i])) : nullptr;
     if (!pSurface) continue;
     apNames[i] = pSurface->strName.c_str();
-    const auto exists = [this](const char* pszName) {
-      XTextureMap* pFound = m_pContext->FindRenderSurface(pszName);
-      return pFound && std::strcmp(pFound->GetName().c_str(), pszName) == 0;
-    };
-    if (exists(apNames[i])) continue;
+    if (find(apNames[i])) continue;
     const HRESULT hr = m_pContext->CreateRenderSurface(apNames[i], pSurface->iWidth, pSurface->iHeight, pSurface->iFormat);
     if (FAILED(hr)) {
-      // Without its colour surface the canvas is still made, with what the
+      // Without a colour surface the canvas is still made, with what the
       // context finds under the name; without its depth surface the pass
       // keeps no target, and the next frame tries again.
-      QebAssertFailed(__FILE__, __LINE__,
-                      i == 0 ? "Failed to create a colour render surface" : "Failed to create a depth render surface");
-      if (i == 1) return hr;
+      QebAssertFailed(__FILE__, __LINE__, kFailures[i]);
+      if (i == kDepth) return hr;
       continue;
     }
-    if (!exists(apNames[i])) QebAssertFailed(__FILE__, __LINE__, "This surface was just created - it should exist!");
+    XTextureMap* pMade = find(apNames[i]);
+    if (!pMade) {
+      QebAssertFailed(__FILE__, __LINE__, "This surface was just created - it should exist!");
+      continue;
+    }
+    ApplySurfaceSampling(pMade, *pSurface, i != kDepth);
     // A target is drawn into before anything draws from it: its texture is
-    // made now.
+    // made now, with the sampling above.
     m_pContext->MakeSurfaceTexture(apNames[i]);
   }
-  const HRESULT hr = m_pContext->CreateRenderCanvas(pCanvas->strName.c_str(), apNames[0],
-                                                    pCanvas->bResolveColour ? 1 : 0, apNames[1],
-                                                    pCanvas->bResolveDepth ? 1 : 0, nullptr, nullptr);
+  const HRESULT hr = m_pContext->CreateRenderCanvas(
+      pCanvas->strName.c_str(), apNames[kColour], pCanvas->bResolveColour ? 1 : 0, apNames[kDepth],
+      pCanvas->bResolveDepth ? 1 : 0, apNames[kSecondColour] ? apNames[kSecondColour] : "",
+      apNames[kEmissive] ? apNames[kEmissive] : "");
   if (FAILED(hr)) {
     QebAssertFailed(__FILE__, __LINE__, "Failed to create a render canvas");
     return hr;
@@ -644,23 +677,12 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
       QebAssertFailed(__FILE__, __LINE__, "The layer's gone missing!");
       continue;
     }
-    if (!forThisDisplay(pLayer->GetPass())) continue;
+    if (!forThisDisplay(pLayer->GetPass()) || !CullLayer(pLayer)) continue;
     const auto i = static_cast<uint32_t>(pLayer->GetIndex());
-    if (2 * i + 1 >= pCull->GetBinCount()) continue;
-    int32_t iOpaque = 0, iTransparent = 0;
-    pLayer->GetSortOrders(&iOpaque, &iTransparent);
-    pCull->SetBinSortMode(2 * i, static_cast<uint32_t>(iOpaque));
-    pCull->SetBinSortMode(2 * i + 1, static_cast<uint32_t>(iTransparent));
     uLowest = std::min(uLowest, i);
     uHighest = std::max(uHighest, i);
-    if (XInteriorNode* pRoot = pLayer->GetRootNode()) {
-      pCull->SetGeomClassBin(0, 2 * i);
-      pCull->SetGeomClassBin(1, iOpaque == 3 && iTransparent == 3 ? 2 * i : 2 * i + 1);
-      pCull->SetLayerName(pLayer->GetName());
-      pCull->Apply(pRoot);
-    }
   }
-  m_pDrawAction->SetLightRecords(pCull->GetLights());
+  m_pDrawAction->SetLightList(pCull->GetLights());
   m_pContext->BeginFrame();
 
   // 2. The passes, in script order.
@@ -673,11 +695,11 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     if (!pPass->GetRenderCanvas() && pPass->GetCanvas() >= 0) CreatePassTargets(pPass);
     if (ScenePass* pSource = pPass->GetShadowSource()) {
       if (IXCamera* pLight = FindCamera(pSource->GetName(), nullptr)) {
-        m_pDrawAction->SetShadowMatrix(pLight->GetViewMatrix(), pLight->GetProjectionMatrix(), true);
+        m_pDrawAction->SetLightProjection(pLight->GetViewMatrix(), pLight->GetProjectionMatrix(), true);
         bShadow = true;
       }
     } else if (bShadow) {
-      m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+      m_pDrawAction->SetLightProjection(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
       bShadow = false;
     }
     pCull->ClearBinFlags();
@@ -687,18 +709,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     if ((pPass->GetRenderCanvas() || m_pContext->GetCanvasBound() != XOglContext::kBoundWindow) &&
         FAILED(m_pContext->SetRenderTarget(pPass->GetRenderCanvas() ? pCanvas : nullptr)))
       continue;
-    float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    pPass->GetViewport(aViewport);
-    const auto x = static_cast<int32_t>(aViewport[0]), y = static_cast<int32_t>(aViewport[1]);
-    const auto w = static_cast<int32_t>(aViewport[2]), h = static_cast<int32_t>(aViewport[3]);
-    m_pContext->SetViewport(x, y, w, h);
-    m_pContext->SetScissor(x, y, w, h);
-    const uint32_t uClear = (pPass->ClearsColour() ? XOglContext::kClearColour : 0u) |
-                            (pPass->ClearsDepth() ? XOglContext::kClearDepth : 0u);
-    if (uClear) {
-      m_pContext->SetClearColour(pPass->GetClearColour());
-      if (FAILED(m_pContext->Clear(uClear))) continue;
-    }
+    if (FAILED(SetPassViewportAndClear(pPass))) continue;
     const uint32_t uPassCode = pPass->GetCode();
     m_pDrawAction->SetLayer(&uPassCode);
     m_pDrawAction->SetShadowCompare(pPass->IsShadowCaster());
@@ -721,9 +732,17 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     m_pContext->EndPass();
   }
   m_pCurrentPass = nullptr;
-  // The overlay's text goes over the finished frame. The render context
-  // keeps no positioned texts of its own to add to it.
-  if (m_pTextOverlay) m_pTextOverlay->Flush(m_pDrawAction);
+  // The overlay's text goes over the finished frame, with the texts the
+  // render context puts on screen itself.
+  if (m_pTextOverlay) {
+    m_pContext->GetTextEntries(&m_TextEntries);
+    for (const XOglTextEntry& rEntry : m_TextEntries) {
+      if (rEntry.bPositioned) m_pTextOverlay->BeginBlock(rEntry.fX, rEntry.fY);
+      m_pTextOverlay->Write(rEntry.strText.data(), static_cast<uint32_t>(rEntry.strText.size()));
+      if (rEntry.bPositioned) m_pTextOverlay->EndBlock();
+    }
+    m_pTextOverlay->Flush(m_pDrawAction);
+  }
   m_pContext->EndFrame();
   // The first frame that draws passes says which, in order.
   static bool s_bPassesTold = false;
@@ -748,7 +767,7 @@ void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, u
       *piMarker = pLayer->GetDRMarker();
       pCull->ClearBinFlags();
       const auto uMarker = static_cast<uint32_t>(*piMarker);
-      m_pDrawAction->SetStoredValue(&uMarker);
+      m_pDrawAction->SetUserValue(&uMarker);
       m_pDrawAction->SetLayer(&uLayerCode);
       bFlushed = true;
     }
@@ -819,6 +838,112 @@ HRESULT XOpenGLRenderManager::DrawLayerPrimitives(ScenePass* pPass, SceneLayer* 
   if (!m_pPrimitiveDraw) m_pPrimitiveDraw = new XOglPrimitiveDraw;
   m_pPrimitiveDraw->Draw(m_PrimitiveSystem.GetPrimitives(pLayer), viewProjection);
   return 0;
+}
+
+HRESULT XOpenGLRenderManager::RenderPassNow(const char* pszPass) {
+  const HeldLock lock(m_pRenderLock.get());
+  // Inside the frame's walk the pass would land between another pass's
+  // layers: refused.
+  if (m_pCurrentPass != nullptr) return E_FAIL;
+  SceneScript* pScript = m_pSceneScript;
+  if (!pScript || !pszPass || !m_pContext || !m_pDrawAction || !m_pCullSort) return E_FAIL;
+  uint32_t uPassIndex = 0;
+  ScenePass* pPass = nullptr;
+  for (; uPassIndex < pScript->GetNumPasses(); ++uPassIndex) {
+    ScenePass* pCandidate = pScript->GetPass(uPassIndex);
+    if (pCandidate && std::strcmp(pCandidate->GetName(), pszPass) == 0) {
+      pPass = pCandidate;
+      break;
+    }
+  }
+  if (!pPass) return E_FAIL;
+  const QebRenderGateScope gate;
+  if (m_bRenderingDisabled || !gate.IsEntered()) return S_FALSE;
+  if (FAILED(m_pContext->Begin())) return S_FALSE;
+  int32_t aViewport[4] = {0, 0, 0, 0}, aScissor[4] = {0, 0, 0, 0};
+  m_pContext->GetViewport(&aViewport[0], &aViewport[1], &aViewport[2], &aViewport[3]);
+  m_pContext->GetScissor(&aScissor[0], &aScissor[1], &aScissor[2], &aScissor[3]);
+  // What is bound now counts as the window's buffer, so that going back to
+  // the window below binds it again.
+  m_pContext->BeginFrame();
+  CullPassLayers(uPassIndex);
+  DrawPassNow(pPass, uPassIndex);
+  m_pContext->SetRenderTarget(nullptr);
+  m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
+  m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
+  m_pContext->End();
+  return 0;
+}
+
+void XOpenGLRenderManager::CullPassLayers(uint32_t uPassIndex) {
+  SceneScript* pScript = m_pSceneScript;
+  XCullSortAction* pCull = m_pCullSort;
+  ScenePass* pPass = pScript->GetPass(uPassIndex);
+  // The bins hold only this pass's layers; the next frame starts its own.
+  pCull->SetTime(m_fTime);
+  pCull->BeginFrame();
+  pCull->SetFrame(m_uFrames);
+  for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k)
+    if (SceneLayer* pLayer = pScript->GetPassLayer(uPassIndex, k)) CullLayer(pLayer);
+  m_pDrawAction->SetLightRecords(pCull->GetLights());
+}
+
+bool XOpenGLRenderManager::CullLayer(SceneLayer* pLayer) {
+  XCullSortAction* pCull = m_pCullSort;
+  const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+  if (2 * i + 1 >= pCull->GetBinCount()) return false;
+  int32_t iOpaque = 0, iTransparent = 0;
+  pLayer->GetSortOrders(&iOpaque, &iTransparent);
+  pCull->SetBinSortMode(2 * i, static_cast<uint32_t>(iOpaque));
+  pCull->SetBinSortMode(2 * i + 1, static_cast<uint32_t>(iTransparent));
+  if (XInteriorNode* pRoot = pLayer->GetRootNode()) {
+    pCull->SetGeomClassBin(0, 2 * i);
+    pCull->SetGeomClassBin(1, iOpaque == 3 && iTransparent == 3 ? 2 * i : 2 * i + 1);
+    pCull->SetLayerName(pLayer->GetName());
+    pCull->Apply(pRoot);
+  }
+  return true;
+}
+
+HRESULT XOpenGLRenderManager::SetPassViewportAndClear(ScenePass* pPass) {
+  float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pPass->GetViewport(aViewport);
+  const auto x = static_cast<int32_t>(aViewport[0]), y = static_cast<int32_t>(aViewport[1]);
+  const auto w = static_cast<int32_t>(aViewport[2]), h = static_cast<int32_t>(aViewport[3]);
+  m_pContext->SetViewport(x, y, w, h);
+  m_pContext->SetScissor(x, y, w, h);
+  const uint32_t uClear = (pPass->ClearsColour() ? XOglContext::kClearColour : 0u) |
+                          (pPass->ClearsDepth() ? XOglContext::kClearDepth : 0u);
+  if (!uClear) return 0;
+  m_pContext->SetClearColour(pPass->GetClearColour());
+  return m_pContext->Clear(uClear);
+}
+
+void XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
+  XCullSortAction* pCull = m_pCullSort;
+  m_pCurrentPass = pPass;
+  m_pContext->SetCompositable(pPass->IsCompositable() ? 1 : 0);
+  if (!pPass->GetRenderCanvas() && pPass->GetCanvas() >= 0) CreatePassTargets(pPass);
+  m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+  pCull->ClearBinFlags();
+  auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
+  if (FAILED(m_pContext->SetRenderTarget(pCanvas))) {
+    m_pCurrentPass = nullptr;
+    return;
+  }
+  SetPassViewportAndClear(pPass);
+  const uint32_t uPassCode = pPass->GetCode();
+  m_pDrawAction->SetLayer(&uPassCode);
+  m_pDrawAction->SetShadowCompare(pPass->IsShadowCaster());
+  ++m_uPassesDrawnNow;
+  int32_t iMarker = 0;
+  uint32_t uPassFlags = 0;
+  for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k)
+    if (SceneLayer* pLayer = m_pSceneScript->GetPassLayer(uPassIndex, k))
+      DrawLayerPass(pPass, pLayer, uPassCode, &iMarker, &uPassFlags);
+  DrawCulled();
+  m_pContext->EndPass();
+  m_pCurrentPass = nullptr;
 }
 
 HRESULT XOpenGLRenderManager::Flush() {

@@ -31,6 +31,7 @@ class IXCamera;
 class ScenePass;
 class SceneLayer;
 class XOglContext;
+struct XOglTextEntry;
 class XGraphicalResourceManager;
 class XRenderCanvas;
 class XOglDebugText;
@@ -153,6 +154,19 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
     int32_t iHeight = 0;
   };
   bool GetPassTarget(ScenePass* pPass, PassTarget* pOut);
+  // Draws one pass of the scene script now, outside the frame: its layers
+  // are culled and drawn through their cameras into the pass's target (its
+  // canvas, made on first use, or the window), with the pass's viewport
+  // and clears, whether or not the pass is enabled (a pass that is drawn
+  // only on demand stays disabled, so the frame's walk leaves it alone).
+  // The bound target, viewport and scissor are put back afterwards; the
+  // frame count, time and the last frame's pass list are not touched.
+  // 0 when drawn; S_FALSE, nothing drawn, while rendering is off or the
+  // render gate is closed; E_FAIL without a script, pass, context, draw or
+  // cull-and-sort action, or when called from inside a frame's walk.
+  HRESULT RenderPassNow(const char* pszPass);
+  // Passes drawn by RenderPassNow since the manager was made.
+  uint32_t GetPassesDrawnNow() const { return m_uPassesDrawnNow; }
   // The cull-and-sort action (one reference held). Initialise makes one
   // when none is set; the application hands over the one whose bins the
   // graphical resource manager set up.
@@ -390,6 +404,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XZBufferWriteEnable* m_pQuadDepthWrite = nullptr;  // counted
   std::unique_ptr<XOglDebugText> m_pTextOverlay;
   std::unique_ptr<XTextStream> m_pTextWriter;
+  std::vector<XOglTextEntry> m_TextEntries;  // the context's texts of the frame, reused
   std::unique_ptr<XTMutex> m_pRenderLock;
   std::unique_ptr<XTMutex> m_pUpdateLock;
   XPrimitiveSystem m_PrimitiveSystem;
@@ -433,6 +448,16 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   void DrawCulled();
   void DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, uint32_t uPassCode, int32_t* piMarker, uint32_t* puFlags);
   HRESULT CreatePassTargets(ScenePass* pPass);
+  // RenderPassNow's parts: the pass's layers culled into their bins, then
+  // the pass drawn into its target.
+  void CullPassLayers(uint32_t uPassIndex);
+  void DrawPassNow(ScenePass* pPass, uint32_t uPassIndex);
+  // Shared with the frame: a layer's sort modes set and its root culled
+  // into its two bins (false, nothing done, for a layer past the bins);
+  // a pass's viewport and scissor set and its clears made.
+  bool CullLayer(SceneLayer* pLayer);
+  HRESULT SetPassViewportAndClear(ScenePass* pPass);
+  uint32_t m_uPassesDrawnNow = 0;
   IXCamera* FindCamera(const char* pszPass, const char* pszLayer) const;
   XCullSortAction* m_pCullSort = nullptr;  // counted
   ScenePass* m_pCurrentPass = nullptr;

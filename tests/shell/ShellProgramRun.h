@@ -177,6 +177,28 @@ inline std::string MatchPointLeaf(const std::string& strIndent, const char* pszN
          "        Y = " + std::to_string(y) + ";\n" + strIndent + "    }\n" + strIndent + "}\n";
 }
 
+// Places the first creature listed from uFrom in the match text at (x, y),
+// by position, its own entries (strLeaves, at the creature's indent) before
+// its position. Answers where its entries end, or npos when the text is not
+// as expected.
+inline size_t PlaceCreatureAt(std::string& s, size_t uFrom, float x, float y,
+                              const std::function<std::string(const std::string& strIndent)>& leaves = {}) {
+  const size_t uMode = s.find("PlacementMode = eZarnPlacementMode", uFrom);
+  const size_t uPosition = uMode == std::string::npos ? uMode : s.find("Position = XVector2f", uMode);
+  if (uPosition == std::string::npos) return std::string::npos;
+  // The creature's own position block, replaced whole up to its closing
+  // brace at the block's indent; then its placement mode.
+  const size_t uLine = s.rfind('\n', uPosition) + 1;
+  const std::string strIndent = s.substr(uLine, uPosition - uLine);
+  const size_t uEnd = s.find("\n" + strIndent + "}\n", uPosition);
+  if (uEnd == std::string::npos) return std::string::npos;
+  const std::string strBlock = (leaves ? leaves(strIndent) : std::string()) + MatchPointLeaf(strIndent, "Position", x, y);
+  s.replace(uLine, uEnd + strIndent.size() + 3 - uLine, strBlock);
+  const size_t uModeValue = s.find("Value = ", uMode);
+  s.replace(uModeValue, s.find(';', uModeValue) - uModeValue, "Value = 0x00000000");
+  return uLine + strBlock.size();
+}
+
 // Lays one mech (health 200, facing right) at (fMechX, y) among the match's
 // vehicles, and stands the first creature listed from uFrom in the match
 // text at (fCreatureX, y), placed by position; with bStartsInside the
@@ -185,27 +207,17 @@ inline std::string MatchPointLeaf(const std::string& strIndent, const char* pszN
 inline bool StandACreatureByAMech(std::string& s, size_t uFrom, float fCreatureX, float fMechX, float y,
                                   bool bStartsInside = false) {
   const size_t uMode = s.find("PlacementMode = eZarnPlacementMode", uFrom);
-  const size_t uPosition = uMode == std::string::npos ? uMode : s.find("Position = XVector2f", uMode);
   const size_t uRoundTime = s.find("        RoundTimeMins = uint8");
-  if (uPosition == std::string::npos || uRoundTime == std::string::npos || uRoundTime < uPosition) return false;
-  // The creature's own position block, replaced whole up to its closing
-  // brace at the block's indent; then its placement mode.
-  const size_t uLine = s.rfind('\n', uPosition) + 1;
-  const std::string strIndent = s.substr(uLine, uPosition - uLine);
-  const size_t uEnd = s.find("\n" + strIndent + "}\n", uPosition);
-  if (uEnd == std::string::npos) return false;
+  if (uMode == std::string::npos || uRoundTime == std::string::npos || uRoundTime < uMode) return false;
   const std::string i1 = "            ", i2 = "                ";
   s.insert(uRoundTime, "        Vehicles = List\n        {\n" + MatchLeaf(i1, "Count", "Size", "1") + i1 +
                            "[0] = MatchVehicle\n" + i1 + "{\n" + MatchLeaf(i2, "VehicleID", "VehicleEnum", "3") +
                            MatchPointLeaf(i2, "Position", fMechX, y) + MatchLeaf(i2, "Facing", "eFacing", "1") +
                            MatchLeaf(i2, "Health", "uint32", "200") + MatchLeaf(i2, "MaxHealth", "uint32", "200") +
                            i1 + "}\n        }\n");
-  s.replace(uLine, uEnd + strIndent.size() + 3 - uLine,
-            (bStartsInside ? MatchLeaf(strIndent, "SpawnInVehicle", "bool", "true") : std::string()) +
-                MatchPointLeaf(strIndent, "Position", fCreatureX, y));
-  const size_t uModeValue = s.find("Value = ", uMode);
-  s.replace(uModeValue, s.find(';', uModeValue) - uModeValue, "Value = 0x00000000");
-  return true;
+  return PlaceCreatureAt(s, uFrom, fCreatureX, y, [bStartsInside](const std::string& strIndent) {
+           return bStartsInside ? MatchLeaf(strIndent, "SpawnInVehicle", "bool", "true") : std::string();
+         }) != std::string::npos;
 }
 
 // For a death test's child: runs the program as RunProgramOnDataCopy does

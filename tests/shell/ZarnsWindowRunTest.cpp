@@ -55,6 +55,9 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   EXPECT_NE(run.strOutput.find("Flow question 42 (Can Enter Match) answered 1"), std::string::npos);
   EXPECT_EQ(run.strOutput.find("did not load"), std::string::npos);
   EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
+  // The background and the sky box are drawn off screen and copied to the
+  // screen (and into the water's reflection).
+  EXPECT_NE(run.strOutput.find("the screen shows a copy of the background pass's"), std::string::npos);
   // The frames draw the enabled passes of the game's scene script, in the
   // script's order.
   std::ifstream script(test_support::DataFolder() + "/Scripts/SceneScript.xss");

@@ -19,7 +19,10 @@
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
+#include "game/ai/AIEquipPriorityList.h"
 #include "game/ai/AINodeMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "qeb/qebscript/Datum.h"
 #include "game/ai/AINodeSearchJob.h"
 #include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIProcessor.h"
@@ -2829,20 +2832,25 @@ VehicleMoveSteps RunVehicleMoveTest(AIProcessor& proc, int32_t iVehicle, int32_t
 class AIMechGlideTest : public AIMatchTest {
  protected:
   static constexpr float kPitLeft = -200.0f, kNarrowPitRight = -60.0f, kPitFloor = kTop - 200.0f;
-  BaseVehicle* StartSeatedInMechAtThePit(uint32_t uTraversalSims, float fPitRight) {
+  // fGap > 0 puts the enemy that far to the right of x -300 instead; with
+  // bWallBehind a cliff 300 high stands 115 units left of the mech, so that
+  // its drives and jumps find no way on that side.
+  BaseVehicle* StartSeatedInMechAtThePit(uint32_t uTraversalSims, float fPitRight, float fGap = 0.0f,
+                                         bool bWallBehind = false) {
     // A glide goes with the wind: still air, so that only the steering
     // carries the mech.
     m_bWind = false;
     m_iVehicleKind = kVehicle_Mech;
     m_fVehicleX = kPitLeft - 15.0f;
-    m_BuildLand = [fPitRight](WS_CollisionManager& collision) {
+    m_BuildLand = [fPitRight, bWallBehind](WS_CollisionManager& collision) {
       const float fFar = 3000.0f;
       collision.FillGirder(-1600.0f, kTop - 100.0f, 1400.0f, 100.0f, 0.0f);
+      if (bWallBehind) collision.FillGirder(-630.0f, kTop + 150.0f, 300.0f, 150.0f, 0.0f);
       collision.FillGirder((kPitLeft + fPitRight) * 0.5f, kPitFloor - 20.0f, (fPitRight - kPitLeft) * 0.5f, 20.0f,
                            0.0f);
       collision.FillGirder((fPitRight + fFar) * 0.5f, kTop - 100.0f, (fFar - fPitRight) * 0.5f, 100.0f, 0.0f);
     };
-    StartMatchWith({EquipEnum::kEquip_SkipGo}, false, uTraversalSims, 1.6f);
+    StartMatchWith({EquipEnum::kEquip_SkipGo}, false, uTraversalSims, 1.6f, fGap);
     if (HasFailure()) return nullptr;
     TakeOverInTurn();
     BaseVehicle* pMech = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Mech, true);
@@ -2943,6 +2951,50 @@ TEST_F(AIMechGlideTest, TheSearchPlansTheMechAcrossThePitOnAGlide) {
              std::to_string(static_cast<int>(tree.ys[i])) + " ";
   EXPECT_TRUE(bGlidedAcross) << kinds;
   EXPECT_TRUE(bJumpedIn) << kinds;
+}
+
+// A computer team whose weights let it try the mech's slam: the searches
+// from the seat hold the slam and plan glides; with nothing else that
+// reaches the enemy beyond the pit, the turn's blow is the slam struck
+// after a glide over the pit, and the mech glides over to strike it.
+TEST_F(AIMechGlideTest, WithOnlyItsSlamToReachTheEnemyTheComputerGlidesOverThePitToStrike) {
+  BaseVehicle* pMech = StartSeatedInMechAtThePit(4, -100.0f, 300.0f, true);
+  ASSERT_NE(pMech, nullptr);
+  AIEquipPriorityList* pList = AIEquipPriorityList::GetInstance();
+  ASSERT_NE(pList, nullptr);
+  const std::string strWeights = "W = { Used = { MechSlamWeight = 15.0; } Kept = { } }";
+  const QebPtr<QebScript::Datum> weights =
+      QebScript::Datum::Parse("weights", strWeights.data(), strWeights.data() + strWeights.size());
+  ASSERT_TRUE(weights);
+  pList->LoadWeights(weights.Get());
+  pList->BuildList();
+  EXPECT_TRUE(pList->IsEquipAllowed(EquipEnum::kEquip_MechSlam));
+  Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+  const int32_t iHealth = pEnemy->GetHealth();
+  // The match's flow lines, shown with a failure.
+  static std::string s_Flow;
+  s_Flow.clear();
+  struct FlowLines {
+    MatchFlowLogSink pfnOld = SetMatchFlowLogSink([](const char* psz) { s_Flow += std::string(psz) + "\n"; });
+    ~FlowLines() { SetMatchFlowLogSink(pfnOld); }
+  } flow;
+  Processor().StartTurn();
+  // The mech's tests run one simulated step a tick: the turn gives it time
+  // to think through its drives, jumps and glides.
+  Processor().SetMoveThinkingBudget(14.0f);
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_EndingTurn || Processor().GetShotsTaken() > 0; },
+                        40 * 60));
+  const AIShot& shot = Processor().GetShotMan()->GetLastChosenShot();
+  const AINodeMan& nodes = *Processor().GetNodeMan();
+  EXPECT_EQ(shot.EquipID, EquipEnum::kEquip_MechSlam) << s_Flow;
+  EXPECT_NE(nodes.FindGlideOnPath(shot.uLaunchStartNode), -1) << "the slam's path does not glide\n" << s_Flow;
+  // The blow is struck and the turn ends (the retreat may leave the mech
+  // where it struck); the enemy's wounds are counted once the turn has closed.
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_EndingTurn; }, 40 * 60));
+  EXPECT_GT(pMech->GetPosition().x, -100.0f) << "the mech did not cross the pit\n" << s_Flow;
+  EXPECT_GT(pMech->GetPosition().y, kTop - 20.0f) << "the mech fell into the pit\n" << s_Flow;
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }, 40 * 60));
+  EXPECT_LT(pEnemy->GetHealth(), iHealth) << "the slam did not reach the enemy\n" << s_Flow;
 }
 
 TEST_F(AIMatchTest, ACreatureInATankDrivesItInTheSearchAndFiresItsGunAtTheEnemy) {

@@ -3,6 +3,7 @@
 // the hazards that tests report and the choice of a destination.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -397,6 +398,36 @@ TEST(AINodeSearchSlamTargets, AStepThatCrossesATargetsEdgeMarksItAndTheWalkStops
       EXPECT_EQ(targets[i].m_HitTime, fExpected) << c.what << " target " << i;
     }
   }
+}
+
+// The log's list of a node's score terms: the terms that are not 0, in
+// slot order, named by their keys; a list too long for its buffer is cut
+// and still ends there.
+TEST(AINodeScoreDetails, TheLoggedTermsAreTheSlotsThatAreNotZeroByKeyCutToTheBuffer) {
+  AINodeScore details{};
+  details[AINodeScore::kVehicleSafeOccupantBonus] = 15.0f;
+  details[AINodeScore::kSuddenDeathRiskScore] = -0.25f;
+  struct Case {
+    uint32_t uSize;
+    const char* pszWant;
+  };
+  const Case kCases[] = {
+      {200, "SuddenDeathRiskScore -0.25, VehicleSafeOccupantBonus 15.00"},
+      {30, "SuddenDeathRiskScore -0.25, V"},  // cut in the second term
+      {12, "SuddenDeath"},                    // cut in the first
+      {1, ""},
+  };
+  for (const Case& c : kCases) {
+    char sz[256];
+    std::memset(sz, 'x', sizeof(sz));
+    AINodeMan::FormatScoreDetails(details.m_Slots, sz, c.uSize);
+    EXPECT_STREQ(sz, c.pszWant) << c.uSize;
+    EXPECT_EQ(sz[c.uSize], 'x') << "written past the buffer of " << c.uSize;
+  }
+  const AINodeScore none{};
+  char sz[8] = "x";
+  AINodeMan::FormatScoreDetails(none.m_Slots, sz, sizeof(sz));
+  EXPECT_STREQ(sz, "");
 }
 
 }  // namespace

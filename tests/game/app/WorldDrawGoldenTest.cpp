@@ -142,6 +142,27 @@ class WorldDrawGoldenTest : public ::testing::Test {
     pWorld->Update(1.0f / 60.0f);
   }
 
+  // A pixel (red, green, blue) of a pass's off-screen target.
+  static std::tuple<int, int, int> ReadPassPixel(ScenePass* pPass, int32_t x, int32_t y) {
+    XGLWindows* gl = XGLWindows::GetInstance();
+    XOpenGLRenderManager::PassTarget target;
+    EXPECT_TRUE(QebGetOpenGLRenderManager()->GetPassTarget(pPass, &target)) << pPass->GetName();
+    uint32_t uFramebuffer = 0;
+    gl->GenFramebuffers(1, &uFramebuffer);
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
+    gl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0, XGL_TEXTURE_2D, target.uTexture, 0);
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    gl->ReadPixels(x, y, 1, 1, XGL_RGBA, XGL_UNSIGNED_BYTE, rgba);
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
+    gl->DeleteFramebuffers(1, &uFramebuffer);
+    return std::tuple<int, int, int>{rgba[0], rgba[1], rgba[2]};
+  }
+  // Two colours within a few levels of each other (llvmpipe's filtering).
+  static bool NearColour(std::tuple<int, int, int> a, std::tuple<int, int, int> b) {
+    return std::abs(std::get<0>(a) - std::get<0>(b)) <= 8 && std::abs(std::get<1>(a) - std::get<1>(b)) <= 8 &&
+           std::abs(std::get<2>(a) - std::get<2>(b)) <= 8;
+  }
+
   // One frame into a target of the picture's size; its pixels, bottom row
   // first.
   std::vector<uint8_t> DrawFrame() {
@@ -518,9 +539,10 @@ TEST_F(WorldDrawGoldenTest, AnEmittersLiveParticlesAreDrawnOnItsLayerAndNothingO
 
 
 // The full-quality water mirrors the "WaterReflection" surface, which the
-// reflection passes draw through their camera over it: cleared to the sky,
-// and, when the background pass draws off-screen, its picture copied in.
-// The low quality draws no reflection passes and mirrors nothing.
+// reflection passes draw through their camera over it: the background
+// pass's off-screen picture (the sky box over the sky's colour) copied in
+// over their clear. The low quality draws no reflection passes and mirrors
+// nothing.
 TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDraw) {
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_NO_FATAL_FAILURE(LoadFirstWorldInView(pWorld));
@@ -557,20 +579,7 @@ TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDra
   EXPECT_LT(pBack->m_WaterLevel, 0.0f);
   EXPECT_LT(pBack->m_WaterFrontLevel, pBack->m_WaterLevel) << "the front edge is nearer, lower on screen";
 
-  XGLWindows* gl = XGLWindows::GetInstance();
-  auto readTarget = [gl](ScenePass* pPass, int32_t x, int32_t y) {
-    XOpenGLRenderManager::PassTarget target;
-    EXPECT_TRUE(QebGetOpenGLRenderManager()->GetPassTarget(pPass, &target)) << pPass->GetName();
-    uint32_t uFramebuffer = 0;
-    gl->GenFramebuffers(1, &uFramebuffer);
-    gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
-    gl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0, XGL_TEXTURE_2D, target.uTexture, 0);
-    uint8_t rgba[4] = {0, 0, 0, 0};
-    gl->ReadPixels(x, y, 1, 1, XGL_RGBA, XGL_UNSIGNED_BYTE, rgba);
-    gl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
-    gl->DeleteFramebuffers(1, &uFramebuffer);
-    return std::tuple<int, int, int>{rgba[0], rgba[1], rgba[2]};
-  };
+  auto readTarget = [](ScenePass* pPass, int32_t x, int32_t y) { return ReadPassPixel(pPass, x, y); };
   auto passDrawn = [this](const char* pszPass) {
     const std::vector<std::string>& passes = m_pRm->GetLastFramePasses();
     return std::find(passes.begin(), passes.end(), pszPass) != passes.end();
@@ -588,49 +597,71 @@ TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDra
                       b.begin() + static_cast<std::ptrdiff_t>(kWidth * (kHeight - 8) * 4));
   };
 
+  // The background pass draws the background and the sky box off screen,
+  // into a target of the screen's size; the screen shows a copy of it,
+  // through a camera over that target from its middle, and the reflection
+  // passes draw another copy over their clear, every frame.
+  XOpenGLRenderManager::PassTarget background;
+  ASSERT_TRUE(m_pRm->GetPassTarget(pBackground, &background));
+  EXPECT_EQ(std::tuple(background.iWidth, background.iHeight), std::tuple(kWidth, kHeight));
+  pWorld->Update(1.0f / 60.0f);
+  XCamera* pCopyCamera = water.GetScreenCopyCamera();
+  ASSERT_NE(pCopyCamera, nullptr);
+  EXPECT_EQ(m_pRm->FindLayerCamera(WS_WaterGeomManager::kScreenCopyLayer), static_cast<IXUnknown*>(pCopyCamera));
+  const XCameraFrustum& copyFrustum = pCopyCamera->GetFrustum();
+  EXPECT_EQ(std::tuple(copyFrustum.fLeft, copyFrustum.fRight, copyFrustum.fBottom, copyFrustum.fTop),
+            std::tuple(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f));
   const std::vector<uint8_t> sky = DrawFrame();
+  EXPECT_TRUE(passDrawn("BackgroundToScreen"));
   EXPECT_TRUE(passDrawn("WaterReflectionPassBack"));
   EXPECT_TRUE(passDrawn("WaterReflectionPassFront"));
-  EXPECT_EQ(readTarget(pReflection, 256, 128), (std::tuple<int, int, int>{118, 164, 208}));
-  // A red reflection makes the water redder and leaves the sky at the top
-  // of the frame as it was.
+  // The background's target is in the reflection (a picture scaled from
+  // 384 x 192 to 512 x 256: near enough at the middle) and on the
+  // screen's top row.
+  EXPECT_TRUE(NearColour(readTarget(pReflection, 256, 128), readTarget(pBackground, kWidth / 2, kHeight / 2)));
+  // The frame's pixel at the middle of its top row.
+  auto topMiddle = [](const std::vector<uint8_t>& frame) {
+    const size_t at = (static_cast<size_t>(kHeight - 1) * kWidth + kWidth / 2) * 4;
+    return std::tuple<int, int, int>{frame[at], frame[at + 1], frame[at + 2]};
+  };
+  EXPECT_TRUE(NearColour(topMiddle(sky), readTarget(pBackground, kWidth / 2, kHeight - 1)));
+  // Without the copies the reflection holds its clear colour: a red one
+  // makes the water redder and leaves the sky at the top of the frame as
+  // it was.
   const float afRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
   pReflection->SetClearColour(afRed);
-  pWorld->Update(1.0f / 60.0f);
-  const std::vector<uint8_t> red = DrawFrame();
-  EXPECT_EQ(readTarget(pReflection, 10, 10), (std::tuple<int, int, int>{255, 0, 0}));
-  EXPECT_GT(waterRed(red), waterRed(sky) + 20) << "the water mirrors the reflection surface";
-  EXPECT_TRUE(sameAbove(red, sky));
-
-  // The background pass drawn off-screen is what the reflection shows: its
-  // target is copied over the reflection pass's clear, every frame.
-  auto* pSurface = new SceneSurface;
-  pSurface->strName = "TestBackground";
-  pSurface->iFormat = kSceneFormat_A8R8G8B8;
-  pSurface->iWidth = kWidth;
-  pSurface->iHeight = kHeight;
-  ASSERT_EQ(pScript->AddSurface(pSurface), 0);
-  auto* pCanvas = new SceneCanvas;
-  pCanvas->strName = "TestBackgroundCanvas";
-  pCanvas->iColour = pScript->GetSurfaceIndex("TestBackground");
-  ASSERT_EQ(pScript->AddCanvas(pCanvas), 0);
-  pBackground->SetCanvas(pScript->GetCanvasIndex("TestBackgroundCanvas"));
-  const float afGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-  pBackground->SetClearColour(afGreen);
-  pWorld->Update(1.0f / 60.0f);
-  EXPECT_EQ(m_pRm->GetPrimitiveSystem().GetPrimitives(pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")).size(), 1u);
-  DrawFrame();
-  for (const auto& [x, y] : {std::pair{2, 2}, std::pair{256, 128}, std::pair{509, 253}})
-    EXPECT_EQ(readTarget(pReflection, x, y), (std::tuple<int, int, int>{0, 255, 0})) << x << ", " << y;
-  // A disabled reflection pass gets no copy.
-  pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")->SetEnabled(false);
+  for (const char* pszLayer :
+       {"WaterReflectionPassBack:WaterReflectionLayer", "WaterReflectionPassFront:WaterReflectionLayer"})
+    pScript->FindLayer(pszLayer)->SetEnabled(false);
   pWorld->Update(1.0f / 60.0f);
   EXPECT_TRUE(m_pRm->GetPrimitiveSystem()
                   .GetPrimitives(pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer"))
                   .empty());
-  pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")->SetEnabled(true);
-  // The background back on the window, clearing each frame.
-  pBackground->SetCanvas(-1);
+  const std::vector<uint8_t> red = DrawFrame();
+  EXPECT_EQ(readTarget(pReflection, 10, 10), (std::tuple<int, int, int>{255, 0, 0}));
+  EXPECT_GT(waterRed(red), waterRed(sky) + 20) << "the water mirrors the reflection surface";
+  EXPECT_TRUE(sameAbove(red, sky));
+  for (const char* pszLayer :
+       {"WaterReflectionPassBack:WaterReflectionLayer", "WaterReflectionPassFront:WaterReflectionLayer"})
+    pScript->FindLayer(pszLayer)->SetEnabled(true);
+
+  // The background's target is what the reflection and the screen show:
+  // cleared green with the sky box hidden, both are green.
+  const float afGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  pBackground->SetClearColour(afGreen);
+  ScenePass* pSkybox = pScript->FindPass("DRP_BG");
+  ASSERT_NE(pSkybox, nullptr);
+  const bool bSkybox = pSkybox->IsEnabled();
+  pSkybox->SetEnabled(false);
+  pWorld->Update(1.0f / 60.0f);
+  EXPECT_EQ(m_pRm->GetPrimitiveSystem().GetPrimitives(pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")).size(), 1u);
+  const std::vector<uint8_t> green = DrawFrame();
+  for (const auto& [x, y] : {std::pair{2, 2}, std::pair{256, 128}, std::pair{509, 253}})
+    EXPECT_EQ(readTarget(pReflection, x, y), (std::tuple<int, int, int>{0, 255, 0})) << x << ", " << y;
+  EXPECT_EQ(topMiddle(green), (std::tuple<int, int, int>{0, 255, 0}));
+  pSkybox->SetEnabled(bSkybox);
+  const float afSky[4] = {118.0f / 255.0f, 164.0f / 255.0f, 208.0f / 255.0f, 1.0f};
+  pBackground->SetClearColour(afSky);
 
   // The low quality: no reflection passes, and the water is the same
   // whatever the reflection surface holds.
@@ -701,10 +732,20 @@ TEST_F(WorldDrawGoldenTest, TheSkyBoxDrawsBehindTheWorldWhereTheClearColourWas) 
   }
   EXPECT_TRUE(passDrawn(WS_WaterGeomManager::kSkyboxPass));
   EXPECT_EQ(m_pRm->GetDrawAction()->m_uFailedLinks, 0u);
+  // The sky is drawn into the background's target, which the full-quality
+  // water's reflection takes: its middle shows the sky, not the clear
+  // colour.
+  ScenePass* pBackground = pScript->FindPass("BackgroundPass");
+  ScenePass* pReflection = pScript->FindPass("WaterReflectionPassBack");
+  ASSERT_TRUE(pBackground && pReflection);
+  const std::tuple<int, int, int> skyMiddle = ReadPassPixel(pBackground, kWidth / 2, kHeight / 2);
+  EXPECT_NE(skyMiddle, clear);
+  EXPECT_TRUE(NearColour(ReadPassPixel(pReflection, 256, 128), skyMiddle));
   water.SetBackgroundVisible(false);
   pWorld->Update(1.0f / 60.0f);
   EXPECT_FALSE(pSky->IsVisible());
   const std::vector<uint8_t> bare = DrawFrame();
+  EXPECT_EQ(ReadPassPixel(pReflection, 256, 128), clear) << "no sky, nothing but the clear colour to mirror";
 
   // Without the sky the top row is the clear colour; with it, no pixel of
   // that row is, and each is a sky colour (blue over green over red).

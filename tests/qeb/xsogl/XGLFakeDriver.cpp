@@ -191,7 +191,8 @@ void XGLFakeDriver::SetDefaults() {
       "GL_ARB_vertex_buffer_object GL_EXT_framebuffer_object GL_ARB_multitexture GL_EXT_texture3D "
       "GL_ARB_texture_compression GL_EXT_framebuffer_blit GL_ARB_texture_cube_map WGL_EXT_swap_control";
   integers = {{0x0D36, 32}, {0x0D38, 4},  {0x0D39, 10}, {0x8872, 16},   {0x84E2, 8},  {0x0D31, 8},
-              {0x84F8, 8192}, {0x8B4A, 4096}, {0x8B49, 4096}, {0x8869, 16}, {0x8B4B, 128}, {0x8824, 8}};
+              {0x84F8, 8192}, {0x8B4A, 4096}, {0x8B49, 4096}, {0x8869, 16}, {0x8B4B, 128}, {0x8824, 8},
+              {0x84E0, 0x84C0}};  // the active texture unit: GL_TEXTURE0, as a driver answers it
   missing.clear();
   uFramebufferStatus = 0x8CD5;
   bRecord = true;

@@ -33,6 +33,7 @@
 #include "qeb/xbase/XString.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xmath/XCoord.h"
+#include "qeb/xs/XLight.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XSpriteSet.h"
 
@@ -288,6 +289,8 @@ TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) 
 #include "XOglTestShapes.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xs/XRenderCanvas.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
@@ -616,6 +619,69 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
 
+// The lights the frame's culling met reach the draw action, and a layer's
+// light scope puts its lights in force while the layer's shapes are drawn.
+TEST(XOpenGLRenderManagerTest, TheLightsCulledFromTheLayersReachTheDrawActionInTheirScopes) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->Parse("Define Pass 'Main' Using Canvas None {\n 'Dark'\n 'Lit'\n}\n"
+                           "Define Pass 'Back' Using Canvas None {\n 'Lit'\n 'Dark'\n}\n"),
+            0);
+  pScript->FindPass("Back")->SetEnabled(false);
+  pRm->SetSceneScript(pScript);
+  std::vector<XContainer*> made;
+  auto* pLamp = XSNewContainer<XPsLight>();
+  made.push_back(pLamp);
+  pLamp->m_Name = "Lamp";
+  auto put = [&](const char* pszLayer, XContainer* pNode) {
+    XMFImpl::AppendInterface(pScript->FindLayer(pszLayer)->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pNode));
+  };
+  put("Main:Dark", MakeQuadShape(made));
+  put("Main:Lit", pLamp);
+  put("Main:Lit", MakeQuadShape(made));
+  pScript->FindLayer("Main:Lit")->AddLight(pLamp);
+  XOglDrawAction* pDraw = pRm->GetDrawAction();
+
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  ASSERT_NE(pDraw->GetLightRecords(), nullptr);
+  ASSERT_EQ(pDraw->GetLightRecords()->size(), 1u);
+  EXPECT_EQ(pDraw->GetLightRecords()->front().pLight, pLamp);
+  // The lit layer drew last, under its own scope: the lamp is in force and
+  // found by name (any case) and by its name hash.
+  EXPECT_EQ(pLamp->m_InScope, 1u);
+  ASSERT_NE(pDraw->FindLightByName("LAMP"), nullptr);
+  EXPECT_EQ(pDraw->FindLightById(XPsLight::HashName("Lamp")), pDraw->FindLightByName("lamp"));
+  // Drawn first, the lit layer's scope is followed by the dark layer's,
+  // which takes the lamp out of force again.
+  pScript->FindPass("Main")->SetEnabled(false);
+  pScript->FindPass("Back")->SetEnabled(true);
+  put("Back:Lit", pLamp);
+  put("Back:Lit", MakeQuadShape(made));
+  put("Back:Dark", MakeQuadShape(made));
+  pScript->FindLayer("Back:Lit")->AddLight(pLamp);
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pLamp->m_InScope, 0u);
+  EXPECT_EQ(pDraw->FindLightByName("Lamp"), nullptr);
+  // A light switched off is not filed at all.
+  pLamp->m_Enable = 0;
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_TRUE(pDraw->GetLightRecords()->empty());
+
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  for (XContainer* p : made) p->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
 TEST(XOpenGLRenderManagerTest, FullScreenQuadsShareTheirStateAndDrawFourVerticesFromOneBuffer) {
   FrameRig rig;
   ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
@@ -672,6 +738,11 @@ TEST(XOpenGLRenderManagerTest, FullScreenQuadsShareTheirStateAndDrawFourVertices
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
   pFirst->Release();
   pSecond->Release();
+  // The display goes with the rig's host, so that no later display shares
+  // with a context that is gone.
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
 }
 
 TEST(XOpenGLRenderManagerTest, TheTextOverlayIsLaidOutAndDrawnAtTheEndOfEachDrawnFrame) {
@@ -921,5 +992,215 @@ TEST(XOpenGLRenderManagerTest, APassesTargetsAreMadeOnceAndEachNewCanvasIsAnnoun
   pScript->Release();
   EXPECT_EQ(pRm->Shutdown(), 0);
   pDisplays->Destroy(uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+namespace {
+// What a layer callback got back when it asked for a pass to be drawn now
+// from inside the frame.
+HRESULT g_NestedResult = S_OK;
+XOpenGLRenderManager* g_pNestedManager = nullptr;
+void DrawTickPassFromTheFrame(SceneCallRecord*, const char*, void*) {
+  g_NestedResult = g_pNestedManager ? g_pNestedManager->RenderPassNow("Tick") : E_POINTER;
+}
+}  // namespace
+
+TEST(XOpenGLRenderManagerTest, APassDrawnNowDrawsOnlyItsOwnLayersIntoItsTargetAndPutsTheWindowBack) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  // Without a script there is nothing to draw.
+  EXPECT_EQ(pRm->RenderPassNow("Tick"), E_FAIL);
+
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->RegisterFunction(&RecordCall, "Record"), 0);
+  ASSERT_EQ(pScript->RegisterFunction(&DrawTickPassFromTheFrame, "Nested"), 0);
+  ASSERT_EQ(pScript->Parse("Define Surface 'T' Format 'RGB8' Width 16 Height 8\n"
+                           "Define Canvas 'K' Colour 'T' Depth None\n"
+                           "Define Pass 'Frame' Using Canvas None Transparent\n"
+                           "{\n 'Seen'\n}\n"
+                           "Define Pass 'Tick' Using Canvas 'K' Transparent Disabled Clear Colour(0,0,0,0)\n"
+                           "{\n 'Land'\n 'Calls' Call Function 'Record'('tick')\n}\n"
+                           "Define Pass 'Asks' Using Canvas None Transparent Disabled\n"
+                           "{\n 'Caller' Call Function 'Nested'('')\n}\n"),
+            0);
+  ScenePass* pTick = pScript->FindPass("Tick");
+  ASSERT_NE(pTick, nullptr);
+  ASSERT_FALSE(pTick->IsEnabled());
+  ASSERT_TRUE(pTick->ClearsColour());
+  pTick->SetViewport(2.0f, 1.0f, 8.0f, 4.0f);
+  pRm->SetSceneScript(pScript);
+  std::vector<XContainer*> made;
+  auto put = [&](const char* pszLayer, bool bTransparent) {
+    XPsShape* pShape = MakeQuadShape(made);
+    if (bTransparent) pShape->m_Flags = 2;
+    SceneLayer* pLayer = pScript->FindLayer(pszLayer);
+    ASSERT_NE(pLayer, nullptr);
+    XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pShape));
+  };
+  put("Frame:Seen", true);
+  put("Tick:Land", true);
+  put("Tick:Land", false);  // not in a transparent pass
+
+  // The frame leaves the disabled pass alone.
+  g_Calls.clear();
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pRm->GetLastFramePasses(), std::vector<std::string>{"Frame"});
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+  EXPECT_TRUE(g_Calls.empty());
+  const uint32_t uFrames = pRm->GetFrameCount();
+  const float fTime = pRm->GetTime();
+  int32_t aBefore[4] = {};
+  pRm->GetContext()->GetViewport(&aBefore[0], &aBefore[1], &aBefore[2], &aBefore[3]);
+
+  // Drawn now: its own transparent quad only, into its canvas, cleared, in
+  // its viewport, with its layers' callbacks; then the window's buffer and
+  // viewport are bound again. The pass stays disabled and the frame's
+  // records are untouched.
+  d.ClearCalls();
+  EXPECT_EQ(pRm->RenderPassNow("Tick"), 0);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+  EXPECT_EQ(d.Count("glClear(16384)"), 1u);
+  EXPECT_EQ(d.Count("glViewport(2,1,8,4)"), 1u);
+  EXPECT_EQ(d.Count("glScissor(2,1,8,4)"), 1u);
+  EXPECT_EQ(g_Calls, std::vector<std::string>{"tick"});
+  ASSERT_NE(pTick->GetRenderCanvas(), nullptr);
+  const auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pTick->GetRenderCanvas()));
+  ASSERT_NE(pCanvas->m_FrameBuffer, 0u);
+  const std::string strCanvas = "glBindFramebuffer(36160," + std::to_string(pCanvas->m_FrameBuffer) + ")";
+  const auto itCanvas = std::find(d.calls.begin(), d.calls.end(), strCanvas);
+  const auto itDraw = std::find(d.calls.begin(), d.calls.end(), "glDrawArrays(7,0,4)");
+  const auto itWindow = std::find(itDraw, d.calls.end(), "glBindFramebuffer(36160,0)");
+  EXPECT_LT(itCanvas, itDraw);
+  EXPECT_NE(itWindow, d.calls.end());
+  int32_t aAfter[4] = {};
+  pRm->GetContext()->GetViewport(&aAfter[0], &aAfter[1], &aAfter[2], &aAfter[3]);
+  EXPECT_TRUE(std::equal(aBefore, aBefore + 4, aAfter));
+  EXPECT_EQ(pRm->GetContext()->GetCanvasBound(), XOglContext::kBoundWindow);
+  EXPECT_FALSE(pTick->IsEnabled());
+  EXPECT_EQ(pRm->GetCurrentPass(), nullptr);
+  EXPECT_EQ(pRm->GetFrameCount(), uFrames);
+  EXPECT_FLOAT_EQ(pRm->GetTime(), fTime);
+  EXPECT_EQ(pRm->GetLastFramePasses(), std::vector<std::string>{"Frame"});
+  EXPECT_EQ(pRm->GetPassesDrawnNow(), 1u);
+  // The next frame draws as before: the pass's culling left nothing behind.
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+
+  // Refused: an unknown pass, no name, and from inside the frame's walk.
+  EXPECT_EQ(pRm->RenderPassNow("Nowhere"), E_FAIL);
+  EXPECT_EQ(pRm->RenderPassNow(nullptr), E_FAIL);
+  pScript->FindPass("Asks")->SetEnabled(true);
+  g_pNestedManager = pRm.Get();
+  g_NestedResult = S_OK;
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  g_pNestedManager = nullptr;
+  EXPECT_EQ(g_NestedResult, E_FAIL);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+  EXPECT_EQ(pRm->GetPassesDrawnNow(), 1u);
+  // With rendering off, or the render gate closed, nothing is drawn.
+  pRm->SetRenderingDisabled(true);
+  d.ClearCalls();
+  EXPECT_EQ(pRm->RenderPassNow("Tick"), S_FALSE);
+  pRm->SetRenderingDisabled(false);
+  QebRenderGate::Close();
+  EXPECT_EQ(pRm->RenderPassNow("Tick"), S_FALSE);
+  QebRenderGate::Open();
+  EXPECT_EQ(d.Count("glDrawArrays("), 0u);
+  EXPECT_EQ(pRm->GetPassesDrawnNow(), 1u);
+
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  for (XContainer* p : made) p->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+// A deferred canvas makes its second colour and emissive surfaces with its
+// colour and depth ones, and every surface made samples as its definition
+// asks.
+TEST(XOpenGLRenderManagerTest, ADeferredCanvasMakesItsFourSurfacesEachSampledAsDefined) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->Parse("Define Surface 'Diff' Format 'ARGB8' Width 32 Height 16 MinFilter 'Nearest' "
+                           "Clamp 'False' Linear CPUAlloc\n"
+                           "Define Surface 'Norm' Format 'ARGB8' Width 32 Height 16\n"
+                           "Define Surface 'Emit' Format 'ARGB8' Width 32 Height 16 MagFilter 'Nearest'\n"
+                           "Define Surface 'Z' Format 'DEPTH24STENCIL8' Width 32 Height 16\n"
+                           "Define Surface 'Over' Format 'ARGB8' Width 32 Height 16\n"
+                           "Define Deferred_Canvas 'G' Diffuse 'Diff' Normal 'Norm' Emissive 'Emit' Depth 'Z'\n"
+                           "Define Canvas 'O' Colour 'Over' Depth 'Z'\n"
+                           "Define Pass 'Geometry' Using Canvas 'G' {}\n"
+                           "Define Pass 'Overlay' Using Canvas 'O' {}\n"),
+            0);
+  pRm->SetSceneScript(pScript);
+  ScenePass* pPass = pScript->FindPass("Geometry");
+  ASSERT_NE(pPass, nullptr);
+  XOglContext* pContext = pRm->GetContext();
+  {
+    QebAssertCapture asserts;
+    ASSERT_EQ(pRm->CreatePassTargetsFor(pPass), 0);
+    EXPECT_EQ(asserts.Count(), 0u);
+    for (const QebAssertRecord& r : asserts.Records()) ADD_FAILURE() << r.strReport;
+    // A canvas sharing the depth surface of one made before takes it as
+    // it is: nothing is made twice, nothing fails.
+    ScenePass* pOverlay = pScript->FindPass("Overlay");
+    ASSERT_EQ(pRm->CreatePassTargetsFor(pOverlay), 0);
+    EXPECT_EQ(asserts.Count(), 0u);
+    ASSERT_NE(pOverlay->GetRenderCanvas(), nullptr);
+    EXPECT_EQ(pContext->FindRenderCanvas("O")->m_pDepthBuffer, pContext->FindNamedRenderSurface("Z"));
+  }
+  EXPECT_EQ(pContext->GetRenderSurfaceCount(), 5u);
+  XRenderCanvas* pCanvas = pContext->FindRenderCanvas("G");
+  ASSERT_NE(pCanvas, nullptr);
+  EXPECT_EQ(XContainerFromUnknown(pPass->GetRenderCanvas()), pCanvas);
+  EXPECT_EQ(pCanvas->m_IsDefferedCanvas, 1);
+  EXPECT_EQ(pCanvas->m_pColorBuffer, pContext->FindRenderSurface("Diff"));
+  EXPECT_EQ(pCanvas->m_pNormalBuffer, pContext->FindRenderSurface("Norm"));
+  EXPECT_EQ(pCanvas->m_pEmissiveBuffer, pContext->FindRenderSurface("Emit"));
+  EXPECT_EQ(pCanvas->m_pDepthBuffer, pContext->FindRenderSurface("Z"));
+  // Wrap modes, filters and the colour image's layout flags, surface by
+  // surface: a depth surface takes the definition's filters (linear unless
+  // named otherwise) and none of the colour flags.
+  struct Expected {
+    const char* pszName;
+    int32_t iWrap, iMin, iMag;
+    uint16_t uFlags;
+  };
+  const Expected kExpected[] = {
+      {"Diff", kAddressModeRepeat, kFilterModeNearest, kFilterModeLinear, 0x0C00},
+      {"Norm", kAddressModeClamp, kFilterModeLinear, kFilterModeLinear, 0},
+      {"Emit", kAddressModeClamp, kFilterModeLinear, kFilterModeNearest, 0},
+      {"Z", kAddressModeClamp, kFilterModeLinear, kFilterModeLinear, 0},
+  };
+  for (const Expected& e : kExpected) {
+    SCOPED_TRACE(e.pszName);
+    XTextureMap* pMap = pContext->FindNamedRenderSurface(e.pszName);
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(pMap->m_AddressModeS, e.iWrap);
+    EXPECT_EQ(pMap->m_AddressModeT, e.iWrap);
+    EXPECT_EQ(pMap->m_MinFilter, e.iMin);
+    EXPECT_EQ(pMap->m_MagFilter, e.iMag);
+    ASSERT_NE(pMap->m_Texture, nullptr);
+    EXPECT_EQ(pMap->m_Texture->m_Flags & 0x0C00, e.uFlags);
+  }
+  // A frame draws both passes into their canvases.
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"Geometry", "Overlay"}));
+
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
