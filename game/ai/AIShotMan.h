@@ -256,6 +256,9 @@ class AIShotMan {
   // candidates' lethal results, since the planner was made.
   uint32_t GetDrumsSetOff() const { return m_DrumsSetOff; }
   uint32_t GetCratesBurst() const { return m_CratesBurst; }
+  // Creatures, vehicles, sentry guns and electromagnets destroyed in the
+  // simulations whose own blast went off there, since the planner was made.
+  uint32_t GetUnitsBlasted() const { return m_UnitsBlasted; }
   uint32_t GetNumJobs() const { return m_NumJobs; }
   // Creatures a candidate blasted away and followed, and those of them that
   // came to rest elsewhere, since the planner was made.
@@ -453,6 +456,8 @@ class AIShotMan {
   uint32_t m_CratesBurst = 0;
   uint32_t m_PassDrumsSetOff = 0;
   uint32_t m_PassCratesBurst = 0;
+  uint32_t m_UnitsBlasted = 0;
+  uint32_t m_PassUnitsBlasted = 0;
   std::atomic<uint32_t> m_BlastedMoved{0};  // counted on the job threads
   float m_ShotTestStartTime = 0.0f;
   int32_t m_NextShotID = 0;

@@ -142,6 +142,17 @@ void AIShotMan::ChooseShot(bool bDebug) {
   m_LastChosenShot = *m_pSelectedShot;
   if (m_pSelectedShot->IsEmpty()) Report(__LINE__, "m_pSelectedShot->EquipID!=kEquip_Nothing");
   const AIShotScore& S = m_pSelectedShot->Score;
+  // What the computer chose and why, once a turn's choice is made.
+  MatchFlowLog("AIShotMan: chose %s from (%.0f, %.0f) aimed at (%.0f, %.0f), %u good shots: score %.1f = damage %.1f "
+               "(kills %.1f, hurt %.1f, friends %.1f, near misses %.1f) + weapon %.1f + blasted %.1f + node %.1f",
+               EquipEnum::GetEquipName(m_pSelectedShot->EquipID), static_cast<double>(m_pSelectedShot->fLaunchPos[0]),
+               static_cast<double>(m_pSelectedShot->fLaunchPos[1]), static_cast<double>(m_pSelectedShot->fTargetPos[0]),
+               static_cast<double>(m_pSelectedShot->fTargetPos[1]), m_uNumGoodShots,
+               static_cast<double>(m_pSelectedShot->fScore), static_cast<double>(S.TotalDamageScore),
+               static_cast<double>(S.ZarnDiedScore), static_cast<double>(S.ZarnDamageScore),
+               static_cast<double>(S.FriendlyZarnPenalty), static_cast<double>(S.NearMissScore),
+               static_cast<double>(S.TotalWeaponScore), static_cast<double>(S.TotalBlastedScore),
+               static_cast<double>(S.TotalNodeScore));
   const float fVehicles =
       S.VehicleHitBonus + S.VehicleDamageScore + S.VehicleDestroyedScore + S.FriendlyVehiclePenalty;
   if (S.BarrelHitBonus != 0.0f || S.CrateHitBonus != 0.0f || S.SentryGunHitBonus != 0.0f || fVehicles != 0.0f)

@@ -169,6 +169,10 @@ void AIShotMan::EndTestPass(int32_t iEquip) {
   if (uDrums > 0 || uCrates > 0)
     MatchFlowLog("AIShotMan: %s candidates set off %u oil drums and burst %u crates open in their simulations",
                  EquipEnum::GetEquipName(iEquip), uDrums, uCrates);
+  if (const uint32_t uUnits = m_UnitsBlasted - m_PassUnitsBlasted; uUnits > 0)
+    MatchFlowLog("AIShotMan: %s candidates destroyed %u creatures, vehicles or guns that went off in their "
+                 "simulations",
+                 EquipEnum::GetEquipName(iEquip), uUnits);
   const uint32_t uFired = m_GadgetFireTests - m_PassGadgetFires;
   if (uFired == 0) return;
   MatchFlowLog("AIShotMan: %s fired from the phantom's hand in the shot simulations for %u candidates (%u hanged)",
@@ -182,6 +186,7 @@ bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
   m_PassObjectScored = m_ObjectScoredTests;
   m_PassDrumsSetOff = m_DrumsSetOff;
   m_PassCratesBurst = m_CratesBurst;
+  m_PassUnitsBlasted = m_UnitsBlasted;
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   m_ShotTestStartTime = pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
   for (uint32_t i = 0; i < m_NumJobs; ++i) m_pJobs[i]->Reset();
@@ -501,57 +506,58 @@ CollisionVec2 LegacyPositionInSim(const AIShotSimData& d, DestructibleEntity& en
 
 void AIShotMan::ApplyLethalResults(AIShotSimData& simData) {
   // Each entity the shot destroyed is destroyed in this simulation only,
-  // where it stands there: an oil drum goes off and a crate bursts open
-  // with its own explosion and what it releases, at the simulation's time,
-  // in the simulation's world; a creature's death blast, a vehicle's wreck
-  // and a sentry gun's or electromagnet's blast are recorded against what
-  // they reach (the scorer and the
-  // blasted creature's follow-up read the record; the simulation's physics
-  // is left alone). The live ones are never touched. Entries their blasts
-  // add are reached by the same walk: a chain goes off one by one.
+  // where it stands there, with its own blast set off in the simulation's
+  // world at the simulation's time: an oil drum goes off, a crate bursts
+  // open (and what it held flies out), a creature's death blast, a
+  // vehicle's wreck and a sentry gun's or electromagnet's blast go off. The
+  // live ones are never touched. Entries their blasts add are reached by
+  // the same walk: a chain goes off one by one.
+  ExplosionMan* pExplosions = ExplosionMan::GetInstance();
   for (uint32_t i = 0; i < AIShotSimData::kMaxAffected; ++i) {
     const int32_t iType = simData.MarkIfDestroyed(i);
     if (iType == TaskType_Invalid || !simData.m_Affected[i].m_Destroyed) continue;
     DestructibleEntity* pEntity = simData.m_Affected[i].m_pEntity;
     if (pEntity == nullptr) continue;
-    const bool bCreature = dynamic_cast<Zarn*>(pEntity) != nullptr;
-    if (bCreature || iType == TaskType_Vehicle || iType == TaskType_StaticGun || iType == TaskType_SentryGun ||
-        iType == TaskType_Electromagnet) {
-      ExplosionDesc desc;
-      // Nothing goes off for a creature without a death blast (or anything
-      // else without a blast of its own).
-      if (!pEntity->GetExplosionDesc(desc, AIShotManTestsLocal::LegacyPositionInSim(simData, *pEntity))) continue;
-      desc.m_PushYOffset = -desc.m_PushYOffset;
-      desc.SetSimulationID(simData.m_SimID);
-      desc.CalculateRange();
-      ExplodeInto(simData, desc);
-      continue;
-    }
-    if (iType != TaskType_OilDrum && iType != TaskType_Crate) continue;
-    ExplosionMan* pExplosions = ExplosionMan::GetInstance();
-    if (pExplosions == nullptr) continue;
     ExplosionDesc desc;
     CollisionVec2 at{0.0f, 0.0f};
     BaseCrate* pCrate = nullptr;
-    if (iType == TaskType_OilDrum) {
+    uint32_t* pCount = nullptr;
+    if (dynamic_cast<Zarn*>(pEntity) != nullptr || iType == TaskType_Vehicle || iType == TaskType_StaticGun ||
+        iType == TaskType_SentryGun || iType == TaskType_Electromagnet) {
+      // Nothing goes off for a creature without a death blast (or anything
+      // else without a blast of its own).
+      at = AIShotManTestsLocal::LegacyPositionInSim(simData, *pEntity);
+      if (!pEntity->GetExplosionDesc(desc, at)) continue;
+      desc.m_PushYOffset = -desc.m_PushYOffset;
+      pCount = &m_UnitsBlasted;
+    } else if (iType == TaskType_OilDrum) {
       BasePayload* pDrum = dynamic_cast<BasePayload*>(pEntity);
       if (pDrum == nullptr) continue;
       desc = pDrum->GetExplosion();
       at = pDrum->GetLegacyPosition();
       desc.SetPosition(at.x, at.y);
-    } else {
+      pCount = &m_DrumsSetOff;
+    } else if (iType == TaskType_Crate) {
       pCrate = dynamic_cast<BaseCrate*>(pEntity);
       if (pCrate == nullptr) continue;
       at = pCrate->GetLegacyPosition();
       pCrate->GetExplosionDesc(desc, at);
+      pCount = &m_CratesBurst;
+    } else {
+      continue;
     }
     desc.SetSimulationID(simData.m_SimID);
     desc.CalculateRange();
     AIShotManTestsLocal::PumpScope scope(simData);
-    pExplosions->AddExplosion(desc);
+    // Through the explosion manager into the simulation's physics (which
+    // records it here); without one it is recorded all the same.
+    if (pExplosions != nullptr)
+      pExplosions->AddExplosion(desc);
+    else
+      ExplodeInto(simData, desc);
     // What the crate held flies out into this simulation at its time.
     if (pCrate != nullptr) pCrate->ReleaseChainedPayloads(simData.m_ElapsedTime, at, simData.m_SimID);
-    ++(pCrate != nullptr ? m_CratesBurst : m_DrumsSetOff);
+    ++*pCount;
   }
 }
 

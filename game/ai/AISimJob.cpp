@@ -69,7 +69,7 @@ void AISimJob::Start() {
   const AISimulationManager* pSims = AISimulationManager::GetInstance();
   if (pSims != nullptr && pSims->IsThreadedSimEnabled(m_SimMode) && GetMaxUpdates() > 0 &&
       GameJobPool::IsInstalled())
-    GameJobPool::Queue(&AISimJob::RunFromPool, this, 0, GameJobPool::kHeavyJob);
+    GameJobPool::Queue(&AISimJob::RunFromPool, this, 0, GameJobPool::kHeavyJob, GameJobPool::kWave_Simulations);
   else
     Run();
 }

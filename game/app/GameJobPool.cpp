@@ -15,6 +15,7 @@ struct Job {
   void* pContext;
   uint32_t uIndex;
   uint32_t uCost;
+  GameJobPool::Wave eWave;
 };
 
 std::vector<Job> g_Jobs;
@@ -63,8 +64,9 @@ bool TickHook(float, float) {
 void GameJobPool::SetWorkerCount(uint32_t uWorkers) { g_uWorkers = uWorkers == 0 ? 1 : (uWorkers > 64 ? 64 : uWorkers); }
 uint32_t GameJobPool::GetWorkerCount() { return g_uWorkers; }
 
-void GameJobPool::Queue(JobFn pfnJob, void* pContext, uint32_t uIndex, uint32_t uCost) {
-  if (pfnJob != nullptr) g_Jobs.push_back({pfnJob, pContext, uIndex, uCost == 0 ? kLightJob : uCost});
+void GameJobPool::Queue(JobFn pfnJob, void* pContext, uint32_t uIndex, uint32_t uCost, Wave eWave) {
+  if (pfnJob != nullptr)
+    g_Jobs.push_back({pfnJob, pContext, uIndex, uCost == 0 ? kLightJob : uCost, eWave < kWaveCount ? eWave : kWave_World});
 }
 
 void GameJobPool::SetMinCostPerWorker(uint32_t uCost) { g_uMinCostPerWorker = uCost == 0 ? 1 : uCost; }
@@ -79,9 +81,11 @@ uint32_t GameJobPool::Cancel(const void* pContext) {
   return static_cast<uint32_t>(uBefore - g_Jobs.size());
 }
 
-uint32_t GameJobPool::RunAll() {
-  std::vector<Job> jobs;
-  jobs.swap(g_Jobs);
+namespace {
+
+// One wave's jobs, split into shares across the workers; answers the
+// threads used.
+uint32_t RunWave(std::vector<Job>& jobs) {
   const uint32_t uCount = static_cast<uint32_t>(jobs.size());
   uint64_t uTotalCost = 0;
   for (const Job& job : jobs) uTotalCost += job.uCost;
@@ -90,10 +94,9 @@ uint32_t GameJobPool::RunAll() {
   if (uThreads > uCount) uThreads = uCount;
   if (uThreads > g_uWorkers) uThreads = g_uWorkers;
   const uint32_t uShares = uThreads == 0 ? 1 : static_cast<uint32_t>(uThreads);
-  g_uLastRunThreads = uCount == 0 ? 0 : uShares;
   if (uShares <= 1) {
     RunRange(jobs.data(), jobs.data() + uCount);
-    return uCount;
+    return uCount == 0 ? 0 : 1;
   }
   // Contiguous shares of about equal cost: share w takes jobs until its
   // running total reaches (w + 1) / shares of the whole, at least one job,
@@ -136,7 +139,25 @@ uint32_t GameJobPool::RunAll() {
   // The calling thread takes the first share instead of waiting idle.
   RunRange(jobs.data(), ends[0]);
   pPool->Wait();
-  return uCount;
+  return uShares;
+}
+
+}  // namespace
+
+uint32_t GameJobPool::RunAll() {
+  std::vector<Job> jobs;
+  jobs.swap(g_Jobs);
+  g_uLastRunThreads = 0;
+  // Each wave in queue order, the next only once the last has finished.
+  std::vector<Job> wave;
+  for (uint32_t w = 0; w < kWaveCount; ++w) {
+    wave.clear();
+    for (const Job& job : jobs)
+      if (job.eWave == w) wave.push_back(job);
+    const uint32_t uThreads = RunWave(wave);
+    if (uThreads > g_uLastRunThreads) g_uLastRunThreads = uThreads;
+  }
+  return static_cast<uint32_t>(jobs.size());
 }
 
 void GameJobPool::InstallTickHook(bool bInstall) {

@@ -11,6 +11,13 @@
 // worker only when it holds at least the minimum cost per worker (1 by
 // default, so that every job may have a thread of its own; the program
 // raises it). A heavy job (an AI simulation) always gets a share of its own.
+//
+// The jobs run in two waves: the AI's simulations first, then the live
+// world's jobs (physics, meshes, deaths) once every simulation job has
+// finished. A simulation reads the live world (its physics table holds the
+// live entities, its blasts measure the live creatures and objects), so no
+// world job may move them while a simulation runs: on one worker or many,
+// every simulation sees the world as the tree walk left it.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +34,15 @@ class GameJobPool {
   static constexpr uint32_t kLightJob = 1;
   // A job that outweighs any batch of light jobs.
   static constexpr uint32_t kHeavyJob = 1u << 20;
-  static void Queue(JobFn pfnJob, void* pContext, uint32_t uIndex, uint32_t uCost = kLightJob);
+  // Which wave a job runs in (see above).
+  enum Wave : uint32_t { kWave_Simulations = 0, kWave_World = 1, kWaveCount = 2 };
+  static void Queue(JobFn pfnJob, void* pContext, uint32_t uIndex, uint32_t uCost = kLightJob,
+                    Wave eWave = kWave_World);
   // The least queued cost worth waking one more thread for (0 reads as 1).
   static void SetMinCostPerWorker(uint32_t uCost);
   static uint32_t GetMinCostPerWorker();
-  // The threads the last RunAll used, the calling thread included.
+  // The threads the last RunAll used (its largest wave), the calling thread
+  // included.
   static uint32_t GetLastRunThreads();
   // Runs every queued job and empties the queue; returns the jobs run.
   static uint32_t RunAll();

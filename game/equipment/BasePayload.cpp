@@ -132,6 +132,8 @@ float BasePayload::GetNextRandom() {
   return pMan != nullptr ? pMan->GetRandom(m_Ld.m_RandomDrawCounter) : 0.0f;
 }
 
+float BasePayload::DrawRandomFloat() { return IsInSimulation() ? GetNextRandom() : QebLogicalRandomFloat(); }
+
 void BasePayload::Drop(const PayloadDrop& drop) {
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(drop.m_Position[0], drop.m_Position[1]);
   const bool bAnim1Held = m_Ld.m_Anim1Id != -1;
@@ -289,8 +291,8 @@ void BasePayload::GetChainedPayloadLaunch(CollisionVec2& position, CollisionVec2
             : 0.0f;
   } else {
     const float v = m_ChainedPowerVariance * fPower * 0.01f;
-    const float r1 = QebLogicalRandomFloat();
-    const float r2 = QebLogicalRandomFloat();
+    const float r1 = DrawRandomFloat();
+    const float r2 = DrawRandomFloat();
     fPower = r1 * v + (fPower - v);
     e = r2 - 0.5f;
   }

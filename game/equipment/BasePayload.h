@@ -180,6 +180,11 @@ class BasePayload : public PhysicsEntity {
   // of its explosion and of its shots.
   const QebScript::Datum* GetPostProcessDatum() const { return m_pPostProcessDatum; }
   virtual float GetNextRandom();
+  // A random number in [0, 1) for the payload's own behaviour: from the
+  // match's logical stream in the real match, from the payload's own draws
+  // (GetNextRandom) in an AI simulation. A simulation runs on a job thread
+  // and must neither read nor advance the match's stream.
+  float DrawRandomFloat();
   // Every random latch emptied (the next drop or update draws them again).
   void EmptyRandomLatches() {
     for (XRandomLatch& latch : m_Ld.m_Latches)

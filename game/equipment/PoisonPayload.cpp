@@ -98,7 +98,7 @@ void PoisonPayload::Drop(const PayloadDrop& drop) {
   m_Poison.m_PoisonPoints = t.m_PoisonPoints;
   m_Poison.m_Drag = t.m_Drag;
   m_Poison.m_Lift = t.m_Lift;
-  m_Poison.m_GrowthRate = QebLogicalRandomFloat() * t.m_GrowthRateVariance + t.m_GrowthRateBase;
+  m_Poison.m_GrowthRate = DrawRandomFloat() * t.m_GrowthRateVariance + t.m_GrowthRateBase;
   // A rate of 0 or less (or no number) would keep the cloud for ever.
   if (!(m_Poison.m_GrowthRate > 0.0f)) {
     PoisonPayloadLocal::Report(__LINE__, "!\"Dodgy zero or negative poison growth rate!\"");
@@ -167,8 +167,8 @@ float PoisonPayload::LogicUpdate(float fLogicalTime) {
   SetPositionXY(world.x, world.y);
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
   const float w = pTurn != nullptr ? pTurn->GetWind(true) : 0.0f;
-  const float r1 = QebLogicalRandomFloat();
-  const float r2 = QebLogicalRandomFloat();
+  const float r1 = DrawRandomFloat();
+  const float r2 = DrawRandomFloat();
   SetVelocityXY(m_Poison.m_Drag * (v.x + 0.5f * (w + r1 - 0.5f)),
                 m_Poison.m_Drag * (v.y - m_Poison.m_Lift - 0.5f * (r2 - 0.5f)));
   m_Poison.m_Life += m_Poison.m_GrowthRate;

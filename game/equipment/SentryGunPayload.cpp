@@ -458,7 +458,7 @@ void SentryGunPayload::FireBullet() {
   // The scatter moves the barrel: it shows in the shots that follow.
   // (A simulation copy draws from the payloads' shared numbers: it must
   // never take from the match's stream.)
-  const float r = IsInSimulation() ? GetNextRandom() : QebLogicalRandomFloat();
+  const float r = DrawRandomFloat();
   s.m_BarrelAngle += (r - 0.5f) * m_ScatterAngle;
   const CollisionVec2 start = GetMuzzle();
   CollisionVec2 landEnd{start.x + dir.x * 2.0f * m_ArmedRadius, start.y + dir.y * 2.0f * m_ArmedRadius};

@@ -29,6 +29,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XRandom.h"
 #include "qeb/xmath/XTranscendental.h"
 #include "game/match/ActivityMan.h"
 
@@ -513,13 +514,19 @@ void BaseCrate::ReleaseChainedPayloads(float fValue, const CollisionVec2& point,
     return;
   }
   if (iSimID == -1) iSimID = GetSimulationID();
+  // An AI simulation runs on a job thread and must not touch the match's
+  // logical stream: it draws from a stream of its own, seeded with 0, so a
+  // simulated release spreads the same on every run and every thread.
+  const bool bSim = IsInSimulation();
+  XRandom simStream;
+  const auto draw = [&]() { return bSim ? XRandom::ToUnitFloat(simStream.Draw()) : QebLogicalRandomFloat(); };
   for (uint32_t i = 0; i < m_Desc.m_ChainedPayloads; ++i) {
     const float p = m_Desc.m_ChainedPower / 100.0f;
     const float v = m_Desc.m_ChainedPowerVariance * p / 100.0f;
-    const float fSpeed = QebLogicalRandomFloat() * v + (p - v);
+    const float fSpeed = draw() * v + (p - v);
     // The angle is used as radians as it stands, and its sine drives both
     // components: the crates' tuning was made with this formula.
-    const float fAngle = m_Desc.m_ChainedSprayAngle / 360.0f * (QebLogicalRandomFloat() - 0.5f) +
+    const float fAngle = m_Desc.m_ChainedSprayAngle / 360.0f * (draw() - 0.5f) +
                          m_Desc.m_ChainedDirection / 360.0f;
     const float fSin = XMath::Sin(fAngle), fCos = XMath::Cos(fAngle);
     BaseCrateLocal::g_pfnChainedSpawn(iKind, point.x + 8.0f * fSin, point.y - 20.0f * fCos, fSin * fSpeed,

@@ -4,14 +4,19 @@
 // (they go up beside the creatures the shots are aimed at), that scoring
 // reaches the shots the computer chooses, and the match still plays to a
 // winner. (The match also drops crates, which are scored the same way.)
-// Drums and crates the candidates destroy go off in their simulations.
+// Drums and crates the candidates destroy go off in their simulations, and
+// so do the creatures they kill: the match is the same tick for tick on one
+// job thread and on many.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 
 namespace {
 
@@ -92,6 +97,48 @@ TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheOilDrumsTheirShotsHi
   EXPECT_GT(uCandidates, 0u);
   EXPECT_GT(uChosenOnDrums, 0u);
   EXPECT_EQ(uRounds, 1u);
+}
+
+// The same match as `zarns` plays it, its per-tick logical checksums
+// written ("/TICKSUMS:<file>"), on every hardware thread and on a single job
+// thread: the shot simulations that set the drums off and kill creatures
+// run on the job pool beside the live world's physics, and the two runs
+// agree on every tick.
+TEST(QtShellFirstMatchObjectShotsTest, TheTwelveDrumMatchIsTheSameOnOneOrManyJobThreads) {
+  zarnstest::ScratchData many("objectshots_many");
+  zarnstest::ScratchData one("objectshots_one");
+  for (const zarnstest::ScratchData* pData : {&many, &one}) {
+    pData->Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:1500\n");
+    ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(pData->Data(), [](std::string& s) {
+      LayTwelveOilDrums(s);
+      return true;
+    })) << "the level could not be baked again with the drums";
+  }
+  const zarnstest::JobThreadRuns runs = zarnstest::RunOnManyAndOneJobThreads(many, one, 1500.0);
+  const zarnstest::RunResult& runMany = runs.many;
+  const zarnstest::RunResult& runOne = runs.one;
+  ASSERT_FALSE(runMany.bHung) << runMany.strOutput;
+  ASSERT_FALSE(runOne.bHung) << runOne.strOutput;
+  ASSERT_EQ(runMany.iExitCode, 0) << runMany.strOutput;
+  ASSERT_EQ(runOne.iExitCode, 0) << runOne.strOutput;
+  EXPECT_NE(runOne.strOutput.find("The game job pool runs 1 thread(s)"), std::string::npos);
+  EXPECT_EQ(shelltest::CountIn(runMany.strOutput, "BaseRoundLogic: round over"), 1u);
+  // The simulations set drums off and killed creatures that went off.
+  EXPECT_NE(runMany.strOutput.find("oil drums and burst"), std::string::npos);
+  EXPECT_NE(runMany.strOutput.find("creatures, vehicles or guns that went off in their simulations"),
+            std::string::npos);
+  auto lines = [](const std::string& strPath) {
+    std::vector<std::string> out;
+    std::ifstream in(strPath);
+    for (std::string s; std::getline(in, s);)
+      if (!s.empty() && s[0] != '#') out.push_back(s);
+    return out;
+  };
+  const std::vector<std::string> linesMany = lines(runs.strManyTicks), linesOne = lines(runs.strOneTicks);
+  ASSERT_GT(linesMany.size(), 3600u);
+  ASSERT_EQ(linesOne.size(), linesMany.size());
+  for (size_t i = 0; i < linesMany.size(); ++i)
+    ASSERT_EQ(linesOne[i], linesMany[i]) << "the runs part at tick " << i;
 }
 
 }  // namespace

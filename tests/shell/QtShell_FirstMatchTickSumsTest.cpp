@@ -61,18 +61,17 @@ std::string GoldenPath() { return test_support::SourceDataFolder() + "/../tests/
 TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrManyJobThreadsAndAsPinned) {
   zarnstest::ScratchData many("ticksums_many");
   zarnstest::ScratchData one("ticksums_one");
-  const std::string strMany = (many.Root() / "ticksums.txt").string();
-  const std::string strOne = (one.Root() / "ticksums.txt").string();
   // The shipped configuration ends a run after 40 s of wall time: the whole
   // match must be played however loaded the machine is, so the copies give
   // the runs as long as the wait below.
   for (const zarnstest::ScratchData* pData : {&many, &one})
     pData->Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
   // Both at once: each is a whole match.
-  const auto startedMany = many.Start({"/TICKSUMS:" + strMany});
-  const auto startedOne = one.Start({"/TICKSUMS:" + strOne}, {"ZARNS_JOB_THREADS=1"});
-  const zarnstest::RunResult runMany = many.Wait(startedMany, 900.0);
-  const zarnstest::RunResult runOne = one.Wait(startedOne, 900.0);
+  const zarnstest::JobThreadRuns runs = zarnstest::RunOnManyAndOneJobThreads(many, one, 900.0);
+  const zarnstest::RunResult& runMany = runs.many;
+  const zarnstest::RunResult& runOne = runs.one;
+  const std::string& strMany = runs.strManyTicks;
+  const std::string& strOne = runs.strOneTicks;
   ASSERT_FALSE(runMany.bHung) << runMany.strOutput;
   ASSERT_FALSE(runOne.bHung) << runOne.strOutput;
   ASSERT_EQ(runMany.iExitCode, 0) << runMany.strOutput;

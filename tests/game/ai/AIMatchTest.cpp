@@ -158,6 +158,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     gadgettest::PrepareOnce();
     gadgettest::ClearMatchLand();
     gadgettest::SetMatchCreatureOptions();
+    if (m_bDeathExplosion) gadgettest::SetMatchDeathExplosion();
     SetMoverOptions(fWalkSpeed);
     SetAIOptions(2, uTraversalSims > 1, uTraversalSims);
     SpecOptions o;
@@ -307,6 +308,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   float m_fVehicleX = -300.0f;  // where it stands
   bool m_bCrafting = false;    // the match lets teams craft
   bool m_bWind = true;         // the match has wind
+  bool m_bDeathExplosion = false;  // creatures go off as they die
   // With a height: the computer team's creature starts on a tower that
   // high.
   float m_fLedgeHeight = 0.0f;
@@ -332,6 +334,20 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     d.Reset();
     d.m_SimID = 1;
     AIShotMan::ExplodeInto(d, blast);
+  }
+  // A bazooka shot from the computer's creature (launch node 0) that struck
+  // the world point, scored on the simulation's record without being kept.
+  static AIShot ScoredBazookaShot(AIShotSimData& d, float x, float y) {
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = EquipEnum::kEquip_Bazooka;
+    shot.uLaunchStartNode = 0;
+    shot.fLaunchPos[0] = Me()->GetPosition().x;
+    shot.fLaunchPos[1] = Me()->GetPosition().y;
+    shot.fImpactPos[0] = shot.fTargetPos[0] = x;
+    shot.fImpactPos[1] = shot.fTargetPos[1] = y;
+    Processor().GetShotMan()->ScoreShot(d, shot, true);
+    return shot;
   }
   // The level's oil drums in play, in pool order.
   static std::vector<BasePayload*> LaidOilDrums() {
@@ -717,27 +733,53 @@ struct ComputerMatch {
   uint32_t uShots = 0;
   uint32_t uMoves = 0;  // paths to searched nodes that were played
   bool bDead = false;
+  // What the candidates' simulations set off: oil drums, and creatures or
+  // vehicles whose own blast went off there.
+  uint32_t uDrumsSetOff = 0;
+  uint32_t uUnitsBlasted = 0;
 };
 
-ComputerMatch PlayComputerMatch(uint32_t uWorkers) {
+// With bBlasts the match is one the shot simulations set things off in: two
+// creatures a team of 30 health, each with oil drums at its side, creatures
+// that go off as they die, and the live world's physics stepped on the job pool beside
+// the simulations (as the program steps it).
+ComputerMatch PlayComputerMatch(uint32_t uWorkers, bool bBlasts = false) {
   ComputerMatch out;
   GameJobPool::InstallTickHook(true);
   GameJobPool::SetWorkerCount(uWorkers);
   gadgettest::PrepareOnce();
   gadgettest::ClearMatchLand();
   gadgettest::SetMatchCreatureOptions();
+  if (bBlasts) {
+    gadgettest::SetMatchDeathExplosion();
+    GameOptions::SetBool("ThreadedCollision", true);
+  }
   SetMoverOptions(1.6f);
   // Four search simulations and two shot simulations, on the job pool.
   SetAIOptions(2, true, 4);
   SpecOptions o;
   o.aiTeams = {true, true};
   o.aiCharacters = {"Dadedize", "Zizodar"};  // CPU levels 0 and 4
-  o.uZarnsPerTeam = 1;
+  o.uZarnsPerTeam = bBlasts ? 2 : 1;
   o.uTurnTimeSecs = 15;
   o.uHotSeatTimeSecs = 5;
   o.uRoundTimeMins = 1;
   o.equip = {EquipEnum::kEquip_Bazooka};
   BuildMatchSpec(o);
+  if (bBlasts) {
+    // Creatures a bazooka blast can kill, and two drums beside each
+    // creature's place (see PlaceCreatures).
+    MatchSpecDebug::BeginHack();
+    for (uint32_t t = 0; t < 2; ++t)
+      for (uint32_t z = 0; z < o.uZarnsPerTeam; ++z) MatchSpec::SetZarnHealth(t, z, 30);
+    MatchSpec::SetRandomBarrelCount(0);
+    MatchSpec::SetNumOilBarrels(8);
+    for (uint32_t i = 0; i < 8; ++i)
+      MatchSpec::SetOilBarrel(i, XVector2f{-300.0f + 600.0f * static_cast<float>(i / 2) + (i % 2 ? 30.0f : -30.0f),
+                                           kTop + 100.0f},
+                              true);
+    MatchSpecDebug::EndHack();
+  }
   {
     FlowHarness harness;
     for (uint32_t t = 0; t < 2; ++t) {
@@ -749,7 +791,7 @@ ComputerMatch PlayComputerMatch(uint32_t uWorkers) {
     int32_t iTurn = -1;
     auto onTick = [&](uint32_t) {
       ZarnMan* pZarns = ZarnMan::GetInstance();
-      if (!bPlaced && pZarns != nullptr && pZarns->GetNumZarns() == 2) {
+      if (!bPlaced && pZarns != nullptr && pZarns->GetNumZarns() == static_cast<int32_t>(2 * o.uZarnsPerTeam)) {
         PlaceCreatures();
         bPlaced = true;
       }
@@ -761,6 +803,10 @@ ComputerMatch PlayComputerMatch(uint32_t uWorkers) {
       if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) {
         out.uShots = std::max(out.uShots, pAI->GetProcessor().GetShotsTaken());
         out.uMoves = std::max(out.uMoves, pAI->GetProcessor().GetMovePathsBuilt());
+        if (const AIShotMan* pShots = pAI->GetProcessor().GetShotMan(); pShots != nullptr) {
+          out.uDrumsSetOff = std::max(out.uDrumsSetOff, pShots->GetDrumsSetOff());
+          out.uUnitsBlasted = std::max(out.uUnitsBlasted, pShots->GetUnitsBlasted());
+        }
       }
     };
     const MatchRun run = RunMatch(harness, 60 * 60 * 3, false, onTick);
@@ -788,6 +834,23 @@ TEST_F(AIMatchTest, AMatchOfComputerTeamsPlaysToItsEndAlikeOnEveryRunAndWithOneW
     EXPECT_EQ(again.uShots, first.uShots);
     EXPECT_EQ(again.uMoves, first.uMoves);
   }
+}
+
+// The shot simulations set oil drums off and destroy creatures whose death
+// blasts go off in them, while the live world's physics steps on the same
+// pool: the match plays turn for turn alike on one worker and on four.
+TEST_F(AIMatchTest, AMatchWhoseShotSimulationsSetOffDrumsAndKillCreaturesPlaysAlikeWithOneWorkerOrFour) {
+  const ComputerMatch one = PlayComputerMatch(1, true);
+  ASSERT_TRUE(one.bDead) << "the match did not end";
+  EXPECT_GE(one.turnChecksums.size(), 3u);
+  EXPECT_GT(one.uDrumsSetOff, 0u);
+  EXPECT_GT(one.uUnitsBlasted, 0u);
+  const ComputerMatch four = PlayComputerMatch(4, true);
+  EXPECT_EQ(four.turnChecksums, one.turnChecksums);
+  EXPECT_EQ(four.iWinner, one.iWinner);
+  EXPECT_EQ(four.uShots, one.uShots);
+  EXPECT_EQ(four.uDrumsSetOff, one.uDrumsSetOff);
+  EXPECT_EQ(four.uUnitsBlasted, one.uUnitsBlasted);
 }
 
 }  // namespace
@@ -1700,18 +1763,7 @@ TEST_F(AIMatchTest, ASimulationsBlastRecordsTheObjectsItReachesAndTheScorerWeigh
   T.SentryGunHitBonus = 20.0f;
   T.BarrelHitBonus = 5.0f;
   T.NearMissScore = 0.0f;
-  auto scored = [&](AIShotSimData& data, float x, float y) {
-    AIShot shot;
-    shot.Reset();
-    shot.EquipID = EquipEnum::kEquip_Bazooka;
-    shot.uLaunchStartNode = 0;
-    shot.fLaunchPos[0] = Me()->GetPosition().x;
-    shot.fLaunchPos[1] = Me()->GetPosition().y;
-    shot.fImpactPos[0] = shot.fTargetPos[0] = x;
-    shot.fImpactPos[1] = shot.fTargetPos[1] = y;
-    shots.ScoreShot(data, shot, true);
-    return shot;
-  };
+  auto scored = [&](AIShotSimData& data, float x, float y) { return ScoredBazookaShot(data, x, y); };
   const AIShot atTank = scored(t, tankAt.x, tankAt.y);
   EXPECT_FLOAT_EQ(atTank.Score.VehicleDamageScore, v);
   EXPECT_EQ(atTank.Score.VehicleHitBonus, 15.0f);
@@ -1786,6 +1838,66 @@ TEST_F(AIMatchTest, ACrateASimulatedBlastDestroysBurstsOpenInThatSimulationOnly)
   }
   pSims->EndMainUpdate();
   pSims->EndSimMode(false);
+}
+
+// A creature a candidate kills goes off with its death blast in that
+// simulation: the enemy beside it, out of the shot's own reach, is hurt by
+// the blast, and the scorer weighs that hurt beside the kill. The live
+// creatures are never touched.
+TEST_F(AIMatchTest, ACreatureACandidateKillsGoesOffInItsSimulationAndItsBlastHurtsTheEnemyBesideIt) {
+  m_bDeathExplosion = true;
+  StartMatch(true);  // two creatures a team
+  TakeOverInTurn();
+  std::vector<Zarn*> enemies;
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+    if (Zarn* p = pZarns->GetZarnEntity(i); p != nullptr && AIMan::AreEntitiesEnemies(Me(), p)) enemies.push_back(p);
+  ASSERT_EQ(enemies.size(), 2u);
+  Zarn* pKilled = enemies[0];
+  Zarn* pBeside = enemies[1];
+  // The second enemy 30 units beside the first, within the death blast's
+  // reach (50) and out of the narrow blast's (10).
+  const CollisionVec2 killedAt = pKilled->GetPosition();
+  pBeside->SetLegacyPositionXY(killedAt.x + 30.0f, -killedAt.y);
+  pBeside->SetVelocityXY(0.0f, 0.0f);
+  pBeside->Wake();
+  uint32_t uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks > 10 && pBeside->IsAtRest(); }));
+  ASSERT_NEAR(pBeside->GetPosition().x, killedAt.x + 30.0f, 2.0f);
+  const int32_t iKilledHealth = pKilled->GetHealth(), iBesideHealth = pBeside->GetHealth();
+  ExplosionDesc deathBlast;
+  ASSERT_TRUE(pKilled->GetExplosionDesc(deathBlast, LegacyLandscape::WorldToLegacy(killedAt.x, killedAt.y)));
+
+  AIShotMan& shots = *Processor().GetShotMan();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->EndSimMode(false);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  AIShotSimData d;
+  NarrowBlastAt(d, killedAt, static_cast<float>(iKilledHealth) + 50.0f);
+  ASSERT_EQ(d.CountAffected(), 1u) << "the blast reached more than the first enemy";
+  ASSERT_EQ(d.m_Affected[0].m_pEntity, pKilled);
+  const uint32_t uBlastedBefore = shots.GetUnitsBlasted();
+  shots.ApplyLethalResults(d);
+  EXPECT_TRUE(d.m_Affected[0].m_Destroyed);
+  EXPECT_EQ(shots.GetUnitsBlasted() - uBlastedBefore, 1u);
+  int32_t iBeside = -1;
+  for (uint32_t i = 0; i < d.CountAffected(); ++i)
+    if (d.m_Affected[i].m_pEntity == pBeside) iBeside = static_cast<int32_t>(i);
+  ASSERT_NE(iBeside, -1) << "the killed creature did not go off";
+  const float fBesideDamage = d.m_Affected[iBeside].m_Damage;
+  EXPECT_GT(fBesideDamage, 0.0f);
+  EXPECT_LT(fBesideDamage, static_cast<float>(iBesideHealth));
+
+  const AIShot shot = ScoredBazookaShot(d, killedAt.x, killedAt.y);
+  EXPECT_GT(shot.Score.ZarnDiedScore, 0.0f);
+  // The death blast's hurt on the second enemy is weighed as any hurt.
+  EXPECT_FLOAT_EQ(shot.Score.ZarnDamageScore, fBesideDamage);
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+  EXPECT_EQ(pKilled->GetHealth(), iKilledHealth);
+  EXPECT_EQ(pBeside->GetHealth(), iBesideHealth);
+  EXPECT_TRUE(pKilled->IsInPlay(false, false));
 }
 
 // A vehicle a simulated blast destroys is wrecked in that simulation where

@@ -113,4 +113,42 @@ TEST_F(GameJobPoolTest, EveryShareRunsOnAThreadOfItsOwnAtTheSameTime) {
   }
 }
 
+// A world job never runs beside a simulation job: every simulation job of a
+// run has finished before the run's first world job starts, on one worker
+// or many and whatever order they were queued in (a simulation reads the
+// live world that the world's jobs move).
+struct Waves {
+  std::atomic<uint32_t> uSimulationsDone{0};
+  std::vector<uint32_t> seenByWorldJob;
+};
+
+void SimulationJob(void* pContext, uint32_t) {
+  // Long enough that a world job run beside it would start first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  static_cast<Waves*>(pContext)->uSimulationsDone.fetch_add(1);
+}
+
+void WorldJob(void* pContext, uint32_t uIndex) {
+  auto* p = static_cast<Waves*>(pContext);
+  p->seenByWorldJob[uIndex] = p->uSimulationsDone.load();
+}
+
+TEST_F(GameJobPoolTest, EverySimulationJobFinishesBeforeAnyWorldJobStarts) {
+  for (const uint32_t uWorkers : {1u, 4u}) {
+    SCOPED_TRACE(uWorkers);
+    GameJobPool::SetWorkerCount(uWorkers);
+    Waves waves;
+    waves.seenByWorldJob.assign(4, 99);
+    // World jobs queued first, between and after three simulations.
+    for (uint32_t i = 0; i < 4; ++i) {
+      GameJobPool::Queue(&WorldJob, &waves, i);
+      if (i < 3)
+        GameJobPool::Queue(&SimulationJob, &waves, i, GameJobPool::kHeavyJob, GameJobPool::kWave_Simulations);
+    }
+    EXPECT_EQ(GameJobPool::RunAll(), 7u);
+    EXPECT_EQ(waves.uSimulationsDone.load(), 3u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(waves.seenByWorldJob[i], 3u) << "world job " << i;
+  }
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include "game/creatures/Zarn.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PoisonPayload.h"
+#include "game/tasktree/Property.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -149,6 +151,44 @@ TEST_F(PoisonPayloadTest, TheCloudDriftsByItsOwnVelocityAndStopsWithoutDrag) {
   m_pWorld->Tick();
   EXPECT_NEAR(q->GetVelocity().y, -0.5f, 0.25f + 1e-6f);
   EXPECT_NEAR(q->GetVelocity().x, 0.0f, 0.25f + 1e-6f);
+}
+
+// An AI simulation runs on a job thread: a cloud it releases, and the
+// spread of a cluster it splits, must draw from the payload's own numbers,
+// never from the match's logical stream (reading it there races the match
+// and makes the computer's choice depend on the number of job threads).
+TEST_F(PoisonPayloadTest, InAnAISimulationGasAndClusterSpreadLeaveTheMatchStreamAlone) {
+  const auto draws = [] { return TaskManager::GetInstance()->GetLogicalRandom().GetDrawCount(); };
+  for (const bool bSimulation : {false, true}) {
+    SCOPED_TRACE(bSimulation);
+    Property::SetSimulationUpdate(bSimulation);
+    const uint16_t uBefore = draws();
+    // A drifting cloud with a random growth rate, for a few ticks.
+    PoisonPayload* p = SpawnCloud({0.01f, 0.02f, 0.9f, 0.5f, 10, 20, 7}, 300.0f + (bSimulation ? 200.0f : 0.0f));
+    ASSERT_NE(p, nullptr);
+    m_pWorld->Tick(5);
+    EXPECT_TRUE(p->IsInPlay(false, false));
+    const uint16_t uAfterCloud = draws();
+    Property::SetSimulationUpdate(false);
+    if (bSimulation)
+      EXPECT_EQ(uAfterCloud, uBefore);
+    else
+      EXPECT_GE(static_cast<uint16_t>(uAfterCloud - uBefore), 1u + 2u * 5u);  // growth, then drift each tick
+    p->RemoveFromPlay();
+    m_pWorld->Tick();
+  }
+  // A cluster with a random (not fixed) spread, split inside a simulation.
+  BasePayload* pCluster = m_pWorld->m_pMan->GetFirstOfKind(PayloadEnum::kPayload_Poison);
+  ASSERT_NE(pCluster, nullptr);
+  pCluster->SetChainedSpread(5, false, 90.0f, 0.0f, 100.0f);
+  const uint16_t uBefore = draws();
+  Property::SetSimulationUpdate(true);
+  for (int32_t i = 0; i < 5; ++i) {
+    CollisionVec2 position{}, velocity{};
+    pCluster->GetChainedPayloadLaunch(position, velocity, {100.0f, 30.0f}, i);
+  }
+  Property::SetSimulationUpdate(false);
+  EXPECT_EQ(draws(), uBefore);
 }
 
 TEST_F(PoisonPayloadTest, ACloudDroppedInsideLandIsRemovedAtOnce) {

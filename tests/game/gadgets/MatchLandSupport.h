@@ -13,6 +13,7 @@
 #include "game/app/GameOptions.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/LandscapeCollisionMask.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace gadgettest {
@@ -51,6 +52,23 @@ inline void SetMatchCreatureOptions() {
   GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
   GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
   GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
+}
+
+// Creatures that go off as they die, with the death explosion the game's
+// option file gives them (the match options above have none: a creature
+// then dies without a blast). Creatures read it as they are set up.
+inline void SetMatchDeathExplosion() {
+  static const char kOptions[] =
+      "GameOptions = { ZarnDeathExplosion = { EpicentreOffsetX = 0; EpicentreOffsetY = 0; PushYOffset = 5;"
+      " LandGougeRadius = 25; ShockRangeMin = 0; ShockRangeMax = 50; ShockDamageMin = 5; ShockDamageMax = 25;"
+      " PushRangeMin = 0; PushRangeMax = 50; PushForceMin = 1; PushForceMax = 5; RepeatHitTimer = 0;"
+      " MaxRepeatDamage = 0; LimitDamage = false; DegradeDamage = true; ShakeMagnitudeX = 0; ShakeMagnitudeY = 0;"
+      " ShakeFrequencyX = 0; ShakeFrequencyY = 0; ShakeDuration = 0; ShakeFadeOffDuration = 0;"
+      " ExplosionSoundName = \"\"; ExplosionParticleName = \"\"; ExplosionInterest = \"High\";"
+      " GibletFrequencyScale = 1; } }";
+  QebPtr<QebScript::Datum> pFile = QebScript::Datum::Parse("match death explosion", kOptions,
+                                                           kOptions + sizeof(kOptions) - 1);
+  if (pFile) GameOptions::Merge(pFile.Get());
 }
 
 // Each run starts from a world without land, as a new round would, with the

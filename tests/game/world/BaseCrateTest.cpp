@@ -16,10 +16,12 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/tasktree/Property.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/world/BaseCrate.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/XRandom.h"
 #include "qeb/xmath/XTranscendental.h"
 #include "tests/game/gui/GuiTestTexts.h"
 #include "tests/support/MatchSpecSetup.h"
@@ -212,6 +214,44 @@ TEST_F(BaseCrateTest, ChainedPayloadsStartBesideAndAboveAndMoveWithEqualAndOppos
   p->ReleaseChainedPayloads(0.0f, {0.0f, 0.0f}, -1);
   EXPECT_TRUE(g_BaseCrateTestSpawns.empty());
   EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression("Failed to look up chained payload type"));
+}
+
+// An AI simulation runs on a job thread: a crate it blows up spreads its
+// chained payloads from a stream of its own, never from the match's, so the
+// same simulated release gives the same spread whatever the match has drawn.
+TEST_F(BaseCrateTest, InAnAISimulationTheChainedSpreadIsTheSameWhateverTheMatchStreamHoldsAndLeavesItAlone) {
+  m_Desc.m_ChainedPayloadID = "kPayload_Mine";
+  m_Desc.m_ChainedPayloads = 4;
+  m_Desc.m_ChainedPower = 50.0f;
+  m_Desc.m_ChainedPowerVariance = 40.0f;
+  m_Desc.m_ChainedSprayAngle = 120.0f;
+  m_Desc.m_ChainedDirection = 0.0f;
+  BaseCrate* p = Place(false, true);
+  std::vector<BaseCrateTestSpawn> first;
+  for (int iRun = 0; iRun < 2; ++iRun) {
+    g_BaseCrateTestSpawns.clear();
+    Property::SetSimulationUpdate(true);
+    const XRandom before = TaskManager::GetInstance() != nullptr ? TaskManager::GetInstance()->GetLogicalRandom() : XRandom{};
+    p->ReleaseChainedPayloads(1.0f, {10.0f, -40.0f}, 2);
+    if (TaskManager::GetInstance() != nullptr) {
+      EXPECT_EQ(TaskManager::GetInstance()->GetLogicalRandom().GetDrawCount(), before.GetDrawCount());
+    }
+    Property::SetSimulationUpdate(false);
+    ASSERT_EQ(g_BaseCrateTestSpawns.size(), 4u);
+    if (iRun == 0) {
+      first = g_BaseCrateTestSpawns;
+      // Still a spread: not every payload leaves alike.
+      EXPECT_NE(first[0].vx, first[1].vx);
+      // The match goes on drawing between two simulations.
+      for (int i = 0; i < 7; ++i) static_cast<void>(QebLogicalRandom());
+      continue;
+    }
+    for (size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(g_BaseCrateTestSpawns[i].x, first[i].x) << i;
+      EXPECT_EQ(g_BaseCrateTestSpawns[i].vx, first[i].vx) << i;
+      EXPECT_EQ(g_BaseCrateTestSpawns[i].iSimID, 2) << i;
+    }
+  }
 }
 
 class BaseCrateCollectTest : public BaseCrateTest {
