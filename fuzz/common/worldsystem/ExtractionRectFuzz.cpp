@@ -75,8 +75,14 @@ ExtractionRectFuzzState& ExtractionRectFuzzStateOnce() {
 }
 
 // Whole-land sweeps of the harness's own, left out of the coverage the
-// fuzzer steers by (and fast enough to run for every input).
-__attribute__((no_sanitize("coverage"))) bool LandIs(const uint8_t* pLand, const uint8_t* pBaked,
+// fuzzer steers by (and fast enough to run for every input). Only clang
+// knows the attribute; the gcc build runs the seed corpus only.
+#if defined(__clang__)
+#define QEB_FUZZ_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define QEB_FUZZ_NO_COVERAGE
+#endif
+QEB_FUZZ_NO_COVERAGE bool LandIs(const uint8_t* pLand, const uint8_t* pBaked,
                                                      const uint8_t* pCarved, const uint8_t* pAdded) {
   const size_t uBytes = WS_CollisionManager::kLandStateBytes;
   uint8_t uDifferent = 0;
