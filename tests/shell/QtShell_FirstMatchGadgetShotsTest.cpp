@@ -22,7 +22,7 @@ TEST(QtShellFirstMatchGadgetShotsTest,
      ComputerTeamsPlanGunsAndAirStrikesByFiringTheirGadgetsInTheSimulations) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch(
-                  "firstmatch_gadget_shots_data", "150",
+                  "firstmatch_gadget_shots_data", "400",
                   [](std::string& s) {
                     shelltest::ReplaceTheTeamsEquipment(s, "Grenade", {"Shotgun", "AirStrike"});
                   },
