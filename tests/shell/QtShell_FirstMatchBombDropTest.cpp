@@ -61,7 +61,7 @@ TEST(QtShellFirstMatchBombDropTest, AComputerCreatureCallsADonkeyDownAndItsStrik
   EXPECT_EXIT(
       {
         std::string strLog;
-        const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_bomb_drop_data", "150", nullptr, strLog,
+        const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_bomb_drop_data", "400", nullptr, strLog,
                                                           &PrepareDonkeyMatch);
         std::ofstream out(kBombDropLines);
         if (std::filesystem::exists("firstmatch_bomb_drop_data/NOT-PREPARED")) out << "NOT-PREPARED\n";

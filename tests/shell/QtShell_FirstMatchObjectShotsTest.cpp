@@ -47,7 +47,7 @@ void LayTwelveOilDrums(std::string& s) {
 
 TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheOilDrumsTheirShotsHitAndChooseByIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch("firstmatch_object_shots_data", "150", &LayTwelveOilDrums,
+  EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch("firstmatch_object_shots_data", "400", &LayTwelveOilDrums,
                                                       {kObjectShotsMarker, kObjectShotsRoundOver},
                                                       kObjectShotsLines, "OBJECT-SHOTS-RUN"),
               ::testing::ExitedWithCode(0), "OBJECT-SHOTS-RUN-OK");

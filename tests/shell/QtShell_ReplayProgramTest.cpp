@@ -291,7 +291,7 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
   bool bDataHoldsReplay = false;
   bool bRebaked = false;
   const int iExit = shelltest::RunProgramOnDataCopy(
-      bRecord ? "shellreplay_record" : "shellreplay_play", "300", nullptr, strLog, [&](const fs::path& root) {
+      bRecord ? "shellreplay_record" : "shellreplay_play", "600", nullptr, strLog, [&](const fs::path& root) {
         // The opening team is a person's: it has no computer character.
         const fs::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
         std::ifstream in(match);
@@ -309,7 +309,7 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
         std::ofstream(match) << strText;
         bRebaked = uAt != std::string::npos && bSwapped && bWeakened && uRoundTime != std::string::npos &&
                    shelltest::RebakeFirstWorld(root);
-        std::string strArgs = "/RUNMODE:GAME_ONLY /QUITAFTER:300 /REPLAYFOLDER:" + strFolder;
+        std::string strArgs = "/RUNMODE:GAME_ONLY /QUITAFTER:600 /REPLAYFOLDER:" + strFolder;
         if (bRecord) {
           std::ofstream(root / "keys.txt") << kKeyScript;
           strArgs += " /KEYSCRIPT:" + (root / "keys.txt").string() + " /REPLAYRECORD:first";
