@@ -23,7 +23,7 @@
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
-#include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 #include "shell/QtSystem_ViewDisplay.h"
 #include "sys/gl/SysGlEgl.h"
 #include "shell/QtShell_CmdLine.h"
@@ -256,7 +256,7 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
 
 void QtShell_App::CreateOffscreenDisplay(XDisplayManager* pDisplays) {
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
-  const DisplaySettings settings;
+  const XDisplaySettings settings;
   std::string strWhy;
   m_pOffscreenGl = sys::GlEglContext::Create(4, 5, settings.iWidth, settings.iHeight, nullptr, strWhy);
   if (m_pOffscreenGl) {

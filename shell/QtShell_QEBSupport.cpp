@@ -113,10 +113,10 @@ void QtShell_QEBSupport::StopEngine() {
   m_bPreInitialised = false;
 }
 
-DisplaySettings QtShell_QEBSupport::ComputeDisplaySettings(const XCmdLine& cmdLine, bool bHasGameWindow,
+XDisplaySettings QtShell_QEBSupport::ComputeDisplaySettings(const XCmdLine& cmdLine, bool bHasGameWindow,
                                                            int32_t iWindowWidth, int32_t iWindowHeight,
                                                            bool bHasSavedState, bool bSavedFullScreen) {
-  DisplaySettings settings;
+  XDisplaySettings settings;
   if (bHasGameWindow) {
     settings.iWidth = std::max(iWindowWidth, 1);
     settings.iHeight = std::max(iWindowHeight, 1);
@@ -168,7 +168,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     bHasSavedState = settings.contains(pGameWindow->objectName() + QStringLiteral("/windowState"));
     bSavedFullScreen = pGameWindow->isFullScreen();
   }
-  const DisplaySettings display =
+  const XDisplaySettings display =
       ComputeDisplaySettings(cmdLine, pGameWindow != nullptr, pGameWindow ? pGameWindow->width() : 0,
                              pGameWindow ? pGameWindow->height() : 0, bHasSavedState, bSavedFullScreen);
   // 4.

@@ -15,7 +15,7 @@
 
 #include "qeb/xbase/QebDefs.h"
 #include "qeb/xbase/QebPtr.h"
-#include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 class XCmdLine;
@@ -51,7 +51,7 @@ class QtShell_QEBSupport {
   // The display mode start-up asks for: the window's size (or 800 x 600
   // without a game window), full screen unless a saved window state says
   // otherwise, then "/W:", "/H:", "/FS" and "/WIN" of the command line.
-  static DisplaySettings ComputeDisplaySettings(const XCmdLine& cmdLine, bool bHasGameWindow,
+  static XDisplaySettings ComputeDisplaySettings(const XCmdLine& cmdLine, bool bHasGameWindow,
                                                 int32_t iWindowWidth, int32_t iWindowHeight,
                                                 bool bHasSavedState, bool bSavedFullScreen);
 

@@ -58,13 +58,13 @@ bool QtSystem_GameWindow::InitGameView() {
   QEB_ASSERT(pRenderManager && "renderManager");
   m_bDisplayInitialised = true;
   if (!pRenderManager) return true;
-  const DisplaySettings* pSettings = pRenderManager->GetDisplaySettings();
+  const XDisplaySettings* pSettings = pRenderManager->GetDisplaySettings();
   QEB_ASSERT(pSettings && "pDisplaySettings");
   if (pSettings) ResizeDisplay(*pSettings);
   return true;
 }
 
-bool QtSystem_GameWindow::ResizeDisplay(const DisplaySettings& settings) {
+bool QtSystem_GameWindow::ResizeDisplay(const XDisplaySettings& settings) {
   const int iWidth = settings.iWidth < 1 ? 1 : settings.iWidth;
   const int iHeight = settings.iHeight < 1 ? 1 : settings.iHeight;
   // Full screen is a borderless window over the primary screen; the
@@ -97,10 +97,10 @@ bool QtSystem_GameWindow::ResizeDisplay(const DisplaySettings& settings) {
   return bRemember;
 }
 
-std::vector<DisplaySettings> QtSystem_GameWindow::ListDisplayModes() {
-  std::vector<DisplaySettings> modes;
+std::vector<XDisplaySettings> QtSystem_GameWindow::ListDisplayModes() {
+  std::vector<XDisplaySettings> modes;
   for (QScreen* pScreen : QGuiApplication::screens()) {
-    DisplaySettings mode;
+    XDisplaySettings mode;
     mode.iWidth = pScreen->geometry().width();
     mode.iHeight = pScreen->geometry().height();
     const int iRate = static_cast<int>(pScreen->refreshRate() + 0.5);

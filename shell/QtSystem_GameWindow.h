@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 #include "shell/QtSystem_Window.h"
 
 class QtSystem_GameWindow : public QtSystem_Window {
@@ -22,13 +22,13 @@ class QtSystem_GameWindow : public QtSystem_Window {
   bool InitGameView();
   // Shows the window windowed or full screen at the settings' size and
   // stores its geometry; answers whether the shell keeps geometry.
-  bool ResizeDisplay(const DisplaySettings& settings);
+  bool ResizeDisplay(const XDisplaySettings& settings);
   bool RestoreWindowSettings() override;
   bool IsDisplayInitialised() const { return m_bDisplayInitialised; }
 
   // The display modes of the screens, for the options screen: one entry per
   // screen, its size and refresh rate.
-  static std::vector<DisplaySettings> ListDisplayModes();
+  static std::vector<XDisplaySettings> ListDisplayModes();
 
  private:
   bool m_bDisplayInitialised = false;

@@ -314,7 +314,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     Log(50, "GameApp", "No render manager: the engine is not running");
     return E_FAIL;
   }
-  if (const DisplaySettings* pSettings = pRenderManager->GetDisplaySettings()) {
+  if (const XDisplaySettings* pSettings = pRenderManager->GetDisplaySettings()) {
     m_iWidth = pSettings->iWidth;
     m_iHeight = pSettings->iHeight;
     m_bFullscreen = pSettings->bFullscreen != 0;
@@ -610,7 +610,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
 
   // 29. The display settings once more, now that the options are known.
   if (m_pRenderMgr) {
-    const DisplaySettings record = BuildDisplaySettings();
+    const XDisplaySettings record = BuildDisplaySettings();
     m_pRenderMgr->SetDisplaySettings(&record);
   }
   // 30. The world system's game time: the game task manager's logical time.
@@ -1030,7 +1030,7 @@ void GameApp::ComputeUiViewport(int32_t iWidth, int32_t iHeight, float& fOutWidt
   fOutHeight = fB * fScale;
 }
 
-HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
+HRESULT GameApp::OnDisplaySettingsChanged(const XDisplaySettings& rSettings) {
   // 1. The resource manager's lock (re-entrant: a frame may hold it already).
   XResourceManager* pResources = XResourceManager::c_pTheInstance;
   if (pResources) pResources->UnlockGraphicalResources();
@@ -1085,7 +1085,7 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
 
   // 10. The swap interval follows the vertical-sync value.
   if (m_pRenderMgr) {
-    DisplaySettings record = *m_pRenderMgr->GetDisplaySettings();
+    XDisplaySettings record = *m_pRenderMgr->GetDisplaySettings();
     record.uVerticalSync = m_uVerticalSync;
     m_pRenderMgr->SetDisplaySettings(&record);
   }

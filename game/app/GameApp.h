@@ -25,7 +25,7 @@
 #include "qeb/qebhelp/QebTaskAppBase.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XString.h"
-#include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 
 class IXCamera;
 class IXStorage;
@@ -40,7 +40,7 @@ class OglGameRenderEventHandler;
 // record for the program's life.
 struct PendingDisplayChange {
   bool bChanged = false;
-  DisplaySettings settings;
+  XDisplaySettings settings;
 
   static PendingDisplayChange& GetInstance();
 };
@@ -162,7 +162,7 @@ class GameApp : public QebHelp::QebTaskAppBase {
   bool Step() override;
   HRESULT Update(float fStep) override;
   HRESULT OnMessage(Message* pMsg) override;
-  HRESULT OnDisplaySettingsChanged(const DisplaySettings& rSettings) override;
+  HRESULT OnDisplaySettingsChanged(const XDisplaySettings& rSettings) override;
   // Sets the quit flag and asks the game state for its exit state.
   void RequestExit();
   bool IsQuitFlagSet() const { return m_bQuit; }

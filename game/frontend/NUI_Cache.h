@@ -23,7 +23,7 @@
 #include "game/input/UserTeam.h"
 #include "qeb/xapp/Service.h"
 #include "qeb/xbase/QebPtr.h"
-#include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 
 class RLGRules;
 class Scheme;
@@ -272,7 +272,7 @@ class NUI_Cache : public Service {
   bool m_bRoundDrivesLoading = false;
   QebPtr<QebScript::Datum> m_KeyBindingEdit;
   uint32_t m_KeyBindingController = 0;
-  DisplaySettings m_DisplaySettings;
+  XDisplaySettings m_DisplaySettings;
   uint32_t m_Unused3 = 0;
   uint32_t m_Unused4 = 0;
   uint16_t m_Unused5 = 0;

@@ -31,7 +31,7 @@ void OglGameRenderEventHandler::DropHeldSurfaces() {
   }
 }
 
-HRESULT OglGameRenderEventHandler::OnDisplayChanging(const DisplaySettings&) {
+HRESULT OglGameRenderEventHandler::OnDisplayChanging(const XDisplaySettings&) {
   WS_System::GetInstance();
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr;

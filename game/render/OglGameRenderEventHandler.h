@@ -38,7 +38,7 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   HRESULT OnWindowChanged(IXUnknown*) override { return 0; }
   // Makes sure the world system exists and holds the kept surfaces of the
   // current context (those it has; what it lacks is not held).
-  HRESULT OnDisplayChanging(const DisplaySettings& rRequested) override;
+  HRESULT OnDisplayChanging(const XDisplaySettings& rRequested) override;
   HRESULT OnDisplayLost() override { return 0; }
   // Reloads the scene script (keeping the layers' contents) and sets the
   // cameras up again, the main camera keeping its position and target, then

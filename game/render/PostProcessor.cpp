@@ -11,7 +11,7 @@
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XUniform.h"
-#include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 PostProcessor::PostProcessor() { Reset(); }
@@ -121,7 +121,7 @@ void PostProcessor::SetUpInstances() {
   if (!m_bEnabled || !m_bSetUpPending) return;
   m_bSetUpPending = 0;
   if (XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager()) {
-    if (const DisplaySettings* pSettings = pRender->GetDisplaySettings())
+    if (const XDisplaySettings* pSettings = pRender->GetDisplaySettings())
       SetScreenSize(pSettings->iWidth, pSettings->iHeight, pSettings->bFullscreen);
   }
   // The shapes' instances and cameras come with the drawn game.

@@ -188,7 +188,7 @@ HRESULT Qeb3dAppBase::Tick(float fElapsed) {
     } else if (m_bDisplayModeRequest) {
       QEB_ASSERT(m_pRenderMgr);
       if (m_pRenderMgr) {
-        DisplaySettings record = *m_pRenderMgr->GetDisplaySettings();
+        XDisplaySettings record = *m_pRenderMgr->GetDisplaySettings();
         const bool bChanged = record.iWidth != m_iWidth || record.iHeight != m_iHeight ||
                               (record.bFullscreen != 0) != m_bFullscreen;
         record.iWidth = m_iWidth;
@@ -235,7 +235,7 @@ HRESULT Qeb3dAppBase::Update(float) {
 
 HRESULT Qeb3dAppBase::PrepareRenderManager() { return m_pRenderMgr ? m_pRenderMgr->Start() : E_FAIL; }
 
-HRESULT Qeb3dAppBase::OnDisplaySettingsChanged(const DisplaySettings&) { return 0; }
+HRESULT Qeb3dAppBase::OnDisplaySettingsChanged(const XDisplaySettings&) { return 0; }
 
 void Qeb3dAppBase::SetDisplaySettings(int iWidth, int iHeight, int iRefresh, int iPixelValue, bool bFullscreen,
                                       int iVSync) {
@@ -248,8 +248,8 @@ void Qeb3dAppBase::SetDisplaySettings(int iWidth, int iHeight, int iRefresh, int
   m_bDisplayModeRequest = true;
 }
 
-DisplaySettings Qeb3dAppBase::BuildDisplaySettings() const {
-  DisplaySettings record;
+XDisplaySettings Qeb3dAppBase::BuildDisplaySettings() const {
+  XDisplaySettings record;
   record.iWidth = m_iWidth;
   record.iHeight = m_iHeight;
   record.uRefreshA = m_uRefreshA;
@@ -321,7 +321,7 @@ HRESULT Qeb3dAppBase::CreateRenderManager() {
       break;
   }
   if (!m_pRenderMgr) return E_FAIL;
-  const DisplaySettings record = BuildDisplaySettings();
+  const XDisplaySettings record = BuildDisplaySettings();
   return m_pRenderMgr->InitialiseDisplay(&record);
 }
 

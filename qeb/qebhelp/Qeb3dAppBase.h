@@ -17,7 +17,7 @@
 
 #include "qeb/qebhelp/AppBaseRenderTask.h"
 #include "qeb/qebhelp/QebAppBase.h"
-#include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 
 class IXCamera;
 class IXStorage;
@@ -78,7 +78,7 @@ class Qeb3dAppBase : public QebAppBase {
   // The render manager's start operation.
   virtual HRESULT PrepareRenderManager();
   // Called when a display-mode request changed width, height or full screen.
-  virtual HRESULT OnDisplaySettingsChanged(const DisplaySettings& rSettings);
+  virtual HRESULT OnDisplaySettingsChanged(const XDisplaySettings& rSettings);
   // A hook for derived applications; the base's does nothing.
   virtual void OnHookC() {}
 
@@ -94,7 +94,7 @@ class Qeb3dAppBase : public QebAppBase {
   // display with the requested mode.
   HRESULT CreateRenderManager();
   // The display-mode record built from the requested fields.
-  DisplaySettings BuildDisplaySettings() const;
+  XDisplaySettings BuildDisplaySettings() const;
 
   // -- The render manager's scene and frame capture ---------------------------
   // Each forwards to the render manager; without one the operation fails

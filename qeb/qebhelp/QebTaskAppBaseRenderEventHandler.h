@@ -30,7 +30,7 @@ class QebTaskAppBaseRenderEventHandler : public IXRenderEventHandler {
   HRESULT OnBeginFrame() override { return 0; }
   HRESULT OnEndFrame() override { return 0; }
   HRESULT OnWindowChanged(IXUnknown* pWindow) override;
-  HRESULT OnDisplayChanging(const DisplaySettings&) override { return 0; }
+  HRESULT OnDisplayChanging(const XDisplaySettings&) override { return 0; }
   HRESULT OnDisplayLost() override { return 0; }
   HRESULT OnDisplayReset() override { return 0; }
 

@@ -3,7 +3,7 @@
 
 #include "qeb/xbase/QebDefs.h"
 
-struct DisplaySettings;
+struct XDisplaySettings;
 
 class IXRenderEventHandler : public IXTypedObject {
  public:
@@ -15,7 +15,7 @@ class IXRenderEventHandler : public IXTypedObject {
   // requested settings; the old context is still current), it has gone (the
   // old window, context and draw action are released), and the new one is
   // made (OnDisplayReset, also sent by a plain display reset).
-  virtual HRESULT OnDisplayChanging(const DisplaySettings& rRequested) = 0;
+  virtual HRESULT OnDisplayChanging(const XDisplaySettings& rRequested) = 0;
   virtual HRESULT OnDisplayLost() = 0;
   virtual HRESULT OnDisplayReset() = 0;
 };

@@ -130,7 +130,7 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
   return hr;
 }
 
-int32_t XOpenGLRenderManager::ChooseDisplayMode(const DisplaySettings& rRequested, QebPtr<XOglDisplayMode>* pModes,
+int32_t XOpenGLRenderManager::ChooseDisplayMode(const XDisplaySettings& rRequested, QebPtr<XOglDisplayMode>* pModes,
                                                uint32_t uCount) {
   int32_t iBest = -1;
   int32_t iBestScore = -1;
@@ -282,7 +282,7 @@ void XOpenGLRenderManager::ReleaseDisplayObjects() {
   m_pScreen = nullptr;
 }
 
-HRESULT XOpenGLRenderManager::ApplyDisplayMode(const DisplaySettings* pSettings) {
+HRESULT XOpenGLRenderManager::ApplyDisplayMode(const XDisplaySettings* pSettings) {
   if (!pSettings) return E_POINTER;
   if (pSettings->uVerticalSync != m_CurrentSettings.uVerticalSync) {
     if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->SwapInterval(static_cast<int32_t>(pSettings->uVerticalSync));
@@ -966,13 +966,13 @@ void XOpenGLRenderManager::ClearFrame() {
   gl->Clear(XGL_COLOR_BUFFER_BIT | (m_bFrameClearDepth ? XGL_DEPTH_BUFFER_BIT : 0u));
 }
 
-HRESULT XOpenGLRenderManager::InitialiseDisplay(const DisplaySettings* pSettings) {
+HRESULT XOpenGLRenderManager::InitialiseDisplay(const XDisplaySettings* pSettings) {
   if (!pSettings) return E_POINTER;
   m_Settings = *pSettings;
   return 0;
 }
 
-HRESULT XOpenGLRenderManager::SetDisplaySettings(const DisplaySettings* pSettings) {
+HRESULT XOpenGLRenderManager::SetDisplaySettings(const XDisplaySettings* pSettings) {
   if (!pSettings) return E_POINTER;
   m_Settings = *pSettings;
   return 0;

@@ -20,7 +20,7 @@
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
-#include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 
 class IXRenderEventHandler;
@@ -79,9 +79,9 @@ class IXRenderManager : public IXTypedObject {
   virtual HRESULT ResetDisplay() = 0;
   virtual HRESULT SetFullscreen(bool bFullscreen) = 0;
   virtual HRESULT Render(float fStep, int32_t iArgA, int32_t iArgB) = 0;
-  virtual HRESULT InitialiseDisplay(const DisplaySettings* pSettings) = 0;
-  virtual HRESULT SetDisplaySettings(const DisplaySettings* pSettings) = 0;
-  virtual const DisplaySettings* GetDisplaySettings() = 0;
+  virtual HRESULT InitialiseDisplay(const XDisplaySettings* pSettings) = 0;
+  virtual HRESULT SetDisplaySettings(const XDisplaySettings* pSettings) = 0;
+  virtual const XDisplaySettings* GetDisplaySettings() = 0;
 };
 
 class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
@@ -111,9 +111,9 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // null before).
   XTMutex* GetRenderLock() const { return m_pRenderLock.get(); }
   XTMutex* GetUpdateLock() const { return m_pUpdateLock.get(); }
-  HRESULT InitialiseDisplay(const DisplaySettings* pSettings) override;
-  HRESULT SetDisplaySettings(const DisplaySettings* pSettings) override;
-  const DisplaySettings* GetDisplaySettings() override { return &m_Settings; }
+  HRESULT InitialiseDisplay(const XDisplaySettings* pSettings) override;
+  HRESULT SetDisplaySettings(const XDisplaySettings* pSettings) override;
+  const XDisplaySettings* GetDisplaySettings() override { return &m_Settings; }
 
   uint32_t GetType() const { return kRenderManagerTypeOpenGL; }
   // Called once before the first frame.
@@ -298,7 +298,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t GetFrameCount() const { return m_uFrames; }
   uint32_t GetDisplayResetCount() const { return m_uResets; }
   // The settings the display was last made with.
-  const DisplaySettings* GetCurrentSettings() const { return &m_CurrentSettings; }
+  const XDisplaySettings* GetCurrentSettings() const { return &m_CurrentSettings; }
   const XRenderInit& GetRenderInit() const { return m_Init; }
 
   // The display objects Initialise makes: the screen, the window (the
@@ -390,11 +390,11 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // The mode full screen switches to for the settings: the first of the
   // best score (+3 width, +3 height, +2 for each bits bound and +1 for each
   // refresh bound it meets); -1 for an empty list.
-  static int32_t ChooseDisplayMode(const DisplaySettings& rRequested, QebPtr<XOglDisplayMode>* pModes,
+  static int32_t ChooseDisplayMode(const XDisplaySettings& rRequested, QebPtr<XOglDisplayMode>* pModes,
                                    uint32_t uCount);
   // Makes the settings current; a changed swap interval is set at once,
   // size and full screen take effect at the next display creation.
-  HRESULT ApplyDisplayMode(const DisplaySettings* pSettings);
+  HRESULT ApplyDisplayMode(const XDisplaySettings* pSettings);
   // Swap-interval changes ApplyDisplayMode made (for inspection).
   uint32_t GetSwapIntervalChangeCount() const { return m_uSwapIntervalChanges; }
 
@@ -420,7 +420,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XScene* GetScene() const { return m_pScene; }
 
  private:
-  DisplaySettings m_Settings;
+  XDisplaySettings m_Settings;
   XRenderInit m_Init;
   uint16_t m_uInitValue = 0;
   uint8_t m_uInitFlag = 0;
@@ -466,7 +466,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   std::vector<XContainer*> m_SceneRoots;    // counted
   uint32_t m_uDraws = 0;
   float m_fTime = 0.0f;
-  DisplaySettings m_CurrentSettings;
+  XDisplaySettings m_CurrentSettings;
   uint32_t m_uSwapIntervalChanges = 0;
   // The frame's parts.
   void DrawScript(float fStep, int32_t iFirstLayer, int32_t iLastLayer);

@@ -24,7 +24,7 @@ TEST(QtShellQEBSupportTest, TheDisplayModeFollowsTheWindowTheSavedStateAndTheCom
   for (const Case& c : kCases) {
     XCmdLine cmd;
     cmd.Parse(c.pszArgs);
-    const DisplaySettings s =
+    const XDisplaySettings s =
         QtShell_QEBSupport::ComputeDisplaySettings(cmd, c.bWindow, 1280, 720, c.bSaved, c.bSavedFull);
     EXPECT_EQ(s.iWidth, c.iWidth) << c.pszArgs;
     EXPECT_EQ(s.iHeight, c.iHeight) << c.pszArgs;

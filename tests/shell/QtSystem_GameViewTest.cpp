@@ -43,7 +43,7 @@ int RunGameViewChecks() {
     return iCode;
   };
   if (!pView || pView->objectName() != QStringLiteral("GameView")) return Fail(1, "no game view");
-  DisplaySettings settings;
+  XDisplaySettings settings;
   settings.iWidth = 640;
   settings.iHeight = 480;
   settings.bFullscreen = 0;

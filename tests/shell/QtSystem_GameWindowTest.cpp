@@ -51,7 +51,7 @@ TEST_F(GameWindowTest, WithoutStoredGeometryTheWindowTakesThePrimaryScreen) {
 TEST_F(GameWindowTest, AWindowedDisplayIsFixedAtItsSizeAndRemembered) {
   QtSystem_GameWindow window;
   window.CreateGameView(false);
-  DisplaySettings settings;
+  XDisplaySettings settings;
   settings.iWidth = 1024;
   settings.iHeight = 768;
   settings.bFullscreen = 0;
@@ -84,7 +84,7 @@ TEST_F(GameWindowTest, AWindowedDisplayIsFixedAtItsSizeAndRemembered) {
 }
 
 TEST_F(GameWindowTest, TheModeListComesFromTheScreens) {
-  const std::vector<DisplaySettings> modes = QtSystem_GameWindow::ListDisplayModes();
+  const std::vector<XDisplaySettings> modes = QtSystem_GameWindow::ListDisplayModes();
   ASSERT_EQ(modes.size(), static_cast<size_t>(QGuiApplication::screens().size()));
   EXPECT_EQ(modes[0].iWidth, QGuiApplication::primaryScreen()->geometry().width());
   EXPECT_GT(modes[0].uRefreshA, 0u);

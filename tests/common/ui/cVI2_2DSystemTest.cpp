@@ -100,7 +100,7 @@ TEST_F(CVI22DSystemTest, TheSceneScriptBindsTheCameraAndFillsTheLayerTable) {
                                              "Define Pass 'UIPass' Using Canvas None\n"
                                              "{\n 'PPL_NEWGUI_1'\n 'PPL_NEWGUI_1_OVERLAY'\n}\n"),
             nullptr);
-  DisplaySettings settings;
+  XDisplaySettings settings;
   settings.iWidth = 1280;
   settings.iHeight = 1024;
   pRender->SetDisplaySettings(&settings);

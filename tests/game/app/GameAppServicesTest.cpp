@@ -728,7 +728,7 @@ TEST(GameAppLoadingHooksTest, TheHooksInstallTheirAudioLoadingCallback) {
 TEST_F(GameAppServicesTest, ADisplayChangeReachesTheRenderContextTheSceneAndTheEffectsPass) {
   ASSERT_EQ(StartApp(""), 0);
   const uint32_t uChanges = m_pRenderManager->GetContextDisplayChangeCount();
-  DisplaySettings settings;
+  XDisplaySettings settings;
   settings.iWidth = 2560;
   settings.iHeight = 1440;
   settings.bFullscreen = 1;

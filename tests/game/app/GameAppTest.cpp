@@ -375,7 +375,7 @@ TEST_F(GameAppTest, ADisplayChangeCarriesTheRequestedSizeToTheViewAndTheLayers) 
   const uint32_t uGame = pDisplays->Create(new xstest::PlainDisplay, "Game", nullptr, nullptr);
   ASSERT_EQ(pDisplays->BeginDisplay(uGame), 0);  // the view keeps its display current
 
-  DisplaySettings settings;
+  XDisplaySettings settings;
   settings.iWidth = 2560;
   settings.iHeight = 1440;
   settings.bFullscreen = 1;
@@ -412,7 +412,7 @@ TEST_F(GameAppTest, ADisplayChangeWithoutACurrentDisplayResizesNone) {
   ASSERT_EQ(StartApp(""), 0);
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
   const uint32_t uGame = pDisplays->Create(new xstest::PlainDisplay, "Game", nullptr, nullptr);
-  DisplaySettings settings;
+  XDisplaySettings settings;
   settings.iWidth = 1024;
   settings.iHeight = 768;
   EXPECT_EQ(m_pApp->OnDisplaySettingsChanged(settings), 0);

@@ -49,7 +49,7 @@ inline void RegisterClassesOnce() {
 // chained option files through its own "/CONFIG" option (as the game does).
 class TestApp : public QebHelp::QebTaskAppBase {
  public:
-  HRESULT OnDisplaySettingsChanged(const DisplaySettings& rSettings) override {
+  HRESULT OnDisplaySettingsChanged(const XDisplaySettings& rSettings) override {
     changedSettings.push_back(rSettings);
     return 0;
   }
@@ -63,7 +63,7 @@ class TestApp : public QebHelp::QebTaskAppBase {
     return 0;
   }
 
-  std::vector<DisplaySettings> changedSettings;
+  std::vector<XDisplaySettings> changedSettings;
   std::vector<std::string> options;
   int iPostUpdates = 0;
 };

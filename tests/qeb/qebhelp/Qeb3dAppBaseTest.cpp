@@ -99,7 +99,7 @@ TEST_F(FrameFixture, OneDisplayRequestPerFrameTheToggleFirst) {
   EXPECT_TRUE(m_pApp->changedSettings.empty());
 
   m_pApp->Tick(0.01f);
-  const DisplaySettings* pSettings = m_pRenderManager->GetDisplaySettings();
+  const XDisplaySettings* pSettings = m_pRenderManager->GetDisplaySettings();
   EXPECT_EQ(pSettings->iWidth, 1024);
   EXPECT_EQ(pSettings->iHeight, 768);
   EXPECT_EQ(pSettings->uRefreshA, 75u);

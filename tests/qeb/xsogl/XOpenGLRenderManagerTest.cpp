@@ -49,7 +49,7 @@ struct CountingHandler : IXRenderEventHandler {
   HRESULT OnBeginFrame() override { return ++iBegin, 0; }
   HRESULT OnEndFrame() override { return ++iEnd, 0; }
   HRESULT OnWindowChanged(IXUnknown*) override { return events.push_back("window"), 0; }
-  HRESULT OnDisplayChanging(const DisplaySettings& rRequested) override {
+  HRESULT OnDisplayChanging(const XDisplaySettings& rRequested) override {
     events.push_back(std::string("changing ") + (rRequested.bFullscreen ? "full" : "windowed") +
                      (pRm && pRm->GetContext() ? " with context" : " without context"));
     return 0;
@@ -72,7 +72,7 @@ struct CountingHandler : IXRenderEventHandler {
 TEST(XOpenGLRenderManagerTest, KeepsTheModeAndItsHandlersWithoutDrawing) {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
   EXPECT_EQ(pRm->GetType(), 2u);
-  DisplaySettings settings;
+  XDisplaySettings settings;
   settings.iWidth = 1920;
   settings.bFullscreen = 1;
   EXPECT_EQ(pRm->SetDisplaySettings(&settings), 0);
@@ -443,7 +443,7 @@ TEST(XOpenGLRenderManagerTest, RebuildingTheSceneGathersTheCamerasOfEveryLayerAf
 }
 
 TEST(XOpenGLRenderManagerTest, FullScreenTakesTheFirstModeOfTheBestScore) {
-  DisplaySettings wanted;
+  XDisplaySettings wanted;
   wanted.iWidth = 1920;
   wanted.iHeight = 1080;
   wanted.uPixelValueA = 24;
@@ -461,7 +461,7 @@ TEST(XOpenGLRenderManagerTest, FullScreenTakesTheFirstModeOfTheBestScore) {
 
 TEST(XOpenGLRenderManagerTest, ApplyingAModeSwitchesSwapIntervalAtOnceAndSizeLater) {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  DisplaySettings settings;
+  XDisplaySettings settings;
   EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
   EXPECT_EQ(pRm->GetSwapIntervalChangeCount(), 0u);  // the same interval: no call
   settings.iWidth = 1024;
@@ -485,7 +485,7 @@ uint32_t HostGameDisplay(XGLTestHost& host) {
 // A render manager asking for a 320 x 200 display.
 QebPtr<XOpenGLRenderManager> RenderManager320x200() {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  DisplaySettings settings;
+  XDisplaySettings settings;
   settings.iWidth = 320;
   settings.iHeight = 200;
   pRm->SetDisplaySettings(&settings);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct DisplaySettings {
+struct XDisplaySettings {
   int32_t iWidth = 800;
   int32_t iHeight = 600;
   uint32_t uRefreshA = 60;
@@ -18,5 +18,5 @@ struct DisplaySettings {
   uint8_t uFlagB = 0;
   uint8_t uSpare = 0;
 };
-static_assert(sizeof(DisplaySettings) == 32, "the display-mode record is 32 bytes");
-static_assert(offsetof(DisplaySettings, uVerticalSync) == 24 && offsetof(DisplaySettings, bFullscreen) == 28);
+static_assert(sizeof(XDisplaySettings) == 32, "the display-mode record is 32 bytes");
+static_assert(offsetof(XDisplaySettings, uVerticalSync) == 24 && offsetof(XDisplaySettings, bFullscreen) == 28);
