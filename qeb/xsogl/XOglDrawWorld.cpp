@@ -201,22 +201,15 @@ uint32_t XOglQuadBuffer(XWorldGeomDrawState& s, const float* pVertices, size_t u
 }
 
 // The occluders of a laser strike go to the script's occluder canvas
-// ("DRC_OMGOccluder"); the damage target is the canvas the pass drew into.
-// Both are bound as they are, without the context's default states, so
-// that the programs and blending the damage draw set stay.
+// ("DRC_OMGOccluder", made when its pass "Pass_OMGOccluder" is first
+// drawn); the damage target is the canvas the pass draws into. Both are
+// bound as they are, without the context's default states, so that the
+// program and blending the damage draw set stay.
 class XOglDamageCanvases final : public XOglDamageDraw::Targets {
  public:
-  explicit XOglDamageCanvases(XOglContext* pContext) : m_pContext(pContext) {
-    m_pTarget = pContext ? pContext->GetCurrentCanvas() : nullptr;
-    if (m_pTarget) m_pTarget->AddRef();
-    m_pOccluders = pContext ? pContext->FindRenderCanvas("DRC_OMGOccluder") : nullptr;
-    m_iTargetFramebuffer = Gl()->GetBoundFramebuffer();
-  }
-  ~XOglDamageCanvases() {
-    if (m_pTarget) m_pTarget->Release();
-  }
-  XOglDamageCanvases(const XOglDamageCanvases&) = delete;
-  XOglDamageCanvases& operator=(const XOglDamageCanvases&) = delete;
+  explicit XOglDamageCanvases(XOglContext* pContext)
+      : m_pOccluders(pContext ? pContext->FindRenderCanvas("DRC_OMGOccluder") : nullptr),
+        m_iTargetFramebuffer(Gl()->GetBoundFramebuffer()) {}
   uint32_t GetOccluderTexture() const {
     return m_pOccluders ? XOglTextureName(static_cast<XTextureMap*>(m_pOccluders->m_pColorBuffer)) : 0;
   }
@@ -226,23 +219,16 @@ class XOglDamageCanvases final : public XOglDamageDraw::Targets {
       gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(m_iTargetFramebuffer));
       return true;
     }
-    if (!m_pContext || !m_pOccluders) return false;
-    // The canvas's framebuffer is made the first time it is bound.
-    if (m_pOccluders->m_FrameBuffer == 0 && FAILED(m_pContext->SetRenderTarget(m_pOccluders))) {
-      m_pContext->SetRenderTarget(m_pTarget);
-      gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(m_iTargetFramebuffer));
-      return false;
-    }
+    // The canvas's framebuffer is made when its own pass is first drawn.
+    if (!m_pOccluders || m_pOccluders->m_FrameBuffer == 0) return false;
     gl->BindFramebuffer(XGL_FRAMEBUFFER, m_pOccluders->m_FrameBuffer);
     gl->ColorMask(1, 1, 1, 1);
     return true;
   }
 
  private:
-  XOglContext* m_pContext;
-  XRenderCanvas* m_pTarget = nullptr;
-  XRenderCanvas* m_pOccluders = nullptr;
-  int32_t m_iTargetFramebuffer = 0;
+  XRenderCanvas* m_pOccluders;
+  int32_t m_iTargetFramebuffer;
 };
 
 HRESULT XOglDamage(XActionBase* a, XContainer* p) {

@@ -547,6 +547,19 @@ TEST_F(XOglDrawActionTest, OccluderDrawsItsPiecesAndEmptiesTheQueue) {
   ASSERT_EQ(ctx->CreateRenderSurface("DRS_OMGOccluder", 64, 64, XImage::kImageFormat_A8R8G8B8), 0);
   ASSERT_TRUE(ctx->MakeSurfaceTexture("DRS_OMGOccluder"));
   ASSERT_EQ(ctx->CreateRenderCanvas("DRC_OMGOccluder", "DRS_OMGOccluder", 1, "", 0, "", ""), 0);
+  // Not drawn into yet, the canvas has no framebuffer: still refused.
+  {
+    QebAssertCapture capture;
+    o.count = 2;
+    ASSERT_TRUE(pDamage->AppendOmg(o));
+    d.ClearCalls();
+    a->Dispatch(pDamage);
+    EXPECT_EQ(d.Count("glDrawArrays(4,0,6)"), 1u);
+    EXPECT_TRUE(capture.HasExpression("the occluder canvas cannot be drawn into"));
+  }
+  // Its own pass draws it first, which makes the framebuffer.
+  ASSERT_EQ(ctx->SetRenderTarget(ctx->FindRenderCanvas("DRC_OMGOccluder")), 0);
+  ASSERT_EQ(ctx->SetRenderTarget(nullptr), 0);
   d.ClearCalls();
   o.count = 64;
   ASSERT_TRUE(pDamage->AppendOmg(o));
