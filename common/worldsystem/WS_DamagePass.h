@@ -8,13 +8,15 @@
 // occluder texture), and never counts as damage. Laser strikes draw
 // their occluders into the occluder canvas ("DRC_OMGOccluder") first. Each
 // entry covers the pixels WS_DamageRaster says it covers, decided in whole
-// numbers by the programs. Main thread only, with the engine's OpenGL
+// numbers by the programs (XOglDamageDraw, which the engine's draw handler
+// of the damage geometry shares). Main thread only, with the engine's OpenGL
 // context current.
 #pragma once
 
 #include <cstdint>
 
 #include "common/worldsystem/WS_ShaderProgram.h"
+#include "qeb/xs/XDamageShape.h"
 
 class XCamera;
 class XDamageGeomSet;
@@ -22,8 +24,8 @@ class WS_DamageRaster;
 
 class WS_DamagePass {
  public:
-  static constexpr int32_t kWidth = 8192;
-  static constexpr int32_t kHeight = 4096;
+  static constexpr int32_t kWidth = XDamageShape::kColumns;
+  static constexpr int32_t kHeight = XDamageShape::kRows;
   static constexpr const char* kVertexProgram = "Root.System.WSDamageV.Vert";
   static constexpr const char* kFragmentProgram = "Root.System.WSDamageF.Frag";
 
@@ -51,9 +53,6 @@ class WS_DamagePass {
   // The target's pixels (RGBA, bottom row first) of a rectangle inside it;
   // false for one that is not.
   bool ReadTarget(int32_t iColumn, int32_t iRow, int32_t iWidth, int32_t iHeight, uint8_t* pRgba) const;
-  // The width of the scorched band round a blast of the squared radius, in
-  // quarter pixels.
-  static int32_t BlastRimWidth(int32_t iRadius2);
   // Entries drawn since Create (blasts, stamps and girders).
   uint32_t GetDrawnCount() const { return m_uDrawn; }
 

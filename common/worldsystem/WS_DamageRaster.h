@@ -1,14 +1,8 @@
-// What the damage pass draws, as whole numbers, and the damage target kept
-// on the CPU from the same rules.
-//
-// Each queued entry becomes a shape whose corners are rounded to quarter
-// land-state pixels: a circle (blasts) or a convex polygon of up to eight
-// corners (girders, laser-strike stamps and their occluders, clipped to
-// the land first). A pixel is covered when its centre passes the shape's
-// integer test. The damage pass's programs run the same test on the same
-// numbers, so the GPU target and the CPU planes below agree bit for bit on
-// any driver, and the land a run ends up with never depends on whether it
-// draws.
+// The damage target kept on the CPU: each queued entry covers the pixels
+// its XDamageShape covers, the same whole-number test the damage pass's
+// programs run, so the GPU target and the CPU planes below agree bit for
+// bit on any driver, and the land a run ends up with never depends on
+// whether it draws.
 //
 // The CPU damage target holds, per land-state pixel, whether damage carved
 // it (the target's red) and whether a girder added it (its alpha), packed
@@ -18,45 +12,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "qeb/xs/XDamageGeomEntries.h"
+#include "qeb/xs/XDamageShape.h"
 
 class XDamageGeomSet;
 
 class WS_DamageRaster {
  public:
-  static constexpr int32_t kColumns = 8192;
-  static constexpr int32_t kRows = 4096;
+  static constexpr int32_t kColumns = XDamageShape::kColumns;
+  static constexpr int32_t kRows = XDamageShape::kRows;
   static constexpr uint32_t kRowBytes = 1024;
   static constexpr uint32_t kPlaneBytes = kRowBytes * kRows;
-  // Shape coordinates are in quarter pixels from the land's bottom-left.
-  static constexpr int32_t kSubPixels = 4;
-  static constexpr int32_t kMaxCorners = 8;
-  // Blasts wider than this radius (pixels) are drawn at it.
-  static constexpr int32_t kMaxRadius = 4095;
-
-  enum Mode : int32_t { kModeNone = 0, kModeBlast = 1, kModeOccluder = 2, kModeStamp = 3, kModeGirder = 5 };
-
-  struct Shape {
-    int32_t mode = kModeNone;
-    // Pixels that may be covered: columns [c0, c1), rows [r0, r1), inside
-    // the land; empty when c0 >= c1 or r0 >= r1.
-    int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
-    // Circle: centre and squared radius, in quarter pixels.
-    int32_t cx = 0, cy = 0, radius2 = 0;
-    // Polygon: corners turning anticlockwise.
-    int32_t count = 0;
-    int32_t x[kMaxCorners] = {};
-    int32_t y[kMaxCorners] = {};
-
-    bool IsEmpty() const { return c0 >= c1 || r0 >= r1; }
-    // Whether the centre of land-state pixel (column c, row r) is inside.
-    bool Covers(int32_t c, int32_t r) const;
-  };
-
-  static Shape MakeBlast(const XDamageBlastEntry& blast);
-  static Shape MakeGirder(const XDamageGirderEntry& girder);
-  static Shape MakeOccluder(const XDamageOccluder& occluder);
-  static Shape MakeStamp(const XDamageOmgEntry& strike);
 
   WS_DamageRaster() = default;
   WS_DamageRaster(const WS_DamageRaster&) = delete;
@@ -86,10 +51,10 @@ class WS_DamageRaster {
   void MakePlanes();
   // Carves (blasts, stamps) or adds (girders) every covered pixel; pKeep,
   // when given, spares the box's pixels it marks (row after row).
-  void Paint(const Shape& shape, bool bAdd, const uint8_t* pKeep);
+  void Paint(const XDamageShape& shape, bool bAdd, const uint8_t* pKeep);
   // A blast carves whole runs of each row: the columns whose centres lie
   // inside the circle form one run, found exactly with the circle's test.
-  void PaintBlast(const Shape& s);
+  void PaintBlast(const XDamageShape& s);
 
   std::unique_ptr<uint8_t[]> m_pCarved;
   std::unique_ptr<uint8_t[]> m_pAdded;

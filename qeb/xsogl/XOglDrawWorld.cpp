@@ -16,6 +16,7 @@
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDamageDraw.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglDrawHandlers.h"
 
@@ -189,20 +190,6 @@ HRESULT XOglLandscape(XActionBase* a, XContainer* p) {
   return 0;
 }
 
-enum DamageName {
-  kDPos,
-  kDRadius,
-  kDCentre,
-  kDAngle,
-  kDCutOut,
-  kDRim,
-  kDCentroid,
-  kDOccluder,
-  kDMode,
-  kDDims,
-  kDCount
-};
-
 uint32_t XOglQuadBuffer(XWorldGeomDrawState& s, const float* pVertices, size_t uBytes) {
   if (!s.bVertexUploaded) {
     XOglWorldBuffer(XGL_ARRAY_BUFFER, s.uVertexBuffer, s.bVertexUploaded, false, pVertices, uBytes,
@@ -213,120 +200,63 @@ uint32_t XOglQuadBuffer(XWorldGeomDrawState& s, const float* pVertices, size_t u
   return s.uVertexBuffer;
 }
 
+// The occluders of a laser strike go to the script's occluder canvas
+// ("DRC_OMGOccluder", made when its pass "Pass_OMGOccluder" is first
+// drawn); the damage target is the canvas the pass draws into. Both are
+// bound as they are, without the context's default states, so that the
+// program and blending the damage draw set stay.
+class XOglDamageCanvases final : public XOglDamageDraw::Targets {
+ public:
+  explicit XOglDamageCanvases(XOglContext* pContext)
+      : m_pOccluders(pContext ? pContext->FindRenderCanvas("DRC_OMGOccluder") : nullptr),
+        m_iTargetFramebuffer(Gl()->GetBoundFramebuffer()) {}
+  uint32_t GetOccluderTexture() const {
+    return m_pOccluders ? XOglTextureName(static_cast<XTextureMap*>(m_pOccluders->m_pColorBuffer)) : 0;
+  }
+  bool Select(bool bOccluders) override {
+    XGLWindows* gl = Gl();
+    if (!bOccluders) {
+      gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(m_iTargetFramebuffer));
+      return true;
+    }
+    // The canvas's framebuffer is made when its own pass is first drawn.
+    if (!m_pOccluders || m_pOccluders->m_FrameBuffer == 0) return false;
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, m_pOccluders->m_FrameBuffer);
+    gl->ColorMask(1, 1, 1, 1);
+    return true;
+  }
+
+ private:
+  XRenderCanvas* m_pOccluders;
+  int32_t m_iTargetFramebuffer;
+};
+
 HRESULT XOglDamage(XActionBase* a, XContainer* p) {
   XOglDrawAction* d = XOglDrawOf(a);
   auto* pSet = static_cast<XDamageGeomSet*>(p);
   XWorldGeomDrawState& s = pSet->m_Draw;
   if (pSet->m_SubmissionQueueCount == 0 || !pSet->HasQueues()) return 0;
   XGLWindows* gl = Gl();
-  static const float kQuad[27] = {1, -1, 0, -1, -1,   0,     -1, 1,     0,     1, 1, 0, 1, -1,
-                                  0, -1, 1, 0,  0.5f, -0.5f, 0,  -0.5f, -0.5f, 0, 0, 0, 0};
-  XOglQuadBuffer(s, kQuad, sizeof(kQuad));
-  static const char* const kNames[kDCount] = {
-      "INvertPosition",      "radius",           "centerPosition", "angle",     "cutOut", "sRim",
-      "screenSpaceCentroid", "sOccluderSurface", "mode",           "dimensions"};
-  const int32_t* L = XOglWorldLocations(d, s, kNames, kDCount, 1);
-  XOglRequire(L[kDPos]);
-  gl->Enable(XGL_BLEND);
+  XOglQuadBuffer(s, XOglDamageDraw::kUnitQuad, sizeof(XOglDamageDraw::kUnitQuad));
+  const int32_t* L = XOglWorldLocations(d, s, XOglDamageDraw::kNames, XOglDamageDraw::kCount, 1);
+  XOglRequire(L[XOglDamageDraw::kPosition]);
   XOglCommonWorldStates();
-  if (pSet->m_iRimTexture != -1) {
-    XOglBindUnit(0, static_cast<uint32_t>(pSet->m_iRimTexture));
-    gl->Uniform1i(L[kDRim], 0);
+  gl->ColorMask(1, 1, 1, 1);
+  if (L[XOglDamageDraw::kPosition] != -1) {
+    gl->VertexAttribPointer(static_cast<uint32_t>(L[XOglDamageDraw::kPosition]), 3, XGL_FLOAT, 0, 12,
+                            nullptr);
+    gl->EnableVertexAttribArray(static_cast<uint32_t>(L[XOglDamageDraw::kPosition]));
   }
-  if (pSet->m_iOccluderSurfaceTexture != -1) {
-    XOglBindUnit(1, static_cast<uint32_t>(pSet->m_iOccluderSurfaceTexture));
-    gl->Uniform1i(L[kDOccluder], 1);
+  const uint32_t uRim = pSet->m_iRimTexture > 0 ? static_cast<uint32_t>(pSet->m_iRimTexture) : 0;
+  const uint32_t uLaser =
+      pSet->m_iOccluderSurfaceTexture > 0 ? static_cast<uint32_t>(pSet->m_iOccluderSurfaceTexture) : 0;
+  {
+    XOglDamageCanvases targets(d->GetOglContext());
+    // The stamps read what their occluders left in the occluder canvas.
+    XOglDamageDraw::BindTextures(L, targets.GetOccluderTexture(), uRim, uLaser);
+    d->AddTriangles(2 * XOglDamageDraw::DrawQueue(L, *pSet, targets));
   }
-  gl->ActiveTexture(XGL_TEXTURE0);
-  if (L[kDPos] != -1) {
-    gl->VertexAttribPointer(static_cast<uint32_t>(L[kDPos]), 3, XGL_FLOAT, 0, 12, nullptr);
-    gl->EnableVertexAttribArray(static_cast<uint32_t>(L[kDPos]));
-  }
-  auto angle = [&](float f) {
-    if (L[kDAngle] != -1 && std::isfinite(f) && std::fabs(f) < 2147483520.0f)
-      gl->Uniform1i(L[kDAngle], static_cast<int32_t>(f));
-  };
-  const XDamageSubmission* pOrder = pSet->GetSubmissionQueue();
-  const uint32_t uSubmissions = std::min(pSet->m_SubmissionQueueCount, XDamageGeomSet::kMaxSubmissions);
-  for (uint32_t uEntry = 0; uEntry < uSubmissions; ++uEntry) {
-    const XDamageSubmission& e = pOrder[uEntry];
-    if (e.kind == eDamageBlast && e.index < pSet->m_SubmissionQueueCountBLAST) {
-      const XDamageBlastEntry& h = pSet->GetBlastQueue()[e.index];
-      const float aCentre[3] = {h.x, h.y, h.z};
-      gl->BlendEquationSeparate(XGL_MAX, XGL_FUNC_REVERSE_SUBTRACT);
-      gl->BlendFuncSeparate(XGL_ONE, XGL_ONE, XGL_ONE, XGL_ONE);
-      gl->Uniform1i(L[kDMode], 1);
-      gl->Uniform1f(L[kDRadius], h.size);
-      gl->Uniform3fv(L[kDCentre], 1, aCentre);
-      angle(h.angle);
-      gl->Uniform1f(L[kDCutOut], h.cutOut);
-      gl->Uniform2f(L[kDCentroid], pSet->m_aViewSize[0] * 0.5f + h.x, pSet->m_aViewSize[1] * 0.5f + h.y);
-      gl->DrawArrays(XGL_TRIANGLES, 0, 6);
-    } else if (e.kind == eDamageGirder && e.index < pSet->m_SubmissionQueueCountGIRDER) {
-      const XDamageGirderEntry& r = pSet->GetGirderQueue()[e.index];
-      const float aCentre[3] = {r.x, r.y, r.z};
-      const float aDimensions[2] = {r.width, r.height};
-      gl->BlendEquationSeparate(XGL_FUNC_REVERSE_SUBTRACT, XGL_FUNC_ADD);
-      gl->BlendFuncSeparate(XGL_ONE, XGL_ONE, XGL_ONE, XGL_ZERO);
-      gl->Uniform1i(L[kDMode], 5);
-      gl->Uniform3fv(L[kDCentre], 1, aCentre);
-      angle(r.angle);
-      gl->Uniform2fv(L[kDDims], 1, aDimensions);
-      gl->DrawArrays(XGL_TRIANGLES, 0, 6);
-    } else if (e.kind == eDamageOmg && e.index < pSet->m_SubmissionQueueCountOMG) {
-      const XDamageOmgEntry& o = pSet->GetOmgQueue()[e.index];
-      XOglContext* pContext = d->GetOglContext();
-      XRenderCanvas* pKept = pContext ? pContext->GetCurrentCanvas() : nullptr;
-      if (pKept) pKept->AddRef();
-      XRenderCanvas* pOccluderCanvas = pContext ? pContext->FindRenderCanvas("DRC_OMGOccluder") : nullptr;
-      float aClear[4] = {};
-      if (pContext) {
-        pContext->SetRenderTarget(pOccluderCanvas);
-        pContext->GetClearColour(aClear);
-      }
-      gl->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-      gl->Clear(XGL_COLOR_BUFFER_BIT);
-      gl->Disable(XGL_BLEND);
-      gl->BlendFunc(XGL_ONE, XGL_ZERO);
-      // At most 64 pieces: a larger count is cut to the pieces the record holds.
-      const uint32_t uPieces = std::min(o.count, XDamageOmgEntry::kMaxOccluders);
-      for (uint32_t i = 0; i < uPieces; ++i) {
-        const XDamageOccluder& piece = o.occluders[i];
-        const float aDimensions[2] = {piece.width, piece.height};
-        gl->Uniform1i(L[kDMode], 2);
-        gl->Uniform3f(L[kDCentre], piece.x, piece.y, 0.0f);
-        angle(piece.angle);
-        gl->Uniform2fv(L[kDDims], 1, aDimensions);
-        if (L[kDCutOut] != -1) gl->Uniform1f(L[kDCutOut], 1.0f);
-        gl->DrawArrays(XGL_TRIANGLES, 0, 6);
-      }
-      gl->ClearColor(aClear[0], aClear[1], aClear[2], aClear[3]);
-      if (pContext) pContext->SetRenderTarget(pKept);
-      if (pKept) pKept->Release();
-      if (pSet->m_iOccluderCanvasTexture != -1) {
-        XOglBindUnit(1, static_cast<uint32_t>(pSet->m_iOccluderCanvasTexture));
-        gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_NEAREST));
-        gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(XGL_NEAREST));
-        gl->Uniform1i(L[kDOccluder], 1);
-        gl->ActiveTexture(XGL_TEXTURE0);
-      }
-      gl->Uniform1i(L[kDMode], 3);
-      gl->Enable(XGL_BLEND);
-      gl->BlendEquationSeparate(XGL_MAX, XGL_FUNC_REVERSE_SUBTRACT);
-      gl->BlendFunc(XGL_ONE, XGL_ONE);
-      const float aDimensions[2] = {o.width, o.height};
-      gl->Uniform3f(L[kDCentre], o.x, o.y, 0.0f);
-      angle(o.angle);
-      gl->Uniform2fv(L[kDDims], 1, aDimensions);
-      gl->DrawArrays(XGL_TRIANGLES, 6, 3);
-      if (pSet->m_iOccluderSurfaceTexture != -1) {
-        XOglBindUnit(1, static_cast<uint32_t>(pSet->m_iOccluderSurfaceTexture));
-        gl->ActiveTexture(XGL_TEXTURE0);
-      }
-    } else {
-      QEB_ASSERT(false && "Not Implemented");
-    }
-  }
+  XOglDamageDraw::UnbindTextures();
   // Every entry is drawn once.
   pSet->ResetQueues();
   return 0;

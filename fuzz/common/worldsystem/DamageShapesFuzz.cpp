@@ -9,30 +9,30 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/worldsystem/WS_DamageRaster.h"
+#include "qeb/xs/XDamageShape.h"
 
 namespace {
 
 constexpr int64_t kIntMax = 2147483647;
 
-void Check(const WS_DamageRaster::Shape& s) {
+void Check(const XDamageShape& s) {
   if (s.IsEmpty()) return;
-  if (s.c0 < 0 || s.r0 < 0 || s.c1 > WS_DamageRaster::kColumns || s.r1 > WS_DamageRaster::kRows) std::abort();
-  const int64_t q = WS_DamageRaster::kSubPixels;
+  if (s.c0 < 0 || s.r0 < 0 || s.c1 > XDamageShape::kColumns || s.r1 > XDamageShape::kRows) std::abort();
+  const int64_t q = XDamageShape::kSubPixels;
   // The corners of the box's pixel centres, in quarter pixels.
   const int64_t aPX[2] = {s.c0 * q + q / 2, (s.c1 - 1) * q + q / 2};
   const int64_t aPY[2] = {s.r0 * q + q / 2, (s.r1 - 1) * q + q / 2};
-  if (s.mode == WS_DamageRaster::kModeBlast) {
+  if (s.mode == XDamageShape::kModeBlast) {
     for (int64_t px : aPX)
       for (int64_t py : aPY) {
         const int64_t dx = px - s.cx, dy = py - s.cy;
         if (dx * dx + dy * dy > kIntMax) std::abort();
       }
   } else {
-    if (s.count < 3 || s.count > WS_DamageRaster::kMaxCorners) std::abort();
+    if (s.count < 3 || s.count > XDamageShape::kMaxCorners) std::abort();
     for (int32_t i = 0; i < s.count; ++i) {
-      if (s.x[i] < -q || s.x[i] > (WS_DamageRaster::kColumns + 1) * q || s.y[i] < -q ||
-          s.y[i] > (WS_DamageRaster::kRows + 1) * q)
+      if (s.x[i] < -q || s.x[i] > (XDamageShape::kColumns + 1) * q || s.y[i] < -q ||
+          s.y[i] > (XDamageShape::kRows + 1) * q)
         std::abort();
       const int32_t j = i + 1 < s.count ? i + 1 : 0;
       const int64_t ex = s.x[j] - s.x[i], ey = s.y[j] - s.y[i];
@@ -56,16 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   for (size_t i = 0; i + 24 <= uSize; i += 24) {
     float f[6];
     std::memcpy(f, pData + i, sizeof(f));
-    Check(WS_DamageRaster::MakeBlast(XDamageBlastEntry{f[0], f[1], f[2], f[3], f[4], f[5]}));
-    Check(WS_DamageRaster::MakeGirder(XDamageGirderEntry{f[0], f[1], f[2], f[3], f[4], f[5]}));
-    Check(WS_DamageRaster::MakeOccluder(XDamageOccluder{f[0], f[1], f[2], f[3], f[4], f[5]}));
+    Check(XDamageShape::MakeBlast(XDamageBlastEntry{f[0], f[1], f[2], f[3], f[4], f[5]}));
+    Check(XDamageShape::MakeGirder(XDamageGirderEntry{f[0], f[1], f[2], f[3], f[4], f[5]}));
+    Check(XDamageShape::MakeOccluder(XDamageOccluder{f[0], f[1], f[2], f[3], f[4], f[5]}));
     XDamageOmgEntry strike{};
     strike.x = f[0];
     strike.y = f[1];
     strike.width = f[3];
     strike.height = f[4];
     strike.angle = f[5];
-    Check(WS_DamageRaster::MakeStamp(strike));
+    Check(XDamageShape::MakeStamp(strike));
   }
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "common/worldsystem/WS_CollisionPass.h"
 #include "common/worldsystem/WS_DamagePass.h"
 #include "common/worldsystem/WS_DamageRaster.h"
+#include "qeb/xsogl/XOglDamageDraw.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
@@ -231,7 +232,7 @@ TEST_F(WSLandStatePassesTest, BlastsAndStampsScorchABandRoundTheirHolesThatNever
   // The blast (radius 80 quarter pixels): carved inside; one pixel below its
   // edge, in the girder, scorched with red clear and the girder's alpha
   // kept; past its band (16 quarter pixels) untouched.
-  EXPECT_EQ(WS_DamagePass::BlastRimWidth(80 * 80), 16);
+  EXPECT_EQ(XOglDamageDraw::BlastRimWidth(80 * 80), 16);
   const TargetPixel inside = pixel(0, 1530);
   EXPECT_EQ(inside.r, 255);
   EXPECT_EQ(inside.a, 0);

@@ -525,14 +525,54 @@ TEST_F(XOglDrawActionTest, LandscapeTileWithoutBackTextureLeavesUnit3Unbound) {
 TEST_F(XOglDrawActionTest, OccluderDrawsItsPiecesAndEmptiesTheQueue) {
   auto* pDamage = Make<XDamageGeomSet>();
   ASSERT_TRUE(pDamage->CreateQueues());
+  // A stamp 40 wide reaching 100 below its apex, with occluders inside it;
+  // each piece and the stamp are drawn over their own boxes.
   XDamageOmgEntry o{};
+  o.width = 40.0f;
+  o.height = 100.0f;
+  for (XDamageOccluder& piece : o.occluders) piece = XDamageOccluder{0.0f, -50.0f, 0.0f, 5.0f, 5.0f, 0.0f};
+
+  // Without the script's occluder canvas the pieces have nowhere to go:
+  // said, and the stamp is drawn all the same.
+  {
+    QebAssertCapture capture;
+    o.count = 2;
+    ASSERT_TRUE(pDamage->AppendOmg(o));
+    a->Dispatch(pDamage);
+    EXPECT_EQ(d.Count("glDrawArrays(4,0,6)"), 1u);
+    EXPECT_TRUE(capture.HasExpression("the occluder canvas cannot be drawn into"));
+    EXPECT_EQ(pDamage->m_SubmissionQueueCount, 0u);
+  }
+
+  ASSERT_EQ(ctx->CreateRenderSurface("DRS_OMGOccluder", 64, 64, XImage::kImageFormat_A8R8G8B8), 0);
+  ASSERT_TRUE(ctx->MakeSurfaceTexture("DRS_OMGOccluder"));
+  ASSERT_EQ(ctx->CreateRenderCanvas("DRC_OMGOccluder", "DRS_OMGOccluder", 1, "", 0, "", ""), 0);
+  // Not drawn into yet, the canvas has no framebuffer: still refused.
+  {
+    QebAssertCapture capture;
+    o.count = 2;
+    ASSERT_TRUE(pDamage->AppendOmg(o));
+    d.ClearCalls();
+    a->Dispatch(pDamage);
+    EXPECT_EQ(d.Count("glDrawArrays(4,0,6)"), 1u);
+    EXPECT_TRUE(capture.HasExpression("the occluder canvas cannot be drawn into"));
+  }
+  // Its own pass draws it first, which makes the framebuffer.
+  ASSERT_EQ(ctx->SetRenderTarget(ctx->FindRenderCanvas("DRC_OMGOccluder")), 0);
+  ASSERT_EQ(ctx->SetRenderTarget(nullptr), 0);
+  d.ClearCalls();
   o.count = 64;
   ASSERT_TRUE(pDamage->AppendOmg(o));
   o.count = 1000;  // more than a record holds: cut to 64
   ASSERT_TRUE(pDamage->AppendOmg(o));
+  // A piece with no extent covers nothing and is not drawn.
+  o.count = 1;
+  o.occluders[0].width = 0.0f;
+  ASSERT_TRUE(pDamage->AppendOmg(o));
   a->Dispatch(pDamage);
-  EXPECT_EQ(d.Count("glDrawArrays(4,0,6)"), 128u);
-  EXPECT_EQ(d.Count("glDrawArrays(4,6,3)"), 2u);
+  EXPECT_EQ(d.Count("glDrawArrays(4,0,6)"), 64u + 64u + 3u);
+  // Each strike clears the occluder canvas first.
+  EXPECT_EQ(d.Count("glClear("), 3u);
   EXPECT_EQ(pDamage->m_SubmissionQueueCount, 0u);
   EXPECT_EQ(pDamage->m_SubmissionQueueCountOMG, 0u);
 }
