@@ -54,14 +54,6 @@ void XOglContextSetRef(T*& rMember, T* pNew) {
   rMember = pNew;
 }
 
-// A new container of the class, holding one reference.
-template <class T>
-T* XOglContextNew() {
-  IXUnknown* p = T::c_class.CreateInstance();
-  if (!p) return nullptr;
-  p->AddRef();
-  return static_cast<T*>(XContainerFromUnknown(p));
-}
 
 const char* XOglContextSurfaceName(const XTextureMap* pSurface) {
   return pSurface && pSurface->m_Texture ? pSurface->m_Texture->m_Name.c_str() : "";
@@ -87,22 +79,6 @@ const char* const kXOglContextDebugFragmentSource =
     "  gl_FragColor = texture(debugTexture, debugUV);\n"
     "}\n";
 
-// A program of the class with its GLSL source.
-template <class T>
-T* XOglContextDebugProgram(const char* pszSource) {
-  auto* pProgram = XSNewContainer<T>();
-  auto* pSource = XSNewContainer<XPSShaderSource>();
-  if (!pProgram || !pSource) {
-    if (pProgram) pProgram->Release();
-    if (pSource) pSource->Release();
-    return nullptr;
-  }
-  pSource->m_Language = kPsProgLanguage_GLSL;
-  pSource->m_Program = pszSource;
-  pProgram->SetShaderSource(kPsProgLanguage_GLSL, pSource);
-  pSource->Release();
-  return pProgram;
-}
 
 }  // namespace
 
@@ -259,8 +235,8 @@ HRESULT XOglContext::EndFrame() {
 }
 
 bool XOglContext::MakeTextureDebugShape() {
-  auto* pVertex = XOglContextDebugProgram<XPsVertProg>(kXOglContextDebugVertexSource);
-  auto* pFragment = XOglContextDebugProgram<XPsFragProg>(kXOglContextDebugFragmentSource);
+  XPsProg* pVertex = QebNewGlslProgram(true, kXOglContextDebugVertexSource);
+  XPsProg* pFragment = QebNewGlslProgram(false, kXOglContextDebugFragmentSource);
   auto* pPrototype = XSNewContainer<XPsShaderPrototype>();
   auto* pInstance = XSNewContainer<XPsShaderInstance>();
   auto* pDepth = XSNewContainer<XDepthTest>();
@@ -634,8 +610,8 @@ HRESULT XOglContext::CreateRenderSurface(const char* pszName, int16_t iWidth, in
   for (uint32_t i = 0; i < m_Surfaces.GetCount(); ++i) {
     if (std::strcmp(XOglContextSurfaceName(m_Surfaces[i]), pszName) == 0) return E_FAIL;
   }
-  XImage* pImage = XOglContextNew<XImage>();
-  XTextureMap* pMap = XOglContextNew<XTextureMap>();
+  XImage* pImage = XSNewContainer<XImage>();
+  XTextureMap* pMap = XSNewContainer<XTextureMap>();
   if (!pImage || !pMap) {
     if (pImage) pImage->Release();
     if (pMap) pMap->Release();
@@ -724,7 +700,7 @@ HRESULT XOglContext::CreateRenderCanvas(const char* pszName, const char* pszColo
     apSurfaces[i] = FindRenderSurface(apszNames[i]);
     if (!apSurfaces[i]) return E_FAIL;
   }
-  XRenderCanvas* pCanvas = XOglContextNew<XRenderCanvas>();
+  XRenderCanvas* pCanvas = XSNewContainer<XRenderCanvas>();
   if (!pCanvas) return E_FAIL;
   pCanvas->m_Name = pszName ? pszName : "";
   XContainer** apSlots[4] = {&pCanvas->m_pColorBuffer, &pCanvas->m_pDepthBuffer, &pCanvas->m_pNormalBuffer,
@@ -801,7 +777,7 @@ HRESULT XOglContext::ClearUniformProxies() {
 
 HRESULT XOglContext::SetFallbackUniform(XUniform* pUniform) {
   if (!m_pFallbackProxy) {
-    m_pFallbackProxy = XOglContextNew<XUniformProxy>();
+    m_pFallbackProxy = XSNewContainer<XUniformProxy>();
     if (!m_pFallbackProxy) return E_FAIL;
     m_pFallbackProxy->SetProxyName("FallbackProxy");
     m_pFallbackProxy->m_Name = "FallbackProxy";
