@@ -231,14 +231,8 @@ XPsProg* WS_RenderData::FindProgram(const char* pszName) {
   if (WS_ShaderProgram::LoadSource(pszName, strSource)) {
     const std::string strName = pszName;
     const bool bVertex = strName.size() > 5 && strName.compare(strName.size() - 5, 5, ".Vert") == 0;
-    pProgram = bVertex ? static_cast<XPsProg*>(WS_NewContainer<XPsVertProg>())
-                       : static_cast<XPsProg*>(WS_NewContainer<XPsFragProg>());
-    XPSShaderSource* pText = WS_NewContainer<XPSShaderSource>();
-    pText->m_Program = strSource.c_str();
-    pText->m_Language = kPsProgLanguage_GLSL;
-    pProgram->SetShaderSource(kPsProgLanguage_GLSL, pText);
-    pText->Release();
-    pProgram->SetSrcFileName(XString(pszName));
+    pProgram = QebNewGlslProgram(bVertex, strSource.c_str());
+    if (pProgram) pProgram->SetSrcFileName(XString(pszName));
   }
   // A name that failed is not read again.
   data.m_Programs[pszName] = pProgram;

@@ -129,19 +129,7 @@ constexpr const char* kGlyphFragmentProgram =
     "}\n";
 
 XPsProg* FontDescriptorProgram(bool bVertex) {
-  XPsProg* pProgram = bVertex ? static_cast<XPsProg*>(XSNewContainer<XPsVertProg>())
-                              : static_cast<XPsProg*>(XSNewContainer<XPsFragProg>());
-  XPSShaderSource* pSource = XSNewContainer<XPSShaderSource>();
-  if (!pProgram || !pSource) {
-    if (pProgram) pProgram->Release();
-    if (pSource) pSource->Release();
-    return nullptr;
-  }
-  pSource->m_Program = bVertex ? kGlyphVertexProgram : kGlyphFragmentProgram;
-  pSource->m_Language = kPsProgLanguage_GLSL;
-  pProgram->SetShaderSource(kPsProgLanguage_GLSL, pSource);
-  pSource->Release();
-  return pProgram;
+  return QebNewGlslProgram(bVertex, bVertex ? kGlyphVertexProgram : kGlyphFragmentProgram);
 }
 
 // The prototype all pages of a font share; null when it cannot be made.

@@ -19,6 +19,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebErrorCallback.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/XActionClass.h"
@@ -471,6 +472,9 @@ HRESULT QebTaskAppBase::ParseOption(const char* pszKey, const char* pszValue) {
     m_uRefreshA = m_uRefreshB = static_cast<uint8_t>(OptionInt(pszValue));
   } else if (std::strcmp(pszKey, "/VSYNC") == 0) {
     m_uVerticalSync = static_cast<uint32_t>(OptionInt(pszValue));
+  } else if (std::strcmp(pszKey, "/TEXDEBUG") == 0) {
+    // The render surfaces' textures shown small over every frame.
+    QebSetTextureDebug(true);
   } else {
     return S_FALSE;
   }

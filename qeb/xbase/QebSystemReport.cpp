@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<void*> s_pMainWindowHandle{nullptr};
 std::atomic<bool> s_bToolMode{false};
+std::atomic<bool> s_bTextureDebug{false};
 
 const char* WindowsVersionName(uint32_t uPlatformId, uint32_t uMajor, uint32_t uMinor, bool bWorkstation) {
   if (uPlatformId == 0) return "Win 3.1x ";
@@ -83,6 +84,9 @@ void QebSetMainWindowHandle(void* pHandle) { s_pMainWindowHandle.store(pHandle);
 
 bool QebIsToolMode() { return s_bToolMode.load(); }
 void QebSetToolMode() { s_bToolMode.store(true); }
+
+bool QebIsTextureDebug() { return s_bTextureDebug.load(); }
+void QebSetTextureDebug(bool bOn) { s_bTextureDebug.store(bOn); }
 
 HRESULT QebAcquireGlobalMutex(int32_t) { return S_OK; }
 void QebReleaseGlobalMutex() {}

@@ -44,6 +44,12 @@ void QebSetMainWindowHandle(void* pHandle);
 bool QebIsToolMode();
 void QebSetToolMode();
 
+// The texture-debug switch: while on, the OpenGL back-end shows the
+// textures its render surfaces were made as, small, over each frame. Off at
+// start; the "/TEXDEBUG" option turns it on.
+bool QebIsTextureDebug();
+void QebSetTextureDebug(bool bOn);
+
 // The engine's global lock hooks: no lock is taken (the acquire returns 0 at
 // once); nothing may come to depend on one.
 HRESULT QebAcquireGlobalMutex(int32_t iTimeoutMs);

@@ -2,6 +2,7 @@
 
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XSClassFamily.h"
 
 XS_ENUM_TYPE(s_XPsProgLanguageType, "PsProgLanguage", "kPsProgLanguage_Cg", "kPsProgLanguage_GLSL",
@@ -114,3 +115,19 @@ XS_FIELDS(XPsShaderPrototype, XS_REF_ARRAY(XPsShaderPrototype, m_Programs, "Prog
           XSFromVersion(XS_BOOL(XPsShaderPrototype, m_AllowConstantBuffers, "AllowConstantBuffers"), 4),
           XSFromVersion(XS_TRANSIENT(XPsShaderPrototype, m_ApiHandle, "ApiHandle", Uint32), 5))
 XS_DEFINE_CONTAINER(XPsShaderPrototype, XContainer, kCategoryContainer, 5)
+
+XPsProg* QebNewGlslProgram(bool bVertex, const char* pszSource) {
+  XPsProg* pProgram = bVertex ? static_cast<XPsProg*>(XSNewContainer<XPsVertProg>())
+                              : static_cast<XPsProg*>(XSNewContainer<XPsFragProg>());
+  XPSShaderSource* pSource = XSNewContainer<XPSShaderSource>();
+  if (!pProgram || !pSource) {
+    if (pProgram) pProgram->Release();
+    if (pSource) pSource->Release();
+    return nullptr;
+  }
+  pSource->m_Language = kPsProgLanguage_GLSL;
+  pSource->m_Program = pszSource ? pszSource : "";
+  pProgram->SetShaderSource(kPsProgLanguage_GLSL, pSource);
+  pSource->Release();
+  return pProgram;
+}

@@ -150,3 +150,7 @@ class XPsShaderPrototype : public XContainer {
   // Set by the back-end when the linked program failed; never stored.
   uint8_t m_uRunLinkFailed = 0;
 };
+
+// A new vertex (bVertex) or fragment program, one reference for the caller,
+// holding the GLSL source given; null when an object cannot be made.
+XPsProg* QebNewGlslProgram(bool bVertex, const char* pszSource);

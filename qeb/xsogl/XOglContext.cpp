@@ -8,13 +8,20 @@
 #include "qeb/stream/IXStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/QebSystemReport.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/XContainer.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XRenderCanvas.h"
@@ -26,6 +33,7 @@
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
+#include "qeb/xsogl/XOglPixelFormat.h"
 #include "qeb/xsogl/XOglProfile.h"
 #include "qeb/xsogl/XOglRenderSurface.h"
 #include "qeb/xsogl/XOglWindow.h"
@@ -46,20 +54,31 @@ void XOglContextSetRef(T*& rMember, T* pNew) {
   rMember = pNew;
 }
 
-// A new container of the class, holding one reference.
-template <class T>
-T* XOglContextNew() {
-  IXUnknown* p = T::c_class.CreateInstance();
-  if (!p) return nullptr;
-  p->AddRef();
-  return static_cast<T*>(XContainerFromUnknown(p));
-}
 
 const char* XOglContextSurfaceName(const XTextureMap* pSurface) {
   return pSurface && pSurface->m_Texture ? pSurface->m_Texture->m_Name.c_str() : "";
 }
 
 bool XOglContextNamed(const char* pszName) { return pszName && *pszName; }
+
+// The texture debug view's programs: a textured quad given in clip space.
+const char* const kXOglContextDebugVertexSource =
+    "#version 130\n"
+    "in vec4 INvertPosition;\n"
+    "in vec2 INvertUV;\n"
+    "out vec2 debugUV;\n"
+    "void main() {\n"
+    "  debugUV = INvertUV;\n"
+    "  gl_Position = INvertPosition;\n"
+    "}\n";
+const char* const kXOglContextDebugFragmentSource =
+    "#version 130\n"
+    "uniform sampler2D debugTexture;\n"
+    "in vec2 debugUV;\n"
+    "void main() {\n"
+    "  gl_FragColor = texture(debugTexture, debugUV);\n"
+    "}\n";
+
 
 }  // namespace
 
@@ -75,6 +94,7 @@ XOglContext::~XOglContext() {
   XGLWindows* pGl = XGLWindows::PeekInstance();
   // What the context made on the driver goes first.
   if (m_pTargetWindow && m_pApiResources) m_pApiResources->ReleaseAll();
+  ReleaseTextureDebugView();
   if (pGl && m_uFramebuffer != 0 && pGl->GetContext()) {
     if (pGl->IsFramebuffer(m_uFramebuffer)) pGl->DeleteFramebuffers(1, &m_uFramebuffer);
   }
@@ -134,9 +154,27 @@ HRESULT XOglContext::Initialise(IXUnknown* pRenderTarget) {
   XGLWindows* pGl = XGLWindows::GetInstance();
   if (pGl->GetContext()) {
     const XGLBase::Core11Table& rCore = pGl->GetCoreTable();
-    const char* pszVendor = rCore.GetString ? reinterpret_cast<const char*>(rCore.GetString(XGL_VENDOR)) : nullptr;
+    auto text = [&rCore](uint32_t uName) {
+      const char* psz = rCore.GetString ? reinterpret_cast<const char*>(rCore.GetString(uName)) : nullptr;
+      return psz ? psz : "";
+    };
+    const char* pszVendor = text(XGL_VENDOR);
     pGl->GenFramebuffers(1, &m_uFramebuffer);
     m_iGpuVendor = VendorFromString(pszVendor);
+    // What the game draws into and with, told once a process.
+    static bool s_bTold = false;
+    if (!s_bTold && m_pTargetWindow) {
+      s_bTold = true;
+      if (XOglPixelFormat* pFormat = m_pTargetWindow->GetPixelFormat()) {
+        pFormat->AddRef();
+        QebPrintf("XOglContext: the window's buffer has red %u, green %u, blue %u, alpha %u, depth %u, stencil %u "
+                  "bits, %u buffer(s), pixel format %u; driver \"%s\", \"%s\", \"%s\"\n",
+                  pFormat->GetRedBits(), pFormat->GetGreenBits(), pFormat->GetBlueBits(), pFormat->GetAlphaBits(),
+                  pFormat->GetDepthBits(), pFormat->GetStencilBits(), pFormat->GetBufferCount(),
+                  static_cast<uint32_t>(pFormat->GetIndex()), pszVendor, text(XGL_RENDERER), text(XGL_VERSION));
+        pFormat->Release();
+      }
+    }
   }
   return 0;
 }
@@ -192,7 +230,123 @@ HRESULT XOglContext::BeginFrame() {
 HRESULT XOglContext::EndFrame() {
   // The driver objects queued for deletion go at each frame's end.
   if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->FlushDeletedObjects();
+  if (QebIsTextureDebug()) DrawTextureDebugView();
   return 0;
+}
+
+bool XOglContext::MakeTextureDebugShape() {
+  XPsProg* pVertex = QebNewGlslProgram(true, kXOglContextDebugVertexSource);
+  XPsProg* pFragment = QebNewGlslProgram(false, kXOglContextDebugFragmentSource);
+  auto* pPrototype = XSNewContainer<XPsShaderPrototype>();
+  auto* pInstance = XSNewContainer<XPsShaderInstance>();
+  auto* pDepth = XSNewContainer<XDepthTest>();
+  auto* pShape = XSNewContainer<XPsShape>();
+  bool bMade = pVertex && pFragment && pPrototype && pInstance && pDepth && pShape;
+  if (bMade) {
+    pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
+    XMFImpl::AppendInterface(pPrototype, QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
+                             static_cast<IXSerializable*>(pVertex));
+    XMFImpl::AppendInterface(pPrototype, QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
+                             static_cast<IXSerializable*>(pFragment));
+    pPrototype->AddRef();
+    pInstance->m_Prototype = pPrototype;
+    pDepth->SetCompareFunction(kCompareFunctionAlways);
+    pDepth->SetEnable(true);
+    XMFImpl::AppendInterface(pInstance, QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
+                             static_cast<IXSerializable*>(pDepth));
+    pShape->m_Name = "Texture debug view";
+    pInstance->AddRef();
+    pShape->m_pShader = pInstance;
+    pShape->AddRef();
+    XOglContextSetRef<XPsShape>(m_pDebugShape, nullptr);
+    m_pDebugShape = pShape;
+  }
+  for (XContainer* p : {static_cast<XContainer*>(pVertex), static_cast<XContainer*>(pFragment),
+                        static_cast<XContainer*>(pPrototype), static_cast<XContainer*>(pInstance),
+                        static_cast<XContainer*>(pDepth), static_cast<XContainer*>(pShape)}) {
+    if (p) p->Release();
+  }
+  return bMade;
+}
+
+void XOglContext::DrawTextureDebugView() {
+  XGLWindows* pGl = XGLWindows::PeekInstance();
+  if (m_bDebugViewFailed || m_uDebugTextureCount == 0 || !pGl || !pGl->GetContext()) return;
+  auto* pAction = m_pDrawAction ? static_cast<XOglDrawAction*>(static_cast<IXAction*>(m_pDrawAction)) : nullptr;
+  if (!pAction || (!m_pDebugShape && !MakeTextureDebugShape())) {
+    m_bDebugViewFailed = true;
+    QebPrintf("XOglContext: the texture debug view cannot be drawn (%s)\n",
+              pAction ? "its shape could not be made" : "no draw action");
+    return;
+  }
+  // The shape sets the view's program and depth test.
+  pAction->Apply(m_pDebugShape);
+  const auto* pShader = static_cast<const XPsShaderInstance*>(m_pDebugShape->m_pShader);
+  const XPsShaderPrototype* pPrototype = pShader ? pShader->m_Prototype : nullptr;
+  if (!pPrototype || pPrototype->m_uRunLinkFailed || pAction->GetCurrentProgram() == 0) {
+    m_bDebugViewFailed = true;
+    QebPrintf("XOglContext: the texture debug view cannot be drawn (its program did not compile or link)\n");
+    return;
+  }
+  if (m_uDebugVertexArray == 0) {
+    const int32_t posHandle = pAction->GetAttributeLocation("INvertPosition");
+    const int32_t texCoordHandle = pAction->GetAttributeLocation("INvertUV");
+    QEB_ASSERT(posHandle!=-1);
+    QEB_ASSERT(texCoordHandle!=-1);
+    constexpr uint32_t kDynamicDraw = 0x88E8;
+    pGl->GenBuffers(1, &m_uDebugVertexBuffer);
+    pGl->GenVertexArrays(1, &m_uDebugVertexArray);
+    pGl->BindVertexArray(m_uDebugVertexArray);
+    pGl->BindBuffer(XGL_ARRAY_BUFFER, m_uDebugVertexBuffer);
+    pGl->BufferData(XGL_ARRAY_BUFFER, 4 * 6 * sizeof(float), nullptr, kDynamicDraw);
+    if (posHandle >= 0) {
+      pGl->VertexAttribPointer(static_cast<uint32_t>(posHandle), 4, XGL_FLOAT, 0, 24, nullptr);
+      pGl->EnableVertexAttribArray(static_cast<uint32_t>(posHandle));
+    }
+    if (texCoordHandle >= 0) {
+      pGl->VertexAttribPointer(static_cast<uint32_t>(texCoordHandle), 2, XGL_FLOAT, 0, 24,
+                               reinterpret_cast<const void*>(uintptr_t{16}));
+      pGl->EnableVertexAttribArray(static_cast<uint32_t>(texCoordHandle));
+    }
+    static bool s_bTold = false;
+    if (!s_bTold) {
+      s_bTold = true;
+      QebPrintf("XOglContext: the texture debug view shows %u texture(s) over each frame\n", m_uDebugTextureCount);
+    }
+  }
+  pGl->BindVertexArray(m_uDebugVertexArray);
+  pGl->BindBuffer(XGL_ARRAY_BUFFER, m_uDebugVertexBuffer);
+  pGl->ActiveTexture(XGL_TEXTURE0);
+  for (uint32_t k = 0; k < m_uDebugTextureCount; ++k) {
+    pGl->BindTexture(XGL_TEXTURE_2D, m_aDebugTextures[k]);
+    // Eight a row, rows two steps apart, from the lower left; each quad
+    // 0.2 wide and high about its centre.
+    const float x = 2.0f * static_cast<float>(k % 8) * 0.125f - 0.875f;
+    const float y = 2.0f * static_cast<float>(k / 8) * 0.125f - 0.875f;
+    const float kVertices[4][6] = {{x - 0.1f, y - 0.1f, 0.0f, 1.0f, 0.0f, 0.0f},
+                                   {x + 0.1f, y - 0.1f, 0.0f, 1.0f, 1.0f, 0.0f},
+                                   {x + 0.1f, y + 0.1f, 0.0f, 1.0f, 1.0f, 1.0f},
+                                   {x - 0.1f, y + 0.1f, 0.0f, 1.0f, 0.0f, 1.0f}};
+    void* pVBOBuffer = pGl->MapBuffer(XGL_ARRAY_BUFFER, XGL_WRITE_ONLY);
+    QEB_ASSERT(pVBOBuffer);
+    if (!pVBOBuffer) continue;
+    std::memcpy(pVBOBuffer, kVertices, sizeof(kVertices));
+    pGl->UnmapBuffer(XGL_ARRAY_BUFFER);
+    pGl->DrawArrays(XGL_QUADS, 0, 4);
+  }
+  pGl->BindVertexArray(0);
+}
+
+void XOglContext::ReleaseTextureDebugView() {
+  XGLWindows* pGl = XGLWindows::PeekInstance();
+  if (pGl && pGl->GetContext()) {
+    if (m_uDebugVertexArray != 0) pGl->DeleteVertexArrays(1, &m_uDebugVertexArray);
+    if (m_uDebugVertexBuffer != 0) pGl->DeleteBuffers(1, &m_uDebugVertexBuffer);
+  }
+  m_uDebugVertexArray = 0;
+  m_uDebugVertexBuffer = 0;
+  XOglContextSetRef<XPsShape>(m_pDebugShape, nullptr);
+  m_bDebugViewFailed = false;
 }
 
 void XOglContext::SetCompositable(uint8_t uCompositable) {
@@ -456,8 +610,8 @@ HRESULT XOglContext::CreateRenderSurface(const char* pszName, int16_t iWidth, in
   for (uint32_t i = 0; i < m_Surfaces.GetCount(); ++i) {
     if (std::strcmp(XOglContextSurfaceName(m_Surfaces[i]), pszName) == 0) return E_FAIL;
   }
-  XImage* pImage = XOglContextNew<XImage>();
-  XTextureMap* pMap = XOglContextNew<XTextureMap>();
+  XImage* pImage = XSNewContainer<XImage>();
+  XTextureMap* pMap = XSNewContainer<XTextureMap>();
   if (!pImage || !pMap) {
     if (pImage) pImage->Release();
     if (pMap) pMap->Release();
@@ -546,7 +700,7 @@ HRESULT XOglContext::CreateRenderCanvas(const char* pszName, const char* pszColo
     apSurfaces[i] = FindRenderSurface(apszNames[i]);
     if (!apSurfaces[i]) return E_FAIL;
   }
-  XRenderCanvas* pCanvas = XOglContextNew<XRenderCanvas>();
+  XRenderCanvas* pCanvas = XSNewContainer<XRenderCanvas>();
   if (!pCanvas) return E_FAIL;
   pCanvas->m_Name = pszName ? pszName : "";
   XContainer** apSlots[4] = {&pCanvas->m_pColorBuffer, &pCanvas->m_pDepthBuffer, &pCanvas->m_pNormalBuffer,
@@ -623,7 +777,7 @@ HRESULT XOglContext::ClearUniformProxies() {
 
 HRESULT XOglContext::SetFallbackUniform(XUniform* pUniform) {
   if (!m_pFallbackProxy) {
-    m_pFallbackProxy = XOglContextNew<XUniformProxy>();
+    m_pFallbackProxy = XSNewContainer<XUniformProxy>();
     if (!m_pFallbackProxy) return E_FAIL;
     m_pFallbackProxy->SetProxyName("FallbackProxy");
     m_pFallbackProxy->m_Name = "FallbackProxy";

@@ -25,6 +25,7 @@ class XDisplayBase;
 class XOglApiResourceManager;
 class XOglProfile;
 class XPsProg;
+class XPsShape;
 class XRenderCanvas;
 class XTextureMap;
 class XTextureStage;
@@ -176,6 +177,8 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   XOglApiResourceManager* GetApiResourceManager() const { return m_pApiResources; }
   // Textures made without pixels of their own, shown by the texture debug
   // view: the first kMaxDebugTextures are kept, later ones are not.
+  // While the engine's texture-debug switch is on, each frame's end draws
+  // them over the frame, eight small quads a row from the lower left.
   static constexpr uint32_t kMaxDebugTextures = 32;
   void AddDebugTexture(uint32_t uTexture);
   uint32_t GetDebugTextureCount() const { return m_uDebugTextureCount; }
@@ -187,6 +190,11 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
 
  private:
   HRESULT SetTarget(IXUnknown* pRenderTarget);
+  // The texture debug view: its shape is made on first use, then applied
+  // through the draw action before the quads are drawn.
+  void DrawTextureDebugView();
+  bool MakeTextureDebugShape();
+  void ReleaseTextureDebugView();
   void AttachDepth(XContainer* pDepth, const char* pszMissing);
 
   // Named objects.
@@ -219,4 +227,10 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   std::string m_strCompileLog;
   uint32_t m_aDebugTextures[kMaxDebugTextures] = {};
   uint32_t m_uDebugTextureCount = 0;
+  XPsShape* m_pDebugShape = nullptr;  // counted; holds the debug shader instance
+  uint32_t m_uDebugVertexBuffer = 0;
+  uint32_t m_uDebugVertexArray = 0;
+  // The debug view could not be made (no draw action, a program that does
+  // not link): said once, not tried again until the view is made afresh.
+  bool m_bDebugViewFailed = false;
 };

@@ -19,10 +19,12 @@
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
+#include "qeb/xsogl/XGLContextBase.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawHandlers.h"
 #include "qeb/xsogl/XSOglUnit.h"
+#include "sys/gl/SysGlContext.h"
 
 static const QebClassInfo s_XOglDrawActionInfo = {
     "XOglDrawAction", 0,      sizeof(XOglDrawAction), &CLSID_XOglDrawAction, &g_XSOglUnit, 0, 0, 0,
@@ -42,7 +44,25 @@ XOglDrawAction::XOglDrawAction() {
   RefreshMethodCache();
 }
 
+namespace {
+
+// The serial of the platform context current on the thread, 0 for none.
+uint64_t XOglDrawActionCurrentContext() {
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  const XGLContextBase* pRecord = gl ? gl->GetContext() : nullptr;
+  const sys::GlContext* pNative = pRecord ? pRecord->GetNativeContext() : nullptr;
+  return pNative ? pNative->GetSerial() : 0;
+}
+
+}  // namespace
+
 XOglDrawAction::~XOglDrawAction() {
+  // The quad buffers are deleted on the context they were made on; a
+  // context that is gone took them with it.
+  if (m_uQuadBufferContext != 0 && m_uQuadBufferContext == XOglDrawActionCurrentContext()) {
+    for (uint32_t uBuffer : {m_uQuadGeometryBuffer, m_uPassQuadBuffer})
+      if (uBuffer != 0) XGLWindows::GetInstance()->DeleteBuffers(1, &uBuffer);
+  }
   std::free(m_pStreamBuffer);
   m_pStreamBuffer = nullptr;
   if (m_pSphereShape) m_pSphereShape->Release();
@@ -225,17 +245,18 @@ void XOglDrawAction::SetSizeViewMap(uint32_t u, uint32_t v, XTextureMap* pMap) {
 }
 
 int32_t XOglDrawAction::BindFullScreenQuad() {
-  static uint32_t s_uQuadBuffer = 0;
   XGLWindows* gl = XGLWindows::GetInstance();
-  if (s_uQuadBuffer == 0 || !gl->IsBuffer(s_uQuadBuffer)) {
+  if (m_uPassQuadBuffer == 0 || !gl->IsBuffer(m_uPassQuadBuffer)) {
     static const float kQuad[16] = {-1.0f, 1.0f,  0.0f, 1.0f, 1.0f,  1.0f,  0.0f, 1.0f,
                                     1.0f,  -1.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 1.0f};
-    gl->GenBuffers(1, &s_uQuadBuffer);
-    gl->BindBuffer(XGL_ARRAY_BUFFER, s_uQuadBuffer);
+    m_uPassQuadBuffer = 0;
+    gl->GenBuffers(1, &m_uPassQuadBuffer);
+    gl->BindBuffer(XGL_ARRAY_BUFFER, m_uPassQuadBuffer);
     gl->BufferData(XGL_ARRAY_BUFFER, sizeof(kQuad), kQuad, XGL_STATIC_DRAW);
+    m_uQuadBufferContext = XOglDrawActionCurrentContext();
     return 4;
   }
-  gl->BindBuffer(XGL_ARRAY_BUFFER, s_uQuadBuffer);
+  gl->BindBuffer(XGL_ARRAY_BUFFER, m_uPassQuadBuffer);
   return 4;
 }
 
@@ -250,6 +271,7 @@ HRESULT XOglDrawAction::DrawFullScreenQuadGeometry() {
     gl->GenBuffers(1, &m_uQuadGeometryBuffer);
     gl->BindBuffer(XGL_ARRAY_BUFFER, m_uQuadGeometryBuffer);
     gl->BufferData(XGL_ARRAY_BUFFER, sizeof(kQuad), kQuad, XGL_STATIC_DRAW);
+    m_uQuadBufferContext = XOglDrawActionCurrentContext();
   } else {
     gl->BindBuffer(XGL_ARRAY_BUFFER, m_uQuadGeometryBuffer);
   }

@@ -135,7 +135,7 @@ class XOglDrawAction : public XDrawAction {
   int32_t GetScreenWidth() const { return m_iScreenWidth; }
   int32_t GetScreenHeight() const { return m_iScreenHeight; }
 
-  // Binds the shared buffer of the full-screen quad (four vertices of four
+  // Binds the action's buffer of the full-screen quad (four vertices of four
   // floats, made on first use) and answers its vertex count.
   int32_t BindFullScreenQuad();
   // Draws a full-screen quad geometry with the current program: four
@@ -143,6 +143,8 @@ class XOglDrawAction : public XDrawAction {
   // buffer shared by all such quads (made on first use), fed to the
   // program's "INvertposition" and "INverttexCoord" attributes (looked up
   // again only when the program changed or a location was not found).
+  // Both quad buffers are the action's, made on the context current at
+  // their first use, and go with the action.
   HRESULT DrawFullScreenQuadGeometry();
 
   // Program lookups on the current shader instance's program (-1: absent).
@@ -233,6 +235,11 @@ class XOglDrawAction : public XDrawAction {
   // The full-screen quad geometry's buffer and its program's attribute
   // locations (position, texture coordinate).
   uint32_t m_uQuadGeometryBuffer = 0;
+  // The passes' quad (four positions of four floats).
+  uint32_t m_uPassQuadBuffer = 0;
+  // The platform context both quad buffers were made on (its serial; 0:
+  // none yet): they are deleted with the action only while it is current.
+  uint64_t m_uQuadBufferContext = 0;
   uint32_t m_uQuadProgram = 0;
   int32_t m_aiQuadLocations[2] = {-1, -1};
   // Bounding spheres.

@@ -1,6 +1,7 @@
 #include "qeb/xsogl/XOglWindow.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -136,17 +137,40 @@ XOglWindow::~XOglWindow() {
 XOglPixelFormat* XOglWindow::GetPixelFormat() {
   QEB_ASSERT(m_hWnd);
   if (!m_hWnd) return nullptr;
-  // The window's format: the surface's colour, depth and stencil as the
-  // driver reports them for the current framebuffer.
+  // The window's format: what the driver reports of the window's own
+  // buffer, with its context current.
+  constexpr uint32_t kRedBits = 0x0D52, kGreenBits = 0x0D53, kBlueBits = 0x0D54, kAlphaBits = 0x0D55,
+                     kDepthBits = 0x0D56, kStencilBits = 0x0D57, kDoubleBuffer = 0x0C32;
   XPixelFormatDescriptor d;
-  d.uFlags = XPixelFormatDescriptor::kFlagSupportOpenGL | XPixelFormatDescriptor::kFlagDrawToWindow |
-             XPixelFormatDescriptor::kFlagDoubleBuffer;
-  d.uColourBits = 32;
-  d.uRedBits = d.uGreenBits = d.uBlueBits = d.uAlphaBits = 8;
-  d.uDepthBits = 24;
-  d.uStencilBits = 8;
+  const bool bRead = WithWindowFramebuffer([&d](XGLWindows* pGl) {
+    auto bits = [pGl](uint32_t uName) { return static_cast<uint8_t>(std::clamp(pGl->QueryInteger(uName), 0, 255)); };
+    d.uRedBits = bits(kRedBits);
+    d.uGreenBits = bits(kGreenBits);
+    d.uBlueBits = bits(kBlueBits);
+    d.uAlphaBits = bits(kAlphaBits);
+    d.uDepthBits = bits(kDepthBits);
+    d.uStencilBits = bits(kStencilBits);
+    d.uColourBits = static_cast<uint8_t>(std::min(255, d.uRedBits + d.uGreenBits + d.uBlueBits + d.uAlphaBits));
+    // A back-buffered surface is a window's; a single buffer is an
+    // off-screen target's.
+    d.uFlags = XPixelFormatDescriptor::kFlagSupportOpenGL;
+    if (pGl->QueryInteger(kDoubleBuffer) != 0)
+      d.uFlags |= XPixelFormatDescriptor::kFlagDrawToWindow | XPixelFormatDescriptor::kFlagDoubleBuffer;
+  });
+  if (!bRead) return nullptr;
+  // Its number is that of the first format the screen lists alike (0 when
+  // none is).
+  uint16_t uIndex = 0;
+  const std::vector<XPixelFormatDescriptor> listed = XOglScreen::GetPlatform().pfnPixelFormats(m_hDC);
+  for (size_t i = 0; i < listed.size() && i < 0xFFFF && uIndex == 0; ++i) {
+    const XPixelFormatDescriptor& l = listed[i];
+    if (l.uRedBits == d.uRedBits && l.uGreenBits == d.uGreenBits && l.uBlueBits == d.uBlueBits &&
+        l.uAlphaBits == d.uAlphaBits && l.uDepthBits == d.uDepthBits && l.uStencilBits == d.uStencilBits &&
+        l.uPixelType == d.uPixelType && l.uFlags == d.uFlags)
+      uIndex = static_cast<uint16_t>(i + 1);
+  }
   auto* pFormat = new XOglPixelFormat();
-  pFormat->Setup(1, d);
+  pFormat->Setup(uIndex, d);
   return pFormat;
 }
 
@@ -199,10 +223,15 @@ HRESULT XOglWindow::Create(IXOglScreen* pScreen, const char* pszTitle, int32_t x
                            uint32_t /*uOption*/, void* /*pReserved*/) {
   if (m_hWnd) return E_FAIL;  // one window per object
   if (uFullScreen) {
-    // Full screen covers the screen.
+    // Full screen covers the desktop, whichever screen object is given.
+    int32_t iDesktopWidth = 0, iDesktopHeight = 0;
+    if (XOglScreen::GetPlatform().pfnResolution(nullptr, iDesktopWidth, iDesktopHeight) && iDesktopWidth > 0 &&
+        iDesktopHeight > 0) {
+      iWidth = iDesktopWidth;
+      iHeight = iDesktopHeight;
+    }
     x = 0;
     y = 0;
-    if (pScreen) pScreen->GetResolution(&iWidth, &iHeight);
   }
   sys::GlContext* pWindow = GetPlatform().pfnCreate(pszTitle, x, y, iWidth, iHeight, uFullScreen != 0);
   if (!pWindow) return E_FAIL;
@@ -274,26 +303,33 @@ void XOglWindow::OnActivate(bool bActive) { ClipCursor(bActive); }
 void XOglWindow::OnMinimised() { ClipCursor(false); }
 void XOglWindow::OnMaximised() { ClipCursor(true); }
 
-bool XOglWindow::ReadFramebuffer(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight, uint32_t uFormat,
-                                 void* pOut) {
+bool XOglWindow::WithWindowFramebuffer(const std::function<void(XGLWindows*)>& rfnUse) {
   XGLWindows* pGl = XGLWindows::PeekInstance();
   XDisplayManager* pDisplays = XDisplayManager::PeekInstance();
   auto* pDisplay = pDisplays && m_uDisplayId ? dynamic_cast<XGLDisplay*>(pDisplays->Get(m_uDisplayId)) : nullptr;
-  if (!pGl || !pDisplay || iWidth <= 0 || iHeight <= 0) return false;
-  // The window's context is made current for the read and the one current
-  // before is made current again afterwards.
+  if (!pGl || !pDisplay) return false;
+  // The window's context is made current and the one current before is
+  // made current again afterwards.
   sys::GlContext* pPreviousNative = sys::GlGetCurrentContext();
   XGLContextBase* pPreviousRecord = pGl->GetContext();
   XGLContext* pContext = pDisplay->GetDisplayContext();
   if (pContext->MakeCurrent() != 0) return false;
   const int32_t iBound = pGl->GetBoundFramebuffer();
   pGl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
-  pGl->PixelStorei(XGL_PACK_ALIGNMENT, 4);
-  pGl->ReadPixels(x, y, iWidth, iHeight, uFormat, XGL_UNSIGNED_BYTE, pOut);
+  rfnUse(pGl);
   pGl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iBound));
   if (pPreviousRecord && pPreviousRecord != pContext) pPreviousRecord->MakeCurrent();
   else if (pPreviousNative && pPreviousNative != sys::GlGetCurrentContext()) pPreviousNative->MakeCurrent();
   return true;
+}
+
+bool XOglWindow::ReadFramebuffer(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight, uint32_t uFormat,
+                                 void* pOut) {
+  if (iWidth <= 0 || iHeight <= 0) return false;
+  return WithWindowFramebuffer([&](XGLWindows* pGl) {
+    pGl->PixelStorei(XGL_PACK_ALIGNMENT, 4);
+    pGl->ReadPixels(x, y, iWidth, iHeight, uFormat, XGL_UNSIGNED_BYTE, pOut);
+  });
 }
 
 HRESULT XOglWindow::ReadPixels(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight, XImage* pImage) {

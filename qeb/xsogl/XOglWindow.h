@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
@@ -22,6 +23,7 @@ namespace sys {
 class GlContext;
 }
 class IXOglScreen;
+class XGLWindows;
 class XImage;
 class XOglPixelFormat;
 
@@ -122,6 +124,9 @@ class XOglWindow : public QebObject<IXOglWindow, QEB::OnHeap> {
 
  private:
   void ClipCursor(bool bOn);
+  // Runs rfnUse with the window's context current and its own buffer bound,
+  // then puts back what was current and bound; false without a display.
+  bool WithWindowFramebuffer(const std::function<void(XGLWindows*)>& rfnUse);
   // Reads the window's framebuffer with its context current.
   bool ReadFramebuffer(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight, uint32_t uFormat, void* pOut);
 

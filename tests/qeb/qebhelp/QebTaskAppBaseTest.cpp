@@ -13,6 +13,7 @@
 #include "qeb/xapp/TimerService.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebErrorCallback.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/XActionClass.h"
 #include "qeb/xnet/XAnalyticsManager.h"
@@ -117,6 +118,13 @@ TEST_F(TaskAppFixture, CommandLineOptionsAreCaseSensitiveHere) {
   EXPECT_EQ(m_pApp->GetRefreshA(), 75);
   EXPECT_EQ(m_pApp->GetVerticalSync(), 0u);
   EXPECT_EQ(QebGetLogMask(), 0u);  // "warn" is not "WARN"
+  // The texture-debug switch, by its exact name only.
+  QebSetTextureDebug(false);
+  Parse("/texdebug");
+  EXPECT_FALSE(QebIsTextureDebug());
+  Parse("/TEXDEBUG");
+  EXPECT_TRUE(QebIsTextureDebug());
+  QebSetTextureDebug(false);
   struct Case {
     const char* pszValue;
     uint32_t uMask;

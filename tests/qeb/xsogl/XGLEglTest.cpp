@@ -4,12 +4,17 @@
 
 #include <string>
 
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xsogl/XOglPixelFormat.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
+#include "tests/support/DrawActionStart.h"
 #include "tests/support/SceneLibraryStart.h"
 #include "tests/support/XvfbServer.h"
 #include "sys/gl/SysGlEgl.h"
@@ -216,6 +221,71 @@ TEST_F(XGLEglTest, AnOwnWindowDrawsOffScreenAndReadsItsPixelsBack) {
   uint8_t aRgba[4] = {};
   EXPECT_EQ(pWindow->ReadPixelsRgba(0, 0, 1, 1, aRgba), 0);
   EXPECT_EQ(aRgba[3], 255);
+  // Its pixel format is the driver's answer for the off-screen target:
+  // RGBA8 with depth and stencil, one buffer.
+  XOglPixelFormat* pFormat = pWindow->GetPixelFormat();
+  ASSERT_NE(pFormat, nullptr);
+  pFormat->AddRef();
+  EXPECT_EQ(pFormat->GetRedBits(), 8u);
+  EXPECT_EQ(pFormat->GetAlphaBits(), 8u);
+  EXPECT_EQ(pFormat->GetColourBits(), 32u);
+  EXPECT_GE(pFormat->GetDepthBits(), 16u);
+  EXPECT_EQ(pFormat->GetStencilBits(), 8u);
+  EXPECT_EQ(pFormat->GetBufferCount(), 1u);
+  pFormat->Release();
   gl->SetContext(nullptr);
   pWindow->Release();
+}
+
+TEST_F(XGLEglTest, TheTextureDebugViewShowsATextureInItsQuadOnTheDriver) {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  ASSERT_EQ(pDisplay->Initialise(1, pEgl.get(), pEgl.get()), 0) << pEgl->Describe();
+  StartDrawActionOnce();
+  auto* pContext = new XOglContext();
+  pContext->AddRef();
+  IXUnknown* pUnknown = XOglDrawAction::c_class.CreateInstance();
+  pUnknown->AddRef();
+  auto* pAction = static_cast<XOglDrawAction*>(static_cast<IXAction*>(pUnknown));
+  pAction->SetRenderContext(static_cast<IXUnknown*>(pContext));
+  pContext->AttachDrawAction(pUnknown);
+
+  // A 2 x 2 texture of pure red, as a render surface's would be.
+  using GenTexturesFn = void (*)(int32_t, uint32_t*);
+  using BindTextureFn = void (*)(uint32_t, uint32_t);
+  using TexImage2DFn = void (*)(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t,
+                                const void*);
+  using TexParameteriFn = void (*)(uint32_t, uint32_t, int32_t);
+  uint32_t uTexture = 0;
+  Driver<GenTexturesFn>("glGenTextures")(1, &uTexture);
+  Driver<BindTextureFn>("glBindTexture")(XGL_TEXTURE_2D, uTexture);
+  const uint8_t aRed[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  Driver<TexImage2DFn>("glTexImage2D")(XGL_TEXTURE_2D, 0, XGL_RGBA, 2, 2, 0, XGL_RGBA, XGL_UNSIGNED_BYTE, aRed);
+  Driver<TexParameteriFn>("glTexParameteri")(XGL_TEXTURE_2D, 0x2801, 0x2601);  // linear, no mip levels
+  Driver<BindTextureFn>("glBindTexture")(XGL_TEXTURE_2D, 0);
+  pContext->AddDebugTexture(uTexture);
+
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
+  pContext->SetViewport(0, 0, 64, 32);
+  gl->ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+  gl->ClearAll();
+  QebSetTextureDebug(true);
+  pContext->EndFrame();
+  QebSetTextureDebug(false);
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
+  // Quad 0 covers clip space (-0.975 .. -0.775) both ways: pixels 1..7
+  // across and 0..3 up on a 64 x 32 target; the middle keeps the clear.
+  struct Case {
+    int32_t x, y;
+    uint8_t aExpected[3];
+  } const kCases[] = {{4, 2, {255, 0, 0}}, {32, 16, {0, 0, 255}}, {12, 2, {0, 0, 255}}};
+  for (const Case& c : kCases) {
+    uint8_t aPixel[4] = {};
+    gl->ReadPixels(c.x, c.y, 1, 1, XGL_RGBA, XGL_UNSIGNED_BYTE, aPixel);
+    EXPECT_EQ(aPixel[0], c.aExpected[0]) << c.x << "," << c.y;
+    EXPECT_EQ(aPixel[1], c.aExpected[1]) << c.x << "," << c.y;
+    EXPECT_EQ(aPixel[2], c.aExpected[2]) << c.x << "," << c.y;
+  }
+  pContext->AttachDrawAction(nullptr);
+  pAction->Release();
+  pContext->Release();
 }

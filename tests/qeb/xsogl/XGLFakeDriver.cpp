@@ -126,6 +126,24 @@ uint32_t FakeCreateProgram() {
   return XGLFakeDriver::Get().uNextName++;
 }
 
+int32_t FakeGetAttribLocation(uint32_t program, const char* name) {
+  Recorder{"glGetAttribLocation"}(program);
+  const auto& m = XGLFakeDriver::Get().attribLocations;
+  const auto it = name ? m.find(name) : m.end();
+  return it != m.end() ? it->second : 0;
+}
+void* FakeMapBuffer(uint32_t target, uint32_t access) {
+  Recorder{"glMapBuffer"}(target, access);
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  return d.bMapFails ? nullptr : d.mapped.data();
+}
+uint8_t FakeUnmapBuffer(uint32_t target) {
+  Recorder{"glUnmapBuffer"}(target);
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  d.unmapped.push_back(d.mapped);
+  return 1;
+}
+
 // Deletions list their names: "glDeleteTextures(42,43)".
 void FakeDeleteNames(const char* pszName, int32_t n, const uint32_t* names) {
   XGLFakeDriver& d = XGLFakeDriver::Get();
@@ -174,6 +192,9 @@ const std::map<std::string, void*>& Table() {
     t["glDeleteBuffers"] = t["glDeleteBuffersARB"] = reinterpret_cast<void*>(&FakeDeleteBuffers);
     t["glDeleteVertexArrays"] = reinterpret_cast<void*>(&FakeDeleteVertexArrays);
     t["glCreateProgram"] = reinterpret_cast<void*>(&FakeCreateProgram);
+    t["glGetAttribLocation"] = reinterpret_cast<void*>(&FakeGetAttribLocation);
+    t["glMapBuffer"] = t["glMapBufferARB"] = reinterpret_cast<void*>(&FakeMapBuffer);
+    t["glUnmapBuffer"] = t["glUnmapBufferARB"] = reinterpret_cast<void*>(&FakeUnmapBuffer);
     return t;
   }();
   return s_table;
@@ -200,6 +221,10 @@ void XGLFakeDriver::SetDefaults() {
   iCompileStatus = 1;
   iLinkStatus = 1;
   strShaderSource.clear();
+  attribLocations.clear();
+  bMapFails = false;
+  mapped.assign(256, 0);
+  unmapped.clear();
   uNextName = 1;
   ClearCalls();
 }

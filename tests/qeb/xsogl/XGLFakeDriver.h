@@ -33,6 +33,11 @@ class XGLFakeDriver {
   int32_t iCompileStatus = 1;             // glGetShaderiv's answer
   int32_t iLinkStatus = 1;                // glGetProgramiv's answer
   std::string strShaderSource;            // the strings of the last glShaderSource, joined
+  std::map<std::string, int32_t> attribLocations;  // glGetAttribLocation answers (0 when absent)
+  bool bMapFails = false;                 // glMapBuffer answers null
+  // What glMapBuffer hands out, and a copy of it at each glUnmapBuffer.
+  std::vector<uint8_t> mapped = std::vector<uint8_t>(256);
+  std::vector<std::vector<uint8_t>> unmapped;
 
   // The record.
   std::vector<std::string> calls;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "qeb/stream/XFileSystemStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XRenderCanvas.h"
@@ -18,7 +20,9 @@
 #include "qeb/xsogl/XGLContext.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglWindow.h"
+#include "tests/support/DrawActionStart.h"
 #include "tests/support/SceneLibraryStart.h"
 
 namespace {
@@ -53,6 +57,16 @@ class XOglContextTest : public ::testing::Test {
     return p;
   }
   XGLFakeDriver& Driver() { return XGLFakeDriver::Get(); }
+  // A draw action on the context, as the render manager gives it one.
+  XOglDrawAction* AttachDrawAction() {
+    StartDrawActionOnce();
+    IXUnknown* p = XOglDrawAction::c_class.CreateInstance();
+    p->AddRef();
+    auto* pAction = static_cast<XOglDrawAction*>(static_cast<IXAction*>(p));
+    pAction->SetRenderContext(static_cast<IXUnknown*>(m_pContext));
+    m_pContext->AttachDrawAction(p);
+    return pAction;
+  }
 
   XGLTestHost m_Host;
   XGLContext m_Record;
@@ -313,6 +327,110 @@ TEST_F(XOglContextTest, UniformProxiesAreReplacedByNameAndFallBackToTheFallbackP
                         static_cast<XContainer*>(pNoUniform), static_cast<XContainer*>(pUniform)}) {
     p->Release();
   }
+}
+
+TEST_F(XOglContextTest, TheTextureDebugViewDrawsEachSurfaceTextureEightARowWhileTheSwitchIsOn) {
+  XOglDrawAction* pAction = AttachDrawAction();
+  Driver().attribLocations = {{"INvertPosition", 3}, {"INvertUV", 5}};
+  for (uint32_t k = 0; k < 10; ++k) m_pContext->AddDebugTexture(100 + k);
+
+  QebSetTextureDebug(false);
+  Driver().ClearCalls();
+  m_pContext->EndFrame();
+  EXPECT_EQ(Driver().Count("glCreateShader"), 0u);
+  EXPECT_EQ(Driver().Count("glDrawArrays"), 0u);
+
+  QebSetTextureDebug(true);
+  Driver().ClearCalls();
+  Driver().unmapped.clear();
+  m_pContext->EndFrame();
+  EXPECT_EQ(Driver().Count("glCreateShader"), 2u);
+  EXPECT_EQ(Driver().Count("glLinkProgram"), 1u);
+  EXPECT_EQ(Driver().Count("glDepthFunc(519)"), 1u);  // always passes
+  EXPECT_EQ(Driver().Count("glVertexAttribPointer(3,4,5126,0,24"), 1u);
+  EXPECT_EQ(Driver().Count("glVertexAttribPointer(5,2,5126,0,24"), 1u);
+  EXPECT_EQ(Driver().Count("glDrawArrays(7,0,4)"), 10u);
+  for (uint32_t k = 0; k < 10; ++k)
+    EXPECT_EQ(Driver().Count("glBindTexture(3553," + std::to_string(100 + k) + ")"), 1u) << k;
+  ASSERT_EQ(Driver().unmapped.size(), 10u);
+  // Quad k's centre: x = 2 (k mod 8) / 8 - 0.875, y = 2 (k div 8) / 8 - 0.875;
+  // corners 0.1 off, lower left first, anticlockwise, each with its (u, v).
+  struct Case {
+    uint32_t k;
+    float x, y;
+  } const kCases[] = {{0, -0.875f, -0.875f}, {3, -0.125f, -0.875f}, {7, 0.875f, -0.875f},
+                      {8, -0.875f, -0.625f}, {9, -0.625f, -0.625f}};
+  const float kCorners[4][4] = {{-0.1f, -0.1f, 0, 0}, {0.1f, -0.1f, 1, 0}, {0.1f, 0.1f, 1, 1}, {-0.1f, 0.1f, 0, 1}};
+  for (const Case& c : kCases) {
+    float aWritten[24] = {};
+    std::memcpy(aWritten, Driver().unmapped[c.k].data(), sizeof(aWritten));
+    for (int i = 0; i < 4; ++i) {
+      const float* v = aWritten + 6 * i;
+      EXPECT_FLOAT_EQ(v[0], c.x + kCorners[i][0]) << "quad " << c.k << " corner " << i;
+      EXPECT_FLOAT_EQ(v[1], c.y + kCorners[i][1]) << "quad " << c.k << " corner " << i;
+      EXPECT_EQ(v[2], 0.0f);
+      EXPECT_EQ(v[3], 1.0f);
+      EXPECT_EQ(v[4], kCorners[i][2]) << "quad " << c.k << " corner " << i;
+      EXPECT_EQ(v[5], kCorners[i][3]) << "quad " << c.k << " corner " << i;
+    }
+  }
+
+  // Later frames use what the first made.
+  Driver().ClearCalls();
+  m_pContext->EndFrame();
+  EXPECT_EQ(Driver().Count("glCreateShader"), 0u);
+  EXPECT_EQ(Driver().Count("glGenVertexArrays"), 0u);
+  EXPECT_EQ(Driver().Count("glDrawArrays(7,0,4)"), 10u);
+
+  // A buffer the driver will not map is reported and its quad not drawn.
+  Driver().bMapFails = true;
+  {
+    QebAssertCapture capture;
+    Driver().ClearCalls();
+    m_pContext->EndFrame();
+    EXPECT_TRUE(capture.HasExpression("pVBOBuffer"));
+    EXPECT_EQ(Driver().Count("glDrawArrays"), 0u);
+  }
+  Driver().bMapFails = false;
+  QebSetTextureDebug(false);
+
+  // The view's driver objects go with the context.
+  m_pContext->AttachDrawAction(nullptr);
+  pAction->Release();  // it holds the context
+  Driver().ClearCalls();
+  m_pContext->Release();
+  m_pContext = new XOglContext();
+  m_pContext->AddRef();
+  EXPECT_EQ(Driver().Count("glDeleteVertexArrays"), 1u);
+  for (int i = 0; i < 2; ++i) XGLWindows::GetInstance()->FlushDeletedObjects();  // buffers go late
+  EXPECT_EQ(Driver().Count("glDeleteBuffers"), 1u);
+}
+
+TEST_F(XOglContextTest, ATextureDebugViewThatCannotBeMadeDrawsNothingAndIsNotTriedEveryFrame) {
+  struct Case {
+    const char* pszWhat;
+    bool bDrawAction;
+    int32_t iLinkStatus;
+    size_t uPrograms;  // programs made over two frames
+  } const kCases[] = {{"no draw action", false, 1, 0}, {"a program that does not link", true, 0, 1}};
+  QebSetTextureDebug(true);
+  for (const Case& c : kCases) {
+    XOglDrawAction* pAction = c.bDrawAction ? AttachDrawAction() : nullptr;
+    m_pContext->AddDebugTexture(7);
+    Driver().iLinkStatus = c.iLinkStatus;
+    Driver().ClearCalls();
+    m_pContext->EndFrame();
+    m_pContext->EndFrame();
+    EXPECT_EQ(Driver().Count("glDrawArrays"), 0u) << c.pszWhat;
+    EXPECT_EQ(Driver().Count("glCreateProgram"), c.uPrograms) << c.pszWhat;
+    Driver().iLinkStatus = 1;
+    m_pContext->AttachDrawAction(nullptr);
+    if (pAction) pAction->Release();
+    m_pContext->Release();
+    m_pContext = new XOglContext();
+    m_pContext->AddRef();
+  }
+  QebSetTextureDebug(false);
 }
 
 // A window of test hosts for the context's screenshots.

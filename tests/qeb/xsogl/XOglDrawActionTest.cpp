@@ -3,6 +3,7 @@
 // geometry, state and texture handlers, the screen passes and the world sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -155,6 +156,54 @@ TEST_F(XOglDrawActionTest, ShapesOfAnotherLayerAreSkipped) {
     a->Dispatch(pShape);
     EXPECT_EQ(d.Count("glDrawArrays(7,0,8)"), c.bDrawn ? 1u : 0u) << c.uShape << " at " << c.uCurrent;
   }
+}
+
+TEST_F(XOglDrawActionTest, EachActionMakesItsOwnQuadBuffersAndDeletesThemOnTheirContext) {
+  // An action made after another (a display made again) fills its own
+  // buffers: a name another action made may stand for something else now.
+  auto makeAction = [this]() {
+    IXUnknown* p = XOglDrawAction::c_class.CreateInstance();
+    p->AddRef();
+    auto* pAction = static_cast<XOglDrawAction*>(static_cast<IXAction*>(p));
+    pAction->SetRenderContext(static_cast<IXUnknown*>(ctx));
+    return pAction;
+  };
+  EXPECT_EQ(a->BindFullScreenQuad(), 4);
+  a->DrawFullScreenQuadGeometry();
+  XOglDrawAction* pSecond = makeAction();
+  EXPECT_EQ(pSecond->BindFullScreenQuad(), 4);
+  pSecond->DrawFullScreenQuadGeometry();
+  EXPECT_EQ(d.Count("glBufferData(34962,64,"), 2u);  // the passes' quad, once each
+  EXPECT_EQ(d.Count("glBufferData(34962,96,"), 2u);  // the quad geometry, once each
+
+  struct Case {
+    const char* pszWhat;
+    bool bSameContext;
+    size_t uDeleted;
+  } const kCases[] = {{"released on its context", true, 2}, {"released after its context went", false, 0}};
+  for (const Case& c : kCases) {
+    XOglDrawAction* pAction = makeAction();
+    pAction->BindFullScreenQuad();
+    pAction->DrawFullScreenQuadGeometry();
+    XGLTestHost other;
+    XGLContext otherRecord;
+    if (!c.bSameContext) {
+      ASSERT_EQ(otherRecord.Create(2, &other, nullptr), 0);
+    }
+    d.ClearCalls();
+    pAction->Release();
+    for (int i = 0; i < 2; ++i) gl->FlushDeletedObjects();  // buffers go late
+    size_t uDeleted = 0;
+    for (const std::string& strCall : d.calls) {
+      if (strCall.rfind("glDeleteBuffers(", 0) == 0)
+        uDeleted += 1 + static_cast<size_t>(std::count(strCall.begin(), strCall.end(), ','));
+    }
+    EXPECT_EQ(uDeleted, c.uDeleted) << c.pszWhat;
+    if (!c.bSameContext) {
+      ASSERT_EQ(pContext->MakeCurrent(), 0);
+    }
+  }
+  pSecond->Release();
 }
 
 TEST_F(XOglDrawActionTest, OverrideOfOneKindReplacesTheFirst) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "XGLFakeDriver.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -10,6 +11,8 @@
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglPixelFormat.h"
+#include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include "tests/support/SceneLibraryStart.h"
 
@@ -26,6 +29,25 @@ struct XOglWindowFakeState {
   bool bFullScreenAsked = false;
 };
 XOglWindowFakeState g_XOglWindowFake;
+
+// The desktop and the formats the screen lists, for windows that ask.
+struct XOglWindowFakeScreen {
+  int32_t iDesktopWidth = 1920;
+  int32_t iDesktopHeight = 1080;
+  std::vector<XPixelFormatDescriptor> formats;
+};
+XOglWindowFakeScreen g_XOglWindowScreen;
+
+const XOglScreen::Platform kXOglWindowFakeScreen = {
+    [](void*, int32_t& w, int32_t& h) {
+      w = g_XOglWindowScreen.iDesktopWidth;
+      h = g_XOglWindowScreen.iDesktopHeight;
+      return true;
+    },
+    [](void*) { return g_XOglWindowScreen.formats; },
+    [](int32_t, XDevMode*) { return false; },
+    [](const XDevMode&) { return XOglScreen::ModeChange::kFailed; },
+    []() { return true; }};
 
 const XOglWindow::Platform kXOglWindowFakePlatform = {
     [](const char*, int32_t, int32_t, int32_t w, int32_t h, bool bFull) -> sys::GlContext* {
@@ -63,6 +85,8 @@ class XOglWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_XOglWindowFake = XOglWindowFakeState();
+    g_XOglWindowScreen = XOglWindowFakeScreen();
+    XOglScreen::SetPlatform(&kXOglWindowFakeScreen);
     ASSERT_EQ(XGLFakeDriver::Get().InstallAndInitialise(), 0);
     XOglWindow::SetPlatform(&kXOglWindowFakePlatform);
     pWindow = new XOglWindow();
@@ -71,6 +95,7 @@ class XOglWindowTest : public ::testing::Test {
   void TearDown() override {
     if (pWindow) pWindow->Release();
     XOglWindow::SetPlatform(nullptr);
+    XOglScreen::SetPlatform(nullptr);
     XGLWindows::GetInstance()->SetContext(nullptr);
   }
   XOglWindow* pWindow = nullptr;
@@ -180,6 +205,59 @@ TEST_F(XOglWindowTest, ReadingPixelsRoundsTheWidthUpToFour) {
   EXPECT_EQ(pWindow->ReadPixelsRgba(0, 0, 2, 2, aRgba), 0);
   EXPECT_EQ(d.Count("glReadPixels(0,0,2,2,6408,5121"), 1u);
   EXPECT_EQ(pWindow->ReadPixels(0, 0, 0, 2, &image), E_FAIL);
+}
+
+TEST_F(XOglWindowTest, AFullScreenWindowCoversTheDesktopWhateverSizeWasAsked) {
+  ASSERT_EQ(pWindow->Create(nullptr, "full", 40, 50, 800, 600, nullptr, 1, 0, nullptr), 0);
+  EXPECT_TRUE(g_XOglWindowFake.bFullScreenAsked);
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(pWindow->GetSize(&w, &h), 0);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+}
+
+TEST_F(XOglWindowTest, ThePixelFormatIsWhatTheDriverReportsOfTheWindowsBuffer) {
+  XPixelFormatDescriptor listed;
+  listed.uFlags = XPixelFormatDescriptor::kFlagSupportOpenGL | XPixelFormatDescriptor::kFlagDrawToWindow |
+                  XPixelFormatDescriptor::kFlagDoubleBuffer;
+  listed.uRedBits = listed.uGreenBits = listed.uBlueBits = listed.uAlphaBits = 8;
+  listed.uDepthBits = 24;
+  listed.uStencilBits = 8;
+  XPixelFormatDescriptor other = listed;
+  other.uDepthBits = 16;
+  g_XOglWindowScreen.formats = {other, listed};
+  ASSERT_EQ(pWindow->Create(nullptr, "format", 0, 0, 8, 8, nullptr, 0, 0, nullptr), 0);
+
+  struct Case {
+    const char* pszWhat;
+    int32_t aBits[6];  // red, green, blue, alpha, depth, stencil
+    int32_t iDoubleBuffer;
+    uint32_t uBuffers, uColourBits;
+    uint16_t uIndex;  // the screen's number of the alike format, 0 for none
+  } const kCases[] = {
+      {"RGBA8 D24S8 back-buffered, listed second", {8, 8, 8, 8, 24, 8}, 1, 2, 32, 2},
+      {"the same single-buffered: not a listed format", {8, 8, 8, 8, 24, 8}, 0, 1, 32, 0},
+      {"R5G6B5 D16 without alpha or stencil", {5, 6, 5, 0, 16, 0}, 1, 2, 16, 0},
+  };
+  constexpr uint32_t kNames[6] = {0x0D52, 0x0D53, 0x0D54, 0x0D55, 0x0D56, 0x0D57};
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  for (const Case& c : kCases) {
+    for (int i = 0; i < 6; ++i) d.integers[kNames[i]] = c.aBits[i];
+    d.integers[0x0C32] = c.iDoubleBuffer;
+    XOglPixelFormat* pFormat = pWindow->GetPixelFormat();
+    ASSERT_NE(pFormat, nullptr) << c.pszWhat;
+    pFormat->AddRef();
+    EXPECT_EQ(pFormat->GetRedBits(), static_cast<uint32_t>(c.aBits[0])) << c.pszWhat;
+    EXPECT_EQ(pFormat->GetGreenBits(), static_cast<uint32_t>(c.aBits[1])) << c.pszWhat;
+    EXPECT_EQ(pFormat->GetAlphaBits(), static_cast<uint32_t>(c.aBits[3])) << c.pszWhat;
+    EXPECT_EQ(pFormat->GetDepthBits(), static_cast<uint32_t>(c.aBits[4])) << c.pszWhat;
+    EXPECT_EQ(pFormat->GetStencilBits(), static_cast<uint32_t>(c.aBits[5])) << c.pszWhat;
+    EXPECT_EQ(pFormat->GetColourBits(), c.uColourBits) << c.pszWhat;
+    EXPECT_EQ(pFormat->GetBufferCount(), c.uBuffers) << c.pszWhat;
+    EXPECT_TRUE(pFormat->IsRgba()) << c.pszWhat;
+    EXPECT_EQ(pFormat->GetIndex(), c.uIndex) << c.pszWhat;
+    pFormat->Release();
+  }
 }
 
 TEST_F(XOglWindowTest, WithoutAWindowTheQueriesFail) {
