@@ -141,7 +141,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   // 5. The display mode the render manager was started with.
   QEB_ASSERT(pRenderManager && "renderManager");
   if (pRenderManager) {
-    const XDisplaySettings* p = pRenderManager->GetDisplaySettings();
+    const XDisplaySettings* p = pRenderManager->GetCurrentSettings();
     m_pGameApp->SetDisplaySettings(p->iWidth, p->iHeight, static_cast<int>(p->uRefreshA),
                                    static_cast<int>(p->uPixelValueB), p->bFullscreen != 0,
                                    static_cast<int>(p->uVerticalSync));

@@ -157,7 +157,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
   }
   QMainWindow* pMainWindow = pShell ? pShell->GetMainWindow() : nullptr;
   QEB_ASSERT(pMainWindow != NULL);
-  if (pMainWindow) m_pRenderManager->SetWindowHandle(static_cast<uint64_t>(pMainWindow->winId()));
+  if (pMainWindow) m_pRenderManager->SetExternalWindow(static_cast<uint32_t>(pMainWindow->winId()));
 
   // 2-3. The display mode.
   QMainWindow* pGameWindow = pShell ? pShell->GetGameWindow() : nullptr;
@@ -171,9 +171,10 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
   const XDisplaySettings display =
       ComputeDisplaySettings(cmdLine, pGameWindow != nullptr, pGameWindow ? pGameWindow->width() : 0,
                              pGameWindow ? pGameWindow->height() : 0, bHasSavedState, bSavedFullScreen);
-  // 4.
-  m_pRenderManager->SetDisplaySettings(&display);
-  m_pRenderManager->InitialiseDisplay(&display);
+  // 4. Requested, then applied; the display is made from them when the
+  //    game application initialises the render manager.
+  m_pRenderManager->SetDisplayMode(&display);
+  m_pRenderManager->ApplyDisplayMode(&display);
 
   // 5. Storage.
   if (!__SetupStorage()) {

@@ -58,9 +58,14 @@ bool QtSystem_GameWindow::InitGameView() {
   QEB_ASSERT(pRenderManager && "renderManager");
   m_bDisplayInitialised = true;
   if (!pRenderManager) return true;
-  const XDisplaySettings* pSettings = pRenderManager->GetDisplaySettings();
+  const XDisplaySettings* pSettings = pRenderManager->GetCurrentSettings();
   QEB_ASSERT(pSettings && "pDisplaySettings");
-  if (pSettings) ResizeDisplay(*pSettings);
+  if (pSettings) {
+    ResizeDisplay(*pSettings);
+    const QSize view = m_pGLView ? m_pGLView->size() : size();
+    QtShell_Logging::GetInstance()->Log20("QtSystem_GameWindow", "The game view is %d x %d (%s)", view.width(),
+                                          view.height(), pSettings->bFullscreen ? "full screen" : "windowed");
+  }
   return true;
 }
 

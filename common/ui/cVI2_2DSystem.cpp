@@ -86,7 +86,7 @@ bool cVI2_2DSystem::Initialise(const std::vector<cVI2_CBRegisterFn>& callbackReg
     m_Clock.Start();
   }
   if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager()) {
-    const XDisplaySettings* pSettings = pRenderManager->GetDisplaySettings();
+    const XDisplaySettings* pSettings = pRenderManager->GetCurrentSettings();
     if (pSettings) {
       m_fScreenWidth = 1920.0f;
       m_fScreenHeight = 1080.0f;
@@ -142,7 +142,7 @@ bool cVI2_2DSystem::SetupSceneScript(const char* const* ppPassNames, uint32_t uC
     SceneScript* pScript = pRenderManager->GetSceneScript();
     const int32_t iLayer = SUCCEEDED(hr) && pScript ? pScript->GetLayerIndex(pLayerName) : -1;
     QEB_ASSERT(iLayer >= 0 && "pLayer != NULL");
-    const XDisplaySettings* pSettings = pRenderManager->GetDisplaySettings();
+    const XDisplaySettings* pSettings = pRenderManager->GetCurrentSettings();
     const float fW = static_cast<float>(pSettings->iWidth);
     const float fH = static_cast<float>(pSettings->iHeight);
     float fUIWidth = 0.0f;

@@ -314,7 +314,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     Log(50, "GameApp", "No render manager: the engine is not running");
     return E_FAIL;
   }
-  if (const XDisplaySettings* pSettings = pRenderManager->GetDisplaySettings()) {
+  if (const XDisplaySettings* pSettings = pRenderManager->GetCurrentSettings()) {
     m_iWidth = pSettings->iWidth;
     m_iHeight = pSettings->iHeight;
     m_bFullscreen = pSettings->bFullscreen != 0;
@@ -611,7 +611,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 29. The display settings once more, now that the options are known.
   if (m_pRenderMgr) {
     const XDisplaySettings record = BuildDisplaySettings();
-    m_pRenderMgr->SetDisplaySettings(&record);
+    m_pRenderMgr->SetDisplayMode(&record);
+    m_pRenderMgr->ApplyDisplayMode(&record);
   }
   // 30. The world system's game time: the game task manager's logical time.
   WS_System::GetInstance()->SetAbsoluteTimeProvider([]() -> float {
@@ -1083,11 +1084,12 @@ HRESULT GameApp::OnDisplaySettingsChanged(const XDisplaySettings& rSettings) {
   // 9. The UI viewport.
   ComputeUiViewport(iWidth, iHeight, m_fUiViewportWidth, m_fUiViewportHeight);
 
-  // 10. The swap interval follows the vertical-sync value.
+  // 10. The swap interval follows the vertical-sync value (switched at
+  //     once when it differs from the display's).
   if (m_pRenderMgr) {
-    XDisplaySettings record = *m_pRenderMgr->GetDisplaySettings();
+    XDisplaySettings record = *m_pRenderMgr->GetCurrentSettings();
     record.uVerticalSync = m_uVerticalSync;
-    m_pRenderMgr->SetDisplaySettings(&record);
+    m_pRenderMgr->ApplyDisplayMode(&record);
   }
 
   // 11.

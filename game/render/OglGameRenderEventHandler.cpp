@@ -5,6 +5,7 @@
 
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
+#include "game/render/PostProcessor.h"
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/SceneLayer.h"
@@ -13,6 +14,7 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XTextureStage.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
@@ -116,7 +118,7 @@ uint32_t RebindCameras(SceneScript* pScript, const std::vector<BoundCamera>& bou
 
 }  // namespace
 
-HRESULT OglGameRenderEventHandler::OnDisplayReset() {
+HRESULT OglGameRenderEventHandler::OnDisplayReset(const XDisplaySettings& rCurrent) {
   ++m_uResets;
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   const std::vector<BoundCamera> bound =
@@ -152,6 +154,11 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset() {
   }
   // 5. The front end's cameras and GUI areas for the new display.
   if (m_pfnFrontEndCameras != nullptr) m_pfnFrontEndCameras();
+  // 6. The post-processing chain is built again for the display's size.
+  if (PostProcessor* pPost = PostProcessor::PeekInstance(); pPost && pPost->IsEnabled()) {
+    pPost->RequestRebuild();
+    pPost->SetScreenSize(rCurrent.iWidth, rCurrent.iHeight, rCurrent.bFullscreen);
+  }
   // The cameras bound once, at their owners' start, go on.
   m_uCamerasRebound = RebindCameras(pRenderManager ? pRenderManager->GetSceneScript() : nullptr, bound);
   // The new context: proxy textures uploaded again, the held surfaces

@@ -42,12 +42,13 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   HRESULT OnDisplayLost() override { return 0; }
   // Reloads the scene script (keeping the layers' contents) and sets the
   // cameras up again, the main camera keeping its position and target, then
-  // runs the front end's camera set-up; the new context re-uploads its proxy
-  // textures and gets the held surfaces. The cameras of the old script's
+  // runs the front end's camera set-up; an enabled post-processor is
+  // rebuilt for the settings' size and full-screen byte; the new context
+  // re-uploads its proxy textures and gets the held surfaces. The cameras of the old script's
   // passes and layers that none of these set-ups bound again (those the 2-D
   // UI, the shell and the world's services bind once, at their start) go
   // on in the new script's passes and layers of the same names.
-  HRESULT OnDisplayReset() override;
+  HRESULT OnDisplayReset(const XDisplaySettings& rCurrent) override;
 
   // The front end's camera set-up for the new display (the game
   // application installs it); nothing runs while it is null.

@@ -121,7 +121,7 @@ void PostProcessor::SetUpInstances() {
   if (!m_bEnabled || !m_bSetUpPending) return;
   m_bSetUpPending = 0;
   if (XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager()) {
-    if (const XDisplaySettings* pSettings = pRender->GetDisplaySettings())
+    if (const XDisplaySettings* pSettings = pRender->GetCurrentSettings())
       SetScreenSize(pSettings->iWidth, pSettings->iHeight, pSettings->bFullscreen);
   }
   // The shapes' instances and cameras come with the drawn game.

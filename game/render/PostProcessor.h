@@ -44,6 +44,12 @@ class PostProcessor {
   bool Update(float fTime);
   void RequestRebuild() { m_bTeardownPending = 1; }
   void SetScreenSize(int32_t iWidth, int32_t iHeight, uint8_t uFullScreen);
+  // The display size and full-screen byte the chain is built for (-1 until
+  // known), and whether the next update rebuilds.
+  int32_t GetScreenWidth() const { return m_Width; }
+  int32_t GetScreenHeight() const { return m_Height; }
+  int32_t GetScreenFullScreen() const { return m_FullScreen; }
+  bool IsRebuildRequested() const { return m_bTeardownPending != 0; }
 
   // Switches the bloom passes; a repeat of the known state does nothing.
   // Returns the state given.

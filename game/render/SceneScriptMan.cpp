@@ -122,7 +122,7 @@ HRESULT SceneScriptMan::Load() {
 
   // Sized from the display the render manager drives (16 bits each).
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  const XDisplaySettings* pSettings = pRenderManager ? pRenderManager->GetDisplaySettings() : nullptr;
+  const XDisplaySettings* pSettings = pRenderManager ? pRenderManager->GetCurrentSettings() : nullptr;
   const int32_t iWidth = pSettings ? static_cast<int32_t>(static_cast<uint32_t>(pSettings->iWidth) & 0xFFFFu) : 0;
   const int32_t iHeight = pSettings ? static_cast<int32_t>(static_cast<uint32_t>(pSettings->iHeight) & 0xFFFFu) : 0;
   auto* pScript = new SceneScript(iWidth, iHeight);

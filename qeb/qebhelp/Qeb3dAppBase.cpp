@@ -182,13 +182,13 @@ HRESULT Qeb3dAppBase::Tick(float fElapsed) {
     if (m_bToggleFullscreenRequest) {
       m_bFullscreen = !m_bFullscreen;
       LockResourceManager();
-      if (m_pRenderMgr) m_pRenderMgr->SetFullscreen(m_bFullscreen);
+      if (m_pRenderMgr) m_pRenderMgr->SetFullScreen(m_bFullscreen ? 1 : 0);
       UnlockResourceManager();
       m_bToggleFullscreenRequest = false;
     } else if (m_bDisplayModeRequest) {
       QEB_ASSERT(m_pRenderMgr);
       if (m_pRenderMgr) {
-        XDisplaySettings record = *m_pRenderMgr->GetDisplaySettings();
+        XDisplaySettings record = *m_pRenderMgr->GetCurrentSettings();
         const bool bChanged = record.iWidth != m_iWidth || record.iHeight != m_iHeight ||
                               (record.bFullscreen != 0) != m_bFullscreen;
         record.iWidth = m_iWidth;
@@ -201,7 +201,10 @@ HRESULT Qeb3dAppBase::Tick(float fElapsed) {
         record.uRefreshA = m_uRefreshA;
         record.uRefreshB = m_uRefreshB;
         record.uVerticalSync = m_uVerticalSync;
-        m_pRenderMgr->SetDisplaySettings(&record);
+        // Requested and applied alike, so that a later display creation
+        // (a full-screen switch) is made with the same mode.
+        m_pRenderMgr->SetDisplayMode(&record);
+        m_pRenderMgr->ApplyDisplayMode(&record);
         if (bChanged) OnDisplaySettingsChanged(record);
       }
       m_bDisplayModeRequest = false;
@@ -322,7 +325,7 @@ HRESULT Qeb3dAppBase::CreateRenderManager() {
   }
   if (!m_pRenderMgr) return E_FAIL;
   const XDisplaySettings record = BuildDisplaySettings();
-  return m_pRenderMgr->InitialiseDisplay(&record);
+  return m_pRenderMgr->SetDisplayMode(&record);
 }
 
 }  // namespace QebHelp

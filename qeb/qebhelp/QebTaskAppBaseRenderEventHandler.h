@@ -32,7 +32,7 @@ class QebTaskAppBaseRenderEventHandler : public IXRenderEventHandler {
   HRESULT OnWindowChanged(IXUnknown* pWindow) override;
   HRESULT OnDisplayChanging(const XDisplaySettings&) override { return 0; }
   HRESULT OnDisplayLost() override { return 0; }
-  HRESULT OnDisplayReset() override { return 0; }
+  HRESULT OnDisplayReset(const XDisplaySettings&) override { return 0; }
 
   // The application is going: no more calls into it.
   void Detach() { m_pApp = nullptr; }

@@ -14,8 +14,9 @@ class IXRenderEventHandler : public IXTypedObject {
   // A full-screen switch, in this order: the display is about to go (the
   // requested settings; the old context is still current), it has gone (the
   // old window, context and draw action are released), and the new one is
-  // made (OnDisplayReset, also sent by a plain display reset).
+  // made (OnDisplayReset with the settings the new display runs with; also
+  // sent by a plain display reset).
   virtual HRESULT OnDisplayChanging(const XDisplaySettings& rRequested) = 0;
   virtual HRESULT OnDisplayLost() = 0;
-  virtual HRESULT OnDisplayReset() = 0;
+  virtual HRESULT OnDisplayReset(const XDisplaySettings& rCurrent) = 0;
 };

@@ -185,15 +185,15 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
   }
 
   // 2. A full-screen mode, only for an own window.
-  if (m_Settings.bFullscreen && !pHost) {
+  if (m_RequestedSettings.bFullscreen && !pHost && m_uExternalWindow == 0) {
     uint32_t uCount = 0;
     QebPtr<XOglDisplayMode>* pModes = GetDisplayModes(&uCount);
-    const int32_t iMode = ChooseDisplayMode(m_Settings, pModes, uCount);
+    const int32_t iMode = ChooseDisplayMode(m_RequestedSettings, pModes, uCount);
     if (iMode >= 0) {
       XOglDisplayMode* pMode = pModes[iMode].Get();
-      pMode->GetSize(&m_Settings.iWidth, &m_Settings.iHeight);
-      m_Settings.uPixelValueA = m_Settings.uPixelValueB = pMode->GetBitsPerPixel();
-      m_Settings.uRefreshA = m_Settings.uRefreshB = pMode->GetRefreshRate();
+      pMode->GetSize(&m_RequestedSettings.iWidth, &m_RequestedSettings.iHeight);
+      m_RequestedSettings.uPixelValueA = m_RequestedSettings.uPixelValueB = pMode->GetBitsPerPixel();
+      m_RequestedSettings.uRefreshA = m_RequestedSettings.uRefreshB = pMode->GetRefreshRate();
       m_pScreen->ChangeDisplayMode(pMode);
     }
   }
@@ -208,10 +208,10 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
   } else {
     int32_t iScreenWidth = 0, iScreenHeight = 0;
     m_pScreen->GetResolution(&iScreenWidth, &iScreenHeight);
-    const int32_t x = iScreenWidth / 2 - m_Settings.iWidth / 2 + 10;
-    const int32_t y = iScreenHeight / 2 - m_Settings.iHeight / 2;
-    hr = m_pWindow->Create(m_pScreen, "Zarns", x, y, m_Settings.iWidth, m_Settings.iHeight, nullptr,
-                           m_Settings.bFullscreen, 0, nullptr);
+    const int32_t x = iScreenWidth / 2 - m_RequestedSettings.iWidth / 2 + 10;
+    const int32_t y = iScreenHeight / 2 - m_RequestedSettings.iHeight / 2;
+    hr = m_pWindow->Create(m_pScreen, "Zarns", x, y, m_RequestedSettings.iWidth, m_RequestedSettings.iHeight, nullptr,
+                           m_RequestedSettings.bFullscreen, 0, nullptr);
   }
   if (FAILED(hr)) {
     ReleaseDisplayObjects();
@@ -226,13 +226,13 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
     ReleaseDisplayObjects();
     return hr;
   }
-  m_pContext->SetViewport(0, 0, m_Settings.iWidth, m_Settings.iHeight);
+  m_pContext->SetViewport(0, 0, m_RequestedSettings.iWidth, m_RequestedSettings.iHeight);
   // 6. The draw action on the context.
   if (IXUnknown* pAction = XOglDrawAction::c_class.CreateInstance()) {
     pAction->AddRef();
     m_pDrawAction = static_cast<XOglDrawAction*>(static_cast<IXAction*>(pAction));
     m_pDrawAction->SetRenderContext(m_pContext);
-    m_pDrawAction->SetScreenSize(m_Settings.iWidth, m_Settings.iHeight);
+    m_pDrawAction->SetScreenSize(m_RequestedSettings.iWidth, m_RequestedSettings.iHeight);
     m_pContext->AttachDrawAction(pAction);
     SetDefaultRenderState();
   }
@@ -241,8 +241,8 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
   m_pContext->End();
 
   // 7-8. The swap interval, and the settings become current.
-  if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->SwapInterval(static_cast<int32_t>(m_Settings.uVerticalSync));
-  m_CurrentSettings = m_Settings;
+  if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->SwapInterval(static_cast<int32_t>(m_RequestedSettings.uVerticalSync));
+  m_CurrentSettings = m_RequestedSettings;
   return 0;
 }
 
@@ -286,7 +286,6 @@ HRESULT XOpenGLRenderManager::ApplyDisplayMode(const XDisplaySettings* pSettings
   if (!pSettings) return E_POINTER;
   if (pSettings->uVerticalSync != m_CurrentSettings.uVerticalSync) {
     if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->SwapInterval(static_cast<int32_t>(pSettings->uVerticalSync));
-    ++m_uSwapIntervalChanges;
   }
   m_CurrentSettings = *pSettings;
   return 0;
@@ -353,17 +352,17 @@ HRESULT XOpenGLRenderManager::Shutdown() {
 
 HRESULT XOpenGLRenderManager::ResetDisplay() {
   ++m_uResets;
-  for (IXRenderEventHandler* p : std::vector<IXRenderEventHandler*>(m_Handlers)) p->OnDisplayReset();
+  for (IXRenderEventHandler* p : std::vector<IXRenderEventHandler*>(m_Handlers)) p->OnDisplayReset(m_CurrentSettings);
   return 0;
 }
 
-HRESULT XOpenGLRenderManager::SetFullscreen(bool bFullscreen) {
-  m_Settings.bFullscreen = bFullscreen ? 1 : 0;
+HRESULT XOpenGLRenderManager::SetFullScreen(uint8_t uFullScreen) {
+  m_RequestedSettings.bFullscreen = uFullScreen;
   // Without a display (not initialised, or none could be made) only the
   // request changes.
   if (!m_bInitialised || !m_pWindow) return 0;
   const std::vector<IXRenderEventHandler*> handlers(m_Handlers);
-  for (IXRenderEventHandler* p : handlers) p->OnDisplayChanging(m_Settings);
+  for (IXRenderEventHandler* p : handlers) p->OnDisplayChanging(m_RequestedSettings);
   ReleaseDisplayObjects();
   for (IXRenderEventHandler* p : handlers) p->OnDisplayLost();
   // The new display: the host's game display again when there is one. An
@@ -372,13 +371,13 @@ HRESULT XOpenGLRenderManager::SetFullscreen(bool bFullscreen) {
   // The request stays as asked; the settings the display was made with say
   // what it is.
   HRESULT hr = CreateDisplayObjects(0);
-  if (FAILED(hr) && m_Settings.bFullscreen) {
+  if (FAILED(hr) && m_RequestedSettings.bFullscreen) {
     QebPrintf("XOpenGLRenderManager: no full-screen display could be made (0x%08X): the display is made as a "
               "window\n",
               static_cast<uint32_t>(hr));
-    m_Settings.bFullscreen = 0;
+    m_RequestedSettings.bFullscreen = 0;
     hr = CreateDisplayObjects(0);
-    m_Settings.bFullscreen = 1;
+    m_RequestedSettings.bFullscreen = uFullScreen;
   }
   if (FAILED(hr)) {
     QebPrintf("XOpenGLRenderManager: the display could not be made again after a full-screen switch (0x%08X): "
@@ -387,7 +386,7 @@ HRESULT XOpenGLRenderManager::SetFullscreen(bool bFullscreen) {
     return hr;
   }
   for (IXRenderEventHandler* p : handlers) p->OnWindowChanged(static_cast<IXUnknown*>(m_pWindow));
-  for (IXRenderEventHandler* p : handlers) p->OnDisplayReset();
+  for (IXRenderEventHandler* p : handlers) p->OnDisplayReset(m_CurrentSettings);
   return 0;
 }
 
@@ -435,7 +434,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   // as a render in progress until it ends, so the engine's shut-down waits
   // for it.
   const QebRenderGateScope gate;
-  if (!m_bRenderingDisabled && gate.IsEntered()) {
+  if (!m_uRenderingDisabled && gate.IsEntered()) {
     if (std::isfinite(fStep) && fStep > 0.0f) m_fTime += fStep;
     if (m_pDrawAction && m_pContext && SUCCEEDED(m_pContext->Begin())) {
       // The frame's time and no lights or shadow matrix left from the last one.
@@ -481,13 +480,15 @@ IXCamera* XOpenGLRenderManager::CameraOf(IXUnknown* pAttachment) {
   return static_cast<IXCamera*>(pCamera);
 }
 
-void XOpenGLRenderManager::DrawCulled() {
+HRESULT XOpenGLRenderManager::DrawCulled() {
+  if (!m_pCullSort || !m_pDrawAction) return E_FAIL;
   XDisplayList* pList = m_pCullSort->BuildDrawList();
   QEB_ASSERT(pList != 0 && "pCtr != 0");
   if (pList && pList->m_Children && pList->m_Children->GetElementCount() != 0) {
     m_pDrawAction->Apply(pList);
     ++m_uDraws;
   }
+  return 0;
 }
 
 namespace {
@@ -597,16 +598,18 @@ uint32_t XOpenGLRenderManager::GetDrawStatistic() const {
   return m_pDrawAction ? m_pDrawAction->GetDrawStatistic() : 0u;
 }
 
-HRESULT XOpenGLRenderManager::SetTextureSizeView(bool bOn) {
-  if (m_pDrawAction) m_pDrawAction->SetTextureSizeView(bOn);
+HRESULT XOpenGLRenderManager::SetTextureSizeView(uint8_t uOn) {
+  if (m_pDrawAction) m_pDrawAction->SetTextureSizeView(uOn != 0);
   return 0;
 }
-bool XOpenGLRenderManager::IsTextureSizeView() const { return m_pDrawAction && m_pDrawAction->IsTextureSizeView(); }
-HRESULT XOpenGLRenderManager::SetShowBounds(bool bOn) {
-  if (m_pDrawAction) m_pDrawAction->SetShowBounds(bOn);
+uint8_t XOpenGLRenderManager::IsTextureSizeView() const {
+  return m_pDrawAction && m_pDrawAction->IsTextureSizeView() ? 1 : 0;
+}
+HRESULT XOpenGLRenderManager::SetShowBounds(uint8_t uOn) {
+  if (m_pDrawAction) m_pDrawAction->SetShowBounds(uOn != 0);
   return 0;
 }
-bool XOpenGLRenderManager::IsShowBounds() const { return m_pDrawAction && m_pDrawAction->IsShowBounds(); }
+uint8_t XOpenGLRenderManager::IsShowBounds() const { return m_pDrawAction && m_pDrawAction->IsShowBounds() ? 1 : 0; }
 HRESULT XOpenGLRenderManager::SetDrawOptionA(uint8_t uValue) {
   if (m_pDrawAction) m_pDrawAction->SetDrawOptionA(uValue);
   return 0;
@@ -621,12 +624,6 @@ uint8_t XOpenGLRenderManager::GetDrawOptionB() const { return m_pDrawAction ? m_
 HRESULT XOpenGLRenderManager::Present() { return m_pWindow ? m_pWindow->Present() : 0; }
 
 XGraphicalResourceManager* XOpenGLRenderManager::GetResourceManager() const { return QebGetGraphicalResourceManager(); }
-
-void XOpenGLRenderManager::SetOptionBit(uint32_t uBit, bool bOn) {
-  // Bits 0, 1, 2 and 4 are the host's; the others stay clear.
-  if (uBit > 4 || uBit == 3) return;
-  m_uOptionBits = static_cast<uint8_t>(bOn ? (m_uOptionBits | (1u << uBit)) : (m_uOptionBits & ~(1u << uBit)));
-}
 
 bool XOpenGLRenderManager::GetPassTarget(ScenePass* pPass, PassTarget* pOut) {
   if (pOut) *pOut = PassTarget{};
@@ -847,7 +844,7 @@ HRESULT XOpenGLRenderManager::RenderPassNow(const char* pszPass) {
   }
   if (!pPass) return E_FAIL;
   const QebRenderGateScope gate;
-  if (m_bRenderingDisabled || !gate.IsEntered()) return S_FALSE;
+  if (m_uRenderingDisabled || !gate.IsEntered()) return S_FALSE;
   if (FAILED(m_pContext->Begin())) return S_FALSE;
   int32_t aViewport[4] = {0, 0, 0, 0}, aScissor[4] = {0, 0, 0, 0};
   m_pContext->GetViewport(&aViewport[0], &aViewport[1], &aViewport[2], &aViewport[3]);
@@ -966,15 +963,9 @@ void XOpenGLRenderManager::ClearFrame() {
   gl->Clear(XGL_COLOR_BUFFER_BIT | (m_bFrameClearDepth ? XGL_DEPTH_BUFFER_BIT : 0u));
 }
 
-HRESULT XOpenGLRenderManager::InitialiseDisplay(const XDisplaySettings* pSettings) {
+HRESULT XOpenGLRenderManager::SetDisplayMode(const XDisplaySettings* pSettings) {
   if (!pSettings) return E_POINTER;
-  m_Settings = *pSettings;
-  return 0;
-}
-
-HRESULT XOpenGLRenderManager::SetDisplaySettings(const XDisplaySettings* pSettings) {
-  if (!pSettings) return E_POINTER;
-  m_Settings = *pSettings;
+  m_RequestedSettings = *pSettings;
   return 0;
 }
 
@@ -983,13 +974,13 @@ HRESULT XOpenGLRenderManager::Start() {
   return 0;
 }
 
-HRESULT XOpenGLRenderManager::SetTextOverlayFlag(bool bFlag) {
-  m_uFlags = bFlag ? (m_uFlags | kFlagTextOverlay) : (m_uFlags & ~kFlagTextOverlay);
+HRESULT XOpenGLRenderManager::SetTextOverlayFlag(uint8_t uFlag) {
+  m_uFlags = uFlag ? (m_uFlags | kFlagTextOverlay) : (m_uFlags & ~kFlagTextOverlay);
   return 0;
 }
 
-HRESULT XOpenGLRenderManager::SetClearColour(bool bFlag, const float* pColour) {
-  m_uFlags = bFlag ? (m_uFlags | kFlagClear) : (m_uFlags & ~kFlagClear);
+HRESULT XOpenGLRenderManager::SetClearColour(uint8_t uFlag, const float* pColour) {
+  m_uFlags = uFlag ? (m_uFlags | kFlagClear) : (m_uFlags & ~kFlagClear);
   if (m_pContext && pColour) m_pContext->SetClearColour(pColour);
   return 0;
 }

@@ -77,11 +77,12 @@ class IXRenderManager : public IXTypedObject {
   virtual HRESULT Initialise(const XRenderInit* pInit, const uint16_t* pValue, const uint8_t* pFlag) = 0;
   virtual HRESULT Shutdown() = 0;
   virtual HRESULT ResetDisplay() = 0;
-  virtual HRESULT SetFullscreen(bool bFullscreen) = 0;
+  virtual HRESULT SetFullScreen(uint8_t uFullScreen) = 0;
   virtual HRESULT Render(float fStep, int32_t iArgA, int32_t iArgB) = 0;
-  virtual HRESULT InitialiseDisplay(const XDisplaySettings* pSettings) = 0;
-  virtual HRESULT SetDisplaySettings(const XDisplaySettings* pSettings) = 0;
-  virtual const XDisplaySettings* GetDisplaySettings() = 0;
+  virtual HRESULT SetDisplayMode(const XDisplaySettings* pSettings) = 0;
+  virtual HRESULT ApplyDisplayMode(const XDisplaySettings* pSettings) = 0;
+  virtual const XDisplaySettings* GetCurrentSettings() const = 0;
+  virtual const XDisplaySettings* GetRequestedSettings() const = 0;
 };
 
 class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
@@ -100,8 +101,16 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
 
   HRESULT Initialise(const XRenderInit* pInit, const uint16_t* pValue, const uint8_t* pFlag) override;
   HRESULT Shutdown() override;
+  // Tells the render event handlers of a display reset (with the current
+  // settings); nothing is made again.
   HRESULT ResetDisplay() override;
-  HRESULT SetFullscreen(bool bFullscreen) override;
+  // The full-screen switch: the requested settings take the byte, the
+  // handlers hear that the display is changing (the requested settings),
+  // the display objects go (OnDisplayLost) and are made again from the
+  // requested settings, and the handlers hear of the reset (the current
+  // settings). Without a display only the request changes. 0, or the
+  // failure when no display could be made again.
+  HRESULT SetFullScreen(uint8_t uFullScreen) override;
   HRESULT Render(float fStep, int32_t iArgA, int32_t iArgB) override;
   // Runs the graphical resource manager's update, then renders the one
   // layer (-1: every layer), under the update lock. While the resources
@@ -111,9 +120,18 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // null before).
   XTMutex* GetRenderLock() const { return m_pRenderLock.get(); }
   XTMutex* GetUpdateLock() const { return m_pUpdateLock.get(); }
-  HRESULT InitialiseDisplay(const XDisplaySettings* pSettings) override;
-  HRESULT SetDisplaySettings(const XDisplaySettings* pSettings) override;
-  const XDisplaySettings* GetDisplaySettings() override { return &m_Settings; }
+  // The settings the next display creation asks for (E_POINTER for null).
+  HRESULT SetDisplayMode(const XDisplaySettings* pSettings) override;
+  // Makes the settings current; a changed swap interval is set at once,
+  // size and full screen take effect at the next display creation
+  // (E_POINTER for null).
+  HRESULT ApplyDisplayMode(const XDisplaySettings* pSettings) override;
+  // What the display runs with now: the last applied settings, or those the
+  // last display creation was made with.
+  const XDisplaySettings* GetCurrentSettings() const override { return &m_CurrentSettings; }
+  // What the next display creation asks for (a full-screen mode choice
+  // writes the chosen mode back here).
+  const XDisplaySettings* GetRequestedSettings() const override { return &m_RequestedSettings; }
 
   uint32_t GetType() const { return kRenderManagerTypeOpenGL; }
   // Called once before the first frame.
@@ -122,12 +140,12 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // at construction).
   static constexpr uint32_t kFlagTextOverlay = 1u << 0;
   static constexpr uint32_t kFlagClear = 1u << 1;
-  HRESULT SetTextOverlayFlag(bool bFlag);
+  HRESULT SetTextOverlayFlag(uint8_t uFlag);
   uint32_t GetFlags() const { return m_uFlags; }
   // Keeps the flag as the clear flag and gives the render context the clear
   // colour (RGBA, 0 to 1; null leaves the context's colour).
-  HRESULT SetClearColour(bool bFlag, const float* pColour);
-  bool GetClearFlag() const { return (m_uFlags & kFlagClear) != 0; }
+  HRESULT SetClearColour(uint8_t uFlag, const float* pColour);
+  uint8_t GetClearFlag() const { return (m_uFlags & kFlagClear) != 0 ? 1 : 0; }
 
   // The debug text overlay: made for the font image the resource manager
   // holds under the name (replacing any before), with a text writer over its
@@ -142,6 +160,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // Waits for the GPU, flushes, and lets the API resource manager release
   // its volatile resources.
   HRESULT Flush();
+  // Draws what the cull-and-sort action has flagged: the draw list of the
+  // flagged bins, through the draw action when it is not empty. 0, or
+  // E_FAIL without a cull-and-sort or draw action.
+  HRESULT DrawCulled();
   // Draws the primitive system's records of the layer with the layer's
   // camera (else the pass's; without one the identity) into the current
   // pass's target and viewport.
@@ -178,8 +200,11 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // While set, or while the engine's render gate is closed (its shut-down
   // has begun), Render counts the frame and spends its primitives but
   // neither advances time nor draws.
-  void SetRenderingDisabled(bool bDisabled) { m_bRenderingDisabled = bDisabled; }
-  bool IsRenderingDisabled() const { return m_bRenderingDisabled; }
+  HRESULT SetRenderingDisabled(uint8_t uDisabled) {
+    m_uRenderingDisabled = uDisabled;
+    return 0;
+  }
+  uint8_t IsRenderingDisabled() const { return m_uRenderingDisabled; }
   float GetTime() const { return m_fTime; }
   // The pass being drawn (null outside Render).
   ScenePass* GetCurrentPass() const { return m_pCurrentPass; }
@@ -196,9 +221,14 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   HRESULT RemoveRenderEventHandler(IXRenderEventHandler* pHandler);
   uint32_t GetRenderEventHandlerCount() const { return static_cast<uint32_t>(m_Handlers.size()); }
 
-  // The native window the manager draws into (0: none given).
-  void SetWindowHandle(uint64_t uHandle) { m_uWindowHandle = uHandle; }
-  uint64_t GetWindowHandle() const { return m_uWindowHandle; }
+  // The native handle of the host's window the manager draws into (0: the
+  // manager makes its own window, and only then may full screen switch the
+  // screen's mode).
+  HRESULT SetExternalWindow(uint32_t uHandle) {
+    m_uExternalWindow = uHandle;
+    return 0;
+  }
+  uint32_t GetExternalWindow() const { return m_uExternalWindow; }
 
   // Cameras of the scene script's passes and layers. Each name of a comma
   // list ("Pass_PP_BlurV:Layer_BlurV,Pass_PP_BlurH:Layer_BlurH") is looked
@@ -297,8 +327,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   bool IsDrawing() const { return m_pDrawAction != nullptr && !m_SceneRoots.empty(); }
   uint32_t GetFrameCount() const { return m_uFrames; }
   uint32_t GetDisplayResetCount() const { return m_uResets; }
-  // The settings the display was last made with.
-  const XDisplaySettings* GetCurrentSettings() const { return &m_CurrentSettings; }
   const XRenderInit& GetRenderInit() const { return m_Init; }
 
   // The display objects Initialise makes: the screen, the window (the
@@ -317,10 +345,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t GetDrawStatistic() const;
   // The draw action's debug views, forwarded while it exists (false/0
   // without one).
-  HRESULT SetTextureSizeView(bool bOn);
-  bool IsTextureSizeView() const;
-  HRESULT SetShowBounds(bool bOn);
-  bool IsShowBounds() const;
+  HRESULT SetTextureSizeView(uint8_t uOn);
+  uint8_t IsTextureSizeView() const;
+  HRESULT SetShowBounds(uint8_t uOn);
+  uint8_t IsShowBounds() const;
   HRESULT SetDrawOptionA(uint8_t uValue);
   uint8_t GetDrawOptionA() const;
   HRESULT SetDrawOptionB(uint8_t uValue);
@@ -339,9 +367,14 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint8_t GetStoredOptionB() const { return m_uStoredOptionB; }
   void SetStoredValue(int32_t iValue) { m_iStoredValue = iValue; }
   int32_t GetStoredValue() const { return m_iStoredValue; }
-  // Option bits 0, 1, 2 and 4.
-  void SetOptionBit(uint32_t uBit, bool bOn);
-  bool GetOptionBit(uint32_t uBit) const { return uBit < 8 && (m_uOptionBits & (1u << uBit)) != 0; }
+  // Option bits 0, 1, 2 and 4 (bit 4 has no reader).
+  void SetOptionBit0(uint8_t uOn) { SetOptionBit(0, uOn); }
+  uint8_t GetOptionBit0() const { return GetOptionBit(0); }
+  void SetOptionBit1(uint8_t uOn) { SetOptionBit(1, uOn); }
+  uint8_t GetOptionBit1() const { return GetOptionBit(1); }
+  uint8_t GetOptionBit2() const { return GetOptionBit(2); }
+  void SetOptionBit2(uint8_t uOn) { SetOptionBit(2, uOn); }
+  void SetOptionBit4(uint8_t uOn) { SetOptionBit(4, uOn); }
   // Options of a layer's two bins (2 x layer and the one after) that the
   // cull-and-sort action keeps no setting for: accepted, with no effect.
   HRESULT SetLayerBinOptionA(int32_t iLayer) {
@@ -392,11 +425,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // refresh bound it meets); -1 for an empty list.
   static int32_t ChooseDisplayMode(const XDisplaySettings& rRequested, QebPtr<XOglDisplayMode>* pModes,
                                    uint32_t uCount);
-  // Makes the settings current; a changed swap interval is set at once,
-  // size and full screen take effect at the next display creation.
-  HRESULT ApplyDisplayMode(const XDisplaySettings* pSettings);
-  // Swap-interval changes ApplyDisplayMode made (for inspection).
-  uint32_t GetSwapIntervalChangeCount() const { return m_uSwapIntervalChanges; }
 
   // Frame capture, from the window's pixels.
   // Writes the frame as a bitmap (a free "Screen%03d.bmp" name when pszName
@@ -420,7 +448,11 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XScene* GetScene() const { return m_pScene; }
 
  private:
-  XDisplaySettings m_Settings;
+  void SetOptionBit(uint32_t uBit, uint8_t uOn) {
+    m_uOptionBits = static_cast<uint8_t>(uOn ? (m_uOptionBits | (1u << uBit)) : (m_uOptionBits & ~(1u << uBit)));
+  }
+  uint8_t GetOptionBit(uint32_t uBit) const { return (m_uOptionBits >> uBit) & 1u; }
+  XDisplaySettings m_RequestedSettings;
   XRenderInit m_Init;
   uint16_t m_uInitValue = 0;
   uint8_t m_uInitFlag = 0;
@@ -443,7 +475,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint16_t m_uSceneWidth = 0;
   uint16_t m_uSceneHeight = 0;
   bool m_bSceneFullscreen = false;
-  uint64_t m_uWindowHandle = 0;
+  uint32_t m_uExternalWindow = 0;
   uint32_t m_uFlags = kFlagClear;
   uint32_t m_uFrames = 0;
   uint32_t m_uResets = 0;
@@ -467,10 +499,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t m_uDraws = 0;
   float m_fTime = 0.0f;
   XDisplaySettings m_CurrentSettings;
-  uint32_t m_uSwapIntervalChanges = 0;
   // The frame's parts.
   void DrawScript(float fStep, int32_t iFirstLayer, int32_t iLastLayer);
-  void DrawCulled();
   void DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, uint32_t uPassCode, int32_t* piMarker, uint32_t* puFlags);
   HRESULT CreatePassTargets(ScenePass* pPass);
   // RenderPassNow's parts: the pass's layers culled into their bins, then
@@ -491,7 +521,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XGatherSceneAction* m_pGatherAction = nullptr;  // counted, made by the first RebuildScene
   XScene* m_pScene = nullptr;                     // counted
   ScenePass* m_pCurrentPass = nullptr;
-  bool m_bRenderingDisabled = false;
+  uint8_t m_uRenderingDisabled = 0;
   uint32_t m_uPassesDrawn = 0;
   std::vector<std::string> m_LastFramePasses;
   uint8_t m_uStoredOptionA = 1;

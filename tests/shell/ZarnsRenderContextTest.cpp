@@ -1,4 +1,5 @@
-// The render context as `zarns` makes it: the program says once what its
+// The render context as `zarns` makes it, in a game view of the size the
+// command line asks for: the program says once what its
 // window's buffer holds, as the driver (Mesa's llvmpipe, off screen) reports
 // it, and with "/TEXDEBUG" the frame's end shows the textures the render
 // surfaces were made as.
@@ -16,9 +17,13 @@ using zarnstest::ScratchData;
 
 TEST(ZarnsRenderContextTest, TheProgramReportsItsWindowsBufferAndShowsItsSurfacesWithTheTextureDebugSwitch) {
   ScratchData data("render_context");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:12\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:12 /W:640 /H:360 /WIN\n");
   const RunResult run = data.Run({"/TEXDEBUG"}, {}, 240.0);
   ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
+
+  // The game view is made at the mode the render manager was given and
+  // applied at start-up.
+  EXPECT_NE(run.strOutput.find("The game view is 640 x 360 (windowed)"), std::string::npos) << run.strOutput;
 
   // The window's buffer, as the driver answers for it: the off-screen
   // context draws into an RGBA8 target with depth and stencil, one buffer.

@@ -103,7 +103,7 @@ TEST_F(CVI22DSystemTest, TheSceneScriptBindsTheCameraAndFillsTheLayerTable) {
   XDisplaySettings settings;
   settings.iWidth = 1280;
   settings.iHeight = 1024;
-  pRender->SetDisplaySettings(&settings);
+  pRender->ApplyDisplayMode(&settings);
   const char* const kPasses[] = {"UIPass:PPL_NEWGUI_1", "UIPass:PPL_NEWGUI_1_OVERLAY"};
   {
     QebAssertCapture asserts;

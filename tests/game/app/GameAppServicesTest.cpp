@@ -31,6 +31,7 @@
 #include "game/netplay/NetGame.h"
 #include "game/netplay/Platform.h"
 #include "game/render/OglGameRenderEventHandler.h"
+#include "game/render/PostProcessor.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -488,6 +489,41 @@ TEST_F(GameAppServicesTest, ADisplayResetSetsTheFrontEndCamerasUpAndLeavesAMatch
   pState->Reset();
 }
 
+// A display reset sizes the scene script it loads again, and the
+// post-processing chain it rebuilds, from the settings the display runs
+// with: a mode only requested (for the next display creation) is not used,
+// one applied is.
+TEST_F(GameAppServicesTest, ADisplayResetSizesTheSceneFromTheAppliedModeNotARequestedOne) {
+  ASSERT_EQ(StartApp(""), 0);
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ASSERT_NE(pRenderManager, nullptr);
+  const XDisplaySettings running = *pRenderManager->GetCurrentSettings();
+  ASSERT_NE(running.iWidth, 640);
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  ASSERT_NE(pPost, nullptr);
+  pPost->Enable();
+
+  XDisplaySettings wanted = running;
+  wanted.iWidth = 640;
+  wanted.iHeight = 360;
+  ASSERT_EQ(pRenderManager->SetDisplayMode(&wanted), 0);
+  pRenderManager->ResetDisplay();
+  ASSERT_NE(pRenderManager->GetSceneScript(), nullptr);
+  EXPECT_EQ(pRenderManager->GetSceneScript()->GetScreenWidth(), running.iWidth);
+  EXPECT_EQ(pRenderManager->GetSceneScript()->GetScreenHeight(), running.iHeight);
+  EXPECT_EQ(pPost->GetScreenWidth(), running.iWidth);
+
+  ASSERT_EQ(pRenderManager->ApplyDisplayMode(&wanted), 0);
+  pRenderManager->ResetDisplay();
+  EXPECT_EQ(pRenderManager->GetSceneScript()->GetScreenWidth(), 640);
+  EXPECT_EQ(pRenderManager->GetSceneScript()->GetScreenHeight(), 360);
+  EXPECT_EQ(pPost->GetScreenWidth(), 640);
+  EXPECT_EQ(pPost->GetScreenHeight(), 360);
+  EXPECT_TRUE(pPost->IsRebuildRequested());
+  m_pApp->ShutdownApp();
+  PostProcessor::DestroyInstance();
+}
+
 // Alt+Enter switches the display as the program does: the render manager
 // makes its context again, the game's handler reloads the scene script with
 // the layers' contents and hands the surfaces that outlive a context to the
@@ -505,7 +541,7 @@ TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurf
   ASSERT_NE(pScenes, nullptr);
   const uint32_t uLoads = pScenes->GetLoadCount();
   const uint32_t uResets = pHandler->GetResetCount();
-  const bool bWasFullscreen = pRenderManager->GetDisplaySettings()->bFullscreen != 0;
+  const bool bWasFullscreen = pRenderManager->GetCurrentSettings()->bFullscreen != 0;
 
   // Surfaces of the old context: two that are kept, one that is not.
   for (const char* pszName : {"AmbientMap", "DRS_FullSurfaceColor", "Scratch"})

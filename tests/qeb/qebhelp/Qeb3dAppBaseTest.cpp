@@ -91,22 +91,27 @@ TEST_F(FrameFixture, OneDisplayRequestPerFrameTheToggleFirst) {
   m_pApp->SetDisplaySettings(1024, 768, 75, 32, false, 0);
   m_pApp->OnMessage(new Message(kMsgAltEnter));
   m_pApp->Tick(0.01f);
-  // Only the toggle: full screen now, the mode still waits.
+  // Only the toggle: full screen requested now (no display is made yet, so
+  // the current settings stay windowed), the mode still waits.
   EXPECT_TRUE(m_pApp->IsFullscreen());
-  EXPECT_EQ(m_pRenderManager->GetDisplaySettings()->bFullscreen, 1);
-  EXPECT_EQ(m_pRenderManager->GetDisplaySettings()->iWidth, 800);
+  EXPECT_EQ(m_pRenderManager->GetRequestedSettings()->bFullscreen, 1);
+  EXPECT_EQ(m_pRenderManager->GetCurrentSettings()->bFullscreen, 0);
+  EXPECT_EQ(m_pRenderManager->GetRequestedSettings()->iWidth, 800);
   EXPECT_TRUE(m_pApp->IsDisplayModeRequested());
   EXPECT_TRUE(m_pApp->changedSettings.empty());
 
   m_pApp->Tick(0.01f);
-  const XDisplaySettings* pSettings = m_pRenderManager->GetDisplaySettings();
-  EXPECT_EQ(pSettings->iWidth, 1024);
-  EXPECT_EQ(pSettings->iHeight, 768);
-  EXPECT_EQ(pSettings->uRefreshA, 75u);
-  EXPECT_EQ(pSettings->uRefreshB, 75u);
-  EXPECT_EQ(pSettings->uPixelValueA, 32u);
-  EXPECT_EQ(pSettings->uVerticalSync, 0u);
-  EXPECT_EQ(pSettings->bFullscreen, 1);  // the toggle of the frame before
+  // The mode is applied, and requested alike for the next display made.
+  for (const XDisplaySettings* pSettings :
+       {m_pRenderManager->GetCurrentSettings(), m_pRenderManager->GetRequestedSettings()}) {
+    EXPECT_EQ(pSettings->iWidth, 1024);
+    EXPECT_EQ(pSettings->iHeight, 768);
+    EXPECT_EQ(pSettings->uRefreshA, 75u);
+    EXPECT_EQ(pSettings->uRefreshB, 75u);
+    EXPECT_EQ(pSettings->uPixelValueA, 32u);
+    EXPECT_EQ(pSettings->uVerticalSync, 0u);
+    EXPECT_EQ(pSettings->bFullscreen, 1);  // the toggle of the frame before
+  }
   ASSERT_EQ(m_pApp->changedSettings.size(), 1u);
   EXPECT_EQ(m_pApp->changedSettings[0].iWidth, 1024);
 
@@ -114,8 +119,8 @@ TEST_F(FrameFixture, OneDisplayRequestPerFrameTheToggleFirst) {
   // the render manager, but nothing is announced.
   m_pApp->SetDisplaySettings(1024, 768, 60, 24, true, 1);
   m_pApp->Tick(0.01f);
-  EXPECT_EQ(m_pRenderManager->GetDisplaySettings()->uRefreshA, 60u);
-  EXPECT_EQ(m_pRenderManager->GetDisplaySettings()->uVerticalSync, 1u);
+  EXPECT_EQ(m_pRenderManager->GetCurrentSettings()->uRefreshA, 60u);
+  EXPECT_EQ(m_pRenderManager->GetCurrentSettings()->uVerticalSync, 1u);
   EXPECT_EQ(m_pApp->changedSettings.size(), 1u);
 
   m_pApp->RequestDisplayReset();

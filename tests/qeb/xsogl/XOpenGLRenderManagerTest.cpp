@@ -58,10 +58,12 @@ struct CountingHandler : IXRenderEventHandler {
     events.push_back(std::string("lost") + (pRm && pRm->GetContext() ? " with context" : " without context"));
     return 0;
   }
-  HRESULT OnDisplayReset() override {
+  HRESULT OnDisplayReset(const XDisplaySettings& rCurrent) override {
     events.push_back(std::string("reset") + (pRm && pRm->GetContext() ? " with context" : " without context"));
+    resetWith = rCurrent;
     return ++iReset, 0;
   }
+  XDisplaySettings resetWith;  // what the last reset was told
   uint32_t uRefs = 0;
   int iBegin = 0, iEnd = 0, iReset = 0;
   XOpenGLRenderManager* pRm = nullptr;  // what the events look at
@@ -75,21 +77,27 @@ TEST(XOpenGLRenderManagerTest, KeepsTheModeAndItsHandlersWithoutDrawing) {
   XDisplaySettings settings;
   settings.iWidth = 1920;
   settings.bFullscreen = 1;
-  EXPECT_EQ(pRm->SetDisplaySettings(&settings), 0);
-  EXPECT_EQ(pRm->GetDisplaySettings()->iWidth, 1920);
-  EXPECT_EQ(pRm->SetDisplaySettings(nullptr), E_POINTER);
-  pRm->SetFullscreen(false);
-  EXPECT_EQ(pRm->GetDisplaySettings()->bFullscreen, 0);
+  // A requested mode is not the current one until it is applied or a
+  // display is made from it.
+  EXPECT_EQ(pRm->SetDisplayMode(&settings), 0);
+  EXPECT_EQ(pRm->GetRequestedSettings()->iWidth, 1920);
+  EXPECT_EQ(pRm->GetCurrentSettings()->iWidth, 800);
+  EXPECT_EQ(pRm->SetDisplayMode(nullptr), E_POINTER);
+  EXPECT_EQ(pRm->SetFullScreen(0), 0);
+  EXPECT_EQ(pRm->GetRequestedSettings()->bFullscreen, 0);
 
   CountingHandler handler;
   EXPECT_EQ(pRm->AddRenderEventHandler(&handler), 0);
   EXPECT_EQ(pRm->AddRenderEventHandler(&handler), 0);  // held once
   EXPECT_EQ(handler.uRefs, 1u);
   pRm->Render(0.016f, -1, -1);
+  settings.iWidth = 1024;
+  ASSERT_EQ(pRm->ApplyDisplayMode(&settings), 0);
   pRm->ResetDisplay();
   EXPECT_EQ(handler.iBegin, 1);
   EXPECT_EQ(handler.iEnd, 1);
   EXPECT_EQ(handler.iReset, 1);
+  EXPECT_EQ(handler.resetWith.iWidth, 1024);  // the current settings
   EXPECT_EQ(pRm->GetFrameCount(), 1u);
   EXPECT_FALSE(pRm->IsDrawing());
   EXPECT_EQ(pRm->GetRenderWindow(), nullptr);
@@ -459,20 +467,6 @@ TEST(XOpenGLRenderManagerTest, FullScreenTakesTheFirstModeOfTheBestScore) {
   EXPECT_EQ(XOpenGLRenderManager::ChooseDisplayMode(wanted, modes, 0), -1);
 }
 
-TEST(XOpenGLRenderManagerTest, ApplyingAModeSwitchesSwapIntervalAtOnceAndSizeLater) {
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  XDisplaySettings settings;
-  EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
-  EXPECT_EQ(pRm->GetSwapIntervalChangeCount(), 0u);  // the same interval: no call
-  settings.iWidth = 1024;
-  EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
-  EXPECT_EQ(pRm->GetSwapIntervalChangeCount(), 0u);
-  settings.uVerticalSync = 0;
-  EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
-  EXPECT_EQ(pRm->GetSwapIntervalChangeCount(), 1u);
-  EXPECT_EQ(pRm->ApplyDisplayMode(nullptr), E_POINTER);
-}
-
 namespace {
 // The recording driver and the host's "Game" display, as the shell
 // registers it: its id, 0 when it cannot be made.
@@ -488,10 +482,53 @@ QebPtr<XOpenGLRenderManager> RenderManager320x200() {
   XDisplaySettings settings;
   settings.iWidth = 320;
   settings.iHeight = 200;
-  pRm->SetDisplaySettings(&settings);
+  pRm->SetDisplayMode(&settings);
   return pRm;
 }
 }  // namespace
+
+// Applying a mode makes it current at once: a new swap interval is handed
+// to the driver then, the same one is not; the size is the next display
+// creation's, so the window, the context's viewport and the requested
+// settings stay as they were.
+TEST(XOpenGLRenderManagerTest, ApplyingAModeSwitchesSwapIntervalAtOnceAndSizeLater) {
+  XGLTestHost host;
+  const uint32_t uGame = HostGameDisplay(host);
+  ASSERT_NE(uGame, 0u);
+  QebPtr<XOpenGLRenderManager> pRm = RenderManager320x200();
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  XOglWindow* pWindow = pRm->GetWindow();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(pRm->GetCurrentSettings()->iWidth, 320);  // made from the request
+  XGLFakeDriver& driver = XGLFakeDriver::Get();
+
+  XDisplaySettings settings = *pRm->GetCurrentSettings();
+  driver.ClearCalls();
+  EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
+  EXPECT_EQ(driver.Count("wglSwapIntervalEXT"), 0u);  // the same interval: no call
+  settings.iWidth = 1024;
+  EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
+  EXPECT_EQ(driver.Count("wglSwapIntervalEXT"), 0u);
+  EXPECT_EQ(pRm->GetCurrentSettings()->iWidth, 1024);
+  EXPECT_EQ(pRm->GetRequestedSettings()->iWidth, 320);
+  EXPECT_EQ(pRm->GetWindow(), pWindow);
+  int32_t w = 0, h = 0;
+  pRm->GetContext()->GetViewport(nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  settings.uVerticalSync = 0;
+  EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
+  EXPECT_EQ(driver.Count("wglSwapIntervalEXT(0)"), 1u);
+  EXPECT_EQ(driver.Count("wglSwapIntervalEXT"), 1u);
+  EXPECT_EQ(pRm->GetCurrentSettings()->uVerticalSync, 0u);
+  EXPECT_EQ(pRm->ApplyDisplayMode(nullptr), E_POINTER);
+  EXPECT_EQ(pRm->GetCurrentSettings()->uVerticalSync, 0u);
+
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  XDisplayManager::GetInstance()->Destroy(uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
 
 TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdownLetsGo) {
   XGLTestHost host;
@@ -536,9 +573,9 @@ TEST(XOpenGLRenderManagerTest, AFullScreenSwitchMakesTheDisplayAgainBetweenItsEv
   CountingHandler handler;
   handler.pRm = pRm.Get();
   ASSERT_EQ(pRm->AddRenderEventHandler(&handler), 0);
-  EXPECT_EQ(pRm->SetFullscreen(true), 0);
+  EXPECT_EQ(pRm->SetFullScreen(1), 0);
   EXPECT_TRUE(handler.events.empty());
-  EXPECT_EQ(pRm->GetDisplaySettings()->bFullscreen, 1);
+  EXPECT_EQ(pRm->GetRequestedSettings()->bFullscreen, 1);
 
   XRenderInit init;
   ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
@@ -546,7 +583,11 @@ TEST(XOpenGLRenderManagerTest, AFullScreenSwitchMakesTheDisplayAgainBetweenItsEv
   // A named surface of the old context, to tell the contexts apart.
   ASSERT_EQ(pRm->GetContext()->CreateRenderSurface("Old", 8, 8, XImage::kImageFormat_A8R8G8B8), 0);
   ASSERT_EQ(pRm->GetContext()->GetRenderSurfaceCount(), 1u);
-  EXPECT_EQ(pRm->SetFullscreen(false), 0);
+  // A size applied since is given up: the display is made from the request.
+  XDisplaySettings applied = *pRm->GetCurrentSettings();
+  applied.iWidth = 640;
+  ASSERT_EQ(pRm->ApplyDisplayMode(&applied), 0);
+  EXPECT_EQ(pRm->SetFullScreen(0), 0);
   EXPECT_EQ(handler.events, (std::vector<std::string>{"changing windowed with context", "lost without context",
                                                       "window", "reset with context"}));
   EXPECT_EQ(handler.iReset, 1);
@@ -555,6 +596,9 @@ TEST(XOpenGLRenderManagerTest, AFullScreenSwitchMakesTheDisplayAgainBetweenItsEv
   ASSERT_NE(pRm->GetWindow(), nullptr);
   EXPECT_EQ(pRm->GetWindow()->GetDisplayId(), uGame);
   EXPECT_EQ(pRm->GetCurrentSettings()->bFullscreen, 0);
+  EXPECT_EQ(pRm->GetCurrentSettings()->iWidth, 320);
+  EXPECT_EQ(handler.resetWith.iWidth, 320);  // told the settings it runs with
+  EXPECT_EQ(handler.resetWith.bFullscreen, 0);
   int32_t w = 0, h = 0;
   pRm->GetContext()->GetViewport(nullptr, nullptr, &w, &h);
   EXPECT_EQ(w, 320);
@@ -563,7 +607,7 @@ TEST(XOpenGLRenderManagerTest, AFullScreenSwitchMakesTheDisplayAgainBetweenItsEv
   // Without a display to attach to, the switch reports that none was made.
   EXPECT_EQ(pRm->Shutdown(), 0);
   handler.events.clear();
-  EXPECT_EQ(pRm->SetFullscreen(true), 0);
+  EXPECT_EQ(pRm->SetFullScreen(1), 0);
   EXPECT_TRUE(handler.events.empty());
   EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), 0);
   pDisplays->Destroy(uGame);
@@ -1027,7 +1071,7 @@ TEST(XOpenGLRenderManagerTest, EachNewDrawActionGetsTheDefaultRenderStatesAndABl
   check("after Initialise");
   // The display made again after a full-screen switch has a new draw
   // action, with the same defaults.
-  ASSERT_EQ(pRm->SetFullscreen(false), 0);
+  ASSERT_EQ(pRm->SetFullScreen(0), 0);
   check("after a full-screen switch");
   EXPECT_EQ(pRm->Shutdown(), 0);
   rig.pDisplays->Destroy(rig.uGame);
@@ -1057,16 +1101,27 @@ TEST(XOpenGLRenderManagerTest, TheHostsValuesAndTheDrawActionsViewsGoThroughTheM
     pRm->SetStoredValue(-42);
     EXPECT_EQ(pRm->GetStoredOptionA(), 7);
     EXPECT_EQ(pRm->GetStoredValue(), -42);
-    // Bits 0, 1, 2 and 4 are kept; 3 and the rest are not the host's.
-    for (uint32_t uBit : {0u, 1u, 2u, 3u, 4u, 5u, 7u}) {
-      pRm->SetOptionBit(uBit, true);
-      const bool bKept = uBit <= 2 || uBit == 4;
-      EXPECT_EQ(pRm->GetOptionBit(uBit), bKept) << uBit;
-      pRm->SetOptionBit(uBit, false);
-      EXPECT_FALSE(pRm->GetOptionBit(uBit)) << uBit;
+    // Each option bit is its own: setting one (any non-zero byte) leaves
+    // the others as they were, and reads back as 1.
+    using Set = void (XOpenGLRenderManager::*)(uint8_t);
+    const Set aSet[] = {&XOpenGLRenderManager::SetOptionBit0, &XOpenGLRenderManager::SetOptionBit1,
+                        &XOpenGLRenderManager::SetOptionBit2, &XOpenGLRenderManager::SetOptionBit4};
+    const auto bits = [&pRm]() {
+      return std::vector<uint8_t>{pRm->GetOptionBit0(), pRm->GetOptionBit1(), pRm->GetOptionBit2()};
+    };
+    EXPECT_EQ(bits(), (std::vector<uint8_t>{0, 0, 0}));
+    for (uint32_t i = 0; i < 3; ++i) {
+      (pRm.Get()->*aSet[i])(0x80);
+      std::vector<uint8_t> want{0, 0, 0};
+      want[i] = 1;
+      EXPECT_EQ(bits(), want) << i;
+      (pRm.Get()->*aSet[3])(1);  // bit 4 touches none of them
+      EXPECT_EQ(bits(), want) << i;
+      (pRm.Get()->*aSet[i])(0);
+      EXPECT_EQ(bits(), (std::vector<uint8_t>{0, 0, 0})) << i;
     }
-    EXPECT_EQ(pRm->SetShowBounds(true), 0);
-    EXPECT_FALSE(pRm->IsShowBounds());
+    EXPECT_EQ(pRm->SetShowBounds(1), 0);
+    EXPECT_EQ(pRm->IsShowBounds(), 0);
     EXPECT_EQ(pRm->GetDrawStatistic(), 0u);
     EXPECT_EQ(pRm->Present(), 0);
     EXPECT_EQ(pRm->GetContextOptionA() + pRm->GetContextOptionB() + pRm->GetContextOptionC(), 0u);
