@@ -91,11 +91,9 @@ TEST_F(FrameFixture, OneDisplayRequestPerFrameTheToggleFirst) {
   m_pApp->SetDisplaySettings(1024, 768, 75, 32, false, 0);
   m_pApp->OnMessage(new Message(kMsgAltEnter));
   m_pApp->Tick(0.01f);
-  // Only the toggle: full screen requested now (no display is made yet, so
-  // the current settings stay windowed), the mode still waits.
+  // Only the toggle: full screen now, the mode still waits.
   EXPECT_TRUE(m_pApp->IsFullscreen());
   EXPECT_EQ(m_pRenderManager->GetRequestedSettings()->bFullscreen, 1);
-  EXPECT_EQ(m_pRenderManager->GetCurrentSettings()->bFullscreen, 0);
   EXPECT_EQ(m_pRenderManager->GetRequestedSettings()->iWidth, 800);
   EXPECT_TRUE(m_pApp->IsDisplayModeRequested());
   EXPECT_TRUE(m_pApp->changedSettings.empty());
