@@ -9,6 +9,8 @@
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIShotMan.h"
+#include "game/ai/AISimulationManager.h"
+#include "game/ai/AISimulationState.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipData.h"
@@ -168,6 +170,13 @@ bool AIShotMan::IsTestableEquip(int32_t iEquip) {
 
 bool AIShotMan::StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
   using namespace AIShotManGeneratorsLocal;
+  // Every candidate meets the other creatures where the live match has
+  // them: one an earlier candidate of this simulation blasted away is back.
+  // (Here, on the logic thread between the simulations' runs, no job moves
+  // anything that is copied or put back.)
+  if (AISimulationManager* pSims = AISimulationManager::GetInstance(); pSims != nullptr && pSims->IsUsingPhantoms())
+    if (AISimulationState* pState = pSims->GetSimState(simData.m_SimID); pState != nullptr)
+      pState->ReleaseOtherPhantomZarns();
   switch (GeneratorOf(iEquip)) {
     case kGen_Bazooka:
       return StartNextBazookaTest(iEquip, simData, shot);

@@ -1,5 +1,6 @@
 #include "game/ai/AISimulationState.h"
 
+#include <utility>
 #include <vector>
 
 #include "game/ai/AIDebug.h"
@@ -266,6 +267,23 @@ int32_t AISimulationState::AddPhantomZarn(Zarn* pReal) {
   }
   if (pPhantom->IsCurrent()) m_pCurPhantomZarn = pPhantom;
   return static_cast<int32_t>(uIndex);
+}
+
+void AISimulationState::ReleaseOtherPhantomZarns() {
+  uint32_t uKept = 0;
+  for (uint32_t i = 0; i < m_NumPhantomZarns; ++i) {
+    AIPhantomZarn* pPhantom = m_PhantomZarns[i].Get();
+    const bool bSeated = pPhantom != nullptr && m_pCurPhantomVehicle != nullptr && pPhantom->IsInVehicle() &&
+                         pPhantom->GetVehicleIndex() == m_pCurPhantomVehicle->GetVehicleIndex();
+    if (pPhantom != nullptr && pPhantom != m_pCurPhantomZarn && !bSeated) {
+      ReleasePhantomSlot(pPhantom);
+      continue;
+    }
+    // The phantoms kept close up in their order (the turn's stays first).
+    if (uKept != i) std::swap(m_PhantomZarns[uKept], m_PhantomZarns[i]);
+    ++uKept;
+  }
+  m_NumPhantomZarns = uKept;
 }
 
 void AISimulationState::ReleasePhantomSlot(AIPhantomZarn* pPhantom) {

@@ -55,6 +55,12 @@ class AISimulationState : public TaskObject {
   bool IsSimulationRunning() const { return m_bSimulationRunning; }
   bool AddEntity(PhysicsEntity* pEntity);
   int32_t AddPhantomZarn(Zarn* pReal);
+  // The creatures other than the turn's give up their phantoms (an occupant
+  // of the phantom vehicle in use keeps its own): their live entities stand
+  // in the simulation's table again, so that the next candidate meets them
+  // where the live match has them, not where an earlier candidate's blast
+  // left them. The turn's creature keeps phantom 0.
+  void ReleaseOtherPhantomZarns();
   // Makes the phantom of the live vehicle's type stand for it (its logical
   // data, its parts in the simulation's physics table, an occupant other
   // than the turn's creature placed in it as a phantom too). 0 when done;

@@ -19,6 +19,9 @@ struct Job {
 };
 
 std::vector<Job> g_Jobs;
+// The jobs of the run under way, and those of its wave under way.
+std::vector<Job> g_Running;
+std::vector<Job> g_Wave;
 uint32_t g_uWorkers = 1;
 uint32_t g_uMinCostPerWorker = 1;
 uint32_t g_uLastRunThreads = 0;
@@ -38,6 +41,8 @@ class RangeTask : public XTTask {
 };
 
 std::vector<std::unique_ptr<RangeTask>> g_Tasks;
+// Where each worker's share of a wave ends.
+std::vector<const Job*> g_Ends;
 
 // The engine's thread pool with the configured number of workers, made on
 // first use and made again when that number changes.
@@ -101,7 +106,8 @@ uint32_t RunWave(std::vector<Job>& jobs) {
   // Contiguous shares of about equal cost: share w takes jobs until its
   // running total reaches (w + 1) / shares of the whole, at least one job,
   // and leaves at least one job for each share after it.
-  std::vector<const Job*> ends(uShares, jobs.data() + uCount);
+  std::vector<const Job*>& ends = g_Ends;
+  ends.assign(uShares, jobs.data() + uCount);
   uint32_t i = 0;
   uint64_t uRunning = 0;
   for (uint32_t w = 0; w + 1 < uShares; ++w) {
@@ -145,19 +151,22 @@ uint32_t RunWave(std::vector<Job>& jobs) {
 }  // namespace
 
 uint32_t GameJobPool::RunAll() {
-  std::vector<Job> jobs;
-  jobs.swap(g_Jobs);
+  // The queue is taken whole (a job may queue more for the next run); the
+  // buffers keep their room from run to run, so a tick allocates nothing.
+  g_Running.clear();
+  g_Running.swap(g_Jobs);
   g_uLastRunThreads = 0;
   // Each wave in queue order, the next only once the last has finished.
-  std::vector<Job> wave;
   for (uint32_t w = 0; w < kWaveCount; ++w) {
-    wave.clear();
-    for (const Job& job : jobs)
-      if (job.eWave == w) wave.push_back(job);
-    const uint32_t uThreads = RunWave(wave);
+    g_Wave.clear();
+    for (const Job& job : g_Running)
+      if (job.eWave == w) g_Wave.push_back(job);
+    const uint32_t uThreads = RunWave(g_Wave);
     if (uThreads > g_uLastRunThreads) g_uLastRunThreads = uThreads;
   }
-  return static_cast<uint32_t>(jobs.size());
+  const uint32_t uRun = static_cast<uint32_t>(g_Running.size());
+  g_Running.clear();
+  return uRun;
 }
 
 void GameJobPool::InstallTickHook(bool bInstall) {

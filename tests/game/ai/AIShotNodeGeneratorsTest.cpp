@@ -710,6 +710,59 @@ TEST(AIShotNodeGenerators, AMeleeBlowIsKeptOnlyWhereTheWeaponStrikesAtItsAimAndR
   }
 }
 
+// The candidates run one after another in the same simulation, and each
+// meets the other creatures where the live match has them: an enemy that an
+// earlier candidate blasted far away in the simulation stands beside the
+// node again, so every blow from there strikes it alike and follows it from
+// where it stands; the live enemy is never touched.
+TEST(AIShotNodeGenerators, EachCandidateMeetsTheEnemyWhereTheLiveMatchHasIt) {
+  const struct {
+    int32_t iEquip;
+    float fEnemyDx;
+  } kCases[] = {{EquipEnum::kEquip_BaseballBat, 20.0f}, {EquipEnum::kEquip_FirePunch, 14.0f}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(EquipEnum::GetEquipName(c.iEquip));
+    ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+    world.Place(0, 100.0f, 12.0f);
+    Zarn* pEnemy = world.Place(1, 100.0f + c.fEnemyDx, 12.0f);
+    const CollisionVec2 live = pEnemy->GetPosition();
+    Planner p(world);
+    for (int i = 0; i < 3; ++i) ASSERT_GT(p.AddNode(100.0f, 12.0f), 0);
+    for (uint32_t i = 0; i < p.nodes.GetNumNodes(); ++i) {
+      AINode& node = const_cast<AINode&>(*p.nodes.GetNode(static_cast<int32_t>(i)));
+      node.m_ProximityFlags |= AINodeMan::kProx_Zarn;
+      node.m_ProximityZarn = pEnemy->GetZarnIndex();
+    }
+    // An earlier candidate of simulation 0 left the enemy's phantom where
+    // its blast carried it, far off.
+    {
+      const int32_t iPhantom = world.m_pSims->AddPhantomZarn(pEnemy, 0);
+      Zarn* pLeftover = world.m_pSims->GetPhantomZarn(0, iPhantom);
+      ASSERT_NE(pLeftover, nullptr);
+      ASSERT_NE(pLeftover, pEnemy);
+      pLeftover->SetLegacyPositionXY(live.x + 300.0f, -live.y - 80.0f);
+      pLeftover->SetPositionXY(live.x + 300.0f, live.y + 80.0f);
+      pLeftover->SaveLastMotion();
+    }
+    std::vector<AIShotSimData> data;
+    const std::vector<AIShot> shots = p.TestAll(c.iEquip, &data);
+    ASSERT_GE(shots.size(), 2u);
+    const float fFirst = DamageTo(data[0], pEnemy);
+    EXPECT_GT(fFirst, 0.0f);
+    for (size_t i = 0; i < shots.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(DamageTo(data[i], pEnemy), fFirst);
+      ASSERT_GE(data[i].m_BlastedIndex, 0);
+      EXPECT_EQ(data[i].m_Affected[data[i].m_BlastedIndex].m_pEntity, pEnemy);
+      EXPECT_EQ(data[i].m_BlastedStart[0], live.x);
+      EXPECT_EQ(data[i].m_BlastedStart[1], live.y);
+    }
+    EXPECT_EQ(pEnemy->GetPosition().x, live.x);
+    EXPECT_EQ(pEnemy->GetPosition().y, live.y);
+    EXPECT_EQ(pEnemy->GetHealth(), 100);
+  }
+}
+
 // A creature that stands where its phantom finds no ground (in the air)
 // cannot swing a bat there: no bat candidate is made from that node, and
 // none hangs waiting for a swing that never comes. The fire punch, used in

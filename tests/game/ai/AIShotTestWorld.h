@@ -128,12 +128,15 @@ class ShotWorld {
   bool HasAssert(const char* pszText) const {
     return m_Asserts.HasExpression(pszText) || m_pPhysics->m_Asserts.HasExpression(pszText);
   }
-  // The creature stood at a world point (y up), its feet on the land.
+  // The creature stood at a world point (y up), its feet on the land, at
+  // rest there as after a tick of the match (its last motion saved: a blow
+  // measures its reach from where the creature stood last).
   Zarn* Place(int32_t iIndex, float x, float y) {
     Zarn* p = m_pZarns->GetZarnEntity(iIndex);
     if (p == nullptr) return nullptr;
     p->SetLegacyPositionXY(x, -y);
     p->SetPositionXY(x, y);
+    p->SaveLastMotion();
     return p;
   }
   // Team 0's first creature plays; the planner's nodes, targets and list.

@@ -151,4 +151,30 @@ TEST_F(GameJobPoolTest, EverySimulationJobFinishesBeforeAnyWorldJobStarts) {
   }
 }
 
+// A job may queue more work while a run is under way (a creature's death
+// found by its own step): that work waits for the next run, runs once
+// there, and nothing of the first run is run again.
+struct Chain {
+  std::vector<uint32_t> order;
+};
+
+void ChainedJob(void* pContext, uint32_t uIndex) {
+  auto* p = static_cast<Chain*>(pContext);
+  p->order.push_back(uIndex);
+  if (uIndex < 10) GameJobPool::Queue(&ChainedJob, p, uIndex + 10);
+}
+
+TEST_F(GameJobPoolTest, AJobQueuedByARunningJobWaitsForTheNextRun) {
+  Chain chain;
+  GameJobPool::Queue(&ChainedJob, &chain, 0);
+  GameJobPool::Queue(&ChainedJob, &chain, 1, GameJobPool::kHeavyJob, GameJobPool::kWave_Simulations);
+  EXPECT_EQ(GameJobPool::RunAll(), 2u);
+  EXPECT_EQ(chain.order, (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(GameJobPool::GetQueuedCount(), 2u);
+  EXPECT_EQ(GameJobPool::RunAll(), 2u);
+  EXPECT_EQ(chain.order, (std::vector<uint32_t>{1, 0, 11, 10}));
+  EXPECT_EQ(GameJobPool::RunAll(), 0u);
+  EXPECT_EQ(chain.order.size(), 4u);
+}
+
 }  // namespace
