@@ -534,6 +534,7 @@ bool WS_DestructionManager::Update() {
 
 void WS_DestructionManager::RenderTick() {
   if (m_pGirderShape != nullptr) BindGirderTextures();
+  if (m_pCollision != nullptr) m_pCollision->PrepareRender();
   // A target lost with its context is made again at once: the drawn
   // landscape shows the land through it.
   if (m_bRenderPending || m_bRestoreTarget) {
