@@ -269,7 +269,13 @@ void WS_CollisionManager::PrepareRender() {
 }
 
 void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
-  if (!SetUpPass()) return;
+  if (!SetUpPass()) {
+    if (!m_bDrawFailureTold && !m_bSetUpFailed && WS_CollisionManagerImpl::DrawingScript() == nullptr)
+      WS_Report(30, "WS_CollisionManager::RenderPass --> no render manager with a scene script and a current "
+                    "context: the land state takes the CPU pass");
+    m_bDrawFailureTold = 1;
+    return;
+  }
   if (m_bLandTextureStale || m_bBakedLandStale) {
     std::unique_ptr<uint8_t[]> pPixels(new uint8_t[static_cast<size_t>(kLandStateBytes) * 8]);
     BuildLandStatePixels(pPixels.get());
@@ -294,7 +300,13 @@ void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
   // read (the target keeps the first).
   Widen(m_bGpuRead, m_GpuRect, DrawnRect{rect.x, rect.bottom, rect.width, rect.height});
   const WS_CollisionPass::Rect read{m_GpuRect.x, m_GpuRect.bottom, m_GpuRect.width, m_GpuRect.height};
-  if (!m_pPass->Read(read, m_ReadBackBuffer.get())) m_bGpuRead = 0;
+  if (!m_pPass->Read(read, m_ReadBackBuffer.get())) {
+    if (!m_bDrawFailureTold)
+      WS_Report(30, "WS_CollisionManager::RenderPass --> the collision target could not be read: the land state "
+                    "takes the CPU pass");
+    m_bDrawFailureTold = 1;
+    m_bGpuRead = 0;
+  }
 }
 
 void WS_CollisionManager::OnRenderContextLost() {
