@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_GeoSet.h"
 #include "common/worldsystem/WS_WaterGeomManager.h"
@@ -33,6 +34,13 @@ HRESULT BuildGirders(IXUnknown* pTarget) {
   return WS_DestructionManager::BuildGirderInstance(pRoot) ? 0 : E_FAIL;
 }
 
+HRESULT BuildCollision(IXUnknown* pTarget) {
+  XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
+  XGroup* pRoot = pInstance ? pInstance->GetRootNode() : nullptr;
+  if (!pRoot) return E_FAIL;
+  return WS_CollisionManager::BuildInstanceGeometry(pRoot) ? 0 : E_FAIL;
+}
+
 struct Entry {
   const char* pszName;
   XResourceCallback pfnCallback;
@@ -45,6 +53,7 @@ const Entry kEntries[] = {
     {"CreateWSWaterGeometryBack", &WS_CreationCallbacks::CreateWSWaterGeometryBack},
     {"CreateWSWaterGeometryFront", &WS_CreationCallbacks::CreateWSWaterGeometryFront},
     {"CreateGirderGeometry", &WS_CreationCallbacks::CreateGirderGeometry},
+    {"CreateCollisionGeometry", &WS_CreationCallbacks::CreateCollisionGeometry},
     {WS_WaterGeomManager::kSkyboxMeshCallback, &WS_WaterGeomManager::CreateSkyboxMesh},
 };
 
@@ -79,4 +88,8 @@ HRESULT WS_CreationCallbacks::CreateWSWaterGeometryFront(IXUnknown* pInstance) {
 
 HRESULT WS_CreationCallbacks::CreateGirderGeometry(IXUnknown* pInstance) {
   return WS_CreationCallbacksImpl::BuildGirders(pInstance);
+}
+
+HRESULT WS_CreationCallbacks::CreateCollisionGeometry(IXUnknown* pInstance) {
+  return WS_CreationCallbacksImpl::BuildCollision(pInstance);
 }

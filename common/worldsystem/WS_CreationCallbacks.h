@@ -27,4 +27,7 @@ class WS_CreationCallbacks {
   // The girders' instance callback ("Girder"): the girders' shape below the
   // instance's root group; E_FAIL as above.
   static HRESULT CreateGirderGeometry(IXUnknown* pInstance);
+  // The collision pass's instance callback ("Collision"): the collision
+  // shape below the instance's root group; E_FAIL as above.
+  static HRESULT CreateCollisionGeometry(IXUnknown* pInstance);
 };

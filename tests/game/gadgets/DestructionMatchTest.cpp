@@ -40,6 +40,7 @@
 #include "sys/gl/SysGlEgl.h"
 #include "tests/common/worldsystem/WS_BakedTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
+#include "tests/common/worldsystem/WS_ProgramRenderManager.h"
 #include "tests/support/EglTestContext.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/XvfbServer.h"
@@ -167,6 +168,9 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     ASSERT_EQ(pDisplays->FindByName("Game"), nullptr);
     ASSERT_NO_FATAL_FAILURE(CreateDisplays(pDisplays));
     test_support::UseSourceShaderFiles(true);
+    // The render manager with the program's scene script, whose collision
+    // pass the land state is drawn through.
+    ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
     WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
   }
   virtual std::unique_ptr<sys::GlEglContext> MakeContext(std::string& strWhy) {
@@ -186,6 +190,7 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     DestructionMatchTest::TearDown();
     WS_System::GetInstance()->GetDestructionManager().Release();
     WS_System::GetInstance()->GetCollisionManager().Release();
+    m_Rm.StopManager();
     test_support::UseSourceShaderFiles(false);
     WS_SetReportCallback(nullptr);
     if (XDisplayManager* pDisplays = XDisplayManager::PeekInstance()) {
@@ -233,6 +238,7 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
   }
 
   std::unique_ptr<sys::GlEglContext> m_pEgl;
+  wstest::ProgramRenderManager m_Rm;
   uint32_t m_uGame = 0;
   uint32_t m_uDestruction = 0;
 };
@@ -420,7 +426,10 @@ TEST_F(DestructionGpuMatchTest, AReplacedRenderContextKeepsTheLandOnTheGpuPasses
   ASSERT_EQ(collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
   const std::vector<uint8_t> carved = LandState();
 
+  // The render manager goes with its display and comes back on the new one
+  // with the same scene script.
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  m_Rm.StopManager();
   pDisplays->Destroy(m_uDestruction);
   pDisplays->Destroy(m_uGame);
   m_uDestruction = m_uGame = 0;
@@ -429,6 +438,7 @@ TEST_F(DestructionGpuMatchTest, AReplacedRenderContextKeepsTheLandOnTheGpuPasses
   m_pEgl = test_support::MakeEglTestContext(strWhy);
   ASSERT_NE(m_pEgl, nullptr) << strWhy;
   ASSERT_NO_FATAL_FAILURE(CreateDisplays(pDisplays));
+  ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
 
   std::vector<std::string> reports;
   static std::vector<std::string>* s_pReports = nullptr;
