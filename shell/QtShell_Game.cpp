@@ -333,6 +333,7 @@ bool QtShell_Game::Frame() {
     m_pGameApp->RequestQuit();
     return false;
   }
+  m_Screenshots.AfterFrame(m_pGameApp);
   return bResult;
 }
 
