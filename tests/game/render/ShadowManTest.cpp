@@ -13,6 +13,7 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/SceneLibraryStart.h"
 #include "tests/support/TestSceneScript.h"
 
 namespace {
@@ -108,6 +109,7 @@ TEST(ShadowManTest, TheLightLocatorIsFoundInTheFirstLayersRootElseTheSecondsAndP
   ASSERT_NE(pRenderManager, nullptr);
   SceneScript* pScript = test_support::InstallProgramSceneScript(pRenderManager);
   ASSERT_NE(pScript, nullptr);
+  StartSceneLibraryOnce();  // the application makes its cameras by class
   GameApp app;
   app.SetUpCameras(1280, 720);
   ASSERT_NE(app.GetShadowCameraA(), nullptr);
