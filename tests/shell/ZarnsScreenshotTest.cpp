@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,10 +71,19 @@ TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsers
   EXPECT_EQ(ZarnsScreenshotU32(bmp, 34), uRow * uHeight);
   ASSERT_EQ(bmp.size(), 54u + uRow * uHeight);
 
-  // The frame was drawn: the picture is not one flat colour.
-  bool bVaries = false;
-  for (size_t i = 57; i < bmp.size() && !bVaries; i += 3) bVaries = bmp.compare(i, 3, bmp, 54, 3) != 0;
-  EXPECT_TRUE(bVaries) << "the screenshot holds one colour only";
+  // The frame was drawn: the screen is cleared to the colour the data's
+  // scene script gives it, and that colour shows (blue, green, red).
+  const std::string strScript = data.Read("Scripts/SceneScript.xss");
+  const size_t uPass = strScript.find("Define Pass 'BackgroundToScreen'");
+  ASSERT_NE(uPass, std::string::npos);
+  const size_t uColour = strScript.find("Colour(", uPass);
+  ASSERT_NE(uColour, std::string::npos);
+  unsigned r = 0, g = 0, b = 0;
+  ASSERT_EQ(std::sscanf(strScript.c_str() + uColour, "Colour(%u,%u,%u", &r, &g, &b), 3);
+  const std::string strSky = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
+  bool bSky = false;
+  for (size_t i = 54; i + 3 <= bmp.size() && !bSky; i += 3) bSky = bmp.compare(i, 3, strSky) == 0;
+  EXPECT_TRUE(bSky) << "the screenshot does not show the screen's clear colour";
 }
 
 // The Print Screen key, pressed by a scripted keyboard in the first match,
