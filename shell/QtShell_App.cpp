@@ -175,6 +175,8 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   m_pBlankCursor = new QCursor(Qt::BlankCursor);
   m_bShellReady = true;
   m_RunClock.start();
+  // The run's screenshot counts from here, as its time limit does.
+  if (m_dScreenshotAfter > 0.0) m_Game.GetScreenshots().ScheduleAfter(m_dScreenshotAfter);
   if (m_bHeadless && m_Game.IsInitialised()) {
     // Nobody watches a headless run: each frame advances the game by a
     // fixed eight logic ticks, frame after frame, as fast as the machine
@@ -224,8 +226,10 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
     double dSeconds = 0.0;
-    if (std::strncmp(pszArg, "/QUITAFTER:", 11) == 0 && QtShell::ParseQuitAfter(pszArg + 11, dSeconds))
+    if (std::strncmp(pszArg, "/QUITAFTER:", 11) == 0 && QtShell::ParseSeconds(pszArg + 11, dSeconds))
       m_dQuitAfter = dSeconds;
+    else if (std::strncmp(pszArg, "/SCREENSHOTAFTER:", 17) == 0 && QtShell::ParseSeconds(pszArg + 17, dSeconds))
+      m_dScreenshotAfter = dSeconds;
   }
 
   // The game window. Without a display there is nothing to draw into: the

@@ -174,7 +174,7 @@ bool ParsePixelSize(const char* pszValue, int32_t& iOut) {
   return true;
 }
 
-bool ParseQuitAfter(const char* pszValue, double& dOut) {
+bool ParseSeconds(const char* pszValue, double& dOut) {
   if (!pszValue || !*pszValue) return false;
   char* pEnd = nullptr;
   const double dSeconds = std::strtod(pszValue, &pEnd);
@@ -192,7 +192,8 @@ void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes) {
         !ParsePixelSize(pszArg + 3, iSize)) {
       notes.push_back(std::string("The argument \"") + pszArg +
                       "\" is ignored: its value must be a whole number of pixels from 1 to 16384");
-    } else if (std::strncmp(pszArg, "/QUITAFTER:", 11) == 0 && !ParseQuitAfter(pszArg + 11, dSeconds)) {
+    } else if ((std::strncmp(pszArg, "/QUITAFTER:", 11) == 0 && !ParseSeconds(pszArg + 11, dSeconds)) ||
+               (std::strncmp(pszArg, "/SCREENSHOTAFTER:", 17) == 0 && !ParseSeconds(pszArg + 17, dSeconds))) {
       notes.push_back(std::string("The argument \"") + pszArg +
                       "\" is ignored: its value must be a number of seconds above 0");
     }

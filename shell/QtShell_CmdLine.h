@@ -52,10 +52,11 @@ void NoteUnbalancedQuotes(const char* pszWhere, const std::string& strText, std:
 
 // The value of "/W:" or "/H:": a whole number of pixels from 1 to 16384.
 bool ParsePixelSize(const char* pszValue, int32_t& iOut);
-// The value of "/QUITAFTER:": seconds, above 0 and below ten million.
-bool ParseQuitAfter(const char* pszValue, double& dOut);
-// One note for each "/W:", "/H:" or "/QUITAFTER:" argument whose value is
-// malformed: the program ignores such an argument.
+// The value of "/QUITAFTER:" or "/SCREENSHOTAFTER:": seconds, above 0 and
+// below ten million.
+bool ParseSeconds(const char* pszValue, double& dOut);
+// One note for each "/W:", "/H:", "/QUITAFTER:" or "/SCREENSHOTAFTER:"
+// argument whose value is malformed: the program ignores such an argument.
 void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes);
 
 // Builds the engine command line from the process arguments into cmdLine and

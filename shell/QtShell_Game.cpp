@@ -332,6 +332,7 @@ bool QtShell_Game::Frame() {
     m_pGameApp->RequestQuit();
     return false;
   }
+  m_Screenshots.AfterFrame(m_pGameApp);
   return bResult;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "qeb/xbase/QebDefs.h"
+#include "shell/QtShell_Screenshots.h"
 #include "shell/QtShell_UI.h"
 
 namespace sys {
@@ -31,7 +32,8 @@ class QtShell_Game {
   // the game application cannot run.
   bool Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderManager, int32_t iMasterDisplayId);
   // One frame; false asks the shell to quit. The key script's changes due
-  // go to the system keyboard first.
+  // go to the system keyboard first; the screenshots due are taken after
+  // the frame is drawn.
   bool Frame();
   // The option "/KEYSCRIPT:<host path>": a scripted keyboard
   // (sys/input/SysKeyScript.h) whose ticks count the logic ticks of the
@@ -40,6 +42,8 @@ class QtShell_Game {
   // after its tick, and takes the road of a real key from there. False with
   // a logged reason when the file cannot be read or parsed.
   bool LoadKeyScript(const char* pszHostPath);
+  // Print Screen and "/SCREENSHOTAFTER:<seconds>".
+  QtShell_Screenshots& GetScreenshots() { return m_Screenshots; }
   // Shuts the game application down and deletes it (twice is harmless).
   void Shutdown();
 
@@ -64,4 +68,5 @@ class QtShell_Game {
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
   GameApp* m_pGameApp = nullptr;
   QtShell_UI m_UI;
+  QtShell_Screenshots m_Screenshots;
 };

@@ -246,6 +246,8 @@ GameApp::GameApp() {
 
 GameApp::~GameApp() {
   Shutdown();
+  m_pShadowCameraB.Release();
+  m_pShadowCameraA.Release();
   for (int i = kCamera_Count - 1; i >= 0; --i) m_pCameras[i].Release();
   if (m_pFileEventHandler) {
     m_pFileEventHandler->Detach();
@@ -1315,6 +1317,10 @@ void GameApp::SetUpCameras(int32_t iWidth, int32_t iHeight) {
     p->SetUpVector(kCameraUp);
     p->SetPosition(kCameraPosition);
   }
+
+  // 11. The shadow cameras; the shadow service places and fits them.
+  m_pShadowCameraA = NewCamera();
+  m_pShadowCameraB = NewCamera();
 }
 
 void GameApp::RefreshCameraZoom() {

@@ -200,6 +200,10 @@ class GameApp : public QebHelp::QebTaskAppBase {
     kCamera_Count,
   };
   IXCamera* GetLayerCamera(CameraSlot eSlot) const;
+  // The two shadow cameras, which the shadow service places along the
+  // scene's light (made by SetUpCameras; null before).
+  IXCamera* GetShadowCameraA() const { return m_pShadowCameraA.Get(); }
+  IXCamera* GetShadowCameraB() const { return m_pShadowCameraB.Get(); }
 
   // -- Language -------------------------------------------------------------------------
   void SelectLanguage();
@@ -275,6 +279,8 @@ class GameApp : public QebHelp::QebTaskAppBase {
   static inline GameApp* s_pInstance = nullptr;
 
   QebPtr<IXCamera> m_pCameras[kCamera_Count];
+  QebPtr<IXCamera> m_pShadowCameraA;
+  QebPtr<IXCamera> m_pShadowCameraB;
   float m_fAspect = 1.0f;
   Projection m_Perspective;
   Projection m_Orthographic;

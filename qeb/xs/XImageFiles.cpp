@@ -38,6 +38,22 @@ uint16_t XImageFilesBmp555(int32_t iFormat, uint16_t uPixel) {
   return static_cast<uint16_t>(b | (g << 5) | (r << 10));
 }
 
+// The bytes a PNG's pixel stream inflates to: each row of each pass (the
+// seven Adam7 passes when interlaced) with its filter byte.
+uint64_t XImageFilesPngStreamSize(uint32_t w, uint32_t h, uint32_t uBitsPerPixel, bool bInterlaced) {
+  const auto rows = [uBitsPerPixel](uint64_t uWidth, uint64_t uHeight) -> uint64_t {
+    return uWidth == 0 || uHeight == 0 ? 0 : uHeight * (1 + (uWidth * uBitsPerPixel + 7) / 8);
+  };
+  if (!bInterlaced) return rows(w, h);
+  static const uint32_t kStartX[7] = {0, 4, 0, 2, 0, 1, 0}, kStartY[7] = {0, 0, 4, 0, 2, 0, 1};
+  static const uint32_t kStepX[7] = {8, 8, 4, 4, 2, 2, 1}, kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+  uint64_t uSize = 0;
+  for (int i = 0; i < 7; ++i)
+    uSize += rows((uint64_t{w} + kStepX[i] - kStartX[i] - 1) / kStepX[i],
+                  (uint64_t{h} + kStepY[i] - kStartY[i] - 1) / kStepY[i]);
+  return uSize;
+}
+
 // Level 0's rows of an R8G8B8 or A8R8G8B8 image as a top-down RGBA buffer.
 // False when the image has no level 0 inside its data.
 bool XImageFilesToTopDownRgba(const XImage& rImage, std::vector<uint8_t>& rRgba) {
@@ -219,9 +235,18 @@ HRESULT ReadPNGFromMemory(XImage* pImage, const uint8_t* pData, uint32_t uByteCo
       uWidth > 0xFFFFu || uHeight > 0xFFFFu || uint64_t{uWidth} * uHeight * 4 > kPngMaxDecodedBytes) {
     return E_FAIL;
   }
+  // The compressed pixel stream may inflate to no more than the header's
+  // picture needs: a small file cannot make the decoder allocate more.
+  lodepng::State decodeState;
+  decodeState.info_raw.colortype = LCT_RGBA;
+  decodeState.info_raw.bitdepth = 8;
+  decodeState.decoder.read_text_chunks = 0;
+  decodeState.decoder.zlibsettings.max_output_size =
+      static_cast<size_t>(XImageFilesPngStreamSize(uWidth, uHeight, lodepng_get_bpp(&state.info_png.color),
+                                                   state.info_png.interlace_method != 0));
   std::vector<uint8_t> pngOut;
   unsigned w = 0, h = 0;
-  const unsigned uError = lodepng::decode(pngOut, w, h, pData, uByteCount, LCT_RGBA, 8);
+  const unsigned uError = lodepng::decode(pngOut, w, h, decodeState, pData, uByteCount);
   if (uError != 0 || pngOut.empty()) {
     QEB_ASSERT(pngOut.size() > 0);
     return E_FAIL;

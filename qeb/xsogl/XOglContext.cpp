@@ -876,8 +876,10 @@ HRESULT XOglContext::CompileShader(XPsProg* pProgram, int32_t iType, bool bTestO
   const char* v = std::strstr(progSource, "#version");
   QEB_ASSERT(v);
   if (!v) return E_FAIL;
+  // The version line alone, with its newline: what comes before it (a
+  // comment header) is not passed on.
   const char* pEnd = std::strchr(v, '\n');
-  const size_t uLine = pEnd ? static_cast<size_t>(pEnd - progSource) + 1 : std::strlen(progSource);
+  const size_t uLine = pEnd ? static_cast<size_t>(pEnd - v) + 1 : std::strlen(v);
   // The version line is copied into a fixed buffer: a longer one is refused
   // rather than cut.
   if (uLine >= kVersionLineBuffer - 1) {
@@ -885,8 +887,8 @@ HRESULT XOglContext::CompileShader(XPsProg* pProgram, int32_t iType, bool bTestO
     return E_FAIL;
   }
   char szVersion[kVersionLineBuffer] = {};
-  std::memcpy(szVersion, progSource, uLine);
-  const char* apStrings[3] = {szVersion, m_strDefinitions.c_str(), progSource + uLine};
+  std::memcpy(szVersion, v, uLine);
+  const char* apStrings[3] = {szVersion, m_strDefinitions.c_str(), v + uLine};
   const uint32_t uShader = pGl->CreateShader(iType == kPsProgType_Frag ? XGL_FRAGMENT_SHADER : XGL_VERTEX_SHADER);
   pGl->ShaderSource(uShader, 3, apStrings, nullptr);
   pGl->CompileShader(uShader);

@@ -214,7 +214,7 @@ constexpr QtPair kQtMainKeys[] = {
     {Qt::Key_F15, 0x66},
     {Qt::Key_Enter, 0x9C},
     {Qt::Key_AltGr, 0xB8},
-    {Qt::Key_Print, 0xB7},
+    {Qt::Key_Print, key::kPrintScreen},
     {Qt::Key_SysReq, 0xB7},
     {Qt::Key_Pause, 0xC5},
     {Qt::Key_Home, 0xC7},

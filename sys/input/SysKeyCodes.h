@@ -50,6 +50,7 @@ constexpr uint8_t kF12 = 0x58;
 constexpr uint8_t kNumpadEnter = 0x9C;
 constexpr uint8_t kRightControl = 0x9D;
 constexpr uint8_t kNumpadDivide = 0xB5;
+constexpr uint8_t kPrintScreen = 0xB7;
 constexpr uint8_t kRightAlt = 0xB8;
 constexpr uint8_t kHome = 0xC7;
 constexpr uint8_t kUp = 0xC8;

@@ -264,6 +264,67 @@ TEST(XImageFilesTest, PngWritingAndReadingRefuseWhatTheyCannotDo) {
   }
 }
 
+// Interlaced files, other bit depths and palettes read as RGBA; a pixel
+// stream that inflates to more than its header's picture is refused before
+// it is inflated further.
+TEST(XImageFilesTest, PngPixelStreamsAreReadUpToTheSizeTheirHeaderGives) {
+  // 5 x 3 RGBA with distinct pixels: every Adam7 pass has pixels.
+  std::vector<uint8_t> rgba(5 * 3 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7 + 1);
+  struct Case {
+    const char* pszName;
+    LodePNGColorType eType;
+    unsigned uDepth;
+    unsigned uInterlace;
+  } const kCases[] = {{"plain RGBA 8", LCT_RGBA, 8, 0},  {"interlaced RGBA 8", LCT_RGBA, 8, 1},
+                      {"interlaced RGBA 16", LCT_RGBA, 16, 1}, {"RGB 16", LCT_RGB, 16, 0},
+                      {"interlaced grey 1", LCT_GREY, 1, 1}};
+  for (const Case& c : kCases) {
+    std::vector<uint8_t> source = rgba;
+    if (c.eType == LCT_GREY)  // black and white only
+      for (size_t i = 0; i < source.size(); ++i) source[i] = (i % 4 == 3 || (i / 4) % 3 == 0) ? 255 : 0;
+    lodepng::State state;
+    state.info_raw.colortype = LCT_RGBA;
+    state.info_raw.bitdepth = 8;
+    state.info_png.color.colortype = c.eType;
+    state.info_png.color.bitdepth = c.uDepth;
+    state.info_png.interlace_method = c.uInterlace;
+    state.encoder.auto_convert = 0;
+    std::vector<uint8_t> png;
+    ASSERT_EQ(lodepng::encode(png, source.data(), 5, 3, state), 0u) << c.pszName;
+    XImageRef pImage(XImage::Create());
+    ASSERT_EQ(ReadPNGFromMemory(pImage.get(), png.data(), static_cast<uint32_t>(png.size())), 0) << c.pszName;
+    ASSERT_EQ(pImage->GetDataSize(), source.size()) << c.pszName;
+    // Row 0 of the image is the file's last row; RGB files read opaque.
+    for (uint32_t y = 0; y < 3; ++y)
+      for (uint32_t x = 0; x < 5; ++x)
+        for (uint32_t k = 0; k < 4; ++k) {
+          const uint8_t uWant = (c.eType == LCT_RGB && k == 3) ? 255 : source[((2 - y) * 5 + x) * 4 + k];
+          ASSERT_EQ(pImage->GetData()[(y * 5 + x) * 4 + k], uWant) << c.pszName << " " << x << "," << y;
+        }
+  }
+
+  // A 1 x 1 header whose pixel stream inflates to 4 MB.
+  std::vector<uint8_t> tiny;
+  ASSERT_EQ(lodepng::encode(tiny, std::vector<uint8_t>(4, 9), 1, 1), 0u);
+  std::vector<uint8_t> bomb(tiny.begin(), tiny.begin() + 33);  // signature and header
+  std::vector<uint8_t> stream;
+  ASSERT_EQ(lodepng::compress(stream, std::vector<uint8_t>(4u << 20, 0)), 0u);
+  unsigned char* pChunks = nullptr;
+  size_t uChunks = 0;
+  ASSERT_EQ(lodepng_chunk_create(&pChunks, &uChunks, static_cast<unsigned>(stream.size()), "IDAT", stream.data()), 0u);
+  ASSERT_EQ(lodepng_chunk_create(&pChunks, &uChunks, 0, "IEND", nullptr), 0u);
+  bomb.insert(bomb.end(), pChunks, pChunks + uChunks);
+  std::free(pChunks);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_R8G8B8, 2, 2);
+  {
+    QebAssertCapture capture;
+    EXPECT_EQ(ReadPNGFromMemory(pImage.get(), bomb.data(), static_cast<uint32_t>(bomb.size())), E_FAIL);
+  }
+  EXPECT_EQ(pImage->m_Width, 2);
+  EXPECT_EQ(pImage->GetDataSize(), 12u);
+}
+
 TEST(XImageFilesTest, UrlEscapingEncodesEveryByteButTheUnreservedOnes) {
   struct Case {
     const char* pszPlain;

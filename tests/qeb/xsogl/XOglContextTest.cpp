@@ -275,6 +275,13 @@ TEST_F(XOglContextTest, ShadersGetTheDefinitionsAfterTheirVersionLineAndFailures
   EXPECT_EQ(pProg->m_Compiled, 0);
   EXPECT_EQ(pProg->m_ApiHandle, 0u);
 
+  // The version line is found below a comment header longer than its
+  // buffer; the header is not passed on.
+  pProg->FindShaderSource(kPsProgLanguage_GLSL)->m_Program =
+      ("// " + std::string(80, '=') + "\n#version 330\nvoid main() {}\n").c_str();
+  ASSERT_EQ(m_pContext->CompileShader(pProg, kPsProgType_Frag, true), 0);
+  EXPECT_EQ(Driver().strShaderSource, "#version 330\n#define D__QEB_DEFERRED__\nvoid main() {}\n");
+
   // A shader that does not compile is deleted and not marked compiled.
   Driver().iCompileStatus = 0;
   EXPECT_EQ(m_pContext->CompileShader(pProg, kPsProgType_Frag, false), E_FAIL);

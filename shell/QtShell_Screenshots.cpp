@@ -1,0 +1,71 @@
+#include "shell/QtShell_Screenshots.h"
+
+#include "qeb/qebhelp/Qeb3dAppBase.h"
+#include "qeb/stream/XFolderStorage.h"
+#include "shell/QtShell_Logging.h"
+#include "sys/base/SysFile.h"
+#include "sys/base/SysProcess.h"
+#include "sys/input/SysKeyCodes.h"
+#include "sys/input/SysKeyboardSource.h"
+
+QtShell_Screenshots::QtShell_Screenshots() = default;
+QtShell_Screenshots::~QtShell_Screenshots() = default;
+
+bool QtShell_Screenshots::GetFolder(std::string& strFolder) {
+  std::string strUser;
+  if (!sys::GetUserDataFolder("zarns", strUser)) return false;
+  strFolder = strUser + "/Screenshots/";
+  return true;
+}
+
+void QtShell_Screenshots::ScheduleAfter(double dSeconds) {
+  if (!(dSeconds > 0.0)) return;
+  m_dAfterSeconds = dSeconds;
+  m_Clock.start();
+}
+
+void QtShell_Screenshots::AfterFrame(QebHelp::Qeb3dAppBase* pApp) {
+  if (!pApp) return;
+  uint8_t aKeys[256] = {};
+  const bool bKeyDown = SUCCEEDED(sys::KeyboardSource::System().GetState(aKeys)) &&
+                        (aKeys[sys::key::kPrintScreen] & 0x80) != 0;
+  if (bKeyDown && !m_bKeyDown) Take(pApp);
+  m_bKeyDown = bKeyDown;
+  if (m_dAfterSeconds > 0.0 && m_Clock.isValid() &&
+      static_cast<double>(m_Clock.elapsed()) >= m_dAfterSeconds * 1000.0) {
+    m_dAfterSeconds = 0.0;
+    Take(pApp);
+  }
+}
+
+bool QtShell_Screenshots::OpenFolder() {
+  if (m_pFolder) return true;
+  if (m_bFolderFailed) return false;
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  std::string strWhy;
+  if (!GetFolder(m_strFolder)) {
+    pLog->Log40("QtShell_Screenshots",
+                "Screenshots cannot be saved: the user has no data folder (neither XDG_DATA_HOME nor HOME names one)");
+  } else if (!sys::CreateFolders(m_strFolder.c_str(), strWhy)) {
+    pLog->Log40("QtShell_Screenshots", "Screenshots cannot be saved: the folder '%s' cannot be made (%s)",
+                m_strFolder.c_str(), strWhy.c_str());
+  } else {
+    m_pFolder = new XFolderStorage(m_strFolder.c_str());
+    return true;
+  }
+  m_bFolderFailed = true;  // said once
+  return false;
+}
+
+bool QtShell_Screenshots::Take(QebHelp::Qeb3dAppBase* pApp) {
+  if (!pApp || !OpenFolder()) return false;
+  const HRESULT hr = pApp->SaveScreenshot(nullptr, m_pFolder.Get());
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  if (FAILED(hr)) {
+    pLog->Log40("QtShell_Screenshots", "The screenshot could not be written into '%s' (error 0x%08X)",
+                m_strFolder.c_str(), static_cast<unsigned>(hr));
+    return false;
+  }
+  pLog->Log20("QtShell_Screenshots", "A screenshot of the frame was written into '%s'", m_strFolder.c_str());
+  return true;
+}

@@ -1,0 +1,115 @@
+// Screenshots of the program as `zarns` takes them: "/SCREENSHOTAFTER:1"
+// writes the frame once the run has lasted a second, into the "Screenshots"
+// folder of the user's data folder (made by the program), as a bitmap of the
+// back buffer's size; a malformed value is named in the log and ignored.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qeb/xsogl/XDisplaySettings.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+uint32_t ZarnsScreenshotU32(const std::string& s, size_t uAt) {
+  uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<uint8_t>(s[uAt + static_cast<size_t>(i)]);
+  return u;
+}
+
+std::string ZarnsScreenshotRead(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsersScreenshotsFolder) {
+  ScratchData data("screenshot");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:8\n");
+  const fs::path user = data.Root() / "user";
+  const fs::path folder = user / "zarns" / "Screenshots";
+  ASSERT_FALSE(fs::exists(folder));
+  const RunResult run =
+      data.Run({"/SCREENSHOTAFTER:soon", "/SCREENSHOTAFTER:1"}, {"XDG_DATA_HOME=" + user.string()}, 240.0);
+  ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("The argument \"/SCREENSHOTAFTER:soon\" is ignored"), std::string::npos)
+      << run.strOutput;
+  EXPECT_NE(run.strOutput.find("A screenshot of the frame was written into '" + folder.string() + "/'"),
+            std::string::npos)
+      << run.strOutput;
+
+  // One screenshot, the first free name.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names, std::vector<std::string>{"Screen000.bmp"});
+  const std::string bmp = ZarnsScreenshotRead(folder / "Screen000.bmp");
+
+  // A 24-bit bitmap of the off-screen back buffer (the default display size).
+  const XDisplaySettings settings;
+  ASSERT_GE(bmp.size(), 54u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(ZarnsScreenshotU32(bmp, 2), bmp.size());
+  EXPECT_EQ(ZarnsScreenshotU32(bmp, 10), 54u);
+  EXPECT_EQ(ZarnsScreenshotU32(bmp, 14), 40u);
+  const uint32_t uWidth = ZarnsScreenshotU32(bmp, 18), uHeight = ZarnsScreenshotU32(bmp, 22);
+  EXPECT_EQ(uWidth, static_cast<uint32_t>(settings.iWidth));
+  EXPECT_EQ(uHeight, static_cast<uint32_t>(settings.iHeight));
+  EXPECT_EQ(static_cast<uint8_t>(bmp[28]), 24u);
+  const uint32_t uRow = (uWidth * 3 + 3) / 4 * 4;
+  EXPECT_EQ(ZarnsScreenshotU32(bmp, 34), uRow * uHeight);
+  ASSERT_EQ(bmp.size(), 54u + uRow * uHeight);
+
+  // The frame was drawn: the screen is cleared to the colour the data's
+  // scene script gives it, and that colour shows (blue, green, red).
+  const std::string strScript = data.Read("Scripts/SceneScript.xss");
+  const size_t uPass = strScript.find("Define Pass 'BackgroundToScreen'");
+  ASSERT_NE(uPass, std::string::npos);
+  const size_t uColour = strScript.find("Colour(", uPass);
+  ASSERT_NE(uColour, std::string::npos);
+  unsigned r = 0, g = 0, b = 0;
+  ASSERT_EQ(std::sscanf(strScript.c_str() + uColour, "Colour(%u,%u,%u", &r, &g, &b), 3);
+  const std::string strSky = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
+  bool bSky = false;
+  for (size_t i = 54; i + 3 <= bmp.size() && !bSky; i += 3) bSky = bmp.compare(i, 3, strSky) == 0;
+  EXPECT_TRUE(bSky) << "the screenshot does not show the screen's clear colour";
+}
+
+// The Print Screen key, pressed by a scripted keyboard in the first match,
+// takes a screenshot the frame it goes down (once, however long it is held);
+// the names already taken are skipped.
+TEST(ZarnsScreenshotTest, PrintScreenTakesAScreenshotUnderTheFirstFreeName) {
+  ScratchData data("screenshot_key");
+  const fs::path user = data.Root() / "user";
+  const fs::path folder = user / "zarns" / "Screenshots";
+  fs::create_directories(folder);
+  std::ofstream(folder / "Screen000.bmp") << "taken";
+  std::ofstream(folder / "Screen001.bmp") << "taken";
+  // Print Screen is engine key 0xB7 (183).
+  data.Write("keys.txt", "30 183 down\n90 183 up\n");
+  data.Write("Default.cfg",
+             "/RUNMODE:GAME_ONLY /QUITAFTER:90 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + user.string()}, 400.0);
+  ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
+  ASSERT_NE(run.strOutput.find("Key script: key 183 down"), std::string::npos) << run.strOutput;
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names, (std::vector<std::string>{"Screen000.bmp", "Screen001.bmp", "Screen002.bmp"}));
+  EXPECT_EQ(ZarnsScreenshotRead(folder / "Screen001.bmp"), "taken");
+  EXPECT_EQ(ZarnsScreenshotRead(folder / "Screen002.bmp").substr(0, 2), "BM");
+}
+
+}  // namespace
