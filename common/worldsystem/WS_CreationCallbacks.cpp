@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/worldsystem/WS_DamagePass.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_GeoSet.h"
 #include "common/worldsystem/WS_WaterGeomManager.h"
@@ -26,11 +27,12 @@ HRESULT BuildWater(IXUnknown* pTarget, int32_t iLayer) {
   return WS_WaterGeomManager::BuildInstanceGeometry(iLayer, pRoot) ? 0 : E_FAIL;
 }
 
-HRESULT BuildGirders(IXUnknown* pTarget) {
+// The instance's root group handed to the builder.
+HRESULT BuildInstance(IXUnknown* pTarget, bool (*pfnBuild)(XContainer*)) {
   XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
   XGroup* pRoot = pInstance ? pInstance->GetRootNode() : nullptr;
   if (!pRoot) return E_FAIL;
-  return WS_DestructionManager::BuildGirderInstance(pRoot) ? 0 : E_FAIL;
+  return pfnBuild(pRoot) ? 0 : E_FAIL;
 }
 
 struct Entry {
@@ -45,6 +47,7 @@ const Entry kEntries[] = {
     {"CreateWSWaterGeometryBack", &WS_CreationCallbacks::CreateWSWaterGeometryBack},
     {"CreateWSWaterGeometryFront", &WS_CreationCallbacks::CreateWSWaterGeometryFront},
     {"CreateGirderGeometry", &WS_CreationCallbacks::CreateGirderGeometry},
+    {"CreateDamageGeometry", &WS_CreationCallbacks::CreateDamageGeometry},
     {WS_WaterGeomManager::kSkyboxMeshCallback, &WS_WaterGeomManager::CreateSkyboxMesh},
 };
 
@@ -78,5 +81,9 @@ HRESULT WS_CreationCallbacks::CreateWSWaterGeometryFront(IXUnknown* pInstance) {
 }
 
 HRESULT WS_CreationCallbacks::CreateGirderGeometry(IXUnknown* pInstance) {
-  return WS_CreationCallbacksImpl::BuildGirders(pInstance);
+  return WS_CreationCallbacksImpl::BuildInstance(pInstance, &WS_DestructionManager::BuildGirderInstance);
+}
+
+HRESULT WS_CreationCallbacks::CreateDamageGeometry(IXUnknown* pInstance) {
+  return WS_CreationCallbacksImpl::BuildInstance(pInstance, &WS_DamagePass::BuildCreatingInstance);
 }

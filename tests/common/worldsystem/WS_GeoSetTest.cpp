@@ -152,7 +152,8 @@ TEST_F(WSGeoSetTest, ALayerWithoutItsResourceIsNotDrawnAndTheCallbacksBuildOnlyF
     for (XResourceCallback pfn :
          {&WS_CreationCallbacks::CreateWSLayerBG, &WS_CreationCallbacks::CreateWSLayerMID,
           &WS_CreationCallbacks::CreateWSLayerFG, &WS_CreationCallbacks::CreateWSWaterGeometryBack,
-          &WS_CreationCallbacks::CreateWSWaterGeometryFront, &WS_CreationCallbacks::CreateGirderGeometry})
+          &WS_CreationCallbacks::CreateWSWaterGeometryFront, &WS_CreationCallbacks::CreateGirderGeometry,
+          &WS_CreationCallbacks::CreateDamageGeometry})
       EXPECT_EQ(pfn(pTarget), E_FAIL);
   EXPECT_FALSE(set.IsCreated());
   const WS_WaterGeomManager& water = WS_System::GetInstance()->GetWaterGeomManager();
@@ -161,7 +162,7 @@ TEST_F(WSGeoSetTest, ALayerWithoutItsResourceIsNotDrawnAndTheCallbacksBuildOnlyF
   EXPECT_EQ(WS_System::GetInstance()->GetDestructionManager().GetGirderShape(), nullptr);
   // The names the world system does not build yet are left to the shell's
   // stand-in, which reports that it cannot build.
-  for (const char* pszName : {"CreateDamageGeometry", "CreateCollisionGeometry", "CreateRootNode"})
+  for (const char* pszName : {"CreateCollisionGeometry", "CreateRootNode"})
     EXPECT_EQ(WS_CreationCallbacks::Find(pszName), nullptr) << pszName;
   if (pNull) pNull->Release();
   WS_System::DestroyInstance();
