@@ -465,8 +465,10 @@ HRESULT XOglContext::SetRenderTarget(XRenderCanvas* pCanvas) {
   // The colour mask follows the colour image's channels.
   const int32_t iFormat = pColour && pColour->m_Texture ? pColour->m_Texture->m_Format : XImage::kImageFormat_A8R8G8B8;
   const uint8_t uHas = pColour ? 1 : 0;
-  if (iFormat == XImage::kImageFormat_A8 || iFormat == XImage::kImageFormat_R8) {
+  if (iFormat == XImage::kImageFormat_A8) {
     pGl->ColorMask(0, 0, 0, uHas);
+  } else if (iFormat == XImage::kImageFormat_R8) {
+    pGl->ColorMask(uHas, 0, 0, 0);
   } else if (iFormat == XImage::kImageFormat_RG8) {
     pGl->ColorMask(uHas, uHas, 0, 0);
   } else {
@@ -945,6 +947,30 @@ HRESULT XOglContext::SaveScreenshot(const char* pszName, IXStorage* pStorage) {
 HRESULT XOglContext::ReadTargetPixels(void* pBuffer, int32_t iWidth, int32_t iHeight) {
   if (!m_pTargetWindow) return E_FAIL;
   return m_pTargetWindow->ReadPixelsRgba(0, 0, iWidth, iHeight, pBuffer);
+}
+
+uint32_t XOglContext::CanvasPixelBytes(const XRenderCanvas* pCanvas) {
+  const auto* pColour = pCanvas ? static_cast<const XTextureMap*>(pCanvas->m_pColorBuffer) : nullptr;
+  if (!pColour || !pColour->m_Texture) return 0;
+  return pColour->m_Texture->m_Format == XImage::kImageFormat_R8 ? 1u : 4u;
+}
+
+HRESULT XOglContext::ReadCanvasPixels(const XRenderCanvas* pCanvas, int32_t x, int32_t y, int32_t iWidth,
+                                      int32_t iHeight, void* pBuffer) {
+  const uint32_t uBytes = CanvasPixelBytes(pCanvas);
+  XGLWindows* pGl = XGLWindows::PeekInstance();
+  if (uBytes == 0 || !pBuffer || !pGl || !pGl->GetContext() || pCanvas->m_FrameBuffer == 0) return E_FAIL;
+  const XImage* pImage = static_cast<const XTextureMap*>(pCanvas->m_pColorBuffer)->m_Texture;
+  if (x < 0 || y < 0 || iWidth <= 0 || iHeight <= 0 || x > pImage->m_Width - iWidth ||
+      y > pImage->m_Height - iHeight)
+    return E_FAIL;
+  const int32_t iPrevious = pGl->GetBoundFramebuffer();
+  pGl->BindFramebuffer(XGL_FRAMEBUFFER, pCanvas->m_FrameBuffer);
+  pGl->PixelStorei(XGL_PACK_ALIGNMENT, 1);
+  pGl->ReadPixels(x, y, iWidth, iHeight, uBytes == 1 ? XGL_RED : XGL_RGBA, XGL_UNSIGNED_BYTE, pBuffer);
+  pGl->PixelStorei(XGL_PACK_ALIGNMENT, 4);
+  pGl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
+  return 0;
 }
 
 // --- Small values ------------------------------------------------------------------

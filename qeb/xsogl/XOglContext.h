@@ -160,6 +160,15 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   // Screenshots and reading the target back.
   HRESULT SaveScreenshot(const char* pszName, IXStorage* pStorage);
   HRESULT ReadTargetPixels(void* pBuffer, int32_t iWidth, int32_t iHeight);
+  // Bytes a pixel of the canvas's colour image takes when read back: 1 for
+  // a single-red-channel image, 4 (RGBA) for any other; 0 without one.
+  static uint32_t CanvasPixelBytes(const XRenderCanvas* pCanvas);
+  // Reads a rectangle (x, y from the bottom left) of a canvas a pass has
+  // drawn into, rows bottom first, tightly packed, CanvasPixelBytes a
+  // pixel. E_FAIL for a canvas without a colour image or framebuffer, or a
+  // rectangle outside its image; the bound framebuffer is put back.
+  HRESULT ReadCanvasPixels(const XRenderCanvas* pCanvas, int32_t x, int32_t y, int32_t iWidth, int32_t iHeight,
+                           void* pBuffer);
   // The counter the next unnamed screenshot starts its search at.
   static void ResetScreenshotCounter();
 

@@ -45,8 +45,11 @@ bool XOglFormatOf(int32_t iFormat, XOglFormat* pOut) {
       *pOut = {XGL_RGBA, XGL_RGBA, XGL_UNSIGNED_SHORT_1_5_5_5_REV, 2};
       return true;
     case XImage::kImageFormat_A8:
-    case XImage::kImageFormat_R8:
       *pOut = {XGL_ALPHA, XGL_ALPHA, XGL_UNSIGNED_BYTE, 1};
+      return true;
+    // One red channel, which a framebuffer takes as a colour attachment.
+    case XImage::kImageFormat_R8:
+      *pOut = {XGL_R8, XGL_RED, XGL_UNSIGNED_BYTE, 1};
       return true;
     case XImage::kImageFormat_DXT1:
       *pOut = {XGL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, 0};

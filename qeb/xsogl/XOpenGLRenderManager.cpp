@@ -856,12 +856,12 @@ HRESULT XOpenGLRenderManager::RenderPassNow(const char* pszPass) {
   // the window below binds it again.
   m_pContext->BeginFrame();
   CullPassLayers(uPassIndex);
-  DrawPassNow(pPass, uPassIndex);
+  const bool bDrawn = DrawPassNow(pPass, uPassIndex);
   m_pContext->SetRenderTarget(nullptr);
   m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
   m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
   m_pContext->End();
-  return 0;
+  return bDrawn ? 0 : E_FAIL;
 }
 
 void XOpenGLRenderManager::CullPassLayers(uint32_t uPassIndex) {
@@ -908,7 +908,7 @@ HRESULT XOpenGLRenderManager::SetPassViewportAndClear(ScenePass* pPass) {
   return m_pContext->Clear(uClear);
 }
 
-void XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
+bool XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
   XCullSortAction* pCull = m_pCullSort;
   m_pCurrentPass = pPass;
   m_pContext->SetCompositable(pPass->IsCompositable() ? 1 : 0);
@@ -918,7 +918,7 @@ void XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
   auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
   if (FAILED(m_pContext->SetRenderTarget(pCanvas))) {
     m_pCurrentPass = nullptr;
-    return;
+    return false;
   }
   SetPassViewportAndClear(pPass);
   const uint32_t uPassCode = pPass->GetCode();
@@ -933,6 +933,7 @@ void XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
   DrawCulled();
   m_pContext->EndPass();
   m_pCurrentPass = nullptr;
+  return true;
 }
 
 HRESULT XOpenGLRenderManager::Flush() {

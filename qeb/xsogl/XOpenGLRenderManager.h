@@ -166,7 +166,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // frame count, time and the last frame's pass list are not touched.
   // 0 when drawn; S_FALSE, nothing drawn, while rendering is off or the
   // render gate is closed; E_FAIL without a script, pass, context, draw or
-  // cull-and-sort action, or when called from inside a frame's walk.
+  // cull-and-sort action, when its target cannot be bound (an incomplete
+  // framebuffer), or when called from inside a frame's walk.
   HRESULT RenderPassNow(const char* pszPass);
   // Passes drawn by RenderPassNow since the manager was made.
   uint32_t GetPassesDrawnNow() const { return m_uPassesDrawnNow; }
@@ -474,9 +475,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   void DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, uint32_t uPassCode, int32_t* piMarker, uint32_t* puFlags);
   HRESULT CreatePassTargets(ScenePass* pPass);
   // RenderPassNow's parts: the pass's layers culled into their bins, then
-  // the pass drawn into its target.
+  // the pass drawn into its target (false when its target cannot be
+  // bound: an incomplete framebuffer).
   void CullPassLayers(uint32_t uPassIndex);
-  void DrawPassNow(ScenePass* pPass, uint32_t uPassIndex);
+  bool DrawPassNow(ScenePass* pPass, uint32_t uPassIndex);
   // Shared with the frame: a layer's sort modes set and its root culled
   // into its two bins (false, nothing done, for a layer past the bins);
   // a pass's viewport and scissor set and its clears made.

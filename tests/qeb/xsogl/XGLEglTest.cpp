@@ -2,9 +2,17 @@
 // platform, a 4.5 compatibility context with no display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
 #include <string>
+#include <vector>
 
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebSystemReport.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xs/XDisplayManager.h"
@@ -14,8 +22,11 @@
 #include "qeb/xsogl/XOglPixelFormat.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "tests/support/DrawActionStart.h"
+#include "tests/support/EglTestContext.h"
 #include "tests/support/SceneLibraryStart.h"
+#include "tests/support/TestSceneScript.h"
 #include "tests/support/XvfbServer.h"
 #include "sys/gl/SysGlEgl.h"
 
@@ -289,3 +300,67 @@ TEST_F(XGLEglTest, TheTextureDebugViewShowsATextureInItsQuadOnTheDriver) {
   pAction->Release();
   pContext->Release();
 }
+
+namespace {
+
+// A scene script's single-red-channel canvas on the driver: passes drawn on
+// demand clear it, and it reads back one byte a pixel, the clear colour's
+// red; the second pass's clear replaces the first's.
+TEST(XGLEglPassTest, APassIntoASingleRedChannelCanvasReadsBackOneBytePerPixel) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  const uint32_t uGame = XDisplayManager::GetInstance()->Create(new XGLDisplay, "Game", pEgl.get(), pEgl.get());
+  ASSERT_NE(uGame, 0u);
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  SceneScript* pScript = test_support::InstallSceneScript(
+      pRm.Get(),
+      "Define Surface 'Bits' Format 'R8' Width 24 Height 10 MinFilter 'Nearest' MagFilter 'Nearest'\n"
+      "Define Canvas 'BitsCanvas' Colour 'Bits' Depth None\n"
+      "Define Pass 'First' Using Canvas 'BitsCanvas' Transparent Disabled Clear Colour(200,90,40,255)\n"
+      "{\n 'A'\n}\n"
+      "Define Pass 'Second' Using Canvas 'BitsCanvas' Transparent Disabled Clear Colour(61,250,250,7)\n"
+      "{\n 'B'\n}\n");
+  ASSERT_NE(pScript, nullptr);
+  const auto* pCanvas = [&] {
+    ScenePass* pPass = pScript->FindPass("First");
+    XOpenGLRenderManager::PassTarget target;
+    EXPECT_TRUE(pRm->GetPassTarget(pPass, &target));
+    return static_cast<const XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
+  }();
+  ASSERT_NE(pCanvas, nullptr);
+  EXPECT_EQ(XOglContext::CanvasPixelBytes(pCanvas), 1u);
+  XOglContext* pContext = pRm->GetContext();
+  for (const auto& [pszPass, uExpected] : {std::pair<const char*, uint8_t>{"First", 200}, {"Second", 61}}) {
+    SCOPED_TRACE(pszPass);
+    // A target the framebuffer takes: the pass is drawn.
+    ASSERT_EQ(pRm->RenderPassNow(pszPass), 0);
+    // One more byte past the rectangle: the read writes exactly 24 x 10.
+    std::vector<uint8_t> bytes(24 * 10 + 1, 0xEE);
+    ASSERT_EQ(pContext->ReadCanvasPixels(pCanvas, 0, 0, 24, 10, bytes.data()), 0);
+    EXPECT_EQ(static_cast<size_t>(std::count(bytes.begin(), bytes.end() - 1, uExpected)), 240u);
+    EXPECT_EQ(bytes.back(), 0xEE);
+    uint8_t aCorner[7] = {0, 0, 0, 0, 0, 0, 0xEE};
+    ASSERT_EQ(pContext->ReadCanvasPixels(pCanvas, 21, 8, 3, 2, aCorner), 0);
+    EXPECT_EQ(std::count(aCorner, aCorner + 6, uExpected), 6);
+    EXPECT_EQ(aCorner[6], 0xEE);
+  }
+  // Outside the image, or no canvas: refused, nothing written.
+  uint8_t aNothing[8] = {};
+  EXPECT_EQ(pContext->ReadCanvasPixels(pCanvas, 20, 0, 5, 1, aNothing), E_FAIL);
+  EXPECT_EQ(pContext->ReadCanvasPixels(pCanvas, 0, 9, 1, 2, aNothing), E_FAIL);
+  EXPECT_EQ(pContext->ReadCanvasPixels(nullptr, 0, 0, 1, 1, aNothing), E_FAIL);
+  EXPECT_EQ(std::count(aNothing, aNothing + 8, 0), 8);
+
+  pRm->Shutdown();
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
+  pRm = nullptr;
+  XDisplayManager::GetInstance()->Destroy(uGame);
+  test_support::ReleaseEglTestContext(pEgl);
+}
+
+}  // namespace

@@ -146,7 +146,7 @@ TEST_F(XOglContextTest, APlainCanvasMasksColourByItsImagesChannelsAndMustBeCompl
     int32_t iFormat;
     const char* pszMask;
   } const kCases[] = {{XImage::kImageFormat_A8, "glColorMask(0,0,0,1)"},
-                      {XImage::kImageFormat_R8, "glColorMask(0,0,0,1)"},
+                      {XImage::kImageFormat_R8, "glColorMask(1,0,0,0)"},
                       {XImage::kImageFormat_RG8, "glColorMask(1,1,0,0)"},
                       {XImage::kImageFormat_A8R8G8B8, "glColorMask(1,1,1,1)"}};
   int iCase = 0;

@@ -452,6 +452,30 @@ TEST_F(XOglDrawActionTest, UnmappedFormatsAreRefusedBeforeAnyCall) {
   EXPECT_EQ(d.calls.size(), 0u);
 }
 
+// A single-red-channel image goes up as a red texture a framebuffer takes
+// as a colour attachment; an alpha image stays alpha. Both a byte a pixel.
+TEST_F(XOglDrawActionTest, SingleChannelImagesUploadAsRedOrAlphaOneByteAPixel) {
+  struct Case {
+    int32_t iFormat;
+    uint32_t uInternal, uFormat;
+  };
+  for (const Case& c : {Case{XImage::kImageFormat_R8, XGL_R8, XGL_RED},
+                        Case{XImage::kImageFormat_A8, XGL_ALPHA, XGL_ALPHA}}) {
+    XImage* pImage = Make<XImage>();
+    pImage->m_Format = c.iFormat;
+    pImage->m_Width = 6;
+    pImage->m_Height = 3;
+    pImage->m_MipLevels = 1;
+    d.ClearCalls();
+    EXPECT_TRUE(XOglUploadImage(pImage, false, 0));
+    const std::string strUpload = "glTexImage2D(" + std::to_string(XGL_TEXTURE_2D) + ",0," +
+                                  std::to_string(c.uInternal) + ",6,3,0," + std::to_string(c.uFormat) + "," +
+                                  std::to_string(XGL_UNSIGNED_BYTE);
+    EXPECT_EQ(d.Count(strUpload), 1u) << c.iFormat;
+    EXPECT_EQ(d.Count("glPixelStorei(" + std::to_string(XGL_UNPACK_ALIGNMENT) + ",1)"), 1u) << c.iFormat;
+  }
+}
+
 // Half-float images go up in their floating-point form; a level whose
 // bytes would not hold what the driver reads in that form is not sent.
 TEST_F(XOglDrawActionTest, HalfFloatImagesUploadAsFloatTexturesWithinTheirData) {

@@ -1190,7 +1190,11 @@ TEST(XOpenGLRenderManagerTest, APassDrawnNowDrawsOnlyItsOwnLayersIntoItsTargetAn
                            "Define Pass 'Tick' Using Canvas 'K' Transparent Disabled Clear Colour(0,0,0,0)\n"
                            "{\n 'Land'\n 'Calls' Call Function 'Record'('tick')\n}\n"
                            "Define Pass 'Asks' Using Canvas None Transparent Disabled\n"
-                           "{\n 'Caller' Call Function 'Nested'('')\n}\n"),
+                           "{\n 'Caller' Call Function 'Nested'('')\n}\n"
+                           "Define Surface 'B' Format 'R8' Width 16 Height 8\n"
+                           "Define Canvas 'KB' Colour 'B' Depth None\n"
+                           "Define Pass 'Broken' Using Canvas 'KB' Transparent Disabled\n"
+                           "{\n 'Other'\n}\n"),
             0);
   ScenePass* pTick = pScript->FindPass("Tick");
   ASSERT_NE(pTick, nullptr);
@@ -1210,6 +1214,7 @@ TEST(XOpenGLRenderManagerTest, APassDrawnNowDrawsOnlyItsOwnLayersIntoItsTargetAn
   put("Frame:Seen", true);
   put("Tick:Land", true);
   put("Tick:Land", false);  // not in a transparent pass
+  put("Broken:Other", true);
 
   // The frame leaves the disabled pass alone.
   g_Calls.clear();
@@ -1280,6 +1285,15 @@ TEST(XOpenGLRenderManagerTest, APassDrawnNowDrawsOnlyItsOwnLayersIntoItsTargetAn
   QebRenderGate::Open();
   EXPECT_EQ(d.Count("glDrawArrays("), 0u);
   EXPECT_EQ(pRm->GetPassesDrawnNow(), 1u);
+  // A target that cannot be bound (an incomplete framebuffer) fails the
+  // pass; nothing is drawn and the window's buffer is bound again.
+  d.uFramebufferStatus = 0x8CD6;
+  d.ClearCalls();
+  EXPECT_EQ(pRm->RenderPassNow("Broken"), E_FAIL);
+  EXPECT_EQ(d.Count("glDrawArrays("), 0u);
+  EXPECT_EQ(pRm->GetContext()->GetCanvasBound(), XOglContext::kBoundWindow);
+  EXPECT_EQ(pRm->GetPassesDrawnNow(), 1u);
+  d.uFramebufferStatus = 0x8CD5;
 
   pRm->SetSceneScript(nullptr);
   pScript->Release();
