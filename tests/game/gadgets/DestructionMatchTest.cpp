@@ -39,6 +39,8 @@
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
 #include "tests/common/worldsystem/WS_BakedTestSupport.h"
+#include "tests/common/worldsystem/WS_ProgramRenderManager.h"
+#include "tests/common/worldsystem/WS_ResourceTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/support/EglTestContext.h"
 #include "tests/support/SourceData.h"
@@ -155,7 +157,9 @@ class DestructionMatchTest : public gadgettest::LandMatchTest {
 
 // The same match with the program's off-screen display: an EGL context on
 // the game display and the logical display "Destruction", in which the
-// world's read-back and destruction passes run after every logic tick.
+// world's read-back and destruction passes run after every logic tick; the
+// render manager with the program's scene script and the world's custom
+// resources, where the match is drawn, as the program starts them.
 class DestructionGpuMatchTest : public DestructionMatchTest {
  protected:
   void SetUp() override {
@@ -168,6 +172,10 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     ASSERT_NO_FATAL_FAILURE(CreateDisplays(pDisplays));
     test_support::UseSourceShaderFiles(true);
     WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
+    ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
+    WS_RenderData::SetDrawingEnabled(true);
+    m_pResources = std::make_unique<wstest::WorldResourceScope>();
+    ASSERT_TRUE(m_pResources->IsReady());
   }
   virtual std::unique_ptr<sys::GlEglContext> MakeContext(std::string& strWhy) {
     return test_support::MakeEglTestContext(strWhy);
@@ -186,6 +194,9 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     DestructionMatchTest::TearDown();
     WS_System::GetInstance()->GetDestructionManager().Release();
     WS_System::GetInstance()->GetCollisionManager().Release();
+    m_pResources.reset();
+    WS_RenderData::SetDrawingEnabled(false);
+    m_Rm.StopManager();
     test_support::UseSourceShaderFiles(false);
     WS_SetReportCallback(nullptr);
     if (XDisplayManager* pDisplays = XDisplayManager::PeekInstance()) {
@@ -235,6 +246,8 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
   std::unique_ptr<sys::GlEglContext> m_pEgl;
   uint32_t m_uGame = 0;
   uint32_t m_uDestruction = 0;
+  wstest::ProgramRenderManager m_Rm;
+  std::unique_ptr<wstest::WorldResourceScope> m_pResources;
 };
 
 // The same match drawn by a context whose screen is a window of its own on
@@ -429,6 +442,10 @@ TEST_F(DestructionGpuMatchTest, AReplacedRenderContextKeepsTheLandOnTheGpuPasses
   m_pEgl = test_support::MakeEglTestContext(strWhy);
   ASSERT_NE(m_pEgl, nullptr) << strWhy;
   ASSERT_NO_FATAL_FAILURE(CreateDisplays(pDisplays));
+  // The render manager's objects died with the context: the manager starts
+  // again on the new one and loads its scene script anew.
+  m_Rm.StopManager();
+  ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
 
   std::vector<std::string> reports;
   static std::vector<std::string>* s_pReports = nullptr;
