@@ -177,7 +177,6 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WSRM_ThemeManager::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RandomGenerator::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_Baker::GetLeastFormNote());
-    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_CollisionManager::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RSGNodeEntity::GetLeastFormNote());
   }
   // 8. The UI camera behind the game.

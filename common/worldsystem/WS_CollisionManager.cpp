@@ -11,11 +11,23 @@
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionPass.h"
 #include "common/worldsystem/WS_DamageRaster.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xmath/XTranscendental.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XCustomInstance.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_CollisionManagerImpl {
 
@@ -39,42 +51,143 @@ WS_CollisionManager::WS_CollisionManager()
   Release();
 }
 
-WS_CollisionManager::~WS_CollisionManager() { WS_ShaderProgram::ReleaseCamera(m_pCamera); }
+WS_CollisionManager::~WS_CollisionManager() {
+  DetachInstance();
+  m_pPass.reset();
+  WS_ShaderProgram::ReleaseCamera(m_pCamera);
+}
+
+namespace WS_CollisionManagerImpl {
+
+SceneScript* DrawingScript() { return WS_ShaderProgram::FindDrawingScript(); }
+
+// The manager whose "Collision" instance is being made.
+WS_CollisionManager* s_pCreating = nullptr;
+
+}  // namespace WS_CollisionManagerImpl
+
+void WS_CollisionManager::SetUpFailed(const char* pszWhat) {
+  if (!m_bSetUpFailed)
+    WS_Report(50,
+              "WS_CollisionManager --> the collision pass cannot be set up (%s): the land state is not ready",
+              pszWhat);
+  m_bSetUpFailed = 1;
+  m_bPassProved = 0;
+}
 
 bool WS_CollisionManager::SetupCamera() {
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  if (pRm != nullptr && pRm->GetSceneScript() != nullptr) {
+    float fWidth = 0.0f, fHeight = 0.0f;
+    if (!WS_ShaderProgram::FindScriptPass(WS_CollisionPass::kPassName, WS_CollisionPass::kLayerName, &fWidth,
+                                          &fHeight))
+      return false;
+    QEB_ASSERT(fWidth == LANDSTATE_TEXTURE_WIDTH && "width == LANDSTATE_TEXTURE_WIDTH");
+    QEB_ASSERT(fHeight == LANDSTATE_TEXTURE_HEIGHT && "height == LANDSTATE_TEXTURE_HEIGHT");
+    if (fWidth != LANDSTATE_TEXTURE_WIDTH || fHeight != LANDSTATE_TEXTURE_HEIGHT) return false;
+  }
   if (m_pCamera == nullptr)
     m_pCamera = WS_ShaderProgram::CreatePassCamera(static_cast<float>(LANDSTATE_TEXTURE_WIDTH),
                                                    static_cast<float>(LANDSTATE_TEXTURE_HEIGHT));
-  return m_pCamera != nullptr;
+  if (m_pCamera == nullptr) return false;
+  if (pRm != nullptr && pRm->GetSceneScript() != nullptr)
+    pRm->SetLayerCamera(WS_CollisionPass::kLayerName, m_pCamera);
+  return true;
 }
 
-bool WS_CollisionManager::HasCollisionPass() const { return m_pPass && m_pPass->IsCreated(); }
-
-bool WS_CollisionManager::CreateGeometry() {
-  if (HasCollisionPass()) return true;
-  // A set-up that failed is tried again with the next world only.
-  if (m_bSetUpFailed || !WS_ShaderProgram::IsDeviceReady()) return false;
-  // The scene script's collision pass, where there is one, packs the land
-  // state into 1024 x 4096 bytes.
-  float fWidth = static_cast<float>(LANDSTATE_TEXTURE_WIDTH),
-        fHeight = static_cast<float>(LANDSTATE_TEXTURE_HEIGHT);
-  const bool bScript =
-      WS_ShaderProgram::FindScriptPass("CollisionPass", "CollisionPass:Collision", &fWidth, &fHeight);
-  QEB_ASSERT(fWidth == LANDSTATE_TEXTURE_WIDTH && "width == LANDSTATE_TEXTURE_WIDTH");
-  QEB_ASSERT(fHeight == LANDSTATE_TEXTURE_HEIGHT && "height == LANDSTATE_TEXTURE_HEIGHT");
-  const bool bSize = fWidth == LANDSTATE_TEXTURE_WIDTH && fHeight == LANDSTATE_TEXTURE_HEIGHT;
+bool WS_CollisionManager::CreateGeometry(XContainer* pContainer) {
   if (!m_pPass) m_pPass = std::make_unique<WS_CollisionPass>();
-  if (!bScript || !bSize || !m_pPass->Create()) {
-    WS_Report(
-        50,
-        "WS_CollisionManager::CreateGeometry --> the collision pass cannot be set up: the land state takes "
-        "the CPU passes");
-    m_bSetUpFailed = 1;
-    m_pPass.reset();
+  if (m_pPass->GetShape() != nullptr) return true;
+  if (!m_pPass->BuildShape(pContainer)) return false;
+  m_bLandTextureStale = 1;
+  return true;
+}
+
+bool WS_CollisionManager::BuildInstanceGeometry(XContainer* pInstanceRoot) {
+  WS_CollisionManager* pManager = WS_CollisionManagerImpl::s_pCreating;
+  if (pManager == nullptr)
+    if (WS_System* pWorld = WS_System::PeekInstance()) pManager = &pWorld->GetCollisionManager();
+  return pInstanceRoot != nullptr && pManager != nullptr && pManager->CreateGeometry(pInstanceRoot);
+}
+
+bool WS_CollisionManager::AttachInstance() {
+  SceneScript* pScript = WS_CollisionManagerImpl::DrawingScript();
+  SceneLayer* pLayer = pScript != nullptr ? pScript->FindLayer(WS_CollisionPass::kLayerName) : nullptr;
+  if (pLayer == nullptr || pLayer->GetGroup() == nullptr) return false;
+  XGroup* pRoot = nullptr;
+  XGraphicalResourceManager* pResources = QebGetGraphicalResourceManager();
+  if (pResources != nullptr && pResources->IsInitialised()) {
+    // Making the instance runs its geometry callback, which builds the shape
+    // below the instance's root group.
+    XResourceInstance* pMade = nullptr;
+    WS_CollisionManager* pPrevious = WS_CollisionManagerImpl::s_pCreating;
+    WS_CollisionManagerImpl::s_pCreating = this;
+    const HRESULT result = pResources->CreateInstance("Collision", pMade, nullptr, true);
+    WS_CollisionManagerImpl::s_pCreating = pPrevious;
+    QEB_ASSERT(SUCCEEDED(result) && "XSUCCEEDED(result)");
+    if (FAILED(result) || pMade == nullptr || pMade->GetResourceType() != kRDT_Custom) {
+      if (pMade != nullptr) pMade->Release();
+      return false;
+    }
+    m_pCollisionInstance = static_cast<XCustomInstance*>(pMade);
+    pRoot = m_pCollisionInstance->GetRootNode();
+  } else {
+    m_pOwnGroup = WS_NewContainer<XGroup>();
+    if (m_pOwnGroup == nullptr) return false;
+    m_pOwnGroup->m_Name = "Collision";
+    CreateGeometry(m_pOwnGroup);
+    pRoot = m_pOwnGroup;
+  }
+  if (pRoot == nullptr || !m_pPass || m_pPass->GetShape() == nullptr) return false;
+  m_pLayerGroup = pLayer->GetGroup();
+  m_pLayerGroup->AddRef();
+  XMFImpl::AppendInterface(m_pLayerGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(pRoot));
+  return true;
+}
+
+void WS_CollisionManager::DetachInstance() {
+  XContainer* pRoot = m_pCollisionInstance != nullptr ? static_cast<XContainer*>(m_pCollisionInstance->GetRootNode())
+                                                      : static_cast<XContainer*>(m_pOwnGroup);
+  if (m_pLayerGroup != nullptr) {
+    for (uint32_t i = XSListCount(m_pLayerGroup->m_Children); i-- > 0;)
+      if (XSListEntry(m_pLayerGroup->m_Children, i) == pRoot)
+        XMFImpl::RemoveInterfaces(m_pLayerGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children), i, 1);
+    m_pLayerGroup->Release();
+    m_pLayerGroup = nullptr;
+  }
+  if (m_pCollisionInstance != nullptr) m_pCollisionInstance->Release();
+  m_pCollisionInstance = nullptr;
+  if (m_pOwnGroup != nullptr) m_pOwnGroup->Release();
+  m_pOwnGroup = nullptr;
+  if (m_pPass) m_pPass->Release();
+  m_bPassProved = 0;
+}
+
+bool WS_CollisionManager::SetUpPass() {
+  if (m_bPassProved) return true;
+  if (m_bSetUpFailed || WS_CollisionManagerImpl::DrawingScript() == nullptr) return false;
+  if (!SetupCamera()) {
+    SetUpFailed("the scene script has no collision pass of the land state's size");
     return false;
   }
-  m_bSetUpFailed = 0;
+  if (m_pLayerGroup == nullptr && !AttachInstance()) {
+    DetachInstance();
+    SetUpFailed("the \"Collision\" instance cannot be made");
+    return false;
+  }
+  if (!m_pPass->Prove()) {
+    DetachInstance();
+    SetUpFailed("its canvas, target or programs");
+    return false;
+  }
+  m_bPassProved = 1;
   m_bLandTextureStale = 1;
+  static std::atomic_flag s_bTold = ATOMIC_FLAG_INIT;
+  if (!s_bTold.test_and_set())
+    WS_Report(20,
+              "WS_CollisionManager: the collision pass is drawn from the scene script's \"CollisionPass\" into "
+              "its canvas \"DRC_LandState\"");
   return true;
 }
 
@@ -146,36 +259,65 @@ void WS_CollisionManager::ConvertOnCpu(const WS_DamageRaster* pDamage) {
   Widen(m_bCpuDrawn, m_CpuRect, DrawnRect{rect.x, rect.bottom, rect.width, rect.height});
 }
 
+void WS_CollisionManager::PrepareRender() {
+  if (m_bInitialised && !m_bPassProved && !m_bSetUpFailed) SetUpPass();
+}
+
 void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
-  if (!SetupCamera() || !CreateGeometry()) return;
+  if (!SetUpPass()) {
+    if (!m_bDrawFailureTold && !m_bSetUpFailed && WS_CollisionManagerImpl::DrawingScript() == nullptr)
+      WS_Report(30, "WS_CollisionManager::RenderPass --> no render manager with a scene script and a current "
+                    "context: the land state takes the CPU pass");
+    m_bDrawFailureTold = 1;
+    return;
+  }
   if (m_bLandTextureStale || m_bBakedLandStale) {
     std::unique_ptr<uint8_t[]> pPixels(new uint8_t[static_cast<size_t>(kLandStateBytes) * 8]);
     BuildLandStatePixels(pPixels.get());
-    m_pPass->UploadLandState(pPixels.get());
+    m_pPass->SetLandState(pPixels.get());
     m_bLandTextureStale = 0;
   }
   const ExtractionViewport& v = m_CurrentExtractionViewport;
   WS_CollisionPass::Rect rect{v.x, v.y - v.w > 0 ? v.y - v.w : 0, v.z, v.w};
   if (!WS_CollisionPass::ClipToTarget(rect)) return;
-  m_pPass->Draw(uDamageTexture, rect, *m_pCamera);
+  if (!m_pPass->Draw(uDamageTexture, rect)) {
+    // What the target holds is no longer known: the CPU pass stands until
+    // the pass is proved again.
+    if (!m_bDrawFailureTold)
+      WS_Report(30, "WS_CollisionManager::RenderPass --> the collision pass was not drawn: the land state takes the "
+                    "CPU pass");
+    m_bDrawFailureTold = 1;
+    m_bGpuRead = 0;
+    m_bPassProved = 0;
+    return;
+  }
   // Read at once; a second draw before the land takes it widens what is
   // read (the target keeps the first).
   Widen(m_bGpuRead, m_GpuRect, DrawnRect{rect.x, rect.bottom, rect.width, rect.height});
   const WS_CollisionPass::Rect read{m_GpuRect.x, m_GpuRect.bottom, m_GpuRect.width, m_GpuRect.height};
-  if (!m_pPass->Read(read, m_ReadBackBuffer.get())) m_bGpuRead = 0;
+  if (!m_pPass->Read(read, m_ReadBackBuffer.get())) {
+    if (!m_bDrawFailureTold)
+      WS_Report(30, "WS_CollisionManager::RenderPass --> the collision target could not be read: the land state "
+                    "takes the CPU pass");
+    m_bDrawFailureTold = 1;
+    m_bGpuRead = 0;
+  }
 }
 
 void WS_CollisionManager::OnRenderContextLost() {
-  if (!m_pPass) return;
-  WS_ShaderProgram::SetAbandoning(true);
-  m_pPass.reset();
-  WS_ShaderProgram::SetAbandoning(false);
-  m_bLandTextureStale = 1;
+  // The pass's textures, programs and target went with the context: the
+  // next render step sets the pass up again on the new one (its land
+  // uploaded again) and proves it before it is trusted.
+  DetachInstance();
+  m_bSetUpFailed = 0;
   m_bGpuRead = 0;
+  m_bLandTextureStale = 1;
 }
 
 bool WS_CollisionManager::Initialise() {
   if (m_bInitialised) Release();
+  // The pass itself is set up by the next render step, on the main thread
+  // with the context current.
   if (!SetupCamera()) WS_Report(30, "WS_CollisionManager::Initialise --> Problem setting up the camera");
   m_bInitialised = 1;
   m_bExtractionRequested = 1;
@@ -183,6 +325,7 @@ bool WS_CollisionManager::Initialise() {
 }
 
 void WS_CollisionManager::Release() {
+  DetachInstance();
   m_pPass.reset();
   WS_ShaderProgram::ReleaseCamera(m_pCamera);
   m_bLandTextureStale = 1;
@@ -191,6 +334,7 @@ void WS_CollisionManager::Release() {
   m_bGpuRead = 0;
   m_uLastSource = kReadBackNone;
   m_bSetUpFailed = 0;
+  m_bDrawFailureTold = 0;
   std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
   std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
   m_bInitialised = 0;

@@ -7,13 +7,14 @@
 //
 // The collision pass runs twice from the same numbers: on the CPU at the
 // logic tick that hands damage over, and on the GPU (where an OpenGL
-// context is current) in the render step after that tick, which reads its
-// rectangle back at once. The next logic tick writes the rectangle into
-// the land state: the GPU's bytes when its pass drew them and they agree
-// with the CPU's, the CPU's otherwise (no context, a render step missed, a
-// driver that differs: reported once). So the land a tick sees depends on
-// the tick alone, drawn or not. Queries run on the logic worker while the
-// main thread waits; nothing allocates.
+// context is current) in the render step after that tick, drawn by the
+// render manager through the scene script's "CollisionPass" into its canvas
+// "DRC_LandState" and read back at once. The next logic tick writes the
+// rectangle into the land state: the GPU's bytes when its pass drew them
+// and they agree with the CPU's, the CPU's otherwise (no context, a render
+// step missed, a driver that differs: reported once). So the land a tick
+// sees depends on the tick alone, drawn or not. Queries run on the logic
+// worker while the main thread waits; nothing allocates.
 #pragma once
 
 #include <cmath>
@@ -23,6 +24,9 @@
 class WS_Baker;
 class WS_CollisionPass;
 class XCamera;
+class XContainer;
+class XCustomInstance;
+class XGroup;
 class WS_DamageRaster;
 class WS_BakingStates;
 class WS_TriggerNodeTable;
@@ -42,13 +46,6 @@ class WS_CollisionManager {
     int16_t w = 0;
   };
 
-  static const char* GetLeastFormNote() {
-    return "WS_CollisionManager: least form, the collision pass is drawn by the world system's own GL "
-           "objects, not through the engine's \"Collision\" instance and its geometry callback; land damage "
-           "reaches the land state from the GPU pass where it agrees with the same pass on the CPU, and from "
-           "the CPU pass otherwise (no context, or a pass that cannot be set up)";
-  }
-
   WS_CollisionManager();
   ~WS_CollisionManager();
   WS_CollisionManager(const WS_CollisionManager&) = delete;
@@ -64,20 +61,33 @@ class WS_CollisionManager {
   bool IsInitialised() const { return m_bInitialised != 0; }
   // The pass's orthographic camera over its 1024 x 4096 viewport (half the
   // width and height either side of the centre, near -1, far 1), made once
-  // until Release.
+  // until Release. Where the render manager has a scene script, its pass
+  // "CollisionPass" and layer "CollisionPass:Collision" must be there and
+  // the pass's viewport 1024 x 4096 (false, reported, otherwise), and the
+  // camera is the layer's.
   bool SetupCamera();
   const XCamera* GetCamera() const { return m_pCamera; }
-  // Makes the collision pass and the baked land-state texture on the
-  // current OpenGL context. False without a context (nothing tried), and
-  // false when a part cannot be made: the land then takes the CPU passes
-  // alone, as in a run without drawing, and stays ready.
-  bool CreateGeometry();
-  bool HasCollisionPass() const;
+  // The "Collision" instance's geometry callback: the collision shape added
+  // to the container (once). False when it cannot be built.
+  bool CreateGeometry(XContainer* pContainer);
+  // The "Collision" instance's creation callback's work: the shape below
+  // the instance's root group, built by the manager making the instance
+  // (else the world system's).
+  static bool BuildInstanceGeometry(XContainer* pInstanceRoot);
+  // The collision pass is built and its target, canvas and programs proved.
+  bool HasCollisionPass() const { return m_bPassProved != 0; }
+  // A render manager was there but its collision pass could not be set up
+  // (a missing pass, layer, canvas or program, a target of another size, an
+  // incomplete framebuffer): the land state is not ready until the next
+  // world's set-up succeeds.
   bool HasSetUpFailed() const { return m_bSetUpFailed != 0; }
   // Redraws the extraction viewport of the packed target from the baked
-  // land and the damage texture (made on first use; nothing without a
-  // context).
+  // land and the damage texture (the pass set up on first use; nothing
+  // without a render manager and a current context).
   void RenderPass(uint32_t uDamageTexture);
+  // Each render step while initialised: sets the pass up once (a failure
+  // leaves the land state not ready, so no match starts on it).
+  void PrepareRender();
   // The render context the pass drew on is gone: its names are forgotten
   // (the next pass is made on the current context, with the land texture
   // uploaded again) and nothing it read is taken.
@@ -165,9 +175,13 @@ class WS_CollisionManager {
     return bHard;
   }
   bool IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) const;
-  // Ready once loading built the land state, unless the damage pass of a
-  // drawn match could not be set up.
-  bool IsLandStateReady() const { return m_uSolidPixelCount > 0 && !m_bDamagePassFailed; }
+  // Ready once loading built the land state, unless a render manager's
+  // collision pass, or the damage pass of a drawn match, could not be set
+  // up. Without a render manager (a run that draws nothing) damage reaches
+  // the land through the CPU passes alone.
+  bool IsLandStateReady() const {
+    return m_uSolidPixelCount > 0 && m_bSetUpFailed == 0 && m_bDamagePassFailed == 0;
+  }
   void SetDamagePassFailed(bool bFailed) { m_bDamagePassFailed = bFailed ? 1 : 0; }
   // Makes solid every pixel whose centre lies inside the beam centred on
   // (x, y) (world), half length along the angle (degrees), half height
@@ -190,6 +204,21 @@ class WS_CollisionManager {
   std::unique_ptr<uint8_t[]> m_pLandstateTextureRawData;
   std::unique_ptr<uint8_t[]> m_ReadBackBuffer;
   std::unique_ptr<WS_CollisionPass> m_pPass;
+  // Sets the collision pass up on the render manager: the "Collision"
+  // instance in its layer, then the pass proved. False, with the failure
+  // recorded and reported, when it cannot be; false without a render
+  // manager, a script or a current context (nothing tried).
+  bool SetUpPass();
+  // Puts the "Collision" instance (or, without a graphical resource
+  // manager, a group of the shape) into the pass's layer.
+  bool AttachInstance();
+  void DetachInstance();
+  void SetUpFailed(const char* pszWhat);
+  XCustomInstance* m_pCollisionInstance = nullptr;  // one reference
+  XGroup* m_pOwnGroup = nullptr;                    // one reference
+  XGroup* m_pLayerGroup = nullptr;                  // one reference: where the root stands
+  uint8_t m_bPassProved = 0;
+  uint8_t m_bDrawFailureTold = 0;
   // The land-state texture no longer holds the world's baked land.
   uint8_t m_bLandTextureStale = 1;
   uint8_t m_bSetUpFailed = 0;

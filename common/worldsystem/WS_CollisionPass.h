@@ -1,17 +1,24 @@
-// The collision pass: from the baked land state (a texture of one byte per
-// land-state pixel: 0x80 land, 0x40 indestructible) and the damage target,
-// redraws a rectangle of the packed land-state target (1024 x 4096 bytes,
-// eight pixels to a byte, the lowest column in the lowest bit) with the
-// programs "Root.System.WSCollisionV.Vert" and
-// "Root.System.WSCollisionF.Frag", and reads rectangles of it back. Main
-// thread only, with the engine's OpenGL context current.
+// The collision pass: the shape "XCollisionShape" that the render manager
+// draws through the scene script's pass "CollisionPass" (layer
+// "CollisionPass:Collision") into its canvas, the packed land-state target
+// (1024 x 4096 bytes, one red channel, eight land-state pixels to a byte,
+// the lowest column in the lowest bit). The shape is a full-screen quad
+// with the programs "Root.System.WSCollisionV.Vert" and
+// "Root.System.WSCollisionF.Frag", which sample the baked land state
+// ("sLandStateTexture": an 8192 x 4096 texture of one byte a pixel, 0x80
+// land, 0x40 indestructible) and the damage target ("sDRT"). The pass's
+// viewport is the rectangle redrawn; rectangles of the target are read
+// back through the render context. Main thread only, with the engine's
+// OpenGL context current for drawing and reading.
 #pragma once
 
 #include <cstdint>
 
-#include "common/worldsystem/WS_ShaderProgram.h"
-
-class XCamera;
+class XContainer;
+class XImage;
+class XPsShaderPrototype;
+class XRenderCanvas;
+class XTextureMap;
 
 class WS_CollisionPass {
  public:
@@ -19,6 +26,8 @@ class WS_CollisionPass {
   static constexpr int32_t kLandHeight = 4096;
   static constexpr int32_t kTargetWidth = 1024;
   static constexpr int32_t kTargetHeight = 4096;
+  static constexpr const char* kPassName = "CollisionPass";
+  static constexpr const char* kLayerName = "CollisionPass:Collision";
   static constexpr const char* kVertexProgram = "Root.System.WSCollisionV.Vert";
   static constexpr const char* kFragmentProgram = "Root.System.WSCollisionF.Frag";
 
@@ -34,26 +43,38 @@ class WS_CollisionPass {
   WS_CollisionPass(const WS_CollisionPass&) = delete;
   WS_CollisionPass& operator=(const WS_CollisionPass&) = delete;
 
-  // The program, the target and the land-state texture; false (reported)
-  // with nothing kept when any part cannot be made.
-  bool Create();
-  bool IsCreated() const { return m_uFramebuffer != 0; }
+  // Builds the shape (its land-state texture, shader instance, render
+  // states, samplers and quad) and adds it to the container, which the
+  // "Collision" instance's creation hands over. Once: true at once when the
+  // shape exists. False, nothing kept, when an object cannot be made.
+  bool BuildShape(XContainer* pContainer);
+  XContainer* GetShape() const { return m_pShape; }
   void Release();
-  // Replaces the baked land state: 8192 x 4096 bytes, row 0 at the bottom.
-  void UploadLandState(const uint8_t* pPixels);
-  // Redraws the rectangle from the land state and the damage texture,
-  // through the pass's camera (a quad of the target's size about its
-  // centre fills the target).
-  void Draw(uint32_t uDamageTexture, const Rect& rect, const XCamera& camera);
+  // Replaces the baked land state (8192 x 4096 bytes, row 0 at the
+  // bottom); the texture takes it when the pass is next drawn.
+  void SetLandState(const uint8_t* pPixels);
+  // The pass's canvas bound once (its framebuffer made) and cleared to 0,
+  // and the shape drawn over no pixel, so that its programs are built:
+  // false when the script has no such pass with a canvas of the target's
+  // size, the canvas's framebuffer is incomplete, or the programs did not
+  // link.
+  bool Prove();
+  // Redraws the rectangle from the land state and the damage texture
+  // through the render manager; false when the pass was not drawn (no
+  // render manager or pass, its target not bound, its programs failed).
+  bool Draw(uint32_t uDamageTexture, const Rect& rect);
   // Reads the rectangle, width bytes per row from the bottom row up, into
-  // pOut; false without a target or for an empty rectangle.
+  // pOut; false without a drawn target or for an empty rectangle.
   bool Read(const Rect& rect, uint8_t* pOut);
 
  private:
-  WS_ShaderProgram m_Program;
-  uint32_t m_uTarget = 0;
-  uint32_t m_uFramebuffer = 0;
-  uint32_t m_uLandState = 0;
-  uint32_t m_uVertexArray = 0;
-  uint32_t m_uVertexBuffer = 0;
+  // The pass's canvas, made as a frame makes it (null without one).
+  static XRenderCanvas* FindCanvas();
+  bool ProgramsLinked() const;
+
+  XContainer* m_pShape = nullptr;           // counted
+  XContainer* m_pShaderInstance = nullptr;  // counted
+  XTextureMap* m_pLandMap = nullptr;        // counted; its image holds the pixels
+  XTextureMap* m_pDamageMap = nullptr;      // counted; names the damage texture
+  XContainer* m_pQuad = nullptr;            // counted
 };

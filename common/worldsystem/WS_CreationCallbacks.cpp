@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DamagePass.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_GeoSet.h"
@@ -48,6 +49,7 @@ const Entry kEntries[] = {
     {"CreateWSWaterGeometryFront", &WS_CreationCallbacks::CreateWSWaterGeometryFront},
     {"CreateGirderGeometry", &WS_CreationCallbacks::CreateGirderGeometry},
     {"CreateDamageGeometry", &WS_CreationCallbacks::CreateDamageGeometry},
+    {"CreateCollisionGeometry", &WS_CreationCallbacks::CreateCollisionGeometry},
     {WS_WaterGeomManager::kSkyboxMeshCallback, &WS_WaterGeomManager::CreateSkyboxMesh},
 };
 
@@ -86,4 +88,8 @@ HRESULT WS_CreationCallbacks::CreateGirderGeometry(IXUnknown* pInstance) {
 
 HRESULT WS_CreationCallbacks::CreateDamageGeometry(IXUnknown* pInstance) {
   return WS_CreationCallbacksImpl::BuildInstance(pInstance, &WS_DamagePass::BuildCreatingInstance);
+}
+
+HRESULT WS_CreationCallbacks::CreateCollisionGeometry(IXUnknown* pInstance) {
+  return WS_CreationCallbacksImpl::BuildInstance(pInstance, &WS_CollisionManager::BuildInstanceGeometry);
 }

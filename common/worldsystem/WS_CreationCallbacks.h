@@ -31,4 +31,7 @@ class WS_CreationCallbacks {
   // the instance's root group, for the damage pass making the instance;
   // E_FAIL as above, and when no damage pass is making one.
   static HRESULT CreateDamageGeometry(IXUnknown* pInstance);
+  // The collision pass's instance callback ("Collision"): the collision
+  // shape below the instance's root group; E_FAIL as above.
+  static HRESULT CreateCollisionGeometry(IXUnknown* pInstance);
 };

@@ -49,7 +49,7 @@ bool WS_DamagePass::Create(XDamageGeomSet* pGeometry, XCamera* pCamera) {
   if (IsCreated() && IsOnCurrentScript()) return true;
   Release();
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  SceneScript* pScript = WS_ShaderProgram::FindDrawingScript();
   XGraphicalResourceManager* pResources = QebGetGraphicalResourceManager();
   const auto fail = [this](const char* pszWhy) {
     WS_Report(50, "WS_DamagePass::Create --> the damage pass cannot be set up: %s", pszWhy);
@@ -57,7 +57,7 @@ bool WS_DamagePass::Create(XDamageGeomSet* pGeometry, XCamera* pCamera) {
     return false;
   };
   if (pGeometry == nullptr || !pGeometry->HasQueues()) return fail("no damage geometry");
-  if (pScript == nullptr) return fail("the render manager has no scene script");
+  if (pScript == nullptr) return fail("the render manager draws no scene script");
   ScenePass* pPass = pScript->FindPass(kPass);
   ScenePass* pOccluders = pScript->FindPass(kOccluderPass);
   QEB_ASSERT(pPass != NULL && "m_pScenePass != NULL");
@@ -95,23 +95,35 @@ bool WS_DamagePass::Create(XDamageGeomSet* pGeometry, XCamera* pCamera) {
     return fail("its camera cannot be set");
   m_pCamera = pCamera;
 
-  // The instance's callback builds the shape around the geometry.
-  XResourceInstance* pMade = nullptr;
-  HRESULT result = E_FAIL;
+  // The instance's callback builds the shape around the geometry; without
+  // a resource manager (a tool, a bench) the shape stands in a group of the
+  // pass's own.
+  XContainer* pRoot = nullptr;
   if (pResources != nullptr && pResources->IsInitialised()) {
+    XResourceInstance* pMade = nullptr;
     const Creating previous = s_Creating;
     s_Creating = Creating{this, pGeometry};
-    result = pResources->CreateInstance(kResource, pMade, nullptr, true);
+    const HRESULT result = pResources->CreateInstance(kResource, pMade, nullptr, true);
     s_Creating = previous;
+    QEB_ASSERT(SUCCEEDED(result) && "XSUCCEEDED(result)");
+    if (pMade != nullptr && pMade->GetResourceType() == kRDT_Custom)
+      m_pInstance = static_cast<XCustomInstance*>(pMade);
+    else if (pMade != nullptr)
+      pMade->Release();
+    if (FAILED(result) || m_pInstance == nullptr) return fail("the instance Damage cannot be made");
+    pRoot = m_pInstance->GetRootNode();
+  } else {
+    m_pOwnGroup = WS_NewContainer<XGroup>();
+    if (m_pOwnGroup != nullptr) {
+      m_pOwnGroup->m_Name = kResource;
+      BuildShape(m_pOwnGroup, pGeometry);
+    }
+    pRoot = m_pOwnGroup;
   }
-  QEB_ASSERT(SUCCEEDED(result) && "XSUCCEEDED(result)");
-  if (pMade != nullptr && pMade->GetResourceType() == kRDT_Custom) m_pInstance = static_cast<XCustomInstance*>(pMade);
-  else if (pMade != nullptr) pMade->Release();
-  if (FAILED(result) || m_pInstance == nullptr || m_pShape == nullptr || m_pInstance->GetRootNode() == nullptr)
-    return fail("the instance Damage cannot be made");
+  if (pRoot == nullptr || m_pShape == nullptr) return fail("the damage shape cannot be made");
   // Its root group stands in the pass's layer of this script.
   XMFImpl::AppendInterface(pScript->FindLayer(kLayer)->GetRootNode(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                           static_cast<IXSerializable*>(m_pInstance->GetRootNode()));
+                           static_cast<IXSerializable*>(pRoot));
   m_uDrawn = 0;
   return true;
 }
@@ -142,17 +154,19 @@ bool WS_DamagePass::IsOnCurrentScript() const {
 void WS_DamagePass::Release() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   const bool bCurrent = IsOnCurrentScript();
-  if (m_pInstance != nullptr) {
-    SceneLayer* pLayer = m_pScript ? m_pScript->FindLayer(kLayer) : nullptr;
-    XInteriorNode* pRoot = pLayer ? pLayer->GetRootNode() : nullptr;
-    for (uint32_t i = 0; pRoot != nullptr && i < XSListCount(pRoot->m_Children); ++i)
-      if (XSListEntry(pRoot->m_Children, i) == static_cast<XContainer*>(m_pInstance->GetRootNode())) {
-        XMFImpl::RemoveInterfaces(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), i, 1);
-        break;
-      }
-    m_pInstance->Release();
-    m_pInstance = nullptr;
-  }
+  const XContainer* pMine = m_pInstance != nullptr ? static_cast<XContainer*>(m_pInstance->GetRootNode())
+                                                  : static_cast<XContainer*>(m_pOwnGroup);
+  SceneLayer* pLayer = m_pScript != nullptr && pMine != nullptr ? m_pScript->FindLayer(kLayer) : nullptr;
+  XInteriorNode* pRoot = pLayer != nullptr ? pLayer->GetRootNode() : nullptr;
+  for (uint32_t i = 0; pRoot != nullptr && i < XSListCount(pRoot->m_Children); ++i)
+    if (XSListEntry(pRoot->m_Children, i) == pMine) {
+      XMFImpl::RemoveInterfaces(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), i, 1);
+      break;
+    }
+  if (m_pInstance != nullptr) m_pInstance->Release();
+  m_pInstance = nullptr;
+  if (m_pOwnGroup != nullptr) m_pOwnGroup->Release();
+  m_pOwnGroup = nullptr;
   if (m_pShape != nullptr) m_pShape->Release();
   m_pShape = nullptr;
   if (m_pShaderInstance != nullptr) m_pShaderInstance->Release();

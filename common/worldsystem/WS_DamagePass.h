@@ -7,7 +7,8 @@
 // "Damage", made in the layer "DamagePass:Damage", whose creation callback
 // ("CreateDamageGeometry") puts the shape "XDamageShape" (the geometry with
 // the shader "Damage" of "Root.System.WSDamageV.Vert" and
-// "Root.System.WSDamageF.Frag") below the instance's root group.
+// "Root.System.WSDamageF.Frag") below the instance's root group. The pass
+// is drawn wherever the render manager draws a scene script.
 //
 // Red marks carved land, alpha land a girder added; green scorches a band
 // round blasts and stamps (never damage). A laser strike's occluders go to
@@ -26,6 +27,7 @@ class XCamera;
 class XContainer;
 class XCustomInstance;
 class XDamageGeomSet;
+class XGroup;
 class WS_DamageRaster;
 
 class WS_DamagePass {
@@ -53,7 +55,7 @@ class WS_DamagePass {
   // that is not 8192 x 4096 or cannot be drawn into, a program that cannot
   // be read.
   bool Create(XDamageGeomSet* pGeometry, XCamera* pCamera);
-  bool IsCreated() const { return m_pInstance != nullptr; }
+  bool IsCreated() const { return m_pScript != nullptr && m_pShape != nullptr; }
   // Made on the script the render manager has now (a script loaded since
   // holds none of it).
   bool IsOnCurrentScript() const;
@@ -93,6 +95,7 @@ class WS_DamagePass {
   SceneScript* m_pScript = nullptr;          // counted
   XCamera* m_pCamera = nullptr;              // the manager's, bound to the pass
   XCustomInstance* m_pInstance = nullptr;    // counted
+  XGroup* m_pOwnGroup = nullptr;             // counted; the shape's group without a resource manager
   XContainer* m_pShaderInstance = nullptr;   // counted
   XContainer* m_pShape = nullptr;            // counted
   uint32_t m_uDrawn = 0;

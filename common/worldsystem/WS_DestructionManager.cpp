@@ -281,7 +281,9 @@ WS_DMGirder* WS_DestructionManager::Add(float fTime, const WS_DMGirderDesc& desc
   if (u == kNil) return nullptr;
   WS_DMGirder& g = m_Girders[u];
   g.desc = desc;
-  ExpandDirtyRect(desc.x, desc.y, desc.width > desc.height ? desc.width : desc.height);
+  float fReachX = 0.0f, fReachY = 0.0f;
+  GetGirderReach(desc, fReachX, fReachY);
+  ExpandDirtyRect(desc.x, desc.y, fReachX, fReachY);
   return &g;
 }
 
@@ -307,7 +309,11 @@ void WS_DestructionManager::BakeGirder(float fTime, const WS_DMGirderDesc& desc)
   }
   WS_DMGirder& g = m_Girders[u];
   g.desc = desc;
-  ExpandDirtyRect(desc.x, desc.y, desc.width > desc.height ? desc.width : desc.height);
+  // The beam turned by its angle: its corners reach beyond the larger of its
+  // half length and half height.
+  float fReachX = 0.0f, fReachY = 0.0f;
+  GetGirderReach(desc, fReachX, fReachY);
+  ExpandDirtyRect(desc.x, desc.y, fReachX, fReachY);
   AppendSubmission(WS_DMKind_Girder, fTime, u, 1);
   g.desc.state = WS_DMGirderDesc::kStateBaked;
   // The land state takes the beam at once, on the logic tick: the game's
@@ -334,21 +340,33 @@ const WS_DMExplosionOMG* WS_DestructionManager::GetLaserStrike(uint32_t uOrder) 
   return NthOldest(m_LaserStrikes, uOrder);
 }
 
-void WS_DestructionManager::ExpandDirtyRect(float x, float y, float e) {
+void WS_DestructionManager::GetGirderReach(const WS_DMGirderDesc& desc, float& rReachX, float& rReachY) {
+  const float a = desc.angle * 3.14159265358979323846f / 180.0f;
+  const float c = std::fabs(XMath::Cos(a)), s = std::fabs(XMath::Sin(a));
+  const float L = std::fabs(desc.width), H = std::fabs(desc.height);
+  // One pixel more: the pixels whose centres the edges pass through.
+  rReachX = c * L + s * H + 1.0f;
+  rReachY = s * L + c * H + 1.0f;
+}
+
+void WS_DestructionManager::ExpandDirtyRect(float x, float y, float e) { ExpandDirtyRect(x, y, e, e); }
+
+void WS_DestructionManager::ExpandDirtyRect(float x, float y, float ex, float ey) {
   // A candidate off every number line would make the whole rectangle
   // meaningless: it is left out.
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(e)) return;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(ex) || !std::isfinite(ey)) return;
   // The damage pass draws a shape of a negative extent at its size: the
   // rectangle grows by it all the same.
-  e = std::fabs(e);
+  ex = std::fabs(ex);
+  ey = std::fabs(ey);
   DirtyRect& r = m_DirtyRect;
   if (m_bDirtyRectEmpty) {
-    r = DirtyRect{x - e, x + e, y + e, y - e};
+    r = DirtyRect{x - ex, x + ex, y + ey, y - ey};
   } else {
-    r.minX = std::fmin(r.minX, x - e);
-    r.maxX = std::fmax(r.maxX, x + e);
-    r.maxY = std::fmax(r.maxY, y + e);
-    r.minY = std::fmin(r.minY, y - e);
+    r.minX = std::fmin(r.minX, x - ex);
+    r.maxX = std::fmax(r.maxX, x + ex);
+    r.maxY = std::fmax(r.maxY, y + ey);
+    r.minY = std::fmin(r.minY, y - ey);
   }
   if (r.minX < -kWorldHalfWidth) r.minX = -kWorldHalfWidth;
   if (r.maxX > kWorldHalfWidth) r.maxX = kWorldHalfWidth;
@@ -535,6 +553,7 @@ bool WS_DestructionManager::Update() {
 
 void WS_DestructionManager::RenderTick() {
   if (m_pGirderShape != nullptr) BindGirderTextures();
+  if (m_pCollision != nullptr) m_pCollision->PrepareRender();
   // A target lost with its context is made again at once: the drawn
   // landscape shows the land through it.
   if (m_bRenderPending || m_bRestoreTarget || (m_pDamagePass && !m_pDamagePass->IsOnCurrentScript())) {
@@ -544,8 +563,10 @@ void WS_DestructionManager::RenderTick() {
 }
 
 bool WS_DestructionManager::SetUpDamagePass() {
-  // Where the match is not drawn the CPU passes alone carry the land.
-  if (!m_bInitialised || m_pGeomSet == nullptr || !WS_RenderData::CanDraw() || !SetupCamera()) return false;
+  // Without a render manager drawing (a headless run) the CPU passes alone
+  // carry the land.
+  if (!m_bInitialised || m_pGeomSet == nullptr || WS_ShaderProgram::FindDrawingScript() == nullptr || !SetupCamera())
+    return false;
   if (m_bDamagePassFailed) return false;
   if (m_pDamagePass && m_pDamagePass->IsCreated() && m_pDamagePass->IsOnCurrentScript()) return true;
   // A pass made on an earlier script (the display was made again): the new

@@ -176,6 +176,11 @@ class WS_DestructionManager {
   void SetTime(float) {}
 
   void ExpandDirtyRect(float x, float y, float e);
+  // Grows the rectangle by ex either side of x and ey either side of y.
+  void ExpandDirtyRect(float x, float y, float ex, float ey);
+  // A girder's rectangle turned by its angle (degrees) reaches this far
+  // from its centre across (x) and up (y).
+  static void GetGirderReach(const WS_DMGirderDesc& desc, float& rReachX, float& rReachY);
   // Left column, top row, width, height in land-state pixels.
   void GetExtractionRect(float aRect[4]) const;
   const DirtyRect& GetDirtyRect() const { return m_DirtyRect; }

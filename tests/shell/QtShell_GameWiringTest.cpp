@@ -324,7 +324,7 @@ void GameWiringRunAndCheck() {
         "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
         "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
-        "WS_Baker: least form", "WS_CollisionManager: least form", "WS_RSGNodeEntity: least form",
+        "WS_Baker: least form", "WS_RSGNodeEntity: least form",
         "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
         // The level loads in the front end's loading scene; the UI
         // callbacks all register.
@@ -338,6 +338,8 @@ void GameWiringRunAndCheck() {
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
         "AINodeMan: least form", "AIPayloadMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  // The collision pass is the scene script's, drawn by the render manager.
+  if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   // The laser strike's shadows have their pass camera and image.
@@ -443,12 +445,16 @@ void GameWiringRunAndCheck() {
   // missing particle library and renderers are named once.
   for (const char* pszText : {"ParticleEmitterLibrary: least form", "EffectsHelper: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  // The collision pass is the scene script's, drawn by the render manager.
+  if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   // The fade service starts at boot and the post-processor runs its
   // effects each frame, both naming what they do not draw once.
   for (const char* pszText : {"FadeMan: least form", "PostProcessor: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  // The collision pass is the scene script's, drawn by the render manager.
+  if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   for (const char* pszText : {"engine service ParticleMan is not", "engine service EffectsHelper is not",
@@ -461,6 +467,8 @@ void GameWiringRunAndCheck() {
                               "NewsMan: least form", "NetDcDetect: least form", "NetChat: least form",
                               "RemoteConfig: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  // The collision pass is the scene script's, drawn by the render manager.
+  if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   for (const char* pszName : {"NetSetup", "NetRank", "NetServer", "NewsMan", "NetDcDetect", "NetChat", "RemoteConfig"})

@@ -23,7 +23,7 @@ namespace {
 std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* pszOptions,
                                                 const char* pszJobThreads = nullptr,
                                                 std::string* pThreads = nullptr, bool bNoGl = false,
-                                                bool* pbGpuPasses = nullptr) {
+                                                bool* pbGpuPasses = nullptr, bool* pbScriptPass = nullptr) {
   const std::string strData = std::string("determinism_") + pszTag;
   const std::string strOut = strData + ".txt";
   const std::string strDone = std::string(pszTag) + "-OK";
@@ -46,6 +46,10 @@ std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* 
     if (pbGpuPasses != nullptr &&
         strLine.find("the land state takes the collision pass's GPU read-back") != std::string::npos)
       *pbGpuPasses = true;
+    // The collision pass was drawn through the scene script's pass.
+    if (pbScriptPass != nullptr &&
+        strLine.find("the collision pass is drawn from the scene script's \"CollisionPass\"") != std::string::npos)
+      *pbScriptPass = true;
     EXPECT_EQ(strLine.find("differs from the CPU pass"), std::string::npos) << pszTag << ": " << strLine;
   }
   return lines;
@@ -54,17 +58,19 @@ std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* 
 TEST(QtShellHeadlessDeterminismTest,
      TurnsStartFromTheSameBlocksOnOneOrManyJobThreadsAndWithoutSoundAndDrawing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  bool bFirstOnGpu = false, bNoGlOnGpu = false;
+  bool bFirstOnGpu = false, bNoGlOnGpu = false, bFirstScriptPass = false, bNoGlScriptPass = false;
   const std::vector<std::string> first =
-      HeadlessDeterminismRun("DET-A", nullptr, nullptr, nullptr, false, &bFirstOnGpu);
+      HeadlessDeterminismRun("DET-A", nullptr, nullptr, nullptr, false, &bFirstOnGpu, &bFirstScriptPass);
   std::string strOneThread;
   const std::vector<std::string> second = HeadlessDeterminismRun("DET-B", nullptr, "1", &strOneThread);
   EXPECT_EQ(strOneThread, "The game job pool runs 1 thread(s)");
   const std::vector<std::string> quiet = HeadlessDeterminismRun("DET-QUIET", "/NOSOUND /NORENDER");
   const std::vector<std::string> noGl =
-      HeadlessDeterminismRun("DET-NOGL", nullptr, nullptr, nullptr, true, &bNoGlOnGpu);
+      HeadlessDeterminismRun("DET-NOGL", nullptr, nullptr, nullptr, true, &bNoGlOnGpu, &bNoGlScriptPass);
   EXPECT_TRUE(bFirstOnGpu);
   EXPECT_FALSE(bNoGlOnGpu);
+  EXPECT_TRUE(bFirstScriptPass);
+  EXPECT_FALSE(bNoGlScriptPass);
   // The runs end by the clock, so each reaches its own number of turns; the
   // turns that all of them reached must agree.
   const size_t uCommon = std::min({first.size(), second.size(), quiet.size(), noGl.size()});

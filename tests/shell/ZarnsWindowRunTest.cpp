@@ -62,6 +62,12 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   // The background and the sky box are drawn off screen and copied to the
   // screen (and into the water's reflection).
   EXPECT_NE(run.strOutput.find("the screen shows a copy of the background pass's"), std::string::npos);
+  // The land state's collision pass is the scene script's, drawn by the
+  // render manager into its single-channel canvas; the match entered on it.
+  EXPECT_NE(run.strOutput.find("the collision pass is drawn from the scene script's \"CollisionPass\" into its "
+                               "canvas \"DRC_LandState\""),
+            std::string::npos);
+  EXPECT_EQ(run.strOutput.find("the collision pass cannot be set up"), std::string::npos);
   // The frames draw the enabled passes of the game's scene script, in the
   // script's order.
   std::ifstream script(test_support::DataFolder() + "/Scripts/SceneScript.xss");

@@ -23,26 +23,24 @@
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
 #include "tests/common/worldsystem/WS_ResourceTestSupport.h"
+#include "tests/common/worldsystem/WS_ProgramRenderManager.h"
 #include "tests/support/EglTestContext.h"
 
 namespace {
 
-// The context, the display and the two managers with a slab of land, the
+// The context, the render manager and the two managers with a slab of land, the
 // clear sequence done.
 struct LandStateBenchWorld {
-  std::unique_ptr<sys::GlEglContext> pEgl;
-  std::unique_ptr<XGLDisplay> pDisplay;
+  wstest::ProgramRenderManager rm;
   WS_CollisionManager collision;
   WS_DestructionManager dm;
   bool bReady = false;
 
   LandStateBenchWorld() {
     std::string strWhy;
-    pEgl = test_support::MakeEglTestContext(strWhy);
-    if (!pEgl) return;
-    pDisplay = std::make_unique<XGLDisplay>();
-    if (pDisplay->Initialise(1, pEgl.get(), pEgl.get()) != 0) return;
-    test_support::UseSourceShaderFiles(true);
+    // The render manager with the program's scene script: the collision
+    // pass is drawn through it.
+    if (!rm.Start(strWhy)) return;
     dm.SetCollisionManager(&collision);
     collision.Initialise();
     dm.LoadThemeTextures();

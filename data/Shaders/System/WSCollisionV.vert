@@ -1,8 +1,7 @@
 #version 330 core
-// The collision pass: one quad of the packed land-state target's size
-// (1024 x 4096) about its centre, through the pass's camera.
+// The collision pass: a full-screen quad (corners at -1 and 1), drawn over
+// the pass's viewport, the rectangle of the packed land-state target being
+// redrawn.
 in vec3 INvertPosition;
 
-uniform mat4 ModelViewProj;
-
-void main() { gl_Position = ModelViewProj * vec4(INvertPosition, 1.0); }
+void main() { gl_Position = vec4(INvertPosition.xy, 0.0, 1.0); }

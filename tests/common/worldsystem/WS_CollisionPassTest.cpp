@@ -1,7 +1,8 @@
 // The damage and collision passes on a real driver (Mesa's llvmpipe through
-// EGL's surfaceless platform): land damage handed over on one tick is drawn
-// and converted on the next, and read back into the land state one tick
-// later, only inside the rectangle the damage touched.
+// EGL's surfaceless platform), the collision pass drawn by the render
+// manager through the program's scene script: land damage handed over on
+// one tick is drawn and converted on the next, and read back into the land
+// state one tick later, only inside the rectangle the damage touched.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,11 +26,16 @@
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XSpriteSet.h"
-#include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
+#include "tests/common/worldsystem/WS_ProgramRenderManager.h"
 #include "tests/support/EglTestContext.h"
 
 namespace {
@@ -38,11 +44,10 @@ class WSLandStatePassesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string strWhy;
-    m_pEgl = test_support::MakeEglTestContext(strWhy);
-    if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-    m_pDisplay = std::make_unique<XGLDisplay>();
-    ASSERT_EQ(m_pDisplay->Initialise(1, m_pEgl.get(), m_pEgl.get()), 0);
-    test_support::UseSourceShaderFiles(true);
+    if (!m_Rm.Start(strWhy)) {
+      if (m_Rm.IsContextMissing()) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+      FAIL() << strWhy;
+    }
     WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
     m_Destruction.SetCollisionManager(&m_Collision);
     m_Collision.Initialise();
@@ -51,11 +56,8 @@ class WSLandStatePassesTest : public ::testing::Test {
   void TearDown() override {
     m_Destruction.Release();
     m_Collision.Release();
-    WS_RenderData::Get().Release();  // the theme textures die with the context
     WS_SetReportCallback(nullptr);
-    test_support::UseSourceShaderFiles(false);
-    m_pDisplay.reset();
-    test_support::ReleaseEglTestContext(m_pEgl);
+    m_Rm.Stop();  // the theme textures die with the context
   }
   // One unpaused logic tick's destruction step, then its render step.
   void Tick(uint32_t uCount = 1) {
@@ -78,8 +80,7 @@ class WSLandStatePassesTest : public ::testing::Test {
       for (uint32_t b = 0; b < 1024; ++b) p[b + r * 1024] = static_cast<uint8_t>(b * 37 + r);
   }
 
-  std::unique_ptr<sys::GlEglContext> m_pEgl;
-  std::unique_ptr<XGLDisplay> m_pDisplay;
+  wstest::ProgramRenderManager m_Rm;
   WS_CollisionManager m_Collision;
   WS_DestructionManager m_Destruction;
   QebAssertCapture m_Asserts;
@@ -113,11 +114,24 @@ TEST_F(WSLandStatePassesTest, TheClearSequenceReadsTheWholeLandBackUnchanged) {
   size_t uDifferent = 0;
   for (size_t i = 0; i < before.size(); ++i) uDifferent += before[i] != after[i];
   EXPECT_EQ(uDifferent, 0u);
+  // The land came back from the script's pass, drawn by the render manager
+  // with the collision shape in its layer.
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_GE(m_Rm.Get()->GetPassesDrawnNow(), 2u);  // proved, then drawn
+  SceneLayer* pLayer = m_Rm.GetScript()->FindLayer("CollisionPass:Collision");
+  ASSERT_NE(pLayer, nullptr);
+  ASSERT_EQ(XSListCount(pLayer->GetGroup()->m_Children), 1u);
+  EXPECT_FALSE(m_Rm.GetScript()->FindPass("CollisionPass")->IsEnabled());
   // A quiet tick draws nothing.
   const uint32_t uDrawn = m_Destruction.GetDamagePass()->GetDrawnCount();
+  const uint32_t uPasses = m_Rm.Get()->GetPassesDrawnNow();
   Tick(2);
   EXPECT_EQ(m_Destruction.GetDamagePass()->GetDrawnCount(), uDrawn);
+  EXPECT_EQ(m_Rm.Get()->GetPassesDrawnNow(), uPasses);
   EXPECT_EQ(Land(), before);
+  // The next world's set-up takes the instance out of the layer.
+  m_Collision.Initialise();
+  EXPECT_EQ(XSListCount(pLayer->GetGroup()->m_Children), 0u);
 }
 
 TEST_F(WSLandStatePassesTest, ABlastRemovesSolidPixelsOnlyInsideItsDirtyRectangle) {
@@ -303,26 +317,76 @@ TEST_F(WSLandStatePassesTest, BlastsAndStampsScorchABandRoundTheirHolesThatNever
   EXPECT_EQ(uUnderOccluder, 0u);
 }
 
-TEST_F(WSLandStatePassesTest, PassesThatCannotBeSetUpLeaveTheLandReadyAndCarvedOnTheCpu) {
+// A collision pass that cannot be set up on the render manager leaves the
+// land state not ready (no match starts on it), while damage still reaches
+// the land through the CPU passes.
+TEST_F(WSLandStatePassesTest, ACollisionPassThatCannotBeSetUpLeavesTheLandNotReady) {
+  struct Case {
+    const char* pszWhat;
+    std::string strScript;  // empty: the program's
+    const char* pszShaderRoot;  // null: the source tree's
+  };
+  const std::string strProgram = wstest::ProgramRenderManager::ProgramScriptText();
+  auto without = [&](const char* pszFrom, const char* pszTo) {
+    std::string str = strProgram;
+    const size_t uAt = str.find(pszFrom);
+    EXPECT_NE(uAt, std::string::npos) << pszFrom;
+    if (uAt != std::string::npos) str.replace(uAt, std::strlen(pszFrom), pszTo);
+    return str;
+  };
+  const Case kCases[] = {
+      {"no programs", "", "/nonexistent-shader-folder/"},
+      {"no collision pass", without("Define Pass 'CollisionPass'", "Define Pass 'OtherPass'"), nullptr},
+      {"a target of another size",
+       without("Define Surface 'DRS_LandState' Format 'R8' Width 1024", "Define Surface 'DRS_LandState' Format 'R8' Width 512"),
+       nullptr},
+      {"a target of four channels",
+       without("Define Surface 'DRS_LandState' Format 'R8'", "Define Surface 'DRS_LandState' Format 'ARGB8'"),
+       nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    // A new world on a render manager started afresh (its context's named
+    // surfaces are the script's).
+    m_Collision.Initialise();
+    m_Destruction.Release();
+    m_Rm.StopManager();
+    std::string strWhy;
+    ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
+    if (!c.strScript.empty()) {
+      ASSERT_TRUE(m_Rm.InstallScript(c.strScript, strWhy)) << strWhy;
+    }
+    if (c.pszShaderRoot) WS_ShaderProgram::SetSourceRoot(c.pszShaderRoot);
+    m_Destruction.SetCollisionManager(&m_Collision);
+    ASSERT_TRUE(m_Destruction.LoadThemeTextures());
+    BuildLand();
+    ASSERT_GT(m_Collision.GetSolidPixelCount(), 0u);
+    Tick(3);
+    EXPECT_TRUE(m_Collision.HasSetUpFailed());
+    EXPECT_FALSE(m_Collision.HasCollisionPass());
+    EXPECT_FALSE(m_Collision.IsLandStateReady());
+    const std::vector<uint8_t> before = Land();
+    ASSERT_TRUE(Solid(before, 100, 50));
+    ASSERT_NE(m_Destruction.Add(1.0f, 100.5f, 50.5f, 0.0f, 10.0f, 1.0f, false), nullptr);
+    Tick(3);
+    const std::vector<uint8_t> after = Land();
+    EXPECT_FALSE(Solid(after, 100, 50));
+    EXPECT_TRUE(Solid(after, 100, 30));
+    EXPECT_TRUE(Solid(after, 130, 50));
+    EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackCpu);
+    test_support::UseSourceShaderFiles(true);
+  }
+  // With the program's script and programs the next world is ready again.
+  m_Collision.Initialise();
+  m_Destruction.Release();
+  m_Rm.StopManager();
+  std::string strWhy;
+  ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
+  m_Destruction.SetCollisionManager(&m_Collision);
+  ASSERT_TRUE(m_Destruction.LoadThemeTextures());
   BuildLand();
-  ASSERT_TRUE(m_Collision.IsLandStateReady());
-  WS_ShaderProgram::SetSourceRoot("/nonexistent-shader-folder/");
-  EXPECT_FALSE(m_Collision.CreateGeometry());
-  EXPECT_TRUE(m_Collision.HasSetUpFailed());
-  // The match may still start: the land state came from loading, and
-  // damage reaches it through the CPU passes.
-  EXPECT_TRUE(m_Collision.IsLandStateReady());
-  const std::vector<uint8_t> before = Land();
-  Tick(4);
-  EXPECT_EQ(Land(), before);
-  ASSERT_TRUE(Solid(before, 100, 50));
-  ASSERT_NE(m_Destruction.Add(1.0f, 100.5f, 50.5f, 0.0f, 10.0f, 1.0f, false), nullptr);
   Tick(3);
-  const std::vector<uint8_t> after = Land();
-  EXPECT_FALSE(Solid(after, 100, 50));
-  EXPECT_TRUE(Solid(after, 100, 30));
-  EXPECT_TRUE(Solid(after, 130, 50));
-  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackCpu);
+  EXPECT_TRUE(m_Collision.HasCollisionPass());
   EXPECT_TRUE(m_Collision.IsLandStateReady());
 }
 
@@ -430,13 +494,9 @@ TEST_F(WSLandStateCpuAndGpuTest, ALostRenderContextIsMadeAgainWithTheDamageWritt
   // The context goes with everything made on it; another takes its place.
   const uint64_t uOld = WS_ShaderProgram::GetDeviceSerial();
   ASSERT_NE(uOld, 0u);
-  m_pDisplay.reset();
-  test_support::ReleaseEglTestContext(m_pEgl);
+  m_Rm.Stop();
   std::string strWhy;
-  m_pEgl = test_support::MakeEglTestContext(strWhy);
-  ASSERT_NE(m_pEgl, nullptr) << strWhy;
-  m_pDisplay = std::make_unique<XGLDisplay>();
-  ASSERT_EQ(m_pDisplay->Initialise(1, m_pEgl.get(), m_pEgl.get()), 0);
+  ASSERT_TRUE(m_Rm.Start(strWhy)) << strWhy;
   EXPECT_FALSE(sys::GlContext::IsAlive(uOld));
   EXPECT_NE(WS_ShaderProgram::GetDeviceSerial(), uOld);
   // As the world system does when its render step finds the context gone.

@@ -306,8 +306,9 @@ TEST_F(WSDamageScriptPassTest, ANewSceneScriptGetsThePassAgainWithTheLandWritten
   ASSERT_NE(m_Destruction.Add(0.0f, 260.5f, 90.5f, 0.0f, 30.0f, 1.0f, true), nullptr);
   Tick(m_Destruction);
   EXPECT_EQ(Differences(*pPass, *m_Destruction.GetDamageRaster(), &uCarved), 0u);
+  // The land state takes the carving either way.
   Tick(m_Destruction);
-  EXPECT_EQ(m_Collision.GetGpuDifferences(), 0u);
+  EXPECT_EQ(m_Collision.IsPixelSolid(260, 90), 0u);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "WS_BakedTestSupport.h"
+#include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "qeb/stream/StreamReader.h"
@@ -220,6 +222,56 @@ TEST_F(WS_DestructionManagerTest, TheDirtyRectangleIsClampedAndExtractedThenEmpt
   EXPECT_EQ(pExtract[2], 40.0f);
   EXPECT_EQ(pExtract[3], 40.0f);
   EXPECT_TRUE(m_pDM->IsDirtyRectEmpty());
+}
+
+// A turned girder reaches beyond the larger of its half length and half
+// height: the dirty rectangle takes in every land pixel its beam fills, for
+// the preview and the baked beam alike, and is no wider than the turned
+// beam needs.
+TEST_F(WS_DestructionManagerTest, TheDirtyRectangleTakesInTheTurnedGirdersWholeBeam) {
+  WS_CollisionManager collision;
+  m_pDM->SetCollisionManager(&collision);
+  Settle();
+  struct Case {
+    float fHalfLength, fHalfHeight, fDegrees;
+  } const kCases[] = {{600.0f, 200.0f, 30.0f}, {300.0f, 300.0f, 45.0f}, {900.0f, 40.0f, -120.0f},
+                      {250.0f, 12.0f, 0.0f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.fDegrees);
+    WS_DMGirderDesc d = Girder(123.25f, -40.5f);
+    d.width = c.fHalfLength;
+    d.height = c.fHalfHeight;
+    d.angle = c.fDegrees;
+    for (bool bBake : {false, true}) {
+      std::memset(collision.GetLandState(), 0, WS_CollisionManager::kLandStateBytes);
+      if (bBake) {
+        m_pDM->BakeGirder(1.0f, d);  // fills the land state itself
+      } else {
+        ASSERT_NE(m_pDM->Add(1.0f, d), nullptr);
+        collision.FillGirder(d.x, d.y, d.width, d.height, d.angle);
+      }
+      ASSERT_FALSE(m_pDM->IsDirtyRectEmpty());
+      const WS_DestructionManager::DirtyRect r = m_pDM->GetDirtyRect();
+      // Every filled pixel lies inside the rectangle.
+      size_t uFilled = 0, uOutside = 0;
+      const uint8_t* pLand = collision.GetLandState();
+      for (int32_t row = 0; row < 4096; ++row)
+        for (int32_t col = 0; col < 8192; ++col) {
+          if (((pLand[col / 8 + row * 1024] >> (col % 8)) & 1) == 0) continue;
+          ++uFilled;
+          const float x = static_cast<float>(col - 4096), y = static_cast<float>(row - 2048);
+          uOutside += x < r.minX || x + 1.0f > r.maxX || y < r.minY || y + 1.0f > r.maxY;
+        }
+      EXPECT_GT(uFilled, 4.0f * c.fHalfLength * c.fHalfHeight * 0.95f);
+      EXPECT_EQ(uOutside, 0u) << (bBake ? "baked" : "preview");
+      // No wider than the turned beam's reach and a pixel.
+      const double a = c.fDegrees * 3.14159265358979323846 / 180.0;
+      const double dReachX = std::fabs(std::cos(a)) * c.fHalfLength + std::fabs(std::sin(a)) * c.fHalfHeight;
+      EXPECT_LE(r.maxX - d.x, dReachX + 1.5);
+      EXPECT_GE(r.maxX - d.x, dReachX);
+      Tick();  // handed over: the rectangle is empty again
+    }
+  }
 }
 
 TEST_F(WS_DestructionManagerTest, TheClearSequenceRunsThreeTwoOneZeroAndPausedUpdatesHandNothingOver) {

@@ -171,8 +171,12 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     ASSERT_EQ(pDisplays->FindByName("Game"), nullptr);
     ASSERT_NO_FATAL_FAILURE(CreateDisplays(pDisplays));
     test_support::UseSourceShaderFiles(true);
-    WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
+    // The render manager with the program's scene script, whose collision
+    // pass the land state is drawn through.
     ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
+    WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
+    // The world's custom resources, where the match is drawn, as the
+    // program starts them: the damage pass is drawn through the script too.
     WS_RenderData::SetDrawingEnabled(true);
     m_pResources = std::make_unique<wstest::WorldResourceScope>();
     ASSERT_TRUE(m_pResources->IsReady());
@@ -244,9 +248,9 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
   }
 
   std::unique_ptr<sys::GlEglContext> m_pEgl;
+  wstest::ProgramRenderManager m_Rm;
   uint32_t m_uGame = 0;
   uint32_t m_uDestruction = 0;
-  wstest::ProgramRenderManager m_Rm;
   std::unique_ptr<wstest::WorldResourceScope> m_pResources;
 };
 
@@ -433,7 +437,10 @@ TEST_F(DestructionGpuMatchTest, AReplacedRenderContextKeepsTheLandOnTheGpuPasses
   ASSERT_EQ(collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
   const std::vector<uint8_t> carved = LandState();
 
+  // The render manager goes with its display and comes back on the new one
+  // with the same scene script.
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  m_Rm.StopManager();
   pDisplays->Destroy(m_uDestruction);
   pDisplays->Destroy(m_uGame);
   m_uDestruction = m_uGame = 0;
@@ -442,9 +449,6 @@ TEST_F(DestructionGpuMatchTest, AReplacedRenderContextKeepsTheLandOnTheGpuPasses
   m_pEgl = test_support::MakeEglTestContext(strWhy);
   ASSERT_NE(m_pEgl, nullptr) << strWhy;
   ASSERT_NO_FATAL_FAILURE(CreateDisplays(pDisplays));
-  // The render manager's objects died with the context: the manager starts
-  // again on the new one and loads its scene script anew.
-  m_Rm.StopManager();
   ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
 
   std::vector<std::string> reports;
