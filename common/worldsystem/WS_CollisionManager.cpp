@@ -59,12 +59,7 @@ WS_CollisionManager::~WS_CollisionManager() {
 
 namespace WS_CollisionManagerImpl {
 
-// The render manager's script while a context is current (null otherwise).
-SceneScript* DrawingScript() {
-  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
-  if (pRm == nullptr || pRm->GetContext() == nullptr || pRm->GetSceneScript() == nullptr) return nullptr;
-  return WS_ShaderProgram::IsDeviceReady() ? pRm->GetSceneScript() : nullptr;
-}
+SceneScript* DrawingScript() { return WS_ShaderProgram::FindDrawingScript(); }
 
 // The manager whose "Collision" instance is being made.
 WS_CollisionManager* s_pCreating = nullptr;

@@ -176,9 +176,13 @@ class WS_CollisionManager {
   }
   bool IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) const;
   // Ready once loading built the land state, unless a render manager's
-  // collision pass could not be set up. Without a render manager (a run
-  // that draws nothing) damage reaches the land through the CPU pass alone.
-  bool IsLandStateReady() const { return m_uSolidPixelCount > 0 && m_bSetUpFailed == 0; }
+  // collision pass, or the damage pass of a drawn match, could not be set
+  // up. Without a render manager (a run that draws nothing) damage reaches
+  // the land through the CPU passes alone.
+  bool IsLandStateReady() const {
+    return m_uSolidPixelCount > 0 && m_bSetUpFailed == 0 && m_bDamagePassFailed == 0;
+  }
+  void SetDamagePassFailed(bool bFailed) { m_bDamagePassFailed = bFailed ? 1 : 0; }
   // Makes solid every pixel whose centre lies inside the beam centred on
   // (x, y) (world), half length along the angle (degrees), half height
   // across it; pixels outside the land state are skipped.
@@ -218,6 +222,7 @@ class WS_CollisionManager {
   // The land-state texture no longer holds the world's baked land.
   uint8_t m_bLandTextureStale = 1;
   uint8_t m_bSetUpFailed = 0;
+  uint8_t m_bDamagePassFailed = 0;
   struct DrawnRect {
     int32_t x, bottom, width, height;
     bool operator==(const DrawnRect&) const = default;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_DamagePass.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_GeoSet.h"
 #include "common/worldsystem/WS_WaterGeomManager.h"
@@ -27,18 +28,12 @@ HRESULT BuildWater(IXUnknown* pTarget, int32_t iLayer) {
   return WS_WaterGeomManager::BuildInstanceGeometry(iLayer, pRoot) ? 0 : E_FAIL;
 }
 
-HRESULT BuildGirders(IXUnknown* pTarget) {
+// The instance's root group handed to the builder.
+HRESULT BuildInstance(IXUnknown* pTarget, bool (*pfnBuild)(XContainer*)) {
   XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
   XGroup* pRoot = pInstance ? pInstance->GetRootNode() : nullptr;
   if (!pRoot) return E_FAIL;
-  return WS_DestructionManager::BuildGirderInstance(pRoot) ? 0 : E_FAIL;
-}
-
-HRESULT BuildCollision(IXUnknown* pTarget) {
-  XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
-  XGroup* pRoot = pInstance ? pInstance->GetRootNode() : nullptr;
-  if (!pRoot) return E_FAIL;
-  return WS_CollisionManager::BuildInstanceGeometry(pRoot) ? 0 : E_FAIL;
+  return pfnBuild(pRoot) ? 0 : E_FAIL;
 }
 
 struct Entry {
@@ -53,6 +48,7 @@ const Entry kEntries[] = {
     {"CreateWSWaterGeometryBack", &WS_CreationCallbacks::CreateWSWaterGeometryBack},
     {"CreateWSWaterGeometryFront", &WS_CreationCallbacks::CreateWSWaterGeometryFront},
     {"CreateGirderGeometry", &WS_CreationCallbacks::CreateGirderGeometry},
+    {"CreateDamageGeometry", &WS_CreationCallbacks::CreateDamageGeometry},
     {"CreateCollisionGeometry", &WS_CreationCallbacks::CreateCollisionGeometry},
     {WS_WaterGeomManager::kSkyboxMeshCallback, &WS_WaterGeomManager::CreateSkyboxMesh},
 };
@@ -87,9 +83,13 @@ HRESULT WS_CreationCallbacks::CreateWSWaterGeometryFront(IXUnknown* pInstance) {
 }
 
 HRESULT WS_CreationCallbacks::CreateGirderGeometry(IXUnknown* pInstance) {
-  return WS_CreationCallbacksImpl::BuildGirders(pInstance);
+  return WS_CreationCallbacksImpl::BuildInstance(pInstance, &WS_DestructionManager::BuildGirderInstance);
+}
+
+HRESULT WS_CreationCallbacks::CreateDamageGeometry(IXUnknown* pInstance) {
+  return WS_CreationCallbacksImpl::BuildInstance(pInstance, &WS_DamagePass::BuildCreatingInstance);
 }
 
 HRESULT WS_CreationCallbacks::CreateCollisionGeometry(IXUnknown* pInstance) {
-  return WS_CreationCallbacksImpl::BuildCollision(pInstance);
+  return WS_CreationCallbacksImpl::BuildInstance(pInstance, &WS_CollisionManager::BuildInstanceGeometry);
 }

@@ -1,6 +1,6 @@
 // The world system's named creation callbacks, as the application shell
 // registers them with the graphical resource manager at start-up. The
-// landscape layers', the water layers' and the girders' callbacks are each
+// landscape layers', the water layers', the damage pass's and the girders' callbacks are each
 // handed the custom instance the world asks for and build its geometry and
 // shape below that instance's root group; the sky box's builds the sky box
 // mesh when it loads.
@@ -27,6 +27,10 @@ class WS_CreationCallbacks {
   // The girders' instance callback ("Girder"): the girders' shape below the
   // instance's root group; E_FAIL as above.
   static HRESULT CreateGirderGeometry(IXUnknown* pInstance);
+  // The damage pass's instance callback ("Damage"): the damage shape below
+  // the instance's root group, for the damage pass making the instance;
+  // E_FAIL as above, and when no damage pass is making one.
+  static HRESULT CreateDamageGeometry(IXUnknown* pInstance);
   // The collision pass's instance callback ("Collision"): the collision
   // shape below the instance's root group; E_FAIL as above.
   static HRESULT CreateCollisionGeometry(IXUnknown* pInstance);

@@ -1,31 +1,43 @@
-// The damage pass: draws the destruction manager's queued damage, in
-// submission order, into the damage target ("DRS_FullSurfaceColor", 8192 x
-// 4096, one pixel per land-state pixel), with the programs
-// "Root.System.WSDamageV.Vert" and "Root.System.WSDamageF.Frag". Red marks
-// carved land, alpha marks land that a girder added; green scorches a band
-// round blasts and stamps for the drawn landscape, shaded by the theme's
-// rim picture (the geometry's rim texture) and the laser's scorch (its
-// occluder texture), and never counts as damage. Laser strikes draw
-// their occluders into the occluder canvas ("DRC_OMGOccluder") first. Each
-// entry covers the pixels WS_DamageRaster says it covers, decided in whole
-// numbers by the programs (XOglDamageDraw, which the engine's draw handler
-// of the damage geometry shares). Main thread only, with the engine's OpenGL
-// context current.
+// The damage pass: the scene script's pass "DamagePass" draws the
+// destruction manager's queued damage, in submission order, into its canvas
+// "DRC_FullSurface", whose colour surface "DRS_FullSurfaceColor" (8192 x
+// 4096, one pixel per land-state pixel) is the damage target that the
+// landscape and the collision pass read by name. The queue is drawn by the
+// engine's draw handler of the damage geometry: the custom instance
+// "Damage", made in the layer "DamagePass:Damage", whose creation callback
+// ("CreateDamageGeometry") puts the shape "XDamageShape" (the geometry with
+// the shader "Damage" of "Root.System.WSDamageV.Vert" and
+// "Root.System.WSDamageF.Frag") below the instance's root group. The pass
+// is drawn wherever the render manager draws a scene script.
+//
+// Red marks carved land, alpha land a girder added; green scorches a band
+// round blasts and stamps (never damage). A laser strike's occluders go to
+// the canvas "DRC_OMGOccluder" of the pass "Pass_OMGOccluder" first. Each
+// entry covers the pixels WS_DamageRaster says it covers. The pass is drawn
+// on demand (RenderPassNow), never by the frame's walk. Main thread only,
+// with the render manager's context current.
 #pragma once
 
 #include <cstdint>
 
-#include "common/worldsystem/WS_ShaderProgram.h"
 #include "qeb/xs/XDamageShape.h"
 
+class SceneScript;
 class XCamera;
+class XContainer;
+class XCustomInstance;
 class XDamageGeomSet;
+class XGroup;
 class WS_DamageRaster;
 
 class WS_DamagePass {
  public:
   static constexpr int32_t kWidth = XDamageShape::kColumns;
   static constexpr int32_t kHeight = XDamageShape::kRows;
+  static constexpr const char* kPass = "DamagePass";
+  static constexpr const char* kLayer = "DamagePass:Damage";
+  static constexpr const char* kOccluderPass = "Pass_OMGOccluder";
+  static constexpr const char* kResource = "Damage";
   static constexpr const char* kVertexProgram = "Root.System.WSDamageV.Vert";
   static constexpr const char* kFragmentProgram = "Root.System.WSDamageF.Frag";
 
@@ -34,18 +46,38 @@ class WS_DamagePass {
   WS_DamagePass(const WS_DamagePass&) = delete;
   WS_DamagePass& operator=(const WS_DamagePass&) = delete;
 
-  // The program, both targets (cleared) and the unit geometry; false
-  // (reported) with nothing kept when any part cannot be made.
-  bool Create();
-  bool IsCreated() const { return m_uFramebuffer != 0; }
+  // On the render manager's current scene script: both passes' canvases
+  // made (the damage target cleared), the programs found, the camera (the
+  // destruction manager's, world x and y as they are over the 8192 x 4096
+  // target) set on the pass, and the "Damage" instance made in its layer
+  // around the geometry. False (reported) with nothing kept
+  // when any part is missing: no script, pass, layer or resource, a target
+  // that is not 8192 x 4096 or cannot be drawn into, a program that cannot
+  // be read.
+  bool Create(XDamageGeomSet* pGeometry, XCamera* pCamera);
+  bool IsCreated() const { return m_pScript != nullptr && m_pShape != nullptr; }
+  // Made on the script the render manager has now (a script loaded since
+  // holds none of it).
+  bool IsOnCurrentScript() const;
   void Release();
-  // The whole target to (0, 0, 0, 0): no damage.
-  void Clear();
-  // Draws every queued entry once, in submission order, through the pass's
-  // camera (world units, the world's centre in the middle), and empties the
-  // geometry's queues.
-  void Draw(XDamageGeomSet& geometry, const XCamera& camera);
-  uint32_t GetTargetTexture() const { return m_uTarget; }
+  // The context the pass drew on is gone: its names are dropped, not
+  // deleted.
+  void Abandon();
+  // The callback's work: the damage shape below the root group of the
+  // instance being made. False for a root that is no group.
+  bool BuildShape(XContainer* pInstanceRoot, XDamageGeomSet* pGeometry);
+  // The "Damage" instance's creation callback: the shape of the pass whose
+  // Create is making the instance; false when none is.
+  static bool BuildCreatingInstance(XContainer* pInstanceRoot);
+  const XContainer* GetShape() const { return m_pShape; }
+  XCustomInstance* GetInstance() const { return m_pInstance; }
+
+  // Draws the pass now: with bClear the target first goes to (0, 0, 0, 0)
+  // (the pass's own clear), then every queued entry is drawn once, in
+  // submission order, and the queues are emptied. False when the render
+  // manager did not draw the pass (the queues are emptied all the same).
+  bool Draw(XDamageGeomSet& geometry, bool bClear);
+  uint32_t GetTargetTexture() const;
   // Writes the damage the CPU's copy holds (carved: red, added: alpha) over
   // the whole target, as after a lost render context; the scorch is not
   // kept there. False before Create.
@@ -57,12 +89,20 @@ class WS_DamagePass {
   uint32_t GetDrawnCount() const { return m_uDrawn; }
 
  private:
-  WS_ShaderProgram m_Program;
-  uint32_t m_uTarget = 0;
-  uint32_t m_uFramebuffer = 0;
-  uint32_t m_uOccluder = 0;
-  uint32_t m_uOccluderFramebuffer = 0;
-  uint32_t m_uVertexArray = 0;
-  uint32_t m_uVertexBuffer = 0;
+  // The framebuffer of the damage target's canvas (0 before it was drawn).
+  uint32_t GetFramebuffer() const;
+
+  SceneScript* m_pScript = nullptr;          // counted
+  XCamera* m_pCamera = nullptr;              // the manager's, bound to the pass
+  XCustomInstance* m_pInstance = nullptr;    // counted
+  XGroup* m_pOwnGroup = nullptr;             // counted; the shape's group without a resource manager
+  XContainer* m_pShaderInstance = nullptr;   // counted
+  XContainer* m_pShape = nullptr;            // counted
   uint32_t m_uDrawn = 0;
+  // The pass whose instance is being made, for the callback.
+  struct Creating {
+    WS_DamagePass* pPass;
+    XDamageGeomSet* pGeometry;
+  };
+  static inline Creating s_Creating{nullptr, nullptr};
 };

@@ -135,6 +135,7 @@ void WS_DestructionManager::Release() {
   ReleaseGeometry(m_pGeomSet);
   ReleaseGeometry(m_pGirderGeomSet);
   m_pDamagePass.reset();
+  if (m_bDamagePassFailed && m_pCollision != nullptr) m_pCollision->SetDamagePassFailed(false);
   m_pDamageRaster.reset();
   WS_ShaderProgram::ReleaseCamera(m_pCamera);
   m_bDamagePassFailed = 0;
@@ -555,36 +556,45 @@ void WS_DestructionManager::RenderTick() {
   if (m_pCollision != nullptr) m_pCollision->PrepareRender();
   // A target lost with its context is made again at once: the drawn
   // landscape shows the land through it.
-  if (m_bRenderPending || m_bRestoreTarget) {
+  if (m_bRenderPending || m_bRestoreTarget || (m_pDamagePass && !m_pDamagePass->IsOnCurrentScript())) {
     m_bRenderPending = 0;
     RenderPasses();
   }
 }
 
+bool WS_DestructionManager::SetUpDamagePass() {
+  // Without a render manager drawing (a headless run) the CPU passes alone
+  // carry the land.
+  if (!m_bInitialised || m_pGeomSet == nullptr || WS_ShaderProgram::FindDrawingScript() == nullptr || !SetupCamera())
+    return false;
+  if (m_bDamagePassFailed) return false;
+  if (m_pDamagePass && m_pDamagePass->IsCreated() && m_pDamagePass->IsOnCurrentScript()) return true;
+  // A pass made on an earlier script (the display was made again): the new
+  // script's target takes the land from the CPU's copy.
+  if (m_pDamagePass && m_pDamagePass->IsCreated()) m_bRestoreTarget = 1;
+  if (!m_pDamagePass) m_pDamagePass = std::make_unique<WS_DamagePass>();
+  if (!m_pDamagePass->Create(m_pGeomSet, m_pCamera)) {
+    m_pDamagePass.reset();
+    m_bDamagePassFailed = 1;
+    m_bGpuTrusted = 0;
+    if (m_pCollision != nullptr) m_pCollision->SetDamagePassFailed(true);
+    return false;
+  }
+  if (!m_bSetUpTold)
+    WS_Report(20,
+              "WS_DestructionManager: the damage pass draws from the scene script (\"DamagePass\" into "
+              "DRC_FullSurface through the instance \"Damage\" in DamagePass:Damage, occluders into "
+              "DRC_OMGOccluder)");
+  m_bSetUpTold = 1;
+  // The drawn landscape finds the damage target by name again.
+  WS_System::ForgetLandscapeLookups();
+  return true;
+}
+
 void WS_DestructionManager::RenderPasses() {
-  if (m_bDamagePassFailed || !WS_ShaderProgram::IsDeviceReady() || !SetupCamera()) {
+  if (!SetUpDamagePass()) {
     m_bGpuTrusted = 0;
     return;
-  }
-  if (!m_pDamagePass) {
-    m_pDamagePass = std::make_unique<WS_DamagePass>();
-    if (!WS_ShaderProgram::FindScriptPass("Pass_OMGOccluder", "Pass_OMGOccluder:Layer_OMGOccluder", nullptr,
-                                          nullptr) ||
-        !WS_ShaderProgram::FindScriptPass("DamagePass", "DamagePass:Damage", nullptr, nullptr) ||
-        !m_pDamagePass->Create()) {
-      WS_Report(50, "WS_DestructionManager::RenderPasses --> the damage pass cannot be set up");
-      m_pDamagePass.reset();
-      m_bDamagePassFailed = 1;
-      m_bGpuTrusted = 0;
-      return;
-    }
-    WS_Report(20, "WS_DestructionManager: the damage and collision passes draw land damage on the GPU");
-    // The drawn landscape shows the carved land through the damage target.
-    if (WS_RenderData::IsDrawingEnabled() &&
-        WS_RenderData::PublishSurface("DRS_FullSurfaceColor", m_pDamagePass->GetTargetTexture(),
-                                      static_cast<uint16_t>(WS_DamagePass::kWidth),
-                                      static_cast<uint16_t>(WS_DamagePass::kHeight)))
-      WS_System::ForgetLandscapeLookups();
   }
   if (m_bRestoreTarget) {
     // The new target takes what the CPU's copy holds, which the shapes
@@ -593,14 +603,15 @@ void WS_DestructionManager::RenderPasses() {
     m_bRestoreTarget = 0;
     if (m_pDamageRaster && m_pDamagePass->Restore(*m_pDamageRaster)) m_bGpuTrusted = m_bClearPending ? 2 : 1;
   }
-  if (m_bClearPending) {
-    m_pDamagePass->Clear();
+  const bool bClear = m_bClearPending != 0;
+  if (bClear) {
     m_bClearPending = 0;
     m_bGpuTrusted = m_bGpuTrusted == 2 ? 1 : 0;
   }
-  if (m_bDamagePassEnabled) {
+  if (m_bDamagePassEnabled || bClear) {
     BindThemeTextures();
-    m_pDamagePass->Draw(*m_pGeomSet, *m_pCamera);
+    // The pass clears its target first when asked, then draws the queue.
+    if (!m_pDamagePass->Draw(*m_pGeomSet, bClear)) m_bGpuTrusted = 0;
     m_bShapesPending = 0;
   }
   // A target that missed damage is not converted: the CPU pass stands.
@@ -633,12 +644,12 @@ void WS_DestructionManager::BindThemeTextures() {
 
 void WS_DestructionManager::OnRenderContextLost() {
   if (m_pDamagePass) {
-    WS_ShaderProgram::SetAbandoning(true);
+    m_pDamagePass->Abandon();
     m_pDamagePass.reset();
-    WS_ShaderProgram::SetAbandoning(false);
     m_bRestoreTarget = 1;
   }
   m_bDamagePassFailed = 0;
+  if (m_pCollision != nullptr) m_pCollision->SetDamagePassFailed(false);
   m_bGpuTrusted = 0;
   if (m_pGeomSet != nullptr) {
     m_pGeomSet->m_iRimTexture = -1;

@@ -56,11 +56,9 @@ struct WS_DMSubmission {
 class WS_DestructionManager {
  public:
   static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: least form, the damage pass is drawn by the world system's own GL objects, "
-      "not through the engine's \"Damage\" instance and its geometry callback (the girders are the "
-      "\"Girder\" instance); "
-      "a missing theme texture only loses the scorch's shading (damage is recorded all the same), and "
-      "without an OpenGL context the land is carved by the same passes on the CPU";
+      "WS_DestructionManager: least form, a missing theme texture only loses the scorch's shading (damage is "
+      "recorded all the same), and where the match is not drawn the land is carved by the same passes on the "
+      "CPU";
   static constexpr uint32_t kBuildingsMax = 7;
   static constexpr uint32_t kMaxSubmissions = 75060;
   static constexpr uint32_t kMaxBlasts = 75010;
@@ -128,9 +126,16 @@ class WS_DestructionManager {
   // passes and the read-back of the previous tick's passes.
   bool Update();
   // Main thread, after each logic tick: draws what this tick's walk handed
-  // over and reads the collision pass's rectangle back (nothing without an
-  // OpenGL context).
+  // over and reads the collision pass's rectangle back (nothing where the
+  // match is not drawn).
   void RenderTick();
+  // Where the match is drawn: the scene script's damage pass (WS_DamagePass)
+  // made on the render manager's current script, again on a script loaded
+  // since. A pass that cannot be set up is reported and stays off until the
+  // manager is released or the render context replaced, and the collision
+  // manager's land state is then not ready. False where it is off.
+  bool SetUpDamagePass();
+  bool HasDamagePassFailed() const { return m_bDamagePassFailed != 0; }
   void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }
   // The render context the passes drew on is gone: their names are
   // forgotten, and the next render step makes them on the current context
@@ -199,7 +204,8 @@ class WS_DestructionManager {
   const XDamageGeomSet* GetDamageGeometry() const { return m_pGeomSet; }
   // The girder geometry the last update filled (null before initialised).
   const XGirderGeomSet* GetGirderGeometry() const { return m_pGirderGeomSet; }
-  // The damage pass once it drew (null before, and without a context).
+  // The damage pass once it was set up (null before, and where the match
+  // is not drawn).
   const WS_DamagePass* GetDamagePass() const { return m_pDamagePass.get(); }
   // The damage target kept on the CPU (null before the manager is
   // initialised).
@@ -266,6 +272,7 @@ class WS_DestructionManager {
   uint8_t m_bRenderPending = 0;                          // the walk left work for the passes
   uint8_t m_bGpuTrusted = 0;                             // the GPU drew every pass since its last clear
   uint8_t m_bMissedRenderTold = 0;                       // the missed render step was logged (once)
+  uint8_t m_bSetUpTold = 0;                              // the damage pass's set-up was logged (once)
   uint8_t m_bShapesPending = 0;                          // shapes handed over that no render step drew yet
   XContainer* m_pGirderShaderInstance = nullptr;         // counted
   XContainer* m_pGirderShape = nullptr;                  // counted

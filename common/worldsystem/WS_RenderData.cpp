@@ -22,7 +22,6 @@
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xsogl/XGLWindows.h"
-#include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_RenderDataImpl {
@@ -323,29 +322,6 @@ uint32_t WS_RenderData::CreateCellTexture(const uint8_t* pPixels, uint32_t uSide
 void WS_RenderData::DeleteTexture(uint32_t uTexture) {
   if (uTexture == 0 || !WS_ShaderProgram::IsDeviceReady()) return;
   WS_ShaderProgram::ReleaseTexture(uTexture);
-}
-
-bool WS_RenderData::PublishSurface(const char* pszName, uint32_t uTexture, uint16_t uWidth,
-                                   uint16_t uHeight) {
-  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr;
-  if (!pContext || !pszName || uTexture == 0) return false;
-  auto* pMap = WS_NewContainer<XOglTextureMap>();
-  XImage* pImage = XImage::Create();
-  if (!pMap || !pImage) {
-    if (pMap) pMap->Release();
-    return false;
-  }
-  pImage->AddRef();
-  pImage->m_Name = pszName;
-  pImage->m_Width = uWidth;
-  pImage->m_Height = uHeight;
-  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-  pImage->m_uTextureName = uTexture;
-  pMap->m_Texture = pImage;  // the map takes the reference
-  const bool bAdded = SUCCEEDED(pContext->AddRenderSurface(pMap));
-  pMap->Release();
-  return bAdded;
 }
 
 void WS_RenderData::ForgetDeviceObjects() {

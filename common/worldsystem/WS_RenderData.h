@@ -103,11 +103,6 @@ class WS_RenderData {
   // a block of pixels, bottom row first; 0 when nothing can be drawn.
   static uint32_t CreateCellTexture(const uint8_t* pPixels, uint32_t uSide);
   static void DeleteTexture(uint32_t uTexture);
-  // Names a texture the world draws into (the damage target
-  // "DRS_FullSurfaceColor") as a render surface of the render manager's
-  // context, so that the engine's world sets find it; false without one.
-  static bool PublishSurface(const char* pszName, uint32_t uTexture, uint16_t uWidth, uint16_t uHeight);
-
   // After the render context was lost: the textures found so far are
   // forgotten (their names died with it) and found again on next use.
   void ForgetDeviceObjects();

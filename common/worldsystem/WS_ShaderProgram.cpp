@@ -260,6 +260,12 @@ bool WS_ShaderProgram::FindScriptPass(const char* pszPass, const char* pszLayer,
   return true;
 }
 
+SceneScript* WS_ShaderProgram::FindDrawingScript() {
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  if (pRm == nullptr || pRm->GetContext() == nullptr || pRm->GetSceneScript() == nullptr) return nullptr;
+  return IsDeviceReady() ? pRm->GetSceneScript() : nullptr;
+}
+
 XCamera* WS_ShaderProgram::CreatePassCamera(float fWidth, float fHeight) {
   if (!(std::isfinite(fWidth) && std::isfinite(fHeight) && fWidth > 0.0f && fHeight > 0.0f)) return nullptr;
   XCamera* pCamera = new XCamera;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+class SceneScript;
 class XCamera;
 
 class WS_ShaderProgram {
@@ -58,6 +59,9 @@ class WS_ShaderProgram {
   // A pass's camera: orthographic over a viewport of the size, half of it
   // either side of the centre, near -1, far 1 (one reference, for
   // ReleaseCamera); null for a size that is not positive and finite.
+  // The render manager's scene script while its context is current (null
+  // otherwise): the script the world's land passes are drawn through.
+  static SceneScript* FindDrawingScript();
   static XCamera* CreatePassCamera(float fWidth, float fHeight);
   static void ReleaseCamera(XCamera*& rpCamera);
   // Hands the camera's projection to the program's "ModelViewProj" (the

@@ -514,8 +514,12 @@ bool WS_System::SerialiseInBakedWorld(IXStream* pStream) {
     return false;
   }
   // Where the match is drawn the girders join the middle layer, over the
-  // landscape.
-  if (WS_RenderData::IsDrawingEnabled()) m_DestructionManager.CreateGirderInstance();
+  // landscape, and the damage pass is set up before the match can start (a
+  // pass that cannot be leaves the land state not ready).
+  if (WS_RenderData::IsDrawingEnabled()) {
+    m_DestructionManager.CreateGirderInstance();
+    m_DestructionManager.SetUpDamagePass();
+  }
   if (!m_strLandStateDumpName.empty()) {
     const char* pszName = m_strLandStateDumpName.c_str();
     if (m_pWorldBaker->DumpCollisionBitmap(pszName) && m_pWorldBaker->DumpCollidableBitmaps(pszName))

@@ -31,6 +31,8 @@ std::vector<std::string> WindowRunTurnLines(const std::string& strOutput) {
   return lines;
 }
 
+constexpr const char* kDamagePassLine = "WS_DestructionManager: the damage pass draws from the scene script";
+
 TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
@@ -54,6 +56,8 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   // their order with the lines above is not fixed.
   EXPECT_NE(run.strOutput.find("Flow question 42 (Can Enter Match) answered 1"), std::string::npos);
   EXPECT_EQ(run.strOutput.find("did not load"), std::string::npos);
+  // The land's damage is drawn by the scene script's damage pass.
+  EXPECT_NE(run.strOutput.find(kDamagePassLine), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
   // The background and the sky box are drawn off screen and copied to the
   // screen (and into the water's reflection).
@@ -89,6 +93,7 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   EXPECT_EQ(headless.iExitCode, 0) << headless.strOutput;
   EXPECT_NE(headless.strOutput.find("the sky box \"Skybox\" is drawn in DRL_RenderGeometry_GameBG"),
             std::string::npos);
+  EXPECT_NE(headless.strOutput.find(kDamagePassLine), std::string::npos);
   const std::vector<std::string> windowTurns = WindowRunTurnLines(run.strOutput);
   const std::vector<std::string> headlessTurns = WindowRunTurnLines(headless.strOutput);
   // Turn 2 starts after the first shot's damage (about a minute of play in

@@ -153,7 +153,7 @@ TEST_F(WSGeoSetTest, ALayerWithoutItsResourceIsNotDrawnAndTheCallbacksBuildOnlyF
          {&WS_CreationCallbacks::CreateWSLayerBG, &WS_CreationCallbacks::CreateWSLayerMID,
           &WS_CreationCallbacks::CreateWSLayerFG, &WS_CreationCallbacks::CreateWSWaterGeometryBack,
           &WS_CreationCallbacks::CreateWSWaterGeometryFront, &WS_CreationCallbacks::CreateGirderGeometry,
-          &WS_CreationCallbacks::CreateCollisionGeometry})
+          &WS_CreationCallbacks::CreateDamageGeometry, &WS_CreationCallbacks::CreateCollisionGeometry})
       EXPECT_EQ(pfn(pTarget), E_FAIL);
   EXPECT_FALSE(set.IsCreated());
   const WS_WaterGeomManager& water = WS_System::GetInstance()->GetWaterGeomManager();
@@ -162,9 +162,10 @@ TEST_F(WSGeoSetTest, ALayerWithoutItsResourceIsNotDrawnAndTheCallbacksBuildOnlyF
   EXPECT_EQ(WS_System::GetInstance()->GetDestructionManager().GetGirderShape(), nullptr);
   // The names the world system does not build yet are left to the shell's
   // stand-in, which reports that it cannot build.
-  for (const char* pszName : {"CreateDamageGeometry", "CreateRootNode"})
+  for (const char* pszName : {"CreateRootNode"})
     EXPECT_EQ(WS_CreationCallbacks::Find(pszName), nullptr) << pszName;
   EXPECT_EQ(WS_CreationCallbacks::Find("CreateCollisionGeometry"), &WS_CreationCallbacks::CreateCollisionGeometry);
+  EXPECT_EQ(WS_CreationCallbacks::Find("CreateDamageGeometry"), &WS_CreationCallbacks::CreateDamageGeometry);
   if (pNull) pNull->Release();
   WS_System::DestroyInstance();
 }

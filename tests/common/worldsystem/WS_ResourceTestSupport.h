@@ -1,8 +1,9 @@
 // The world's custom resources in a started graphical resource manager, as
 // the world system's bundle and the shell's start-up give them to the
 // program: each landscape layer's resource ("WSLandscapeMID"...), each
-// water layer's ("WSWaterBack", "WSWaterFront") and the girders' ("Girder")
-// builds its instances through its creation callback.
+// water layer's ("WSWaterBack", "WSWaterFront"), the girders' ("Girder"), the
+// collision pass's ("Collision") and the damage pass's ("Damage") builds its
+// instances through its creation callback.
 #pragma once
 
 #include <utility>
@@ -38,6 +39,8 @@ inline bool AddWorldResources(XGraphicalResourceManager* pGrm) {
       {"WSWaterBack", "CreateWSWaterGeometryBack"},
       {"WSWaterFront", "CreateWSWaterGeometryFront"},
       {"Girder", "CreateGirderGeometry"},
+      {"Collision", "CreateCollisionGeometry"},
+      {"Damage", "CreateDamageGeometry"},
   };
   XBundleStringTableData tables;
   for (const auto& [pszResource, pszCallback] : resources) tables.callbackFunctions.emplace_back(pszCallback);

@@ -39,8 +39,9 @@
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
 #include "tests/common/worldsystem/WS_BakedTestSupport.h"
-#include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/common/worldsystem/WS_ProgramRenderManager.h"
+#include "tests/common/worldsystem/WS_ResourceTestSupport.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/support/EglTestContext.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/XvfbServer.h"
@@ -156,7 +157,9 @@ class DestructionMatchTest : public gadgettest::LandMatchTest {
 
 // The same match with the program's off-screen display: an EGL context on
 // the game display and the logical display "Destruction", in which the
-// world's read-back and destruction passes run after every logic tick.
+// world's read-back and destruction passes run after every logic tick; the
+// render manager with the program's scene script and the world's custom
+// resources, where the match is drawn, as the program starts them.
 class DestructionGpuMatchTest : public DestructionMatchTest {
  protected:
   void SetUp() override {
@@ -172,6 +175,11 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     // pass the land state is drawn through.
     ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
     WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
+    // The world's custom resources, where the match is drawn, as the
+    // program starts them: the damage pass is drawn through the script too.
+    WS_RenderData::SetDrawingEnabled(true);
+    m_pResources = std::make_unique<wstest::WorldResourceScope>();
+    ASSERT_TRUE(m_pResources->IsReady());
   }
   virtual std::unique_ptr<sys::GlEglContext> MakeContext(std::string& strWhy) {
     return test_support::MakeEglTestContext(strWhy);
@@ -190,6 +198,8 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     DestructionMatchTest::TearDown();
     WS_System::GetInstance()->GetDestructionManager().Release();
     WS_System::GetInstance()->GetCollisionManager().Release();
+    m_pResources.reset();
+    WS_RenderData::SetDrawingEnabled(false);
     m_Rm.StopManager();
     test_support::UseSourceShaderFiles(false);
     WS_SetReportCallback(nullptr);
@@ -241,6 +251,7 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
   wstest::ProgramRenderManager m_Rm;
   uint32_t m_uGame = 0;
   uint32_t m_uDestruction = 0;
+  std::unique_ptr<wstest::WorldResourceScope> m_pResources;
 };
 
 // The same match drawn by a context whose screen is a window of its own on
