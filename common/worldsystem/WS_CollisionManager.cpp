@@ -141,6 +141,8 @@ bool WS_CollisionManager::AttachInstance() {
   if (pRoot == nullptr || !m_pPass || m_pPass->GetShape() == nullptr) return false;
   m_pLayerGroup = pLayer->GetGroup();
   m_pLayerGroup->AddRef();
+  static_cast<IXUnknown*>(pScript)->AddRef();
+  m_pPassScript = pScript;
   XMFImpl::AppendInterface(m_pLayerGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                            static_cast<IXSerializable*>(pRoot));
   return true;
@@ -149,13 +151,25 @@ bool WS_CollisionManager::AttachInstance() {
 void WS_CollisionManager::DetachInstance() {
   XContainer* pRoot = m_pCollisionInstance != nullptr ? static_cast<XContainer*>(m_pCollisionInstance->GetRootNode())
                                                       : static_cast<XContainer*>(m_pOwnGroup);
+  const auto remove = [pRoot](XGroup* pGroup) {
+    for (uint32_t i = pGroup != nullptr ? XSListCount(pGroup->m_Children) : 0; i-- > 0;)
+      if (XSListEntry(pGroup->m_Children, i) == pRoot)
+        XMFImpl::RemoveInterfaces(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children), i, 1);
+  };
   if (m_pLayerGroup != nullptr) {
-    for (uint32_t i = XSListCount(m_pLayerGroup->m_Children); i-- > 0;)
-      if (XSListEntry(m_pLayerGroup->m_Children, i) == pRoot)
-        XMFImpl::RemoveInterfaces(m_pLayerGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children), i, 1);
+    remove(m_pLayerGroup);
     m_pLayerGroup->Release();
     m_pLayerGroup = nullptr;
   }
+  // A script loaded since took over what the old layer held (the graphical
+  // resource manager carries a layer's children into the new script's layer
+  // of the same name): the root leaves that layer too.
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  SceneScript* pCurrent = pRm != nullptr ? pRm->GetSceneScript() : nullptr;
+  if (pRoot != nullptr && pCurrent != nullptr && pCurrent != m_pPassScript)
+    if (SceneLayer* pLayer = pCurrent->FindLayer(WS_CollisionPass::kLayerName)) remove(pLayer->GetGroup());
+  if (m_pPassScript != nullptr) static_cast<IXUnknown*>(m_pPassScript)->Release();
+  m_pPassScript = nullptr;
   if (m_pCollisionInstance != nullptr) m_pCollisionInstance->Release();
   m_pCollisionInstance = nullptr;
   if (m_pOwnGroup != nullptr) m_pOwnGroup->Release();
@@ -165,8 +179,17 @@ void WS_CollisionManager::DetachInstance() {
 }
 
 bool WS_CollisionManager::SetUpPass() {
+  SceneScript* pScript = WS_CollisionManagerImpl::DrawingScript();
+  if (pScript != nullptr && m_pPassScript != nullptr && pScript != m_pPassScript) {
+    // The display was made again on the same context and loaded the script
+    // anew: its pass has its own canvas and an empty layer, and the old
+    // script's camera. The pass is made and proved again on it, the land
+    // texture uploaded again.
+    DetachInstance();
+    WS_Report(20, "WS_CollisionManager: the scene script was replaced: the collision pass is set up on the new one");
+  }
   if (m_bPassProved) return true;
-  if (m_bSetUpFailed || WS_CollisionManagerImpl::DrawingScript() == nullptr) return false;
+  if (m_bSetUpFailed || pScript == nullptr) return false;
   if (!SetupCamera()) {
     SetUpFailed("the scene script has no collision pass of the land state's size");
     return false;
@@ -260,7 +283,7 @@ void WS_CollisionManager::ConvertOnCpu(const WS_DamageRaster* pDamage) {
 }
 
 void WS_CollisionManager::PrepareRender() {
-  if (m_bInitialised && !m_bPassProved && !m_bSetUpFailed) SetUpPass();
+  if (m_bInitialised && !m_bSetUpFailed) SetUpPass();
 }
 
 void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
@@ -457,6 +480,16 @@ void WS_CollisionManager::ReadBackLandState() {
               rect.x * 8, (rect.x + rect.width) * 8 - 1, rect.bottom, rect.bottom + rect.height - 1,
               static_cast<unsigned long long>(uLost), static_cast<unsigned long long>(uGained));
   m_uLastSource = bFromGpu ? kReadBackGpu : kReadBackCpu;
+  // A run that draws nothing (no render manager, context or scene script)
+  // takes the CPU pass's bytes on the same ticks as a drawn run takes the
+  // GPU's: said once.
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  static std::atomic_flag s_bToldCpu = ATOMIC_FLAG_INIT;
+  if (!bFromGpu && (pRm == nullptr || pRm->GetContext() == nullptr || pRm->GetSceneScript() == nullptr) &&
+      !s_bToldCpu.test_and_set())
+    WS_Report(20,
+              "WS_CollisionManager: no render manager draws a scene script on a current context: the land state "
+              "takes the CPU pass");
   static std::atomic_flag s_bToldGpu = ATOMIC_FLAG_INIT;
   if (bFromGpu && !s_bToldGpu.test_and_set())
     WS_Report(20,

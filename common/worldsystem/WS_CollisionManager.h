@@ -27,6 +27,7 @@ class XCamera;
 class XContainer;
 class XCustomInstance;
 class XGroup;
+class SceneScript;
 class WS_DamageRaster;
 class WS_BakingStates;
 class WS_TriggerNodeTable;
@@ -85,8 +86,10 @@ class WS_CollisionManager {
   // land and the damage texture (the pass set up on first use; nothing
   // without a render manager and a current context).
   void RenderPass(uint32_t uDamageTexture);
-  // Each render step while initialised: sets the pass up once (a failure
-  // leaves the land state not ready, so no match starts on it).
+  // Each render step while initialised: sets the pass up once, and again
+  // on a scene script loaded since (the display made again on the same
+  // context), whose pass and layer hold nothing of the old one's. A failure
+  // leaves the land state not ready, so no match starts on it.
   void PrepareRender();
   // The render context the pass drew on is gone: its names are forgotten
   // (the next pass is made on the current context, with the land texture
@@ -217,6 +220,7 @@ class WS_CollisionManager {
   XCustomInstance* m_pCollisionInstance = nullptr;  // one reference
   XGroup* m_pOwnGroup = nullptr;                    // one reference
   XGroup* m_pLayerGroup = nullptr;                  // one reference: where the root stands
+  SceneScript* m_pPassScript = nullptr;             // one reference: the script of that layer
   uint8_t m_bPassProved = 0;
   uint8_t m_bDrawFailureTold = 0;
   // The land-state texture no longer holds the world's baked land.

@@ -35,6 +35,7 @@
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
+#include "tests/common/worldsystem/WS_DestructionTestSupport.h"
 #include "tests/common/worldsystem/WS_ProgramRenderManager.h"
 #include "tests/support/EglTestContext.h"
 
@@ -91,16 +92,7 @@ bool Solid(const std::vector<uint8_t>& land, int32_t x, int32_t y) {
   return ((land[c / 8 + r * 1024] >> (c % 8)) & 1u) != 0;
 }
 
-WS_DMGirderDesc Girder(float x, float y, float fHalfLength, float fHalfHeight, float fDegrees) {
-  WS_DMGirderDesc g{};
-  g.x = x;
-  g.y = y;
-  g.width = fHalfLength;
-  g.height = fHalfHeight;
-  g.angle = fDegrees;
-  g.state = WS_DMGirderDesc::kStateLive;
-  return g;
-}
+using wstest::Girder;
 
 TEST_F(WSLandStatePassesTest, TheClearSequenceReadsTheWholeLandBackUnchanged) {
   BuildLand();
@@ -520,6 +512,46 @@ TEST_F(WSLandStateCpuAndGpuTest, ALostRenderContextIsMadeAgainWithTheDamageWritt
   EXPECT_EQ(m_Collision.GetGpuDifferences(), 0u);
   EXPECT_FALSE(Solid(Land(), 100, 50));
   EXPECT_FALSE(Solid(Land(), 150, 60));
+}
+
+TEST_F(WSLandStateCpuAndGpuTest, ASceneScriptReplacedOnTheSameContextGetsTheCollisionPassAgain) {
+  BuildBoth();
+  TickBoth(3);
+  AddToBoth([](WS_DestructionManager& dm) { dm.Add(1.0f, 100.5f, 50.5f, 0.0f, 40.0f, 1.0f, false); });
+  TickBoth(2);
+  ASSERT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  SceneScript* pOld = m_Rm.GetScript();
+  static_cast<IXUnknown*>(pOld)->AddRef();
+  // The display made again loads the script anew on the same context: its
+  // collision canvas and layer are new and empty.
+  std::string strWhy;
+  ASSERT_TRUE(m_Rm.InstallScript(wstest::ProgramRenderManager::ProgramScriptText(), strWhy)) << strWhy;
+  ASSERT_NE(m_Rm.GetScript(), pOld);
+  // Damage on either side of the old crater after a quiet tick: the pass
+  // drawn from the new script gives the CPU's land, and is taken.
+  TickBoth();
+  AddToBoth([](WS_DestructionManager& dm) {
+    dm.Add(1.0f, 130.5f, 60.5f, 0.0f, 30.0f, 1.0f, false);
+    dm.Add(1.0f, -300.5f, 20.5f, 0.0f, 25.0f, 1.0f, false);
+  });
+  TickBoth(2);
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_EQ(m_Collision.GetGpuDifferences(), 0u);
+  EXPECT_TRUE(m_Collision.HasCollisionPass());
+  EXPECT_TRUE(m_Collision.IsLandStateReady());
+  EXPECT_FALSE(Solid(Land(), 150, 60));
+  EXPECT_FALSE(Solid(Land(), -300, 20));
+  // The instance stands in the new script's layer alone, looked at through
+  // the manager's camera; the old layer lets it go.
+  SceneLayer* pNewLayer = m_Rm.GetScript()->FindLayer(WS_CollisionPass::kLayerName);
+  SceneLayer* pOldLayer = pOld->FindLayer(WS_CollisionPass::kLayerName);
+  ASSERT_NE(pNewLayer, nullptr);
+  ASSERT_NE(pOldLayer, nullptr);
+  EXPECT_EQ(XSListCount(pNewLayer->GetGroup()->m_Children), 1u);
+  EXPECT_EQ(XSListCount(pOldLayer->GetGroup()->m_Children), 0u);
+  EXPECT_EQ(m_Rm.Get()->FindLayerCamera(WS_CollisionPass::kLayerName),
+            static_cast<const IXUnknown*>(m_Collision.GetCamera()));
+  static_cast<IXUnknown*>(pOld)->Release();
 }
 
 TEST_F(WSLandStateCpuAndGpuTest, AGpuTargetThatMissedARenderStepGivesWayToTheCpuPasses) {

@@ -26,10 +26,13 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "tests/common/worldsystem/WS_DestructionTestSupport.h"
 #include "tests/common/worldsystem/WS_ProgramRenderManager.h"
 #include "tests/common/worldsystem/WS_ResourceTestSupport.h"
 
 namespace {
+
+using wstest::Girder;
 
 constexpr float kPi = 3.14159265f;
 
@@ -95,16 +98,6 @@ class WSDamageScriptPassTest : public ::testing::Test {
     for (uint32_t i = 0; pRoot != nullptr && i < XSListCount(pRoot->m_Children); ++i)
       if (XSListEntry(pRoot->m_Children, i) == pNode) return true;
     return false;
-  }
-  static WS_DMGirderDesc Girder(float x, float y, float fLength, float fHeight, float fDegrees) {
-    WS_DMGirderDesc g{};
-    g.x = x;
-    g.y = y;
-    g.width = fLength;
-    g.height = fHeight;
-    g.angle = fDegrees;
-    g.state = WS_DMGirderDesc::kStateLive;
-    return g;
   }
   static void BakeGirder(WS_DestructionManager& rDestruction, const WS_DMGirderDesc& g) {
     ASSERT_NE(rDestruction.Add(0.0f, g), nullptr);
@@ -306,9 +299,16 @@ TEST_F(WSDamageScriptPassTest, ANewSceneScriptGetsThePassAgainWithTheLandWritten
   ASSERT_NE(m_Destruction.Add(0.0f, 260.5f, 90.5f, 0.0f, 30.0f, 1.0f, true), nullptr);
   Tick(m_Destruction);
   EXPECT_EQ(Differences(*pPass, *m_Destruction.GetDamageRaster(), &uCarved), 0u);
-  // The land state takes the carving either way.
+  // The collision pass is drawn from the new script too: the land takes its
+  // read-back, equal to the CPU pass's, with one collision instance in the
+  // new script's layer.
   Tick(m_Destruction);
   EXPECT_EQ(m_Collision.IsPixelSolid(260, 90), 0u);
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_EQ(m_Collision.GetGpuDifferences(), 0u);
+  SceneLayer* pCollisionLayer = m_Rm.GetScript()->FindLayer("CollisionPass:Collision");
+  ASSERT_NE(pCollisionLayer, nullptr);
+  EXPECT_EQ(XSListCount(pCollisionLayer->GetGroup()->m_Children), 1u);
 }
 
 }  // namespace
