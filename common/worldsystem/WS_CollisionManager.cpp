@@ -186,7 +186,8 @@ bool WS_CollisionManager::SetUpPass() {
     // script's camera. The pass is made and proved again on it, the land
     // texture uploaded again.
     DetachInstance();
-    WS_Report(20, "WS_CollisionManager: the scene script was replaced: the collision pass is set up on the new one");
+    WS_Report(20,
+              "WS_CollisionManager: the scene script was replaced: the collision pass is set up on the new one");
   }
   if (m_bPassProved) return true;
   if (m_bSetUpFailed || pScript == nullptr) return false;

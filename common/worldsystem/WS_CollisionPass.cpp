@@ -111,6 +111,8 @@ bool WS_CollisionPass::BuildShape(XContainer* pContainer) {
     Release();
     return false;
   }
+  // Of no transparency class: the target's bytes are no colour to blend.
+  static_cast<XPsShaderInstance*>(m_pShaderInstance)->m_Flags &= ~6u;
   // Every packed byte written as the program gives it: no culling, no depth,
   // no blending with what the target held.
   auto* pCull = WS_NewContainer<XCullFace>();
