@@ -745,6 +745,15 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   pRm->Render(0.5f, -1, -1);
   EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"First"}));
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  // Ids -1 and -2 are for every display.
+  for (const int32_t iAny : {-2, -1}) {
+    pScript->FindPass("Second")->SetDisplay(iAny);
+    d.ClearCalls();
+    pRm->Render(0.5f, -1, -1);
+    EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"First", "Second"})) << iAny;
+    EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 3u) << iAny;
+  }
+  pScript->FindPass("Second")->SetDisplay(static_cast<int32_t>(uGame) + 7);
   // A layer that is off draws nothing of its own but still runs its
   // callbacks, with their argument and the pass's draw context.
   put("First:LayerB", quad(false));
