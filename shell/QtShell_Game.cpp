@@ -159,7 +159,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
       std::string strInForce = "none of them";
       if (modes.iSelected >= 0)
         GameSettings::SelectDisplayMode(modes.entries[static_cast<size_t>(modes.iSelected)], false, &strInForce);
-      QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The video options offer %u display modes; in force: %s",
+      QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The video options offer %u display mode(s); in force: %s",
                                             static_cast<uint32_t>(modes.entries.size()), strInForce.c_str());
     } else {
       QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The screen lists no display modes for the video options");
