@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
@@ -62,7 +61,7 @@ struct MatchScene {
     pWorld->Update(1.0f / 60.0f);
     if (!LoadFirstWorld()) return;
     pWorld->Update(1.0f / 60.0f);
-    for (int i = 0; i < 4; ++i) LandTick();
+    for (int i = 0; i < 4; ++i) wstest::LandTick();
     WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kFrameWidth) / kFrameHeight);
     pWorld->Update(1.0f / 60.0f);
     if (!WS_ShaderProgram::CreateTarget(kFrameWidth, kFrameHeight, XGL_RGBA8, XGL_RGBA, uTarget, uFramebuffer)) {
@@ -90,14 +89,6 @@ struct MatchScene {
     }
     pStream->Release();
     return bLoaded;
-  }
-
-  static void LandTick() {
-    WS_System* pWorld = WS_System::GetInstance();
-    WS_DestructionManager& damage = pWorld->GetDestructionManager();
-    damage.m_bLogicTicked = 1;
-    damage.Update();
-    pWorld->RenderDestruction();
   }
 
   void DrawFrame() {

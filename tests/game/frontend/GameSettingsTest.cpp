@@ -10,13 +10,12 @@
 #include "game/frontend/NUI_Cache.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
-#include "qeb/xs/XDisplayManager.h"
-#include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XOglDisplayMode.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
+#include "tests/support/GameDisplayRenderManager.h"
 
 namespace {
 
@@ -57,18 +56,11 @@ class GameSettingsTest : public ::testing::Test {
     m_pEgl = test_support::MakeEglTestContext(strWhy);
     if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
     XOglScreen::SetPlatform(&kGameSettingsScreen);
-    m_uGame = XDisplayManager::GetInstance()->Create(new XGLDisplay, "Game", m_pEgl.get(), m_pEgl.get());
-    ASSERT_NE(m_uGame, 0u);
-    m_pRm = new XOpenGLRenderManager;
-    XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
-    XRenderInit init;
-    ASSERT_EQ(m_pRm->Initialise(&init, nullptr, nullptr), 0);
+    ASSERT_TRUE(m_Started.Start(m_pEgl.get(), strWhy)) << strWhy;
+    m_pRm = m_Started.Get();
   }
   void TearDown() override {
-    if (m_pRm) m_pRm->Shutdown();
-    XOpenGLRenderManager::c_pTheInstance = nullptr;
-    m_pRm = nullptr;
-    if (m_uGame) XDisplayManager::GetInstance()->Destroy(m_uGame);
+    m_Started.Stop();
     XOglScreen::SetPlatform(nullptr);
     g_GameSettingsModes.clear();
     if (m_pEgl) test_support::ReleaseEglTestContext(m_pEgl);
@@ -87,8 +79,8 @@ class GameSettingsTest : public ::testing::Test {
   }
 
   std::unique_ptr<sys::GlEglContext> m_pEgl;
-  uint32_t m_uGame = 0;
-  QebPtr<XOpenGLRenderManager> m_pRm;
+  test_support::GameDisplayRenderManager m_Started;
+  XOpenGLRenderManager* m_pRm = nullptr;
 };
 
 TEST_F(GameSettingsTest, TheListOffersDeepModesOfDesktopSizeAndSelectsTheOneInForce) {

@@ -33,6 +33,8 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
+#include "tests/support/GameDisplayRenderManager.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/SceneLibraryStart.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/TestSceneScript.h"
@@ -388,21 +390,19 @@ constexpr int32_t kTwoPassWidth = 64, kTwoPassHeight = 32;
 // before the window presents. Empty where the frame cannot be made.
 std::vector<uint8_t> DrawTwoPassFrame(sys::GlEglContext* pEgl) {
   std::vector<uint8_t> picture;
-  const uint32_t uGame = XDisplayManager::GetInstance()->Create(new XGLDisplay, "Game", pEgl, pEgl);
-  EXPECT_NE(uGame, 0u);
-  if (uGame == 0) return picture;
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
-  XRenderInit init;
-  EXPECT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  test_support::GameDisplayRenderManager started;
+  std::string strWhy;
+  EXPECT_TRUE(started.Start(pEgl, strWhy)) << strWhy;
+  XOpenGLRenderManager* pRm = started.Get();
+  if (!pRm || !pRm->GetContext()) return picture;
   SceneScript* pScript = test_support::InstallSceneScript(
-      pRm.Get(),
+      pRm,
       "Define Surface 'KColour' Format 'ARGB8' Width 64 Height 32 MinFilter 'Nearest' MagFilter 'Nearest'\n"
       "Define Canvas 'K' Colour 'KColour' Depth None\n"
       "Define Pass 'Off' Using Canvas 'K' Transparent Clear Colour(200,40,0,255)\n{\n 'A'\n}\n"
       "Define Pass 'Win' Using Canvas None Transparent Clear Colour(0,0,160,255)\n{\n 'B'\n}\n",
       kTwoPassWidth, kTwoPassHeight);
-  if (pScript && pRm->GetContext()) {
+  if (pScript) {
     XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
     SceneLayer* pA = pScript->FindLayer("Off:A");
     SceneLayer* pB = pScript->FindLayer("Win:B");
@@ -441,10 +441,6 @@ std::vector<uint8_t> DrawTwoPassFrame(sys::GlEglContext* pEgl) {
     if (pWindow) pWindow->Release();
     EXPECT_EQ(pRm->Present(), 0);
   }
-  pRm->Shutdown();
-  XOpenGLRenderManager::c_pTheInstance = nullptr;
-  pRm = nullptr;
-  XDisplayManager::GetInstance()->Destroy(uGame);
   return picture;
 }
 
@@ -461,36 +457,7 @@ void ExpectTwoPassGolden(const std::vector<uint8_t>& picture) {
   EXPECT_EQ(at(40, 16), (std::vector<int>{255, 255, 255}));
   EXPECT_EQ(at(2, kTwoPassHeight + 2), (std::vector<int>{200, 40, 0}));
   EXPECT_EQ(at(20, kTwoPassHeight + 22), (std::vector<int>{0, 255, 0}));
-  XImageRef pImage(XImage::Create());
-  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-  pImage->m_Width = kTwoPassWidth;
-  pImage->m_Height = kTwoPassHeight * 2;
-  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite && *pszWrite == '1') {
-    ASSERT_TRUE(pImage->AllocateLevels(true));
-    std::copy(picture.begin(), picture.end(), pImage->GetWritableData());
-    uint8_t* pPng = nullptr;
-    uint32_t uBytes = 0;
-    ASSERT_EQ(WritePNGToMemory(pImage.get(), &pPng, &uBytes), 0);
-    std::ofstream(TwoPassGoldenPath(), std::ios::binary).write(reinterpret_cast<const char*>(pPng), uBytes);
-    std::free(pPng);
-    GTEST_SKIP() << "wrote " << TwoPassGoldenPath();
-  }
-  std::ifstream in(TwoPassGoldenPath(), std::ios::binary);
-  const std::string strGolden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(strGolden.empty()) << TwoPassGoldenPath();
-  ASSERT_EQ(ReadPNGFromMemory(pImage.get(), reinterpret_cast<const uint8_t*>(strGolden.data()),
-                              static_cast<uint32_t>(strGolden.size())),
-            0);
-  ASSERT_EQ(pImage->m_Width, kTwoPassWidth);
-  ASSERT_EQ(pImage->m_Height, kTwoPassHeight * 2);
-  const uint8_t* pGolden = pImage->GetData();
-  size_t uOff = 0;
-  for (size_t i = 0; i < picture.size(); i += 4) {
-    bool bOff = false;
-    for (size_t c = 0; c < 4; ++c) bOff |= std::abs(int(picture[i + c]) - int(pGolden[i + c])) > 8;
-    uOff += bOff ? 1 : 0;
-  }
-  EXPECT_EQ(uOff, 0u);
+  test_support::ExpectGoldenPicture(picture, kTwoPassWidth, kTwoPassHeight * 2, TwoPassGoldenPath(), 0);
 }
 
 // The same frame, off screen (EGL without a display) and in a window of
