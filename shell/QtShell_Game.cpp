@@ -19,6 +19,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
 #include "game/app/GameState.h"
+#include "game/frontend/GameSettings.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -152,6 +153,17 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     else
       QtShell_Logging::GetInstance()->Log30("QtShell_Game",
                                             "The render manager has no window: nothing is captured");
+    // What the video options will offer.
+    GameSettings::DisplayModeList modes;
+    if (GameSettings::ListDisplayModes(modes)) {
+      std::string strInForce = "none of them";
+      if (modes.iSelected >= 0)
+        GameSettings::SelectDisplayMode(modes.entries[static_cast<size_t>(modes.iSelected)], false, &strInForce);
+      QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The video options offer %u display mode(s); in force: %s",
+                                            static_cast<uint32_t>(modes.entries.size()), strInForce.c_str());
+    } else {
+      QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The screen lists no display modes for the video options");
+    }
   }
   // 6. The front-end UI.
   if (!m_UI.Initialise(pRenderManager)) {

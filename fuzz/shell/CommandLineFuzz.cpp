@@ -1,12 +1,28 @@
 // Parses configuration-file text as the program's command line and decodes
-// the run mode and the configuration option from it.
+// the run mode, the configuration option and the display options from it.
+//
+// The display options ("/W:", "/H:", "/FS", "/WIN") are read twice, as the
+// program reads them: by the shell for the display start-up asks for, and
+// by the application's option parser. The checks: a size is never below 1
+// (every reciprocal of the display's size stays finite) and never above
+// what the shell accepts, and the full-screen byte is 0 or 1.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "qeb/qebhelp/QebTaskAppBase.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "shell/QtShell_CmdLine.h"
+#include "shell/QtShell_QEBSupport.h"
+
+namespace {
+
+void Check(bool bCondition) {
+  if (!bCondition) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize > QtShell::kMaxConfigSize) return 0;
@@ -14,6 +30,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   XCmdLine cmdLine;
   cmdLine.Parse(strText.c_str());
   (void)QtShell_CmdLine::DecodeRunMode(cmdLine);
+
+  // The shell's display, with and without a game window (of an empty size
+  // too), with and without a saved window state.
+  const bool bWindow = uSize % 2 == 0;
+  const int32_t iSide = static_cast<int32_t>(uSize % 3) * 640;
+  const XDisplaySettings display =
+      QtShell_QEBSupport::ComputeDisplaySettings(cmdLine, bWindow, iSide, iSide / 2, uSize % 5 == 0, uSize % 7 == 0);
+  Check(display.iWidth >= 1 && display.iHeight >= 1);
+  Check(display.iWidth <= 16384 || (bWindow && display.iWidth == iSide));
+  Check(display.iHeight <= 16384 || (bWindow && display.iHeight == iSide / 2));
+  Check(display.bFullscreen <= 1);
+
+  // The application's option parser keeps a size that is not a whole
+  // number above 0.
+  static QebHelp::QebTaskAppBase* s_pApp = new QebHelp::QebTaskAppBase;
+  s_pApp->ParseCommandLine(cmdLine);
+  Check(s_pApp->GetWidth() >= 1 && s_pApp->GetHeight() >= 1);
+
   if (char* pszValue = cmdLine.Extract("/CONFIG:")) {
     (void)QtShell::MissingConfigMessage(pszValue);
     std::free(pszValue);

@@ -116,6 +116,10 @@ class NUI_Cache : public Service {
   // instance from the game flow.
   static void Destroy();
   static NUI_Cache* GetInstance() { return m_pInstance; }
+  // The display settings the video options leave, kept before they ask for
+  // a change so that a later screen can go back to them.
+  void KeepPreviousDisplaySettings(const XDisplaySettings& rSettings) { m_DisplaySettings = rSettings; }
+  const XDisplaySettings& GetPreviousDisplaySettings() const { return m_DisplaySettings; }
 
   // Reset: the match values, a default edit team, every lobby slot and
   // guest number empty, no key-binding copy, no landscape preview.

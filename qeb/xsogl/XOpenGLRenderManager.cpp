@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
@@ -210,8 +211,11 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
     m_pScreen->GetResolution(&iScreenWidth, &iScreenHeight);
     const int32_t x = iScreenWidth / 2 - m_RequestedSettings.iWidth / 2 + 10;
     const int32_t y = iScreenHeight / 2 - m_RequestedSettings.iHeight / 2;
-    hr = m_pWindow->Create(m_pScreen, "Zarns", x, y, m_RequestedSettings.iWidth, m_RequestedSettings.iHeight, nullptr,
-                           m_RequestedSettings.bFullscreen, 0, nullptr);
+    // The window is titled with the application's name.
+    XString strTitle;
+    if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->GetApplicationName(strTitle);
+    hr = m_pWindow->Create(m_pScreen, strTitle.c_str(), x, y, m_RequestedSettings.iWidth, m_RequestedSettings.iHeight,
+                           nullptr, m_RequestedSettings.bFullscreen, 0, nullptr);
   }
   if (FAILED(hr)) {
     ReleaseDisplayObjects();

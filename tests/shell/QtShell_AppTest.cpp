@@ -80,6 +80,11 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
     EXPECT_NE(text.find("The game display draws off screen: OpenGL 4.5"), std::string::npos) << text;
     // The render manager's context is made on that display.
     EXPECT_NE(text.find("The render context is on display 1 (the game display)"), std::string::npos) << text;
+    // The video options' list is made from the screen's modes (none without
+    // an X server).
+    EXPECT_TRUE(text.find("The video options offer ") != std::string::npos ||
+                text.find("The screen lists no display modes for the video options") != std::string::npos)
+        << text;
   } else
     EXPECT_NE(text.find("No off-screen OpenGL context (" + strWhy + ")"), std::string::npos) << text;
 }

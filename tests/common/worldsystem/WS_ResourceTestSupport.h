@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "common/worldsystem/WS_CreationCallbacks.h"
+#include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_GeoSet.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
@@ -18,6 +20,15 @@
 #include "tests/qeb/xrm/XrmTestKind.h"
 
 namespace wstest {
+
+// The world's land passes after a logic tick, as the program runs them.
+inline void LandTick() {
+  WS_System* pWorld = WS_System::GetInstance();
+  WS_DestructionManager& damage = pWorld->GetDestructionManager();
+  damage.m_bLogicTicked = 1;
+  damage.Update();
+  pWorld->RenderDestruction();
+}
 
 // Call before the scope starts: room for the world's custom instances and
 // its meshes (the sky box, the fish tank).

@@ -53,6 +53,7 @@
 #include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/TestSceneScript.h"
 #include "tests/qeb/xspx/ParticleLibraryStart.h"
 
@@ -63,12 +64,6 @@ constexpr int32_t kHeight = 192;
 
 std::string GoldenPath() {
   return test_support::SourceDataFolder() + "/../tests/game/app/golden/FirstWorldLandAndWater.png";
-}
-
-bool ReadBytes(const std::string& strPath, std::string& rBytes) {
-  std::ifstream in(strPath, std::ios::binary);
-  rBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !rBytes.empty();
 }
 
 class WorldDrawGoldenTest : public ::testing::Test {
@@ -117,14 +112,6 @@ class WorldDrawGoldenTest : public ::testing::Test {
     test_support::ReleaseEglTestContext(m_pEgl);
   }
 
-  // The world's land passes after a logic tick, as the program runs them.
-  static void LandTick() {
-    WS_System* pWorld = WS_System::GetInstance();
-    WS_DestructionManager& damage = pWorld->GetDestructionManager();
-    damage.m_bLogicTicked = 1;
-    damage.Update();
-    pWorld->RenderDestruction();
-  }
 
   // The first world loaded as the program loads it, its land passes run
   // after the clear sequence's ticks, seen over the island's left part.
@@ -134,7 +121,7 @@ class WorldDrawGoldenTest : public ::testing::Test {
     std::vector<uint8_t> world;
     ASSERT_TRUE(apptest::LoadFirstWorld(world));
     pWorld->Update(1.0f / 60.0f);
-    for (int i = 0; i < 4; ++i) LandTick();
+    for (int i = 0; i < 4; ++i) wstest::LandTick();
     WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
     pWorld->Update(1.0f / 60.0f);
   }
@@ -221,7 +208,7 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   // The land passes run after the logic ticks: the clear sequence, then a
   // blast carved into the island's top, which the drawn land shows.
   WS_DestructionManager& damage = pWorld->GetDestructionManager();
-  auto tick = [] { LandTick(); };
+  auto tick = [] { wstest::LandTick(); };
   for (int i = 0; i < 4; ++i) tick();
   ASSERT_NE(damage.GetDamagePass(), nullptr);
   // The girders are drawn in the middle layer, after the landscape.
@@ -323,39 +310,10 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
     EXPECT_EQ(DrawFrame(), frame);
   }
 
-  XImageRef pImage(XImage::Create());
-  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-  pImage->m_Width = kWidth;
-  pImage->m_Height = kHeight;
-  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite && *pszWrite == '1') {
-    ASSERT_TRUE(pImage->AllocateLevels(true));
-    std::copy(frame.begin(), frame.end(), pImage->GetWritableData());
-    uint8_t* pPng = nullptr;
-    uint32_t uBytes = 0;
-    ASSERT_EQ(WritePNGToMemory(pImage.get(), &pPng, &uBytes), 0);
-    std::ofstream(GoldenPath(), std::ios::binary).write(reinterpret_cast<const char*>(pPng), uBytes);
-    std::free(pPng);
-    GTEST_SKIP() << "wrote " << GoldenPath();
-  }
-  std::string strGolden;
-  ASSERT_TRUE(ReadBytes(GoldenPath(), strGolden)) << GoldenPath();
-  ASSERT_EQ(ReadPNGFromMemory(pImage.get(), reinterpret_cast<const uint8_t*>(strGolden.data()),
-                              static_cast<uint32_t>(strGolden.size())),
-            0);
-  ASSERT_EQ(pImage->m_Width, kWidth);
-  ASSERT_EQ(pImage->m_Height, kHeight);
-  const uint8_t* pGolden = pImage->GetData();
   // Within a tolerance for llvmpipe's rounding (filtering and blending may
   // differ by a few levels between Mesa builds, and a few edge pixels may
-  // fall the other way): at most 0.25 % of the pixels off by more than 8
-  // in a channel.
-  size_t uOff = 0;
-  for (size_t i = 0; i < frame.size(); i += 4) {
-    bool bOff = false;
-    for (size_t c = 0; c < 4; ++c) bOff |= std::abs(int(frame[i + c]) - int(pGolden[i + c])) > 8;
-    uOff += bOff ? 1 : 0;
-  }
-  EXPECT_LE(uOff, static_cast<size_t>(kWidth * kHeight / 400)) << "pixels off: " << uOff;
+  // fall the other way): at most 0.25 % of the pixels off.
+  test_support::ExpectGoldenPicture(frame, kWidth, kHeight, GoldenPath(), static_cast<size_t>(kWidth * kHeight / 400));
 }
 
 // The landscape's cells live only on the graphics side. When the render
@@ -375,7 +333,7 @@ TEST_F(WorldDrawGoldenTest, ALostRenderContextReadsTheLandscapesCellsAgainFromTh
   ASSERT_TRUE(BakedWorldLoader::LoadPath(strPath.c_str(), strWhy)) << strWhy;
   EXPECT_EQ(BakedWorldLoader::GetCellSourcePath(), strPath);
   pWorld->Update(1.0f / 60.0f);
-  auto tick = [] { LandTick(); };
+  auto tick = [] { wstest::LandTick(); };
   for (int i = 0; i < 4; ++i) tick();
   WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
   const std::vector<uint8_t> before = DrawFrame();
@@ -715,17 +673,7 @@ TEST_F(WorldDrawGoldenTest, TheSkyBoxDrawsBehindTheWorldWhereTheClearColourWas) 
 
   const std::vector<uint8_t> sky = DrawFrame();
   if (const char* pszWrite = std::getenv("ZARNS_WRITE_SKY"); pszWrite && *pszWrite) {
-    XImageRef pImage(XImage::Create());
-    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-    pImage->m_Width = kWidth;
-    pImage->m_Height = kHeight;
-    ASSERT_TRUE(pImage->AllocateLevels(true));
-    std::copy(sky.begin(), sky.end(), pImage->GetWritableData());
-    uint8_t* pPng = nullptr;
-    uint32_t uBytes = 0;
-    ASSERT_EQ(WritePNGToMemory(pImage.get(), &pPng, &uBytes), 0);
-    std::ofstream(pszWrite, std::ios::binary).write(reinterpret_cast<const char*>(pPng), uBytes);
-    std::free(pPng);
+    ASSERT_TRUE(test_support::WritePicturePng(sky, kWidth, kHeight, pszWrite));
   }
   EXPECT_TRUE(passDrawn(WS_WaterGeomManager::kSkyboxPass));
   EXPECT_EQ(m_pRm->GetDrawAction()->m_uFailedLinks, 0u);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <string>
@@ -10,22 +13,30 @@
 
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebSystemReport.h"
+#include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XImageRef.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglPixelFormat.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
+#include "tests/support/GameDisplayRenderManager.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/SceneLibraryStart.h"
+#include "tests/support/SourceData.h"
 #include "tests/support/TestSceneScript.h"
 #include "tests/support/XvfbServer.h"
 #include "sys/gl/SysGlEgl.h"
@@ -361,6 +372,120 @@ TEST(XGLEglPassTest, APassIntoASingleRedChannelCanvasReadsBackOneBytePerPixel) {
   pRm = nullptr;
   XDisplayManager::GetInstance()->Destroy(uGame);
   test_support::ReleaseEglTestContext(pEgl);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of the two-pass frame below: the window's 64 x 32 pixels,
+// then the canvas's above them, RGBA, bottom row first.
+std::string TwoPassGoldenPath() { return test_support::SourceDataFolder() + "/../tests/qeb/xsogl/golden/TwoPassFrame.png"; }
+
+constexpr int32_t kTwoPassWidth = 64, kTwoPassHeight = 32;
+
+// One frame of a script of two passes, a named canvas and then the window,
+// each clearing and drawing a quad of its primitive layer through a camera
+// of one unit a pixel; the window's and the canvas's pixels read back
+// before the window presents. Empty where the frame cannot be made.
+std::vector<uint8_t> DrawTwoPassFrame(sys::GlEglContext* pEgl) {
+  std::vector<uint8_t> picture;
+  test_support::GameDisplayRenderManager started;
+  std::string strWhy;
+  EXPECT_TRUE(started.Start(pEgl, strWhy)) << strWhy;
+  XOpenGLRenderManager* pRm = started.Get();
+  if (!pRm || !pRm->GetContext()) return picture;
+  SceneScript* pScript = test_support::InstallSceneScript(
+      pRm,
+      "Define Surface 'KColour' Format 'ARGB8' Width 64 Height 32 MinFilter 'Nearest' MagFilter 'Nearest'\n"
+      "Define Canvas 'K' Colour 'KColour' Depth None\n"
+      "Define Pass 'Off' Using Canvas 'K' Transparent Clear Colour(200,40,0,255)\n{\n 'A'\n}\n"
+      "Define Pass 'Win' Using Canvas None Transparent Clear Colour(0,0,160,255)\n{\n 'B'\n}\n",
+      kTwoPassWidth, kTwoPassHeight);
+  if (pScript) {
+    XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
+    SceneLayer* pA = pScript->FindLayer("Off:A");
+    SceneLayer* pB = pScript->FindLayer("Win:B");
+    EXPECT_TRUE(pA && pB && prims.RegisterLayer(pA, -1) && prims.RegisterLayer(pB, -1));
+    QebPtr<XCamera> pCamera = new XCamera;
+    pCamera->SetFrustum(-kTwoPassWidth * 0.5f, kTwoPassWidth * 0.5f, -kTwoPassHeight * 0.5f, kTwoPassHeight * 0.5f,
+                        -1.0f, 1.0f, true);
+    EXPECT_EQ(pRm->SetLayerCamera("Off:A,Win:B", static_cast<IXUnknown*>(pCamera.Get())), 0);
+    const float afGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The canvas: x 12..28, y 18..26 (from its bottom left); the window:
+    // x 32..48, y 8..24.
+    EXPECT_TRUE(prims.DrawTexturedQuad(pA, 0, nullptr, -20.0f, 10.0f, 16.0f, 8.0f, 0.0f, 0.0f, afGreen, 0));
+    EXPECT_TRUE(prims.DrawTexturedQuad(pB, 0, nullptr, 0.0f, 8.0f, 16.0f, 16.0f, 0.0f, 0.0f, afWhite, 0));
+    pRm->Render(1.0f / 60.0f, -1, -1);
+    EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"Off", "Win"}));
+
+    XImage* pWindow = pRm->CaptureScreen(nullptr);
+    EXPECT_NE(pWindow, nullptr);
+    const auto* pCanvas = static_cast<const XRenderCanvas*>(
+        XContainerFromUnknown(pScript->FindPass("Off")->GetRenderCanvas()));
+    EXPECT_NE(pCanvas, nullptr);
+    if (pWindow && pCanvas && pWindow->m_Width == kTwoPassWidth && pWindow->m_Height == kTwoPassHeight) {
+      picture.resize(static_cast<size_t>(kTwoPassWidth) * kTwoPassHeight * 2 * 4);
+      for (int32_t y = 0; y < kTwoPassHeight; ++y)
+        for (int32_t x = 0; x < kTwoPassWidth; ++x) {
+          const uint8_t* pIn = pWindow->GetData() + y * pWindow->GetStride(0) + x * 3;
+          uint8_t* pOut = &picture[(static_cast<size_t>(y) * kTwoPassWidth + x) * 4];
+          std::copy(pIn, pIn + 3, pOut);
+          pOut[3] = 255;
+        }
+      EXPECT_EQ(pRm->GetContext()->ReadCanvasPixels(pCanvas, 0, 0, kTwoPassWidth, kTwoPassHeight,
+                                                    &picture[static_cast<size_t>(kTwoPassWidth) * kTwoPassHeight * 4]),
+                0);
+    }
+    if (pWindow) pWindow->Release();
+    EXPECT_EQ(pRm->Present(), 0);
+  }
+  return picture;
+}
+
+// The picture against the committed one, within llvmpipe's rounding.
+void ExpectTwoPassGolden(const std::vector<uint8_t>& picture) {
+  ASSERT_EQ(picture.size(), static_cast<size_t>(kTwoPassWidth) * kTwoPassHeight * 2 * 4);
+  auto at = [&picture](int32_t x, int32_t y) {
+    const uint8_t* p = &picture[(static_cast<size_t>(y) * kTwoPassWidth + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  // What the golden must show: the window's blue with the white quad, the
+  // canvas's red with the green one.
+  EXPECT_EQ(at(2, 2), (std::vector<int>{0, 0, 160}));
+  EXPECT_EQ(at(40, 16), (std::vector<int>{255, 255, 255}));
+  EXPECT_EQ(at(2, kTwoPassHeight + 2), (std::vector<int>{200, 40, 0}));
+  EXPECT_EQ(at(20, kTwoPassHeight + 22), (std::vector<int>{0, 255, 0}));
+  test_support::ExpectGoldenPicture(picture, kTwoPassWidth, kTwoPassHeight * 2, TwoPassGoldenPath(), 0);
+}
+
+// The same frame, off screen (EGL without a display) and in a window of
+// its own on an X server, gives the committed picture both times.
+TEST(XGLEglFrameTest, TwoPassesACanvasThenTheWindowMatchTheirPictureOffScreenAndInAWindow) {
+  StartDrawActionOnce();
+  {
+    SCOPED_TRACE("off screen");
+    std::string strWhy;
+    std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+    if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+    const std::vector<uint8_t> picture = DrawTwoPassFrame(pEgl.get());
+    test_support::ReleaseEglTestContext(pEgl);
+    ExpectTwoPassGolden(picture);
+    if (IsSkipped()) return;
+  }
+  {
+    SCOPED_TRACE("in a window");
+    test_support::XvfbServer server;
+    if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+    std::string strWhy;
+    std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglWindowTestContext(server.GetDisplay(), strWhy);
+    ASSERT_NE(pEgl, nullptr) << strWhy;
+    ASSERT_TRUE(pEgl->IsWindowed());
+    const std::vector<uint8_t> picture = DrawTwoPassFrame(pEgl.get());
+    test_support::ReleaseEglTestContext(pEgl);
+    ExpectTwoPassGolden(picture);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XTMutex.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xsogl/XOglWindow.h"
 #include <cstring>
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xctr/XFieldDescriptor.h"
@@ -229,10 +231,18 @@ TEST(XOpenGLRenderManagerTest, TheRenderContextLivesFromInitialiseToShutdown) {
   EXPECT_EQ(pRm->SetShaderDefines(defines), E_FAIL);
   EXPECT_FALSE(pRm->SendContextCommand(0, "Name"));
 
+  // Its own window is titled with the application's name.
+  Qebmo* pQebmo = Qebmo::GetInstance();
+  XString strSavedName;
+  pQebmo->GetApplicationName(strSavedName);
+  pQebmo->SetApplicationName("The Application");
   XRenderInit init;
   init.m_pRenderManager = pRm.Get();
   ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  pQebmo->SetApplicationName(strSavedName);
   ASSERT_TRUE(pRm->HasRenderContext());
+  ASSERT_TRUE(pRm->GetWindow()->OwnsWindow());
+  EXPECT_STREQ(pRm->GetWindow()->GetTitle(), "The Application");
   EXPECT_EQ(pRm->SetShaderDefines(defines), 0);
   EXPECT_EQ(pRm->GetShaderDefines(), defines);
   EXPECT_FALSE(pRm->SendContextCommand(0, ""));
@@ -303,7 +313,6 @@ TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) 
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDisplayMode.h"
-#include "qeb/xsogl/XOglWindow.h"
 #include "tests/support/SceneLibraryStart.h"
 #include "tests/support/TestSceneScript.h"
 #include "qeb/xrm/ScenePass.h"
@@ -745,6 +754,15 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   pRm->Render(0.5f, -1, -1);
   EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"First"}));
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  // Ids -1 and -2 are for every display.
+  for (const int32_t iAny : {-2, -1}) {
+    pScript->FindPass("Second")->SetDisplay(iAny);
+    d.ClearCalls();
+    pRm->Render(0.5f, -1, -1);
+    EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"First", "Second"})) << iAny;
+    EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 3u) << iAny;
+  }
+  pScript->FindPass("Second")->SetDisplay(static_cast<int32_t>(uGame) + 7);
   // A layer that is off draws nothing of its own but still runs its
   // callbacks, with their argument and the pass's draw context.
   put("First:LayerB", quad(false));

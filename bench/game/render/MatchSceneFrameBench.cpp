@@ -1,0 +1,116 @@
+// One off-screen frame of the match scene on a real driver (Mesa's llvmpipe
+// through EGL, no X): the program's scene script, the first match's world
+// loaded as the program loads it, its land passes run after the clear
+// sequence, seen over the island, drawn into a 1280 x 720 target. A frame's
+// time includes waiting for the driver to finish it.
+//
+// Run with QEB_SOURCE_DIR (the source tree) and QEB_DATA_DIR (the build's
+// data folder, which holds the baked first world).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/BakedFile.h"
+#include "game/app/BakedWorldLoader.h"
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/common/worldsystem/WS_ProgramRenderManager.h"
+#include "tests/common/worldsystem/WS_ResourceTestSupport.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+constexpr int32_t kFrameWidth = 1280, kFrameHeight = 720;
+
+struct MatchScene {
+  wstest::ProgramRenderManager rm;
+  std::unique_ptr<wstest::WorldResourceScope> pResources;
+  std::vector<uint8_t> world;
+  uint32_t uTarget = 0, uFramebuffer = 0;
+  std::string strWhy;
+  bool bReady = false;
+
+  MatchScene() {
+    if (!rm.Start(strWhy)) return;
+    WS_RenderData::SetDrawingEnabled(true);
+    XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);
+    XOglDrawAction::SetTextureFinder(&WS_RenderData::FindTexture);
+    if (!WS_RenderData::Get().AttachToRenderManager()) {
+      strWhy = "the world's drawing could not be attached to the render manager";
+      return;
+    }
+    pResources = std::make_unique<wstest::WorldResourceScope>();
+    if (!pResources->IsReady()) {
+      strWhy = "the world's resources could not be made";
+      return;
+    }
+    WS_System* pWorld = WS_System::GetInstance();
+    if (!pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false)) {
+      strWhy = "the world system did not start";
+      return;
+    }
+    pWorld->Update(1.0f / 60.0f);
+    if (!LoadFirstWorld()) return;
+    pWorld->Update(1.0f / 60.0f);
+    for (int i = 0; i < 4; ++i) wstest::LandTick();
+    WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kFrameWidth) / kFrameHeight);
+    pWorld->Update(1.0f / 60.0f);
+    if (!WS_ShaderProgram::CreateTarget(kFrameWidth, kFrameHeight, XGL_RGBA8, XGL_RGBA, uTarget, uFramebuffer)) {
+      strWhy = "the frame's target could not be made";
+      return;
+    }
+    bReady = true;
+  }
+
+  bool LoadFirstWorld() {
+    std::ifstream in(test_support::DataFolder() + "/Missions/FirstWorld.bkw", std::ios::binary);
+    world.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (world.empty()) {
+      strWhy = "no Missions/FirstWorld.bkw in the data folder (QEB_DATA_DIR)";
+      return false;
+    }
+    IXMemoryMappedStream* pStream = QebCreateMemoryStream(world.data(), static_cast<uint32_t>(world.size()));
+    bool bLoaded = false;
+    {
+      BakedFile file;
+      if (file.OpenStream(pStream, BakedFile::kMode_Read))
+        bLoaded = BakedWorldLoader::Load(file, strWhy);
+      else
+        strWhy = "the baked world did not open";
+    }
+    pStream->Release();
+    return bLoaded;
+  }
+
+  void DrawFrame() {
+    XGLWindows* gl = XGLWindows::GetInstance();
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
+    gl->Viewport(0, 0, kFrameWidth, kFrameHeight);
+    rm.Get()->Render(1.0f / 60.0f, -1, -1);
+    gl->Finish();
+  }
+};
+
+void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
+  static MatchScene* s_pScene = new MatchScene;
+  if (!s_pScene->bReady) {
+    state.SkipWithError(s_pScene->strWhy.c_str());
+    return;
+  }
+  s_pScene->DrawFrame();  // the first frame makes the passes' targets
+  for (auto _ : state) s_pScene->DrawFrame();
+  state.counters["passes_drawn"] =
+      static_cast<double>(s_pScene->rm.Get()->GetLastFramePasses().size());
+}
+BENCHMARK(BM_MatchSceneFrameOffScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
