@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "common/worldsystem/WS_System.h"
 #include "game/ai/AICpuCharacterFile.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
@@ -168,8 +167,9 @@ float AIShotMan::RandomFloat() {
 }
 
 bool AIShotMan::IsCavern() const {
-  const WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr && const_cast<WS_System*>(pWorld)->GetWorldInfo().m_bIsCavern;
+  // The landscape's own verdict, as every other cavern rule reads it.
+  const LandscapeMan* pLand = LandscapeMan::GetInstance();
+  return pLand != nullptr && pLand->IsCavern();
 }
 
 // --- targets ---
