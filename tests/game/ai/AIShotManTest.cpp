@@ -19,6 +19,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "tests/game/ai/AIShotTestWorld.h"
+#include "tests/qeb/qebscript/DatumTestSupport.h"
 
 namespace {
 
@@ -26,7 +27,11 @@ QebPtr<QebScript::Datum> ShotManParse(const std::string& text) {
   return QebScript::Datum::Parse("test", text.data(), text.data() + text.size());
 }
 
-TEST(AIShotManTweaks, LevelsFallBackToTheThirdBlockOnly) {
+// The weights are read from script data: each test holds the data system
+// for itself (run alone, no earlier test has started it).
+class AIShotManTweaks : public datumtest::DatumFixture {};
+
+TEST_F(AIShotManTweaks, LevelsFallBackToTheThirdBlockOnly) {
   QebAssertCapture asserts;
   AIShotMan man(false, 1);
   man.LoadShotScoreTweaks(
@@ -45,7 +50,7 @@ TEST(AIShotManTweaks, LevelsFallBackToTheThirdBlockOnly) {
   EXPECT_EQ(man.GetCPUScore(2).TotalDamageScore, 0.0f);
 }
 
-TEST(AIShotManTweaks, AFileWithFewerThanFiveBlocksIsReportedAndNeverReadPast) {
+TEST_F(AIShotManTweaks, AFileWithFewerThanFiveBlocksIsReportedAndNeverReadPast) {
   QebAssertCapture asserts;
   AIShotMan man(false, 1);
   man.LoadShotScoreTweaks(ShotManParse("C = { A = { ZarnDiedScore = 5; } }").Get());
@@ -56,7 +61,7 @@ TEST(AIShotManTweaks, AFileWithFewerThanFiveBlocksIsReportedAndNeverReadPast) {
   EXPECT_TRUE(asserts.HasExpression("Tweaks != 0"));
 }
 
-TEST(AIShotManTweaks, TheShippedCharactersHoldEveryKeyWithinTheirRanges) {
+TEST_F(AIShotManTweaks, TheShippedCharactersHoldEveryKeyWithinTheirRanges) {
   QebAssertCapture asserts;
   equiptest::MountScripts();
   QebPtr<QebScript::Datum> pRoot = QebScript::Datum::Load(AIShotMan::kCpuCharacterPath);
