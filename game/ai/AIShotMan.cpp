@@ -121,9 +121,6 @@ AIShotMan::~AIShotMan() {
 void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
-      "AIShotMan: least form, a blow torch's dig is never skipped for a direction already dug from its node "
-      "(a node keeps no dug directions)");
-  pfnLog(
       "AIShotMan: least form, a shot whose payload kind has no payload class (the kinds the payload pools' "
       "start-up line names) flies as a point under gravity and wind that explodes on land, on a creature or "
       "at its fuse (an animal walks on along the land), hurting the creatures in range");
