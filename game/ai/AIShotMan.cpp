@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "common/worldsystem/WS_System.h"
 #include "game/ai/AICpuCharacterFile.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
@@ -122,9 +121,6 @@ AIShotMan::~AIShotMan() {
 void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
-      "AIShotMan: least form, a blow torch's dig is never skipped for a direction already dug from its node "
-      "(a node keeps no dug directions)");
-  pfnLog(
       "AIShotMan: least form, a shot whose payload kind has no payload class (the kinds the payload pools' "
       "start-up line names) flies as a point under gravity and wind that explodes on land, on a creature or "
       "at its fuse (an animal walks on along the land), hurting the creatures in range");
@@ -168,8 +164,9 @@ float AIShotMan::RandomFloat() {
 }
 
 bool AIShotMan::IsCavern() const {
-  const WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr && const_cast<WS_System*>(pWorld)->GetWorldInfo().m_bIsCavern;
+  // The landscape's own verdict, as every other cavern rule reads it.
+  const LandscapeMan* pLand = LandscapeMan::GetInstance();
+  return pLand != nullptr && pLand->IsCavern();
 }
 
 // --- targets ---

@@ -170,13 +170,16 @@ bool AIShotMan::IsTestableEquip(int32_t iEquip) {
 
 bool AIShotMan::StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
   using namespace AIShotManGeneratorsLocal;
-  // Every candidate meets the other creatures where the live match has
-  // them: one an earlier candidate of this simulation blasted away is back.
-  // (Here, on the logic thread between the simulations' runs, no job moves
-  // anything that is copied or put back.)
+  // Every candidate meets the other creatures and the vehicles where the
+  // live match has them: one an earlier candidate of this simulation
+  // blasted away or drove off is back. (Here, on the logic thread between
+  // the simulations' runs, no job moves anything that is copied or put
+  // back.)
   if (AISimulationManager* pSims = AISimulationManager::GetInstance(); pSims != nullptr && pSims->IsUsingPhantoms())
-    if (AISimulationState* pState = pSims->GetSimState(simData.m_SimID); pState != nullptr)
+    if (AISimulationState* pState = pSims->GetSimState(simData.m_SimID); pState != nullptr) {
+      pState->ReleasePhantomVehicle();
       pState->ReleaseOtherPhantomZarns();
+    }
   switch (GeneratorOf(iEquip)) {
     case kGen_Bazooka:
       return StartNextBazookaTest(iEquip, simData, shot);

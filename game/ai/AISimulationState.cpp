@@ -286,6 +286,23 @@ void AISimulationState::ReleaseOtherPhantomZarns() {
   m_NumPhantomZarns = uKept;
 }
 
+void AISimulationState::ReleasePhantomVehicle() {
+  BaseVehicle* pPhantom = m_pCurPhantomVehicle;
+  if (pPhantom == nullptr) return;
+  m_pCurPhantomVehicle = nullptr;
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  BaseVehicle* pLive = pVehicles != nullptr ? pVehicles->GetVehicle(pPhantom->GetVehicleIndex(), -1) : nullptr;
+  if (pLive == nullptr || !m_pSimPhysicsMan) return;
+  for (uint32_t i = 0; i < pLive->GetNumParts() && i < pPhantom->GetNumParts(); ++i) {
+    VehiclePart* pLivePart = pLive->GetPart(i);
+    VehiclePart* pPhantomPart = pPhantom->GetPart(i);
+    if (pLivePart == nullptr || pPhantomPart == nullptr) continue;
+    const int32_t iID = pLivePart->GetCollisionID(0);
+    if (iID >= 0 && m_pSimPhysicsMan->PeekEntity(static_cast<uint32_t>(iID)) == pPhantomPart)
+      m_pSimPhysicsMan->InsertPhantom(pLivePart);
+  }
+}
+
 void AISimulationState::ReleasePhantomSlot(AIPhantomZarn* pPhantom) {
   // A phantom taken again for another creature leaves the simulation's
   // entity table to the live creature it stood for: left there, it would

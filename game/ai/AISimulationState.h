@@ -61,6 +61,12 @@ class AISimulationState : public TaskObject {
   // where the live match has them, not where an earlier candidate's blast
   // left them. The turn's creature keeps phantom 0.
   void ReleaseOtherPhantomZarns();
+  // The phantom vehicle in use gives up its place: the live vehicle's parts
+  // stand in the simulation's table again, and the next candidate that
+  // boards it copies it afresh from the live vehicle, not from where (and
+  // as) an earlier candidate's blast or drive left it. Before
+  // ReleaseOtherPhantomZarns, which then releases its occupant's phantom.
+  void ReleasePhantomVehicle();
   // Makes the phantom of the live vehicle's type stand for it (its logical
   // data, its parts in the simulation's physics table, an occupant other
   // than the turn's creature placed in it as a phantom too). 0 when done;

@@ -1343,6 +1343,86 @@ TEST_F(AIMatchTest, DamageOnAVehiclePartInASimulationIsNotedAgainstTheLiveVehicl
   EXPECT_EQ(pTank->GetTotalPendingDamage(), 0);
 }
 
+// Every shot candidate meets the tank where and as the live match has it.
+// An earlier candidate of the simulation took a phantom of the tank (it
+// boarded it, or a blast moved it) and left it far off, hurt and with its
+// driver's phantom in it: as the next candidate starts, the live tank's part
+// stands in the simulation's table again, the simulation answers for the
+// tank with the live one, and a candidate that boards it gets a fresh copy
+// of the live tank, not the leftover.
+TEST_F(AIMatchTest, EachShotCandidateMeetsTheTankWhereTheLiveMatchHasIt) {
+  for (const bool bDriven : {false, true}) {
+    SCOPED_TRACE(bDriven ? "driven by the enemy" : "empty");
+    if (bDriven) {
+      TearDown();
+      SetUp();
+    }
+    BaseVehicle* pTank = StartTakenOverBesideATank();
+    ASSERT_NE(pTank, nullptr);
+    Zarn* pDriver = ZarnMan::GetInstance()->GetZarnEntity(1);
+    if (bDriven) {
+      SeatInTank(pDriver, pTank);
+      ASSERT_FALSE(HasFailure());
+    }
+    const int32_t iTank = pTank->GetVehicleIndex();
+    const CollisionVec2 liveAt = pTank->GetPosition();
+    const int32_t iLiveHealth = pTank->GetHealth();
+    VehiclePart* pLivePart = pTank->GetPart(0);
+    ASSERT_NE(pLivePart, nullptr);
+    const uint32_t uPartID = static_cast<uint32_t>(pLivePart->GetCollisionID(0));
+    AIShotMan* pShots = Processor().GetShotMan();
+    AIShotSimData& d = pShots->GetJob(0)->GetSimData();
+    d.Reset();
+    d.m_SimID = 0;
+    AISimulationManager* pSims = Processor().GetSimulationManager();
+    pSims->SetSimMode(AISimMode::kShot);
+    pSims->BeginMainUpdate();
+    AISimulationState* pState = pSims->GetSimState(0);
+    const PhysicsMan* pSimPhysics = pSims->GetSimPhysicsMan(0);
+    ASSERT_NE(pState, nullptr);
+    ASSERT_NE(pSimPhysics, nullptr);
+    VehicleMan* pVehicles = VehicleMan::GetInstance();
+    // The leftover of an earlier candidate.
+    ASSERT_EQ(pSims->AddPhantomVehicle(pTank, 0), 0);
+    BaseVehicle* pLeftover = pVehicles->GetVehicle(iTank, 0);
+    ASSERT_NE(pLeftover, pTank);
+    pLeftover->SetPositionXY(liveAt.x + 300.0f, liveAt.y + 80.0f);
+    pLeftover->SetHealth(iLiveHealth / 2);
+    ASSERT_EQ(pSimPhysics->PeekEntity(uPartID), pLeftover->GetPart(0));
+    if (bDriven) {
+      Zarn* pPhantomDriver = pState->GetZarn(pDriver->GetZarnIndex());
+      ASSERT_NE(pPhantomDriver, pDriver);
+      pPhantomDriver->SetHealth(1);
+    }
+    // The next candidate starts (an item without candidates: nothing else
+    // is placed).
+    AIShot shot;
+    pShots->StartShotTest(EquipEnum::kEquip_Nothing, d, shot);
+    EXPECT_EQ(pSimPhysics->PeekEntity(uPartID), pLivePart);
+    EXPECT_EQ(pVehicles->GetVehicle(iTank, 0), pTank);
+    EXPECT_EQ(pState->GetZarn(pDriver->GetZarnIndex()), pDriver);
+    // A candidate that boards it takes the live tank as it stands.
+    ASSERT_EQ(pSims->AddPhantomVehicle(pTank, 0), 0);
+    BaseVehicle* pBoarded = pVehicles->GetVehicle(iTank, 0);
+    ASSERT_NE(pBoarded, pTank);
+    EXPECT_EQ(pBoarded->GetPosition().x, liveAt.x);
+    EXPECT_EQ(pBoarded->GetPosition().y, liveAt.y);
+    EXPECT_EQ(pBoarded->GetHealth(), iLiveHealth);
+    EXPECT_EQ(pSimPhysics->PeekEntity(uPartID), pBoarded->GetPart(0));
+    if (bDriven) {
+      Zarn* pPhantomDriver = pState->GetZarn(pDriver->GetZarnIndex());
+      ASSERT_NE(pPhantomDriver, pDriver);
+      EXPECT_EQ(pPhantomDriver->GetHealth(), pDriver->GetHealth());
+      EXPECT_EQ(pPhantomDriver->GetVehicle(), pBoarded);
+    }
+    pSims->EndMainUpdate();
+    pSims->EndSimMode(false);
+    // The live tank is as it was.
+    EXPECT_EQ(pTank->GetPosition().x, liveAt.x);
+    EXPECT_EQ(pTank->GetHealth(), iLiveHealth);
+  }
+}
+
 struct SearchTree {
   std::vector<int32_t> parents, kinds;
   std::vector<float> xs, ys;

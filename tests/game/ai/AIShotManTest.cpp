@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,11 +12,14 @@
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AIShotSimData.h"
+#include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/world/LandscapeMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "tests/game/ai/AIShotTestWorld.h"
+#include "tests/qeb/qebscript/DatumTestSupport.h"
 
 namespace {
 
@@ -23,7 +27,11 @@ QebPtr<QebScript::Datum> ShotManParse(const std::string& text) {
   return QebScript::Datum::Parse("test", text.data(), text.data() + text.size());
 }
 
-TEST(AIShotManTweaks, LevelsFallBackToTheThirdBlockOnly) {
+// The weights are read from script data: each test holds the data system
+// for itself (run alone, no earlier test has started it).
+class AIShotManTweaks : public datumtest::DatumFixture {};
+
+TEST_F(AIShotManTweaks, LevelsFallBackToTheThirdBlockOnly) {
   QebAssertCapture asserts;
   AIShotMan man(false, 1);
   man.LoadShotScoreTweaks(
@@ -42,7 +50,7 @@ TEST(AIShotManTweaks, LevelsFallBackToTheThirdBlockOnly) {
   EXPECT_EQ(man.GetCPUScore(2).TotalDamageScore, 0.0f);
 }
 
-TEST(AIShotManTweaks, AFileWithFewerThanFiveBlocksIsReportedAndNeverReadPast) {
+TEST_F(AIShotManTweaks, AFileWithFewerThanFiveBlocksIsReportedAndNeverReadPast) {
   QebAssertCapture asserts;
   AIShotMan man(false, 1);
   man.LoadShotScoreTweaks(ShotManParse("C = { A = { ZarnDiedScore = 5; } }").Get());
@@ -53,7 +61,7 @@ TEST(AIShotManTweaks, AFileWithFewerThanFiveBlocksIsReportedAndNeverReadPast) {
   EXPECT_TRUE(asserts.HasExpression("Tweaks != 0"));
 }
 
-TEST(AIShotManTweaks, TheShippedCharactersHoldEveryKeyWithinTheirRanges) {
+TEST_F(AIShotManTweaks, TheShippedCharactersHoldEveryKeyWithinTheirRanges) {
   QebAssertCapture asserts;
   equiptest::MountScripts();
   QebPtr<QebScript::Datum> pRoot = QebScript::Datum::Load(AIShotMan::kCpuCharacterPath);
@@ -130,8 +138,18 @@ TEST_F(AIShotManWorldTest, FixedPowerAcceptsOnlySpeedsWithinAFiftiethOfFull) {
   QebScript::Datum* pGadget =
       const_cast<QebScript::Datum*>(EquipData::GetDatum(EquipEnum::kEquip_Bazooka))->FindChild("Gadget");
   ASSERT_NE(pGadget, nullptr);
-  QebScript::SetNumber(pGadget, "MinShotPower", 18.0f);
   const float g = 0.15f, v = 18.0f;
+  // A faster fixed-power launcher solved first: its tolerance (40 / 50)
+  // would let the 5 % miss below through if it were kept.
+  QebScript::SetNumber(pGadget, "MinShotPower", 40.0f);
+  QebScript::SetNumber(pGadget, "MaxShotPower", 40.0f);
+  AIShot fast = MakeShot(EquipEnum::kEquip_Bazooka, 45.0f, 1, 0.0f, 0.0f);
+  AIShotMan::ComputeLaunchOffset(fast);
+  fast.fTargetPos[0] = fast.EffectiveLaunchX() + 40.0f * 40.0f / g;
+  fast.fTargetPos[1] = fast.EffectiveLaunchY();
+  EXPECT_TRUE(m_pMan->SolvePowerForTarget(fast, 0));
+  QebScript::SetNumber(pGadget, "MaxShotPower", 18.0f);
+  QebScript::SetNumber(pGadget, "MinShotPower", 18.0f);
   const float fRange = v * v / g;  // 45 degrees, level ground
   struct Case {
     float fDistanceScale;
@@ -261,6 +279,13 @@ TEST_F(AIShotManWorldTest, TheMostSacrificialShotIsKeptApart) {
   EXPECT_EQ(m_pMan->GetNumGoodShots(), 0u);
   EXPECT_TRUE(m_pMan->AddShotResult(c));
   EXPECT_EQ(m_pMan->GetNumGoodShots(), 1u);
+  // A heavy penalty without a friend hit is no sacrifice: an ordinary good shot.
+  AIShot d = a;
+  d.Score.FriendlyHitCount = 0;
+  d.Score.FriendlyZarnPenalty = -80.0f;
+  EXPECT_TRUE(m_pMan->AddShotResult(d));
+  EXPECT_EQ(m_pMan->GetNumGoodShots(), 2u);
+  EXPECT_EQ(m_pMan->GetBestSacrificialShot().Score.FriendlyZarnPenalty, -50.0f);
 }
 
 TEST_F(AIShotManWorldTest, TheScoreRangeBandPicksFromTheRankedList) {
@@ -316,6 +341,38 @@ TEST_F(AIShotManWorldTest, PowerErrorsLeaveWeakShotsAloneAndStayWithinRange) {
     strong.fTravelDistance = 400.0f;
     m_pMan->AddPowerError(strong);
     EXPECT_TRUE(strong.fPower == 1.0f || std::fabs(strong.fPower - 0.55f) < 1e-6f) << strong.fPower;
+  }
+}
+
+// In a cavern the power error always falls short; elsewhere its sign is
+// drawn. The cavern is the landscape's own verdict.
+TEST_F(AIShotManWorldTest, InACavernEveryPowerErrorLowersThePower) {
+  m_pWorld->StartTurn(*m_pMan, m_Nodes);
+  AIShotScore& T = m_pMan->EditCPUScore(2);
+  T.MinPowerError = 0.05f;
+  T.MaxPowerError = 0.2f;
+  QebPtr<LandscapeMan> pLand = new LandscapeMan;
+  std::vector<uint8_t> block(pLand->GetDataSize(), 0);
+  pLand->SaveData(block.data());
+  for (const bool bCavern : {false, true}) {
+    block[offsetof(LandscapeMan::Data, m_bIsCavern)] = bCavern ? 1 : 0;
+    pLand->RestoreData(block.data());
+    ASSERT_EQ(pLand->IsCavern(), bCavern);
+    uint32_t uLower = 0, uHigher = 0;
+    for (int i = 0; i < 32; ++i) {
+      AIShot shot = MakeShot(EquipEnum::kEquip_Bazooka, 45.0f, 1, 0.0f, 0.0f);
+      shot.bVariablePower = 1;
+      shot.fPower = 0.6f;
+      shot.fTravelDistance = 150.0f + static_cast<float>(i) * 10.0f;
+      m_pMan->AddPowerError(shot);
+      uLower += shot.fPower < 0.6f ? 1u : 0u;
+      uHigher += shot.fPower > 0.6f ? 1u : 0u;
+    }
+    EXPECT_EQ(uLower + uHigher, 32u) << bCavern;
+    if (bCavern)
+      EXPECT_EQ(uHigher, 0u);
+    else
+      EXPECT_GT(uHigher, 0u);
   }
 }
 
@@ -543,11 +600,13 @@ TEST_F(AIShotManScoreTest, TheNodeTotalJoinsOnlyGoodOrNegativeScores) {
       {5.0f, 3.0f, EquipEnum::kEquip_Grenade, 5.0f},   // exactly 5: no node total
       {6.0f, 3.0f, EquipEnum::kEquip_Grenade, 9.0f},   // above 5
       {5.0f, -2.0f, EquipEnum::kEquip_Grenade, 3.0f},  // a negative node total always
+      {5.0f, 3.0f, EquipEnum::kEquip_SkipGo, 8.0f},    // a skip always takes it
+      {0.0f, 3.0f, EquipEnum::kEquip_SkipGo, 3.0f},
   };
   for (const Case& c : kCases) {
     AIShot shot = Fired(c.iEquip, 400.0f, 12.0f);
     AIShotSimData d = Data();
-    d.RecordHit(Z(2), m_Blast, c.fDamage);
+    if (c.fDamage > 0.0f) d.RecordHit(Z(2), m_Blast, c.fDamage);
     m_Nodes.Clear();
     m_Nodes.BuildStartNode(Z(0));
     // The node total arrives through the danger term of a node beside a drum.
@@ -555,6 +614,64 @@ TEST_F(AIShotManScoreTest, TheNodeTotalJoinsOnlyGoodOrNegativeScores) {
     const_cast<AINode*>(m_Nodes.GetNode(0))->m_ProximityFlags = 0x10;
     m_pMan->ScoreShot(d, shot, true);
     EXPECT_FLOAT_EQ(shot.fScore, c.fExpected) << c.fDamage << " " << c.fNode;
+  }
+}
+
+// A divisor from the data or the character of 0 or less gives its term 0
+// (never an infinite or undefined score); above 0 the term stands.
+TEST_F(AIShotManScoreTest, DivisorsOfZeroOrLessGiveNoTerm) {
+  struct Case {
+    int32_t iEquip;
+    const char* pszGadgetKey;  // null: the character's LandVolumeMaxConsidered
+    float fDivisor;
+  } kCases[] = {
+      {EquipEnum::kEquip_Uzi, "DirectFireMaxRange", 0.0f},
+      {EquipEnum::kEquip_Uzi, "DirectFireMaxRange", -400.0f},
+      {EquipEnum::kEquip_Uzi, "DirectFireMaxRange", 400.0f},
+      {EquipEnum::kEquip_BunkerBuster, "BoreDist", 0.0f},
+      {EquipEnum::kEquip_BunkerBuster, "BoreDist", -250.0f},
+      {EquipEnum::kEquip_BunkerBuster, "BoreDist", 250.0f},
+      {EquipEnum::kEquip_Bazooka, nullptr, 0.0f},
+      {EquipEnum::kEquip_Bazooka, nullptr, -10.0f},
+      {EquipEnum::kEquip_Bazooka, nullptr, 2000.0f},
+  };
+  for (const Case& c : kCases) {
+    QebScript::Datum* pGadget =
+        const_cast<QebScript::Datum*>(EquipData::GetDatum(c.iEquip))->FindChild("Gadget");
+    ASSERT_NE(pGadget, nullptr);
+    float fOld = 0.0f;
+    if (c.pszGadgetKey != nullptr) {
+      ASSERT_GE(QebScript::ToNumber(pGadget, (std::string("?") + c.pszGadgetKey).c_str(), fOld), 0);
+      QebScript::SetNumber(pGadget, c.pszGadgetKey, c.fDivisor);
+    }
+    // A planner reads each equipment's data once: a fresh one reads these.
+    m_pMan = std::make_unique<AIShotMan>(false, 1);
+    m_pMan->SetNodeMan(&m_Nodes);
+    m_pMan->BuildTargets(Z(0));
+    AIShotScore& T = m_pMan->EditCPUScore(2);
+    T.Clear();
+    T.ZarnDiedScore = 100.0f;
+    T.RangePenalty = -0.5f;
+    T.BunkerBusterLandCarveBonus = 10.0f;
+    T.LandVolumeBonus = 4.0f;
+    T.LandVolumeMaxConsidered = c.pszGadgetKey == nullptr ? c.fDivisor : 2000.0f;
+    AIShot shot = Fired(c.iEquip, 400.0f, 12.0f);
+    AIShotSimData d = Data();
+    if (c.iEquip == EquipEnum::kEquip_Uzi) d.RecordHit(Z(2), m_Blast, 10.0f);
+    d.m_Bore = 100.0f;
+    d.m_LandVolume = 300.0f;
+    m_pMan->ScoreShot(d, shot, true);
+    const float fTerm = c.iEquip == EquipEnum::kEquip_Uzi            ? shot.Score.RangePenalty
+                        : c.iEquip == EquipEnum::kEquip_BunkerBuster ? shot.Score.BunkerBusterLandCarveBonus
+                                                                     : shot.Score.LandVolumeBonus;
+    const std::string what =
+        std::string(EquipEnum::GetEquipName(c.iEquip)) + " " + std::to_string(c.fDivisor);
+    EXPECT_TRUE(std::isfinite(shot.fScore)) << what;
+    if (c.fDivisor > 0.0f)
+      EXPECT_NE(fTerm, 0.0f) << what;
+    else
+      EXPECT_EQ(fTerm, 0.0f) << what;
+    if (c.pszGadgetKey != nullptr) QebScript::SetNumber(pGadget, c.pszGadgetKey, fOld);
   }
 }
 

@@ -286,6 +286,19 @@ TEST(AIShotPlanTest, TheAimErrorLeavesTheAIStreamAlone) {
   p.man.AddPowerError(power);
   EXPECT_NE(power.fPower, 0.9f);
   EXPECT_GT(world.m_pMap->GetRandom().GetDrawCount(), uBefore);
+  // The choice draws from the AI stream too.
+  p.man.ResetShots();
+  for (const float fScore : {10.0f, 20.0f, 30.0f}) {
+    AIShot good = shot;
+    good.fScore = fScore;
+    good.uLaunchStartNode = 0;
+    good.uCPULevel = 2;
+    ASSERT_TRUE(p.man.AddShotResult(good));
+  }
+  const uint16_t uBeforeChoice = world.m_pMap->GetRandom().GetDrawCount();
+  p.man.ChooseShot(false);
+  ASSERT_NE(p.man.GetSelectedShot(), nullptr);
+  EXPECT_GT(world.m_pMap->GetRandom().GetDrawCount(), uBeforeChoice);
 }
 
 }  // namespace
