@@ -18,8 +18,6 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
-#include "game/matchspec/MatchSpec.h"
-#include "game/matchspec/MatchSpecDebug.h"
 #include "game/world/PhysicsEntity.h"
 #include "tests/game/ai/AIShotTestWorld.h"
 #include "tests/game/equipment/EquipTestSupport.h"
@@ -456,14 +454,7 @@ TEST(AINodeSuddenDeath, TheRiskFallsWithTheTurnsTheWaterNeedsAndIsNoneWithoutRis
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszWhat);
     ai_shot_test::ShotWorld world(1, 1, 1);
-    MatchSpecDebug::BeginHack();
-    MatchSpec::SetWaterRiseSetting(static_cast<eWaterRiseRate>(c.uRise));
-    MatchSpecDebug::EndHack();
-    GameOptions::SetFloat("WaterRiseAmount_Medium", 50.0f);
-    world.m_pTurn = nullptr;
-    world.m_pTurn = new BaseTurnStats;
-    world.m_pTurn->SetCurrentTeamIndex(0);
-    world.m_pTurn->SetWaterLevel(0.0f, false);
+    world.SetRisingWater(c.uRise, 50.0f, 0.0f);
     world.m_pRound->SetRoundTime(c.fRoundTime);
     EXPECT_FLOAT_EQ(AINodeMan::GetSuddenDeathRisk(c.y), c.fRisk);
   }
