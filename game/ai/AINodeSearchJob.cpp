@@ -11,6 +11,7 @@
 #include "game/creatures/ZarnState.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/JetPackGadget.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
@@ -46,6 +47,17 @@ bool IsMech(int32_t iVehicle) {
   const VehicleMan* pVehicles = VehicleMan::GetInstance();
   const BaseVehicle* pVehicle = pVehicles != nullptr && iVehicle != -1 ? pVehicles->GetVehicle(iVehicle) : nullptr;
   return pVehicle != nullptr && pVehicle->GetVehicleID() == kVehicle_Mech;
+}
+
+// On foot, the flight is active while the creature's jet pack burns: a
+// phantom's jet pack, lit by the test, flies it without handing the
+// creature over to the gadget, so its gadget is asked too.
+bool IsJetPackFlying(int32_t iSimID, Zarn* pZarn) {
+  if (pZarn->IsJetPackActive()) return true;
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  GadgetMan* pGadgets = pSims != nullptr ? pSims->GetSimGadgetMan(iSimID) : nullptr;
+  BaseGadget* pGadget = pGadgets != nullptr ? pGadgets->GetCurrentGadget() : nullptr;
+  return pGadget != nullptr && pGadget->GetClass()->IsKindOf(&JetPackGadget::c_class) && pGadget->IsInUse();
 }
 
 }  // namespace AINodeSearchJobLocal
@@ -318,14 +330,19 @@ bool AINodeSearchJob::StepNodeTest() {
   // 17.
   if (!bArrived) return false;
   const bool bGlide = R.m_GlideDistance != FLT_MAX && R.m_GlideDistance != 0.0f;
-  if (!pNodes->IsNodeCovered(R.m_X, R.m_Y, R.m_Vehicle, m_Kind) && pZarn->IsAtRest() &&
+  // A creature flying on its jet pack rests in its flight: it holds where
+  // it has arrived while the pack burns.
+  const bool bAtRest = AINodeMan::IsFlightKind(m_Kind) && R.m_Vehicle == -1
+                           ? AINodeSearchJobLocal::IsJetPackFlying(GetSimulationID(), pZarn)
+                           : pZarn->IsAtRest();
+  if (!pNodes->IsNodeCovered(R.m_X, R.m_Y, R.m_Vehicle, m_Kind) && bAtRest &&
       (!bGlide || R.m_InputEndTime != -1.0f) && (m_Kind != AINodeMan::kExitVehicle || R.m_Vehicle == -1)) {
     R.m_Success = 1;
     R.m_Consumed = 0;
     if (pSims->IsUsingPhantoms() && pZarn->GetClass()->IsKindOf(&AIPhantomZarn::c_class))
       R.m_CollectedFlags |= static_cast<AIPhantomZarn*>(pZarn)->GetEvents();
     if (R.m_Vehicle == -1) R.m_EnterableVehicle = pZarn->GetEnterableVehicleIndex(false);
-    const CollisionVec2 v = pZarn->GetVelocity();
+    const CollisionVec2 v = pZarn->GetWorldVelocity();
     R.m_EndVelocity[0] = v.x;
     R.m_EndVelocity[1] = v.y;
     R.m_Facing = pZarn->GetFacing() > 0 ? 1 : 0;
@@ -457,9 +474,11 @@ bool AINodeSearchJob::StepFlightKinds(Zarn* pZarn, bool bNearStart, bool& bArriv
   if (!pNodes->IsFlightAllowed(R.m_Vehicle, m_Node)) return true;
   // In a flying vehicle its own motion and landed state count.
   BaseVehicle* pVehicle = pZarn->GetVehicle();
-  const CollisionVec2 fv = pVehicle != nullptr ? pVehicle->GetWorldVelocity() : pZarn->GetSteeringVector();
   const bool bLanded = pVehicle != nullptr ? pVehicle->IsLanded() : pZarn->IsUnitOnGround();
-  const bool bFlightActive = pVehicle != nullptr ? !bLanded : pZarn->IsJetPackActive();
+  // The flight is measured in the world's frame (y up), as the steering is.
+  const CollisionVec2 fv = pVehicle != nullptr ? pVehicle->GetWorldVelocity() : pZarn->GetWorldVelocity();
+  const bool bFlightActive =
+      pVehicle != nullptr ? !bLanded : AINodeSearchJobLocal::IsJetPackFlying(GetSimulationID(), pZarn);
   R.m_EndVelocity[0] = fv.x;
   R.m_EndVelocity[1] = fv.y;
   R.m_Facing = pZarn->GetFacing() > 0 ? 1 : 0;

@@ -360,8 +360,10 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
           !p->RequestAndServeEquip(EquipEnum::kEquip_JetPack))
         return true;
       if (p->GetCurrentEquip() != EquipEnum::kEquip_JetPack) return true;
-      const CollisionVec2 steer = p->GetSteeringVector();
-      SteeringOfKind(iKind, steer.x, steer.y, result.m_SteeringDirection[0], result.m_SteeringDirection[1]);
+      // The jet pack's thrust, a unit each way, as the played move presses
+      // it: the creature at rest on its node has no motion to steer by.
+      SteeringOfKind(iKind, 1.0f, 1.0f, result.m_SteeringDirection[0], result.m_SteeringDirection[1]);
+      const CollisionVec2 steer = p->GetWorldVelocity();
       if (iDir != 2) p->SetFacing(iDir == 1 ? 1 : -1);
       const float sx = result.m_SteeringDirection[0], sy = result.m_SteeringDirection[1];
       if (sx > kEps) PressGadget(pGadgets, kGadgetRight, true);

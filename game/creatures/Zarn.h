@@ -401,9 +401,6 @@ class Zarn : public PhysicsEntity {
   bool IsReadyForInput();
   // The jet pack (or its drop-tank kind) is current and has the creature.
   bool IsJetPackActive() const;
-  // The creature's velocity (legacy orientation): the steering of a flight
-  // move.
-  CollisionVec2 GetSteeringVector() { return GetVelocity(); }
   // The legacy firing power: charged while fire is held.
   float GetFirePower() const { return m_ZarnLd.m_AimState[0]; }
   // The power the next launch from the creature's gadget is made with (the

@@ -168,6 +168,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     o.uZarnsPerTeam = bZarnSelect ? 2 : 1;
     o.bZarnSelect = bZarnSelect;
     o.equip = equip;
+    if (!m_strCharacter.empty()) o.aiCharacters = {m_strCharacter, ""};
     // Guns the level lays need the land as the round opens.
     if (!m_Sentries.empty() || !m_OilBarrels.empty()) m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
     Start(o, [&] {
@@ -308,6 +309,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   float m_fVehicleX = -300.0f;  // where it stands
   bool m_bCrafting = false;    // the match lets teams craft
   bool m_bWind = true;         // the match has wind
+  std::string m_strCharacter;  // the computer team's CPU character; empty: the harness's
   bool m_bDeathExplosion = false;  // creatures go off as they die
   // With a height: the computer team's creature starts on a tower that
   // high.
@@ -1492,6 +1494,51 @@ TEST_F(AIMatchTest, ASearchFromTheCreatureFindsWalksJumpsAndFlipsAndTheSameTreeW
   EXPECT_TRUE(bWalk) << kinds;
   EXPECT_TRUE(bJump) << kinds;
   EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 2.0f), first);
+}
+
+// With the jet pack in the team's kit the search also flies: within the
+// same 2 s it takes off from the start node and climbs and steers on from
+// there; given longer, its flights come down and land, each landing a place
+// reached with one jet pack and one to fire from. Scored with the third
+// level's weights, the tree and its destination are the same with one
+// worker or four. (A take-off used to stand still: the test steered by the
+// creature's motion, none at rest, and read that motion upside down.)
+TEST_F(AIMatchTest, ASearchWithTheJetPackTakesOffFliesAndLandsAndGivesTheSameTreeOnFourWorkers) {
+  m_strCharacter = "Earthzarn";  // the third level
+  StartMatchWith({EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_JetPack}, false, 4, 1.6f);
+  TakeOverInTurn();
+  ASSERT_EQ(AIMan::GetInstance()->GetCPUCharacterId(), 2);
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  struct Found {
+    bool bWalk = false, bJump = false, bTakeOff = false, bFlight = false, bLanding = false;
+    std::string kinds;
+  };
+  const auto found = [&](const SearchTree& t) {
+    Found f;
+    for (size_t i = 1; i < t.kinds.size(); ++i) {
+      const int32_t k = t.kinds[i];
+      f.kinds += std::to_string(k) + " ";
+      f.bWalk = f.bWalk || k == AINodeMan::kWalkLeft || k == AINodeMan::kWalkRight;
+      f.bJump = f.bJump || (k >= AINodeMan::kJumpLeft && k <= AINodeMan::kFlipRight);
+      f.bTakeOff = f.bTakeOff || k == AINodeMan::kFlyStart;
+      f.bFlight = f.bFlight || (k > AINodeMan::kFlyStart && k < AINodeMan::kFlyLand);
+      if (k != AINodeMan::kFlyLand) continue;
+      f.bLanding = true;
+      const int32_t iNode = static_cast<int32_t>(i);
+      EXPECT_EQ(nodes.GetJetPacksUsed(iNode), 1u) << i;
+      EXPECT_TRUE(nodes.CanFireFromNode(iNode, EquipEnum::kEquip_Bazooka)) << i;
+    }
+    return f;
+  };
+  const SearchTree first = RunSearch(Processor(), 2.0f);
+  const Found f = found(first);
+  EXPECT_TRUE(f.bWalk && f.bJump) << f.kinds;
+  EXPECT_TRUE(f.bTakeOff) << f.kinds;
+  EXPECT_TRUE(f.bFlight) << f.kinds;
+  EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 2.0f), first);
+  const SearchTree longer = RunSearch(Processor(), 8.0f);
+  EXPECT_TRUE(found(longer).bLanding) << found(longer).kinds;
+  EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 8.0f), longer);
 }
 
 // The creature's own tank, taken into the creature's seat in a search

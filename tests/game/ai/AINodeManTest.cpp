@@ -18,6 +18,8 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "game/world/PhysicsEntity.h"
+#include "tests/game/ai/AIShotTestWorld.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 
 namespace {
@@ -428,6 +430,95 @@ TEST(AINodeScoreDetails, TheLoggedTermsAreTheSlotsThatAreNotZeroByKeyCutToTheBuf
   char sz[8] = "x";
   AINodeMan::FormatScoreDetails(none.m_Slots, sz, sizeof(sz));
   EXPECT_STREQ(sz, "");
+}
+
+// The sudden-death risk of a height: 1 - t / 480, t being the turns of
+// rising water (15 s each) the height is worth plus the round time; none
+// without rising water or without a round clock (-1), whatever the height.
+TEST(AINodeSuddenDeath, TheRiskFallsWithTheTurnsTheWaterNeedsAndIsNoneWithoutRisingWaterOrRoundClock) {
+  struct Case {
+    const char* pszWhat;
+    uint32_t uRise;  // the match's water rise setting; 2 rises 50 a turn here
+    float fRoundTime, y, fRisk;
+  };
+  const Case kCases[] = {
+      {"at the water line", 2, 120.0f, 0.0f, 0.75f},
+      {"below it: no height", 2, 120.0f, -30.0f, 0.75f},
+      {"two turns of water above it", 2, 120.0f, 100.0f, 0.6875f},
+      {"twenty turns above it", 2, 120.0f, 1000.0f, 0.125f},
+      {"out of reach of the round", 2, 120.0f, 1200.0f, 0.0f},
+      {"far out of reach", 2, 120.0f, 5000.0f, 0.0f},
+      {"no rising water", 0, 120.0f, 0.0f, 0.0f},
+      {"no round clock", 2, -1.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(1, 1, 1);
+    world.SetRisingWater(c.uRise, 50.0f, 0.0f);
+    world.m_pRound->SetRoundTime(c.fRoundTime);
+    EXPECT_FLOAT_EQ(AINodeMan::GetSuddenDeathRisk(c.y), c.fRisk);
+  }
+}
+
+// A crate whose alliance can be set, as a crate dropped for one alliance.
+class AllianceCrate : public physics_world_test::WorldTestEntity {
+ public:
+  int32_t GetAlliance() override { return m_Alliance; }
+  int32_t m_Alliance = -1;
+};
+
+// What lies at a place, in the match's world: a crate underfoot of another
+// alliance counts as a drum (and a crate of none or the team's own is no
+// drum); flames there keep every node but the start node away.
+TEST(AINodeProximity, ACrateOfAnotherAllianceIsADrumAndFlamesRefuseEveryNodeButTheStart) {
+  struct Case {
+    const char* pszWhat;
+    int32_t iType, iAlliance;
+    uint32_t uFlag;
+    bool bRefused;
+  };
+  const Case kCases[] = {
+      {"a crate of the other alliance", TaskType_Crate, 1, AINodeMan::kProx_Barrel, false},
+      {"a crate of the team's own alliance", TaskType_Crate, 0, 0u, false},
+      {"a crate of no alliance", TaskType_Crate, -1, 0u, false},
+      {"an oil drum", TaskType_OilDrum, -1, AINodeMan::kProx_Barrel, false},
+      {"flames", TaskType_Flames, -1, AINodeMan::kProx_Flames, true},
+      {"barrel flames", TaskType_BarrelFlames, -1, AINodeMan::kProx_Flames, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(1, 1, 1);
+    world.Place(0, 0.0f, 12.0f);
+    world.Place(1, 600.0f, 12.0f);
+    AIShotMan shots(false, 1);
+    AINodeMan nodes;
+    world.StartTurn(shots, nodes);
+    const float kX = 200.0f, kY = 12.0f;
+    QebPtr<AllianceCrate> pThing = new AllianceCrate;
+    pThing->m_Alliance = c.iAlliance;
+    pThing->Place(c.iType, CollisionMask_SmallBox, kX, -kY, 0);
+    pThing->SetCollisionActive(true);
+    uint32_t uFlags = 0;
+    int32_t iZarn = 0;
+    nodes.ScanProximity(kX, kY, 0.0f, false, uFlags, iZarn, -1);
+    EXPECT_EQ(uFlags, c.uFlag);
+    EXPECT_EQ(iZarn, -1);
+    // A node there, reached by a walk from the start node.
+    nodes.StartSearch(0.0f, kY, -1, -1, 0.0f, 0.0f);
+    const int32_t iNode =
+        nodes.AddNode(kX, kY, 0, AINodeMan::kWalkRight, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1);
+    if (c.bRefused) {
+      EXPECT_EQ(iNode, AINodeMan::kInvalidAINodeID);
+    } else {
+      ASSERT_EQ(iNode, 1);
+      EXPECT_EQ(nodes.GetNode(iNode)->m_ProximityFlags & c.uFlag, c.uFlag);
+    }
+    // The start node stands wherever the creature is.
+    EXPECT_TRUE(nodes.StartSearch(kX, kY, -1, -1, 0.0f, 0.0f));
+    ASSERT_EQ(nodes.GetNumNodes(), 1u);
+    EXPECT_EQ(nodes.GetNode(0)->m_ProximityFlags & c.uFlag, c.uFlag);
+    pThing->SetCollisionActive(false);
+  }
 }
 
 }  // namespace

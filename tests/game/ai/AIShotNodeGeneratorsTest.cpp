@@ -1082,14 +1082,7 @@ TEST(AIShotNodeScore, ATeleportGoesToAFreeSpotOfThePlacementSearchThatIsSaferFro
       land.pfnIsSolid = &TeleportPlateau;
       land.pfnAnySolidIn = &TeleportPlateauIn;
       LandscapeCollisionMask::SetLandState(land);
-      MatchSpecDebug::BeginHack();
-      MatchSpec::SetWaterRiseSetting(static_cast<eWaterRiseRate>(c.uRise));
-      MatchSpecDebug::EndHack();
-      GameOptions::SetFloat("WaterRiseAmount_Medium", 50.0f);
-      world.m_pTurn = nullptr;
-      world.m_pTurn = new BaseTurnStats;
-      world.m_pTurn->SetCurrentTeamIndex(0);
-      world.m_pTurn->SetWaterLevel(c.fWater, false);
+      world.SetRisingWater(c.uRise, 50.0f, c.fWater);
       world.m_pRound->SetRoundTime(100.0f);
       QebPtr<LandscapeMan> pLand = new LandscapeMan;
       pLand->SetWorldBounds(-1500.0f, 1000.0f, 1500.0f, -500.0f);

@@ -139,6 +139,18 @@ class ShotWorld {
     p->SaveLastMotion();
     return p;
   }
+  // The match's water rise setting (2 rises fMediumRise a turn) and the
+  // water at fLevel: the turn statistics are made anew to read the rise.
+  void SetRisingWater(uint32_t uRise, float fMediumRise, float fLevel) {
+    MatchSpecDebug::BeginHack();
+    MatchSpec::SetWaterRiseSetting(static_cast<eWaterRiseRate>(uRise));
+    MatchSpecDebug::EndHack();
+    GameOptions::SetFloat("WaterRiseAmount_Medium", fMediumRise);
+    m_pTurn = nullptr;
+    m_pTurn = new BaseTurnStats;
+    m_pTurn->SetCurrentTeamIndex(0);
+    m_pTurn->SetWaterLevel(fLevel, false);
+  }
   // Team 0's first creature plays; the planner's nodes, targets and list.
   void StartTurn(AIShotMan& shots, AINodeMan& nodes) {
     m_pZarns->BeginZarnTurn(0);
