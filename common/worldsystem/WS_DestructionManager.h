@@ -222,7 +222,8 @@ class WS_DestructionManager {
   // the land state inside the rectangle the damage was extracted from, and
   // the pixels that changed outside it in the rows compared (the
   // rectangle's rows and a margin at every read-back, the whole land at
-  // every kWholeLandCheckEvery-th).
+  // every kWholeLandCheckEvery-th). A restored snapshot's records are
+  // handed over again without being recorded again.
   struct LandAudit {
     uint32_t uRecorded = 0;
     uint32_t uHanded = 0;
