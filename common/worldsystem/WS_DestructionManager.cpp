@@ -1,5 +1,7 @@
 #include "common/worldsystem/WS_DestructionManager.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -156,6 +158,11 @@ void WS_DestructionManager::Release() {
   m_bThemeTexturesLoaded = 0;
   m_bInitialised = 0;
   m_bLogicTicked = 0;
+  m_LandAudit = LandAudit{};
+  m_uAuditHanded = 0;
+  m_uAuditDrawn = 0;
+  m_bAuditRect = 0;
+  m_pAuditBefore.reset();
 }
 
 void WS_DestructionManager::ReleaseRecords() {
@@ -240,6 +247,7 @@ WS_DMExplosionBlast* WS_DestructionManager::Add(float fTime, float x, float y, f
   const int64_t iWhole = std::isfinite(v) && std::fabs(v) < 9.0e18f ? static_cast<int64_t>(v) : 0;
   b.angle = static_cast<float>(static_cast<uint32_t>(static_cast<uint64_t>(iWhole)) % 360u);
   AppendSubmission(WS_DMKind_Blast, fTime, u, 1);
+  ++m_LandAudit.uRecorded;
   return &b;
 }
 
@@ -272,6 +280,7 @@ WS_DMExplosionOMG* WS_DestructionManager::Add(float fTime, const WS_DMOmgDesc& d
   d.height *= 2.0f;
   ExpandDirtyRect(d.x, d.y, std::sqrt(d.height * d.height + d.width * d.width));
   AppendSubmission(WS_DMKind_Omg, fTime, u, 1);
+  ++m_LandAudit.uRecorded;
   return &r;
 }
 
@@ -315,6 +324,7 @@ void WS_DestructionManager::BakeGirder(float fTime, const WS_DMGirderDesc& desc)
   GetGirderReach(desc, fReachX, fReachY);
   ExpandDirtyRect(desc.x, desc.y, fReachX, fReachY);
   AppendSubmission(WS_DMKind_Girder, fTime, u, 1);
+  ++m_LandAudit.uRecorded;
   g.desc.state = WS_DMGirderDesc::kStateBaked;
   // The land state takes the beam at once, on the logic tick: the game's
   // collision must see the same land whether or not a damage pass draws.
@@ -391,6 +401,25 @@ void WS_DestructionManager::GetExtractionRect(float aRect[4]) const {
 
 void WS_DestructionManager::SetExtraction(const float aRect[4]) {
   std::memcpy(m_ExtractionRect, aRect, sizeof(m_ExtractionRect));
+  // The land-state pixels the rectangle touches, for the read-back's audit.
+  const auto pixel = [](float f, int32_t iMax) {
+    const float fClamped = std::isfinite(f) ? std::fmax(0.0f, std::fmin(static_cast<float>(iMax), f)) : 0.0f;
+    return static_cast<int32_t>(fClamped);
+  };
+  constexpr int32_t kRight = 8 * static_cast<int32_t>(WS_CollisionManager::LANDSTATE_TEXTURE_WIDTH) - 1;
+  constexpr int32_t kTop = static_cast<int32_t>(WS_CollisionManager::LANDSTATE_TEXTURE_HEIGHT) - 1;
+  const int32_t aPixels[4] = {pixel(std::floor(aRect[0]), kRight), pixel(std::floor(aRect[1] - aRect[3]), kTop),
+                              pixel(std::ceil(aRect[0] + aRect[2]) - 1.0f, kRight),
+                              pixel(std::ceil(aRect[1]) - 1.0f, kTop)};
+  if (m_bAuditRect) {
+    m_aAuditRect[0] = std::min(m_aAuditRect[0], aPixels[0]);
+    m_aAuditRect[1] = std::min(m_aAuditRect[1], aPixels[1]);
+    m_aAuditRect[2] = std::max(m_aAuditRect[2], aPixels[2]);
+    m_aAuditRect[3] = std::max(m_aAuditRect[3], aPixels[3]);
+  } else {
+    std::memcpy(m_aAuditRect, aPixels, sizeof(m_aAuditRect));
+  }
+  m_bAuditRect = 1;
   m_bCollisionPassEnabled = 1;
   if (m_pCollision != nullptr && m_pCollision->IsInitialised())
     m_pCollision->SetExtractionViewport(aRect[0], aRect[1], aRect[2], aRect[3]);
@@ -478,10 +507,7 @@ bool WS_DestructionManager::Update() {
   if (m_bLogicTicked && m_bCollisionPassEnabled) {
     // The collision pass converted the previous step's damage: its
     // rectangle goes into the land state now, and the pass ends here.
-    if (m_pCollision != nullptr && m_pCollision->IsInitialised()) {
-      m_pCollision->RequestExtraction();
-      m_pCollision->ReadBackLandState();
-    }
+    if (m_pCollision != nullptr && m_pCollision->IsInitialised()) ReadBackWithAudit();
     m_bCollisionPassEnabled = 0;
   }
   if (!Initialise()) return false;
@@ -526,6 +552,8 @@ bool WS_DestructionManager::Update() {
         break;
       }
       HandOver(node);
+      ++m_uAuditHanded;
+      ++m_LandAudit.uHanded;
       m_bShapesPending = 1;
       node.submitted = 1;
       m_bCollisionPassEnabled = 1;
@@ -549,6 +577,90 @@ bool WS_DestructionManager::Update() {
   if (m_bDamagePassEnabled || m_bCollisionPassEnabled || m_bClearPending) m_bRenderPending = 1;
   m_bLogicTicked = 0;
   return true;
+}
+
+void WS_DestructionManager::ReadBackWithAudit() {
+  WS_CollisionManager& collision = *m_pCollision;
+  constexpr size_t kRowBytes = WS_CollisionManager::LANDSTATE_TEXTURE_WIDTH;
+  constexpr int32_t kRows = static_cast<int32_t>(WS_CollisionManager::LANDSTATE_TEXTURE_HEIGHT);
+  const uint8_t* pLand = collision.GetLandState();
+  const bool bDamage = m_uAuditHanded > 0;
+  // The rows compared: the rectangle's with a margin; the whole land at the
+  // first read-back of damage and every kWholeLandCheckEvery-th after it,
+  // and where no rectangle was set.
+  const bool bWhole =
+      !m_bAuditRect || (bDamage && m_LandAudit.uReadBacks % kWholeLandCheckEvery == 0);
+  const int32_t iFirstRow = bWhole ? 0 : std::max(0, m_aAuditRect[1] - kAuditMarginRows);
+  const int32_t iLastRow = bWhole ? kRows - 1 : std::min(kRows - 1, m_aAuditRect[3] + kAuditMarginRows);
+  if (pLand != nullptr) {
+    if (!m_pAuditBefore) m_pAuditBefore.reset(new uint8_t[WS_CollisionManager::kLandStateBytes]);
+    const size_t uFirst = static_cast<size_t>(iFirstRow) * kRowBytes;
+    std::memcpy(m_pAuditBefore.get() + uFirst, pLand + uFirst, static_cast<size_t>(iLastRow - iFirstRow + 1) * kRowBytes);
+  }
+  collision.RequestExtraction();
+  collision.ReadBackLandState();
+  uint64_t uLost = 0, uGained = 0, uOutside = 0;
+  if (pLand != nullptr) {
+    for (int32_t r = iFirstRow; r <= iLastRow; ++r) {
+      const size_t uRow = static_cast<size_t>(r) * kRowBytes;
+      const uint8_t* pOld = m_pAuditBefore.get() + uRow;
+      const uint8_t* pNew = pLand + uRow;
+      if (std::memcmp(pOld, pNew, kRowBytes) == 0) continue;
+      const bool bRowInside = m_bAuditRect && r >= m_aAuditRect[1] && r <= m_aAuditRect[3];
+      for (size_t u = 0; u < kRowBytes; ++u) {
+        if (pOld[u] == pNew[u]) continue;
+        // The byte's pixels inside the rectangle's columns.
+        uint32_t uInside = 0;
+        if (bRowInside)
+          for (uint32_t b = 0; b < 8; ++b) {
+            const int32_t c = static_cast<int32_t>(u * 8 + b);
+            if (c >= m_aAuditRect[0] && c <= m_aAuditRect[2]) uInside |= 1u << b;
+          }
+        const uint32_t uLostBits = static_cast<uint32_t>(pOld[u] & ~pNew[u]) & 0xFFu;
+        const uint32_t uGainedBits = static_cast<uint32_t>(pNew[u] & ~pOld[u]) & 0xFFu;
+        uLost += static_cast<uint64_t>(std::popcount(uLostBits & uInside));
+        uGained += static_cast<uint64_t>(std::popcount(uGainedBits & uInside));
+        uOutside += static_cast<uint64_t>(std::popcount((uLostBits | uGainedBits) & ~uInside & 0xFFu));
+      }
+    }
+  }
+  if (bDamage) {
+    ++m_LandAudit.uReadBacks;
+    if (bWhole) ++m_LandAudit.uWholeLandChecks;
+  }
+  m_LandAudit.uLostInside += uLost;
+  m_LandAudit.uGainedInside += uGained;
+  m_LandAudit.uChangedOutside += uOutside;
+  if (bDamage || uLost != 0 || uGained != 0 || uOutside != 0) {
+    const WS_CollisionManager::ReadBackSource source = collision.GetLastReadBackSource();
+    WS_Report(20,
+              "WS_DestructionManager: %u damage entries went through the damage pass, %u of them drawn on the "
+              "GPU; the collision pass's read-back (%s) lost %llu solid pixels inside their rectangle of columns "
+              "%d to %d, rows %d to %d, gained %llu there and changed %llu outside it (rows %d to %d compared)",
+              m_uAuditHanded, m_uAuditDrawn,
+              source == WS_CollisionManager::kReadBackGpu   ? "GPU"
+              : source == WS_CollisionManager::kReadBackCpu ? "CPU"
+                                                            : "none",
+              static_cast<unsigned long long>(uLost), m_bAuditRect ? m_aAuditRect[0] : -1,
+              m_bAuditRect ? m_aAuditRect[2] : -1, m_bAuditRect ? m_aAuditRect[1] : -1,
+              m_bAuditRect ? m_aAuditRect[3] : -1, static_cast<unsigned long long>(uGained),
+              static_cast<unsigned long long>(uOutside), iFirstRow, iLastRow);
+  }
+  m_uAuditHanded = 0;
+  m_uAuditDrawn = 0;
+  m_bAuditRect = 0;
+}
+
+void WS_DestructionManager::ReportLandAudit() {
+  const LandAudit& a = m_LandAudit;
+  WS_Report(20,
+            "WS_DestructionManager: the land took %u damage entries recorded, %u handed to the damage pass, %u "
+            "drawn by it on the GPU; %u read-backs of damage (%u of them checked over the whole land) lost %llu "
+            "solid pixels inside their rectangles, gained %llu there and changed %llu outside them",
+            a.uRecorded, a.uHanded, a.uDrawn, a.uReadBacks, a.uWholeLandChecks,
+            static_cast<unsigned long long>(a.uLostInside), static_cast<unsigned long long>(a.uGainedInside),
+            static_cast<unsigned long long>(a.uChangedOutside));
+  m_LandAudit = LandAudit{};
 }
 
 void WS_DestructionManager::RenderTick() {
@@ -611,7 +723,11 @@ void WS_DestructionManager::RenderPasses() {
   if (m_bDamagePassEnabled || bClear) {
     BindThemeTextures();
     // The pass clears its target first when asked, then draws the queue.
+    const uint32_t uDrawnBefore = m_pDamagePass->GetDrawnCount();
     if (!m_pDamagePass->Draw(*m_pGeomSet, bClear)) m_bGpuTrusted = 0;
+    const uint32_t uDrawn = m_pDamagePass->GetDrawnCount() - uDrawnBefore;
+    m_uAuditDrawn += uDrawn;
+    m_LandAudit.uDrawn += uDrawn;
     m_bShapesPending = 0;
   }
   // A target that missed damage is not converted: the CPU pass stands.

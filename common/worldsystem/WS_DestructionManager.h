@@ -215,6 +215,31 @@ class WS_DestructionManager {
   const WS_DMExplosionBlast* GetBlast(uint32_t uOrder) const;
   const WS_DMExplosionOMG* GetLaserStrike(uint32_t uOrder) const;
 
+  // What the land took from the damage since the counts were last
+  // reported: entries recorded (blasts, laser strikes, baked girders),
+  // handed to the damage pass, drawn by it on the GPU; the read-backs of
+  // the collision pass and the solid pixels they took out of (and put into)
+  // the land state inside the rectangle the damage was extracted from, and
+  // the pixels that changed outside it in the rows compared (the
+  // rectangle's rows and a margin at every read-back, the whole land at
+  // every kWholeLandCheckEvery-th). A restored snapshot's records are
+  // handed over again without being recorded again.
+  struct LandAudit {
+    uint32_t uRecorded = 0;
+    uint32_t uHanded = 0;
+    uint32_t uDrawn = 0;
+    uint32_t uReadBacks = 0;
+    uint32_t uWholeLandChecks = 0;
+    uint64_t uLostInside = 0;
+    uint64_t uGainedInside = 0;
+    uint64_t uChangedOutside = 0;
+  };
+  static constexpr uint32_t kWholeLandCheckEvery = 8;
+  static constexpr int32_t kAuditMarginRows = 64;
+  const LandAudit& GetLandAudit() const { return m_LandAudit; }
+  // Logs the counts since the last report (one line) and starts them anew.
+  void ReportLandAudit();
+
   uint8_t m_bLandIndestructible = 0;
   uint8_t m_bLogicTicked = 0;
   uint32_t m_uBuildingCount = 0;
@@ -244,6 +269,12 @@ class WS_DestructionManager {
   // Draws what the walk handed over and converts the extraction rectangle
   // (nothing without a context); the queues are empty afterwards.
   void RenderPasses();
+  // The collision pass's read-back into the land state, with the land
+  // compared before and after it: what changed inside the rectangle the
+  // damage was extracted from and outside it (logged for each read-back
+  // that took damage or changed anything). Reads only: the land state is
+  // the read-back's alone.
+  void ReadBackWithAudit();
 
   uint8_t m_bInitialised = 0;
   uint8_t m_bThemeTexturesLoaded = 0;
@@ -283,6 +314,14 @@ class WS_DestructionManager {
   uint8_t m_bThemeTexturesTold = 0;                      // a missing theme texture was logged (once)
   std::unique_ptr<WS_DamageRaster> m_pDamageRaster;      // the damage target on the CPU
   XCamera* m_pCamera = nullptr;                          // one reference
+  LandAudit m_LandAudit;
+  // Since the last read-back: entries handed over and drawn on the GPU, and
+  // the extraction rectangles set (land-state pixels, edges included).
+  uint32_t m_uAuditHanded = 0;
+  uint32_t m_uAuditDrawn = 0;
+  uint8_t m_bAuditRect = 0;
+  int32_t m_aAuditRect[4] = {0, 0, 0, 0};  // left, bottom, right, top
+  std::unique_ptr<uint8_t[]> m_pAuditBefore;  // the compared rows before the read-back
   WS_CollisionManager* m_pCollision = nullptr;           // not owned
   WS_RunTimeSceneGraph* m_pRunTimeSceneGraph = nullptr;  // not owned
 };

@@ -947,6 +947,8 @@ void GameFlow::StepMatchEnded() {
     for (uint32_t i = 0; i < WS_CollisionManager::kLandStateBytes; ++i)
       uSolid += static_cast<uint32_t>(std::popcount(pLand[i]));
     GameApp::Log(20, "GameFlow", "the match ended with %u land pixels", uSolid);
+    // And what its damage took from the land, read-back by read-back.
+    pWorld->GetDestructionManager().ReportLandAudit();
   }
   GameState* pState = State();
   if (pState != nullptr) pState->RequestState(kGameState_FrontEnd);

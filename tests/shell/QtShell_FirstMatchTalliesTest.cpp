@@ -3,7 +3,9 @@
 // load, the flow's questions answer through written callbacks (the
 // match-entry question answers 1), two computer teams fight to a winner
 // (never a draw by time-out) with shots that damage creatures and carve the
-// land and no refused launch, crates drop onto the land during the match,
+// land (each explosion's damage drawn by the damage pass, the land losing
+// solid pixels only inside the rectangle that damage was read back from)
+// and no refused launch, crates drop onto the land during the match,
 // the results show each team's tallies (the damage, kills, crates and shots
 // its turns added up) and the award it took, the front end leaves the match
 // through the HUD's quit sequence and the scene that waits for the match to
@@ -150,6 +152,74 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   }
   EXPECT_GE(uRectangles, 2u);
   EXPECT_EQ(uLostInRectangles, static_cast<unsigned long long>(uLandAtStart - uLandAtEnd));
+  // The destruction manager's own account, read-back by read-back: the
+  // damage handed over in a tick went through the damage pass (drawn on
+  // the GPU, llvmpipe here) and the collision pass's GPU read-back took
+  // solid pixels out of the land inside the rectangle that damage was
+  // extracted from, and changed nothing outside it, in the rows compared
+  // (a margin round the rectangle, the whole land at some read-backs).
+  unsigned uDamageReadBacks = 0, uWholeLandChecks = 0, uEntriesHanded = 0;
+  unsigned long long uLostInsideSum = 0;
+  for (const std::string& strLine : log) {
+    const size_t uAt = strLine.find("WS_DestructionManager: ");
+    unsigned uEntries = 0, uDrawn = 0;
+    char acSource[8] = "";
+    int iLeft = 0, iRight = 0, iBottom = 0, iTop = 0, iFirstRow = 0, iLastRow = 0;
+    unsigned long long uLost = 0, uGained = 0, uOutside = 0;
+    if (uAt == std::string::npos || strLine.find(" damage entries went through the damage pass") == std::string::npos)
+      continue;
+    ASSERT_EQ(std::sscanf(strLine.c_str() + uAt,
+                          "WS_DestructionManager: %u damage entries went through the damage pass, %u of them drawn "
+                          "on the GPU; the collision pass's read-back (%7[^)]) lost %llu solid pixels inside their "
+                          "rectangle of columns %d to %d, rows %d to %d, gained %llu there and changed %llu outside "
+                          "it (rows %d to %d compared)",
+                          &uEntries, &uDrawn, acSource, &uLost, &iLeft, &iRight, &iBottom, &iTop, &uGained,
+                          &uOutside, &iFirstRow, &iLastRow),
+              12)
+        << strLine;
+    EXPECT_GT(uEntries, 0u) << strLine;
+    EXPECT_EQ(uDrawn, uEntries) << strLine;
+    EXPECT_STREQ(acSource, "GPU") << strLine;
+    EXPECT_EQ(uGained, 0u) << strLine;
+    EXPECT_EQ(uOutside, 0u) << strLine;
+    EXPECT_TRUE(0 <= iLeft && iLeft <= iRight && iRight < 8192 && 0 <= iBottom && iBottom <= iTop && iTop < 4096)
+        << strLine;
+    EXPECT_TRUE(iFirstRow <= iBottom && iTop <= iLastRow) << strLine;
+    ++uDamageReadBacks;
+    uEntriesHanded += uEntries;
+    uWholeLandChecks += iFirstRow == 0 && iLastRow == 4095 ? 1u : 0u;
+    uLostInsideSum += uLost;
+  }
+  EXPECT_GE(uDamageReadBacks, 2u);
+  EXPECT_GE(uWholeLandChecks, 1u);
+  EXPECT_EQ(uLostInsideSum, static_cast<unsigned long long>(uLandAtStart - uLandAtEnd));
+  // And over the match: every damage entry recorded was handed to the
+  // damage pass and drawn by it, once.
+  const int iLandTook = IndexOf("WS_DestructionManager: the land took ");
+  ASSERT_GE(iLandTook, 0);
+  EXPECT_GT(iLandTook, IndexOf("the match ended with "));
+  {
+    const std::string& strLine = log[static_cast<size_t>(iLandTook)];
+    unsigned uRecorded = 0, uHanded = 0, uDrawn = 0, uReadBacks = 0, uWhole = 0;
+    unsigned long long uLost = 0, uGained = 0, uOutside = 0;
+    ASSERT_EQ(std::sscanf(strLine.c_str() + strLine.find("WS_DestructionManager: the land took "),
+                          "WS_DestructionManager: the land took %u damage entries recorded, %u handed to the damage "
+                          "pass, %u drawn by it on the GPU; %u read-backs of damage (%u of them checked over the "
+                          "whole land) lost %llu solid pixels inside their rectangles, gained %llu there and changed "
+                          "%llu outside them",
+                          &uRecorded, &uHanded, &uDrawn, &uReadBacks, &uWhole, &uLost, &uGained, &uOutside),
+              8)
+        << strLine;
+    EXPECT_GT(uRecorded, 0u) << strLine;
+    EXPECT_EQ(uHanded, uRecorded) << strLine;
+    EXPECT_EQ(uDrawn, uRecorded) << strLine;
+    EXPECT_EQ(uHanded, uEntriesHanded) << strLine;
+    EXPECT_EQ(uReadBacks, uDamageReadBacks) << strLine;
+    EXPECT_EQ(uWhole, uWholeLandChecks) << strLine;
+    EXPECT_EQ(uLost, uLostInsideSum) << strLine;
+    EXPECT_EQ(uGained, 0u) << strLine;
+    EXPECT_EQ(uOutside, 0u) << strLine;
+  }
   // The baked level's chunks load in their order: the match set-up first
   // (the loading scene reads it), then the world information, the terrain,
   // the runtime scene graph, the environment and the events.

@@ -633,6 +633,92 @@ TEST(WSLandStateCpuTest, WithoutDrawingTheCpuPassesCarveTheLandOnTheSameTicks) {
   EXPECT_TRUE(solid(100, 50));
 }
 
+// The destruction manager's account of each read-back: the entries handed
+// over, and the solid pixels the land lost inside the rectangle its damage
+// was extracted from against what changed anywhere else. A read-back that
+// rewrites land beyond that rectangle (here the collision pass widened to
+// the whole land after land was set outside the baked land) is seen: over
+// the whole land at the first read-back of damage, and in the rectangle's
+// rows and their margin at every one.
+TEST(WSLandStateCpuTest, TheLandAuditSeparatesWhatTheReadBackChangedInsideTheDamagesRectangleFromOutside) {
+  WS_CollisionManager collision;
+  WS_DestructionManager dm;
+  dm.SetCollisionManager(&collision);
+  collision.Initialise();
+  ASSERT_TRUE(dm.LoadThemeTextures());
+  collision.FillGirder(0.0f, 0.0f, 1000.0f, 300.0f, 0.0f);
+  const auto tick = [&] {
+    dm.m_bLogicTicked = 1;
+    ASSERT_TRUE(dm.Update());
+  };
+  for (int i = 0; i < 3; ++i) tick();
+  EXPECT_EQ(dm.GetLandAudit().uReadBacks, 0u);  // the clear sequence's read-back holds no damage
+  // Pixels (x, y) set solid in the land state alone, not in the baked land.
+  const auto stain = [&](int32_t x, int32_t y, int32_t iCount) {
+    uint8_t* pLand = collision.GetLandState();
+    for (int32_t i = 0; i < iCount; ++i) {
+      const uint32_t c = static_cast<uint32_t>(x + i + 4096), r = static_cast<uint32_t>(y + 2048);
+      pLand[c / 8 + r * 1024] = static_cast<uint8_t>(pLand[c / 8 + r * 1024] | (1u << (c % 8)));
+    }
+  };
+  // A blast as the game makes it: all of its change lies inside.
+  const uint64_t uLost0 = collision.GetPixelsLost();
+  ASSERT_NE(dm.Add(1.0f, 100.5f, 50.5f, 0.0f, 40.0f, 1.0f, false), nullptr);
+  tick();
+  tick();
+  WS_DestructionManager::LandAudit audit = dm.GetLandAudit();
+  EXPECT_EQ(audit.uRecorded, 1u);
+  EXPECT_EQ(audit.uHanded, 1u);
+  EXPECT_EQ(audit.uDrawn, 0u);  // nothing draws here: the CPU passes carve
+  EXPECT_EQ(audit.uReadBacks, 1u);
+  EXPECT_EQ(audit.uWholeLandChecks, 1u);
+  EXPECT_GT(audit.uLostInside, 0u);
+  EXPECT_EQ(audit.uLostInside, collision.GetPixelsLost() - uLost0);
+  EXPECT_EQ(audit.uGainedInside, 0u);
+  EXPECT_EQ(audit.uChangedOutside, 0u);
+
+  // Read-backs that rewrite the whole land (the CPU pass widened to it)
+  // after land was set where the baked land has none, beyond the blast's
+  // rectangle: in the rectangle's rows and far above them. The second
+  // read-back of damage compares its rectangle's rows only (it sees the 7
+  // pixels there, not the 10 above), the ninth the whole land again.
+  const auto blast = [&](float x, bool bRewriteWhole) {
+    ASSERT_NE(dm.Add(1.0f, x, 50.5f, 0.0f, 20.0f, 1.0f, false), nullptr);
+    tick();  // handed over and converted
+    if (bRewriteWhole) {
+      collision.SetExtractionViewport(0.0f, 4096.0f, 8192.0f, 4096.0f);
+      collision.ConvertOnCpu(dm.GetDamageRaster());
+    }
+    tick();  // read back
+  };
+  stain(2000, 60, 7);
+  stain(2000, 1500, 10);
+  blast(-500.5f, true);
+  EXPECT_FALSE(collision.IsPixelSolid(2000, 1500));
+  audit = dm.GetLandAudit();
+  EXPECT_EQ(audit.uReadBacks, 2u);
+  EXPECT_EQ(audit.uWholeLandChecks, 1u);
+  EXPECT_EQ(audit.uChangedOutside, 7u);
+  for (int i = 0; i < 6; ++i) blast(-800.5f + 100.0f * static_cast<float>(i), false);
+  EXPECT_EQ(dm.GetLandAudit().uChangedOutside, 7u);
+  stain(2000, 1500, 10);
+  blast(600.5f, true);
+  audit = dm.GetLandAudit();
+  EXPECT_EQ(audit.uRecorded, 9u);
+  EXPECT_EQ(audit.uHanded, 9u);
+  EXPECT_EQ(audit.uReadBacks, 9u);
+  EXPECT_EQ(audit.uWholeLandChecks, 2u);
+  EXPECT_EQ(audit.uChangedOutside, 17u);
+  EXPECT_EQ(audit.uGainedInside, 0u);
+  // Every change was a loss, counted once, inside or out, but for the 10
+  // pixels above the second read-back's rows.
+  EXPECT_EQ(audit.uLostInside + audit.uChangedOutside + 10u, collision.GetPixelsLost() - uLost0);
+  // Reported once, then counted anew.
+  dm.ReportLandAudit();
+  EXPECT_EQ(dm.GetLandAudit().uRecorded, 0u);
+  EXPECT_EQ(dm.GetLandAudit().uChangedOutside, 0u);
+}
+
 // Each pass looks through an orthographic camera over its viewport: the
 // collision pass over its 1024 x 4096 bytes, the damage pass over the
 // world; both are made without a context and kept until Release.
