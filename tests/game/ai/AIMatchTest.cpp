@@ -23,6 +23,7 @@
 #include "game/ai/AINodeMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "game/ai/AINodeSearchJob.h"
 #include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIProcessor.h"
@@ -44,6 +45,7 @@
 #include "game/vehicles/CraftingIngredients.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/ElectromagnetPayload.h"
+#include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
@@ -70,6 +72,7 @@
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XRandom.h"
 #include "qeb/xmath/XMath.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
@@ -3222,6 +3225,97 @@ TEST_F(AIMatchTest, ACreatureInATankDrivesItInTheSearchAndFiresItsGunAtTheEnemy)
   ASSERT_GT(fWanted, 0.0f);
   EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y) / 10.0f, std::min(fWanted, 1.0f), 0.04f);
   EXPECT_NEAR(std::atan2(v.x, -v.y) * 57.29578f, shot.fAimAngle, 3.0f);
+}
+
+// A launcher whose wedge is a single angle fires only where its direction
+// is fixed (here a static mortar, set up facing right): each node in the
+// gun is tried once, at angle 0, when the target lies within 600 across of
+// the launch either way; a node on foot is never tried, nor a target
+// further across.
+TEST_F(AIMatchTest, AFixedAngleLauncherTriesEachNodeInItsGunOnceAtAngleZeroWithinSixHundredAcross) {
+  m_iVehicleKind = kVehicle_StaticMortar;
+  StartMatchWith({EquipEnum::kEquip_SkipGo});
+  TakeOverInTurn();
+  BaseVehicle* pGun = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_StaticMortar, true);
+  ASSERT_NE(pGun, nullptr);
+  ASSERT_EQ(pGun->GetVehicleWeapon(), EquipEnum::kEquip_StaticMortarGun);
+  // The mortar's wedge made one angle (the data is the process's: put back
+  // on the way out).
+  QebScript::Datum* pGadget = const_cast<QebScript::Datum*>(
+                                  EquipData::GetDatum(EquipEnum::kEquip_StaticMortarGun))
+                                  ->FindChild("Gadget");
+  ASSERT_NE(pGadget, nullptr);
+  const char* kMin = "AimAngleHelper.Wedges.Wedge0.Min";
+  const char* kMax = "AimAngleHelper.Wedges.Wedge0.Max";
+  float fOldMin = 0.0f, fOldMax = 0.0f;
+  ASSERT_TRUE(SUCCEEDED(QebScript::ToNumber(pGadget, kMin, fOldMin)));
+  ASSERT_TRUE(SUCCEEDED(QebScript::ToNumber(pGadget, kMax, fOldMax)));
+  struct Restore {
+    QebScript::Datum* p;
+    const char *pszMin, *pszMax;
+    float fMin, fMax;
+    ~Restore() {
+      QebScript::SetNumber(p, pszMin, fMin);
+      QebScript::SetNumber(p, pszMax, fMax);
+    }
+  } restore{pGadget, kMin, kMax, fOldMin, fOldMax};
+  ASSERT_TRUE(SUCCEEDED(QebScript::SetNumber(pGadget, kMin, 40.0f)));
+  ASSERT_TRUE(SUCCEEDED(QebScript::SetNumber(pGadget, kMax, 40.0f)));
+
+  // Two nodes in the gun with one on foot between them.
+  const CollisionVec2 at = pGun->GetPosition();
+  const int32_t iGun = pGun->GetVehicleIndex();
+  AINodeMan nodes;
+  const int32_t n0 = nodes.AddNode(at.x, at.y, AINodeMan::kInvalidAINodeID, AINodeMan::kNone, 1.0f, -1.0f, 0, -1,
+                                   iGun, 0.0f, false, false, 0.0f, 0.0f, 1, -1);
+  const int32_t n1 = nodes.AddNode(at.x + 40.0f, at.y, n0, AINodeMan::kWalkRight, 1.0f, -1.0f, 0, -1, -1, 0.0f,
+                                   false, false, 0.0f, 0.0f, 1, -1);
+  const int32_t n2 = nodes.AddNode(at.x, at.y, n1, AINodeMan::kNone, 1.0f, -1.0f, 0, -1, iGun, 0.0f, false, false,
+                                   0.0f, 0.0f, 1, -1);
+  ASSERT_TRUE(n0 >= 0 && n1 >= 0 && n2 >= 0);
+  AIShotMan& shots = *Processor().GetShotMan();
+  AINodeMan* pOldNodes = shots.GetNodeMan();
+  shots.SetNodeMan(&nodes);
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+  const int32_t iEquip = EquipEnum::kEquip_StaticMortarGun;
+  struct Case {
+    float fAcross;  // the enemy's x less the gun's
+    bool bTried;
+  } kCases[] = {{450.0f, true}, {-450.0f, true}, {800.0f, false}, {-800.0f, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.fAcross);
+    pEnemy->SetLegacyPositionXY(at.x + c.fAcross, -at.y);
+    pEnemy->SetPositionXY(at.x + c.fAcross, at.y);
+    QebAssertCapture asserts;
+    pSims->SetSimMode(AISimMode::kShot);
+    pSims->BeginMainUpdate();
+    ASSERT_TRUE(shots.BuildTargets(Me()));
+    ASSERT_EQ(shots.GetNumTargets(), 1u);
+    shots.ResetShots();
+    shots.ResetTestCursors();
+    std::vector<int32_t> tried;
+    for (int n = 0; n < 20; ++n) {
+      AIShotSimData d;
+      d.Reset();
+      d.m_SimID = 0;
+      AIShot s;
+      s.Reset();
+      if (shots.StartShotTest(iEquip, d, s)) break;
+      tried.push_back(s.uLaunchStartNode);
+      EXPECT_EQ(s.fAimAngle, 0.0f);
+      EXPECT_TRUE(s.bIsFixedDirection);
+      EXPECT_EQ(s.uFacing, 1);
+      EXPECT_LE(std::fabs(s.fTargetPos[0] - s.EffectiveLaunchX()), AIShotMan::kFixedAngleReach);
+      for (int k = 0; k < 5000 && !shots.UpdateShotTest(iEquip, d, s); ++k) {
+      }
+    }
+    pSims->EndMainUpdate();
+    pSims->EndSimMode(false);
+    EXPECT_EQ(tried, c.bTried ? (std::vector<int32_t>{n0, n2}) : std::vector<int32_t>{});
+    EXPECT_FALSE(asserts.HasExpression("Unsupported fixed-angle weapon without fixed direction!"));
+  }
+  shots.SetNodeMan(pOldNodes);
 }
 
 // A helicopter's gun may fire from a flight node only when the gun's whole

@@ -15,6 +15,8 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/world/LandscapeMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -169,6 +171,46 @@ TEST_F(AIShotManWorldTest, FixedPowerAcceptsOnlySpeedsWithinAFiftiethOfFull) {
   QebScript::SetNumber(pGadget, "MinShotPower", 4.0f);
 }
 
+// A payload neither gravity nor wind bends, launched off the vertical: the
+// divisor -g - k * wind is 0 and no flight time solves it. The solve fails
+// and the shot keeps its power and launch velocity (never infinite or
+// undefined ones).
+TEST_F(AIShotManWorldTest, AZeroDivisorOffTheVerticalFailsTheSolveAndLeavesTheShotAlone) {
+  QebScript::Datum* pEquip = const_cast<QebScript::Datum*>(EquipData::GetDatum(EquipEnum::kEquip_Bazooka));
+  ASSERT_NE(pEquip, nullptr);
+  ASSERT_TRUE(SUCCEEDED(QebScript::SetNumber(pEquip, "GravityResponse", 0.0f)));
+  ASSERT_TRUE(SUCCEEDED(QebScript::SetNumber(pEquip, "WindResponse", 0.0f)));
+  struct Case {
+    const char* pszWhat;
+    float fAngle;
+    int32_t iFacing;
+    float tx, ty;
+  } kCases[] = {
+      {"below the aim, to the right", 45.0f, 1, 300.0f, 0.0f},
+      {"above the aim, to the right", 45.0f, 1, 100.0f, 400.0f},
+      {"below the aim, to the left", -60.0f, 0, -300.0f, -50.0f},
+      {"level launch", 90.0f, 1, 300.0f, -20.0f},
+  };
+  m_pWorld->m_Asserts.Clear();
+  for (const Case& c : kCases) {
+    AIShot shot = MakeShot(EquipEnum::kEquip_Bazooka, c.fAngle, c.iFacing, c.tx, c.ty);
+    shot.fPower = 0.25f;
+    shot.bVariablePower = 1;
+    shot.fLaunchVelocity[0] = 3.0f;
+    shot.fLaunchVelocity[1] = 4.0f;
+    EXPECT_FALSE(m_pMan->SolvePowerForTarget(shot, 0)) << c.pszWhat;
+    EXPECT_EQ(shot.fPower, 0.25f) << c.pszWhat;
+    EXPECT_EQ(shot.bVariablePower, 1) << c.pszWhat;
+    EXPECT_EQ(shot.fLaunchVelocity[0], 3.0f) << c.pszWhat;
+    EXPECT_EQ(shot.fLaunchVelocity[1], 4.0f) << c.pszWhat;
+  }
+  EXPECT_EQ(m_pWorld->m_Asserts.Count(), 0u);
+  // The same launch with gravity back solves.
+  ASSERT_TRUE(SUCCEEDED(QebScript::SetNumber(pEquip, "GravityResponse", 1.0f)));
+  AIShot shot = MakeShot(EquipEnum::kEquip_Bazooka, 45.0f, 1, 300.0f, 0.0f);
+  EXPECT_TRUE(m_pMan->SolvePowerForTarget(shot, 0));
+}
+
 TEST_F(AIShotManWorldTest, GunsAimStraightAtTheirTargetWithinTheirWedge) {
   struct Case {
     float tx, ty;
@@ -195,6 +237,53 @@ TEST_F(AIShotManWorldTest, GunsAimStraightAtTheirTargetWithinTheirWedge) {
   same.fTargetPos[0] = same.EffectiveLaunchX();
   same.fTargetPos[1] = same.EffectiveLaunchY();
   EXPECT_FALSE(m_pMan->AimGunAtTarget(same, 0));
+}
+
+// Aiming for real, a gun already pointing within the tolerance of the
+// target's angle keeps its aim: MaxGunAimError times the distance over the
+// character's AccurateGunShotRange, within 0.1..1. A range of 0 or less
+// divides nothing: the smallest tolerance.
+TEST_F(AIShotManWorldTest, ARealGunKeepsANearAimAndARangeOfZeroOrLessGivesTheSmallestTolerance) {
+  m_pWorld->StartTurn(*m_pMan, m_Nodes);
+  QebPtr<GadgetMan> pGadgets = new GadgetMan;
+  pGadgets->Initialize();
+  GadgetMan::SetMainInstance(pGadgets.Get());
+  ASSERT_TRUE(pGadgets->RequestEquip(EquipEnum::kEquip_Shotgun, nullptr));
+  AimAngleHelper* pAim = pGadgets->GetAimAngleHelper();
+  ASSERT_NE(pAim, nullptr);
+  AIShotScore& T = m_pMan->EditCPUScore(2);
+  T.MaxGunAimError = 10.0f;
+  // A target 300 off, level to the right: the angle a gun not yet held
+  // (a simulation's) is given.
+  const AIShot base = MakeShot(EquipEnum::kEquip_Shotgun, 0.0f, 1, 300.0f, 0.0f);
+  AIShot fresh = base;
+  ASSERT_TRUE(m_pMan->AimGunAtTarget(fresh, 0));
+  const float fTrue = fresh.fAimAngle;
+  struct Case {
+    float fRange;
+    float fOff;  // the held aim's distance from the target's angle
+    bool bKept;
+  } kCases[] = {
+      {300.0f, 8.0f, true},      // at the range: the whole 10
+      {3000.0f, 8.0f, false},    // a tenth of the range: 1
+      {1000.0f, 2.0f, true},     // 0.3: 3
+      {1000.0f, 4.0f, false},
+      {0.0f, 0.5f, true},        // no range: the smallest, 1
+      {0.0f, 4.0f, false},
+      {-300.0f, 0.5f, true},
+      {-300.0f, 4.0f, false},
+  };
+  for (const Case& c : kCases) {
+    T.AccurateGunShotRange = c.fRange;
+    pGadgets->SetAimAngle(1, fTrue + c.fOff);
+    const float fHeld = pAim->GetAimVector(1, nullptr);
+    ASSERT_NEAR(fHeld, fTrue + c.fOff, 0.01f) << c.fRange << " " << c.fOff;
+    AIShot shot = base;
+    EXPECT_TRUE(m_pMan->AimGunAtTarget(shot, -1)) << c.fRange << " " << c.fOff;
+    EXPECT_TRUE(std::isfinite(shot.fAimAngle)) << c.fRange << " " << c.fOff;
+    EXPECT_EQ(shot.fAimAngle, c.bKept ? fHeld : fTrue) << c.fRange << " " << c.fOff;
+  }
+  pGadgets->OnRemoved();
 }
 
 TEST_F(AIShotManWorldTest, TheTwentySeventhEnemyIsNoTarget) {
@@ -398,6 +487,31 @@ TEST_F(AIShotManWorldTest, AGrenadeAimErrorFollowsDistanceAndIsClampedToTheWedge
   m_pMan->ApplyShotErrors(holy);
   EXPECT_EQ(holy.fAimAngle, 45.0f);
   EXPECT_TRUE(holy.bErrorsApplied);
+}
+
+// The aim error is drawn from the engine's logical stream, every machine
+// alike: its size from the first draw, its sign from the second, and
+// nothing more is drawn.
+TEST_F(AIShotManWorldTest, TheAimErrorIsDrawnFromTheLogicalStream) {
+  m_pWorld->StartTurn(*m_pMan, m_Nodes);
+  AIShotScore& T = m_pMan->EditCPUScore(2);
+  T.MinAimError = 2.0f;
+  T.MaxAimError = 6.0f;
+  for (const uint32_t uSeed : {5u, 11u, 23u, 42u}) {
+    QebLogicalRandomSeed(uSeed);
+    const float a0 = QebLogicalRandomFloat(), a1 = QebLogicalRandomFloat(), a2 = QebLogicalRandomFloat();
+    QebLogicalRandomSeed(uSeed);
+    AIShot shot = MakeShot(EquipEnum::kEquip_Bazooka, 60.0f, 1, 0.0f, 0.0f);
+    AIShotMan::ReadWedge(shot);
+    shot.fTravelDistance = 500.0f;
+    m_pMan->AddAimError(shot);
+    // (1 - 500/2000) x (2..6), at least 2; x 0.8 from the angle table at 60.
+    float e = (1.0f - 500.0f / 2000.0f) * (2.0f + a0 * 4.0f);
+    if (e < 2.0f) e = 2.0f;
+    if (a1 < 0.5f) e = -e;
+    EXPECT_NEAR(shot.fAimAngle, 60.0f + e * 0.8f, 1e-4f) << uSeed;
+    EXPECT_EQ(QebLogicalRandomFloat(), a2) << uSeed;
+  }
 }
 
 // --- scoring ---

@@ -289,6 +289,53 @@ TEST(AIShotNodeGenerators, AGunWhoseGadgetNeverRespondsIsGivenUpAfterTwoHundredS
   EXPECT_EQ(p.man.GetNumGoodShots(), 0u);
 }
 
+// A gadget that takes the press but never finishes (a hand-fired gun with
+// no bullets waits for presses the test never gives) is stepped 100 more
+// steps once it responded, then given up with the generator's warning and
+// its inputs and watcher let go; the candidate scores nothing.
+TEST(AIShotNodeGenerators, AGunThatRespondsButNeverCompletesIsGivenUpAfterAHundredMoreSteps) {
+  ai_shot_test::ShotWorld world(1, 1, 1, false, true);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  QebScript::Datum* pGadget =
+      const_cast<QebScript::Datum*>(EquipData::GetDatum(EquipEnum::kEquip_Shotgun))->FindChild("Gadget");
+  ASSERT_NE(pGadget, nullptr);
+  ASSERT_TRUE(SUCCEEDED(QebScript::SetBool(pGadget, "ManualFireOfBullets", true)));
+  ASSERT_TRUE(SUCCEEDED(QebScript::SetNumber(pGadget, "NumBullets", 0u)));
+  Planner p(world);
+  FireTraces().clear();
+  const AIDebug::TraceHook pOld = AIDebug::SetTraceHook(&FireTraceSink);
+  AIShotSimData d;
+  AIShot s;
+  const bool bDone = p.StartFirst(EquipEnum::kEquip_Shotgun, d, s);
+  AIDebug::SetTraceHook(pOld);
+  ASSERT_FALSE(bDone);
+  const AIShotMan::SimulationWatcher& w = p.man.GetSimulationWatcher();
+  EXPECT_TRUE(w.HasResponded());
+  EXPECT_FALSE(w.HasCompleted());
+  // The steps to the response (a few) and the hundred after it.
+  EXPECT_GT(w.m_FireSteps, AIShotMan::kCompleteSteps);
+  EXPECT_LE(w.m_FireSteps, AIShotMan::kCompleteSteps + 5u);
+  EXPECT_EQ(p.man.GetGadgetFireTests(), 1u);
+  EXPECT_EQ(p.man.GetGadgetFireHangs(), 1u);
+  char szWant[160];
+  std::snprintf(szWant, sizeof(szWant),
+                "[StartNextGunTest] WARNING: Shot[%d] (Shotgun) simulation hanged while waiting to complete!\n",
+                s.uShotID);
+  EXPECT_NE(std::find(FireTraces().begin(), FireTraces().end(), std::string(szWant)), FireTraces().end());
+  const GadgetMan* pGadgets = world.m_pSims->GetSimGadgetMan(0);
+  ASSERT_NE(pGadgets, nullptr);
+  ASSERT_EQ(pGadgets->GetCurrentEquip(), EquipEnum::kEquip_Shotgun);
+  EXPECT_EQ(pGadgets->GetCurrentGadget()->GetWatcher(), nullptr);
+  EXPECT_FALSE(d.m_HasGunHit);
+  for (int k = 0; k < 5000 && !p.man.UpdateShotTest(EquipEnum::kEquip_Shotgun, d, s); ++k) {
+  }
+  p.man.ScoreShot(d, s, false);
+  EXPECT_EQ(s.Score.ZarnDamageScore, 0.0f);
+  EXPECT_EQ(p.man.GetNumGoodShots(), 0u);
+  EXPECT_EQ(world.m_pZarns->GetZarnEntity(1)->GetHealth(), 100);
+}
+
 // The shot's lethal results: a creature its damage killed is gone from the
 // simulation, so the test follows the first blasted creature that lives.
 TEST(AIShotNodeGenerators, ACreatureTheShotKilledIsGoneFromTheSimulationAndNeverFollowed) {
