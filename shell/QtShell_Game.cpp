@@ -22,7 +22,6 @@
 #include "game/frontend/GameSettings.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
@@ -268,11 +267,10 @@ HRESULT QtShell_Game::LoadBundleAction(const void* pPath) {
   const char* pszPath = static_cast<const char*>(pPath);
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   if (!pGrm || !pszPath) return E_FAIL;
-  // A boot bundle that is missing or does not load is reported here, and
-  // the boot goes on.
-  QebQuietFileFailures(true);
+  // A boot bundle that is not there is a missing game file: the storage
+  // tells the game's file-event handler, whose message ends the run. One
+  // that is there but does not load is reported here, and the boot goes on.
   const HRESULT hRes = pGrm->LoadBundleFile(pszPath);
-  QebQuietFileFailures(false);
   if (FAILED(hRes))
     QtShell_Logging::GetInstance()->Log30("QtShell_Game", "The boot bundle %s did not load (0x%08X)", pszPath,
                                           static_cast<uint32_t>(hRes));

@@ -105,6 +105,8 @@ HRESULT SceneScriptMan::Load() {
   XFile file;
   // A missing script is reported here; the game runs on without drawing.
   if (FAILED(file.Open(SceneLayerNames[kSceneScriptPath], kOpen_Read | kOpen_NoFileEvent))) {
+    QebPrintf("SceneScriptMan: %s could not be opened: the game runs on without drawing its scene\n",
+              SceneLayerNames[kSceneScriptPath]);
     QebAssertFailed("SceneScriptMan", __LINE__, "Scene script file could not be found");
     return E_FAIL;
   }

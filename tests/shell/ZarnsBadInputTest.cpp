@@ -3,6 +3,8 @@
 // exit where it cannot go on, never a hang, and the data left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -180,6 +182,93 @@ TEST(ZarnsBadInputTest, ABakedLevelThatCannotBeLoadedEndsTheAutoExecRun) {
     const RunResult run = copies[i]->Wait(runs[i], 120.0);
     ExpectRefused(*copies[i], run, befores[i], {"the level 'FirstWorld' cannot be loaded", kRows[i].pszSays});
     EXPECT_EQ(run.strOutput.find("match over"), std::string::npos) << run.strOutput;
+  }
+}
+
+// The engine's content files, removed or damaged in a copy each. A boot
+// bundle that is not there is a missing game file: the run stops with its
+// name and a non-zero exit before any match. The others (and a boot bundle
+// that is there but does not load) are named in the log and the boot goes
+// on to the match, where the run is stopped: none of them hangs it.
+TEST(ZarnsBadInputTest, MissingOrBrokenEngineContentIsNamedAndNeverHangsTheBoot) {
+  ScratchData source("content");
+  auto Half = [&](const char* pszFile) {
+    const std::string str = source.Read(pszFile);
+    return str.substr(0, str.size() / 2);
+  };
+  struct Row {
+    const char* pszCase;
+    const char* pszFile;
+    bool bRemove;
+    std::string strBytes;
+    bool bStops;
+    std::string strSays;
+  };
+  const char* const kBundles = "DataPC/Bundles/";
+  std::vector<Row> rows;
+  for (const char* pszName : {"Startup", "Core", "Font", "SuperBundle"}) {
+    rows.push_back({"missing", "", true, "", true,
+                    std::string("Missing or Corrupt file 'bootBundles:/") + pszName + ".bdl'"});
+    rows.back().pszFile = pszName;
+  }
+  const Row kGoesOn[] = {
+      {"truncated", "Startup", false, "", false, "The boot bundle bootBundles:/Startup.bdl did not load"},
+      {"missing", "WorldSystem", true, "", false, "The bundle WSBundles:/WorldSystem.bdl did not load"},
+      {"truncated", "WorldSystem", false, "", false, "The bundle WSBundles:/WorldSystem.bdl did not load"},
+      {"missing", "In-Game", true, "", false, "The bundle WSBundles:/In-Game.bdl did not load"},
+      {"missing", "ShaderProgLibrary", true, "", false,
+       "The shader program library WSBundles:/ShaderProgLibrary.qeb did not load"},
+      {"truncated", "ShaderProgLibrary", false, "", false,
+       "The shader program library WSBundles:/ShaderProgLibrary.qeb did not load"},
+      {"missing", "Scripts/SceneScript.xss", true, "", false,
+       "bootCommon:/Scripts/SceneScript.xss could not be opened"},
+      {"random bytes", "Scripts/SceneScript.xss", false, RandomBytes(3000, 5), false,
+       "bootCommon:/Scripts/SceneScript.xss: the definition at"},
+  };
+  rows.insert(rows.end(), std::begin(kGoesOn), std::end(kGoesOn));
+  // A bundle row names the bundle; its file sits in the bundles folder.
+  auto PathOf = [&](const Row& row) {
+    const std::string str = row.pszFile;
+    if (str.find('/') != std::string::npos) return str;
+    return kBundles + str + (str == "ShaderProgLibrary" ? ".qeb" : ".bdl");
+  };
+  // A few copies at a time: each run goes as far as the match.
+  constexpr size_t kBatch = 4;
+  for (size_t uFirst = 0; uFirst < rows.size(); uFirst += kBatch) {
+    std::vector<std::unique_ptr<ScratchData>> copies;
+    std::vector<ScratchData::Started> runs;
+    const size_t uEnd = std::min(rows.size(), uFirst + kBatch);
+    for (size_t i = uFirst; i < uEnd; ++i) {
+      const Row& row = rows[i];
+      copies.push_back(std::make_unique<ScratchData>("content" + std::to_string(i)));
+      const std::string strPath = PathOf(row);
+      if (row.bRemove)
+        std::filesystem::remove(copies.back()->Data() / strPath);
+      else
+        copies.back()->Write(strPath, row.strBytes.empty() ? Half(strPath.c_str()) : row.strBytes);
+      runs.push_back(copies.back()->Start({}));
+    }
+    for (size_t i = uFirst; i < uEnd; ++i) {
+      const Row& row = rows[i];
+      SCOPED_TRACE(std::string(row.pszCase) + " " + PathOf(row));
+      bool bStopped = false;
+      const RunResult run = copies[i - uFirst]->Wait(runs[i - uFirst], 120.0, [&](pid_t pid, const std::string& str) {
+        if (!bStopped && str.find("BaseMatchLogic: match starts") != std::string::npos) {
+          ::kill(pid, SIGTERM);
+          bStopped = true;
+        }
+      });
+      EXPECT_FALSE(run.bHung) << run.strOutput;
+      EXPECT_NE(run.strOutput.find(row.strSays), std::string::npos) << row.strSays << "\n" << run.strOutput;
+      if (row.bStops) {
+        EXPECT_EQ(run.iExitCode, 2) << run.strOutput;
+        EXPECT_FALSE(bStopped) << "a match started\n" << run.strOutput;
+        EXPECT_NE(run.strOutput.find("Stopped on a fatal error"), std::string::npos) << run.strOutput;
+      } else {
+        EXPECT_TRUE(bStopped) << "the boot did not reach the match\n" << run.strOutput;
+        EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+      }
+    }
   }
 }
 
