@@ -2963,7 +2963,8 @@ VehicleMoveSteps RunVehicleMoveTest(AIProcessor& proc, int32_t iVehicle, int32_t
   MechVehicle* pMech = pPhantom != nullptr && pPhantom->GetClass()->IsKindOf(&MechVehicle::c_class)
                            ? static_cast<MechVehicle*>(pPhantom)
                            : nullptr;
-  for (uint32_t u = 0; out.bStarted && (pMobile != nullptr || iVehicle == -1) && u < 3000 && !out.bOver; ++u) {
+  for (uint32_t u = 0; out.bStarted && (pMobile != nullptr || iVehicle == -1) && u < 3000 && !out.bOver;
+       ++u) {
     out.bOver = pJob->StepNodeTest();
     out.xs.push_back(pJob->GetResult().m_X);
     out.up.push_back(pMobile != nullptr && pMobile->GetInputValue(MobileVehicle::kInput_Up) > 0.5f);
@@ -3387,9 +3388,10 @@ TEST_F(AIMatchTest, ASearchEndsWithEmptyQueuesOnTheUpdateThatFillsTheNodeTable) 
   // All the table but its last node, far from the creature (their own
   // tests queue behind the start node's).
   for (uint32_t i = 1; i + 1 < AINodeMan::kMaxNodes; ++i)
-    ASSERT_EQ(nodes.AddNode(at.x + 4000.0f + 60.0f * static_cast<float>(i), at.y + 3000.0f, 0,
-                            AINodeMan::kWalkRight, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1),
-              static_cast<int32_t>(i));
+    ASSERT_EQ(
+        nodes.AddNode(at.x + 4000.0f + 60.0f * static_cast<float>(i), at.y + 3000.0f, 0,
+                      AINodeMan::kWalkRight, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1),
+        static_cast<int32_t>(i));
   pSims->EndMainUpdate();
   const auto Queued = [&] {
     uint32_t n = 0;

@@ -222,12 +222,12 @@ TEST_F(AINodeManTest, AMineThatWouldGoOffRefusesEveryNodeButTheStartNode) {
     SCOPED_TRACE(c.pszWhat);
     AINodeMan nodes(nullptr);
     // The start node (the first of the table) is kept, and carries it.
-    ASSERT_EQ(nodes.AddNode(0.0f, 0.0f, AINodeMan::kInvalidAINodeID, AINodeMan::kNone, 0.0f, -1.0f, c.uFlag, -1, -1,
-                            0.0f, false, false, 0.0f, 0.0f, 2, -1),
+    ASSERT_EQ(nodes.AddNode(0.0f, 0.0f, AINodeMan::kInvalidAINodeID, AINodeMan::kNone, 0.0f, -1.0f, c.uFlag,
+                            -1, -1, 0.0f, false, false, 0.0f, 0.0f, 2, -1),
               0);
     EXPECT_EQ(nodes.GetNode(0)->m_ProximityFlags & c.uFlag, c.uFlag);
-    const int32_t iNode = nodes.AddNode(100.0f, 0.0f, 0, AINodeMan::kWalkRight, 0.5f, -1.0f, c.uFlag, -1, -1, 0.0f,
-                                        false, false, 0.0f, 0.0f, 1, -1);
+    const int32_t iNode = nodes.AddNode(100.0f, 0.0f, 0, AINodeMan::kWalkRight, 0.5f, -1.0f, c.uFlag, -1, -1,
+                                        0.0f, false, false, 0.0f, 0.0f, 1, -1);
     EXPECT_EQ(iNode, c.bRefused ? AINodeMan::kInvalidAINodeID : 1);
     EXPECT_EQ(nodes.GetNumNodes(), c.bRefused ? 1u : 2u);
   }
