@@ -288,7 +288,11 @@ class AINodeMan {
   // --- proximity and hazards ---
   void ScanProximity(float x, float y, float fRadius, bool bCrateRange, uint32_t& uFlags, int32_t& iZarn,
                      int32_t iSimID) const;
-  static uint32_t ClassifyProximityEntity(PhysicsEntity* pEntity, int32_t& iZarn);
+  // The proximity flag of one entity. `iMyAlliance` is the current team's
+  // alliance, read from the match on the first crate and kept for the rest
+  // of the scan; a scan starts it at kAllianceUnread.
+  static constexpr int32_t kAllianceUnread = INT32_MIN;
+  static uint32_t ClassifyProximityEntity(PhysicsEntity* pEntity, int32_t& iZarn, int32_t& iMyAlliance);
   void RecordTestHazards(uint32_t uNode, int32_t iFlags);
 
   // --- tweaks and scoring ---

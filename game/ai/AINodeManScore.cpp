@@ -755,7 +755,7 @@ float CurrentFieldRadius(PhysicsEntity* pEntity) {
 
 }  // namespace AINodeManScoreLocal
 
-uint32_t AINodeMan::ClassifyProximityEntity(PhysicsEntity* pEntity, int32_t& iZarn) {
+uint32_t AINodeMan::ClassifyProximityEntity(PhysicsEntity* pEntity, int32_t& iZarn, int32_t& iMyAlliance) {
   iZarn = -1;
   if (pEntity == nullptr) return 0;
   switch (pEntity->getTaskType()) {
@@ -770,11 +770,13 @@ uint32_t AINodeMan::ClassifyProximityEntity(PhysicsEntity* pEntity, int32_t& iZa
       return kProx_Mine;
     case TaskType_Crate: {
       const int32_t iAlliance = pEntity->GetAlliance();
-      const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-      const int32_t iMine = pTurn != nullptr && MatchSpec::IsAlive()
-                                ? MatchSpec::GetTeamAlliance(pTurn->GetCurrentTeamIndex())
-                                : -1;
-      if (iAlliance != -1 && iAlliance != iMine) return kProx_Barrel;
+      if (iMyAlliance == kAllianceUnread) {
+        const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+        iMyAlliance = pTurn != nullptr && MatchSpec::IsAlive()
+                          ? MatchSpec::GetTeamAlliance(pTurn->GetCurrentTeamIndex())
+                          : -1;
+      }
+      if (iAlliance != -1 && iAlliance != iMyAlliance) return kProx_Barrel;
       if (!pEntity->GetClass()->IsKindOf(&BaseCrate::c_class)) return 0;
       switch (static_cast<BaseCrate*>(pEntity)->GetKind()) {
         case 1:
@@ -855,6 +857,7 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
   }
   if (pPhys == nullptr) return;
   const CollisionVec2 at{x, y};
+  int32_t iMyAlliance = kAllianceUnread;
   // 2. Crates underfoot.
   int32_t iIgnored = -1;
   if (!bCrateRange) {
@@ -865,7 +868,7 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
       const CollisionVec2 c = p->GetPosition();
       if (std::fabs(c.x - x) <= Half(p->GetCollisionSize().x, 0.0f)) {
         int32_t iUnused = -1;
-        uFlags |= ClassifyProximityEntity(p, iUnused);
+        uFlags |= ClassifyProximityEntity(p, iUnused, iMyAlliance);
         if (iIgnored == -1) iIgnored = p->GetCollisionID(0);
       }
     }
@@ -926,7 +929,7 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
         if ((m.x - x) * (m.x - x) + (m.y - y) * (m.y - y) <= r * r) continue;
       }
       int32_t iUnused = -1;
-      uFlags |= ClassifyProximityEntity(p, iUnused);
+      uFlags |= ClassifyProximityEntity(p, iUnused, iMyAlliance);
     }
   }
   // 4. The first creature or vehicle of note within the radius.
@@ -938,7 +941,7 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
     for (PhysicsEntity* p = pPhys->GetFirstEntityInRange(at, fRadius, uMask, &iList, &uSlot); p != nullptr;
          p = pPhys->GetNextEntityInRange(at, fRadius, uMask, &iList, &uSlot)) {
       int32_t iFound = -1;
-      const uint32_t f = ClassifyProximityEntity(p, iFound);
+      const uint32_t f = ClassifyProximityEntity(p, iFound, iMyAlliance);
       if (f != 0) {
         uFlags |= f;
         iZarn = iFound;

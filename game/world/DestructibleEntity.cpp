@@ -95,12 +95,6 @@ void DestructibleEntity::RemoveFromPlay() {
   OnRemovedFromPlay();
 }
 
-bool DestructibleEntity::IsInPlay(bool bIncludeRemoving, bool bCheckTaskFlag) {
-  if (bCheckTaskFlag && !IsSimulationCopy() && (m_Flags & kSuspended)) return false;
-  if (bIncludeRemoving) return (m_Ld.m_Flags & kFlag_InPlay) != 0;
-  return (m_Ld.m_Flags & kFlag_InPlay) != 0 && (m_Ld.m_Flags & kFlag_Removing) == 0;
-}
-
 float DestructibleEntity::LogicUpdate(float fLogicalTime) {
   TaskObject::LogicUpdate(fLogicalTime);
   if ((m_Ld.m_Flags & kFlag_Removing) && CanLeavePlay()) {

@@ -109,7 +109,12 @@ class DestructibleEntity : public BaseEntity {
   virtual bool IsSimulatable() { return false; }
   virtual void OnRemovedFromPlay() { m_Ld.m_DeathTick = kNoDeath; }
 
-  bool IsInPlay(bool bIncludeRemoving, bool bCheckTaskFlag);
+  // (Inline: the range walks ask it of every listed entity.)
+  bool IsInPlay(bool bIncludeRemoving, bool bCheckTaskFlag) {
+    if (bCheckTaskFlag && (m_Flags & kSuspended) && !IsSimulationCopy()) return false;
+    if (bIncludeRemoving) return (m_Ld.m_Flags & kFlag_InPlay) != 0;
+    return (m_Ld.m_Flags & kFlag_InPlay) != 0 && (m_Ld.m_Flags & kFlag_Removing) == 0;
+  }
   bool IsSetUp() const { return (m_Ld.m_Flags & kFlag_SetUpCalled) != 0; }
   int32_t GetHealth() const { return m_Ld.m_Health; }
   void SetHealth(int32_t iHealth);

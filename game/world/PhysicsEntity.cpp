@@ -437,7 +437,7 @@ void PhysicsEntity::SetTaskTypeAndMask(int32_t iType, int32_t iMask) {
 CollisionMask* PhysicsEntity::GetCollisionMask() const {
   if (m_PhysLd.m_MaskId == CollisionMask_None) return nullptr;
   const CollisionMasks* pMasks = CollisionMasks::PeekInstance();
-  return pMasks != nullptr ? pMasks->GetMask(m_PhysLd.m_MaskId) : nullptr;
+  return pMasks != nullptr ? pMasks->GetMaskInline(m_PhysLd.m_MaskId) : nullptr;
 }
 
 void PhysicsEntity::SetLegacyPositionXY(float x, float y) { m_PhysLd.m_Position = {x, y}; }

@@ -314,13 +314,13 @@ bool PhysicsMan::ListIndexOk(int32_t iList) const {
   return bOk;
 }
 
+void PhysicsMan::ReportMissingEntity() { PhysicsManLocal::Report(__LINE__, "pColEnt != 0"); }
+
 PhysicsEntity* PhysicsMan::GetMainListEntity(uint32_t uSlot) {
   if (uSlot >= kMaxEntities) return nullptr;
   const uint32_t uID = m_Ld.m_MainList.m_ColEntIDs[uSlot];
   if (uID == kInvalidObjIndex) return nullptr;
-  PhysicsEntity* p = uID < m_NumEntities ? m_Entities[uID] : nullptr;
-  if (p == nullptr) PhysicsManLocal::Report(__LINE__, "pColEnt != 0");
-  return p;
+  return ListedEntity(uID);
 }
 
 uint32_t PhysicsMan::GetTypeListCount(int32_t iList) {
@@ -335,9 +335,7 @@ PhysicsEntity* PhysicsMan::GetTypeListEntity(int32_t iList, uint32_t uSlot) {
   if (!ListIndexOk(iList) || uSlot >= kTypeListCapacity) return nullptr;
   const uint32_t uID = m_Ld.m_TypeLists[iList].m_ColEntIDs[uSlot];
   if (uID == kInvalidObjIndex) return nullptr;
-  PhysicsEntity* p = uID < m_NumEntities ? m_Entities[uID] : nullptr;
-  if (p == nullptr) PhysicsManLocal::Report(__LINE__, "pColEnt != 0");
-  return p;
+  return ListedEntity(uID);
 }
 
 PhysicsEntity* PhysicsMan::GetLandEntity() {
@@ -473,9 +471,11 @@ PhysicsEntity* PhysicsMan::GetNextEntityInRange(const CollisionVec2& worldPoint,
   for (int32_t iList = *pListIndex; iList < kNumTypeLists; ++iList) {
     if ((uTypeMask & (1u << iList)) == 0) continue;
     const TypeList& list = m_Ld.m_TypeLists[iList];
-    for (uint32_t s = (iList == *pListIndex ? *pSlotIndex : 0); s < list.m_TailIndex; ++s) {
-      if (list.m_ColEntIDs[s] == kInvalidObjIndex) continue;
-      PhysicsEntity* p = GetTypeListEntity(iList, s);
+    const uint32_t uTail = list.m_TailIndex < kTypeListCapacity ? list.m_TailIndex : kTypeListCapacity;
+    for (uint32_t s = (iList == *pListIndex ? *pSlotIndex : 0); s < uTail; ++s) {
+      const uint32_t uID = list.m_ColEntIDs[s];
+      if (uID == kInvalidObjIndex) continue;
+      PhysicsEntity* p = ListedEntity(uID);
       if (p == nullptr || !p->IsInPlay(false, true)) continue;
       if ((uTypeMask & (1u << (static_cast<uint32_t>(p->getTaskType()) & 31))) == 0) continue;
       if (fRadius >= 0.0f && fRadiusSq < p->GetDistanceSqTo(legacy)) continue;

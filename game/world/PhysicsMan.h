@@ -224,6 +224,14 @@ class PhysicsMan : public BaseManager {
 
  private:
   bool ListIndexOk(int32_t iList) const;
+  // The entity of a listed id (not kInvalidObjIndex); a listed id without
+  // an entity is reported and gives null.
+  PhysicsEntity* ListedEntity(uint32_t uID) const {
+    PhysicsEntity* p = PeekEntity(uID);
+    if (p == nullptr) ReportMissingEntity();
+    return p;
+  }
+  static void ReportMissingEntity();
   // The collision test over the type lists, or over the ids of a sweep's
   // broad phase when given.
   PhysicsEntity* FindFirstOverlap(PhysicsEntity* pEntity, float x, float y, uint32_t uTypeMask,

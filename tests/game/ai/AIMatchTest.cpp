@@ -2934,13 +2934,15 @@ TEST_F(AIMatchTest, LeavingATankStartsFromItsSeatAndTheSearchGoesOnOnFoot) {
 }
 
 // One move test of search job 0 from the start node (the computer team's
-// creature seated in its vehicle), stepped to its end: per step the phantom
-// vehicle's x, whether its Up input is held for the next step and whether
-// it glides.
+// creature seated in its vehicle, or on foot for iVehicle -1), stepped to
+// its end: per step the test's x, whether the vehicle's Up input is held
+// for the next step and whether it glides; and the job's step count at the
+// end.
 struct VehicleMoveSteps {
   std::vector<float> xs;
   std::vector<bool> up, gliding;
   AINodeTestResult result{};
+  uint32_t uStepCount = 0;
   bool bStarted = false, bOver = false;
 };
 
@@ -2964,13 +2966,15 @@ VehicleMoveSteps RunVehicleMoveTest(AIProcessor& proc, int32_t iVehicle, int32_t
   MechVehicle* pMech = pPhantom != nullptr && pPhantom->GetClass()->IsKindOf(&MechVehicle::c_class)
                            ? static_cast<MechVehicle*>(pPhantom)
                            : nullptr;
-  for (uint32_t u = 0; out.bStarted && pMobile != nullptr && u < 3000 && !out.bOver; ++u) {
+  for (uint32_t u = 0; out.bStarted && (pMobile != nullptr || iVehicle == -1) && u < 3000 && !out.bOver;
+       ++u) {
     out.bOver = pJob->StepNodeTest();
     out.xs.push_back(pJob->GetResult().m_X);
-    out.up.push_back(pMobile->GetInputValue(MobileVehicle::kInput_Up) > 0.5f);
+    out.up.push_back(pMobile != nullptr && pMobile->GetInputValue(MobileVehicle::kInput_Up) > 0.5f);
     out.gliding.push_back(pMech != nullptr && pMech->IsGliding());
   }
   out.result = pJob->GetResult();
+  out.uStepCount = pJob->GetStepCount();
   pJob->Reset();
   pSims->EndSimMode(false);
   return out;
@@ -3445,4 +3449,64 @@ TEST_F(AIMatchTest, JumpsOffAHighTowerOpenTheParachuteAndLandBelow) {
     }
   }
   EXPECT_GT(uBelow, 0u) << "no jump came down off the tower";
+}
+
+// A search walk on foot that never leaves its start square (a creature too
+// slow to get anywhere) gives up, with no node, after its 60th step.
+TEST_F(AIMatchTest, ASearchWalkOnFootGivesUpAfterSixtySteps) {
+  StartMatch(false, 1, 0.01f);
+  TakeOverInTurn();
+  const float x0 = Me()->GetUnitPosition().x;
+  const VehicleMoveSteps walk = RunVehicleMoveTest(Processor(), -1, AINodeMan::kWalkRight);
+  ASSERT_TRUE(walk.bStarted);
+  EXPECT_TRUE(walk.bOver);
+  EXPECT_EQ(walk.uStepCount, 61u);
+  EXPECT_EQ(walk.xs.size(), 61u);
+  EXPECT_EQ(walk.result.m_Success, 0);
+  ASSERT_FALSE(walk.xs.empty());
+  EXPECT_LT(std::fabs(walk.xs.back() - x0), 5.0f);
+}
+
+// A search whose node table fills ends on the update that adds the last
+// node, though tests are still queued: the queues are emptied and the job
+// is left idle.
+TEST_F(AIMatchTest, ASearchEndsWithEmptyQueuesOnTheUpdateThatFillsTheNodeTable) {
+  StartMatch();
+  TakeOverInTurn();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  pSims->SetSimMode(AISimMode::kTraversal);
+  const CollisionVec2 at = Me()->GetUnitPosition();
+  pSims->BeginMainUpdate();
+  ASSERT_FALSE(nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, 3.0f));
+  // All the table but its last node, far from the creature (their own
+  // tests queue behind the start node's).
+  for (uint32_t i = 1; i + 1 < AINodeMan::kMaxNodes; ++i)
+    ASSERT_EQ(
+        nodes.AddNode(at.x + 4000.0f + 60.0f * static_cast<float>(i), at.y + 3000.0f, 0,
+                      AINodeMan::kWalkRight, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1),
+        static_cast<int32_t>(i));
+  pSims->EndMainUpdate();
+  const auto Queued = [&] {
+    uint32_t n = 0;
+    for (uint32_t q = 0; q < AINodeMan::kNumQueues; ++q) n += nodes.GetQueuedCount(q);
+    return n;
+  };
+  bool bDone = false;
+  uint32_t uQueuedBefore = 0;
+  for (uint32_t u = 0; u < 20000 && !bDone; ++u) {
+    uQueuedBefore = Queued();
+    pSims->BeginMainUpdate();
+    bDone = nodes.UpdateSearch(-1.0f);
+    pSims->EndMainUpdate();
+    GameJobPool::RunAll();
+  }
+  pSims->EndSimMode(false);
+  EXPECT_TRUE(bDone);
+  ASSERT_EQ(nodes.GetNumNodes(), AINodeMan::kMaxNodes);
+  EXPECT_GT(uQueuedBefore, 0u) << "the queues ran dry before the table filled";
+  EXPECT_EQ(Queued(), 0u);
+  EXPECT_EQ(nodes.GetSearchJob(0)->GetNode(), AINodeMan::kInvalidAINodeID);
+  // The last node is a move from the creature's own place.
+  EXPECT_EQ(nodes.GetNode(static_cast<int32_t>(AINodeMan::kMaxNodes) - 1)->m_Parent, 0);
 }

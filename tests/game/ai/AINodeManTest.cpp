@@ -205,6 +205,34 @@ TEST_F(AINodeManTest, TheTableHoldsOneHundredAndSixtyNodesAndRefusesTheNext) {
   EXPECT_FALSE(nodes.GetSpareFlag(3));
 }
 
+// What a test met on its way (the flags it brings to its node): a mine
+// that would go off there, flames or a sentry gun that would fire keep any
+// node away but the start node; a drum does not.
+TEST_F(AINodeManTest, AMineThatWouldGoOffRefusesEveryNodeButTheStartNode) {
+  struct Case {
+    const char* pszWhat;
+    uint32_t uFlag;
+    bool bRefused;
+  };
+  const Case kCases[] = {{"a mine that would go off", AINodeMan::kProx_Mine, true},
+                         {"flames", AINodeMan::kProx_Flames, true},
+                         {"a sentry gun that would fire", AINodeMan::kProx_SentryGun, true},
+                         {"a drum", AINodeMan::kProx_Barrel, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    AINodeMan nodes(nullptr);
+    // The start node (the first of the table) is kept, and carries it.
+    ASSERT_EQ(nodes.AddNode(0.0f, 0.0f, AINodeMan::kInvalidAINodeID, AINodeMan::kNone, 0.0f, -1.0f, c.uFlag,
+                            -1, -1, 0.0f, false, false, 0.0f, 0.0f, 2, -1),
+              0);
+    EXPECT_EQ(nodes.GetNode(0)->m_ProximityFlags & c.uFlag, c.uFlag);
+    const int32_t iNode = nodes.AddNode(100.0f, 0.0f, 0, AINodeMan::kWalkRight, 0.5f, -1.0f, c.uFlag, -1, -1,
+                                        0.0f, false, false, 0.0f, 0.0f, 1, -1);
+    EXPECT_EQ(iNode, c.bRefused ? AINodeMan::kInvalidAINodeID : 1);
+    EXPECT_EQ(nodes.GetNumNodes(), c.bRefused ? 1u : 2u);
+  }
+}
+
 TEST_F(AINodeManTest, ATestThatEndsUnderWaterTaintsItsNodeAndThePathBackWithinItsReach) {
   AINodeMan nodes(
       NodeTweaks(FiveBlocks("", "", "DangerOfDrowningMoveMaxDist = 100; DangerOfFallingMaxDist = 50;"))
