@@ -111,6 +111,7 @@ bool WS_CollisionPass::BuildShape(XContainer* pContainer) {
     Release();
     return false;
   }
+  WS_RenderData::SetShaderEngineValue(m_pShaderInstance, 1.0f);
   // Of no transparency class: the target's bytes are no colour to blend.
   static_cast<XPsShaderInstance*>(m_pShaderInstance)->m_Flags &= ~6u;
   // Every packed byte written as the program gives it: no culling, no depth,

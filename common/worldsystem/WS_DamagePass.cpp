@@ -135,6 +135,7 @@ bool WS_DamagePass::BuildShape(XContainer* pInstanceRoot, XDamageGeomSet* pGeome
   m_pShape = nullptr;
   if (m_pShaderInstance != nullptr) m_pShaderInstance->Release();
   m_pShaderInstance = WS_RenderData::CreateShaderInstance("Damage", kVertexProgram, kFragmentProgram, "ModelViewProj");
+  WS_RenderData::SetShaderEngineValue(m_pShaderInstance, 0.0f);
   if (m_pShaderInstance != nullptr) m_pShape = WS_RenderData::CreateShape("XDamageShape", m_pShaderInstance, pGeometry);
   if (m_pShape == nullptr) return false;
   XMFImpl::AppendInterface(pInstanceRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),

@@ -816,6 +816,7 @@ bool WS_DestructionManager::BuildGirderInstance(XContainer* pInstanceRoot) {
   if (pManager->m_pGirderShaderInstance != nullptr) pManager->m_pGirderShaderInstance->Release();
   pManager->m_pGirderShaderInstance = WS_RenderData::CreateShaderInstance(
       "Girder", "Root.System.WSGirderV.Vert", "Root.System.WSGirderF.Frag", "ModelViewProj");
+  WS_RenderData::SetShaderEngineValue(pManager->m_pGirderShaderInstance, 0.9f);
   if (pManager->m_pGirderShaderInstance != nullptr)
     pManager->m_pGirderShape =
         WS_RenderData::CreateShape("XGirderShape", pManager->m_pGirderShaderInstance, pManager->m_pGirderGeomSet);

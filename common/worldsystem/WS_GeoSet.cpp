@@ -138,6 +138,7 @@ bool WS_GeoSet::CreateLandscapeGeometry(XContainer* pInst, const char* pShapeNam
   Replace(m_pShaderInstance, static_cast<XPsShaderInstance*>(WS_RenderData::CreateShaderInstance(
                                  "WSLandscapeShader", pVertShaderName, pFragShaderName, "ModelViewProj")));
   if (!m_pShaderInstance) return false;
+  WS_RenderData::SetShaderEngineValue(m_pShaderInstance, 0.0f);
   QebArray* pPrograms = m_pShaderInstance->m_Prototype->m_Programs;
   Replace(m_pVertexProgram, static_cast<XPsProgReference*>(XSListEntry(pPrograms, 0)));
   Replace(m_pFragmentProgram, static_cast<XPsProgReference*>(XSListEntry(pPrograms, 1)));

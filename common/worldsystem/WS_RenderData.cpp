@@ -185,6 +185,10 @@ XContainer* WS_RenderData::CreateShaderInstance(const char* pszName, const char*
   return pInstance;
 }
 
+void WS_RenderData::SetShaderEngineValue(XContainer* pShaderInstance, float fValue) {
+  if (pShaderInstance) static_cast<XPsShaderInstance*>(pShaderInstance)->m_Version = fValue;
+}
+
 XContainer* WS_RenderData::CreateShape(const char* pszName, XContainer* pShaderInstance,
                                        XContainer* pGeometry) {
   auto* pShape = WS_NewContainer<XPsShape>();

@@ -72,6 +72,10 @@ class WS_RenderData {
   // world-view-projection matrix uniform. One reference for the caller.
   static XContainer* CreateShaderInstance(const char* pszName, const char* pszVertex, const char* pszFragment,
                                           const char* pszMatrixUniform);
+  // Sets the shader instance's engine value (its one float property): 1 for
+  // the collision shader, 0.9 for girders, 0 for the damage and landscape
+  // shaders. Null is ignored.
+  static void SetShaderEngineValue(XContainer* pShaderInstance, float fValue);
   // A shape of the shader instance and geometry (both referenced), named.
   static XContainer* CreateShape(const char* pszName, XContainer* pShaderInstance, XContainer* pGeometry);
 
