@@ -152,6 +152,35 @@ TEST(XSpriteSetTest, TheDamageQueuesKeepSubmissionOrderAndRefuseBeyondTheirCapac
   p->Release();
 }
 
+// A frame holds 75,000 blasts, but the submission order has room for only
+// 75,050 entries of all kinds: a full blast queue refuses the next blast
+// while laser strikes still fit, and once the order is full every kind waits.
+TEST(XSpriteSetTest, TheBlastQueueAndTheSubmissionOrderEachStopAtTheirOwnCapacity) {
+  XDamageGeomSet* p = New<XDamageGeomSet>();
+  ASSERT_TRUE(p->CreateQueues());
+  for (uint32_t i = 0; i < XDamageGeomSet::kMaxBlasts; ++i)
+    ASSERT_TRUE(p->AppendBlast(XDamageBlastEntry{static_cast<float>(i), 0.0f, 0.0f, 8.0f, 0.0f, 0.0f})) << i;
+  EXPECT_EQ(XDamageGeomSet::kMaxBlasts, 75000u);
+  EXPECT_FALSE(p->AppendBlast(XDamageBlastEntry{}));
+  EXPECT_EQ(p->m_SubmissionQueueCountBLAST, 75000u);
+  EXPECT_EQ(p->GetBlastQueue()[74999].x, 74999.0f);
+  XDamageOmgEntry strike{};
+  for (uint32_t i = 0; i < 25; ++i) ASSERT_TRUE(p->AppendOmg(strike)) << i;
+  for (uint32_t i = 0; i < 25; ++i) ASSERT_TRUE(p->AppendGirder(XDamageGirderEntry{})) << i;
+  EXPECT_EQ(p->m_SubmissionQueueCount, XDamageGeomSet::kMaxSubmissions);
+  // Neither queue of its own kind is full, but the order is.
+  EXPECT_FALSE(p->HasRoomFor(eDamageOmg));
+  EXPECT_FALSE(p->AppendOmg(strike));
+  EXPECT_FALSE(p->AppendGirder(XDamageGirderEntry{}));
+  EXPECT_EQ(p->m_SubmissionQueueCountOMG, 25u);
+  EXPECT_EQ(p->m_SubmissionQueueCountGIRDER, 25u);
+  EXPECT_EQ(p->GetSubmissionQueue()[75049].kind, uint32_t{XDamageGeomSet::ExplosionTypes::eDamageGirder});
+  EXPECT_EQ(p->GetSubmissionQueue()[75049].index, 24u);
+  p->ResetQueues();
+  EXPECT_TRUE(p->AppendBlast(XDamageBlastEntry{}));
+  p->Release();
+}
+
 TEST(XSpriteSetTest, TheGirderGeometryDrawsAtMostFiftyGirders) {
   XGirderGeomSet* p = New<XGirderGeomSet>();
   std::vector<XGirderDesc> girders(60);
