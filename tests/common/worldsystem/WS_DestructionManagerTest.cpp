@@ -390,6 +390,42 @@ TEST_F(WS_DestructionManagerTest, HandOversBeyondTheQueuesAreSpreadOverTicks) {
   EXPECT_TRUE(Queued().empty());
 }
 
+// A snapshot holding more laser strikes or baked girders than one pass
+// draws (60 against 50) redraws them all after the restore, fifty on one
+// tick and the rest on the next, in the order they were made.
+TEST_F(WS_DestructionManagerTest, ARestoreOfMoreThanAPassHoldsIsSpreadOverPasses) {
+  for (const uint32_t uKind : {uint32_t{eDamageOmg}, uint32_t{eDamageGirder}}) {
+    SCOPED_TRACE(uKind);
+    m_pDM = std::make_unique<WS_DestructionManager>();
+    ASSERT_TRUE(m_pDM->LoadThemeTextures());
+    Settle();
+    for (uint32_t i = 0; i < 60; ++i) {
+      const float x = 10.0f * static_cast<float>(i);
+      if (uKind == eDamageOmg) {
+        ASSERT_NE(m_pDM->Add(0.0f, Strike(x, 0.0f, 0.0f, 1)), nullptr) << i;
+      } else {
+        WS_DMGirder* pGirder = m_pDM->Add(0.0f, Girder(x, 0.0f));
+        ASSERT_NE(pGirder, nullptr) << i;
+        m_pDM->BakeGirder(0.0f, pGirder->desc);
+      }
+    }
+    const std::vector<uint8_t> bytes = Save();
+
+    m_pDM = std::make_unique<WS_DestructionManager>();
+    ASSERT_TRUE(Load(bytes));
+    DMQueue drawn;
+    for (int iTick = 0; iTick < 4; ++iTick) {
+      Tick();
+      const DMQueue queued = Queued();
+      EXPECT_LE(queued.size(), 50u) << iTick;
+      for (const DMQueued& q : queued)
+        if (q.kind == uKind) drawn.push_back(q);
+    }
+    ASSERT_EQ(drawn.size(), 60u);
+    for (uint32_t i = 0; i < 60; ++i) EXPECT_EQ(drawn[i].x, 10.0f * static_cast<float>(i)) << i;
+  }
+}
+
 TEST_F(WS_DestructionManagerTest, SnapshotEncodingsHaveTheirSizesAndEachKindTwice) {
   m_pDM->Add(1.0f, 1.0f, 2.0f, 0.0f, 5.0f, 1.0f, false);
   m_pDM->Add(1.0f, Strike(0.0f, 0.0f, 0.0f, 3));
