@@ -46,6 +46,7 @@
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/EquipData.h"
+#include "game/equipment/MinePayload.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
@@ -3509,4 +3510,48 @@ TEST_F(AIMatchTest, ASearchEndsWithEmptyQueuesOnTheUpdateThatFillsTheNodeTable) 
   EXPECT_EQ(nodes.GetSearchJob(0)->GetNode(), AINodeMan::kInvalidAINodeID);
   // The last node is a move from the creature's own place.
   EXPECT_EQ(nodes.GetNode(static_cast<int32_t>(AINodeMan::kMaxNodes) - 1)->m_Parent, 0);
+}
+// A mine laid in the match keeps its equipment's arming reach, and the
+// scan around a place senses it within that reach (from the live world and
+// from a simulation's): the node search refuses a node there and keeps one
+// out of reach.
+TEST_F(AIMatchTest, ALaidMineIsSensedWithinItsArmingReachAndRefusesANodeThere) {
+  StartMatch();
+  TakeOverInTurn();
+  PayloadMan* pPayloads = PayloadMan::GetInstance();
+  const CollisionVec2 me = Me()->GetPosition();
+  const float afPosVel[4] = {me.x + 100.0f, -kTop - 10.0f, 0.0f, 0.0f};
+  PayloadDrop drop(PayloadEnum::kPayload_Mine, afPosVel, -1);
+  drop.m_PlacedObjectID = 0;  // laid: armed at once
+  drop.m_SpawnTime = TaskMan::GetInstance()->GetLogicalTime();
+  auto* pMine = static_cast<MinePayload*>(pPayloads->SpawnPayloadAndGet(drop));
+  ASSERT_NE(pMine, nullptr);
+  const float r = pMine->GetArmRadius();
+  ASSERT_EQ(r, 30.0f);  // the equipment data's "MineArmRadius"
+  ASSERT_GE(pPayloads->PeekMaxArmedRadius(), r);
+  const CollisionVec2 m = pMine->GetPosition();
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->SetSimMode(AISimMode::kTraversal);
+  pSims->BeginMainUpdate();
+  const struct {
+    const char* pszWhere;
+    float fDistance;
+    bool bSensed;
+  } kPlaces[] = {{"on the mine", 0.0f, true}, {"within reach", 0.5f * r, true}, {"out of reach", r + 50.0f, false}};
+  for (const int32_t iSimID : {-1, 0}) {
+    for (const auto& place : kPlaces) {
+      SCOPED_TRACE(std::string(place.pszWhere) + (iSimID == -1 ? ", live" : ", simulation"));
+      uint32_t uFlags = 0;
+      int32_t iZarn = 7;
+      nodes.ScanProximity(m.x - place.fDistance, m.y, 0.0f, false, uFlags, iZarn, iSimID);
+      EXPECT_EQ((uFlags & AINodeMan::kProx_Mine) != 0, place.bSensed);
+      nodes.StartSearch(me.x, me.y, -1, -1, 0.0f, 0.0f);
+      const int32_t iNode = nodes.AddNode(m.x - place.fDistance, m.y, 0, AINodeMan::kWalkRight, 0.5f, -1.0f, 0u,
+                                          -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, iSimID);
+      EXPECT_EQ(iNode == AINodeMan::kInvalidAINodeID, place.bSensed);
+    }
+  }
+  pSims->EndMainUpdate();
+  pMine->RemoveFromPlay();
 }
