@@ -100,6 +100,7 @@ XOglContext::~XOglContext() {
   }
   m_uFramebuffer = 0;
   m_CompilerArguments.clear();
+  m_Twitch.Shutdown();
   m_strDefinitions = XString();
   XOglContextSetRef<IXOglWindow>(m_pTargetWindow, nullptr);
   XOglContextSetRef<XOglApiResourceManager>(m_pApiResources, nullptr);
@@ -228,6 +229,10 @@ HRESULT XOglContext::BeginFrame() {
 }
 
 HRESULT XOglContext::EndFrame() {
+  if (m_Twitch.IsCapturing()) {
+    if (XRenderCanvas* pCanvas = FindRenderCanvas(kTwitchCanvas))
+      m_Twitch.Capture(static_cast<XTextureMap*>(pCanvas->m_pColorBuffer));
+  }
   // The driver objects queued for deletion go at each frame's end.
   if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->FlushDeletedObjects();
   if (QebIsTextureDebug()) DrawTextureDebugView();

@@ -16,6 +16,7 @@
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebRefArray.h"
 #include "qeb/xbase/XString.h"
+#include "qeb/xsogl/XOglTwitch.h"
 
 class IXOglWindow;
 class IXOglRenderSurface;
@@ -181,6 +182,10 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   bool SetProfileTexture(XTextureMap* pTexture);
   void AttachDrawAction(IXUnknown* pDrawAction) { m_pDrawAction = pDrawAction; }
   IXUnknown* GetDrawAction() const { return m_pDrawAction; }
+  // The frame capture for broadcasting: while it is capturing, each frame's
+  // end hands it the colour surface of the canvas kTwitchCanvas.
+  static constexpr const char* kTwitchCanvas = "DRC_Twitch";
+  XOglTwitch* GetContextImpl() { return &m_Twitch; }
   uint32_t GetFramebuffer() const { return m_uFramebuffer; }
   int32_t GetGpuVendor() const { return m_iGpuVendor; }
   XOglApiResourceManager* GetApiResourceManager() const { return m_pApiResources; }
@@ -228,6 +233,7 @@ class XOglContext : public QebObject<IXUnknown, QEB::OnHeap> {
   uint8_t m_uPlainCanvasCompleted = 0;
   uint8_t m_uOption = 1;
   float m_aWorldSpaceDims[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+  XOglTwitch m_Twitch;
   IXUnknown* m_pDrawAction = nullptr;  // not counted: the render manager holds it
   int32_t m_iCanvasBound = kBoundWindow;
   // The framebuffer the host had bound when the frame began, when it is not

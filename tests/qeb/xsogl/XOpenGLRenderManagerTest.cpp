@@ -31,6 +31,8 @@
 
 #include "qeb/xsogl/IXRenderEventHandler.h"
 #include "qeb/xsogl/XOglDebugText.h"
+#include "qeb/xs/XFont.h"
+#include "tests/support/DrawActionStart.h"
 #include "qeb/xbase/XTextStream.h"
 #include "qeb/xbase/XString.h"
 #include "qeb/xctr/QebArray.h"
