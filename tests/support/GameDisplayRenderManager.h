@@ -14,6 +14,27 @@
 
 namespace test_support {
 
+// Makes the render manager the current one and initialises it on the
+// current display. False, with the reason, when it does not start.
+inline bool StartRenderManager(QebPtr<XOpenGLRenderManager>& rpRm, std::string& rWhy) {
+  rpRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = rpRm.Get();
+  XRenderInit init;
+  if (rpRm->Initialise(&init, nullptr, nullptr) != 0) {
+    rWhy = "the render manager did not start";
+    return false;
+  }
+  return true;
+}
+
+// Shuts a started manager down and lets it go; nothing without one.
+inline void StopRenderManager(QebPtr<XOpenGLRenderManager>& rpRm) {
+  if (!rpRm) return;
+  rpRm->Shutdown();
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
+  rpRm = nullptr;
+}
+
 class GameDisplayRenderManager {
  public:
   GameDisplayRenderManager() = default;
@@ -28,21 +49,10 @@ class GameDisplayRenderManager {
       rWhy = "the game display was not made";
       return false;
     }
-    m_pRm = new XOpenGLRenderManager;
-    XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
-    XRenderInit init;
-    if (m_pRm->Initialise(&init, nullptr, nullptr) != 0) {
-      rWhy = "the render manager did not start";
-      return false;
-    }
-    return true;
+    return StartRenderManager(m_pRm, rWhy);
   }
   void Stop() {
-    if (m_pRm) {
-      m_pRm->Shutdown();
-      XOpenGLRenderManager::c_pTheInstance = nullptr;
-      m_pRm = nullptr;
-    }
+    StopRenderManager(m_pRm);
     if (m_uGame != 0) XDisplayManager::GetInstance()->Destroy(m_uGame);
     m_uGame = 0;
   }

@@ -22,6 +22,7 @@
 #include "sys/gl/SysGlEgl.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
+#include "tests/support/GameDisplayRenderManager.h"
 #include "tests/support/SourceData.h"
 
 namespace wstest {
@@ -52,13 +53,7 @@ class ProgramRenderManager {
   // The manager alone, on a game display the caller made on its context.
   bool StartManager(std::string& rWhy) {
     StartDrawActionOnce();
-    m_pRm = new XOpenGLRenderManager;
-    XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
-    XRenderInit init;
-    if (m_pRm->Initialise(&init, nullptr, nullptr) != 0) {
-      rWhy = "the render manager did not start";
-      return false;
-    }
+    if (!test_support::StartRenderManager(m_pRm, rWhy)) return false;
     if (!InstallScript(ProgramScriptText(), rWhy)) return false;
     XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);
     return true;
@@ -95,9 +90,7 @@ class ProgramRenderManager {
     if (!m_pRm) return;
     WS_RenderData::Get().Release();
     XOglDrawAction::SetProgramFinder(nullptr);
-    m_pRm->Shutdown();
-    XOpenGLRenderManager::c_pTheInstance = nullptr;
-    m_pRm = nullptr;
+    test_support::StopRenderManager(m_pRm);
     m_pScript = nullptr;
   }
 
