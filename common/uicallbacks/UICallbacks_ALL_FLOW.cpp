@@ -8,6 +8,7 @@
 #include "common/uicallbacks/UICB_SceneSupport.h"
 #include "common/uicallbacks/UICB_SharedFlags.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/matchspec/MatchSpec.h"
@@ -180,26 +181,32 @@ int UICallback_IsOfflineMatch(int*, cVI2_RFlowQuestion* pQuestion) {
 
 int UICallback_CanEnterMatch(int*, cVI2_RFlowQuestion* pQuestion) {
   if (!pQuestion) return 0;
-  bool bAllowed = true;
+  const char* pszRefusal = nullptr;
   if (gUICB_bLoadingScreenError) {
-    QebPrintf("Not entering game due to loading screen error!\n");
+    pszRefusal = "loading screen error";
     gUICB_bLoadingScreenError = false;
-    bAllowed = false;
   } else if (!MatchSpec::IsAlive()) {
-    QebPrintf("Not entering game due to matchspec!\n");
-    bAllowed = false;
+    pszRefusal = "matchspec";
   } else {
     WS_System* pWorld = WS_System::PeekInstance();
-    if (pWorld == nullptr || !pWorld->GetCollisionManager().IsLandStateReady()) {
-      QebPrintf("Not entering game due to Collision Manager not having Collision Data / Unsafe!\n");
-      bAllowed = false;
-    } else if (MatchSpec::GetIsNetworkGame() && !Platform::GetConfab().IsActive()) {
-      QebPrintf("Not entering game due to network error!\n");
-      bAllowed = false;
-    }
+    if (pWorld == nullptr || !pWorld->GetCollisionManager().IsLandStateReady())
+      pszRefusal = "Collision Manager not having Collision Data / Unsafe";
+    else if (MatchSpec::GetIsNetworkGame() && !Platform::GetConfab().IsActive())
+      pszRefusal = "network error";
   }
+  const bool bAllowed = pszRefusal == nullptr;
   g_bMatchEntryAllowed = bAllowed;
   if (bAllowed) return 1;
+  QebPrintf("Not entering game due to %s!\n", pszRefusal);
+  // A run that was to play this match unattended cannot: it ends with the
+  // reason rather than waiting in the front end for nobody.
+  bool bAutoExec = false;
+  if (GameOptions::GetBool("?AutoExec", bAutoExec) >= 0 && bAutoExec)
+    if (GameApp* pApp = GameApp::GetInstance(); pApp && pApp->GetFatalErrorText().IsEmpty()) {
+      XString strText;
+      strText.Format("The match cannot be entered: %s", pszRefusal);
+      pApp->SetFatalErrorText(strText.c_str());
+    }
   gUICB_LeaveMatchState = 0;
   Platform::ClearPendingRequest();
   gUICB_bHomeResume = true;

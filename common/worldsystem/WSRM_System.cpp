@@ -309,12 +309,16 @@ void FormatV(char (&szText)[1024], const char* pszFormat, va_list args) {
 }
 }  // namespace WSRM_SystemReport
 
+// A warning goes on: the operation that raised it answers for itself. It
+// reaches the host's log as a warning, so a layer that cannot be made or a
+// world that half loaded is seen there.
 void WSRM_InternalWarn(const char* pszFormat, ...) {
   char szText[1024];
   va_list args;
   va_start(args, pszFormat);
   WSRM_SystemReport::FormatV(szText, pszFormat, args);
   va_end(args);
+  WS_Report(30, "%s", szText);
 }
 
 void WSRML_InternalError(const char* pszFormat, ...) {

@@ -177,8 +177,8 @@ class WSRM_System {
   uint32_t m_uListThemeID = 0;
 };
 
-// The world resource manager's warning report. Release builds format the
-// warning and keep nothing of it: callers log what they need themselves.
+// The world resource manager's warning report: the formatted text (at most
+// 1,023 characters) goes to the world system's report line at warning level.
 void WSRM_InternalWarn(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 // The world resource manager's internal-error report: the formatted text
 // (at most 1,023 characters) is raised as a failed check and goes to the

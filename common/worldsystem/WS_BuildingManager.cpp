@@ -34,7 +34,6 @@ bool WS_BuildingManager::Initialise() {
   if (m_bInitialised) return true;
   if (!m_BuildingUIDs.Initialise(kMaxID, false)) {
     WSRM_InternalWarn("WS_BuildingManager::Initialise --> Cannot initialise XUID System");
-    WS_Report(30, "WS_BuildingManager::Initialise --> Cannot initialise XUID System");
     return false;
   }
   m_List.reset(new std::unique_ptr<WS_Building>[kListSize]);
@@ -76,7 +75,6 @@ int32_t WS_BuildingManager::Add(uint32_t uID) {
     const int32_t iID = m_BuildingUIDs.AllocateUniqueID();
     if (iID <= 0) {
       WSRM_InternalWarn("WS_BuildingManager::Add --> Cannot Add another Building");
-      WS_Report(30, "WS_BuildingManager::Add --> Cannot Add another Building");
       return -1;
     }
     uID = static_cast<uint32_t>(iID);

@@ -182,9 +182,10 @@ class WS_CollisionManager {
   // collision pass, or the damage pass of a drawn match, could not be set
   // up. Without a render manager (a run that draws nothing) damage reaches
   // the land through the CPU passes alone.
-  bool IsLandStateReady() const {
-    return m_uSolidPixelCount > 0 && m_bSetUpFailed == 0 && m_bDamagePassFailed == 0;
-  }
+  bool IsLandStateReady() const { return m_uSolidPixelCount > 0 && !HasLandPassFailed(); }
+  // The collision pass, or the damage pass of a drawn match, could not be
+  // set up: the land state cannot be kept.
+  bool HasLandPassFailed() const { return m_bSetUpFailed != 0 || m_bDamagePassFailed != 0; }
   void SetDamagePassFailed(bool bFailed) { m_bDamagePassFailed = bFailed ? 1 : 0; }
   // Makes solid every pixel whose centre lies inside the beam centred on
   // (x, y) (world), half length along the angle (degrees), half height

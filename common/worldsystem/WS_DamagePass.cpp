@@ -121,6 +121,8 @@ bool WS_DamagePass::Create(XDamageGeomSet* pGeometry, XCamera* pCamera) {
     pRoot = m_pOwnGroup;
   }
   if (pRoot == nullptr || m_pShape == nullptr) return fail("the damage shape cannot be made");
+  // A program that does not compile would draw no damage at all.
+  if (!WS_RenderData::CompileShaderInstance(m_pShaderInstance)) return fail("its programs do not compile");
   // Its root group stands in the pass's layer of this script.
   XMFImpl::AppendInterface(pScript->FindLayer(kLayer)->GetRootNode(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                            static_cast<IXSerializable*>(pRoot));

@@ -674,6 +674,11 @@ void WS_DestructionManager::RenderTick() {
   }
 }
 
+void WS_DestructionManager::SetUpLandPasses() {
+  if (m_pCollision != nullptr) m_pCollision->PrepareRender();
+  SetUpDamagePass();
+}
+
 bool WS_DestructionManager::SetUpDamagePass() {
   // Without a render manager drawing (a headless run) the CPU passes alone
   // carry the land.

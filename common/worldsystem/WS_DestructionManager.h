@@ -135,6 +135,12 @@ class WS_DestructionManager {
   // manager is released or the render context replaced, and the collision
   // manager's land state is then not ready. False where it is off.
   bool SetUpDamagePass();
+  // Main thread, once a world is loaded: sets the collision and damage
+  // passes up on the drawing script now, so that a world whose land passes
+  // cannot be made is refused at its load (the collision manager's land
+  // state is then not ready), never after its match began. Nothing to do
+  // where the match is not drawn.
+  void SetUpLandPasses();
   bool HasDamagePassFailed() const { return m_bDamagePassFailed != 0; }
   void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }
   // The render context the passes drew on is gone: their names are

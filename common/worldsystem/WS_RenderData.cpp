@@ -22,6 +22,7 @@
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_RenderDataImpl {
@@ -187,6 +188,39 @@ XContainer* WS_RenderData::CreateShaderInstance(const char* pszName, const char*
 
 void WS_RenderData::SetShaderEngineValue(XContainer* pShaderInstance, float fValue) {
   if (pShaderInstance) static_cast<XPsShaderInstance*>(pShaderInstance)->m_Version = fValue;
+}
+
+bool WS_RenderData::CompileShaderInstance(XContainer* pShaderInstance) {
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  XOglContext* pContext = pRm != nullptr ? pRm->GetContext() : nullptr;
+  const auto* pInstance = static_cast<const XPsShaderInstance*>(pShaderInstance);
+  XPsShaderPrototype* pPrototype = pInstance != nullptr ? pInstance->m_Prototype : nullptr;
+  if (pContext == nullptr || pPrototype == nullptr) return false;
+  uint32_t uCompiled = 0;
+  for (uint32_t i = 0; i < XSListCount(pPrototype->m_Programs); ++i) {
+    auto* pStage = static_cast<XPsProg*>(XSListEntry(pPrototype->m_Programs, i));
+    const char* pszName = "";
+    if (pStage != nullptr && pStage->GetClass()->IsKindOf(&XPsProgReference::c_class)) {
+      // A reference is resolved by its first draw: here by its name.
+      auto* pReference = static_cast<XPsProgReference*>(pStage);
+      pszName = pReference->m_Name.c_str();
+      pStage = pReference->m_Prog != nullptr ? pReference->m_Prog : FindProgram(pszName);
+    }
+    if (pStage == nullptr) continue;
+    const bool bFragment = pStage->GetClass()->IsKindOf(&XPsFragProg::c_class);
+    if (!bFragment && !pStage->GetClass()->IsKindOf(&XPsVertProg::c_class)) continue;
+    if (pStage->m_Compiled != 0 && pStage->m_ApiHandle != 0) {
+      ++uCompiled;
+      continue;
+    }
+    if (FAILED(pContext->CompileShader(pStage, bFragment ? kPsProgType_Frag : kPsProgType_Vert, false))) {
+      WS_Report(30, "WS_RenderData: the program %s does not compile: %s", pszName,
+                pContext->GetLastCompileLog().c_str());
+      return false;
+    }
+    ++uCompiled;
+  }
+  return uCompiled >= 2;
 }
 
 XContainer* WS_RenderData::CreateShape(const char* pszName, XContainer* pShaderInstance,

@@ -76,6 +76,11 @@ class WS_RenderData {
   // the collision shader, 0.9 for girders, 0 for the damage and landscape
   // shaders. Null is ignored.
   static void SetShaderEngineValue(XContainer* pShaderInstance, float fValue);
+  // Compiles the shader instance's vertex and fragment programs on the
+  // render manager's current context, as its first draw would: false when
+  // there is no context or a program does not compile (its compiler's log
+  // reported). A pass proves its programs this way before it is trusted.
+  static bool CompileShaderInstance(XContainer* pShaderInstance);
   // A shape of the shader instance and geometry (both referenced), named.
   static XContainer* CreateShape(const char* pszName, XContainer* pShaderInstance, XContainer* pGeometry);
 

@@ -505,12 +505,10 @@ bool WS_System::SerialiseInBakedWorld(IXStream* pStream) {
   }
   if (!m_pWorldBaker->SerialiseInBakedWorld(pStream)) {
     WSRM_InternalWarn("WS_System::SerialiseInBakedWorld --> Problem Loading Baked World");
-    WS_Report(30, "WS_System::SerialiseInBakedWorld --> Problem Loading Baked World");
     return false;
   }
   if (!m_DestructionManager.LoadThemeTextures()) {
     WSRM_InternalWarn("WS_System::SerialiseInBakedWorld --> Problem Loading Destruction Manager Theme Textures");
-    WS_Report(30, "WS_System::SerialiseInBakedWorld --> Problem Loading Destruction Manager Theme Textures");
     return false;
   }
   // Where the match is drawn the girders join the middle layer, over the

@@ -5,6 +5,7 @@
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedFile.h"
+#include "game/app/GameApp.h"
 
 namespace {
 
@@ -60,6 +61,15 @@ bool BakedWorldLoader::Load(BakedFile& file, std::string& strWhy, const char* ps
   }
   pWorld->GetWaterGeomManager().MarkResourcesDirty();
   pWorld->GetDestructionManager().LoadThemeTextures();
+  // Every physics query reads the land state the passes keep: a world whose
+  // passes cannot be made is not played on.
+  pWorld->GetDestructionManager().SetUpLandPasses();
+  if (pWorld->GetCollisionManager().HasLandPassFailed()) {
+    GameApp::Log(30, "BakedWorldLoader",
+                 "Not entering game due to Collision Manager not having Collision Data / Unsafe!");
+    strWhy = "its land state cannot be kept (the collision or damage pass cannot be set up)";
+    return false;
+  }
   return true;
 }
 

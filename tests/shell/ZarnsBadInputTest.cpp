@@ -185,6 +185,41 @@ TEST(ZarnsBadInputTest, ABakedLevelThatCannotBeLoadedEndsTheAutoExecRun) {
   }
 }
 
+// The land state every physics query reads is kept by the scene script's
+// damage and collision passes: a world whose passes cannot be set up (a
+// shader gone or not compiling) is refused as it loads, before its match
+// starts, and the unattended run ends with the reason.
+TEST(ZarnsBadInputTest, ALevelWhoseLandPassesCannotBeSetUpIsRefusedBeforeItsMatch) {
+  struct Row {
+    const char* pszFile;
+    Damage damage;
+    const char* pszSays;
+  };
+  const Row kRows[] = {
+      {"Shaders/System/WSCollisionF.frag", {"empty", Damage::kBytes, ""}, "the collision pass cannot be set up"},
+      {"Shaders/System/WSDamageV.vert",
+       {"not compiling", Damage::kBytes, "#version 330 core\nvoid main() { this does not compile; }\n"},
+       "the damage pass cannot be set up"},
+  };
+  std::vector<std::unique_ptr<ScratchData>> copies;
+  std::vector<std::map<std::string, std::string>> befores;
+  std::vector<ScratchData::Started> runs;
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    copies.push_back(std::make_unique<ScratchData>("landpass" + std::to_string(i)));
+    Apply(*copies.back(), kRows[i].pszFile, kRows[i].damage);
+    befores.push_back(zarnstest::SnapshotFolder(copies.back()->Data()));
+    runs.push_back(copies.back()->Start({}));
+  }
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].pszFile);
+    const RunResult run = copies[i]->Wait(runs[i], 120.0);
+    ExpectRefused(*copies[i], run, befores[i],
+                  {kRows[i].pszSays, "Not entering game due to Collision Manager not having Collision Data / Unsafe!",
+                   "the level 'FirstWorld' cannot be loaded: its land state cannot be kept"});
+    EXPECT_EQ(run.strOutput.find("BaseMatchLogic: match starts"), std::string::npos) << run.strOutput;
+  }
+}
+
 // The engine's content files, removed or damaged in a copy each. A boot
 // bundle that is not there is a missing game file: the run stops with its
 // name and a non-zero exit before any match. The others (and a boot bundle

@@ -129,6 +129,37 @@ TEST_F(UICBMatchEntryTest, TheMatchEntryQuestionRefusesInItsOrderAndAnswersOneOn
   NetSetup::Destroy();
 }
 
+// An unattended run (AutoExec) that is refused its match ends with the
+// reason instead of waiting in the front end; one that is let in, and a
+// refusal with somebody at the controls, do not end the program.
+TEST_F(UICBMatchEntryTest, ARefusalEndsAnUnattendedRunWithItsReason) {
+  GameApp app;
+  std::string strPrinted;
+  MatchSpec::Kill();
+  GameOptions::SetBool("AutoExec", false);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to matchspec!\n");
+  EXPECT_TRUE(app.GetFatalErrorText().IsEmpty());
+  GameOptions::SetBool("AutoExec", true);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_STREQ(app.GetFatalErrorText().c_str(), "The match cannot be entered: matchspec");
+  // The first reason stands.
+  gUICB_bLoadingScreenError = true;
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to loading screen error!\n");
+  EXPECT_STREQ(app.GetFatalErrorText().c_str(), "The match cannot be entered: matchspec");
+  app.SetFatalErrorText(nullptr);
+  std::vector<uint8_t> world;
+  ASSERT_TRUE(apptest::LoadFirstWorld(world));
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 1);
+  EXPECT_TRUE(app.GetFatalErrorText().IsEmpty());
+  GameOptions::SetBool("AutoExec", false);
+  MatchSpec::Kill();
+  WS_System::GetInstance()->Shutdown();
+  NetSetup::Destroy();
+}
+
 // The lobby service's questions: a cancel reaches the running operation, the
 // wait holds while one runs, the session question follows the match object.
 TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSessionAndOfflineMatches) {

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -71,6 +73,21 @@ class WSLandStatePassesTest : public ::testing::Test {
   std::vector<uint8_t> Land() const {
     const uint8_t* p = m_Collision.GetLandState();
     return std::vector<uint8_t>(p, p + WS_CollisionManager::kLandStateBytes);
+  }
+  // A new world on a render manager started afresh (its context's named
+  // surfaces are the script's), before its land is built.
+  void RestartWorld() {
+    m_Collision.Initialise();
+    m_Destruction.Release();
+    m_Rm.StopManager();
+    std::string strWhy;
+    ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
+  }
+  // The world's land: the theme textures, then the land below.
+  void LoadWorld() {
+    m_Destruction.SetCollisionManager(&m_Collision);
+    ASSERT_TRUE(m_Destruction.LoadThemeTextures());
+    BuildLand();
   }
   // A slab of land and, above it, a pattern that tells columns and bit
   // order apart.
@@ -338,20 +355,13 @@ TEST_F(WSLandStatePassesTest, ACollisionPassThatCannotBeSetUpLeavesTheLandNotRea
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszWhat);
-    // A new world on a render manager started afresh (its context's named
-    // surfaces are the script's).
-    m_Collision.Initialise();
-    m_Destruction.Release();
-    m_Rm.StopManager();
+    RestartWorld();
     std::string strWhy;
-    ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
     if (!c.strScript.empty()) {
       ASSERT_TRUE(m_Rm.InstallScript(c.strScript, strWhy)) << strWhy;
     }
     if (c.pszShaderRoot) WS_ShaderProgram::SetSourceRoot(c.pszShaderRoot);
-    m_Destruction.SetCollisionManager(&m_Collision);
-    ASSERT_TRUE(m_Destruction.LoadThemeTextures());
-    BuildLand();
+    LoadWorld();
     ASSERT_GT(m_Collision.GetSolidPixelCount(), 0u);
     Tick(3);
     EXPECT_TRUE(m_Collision.HasSetUpFailed());
@@ -369,16 +379,41 @@ TEST_F(WSLandStatePassesTest, ACollisionPassThatCannotBeSetUpLeavesTheLandNotRea
     test_support::UseSourceShaderFiles(true);
   }
   // With the program's script and programs the next world is ready again.
-  m_Collision.Initialise();
-  m_Destruction.Release();
-  m_Rm.StopManager();
-  std::string strWhy;
-  ASSERT_TRUE(m_Rm.StartManager(strWhy)) << strWhy;
-  m_Destruction.SetCollisionManager(&m_Collision);
-  ASSERT_TRUE(m_Destruction.LoadThemeTextures());
-  BuildLand();
+  RestartWorld();
+  LoadWorld();
   Tick(3);
   EXPECT_TRUE(m_Collision.HasCollisionPass());
+  EXPECT_TRUE(m_Collision.IsLandStateReady());
+}
+
+// A land pass whose program is there but does not compile would draw
+// nothing: setting the world's land passes up finds it before any damage,
+// and the land is not ready, so no match starts on it.
+TEST_F(WSLandStatePassesTest, ALandPassProgramThatDoesNotCompileIsFoundWhenTheWorldsPassesAreSetUp) {
+  static std::string s_strBroken;
+  for (const char* pszBroken : {"System/WSDamageV.vert", "System/WSCollisionF.frag"}) {
+    SCOPED_TRACE(pszBroken);
+    s_strBroken = pszBroken;
+    RestartWorld();
+    WS_ShaderProgram::SetSourceReader([](const char* pszPath, std::string& rText) {
+      std::ifstream in(pszPath, std::ios::binary);
+      rText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (std::string(pszPath).ends_with(s_strBroken)) rText = "#version 330 core\nvoid main() { not a program; }\n";
+      return !rText.empty();
+    });
+    LoadWorld();
+    EXPECT_TRUE(m_Collision.IsLandStateReady());  // nothing is set up yet
+    m_Destruction.SetUpLandPasses();
+    EXPECT_TRUE(m_Collision.HasLandPassFailed());
+    EXPECT_FALSE(m_Collision.IsLandStateReady());
+    test_support::UseSourceShaderFiles(true);
+  }
+  // The programs as they ship: both passes set up at once, the land ready.
+  RestartWorld();
+  LoadWorld();
+  m_Destruction.SetUpLandPasses();
+  EXPECT_TRUE(m_Collision.HasCollisionPass());
+  EXPECT_FALSE(m_Collision.HasLandPassFailed());
   EXPECT_TRUE(m_Collision.IsLandStateReady());
 }
 

@@ -33,6 +33,9 @@
 
 namespace {
 
+std::vector<std::string> g_WSGeoSetReports;
+void WSGeoSetTestReport(int32_t, const char* pszText) { g_WSGeoSetReports.emplace_back(pszText); }
+
 class WSGeoSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,13 +112,20 @@ TEST_F(WSGeoSetTest, EachLayerHasItsSceneLayerShapeAndProgramsAndOnlyThreeLayers
   pBaker->ReleaseLayers();
   for (const Row& row : rows) EXPECT_EQ(LayerSize(row.pszSceneLayer), 0u) << row.pszSceneLayer;
 
-  // Layers 0 and 4 are no landscape layer: nothing is created.
+  // Layers 0 and 4 are no landscape layer: nothing is created, and the
+  // log says so once for each.
   for (int32_t iLayer : {0, 4}) {
     EXPECT_EQ(WS_GeoSet::GetLayerNames(iLayer), nullptr);
     WS_LayerGrid grid;
     ASSERT_TRUE(grid.Initialise(8192, 4096));
     WS_Geometry& geometry = grid.GetGeometry();
+    g_WSGeoSetReports.clear();
+    const WS_ReportCallback pfnOld = WS_GetReportCallback();
+    WS_SetReportCallback(&WSGeoSetTestReport);
     geometry.Create(&grid, iLayer);
+    WS_SetReportCallback(pfnOld);
+    EXPECT_EQ(g_WSGeoSetReports, std::vector<std::string>{"WS_GeoSet::Create --> Cannot Identify Baked Layer Layer"})
+        << iLayer;
     EXPECT_FALSE(geometry.GetGeoSet().IsCreated()) << iLayer;
     EXPECT_EQ(geometry.GetGeoSet().GetShape(), nullptr);
   }
@@ -272,8 +282,6 @@ TEST_F(WSGeoSetTest, TakingAShapeOutOfAReleasedSceneBuildsNoScene) {
 }
 
 namespace {
-std::vector<std::string> g_WSGeoSetReports;
-void WSGeoSetTestReport(int32_t, const char* pszText) { g_WSGeoSetReports.emplace_back(pszText); }
 
 SceneScript* WSGeoSetTestScript(const char* pszText) {
   auto* pScript = new SceneScript(640, 360);
