@@ -881,9 +881,12 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
   const float fArmed = pPayloads != nullptr && pPayloads->PeekMaxArmedRadius() > 0.0f
                            ? pPayloads->PeekMaxArmedRadius()
                            : FLT_MAX;
+  // uBit: the one flag every counted entity of the type adds (0 when it
+  // differs between entities, as crates' do).
   struct TypeRange {
     int32_t iType;
     float fRange;
+    uint32_t uBit;
   };
   const float fFlames =
       PayloadRange(EquipEnum::kEquip_StaticFlameThrower) > PayloadRange(EquipEnum::kEquip_FlameThrower)
@@ -891,20 +894,26 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
           : PayloadRange(EquipEnum::kEquip_FlameThrower);
   const float fInf = FLT_MAX;
   const TypeRange kTypes[] = {
-      {TaskType_Mine, pSubject != nullptr && fArmed != fInf ? fArmed + fSize : fInf},
+      {TaskType_Mine, pSubject != nullptr && fArmed != fInf ? fArmed + fSize : fInf, kProx_Mine},
       {TaskType_OilDrum,
-       pSubject != nullptr ? (PayloadRange(EquipEnum::kEquip_OilBarrel) + fSize) * 1.5f : fInf},
-      {TaskType_Flames, pSubject != nullptr ? fFlames + fSize : fInf},
-      {TaskType_BarrelFlames, pSubject != nullptr ? fFlames + fSize : fInf},
-      {TaskType_Dynamite, pSubject != nullptr ? PayloadRange(EquipEnum::kEquip_Dynamite) + fSize : fInf},
-      {TaskType_SentryGun, pSubject != nullptr && fArmed != fInf ? fArmed + fSize : fInf},
-      {TaskType_Electromagnet, pSubject != nullptr ? MagnetFieldRadius() + fSize : fInf},
-      {TaskType_Crate, bCrateRange && pSubject != nullptr
-                           ? (PayloadRange(EquipEnum::kEquip_OilBarrel) + fSize) * 1.5f
-                           : fInf},
+       pSubject != nullptr ? (PayloadRange(EquipEnum::kEquip_OilBarrel) + fSize) * 1.5f : fInf, kProx_Barrel},
+      {TaskType_Flames, pSubject != nullptr ? fFlames + fSize : fInf, kProx_Flames},
+      {TaskType_BarrelFlames, pSubject != nullptr ? fFlames + fSize : fInf, kProx_Flames},
+      {TaskType_Dynamite, pSubject != nullptr ? PayloadRange(EquipEnum::kEquip_Dynamite) + fSize : fInf,
+       kProx_Dynamite},
+      {TaskType_SentryGun, pSubject != nullptr && fArmed != fInf ? fArmed + fSize : fInf, kProx_SentryGun},
+      {TaskType_Electromagnet, pSubject != nullptr ? MagnetFieldRadius() + fSize : fInf, kProx_MagnetOn},
+      {TaskType_Crate,
+       bCrateRange && pSubject != nullptr ? (PayloadRange(EquipEnum::kEquip_OilBarrel) + fSize) * 1.5f : fInf,
+       0u},
   };
   for (const TypeRange& t : kTypes) {
     if (t.fRange == FLT_MAX) continue;
+    // The flags are a union: a type whose entities all add the same bit
+    // needs one witness, so its walk ends at the first entity that counts,
+    // and a bit already set (a crate of another alliance underfoot is a
+    // drum; flames and barrel flames share theirs) needs no walk at all.
+    if (t.uBit != 0 && (uFlags & t.uBit) != 0) continue;
     int32_t iList = 0;
     uint32_t uSlot = 0;
     const uint32_t uMask = 1u << t.iType;
@@ -930,6 +939,7 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
       }
       int32_t iUnused = -1;
       uFlags |= ClassifyProximityEntity(p, iUnused, iMyAlliance);
+      if (t.uBit != 0) break;
     }
   }
   // 4. The first creature or vehicle of note within the radius.

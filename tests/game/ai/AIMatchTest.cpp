@@ -3468,6 +3468,55 @@ TEST_F(AIMatchTest, ASearchWalkOnFootGivesUpAfterSixtySteps) {
   EXPECT_LT(std::fabs(walk.xs.back() - x0), 5.0f);
 }
 
+// A driven walk has 80 steps, not the 60 of a walk on foot. The computer
+// team's creature sits in a tank on the long slab with a cliff 15 units
+// left of the tank's reach of a walk's start square: driving left, the tank
+// runs into the cliff inside the square and the test gives up, with no
+// node, after its 80th step, the same on every run; driving right, the tank
+// needs more than 60 steps to leave the square and roll to rest, and that
+// walk finds its node.
+TEST_F(AIMatchTest, ADrivenSearchWalkGivesUpAfterEightyStepsNotSixty) {
+  m_BuildLand = [](WS_CollisionManager& collision) {
+    collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f);
+    // x -445 .. -325, from inside the slab to 300 above it.
+    collision.FillGirder(-385.0f, kTop + 130.0f, 60.0f, 170.0f, 0.0f);
+  };
+  std::string strTankBefore;
+  BaseVehicle* pTank = StartSeatedInTank(strTankBefore);
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iTank = pTank->GetVehicleIndex();
+  const float x0 = Me()->GetUnitPosition().x;
+  ASSERT_NEAR(x0, m_fVehicleX, 5.0f);
+  static_assert(AINodeMan::kTestWalkStepLimit == 60 && AINodeMan::kTestCruiseStepLimit == 80);
+  const VehicleMoveSteps blocked = RunVehicleMoveTest(Processor(), iTank, AINodeMan::kWalkLeft);
+  ASSERT_TRUE(blocked.bStarted);
+  EXPECT_TRUE(blocked.bOver);
+  EXPECT_EQ(blocked.result.m_InputVehicle, iTank) << "the walk did not drive the tank";
+  EXPECT_EQ(blocked.result.m_Vehicle, iTank);
+  EXPECT_EQ(blocked.uStepCount, 81u);
+  EXPECT_EQ(blocked.xs.size(), 81u);
+  EXPECT_EQ(blocked.result.m_Success, 0);
+  ASSERT_GT(blocked.xs.size(), 60u);
+  // It did drive, up to the cliff, and stayed in the start square.
+  EXPECT_LT(blocked.xs[60], x0 - 10.0f);
+  for (size_t i = 0; i < blocked.xs.size(); ++i)
+    EXPECT_LT(std::fabs(blocked.xs[i] - x0), AINodeMan::kGroundRadius) << "step " << i;
+  const VehicleMoveSteps again = RunVehicleMoveTest(Processor(), iTank, AINodeMan::kWalkLeft);
+  EXPECT_EQ(again.uStepCount, blocked.uStepCount);
+  EXPECT_EQ(again.xs, blocked.xs);
+  const VehicleMoveSteps open = RunVehicleMoveTest(Processor(), iTank, AINodeMan::kWalkRight);
+  ASSERT_TRUE(open.bStarted);
+  EXPECT_TRUE(open.bOver);
+  EXPECT_EQ(open.result.m_Success, 1);
+  EXPECT_GT(open.uStepCount, 61u);
+  EXPECT_LE(open.uStepCount, 80u);
+  EXPECT_GT(open.result.m_X, x0 + AINodeMan::kGroundRadius);
+  // Planning moved only the phantom: the live tank is as it was.
+  std::string strTankAfter;
+  pTank->GetChecksumText(strTankAfter);
+  EXPECT_EQ(strTankAfter, strTankBefore);
+}
+
 // A search whose node table fills ends on the update that adds the last
 // node, though tests are still queued: the queues are emptied and the job
 // is left idle.

@@ -549,4 +549,61 @@ TEST(AINodeProximity, ACrateOfAnotherAllianceIsADrumAndFlamesRefuseEveryNodeButT
   }
 }
 
+// The flags of a scan are the union of what lies within reach, however
+// many entities of a type there are and in whatever order they lie: one
+// in reach sets its bit though others of its type lie out of reach, and a
+// bit that one type has set never hides another type's.
+TEST(AINodeProximity, TheFlagsAreTheUnionOfEveryTypeWithinReachWhateverTheOrder) {
+  struct Thing {
+    int32_t iType;
+    float x;
+    int32_t iAlliance;  // a crate's (-1 none)
+  };
+  struct Case {
+    const char* pszWhat;
+    std::vector<Thing> things;
+    uint32_t uFlags;
+  };
+  constexpr float kFar = 2000.0f;
+  const Case kCases[] = {
+      {"drums out of reach before one within", {{TaskType_OilDrum, kFar, -1}, {TaskType_OilDrum, 5.0f, -1},
+                                                 {TaskType_OilDrum, 10.0f, -1}}, AINodeMan::kProx_Barrel},
+      {"everything out of reach", {{TaskType_OilDrum, kFar, -1}, {TaskType_Dynamite, -kFar, -1},
+                                   {TaskType_Flames, kFar, -1}}, 0u},
+      {"barrel flames and flames share a bit", {{TaskType_BarrelFlames, 8.0f, -1}, {TaskType_Flames, kFar, -1},
+                                                {TaskType_Flames, 8.0f, -1}}, AINodeMan::kProx_Flames},
+      {"a foreign crate underfoot, a drum, dynamite behind one out of reach",
+       {{TaskType_Crate, 0.0f, 1}, {TaskType_OilDrum, 5.0f, -1}, {TaskType_Dynamite, kFar, -1},
+        {TaskType_Dynamite, 5.0f, -1}},
+       AINodeMan::kProx_Barrel | AINodeMan::kProx_Dynamite},
+      {"each type once among many", {{TaskType_Dynamite, 6.0f, -1}, {TaskType_Flames, 7.0f, -1},
+                                     {TaskType_OilDrum, 8.0f, -1}, {TaskType_Dynamite, 9.0f, -1},
+                                     {TaskType_Flames, 10.0f, -1}, {TaskType_OilDrum, 11.0f, -1}},
+       AINodeMan::kProx_Barrel | AINodeMan::kProx_Flames | AINodeMan::kProx_Dynamite},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(1, 1, 1);
+    world.Place(0, -600.0f, 12.0f);
+    world.Place(1, 600.0f, 12.0f);
+    AIShotMan shots(false, 1);
+    AINodeMan nodes;
+    world.StartTurn(shots, nodes);
+    const float kY = 12.0f;
+    std::vector<QebPtr<AllianceCrate>> placed;
+    for (const Thing& t : c.things) {
+      placed.push_back(new AllianceCrate);
+      placed.back()->m_Alliance = t.iAlliance;
+      placed.back()->Place(t.iType, CollisionMask_SmallBox, t.x, -kY, 0);
+      placed.back()->SetCollisionActive(true);
+    }
+    uint32_t uFlags = 0;
+    int32_t iZarn = 0;
+    nodes.ScanProximity(0.0f, kY, 0.0f, false, uFlags, iZarn, -1);
+    EXPECT_EQ(uFlags, c.uFlags);
+    EXPECT_EQ(iZarn, -1);
+    for (auto& p : placed) p->SetCollisionActive(false);
+  }
+}
+
 }  // namespace
