@@ -203,7 +203,9 @@ class WSLandTicksGoldenTest : public ::testing::Test {
       const uint32_t uFrames = framesAfterTick(uTick);
       for (uint32_t f = 0; f < uFrames; ++f) {
         EXPECT_EQ(pRm->Render(kTickSeconds / static_cast<float>(uFrames), -1, -1), 0);
+        // A whole frame of the script, without the land passes.
         const std::vector<std::string>& passes = pRm->GetLastFramePasses();
+        EXPECT_FALSE(passes.empty());
         EXPECT_EQ(std::count(passes.begin(), passes.end(), "DamagePass"), 0);
         EXPECT_EQ(std::count(passes.begin(), passes.end(), "CollisionPass"), 0);
         EXPECT_EQ(std::count(passes.begin(), passes.end(), "Pass_OMGOccluder"), 0);
