@@ -25,6 +25,7 @@
 #include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDamageShape.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -508,38 +509,28 @@ uint64_t WS_CollisionManager::HashLandState() const {
 
 void WS_CollisionManager::FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight,
                                      float fAngleDegrees) {
-  using namespace WS_CollisionManagerImpl;
   if (!std::isfinite(fX) || !std::isfinite(fY) || !std::isfinite(fHalfLength) ||
       !std::isfinite(fHalfHeight) || !std::isfinite(fAngleDegrees))
     return;
-  const float a = fAngleDegrees * 3.14159265358979323846f / 180.0f;
-  const float c = XMath::Cos(a), s = XMath::Sin(a);
-  const float L = std::fabs(fHalfLength), H = std::fabs(fHalfHeight);
-  const float fReachX = std::fabs(c) * L + std::fabs(s) * H;
-  const float fReachY = std::fabs(s) * L + std::fabs(c) * H;
-  // The bounding box in land-state pixels, clipped to the land state.
-  const auto Clip = [](float f, int32_t iMax) {
-    if (!(f > 0.0f)) return 0;
-    return f >= static_cast<float>(iMax) ? iMax : static_cast<int32_t>(f);
-  };
-  const int32_t c0 = Clip(std::floor(fX - fReachX) + 4096.0f, kColumns);
-  const int32_t c1 = Clip(std::ceil(fX + fReachX) + 4096.0f + 1.0f, kColumns);
-  const int32_t r0 = Clip(std::floor(fY - fReachY) + 2048.0f, kRows);
-  const int32_t r1 = Clip(std::ceil(fY + fReachY) + 2048.0f + 1.0f, kRows);
+  // The beam as the damage pass draws a girder: the land takes at once the
+  // very pixels the pass writes back a tick later.
+  XDamageGirderEntry girder{};
+  girder.width = fHalfLength;
+  girder.height = fHalfHeight;
+  girder.x = fX;
+  girder.y = fY;
+  girder.angle = fAngleDegrees;
+  const XDamageShape shape = XDamageShape::MakeGirder(girder);
+  if (shape.IsEmpty()) return;
   uint8_t* pLand = m_pLandstateTextureRawData.get();
-  for (int32_t r = r0; r < r1; ++r) {
-    const float dy = static_cast<float>(r - 2048) + 0.5f - fY;
-    for (int32_t col = c0; col < c1; ++col) {
-      const float dx = static_cast<float>(col - 4096) + 0.5f - fX;
-      const float fAlong = dx * c + dy * s;
-      const float fAcross = -dx * s + dy * c;
-      if (std::fabs(fAlong) > L || std::fabs(fAcross) > H) continue;
+  for (int32_t r = shape.r0; r < shape.r1; ++r)
+    for (int32_t col = shape.c0; col < shape.c1; ++col) {
+      if (!shape.Covers(col, r)) continue;
       uint8_t& rByte = pLand[(col >> 3) + r * static_cast<int32_t>(LANDSTATE_TEXTURE_WIDTH)];
       const uint8_t uBit = static_cast<uint8_t>(1u << (col & 7));
       if ((rByte & uBit) == 0) ++m_uSolidPixelCount;
       rByte = static_cast<uint8_t>(rByte | uBit);
     }
-  }
 }
 
 uint32_t WS_CollisionManager::IsPixelSolid(int32_t x, int32_t y) const {

@@ -189,7 +189,9 @@ class WS_CollisionManager {
   void SetDamagePassFailed(bool bFailed) { m_bDamagePassFailed = bFailed ? 1 : 0; }
   // Makes solid every pixel whose centre lies inside the beam centred on
   // (x, y) (world), half length along the angle (degrees), half height
-  // across it; pixels outside the land state are skipped.
+  // across it; pixels outside the land state are skipped. The beam is the
+  // damage pass's girder shape (corners on quarter pixels), so a baked
+  // girder's land is the one the pass writes back.
   void FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight, float fAngleDegrees);
 
   uint32_t GetSolidPixelCount() const { return m_uSolidPixelCount; }

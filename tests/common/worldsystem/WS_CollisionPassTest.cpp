@@ -668,6 +668,51 @@ TEST(WSLandStateCpuTest, WithoutDrawingTheCpuPassesCarveTheLandOnTheSameTicks) {
   EXPECT_TRUE(solid(100, 50));
 }
 
+// A baked girder's land is in the land state on the tick it is placed, and
+// the passes' read-back of it a tick later brings the very same pixels: the
+// land under a turned, off-centre beam does not change between the two.
+TEST(WSLandStateCpuTest, ABakedGirdersLandIsTheOneItsReadBackBrings) {
+  struct Case {
+    float x, y, fHalfLength, fHalfHeight, fDegrees;
+  } const kCases[] = {{200.0f, -10.0f, 150.0f, 8.0f, 12.0f},   {-650.3f, 20.7f, 120.0f, 6.5f, 17.0f},
+                      {300.0f, 240.0f, 80.0f, 5.0f, -45.0f},   {123.25f, -40.5f, 600.0f, 200.0f, 30.0f},
+                      {-4095.0f, 2040.0f, 60.0f, 30.0f, 90.0f}, {0.5f, 0.5f, 250.0f, 12.0f, 0.0f}};
+  WS_CollisionManager collision;
+  WS_DestructionManager dm;
+  dm.SetCollisionManager(&collision);
+  collision.Initialise();
+  ASSERT_TRUE(dm.LoadThemeTextures());
+  collision.FillGirder(0.0f, -500.0f, 4096.0f, 500.0f, 0.0f);
+  const auto tick = [&] {
+    dm.m_bLogicTicked = 1;
+    ASSERT_TRUE(dm.Update());
+  };
+  for (int i = 0; i < 3; ++i) tick();
+  const auto land = [&] {
+    const uint8_t* p = collision.GetLandState();
+    return std::vector<uint8_t>(p, p + WS_CollisionManager::kLandStateBytes);
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.fDegrees);
+    const std::vector<uint8_t> before = land();
+    const WS_DMGirderDesc girder = Girder(c.x, c.y, c.fHalfLength, c.fHalfHeight, c.fDegrees);
+    WS_DMGirder* pPreview = dm.Add(1.0f, girder);
+    ASSERT_NE(pPreview, nullptr);
+    dm.BakeGirder(1.0f, girder);
+    const std::vector<uint8_t> placed = land();
+    EXPECT_NE(placed, before);
+    tick();  // handed over and converted
+    EXPECT_EQ(land(), placed);
+    tick();  // read back
+    EXPECT_EQ(collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackCpu);
+    size_t uDifferent = 0;
+    const std::vector<uint8_t> after = land();
+    for (size_t u = 0; u < after.size(); ++u)
+      uDifferent += static_cast<size_t>(std::popcount(static_cast<uint8_t>(after[u] ^ placed[u])));
+    EXPECT_EQ(uDifferent, 0u);
+  }
+}
+
 // The destruction manager's account of each read-back: the entries handed
 // over, and the solid pixels the land lost inside the rectangle its damage
 // was extracted from against what changed anywhere else. A read-back that

@@ -36,10 +36,12 @@ class ProgramRenderManager {
 
   // The context, the game display on it and the manager. False, with the
   // reason, where EGL gives no context (IsContextMissing) or a part does
-  // not start.
-  bool Start(std::string& rWhy) {
+  // not start. With an X display named, the context draws into a window of
+  // its own on that server, as the program's window does; else off-screen.
+  bool Start(std::string& rWhy, const std::string& strXDisplay = std::string()) {
     StartDrawActionOnce();
-    m_pEgl = test_support::MakeEglTestContext(rWhy);
+    m_pEgl = strXDisplay.empty() ? test_support::MakeEglTestContext(rWhy)
+                                 : test_support::MakeEglWindowTestContext(strXDisplay, rWhy);
     if (!m_pEgl) return false;
     m_uGame = XDisplayManager::GetInstance()->Create(new XGLDisplay, "Game", m_pEgl.get(), m_pEgl.get());
     if (m_uGame == 0) {
@@ -50,6 +52,7 @@ class ProgramRenderManager {
     return StartManager(rWhy);
   }
   bool IsContextMissing() const { return !m_pEgl; }
+  const sys::GlEglContext* GetContext() const { return m_pEgl.get(); }
   // The manager alone, on a game display the caller made on its context.
   bool StartManager(std::string& rWhy) {
     StartDrawActionOnce();
