@@ -22,6 +22,7 @@
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Paths.h"
@@ -49,6 +50,7 @@
 #include "qeb/xs/XTgaLoader.h"
 #include "qeb/xwad/XWadSystem.h"
 #include "shell/QtShell_Logging.h"
+#include "sys/base/SysFile.h"
 
 namespace {
 
@@ -163,6 +165,17 @@ uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, in
 }
 void DeleteFontPage(uint32_t uTexture) { QtShell_UI::ReleaseUITexture(uTexture); }
 
+// A UI file's name for a message: its storage name and the host path it
+// is read from (the storage name alone when no folder serves it).
+std::string UIFileForMessage(const char* pszName) {
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  XString strHost;
+  IXStorage* pServing = nullptr;
+  if (pStorage == nullptr || FAILED(pStorage->ResolvePath(pszName, strHost, &pServing)) || strHost.IsEmpty())
+    return pszName;
+  return std::string(pszName) + " (" + sys::AbsoluteHostPath(strHost.c_str()) + ")";
+}
+
 }  // namespace
 
 uint32_t QtShell_UI::MountUIArchives(XWadSystem& rWadSystem, cVUZ_Paths* pPaths) {
@@ -272,6 +285,16 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   if (!p2D->Initialise({&UICB_ALL_MasterRegister, &UICB_PC_MasterRegister}, {&NDS_MasterRegister}, false, &GetUIText,
                        &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
+  // Every question, scene and menu of the flow finds its function through
+  // the callback file: without a record for each callback the game
+  // registers, the flow would wait on answers that never come.
+  const std::string strCallbacksWhy = p2D->GetCallbackSystem().DescribeUnusableFile();
+  if (!strCallbacksWhy.empty()) {
+    const std::string strFile = UIFileForMessage(cVI2_CBSystem::DefaultPath().c_str());
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "The UI callback file %s cannot be used: %s", strFile.c_str(),
+                                          strCallbacksWhy.c_str());
+    return false;
+  }
   p2D->SetSoundHook(&SoundMan::PlaySound);
   UserMan::SetUIChannelSink(&FeedUIChannel);
   UserMan::SetUICursorSwitch([] {
@@ -292,11 +315,21 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   const std::string strFlow = strFlowPath.c_str();
   if (!gRFlowSystem.Initialise(strFlow.c_str())) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI Flow System");
-    QtShell_Logging::GetInstance()->Log40("QtShell_UI", "%s: %s", strFlow.c_str(), gRFlowSystem.GetError().c_str());
+    QtShell_Logging::GetInstance()->Log40("QtShell_UI", "%s: %s", UIFileForMessage(strFlow.c_str()).c_str(),
+                                          gRFlowSystem.GetError().c_str());
     return false;
   }
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
                                         gRFlowSystem.CountItems());
+  // A scene the flow enters without its file would hold the flow there
+  // for good: every scene file is checked now.
+  std::string strSceneFile;
+  std::string strSceneWhy;
+  if (gRFlowSystem.FindUnusableSceneFile(strSceneFile, strSceneWhy)) {
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "The UI scene file %s cannot be used: %s",
+                                          UIFileForMessage(strSceneFile.c_str()).c_str(), strSceneWhy.c_str());
+    return false;
+  }
   // A flow with a loading scene loads the levels of the matches it enters.
   GameFlow::SetLoadingSceneInstalled(gRFlowSystem.HasLoadingScreenScene());
   // A flow with the scene that waits for a match to quit leaves matches

@@ -40,6 +40,8 @@ bool cVI2_CBRegistry::RegisterCallback(cVI2_CBFunction pfn, int32_t iGlobalID, i
     if (!pRecord) {
       VUZ_Warning("Problem Registering UI Interface Callback [%s][%d] --> Cannot Find Dbase Callback",
                   callbackID.GetTypeName(), callbackID.GetIndex());
+      if (m_uMissingRecords++ == 0)
+        m_strFirstMissing = std::string(callbackID.GetTypeName()) + " " + std::to_string(callbackID.GetIndex());
       return false;
     }
     if (globalID.GetType() == 0 || globalID.GetIndex() == 0) {
@@ -105,6 +107,8 @@ cVI2_CBFunction cVI2_CBRegistry::GetCallback(XID globalID) const {
 void cVI2_CBRegistry::Clear() {
   std::fill(m_List.begin(), m_List.end(), nullptr);
   m_UID.Reset();
+  m_uMissingRecords = 0;
+  m_strFirstMissing.clear();
   // The next start runs the register functions again.
   m_bInitialised = false;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/eventsystem/XID.h"
@@ -59,10 +60,16 @@ class cVI2_CBRegistry {
   void Clear();
   bool IsInitialised() const { return m_bInitialised; }
   XUID& GetUID() { return m_UID; }
+  // Callbacks handed in whose id the database holds no record for, since
+  // the last Clear, and the first of them ("VI2CB_FLOW_QUESTION 1").
+  uint32_t CountMissingRecords() const { return m_uMissingRecords; }
+  const std::string& GetFirstMissingRecord() const { return m_strFirstMissing; }
 
  private:
   bool m_bInitialised = false;
   XUID m_UID;
   std::vector<cVI2_CBFunction> m_List;
   cVI2_CBSystem* m_pDatabase = nullptr;
+  uint32_t m_uMissingRecords = 0;
+  std::string m_strFirstMissing;
 };

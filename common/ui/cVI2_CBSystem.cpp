@@ -205,9 +205,10 @@ bool cVI2_CBSystem::Load() {
   const std::string strPath = DefaultPath();
   uint32_t uSize = 0;
   // Asked first, so that a data set without callbacks is not a missing file.
-  std::unique_ptr<uint8_t[]> pData(
-      cVUZ_File::IsStored(strPath.c_str()) ? cVUZ_File::LoadFile(strPath.c_str(), uSize) : nullptr);
+  const bool bStored = cVUZ_File::IsStored(strPath.c_str());
+  std::unique_ptr<uint8_t[]> pData(bStored ? cVUZ_File::LoadFile(strPath.c_str(), uSize) : nullptr);
   if (!pData) {
+    m_strLoadError = bStored ? "it is empty or cannot be read" : "it is not there";
     VUZ_Warning("No Callback Dbase File is present [%s]", strPath.c_str());
     return false;
   }
@@ -216,12 +217,23 @@ bool cVI2_CBSystem::Load() {
 
 bool cVI2_CBSystem::LoadFromText(const char* pText, uint32_t uSize, const char* pszName) {
   using namespace cVI2_JsonRead;
-  if (!ListsReady() || !pText || uSize > cVI2_CBSystemDetail::kMaxFileBytes) return false;
+  if (!ListsReady() || !pText) {
+    m_strLoadError = "the callback system is not initialised";
+    return false;
+  }
+  if (uSize > cVI2_CBSystemDetail::kMaxFileBytes) {
+    m_strLoadError = "it is larger than " + std::to_string(cVI2_CBSystemDetail::kMaxFileBytes) + " bytes";
+    return false;
+  }
   Json::Value root;
-  if (!Parse(pText, pText + uSize, root) || !root.isObject()) {
+  std::string strErrors;
+  const bool bParsed = Parse(pText, pText + uSize, root, &strErrors);
+  if (!bParsed || !root.isObject()) {
+    m_strLoadError = bParsed ? "it is JSON but not an object" : NotJsonReason(strErrors);
     VUZ_Warning("cVI2_CBSystem::Load --> Problem Parsing VI2 Dbase JSON File [%s]", pszName ? pszName : "");
     return false;
   }
+  m_strLoadError.clear();
   const float fVersion = Float(Member(Member(root, "system"), "version"));
   QEB_ASSERT(fVersion <= cVI2_CBSystemDetail::kVersion && "versionNumber <= VI2CB_VERSION");
   DestroyRecords();
@@ -281,6 +293,14 @@ bool cVI2_CBSystem::Save(const char* pszFileName) {
   const bool bWritten = std::fwrite(strText.data(), 1, strText.size(), pFile) == strText.size();
   std::fclose(pFile);
   return bWritten;
+}
+
+std::string cVI2_CBSystem::DescribeUnusableFile() const {
+  if (!m_strLoadError.empty()) return m_strLoadError;
+  const uint32_t uMissing = m_Registry.CountMissingRecords();
+  if (uMissing == 0) return std::string();
+  return "it holds no record for " + std::to_string(uMissing) + " of the callbacks the game registers (the first: " +
+         m_Registry.GetFirstMissingRecord() + ")";
 }
 
 XUID* cVI2_CBSystem::GetIDTable(int32_t iType) {

@@ -70,7 +70,9 @@ class cVI2_CBSystem {
   cVI2_CBSystem& operator=(const cVI2_CBSystem&) = delete;
 
   // Loads the file (a missing one is reported, not fatal) and runs the
-  // register functions; a second call answers true.
+  // register functions; a second call answers true. Whether the program
+  // can go on without the file is its caller's to decide: see
+  // DescribeUnusableFile.
   bool Initialise(const std::vector<cVI2_CBRegisterFn>& registerFns);
   void Clear();
   bool IsInitialised() const { return m_bInitialised; }
@@ -96,6 +98,13 @@ class cVI2_CBSystem {
   bool Save(const char* pszFileName);
 
   cVI2_CBRegistry& GetRegistry() { return m_Registry; }
+  const cVI2_CBRegistry& GetRegistry() const { return m_Registry; }
+  // Why the last Load could not read the file ("" after one that did).
+  const std::string& GetLoadError() const { return m_strLoadError; }
+  // After Initialise: "" when the file was read and holds a record for
+  // every callback the register functions handed in; otherwise what is
+  // wrong with it, for a program that cannot run its flow without them.
+  std::string DescribeUnusableFile() const;
   XUID* GetIDTable(int32_t iType);
   uint32_t CountRecords() const;
 
@@ -111,6 +120,7 @@ class cVI2_CBSystem {
   void DestroyRecords();
 
   bool m_bInitialised = false;
+  std::string m_strLoadError;
   cVI2_CBRegistry m_Registry;
   std::unique_ptr<cVI2_CBRecord*[]> m_Lists[VI2_CBTYPE_MAX];
   XUID m_IDs[VI2_CBTYPE_MAX];

@@ -43,5 +43,11 @@ inline bool Parse(const char* pBegin, const char* pEnd, Json::Value& out, std::s
   out = Json::Value();
   return false;
 }
+// Why a file's text is refused, from Parse's errors: "it is not JSON" and
+// the reader's first line, which says where ("* Line 3, Column 5").
+inline std::string NotJsonReason(const std::string& strErrors) {
+  const std::string strWhere = strErrors.substr(0, strErrors.find('\n'));
+  return strWhere.empty() ? std::string("it is not JSON") : "it is not JSON: " + strWhere;
+}
 inline bool Bool(const Json::Value& v) { return v.isBool() ? v.asBool() : (v.isNumeric() ? v.asDouble() != 0.0 : false); }
 }  // namespace cVI2_JsonRead

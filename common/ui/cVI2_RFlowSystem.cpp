@@ -381,6 +381,29 @@ bool cVI2_RFlowSystem::RegisterSceneFile(cVI2_RFlowScene* pScene) {
   return true;
 }
 
+bool cVI2_RFlowSystem::FindUnusableSceneFile(std::string& strFile, std::string& strWhy) const {
+  if (m_PreloadThread.joinable()) return false;
+  for (const auto& [strKey, pDocument] : m_SceneDocuments) {
+    // A scene that names no file (its key is the menu folder) has no file
+    // to check.
+    if (pDocument || strKey.empty() || strKey.back() == '/') continue;
+    strFile = strKey;
+    const auto itRaw = m_RawSceneFiles.find(strKey);
+    if (itRaw == m_RawSceneFiles.end() || itRaw->second.empty()) {
+      strWhy = cVUZ_File::IsStored(strKey.c_str()) ? "it is empty or cannot be read as JSON" : "it is not there";
+      return true;
+    }
+    Json::Value document;
+    std::string strErrors;
+    if (!cVI2_JsonRead::Parse(itRaw->second.data(), itRaw->second.data() + itRaw->second.size(), document,
+                              &strErrors)) {
+      strWhy = cVI2_JsonRead::NotJsonReason(strErrors);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool cVI2_RFlowSystem::LoadSceneJson(const char* pszKey) {
   const std::string strKey = pszKey ? pszKey : "";
   auto itDoc = m_SceneDocuments.find(strKey);

@@ -117,6 +117,11 @@ class cVI2_RFlowSystem {
   bool HasLoadingScreenScene() const;
   // Whether a scene item of the flow calls the scene callback of that global id.
   bool HasSceneWithCallback(XID globalCallbackId) const;
+  // After Initialise, before the preload starts: the first scene file (in
+  // name order) that a scene of the flow names and that is not there, cannot
+  // be read or is not JSON, with the reason; false when every one can be
+  // used. A scene that names no file is not looked at.
+  bool FindUnusableSceneFile(std::string& strFile, std::string& strWhy) const;
   cVI2_RFlowStart* GetStartNode() const { return m_pStartNode; }
   cVI2_RFlowBase* EnterItem(XID id, cVI2_2DP* pCaller, XID origin);
   cVI2_RFlowScene* GetTopScene() const { return m_Processor.GetTopScene(); }

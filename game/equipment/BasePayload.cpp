@@ -11,6 +11,7 @@
 #include "game/effects/EffectsMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/equipment/EquipData.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/ActivityMan.h"
@@ -304,8 +305,14 @@ void BasePayload::GetChainedPayloadLaunch(CollisionVec2& position, CollisionVec2
 }
 
 void BasePayload::Explode(const CollisionVec2& point) {
+  ExplosionMan* pExplosions = IsInSimulation() ? nullptr : ExplosionMan::GetInstance();
+  const uint32_t uStartedBefore = pExplosions != nullptr ? pExplosions->GetStartedCount() : 0u;
   PhysicsEntity::Explode(point);
   if (IsInSimulation()) return;
+  // A team's payload that went off: the log names it with the damage it does.
+  if (pExplosions != nullptr && pExplosions->GetStartedCount() == uStartedBefore + 1u && m_Ld.m_OwnerTeam >= 0 &&
+      m_Ld.m_OwnerTeam < kNoTeam)
+    pExplosions->NoteLastExplosionSource(m_Ld.m_OwnerTeam, GetEquipID(), m_Ld.m_Chained != 0);
   const CollisionVec2 d = GetImpactDirection();
   const float afPosition[2] = {point.x, point.y};
   const float afDirection[2] = {d.x, d.y};

@@ -7,6 +7,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/ParticleMan.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/frontend/PadInteractionMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/ActivityMan.h"
@@ -99,6 +100,7 @@ void ExplosionMan::Initialize() {
   for (ExplosionEntry& e : m_Ld.m_List) ResetEntry(e);
   m_Ld.m_Count = m_Ld.m_Reserved0 = m_Ld.m_Serial = m_Ld.m_Reserved1 = 0;
   m_LandQueue.clear();
+  for (ShotSource& source : m_ShotSources) source = ShotSource();
   m_SoilCutOutDamage = 0.0f;
   m_bAllIndestructible = false;
   bool bLegacy = false;
@@ -156,6 +158,7 @@ bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
 
   if (m_Ld.m_Count + 1 > kExplosionListSize) RemoveExplosion(0);
   ExplosionEntry& entry = m_Ld.m_List[m_Ld.m_Count];
+  m_ShotSources[m_Ld.m_Count] = ShotSource();
   entry.m_Activity = -1;
   entry.m_ExpiryTime = ExplosionManLocal::LogicalTime() + kLifetime;
   entry.m_ApplyDelay = kApplyDelay;
@@ -220,10 +223,37 @@ void ExplosionMan::RemoveExplosion(uint32_t uIndex) {
   ExplosionEntry& last = m_Ld.m_List[m_Ld.m_Count];
   if (uIndex != m_Ld.m_Count) {
     freed = last;
+    m_ShotSources[uIndex] = m_ShotSources[m_Ld.m_Count];
     if (freed.m_Activity != -1 && pActivities != nullptr)
       pActivities->SetActivityOwner(freed.m_Activity, ActivityOwner::Of(kActivitySource_Explosion, 0, uIndex));
   }
   ResetEntry(last);
+  m_ShotSources[m_Ld.m_Count] = ShotSource();
+}
+
+void ExplosionMan::NoteLastExplosionSource(int32_t iTeam, int32_t iEquip, bool bChained) {
+  if (m_Ld.m_Count == 0 || m_Ld.m_Count > kExplosionListSize) return;
+  const ExplosionEntry& entry = m_Ld.m_List[m_Ld.m_Count - 1];
+  ShotSource& source = m_ShotSources[m_Ld.m_Count - 1];
+  source.bSet = true;
+  source.iTeam = iTeam;
+  source.iEquip = iEquip;
+  source.bChained = bChained;
+  source.iCause = entry.m_Desc.m_Cause;
+  source.fX = entry.m_Desc.m_X;
+  source.fY = entry.m_Desc.m_Y;
+}
+
+bool ExplosionMan::ShotSource::Matches(const ExplosionDesc& desc) const {
+  return bSet && iCause == desc.m_Cause && fX == desc.m_X && fY == desc.m_Y;
+}
+
+void ExplosionMan::LogShot(const ShotSource& source, int32_t iDamage) {
+  const char* pszEquip = EquipEnum::GetEquipName(source.iEquip);  // never null
+  MatchFlowLog("ExplosionMan: team %d's %s payload (%s) landed and exploded: %d damage to creatures", source.iTeam,
+               source.bChained ? "chained"
+                               : GadgetMan::GetKindName(static_cast<int32_t>(EquipEnum::GetGadgetType(source.iEquip))),
+               pszEquip, iDamage);
 }
 
 void ExplosionMan::AddLandDamageEvent(const LandDamageEvent& event) {
@@ -238,7 +268,13 @@ float ExplosionMan::LogicUpdate(float) {
     ExplosionEntry& e = m_Ld.m_List[i];
     if (e.m_Applied) continue;
     if (e.m_ApplyDelay == 0) {
-      if (c_pfnApply != nullptr) c_pfnApply(e.m_Desc);
+      if (c_pfnApply != nullptr) {
+        // Copied first: applying may start further explosions.
+        const ShotSource source = m_ShotSources[i];
+        const bool bFromShot = source.Matches(e.m_Desc);
+        const int32_t iDamage = c_pfnApply(e.m_Desc);
+        if (bFromShot) LogShot(source, iDamage);
+      }
       e.m_Applied = 1;
     } else {
       --e.m_ApplyDelay;

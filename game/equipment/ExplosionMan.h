@@ -71,8 +71,9 @@ class ExplosionMan : public BaseManager, public Trackable {
   static_assert(sizeof(ExplosionData) == 99 * 236 + 16);
   static constexpr uint32_t kOwnDataSize = sizeof(ExplosionData);
 
-  // The physics manager's hook: applies one explosion to the main world.
-  using ApplyHook = void (*)(const ExplosionDesc& desc);
+  // The physics manager's hook: applies one explosion to the main world
+  // and answers the damage it added to creatures.
+  using ApplyHook = int32_t (*)(const ExplosionDesc& desc);
   static void SetApplyHook(ApplyHook pfnApply);
   // An AI simulation's physics: applies the explosion to simulation
   // iSimID's entities; false when no such simulation runs.
@@ -99,6 +100,17 @@ class ExplosionMan : public BaseManager, public Trackable {
   // Queues and starts the explosion. Reports (and goes on with) a record
   // without source or range. Always true; kept as bool for older callers.
   bool AddExplosion(const ExplosionDesc& desc);
+  // Real explosions started this round (each AddExplosion outside a
+  // simulation counts one).
+  uint32_t GetStartedCount() const { return m_uStarted; }
+  // The explosion started last came from a payload of that team and
+  // equipment (bChained: one that another payload let loose, such as a
+  // cluster's fragment): when it reaches the creatures, the log says so with
+  // the damage it did ("ExplosionMan: team 1's launcher payload (Grenade)
+  // landed and exploded: 35 damage to creatures"; the kind is the equipment's
+  // gadget kind, or "chained"). For the log only: nothing of the match
+  // reads it.
+  void NoteLastExplosionSource(int32_t iTeam, int32_t iEquip, bool bChained);
   // Cuts land without an explosion (drills, torches).
   void DamageLand(const ExplosionDesc& desc, bool bOverrideIndestructible);
   // The pads rumble with the explosion's strengths, felt from its
@@ -134,7 +146,23 @@ class ExplosionMan : public BaseManager, public Trackable {
   void MakeLandDamage(const ExplosionDesc& desc, bool bOverrideIndestructible);
   void StartParticleEffect(const ExplosionDesc& desc, const XVector2f& world);
 
+  // Which fired payload an entry of the list came from, beside the list
+  // (presentation only, outside the snapshot). An entry is matched by its
+  // cause and epicentre too, so that a restored list is not misnamed.
+  struct ShotSource {
+    bool bSet = false;
+    int32_t iTeam = -1;
+    int32_t iEquip = -1;
+    bool bChained = false;
+    int32_t iCause = -1;
+    float fX = 0.0f;
+    float fY = 0.0f;
+    bool Matches(const ExplosionDesc& desc) const;
+  };
+  static void LogShot(const ShotSource& source, int32_t iDamage);
+
   ExplosionData m_Ld;
+  ShotSource m_ShotSources[kExplosionListSize];
   float m_SoilCutOutDamage = 0.0f;
   bool m_bAllIndestructible = false;
   std::vector<LandDamageEvent> m_LandQueue;

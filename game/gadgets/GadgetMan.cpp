@@ -100,6 +100,17 @@ constexpr uint32_t kPayload_None = 0;
 constexpr uint32_t kPayload_NoWait = 82;
 }  // namespace GadgetManLocal
 
+const char* GadgetMan::GetKindName(int32_t iKind) {
+  static const char* const kNames[kGadget_Max] = {
+      "no gadget",    "launcher",     "toss",          "bomb drop",          "homing",
+      "jet pack",     "ninja rope",   "parachute",     "punch",              "fire punch",
+      "blow torch",   "direct fire",  "timed direct fire", "skip go",        "creature select",
+      "mech slam",    "teleport",     "random strike", "magnet toss",        "girder",
+      "laser strike", "balloon",      "jet pack drop tank", "kamikaze",      "multi-toss",
+      "bullet strike"};
+  return iKind >= 0 && iKind < kGadget_Max ? kNames[iKind] : "unknown";
+}
+
 const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
   return GadgetManLocal::kKindClassIDs[iKind >= 0 && iKind < kGadget_Max ? iKind : 0];
 }

@@ -67,6 +67,9 @@ class GadgetMan : public BaseManager {
   // The kinds in the order Initialise makes them, with their class ids.
   static const int32_t kCreationOrder[kGadget_Max];
   static const GUID& GetKindClassID(int32_t iKind);
+  // The kind in words for the log ("launcher", "toss", "bomb drop" ...);
+  // "unknown" outside the kinds.
+  static const char* GetKindName(int32_t iKind);
   // The start-up log's line for what the gadgets cannot do yet.
   static const char* LeastFormNote();
 

@@ -132,8 +132,8 @@ void PhysicsMan::SetMainInstance(PhysicsMan* pManager) {
   c_pMainInstance = pManager;
 }
 
-void PhysicsMan::ApplyExplosionToMain(const ExplosionDesc& desc) {
-  if (c_pMainInstance != nullptr) c_pMainInstance->ApplyExplosion(desc);
+int32_t PhysicsMan::ApplyExplosionToMain(const ExplosionDesc& desc) {
+  return c_pMainInstance != nullptr ? c_pMainInstance->ApplyExplosion(desc) : 0;
 }
 
 void PhysicsMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
@@ -688,12 +688,13 @@ PhysicsEntity* PhysicsMan::FindEntityOverlappingMask(int32_t iMaskId, float x, f
   return nullptr;
 }
 
-void PhysicsMan::ApplyExplosion(const ExplosionDesc& desc) {
+int32_t PhysicsMan::ApplyExplosion(const ExplosionDesc& desc) {
   // (An explosion of an AI simulation goes to the AI's shot manager once the
   // AI simulates; nothing of the real world takes it.)
   const bool bSimulation = desc.m_SimulationID != ExplosionDesc::kInvalidSimID;
   const CollisionVec2 epicentre{desc.m_X, desc.m_Y};  // legacy coordinates
   const uint32_t uTail = m_Ld.m_MainList.m_TailIndex;
+  int32_t iCreatureDamage = 0;
   for (uint32_t i = 0; i < uTail && i < kMaxEntities; ++i) {
     if (m_Ld.m_MainList.m_ColEntIDs[i] == kInvalidObjIndex) continue;
     PhysicsEntity* p = GetMainListEntity(i);
@@ -701,8 +702,14 @@ void PhysicsMan::ApplyExplosion(const ExplosionDesc& desc) {
     if (!(bSimulation || p->getTaskType() == TaskType_Land || p->IsInPlay(false, true))) continue;
     // The explosion reaches an entity within its range of the epicentre.
     if (!desc.IsInRange(p->GetDistanceSqTo(epicentre))) continue;
+    // The damage it adds to a creature is read off the creature's pending
+    // damage, for the log; nothing else reads it.
+    const bool bCreature = p->getTaskType() >= TaskType_Zarn && p->getTaskType() <= TaskType_ZarnBatting;
+    const int32_t iPendingBefore = bCreature ? p->GetTotalPendingDamage() : 0;
     p->ApplyExplosion(desc);
+    if (bCreature) iCreatureDamage += p->GetTotalPendingDamage() - iPendingBefore;
   }
+  return iCreatureDamage;
 }
 
 void PhysicsMan::OnRemoved() {

@@ -73,8 +73,9 @@ class PhysicsMan : public BaseManager {
 
   static PhysicsMan* GetMainInstance() { return c_pMainInstance; }
   static void SetMainInstance(PhysicsMan* pManager);
-  // The explosion manager's apply hook: the main instance's ApplyExplosion.
-  static void ApplyExplosionToMain(const ExplosionDesc& desc);
+  // The explosion manager's apply hook: the main instance's ApplyExplosion
+  // (0 damage without one).
+  static int32_t ApplyExplosionToMain(const ExplosionDesc& desc);
   // Start-up: routes the explosion manager's apply hook here and names,
   // through the log line callback, what the world cannot do yet.
   static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
@@ -137,7 +138,9 @@ class PhysicsMan : public BaseManager {
                                        int32_t* pListIndex, uint32_t* pSlotIndex);
   PhysicsEntity* GetEntityAtPoint(const CollisionVec2& worldPoint, uint32_t uTypeMask);
   PhysicsEntity* GetFirstEntityOnLine(const CollisionVec2& worldFrom, CollisionVec2& worldTo, uint32_t uTypeMask);
-  void ApplyExplosion(const ExplosionDesc& desc);
+  // Applies the explosion to every entity in its range; answers the damage
+  // it added to creatures.
+  int32_t ApplyExplosion(const ExplosionDesc& desc);
 
   void UpdateEntityFromJob(PhysicsEntity* pEntity, int32_t iUpdateKey);
   // The step of one entity: rest, sea, gravity, wind and friction, the

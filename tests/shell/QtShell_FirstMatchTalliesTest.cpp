@@ -2,7 +2,8 @@
 // first match, from boot to exit: every boot bundle and the shader library
 // load, the flow's questions answer through written callbacks (the
 // match-entry question answers 1), two computer teams fight to a winner
-// (never a draw by time-out) with shots that damage creatures and carve the
+// (never a draw by time-out) with shots that damage creatures (each team
+// lands a launcher or toss payload that explodes and hurts them) and carve the
 // land (each explosion's damage drawn by the damage pass, the land losing
 // solid pixels only inside the rectangle that damage was read back from)
 // and no refused launch, crates drop onto the land during the match,
@@ -46,6 +47,30 @@ bool ParseFirstMatchTally(const std::string& strLine, FirstMatchTeamTally& out) 
                   &out.uTurnSeconds, acAward);
   out.strAward = acAward;
   return n == 8;
+}
+
+// "ExplosionMan: team 1's launcher payload (Grenade) landed and exploded: 35
+// damage to creatures": one line for each payload of a team that went off.
+struct FirstMatchLandedPayload {
+  int iTeam = -1;
+  std::string strKind;  // the equipment's kind ("launcher", "toss" ...)
+  std::string strEquipment;
+  int iDamage = -1;
+};
+
+bool ParseLandedPayload(const std::string& strLine, FirstMatchLandedPayload& out) {
+  const size_t uAt = strLine.find("ExplosionMan: team ");
+  if (uAt == std::string::npos) return false;
+  int iRead = 0;
+  if (std::sscanf(strLine.c_str() + uAt, "ExplosionMan: team %d's %n", &out.iTeam, &iRead) != 1 || iRead == 0)
+    return false;
+  const size_t uKind = uAt + static_cast<size_t>(iRead);
+  const size_t uOpen = strLine.find(" payload (", uKind);
+  const size_t uClose = strLine.find(") landed and exploded: ", uOpen);
+  if (uOpen == std::string::npos || uClose == std::string::npos) return false;
+  out.strKind = strLine.substr(uKind, uOpen - uKind);
+  out.strEquipment = strLine.substr(uOpen + 10, uClose - uOpen - 10);
+  return std::sscanf(strLine.c_str() + uClose, ") landed and exploded: %d damage to creatures", &out.iDamage) == 1;
 }
 
 TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAward) {
@@ -335,6 +360,24 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
         << "team " << t;
     EXPECT_GT(teams[t].uDamage, 0u) << "team " << t;
   }
+  // Shots: each team fired a real weapon, a launcher or a toss, whose
+  // payload landed, exploded and hurt creatures; every landed payload was
+  // fired by one of the two teams.
+  bool abRealShot[2] = {false, false};
+  unsigned uLanded = 0;
+  for (const std::string& strLine : log) {
+    FirstMatchLandedPayload payload;
+    if (!ParseLandedPayload(strLine, payload)) continue;
+    ++uLanded;
+    ASSERT_TRUE(payload.iTeam == 0 || payload.iTeam == 1) << strLine;
+    EXPECT_GE(payload.iDamage, 0) << strLine;
+    EXPECT_FALSE(payload.strEquipment.empty()) << strLine;
+    if ((payload.strKind == "launcher" || payload.strKind == "toss") && payload.iDamage > 0)
+      abRealShot[payload.iTeam] = true;
+  }
+  EXPECT_GT(uLanded, 0u);
+  for (size_t t = 0; t < 2; ++t)
+    EXPECT_TRUE(abRealShot[t]) << "team " << t << " landed no launcher or toss payload that damaged creatures";
   // Crates drop onto the land at the turns' starts: every drop names a kind
   // of the crate file and a place, falls inside the match, and the teams
   // collected no more crates than dropped.

@@ -307,6 +307,99 @@ TEST(ZarnsBadInputTest, MissingOrBrokenEngineContentIsNamedAndNeverHangsTheBoot)
   }
 }
 
+// The front end's files that the boot cannot go on without, removed or
+// damaged in a copy each: the boot stops before any match with a non-zero
+// exit and a line naming the file (its data path where the message gives
+// one) and what is wrong with it. None waits for the run's time limit.
+TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
+  ScratchData source("frontend");
+  auto Half = [&](const char* pszFile) {
+    const std::string str = source.Read(pszFile);
+    return str.substr(0, str.size() / 2);
+  };
+  const char* const kCallbacks = "UIData/system/callbacks.jsn";
+  const char* const kFlow = "UIData/system/system.flw";
+  const char* const kLoading = "UIData/menus/PQX_LoadingScreen.scn";
+  const char* const kQuit = "UIData/menus/PQX_WaitForGameToQuit.scn";
+  struct Row {
+    const char* pszCase;
+    const char* pszFile;
+    Damage damage;
+    bool bRemove;
+    std::string strSays;
+    bool bNamesHostPath;
+  };
+  const std::string strCallbacks = "The UI callback file root:/UIData/system/callbacks.jsn (";
+  const std::string strLoading = "The UI scene file root:/UIData/menus/PQX_LoadingScreen.scn (";
+  const std::string strQuit = "The UI scene file root:/UIData/menus/PQX_WaitForGameToQuit.scn (";
+  const Row kRows[] = {
+      {"missing", kCallbacks, {"", Damage::kBytes, ""}, true, ") cannot be used: it is not there", true},
+      {"empty", kCallbacks, {"", Damage::kBytes, ""}, false, ") cannot be used: it is empty or cannot be read", true},
+      {"truncated JSON", kCallbacks, {"", Damage::kBytes, Half(kCallbacks)}, false,
+       ") cannot be used: it is not JSON: * Line ", true},
+      {"not an object", kCallbacks, {"", Damage::kBytes, "[1, 2, 3]\n"}, false,
+       ") cannot be used: it is JSON but not an object", true},
+      // Lists that are not objects, a count that is text, a record that is
+      // a number: no callback finds its record.
+      {"wrong types", kCallbacks,
+       {"", Damage::kBytes,
+        "{\"system\": {\"version\": \"one\"}, \"FlowQuestionList\": [1, 2], "
+        "\"SceneList\": {\"count\": \"x\", \"CB_[0]\": 5}}\n"},
+       false, ") cannot be used: it holds no record for 207 of the callbacks the game registers (the first: "
+              "VI2CB_FLOW_QUESTION 1)",
+       true},
+      {"a folder", kCallbacks, {"", Damage::kFolder, ""}, false, ") cannot be used: it is", true},
+      {"missing", kLoading, {"", Damage::kBytes, ""}, true, ") cannot be used: it is not there", true},
+      {"empty", kLoading, {"", Damage::kBytes, ""}, false, ") cannot be used: it is empty or cannot be read as JSON",
+       true},
+      {"truncated JSON", kQuit, {"", Damage::kBytes, Half(kQuit)}, false, ") cannot be used: it is not JSON: * Line ",
+       true},
+      {"missing", kFlow, {"", Damage::kBytes, ""}, true, "Problem Initialising the UI Flow System", true},
+      {"truncated JSON", kFlow, {"", Damage::kBytes, Half(kFlow)}, false, "Problem Parsing UI Scene JSON File", true},
+      {"missing", "UIData/ui_fonts/specialchars_pc.txt", {"", Damage::kBytes, ""}, true,
+       "Missing file: root:/UIData/ui_fonts/specialchars_pc.txt", false},
+  };
+  auto Prefix = [&](const Row& row) {
+    const std::string strFile = row.pszFile;
+    if (strFile == kCallbacks) return strCallbacks;
+    if (strFile == kLoading) return strLoading;
+    if (strFile == kQuit) return strQuit;
+    return std::string();
+  };
+  constexpr size_t kBatch = 4;
+  for (size_t uFirst = 0; uFirst < std::size(kRows); uFirst += kBatch) {
+    std::vector<std::unique_ptr<ScratchData>> copies;
+    std::vector<std::map<std::string, std::string>> befores;
+    std::vector<ScratchData::Started> runs;
+    const size_t uEnd = std::min(std::size(kRows), uFirst + kBatch);
+    for (size_t i = uFirst; i < uEnd; ++i) {
+      copies.push_back(std::make_unique<ScratchData>("frontend" + std::to_string(i)));
+      if (kRows[i].bRemove)
+        std::filesystem::remove(copies.back()->Data() / kRows[i].pszFile);
+      else
+        Apply(*copies.back(), kRows[i].pszFile, kRows[i].damage);
+      befores.push_back(zarnstest::SnapshotFolder(copies.back()->Data()));
+      runs.push_back(copies.back()->Start({}));
+    }
+    for (size_t i = uFirst; i < uEnd; ++i) {
+      const Row& row = kRows[i];
+      const ScratchData& copy = *copies[i - uFirst];
+      SCOPED_TRACE(std::string(row.pszCase) + " " + row.pszFile);
+      const RunResult run = copy.Wait(runs[i - uFirst], 120.0);
+      const std::string strHost = (copy.Data() / row.pszFile).string();
+      std::vector<std::string> says = {"Problem Initialising the Application --> Bailing out!"};
+      if (!Prefix(row).empty()) {
+        says.push_back(Prefix(row) + strHost + row.strSays);
+      } else {
+        says.push_back(row.strSays);
+        if (row.bNamesHostPath) says.push_back(strHost);
+      }
+      ExpectRefused(copy, run, befores[i - uFirst], says);
+      EXPECT_EQ(run.strOutput.find("BaseMatchLogic: match starts"), std::string::npos) << run.strOutput;
+    }
+  }
+}
+
 TEST(ZarnsBadInputTest, UnusableConfigurationFileNamesItsPathAndTheDataRoot) {
   const Damage kDamages[] = {
       {"10 MB", Damage::kBytes, std::string(10u << 20, ' ')},

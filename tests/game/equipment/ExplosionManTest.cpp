@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionHitHistory.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/match/ActivityMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/netplay/NetGame.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
@@ -27,7 +30,19 @@ std::vector<float>& ExplosionManTestApplied() {
   static std::vector<float> s;
   return s;
 }
-void ExplosionManTestRecord(const ExplosionDesc& desc) { ExplosionManTestApplied().push_back(desc.m_X); }
+int32_t ExplosionManTestRecord(const ExplosionDesc& desc) {
+  ExplosionManTestApplied().push_back(desc.m_X);
+  return 0;
+}
+
+// An apply hook whose creatures took the explosion's y in damage.
+int32_t ExplosionManTestDamage(const ExplosionDesc& desc) { return static_cast<int32_t>(desc.m_Y); }
+
+std::vector<std::string>& ExplosionManTestLog() {
+  static std::vector<std::string> s;
+  return s;
+}
+void ExplosionManTestLogLine(const char* pszLine) { ExplosionManTestLog().push_back(pszLine); }
 
 std::vector<int32_t>& ExplosionManTestSimulated() {
   static std::vector<int32_t> s;
@@ -137,6 +152,38 @@ TEST_F(ExplosionManTest, TheHundredthExplosionPushesOutEntryZeroAndTakesIndex98)
   TrackableQuery beyond;
   beyond.Peek(m_pMan->GetHandle(), 99, 0x32736F50u);
   EXPECT_EQ(asserts.Count(), 1u);
+}
+
+// A payload's explosion is logged once, as it reaches the creatures, with
+// the team, the kind and the damage the apply hook answers; an explosion
+// nobody noted is not logged, and a note follows its explosion when an older
+// one leaves the list and the last entry takes its slot.
+TEST_F(ExplosionManTest, AFiredPayloadsExplosionIsLoggedWithItsTeamKindAndDamage) {
+  ExplosionMan::SetApplyHook(&ExplosionManTestDamage);
+  ExplosionManTestLog().clear();
+  const MatchFlowLogSink pfnPrevious = SetMatchFlowLogSink(&ExplosionManTestLogLine);
+  const int32_t iGrenade = EquipEnum::FindEquipID("Grenade");
+  const int32_t iDynamite = EquipEnum::FindEquipID("Dynamite");
+  m_pMan->AddExplosion(Desc(100.0f, 35.0f));  // an oil drum's: no note
+  m_pMan->AddExplosion(Desc(200.0f, 40.0f));
+  m_pMan->NoteLastExplosionSource(1, iDynamite, false);
+  m_pMan->AddExplosion(Desc(300.0f, 0.0f));
+  m_pMan->NoteLastExplosionSource(0, iGrenade, false);
+  m_pMan->AddExplosion(Desc(400.0f, 5.0f));
+  m_pMan->NoteLastExplosionSource(0, iGrenade, true);
+  m_pMan->RemoveExplosion(0);
+  for (int i = 0; i < 4; ++i) Tick();
+  SetMatchFlowLogSink(pfnPrevious);
+  std::vector<std::string> shots;
+  for (const std::string& strLine : ExplosionManTestLog())
+    if (strLine.find("landed and exploded") != std::string::npos) shots.push_back(strLine);
+  const std::vector<std::string> expected = {
+      "ExplosionMan: team 0's chained payload (Grenade) landed and exploded: 5 damage to creatures",
+      "ExplosionMan: team 1's toss payload (Dynamite) landed and exploded: 40 damage to creatures",
+      "ExplosionMan: team 0's launcher payload (Grenade) landed and exploded: 0 damage to creatures",
+  };
+  EXPECT_EQ(shots, expected);
+  EXPECT_EQ(ExplosionManTestApplied().size(), 0u);
 }
 
 TEST_F(ExplosionManTest, AnExplosionIsAppliedOnTheThirdUpdateAndRemovedAtOneSecond) {

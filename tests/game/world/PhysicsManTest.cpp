@@ -191,6 +191,20 @@ TEST(PhysicsManTest, ThreadedStepsGiveTheSameStateWithOneWorkerAndWithFour) {
   EXPECT_EQ(PhysicsManTestThreadedChecksum(1), PhysicsManTestThreadedChecksum(4));
 }
 
+// A real explosion at (20, 0) that does 30 damage anywhere within 50 and
+// pushes nothing.
+ExplosionDesc PhysicsManTestBlast() {
+  ExplosionDesc desc(20.0f, 0.0f);
+  desc.m_ShockRangeMin = 0.0f;
+  desc.m_ShockRangeMax = 50.0f;
+  desc.m_PushRangeMax = 0.0f;
+  desc.m_ShockDamageMax = 30.0f;
+  desc.m_ShockDamageMin = 30.0f;
+  desc.SetSimulationID(-1);
+  desc.CalculateRange();
+  return desc;
+}
+
 TEST(PhysicsManTest, ExplosionsFromTheExplosionManagerReachEntitiesInRange) {
   PhysicsWorld world;
   WorldTestEntity* pNear = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
@@ -199,14 +213,7 @@ TEST(PhysicsManTest, ExplosionsFromTheExplosionManagerReachEntitiesInRange) {
   pFar->SetHealth(100);
   PhysicsMan::InstallStartUpHooks(nullptr);
   QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
-  ExplosionDesc desc(20.0f, 0.0f);  // 13 units from the crate's edge
-  desc.m_ShockRangeMin = 0.0f;
-  desc.m_ShockRangeMax = 50.0f;
-  desc.m_PushRangeMax = 0.0f;
-  desc.m_ShockDamageMax = 30.0f;
-  desc.m_ShockDamageMin = 30.0f;
-  desc.SetSimulationID(-1);
-  desc.CalculateRange();
+  const ExplosionDesc desc = PhysicsManTestBlast();  // 13 units from the crate's edge
   ASSERT_TRUE(pExplosions->AddExplosion(desc));
   // Applied on the third update after it was added.
   pExplosions->LogicUpdate(0.0f);
@@ -216,6 +223,23 @@ TEST(PhysicsManTest, ExplosionsFromTheExplosionManagerReachEntitiesInRange) {
   EXPECT_EQ(pNear->GetPendingDamage(0), 30);
   EXPECT_EQ(pFar->GetPendingDamage(0), 0);
   ExplosionMan::SetApplyHook(nullptr);
+}
+
+// What an explosion adds to creatures' pending damage is its answer (the
+// log names each shot with it); crates and creatures out of range add none.
+TEST(PhysicsManTest, AnExplosionAnswersTheDamageItAddedToCreatures) {
+  PhysicsWorld world;
+  WorldTestEntity* pCrate = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  WorldTestEntity* pNear = world.Add(TaskType_Zarn, CollisionMask_SmallBox, 30.0f, 0.0f);
+  WorldTestEntity* pMoving = world.Add(TaskType_ZarnMoving, CollisionMask_SmallBox, 10.0f, 0.0f);
+  WorldTestEntity* pFar = world.Add(TaskType_Zarn, CollisionMask_SmallBox, 500.0f, 0.0f);
+  for (WorldTestEntity* p : {pCrate, pNear, pMoving, pFar}) p->SetHealth(100);
+  const ExplosionDesc desc = PhysicsManTestBlast();
+  EXPECT_EQ(world.Man().ApplyExplosion(desc), 60);
+  EXPECT_EQ(pCrate->GetPendingDamage(0), 30);
+  EXPECT_EQ(pFar->GetPendingDamage(0), 0);
+  // Pending damage from before is not counted again.
+  EXPECT_EQ(world.Man().ApplyExplosion(desc), 60);
 }
 
 TEST(PhysicsManTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {
