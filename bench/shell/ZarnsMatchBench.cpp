@@ -1,6 +1,6 @@
 // The whole headless match as `zarns` plays it: the program's own entry on
 // the build's data folder, off screen (Qt's offscreen platform, EGL's
-// surfaceless OpenGL), with 1 and with every hardware thread in the game's
+// surfaceless OpenGL on Mesa's llvmpipe), with 1 and with every hardware thread in the game's
 // job pool. Each run is a child process (the engine starts once per
 // process); it reports the wall time from start to the first match tick, the
 // match's logic ticks and the wall time they took. Counters:
@@ -85,6 +85,10 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchFigures& rFigures, std::string& 
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Mesa's software rasteriser, as the targets are set for, whatever GPU
+    // the machine has.
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
     ::setenv("ZARNS_DATA_ROOT", strData.c_str(), 1);
     ::setenv("ZARNS_JOB_THREADS", strThreads.c_str(), 1);
     g_Start = Clock::now();

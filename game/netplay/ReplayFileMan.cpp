@@ -343,6 +343,16 @@ void ReplayFileMan::WritePendingInputs(uint32_t uCount) {
   m_uNumPending = uKept;
 }
 
+void ReplayFileMan::OnMatchEnd() {
+  SaveWholeRecording();
+  if (m_Mode != eMode::kPlayback) return;
+  QebLogPrintf(nullptr, 0,
+               "ReplayFileMan: the playback compared %u snapshot(s) (%u desynced, %u refused) and %u random "
+               "state(s) (%u differed); input records left: %s\n",
+               GetSnapshotCompareCount(), GetDesyncCount(), GetSnapshotRefusedCount(), GetRandomCompareCount(),
+               GetRandomMismatchCount(), m_InputCursor.HasCurrent() ? "yes" : "none");
+}
+
 void ReplayFileMan::SaveWholeRecording() {
   if (m_Mode != eMode::kRecording) return;
   // Records of the current frame go too: no later flush may come. Should

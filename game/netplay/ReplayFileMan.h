@@ -74,8 +74,9 @@ class ReplayFileMan : public Service {
   // Turn logic, in its ending-turn state.
   void RequestSnapshot() { m_bSnapshotRequested = true; }
   // Match logic, when the match is over: a recording writes every input it
-  // holds, whatever its frame, and saves the file.
-  void OnMatchEnd() { SaveWholeRecording(); }
+  // holds, whatever its frame, and saves the file; a playback logs what it
+  // compared and found.
+  void OnMatchEnd();
   // The front end keeps the MatchSpec loaded from the file.
   bool IsPlaybackPending() const { return m_Mode == eMode::kPlayback; }
   // In playback, every team goes to the peep of the primary user's profile.
