@@ -273,7 +273,10 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
     QuietFileFailures quiet;
     bListLoaded = pResources->ReadResourceFile(strResourceList.c_str());
   }
-  if (!bListLoaded) QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
+  if (!bListLoaded)
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
+  else
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "The UI resource list %s was read", strResourceList.c_str());
 
   // 10. The 2-D system with the UI callbacks' registrars (every
   //     platform's, then this platform's) and the data registrar. Its input

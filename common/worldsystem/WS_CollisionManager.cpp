@@ -288,6 +288,12 @@ void WS_CollisionManager::PrepareRender() {
   if (m_bInitialised && !m_bSetUpFailed) SetUpPass();
 }
 
+void WS_CollisionManager::RequireSceneScript() {
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  if (m_bInitialised && pRm != nullptr && pRm->GetContext() != nullptr && pRm->GetSceneScript() == nullptr)
+    SetUpFailed("the render manager has no scene script");
+}
+
 void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
   if (!SetUpPass()) {
     if (!m_bDrawFailureTold && !m_bSetUpFailed && WS_CollisionManagerImpl::DrawingScript() == nullptr)

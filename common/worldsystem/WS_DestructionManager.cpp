@@ -675,7 +675,10 @@ void WS_DestructionManager::RenderTick() {
 }
 
 void WS_DestructionManager::SetUpLandPasses() {
-  if (m_pCollision != nullptr) m_pCollision->PrepareRender();
+  if (m_pCollision != nullptr) {
+    m_pCollision->RequireSceneScript();
+    m_pCollision->PrepareRender();
+  }
   SetUpDamagePass();
 }
 

@@ -99,7 +99,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The game part: the UI after the game application, then the world.
       "Setting Root to [ root:/UIData/ ]",
       "0 UI archives mounted",
-      "Problem Loading file list assets",
+      "The UI resource list root:/UIData/system/ui_reslist.txt was read",
       "cVI2_StyleGuide: least form, styleguide.txt is not read",
       "cVI2_PrimitiveSink: least form, front-end items are recorded but not drawn on screen",
       "cVI2_2DMenu: least form",

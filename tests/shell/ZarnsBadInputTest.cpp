@@ -221,10 +221,12 @@ TEST(ZarnsBadInputTest, ALevelWhoseLandPassesCannotBeSetUpIsRefusedBeforeItsMatc
 }
 
 // The engine's content files, removed or damaged in a copy each. A boot
-// bundle that is not there is a missing game file: the run stops with its
-// name and a non-zero exit before any match. The others (and a boot bundle
-// that is there but does not load) are named in the log and the boot goes
-// on to the match, where the run is stopped: none of them hangs it.
+// bundle that is not there is a missing game file, and without the world
+// system's bundle or a readable scene script the land passes cannot be set
+// up: the run stops with the file named and a non-zero exit before any
+// match. The others (and a boot bundle that is there but does not load) are
+// named in the log and the boot goes on to the match, where the run is
+// stopped: none of them hangs it.
 TEST(ZarnsBadInputTest, MissingOrBrokenEngineContentIsNamedAndNeverHangsTheBoot) {
   ScratchData source("content");
   auto Half = [&](const char* pszFile) {
@@ -246,21 +248,21 @@ TEST(ZarnsBadInputTest, MissingOrBrokenEngineContentIsNamedAndNeverHangsTheBoot)
                     std::string("Missing or Corrupt file 'bootBundles:/") + pszName + ".bdl'"});
     rows.back().pszFile = pszName;
   }
-  const Row kGoesOn[] = {
+  const Row kOthers[] = {
       {"truncated", "Startup", false, "", false, "The boot bundle bootBundles:/Startup.bdl did not load"},
-      {"missing", "WorldSystem", true, "", false, "The bundle WSBundles:/WorldSystem.bdl did not load"},
-      {"truncated", "WorldSystem", false, "", false, "The bundle WSBundles:/WorldSystem.bdl did not load"},
+      {"missing", "WorldSystem", true, "", true, "The bundle WSBundles:/WorldSystem.bdl did not load"},
+      {"truncated", "WorldSystem", false, "", true, "The bundle WSBundles:/WorldSystem.bdl did not load"},
       {"missing", "In-Game", true, "", false, "The bundle WSBundles:/In-Game.bdl did not load"},
       {"missing", "ShaderProgLibrary", true, "", false,
        "The shader program library WSBundles:/ShaderProgLibrary.qeb did not load"},
       {"truncated", "ShaderProgLibrary", false, "", false,
        "The shader program library WSBundles:/ShaderProgLibrary.qeb did not load"},
-      {"missing", "Scripts/SceneScript.xss", true, "", false,
+      {"missing", "Scripts/SceneScript.xss", true, "", true,
        "bootCommon:/Scripts/SceneScript.xss could not be opened"},
-      {"random bytes", "Scripts/SceneScript.xss", false, RandomBytes(3000, 5), false,
+      {"random bytes", "Scripts/SceneScript.xss", false, RandomBytes(3000, 5), true,
        "bootCommon:/Scripts/SceneScript.xss: the definition at"},
   };
-  rows.insert(rows.end(), std::begin(kGoesOn), std::end(kGoesOn));
+  rows.insert(rows.end(), std::begin(kOthers), std::end(kOthers));
   // A bundle row names the bundle; its file sits in the bundles folder.
   auto PathOf = [&](const Row& row) {
     const std::string str = row.pszFile;
