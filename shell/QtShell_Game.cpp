@@ -231,9 +231,11 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   QEB_ASSERT(pGrm && "QebGetGrm()");
   // After each logic tick the world's damage and collision passes draw, on
-  // this thread, where the game display's context is current.
+  // this thread, where the game display's context is current. A run told
+  // not to draw ("/NORENDER") draws none of them: its land state takes the
+  // CPU passes.
   if (XDisplayBase* pDestruction = pDisplays ? pDisplays->FindByName("Destruction") : nullptr;
-      pDestruction && pDestruction->IsLogical()) {
+      pDestruction && pDestruction->IsLogical() && m_pGameApp->IsRenderEnabled()) {
     static_cast<XDisplayLogical*>(pDestruction)->SetUpdateHook(&WS_System::RenderDestructionHook, nullptr);
     QtShell_Logging::GetInstance()->Log20(
         "QtShell_Game", "The destruction passes draw into the logical display after each logic tick");

@@ -290,7 +290,8 @@ void WS_CollisionManager::PrepareRender() {
 
 void WS_CollisionManager::RequireSceneScript() {
   XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
-  if (m_bInitialised && pRm != nullptr && pRm->GetContext() != nullptr && pRm->GetSceneScript() == nullptr)
+  if (m_bInitialised && WS_RenderData::IsDrawingEnabled() && pRm != nullptr && pRm->GetContext() != nullptr &&
+      pRm->GetSceneScript() == nullptr)
     SetUpFailed("the render manager has no scene script");
 }
 

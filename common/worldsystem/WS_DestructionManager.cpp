@@ -675,6 +675,9 @@ void WS_DestructionManager::RenderTick() {
 }
 
 void WS_DestructionManager::SetUpLandPasses() {
+  // A run that does not draw the world (no context, or told not to draw)
+  // keeps the land through the CPU passes.
+  if (!WS_RenderData::IsDrawingEnabled()) return;
   if (m_pCollision != nullptr) {
     m_pCollision->RequireSceneScript();
     m_pCollision->PrepareRender();

@@ -139,7 +139,7 @@ class WS_DestructionManager {
   // passes up on the drawing script now, so that a world whose land passes
   // cannot be made is refused at its load (the collision manager's land
   // state is then not ready), never after its match began. Nothing to do
-  // where the match is not drawn.
+  // where the world is not drawn (WS_RenderData::IsDrawingEnabled).
   void SetUpLandPasses();
   bool HasDamagePassFailed() const { return m_bDamagePassFailed != 0; }
   void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }

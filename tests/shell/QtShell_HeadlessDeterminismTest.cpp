@@ -51,6 +51,10 @@ std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* 
         strLine.find("the collision pass is drawn from the scene script's \"CollisionPass\"") != std::string::npos)
       *pbScriptPass = true;
     EXPECT_EQ(strLine.find("differs from the CPU pass"), std::string::npos) << pszTag << ": " << strLine;
+    // Every run enters its match: a run that draws nothing keeps its land
+    // through the CPU passes and sets up no pass that could fail.
+    EXPECT_EQ(strLine.find("Not entering game due to"), std::string::npos) << pszTag << ": " << strLine;
+    EXPECT_EQ(strLine.find("cannot be set up"), std::string::npos) << pszTag << ": " << strLine;
   }
   return lines;
 }

@@ -60,6 +60,7 @@ class WSLandStatePassesTest : public ::testing::Test {
     m_Destruction.Release();
     m_Collision.Release();
     WS_SetReportCallback(nullptr);
+    WS_RenderData::SetDrawingEnabled(false);
     m_Rm.Stop();  // the theme textures die with the context
   }
   // One unpaused logic tick's destruction step, then its render step.
@@ -391,6 +392,13 @@ TEST_F(WSLandStatePassesTest, ACollisionPassThatCannotBeSetUpLeavesTheLandNotRea
 // and the land is not ready, so no match starts on it.
 TEST_F(WSLandStatePassesTest, ALandPassProgramThatDoesNotCompileIsFoundWhenTheWorldsPassesAreSetUp) {
   static std::string s_strBroken;
+  // Where the world is not drawn nothing is set up at its load.
+  RestartWorld();
+  LoadWorld();
+  m_Destruction.SetUpLandPasses();
+  EXPECT_FALSE(m_Collision.HasCollisionPass());
+  EXPECT_TRUE(m_Collision.IsLandStateReady());
+  WS_RenderData::SetDrawingEnabled(true);
   for (const char* pszBroken : {"System/WSDamageV.vert", "System/WSCollisionF.frag"}) {
     SCOPED_TRACE(pszBroken);
     s_strBroken = pszBroken;
@@ -412,6 +420,7 @@ TEST_F(WSLandStatePassesTest, ALandPassProgramThatDoesNotCompileIsFoundWhenTheWo
   RestartWorld();
   LoadWorld();
   m_Destruction.SetUpLandPasses();
+  WS_RenderData::SetDrawingEnabled(false);
   EXPECT_TRUE(m_Collision.HasCollisionPass());
   EXPECT_FALSE(m_Collision.HasLandPassFailed());
   EXPECT_TRUE(m_Collision.IsLandStateReady());
