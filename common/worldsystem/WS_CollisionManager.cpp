@@ -11,7 +11,6 @@
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionPass.h"
 #include "common/worldsystem/WS_DamageRaster.h"
-#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
@@ -290,8 +289,7 @@ void WS_CollisionManager::PrepareRender() {
 
 void WS_CollisionManager::RequireSceneScript() {
   XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
-  if (m_bInitialised && WS_RenderData::IsDrawingEnabled() && pRm != nullptr && pRm->GetContext() != nullptr &&
-      pRm->GetSceneScript() == nullptr)
+  if (m_bInitialised && pRm != nullptr && pRm->GetContext() != nullptr && pRm->GetSceneScript() == nullptr)
     SetUpFailed("the render manager has no scene script");
 }
 

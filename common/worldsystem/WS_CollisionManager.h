@@ -91,10 +91,9 @@ class WS_CollisionManager {
   // context), whose pass and layer hold nothing of the old one's. A failure
   // leaves the land state not ready, so no match starts on it.
   void PrepareRender();
-  // As a world loads: where the world is drawn, a render manager with a
-  // context but no scene script (it could not be read) cannot keep the land
-  // state, and the set-up fails. Where nothing is drawn (no context, or a
-  // run told not to draw) the CPU passes carry it.
+  // As a drawn world loads (WS_DestructionManager::SetUpLandPasses): a
+  // render manager with a context but no scene script (it could not be
+  // read) cannot keep the land state, and the set-up fails.
   void RequireSceneScript();
   // The render context the pass drew on is gone: its names are forgotten
   // (the next pass is made on the current context, with the land texture
