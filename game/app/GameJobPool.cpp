@@ -1,8 +1,11 @@
 #include "game/app/GameJobPool.h"
 
+#include <atomic>
 #include <memory>
 
+#include "game/app/GameApp.h"
 #include "game/tasktree/TaskMan.h"
+#include "qeb/xapp/XJobRandomScope.h"
 #include "qeb/xbase/XTTask.h"
 #include "qeb/xbase/XTThreadPool.h"
 #include "qeb/xbase/XTThreadPoolLocal.h"
@@ -27,9 +30,27 @@ uint32_t g_uMinCostPerWorker = 1;
 uint32_t g_uLastRunThreads = 0;
 bool g_bInstalled = false;
 
+// The seed of the run under way: a job's logical draws (a fault of its
+// code, reported) come from a stream of its own, seeded from this and the
+// job's place in its wave, the same on one thread or many.
+uint32_t g_uRunSeed = 0;
+const Job* g_pWaveBase = nullptr;
+std::atomic<bool> g_bDrawReported{false};
+
 void RunRange(const Job* pFirst, const Job* pEnd) {
   sys::SetFloatRoundToNearest();
-  for (const Job* p = pFirst; p != pEnd; ++p) p->pfn(p->pContext, p->uIndex);
+  for (const Job* p = pFirst; p != pEnd; ++p) {
+    const uint32_t uPlace = static_cast<uint32_t>(p - g_pWaveBase);
+    const XJobRandomScope draws(g_uRunSeed ^ ((uPlace + 1u) * 0x9E3779B9u));
+    p->pfn(p->pContext, p->uIndex);
+  }
+}
+
+void ReportJobDraw() {
+  if (g_bDrawReported.exchange(true)) return;
+  GameApp::Log(30, "GameJobPool",
+               "A job drew from the match's random stream: its draws came from a stream of its own (the jobs' logic "
+               "must take pre-drawn numbers)");
 }
 
 // One worker's contiguous share of the queue.
@@ -156,11 +177,15 @@ uint32_t GameJobPool::RunAll() {
   g_Running.clear();
   g_Running.swap(g_Jobs);
   g_uLastRunThreads = 0;
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  const uint32_t uFrame = pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u;
   // Each wave in queue order, the next only once the last has finished.
   for (uint32_t w = 0; w < kWaveCount; ++w) {
     g_Wave.clear();
     for (const Job& job : g_Running)
       if (job.eWave == w) g_Wave.push_back(job);
+    g_uRunSeed = uFrame * 2654435761u + w;
+    g_pWaveBase = g_Wave.data();
     const uint32_t uThreads = RunWave(g_Wave);
     if (uThreads > g_uLastRunThreads) g_uLastRunThreads = uThreads;
   }
@@ -170,6 +195,7 @@ uint32_t GameJobPool::RunAll() {
 }
 
 void GameJobPool::InstallTickHook(bool bInstall) {
+  XJobRandomScope::SetReportHook(bInstall ? &ReportJobDraw : nullptr);
   TaskMan::SetTickHook(TaskMan::kStep_JobPool, bInstall ? &TickHook : nullptr);
   g_bInstalled = bInstall;
   if (!bInstall) RunAll();

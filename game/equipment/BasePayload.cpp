@@ -135,6 +135,24 @@ float BasePayload::GetNextRandom() {
 
 float BasePayload::DrawRandomFloat() { return IsInSimulation() ? GetNextRandom() : QebLogicalRandomFloat(); }
 
+bool BasePayload::FillLatch(XRandomLatch& latch) {
+  // As DrawRandomFloat: a shot simulation runs as a job, on any of the job
+  // threads, and must neither read nor advance the match's stream (jobs on
+  // several threads would race on it, and its order would depend on how
+  // many simulations ran); it fills its latches from its own draws.
+  if (latch.IsReady()) return false;
+  if (IsInSimulation())
+    latch.Fill(GetNextRandom());
+  else
+    latch.Update();
+  return true;
+}
+
+void BasePayload::RefillLatches() {
+  for (XRandomLatch& latch : m_Ld.m_Latches)
+    if (!FillLatch(latch)) break;
+}
+
 void BasePayload::Drop(const PayloadDrop& drop) {
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(drop.m_Position[0], drop.m_Position[1]);
   const bool bAnim1Held = m_Ld.m_Anim1Id != -1;
@@ -166,8 +184,7 @@ void BasePayload::Drop(const PayloadDrop& drop) {
   m_Ld.m_RandomDrawCounter = m_Ld.m_Handle ^ (pMan != nullptr ? pMan->GetRoundRandomWord() : 0u);
   // The latches are refilled in order up to the first still holding a draw
   // (only a simulation's shuffle takes them).
-  for (XRandomLatch& latch : m_Ld.m_Latches)
-    if (!latch.Update()) break;
+  RefillLatches();
   if (m_Ld.m_ChainedKindCount == 1) m_Ld.m_CurrentChainedKind = m_Ld.m_ChainedKinds[0];
   for (uint32_t i = 0; i < kMaxChainedPayloads; ++i) m_Ld.m_SpreadOrder[i] = static_cast<int32_t>(i);
   // A shot simulation tries the chained payloads in another order each

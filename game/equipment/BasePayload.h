@@ -185,6 +185,13 @@ class BasePayload : public PhysicsEntity {
   // (GetNextRandom) in an AI simulation. A simulation runs on a job thread
   // and must neither read nor advance the match's stream.
   float DrawRandomFloat();
+  // An empty latch filled (true), from the match's stream or, in an AI
+  // simulation, from the payload's own draws (as DrawRandomFloat); a full
+  // one is left as it is (false).
+  bool FillLatch(XRandomLatch& latch);
+  // The random latches refilled in order up to the first still holding a
+  // draw.
+  void RefillLatches();
   // Every random latch emptied (the next drop or update draws them again).
   void EmptyRandomLatches() {
     for (XRandomLatch& latch : m_Ld.m_Latches)

@@ -81,7 +81,8 @@ bool CarpetBombPayload::Collide(PhysicsEntity* pOther, int32_t iDirection) {
 }
 
 void CarpetBombPayload::Hop() {
-  for (XRandomLatch& latch : m_Carpet.m_Latches) latch.Update();
+  // (A shot simulation takes its hop from its own draws.)
+  for (XRandomLatch& latch : m_Carpet.m_Latches) FillLatch(latch);
   m_Carpet.m_Hop[0] = m_Carpet.m_Latches[0].Take() - 0.5f;
   m_Carpet.m_Hop[1] = -m_Carpet.m_Latches[1].Take() - 0.5f;
   bool bStuck = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "qeb/xapp/Entity.h"
+#include "qeb/xapp/XJobRandomScope.h"
 #include "qeb/xapp/LogicEntity.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/Service.h"
@@ -783,6 +784,8 @@ namespace {
 
 // Without a task manager the draws still work, from generators of their own.
 XRandom& LogicalGenerator() {
+  // A job's draws come from its own stream (see XJobRandomScope).
+  if (XJobRandomScope* pJob = XJobRandomScope::Current()) return pJob->DrawStream();
   static XRandom s_Fallback = [] {
     XRandom r;
     r.Seed(0);

@@ -10,6 +10,13 @@ bool XRandomLatch::Update() {
   return true;
 }
 
+bool XRandomLatch::Fill(float fValue) {
+  if (bReady) return false;
+  m_fValue = fValue;
+  bReady = true;
+  return true;
+}
+
 float XRandomLatch::Take() {
   QEB_ASSERT(bReady && "Update not been called, or already used");
   bReady = false;

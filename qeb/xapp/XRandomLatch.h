@@ -12,6 +12,10 @@ class XRandomLatch {
   // When empty, draws a logical random float in [0, 1) and marks the latch
   // ready; true when it drew. Only during a logical update.
   bool Update();
+  // When empty, holds a value drawn elsewhere (from a stream of the
+  // caller's own, off the logic thread) and marks the latch ready; true
+  // when it took the value.
+  bool Fill(float fValue);
   // The value; empties the latch. Reports 'bReady && "Update not been
   // called, or already used"' when empty.
   float Take();

@@ -6,7 +6,9 @@
 // strike turns with its swing, the punch's stays put) and never from where
 // the creature cannot use its weapon (a bat off the ground), strike those
 // in the shot simulations without a hang, and the match still plays to a
-// winner.
+// winner. The teams start side by side along the island, each creature of
+// the first team beside one of the second, so that blows are planned from
+// the first turns on whatever course the match then takes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +23,19 @@ constexpr const char* kMeleeMarker = "AIShotMan: ";
 constexpr const char* kMeleeRoundOver = "BaseRoundLogic: round over";
 constexpr const char* kMeleeLines = "firstmatch_melee_shots.txt";
 
+// Each creature of the first team placed on the island 40 units west of
+// one of the second's (a text not as expected is left as it is: the run
+// then finds no blows and fails).
+void StandTheTeamsSideBySide(std::string& s) {
+  constexpr float kStandY = -50.0f;
+  const char* const apszTeams[2] = {"[0] = MatchTeam\n", "[1] = MatchTeam\n"};
+  for (int iTeam = 0; iTeam < 2; ++iTeam) {
+    size_t uAt = s.find(apszTeams[iTeam]);
+    for (const float x : {450.0f, 650.0f, 850.0f, 1050.0f})
+      if (uAt != std::string::npos) uAt = shelltest::PlaceCreatureAt(s, uAt, x + 40.0f * iTeam, kStandY);
+  }
+}
+
 TEST(QtShellFirstMatchMeleeShotsTest, ComputerTeamsPlanBlowsTheirWeaponReachesAtItsAimAndStrikeThem) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch(
@@ -29,6 +44,7 @@ TEST(QtShellFirstMatchMeleeShotsTest, ComputerTeamsPlanBlowsTheirWeaponReachesAt
                     // The first team fights with a bat and a fire punch alone.
                     shelltest::ReplaceTheTeamsEquipment(s, "Bazooka", {"BaseballBat"});
                     shelltest::ReplaceTheTeamsEquipment(s, "Grenade", {"FirePunch"});
+                    StandTheTeamsSideBySide(s);
                   },
                   {kMeleeMarker, kMeleeRoundOver}, kMeleeLines, "MELEE-SHOTS-RUN"),
               ::testing::ExitedWithCode(0), "MELEE-SHOTS-RUN-OK");

@@ -83,9 +83,10 @@ TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheOilDrumsTheirShotsHi
                     "sentry guns %f, vehicles %f",
                     szEquip, &fScore, &fDrums, &fCrates, &fGuns, &fVehicles) != 6)
       continue;
-    // Drums, and the crates the match drops; no sentry gun or vehicle.
+    // Drums, the crates the match drops and the level's vehicles (its tank,
+    // helicopter and mech, and those the vehicle crates bring) may score;
+    // the match lays no sentry gun.
     EXPECT_EQ(fGuns, 0.0f) << strLine;
-    EXPECT_EQ(fVehicles, 0.0f) << strLine;
     if (fDrums != 0.0f) ++uChosenOnDrums;
   }
   // The drums the candidates destroy go off, and the dropped crates they

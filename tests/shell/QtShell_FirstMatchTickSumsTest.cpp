@@ -6,6 +6,12 @@
 // keeps every sixtieth tick's line and the round's last (each line's chain
 // covers every tick before it).
 //
+// The run on every hardware thread also records the match as a replay
+// ("/REPLAYRECORD", into a replay folder outside its data copy); a third run
+// plays that recording back ("/REPLAYPLAYBACK"): the computer teams play
+// again as they played, every recorded snapshot and random state agrees,
+// and the playback's per-tick checksums are the recording's at every tick.
+//
 // The golden changes only with an intended change to the logical state. To
 // measure it again, run this test with ZARNS_WRITE_GOLDEN=1: it writes the
 // file anew from the first run (and still checks the two runs agree).
@@ -14,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,8 +73,10 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   // the runs as long as the wait below.
   for (const zarnstest::ScratchData* pData : {&many, &one})
     pData->Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
-  // Both at once: each is a whole match.
-  const zarnstest::JobThreadRuns runs = zarnstest::RunOnManyAndOneJobThreads(many, one, 900.0);
+  // Both at once: each is a whole match. The first records it.
+  const std::string strReplays = (many.Root() / "replays").string();
+  const zarnstest::JobThreadRuns runs = zarnstest::RunOnManyAndOneJobThreads(
+      many, one, 900.0, {"/REPLAYFOLDER:" + strReplays, "/REPLAYRECORD:first"});
   const zarnstest::RunResult& runMany = runs.many;
   const zarnstest::RunResult& runOne = runs.one;
   const std::string& strMany = runs.strManyTicks;
@@ -80,6 +89,10 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   EXPECT_NE(runOne.strOutput.find("The game job pool runs 1 thread(s)"), std::string::npos);
   EXPECT_NE(runMany.strOutput.find("BaseRoundLogic: round over"), std::string::npos);
   EXPECT_EQ(runMany.strOutput.find("winning alliance -1"), std::string::npos) << "the match ended without a winner";
+  // No job's logic drew from the match's random stream (jobs on several
+  // threads would race on it).
+  for (const zarnstest::RunResult* pRun : {&runMany, &runOne})
+    EXPECT_EQ(pRun->strOutput.find("A job drew from the match's random stream"), std::string::npos);
 
   const std::vector<TickLine> linesMany = ReadTickLines(strMany);
   const std::vector<TickLine> linesOne = ReadTickLines(strOne);
@@ -109,6 +122,48 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
     ASSERT_EQ(pinned[i], golden[i]) << "the first match parts from its golden here (run with ZARNS_WRITE_GOLDEN=1 "
                                        "to measure it again after an intended change)";
   EXPECT_EQ(pinned.size(), golden.size());
+
+  // The recording, played back.
+  ASSERT_TRUE(std::filesystem::is_regular_file(many.Root() / "replays" / "first.pqxr")) << runMany.strOutput;
+  zarnstest::ScratchData playback("ticksums_playback");
+  playback.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
+  const std::string strPlayed = (playback.Root() / "ticksums.txt").string();
+  const zarnstest::RunResult runPlayed =
+      playback.Run({"/TICKSUMS:" + strPlayed, "/REPLAYFOLDER:" + strReplays, "/REPLAYPLAYBACK:first"}, {}, 900.0);
+  ASSERT_FALSE(runPlayed.bHung) << runPlayed.strOutput;
+  ASSERT_EQ(runPlayed.iExitCode, 0) << runPlayed.strOutput;
+  EXPECT_EQ(runPlayed.strOutput.find("FAILED to load replay"), std::string::npos) << runPlayed.strOutput;
+  EXPECT_EQ(runPlayed.strOutput.find("Replay desync"), std::string::npos);
+  EXPECT_EQ(runPlayed.strOutput.find("diff == 0"), std::string::npos) << "a random state differs";
+  EXPECT_EQ(runPlayed.strOutput.find("Replay snapshot refused"), std::string::npos);
+  // The playback's own count of what it compared: at least one snapshot and
+  // random state for each of the match's turns, none differing, every input
+  // record played.
+  const std::string kSummary = "ReplayFileMan: the playback compared ";
+  const size_t uSummary = runPlayed.strOutput.find(kSummary);
+  ASSERT_NE(uSummary, std::string::npos) << "the playback never reached the match's end";
+  unsigned uSnapshots = 0, uDesyncs = 1, uRefused = 1, uRandoms = 0, uDiffered = 1;
+  char szLeft[8] = {};
+  ASSERT_EQ(std::sscanf(runPlayed.strOutput.c_str() + uSummary + kSummary.size(),
+                        "%u snapshot(s) (%u desynced, %u refused) and %u random state(s) (%u differed); input "
+                        "records left: %7s",
+                        &uSnapshots, &uDesyncs, &uRefused, &uRandoms, &uDiffered, szLeft),
+            6);
+  size_t uTurns = 0;
+  for (size_t uAt = runMany.strOutput.find("TurnLogic: turn "); uAt != std::string::npos;
+       uAt = runMany.strOutput.find("TurnLogic: turn ", uAt + 1))
+    ++uTurns;
+  EXPECT_GE(uTurns, 2u);
+  EXPECT_GE(uSnapshots, uTurns);
+  EXPECT_GE(uRandoms, uTurns);
+  EXPECT_EQ(uDesyncs + uRefused + uDiffered, 0u);
+  EXPECT_STREQ(szLeft, "none");
+  // Every tick of the round, as recorded (and so as pinned).
+  const std::vector<TickLine> linesPlayed = ReadTickLines(strPlayed);
+  ASSERT_EQ(linesPlayed.size(), linesMany.size());
+  for (size_t i = 0; i < linesMany.size(); ++i)
+    ASSERT_EQ(linesPlayed[i].strText, linesMany[i].strText) << "the playback parts from the recording at tick " << i;
+  EXPECT_EQ(Pinned(linesPlayed), golden);
 }
 
 }  // namespace

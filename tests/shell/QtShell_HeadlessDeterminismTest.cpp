@@ -55,6 +55,9 @@ std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* 
     // through the CPU passes and sets up no pass that could fail.
     EXPECT_EQ(strLine.find("Not entering game due to"), std::string::npos) << pszTag << ": " << strLine;
     EXPECT_EQ(strLine.find("cannot be set up"), std::string::npos) << pszTag << ": " << strLine;
+    // No job's logic (an AI simulation, a physics step) drew from the
+    // match's random stream: its draws would race between job threads.
+    EXPECT_EQ(strLine.find("A job drew from the match's random stream"), std::string::npos) << pszTag << ": " << strLine;
   }
   return lines;
 }

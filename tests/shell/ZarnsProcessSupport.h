@@ -207,17 +207,20 @@ class ScratchData {
 
 // Two runs of zarns at once, each writing its per-tick logical checksums
 // ("/TICKSUMS:<file>") to ticksums.txt in its scratch folder: one on every
-// hardware thread, one on a single job thread.
+// hardware thread (with manyArgs besides), one on a single job thread.
 struct JobThreadRuns {
   RunResult many, one;
   std::string strManyTicks, strOneTicks;  // the checksum files
 };
 inline JobThreadRuns RunOnManyAndOneJobThreads(const ScratchData& many, const ScratchData& one,
-                                               double dLimitSeconds) {
+                                               double dLimitSeconds,
+                                               const std::vector<std::string>& manyArgs = {}) {
   JobThreadRuns runs;
   runs.strManyTicks = (many.Root() / "ticksums.txt").string();
   runs.strOneTicks = (one.Root() / "ticksums.txt").string();
-  const ScratchData::Started startedMany = many.Start({"/TICKSUMS:" + runs.strManyTicks});
+  std::vector<std::string> argsMany = {"/TICKSUMS:" + runs.strManyTicks};
+  argsMany.insert(argsMany.end(), manyArgs.begin(), manyArgs.end());
+  const ScratchData::Started startedMany = many.Start(argsMany);
   const ScratchData::Started startedOne = one.Start({"/TICKSUMS:" + runs.strOneTicks}, {"ZARNS_JOB_THREADS=1"});
   runs.many = many.Wait(startedMany, dLimitSeconds);
   runs.one = one.Wait(startedOne, dLimitSeconds);

@@ -32,6 +32,7 @@
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LandscapeMan.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 #include "tests/game/ai/AIShotTestWorld.h"
@@ -1332,10 +1333,18 @@ TEST(AIShotNodeGenerators, EveryStrikeThePlannerFiresCompletesInItsSimulation) {
     SCOPED_TRACE(EquipEnum::GetEquipName(iEquip));
     const bool bFired = kFiredFromTheHand.count(iEquip) != 0;
     ai_shot_test::ShotWorld world(1, 2, 1, false, true);
-    world.Place(0, 100.0f, 12.0f);
+    // The shooter stands well beyond the reach of a carpet's bombs, which
+    // hop at random along the land.
+    world.Place(0, -200.0f, 12.0f);
     world.Place(1, 400.0f, 12.0f);
     world.Place(2, 800.0f, 12.0f);
     QebPtr<PayloadMan> pPayloads = new PayloadMan;
+    // The round's shared numbers, which the simulated payloads draw from
+    // (a carpet bomb's hops among them), as a match's start draws them.
+    {
+      const TaskManager::LogicalUpdateScope logical;
+      pPayloads->Initialize();
+    }
     Planner p(world);
     FireTraces().clear();
     const AIDebug::TraceHook pOld = AIDebug::SetTraceHook(&FireTraceSink);

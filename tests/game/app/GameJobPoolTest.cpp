@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "game/app/GameJobPool.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xapp/XJobRandomScope.h"
+#include "qeb/xbase/XRandom.h"
 
 namespace {
 
@@ -175,6 +178,45 @@ TEST_F(GameJobPoolTest, AJobQueuedByARunningJobWaitsForTheNextRun) {
   EXPECT_EQ(chain.order, (std::vector<uint32_t>{1, 0, 11, 10}));
   EXPECT_EQ(GameJobPool::RunAll(), 0u);
   EXPECT_EQ(chain.order.size(), 4u);
+}
+
+// Jobs whose code draws from the logical generator (a fault, which the
+// pool reports): each job's draws come from a stream of its own, seeded
+// from its place in its wave, so that they are the same on one thread or
+// many, differ from job to job, and leave the match's stream untouched.
+struct JobDraws {
+  std::array<std::array<uint32_t, 3>, 8> values{};
+};
+
+void DrawingJob(void* pContext, uint32_t uIndex) {
+  auto* p = static_cast<JobDraws*>(pContext);
+  for (uint32_t& u : p->values[uIndex]) u = QebLogicalRandom();
+}
+
+TEST_F(GameJobPoolTest, AJobsLogicalDrawsAreItsOwnOnOneThreadOrManyAndLeaveTheMatchsStream) {
+  const TaskManager::LogicalUpdateScope logical;
+  std::vector<JobDraws> runs;
+  for (const uint32_t uWorkers : {1u, 4u, 8u}) {
+    GameJobPool::SetWorkerCount(uWorkers);
+    QebLogicalRandomSeed(31);
+    const uint32_t uDrawingBefore = XJobRandomScope::GetDrawingJobCount();
+    JobDraws draws;
+    // Heavy jobs: with several workers, each has a share of its own.
+    for (uint32_t i = 0; i < 8; ++i)
+      GameJobPool::Queue(&DrawingJob, &draws, i, GameJobPool::kHeavyJob, GameJobPool::kWave_Simulations);
+    GameJobPool::RunAll();
+    EXPECT_EQ(GameJobPool::GetLastRunThreads(), uWorkers);
+    EXPECT_EQ(XJobRandomScope::GetDrawingJobCount() - uDrawingBefore, 8u) << uWorkers;
+    XRandom reference;
+    reference.Seed(31);
+    EXPECT_EQ(QebLogicalRandom(), reference.Draw()) << uWorkers << " worker(s)";
+    runs.push_back(draws);
+  }
+  for (size_t r = 1; r < runs.size(); ++r)
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(runs[r].values[i], runs[0].values[i]) << "run " << r << ", job " << i;
+  for (uint32_t i = 1; i < 8; ++i) EXPECT_NE(runs[0].values[i], runs[0].values[0]) << "job " << i;
+  // Outside a job the thread draws from the match's stream again.
+  EXPECT_EQ(XJobRandomScope::Current(), nullptr);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "game/input/LogicalGuiInput.h"
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/Property.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/XRandom.h"
 #include "game/render/PP_Effect.h"
 #include "game/render/PostEffectDesc.h"
 #include "tests/game/input/LogicalGuiInputFeed.h"
@@ -440,6 +442,38 @@ TEST_F(MissileKindsTest, ACarpetBombLyingStillHopsAtOnceAndEachHopIsWeaker) {
     EXPECT_NEAR(v.x, -p->GetCarpetBlock().m_Hop[0] * 3.0f / static_cast<float>(i), 1e-5f) << i;
     EXPECT_EQ(p->GetRemainingBounces(), uBounces - i);
   }
+}
+
+// In a shot simulation (a job, on any thread) the hop comes from the bomb's
+// own draws: the match's stream is left where it was, and the same
+// simulated drop and hop give the same throw every time.
+TEST_F(MissileKindsTest, ACarpetBombInASimulationHopsFromItsOwnDrawsAndLeavesTheMatchsStream) {
+  float afHop[2][2] = {};
+  for (int iRun = 0; iRun < 2; ++iRun) {
+    auto* p = static_cast<CarpetBombPayload*>(Spawn(PayloadEnum::kPayload_CarpetBomb, 100.0f));
+    ASSERT_NE(p, nullptr);
+    p->SetHopTuning(3.0f, 4.0f, true, true);
+    const uint32_t uBounces = p->GetRemainingBounces();
+    p->SaveLastMotion();
+    {
+      const TaskManager::LogicalUpdateScope logical;
+      TaskManager::SeedRandom(17);
+    }
+    Property::SetSimulationUpdate(true);
+    m_pWorld->Tick();
+    Property::SetSimulationUpdate(false);
+    ASSERT_EQ(p->GetRemainingBounces(), uBounces - 1) << "the bomb did not hop";
+    afHop[iRun][0] = p->GetCarpetBlock().m_Hop[0];
+    afHop[iRun][1] = p->GetCarpetBlock().m_Hop[1];
+    const TaskManager::LogicalUpdateScope logical;
+    XRandom reference;
+    reference.Seed(17);
+    EXPECT_EQ(QebLogicalRandom(), reference.Draw()) << "run " << iRun;
+    p->RemoveFromPlay();
+    m_pWorld->Tick();
+  }
+  EXPECT_EQ(afHop[1][0], afHop[0][0]);
+  EXPECT_EQ(afHop[1][1], afHop[0][1]);
 }
 
 TEST_F(MissileKindsTest, ACarpetBombWithoutRandomHopsBouncesAsAPlainMissile) {

@@ -311,6 +311,49 @@ TEST_F(PayloadManTest, OnlyASimulationShufflesTheSpreadOrderAndItTakesTheLatches
   EXPECT_TRUE(bMoved);
 }
 
+// A shot simulation runs as a job, on any of the job threads: its drops
+// refill the latches from the payload's own draws (the manager's shared
+// numbers from its draw counter on), never from the match's stream, so the
+// match's draws after any number of simulated drops are the ones it would
+// have made without them, and a simulated drop shuffles alike every time.
+TEST_F(PayloadManTest, ASimulationsDropRefillsTheLatchesFromItsOwnDrawsAndLeavesTheMatchsStream) {
+  BasePayload* p = m_pMan->GetFirstOfKind(4);
+  p->SetChainedSpread(5, true, 90.0f, 0.0f, 100.0f);
+  m_pMan->SetRoundRandomWord(0x1234u);
+  const uint32_t uCounter = p->GetHandle() ^ 0x1234u;
+  const TaskManager::LogicalUpdateScope logical;
+  std::vector<int32_t> firstOrder;
+  for (int iDrop = 0; iDrop < 4; ++iDrop) {
+    TaskManager::SeedRandom(99);
+    p->EmptyRandomLatches();
+    Property::SetSimulationUpdate(true);
+    DropAt(p, 1.0f);
+    Property::SetSimulationUpdate(false);
+    const BasePayload::LogicalBlock& d = p->GetLogicalBlock();
+    // Four taken by the shuffle; the rest hold the shared numbers in turn.
+    for (uint32_t i = 4; i < BasePayload::kNumLatches; ++i) {
+      XRandomLatch latch = d.m_Latches[i];
+      ASSERT_TRUE(latch.IsReady()) << i;
+      EXPECT_EQ(latch.Take(), m_pMan->GetRandom(uCounter + i + 1)) << i;
+    }
+    const std::vector<int32_t> order(d.m_SpreadOrder, d.m_SpreadOrder + 5);
+    if (iDrop == 0) firstOrder = order;
+    EXPECT_EQ(order, firstOrder) << "drop " << iDrop;
+    // The match's stream is where the seed left it.
+    XRandom reference;
+    reference.Seed(99);
+    EXPECT_EQ(QebLogicalRandom(), reference.Draw()) << "drop " << iDrop;
+  }
+  // A real drop draws its latches from the match's stream.
+  TaskManager::SeedRandom(99);
+  p->EmptyRandomLatches();
+  DropAt(p, 2.0f);
+  XRandom reference;
+  reference.Seed(99);
+  for (uint32_t i = 0; i < BasePayload::kNumLatches; ++i) reference.Draw();
+  EXPECT_EQ(QebLogicalRandom(), reference.Draw());
+}
+
 TEST_F(PayloadManTest, EveryDropMixesTheRoundsWordIntoItsRandomDrawCounter) {
   BasePayload* p = m_pMan->GetFirstOfKind(4);
   // The manager starts a round with word 0 until the round logic sets it.
