@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ void AddInputChunk(ReplayFile& file, std::vector<uint32_t> frames, uint32_t uAct
   std::vector<ReplayFile::InputRecord> records;
   for (uint32_t uFrame : frames) records.push_back({ReplayFile::MakeInputKey(uAction, uFrame), float(uFrame)});
   file.AddInputs(records.data(), static_cast<uint32_t>(records.size()));
+}
+
+// A string and an input chunk of two records, saved as a turn start saves.
+HRESULT SaveSmallRecording(ReplayFile& file, const char* pszPath) {
+  file.AddString("ThisIsATestChunkString1");
+  AddInputChunk(file, {1, 2}, 4);
+  return file.WriteReplayFileSafely(pszPath);
 }
 
 }  // namespace ReplayFileTestDetail
@@ -247,9 +255,7 @@ TEST(ReplayFileTest, TheSnapshotCursorWalksSnapshotsAndMarksTogether) {
 TEST(ReplayFileTest, FilesAreWrittenAndReadThroughTheRootAlias) {
   replaytest::RootFolder root;
   ReplayFile file;
-  file.AddString("ThisIsATestChunkString1");
-  AddInputChunk(file, {1, 2}, 4);
-  ASSERT_EQ(file.WriteReplayFileSafely("root:match.pqxr"), S_OK);
+  ASSERT_EQ(SaveSmallRecording(file, "root:match.pqxr"), S_OK);
   EXPECT_TRUE(std::filesystem::exists(root.Host("match.pqxr")));
   EXPECT_FALSE(std::filesystem::exists(root.Host("match.pqxr.tmp")));
 
@@ -265,4 +271,34 @@ TEST(ReplayFileTest, FilesAreWrittenAndReadThroughTheRootAlias) {
   EXPECT_LT(read.ReadReplayFile("root:bad.pqxr"), 0);
   EXPECT_EQ(read.GetChunks().size(), 3u);
   EXPECT_LT(read.ReadReplayFile("root:missing.pqxr"), 0);
+}
+
+// A save that cannot be written leaves the previous save on disk as it was,
+// byte for byte and readable, and reports the failure; once the cause is
+// gone the next save writes everything the recording holds, the chunks
+// added while the disk refused included.
+TEST(ReplayFileTest, AFailedSaveKeepsThePreviousFileAndTheNextSaveRecovers) {
+  replaytest::RootFolder root;
+  ReplayFile file;
+  ASSERT_EQ(SaveSmallRecording(file, "root:match.pqxr"), S_OK);
+  const std::vector<uint8_t> saved = file.ToBytes();
+
+  // A folder where the temporary file goes makes the write fail.
+  std::filesystem::create_directory(root.Host("match.pqxr.tmp"));
+  AddInputChunk(file, {3, 3, 5}, 7);
+  EXPECT_LT(file.WriteReplayFileSafely("root:match.pqxr"), 0);
+  std::ifstream in(root.Host("match.pqxr"), std::ios::binary);
+  const std::vector<uint8_t> onDisk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(onDisk, saved);
+  ReplayFile previous;
+  ASSERT_EQ(previous.ReadReplayFile("root:match.pqxr"), S_OK);
+  EXPECT_EQ(previous.GetChunks().size(), 2u);
+
+  std::filesystem::remove(root.Host("match.pqxr.tmp"));
+  AddInputChunk(file, {6}, 1);
+  ASSERT_EQ(file.WriteReplayFileSafely("root:match.pqxr"), S_OK);
+  ReplayFile recovered;
+  ASSERT_EQ(recovered.ReadReplayFile("root:match.pqxr"), S_OK);
+  EXPECT_EQ(recovered.ToBytes(), file.ToBytes());
+  EXPECT_EQ(recovered.CountChunks(ReplayFile::kChunk_Input), 3u);
 }
