@@ -18,6 +18,7 @@
 #include "common/uicallbacks/UICB_Scene_MainGame.h"
 #include "common/uicallbacks/UICB_Scene_RoundResults.h"
 #include "common/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
+#include "common/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "game/app/GameFlow.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
@@ -324,11 +325,12 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   }
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
                                         gRFlowSystem.CountItems());
-  // A scene the flow enters without its file would hold the flow there
+  // A scene the flow enters without its file, or whose file gives no scene
+  // or lacks what the scene's callback waits on, would hold the flow there
   // for good: every scene file is checked now.
   std::string strSceneFile;
   std::string strSceneWhy;
-  if (gRFlowSystem.FindUnusableSceneFile(strSceneFile, strSceneWhy)) {
+  if (gRFlowSystem.FindUnusableSceneFile(strSceneFile, strSceneWhy, &UICBInterface_ALL_SCENE::SceneNeeds)) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "The UI scene file %s cannot be used: %s",
                                           UIFileForMessage(strSceneFile.c_str()).c_str(), strSceneWhy.c_str());
     return false;

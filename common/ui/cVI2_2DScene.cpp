@@ -8,6 +8,8 @@
 #include <string>
 
 #include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_2DAni.h"
+#include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DP.h"
@@ -262,6 +264,27 @@ uint32_t cVI2_2DScene::CountItems() const {
   for (uint32_t i = 0; i < kMaxItems; ++i)
     if (m_pItems[i]) ++uCount;
   return uCount;
+}
+
+std::string cVI2_2DScene::DescribeUnmetNeed(std::span<const cVI2_SceneNeed> needs) const {
+  for (const cVI2_SceneNeed& need : needs) {
+    const std::string strItem = std::string("\"") + need.pszItem + "\"";
+    const cVI2_2DP* pItem = FindItemByName(need.pszItem);
+    if (!pItem) return "it holds no item named " + strItem + ", which its scene's callback waits on";
+    if (need.iEvent <= 0) continue;
+    const cVI2_2DEventSys* pEvents = pItem->GetEventSystem();
+    const cVI2_2DEvent* pEvent = pEvents ? pEvents->HandlerGet(need.iEvent) : nullptr;
+    const std::string strEvent = std::string("\"") + cVI2_2DEvent::TypeName(static_cast<uint32_t>(need.iEvent)) + "\"";
+    if (!pEvent)
+      return "its item " + strItem + " has no " + strEvent + " event, which its scene's callback waits on";
+    const auto& commands = pEvent->GetCommands();
+    if (std::none_of(commands.begin(), commands.end(), [](const cVI2_2DAni* pCommand) {
+          return pCommand && (pCommand->GetAniType() == VI2UI_TYPE_ANI_EXIT ||
+                              pCommand->GetAniType() == VI2UI_TYPE_ANI_NAV_BACK);
+        }))
+      return "the " + strEvent + " event of its item " + strItem + " holds no exit, so the scene is never left";
+  }
+  return std::string();
 }
 
 cVI2_2DP* cVI2_2DScene::FindItemByName(const char* pszName) const {

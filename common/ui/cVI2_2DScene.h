@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "common/eventsystem/XID.h"
@@ -24,6 +26,15 @@ class cVI2_2DMenu;
 namespace Json {
 class Value;
 }
+
+// An item a scene's callback waits on to take the flow on: the item's name
+// and the event of it that the callback starts, whose timeline must hold a
+// command that leaves the scene (an exit or a step back); 0 for an item
+// whose events the callback does not rely on.
+struct cVI2_SceneNeed {
+  const char* pszItem;
+  int32_t iEvent;
+};
 
 class cVI2_2DScene {
  public:
@@ -72,6 +83,10 @@ class cVI2_2DScene {
   // name can filter the table by a hash of each name.
   void OnItemRenamed(const cVI2_2DP* pItem);
   static uint32_t NameHash(const char* pszName);
+  // Why this scene cannot give its callback what it waits on ("" when it
+  // can): the first need whose item (found as FindItemByName finds it) is
+  // not there, lacks the event or whose event never leaves the scene.
+  std::string DescribeUnmetNeed(std::span<const cVI2_SceneNeed> needs) const;
   cVI2_2DP* GetRoot() const { return m_pRootNode; }
   // One more than the highest index in use.
   uint32_t GetTableLength() const;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/ui/cNDS_System.h"
@@ -72,6 +73,13 @@ class cVI2_2DSystem {
   bool SaveScene(const char* pszFileName, cVI2_2DScene* pScene);
   bool LoadScene(const char* pszFileName, cVI2_2DScene* pScene);
   bool LoadSceneFromJson(const Json::Value& document, cVI2_2DScene* pScene);
+  // Why a parsed scene file gives no scene ("" when it gives one): it is
+  // not an object, its version is above 1, it holds no "scene" object, the
+  // scene lacks its "loopMax" (a whole number) or its "list" (an object),
+  // or its "m_filename", "BM_loopMax" or "bookmarks" are of the wrong kind.
+  // The load itself reads what is missing as its default; a file that
+  // would load as no screen at all is refused before the flow enters it.
+  static std::string DescribeUnusableSceneDocument(const Json::Value& document);
   bool SaveLibrary(const char* pszFileName, cVI2_2DP* pItem);
   bool LoadLibrary(const char* pszFileName, cVI2_2DScene* pScene);
   // The same loads from text already in memory (the file name is used in

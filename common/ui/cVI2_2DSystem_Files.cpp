@@ -1,6 +1,7 @@
 // The 2-D system's scene and library files.
 #include <json/json.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -142,6 +143,37 @@ bool cVI2_2DSystem::LoadSceneFromJson(const Json::Value& document, cVI2_2DScene*
   }
   const Json::Value& block = document.isObject() ? document["scene"] : Json::Value::nullSingleton();
   return LoadInto(pScene, block, pszName);
+}
+
+std::string cVI2_2DSystem::DescribeUnusableSceneDocument(const Json::Value& document) {
+  using cVI2_JsonRead::KindName;
+  using cVI2_JsonRead::Member;
+  if (!document.isObject()) return cVI2_JsonRead::kNotAnObject;
+  if (const double dVersion = Version(document); dVersion > 1.0) {
+    char szVersion[32];
+    std::snprintf(szVersion, sizeof(szVersion), "%g", dVersion);
+    return std::string("it is too new: its \"system\" \"version\" is ") + szVersion + ", above 1";
+  }
+  const Json::Value& scene = Member(document, "scene");
+  if (scene.isNull()) return "it holds no scene (no \"scene\" object)";
+  if (!scene.isObject()) return std::string("its \"scene\" is ") + KindName(scene) + ", not an object";
+  // A member the scene must have, and one it may leave out.
+  const auto Wrong = [&](const char* pszKey, bool bRequired, bool (Json::Value::*pfnIs)() const,
+                         const char* pszKind) -> std::string {
+    const Json::Value& value = Member(scene, pszKey);
+    if (value.isNull())
+      return bRequired ? std::string("its scene has no \"") + pszKey + "\" (" + pszKind + ")" : std::string();
+    if ((value.*pfnIs)()) return std::string();
+    return std::string("its scene's \"") + pszKey + "\" is " + KindName(value) + ", not " + pszKind;
+  };
+  for (const std::string& strWhy :
+       {Wrong("loopMax", true, &Json::Value::isUInt, "a whole number from 0"),
+        Wrong("list", true, &Json::Value::isObject, "an object of items"),
+        Wrong("m_filename", false, &Json::Value::isString, "a text"),
+        Wrong("BM_loopMax", false, &Json::Value::isUInt, "a whole number from 0"),
+        Wrong("bookmarks", false, &Json::Value::isObject, "an object")})
+    if (!strWhy.empty()) return strWhy;
+  return std::string();
 }
 
 bool cVI2_2DSystem::SaveLibrary(const char* pszFileName, cVI2_2DP* pItem) {

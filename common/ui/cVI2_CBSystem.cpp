@@ -229,7 +229,7 @@ bool cVI2_CBSystem::LoadFromText(const char* pText, uint32_t uSize, const char* 
   std::string strErrors;
   const bool bParsed = Parse(pText, pText + uSize, root, &strErrors);
   if (!bParsed || !root.isObject()) {
-    m_strLoadError = bParsed ? "it is JSON but not an object" : NotJsonReason(strErrors);
+    m_strLoadError = bParsed ? cVI2_JsonRead::kNotAnObject : NotJsonReason(strErrors);
     VUZ_Warning("cVI2_CBSystem::Load --> Problem Parsing VI2 Dbase JSON File [%s]", pszName ? pszName : "");
     return false;
   }

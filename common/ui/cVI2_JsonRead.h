@@ -49,5 +49,27 @@ inline std::string NotJsonReason(const std::string& strErrors) {
   const std::string strWhere = strErrors.substr(0, strErrors.find('\n'));
   return strWhere.empty() ? std::string("it is not JSON") : "it is not JSON: " + strWhere;
 }
+// Why a parsed file whose top level must be an object is refused.
+inline constexpr const char* kNotAnObject = "it is JSON but not an object";
+// The kind of a value as a file's reason names it ("a text", "an array").
+inline const char* KindName(const Json::Value& v) {
+  switch (v.type()) {
+    case Json::nullValue:
+      return "null";
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue:
+      return "a number";
+    case Json::stringValue:
+      return "a text";
+    case Json::booleanValue:
+      return "true or false";
+    case Json::arrayValue:
+      return "an array";
+    case Json::objectValue:
+      return "an object";
+  }
+  return "of no known kind";
+}
 inline bool Bool(const Json::Value& v) { return v.isBool() ? v.asBool() : (v.isNumeric() ? v.asDouble() != 0.0 : false); }
 }  // namespace cVI2_JsonRead

@@ -381,27 +381,58 @@ bool cVI2_RFlowSystem::RegisterSceneFile(cVI2_RFlowScene* pScene) {
   return true;
 }
 
-bool cVI2_RFlowSystem::FindUnusableSceneFile(std::string& strFile, std::string& strWhy) const {
+bool cVI2_RFlowSystem::FindUnusableSceneFile(std::string& strFile, std::string& strWhy, SceneNeedsFn pfnNeeds) const {
   if (m_PreloadThread.joinable()) return false;
   for (const auto& [strKey, pDocument] : m_SceneDocuments) {
     // A scene that names no file (its key is the menu folder) has no file
     // to check.
-    if (pDocument || strKey.empty() || strKey.back() == '/') continue;
+    if (strKey.empty() || strKey.back() == '/') continue;
     strFile = strKey;
-    const auto itRaw = m_RawSceneFiles.find(strKey);
-    if (itRaw == m_RawSceneFiles.end() || itRaw->second.empty()) {
-      strWhy = cVUZ_File::IsStored(strKey.c_str()) ? "it is empty or cannot be read as JSON" : "it is not there";
-      return true;
+    Json::Value parsed;
+    const Json::Value* pScene = pDocument.get();
+    if (!pScene) {
+      const auto itRaw = m_RawSceneFiles.find(strKey);
+      if (itRaw == m_RawSceneFiles.end() || itRaw->second.empty()) {
+        strWhy = cVUZ_File::IsStored(strKey.c_str()) ? "it is empty or cannot be read as JSON" : "it is not there";
+        return true;
+      }
+      std::string strErrors;
+      if (!cVI2_JsonRead::Parse(itRaw->second.data(), itRaw->second.data() + itRaw->second.size(), parsed,
+                                &strErrors)) {
+        strWhy = cVI2_JsonRead::NotJsonReason(strErrors);
+        return true;
+      }
+      pScene = &parsed;
     }
-    Json::Value document;
-    std::string strErrors;
-    if (!cVI2_JsonRead::Parse(itRaw->second.data(), itRaw->second.data() + itRaw->second.size(), document,
-                              &strErrors)) {
-      strWhy = cVI2_JsonRead::NotJsonReason(strErrors);
-      return true;
-    }
+    strWhy = cVI2_2DSystem::DescribeUnusableSceneDocument(*pScene);
+    if (strWhy.empty() && pfnNeeds) strWhy = DescribeUnmetSceneNeeds(strKey, *pScene, pfnNeeds);
+    if (!strWhy.empty()) return true;
   }
+  strFile.clear();
   return false;
+}
+
+std::string cVI2_RFlowSystem::DescribeUnmetSceneNeeds(const std::string& strKey, const Json::Value& document,
+                                                      SceneNeedsFn pfnNeeds) const {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (!m_pItems || !p2D) return std::string();
+  // The file is loaded as the flow will load it, once, and only when a
+  // scene naming it has a callback that waits on some of its items.
+  std::unique_ptr<cVI2_2DScene> pLoaded;
+  for (uint32_t i = 0; i < kMaxItems; ++i) {
+    if (!m_pItems[i] || !m_pItems[i]->IsScene()) continue;
+    const auto* pItem = static_cast<const cVI2_RFlowScene*>(m_pItems[i].get());
+    if (!pItem->m_GlobalCallbackID.IsValid() || pItem->GetFileKey() != strKey) continue;
+    const std::span<const cVI2_SceneNeed> needs = pfnNeeds(pItem->m_GlobalCallbackID);
+    if (needs.empty()) continue;
+    if (!pLoaded) {
+      pLoaded = std::make_unique<cVI2_2DScene>();
+      if (!p2D->LoadSceneFromJson(document, pLoaded.get())) return "it cannot be loaded as a scene";
+    }
+    const std::string strWhy = pLoaded->DescribeUnmetNeed(needs);
+    if (!strWhy.empty()) return strWhy + " (scene \"" + pItem->GetName() + "\")";
+  }
+  return std::string();
 }
 
 bool cVI2_RFlowSystem::LoadSceneJson(const char* pszKey) {

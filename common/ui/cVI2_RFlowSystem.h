@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@ class cVI2_2DScene;
 class cVI2_RFlowException;
 class cVI2_RFlowScene;
 class cVI2_RFlowStart;
+struct cVI2_SceneNeed;
 
 namespace Json {
 class Value;
@@ -117,11 +119,17 @@ class cVI2_RFlowSystem {
   bool HasLoadingScreenScene() const;
   // Whether a scene item of the flow calls the scene callback of that global id.
   bool HasSceneWithCallback(XID globalCallbackId) const;
+  // The items a scene callback (by its global id) waits on to take the flow
+  // on; empty for a callback that waits on none.
+  using SceneNeedsFn = std::span<const cVI2_SceneNeed> (*)(XID globalCallbackId);
   // After Initialise, before the preload starts: the first scene file (in
   // name order) that a scene of the flow names and that is not there, cannot
-  // be read or is not JSON, with the reason; false when every one can be
-  // used. A scene that names no file is not looked at.
-  bool FindUnusableSceneFile(std::string& strFile, std::string& strWhy) const;
+  // be read, is not JSON or gives no scene (cVI2_2DSystem::
+  // DescribeUnusableSceneDocument), with the reason; with pfnNeeds, also a
+  // file that loads without what the callback of a scene naming it waits
+  // on. False when every one can be used. A scene that names no file is not
+  // looked at.
+  bool FindUnusableSceneFile(std::string& strFile, std::string& strWhy, SceneNeedsFn pfnNeeds = nullptr) const;
   cVI2_RFlowStart* GetStartNode() const { return m_pStartNode; }
   cVI2_RFlowBase* EnterItem(XID id, cVI2_2DP* pCaller, XID origin);
   cVI2_RFlowScene* GetTopScene() const { return m_Processor.GetTopScene(); }
@@ -225,6 +233,10 @@ class cVI2_RFlowSystem {
   void JoinPreload();
   void PreloadRun();
   void AudioStep();
+  // Why the parsed scene file of that key, loaded, lacks what the callback
+  // of a scene naming it waits on ("" when nothing is missing).
+  std::string DescribeUnmetSceneNeeds(const std::string& strKey, const Json::Value& document,
+                                      SceneNeedsFn pfnNeeds) const;
 
   bool m_bInitialised = false;
   std::atomic<bool> m_bPreloadComplete{false};

@@ -21,7 +21,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
   gUICB_bLobbyCreated = false;
   data.m_pFadePoly = UICB_SceneSupport::FindElement(
-      data.m_pScene, "Fade_Poly",
+      data.m_pScene, kFadePoly,
       "gUICB_LegalScreen_DATA.m_pFadePoly && \"Missing Fade_Poly from LegalScreen Screen\"");
   // The boot's bundles now wait for this scene.
   GameFlow::SetFrontEndSceneInstalled(true);

@@ -4,7 +4,11 @@
 // whose event table takes the flow on. Logic pass of the UI only.
 #pragma once
 
+#include <cstdint>
+
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "common/uicallbacks/UICB_SceneSupport.h"
 
 class cVI2_2DP;
 class cVI2_2DScene;
@@ -21,6 +25,11 @@ struct UICB_LegalScreenData {
 extern UICB_LegalScreenData gUICB_LegalScreen_DATA;
 
 namespace UICB_Scene_LegalScreen {
+// The global id of its scene callback (the flow data's "m_GlobalCallbackID").
+inline constexpr uint32_t kGlobalCallbackId = 0x2AFE005Du;
+inline constexpr const char* kFadePoly = "Fade_Poly";
+// The fade's "ON USER 2" leaves the scene.
+inline constexpr cVI2_SceneNeed kNeeds[] = {{kFadePoly, UICB_SceneSupport::kEvent_User2}};
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);
 int OnExit(cVI2_2DP* pCaller);

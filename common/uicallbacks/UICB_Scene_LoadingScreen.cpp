@@ -203,7 +203,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_pFlowScene = FlowSceneOf(pCaller);
   data.m_bLoadFailed = false;
   data.m_pFadePoly =
-      FindElement(data.m_pScene, "Fade_Poly",
+      FindElement(data.m_pScene, UICB_Scene_LoadingScreen::kFadePoly,
                   "gUICB_LoadingScreen_DATA.m_pFadePoly && \"Missing Fade_Poly from Loading Screen\"");
   data.m_pLoadingTexture = FindElement(
       data.m_pScene, "TEX_Loading_01",

@@ -15,7 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "common/uicallbacks/UICB_SceneSupport.h"
 #include "qeb/xbase/XString.h"
 
 class cVI2_2DP;
@@ -46,6 +48,12 @@ extern UICB_LoadingScreenData gUICB_LoadingScreen_DATA;
 
 namespace UICB_Scene_LoadingScreen {
 
+// The global id of its scene callback (the flow data's "m_GlobalCallbackID").
+inline constexpr uint32_t kGlobalCallbackId = 0x2AFE0001u;
+inline constexpr const char* kFadePoly = "Fade_Poly";
+// The fade-off ("ON USER 2" of the fade) leaves the scene once the round is
+// ready; the loading picture is optional.
+inline constexpr cVI2_SceneNeed kNeeds[] = {{kFadePoly, UICB_SceneSupport::kEvent_User2}};
 // The level name every reset leaves.
 inline constexpr const char* kDefaultLevelName = "Zoru2Zarovu";
 // The play position at which a fade event counts as done.

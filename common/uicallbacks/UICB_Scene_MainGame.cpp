@@ -41,7 +41,7 @@ int OnEnter(cVI2_2DP* pCaller) {
       UICB_SceneSupport::FindElement(data.m_pScene, "Fade_Poly", "Failed to find Fade_Poly HUD!");
   data.m_pMaster =
       UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Master", "Failed to find master panel!");
-  data.m_pQuit = UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Quit", "Failed to find quit panel!");
+  data.m_pQuit = UICB_SceneSupport::FindElement(data.m_pScene, kQuitMenu, "Failed to find quit panel!");
   data.m_bQuitStarted = false;
   data.m_iHudState = 0;
   data.m_bQuitPanelShown = false;

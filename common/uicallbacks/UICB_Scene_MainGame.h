@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "common/uicallbacks/UICB_SceneSupport.h"
 
 class cVI2_2DP;
 class cVI2_2DScene;
@@ -31,6 +33,14 @@ struct UICB_MainGameData {
 extern UICB_MainGameData gUICB_MainGame_DATA;
 
 namespace UICB_Scene_MainGame {
+// The global id of its scene callback (the flow data's "m_GlobalCallbackID").
+inline constexpr uint32_t kGlobalCallbackId = 0x2AFE0009u;
+inline constexpr const char* kQuitMenu = "MNU_Quit";
+// The quit menu's "ON USER 1" leaves for the round results, its "ON USER 4"
+// (the quit sequence) for the scene that waits for the match to quit; the
+// fade and the master menu are optional.
+inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1},
+                                            {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
 inline constexpr const char* kLeastFormNote =
     "UICB_Scene_MainGame: least form, only the quit sequence and the round-end states of the HUD run: no "
     "panels, turn states, pause menu or chat";

@@ -57,7 +57,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_pScene = UICB_SceneSupport::SceneOf(pCaller);
   data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
   data.m_pQuit = UICB_SceneSupport::FindElement(
-      data.m_pScene, "MNU_Quit",
+      data.m_pScene, kQuitMenu,
       "gUICB_RoundResults_DATA.m_pQuit && \"Missing Quit Menu from RoundResults Screen\"");
   data.m_uTicks = 0;
   StartResultsMusic();

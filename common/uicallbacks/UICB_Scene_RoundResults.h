@@ -13,7 +13,9 @@
 
 #include <cstdint>
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "common/uicallbacks/UICB_SceneSupport.h"
 
 class cVI2_2DP;
 class cVI2_2DScene;
@@ -36,6 +38,11 @@ extern UICB_RoundResultsData gUICB_RoundResults_DATA;
 extern bool gUICB_bRoundResultsQuitPromptShown;
 
 namespace UICB_Scene_RoundResults {
+// The global id of its scene callback (the flow data's "m_GlobalCallbackID").
+inline constexpr uint32_t kGlobalCallbackId = 0x2AFE004Bu;
+inline constexpr const char* kQuitMenu = "MNU_Quit";
+// The quit menu's "ON USER 1" leaves the scene (its prompt is optional).
+inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1}};
 inline constexpr const char* kLeastFormNote =
     "UICB_Scene_RoundResults: least form, only the quit prompt, the leave rule and the music run: no 3-D "
     "presentation, sound effects or rewards";

@@ -36,7 +36,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   data.m_pScene = UICB_SceneSupport::SceneOf(pCaller);
   data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
   data.m_pMasterMenu =
-      UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Master", kWaitForGameToQuitMissingMaster);
+      UICB_SceneSupport::FindElement(data.m_pScene, kMasterMenu, kWaitForGameToQuitMissingMaster);
   // Whatever the match did to the primary user's bindings, the front end
   // gets the user's own back.
   UserMan::RestorePeepBindings(UserMan::GetPrimaryPeep());
@@ -57,7 +57,7 @@ void EnsurePointers(cVI2_2DP* pCaller) {
     if (!data.m_pFlowScene) WaitForGameToQuitReport("gUICB_WaitForGameToQuit_DATA.m_pFlowScene != NULL");
     if (!data.m_pMasterMenu)
       data.m_pMasterMenu =
-          UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Master", kWaitForGameToQuitMissingMaster);
+          UICB_SceneSupport::FindElement(data.m_pScene, kMasterMenu, kWaitForGameToQuitMissingMaster);
   } else {
     WaitForGameToQuitReport("pCaller != NULL");
   }

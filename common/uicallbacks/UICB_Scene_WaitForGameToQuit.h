@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "common/uicallbacks/UICB_SceneSupport.h"
 
 class cVI2_2DP;
 class cVI2_2DScene;
@@ -30,6 +32,10 @@ extern UICB_WaitForGameToQuitData gUICB_WaitForGameToQuit_DATA;
 namespace UICB_Scene_WaitForGameToQuit {
 // The global id of its scene callback (the flow data's "m_GlobalCallbackID").
 inline constexpr uint32_t kGlobalCallbackId = 0x2AFE0015u;
+inline constexpr const char* kMasterMenu = "MNU_Master";
+// The master menu's "ON USER 1" leaves for the front end once the match is
+// torn down.
+inline constexpr cVI2_SceneNeed kNeeds[] = {{kMasterMenu, UICB_SceneSupport::kEvent_User1}};
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);
 int OnExit(cVI2_2DP* pCaller);

@@ -1,8 +1,13 @@
 #include "common/uicallbacks/UICallbacks_ALL_SCENE.h"
 
 #include <cstdint>
+#include <span>
 
 #include "common/uicallbacks/UICB_RegisterRows.h"
+#include "common/uicallbacks/UICB_Scene_LegalScreen.h"
+#include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
+#include "common/uicallbacks/UICB_Scene_MainGame.h"
+#include "common/uicallbacks/UICB_Scene_RoundResults.h"
 #include "common/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
 
 namespace UICBInterface_ALL_SCENE {
@@ -40,8 +45,8 @@ UICB_STUB(UICallback_SteamWorkshop)
 
 namespace {
 const UICB_RegisterRow<cVI2_CBSceneFn> kRows[] = {
-    {&UICallback_LoadingScreen, 0x2AFE0001u, 0x2AFB0001u},
-    {&UICallback_MainGame, 0x2AFE0009u, 0x2AFB0002u},
+    {&UICallback_LoadingScreen, UICB_Scene_LoadingScreen::kGlobalCallbackId, 0x2AFB0001u},
+    {&UICallback_MainGame, UICB_Scene_MainGame::kGlobalCallbackId, 0x2AFB0002u},
     {&UICallback_FrontendScreen, 0x2AFE0012u, 0x2AFB0003u},
     {&UICallback_WaitForGameToQuit, UICB_Scene_WaitForGameToQuit::kGlobalCallbackId, 0x2AFB0004u},
     {&UICallback_CreateNetworkGameDialog, 0x2AFE0024u, 0x2AFB0005u},
@@ -50,13 +55,13 @@ const UICB_RegisterRow<cVI2_CBSceneFn> kRows[] = {
     {&UICallback_Leaderboards, 0x2AFE0040u, 0x2AFB0008u},
     {&UICallback_LoadingRandomLandscape, 0x2AFE0043u, 0x2AFB0009u},
     {&UICallback_LandscapeGenerator, 0x2AFE0049u, 0x2AFB000Au},
-    {&UICallback_RoundResults, 0x2AFE004Bu, 0x2AFB000Bu},
+    {&UICallback_RoundResults, UICB_Scene_RoundResults::kGlobalCallbackId, 0x2AFB000Bu},
     {&UICallback_OnlineLobby, 0x2AFE004Eu, 0x2AFB000Cu},
     {&UICallback_MidGameLobbyCheck, 0x2AFE0052u, 0x2AFB000Du},
     {&UICallback_Search1v1PlayersDialog, 0x2AFE0054u, 0x2AFB000Eu},
     {&UICallback_SearchFree4AllPlayersDialog, 0x2AFE005Bu, 0x2AFB000Fu},
     {&UICallback_SearchQuickMatchPlayersDialog, 0x2AFE005Cu, 0x2AFB0010u},
-    {&UICallback_LegalScreen, 0x2AFE005Du, 0x2AFB0011u},
+    {&UICallback_LegalScreen, UICB_Scene_LegalScreen::kGlobalCallbackId, 0x2AFB0011u},
     {&UICallback_MovieScene, 0x2AFE0069u, 0x2AFB0012u},
     {&UICallback_LocalLobby, 0x2AFE006Fu, 0x2AFB0013u},
     {&UICallback_GamerDetails, 0x2AFE0070u, 0x2AFB0014u},
@@ -75,5 +80,22 @@ static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
 }  // namespace
 
 bool __RegisterInterface(cVI2_CBRegistry& reg) { return UICB_RegisterRows(reg, kRows); }
+
+std::span<const cVI2_SceneNeed> SceneNeeds(XID globalCallbackId) {
+  struct Needs {
+    uint32_t uGlobalID;
+    std::span<const cVI2_SceneNeed> needs;
+  };
+  static constexpr Needs kNeeds[] = {
+      {UICB_Scene_LoadingScreen::kGlobalCallbackId, UICB_Scene_LoadingScreen::kNeeds},
+      {UICB_Scene_MainGame::kGlobalCallbackId, UICB_Scene_MainGame::kNeeds},
+      {UICB_Scene_WaitForGameToQuit::kGlobalCallbackId, UICB_Scene_WaitForGameToQuit::kNeeds},
+      {UICB_Scene_RoundResults::kGlobalCallbackId, UICB_Scene_RoundResults::kNeeds},
+      {UICB_Scene_LegalScreen::kGlobalCallbackId, UICB_Scene_LegalScreen::kNeeds},
+  };
+  for (const Needs& entry : kNeeds)
+    if (entry.uGlobalID == globalCallbackId.ToU32()) return entry.needs;
+  return {};
+}
 
 }  // namespace UICBInterface_ALL_SCENE

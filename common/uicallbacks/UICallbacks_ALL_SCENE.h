@@ -5,7 +5,12 @@
 // "/system/callbacks.jsn".
 #pragma once
 
+#include <span>
+
+#include "common/eventsystem/XID.h"
 #include "common/ui/cVI2_CBRegistry.h"
+
+struct cVI2_SceneNeed;
 
 namespace UICBInterface_ALL_SCENE {
 
@@ -43,6 +48,10 @@ int UICallback_SteamWorkshop(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
 // Registers every callback of this file in order; always true (the
 // registrations' own results are reported by the registry).
 bool __RegisterInterface(cVI2_CBRegistry& reg);
+// The items the scene callback of that global id waits on to take the flow
+// on (cVI2_RFlowSystem::FindUnusableSceneFile); empty for a callback that
+// waits on none.
+std::span<const cVI2_SceneNeed> SceneNeeds(XID globalCallbackId);
 // How many callbacks this file registers.
 inline constexpr int32_t kCount = 30;
 

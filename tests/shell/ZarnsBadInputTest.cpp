@@ -323,6 +323,10 @@ TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
   const char* const kFlow = "UIData/system/system.flw";
   const char* const kLoading = "UIData/menus/PQX_LoadingScreen.scn";
   const char* const kQuit = "UIData/menus/PQX_WaitForGameToQuit.scn";
+  const char* const kBoot = "UIData/menus/Boot.scn";
+  const char* const kHud = "UIData/menus/PQX_HUD.scn";
+  const char* const kResults = "UIData/menus/PQX_RoundResults.scn";
+  const char* const kFrontEnd = "UIData/menus/FrontEnd.scn";
   struct Row {
     const char* pszCase;
     const char* pszFile;
@@ -332,8 +336,16 @@ TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
     bool bNamesHostPath;
   };
   const std::string strCallbacks = "The UI callback file root:/UIData/system/callbacks.jsn (";
-  const std::string strLoading = "The UI scene file root:/UIData/menus/PQX_LoadingScreen.scn (";
-  const std::string strQuit = "The UI scene file root:/UIData/menus/PQX_WaitForGameToQuit.scn (";
+  // A scene that holds one item: a menu named pszName with one event of
+  // that type, which plays one command.
+  auto OneItemScene = [](const char* pszName, int iEvent, int iCommand) {
+    return "{\"scene\": {\"loopMax\": 3, \"list\": {\"2\": {\"general\": {\"m_id\": " +
+           std::to_string((7002u << 16) | 2u) + ", \"m_Name\": \"" + pszName +
+           "\"}, \"flags\": {\"m_bActive\": true, \"m_bParentActive\": true}, \"m_pEventSystem\": {\"list\": {\"" +
+           std::to_string(iEvent) + "\": {\"m_event_type\": " + std::to_string(iEvent) +
+           ", \"loopMax\": 1, \"list\": {\"0\": {\"aniType\": " + std::to_string(iCommand) +
+           ", \"m_time_start\": 0, \"m_length\": 1}}}}}}}}}\n";
+  };
   const Row kRows[] = {
       {"missing", kCallbacks, {"", Damage::kBytes, ""}, true, ") cannot be used: it is not there", true},
       {"empty", kCallbacks, {"", Damage::kBytes, ""}, false, ") cannot be used: it is empty or cannot be read", true},
@@ -356,6 +368,38 @@ TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
        true},
       {"truncated JSON", kQuit, {"", Damage::kBytes, Half(kQuit)}, false, ") cannot be used: it is not JSON: * Line ",
        true},
+      // JSON that describes no scene: each would leave the flow waiting in
+      // the scene that shows it.
+      {"an empty object", kLoading, {"", Damage::kBytes, "{}\n"}, false,
+       ") cannot be used: it holds no scene (no \"scene\" object)", true},
+      {"an array", kQuit, {"", Damage::kBytes, "[]\n"}, false, ") cannot be used: it is JSON but not an object", true},
+      {"a foreign member", kFrontEnd, {"", Damage::kBytes, "{\"foo\": 1}\n"}, false,
+       ") cannot be used: it holds no scene (no \"scene\" object)", true},
+      {"scene members of the wrong kinds", kHud,
+       {"", Damage::kBytes, "{\"scene\": {\"loopMax\": \"five\", \"list\": []}}\n"}, false,
+       ") cannot be used: its scene's \"loopMax\" is a text, not a whole number from 0", true},
+      {"a list that is an array", kResults, {"", Damage::kBytes, "{\"scene\": {\"loopMax\": 2, \"list\": []}}\n"},
+       false, ") cannot be used: its scene's \"list\" is an array, not an object of items", true},
+      {"too new", kResults,
+       {"", Damage::kBytes, "{\"scene\": {\"loopMax\": 2, \"list\": {}}, \"system\": {\"version\": 2}}\n"}, false,
+       ") cannot be used: it is too new: its \"system\" \"version\" is 2, above 1", true},
+      // Scenes whose callback waits on an item the file does not give.
+      {"no items", kQuit, {"", Damage::kBytes, "{\"scene\": {\"loopMax\": 2, \"list\": {}}}\n"}, false,
+       ") cannot be used: it holds no item named \"MNU_Master\", which its scene's callback waits on (scene \"Wait "
+       "For Game To Quit\")",
+       true},
+      {"the item under another name", kResults, {"", Damage::kBytes, OneItemScene("MNU_Quit2", 9, 8006)}, false,
+       ") cannot be used: it holds no item named \"MNU_Quit\", which its scene's callback waits on (scene \"Round "
+       "Results\")",
+       true},
+      {"the item without one of its events", kHud, {"", Damage::kBytes, OneItemScene("MNU_Quit", 9, 8006)}, false,
+       ") cannot be used: its item \"MNU_Quit\" has no \"ON USER 4\" event, which its scene's callback waits on "
+       "(scene \"Main Game\")",
+       true},
+      {"the event without an exit", kBoot, {"", Damage::kBytes, OneItemScene("Fade_Poly", 10, 8049)}, false,
+       ") cannot be used: the \"ON USER 2\" event of its item \"Fade_Poly\" holds no exit, so the scene is "
+       "never left (scene \"Legal\")",
+       true},
       {"missing", kFlow, {"", Damage::kBytes, ""}, true, "Problem Initialising the UI Flow System", true},
       {"truncated JSON", kFlow, {"", Damage::kBytes, Half(kFlow)}, false, "Problem Parsing UI Scene JSON File", true},
       {"missing", "UIData/ui_fonts/specialchars_pc.txt", {"", Damage::kBytes, ""}, true,
@@ -364,8 +408,7 @@ TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
   auto Prefix = [&](const Row& row) {
     const std::string strFile = row.pszFile;
     if (strFile == kCallbacks) return strCallbacks;
-    if (strFile == kLoading) return strLoading;
-    if (strFile == kQuit) return strQuit;
+    if (strFile.starts_with("UIData/menus/")) return "The UI scene file root:/" + strFile + " (";
     return std::string();
   };
   constexpr size_t kBatch = 4;

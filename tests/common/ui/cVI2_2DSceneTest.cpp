@@ -333,6 +333,119 @@ TEST_F(CVI22DSceneTest, EventNamesMapToTheirTypes) {
   EXPECT_EQ(m_Scene.AttachEventByName(pItem, "nothing", "x"), nullptr);
 }
 
+// Documents that are JSON but give no scene: each is named with what is
+// wrong; a scene block with its two members of the right kinds is usable
+// whatever the header says, as the load reads it.
+TEST_F(CVI22DSceneTest, ADocumentThatGivesNoSceneIsDescribed) {
+  struct Case {
+    const char* pszText;
+    const char* pszWhy;  // "" when usable
+  };
+  const Case kCases[] = {
+      {"{}", "it holds no scene (no \"scene\" object)"},
+      {"{\"foo\": 1}", "it holds no scene (no \"scene\" object)"},
+      {"{\"scene\": null}", "it holds no scene (no \"scene\" object)"},
+      {"[]", "it is JSON but not an object"},
+      {"[{\"scene\": {\"loopMax\": 1, \"list\": {}}}]", "it is JSON but not an object"},
+      {"7", "it is JSON but not an object"},
+      {"\"scene\"", "it is JSON but not an object"},
+      {"{\"scene\": []}", "its \"scene\" is an array, not an object"},
+      {"{\"scene\": \"x\"}", "its \"scene\" is a text, not an object"},
+      {"{\"scene\": {}}", "its scene has no \"loopMax\" (a whole number from 0)"},
+      {"{\"scene\": {\"loopMax\": 2}}", "its scene has no \"list\" (an object of items)"},
+      {"{\"scene\": {\"loopMax\": \"2\", \"list\": {}}}",
+       "its scene's \"loopMax\" is a text, not a whole number from 0"},
+      {"{\"scene\": {\"loopMax\": -1, \"list\": {}}}",
+       "its scene's \"loopMax\" is a number, not a whole number from 0"},
+      {"{\"scene\": {\"loopMax\": 2.5, \"list\": {}}}",
+       "its scene's \"loopMax\" is a number, not a whole number from 0"},
+      {"{\"scene\": {\"loopMax\": true, \"list\": {}}}",
+       "its scene's \"loopMax\" is true or false, not a whole number from 0"},
+      {"{\"scene\": {\"loopMax\": 2, \"list\": []}}", "its scene's \"list\" is an array, not an object of items"},
+      {"{\"scene\": {\"loopMax\": 2, \"list\": {}, \"m_filename\": 5}}",
+       "its scene's \"m_filename\" is a number, not a text"},
+      {"{\"scene\": {\"loopMax\": 2, \"list\": {}, \"BM_loopMax\": \"1\"}}",
+       "its scene's \"BM_loopMax\" is a text, not a whole number from 0"},
+      {"{\"scene\": {\"loopMax\": 2, \"list\": {}, \"bookmarks\": [1]}}",
+       "its scene's \"bookmarks\" is an array, not an object"},
+      {"{\"scene\": {\"loopMax\": 2, \"list\": {}}, \"system\": {\"version\": 1.5}}",
+       "it is too new: its \"system\" \"version\" is 1.5, above 1"},
+      // Usable: what the load reads, with the header's kinds left to it.
+      {"{\"scene\": {\"loopMax\": 0, \"list\": {}}}", ""},
+      {"{\"scene\": {\"loopMax\": 2.0, \"list\": {}, \"m_filename\": \"a.scn\", \"BM_loopMax\": 0, "
+       "\"bookmarks\": {}}, \"system\": {\"version\": 1}}",
+       ""},
+      {"{\"scene\": {\"loopMax\": 4000000000, \"list\": {}, \"m_filename\": null}, \"system\": []}", ""},
+      {"{\"scene\": {\"loopMax\": 3, \"list\": {}}, \"system\": {\"version\": \"two\"}}", ""},
+  };
+  for (const Case& c : kCases) {
+    Json::Value document;
+    ASSERT_TRUE(Json::Reader().parse(c.pszText, document)) << c.pszText;
+    EXPECT_EQ(cVI2_2DSystem::DescribeUnusableSceneDocument(document), c.pszWhy) << c.pszText;
+  }
+}
+
+// What a scene callback waits on is looked for in the loaded scene as the
+// callback finds it: by name (the lowest index), then the event it starts,
+// which must hold a command that leaves the scene.
+TEST_F(CVI22DSceneTest, AnUnmetNeedNamesTheItemOrTheEventThatIsMissing) {
+  vuztest::OutputCapture output;
+  const auto Events = [](const std::string& strCommands) {
+    return ", \"m_pEventSystem\": {\"list\": {\"10\": {\"m_event_type\": 10, \"loopMax\": 2, \"list\": {" +
+           strCommands + "}}}}";
+  };
+  const auto Command = [](uint32_t uKey, uint32_t uAniType) {
+    return "\"" + std::to_string(uKey) + "\": {\"aniType\": " + std::to_string(uAniType) +
+           ", \"m_time_start\": 0, \"m_length\": 1}";
+  };
+  // An item entry with extra members after its general and flags blocks.
+  const auto ItemWith = [](uint32_t uKey, uint32_t uID, const char* pszName, const std::string& strMore) {
+    std::string str = Item(uKey, uID, 0, pszName);
+    return str.substr(0, str.size() - 1) + strMore + "}";
+  };
+  const std::string strExit = Events(Command(0, 8049) + ", " + Command(1, VI2UI_TYPE_ANI_EXIT));
+  const std::string strNavBack = Events(Command(0, VI2UI_TYPE_ANI_NAV_BACK));
+  const std::string strNoExit = Events(Command(0, 8049));
+  struct Case {
+    const char* pszCase;
+    std::string strItems;
+    uint32_t uLoopMax;
+    const char* pszWhy;
+  };
+  const Case kCases[] = {
+      {"no items", "", 100, "it holds no item named \"Fade\", which its scene's callback waits on"},
+      {"another name", ItemWith(2, Poly(2), "fade", strExit), 100,
+       "it holds no item named \"Fade\", which its scene's callback waits on"},
+      {"beyond loopMax", ItemWith(5, Poly(5), "Fade", strExit), 5,
+       "it holds no item named \"Fade\", which its scene's callback waits on"},
+      {"a type not created", ItemWith(2, (7011u << 16) | 2, "Fade", strExit), 100,
+       "it holds no item named \"Fade\", which its scene's callback waits on"},
+      {"no events", Item(2, Poly(2), 0, "Fade"), 100,
+       "its item \"Fade\" has no \"ON USER 2\" event, which its scene's callback waits on"},
+      {"the lower twin lacks the event",
+       Item(2, Poly(2), 0, "Fade") + "," + ItemWith(3, Poly(3), "Fade", strExit), 100,
+       "its item \"Fade\" has no \"ON USER 2\" event, which its scene's callback waits on"},
+      {"no exit", ItemWith(2, Poly(2), "Fade", strNoExit), 100,
+       "the \"ON USER 2\" event of its item \"Fade\" holds no exit, so the scene is never left"},
+      {"an exit", ItemWith(2, Poly(2), "Fade", strExit), 100, ""},
+      {"a step back", ItemWith(2, Poly(2), "Fade", strNavBack), 100, ""},
+  };
+  const cVI2_SceneNeed kNeeds[] = {{"Fade", 10}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    ASSERT_TRUE(Load(SceneFile(c.strItems, "", c.uLoopMax)));
+    EXPECT_EQ(m_Scene.DescribeUnmetNeed(kNeeds), c.pszWhy);
+  }
+  // A need without an event is met by the item alone; every need is looked
+  // at, in order; none is always met.
+  ASSERT_TRUE(Load(SceneFile(Item(2, Poly(2), 0, "Master"))));
+  const cVI2_SceneNeed kItemOnly[] = {{"Master", 0}};
+  EXPECT_EQ(m_Scene.DescribeUnmetNeed(kItemOnly), "");
+  const cVI2_SceneNeed kTwo[] = {{"Master", 0}, {"Quit", 9}};
+  EXPECT_EQ(m_Scene.DescribeUnmetNeed(kTwo), "it holds no item named \"Quit\", which its scene's callback waits on");
+  EXPECT_EQ(m_Scene.DescribeUnmetNeed({}), "");
+}
+
 TEST_F(CVI22DSceneTest, BookmarksAreKeptByKey) {
   m_Scene.SetBookmark(3, "a");
   m_Scene.SetBookmark(5, "b");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -492,6 +494,88 @@ TEST_F(CVI2RFlowSystemTest, ThePreloadParsesTheRegisteredScenesAndIsJoined) {
   m_Flow.Reset();
   EXPECT_FALSE(m_Flow.IsPreloadComplete());
   EXPECT_NE(m_Flow.FindSceneJson("a.scn"), nullptr);  // the cache outlives Reset
+}
+
+// Scene B's callback waits on its item "Quit" and that item's "ON USER 1";
+// scene A's waits on nothing.
+std::span<const cVI2_SceneNeed> NeedsOfB(XID globalCallbackId) {
+  static constexpr cVI2_SceneNeed kNeeds[] = {{"Quit", 9}};
+  if (globalCallbackId == XID::FromU32(Id(VI2CB_RUNTIMECALLBACK, 2))) return kNeeds;
+  return {};
+}
+
+// Every file the flow's scenes name is looked at before anything is
+// entered past the first scene: one that is not a scene, or lacks what its
+// scene's callback waits on, is named with the reason; a scene whose
+// callback waits on nothing only needs its file to be a scene.
+TEST_F(CVI2RFlowSystemTest, ASceneFileThatGivesNoSceneOrLacksAWaitedOnItemIsFound) {
+  RegisterCallbacks();
+  const std::string strQuit =
+      "{\"scene\": {\"loopMax\": 3, \"list\": {\"2\": {\"general\": {\"m_id\": " +
+      std::to_string(Id(7003, 2)) + ", \"m_Name\": \"Quit\"}, \"m_pEventSystem\": {\"list\": {\"9\": "
+      "{\"m_event_type\": 9, \"loopMax\": 1, \"list\": {\"0\": {\"aniType\": 8006, \"m_time_start\": 0, "
+      "\"m_length\": 1}}}}}}}}}";
+  struct Case {
+    const char* pszCase;
+    std::string strA;
+    std::string strB;  // "" removes the file
+    bool bNeeds;
+    const char* pszFile;
+    const char* pszWhy;  // "" when every file is usable
+  };
+  const std::string strEmpty = kScene;
+  const Case kCases[] = {
+      {"usable", strEmpty, strQuit, true, "", ""},
+      {"B is missing", strEmpty, "", true, "b.scn", "it is not there"},
+      {"B is an empty object", strEmpty, "{}", true, "b.scn", "it holds no scene (no \"scene\" object)"},
+      {"B is an array", strEmpty, "[]", true, "b.scn", "it is JSON but not an object"},
+      {"B's members have the wrong kinds", strEmpty, "{\"scene\": {\"loopMax\": [], \"list\": 3}}", true, "b.scn",
+       "its scene's \"loopMax\" is an array, not a whole number from 0"},
+      // A is the first scene (already entered): its file is looked at too,
+      // and the files in name order.
+      {"A and B are not scenes", "{\"foo\": 1}", "{}", true, "a.scn", "it holds no scene (no \"scene\" object)"},
+      {"B lacks Quit", strEmpty, strEmpty, true, "b.scn",
+       "it holds no item named \"Quit\", which its scene's callback waits on (scene \"B\")"},
+      // Without the callbacks' needs only the scene itself is asked for.
+      {"B lacks Quit, no needs given", strEmpty, strEmpty, false, "", ""},
+      // A's callback waits on nothing: an empty scene is enough.
+      {"A is an empty scene", strEmpty, strQuit, true, "", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    m_Flow.Shutdown();
+    m_Dir.Write("a.scn", c.strA);
+    if (c.strB.empty())
+      std::remove(m_Dir.Path("b.scn").c_str());
+    else
+      m_Dir.Write("b.scn", c.strB);
+    ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw")) << m_Flow.GetError();
+    std::string strFile = "unchanged";
+    std::string strWhy;
+    const bool bFound = m_Flow.FindUnusableSceneFile(strFile, strWhy, c.bNeeds ? &NeedsOfB : nullptr);
+    EXPECT_EQ(bFound, *c.pszWhy != '\0');
+    if (bFound) {
+      EXPECT_EQ(strFile, c.pszFile);
+      EXPECT_EQ(strWhy, c.pszWhy);
+    }
+  }
+}
+
+// A scene parsed at once when the flow loads ("m_bImmediatePreload") is
+// looked at like the others.
+TEST_F(CVI2RFlowSystemTest, AnImmediatelyParsedSceneFileIsCheckedToo) {
+  m_Dir.Write("b.scn", "{\"scene\": []}");
+  std::string strFlow = ThreeScreens(QuestionLinks({1}));
+  const std::string strB = "\"m_Name\": \"B\",";
+  ASSERT_NE(strFlow.find(strB), std::string::npos);
+  strFlow.insert(strFlow.find(strB) + strB.size(), " \"m_bImmediatePreload\": true,");
+  ASSERT_TRUE(m_Flow.InitialiseFromText(strFlow, "system.flw")) << m_Flow.GetError();
+  ASSERT_NE(m_Flow.FindSceneJson("b.scn"), nullptr);
+  std::string strFile;
+  std::string strWhy;
+  ASSERT_TRUE(m_Flow.FindUnusableSceneFile(strFile, strWhy));
+  EXPECT_EQ(strFile, "b.scn");
+  EXPECT_EQ(strWhy, "its \"scene\" is an array, not an object");
 }
 
 }  // namespace cVI2_RFlowSystemTestCases
