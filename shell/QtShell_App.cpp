@@ -189,7 +189,6 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
       g_uHeadlessStartFrame = pApp->GetFrameCount();
       GameFlow::SetClockMs(&HeadlessClockMs);
     }
-    m_Game.SetHeadless(true);
     m_FrameTimer.start(0, this);
     QtShell_Logging::GetInstance()->Log20("QtShell_App", "Headless: the game runs %d logic ticks a frame as fast as it can",
                                           kHeadlessTicksPerFrame);

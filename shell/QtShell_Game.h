@@ -44,13 +44,6 @@ class QtShell_Game {
   bool LoadKeyScript(const char* pszHostPath);
   // Print Screen and "/SCREENSHOTAFTER:<seconds>".
   QtShell_Screenshots& GetScreenshots() { return m_Screenshots; }
-  // A run without a window: its frames are seen by the screenshots alone.
-  // While one is to come (the timed one, or a Print Screen the key script
-  // has still to press) every frame is drawn as a watched run draws it;
-  // otherwise the frames draw nothing (the render manager's unseen
-  // frames), and the land's passes still draw after each logic tick.
-  void SetHeadless(bool bHeadless) { m_bHeadless = bHeadless; }
-  bool IsHeadless() const { return m_bHeadless; }
   // Shuts the game application down and deletes it (twice is harmless).
   void Shutdown();
 
@@ -70,13 +63,8 @@ class QtShell_Game {
 
  private:
   void FeedScriptedKeys();
-  // Before each frame of a headless run: whether the frame is drawn.
-  void ChooseFrameDrawing();
 
   bool m_bInitialised = false;
-  bool m_bHeadless = false;
-  int32_t m_iFramesDrawnTold = -1;   // what the log last said: 1 drawn, 0 not drawn
-  uint32_t m_uScriptedShotsLeft = 0;  // the key script's Print Screen presses to come
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
   GameApp* m_pGameApp = nullptr;
   QtShell_UI m_UI;

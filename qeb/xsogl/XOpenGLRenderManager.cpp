@@ -444,8 +444,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
       // The frame's time and no lights or shadow matrix left from the last one.
       m_pDrawAction->SetTime(m_fTime);
       m_pDrawAction->SetLightProjection(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
-      // An unseen frame draws nothing; it ends as a drawn one does.
-      const bool bScript = m_pSceneScript && m_pCullSort && !m_bFramesUnseen;
+      const bool bScript = m_pSceneScript && m_pCullSort;
       if (bScript) {
         // The passes set their own viewports and scissors; the window's are
         // put back for what is drawn after them.
@@ -457,7 +456,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
         m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
         m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
       }
-      if (!m_SceneRoots.empty() && !m_bFramesUnseen) {
+      if (!m_SceneRoots.empty()) {
         // The roots given whole go to the window, over the passes' output.
         if (!bScript || m_LastFramePasses.empty()) ClearFrame();
         for (XContainer* pRoot : std::vector<XContainer*>(m_SceneRoots)) {

@@ -206,14 +206,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
     return 0;
   }
   uint8_t IsRenderingDisabled() const { return m_uRenderingDisabled; }
-  // Frames that nobody sees (a run without a window whose frames no
-  // screenshot takes): while set, Render does all a frame does -- the
-  // handlers, the frame count, the time, the primitives spent, the
-  // context's end-of-frame upkeep -- but draws neither the scene script's
-  // passes nor the scene roots. The passes drawn on demand (RenderPassNow:
-  // the land's damage and collision passes) draw as always.
-  void SetFramesUnseen(bool bUnseen) { m_bFramesUnseen = bUnseen; }
-  bool AreFramesUnseen() const { return m_bFramesUnseen; }
   float GetTime() const { return m_fTime; }
   // The pass being drawn (null outside Render).
   ScenePass* GetCurrentPass() const { return m_pCurrentPass; }
@@ -532,7 +524,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XScene* m_pScene = nullptr;                     // counted
   ScenePass* m_pCurrentPass = nullptr;
   uint8_t m_uRenderingDisabled = 0;
-  bool m_bFramesUnseen = false;
   uint32_t m_uPassesDrawn = 0;
   std::vector<std::string> m_LastFramePasses;
   uint8_t m_uStoredOptionA = 1;
