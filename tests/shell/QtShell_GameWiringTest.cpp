@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,7 @@
 #include "game/world/PhysicsEntity.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameJobPool.h"
 #include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
 #include "game/app/PCControlTextHelper.h"
@@ -45,7 +47,10 @@
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameHelper.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xapp/XJobRandomScope.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/XRandom.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/XCustomInstance.h"
@@ -206,6 +211,31 @@ void GameWiringProbeSimulationPayloads() {
       PhysicsEntity::GetSimulationDamageHook() == &AIShotMan::RecordDirectDamage;
 }
 
+// A job of the program's job pool that draws a logical random number (the
+// fault its scope guards against) draws from a stream of its own while the
+// match runs: the match's stream stays as it was, and the pool's report,
+// which start-up installs, names the draw once.
+bool g_bGameWiringDrawJobQueued = false;
+bool g_bGameWiringDrawJobInScope = false;
+bool g_bGameWiringDrawJobLeftTheStream = false;
+
+void GameWiringDrawJob(void*, uint32_t) {
+  XRandom before;
+  TaskManager::GetInstance()->GetLogicalRandomState(&before);
+  g_bGameWiringDrawJobInScope = XJobRandomScope::Current() != nullptr;
+  static_cast<void>(QebLogicalRandom());
+  XRandom after;
+  TaskManager::GetInstance()->GetLogicalRandomState(&after);
+  g_bGameWiringDrawJobLeftTheStream = std::memcmp(&before, &after, sizeof(XRandom)) == 0;
+}
+
+void GameWiringProbeJobDraws() {
+  const GameState* pState = GameState::GetInstance();
+  if (g_bGameWiringDrawJobQueued || !pState || !pState->IsCurrentState(kGameState_InMatch)) return;
+  g_bGameWiringDrawJobQueued = true;
+  GameJobPool::Queue(&GameWiringDrawJob, nullptr, 0, GameJobPool::kHeavyJob, GameJobPool::kWave_Simulations);
+}
+
 void GameWiringProbeLoadingPicture() {
   const cVI2_2DScene* pScene = gRFlowSystem.GetTopSceneRoot();
   const cVI2_2DP* pPicture = pScene ? pScene->FindItemByName("TEX_Loading_01") : nullptr;
@@ -273,6 +303,7 @@ bool GameWiringProbeUISound() {
   GameWiringProbeCameras();
   GameWiringProbeLoadingPicture();
   GameWiringProbeSimulationPayloads();
+  GameWiringProbeJobDraws();
   if (!g_bGameWiringFireResolved) {
     XString sText("%Ctrl_Fire%");
     PCControlTextHelper::ReplaceControlTokens(sText);
@@ -355,6 +386,11 @@ void GameWiringRunAndCheck() {
                               "AngledGadget: the muzzle mesh MuzzleFlash hangs at the muzzleLocator of its owner",
                               "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
+  if (!g_bGameWiringDrawJobQueued) strResult += "NO-DRAWING-JOB-QUEUED ";
+  if (!g_bGameWiringDrawJobInScope) strResult += "JOB-DRAW-NOT-IN-ITS-SCOPE ";
+  if (!g_bGameWiringDrawJobLeftTheStream) strResult += "JOB-DRAW-MOVED-THE-MATCH-STREAM ";
+  if (GameWiringCount(strLog, "GameJobPool: A job drew from the match's random stream") != 1)
+    strResult += "JOB-DRAW-NOT-REPORTED-ONCE ";
   if (!g_bGameWiringFrontEndCameras) strResult += "NO-FRONT-END-CAMERAS ";
   if (!g_bGameWiringGuiProjection) strResult += "NO-GUI-MODE-PROJECTION ";
   if (!g_bGameWiringLoadingPictureTextured) strResult += "LOADING-PICTURE-NOT-TEXTURED ";
