@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "qeb/xapp/Entity.h"
-#include "qeb/xapp/XJobRandomScope.h"
 #include "qeb/xapp/LogicEntity.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/Service.h"
 #include "qeb/xapp/XAppUnit.h"
+#include "qeb/xapp/XJobRandomScope.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XConfigDb.h"

@@ -10,8 +10,9 @@ std::atomic<uint32_t> g_uDrawingJobs{0};
 
 }  // namespace
 
-XJobRandomScope::XJobRandomScope(uint32_t uSeed) noexcept : m_pOuter(t_pCurrent) {
-  m_Stream.Seed(uSeed);
+// Every job of every tick opens a scope and almost none draws: the stream
+// is seeded at the first draw only.
+XJobRandomScope::XJobRandomScope(uint32_t uSeed) noexcept : m_pOuter(t_pCurrent), m_uSeed(uSeed) {
   t_pCurrent = this;
 }
 
@@ -20,12 +21,12 @@ XJobRandomScope::~XJobRandomScope() { t_pCurrent = m_pOuter; }
 XJobRandomScope* XJobRandomScope::Current() noexcept { return t_pCurrent; }
 
 XRandom& XJobRandomScope::DrawStream() noexcept {
-  if (!m_bDrew) {
-    m_bDrew = true;
+  if (!m_Stream) {
+    m_Stream.emplace().Seed(m_uSeed);
     g_uDrawingJobs.fetch_add(1, std::memory_order_relaxed);
     if (const ReportHook pfnReport = g_pfnReport.load(std::memory_order_acquire)) pfnReport();
   }
-  return m_Stream;
+  return *m_Stream;
 }
 
 XJobRandomScope::ReportHook XJobRandomScope::SetReportHook(ReportHook pfnHook) noexcept {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "qeb/xbase/XRandom.h"
 
@@ -35,7 +36,7 @@ class XJobRandomScope {
   static uint32_t GetDrawingJobCount() noexcept;
 
  private:
-  XRandom m_Stream;
+  std::optional<XRandom> m_Stream;  // made and seeded at the scope's first draw
   XJobRandomScope* m_pOuter;
-  bool m_bDrew = false;
+  uint32_t m_uSeed;
 };
