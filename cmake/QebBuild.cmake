@@ -9,7 +9,8 @@
 #       with CTest as one test. Without SOURCES: every .cpp in the folder.
 #       Its own sources are built with QEB_TEST_CODE_OPT in Debug builds.
 #   qeb_bench(<target> SOURCES ... DEPS ...)
-#   qeb_fuzz(<target> SOURCE <file> CORPUS <dir> DEPS ... [DATA_SEEDS <globs under data/>])
+#   qeb_fuzz(<target> SOURCE <file> CORPUS <dir> DEPS ... [DATA_SEEDS <globs under data/>]
+#            [EXTRA_SOURCES <helpers shared with tests>])
 #
 # Libraries and test programs are unity builds (QEB_UNITY, on by default):
 # their sources are compiled QEB_UNITY_BATCH at a time as one translation
@@ -18,8 +19,8 @@
 # target is made:
 #   set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # and a library whose Qt sources need moc (AUTOMOC) passes NO_UNITY.
-#       A libFuzzer target (clang) or a seed-replay program (gcc, sharing
-#       one replay main); CTest runs it over its seed corpus.
+#       A libFuzzer target (clang), or (gcc) a harness replayed by the one
+#       shared program fuzz_replay; CTest runs it over its seed corpus.
 #
 # Links use mold or lld when installed (QEB_LINKER).
 
@@ -269,21 +270,55 @@ function(qeb_bench target)
 endfunction()
 
 function(qeb_fuzz target)
-  cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS;DATA_SEEDS" ${ARGN})
-  add_executable(${target} ${A_SOURCE})
-  target_link_libraries(${target} PRIVATE ${A_DEPS})
+  cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS;DATA_SEEDS;EXTRA_SOURCES" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${target} ${A_SOURCE} ${A_EXTRA_SOURCES})
+    target_link_libraries(${target} PRIVATE ${A_DEPS})
     target_compile_options(${target} PRIVATE ${QEB_WARNINGS} -fsanitize=fuzzer)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set(run_command ${target})
     set(run_args -runs=0 "${A_CORPUS}")
   else()
-    # A seed-replay program: the harness with one shared replay main.
+    # Without libFuzzer (gcc) every harness is replayed by one shared
+    # program, fuzz_replay, which takes the harness's name first: each
+    # harness linked into a program of its own made over a hundred programs
+    # of most of the game apiece, tens of gigabytes and most of a build's
+    # link time. The harness's entry point is renamed after its target so
+    # that all of them can live in one program.
+    string(MAKE_C_IDENTIFIER "${target}" entry)
+    set(entry "QebFuzzEntry_${entry}")
+    set(registrar "${CMAKE_CURRENT_BINARY_DIR}/${target}_registrar.cpp")
+    file(CONFIGURE OUTPUT "${registrar}" CONTENT
+"// Made by the build: enters the harness of ${target} in fuzz_replay's table.
+#include \"fuzz/FuzzReplayTable.h\"
+extern \"C\" int ${entry}(const uint8_t* data, size_t size);
+static const qebfuzz::Registration kRegistration(\"${target}\", &${entry});
+")
+    add_library(${target} OBJECT ${A_SOURCE} "${registrar}")
+    target_compile_definitions(${target} PRIVATE "LLVMFuzzerTestOneInput=${entry}")
     target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})
-    if(NOT TARGET qeb_fuzz_replay_main)
-      add_library(qeb_fuzz_replay_main OBJECT "${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp")
-      target_compile_options(qeb_fuzz_replay_main PRIVATE ${QEB_TEST_OPTIONS})
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PRIVATE ${A_DEPS})
+    if(NOT TARGET fuzz_replay)
+      add_executable(fuzz_replay "${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp")
+      set_target_properties(fuzz_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
+      target_compile_options(fuzz_replay PRIVATE ${QEB_TEST_OPTIONS})
+      target_include_directories(fuzz_replay PRIVATE "${PROJECT_SOURCE_DIR}")
+      add_dependencies(fuzz_targets fuzz_replay)
     endif()
-    target_link_libraries(${target} PRIVATE qeb_fuzz_replay_main)
+    target_sources(fuzz_replay PRIVATE $<TARGET_OBJECTS:${target}>)
+    # Sources several harnesses share (the tests' helpers) go into the
+    # program once.
+    get_property(shared_sources GLOBAL PROPERTY QEB_FUZZ_REPLAY_SOURCES)
+    foreach(extra IN LISTS A_EXTRA_SOURCES)
+      get_filename_component(extra "${extra}" ABSOLUTE)
+      if(NOT extra IN_LIST shared_sources)
+        target_sources(fuzz_replay PRIVATE "${extra}")
+        set_property(GLOBAL APPEND PROPERTY QEB_FUZZ_REPLAY_SOURCES "${extra}")
+      endif()
+    endforeach()
+    target_link_libraries(fuzz_replay PRIVATE ${A_DEPS})
+    set(run_command fuzz_replay ${target})
     set(run_args "${A_CORPUS}")
   endif()
   # The game's own files of the format (globs under data/) seed the corpus
@@ -324,7 +359,7 @@ function(qeb_fuzz target)
     list(APPEND run_args "${seed_dir}")
   endif()
   add_dependencies(fuzz_targets ${target})
-  add_test(NAME ${target} COMMAND ${target} ${run_args})
+  add_test(NAME ${target} COMMAND ${run_command} ${run_args})
   set_tests_properties(${target} PROPERTIES TIMEOUT 300 LABELS fuzz ENVIRONMENT "${QEB_TEST_ENV}")
 endfunction()
 
