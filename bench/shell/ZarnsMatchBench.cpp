@@ -3,14 +3,16 @@
 // surfaceless OpenGL on Mesa's llvmpipe), with 1 and with every hardware
 // thread in the game's job pool, each drawn as a headless run draws (the
 // land's GPU passes, no unseen frame) and side by side with "/NORENDER"
-// (nothing drawn, the land on the CPU). Each run is a child process (the
+// (nothing drawn, the land on the CPU); once more with "/DRAWHEADLESS"
+// (every frame drawn, as a run that reads its frames asks), which shows
+// what the unseen frames save. Each run is a child process (the
 // engine starts once per process); it reports the wall time from start to
 // the first match tick, the match's logic ticks and the wall and CPU time
 // (every thread of the process, the driver's included) they took.
 // Counters: "match_wall_s", "match_cpu_s", "sim_s_per_wall_s",
 // "sim_s_per_cpu_s" (simulated seconds per wall or CPU second over the
-// match), "start_to_first_tick_s" and "norender" (1 for the run that draws
-// nothing). The machine's load shows in the wall time, far less in the CPU
+// match), "start_to_first_tick_s" and "drawing" (0 the headless default,
+// 1 "/NORENDER", 2 "/DRAWHEADLESS"). The machine's load shows in the wall time, far less in the CPU
 // time: read both.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -85,7 +87,11 @@ std::string ZarnsMatchDataFolder() {
 }
 
 // Plays the match in a child process; false when the child failed.
-bool ZarnsMatchRun(uint32_t uThreads, bool bNoRender, ZarnsMatchFigures& rFigures, std::string& strWhy) {
+// How the run draws: the headless default, nothing, or every frame.
+enum class ZarnsMatchDrawing : int32_t { kHeadless = 0, kNoRender = 1, kEveryFrame = 2 };
+
+bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigures& rFigures,
+                   std::string& strWhy) {
   int aPipe[2];
   if (::pipe(aPipe) != 0) {
     strWhy = "no pipe";
@@ -113,8 +119,12 @@ bool ZarnsMatchRun(uint32_t uThreads, bool bNoRender, ZarnsMatchFigures& rFigure
     QtShell_App::SetQuitQuery(&ZarnsMatchProbe);
     char szName[] = "zarns";
     char szNoRender[] = "/NORENDER";
-    char* argv[] = {szName, bNoRender ? szNoRender : nullptr, nullptr};
-    g_Figures.iExitCode = QtShell_Main(bNoRender ? 2 : 1, argv);
+    char szEveryFrame[] = "/DRAWHEADLESS";
+    char* pszOption = eDrawing == ZarnsMatchDrawing::kNoRender     ? szNoRender
+                      : eDrawing == ZarnsMatchDrawing::kEveryFrame ? szEveryFrame
+                                                                   : nullptr;
+    char* argv[] = {szName, pszOption, nullptr};
+    g_Figures.iExitCode = QtShell_Main(pszOption != nullptr ? 2 : 1, argv);
     [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &g_Figures, sizeof(g_Figures));
     ::_exit(0);
   }
@@ -135,12 +145,12 @@ bool ZarnsMatchRun(uint32_t uThreads, bool bNoRender, ZarnsMatchFigures& rFigure
 
 void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   const auto uThreads = static_cast<uint32_t>(state.range(0));
-  const bool bNoRender = state.range(1) != 0;
+  const auto eDrawing = static_cast<ZarnsMatchDrawing>(state.range(1));
   double dSimulated = 0.0, dWall = 0.0, dCpu = 0.0, dFirstTick = 0.0;
   for (auto _ : state) {
     ZarnsMatchFigures figures;
     std::string strWhy;
-    if (!ZarnsMatchRun(uThreads, bNoRender, figures, strWhy)) {
+    if (!ZarnsMatchRun(uThreads, eDrawing, figures, strWhy)) {
       state.SkipWithError(strWhy.c_str());
       return;
     }
@@ -152,7 +162,7 @@ void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   }
   const double dRuns = static_cast<double>(state.iterations());
   state.counters["job_threads"] = uThreads;
-  state.counters["norender"] = bNoRender ? 1.0 : 0.0;
+  state.counters["drawing"] = static_cast<double>(state.range(1));
   state.counters["simulated_s"] = dSimulated / dRuns;
   state.counters["match_wall_s"] = dWall / dRuns;
   state.counters["match_cpu_s"] = dCpu / dRuns;
@@ -160,14 +170,16 @@ void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   state.counters["sim_s_per_cpu_s"] = dCpu > 0.0 ? dSimulated / dCpu : 0.0;
   state.counters["start_to_first_tick_s"] = dFirstTick / dRuns;
 }
-// Drawn and "/NORENDER" one after the other for each pool size, so that the
-// two stand side by side under the same load.
+// The headless default and "/NORENDER" one after the other for each pool
+// size, so that the two stand side by side under the same load; every frame
+// drawn for the full pool.
 BENCHMARK(BM_ZarnsHeadlessMatch)
-    ->ArgNames({"threads", "norender"})
+    ->ArgNames({"threads", "drawing"})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 0})
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 1})
+    ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 2})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
