@@ -51,6 +51,31 @@ void ZarnsScreenshotShowsTheClearColour(const ScratchData& data, const std::stri
   EXPECT_TRUE(bSky) << "the screenshot does not show the screen's clear colour";
 }
 
+// The screenshot of a frame in the match shows a drawn scene: the sky box's
+// gradient, the land and the smoke give it many colours, where a frame that
+// was not drawn leaves the target one flat colour. (The sky box covers the
+// screen's clear colour there, so that colour need not show.)
+void ZarnsScreenshotShowsADrawnScene(const std::string& bmp) {
+  ASSERT_GE(bmp.size(), 54u);
+  const auto u32 = [&bmp](size_t uAt) {
+    uint32_t u = 0;
+    for (size_t i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<uint8_t>(bmp[uAt + i])) << (8 * i);
+    return u;
+  };
+  const uint32_t uOffset = u32(10), uWidth = u32(18);
+  const size_t uRow = (static_cast<size_t>(uWidth) * 3 + 3) & ~size_t{3};
+  std::vector<uint32_t> colours;
+  for (size_t uLine = uOffset; uLine + uRow <= bmp.size() && colours.size() < 64; uLine += uRow)
+    for (size_t i = 0; i < uWidth && colours.size() < 64; ++i) {
+      const size_t uAt = uLine + 3 * i;
+      const uint32_t uColour = static_cast<uint32_t>(static_cast<uint8_t>(bmp[uAt])) |
+                               static_cast<uint32_t>(static_cast<uint8_t>(bmp[uAt + 1])) << 8 |
+                               static_cast<uint32_t>(static_cast<uint8_t>(bmp[uAt + 2])) << 16;
+      if (std::find(colours.begin(), colours.end(), uColour) == colours.end()) colours.push_back(uColour);
+    }
+  EXPECT_GE(colours.size(), 16u) << "the screenshot holds " << colours.size() << " colour(s): no scene was drawn";
+}
+
 TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsersScreenshotsFolder) {
   ScratchData data("screenshot");
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:8\n");
@@ -128,7 +153,7 @@ TEST(ZarnsScreenshotTest, PrintScreenTakesAScreenshotUnderTheFirstFreeName) {
   EXPECT_EQ(bmp.substr(0, 2), "BM");
   // Headless, the frames up to the key's press are drawn: the screenshot
   // shows the drawn frame.
-  EXPECT_NO_FATAL_FAILURE(ZarnsScreenshotShowsTheClearColour(data, bmp));
+  EXPECT_NO_FATAL_FAILURE(ZarnsScreenshotShowsADrawnScene(bmp));
   EXPECT_NE(run.strOutput.find("Headless: the frames are drawn while a screenshot is to come"), std::string::npos)
       << run.strOutput;
 }
