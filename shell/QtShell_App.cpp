@@ -189,6 +189,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
       g_uHeadlessStartFrame = pApp->GetFrameCount();
       GameFlow::SetClockMs(&HeadlessClockMs);
     }
+    m_Game.SetHeadless(true, m_bDrawHeadless);
     m_FrameTimer.start(0, this);
     QtShell_Logging::GetInstance()->Log20("QtShell_App", "Headless: the game runs %d logic ticks a frame as fast as it can",
                                           kHeadlessTicksPerFrame);
@@ -230,6 +231,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       m_dQuitAfter = dSeconds;
     else if (std::strncmp(pszArg, "/SCREENSHOTAFTER:", 17) == 0 && QtShell::ParseSeconds(pszArg + 17, dSeconds))
       m_dScreenshotAfter = dSeconds;
+    else if (std::strcmp(pszArg, "/DRAWHEADLESS") == 0)
+      m_bDrawHeadless = true;
   }
 
   // The game window. Without a display there is nothing to draw into: the

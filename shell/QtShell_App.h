@@ -119,6 +119,7 @@ class QtShell_App : public QObject {
   bool m_bFatalError = false;
   double m_dQuitAfter = 0.0;
   double m_dScreenshotAfter = 0.0;  // "/SCREENSHOTAFTER:", 0 none
+  bool m_bDrawHeadless = false;      // "/DRAWHEADLESS": a headless run draws every frame
   int m_iStopSignal = 0;
   int m_ShutdownCount = 0;
   // Without a display the game's OpenGL display draws off screen, into

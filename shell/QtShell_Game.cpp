@@ -35,6 +35,7 @@
 #include "shell/QtShell_QEBSupport.h"
 #include "shell/QtSystem_Window.h"
 #include "sys/base/SysFile.h"
+#include "sys/input/SysKeyCodes.h"
 #include "sys/input/SysKeyScript.h"
 #include "sys/input/SysKeyboardSource.h"
 
@@ -307,6 +308,9 @@ bool QtShell_Game::LoadKeyScript(const char* pszHostPath) {
   }
   pLog->Log20("QtShell_Game", "Key script '%s': %u key changes, given to the keyboard at their ticks of the match",
               sys::AbsoluteHostPath(pszHostPath).c_str(), static_cast<uint32_t>(pScript->GetChanges().size()));
+  m_uScriptedShotsLeft = 0;
+  for (const sys::ScriptedKey& change : pScript->GetChanges())
+    if (change.uKey == sys::key::kPrintScreen && change.bPressed) ++m_uScriptedShotsLeft;
   m_pKeyScript = std::move(pScript);
   return true;
 }
@@ -323,11 +327,33 @@ void QtShell_Game::FeedScriptedKeys() {
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: key %u %s at tick %u of the match",
                                           static_cast<uint32_t>(change.uKey), change.bPressed ? "down" : "up", uTick);
     sys::KeyboardSource::System().OnKey(change.uKey, change.bPressed);
+    if (change.uKey == sys::key::kPrintScreen && change.bPressed && m_uScriptedShotsLeft > 0) --m_uScriptedShotsLeft;
   }
+}
+
+void QtShell_Game::ChooseFrameDrawing() {
+  if (!m_bHeadless) return;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (pRenderManager == nullptr) return;
+  // Chosen before the key script's changes of this frame go in: the frame
+  // that presses the last Print Screen is drawn.
+  const bool bShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0;
+  const bool bDrawn = m_bDrawEveryFrame || bShot;
+  pRenderManager->SetFramesUnseen(!bDrawn);
+  const int32_t iTell = m_bDrawEveryFrame ? 2 : bShot ? 1 : 0;
+  if (m_iFramesDrawnTold == iTell) return;
+  m_iFramesDrawnTold = iTell;
+  static constexpr const char* kTold[] = {
+      "Headless: no one sees the frames: they draw none of the scene script's passes (the land's damage and "
+      "collision passes still draw after each logic tick; the texture debug view and a frame capture draw them)",
+      "Headless: the frames are drawn while a screenshot is to come",
+      "Headless: every frame is drawn (/DRAWHEADLESS)"};
+  QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", kTold[iTell]);
 }
 
 bool QtShell_Game::Frame() {
   if (!m_bInitialised || !m_pGameApp) return true;
+  ChooseFrameDrawing();
   FeedScriptedKeys();
   QtShell_App* pShell = QtShell_App::PeekInstance();
   if (pShell) {

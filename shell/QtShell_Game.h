@@ -44,6 +44,18 @@ class QtShell_Game {
   bool LoadKeyScript(const char* pszHostPath);
   // Print Screen and "/SCREENSHOTAFTER:<seconds>".
   QtShell_Screenshots& GetScreenshots() { return m_Screenshots; }
+  // A run without a window: its frames are seen by the screenshots alone.
+  // While one is to come (the timed one, or a Print Screen the key script
+  // has still to press) every frame is drawn as a watched run draws it;
+  // otherwise the frames draw nothing (the render manager's unseen
+  // frames), and the land's passes still draw after each logic tick.
+  // bDrawEveryFrame ("/DRAWHEADLESS") draws every frame of the run, for
+  // whatever reads the drawn frames without a screenshot.
+  void SetHeadless(bool bHeadless, bool bDrawEveryFrame = false) {
+    m_bHeadless = bHeadless;
+    m_bDrawEveryFrame = bDrawEveryFrame;
+  }
+  bool IsHeadless() const { return m_bHeadless; }
   // Shuts the game application down and deletes it (twice is harmless).
   void Shutdown();
 
@@ -63,8 +75,14 @@ class QtShell_Game {
 
  private:
   void FeedScriptedKeys();
+  // Before each frame of a headless run: whether the frame is drawn.
+  void ChooseFrameDrawing();
 
   bool m_bInitialised = false;
+  bool m_bHeadless = false;
+  bool m_bDrawEveryFrame = false;
+  int32_t m_iFramesDrawnTold = -1;   // what the log last said: 2 every frame, 1 for a shot, 0 none
+  uint32_t m_uScriptedShotsLeft = 0;  // the key script's Print Screen presses to come
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
   GameApp* m_pGameApp = nullptr;
   QtShell_UI m_UI;

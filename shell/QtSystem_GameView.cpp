@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "game/app/GameApp.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "shell/QtShell_App.h"
@@ -34,6 +35,29 @@ void QtSystem_GameView::initializeGL() {
   QEB_ASSERT(m_iLogicalDisplay >= 0 && "m_pLogicalDisplay != NULL");
 }
 
+void QtSystem_GameView::TellFrameRate() {
+  constexpr qint64 kPeriodMs = 60000;
+  const TaskManager* pTasks = TaskManager::GetInstance();
+  const uint32_t uTicks = pTasks ? pTasks->GetTickCount() : 0u;
+  if (!m_RateClock.isValid()) {
+    m_RateClock.start();
+    m_uRateFrames = 0;
+    m_uRateTicks = uTicks;
+    return;
+  }
+  ++m_uRateFrames;
+  const qint64 iElapsed = m_RateClock.elapsed();
+  if (iElapsed < kPeriodMs) return;
+  const double dSeconds = static_cast<double>(iElapsed) / 1000.0;
+  QtShell_Logging::GetInstance()->Log20(
+      "QtSystem_GameView", "Window: %u frames in the last %.1f s (%.1f frames per second), %.2f logic ticks per frame",
+      m_uRateFrames, dSeconds, static_cast<double>(m_uRateFrames) / dSeconds,
+      static_cast<double>(uTicks - m_uRateTicks) / static_cast<double>(m_uRateFrames));
+  m_RateClock.restart();
+  m_uRateFrames = 0;
+  m_uRateTicks = uTicks;
+}
+
 void QtSystem_GameView::paintGL() {
   QtShell_App* pShell = QtShell_App::PeekInstance();
   if (!pShell) return;
@@ -57,11 +81,14 @@ void QtSystem_GameView::paintGL() {
     ResyncGlState();
     try {
       ++m_uGameFrames;
+      // The base view's counter, which its frames-per-second figure reads.
+      ++m_uFrameCounter;
       if (!pShell->RunGameFrame()) QCoreApplication::quit();
     } catch (...) {
       QtShell_Logging::GetInstance()->Log50("QtSystem_GameView",
                                             "QtSystem_GameView --> Game seems to have an exception");
     }
+    TellFrameRate();
     if (!QtSystem_IsGameMode() && m_pDisplayManager) m_pDisplayManager->EndDisplay();
   }
   m_bInPaint = false;

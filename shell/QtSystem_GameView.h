@@ -1,6 +1,9 @@
 // The game's OpenGL view: every paint runs one game frame and asks Qt for
-// the next paint, so the game runs as fast as Qt repaints it.
+// the next paint, so the game runs as fast as Qt repaints it. Once a minute
+// it logs the frames it drew in that minute and the logic ticks per frame.
 #pragma once
+
+#include <QElapsedTimer>
 
 #include "shell/QtSystem_GLView.h"
 
@@ -20,5 +23,11 @@ class QtSystem_GameView : public QtSystem_GLView {
   void dropEvent(QDropEvent*) override {}
 
  private:
+  // After each game frame: the minute's line, when a minute has passed.
+  void TellFrameRate();
+
   uint32_t m_uGameFrames = 0;
+  QElapsedTimer m_RateClock;
+  uint32_t m_uRateFrames = 0;  // game frames since the last line
+  uint32_t m_uRateTicks = 0;   // the logic tick count at the last line
 };

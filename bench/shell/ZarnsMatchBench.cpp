@@ -1,11 +1,19 @@
 // The whole headless match as `zarns` plays it: the program's own entry on
 // the build's data folder, off screen (Qt's offscreen platform, EGL's
-// surfaceless OpenGL on Mesa's llvmpipe), with 1 and with every hardware thread in the game's
-// job pool. Each run is a child process (the engine starts once per
-// process); it reports the wall time from start to the first match tick, the
-// match's logic ticks and the wall time they took. Counters:
-// "sim_s_per_wall_s" (simulated seconds per wall second over the match) and
-// "start_to_first_tick_s".
+// surfaceless OpenGL on Mesa's llvmpipe), with 1 and with every hardware
+// thread in the game's job pool, each drawn as a headless run draws (the
+// land's GPU passes, no unseen frame) and side by side with "/NORENDER"
+// (nothing drawn, the land on the CPU); once more with "/DRAWHEADLESS"
+// (every frame drawn, as a run that reads its frames asks), which shows
+// what the unseen frames save. Each run is a child process (the
+// engine starts once per process); it reports the wall time from start to
+// the first match tick, the match's logic ticks and the wall and CPU time
+// (every thread of the process, the driver's included) they took.
+// Counters: "match_wall_s", "match_cpu_s", "sim_s_per_wall_s",
+// "sim_s_per_cpu_s" (simulated seconds per wall or CPU second over the
+// match), "start_to_first_tick_s" and "drawing" (0 the headless default,
+// 1 "/NORENDER", 2 "/DRAWHEADLESS"). The machine's load shows in the wall time, far less in the CPU
+// time: read both.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -30,6 +39,7 @@ struct ZarnsMatchFigures {
   double dFirstTickSeconds = 0.0;  // from the program's start to the first match tick
   double dMatchWallSeconds = 0.0;  // from the first to the last match tick
   double dMatchTicks = 0.0;        // logic ticks of the match
+  double dMatchCpuSeconds = 0.0;   // the process's CPU time over the same ticks
   int32_t iExitCode = -1;
 };
 
@@ -38,6 +48,14 @@ ZarnsMatchFigures g_Figures;
 bool g_bInMatch = false;
 uint32_t g_uFirstTick = 0;
 Clock::time_point g_FirstTick;
+double g_dFirstTickCpu = 0.0;
+
+// The CPU time of every thread of this process so far.
+double ZarnsMatchCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Looks on between frames; never asks the program to quit.
 bool ZarnsMatchProbe() {
@@ -50,8 +68,10 @@ bool ZarnsMatchProbe() {
     g_FirstTick = now;
     g_uFirstTick = pTasks->GetTickCount();
     g_Figures.dFirstTickSeconds = std::chrono::duration<double>(now - g_Start).count();
+    g_dFirstTickCpu = ZarnsMatchCpuSeconds();
   }
   g_Figures.dMatchWallSeconds = std::chrono::duration<double>(now - g_FirstTick).count();
+  g_Figures.dMatchCpuSeconds = ZarnsMatchCpuSeconds() - g_dFirstTickCpu;
   g_Figures.dMatchTicks = static_cast<double>(pTasks->GetTickCount() - g_uFirstTick);
   return false;
 }
@@ -67,7 +87,11 @@ std::string ZarnsMatchDataFolder() {
 }
 
 // Plays the match in a child process; false when the child failed.
-bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchFigures& rFigures, std::string& strWhy) {
+// How the run draws: the headless default, nothing, or every frame.
+enum class ZarnsMatchDrawing : int32_t { kHeadless = 0, kNoRender = 1, kEveryFrame = 2 };
+
+bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigures& rFigures,
+                   std::string& strWhy) {
   int aPipe[2];
   if (::pipe(aPipe) != 0) {
     strWhy = "no pipe";
@@ -94,8 +118,13 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchFigures& rFigures, std::string& 
     g_Start = Clock::now();
     QtShell_App::SetQuitQuery(&ZarnsMatchProbe);
     char szName[] = "zarns";
-    char* argv[] = {szName, nullptr};
-    g_Figures.iExitCode = QtShell_Main(1, argv);
+    char szNoRender[] = "/NORENDER";
+    char szEveryFrame[] = "/DRAWHEADLESS";
+    char* pszOption = eDrawing == ZarnsMatchDrawing::kNoRender     ? szNoRender
+                      : eDrawing == ZarnsMatchDrawing::kEveryFrame ? szEveryFrame
+                                                                   : nullptr;
+    char* argv[] = {szName, pszOption, nullptr};
+    g_Figures.iExitCode = QtShell_Main(pszOption != nullptr ? 2 : 1, argv);
     [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &g_Figures, sizeof(g_Figures));
     ::_exit(0);
   }
@@ -116,30 +145,43 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchFigures& rFigures, std::string& 
 
 void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   const auto uThreads = static_cast<uint32_t>(state.range(0));
-  double dSimulated = 0.0, dWall = 0.0, dFirstTick = 0.0;
+  const auto eDrawing = static_cast<ZarnsMatchDrawing>(state.range(1));
+  double dSimulated = 0.0, dWall = 0.0, dCpu = 0.0, dFirstTick = 0.0;
   for (auto _ : state) {
     ZarnsMatchFigures figures;
     std::string strWhy;
-    if (!ZarnsMatchRun(uThreads, figures, strWhy)) {
+    if (!ZarnsMatchRun(uThreads, eDrawing, figures, strWhy)) {
       state.SkipWithError(strWhy.c_str());
       return;
     }
     state.SetIterationTime(figures.dMatchWallSeconds);
     dSimulated += figures.dMatchTicks / 60.0;
     dWall += figures.dMatchWallSeconds;
+    dCpu += figures.dMatchCpuSeconds;
     dFirstTick += figures.dFirstTickSeconds;
   }
   const double dRuns = static_cast<double>(state.iterations());
   state.counters["job_threads"] = uThreads;
+  state.counters["drawing"] = static_cast<double>(state.range(1));
   state.counters["simulated_s"] = dSimulated / dRuns;
+  state.counters["match_wall_s"] = dWall / dRuns;
+  state.counters["match_cpu_s"] = dCpu / dRuns;
   state.counters["sim_s_per_wall_s"] = dWall > 0.0 ? dSimulated / dWall : 0.0;
+  state.counters["sim_s_per_cpu_s"] = dCpu > 0.0 ? dSimulated / dCpu : 0.0;
   state.counters["start_to_first_tick_s"] = dFirstTick / dRuns;
 }
+// The headless default and "/NORENDER" one after the other for each pool
+// size, so that the two stand side by side under the same load; every frame
+// drawn for the full pool.
 BENCHMARK(BM_ZarnsHeadlessMatch)
-    ->Arg(1)
-    ->Arg(static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())))
+    ->ArgNames({"threads", "drawing"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 0})
+    ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 1})
+    ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 2})
     ->UseManualTime()
-    ->Iterations(2)
+    ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
 }  // namespace

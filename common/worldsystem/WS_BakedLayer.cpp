@@ -96,7 +96,10 @@ bool WS_BakedLayer::Convert(const uint8_t* pPicture, const WS_BakingStates& stat
         if (pStream && !WS_BakedStream::WriteBytes(pStream, pStaging, kBlockBytes)) return false;
         // In memory the cell is drawn from its own texture (none where
         // nothing draws).
-        if (!pStream) pCell->m_uTexture = WS_RenderData::CreateCellTexture(pStaging, kRes);
+        if (!pStream) {
+          pCell->m_uTexture = WS_RenderData::CreateCellTexture(pStaging, kRes);
+          pCell->MeasureDrawnPixels(pStaging, kRes);
+        }
         m_uDataSize += kBlockBytes;
         ++iDataIndex;
       } else {
@@ -214,6 +217,7 @@ bool WS_BakedLayer::ReadCellBlocks(IXStream* pStream, WS_BakingStates* pStates) 
     if (!pCell) continue;
     WS_RenderData::DeleteTexture(pCell->m_uTexture);
     pCell->m_uTexture = WS_RenderData::CreateCellTexture(pStaging, WS_BakedLayerImpl::kRes);
+    pCell->MeasureDrawnPixels(pStaging, WS_BakedLayerImpl::kRes);
     if (pStates) ApplyBlockToStates(pStaging, pCell->m_uIndex, pStates);
   }
   return true;

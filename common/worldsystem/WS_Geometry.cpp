@@ -21,6 +21,24 @@ void WS_Geometry::CellQuad(uint32_t uCellX, uint32_t uCellY, uint32_t uPixelWidt
   for (int i = 0; i < 20; ++i) aOut[i] = aQuad[i];
 }
 
+namespace {
+// Narrows a cell's quad (CellQuad's layout) to the rectangle of its pixels
+// that draw: the land's shaders discard every other pixel, so the picture
+// is the same while the rasteriser visits only the drawn part of the cell.
+void NarrowToDrawnPixels(const WS_LayerGridCell& cell, float aQuad[20]) {
+  constexpr float kRes = static_cast<float>(WS_LayerGrid::WS_CELL_PIXEL_RESOLUTION);
+  const float x0 = aQuad[5], y0 = aQuad[6];
+  const float fX0 = static_cast<float>(std::min(cell.m_uDrawnX0, WS_LayerGrid::WS_CELL_PIXEL_RESOLUTION));
+  const float fX1 = static_cast<float>(std::min(cell.m_uDrawnX1, WS_LayerGrid::WS_CELL_PIXEL_RESOLUTION));
+  const float fY0 = static_cast<float>(std::min(cell.m_uDrawnY0, WS_LayerGrid::WS_CELL_PIXEL_RESOLUTION));
+  const float fY1 = static_cast<float>(std::min(cell.m_uDrawnY1, WS_LayerGrid::WS_CELL_PIXEL_RESOLUTION));
+  const float aNarrow[20] = {x0 + fX0, y0 + fY1, 0.0f, fX0 / kRes, fY1 / kRes, x0 + fX0, y0 + fY0, 0.0f,
+                             fX0 / kRes, fY0 / kRes, x0 + fX1, y0 + fY0, 0.0f, fX1 / kRes, fY0 / kRes,
+                             x0 + fX1, y0 + fY1, 0.0f, fX1 / kRes, fY1 / kRes};
+  for (int i = 0; i < 20; ++i) aQuad[i] = aNarrow[i];
+}
+}  // namespace
+
 bool WS_Geometry::Create(WS_LayerGrid* pLayerGrid, int32_t bakedLayer) {
   if (m_bCreated) return true;
   constexpr int32_t WS_BAKEDLAYER_BG = static_cast<int32_t>(WS_BakedLayer::WS_BAKEDLAYER_BG);
@@ -75,6 +93,7 @@ void WS_Geometry::Build() {
       const WS_LayerGridCell* pCell = grid.GetCell(x, y);
       if (!pCell || textureIndex >= uCells) continue;
       CellQuad(x, y, grid.GetPixelWidth(), grid.GetPixelHeight(), &pLSGeomSet->m_Vertices[textureIndex * 20]);
+      NarrowToDrawnPixels(*pCell, &pLSGeomSet->m_Vertices[textureIndex * 20]);
       pLSGeomSet->m_TileTextures[textureIndex] = pCell->m_uTexture;
       if (pBackGrid) {
         const WS_LayerGridCell* pBack = pBackGrid->GetCell(x, y);

@@ -1,5 +1,7 @@
 #include "common/worldsystem/WS_LayerGrid.h"
 
+#include <algorithm>
+
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "qeb/xbase/QebAssert.h"
@@ -45,6 +47,35 @@ void WS_LayerGrid::ReleaseTextures() {
 void WS_LayerGrid::ForgetTextures() {
   for (uint32_t i = 0; m_pCells && i < GetNumCells(); ++i) m_pCells[i].m_uTexture = 0;
   m_Geometry.ForgetTextures();
+}
+
+void WS_LayerGridCell::MeasureDrawnPixels(const uint8_t* pPixels, uint32_t uSide) {
+  uint32_t x0 = uSide, y0 = uSide, x1 = 0, y1 = 0;
+  for (uint32_t y = 0; pPixels != nullptr && y < uSide; ++y) {
+    const uint8_t* pRow = pPixels + static_cast<size_t>(y) * uSide * 4;
+    uint32_t uFirst = uSide;
+    for (uint32_t x = 0; x < uSide; ++x)
+      if ((pRow[4 * x + 3] & 7u) != 0) {
+        uFirst = x;
+        break;
+      }
+    if (uFirst == uSide) continue;
+    uint32_t uLast = uFirst;
+    for (uint32_t x = uSide; x-- > uFirst;)
+      if ((pRow[4 * x + 3] & 7u) != 0) {
+        uLast = x;
+        break;
+      }
+    x0 = std::min(x0, uFirst);
+    x1 = std::max(x1, uLast + 1);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+  }
+  if (x0 >= x1) x0 = x1 = y0 = y1 = 0;
+  m_uDrawnX0 = x0;
+  m_uDrawnY0 = y0;
+  m_uDrawnX1 = x1;
+  m_uDrawnY1 = y1;
 }
 
 WS_LayerGridCell* WS_LayerGrid::GetCell(uint32_t uCellX, uint32_t uCellY) {

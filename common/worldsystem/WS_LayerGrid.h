@@ -17,6 +17,17 @@ struct WS_LayerGridCell {
   int32_t m_iDataIndex = -1;
   uint32_t m_uPixelCount = 0;
   uint32_t m_uTexture = 0;
+  // The cell's pixels that draw (alpha level above 0) lie in columns
+  // [m_uDrawnX0, m_uDrawnX1) and rows [m_uDrawnY0, m_uDrawnY1), row 0 at
+  // the bottom; the whole cell until its pixels are measured. Not streamed:
+  // measured again from the pixels wherever the cell's texture is made.
+  uint32_t m_uDrawnX0 = 0, m_uDrawnY0 = 0;
+  uint32_t m_uDrawnX1 = 2048, m_uDrawnY1 = 2048;
+
+  // Measures the drawn rectangle from the cell's uSide x uSide RGBA pixels
+  // (the low three alpha bits give the alpha level the land's shaders
+  // draw); an empty cell gets an empty rectangle.
+  void MeasureDrawnPixels(const uint8_t* pPixels, uint32_t uSide);
 };
 
 class WS_LayerGrid {

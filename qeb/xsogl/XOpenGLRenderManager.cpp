@@ -7,6 +7,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
@@ -444,7 +445,9 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
       // The frame's time and no lights or shadow matrix left from the last one.
       m_pDrawAction->SetTime(m_fTime);
       m_pDrawAction->SetLightProjection(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
-      const bool bScript = m_pSceneScript && m_pCullSort;
+      // An unseen frame draws nothing; it ends as a drawn one does.
+      const bool bUnseen = m_bFramesUnseen && !IsFrameWatchedByTheContext();
+      const bool bScript = m_pSceneScript && m_pCullSort && !bUnseen;
       if (bScript) {
         // The passes set their own viewports and scissors; the window's are
         // put back for what is drawn after them.
@@ -456,7 +459,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
         m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
         m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
       }
-      if (!m_SceneRoots.empty()) {
+      if (!m_SceneRoots.empty() && !bUnseen) {
         // The roots given whole go to the window, over the passes' output.
         if (!bScript || m_LastFramePasses.empty()) ClearFrame();
         for (XContainer* pRoot : std::vector<XContainer*>(m_SceneRoots)) {
@@ -472,6 +475,13 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   m_PrimitiveSystem.ClearPrimitives();
   for (IXRenderEventHandler* p : handlers) p->OnEndFrame();
   return 0;
+}
+
+bool XOpenGLRenderManager::IsFrameWatchedByTheContext() {
+  // The texture debug view shows the surfaces the passes draw into, and the
+  // frame capture copies a pass's canvas: both need the passes drawn.
+  if (QebIsTextureDebug()) return true;
+  return m_pContext && m_pContext->GetContextImpl()->IsCapturing();
 }
 
 IXCamera* XOpenGLRenderManager::CameraOf(IXUnknown* pAttachment) {

@@ -206,6 +206,16 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
     return 0;
   }
   uint8_t IsRenderingDisabled() const { return m_uRenderingDisabled; }
+  // Frames that nobody sees (a run without a window whose frames no
+  // screenshot takes): while set, Render does all a frame does -- the
+  // handlers, the frame count, the time, the primitives spent, the
+  // context's end-of-frame upkeep -- but draws neither the scene script's
+  // passes nor the scene roots. The passes drawn on demand (RenderPassNow:
+  // the land's damage and collision passes) draw as always. A frame the
+  // context itself looks at (the texture debug view, the frame capture) is
+  // drawn whatever this says.
+  void SetFramesUnseen(bool bUnseen) { m_bFramesUnseen = bUnseen; }
+  bool AreFramesUnseen() const { return m_bFramesUnseen; }
   float GetTime() const { return m_fTime; }
   // The pass being drawn (null outside Render).
   ScenePass* GetCurrentPass() const { return m_pCurrentPass; }
@@ -517,6 +527,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t m_uPassesDrawnNow = 0;
   // The pass's or layer's attachment when it is a camera, else null.
   static IXCamera* CameraOf(IXUnknown* pAttachment);
+  // The texture debug switch is on or the frame capture is capturing.
+  bool IsFrameWatchedByTheContext();
   // The pass or layer the name means (a pass first); false when neither.
   bool FindNamed(const char* pszName, ScenePass** ppPass, SceneLayer** ppLayer) const;
   XCullSortAction* m_pCullSort = nullptr;  // counted
@@ -524,6 +536,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XScene* m_pScene = nullptr;                     // counted
   ScenePass* m_pCurrentPass = nullptr;
   uint8_t m_uRenderingDisabled = 0;
+  bool m_bFramesUnseen = false;
   uint32_t m_uPassesDrawn = 0;
   std::vector<std::string> m_LastFramePasses;
   uint8_t m_uStoredOptionA = 1;

@@ -320,10 +320,15 @@ bool GameWiringProbeUISound() {
 }
 
 // Runs the program headless on a copy of the data folder, ending it after
-// the given seconds at the latest; answers the exit code and the log.
+// the given seconds at the latest; answers the exit code and the log. The
+// probes read the drawn layers and the culled bins, so the run asks for its
+// frames to be drawn ("/DRAWHEADLESS": a headless run draws none by itself).
 int GameWiringRunProgram(const char* pszSeconds, std::string& strLog) {
   QtShell_App::SetQuitQuery(&GameWiringProbeUISound);
-  const int iExit = shelltest::RunProgramOnDataCopy("shellwiring_data", pszSeconds, nullptr, strLog);
+  const int iExit = shelltest::RunProgramOnDataCopy(
+      "shellwiring_data", pszSeconds, nullptr, strLog, [pszSeconds](const std::filesystem::path& root) {
+        std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << " /DRAWHEADLESS\n";
+      });
   QtShell_App::SetQuitQuery(nullptr);
   return iExit;
 }
@@ -367,7 +372,9 @@ void GameWiringRunAndCheck() {
         // and its particles live in the program's frames.
         "ParticleService: the first particles live (",
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
-        "AINodeMan: least form", "AIPayloadMan: least form"})
+        "AINodeMan: least form", "AIPayloadMan: least form",
+        // The run's frames are drawn because it asked for them.
+        "Headless: every frame is drawn (/DRAWHEADLESS)"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";

@@ -35,6 +35,47 @@ std::string ZarnsScreenshotRead(const fs::path& path) {
   return bytes.str();
 }
 
+// The screenshot shows the colour the data's scene script clears the
+// screen to (its bitmap's pixels are blue, green, red): the frame was drawn.
+void ZarnsScreenshotShowsTheClearColour(const ScratchData& data, const std::string& bmp) {
+  const std::string strScript = data.Read("Scripts/SceneScript.xss");
+  const size_t uPass = strScript.find("Define Pass 'BackgroundToScreen'");
+  ASSERT_NE(uPass, std::string::npos);
+  const size_t uColour = strScript.find("Colour(", uPass);
+  ASSERT_NE(uColour, std::string::npos);
+  unsigned r = 0, g = 0, b = 0;
+  ASSERT_EQ(std::sscanf(strScript.c_str() + uColour, "Colour(%u,%u,%u", &r, &g, &b), 3);
+  const std::string strSky = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
+  bool bSky = false;
+  for (size_t i = 54; i + 3 <= bmp.size() && !bSky; i += 3) bSky = bmp.compare(i, 3, strSky) == 0;
+  EXPECT_TRUE(bSky) << "the screenshot does not show the screen's clear colour";
+}
+
+// The screenshot of a frame in the match shows a drawn scene: the sky box's
+// gradient, the land and the smoke give it many colours, where a frame that
+// was not drawn leaves the target one flat colour. (The sky box covers the
+// screen's clear colour there, so that colour need not show.)
+void ZarnsScreenshotShowsADrawnScene(const std::string& bmp) {
+  ASSERT_GE(bmp.size(), 54u);
+  const auto u32 = [&bmp](size_t uAt) {
+    uint32_t u = 0;
+    for (size_t i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<uint8_t>(bmp[uAt + i])) << (8 * i);
+    return u;
+  };
+  const uint32_t uOffset = u32(10), uWidth = u32(18);
+  const size_t uRow = (static_cast<size_t>(uWidth) * 3 + 3) & ~size_t{3};
+  std::vector<uint32_t> colours;
+  for (size_t uLine = uOffset; uLine + uRow <= bmp.size() && colours.size() < 64; uLine += uRow)
+    for (size_t i = 0; i < uWidth && colours.size() < 64; ++i) {
+      const size_t uAt = uLine + 3 * i;
+      const uint32_t uColour = static_cast<uint32_t>(static_cast<uint8_t>(bmp[uAt])) |
+                               static_cast<uint32_t>(static_cast<uint8_t>(bmp[uAt + 1])) << 8 |
+                               static_cast<uint32_t>(static_cast<uint8_t>(bmp[uAt + 2])) << 16;
+      if (std::find(colours.begin(), colours.end(), uColour) == colours.end()) colours.push_back(uColour);
+    }
+  EXPECT_GE(colours.size(), 16u) << "the screenshot holds " << colours.size() << " colour(s): no scene was drawn";
+}
+
 TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsersScreenshotsFolder) {
   ScratchData data("screenshot");
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:8\n");
@@ -72,18 +113,17 @@ TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsers
   ASSERT_EQ(bmp.size(), 54u + uRow * uHeight);
 
   // The frame was drawn: the screen is cleared to the colour the data's
-  // scene script gives it, and that colour shows (blue, green, red).
-  const std::string strScript = data.Read("Scripts/SceneScript.xss");
-  const size_t uPass = strScript.find("Define Pass 'BackgroundToScreen'");
-  ASSERT_NE(uPass, std::string::npos);
-  const size_t uColour = strScript.find("Colour(", uPass);
-  ASSERT_NE(uColour, std::string::npos);
-  unsigned r = 0, g = 0, b = 0;
-  ASSERT_EQ(std::sscanf(strScript.c_str() + uColour, "Colour(%u,%u,%u", &r, &g, &b), 3);
-  const std::string strSky = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
-  bool bSky = false;
-  for (size_t i = 54; i + 3 <= bmp.size() && !bSky; i += 3) bSky = bmp.compare(i, 3, strSky) == 0;
-  EXPECT_TRUE(bSky) << "the screenshot does not show the screen's clear colour";
+  // scene script gives it, and that colour shows.
+  EXPECT_NO_FATAL_FAILURE(ZarnsScreenshotShowsTheClearColour(data, bmp));
+  // Headless, the frames are drawn while the screenshot is to come, and
+  // no longer once it is taken.
+  const size_t uDrawn = run.strOutput.find("Headless: the frames are drawn while a screenshot is to come");
+  const size_t uTaken = run.strOutput.find("A screenshot of the frame was written");
+  const size_t uUnseen = run.strOutput.find("Headless: no one sees the frames");
+  EXPECT_NE(uDrawn, std::string::npos) << run.strOutput;
+  EXPECT_LT(uDrawn, uTaken) << run.strOutput;
+  EXPECT_NE(uUnseen, std::string::npos) << run.strOutput;
+  EXPECT_LT(uTaken, uUnseen) << run.strOutput;
 }
 
 // The Print Screen key, pressed by a scripted keyboard in the first match,
@@ -109,7 +149,13 @@ TEST(ZarnsScreenshotTest, PrintScreenTakesAScreenshotUnderTheFirstFreeName) {
   std::sort(names.begin(), names.end());
   ASSERT_EQ(names, (std::vector<std::string>{"Screen000.bmp", "Screen001.bmp", "Screen002.bmp"}));
   EXPECT_EQ(ZarnsScreenshotRead(folder / "Screen001.bmp"), "taken");
-  EXPECT_EQ(ZarnsScreenshotRead(folder / "Screen002.bmp").substr(0, 2), "BM");
+  const std::string bmp = ZarnsScreenshotRead(folder / "Screen002.bmp");
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  // Headless, the frames up to the key's press are drawn: the screenshot
+  // shows the drawn frame.
+  EXPECT_NO_FATAL_FAILURE(ZarnsScreenshotShowsADrawnScene(bmp));
+  EXPECT_NE(run.strOutput.find("Headless: the frames are drawn while a screenshot is to come"), std::string::npos)
+      << run.strOutput;
 }
 
 }  // namespace

@@ -59,6 +59,21 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   // The land's damage is drawn by the scene script's damage pass.
   EXPECT_NE(run.strOutput.find(kDamagePassLine), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
+  // A minute into its frames the window says how many it drew and how many
+  // logic ticks each ran (the view counts the frames it paints).
+  const std::string strRate = "QtSystem_GameView: Window: ";
+  const size_t uRate = run.strOutput.find(strRate);
+  ASSERT_NE(uRate, std::string::npos) << run.strOutput;
+  unsigned uFrames = 0;
+  double dSeconds = 0.0, dRate = 0.0, dTicks = 0.0;
+  ASSERT_EQ(std::sscanf(run.strOutput.c_str() + uRate + strRate.size(),
+                        "%u frames in the last %lf s (%lf frames per second), %lf logic ticks per frame", &uFrames,
+                        &dSeconds, &dRate, &dTicks),
+            4)
+      << run.strOutput.substr(uRate, 200);
+  EXPECT_GT(uFrames, 0u);
+  EXPECT_GE(dSeconds, 60.0);
+  EXPECT_GT(dTicks, 0.0);
   // The background and the sky box are drawn off screen and copied to the
   // screen (and into the water's reflection).
   EXPECT_NE(run.strOutput.find("the screen shows a copy of the background pass's"), std::string::npos);

@@ -2,12 +2,17 @@
 // through EGL, no X): the program's scene script, the first match's world
 // loaded as the program loads it, its land passes run after the clear
 // sequence, seen over the island, drawn into a 1280 x 720 target. A frame's
-// time includes waiting for the driver to finish it.
+// time includes waiting for the driver to finish it. The driver's
+// rasteriser threads do most of the work: "process_cpu_ms" is the CPU time
+// of every thread of the process per frame, which a loaded machine changes
+// far less than the wall time.
 //
 // Run with QEB_SOURCE_DIR (the source tree) and QEB_DATA_DIR (the build's
 // data folder, which holds the baked first world).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -100,6 +105,12 @@ struct MatchScene {
   }
 };
 
+double ProcessCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
   static MatchScene* s_pScene = new MatchScene;
   if (!s_pScene->bReady) {
@@ -107,7 +118,10 @@ void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
     return;
   }
   s_pScene->DrawFrame();  // the first frame makes the passes' targets
+  const double dCpuStart = ProcessCpuSeconds();
   for (auto _ : state) s_pScene->DrawFrame();
+  state.counters["process_cpu_ms"] =
+      1000.0 * (ProcessCpuSeconds() - dCpuStart) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["passes_drawn"] =
       static_cast<double>(s_pScene->rm.Get()->GetLastFramePasses().size());
 }

@@ -3,6 +3,8 @@
 // the drawn tiles and their textures, one creation only, and the water
 // shapes of the quality in use.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
 
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_Geometry.h"
+#include "common/worldsystem/WS_LayerGrid.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
@@ -217,6 +220,60 @@ TEST_F(WSGeoSetTest, TheMiddleLayerDrawsItsStoredCellsOverTheBackgroundsTextures
   EXPECT_FLOAT_EQ(geometry.GetGeoSet().GetWaterHeight(), 0.5f);
   geometry.Update(false, 0.0f);
   EXPECT_EQ(geometry.GetGeoSet().GetWaterHeight(), 0.0f);
+}
+
+// A cell's quad covers only the rectangle of its pixels that draw (alpha
+// level above 0; the state bits above it draw nothing), with the texture
+// coordinates of that rectangle, so that the rasteriser skips the rest of
+// the cell the shaders would discard. A cell whose pixels were never
+// measured keeps its whole quad.
+TEST_F(WSGeoSetTest, ACellsQuadCoversOnlyItsDrawnPixels) {
+  constexpr uint32_t kSide = WS_LayerGrid::WS_CELL_PIXEL_RESOLUTION;
+  struct Case {
+    const char* pszName;
+    std::vector<std::array<uint32_t, 3>> pixels;  // column, row, alpha byte
+    std::array<uint32_t, 4> drawn;                // x0, y0, x1, y1
+  };
+  const Case kCases[] = {
+      {"empty", {}, {0, 0, 0, 0}},
+      {"state bits alone", {{7, 9, 0xF8}}, {0, 0, 0, 0}},
+      {"one pixel", {{5, 7, 0x81}}, {5, 7, 6, 8}},
+      {"two corners", {{0, kSide - 1, 7}, {kSide - 1, 0, 1}}, {0, 0, kSide, kSide}},
+      {"a row's ends and a lone row", {{10, 3, 2}, {900, 3, 2}, {400, 1200, 0x43}}, {10, 3, 901, 1201}},
+  };
+  std::vector<uint8_t> pixels(static_cast<size_t>(kSide) * kSide * 4);
+  for (const Case& c : kCases) {
+    std::fill(pixels.begin(), pixels.end(), uint8_t{0});
+    for (const auto& p : c.pixels) pixels[(static_cast<size_t>(p[1]) * kSide + p[0]) * 4 + 3] = static_cast<uint8_t>(p[2]);
+    WS_LayerGridCell cell;
+    cell.MeasureDrawnPixels(pixels.data(), kSide);
+    EXPECT_EQ((std::array<uint32_t, 4>{cell.m_uDrawnX0, cell.m_uDrawnY0, cell.m_uDrawnX1, cell.m_uDrawnY1}), c.drawn)
+        << c.pszName;
+  }
+
+  ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_LayerGrid& middle = WS_System::GetInstance()->GetBaker()->GetBakedLayer(2)->GetGrid();
+  ASSERT_TRUE(middle.Initialise(8192, 4096));
+  // Cell 7, (3, 1): x 2048..4096, y 0..2048, drawn in columns 100..300 and
+  // rows 1024..2048; cell 1 was never measured.
+  WS_LayerGridCell* pCell = middle.GetCell(3, 1);
+  pCell->m_uPixelCount = 5;
+  pCell->m_uTexture = 22;
+  pCell->m_uDrawnX0 = 100;
+  pCell->m_uDrawnX1 = 300;
+  pCell->m_uDrawnY0 = 1024;
+  pCell->m_uDrawnY1 = kSide;
+  middle.GetCell(1, 0)->m_uPixelCount = 10;
+  middle.GetCell(1, 0)->m_uTexture = 21;
+  WS_Geometry& geometry = middle.GetGeometry();
+  ASSERT_TRUE(geometry.Create(&middle, 2));
+  const XLandscapeGeomSet& set = *geometry.GetGeoSet().GetGeomSet();
+  const float aCell7[20] = {2148, 2048, 0, 100.0f / 2048, 1, 2148, 1024, 0, 100.0f / 2048, 0.5f,
+                            2348, 1024, 0, 300.0f / 2048, 0.5f, 2348, 2048, 0, 300.0f / 2048, 1};
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(set.m_Vertices[7 * 20 + i], aCell7[i]) << i;
+  // Cell 1, (1, 0): x -2048..0, y -2048..0, whole.
+  const float aCell1[20] = {-2048, 0, 0, 0, 1, -2048, -2048, 0, 0, 0, 0, -2048, 0, 1, 0, 0, 0, 0, 1, 1};
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(set.m_Vertices[1 * 20 + i], aCell1[i]) << i;
 }
 
 TEST_F(WSGeoSetTest, OnlyTheEnabledWatersShapesOfTheQualityInUseAreDrawn) {

@@ -11,6 +11,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XTMutex.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include <cstring>
@@ -1455,6 +1456,116 @@ TEST(XOpenGLRenderManagerTest, ADeferredCanvasMakesItsFourSurfacesEachSampledAsD
 
   pRm->SetSceneScript(nullptr);
   pScript->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+// An unseen frame (no one looks at the window) is a frame in all but its
+// drawing: it is counted, its time passes and its handlers hear of it, but
+// neither the script's passes nor the scene roots draw, nor do the layers'
+// callbacks run. A pass drawn now draws all the same; once the frames are
+// seen again they draw as before.
+TEST(XOpenGLRenderManagerTest, AnUnseenFrameDrawsNothingYetCountsItsTimeAndLetsAPassBeDrawnNow) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  EXPECT_FALSE(pRm->AreFramesUnseen());
+
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->RegisterFunction(&RecordCall, "Record"), 0);
+  ASSERT_EQ(pScript->Parse("Define Surface 'T' Format 'RGB8' Width 16 Height 8\n"
+                           "Define Canvas 'K' Colour 'T' Depth None\n"
+                           "Define Pass 'Frame' Using Canvas None Transparent Clear Colour(0,0,0,255)\n"
+                           "{\n 'Seen'\n 'Calls' Call Function 'Record'('frame')\n}\n"
+                           "Define Pass 'Tick' Using Canvas 'K' Transparent Disabled\n"
+                           "{\n 'Land'\n 'Calls' Call Function 'Record'('tick')\n}\n"),
+            0);
+  pRm->SetSceneScript(pScript);
+  std::vector<XContainer*> made;
+  for (const char* pszLayer : {"Frame:Seen", "Tick:Land"}) {
+    XPsShape* pShape = MakeQuadShape(made);
+    pShape->m_Flags = 2;
+    SceneLayer* pLayer = pScript->FindLayer(pszLayer);
+    ASSERT_NE(pLayer, nullptr);
+    XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pShape));
+  }
+  XPsShape* pRoot = MakeQuadShape(made);
+  EXPECT_EQ(pRm->AddSceneRoot(pRoot), 0);
+  CountingHandler handler;
+  EXPECT_EQ(pRm->AddRenderEventHandler(&handler), 0);
+
+  // Seen: the pass, its callback and the root.
+  g_Calls.clear();
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pRm->GetLastFramePasses(), std::vector<std::string>{"Frame"});
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_EQ(g_Calls, std::vector<std::string>{"frame"});
+  const uint32_t uFrames = pRm->GetFrameCount();
+  const uint32_t uPasses = pRm->GetPassesDrawn();
+  const uint32_t uDraws = pRm->GetDrawCount();
+  const float fTime = pRm->GetTime();
+  const int iBegin = handler.iBegin, iEnd = handler.iEnd;
+
+  pRm->SetFramesUnseen(true);
+  EXPECT_TRUE(pRm->AreFramesUnseen());
+  g_Calls.clear();
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  pRm->Render(0.25f, -1, -1);
+  EXPECT_EQ(d.Count("glDrawArrays("), 0u);
+  EXPECT_EQ(d.Count("glClear("), 0u);
+  EXPECT_TRUE(g_Calls.empty());
+  EXPECT_TRUE(pRm->GetLastFramePasses().empty());
+  EXPECT_EQ(pRm->GetPassesDrawn(), uPasses);
+  EXPECT_EQ(pRm->GetDrawCount(), uDraws);
+  EXPECT_EQ(pRm->GetFrameCount(), uFrames + 2);
+  EXPECT_FLOAT_EQ(pRm->GetTime(), fTime + 0.75f);
+  EXPECT_FLOAT_EQ(pRm->GetDrawAction()->GetTime(), fTime + 0.75f);
+  EXPECT_EQ(handler.iBegin, iBegin + 2);
+  EXPECT_EQ(handler.iEnd, iEnd + 2);
+  EXPECT_EQ(pRm->GetCurrentPass(), nullptr);
+  EXPECT_EQ(QebRenderGate::GetRendersInProgress(), 0u);
+
+  // The land's kind of pass, drawn now between two unseen frames.
+  d.ClearCalls();
+  EXPECT_EQ(pRm->RenderPassNow("Tick"), 0);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+  EXPECT_EQ(g_Calls, std::vector<std::string>{"tick"});
+  EXPECT_EQ(pRm->GetPassesDrawnNow(), 1u);
+
+  // The texture debug view shows the surfaces the passes draw into: while
+  // it is on, an unseen frame is drawn all the same.
+  QebSetTextureDebug(true);
+  g_Calls.clear();
+  pRm->Render(0.5f, -1, -1);
+  QebSetTextureDebug(false);
+  EXPECT_EQ(pRm->GetLastFramePasses(), std::vector<std::string>{"Frame"});
+  EXPECT_EQ(g_Calls, std::vector<std::string>{"frame"});
+  EXPECT_EQ(pRm->GetPassesDrawn(), uPasses + 1);
+  g_Calls.clear();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_TRUE(g_Calls.empty());
+
+  pRm->SetFramesUnseen(false);
+  g_Calls.clear();
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pRm->GetLastFramePasses(), std::vector<std::string>{"Frame"});
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_EQ(g_Calls, std::vector<std::string>{"frame"});
+  EXPECT_EQ(pRm->GetPassesDrawn(), uPasses + 2);
+  EXPECT_GT(pRm->GetDrawCount(), uDraws);
+
+  EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), 0);
+  EXPECT_EQ(pRm->RemoveSceneRoot(pRoot), 0);
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  for (XContainer* p : made) p->Release();
   EXPECT_EQ(pRm->Shutdown(), 0);
   rig.pDisplays->Destroy(rig.uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
