@@ -217,15 +217,13 @@ TEST(ZarnsReplayFileTest, AReplayThatCannotBeWrittenKeepsThePreviousOneAndFailsT
   const std::string strPrevious = SmallReplay("the previous recording");
   WriteBytes(folder / "rec.pqxr", strPrevious);
   FillUp(folder);
-  bool bSent = false;
-  const RunResult run = data.Run({"/REPLAYFOLDER:" + folder.string(), "/REPLAYRECORD:rec"}, {}, 120.0,
-                                 [&](pid_t pid, const std::string& str) {
-                                   if (!bSent && str.find("could not be saved") != std::string::npos) {
-                                     ::kill(pid, SIGTERM);
-                                     bSent = true;
-                                   }
-                                 });
-  ASSERT_TRUE(bSent) << run.strOutput;
+  // The run ends by its time limit, not by a signal: its exit code is the
+  // failed recording's own.
+  const RunResult run =
+      data.Run({"/REPLAYFOLDER:" + folder.string(), "/REPLAYRECORD:rec", "/QUITAFTER:40"}, {}, 120.0);
+  ASSERT_NE(run.strOutput.find("could not be saved"), std::string::npos)
+      << "the recording did not start within the run's 40 s\n"
+      << run.strOutput;
   EXPECT_FALSE(run.bHung) << run.strOutput;
   const std::string strFile = (folder / "rec.pqxr").string();
   const std::string strSays = "the replay '" + strFile + "' could not be saved: cannot write '" + strFile +
@@ -233,7 +231,7 @@ TEST(ZarnsReplayFileTest, AReplayThatCannotBeWrittenKeepsThePreviousOneAndFailsT
   EXPECT_NE(run.strOutput.find(strSays), std::string::npos) << run.strOutput;
   EXPECT_NE(run.strOutput.find("Not done as asked: the replay '" + strFile + "'"), std::string::npos)
       << run.strOutput;
-  EXPECT_NE(run.iExitCode, 0) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 3) << run.strOutput;
   EXPECT_FALSE(fs::exists(strFile + ".tmp"));
   EXPECT_EQ(ReadBytes(strFile), strPrevious);
   EXPECT_EQ(run.strOutput.find("Missing or Corrupt file"), std::string::npos) << run.strOutput;
