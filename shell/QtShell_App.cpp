@@ -341,7 +341,8 @@ void QtShell_App::timerEvent(QTimerEvent* pEvent) {
   // game's own shutdown (a second signal ends the process at once).
   if (m_iStopSignal == 0 && sys::GetStopSignal() != 0) {
     m_iStopSignal = sys::GetStopSignal();
-    QtShell_Logging::GetInstance()->Log20("QtShell_App", "Signal %d received: asking the game to exit", m_iStopSignal);
+    QtShell_Logging::GetInstance()->Log20("QtShell_App", "%s received: asking the game to exit",
+                                          sys::StopSignalName(m_iStopSignal));
     m_bExitRequested = true;
     if (GameApp* pApp = m_Game.GetGameApp())
       pApp->RequestExit();
@@ -436,6 +437,7 @@ struct ShellMainScope {
 int QtShell_Main(int argc, char** argv) {
   sys::SetCurrentThreadName("Main");
   ShellMainScope scope;
+  GameApp::ClearUnmetRequest();
   QtShell_App* pApp = QtShell_App::GetInstance();
   if (pApp == nullptr) {
     std::printf("Problem Initialising the Application --> Bailing out!\n");
@@ -460,8 +462,19 @@ int QtShell_Main(int argc, char** argv) {
   QApplication::exec();
   pApp->Shutdown();
   const bool bFatal = pApp->HadFatalError();
+  const int iStopSignal = pApp->GetStopSignal();
   QtShell_App::DestroyInstance();
   QebHelp::SetCommandLine(nullptr);
   QtShell_Logging::GetInstance()->Log20("QtShell_Main", bFatal ? "Stopped on a fatal error" : "Clean shutdown");
-  return bFatal ? 2 : 0;
+  // A run cut short by a signal ends as the shell reports a killed child,
+  // so that a caller can tell it from a finished match.
+  // A run that did not do all it was asked (a replay to record that is not
+  // on disk) ends non-zero however it ended.
+  const bool bUnmet = !GameApp::GetUnmetRequest().empty();
+  if (bUnmet)
+    QtShell_Logging::GetInstance()->Log50("QtShell_Main", "Not done as asked: %s",
+                                          GameApp::GetUnmetRequest().c_str());
+  if (bFatal) return 2;
+  if (iStopSignal != 0) return 128 + iStopSignal;
+  return bUnmet ? 3 : 0;
 }

@@ -79,6 +79,8 @@ class QtShell_App : public QObject {
   double GetQuitAfterSeconds() const { return m_dQuitAfter; }
   // Whether the game ended on a fatal error.
   bool HadFatalError() const { return m_bFatalError; }
+  // The stop signal (SIGINT, SIGTERM) that ended the run, or 0.
+  int GetStopSignal() const { return m_iStopSignal; }
 
  public slots:
   void Shutdown();

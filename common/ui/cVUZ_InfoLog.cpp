@@ -3,10 +3,13 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
-#include "common/ui/cVUZ_File.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "sys/base/SysFile.h"
+#include "sys/base/SysProcess.h"
 
 namespace cVUZ_InfoLogDetail {
 std::atomic<cVUZ_InfoLog::EchoHook> g_pfnInfoEcho{nullptr};
@@ -25,11 +28,29 @@ void cVUZ_InfoLog::Open() {
   m_iLevel = kLevelVerbose;
   m_iOutput = kOutputFile;
   m_iCounter = 0;
-  m_strFileName = kFileName;
-  if (FILE* pFile = cVUZ_File::OpenFile(m_strFileName.c_str(), 3)) cVUZ_File::CloseFile(pFile);
+  m_File.Close();
+  // The user's own folder, never the folder the program was started from:
+  // that may be anyone's, and a symlink there must not be followed.
+  std::string strFolder;
+  std::string strWhy;
+  if (!sys::GetUserDataFolder(kProgramFolder, strFolder)) {
+    m_strFileName = kFileName;
+    strWhy = "the user has no data folder (neither XDG_DATA_HOME nor HOME names one)";
+  } else {
+    m_strFileName = (strFolder + "/" + kFileName).c_str();
+    if (sys::CreateFolders(strFolder.c_str(), strWhy)) m_File.Open(m_strFileName.c_str(), true, strWhy);
+  }
+  if (!m_File.IsOpen()) {
+    m_iOutput = kOutputEcho;
+    cVUZ_String strLine;
+    strLine.Format("WARNING: The UI info log '%s' cannot be written: %s; its lines go to the output only\n",
+                   m_strFileName.c_str(), strWhy.c_str());
+    Echo(strLine.c_str());
+  }
 }
 
 void cVUZ_InfoLog::Stop() {
+  m_File.Close();
   m_iLevel = kLevelQuiet;
   m_iOutput = kOutputEcho;
   m_iCounter = 0;
@@ -91,12 +112,12 @@ void cVUZ_InfoLog::Error(const cVUZ_String& text, const char* pszFile, int iLine
 void cVUZ_InfoLog::Print(const char* pszLine) {
   if (!pszLine) return;
   ++m_iCounter;
-  if (m_iOutput == kOutputFile) {
-    FILE* pFile = cVUZ_File::OpenFile(m_strFileName.c_str(), 5);
-    if (!pFile) return;
-    std::fputs(pszLine, pFile);
-    cVUZ_File::CloseFile(pFile);
-  }
+  // Each line in one write: lines of two threads never mix inside the file.
+  if (m_iOutput == kOutputFile && !m_File.Append(pszLine, std::strlen(pszLine))) return;
+  Echo(pszLine);
+}
+
+void cVUZ_InfoLog::Echo(const char* pszLine) {
   if (EchoHook pfn = g_pfnInfoEcho.load())
     pfn(pszLine);
   else

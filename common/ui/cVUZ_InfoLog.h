@@ -1,7 +1,9 @@
 // The UI info log: a small line logger kept by the path-alias singleton.
 // Off (level 1, echo only) until the UI start-up opens it; then every line
-// is appended to "VUZ_Info.txt" in the working folder, which is opened and
-// closed per line so that each line reaches the disk at once, and echoed.
+// is appended to "VUZ_Info.txt" in the user's data folder (emptied at the
+// open, never through a symlink, each line written whole at once) and
+// echoed. When that file cannot be written the log says so once and only
+// echoes.
 //
 // Thread safety: none; lines from two threads may interleave.
 #pragma once
@@ -10,6 +12,7 @@
 
 #include "common/ui/cVUZ_String.h"
 #include "qeb/xbase/QebDefs.h"
+#include "sys/base/SysFileWrite.h"
 
 class cVUZ_InfoLog {
  public:
@@ -18,6 +21,8 @@ class cVUZ_InfoLog {
   static constexpr int kOutputEcho = 1;    // lines are echoed only
   static constexpr int kOutputFile = 2;    // and appended to the log file
   static constexpr const char* kFileName = "VUZ_Info.txt";
+  // The folder below the user's data folder that holds it.
+  static constexpr const char* kProgramFolder = "zarns";
 
   // The echo of every printed line; null echoes to standard output.
   using EchoHook = void (*)(const char* pszLine);
@@ -26,7 +31,7 @@ class cVUZ_InfoLog {
   static void EchoToStandardOutput(const char* pszLine);
 
   // Level, output and counter as the UI start-up opens the log: a fresh,
-  // empty log file.
+  // empty log file in the user's data folder.
   void Open();
   void Stop();
 
@@ -36,7 +41,7 @@ class cVUZ_InfoLog {
   void Debug(const cVUZ_String& text, const char* pszFile, int iLine);
   void Error(const cVUZ_String& text, const char* pszFile, int iLine);
   // Counts the line, appends it to the file when file output is on (when the
-  // file cannot be opened nothing more happens), then echoes it.
+  // disk refuses it nothing more happens), then echoes it.
   void Print(const char* pszLine);
 
   int GetLevel() const { return m_iLevel; }
@@ -45,8 +50,11 @@ class cVUZ_InfoLog {
   const cVUZ_String& GetFileName() const { return m_strFileName; }
 
  private:
+  static void Echo(const char* pszLine);
+
   int m_iLevel = kLevelQuiet;
   int m_iOutput = kOutputEcho;
   cVUZ_String m_strFileName;
   int m_iCounter = 0;
+  sys::AppendFile m_File;
 };

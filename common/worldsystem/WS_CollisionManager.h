@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "qeb/xmath/XMath.h"
+
 class WS_Baker;
 class WS_CollisionPass;
 class XCamera;
@@ -283,7 +285,10 @@ float WS_CollisionManager::WalkToFirstSolid(float fFromX, float fFromY, float fT
   const float fDX = fToX - fFromX;
   const float fDY = fToY - fFromY;
   if (fDX * fDX + fDY * fDY < 1e-9f)
-    return isSolid(static_cast<int32_t>(fFromX), static_cast<int32_t>(fFromY)) ? 0.0f : -1.0f;
+    return isSolid(XMath::TruncToInt32(fFromX, XMath::kCoordinateLimit),
+                   XMath::TruncToInt32(fFromY, XMath::kCoordinateLimit))
+               ? 0.0f
+               : -1.0f;
   const float fSX = std::floor(fFromX) + 0.5f;
   const float fSY = std::floor(fFromY) + 0.5f;
   const float fEX = std::floor(fToX) + 0.5f;
@@ -296,8 +301,8 @@ float WS_CollisionManager::WalkToFirstSolid(float fFromX, float fFromY, float fT
     const float t = fLength > 0.0f ? 1.0f - r / fLength : 1.0f;
     const float fPX = (1.0f - t) * fEX + t * fSX;
     const float fPY = (1.0f - t) * fEY + t * fSY;
-    iX = static_cast<int32_t>(std::floor(fPX) + 0.5f);
-    iY = static_cast<int32_t>(std::floor(fPY) + 0.5f);
+    iX = XMath::TruncToInt32(std::floor(fPX) + 0.5f, XMath::kCoordinateLimit);
+    iY = XMath::TruncToInt32(std::floor(fPY) + 0.5f, XMath::kCoordinateLimit);
   };
   const auto Hit = [&](int32_t iX, int32_t iY) {
     const float fHX = static_cast<float>(iX) - fSX;
@@ -348,17 +353,25 @@ template <class IsSolid>
 float WS_CollisionManager::WalkToFirstClear(float fFromX, float fFromY, float fToX, float fToY,
                                             const IsSolid& isSolid) {
   if (fFromX == fToX && fFromY == fToY)
-    return isSolid(static_cast<int32_t>(fFromX), static_cast<int32_t>(fFromY)) ? -1.0f : 0.0f;
+    return isSolid(XMath::TruncToInt32(fFromX, XMath::kCoordinateLimit),
+                   XMath::TruncToInt32(fFromY, XMath::kCoordinateLimit))
+               ? -1.0f
+               : 0.0f;
   const float fDX = fToX - fFromX;
   const float fDY = fToY - fFromY;
   const float fLength = std::sqrt(fDX * fDX + fDY * fDY);
   if (!std::isfinite(fLength)) return -1.0f;
   const float fSteps = fLength < kWS_MaxLineSteps ? fLength : kWS_MaxLineSteps;
-  for (float r = 0.0f; r <= fSteps; r += 1.0f) {
+  // Counted in integers: at 2^24, r + 1 == r and a float count never ends.
+  const uint32_t uLast = static_cast<uint32_t>(fSteps);
+  for (uint32_t u = 0; u <= uLast; ++u) {
+    const float r = static_cast<float>(u);
     const float t = 1.0f - r / fLength;
     const float fPX = fFromX * t + fToX * (1.0f - t);
     const float fPY = fFromY * t + fToY * (1.0f - t);
-    if (!isSolid(static_cast<int32_t>(fPX + 0.5f), static_cast<int32_t>(fPY + 0.5f))) return r;
+    if (!isSolid(XMath::TruncToInt32(fPX + 0.5f, XMath::kCoordinateLimit),
+                 XMath::TruncToInt32(fPY + 0.5f, XMath::kCoordinateLimit)))
+      return r;
   }
   return -1.0f;
 }

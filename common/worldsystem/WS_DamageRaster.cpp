@@ -21,13 +21,52 @@ void WS_DamageRaster::Clear() {
   std::memset(m_pAdded.get(), 0, kPlaneBytes);
 }
 
+namespace WS_DamageRasterDetail {
+
+// The columns of row r whose centres the convex shape covers: one run (the
+// shape is an intersection of half-planes), estimated from its edges and
+// set right by the exact test. False when the row holds none.
+bool CoveredRun(const XDamageShape& s, int32_t r, int32_t& cLo, int32_t& cHi) {
+  const double py = static_cast<double>(r) * XDamageShape::kSubPixels + XDamageShape::kSubPixels / 2;
+  double fLo = -1.0e18, fHi = 1.0e18;
+  for (int32_t i = 0; i < s.count; ++i) {
+    const int32_t j = i + 1 < s.count ? i + 1 : 0;
+    // (x[j] - x[i]) (py - y[i]) - (y[j] - y[i]) (px - x[i]) >= 0
+    const double a = static_cast<double>(s.x[j]) - s.x[i], b = static_cast<double>(s.y[j]) - s.y[i];
+    const double k = a * (py - s.y[i]) + b * s.x[i];
+    if (b > 0.0)
+      fHi = std::min(fHi, k / b);
+    else if (b < 0.0)
+      fLo = std::max(fLo, k / b);
+    else if (a * (py - s.y[i]) < 0.0)
+      return false;
+  }
+  // Pixel centres px = 4 c + 2.
+  const double fHalf = XDamageShape::kSubPixels / 2.0;
+  const double fFirst = std::ceil((fLo - fHalf) / XDamageShape::kSubPixels);
+  const double fLast = std::floor((fHi - fHalf) / XDamageShape::kSubPixels);
+  cLo = static_cast<int32_t>(std::clamp(fFirst, static_cast<double>(s.c0), static_cast<double>(s.c1)));
+  cHi = static_cast<int32_t>(
+      std::clamp(fLast, static_cast<double>(s.c0) - 1.0, static_cast<double>(s.c1) - 1.0));
+  while (cLo > s.c0 && s.Covers(cLo - 1, r)) --cLo;
+  while (cLo <= cHi && !s.Covers(cLo, r)) ++cLo;
+  while (cHi < s.c1 - 1 && s.Covers(cHi + 1, r)) ++cHi;
+  while (cHi >= cLo && !s.Covers(cHi, r)) --cHi;
+  return cLo <= cHi;
+}
+
+}  // namespace WS_DamageRasterDetail
+
 void WS_DamageRaster::Paint(const XDamageShape& s, bool bAdd, const uint8_t* pKeep) {
   if (s.IsEmpty()) return;
   MakePlanes();
   const int32_t iWidth = s.c1 - s.c0;
-  for (int32_t r = s.r0; r < s.r1; ++r)
-    for (int32_t c = s.c0; c < s.c1; ++c) {
-      if (!s.Covers(c, r)) continue;
+  // Row runs instead of every pixel of the box: a long strike or a turned
+  // girder covers a small part of its box.
+  for (int32_t r = s.r0; r < s.r1; ++r) {
+    int32_t cLo = 0, cHi = -1;
+    if (!WS_DamageRasterDetail::CoveredRun(s, r, cLo, cHi)) continue;
+    for (int32_t c = cLo; c <= cHi; ++c) {
       if (pKeep != nullptr && pKeep[static_cast<size_t>(r - s.r0) * static_cast<size_t>(iWidth) + (c - s.c0)])
         continue;
       const size_t i = static_cast<size_t>(c) / 8 + static_cast<size_t>(r) * kRowBytes;
@@ -42,6 +81,7 @@ void WS_DamageRaster::Paint(const XDamageShape& s, bool bAdd, const uint8_t* pKe
         m_pAdded[i] &= static_cast<uint8_t>(~uBit);
       }
     }
+  }
 }
 
 void WS_DamageRaster::PaintBlast(const XDamageShape& s) {

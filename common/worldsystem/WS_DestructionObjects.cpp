@@ -43,6 +43,10 @@ bool GetHead(StreamReader& r, WS_DMKind eExpected, const char* pszAssert, float&
   return GetF32(r, fTime) && GetU32(r, uID);
 }
 
+// A restored place or extent: finite and inside the bound, so that the
+// raster work a record can cause stays that of a real one.
+bool IsWithin(float f, float fBound) { return f >= -fBound && f <= fBound; }
+
 }  // namespace WS_DestructionObjectsIO
 
 using namespace WS_DestructionObjectsIO;
@@ -98,6 +102,10 @@ bool WS_DMExplosionBlast::SerialiseIn(StreamReader& r) {
   in.x = aPos[0];
   in.y = aPos[1];
   in.z = aPos[2];
+  if (!IsWithin(in.x, kPlaceBound) || !IsWithin(in.y, kPlaceBound) || !IsWithin(in.z, kPlaceBound) ||
+      !IsWithin(in.size, kPlaceBound) || !IsWithin(in.angle, kPlaceBound) ||
+      !IsWithin(in.cutOut, kPlaceBound) || !IsWithin(in.time, kTimeBound))
+    return false;
   *this = in;
   return true;
 }
@@ -137,6 +145,11 @@ bool WS_DMExplosionOMG::SerialiseIn(StreamReader& r) {
   in.desc.x = aPos[0];
   in.desc.y = aPos[1];
   in.desc.z = aPos[2];
+  if (!IsWithin(in.desc.width, kPlaceBound) || !IsWithin(in.desc.height, kPlaceBound) ||
+      !IsWithin(in.desc.x, kPlaceBound) || !IsWithin(in.desc.y, kPlaceBound) ||
+      !IsWithin(in.desc.z, kPlaceBound) || !IsWithin(in.desc.angle, kPlaceBound) ||
+      !IsWithin(in.time, kTimeBound))
+    return false;
   for (uint32_t i = 0; i < in.desc.count; ++i) {
     WS_DMOccluder& o = in.desc.occluders[i];
     float aOPos[3], aOSize[2];
@@ -146,6 +159,9 @@ bool WS_DMExplosionOMG::SerialiseIn(StreamReader& r) {
     o.z = aOPos[2];
     o.width = aOSize[0];
     o.height = aOSize[1];
+    if (!IsWithin(o.angle, kPlaceBound) || !IsWithin(o.x, kPlaceBound) || !IsWithin(o.y, kPlaceBound) ||
+        !IsWithin(o.z, kPlaceBound) || !IsWithin(o.width, kPlaceBound) || !IsWithin(o.height, kPlaceBound))
+      return false;
   }
   *this = in;
   return true;
@@ -168,6 +184,13 @@ bool WS_DMGirder::SerialiseIn(StreamReader& r) {
   if (!GetHead(r, WS_DMKind_Girder, "eType == XDamageGeomSet::ExplosionTypes::eGirder", in.time, in.id) ||
       !GetU32(r, uReserved) || !GetU32(r, uReserved) || !GetU8(r, in.submitted) ||
       !GetRaw(r, &in.desc, sizeof(in.desc)))
+    return false;
+  // A girder is painted pixel by pixel over its box: one longer than any the
+  // girder tool makes is a damaged record.
+  const WS_DMGirderDesc& d = in.desc;
+  if (!IsWithin(d.x, kPlaceBound) || !IsWithin(d.y, kPlaceBound) || !IsWithin(d.z, kPlaceBound) ||
+      !IsWithin(d.width, kGirderExtentBound) || !IsWithin(d.height, kGirderExtentBound) ||
+      !IsWithin(d.angle, kPlaceBound) || !IsWithin(in.time, kTimeBound))
     return false;
   *this = in;
   return true;

@@ -46,6 +46,14 @@ enum WS_DMKind : uint32_t {
   WS_DMKind_None = 3
 };
 
+// What a restored record may hold (a replay's, a checkpoint's or a peer's):
+// places, sizes and angles within twice the world's width, finite times,
+// and a girder's half-length and half-height within twice the widest the
+// girder data gives (120). A record beyond them is refused.
+inline constexpr float kPlaceBound = 16384.0f;
+inline constexpr float kTimeBound = 1.0e9f;
+inline constexpr float kGirderExtentBound = 256.0f;
+
 struct WS_DMExplosionBlast {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float size = 0.0f;    // 2 x radius

@@ -90,6 +90,9 @@ bool FileEventHandler::IsCriticalFile(const char* pszName) const {
   if (StartsNoCase(pszName, "root:/UserLandscapes") || StartsNoCase(pszName, "onlineUserContent:/")) return false;
   // A giblet set without its file throws no giblets; the game goes on.
   if (StartsNoCase(pszName, "scripts:/Scripts/Giblets/")) return false;
+  // Replays are the user's own files: their reader and writer name a
+  // failure with its host path and reason, and it is never a damaged install.
+  if (StartsNoCase(pszName, "replays:")) return false;
   static const char* const kOptionalFiles[] = {
       "root:/replay_test.bin",  "zips:/data.zip",    "root:/CommonData/local.cfg",
       "root:/ces.txt",          "root:/eng.txt",     "root:/fra.txt",

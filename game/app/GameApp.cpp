@@ -259,6 +259,23 @@ GameApp::~GameApp() {
 
 GameApp* GameApp::GetInstance() { return s_pInstance; }
 
+namespace {
+std::string& GameAppUnmetRequest() {
+  static std::string s_strUnmet;
+  return s_strUnmet;
+}
+}  // namespace
+
+void GameApp::NoteUnmetRequest(const char* pszText) {
+  if (pszText == nullptr || pszText[0] == 0) return;
+  Log(50, "GameApp", "%s", pszText);
+  if (GameAppUnmetRequest().empty()) GameAppUnmetRequest() = pszText;
+}
+
+const std::string& GameApp::GetUnmetRequest() { return GameAppUnmetRequest(); }
+
+void GameApp::ClearUnmetRequest() { GameAppUnmetRequest().clear(); }
+
 // ---------------------------------------------------------------------------
 // Start-up
 // ---------------------------------------------------------------------------
@@ -289,6 +306,7 @@ void GameApp::MountReplayFolder(IXStorage* pStorage) {
   if (strFolder.back() != '/') strFolder += '/';
   pStorage->AddAlias(ReplayFileMan::kReplayAlias, strFolder.c_str(), nullptr);
   Log(20, "GameApp", "Replays are recorded into and played from '%s'", strFolder.c_str());
+  ReplayFileMan::RemoveStaleTemporaries(strFolder.c_str());
 }
 
 HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {

@@ -168,6 +168,13 @@ class GameApp : public QebHelp::QebTaskAppBase {
   bool IsQuitFlagSet() const { return m_bQuit; }
   const XString& GetFatalErrorText() const { return m_strFatalError; }
   void SetFatalErrorText(const char* pszText) { m_strFatalError = pszText ? pszText : ""; }
+  // Something the command line asked for that the run could not do (a
+  // replay to record that is not on disk): the run goes on, is logged at
+  // once, and ends non-zero. Kept past the application's own end, for the
+  // shell's exit code; the first text is kept. Main thread.
+  static void NoteUnmetRequest(const char* pszText);
+  static const std::string& GetUnmetRequest();
+  static void ClearUnmetRequest();
   // The step the last update received.
   float GetLastUpdateStep() const { return m_fLastUpdateStep; }
 

@@ -766,7 +766,12 @@ bool GameFlowLoadBakedWorld(std::string& strWhy) {
 }  // namespace
 
 void GameFlow::StepAutoExec() {
-  if (OptionSet("?AutoExec")) {
+  // A playback asked for that cannot be read plays no match at all: a live
+  // match in its place would pass for the playback.
+  if (const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+      pReplay != nullptr && !pReplay->GetPlaybackFailure().empty()) {
+    GameFlowRefuseMatch(nullptr, pReplay->GetPlaybackFailure());
+  } else if (OptionSet("?AutoExec")) {
     XString strLevel;
     // A replay being played brings its own MatchSpec.
     const ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance();

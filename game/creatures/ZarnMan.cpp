@@ -1,5 +1,6 @@
 #include "game/creatures/ZarnMan.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "game/app/GameJobPool.h"
@@ -335,7 +336,10 @@ void ZarnMan::UpdateTeamHealth() {
       if (bTeamOut && pZarn != nullptr && !pZarn->IsSurrendered()) pZarn->SetSurrendered(true);
     } else {
       if (pStats != nullptr) pStats->SetZarnHealth(z.m_Team, z.m_Unit, iHealth);
-      aiHealth[z.m_Team] += iHealth;
+      // Restored health may be anything: the team's sum saturates instead
+      // of overflowing.
+      const int64_t iSum = static_cast<int64_t>(aiHealth[z.m_Team]) + iHealth;
+      aiHealth[z.m_Team] = iSum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(iSum);
     }
   }
   if (pStats == nullptr || !MatchSpec::IsAlive()) return;

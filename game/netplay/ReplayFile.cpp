@@ -1,7 +1,9 @@
 #include "game/netplay/ReplayFile.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/DataSnapshot.h"
@@ -14,8 +16,10 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XLog.h"
-#include "qeb/xbase/XString.h"
 #include "qeb/xbase/XRandom.h"
+#include "qeb/xbase/XString.h"
+#include "sys/base/SysFile.h"
+#include "sys/base/SysFileWrite.h"
 
 namespace ReplayFileDetail {
 
@@ -69,21 +73,53 @@ bool IsChunkValid(uint32_t uType, const uint8_t* pData, uint32_t uSize) {
   }
 }
 
+std::string Printed(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
+std::string Printed(const char* pszFormat, ...) {
+  char szText[256];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+  va_end(args);
+  return szText;
+}
+
 // Magic, version and a count whose table and chunk headers fit the file's
-// length and the cap.
-HRESULT CheckHeader(const uint8_t* pHeader, uint64_t uFileSize, uint32_t* pCount) {
-  if (uFileSize < ReplayFile::kHeaderSize || uFileSize > ReplayFile::kMaxFileSize) return E_FAIL;
-  if (GetU32(pHeader) != ReplayFile::kMagic || GetU16(pHeader + 4) != ReplayFile::kMajorVersion ||
-      GetU16(pHeader + 6) != ReplayFile::kMinorVersion)
+// length and the cap; strWhy says what is wrong otherwise.
+HRESULT CheckHeader(const uint8_t* pHeader, uint64_t uFileSize, uint32_t* pCount, std::string& strWhy) {
+  if (uFileSize == 0) {
+    strWhy = "it is empty";
     return E_FAIL;
+  }
+  if (uFileSize < ReplayFile::kHeaderSize) {
+    strWhy = Printed("it is truncated: %u bytes, shorter than a replay's %u-byte header",
+                     static_cast<uint32_t>(uFileSize), ReplayFile::kHeaderSize);
+    return E_FAIL;
+  }
+  if (uFileSize > ReplayFile::kMaxFileSize) {
+    strWhy = Printed("it is too large: %llu bytes, above the %llu a replay may hold",
+                     static_cast<unsigned long long>(uFileSize),
+                     static_cast<unsigned long long>(ReplayFile::kMaxFileSize));
+    return E_FAIL;
+  }
+  if (GetU32(pHeader) != ReplayFile::kMagic) {
+    strWhy = "it is not a replay file (it does not start with a replay's mark)";
+    return E_FAIL;
+  }
+  if (GetU16(pHeader + 4) != ReplayFile::kMajorVersion || GetU16(pHeader + 6) != ReplayFile::kMinorVersion) {
+    strWhy = Printed("its version %u.%u is not the %u.%u this program reads", GetU16(pHeader + 4),
+                     GetU16(pHeader + 6), ReplayFile::kMajorVersion, ReplayFile::kMinorVersion);
+    return E_FAIL;
+  }
   const uint32_t uCount = GetU32(pHeader + 16);
-  if (uCount > ReplayFile::kMaxChunks) return E_FAIL;
   const uint64_t uAreaStart =
       ReplayFile::kHeaderSize + static_cast<uint64_t>(ReplayFile::kTocEntrySize) * uCount;
   // Every chunk takes at least its header in the area.
-  if (uAreaStart > uFileSize ||
-      static_cast<uint64_t>(uCount) * ReplayFile::kChunkHeaderSize > uFileSize - uAreaStart)
+  if (uCount > ReplayFile::kMaxChunks || uAreaStart > uFileSize ||
+      static_cast<uint64_t>(uCount) * ReplayFile::kChunkHeaderSize > uFileSize - uAreaStart) {
+    strWhy = Printed("it is truncated or damaged: its table names %u chunks, more than its %llu bytes hold",
+                     uCount, static_cast<unsigned long long>(uFileSize));
     return E_FAIL;
+  }
   *pCount = uCount;
   return S_OK;
 }
@@ -92,7 +128,8 @@ HRESULT CheckHeader(const uint8_t* pHeader, uint64_t uFileSize, uint32_t* pCount
 // Together the chunks may not take more than the area holds: entries that
 // point at one chunk many times would otherwise make the reader allocate
 // far beyond the file's length.
-HRESULT CheckTable(const uint8_t* pTable, uint32_t uCount, uint64_t uAreaSize, std::vector<TocEntry>& rToc) {
+HRESULT CheckTable(const uint8_t* pTable, uint32_t uCount, uint64_t uAreaSize, std::vector<TocEntry>& rToc,
+                   std::string& strWhy) {
   rToc.clear();
   rToc.reserve(uCount);
   uint64_t uTotal = 0;
@@ -101,12 +138,20 @@ HRESULT CheckTable(const uint8_t* pTable, uint32_t uCount, uint64_t uAreaSize, s
     const TocEntry entry{GetU32(pEntry), GetU32(pEntry + 4), GetU32(pEntry + 8)};
     const uint64_t uTaken = ReplayFile::kChunkHeaderSize + static_cast<uint64_t>(entry.uSize);
     uTotal += uTaken;
-    if (entry.uSize > ReplayFile::kMaxChunkSize || entry.uOffset + uTaken > uAreaSize || uTotal > uAreaSize)
+    if (entry.uSize > ReplayFile::kMaxChunkSize || entry.uOffset + uTaken > uAreaSize || uTotal > uAreaSize) {
+      strWhy = Printed("it is truncated or damaged: chunk %u of %u (%u bytes at %u) lies beyond its end", i,
+                       uCount, entry.uSize, entry.uOffset);
       return E_FAIL;
+    }
     rToc.push_back(entry);
   }
   return S_OK;
 }
+
+// The chunk's header repeats its entry and its bytes hold what its kind
+// must.
+HRESULT CheckChunk(uint32_t uIndex, const TocEntry& entry, const uint8_t* pChunkHeader, const uint8_t* pBody,
+                   std::string& strWhy);
 
 // A chunk's own header repeats its table entry.
 bool DoesChunkHeaderMatch(const TocEntry& entry, const uint8_t* pChunkHeader) {
@@ -121,11 +166,40 @@ bool DoesChunkHeaderMatch(const TocEntry& entry, const uint8_t* pChunkHeader) {
   return true;
 }
 
-void LogLine(const char* pszText, const char* pszPath) { QebLogPrintf(nullptr, 0, "%s '%s'\n", pszText, pszPath); }
+HRESULT CheckChunk(uint32_t uIndex, const TocEntry& entry, const uint8_t* pChunkHeader, const uint8_t* pBody,
+                   std::string& strWhy) {
+  if (pChunkHeader != nullptr && !DoesChunkHeaderMatch(entry, pChunkHeader)) {
+    strWhy = Printed("it is damaged: the header of chunk %u does not repeat its table entry", uIndex);
+    return E_FAIL;
+  }
+  if (pBody != nullptr && !IsChunkValid(entry.uType, pBody, entry.uSize)) {
+    strWhy = Printed("it is damaged: chunk %u (kind %u, %u bytes) does not hold what its kind must", uIndex,
+                     entry.uType, entry.uSize);
+    return E_FAIL;
+  }
+  return S_OK;
+}
 
 }  // namespace ReplayFileDetail
 
 using namespace ReplayFileDetail;
+
+bool ReplayFile::ResolveHostPath(const char* pszPath, std::string& strHost) {
+  IXStorage* pRoot = QebGetDefaultFileSystem();
+  XString strResolved;
+  IXStorage* pIgnored = nullptr;
+  if (pszPath == nullptr || pRoot == nullptr || FAILED(pRoot->ResolvePath(pszPath, strResolved, &pIgnored)) ||
+      strResolved.IsEmpty())
+    return false;
+  strHost = strResolved.c_str();
+  return true;
+}
+
+std::string ReplayFile::HostPath(const char* pszPath) {
+  std::string strHost;
+  if (ResolveHostPath(pszPath, strHost)) return strHost;
+  return pszPath != nullptr ? pszPath : "";
+}
 
 void ReplayFile::AddChunk(uint32_t uType, uint32_t uSize, std::unique_ptr<uint8_t[]> pData) {
   m_Chunks.push_back(Chunk{uType, uSize, std::move(pData)});
@@ -270,19 +344,21 @@ std::vector<uint8_t> ReplayFile::ToBytes() const {
   return bytes;
 }
 
-HRESULT ReplayFile::ParseBytes(const uint8_t* pData, uint64_t uSize) {
+HRESULT ReplayFile::ParseBytes(const uint8_t* pData, uint64_t uSize, std::string* pstrWhy) {
+  std::string strUnused;
+  std::string& strWhy = pstrWhy != nullptr ? *pstrWhy : strUnused;
   uint32_t uCount = 0;
-  if (FAILED(CheckHeader(pData, uSize, &uCount))) return E_FAIL;
+  if (FAILED(CheckHeader(pData, uSize, &uCount, strWhy))) return E_FAIL;
   const uint64_t uAreaStart = kHeaderSize + static_cast<uint64_t>(kTocEntrySize) * uCount;
   std::vector<TocEntry> toc;
-  if (FAILED(CheckTable(pData + kHeaderSize, uCount, uSize - uAreaStart, toc))) return E_FAIL;
+  if (FAILED(CheckTable(pData + kHeaderSize, uCount, uSize - uAreaStart, toc, strWhy))) return E_FAIL;
   std::vector<Chunk> chunks;
   chunks.reserve(uCount);
-  for (const TocEntry& entry : toc) {
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const TocEntry& entry = toc[i];
     const uint8_t* pChunk = pData + uAreaStart + entry.uOffset;
-    if (!DoesChunkHeaderMatch(entry, pChunk)) return E_FAIL;
     const uint8_t* pBody = pChunk + kChunkHeaderSize;
-    if (!IsChunkValid(entry.uType, pBody, entry.uSize)) return E_FAIL;
+    if (FAILED(CheckChunk(i, entry, pChunk, pBody, strWhy))) return E_FAIL;
     std::unique_ptr<uint8_t[]> pCopy(new uint8_t[entry.uSize == 0 ? 1 : entry.uSize]);
     if (entry.uSize != 0) std::memcpy(pCopy.get(), pBody, entry.uSize);
     chunks.push_back(Chunk{entry.uType, entry.uSize, std::move(pCopy)});
@@ -315,74 +391,103 @@ HRESULT ReplayFile::WriteReplayFile(const char* pszPath) const {
   return FAILED(hr) ? hr : hrClose;
 }
 
-HRESULT ReplayFile::ReadReplayFile(const char* pszPath) {
+HRESULT ReplayFile::ReadReplayFile(const char* pszPath, std::string* pstrWhy) {
+  std::string strWhy;
   XFile file;
+  sys::ClearLastDataFileFailure();
   HRESULT hr = file.Open(pszPath, kOpen_Read);
-  if (FAILED(hr)) return hr;
-  hr = ReadFromFile(file);
-  file.Close();
-  if (SUCCEEDED(hr)) DumpChunks();
+  if (FAILED(hr)) {
+    const sys::DataFileFailure& failure = sys::GetLastDataFileFailure();
+    strWhy = failure.eError != sys::DataFileError::kNone
+                 ? std::string("it is ") + sys::DescribeDataFileError(failure.eError)
+                 : std::string("it cannot be opened");
+    if (failure.eError == sys::DataFileError::kNotRegular) strWhy += " (a folder, FIFO or device)";
+  } else {
+    hr = ReadFromFile(file, strWhy);
+    file.Close();
+  }
+  if (SUCCEEDED(hr)) {
+    DumpChunks();
+  } else if (pstrWhy != nullptr) {
+    *pstrWhy = "the replay '" + HostPath(pszPath) + "' cannot be read: " + strWhy;
+  }
   return hr;
 }
 
 // Each chunk is read straight into its own buffer: a long replay is neither
 // held twice nor copied.
-HRESULT ReplayFile::ReadFromFile(XFile& file) {
+HRESULT ReplayFile::ReadFromFile(XFile& file, std::string& strWhy) {
   XStreamStats stats;
   HRESULT hr = file.Stat(&stats);
-  if (FAILED(hr)) return hr;
-  auto read = [&file](uint8_t* pInto, uint32_t uSize) {
+  if (FAILED(hr)) {
+    strWhy = "its size cannot be read";
+    return hr;
+  }
+  auto read = [&file, &strWhy](uint8_t* pInto, uint32_t uSize) {
     uint32_t uRead = 0;
     const HRESULT hrRead = uSize != 0 ? file.Read(pInto, uSize, &uRead) : S_OK;
-    return FAILED(hrRead) ? hrRead : (uRead == uSize ? S_OK : E_FAIL);
+    if (SUCCEEDED(hrRead) && uRead == uSize) return S_OK;
+    strWhy = "it is truncated: a read stopped short of its end";
+    return FAILED(hrRead) ? hrRead : E_FAIL;
   };
-  uint8_t header[kHeaderSize];
+  uint8_t header[kHeaderSize] = {};
   uint32_t uCount = 0;
-  if (FAILED(hr = read(header, kHeaderSize))) return hr;
-  if (FAILED(CheckHeader(header, stats.uSize, &uCount))) return E_FAIL;
+  // The header's checks name an empty or short file before a read fails.
+  if (stats.uSize >= kHeaderSize && FAILED(hr = read(header, kHeaderSize))) return hr;
+  if (FAILED(CheckHeader(header, stats.uSize, &uCount, strWhy))) return E_FAIL;
   const uint64_t uAreaStart = kHeaderSize + static_cast<uint64_t>(kTocEntrySize) * uCount;
   // The header checked the table against the file's length.
   std::vector<uint8_t> table(static_cast<size_t>(kTocEntrySize) * uCount);
   if (FAILED(hr = read(table.data(), static_cast<uint32_t>(table.size())))) return hr;
   std::vector<TocEntry> toc;
-  if (FAILED(CheckTable(table.data(), uCount, stats.uSize - uAreaStart, toc))) return E_FAIL;
+  if (FAILED(CheckTable(table.data(), uCount, stats.uSize - uAreaStart, toc, strWhy))) return E_FAIL;
   std::vector<Chunk> chunks;
   chunks.reserve(uCount);
-  for (const TocEntry& entry : toc) {
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const TocEntry& entry = toc[i];
     // The table's check keeps every chunk below the file's length, which
     // the cap keeps below 2^31.
-    if (FAILED(hr = file.Seek(static_cast<int32_t>(uAreaStart + entry.uOffset), XSTREAM_SEEK_SET, nullptr)))
+    if (FAILED(hr = file.Seek(static_cast<int32_t>(uAreaStart + entry.uOffset), XSTREAM_SEEK_SET, nullptr))) {
+      strWhy = "it is truncated: a seek went past its end";
       return hr;
+    }
     uint8_t chunkHeader[kChunkHeaderSize];
     if (FAILED(hr = read(chunkHeader, kChunkHeaderSize))) return hr;
-    if (!DoesChunkHeaderMatch(entry, chunkHeader)) return E_FAIL;
+    if (FAILED(CheckChunk(i, entry, chunkHeader, nullptr, strWhy))) return E_FAIL;
     std::unique_ptr<uint8_t[]> pData(new uint8_t[entry.uSize == 0 ? 1 : entry.uSize]);
     if (FAILED(hr = read(pData.get(), entry.uSize))) return hr;
-    if (!IsChunkValid(entry.uType, pData.get(), entry.uSize)) return E_FAIL;
+    if (FAILED(CheckChunk(i, entry, nullptr, pData.get(), strWhy))) return E_FAIL;
     chunks.push_back(Chunk{entry.uType, entry.uSize, std::move(pData)});
   }
   m_Chunks.swap(chunks);
   return S_OK;
 }
 
-HRESULT ReplayFile::WriteReplayFileSafely(const char* pszPath) const {
-  const XString strTemp = XString(pszPath) + ".tmp";
-  HRESULT hr = WriteReplayFile(strTemp.c_str());
-  if (FAILED(hr)) {
-    LogLine("ReplayFile: could not write", strTemp.c_str());
-    return hr;
+HRESULT ReplayFile::WriteReplayFileSafely(const char* pszPath, std::string* pstrWhy) const {
+  // The chunks go out from their own buffers: a long recording is not
+  // copied whole at every turn start.
+  const std::vector<uint8_t> head = HeaderAndTable();
+  std::vector<uint8_t> chunkHeaders(m_Chunks.size() * kChunkHeaderSize);
+  std::vector<sys::WritePart> parts;
+  parts.reserve(1 + 2 * m_Chunks.size());
+  parts.push_back({head.data(), head.size()});
+  for (size_t i = 0; i < m_Chunks.size(); ++i) {
+    uint8_t* pHeader = chunkHeaders.data() + i * kChunkHeaderSize;
+    PutU32(pHeader, m_Chunks[i].m_Type);
+    PutU32(pHeader + 4, m_Chunks[i].m_Size);
+    parts.push_back({pHeader, kChunkHeaderSize});
+    parts.push_back({m_Chunks[i].m_pData.get(), m_Chunks[i].m_Size});
   }
-  IXStorage* pRoot = QebGetDefaultFileSystem();
-  XString strHostTemp;
-  XString strHostFinal;
-  IXStorage* pIgnored = nullptr;
-  // The rename needs host names: a name whose alias is served by another
-  // storage (an archive) cannot be renamed.
-  const bool bResolved = pRoot != nullptr &&
-                         SUCCEEDED(pRoot->ResolvePath(strTemp.c_str(), strHostTemp, &pIgnored)) &&
-                         SUCCEEDED(pRoot->ResolvePath(pszPath, strHostFinal, &pIgnored));
-  if (!bResolved || std::rename(strHostTemp.c_str(), strHostFinal.c_str()) != 0) {
-    LogLine("ReplayFile: could not rename the new replay over", pszPath);
+  std::string strWhy;
+  std::string strHost;
+  // A name no storage serves is never written as a host file of that name.
+  if (!ResolveHostPath(pszPath, strHost)) {
+    if (pstrWhy != nullptr)
+      *pstrWhy = std::string("'") + pszPath + "' lies in no folder (is its storage mounted?)";
+    return E_FAIL;
+  }
+  if (!sys::WriteFileReplacing(strHost.c_str(), parts, strWhy)) {
+    if (pstrWhy != nullptr) *pstrWhy = strWhy;
     return E_FAIL;
   }
   return S_OK;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qeb/xbase/QebDefs.h"
@@ -98,19 +99,27 @@ class ReplayFile {
   void Clear() { m_Chunks.clear(); }
 
   // The whole file as bytes, and its reading from bytes. ParseBytes refuses
-  // (E_FAIL, chunks unchanged) anything out of range; on success the list is
-  // replaced.
+  // (E_FAIL, chunks unchanged) anything out of range, saying why in
+  // *pstrWhy when given; on success the list is replaced.
   std::vector<uint8_t> ToBytes() const;
-  HRESULT ParseBytes(const uint8_t* pData, uint64_t uSize);
+  HRESULT ParseBytes(const uint8_t* pData, uint64_t uSize, std::string* pstrWhy = nullptr);
   // Through the engine's file system ("root:..." names). Write: the open's
   // or the first failing write's code. Read: the open's or read's code, or
   // E_FAIL for a file refused by the checks ParseBytes makes; each chunk is
-  // read straight into its own buffer.
+  // read straight into its own buffer. A failed read says in *pstrWhy which
+  // host file it was and why ("the replay '/home/.../a.pqxr' cannot be read:
+  // it is empty").
   HRESULT WriteReplayFile(const char* pszPath) const;
-  HRESULT ReadReplayFile(const char* pszPath);
-  // Writes to pszPath + ".tmp" and renames it over pszPath, so that a
-  // failure mid-write keeps the previous file.
-  HRESULT WriteReplayFileSafely(const char* pszPath) const;
+  HRESULT ReadReplayFile(const char* pszPath, std::string* pstrWhy = nullptr);
+  // Writes the host file behind pszPath whole through pszPath + ".tmp"
+  // renamed over it (see sys::WriteFileReplacing), so that a failure or a
+  // kill mid-write keeps the previous file; a failure says in *pstrWhy
+  // which file and why, and leaves no temporary.
+  HRESULT WriteReplayFileSafely(const char* pszPath, std::string* pstrWhy = nullptr) const;
+  // The host file behind a storage name ("replays:a.pqxr"); HostPath gives
+  // the name itself when no storage serves it, ResolveHostPath false.
+  static bool ResolveHostPath(const char* pszPath, std::string& strHost);
+  static std::string HostPath(const char* pszPath);
   // "Chunk String %s" and "Chunk Level User Seed %s" on the debug channel.
   void DumpChunks() const;
 
@@ -202,7 +211,7 @@ class ReplayFile {
 
  private:
   std::vector<uint8_t> HeaderAndTable() const;
-  HRESULT ReadFromFile(XFile& file);
+  HRESULT ReadFromFile(XFile& file, std::string& strWhy);
 
   std::vector<Chunk> m_Chunks;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
@@ -22,6 +23,8 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XLog.h"
 #include "sys/base/SysFile.h"
+#include "sys/base/SysFileAccess.h"
+#include "sys/base/SysFileWrite.h"
 #include "sys/base/SysPath.h"
 
 static const QebClassInfo s_ReplayFileManInfo = {
@@ -65,7 +68,8 @@ ReplayFileMan::ReplayFileMan()
     if (MakeReplayPath(strPlayback, m_strPath)) {
       StartPlayback();
     } else {
-      QebLogPrintf(nullptr, 0, "ReplayFileMan::StartPlayback FAILED to load replay '%s'\n", strPlayback.c_str());
+      m_strPlaybackFailure = std::string("the replay name '") + strPlayback.c_str() +
+                             "' is refused: it must name a file below the replay folder";
       m_Mode = eMode::kOff;
     }
   }
@@ -83,6 +87,13 @@ ReplayFileMan::~ReplayFileMan() {
   // The turn being played when the service goes: its inputs are written
   // only at the next turn start, which will not come.
   SaveWholeRecording();
+  LogPlaybackFindings();
+  // A recording that was asked for and is not on disk whole makes the run
+  // fail, whatever else went well.
+  if (m_Mode == eMode::kRecording && m_bLastSaveFailed)
+    GameApp::NoteUnmetRequest(("the replay '" + ReplayFile::HostPath(m_strPath.c_str()) +
+                               "' asked for by ReplayRecord was not saved")
+                                  .c_str());
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
   if (m_Mode == eMode::kPlayback) UserMan::SetPlaybackRunning(false);
   // A peep must not keep a target or read a source that is going away.
@@ -159,8 +170,25 @@ void ReplayFileMan::PrepareRecordingFolder() const {
   if (uSlash == std::string::npos || uSlash == 0) return;
   strFolder.resize(uSlash);
   std::string strWhy;
-  if (!sys::CreateFolders(strFolder.c_str(), strWhy))
-    QebLogPrintf(nullptr, 0, "ReplayFileMan: the replay folder cannot be made: %s\n", strWhy.c_str());
+  if (!sys::CreateFolders(strFolder.c_str(), strWhy)) {
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: the replay folder '%s' cannot be made: %s\n", strFolder.c_str(),
+                 strWhy.c_str());
+    return;
+  }
+  if (!sys::IsPathWritable(strFolder.c_str()))
+    QebLogPrintf(nullptr, 0,
+                 "ReplayFileMan: the replay folder '%s' cannot be written: the replay '%s' cannot be saved\n",
+                 strFolder.c_str(), strHost.c_str());
+  RemoveStaleTemporaries(strFolder.c_str());
+}
+
+void ReplayFileMan::RemoveStaleTemporaries(const char* pszFolder) {
+  std::string strFolder = pszFolder != nullptr ? pszFolder : "";
+  while (strFolder.size() > 1 && strFolder.back() == '/') strFolder.pop_back();
+  const std::string strSuffix = std::string(".pqxr") + sys::kReplacingSuffix;
+  for (const std::string& strName : sys::RemoveStaleTemporaries(strFolder.c_str(), strSuffix.c_str()))
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: removed '%s/%s', left by a save that was cut short\n",
+                 strFolder.c_str(), strName.c_str());
 }
 
 void ReplayFileMan::StartRecording() {
@@ -204,13 +232,20 @@ void ReplayFileMan::UpdatePlayback() {
 }
 
 HRESULT ReplayFileMan::StartPlayback() {
-  const HRESULT hr = m_File.ReadReplayFile(m_strPath.c_str());
+  std::string strWhy;
+  const HRESULT hr = m_File.ReadReplayFile(m_strPath.c_str(), &strWhy);
   if (FAILED(hr)) {
-    QebLogPrintf(nullptr, 0, "ReplayFileMan::StartPlayback FAILED to load replay '%s'\n", m_strPath.c_str());
+    // The flow refuses the match with this text: a live match must not
+    // pass for the playback that was asked for.
+    m_strPlaybackFailure = strWhy;
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: %s\n", strWhy.c_str());
     m_Mode = eMode::kOff;
     return hr;
   }
-  QebDebugPrintf(0, "ReplayFileMan::StartPlayback loaded '%s'\n", m_strPath.c_str());
+  QebLogPrintf(
+      nullptr, 0, "ReplayFileMan: playing the recording '%s' (%u chunks, %u of input, %u snapshots)\n",
+      ReplayFile::HostPath(m_strPath.c_str()).c_str(), static_cast<uint32_t>(m_File.GetChunks().size()),
+      m_File.CountChunks(ReplayFile::kChunk_Input), m_File.CountChunks(ReplayFile::kChunk_Snapshot));
   m_InputCursor.First();
   m_pSnapshotCursor->First();
   m_RandomCursor.First();
@@ -345,7 +380,12 @@ void ReplayFileMan::WritePendingInputs(uint32_t uCount) {
 
 void ReplayFileMan::OnMatchEnd() {
   SaveWholeRecording();
-  if (m_Mode != eMode::kPlayback) return;
+  LogPlaybackFindings();
+}
+
+void ReplayFileMan::LogPlaybackFindings() {
+  if (m_Mode != eMode::kPlayback || m_bFindingsLogged) return;
+  m_bFindingsLogged = true;
   QebLogPrintf(nullptr, 0,
                "ReplayFileMan: the playback compared %u snapshot(s) (%u desynced, %u refused) and %u random "
                "state(s) (%u differed); input records left: %s\n",
@@ -365,11 +405,16 @@ void ReplayFileMan::SaveWholeRecording() {
 HRESULT ReplayFileMan::TriggerSave() {
   QEB_ASSERT(m_Mode == eMode::kRecording);
   QebDebugPrintf(0, "ReplayFileMan::TriggerSave saving '%s'\n", m_strPath.c_str());
-  const HRESULT hr = m_File.WriteReplayFileSafely(m_strPath.c_str());
+  std::string strWhy;
+  const HRESULT hr = m_File.WriteReplayFileSafely(m_strPath.c_str(), &strWhy);
+  m_bLastSaveFailed = FAILED(hr);
   if (FAILED(hr)) {
     ++m_uSaveFailures;
-    QebLogPrintf(nullptr, 0, "ReplayFileMan::TriggerSave could not save '%s' (0x%08x); the next turn tries again\n",
-                 m_strPath.c_str(), static_cast<uint32_t>(hr));
+    QebLogPrintf(
+        nullptr, 0,
+        "ReplayFileMan: the replay '%s' could not be saved: %s; the previous one is kept and the next "
+        "turn tries again\n",
+        ReplayFile::HostPath(m_strPath.c_str()).c_str(), strWhy.c_str());
   }
   return hr;
 }

@@ -13,6 +13,11 @@
 // keeps the last good replay. The inputs of the turn being played reach the
 // file when the match ends and when the service goes (the program quits, or
 // a match is left mid-turn): a recording never loses its last turn.
+// A save that fails names the host file and the reason; when the last one
+// failed as the service goes, the run is marked not done as asked
+// (GameApp::NoteUnmetRequest). A playback that cannot be read keeps its
+// reason (GetPlaybackFailure) and the flow plays no match; one that loads
+// says so, and says at its end what it compared.
 //
 // Input: while recording, an input target on the peep of the team whose turn
 // it is hands every change of that peep's channels to RecordChange; while
@@ -29,6 +34,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/input/InputTarget.h"
@@ -118,6 +124,12 @@ class ReplayFileMan : public Service {
   uint32_t GetRandomMismatchCount() const { return m_RandomCursor.GetMismatchCount(); }
   uint32_t GetRandomCompareCount() const { return m_RandomCursor.GetCompareCount(); }
   uint32_t GetSaveFailureCount() const { return m_uSaveFailures; }
+  // Why the playback asked for cannot be played (the file and the reason),
+  // empty when none was asked for or it loaded.
+  const std::string& GetPlaybackFailure() const { return m_strPlaybackFailure; }
+  // Removes the temporaries of replays ("*.pqxr.tmp", regular files only)
+  // that a run killed mid-save left in the host folder, each said once.
+  static void RemoveStaleTemporaries(const char* pszFolder);
 
  private:
   static void ApplyRecordedInput(uint32_t uAction, float fValue);
@@ -128,6 +140,9 @@ class ReplayFileMan : public Service {
   void PrepareRecordingFolder() const;
   void UpdateRecording();
   void UpdatePlayback();
+  // "the playback compared ...", once, at the match's end or when the
+  // service goes before it.
+  void LogPlaybackFindings();
   // Writes every pending record as one input chunk.
   void WritePendingInputs(uint32_t uCount);
   // While recording: every pending input into the file, then the file to disk.
@@ -158,4 +173,7 @@ class ReplayFileMan : public Service {
   std::unique_ptr<ReplayFile::PlaybackSnapshot> m_pSnapshotCursor;
   ReplayFile::PlaybackRandomState m_RandomCursor;
   uint32_t m_uSaveFailures = 0;
+  bool m_bLastSaveFailed = false;
+  bool m_bFindingsLogged = false;
+  std::string m_strPlaybackFailure;
 };

@@ -1050,7 +1050,9 @@ float CameraMan::Noise(float fTime, float fAmplitude, float fFrequency) {
     return 1.0f - static_cast<float>(m) * 9.3132257e-10f;
   };
   const float x = std::fabs(fTime) * fFrequency;
-  if (!std::isfinite(x) || x >= 2147483520.0f) return 0.0f;
+  // A negative frequency (from a restored block or tweak data) makes x
+  // negative: both ends of the int range are guarded.
+  if (!std::isfinite(x) || std::fabs(x) >= 2147483520.0f) return 0.0f;
   const int32_t i = static_cast<int32_t>(x);
   const float f = x - static_cast<float>(i);
   auto polyCos = [](float a) { return a * a * (0.03705f * a * a - 0.4967f) + 1.0f; };

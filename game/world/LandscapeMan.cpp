@@ -138,7 +138,14 @@ FLOW_DATA_DEFINE_CHAIN(LandscapeMan, BaseManager, m_Ld)
 FLOW_DATA_DEFINE_NAMES(LandscapeMan, BaseManager, m_Ld)
 
 uint32_t LandscapeMan::RestoreData(const uint8_t* pIn) {
-  FlowData::Restore(this, "LandscapeMan", &m_Ld, pIn, kOwnDataSize);
+  Data incoming;
+  std::memcpy(&incoming, pIn, kOwnDataSize);
+  // A flag that is neither 0 nor 1 is a damaged block: refused whole, the
+  // manager's own data stays as it was.
+  if (incoming.m_bIsCavern <= 1)
+    FlowData::Restore(this, "LandscapeMan", &m_Ld, pIn, kOwnDataSize);
+  else
+    LML::Report(__LINE__, "restored LandscapeMan block refused");
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }
 
@@ -574,14 +581,18 @@ bool LandscapeMan::FindPlacementPosition(PlacementParams& params, CollisionVec2&
       return true;
     }
     if (++uAttempt <= params.attemptsPerRadius) continue;
-    if (s.fSpacing > params.minSpacingRadius) {
+    // The spacing shrinks to its smallest, never below the default's "none"
+    // (-1): a smallest far below it (from data) would take a round per unit
+    // down to it.
+    const float fMinSpacing = params.minSpacingRadius > -1.0f ? params.minSpacingRadius : -1.0f;
+    if (s.fSpacing > fMinSpacing) {
       // Shrink by the object's width, and by at least one unit so that a
       // request without a width (or a tiny one) reaches its smallest
       // spacing within a bounded number of rounds.
       const float fShrink = params.width >= 1.0f ? params.width : 1.0f;
       const float fNext = s.fSpacing - fShrink;
       // (a step too small to change a huge radius goes to the smallest)
-      s.fSpacing = fNext > params.minSpacingRadius && fNext < s.fSpacing ? fNext : params.minSpacingRadius;
+      s.fSpacing = fNext > fMinSpacing && fNext < s.fSpacing ? fNext : fMinSpacing;
       uAttempt = 0;
       continue;
     }

@@ -17,6 +17,7 @@
 #include "game/world/PhysicsEntity.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XMath.h"
 #include "qeb/xmath/XTranscendental.h"
 
 static const QebClassInfo s_NinjaRopePhysicsInfo = {
@@ -41,9 +42,15 @@ NinjaRopePhysics::~NinjaRopePhysics() = default;
 bool NinjaRopePhysics::IsValidData(const Data& d) {
   auto stateOk = [](int32_t s) { return s >= kState_Idle && s <= kState_Finished2; };
   auto flagOk = [](uint8_t b) { return b <= 1; };
+  // Lengths and places far beyond any land, NaN among them, are refused:
+  // the rope converts them to whole pixels.
+  auto placeOk = [](float f) { return f > -kPlaceLimit && f < kPlaceLimit; };
   return stateOk(d.m_State) && stateOk(d.m_PrevState) && flagOk(d.m_Attached) && flagOk(d.m_Firing) &&
          flagOk(d.m_SwingApplied) && flagOk(d.m_Missed) && flagOk(d.m_Hooked) && flagOk(d.m_ReleaseRequest) &&
-         flagOk(d.m_ReleasedOnce);
+         flagOk(d.m_ReleasedOnce) && placeOk(d.m_Travelled) && placeOk(d.m_HookX) && placeOk(d.m_HookY) &&
+         placeOk(d.m_AimAngle) && placeOk(d.m_AimValue) && d.m_WholeLength >= 0 &&
+         d.m_WholeLength < XMath::kCoordinateLimit && d.m_RopesLeft >= 0 &&
+         d.m_RopesLeft <= kUnlimitedRopesToo;
 }
 
 void NinjaRopePhysics::ResetRope() {
@@ -153,7 +160,9 @@ int32_t NinjaRopePhysics::FindLandStep(float x, float y, float dx, float dy, int
   const CollisionMask* pLand = pMasks != nullptr ? pMasks->GetMask(CollisionMask_Landscape) : nullptr;
   if (pLand == nullptr) return -1;
   for (int32_t i = 0; i <= iCount; ++i) {
-    if (pLand->IsSolidAt(static_cast<int32_t>(x), static_cast<int32_t>(y))) return i;
+    if (pLand->IsSolidAt(XMath::TruncToInt32(x, XMath::kCoordinateLimit),
+                         XMath::TruncToInt32(y, XMath::kCoordinateLimit)))
+      return i;
     x += dx;
     y += dy;
   }
@@ -168,7 +177,7 @@ void NinjaRopePhysics::UpdateFiring() {
     return;
   }
   d.m_Travelled += m_FireSpeed;
-  d.m_WholeLength = static_cast<int32_t>(d.m_Travelled);
+  d.m_WholeLength = XMath::TruncToInt32(d.m_Travelled);
   if (static_cast<float>(d.m_WholeLength) < m_MaxLength) {
     float fDx = 0.0f, fDy = 0.0f;
     NinjaRopePhysicsLocal::AimDirection(d.m_AimAngle, fDx, fDy);
@@ -232,7 +241,8 @@ float NinjaRopePhysics::Update() {
   if (d.m_Hooked) {
     CollisionMasks* pMasks = CollisionMasks::PeekInstance();
     const CollisionMask* pLand = pMasks != nullptr ? pMasks->GetMask(CollisionMask_Landscape) : nullptr;
-    if (pLand != nullptr && pLand->IsSolidAt(static_cast<int32_t>(d.m_HookX), static_cast<int32_t>(d.m_HookY)))
+    if (pLand != nullptr && pLand->IsSolidAt(XMath::TruncToInt32(d.m_HookX, XMath::kCoordinateLimit),
+                                             XMath::TruncToInt32(d.m_HookY, XMath::kCoordinateLimit)))
       ApplyInput();
     else
       d.m_ReleaseRequest = 1;
@@ -255,7 +265,7 @@ float NinjaRopePhysics::Update() {
     d.m_Firing = 0;
     const float fTurns = m_pRoper->GetAngle() - 0.5f;
     d.m_AimAngle = NinjaRopePhysicsLocal::Clamp(fTurns - std::floor(fTurns), 0.4f, 0.6f);
-    if (d.m_RopesLeft == 0) {
+    if (d.m_RopesLeft <= 0) {
       EnterFinished();
       d.m_FireRequest = 0;
     } else {

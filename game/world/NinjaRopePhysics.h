@@ -36,6 +36,8 @@ class NinjaRopePhysics : public BaseEntity {
   };
   static constexpr int32_t kUnlimitedRopes = 255;
   static constexpr int32_t kUnlimitedRopesToo = 9999;
+  // Restored lengths and places lie inside this (see IsValidData).
+  static constexpr float kPlaceLimit = 16777216.0f;
   // The commentary line that shows the ropes left ("NumRopes").
   static constexpr uint32_t kCommentRopesLeft = 27;
   // A hook must take hold further away than this to attach.

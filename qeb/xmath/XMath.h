@@ -46,6 +46,22 @@ inline bool IsNearlyEqual(float a, float b, float fTolerance) noexcept {
 }
 inline bool IsNearlyZero(float a, float fTolerance) noexcept { return (a < 0.0f ? -a : a) < fTolerance; }
 
+// The limit of TruncToInt32 for world coordinates: far beyond any land grid,
+// and small enough that sums of a few coordinates stay inside int32_t.
+constexpr int32_t kCoordinateLimit = 16777216;
+
+// A float truncated toward zero as static_cast<int32_t> does for values in
+// range, held inside [-iLimit, iLimit]; NaN gives 0. (The cast itself is
+// undefined for NaN and out-of-range values, which restored state or data
+// can hold.)
+inline int32_t TruncToInt32(float f, int32_t iLimit = INT32_MAX) noexcept {
+  const float fLimit = static_cast<float>(iLimit);
+  if (!(f == f)) return 0;
+  if (f >= fLimit) return iLimit;
+  if (f <= -fLimit) return -iLimit;
+  return static_cast<int32_t>(f);
+}
+
 // Polynomial approximations without range reduction (x in radians where an
 // angle is meant). The Phase forms take a phase word as FastSinCos makes it.
 float FastSin(float x) noexcept;

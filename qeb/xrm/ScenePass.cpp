@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XMath.h"
 
 ScenePass::~ScenePass() {
   if (m_pAttachment) m_pAttachment->Release();
@@ -76,9 +77,12 @@ void ScenePass::GetViewport(float* pOut) const {
 
 std::string& ScenePass::GetClearColourText(std::string& rOut) const {
   char szText[64];
-  std::snprintf(szText, sizeof(szText), "%d,%d,%d,%d", static_cast<int>(m_fClearColour[0] * 255.0f),
-                static_cast<int>(m_fClearColour[1] * 255.0f), static_cast<int>(m_fClearColour[2] * 255.0f),
-                static_cast<int>(m_fClearColour[3] * 255.0f));
+  // A colour from a scene file may hold any float: NaN and huge channels
+  // are held to the int range instead of cast (undefined).
+  std::snprintf(szText, sizeof(szText), "%d,%d,%d,%d", XMath::TruncToInt32(m_fClearColour[0] * 255.0f),
+                XMath::TruncToInt32(m_fClearColour[1] * 255.0f),
+                XMath::TruncToInt32(m_fClearColour[2] * 255.0f),
+                XMath::TruncToInt32(m_fClearColour[3] * 255.0f));
   rOut = szText;
   return rOut;
 }

@@ -272,26 +272,28 @@ void ServeMenu(MenuSlot& menu) {
     return;
   }
   ReadInto(menu.pConnection, menu.pBuffer);
+  // Keys that pick nothing get the menu again, but once for all the keys of
+  // one read: a peer must not get hundreds of bytes back for every byte it
+  // sends.
+  bool bMenuAgain = false;
   while (menu.pConnection && menu.pBuffer && menu.pBuffer->GetUsedSize() > 0) {
     uint8_t c = 0;
     menu.pBuffer->Read(&c, 1, nullptr, true);
     const int pick = HexValue(c);
-    if (pick >= 0) {
-      if (!State().services[pick].pClient) {
-        Attach(static_cast<uint32_t>(pick), std::move(menu.pConnection), menu.pBuffer);
-        menu.pConnection = nullptr;
-        return;
-      }
-      Write(menu.pConnection, MenuText());
-    } else if (c == 'q' || c == 'Q') {
+    if (pick >= 0 && !State().services[pick].pClient) {
+      Attach(static_cast<uint32_t>(pick), std::move(menu.pConnection), menu.pBuffer);
+      menu.pConnection = nullptr;
+      return;
+    }
+    if (c == 'q' || c == 'Q') {
       Write(menu.pConnection, "\r\n" + TelnetObject::ColourText(GoodbyeText().c_str(), 9));
       Retire(menu.pConnection);
       ClearBuffer(menu.pBuffer);
       return;
-    } else {
-      Write(menu.pConnection, MenuText());
     }
+    bMenuAgain = true;
   }
+  if (bMenuAgain && menu.pConnection) Write(menu.pConnection, MenuText());
 }
 
 }  // namespace

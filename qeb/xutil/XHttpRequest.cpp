@@ -78,5 +78,7 @@ const char* XHttpStatusText(int32_t iStatus) {
 std::string XHttpStatusPage(int32_t iStatus) {
   const char* pszText = XHttpStatusText(iStatus);
   if (!pszText) return std::string();
-  return std::string("<body><h1>") + pszText + "</h1></body>";
+  const std::string body = std::string("<body><h1>") + pszText + "</h1></body>";
+  return std::string("HTTP/1.0 ") + pszText +
+         "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }

@@ -15,6 +15,7 @@ enum XHttpStatus : int32_t {
   kHttpStatusNotFound = 10,
   kHttpStatusServerError = 11,
   kHttpStatusNotImplemented = 12,
+  kHttpStatusServiceUnavailable = 14,
   kHttpStatusCount = 15,
 };
 
@@ -41,5 +42,7 @@ int32_t XHttpParseRequest(const char* pText, size_t n, XHttpRequest* pOut);
 // The status text of an index ("404 Not Found"), or null above 14.
 const char* XHttpStatusText(int32_t iStatus);
 
-// "<body><h1>%s</h1></body>" with the status text; empty above 14.
+// The whole answer for a status: its status line ("HTTP/1.0 404 Not
+// Found"), type and length, then "<body><h1>%s</h1></body>" with the status
+// text; empty above 14.
 std::string XHttpStatusPage(int32_t iStatus);

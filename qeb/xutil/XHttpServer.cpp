@@ -1,7 +1,5 @@
 #include "qeb/xutil/XHttpServer.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +16,8 @@
 #include "qeb/xutil/XDevServiceSettings.h"
 #include "qeb/xutil/XHttpRequest.h"
 #include "qeb/xutil/XUtilUnit.h"
+#include "sys/base/SysFile.h"
+#include "sys/base/SysFileAccess.h"
 #include "sys/base/SysThread.h"
 #include "sys/net/SysNetAddress.h"
 
@@ -39,6 +39,11 @@ constexpr int kGlobalMutexTimeoutMs = 20000;
 constexpr size_t kPieceBytes = 1024;
 // Web root plus URL never grows beyond this.
 constexpr size_t kMaxPathLength = 4096;
+// A file served whole is never larger than this.
+constexpr uint64_t kMaxServedFileBytes = 64ull * 1024ull * 1024ull;
+// The root thread's answer to a connection beyond the thread cap may wait
+// only this long: accepting must go on.
+constexpr int kBusySendTimeoutMs = 100;
 
 bool HasBlankLine(const char* p, size_t n) {
   for (size_t i = 0; i + 1 < n; ++i) {
@@ -144,7 +149,17 @@ void XHttpServer::RootThread() {
     if (r == sys::SysNetResult::kTimeout) continue;
     if (r != sys::SysNetResult::kOk) break;
     {
-      std::lock_guard<std::mutex> lock(m_ActiveLock);
+      std::unique_lock<std::mutex> lock(m_ActiveLock);
+      // Beyond the cap a connection gets "busy" at once instead of a thread:
+      // a flood of idle connections cannot make the process run out of them.
+      if (m_uActiveClients >= kMaxClientThreads) {
+        lock.unlock();
+        m_uBusyAnswers.fetch_add(1);
+        const std::string busy = XHttpStatusPage(kHttpStatusServiceUnavailable);
+        client.SendAll(busy.data(), busy.size(), kBusySendTimeoutMs);
+        client.Close();
+        continue;
+      }
       ++m_uActiveClients;
     }
     try {
@@ -262,14 +277,21 @@ void XHttpServer::HandleRequest(sys::SysTcpSocket& socket) {
 }
 
 void XHttpServer::ServeFile(sys::SysTcpSocket& socket, const std::string& url) {
-  std::string path = m_sWebRoot + url;
-  struct stat st {};
-  if (path.size() > kMaxPathLength || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    SendText(socket, XHttpStatusPage(kHttpStatusNotFound));
-    return;
+  const std::string path = m_sWebRoot + url;
+  // Only regular files inside the web root, symlinks resolved: a link below
+  // the root that points out of it is not followed.
+  std::string strReal;
+  sys::DataFileError eError = sys::DataFileError::kNone;
+  std::FILE* pFile = nullptr;
+  if (path.size() <= kMaxPathLength && sys::ResolveInsideRoot(m_sWebRoot.c_str(), path.c_str(), strReal))
+    pFile = sys::OpenDataFileForRead(strReal.c_str(), kMaxServedFileBytes, eError);
+  long lSize = -1;
+  if (pFile != nullptr && std::fseek(pFile, 0, SEEK_END) == 0) {
+    lSize = std::ftell(pFile);
+    std::rewind(pFile);
   }
-  std::FILE* pFile = std::fopen(path.c_str(), "rb");
-  if (!pFile) {
+  if (pFile == nullptr || lSize < 0) {
+    if (pFile != nullptr) std::fclose(pFile);
     SendText(socket, XHttpStatusPage(kHttpStatusNotFound));
     return;
   }
@@ -277,7 +299,7 @@ void XHttpServer::ServeFile(sys::SysTcpSocket& socket, const std::string& url) {
   std::snprintf(header, sizeof(header),
                 "HTTP/1.0 200 OK\r\nExpires: Sun, 06 Nov 1994 08:49:37 GMT\r\nMIME-Version: 1.0\r\n"
                 "Content-Type: %s\r\nContent-length:%lld\r\n\r\n",
-                "text/html", static_cast<long long>(st.st_size));
+                "text/html", static_cast<long long>(lSize));
   if (SendText(socket, header)) {
     char piece[kPieceBytes];
     while (!m_bStop) {
@@ -286,10 +308,9 @@ void XHttpServer::ServeFile(sys::SysTcpSocket& socket, const std::string& url) {
         if (socket.SendAll(piece, got, kHttpSendTimeoutMs) != sys::SysNetResult::kOk) break;
         m_uBytesSent.fetch_add(static_cast<uint32_t>(got));
       }
-      if (got < sizeof(piece)) {
-        if (std::ferror(pFile)) SendText(socket, XHttpStatusPage(kHttpStatusServerError));
-        break;
-      }
+      // The header promised the length: a read error ends the connection
+      // short of it, which the client sees.
+      if (got < sizeof(piece)) break;
     }
   }
   std::fclose(pFile);

@@ -5,7 +5,10 @@
 // settings ask for it (at construction, or by a caller that read them), and
 // it listens on the loopback address only. One
 // root thread accepts; each connection gets a thread of its own and one
-// request (HTTP/1.0). Request paths can never leave the web root.
+// request (HTTP/1.0), up to kMaxClientThreads at once (beyond them a
+// connection is answered "503 Service Unavailable" and closed). Request
+// paths can never leave the web root, neither by ".." nor by a symlink, and
+// only regular files are served. Every error is answered with a status line.
 #pragma once
 
 #include <atomic>
@@ -50,6 +53,8 @@ class XHttpServer : public QebObject<IXHttpServer, QEB::OnHeap>, public QebSingl
  public:
   // The port used when a caller passes 0 and the setting gives none.
   static constexpr uint16_t kDefaultPort = 80;
+  // Connections served at once, each on its own thread.
+  static constexpr uint32_t kMaxClientThreads = 16;
 
   // Takes the root publisher (by its class id, when that class is known)
   // and starts the server when the "QEB.HttpServer" settings ask for it
@@ -93,6 +98,8 @@ class XHttpServer : public QebObject<IXHttpServer, QEB::OnHeap>, public QebSingl
   uint32_t GetRequestCount() const { return m_uRequests.load(); }
   uint32_t GetBytesSent() const { return m_uBytesSent.load(); }
   uint32_t GetBytesReceived() const { return m_uBytesReceived.load(); }
+  // Connections answered "busy" because kMaxClientThreads were being served.
+  uint32_t GetBusyAnswerCount() const { return m_uBusyAnswers.load(); }
 
   // The server's own statistics page: for "/index.html" writes the heading
   // and table of the counters of pServer (or "No statistics available" when
@@ -123,6 +130,7 @@ class XHttpServer : public QebObject<IXHttpServer, QEB::OnHeap>, public QebSingl
   std::atomic<uint32_t> m_uRequests{0};
   std::atomic<uint32_t> m_uBytesSent{0};
   std::atomic<uint32_t> m_uBytesReceived{0};
+  std::atomic<uint32_t> m_uBusyAnswers{0};
 
   static inline std::atomic<XHttpServer*> c_pInstance{nullptr};
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace sys {
 
@@ -42,5 +43,13 @@ void RemoveStopSignalHandlers() {
 }
 
 int GetStopSignal() { return static_cast<int>(g_iSysStopSignal); }
+
+const char* StopSignalName(int iSignal) {
+  if (iSignal == SIGINT) return "SIGINT";
+  if (iSignal == SIGTERM) return "SIGTERM";
+  thread_local char szName[24];
+  std::snprintf(szName, sizeof(szName), "signal %d", iSignal);
+  return szName;
+}
 
 }  // namespace sys

@@ -12,5 +12,8 @@ void InstallStopSignalHandlers();
 void RemoveStopSignalHandlers();
 // The number of the first stop signal received since installation, or 0.
 int GetStopSignal();
+// "SIGINT", "SIGTERM", or "signal <n>" for another number (a static text
+// for the two stop signals, a per-thread buffer otherwise).
+const char* StopSignalName(int iSignal);
 
 }  // namespace sys

@@ -132,7 +132,7 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
       playback.Run({"/TICKSUMS:" + strPlayed, "/REPLAYFOLDER:" + strReplays, "/REPLAYPLAYBACK:first"}, {}, 900.0);
   ASSERT_FALSE(runPlayed.bHung) << runPlayed.strOutput;
   ASSERT_EQ(runPlayed.iExitCode, 0) << runPlayed.strOutput;
-  EXPECT_EQ(runPlayed.strOutput.find("FAILED to load replay"), std::string::npos) << runPlayed.strOutput;
+  EXPECT_EQ(runPlayed.strOutput.find("cannot be read"), std::string::npos) << runPlayed.strOutput;
   EXPECT_EQ(runPlayed.strOutput.find("Replay desync"), std::string::npos);
   EXPECT_EQ(runPlayed.strOutput.find("diff == 0"), std::string::npos) << "a random state differs";
   EXPECT_EQ(runPlayed.strOutput.find("Replay snapshot refused"), std::string::npos);

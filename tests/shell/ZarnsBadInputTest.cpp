@@ -303,7 +303,7 @@ TEST(ZarnsBadInputTest, MissingOrBrokenEngineContentIsNamedAndNeverHangsTheBoot)
         EXPECT_NE(run.strOutput.find("Stopped on a fatal error"), std::string::npos) << run.strOutput;
       } else {
         EXPECT_TRUE(bStopped) << "the boot did not reach the match\n" << run.strOutput;
-        EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+        EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
       }
     }
   }
@@ -560,8 +560,9 @@ TEST(ZarnsBadInputTest, SigtermDuringAMatchShutsDownCleanly) {
   });
   ASSERT_TRUE(bSent) << run.strOutput;
   EXPECT_FALSE(run.bHung);
-  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
-  EXPECT_NE(run.strOutput.find("Signal 15 received: asking the game to exit"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("SIGTERM received: asking the game to exit"), std::string::npos)
+      << run.strOutput;
   EXPECT_NE(run.strOutput.find("Clean shutdown"), std::string::npos) << run.strOutput;
   EXPECT_TRUE(zarnstest::SnapshotFolder(data.Data()) == before);
 }

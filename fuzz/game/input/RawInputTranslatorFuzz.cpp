@@ -3,6 +3,7 @@
 // raw input translator between pointer updates and logic ticks, must leave
 // every pointer on the GUI rectangle with finite values, and the user
 // manager's tick and routing must take whatever the sources hold.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -77,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 1: {
+        // The status word is any 32 bits a device sends: the record's last
+        // word as it stands (a cast of the float would be undefined for
+        // most of them).
         StatusMessage msg(static_cast<uint16_t>(kMsgStatusKeyboard + uB % 3), uA, uB >> 8,
-                          static_cast<uint32_t>(fValue));
+                          std::bit_cast<uint32_t>(fValue));
         pTranslator->OnMessage(&msg);
         break;
       }

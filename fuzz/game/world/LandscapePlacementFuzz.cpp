@@ -22,9 +22,14 @@ namespace {
 // Columns of land whose heights the input gives (16 columns of 64 units).
 uint8_t g_aHeights[16];
 
+// The land ends at the world's bottom, as the program's land grid does: a
+// walk through land below the world would otherwise go on for as long as
+// its length allows, which no real level has.
 bool FuzzLandIsSolid(float x, float y) {
-  const int32_t iColumn = static_cast<int32_t>(std::floor((x + 512.0f) / 64.0f));
-  if (iColumn < 0 || iColumn >= 16) return false;
+  if (!(y >= -400.0f)) return false;
+  const float fColumn = std::floor((x + 512.0f) / 64.0f);
+  if (!(fColumn >= 0.0f && fColumn < 16.0f)) return false;
+  const int32_t iColumn = static_cast<int32_t>(fColumn);
   return y < static_cast<float>(g_aHeights[iColumn]) * 4.0f - 300.0f;
 }
 

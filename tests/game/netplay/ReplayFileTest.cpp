@@ -115,8 +115,10 @@ TEST(ReplayFileTest, TheTableDecidesTheOrderAndBodiesMayLieAnywhere) {
 }
 
 // Refused from memory and from a file alike, the chunks already held kept;
-// with pszReport, each read reports that assertion text.
-void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what, const char* pszReport = nullptr) {
+// with pszReport, each read reports that assertion text; the reason given
+// holds pszWhy, and a file's names the host file.
+void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what,
+                   const char* pszReport = nullptr, const char* pszWhy = nullptr) {
   static uint32_t s_uFile = 0;
   replaytest::RootFolder root;
   const std::string name = "bad" + std::to_string(s_uFile++);
@@ -126,9 +128,18 @@ void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what, c
     ReplayFile held;
     held.AddString("kept");
     QebAssertCapture capture;
-    const HRESULT hr = bFromFile ? held.ReadReplayFile(("root:" + name + ".pqxr").c_str())
-                                 : held.ParseBytes(bytes.data(), bytes.size());
+    std::string strWhy;
+    const HRESULT hr = bFromFile ? held.ReadReplayFile(("root:" + name + ".pqxr").c_str(), &strWhy)
+                                 : held.ParseBytes(bytes.data(), bytes.size(), &strWhy);
     EXPECT_LT(hr, 0) << what << (bFromFile ? " (file)" : " (memory)");
+    if (pszWhy != nullptr) {
+      EXPECT_NE(strWhy.find(pszWhy), std::string::npos) << what << ": " << strWhy;
+    }
+    if (bFromFile) {
+      EXPECT_EQ(strWhy.rfind("the replay '" + root.Host((name + ".pqxr").c_str()) + "' cannot be read: ", 0),
+                0u)
+          << strWhy;
+    }
     if (pszReport != nullptr) {
       EXPECT_TRUE(capture.HasExpression(pszReport)) << what;
     }
@@ -148,28 +159,37 @@ TEST(ReplayFileTest, ABadFileIsRefusedWholeAndTheHeldChunksStay) {
     const char* pszWhat;
     size_t uAt;
     uint32_t uValue;
-    const char* pszReport = nullptr;
+    const char* pszReport;
+    const char* pszWhy;
   };
   const Case cases[] = {
-      {"header type differs from the table", uArea, 2, "Chunk header type doesn't match TOC entry!"},
-      {"header size differs from the table", uArea + 4, 5, "Chunk header size doesn't match TOC entry!"},
-      {"count beyond the data", 16, 3},
-      {"count beyond the cap", 16, 0xFFFFFFFF},
-      {"offset beyond the end", 24 + 12 + 8, 0xFFFFFFF0},
-      {"size beyond the end", 24 + 4, 0x7FFFFFFF},
-      {"input count disagrees with its size", uArea + 8 + 4 + 8, 9},
-      {"string without its zero", uArea + 8 + 3, 'd'},
+      {"header type differs from the table", uArea, 2, "Chunk header type doesn't match TOC entry!",
+       "it is damaged: the header of chunk 0 does not repeat its table entry"},
+      {"header size differs from the table", uArea + 4, 5, "Chunk header size doesn't match TOC entry!",
+       "it is damaged: the header of chunk 0 does not repeat its table entry"},
+      {"count beyond the data", 16, 3, nullptr, "it is truncated or damaged: chunk 1 of 3"},
+      {"count beyond the cap", 16, 0xFFFFFFFF, nullptr, "its table names 4294967295 chunks"},
+      {"offset beyond the end", 24 + 12 + 8, 0xFFFFFFF0, nullptr,
+       "chunk 1 of 2 (20 bytes at 4294967280) lies beyond"},
+      {"size beyond the end", 24 + 4, 0x7FFFFFFF, nullptr,
+       "chunk 0 of 2 (2147483647 bytes at 0) lies beyond"},
+      {"input count disagrees with its size", uArea + 8 + 4 + 8, 9, nullptr,
+       "chunk 1 (kind 2, 20 bytes) does not hold what its kind must"},
+      {"string without its zero", uArea + 8 + 3, 'd', nullptr, "chunk 0 (kind 1, 4 bytes) does not hold"},
+      {"not a replay", 0, 0x12345678, nullptr, "it is not a replay file"},
+      {"another version", 4, 0x00010002, nullptr, "its version 2.1 is not the 1.1 this program reads"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
     if (c.uAt + 4 <= bytes.size()) PutU32At(bytes, c.uAt, c.uValue);
     if (std::strcmp(c.pszWhat, "string without its zero") == 0) bytes[c.uAt] = 'd';
-    ExpectRefused(bytes, c.pszWhat, c.pszReport);
+    ExpectRefused(bytes, c.pszWhat, c.pszReport, c.pszWhy);
   }
-  // Truncated anywhere: refused.
-  for (size_t uLen = 0; uLen < good.size(); ++uLen)
+  // Truncated anywhere: refused, and said to be.
+  ExpectRefused({}, "empty", nullptr, "it is empty");
+  for (size_t uLen = 1; uLen < good.size(); ++uLen)
     ExpectRefused(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(uLen)),
-                  "truncated to " + std::to_string(uLen));
+                  "truncated to " + std::to_string(uLen), nullptr, "truncated");
 
   // Entries that all point at one chunk would have the reader allocate each
   // time: together they may not claim more than the chunk area holds.
@@ -286,7 +306,10 @@ TEST(ReplayFileTest, AFailedSaveKeepsThePreviousFileAndTheNextSaveRecovers) {
   // A folder where the temporary file goes makes the write fail.
   std::filesystem::create_directory(root.Host("match.pqxr.tmp"));
   AddInputChunk(file, {3, 3, 5}, 7);
-  EXPECT_LT(file.WriteReplayFileSafely("root:match.pqxr"), 0);
+  std::string strWhy;
+  EXPECT_LT(file.WriteReplayFileSafely("root:match.pqxr", &strWhy), 0);
+  EXPECT_EQ(strWhy.rfind("cannot create '" + root.Host("match.pqxr.tmp") + "': ", 0), 0u) << strWhy;
+  EXPECT_TRUE(std::filesystem::is_directory(root.Host("match.pqxr.tmp")));  // not ours: left as it was
   std::ifstream in(root.Host("match.pqxr"), std::ios::binary);
   const std::vector<uint8_t> onDisk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(onDisk, saved);

@@ -117,6 +117,30 @@ TEST_F(TelnetObjectTest, MenuListsServicesAndALetterAttaches) {
   EXPECT_EQ(nettest::ReadAll(*s, 2000).find("Q. Disconnect"), std::string::npos);
 }
 
+// A peer that sends many keys that pick nothing gets the menu once for them,
+// not once per key: what it receives stays within a bound of what it sent.
+TEST_F(TelnetObjectTest, KeysThatPickNothingGetTheMenuOncePerRead) {
+  Register("svc");
+  auto s = Connect();
+  Type(*s, std::string(200, 'g'));
+  std::string text;
+  PollUntil(*s, "Q. Disconnect", &text);
+  // Whatever is still on its way arrives within a few more polls.
+  for (int i = 0; i < 20; ++i) {
+    TelnetObject::Poll();
+    char buf[4096];
+    size_t got = 0;
+    if (s->Receive(buf, sizeof(buf), 10, &got) == sys::SysNetResult::kOk) text.append(buf, got);
+  }
+  size_t uMenus = 0;
+  for (size_t at = text.find("Q. Disconnect"); at != std::string::npos;
+       at = text.find("Q. Disconnect", at + 1))
+    ++uMenus;
+  EXPECT_GE(uMenus, 1u);
+  // 200 keys arrive in at most a couple of reads.
+  EXPECT_LE(uMenus, 2u) << text.size() << " bytes back for 200";
+}
+
 TEST_F(TelnetObjectTest, TheSeventeenthClientIsTurnedAway) {
   std::vector<std::unique_ptr<sys::SysTcpSocket>> clients;
   for (uint32_t i = 0; i < TelnetObject::kMaxServices; ++i) clients.push_back(Connect());

@@ -53,8 +53,11 @@ TEST(XHttpRequestTest, UrlLengthIsBoundedAndTextEndsAtZero) {
 }
 
 TEST(XHttpRequestTest, StatusPages) {
-  EXPECT_EQ(XHttpStatusPage(kHttpStatusBadRequest), "<body><h1>400 Bad Request</h1></body>");
-  EXPECT_EQ(XHttpStatusPage(kHttpStatusNotImplemented), "<body><h1>501 Not Implemented</h1></body>");
+  // A status line first, so that a client reads the error as one.
+  EXPECT_EQ(XHttpStatusPage(kHttpStatusBadRequest),
+            "HTTP/1.0 400 Bad Request\r\nContent-Type: text/html\r\nContent-Length: 37\r\n\r\n"
+            "<body><h1>400 Bad Request</h1></body>");
+  EXPECT_EQ(XHttpStatusPage(kHttpStatusNotImplemented).substr(0, 30), "HTTP/1.0 501 Not Implemented\r\n");
   EXPECT_STREQ(XHttpStatusText(14), "503 Service Unavailable");
   EXPECT_EQ(XHttpStatusText(15), nullptr);
   EXPECT_EQ(XHttpStatusPage(15), "");

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "qeb/stream/IXStream.h"
 #include "qeb/xbase/IXPublisher.h"
@@ -74,6 +77,14 @@ class XHttpServerTest : public ::testing::Test {
            std::to_string(body.size()) + "\r\n\r\n" + body;
   }
 
+  // The answer to an error: its status line, then a small page saying it.
+  static std::string StatusAnswer(const std::string& status) {
+    const std::string body = "<body><h1>" + status + "</h1></body>";
+    return "HTTP/1.0 " + status +
+           "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+  }
+
   fs::path root;
   XHttpServer server;
 };
@@ -83,8 +94,8 @@ TEST_F(XHttpServerTest, ServesFilesWhenThePublisherHasNoPage) {
   server.SetPublisher(&pub);
   EXPECT_EQ(Request("GET / HTTP/1.0\r\n\r\n"), FileAnswer("<p>index</p>"));
   EXPECT_EQ(Request("GET /sub/big.html HTTP/1.0\r\n\r\n"), FileAnswer(std::string(5000, 'z')));
-  EXPECT_EQ(Request("GET /missing.html HTTP/1.0\r\n\r\n"), "<body><h1>404 Not Found</h1></body>");
-  EXPECT_EQ(Request("GET /sub HTTP/1.0\r\n\r\n"), "<body><h1>404 Not Found</h1></body>");
+  EXPECT_EQ(Request("GET /missing.html HTTP/1.0\r\n\r\n"), StatusAnswer("404 Not Found"));
+  EXPECT_EQ(Request("GET /sub HTTP/1.0\r\n\r\n"), StatusAnswer("404 Not Found"));
   EXPECT_EQ(Request("GET /dynamic HTTP/1.0\r\n\r\n"), "HTTP/1.0 200 OK\r\nPragma: no-cache\r\n\r\nrendered");
   pub.bThrow = true;
   EXPECT_EQ(Request("GET / HTTP/1.0\r\n\r\n"), FileAnswer("<p>index</p>"));
@@ -97,11 +108,53 @@ TEST_F(XHttpServerTest, WithoutPublisherGetAnswersAnEmptyPage) {
 }
 
 TEST_F(XHttpServerTest, BadMethodsAndPathsGetStatusPages) {
-  EXPECT_EQ(Request("GET /../secret.txt HTTP/1.0\r\n\r\n"), "<body><h1>400 Bad Request</h1></body>");
-  EXPECT_EQ(Request("GET /%2e%2e/secret.txt HTTP/1.0\r\n\r\n"), "<body><h1>400 Bad Request</h1></body>");
-  EXPECT_EQ(Request("PUT /index.html HTTP/1.0\r\n\r\n"), "<body><h1>501 Not Implemented</h1></body>");
-  EXPECT_EQ(Request("GET /" + std::string(300, 'a') + " HTTP/1.0\r\n\r\n"),
-            "<body><h1>400 Bad Request</h1></body>");
+  EXPECT_EQ(Request("GET /../secret.txt HTTP/1.0\r\n\r\n"), StatusAnswer("400 Bad Request"));
+  EXPECT_EQ(Request("GET /%2e%2e/secret.txt HTTP/1.0\r\n\r\n"), StatusAnswer("400 Bad Request"));
+  EXPECT_EQ(Request("PUT /index.html HTTP/1.0\r\n\r\n"), StatusAnswer("501 Not Implemented"));
+  EXPECT_EQ(Request("GET /" + std::string(300, 'a') + " HTTP/1.0\r\n\r\n"), StatusAnswer("400 Bad Request"));
+}
+
+// Links inside the web root are served; a link that leads out of it, and
+// anything that is not a regular file (a FIFO would block a reader), is
+// not found.
+TEST_F(XHttpServerTest, OnlyRegularFilesInsideTheWebRootAreServed) {
+  TestPublisher pub;
+  server.SetPublisher(&pub);
+  fs::create_symlink(root / "index.html", root / "alias.html");
+  fs::create_symlink(root.parent_path() / "secret.txt", root / "leak.html");
+  fs::create_directory_symlink(root.parent_path(), root / "up");
+  ASSERT_EQ(::mkfifo((root / "pipe.html").c_str(), 0600), 0);
+  const struct {
+    const char* pszUrl;
+    bool bServed;
+  } cases[] = {
+      {"/alias.html", true}, {"/leak.html", false}, {"/up/secret.txt", false}, {"/pipe.html", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszUrl);
+    EXPECT_EQ(Request(std::string("GET ") + c.pszUrl + " HTTP/1.0\r\n\r\n"),
+              c.bServed ? FileAnswer("<p>index</p>") : StatusAnswer("404 Not Found"));
+  }
+  server.SetPublisher(nullptr);
+}
+
+// Connections that hold a thread each stop at the cap: the next one is told
+// the server is busy at once, and once they go the server answers again.
+TEST_F(XHttpServerTest, ConnectionsBeyondTheThreadCapAreToldTheServerIsBusy) {
+  std::vector<std::unique_ptr<sys::SysTcpSocket>> idle;
+  for (uint32_t i = 0; i < XHttpServer::kMaxClientThreads; ++i) {
+    idle.push_back(std::make_unique<sys::SysTcpSocket>());
+    ASSERT_TRUE(idle.back()->Connect("127.0.0.1", server.GetPort(), nettest::kWaitMs));
+  }
+  // Accepted in order: this one comes after every idle one holds its thread.
+  EXPECT_EQ(Request("GET / HTTP/1.0\r\n\r\n"), StatusAnswer("503 Service Unavailable"));
+  EXPECT_EQ(server.GetBusyAnswerCount(), 1u);
+  idle.clear();
+  std::string answer;
+  for (int i = 0; i < 100 && answer != "HTTP/1.0 200 OK\r\nPragma: no-cache\r\n\r\n"; ++i) {
+    answer = Request("GET / HTTP/1.0\r\n\r\n");
+    if (answer != "HTTP/1.0 200 OK\r\nPragma: no-cache\r\n\r\n") ::usleep(20000);
+  }
+  EXPECT_EQ(answer, "HTTP/1.0 200 OK\r\nPragma: no-cache\r\n\r\n");
 }
 
 TEST_F(XHttpServerTest, PostAlwaysServesHome) {
