@@ -40,25 +40,6 @@ bool FM_FontReadHostFile(const std::string& strPath, uint32_t uMaxBytes, std::ve
   return true;
 }
 
-// A face of the bytes at the size, which must draw a glyph: FreeType reads
-// a font's tables as it needs them, so a damaged or truncated file may
-// open and fail only at its first glyph.
-bool FM_FontOpenFace(FT_Library pLibrary, const std::vector<uint8_t>& rData, int32_t iPixelSize, FT_Face& rFace) {
-  rFace = nullptr;
-  if (pLibrary == nullptr || rData.empty()) return false;
-  if (FT_New_Memory_Face(pLibrary, rData.data(), static_cast<FT_Long>(rData.size()), 0, &rFace) != FT_Err_Ok) {
-    rFace = nullptr;
-    return false;
-  }
-  if (FT_Set_Pixel_Sizes(rFace, 0, static_cast<FT_UInt>(iPixelSize)) != FT_Err_Ok ||
-      FT_Load_Char(rFace, 'A', FT_LOAD_RENDER) != FT_Err_Ok) {
-    FT_Done_Face(rFace);
-    rFace = nullptr;
-    return false;
-  }
-  return true;
-}
-
 // True the first time a font file is reported in this run.
 bool FM_FontFirstReport(const std::string& strPath) {
   static std::mutex s_Lock;
@@ -73,6 +54,22 @@ bool FM_FontIsLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
 }  // namespace
 
 FM_Font::~FM_Font() { FM_Font::Free(); }
+
+bool FM_Font::OpenFace(FT_Library pLibrary, const std::vector<uint8_t>& rData, int32_t iPixelSize, FT_Face& rFace) {
+  rFace = nullptr;
+  if (pLibrary == nullptr || rData.empty() || iPixelSize < 1) return false;
+  if (FT_New_Memory_Face(pLibrary, rData.data(), static_cast<FT_Long>(rData.size()), 0, &rFace) != FT_Err_Ok) {
+    rFace = nullptr;
+    return false;
+  }
+  if (FT_Set_Pixel_Sizes(rFace, 0, static_cast<FT_UInt>(iPixelSize)) != FT_Err_Ok ||
+      FT_Load_Char(rFace, 'A', FT_LOAD_RENDER) != FT_Err_Ok) {
+    FT_Done_Face(rFace);
+    rFace = nullptr;
+    return false;
+  }
+  return true;
+}
 
 void FM_Font::Free() {
   if (m_pFace) FT_Done_Face(m_pFace);
@@ -110,13 +107,13 @@ bool FM_Font::Initialise(XID id, const char* pszName, int32_t iPixelSize) {
     strWhy = eWhy != sys::DataFileError::kNone ? std::string("it is ") + sys::DescribeDataFileError(eWhy)
              : m_FaceData.empty()              ? std::string("it is empty or larger than the 32 MiB a font may be")
                                                : std::string("it cannot be read");
-  } else if (!FM_FontOpenFace(pLibrary, m_FaceData, iPixelSize, m_pFace)) {
+  } else if (!FM_Font::OpenFace(pLibrary, m_FaceData, iPixelSize, m_pFace)) {
     strWhy = "it is not a font FreeType can draw (damaged or cut short)";
   }
   if (!strWhy.empty()) {
     const std::string& strFallback = FM_FontManager::GetInstance()->GetFallbackFaceFile();
     if (strFallback.empty() || !FM_FontReadHostFile(strFallback, kFM_FontMaxFileBytes, m_FaceData) ||
-        !FM_FontOpenFace(pLibrary, m_FaceData, iPixelSize, m_pFace)) {
+        !FM_Font::OpenFace(pLibrary, m_FaceData, iPixelSize, m_pFace)) {
       VUZ_Error("FM_Font :: Initialise --> Error Creating Freetype Face for [%s][%d]: %s cannot be used (%s) and "
                 "there is no fallback face",
                 pszName, iPixelSize, QebNameWithHostPath(strPath.c_str()).c_str(), strWhy.c_str());

@@ -131,7 +131,7 @@ struct Row {
 
 // The sounds and the land and water programs are read as the level loads:
 // those runs go on until the match is under way however loaded the machine.
-constexpr int kIntoTheMatch = 20;
+constexpr int kIntoTheMatch = 12;
 
 constexpr const char* kConfig = "Default.cfg";
 constexpr const char* kGui = "DataPC/FrontEnd.gui";
@@ -243,6 +243,57 @@ TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHang
       for (const auto& entry : homeAfter)
         EXPECT_TRUE(homeBefore[i - uFirst].count(entry.first) != 0 || IsWrittenByARun(entry.first))
             << "the run wrote " << entry.first << " in the user's folder";
+    }
+  }
+}
+
+// The user's Qt settings file, where the windows keep their places: Qt
+// decodes its values as it reads them, and a damaged list in it took the
+// program down; a FIFO in its place held Qt's open. Such a file is set
+// aside whole (it is the user's) and the run goes on from no settings.
+TEST(ZarnsDamagedDataTest, ADamagedSettingsFileIsSetAsideAndTheRunGoesOn) {
+  const std::string strVariant = "[a]\nb=@Variant(\\0\\0\\0\\xbool\\0\\0\\x18QList)\n";
+  struct Row {
+    const char* pszCase;
+    bool bFifo;
+    std::string strBytes;
+    const char* pszWhy;
+  };
+  const Row kRows[] = {
+      {"a list that claims more entries than there are", false, strVariant,
+       "it holds a value this program never writes (@Variant)"},
+      {"a FIFO", true, "", "it is not a regular file"},
+  };
+  std::vector<std::unique_ptr<ScratchData>> copies;
+  std::vector<ScratchData::Started> runs;
+  for (const Row& row : kRows) {
+    copies.push_back(std::make_unique<ScratchData>("settings" + std::to_string(copies.size()),
+                                                   ScratchData::Copy::kHardLinks));
+    const fs::path config = copies.back()->Root() / "home/.config/Zarns";
+    fs::create_directories(config);
+    if (row.bFifo)
+      ASSERT_EQ(::mkfifo((config / "Zarns PQX.conf").c_str(), 0600), 0);
+    else
+      std::ofstream(config / "Zarns PQX.conf", std::ios::binary) << row.strBytes;
+    runs.push_back(copies.back()->Start({"/QUITAFTER:3"}, {"HOME=" + (copies.back()->Root() / "home").string(),
+                                                           "XDG_CONFIG_HOME"}));
+  }
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].pszCase);
+    const RunResult run = copies[i]->Wait(runs[i], 90.0);
+    EXPECT_FALSE(run.bHung) << run.strOutput;
+    EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+    const fs::path file = copies[i]->Root() / "home/.config/Zarns/Zarns PQX.conf";
+    const std::string strSays = "The settings file " + file.string() + " cannot be used (" + kRows[i].pszWhy +
+                                "): it is kept as " + file.string() + ".damaged";
+    EXPECT_EQ(CountOf(run.strOutput, strSays), 1u) << strSays << "\n" << run.strOutput;
+    if (!kRows[i].bFifo) {
+      std::ifstream aside(file.string() + ".damaged", std::ios::binary);
+      std::ostringstream bytes;
+      bytes << aside.rdbuf();
+      EXPECT_EQ(bytes.str(), kRows[i].strBytes) << "the user's file was not kept whole";
+    } else {
+      EXPECT_TRUE(fs::is_fifo(file.string() + ".damaged"));
     }
   }
 }
