@@ -12,7 +12,7 @@ groups=(
      libjsoncpp-dev libexpat1-dev libfreetype-dev liblodepng-dev libnvtt-dev
      libsquish-dev libsdl2-dev libxkbcommon-dev libxcb1-dev libxcb-randr0-dev libgl-dev libegl-dev
      fonts-dejavu-core"
-  "tests, benchmarks and fuzzing|libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"
+  "tests, benchmarks and fuzzing|libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev strace"
   "a display and OpenGL for tests that need them|xvfb xauth libgl1-mesa-dri libegl-mesa0"
 )
 

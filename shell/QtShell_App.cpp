@@ -28,6 +28,7 @@
 #include "sys/gl/SysGlEgl.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
+#include "shell/QtShell_SettingsFile.h"
 #include "shell/QtShell_WindowHook.h"
 #include "shell/QtSystem_GameView.h"
 #include "shell/QtSystem_GameWindow.h"
@@ -211,6 +212,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setOrganizationName(QStringLiteral("Zarns"));
     QApplication::setOrganizationDomain(QStringLiteral("zarns.invalid"));
+    const std::string strSettingsWhy = QtShell_SettingsFile::Screen();
+    if (!strSettingsWhy.empty()) QtShell_Logging::GetInstance()->Log30("QtShell_App", "%s", strSettingsWhy.c_str());
     connect(m_pQtApp, &QCoreApplication::aboutToQuit, this, &QtShell_App::Shutdown);
     m_pQtApp->installEventFilter(this);
     m_Timer.start(0, this);

@@ -114,6 +114,22 @@ bool BuildCommandLineText(int argc, const char* const* argv, CommandLineBuild& r
       rBuild.strText.clear();
       return false;
     }
+    // Options are text: a control byte (a NUL, a stray escape) means the
+    // file is damaged, and reading on would take its bytes for options.
+    for (size_t i = 0; i < strFile.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(strFile[i]);
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+        rBuild.eError = sys::DataFileError::kUnreadable;
+        rBuild.strContentWhy = "it is not a text of options (a control byte 0x" +
+                               std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15] +
+                               " at byte " + std::to_string(i) + ")";
+        rBuild.strText.clear();
+        return false;
+      }
+    }
+    if (strFile.find_first_not_of(" \t\r\n") == std::string::npos)
+      rBuild.notes.push_back("The configuration file " + strName + " (" + rBuild.strPath +
+                             ") is empty: only the command line's options are used");
     strText2 = strFile;
     NoteUnbalancedQuotes(strName.c_str(), strFile, rBuild.notes);
   }
@@ -151,6 +167,8 @@ std::string ConfigErrorMessage(const CommandLineBuild& rBuild) {
   std::string strMessage;
   if (rBuild.eError == sys::DataFileError::kNotFound) {
     strMessage = MissingConfigMessage(rBuild.strFile.c_str());
+  } else if (!rBuild.strContentWhy.empty()) {
+    strMessage = "Error - configuration file (" + rBuild.strFile + ") cannot be used: " + rBuild.strContentWhy + ".\n";
   } else {
     strMessage = "Error - configuration file (" + rBuild.strFile + ") cannot be used: " +
                  sys::DescribeDataFileError(rBuild.eError) +

@@ -39,6 +39,7 @@ struct CommandLineBuild {
   std::string strFile;  // as named ("Default.cfg" or the value of /CONFIG:)
   std::string strPath;  // the full path tried
   sys::DataFileError eError = sys::DataFileError::kNone;
+  std::string strContentWhy;  // read, but not a text of options (eError kUnreadable)
   std::vector<std::string> notes;
 };
 bool BuildCommandLineText(int argc, const char* const* argv, CommandLineBuild& rBuild);

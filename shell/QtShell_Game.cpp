@@ -21,6 +21,7 @@
 #include "game/app/GameState.h"
 #include "game/frontend/GameSettings.h"
 #include "game/tasktree/TaskMan.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
@@ -275,8 +276,8 @@ HRESULT QtShell_Game::LoadBundleAction(const void* pPath) {
   // that is there but does not load is reported here, and the boot goes on.
   const HRESULT hRes = pGrm->LoadBundleFile(pszPath);
   if (FAILED(hRes))
-    QtShell_Logging::GetInstance()->Log30("QtShell_Game", "The boot bundle %s did not load (0x%08X)", pszPath,
-                                          static_cast<uint32_t>(hRes));
+    QtShell_Logging::GetInstance()->Log30("QtShell_Game", "The boot bundle %s did not load (0x%08X); its file: %s",
+                                          pszPath, static_cast<uint32_t>(hRes), QebHostPathOf(pszPath).c_str());
   else
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The boot bundle %s loaded: %u resources", pszPath,
                                           pGrm->GetBundleResourceCount(pszPath));

@@ -220,16 +220,16 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       hRes = pGrm->LoadBundleFile(pszBundle);
       QEB_ASSERT(hRes >= 0 && "XSUCCEEDED(hRes)");
       if (FAILED(hRes))
-        QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The bundle %s did not load (0x%08X)", pszBundle,
-                        static_cast<uint32_t>(hRes));
+        QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The bundle %s did not load (0x%08X); its file: %s",
+                                              pszBundle, static_cast<uint32_t>(hRes), QebHostPathOf(pszBundle).c_str());
       else
         QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The bundle %s loaded: %u resources", pszBundle,
                                               pGrm->GetBundleResourceCount(pszBundle));
     }
     hRes = pGrm->LoadShaderLibrary(kShaderLibrary);
     if (FAILED(hRes))
-      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The shader program library %s did not load (0x%08X)",
-                      kShaderLibrary, static_cast<uint32_t>(hRes));
+      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The shader program library %s did not load (0x%08X); its file: %s",
+                                            kShaderLibrary, static_cast<uint32_t>(hRes), QebHostPathOf(kShaderLibrary).c_str());
     else
       QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The shader program library %s loaded: %u programs",
                                             kShaderLibrary, pGrm->GetShaderProgramCount());

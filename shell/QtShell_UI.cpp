@@ -168,14 +168,7 @@ void DeleteFontPage(uint32_t uTexture) { QtShell_UI::ReleaseUITexture(uTexture);
 
 // A UI file's name for a message: its storage name and the host path it
 // is read from (the storage name alone when no folder serves it).
-std::string UIFileForMessage(const char* pszName) {
-  IXStorage* pStorage = QebGetDefaultFileSystem();
-  XString strHost;
-  IXStorage* pServing = nullptr;
-  if (pStorage == nullptr || FAILED(pStorage->ResolvePath(pszName, strHost, &pServing)) || strHost.IsEmpty())
-    return pszName;
-  return std::string(pszName) + " (" + sys::AbsoluteHostPath(strHost.c_str()) + ")";
-}
+std::string UIFileForMessage(const char* pszName) { return QebNameWithHostPath(pszName); }
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "common/ui/cVUZ_Report.h"
 #include "common/ui/cVUZ_String.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xs/XImage.h"
+#include "sys/base/SysFile.h"
 
 namespace {
 
@@ -26,20 +29,23 @@ namespace {
 constexpr uint32_t kFM_FontMaxFileBytes = 32u << 20;
 constexpr float kFM_FontIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-// A file of the host's own file system (the fallback face), size-capped.
+// A file of the host's own file system (the fallback face), size-capped,
+// through the data door.
 bool FM_FontReadHostFile(const std::string& strPath, uint32_t uMaxBytes, std::vector<uint8_t>& rOut) {
   rOut.clear();
-  std::ifstream file(strPath, std::ios::binary | std::ios::ate);
-  if (!file) return false;
-  const std::streamoff iSize = file.tellg();
-  if (iSize <= 0 || static_cast<uint64_t>(iSize) > uMaxBytes) return false;
-  rOut.resize(static_cast<size_t>(iSize));
-  file.seekg(0);
-  if (!file.read(reinterpret_cast<char*>(rOut.data()), iSize)) {
-    rOut.clear();
-    return false;
-  }
+  std::string strBytes;
+  sys::DataFileError eError = sys::DataFileError::kNone;
+  if (!sys::ReadDataFile(strPath.c_str(), uMaxBytes, strBytes, eError) || strBytes.empty()) return false;
+  rOut.assign(strBytes.begin(), strBytes.end());
   return true;
+}
+
+// True the first time a font file is reported in this run.
+bool FM_FontFirstReport(const std::string& strPath) {
+  static std::mutex s_Lock;
+  static std::set<std::string> s_Reported;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  return s_Reported.insert(strPath).second;
 }
 
 bool FM_FontIsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -48,6 +54,22 @@ bool FM_FontIsLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
 }  // namespace
 
 FM_Font::~FM_Font() { FM_Font::Free(); }
+
+bool FM_Font::OpenFace(FT_Library pLibrary, const std::vector<uint8_t>& rData, int32_t iPixelSize, FT_Face& rFace) {
+  rFace = nullptr;
+  if (pLibrary == nullptr || rData.empty() || iPixelSize < 1) return false;
+  if (FT_New_Memory_Face(pLibrary, rData.data(), static_cast<FT_Long>(rData.size()), 0, &rFace) != FT_Err_Ok) {
+    rFace = nullptr;
+    return false;
+  }
+  if (FT_Set_Pixel_Sizes(rFace, 0, static_cast<FT_UInt>(iPixelSize)) != FT_Err_Ok ||
+      FT_Load_Char(rFace, 'A', FT_LOAD_RENDER) != FT_Err_Ok) {
+    FT_Done_Face(rFace);
+    rFace = nullptr;
+    return false;
+  }
+  return true;
+}
 
 void FM_Font::Free() {
   if (m_pFace) FT_Done_Face(m_pFace);
@@ -75,25 +97,32 @@ bool FM_Font::Initialise(XID id, const char* pszName, int32_t iPixelSize) {
   for (char& c : strPath)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (strPath.find(".ttf") == std::string::npos) strPath += ".ttf";
+  FT_Library pLibrary = FM_FontManager::GetInstance()->GetLibrary();
+  // The data's face, or why it cannot be used: then the fallback face draws
+  // the font, said once per file (each size of a font opens it again).
+  std::string strWhy;
+  sys::ClearLastDataFileFailure();
   if (!RM_ReadWholeFile(strPath.c_str(), kFM_FontMaxFileBytes, m_FaceData) || m_FaceData.empty()) {
+    const sys::DataFileError eWhy = sys::GetLastDataFileFailure().eError;
+    strWhy = eWhy != sys::DataFileError::kNone ? std::string("it is ") + sys::DescribeDataFileError(eWhy)
+             : m_FaceData.empty()              ? std::string("it is empty or larger than the 32 MiB a font may be")
+                                               : std::string("it cannot be read");
+  } else if (!FM_Font::OpenFace(pLibrary, m_FaceData, iPixelSize, m_pFace)) {
+    strWhy = "it is not a font FreeType can draw (damaged or cut short)";
+  }
+  if (!strWhy.empty()) {
     const std::string& strFallback = FM_FontManager::GetInstance()->GetFallbackFaceFile();
-    if (strFallback.empty() || !FM_FontReadHostFile(strFallback, kFM_FontMaxFileBytes, m_FaceData)) {
-      VUZ_Error("FM_Font :: Initialise --> Error Creating Freetype Face for [%s][%d]: cannot read %s", pszName,
-                iPixelSize, strPath.c_str());
+    if (strFallback.empty() || !FM_FontReadHostFile(strFallback, kFM_FontMaxFileBytes, m_FaceData) ||
+        !FM_Font::OpenFace(pLibrary, m_FaceData, iPixelSize, m_pFace)) {
+      VUZ_Error("FM_Font :: Initialise --> Error Creating Freetype Face for [%s][%d]: %s cannot be used (%s) and "
+                "there is no fallback face",
+                pszName, iPixelSize, QebNameWithHostPath(strPath.c_str()).c_str(), strWhy.c_str());
       Free();
       return false;
     }
-    VUZ_Warning("FM_Font :: Initialise --> [%s][%d]: %s is missing, drawn with %s", pszName, iPixelSize,
-                strPath.c_str(), strFallback.c_str());
-  }
-  FT_Library pLibrary = FM_FontManager::GetInstance()->GetLibrary();
-  if (!pLibrary ||
-      FT_New_Memory_Face(pLibrary, m_FaceData.data(), static_cast<FT_Long>(m_FaceData.size()), 0, &m_pFace) !=
-          FT_Err_Ok) {
-    m_pFace = nullptr;
-    VUZ_Error("FM_Font :: Initialise --> Error Creating Freetype Face for [%s][%d]", pszName, iPixelSize);
-    Free();
-    return false;
+    if (FM_FontFirstReport(strPath))
+      VUZ_Warning("FM_Font :: Initialise --> [%s]: %s cannot be used (%s): drawn with %s", pszName,
+                  QebNameWithHostPath(strPath.c_str()).c_str(), strWhy.c_str(), strFallback.c_str());
   }
   if (FT_Set_Pixel_Sizes(m_pFace, 0, static_cast<FT_UInt>(iPixelSize)) != FT_Err_Ok) {
     VUZ_Error("FM_Font :: Initialise --> Error Setting Pointsize to Face --> [%s][%d]", pszName, iPixelSize);

@@ -16,6 +16,8 @@
 
 struct FT_FaceRec_;
 typedef struct FT_FaceRec_* FT_Face;
+struct FT_LibraryRec_;
+typedef struct FT_LibraryRec_* FT_Library;
 class FM_FontTable;
 class FM_Glyph;
 
@@ -54,6 +56,11 @@ class FM_Font {
   // UTF-8 (invalid sequences become U+FFFD, never an error) or one code unit
   // per byte. Answers the length.
   static uint32_t ToWide(const char* pszText, bool bUtf8, std::u16string& rOut);
+  // A face of a font file's bytes at the pixel size that draws a glyph, or
+  // false (rFace null): FreeType reads a font's tables as it needs them, so
+  // a damaged or truncated file may open and fail only at its first glyph.
+  // The bytes must outlive the face.
+  static bool OpenFace(FT_Library pLibrary, const std::vector<uint8_t>& rData, int32_t iPixelSize, FT_Face& rFace);
   virtual int32_t GetTextWidth(const char16_t* pszText);
   virtual int32_t GetTextWidth(const char* pszText, bool bUtf8);
   // The pen origin of one line relative to the box centre.

@@ -12,7 +12,10 @@
 #include "common/ui/cVUZ_File.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
+#include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "sys/base/SysFile.h"
 
 cNDS_System* g_pNDSSystem = nullptr;
 
@@ -117,7 +120,7 @@ bool cNDS_System::Initialise(const std::vector<cVI2_CBRegisterFn>& registrars) {
   // database) into being; the database being started is the live one.
   g_pNDSSystem = this;
   m_bInitialised = true;
-  if (!Load()) VUZ_Warning("Problem Loading the NDS System or file does not currently exist!!");
+  Load();
   return true;
 }
 
@@ -241,13 +244,35 @@ std::string cNDS_System::DefaultPath() {
 
 bool cNDS_System::Load() {
   const std::string strPath = DefaultPath();
-  uint32_t uSize = 0;
-  // Asked first, so that a data set without a database is not reported as
-  // a missing file: Initialise says so in its own words.
-  std::unique_ptr<uint8_t[]> pData(
-      cVUZ_File::IsStored(strPath.c_str()) ? cVUZ_File::LoadFile(strPath.c_str(), uSize) : nullptr);
-  if (!pData || uSize == 0) return false;
-  return LoadFromText(reinterpret_cast<const char*>(pData.get()), uSize, strPath.c_str());
+  // Without a database the UI's data fields stay empty: a data set without
+  // one is told in one line, and so is a file that is there but unusable,
+  // with its host path and what is wrong with it.
+  auto Unusable = [&](const std::string& strWhy) {
+    VUZ_Warning("The NDS database %s cannot be used: %s; the UI's data fields stay empty",
+                QebNameWithHostPath(strPath.c_str()).c_str(), strWhy.c_str());
+    return false;
+  };
+  sys::ClearLastDataFileFailure();
+  XFile file;
+  QebQuietFileFailures(true);
+  const bool bOpened = SUCCEEDED(file.Open(strPath.c_str(), kOpen_Read));
+  QebQuietFileFailures(false);
+  if (!bOpened) {
+    const sys::DataFileError eWhy = sys::GetLastDataFileFailure().eError;
+    if (eWhy != sys::DataFileError::kNone && eWhy != sys::DataFileError::kNotFound)
+      return Unusable(std::string("it is ") + sys::DescribeDataFileError(eWhy));
+    VUZ_Warning("Problem Loading the NDS System or file does not currently exist!!");
+    return false;
+  }
+  XStreamStats stats{};
+  if (FAILED(file.Stat(&stats))) return Unusable("its size cannot be read");
+  if (stats.uSize == 0) return Unusable("it is empty");
+  if (stats.uSize > kMaxFileBytes) return Unusable("it is larger than the 16 MiB a database may be");
+  std::string strText(stats.uSize, '\0');
+  uint32_t uRead = 0;
+  if (FAILED(file.Read(strText.data(), stats.uSize, &uRead)) || uRead != stats.uSize)
+    return Unusable("it cannot be read whole");
+  return LoadFromText(strText.data(), uRead, strPath.c_str());
 }
 
 bool cNDS_System::LoadFromText(const char* pText, uint32_t uSize, const char* pszName) {
@@ -258,7 +283,8 @@ bool cNDS_System::LoadFromText(const char* pText, uint32_t uSize, const char* ps
     if (!Parse(pText, pText + uSize, root)) root = Json::Value();
   }
   if (!root.isObject()) {
-    VUZ_Warning("cNDS_System::Load --> Problem Parsing NDS Dbase JSON File [%s]", pszName ? pszName : "");
+    VUZ_Warning("cNDS_System::Load --> Problem Parsing NDS Dbase JSON File [%s]: the UI's data fields stay empty",
+                pszName ? QebNameWithHostPath(pszName).c_str() : "");
     return false;
   }
   const float fVersion = Float(Member(Member(root, "system"), "version"));

@@ -80,7 +80,8 @@ class cNDS_System {
 
   // root + "/system/nds.jsn", slashes normalised.
   static std::string DefaultPath();
-  // Reads the default file; false when it is missing, empty or unparsable.
+  // Reads the default file; false when it is missing, empty, unusable or
+  // unparsable, each said in one line with the file's host path.
   bool Load();
   // Replaces the records by those of a database text; false (reported)
   // when it does not parse.

@@ -1,13 +1,22 @@
 #include "common/ui/cVUZ_FileSystem_PC.h"
 
 #include "qeb/xbase/StandardWrappers.h"
+#include "sys/base/SysFile.h"
 #include "sys/base/SysFileAccess.h"
 
 FILE* cVUZ_FileSystem_PC::Open(const char* pszName, int iMode) {
   const char* pszMode = GetModeString(iMode);
   if (!pszName || !pszName[0] || !pszMode) return nullptr;
-  if (IsWriteModeNumber(iMode)) CallWriteHook(pszName);
-  return QebFopen(pszName, pszMode);
+  if (IsWriteModeNumber(iMode)) {
+    CallWriteHook(pszName);
+    return QebFopen(pszName, pszMode);
+  }
+  // Reads go through the data door: regular files only, never blocking,
+  // and no larger than the interface's int sizes can tell.
+  sys::DataFileError eError = sys::DataFileError::kNone;
+  FILE* pFile = sys::OpenDataFileForRead(pszName, kMaxReadBytes, eError);
+  QebStirEntropy();
+  return pFile;
 }
 
 int cVUZ_FileSystem_PC::Close(FILE* pFile) { return QebFclose(pFile); }

@@ -1,10 +1,17 @@
-// The UI file system on C standard I/O (see cVUZ_FileSystem).
+// The UI file system on C standard I/O (see cVUZ_FileSystem). Reads open
+// through the data door (sys/base/SysFile.h): regular files only, never
+// blocking, at most kMaxReadBytes.
 #pragma once
+
+#include <cstdint>
 
 #include "common/ui/cVUZ_FileSystem.h"
 
 class cVUZ_FileSystem_PC : public cVUZ_FileSystem {
  public:
+  // Sizes are ints in this interface: a file above this is refused.
+  static constexpr uint64_t kMaxReadBytes = 0x7fffffffull;
+
   bool IsAvailable() override { return true; }
   FILE* Open(const char* pszName, int iMode) override;
   int Close(FILE* pFile) override;

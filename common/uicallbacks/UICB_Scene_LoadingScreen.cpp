@@ -290,6 +290,20 @@ bool UpdateLoadLevel() {
   return bRead;
 }
 
+void SetUpMatchFromWorldDocument(const char* pszName, const Json::Value& document) {
+  const Json::Value& matchSpec = document["MatchSpec"];
+  const std::string strMatch = matchSpec.isString() ? matchSpec.asString() : std::string();
+  if (strMatch.empty()) LoadingScreenReport("writtenBytes != 0");
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse(pszName, strMatch.data(), strMatch.data() + strMatch.size());
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  if (pTree) MatchSpec::FromDatum(pTree.Get());
+  QebPtr<QebScript::Datum> pRepairs;
+  MatchSpec::DebugRepair(pRepairs);
+  MatchSpec::LockMatch();
+}
+
 bool ReadWorldFile() {
   cVUZ_String strWorlds;
   cVUZ_Paths::GetInstance()->GetPath("[WORLDS]", "<WORLDS>", strWorlds);
@@ -326,18 +340,7 @@ bool ReadWorldFile() {
     GameApp::Log(30, "LoadingScreen", "Warning World File version inconsistency");
     GameApp::Log(30, "LoadingScreen", "Current Version [%f] --> Loaded Version [%f]", 1.0, dVersion);
   }
-  const Json::Value& matchSpec = (*pDocument)["MatchSpec"];
-  const std::string strMatch = matchSpec.isString() ? matchSpec.asString() : std::string();
-  if (strMatch.empty()) LoadingScreenReport("writtenBytes != 0");
-  QebPtr<QebScript::Datum> pTree =
-      QebScript::Datum::Parse(strPath.c_str(), strMatch.data(), strMatch.data() + strMatch.size());
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-  if (pTree) MatchSpec::FromDatum(pTree.Get());
-  QebPtr<QebScript::Datum> pRepairs;
-  MatchSpec::DebugRepair(pRepairs);
-  MatchSpec::LockMatch();
+  SetUpMatchFromWorldDocument(strPath.c_str(), *pDocument);
   Data().m_pWorldDocument = std::move(pDocument);
   FillMissionCache(true);
   return true;

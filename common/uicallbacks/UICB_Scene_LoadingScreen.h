@@ -69,6 +69,10 @@ void Reset();
 // when the read fails (the abort has run).
 bool UpdateLoadLevel();
 bool ReadWorldFile();
+// The match set-up a world file's document carries (its "MatchSpec" text,
+// pszName in its messages): parsed, set up as the match, repaired where
+// fields are missing, and locked.
+void SetUpMatchFromWorldDocument(const char* pszName, const Json::Value& document);
 bool ReadBakedLevel();
 // The render pass's world building.
 bool LoadBakedWorld();

@@ -268,7 +268,10 @@ XPsProg* WS_RenderData::FindProgram(const char* pszName) {
   if (WS_ShaderProgram::LoadSource(pszName, strSource)) {
     const std::string strName = pszName;
     const bool bVertex = strName.size() > 5 && strName.compare(strName.size() - 5, 5, ".Vert") == 0;
-    pProgram = QebNewGlslProgram(bVertex, strSource.c_str());
+    // A text that passes the checks of its bytes (a file cut short inside a
+    // function) may still not compile: the device tells, once per name.
+    if (WS_ShaderProgram::CompilesOnDevice(bVertex, strSource, pszName))
+      pProgram = QebNewGlslProgram(bVertex, strSource.c_str());
     if (pProgram) pProgram->SetSrcFileName(XString(pszName));
   }
   // A name that failed is not read again.

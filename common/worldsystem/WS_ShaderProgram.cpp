@@ -2,16 +2,20 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/worldsystem/WS_Report.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XGLContextBase.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "sys/base/SysFile.h"
 #include "sys/gl/SysGlContext.h"
 
 namespace WS_ShaderProgramImpl {
@@ -25,7 +29,7 @@ std::string& Root() {
   return s_strRoot;
 }
 
-uint32_t CompileStage(uint32_t uType, const std::string& strText, const char* pszName) {
+uint32_t CompileStage(uint32_t uType, const std::string& strText, const char* pszName, std::string* pLog = nullptr) {
   XGLWindows* gl = XGLWindows::GetInstance();
   const uint32_t uShader = gl->CreateShader(uType);
   if (uShader == 0) return 0;
@@ -38,7 +42,10 @@ uint32_t CompileStage(uint32_t uType, const std::string& strText, const char* ps
     char szLog[1024] = {};
     int32_t iLength = 0;
     gl->GetShaderInfoLog(uShader, static_cast<int32_t>(sizeof(szLog) - 1), &iLength, szLog);
-    WS_Report(30, "WS_ShaderProgram::Create --> %s does not compile: %s", pszName, szLog);
+    if (pLog != nullptr)
+      *pLog = szLog;
+    else
+      WS_Report(30, "WS_ShaderProgram::Create --> %s does not compile: %s", pszName, szLog);
     gl->DeleteShader(uShader);
     return 0;
   }
@@ -74,6 +81,24 @@ std::string WS_ShaderProgram::SourcePath(const char* pszName) {
   return GetSourceRoot() + strPath + "." + strExtension;
 }
 
+std::string WS_ShaderProgram::CheckSource(const std::string& rText) {
+  if (rText.empty()) return "it is empty";
+  int64_t iDepth = 0;
+  for (size_t i = 0; i < rText.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(rText[i]);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F)
+      return "it is not a program text (a control byte at byte " + std::to_string(i) + ")";
+    if (c == '{') ++iDepth;
+    if (c == '}' && --iDepth < 0) return "a closing brace has no opening one";
+  }
+  const size_t uFirst = rText.find_first_not_of(" \t\r\n");
+  if (uFirst == std::string::npos || rText.compare(uFirst, 8, "#version") != 0)
+    return "it does not start with a #version line";
+  if (iDepth != 0) return "its braces do not close (the file may be cut short)";
+  if (rText.find("main") == std::string::npos) return "it has no main function";
+  return std::string();
+}
+
 bool WS_ShaderProgram::LoadSource(const char* pszName, std::string& rText) {
   rText.clear();
   const std::string strPath = SourcePath(pszName);
@@ -81,17 +106,45 @@ bool WS_ShaderProgram::LoadSource(const char* pszName, std::string& rText) {
     WS_Report(30, "WS_ShaderProgram::LoadSource --> %s is not a program name", pszName ? pszName : "(null)");
     return false;
   }
+  // The passes that use a program that cannot be had draw without it; the
+  // line names the file on the host and why.
+  auto Refuse = [&](const std::string& strWhy) {
+    WS_Report(30, "WS_ShaderProgram::LoadSource --> %s (%s) cannot be used: %s; what uses it draws without it",
+              pszName, QebNameWithHostPath(strPath.c_str()).c_str(), strWhy.c_str());
+    rText.clear();
+    return false;
+  };
+  sys::ClearLastDataFileFailure();
   const bool bRead = ReadFile(strPath.c_str(), rText);
   if (!bRead || rText.empty()) {
-    WS_Report(30, "WS_ShaderProgram::LoadSource --> cannot read %s (%s)", pszName, strPath.c_str());
-    rText.clear();
+    const sys::DataFileError eWhy = sys::GetLastDataFileFailure().eError;
+    if (eWhy != sys::DataFileError::kNone) return Refuse(std::string("it is ") + sys::DescribeDataFileError(eWhy));
+    return Refuse(bRead || rText.empty() ? "it cannot be read or is empty" : "it cannot be read");
+  }
+  if (rText.size() >= WS_ShaderProgramImpl::kMaxSourceBytes) return Refuse("it is larger than 1 MiB");
+  const std::string strWhy = CheckSource(rText);
+  if (!strWhy.empty()) return Refuse(strWhy);
+  return true;
+}
+
+bool WS_ShaderProgram::CompilesOnDevice(bool bVertex, const std::string& rText, const char* pszName) {
+  using namespace WS_ShaderProgramImpl;
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  XGLContextBase* pContext = gl != nullptr && gl->IsInitialised() ? gl->GetContext() : nullptr;
+  sys::GlContext* pNative = pContext ? pContext->GetNativeContext() : nullptr;
+  // Only on the thread that draws: making the context current here would
+  // take it from that thread.
+  if (pNative == nullptr || !pNative->IsCurrent()) return true;
+  std::string strLog;
+  const uint32_t uShader = CompileStage(bVertex ? XGL_VERTEX_SHADER : XGL_FRAGMENT_SHADER, rText, pszName, &strLog);
+  if (uShader == 0) {
+    while (!strLog.empty() && (strLog.back() == '\n' || strLog.back() == '\r')) strLog.pop_back();
+    WS_Report(30, "WS_ShaderProgram::LoadSource --> %s (%s) cannot be used: it does not compile (%s); what uses it "
+              "draws without it",
+              pszName, QebNameWithHostPath(SourcePath(pszName).c_str()).c_str(), strLog.c_str());
     return false;
   }
-  if (rText.size() >= WS_ShaderProgramImpl::kMaxSourceBytes) {
-    WS_Report(30, "WS_ShaderProgram::LoadSource --> %s is larger than 1 MiB", pszName);
-    rText.clear();
-    return false;
-  }
+  gl->DeleteShader(uShader);
   return true;
 }
 

@@ -25,9 +25,19 @@ class WS_ShaderProgram {
   // The file of a program name; empty for a name that is not
   // "Root.<path>.<Vert|Frag>".
   static std::string SourcePath(const char* pszName);
-  // The program's text; false (reported) when the file cannot be read or
-  // is larger than 1 MiB.
+  // The program's text; false (reported, with the file's
+  // host path and the reason) when the file cannot be read, is larger than
+  // 1 MiB or is no program text (CheckSource).
   static bool LoadSource(const char* pszName, std::string& rText);
+  // Why a file's bytes cannot be a GLSL program's text (empty when they
+  // can): control bytes, no "#version" line first, no main function, or
+  // braces that do not close (a truncated file). Never reads past rText.
+  static std::string CheckSource(const std::string& rText);
+  // Whether a program's text (LoadSource's, named pszName) compiles as a
+  // stage of its kind (vertex when bVertex) on the engine's device; one line
+  // with the driver's log when it does not. True when no device is current
+  // on this thread to tell.
+  static bool CompilesOnDevice(bool bVertex, const std::string& rText, const char* pszName);
   // Reads a program's file (its path from SourcePath) into the text; the
   // engine's storage when none is set. False when it cannot.
   using SourceReader = bool (*)(const char* pszPath, std::string& rText);

@@ -19,6 +19,7 @@
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "sys/base/SysFile.h"
 #include "sys/gl/SysGlContext.h"
 
 namespace WS_SystemImpl {
@@ -534,7 +535,7 @@ bool WS_System::IsWorldReady() const {
 namespace WS_SystemImpl {
 constexpr const char* kPrefabTitle = "Zarns P.Q.X World Editor Prefab File";
 // A prefab document larger than this is not a prefab.
-constexpr std::streamoff kMaxPrefabBytes = 64 * 1024 * 1024;
+constexpr uint64_t kMaxPrefabBytes = 64 * 1024 * 1024;
 
 bool ParseJson(const std::string& strText, Json::Value& out) {
   Json::CharReaderBuilder builder;
@@ -568,13 +569,9 @@ WS_System::PrefabDocumentResult WS_System::ReadPrefabDocument(XID prefabID, Json
   }
   std::string strPath = strFileName;
   if (strPath[0] != '/' && !pResources->GetBaseDir().empty()) strPath = pResources->GetBaseDir() + "/" + strPath;
-  std::ifstream in(strPath, std::ios::binary | std::ios::ate);
-  const std::streamoff uSize = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (uSize < 0 || uSize > WS_SystemImpl::kMaxPrefabBytes) return kPrefabUnreadable;
-  std::string strText(static_cast<size_t>(uSize), '\0');
-  in.seekg(0);
-  in.read(strText.data(), uSize);
-  if (!in.good()) return kPrefabUnreadable;
+  std::string strText;
+  sys::DataFileError eError = sys::DataFileError::kNone;
+  if (!sys::ReadDataFile(strPath.c_str(), WS_SystemImpl::kMaxPrefabBytes, strText, eError)) return kPrefabUnreadable;
   return WS_SystemImpl::ParseJson(strText, document) ? kPrefabRead : kPrefabUnparsed;
 }
 

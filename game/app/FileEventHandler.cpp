@@ -8,6 +8,7 @@
 #include "game/app/GameApp.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XString.h"
+#include "sys/base/SysFile.h"
 #include "sys/base/SysPath.h"
 
 namespace FileEventHandlerDetail {
@@ -27,6 +28,28 @@ std::string& LastCriticalName() {
 bool StartsNoCase(const char* pszText, const char* pszPrefix) {
   const size_t uLength = std::strlen(pszPrefix);
   return std::strlen(pszText) >= uLength && sys::EqualsNoCase(std::string_view(pszText, uLength), pszPrefix);
+}
+
+// The file's host path beside its storage name, and what is wrong with it:
+// the storage reports every refused open as "not found", but a folder, a
+// FIFO or a file above the cap is there, and saying "missing" would send
+// the person looking for the wrong fault.
+std::string DescribeUnopened(const char* pszName) {
+  const sys::DataFileFailure& failure = sys::GetLastDataFileFailure();
+  std::string strHost = QebHostPathOf(pszName);
+  // The thread's last refusal is this file's when it names the same file
+  // (its letter case as found on the host).
+  auto Leaf = [](const std::string& str) { return str.substr(str.find_last_of('/') + 1); };
+  const bool bSameFile = !failure.strPath.empty() && !strHost.empty() &&
+                         sys::EqualsNoCase(Leaf(failure.strPath), Leaf(strHost));
+  if (bSameFile) strHost = failure.strPath;
+  std::string strLine;
+  if (bSameFile && failure.eError != sys::DataFileError::kNotFound && failure.eError != sys::DataFileError::kNone)
+    strLine = std::string("Unusable file: ") + pszName + " (" + strHost + "): " +
+              sys::DescribeDataFileError(failure.eError);
+  else
+    strLine = std::string("Missing file: ") + pszName + (strHost.empty() ? "" : " (" + strHost + ")");
+  return strLine;
 }
 
 }  // namespace FileEventHandlerDetail
@@ -71,7 +94,7 @@ void BaseFileEventHandler::RememberName(const char* pszName) {
 
 void BaseFileEventHandler::OnFileNotFound(const char* pszName) {
   if (pszName == nullptr || !IsCriticalFile(pszName)) return;
-  GameApp::Log(40, "GameApp", "Missing file: %s", pszName);
+  GameApp::Log(40, "GameApp", "%s", FileEventHandlerDetail::DescribeUnopened(pszName).c_str());
   {
     std::lock_guard<std::mutex> guard(FileEventHandlerDetail::Lock());
     RememberName(pszName);

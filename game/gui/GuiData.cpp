@@ -5,6 +5,7 @@
 
 #include "game/gui/GuiColour.h"
 #include "game/gui/GuiFileBytes.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
 
@@ -22,7 +23,12 @@ uint32_t g_DataCount = 0;
 uint32_t g_DataTable = 0;
 
 void DataLibReport(const char* pszName, const std::string& strWhy) {
-  GuiLogError("GUI data: %s refused: %s", pszName ? pszName : "(unnamed)", strWhy.c_str());
+  // Said once, with the host path and what the game does without it. A
+  // file that cannot be opened is the storage's missing game file, whose
+  // handler decides whether the run goes on.
+  const bool bOpened = strWhy.rfind("cannot be opened", 0) != 0;
+  GuiLogError("GUI data: %s refused: %s%s", pszName ? QebNameWithHostPath(pszName).c_str() : "(unnamed)",
+              strWhy.c_str(), bOpened ? "; the front end's items go without their descriptions" : "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xbase/XPrefixStream.h"
+#include "sys/base/SysFile.h"
 
 namespace Gui {
 
@@ -59,8 +60,19 @@ bool ReadGuiFile(const char* pszPath, std::vector<uint8_t>& bytes, std::string& 
     return false;
   }
   XFile file;
+  sys::ClearLastDataFileFailure();
   if (FAILED(file.Open(pszPath, 1))) {
-    strWhy = "cannot be opened";
+    // The data door says why: a folder or a FIFO in its place is no
+    // missing file.
+    const sys::DataFileError eWhy = sys::GetLastDataFileFailure().eError;
+    strWhy = eWhy == sys::DataFileError::kNone ? std::string("cannot be opened")
+                                               : std::string("cannot be opened: ") + sys::DescribeDataFileError(eWhy);
+    return false;
+  }
+  // A file above the cap is refused before any of it is read.
+  XStreamStats stats{};
+  if (SUCCEEDED(file.Stat(&stats)) && stats.uSize > kGuiFileCap) {
+    strWhy = "is larger than the 64 MiB the game reads";
     return false;
   }
   // Read in pieces up to the cap: the stream's own size is not trusted.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/gui/GuiFileBytes.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
 
@@ -86,7 +87,12 @@ bool TextLibParseFile(const uint8_t* pBytes, uint32_t uSize, bool bUseMarker, bo
 }
 
 void TextLibReport(const char* pszName, const std::string& strWhy) {
-  GuiLogError("Text library: %s refused: %s", pszName ? pszName : "(unnamed)", strWhy.c_str());
+  // Said once, with the host path and what the game does without it. A
+  // file that cannot be opened is the storage's missing game file, whose
+  // handler decides whether the run goes on.
+  const bool bOpened = strWhy.rfind("cannot be opened", 0) != 0;
+  GuiLogError("Text library: %s refused: %s%s", pszName ? QebNameWithHostPath(pszName).c_str() : "(unnamed)",
+              strWhy.c_str(), bOpened ? "; every text shows its key" : "");
 }
 
 }  // namespace

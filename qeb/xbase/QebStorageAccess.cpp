@@ -4,6 +4,9 @@
 
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XDefaultFileSystemStorage.h"
+#include "qeb/stream/XFileSystemStream.h"
+#include "qeb/xbase/XString.h"
+#include "sys/base/SysFile.h"
 
 namespace {
 
@@ -29,6 +32,27 @@ void QebSetDefaultFileSystem(IXStorage* pStorage) {
   IXStorage* pOld = s_pCurrentStorage;
   s_pCurrentStorage = pStorage;
   if (pOld != nullptr) pOld->Release();
+}
+
+std::string QebHostPathOf(const char* pszName) {
+  if (pszName == nullptr || *pszName == '\0') return std::string();
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  XString strResolved;
+  IXStorage* pServing = nullptr;
+  if (pStorage == nullptr || FAILED(pStorage->ResolvePath(pszName, strResolved, &pServing)) || strResolved.IsEmpty())
+    return std::string();
+  // The data names folders in mixed case: the file as it is on the host.
+  XString strHost;
+  if (XFileSystemStream::ResolveHostPath(strResolved.c_str(), false, strHost) && !strHost.IsEmpty())
+    return sys::AbsoluteHostPath(strHost.c_str());
+  return sys::AbsoluteHostPath(strResolved.c_str());
+}
+
+std::string QebNameWithHostPath(const char* pszName) {
+  const std::string strName = pszName != nullptr ? pszName : "";
+  const std::string strHost = QebHostPathOf(pszName);
+  if (strHost.empty() || strHost == strName) return strName;
+  return strName + " (" + strHost + ")";
 }
 
 IXStorage* QebGetPresetDefaultFileSystem() { return s_pPresetStorage; }

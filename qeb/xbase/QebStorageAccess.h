@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qeb/xbase/QebDefs.h"
 
@@ -26,6 +27,14 @@ void QebSetPresetDefaultFileSystem(IXStorage* pStorage);
 // Releases the current storage and forgets it (stop callback of the
 // "Storage" module). Returns 0.
 HRESULT QebReleaseDefaultFileSystem();
+
+// The absolute host path the current storage gives a storage name
+// ("bootBundles:/Core.bdl"); empty when it resolves to none. For messages:
+// a person looks for the file on the host.
+std::string QebHostPathOf(const char* pszName);
+// The name with its host path beside it, "name (host path)", or the name
+// alone when it has none; for the one line a refused file gets.
+std::string QebNameWithHostPath(const char* pszName);
 
 // Brackets an open that may fail: true counts the depth up, false down.
 // While it is above 0 the multi-storage does not call its missing-file

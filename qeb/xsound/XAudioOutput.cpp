@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "sys/base/SysFile.h"
 #include "sys/base/SysPath.h"
 
 namespace {
@@ -173,10 +174,22 @@ const XAudioOutput::Event* XAudioOutput::FindEvent(const char* pszEvent) {
     if (strFile.back() != '/') strFile += '/';
     strFile += strRelative;
     Event event;
-    event.m_pClip = SysAudioOutput::LoadWavFile(strFile + ".wav", nullptr);
-    if (event.m_pClip == nullptr) {
-      event.m_pClip = SysAudioOutput::LoadWavFile(strFile + ".loop.wav", nullptr);
+    // An event with neither file plays nothing, as most events of the
+    // data do; a file that is there but cannot be used is named once (the
+    // event is kept, silent, for the rest of the run).
+    const std::string strNotFound = sys::DescribeDataFileError(sys::DataFileError::kNotFound);
+    std::string strError;
+    std::string strTried = strFile + ".wav";
+    event.m_pClip = SysAudioOutput::LoadWavFile(strTried, &strError);
+    if (event.m_pClip == nullptr && strError == strNotFound) {
+      strTried = strFile + ".loop.wav";
+      event.m_pClip = SysAudioOutput::LoadWavFile(strTried, &strError);
       event.m_bLoop = event.m_pClip != nullptr;
+    }
+    if (event.m_pClip == nullptr && strError != strNotFound && m_pfnLog != nullptr) {
+      const std::string strLine = "XAudioOutput: the sound file " + sys::AbsoluteHostPath(strTried.c_str()) +
+                                  " cannot be used (" + strError + "): the event " + pszEvent + " plays nothing";
+      m_pfnLog(strLine.c_str());
     }
     if (event.m_pClip != nullptr && m_pfnLog != nullptr) {
       const std::string strLine = std::string("XAudioOutput: event ") + pszEvent + " (" +

@@ -1,11 +1,13 @@
 #include "qeb/xutil/XReadDirectoryChanges.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 
 #include "qeb/xbase/QebDefs.h"
 #include "qeb/xbase/QebTimer.h"
 #include "sys/base/SysClock.h"
+#include "sys/base/SysFile.h"
 #include "sys/base/SysThread.h"
 #include "sys/fswatch/SysDirWatch.h"
 
@@ -38,8 +40,11 @@ std::string LowerAscii(std::string s) {
   return s;
 }
 
+// Through the data door: a FIFO in the watched place must not hold the
+// checker thread in its open.
 bool CanOpen(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "r");
+  sys::DataFileError eError = sys::DataFileError::kNone;
+  std::FILE* f = sys::OpenDataFileForRead(path.c_str(), UINT64_MAX, eError);
   if (!f) return false;
   std::fclose(f);
   return true;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "sys/base/SysFile.h"
+
 namespace {
 
 // The largest WAV data read.
@@ -168,25 +170,15 @@ SysAudioOutput::ClipPtr SysAudioOutput::Convert(const uint8_t* pData, uint32_t u
 }
 
 SysAudioOutput::ClipPtr SysAudioOutput::LoadWavFile(const std::string& strPath, std::string* pError) {
-  SDL_RWops* pRw = SDL_RWFromFile(strPath.c_str(), "rb");
-  if (pRw == nullptr) {
-    if (pError) *pError = std::string("cannot open (") + SDL_GetError() + ")";
+  // The data door: a FIFO in the place of a sound would otherwise hold the
+  // logic thread in its open for ever, and a folder would read as nothing.
+  std::string strBytes;
+  sys::DataFileError eError = sys::DataFileError::kNone;
+  if (!sys::ReadDataFile(strPath.c_str(), static_cast<uint64_t>(kMaxWavBytes), strBytes, eError)) {
+    if (pError) *pError = sys::DescribeDataFileError(eError);
     return nullptr;
   }
-  const Sint64 iSize = SDL_RWsize(pRw);
-  if (iSize < 0 || iSize > kMaxWavBytes) {
-    SDL_RWclose(pRw);
-    if (pError) *pError = iSize < 0 ? "the file's size is unknown" : "the file is larger than 64 MB";
-    return nullptr;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(iSize));
-  const size_t uRead = bytes.empty() ? 0 : SDL_RWread(pRw, bytes.data(), 1, bytes.size());
-  SDL_RWclose(pRw);
-  if (uRead != bytes.size()) {
-    if (pError) *pError = "the file could not be read whole";
-    return nullptr;
-  }
-  return LoadWavMemory(bytes.data(), bytes.size(), pError);
+  return LoadWavMemory(strBytes.data(), strBytes.size(), pError);
 }
 
 SysAudioOutput::ClipPtr SysAudioOutput::LoadWavMemory(const void* pData, size_t uSize, std::string* pError) {

@@ -56,7 +56,9 @@ class SysAudioOutput {
   // A clip from WAV data (file or memory, at most 64 MB); null with the
   // reason in *pError when the data is no WAV SDL can read, a chunk claims
   // more bytes than there are, or the sound is empty or longer than
-  // kMaxClipFrames.
+  // kMaxClipFrames. The file is opened through the data door
+  // (sys/base/SysFile.h): never blocks, regular files only; a refused open
+  // says why ("not found", "not a regular file"...).
   static ClipPtr LoadWavFile(const std::string& strPath, std::string* pError);
   static ClipPtr LoadWavMemory(const void* pData, size_t uSize, std::string* pError);
 

@@ -69,6 +69,44 @@ TEST_F(CommandLineTest, MissingFileLeavesAnEmptyCurrentCommandLine) {
   EXPECT_EQ(strError.rfind("Error - configuration file (", 0), 0u);
 }
 
+// A configuration file with nothing in it gives the command line alone and
+// says so; one with a control byte is damaged and refused with where.
+TEST_F(CommandLineTest, AnEmptyFileIsSaidAndADamagedOneIsRefused) {
+  const char* argv[] = {"zarns", "/W:800"};
+  struct Case {
+    std::string strText;
+    bool bOk;
+    const char* pszArgs;
+    const char* pszSays;
+  };
+  const Case kCases[] = {
+      {"", true, "/W:800|", ") is empty: only the command line's options are used"},
+      {" \r\n\t\n", true, "/W:800|", ") is empty: only the command line's options are used"},
+      {std::string("/W:1024\0/H:768", 15), false, "",
+       "cannot be used: it is not a text of options (a control byte 0x00 at byte 7)"},
+      {"/W:1024 \x1b[2J", false, "", "cannot be used: it is not a text of options (a control byte 0x1B at byte 8)"},
+      {"/W:1024\t/H:768\r\n", true, "/W:1024|/H:768|/W:800|", nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.strText);
+    std::ofstream(m_Root + "/Default.cfg", std::ios::binary) << c.strText;
+    QtShell::CommandLineBuild build;
+    EXPECT_EQ(QtShell::BuildCommandLineText(2, argv, build), c.bOk);
+    std::string strSaid = c.bOk ? std::string() : QtShell::ConfigErrorMessage(build);
+    for (const std::string& strNote : build.notes) strSaid += strNote + "\n";
+    if (c.pszSays != nullptr) {
+      EXPECT_NE(strSaid.find(c.pszSays), std::string::npos) << strSaid;
+    } else {
+      EXPECT_TRUE(build.notes.empty()) << strSaid;
+    }
+    if (c.bOk) {
+      XCmdLine cmdLine;
+      cmdLine.Parse(build.strText.c_str());
+      EXPECT_EQ(Args(cmdLine), c.pszArgs);
+    }
+  }
+}
+
 TEST(RunModeTest, DecodesIgnoringCaseAndKeepsModeOnBadValues) {
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   std::vector<std::string> lines;

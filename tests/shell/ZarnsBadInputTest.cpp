@@ -16,6 +16,7 @@ namespace {
 
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
+using zarnstest::RandomBytes;
 
 // Options that run no match, for runs that must start and stop cleanly.
 constexpr const char* kNoMatchOptions = "GameOptions = { AutoExec = false; }\n";
@@ -35,14 +36,6 @@ std::string Utf16(const std::string& strAscii) {
   return str;
 }
 
-std::string RandomBytes(size_t uCount, uint32_t uSeed) {
-  std::string str;
-  for (size_t i = 0; i < uCount; ++i) {
-    uSeed = uSeed * 1664525u + 1013904223u;
-    str += static_cast<char>(uSeed >> 24);
-  }
-  return str;
-}
 
 // How a file of the data folder is damaged.
 struct Damage {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,16 @@ inline std::map<std::string, std::string> SnapshotFolder(const fs::path& root) {
   return entries;
 }
 
+// Bytes of a fixed pseudo-random sequence, for overwritten files.
+inline std::string RandomBytes(size_t uCount, uint32_t uSeed) {
+  std::string str;
+  for (size_t i = 0; i < uCount; ++i) {
+    uSeed = uSeed * 1664525u + 1013904223u;
+    str += static_cast<char>(uSeed >> 24);
+  }
+  return str;
+}
+
 struct RunResult {
   int iExitCode = -1;     // the exit code, or 128 + the signal that ended it
   bool bHung = false;     // killed at the time limit
@@ -60,14 +71,20 @@ struct RunResult {
 };
 
 // A scratch folder holding "data" (a copy of the program's data folder) and
-// the run's output file, removed at the end.
+// the run's output file, removed at the end. A linked copy shares the bytes
+// of the build's data folder through hard links: cheap for many copies at
+// once, and safe because Write, MakeFolder and MakeFifo replace the entry
+// instead of writing into the shared file.
 class ScratchData {
  public:
-  explicit ScratchData(const std::string& strName) {
+  enum class Copy { kBytes, kHardLinks };
+  explicit ScratchData(const std::string& strName, Copy eCopy = Copy::kBytes) {
     m_Root = fs::absolute("zarns_process_" + strName);
     fs::remove_all(m_Root);
     fs::create_directories(m_Root);
-    fs::copy(test_support::DataFolder(), m_Root / "data", fs::copy_options::recursive);
+    fs::copy(test_support::DataFolder(), m_Root / "data",
+             eCopy == Copy::kHardLinks ? fs::copy_options::recursive | fs::copy_options::create_hard_links
+                                       : fs::copy_options::recursive);
   }
   ~ScratchData() {
     std::error_code ec;

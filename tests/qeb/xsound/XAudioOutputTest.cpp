@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -93,6 +95,35 @@ TEST(XAudioOutputTest, InstancesPlayByTheLogicClock) {
   pOutput->SetMediaPath((media / "Zarns").string());
   EXPECT_EQ(pOutput->GetKnownEventCount(), 0u);
   EXPECT_NE(pOutput->CreateSound("Weapons/Click"), nullptr);
+  fs::remove_all(media);
+}
+
+// An event's file that is there but cannot be used (a folder, a FIFO that
+// a plain open would wait on, bytes that are no WAV) is said once with its
+// path and reason, and the event plays nothing; an event with no file at
+// all is no fault of the data and says nothing.
+std::vector<std::string> g_XAudioOutputTestLines;
+
+TEST(XAudioOutputTest, AnEventsFileThatCannotBeUsedIsSaidOnceWithItsPath) {
+  const fs::path media = MakeMedia("xaudio_output_unusable");
+  fs::create_directories(media / "Zarns" / "Folder.wav");
+  ASSERT_EQ(::mkfifo((media / "Zarns" / "Fifo.loop.wav").c_str(), 0600), 0);
+  auto pOutput = std::make_shared<XAudioOutput>();
+  g_XAudioOutputTestLines.clear();
+  pOutput->SetLogSink([](const char* pszLine) { g_XAudioOutputTestLines.push_back(pszLine); });
+  pOutput->SetMediaPath(media.string());
+  for (int i = 0; i < 2; ++i)
+    for (const char* pszEvent : {"Zarns/Folder", "Zarns/Fifo", "Broken", "Zarns/Nothing"})
+      EXPECT_EQ(pOutput->CreateSound(pszEvent), nullptr) << pszEvent;
+  const std::vector<std::string> expected = {
+      "XAudioOutput: the sound file " + (media / "Zarns" / "Folder.wav").string() +
+          " cannot be used (not a regular file): the event Zarns/Folder plays nothing",
+      "XAudioOutput: the sound file " + (media / "Zarns" / "Fifo.loop.wav").string() +
+          " cannot be used (not a regular file): the event Zarns/Fifo plays nothing",
+      "XAudioOutput: the sound file " + (media / "Broken.wav").string() +
+          " cannot be used (not a RIFF WAVE file): the event Broken plays nothing",
+  };
+  EXPECT_EQ(g_XAudioOutputTestLines, expected);
   fs::remove_all(media);
 }
 

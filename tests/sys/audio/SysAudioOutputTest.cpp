@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -74,6 +79,41 @@ TEST(SysAudioOutputTest, BadWavDataIsRefusedWithAReason) {
   EXPECT_EQ(SysAudioOutput::LoadWavMemory(nullptr, 0, &strError), nullptr);
   EXPECT_EQ(SysAudioOutput::LoadWavFile("/nonexistent/folder/sound.wav", &strError), nullptr);
   EXPECT_FALSE(strError.empty());
+}
+
+// A sound file is opened through the data door: a FIFO in its place (which
+// a plain open would wait on for ever), a folder or a file above the cap is
+// refused at once with what it is, and a good file gives the clip its
+// bytes give.
+TEST(SysAudioOutputTest, ASoundFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("sys_audio_file_" + std::to_string(static_cast<long>(::getpid())));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "Folder.wav");
+  ASSERT_EQ(::mkfifo((folder / "Fifo.wav").c_str(), 0600), 0);
+  const std::vector<uint8_t> good = audiotest::Wav16(22050, 1, 100, 1000);
+  std::ofstream((folder / "Good.wav"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
+  std::ofstream((folder / "Huge.wav"), std::ios::binary).put('R');
+  std::filesystem::resize_file(folder / "Huge.wav", 65ull << 20);
+  struct Row {
+    const char* pszFile;
+    const char* pszSays;
+  };
+  for (const Row& row : {Row{"Fifo.wav", "not a regular file"}, Row{"Folder.wav", "not a regular file"},
+                         Row{"Huge.wav", "too large"}, Row{"Missing.wav", "not found"}}) {
+    SCOPED_TRACE(row.pszFile);
+    std::string strError;
+    EXPECT_EQ(SysAudioOutput::LoadWavFile((folder / row.pszFile).string(), &strError), nullptr);
+    EXPECT_EQ(strError, row.pszSays);
+  }
+  std::string strError;
+  const SysAudioOutput::ClipPtr pFile = SysAudioOutput::LoadWavFile((folder / "Good.wav").string(), &strError);
+  const SysAudioOutput::ClipPtr pMemory = SysAudioOutput::LoadWavMemory(good.data(), good.size(), &strError);
+  ASSERT_NE(pFile, nullptr);
+  ASSERT_NE(pMemory, nullptr);
+  EXPECT_EQ(pFile->m_Samples, pMemory->m_Samples);
+  std::filesystem::remove_all(folder);
 }
 
 // Volume and equal-power pan: centre keeps the level on both sides, a full
