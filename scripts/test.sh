@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer
 # and UndefinedBehaviorSanitizer, warnings as errors) and runs every test
-# through CTest, the fuzz targets' seed corpora included.
+# through CTest, the fuzz targets' seed corpora included; then the unit test
+# programs of the optimised run configuration (scripts/test-run-config.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Let ccache share results between clones of the tree: paths below the
@@ -12,3 +13,5 @@ scripts/install-deps.sh
 cmake -S . -B build/test "${QEB_TEST_CMAKE_ARGS[@]}" >/dev/null
 cmake --build build/test
 ctest --test-dir build/test -j "$(nproc)" --output-on-failure
+# Then the unit test programs once more, optimised.
+scripts/test-run-config.sh

@@ -222,7 +222,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
                   m_pQtApp->platformName().toUtf8().constData(),
                   static_cast<int>(QtShell_CmdLine::GetInstance()->GetRunMode()));
 
-  // Malformed sizes and time limits are ignored, each with a line.
+  // Malformed sizes and time limits are ignored, each with a line (a
+  // malformed screenshot time stopped the run before it started).
   std::vector<std::string> argumentNotes;
   QtShell::CheckArguments(cmdLine, argumentNotes);
   for (const std::string& strNote : argumentNotes) QtShell_Logging::GetInstance()->Log40("QtShell_App", "%s", strNote.c_str());
@@ -454,6 +455,13 @@ int QtShell_Main(int argc, char** argv) {
     QtShell_App::DestroyInstance();
     QebHelp::SetCommandLine(nullptr);
     return 1;
+  }
+  // A wrong option stops the run before anything starts, with exit 2.
+  if (std::string strRefused; QtShell::FindRefusedArgument(cmdLine, strRefused)) {
+    QtShell_Logging::GetInstance()->Log50("QtShell_Main", "%s", strRefused.c_str());
+    QtShell_App::DestroyInstance();
+    QebHelp::SetCommandLine(nullptr);
+    return 2;
   }
   if (!pApp->Initialise(cmdLine)) {
     pApp->ShowCriticalFailure();

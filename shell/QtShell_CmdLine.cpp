@@ -210,12 +210,25 @@ void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes) {
         !ParsePixelSize(pszArg + 3, iSize)) {
       notes.push_back(std::string("The argument \"") + pszArg +
                       "\" is ignored: its value must be a whole number of pixels from 1 to 16384");
-    } else if ((std::strncmp(pszArg, "/QUITAFTER:", 11) == 0 && !ParseSeconds(pszArg + 11, dSeconds)) ||
-               (std::strncmp(pszArg, "/SCREENSHOTAFTER:", 17) == 0 && !ParseSeconds(pszArg + 17, dSeconds))) {
+    } else if (std::strncmp(pszArg, "/QUITAFTER:", 11) == 0 && !ParseSeconds(pszArg + 11, dSeconds)) {
       notes.push_back(std::string("The argument \"") + pszArg +
                       "\" is ignored: its value must be a number of seconds above 0");
     }
   }
+}
+
+bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage) {
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
+    const char* pszArg = cmdLine.GetArg(i).c_str();
+    double dSeconds = 0.0;
+    if (std::strncmp(pszArg, "/SCREENSHOTAFTER:", 17) == 0 && !ParseSeconds(pszArg + 17, dSeconds)) {
+      strMessage = std::string("The argument \"") + pszArg +
+                   "\" cannot be used: its value must be a number of seconds above 0 and below 10000000 "
+                   "(for example /SCREENSHOTAFTER:20)";
+      return true;
+    }
+  }
+  return false;
 }
 
 bool BuildCommandLine(int argc, const char* const* argv, XCmdLine& cmdLine, std::string* pError) {

@@ -56,9 +56,13 @@ bool ParsePixelSize(const char* pszValue, int32_t& iOut);
 // The value of "/QUITAFTER:" or "/SCREENSHOTAFTER:": seconds, above 0 and
 // below ten million.
 bool ParseSeconds(const char* pszValue, double& dOut);
-// One note for each "/W:", "/H:", "/QUITAFTER:" or "/SCREENSHOTAFTER:"
-// argument whose value is malformed: the program ignores such an argument.
+// One note for each "/W:", "/H:" or "/QUITAFTER:" argument whose value is
+// malformed: the program ignores such an argument.
 void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes);
+// The message for the first argument that stops start-up, or false: a
+// "/SCREENSHOTAFTER:" whose value is no number of seconds above 0 and below
+// ten million (ignored, the picture asked for would silently never come).
+bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage);
 
 // Builds the engine command line from the process arguments into cmdLine and
 // makes it the engine's current command line. A configuration file that

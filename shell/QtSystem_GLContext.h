@@ -18,6 +18,8 @@ class QtSystem_GLContext : public sys::GlContext {
   void SwapBuffers() override {}
   uint32_t GetDefaultFramebuffer() const override;
   bool SharesWith(const sys::GlContext* pOther) const override;
+  // The widget's framebuffer: its size in device pixels.
+  bool GetDrawableSize(int32_t& iWidth, int32_t& iHeight) const override;
   // Records the widget's context as current after Qt made it so itself
   // (before a paint).
   void NoteMadeCurrentByQt() { NoteCurrent(this); }

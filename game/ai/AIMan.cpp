@@ -131,8 +131,6 @@ void AIMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   // Explosions of the shot simulations' payloads reach their simulation's
   // physics (phantoms pushed and hurt), never the match's.
   ExplosionMan::SetSimulationHook(&AISimulationManager::ApplyExplosionToSimulation);
-  pfnLog(AIZarnMan::kLeastFormLine);
-  AINodeMan::InstallStartUpHooks(pfnLog);
   AIShotMan::InstallStartUpHooks(pfnLog);
   if (const std::string strLine = AIPayloadMan::LeastFormLine(); !strLine.empty()) pfnLog(strLine.c_str());
 }

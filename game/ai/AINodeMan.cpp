@@ -118,15 +118,6 @@ AINodeMan::~AINodeMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
-void AINodeMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  if (pfnLog == nullptr) return;
-  pfnLog(
-      "AINodeMan: least form, the node search tests walks, jumps, flips and jet-pack flights on foot, and "
-      "drives, vehicle jumps, flips and glides, helicopter flights and leaving a vehicle from in-vehicle nodes "
-      "on the simulations' phantom vehicles, with mech slam targets, the helicopter gun's box, the parachute "
-      "of a jump on foot and the sentry guns that would fire");
-}
-
 void AINodeMan::ResetTables() {
   m_NumNodes = 0;
   m_NumSentryRefusals = 0;

@@ -236,7 +236,6 @@ class AINodeMan {
   AINodeMan(const AINodeMan&) = delete;
   AINodeMan& operator=(const AINodeMan&) = delete;
   static AINodeMan* GetInstance() { return c_pTheInstance; }
-  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
 
   // Node 0 at the creature's position with its facing (no search); false
   // without a creature.

@@ -51,11 +51,6 @@ class AIZarnMan {
     kDirection_FlyLand,
   };
 
-  static constexpr const char* kLeastFormLine =
-      "AIZarnMan: least form, a computer team's presses reach the match's logical input tree through a link "
-      "of "
-      "the AI's own, not through the in-game GUI (whose focus item is not built)";
-
   AIZarnMan();
   ~AIZarnMan();
   static AIZarnMan* GetInstance() { return c_pTheInstance; }

@@ -768,7 +768,8 @@ void GameApp::StartEventSystem() {
   }
   if (!pEventSystem->GetDebugTextTarget())
     Log(20, "GameApp",
-        "ES_System: least form, its debug overlay (\"?ESDebug\") draws nothing: no font can draw text yet");
+        "ES_System: least form, its debug overlay (\"?ESDebug\") draws nothing: no debug text target is "
+        "installed (screen text draws nothing on this back-end)");
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   QEB_ASSERT(pRenderManager != NULL && "pRenderManager != NULL");
   if (!pRenderManager) return;

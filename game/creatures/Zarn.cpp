@@ -181,7 +181,6 @@ void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
          "put in the head slot; its logical side runs, timed by the clip lengths of the 'Zarn' mesh, answers "
          "locator positions, plays the walk, gadget, recover and teleport-out sounds and places the gravestone, "
          "surrender-flag and thought-bubble meshes");
-  pfnLog("Zarn: least form, no crate entity reaches it to be picked up");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {

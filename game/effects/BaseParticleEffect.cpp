@@ -85,7 +85,7 @@ bool BaseParticleEffect::Init(const char* pszName, int32_t iLayer, const float a
     for (int i = 0; i < 4; ++i) m_Ld.m_Colour[i] = afColour[i];
     m_Ld.m_Layer = iLayer;
     const ParticleMan* pParticles = ParticleMan::GetInstance();
-    m_EffectData = pParticles != nullptr ? pParticles->FindEffect(m_Ld.m_Name) : nullptr;
+    SetEffectData(pParticles != nullptr ? pParticles->FindEffect(m_Ld.m_Name) : nullptr);
     if (m_EffectData == nullptr) QebAssertFailed("BaseParticleEffect.cpp", __LINE__, "m_EffectData");
     m_bReleasePending = 0;
     if (m_EffectData != nullptr) {
@@ -275,9 +275,14 @@ void BaseParticleEffect::ReleaseEmitters() {
     m_StartTime[n] = 0.0f;
     m_CapturedAlpha[n] = -1.0f;
   }
-  m_EffectData = nullptr;
+  SetEffectData(nullptr);
   m_Requests.store(0);
   m_bHasLogicalData = 1;
+}
+
+void BaseParticleEffect::SetEffectData(const ParticleMan::Effect* pEffect) {
+  m_EffectData = pEffect;
+  m_EffectSerial = pEffect != nullptr ? pEffect->m_Serial : 0u;
 }
 
 void BaseParticleEffect::CreateEmitters() {
@@ -517,10 +522,12 @@ void BaseParticleEffect::PostRestoreSnapshot() {
     const ParticleMan::Effect* pFound =
         pParticles != nullptr ? pParticles->FindEffectByHash(m_Ld.m_DefinitionId) : nullptr;
     bool bChanged = false;
-    if (pFound != m_EffectData) {
+    // By serial, not by address: the record held may belong to a catalogue
+    // freed since, and a new record can sit at its address.
+    if ((pFound != nullptr ? pFound->m_Serial : 0u) != m_EffectSerial) {
       ClearFlag(kFlag_Restarted);
       m_Requests.fetch_or(kEffectRequest_DestroyEmitters);
-      m_EffectData = pFound;
+      SetEffectData(pFound);
       bChanged = true;
     }
     if (m_EffectData == nullptr) QebAssertFailed("BaseParticleEffect.cpp", __LINE__, "m_EffectData");

@@ -146,6 +146,9 @@ class BaseParticleEffect : public BaseEntity {
   static bool IsBlockValid(const LogicalBlock& block);
   uint32_t GetRequests() const { return m_Requests.load(); }
   const ParticleMan::Effect* GetEffectData() const { return m_EffectData; }
+  // The serial of the record held (0: none); it stays readable after the
+  // record's catalogue is freed, where the pointer must not be followed.
+  uint32_t GetEffectSerial() const { return m_EffectSerial; }
   bool IsReleasePending() const { return m_bReleasePending != 0; }
   uint8_t GetGraphicsState() const { return m_GraphicsState; }
   EffectEmitter* GetEmitter(uint32_t u) const { return u < kMaxEmitters ? m_pEmitterList[u].get() : nullptr; }
@@ -183,7 +186,9 @@ class BaseParticleEffect : public BaseEntity {
   static inline LocatorQuery c_pfnLocatorQuery = nullptr;
 
   LogicalBlock m_Ld;
+  void SetEffectData(const ParticleMan::Effect* pEffect);
   const ParticleMan::Effect* m_EffectData = nullptr;
+  uint32_t m_EffectSerial = 0;
   std::unique_ptr<EffectEmitter> m_pEmitterList[kMaxEmitters];
   float m_StartTime[kMaxEmitters];
   uint8_t m_StartNow[kMaxEmitters];

@@ -1,5 +1,6 @@
 #include "game/effects/ParticleMan.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -11,12 +12,12 @@
 #include "qeb/stream/XFile.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xspx/ParticleService.h"
 #include "qeb/xspx/XSPxClassIds.h"
-#include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/QebStorageAccess.h"
 
 static const QebClassInfo s_ParticleManInfo = {
     "ParticleMan", 0, sizeof(ParticleMan), &CLSID_ParticleMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -267,6 +268,9 @@ void ParticleMan::BuildEffect(const char* pszFileName, const char* pszText) {
   const size_t uName = uLength >= 4 ? uLength - 4 : 0;
   std::memcpy(pEffect->m_Name, pszFileName, uName < kNameSize ? uName : kNameSize - 1);
   pEffect->m_Hash = HashName(pEffect->m_Name);
+  // Serials start at 1: 0 stands for no record.
+  static std::atomic<uint32_t> s_uNextSerial{1};
+  pEffect->m_Serial = s_uNextSerial.fetch_add(1);
   uint32_t uCount = 0;
   for (uint32_t i = 0; i < m_CurrentCount; ++i) {
     const uint32_t uIndex = FindOrLoadDefinition(m_Current[i].m_Name, HashName(m_Current[i].m_Name));

@@ -40,6 +40,10 @@ class ParticleMan : public Service {
   };
   struct Effect {
     int32_t m_Hash;
+    // Never given to another record of any catalogue in this process: an
+    // effect that still holds a record of a freed catalogue tells it from a
+    // new record that the allocator placed at the same address.
+    uint32_t m_Serial;
     char m_Name[kNameSize];
     uint32_t m_EntryCount;
     Entry m_Entries[kMaxEntries];

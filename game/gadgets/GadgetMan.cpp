@@ -116,9 +116,8 @@ const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
 }
 
 const char* GadgetMan::LeastFormNote() {
-  return "GadgetMan: least form, the target cursor keeps no camera delay and clamps to the world rectangle "
-         "(no camera landscape bounds yet); the fire punch's flame and the torch's trail follow the "
-         "creature's position (its mesh has no locators)";
+  return "GadgetMan: least form, the target cursor clamps to the world rectangle (no camera landscape bounds "
+         "yet)";
 }
 
 namespace GadgetManLocal {

@@ -142,10 +142,10 @@ void PhysicsMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   LandscapeCollisionMask::InstallWorldSystemLandState();
   CollisionMasks::SetPictureLoader(&CollisionMasks::LoadPictureFromData);
   if (pfnLog == nullptr) return;
-  pfnLog("PhysicsMan: least form, AI shot simulations have no physics of their own");
   pfnLog("CollisionMasks: least form, the picture \"Masks\" is read as a PNG file from the game's data, not "
          "through the graphical resource manager");
-  pfnLog("DestructibleEntity: least form, no landscape manager: the world's bounds are the landscape mask's");
+  pfnLog("DestructibleEntity: least form, the world's bounds are the landscape mask's rectangle: the landscape "
+         "manager's bounds are not asked");
 }
 
 void PhysicsMan::QueueJob(PhysicsEntity* pEntity) {

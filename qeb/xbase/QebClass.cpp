@@ -1,5 +1,6 @@
 #include "qeb/xbase/QebClass.h"
 
+#include <mutex>
 #include <thread>
 
 #include "qeb/xbase/QebAssert.h"
@@ -57,7 +58,14 @@ IXUnknown* QebClass::CreateInstance() {
     QEB_REPORT("m_pfnCreateInstance");
     return nullptr;
   }
-  if (!IsInitialised()) QebClassManager::InitialiseClass(this);
+  if (!IsInitialised()) {
+    // The first objects of a class may be made on several threads at once;
+    // its initialisation (the manager's lists, the record's flags) must run
+    // once, on one of them. Recursive: an initialiser may make objects.
+    static std::recursive_mutex s_InitialiseLock;
+    const std::lock_guard<std::recursive_mutex> lock(s_InitialiseLock);
+    if (!IsInitialised()) QebClassManager::InitialiseClass(this);
+  }
   return m_pfnCreateInstance();
 }
 

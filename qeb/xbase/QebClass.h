@@ -25,8 +25,10 @@
 // record as QebSingletonClass and passes &QebSingleton<XThing>::CreateSingleton.
 //
 // The live-instance list and count of a class change under the class's own
-// lock, so objects may be created and released on any thread. The record's
-// other state (lists of the class manager, flags) belongs to the main thread.
+// lock, so objects may be created and released on any thread; a class's
+// initialisation on its first creation runs once, under a process-wide
+// lock. The record's other state (lists of the class manager, flags)
+// belongs to the main thread.
 #pragma once
 
 #include <atomic>

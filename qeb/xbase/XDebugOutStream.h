@@ -1,8 +1,9 @@
 // XDebugOutStream: the debugger output of the engine.
 //
-// Writes succeed. In development builds the bytes go to standard error;
-// elsewhere they are discarded. Reading, seeking, sizing and stat are not
-// supported.
+// Writes succeed and the bytes go to standard error, in every build: the
+// engine's log (its messages, warnings and errors) reaches the person
+// running the program through it, optimised or not. Reading, seeking,
+// sizing and stat are not supported.
 #pragma once
 
 #include "qeb/stream/IXStream.h"
@@ -23,7 +24,4 @@ class XDebugOutStream : public QebObject<IXStream, QEB::OnHeap> {
   HRESULT SetSize(uint32_t) override { return E_NOTIMPL; }
   HRESULT Stat(XStreamStats*) override { return E_NOTIMPL; }
   bool QueryFlag() override { return false; }
-
-  // True when writes reach standard error (development builds).
-  static bool WritesToStandardError();
 };

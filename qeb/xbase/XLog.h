@@ -12,8 +12,7 @@
 // channels also reach the debugger target:
 //   0x01 A message, 0x02 A warning, 0x04 A error, 0x08 B message, 0x10 B error, 0x20 B warning
 //
-// The debugger stream writes to standard error in development builds and
-// discards elsewhere. The streams take no locks: lines written from several
+// The debugger stream writes to standard error in every build. The streams take no locks: lines written from several
 // threads to one stream may interleave.
 #pragma once
 

@@ -50,14 +50,14 @@ void XOglWindowDestroyOffscreen(sys::GlContext* pWindow) {
   delete pWindow;
 }
 
+// Also the size of a window the host attached (its own context, a Qt
+// widget's in the shell): every context says what it draws into, so a
+// screenshot of a host window reads as one of an off-screen target.
 bool XOglWindowOffscreenRect(sys::GlContext* pWindow, int32_t& x, int32_t& y, int32_t& iWidth, int32_t& iHeight) {
-  auto* pEgl = dynamic_cast<sys::GlEglContext*>(pWindow);
-  if (!pEgl) return false;
+  if (!pWindow || !pWindow->GetDrawableSize(iWidth, iHeight)) return false;
   const auto it = s_XOglWindowOffscreen.find(pWindow);
   x = it != s_XOglWindowOffscreen.end() ? it->second.x : 0;
   y = it != s_XOglWindowOffscreen.end() ? it->second.y : 0;
-  iWidth = pEgl->GetWidth();
-  iHeight = pEgl->GetHeight();
   return true;
 }
 

@@ -34,6 +34,13 @@ class GlContext {
   virtual bool SharesWith(const GlContext* pOther) const = 0;
   // What the platform can say about the context (version, renderer), for logs.
   virtual const char* Describe() const { return ""; }
+  // The size in pixels of what the context draws into as its screen; false
+  // when the platform cannot say.
+  virtual bool GetDrawableSize(int32_t& iWidth, int32_t& iHeight) const {
+    (void)iWidth;
+    (void)iHeight;
+    return false;
+  }
 
   // True when this context is the calling thread's current one.
   bool IsCurrent() const;

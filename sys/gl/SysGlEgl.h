@@ -57,6 +57,11 @@ class GlEglContext : public GlContext {
   uint32_t GetDefaultFramebuffer() const override { return m_uFramebuffer; }
   bool SharesWith(const GlContext* pOther) const override;
   const char* Describe() const override { return m_strDescription.c_str(); }
+  bool GetDrawableSize(int32_t& iWidth, int32_t& iHeight) const override {
+    iWidth = m_iWidth;
+    iHeight = m_iHeight;
+    return true;
+  }
 
   int32_t GetWidth() const { return m_iWidth; }
   int32_t GetHeight() const { return m_iHeight; }

@@ -359,7 +359,7 @@ void GameWiringRunAndCheck() {
        {"Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
-        "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
+        "ZarnPoser: least form", "CameraMan: least form", "GadgetMan: least form",
         "WS_Baker: least form", "WS_RSGNodeEntity: least form",
         "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
         // The level loads in the front end's loading scene; the UI
@@ -372,7 +372,7 @@ void GameWiringRunAndCheck() {
         // and its particles live in the program's frames.
         "ParticleService: the first particles live (",
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
-        "AINodeMan: least form", "AIPayloadMan: least form",
+        "AIPayloadMan: least form",
         // The run's frames are drawn because it asked for them.
         "Headless: every frame is drawn (/DRAWHEADLESS)"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";

@@ -1,7 +1,8 @@
 // Screenshots of the program as `zarns` takes them: "/SCREENSHOTAFTER:1"
 // writes the frame once the run has lasted a second, into the "Screenshots"
 // folder of the user's data folder (made by the program), as a bitmap of the
-// back buffer's size; a malformed value is named in the log and ignored.
+// back buffer's size, headless and in a window alike; a malformed value
+// stops the run before it starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "qeb/xsogl/XDisplaySettings.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -35,9 +37,35 @@ std::string ZarnsScreenshotRead(const fs::path& path) {
   return bytes.str();
 }
 
-// The screenshot shows the colour the data's scene script clears the
-// screen to (its bitmap's pixels are blue, green, red): the frame was drawn.
-void ZarnsScreenshotShowsTheClearColour(const ScratchData& data, const std::string& bmp) {
+// The one bitmap in the folder: a 24-bit bitmap of the size given, showing
+// the screen's clear colour of the data's scene script (the frame was
+// drawn, not only read).
+void ZarnsScreenshotExpectFrame(const ScratchData& data, const fs::path& folder, uint32_t uExpectedWidth,
+                                uint32_t uExpectedHeight) {
+  // One screenshot, the first free name.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names, std::vector<std::string>{"Screen000.bmp"});
+  const std::string bmp = ZarnsScreenshotRead(folder / "Screen000.bmp");
+
+  ASSERT_GE(bmp.size(), 54u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(ZarnsScreenshotU32(bmp, 2), bmp.size());
+  EXPECT_EQ(ZarnsScreenshotU32(bmp, 10), 54u);
+  EXPECT_EQ(ZarnsScreenshotU32(bmp, 14), 40u);
+  const uint32_t uWidth = ZarnsScreenshotU32(bmp, 18), uHeight = ZarnsScreenshotU32(bmp, 22);
+  EXPECT_EQ(uWidth, uExpectedWidth);
+  EXPECT_EQ(uHeight, uExpectedHeight);
+  EXPECT_EQ(static_cast<uint8_t>(bmp[28]), 24u);
+  const uint32_t uRow = (uWidth * 3 + 3) / 4 * 4;
+  EXPECT_EQ(ZarnsScreenshotU32(bmp, 34), uRow * uHeight);
+  ASSERT_EQ(bmp.size(), 54u + uRow * uHeight);
+
+  // The frame was drawn: the screen is cleared to the colour the data's
+  // scene script gives it, and that colour shows (blue, green, red); or,
+  // where the run was already in its match (the time is wall time, and a
+  // fast machine gets there first), the sky box covers it: then most of the
+  // picture is drawn, not the black of an empty buffer.
   const std::string strScript = data.Read("Scripts/SceneScript.xss");
   const size_t uPass = strScript.find("Define Pass 'BackgroundToScreen'");
   ASSERT_NE(uPass, std::string::npos);
@@ -47,8 +75,14 @@ void ZarnsScreenshotShowsTheClearColour(const ScratchData& data, const std::stri
   ASSERT_EQ(std::sscanf(strScript.c_str() + uColour, "Colour(%u,%u,%u", &r, &g, &b), 3);
   const std::string strSky = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
   bool bSky = false;
-  for (size_t i = 54; i + 3 <= bmp.size() && !bSky; i += 3) bSky = bmp.compare(i, 3, strSky) == 0;
-  EXPECT_TRUE(bSky) << "the screenshot does not show the screen's clear colour";
+  size_t uLit = 0, uPixels = 0;
+  for (size_t i = 54; i + 3 <= bmp.size(); i += 3, ++uPixels) {
+    bSky = bSky || bmp.compare(i, 3, strSky) == 0;
+    if (bmp[i] != 0 || bmp[i + 1] != 0 || bmp[i + 2] != 0) ++uLit;
+  }
+  EXPECT_TRUE(bSky || uLit * 2 > uPixels)
+      << "the screenshot shows neither the screen's clear colour nor a drawn picture (" << uLit << " of "
+      << uPixels << " pixels not black)";
 }
 
 // The screenshot of a frame in the match shows a drawn scene: the sky box's
@@ -82,39 +116,15 @@ TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsers
   const fs::path user = data.Root() / "user";
   const fs::path folder = user / "zarns" / "Screenshots";
   ASSERT_FALSE(fs::exists(folder));
-  const RunResult run =
-      data.Run({"/SCREENSHOTAFTER:soon", "/SCREENSHOTAFTER:1"}, {"XDG_DATA_HOME=" + user.string()}, 240.0);
+  const RunResult run = data.Run({"/SCREENSHOTAFTER:1"}, {"XDG_DATA_HOME=" + user.string()}, 240.0);
   ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
-  EXPECT_NE(run.strOutput.find("The argument \"/SCREENSHOTAFTER:soon\" is ignored"), std::string::npos)
-      << run.strOutput;
   EXPECT_NE(run.strOutput.find("A screenshot of the frame was written into '" + folder.string() + "/'"),
             std::string::npos)
       << run.strOutput;
-
-  // One screenshot, the first free name.
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  ASSERT_EQ(names, std::vector<std::string>{"Screen000.bmp"});
-  const std::string bmp = ZarnsScreenshotRead(folder / "Screen000.bmp");
-
-  // A 24-bit bitmap of the off-screen back buffer (the default display size).
+  // A bitmap of the off-screen back buffer (the default display size).
   const XDisplaySettings settings;
-  ASSERT_GE(bmp.size(), 54u);
-  EXPECT_EQ(bmp.substr(0, 2), "BM");
-  EXPECT_EQ(ZarnsScreenshotU32(bmp, 2), bmp.size());
-  EXPECT_EQ(ZarnsScreenshotU32(bmp, 10), 54u);
-  EXPECT_EQ(ZarnsScreenshotU32(bmp, 14), 40u);
-  const uint32_t uWidth = ZarnsScreenshotU32(bmp, 18), uHeight = ZarnsScreenshotU32(bmp, 22);
-  EXPECT_EQ(uWidth, static_cast<uint32_t>(settings.iWidth));
-  EXPECT_EQ(uHeight, static_cast<uint32_t>(settings.iHeight));
-  EXPECT_EQ(static_cast<uint8_t>(bmp[28]), 24u);
-  const uint32_t uRow = (uWidth * 3 + 3) / 4 * 4;
-  EXPECT_EQ(ZarnsScreenshotU32(bmp, 34), uRow * uHeight);
-  ASSERT_EQ(bmp.size(), 54u + uRow * uHeight);
-
-  // The frame was drawn: the screen is cleared to the colour the data's
-  // scene script gives it, and that colour shows.
-  EXPECT_NO_FATAL_FAILURE(ZarnsScreenshotShowsTheClearColour(data, bmp));
+  ZarnsScreenshotExpectFrame(data, folder, static_cast<uint32_t>(settings.iWidth),
+                             static_cast<uint32_t>(settings.iHeight));
   // Headless, the frames are drawn while the screenshot is to come, and
   // no longer once it is taken.
   const size_t uDrawn = run.strOutput.find("Headless: the frames are drawn while a screenshot is to come");
@@ -124,6 +134,57 @@ TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsers
   EXPECT_LT(uDrawn, uTaken) << run.strOutput;
   EXPECT_NE(uUnseen, std::string::npos) << run.strOutput;
   EXPECT_LT(uTaken, uUnseen) << run.strOutput;
+}
+
+// In a window (the test's own X server), the screenshot reads the game
+// view's own framebuffer, of the view's size, as the headless run reads
+// its off-screen target.
+TEST(ZarnsScreenshotTest, InAWindowTheScreenshotIsOfTheGameView) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("screenshot_window");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:20\n");
+  const fs::path user = data.Root() / "user";
+  const fs::path folder = user / "zarns" / "Screenshots";
+  const RunResult run = data.Run(
+      {"/WIN", "/SCREENSHOTAFTER:3"},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + user.string()},
+      240.0);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
+  ASSERT_NE(run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("The screenshot could not be written"), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("A screenshot of the frame was written into '" + folder.string() + "/'"),
+            std::string::npos)
+      << run.strOutput;
+  // The view's size as the window says it.
+  unsigned uWidth = 0, uHeight = 0;
+  const size_t uView = run.strOutput.find("The game view is ");
+  ASSERT_NE(uView, std::string::npos) << run.strOutput;
+  ASSERT_EQ(std::sscanf(run.strOutput.c_str() + uView, "The game view is %u x %u", &uWidth, &uHeight), 2);
+  ZarnsScreenshotExpectFrame(data, folder, uWidth, uHeight);
+}
+
+// A "/SCREENSHOTAFTER:" whose value is no time in seconds stops the run
+// before it starts: a picture asked for must not silently never come.
+TEST(ZarnsScreenshotTest, AScreenshotTimeThatIsNoTimeStopsTheRunWithExitTwo) {
+  ScratchData data("screenshot_bad");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:8\n");
+  const fs::path user = data.Root() / "user";
+  for (const char* pszValue : {"0", "-5", "-0.5", "10000000", "1e300", "99999999999999999999", "soon", "5s", "",
+                               "nan", "inf", "0x"}) {
+    const std::string strArg = std::string("/SCREENSHOTAFTER:") + pszValue;
+    const RunResult run = data.Run({strArg}, {"XDG_DATA_HOME=" + user.string()}, 120.0);
+    ASSERT_FALSE(run.bHung) << strArg << "\n" << run.strOutput;
+    EXPECT_EQ(run.iExitCode, 2) << strArg << "\n" << run.strOutput;
+    EXPECT_NE(run.strOutput.find("The argument \"" + strArg +
+                                 "\" cannot be used: its value must be a number of seconds above 0"),
+              std::string::npos)
+        << strArg << "\n" << run.strOutput;
+    // Nothing started: no Qt, no screenshot folder.
+    EXPECT_EQ(run.strOutput.find("Qt started"), std::string::npos) << strArg << "\n" << run.strOutput;
+    EXPECT_FALSE(fs::exists(user / "zarns" / "Screenshots")) << strArg;
+  }
 }
 
 // The Print Screen key, pressed by a scripted keyboard in the first match,

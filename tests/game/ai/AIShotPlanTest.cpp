@@ -222,15 +222,19 @@ TEST(AIShotPlanTest, TheRoundsAIManagerCarriesALoadedPlanner) {
   AIEquipPriorityList* pList = pAI->GetProcessor().GetEquipPriorityList();
   ASSERT_NE(pList, nullptr);
   EXPECT_GT(pList->GetWeight(0, EquipEnum::kEquip_Bazooka), 0.0f);
-  // The start-up log names what the planner cannot do yet.
+  // The start-up log names what the planner cannot do yet, and nothing of
+  // the node search or the presses, which are whole.
   static std::vector<std::string> s_Lines;
   AIMan::InstallStartUpHooks([](const char* pszLine) { s_Lines.push_back(pszLine); });
-  bool bShots = false, bNodes = false;
+  bool bShots = false, bNodes = false, bPresses = false;
   for (const std::string& s : s_Lines) {
     bShots = bShots || s.rfind("AIShotMan: least form", 0) == 0;
     bNodes = bNodes || s.rfind("AINodeMan: least form", 0) == 0;
+    bPresses = bPresses || s.rfind("AIZarnMan: least form", 0) == 0;
   }
-  EXPECT_TRUE(bShots && bNodes);
+  EXPECT_TRUE(bShots);
+  EXPECT_FALSE(bNodes);
+  EXPECT_FALSE(bPresses);
   AIMan::Destroy();
   EXPECT_EQ(AIShotMan::GetInstance(), nullptr);
 }

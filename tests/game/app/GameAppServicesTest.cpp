@@ -249,8 +249,9 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   ASSERT_NE(pScripts, nullptr);
   EXPECT_TRUE(pScripts->IsDebugDisplay());
   EXPECT_TRUE(Logged("ES_System: least form"));
-  // The world's physics names what it cannot do yet, once.
-  EXPECT_TRUE(Logged("PhysicsMan: least form"));
+  // The world's collision masks name what they cannot do yet; the physics
+  // manager is whole (the shot simulations keep physics of their own).
+  EXPECT_FALSE(Logged("PhysicsMan: least form"));
   EXPECT_TRUE(Logged("CollisionMasks: least form"));
   EXPECT_TRUE(Logged("BaseMesh: least form"));
   EXPECT_TRUE(Logged("WS_DestructionManager: least form"));
@@ -262,10 +263,9 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   EXPECT_FALSE(Logged("LandscapeObjectMan: least form"));
   EXPECT_FALSE(Logged("LandscapeMan: least form"));
   EXPECT_FALSE(Logged("BaseZarnPlacerLogic: least form"));
-  // The computer player plays its turns; its node planner says what it
-  // cannot do yet.
+  // The computer player plays its turns, and its node planner is whole.
   EXPECT_FALSE(Logged("AIProcessor: least form"));
-  EXPECT_TRUE(Logged("AINodeMan: least form"));
+  EXPECT_FALSE(Logged("AINodeMan: least form"));
   // Its simulations keep phantom vehicles.
   EXPECT_FALSE(Logged("AISimulationState: least form"));
   {

@@ -102,7 +102,10 @@ TEST(BaseParticleEffectTest, ARestoreThatResolvesToAnotherDefinitionRebuildsTheE
   tree.m_pParticles = new ParticleMan;
   tree.m_pParticles->BuildEffect("Smoke.txt", "File = other.xml\n");
   const ParticleMan::Effect* pNew = tree.m_pParticles->FindEffect("Smoke");
-  ASSERT_NE(pEffect->GetEffectData(), pNew);
+  // The old record is freed: its identity is its serial, not its address,
+  // which the allocator may hand to the new record.
+  ASSERT_NE(pEffect->GetEffectSerial(), 0u);
+  ASSERT_NE(pEffect->GetEffectSerial(), pNew->m_Serial);
   BaseParticleEffect::LogicalBlock restarted;
   std::memcpy(&restarted, block.data(), sizeof(restarted));
   restarted.m_Flags |= 1u << BaseParticleEffect::kFlag_Restarted;
@@ -112,6 +115,7 @@ TEST(BaseParticleEffectTest, ARestoreThatResolvesToAnotherDefinitionRebuildsTheE
   pEffect->RestoreData(block.data());
   pEffect->PostRestoreSnapshot();
   EXPECT_EQ(pEffect->GetEffectData(), pNew);
+  EXPECT_EQ(pEffect->GetEffectSerial(), pNew->m_Serial);
   EXPECT_TRUE(pEffect->GetRequests() & BaseParticleEffect::kEffectRequest_DestroyEmitters);
   EXPECT_TRUE(pEffect->GetRequests() & BaseParticleEffect::kEffectRequest_CreateEmitters);
   EXPECT_FALSE(pEffect->IsFlagSet(BaseParticleEffect::kFlag_Restarted));

@@ -122,7 +122,7 @@ TEST(XDebugOutStreamTest, WritesSucceedAndOtherOperationsAreRefused) {
   EXPECT_EQ(pStream->Write("debug\n", 6, &uCount), S_OK);
   const std::string strErr = testing::internal::GetCapturedStderr();
   EXPECT_EQ(uCount, 6u);
-  EXPECT_EQ(strErr, XDebugOutStream::WritesToStandardError() ? "debug\n" : "");
+  EXPECT_EQ(strErr, "debug\n");
   char c;
   EXPECT_EQ(pStream->Read(&c, 1, &uCount), E_NOTIMPL);
   EXPECT_EQ(pStream->Seek(0, 0, nullptr), E_NOTIMPL);
@@ -137,7 +137,7 @@ TEST(XLogTest, StartUpBuildsTheStreamsAndWritesTheStartLine) {
   testing::internal::CaptureStderr();
   QebLogStartup();
   const std::string strStart = testing::internal::GetCapturedStderr();
-  if (XDebugOutStream::WritesToStandardError()) {
+  {
     // asctime's form: "Sun Dec 13 19:57:03 2026\n".
     const std::string strHead = "---------------- Start log @ ";
     ASSERT_EQ(strStart.size(), strHead.size() + 25) << strStart;
@@ -166,11 +166,12 @@ TEST(XLogTest, StartUpBuildsTheStreamsAndWritesTheStartLine) {
   std::fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "> hello\n");
 
-  // A set B message reaches the debugger with a time stamp.
+  // A set B message reaches the debugger (standard error, in every build)
+  // with a time stamp.
   testing::internal::CaptureStderr();
   QebLogMessageB()->Write("line\n", 5, nullptr);
   const std::string strDebugger = testing::internal::GetCapturedStderr();
-  if (XDebugOutStream::WritesToStandardError()) {
+  {
     std::string strRest;
     EXPECT_GE(TimeStampOf(strDebugger, strRest), 0) << strDebugger;
     EXPECT_EQ(strRest, "+ line\n");
