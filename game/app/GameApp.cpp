@@ -124,6 +124,30 @@ GameApp::DesktopDisplayMode g_DesktopMode;
 std::string g_strRoot = ".";
 constexpr const char* kGameAppOptionsFile = "bootScripts:/Scripts/GameOptions.txt";
 
+void ReportStaleTickSums(uint32_t uRound, uint32_t uTick, uint32_t uStale, uint32_t uFirstStale,
+                         const char* pszClass) {
+  GameApp::Log(40, "TickSums",
+               "Round %u tick %u: %u resting object(s) changed behind their kept hash (the first is object %u in "
+               "snapshot order, a %s): a write to logical data left no mark",
+               uRound, uTick, uStale, uFirstStale, pszClass);
+}
+
+// ZARNS_TICKSUMS_CHECK=<N>: every N ticks the per-tick checksums hash every
+// resting object afresh and report one that changed behind its kept hash.
+void SetUpTickSumsCheck() {
+  const char* pszEvery = std::getenv("ZARNS_TICKSUMS_CHECK");
+  if (pszEvery == nullptr || *pszEvery == '\0') return;
+  char* pszEnd = nullptr;
+  const unsigned long ulEvery = std::strtoul(pszEvery, &pszEnd, 10);
+  if (*pszEnd != '\0' || ulEvery < 1 || ulEvery > 1000000) {
+    GameApp::Log(30, "GameApp", "ZARNS_TICKSUMS_CHECK '%.16s' is not a tick count from 1 to 1000000: ignored",
+                 pszEvery);
+    return;
+  }
+  TickSums::SetCheck(static_cast<uint32_t>(ulEvery), &ReportStaleTickSums);
+  GameApp::Log(20, "GameApp", "The per-tick checksums check their kept hashes every %lu tick(s)", ulEvery);
+}
+
 // A player signed out of the platform: the interface cache learns of it, a
 // replay playing is interrupted, and a match in play (its identity made,
 // its round's results not reported yet, the primary player's peep active)
@@ -548,9 +572,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   CreateGameTaskTree();
   //     Each round's per-tick logical checksums, when asked for.
   if (XString strSums; GameOptions::GetText("?TickSumsFile", strSums) == S_OK && !strSums.IsEmpty()) {
-    if (TickSums::Open(strSums.c_str()))
+    if (TickSums::Open(strSums.c_str())) {
       Log(20, "GameApp", "Each round's per-tick logical checksums go to %s", strSums.c_str());
-    else
+      SetUpTickSumsCheck();
+    } else
       Log(40, "GameApp", "The per-tick checksum file %s cannot be written: no checksums are kept", strSums.c_str());
   }
   // 22. The level profiler and the script system.

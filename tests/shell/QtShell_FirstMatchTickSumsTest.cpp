@@ -93,6 +93,10 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   // threads would race on it).
   for (const zarnstest::RunResult* pRun : {&runMany, &runOne})
     EXPECT_EQ(pRun->strOutput.find("A job drew from the match's random stream"), std::string::npos);
+  // The one-thread run read every resting object afresh every 16 ticks: each
+  // kept hash was still its object's (a stale one would make the sums lie).
+  EXPECT_NE(runOne.strOutput.find("check their kept hashes every 16 tick(s)"), std::string::npos);
+  EXPECT_EQ(runOne.strOutput.find("changed behind their kept hash"), std::string::npos) << runOne.strOutput;
 
   const std::vector<TickLine> linesMany = ReadTickLines(strMany);
   const std::vector<TickLine> linesOne = ReadTickLines(strOne);
