@@ -113,8 +113,13 @@ QebClass GameApp::c_class(&s_GameAppInfo, &QebHelp::QebTaskAppBase::c_class, nul
 namespace {
 
 // Light jobs (a physics or mesh step of one entity) worth waking a pool thread
-// for: below that, the wake-up costs more than the jobs.
-constexpr uint32_t kJobsPerPoolThread = 32;
+// for: below that, the wake-up costs more than the jobs. Measured with
+// BM_48CreatureJobSteps (bench/game/creatures): 48 creature steps run inline
+// in a tick as fast as on any split, and shares of 8 to 24 steps on woken
+// threads made the tick up to a fifth slower; a tick's light jobs therefore
+// run inline unless each thread gets at least 48 of them. The AI's
+// simulations (heavy jobs) still get a thread each.
+constexpr uint32_t kJobsPerPoolThread = 48;
 
 GameApp::LogSink g_pfnLogSink = nullptr;
 GameApp::InGameClock g_InGameClock;
