@@ -442,9 +442,6 @@ class BaseVehicle : public DestructibleEntity {
   ActivityOwner GetActivityOwner() override;
   void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
   void RegisterLogicalRanges() override;
-  // A vehicle waiting in its pool is still written (the per-tick checksums'
-  // check found it): its data is read every tick.
-  bool KeepsDataWhileResting() const override { return false; }
   TASK_DECLARE_LOGICAL_DATA()
 
  protected:
