@@ -120,6 +120,12 @@ namespace {
 // run inline unless each thread gets at least 48 of them. The AI's
 // simulations (heavy jobs) still get a thread each.
 constexpr uint32_t kJobsPerPoolThread = 48;
+// The job threads a run gets unless ZARNS_JOB_THREADS asks for more. The
+// first match without drawing (/NORENDER, load 15 to 20 on 15 cores) took
+// 10.1 and 8.5 s on one thread, 10.4 and 9.0 on two, 10.2 and 10.4 on four
+// and 12.7 and 11.4 on fifteen: no more threads helped, and each one added
+// wake-ups (processor time in the kernel doubled on fifteen).
+constexpr uint32_t kDefaultJobThreads = 1;
 
 GameApp::LogSink g_pfnLogSink = nullptr;
 GameApp::InGameClock g_InGameClock;
@@ -397,13 +403,14 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //    asked of the WAD system.
   AddWadSystemToSearch(pStorage);
 
-  // 5. The game job pool: one worker per hardware thread, run by the game
-  //    task manager's tick after the tree walk. A tick's physics and mesh
-  //    steps are small: a thread is woken only for a share of at least
-  //    kJobsPerPoolThread of them (AI simulations always get their own).
-  //    ZARNS_JOB_THREADS (1 to 64) sets another count: a run on one thread
-  //    must match a run on many, tick for tick.
-  uint32_t uWorkers = std::thread::hardware_concurrency();
+  // 5. The game job pool, run by the game task manager's tick after the
+  //    tree walk: kDefaultJobThreads workers, no more than the hardware's
+  //    threads. A tick's physics and mesh steps are small: a thread is woken
+  //    only for a share of at least kJobsPerPoolThread of them (AI
+  //    simulations always get their own). ZARNS_JOB_THREADS (1 to 64) sets
+  //    another count: a run on one thread must match a run on many, tick
+  //    for tick.
+  uint32_t uWorkers = std::min(kDefaultJobThreads, std::max(1u, std::thread::hardware_concurrency()));
   if (const char* pszWorkers = std::getenv("ZARNS_JOB_THREADS"); pszWorkers != nullptr && *pszWorkers != '\0') {
     char* pszEnd = nullptr;
     const unsigned long ulWorkers = std::strtoul(pszWorkers, &pszEnd, 10);

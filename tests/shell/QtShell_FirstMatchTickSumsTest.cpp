@@ -1,12 +1,12 @@
 // The program as `zarns` runs it, headless, on the build's data folder and
 // its own first match, writing its per-tick logical checksums
-// ("/TICKSUMS:<file>"): a run on every hardware thread and one on a single
+// ("/TICKSUMS:<file>"): a run on four job threads and one on a single
 // job thread give the same line for every tick of the round, and the round
 // matches the golden file tests/shell/golden/FirstMatchTickSums.txt, which
 // keeps every sixtieth tick's line and the round's last (each line's chain
 // covers every tick before it).
 //
-// The run on every hardware thread also records the match as a replay
+// The run on four job threads also records the match as a replay
 // ("/REPLAYRECORD", into a replay folder outside its data copy); a third run
 // plays that recording back ("/REPLAYPLAYBACK"): the computer teams play
 // again as they played, every recorded snapshot and random state agrees,
