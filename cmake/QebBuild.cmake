@@ -267,6 +267,10 @@ function(qeb_bench target)
   add_executable(${target} ${srcs})
   target_compile_options(${target} PRIVATE ${QEB_WARNINGS})
   target_link_libraries(${target} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # A benchmark finds the source tree and the build's data folder itself
+  # (tests/support/SourceData.h), wherever it is run from.
+  target_compile_definitions(${target} PRIVATE "QEB_BUILD_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\""
+                                               "QEB_BUILD_DATA_DIR=\"${PROJECT_BINARY_DIR}/data\"")
 endfunction()
 
 function(qeb_fuzz target)

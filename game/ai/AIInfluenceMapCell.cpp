@@ -74,6 +74,7 @@ AIInfluenceMapCell::AIInfluenceMapCell() {
 AIInfluenceMapCell::~AIInfluenceMapCell() { delete[] m_ppChildren; }
 
 void AIInfluenceMapCell::Initialize() {
+  MarkLogicalDataWritten();
   std::memset(&m_Ld, 0, sizeof(m_Ld));
   std::memset(m_FineIndex, 0, sizeof(m_FineIndex));
   delete[] m_ppChildren;
@@ -142,6 +143,7 @@ uint8_t AIInfluenceMapCell::GetScore(int32_t sx, int32_t sy, int32_t iType) cons
 }
 
 void AIInfluenceMapCell::SetScore(int32_t sx, int32_t sy, int32_t iType, uint8_t uValue) {
+  MarkLogicalDataWritten();
   if (iType == kScore_NotImplemented) {
     AIInfluenceMapCellLocal::Report(__LINE__, "false && \"Not implemented yet\"");
     return;
@@ -166,18 +168,22 @@ void AIInfluenceMapCell::ClearScore(const int32_t* pSx, const int32_t* pSy, cons
 }
 
 void AIInfluenceMapCell::OrDirtyAll(uint32_t uBits) {
+  MarkLogicalDataWritten();
   for (uint32_t& w : m_Ld.m_Dirty) w |= uBits;
 }
 
 void AIInfluenceMapCell::OrDirty(int32_t iSquare, uint32_t uBits) {
+  MarkLogicalDataWritten();
   if (iSquare >= 0 && iSquare < kSquares) m_Ld.m_Dirty[iSquare] |= uBits;
 }
 
 void AIInfluenceMapCell::ClearDirty(int32_t iSquare, uint32_t uBits) {
+  MarkLogicalDataWritten();
   if (iSquare >= 0 && iSquare < kSquares) m_Ld.m_Dirty[iSquare] &= ~uBits;
 }
 
 void AIInfluenceMapCell::LandCover(const Request& rq, int32_t i, int32_t j) {
+  MarkLogicalDataWritten();
   const AIInfluenceMapData::Metrics& m = AIInfluenceMapData::s_Metrics;
   const float w = rq.m_SquareW;
   const float h = rq.m_SquareH;
@@ -194,6 +200,7 @@ void AIInfluenceMapCell::LandCover(const Request& rq, int32_t i, int32_t j) {
 }
 
 int32_t AIInfluenceMapCell::RunSquare(const Request& rq, int32_t i, int32_t j, uint32_t& uMask) {
+  MarkLogicalDataWritten();
   const int32_t idx = j * 7 + i;
   uint32_t& dirty = m_Ld.m_Dirty[idx];
   const bool bBelowTarget = rq.m_Level < rq.m_Target;
@@ -254,6 +261,7 @@ int32_t AIInfluenceMapCell::RunSquare(const Request& rq, int32_t i, int32_t j, u
 }
 
 int32_t AIInfluenceMapCell::Visit(const Request& rq) {
+  MarkLogicalDataWritten();
   using D = AIInfluenceMapData;
   if (rq.m_Type == kScore_Blur) return kVisit_Finished;
   const int32_t level = rq.m_Level;
@@ -329,6 +337,7 @@ uint8_t AIInfluenceMapCell::GetScoreAt(float fX, float fY, int32_t iType) const 
 }
 
 void AIInfluenceMapCell::BuildDarksidePairs() {
+  MarkLogicalDataWritten();
   using D = AIInfluenceMapData;
   for (int32_t c = 0; c < D::kFineColumns; ++c) {
     bool bHit = false;

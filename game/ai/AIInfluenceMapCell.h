@@ -89,6 +89,8 @@ class AIInfluenceMapCell : public BaseEntity {
   void Initialize() override;
   float LogicUpdate(float) override;
   void OnRemoved() override;
+  // Every write to the block is in this class's own functions, which mark it.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
 
   // Root only: creates the 35 children as task children.

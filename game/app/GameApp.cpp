@@ -113,8 +113,19 @@ QebClass GameApp::c_class(&s_GameAppInfo, &QebHelp::QebTaskAppBase::c_class, nul
 namespace {
 
 // Light jobs (a physics or mesh step of one entity) worth waking a pool thread
-// for: below that, the wake-up costs more than the jobs.
-constexpr uint32_t kJobsPerPoolThread = 32;
+// for: below that, the wake-up costs more than the jobs. Measured with
+// BM_48CreatureJobSteps (bench/game/creatures): 48 creature steps run inline
+// in a tick as fast as on any split, and shares of 8 to 24 steps on woken
+// threads made the tick up to a fifth slower; a tick's light jobs therefore
+// run inline unless each thread gets at least 48 of them. The AI's
+// simulations (heavy jobs) still get a thread each.
+constexpr uint32_t kJobsPerPoolThread = 48;
+// The job threads a run gets unless ZARNS_JOB_THREADS asks for more. The
+// first match without drawing (/NORENDER, load 15 to 20 on 15 cores) took
+// 10.1 and 8.5 s on one thread, 10.4 and 9.0 on two, 10.2 and 10.4 on four
+// and 12.7 and 11.4 on fifteen: no more threads helped, and each one added
+// wake-ups (processor time in the kernel doubled on fifteen).
+constexpr uint32_t kDefaultJobThreads = 1;
 
 GameApp::LogSink g_pfnLogSink = nullptr;
 GameApp::InGameClock g_InGameClock;
@@ -123,6 +134,30 @@ GameApp::DesktopModeQuery g_pfnDesktopModeQuery = nullptr;
 GameApp::DesktopDisplayMode g_DesktopMode;
 std::string g_strRoot = ".";
 constexpr const char* kGameAppOptionsFile = "bootScripts:/Scripts/GameOptions.txt";
+
+void ReportStaleTickSums(uint32_t uRound, uint32_t uTick, uint32_t uStale, uint32_t uFirstStale,
+                         const char* pszClass) {
+  GameApp::Log(40, "TickSums",
+               "Round %u tick %u: %u resting object(s) changed behind their kept hash (the first is object %u in "
+               "snapshot order, a %s): a write to logical data left no mark",
+               uRound, uTick, uStale, uFirstStale, pszClass);
+}
+
+// ZARNS_TICKSUMS_CHECK=<N>: every N ticks the per-tick checksums hash every
+// resting object afresh and report one that changed behind its kept hash.
+void SetUpTickSumsCheck() {
+  const char* pszEvery = std::getenv("ZARNS_TICKSUMS_CHECK");
+  if (pszEvery == nullptr || *pszEvery == '\0') return;
+  char* pszEnd = nullptr;
+  const unsigned long ulEvery = std::strtoul(pszEvery, &pszEnd, 10);
+  if (*pszEnd != '\0' || ulEvery < 1 || ulEvery > 1000000) {
+    GameApp::Log(30, "GameApp", "ZARNS_TICKSUMS_CHECK '%.16s' is not a tick count from 1 to 1000000: ignored",
+                 pszEvery);
+    return;
+  }
+  TickSums::SetCheck(static_cast<uint32_t>(ulEvery), &ReportStaleTickSums);
+  GameApp::Log(20, "GameApp", "The per-tick checksums check their kept hashes every %lu tick(s)", ulEvery);
+}
 
 // A player signed out of the platform: the interface cache learns of it, a
 // replay playing is interrupted, and a match in play (its identity made,
@@ -386,13 +421,14 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //    asked of the WAD system.
   AddWadSystemToSearch(pStorage);
 
-  // 5. The game job pool: one worker per hardware thread, run by the game
-  //    task manager's tick after the tree walk. A tick's physics and mesh
-  //    steps are small: a thread is woken only for a share of at least
-  //    kJobsPerPoolThread of them (AI simulations always get their own).
-  //    ZARNS_JOB_THREADS (1 to 64) sets another count: a run on one thread
-  //    must match a run on many, tick for tick.
-  uint32_t uWorkers = std::thread::hardware_concurrency();
+  // 5. The game job pool, run by the game task manager's tick after the
+  //    tree walk: kDefaultJobThreads workers, no more than the hardware's
+  //    threads. A tick's physics and mesh steps are small: a thread is woken
+  //    only for a share of at least kJobsPerPoolThread of them (AI
+  //    simulations always get their own). ZARNS_JOB_THREADS (1 to 64) sets
+  //    another count: a run on one thread must match a run on many, tick
+  //    for tick.
+  uint32_t uWorkers = std::min(kDefaultJobThreads, std::max(1u, std::thread::hardware_concurrency()));
   if (const char* pszWorkers = std::getenv("ZARNS_JOB_THREADS"); pszWorkers != nullptr && *pszWorkers != '\0') {
     char* pszEnd = nullptr;
     const unsigned long ulWorkers = std::strtoul(pszWorkers, &pszEnd, 10);
@@ -566,9 +602,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   CreateGameTaskTree();
   //     Each round's per-tick logical checksums, when asked for.
   if (XString strSums; GameOptions::GetText("?TickSumsFile", strSums) == S_OK && !strSums.IsEmpty()) {
-    if (TickSums::Open(strSums.c_str()))
+    if (TickSums::Open(strSums.c_str())) {
       Log(20, "GameApp", "Each round's per-tick logical checksums go to %s", strSums.c_str());
-    else
+      SetUpTickSumsCheck();
+    } else
       Log(40, "GameApp", "The per-tick checksum file %s cannot be written: no checksums are kept", strSums.c_str());
   }
   // 22. The level profiler and the script system.

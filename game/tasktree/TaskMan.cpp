@@ -107,11 +107,13 @@ void TaskMan::SetNoPlatform(bool bNoPlatform) { g_bNoPlatform = bNoPlatform; }
 bool TaskMan::IsInLogicalStep() { return g_bInLogicalStep; }
 
 TaskMan::TaskMan() {
+  ++s_uTreeEdits;
   QEB_ASSERT(c_pTheInstance == 0);
   c_pTheInstance = this;
 }
 
 TaskMan::~TaskMan() {
+  ++s_uTreeEdits;
   if (ChromaMan::GetInstance() != nullptr) ChromaMan::Destroy();
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
   m_pRoot = nullptr;
@@ -249,6 +251,7 @@ void TaskMan::SetTreeChanged() {
 }
 
 void TaskMan::SetRoot(TaskObject* pRoot) {
+  ++s_uTreeEdits;
   CheckUnlocked();
   if (pRoot == nullptr) {
     QEB_ASSERT(!"Invalid Child");
@@ -259,6 +262,7 @@ void TaskMan::SetRoot(TaskObject* pRoot) {
 }
 
 void TaskMan::LinkChild(TaskObject* pParent, TaskObject* pChild) {
+  ++s_uTreeEdits;
   CheckUnlocked();
   QEB_ASSERT(pParent && "Invalid Parent");
   QEB_ASSERT(pChild && "Invalid Child");
@@ -270,6 +274,7 @@ void TaskMan::LinkChild(TaskObject* pParent, TaskObject* pChild) {
 }
 
 void TaskMan::RemoveSubtree(TaskObject* pObject) {
+  ++s_uTreeEdits;
   QebPtr<TaskObject> pChild = pObject->m_pFirstChild;
   while (pChild) {
     QebPtr<TaskObject> pNext = pChild->m_pNextSibling;
@@ -282,6 +287,7 @@ void TaskMan::RemoveSubtree(TaskObject* pObject) {
 }
 
 void TaskMan::RemoveChild(TaskObject* pParent, TaskObject* pChild) {
+  ++s_uTreeEdits;
   CheckUnlocked();
   if (pChild == nullptr) return;
   QebPtr<TaskObject> pHold = pChild;
@@ -304,6 +310,7 @@ void TaskMan::RemoveAllChildren(TaskObject* pObject) {
 }
 
 void TaskMan::RemoveRoot() {
+  ++s_uTreeEdits;
   CheckUnlocked();
   if (!m_pRoot) return;
   RemoveSubtree(m_pRoot.Get());
@@ -312,6 +319,7 @@ void TaskMan::RemoveRoot() {
 }
 
 void TaskMan::MoveChildToEnd(TaskObject* pParent, TaskObject* pChild) {
+  ++s_uTreeEdits;
   CheckUnlocked();
   QEB_ASSERT(pParent && "Invalid Parent");
   QEB_ASSERT(pChild && "Invalid Child");

@@ -97,6 +97,9 @@ class TaskMan : public Service {
   bool IsLocked() const { return m_bLocked; }
   static void SetTreeChanged();
   bool IsTreeChanged() const { return m_bTreeChanged; }
+  // Counts every edit of any tree's links (and every manager made or gone):
+  // a walk order kept from an unchanged count still holds the same objects.
+  static uint32_t GetTreeEdits() { return s_uTreeEdits; }
 
   // Post-order over the descendants of pObject (not pObject itself).
   static void ShutdownSubtree(TaskObject* pObject);
@@ -162,6 +165,7 @@ class TaskMan : public Service {
   static bool CheckUnlocked();
 
   static inline TaskMan* c_pTheInstance = nullptr;
+  static inline uint32_t s_uTreeEdits = 0;
 
   QebPtr<TaskObject> m_pRoot;
   float m_TotalTime = 0.0f;

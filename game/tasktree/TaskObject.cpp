@@ -33,6 +33,9 @@ TaskObject::TaskObject() {
   m_Flags = kActive | kRestoreFlags;
   m_SuspensionFlags = 0;
   m_ChildCount = 0;
+  m_uTickSumHash = 0;
+  m_uTickSumFlags = 0;
+  m_bTickSumKept = false;
 }
 
 TaskObject::~TaskObject() {
@@ -102,6 +105,8 @@ uint32_t TaskObject::SaveData(uint8_t* pOut) {
 }
 
 uint32_t TaskObject::RestoreData(const uint8_t* pIn) {
+  // Every class's restore ends here: the data may have changed.
+  m_bTickSumKept = false;
   if (m_Flags & kRestoreFlags) m_Flags = pIn[0];
   return 1;
 }

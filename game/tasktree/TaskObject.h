@@ -92,6 +92,16 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   virtual uint32_t GetDataChecksum() { return 0; }
   virtual void GetChecksumText(std::string& strOut) { strOut.clear(); }
   virtual void RegisterLogicalRanges() {}
+  // True for a class whose logical data changes only in its own functions,
+  // each of which calls MarkLogicalDataWritten: the per-tick checksums then
+  // keep its hash while it is in play too (TickSums).
+  virtual bool MarksLogicalWrites() const { return false; }
+  // Whether the object's data stays as it is while it is out of play (not
+  // active) until its flags change or a restore writes it, as a pool's spare
+  // waits for its next use: its hash is then kept while it rests. A class
+  // whose resting objects are written by others answers false (the check of
+  // ZARNS_TICKSUMS_CHECK finds them).
+  virtual bool KeepsDataWhileResting() const { return true; }
   virtual int32_t GetSimulationID() { return -1; }
   virtual bool IsInSimulation();
 
@@ -113,12 +123,21 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
 
  protected:
   friend class TaskMan;
+  friend class TickSums;
+
+  // Makes the per-tick checksums read this object's data again.
+  void MarkLogicalDataWritten() { m_bTickSumKept = false; }
 
   uint8_t m_Flags;
   uint8_t m_SuspensionFlags;
   QebPtr<TaskObject> m_pFirstChild;   // released after the sibling
   QebPtr<TaskObject> m_pNextSibling;  // released first
   int32_t m_ChildCount;
+  // The per-tick checksums' hash of this object's data while it rests
+  // (TickSums), with the flags it was taken with; not logical data.
+  uint64_t m_uTickSumHash;
+  uint8_t m_uTickSumFlags;
+  bool m_bTickSumKept;
 };
 
 // Calls fn on every child of pParent, first to last. A reference is held on

@@ -5,6 +5,17 @@
 // own checksums (a cryptographic digest each) would cost milliseconds a
 // tick; this hash reads the same bytes in a fraction of that.
 //
+// Most of the tree's data sits in objects out of play (the pools' spares),
+// and such an object's data stays as it is until its flags change or a
+// restore writes it (TaskObject::RestoreData forgets the kept hash), unless
+// its class says otherwise (TaskObject::KeepsDataWhileResting). A class whose
+// writes all mark the object (TaskObject::MarksLogicalWrites) rests in play
+// too. A resting object's hash is kept and used again instead of reading its
+// data; the state hash is the same either way. The tree's snapshot order is
+// kept while no link changes (TaskMan::GetTreeEdits). A check (SetCheck)
+// hashes every resting object afresh every N ticks and reports one whose data
+// changed behind its kept hash: a write that left no mark.
+//
 // With a file open (the program's "/TICKSUMS:<file>" option), the task
 // manager has every tick of a running round written as one text line,
 // "<round> <tick> <hash> <chain>" (decimal, decimal, eight hex digits,
@@ -15,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class TaskObject;
 class TaskMan;
@@ -26,6 +38,15 @@ class TickSums {
   // snapshot order, seeded with the tick's number. Equal states give equal
   // hashes; it reads the blocks only.
   static uint32_t StateHash(uint32_t uTick, TaskObject* pRoot);
+  // The same hash, using and keeping the resting objects' hashes; with the
+  // check, every kept hash is compared with the object's data (the fresh
+  // one counts), and the stale ones counted (the first's place in snapshot
+  // order, else kNoObject).
+  static constexpr uint32_t kNoObject = 0xFFFFFFFFu;
+  static uint32_t KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck = false, uint32_t* pStale = nullptr,
+                                uint32_t* pFirstStale = nullptr, const char** ppszFirstStaleClass = nullptr);
+  // The hash of one object's bytes (four 64-bit lanes).
+  static uint64_t HashBytes(const uint8_t* p, uint32_t uSize);
   // The chain after one more tick's hash (FNV-1a over the previous chain's
   // and the hash's bytes); a round's chain starts at kChainStart.
   static constexpr uint32_t kChainStart = 2166136261u;
@@ -46,7 +67,46 @@ class TickSums {
   // The task manager, at the end of each logic tick.
   static void AfterTick(TaskMan& rTaskMan);
 
+  // Checks the kept hashes every N ticks of a round written to the file
+  // (0: never), telling the hook of each tick that found stale ones.
+  using ReportHook = void (*)(uint32_t uRound, uint32_t uTick, uint32_t uStale, uint32_t uFirstStale,
+                              const char* pszFirstStaleClass);
+  static void SetCheck(uint32_t uEveryTicks, ReportHook pfnReport);
+  static uint32_t GetCheckedTicks() { return s_uCheckedTicks; }
+  static uint32_t GetStaleTicks() { return s_uStaleTicks; }
+
  private:
+  struct Walk {
+    void Start(uint32_t uTick, bool bKept, bool bCheck);
+    uint64_t uHash = 0;
+    uint32_t uIndex = 0;
+    uint32_t uStale = 0;
+    uint32_t uFirstStale = kNoObject;
+    const char* pszFirstStaleClass = "";
+    bool bUseKept = false;
+    bool bCheckKept = false;
+    std::vector<uint8_t> buffer;
+  };
+  struct OrderEntry {
+    TaskObject* pObject;
+    bool bLogical;  // its data, and its subtree's, is in the snapshot
+  };
+  struct KeptOrder {
+    TaskObject* pRoot = nullptr;
+    uint32_t uTreeEdits = 0;
+    bool bValid = false;
+    std::vector<OrderEntry> entries;
+  };
+  static uint64_t ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer);
+  static void HashObjectInto(TaskObject* pObject, Walk& walk);
+  static void HashTree(TaskObject* pObject, Walk& walk);
+  static void OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order);
+  static uint32_t Finish(const Walk& walk);
+
+  static inline uint32_t s_uCheckEvery = 0;
+  static inline ReportHook s_pfnReport = nullptr;
+  static inline uint32_t s_uCheckedTicks = 0;
+  static inline uint32_t s_uStaleTicks = 0;
   static inline std::FILE* s_pFile = nullptr;
   static inline bool s_bRunning = false;
   static inline bool s_bOverAfterTick = false;

@@ -67,7 +67,7 @@ bool XBinaryObjectOut::StringLess::operator()(const XString& a, const XString& b
   return la < lb;
 }
 
-XBinaryObjectOut::XBinaryObjectOut() { m_WriteBuffer.reserve(kWriteBufferSize); }
+XBinaryObjectOut::XBinaryObjectOut() { m_WriteBuffer.resize(kWriteBufferSize); }
 
 XBinaryObjectOut::~XBinaryObjectOut() {
   if (m_pStream) m_pStream->Release();
@@ -98,24 +98,30 @@ HRESULT XBinaryObjectOut::WriteObject(IXSerializable* pObject, const char* pszNa
     case kStateIdle:
       return FullWrite(pObject, pszName);
     case kStateCollecting: {
-      if (pObject == nullptr || m_ObjectMap.count(pObject) != 0) return S_OK;
+      if (pObject == nullptr || !m_ObjectMap.try_emplace(pObject, 0u).second) return S_OK;
       QebClass* pClass = pObject->GetClass();
-      const bool bNewClass = m_Types.find(pClass) == m_Types.end();
-      AddType(pClass, true);
-      m_ObjectMap.emplace(pObject, 0u);
+      // Objects come in runs of one class: the last class's entry is reused
+      // instead of finding it by name again.
+      if (pClass != m_pCollectClass || m_pCollectEntry == nullptr) {
+        const auto [it, bNewClass] = m_Types.try_emplace(pClass);
+        it->second.pClass = pClass;
+        m_pCollectClass = pClass;
+        m_pCollectEntry = &it->second;
+        // Every class level, so that readers know the version of each.
+        if (bNewClass)
+          for (QebClass* p = pClass ? pClass->GetBaseClass() : nullptr, *pPrev = pClass; p != nullptr && p != pPrev;
+               pPrev = p, p = p->GetBaseClass())
+            AddType(p, false);
+      }
+      ++m_pCollectEntry->nInstanceCount;
       m_ObjectList.push_back(pObject);
-      // Every class level, so that readers know the version of each.
-      if (bNewClass)
-        for (QebClass* p = pClass ? pClass->GetBaseClass() : nullptr, *pPrev = pClass; p != nullptr && p != pPrev;
-             pPrev = p, p = p->GetBaseClass())
-          AddType(p, false);
       pObject->SerialiseOut(this);
       return S_OK;
     }
     case kStateWriting: {
       uint32_t uId = 0;
       if (pObject != nullptr) {
-        auto it = m_ObjectMap.find(pObject);
+        const auto it = m_ObjectMap.find(pObject);
         QEB_ASSERT(it != m_ObjectMap.end());
         if (it == m_ObjectMap.end()) {
           // The object was not there when the graph was collected: the file
@@ -230,7 +236,7 @@ HRESULT XBinaryObjectOut::DirectWrite(const void* pData, uint32_t uSize) {
   if (m_hrFirstError < 0) return m_hrFirstError;  // the save has failed already
   if (uSize == 0) return S_OK;
   const auto* p = static_cast<const uint8_t*>(pData);
-  if (m_WriteBuffer.size() + uSize > kWriteBufferSize) {
+  if (m_uBuffered + uSize > kWriteBufferSize) {
     const HRESULT hr = Flush();
     if (hr < 0) return hr;
     if (uSize >= kWriteBufferSize) {
@@ -240,17 +246,19 @@ HRESULT XBinaryObjectOut::DirectWrite(const void* pData, uint32_t uSize) {
       return Fail(hrWrite < 0 ? hrWrite : S_OK);
     }
   }
-  m_WriteBuffer.insert(m_WriteBuffer.end(), p, p + uSize);
+  // Most writes are a few bytes: a copy into the buffer's free end.
+  std::memcpy(m_WriteBuffer.data() + m_uBuffered, p, uSize);
+  m_uBuffered += uSize;
   return S_OK;
 }
 
 HRESULT XBinaryObjectOut::Flush() {
-  if (m_WriteBuffer.empty()) return m_hrFirstError < 0 ? m_hrFirstError : S_OK;
-  const uint32_t uSize = static_cast<uint32_t>(m_WriteBuffer.size());
+  if (m_uBuffered == 0) return m_hrFirstError < 0 ? m_hrFirstError : S_OK;
+  const uint32_t uSize = static_cast<uint32_t>(m_uBuffered);
   uint32_t uWritten = 0;
   HRESULT hr = m_pStream ? m_pStream->Write(m_WriteBuffer.data(), uSize, &uWritten) : E_FAIL;
   if (hr >= 0 && uWritten != uSize) hr = E_FAIL;
-  m_WriteBuffer.clear();
+  m_uBuffered = 0;
   if (hr < 0) return Fail(hr);
   return S_OK;
 }
@@ -271,8 +279,10 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
   m_Types.clear();
   m_ObjectMap.clear();
   m_ObjectList.clear();
-  m_WriteBuffer.clear();
+  m_uBuffered = 0;
   m_hrFirstError = S_OK;
+  m_pCollectClass = nullptr;
+  m_pCollectEntry = nullptr;
 
   m_eState = kStateCollecting;
   WriteObject(pRoot, pszName);
@@ -286,8 +296,6 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
     uId += pEntry->nInstanceCount;
   }
   std::vector<IXSerializable*> objects(m_ObjectList.size() + 1, nullptr);
-  m_ObjectMap.clear();
-  m_ObjectMap.reserve(m_ObjectList.size());
   QebClass* pLastClass = nullptr;
   TypeEntry* pLastEntry = nullptr;
   for (IXSerializable* pObject : m_ObjectList) {
@@ -298,7 +306,7 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
     }
     TypeEntry& entry = *pLastEntry;
     const uint32_t uObjectId = entry.nIdentifierCounter++;
-    m_ObjectMap[pObject] = uObjectId;
+    m_ObjectMap.find(pObject)->second = uObjectId;  // every listed object is in the map
     if (uObjectId < objects.size()) objects[uObjectId] = pObject;
   }
 
@@ -314,7 +322,7 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
     Flush();
   }
   m_eState = kStateIdle;
-  m_WriteBuffer.clear();
+  m_uBuffered = 0;
   hr = m_hrFirstError;
   if (hr < 0) QebDebugPrintf(0, "XBinaryObjectOut: the object file could not be written (0x%08X)\n",
                              static_cast<uint32_t>(hr));
@@ -325,8 +333,7 @@ HRESULT XBinaryObjectOut::WriteHeader() {
   uint8_t aHeader[kQebHeaderSize] = {};
   uint32_t uRootId = 0;
   if (m_pRoot) {
-    auto it = m_ObjectMap.find(m_pRoot);
-    if (it != m_ObjectMap.end()) uRootId = it->second;
+    if (const auto it = m_ObjectMap.find(m_pRoot); it != m_ObjectMap.end()) uRootId = it->second;
   }
   sys::StoreLE32(aHeader + 0, kQebFileMagic);
   sys::StoreLE32(aHeader + 4, kQebFileVersion);

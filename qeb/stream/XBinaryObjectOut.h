@@ -161,5 +161,9 @@ class XBinaryObjectOut : public QebObject<IXObjectOutputStream, QEB::OnHeap> {
   HRESULT FullWrite(IXSerializable* pRoot, const char* pszName);
   void AddType(QebClass* pClass, bool bCountInstance);
 
-  std::vector<uint8_t> m_WriteBuffer;
+  std::vector<uint8_t> m_WriteBuffer;  // its first m_uBuffered bytes wait for the stream
+  size_t m_uBuffered = 0;
+  // The collecting pass's last class and its entry.
+  QebClass* m_pCollectClass = nullptr;
+  TypeEntry* m_pCollectEntry = nullptr;
 };

@@ -56,11 +56,12 @@ HRESULT XMemoryStreamT<Policy>::SetSize(uint32_t nSize) {
       // keeps the data (a plain allocation here would lose it).
       QEB_ASSERT(m_pBuffer == 0);
     }
-    uint8_t* p = static_cast<uint8_t*>(std::malloc(newCap));
+    // Grown in place where the allocator can (a large block is remapped,
+    // not copied): a stream written a few bytes at a time grows by one step
+    // hundreds of times, and copying it each time made writing quadratic.
+    uint8_t* p = static_cast<uint8_t*>(std::realloc(m_pBuffer, newCap));
     if (!p) return E_OUTOFMEMORY;
-    if (m_pBuffer) std::memcpy(p, m_pBuffer, m_nCapacity);
     std::memset(p + m_nCapacity, 0, newCap - m_nCapacity);
-    std::free(m_pBuffer);
     m_pBuffer = p;
     m_nCapacity = newCap;
   } else if (nSize < m_nDataSize) {

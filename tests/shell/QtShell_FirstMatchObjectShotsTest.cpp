@@ -101,7 +101,7 @@ TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheOilDrumsTheirShotsHi
 }
 
 // The same match as `zarns` plays it, its per-tick logical checksums
-// written ("/TICKSUMS:<file>"), on every hardware thread and on a single job
+// written ("/TICKSUMS:<file>"), on four job threads and on a single job
 // thread: the shot simulations that set the drums off and kill creatures
 // run on the job pool beside the live world's physics, and the two runs
 // agree on every tick.

@@ -1,12 +1,12 @@
 // The program as `zarns` runs it, headless, on the build's data folder and
 // its own first match, writing its per-tick logical checksums
-// ("/TICKSUMS:<file>"): a run on every hardware thread and one on a single
+// ("/TICKSUMS:<file>"): a run on four job threads and one on a single
 // job thread give the same line for every tick of the round, and the round
 // matches the golden file tests/shell/golden/FirstMatchTickSums.txt, which
 // keeps every sixtieth tick's line and the round's last (each line's chain
 // covers every tick before it).
 //
-// The run on every hardware thread also records the match as a replay
+// The run on four job threads also records the match as a replay
 // ("/REPLAYRECORD", into a replay folder outside its data copy); a third run
 // plays that recording back ("/REPLAYPLAYBACK"): the computer teams play
 // again as they played, every recorded snapshot and random state agrees,
@@ -93,6 +93,10 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   // threads would race on it).
   for (const zarnstest::RunResult* pRun : {&runMany, &runOne})
     EXPECT_EQ(pRun->strOutput.find("A job drew from the match's random stream"), std::string::npos);
+  // The one-thread run read every resting object afresh every 16 ticks: each
+  // kept hash was still its object's (a stale one would make the sums lie).
+  EXPECT_NE(runOne.strOutput.find("check their kept hashes every 16 tick(s)"), std::string::npos);
+  EXPECT_EQ(runOne.strOutput.find("changed behind their kept hash"), std::string::npos) << runOne.strOutput;
 
   const std::vector<TickLine> linesMany = ReadTickLines(strMany);
   const std::vector<TickLine> linesOne = ReadTickLines(strOne);

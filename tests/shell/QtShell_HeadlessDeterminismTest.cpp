@@ -67,7 +67,7 @@ TEST(QtShellHeadlessDeterminismTest,
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   bool bFirstOnGpu = false, bNoGlOnGpu = false, bFirstScriptPass = false, bNoGlScriptPass = false;
   const std::vector<std::string> first =
-      HeadlessDeterminismRun("DET-A", nullptr, nullptr, nullptr, false, &bFirstOnGpu, &bFirstScriptPass);
+      HeadlessDeterminismRun("DET-A", nullptr, "4", nullptr, false, &bFirstOnGpu, &bFirstScriptPass);
   std::string strOneThread;
   const std::vector<std::string> second = HeadlessDeterminismRun("DET-B", nullptr, "1", &strOneThread);
   EXPECT_EQ(strOneThread, "The game job pool runs 1 thread(s)");

@@ -223,8 +223,10 @@ class ScratchData {
 };
 
 // Two runs of zarns at once, each writing its per-tick logical checksums
-// ("/TICKSUMS:<file>") to ticksums.txt in its scratch folder: one on every
-// hardware thread (with manyArgs besides), one on a single job thread.
+// ("/TICKSUMS:<file>") to ticksums.txt in its scratch folder: one on four
+// job threads (with manyArgs besides), one on a single job thread. The
+// one-thread run also checks the checksums' kept hashes every 16 ticks
+// (ZARNS_TICKSUMS_CHECK): a stale one is logged as a write that left no mark.
 struct JobThreadRuns {
   RunResult many, one;
   std::string strManyTicks, strOneTicks;  // the checksum files
@@ -237,8 +239,8 @@ inline JobThreadRuns RunOnManyAndOneJobThreads(const ScratchData& many, const Sc
   runs.strOneTicks = (one.Root() / "ticksums.txt").string();
   std::vector<std::string> argsMany = {"/TICKSUMS:" + runs.strManyTicks};
   argsMany.insert(argsMany.end(), manyArgs.begin(), manyArgs.end());
-  const ScratchData::Started startedMany = many.Start(argsMany);
-  const ScratchData::Started startedOne = one.Start({"/TICKSUMS:" + runs.strOneTicks}, {"ZARNS_JOB_THREADS=1"});
+  const ScratchData::Started startedMany = many.Start(argsMany, {"ZARNS_JOB_THREADS=4"});
+  const ScratchData::Started startedOne = one.Start({"/TICKSUMS:" + runs.strOneTicks}, {"ZARNS_JOB_THREADS=1", "ZARNS_TICKSUMS_CHECK=16"});
   runs.many = many.Wait(startedMany, dLimitSeconds);
   runs.one = one.Wait(startedOne, dLimitSeconds);
   return runs;

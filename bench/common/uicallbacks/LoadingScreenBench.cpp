@@ -1,7 +1,7 @@
 // Target: loading a baked level the way the loading scene does, chunk 2
 // (the match set-up) then chunks 3, 1, 4, 5 and 6 (the world) of the first
-// level, <= 1.5 s. The data folder is the build's (QEB_DATA_DIR, else
-// "./data"), where the build makes the level.
+// level, <= 1.5 s. The data folder is the build's (tests/support/SourceData.h),
+// where the build makes the level.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ void LoadingScreenBenchMount() {
   static bool s_bMounted = false;
   if (s_bMounted) return;
   s_bMounted = true;
-  const char* pszData = std::getenv("QEB_DATA_DIR");
-  const std::string strData = pszData != nullptr ? pszData : "./data";
+  const std::string strData = test_support::DataFolder();
   IXStorage* pFiles = QebGetDefaultFileSystem();
   pFiles->AddRef();
   XMultiStorage* pRoot = XMultiStorage::Create();

@@ -70,6 +70,10 @@ void BM_48CreatureJobSteps(benchmark::State& state) {
   ZarnBenchWorld w;
   GameJobPool::InstallTickHook(true);
   GameJobPool::SetWorkerCount(static_cast<uint32_t>(state.range(0)));
+  // The least share of light jobs a pool thread is woken for: the
+  // program's kJobsPerPoolThread (game/app/GameApp.cpp) is where a share of
+  // these steps on a thread of its own costs no more than running it inline.
+  GameJobPool::SetMinCostPerWorker(static_cast<uint32_t>(state.range(1)));
   w.pWorld->Man().SetThreadedCollision(true);
   int32_t iTick = 0;
   // The processor time of every thread of the process, beside the wall
@@ -92,10 +96,17 @@ void BM_48CreatureJobSteps(benchmark::State& state) {
   }
   const double fCpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   state.counters["cpu_all_threads"] = benchmark::Counter(fCpuSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["threads"] = GameJobPool::GetLastRunThreads();
   GameJobPool::SetWorkerCount(1);
+  GameJobPool::SetMinCostPerWorker(1);
   GameJobPool::InstallTickHook(false);
 }
-BENCHMARK(BM_48CreatureJobSteps)->ArgName("workers")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_48CreatureJobSteps)
+    ->ArgNames({"workers", "min_jobs"})
+    ->Args({1, 1})
+    ->ArgsProduct({{4, 15}, {1, 8, 12, 16, 24, 48}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_SaveAndRestore48CreatureSnapshots(benchmark::State& state) {
   ZarnBenchWorld w;

@@ -1,6 +1,6 @@
 // The equipment table's accessors and name lookup, the tweak cache's
 // look-up, one entity's shock damage and push, and loading the game's 126
-// equipment files (from $QEB_SOURCE_DIR/data, else ./data).
+// equipment files (the source tree's data folder).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ void MountEquipmentData() {
   static bool s_bMounted = false;
   if (s_bMounted) return;
   s_bMounted = true;
-  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
-  const std::string folder = std::string(pszSource ? pszSource : ".") + "/data";
+  const std::string folder = test_support::SourceDataFolder();
   IXStorage* pFiles = QebGetDefaultFileSystem();
   pFiles->AddRef();
   XMultiStorage* pRoot = XMultiStorage::Create();

@@ -59,7 +59,8 @@ void BM_PlatformBootToStorage(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_PlatformBootToStorage)->Unit(benchmark::kMillisecond);
+// The boot waits on the platform's threads: wall time bounds its run.
+BENCHMARK(BM_PlatformBootToStorage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlatformPumpIdleStack(benchmark::State& state) {
   const PlatformBenchFiles files;

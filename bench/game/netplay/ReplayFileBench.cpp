@@ -37,7 +37,11 @@ void BM_ReplayTurnStartRewriteAfter60TurnsOf1MiB(benchmark::State& state) {
     if (FAILED(file.WriteReplayFileSafely("root:bench.pqxr"))) state.SkipWithError("write failed");
   }
 }
-BENCHMARK(BM_ReplayTurnStartRewriteAfter60TurnsOf1MiB)->Unit(benchmark::kMillisecond);
+// Both file benchmarks wait on the disk far more than they compute: timed
+// by processor time, a loaded disk made them run hundreds of iterations
+// (minutes) to fill the minimum time. Wall time bounds them and is what a
+// player waits.
+BENCHMARK(BM_ReplayTurnStartRewriteAfter60TurnsOf1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReplayRead64MiB(benchmark::State& state) {
   replaytest::RootFolder root;
@@ -52,7 +56,7 @@ void BM_ReplayRead64MiB(benchmark::State& state) {
     benchmark::DoNotOptimize(file.GetChunks().size());
   }
 }
-BENCHMARK(BM_ReplayRead64MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayRead64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A recording service's cost per logic tick: the peep's tick hands every
 // one of the game's 119 channels to the recorder's target, one of them

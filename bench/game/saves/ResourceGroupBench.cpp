@@ -1,5 +1,5 @@
 // The resource groups: reading every boot descriptor of the game's data
-// (from $QEB_SOURCE_DIR/data, else ./data), completing ten vehicle trees
+// (the source tree's data folder, tests/support/SourceData.h), completing ten vehicle trees
 // from their defaults, and finding a group by name hash among 500.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ void ResourceGroupBenchMount() {
   QebRegisterAllModules();
   QebClassManager::Start();
   QebScript::Datum::InitSystem();
-  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
-  const std::string folder = std::string(pszSource ? pszSource : ".") + "/data";
+  const std::string folder = test_support::SourceDataFolder();
   IXStorage* pFiles = QebGetDefaultFileSystem();
   pFiles->AddRef();
   XMultiStorage* pRoot = XMultiStorage::Create();
@@ -42,6 +42,7 @@ void BM_ReadEveryBootDescriptor(benchmark::State& state) {
   ResourceGroupBenchMount();
   uint32_t uCount = 0;
   const char* const* ppScripts = GameFlow::GetResourceGroupScripts(false, &uCount);
+  uint32_t uThemes = 0;
   for (auto _ : state) {
     QebPtr<ResourceGroupMan> pMan = new ResourceGroupMan();
     ResourceGroupMan* pInstance = ResourceGroupMan::GetInstance();
@@ -51,8 +52,11 @@ void BM_ReadEveryBootDescriptor(benchmark::State& state) {
       const size_t uSlash = strPath.rfind('/');
       pInstance->ReadResourceGroupFile(strPath.substr(0, uSlash + 1).c_str(), strPath.c_str() + uSlash + 1);
     }
-    benchmark::DoNotOptimize(pInstance->GetResourceGroupCount(kResourceType_Theme));
+    uThemes = pInstance->GetResourceGroupCount(kResourceType_Theme);
+    benchmark::DoNotOptimize(uThemes);
   }
+  // A run that read no theme measured reading nothing.
+  if (uThemes == 0) state.SkipWithError(("no theme was read below " + test_support::SourceDataFolder()).c_str());
 }
 BENCHMARK(BM_ReadEveryBootDescriptor)->Unit(benchmark::kMillisecond);
 
@@ -63,11 +67,24 @@ void BM_MergeDefaultsForTenVehicles(benchmark::State& state) {
   for (uint32_t id = 0; id < VehicleData::kVehicleTypeCount; ++id)
     apSource[id] = QebScript::Datum::Load(
         (std::string("scripts:/Scripts/Vehicles/") + VehicleData::GetVehicleName(id) + ".txt").c_str());
+  // Without the game's files there is nothing to merge: say which is missing.
+  if (!pDefaults) {
+    state.SkipWithError((test_support::SourceDataFolder() + "/Scripts/Vehicles/defaults.txt did not load").c_str());
+    return;
+  }
+  for (uint32_t id = 0; id < VehicleData::kVehicleTypeCount; ++id) {
+    if (!apSource[id]) {
+      state.SkipWithError((test_support::SourceDataFolder() + "/Scripts/Vehicles/" + VehicleData::GetVehicleName(id) +
+                           ".txt did not load")
+                              .c_str());
+      return;
+    }
+  }
   for (auto _ : state) {
     state.PauseTiming();
     QebPtr<QebScript::Datum> apTrees[VehicleData::kVehicleTypeCount];
     for (uint32_t id = 0; id < VehicleData::kVehicleTypeCount; ++id)
-      apTrees[id] = apSource[id] ? apSource[id]->Clone(false) : QebPtr<QebScript::Datum>();
+      apTrees[id] = apSource[id]->Clone(false);
     state.ResumeTiming();
     for (QebPtr<QebScript::Datum>& pTree : apTrees) VehicleData::MergeDefaults(pTree.Get(), pDefaults.Get());
     benchmark::DoNotOptimize(apTrees[1]->GetChildCount());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qeb/xrm/SceneScript.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -24,10 +25,13 @@ void BM_SceneScriptFindLayerAmong64(benchmark::State& state) {
 BENCHMARK(BM_SceneScriptFindLayerAmong64);
 
 void BM_SceneScriptParseDefault(benchmark::State& state) {
-  const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-  std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
+  const std::string strPath = test_support::SourceDataFolder() + "/Scripts/SceneScript.xss";
+  std::ifstream in(strPath, std::ios::binary);
   const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (strText.empty()) state.SkipWithError("data/Scripts/SceneScript.xss not found (set QEB_SOURCE_DIR)");
+  if (strText.empty()) {
+    state.SkipWithError((strPath + " is missing or empty").c_str());
+    return;
+  }
   for (auto _ : state) {
     auto* pScript = new SceneScript(1280, 720);
     pScript->AddRef();

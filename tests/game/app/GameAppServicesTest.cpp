@@ -111,10 +111,10 @@ class GameAppServicesTest : public GameAppFixture {
 TEST_F(GameAppServicesTest, StartUpHandsOverTheJobPoolAndTheServicesAndShutdownTakesThemBack) {
   ASSERT_EQ(StartApp(""), 0);
 
-  // The job pool: one worker per hardware thread, run by the game's tick.
+  // The job pool, run by the game's tick: one worker unless the
+  // environment asks for more (more threads made the match slower).
   EXPECT_TRUE(GameJobPool::IsInstalled());
-  const uint32_t uThreads = std::max(1u, std::thread::hardware_concurrency());
-  EXPECT_EQ(GameJobPool::GetWorkerCount(), std::min(uThreads, 64u));
+  EXPECT_EQ(GameJobPool::GetWorkerCount(), 1u);
 
   // The online platform read its configuration and found no platform core.
   EXPECT_NE(Platform::GetConfig(), nullptr);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -28,6 +29,10 @@ class SumObject : public TaskObject {
   uint32_t SaveData(uint8_t* p) override {
     std::memcpy(p, &m_Value, 4);
     return 4 + TaskObject::SaveData(p + 4);
+  }
+  uint32_t RestoreData(const uint8_t* p) override {
+    std::memcpy(&m_Value, p, 4);
+    return 4 + TaskObject::RestoreData(p + 4);
   }
   uint32_t m_Value;
   bool m_bLogical = true;
@@ -149,6 +154,106 @@ TEST_F(TickSumsTest, AFileThatCannotBeMadeIsRefusedAndNothingIsWritten) {
   TickSums::OnRoundOver();
   Tick();
   EXPECT_FALSE(TickSums::IsOpen());
+}
+
+
+// The kept hashes of resting objects give the state hash a fresh reading
+// gives, through every way the tree or its data changes: an object leaving
+// play and coming back, a restore writing a resting object, a new object, an
+// object whose logical data comes or goes, and an object taken out.
+TEST_F(TickSumsTest, KeptHashesGiveTheFreshHashWhateverChangesInTheTree) {
+  struct Step {
+    const char* pszWhat;
+    std::function<void()> change;
+  };
+  QebPtr<SumObject> pNew;
+  const Step steps[] = {
+      {"nothing", [] {}},
+      {"a leaves play", [&] { m_pA->SuspendNow(); }},
+      {"a rests", [] {}},
+      {"a restored with another value",
+       [&] {
+         uint8_t block[5];
+         uint32_t uValue = 77;
+         std::memcpy(block, &uValue, 4);
+         block[4] = m_pA->GetFlags();
+         m_pA->RestoreData(block);
+       }},
+      {"a back in play", [&] { m_pA->Resume(); }},
+      {"a new object under b",
+       [&] {
+         pNew = new SumObject(9);
+         m_pB->AddChild(pNew.Get());
+       }},
+      {"the hidden object's data appears", [&] { m_pHidden->m_bLogical = true; }},
+      {"the new object taken out", [&] { TaskMan::RemoveChild(m_pB.Get(), pNew.Get()); }},
+      {"b leaves play", [&] { m_pB->SuspendNow(); }},
+  };
+  uint32_t uTick = 0;
+  for (const Step& step : steps) {
+    step.change();
+    uint32_t uStale = 1;
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, m_pRoot.Get(), true, &uStale), TickSums::StateHash(uTick, m_pRoot.Get()))
+        << step.pszWhat;
+    EXPECT_EQ(uStale, 0u) << step.pszWhat;
+    ++uTick;
+  }
+}
+
+// A write to a resting object that leaves no mark makes the kept hash lie;
+// the check reads the object afresh, counts it, names its place in snapshot
+// order, and the hash it gives is the true one.
+TEST_F(TickSumsTest, TheCheckFindsAWriteToARestingObjectThatLeftNoMark) {
+  m_pA1->SuspendNow();
+  TaskObject* pRoot = m_pRoot.Get();
+  TickSums::KeptStateHash(0, pRoot);  // a1's hash is kept from here on
+  m_pA1->m_Value = 31;                // behind the kept hash
+  const uint32_t uTrue = TickSums::StateHash(1, pRoot);
+  EXPECT_NE(TickSums::KeptStateHash(1, pRoot), uTrue);
+  uint32_t uStale = 0, uFirst = TickSums::kNoObject;
+  const char* pszClass = nullptr;
+  EXPECT_EQ(TickSums::KeptStateHash(1, pRoot, true, &uStale, &uFirst, &pszClass), uTrue);
+  EXPECT_EQ(uStale, 1u);
+  EXPECT_EQ(uFirst, 2u);  // root, a, a1
+  ASSERT_NE(pszClass, nullptr);
+  EXPECT_STREQ(pszClass, "TaskObject");
+  // The check kept the fresh hash: the next tick agrees again.
+  EXPECT_EQ(TickSums::KeptStateHash(2, pRoot), TickSums::StateHash(2, pRoot));
+  // A class that marks its writes is kept in play too, and read again after
+  // each mark.
+  struct MarkedObject : SumObject {
+    MarkedObject() : SumObject(12) {}
+    bool MarksLogicalWrites() const override { return true; }
+    void Set(uint32_t u) {
+      m_Value = u;
+      MarkLogicalDataWritten();
+    }
+  };
+  QebPtr<MarkedObject> pMarked = new MarkedObject;
+  m_pB->AddChild(pMarked.Get());
+  EXPECT_EQ(TickSums::KeptStateHash(3, pRoot), TickSums::StateHash(3, pRoot));
+  pMarked->Set(13);
+  EXPECT_EQ(TickSums::KeptStateHash(4, pRoot), TickSums::StateHash(4, pRoot));
+  pMarked->m_Value = 14;  // unmarked: only the check sees it
+  uStale = 0;
+  EXPECT_EQ(TickSums::KeptStateHash(5, pRoot, true, &uStale), TickSums::StateHash(5, pRoot));
+  EXPECT_EQ(uStale, 1u);
+}
+
+// The bytes' hash reads every byte in its place: each of the stripes, the
+// words after them and the last bytes change it, and so does the length.
+TEST(TickSumsHashTest, EveryByteAndTheLengthChangeTheHash) {
+  std::vector<uint8_t> bytes(77);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+  const uint64_t uHash = TickSums::HashBytes(bytes.data(), 77);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] ^= 0x10;
+    EXPECT_NE(TickSums::HashBytes(bytes.data(), 77), uHash) << i;
+    bytes[i] ^= 0x10;
+  }
+  EXPECT_NE(TickSums::HashBytes(bytes.data(), 76), uHash);
+  std::vector<uint8_t> zeros(64, 0);
+  EXPECT_NE(TickSums::HashBytes(zeros.data(), 64), TickSums::HashBytes(zeros.data(), 63));
 }
 
 }  // namespace
