@@ -16,6 +16,7 @@
 
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
+#include "tests/shell/ShellLoadFactor.h"
 #include "tests/support/SourceData.h"
 
 namespace shelltest {
@@ -40,7 +41,8 @@ inline std::string WinnerAndCleanShutdownMarks(const std::string& strLog) {
 }
 
 // Copies the data folder to <scratch> below the working folder, ends the run
-// after the given seconds at the latest, replaces the UI flow file when a
+// after the given seconds at the latest (stretched by the suite's load
+// factor, so that a loaded machine plays as far), replaces the UI flow file when a
 // text is given, lets the caller change the copy, and answers the exit code
 // and the log.
 inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, const char* pszFlow,
@@ -53,7 +55,7 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   const fs::path root = fs::absolute(pszScratch);
   fs::remove_all(root);
   fs::copy(test_support::DataFolder(), root, fs::copy_options::recursive);
-  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
+  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << ScaledSeconds(pszSeconds) << "\n";
   if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
   if (prepare) prepare(root);
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
@@ -82,7 +84,8 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
                                          [pszSeconds, pszOptions](const std::filesystem::path& root) {
                                            if (pszOptions == nullptr) return;
                                            std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:"
-                                                                               << pszSeconds << " " << pszOptions
+                                                                               << ScaledSeconds(pszSeconds) << " "
+                                                                               << pszOptions
                                                                                << "\n";
                                          });
   std::ofstream out(pszOut);
