@@ -17,37 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameApp.h"
-#include "game/app/GameState.h"
-#include "game/tasktree/TaskMan.h"
-#include "shell/QtShell_App.h"
 #include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
 
-// The in-process runs play this many ticks of the match, then ask the game
-// to exit as the time limit would: a few turns, however slow the machine.
+// The in-process runs play this many ticks of the match, then end: a few
+// turns, however slow the machine.
 constexpr uint32_t kHeadlessDeterminismTicks = 60 * 90;
-uint32_t g_uHeadlessDeterminismFirstFrame = 0;
-bool g_bHeadlessDeterminismInMatch = false, g_bHeadlessDeterminismExitAsked = false;
-
-// Looks on at the running program between frames; never quits it itself.
-bool HeadlessDeterminismProbe() {
-  const GameState* pState = GameState::GetInstance();
-  const TaskMan* pTaskMan = TaskMan::GetInstance();
-  if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
-  if (!g_bHeadlessDeterminismInMatch) {
-    g_bHeadlessDeterminismInMatch = true;
-    g_uHeadlessDeterminismFirstFrame = pTaskMan->GetLogicalFrame();
-  }
-  if (!g_bHeadlessDeterminismExitAsked &&
-      pTaskMan->GetLogicalFrame() - g_uHeadlessDeterminismFirstFrame >= kHeadlessDeterminismTicks) {
-    g_bHeadlessDeterminismExitAsked = true;
-    if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
-  }
-  return false;
-}
 
 // The checks of one run's log; its turn lines, the job pool's thread count
 // to pThreads. pbGpuPasses tells whether the run's land state took the GPU
@@ -94,7 +71,7 @@ std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* 
   EXPECT_EXIT(
       {
         if (bNoGl) setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
-        QtShell_App::SetQuitQuery(&HeadlessDeterminismProbe);
+        shelltest::InstallExitAfterMatchTicks(kHeadlessDeterminismTicks);
         // The time limit stops only a run that hangs.
         shelltest::RunProgramKeepingLines(strData.c_str(), "600", "", strOut.c_str(), pszTag, pszOptions);
       },
