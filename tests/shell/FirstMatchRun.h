@@ -60,8 +60,8 @@ inline std::string BinaryStamp() {
   const char* pszBinary = std::getenv("ZARNS_BINARY");
   struct stat st = {};
   if (pszBinary == nullptr || ::stat(pszBinary, &st) != 0) return "no program";
-  return std::string(pszBinary) + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec);
+  return std::string(pszBinary) + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
+         "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 inline size_t CountTickLines(const std::filesystem::path& path) {
@@ -92,7 +92,8 @@ inline std::string PlayFirstMatchRun() {
     zarnstest::ScratchData one("one");
     // The shipped configuration ends a run after 40 s of wall time; these
     // end with their match, and the wait's ceiling stops a hung one.
-    const std::string strQuit = "/RUNMODE:GAME_ONLY /QUITAFTER:" + ScaledSeconds(kFirstMatchMostSeconds) + "\n";
+    const std::string strQuit =
+        "/RUNMODE:GAME_ONLY /QUITAFTER:" + ScaledSeconds(kFirstMatchMostSeconds) + "\n";
     many.Write("Default.cfg", strQuit);
     one.Write("Default.cfg", strQuit);
     const fs::path replays = folder / "replays";
@@ -100,19 +101,21 @@ inline std::string PlayFirstMatchRun() {
     // The run whose log the tallies read also looks for leaks at its exit
     // (the other process runs skip that check to save time).
     const char* pszAsan = std::getenv("ASAN_OPTIONS");
-    const auto startedMany =
-        many.Start({"/TICKSUMS:" + manyTicks.string(), "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:first"},
-                   {std::string("ASAN_OPTIONS=") + (pszAsan != nullptr ? pszAsan : "") + ":detect_leaks=1"});
+    const auto startedMany = many.Start(
+        {"/TICKSUMS:" + manyTicks.string(), "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:first"},
+        {std::string("ASAN_OPTIONS=") + (pszAsan != nullptr ? pszAsan : "") + ":detect_leaks=1"});
     const auto startedOne = one.Start({"/TICKSUMS:" + oneTicks.string()}, {"ZARNS_JOB_THREADS=1"});
     const zarnstest::RunResult runMany =
         many.WaitWhileLogging(startedMany, kFirstMatchStallSeconds, kFirstMatchMostSeconds);
-    const zarnstest::RunResult runOne = one.WaitWhileLogging(startedOne, kFirstMatchStallSeconds, kFirstMatchMostSeconds);
+    const zarnstest::RunResult runOne =
+        one.WaitWhileLogging(startedOne, kFirstMatchStallSeconds, kFirstMatchMostSeconds);
     std::ofstream(folder / "many_output.txt", std::ios::binary) << runMany.strOutput;
     std::ofstream(folder / "one_output.txt", std::ios::binary) << runOne.strOutput;
     for (const auto* pRun : {&runMany, &runOne})
       if (pRun->bHung || pRun->iExitCode != 0)
-        strError += std::string(pRun == &runMany ? "the run on every job thread" : "the run on one job thread") +
-                    " exited " + std::to_string(pRun->iExitCode) + ": " + pRun->HowFar() + "\n";
+        strError +=
+            std::string(pRun == &runMany ? "the run on every job thread" : "the run on one job thread") +
+            " exited " + std::to_string(pRun->iExitCode) + ": " + pRun->HowFar() + "\n";
     // The machine's rate now: the ticks of the match over the wall time of
     // the run that played them beside the other.
     WriteCalibration(static_cast<double>(firstmatchrun_detail::CountTickLines(manyTicks)), runMany.dSeconds);

@@ -9,8 +9,8 @@
 //
 // The run on every hardware thread also records the match as a replay
 // ("/REPLAYRECORD", into a replay folder outside its data copy); a run of
-// this test plays that recording back ("/REPLAYPLAYBACK"): the computer teams play
-// again as they played, every recorded snapshot and random state agrees,
+// this test plays that recording back ("/REPLAYPLAYBACK"): the computer
+// teams play again as they played, every recorded snapshot and random state agrees,
 // and the playback's per-tick checksums are the recording's at every tick.
 //
 // The golden changes only with an intended change to the logical state. To
@@ -120,8 +120,8 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   zarnstest::ScratchData playback("ticksums_playback");
   const std::string strReplays = (playback.Root() / "replays").string();
   std::filesystem::copy(shared.replays, strReplays, std::filesystem::copy_options::recursive);
-  playback.Write("Default.cfg",
-                 "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(shelltest::kFirstMatchQuietSeconds) + "\n");
+  playback.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" +
+                                    shelltest::ScaledSeconds(shelltest::kFirstMatchQuietSeconds) + "\n");
   const std::string strPlayed = (playback.Root() / "ticksums.txt").string();
   const zarnstest::RunResult runPlayed =
       playback.Run({"/TICKSUMS:" + strPlayed, "/REPLAYFOLDER:" + strReplays, "/REPLAYPLAYBACK:first"}, {},

@@ -96,7 +96,8 @@ TEST(QtShellHeadlessDeterminismTest,
   const std::vector<std::string> second = HeadlessDeterminismLines("DET-B", shared.strOneLog, &strOneThread);
   EXPECT_EQ(strOneThread, "The game job pool runs 1 thread(s)");
   const std::vector<std::string> quiet = HeadlessDeterminismRun("DET-QUIET", "/NOSOUND /NORENDER");
-  const std::vector<std::string> noGl = HeadlessDeterminismRun("DET-NOGL", nullptr, true, &bNoGlOnGpu, &bNoGlScriptPass);
+  const std::vector<std::string> noGl =
+      HeadlessDeterminismRun("DET-NOGL", nullptr, true, &bNoGlOnGpu, &bNoGlScriptPass);
   EXPECT_TRUE(bFirstOnGpu);
   EXPECT_FALSE(bNoGlOnGpu);
   EXPECT_TRUE(bFirstScriptPass);

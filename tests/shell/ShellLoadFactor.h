@@ -22,7 +22,7 @@ namespace shelltest {
 inline std::filesystem::path SharedRunFolder() {
   const char* pszFolder = std::getenv("ZARNS_SHARED_RUN");
   return pszFolder != nullptr && *pszFolder != '\0' ? std::filesystem::path(pszFolder)
-                                                     : std::filesystem::absolute("first_match_run");
+                                                    : std::filesystem::absolute("first_match_run");
 }
 
 // The sanitised build's ticks per wall second on a quiet machine, one
