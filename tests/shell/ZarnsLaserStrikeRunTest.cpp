@@ -125,8 +125,7 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   ASSERT_TRUE(shelltest::RebakeFirstWorld(data.Data())) << "the level could not be baked again";
   // Each team plays a turn (the windowed run plays in real time).
   const zarnstest::RunResult run = data.Run(
-      {"/QUITAFTER:" + shelltest::ScaledSeconds(220.0)},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 480.0);
+      {"/QUITAFTER:220"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 480.0);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   EXPECT_NE(run.strOutput.find("Clean shutdown"), std::string::npos) << run.strOutput;

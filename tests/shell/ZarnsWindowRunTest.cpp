@@ -38,8 +38,7 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("window_run");
   const zarnstest::RunResult run = data.Run(
-      {"/QUITAFTER:" + shelltest::ScaledSeconds(100.0)},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0);
+      {"/QUITAFTER:100"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   size_t uAt = 0;
