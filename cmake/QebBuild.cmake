@@ -227,8 +227,10 @@ function(qeb_test target)
   else()
     target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
+  # CTest's limit only ends a program that hangs: a sanitised test program
+  # on a loaded two-core machine takes many times its quiet time.
   if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
+    set(A_TIMEOUT 1500)
   endif()
   # A program of long whole-match tests runs as several ctest entries, each
   # a shard of its tests, so that they run side by side and each shard has

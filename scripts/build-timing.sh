@@ -5,6 +5,14 @@
 # process the build ran) and the ten slowest build steps from Ninja's log.
 #
 #   scripts/build-timing.sh [-j N] [--test] [--keep] [--warm] [-- CMAKE_ARGS...]
+#   scripts/build-timing.sh --ci [--hog] [-j N] [--first-core K] [--keep]
+#     --ci    what CI does on a small machine: a fresh clone of this tree's
+#             HEAD in a scratch folder, the README's test command
+#             (scripts/test.sh) pinned to N cores with the compiler cache
+#             off; prints the build's wall time, CTest's wall time and the
+#             ten slowest tests
+#     --hog   with --ci: a CPU hog (`yes`) on each of the pinned cores for
+#             the whole run, as on a machine busy with other work
 #     -j N    cores to use (taskset) and Ninja's job count; default 2
 #     --first-core K  pin to cores K..K+N-1 (default 0), so that two timings
 #             can run side by side on separate cores
@@ -18,7 +26,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/test-config.sh
 
-jobs=2 first=0 run_tests=0 keep=0 warm=0 extra=()
+jobs=2 first=0 run_tests=0 keep=0 warm=0 ci=0 hog=0 extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --) shift; extra=("$@"); break ;;
@@ -28,6 +36,8 @@ while [ $# -gt 0 ]; do
     --test) run_tests=1; shift ;;
     --keep) keep=1; shift ;;
     --warm) warm=1; shift ;;
+    --ci) ci=1; shift ;;
+    --hog) hog=1; shift ;;
     *) echo "build-timing: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -37,6 +47,53 @@ fi
 ncpu=$(nproc --all)
 [[ "$first" =~ ^[0-9]+$ ]] || { echo "build-timing: --first-core wants a number" >&2; exit 2; }
 [ $((first + jobs)) -le "$ncpu" ] || { echo "build-timing: only $ncpu cores here" >&2; exit 2; }
+
+[ "$hog" = 0 ] || [ "$ci" = 1 ] || { echo "build-timing: --hog goes with --ci" >&2; exit 2; }
+
+if [ "$ci" = 1 ]; then
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/zarns-ci.XXXXXX")
+  hogs=()
+  cleanup_ci() {
+    local pid
+    for pid in "${hogs[@]}"; do kill "$pid" 2>/dev/null || true; done
+    if [ "$keep" = 1 ]; then echo "clone: $scratch/clone"; else rm -rf "$scratch"; fi
+  }
+  trap cleanup_ci EXIT
+  git clone -q --no-hardlinks "$PWD" "$scratch/clone"
+  echo "build-timing: CI run of $(git -C "$scratch/clone" log -1 --format='%h %s' | cut -c1-72)"
+  echo "build-timing: scripts/test.sh in a fresh clone on core(s) $first-$((first + jobs - 1)), compiler cache off$([ "$hog" = 1 ] && echo ', a CPU hog on each core')"
+  if [ "$hog" = 1 ]; then
+    for ((c = first; c < first + jobs; ++c)); do
+      taskset -c "$c" yes >/dev/null &
+      hogs+=($!)
+    done
+  fi
+  # Each line of the run is stamped as it comes: CTest's first line ends the
+  # build's share.
+  start=$EPOCHREALTIME ctest_start="" status=0
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$scratch/test.log"
+    if [ -z "$ctest_start" ] && [[ "$line" == "Test project "* ]]; then ctest_start=$EPOCHREALTIME; fi
+  done < <(cd "$scratch/clone" && CCACHE_DISABLE=1 taskset -c "$first-$((first + jobs - 1))" scripts/test.sh 2>&1; echo "exit status $?")
+  end=$EPOCHREALTIME
+  status=$(tail -1 "$scratch/test.log" | sed -n 's/^exit status //p')
+  [ -n "$ctest_start" ] || ctest_start=$end
+  minsec() { awk -v a="$1" -v b="$2" 'BEGIN { t = int(b - a + 0.5); printf "%d min %02d s", t / 60, t % 60 }'; }
+  echo "build wall time:  $(minsec "$start" "$ctest_start") (install check, configuration and build)"
+  echo "CTest wall time:  $(minsec "$ctest_start" "$end")"
+  echo "whole run:        $(minsec "$start" "$end")"
+  grep -a "tests passed" "$scratch/test.log" || true
+  sed -n '/The following tests FAILED/,$p' "$scratch/test.log" | grep -v '^exit status' || true
+  echo "ten slowest tests (seconds):"
+  costs="$scratch/clone/build/test/Testing/Temporary/CTestCostData.txt"
+  if [ -f "$costs" ]; then
+    # "name runs cost" lines up to the list of failed tests after "---".
+    awk '/^---/ { exit } NF == 3 { printf "%8.1f  %s\n", $3, $1 }' "$costs" | sort -rn | head -10
+  else
+    echo "  (no CTest cost data: the build did not reach the tests)"
+  fi
+  exit "${status:-1}"
+fi
 
 scripts/install-deps.sh
 # Inside build/, at the depth of build/test, so that a warm run hashes the

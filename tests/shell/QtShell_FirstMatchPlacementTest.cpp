@@ -1,7 +1,8 @@
 // The program as `zarns` runs it, on the data folder's own first match:
 // every creature of the match is placed automatically onto the baked
 // island, standing on its land rather than in the sea, and two runs place
-// them at the same spots.
+// them at the same spots: the suite's shared play of the first match
+// (FirstMatchRun.h), on every job thread and on one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "common/worldsystem/WS_System.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
+#include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
@@ -21,19 +23,10 @@ namespace {
 constexpr const char* kPlacedText = "BaseZarnPlacerLogic: creature ";
 
 TEST(QtShellFirstMatchPlacementTest, EveryCreatureStandsOnTheIslandAtTheSameSpotInTwoRuns) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* const kRuns[2] = {"firstmatch_placement_1.txt", "firstmatch_placement_2.txt"};
-  // (each run's child writes its file anew; a death test's child runs this
-  // body again up to its own statement, so nothing is removed here). The
-  // placements come within seconds; the limit is for a loaded machine (the
-  // match ends the run by itself sooner where the machine is free).
-  for (const char* pszRun : kRuns) {
-    EXPECT_EXIT(shelltest::RunProgramKeepingLines("firstmatch_placement_data", "60", kPlacedText, pszRun,
-                                                  "PLACEMENT-RUN"),
-                ::testing::ExitedWithCode(0), "PLACEMENT-RUN-OK");
-  }
-  const std::vector<std::string> first = shelltest::ReadLines(kRuns[0]);
-  EXPECT_EQ(shelltest::ReadLines(kRuns[1]), first);
+  const shelltest::FirstMatchRun run = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(run.strError, "");
+  const std::vector<std::string> first = shelltest::LinesFrom(run.strManyLog, {kPlacedText});
+  EXPECT_EQ(shelltest::LinesFrom(run.strOneLog, {kPlacedText}), first);
   ASSERT_EQ(first.size(), 8u);  // two teams of four, every one placed by the search
 
   // The island of the baked world, as the program loads it.

@@ -1,12 +1,13 @@
 // The program as `zarns` runs it, on the data folder's own first match: the
 // creatures speak in their turns, each from its team's speech bank (the
-// first match's teams name "Speech.English").
+// first match's teams name "Speech.English"). The run is the suite's
+// shared play of the first match (FirstMatchRun.h).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
@@ -14,15 +15,9 @@ namespace {
 constexpr const char* kSaysText = "ZarnSpeechMan: creature ";
 
 TEST(QtShellFirstMatchSpeechTest, TheCurrentCreatureSpeaksFromItsTeamsSpeechBank) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* const kRun = "firstmatch_speech.txt";
-  // Until the first turns have begun.
-  EXPECT_EXIT(
-      shelltest::RunProgramKeepingLines("firstmatch_speech_data", "60", kSaysText, kRun, "SPEECH-RUN"),
-      ::testing::ExitedWithCode(0), "SPEECH-RUN-OK");
-  std::vector<std::string> lines;
-  std::ifstream in(kRun);
-  for (std::string strLine; std::getline(in, strLine);) lines.push_back(strLine);
+  const shelltest::FirstMatchRun run = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(run.strError, "");
+  const std::vector<std::string> lines = shelltest::LinesFrom(run.strManyLog, {kSaysText});
   ASSERT_FALSE(lines.empty());
   bool bTurnStart = false, bBeHit = false;
   for (const std::string& s : lines) {

@@ -10,7 +10,9 @@
 // the results show each team's tallies (the damage, kills, crates and shots
 // its turns added up) and the award it took, the front end leaves the match
 // through the HUD's quit sequence and the scene that waits for the match to
-// quit, and the platform's matron stops cleanly after that.
+// quit, and the platform's matron stops cleanly after that. The run read is
+// the suite's shared play of the first match (FirstMatchRun.h), the one on
+// four job threads, which also checked for leaks at its exit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/shell/FirstMatchRun.h"
 
 namespace {
 
@@ -75,17 +77,9 @@ bool ParseLandedPayload(const std::string& strLine, FirstMatchLandedPayload& out
 
 TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAward) {
   // The program itself, as a process: its whole output is the log.
-  zarnstest::ScratchData data("firstmatch");
-  // The shipped configuration ends a run after 40 s of wall time; the whole
-  // match must be played however loaded the machine is.
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:300\n");
-  // This run also looks for leaks at the program's exit (the other process
-  // runs skip that check to save time).
-  const char* pszAsan = std::getenv("ASAN_OPTIONS");
-  const zarnstest::RunResult run =
-      data.Run({}, {std::string("ASAN_OPTIONS=") + (pszAsan != nullptr ? pszAsan : "") + ":detect_leaks=1"}, 300.0);
-  ASSERT_FALSE(run.bHung) << run.strOutput;
-  ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
+  const shelltest::FirstMatchRun run = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(run.strError, "");
+  ASSERT_EQ(run.iManyExit, 0) << run.strManyLog;
   std::vector<FirstMatchTeamTally> teams;
   int iWinner = -1;
   unsigned uDeaths = 0;
@@ -93,7 +87,7 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   unsigned uCreatures = 0;
   bool bRewards = false;
   std::vector<std::string> log;
-  std::istringstream in(run.strOutput);
+  std::istringstream in(run.strManyLog);
   for (std::string strLine; std::getline(in, strLine);)
     if (!strLine.empty()) log.push_back(strLine);
   auto IndexOf = [&log](const std::string& strText) {

@@ -4,17 +4,18 @@
 // job thread give the same line for every tick of the round, and the round
 // matches the golden file tests/shell/golden/FirstMatchTickSums.txt, which
 // keeps every sixtieth tick's line and the round's last (each line's chain
-// covers every tick before it).
+// covers every tick before it). Those two runs are the suite's shared play
+// of the first match (FirstMatchRun.h).
 //
 // The run on four job threads also records the match as a replay
-// ("/REPLAYRECORD", into a replay folder outside its data copy); a third run
-// plays that recording back ("/REPLAYPLAYBACK"): the computer teams play
-// again as they played, every recorded snapshot and random state agrees,
+// ("/REPLAYRECORD", into a replay folder outside its data copy); a run of
+// this test plays that recording back ("/REPLAYPLAYBACK"): the computer
+// teams play again as they played, every recorded snapshot and random state agrees,
 // and the playback's per-tick checksums are the recording's at every tick.
 //
 // The golden changes only with an intended change to the logical state. To
 // measure it again, run this test with ZARNS_WRITE_GOLDEN=1: it writes the
-// file anew from the first run (and still checks the two runs agree).
+// file anew from the shared run (and still checks the two runs agree).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
 
@@ -66,37 +68,26 @@ std::vector<std::string> Pinned(const std::vector<TickLine>& lines) {
 std::string GoldenPath() { return test_support::SourceDataFolder() + "/../tests/shell/golden/FirstMatchTickSums.txt"; }
 
 TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrManyJobThreadsAndAsPinned) {
-  zarnstest::ScratchData many("ticksums_many");
-  zarnstest::ScratchData one("ticksums_one");
-  // The shipped configuration ends a run after 40 s of wall time: the whole
-  // match must be played however loaded the machine is, so the copies give
-  // the runs as long as the wait below.
-  for (const zarnstest::ScratchData* pData : {&many, &one})
-    pData->Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
-  // Both at once: each is a whole match. The first records it.
-  const std::string strReplays = (many.Root() / "replays").string();
-  const zarnstest::JobThreadRuns runs = zarnstest::RunOnManyAndOneJobThreads(
-      many, one, 900.0, {"/REPLAYFOLDER:" + strReplays, "/REPLAYRECORD:first"});
-  const zarnstest::RunResult& runMany = runs.many;
-  const zarnstest::RunResult& runOne = runs.one;
-  const std::string& strMany = runs.strManyTicks;
-  const std::string& strOne = runs.strOneTicks;
-  ASSERT_FALSE(runMany.bHung) << runMany.strOutput;
-  ASSERT_FALSE(runOne.bHung) << runOne.strOutput;
-  ASSERT_EQ(runMany.iExitCode, 0) << runMany.strOutput;
-  ASSERT_EQ(runOne.iExitCode, 0) << runOne.strOutput;
-  EXPECT_NE(runMany.strOutput.find("Each round's per-tick logical checksums go to " + strMany), std::string::npos);
-  EXPECT_NE(runOne.strOutput.find("The game job pool runs 1 thread(s)"), std::string::npos);
-  EXPECT_NE(runMany.strOutput.find("BaseRoundLogic: round over"), std::string::npos);
-  EXPECT_EQ(runMany.strOutput.find("winning alliance -1"), std::string::npos) << "the match ended without a winner";
+  const shelltest::FirstMatchRun shared = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(shared.strError, "");
+  const std::string strMany = shared.manyTicks.string();
+  const std::string strOne = shared.oneTicks.string();
+  const std::string& strManyLog = shared.strManyLog;
+  const std::string& strOneLog = shared.strOneLog;
+  ASSERT_EQ(shared.iManyExit, 0) << strManyLog;
+  ASSERT_EQ(shared.iOneExit, 0) << strOneLog;
+  EXPECT_NE(strManyLog.find("Each round's per-tick logical checksums go to " + strMany), std::string::npos);
+  EXPECT_NE(strOneLog.find("The game job pool runs 1 thread(s)"), std::string::npos);
+  EXPECT_NE(strManyLog.find("BaseRoundLogic: round over"), std::string::npos);
+  EXPECT_EQ(strManyLog.find("winning alliance -1"), std::string::npos) << "the match ended without a winner";
   // No job's logic drew from the match's random stream (jobs on several
   // threads would race on it).
-  for (const zarnstest::RunResult* pRun : {&runMany, &runOne})
-    EXPECT_EQ(pRun->strOutput.find("A job drew from the match's random stream"), std::string::npos);
+  for (const std::string* pLog : {&strManyLog, &strOneLog})
+    EXPECT_EQ(pLog->find("A job drew from the match's random stream"), std::string::npos);
   // The one-thread run read every resting object afresh every 16 ticks: each
   // kept hash was still its object's (a stale one would make the sums lie).
-  EXPECT_NE(runOne.strOutput.find("check their kept hashes every 16 tick(s)"), std::string::npos);
-  EXPECT_EQ(runOne.strOutput.find("changed behind their kept hash"), std::string::npos) << runOne.strOutput;
+  EXPECT_NE(strOneLog.find("check their kept hashes every 16 tick(s)"), std::string::npos);
+  EXPECT_EQ(strOneLog.find("changed behind their kept hash"), std::string::npos) << strOneLog;
 
   const std::vector<TickLine> linesMany = ReadTickLines(strMany);
   const std::vector<TickLine> linesOne = ReadTickLines(strOne);
@@ -127,14 +118,19 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
                                        "to measure it again after an intended change)";
   EXPECT_EQ(pinned.size(), golden.size());
 
-  // The recording, played back.
-  ASSERT_TRUE(std::filesystem::is_regular_file(many.Root() / "replays" / "first.pqxr")) << runMany.strOutput;
+  // The recording, played back (into a copy of the replay folder: the
+  // shared run stays as it was for its other readers).
+  ASSERT_TRUE(std::filesystem::is_regular_file(shared.replays / "first.pqxr")) << strManyLog;
   zarnstest::ScratchData playback("ticksums_playback");
-  playback.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
+  const std::string strReplays = (playback.Root() / "replays").string();
+  std::filesystem::copy(shared.replays, strReplays, std::filesystem::copy_options::recursive);
+  playback.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" +
+                                    shelltest::ScaledSeconds(shelltest::kFirstMatchQuietSeconds) + "\n");
   const std::string strPlayed = (playback.Root() / "ticksums.txt").string();
   const zarnstest::RunResult runPlayed =
-      playback.Run({"/TICKSUMS:" + strPlayed, "/REPLAYFOLDER:" + strReplays, "/REPLAYPLAYBACK:first"}, {}, 900.0);
-  ASSERT_FALSE(runPlayed.bHung) << runPlayed.strOutput;
+      playback.Run({"/TICKSUMS:" + strPlayed, "/REPLAYFOLDER:" + strReplays, "/REPLAYPLAYBACK:first"}, {},
+                   shelltest::kFirstMatchQuietSeconds);
+  ASSERT_FALSE(runPlayed.bHung) << runPlayed.HowFar();
   ASSERT_EQ(runPlayed.iExitCode, 0) << runPlayed.strOutput;
   EXPECT_EQ(runPlayed.strOutput.find("cannot be read"), std::string::npos) << runPlayed.strOutput;
   EXPECT_EQ(runPlayed.strOutput.find("Replay desync"), std::string::npos);
@@ -145,7 +141,7 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   // record played.
   const std::string kSummary = "ReplayFileMan: the playback compared ";
   const size_t uSummary = runPlayed.strOutput.find(kSummary);
-  ASSERT_NE(uSummary, std::string::npos) << "the playback never reached the match's end";
+  ASSERT_NE(uSummary, std::string::npos) << "the playback never reached the match's end: " << runPlayed.HowFar();
   unsigned uSnapshots = 0, uDesyncs = 1, uRefused = 1, uRandoms = 0, uDiffered = 1;
   char szLeft[8] = {};
   ASSERT_EQ(std::sscanf(runPlayed.strOutput.c_str() + uSummary + kSummary.size(),
@@ -154,8 +150,8 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
                         &uSnapshots, &uDesyncs, &uRefused, &uRandoms, &uDiffered, szLeft),
             6);
   size_t uTurns = 0;
-  for (size_t uAt = runMany.strOutput.find("TurnLogic: turn "); uAt != std::string::npos;
-       uAt = runMany.strOutput.find("TurnLogic: turn ", uAt + 1))
+  for (size_t uAt = strManyLog.find("TurnLogic: turn "); uAt != std::string::npos;
+       uAt = strManyLog.find("TurnLogic: turn ", uAt + 1))
     ++uTurns;
   EXPECT_GE(uTurns, 2u);
   EXPECT_GE(uSnapshots, uTurns);

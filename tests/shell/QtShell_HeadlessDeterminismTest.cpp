@@ -1,41 +1,39 @@
 // The program as `zarns` runs it, headless, on the data folder's first match
 // (two computer teams firing bazookas, whose rockets throw giblets and
 // splash into the sea): each turn starts from the same logical state, block
-// for block, in a run on every hardware thread, one on a single job thread
+// for block, in a run on four job threads, one on a single job thread
 // (ZARNS_JOB_THREADS=1), one with "/NOSOUND" and "/NORENDER", and one where
 // no OpenGL can be had at all (EGL finds no driver), whose land damage
-// comes from the CPU passes alone.
+// comes from the CPU passes alone. The first two are the suite's shared
+// play of the first match (FirstMatchRun.h), run as processes to the
+// match's end; the other two run in this program's process and end after a
+// stretch of the match's ticks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
 
-// The run's turn lines; the job pool's thread count goes to pThreads.
-// With bNoGl the program finds no OpenGL driver; pbGpuPasses tells whether
-// the run's land state took the GPU passes' read-back.
-std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* pszOptions,
-                                                const char* pszJobThreads = nullptr,
-                                                std::string* pThreads = nullptr, bool bNoGl = false,
-                                                bool* pbGpuPasses = nullptr, bool* pbScriptPass = nullptr) {
-  const std::string strData = std::string("determinism_") + pszTag;
-  const std::string strOut = strData + ".txt";
-  const std::string strDone = std::string(pszTag) + "-OK";
-  EXPECT_EXIT(
-      {
-        if (pszJobThreads != nullptr) setenv("ZARNS_JOB_THREADS", pszJobThreads, 1);
-        if (bNoGl) setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
-        shelltest::RunProgramKeepingLines(strData.c_str(), "50", "", strOut.c_str(), pszTag, pszOptions);
-      },
-      ::testing::ExitedWithCode(0), strDone);
+// The in-process runs play this many ticks of the match, then end: a few
+// turns, however slow the machine.
+constexpr uint32_t kHeadlessDeterminismTicks = 60 * 90;
+
+// The checks of one run's log; its turn lines, the job pool's thread count
+// to pThreads. pbGpuPasses tells whether the run's land state took the GPU
+// passes' read-back.
+std::vector<std::string> HeadlessDeterminismLines(const char* pszTag, const std::string& strLog,
+                                                  std::string* pThreads = nullptr, bool* pbGpuPasses = nullptr,
+                                                  bool* pbScriptPass = nullptr) {
   std::vector<std::string> lines;
-  std::ifstream in(strOut);
+  std::istringstream in(strLog);
   for (std::string strLine; std::getline(in, strLine);) {
     const size_t uTurn = strLine.find("TurnLogic: turn ");
     if (uTurn != std::string::npos) lines.push_back(strLine.substr(uTurn));
@@ -62,23 +60,49 @@ std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* 
   return lines;
 }
 
+// A run in this program's process (its own child: the engine starts once
+// per process) for kHeadlessDeterminismTicks of the match; with bNoGl the program finds
+// no OpenGL driver.
+std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* pszOptions, bool bNoGl = false,
+                                                bool* pbGpuPasses = nullptr, bool* pbScriptPass = nullptr) {
+  const std::string strData = std::string("determinism_") + pszTag;
+  const std::string strOut = strData + ".txt";
+  const std::string strDone = std::string(pszTag) + "-OK";
+  EXPECT_EXIT(
+      {
+        if (bNoGl) setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
+        shelltest::InstallExitAfterMatchTicks(kHeadlessDeterminismTicks);
+        // The time limit stops only a run that hangs.
+        shelltest::RunProgramKeepingLines(strData.c_str(), "600", "", strOut.c_str(), pszTag, pszOptions);
+      },
+      ::testing::ExitedWithCode(0), strDone);
+  std::ifstream in(strOut);
+  std::ostringstream text;
+  text << in.rdbuf();
+  // It ended after its ticks, not at the time limit.
+  EXPECT_EQ(text.str().find("The run's time limit is up"), std::string::npos) << pszTag;
+  return HeadlessDeterminismLines(pszTag, text.str(), nullptr, pbGpuPasses, pbScriptPass);
+}
+
 TEST(QtShellHeadlessDeterminismTest,
      TurnsStartFromTheSameBlocksOnOneOrManyJobThreadsAndWithoutSoundAndDrawing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   bool bFirstOnGpu = false, bNoGlOnGpu = false, bFirstScriptPass = false, bNoGlScriptPass = false;
+  const shelltest::FirstMatchRun shared = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(shared.strError, "");
   const std::vector<std::string> first =
-      HeadlessDeterminismRun("DET-A", nullptr, "4", nullptr, false, &bFirstOnGpu, &bFirstScriptPass);
+      HeadlessDeterminismLines("DET-A", shared.strManyLog, nullptr, &bFirstOnGpu, &bFirstScriptPass);
   std::string strOneThread;
-  const std::vector<std::string> second = HeadlessDeterminismRun("DET-B", nullptr, "1", &strOneThread);
+  const std::vector<std::string> second = HeadlessDeterminismLines("DET-B", shared.strOneLog, &strOneThread);
   EXPECT_EQ(strOneThread, "The game job pool runs 1 thread(s)");
   const std::vector<std::string> quiet = HeadlessDeterminismRun("DET-QUIET", "/NOSOUND /NORENDER");
   const std::vector<std::string> noGl =
-      HeadlessDeterminismRun("DET-NOGL", nullptr, nullptr, nullptr, true, &bNoGlOnGpu, &bNoGlScriptPass);
+      HeadlessDeterminismRun("DET-NOGL", nullptr, true, &bNoGlOnGpu, &bNoGlScriptPass);
   EXPECT_TRUE(bFirstOnGpu);
   EXPECT_FALSE(bNoGlOnGpu);
   EXPECT_TRUE(bFirstScriptPass);
   EXPECT_FALSE(bNoGlScriptPass);
-  // The runs end by the clock, so each reaches its own number of turns; the
+  // The shared runs play the whole match, the others a stretch of it: the
   // turns that all of them reached must agree.
   const size_t uCommon = std::min({first.size(), second.size(), quiet.size(), noGl.size()});
   ASSERT_GE(uCommon, 2u) << "too few turns to compare";

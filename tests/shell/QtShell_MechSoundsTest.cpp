@@ -95,7 +95,8 @@ bool PersonBesideAMech(std::string& s) {
         bPrepared = shelltest::EditFirstMatchAndRebake(root, &PersonBesideAMech);
         std::ofstream(root / "keys.txt") << kMechKeys;
         std::ofstream(root / "Default.cfg")
-            << "/RUNMODE:GAME_ONLY /QUITAFTER:120 /KEYSCRIPT:" << (root / "keys.txt").string() << "\n";
+            << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds(120.0)
+            << " /KEYSCRIPT:" << (root / "keys.txt").string() << "\n";
       });
   shelltest::KeepMarkedLinesAndExit(
       strLog,

@@ -309,7 +309,8 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
         std::ofstream(match) << strText;
         bRebaked = uAt != std::string::npos && bSwapped && bWeakened && uRoundTime != std::string::npos &&
                    shelltest::RebakeFirstWorld(root);
-        std::string strArgs = "/RUNMODE:GAME_ONLY /QUITAFTER:600 /REPLAYFOLDER:" + strFolder;
+        std::string strArgs =
+            "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + " /REPLAYFOLDER:" + strFolder;
         if (bRecord) {
           std::ofstream(root / "keys.txt") << kKeyScript;
           strArgs += " /KEYSCRIPT:" + (root / "keys.txt").string() + " /REPLAYRECORD:first";

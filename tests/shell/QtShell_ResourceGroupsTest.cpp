@@ -13,13 +13,18 @@
 #include "game/saves/ResourceGroupMan.h"
 #include "game/vehicles/VehicleData.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
 
 void ResourceGroupsRunAndCheck() {
   std::string strLog;
+  // The boot reads the groups: a minute of the match is enough (the match's
+  // end is the shared run's, below).
+  shelltest::InstallExitAfterMatchTicks(60 * 60);
   const int iExit = shelltest::RunProgramOnDataCopy("shellgroups_data", "300", nullptr, strLog);
+  shelltest::InstallExitAfterMatchTicks(0);
   std::string strResult;
   // Read in the boot's order, each listing its groups.
   size_t uAt = 0;
@@ -35,7 +40,7 @@ void ResourceGroupsRunAndCheck() {
     else uAt = uFound;
   }
   for (const char* pszText : {"Vehicle data: loaded; 126 equipment and 9 vehicle types enabled",
-                              "Loading scheme: scripts:/Scripts/Schemes/Pro.txt", "BaseMatchLogic: match over"})
+                              "Loading scheme: scripts:/Scripts/Schemes/Pro.txt"})
     if (strLog.find(pszText) == std::string::npos) strResult += std::string("MISSING[") + pszText + "] ";
   for (const char* pszText : {"Type Not Defined", "pDefaults != 0", "g_Data[VehicleID] != 0",
                               "engine service ResourceGroupMan is not"})
@@ -58,6 +63,12 @@ void ResourceGroupsRunAndCheck() {
 TEST(QtShellResourceGroupsTest, TheBootReadsEveryDescriptorInOrderAndFindsItsContentThroughTheGroups) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ResourceGroupsRunAndCheck(), ::testing::ExitedWithCode(0), "GROUPS-OK");
+  // And the match that data set up plays to its end (the suite's shared
+  // play of the first match, FirstMatchRun.h).
+  const shelltest::FirstMatchRun run = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(run.strError, "");
+  EXPECT_NE(run.strManyLog.find("BaseMatchLogic: match over"), std::string::npos);
+  EXPECT_EQ(run.strManyLog.find("engine service ResourceGroupMan is not"), std::string::npos);
 }
 
 }  // namespace

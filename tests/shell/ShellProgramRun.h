@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "game/app/GameApp.h"
+#include "game/app/GameState.h"
+#include "game/tasktree/TaskMan.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
+#include "tests/shell/ShellLoadFactor.h"
 #include "tests/support/SourceData.h"
 
 namespace shelltest {
@@ -39,8 +43,39 @@ inline std::string WinnerAndCleanShutdownMarks(const std::string& strLog) {
   return strMarks;
 }
 
+// For runs that need only a stretch of the match: once the match has played
+// the given ticks, the game is asked to exit as the time limit would ask
+// it, however slow the machine. Installed as the shell's quit query (which
+// it never answers true itself); InstallExitAfterMatchTicks(0) removes it.
+struct ExitAfterMatchTicksWatch {
+  uint32_t uTicks = 0, uFirstFrame = 0;
+  bool bInMatch = false, bExitAsked = false;
+};
+inline ExitAfterMatchTicksWatch g_ExitAfterMatchTicks;
+inline bool ExitAfterMatchTicksProbe() {
+  ExitAfterMatchTicksWatch& w = g_ExitAfterMatchTicks;
+  const GameState* pState = GameState::GetInstance();
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
+  if (!w.bInMatch) {
+    w.bInMatch = true;
+    w.uFirstFrame = pTaskMan->GetLogicalFrame();
+  }
+  if (!w.bExitAsked && pTaskMan->GetLogicalFrame() - w.uFirstFrame >= w.uTicks) {
+    w.bExitAsked = true;
+    if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
+  }
+  return false;
+}
+inline void InstallExitAfterMatchTicks(uint32_t uTicks) {
+  g_ExitAfterMatchTicks = ExitAfterMatchTicksWatch{};
+  g_ExitAfterMatchTicks.uTicks = uTicks;
+  QtShell_App::SetQuitQuery(uTicks > 0 ? &ExitAfterMatchTicksProbe : nullptr);
+}
+
 // Copies the data folder to <scratch> below the working folder, ends the run
-// after the given seconds at the latest, replaces the UI flow file when a
+// after the given seconds at the latest (stretched by the suite's load
+// factor, so that a loaded machine plays as far), replaces the UI flow file when a
 // text is given, lets the caller change the copy, and answers the exit code
 // and the log.
 inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, const char* pszFlow,
@@ -53,7 +88,7 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   const fs::path root = fs::absolute(pszScratch);
   fs::remove_all(root);
   fs::copy(test_support::DataFolder(), root, fs::copy_options::recursive);
-  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
+  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << ScaledSeconds(pszSeconds) << "\n";
   if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
   if (prepare) prepare(root);
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
@@ -82,7 +117,8 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
                                          [pszSeconds, pszOptions](const std::filesystem::path& root) {
                                            if (pszOptions == nullptr) return;
                                            std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:"
-                                                                               << pszSeconds << " " << pszOptions
+                                                                               << ScaledSeconds(pszSeconds) << " "
+                                                                               << pszOptions
                                                                                << "\n";
                                          });
   std::ofstream out(pszOut);
@@ -256,6 +292,19 @@ inline bool StandACreatureByAMech(std::string& s, size_t uFrom, float fCreatureX
                                            });
                                          });
   KeepMarkedLinesAndExit(strLog, markers, pszOut, bRebaked ? nullptr : "NOT-REBAKED", pszTag, iExit);
+}
+
+// Each log line's text from the first of the markers it holds on, in order.
+inline std::vector<std::string> LinesFrom(const std::string& strLog, const std::vector<std::string>& markers) {
+  std::vector<std::string> lines;
+  std::istringstream in(strLog);
+  for (std::string strLine; std::getline(in, strLine);)
+    for (const std::string& strMarker : markers)
+      if (const size_t uAt = strLine.find(strMarker); uAt != std::string::npos) {
+        lines.push_back(strLine.substr(uAt));
+        break;
+      }
+  return lines;
 }
 
 // The lines of a file RunProgramKeepingLines wrote (none when it is missing).

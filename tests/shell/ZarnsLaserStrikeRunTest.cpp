@@ -104,18 +104,6 @@ bool MakeTheExplosionsRumble(const fs::path& file) {
   return true;
 }
 
-std::vector<std::string> LinesFrom(const std::string& strOutput, const std::vector<std::string>& markers) {
-  std::vector<std::string> lines;
-  std::istringstream in(strOutput);
-  for (std::string strLine; std::getline(in, strLine);)
-    for (const std::string& strMarker : markers)
-      if (const size_t uAt = strLine.find(strMarker); uAt != std::string::npos) {
-        lines.push_back(strLine.substr(uAt));
-        break;
-      }
-  return lines;
-}
-
 TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndTheRumblesReachTheOutput) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
@@ -144,7 +132,7 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
 
   const std::vector<std::string> lines =
-      LinesFrom(run.strOutput, {"LaserStrikeGadget: ", "QebRumbleOutput: ", "BaseGadget: creature "});
+      shelltest::LinesFrom(run.strOutput, {"LaserStrikeGadget: ", "QebRumbleOutput: ", "BaseGadget: creature "});
   const std::string kOn = "LaserStrikeGadget: the occluder pass Pass_OMGOccluder is on";
   const std::string kOff = "LaserStrikeGadget: the occluder pass Pass_OMGOccluder is off";
   const std::string kCamera =
@@ -254,7 +242,8 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   // ran to its end there.
   uint32_t uSimulationPasses = 0;
   for (const std::string& strLine :
-       LinesFrom(run.strOutput, {"AIShotMan: VEVEvivud fired from the phantom's hand in the shot simulations"})) {
+       shelltest::LinesFrom(run.strOutput,
+                            {"AIShotMan: VEVEvivud fired from the phantom's hand in the shot simulations"})) {
     unsigned uFired = 0, uHanged = 0;
     ASSERT_EQ(std::sscanf(strLine.c_str(),
                           "AIShotMan: VEVEvivud fired from the phantom's hand in the shot simulations for %u "
@@ -270,7 +259,7 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   // The beam's cut reached the level's triggers over the island as a cone
   // from its top point (each shape's first firing of a trigger is noted
   // once).
-  const std::vector<std::string> fired = LinesFrom(run.strOutput, {"WS_RSGNodeTrigger: "});
+  const std::vector<std::string> fired = shelltest::LinesFrom(run.strOutput, {"WS_RSGNodeTrigger: "});
   std::string strFired;
   for (const std::string& strLine : fired) strFired += strLine + "\n";
   uint32_t uConeFirings = 0;

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/shell/ShellLoadFactor.h"
 #include "tests/support/SourceData.h"
 
 extern char** environ;
@@ -64,10 +65,33 @@ inline std::string RandomBytes(size_t uCount, uint32_t uSeed) {
 }
 
 struct RunResult {
-  int iExitCode = -1;     // the exit code, or 128 + the signal that ended it
-  bool bHung = false;     // killed at the time limit
-  double dSeconds = 0.0;  // from start to end
-  std::string strOutput;  // standard output and error together
+  int iExitCode = -1;       // the exit code, or 128 + the signal that ended it
+  bool bHung = false;       // killed at the time limit
+  double dSeconds = 0.0;    // from start to end
+  double dCeiling = 0.0;    // the time limit, stretched by the load factor
+  std::string strOutput;    // standard output and error together
+
+  // How far a run got: its time against its ceiling, the turns its match
+  // started and the last of them; for a run that ran out of time.
+  std::string HowFar() const {
+    const std::string kTurn = "TurnLogic: turn ";
+    size_t uTurns = 0, uLast = std::string::npos;
+    for (size_t uAt = strOutput.find(kTurn); uAt != std::string::npos; uAt = strOutput.find(kTurn, uAt + 1)) {
+      ++uTurns;
+      uLast = uAt;
+    }
+    std::ostringstream text;
+    text << (bHung ? "killed after " : "ended after ") << static_cast<long>(dSeconds) << " s (ceiling "
+         << static_cast<long>(dCeiling) << " s, load factor " << shelltest::LoadFactor() << "); ";
+    if (uLast == std::string::npos)
+      text << "no turn started";
+    else
+      text << uTurns << " turn(s) started, the last: "
+           << strOutput.substr(uLast, strOutput.find('\n', uLast) - uLast).substr(0, 120);
+    const size_t uLineStart = strOutput.rfind('\n', strOutput.size() > 1 ? strOutput.size() - 2 : 0);
+    text << "; last line: " << strOutput.substr(uLineStart == std::string::npos ? 0 : uLineStart + 1).substr(0, 200);
+    return text.str();
+  }
 };
 
 // A scratch folder holding "data" (a copy of the program's data folder) and
@@ -178,20 +202,48 @@ class ScratchData {
     return started;
   }
 
-  // Waits for a started run, killing it at the time limit. pfnWhileRunning,
-  // when given, is called every 20 ms with the process id and the output so
-  // far.
+  // Waits for a started run, killing it at the time limit (stretched by the
+  // suite's load factor: the limit is for a quiet machine and only stops a
+  // run that hangs). pfnWhileRunning, when given, is called every 20 ms with
+  // the process id and the output so far.
   RunResult Wait(const Started& started, double dLimitSeconds = 60.0,
                  const std::function<void(pid_t, const std::string&)>& pfnWhileRunning = nullptr) const {
+    return WaitUntil(started, dLimitSeconds * shelltest::LoadFactor(), 0.0, pfnWhileRunning);
+  }
+
+  // Waits for a run that has no measure of the machine to go by (the
+  // calibration itself): it may run as long as its log keeps growing, and
+  // is killed once its log has stood still for dStallSeconds, or at
+  // dCeilingSeconds.
+  RunResult WaitWhileLogging(const Started& started, double dStallSeconds, double dCeilingSeconds) const {
+    return WaitUntil(started, dCeilingSeconds, dStallSeconds, nullptr);
+  }
+
+ private:
+  RunResult WaitUntil(const Started& started, double dCeilingSeconds, double dStallSeconds,
+                      const std::function<void(pid_t, const std::string&)>& pfnWhileRunning) const {
     const fs::path out = m_Root / "output.txt";
     RunResult result;
+    result.dCeiling = dCeilingSeconds;
+    std::uintmax_t uLogSize = 0;
+    auto lastGrowth = started.start;
     int iStatus = 0;
     for (;;) {
       const pid_t done = ::waitpid(started.pid, &iStatus, WNOHANG);
       if (done == started.pid) break;
-      const double dElapsed =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
-      if (dElapsed > dLimitSeconds) {
+      const auto now = std::chrono::steady_clock::now();
+      const double dElapsed = std::chrono::duration<double>(now - started.start).count();
+      if (dStallSeconds > 0.0) {
+        std::error_code ec;
+        const std::uintmax_t uSize = fs::file_size(out, ec);
+        if (!ec && uSize != uLogSize) {
+          uLogSize = uSize;
+          lastGrowth = now;
+        }
+      }
+      const bool bStalled =
+          dStallSeconds > 0.0 && std::chrono::duration<double>(now - lastGrowth).count() > dStallSeconds;
+      if (dElapsed > dCeilingSeconds || bStalled) {
         result.bHung = true;
         ::kill(started.pid, SIGKILL);
         ::waitpid(started.pid, &iStatus, 0);
@@ -206,6 +258,7 @@ class ScratchData {
     return result;
   }
 
+ public:
   RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                 double dLimitSeconds = 60.0,
                 const std::function<void(pid_t, const std::string&)>& pfnWhileRunning = nullptr) const {

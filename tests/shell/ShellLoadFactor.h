@@ -1,0 +1,68 @@
+// How much slower than a quiet machine the program runs here and now. The
+// suite's shared first match (FirstMatchRun.h, played once at the suite's
+// start) measures its ticks per wall second and writes the factor into its
+// folder; the program tests stretch their wall-clock ceilings by it, so
+// that a loaded or small machine gives a run as many ticks as a quiet one.
+// Waits end on logical progress (the match's end, a tick count); the
+// ceilings only stop a run that has hung.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace shelltest {
+
+// Where the suite's shared first match is played and read: CTest names it
+// (see CMakeLists.txt); a test program started by hand plays it below its
+// working folder.
+inline std::filesystem::path SharedRunFolder() {
+  const char* pszFolder = std::getenv("ZARNS_SHARED_RUN");
+  return pszFolder != nullptr && *pszFolder != '\0' ? std::filesystem::path(pszFolder)
+                                                    : std::filesystem::absolute("first_match_run");
+}
+
+// The sanitised build's ticks per wall second on a quiet machine, one
+// match beside another: the rate the tests' own seconds were chosen for.
+constexpr double kQuietTicksPerSecond = 250.0;
+// A factor above this is a machine that hardly runs the program at all:
+// the ceilings stop there rather than wait for hours.
+constexpr double kMostLoadFactor = 20.0;
+
+inline std::filesystem::path CalibrationFile() { return SharedRunFolder() / "calibration.txt"; }
+
+// The factor from the ticks a run played in the wall seconds it took.
+inline double LoadFactorOf(double dTicks, double dSeconds) {
+  if (!(dTicks > 0.0) || !(dSeconds > 0.0)) return kMostLoadFactor;
+  return std::clamp(kQuietTicksPerSecond / (dTicks / dSeconds), 1.0, kMostLoadFactor);
+}
+
+inline void WriteCalibration(double dTicks, double dSeconds) {
+  std::ofstream(CalibrationFile()) << "ticks " << static_cast<long long>(dTicks) << " seconds " << dSeconds
+                                   << " factor " << LoadFactorOf(dTicks, dSeconds) << "\n";
+}
+
+// The factor the suite measured at its start; 1 before any calibration
+// (a test run by hand on a machine it knows).
+inline double LoadFactor() {
+  std::ifstream in(CalibrationFile());
+  long long iTicks = 0;
+  double dSeconds = 0.0, dFactor = 0.0;
+  std::string strTicks, strSeconds, strFactor;
+  if (!(in >> strTicks >> iTicks >> strSeconds >> dSeconds >> strFactor >> dFactor) || strFactor != "factor")
+    return 1.0;
+  return std::clamp(dFactor, 1.0, kMostLoadFactor);
+}
+
+// Seconds stretched by the factor, as text for "/QUITAFTER:".
+inline std::string ScaledSeconds(double dSeconds) {
+  char acText[32];
+  std::snprintf(acText, sizeof acText, "%.6g", dSeconds * LoadFactor());
+  return acText;
+}
+inline std::string ScaledSeconds(const char* pszSeconds) { return ScaledSeconds(std::atof(pszSeconds)); }
+
+}  // namespace shelltest
