@@ -163,9 +163,6 @@ class BaseParticleEffect : public BaseEntity {
   float GraphicalUpdate(float fGraphicalTime) override;
   void ReleaseGraphics() override;
   bool IsReadyToSuspend() override;
-  // A suspended effect's data still changes (the per-tick checksums' check
-  // found it): it is read every tick.
-  bool KeepsDataWhileResting() const override { return false; }
   bool HasLogicalData() override { return m_bHasLogicalData != 0; }
   void PreRestoreSnapshot() override;
   void PostRestoreSnapshot() override;

@@ -87,9 +87,6 @@ class SentryGunPayload : public BasePayload {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
-  // A turn's start writes every sentry of the pools, in play or not (the
-  // per-tick checksums' check found it): its data is read every tick.
-  bool KeepsDataWhileResting() const override { return false; }
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
   // A block from outside: a known state, flags and bytes in range, the

@@ -96,12 +96,14 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   // each of which calls MarkLogicalDataWritten: the per-tick checksums then
   // keep its hash while it is in play too (TickSums).
   virtual bool MarksLogicalWrites() const { return false; }
-  // Whether the object's data stays as it is while it is out of play (not
-  // active) until its flags change or a restore writes it, as a pool's spare
-  // waits for its next use: its hash is then kept while it rests. A class
-  // whose resting objects are written by others answers false (the check of
-  // ZARNS_TICKSUMS_CHECK finds them).
-  virtual bool KeepsDataWhileResting() const { return true; }
+  // Whether the object's data stays as it is while it is not active until
+  // its flags change or a restore writes it: its hash is then kept while it
+  // rests. Off unless a class is known to hold to it: objects that are not
+  // active are written by others all the time (a drum hit by a blast after
+  // it burst, every sentry of the pools at a turn's start, a particle effect
+  // while suspended), and a kept hash that is stale makes the sums lie (the
+  // check of ZARNS_TICKSUMS_CHECK finds such writes).
+  virtual bool KeepsDataWhileResting() const { return false; }
   virtual int32_t GetSimulationID() { return -1; }
   virtual bool IsInSimulation();
 

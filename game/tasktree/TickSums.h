@@ -5,16 +5,16 @@
 // own checksums (a cryptographic digest each) would cost milliseconds a
 // tick; this hash reads the same bytes in a fraction of that.
 //
-// Most of the tree's data sits in objects out of play (the pools' spares),
-// and such an object's data stays as it is until its flags change or a
-// restore writes it (TaskObject::RestoreData forgets the kept hash), unless
-// its class says otherwise (TaskObject::KeepsDataWhileResting). A class whose
-// writes all mark the object (TaskObject::MarksLogicalWrites) rests in play
-// too. A resting object's hash is kept and used again instead of reading its
-// data; the state hash is the same either way. The tree's snapshot order is
-// kept while no link changes (TaskMan::GetTreeEdits). A check (SetCheck)
-// hashes every resting object afresh every N ticks and reports one whose data
-// changed behind its kept hash: a write that left no mark.
+// An object whose data is known to stay as it is keeps its hash, used again
+// instead of reading its data: a class whose writes all mark the object
+// (TaskObject::MarksLogicalWrites), and one whose objects are untouched
+// while not active until their flags change or a restore writes them
+// (TaskObject::KeepsDataWhileResting; TaskObject::RestoreData forgets the
+// kept hash). Every other object is read every tick. The state hash is the
+// same either way. The tree's snapshot order is kept while no link changes
+// (TaskMan::GetTreeEdits). A check (SetCheck) hashes every kept object
+// afresh every N ticks and reports one whose data changed behind its kept
+// hash: a write that left no mark.
 //
 // With a file open (the program's "/TICKSUMS:<file>" option), the task
 // manager has every tick of a running round written as one text line,

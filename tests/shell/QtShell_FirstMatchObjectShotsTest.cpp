@@ -135,6 +135,9 @@ TEST(QtShellFirstMatchObjectShotsTest, TheTwelveDrumMatchIsTheSameOnOneOrManyJob
       if (!s.empty() && s[0] != '#') out.push_back(s);
     return out;
   };
+  // The one-thread run checked the checksums' kept hashes: none was stale
+  // (a stale one would make the two runs' sums part though their states agree).
+  EXPECT_EQ(runOne.strOutput.find("changed behind their kept hash"), std::string::npos) << runOne.strOutput;
   const std::vector<std::string> linesMany = lines(runs.strManyTicks), linesOne = lines(runs.strOneTicks);
   ASSERT_GT(linesMany.size(), 3600u);
   ASSERT_EQ(linesOne.size(), linesMany.size());

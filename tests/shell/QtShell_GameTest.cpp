@@ -35,7 +35,9 @@ TEST(QtShellGameTest, RunModesMapToTheWorldSystemsModes) {
 #include <string>
 #include <vector>
 
+#include "common/ui/cVUZ_InfoLog.h"
 #include "common/worldsystem/WS_System.h"
+#include "sys/base/SysProcess.h"
 #include "shell/QtShell_App.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "shell/QtShell_Logging.h"
@@ -75,8 +77,13 @@ void RunAndCheck(const std::string& strFlow, const char* pszSeconds, const std::
   // The shell told the game application the desktop's mode.
   const GameApp::DesktopDisplayMode& desktop = GameApp::GetDesktopDisplayMode();
   const bool bDesktop = desktop.bValid && desktop.iWidth > 0 && desktop.iHeight > 0;
-  // The UI start-up opened its info log in the working folder.
-  const bool bInfoLog = std::filesystem::is_regular_file("VUZ_Info.txt");
+  // The UI start-up opened its info log in the user's data folder, and left
+  // the working folder alone.
+  std::string strUserFolder;
+  const bool bInfoLog = sys::GetUserDataFolder(cVUZ_InfoLog::kProgramFolder, strUserFolder) &&
+                        std::filesystem::is_regular_file(std::filesystem::path(strUserFolder) /
+                                                         cVUZ_InfoLog::kFileName) &&
+                        !std::filesystem::exists(cVUZ_InfoLog::kFileName);
   // The task manager's logic tick ran the 2-D system, which ran the flow.
   const bool bUITicks = gRFlowSystem.GetUpdateCount() > 0;
   std::fprintf(stderr, "%s %s %s %s %s\n", order ? "ORDER-OK" : order.message(),

@@ -59,7 +59,7 @@ std::map<std::string, std::string> Fingerprint(const fs::path& root) {
 // was not meant to write.
 bool IsWrittenByARun(const std::string& strRel) {
   static const char* const kPrefixes[] = {".config/Zarns/Zarns PQX.conf", ".config/pulse", ".cache",
-                                          ".local/share/zarns/Replays"};
+                                          ".local/share/zarns/Replays", ".local/share/zarns/VUZ_Info.txt"};
   for (const char* pszPrefix : kPrefixes)
     if (strRel.rfind(pszPrefix, 0) == 0) return true;
   // The folders on the way to them.
@@ -217,7 +217,10 @@ TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHang
       std::ofstream(copy.Root() / "home/.local/share/zarns/Notes.txt") << "the user's own\n";
       dataBefore.push_back(Fingerprint(copy.Data()));
       homeBefore.push_back(Fingerprint(copy.Root() / "home"));
-      runs.push_back(copy.Start({"/QUITAFTER:" + std::to_string(rows[i].iQuitAfter)},
+      // Every frame drawn (a headless run draws none that nobody sees): what
+      // the frames read, the water's program among them, is read as in a
+      // window.
+      runs.push_back(copy.Start({"/QUITAFTER:" + std::to_string(rows[i].iQuitAfter), "/DRAWHEADLESS"},
                                 {"HOME=" + (copy.Root() / "home").string(), "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                                  "XDG_CACHE_HOME"}));
     }

@@ -20,11 +20,13 @@ namespace {
 bool g_bTickSumsPaused = false;
 
 // A logical object whose block is its value; without logical data it and
-// its subtree are left out.
+// its subtree are left out. Its data is untouched while it is not active
+// (as a pool's spare), so its hash is kept while it rests.
 class SumObject : public TaskObject {
  public:
   explicit SumObject(uint32_t uValue) : m_Value(uValue) {}
   bool HasLogicalData() override { return m_bLogical; }
+  bool KeepsDataWhileResting() const override { return bKeepsWhileResting; }
   uint32_t GetDataSize() override { return 4 + TaskObject::GetDataSize(); }
   uint32_t SaveData(uint8_t* p) override {
     std::memcpy(p, &m_Value, 4);
@@ -36,6 +38,7 @@ class SumObject : public TaskObject {
   }
   uint32_t m_Value;
   bool m_bLogical = true;
+  bool bKeepsWhileResting = true;
 };
 
 class TickSumsTest : public ::testing::Test {
@@ -238,6 +241,12 @@ TEST_F(TickSumsTest, TheCheckFindsAWriteToARestingObjectThatLeftNoMark) {
   uStale = 0;
   EXPECT_EQ(TickSums::KeptStateHash(5, pRoot, true, &uStale), TickSums::StateHash(5, pRoot));
   EXPECT_EQ(uStale, 1u);
+  // A class that does not say its resting objects stay untouched (the
+  // default) is read every tick: a write to one never hides.
+  m_pA1->bKeepsWhileResting = false;
+  EXPECT_EQ(TickSums::KeptStateHash(6, pRoot), TickSums::StateHash(6, pRoot));
+  m_pA1->m_Value = 32;
+  EXPECT_EQ(TickSums::KeptStateHash(7, pRoot), TickSums::StateHash(7, pRoot));
 }
 
 // The bytes' hash reads every byte in its place: each of the stripes, the
