@@ -127,8 +127,6 @@ bool BaseVehicle::IsValidData(const Data& d) {
 }
 
 void BaseVehicle::SetFlag(int32_t iBit, bool b) {
-  // The turn's flags change on vehicles waiting in their pool too.
-  MarkLogicalDataWritten();
   uint8_t& byte = m_VLd.m_Flags[iBit >> 3];
   const uint8_t uBit = static_cast<uint8_t>(1u << (iBit & 7));
   byte = b ? static_cast<uint8_t>(byte | uBit) : static_cast<uint8_t>(byte & ~uBit);
