@@ -413,10 +413,21 @@ void WS_CollisionManager::SetExtractionViewport(float fX, float fTop, float fWid
     if (!std::isfinite(f)) return 0;
     return static_cast<int32_t>(std::fmax(-1.0e9f, std::fmin(1.0e9f, f)));
   };
-  int32_t z = whole(fWidth / 8.0f + 1.0f);
-  int32_t x = whole(fX / 8.0f);
-  int32_t y = whole(fTop);
-  int32_t w = whole(fHeight);
+  // Every byte column and row the rectangle touches is taken, wherever its
+  // edges fall inside a byte or a row: a width counted from the first
+  // byte's start alone left out the last byte of a rectangle that starts
+  // past a byte's edge, and with it damage drawn there.
+  const auto finite = [](float f) { return std::isfinite(f) ? f : 0.0f; };
+  fX = finite(fX);
+  fTop = finite(fTop);
+  fWidth = finite(fWidth);
+  fHeight = finite(fHeight);
+  const auto below = [&](float f) { return whole(std::floor(f)); };
+  const auto above = [&](float f) { return whole(std::ceil(f)); };
+  int32_t x = below(fX / 8.0f);
+  int32_t z = below((fX + fWidth) / 8.0f) - x + 1;
+  int32_t y = above(fTop);
+  int32_t w = y - below(fTop - fHeight);
   if (x < 0) x = 0;
   if (y < 0) y = 0;
   QEB_ASSERT(z > 0 && "m_CurrentExtractionViewport.z > 0");

@@ -242,6 +242,31 @@ TEST(WSCollisionManagerTest, TheExtractionViewportIsCutToTheLandState) {
   EXPECT_EQ(collision.GetExtractionViewport().z, 3);
 }
 
+// A rectangle whose edges fall inside a byte column or a row takes every
+// byte and row it touches: a small blast just past a byte's edge carves a
+// pixel of the next byte, which the read-back must take.
+TEST(WSCollisionManagerTest, TheExtractionViewportTakesEveryByteAndRowTheRectangleTouches) {
+  struct Case {
+    float fX, fTop, fWidth, fHeight;
+    int16_t x, y, z, w;
+  };
+  const Case aCases[] = {
+      {4095.25f, 2050.24f, 2.988f, 2.988f, 511, 2051, 2, 4},  // a sub-pixel blast across byte 511's edge
+      {4088.0f, 2050.0f, 8.0f, 2.0f, 511, 2050, 2, 2},        // whole numbers: as counted from the start
+      {4095.0f, 100.5f, 1.0f, 0.5f, 511, 101, 2, 1},          // the right edge on the next byte's start
+      {7.5f, 10.0f, 0.25f, 10.0f, 0, 10, 1, 10},              // inside one byte
+  };
+  for (const Case& c : aCases) {
+    WS_CollisionManager collision;
+    collision.SetExtractionViewport(c.fX, c.fTop, c.fWidth, c.fHeight);
+    const WS_CollisionManager::ExtractionViewport& v = collision.GetExtractionViewport();
+    EXPECT_EQ(v.x, c.x) << c.fX;
+    EXPECT_EQ(v.y, c.y) << c.fTop;
+    EXPECT_EQ(v.z, c.z) << c.fX << " + " << c.fWidth;
+    EXPECT_EQ(v.w, c.w) << c.fTop << " - " << c.fHeight;
+  }
+}
+
 TEST(WSCollisionManagerTest, AfterAResetNoLandIsLeftAndTheStateIsNotReady) {
   WS_CollisionManager collision;
   EXPECT_FALSE(collision.IsLandStateReady());
