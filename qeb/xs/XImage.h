@@ -76,6 +76,9 @@ class XImage : public XContainer {
   uint64_t GetChainBytes() const;
 
   void AnalyseAlpha();
+  // Sets the transparency class in Flags from the pixels: the alpha scan of
+  // AnalyseAlpha serves both names.
+  void UpdateTransparency() { AnalyseAlpha(); }
   // Key components 0..1; a 24-bit image with a key pixel becomes 32-bit with
   // keyed pixels transparent.
   void ApplyColourKey(const float key[3]);

@@ -37,6 +37,11 @@
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XUpdateAction.h"
 #include "qeb/xs/XVerifyAction.h"
+#include "qeb/xs/XInitTransparencyAction.h"
+#include "qeb/xs/XOptimizeAttributesAction.h"
+#include "qeb/xs/XOptimizeTexturesAction.h"
+#include "qeb/xs/XSetShaderAttributeAction.h"
+#include "qeb/xs/XUpdateTransparencyAction.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTgaLoader.h"
@@ -186,10 +191,15 @@ QebClass* const kXSClasses[] = {
     &XScreenText::c_class,
     &XParticleSet::c_class,
     &XGeometry::c_class,
+    &XUpdateTransparencyAction::c_class,
     &XTgaLoader::c_class,
+    &XSetShaderAttributeAction::c_class,
     &XSearchAction::c_class,
     &XScene::c_class,
     &XResourceManager::c_class,
+    &XOptimizeTexturesAction::c_class,
+    &XOptimizeAttributesAction::c_class,
+    &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
     &XGraphFilterContext::c_class,
@@ -377,6 +387,10 @@ void XS_RegisterClasses() {
   XS_RegisterVerifyMethods();
   XS_RegisterGatherMethods();
   XS_RegisterCompareMethods();
+  XS_RegisterUpdateTransparencyMethods();
+  XS_RegisterInitTransparencyMethods();
+  XS_RegisterSetShaderAttributeMethods();
+  XS_RegisterOptimizeAttributesMethods();
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();
   // Attribute ids follow the order in which the attribute classes initialise.
