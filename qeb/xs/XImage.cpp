@@ -19,6 +19,7 @@ struct XImageFormatRow {
 };
 
 using XImageRule = XImageLevelRule;
+// The 4-bit console formats lie in 8 x 8 tiles of 32 bytes.
 constexpr XImageFormatRow kXImageFormats[XImage::kImageFormat_Count] = {
     {24, XImageRule::kPlain},    {32, XImageRule::kPlain},    {32, XImageRule::kPlain},
     {16, XImageRule::kPlain},    {16, XImageRule::kPlain},    {16, XImageRule::kPlain},
@@ -26,8 +27,8 @@ constexpr XImageFormatRow kXImageFormats[XImage::kImageFormat_Count] = {
     {4, XImageRule::kBlocks8},   {8, XImageRule::kBlocks16},  {8, XImageRule::kBlocks16},
     {32, XImageRule::kTiles4x4}, {16, XImageRule::kTiles4x4}, {16, XImageRule::kTiles4x4},
     {16, XImageRule::kTiles4x4}, {8, XImageRule::kTiles8x4},  {8, XImageRule::kTiles8x4},
-    {0, XImageRule::kTiles8x8},  {16, XImageRule::kTiles4x4}, {8, XImageRule::kTiles8x4},
-    {0, XImageRule::kTiles8x8},  {0, XImageRule::kPlain},     {16, XImageRule::kTiles4x4},
+    {4, XImageRule::kTiles8x8},  {16, XImageRule::kTiles4x4}, {8, XImageRule::kTiles8x4},
+    {4, XImageRule::kTiles8x8},  {0, XImageRule::kPlain},     {16, XImageRule::kTiles4x4},
     {8, XImageRule::kPlain},     {4, XImageRule::kPlain},     {0, XImageRule::kPlain},
     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},
     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},
