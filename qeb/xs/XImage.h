@@ -101,6 +101,15 @@ class XImage : public XContainer {
   void ApplyColourKey(const float key[3]);
   // Resamples level 0 to a single-level image of the new size.
   void Rescale(uint32_t uNewWidth, uint32_t uNewHeight);
+  // Fills a destination level from the level above it (level uLevel - 1)
+  // with a 2 x 2 box over the source texels that exist (a side of 1 stays
+  // 1). Alpha-tested images (class 2) keep alphas of 0 and 255 only;
+  // palettised formats take the first texel of each box; DXT, depth and
+  // formats without a size are left untouched. The caller sizes both
+  // levels: rows of the format's bytes, the pitches given.
+  static void DownsampleLevel(uint32_t uLevel, const uint8_t* pSrc, uint32_t uSrcPitch, uint32_t uSrcWidth,
+                              uint32_t uSrcHeight, uint8_t* pDst, uint32_t uDstPitch, uint32_t uDstWidth,
+                              uint32_t uDstHeight, int32_t eFormat, uint32_t uClass);
 
   uint32_t GetAlphaKind() const { return (m_Flags >> 1) & 3u; }
   void SetAlphaKind(uint32_t uKind) {

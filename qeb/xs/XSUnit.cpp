@@ -37,6 +37,8 @@
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XUpdateAction.h"
 #include "qeb/xs/XVerifyAction.h"
+#include "qeb/xs/XCalculateMipMapsAction.h"
+#include "qeb/xs/XCustomizeTexturesAction.h"
 #include "qeb/xs/XInitTransparencyAction.h"
 #include "qeb/xs/XOptimizeAttributesAction.h"
 #include "qeb/xs/XOptimizeTexturesAction.h"
@@ -227,6 +229,8 @@ QebClass* const kXSClasses[] = {
     &XVerifyAction::c_class,
     &XUpdateAction::c_class,
     &XGatherSceneAction::c_class,
+    &XCustomizeTexturesAction::c_class,
+    &XCalculateMipMapsAction::c_class,
     &XFog::c_class,
     &XCloudShader::c_class,
     &XWaterShader::c_class,
@@ -391,6 +395,8 @@ void XS_RegisterClasses() {
   XS_RegisterInitTransparencyMethods();
   XS_RegisterSetShaderAttributeMethods();
   XS_RegisterOptimizeAttributesMethods();
+  XS_RegisterCustomizeTexturesMethods();
+  XS_RegisterCalculateMipMapsMethods();
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();
   // Attribute ids follow the order in which the attribute classes initialise.

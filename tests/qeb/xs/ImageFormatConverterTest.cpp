@@ -27,8 +27,6 @@ XImageRef ImageOf(int32_t eFormat, uint16_t w, uint16_t h, const std::vector<uin
   return p;
 }
 
-std::vector<uint8_t> BytesOf(const XImage* p) { return {p->GetData(), p->GetData() + p->GetDataSize()}; }
-
 uint16_t Big16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 TEST(ImageFormatConverterTest, PerPixelConversionsExpandWithoutBitReplication) {
@@ -51,7 +49,7 @@ TEST(ImageFormatConverterTest, PerPixelConversionsExpandWithoutBitReplication) {
     XImageRef p = ImageOf(c.eFrom, 1, 1, c.in);
     ASSERT_EQ(ImageFormatConverter::Convert(p.get(), c.eTo), S_OK);
     EXPECT_EQ(p->m_Format, c.eTo);
-    EXPECT_EQ(BytesOf(p.get()), c.out);
+    EXPECT_EQ(xstest::ImageBytes(p.get()), c.out);
   }
 }
 
@@ -172,7 +170,7 @@ TEST(ImageFormatConverterTest, P2P8ReadsTheIndicesBackAsHalfSizeWords) {
   EXPECT_EQ(w[2], idx[8]);
   EXPECT_EQ(w[3], idx[2 * 128 + 12]);
   // A whole page is a permutation of its indices.
-  std::vector<uint8_t> a = idx, b = BytesOf(p.get());
+  std::vector<uint8_t> a = idx, b = xstest::ImageBytes(p.get());
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   EXPECT_EQ(a, b);
@@ -188,10 +186,10 @@ TEST(ImageFormatConverterTest, UnlistedOrUnbuiltPairsAnswerNotImplementedAndLeav
     SCOPED_TRACE(testing::Message() << c.eFrom << " -> " << c.eTo);
     XImageRef p = xstest::MakeImage(c.eFrom, 4, 4);
     std::memset(p->GetWritableData(), 0x5A, p->GetDataSize());
-    const std::vector<uint8_t> before = BytesOf(p.get());
+    const std::vector<uint8_t> before = xstest::ImageBytes(p.get());
     EXPECT_EQ(ImageFormatConverter::Convert(p.get(), c.eTo), E_NOTIMPL);
     EXPECT_EQ(p->m_Format, c.eFrom);
-    EXPECT_EQ(BytesOf(p.get()), before);
+    EXPECT_EQ(xstest::ImageBytes(p.get()), before);
     // A separate destination keeps its new format.
     XImageRef d = xstest::MakeImage(F::kImageFormat_R8G8B8, 1, 1);
     EXPECT_EQ(ImageFormatConverter::Convert(p.get(), c.eTo, d.get()), E_NOTIMPL);
@@ -204,7 +202,7 @@ TEST(ImageFormatConverterTest, TheSameFormatChangesNothingInPlaceAndCopiesToAnot
   XImageRef p = ImageOf(F::kImageFormat_R8G8B8, 2, 1, {1, 2, 3, 4, 5, 6});
   p->m_Name = "same";
   ASSERT_EQ(ImageFormatConverter::Convert(p.get(), F::kImageFormat_R8G8B8), S_OK);
-  EXPECT_EQ(BytesOf(p.get()), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(xstest::ImageBytes(p.get()), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
   XImageRef d = xstest::MakeImage(F::kImageFormat_A8, 9, 9);
   ASSERT_EQ(ImageFormatConverter::Convert(p.get(), F::kImageFormat_R8G8B8, d.get()), S_OK);
   EXPECT_TRUE(xstest::DifferingFields(p.get(), d.get()).empty());
@@ -212,7 +210,7 @@ TEST(ImageFormatConverterTest, TheSameFormatChangesNothingInPlaceAndCopiesToAnot
   XImageRef e = xstest::MakeImage(F::kImageFormat_A8, 1, 1);
   ASSERT_EQ(ImageFormatConverter::Convert(p.get(), F::kImageFormat_A8R8G8B8, e.get()), S_OK);
   EXPECT_EQ(p->m_Format, F::kImageFormat_R8G8B8);
-  EXPECT_EQ(BytesOf(e.get()), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+  EXPECT_EQ(xstest::ImageBytes(e.get()), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
 }
 
 TEST(ImageFormatConverterTest, LevelsTheirDataDoNotCoverFailWithoutTouchingTheSource) {
