@@ -132,36 +132,27 @@ HRESULT XUpdateInterleavedGeoSet(XActionBase* a, XContainer* p) {
   return hr;
 }
 
-HRESULT XUpdateColor4fSet(XActionBase* a, XContainer* p) {
+// A colour set is blended when forced or when some colour's alpha says so;
+// uBytes is the size of one colour in the set's array.
+template <class Set, uint32_t uBytes, bool (*IsBlended)(const uint8_t* pColour)>
+HRESULT XUpdateColorSet(XActionBase* a, XContainer* p) {
   XUpdateTransparencyAction* u = XUpdateOf(a);
-  u->m_uClass = 0;
-  const QebArray* pColors = static_cast<XColor4fSet*>(p)->m_Color;
+  u->m_uClass = u->m_bForceBlended ? 1u : 0u;
+  const QebArray* pColors = static_cast<Set*>(p)->m_Color;
   const uint32_t uCount = pColors != nullptr ? pColors->GetElementCount() : 0;
-  for (uint32_t i = 0; i < uCount && !u->m_bForceBlended; ++i) {
-    float fAlpha = 0.0f;
-    std::memcpy(&fAlpha, pColors->GetElements() + uint64_t{i} * 16u + 12u, 4);
-    if (fAlpha != 1.0f) {
-      u->m_uClass = 1;
-      break;
-    }
-  }
-  if (u->m_bForceBlended) u->m_uClass = 1;
+  for (uint32_t i = 0; i < uCount && u->m_uClass == 0; ++i)
+    if (IsBlended(pColors->GetElements() + uint64_t{i} * uBytes)) u->m_uClass = 1;
   return S_OK;
 }
 
-HRESULT XUpdateColor4ubSet(XActionBase* a, XContainer* p) {
-  XUpdateTransparencyAction* u = XUpdateOf(a);
-  u->m_uClass = 0;
-  const QebArray* pColors = static_cast<XColor4ubSet*>(p)->m_Color;
-  const uint32_t uCount = pColors != nullptr ? pColors->GetElementCount() : 0;
-  for (uint32_t i = 0; i < uCount; ++i)
-    if (pColors->GetElements()[uint64_t{i} * 4u + 3u] <= 253) {
-      u->m_uClass = 1;
-      break;
-    }
-  if (u->m_bForceBlended) u->m_uClass = 1;
-  return S_OK;
+bool XUpdateFloatAlphaBlended(const uint8_t* pColour) {
+  float fAlpha = 0.0f;
+  std::memcpy(&fAlpha, pColour + 12, 4);
+  return fAlpha != 1.0f;
 }
+
+// An alpha of 254 still counts as opaque.
+bool XUpdateByteAlphaBlended(const uint8_t* pColour) { return pColour[3] <= 253; }
 
 HRESULT XUpdateBlendMode(XActionBase* a, XContainer* p) {
   XUpdateTransparencyAction* u = XUpdateOf(a);
@@ -250,8 +241,8 @@ const XActionMethodBinding kXUpdateTransparencyActionMethods[] = {
     {&CLSID_XImage, &XUpdateImage, 1, 0},
     {&CLSID_XGeoSet, &XUpdateGeoSet, 1, 0},
     {&CLSID_XInterleavedGeoSet, &XUpdateInterleavedGeoSet, 1, 0},
-    {&CLSID_XColor4fSet, &XUpdateColor4fSet, 1, 0},
-    {&CLSID_XColor4ubSet, &XUpdateColor4ubSet, 1, 0},
+    {&CLSID_XColor4fSet, &XUpdateColorSet<XColor4fSet, 16, &XUpdateFloatAlphaBlended>, 1, 0},
+    {&CLSID_XColor4ubSet, &XUpdateColorSet<XColor4ubSet, 4, &XUpdateByteAlphaBlended>, 1, 0},
     {&CLSID_XBlendModeGL, &XUpdateBlendMode, 1, 0},
     {&CLSID_XShape, &XUpdateShape, 1, 0},
     {nullptr, nullptr, 0, 0},

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/qeb/xs/XImageBenchSupport.h"
 #include "qeb/xs/ImageFormatConverter.h"
 #include "qeb/xs/XCalculateMipMapsAction.h"
 #include "qeb/xs/XCustomizeTexturesAction.h"
@@ -21,23 +22,8 @@
 #include "qeb/xs/XUpdateTransparencyAction.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
-#include "tests/support/SceneLibraryStart.h"
 
 namespace {
-
-XImageRef XTexturePrepImage(uint16_t uEdge) {
-  StartSceneLibraryOnce();
-  XImageRef pImage(XImage::Create());
-  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-  pImage->m_Width = uEdge;
-  pImage->m_Height = uEdge;
-  pImage->AllocateLevels(true);
-  uint8_t* pData = pImage->GetWritableData();
-  // Opaque but the last pixel: the scan reads every alpha.
-  for (uint32_t i = 0; i < pImage->GetDataSize(); ++i) pData[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7);
-  pData[pImage->GetDataSize() - 1] = 0;
-  return pImage;
-}
 
 template <class T>
 T* XTexturePrepAction() {
@@ -62,7 +48,7 @@ XShape* XTexturePrepShape(XImage* pImage) {
 }
 
 void BM_UpdateAndInitTransparency2048(benchmark::State& state) {
-  XImageRef pImage = XTexturePrepImage(2048);
+  XImageRef pImage = XImageBenchMake(2048);
   auto* pUpdate = XTexturePrepAction<XUpdateTransparencyAction>();
   auto* pInit = XTexturePrepAction<XInitTransparencyAction>();
   uint32_t uShapeClass = 0;
@@ -85,7 +71,7 @@ void BM_UpdateAndInitTransparency2048(benchmark::State& state) {
 BENCHMARK(BM_UpdateAndInitTransparency2048)->Unit(benchmark::kMillisecond);
 
 void BM_CustomiseTo1024WithMipChain(benchmark::State& state) {
-  XImageRef pSource = XTexturePrepImage(2048);
+  XImageRef pSource = XImageBenchMake(2048);
   auto* pCustomise = XTexturePrepAction<XCustomizeTexturesAction>();
   pCustomise->SetMaxWidth(1024);
   pCustomise->SetMaxHeight(1024);
@@ -110,7 +96,7 @@ BENCHMARK(BM_CustomiseTo1024WithMipChain)->Unit(benchmark::kMillisecond);
 // The chain alone, of a 1024 x 1024 image: the part of the customising
 // that is this action's own (the resample is XImage::Rescale's).
 void BM_MipChain1024(benchmark::State& state) {
-  XImageRef pSource = XTexturePrepImage(1024);
+  XImageRef pSource = XImageBenchMake(1024);
   auto* pMips = XTexturePrepAction<XCalculateMipMapsAction>();
   pMips->SetRecalculate(true);
   for (auto _ : state) {
@@ -122,7 +108,7 @@ void BM_MipChain1024(benchmark::State& state) {
 BENCHMARK(BM_MipChain1024)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertA8R8G8B8ToA1R5G5B5_2048(benchmark::State& state) {
-  XImageRef pSource = XTexturePrepImage(2048);
+  XImageRef pSource = XImageBenchMake(2048);
   XImageRef pTarget(XImage::Create());
   for (auto _ : state) {
     ImageFormatConverter::Convert(pSource.get(), XImage::kImageFormat_A1R5G5B5, pTarget.get());
@@ -133,7 +119,7 @@ BENCHMARK(BM_ConvertA8R8G8B8ToA1R5G5B5_2048)->Unit(benchmark::kMillisecond);
 
 // The same bytes copied as they stand: what the conversion is set against.
 void BM_PlainCopyOf2048A8R8G8B8(benchmark::State& state) {
-  XImageRef pSource = XTexturePrepImage(2048);
+  XImageRef pSource = XImageBenchMake(2048);
   std::vector<uint8_t> copy(pSource->GetDataSize());
   for (auto _ : state) {
     std::memcpy(copy.data(), pSource->GetData(), copy.size());
