@@ -8,6 +8,9 @@
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XSClassIds.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xctr/XAction.h"
 
 static const QebClassInfo s_XBaseResourceDescriptorInfo = {"XBaseResourceDescriptor",
                                                            0,
@@ -167,6 +170,18 @@ XContainer* XBaseResourceDescriptor::OnlyChildOf(IXSerializable* pGroup) {
   if (uNumChildren != 1) return nullptr;
   IXUnknown* pChild = reinterpret_cast<IXUnknown* const*>(pNode->m_Children->GetElements())[0];
   return pChild ? XContainerFromUnknown(pChild) : nullptr;
+}
+
+void XBaseResourceDescriptor::PrepareTransparency(IXSerializable* pLoaded) {
+  if (pLoaded == nullptr) return;
+  XContainer* pRoot = XContainerFromUnknown(pLoaded);
+  for (const GUID* pClassId : {&CLSID_XUpdateTransparencyAction, &CLSID_XInitTransparencyAction}) {
+    IXUnknown* pUnknown = QebCreateObject(*pClassId);
+    if (pUnknown == nullptr) continue;
+    pUnknown->AddRef();
+    static_cast<IXAction*>(pUnknown)->Apply(pRoot);
+    pUnknown->Release();
+  }
 }
 
 namespace XBaseResourceDescriptorImpl {

@@ -80,6 +80,10 @@ class XBaseResourceDescriptor : public QebObject<IXBaseResourceDescriptor, QEB::
   // The only child of a template group (an interior node), or null,
   // reported as "uNumChildren == 1", when the group holds not exactly one.
   static XContainer* OnlyChildOf(IXSerializable* pGroup);
+  // Gives what a bitmap or sprite set loaded its transparency classes and
+  // the render states those need: the update-transparency action, then the
+  // init-transparency action, each made by class id. Null does nothing.
+  static void PrepareTransparency(IXSerializable* pLoaded);
   // The six 16-bit frame-layout fields that bitmaps and sprite sets store in
   // this order: "Flags", "FramesAcross", "FramesUp", "FrameWidth",
   // "FrameHeight", "NumFrames".

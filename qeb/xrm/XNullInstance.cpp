@@ -1,6 +1,7 @@
 #include "qeb/xrm/XNullInstance.h"
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"

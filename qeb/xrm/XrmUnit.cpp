@@ -1,10 +1,15 @@
 #include "qeb/xrm/XrmUnit.h"
 
+#include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebClassManager.h"
+#include "qeb/xctr/XActionClass.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XBundleNode.h"
+#include "qeb/xrm/XCollectBundleNodesAction.h"
+#include "qeb/xrm/XReplaceImageFromSourceAction.h"
+#include "qeb/xrm/XTextureReplaceAction.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XNullDescriptor.h"
@@ -40,6 +45,16 @@ void QebResourceRegisterClasses() {
   QebClassManager::RegisterClass(&XBundlerProjectSettings::c_class);
   QebClassManager::RegisterClass(&XBundleProcessInfos::c_class);
   QebClassManager::RegisterClass(&XBundleProcessInfo::c_class);
+  QebClassManager::RegisterClass(&XTextureReplaceAction::c_class);
+  QebClassManager::RegisterClass(&XCollectBundleNodesAction::c_class);
+  QebClassManager::RegisterClass(&XReplaceImageFromSourceAction::c_class);
+  Xrm_RegisterTextureReplaceMethods();
+  Xrm_RegisterCollectBundleNodesMethods();
+  Xrm_RegisterReplaceImageFromSourceMethods();
+  // The three tool actions' binding lists are placed now, as the scene
+  // library places its own, so that their tables hold them.
+  ComponentRegistry::Distribute();
+  XActionClass::OnContainerClassesChanged();
   // Instance classes have no class records: their kinds hand the manager
   // their pools instead (a kind that has one already keeps it).
   XMeshDescriptor::RegisterPool();

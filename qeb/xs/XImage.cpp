@@ -1,5 +1,6 @@
 #include "qeb/xs/XImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "qeb/xctr/QebArray.h"
@@ -19,6 +20,7 @@ struct XImageFormatRow {
 };
 
 using XImageRule = XImageLevelRule;
+// The 4-bit console formats lie in 8 x 8 tiles of 32 bytes.
 constexpr XImageFormatRow kXImageFormats[XImage::kImageFormat_Count] = {
     {24, XImageRule::kPlain},    {32, XImageRule::kPlain},    {32, XImageRule::kPlain},
     {16, XImageRule::kPlain},    {16, XImageRule::kPlain},    {16, XImageRule::kPlain},
@@ -26,8 +28,8 @@ constexpr XImageFormatRow kXImageFormats[XImage::kImageFormat_Count] = {
     {4, XImageRule::kBlocks8},   {8, XImageRule::kBlocks16},  {8, XImageRule::kBlocks16},
     {32, XImageRule::kTiles4x4}, {16, XImageRule::kTiles4x4}, {16, XImageRule::kTiles4x4},
     {16, XImageRule::kTiles4x4}, {8, XImageRule::kTiles8x4},  {8, XImageRule::kTiles8x4},
-    {0, XImageRule::kTiles8x8},  {16, XImageRule::kTiles4x4}, {8, XImageRule::kTiles8x4},
-    {0, XImageRule::kTiles8x8},  {0, XImageRule::kPlain},     {16, XImageRule::kTiles4x4},
+    {4, XImageRule::kTiles8x8},  {16, XImageRule::kTiles4x4}, {8, XImageRule::kTiles8x4},
+    {4, XImageRule::kTiles8x8},  {0, XImageRule::kPlain},     {16, XImageRule::kTiles4x4},
     {8, XImageRule::kPlain},     {4, XImageRule::kPlain},     {0, XImageRule::kPlain},
     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},
     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},
@@ -481,4 +483,78 @@ void XImage::Rescale(uint32_t uNewWidth, uint32_t uNewHeight) {
       break;
   }
   pOld->Release();
+}
+
+void XImage::DownsampleLevel(uint32_t, const uint8_t* pSrc, uint32_t uSrcPitch, uint32_t uSrcWidth, uint32_t uSrcHeight,
+                             uint8_t* pDst, uint32_t uDstPitch, uint32_t uDstWidth, uint32_t uDstHeight,
+                             int32_t eFormat, uint32_t uClass) {
+  if (pSrc == nullptr || pDst == nullptr || uSrcWidth == 0 || uSrcHeight == 0) return;
+  uint32_t uChannels = 0;  // bytes averaged per texel
+  int32_t iAlpha = -1;     // the alpha byte, when the format has one
+  bool bPick = false;      // indices: the box's first texel
+  bool b16 = false;
+  switch (eFormat) {
+    case kImageFormat_R8G8B8:
+      uChannels = 3;
+      break;
+    case kImageFormat_A8R8G8B8:
+      uChannels = 4;
+      iAlpha = 3;
+      break;
+    case kImageFormat_X8R8G8B8:
+    case kImageFormat_X8R8G8B8_LE:
+      uChannels = 4;
+      break;
+    case kImageFormat_A8:
+      uChannels = 1;
+      iAlpha = 0;
+      break;
+    case kImageFormat_R8:
+      uChannels = 1;
+      break;
+    case kImageFormat_RG8:
+      uChannels = 2;
+      break;
+    case kImageFormat_X1R5G5B5:
+    case kImageFormat_A1R5G5B5:
+    case kImageFormat_R5G6B5:
+      b16 = true;
+      break;
+    case kImageFormat_P8:
+    case kImageFormat_P2P8:
+      uChannels = 1;
+      bPick = true;
+      break;
+    default:
+      return;
+  }
+  for (uint32_t y = 0; y < uDstHeight; ++y) {
+    const uint32_t y0 = std::min(2 * y, uSrcHeight - 1);
+    const uint32_t y1 = std::min(2 * y + 1, uSrcHeight - 1);
+    uint8_t* pOut = pDst + uint64_t{y} * uDstPitch;
+    const uint8_t* pRow0 = pSrc + uint64_t{y0} * uSrcPitch;
+    const uint8_t* pRow1 = pSrc + uint64_t{y1} * uSrcPitch;
+    for (uint32_t x = 0; x < uDstWidth; ++x) {
+      const uint32_t x0 = std::min(2 * x, uSrcWidth - 1);
+      const uint32_t x1 = std::min(2 * x + 1, uSrcWidth - 1);
+      if (b16) {
+        const uint16_t px[4] = {XImageLoad16(pRow0 + x0 * 2u), XImageLoad16(pRow0 + x1 * 2u),
+                                XImageLoad16(pRow1 + x0 * 2u), XImageLoad16(pRow1 + x1 * 2u)};
+        XImageStore16(pOut + x * 2u, XImageBox16(px, eFormat == kImageFormat_R5G6B5));
+        continue;
+      }
+      for (uint32_t c = 0; c < uChannels; ++c) {
+        const uint8_t* p00 = pRow0 + uint64_t{x0} * uChannels + c;
+        if (bPick) {
+          pOut[uint64_t{x} * uChannels + c] = *p00;
+          continue;
+        }
+        const uint32_t uSum = *p00 + pRow0[uint64_t{x1} * uChannels + c] + pRow1[uint64_t{x0} * uChannels + c] +
+                              pRow1[uint64_t{x1} * uChannels + c];
+        uint8_t v = static_cast<uint8_t>((uSum + 2) / 4);
+        if (static_cast<int32_t>(c) == iAlpha && uClass == kAlphaTested) v = v >= 128 ? 255 : 0;
+        pOut[uint64_t{x} * uChannels + c] = v;
+      }
+    }
+  }
 }

@@ -38,16 +38,33 @@ class XImage : public XContainer {
     kImageFormat_DXT1 = 9,
     kImageFormat_DXT3 = 10,
     kImageFormat_DXT5 = 11,
+    kImageFormat_NgcRGBA8 = 12,
+    kImageFormat_NgcRGB5A3 = 13,
+    kImageFormat_NgcR5G6B5 = 14,
+    kImageFormat_NgcIA8 = 15,
+    kImageFormat_NgcIA4 = 16,
+    kImageFormat_NgcI8 = 17,
+    kImageFormat_NgcI4 = 18,
+    kImageFormat_NgcCI12A4 = 19,
+    kImageFormat_NgcCI8 = 20,
+    kImageFormat_NgcCI4 = 21,
+    kImageFormat_NgcCMPR = 22,
+    kImageFormat_NgcIndirect = 23,
     kImageFormat_P2P8 = 24,
     kImageFormat_P2P4 = 25,
+    kImageFormat_Linear = 26,
     kImageFormat_F16RGB = 27,
     kImageFormat_F16RGBA = 28,
+    kImageFormat_F32RGB = 29,
+    kImageFormat_F32RGBA = 30,
     kImageFormat_F16RG = 31,
     kImageFormat_D16 = 32,
     kImageFormat_D24 = 33,
     kImageFormat_D32 = 34,
     kImageFormat_FD32 = 35,
     kImageFormat_D24S8 = 36,
+    kImageFormat_A8R8G8B8_SCE = 37,
+    kImageFormat_X8R8G8B8_LE = 38,
     kImageFormat_R8 = 39,
     kImageFormat_RG8 = 40,
     kImageFormat_Count = 41,
@@ -76,11 +93,23 @@ class XImage : public XContainer {
   uint64_t GetChainBytes() const;
 
   void AnalyseAlpha();
+  // Sets the transparency class in Flags from the pixels: the alpha scan of
+  // AnalyseAlpha serves both names.
+  void UpdateTransparency() { AnalyseAlpha(); }
   // Key components 0..1; a 24-bit image with a key pixel becomes 32-bit with
   // keyed pixels transparent.
   void ApplyColourKey(const float key[3]);
   // Resamples level 0 to a single-level image of the new size.
   void Rescale(uint32_t uNewWidth, uint32_t uNewHeight);
+  // Fills a destination level from the level above it (level uLevel - 1)
+  // with a 2 x 2 box over the source texels that exist (a side of 1 stays
+  // 1). Alpha-tested images (class 2) keep alphas of 0 and 255 only;
+  // palettised formats take the first texel of each box; DXT, depth and
+  // formats without a size are left untouched. The caller sizes both
+  // levels: rows of the format's bytes, the pitches given.
+  static void DownsampleLevel(uint32_t uLevel, const uint8_t* pSrc, uint32_t uSrcPitch, uint32_t uSrcWidth,
+                              uint32_t uSrcHeight, uint8_t* pDst, uint32_t uDstPitch, uint32_t uDstWidth,
+                              uint32_t uDstHeight, int32_t eFormat, uint32_t uClass);
 
   uint32_t GetAlphaKind() const { return (m_Flags >> 1) & 3u; }
   void SetAlphaKind(uint32_t uKind) {

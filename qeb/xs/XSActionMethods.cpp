@@ -137,6 +137,18 @@ HRESULT QebActionCallClassMethod(XActionBase* pAction, XContainer* pNode, const 
   return hr;
 }
 
+HRESULT QebActionStandardMethod(XActionBase* pAction, XContainer* pNode, const QebClass* pClass) {
+  QEB_ASSERT(pClass != 0);
+  if (pClass == nullptr || pNode == nullptr) return E_POINTER;
+  if (pAction->m_uVisitDepth >= kQebActionMaxDepth) return E_FAIL;
+  const uint32_t uIndex = pClass->GetDispatchIndex();
+  if (uIndex >= XAction::c_class.GetDispatchTableSize()) return S_OK;
+  ++pAction->m_uVisitDepth;
+  const HRESULT hr = XAction::c_class.GetMethod(uIndex)(pAction, pNode);
+  --pAction->m_uVisitDepth;
+  return hr;
+}
+
 HRESULT QebActionNotImplemented(XActionBase*, XContainer*) {
   QEB_ASSERT(false && "This action has not been implemented!");
   return E_FAIL;

@@ -41,6 +41,10 @@ HRESULT QebActionVisitParentChildren(XActionBase* pAction, XContainer* pCore);
 HRESULT QebActionInteriorNodeMethod(XActionBase* pAction, XContainer* pNode);
 HRESULT QebActionCallClassMethod(XActionBase* pAction, XContainer* pNode, const QebClass* pClass);
 HRESULT QebActionNotImplemented(XActionBase* pAction, XContainer* pNode);
+// Runs the standard method of a class (the "XAction_Methods" binding that
+// serves it) on the object, whatever the action binds for that class: how
+// an action wraps its own work around the standard walk.
+HRESULT QebActionStandardMethod(XActionBase* pAction, XContainer* pNode, const QebClass* pClass);
 
 // Recomposes a transform core's matrix when its changed flag is set (the
 // flag is cleared first); a clear flag leaves the matrix alone. Handles

@@ -37,6 +37,13 @@
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XUpdateAction.h"
 #include "qeb/xs/XVerifyAction.h"
+#include "qeb/xs/XCalculateMipMapsAction.h"
+#include "qeb/xs/XCustomizeTexturesAction.h"
+#include "qeb/xs/XInitTransparencyAction.h"
+#include "qeb/xs/XOptimizeAttributesAction.h"
+#include "qeb/xs/XOptimizeTexturesAction.h"
+#include "qeb/xs/XSetShaderAttributeAction.h"
+#include "qeb/xs/XUpdateTransparencyAction.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTgaLoader.h"
@@ -186,10 +193,15 @@ QebClass* const kXSClasses[] = {
     &XScreenText::c_class,
     &XParticleSet::c_class,
     &XGeometry::c_class,
+    &XUpdateTransparencyAction::c_class,
     &XTgaLoader::c_class,
+    &XSetShaderAttributeAction::c_class,
     &XSearchAction::c_class,
     &XScene::c_class,
     &XResourceManager::c_class,
+    &XOptimizeTexturesAction::c_class,
+    &XOptimizeAttributesAction::c_class,
+    &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
     &XGraphFilterContext::c_class,
@@ -217,6 +229,8 @@ QebClass* const kXSClasses[] = {
     &XVerifyAction::c_class,
     &XUpdateAction::c_class,
     &XGatherSceneAction::c_class,
+    &XCustomizeTexturesAction::c_class,
+    &XCalculateMipMapsAction::c_class,
     &XFog::c_class,
     &XCloudShader::c_class,
     &XWaterShader::c_class,
@@ -377,6 +391,12 @@ void XS_RegisterClasses() {
   XS_RegisterVerifyMethods();
   XS_RegisterGatherMethods();
   XS_RegisterCompareMethods();
+  XS_RegisterUpdateTransparencyMethods();
+  XS_RegisterInitTransparencyMethods();
+  XS_RegisterSetShaderAttributeMethods();
+  XS_RegisterOptimizeAttributesMethods();
+  XS_RegisterCustomizeTexturesMethods();
+  XS_RegisterCalculateMipMapsMethods();
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();
   // Attribute ids follow the order in which the attribute classes initialise.

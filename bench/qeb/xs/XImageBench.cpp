@@ -5,22 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bench/qeb/xs/XImageBenchSupport.h"
 #include "qeb/xs/XImage.h"
 
 namespace {
-
-XImageRef XImageBenchMake(uint16_t uEdge) {
-  XImageRef pImage(XImage::Create());
-  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-  pImage->m_Width = uEdge;
-  pImage->m_Height = uEdge;
-  pImage->AllocateLevels(true);
-  uint8_t* pData = pImage->GetWritableData();
-  // Opaque everywhere but the last pixel: the scan runs to the end.
-  for (uint32_t i = 0; i < pImage->GetDataSize(); ++i) pData[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7);
-  pData[pImage->GetDataSize() - 1] = 0;
-  return pImage;
-}
 
 void BM_AnalyseAlpha2048(benchmark::State& state) {
   XImageRef pImage = XImageBenchMake(2048);

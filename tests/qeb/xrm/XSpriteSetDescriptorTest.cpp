@@ -7,6 +7,7 @@
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/XSpriteSetDescriptor.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XTextureStage.h"

@@ -166,4 +166,8 @@ XImageRef MakeImage(int32_t iFormat, uint16_t uWidth, uint16_t uHeight, uint16_t
   return pImage;
 }
 
+std::vector<uint8_t> ImageBytes(const XImage* pImage) {
+  return {pImage->GetData(), pImage->GetData() + pImage->GetDataSize()};
+}
+
 }  // namespace xstest

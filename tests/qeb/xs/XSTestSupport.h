@@ -95,5 +95,7 @@ std::vector<std::string> DifferingFields(XContainer* pA, XContainer* pB, float f
 // A new image of the format and size with its levels allocated, holding one
 // reference.
 XImageRef MakeImage(int32_t iFormat, uint16_t uWidth, uint16_t uHeight, uint16_t uMips = 1);
+// Every byte of an image's pixel data.
+std::vector<uint8_t> ImageBytes(const XImage* pImage);
 
 }  // namespace xstest
