@@ -22,6 +22,7 @@
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XMultiIndexSetAction.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPalette.h"
 #include "qeb/xs/XRenderCanvas.h"
@@ -190,6 +191,7 @@ QebClass* const kXSClasses[] = {
     &XSearchAction::c_class,
     &XScene::c_class,
     &XResourceManager::c_class,
+    &XMultiIndexSetAction::c_class,
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
     &XGraphFilterContext::c_class,
@@ -377,6 +379,7 @@ void XS_RegisterClasses() {
   XS_RegisterVerifyMethods();
   XS_RegisterGatherMethods();
   XS_RegisterCompareMethods();
+  XS_RegisterMultiIndexMethods();
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();
   // Attribute ids follow the order in which the attribute classes initialise.
