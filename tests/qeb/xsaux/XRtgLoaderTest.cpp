@@ -283,9 +283,9 @@ TEST(XRtgLoaderTest, BadTextGivesTheMessageAndLineOfItsFault) {
   for (int i = 0; i < 300; ++i) strCorners += std::to_string(i) + " 1 1 1 255\n";
   strCorners += "POLYGON\n0 v";
   for (int i = 0; i < 129; ++i) strCorners += " " + std::to_string(i % 3);
-  // The line is longer than a line's 255 bytes: it is read in pieces, and
-  // the first piece already holds more than 128 corners.
-  EXPECT_NE(Error(strCorners + "\nOBJECT_END\n").find("Parse error"), std::string::npos);
+  // 129 corners do not fit in a line's 255 bytes: the line is read in
+  // pieces, and the piece after the first is no polygon line.
+  EXPECT_EQ(Error(strCorners + "\nOBJECT_END\n"), "RTG File(320) : Exception: Parse error\n");
 }
 
 TEST(XRtgLoaderTest, TheGravestoneOfTheDataFolderCountsItsTriangles) {
