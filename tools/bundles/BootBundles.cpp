@@ -633,7 +633,13 @@ bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std
   const SourceReader read = [&](const std::string& strPath, std::string& rText) {
     // Sources stay inside the data folder.
     if (strPath.empty() || strPath[0] == '/' || strPath.find("..") != std::string::npos) return false;
-    return readText(fs::path(strDataFolder) / strPath, rText);
+    // Only regular files of a source's size are read (an RTG file is the
+    // largest kind).
+    const fs::path path = fs::path(strDataFolder) / strPath;
+    std::error_code sizeError;
+    if (!fs::is_regular_file(path, sizeError) || fs::file_size(path, sizeError) > XRtgLoader::kMaxStreamBytes)
+      return false;
+    return readText(path, rText);
   };
   if (!Build(manifests, read, files, strError)) {
     strError = (folder / strError).string();
