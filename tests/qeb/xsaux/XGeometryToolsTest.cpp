@@ -159,6 +159,31 @@ TEST(XDeindexActionTest, AnIndexPastTheDataLeavesItsElementZeroed) {
   pShape->Release();
 }
 
+TEST(XDeindexActionTest, PaletteWeightsExpandTheirIndicesBesideTheirWeights) {
+  auto* pSet = auxtest::New<XIndexedTriangleSet>();
+  pSet->m_PrimitiveCount = 1;
+  pSet->m_pIndexSet = Index({1, 0, 2});
+  pSet->m_pCoordSet = Coords(Points(2));
+  auto* pWeights = auxtest::New<XPaletteWeightSet>();
+  pWeights->m_WeightCount = 2;
+  auxtest::Write(&pWeights->m_Weight, std::vector<float>{0.1f, 0.9f, 0.2f, 0.8f});
+  auxtest::Write(&pWeights->m_Indices, std::vector<uint8_t>{1, 2, 3, 4});
+  pSet->m_pWeightSet = pWeights;
+  XShape* pShape = ShapeOf(pSet);
+  auto* pAction = auxtest::NewAction<XDeindexAction>();
+  QebAssertCapture capture;
+  pAction->Apply(pShape);
+  EXPECT_TRUE(capture.HasExpression("(uint)(nIndex * nWeightCount) < nInCount"));
+  auto* pOut = static_cast<XGeoSet*>(pShape->m_pGeometry);
+  ASSERT_NE(pOut->m_pWeightSet, nullptr);
+  ASSERT_EQ(pOut->m_pWeightSet->GetClass(), &XPaletteWeightSet::c_class);
+  auto* pOutWeights = static_cast<XPaletteWeightSet*>(pOut->m_pWeightSet);
+  EXPECT_EQ(auxtest::Read<float>(pOutWeights->m_Weight), std::vector<float>({0.2f, 0.8f, 0.1f, 0.9f, 0.0f, 0.0f}));
+  EXPECT_EQ(auxtest::Read<uint8_t>(pOutWeights->m_Indices), std::vector<uint8_t>({3, 4, 1, 2, 0, 0}));
+  pAction->Release();
+  pShape->Release();
+}
+
 struct RunCase {
   const char* pszWhat;
   bool bFan;
