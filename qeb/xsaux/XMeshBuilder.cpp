@@ -93,7 +93,7 @@ HRESULT XMeshBuilder::Clear() {
   m_Current = Vertex{};
   m_uWeightCount = 0;
   m_Open = Polygon{};
-  m_iVertexCount = 0;
+  mVertexCount = 0;
   m_eState = kStateInitial;
   return S_OK;
 }
@@ -248,14 +248,13 @@ HRESULT XMeshBuilder::DeclareAttribute(uint32_t uKind, uint32_t, uint32_t uSize)
 
 HRESULT XMeshBuilder::BeginPrimitives(uint32_t uKind) {
   if (uKind != kTriangleList) return E_FAIL;
-  m_iVertexCount = 0;
+  mVertexCount = 0;
   return S_OK;
 }
 
 HRESULT XMeshBuilder::EndPrimitives() {
   // A triangle left incomplete is reported; its vertices stay in the open
   // polygon.
-  const int32_t mVertexCount = m_iVertexCount;
   QEB_ASSERT(mVertexCount==0);
   return S_OK;
 }
@@ -275,11 +274,11 @@ HRESULT XMeshBuilder::SetAttribute(uint32_t uKind, uint32_t, const float* pData)
 }
 
 HRESULT XMeshBuilder::EmitVertex() {
-  if (m_iVertexCount == 0) BeginPolygon();
+  if (mVertexCount == 0) BeginPolygon();
   AddVertex(m_aPending[0], m_aPending[1], m_aPending[2]);
-  if (++m_iVertexCount == 3) {
+  if (++mVertexCount == 3) {
     EndPolygon();
-    m_iVertexCount = 0;
+    mVertexCount = 0;
   }
   return S_OK;
 }

@@ -175,5 +175,5 @@ class XMeshBuilder : public QebObject<IXMeshBuilder, QEB::OnHeap>, public IXGeom
   std::vector<XGeoSet*> m_Outputs;     // one reference each
   std::vector<bool> m_OutputGroups;
   float m_aPending[3] = {};
-  int32_t m_iVertexCount = 0;
+  int32_t mVertexCount = 0;
 };
