@@ -20,18 +20,11 @@
 #include "qeb/xsaux/XDeindexAction.h"
 #include "qeb/xsaux/XMeshBuilder.h"
 #include "qeb/xsaux/XSAuxUnit.h"
+#include "tests/support/ContentToolsStart.h"
 
 namespace {
 
-void StartTools() {
-  static const bool s_bStarted = [] {
-    XS_RegisterClasses();
-    XSAux_RegisterClasses();
-    QebClassManager::Start();
-    return true;
-  }();
-  (void)s_bStarted;
-}
+void StartTools() { StartContentToolsOnce(); }
 
 XMeshBuilder* NewBuilder() {
   StartTools();

@@ -12,24 +12,11 @@
 #include "qeb/xsaux/XCountAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XSAuxUnit.h"
-
-namespace {
-
-void RtgFuzzStart() {
-  static const bool s_bStarted = [] {
-    XS_RegisterClasses();
-    XSAux_RegisterClasses();
-    QebClassManager::Start();
-    return true;
-  }();
-  (void)s_bStarted;
-}
-
-}  // namespace
+#include "tests/support/ContentToolsStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (256u << 10)) return 0;
-  RtgFuzzStart();
+  StartContentToolsOnce();
   QebPtr<IXMemoryMappedStream> pStream;
   pStream.Attach(QebCreateMemoryStream(data, static_cast<uint32_t>(size)));
   QebPtr<XRtgLoader> pLoader = static_cast<XRtgLoader*>(static_cast<IXRtgLoader*>(XRtgLoader::c_class.CreateInstance()));

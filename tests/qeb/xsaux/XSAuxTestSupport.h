@@ -16,18 +16,11 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsaux/XSAuxUnit.h"
+#include "tests/support/ContentToolsStart.h"
 
 namespace auxtest {
 
-inline void StartTools() {
-  static const bool s_bStarted = [] {
-    XS_RegisterClasses();
-    XSAux_RegisterClasses();
-    QebClassManager::Start();
-    return true;
-  }();
-  (void)s_bStarted;
-}
+inline void StartTools() { StartContentToolsOnce(); }
 
 // A new container of the class holding one reference.
 template <class T>
