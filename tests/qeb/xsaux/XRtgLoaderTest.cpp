@@ -288,6 +288,30 @@ TEST(XRtgLoaderTest, BadTextGivesTheMessageAndLineOfItsFault) {
   EXPECT_EQ(Error(strCorners + "\nOBJECT_END\n"), "RTG File(320) : Exception: Parse error\n");
 }
 
+TEST(XRtgLoaderTest, ASecondLoadOfOneLoaderBuildsAGraphOfItsOwn) {
+  auxtest::StartTools();
+  QebPtr<XRtgLoader> pLoader = static_cast<XRtgLoader*>(static_cast<IXRtgLoader*>(XRtgLoader::c_class.CreateInstance()));
+  XContainer* apRoots[2] = {};
+  for (XContainer*& pRoot : apRoots) {
+    const std::string strText = std::string("HIERARCHY_LIST H 1\n") + kNodeA + "END_HIERARCHY_LIST\n";
+    QebPtr<IXMemoryMappedStream> pStream;
+    pStream.Attach(QebCreateMemoryStream(strText.data(), static_cast<uint32_t>(strText.size())));
+    IXGraphSet* pSet = nullptr;
+    ASSERT_EQ(pLoader->Load(pStream, nullptr, &pSet), S_OK);
+    IXUnknown* pGraph = nullptr;
+    pSet->GetGraphOfType(&GUID_RtgGeometry, 0, &pGraph);
+    pSet->Release();
+    ASSERT_NE(pGraph, nullptr);
+    pRoot = XContainerFromUnknown(pGraph);
+  }
+  EXPECT_NE(apRoots[0], apRoots[1]);
+  for (XContainer* pRoot : apRoots) {
+    EXPECT_STREQ(static_cast<XNode*>(pRoot)->m_Name.c_str(), "A");
+    EXPECT_EQ(ChildCount(pRoot), 0u) << "the second file's node is no child of the first's";
+    pRoot->Release();
+  }
+}
+
 TEST(XRtgLoaderTest, TheGravestoneOfTheDataFolderCountsItsTriangles) {
   // A stone on a plinth: two boxes of 12 and 16 triangles.
   std::string strText;
