@@ -172,6 +172,7 @@
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XSAnimUnit.h"
+#include "qeb/xsaux/XSAuxUnit.h"
 #include "qeb/xsogl/XSOglUnit.h"
 #include "qeb/xspx/XSPxUnit.h"
 #include "qeb/xsound/XSoundUnit.h"
@@ -420,7 +421,7 @@ constexpr QebModuleRegistration kRegistrations[] = {
     {"Xrm", &QebResourceRegisterClasses},
     {"XS", &XS_RegisterClasses},
     {"XSAnim", &XSAnim_RegisterClasses},
-    {"XSAux", nullptr},
+    {"XSAux", &XSAux_RegisterClasses},
     {"XSound", &QebAudioRegisterClasses},
     {"XCrypt", &XCryptRegisterClasses},
     {"XXml", &QebXmlRegisterClasses},

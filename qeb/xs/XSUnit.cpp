@@ -22,6 +22,7 @@
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XMultiIndexSetAction.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPalette.h"
 #include "qeb/xs/XRenderCanvas.h"
@@ -201,6 +202,7 @@ QebClass* const kXSClasses[] = {
     &XResourceManager::c_class,
     &XOptimizeTexturesAction::c_class,
     &XOptimizeAttributesAction::c_class,
+    &XMultiIndexSetAction::c_class,
     &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
@@ -397,6 +399,7 @@ void XS_RegisterClasses() {
   XS_RegisterOptimizeAttributesMethods();
   XS_RegisterCustomizeTexturesMethods();
   XS_RegisterCalculateMipMapsMethods();
+  XS_RegisterMultiIndexMethods();
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();
   // Attribute ids follow the order in which the attribute classes initialise.

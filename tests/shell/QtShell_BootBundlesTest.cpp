@@ -260,6 +260,16 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
 TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
   const std::string strTables = "bundle A\ncallback CreateRootNode\n";
   const auto read = [](const std::string& strPath, std::string& rText) {
+    if (strPath == "Models/Bad.rtg") {
+      rText = "HEADER_TITLE Bad\nBOGUS 1\n";
+      return true;
+    }
+    if (strPath == "Models/One.rtg") {
+      rText = "MATERIAL_LIST 1\nMATERIAL 0\nEND_MATERIAL_LIST\nHIERARCHY_LIST H 1\n0 t A\nrPiv: 0 0 0\n"
+              "END_HIERARCHY_LIST\nOBJECT_START A v3 n0 t0 p1\nUSES_MATERIAL 0\nVERTEX\n0 0 0 0\n1 1 0 0\n2 0 1 0\n"
+              "COLOR\n0 9 9 9 255\n1 9 9 9 255\n2 9 9 9 255\nPOLYGON\n0 v 0 1 2\nOBJECT_END\n";
+      return true;
+    }
     if (strPath != "Shaders/A.vert") return false;
     rText = "void main() {}";
     return true;
@@ -307,6 +317,10 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.bdl", "mesh X\nlocator X L 1 2 3 L\n",
        "A.bdl.txt: line 2: the locator L hangs under L, no locator of X above it"},
       {"A.bdl", "null\n", "A.bdl.txt: line 1: \"null\" takes 1 word(s)"},
+      {"A.bdl", "rtg X\n", "A.bdl.txt: line 1: \"rtg\" takes 2 word(s)"},
+      {"A.bdl", "null X\nrtg Y Models/None.rtg\n", "A.bdl.txt: line 2: the RTG file Models/None.rtg cannot be read"},
+      {"A.bdl", "rtg X Models/Bad.rtg\n", "A.bdl.txt: line 1: Models/Bad.rtg: RTG File(2) : Exception: Parse error"},
+      {"A.bdl", "rtg X Models/One.rtg\nrtg X Models/One.rtg\n", "A.bdl.txt: line 2: the resource X is named twice"},
       {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 word(s)"},
       {"A.bdl", "instance X\n", "A.bdl.txt: line 1: \"instance\" takes 2 word(s)"},
       {"A.bdl", "instance X CreateNothing\n",
@@ -335,6 +349,15 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       << strError;
   ASSERT_EQ(files.size(), 2u);
   EXPECT_FALSE(files[1].bytes.empty());
+  // An RTG mesh takes clips and locators as a mesh does, and its counts are logged.
+  std::vector<std::string> log;
+  BootBundles::SetLog([&log](const std::string& strLine) { log.push_back(strLine); });
+  EXPECT_TRUE(BootBundles::Build({{"BundleStrings.qeb", strTables},
+                                  {"A.bdl", "rtg X Models/One.rtg\nclip X Go 2\nlocator X L 1 2 3\n"}},
+                                 read, files, strError))
+      << strError;
+  BootBundles::SetLog({});
+  EXPECT_EQ(log, std::vector<std::string>({"X: 1 nodes, 1 triangles"}));
 }
 
 // The two kinds of custom resource, as a bundle built from a manifest

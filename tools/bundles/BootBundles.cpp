@@ -36,10 +36,22 @@
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XSAnimUnit.h"
+#include "qeb/xsaux/XCountAction.h"
+#include "qeb/xsaux/XRtgLoader.h"
+#include "qeb/xsaux/XSAuxUnit.h"
 
 namespace BootBundles {
 
 namespace {
+
+LogSink& BootBundlesLogSink() {
+  static LogSink s_Sink;
+  return s_Sink;
+}
+
+void BootBundlesLog(const std::string& strLine) {
+  if (BootBundlesLogSink()) BootBundlesLogSink()(strLine);
+}
 
 std::vector<uint8_t> BootBundlesWrite(IXSerializable* pRoot) {
   QebPtr<IXMemoryMappedStream> pStream;
@@ -85,7 +97,7 @@ BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
   if (strWord == "custom" || strWord == "instance" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "locator" ||
-      strWord == "spriteset")
+      strWord == "spriteset" || strWord == "rtg")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   return BootBundlesKind::kNone;
@@ -110,7 +122,8 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
     eKind = eLine;
     const size_t uWanted = strWord == "customdata" ? 0
                            : strWord == "clip"   ? 4
-                           : (strWord == "custom" || strWord == "instance" || eLine == BootBundlesKind::kLibrary
+                           : (strWord == "custom" || strWord == "instance" || strWord == "rtg" ||
+                                      eLine == BootBundlesKind::kLibrary
                                   ? 3
                                   : 2);
     // A mesh may name the creation callback that builds its shapes.
@@ -168,7 +181,7 @@ bool BootBundlesClips(const std::vector<BootBundlesLine>& lines, std::vector<Boo
                       std::string& strError) {
   std::vector<std::string> meshes;
   for (const BootBundlesLine& line : lines) {
-    if (line.words[0] == "mesh") meshes.push_back(line.words[1]);
+    if (line.words[0] == "mesh" || line.words[0] == "rtg") meshes.push_back(line.words[1]);
     if (line.words[0] != "clip") continue;
     const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
     BootBundlesClip clip{line.words[1], line.words[2], 0.0f};
@@ -209,7 +222,7 @@ bool BootBundlesLocators(const std::vector<BootBundlesLine>& lines, std::vector<
                          std::string& strError) {
   std::vector<std::string> meshes;
   for (const BootBundlesLine& line : lines) {
-    if (line.words[0] == "mesh") meshes.push_back(line.words[1]);
+    if (line.words[0] == "mesh" || line.words[0] == "rtg") meshes.push_back(line.words[1]);
     if (line.words[0] != "locator") continue;
     const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
     BootBundlesLocator locator;
@@ -338,8 +351,49 @@ QebPtr<XSpriteSetDescriptor> BootBundlesWhiteSprites(const std::string& strName)
   return pSprites;
 }
 
+// The graph an RTG file of the data folder describes (one reference), or
+// null with the reason. The count action's figures are logged.
+QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::string& strPath,
+                                      const SourceReader& read, std::string& strError) {
+  std::string strText;
+  if (!read || !read(strPath, strText)) {
+    strError = "the RTG file " + strPath + " cannot be read";
+    return {};
+  }
+  if (strText.size() > XRtgLoader::kMaxStreamBytes) {
+    strError = "the RTG file " + strPath + " is larger than " + std::to_string(XRtgLoader::kMaxStreamBytes) + " bytes";
+    return {};
+  }
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(strText.data(), static_cast<uint32_t>(strText.size())));
+  QebPtr<XRtgLoader> pLoader = static_cast<XRtgLoader*>(static_cast<IXRtgLoader*>(XRtgLoader::c_class.CreateInstance()));
+  IXGraphSet* pGraphs = nullptr;
+  try {
+    pLoader->Load(pStream, nullptr, &pGraphs);
+  } catch (const XRtgLoader::RTGException& e) {
+    std::string strText2 = e.m_szText;
+    while (!strText2.empty() && strText2.back() == '\n') strText2.pop_back();
+    strError = strPath + ": " + strText2;
+    return {};
+  }
+  QebPtr<IXGraphSet> pHeld;
+  pHeld.Attach(pGraphs);
+  IXUnknown* pRootObject = nullptr;
+  if (pGraphs == nullptr || FAILED(pGraphs->GetGraphOfType(&GUID_RtgGeometry, 0, &pRootObject)) || !pRootObject) {
+    strError = "the RTG file " + strPath + " holds no geometry";
+    return {};
+  }
+  QebPtr<XContainer> pRoot;
+  pRoot.Attach(XContainerFromUnknown(pRootObject));
+  QebPtr<XCountAction> pCount = static_cast<XCountAction*>(static_cast<IXAction*>(XCountAction::c_class.CreateInstance()));
+  pCount->Apply(pRoot.Get());
+  BootBundlesLog(strMesh + ": " + std::to_string(pCount->GetNodeCount()) + " nodes, " +
+                 std::to_string(pCount->GetTriangleCount()) + " triangles");
+  return pRoot;
+}
+
 bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vector<std::string>& callbacks,
-                       std::vector<uint8_t>& bytes, std::string& strError) {
+                       const SourceReader& read, std::vector<uint8_t>& bytes, std::string& strError) {
   // A custom resource builds its object through its callback when the
   // bundle completes, or each of its instances as it is made; a null resource only holds its name; a mesh is a root group
   // named after it, with the clips the manifest gives it and, when it names
@@ -359,10 +413,18 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       return false;
     }
     names.push_back(strName);
-    if (line.words[0] == "mesh") {
+    if (line.words[0] == "mesh" || line.words[0] == "rtg") {
+      QebPtr<XContainer> pGeometry;
+      if (line.words[0] == "rtg") {
+        pGeometry = BootBundlesReadRtg(strName, line.words[2], read, strError);
+        if (!pGeometry) {
+          strError = strAt + strError;
+          return false;
+        }
+      }
       QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
       pMesh->SetResourceId(strName.c_str());
-      if (line.words.size() == 3) {
+      if (line.words[0] == "mesh" && line.words.size() == 3) {
         const auto it = std::find(callbacks.begin(), callbacks.end(), line.words[2]);
         if (it == callbacks.end()) {
           strError = strAt + "the callback " + line.words[2] + " is not in " + kStringTablesFile;
@@ -374,6 +436,10 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       IXUnknown* pRootObject = XGroup::c_class.CreateInstance();
       QebPtr<XGroup> pRoot = static_cast<XGroup*>(XContainerFromUnknown(pRootObject));
       pRoot->m_Name = strName.c_str();
+      // An RTG mesh's graph hangs below the root group, beside its locators.
+      if (pGeometry)
+        XMFImpl::AppendInterface(pRoot.Get(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                                 static_cast<IXSerializable*>(pGeometry.Get()));
       BootBundlesAddLocators(pRoot.Get(), strName, locators);
       pGraph->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(pRoot.Get()), strName.c_str());
       if (QebPtr<XAnimClipLibrary> pClips = BootBundlesClipLibrary(strName, clips))
@@ -454,10 +520,13 @@ bool BootBundlesLibrary(const std::vector<BootBundlesLine>& lines, const SourceR
 
 }  // namespace
 
+void SetLog(LogSink sink) { BootBundlesLogSink() = std::move(sink); }
+
 void StartClasses() {
   static const bool s_bStarted = [] {
     XS_RegisterClasses();
     XSAnim_RegisterClasses();
+    XSAux_RegisterClasses();
     QebResourceRegisterClasses();
     QebClassManager::Start();
     return true;
@@ -517,7 +586,7 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
       if (eKind == BootBundlesKind::kStrings)
         file.bytes = BootBundlesStringTables(lines);
       else if (eKind == BootBundlesKind::kBundle)
-        bOk = BootBundlesBundle(lines, callbacks, file.bytes, strWhy);
+        bOk = BootBundlesBundle(lines, callbacks, read, file.bytes, strWhy);
       else
         bOk = BootBundlesLibrary(lines, read, file.bytes, strWhy);
     }
@@ -564,7 +633,13 @@ bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std
   const SourceReader read = [&](const std::string& strPath, std::string& rText) {
     // Sources stay inside the data folder.
     if (strPath.empty() || strPath[0] == '/' || strPath.find("..") != std::string::npos) return false;
-    return readText(fs::path(strDataFolder) / strPath, rText);
+    // Only regular files of a source's size are read (an RTG file is the
+    // largest kind).
+    const fs::path path = fs::path(strDataFolder) / strPath;
+    std::error_code sizeError;
+    if (!fs::is_regular_file(path, sizeError) || fs::file_size(path, sizeError) > XRtgLoader::kMaxStreamBytes)
+      return false;
+    return readText(path, rText);
   };
   if (!Build(manifests, read, files, strError)) {
     strError = (folder / strError).string();

@@ -23,7 +23,10 @@
 //                  from the mesh's root or from a locator of that mesh
 //                  named above: where equipment, effects and hats attach),
 //                  "spriteset <resource>" (one cell over the whole of a 2 x 2
-//                  opaque white texture, to be tinted)
+//                  opaque white texture, to be tinted),
+//                  "rtg <mesh> <file>" (a mesh whose root group holds the
+//                  graph the RTG reader builds from a file below the data
+//                  folder; its node and triangle counts are logged)
 //   a library:     "vertex <program> <source>", "fragment <program> <source>"
 //                  (GLSL sources, paths below the data folder)
 // A bundle's callbacks must be named by the string tables' manifest.
@@ -53,6 +56,11 @@ using SourceReader = std::function<bool(const std::string& strPath, std::string&
 inline constexpr const char* kManifestFolder = "Bundles";
 // The file the string tables' manifest makes.
 inline constexpr const char* kStringTablesFile = "BundleStrings.qeb";
+
+// Where the build's progress lines go ("<mesh>: <n> nodes, <t> triangles");
+// nowhere until one is set.
+using LogSink = std::function<void(const std::string& strLine)>;
+void SetLog(LogSink sink);
 
 // Registers the classes the files hold (once per process).
 void StartClasses();

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[argc - 1];
   std::vector<BootBundles::File> files;
   std::string strError;
+  BootBundles::SetLog([](const std::string& strLine) { std::printf("zarns_bundles: %s\n", strLine.c_str()); });
   if (!BootBundles::BuildFolder(strData, files, strError)) {
     std::fprintf(stderr, "zarns_bundles: %s\n", strError.c_str());
     return 1;

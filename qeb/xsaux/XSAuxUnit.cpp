@@ -1,0 +1,61 @@
+#include "qeb/xsaux/XSAuxUnit.h"
+
+#include <iterator>
+
+#include "qeb/xbase/ComponentRegistry.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/XUnitContext.h"
+#include "qeb/xctr/XActionClass.h"
+#include "qeb/xsaux/XCountAction.h"
+#include "qeb/xsaux/XDeindexAction.h"
+#include "qeb/xsaux/XExternalizeAction.h"
+#include "qeb/xsaux/XMeshBuilder.h"
+#include "qeb/xsaux/XRtgLoader.h"
+#include "qeb/xsaux/XToTriangleSetAction.h"
+
+// Priority 0; the unit opens its own event-log streams.
+QEB_DEFINE_AUTOINIT_UNIT(g_XSAuxUnit, "XSAux", UNITID_XSAux, 1);
+
+namespace {
+
+// The tools in the library's registration order. A tool that is not built
+// yet keeps its place as a comment; it takes that line when it lands.
+QebClass* const kXSAuxClasses[] = {
+    // XTreeCullAction
+    &XToTriangleSetAction::c_class,
+    // XReplacePsShaderAction
+    // XRayTraceAction
+    // XPVSGenerator
+    // XPruneAction
+    // XPalettizeImagesAction
+    &XMeshBuilder::c_class,
+    // XInterleaveGeometryAction
+    // XGeoquantAction
+    &XExternalizeAction::c_class,
+    &XDeindexAction::c_class,
+    &XCountAction::c_class,
+    // XConvertToPaperAnimAction
+    // XCompressImagesAction
+    &XRtgLoader::c_class,
+    // XConvertSkeletonAction
+    // XToPalettedSkinningAction
+};
+constexpr uint32_t kXSAuxClassCount = static_cast<uint32_t>(std::size(kXSAuxClasses));
+
+}  // namespace
+
+uint32_t XSAux_GetClassList(QebClass* const** pppClasses) {
+  *pppClasses = kXSAuxClasses;
+  return kXSAuxClassCount;
+}
+
+void XSAux_RegisterClasses() {
+  for (uint32_t i = 0; i < kXSAuxClassCount; ++i) QebClassManager::RegisterClass(kXSAuxClasses[i]);
+  XSAux_RegisterToTriangleSetMethods();
+  XSAux_RegisterExternalizeMethods();
+  XSAux_RegisterDeindexMethods();
+  XSAux_RegisterCountMethods();
+  // Action tables built before these lists were placed would miss them.
+  ComponentRegistry::Distribute();
+  XActionClass::OnContainerClassesChanged();
+}
