@@ -307,6 +307,24 @@ TEST_F(TickSumsTest, ASpareKeepsItsHashOnlyUntilItWasInPlay) {
   }
 }
 
+// An object the logical walk updated before any sums were taken (as before
+// a round runs) is no untouched spare either: set aside afterwards, what is
+// written to it is read.
+TEST_F(TickSumsTest, ASpareTheLogicalWalkUpdatedIsReadWhileItRests) {
+  struct Spare : SumObject {
+    Spare() : SumObject(50) {}
+    bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
+  };
+  QebPtr<Spare> pSpare = new Spare;
+  m_pB->AddChild(pSpare.Get());
+  Tick();
+  pSpare->SuspendNow();
+  TaskObject* pRoot = m_pRoot.Get();
+  TickSums::KeptStateHash(0, pRoot);
+  pSpare->m_Value = 51;
+  EXPECT_EQ(TickSums::KeptStateHash(1, pRoot), TickSums::StateHash(1, pRoot));
+}
+
 // The bytes' hash reads every byte in its place: each of the stripes, the
 // words after them and the last bytes change it, and so does the length.
 TEST(TickSumsHashTest, EveryByteAndTheLengthChangeTheHash) {
