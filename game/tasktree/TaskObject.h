@@ -132,9 +132,10 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   // Makes the per-tick checksums read this object's data again.
   void MarkLogicalDataWritten() { m_bTickSumKept = false; }
   // Whether the object was ever updated by the logical walk, active at a
-  // tick's end, resumed or restored since it was made: a pool's spare that never was waits as its pool set
-  // it up, and a class whose spares nobody else writes keeps their hashes
-  // while this is false (KeepsDataWhileResting).
+  // tick's end, resumed or restored since it was made: a pool's spare that
+  // never was waits as its pool set it up, and a class whose spares nobody
+  // else writes keeps their hashes while this is false
+  // (KeepsDataWhileResting).
   bool HasBeenInPlay() const { return m_bTickSumInPlay; }
 
   uint8_t m_Flags;
