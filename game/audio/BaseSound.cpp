@@ -94,6 +94,7 @@ void BaseSound::FreeOp(SoundOp& op) {
 }
 
 void BaseSound::SetSoundID(const char* pszSoundID) {
+  MarkLogicalDataWritten();
   const char* pszNew = pszSoundID != nullptr ? pszSoundID : "";
   if (std::strlen(pszNew) + 1 > sizeof(m_Ld.m_Name))
     QebAssertFailed("BaseSound", __LINE__, "ZadStrlen(SoundID) + 1 <= sizeof(Sn.m_Name)");
@@ -107,6 +108,7 @@ void BaseSound::SetSoundID(const char* pszSoundID) {
 }
 
 void BaseSound::PlayAt(const XVector2f& vPosition, uint32_t uDelay) {
+  MarkLogicalDataWritten();
   for (SoundOp& op : m_Ld.m_Ops) {
     if (op.m_Kind == kOp_Play) return;  // one play at a time
     if (op.m_Kind != kOp_Free && op.m_Kind != kOp_Stop) continue;
@@ -123,6 +125,7 @@ void BaseSound::PlayAt(const XVector2f& vPosition, uint32_t uDelay) {
 }
 
 void BaseSound::Stop(int32_t iStopType) {
+  MarkLogicalDataWritten();
   for (SoundOp& op : m_Ld.m_Ops) {
     if (op.m_Kind != kOp_Stop && op.m_Kind != kOp_Play && op.m_Kind != kOp_Free) continue;
     if (op.m_Kind != kOp_Stop) {
@@ -149,6 +152,7 @@ void BaseSound::RunQueuedStops(int32_t iStopType) {
 }
 
 void BaseSound::SetPosition(const XVector3f& vPosition) {
+  MarkLogicalDataWritten();
   for (SoundOp& op : m_Ld.m_Ops) {
     if (op.m_Kind != kOp_Free && op.m_Kind != kOp_SetPosition) continue;
     op.m_Kind = kOp_SetPosition;
@@ -163,6 +167,7 @@ void BaseSound::SetPosition(const XVector3f& vPosition) {
 }
 
 void BaseSound::SetVolume(float fVolume) {
+  MarkLogicalDataWritten();
   for (SoundOp& op : m_Ld.m_Ops) {
     if (op.m_Kind != kOp_Free) continue;
     op.m_Kind = kOp_SetVolume;
@@ -174,6 +179,7 @@ void BaseSound::SetVolume(float fVolume) {
 }
 
 void BaseSound::SetParameter(const char* pszName, float fValue) {
+  MarkLogicalDataWritten();
   const char* pszSafe = pszName != nullptr ? pszName : "";
   if (std::strlen(pszSafe) + 1 > sizeof(m_Ld.m_ParameterName))
     QebAssertFailed("BaseSound", __LINE__, "ZadStrlen(pszParameter) + 1 <= sizeof(name)");

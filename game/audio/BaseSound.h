@@ -62,6 +62,10 @@ class BaseSound : public BaseEntity {
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
   void SuspendedLogicUpdate(float fLogicalTime) override;
+  // Its owner may queue operations while the sound waits: every public
+  // operation that writes the data marks it, so a sound never put in play
+  // keeps its hash until one does.
+  bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
   void OnRemoved() override;
   void Shutdown() override;
   void Suspend() override;
@@ -87,7 +91,10 @@ class BaseSound : public BaseEntity {
   void SetParameter(const char* pszName, float fValue);
   bool IsPlaying() const;
   // The trackable whose 3-D position a playing sound follows.
-  void Follow(uint32_t uHandle) { m_Ld.m_Follow[0] = uHandle; }
+  void Follow(uint32_t uHandle) {
+    MarkLogicalDataWritten();
+    m_Ld.m_Follow[0] = uHandle;
+  }
 
   void SetMuted(bool bMuted) { SetFlag(kFlag_Muted, bMuted); }
   bool IsMuted() const { return TestFlag(kFlag_Muted); }

@@ -164,6 +164,9 @@ class BaseParticleEffect : public BaseEntity {
   void ReleaseGraphics() override;
   bool IsReadyToSuspend() override;
   bool HasLogicalData() override { return m_bHasLogicalData != 0; }
+  // One the effects manager never handed out (handing out resumes it) is
+  // reached by no handle: its data stays as the manager made it.
+  bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
   void PreRestoreSnapshot() override;
   void PostRestoreSnapshot() override;
   TASK_DECLARE_LOGICAL_DATA()

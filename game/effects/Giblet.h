@@ -70,6 +70,9 @@ class Giblet : public PhysicsEntity {
   void ReleaseGraphics() override;
   void RemoveFromPlay() override;
   bool Collide(PhysicsEntity* pOther, int32_t iDirection) override;
+  // A spare its pool never launched is out of the physics step and only its
+  // pool reaches it, by launching it (which resumes it).
+  bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
   void OnEnteredSea() override;
   TASK_DECLARE_LOGICAL_DATA()
 

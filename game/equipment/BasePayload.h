@@ -111,6 +111,11 @@ class BasePayload : public PhysicsEntity {
   float LogicUpdate(float fLogicalTime) override;
   // Logical readiness: no mesh holds a payload back from suspending.
   bool IsReadyToSuspend() override { return true; }
+  // A pool's spare never put in play waits untouched: only its drop (which
+  // resumes it), a restore or a spawn search write it, and the search marks
+  // it. An AI simulation's copies are written through their registered
+  // ranges while they rest, so they are always read.
+  bool KeepsDataWhileResting() const override { return m_SimulationID == -1 && !HasBeenInPlay(); }
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
   // A block from outside: kind, handle, flags and counts in range.
@@ -159,7 +164,12 @@ class BasePayload : public PhysicsEntity {
   virtual uint32_t GetDropCollisionTypes() { return 0; }
   // While the spawn-position search tests this payload for a drop, the
   // drop's launcher (the creature setting it down) does not block it.
-  void SetSpawnSearchLauncher(int32_t iCollisionID) { m_iSpawnSearchLauncher = iCollisionID; }
+  // The search's collision tests refresh the payload's cached state, so it
+  // is read again for the per-tick checksums.
+  void SetSpawnSearchLauncher(int32_t iCollisionID) {
+    m_iSpawnSearchLauncher = iCollisionID;
+    MarkLogicalDataWritten();
+  }
   bool IgnoresCollisionWith(PhysicsEntity* pOther) override;
   virtual bool HoldsTurnEnd() { return false; }
   virtual float GetMeshScale() { return 1.0f; }
@@ -194,6 +204,7 @@ class BasePayload : public PhysicsEntity {
   void RefillLatches();
   // Every random latch emptied (the next drop or update draws them again).
   void EmptyRandomLatches() {
+    MarkLogicalDataWritten();
     for (XRandomLatch& latch : m_Ld.m_Latches)
       if (latch.IsReady()) latch.Take();
   }

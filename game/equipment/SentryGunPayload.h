@@ -87,6 +87,9 @@ class SentryGunPayload : public BasePayload {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  // The pools' sentries are written while they wait, put in play or not
+  // (the per-tick checksums' check found it): read every tick.
+  bool KeepsDataWhileResting() const override { return false; }
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
   // A block from outside: a known state, flags and bytes in range, the

@@ -203,6 +203,9 @@ void TaskMan::LogicalWalk(TaskObject* pObject) {
   if (pObject == nullptr) return;
   const uint8_t uFlags = pObject->m_Flags;
   if ((uFlags & TaskObject::kActive) && !(uFlags & TaskObject::kLogicSuspended)) {
+    // Whether or not the per-tick checksums were taken then (before a round
+    // runs they are not), an updated object is no untouched spare.
+    pObject->m_bTickSumInPlay = true;
     pObject->LogicUpdate(m_LogicalTime);
     ++m_LogicalUpdates;
     ForEachTaskChild(pObject, [this](TaskObject* pChild) { LogicalWalk(pChild); });

@@ -36,6 +36,7 @@ TaskObject::TaskObject() {
   m_uTickSumHash = 0;
   m_uTickSumFlags = 0;
   m_bTickSumKept = false;
+  m_bTickSumInPlay = false;
 }
 
 TaskObject::~TaskObject() {
@@ -78,6 +79,10 @@ void TaskObject::Suspend() {
 }
 
 void TaskObject::Resume() {
+  // Active and back within one tick leaves the flags as they were: the
+  // mark makes the checksums read what the stay in play wrote.
+  m_bTickSumInPlay = true;
+  m_bTickSumKept = false;
   m_SuspensionFlags &= static_cast<uint8_t>(~kSuspendPending);
   m_Flags = static_cast<uint8_t>((m_Flags & ~(kSuspended | kLogicSuspended)) | kActive);
   if (m_Flags & kSuspendChildren) ForEachTaskChild(this, [](TaskObject* p) { p->Resume(); });
@@ -105,8 +110,10 @@ uint32_t TaskObject::SaveData(uint8_t* pOut) {
 }
 
 uint32_t TaskObject::RestoreData(const uint8_t* pIn) {
-  // Every class's restore ends here: the data may have changed.
+  // Every class's restore ends here: the data may have changed, and what
+  // the restored state did with the object before is not known.
   m_bTickSumKept = false;
+  m_bTickSumInPlay = true;
   if (m_Flags & kRestoreFlags) m_Flags = pIn[0];
   return 1;
 }

@@ -102,7 +102,9 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   // active are written by others all the time (a drum hit by a blast after
   // it burst, every sentry of the pools at a turn's start, a particle effect
   // while suspended), and a kept hash that is stale makes the sums lie (the
-  // check of ZARNS_TICKSUMS_CHECK finds such writes).
+  // check of ZARNS_TICKSUMS_CHECK finds such writes). The classes that hold
+  // to it answer !HasBeenInPlay(): a pool's spare that nobody but its pool
+  // reaches until the pool puts it in play.
   virtual bool KeepsDataWhileResting() const { return false; }
   virtual int32_t GetSimulationID() { return -1; }
   virtual bool IsInSimulation();
@@ -129,6 +131,12 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
 
   // Makes the per-tick checksums read this object's data again.
   void MarkLogicalDataWritten() { m_bTickSumKept = false; }
+  // Whether the object was ever updated by the logical walk, active at a
+  // tick's end, resumed or restored since it was made: a pool's spare that
+  // never was waits as its pool set it up, and a class whose spares nobody
+  // else writes keeps their hashes while this is false
+  // (KeepsDataWhileResting).
+  bool HasBeenInPlay() const { return m_bTickSumInPlay; }
 
   uint8_t m_Flags;
   uint8_t m_SuspensionFlags;
@@ -140,6 +148,7 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   uint64_t m_uTickSumHash;
   uint8_t m_uTickSumFlags;
   bool m_bTickSumKept;
+  bool m_bTickSumInPlay;
 };
 
 // Calls fn on every child of pParent, first to last. A reference is held on

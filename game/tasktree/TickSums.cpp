@@ -64,6 +64,7 @@ void TickSums::HashObjectInto(TaskObject* pObject, Walk& walk) {
   // restore writes it, and an object that marks its writes keeps it until it
   // marks one: its hash is kept.
   const uint8_t uFlags = pObject->GetFlags();
+  if (walk.bUseKept && (uFlags & TaskObject::kActive)) pObject->m_bTickSumInPlay = true;
   const bool bResting = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
                         pObject->MarksLogicalWrites();
   if (walk.bUseKept && bResting && pObject->m_bTickSumKept && pObject->m_uTickSumFlags == uFlags) {

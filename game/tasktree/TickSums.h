@@ -9,9 +9,10 @@
 // instead of reading its data: a class whose writes all mark the object
 // (TaskObject::MarksLogicalWrites), and one whose objects are untouched
 // while not active until their flags change or a restore writes them
-// (TaskObject::KeepsDataWhileResting; TaskObject::RestoreData forgets the
-// kept hash). Every other object is read every tick. The state hash is the
-// same either way. The tree's snapshot order is kept while no link changes
+// (TaskObject::KeepsDataWhileResting, a pool's spare never put in play;
+// TaskObject::Resume and RestoreData forget the kept hash). Every other
+// object is read every tick. The state hash is the same either way. The
+// tree's snapshot order is kept while no link changes
 // (TaskMan::GetTreeEdits). A check (SetCheck) hashes every kept object
 // afresh every N ticks and reports one whose data changed behind its kept
 // hash: a write that left no mark.

@@ -249,6 +249,82 @@ TEST_F(TickSumsTest, TheCheckFindsAWriteToARestingObjectThatLeftNoMark) {
   EXPECT_EQ(TickSums::KeptStateHash(7, pRoot), TickSums::StateHash(7, pRoot));
 }
 
+// A pool's spare keeps its hash while it was never in play; once it was
+// (resumed, active at a tick's end, or restored), what it does while it
+// rests again is read every tick. Each case writes the spare behind every
+// mark after it was in play; the kept hash must still be the fresh one.
+TEST_F(TickSumsTest, ASpareKeepsItsHashOnlyUntilItWasInPlay) {
+  struct Spare : SumObject {
+    Spare() : SumObject(40) {}
+    bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
+  };
+  struct Case {
+    const char* pszWhat;
+    bool bSuspendFirst;  // set aside before the first tick, as a pool does
+    std::function<void(Spare&)> putInPlay;
+  };
+  const Case cases[] = {
+      {"in play and back within one tick", true,
+       [](Spare& r) {
+         r.Resume();
+         r.m_Value = 41;  // written while in play: the flags are the same again at the tick's end
+         r.SuspendNow();
+       }},
+      {"active at a tick's end", false, [](Spare&) {}},
+      {"restored", true,
+       [](Spare& r) {
+         uint8_t block[5];
+         const uint32_t uValue = 42;
+         std::memcpy(block, &uValue, 4);
+         block[4] = r.GetFlags();
+         r.RestoreData(block);
+       }},
+  };
+  TaskObject* pRoot = m_pRoot.Get();
+  uint32_t uTick = 0;
+  for (const Case& c : cases) {
+    QebPtr<Spare> pSpare = new Spare;
+    m_pB->AddChild(pSpare.Get());
+    if (c.bSuspendFirst) {
+      pSpare->SuspendNow();
+      // Never in play: its hash is kept, so an unmarked write hides from
+      // all but the check.
+      TickSums::KeptStateHash(uTick++, pRoot);
+      pSpare->m_Value = 43;
+      uint32_t uStale = 0;
+      TickSums::KeptStateHash(uTick++, pRoot, true, &uStale);
+      EXPECT_EQ(uStale, 1u) << c.pszWhat;
+    }
+    c.putInPlay(*pSpare);
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot), TickSums::StateHash(uTick, pRoot)) << c.pszWhat;
+    ++uTick;
+    pSpare->SuspendNow();
+    TickSums::KeptStateHash(uTick++, pRoot);
+    pSpare->m_Value += 5;  // resting again, unmarked
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot), TickSums::StateHash(uTick, pRoot)) << c.pszWhat;
+    ++uTick;
+    TaskMan::RemoveChild(m_pB.Get(), pSpare.Get());
+  }
+}
+
+// An object the logical walk updated before any sums were taken (as before
+// a round runs) is no untouched spare either: set aside afterwards, what is
+// written to it is read.
+TEST_F(TickSumsTest, ASpareTheLogicalWalkUpdatedIsReadWhileItRests) {
+  struct Spare : SumObject {
+    Spare() : SumObject(50) {}
+    bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
+  };
+  QebPtr<Spare> pSpare = new Spare;
+  m_pB->AddChild(pSpare.Get());
+  Tick();
+  pSpare->SuspendNow();
+  TaskObject* pRoot = m_pRoot.Get();
+  TickSums::KeptStateHash(0, pRoot);
+  pSpare->m_Value = 51;
+  EXPECT_EQ(TickSums::KeptStateHash(1, pRoot), TickSums::StateHash(1, pRoot));
+}
+
 // The bytes' hash reads every byte in its place: each of the stripes, the
 // words after them and the last bytes change it, and so does the length.
 TEST(TickSumsHashTest, EveryByteAndTheLengthChangeTheHash) {
