@@ -26,7 +26,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/SceneLayer.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include <string>
 #include <vector>
 

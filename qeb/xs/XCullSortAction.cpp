@@ -1,4 +1,4 @@
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,7 +152,7 @@ void XCullSortAction::SetBinCount(uint32_t uCount) {
   m_uFlagCount = 1;  // so that the clear below walks nothing and sets the range
   m_uFlagLow = 1;
   m_uFlagHigh = 0;
-  ClearBinFlags();
+  ClearSceneFlags();
 }
 
 void XCullSortAction::SetBinSortMode(uint32_t uBin, uint32_t uMode) {
@@ -207,7 +207,7 @@ void XCullSortAction::Reset() {
   m_uSortKey = 0;
 }
 
-void XCullSortAction::ClearBinFlags() {
+void XCullSortAction::ClearSceneFlags() {
   if (m_uFlagCount != 0)
     for (uint32_t i = m_uFlagLow; i <= m_uFlagHigh && i < m_Flags.size(); ++i) m_Flags[i] = 0;
   m_uFlagCount = 0;
@@ -215,19 +215,26 @@ void XCullSortAction::ClearBinFlags() {
   m_uFlagHigh = 0;
 }
 
-void XCullSortAction::FlagBin(uint32_t uBin, bool bOn) {
+void XCullSortAction::SetSceneFlag(uint32_t uBin, uint8_t uFlag) {
   QEB_ASSERT(uBin < m_Flags.size() && "nBin<m_MaxNumberOfFlaggableScenes");
+  PutSceneFlag(uBin, uFlag);
+}
+
+void XCullSortAction::SetSceneFlags(uint32_t uBinA, uint32_t uBinB, uint8_t uFlag) {
+  QEB_ASSERT(uBinA < m_Flags.size() && "binA<m_MaxNumberOfFlaggableScenes");
+  QEB_ASSERT(uBinB < m_Flags.size() && "binB<m_MaxNumberOfFlaggableScenes");
+  QEB_ASSERT(uBinA < uBinB && "binA<binB");
+  PutSceneFlag(uBinA, uFlag);
+  PutSceneFlag(uBinB, uFlag);
+}
+
+void XCullSortAction::PutSceneFlag(uint32_t uBin, uint8_t uFlag) {
+  // A bin past the flags has no byte to hold it: it stays out of the range.
   if (uBin >= m_Flags.size()) return;
-  m_Flags[uBin] = bOn ? 1 : 0;
+  m_Flags[uBin] = uFlag;
   ++m_uFlagCount;
   m_uFlagLow = std::min(m_uFlagLow, uBin);
   m_uFlagHigh = std::max(m_uFlagHigh, uBin);
-}
-
-void XCullSortAction::FlagBins(uint32_t uBinA, uint32_t uBinB, bool bOn) {
-  QEB_ASSERT(uBinA < uBinB && "binA<binB");
-  FlagBin(uBinA, bOn);
-  FlagBin(uBinB, bOn);
 }
 
 XMatrixEntry* XCullSortAction::NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed,
@@ -297,7 +304,7 @@ void XCullSortAction::ComputeDepths(Bin& rBin, bool bRangedOnly) {
   }
 }
 
-XDisplayList* XCullSortAction::BuildDrawList() {
+XDisplayList* XCullSortAction::SortBins() {
   if (!m_pDisplayList) {
     IXUnknown* p = XDisplayList::c_class.CreateInstance();
     if (!p) return nullptr;
@@ -492,8 +499,8 @@ HRESULT CullSkin(XActionBase* a, XContainer* p) {
   XCullSortAction* c = CullOf(a);
   auto* pSkin = static_cast<XSkin*>(p);
   if (pSkin->m_Visible == 0 || pSkin->m_Visible > 127) return 0;
-  if (pSkin->m_Skeleton && c->m_bSkinUpdate && pSkin->m_LastFrameProcessed != c->GetFrame()) {
-    pSkin->m_LastFrameProcessed = c->GetFrame();
+  if (pSkin->m_Skeleton && c->m_bSkinUpdate && pSkin->m_LastFrameProcessed != c->GetFrameStamp()) {
+    pSkin->m_LastFrameProcessed = c->GetFrameStamp();
     if (pSkin->m_Skeleton != c->m_pLastSkeleton) {
       QebActionVisit(a, pSkin->m_Skeleton);
       c->m_pLastSkeleton = pSkin->m_Skeleton;
@@ -507,8 +514,8 @@ HRESULT CullSkin(XActionBase* a, XContainer* p) {
 HRESULT CullPsSkinShape(XActionBase* a, XContainer* p) {
   XCullSortAction* c = CullOf(a);
   auto* pShape = static_cast<XPsSkinShape*>(p);
-  if (pShape->m_LastFrameProcessed != c->GetFrame()) {
-    pShape->m_LastFrameProcessed = c->GetFrame();
+  if (pShape->m_LastFrameProcessed != c->GetFrameStamp()) {
+    pShape->m_LastFrameProcessed = c->GetFrameStamp();
     const uint32_t uBones = XSListCount(pShape->m_Bones);
     auto* pPalette = static_cast<uint8_t*>(
         XMFImpl::Resize(&pShape->m_BoneTransforms, uBones * sizeof(XMatrix43f), 1, XMFImpl::kDiscard));
@@ -617,7 +624,7 @@ ComponentRegistryNode g_XCullSortActionMethodsNode = {
 
 }  // namespace
 
-void XCullSort_RegisterMethods() {
+void XS_RegisterCullSortMethods() {
   static bool s_bRegistered = false;
   if (s_bRegistered) return;
   s_bRegistered = true;

@@ -12,7 +12,7 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSelector.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "tests/support/DrawActionStart.h"
 
 namespace {
@@ -59,10 +59,10 @@ void BM_CullAndSortTenThousandShapes(benchmark::State& state) {
   for (auto _ : state) {
     pAction->Reset();
     pAction->Apply(pRoot);
-    pAction->ClearBinFlags();
+    pAction->ClearSceneFlags();
     pAction->SetBinsCamera(2, 3, pCamera);
-    pAction->FlagBins(2, 3, true);
-    XDisplayList* pList = pAction->BuildDrawList();
+    pAction->SetSceneFlags(2, 3, true);
+    XDisplayList* pList = pAction->SortBins();
     uEntries = pList->m_Children ? pList->m_Children->GetElementCount() : 0;
     benchmark::DoNotOptimize(pList);
   }

@@ -19,7 +19,7 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSelector.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "tests/support/DrawActionStart.h"
 
 namespace {
@@ -123,8 +123,8 @@ TEST_F(XCullSortActionTest, FilesShapesByClassWithOneMatrixEntryPerMatrixChange)
   // its subtree gets its own.
   EXPECT_EQ(a->GetMatrixEntryCount(), 2u);
 
-  a->FlagBins(2, 3, true);
-  const std::vector<XContainer*> list = List(a->BuildDrawList());
+  a->SetSceneFlags(2, 3, true);
+  const std::vector<XContainer*> list = List(a->SortBins());
   ASSERT_EQ(list.size(), 6u);
   ASSERT_TRUE(list[0]->GetClass()->IsKindOf(&XMatrixEntry::c_class));
   EXPECT_FLOAT_EQ(static_cast<XMatrixEntry*>(list[0])->m_Matrix.m41, 5.0f);
@@ -137,12 +137,12 @@ TEST_F(XCullSortActionTest, FilesShapesByClassWithOneMatrixEntryPerMatrixChange)
   EXPECT_EQ(list[5], pB);
 
   // Only flagged bins are written; a reset empties the bins.
-  a->ClearBinFlags();
-  a->FlagBin(3, true);
-  EXPECT_EQ(List(a->BuildDrawList()).size(), 2u);
+  a->ClearSceneFlags();
+  a->SetSceneFlag(3, true);
+  EXPECT_EQ(List(a->SortBins()).size(), 2u);
   a->Reset();
   EXPECT_EQ(a->GetBinItemCount(2), 0u);
-  EXPECT_TRUE(List(a->BuildDrawList()).empty());
+  EXPECT_TRUE(List(a->SortBins()).empty());
 }
 
 // Lights met are filed with the world matrix above them; a light scope is
@@ -173,7 +173,7 @@ TEST_F(XCullSortActionTest, FilesEnabledLightsAndWritesEachShapesScopeWhenItChan
   ASSERT_EQ(a->Apply(pRoot), 0);
   // Only the enabled light is filed, with the matrix it was met under; both
   // learn their name hash.
-  XDrawLightList* pRecords = a->GetLights();
+  XDrawLightList* pRecords = a->GetLightRecords();
   ASSERT_EQ(pRecords->size(), 1u);
   EXPECT_EQ((*pRecords)[0].pLight, pLamp);
   EXPECT_FLOAT_EQ((*pRecords)[0].World.m41, 1.0f);
@@ -188,8 +188,8 @@ TEST_F(XCullSortActionTest, FilesEnabledLightsAndWritesEachShapesScopeWhenItChan
   EXPECT_EQ(a->GetLightSet(1), pLit->m_pCore);
   EXPECT_EQ(a->GetLightSet(2), pOther->m_pCore);
 
-  a->FlagBin(2, true);
-  const std::vector<XContainer*> list = List(a->BuildDrawList());
+  a->SetSceneFlag(2, true);
+  const std::vector<XContainer*> list = List(a->SortBins());
   ASSERT_EQ(list.size(), 9u);
   EXPECT_TRUE(list[0]->GetClass()->IsKindOf(&XMatrixEntry::c_class));
   EXPECT_EQ(list[1], pLit->m_pCore);
@@ -204,10 +204,10 @@ TEST_F(XCullSortActionTest, FilesEnabledLightsAndWritesEachShapesScopeWhenItChan
   // A frame's reset forgets the records and the scopes; shapes under no
   // scope never write the empty one first.
   a->Reset();
-  EXPECT_TRUE(a->GetLights()->empty());
+  EXPECT_TRUE(a->GetLightRecords()->empty());
   EXPECT_EQ(a->GetLightSetCount(), 1u);
   ASSERT_EQ(a->Apply(pC), 0);
-  const std::vector<XContainer*> alone = List(a->BuildDrawList());
+  const std::vector<XContainer*> alone = List(a->SortBins());
   ASSERT_EQ(alone.size(), 2u);
   EXPECT_EQ(alone[1], pC);
 }
@@ -247,7 +247,7 @@ TEST_F(XCullSortActionTest, SkinsPoseTheirBonesAndSkinnedShapesTheirPaletteOnceP
   };
 
   a->Reset();
-  a->SetFrame(7);
+  a->SetFrameStamp(7);
   ASSERT_EQ(a->Apply(pRoot), 0);
   EXPECT_EQ(a->GetBinItemCount(2), 1u);
   EXPECT_FLOAT_EQ(pFirst->m_Transform.m41, 1.0f);
@@ -268,13 +268,13 @@ TEST_F(XCullSortActionTest, SkinsPoseTheirBonesAndSkinnedShapesTheirPaletteOnceP
   // the bones as they are, and the shape is still drawn.
   pPlaced->SetObjectFlag(XGroup::kObjectFlagFrozen, true);
   a->Reset();
-  a->SetFrame(8);
+  a->SetFrameStamp(8);
   ASSERT_EQ(a->Apply(pRoot), 0);
   EXPECT_EQ(a->GetBinItemCount(2), 1u);
   EXPECT_FLOAT_EQ(pFirst->m_Transform.m41, 1.0f);
   pPlaced->SetObjectFlag(XGroup::kObjectFlagFrozen, false);
   a->Reset();
-  a->SetFrame(9);
+  a->SetFrameStamp(9);
   ASSERT_EQ(a->Apply(pRoot), 0);
   EXPECT_FLOAT_EQ(pFirst->m_Transform.m41, 2.0f);
   EXPECT_FLOAT_EQ(palette(0).m41, 2.0f);
@@ -383,10 +383,10 @@ TEST_F(XCullSortActionTest, SortsByCameraDepthAndWritesTheCameraOnce) {
     a->Reset();
     a->SetBinSortMode(2, c.uMode);
     a->Apply(pRoot);
-    a->ClearBinFlags();
+    a->ClearSceneFlags();
     a->SetBinsCamera(2, 3, pCamera);
-    a->FlagBin(2, true);
-    const std::vector<XContainer*> list = List(a->BuildDrawList());
+    a->SetSceneFlag(2, true);
+    const std::vector<XContainer*> list = List(a->SortBins());
     // Projection, view, then a matrix entry and a shape for each item.
     ASSERT_EQ(list.size(), 2u + 2u * 3u);
     EXPECT_TRUE(list[0]->GetClass()->IsKindOf(&XProjectionMatrixEntry::c_class));
@@ -458,10 +458,10 @@ TEST_F(XCullSortActionTest, ALongBinSortsByDepthAndKeepsTheFilingOrderOfEqualDep
     a->Reset();
     a->SetBinSortMode(2, uMode);
     a->Apply(pRoot);
-    a->ClearBinFlags();
+    a->ClearSceneFlags();
     a->SetBinsCamera(2, 3, pCamera);
-    a->FlagBin(2, true);
-    const std::vector<XContainer*> list = List(a->BuildDrawList());
+    a->SetSceneFlag(2, true);
+    const std::vector<XContainer*> list = List(a->SortBins());
     ASSERT_EQ(list.size(), 2u + 2u * kShapes);
     for (int k = 0; k < kShapes; ++k) ASSERT_EQ(list[3 + 2 * k], shapes[order[k]]) << k;
   }

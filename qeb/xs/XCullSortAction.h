@@ -96,18 +96,17 @@ class XCullSortAction : public XAction {
   // forgotten; the bins, their modes, cameras and flags and the class
   // routing stay.
   void Reset();
-  void BeginFrame() { Reset(); }
   void SetTime(float fTime) { m_fTime = fTime; }
   float GetTime() const { return m_fTime; }
   // The frame stamp: skins and skinned shapes bring their bones and
   // palettes up to date once per stamp value.
-  void SetFrame(uint32_t uFrame) { m_uFrameStamp = uFrame; }
-  uint32_t GetFrame() const { return m_uFrameStamp; }
-  // The name of the layer being culled (kept for inspection only).
-  void SetLayerName(const char* pszName) { m_strLayerName = pszName ? pszName : ""; }
-  const std::string& GetLayerName() const { return m_strLayerName; }
+  void SetFrameStamp(uint32_t uStamp) { m_uFrameStamp = uStamp; }
+  uint32_t GetFrameStamp() const { return m_uFrameStamp; }
+  // The owner names the layer it is about to cull; the walk does not
+  // depend on it, so the name is not kept.
+  void SetName(const char* /*pszName*/) {}
   // The light records filed since the last Reset, in traversal order.
-  XDrawLightList* GetLights() { return &m_LightRecords; }
+  XDrawLightList* GetLightRecords() { return &m_LightRecords; }
   // The light scopes the frame's items refer to: entry 0 is the empty scope
   // of shapes under no scope (made by the first Reset); a scope is appended
   // whenever a filed shape has another scope than the shape filed before.
@@ -122,15 +121,18 @@ class XCullSortAction : public XAction {
   void SetFixedDepth(float fDepth) { m_fFixedDepth = fDepth; }
   float GetFixedDepth() const { return m_fFixedDepth; }
 
-  // Output selection: "nBin<m_MaxNumberOfFlaggableScenes" past the bins,
-  // "binA<binB" for a reversed pair.
-  void ClearBinFlags();
-  void FlagBin(uint32_t uBin, bool bOn);
-  void FlagBins(uint32_t uBinA, uint32_t uBinB, bool bOn);
+  // Output selection: a flag byte per bin, the count of flags set and the
+  // lowest and highest bin set (widened even by a zero flag). Only the
+  // non-zero bins of that range are sorted and output.
+  // "nBin<m_MaxNumberOfFlaggableScenes" past the bins, "binA<binB" for a
+  // pair that is not in increasing order.
+  void ClearSceneFlags();
+  void SetSceneFlag(uint32_t uBin, uint8_t uFlag);
+  void SetSceneFlags(uint32_t uBinA, uint32_t uBinB, uint8_t uFlag);
   bool IsBinFlagged(uint32_t uBin) const { return uBin < m_Flags.size() && m_Flags[uBin] != 0; }
   // Sorts the flagged bins and writes them into the action's display list,
   // which it returns (the action keeps it; valid until the next call).
-  XDisplayList* BuildDrawList();
+  XDisplayList* SortBins();
   // World-matrix entries made since the last Reset.
   uint32_t GetMatrixEntryCount() const { return m_uMatrixUsed; }
 
@@ -177,6 +179,7 @@ class XCullSortAction : public XAction {
     IXCamera* pSortedCamera = nullptr;  // counted
   };
   void ComputeDepths(Bin& rBin, bool bRangedOnly);
+  void PutSceneFlag(uint32_t uBin, uint8_t uFlag);
   XMatrixEntry* NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed, const QebClass* pClass);
   static void Hold(IXCamera*& rSlot, IXCamera* pCamera);
   // The empty scope made on first use; the scopes in use rewound to it.
@@ -216,8 +219,7 @@ class XCullSortAction : public XAction {
   float m_fFixedDepth = 0.0f;
   uint32_t m_uFrameStamp = 0;
   bool m_bCullZeroScale = false;
-  std::string m_strLayerName;
 };
 
 // Puts the action's binding list into the component registry (once).
-void XCullSort_RegisterMethods();
+void XS_RegisterCullSortMethods();
