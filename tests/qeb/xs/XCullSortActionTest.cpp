@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
 #include <vector>
 
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XContainerClass.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XCamera.h"
@@ -36,9 +39,14 @@ class XCullSortActionTest : public ::testing::Test {
     for (uint32_t i = 0; i < 6; ++i) a->SetBinSortMode(i, XCullSortAction::kSortNone);
     a->SetGeomClassBin(0, 2);
     a->SetGeomClassBin(1, 3);
+    // Every bin that is written needs a camera to be drawn in.
+    camera = new XCamera();
+    camera->AddRef();
+    for (uint32_t i = 0; i < 6; ++i) a->SetBinCamera(i, camera);
   }
   void TearDown() override {
     a->Release();
+    camera->Release();
     for (XContainer* p : made) p->Release();
   }
   template <class T>
@@ -91,7 +99,29 @@ class XCullSortActionTest : public ::testing::Test {
     return out;
   }
 
+  // A root holding an opaque shape and a blended one, in that order.
+  XInteriorNode* OpaqueAndBlended(XShape*& rOpaque, XShape*& rBlended) {
+    auto* pRoot = Make<XInteriorNode>();
+    rOpaque = Shape();
+    rBlended = Shape(true);
+    Add(pRoot, rOpaque);
+    Add(pRoot, rBlended);
+    return pRoot;
+  }
+  // The list after the fixture camera's projection and view entries, which
+  // open every list that is not empty.
+  std::vector<XContainer*> Drawn(XDisplayList* pList) const {
+    std::vector<XContainer*> out = List(pList);
+    EXPECT_GE(out.size(), 2u);
+    if (out.size() < 2) return {};
+    EXPECT_TRUE(out[0]->GetClass()->IsKindOf(&XProjectionMatrixEntry::c_class));
+    EXPECT_TRUE(out[1]->GetClass()->IsKindOf(&XViewMatrixEntry::c_class));
+    out.erase(out.begin(), out.begin() + 2);
+    return out;
+  }
+
   XCullSortAction* a = nullptr;
+  XCamera* camera = nullptr;
   std::vector<XContainer*> made;
 };
 
@@ -124,7 +154,7 @@ TEST_F(XCullSortActionTest, FilesShapesByClassWithOneMatrixEntryPerMatrixChange)
   EXPECT_EQ(a->GetMatrixEntryCount(), 2u);
 
   a->SetSceneFlags(2, 3, true);
-  const std::vector<XContainer*> list = List(a->SortBins());
+  const std::vector<XContainer*> list = Drawn(a->SortBins());
   ASSERT_EQ(list.size(), 6u);
   ASSERT_TRUE(list[0]->GetClass()->IsKindOf(&XMatrixEntry::c_class));
   EXPECT_FLOAT_EQ(static_cast<XMatrixEntry*>(list[0])->m_Matrix.m41, 5.0f);
@@ -139,7 +169,7 @@ TEST_F(XCullSortActionTest, FilesShapesByClassWithOneMatrixEntryPerMatrixChange)
   // Only flagged bins are written; a reset empties the bins.
   a->ClearSceneFlags();
   a->SetSceneFlag(3, true);
-  EXPECT_EQ(List(a->SortBins()).size(), 2u);
+  EXPECT_EQ(Drawn(a->SortBins()).size(), 2u);
   a->Reset();
   EXPECT_EQ(a->GetBinItemCount(2), 0u);
   EXPECT_TRUE(List(a->SortBins()).empty());
@@ -189,7 +219,7 @@ TEST_F(XCullSortActionTest, FilesEnabledLightsAndWritesEachShapesScopeWhenItChan
   EXPECT_EQ(a->GetLightSet(2), pOther->m_pCore);
 
   a->SetSceneFlag(2, true);
-  const std::vector<XContainer*> list = List(a->SortBins());
+  const std::vector<XContainer*> list = Drawn(a->SortBins());
   ASSERT_EQ(list.size(), 9u);
   EXPECT_TRUE(list[0]->GetClass()->IsKindOf(&XMatrixEntry::c_class));
   EXPECT_EQ(list[1], pLit->m_pCore);
@@ -207,7 +237,7 @@ TEST_F(XCullSortActionTest, FilesEnabledLightsAndWritesEachShapesScopeWhenItChan
   EXPECT_TRUE(a->GetLightRecords()->empty());
   EXPECT_EQ(a->GetLightSetCount(), 1u);
   ASSERT_EQ(a->Apply(pC), 0);
-  const std::vector<XContainer*> alone = List(a->SortBins());
+  const std::vector<XContainer*> alone = Drawn(a->SortBins());
   ASSERT_EQ(alone.size(), 2u);
   EXPECT_EQ(alone[1], pC);
 }
@@ -467,4 +497,448 @@ TEST_F(XCullSortActionTest, ALongBinSortsByDepthAndKeepsTheFilingOrderOfEqualDep
   }
   a->SetBinsCamera(2, 3, nullptr);
   pCamera->Release();
+}
+
+namespace {
+
+// A group whose core is the given core (the group keeps the reference).
+XGroup* WithCore(std::vector<XContainer*>& made, XCore* pCore) {
+  auto* pGroup = XSNewContainer<XGroup>();
+  made.push_back(pGroup);
+  pGroup->m_pCore = pCore;
+  return pGroup;
+}
+
+void SetRange(XDetailSwitch* pSwitch, std::initializer_list<float> limits) {
+  uint8_t* pOut =
+      XMFImpl::Resize(&pSwitch->m_Range, static_cast<uint32_t>(limits.size()), sizeof(float), XMFImpl::kDiscard);
+  uint32_t i = 0;
+  for (float f : limits) std::memcpy(pOut + sizeof(float) * i++, &f, sizeof(float));
+}
+
+// The shapes a display list draws, in order.
+std::vector<XContainer*> ShapesOf(const std::vector<XContainer*>& list) {
+  std::vector<XContainer*> shapes;
+  for (XContainer* p : list)
+    if (p->GetClass()->IsKindOf(&XNode::c_class)) shapes.push_back(p);
+  return shapes;
+}
+
+}  // namespace
+
+// Levels of detail and selectors choose the children culled: a detail
+// level rounds down into the child list, a child selector outside the list
+// shows nothing, and graphs from files that do not fit (NaN, huge levels)
+// stay inside it.
+TEST_F(XCullSortActionTest, DetailsAndChildSelectorsCullTheChildTheyChoose) {
+  const struct {
+    float fDetail;
+    uint32_t uChildren;
+    int iShown;  // -1: nothing
+  } details[] = {
+      {-0.5f, 3, 0}, {0.0f, 3, 0}, {1.2f, 3, 1}, {7.9f, 3, 2}, {1e30f, 3, 2}, {std::nanf(""), 3, 0}, {2.0f, 0, -1},
+  };
+  for (const auto& c : details) {
+    SCOPED_TRACE(c.fDetail);
+    auto* pDetail = XSNewContainer<XDetail>();
+    pDetail->m_Detail = c.fDetail;
+    XGroup* pGroup = WithCore(made, pDetail);
+    std::vector<XShape*> children;
+    for (uint32_t i = 0; i < c.uChildren; ++i) {
+      children.push_back(Shape());
+      Add(pGroup, children.back());
+    }
+    a->Reset();
+    ASSERT_EQ(a->Apply(pGroup), 0);
+    if (c.iShown < 0) {
+      EXPECT_EQ(a->GetBinItemCount(2), 0u);
+      continue;
+    }
+    ASSERT_EQ(a->GetBinItemCount(2), 1u);
+    EXPECT_EQ(a->GetBinItem(2, 0), children[static_cast<size_t>(c.iShown)]);
+  }
+  for (uint32_t uSelected : {1u, 2u, 5u}) {
+    SCOPED_TRACE(uSelected);
+    auto* pSelector = XSNewContainer<XChildSelector>();
+    pSelector->m_SelectedChild = uSelected;
+    XGroup* pGroup = WithCore(made, pSelector);
+    XShape* pFirst = Shape();
+    XShape* pSecond = Shape();
+    Add(pGroup, pFirst);
+    Add(pGroup, pSecond);
+    a->Reset();
+    ASSERT_EQ(a->Apply(pGroup), 0);
+    if (uSelected == 1) {
+      ASSERT_EQ(a->GetBinItemCount(2), 1u);
+      EXPECT_EQ(a->GetBinItem(2, 0), pSecond);
+    } else {
+      EXPECT_EQ(a->GetBinItemCount(2), 0u);
+    }
+  }
+}
+
+// A detail switch gives child i the band from the limit before it (-1e38
+// for the first) up to its own limit; the item is drawn when its depth is
+// at least the lower end and below the upper. Children past the limits are
+// not culled, and an inner switch's bands replace the outer one's.
+TEST_F(XCullSortActionTest, DistanceBandsDrawEachChildFromItsLowerLimitUpToItsUpperLimit) {
+  auto* pSwitch = XSNewContainer<XDetailSwitch>();
+  SetRange(pSwitch, {10.0f, 20.0f});
+  XGroup* pRoot = WithCore(made, pSwitch);
+  XShape* pNear = Shape();
+  // The second child: a shape and, beside it, an inner switch whose band
+  // stands alone.
+  auto* pMiddle = Make<XGroup>();
+  XShape* pFar = Shape();
+  auto* pInner = XSNewContainer<XDetailSwitch>();
+  SetRange(pInner, {100.0f});
+  XGroup* pInnerGroup = WithCore(made, pInner);
+  XShape* pInnerShape = Shape();
+  Add(pInnerGroup, pInnerShape);
+  Add(pMiddle, pFar);
+  Add(pMiddle, pInnerGroup);
+  XShape* pNever = Shape();
+  for (XContainer* p : std::initializer_list<XContainer*>{pNear, pMiddle, pNever}) Add(pRoot, p);
+
+  const struct {
+    float fDepth;
+    std::vector<XContainer*> drawn;
+  } cases[] = {
+      {-5.0f, {pNear, pInnerShape}}, {9.99f, {pNear, pInnerShape}}, {10.0f, {pFar, pInnerShape}},
+      {19.0f, {pFar, pInnerShape}},  {20.0f, {pInnerShape}},        {100.0f, {}},
+  };
+  for (uint32_t uMode : {XCullSortAction::kSortNone, XCullSortAction::kSortByKey}) {
+    a->SetBinSortMode(2, uMode);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "mode " << uMode << ", depth " << c.fDepth);
+      a->Reset();
+      ASSERT_EQ(a->Apply(pRoot), 0);
+      // The never-visited child is not even filed.
+      EXPECT_EQ(a->GetBinItemCount(2), 3u);
+      a->SetFixedDepth(c.fDepth);
+      a->ClearSceneFlags();
+      a->SetSceneFlag(2, 1);
+      // A bin sorted by key writes its ranged items' depths on every pass,
+      // not only on the first after its mode was set.
+      XDisplayList* pList = a->SortBins();
+      if (c.drawn.empty())
+        EXPECT_TRUE(List(pList).empty());
+      else
+        EXPECT_EQ(ShapesOf(Drawn(pList)), c.drawn);
+    }
+  }
+  a->SetFixedDepth(0.0f);
+}
+
+// A platform shape of another pass than the filter's is dropped (a filter
+// of 0, or a shape without a tag, lets it through); the filter is cleared
+// by every Apply. The shape takes its shader's transparency class.
+TEST_F(XCullSortActionTest, PlatformShapesFollowThePassFilterAndTakeTheirShadersClass) {
+  // An effect that sets the filter while the walk runs, as a scene
+  // function does: the shapes after it are culled under that filter.
+  class FilterSetter : public XPfxEffectBase {
+   public:
+    explicit FilterSetter(XCullSortAction* pAction) : m_pAction(pAction) {
+      InitMultiFields(&XPfxEffectBase::c_class);
+      SetContainerId(static_cast<uint16_t>(XPfxEffectBase::c_class.GetDispatchIndex()));
+    }
+    void UpdateEffect(float) override { m_pAction->SetPassFilter(uFilter); }
+    uint32_t IsActive() override { return 0; }
+    uint32_t uFilter = 0;
+    XCullSortAction* m_pAction;
+  };
+  auto* pSetter = new FilterSetter(a);
+  pSetter->AddRef();
+  made.push_back(pSetter);
+  auto* pRoot = Make<XInteriorNode>();
+  Add(pRoot, pSetter);
+  auto tagged = [&](uint32_t uTag) {
+    auto* pShape = Make<XPsShape>();
+    pShape->m_PassTag = uTag;
+    Add(pRoot, pShape);
+    return pShape;
+  };
+  XPsShape* pA = tagged(0x41414141);
+  XPsShape* pB = tagged(0x42424242);
+  XPsShape* pUntagged = tagged(0);
+  const struct {
+    uint32_t uFilter;
+    std::vector<XNode*> filed;
+  } cases[] = {
+      {0, {pA, pB, pUntagged}},
+      {0x41414141, {pA, pUntagged}},
+      {0x42424242, {pB, pUntagged}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uFilter);
+    pSetter->uFilter = c.uFilter;
+    a->SetPassFilter(0x12345678);  // Apply clears it before the walk
+    a->Reset();
+    ASSERT_EQ(a->Apply(pRoot), 0);
+    std::vector<XNode*> filed;
+    for (uint32_t i = 0; i < a->GetBinItemCount(2); ++i) filed.push_back(a->GetBinItem(2, i));
+    EXPECT_EQ(filed, c.filed);
+  }
+  a->SetPassFilter(7);
+  uint32_t uFilter = 0;
+  a->GetPassFilter(&uFilter);
+  EXPECT_EQ(uFilter, 7u);
+  a->Apply(Make<XInteriorNode>());
+  a->GetPassFilter(&uFilter);
+  EXPECT_EQ(uFilter, 0u);
+
+  // The shader's bits 1-2 replace the shape's before the bin is chosen;
+  // the shape's other bits stay.
+  const struct {
+    uint32_t uShaderFlags, uShapeFlags;
+    uint32_t uBin, uShapeAfter;
+  } classes[] = {
+      {2, 0, 3, 2},        // blended: the transparent bin
+      {4, 2, 2, 4},        // alpha-tested: opaque
+      {0x0A, 0x11, 3, 0x13},  // other shader bits are not copied
+  };
+  for (const auto& c : classes) {
+    SCOPED_TRACE(c.uShaderFlags);
+    auto* pShader = Make<XPsShaderInstance>();
+    pShader->m_Flags = c.uShaderFlags;
+    auto* pShape = Make<XPsShape>();
+    pShader->AddRef();
+    pShape->m_pShader = pShader;
+    pShape->m_Flags = c.uShapeFlags;
+    a->Reset();
+    ASSERT_EQ(a->Apply(pShape), 0);
+    EXPECT_EQ(a->GetBinItemCount(c.uBin), 1u);
+    EXPECT_EQ(pShape->m_Flags, c.uShapeAfter);
+  }
+}
+
+// An emitter draws itself in the opaque class's bin and then its children
+// are culled; a particle set's emitter is culled before the shape that
+// draws the set.
+TEST_F(XCullSortActionTest, EmittersFileThemselvesAndParticleSetsVisitTheirEmitter) {
+  auto* pEmitter = Make<XPfxEmitterBase>();
+  XShape* pChild = Shape();
+  XMFImpl::AppendInterface(pEmitter, QEB_FIELD_OFFSET(XPfxEmitterBase, m_Children),
+                           static_cast<IXSerializable*>(pChild));
+  auto* pSet = Make<XPsParticleSet>();
+  pSet->m_pEmitter = pEmitter;
+  auto* pShape = Make<XPsShape>();
+  pSet->AddRef();
+  pShape->m_pGeometry = pSet;
+  a->Reset();
+  ASSERT_EQ(a->Apply(pShape), 0);
+  ASSERT_EQ(a->GetBinItemCount(2), 3u);
+  EXPECT_EQ(a->GetBinItem(2, 0), pEmitter);
+  EXPECT_EQ(a->GetBinItem(2, 1), pChild);
+  EXPECT_EQ(a->GetBinItem(2, 2), pShape);
+  // A set without an emitter gives only its shape.
+  pSet->m_pEmitter = nullptr;
+  a->Reset();
+  ASSERT_EQ(a->Apply(pShape), 0);
+  ASSERT_EQ(a->GetBinItemCount(2), 1u);
+  EXPECT_EQ(a->GetBinItem(2, 0), pShape);
+}
+
+// At most 1000 particle shapes are held back in a pass: the next is
+// reported and dropped. An effect's null children and its particle shapes
+// without a shader are skipped.
+TEST_F(XCullSortActionTest, ParticleShapesPastTheLimitAreReportedAndDropped) {
+  auto* pEffect = new TestEffect;
+  pEffect->AddRef();
+  made.push_back(pEffect);
+  auto* pShader = Make<XPsShaderInstance>();
+  auto particle = [&](bool bShader) {
+    auto* pParticle = Make<XPsShape>();
+    if (bShader) {
+      pShader->AddRef();
+      pParticle->m_pShader = pShader;
+    }
+    Add(pEffect, pParticle);
+  };
+  particle(false);
+  XMFImpl::AppendInterface(pEffect, QEB_FIELD_OFFSET(XInteriorNode, m_Children), nullptr);
+  for (uint32_t i = 0; i < XCullSortAction::kMaxParticleShapes; ++i) particle(true);
+  {
+    QebAssertCapture capture;
+    a->Reset();
+    ASSERT_EQ(a->Apply(pEffect), 0);
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_EQ(a->GetBinItemCount(2), XCullSortAction::kMaxParticleShapes);
+  }
+  particle(true);
+  QebAssertCapture capture;
+  a->Reset();
+  ASSERT_EQ(a->Apply(pEffect), 0);
+  EXPECT_EQ(capture.Count(), 1u);
+  EXPECT_TRUE(capture.HasExpression("pAction->m_NextLOPS<XCullSortAction::MAX_PARTICLE_SHAPES"));
+  EXPECT_EQ(a->GetBinItemCount(2), XCullSortAction::kMaxParticleShapes);
+}
+
+// An item keeps its light set's index in 15 bits: the shape that would
+// need the 32768th set is reported and dropped, the shapes before it kept.
+TEST_F(XCullSortActionTest, AShapeBeyondTheLastLightSetIsReportedAndDropped) {
+  auto* pRoot = Make<XInteriorNode>();
+  constexpr uint32_t kScopes = XCullSortAction::kMaxLightSets;  // one more than fit after the empty one
+  for (uint32_t i = 0; i < kScopes; ++i) {
+    XGroup* pLit = Lit({});
+    Add(pLit, Shape());
+    Add(pRoot, pLit);
+  }
+  QebAssertCapture capture;
+  a->Reset();
+  ASSERT_EQ(a->Apply(pRoot), 0);
+  EXPECT_EQ(capture.Count(), 1u);
+  EXPECT_TRUE(capture.HasExpression("m_Lights.size() < (1<<15)"));
+  EXPECT_EQ(a->GetLightSetCount(), kScopes);
+  EXPECT_EQ(a->GetBinItemCount(2), kScopes - 1);
+}
+
+// A light without its name hash gets the hash of its name: 5381, then for
+// each byte h = h * 33 ^ c.
+TEST_F(XCullSortActionTest, ALightLearnsTheHashOfItsName) {
+  XPsLight* pLight = Light("Sun");
+  uint32_t h = 5381;
+  for (const char* p = "Sun"; *p; ++p) h = (h * 33u) ^ static_cast<uint8_t>(*p);
+  a->Reset();
+  ASSERT_EQ(a->Apply(pLight), 0);
+  EXPECT_EQ(pLight->m_LightNameHash, h);
+  // A hash already there stays.
+  pLight->m_LightNameHash = 77;
+  ASSERT_EQ(a->Apply(pLight), 0);
+  EXPECT_EQ(pLight->m_LightNameHash, 77u);
+}
+
+// Invalid bins and scene flags are reported; a flagged bin that holds items
+// but has no camera is left out with one report; a bin that is off is
+// never written, even flagged; no flag set gives an empty list.
+TEST_F(XCullSortActionTest, InvalidBinsAndBinsWithoutACameraAreReportedAndLeftOut) {
+  {
+    QebAssertCapture capture;
+    a->SetSceneFlags(3, 3, 1);
+    EXPECT_TRUE(capture.HasExpression("binA<binB"));
+  }
+  {
+    QebAssertCapture capture;
+    EXPECT_EQ(a->SetBinCamera(6, camera), E_FAIL);
+    EXPECT_TRUE(capture.HasExpression("false && \"Invalid bin specified\""));
+    EXPECT_EQ(a->GetBinCamera(6), nullptr);
+  }
+  {
+    QebAssertCapture capture;
+    auto* pOther = new XCamera();
+    pOther->AddRef();
+    EXPECT_EQ(a->SetBinsCamera(4, 9, pOther), E_FAIL);
+    EXPECT_TRUE(capture.HasExpression("(res==S_OK) && \"Invalid bin specified\""));
+    EXPECT_EQ(a->GetBinCamera(4), pOther);  // the valid one is set
+    a->SetBinCamera(4, camera);
+    pOther->Release();
+  }
+  auto* pRoot = Make<XInteriorNode>();
+  Add(pRoot, Shape());
+  Add(pRoot, Shape(true));
+  a->Reset();
+  ASSERT_EQ(a->Apply(pRoot), 0);
+  a->ClearSceneFlags();
+  EXPECT_TRUE(List(a->SortBins()).empty());
+  // Bin 3 has no camera now: bin 2's items alone are written.
+  a->SetBinCamera(3, nullptr);
+  a->SetSceneFlags(2, 3, 1);
+  {
+    QebAssertCapture capture;
+    EXPECT_EQ(ShapesOf(Drawn(a->SortBins())).size(), 1u);
+    EXPECT_EQ(capture.Count(), 1u);
+  }
+  // A bin that is off takes nothing and writes nothing.
+  a->SetBinCamera(3, camera);
+  a->SetBinSortMode(2, XCullSortAction::kSortOff);
+  a->Reset();
+  ASSERT_EQ(a->Apply(pRoot), 0);
+  a->ClearSceneFlags();
+  a->SetSceneFlag(2, 1);
+  EXPECT_TRUE(List(a->SortBins()).empty());
+}
+
+// With three display lists, the flushes of one pass (each SortBins, whose
+// list the draw action then takes) fill lists 0, 1 and 2; the next Apply
+// starts at list 0 again.
+TEST_F(XCullSortActionTest, APassFillsItsDisplayListsOneAfterAnother) {
+  {
+    QebAssertCapture capture;
+    a->SetMaxDisplayLists(0);
+    EXPECT_TRUE(capture.HasExpression("uMaxDisplayLists > 0"));
+    EXPECT_EQ(a->GetDisplayListCount(), 1u);
+  }
+  a->SetMaxDisplayLists(3);
+  ASSERT_EQ(a->GetDisplayListCount(), 3u);
+  XShape* pOpaque = nullptr;
+  XShape* pBlended = nullptr;
+  XInteriorNode* pRoot = OpaqueAndBlended(pOpaque, pBlended);
+  a->Reset();
+  ASSERT_EQ(a->Apply(pRoot), 0);
+  // Three flushes, each of other bins: opaque, blended, both.
+  const std::vector<std::vector<XContainer*>> expected = {{pOpaque}, {pBlended}, {pOpaque, pBlended}};
+  std::vector<XDisplayList*> lists;
+  for (const auto& flags : std::vector<std::pair<uint8_t, uint8_t>>{{1, 0}, {0, 1}, {1, 1}}) {
+    a->ClearSceneFlags();
+    a->SetSceneFlag(2, flags.first);
+    a->SetSceneFlag(3, flags.second);
+    lists.push_back(a->SortBins());
+  }
+  ASSERT_EQ(lists.size(), 3u);
+  EXPECT_NE(lists[0], lists[1]);
+  EXPECT_NE(lists[1], lists[2]);
+  EXPECT_NE(lists[0], lists[2]);
+  // Each list still holds its own flush.
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ShapesOf(Drawn(lists[i])), expected[i]) << i;
+  ASSERT_EQ(a->Apply(pRoot), 0);
+  EXPECT_EQ(a->SortBins(), lists[0]);
+}
+
+// The result of SortBins is a display list; anything else is refused.
+TEST_F(XCullSortActionTest, OnlyADisplayListCastsToOne) {
+  EXPECT_EQ(QebCastToDisplayList(nullptr), nullptr);
+  XDisplayList* pList = a->SortBins();
+  EXPECT_EQ(QebCastToDisplayList(pList), pList);
+  QebAssertCapture capture;
+  EXPECT_EQ(QebCastToDisplayList(Shape()), nullptr);
+  EXPECT_TRUE(capture.HasExpression("pObj->GetClass()->IsKindOf(&T::c_class)"));
+}
+
+// Pooled entries carry their class's container id; when the ids change,
+// every live action gives its pooled entries the current ids.
+TEST_F(XCullSortActionTest, PooledEntriesTakeTheirClassesIdsWhenTheIdsChange) {
+  a->Reset();
+  ASSERT_EQ(a->Apply(Shape()), 0);
+  a->SetSceneFlag(2, 1);
+  const std::vector<XContainer*> list = List(a->SortBins());
+  ASSERT_EQ(list.size(), 4u);  // projection, view, matrix, shape
+  for (size_t i = 0; i < 3; ++i) list[i]->SetContainerId(0);
+  XContainerClass::GetEventSignals().idsChanged.Emit();
+  EXPECT_EQ(list[0]->GetContainerId(), XProjectionMatrixEntry::c_class.GetDispatchIndex());
+  EXPECT_EQ(list[1]->GetContainerId(), XViewMatrixEntry::c_class.GetDispatchIndex());
+  EXPECT_EQ(list[2]->GetContainerId(), XMatrixEntry::c_class.GetDispatchIndex());
+}
+
+// Set up as the render manager does it: 161 bins, classes routed 0 to 0 and
+// 1 to 1, bins 0-159 unsorted and bin 160 off.
+TEST_F(XCullSortActionTest, TheRenderManagersSetUpRoutesBothClassesAndSwitchesTheLastBinOff) {
+  a->SetBinCount(161);
+  a->SetGeomClassBin(0, 0);
+  a->SetGeomClassBin(1, 1);
+  for (uint32_t i = 0; i < 160; ++i) a->SetBinSortMode(i, XCullSortAction::kSortNone);
+  a->SetBinSortMode(160, XCullSortAction::kSortOff);
+  EXPECT_EQ(a->GetBinCount(), 161u);
+  EXPECT_EQ(a->GetGeomClassBin(0), 0u);
+  EXPECT_EQ(a->GetGeomClassBin(1), 1u);
+  XShape* pOpaque = nullptr;
+  XShape* pBlended = nullptr;
+  XInteriorNode* pRoot = OpaqueAndBlended(pOpaque, pBlended);
+  a->Reset();
+  ASSERT_EQ(a->Apply(pRoot), 0);
+  EXPECT_EQ(a->GetBinItem(0, 0), pOpaque);
+  EXPECT_EQ(a->GetBinItem(1, 0), pBlended);
+  a->SetGeomClassBin(0, 160);
+  a->Reset();
+  ASSERT_EQ(a->Apply(pRoot), 0);
+  EXPECT_EQ(a->GetBinItemCount(160), 0u);
 }
