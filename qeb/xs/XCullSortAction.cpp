@@ -104,6 +104,12 @@ XCullSortAction::XCullSortAction() {
   // The first display list, unless the class is not ready yet (then the
   // first SortBins makes it).
   if (XDisplayList::c_class.IsInitialised()) EnsureResultsList();
+  // One block of each pool, likewise.
+  if (XMatrixEntry::c_class.IsInitialised()) {
+    GrowPool(m_MatrixPool, &XMatrixEntry::c_class);
+    GrowPool(m_ProjectionPool, &XProjectionMatrixEntry::c_class);
+    GrowPool(m_ViewPool, &XViewMatrixEntry::c_class);
+  }
   ConnectCullSortEvents();
   XCullSortActionEvents::Live().push_back(this);
 }
@@ -301,14 +307,23 @@ void XCullSortAction::PutSceneFlag(uint32_t uBin, uint8_t uFlag) {
   m_uFlagHigh = std::max(m_uFlagHigh, uBin);
 }
 
-XMatrixEntry* XCullSortAction::NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed,
-                                         const QebClass* pClass) {
-  if (rUsed == rPool.size()) {
+bool XCullSortAction::GrowPool(std::vector<XMatrixEntry*>& rPool, const QebClass* pClass) {
+  // World-matrix entries come in blocks of 512, camera entries in blocks
+  // of 32, so that a frame creates no engine object once the pools fit it.
+  const uint32_t uBlock = pClass == &XMatrixEntry::c_class ? kMatrixEntryBlock : kCameraEntryBlock;
+  rPool.reserve(rPool.size() + uBlock);
+  for (uint32_t i = 0; i < uBlock; ++i) {
     IXUnknown* p = const_cast<QebClass*>(pClass)->CreateInstance();
-    if (!p) return nullptr;
+    if (!p) return i != 0;
     p->AddRef();
     rPool.push_back(static_cast<XMatrixEntry*>(XContainerFromUnknown(p)));
   }
+  return true;
+}
+
+XMatrixEntry* XCullSortAction::NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed,
+                                         const QebClass* pClass) {
+  if (rUsed == rPool.size() && !GrowPool(rPool, pClass)) return nullptr;
   return rPool[rUsed++];
 }
 

@@ -215,6 +215,10 @@ class XCullSortAction : public XAction {
   // The entries of the three pools take the current ids of their classes.
   void RestampPools();
   friend class XCullSortActionEvents;
+  static constexpr uint32_t kMatrixEntryBlock = 512;
+  static constexpr uint32_t kCameraEntryBlock = 32;
+  // Appends a block of pre-built entries; false when none could be made.
+  static bool GrowPool(std::vector<XMatrixEntry*>& rPool, const QebClass* pClass);
   XMatrixEntry* NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed, const QebClass* pClass);
   static void Hold(IXCamera*& rSlot, IXCamera* pCamera);
   // The empty scope made on first use; the scopes in use rewound to it.
