@@ -21,6 +21,7 @@
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xspx/EmitterState.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XDisplaySettings.h"
@@ -45,8 +46,11 @@ QtShell_App::QuitQuery g_pfnQuitQuery = nullptr;
 int g_QtArgc = 1;
 char g_szAppName[] = "Appname";
 char* g_QtArgv[] = {g_szAppName, nullptr};
-// How far a headless frame advances the game.
+// How far a headless frame advances the game; one tick a frame where
+// frames must be repeatable ("/FIXEDSTEP", implied by "/SCREENSHOTTICKS:").
 constexpr int kHeadlessTicksPerFrame = 8;
+int g_iTicksPerFrame = kHeadlessTicksPerFrame;
+constexpr uint32_t kFixedStepParticleSeed = 1;
 
 // A headless run's engine time: the wall clock when the fixed step began
 // plus the game time its frames have stepped since, so that the boot's
@@ -64,7 +68,7 @@ uint32_t HeadlessClockMs() {
   if (g_pHeadlessApp == nullptr)
     return g_uHeadlessStartMs + (static_cast<uint32_t>(QebGetTimeMs()) - g_uDetachedWallMs);
   const uint64_t uFrames = g_pHeadlessApp->GetFrameCount() - g_uHeadlessStartFrame;
-  return g_uHeadlessStartMs + static_cast<uint32_t>(uFrames * kHeadlessTicksPerFrame * 1000u / 60u);
+  return g_uHeadlessStartMs + static_cast<uint32_t>(uFrames * static_cast<uint32_t>(g_iTicksPerFrame) * 1000u / 60u);
 }
 
 void DetachHeadlessClock() {
@@ -178,22 +182,36 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   m_RunClock.start();
   // The run's screenshot counts from here, as its time limit does.
   if (m_dScreenshotAfter > 0.0) m_Game.GetScreenshots().ScheduleAfter(m_dScreenshotAfter);
-  if (m_bHeadless && m_Game.IsInitialised()) {
+  if (!m_ScreenshotTicks.empty()) m_Game.GetScreenshots().ScheduleTicks(m_ScreenshotTicks);
+  // Repeatable pictures need repeatable frames: one logic tick a frame, the
+  // frame's graphical time the ticks over 60, and the boot's waits counted
+  // in frames, in a window as off screen.
+  const bool bFixedStep = m_bFixedStep || !m_ScreenshotTicks.empty();
+  if ((m_bHeadless || bFixedStep) && m_Game.IsInitialised()) {
     // Nobody watches a headless run: each frame advances the game by a
     // fixed eight logic ticks, frame after frame, as fast as the machine
     // allows. The logic is the same tick for tick as a watched run's; only
     // the wall clock differs (and a frame's cost is shared by its ticks).
+    g_iTicksPerFrame = bFixedStep ? 1 : kHeadlessTicksPerFrame;
+    // The particles' own random stream is seeded from the clock unless told
+    // otherwise; repeatable frames need it to start the same way each run.
+    if (bFixedStep) EmitterRnd::Seed(kFixedStepParticleSeed);
     if (GameApp* pApp = m_Game.GetGameApp()) {
-      pApp->SetFixedStep(kHeadlessTicksPerFrame / 60.0f);
+      pApp->SetFixedStep(static_cast<float>(g_iTicksPerFrame) / 60.0f);
       g_pHeadlessApp = pApp;
       g_uHeadlessStartMs = static_cast<uint32_t>(QebGetTimeMs());
       g_uHeadlessStartFrame = pApp->GetFrameCount();
       GameFlow::SetClockMs(&HeadlessClockMs);
     }
-    m_Game.SetHeadless(true, m_bDrawHeadless);
-    m_FrameTimer.start(0, this);
-    QtShell_Logging::GetInstance()->Log20("QtShell_App", "Headless: the game runs %d logic ticks a frame as fast as it can",
-                                          kHeadlessTicksPerFrame);
+    if (m_bHeadless) {
+      m_Game.SetHeadless(true, m_bDrawHeadless);
+      m_FrameTimer.start(0, this);
+      QtShell_Logging::GetInstance()->Log20("QtShell_App",
+                                            "Headless: the game runs %d logic tick(s) a frame as fast as it can",
+                                            g_iTicksPerFrame);
+    } else {
+      QtShell_Logging::GetInstance()->Log20("QtShell_App", "Fixed step: every frame runs one logic tick");
+    }
   }
   return true;
 }
@@ -237,6 +255,10 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       m_dScreenshotAfter = dSeconds;
     else if (std::strcmp(pszArg, "/DRAWHEADLESS") == 0)
       m_bDrawHeadless = true;
+    else if (std::strcmp(pszArg, "/FIXEDSTEP") == 0)
+      m_bFixedStep = true;
+    else if (std::strncmp(pszArg, "/SCREENSHOTTICKS:", 17) == 0)
+      QtShell::ParseTickList(pszArg + 17, m_ScreenshotTicks);
   }
 
   // The game window. Without a display there is nothing to draw into: the

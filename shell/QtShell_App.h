@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -122,6 +123,8 @@ class QtShell_App : public QObject {
   double m_dQuitAfter = 0.0;
   double m_dScreenshotAfter = 0.0;  // "/SCREENSHOTAFTER:", 0 none
   bool m_bDrawHeadless = false;      // "/DRAWHEADLESS": a headless run draws every frame
+  bool m_bFixedStep = false;         // "/FIXEDSTEP": one logic tick a frame
+  std::vector<uint32_t> m_ScreenshotTicks;  // "/SCREENSHOTTICKS:", sorted
   int m_iStopSignal = 0;
   int m_ShutdownCount = 0;
   // Without a display the game's OpenGL display draws off screen, into

@@ -1,5 +1,6 @@
 #include "shell/QtShell_CmdLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +202,28 @@ bool ParseSeconds(const char* pszValue, double& dOut) {
   return true;
 }
 
+bool ParseTickList(const char* pszValue, std::vector<uint32_t>& rTicks) {
+  rTicks.clear();
+  if (!pszValue || !*pszValue) return false;
+  const char* p = pszValue;
+  while (true) {
+    // Digits only: strtoul would take a sign or spaces.
+    if (*p < '0' || *p > '9') return false;
+    uint64_t uTick = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      uTick = uTick * 10 + static_cast<uint64_t>(*p - '0');
+      if (uTick > 100000000u) return false;
+    }
+    if (uTick == 0 || rTicks.size() == kMaxScreenshotTicks) return false;
+    rTicks.push_back(static_cast<uint32_t>(uTick));
+    if (*p == '\0') break;
+    if (*p++ != ',') return false;
+  }
+  std::sort(rTicks.begin(), rTicks.end());
+  rTicks.erase(std::unique(rTicks.begin(), rTicks.end()), rTicks.end());
+  return true;
+}
+
 void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes) {
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
@@ -225,6 +248,14 @@ bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage) {
       strMessage = std::string("The argument \"") + pszArg +
                    "\" cannot be used: its value must be a number of seconds above 0 and below 10000000 "
                    "(for example /SCREENSHOTAFTER:20)";
+      return true;
+    }
+    std::vector<uint32_t> ticks;
+    if (std::strncmp(pszArg, "/SCREENSHOTTICKS:", 17) == 0 && !ParseTickList(pszArg + 17, ticks)) {
+      strMessage = std::string("The argument \"") + pszArg +
+                   "\" cannot be used: its value must be logic ticks of the match from 1 to 100000000, separated "
+                   "by commas, at most " +
+                   std::to_string(kMaxScreenshotTicks) + " of them (for example /SCREENSHOTTICKS:300,600)";
       return true;
     }
   }

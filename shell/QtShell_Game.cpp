@@ -338,7 +338,10 @@ void QtShell_Game::ChooseFrameDrawing() {
   if (pRenderManager == nullptr) return;
   // Chosen before the key script's changes of this frame go in: the frame
   // that presses the last Print Screen is drawn.
-  const bool bShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0;
+  // Tick shots draw every frame until the last is taken, as a window does:
+  // the effects a frame shows are brought up to date by the frames drawn
+  // before it.
+  const bool bShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0 || m_Screenshots.HasTickShots();
   const bool bDrawn = m_bDrawEveryFrame || bShot;
   pRenderManager->SetFramesUnseen(!bDrawn);
   const int32_t iTell = m_bDrawEveryFrame ? 2 : bShot ? 1 : 0;
@@ -372,7 +375,19 @@ bool QtShell_Game::Frame() {
     return false;
   }
   m_Screenshots.AfterFrame(m_pGameApp);
+  if (m_Screenshots.HasTickShots()) {
+    uint32_t uTick = 0;
+    if (GetMatchTick(uTick)) m_Screenshots.AfterMatchFrame(m_pGameApp, uTick);
+  }
   return bResult;
+}
+
+bool QtShell_Game::GetMatchTick(uint32_t& rTick) {
+  const GameState* pState = GameState::GetInstance();
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
+  rTick = pTaskMan->GetLogicalFrame();
+  return true;
 }
 
 void QtShell_Game::Shutdown() {

@@ -42,11 +42,12 @@ class QtShell_Game {
   // after its tick, and takes the road of a real key from there. False with
   // a logged reason when the file cannot be read or parsed.
   bool LoadKeyScript(const char* pszHostPath);
-  // Print Screen and "/SCREENSHOTAFTER:<seconds>".
+  // Print Screen, "/SCREENSHOTAFTER:<seconds>" and "/SCREENSHOTTICKS:".
   QtShell_Screenshots& GetScreenshots() { return m_Screenshots; }
   // A run without a window: its frames are seen by the screenshots alone.
   // While one is to come (the timed one, or a Print Screen the key script
-  // has still to press) every frame is drawn as a watched run draws it;
+  // has still to press, or a tick shot) every frame is drawn as a watched
+  // run draws it;
   // otherwise the frames draw nothing (the render manager's unseen
   // frames), and the land's passes still draw after each logic tick.
   // bDrawEveryFrame ("/DRAWHEADLESS") draws every frame of the run, for
@@ -77,6 +78,8 @@ class QtShell_Game {
   void FeedScriptedKeys();
   // Before each frame of a headless run: whether the frame is drawn.
   void ChooseFrameDrawing();
+  // The logic tick of the match that runs; false outside a match.
+  static bool GetMatchTick(uint32_t& rTick);
 
   bool m_bInitialised = false;
   bool m_bHeadless = false;

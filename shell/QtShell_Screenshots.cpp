@@ -1,5 +1,7 @@
 #include "shell/QtShell_Screenshots.h"
 
+#include <cstdio>
+
 #include "qeb/qebhelp/Qeb3dAppBase.h"
 #include "qeb/stream/XFolderStorage.h"
 #include "shell/QtShell_Logging.h"
@@ -38,6 +40,24 @@ void QtShell_Screenshots::AfterFrame(QebHelp::Qeb3dAppBase* pApp) {
   }
 }
 
+void QtShell_Screenshots::ScheduleTicks(const std::vector<uint32_t>& ticks) {
+  m_Ticks = ticks;
+  m_uNextTick = 0;
+}
+
+void QtShell_Screenshots::AfterMatchFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t uTick) {
+  for (; m_uNextTick < m_Ticks.size() && m_Ticks[m_uNextTick] <= uTick; ++m_uNextTick) {
+    const uint32_t uListed = m_Ticks[m_uNextTick];
+    if (uListed != uTick)
+      QtShell_Logging::GetInstance()->Log30("QtShell_Screenshots",
+                                            "The frame that reached tick %u ran past tick %u: its picture stands for it",
+                                            uTick, uListed);
+    char szName[32];
+    std::snprintf(szName, sizeof(szName), "Tick%06u.png", uListed);
+    Take(pApp, szName);
+  }
+}
+
 bool QtShell_Screenshots::OpenFolder() {
   if (m_pFolder) return true;
   if (m_bFolderFailed) return false;
@@ -57,15 +77,19 @@ bool QtShell_Screenshots::OpenFolder() {
   return false;
 }
 
-bool QtShell_Screenshots::Take(QebHelp::Qeb3dAppBase* pApp) {
+bool QtShell_Screenshots::Take(QebHelp::Qeb3dAppBase* pApp, const char* pszName) {
   if (!pApp || !OpenFolder()) return false;
-  const HRESULT hr = pApp->SaveScreenshot(nullptr, m_pFolder.Get());
+  const HRESULT hr = pApp->SaveScreenshot(pszName, m_pFolder.Get());
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   if (FAILED(hr)) {
     pLog->Log40("QtShell_Screenshots", "The screenshot could not be written into '%s' (error 0x%08X)",
                 m_strFolder.c_str(), static_cast<unsigned>(hr));
     return false;
   }
-  pLog->Log20("QtShell_Screenshots", "A screenshot of the frame was written into '%s'", m_strFolder.c_str());
+  if (pszName)
+    pLog->Log20("QtShell_Screenshots", "A screenshot of the frame was written into '%s' as %s", m_strFolder.c_str(),
+                pszName);
+  else
+    pLog->Log20("QtShell_Screenshots", "A screenshot of the frame was written into '%s'", m_strFolder.c_str());
   return true;
 }

@@ -3,11 +3,15 @@
 // once the run has lasted that long. Each is the frame just drawn, written
 // by the render manager as the first free "Screen%03d.bmp" of the
 // "Screenshots" folder in the user's data folder (made when missing).
+// "/SCREENSHOTTICKS:<t1,t2,...>" takes one after the frame that reaches
+// each listed logic tick of the match, as "Tick%06u.png" in the same
+// folder: a picture of a tick is the same on every run.
 #pragma once
 
 #include <QElapsedTimer>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qeb/xbase/QebPtr.h"
 
@@ -26,10 +30,20 @@ class QtShell_Screenshots {
   // One screenshot dSeconds from now (above 0); a later call replaces it.
   void ScheduleAfter(double dSeconds);
   bool IsScheduled() const { return m_dAfterSeconds > 0.0; }
+  // Shots after the frames that reach these logic ticks of the match
+  // (sorted, each once); a later call replaces them.
+  void ScheduleTicks(const std::vector<uint32_t>& ticks);
+  bool HasTickShots() const { return m_uNextTick < m_Ticks.size(); }
+  // The next listed tick not yet taken (0 when none is left).
+  uint32_t GetNextTick() const { return HasTickShots() ? m_Ticks[m_uNextTick] : 0; }
+  // After a frame of the match that reached uTick: takes the shot of every
+  // listed tick up to it (a frame that ran past a listed tick gives that
+  // tick the picture of the frame, and says so).
+  void AfterMatchFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t uTick);
   // After each drawn frame: takes the screenshots that are due.
   void AfterFrame(QebHelp::Qeb3dAppBase* pApp);
   // Takes one now; false (logged) when it cannot be written.
-  bool Take(QebHelp::Qeb3dAppBase* pApp);
+  bool Take(QebHelp::Qeb3dAppBase* pApp, const char* pszName = nullptr);
   // The folder screenshots go into: "<user's data folder>/Screenshots/".
   // False when the user has no data folder.
   static bool GetFolder(std::string& strFolder);
@@ -39,6 +53,8 @@ class QtShell_Screenshots {
 
   QElapsedTimer m_Clock;
   double m_dAfterSeconds = 0.0;
+  std::vector<uint32_t> m_Ticks;
+  size_t m_uNextTick = 0;
   bool m_bKeyDown = false;
   bool m_bFolderFailed = false;
   std::string m_strFolder;

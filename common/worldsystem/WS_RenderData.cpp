@@ -19,6 +19,7 @@
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xsogl/XGLWindows.h"
@@ -233,8 +234,13 @@ XContainer* WS_RenderData::CreateShape(const char* pszName, XContainer* pShaderI
   pShape->m_pGeometry = pGeometry;
   pShape->m_Name = pszName;
   // The world's shapes blend into what lies behind them: the transparent
-  // class, which the scene script's transparent passes draw.
+  // class, which the scene script's transparent passes draw. The class is
+  // the shader's: the cull gives a platform shape its shader's class.
   pShape->m_Flags = (pShape->m_Flags & ~6u) | 2u;
+  if (pShaderInstance && pShaderInstance->GetClass()->IsKindOf(&XShader::c_class)) {
+    auto* pShader = static_cast<XShader*>(pShaderInstance);
+    pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;
+  }
   return pShape;
 }
 

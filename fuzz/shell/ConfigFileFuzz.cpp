@@ -6,7 +6,8 @@
 // read whole or refused (never a partial text); without "/CONFIG:" the
 // command line is the file's text, a line break and the arguments; with it,
 // every other argument is reported as unused; the notes and the checks of
-// sizes and time limits never fail.
+// sizes, time limits and screenshot tick lists never fail, and a tick list
+// that parses is sorted and bounded.
 #include <unistd.h>
 
 #include <cstddef>
@@ -87,5 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   std::vector<std::string> notes;
   QtShell::CheckArguments(cmdLine, notes);
   for (const std::string& strNote : notes) ConfigFuzzCheck(strNote.find("is ignored") != std::string::npos);
+  std::string strRefused;
+  if (QtShell::FindRefusedArgument(cmdLine, strRefused))
+    ConfigFuzzCheck(strRefused.find("cannot be used") != std::string::npos);
+  // A tick list that parses is sorted, each tick once, within its bounds.
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
+    const char* pszArg = cmdLine.GetArg(i).c_str();
+    std::vector<uint32_t> ticks;
+    if (std::strncmp(pszArg, "/SCREENSHOTTICKS:", 17) != 0 || !QtShell::ParseTickList(pszArg + 17, ticks)) continue;
+    ConfigFuzzCheck(!ticks.empty() && ticks.size() <= QtShell::kMaxScreenshotTicks);
+    for (size_t t = 0; t < ticks.size(); ++t)
+      ConfigFuzzCheck(ticks[t] >= 1 && ticks[t] <= 100000000u && (t == 0 || ticks[t - 1] < ticks[t]));
+  }
   return 0;
 }

@@ -355,8 +355,10 @@ XTextDescriptor* FontDescriptor::GetTextDescriptor() {
     if (pFont && pGroup && pShape) {
       pShape->m_pShader = pFont;  // the creation reference
       // Text blends into what lies behind it: the transparent class, which
-      // the scene script's transparent passes draw.
+      // the scene script's transparent passes draw. The class is the
+      // shader's: the cull gives a platform shape its shader's class.
       pShape->m_Flags = (pShape->m_Flags & ~6u) | 2u;
+      pFont->m_Flags = (pFont->m_Flags & ~6u) | 2u;
       pFont = nullptr;
       XMFImpl::AppendInterface(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                                static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));

@@ -4,7 +4,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 
 namespace {
 CDeferredRenderer* c_pTheInstance = nullptr;

@@ -30,7 +30,7 @@
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XResourceManager.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 
 static const QebClassInfo s_XGraphicalResourceManagerInfo = {"XGraphicalResourceManager",
                                                              0,

@@ -1,4 +1,5 @@
 #include "qeb/xrm/XTextInstance.h"
+#include "qeb/xs/XShader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -671,6 +672,11 @@ HRESULT XTextInstance::SetZWriteOnCopy(bool bEnable) {
 void XTextInstance::SetShapeFlagBits(uint32_t uValue) {
   if (!m_pShape) return;
   m_pShape->m_Flags = (m_pShape->m_Flags & ~0x6u) | ((uValue & 3u) << 1);
+  // The cull gives a platform shape its shader's transparency class.
+  if (m_pShape->m_pShader && m_pShape->m_pShader->GetClass()->IsKindOf(&XShader::c_class)) {
+    auto* pShader = static_cast<XShader*>(m_pShape->m_pShader);
+    pShader->m_Flags = (pShader->m_Flags & ~0x6u) | ((uValue & 3u) << 1);
+  }
 }
 
 XTextInstance::NameGroups XTextInstance::ParseNameGroups(const char* pszText, const std::vector<std::string>& table) {

@@ -117,6 +117,10 @@ class XPsParticleSet : public XGeometry {
   float m_InitialSpeed = 0.0f;
   // The renderer's handles.
   uint32_t m_aRunHandles[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  // The emitter whose particles the set holds, which the cull-and-sort
+  // action culls with the set's shape (set by the particle unit; not
+  // counted, never stored).
+  XContainer* m_pEmitter = nullptr;
 };
 
 class XPsVertexDataSet : public XContainer {

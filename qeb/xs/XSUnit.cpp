@@ -9,6 +9,7 @@
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xs/XFont.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XStringTable.h"
@@ -208,6 +209,7 @@ QebClass* const kXSClasses[] = {
     &XGraphFilter::c_class,
     &XGraphFilterContext::c_class,
     &XDrawAction::c_class,
+    &XCullSortAction::c_class,
     &XCloneAction::c_class,
     &XBoundAction::c_class,
     &XCamera::c_class,
@@ -388,6 +390,7 @@ void XS_RegisterClasses() {
   XS_RegisterSearchMethods();
   XS_RegisterBoundMethods();
   XS_RegisterDrawMethods();
+  XS_RegisterCullSortMethods();
   XS_RegisterUpdateMethods();
   XS_RegisterCloneMethods();
   XS_RegisterVerifyMethods();

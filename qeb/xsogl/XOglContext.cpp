@@ -946,9 +946,13 @@ HRESULT XOglContext::SaveScreenshot(const char* pszName, IXStorage* pStorage) {
   IXStream* pOut = nullptr;
   const HRESULT hr = pTarget->OpenStream(strName.c_str(), kOpen_Write, &pOut);
   if (FAILED(hr) || !pOut) return FAILED(hr) ? hr : E_FAIL;
-  WriteBmp(pImage.get(), pOut, false, 0);
+  // A name ending in ".png" asks for a PNG (the pictures tests compare);
+  // any other gets the bitmap.
+  const size_t uLength = std::strlen(strName.c_str());
+  const bool bPng = uLength >= 4 && QebStrnicmp(strName.c_str() + uLength - 4, ".png", 4) == 0;
+  const HRESULT hrWrite = bPng ? WritePNGToStream(pImage.get(), pOut) : WriteBmp(pImage.get(), pOut, false, 0);
   pOut->Release();
-  return 0;
+  return hrWrite;
 }
 
 HRESULT XOglContext::ReadTargetPixels(void* pBuffer, int32_t iWidth, int32_t iHeight) {

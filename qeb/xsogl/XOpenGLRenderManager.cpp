@@ -25,7 +25,7 @@
 #include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xbase/QebRenderGate.h"
 #include "qeb/xsogl/XSOglUnit.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XGatherSceneAction.h"
@@ -432,7 +432,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   const std::vector<IXRenderEventHandler*> handlers(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->OnBeginFrame();
   ++m_uFrames;
-  if (m_pCullSort) m_pCullSort->BeginFrame();
+  if (m_pCullSort) m_pCullSort->Reset();
   if (m_pDrawAction) m_pDrawAction->SetLightList(nullptr);
   m_LastFramePasses.clear();
   // A frame draws only while the engine's render gate is open; it counts
@@ -496,7 +496,7 @@ IXCamera* XOpenGLRenderManager::CameraOf(IXUnknown* pAttachment) {
 
 HRESULT XOpenGLRenderManager::DrawCulled() {
   if (!m_pCullSort || !m_pDrawAction) return E_FAIL;
-  XDisplayList* pList = m_pCullSort->BuildDrawList();
+  XDisplayList* pList = m_pCullSort->SortBins();
   QEB_ASSERT(pList != 0 && "pCtr != 0");
   if (pList && pList->m_Children && pList->m_Children->GetElementCount() != 0) {
     m_pDrawAction->Apply(pList);
@@ -656,8 +656,8 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
   SceneScript* pScript = m_pSceneScript;
   XCullSortAction* pCull = m_pCullSort;
   pCull->SetTime(m_fTime);
-  pCull->BeginFrame();
-  pCull->SetFrame(m_uFrames);
+  pCull->Reset();
+  pCull->SetFrameStamp(m_uFrames);
 
   // 1. Culling: each layer in range whose pass is for this display.
   const uint32_t uLayers = pScript->GetNumLayers();
@@ -682,7 +682,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     uLowest = std::min(uLowest, i);
     uHighest = std::max(uHighest, i);
   }
-  m_pDrawAction->SetLightList(pCull->GetLights());
+  m_pDrawAction->SetLightList(pCull->GetLightRecords());
   m_pContext->BeginFrame();
 
   // 2. The passes, in script order.
@@ -702,7 +702,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
       m_pDrawAction->SetLightProjection(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
       bShadow = false;
     }
-    pCull->ClearBinFlags();
+    pCull->ClearSceneFlags();
     auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
     // A pass on the window leaves the window's buffer bound as the host
     // bound it (an off-screen host draws the window into its own target).
@@ -765,7 +765,7 @@ void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, u
     if (pLayer->GetDRMarker() != *piMarker) {
       DrawCulled();
       *piMarker = pLayer->GetDRMarker();
-      pCull->ClearBinFlags();
+      pCull->ClearSceneFlags();
       const auto uMarker = static_cast<uint32_t>(*piMarker);
       m_pDrawAction->SetUserValue(&uMarker);
       m_pDrawAction->SetLayer(&uLayerCode);
@@ -773,14 +773,14 @@ void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, u
     }
     if ((uLayerCode & 0xFFu) != 0 && uLayerCode != uPassCode) {
       DrawCulled();
-      pCull->ClearBinFlags();
+      pCull->ClearSceneFlags();
       m_pDrawAction->SetLayer(&uLayerCode);
       bFlushed = true;
     }
     if (!m_PrimitiveSystem.GetPrimitives(pLayer).empty()) {
       DrawCulled();
       DrawLayerPrimitives(pPass, pLayer);
-      pCull->ClearBinFlags();
+      pCull->ClearSceneFlags();
       m_pDrawAction->SetLayer(&uLayerCode);
       bFlushed = true;
     }
@@ -789,20 +789,20 @@ void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, u
     pCull->SetBinsCamera(2 * i, 2 * i + 1, pCamera);
     switch (pPass->GetKind()) {
       case ScenePass::kKind_Transparent:
-        pCull->FlagBin(2 * i, false);
-        pCull->FlagBin(2 * i + 1, true);
+        pCull->SetSceneFlag(2 * i, false);
+        pCull->SetSceneFlag(2 * i + 1, true);
         break;
       case ScenePass::kKind_Opaque:
-        pCull->FlagBin(2 * i, true);
-        pCull->FlagBin(2 * i + 1, false);
+        pCull->SetSceneFlag(2 * i, true);
+        pCull->SetSceneFlag(2 * i + 1, false);
         break;
       default:
-        pCull->FlagBins(2 * i, 2 * i + 1, true);
+        pCull->SetSceneFlags(2 * i, 2 * i + 1, true);
         break;
     }
     if (bFlushed) {
       DrawCulled();
-      pCull->ClearBinFlags();
+      pCull->ClearSceneFlags();
       m_pDrawAction->SetLayer(&uPassCode);
     }
   }
@@ -815,7 +815,7 @@ void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, u
     if (!pCall || !pCall->bEnabled || !pCall->pfnFunction) continue;
     if (bFirst) {
       DrawCulled();
-      pCull->ClearBinFlags();
+      pCull->ClearSceneFlags();
       bFirst = false;
     }
     const std::string strArgument = pCall->strArgument;
@@ -881,11 +881,11 @@ void XOpenGLRenderManager::CullPassLayers(uint32_t uPassIndex) {
   ScenePass* pPass = pScript->GetPass(uPassIndex);
   // The bins hold only this pass's layers; the next frame starts its own.
   pCull->SetTime(m_fTime);
-  pCull->BeginFrame();
-  pCull->SetFrame(m_uFrames);
+  pCull->Reset();
+  pCull->SetFrameStamp(m_uFrames);
   for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k)
     if (SceneLayer* pLayer = pScript->GetPassLayer(uPassIndex, k)) CullLayer(pLayer);
-  m_pDrawAction->SetLightRecords(pCull->GetLights());
+  m_pDrawAction->SetLightRecords(pCull->GetLightRecords());
 }
 
 bool XOpenGLRenderManager::CullLayer(SceneLayer* pLayer) {
@@ -899,7 +899,7 @@ bool XOpenGLRenderManager::CullLayer(SceneLayer* pLayer) {
   if (XInteriorNode* pRoot = pLayer->GetRootNode()) {
     pCull->SetGeomClassBin(0, 2 * i);
     pCull->SetGeomClassBin(1, iOpaque == 3 && iTransparent == 3 ? 2 * i : 2 * i + 1);
-    pCull->SetLayerName(pLayer->GetName());
+    pCull->SetName(pLayer->GetName());
     pCull->Apply(pRoot);
   }
   return true;
@@ -925,7 +925,7 @@ bool XOpenGLRenderManager::DrawPassNow(ScenePass* pPass, uint32_t uPassIndex) {
   m_pContext->SetCompositable(pPass->IsCompositable() ? 1 : 0);
   if (!pPass->GetRenderCanvas() && pPass->GetCanvas() >= 0) CreatePassTargets(pPass);
   m_pDrawAction->SetLightProjection(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
-  pCull->ClearBinFlags();
+  pCull->ClearSceneFlags();
   auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
   if (FAILED(m_pContext->SetRenderTarget(pCanvas))) {
     m_pCurrentPass = nullptr;

@@ -2,7 +2,6 @@
 
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
-#include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -23,9 +22,5 @@ void QebOglRegisterClasses() {
   QebClassManager::RegisterClass(&XOglContext::c_class);
   QebClassManager::RegisterClass(&XOglDrawAction::c_class);
   XOgl_RegisterDrawMethods();
-  // The cull-and-sort action is a scene-graph class (of the scene unit);
-  // it is made here, beside the draw action whose lists it fills.
-  QebClassManager::RegisterClass(&XCullSortAction::c_class);
-  XCullSort_RegisterMethods();
 }
 void QebOglRenderManagerRegisterClasses() { QebClassManager::RegisterClass(&XOpenGLRenderManager::c_class); }

@@ -61,7 +61,7 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSActionMethods.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"

@@ -5,7 +5,7 @@
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xctr/XActionClass.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "tests/support/SceneLibraryStart.h"
 
@@ -16,8 +16,6 @@ inline void StartDrawActionOnce() {
     StartSceneLibraryOnce();
     QebClassManager::RegisterClass(&XOglDrawAction::c_class);
     XOgl_RegisterDrawMethods();
-    QebClassManager::RegisterClass(&XCullSortAction::c_class);
-    XCullSort_RegisterMethods();
     QebClassManager::Start();
     QebClassManager::InitialiseAllClasses();
     ComponentRegistry::Distribute();

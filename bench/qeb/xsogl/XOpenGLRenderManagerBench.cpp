@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "XGLFakeDriver.h"
+#include "bench/support/BenchAllocationCount.h"
 #include "XOglTestShapes.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/SceneLayer.h"
@@ -22,31 +23,6 @@
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "tests/support/DrawActionStart.h"
-
-namespace {
-std::atomic<uint64_t> g_uAllocations{0};
-}  // namespace
-
-// Every allocation of the program is counted; the frame's share is read
-// around the timed loop. The replacements take their memory from malloc,
-// which the compiler cannot see when it pairs them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t uSize) {
-  g_uAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(uSize ? uSize : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t uSize) { return operator new(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -88,10 +64,10 @@ void BM_RenderTenThousandShapesOverThirtyPasses(benchmark::State& state) {
   // One frame first: buffers and bins reach their size.
   pRm->Render(1.0f / 60.0f, -1, -1);
   const uint64_t uCallsBefore = d.uCallCount;
-  const uint64_t uAllocationsBefore = g_uAllocations.load();
+  const uint64_t uAllocationsBefore = BenchAllocationCount();
   for (auto _ : state) pRm->Render(1.0f / 60.0f, -1, -1);
   const double dFrames = static_cast<double>(state.iterations());
-  state.counters["allocations_per_frame"] = static_cast<double>(g_uAllocations.load() - uAllocationsBefore) / dFrames;
+  state.counters["allocations_per_frame"] = static_cast<double>(BenchAllocationCount() - uAllocationsBefore) / dFrames;
   state.counters["driver_calls_per_frame"] = static_cast<double>(d.uCallCount - uCallsBefore) / dFrames;
   state.counters["passes_drawn"] = static_cast<double>(pRm->GetLastFramePasses().size());
   state.counters["ns_per_shape"] = benchmark::Counter(dFrames * kShapes, benchmark::Counter::kIsRate |

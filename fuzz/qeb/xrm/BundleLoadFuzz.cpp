@@ -14,7 +14,7 @@
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XSAnimUnit.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 
 namespace {
 

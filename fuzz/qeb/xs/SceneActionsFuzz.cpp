@@ -1,8 +1,11 @@
 // Scene graphs from arbitrary object files (bundles and level files carry
 // them) walked by the scene actions: search by name, path and class, bound,
 // detail centres, gather into a scene (with its transforms), clone,
-// conservative clone, verify and compare against a clone. A graph
-// may hold cycles and objects in unexpected places; every walk must end.
+// conservative clone, verify, compare against a clone, and cull and sort
+// into bins with a camera and flagged bins, written into a display list. A
+// graph may hold cycles and objects in unexpected places (detail ranges
+// longer than their children, selected children past the list, levels of
+// detail that are no number, huge bone lists); every walk must end.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +13,9 @@
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XCloneAction.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xs/XCompareGraphsAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xs/XGatherSceneAction.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XScene.h"
@@ -108,6 +113,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     pCompare->Release();
     pCopy->Release();
   }
+  // Culled as a frame does it: the render manager's bins, each pair with a
+  // camera, every bin flagged, the display list written.
+  XCullSortAction* pCull = SceneActionsFuzzNew<XCullSortAction>();
+  pCull->SetBinCount(161);
+  pCull->SetGeomClassBin(0, 0);
+  pCull->SetGeomClassBin(1, 1);
+  for (uint32_t i = 0; i < 160; ++i) pCull->SetBinSortMode(i, static_cast<uint32_t>((uSize + i) % 4));
+  pCull->SetBinSortMode(160, XCullSortAction::kSortOff);
+  QebPtr<XCamera> pCamera = new XCamera;
+  pCamera->SetPosition(XVector3f{0.0f, 0.0f, 100.0f});
+  for (uint32_t i = 0; i < 160; i += 2) pCull->SetBinsCamera(i, i + 1, pCamera.Get());
+  pCull->SetCullZeroScale((uSize & 2) != 0);
+  for (uint32_t uPass = 0; uPass < 2; ++uPass) {
+    pCull->Reset();
+    pCull->SetFrameStamp(uPass);
+    pCull->Apply(pGraph);
+    pCull->ClearSceneFlags();
+    for (uint32_t i = 0; i < 160; i += 2) pCull->SetSceneFlags(i, i + 1, 1);
+    pCull->SortBins();
+  }
+  pCull->Release();
   pRoot->Release();
   return 0;
 }

@@ -20,7 +20,7 @@
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/XDataResourceManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 
 using namespace apptest;

@@ -14,7 +14,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XConfigDb.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xrm/SceneScript.h"
 
 namespace xrmtest {

@@ -26,7 +26,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/SceneLayer.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include <string>
 #include <vector>
 
@@ -714,6 +714,9 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
                            "{\n 'LayerC'\n}\n"),
             0);
   pRm->SetSceneScript(pScript);
+  // Every drawn bin needs a camera to be drawn in.
+  QebPtr<XCamera> pCamera = new XCamera;
+  ASSERT_EQ(pRm->SetLayerCamera("First,Second", pCamera.Get()), 0);
   // A quad shape: opaque unless bTransparent.
   std::vector<XContainer*> made;
   auto quad = [&made](bool bTransparent) {
@@ -827,6 +830,8 @@ TEST(XOpenGLRenderManagerTest, TheLightsCulledFromTheLayersReachTheDrawActionInT
             0);
   pScript->FindPass("Back")->SetEnabled(false);
   pRm->SetSceneScript(pScript);
+  QebPtr<XCamera> pCamera = new XCamera;
+  ASSERT_EQ(pRm->SetLayerCamera("Main,Back", pCamera.Get()), 0);
   std::vector<XContainer*> made;
   auto* pLamp = XSNewContainer<XPsLight>();
   made.push_back(pLamp);
@@ -1278,6 +1283,8 @@ TEST(XOpenGLRenderManagerTest, APassDrawnNowDrawsOnlyItsOwnLayersIntoItsTargetAn
   ASSERT_TRUE(pTick->ClearsColour());
   pTick->SetViewport(2.0f, 1.0f, 8.0f, 4.0f);
   pRm->SetSceneScript(pScript);
+  QebPtr<XCamera> pCamera = new XCamera;
+  ASSERT_EQ(pRm->SetLayerCamera("Frame,Tick,Asks,Broken", pCamera.Get()), 0);
   std::vector<XContainer*> made;
   auto put = [&](const char* pszLayer, bool bTransparent) {
     XPsShape* pShape = MakeQuadShape(made);
@@ -1484,6 +1491,8 @@ TEST(XOpenGLRenderManagerTest, AnUnseenFrameDrawsNothingYetCountsItsTimeAndLetsA
                            "{\n 'Land'\n 'Calls' Call Function 'Record'('tick')\n}\n"),
             0);
   pRm->SetSceneScript(pScript);
+  QebPtr<XCamera> pCamera = new XCamera;
+  ASSERT_EQ(pRm->SetLayerCamera("Frame,Tick", pCamera.Get()), 0);
   std::vector<XContainer*> made;
   for (const char* pszLayer : {"Frame:Seen", "Tick:Land"}) {
     XPsShape* pShape = MakeQuadShape(made);

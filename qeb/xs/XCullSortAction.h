@@ -11,6 +11,10 @@
 // Skins bring their skeletons' bones up to date as they are met and skinned
 // shapes their palettes, once per frame stamp; active particle effects are
 // placed and updated, and their particle shapes filed after the walk.
+// Selectors and levels of detail choose the children visited; a detail
+// switch gives each child a distance band (the item is drawn only while its
+// depth lies in the band); a platform shape whose pass tag is not the pass
+// filter is dropped.
 //
 // Lights: every enabled XPsLight met files a light record (the light and
 // its world matrix) into the frame's light list, which the owner hands to
@@ -19,7 +23,8 @@
 // shape of each run that has another scope than the shape before.
 //
 // Bins, items and matrix entries are kept from frame to frame and rewound
-// by Reset, so a steady scene allocates nothing while it is drawn.
+// by Reset, so a steady scene allocates nothing while it is drawn. Pooled
+// entries are restamped when the container classes' ids change.
 // Render thread only; nothing is locked.
 #pragma once
 
@@ -33,10 +38,12 @@
 #include "qeb/xs/XDrawAction.h"
 
 class IXCamera;
+class XContainer;
 class XDisplayList;
 class XLightScope;
 class XPsLight;
 class XMatrixEntry;
+class XNode;
 class XShape;
 
 class XCullSortAction : public XAction {
@@ -61,7 +68,8 @@ class XCullSortAction : public XAction {
   XCullSortAction(const XCullSortAction&) = delete;
   XCullSortAction& operator=(const XCullSortAction&) = delete;
 
-  // Resets the traversal state (identity matrix, no band), then walks.
+  // Resets the traversal state (identity matrix, no band, no pass filter)
+  // and starts the pass's display lists again at the first, then walks.
   // Items accumulate over every Apply until Reset.
   HRESULT Apply(XContainer* pRoot) override;
 
@@ -84,7 +92,7 @@ class XCullSortAction : public XAction {
   uint32_t GetBinItemCount(uint32_t uBin) const {
     return uBin < m_ShapeBinList.size() ? static_cast<uint32_t>(m_ShapeBinList[uBin].items.size()) : 0;
   }
-  XShape* GetBinItem(uint32_t uBin, uint32_t uItem) const;
+  XNode* GetBinItem(uint32_t uBin, uint32_t uItem) const;
   // The camera whose view gives the bin's depths and whose matrices go into
   // the draw list (one reference held); E_FAIL past the bins.
   HRESULT SetBinCamera(uint32_t uBin, IXCamera* pCamera);
@@ -96,18 +104,17 @@ class XCullSortAction : public XAction {
   // forgotten; the bins, their modes, cameras and flags and the class
   // routing stay.
   void Reset();
-  void BeginFrame() { Reset(); }
   void SetTime(float fTime) { m_fTime = fTime; }
   float GetTime() const { return m_fTime; }
   // The frame stamp: skins and skinned shapes bring their bones and
   // palettes up to date once per stamp value.
-  void SetFrame(uint32_t uFrame) { m_uFrameStamp = uFrame; }
-  uint32_t GetFrame() const { return m_uFrameStamp; }
-  // The name of the layer being culled (kept for inspection only).
-  void SetLayerName(const char* pszName) { m_strLayerName = pszName ? pszName : ""; }
-  const std::string& GetLayerName() const { return m_strLayerName; }
+  void SetFrameStamp(uint32_t uStamp) { m_uFrameStamp = uStamp; }
+  uint32_t GetFrameStamp() const { return m_uFrameStamp; }
+  // The owner names the layer it is about to cull; the walk does not
+  // depend on it, so the name is not kept.
+  void SetName(const char* /*pszName*/) {}
   // The light records filed since the last Reset, in traversal order.
-  XDrawLightList* GetLights() { return &m_LightRecords; }
+  XDrawLightList* GetLightRecords() { return &m_LightRecords; }
   // The light scopes the frame's items refer to: entry 0 is the empty scope
   // of shapes under no scope (made by the first Reset); a scope is appended
   // whenever a filed shape has another scope than the shape filed before.
@@ -116,21 +123,44 @@ class XCullSortAction : public XAction {
   uint32_t GetLightSetCount() const { return static_cast<uint32_t>(m_Lights.size()); }
   XLightScope* GetLightSet(uint32_t uIndex) const { return uIndex < m_Lights.size() ? m_Lights[uIndex] : nullptr; }
   XLightScope* GetNoLightSet() const { return m_pNoLightSet; }
-  // Shapes whose world matrix has (almost) no volume are dropped.
-  void SetCullZeroScale(bool bOn) { m_bCullZeroScale = bOn; }
+  // Shapes whose world matrix has (almost) no volume are dropped; a null
+  // pointer changes nothing.
+  HRESULT SetCullZeroScale(const bool* pOn) {
+    if (pOn) m_bCullZeroScale = *pOn;
+    return 0;
+  }
+  HRESULT SetCullZeroScale(bool bOn) { return SetCullZeroScale(&bOn); }
+  // A platform shape whose pass tag and this filter are both non-zero and
+  // differ is not filed. Apply clears it; what the walk calls may set it.
+  HRESULT SetPassFilter(uint32_t uFilter) {
+    m_uPassFilter = uFilter;
+    return 0;
+  }
+  void GetPassFilter(uint32_t* pOut) const {
+    if (pOut) *pOut = m_uPassFilter;
+  }
   // Non-zero: every depth is this value.
   void SetFixedDepth(float fDepth) { m_fFixedDepth = fDepth; }
   float GetFixedDepth() const { return m_fFixedDepth; }
 
-  // Output selection: "nBin<m_MaxNumberOfFlaggableScenes" past the bins,
-  // "binA<binB" for a reversed pair.
-  void ClearBinFlags();
-  void FlagBin(uint32_t uBin, bool bOn);
-  void FlagBins(uint32_t uBinA, uint32_t uBinB, bool bOn);
+  // Output selection: a flag byte per bin, the count of flags set and the
+  // lowest and highest bin set (widened even by a zero flag). Only the
+  // non-zero bins of that range are sorted and output.
+  // "nBin<m_MaxNumberOfFlaggableScenes" past the bins, "binA<binB" for a
+  // pair that is not in increasing order.
+  void ClearSceneFlags();
+  void SetSceneFlag(uint32_t uBin, uint8_t uFlag);
+  void SetSceneFlags(uint32_t uBinA, uint32_t uBinB, uint8_t uFlag);
   bool IsBinFlagged(uint32_t uBin) const { return uBin < m_Flags.size() && m_Flags[uBin] != 0; }
-  // Sorts the flagged bins and writes them into the action's display list,
-  // which it returns (the action keeps it; valid until the next call).
-  XDisplayList* BuildDrawList();
+  // Sorts the flagged bins and writes them into the pass's next display
+  // list, which it returns (the action keeps it; valid until it is filled
+  // again). A flagged bin that holds items but has no camera is left out,
+  // reported once per call.
+  XDisplayList* SortBins();
+  // Display lists a pass fills one after another (one at construction):
+  // "uMaxDisplayLists > 0"; appends uMaxDisplayLists - 1 lists.
+  void SetMaxDisplayLists(uint32_t uMaxDisplayLists);
+  uint32_t GetDisplayListCount() const { return static_cast<uint32_t>(m_ResultsList.size()); }
   // World-matrix entries made since the last Reset.
   uint32_t GetMatrixEntryCount() const { return m_uMatrixUsed; }
 
@@ -156,14 +186,15 @@ class XCullSortAction : public XAction {
   // it for its subtree); the skeleton last brought up to date this pass.
   bool m_bSkinUpdate = true;
   XContainer* m_pLastSkeleton = nullptr;
-  void AddShapeToBin(uint32_t uBin, XShape* pShape);
+  // Files a drawn node (a shape, or a particle emitter) in the bin.
+  void AddShapeToBin(uint32_t uBin, XNode* pNode);
   // A light record of the light under the current world matrix.
   void FileLight(XPsLight* pLight);
 
  private:
   struct Item {
     uint32_t uKey;
-    XShape* pShape;  // not counted: the scene keeps it until the frame is drawn
+    XNode* pShape;  // not counted: the scene keeps it until the frame is drawn
     float fDepth;
     uint32_t uMatrix;
     uint16_t uLightSet;
@@ -177,6 +208,17 @@ class XCullSortAction : public XAction {
     IXCamera* pSortedCamera = nullptr;  // counted
   };
   void ComputeDepths(Bin& rBin, bool bRangedOnly);
+  void PutSceneFlag(uint32_t uBin, uint8_t uFlag);
+  // The results list's first display list, made on first use.
+  bool EnsureResultsList();
+  XDisplayList* NextDisplayList();
+  // The entries of the three pools take the current ids of their classes.
+  void RestampPools();
+  friend class XCullSortActionEvents;
+  static constexpr uint32_t kMatrixEntryBlock = 512;
+  static constexpr uint32_t kCameraEntryBlock = 32;
+  // Appends a block of pre-built entries; false when none could be made.
+  static bool GrowPool(std::vector<XMatrixEntry*>& rPool, const QebClass* pClass);
   XMatrixEntry* NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed, const QebClass* pClass);
   static void Hold(IXCamera*& rSlot, IXCamera* pCamera);
   // The empty scope made on first use; the scopes in use rewound to it.
@@ -205,7 +247,9 @@ class XCullSortAction : public XAction {
   uint32_t m_uProjectionUsed = 0;
   std::vector<XMatrixEntry*> m_ViewPool;
   uint32_t m_uViewUsed = 0;
-  XDisplayList* m_pDisplayList = nullptr;  // counted
+  std::vector<XDisplayList*> m_ResultsList;  // counted
+  uint32_t m_uNextDisplayListIndex = 0;
+  uint32_t m_uPassFilter = 0;
   XDrawLightList m_LightRecords;
   // Light scopes in use (not counted: the scene keeps them until the frame
   // is drawn), entry 0 the empty scope, which is held.
@@ -216,8 +260,11 @@ class XCullSortAction : public XAction {
   float m_fFixedDepth = 0.0f;
   uint32_t m_uFrameStamp = 0;
   bool m_bCullZeroScale = false;
-  std::string m_strLayerName;
 };
 
 // Puts the action's binding list into the component registry (once).
-void XCullSort_RegisterMethods();
+void XS_RegisterCullSortMethods();
+
+// The object as a display list: null for null, and (reported
+// "pObj->GetClass()->IsKindOf(&T::c_class)") for an object of another class.
+XDisplayList* QebCastToDisplayList(XContainer* pObj);

@@ -1,4 +1,4 @@
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,10 @@
 
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/Sigslot.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XContainer.h"
+#include "qeb/xctr/XContainerClass.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XLight.h"
@@ -22,6 +24,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XSelector.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XSUnit.h"
 
 static const QebClassInfo s_XCullSortActionInfo = {
@@ -69,16 +72,75 @@ void StableSortReusingBuffer(std::vector<T>& rItems, Less less) {
 
 }  // namespace
 
-XCullSortAction::XCullSortAction() { m_ParticleShapes.resize(kMaxParticleShapes); }
+// Every live action, so that a change of the container classes' ids
+// restamps their pooled entries (main thread: where classes register).
+class XCullSortActionEvents : public sigslot::has_slots<> {
+ public:
+  void OnClassInitialised(uint32_t) { RestampAll(); }
+  void OnIdsChanged() { RestampAll(); }
+  static void RestampAll() {
+    for (XCullSortAction* p : Live()) p->RestampPools();
+  }
+  static std::vector<XCullSortAction*>& Live() {
+    static std::vector<XCullSortAction*> s_Live;
+    return s_Live;
+  }
+};
+
+namespace {
+
+void ConnectCullSortEvents() {
+  static XCullSortActionEvents* s_pEvents = nullptr;
+  if (s_pEvents) return;
+  s_pEvents = new XCullSortActionEvents();
+  XContainerClass::GetEventSignals().classInitialised.Connect(s_pEvents, &XCullSortActionEvents::OnClassInitialised);
+  XContainerClass::GetEventSignals().idsChanged.Connect(s_pEvents, &XCullSortActionEvents::OnIdsChanged);
+}
+
+}  // namespace
+
+XCullSortAction::XCullSortAction() {
+  m_ParticleShapes.resize(kMaxParticleShapes);
+  // The first display list, unless the class is not ready yet (then the
+  // first SortBins makes it).
+  if (XDisplayList::c_class.IsInitialised()) EnsureResultsList();
+  // One block of each pool, likewise.
+  if (XMatrixEntry::c_class.IsInitialised()) {
+    GrowPool(m_MatrixPool, &XMatrixEntry::c_class);
+    GrowPool(m_ProjectionPool, &XProjectionMatrixEntry::c_class);
+    GrowPool(m_ViewPool, &XViewMatrixEntry::c_class);
+  }
+  ConnectCullSortEvents();
+  XCullSortActionEvents::Live().push_back(this);
+}
+
+void XCullSortAction::RestampPools() {
+  const struct {
+    std::vector<XMatrixEntry*>* pPool;
+    const QebClass* pClass;
+  } pools[] = {{&m_MatrixPool, &XMatrixEntry::c_class},
+               {&m_ProjectionPool, &XProjectionMatrixEntry::c_class},
+               {&m_ViewPool, &XViewMatrixEntry::c_class}};
+  for (const auto& pool : pools) {
+    const auto uId = static_cast<uint16_t>(pool.pClass->GetDispatchIndex());
+    // Entries made since the ids changed carry the new id already.
+    for (XMatrixEntry* pEntry : *pool.pPool) {
+      if (pEntry->GetContainerId() == uId) break;
+      pEntry->SetContainerId(uId);
+    }
+  }
+}
 
 XCullSortAction::~XCullSortAction() {
+  std::vector<XCullSortAction*>& live = XCullSortActionEvents::Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   for (Bin& bin : m_ShapeBinList) {
     Hold(bin.pCamera, nullptr);
     Hold(bin.pSortedCamera, nullptr);
   }
   for (auto* pPool : {&m_MatrixPool, &m_ProjectionPool, &m_ViewPool})
     for (XMatrixEntry* p : *pPool) p->Release();
-  if (m_pDisplayList) m_pDisplayList->Release();
+  for (XDisplayList* p : m_ResultsList) p->Release();
   if (m_pNoLightSet) m_pNoLightSet->Release();
 }
 
@@ -100,6 +162,8 @@ void XCullSortAction::Hold(IXCamera*& rSlot, IXCamera* pCamera) {
 }
 
 HRESULT XCullSortAction::Apply(XContainer* pRoot) {
+  m_uNextDisplayListIndex = 0;
+  m_uPassFilter = 0;
   m_pCurrentMatrix = &XMatrix4f::c_Identity;
   m_uMatrixStamp = 0;
   m_uEmittedStamp = 0xFFFFFFFFu;
@@ -152,7 +216,7 @@ void XCullSortAction::SetBinCount(uint32_t uCount) {
   m_uFlagCount = 1;  // so that the clear below walks nothing and sets the range
   m_uFlagLow = 1;
   m_uFlagHigh = 0;
-  ClearBinFlags();
+  ClearSceneFlags();
 }
 
 void XCullSortAction::SetBinSortMode(uint32_t uBin, uint32_t uMode) {
@@ -165,7 +229,7 @@ void XCullSortAction::SetGeomClassBin(uint32_t uClass, uint32_t uBin) {
   if (uClass < kGeomClassCount) m_ClassBins[uClass] = uBin;
 }
 
-XShape* XCullSortAction::GetBinItem(uint32_t uBin, uint32_t uItem) const {
+XNode* XCullSortAction::GetBinItem(uint32_t uBin, uint32_t uItem) const {
   if (uBin >= m_ShapeBinList.size() || uItem >= m_ShapeBinList[uBin].items.size()) return nullptr;
   return m_ShapeBinList[uBin].items[uItem].pShape;
 }
@@ -180,9 +244,15 @@ HRESULT XCullSortAction::SetBinCamera(uint32_t uBin, IXCamera* pCamera) {
 }
 
 HRESULT XCullSortAction::SetBinsCamera(uint32_t uBinA, uint32_t uBinB, IXCamera* pCamera) {
-  const HRESULT a = SetBinCamera(uBinA, pCamera);
-  const HRESULT b = SetBinCamera(uBinB, pCamera);
-  return FAILED(a) ? a : b;
+  HRESULT res = S_OK;
+  for (uint32_t uBin : {uBinA, uBinB}) {
+    if (uBin < m_ShapeBinList.size())
+      Hold(m_ShapeBinList[uBin].pCamera, pCamera);
+    else
+      res = E_FAIL;
+  }
+  QEB_ASSERT((res==S_OK) && "Invalid bin specified");
+  return res;
 }
 
 IXCamera* XCullSortAction::GetBinCamera(uint32_t uBin) const {
@@ -207,7 +277,7 @@ void XCullSortAction::Reset() {
   m_uSortKey = 0;
 }
 
-void XCullSortAction::ClearBinFlags() {
+void XCullSortAction::ClearSceneFlags() {
   if (m_uFlagCount != 0)
     for (uint32_t i = m_uFlagLow; i <= m_uFlagHigh && i < m_Flags.size(); ++i) m_Flags[i] = 0;
   m_uFlagCount = 0;
@@ -215,33 +285,49 @@ void XCullSortAction::ClearBinFlags() {
   m_uFlagHigh = 0;
 }
 
-void XCullSortAction::FlagBin(uint32_t uBin, bool bOn) {
+void XCullSortAction::SetSceneFlag(uint32_t uBin, uint8_t uFlag) {
   QEB_ASSERT(uBin < m_Flags.size() && "nBin<m_MaxNumberOfFlaggableScenes");
+  PutSceneFlag(uBin, uFlag);
+}
+
+void XCullSortAction::SetSceneFlags(uint32_t uBinA, uint32_t uBinB, uint8_t uFlag) {
+  QEB_ASSERT(uBinA < m_Flags.size() && "binA<m_MaxNumberOfFlaggableScenes");
+  QEB_ASSERT(uBinB < m_Flags.size() && "binB<m_MaxNumberOfFlaggableScenes");
+  QEB_ASSERT(uBinA < uBinB && "binA<binB");
+  PutSceneFlag(uBinA, uFlag);
+  PutSceneFlag(uBinB, uFlag);
+}
+
+void XCullSortAction::PutSceneFlag(uint32_t uBin, uint8_t uFlag) {
+  // A bin past the flags has no byte to hold it: it stays out of the range.
   if (uBin >= m_Flags.size()) return;
-  m_Flags[uBin] = bOn ? 1 : 0;
+  m_Flags[uBin] = uFlag;
   ++m_uFlagCount;
   m_uFlagLow = std::min(m_uFlagLow, uBin);
   m_uFlagHigh = std::max(m_uFlagHigh, uBin);
 }
 
-void XCullSortAction::FlagBins(uint32_t uBinA, uint32_t uBinB, bool bOn) {
-  QEB_ASSERT(uBinA < uBinB && "binA<binB");
-  FlagBin(uBinA, bOn);
-  FlagBin(uBinB, bOn);
+bool XCullSortAction::GrowPool(std::vector<XMatrixEntry*>& rPool, const QebClass* pClass) {
+  // World-matrix entries come in blocks of 512, camera entries in blocks
+  // of 32, so that a frame creates no engine object once the pools fit it.
+  const uint32_t uBlock = pClass == &XMatrixEntry::c_class ? kMatrixEntryBlock : kCameraEntryBlock;
+  rPool.reserve(rPool.size() + uBlock);
+  for (uint32_t i = 0; i < uBlock; ++i) {
+    IXUnknown* p = const_cast<QebClass*>(pClass)->CreateInstance();
+    if (!p) return i != 0;
+    p->AddRef();
+    rPool.push_back(static_cast<XMatrixEntry*>(XContainerFromUnknown(p)));
+  }
+  return true;
 }
 
 XMatrixEntry* XCullSortAction::NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed,
                                          const QebClass* pClass) {
-  if (rUsed == rPool.size()) {
-    IXUnknown* p = const_cast<QebClass*>(pClass)->CreateInstance();
-    if (!p) return nullptr;
-    p->AddRef();
-    rPool.push_back(static_cast<XMatrixEntry*>(XContainerFromUnknown(p)));
-  }
+  if (rUsed == rPool.size() && !GrowPool(rPool, pClass)) return nullptr;
   return rPool[rUsed++];
 }
 
-void XCullSortAction::AddShapeToBin(uint32_t uBin, XShape* pShape) {
+void XCullSortAction::AddShapeToBin(uint32_t uBin, XNode* pShape) {
   if (uBin >= m_ShapeBinList.size()) return;
   Bin& rBin = m_ShapeBinList[uBin];
   if (rBin.uMode == kSortOff) return;
@@ -297,27 +383,62 @@ void XCullSortAction::ComputeDepths(Bin& rBin, bool bRangedOnly) {
   }
 }
 
-XDisplayList* XCullSortAction::BuildDrawList() {
-  if (!m_pDisplayList) {
+bool XCullSortAction::EnsureResultsList() {
+  if (!m_ResultsList.empty()) return true;
+  IXUnknown* p = XDisplayList::c_class.CreateInstance();
+  if (!p) return false;
+  p->AddRef();
+  m_ResultsList.push_back(static_cast<XDisplayList*>(XContainerFromUnknown(p)));
+  return true;
+}
+
+void XCullSortAction::SetMaxDisplayLists(uint32_t uMaxDisplayLists) {
+  QEB_ASSERT(uMaxDisplayLists > 0 && "uMaxDisplayLists > 0");
+  if (!EnsureResultsList() || uMaxDisplayLists == 0) return;
+  for (uint32_t i = 1; i < uMaxDisplayLists; ++i) {
     IXUnknown* p = XDisplayList::c_class.CreateInstance();
-    if (!p) return nullptr;
+    if (!p) return;
     p->AddRef();
-    m_pDisplayList = static_cast<XDisplayList*>(XContainerFromUnknown(p));
+    m_ResultsList.push_back(static_cast<XDisplayList*>(XContainerFromUnknown(p)));
   }
+}
+
+XDisplayList* XCullSortAction::NextDisplayList() {
+  if (!EnsureResultsList()) return nullptr;
+  QEB_ASSERT(m_uNextDisplayListIndex < m_ResultsList.size() && "m_uNextDisplayListIndex < m_ResultsList.size()");
+  // A pass that asks for more lists than it has refills the last one.
+  const uint32_t uIndex = std::min<uint32_t>(m_uNextDisplayListIndex, static_cast<uint32_t>(m_ResultsList.size() - 1));
+  XDisplayList* pList = QebCastToDisplayList(m_ResultsList[uIndex]);
+  if (m_ResultsList.size() > 1 && m_uNextDisplayListIndex < m_ResultsList.size()) ++m_uNextDisplayListIndex;
+  return pList;
+}
+
+XDisplayList* XCullSortAction::SortBins() {
   uint32_t uCapacity = 0;
+  bool bCameraMissing = false;
+  // A flagged bin that has items to write and no camera to give them is
+  // left out: its items would have no view to be drawn in.
+  auto bWritten = [](const Bin& rBin) { return !rBin.items.empty() && rBin.pCamera != nullptr; };
   if (m_uFlagCount != 0) {
     for (uint32_t b = m_uFlagLow; b <= m_uFlagHigh && b < m_ShapeBinList.size(); ++b) {
       if (!m_Flags[b]) continue;
       Bin& rBin = m_ShapeBinList[b];
+      if (!rBin.items.empty() && !rBin.pCamera) {
+        bCameraMissing = true;
+        continue;
+      }
       const bool bNewCamera = rBin.pCamera != rBin.pSortedCamera;
       switch (rBin.uMode) {
         case kSortByKey:
-          if (bNewCamera) ComputeDepths(rBin, true);
+          // Every pass: the band test must never read a depth this pass
+          // did not write, and the items were filed anew.
+          if (rBin.pCamera) ComputeDepths(rBin, true);
           StableSortReusingBuffer(rBin.items, [](const Item& a, const Item& b) { return a.uKey < b.uKey; });
           break;
         case kSortBackToFront:
         case kSortFrontToBack: {
-          ComputeDepths(rBin, false);
+          if (rBin.uAppliedMode == rBin.uMode && !bNewCamera) break;
+          if (bNewCamera) ComputeDepths(rBin, false);
           const bool bAscending = rBin.uMode == kSortBackToFront;
           StableSortReusingBuffer(rBin.items, [bAscending](const Item& a, const Item& b) {
             return bAscending ? a.fDepth < b.fDepth : a.fDepth > b.fDepth;
@@ -335,16 +456,19 @@ XDisplayList* XCullSortAction::BuildDrawList() {
       }
       rBin.uAppliedMode = rBin.uMode;
       Hold(rBin.pSortedCamera, rBin.pCamera);
-      if (!rBin.items.empty()) uCapacity += 5 * static_cast<uint32_t>(rBin.items.size()) + 2;
+      if (bWritten(rBin)) uCapacity += 5 * static_cast<uint32_t>(rBin.items.size()) + 2;
     }
   }
+  QEB_ASSERT(!bCameraMissing && "A flagged bin holds items but has no camera: its items are not drawn");
+  XDisplayList* pList = NextDisplayList();
+  if (!pList) return nullptr;
   if (uCapacity == 0) {
-    XMFImpl::Resize(&m_pDisplayList->m_Children, 0, sizeof(void*), XMFImpl::kDiscard);
-    return m_pDisplayList;
+    XMFImpl::Resize(&pList->m_Children, 0, sizeof(void*), XMFImpl::kDiscard);
+    return pList;
   }
-  auto** ppOut = reinterpret_cast<IXUnknown**>(
-      XMFImpl::Resize(&m_pDisplayList->m_Children, uCapacity, sizeof(void*), XMFImpl::kDiscard));
-  if (!ppOut) return m_pDisplayList;
+  auto** ppOut =
+      reinterpret_cast<IXUnknown**>(XMFImpl::Resize(&pList->m_Children, uCapacity, sizeof(void*), XMFImpl::kDiscard));
+  if (!ppOut) return pList;
   uint32_t n = 0;
   const XMatrix4f* pLastProjection = nullptr;
   const XMatrix4f* pLastView = nullptr;
@@ -354,26 +478,24 @@ XDisplayList* XCullSortAction::BuildDrawList() {
   for (uint32_t b = m_uFlagLow; b <= m_uFlagHigh && b < m_ShapeBinList.size(); ++b) {
     if (!m_Flags[b]) continue;
     Bin& rBin = m_ShapeBinList[b];
+    if (!bWritten(rBin) || rBin.uMode == kSortOff) continue;
     for (const Item& item : rBin.items) {
       if (item.band.bActive && !(item.band.fMin <= item.fDepth && item.fDepth < item.band.fMax)) continue;
-      if (rBin.pCamera) {
-        const XMatrix4f* pProjection = &rBin.pCamera->GetProjectionMatrix();
-        if (pProjection != pLastProjection) {
-          if (XMatrixEntry* p =
-                  NextEntry(m_ProjectionPool, m_uProjectionUsed, &XProjectionMatrixEntry::c_class)) {
-            p->m_Matrix = *pProjection;
-            put(p);
-          }
-          pLastProjection = pProjection;
+      const XMatrix4f* pProjection = &rBin.pCamera->GetProjectionMatrix();
+      if (pProjection != pLastProjection) {
+        if (XMatrixEntry* p = NextEntry(m_ProjectionPool, m_uProjectionUsed, &XProjectionMatrixEntry::c_class)) {
+          p->m_Matrix = *pProjection;
+          put(p);
         }
-        const XMatrix4f* pView = &rBin.pCamera->GetViewMatrix();
-        if (pView != pLastView) {
-          if (XMatrixEntry* p = NextEntry(m_ViewPool, m_uViewUsed, &XViewMatrixEntry::c_class)) {
-            p->m_Matrix = *pView;
-            put(p);
-          }
-          pLastView = pView;
+        pLastProjection = pProjection;
+      }
+      const XMatrix4f* pView = &rBin.pCamera->GetViewMatrix();
+      if (pView != pLastView) {
+        if (XMatrixEntry* p = NextEntry(m_ViewPool, m_uViewUsed, &XViewMatrixEntry::c_class)) {
+          p->m_Matrix = *pView;
+          put(p);
         }
+        pLastView = pView;
       }
       if (item.uMatrix != uLastMatrix) {
         put(m_MatrixPool[item.uMatrix]);
@@ -385,10 +507,19 @@ XDisplayList* XCullSortAction::BuildDrawList() {
       }
       put(item.pShape);
     }
-    QEB_ASSERT(n <= uCapacity);
+    QEB_ASSERT(n <= uCapacity && "uint(pInfo->m_ppChildren - pInfo->m_ppStart) <= pInfo->m_nMaxCount");
   }
-  XMFImpl::Resize(&m_pDisplayList->m_Children, n, sizeof(void*), 0);
-  return m_pDisplayList;
+  XMFImpl::Resize(&pList->m_Children, n, sizeof(void*), 0);
+  return pList;
+}
+
+XDisplayList* QebCastToDisplayList(XContainer* pObj) {
+  if (!pObj) return nullptr;
+  if (!pObj->GetClass()->IsKindOf(&XDisplayList::c_class)) {
+    QEB_ASSERT(false && "pObj->GetClass()->IsKindOf(&T::c_class)");
+    return nullptr;
+  }
+  return static_cast<XDisplayList*>(pObj);
 }
 
 // ---------------------------------------------------------------------------
@@ -465,6 +596,103 @@ HRESULT CullPsLight(XActionBase* a, XContainer* p) {
   return 0;
 }
 
+// What a class would do under an action that binds nothing of its own
+// (the walk of a core, a switch, a platform selector).
+HRESULT CullStandard(XActionBase* a, XContainer* p) {
+  return XAction::c_class.GetMethod(p->GetContainerId())(a, p);
+}
+
+// The child the selector names, when the remembered group has it.
+HRESULT CullChildSelector(XActionBase* a, XContainer* p) {
+  XContainer* pGroup = a->m_pLinkedParent;
+  if (!pGroup) return 0;
+  QebArray* pChildren = static_cast<XInteriorNode*>(pGroup)->m_Children;
+  const uint32_t uChild = static_cast<XChildSelector*>(p)->m_SelectedChild;
+  return uChild < XSListCount(pChildren) ? QebActionVisit(a, XSListEntry(pChildren, uChild)) : 0;
+}
+
+// One child of the remembered group: the level of detail rounded down into
+// the child list (a level that is no number shows the first child).
+HRESULT CullDetail(XActionBase* a, XContainer* p) {
+  XContainer* pGroup = a->m_pLinkedParent;
+  if (!pGroup) return 0;
+  QebArray* pChildren = static_cast<XInteriorNode*>(pGroup)->m_Children;
+  const uint32_t uCount = XSListCount(pChildren);
+  if (uCount == 0) return 0;
+  const float fLevel = std::floor(static_cast<XDetail*>(p)->m_Detail);
+  uint32_t uChild = 0;
+  if (fLevel >= static_cast<float>(uCount - 1))
+    uChild = uCount - 1;
+  else if (fLevel > 0.0f)
+    uChild = static_cast<uint32_t>(fLevel);
+  return QebActionVisit(a, XSListEntry(pChildren, uChild));
+}
+
+// Distance bands: child i is drawn from the band's lower end (the end of the
+// band before, -1e38 for the first) up to "Range"[i]; children past the
+// shorter of the two lists are not visited. An inner switch's bands replace
+// this one's for its subtree.
+HRESULT CullDetailSwitch(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
+  XContainer* pGroup = a->m_pLinkedParent;
+  if (!pGroup) return 0;
+  QebArray* pChildren = static_cast<XInteriorNode*>(pGroup)->m_Children;
+  const QebArray* pRange = static_cast<XDetailSwitch*>(p)->m_Range;
+  const uint32_t uRanges = pRange ? pRange->GetElementCount() : 0;
+  const uint32_t n = std::min(XSListCount(pChildren), uRanges);
+  const XCullSortAction::Band saved = c->m_Band;
+  c->m_Band.bActive = true;
+  c->m_Band.fMin = -1.0e38f;
+  HRESULT hr = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    float fMax = 0.0f;
+    std::memcpy(&fMax, pRange->GetElements() + i * sizeof(float), sizeof(float));
+    c->m_Band.fMax = fMax;
+    hr = QebActionVisit(a, XSListEntry(pChildren, i));
+    if (hr < 0) break;
+    c->m_Band.fMin = fMax;
+  }
+  c->m_Band = saved;
+  return hr < 0 ? hr : 0;
+}
+
+// The render-bin groups walk as groups.
+HRESULT CullBinGroup(XActionBase* a, XContainer* p) { return QebActionCallClassMethod(a, p, &XGroup::c_class); }
+
+// An emitter draws itself (in the opaque class's bin), then its children
+// are culled.
+HRESULT CullPfxEmitter(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
+  auto* pEmitter = static_cast<XPfxEmitterBase*>(p);
+  c->AddShapeToBin(c->GetGeomClassBin(0), pEmitter);
+  QebActionVisitList(a, pEmitter->m_Children, false);
+  return 0;
+}
+
+// A particle set's emitter is culled with the shape that draws the set.
+HRESULT CullParticleSet(XActionBase* a, XContainer* p) {
+  if (XContainer* pEmitter = static_cast<XPsParticleSet*>(p)->m_pEmitter) QebActionVisit(a, pEmitter);
+  return 0;
+}
+
+HRESULT CullShape(XActionBase* a, XContainer* p);
+
+// A platform shape: its particle set's emitter first; a shape of another
+// pass than the filter's is dropped; the shape takes its shader's
+// transparency class before its bin is chosen.
+HRESULT CullPsShape(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
+  auto* pShape = static_cast<XPsShape*>(p);
+  if (pShape->m_pGeometry && pShape->m_pGeometry->GetClass()->IsKindOf(&XPsParticleSet::c_class))
+    QebActionVisit(a, pShape->m_pGeometry);
+  uint32_t uFilter = 0;
+  c->GetPassFilter(&uFilter);
+  if (pShape->m_PassTag != 0 && uFilter != 0 && pShape->m_PassTag != uFilter) return 0;
+  if (pShape->m_pShader && pShape->m_pShader->GetClass()->IsKindOf(&XShader::c_class))
+    pShape->m_Flags = (pShape->m_Flags & ~6u) | (static_cast<XShader*>(pShape->m_pShader)->m_Flags & 6u);
+  return CullShape(a, p);
+}
+
 HRESULT CullShape(XActionBase* a, XContainer* p) {
   XCullSortAction* c = CullOf(a);
   auto* pShape = static_cast<XShape*>(p);
@@ -492,8 +720,8 @@ HRESULT CullSkin(XActionBase* a, XContainer* p) {
   XCullSortAction* c = CullOf(a);
   auto* pSkin = static_cast<XSkin*>(p);
   if (pSkin->m_Visible == 0 || pSkin->m_Visible > 127) return 0;
-  if (pSkin->m_Skeleton && c->m_bSkinUpdate && pSkin->m_LastFrameProcessed != c->GetFrame()) {
-    pSkin->m_LastFrameProcessed = c->GetFrame();
+  if (pSkin->m_Skeleton && c->m_bSkinUpdate && pSkin->m_LastFrameProcessed != c->GetFrameStamp()) {
+    pSkin->m_LastFrameProcessed = c->GetFrameStamp();
     if (pSkin->m_Skeleton != c->m_pLastSkeleton) {
       QebActionVisit(a, pSkin->m_Skeleton);
       c->m_pLastSkeleton = pSkin->m_Skeleton;
@@ -507,8 +735,8 @@ HRESULT CullSkin(XActionBase* a, XContainer* p) {
 HRESULT CullPsSkinShape(XActionBase* a, XContainer* p) {
   XCullSortAction* c = CullOf(a);
   auto* pShape = static_cast<XPsSkinShape*>(p);
-  if (pShape->m_LastFrameProcessed != c->GetFrame()) {
-    pShape->m_LastFrameProcessed = c->GetFrame();
+  if (pShape->m_LastFrameProcessed != c->GetFrameStamp()) {
+    pShape->m_LastFrameProcessed = c->GetFrameStamp();
     const uint32_t uBones = XSListCount(pShape->m_Bones);
     auto* pPalette = static_cast<uint8_t*>(
         XMFImpl::Resize(&pShape->m_BoneTransforms, uBones * sizeof(XMatrix43f), 1, XMFImpl::kDiscard));
@@ -519,7 +747,7 @@ HRESULT CullPsSkinShape(XActionBase* a, XContainer* p) {
       std::memcpy(pPalette + i * sizeof(XMatrix43f), &m, sizeof(XMatrix43f));
     }
   }
-  return CullShape(a, p);
+  return CullPsShape(a, p);
 }
 
 // The matrix that takes a mirrored placement's rotation back to a proper
@@ -600,12 +828,22 @@ const XActionMethodBinding kXCullSortActionMethods[] = {
     {&CLSID_XLightScope, &CullLightScope, 1, 0},
     {&CLSID_XPsLight, &CullPsLight, 1, 0},
     {&CLSID_XShape, &CullShape, 1, 0},
-    {&CLSID_XPsShape, &CullShape, 1, 0},
+    {&CLSID_XPsShape, &CullPsShape, 1, 0},
     {&CLSID_XPsSkinShape, &CullPsSkinShape, 1, 0},
     {&CLSID_XBone, &CullBone, 1, 0},
     {&CLSID_XSkin, &CullSkin, 1, 0},
     {&CLSID_XPfxEffectBase, &CullPfxEffect, 1, 0},
     {&CLSID_XPsShaderInstance, &CullShaderInstance, 1, 0},
+    {&CLSID_XCore, &CullStandard, 1, 0},
+    {&CLSID_XSwitch, &CullStandard, 1, 0},
+    {&CLSID_XPlatformSelector, &CullStandard, 1, 0},
+    {&CLSID_XChildSelector, &CullChildSelector, 1, 0},
+    {&CLSID_XDetail, &CullDetail, 1, 0},
+    {&CLSID_XDetailSwitch, &CullDetailSwitch, 1, 0},
+    {&CLSID_XBinSelector, &CullBinGroup, 1, 0},
+    {&CLSID_XBinModifier, &CullBinGroup, 1, 0},
+    {&CLSID_XPfxEmitterBase, &CullPfxEmitter, 1, 0},
+    {&CLSID_XPsParticleSet, &CullParticleSet, 1, 0},
     {&CLSID_XNode, &CullNothing, 1, 0},
     {&CLSID_XGeometry, &CullNothing, 1, 0},
     {nullptr, nullptr, 0, 0},
@@ -617,7 +855,7 @@ ComponentRegistryNode g_XCullSortActionMethodsNode = {
 
 }  // namespace
 
-void XCullSort_RegisterMethods() {
+void XS_RegisterCullSortMethods() {
   static bool s_bRegistered = false;
   if (s_bRegistered) return;
   s_bRegistered = true;

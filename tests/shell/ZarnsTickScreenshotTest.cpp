@@ -1,0 +1,220 @@
+// Pictures of logic ticks as `zarns` takes them: "/SCREENSHOTTICKS:<ticks>"
+// writes the frame that reaches each listed tick of the first match as
+// "Tick%06u.png" in the user's "Screenshots" folder. The frame is the same
+// on every run, off screen and in a window (Xvfb) alike, so one golden
+// picture (tests/shell/golden/FirstMatchTick000900.png) serves both: the
+// sky, the land, the chimney and its smoke as the frame's cull and draw
+// put them there. Drawing changes no logic: the run's tick sums up to the
+// picture are the first match's pinned ones. A value that is no tick list
+// stops the run before it starts.
+//
+// The golden picture is refreshed only when the picture is meant to change:
+// run this test with ZARNS_WRITE_GOLDEN=1 and say why in the commit.
+#include <gtest/gtest.h>
+#include <lodepng.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/SourceData.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kTick = 900;
+constexpr const char* kPicture = "Tick000900.png";
+// Per channel, and the share of pixels that may differ by more (no text
+// is drawn in the picture).
+constexpr int kChannelTolerance = 3;
+constexpr double kMostDifferingShare = 0.005;
+
+fs::path GoldenPicture() {
+  return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "golden" /
+         "FirstMatchTick000900.png";
+}
+
+fs::path GoldenTickSums() {
+  return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "golden" /
+         "FirstMatchTickSums.txt";
+}
+
+// "round tick hash chain" lines of a tick-sums file, keyed by round and tick.
+std::map<std::pair<uint32_t, uint32_t>, std::string> ReadTickSums(const fs::path& path) {
+  std::map<std::pair<uint32_t, uint32_t>, std::string> sums;
+  std::ifstream file(path);
+  std::string strLine;
+  while (std::getline(file, strLine)) {
+    unsigned uRound = 0, uTick = 0;
+    if (strLine.empty() || strLine[0] == '#' || std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) != 2) continue;
+    sums[{uRound, uTick}] = strLine;
+  }
+  return sums;
+}
+
+struct Picture {
+  unsigned uWidth = 0, uHeight = 0;
+  std::vector<unsigned char> rgba;
+};
+
+bool ReadPicture(const fs::path& path, Picture& rOut) {
+  return lodepng::decode(rOut.rgba, rOut.uWidth, rOut.uHeight, path.string()) == 0;
+}
+
+// How many pixels differ by more than the tolerance in a channel.
+size_t CountDifferingPixels(const Picture& a, const Picture& b) {
+  size_t uDiffering = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])) > kChannelTolerance) {
+        ++uDiffering;
+        break;
+      }
+  return uDiffering;
+}
+
+// A run of the first match that takes the picture of kTick, and is asked to
+// stop (SIGTERM, the program's own way out) once the picture and the tick's
+// sum are written.
+struct TickRun {
+  RunResult run;
+  fs::path picture;
+  fs::path tickSums;
+};
+
+TickRun RunToTheTick(const ScratchData& data, std::vector<std::string> env, const std::vector<std::string>& extraArgs) {
+  TickRun result;
+  const fs::path user = data.Root() / "user";
+  result.picture = user / "zarns" / "Screenshots" / kPicture;
+  result.tickSums = data.Root() / "ticksums.txt";
+  env.push_back("XDG_DATA_HOME=" + user.string());
+  // llvmpipe rasterises the same way on every machine with its threads fixed.
+  env.push_back("LP_NUM_THREADS=2");
+  std::vector<std::string> args = {"/SCREENSHOTTICKS:" + std::to_string(kTick), "/TICKSUMS:" + result.tickSums.string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  const std::string strWritten = std::string("written into '") + (user / "zarns" / "Screenshots").string() + "/' as " +
+                                 kPicture;
+  // The tick sums reach the file a little after their ticks: the run goes
+  // on until the picture's tick is among them.
+  const std::string strTickLine = "\n1 " + std::to_string(kTick) + " ";
+  bool bAsked = false;
+  result.run = data.Wait(data.Start(args, env), 900.0, [&](pid_t pid, const std::string& strOutput) {
+    if (bAsked || strOutput.find(strWritten) == std::string::npos) return;
+    std::ifstream file(result.tickSums, std::ios::binary);
+    std::ostringstream sums;
+    sums << file.rdbuf();
+    if (sums.str().find(strTickLine) == std::string::npos) return;
+    bAsked = true;
+    ::kill(pid, SIGTERM);
+  });
+  return result;
+}
+
+// Checks one run's picture against the golden one (or writes the golden
+// picture when asked), and its tick sums against the first match's.
+void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
+  SCOPED_TRACE(pszHow);
+  ASSERT_FALSE(tick.run.bHung) << tick.run.strOutput;
+  ASSERT_TRUE(fs::is_regular_file(tick.picture)) << tick.run.strOutput;
+  // The cull-and-sort action reported nothing while the match was drawn.
+  EXPECT_EQ(tick.run.strOutput.find("XCullSortAction.cpp"), std::string::npos) << tick.run.strOutput;
+
+  // Drawing every frame changed no logic up to the picture.
+  const auto golden = ReadTickSums(GoldenTickSums());
+  const auto run = ReadTickSums(tick.tickSums);
+  size_t uCompared = 0;
+  for (const auto& [key, strLine] : golden) {
+    if (key.first != 1 || key.second > kTick) continue;
+    const auto it = run.find(key);
+    ASSERT_NE(it, run.end()) << "no tick sum for tick " << key.second << " among the run's " << run.size()
+                             << (run.empty() ? std::string() : ", the last: " + run.rbegin()->second);
+    EXPECT_EQ(it->second, strLine) << "the drawn run parts from the first match at tick " << key.second;
+    ++uCompared;
+  }
+  EXPECT_EQ(uCompared, kTick / 60 + 1);
+
+  Picture picture;
+  ASSERT_TRUE(ReadPicture(tick.picture, picture)) << tick.picture;
+  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
+    fs::copy_file(tick.picture, GoldenPicture(), fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "golden written: " << GoldenPicture();
+  }
+  Picture expected;
+  ASSERT_TRUE(ReadPicture(GoldenPicture(), expected)) << "no golden picture at " << GoldenPicture();
+  ASSERT_EQ(picture.uWidth, expected.uWidth);
+  ASSERT_EQ(picture.uHeight, expected.uHeight);
+  const size_t uDiffering = CountDifferingPixels(picture, expected);
+  EXPECT_LE(static_cast<double>(uDiffering), kMostDifferingShare * picture.uWidth * picture.uHeight)
+      << uDiffering << " of " << picture.uWidth * picture.uHeight << " pixels differ from " << GoldenPicture()
+      << " (kept at " << tick.picture << ")";
+}
+
+// Off screen (EGL) and in a window (Xvfb) the frame of the tick is the
+// golden one; the two runs play side by side.
+TEST(ZarnsTickScreenshotTest, TheFrameOfATickIsTheGoldenPictureOffScreenAndInAWindow) {
+  ScratchData headless("tick_screenshot");
+  ScratchData window("tick_screenshot_window");
+  for (const ScratchData* p : {&headless, &window})
+    p->Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  test_support::XvfbServer server;
+  // The window's run starts first and is waited for second: both run at once.
+  std::unique_ptr<TickRun> pWindowRun;
+  TickRun headlessRun;
+  if (server.IsRunning()) {
+    std::thread windowThread([&] {
+      pWindowRun = std::make_unique<TickRun>(RunToTheTick(
+          window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN"}));
+    });
+    headlessRun = RunToTheTick(headless, {}, {});
+    windowThread.join();
+  } else {
+    headlessRun = RunToTheTick(headless, {}, {});
+  }
+  ExpectTheGoldenFrame(headlessRun, "off screen");
+  if (!pWindowRun) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the window's frame is not compared";
+  EXPECT_NE(pWindowRun->run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos)
+      << pWindowRun->run.strOutput;
+  ExpectTheGoldenFrame(*pWindowRun, "in a window");
+}
+
+// A value that is no list of ticks stops the run before it starts: a
+// picture asked for must not silently never come.
+TEST(ZarnsTickScreenshotTest, ATickListThatIsNoListStopsTheRunWithExitTwo) {
+  ScratchData data("tick_screenshot_bad");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:8\n");
+  const fs::path user = data.Root() / "user";
+  std::string strTooMany;
+  for (int i = 1; i <= 65; ++i) strTooMany += (i > 1 ? "," : "") + std::to_string(i);
+  for (const std::string& strValue : std::vector<std::string>{"", "0", "-5", "+5", "5,", ",5", "5,,6", "5;6",
+                                                                "100000001", "99999999999999999999", "1e3", "0x10",
+                                                                "soon", strTooMany}) {
+    const std::string strArg = "/SCREENSHOTTICKS:" + strValue;
+    const RunResult run = data.Run({strArg}, {"XDG_DATA_HOME=" + user.string()}, 120.0);
+    ASSERT_FALSE(run.bHung) << strArg << "\n" << run.strOutput;
+    EXPECT_EQ(run.iExitCode, 2) << strArg << "\n" << run.strOutput;
+    EXPECT_NE(run.strOutput.find("The argument \"" + strArg +
+                                 "\" cannot be used: its value must be logic ticks of the match from 1 to 100000000"),
+              std::string::npos)
+        << strArg << "\n" << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("Qt started"), std::string::npos) << strArg << "\n" << run.strOutput;
+    EXPECT_FALSE(fs::exists(user / "zarns" / "Screenshots")) << strArg;
+  }
+}
+
+}  // namespace
