@@ -285,6 +285,10 @@ void WS_WaterGeomManager::DrawTargetInto(ScenePass* pSource, SceneLayer* pLayer,
   static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   // The target's rows run bottom to top: the quad's top samples its top row.
   static const float kTexCoords[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+  // One copy a frame is the whole of it: a second (an update run twice
+  // before a frame is drawn) would overflow the copy layer, which empties
+  // every layer for the frame.
+  if (pRenderManager->GetPrimitiveSystem().LayerHasPrimitives(pLayer->GetIndex())) return;
   pRenderManager->GetPrimitiveSystem().AddTexturedRectUV(pLayer->GetIndex(), source.uTexture, kTexCoords,
                                                          -fWidth * 0.5f, fHeight * 0.5f, fWidth, fHeight, 0.0f, 0,
                                                          kWhite, uFlags);
