@@ -85,7 +85,8 @@ XOpenGLRenderManager::~XOpenGLRenderManager() {
   // The writer first: it writes through the overlay's stream.
   m_pTextWriter.reset();
   m_pTextOverlay.reset();
-  for (XContainer* p : std::initializer_list<XContainer*>{m_pQuadCullFace, m_pQuadDepthTest, m_pQuadDepthWrite})
+  for (XContainer* p :
+       std::initializer_list<XContainer*>{m_pQuadCullFace, m_pQuadDepthTest, m_pQuadDepthWrite, m_pNamedQuad})
     if (p) p->Release();
   m_PrimitiveSystem.Shutdown();
   ReleaseDisplayObjects();
@@ -1133,6 +1134,26 @@ HRESULT XOpenGLRenderManager::SetLayerSort(const char* pszLayer, int32_t iOpaque
     m_pCullSort->SetBinSortMode(2u * static_cast<uint32_t>(i) + 1u, static_cast<uint32_t>(iTransparentSort));
   }
   return 0;
+}
+
+bool XOpenGLRenderManager::DrawNamedFullScreenQuad(const char* pszPrograms) {
+  if (!m_pNamedQuad) {
+    const char* pszComma = pszPrograms ? std::strchr(pszPrograms, ',') : nullptr;
+    if (!pszComma) {
+      // Never split past the text's end.
+      QEB_ASSERT(pszComma != NULL && "the named full-screen quad needs \"vertex,fragment\"");
+      return false;
+    }
+    const std::string strVertex(pszPrograms, static_cast<size_t>(pszComma - pszPrograms));
+    const std::string strFragment(pszComma + 1);
+    m_pNamedQuad = CreateFullScreenQuad(strVertex.c_str(), strFragment.c_str());
+    if (!m_pNamedQuad) return false;
+    if (m_pSceneScript)
+      m_pSceneScript->AddNamedObject(static_cast<IXSerializable*>(m_pNamedQuad), strVertex.c_str(),
+                                     strFragment.c_str());
+  }
+  if (m_pDrawAction) m_pDrawAction->Apply(m_pNamedQuad);
+  return true;
 }
 
 XPsShape* XOpenGLRenderManager::CreateFullScreenQuad(const char* pszVertexProgram, const char* pszFragmentProgram) {

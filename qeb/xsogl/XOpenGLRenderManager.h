@@ -277,6 +277,13 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // no culling, no depth test or write (three attributes made on first use
   // and shared by every later quad). Null when either name is null.
   XPsShape* CreateFullScreenQuad(const char* pszVertexProgram, const char* pszFragmentProgram);
+  // The named full-screen quad: "vertex,fragment" program names. The first
+  // call makes the quad (CreateFullScreenQuad of the two halves), keeps it
+  // and registers it with the scene script under the two names; every call
+  // draws the kept quad with the draw action. A text without a comma is
+  // reported and refused (false), as is a quad that cannot be made.
+  bool DrawNamedFullScreenQuad(const char* pszPrograms);
+  XPsShape* GetNamedFullScreenQuad() const { return m_pNamedQuad; }
 
   // The current scene script, or null when none is installed. Installing
   // keeps a reference to the new script and releases the previous one.
@@ -468,6 +475,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint8_t m_uInitFlag = 0;
   std::vector<IXRenderEventHandler*> m_Handlers;  // one reference each
   XCullFace* m_pQuadCullFace = nullptr;            // counted
+  XPsShape* m_pNamedQuad = nullptr;                // counted, made by the first DrawNamedFullScreenQuad
   XDepthTest* m_pQuadDepthTest = nullptr;          // counted
   XZBufferWriteEnable* m_pQuadDepthWrite = nullptr;  // counted
   std::unique_ptr<XOglDebugText> m_pTextOverlay;

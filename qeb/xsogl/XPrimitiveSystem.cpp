@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebObject.h"
@@ -21,54 +22,55 @@ const float kMagenta[4] = {1.0f, 0.0f, 1.0f, 1.0f};
 // their order. Giving the group one order keeps the comparison a strict
 // weak ordering against the other kinds (records compared by order, then
 // kind).
-struct SortKeys {
-  int32_t iLineOrder;
-};
-
-int32_t EffectiveOrder(const XPrimitive& r, const SortKeys& keys) {
-  return r.uKind == XPrimitive::kLine ? keys.iLineOrder : r.iOrder;
-}
-
+//
 // Negative, zero or positive as a sorts before, with or after b. Records
 // of equal keys are kept in submission order by the stable sort.
-int32_t Compare(const XPrimitive& a, const XPrimitive& b, const SortKeys& keys) {
-  const int32_t iOrderA = EffectiveOrder(a, keys), iOrderB = EffectiveOrder(b, keys);
-  if (iOrderA != iOrderB) return iOrderA < iOrderB ? -1 : 1;
+int32_t Compare(const XPrimitiveSortKey& a, const XPrimitiveSortKey& b) {
+  if (a.iOrder != b.iOrder) return a.iOrder < b.iOrder ? -1 : 1;
   if (a.uKind != b.uKind) return a.uKind < b.uKind ? -1 : 1;
   if (a.uKind == XPrimitive::kLine) {
-    if (a.m_TexID[0] != b.m_TexID[0]) return a.m_TexID[0] < b.m_TexID[0] ? -1 : 1;
-    // Widths compared as integers: NaN and huge widths clamp rather than
-    // make the comparison undefined.
-    auto width = [](float f) -> int64_t {
-      if (!(f == f)) return 0;
-      if (f > 1e9f) return 1000000000;
-      if (f < -1e9f) return -1000000000;
-      return static_cast<int64_t>(f);
-    };
-    const int64_t iA = width(a.fWidth), iB = width(b.fWidth);
-    return iA < iB ? -1 : (iA > iB ? 1 : 0);
+    if (a.uTexture != b.uTexture) return a.uTexture < b.uTexture ? -1 : 1;
+    return a.iWidth < b.iWidth ? -1 : (a.iWidth > b.iWidth ? 1 : 0);
   }
   const float fDiff = a.fDepth - b.fDepth;
   if (fDiff > kDepthEpsilon) return 1;
   if (fDiff < -kDepthEpsilon) return -1;
-  if (a.m_TexID[0] != b.m_TexID[0]) return a.m_TexID[0] < b.m_TexID[0] ? -1 : 1;
+  if (a.uTexture != b.uTexture) return a.uTexture < b.uTexture ? -1 : 1;
   return 0;
+}
+
+// Widths compared as integers: NaN and huge widths clamp rather than make
+// the conversion undefined.
+int32_t LineWidthKey(float f) {
+  if (!(f == f)) return 0;
+  if (f > 1e9f) return 1000000000;
+  if (f < -1e9f) return -1000000000;
+  return static_cast<int32_t>(f);
 }
 
 // A merge sort over the preallocated scratch half: stable, no allocation,
 // and it never reads outside the list whatever the comparison answers.
-void StableSort(XPrimitive** pList, XPrimitive** pScratch, int32_t iCount, const SortKeys& keys) {
+void StableSort(XPrimitiveSortKey* pList, XPrimitiveSortKey* pScratch, int32_t iCount) {
   for (int32_t iWidth = 1; iWidth < iCount; iWidth *= 2) {
     for (int32_t iLeft = 0; iLeft < iCount; iLeft += 2 * iWidth) {
       const int32_t iMid = iLeft + iWidth < iCount ? iLeft + iWidth : iCount;
       const int32_t iEnd = iLeft + 2 * iWidth < iCount ? iLeft + 2 * iWidth : iCount;
       int32_t i = iLeft, j = iMid, k = iLeft;
-      while (i < iMid && j < iEnd) pScratch[k++] = Compare(*pList[j], *pList[i], keys) < 0 ? pList[j++] : pList[i++];
+      // Runs already in order (text laid out in order) are copied whole.
+      if (iMid < iEnd && Compare(pList[iMid], pList[iMid - 1]) >= 0) {
+        std::memcpy(pScratch + iLeft, pList + iLeft, sizeof(XPrimitiveSortKey) * static_cast<size_t>(iEnd - iLeft));
+        continue;
+      }
+      while (i < iMid && j < iEnd) pScratch[k++] = Compare(pList[j], pList[i]) < 0 ? pList[j++] : pList[i++];
       while (i < iMid) pScratch[k++] = pList[i++];
       while (j < iEnd) pScratch[k++] = pList[j++];
     }
-    std::memcpy(pList, pScratch, sizeof(XPrimitive*) * static_cast<size_t>(iCount));
+    std::swap(pList, pScratch);
   }
+  // An odd number of passes left the result in the other half.
+  int32_t iPasses = 0;
+  for (int32_t iWidth = 1; iWidth < iCount; iWidth *= 2) ++iPasses;
+  if (iPasses % 2 == 1) std::memcpy(pScratch, pList, sizeof(XPrimitiveSortKey) * static_cast<size_t>(iCount));
 }
 
 bool SameClip(const XPrimitive& r, uint32_t uRunFlags, const float* pRunClip) {
@@ -230,7 +232,8 @@ bool XPrimitiveSystem::CreateLayerStorage(int32_t iLayerIndex, int32_t iCapacity
   const auto uCapacity = static_cast<size_t>(iCapacity);
   layer.m_pSubList = std::make_unique<XPrimitive[]>(uCapacity);
   layer.m_pSortList = std::make_unique<XPrimitive*[]>(uCapacity);
-  layer.m_pSortScratch = std::make_unique<XPrimitive*[]>(uCapacity);
+  layer.m_pSortKeys = std::make_unique<XPrimitiveSortKey[]>(uCapacity);
+  layer.m_pSortScratch = std::make_unique<XPrimitiveSortKey[]>(uCapacity);
   layer.m_pBatchList = std::make_unique<XPrimitiveBatch[]>(uCapacity);
   QEB_ASSERT(layer.m_pSubList != NULL && "pLayer->m_pSubList != NULL");
   for (size_t r = 0; r < uCapacity; ++r) layer.m_pSubList[r].SetAllColours(kMagenta);
@@ -432,13 +435,27 @@ void XPrimitiveSystem::ResolveDeferred(XPrimitive& r) {
 
 void XPrimitiveSystem::SortAndMerge(XPrimitiveLayer& layer) {
   const int32_t iCount = layer.m_Count;
-  SortKeys keys{INT32_MAX};
+  // One pass over the records (they are large; the keys are small): the
+  // deferred values resolved and the keys taken; the lines' common order
+  // is put into their keys after it.
+  int32_t iLineOrder = INT32_MAX;
+  bool bLines = false;
+  XPrimitiveSortKey* pKeys = layer.m_pSortKeys.get();
   for (int32_t i = 0; i < iCount; ++i) {
-    XPrimitive& r = *layer.m_pSortList[i];
-    ResolveDeferred(r);
-    if (r.uKind == XPrimitive::kLine && r.iOrder < keys.iLineOrder) keys.iLineOrder = r.iOrder;
+    XPrimitive* p = layer.m_pSortList[i];
+    ResolveDeferred(*p);
+    const bool bLine = p->uKind == XPrimitive::kLine;
+    if (bLine) {
+      bLines = true;
+      if (p->iOrder < iLineOrder) iLineOrder = p->iOrder;
+    }
+    pKeys[i] = {p->iOrder, p->uKind, p->fDepth, p->m_TexID[0], bLine ? LineWidthKey(p->fWidth) : 0, p};
   }
-  StableSort(layer.m_pSortList.get(), layer.m_pSortScratch.get(), iCount, keys);
+  if (bLines)
+    for (int32_t i = 0; i < iCount; ++i)
+      if (pKeys[i].uKind == XPrimitive::kLine) pKeys[i].iOrder = iLineOrder;
+  StableSort(pKeys, layer.m_pSortScratch.get(), iCount);
+  for (int32_t i = 0; i < iCount; ++i) layer.m_pSortList[i] = pKeys[i].pRecord;
 
   // Runs of neighbours drawn with one render state.
   XPrimitive* pLeader = nullptr;
@@ -586,8 +603,23 @@ void XPrimitiveSystem::QuadCorners(const XPrimitive& r, float afX[4], float afY[
 
 namespace {
 
-void PutVertex(std::vector<float>& v, float x, float y, float z, const float* pColour, float u, float t) {
-  v.insert(v.end(), {x, y, z, 1.0f, pColour[0], pColour[1], pColour[2], pColour[3], u, t});
+float* PutVertex(float* p, float x, float y, float z, const float* pColour, float u, float t) {
+  p[0] = x;
+  p[1] = y;
+  p[2] = z;
+  p[3] = 1.0f;
+  std::memcpy(p + 4, pColour, 4 * sizeof(float));
+  p[8] = u;
+  p[9] = t;
+  return p + XPrimitiveSystem::kVertexFloats;
+}
+
+// Room for uCount more floats at the end of the scratch array; the array
+// keeps its capacity from frame to frame.
+float* GrowBy(XPrimitiveScratch<float>& v, size_t uCount) {
+  const size_t uAt = v.size();
+  v.resize(uAt + uCount);
+  return v.data() + uAt;
 }
 
 // Truncation toward zero that stays defined for NaN and huge values.
@@ -607,6 +639,11 @@ void XPrimitiveSystem::BuildQuadVertices(XPrimitiveLayer* pLayer, XPrimitiveBatc
   pBatch->uFirstIndex = static_cast<uint32_t>(m_Indices.size());
   const float fSurfaceW = m_pCapture->GetSurfaceWidth(), fSurfaceH = m_pCapture->GetSurfaceHeight();
   uint32_t uQuads = 0;
+  // Written in place: four vertices and six indices a record at most.
+  const size_t uVertexStart = m_Vertices.size(), uIndexStart = m_Indices.size();
+  float* pV = GrowBy(m_Vertices, static_cast<size_t>(iCount) * 4u * kVertexFloats);
+  m_Indices.resize(uIndexStart + static_cast<size_t>(iCount) * 6u);
+  uint16_t* pI = m_Indices.data() + uIndexStart;
   float afFirstX[4] = {0, 0, 0, 0}, afFirstY[4] = {0, 0, 0, 0};
   float afFirstUV[2] = {0.0f, 0.0f};
   for (int32_t i = iFirst; i < iFirst + iCount; ++i) {
@@ -640,17 +677,25 @@ void XPrimitiveSystem::BuildQuadVertices(XPrimitiveLayer* pLayer, XPrimitiveBatc
       afFirstUV[1] = r.afTexCoords[1];
     }
     const float fL = r.afTexCoords[0], fT = r.afTexCoords[1], fR = r.afTexCoords[2], fB = r.afTexCoords[3];
-    PutVertex(m_Vertices, ax[3], ay[3], fZ, r.aafCornerColours[3], fL, fB);
-    PutVertex(m_Vertices, ax[0], ay[0], fZ, r.aafCornerColours[0], fL, fT);
-    PutVertex(m_Vertices, ax[1], ay[1], fZ, r.aafCornerColours[1], fR, fT);
-    PutVertex(m_Vertices, ax[2], ay[2], fZ, r.aafCornerColours[2], fR, fB);
+    pV = PutVertex(pV, ax[3], ay[3], fZ, r.aafCornerColours[3], fL, fB);
+    pV = PutVertex(pV, ax[0], ay[0], fZ, r.aafCornerColours[0], fL, fT);
+    pV = PutVertex(pV, ax[1], ay[1], fZ, r.aafCornerColours[1], fR, fT);
+    pV = PutVertex(pV, ax[2], ay[2], fZ, r.aafCornerColours[2], fR, fB);
     // Indices restart every 16,384 quads: the back-end draws a batch in
     // chunks of that many, so 16-bit indices never wrap.
     const auto b = static_cast<uint16_t>(4u * (uQuads % kQuadsPerChunk));
-    m_Indices.insert(m_Indices.end(), {static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 1), b,
-                                       static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 2), b});
+    pI[0] = static_cast<uint16_t>(b + 2);
+    pI[1] = static_cast<uint16_t>(b + 1);
+    pI[2] = b;
+    pI[3] = static_cast<uint16_t>(b + 3);
+    pI[4] = static_cast<uint16_t>(b + 2);
+    pI[5] = b;
+    pI += 6;
     ++uQuads;
   }
+  // Skipped records leave no gap.
+  m_Vertices.resize(uVertexStart + uQuads * 4u * kVertexFloats);
+  m_Indices.resize(uIndexStart + uQuads * 6u);
   pBatch->uVertexCount = 4u * uQuads;
   pBatch->uIndexCount = 6u * uQuads;
   if (uQuads != 0 && (pBatch->uKind == XPrimitive::kSilhouette || pBatch->uKind == XPrimitive::kBake)) {
@@ -676,14 +721,17 @@ void XPrimitiveSystem::BuildLineVertices(XPrimitiveLayer* pLayer, XPrimitiveBatc
                                          int32_t iCount) {
   if (!pBatch || iCount <= 0) return;
   pBatch->uFirstVertex = static_cast<uint32_t>(m_Vertices.size());
+  const size_t uVertexStart = m_Vertices.size();
+  float* pV = GrowBy(m_Vertices, static_cast<size_t>(iCount) * 2u * kVertexFloats);
   uint32_t uLines = 0;
   for (int32_t i = iFirst; i < iFirst + iCount; ++i) {
     const XPrimitive* pR = pLayer->m_pSortList[i];
     if (!pR) continue;
-    PutVertex(m_Vertices, pR->afPointA[0], pR->afPointA[1], pR->afPointA[2], pR->aafCornerColours[0], 0.0f, 0.0f);
-    PutVertex(m_Vertices, pR->afPointB[0], pR->afPointB[1], pR->afPointB[2], pR->aafCornerColours[0], 0.0f, 1.0f);
+    pV = PutVertex(pV, pR->afPointA[0], pR->afPointA[1], pR->afPointA[2], pR->aafCornerColours[0], 0.0f, 0.0f);
+    pV = PutVertex(pV, pR->afPointB[0], pR->afPointB[1], pR->afPointB[2], pR->aafCornerColours[0], 0.0f, 1.0f);
     ++uLines;
   }
+  m_Vertices.resize(uVertexStart + uLines * 2u * kVertexFloats);
   pBatch->uVertexCount = 2u * uLines;
   pBatch->uIndexCount = 0;
 }

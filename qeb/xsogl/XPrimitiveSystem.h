@@ -10,8 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "qeb/xsogl/XPrimitiveCapture.h"
 
@@ -120,6 +121,46 @@ struct XPrimitiveBatch {
   void Reset();
 };
 
+// A growable array that keeps its storage from frame to frame and leaves
+// new elements unset (they are written at once): the per-layer vertex and
+// index scratch, refilled every draw.
+template <class T>
+class XPrimitiveScratch {
+ public:
+  void clear() { m_uSize = 0; }
+  size_t size() const { return m_uSize; }
+  T* data() { return m_pData.get(); }
+  const T* data() const { return m_pData.get(); }
+  // Keeps the first elements; grows the storage to at least twice its size.
+  void resize(size_t uSize) {
+    if (uSize > m_uCapacity) {
+      const size_t uCapacity = uSize > 2 * m_uCapacity ? uSize : 2 * m_uCapacity;
+      std::unique_ptr<T[]> pData = std::make_unique_for_overwrite<T[]>(uCapacity);
+      if (m_uSize) std::memcpy(pData.get(), m_pData.get(), m_uSize * sizeof(T));
+      m_pData = std::move(pData);
+      m_uCapacity = uCapacity;
+    }
+    m_uSize = uSize;
+  }
+  std::span<const T> View() const { return std::span<const T>(m_pData.get(), m_uSize); }
+
+ private:
+  std::unique_ptr<T[]> m_pData;
+  size_t m_uSize = 0;
+  size_t m_uCapacity = 0;
+};
+
+// A record's sort keys, gathered into one small array so that the sort
+// reads them in order rather than the records themselves.
+struct XPrimitiveSortKey {
+  int32_t iOrder;  // lines: the lowest order of the layer's lines
+  uint32_t uKind;
+  float fDepth;
+  uint32_t uTexture;
+  int32_t iWidth;  // lines: the width as an integer
+  XPrimitive* pRecord;
+};
+
 struct XPrimitiveLayer {
   int32_t m_Index = 0;
   std::unique_ptr<XPrimitive[]> m_pSubList;
@@ -128,7 +169,8 @@ struct XPrimitiveLayer {
   std::unique_ptr<XPrimitiveBatch[]> m_pBatchList;
   int32_t m_BatchCount = 0;
   std::unique_ptr<XPrimitive*[]> m_pSortList;
-  std::unique_ptr<XPrimitive*[]> m_pSortScratch;  // the merge sort's other half
+  std::unique_ptr<XPrimitiveSortKey[]> m_pSortKeys;
+  std::unique_ptr<XPrimitiveSortKey[]> m_pSortScratch;  // the merge sort's other half
   bool m_bCaptureLayer = false;
 };
 
@@ -270,8 +312,8 @@ class XPrimitiveSystem {
     m_fAtlasSurfaceWidth = fWidth;
     m_fAtlasSurfaceHeight = fHeight;
   }
-  const std::vector<float>& GetScratchVertices() const { return m_Vertices; }
-  const std::vector<uint16_t>& GetScratchIndices() const { return m_Indices; }
+  std::span<const float> GetScratchVertices() const { return m_Vertices.View(); }
+  std::span<const uint16_t> GetScratchIndices() const { return m_Indices.View(); }
   // Four corners (top-left, top-right, bottom-right, bottom-left) of a
   // quad record as the quad builder places them, before truncation.
   static void QuadCorners(const XPrimitive& record, float afX[4], float afY[4]);
@@ -304,8 +346,8 @@ class XPrimitiveSystem {
   uint32_t m_uVertexBuffer = 0;
   uint32_t m_uIndexBuffer = 0;
   // Scratch vertex and index arrays of the layer being drawn, reused.
-  std::vector<float> m_Vertices;
-  std::vector<uint16_t> m_Indices;
+  XPrimitiveScratch<float> m_Vertices;
+  XPrimitiveScratch<uint16_t> m_Indices;
   SceneScript* m_pSceneScript = nullptr;
   float m_fAtlasSurfaceWidth = 0.0f;
   float m_fAtlasSurfaceHeight = 0.0f;

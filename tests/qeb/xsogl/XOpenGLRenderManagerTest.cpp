@@ -980,6 +980,42 @@ TEST(XOpenGLRenderManagerTest, FullScreenQuadsShareTheirStateAndDrawFourVertices
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
 
+// The named full-screen quad is made once from "vertex,fragment", kept
+// and registered with the scene script under both names, and drawn on
+// every call; a text without a comma is refused with its report.
+TEST(XOpenGLRenderManagerTest, TheNamedFullScreenQuadIsMadeOnceAndDrawnOnEveryCall) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  {
+    QebAssertCapture asserts;
+    EXPECT_FALSE(pRm->DrawNamedFullScreenQuad("NoComma"));
+    EXPECT_FALSE(pRm->DrawNamedFullScreenQuad(nullptr));
+    EXPECT_EQ(asserts.Count(), 2u);
+    EXPECT_EQ(pRm->GetNamedFullScreenQuad(), nullptr);
+  }
+  auto* pScript = new SceneScript(64, 64);
+  pRm->SetSceneScript(pScript);  // the manager's reference is the only one
+  d.ClearCalls();
+  ASSERT_TRUE(pRm->DrawNamedFullScreenQuad("A,B"));
+  XPsShape* pQuad = pRm->GetNamedFullScreenQuad();
+  ASSERT_NE(pQuad, nullptr);
+  EXPECT_EQ(pScript->FindNamedObject("A", "B"), static_cast<IXUnknown*>(static_cast<IXSerializable*>(pQuad)));
+  auto* pPrototype = static_cast<XPsShaderInstance*>(pQuad->m_pShader)->m_Prototype;
+  ASSERT_NE(pPrototype, nullptr);
+  EXPECT_STREQ(static_cast<XPsProgReference*>(XSListEntry(pPrototype->m_Programs, 0))->m_Name.c_str(), "A");
+  EXPECT_STREQ(static_cast<XPsProgReference*>(XSListEntry(pPrototype->m_Programs, 1))->m_Name.c_str(), "B");
+  ASSERT_TRUE(pRm->DrawNamedFullScreenQuad("C,D"));
+  EXPECT_EQ(pRm->GetNamedFullScreenQuad(), pQuad) << "the kept quad, whatever the text";
+  EXPECT_EQ(pScript->FindNamedObject("C", "D"), nullptr);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  pRm->SetSceneScript(nullptr);
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
 TEST(XOpenGLRenderManagerTest, TheTextOverlayIsLaidOutAndDrawnAtTheEndOfEachDrawnFrame) {
   FrameRig rig;
   ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "qeb/xbase/QebAssertCapture.h"
@@ -300,7 +301,7 @@ TEST_F(XPrimitiveSystemTest, CornersAreTruncatedTowardZeroAndPlacedByRotationOrM
   ASSERT_TRUE(p && q);
   q->iOrder = 1;
   ASSERT_TRUE(m_System.BuildBatches(0));
-  const std::vector<float>& v = m_System.GetScratchVertices();
+  const std::span<const float> v = m_System.GetScratchVertices();
   // Bottom-left first: x of the first vertex of each quad.
   EXPECT_EQ(v[0], 10.0f);
   EXPECT_EQ(v[1], 3.0f);  // 5.5 - 2 = 3.5 -> 3
