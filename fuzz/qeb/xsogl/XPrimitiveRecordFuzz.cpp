@@ -9,26 +9,13 @@
 #include <cstring>
 
 #include "XGLFakeDriver.h"
+#include "fuzz/support/FuzzByteReader.h"
 #include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xsogl/XGLContext.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLPrimitiveSystem.h"
 
 namespace {
-
-struct PrimitiveBytes {
-  const uint8_t* p;
-  size_t n;
-  template <class T>
-  T Read() {
-    T v{};
-    const size_t k = std::min(sizeof(T), n);
-    if (k) std::memcpy(&v, p, k);
-    p += k;
-    n -= k;
-    return v;
-  }
-};
 
 struct FuzzPrimitives {
   FuzzPrimitives() {
@@ -47,7 +34,7 @@ struct FuzzPrimitives {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzPrimitives* s_pFuzz = new FuzzPrimitives;
   XOpenGLPrimitiveSystem& s = s_pFuzz->system;
-  PrimitiveBytes in{data, size};
+  fuzzsupport::ByteReader in{data, size};
   float afColour[16];
   for (float& f : afColour) f = in.Read<float>();
   // At most a few hundred adds: the layers (64 records) overflow and empty
