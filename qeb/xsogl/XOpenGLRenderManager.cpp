@@ -459,6 +459,9 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   const QebRenderGateScope gate;
   if (!m_uRenderingDisabled && gate.IsEntered()) {
     if (std::isfinite(fStep) && fStep > 0.0f) m_fTime += fStep;
+    // The primitive system's frame: its time, and the capture surface's
+    // clear in the first frame after a reset only.
+    m_PrimitiveSystem.Update(std::isfinite(fStep) ? fStep : 0.0f, static_cast<int32_t>(m_uFrames));
     if (m_pDrawAction && m_pContext && SUCCEEDED(m_pContext->Begin())) {
       // The frame's time and no lights or shadow matrix left from the last one.
       m_pDrawAction->SetTime(m_fTime);
@@ -1350,6 +1353,12 @@ void XOpenGLRenderManager::DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& v
   m_PrimitiveSystem.SetDisplaySize(static_cast<float>(m_CurrentSettings.iWidth),
                                    static_cast<float>(m_CurrentSettings.iHeight));
   m_PrimitiveSystem.SetAtlasSurfaceSize(static_cast<float>(aiViewport[2]), static_cast<float>(aiViewport[3]));
+  // The capture surface's texture, looked up once its pass has a target.
+  XPrimitiveCapture& rCapture = m_PrimitiveSystem.GetCapture();
+  if (rCapture.IsInitialised() && rCapture.GetSurfaceTexture() == 0 && rCapture.GetPass()) {
+    PassTarget target;
+    if (GetPassTarget(rCapture.GetPass(), &target)) rCapture.SetSurfaceTexture(target.uTexture);
+  }
   // The state the layer's batches change, put back for the draw action,
   // which keeps its own record of what it set.
   const int32_t iProgram = gl->QueryInteger(kCurrentProgram);

@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xsogl/XOpenGLPrimitiveSystem.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/TestSceneScript.h"
 
 // The primitive system without a drawing context: records, layers, sorting,
 // batching and the capture's bookkeeping.
@@ -343,4 +348,124 @@ TEST_F(XPrimitiveSystemTest, HostileRecordFieldsStayInsideTheLayer) {
   for (int32_t b = 0; b < Layer(0).m_BatchCount; ++b)
     iRecords += static_cast<int32_t>(Layer(0).m_pBatchList[b].uRecordCount);
   EXPECT_EQ(iRecords, Layer(0).m_Count);
+}
+
+TEST(XPrimitiveCaptureTreeTest, TheSurfaceMustBeAtLeast256OnEachSide) {
+  const struct {
+    float fW, fH;
+    bool bAccepted;
+  } kCases[] = {{256, 256, true}, {255, 256, false}, {256, 255, false}, {1024, 512, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fW);
+    CXPrimitiveCaptureTree tree;
+    QebAssertCapture asserts;
+    EXPECT_EQ(tree.Initialise(c.fW, c.fH), c.bAccepted);
+    EXPECT_EQ(asserts.HasExpression("You need to define a Capture surface > 256 in size"), !c.bAccepted);
+    EXPECT_EQ(tree.GetRoot() != nullptr, c.bAccepted);
+  }
+}
+
+TEST(XPrimitiveCaptureTreeTest, AnExactFitIsNotSplitAndReleasedChildrenMergeBack) {
+  CXPrimitiveCaptureTree tree;
+  ASSERT_TRUE(tree.Initialise(256, 256));
+  CXPrimitiveCaptureNode* pWhole = tree.Insert(256, 256);
+  ASSERT_EQ(pWhole, tree.GetRoot());
+  EXPECT_TRUE(pWhole->IsLeaf() && pWhole->m_bInUse);
+  EXPECT_EQ(tree.Insert(1, 1), nullptr) << "no room left";
+  tree.Release(pWhole);
+  EXPECT_EQ(tree.Insert(0, 10), nullptr) << "a zero side";
+  // Two rectangles split the root; releasing both merges it whole again.
+  CXPrimitiveCaptureNode* pA = tree.Insert(100, 50);
+  CXPrimitiveCaptureNode* pB = tree.Insert(100, 50);
+  ASSERT_TRUE(pA && pB);
+  EXPECT_NE(pA, pB);
+  EXPECT_FALSE(pA->m_fX == pB->m_fX && pA->m_fY == pB->m_fY);
+  EXPECT_EQ(pA->m_fW, 100.0f);
+  EXPECT_FALSE(tree.GetRoot()->IsLeaf());
+  tree.Release(pA);
+  tree.Release(pB);
+  EXPECT_TRUE(tree.GetRoot()->IsLeaf());
+  EXPECT_EQ(tree.Insert(256, 256), tree.GetRoot());
+}
+
+TEST_F(XPrimitiveSystemTest, ACaptureWithoutCaptureLayersLeavesRecordsOnTheLayerAsked) {
+  // The capture was never initialised: its layers are -1, and the records
+  // stay where they were put (never index -1).
+  m_System.BeginCapture(nullptr, false);
+  ASSERT_NE(m_System.AddRect(2, 0, 0, 4, 4, 0, 0, kWhite, 0), nullptr);
+  EXPECT_TRUE(m_System.LayerHasPrimitives(2));
+  EXPECT_EQ(m_System.EndCapture(), nullptr);
+  EXPECT_FALSE(m_System.DrawCapturedNode(0, 0, 0, 0, nullptr));
+  EXPECT_FALSE(m_System.DrawCapture(nullptr));
+}
+
+// The capture in the scratch pass of a script that has one: captured
+// records land on the 2-D capture layer, the capture gets a node of their
+// bounds, the quad that shows it samples the node's rectangle, and the
+// surface is cleared in the first frame after a reset only.
+TEST(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRectangle) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  SceneScript* pScript = test_support::InstallSceneScript(pRm.Get(), test_support::kCaptureSceneScript);
+  ASSERT_NE(pScript, nullptr);
+  XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
+  ASSERT_TRUE(prims.InitialiseCapture());
+  const int32_t i2D = prims.GetCaptureLayer2D();
+  ASSERT_EQ(i2D, pScript->FindLayer("Pass_PrimScratch:Layer_PrimScratch")->GetIndex());
+  EXPECT_TRUE(prims.GetLayer(i2D)->m_bCaptureLayer);
+  EXPECT_NEAR(prims.GetCapture().GetHalfAngle3D(), 0.1821251f, 1e-6f);
+  ScenePass* pPass = prims.GetCapture().GetPass();
+  ASSERT_NE(pPass, nullptr);
+  EXPECT_TRUE(pPass->ClearsColour());
+  prims.Update(0.016f, 1);
+  EXPECT_TRUE(pPass->ClearsColour()) << "the first frame after the reset clears";
+  prims.Update(0.016f, 2);
+  EXPECT_FALSE(pPass->ClearsColour()) << "and no later one";
+
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  prims.BeginCapture(nullptr, false);
+  ASSERT_NE(prims.AddRect(0, 10.0f, 20.0f, 30.0f, 40.0f, 0.0f, 0, afWhite, 0), nullptr);
+  ASSERT_NE(prims.AddRect(0, 50.0f, 0.0f, 10.0f, 5.0f, 0.0f, 0, afWhite, 0), nullptr);
+  CXPrimitiveCaptureNode* pNode = prims.EndCapture();
+  EXPECT_FALSE(prims.LayerHasPrimitives(0)) << "captured records go to the capture layer";
+  ASSERT_NE(pNode, nullptr);
+  // Bounds x 10..60, y -20..20.
+  EXPECT_EQ(pNode->m_fW, 50.0f);
+  EXPECT_EQ(pNode->m_fH, 40.0f);
+  EXPECT_EQ(pNode->m_afBounds[0], 35.0f);
+  EXPECT_EQ(pNode->m_afBounds[1], 0.0f);
+  // A record on the capture layer without a node (and without 0x10) is
+  // skipped; the captured ones are moved into the node's rectangle.
+  prims.AddRect(i2D, 0.0f, 0.0f, 4.0f, 4.0f, 0.0f, 0, afWhite, 0);
+  ASSERT_TRUE(prims.BuildBatches(i2D));
+  const std::span<const float> v = prims.GetScratchVertices();
+  ASSERT_EQ(v.size(), 2u * 4u * XPrimitiveSystem::kVertexFloats);
+  // The first captured quad's top-left corner (10, 20) moves by
+  // (256 - 0 - (25 + 35), 256 - 0 - (20 + 0)) = (196, 236): vertex 1.
+  EXPECT_EQ(v[XPrimitiveSystem::kVertexFloats + 0], 206.0f);
+  EXPECT_EQ(v[XPrimitiveSystem::kVertexFloats + 1], 256.0f);
+  prims.ResetLayers();
+
+  // Shown on another layer: a white quad of the node's size centred on the
+  // point, sampling the node's rectangle with left and right u exchanged.
+  ASSERT_TRUE(prims.DrawCapturedNode(0, 3, 100.0f, 50.0f, pNode));
+  const XPrimitive& shown = prims.GetLayer(0)->m_pSubList[0];
+  EXPECT_EQ(shown.fX, 75.0f);
+  EXPECT_EQ(shown.fY, 70.0f);
+  EXPECT_EQ(shown.iOrder, 3);
+  EXPECT_EQ(shown.uFlags, XPrimitive::kFlagPremultiplied);
+  EXPECT_EQ(shown.afTexCoords[0], (pNode->m_fX + 50.0f) / 512.0f);
+  EXPECT_EQ(shown.afTexCoords[2], pNode->m_fX / 512.0f);
+  EXPECT_EQ(shown.afTexCoords[1], 1.0f - pNode->m_fY / 512.0f);
+  // Handing it back erases its rectangle at the next scratch pass.
+  ASSERT_TRUE(prims.DrawCapture(pNode));
+  const XPrimitive& erase = prims.GetLayer(i2D)->m_pSubList[0];
+  EXPECT_EQ(erase.uFlags, XPrimitive::kFlagReplace);
+  EXPECT_EQ(erase.iOrder, -10);
+  EXPECT_EQ(erase.aafCornerColours[0][3], 0.0f);
+  EXPECT_EQ(erase.fWidth, 50.0f);
+  // Zero-width content gets no node.
+  prims.BeginCapture(nullptr, false);
+  prims.AddRect(0, 5.0f, 5.0f, 0.0f, 10.0f, 0.0f, 0, afWhite, 0);
+  EXPECT_EQ(prims.EndCapture(), nullptr);
+  pRm->SetSceneScript(nullptr);
 }
