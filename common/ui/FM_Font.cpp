@@ -22,6 +22,7 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xs/XImage.h"
 #include "sys/base/SysFile.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 
 namespace {
 
@@ -263,19 +264,20 @@ void FM_Font::SetRectOption(const float afRect[4]) {
 bool FM_Font::AddGlyphQuad(int32_t iLayer, int32_t iOrder, const float afTransform[16], const FM_Glyph& rGlyph,
                            float fX, float fY, const float afColour[4]) {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  XPrimitive* pQuad = p2D && iLayer >= 0 ? p2D->GetPrimitiveSink().AddPrimitive(static_cast<uint32_t>(iLayer)) : nullptr;
+  XPrimitive* pQuad = p2D && iLayer >= 0 ? cVI2_2DSystem::AddPrimitive(static_cast<uint32_t>(iLayer)) : nullptr;
   if (!pQuad) return false;
   pQuad->uKind = rGlyph.GetRenderKind();
-  pQuad->hTexture = rGlyph.GetTexture();
+  pQuad->m_TexID[0] = rGlyph.GetTexture();
   pQuad->fX = fX;
   pQuad->fY = fY;
   pQuad->fWidth = rGlyph.GetWidth();
   pQuad->fHeight = rGlyph.GetHeight();
   pQuad->SetAllColours(afColour);
-  pQuad->fSortValue = static_cast<float>(iOrder);
+  pQuad->iOrder = iOrder;
   std::memcpy(pQuad->afMatrix, afTransform, sizeof(pQuad->afMatrix));
   std::memcpy(pQuad->afTexCoords, rGlyph.GetTexRect(), sizeof(pQuad->afTexCoords));
   pQuad->uFlags = m_bRectOption ? 0x4204u : 0x4004u;
+  if (m_bRectOption) std::memcpy(pQuad->afClipRect, m_afOptionRect, sizeof(pQuad->afClipRect));
   return true;
 }
 

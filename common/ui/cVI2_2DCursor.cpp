@@ -5,7 +5,7 @@
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_InputSystem.h"
-#include "common/ui/cVI2_PrimitiveSink.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayManager.h"
 
@@ -53,13 +53,13 @@ bool cVI2_2DCursor::Draw(float fStep) {
   // by its centre, in centred drawing coordinates with y up.
   const float fCentreX = m_fX + fW / 2.0f - pSystem->GetUIWidth() / 2.0f + kPixelOffset;
   const float fCentreY = pSystem->GetUIHeight() / 2.0f - (m_fY + fH / 2.0f) + kPixelOffset;
-  XPrimitive* pSub = pSystem->GetPrimitiveSink().AddPrimitive(pSystem->GetLayer(kLayerEntry));
+  XPrimitive* pSub = cVI2_2DSystem::AddPrimitive(pSystem->GetLayer(kLayerEntry));
   if (!pSub) {
     QEB_ASSERT(pSub && "pSub");
     return true;
   }
   pSub->uKind = 2;
-  pSub->hTexture = m_pTexture->GetTextureName();
+  pSub->m_TexID[0] = m_pTexture->GetTextureName();
   pSub->afMatrix[12] = fCentreX;
   pSub->afMatrix[13] = fCentreY;
   pSub->fX = -fW / 2.0f;

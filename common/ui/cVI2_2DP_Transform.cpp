@@ -4,7 +4,7 @@
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
-#include "common/ui/cVI2_PrimitiveSink.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayManager.h"
 
@@ -313,7 +313,7 @@ void cVI2_2DP::Render() {
 
 XPrimitive* cVI2_2DP::AddQuadRecord() const {
   cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
-  XPrimitive* pSub = pSystem ? pSystem->GetPrimitiveSink().AddPrimitive(GetRenderLayer()) : nullptr;
+  XPrimitive* pSub = pSystem ? cVI2_2DSystem::AddPrimitive(GetRenderLayer()) : nullptr;
   // A full layer skips the draw rather than writing through null.
   if (!pSub) QEB_ASSERT(pSub && "pSub");
   return pSub;
@@ -349,7 +349,7 @@ void cVI2_2DP::FillQuad(XPrimitive& sub, float fAspectHeightSign) const {
     sub.uFlags = 0x204;
     for (int i = 0; i < 4; ++i) sub.afTexCoords[i] = m_UVRect[i];
   }
-  sub.fSortValue = static_cast<float>(m_Layer);
+  sub.iOrder = m_Layer;
 }
 
 void cVI2_2DP::RenderOutline() {
@@ -366,7 +366,7 @@ void cVI2_2DP::RenderOutline() {
   for (auto& line : aLines) {
     const float afFrom[2] = {line[0]->x, line[0]->y};
     const float afTo[2] = {line[1]->x, line[1]->y};
-    pSystem->GetPrimitiveSink().AddLine(GetRenderLayer(), afFrom, afTo, 1.0f, afColour);
+    cVI2_2DSystem::AddLine(GetRenderLayer(), afFrom, afTo, 1.0f, afColour);
   }
 }
 

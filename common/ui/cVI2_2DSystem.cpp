@@ -101,7 +101,6 @@ bool cVI2_2DSystem::Initialise(const std::vector<cVI2_CBRegisterFn>& callbackReg
   m_Cursor.SetVisibilityTimer(0.0f);
   m_Cursor.SetTextureResource(cRM_System::GetInstance()->GetCursorEntry(0).ToU32());
   m_StyleGuide.Load();
-  cVI2_PrimitiveSink::AnnounceLeastForm();
   cVI2_2DMenu::AnnounceLeastForm();
   m_bInitialised = true;
   return true;
@@ -193,7 +192,6 @@ bool cVI2_2DSystem::GraphicalUpdate(float fTime, float fStep, int32_t iFlag) {
     return false;
   }
   m_Clock.AdvanceRender(fTime);
-  m_PrimitiveSink.Clear();
   if (!gRFlowSystem.IsInitialised()) {
     m_bRenderBusy = false;
     return true;
@@ -202,4 +200,20 @@ bool cVI2_2DSystem::GraphicalUpdate(float fTime, float fStep, int32_t iFlag) {
   if (!bResult) VUZ_Warning("cVI2_2DSystem::Update --> Problem Updating the Flow System");
   m_bRenderBusy = false;
   return bResult;
+}
+
+XPrimitive* cVI2_2DSystem::AddPrimitive(uint32_t uLayer) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (!pRenderManager || uLayer >= static_cast<uint32_t>(XPRIM_MAX_LAYERS)) return nullptr;
+  return pRenderManager->GetPrimitiveSystem().AddPrimitive(static_cast<int32_t>(uLayer));
+}
+
+bool cVI2_2DSystem::AddLine(uint32_t uLayer, const float afFrom[2], const float afTo[2], float fWidth,
+                            const float afColour[4]) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (!pRenderManager || uLayer >= static_cast<uint32_t>(XPRIM_MAX_LAYERS)) return false;
+  const float afA[3] = {afFrom[0], afFrom[1], 0.0f};
+  const float afB[3] = {afTo[0], afTo[1], 0.0f};
+  return pRenderManager->GetPrimitiveSystem().AddLine(static_cast<int32_t>(uLayer), afA, afB, fWidth, 0, afColour,
+                                                      0) != nullptr;
 }

@@ -22,10 +22,10 @@
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_Navigation.h"
-#include "common/ui/cVI2_PrimitiveSink.h"
 #include "common/ui/cVI2_StyleGuide.h"
 #include "common/ui/cVI2_UIClock.h"
 
+struct XPrimitive;
 class XCamera;
 class XOpenGLRenderManager;
 class cVI2_2DP;
@@ -119,8 +119,13 @@ class cVI2_2DSystem {
     if (m_pfnSound && pszName && pszName[0]) m_pfnSound(pszName);
   }
   cVI2_StyleGuide& GetStyleGuide() { return m_StyleGuide; }
-  // Where items put the primitives they draw; emptied by every render step.
-  cVI2_PrimitiveSink& GetPrimitiveSink() { return m_PrimitiveSink; }
+  // A record of the render manager's primitive layer (a scene-script layer
+  // index of the layer table), drawn when that layer is rendered; null
+  // without a render manager, for a bad layer or a full one.
+  static XPrimitive* AddPrimitive(uint32_t uLayer);
+  // A line of that layer, in the plane z = 0.
+  static bool AddLine(uint32_t uLayer, const float afFrom[2], const float afTo[2], float fWidth,
+                      const float afColour[4]);
   XCamera* GetCamera() const { return m_pCamera; }
   TextHook GetTextHook() const { return m_pfnText; }
   FlagHook GetFlagHook() const { return m_pfnFlag; }
@@ -182,5 +187,4 @@ class cVI2_2DSystem {
   FlagHook m_pfnFlag = nullptr;
   float m_fUIWidth = 1920.0f;
   float m_fUIHeight = 1080.0f;
-  cVI2_PrimitiveSink m_PrimitiveSink;
 };

@@ -14,6 +14,7 @@
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void cVI2_2DTex::Render() {
   XPrimitive* pSub = AddQuadRecord();
   if (!pSub) return;
   FillQuad(*pSub, 1.0f);
-  pSub->hTexture = hTexture;
+  pSub->m_TexID[0] = hTexture;
   if (!(GetFlags() & kFlagUVRect)) {
     for (int i = 0; i < 4; ++i) pSub->afTexCoords[i] = m_TexRect[i];
     // A render surface is stored bottom row first.

@@ -64,9 +64,9 @@ bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, boo
   // The icon's place inside a texture atlas comes with the atlas pages; a
   // texture outside one is drawn whole.
   (void)bUseAtlasCoords;
-  return pRenderManager->GetPrimitiveSystem().DrawTexturedQuad(
-      pLayer, rpIcon->GetTextureName(), nullptr, at.fX, at.fY, at.fWidth, at.fHeight, at.fAngle,
-      static_cast<float>(node.GetRenderPriority()), ColourOf(node.GetColour()), 0);
+  return pRenderManager->GetPrimitiveSystem().AddTexturedRectWithDepth(
+             pLayer->GetIndex(), rpIcon->GetTextureName(), at.fX, at.fY, static_cast<float>(node.GetRenderPriority()),
+             at.fWidth, at.fHeight, at.fAngle, ColourOf(node.GetColour()), 0) != nullptr;
 }
 
 bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour& colour, bool bToOverlayLayer,
@@ -82,9 +82,15 @@ bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour&
       !pWorld ? nullptr : (bToOverlayLayer ? pWorld->GetSceneLayer(2) : pWorld->GetSceneLayerForTier(node.GetTier()));
   const float fDepth = bToOverlayLayer ? 0.0f : static_cast<float>(node.GetRenderPriority());
   // A missing layer or a full one draws nothing, and says so.
-  const bool bDrawn = pLayer && pRenderManager->GetPrimitiveSystem().DrawTintedQuad(
-                                    pLayer, pIcon->GetTextureName(), at.fX, at.fY, at.fWidth, at.fHeight, at.fAngle,
-                                    ColourOf(colour), fDepth, 0);
+  // The colour is a silhouette's key: it fills the icon where the icon is
+  // not transparent.
+  XPrimitive* pSilhouette =
+      pLayer ? pRenderManager->GetPrimitiveSystem().AddSilhouette(pLayer->GetIndex(), pIcon->GetTextureName(), at.fX,
+                                                                  at.fY, at.fWidth, at.fHeight, at.fAngle,
+                                                                  ColourOf(colour), 0, 0)
+             : nullptr;
+  if (pSilhouette) pSilhouette->fDepth = fDepth;
+  const bool bDrawn = pSilhouette != nullptr;
   if (bRecurse)
     for (WS_SGNodeBase* p = node.GetFirstChild(); p; p = p->GetNextSibling())
       p->RenderWithColour(colour, bToOverlayLayer, bRecurse);
@@ -97,11 +103,11 @@ XPrimitive* AddNodeRectangle(const WS_SGNodeBase& node, uint32_t uKind, uint32_t
   const WS_System* pWorld = WS_System::PeekInstance();
   const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(node.GetTier()) : nullptr;
   if (!pRenderManager || !pLayer || !pLayer->IsEnabled()) return nullptr;
-  XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer, 0);
+  XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer->GetIndex());
   QEB_ASSERT(pPrimitive && "drawSub");
   if (!pPrimitive) return nullptr;
   pPrimitive->uKind = uKind;
-  pPrimitive->hTexture = hTexture;
+  pPrimitive->m_TexID[0] = hTexture;
   pPrimitive->fX = fX;
   pPrimitive->fY = fY;
   pPrimitive->fWidth = fWidth;
@@ -133,7 +139,7 @@ bool RenderBoundsWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_C
   XPrimitive* pPrimitive =
       AddNodeRectangle(node, 4, pIcon->GetTextureName(), b.Left, b.Top, b.Right - b.Left, b.Top - b.Bottom);
   if (!pPrimitive) return false;
-  for (int i = 0; i < 4; ++i) pPrimitive->afTint[i] = (&colour.r)[i];
+  for (int i = 0; i < 4; ++i) pPrimitive->afKey[i] = (&colour.r)[i];
   if (bRecurse)
     for (WS_SGNodeBase* p = node.GetFirstChild(); p; p = p->GetNextSibling())
       p->RenderWithColour(colour, bChildOverlay, bRecurse);

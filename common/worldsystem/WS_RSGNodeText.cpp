@@ -51,7 +51,7 @@ bool WS_RSGNodeText::OnRTMessage(const RT_Message& message) {
 
 bool WS_RSGNodeText::ReleaseTextCapture(bool bResult) {
   if (!m_pTextCapture) return bResult;
-  XPrimitiveCapture* pCapture = m_pTextCapture;
+  CXPrimitiveCaptureNode* pCapture = m_pTextCapture;
   m_pTextCapture = nullptr;
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   if (!pRenderManager) return false;

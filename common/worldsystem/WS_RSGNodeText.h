@@ -7,7 +7,7 @@
 
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
 
-struct XPrimitiveCapture;
+struct CXPrimitiveCaptureNode;
 
 class WS_RSGNodeText : public WS_RSGNodeTrigger, public WS_IEventResponder {
  public:
@@ -29,7 +29,8 @@ class WS_RSGNodeText : public WS_RSGNodeTrigger, public WS_IEventResponder {
   bool HasResponse(uint32_t /*uMessageHash*/) const override { return false; }
 
   void CopyNode(const WS_RSGNodeText& source);
-  // Hands the capture back to the primitive system, which frees it, and
+  // Hands the capture back to the primitive system, which erases and frees
+  // its rectangle, and
   // forgets it: true, or false without a primitive system. Without a
   // capture the value handed in is returned.
   bool ReleaseTextCapture(bool bResult);
@@ -37,13 +38,13 @@ class WS_RSGNodeText : public WS_RSGNodeTrigger, public WS_IEventResponder {
   const std::string& GetText() const { return m_Text; }
   void SetText(const std::string& strText) { m_Text = strText; }
   bool IsInvisibleOnLoad() const { return m_bInvisibleOnLoad; }
-  XPrimitiveCapture* GetTextCapture() const { return m_pTextCapture; }
-  void SetTextCapture(XPrimitiveCapture* pCapture) { m_pTextCapture = pCapture; }
+  CXPrimitiveCaptureNode* GetTextCapture() const { return m_pTextCapture; }
+  void SetTextCapture(CXPrimitiveCaptureNode* pCapture) { m_pTextCapture = pCapture; }
 
  private:
   void SetTextDefaults();
 
   std::string m_Text;
   bool m_bInvisibleOnLoad = false;
-  XPrimitiveCapture* m_pTextCapture = nullptr;  // owned by the primitive system
+  CXPrimitiveCaptureNode* m_pTextCapture = nullptr;  // a node of the primitive system's capture tree
 };

@@ -179,7 +179,7 @@ void WS_SGNodePrefab::DrawBounds() {
   const SceneLayer* pOverlay = pWorld ? pWorld->GetSceneLayer(2) : nullptr;
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   if (!pOverlay || !pOverlay->IsEnabled() || !pRenderManager) return;
-  XPrimitive* pMarker = pRenderManager->GetPrimitiveSystem().AddPrimitive(pOverlay, 0);
+  XPrimitive* pMarker = pRenderManager->GetPrimitiveSystem().AddPrimitive(pOverlay->GetIndex());
   if (!pMarker) return;
   const XVector3f position = GetPosition2D();
   pMarker->uKind = 2;
@@ -188,6 +188,8 @@ void WS_SGNodePrefab::DrawBounds() {
   pMarker->fWidth = 32.0f;
   pMarker->fHeight = 32.0f;
   pMarker->fDepth = static_cast<float>(m_RenderPriority);
+  // The priority sorts; it is not the vertex depth.
+  pMarker->uFlags = 0;
   static constexpr float kMarker[4] = {1.0f, 1.0f, 0.0f, 1.0f};
   pMarker->SetAllColours(kMarker);
 }

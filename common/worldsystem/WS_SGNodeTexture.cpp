@@ -182,13 +182,14 @@ bool WS_SGNodeTexture::DrawTexture(uint32_t uKind, const SceneLayer* pLayer, con
   WSRM_Texture* pTexture = GetTexture();
   if (pTexture == nullptr) return false;
   if (pLayer == nullptr || !pLayer->IsEnabled()) return false;
-  XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer);
+  XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer->GetIndex());
   QEB_ASSERT(pPrimitive && "drawSub");
   if (pPrimitive == nullptr) return false;
   if (pTexture->GetTextureName() == 0) return false;
   pPrimitive->uKind = uKind;
-  pPrimitive->hTexture = pTexture->GetTextureName();
-  if (uKind == kKindTinted) std::copy(&colour.r, &colour.r + 4, pPrimitive->afTint);
+  pPrimitive->m_TexID[0] = pTexture->GetTextureName();
+  // A silhouette's key is the colour it fills the texture's shape with.
+  if (uKind == kKindTinted) std::copy(&colour.r, &colour.r + 4, pPrimitive->afKey);
   if (uKind == kKindSilhouette) {
     // The world's damaged-land picture tiled over the world: 8092 by 4096
     // units, eight by four repeats.
@@ -199,10 +200,8 @@ bool WS_SGNodeTexture::DrawTexture(uint32_t uKind, const SceneLayer* pLayer, con
     const bool bLand = pWorld && pWorld->GetWorldInfo().GetDamagedLandTexture() != nullptr;
     QEB_ASSERT(bLand && "drawSub->m_TexID[1] != XPRIM_INVALID_TEXTURE_HANDLE");
     (void)bLand;
-    pPrimitive->afPointA[0] = 8092.0f;
-    pPrimitive->afPointA[1] = 4096.0f;
-    pPrimitive->afPointB[0] = 8.0f;
-    pPrimitive->afPointB[1] = 4.0f;
+    const float afWorldDetails[4] = {8092.0f, 4096.0f, 8.0f, 4.0f};
+    std::copy(afWorldDetails, afWorldDetails + 4, pPrimitive->afKey);
   }
   pPrimitive->fX = m_Bounds.Left;
   pPrimitive->fY = m_Bounds.Top;
@@ -211,7 +210,6 @@ bool WS_SGNodeTexture::DrawTexture(uint32_t uKind, const SceneLayer* pLayer, con
   pPrimitive->fDepth = static_cast<float>(GetRenderPriority());
   pPrimitive->uFlags = ((uFlags | kFlagWorldMatrix) & ~kFlagCleared) |
                        (pTexture->IsNearestFilter() ? kFlagPointSample : 0u);
-  pPrimitive->fSortValue = GetSortKey();
   const XMatrix4f& m = m_WorldMatrix;
   const float afMatrix[16] = {m.m11, m.m12, m.m13, m.m14, m.m21, m.m22, m.m23, m.m24,
                               m.m31, m.m32, m.m33, m.m34, m.m41, m.m42, m.m43, m.m44};
@@ -247,9 +245,8 @@ void WS_SGNodeTexture::DrawBounds() {
   const SceneLayer* pOverlay = pWorld ? pWorld->GetSceneLayerForTier(WS_TIER_FG) : nullptr;
   if (!pRenderManager || !pOverlay || !pOverlay->IsEnabled()) return;
   const float afYellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
-  pRenderManager->GetPrimitiveSystem().DrawTexturedQuad(pOverlay, 0, nullptr, m_Translation.x - 16.0f,
-                                                        m_Translation.y + 16.0f, 32.0f, 32.0f, 0.0f, 0.0f,
-                                                        afYellow, 0);
+  pRenderManager->GetPrimitiveSystem().AddRectWithDepth(pOverlay->GetIndex(), m_Translation.x - 16.0f,
+                                                        m_Translation.y + 16.0f, 0.0f, 32.0f, 32.0f, 0.0f, afYellow, 0);
 }
 
 void WS_SGNodeTexture::BuildCollisionRects() {

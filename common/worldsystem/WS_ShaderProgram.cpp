@@ -15,6 +15,7 @@
 #include "qeb/xsogl/XGLContextBase.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XGLProgramLink.h"
 #include "sys/base/SysFile.h"
 #include "sys/gl/SysGlContext.h"
 
@@ -214,17 +215,9 @@ bool WS_ShaderProgram::Create(const char* pszVertexName, const char* pszFragment
     if (uVertex) gl->DeleteShader(uVertex);
     return false;
   }
-  const uint32_t uProgram = gl->CreateProgram();
-  gl->AttachShader(uProgram, uVertex);
-  gl->AttachShader(uProgram, uFragment);
-  gl->LinkProgram(uProgram);
-  gl->DeleteShader(uVertex);
-  gl->DeleteShader(uFragment);
-  int32_t iLinked = 0;
-  gl->GetProgramiv(uProgram, XGL_LINK_STATUS, &iLinked);
-  if (iLinked == 0) {
+  const uint32_t uProgram = XGLProgramLink::Link(uVertex, uFragment, nullptr);
+  if (uProgram == 0) {
     WS_Report(30, "WS_ShaderProgram::Create --> %s and %s do not link", pszVertexName, pszFragmentName);
-    gl->DeleteProgram(uProgram);
     return false;
   }
   m_uProgram = uProgram;

@@ -246,7 +246,7 @@ void WS_System::RegisterPrimitiveLayers() {
   for (const PrimitiveLayerRow& row : kPrimitiveLayers) {
     SceneLayer* pSceneLayer = pScript->FindLayer(row.pszLayer);
     QEB_ASSERT(pSceneLayer != NULL);
-    if (pSceneLayer) pRenderManager->GetPrimitiveSystem().RegisterLayer(pSceneLayer, row.iCapacity);
+    if (pSceneLayer) pRenderManager->GetPrimitiveSystem().CreateLayerStorage(pSceneLayer->GetIndex(), row.iCapacity);
   }
 }
 

@@ -212,13 +212,9 @@ bool WS_WaterGeomManager::SetUpPasses() {
                                              "m_pWaterReflectionLayerFront != NULL");
     // The copies into the reflection layers are primitives of those layers.
     XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
-    for (SceneLayer* pLayer : {m_pWaterReflectionLayerBack, m_pWaterReflectionLayerFront}) {
-      if (pLayer == nullptr) continue;
-      bool bRegistered = false;
-      for (const XPrimitiveSystem::LayerRegistration& r : primitives.GetLayerRegistrations())
-        bRegistered = bRegistered || r.pLayer == pLayer;
-      if (!bRegistered) primitives.RegisterLayer(pLayer, 1);
-    }
+    for (SceneLayer* pLayer : {m_pWaterReflectionLayerBack, m_pWaterReflectionLayerFront})
+      if (pLayer != nullptr && !primitives.HasLayerStorage(pLayer->GetIndex()))
+        primitives.CreateLayerStorage(pLayer->GetIndex(), 1);
   }
   if (m_pScenePassWaterBack == nullptr) return false;
 
@@ -289,9 +285,13 @@ void WS_WaterGeomManager::DrawTargetInto(ScenePass* pSource, SceneLayer* pLayer,
   static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   // The target's rows run bottom to top: the quad's top samples its top row.
   static const float kTexCoords[4] = {0.0f, 1.0f, 1.0f, 0.0f};
-  pRenderManager->GetPrimitiveSystem().DrawTexturedQuad(pLayer, source.uTexture, kTexCoords, -fWidth * 0.5f,
-                                                        fHeight * 0.5f, fWidth, fHeight, 0.0f, 0.0f, kWhite,
-                                                        uFlags);
+  // One copy a frame is the whole of it: a second (an update run twice
+  // before a frame is drawn) would overflow the copy layer, which empties
+  // every layer for the frame.
+  if (pRenderManager->GetPrimitiveSystem().LayerHasPrimitives(pLayer->GetIndex())) return;
+  pRenderManager->GetPrimitiveSystem().AddTexturedRectUV(pLayer->GetIndex(), source.uTexture, kTexCoords,
+                                                         -fWidth * 0.5f, fHeight * 0.5f, fWidth, fHeight, 0.0f, 0,
+                                                         kWhite, uFlags);
 }
 
 void WS_WaterGeomManager::CopyToReflectionLayer(ScenePass* pPass, SceneLayer* pLayer) {
@@ -316,10 +316,7 @@ void WS_WaterGeomManager::CopyBackgroundToScreen() {
     static_cast<IXUnknown*>(pScript)->AddRef();
     ReleaseRef(m_pScreenCopyCamera);
     XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
-    bool bRegistered = false;
-    for (const XPrimitiveSystem::LayerRegistration& r : primitives.GetLayerRegistrations())
-      bRegistered = bRegistered || r.pLayer == pLayer;
-    if (!bRegistered) primitives.RegisterLayer(pLayer, 1);
+    if (!primitives.HasLayerStorage(pLayer->GetIndex())) primitives.CreateLayerStorage(pLayer->GetIndex(), 1);
   }
   if (m_pScreenCopyCamera == nullptr) {
     m_pScreenCopyCamera = new XCamera;

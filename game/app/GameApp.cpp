@@ -587,10 +587,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 17. The scene-script and shadow managers, under the engine's root task.
   AddRootService(CLSID_SceneScriptMan, "SceneScriptMan");
   AddRootService(CLSID_ShadowMan, "ShadowMan");
-  //     Then the primitive system's capture; a scene without the scratch
-  //     pass simply has no capture.
-  (void)pRenderManager->GetPrimitiveSystem().SetUpCapture(
-      "Pass_PrimScratch", "Pass_PrimScratch:Layer_PrimScratch", "Pass_PrimScratch:Layer_PrimScratch3D");
+  //     Then the primitive system's capture in the scratch pass.
+  (void)pRenderManager->GetPrimitiveSystem().InitialiseCapture();
   // 18. The named geometry callbacks.
   RegisterCustomDraws();
   // 19. Cameras and layers.

@@ -713,6 +713,45 @@ void LaserStrikeGadget::SetUpShadowRendering() {
   }
 }
 
+bool LaserStrikeGadget::AddShadowStrips(XPrimitiveSystem& rPrimitives, int32_t iLayer, const ShadowQuad& quad,
+                                        uint32_t hTexture, const float afColour[4]) {
+  // A shadow widens away from the strike: a trapezium, which a quad
+  // record (a rectangle placed by an affine matrix) cannot be. It is drawn
+  // as strips along its length, each a parallelogram as wide as the
+  // strip's far end, so that the strips cover the whole shadow.
+  const float(*c)[2] = quad.m_Corners;
+  const float afNear[2] = {(c[0][0] + c[3][0]) * 0.5f, (c[0][1] + c[3][1]) * 0.5f};
+  const float afFar[2] = {(c[1][0] + c[2][0]) * 0.5f, (c[1][1] + c[2][1]) * 0.5f};
+  const float afHalfNear[2] = {(c[0][0] - c[3][0]) * 0.5f, (c[0][1] - c[3][1]) * 0.5f};
+  const float afHalfFar[2] = {(c[1][0] - c[2][0]) * 0.5f, (c[1][1] - c[2][1]) * 0.5f};
+  for (uint32_t k = 0; k < kShadowStrips; ++k) {
+    const float t0 = static_cast<float>(k) / static_cast<float>(kShadowStrips);
+    const float t1 = static_cast<float>(k + 1) / static_cast<float>(kShadowStrips);
+    const float afUV[4] = {t0, 0.0f, t1, 1.0f};
+    XPrimitive* p = rPrimitives.AddTexturedRectUV(iLayer, hTexture, afUV, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0, afColour,
+                                                  XPrimitive::kFlagMatrix);
+    if (p == nullptr) return false;
+    float afA[2], afB[2], afD[2];
+    for (int i = 0; i < 2; ++i) {
+      const float fHalf = afHalfNear[i] + (afHalfFar[i] - afHalfNear[i]) * t1;
+      const float fFrom = afNear[i] + (afFar[i] - afNear[i]) * t0;
+      const float fTo = afNear[i] + (afFar[i] - afNear[i]) * t1;
+      afA[i] = fFrom + fHalf;  // the strip's near corner on the first side
+      afB[i] = fTo + fHalf;    // its far corner on that side
+      afD[i] = fFrom - fHalf;  // its near corner on the other side
+    }
+    // The unit rectangle's top-left corner goes to A, its top-right to B
+    // and its bottom-left to D.
+    p->afMatrix[0] = afB[0] - afA[0];
+    p->afMatrix[1] = afB[1] - afA[1];
+    p->afMatrix[4] = afA[0] - afD[0];
+    p->afMatrix[5] = afA[1] - afD[1];
+    p->afMatrix[12] = afA[0];
+    p->afMatrix[13] = afA[1];
+  }
+  return true;
+}
+
 uint32_t LaserStrikeGadget::RenderShadows() {
   const int32_t iState = m_LaserLd.m_State;
   if (iState < kState_Targeting || iState > kState_Firing || m_uBeamShadows == 0) return 0;
@@ -725,8 +764,8 @@ uint32_t LaserStrikeGadget::RenderShadows() {
   static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   uint32_t uDrawn = 0;
   for (uint32_t i = 0; i < m_uBeamShadows; ++i)
-    uDrawn += pRenderManager->GetPrimitiveSystem().DrawCornerQuad(pLayer, m_aBeamShadows[i].m_Corners, 0.0f, kWhite,
-                                                                  m_hShadowImage)
+    uDrawn += AddShadowStrips(pRenderManager->GetPrimitiveSystem(), pLayer->GetIndex(), m_aBeamShadows[i],
+                              m_hShadowImage, kWhite)
                   ? 1u
                   : 0u;
   if (uDrawn != 0 && !m_bShadowsSaid) {

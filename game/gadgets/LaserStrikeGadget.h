@@ -20,6 +20,7 @@
 #include "game/gadgets/StrikeSupport.h"
 #include "game/render/PostEffectDesc.h"
 
+class XPrimitiveSystem;
 class BaseMesh;
 class BaseSound;
 class PhysicsEntity;
@@ -146,6 +147,11 @@ class LaserStrikeGadget : public BaseGadget {
   float GraphicalUpdate(float fTime) override;
   // Queues the shadow quads for this frame; the number queued.
   uint32_t RenderShadows();
+  // One shadow as kShadowStrips matrix quads covering it, the texture
+  // stretched along its length; false when the layer gives no record.
+  static constexpr uint32_t kShadowStrips = 8;
+  static bool AddShadowStrips(XPrimitiveSystem& rPrimitives, int32_t iLayer, const ShadowQuad& quad,
+                              uint32_t hTexture, const float afColour[4]);
   static bool IsValidData(const LaserData& d);
   static bool IsValidChain(const uint8_t* pIn);
 

@@ -19,7 +19,6 @@
 #include "qeb/xbase/XTextStream.h"
 #include "qeb/xsogl/XOglDisplayMode.h"
 #include "qeb/xsogl/XOglDrawAction.h"
-#include "qeb/xsogl/XOglPrimitiveDraw.h"
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
@@ -69,16 +68,27 @@ QebSingletonClass XOpenGLRenderManager::c_class(&s_XOpenGLRenderManagerInfo, &XO
 
 XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager::c_pTheInstance; }
 
-XOpenGLRenderManager::XOpenGLRenderManager() = default;
+XOpenGLRenderManager::XOpenGLRenderManager() { InitialisePrimitives(); }
+
+void XOpenGLRenderManager::InitialisePrimitives() {
+  m_PrimitiveSystem.Initialise(m_PrimitiveSystem.GetMaxLayersLimit(), m_PrimitiveSystem.GetMaxItemsLimit(),
+                               m_bPrimitiveEditorMode);
+}
+
+bool XOpenGLRenderManager::AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3],
+                                   float fWidth, int32_t iOrder, const float afColour[4], uint32_t uFlags) {
+  return pLayer && m_PrimitiveSystem.AddLine(pLayer->GetIndex(), afPointA, afPointB, fWidth, iOrder, afColour,
+                                             uFlags) != nullptr;
+}
 
 XOpenGLRenderManager::~XOpenGLRenderManager() {
   // The writer first: it writes through the overlay's stream.
   m_pTextWriter.reset();
   m_pTextOverlay.reset();
-  for (XContainer* p : std::initializer_list<XContainer*>{m_pQuadCullFace, m_pQuadDepthTest, m_pQuadDepthWrite})
+  for (XContainer* p :
+       std::initializer_list<XContainer*>{m_pQuadCullFace, m_pQuadDepthTest, m_pQuadDepthWrite, m_pNamedQuad})
     if (p) p->Release();
-  delete m_pPrimitiveDraw;
-  m_pPrimitiveDraw = nullptr;
+  m_PrimitiveSystem.Shutdown();
   ReleaseDisplayObjects();
   for (XContainer* p : m_SceneRoots) p->Release();
   m_SceneRoots.clear();
@@ -96,6 +106,10 @@ XOpenGLRenderManager::~XOpenGLRenderManager() {
 HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_t* pValue, const uint8_t* pFlag) {
   if (!pInit) return E_POINTER;
   m_Init = *pInit;
+  // The primitive layers' limits and the editor flag; display creation
+  // initialises the primitive system with them.
+  m_PrimitiveSystem.SetLimits(static_cast<int32_t>(pInit->uValueA), static_cast<int32_t>(pInit->uValueB));
+  m_bPrimitiveEditorMode = pInit->uFlag != 0;
   m_uInitValue = pValue ? *pValue : 0;
   m_uInitFlag = pFlag ? *pFlag : 0;
   m_bInitialised = true;
@@ -123,10 +137,11 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
     } else {
       QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers (with their "
                 "lights, skins and particle effects) and draws its passes (scene roots given whole are drawn after "
-                "them), but draws only the flat and textured quads and the lines of its primitive layers, and lays "
-                "its text overlay out without drawing it (screen text draws nothing on this back-end); its render "
-                "context is on %s (display %u), and screenshots and captures read it\n",
+                "them), but lays its text overlay out without drawing it (screen text draws nothing on this "
+                "back-end); its render context is on %s (display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
+      QebPrintf("XOpenGLPrimitiveSystem: least form, objects captured in 3-D are not drawn into the capture "
+                "surface\n");
     }
   }
   return hr;
@@ -248,6 +263,9 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
   // 7-8. The swap interval, and the settings become current.
   if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->SwapInterval(static_cast<int32_t>(m_RequestedSettings.uVerticalSync));
   m_CurrentSettings = m_RequestedSettings;
+  // 9. The primitive system, with its limits and editor flag, on the new
+  // context.
+  InitialisePrimitives();
   return 0;
 }
 
@@ -340,13 +358,13 @@ HRESULT XOpenGLRenderManager::ReadScreenPixels(void* pBuffer, int32_t iWidth, in
 }
 
 HRESULT XOpenGLRenderManager::Shutdown() {
-  // The primitive programs go while their context is still there.
-  delete m_pPrimitiveDraw;
-  m_pPrimitiveDraw = nullptr;
+  // The primitive programs go while their context is still there; the
+  // layers come back empty so that callers keep adding safely.
+  m_PrimitiveSystem.Shutdown();
+  InitialisePrimitives();
   ReleaseDisplayObjects();
   for (XContainer* p : m_SceneRoots) p->Release();
   m_SceneRoots.clear();
-  m_PrimitiveSystem.Reset();
   m_ShaderDefines.clear();
   m_ContextCommands.clear();
   m_PassRects.clear();
@@ -441,6 +459,9 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   const QebRenderGateScope gate;
   if (!m_uRenderingDisabled && gate.IsEntered()) {
     if (std::isfinite(fStep) && fStep > 0.0f) m_fTime += fStep;
+    // The primitive system's frame: its time, and the capture surface's
+    // clear in the first frame after a reset only.
+    m_PrimitiveSystem.Update(std::isfinite(fStep) ? fStep : 0.0f, static_cast<int32_t>(m_uFrames));
     if (m_pDrawAction && m_pContext && SUCCEEDED(m_pContext->Begin())) {
       // The frame's time and no lights or shadow matrix left from the last one.
       m_pDrawAction->SetTime(m_fTime);
@@ -470,9 +491,10 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
       m_pContext->End();
     }
   }
-  // The frame's primitives are handed to the back-end, which draws nothing
-  // in this build; they are spent either way.
-  m_PrimitiveSystem.ClearPrimitives();
+  // Records of layers that no pass drew this frame (an unseen frame, a
+  // layer outside the script) are spent too: records are added afresh
+  // every frame.
+  m_PrimitiveSystem.ResetLayers();
   for (IXRenderEventHandler* p : handlers) p->OnEndFrame();
   return 0;
 }
@@ -777,7 +799,7 @@ void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, u
       m_pDrawAction->SetLayer(&uLayerCode);
       bFlushed = true;
     }
-    if (!m_PrimitiveSystem.GetPrimitives(pLayer).empty()) {
+    if (m_PrimitiveSystem.LayerHasPrimitives(static_cast<int32_t>(i))) {
       DrawCulled();
       DrawLayerPrimitives(pPass, pLayer);
       pCull->ClearSceneFlags();
@@ -835,8 +857,7 @@ HRESULT XOpenGLRenderManager::DrawLayerPrimitives(ScenePass* pPass, SceneLayer* 
   if (!pCamera) pCamera = CameraOf(pPass->GetAttachment());
   XMatrix4f viewProjection;
   if (pCamera) viewProjection.SetProduct(pCamera->GetViewMatrix(), pCamera->GetProjectionMatrix());
-  if (!m_pPrimitiveDraw) m_pPrimitiveDraw = new XOglPrimitiveDraw;
-  m_pPrimitiveDraw->Draw(m_PrimitiveSystem.GetPrimitives(pLayer), viewProjection);
+  DrawPrimitiveLayer(pLayer->GetIndex(), viewProjection);
   return 0;
 }
 
@@ -1118,6 +1139,26 @@ HRESULT XOpenGLRenderManager::SetLayerSort(const char* pszLayer, int32_t iOpaque
   return 0;
 }
 
+bool XOpenGLRenderManager::DrawNamedFullScreenQuad(const char* pszPrograms) {
+  if (!m_pNamedQuad) {
+    const char* pszComma = pszPrograms ? std::strchr(pszPrograms, ',') : nullptr;
+    if (!pszComma) {
+      // Never split past the text's end.
+      QEB_ASSERT(pszComma != NULL && "the named full-screen quad needs \"vertex,fragment\"");
+      return false;
+    }
+    const std::string strVertex(pszPrograms, static_cast<size_t>(pszComma - pszPrograms));
+    const std::string strFragment(pszComma + 1);
+    m_pNamedQuad = CreateFullScreenQuad(strVertex.c_str(), strFragment.c_str());
+    if (!m_pNamedQuad) return false;
+    if (m_pSceneScript)
+      m_pSceneScript->AddNamedObject(static_cast<IXSerializable*>(m_pNamedQuad), strVertex.c_str(),
+                                     strFragment.c_str());
+  }
+  if (m_pDrawAction) m_pDrawAction->Apply(m_pNamedQuad);
+  return true;
+}
+
 XPsShape* XOpenGLRenderManager::CreateFullScreenQuad(const char* pszVertexProgram, const char* pszFragmentProgram) {
   if (!m_pQuadCullFace) {
     m_pQuadCullFace = XSNewContainer<XCullFace>();
@@ -1173,7 +1214,7 @@ void XOpenGLRenderManager::AddCircle(const SceneLayer* pLayer, const float afCen
     float afA[3], afB[3];
     point(k, afA);
     point(k + 1, afB);
-    m_PrimitiveSystem.AddLine(pLayer, afA, afB, 2.0f, 0, afColour, uFlags);
+    AddLine(pLayer, afA, afB, 2.0f, 0, afColour, uFlags);
   }
 }
 
@@ -1199,6 +1240,7 @@ HRESULT XOpenGLRenderManager::SetSceneScript(SceneScript* pScript) {
   IXUnknown* pOld = m_pSceneScript;
   if (pNew) pNew->AddRef();
   m_pSceneScript = pScript;
+  m_PrimitiveSystem.SetSceneScript(pScript);
   if (pOld) pOld->Release();
   // The graphical resource manager resolves its layers in the same script
   // and carries what its layers held into the new one. It still holds the
@@ -1281,4 +1323,71 @@ HRESULT XOpenGLRenderManager::RemoveSceneRoot(XContainer* pRoot) {
   m_SceneRoots.erase(it);
   pRoot->Release();
   return 0;
+}
+
+namespace {
+
+// Query names the shared definitions do not carry.
+constexpr uint32_t kCurrentProgram = 0x8B8D;
+constexpr uint32_t kVertexArrayBinding = 0x85B5;
+constexpr uint32_t kArrayBufferBinding = 0x8894;
+constexpr uint32_t kBlendSrcRgb = 0x80C9;
+constexpr uint32_t kBlendDstRgb = 0x80C8;
+constexpr uint32_t kBlendSrcAlpha = 0x80CB;
+constexpr uint32_t kBlendDstAlpha = 0x80CA;
+constexpr uint32_t kTextureBinding2D = 0x8069;
+constexpr uint32_t kActiveTexture = 0x84E0;
+constexpr uint32_t kDepthWriteMask = 0x0B72;
+
+}  // namespace
+
+void XOpenGLRenderManager::DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& viewProjection) {
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  // Without programs (no GL, or one failed) the layer is spent undrawn.
+  if (!gl || !m_PrimitiveSystem.EnsureShaders()) {
+    if (XPrimitiveLayer* pLayer = m_PrimitiveSystem.GetLayer(iLayer)) pLayer->m_Count = 0;
+    return;
+  }
+  int32_t aiViewport[4] = {0, 0, 0, 0};
+  if (m_pContext) m_pContext->GetViewport(&aiViewport[0], &aiViewport[1], &aiViewport[2], &aiViewport[3]);
+  m_PrimitiveSystem.SetDisplaySize(static_cast<float>(m_CurrentSettings.iWidth),
+                                   static_cast<float>(m_CurrentSettings.iHeight));
+  m_PrimitiveSystem.SetAtlasSurfaceSize(static_cast<float>(aiViewport[2]), static_cast<float>(aiViewport[3]));
+  // The capture surface's texture, looked up once its pass has a target.
+  XPrimitiveCapture& rCapture = m_PrimitiveSystem.GetCapture();
+  if (rCapture.IsInitialised() && rCapture.GetSurfaceTexture() == 0 && rCapture.GetPass()) {
+    PassTarget target;
+    if (GetPassTarget(rCapture.GetPass(), &target)) rCapture.SetSurfaceTexture(target.uTexture);
+  }
+  // The state the layer's batches change, put back for the draw action,
+  // which keeps its own record of what it set.
+  const int32_t iProgram = gl->QueryInteger(kCurrentProgram);
+  const int32_t iVertexArray = gl->QueryInteger(kVertexArrayBinding);
+  const int32_t iBuffer = gl->QueryInteger(kArrayBufferBinding);
+  const int32_t iBlend = gl->QueryInteger(XGL_BLEND);
+  const int32_t iDepthTest = gl->QueryInteger(XGL_DEPTH_TEST);
+  const int32_t iCull = gl->QueryInteger(XGL_CULL_FACE);
+  const int32_t iScissor = gl->QueryInteger(XGL_SCISSOR_TEST);
+  const int32_t iDepthMask = gl->QueryInteger(kDepthWriteMask);
+  const int32_t aiBlend[4] = {gl->QueryInteger(kBlendSrcRgb), gl->QueryInteger(kBlendDstRgb),
+                              gl->QueryInteger(kBlendSrcAlpha), gl->QueryInteger(kBlendDstAlpha)};
+  const int32_t iActive = gl->QueryInteger(kActiveTexture);
+  gl->ActiveTexture(XGL_TEXTURE0);
+  const int32_t iTexture = gl->QueryInteger(kTextureBinding2D);
+  gl->DepthMask(0);
+  gl->BindVertexArray(0);
+  m_PrimitiveSystem.DrawLayer(iLayer, viewProjection, aiViewport);
+  gl->BindTexture(XGL_TEXTURE_2D, static_cast<uint32_t>(iTexture));
+  gl->ActiveTexture(static_cast<uint32_t>(iActive));
+  gl->BindBuffer(XGL_ARRAY_BUFFER, static_cast<uint32_t>(iBuffer));
+  gl->BindVertexArray(static_cast<uint32_t>(iVertexArray));
+  gl->UseProgram(static_cast<uint32_t>(iProgram));
+  gl->BlendEquation(XGL_FUNC_ADD);
+  gl->BlendFuncSeparate(static_cast<uint32_t>(aiBlend[0]), static_cast<uint32_t>(aiBlend[1]),
+                        static_cast<uint32_t>(aiBlend[2]), static_cast<uint32_t>(aiBlend[3]));
+  gl->DepthMask(iDepthMask != 0 ? 1 : 0);
+  if (iBlend == 0) gl->Disable(XGL_BLEND);
+  if (iDepthTest != 0) gl->Enable(XGL_DEPTH_TEST);
+  if (iCull != 0) gl->Enable(XGL_CULL_FACE);
+  if (iScissor != 0) gl->Enable(XGL_SCISSOR_TEST);
 }

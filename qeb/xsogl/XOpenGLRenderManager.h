@@ -21,7 +21,7 @@
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xsogl/XDisplaySettings.h"
-#include "qeb/xsogl/XPrimitiveSystem.h"
+#include "qeb/xsogl/XOpenGLPrimitiveSystem.h"
 
 class IXRenderEventHandler;
 class IXStorage;
@@ -40,7 +40,6 @@ class XRenderCanvas;
 class XOglDebugText;
 class XTextStream;
 class XOglDrawAction;
-class XOglPrimitiveDraw;
 class XOglDisplayMode;
 class XOglScreen;
 class XOglWindow;
@@ -278,6 +277,13 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // no culling, no depth test or write (three attributes made on first use
   // and shared by every later quad). Null when either name is null.
   XPsShape* CreateFullScreenQuad(const char* pszVertexProgram, const char* pszFragmentProgram);
+  // The named full-screen quad: "vertex,fragment" program names. The first
+  // call makes the quad (CreateFullScreenQuad of the two halves), keeps it
+  // and registers it with the scene script under the two names; every call
+  // draws the kept quad with the draw action. A text without a comma is
+  // reported and refused (false), as is a quad that cannot be made.
+  bool DrawNamedFullScreenQuad(const char* pszPrograms);
+  XPsShape* GetNamedFullScreenQuad() const { return m_pNamedQuad; }
 
   // The current scene script, or null when none is installed. Installing
   // keeps a reference to the new script and releases the previous one.
@@ -285,13 +291,13 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   HRESULT SetSceneScript(SceneScript* pScript);
 
   // The primitive system (immediate-mode primitives and their capture).
-  XPrimitiveSystem& GetPrimitiveSystem() { return m_PrimitiveSystem; }
+  // It collects records from construction on, so callers need no display;
+  // its programs are made on the first context it draws on.
+  XOpenGLPrimitiveSystem& GetPrimitiveSystem() { return m_PrimitiveSystem; }
   // The render manager's line drawing: a line record of the primitive
-  // system on the layer.
+  // system on the scene layer's primitive layer (false for a null layer).
   bool AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3], float fWidth,
-               int32_t iOrder, const float afColour[4], uint32_t uFlags) {
-    return m_PrimitiveSystem.AddLine(pLayer, afPointA, afPointB, fWidth, iOrder, afColour, uFlags);
-  }
+               int32_t iOrder, const float afColour[4], uint32_t uFlags);
   // A circle of uSegments lines (width 2, order 0) around the centre in its
   // z plane, the first point straight up the y axis from the centre. The
   // int argument has no effect.
@@ -469,6 +475,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint8_t m_uInitFlag = 0;
   std::vector<IXRenderEventHandler*> m_Handlers;  // one reference each
   XCullFace* m_pQuadCullFace = nullptr;            // counted
+  XPsShape* m_pNamedQuad = nullptr;                // counted, made by the first DrawNamedFullScreenQuad
   XDepthTest* m_pQuadDepthTest = nullptr;          // counted
   XZBufferWriteEnable* m_pQuadDepthWrite = nullptr;  // counted
   std::unique_ptr<XOglDebugText> m_pTextOverlay;
@@ -476,8 +483,13 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   std::vector<XOglTextEntry> m_TextEntries;  // the context's texts of the frame, reused
   std::unique_ptr<XTMutex> m_pRenderLock;
   std::unique_ptr<XTMutex> m_pUpdateLock;
-  XPrimitiveSystem m_PrimitiveSystem;
-  XOglPrimitiveDraw* m_pPrimitiveDraw = nullptr;  // owned, made at the first primitive layer
+  XOpenGLPrimitiveSystem m_PrimitiveSystem;
+  bool m_bPrimitiveEditorMode = false;
+  // The primitive system at its stored limits (layers only until a context
+  // is current).
+  void InitialisePrimitives();
+  // One primitive layer drawn with the GL state around it put back.
+  void DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& viewProjection);
   SceneScript* m_pSceneScript = nullptr;  // one reference
   std::vector<std::string> m_ShaderDefines;
   std::vector<std::pair<uint32_t, std::string>> m_ContextCommands;

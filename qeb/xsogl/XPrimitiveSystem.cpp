@@ -1,192 +1,849 @@
 #include "qeb/xsogl/XPrimitiveSystem.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebObject.h"
+#include "qeb/xmath/XTranscendental.h"
+#include "qeb/xs/XBoundAction.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xsogl/XCullSortAction.h"
 
 namespace {
 
-// "pass:layer" with a non-empty layer part.
-bool IsLayerOfPass(const char* pszLayer, const std::string& strPass) {
-  if (!pszLayer) return false;
-  const size_t uPass = strPass.size();
-  return std::strncmp(pszLayer, strPass.c_str(), uPass) == 0 && pszLayer[uPass] == ':' &&
-         pszLayer[uPass + 1] != '\0';
+constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+constexpr float kDepthEpsilon = 1.1920929e-7f;
+const float kMagenta[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+
+// Lines are drawn as one group per layer, at the lowest order of any line
+// in it: among themselves they sort by texture and integer width whatever
+// their order. Giving the group one order keeps the comparison a strict
+// weak ordering against the other kinds (records compared by order, then
+// kind).
+//
+// Negative, zero or positive as a sorts before, with or after b. Records
+// of equal keys are kept in submission order by the stable sort.
+int32_t Compare(const XPrimitiveSortKey& a, const XPrimitiveSortKey& b) {
+  if (a.iOrder != b.iOrder) return a.iOrder < b.iOrder ? -1 : 1;
+  if (a.uKind != b.uKind) return a.uKind < b.uKind ? -1 : 1;
+  if (a.uKind == XPrimitive::kLine) {
+    if (a.uTexture != b.uTexture) return a.uTexture < b.uTexture ? -1 : 1;
+    return a.iWidth < b.iWidth ? -1 : (a.iWidth > b.iWidth ? 1 : 0);
+  }
+  const float fDiff = a.fDepth - b.fDepth;
+  if (fDiff > kDepthEpsilon) return 1;
+  if (fDiff < -kDepthEpsilon) return -1;
+  if (a.uTexture != b.uTexture) return a.uTexture < b.uTexture ? -1 : 1;
+  return 0;
+}
+
+// Widths compared as integers: NaN and huge widths clamp rather than make
+// the conversion undefined.
+int32_t LineWidthKey(float f) {
+  if (!(f == f)) return 0;
+  if (f > 1e9f) return 1000000000;
+  if (f < -1e9f) return -1000000000;
+  return static_cast<int32_t>(f);
+}
+
+// A merge sort over the preallocated scratch half: stable, no allocation,
+// and it never reads outside the list whatever the comparison answers.
+void StableSort(XPrimitiveSortKey* pList, XPrimitiveSortKey* pScratch, int32_t iCount) {
+  for (int32_t iWidth = 1; iWidth < iCount; iWidth *= 2) {
+    for (int32_t iLeft = 0; iLeft < iCount; iLeft += 2 * iWidth) {
+      const int32_t iMid = iLeft + iWidth < iCount ? iLeft + iWidth : iCount;
+      const int32_t iEnd = iLeft + 2 * iWidth < iCount ? iLeft + 2 * iWidth : iCount;
+      int32_t i = iLeft, j = iMid, k = iLeft;
+      // Runs already in order (text laid out in order) are copied whole.
+      if (iMid < iEnd && Compare(pList[iMid], pList[iMid - 1]) >= 0) {
+        std::memcpy(pScratch + iLeft, pList + iLeft, sizeof(XPrimitiveSortKey) * static_cast<size_t>(iEnd - iLeft));
+        continue;
+      }
+      while (i < iMid && j < iEnd) pScratch[k++] = Compare(pList[j], pList[i]) < 0 ? pList[j++] : pList[i++];
+      while (i < iMid) pScratch[k++] = pList[i++];
+      while (j < iEnd) pScratch[k++] = pList[j++];
+    }
+    std::swap(pList, pScratch);
+  }
+  // An odd number of passes left the result in the other half.
+  int32_t iPasses = 0;
+  for (int32_t iWidth = 1; iWidth < iCount; iWidth *= 2) ++iPasses;
+  if (iPasses % 2 == 1) std::memcpy(pScratch, pList, sizeof(XPrimitiveSortKey) * static_cast<size_t>(iCount));
+}
+
+bool SameClip(const XPrimitive& r, uint32_t uRunFlags, const float* pRunClip) {
+  const bool bClip = (r.uFlags & XPrimitive::kFlagClip) != 0;
+  if (bClip != ((uRunFlags & XPrimitive::kFlagClip) != 0)) return false;
+  return !bClip || std::memcmp(r.afClipRect, pRunClip, sizeof(r.afClipRect)) == 0;
 }
 
 }  // namespace
 
-bool XPrimitiveSystem::AddPass(const char* pszPass) {
-  if (!pszPass || !*pszPass || HasPass(pszPass)) return false;
-  m_Passes.emplace_back(pszPass);
-  return true;
-}
-
-bool XPrimitiveSystem::HasPass(const char* pszPass) const {
-  return pszPass && std::find(m_Passes.begin(), m_Passes.end(), pszPass) != m_Passes.end();
-}
-
-bool XPrimitiveSystem::SetUpCapture(const char* pszPass, const char* pszLayer, const char* pszLayer3D) {
-  if (m_Passes.empty()) return false;
-  const bool bPass = HasPass(pszPass);
-  const bool bOk = bPass && IsLayerOfPass(pszLayer, pszPass) && IsLayerOfPass(pszLayer3D, pszPass);
-  if (!bOk) {
-    QEB_ASSERT(0 && "Problem Initialising the capture system");
-    return false;
-  }
-  m_strCapturePass = pszPass;
-  m_strCaptureLayer = pszLayer;
-  m_strCaptureLayer3D = pszLayer3D;
-  return true;
-}
-
-bool XPrimitiveSystem::RegisterLayer(const SceneLayer* pLayer, int32_t iCapacity) {
-  if (!pLayer) return false;
-  m_Registrations.push_back({pLayer, iCapacity});
-  m_Primitives.emplace_back();
-  return true;
+void XPrimitive::Reset() {
+  if (pObject) pObject->Release();
+  const float afClip[4] = {afClipRect[0], afClipRect[1], afClipRect[2], afClipRect[3]};
+  *this = XPrimitive();
+  std::memcpy(afClipRect, afClip, sizeof(afClipRect));
+  SetAllColours(kMagenta);
 }
 
 void XPrimitive::SetAllColours(const float afColour[4]) {
-  for (auto& corner : aafCornerColours)
-    for (int i = 0; i < 4; ++i) corner[i] = afColour[i];
+  for (auto& corner : aafCornerColours) std::memcpy(corner, afColour, sizeof(corner));
 }
 
-XPrimitive* XPrimitiveSystem::AddPrimitive(const SceneLayer* pLayer, int32_t /*iReserved*/) {
-  for (size_t i = 0; i < m_Registrations.size(); ++i) {
-    if (m_Registrations[i].pLayer != pLayer) continue;
-    const int32_t iCapacity = m_Registrations[i].iCapacity;
-    const size_t uCapacity = iCapacity < 0 ? kDefaultCapacity : static_cast<size_t>(iCapacity);
-    std::vector<XPrimitive>& list = m_Primitives[i];
-    if (list.size() >= uCapacity) return nullptr;
-    list.emplace_back();
-    return &list.back();
+void XPrimitive::SetColours(uint32_t uColourFlags, const float* pColour) {
+  if (!pColour) {
+    QEB_ASSERT(pColour != NULL);
+    SetAllColours(kMagenta);
+    return;
   }
-  return nullptr;
+  std::memcpy(aafCornerColours[0], pColour, sizeof(aafCornerColours[0]));
+  for (int i = 1; i < 4; ++i)
+    std::memcpy(aafCornerColours[i], (uColourFlags & kFlagFourColours) ? pColour + 4 * i : pColour,
+                sizeof(aafCornerColours[i]));
 }
 
-const std::vector<XPrimitive>& XPrimitiveSystem::GetPrimitives(const SceneLayer* pLayer) const {
-  static const std::vector<XPrimitive> s_None;
-  for (size_t i = 0; i < m_Registrations.size(); ++i)
-    if (m_Registrations[i].pLayer == pLayer) return m_Primitives[i];
-  return s_None;
+void XPrimitiveBatch::Reset() {
+  if (m_pQeb) m_pQeb->Release();
+  *this = XPrimitiveBatch();
 }
 
-namespace XPrimitiveSystemQuads {
-// A record of the layer with the fields every quad fills.
-XPrimitive* AddQuad(XPrimitiveSystem& system, const SceneLayer* pLayer, uint32_t uKind, uint32_t hTexture, float fX,
-                    float fY, float fWidth, float fHeight, float fRotation, float fDepth, uint32_t uFlags) {
-  XPrimitive* p = system.AddPrimitive(pLayer);
-  if (!p) return nullptr;
+XPrimitiveSystem::XPrimitiveSystem() : m_pCapture(std::make_unique<XPrimitiveCapture>()) {}
+
+XPrimitiveSystem::~XPrimitiveSystem() {
+  // The subclass has shut down (its shaders need it); what is left is ours.
+  m_pLayers.reset();
+  if (m_pCullSortAction) static_cast<IXAction*>(m_pCullSortAction)->Release();
+  if (m_pBoundAction) m_pBoundAction->Release();
+}
+
+void XPrimitiveSystem::Shutdown() {
+  if (m_pLayers)
+    for (int32_t i = 0; i < m_LayerAmount; ++i) {
+      XPrimitiveLayer& layer = m_pLayers[i];
+      for (int32_t r = 0; r < layer.m_Capacity; ++r)
+        if (layer.m_pSubList[r].pObject) layer.m_pSubList[r].Reset();
+      for (int32_t b = 0; b < layer.m_Capacity; ++b) layer.m_pBatchList[b].Reset();
+    }
+  m_pLayers.reset();
+  m_LayerAmount = 0;
+  m_uCurrentShaderType = 0;
+  m_uBoundTexture = 0;
+  m_iCaptureLayer2D = m_iCaptureLayer3D = -1;
+  m_iCaptureStart = -1;
+  ReleaseShaders();
+  for (XPRIM_SHADER& shader : m_Shaders) shader = XPRIM_SHADER();
+  m_pCapture = std::make_unique<XPrimitiveCapture>();
+  if (m_pCullSortAction) static_cast<IXAction*>(m_pCullSortAction)->Release();
+  if (m_pBoundAction) m_pBoundAction->Release();
+  m_pCullSortAction = nullptr;
+  m_pBoundAction = nullptr;
+}
+
+bool XPrimitiveSystem::Initialise(int32_t iMaxLayers, int32_t iMaxItemsPerLayer, bool bEditorMode) {
+  if (m_pLayers) Shutdown();
+  QEB_ASSERT(iMaxLayers < XPRIM_MAX_LAYERS && iMaxLayers > 0);
+  QEB_ASSERT(iMaxItemsPerLayer < XPRIM_MAX_SUBS && iMaxItemsPerLayer > 0);
+  if (iMaxLayers <= 0 || iMaxLayers >= XPRIM_MAX_LAYERS || iMaxItemsPerLayer <= 0 ||
+      iMaxItemsPerLayer >= XPRIM_MAX_SUBS)
+    return false;
+  m_LayerAmount = iMaxLayers;
+  m_iLayerCapacity = iMaxItemsPerLayer;
+  m_pLayers = std::make_unique<XPrimitiveLayer[]>(static_cast<size_t>(iMaxLayers));
+  for (int32_t i = 0; i < iMaxLayers; ++i) m_pLayers[i].m_Index = i;
+
+  if (IXUnknown* p = XBoundAction::c_class.CreateInstance()) {
+    p->AddRef();
+    m_pBoundAction = static_cast<XBoundAction*>(static_cast<IXAction*>(p));
+  }
+  if (IXUnknown* p = XCullSortAction::c_class.CreateInstance()) {
+    p->AddRef();
+    m_pCullSortAction = static_cast<XCullSortAction*>(static_cast<IXAction*>(p));
+  }
+  QEB_ASSERT(m_pCullSortAction != NULL);
+  if (m_pCullSortAction) {
+    m_pCullSortAction->SetBinCount(161);
+    for (uint32_t i = 0; i < 160; ++i) m_pCullSortAction->SetBinSortMode(i, XCullSortAction::kSortNone);
+    m_pCullSortAction->SetBinSortMode(160, XCullSortAction::kSortOff);
+  }
+  m_bEditorMode = bEditorMode;
+  return true;
+}
+
+bool XPrimitiveSystem::InitialiseCapture() {
+  if (!m_pLayers) return false;
+  const bool bResult = m_pCapture->Initialise(m_pSceneScript, "Pass_PrimScratch", "Pass_PrimScratch:Layer_PrimScratch",
+                                              "Pass_PrimScratch:Layer_PrimScratch3D");
+  QEB_ASSERT(bResult && "Problem Initialising the capture system");
+  m_iCaptureLayer2D = m_pCapture->GetLayer2DIndex();
+  m_iCaptureLayer3D = m_pCapture->GetLayer3DIndex();
+  for (const int32_t iLayer : {m_iCaptureLayer2D, m_iCaptureLayer3D})
+    if (iLayer >= 0 && iLayer < m_LayerAmount) m_pLayers[iLayer].m_bCaptureLayer = true;
+  return bResult;
+}
+
+void XPrimitiveSystem::SetSceneScript(SceneScript* pScript) {
+  if (pScript == m_pSceneScript) return;
+  m_pSceneScript = pScript;
+  m_pCapture = std::make_unique<XPrimitiveCapture>();
+  m_iCaptureStart = -1;
+  m_iCaptureLayer2D = m_iCaptureLayer3D = -1;
+  if (m_pLayers)
+    for (int32_t i = 0; i < m_LayerAmount; ++i) m_pLayers[i].m_bCaptureLayer = false;
+}
+
+void XPrimitiveSystem::SetCaptureLayers(int32_t iLayer2D, int32_t iLayer3D) {
+  m_iCaptureLayer2D = iLayer2D;
+  m_iCaptureLayer3D = iLayer3D;
+  if (!m_pLayers) return;
+  for (const int32_t iLayer : {iLayer2D, iLayer3D})
+    if (iLayer >= 0 && iLayer < m_LayerAmount) m_pLayers[iLayer].m_bCaptureLayer = true;
+}
+
+bool XPrimitiveSystem::Update(float fDt, int32_t iFrameValue) {
+  if (!m_pLayers) return true;
+  m_fAccumulatedTime += fDt;
+  m_fFrameTime = fDt;
+  m_iFrameValue = iFrameValue;
+  m_pCapture->Tick();
+  return true;
+}
+
+void XPrimitiveSystem::ResetLayers() {
+  if (!m_pLayers) return;
+  for (int32_t i = 0; i < m_LayerAmount; ++i) {
+    m_pLayers[i].m_Count = 0;
+    m_pLayers[i].m_BatchCount = 0;
+  }
+  // Records of an open capture are gone with their layer.
+  if (m_iCaptureStart >= 0) m_iCaptureStart = 0;
+}
+
+bool XPrimitiveSystem::CreateLayerStorage(int32_t iLayerIndex, int32_t iCapacity) {
+  if (!m_pLayers || iLayerIndex < 0 || iLayerIndex >= m_LayerAmount) return false;
+  if (iCapacity < 0) iCapacity = m_iLayerCapacity;
+  if (iCapacity <= 0 || iCapacity >= XPRIM_MAX_SUBS) return false;
+  XPrimitiveLayer& layer = m_pLayers[iLayerIndex];
+  // Records holding objects give them back before their array goes.
+  for (int32_t r = 0; r < layer.m_Capacity; ++r)
+    if (layer.m_pSubList[r].pObject) layer.m_pSubList[r].Reset();
+  const auto uCapacity = static_cast<size_t>(iCapacity);
+  layer.m_pSubList = std::make_unique<XPrimitive[]>(uCapacity);
+  layer.m_pSortList = std::make_unique<XPrimitive*[]>(uCapacity);
+  layer.m_pSortKeys = std::make_unique<XPrimitiveSortKey[]>(uCapacity);
+  layer.m_pSortScratch = std::make_unique<XPrimitiveSortKey[]>(uCapacity);
+  layer.m_pBatchList = std::make_unique<XPrimitiveBatch[]>(uCapacity);
+  QEB_ASSERT(layer.m_pSubList != NULL && "pLayer->m_pSubList != NULL");
+  for (size_t r = 0; r < uCapacity; ++r) layer.m_pSubList[r].SetAllColours(kMagenta);
+  layer.m_Capacity = iCapacity;
+  layer.m_Count = 0;
+  layer.m_BatchCount = 0;
+  return true;
+}
+
+bool XPrimitiveSystem::LayerHasPrimitives(int32_t iLayerIndex) const {
+  if (!m_pLayers || iLayerIndex < 0 || iLayerIndex >= m_LayerAmount) return false;
+  return m_pLayers[iLayerIndex].m_Count != 0;
+}
+
+const XPrimitiveLayer* XPrimitiveSystem::GetLayer(int32_t iLayerIndex) const {
+  if (!m_pLayers || iLayerIndex < 0 || iLayerIndex >= m_LayerAmount) return nullptr;
+  return &m_pLayers[iLayerIndex];
+}
+
+XPrimitiveLayer* XPrimitiveSystem::GetLayer(int32_t iLayerIndex) {
+  return const_cast<XPrimitiveLayer*>(static_cast<const XPrimitiveSystem*>(this)->GetLayer(iLayerIndex));
+}
+
+XPrimitive* XPrimitiveSystem::AddPrimitive(int32_t iLayerIndex, bool bUse3DCaptureLayer) {
+  QEB_ASSERT(iLayerIndex < m_LayerAmount && "layerIndex < m_LayerAmount");
+  if (!m_pLayers || iLayerIndex < 0 || iLayerIndex >= m_LayerAmount) return nullptr;
+  // An open capture takes the record onto its layer; capture layers that
+  // were never found leave it on the layer asked for.
+  if (m_pCapture->IsCapturing()) {
+    const int32_t iCapture = bUse3DCaptureLayer ? m_iCaptureLayer3D : m_iCaptureLayer2D;
+    if (iCapture >= 0 && iCapture < m_LayerAmount) {
+      iLayerIndex = iCapture;
+      if (m_iCaptureStart < 0) m_iCaptureStart = m_pLayers[iCapture].m_Count;
+    }
+  }
+  XPrimitiveLayer& layer = m_pLayers[iLayerIndex];
+  if (!layer.m_pSubList && !CreateLayerStorage(iLayerIndex, -1)) return nullptr;
+  if (layer.m_Count >= layer.m_Capacity) {
+    ResetLayers();
+    return nullptr;
+  }
+  XPrimitive* pRecord = &layer.m_pSubList[layer.m_Count];
+  layer.m_pSortList[layer.m_Count] = pRecord;
+  ++layer.m_Count;
+  pRecord->Reset();
+  return pRecord;
+}
+
+namespace {
+
+void FillRect(XPrimitive* p, uint32_t uKind, uint32_t uTexture, float fX, float fY, float fDepth, float fW, float fH,
+              float fAngleDegrees, int32_t iOrder, uint32_t uFlags) {
   p->uKind = uKind;
+  p->m_TexID[0] = uTexture;
   p->fX = fX;
   p->fY = fY;
-  p->fWidth = fWidth;
-  p->fHeight = fHeight;
-  p->fRotation = fRotation;
-  p->hTexture = hTexture;
   p->fDepth = fDepth;
+  p->fWidth = fW;
+  p->fHeight = fH;
+  p->fRotation = fAngleDegrees * kDegreesToRadians;
+  p->iOrder = iOrder;
   p->uFlags = uFlags;
+}
+
+}  // namespace
+
+XPrimitive* XPrimitiveSystem::AddRect(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngleDegrees,
+                                      int32_t iOrder, const float* pColour, uint32_t uFlags) {
+  XPrimitive* p = AddPrimitive(iLayer);
+  if (!p) return nullptr;
+  FillRect(p, XPrimitive::kQuad, 0, fX, fY, 0.0f, fW, fH, fAngleDegrees, iOrder, uFlags);
+  p->SetColours(uFlags, pColour);
   return p;
 }
-}  // namespace XPrimitiveSystemQuads
 
-bool XPrimitiveSystem::DrawTexturedQuad(const SceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords,
-                                        float fX, float fY, float fWidth, float fHeight, float fRotation,
-                                        float fDepth, const float afColour[4], uint32_t uFlags) {
-  XPrimitive* p = XPrimitiveSystemQuads::AddQuad(*this, pLayer, 2, hTexture, fX, fY, fWidth, fHeight, fRotation, fDepth, uFlags);
-  if (!p) return false;
-  p->SetAllColours(afColour);
-  if (pTexCoords)
-    for (int i = 0; i < 4; ++i) p->afTexCoords[i] = pTexCoords[i];
-  return true;
+XPrimitive* XPrimitiveSystem::AddRectWithDepth(int32_t iLayer, float fX, float fY, float fDepth, float fW, float fH,
+                                               float fAngleDegrees, const float* pColour, uint32_t uFlags) {
+  XPrimitive* p = AddPrimitive(iLayer);
+  if (!p) return nullptr;
+  FillRect(p, XPrimitive::kQuad, 0, fX, fY, fDepth, fW, fH, fAngleDegrees, 0, uFlags);
+  p->SetColours(uFlags, pColour);
+  return p;
 }
 
-bool XPrimitiveSystem::DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTexture, float fX, float fY,
-                                      float fWidth, float fHeight, float fRotation, const float afColour[4],
-                                      float fDepth, uint32_t uFlags) {
-  QEB_ASSERT(hTexture != 0 && "texHandle != INVALID_TEXTURE_HANDLE");
-  if (hTexture == 0) return false;
-  XPrimitive* p = XPrimitiveSystemQuads::AddQuad(*this, pLayer, 4, hTexture, fX, fY, fWidth, fHeight, fRotation, fDepth, uFlags);
-  if (!p) return false;
-  for (int i = 0; i < 4; ++i) p->afTint[i] = afColour[i];
-  return true;
+XPrimitive* XPrimitiveSystem::AddTexturedRect(int32_t iLayer, uint32_t uTexture, float fX, float fY, float fW,
+                                              float fH, float fAngleDegrees, int32_t iOrder, const float* pColour,
+                                              uint32_t uFlags) {
+  XPrimitive* p = AddPrimitive(iLayer);
+  if (!p) return nullptr;
+  FillRect(p, XPrimitive::kQuad, uTexture, fX, fY, 0.0f, fW, fH, fAngleDegrees, iOrder, uFlags);
+  p->SetColours(uFlags, pColour);
+  return p;
 }
 
-bool XPrimitiveSystem::DrawCornerQuad(const SceneLayer* pLayer, const float afCorners[4][2], float fDepth,
-                                      const float afColour[4], uint32_t hTexture) {
-  XPrimitive* p = AddPrimitive(pLayer);
-  if (!p) return false;
-  p->uKind = 2;
-  p->hTexture = hTexture;
-  p->fDepth = fDepth;
-  p->uFlags = XPrimitive::kCornersGiven;
-  for (int i = 0; i < 4; ++i) {
-    p->afMatrix[2 * i] = afCorners[i][0];
-    p->afMatrix[2 * i + 1] = afCorners[i][1];
-  }
-  p->SetAllColours(afColour);
-  return true;
+XPrimitive* XPrimitiveSystem::AddTexturedRectWithDepth(int32_t iLayer, uint32_t uTexture, float fX, float fY,
+                                                       float fDepth, float fW, float fH, float fAngleDegrees,
+                                                       const float* pColour, uint32_t uFlags) {
+  XPrimitive* p = AddPrimitive(iLayer);
+  if (!p) return nullptr;
+  FillRect(p, XPrimitive::kQuad, uTexture, fX, fY, fDepth, fW, fH, fAngleDegrees, 0, uFlags);
+  p->SetColours(uFlags, pColour);
+  return p;
 }
 
-bool XPrimitiveSystem::AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3],
-                               float fWidth, int32_t iOrder, const float afColour[4], uint32_t uFlags) {
-  XPrimitive* p = AddPrimitive(pLayer);
-  if (!p) return false;
-  p->uKind = 3;
+XPrimitive* XPrimitiveSystem::AddTexturedRectUV(int32_t iLayer, uint32_t uTexture, const float afUV[4], float fX,
+                                                float fY, float fW, float fH, float fAngleDegrees, int32_t iOrder,
+                                                const float* pColour, uint32_t uFlags) {
+  XPrimitive* p = AddPrimitive(iLayer);
+  if (!p) return nullptr;
+  FillRect(p, XPrimitive::kQuad, uTexture, fX, fY, 0.0f, fW, fH, fAngleDegrees, iOrder, uFlags);
+  if (afUV) std::memcpy(p->afTexCoords, afUV, sizeof(p->afTexCoords));
+  p->SetColours(uFlags, pColour);
+  return p;
+}
+
+XPrimitive* XPrimitiveSystem::AddFontQuad(int32_t iLayer, uint32_t uTexture, const float afUV[4], float fX, float fY,
+                                          float fW, float fH, float fAngleDegrees, int32_t iOrder,
+                                          const float* pColour, uint32_t uFlags, const float* pClipRect) {
+  XPrimitive* p = AddPrimitive(iLayer);
+  if (!p) return nullptr;
+  FillRect(p, XPrimitive::kFont, uTexture, fX, fY, 0.0f, fW, fH, fAngleDegrees, iOrder, uFlags);
+  if (afUV) std::memcpy(p->afTexCoords, afUV, sizeof(p->afTexCoords));
+  if ((uFlags & XPrimitive::kFlagClip) && pClipRect) std::memcpy(p->afClipRect, pClipRect, sizeof(p->afClipRect));
+  p->SetColours(uFlags, pColour);
+  return p;
+}
+
+XPrimitive* XPrimitiveSystem::AddTexFXRect(int32_t iLayer, uint32_t uTexture, const float afUV[4], float fX,
+                                           float fY, float fW, float fH, float fAngleDegrees, float fDesaturation,
+                                           float fToning, const float afPaperColour[4],
+                                           const float afStainColour[4], int32_t iOrder, const float* pColour,
+                                           uint32_t uFlags) {
+  XPrimitive* p = AddPrimitive(iLayer);
+  if (!p) return nullptr;
+  FillRect(p, XPrimitive::kQuad, uTexture, fX, fY, 0.0f, fW, fH, fAngleDegrees, iOrder, uFlags);
+  if (afUV) std::memcpy(p->afTexCoords, afUV, sizeof(p->afTexCoords));
+  p->bTexFX = true;
+  p->fDesaturation = fDesaturation;
+  p->fToning = fToning;
+  if (afPaperColour) std::memcpy(p->afPaperColour, afPaperColour, sizeof(p->afPaperColour));
+  if (afStainColour) std::memcpy(p->afStainColour, afStainColour, sizeof(p->afStainColour));
+  p->SetColours(uFlags, pColour);
+  return p;
+}
+
+XPrimitive* XPrimitiveSystem::AddLine(int32_t iLayer, const float afPointA[3], const float afPointB[3], float fWidth,
+                                      int32_t iOrder, const float* pColour, uint32_t uFlags) {
+  XPrimitive* p = AddPrimitive(iLayer);
+  if (!p) return nullptr;
+  p->uKind = XPrimitive::kLine;
+  p->m_TexID[0] = 0;
   p->fWidth = fWidth;
   p->iOrder = iOrder;
   p->uFlags = uFlags;
-  for (int i = 0; i < 3; ++i) {
-    p->afPointA[i] = afPointA[i];
-    p->afPointB[i] = afPointB[i];
+  std::memcpy(p->afPointA, afPointA, sizeof(p->afPointA));
+  std::memcpy(p->afPointB, afPointB, sizeof(p->afPointB));
+  p->SetColours(uFlags, pColour);
+  return p;
+}
+
+XPrimitive* XPrimitiveSystem::AddSilhouette(int32_t iLayer, uint32_t uTexture, float fX, float fY, float fW,
+                                            float fH, float fAngleDegrees, const float afKey[4], int32_t iOrder,
+                                            uint32_t uFlags) {
+  QEB_ASSERT(uTexture != XPRIM_INVALID_TEXTURE_HANDLE && "texHandle != INVALID_TEXTURE_HANDLE");
+  XPrimitive* p = AddPrimitive(iLayer);
+  if (!p) return nullptr;
+  FillRect(p, XPrimitive::kSilhouette, uTexture, fX, fY, 0.0f, fW, fH, fAngleDegrees, iOrder, uFlags);
+  if (afKey) std::memcpy(p->afKey, afKey, sizeof(p->afKey));
+  return p;
+}
+
+void XPrimitiveSystem::SetLimits(int32_t iMaxLayers, int32_t iMaxItemsPerLayer) {
+  QEB_ASSERT(iMaxLayers < XPRIM_MAX_LAYERS && "maxLayers < XPRIM_MAX_LAYERS");
+  QEB_ASSERT(iMaxItemsPerLayer < XPRIM_MAX_SUBS && "maxItemsPerLayer < XPRIM_MAX_SUBS");
+  // A value out of range is reported and not taken: Initialise could not
+  // use it.
+  if (iMaxLayers > 0 && iMaxLayers < XPRIM_MAX_LAYERS) m_iMaxLayersLimit = iMaxLayers;
+  if (iMaxItemsPerLayer > 0 && iMaxItemsPerLayer < XPRIM_MAX_SUBS) m_iMaxItemsLimit = iMaxItemsPerLayer;
+}
+
+const XPRIM_SHADER* XPrimitiveSystem::GetShader(uint32_t uType) const {
+  QEB_ASSERT(uType < XPRIM_SHADER::MaxShaders && "st < XPRIM_SHADER::XPRIM_SHADERTYPE::MaxShaders");
+  return uType < XPRIM_SHADER::MaxShaders ? &m_Shaders[uType] : nullptr;
+}
+
+void XPrimitiveSystem::SetShader(const XPRIM_SHADER* pShader, uint32_t uType) {
+  QEB_ASSERT(pShader != NULL && uType < XPRIM_SHADER::MaxShaders &&
+             "pShader != NULL && st < XPRIM_SHADER::XPRIM_SHADERTYPE::MaxShaders");
+  if (pShader && uType < XPRIM_SHADER::MaxShaders) m_Shaders[uType] = *pShader;
+}
+
+void XPrimitiveSystem::ResolveDeferred(XPrimitive& r) {
+  if (!(r.uFlags & XPrimitive::kFlagDeferred)) return;
+  for (int i = 0; i < 3; ++i)
+    if (r.apTexSources[i]) r.m_TexID[i] = *r.apTexSources[i];
+  if (r.pTexCoordSource) std::memcpy(r.afTexCoords, r.pTexCoordSource, sizeof(r.afTexCoords));
+  r.uFlags &= ~XPrimitive::kFlagDeferred;
+}
+
+void XPrimitiveSystem::SortAndMerge(XPrimitiveLayer& layer) {
+  const int32_t iCount = layer.m_Count;
+  // One pass over the records (they are large; the keys are small): the
+  // deferred values resolved and the keys taken; the lines' common order
+  // is put into their keys after it.
+  int32_t iLineOrder = INT32_MAX;
+  bool bLines = false;
+  XPrimitiveSortKey* pKeys = layer.m_pSortKeys.get();
+  for (int32_t i = 0; i < iCount; ++i) {
+    XPrimitive* p = layer.m_pSortList[i];
+    ResolveDeferred(*p);
+    const bool bLine = p->uKind == XPrimitive::kLine;
+    if (bLine) {
+      bLines = true;
+      if (p->iOrder < iLineOrder) iLineOrder = p->iOrder;
+    }
+    pKeys[i] = {p->iOrder, p->uKind, p->fDepth, p->m_TexID[0], bLine ? LineWidthKey(p->fWidth) : 0, p};
   }
-  p->SetAllColours(afColour);
+  if (bLines)
+    for (int32_t i = 0; i < iCount; ++i)
+      if (pKeys[i].uKind == XPrimitive::kLine) pKeys[i].iOrder = iLineOrder;
+  StableSort(pKeys, layer.m_pSortScratch.get(), iCount);
+  for (int32_t i = 0; i < iCount; ++i) layer.m_pSortList[i] = pKeys[i].pRecord;
+
+  // Runs of neighbours drawn with one render state.
+  XPrimitive* pLeader = nullptr;
+  uint32_t uRunKind = 0, uRunFlags = 0, uRunTexture = 0;
+  float fRunDepth = 0.0f, fRunMask = 999.0f, fRunWidth = 1.0f;
+  bool bRunTexFX = false;
+  const float* pRunClip = nullptr;
+  for (int32_t i = 0; i < iCount; ++i) {
+    XPrimitive& r = *layer.m_pSortList[i];
+    r.uBatchCount = 0;
+    if (r.uKind == XPrimitive::kEmpty) continue;
+    bool bNew = !pLeader || r.bTexFX != bRunTexFX || !SameClip(r, uRunFlags, pRunClip) || r.bTexFX ||
+                r.m_TexID[0] != uRunTexture || r.uKind != uRunKind || r.uKind == XPrimitive::kCaptureObject ||
+                !(r.fDepth == fRunDepth) || r.uKind == XPrimitive::kSilhouette || r.uKind == XPrimitive::kBake ||
+                r.uFlags != uRunFlags || !(r.fMaskTest == fRunMask);
+    if (!bNew && r.uKind == XPrimitive::kLine && !(r.fWidth == fRunWidth)) bNew = true;
+    if (bNew) {
+      pLeader = &r;
+      r.uBatchCount = 1;
+      uRunKind = r.uKind;
+      uRunFlags = r.uFlags;
+      uRunTexture = r.m_TexID[0];
+      fRunDepth = r.fDepth;
+      fRunMask = r.fMaskTest;
+      fRunWidth = r.fWidth;
+      bRunTexFX = r.bTexFX;
+      pRunClip = r.afClipRect;
+    } else {
+      ++pLeader->uBatchCount;
+    }
+  }
+}
+
+bool XPrimitiveSystem::BuildBatches(int32_t iLayerIndex) {
+  XPrimitiveLayer* pLayer = GetLayer(iLayerIndex);
+  if (!pLayer) return false;
+  pLayer->m_BatchCount = 0;
+  m_Vertices.clear();
+  m_Indices.clear();
+  if (pLayer->m_Count == 0 || !pLayer->m_pSubList) return true;
+  SortAndMerge(*pLayer);
+  for (int32_t i = 0; i < pLayer->m_Count; ++i) {
+    XPrimitive& r = *pLayer->m_pSortList[i];
+    if (r.uKind == XPrimitive::kEmpty || r.uBatchCount == 0) continue;
+    const auto n = static_cast<int32_t>(r.uBatchCount);
+    XPrimitiveBatch& batch = pLayer->m_pBatchList[pLayer->m_BatchCount++];
+    batch.Reset();
+    batch.uKind = r.uKind;
+    std::memcpy(batch.m_TexID, r.m_TexID, sizeof(batch.m_TexID));
+    batch.uRecordCount = r.uBatchCount;
+    batch.fLineWidth = r.fWidth;
+    batch.fRotation = r.fRotation;
+    batch.uFlags = r.uFlags;
+    batch.bTexFX = r.bTexFX;
+    batch.fDesaturation = r.fDesaturation;
+    batch.fToning = r.fToning;
+    std::memcpy(batch.afPaperColour, r.afPaperColour, sizeof(batch.afPaperColour));
+    std::memcpy(batch.afStainColour, r.afStainColour, sizeof(batch.afStainColour));
+    batch.bCaptureNode = r.pCaptureNode != nullptr;
+    batch.fMaskTest = r.fMaskTest;
+    if (r.uFlags & XPrimitive::kFlagClip) std::memcpy(batch.afRect, r.afClipRect, sizeof(batch.afRect));
+    std::memcpy(batch.afKey, r.afKey, sizeof(batch.afKey));
+    std::memset(r.afKey, 0, sizeof(r.afKey));
+    switch (r.uKind) {
+      case XPrimitive::kPlaceholder:
+        break;
+      case XPrimitive::kLine:
+        BuildLineVertices(pLayer, &batch, i, n);
+        break;
+      case XPrimitive::kCaptureObject:
+        BuildCaptureBatch(pLayer, &batch, i, n);
+        break;
+      default:
+        BuildQuadVertices(pLayer, &batch, i, n);
+        break;
+    }
+    i += n - 1;
+  }
   return true;
 }
 
-void XPrimitiveSystem::BeginCapture(XPrimitiveCapture* pPrevious) {
-  DrawCapture(pPrevious);
-  m_CaptureStarts.clear();
-  for (const std::vector<XPrimitive>& list : m_Primitives) m_CaptureStarts.push_back(list.size());
-}
-
-XPrimitiveCapture* XPrimitiveSystem::EndCapture() {
-  if (m_CaptureStarts.empty()) return nullptr;
-  auto pCapture = std::make_unique<XPrimitiveCapture>();
-  // Layers registered while the capture was open start at 0.
-  for (size_t i = 0; i < m_Primitives.size(); ++i) {
-    const size_t uFrom = i < m_CaptureStarts.size() ? std::min(m_CaptureStarts[i], m_Primitives[i].size()) : 0;
-    for (size_t r = uFrom; r < m_Primitives[i].size(); ++r)
-      pCapture->m_Records.emplace_back(m_Registrations[i].pLayer, m_Primitives[i][r]);
+bool XPrimitiveSystem::DrawLayer(int32_t iLayerIndex, const XMatrix4f& viewProjection, const int32_t* /*aiViewport*/) {
+  if (!m_pLayers || !BuildBatches(iLayerIndex)) return false;
+  XPrimitiveLayer& layer = m_pLayers[iLayerIndex];
+  m_uCurrentShaderType = 0;
+  m_uBoundTexture = 0;
+  for (int32_t b = 0; b < layer.m_BatchCount; ++b) {
+    XPrimitiveBatch* pBatch = &layer.m_pBatchList[b];
+    if (pBatch->uVertexCount != 0 || pBatch->m_pQeb) {
+      // A batch whose program is missing is skipped, never drawn wrong.
+      if (BindBatchShader(pBatch)) {
+        switch (pBatch->uKind) {
+          case XPrimitive::kQuad:
+          case XPrimitive::kBake:
+          case XPrimitive::kQuadAlt:
+            DrawQuadBatch(pBatch, viewProjection);
+            break;
+          case XPrimitive::kLine:
+            DrawLineBatch(pBatch, viewProjection);
+            break;
+          case XPrimitive::kSilhouette:
+            DrawSilhouetteBatch(pBatch, viewProjection);
+            break;
+          case XPrimitive::kWorldSilhouette:
+            DrawWorldSilhouetteBatch(pBatch, viewProjection);
+            break;
+          case XPrimitive::kFont:
+            DrawFontBatch(pBatch, viewProjection);
+            break;
+          case XPrimitive::kCaptureObject:
+            DrawCaptureObjectBatch(pBatch, viewProjection);
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    pBatch->Reset();
   }
-  m_CaptureStarts.clear();
-  if (pCapture->m_Records.empty()) return nullptr;
-  m_Captures.push_back(std::move(pCapture));
-  return m_Captures.back().get();
-}
-
-bool XPrimitiveSystem::DrawCapture(XPrimitiveCapture* pCapture) {
-  if (!pCapture) return false;
-  const auto it = std::find_if(m_Captures.begin(), m_Captures.end(),
-                               [pCapture](const std::unique_ptr<XPrimitiveCapture>& p) { return p.get() == pCapture; });
-  if (it == m_Captures.end()) return false;
-  m_Captures.erase(it);
+  layer.m_Count = 0;
+  layer.m_BatchCount = 0;
   return true;
 }
 
-void XPrimitiveSystem::ClearPrimitives() {
-  for (std::vector<XPrimitive>& list : m_Primitives) list.clear();
+void XPrimitiveSystem::QuadCorners(const XPrimitive& r, float afX[4], float afY[4]) {
+  if (r.uFlags & XPrimitive::kFlagMatrix) {
+    const float* m = r.afMatrix;
+    const float px[4] = {r.fX, r.fX + r.fWidth, r.fX + r.fWidth, r.fX};
+    const float py[4] = {r.fY, r.fY, r.fY - r.fHeight, r.fY - r.fHeight};
+    for (int i = 0; i < 4; ++i) {
+      afX[i] = m[0] * px[i] + m[4] * py[i] + m[12];
+      afY[i] = m[1] * px[i] + m[5] * py[i] + m[13];
+    }
+    return;
+  }
+  float fSin = 0.0f, fCos = 1.0f;
+  if (r.fRotation != 0.0f) XMath::SinCos(r.fRotation, &fSin, &fCos);
+  const float ox[4] = {0.0f, r.fWidth, r.fWidth, 0.0f};
+  const float oy[4] = {0.0f, 0.0f, -r.fHeight, -r.fHeight};
+  for (int i = 0; i < 4; ++i) {
+    afX[i] = r.fX + ox[i] * fCos - oy[i] * fSin;
+    afY[i] = r.fY + ox[i] * fSin + oy[i] * fCos;
+  }
 }
 
-void XPrimitiveSystem::Reset() {
-  m_Passes.clear();
-  m_Registrations.clear();
-  m_Primitives.clear();
-  m_CaptureStarts.clear();
-  m_Captures.clear();
-  m_strCapturePass.clear();
-  m_strCaptureLayer.clear();
-  m_strCaptureLayer3D.clear();
+namespace {
+
+float* PutVertex(float* p, float x, float y, float z, const float* pColour, float u, float t) {
+  p[0] = x;
+  p[1] = y;
+  p[2] = z;
+  p[3] = 1.0f;
+  std::memcpy(p + 4, pColour, 4 * sizeof(float));
+  p[8] = u;
+  p[9] = t;
+  return p + XPrimitiveSystem::kVertexFloats;
+}
+
+// Room for uCount more floats at the end of the scratch array; the array
+// keeps its capacity from frame to frame.
+float* GrowBy(XPrimitiveScratch<float>& v, size_t uCount) {
+  const size_t uAt = v.size();
+  v.resize(uAt + uCount);
+  return v.data() + uAt;
+}
+
+// Truncation toward zero that stays defined for NaN and huge values.
+float TruncateCorner(float f) {
+  if (!(f == f)) return 0.0f;
+  if (f > 1e9f) return 1e9f;
+  if (f < -1e9f) return -1e9f;
+  return static_cast<float>(static_cast<int32_t>(f));
+}
+
+}  // namespace
+
+void XPrimitiveSystem::BuildQuadVertices(XPrimitiveLayer* pLayer, XPrimitiveBatch* pBatch, int32_t iFirst,
+                                         int32_t iCount) {
+  if (!pBatch || iCount <= 0) return;
+  pBatch->uFirstVertex = static_cast<uint32_t>(m_Vertices.size());
+  pBatch->uFirstIndex = static_cast<uint32_t>(m_Indices.size());
+  const float fSurfaceW = m_pCapture->GetSurfaceWidth(), fSurfaceH = m_pCapture->GetSurfaceHeight();
+  uint32_t uQuads = 0;
+  // Written in place: four vertices and six indices a record at most.
+  const size_t uVertexStart = m_Vertices.size(), uIndexStart = m_Indices.size();
+  float* pV = GrowBy(m_Vertices, static_cast<size_t>(iCount) * 4u * kVertexFloats);
+  m_Indices.resize(uIndexStart + static_cast<size_t>(iCount) * 6u);
+  uint16_t* pI = m_Indices.data() + uIndexStart;
+  float afFirstX[4] = {0, 0, 0, 0}, afFirstY[4] = {0, 0, 0, 0};
+  float afFirstUV[2] = {0.0f, 0.0f};
+  for (int32_t i = iFirst; i < iFirst + iCount; ++i) {
+    XPrimitive* pR = pLayer->m_pSortList[i];
+    if (!pR) continue;
+    XPrimitive& r = *pR;
+    const float fZ = (r.uFlags & XPrimitive::kFlagDepthAsZ) ? r.fDepth : 0.0f;
+    float ax[4], ay[4];
+    QuadCorners(r, ax, ay);
+    if (pLayer->m_bCaptureLayer) {
+      if (CXPrimitiveCaptureNode* pNode = r.pCaptureNode) {
+        const float fDx = fSurfaceW / 2.0f - pNode->m_fX - (pNode->m_afBounds[2] / 2.0f + pNode->m_afBounds[0]);
+        const float fDy = fSurfaceH / 2.0f - pNode->m_fY - (pNode->m_afBounds[3] / 2.0f + pNode->m_afBounds[1]);
+        for (int k = 0; k < 4; ++k) {
+          ax[k] += fDx;
+          ay[k] += fDy;
+        }
+        r.pCaptureNode = nullptr;
+      } else if (!(r.uFlags & XPrimitive::kFlagReplace)) {
+        continue;
+      }
+    }
+    for (int k = 0; k < 4; ++k) {
+      ax[k] = TruncateCorner(ax[k]);
+      ay[k] = TruncateCorner(ay[k]);
+    }
+    if (uQuads == 0) {
+      std::memcpy(afFirstX, ax, sizeof(ax));
+      std::memcpy(afFirstY, ay, sizeof(ay));
+      afFirstUV[0] = r.afTexCoords[0];
+      afFirstUV[1] = r.afTexCoords[1];
+    }
+    const float fL = r.afTexCoords[0], fT = r.afTexCoords[1], fR = r.afTexCoords[2], fB = r.afTexCoords[3];
+    pV = PutVertex(pV, ax[3], ay[3], fZ, r.aafCornerColours[3], fL, fB);
+    pV = PutVertex(pV, ax[0], ay[0], fZ, r.aafCornerColours[0], fL, fT);
+    pV = PutVertex(pV, ax[1], ay[1], fZ, r.aafCornerColours[1], fR, fT);
+    pV = PutVertex(pV, ax[2], ay[2], fZ, r.aafCornerColours[2], fR, fB);
+    // Indices restart every 16,384 quads: the back-end draws a batch in
+    // chunks of that many, so 16-bit indices never wrap.
+    const auto b = static_cast<uint16_t>(4u * (uQuads % kQuadsPerChunk));
+    pI[0] = static_cast<uint16_t>(b + 2);
+    pI[1] = static_cast<uint16_t>(b + 1);
+    pI[2] = b;
+    pI[3] = static_cast<uint16_t>(b + 3);
+    pI[4] = static_cast<uint16_t>(b + 2);
+    pI[5] = b;
+    pI += 6;
+    ++uQuads;
+  }
+  // Skipped records leave no gap.
+  m_Vertices.resize(uVertexStart + uQuads * 4u * kVertexFloats);
+  m_Indices.resize(uIndexStart + uQuads * 6u);
+  pBatch->uVertexCount = 4u * uQuads;
+  pBatch->uIndexCount = 6u * uQuads;
+  if (uQuads != 0 && (pBatch->uKind == XPrimitive::kSilhouette || pBatch->uKind == XPrimitive::kBake)) {
+    const float fPassW = m_fAtlasSurfaceWidth, fPassH = m_fAtlasSurfaceHeight;
+    pBatch->aiBL[0] = static_cast<int32_t>(fPassW / 2.0f + afFirstX[0]);
+    pBatch->aiBL[1] = static_cast<int32_t>(fPassH / 2.0f + afFirstY[0]);
+    const float vx[2] = {afFirstX[1] - afFirstX[0], afFirstY[1] - afFirstY[0]};
+    const float vy[2] = {afFirstX[3] - afFirstX[0], afFirstY[3] - afFirstY[0]};
+    const float fLx = std::sqrt(vx[0] * vx[0] + vx[1] * vx[1]);
+    const float fLy = std::sqrt(vy[0] * vy[0] + vy[1] * vy[1]);
+    QEB_ASSERT(fLx != 0.0f && "Vx.Magnitude() != 0");
+    QEB_ASSERT(fLy != 0.0f && "Vy.Magnitude() != 0");
+    for (int k = 0; k < 2; ++k) {
+      pBatch->aiVersorX[k] = fLx != 0.0f ? static_cast<int32_t>(vx[k] / fLx * 8192.0f) : 0;
+      pBatch->aiVersorY[k] = fLy != 0.0f ? static_cast<int32_t>(vy[k] / fLy * 8192.0f) : 0;
+    }
+    pBatch->aiAtlasOffset[0] = static_cast<int32_t>(TruncateCorner(afFirstUV[0] * 8192.0f));
+    pBatch->aiAtlasOffset[1] = static_cast<int32_t>(TruncateCorner(afFirstUV[1] * 8192.0f));
+  }
+}
+
+void XPrimitiveSystem::BuildLineVertices(XPrimitiveLayer* pLayer, XPrimitiveBatch* pBatch, int32_t iFirst,
+                                         int32_t iCount) {
+  if (!pBatch || iCount <= 0) return;
+  pBatch->uFirstVertex = static_cast<uint32_t>(m_Vertices.size());
+  const size_t uVertexStart = m_Vertices.size();
+  float* pV = GrowBy(m_Vertices, static_cast<size_t>(iCount) * 2u * kVertexFloats);
+  uint32_t uLines = 0;
+  for (int32_t i = iFirst; i < iFirst + iCount; ++i) {
+    const XPrimitive* pR = pLayer->m_pSortList[i];
+    if (!pR) continue;
+    pV = PutVertex(pV, pR->afPointA[0], pR->afPointA[1], pR->afPointA[2], pR->aafCornerColours[0], 0.0f, 0.0f);
+    pV = PutVertex(pV, pR->afPointB[0], pR->afPointB[1], pR->afPointB[2], pR->aafCornerColours[0], 0.0f, 1.0f);
+    ++uLines;
+  }
+  m_Vertices.resize(uVertexStart + uLines * 2u * kVertexFloats);
+  pBatch->uVertexCount = 2u * uLines;
+  pBatch->uIndexCount = 0;
+}
+
+void XPrimitiveSystem::BuildCaptureBatch(XPrimitiveLayer* pLayer, XPrimitiveBatch* pBatch, int32_t iIndex,
+                                         int32_t iBatchAmount) {
+  if (!pBatch || iBatchAmount == 0) return;
+  QEB_ASSERT(iBatchAmount == 1 && "batchAmount == 1");
+  XPrimitive* pSub = pLayer->m_pSortList[iIndex];
+  QEB_ASSERT(pSub != NULL && "pSub != NULL");
+  if (!pSub) return;
+  QEB_ASSERT(pSub->pCaptureNode != NULL && "pSub->m_CaptureHandle != NULL");
+  if (!pSub->pCaptureNode) return;
+  pBatch->m_pQeb = pSub->pObject;
+  pSub->pObject = nullptr;
+  QEB_ASSERT(pBatch->m_pQeb && "pBatch->m_pQeb");
+  const CXPrimitiveCaptureNode& node = *pSub->pCaptureNode;
+  pSub->fX = node.m_fX;
+  pSub->fY = node.m_fY;
+  pSub->fWidth = node.m_fW;
+  pSub->fHeight = node.m_fH;
+  pBatch->afRect[0] = node.m_fX;
+  pBatch->afRect[1] = node.m_fY;
+  pBatch->afRect[2] = node.m_fW;
+  pBatch->afRect[3] = node.m_fH;
+  std::memcpy(pBatch->afKey, pSub->afPointA, sizeof(pSub->afPointA));
+  pSub->pCaptureNode = nullptr;
+}
+
+void XPrimitiveSystem::BeginCapture(CXPrimitiveCaptureNode* pPreviousNode, bool bIs3D) {
+  DrawCapture(pPreviousNode);
+  m_bCaptureIs3D = bIs3D;
+  m_pCapture->SetCurrentNode(nullptr);
+  m_pCapture->SetCurrentRect(0.0f, 0.0f, 1.0f, 1.0f);
+  m_pCapture->SetCapturing(true);
+  m_iCaptureStart = -1;
+}
+
+CXPrimitiveCaptureNode* XPrimitiveSystem::EndCapture() {
+  m_pCapture->SetCapturing(false);
+  const int32_t iLayerIndex = m_bCaptureIs3D ? m_iCaptureLayer3D : m_iCaptureLayer2D;
+  CXPrimitiveCaptureNode* pNode = nullptr;
+  if (m_iCaptureStart >= 0 && m_iCaptureLayer2D >= 0 && m_iCaptureLayer3D >= 0 && m_pLayers &&
+      iLayerIndex < m_LayerAmount) {
+    XPrimitiveLayer& layer = m_pLayers[iLayerIndex];
+    float fMinX = 0.0f, fMinY = 0.0f, fMaxX = 0.0f, fMaxY = 0.0f;
+    bool bAny = false;
+    for (int32_t i = m_iCaptureStart; i < layer.m_Count; ++i) {
+      float ax[4], ay[4];
+      QuadCorners(layer.m_pSubList[i], ax, ay);
+      for (int k = 0; k < 4; ++k) {
+        if (!bAny) {
+          fMinX = fMaxX = ax[k];
+          fMinY = fMaxY = ay[k];
+          bAny = true;
+        }
+        fMinX = std::fmin(fMinX, ax[k]);
+        fMaxX = std::fmax(fMaxX, ax[k]);
+        fMinY = std::fmin(fMinY, ay[k]);
+        fMaxY = std::fmax(fMaxY, ay[k]);
+      }
+    }
+    const float fW = fMaxX - fMinX, fH = fMaxY - fMinY;
+    m_pCapture->SetCurrentRect(0.0f, 0.0f, fW, fH);
+    if (bAny && fW > 0.0f && fH > 0.0f) pNode = m_pCapture->AllocateNode(fW, fH);
+    if (pNode) {
+      for (int32_t i = m_iCaptureStart; i < layer.m_Count; ++i) layer.m_pSubList[i].pCaptureNode = pNode;
+      pNode->m_afBounds[0] = fMinX + fW / 2.0f;
+      pNode->m_afBounds[1] = fMinY + fH / 2.0f;
+      pNode->m_afBounds[2] = fW;
+      pNode->m_afBounds[3] = fH;
+    }
+  }
+  m_pCapture->SetCurrentNode(pNode);
+  m_iCaptureStart = -1;
+  m_bCaptureIs3D = false;
+  return pNode;
+}
+
+bool XPrimitiveSystem::DrawCapturedNode(int32_t iLayer, int32_t iOrder, float fX, float fY,
+                                        CXPrimitiveCaptureNode* pNode) {
+  if (!pNode) return false;
+  const float fW = m_pCapture->GetSurfaceWidth(), fH = m_pCapture->GetSurfaceHeight();
+  if (fW <= 0.0f || fH <= 0.0f) return false;
+  // Left and right u exchanged, as the surface is drawn.
+  const float afUV[4] = {(pNode->m_fX + pNode->m_fW) / fW, 1.0f - pNode->m_fY / fH, pNode->m_fX / fW,
+                         1.0f - (pNode->m_fY + pNode->m_fH) / fH};
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  return AddTexturedRectUV(iLayer, m_pCapture->GetSurfaceTexture(), afUV, fX - pNode->m_fW / 2.0f,
+                           fY + pNode->m_fH / 2.0f, pNode->m_fW, pNode->m_fH, 0.0f, iOrder, afWhite,
+                           XPrimitive::kFlagPremultiplied) != nullptr;
+}
+
+bool XPrimitiveSystem::DrawCapture(CXPrimitiveCaptureNode* pNode) {
+  if (!pNode) return false;
+  const float fW = m_pCapture->GetSurfaceWidth(), fH = m_pCapture->GetSurfaceHeight();
+  const float afClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (m_iCaptureLayer2D >= 0) {
+    // Not captured itself, whatever capture is open.
+    const bool bCapturing = m_pCapture->IsCapturing();
+    m_pCapture->SetCapturing(false);
+    AddRect(m_iCaptureLayer2D, fW / 2.0f - pNode->m_fX - pNode->m_fW, fH / 2.0f - pNode->m_fY, pNode->m_fW,
+            pNode->m_fH, 0.0f, -10, afClear, XPrimitive::kFlagReplace);
+    m_pCapture->SetCapturing(bCapturing);
+  }
+  m_pCapture->ReleaseNode(pNode);
+  return true;
+}
+
+void XPrimitiveSystem::SetCentredOrthoCamera(XCamera* pCamera, float fWidth, float fHeight) {
+  if (!pCamera) return;
+  pCamera->SetFrustum(-fWidth / 2.0f, fWidth / 2.0f, -fHeight / 2.0f, fHeight / 2.0f, -1.0f, 1.0f, true);
+  pCamera->SetPosition(XVector3f{0.0f, 0.0f, 0.0f});
+  pCamera->SetLookAt(XVector3f{0.0f, 0.0f, 1.0f});
 }

@@ -1,143 +1,354 @@
-// The render manager's primitive system: immediate-mode primitives drawn
-// into scratch scene passes.
-//
-// What the game start-up needs of it so far is the capture set-up: the
-// system is told which of its passes, and which two layers of that pass
-// (the 2-D and the 3-D one, named "pass:layer"), receive captured
-// primitives. The passes come from the render manager's scene script; a
-// system that holds none refuses the capture at once.
+// The render manager's primitive system: the immediate-mode collector of
+// screen-space primitives (coloured and textured quads, lines, glyph quads,
+// silhouettes and captured objects). During a frame callers add records to
+// numbered layers; the render manager draws a layer when it renders the
+// scene-script layer of the same index, which sorts the records, merges
+// neighbours of the same render state into batches and hands each batch to
+// the drawing back-end (XOpenGLPrimitiveSystem); the layer is then empty.
+// Records are preallocated per layer and reused every frame: nothing is
+// allocated per record. Main thread only, no locks.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
+#include <span>
 
-class SceneLayer;
+#include "qeb/xsogl/XPrimitiveCapture.h"
 
-// One primitive record of a scene layer, as the drawing back-end takes it.
+class IXUnknown;
+class XBoundAction;
+class XCullSortAction;
+class SceneScript;
+class XCamera;
+struct XMatrix4f;
+
+// Exclusive bounds of the layer count and of a layer's capacity.
+inline constexpr int32_t XPRIM_MAX_LAYERS = 200;
+inline constexpr int32_t XPRIM_MAX_SUBS = 20000;
+inline constexpr uint32_t XPRIM_INVALID_TEXTURE_HANDLE = 0;
+inline constexpr int32_t XPRIM_INVALID_UNIFORM_HANDLE = -1;
+inline constexpr uint32_t XPRIM_INVALID_SHADER_HANDLE = 0;
+
+// One primitive record. Screen units, origin at the display centre, y up.
 struct XPrimitive {
-  // Kinds: 2 untextured or textured quad, 3 line from point A to point B,
-  // 4 tinted textured quad, 5 silhouette with a second texture, 8 bake
-  // primitive.
-  uint32_t uKind = 0;
-  float fX = 0.0f;  // top-left corner
-  float fY = 0.0f;
-  float fWidth = 0.0f;  // a line's width in pixels
-  float fHeight = 0.0f;
-  float fRotation = 0.0f;  // degrees
-  uint32_t hTexture = 0;
-  uint32_t hTexture2 = 0;
-  float afTint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float fDepth = 0.0f;  // render priority
-  float fSortValue = 0.0f;
-  int32_t iOrder = 0;  // primary sort key, lower first
-  float afPointA[3] = {0.0f, 0.0f, 0.0f};  // a line's ends
-  float afPointB[3] = {0.0f, 0.0f, 0.0f};
-  // 4: transform by afMatrix; 0x10000: point sampling; 0x20000: cleared by
-  // the world system; kCornersGiven: a quad's four corners are given (any
-  // convex four-sided shape).
-  static constexpr uint32_t kCornersGiven = 0x40000u;
-  uint32_t uFlags = 0;
-  float afMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float afTexCoords[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  float aafCornerColours[4][4] = {};
+  // Kinds.
+  static constexpr uint32_t kEmpty = 0, kPlaceholder = 1, kQuad = 2, kLine = 3, kSilhouette = 4,
+                            kWorldSilhouette = 5, kFont = 6, kCaptureObject = 7, kBake = 8, kQuadAlt = 9;
+  // Flags (the blending each selects is the back-end's).
+  static constexpr uint32_t kFlagMaxAlpha = 0x2u;        // add colour, maximum alpha
+  static constexpr uint32_t kFlagMatrix = 0x4u;          // corners through afMatrix
+  static constexpr uint32_t kFlagFourColours = 0x8u;     // colour setter: one colour per corner
+  static constexpr uint32_t kFlagReplace = 0x10u;        // source only; drawn on a capture layer without node
+  static constexpr uint32_t kFlagPremultiplied = 0x20u;  // refined by the three below
+  static constexpr uint32_t kFlagAdditive = 0x40u;
+  static constexpr uint32_t kFlagColourOnly = 0x80u;
+  static constexpr uint32_t kFlagAlphaMax = 0x100u;
+  static constexpr uint32_t kFlagClip = 0x200u;  // afClipRect is a scissor rectangle
+  static constexpr uint32_t kFlagAddAll = 0x400u;
+  static constexpr uint32_t kFlagPremultipliedMaxAlpha = 0x800u;
+  static constexpr uint32_t kFlagPremultipliedOneOne = 0x1000u;
+  static constexpr uint32_t kFlagPremultipliedOneZero = 0x2000u;
+  static constexpr uint32_t kFlagDeferred = 0x4000u;  // handles and uv read through their sources at sort time
+  static constexpr uint32_t kFlagReverseSubtract = 0x8000u;
+  static constexpr uint32_t kFlagAtlas = 0x10000u;      // no drawing effect; keeps such runs apart
+  static constexpr uint32_t kFlagDepthAsZ = 0x20000u;   // default
 
+  IXUnknown* pObject = nullptr;  // kind 7: counted reference, released on reset
+  uint32_t uKind = kEmpty;
+  float fX = 0.0f;  // left edge
+  float fY = 0.0f;  // top edge; the quad spans fY - fHeight .. fY
+  float fWidth = 1.0f;  // a line's width in pixels
+  float fHeight = 1.0f;
+  float afTexCoords[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // left u, top v, right u, bottom v
+  const float* pTexCoordSource = nullptr;            // with kFlagDeferred
+  float fDepth = 0.0f;
+  float afPointA[3] = {0.0f, 0.0f, 0.0f};  // a line's first end; kind 7: the 3-D camera's position
+  float afPointB[3] = {0.0f, 0.0f, 0.0f};
+  float aafCornerColours[4][4] = {};  // top-left, top-right, bottom-right, bottom-left
+  uint32_t m_TexID[3] = {0, 0, 0};
+  const uint32_t* apTexSources[3] = {nullptr, nullptr, nullptr};  // with kFlagDeferred
+  uint32_t uBatchCount = 0;  // while merging: records of the batch this one leads
+  int32_t iOrder = 0;        // primary sort key, lower first
+  float fRotation = 0.0f;    // radians about (fX, fY); ignored with kFlagMatrix
+  float afKey[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // silhouette key colour; kind 5: world details
+  uint32_t uFlags = kFlagDepthAsZ;
+  float afMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float fMaskTest = 0.0f;
+  float fDesaturation = 0.0f;
+  float fToning = 0.0f;
+  float afPaperColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float afStainColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool bTexFX = false;  // such records never merge
+  CXPrimitiveCaptureNode* pCaptureNode = nullptr;
+  float afClipRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // x, y, w, h; kept across resets
+
+  // The record as AddPrimitive hands it out (the clip rectangle is kept).
+  void Reset();
   void SetAllColours(const float afColour[4]);
+  // The first colour on the top-left corner; with kFlagFourColours the
+  // next twelve values give the other corners, else all four take the
+  // first. A null colour is reported and gives opaque magenta.
+  void SetColours(uint32_t uFlags, const float* pColour);
 };
 
-// A capture: the records queued, on any layer, between BeginCapture and
-// EndCapture, with their layers. Least form of the capture facility: no
-// capture surface is drawn into, so a capture is the list of its records,
-// held until it is handed back.
-struct XPrimitiveCapture {
-  std::vector<std::pair<const SceneLayer*, XPrimitive>> m_Records;
+// One merged run of records, drawn with one program and one render state.
+// Its vertices live in the system's scratch arrays.
+struct XPrimitiveBatch {
+  IXUnknown* m_pQeb = nullptr;  // kind 7
+  uint32_t uKind = 0;
+  uint32_t m_TexID[3] = {0, 0, 0};
+  uint32_t uFirstVertex = 0;  // in floats of the scratch vertex array
+  uint32_t uVertexCount = 0;
+  uint32_t uFirstIndex = 0;
+  uint32_t uIndexCount = 0;
+  uint32_t uRecordCount = 0;
+  float fLineWidth = 1.0f;
+  float fRotation = 0.0f;
+  float afKey[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t uFlags = 0;
+  bool bTexFX = false;
+  float fDesaturation = 0.0f, fToning = 0.0f;
+  float afPaperColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float afStainColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  // Kinds 4 and 8: the atlas lookup's corner and edge vectors.
+  int32_t aiBL[2] = {0, 0}, aiVersorX[2] = {0, 0}, aiVersorY[2] = {0, 0};
+  bool bCaptureNode = false;
+  float afRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // clip, or kind 7's target rectangle
+  float fMaskTest = 0.0f;
+  int32_t aiAtlasOffset[2] = {0, 0};
+
+  void Reset();
+};
+
+// A growable array that keeps its storage from frame to frame and leaves
+// new elements unset (they are written at once): the per-layer vertex and
+// index scratch, refilled every draw.
+template <class T>
+class XPrimitiveScratch {
+ public:
+  void clear() { m_uSize = 0; }
+  size_t size() const { return m_uSize; }
+  T* data() { return m_pData.get(); }
+  const T* data() const { return m_pData.get(); }
+  // Keeps the first elements; grows the storage to at least twice its size.
+  void resize(size_t uSize) {
+    if (uSize > m_uCapacity) {
+      const size_t uCapacity = uSize > 2 * m_uCapacity ? uSize : 2 * m_uCapacity;
+      std::unique_ptr<T[]> pData = std::make_unique_for_overwrite<T[]>(uCapacity);
+      if (m_uSize) std::memcpy(pData.get(), m_pData.get(), m_uSize * sizeof(T));
+      m_pData = std::move(pData);
+      m_uCapacity = uCapacity;
+    }
+    m_uSize = uSize;
+  }
+  std::span<const T> View() const { return std::span<const T>(m_pData.get(), m_uSize); }
+
+ private:
+  std::unique_ptr<T[]> m_pData;
+  size_t m_uSize = 0;
+  size_t m_uCapacity = 0;
+};
+
+// A record's sort keys, gathered into one small array so that the sort
+// reads them in order rather than the records themselves.
+struct XPrimitiveSortKey {
+  int32_t iOrder;  // lines: the lowest order of the layer's lines
+  uint32_t uKind;
+  float fDepth;
+  uint32_t uTexture;
+  int32_t iWidth;  // lines: the width as an integer
+  XPrimitive* pRecord;
+};
+
+struct XPrimitiveLayer {
+  int32_t m_Index = 0;
+  std::unique_ptr<XPrimitive[]> m_pSubList;
+  int32_t m_Capacity = 0;
+  int32_t m_Count = 0;
+  std::unique_ptr<XPrimitiveBatch[]> m_pBatchList;
+  int32_t m_BatchCount = 0;
+  std::unique_ptr<XPrimitive*[]> m_pSortList;
+  std::unique_ptr<XPrimitiveSortKey[]> m_pSortKeys;
+  std::unique_ptr<XPrimitiveSortKey[]> m_pSortScratch;  // the merge sort's other half
+  bool m_bCaptureLayer = false;
+};
+
+// One program of the primitive shaders and the locations it uses.
+struct XPRIM_SHADER {
+  enum XPRIM_SHADERTYPE : uint32_t {
+    None = 0, Polygon = 1, Textured = 2, Silhouette = 3, WorldSilhouette = 4, Font = 5, TexFX = 6, Unused = 7,
+    Bake = 8, MaxShaders = 9
+  };
+  uint32_t m_ShaderProgramHandle = XPRIM_INVALID_SHADER_HANDLE;
+  int32_t m_attribPosition = XPRIM_INVALID_UNIFORM_HANDLE, m_attribColour = XPRIM_INVALID_UNIFORM_HANDLE,
+          m_attribUV = XPRIM_INVALID_UNIFORM_HANDLE, m_uniformTexture0 = XPRIM_INVALID_UNIFORM_HANDLE,
+          m_uniformTexture1 = XPRIM_INVALID_UNIFORM_HANDLE, m_uniformMtxMVP = XPRIM_INVALID_UNIFORM_HANDLE,
+          m_uniformSilhouetteKey = XPRIM_INVALID_UNIFORM_HANDLE, m_FX_Toning = XPRIM_INVALID_UNIFORM_HANDLE,
+          m_FX_Desat = XPRIM_INVALID_UNIFORM_HANDLE, m_FX_PaperColour = XPRIM_INVALID_UNIFORM_HANDLE,
+          m_FX_StainColour = XPRIM_INVALID_UNIFORM_HANDLE, m_uniformMaskTest = XPRIM_INVALID_UNIFORM_HANDLE,
+          m_AtlasOffset = XPRIM_INVALID_UNIFORM_HANDLE, m_VersorX = XPRIM_INVALID_UNIFORM_HANDLE,
+          m_VersorY = XPRIM_INVALID_UNIFORM_HANDLE, m_BL = XPRIM_INVALID_UNIFORM_HANDLE;
 };
 
 class XPrimitiveSystem {
  public:
-  // A scene pass the system may draw into. An empty name or a pass already
-  // known is ignored (answers false).
-  bool AddPass(const char* pszPass);
-  bool HasPass(const char* pszPass) const;
-  uint32_t GetPassCount() const { return static_cast<uint32_t>(m_Passes.size()); }
+  XPrimitiveSystem();
+  virtual ~XPrimitiveSystem();
+  XPrimitiveSystem(const XPrimitiveSystem&) = delete;
+  XPrimitiveSystem& operator=(const XPrimitiveSystem&) = delete;
 
-  // Routes captured primitives to the two layers of the pass. Answers false
-  // at once while the system holds no passes; a pass it does not hold, or a
-  // layer that is not "<pass>:<name>" of that pass, is reported as a
-  // failed set-up and answers false (the previous capture is kept).
-  bool SetUpCapture(const char* pszPass, const char* pszLayer, const char* pszLayer3D);
-  bool IsCaptureSetUp() const { return !m_strCapturePass.empty(); }
-  const std::string& GetCapturePass() const { return m_strCapturePass; }
-  const std::string& GetCaptureLayer() const { return m_strCaptureLayer; }
-  const std::string& GetCaptureLayer3D() const { return m_strCaptureLayer3D; }
+  virtual void Shutdown();
+  virtual bool Initialise(int32_t iMaxLayers, int32_t iMaxItemsPerLayer, bool bEditorMode);
+  virtual bool InitialiseCapture();
+  virtual bool Update(float fDt, int32_t iFrameValue);
+  virtual void ResetLayers();
+  virtual bool DrawCaptureObjectBatch(XPrimitiveBatch* pBatch, const XMatrix4f& viewProjection) = 0;
+  virtual bool DrawQuadBatch(XPrimitiveBatch* pBatch, const XMatrix4f& viewProjection) = 0;
+  virtual bool DrawLineBatch(XPrimitiveBatch* pBatch, const XMatrix4f& viewProjection) = 0;
+  virtual bool DrawSilhouetteBatch(XPrimitiveBatch* pBatch, const XMatrix4f& viewProjection) = 0;
+  virtual bool DrawWorldSilhouetteBatch(XPrimitiveBatch* pBatch, const XMatrix4f& viewProjection) = 0;
+  virtual bool DrawFontBatch(XPrimitiveBatch* pBatch, const XMatrix4f& viewProjection) = 0;
+  // Vertex building: records first .. first + count - 1 of the layer's
+  // sorted list into the batch. The base builds into the scratch arrays.
+  virtual void BuildQuadVertices(XPrimitiveLayer* pLayer, XPrimitiveBatch* pBatch, int32_t iFirst, int32_t iCount);
+  virtual void BuildLineVertices(XPrimitiveLayer* pLayer, XPrimitiveBatch* pBatch, int32_t iFirst, int32_t iCount);
+  virtual void BuildCaptureBatch(XPrimitiveLayer* pLayer, XPrimitiveBatch* pBatch, int32_t iIndex,
+                                 int32_t iBatchAmount);
+  virtual bool BindBatchShader(XPrimitiveBatch* pBatch) = 0;
+  virtual void ReleaseShaders() = 0;
 
-  // Registers a scene layer for primitives with its sub-list capacity (-1:
-  // the system's default). Registrations are kept in order, a layer
-  // registered twice appearing twice; a null layer is refused (false).
-  bool RegisterLayer(const SceneLayer* pLayer, int32_t iCapacity);
-  struct LayerRegistration {
-    const SceneLayer* pLayer;
-    int32_t iCapacity;
-  };
-  const std::vector<LayerRegistration>& GetLayerRegistrations() const { return m_Registrations; }
+  // A reset record of the layer (of a capture layer while a capture is
+  // open), or null: a bad index, or the layer full, which empties every
+  // layer for this frame.
+  XPrimitive* AddPrimitive(int32_t iLayerIndex, bool bUse3DCaptureLayer = false);
+  // Typed shortcuts: AddPrimitive, the fields, then the colours through
+  // SetColours. Angles are in degrees. Null or false when no record.
+  XPrimitive* AddRect(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngleDegrees, int32_t iOrder,
+                      const float* pColour, uint32_t uFlags);
+  XPrimitive* AddRectWithDepth(int32_t iLayer, float fX, float fY, float fDepth, float fW, float fH,
+                               float fAngleDegrees, const float* pColour, uint32_t uFlags);
+  XPrimitive* AddTexturedRect(int32_t iLayer, uint32_t uTexture, float fX, float fY, float fW, float fH,
+                              float fAngleDegrees, int32_t iOrder, const float* pColour, uint32_t uFlags);
+  XPrimitive* AddTexturedRectWithDepth(int32_t iLayer, uint32_t uTexture, float fX, float fY, float fDepth, float fW,
+                                       float fH, float fAngleDegrees, const float* pColour, uint32_t uFlags);
+  XPrimitive* AddTexturedRectUV(int32_t iLayer, uint32_t uTexture, const float afUV[4], float fX, float fY, float fW,
+                                float fH, float fAngleDegrees, int32_t iOrder, const float* pColour,
+                                uint32_t uFlags);
+  XPrimitive* AddFontQuad(int32_t iLayer, uint32_t uTexture, const float afUV[4], float fX, float fY, float fW,
+                          float fH, float fAngleDegrees, int32_t iOrder, const float* pColour, uint32_t uFlags,
+                          const float* pClipRect);
+  XPrimitive* AddTexFXRect(int32_t iLayer, uint32_t uTexture, const float afUV[4], float fX, float fY, float fW,
+                           float fH, float fAngleDegrees, float fDesaturation, float fToning,
+                           const float afPaperColour[4], const float afStainColour[4], int32_t iOrder,
+                           const float* pColour, uint32_t uFlags);
+  XPrimitive* AddLine(int32_t iLayer, const float afPointA[3], const float afPointB[3], float fWidth, int32_t iOrder,
+                      const float* pColour, uint32_t uFlags);
+  XPrimitive* AddSilhouette(int32_t iLayer, uint32_t uTexture, float fX, float fY, float fW, float fH,
+                            float fAngleDegrees, const float afKey[4], int32_t iOrder, uint32_t uFlags);
 
-  // The next free record of a registered layer, cleared; null for a layer
-  // that is not registered or is full. Records live until the frame is
-  // drawn (ClearPrimitives).
-  XPrimitive* AddPrimitive(const SceneLayer* pLayer, int32_t iReserved = 0);
-  // The layer's records of this frame (empty for an unknown layer).
-  const std::vector<XPrimitive>& GetPrimitives(const SceneLayer* pLayer) const;
-  void ClearPrimitives();
-  // A quad of kind 2 (the texture, if any, tinted by the colour), with
-  // texture coordinates when pTexCoords is given; false when the layer
-  // gives no record.
-  bool DrawTexturedQuad(const SceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords, float fX, float fY,
-                        float fWidth, float fHeight, float fRotation, float fDepth, const float afColour[4],
-                        uint32_t uFlags);
-  // A quad of kind 2 through four corners (x, y each; in order round the
-  // shape), held in afMatrix's first eight values with kCornersGiven;
-  // untextured, or with a texture stretched over it (its left edge along
-  // the first and last corners); false when the layer gives no record.
-  bool DrawCornerQuad(const SceneLayer* pLayer, const float afCorners[4][2], float fDepth, const float afColour[4],
-                      uint32_t hTexture = 0);
-  // A tinted textured quad of kind 4; a null texture handle is reported
-  // ("texHandle != INVALID_TEXTURE_HANDLE") and nothing is drawn.
-  bool DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTexture, float fX, float fY, float fWidth, float fHeight,
-                      float fRotation, const float afColour[4], float fDepth, uint32_t uFlags);
-  // A line of kind 3 from A to B (x, y, z each), no texture, its width in
-  // pixels, in the colour at both ends; false when the layer gives no
-  // record.
-  bool AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3], float fWidth,
-               int32_t iOrder, const float afColour[4], uint32_t uFlags);
-  // Captures. BeginCapture hands the previous capture back (DrawCapture)
-  // and opens a new one; EndCapture closes it and answers it, or null when
-  // none was open or nothing was queued in between. DrawCapture hands a
-  // capture back: it is freed (false for null or one this system does not
-  // hold).
-  void BeginCapture(XPrimitiveCapture* pPrevious);
-  XPrimitiveCapture* EndCapture();
-  bool DrawCapture(XPrimitiveCapture* pCapture);
-  uint32_t GetCaptureCount() const { return static_cast<uint32_t>(m_Captures.size()); }
-  // Records per layer when registered with capacity -1.
-  static constexpr uint32_t kDefaultCapacity = 2048;
+  // The layer's arrays with the capacity (-1: the system's per-layer
+  // capacity); the world system calls it for its layers at load time.
+  bool CreateLayerStorage(int32_t iLayerIndex, int32_t iCapacity);
+  bool LayerHasPrimitives(int32_t iLayerIndex) const;
+  bool HasLayerStorage(int32_t iLayerIndex) const {
+    const XPrimitiveLayer* pLayer = GetLayer(iLayerIndex);
+    return pLayer && pLayer->m_pSubList;
+  }
+  // Sorts, batches and draws the layer with the view-projection matrix,
+  // then empties it. False without layers or when batching fails.
+  bool DrawLayer(int32_t iLayerIndex, const XMatrix4f& viewProjection, const int32_t aiViewport[4]);
+  // Sorts and merges the layer and builds its batches without drawing (the
+  // first half of DrawLayer).
+  bool BuildBatches(int32_t iLayerIndex);
 
-  // Forgets the passes, the layers and the capture (the render manager's
-  // shutdown).
-  void Reset();
+  void SetLimits(int32_t iMaxLayers, int32_t iMaxItemsPerLayer);
+  int32_t GetMaxLayersLimit() const { return m_iMaxLayersLimit; }
+  int32_t GetMaxItemsLimit() const { return m_iMaxItemsLimit; }
+  int32_t GetLayerAmount() const { return m_LayerAmount; }
+  int32_t GetLayerCapacity() const { return m_iLayerCapacity; }
+  const XPrimitiveLayer* GetLayer(int32_t iLayerIndex) const;
+  XPrimitiveLayer* GetLayer(int32_t iLayerIndex);
+  bool IsEditorMode() const { return m_bEditorMode; }
 
- private:
-  std::vector<std::string> m_Passes;
-  std::vector<LayerRegistration> m_Registrations;
-  // Records of this frame, one list per registration (a layer registered
-  // twice fills its first list).
-  std::vector<std::vector<XPrimitive>> m_Primitives;
-  // Where each layer's list stood at BeginCapture; empty while no capture
-  // is open.
-  std::vector<size_t> m_CaptureStarts;
-  std::vector<std::unique_ptr<XPrimitiveCapture>> m_Captures;
-  std::string m_strCapturePass;
-  std::string m_strCaptureLayer;
-  std::string m_strCaptureLayer3D;
+  const XPRIM_SHADER* GetShader(uint32_t uType) const;
+  void SetShader(const XPRIM_SHADER* pShader, uint32_t uType);
+  uint32_t GetCurrentShaderType() const { return m_uCurrentShaderType; }
+  void SetCurrentShaderType(uint32_t uType) { m_uCurrentShaderType = uType; }
+  uint32_t GetBoundTexture() const { return m_uBoundTexture; }
+  void SetBoundTexture(uint32_t uTexture) { m_uBoundTexture = uTexture; }
+  float GetFrameTime() const { return m_fFrameTime; }
+  int32_t GetFrameValue() const { return m_iFrameValue; }
+  float GetAccumulatedTime() const { return m_fAccumulatedTime; }
+  uint32_t GetVertexBufferName() const { return m_uVertexBuffer; }
+  uint32_t GetIndexBufferName() const { return m_uIndexBuffer; }
+  void SetVertexBufferName(uint32_t uName) { m_uVertexBuffer = uName; }
+  void SetIndexBufferName(uint32_t uName) { m_uIndexBuffer = uName; }
+  XCullSortAction* GetCullSortAction() const { return m_pCullSortAction; }
+
+  // Capture: see XPrimitiveCapture.h.
+  void BeginCapture(CXPrimitiveCaptureNode* pPreviousNode, bool bIs3D);
+  CXPrimitiveCaptureNode* EndCapture();
+  bool DrawCapturedNode(int32_t iLayer, int32_t iOrder, float fX, float fY, CXPrimitiveCaptureNode* pNode);
+  bool DrawCapture(CXPrimitiveCaptureNode* pNode);
+  XPrimitiveCapture& GetCapture() { return *m_pCapture; }
+  int32_t GetCaptureLayer2D() const { return m_iCaptureLayer2D; }
+  int32_t GetCaptureLayer3D() const { return m_iCaptureLayer3D; }
+  void SetCaptureLayers(int32_t iLayer2D, int32_t iLayer3D);
+
+  static void SetCentredOrthoCamera(XCamera* pCamera, float fWidth, float fHeight);
+  // The render manager's scene script, where the capture finds its pass
+  // (not owned; the render manager holds it). A new script forgets the
+  // capture, whose pass and layers were the old script's.
+  void SetSceneScript(SceneScript* pScript);
+
+  // Vertex layout of the scratch arrays: x, y, z, w, r, g, b, a, u, v.
+  static constexpr uint32_t kVertexFloats = 10;
+  // Quads drawn by one call: their 16-bit indices stay below 65,536.
+  static constexpr uint32_t kQuadsPerChunk = 16384;
+  // The current pass's render-target size, which the silhouette and bake
+  // batches' atlas lookup is relative to (the render manager sets it).
+  void SetAtlasSurfaceSize(float fWidth, float fHeight) {
+    m_fAtlasSurfaceWidth = fWidth;
+    m_fAtlasSurfaceHeight = fHeight;
+  }
+  std::span<const float> GetScratchVertices() const { return m_Vertices.View(); }
+  std::span<const uint16_t> GetScratchIndices() const { return m_Indices.View(); }
+  // Four corners (top-left, top-right, bottom-right, bottom-left) of a
+  // quad record as the quad builder places them, before truncation.
+  static void QuadCorners(const XPrimitive& record, float afX[4], float afY[4]);
+
+ protected:
+  // Resolves the deferred values of a record (kFlagDeferred) and clears
+  // the flag.
+  static void ResolveDeferred(XPrimitive& record);
+  void SortAndMerge(XPrimitiveLayer& layer);
+
+  std::unique_ptr<XPrimitiveLayer[]> m_pLayers;
+  int32_t m_iMaxLayersLimit = XPRIM_MAX_LAYERS - 1;
+  int32_t m_iMaxItemsLimit = XPRIM_MAX_SUBS - 1;
+  int32_t m_LayerAmount = 0;
+  int32_t m_iLayerCapacity = 0;
+  XPRIM_SHADER m_Shaders[XPRIM_SHADER::MaxShaders];
+  uint32_t m_uCurrentShaderType = 0;
+  uint32_t m_uBoundTexture = 0;
+  float m_fAccumulatedTime = 0.0f;
+  float m_fFrameTime = 0.0f;
+  int32_t m_iFrameValue = 0;
+  bool m_bEditorMode = false;
+  std::unique_ptr<XPrimitiveCapture> m_pCapture;
+  int32_t m_iCaptureStart = -1;
+  int32_t m_iCaptureLayer2D = -1;
+  int32_t m_iCaptureLayer3D = -1;
+  bool m_bCaptureIs3D = false;
+  XCullSortAction* m_pCullSortAction = nullptr;  // one reference held
+  XBoundAction* m_pBoundAction = nullptr;        // one reference held
+  uint32_t m_uVertexBuffer = 0;
+  uint32_t m_uIndexBuffer = 0;
+  // Scratch vertex and index arrays of the layer being drawn, reused.
+  XPrimitiveScratch<float> m_Vertices;
+  XPrimitiveScratch<uint16_t> m_Indices;
+  SceneScript* m_pSceneScript = nullptr;
+  float m_fAtlasSurfaceWidth = 0.0f;
+  float m_fAtlasSurfaceHeight = 0.0f;
 };

@@ -170,11 +170,8 @@ const SceneLayer* ParticleService::FindDrawLayer(const std::string& strLayer) {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   const SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
   const SceneLayer* pLayer = pScript != nullptr && !strLayer.empty() ? pScript->FindLayer(strLayer.c_str()) : nullptr;
-  if (pLayer == nullptr) return nullptr;
-  XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
-  for (const XPrimitiveSystem::LayerRegistration& registration : primitives.GetLayerRegistrations())
-    if (registration.pLayer == pLayer) return pLayer;
-  return primitives.RegisterLayer(pLayer, -1) ? pLayer : nullptr;
+  // Its primitive layer is made at the first record.
+  return pLayer;
 }
 
 uint32_t ParticleService::Draw() {
@@ -200,8 +197,8 @@ uint32_t ParticleService::Draw() {
       const float x = afOrigin[0] + p.x + pSet->m_Sway[i * 3];
       const float y = afOrigin[1] + p.y;
       const float fDegrees = pSet->m_Rotations[i] * (180.0f / 3.14159265358979f);
-      if (!primitives.DrawTexturedQuad(pLayer, 0, nullptr, x - p.size * 0.5f, y + p.size * 0.5f, p.size, p.size,
-                                       fDegrees, 0.0f, afColour, 0))
+      if (!primitives.AddRect(pLayer->GetIndex(), x - p.size * 0.5f, y + p.size * 0.5f, p.size, p.size, fDegrees,
+                              0, afColour, 0))
         break;  // the layer is full this frame
       ++m_uDrawnLastFrame;
     }

@@ -108,7 +108,6 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "0 UI archives mounted",
       "The UI resource list root:/UIData/system/ui_reslist.txt was read",
       "cVI2_StyleGuide: least form, styleguide.txt is not read",
-      "cVI2_PrimitiveSink: least form, front-end items are recorded but not drawn on screen",
       "cVI2_2DMenu: least form",
       "UI flow graph root:/UIData/system/system.flw: 2 items",
       // The world system in the game's run mode, saying what it cannot do.

@@ -49,4 +49,14 @@ inline SceneScript* InstallProgramSceneScript(XOpenGLRenderManager* pRm, int32_t
   return InstallSceneScript(pRm, strScript.c_str(), iWidth, iHeight);
 }
 
+// A small script with the primitive capture's scratch pass (a 512 x 512
+// surface and its two layers) and one layer drawn to the display.
+inline constexpr const char* kCaptureSceneScript =
+    "Define Surface 'PrimScratch' Format 'ARGB8' Width 512 Height 512 MinFilter 'Linear' MagFilter 'Linear'\n"
+    "Define Canvas 'DRC_PrimScratch' Colour 'PrimScratch' Depth None\n"
+    "Define Pass 'Screen' Using Canvas None Transparent\n"
+    "{\n\t'Layer_Screen'\n}\n"
+    "Define Pass 'Pass_PrimScratch' Using Canvas 'DRC_PrimScratch' Transparent\n"
+    "{\n\t'Layer_PrimScratch'\n\t'Layer_PrimScratch3D'\n}\n";
+
 }  // namespace test_support

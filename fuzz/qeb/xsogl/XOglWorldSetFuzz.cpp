@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "XGLFakeDriver.h"
+#include "fuzz/support/FuzzByteReader.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XGLContext.h"
 #include "qeb/xsogl/XGLWindows.h"
@@ -17,26 +18,7 @@
 
 namespace {
 
-// Reads the input front to back; past its end every read gives zeros.
-struct ByteReader {
-  const uint8_t* p;
-  size_t n;
-  template <class T>
-  T Read() {
-    T v{};
-    const size_t k = std::min(sizeof(T), n);
-    if (k) std::memcpy(&v, p, k);
-    p += k;
-    n -= k;
-    return v;
-  }
-  template <class T>
-  std::vector<T> ReadArray(size_t uMax) {
-    std::vector<T> out(std::min<size_t>(Read<uint8_t>(), uMax));
-    for (T& v : out) v = Read<T>();
-    return out;
-  }
-};
+using fuzzsupport::ByteReader;
 
 struct FuzzDraw {
   FuzzDraw() {

@@ -13,6 +13,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace FM_FontTestCases {
 
@@ -169,8 +170,9 @@ TEST_F(FMFontTest, GlyphQuadsTakeTheColourOfTheMarkersInForce) {
   FM_Font* pFont = m_pManager->GetFont(m_pManager->AddFont("DejaVuSans", 20, 1000));
   ASSERT_NE(pFont, nullptr);
   cVI2_2DSystem::DestroyInstance();
-  cVI2_PrimitiveSink& rSink = cVI2_2DSystem::GetInstance()->GetPrimitiveSink();
-  rSink.Clear();
+  cVI2_2DSystem::GetInstance();
+  test_support::InstalledRenderManager rm;
+  const auto quads = rm.Records(3);
   pFont->SetBox(0, 0, 1000, 100);
   const float afWhite[4] = {1, 1, 1, 1};
   const float afIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -178,18 +180,18 @@ TEST_F(FMFontTest, GlyphQuadsTakeTheColourOfTheMarkersInForce) {
   markers[0] = FM_ColourMarker{{1, 0, 0, 1}, 5, false};
   markers[1] = FM_ColourMarker{{0, 0, 0, 0}, 9, true};
   pFont->DrawBoxedText(3, 7, afIdentity, "abcdefghijkl", afWhite, 0, true, markers, true);
-  ASSERT_EQ(rSink.GetCount(3), 12u);
+  ASSERT_EQ(quads.size(), 12u);
   for (uint32_t k = 0; k < 12; ++k) {
-    const XPrimitive* pQuad = rSink.GetRecord(3, k);
+    const XPrimitive* pQuad = &quads[k];
     const bool bRed = k >= 5 && k <= 8;
     EXPECT_EQ(pQuad->aafCornerColours[0][1], bRed ? 0.0f : 1.0f) << k;
     EXPECT_EQ(pQuad->uKind, FM_Glyph::kRenderKindFreeType);
     EXPECT_EQ(pQuad->uFlags, 0x4004u);
   }
   // Nothing is drawn when only the layout is asked for.
-  rSink.Clear();
+  rm.Primitives().ResetLayers();
   pFont->DrawBoxedText(3, 7, afIdentity, "abc", afWhite, 0, true, markers, false);
-  EXPECT_EQ(rSink.GetCount(3), 0u);
+  EXPECT_TRUE(quads.empty());
   cVI2_2DSystem::DestroyInstance();
 }
 

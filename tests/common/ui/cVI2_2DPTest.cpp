@@ -10,6 +10,7 @@
 #include "qeb/xs/XDisplayBase.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace cVI2_2DPTestCases {
 
@@ -36,6 +37,8 @@ class CVI22DPTest : public ::testing::Test {
   }
   void Tick() { m_Scene.Update(1.0, 1.0f / 60.0f); }
 
+  // The primitive layers the items draw into.
+  test_support::InstalledRenderManager m_Rm;
   cVI2_2DSystem* m_p2D = nullptr;
   uint32_t m_uDisplay = 0;
   cVI2_2DScene m_Scene;
@@ -163,24 +166,24 @@ TEST_F(CVI22DPTest, RenderDrawsActiveItemsAndSkipsWhenTheLayerIsFull) {
   pShown->SetRect(0.0f, 0.0f, 40.0f, 20.0f);
   pHidden->SetActive(false);
   Tick();
-  cVI2_PrimitiveSink& sink = m_p2D->GetPrimitiveSink();
-  sink.Clear();
+  m_Rm.Primitives().ResetLayers();
   m_Scene.Render();
-  ASSERT_EQ(sink.GetCount(0), 1u);
-  const XPrimitive* pRecord = sink.GetRecord(0, 0);
+  ASSERT_EQ(m_Rm.Records(0).size(), 1u);
+  const XPrimitive* pRecord = &m_Rm.Records(0)[0];
   EXPECT_EQ(pRecord->uKind, 2u);
   EXPECT_EQ(pRecord->fWidth, 40.0f);
   EXPECT_EQ(pRecord->fX, -20.0f);
   EXPECT_EQ(pRecord->fY, 10.0f);
   EXPECT_EQ(pRecord->uFlags, 4u);
-  EXPECT_EQ(pRecord->fSortValue, 10.0f);
+  EXPECT_EQ(pRecord->iOrder, 10);
 
   // A full layer reports "pSub" and skips the draw.
   QebAssertCapture asserts;
-  sink.Clear();
-  sink.SetCapacity(0);
+  m_Rm.Primitives().ResetLayers();
+  ASSERT_TRUE(m_Rm.Primitives().CreateLayerStorage(0, 1));
+  ASSERT_NE(m_Rm.Primitives().AddPrimitive(0), nullptr);
   m_Scene.Render();
-  EXPECT_EQ(sink.GetTotal(), 0u);
+  EXPECT_TRUE(m_Rm.Records(0).empty()) << "the full layer empties the frame";
   EXPECT_TRUE(asserts.HasExpression("pSub"));
 }
 
@@ -300,10 +303,10 @@ TEST_F(CVI22DPTest, IgnoringTheAspectRatioSizesTheQuadByTheViewHeight) {
   block["flags"]["m_bActive"] = true;
   block["flags"]["m_bParentActive"] = true;
   pItem->LoadJSON(block);
-  m_p2D->GetPrimitiveSink().Clear();
+  m_Rm.Primitives().ResetLayers();
   pItem->Render();
-  const XPrimitive* pRecord = m_p2D->GetPrimitiveSink().GetRecord(0, 0);
-  ASSERT_NE(pRecord, nullptr);
+  ASSERT_EQ(m_Rm.Records(0).size(), 1u);
+  const XPrimitive* pRecord = &m_Rm.Records(0)[0];
   EXPECT_FLOAT_EQ(pRecord->fWidth, 4.0f + 1200.0f * 1.7777778f);
   EXPECT_FLOAT_EQ(pRecord->fHeight, 6.0f - 1200.0f);
 }
@@ -315,14 +318,21 @@ TEST_F(CVI22DPTest, TheEditorDrawsOutlinesOfSelectedItemsInASecondPass) {
   pSelected->SetSelected(true);
   pHidden->SetInvisible(true);
   m_Scene.Render();
-  cVI2_PrimitiveSink& sink = m_p2D->GetPrimitiveSink();
-  EXPECT_EQ(sink.GetCount(0), 2u);  // invisible items are drawn in the editor
-  EXPECT_EQ(sink.GetLineCount(), 6u);
+  // Invisible items are drawn in the editor; the outline's six lines go to
+  // the same layer after the quads.
+  const auto records = m_Rm.Records(0);
+  auto count = [&records](uint32_t uKind) {
+    size_t n = 0;
+    for (const XPrimitive& r : records) n += r.uKind == uKind ? 1u : 0u;
+    return n;
+  };
+  EXPECT_EQ(count(XPrimitive::kQuad), 2u);
+  EXPECT_EQ(count(XPrimitive::kLine), 6u);
   m_p2D->Initialise({}, {}, false, nullptr, nullptr);  // the clock runs
-  sink.Clear();
+  m_Rm.Primitives().ResetLayers();
   m_Scene.Render();
-  EXPECT_EQ(sink.GetCount(0), 1u);
-  EXPECT_EQ(sink.GetLineCount(), 0u);
+  EXPECT_EQ(count(XPrimitive::kQuad), 1u);
+  EXPECT_EQ(count(XPrimitive::kLine), 0u);
 }
 
 TEST_F(CVI22DPTest, RenamingWithASuffixDropsCopiesAndBracketsDownTheTree) {

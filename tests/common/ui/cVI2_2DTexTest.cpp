@@ -11,6 +11,7 @@
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace cVI2_2DTexTestCases {
 
@@ -68,11 +69,14 @@ class CVI22DTexTest : public ::testing::Test {
     return p;
   }
   const XPrimitive* Draw(cVI2_2DTex* pItem) {
-    cVI2_PrimitiveSink& sink = m_p2D->GetPrimitiveSink();
-    sink.Clear();
+    m_Rm.Primitives().ResetLayers();
     pItem->Render();
-    return sink.GetCount(0) == 1 ? sink.GetRecord(0, 0) : nullptr;
+    const auto records = m_Rm.Records(0);
+    return records.size() == 1 ? &records[0] : nullptr;
   }
+
+  // The primitive layers the items draw into.
+  test_support::InstalledRenderManager m_Rm;
 
   cVI2_2DSystem* m_p2D = nullptr;
   uint32_t m_uDisplay = 0;
@@ -97,8 +101,8 @@ TEST_F(CVI22DTexTest, ANamedTextureIsPreparedOnTheFirstDrawAndDrawnAsATexturedQu
   const XPrimitive* pRecord = Draw(pItem);
   ASSERT_NE(pRecord, nullptr);
   EXPECT_EQ(pRecord->uKind, 2u);
-  EXPECT_NE(pRecord->hTexture, 0u);
-  EXPECT_EQ(pRecord->hTexture, pPicture->GetTextureName());
+  EXPECT_NE(pRecord->m_TexID[0], 0u);
+  EXPECT_EQ(pRecord->m_TexID[0], pPicture->GetTextureName());
   EXPECT_EQ(pRecord->fWidth, 64.0f);
   EXPECT_EQ(pRecord->fHeight, 32.0f);
   EXPECT_EQ(pRecord->uFlags, 4u);
@@ -136,10 +140,13 @@ TEST_F(CVI22DTexTest, AProxyNameThatNamesNoSurfaceDrawsNothingAndStaysToBeBuilt)
   pItem->SetProxyTextureName("NoSuchSurface");
   pItem->MarkDirty(cVI2_2DP::kDirtyAppearance);
   {
-    // No render manager in this test: reported, nothing drawn.
+    // No render manager: reported, nothing drawn.
+    XOpenGLRenderManager::c_pTheInstance = nullptr;
     QebAssertCapture asserts;
-    EXPECT_EQ(Draw(pItem), nullptr);
+    pItem->Render();
     EXPECT_TRUE(asserts.HasExpression("pRenderManager"));
+    XOpenGLRenderManager::c_pTheInstance = m_Rm.Get();
+    EXPECT_TRUE(m_Rm.Records(0).empty());
   }
   EXPECT_NE(pItem->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
 }

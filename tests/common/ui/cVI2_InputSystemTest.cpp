@@ -8,13 +8,13 @@
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DCursor.h"
 #include "common/ui/cVI2_InputSystem.h"
-#include "common/ui/cVI2_PrimitiveSink.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVI2_Navigation.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace cVI2_InputSystemTestCases {
 
@@ -292,11 +292,13 @@ class CVI2CursorTest : public FlowSceneTest {
   void Feed(int32_t iAction, float fValue) { Input().FeedChannel(0, Channel(iAction), fValue); }
   // The cursor's primitive of the last draw: the newest record of its layer.
   const XPrimitive* Drawn() const {
-    const cVI2_PrimitiveSink& sink = m_p2D->GetPrimitiveSink();
-    const uint32_t uLayer = m_p2D->GetLayer(cVI2_2DCursor::kLayerEntry);
-    const uint32_t uCount = sink.GetCount(uLayer);
-    return uCount ? sink.GetRecord(uLayer, uCount - 1) : nullptr;
+    const auto records = m_Rm.Records(static_cast<int32_t>(m_p2D->GetLayer(cVI2_2DCursor::kLayerEntry)));
+    return records.empty() ? nullptr : &records.back();
   }
+  size_t Count(uint32_t uLayer) const { return m_Rm.Records(static_cast<int32_t>(uLayer)).size(); }
+
+  // The primitive layers the cursor draws into.
+  test_support::InstalledRenderManager m_Rm;
 
   uint32_t m_uDisplay = 0;
 };
@@ -311,9 +313,9 @@ TEST_F(CVI2CursorTest, TheCursorFollowsThePointerAndFadesOutInItsLastSecond) {
   ASSERT_TRUE(Input().Update());
   // The flow's render pass ends with the cursor.
   const uint32_t uLayer = m_p2D->GetLayer(cVI2_2DCursor::kLayerEntry);
-  const uint32_t uBefore = m_p2D->GetPrimitiveSink().GetCount(uLayer);
+  const uint32_t uBefore = Count(uLayer);
   ASSERT_TRUE(gRFlowSystem.Render(1.0f, 0));
-  EXPECT_GT(m_p2D->GetPrimitiveSink().GetCount(uLayer), uBefore);
+  EXPECT_GT(Count(uLayer), uBefore);
   const XPrimitive* pDrawn = Drawn();
   ASSERT_NE(pDrawn, nullptr);
   EXPECT_EQ(pDrawn->uKind, 2u);
@@ -340,7 +342,7 @@ TEST_F(CVI2CursorTest, TheCursorFollowsThePointerAndFadesOutInItsLastSecond) {
 
   // Hidden by the shell, without a scene, or disabled: nothing drawn; with
   // no display the draw fails.
-  const uint32_t uCount = m_p2D->GetPrimitiveSink().GetCount(uLayer);
+  const uint32_t uCount = Count(uLayer);
   cursor.SetHidden(true);
   EXPECT_TRUE(cursor.Draw(1.0f));
   cursor.SetHidden(false);
@@ -350,7 +352,7 @@ TEST_F(CVI2CursorTest, TheCursorFollowsThePointerAndFadesOutInItsLastSecond) {
   cursor.Disable();
   EXPECT_TRUE(cursor.Draw(1.0f));
   cursor.Enable();
-  EXPECT_EQ(m_p2D->GetPrimitiveSink().GetCount(uLayer), uCount);
+  EXPECT_EQ(Count(uLayer), uCount);
   XDisplayManager::GetInstance()->EndDisplay();
   EXPECT_FALSE(cursor.Draw(1.0f));
   XDisplayManager::GetInstance()->BeginDisplay(m_uDisplay);

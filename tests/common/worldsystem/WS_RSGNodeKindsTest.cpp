@@ -22,6 +22,8 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/support/PrimitiveRecords.h"
+#include "tests/support/TestSceneScript.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xsound/XAudioManager.h"
@@ -86,44 +88,40 @@ TEST_F(WS_RSGNodeKindsTest, ATextSavedInvisibleIsInvisibleAgainAfterReset) {
 }
 
 // The heads-up display's capture of a text goes back to the primitive
-// system, which frees it; without a render manager the node still lets go.
+// system, which erases its rectangle and frees it; without a render
+// manager the node still lets go.
 TEST_F(WS_RSGNodeKindsTest, ATextNodeHandsItsCaptureBackToThePrimitiveSystem) {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
   XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  ASSERT_NE(test_support::InstallSceneScript(pRm.Get(), test_support::kCaptureSceneScript), nullptr);
   XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
-  SceneLayer layer;
-  ASSERT_TRUE(prims.RegisterLayer(&layer, -1));
+  ASSERT_TRUE(prims.InitialiseCapture());
+  const int32_t iScratch = prims.GetCaptureLayer2D();
   const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  ASSERT_TRUE(prims.DrawTexturedQuad(&layer, 0, nullptr, 0.0f, 0.0f, 8.0f, 8.0f, 0.0f, 0.0f, afWhite, 0));
-  // Only what is queued inside the capture belongs to it.
-  prims.BeginCapture(nullptr);
-  EXPECT_EQ(prims.EndCapture(), nullptr) << "nothing queued";
-  prims.BeginCapture(nullptr);
-  ASSERT_TRUE(prims.DrawTexturedQuad(&layer, 0, nullptr, 5.0f, 6.0f, 40.0f, 10.0f, 0.0f, 0.0f, afWhite, 0));
-  XPrimitiveCapture* pCapture = prims.EndCapture();
+  prims.BeginCapture(nullptr, false);
+  ASSERT_NE(prims.AddRect(0, 5.0f, 6.0f, 40.0f, 10.0f, 0.0f, 0, afWhite, 0), nullptr);
+  CXPrimitiveCaptureNode* pCapture = prims.EndCapture();
   ASSERT_NE(pCapture, nullptr);
-  ASSERT_EQ(pCapture->m_Records.size(), 1u);
-  EXPECT_EQ(pCapture->m_Records[0].first, &layer);
-  EXPECT_FLOAT_EQ(pCapture->m_Records[0].second.fWidth, 40.0f);
-  EXPECT_EQ(prims.EndCapture(), nullptr) << "no capture open";
+  EXPECT_FLOAT_EQ(pCapture->m_fW, 40.0f);
+  prims.ResetLayers();
 
   WS_RSGNodeText text;
   text.SetTextCapture(pCapture);
   EXPECT_TRUE(text.ReleaseTextCapture(false));
   EXPECT_EQ(text.GetTextCapture(), nullptr);
-  EXPECT_EQ(prims.GetCaptureCount(), 0u);
-  EXPECT_FALSE(prims.DrawCapture(pCapture)) << "handed back once only";
+  // The rectangle is erased on the scratch layer and free again.
+  const auto erase = test_support::PrimitiveRecords(prims, iScratch);
+  ASSERT_EQ(erase.size(), 1u);
+  EXPECT_EQ(erase[0].uFlags, XPrimitive::kFlagReplace);
+  EXPECT_EQ(erase[0].aafCornerColours[2][3], 0.0f);
+  const CXPrimitiveCaptureNode* pRoot = prims.GetCapture().GetTree().GetRoot();
+  ASSERT_NE(pRoot, nullptr);
+  EXPECT_TRUE(pRoot->IsLeaf() && !pRoot->m_bInUse) << "the whole surface is free again";
 
-  // A new capture hands the previous one back.
-  prims.BeginCapture(nullptr);
-  prims.DrawTexturedQuad(&layer, 0, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, afWhite, 0);
-  XPrimitiveCapture* pFirst = prims.EndCapture();
-  prims.BeginCapture(pFirst);
-  prims.DrawTexturedQuad(&layer, 0, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, afWhite, 0);
-  XPrimitiveCapture* pSecond = prims.EndCapture();
+  prims.BeginCapture(nullptr, false);
+  prims.AddRect(0, 0.0f, 0.0f, 8.0f, 8.0f, 0.0f, 0, afWhite, 0);
+  CXPrimitiveCaptureNode* pSecond = prims.EndCapture();
   ASSERT_NE(pSecond, nullptr);
-  EXPECT_EQ(prims.GetCaptureCount(), 1u);
-
   XOpenGLRenderManager::c_pTheInstance = nullptr;
   text.SetTextCapture(pSecond);
   EXPECT_FALSE(text.ReleaseTextCapture(true)) << "no primitive system";

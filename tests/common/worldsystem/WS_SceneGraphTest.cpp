@@ -25,6 +25,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace {
 
@@ -285,10 +286,12 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
   SceneLayer landscape;
+  landscape.SetIndex(10);
   landscape.SetName("FWDP_Transparent:WS_LandscapeMID");
   SceneLayer overlay;
-  pRm->GetPrimitiveSystem().RegisterLayer(&landscape, -1);
-  pRm->GetPrimitiveSystem().RegisterLayer(&overlay, 1);
+  overlay.SetIndex(11);
+  pRm->GetPrimitiveSystem().CreateLayerStorage(landscape.GetIndex(), -1);
+  pRm->GetPrimitiveSystem().CreateLayerStorage(overlay.GetIndex(), 1);
   pWorld->SetSceneLayer(1, &landscape);
   pWorld->SetSceneLayer(2, &overlay);
   WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
@@ -320,10 +323,10 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   EXPECT_FLOAT_EQ(pGroup->GetBounds().Top, 16.0f);
   EXPECT_FLOAT_EQ(pGroup->GetBounds().Bottom, -16.0f);
   EXPECT_TRUE(pGroup->Render());
-  const auto& drawn = pRm->GetPrimitiveSystem().GetPrimitives(&landscape);
+  const auto drawn = test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &landscape);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].uKind, 2u);
-  EXPECT_EQ(drawn[0].hTexture, 77u);
+  EXPECT_EQ(drawn[0].m_TexID[0], 77u);
   EXPECT_FLOAT_EQ(drawn[0].fX, 68.0f);
   EXPECT_FLOAT_EQ(drawn[0].fY, 66.0f);
   EXPECT_FLOAT_EQ(drawn[0].fWidth, 64.0f);
@@ -331,9 +334,12 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   EXPECT_FLOAT_EQ(drawn[0].aafCornerColours[0][1], 0.6666667f);
   // Picking colours go to the overlay at depth 0, and recurse.
   EXPECT_TRUE(pGroup->RenderWithColour({0.5f, 0.0f, 0.0f, 1.0f}, true, true));
-  ASSERT_EQ(pRm->GetPrimitiveSystem().GetPrimitives(&overlay).size(), 1u);
-  EXPECT_EQ(pRm->GetPrimitiveSystem().GetPrimitives(&overlay)[0].uKind, 4u);
-  EXPECT_FALSE(pGroup->RenderWithColour({0.5f, 0.0f, 0.0f, 1.0f}, true, true));  // overlay full
+  ASSERT_EQ(test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &overlay).size(), 1u);
+  EXPECT_EQ(test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &overlay)[0].uKind, 4u);
+  // The overlay is full: every layer is emptied for the frame.
+  EXPECT_FALSE(pGroup->RenderWithColour({0.5f, 0.0f, 0.0f, 1.0f}, true, true));
+  EXPECT_TRUE(test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &overlay).empty());
+  EXPECT_TRUE(test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &landscape).empty());
 
   // With random information hidden, the exclusion draws nothing and says
   // so by answering true; shown, it draws its flat rectangle from the
@@ -344,17 +350,18 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   pWorld->SetDisplayFlags(1);
   EXPECT_FALSE(pExclusion->Render());
   EXPECT_TRUE(pExclusion->Render());
-  ASSERT_EQ(drawn.size(), 2u);
-  EXPECT_EQ(drawn[1].uFlags, 4u);
-  EXPECT_EQ(drawn[1].hTexture, 0u);
-  EXPECT_FLOAT_EQ(drawn[1].fWidth, 64.0f);
-  EXPECT_FLOAT_EQ(drawn[1].afMatrix[12], -10.0f);
-  EXPECT_FLOAT_EQ(drawn[1].aafCornerColours[3][0], 0.69803923f);
+  const auto rectangle = test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &landscape);
+  ASSERT_EQ(rectangle.size(), 1u);
+  EXPECT_EQ(rectangle[0].uFlags, 4u);
+  EXPECT_EQ(rectangle[0].m_TexID[0], 0u);
+  EXPECT_FLOAT_EQ(rectangle[0].fWidth, 64.0f);
+  EXPECT_FLOAT_EQ(rectangle[0].afMatrix[12], -10.0f);
+  EXPECT_FLOAT_EQ(rectangle[0].aafCornerColours[3][0], 0.69803923f);
   // A hidden layer draws nothing.
   landscape.SetEnabled(false);
   EXPECT_FALSE(pGroup->Render());
   pRm->Render(0.0f, 0, 0);
-  EXPECT_TRUE(pRm->GetPrimitiveSystem().GetPrimitives(&landscape).empty());  // spent by the frame
+  EXPECT_TRUE(test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &landscape).empty());  // spent by the frame
   WSRM_System::DestroyInstance();
   XOpenGLRenderManager::c_pTheInstance = nullptr;
 }
@@ -368,10 +375,12 @@ TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
   SceneLayer tierLayer;
-  pRm->GetPrimitiveSystem().RegisterLayer(&tierLayer, -1);
+  tierLayer.SetIndex(12);
+  pRm->GetPrimitiveSystem().CreateLayerStorage(tierLayer.GetIndex(), -1);
   // The outline and the family lines go to the overlay layer.
   SceneLayer overlay;
-  pRm->GetPrimitiveSystem().RegisterLayer(&overlay, -1);
+  overlay.SetIndex(11);
+  pRm->GetPrimitiveSystem().CreateLayerStorage(overlay.GetIndex(), -1);
   pWorld->SetSceneLayer(2, &overlay);
   WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
   auto* pTrigger = static_cast<WS_RSGNodeTrigger*>(pGraph->CreateNode(WS_TYPE_NODE_TRIGGER, XID(), XID(), true, true));
@@ -390,7 +399,7 @@ TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
   pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
   ASSERT_NE(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png"), nullptr);
 
-  const auto& drawn = pRm->GetPrimitiveSystem().GetPrimitives(&tierLayer);
+  const auto drawn = test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &tierLayer);
   EXPECT_FALSE(pTrigger->Render());  // loads the icon
   EXPECT_TRUE(drawn.empty());
   EXPECT_EQ(pTrigger->GetResID(), XID(RM_TYPE_TEXTURE, 1001));
@@ -398,7 +407,7 @@ TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
   EXPECT_TRUE(pTrigger->Render());
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].uKind, 2u);
-  EXPECT_EQ(drawn[0].hTexture, 0u);
+  EXPECT_EQ(drawn[0].m_TexID[0], 0u);
   EXPECT_EQ(drawn[0].uFlags, 4u);
   EXPECT_FLOAT_EQ(drawn[0].fX, -32.0f);
   EXPECT_FLOAT_EQ(drawn[0].fY, 32.0f);
@@ -433,7 +442,7 @@ TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
   // The outline: left, top, right and bottom edges of the 64 x 64 bounds
   // round (200, 100), half-transparent yellow; then a red line to the
   // parent, if any, and a yellow one to the child.
-  const auto& lines = pRm->GetPrimitiveSystem().GetPrimitives(&overlay);
+  const auto lines = test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &overlay);
   const bool bHasParent = pTrigger->GetParent() != nullptr;
   ASSERT_EQ(lines.size(), bHasParent ? 6u : 5u);
   const float aEdges[4][4] = {
@@ -484,8 +493,8 @@ TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
   ASSERT_EQ(drawn.size(), 4u);
   for (size_t i = 2; i < 4; ++i) {
     EXPECT_EQ(drawn[i].uKind, 4u);
-    EXPECT_EQ(drawn[i].hTexture, 77u);
-    EXPECT_FLOAT_EQ(drawn[i].afTint[0], 0.5f);
+    EXPECT_EQ(drawn[i].m_TexID[0], 77u);
+    EXPECT_FLOAT_EQ(drawn[i].afKey[0], 0.5f);
   }
   EXPECT_FLOAT_EQ(drawn[3].afMatrix[12], 200.0f) << "the child sits at its parent";
   pTrigger->SetInvisible(true);
@@ -509,7 +518,8 @@ TEST_F(WSSceneGraphTest, AnEngineObjectIsBuiltOnItsFirstEditorRenderAndCrossedOu
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
   SceneLayer tierLayer;
-  pRm->GetPrimitiveSystem().RegisterLayer(&tierLayer, -1);
+  tierLayer.SetIndex(12);
+  pRm->GetPrimitiveSystem().CreateLayerStorage(tierLayer.GetIndex(), -1);
   WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
   auto* pObject =
       static_cast<WS_RSGNodeQEBObject*>(pGraph->CreateNode(WS_TYPE_NODE_QEB_OBJECT, XID(), XID(), true, true));
@@ -520,7 +530,7 @@ TEST_F(WSSceneGraphTest, AnEngineObjectIsBuiltOnItsFirstEditorRenderAndCrossedOu
   pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
   ASSERT_FALSE(pObject->AreChildTriggersCollected());
 
-  const auto& drawn = pRm->GetPrimitiveSystem().GetPrimitives(&tierLayer);
+  const auto drawn = test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &tierLayer);
   EXPECT_FALSE(pObject->Render());  // no icon yet
   EXPECT_TRUE(pObject->AreChildTriggersCollected()) << "the first Render builds";
   EXPECT_FALSE(pObject->IsValidState()) << "no file name: nothing to build";
@@ -646,9 +656,11 @@ TEST_F(WSSceneGraphTest, APrefabDrawsItsOwnNodesWhereItPlacedThemAndMarksItselfW
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
   SceneLayer tierLayer;
+  tierLayer.SetIndex(12);
   SceneLayer overlay;
-  pRm->GetPrimitiveSystem().RegisterLayer(&tierLayer, -1);
-  pRm->GetPrimitiveSystem().RegisterLayer(&overlay, -1);
+  overlay.SetIndex(11);
+  pRm->GetPrimitiveSystem().CreateLayerStorage(tierLayer.GetIndex(), -1);
+  pRm->GetPrimitiveSystem().CreateLayerStorage(overlay.GetIndex(), -1);
   pWorld->SetSceneLayer(2, &overlay);
   WSRM_System* pResources = WSRM_System::GetInstance();
   ASSERT_TRUE(pResources->Initialise(2, "/base", false, true));
@@ -671,7 +683,7 @@ TEST_F(WSSceneGraphTest, APrefabDrawsItsOwnNodesWhereItPlacedThemAndMarksItselfW
   EXPECT_FLOAT_EQ(measured.w, 64.0f);
   EXPECT_FLOAT_EQ(measured.h, 64.0f);
 
-  const auto& drawn = pRm->GetPrimitiveSystem().GetPrimitives(&tierLayer);
+  const auto drawn = test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &tierLayer);
   EXPECT_TRUE(pPrefab->Render());  // the inside node loads its icon
   EXPECT_EQ(pPrefab->GetFlags() & (WS_SGFLAG_REDRAW | WS_SGFLAG_FORCED), 0u);
   EXPECT_TRUE(pPrefab->Render());
@@ -689,7 +701,7 @@ TEST_F(WSSceneGraphTest, APrefabDrawsItsOwnNodesWhereItPlacedThemAndMarksItselfW
   EXPECT_TRUE(pPrefab->RenderWithColour(pick, false, true));
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[1].uKind, 4u);
-  EXPECT_FLOAT_EQ(drawn[1].afTint[0], 0.5f);
+  EXPECT_FLOAT_EQ(drawn[1].afKey[0], 0.5f);
   EXPECT_FLOAT_EQ(drawn[1].afMatrix[12], 200.0f);
   pPrefab->SetInvisible(true);
   EXPECT_FALSE(pPrefab->RenderWithColour(pick, false, true));
@@ -704,13 +716,13 @@ TEST_F(WSSceneGraphTest, APrefabDrawsItsOwnNodesWhereItPlacedThemAndMarksItselfW
 
   // Outlined: the four edges round the content's size, the content tinted,
   // then the yellow marker 16 units left of and above the node.
-  const auto& overlaid = pRm->GetPrimitiveSystem().GetPrimitives(&overlay);
+  const auto overlaid = test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &overlay);
   pPrefab->DrawBounds();
   ASSERT_EQ(overlaid.size(), 5u);
   EXPECT_FLOAT_EQ(overlaid[0].afPointA[0], 168.0f);
   EXPECT_FLOAT_EQ(overlaid[1].afPointA[1], 132.0f);
   EXPECT_EQ(drawn.size(), 3u);
-  EXPECT_FLOAT_EQ(drawn[2].afTint[3], 0.25f);
+  EXPECT_FLOAT_EQ(drawn[2].afKey[3], 0.25f);
   const XPrimitive& marker = overlaid[4];
   EXPECT_EQ(marker.uKind, 2u);
   EXPECT_FLOAT_EQ(marker.fX, 184.0f);

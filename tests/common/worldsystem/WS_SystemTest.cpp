@@ -49,6 +49,7 @@ struct CurrentRenderManager {
       for (const WS_System::PrimitiveLayerRow& row : WS_System::kPrimitiveLayers) {
         auto* pLayer = new SceneLayer;
         pLayer->SetName(row.pszLayer);
+        pLayer->SetIndex(static_cast<int32_t>(pScript->GetNumLayers()));
         pScript->AddLayer(pLayer);
       }
       pRm->SetSceneScript(pScript);  // the manager's reference is the only one
@@ -117,17 +118,26 @@ TEST_F(WSSystemTest, TheRuntimeModeRegistersThePrimitiveLayersOfTheSceneScriptIn
     CurrentRenderManager pRm(true);
     QebAssertCapture asserts;
     ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
-    const auto& regs = pRm->GetPrimitiveSystem().GetLayerRegistrations();
-    ASSERT_EQ(regs.size(), 38u);
     EXPECT_EQ(asserts.Count(), 0u);
+    // Each row's scene layer has its primitive storage; a layer named by two
+    // rows has the capacity of the later one.
+    SceneScript* pScript = pRm->GetSceneScript();
+    const XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
     for (uint32_t i = 0; i < 38; ++i) {
-      EXPECT_EQ(std::string(regs[i].pLayer->GetName()), WS_System::kPrimitiveLayers[i].pszLayer) << i;
-      EXPECT_EQ(regs[i].iCapacity, WS_System::kPrimitiveLayers[i].iCapacity) << i;
+      SCOPED_TRACE(WS_System::kPrimitiveLayers[i].pszLayer);
+      const SceneLayer* pLayer = pScript->FindLayer(WS_System::kPrimitiveLayers[i].pszLayer);
+      ASSERT_NE(pLayer, nullptr);
+      const XPrimitiveLayer* pPrims = prims.GetLayer(pLayer->GetIndex());
+      ASSERT_TRUE(pPrims && pPrims->m_pSubList);
+      int32_t iCapacity = WS_System::kPrimitiveLayers[i].iCapacity;
+      for (uint32_t j = i + 1; j < 38; ++j)
+        if (std::string(WS_System::kPrimitiveLayers[j].pszLayer) == WS_System::kPrimitiveLayers[i].pszLayer)
+          iCapacity = WS_System::kPrimitiveLayers[j].iCapacity;
+      EXPECT_EQ(pPrims->m_Capacity, iCapacity < 0 ? prims.GetLayerCapacity() : iCapacity);
     }
-    EXPECT_EQ(regs[15].pLayer, regs[16].pLayer);
-    EXPECT_EQ(std::string(regs[15].pLayer->GetName()), "FWDP_Transparent:WS_LandscapeFG");
-    EXPECT_EQ(regs[2].iCapacity, 100);
-    EXPECT_EQ(regs[19].iCapacity, 50);
+    EXPECT_EQ(std::string(WS_System::kPrimitiveLayers[15].pszLayer), "FWDP_Transparent:WS_LandscapeFG");
+    EXPECT_EQ(WS_System::kPrimitiveLayers[2].iCapacity, 100);
+    EXPECT_EQ(WS_System::kPrimitiveLayers[19].iCapacity, 50);
     EXPECT_EQ(WS_System::GetInstance()->GetSilhouetteRenderer(), nullptr);
     WS_System::DestroyInstance();
   }
@@ -135,14 +145,16 @@ TEST_F(WSSystemTest, TheRuntimeModeRegistersThePrimitiveLayersOfTheSceneScriptIn
     // The editor mode registers none, even with a script.
     CurrentRenderManager pRm(true);
     ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_BOTH, "", false));
-    EXPECT_TRUE(pRm->GetPrimitiveSystem().GetLayerRegistrations().empty());
+    for (int32_t i = 0; i < pRm->GetPrimitiveSystem().GetLayerAmount(); ++i)
+      EXPECT_FALSE(pRm->GetPrimitiveSystem().HasLayerStorage(i)) << i;
     WS_System::DestroyInstance();
   }
   {
     // Without a scene script there is nothing to register.
     CurrentRenderManager pRm;
     ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
-    EXPECT_TRUE(pRm->GetPrimitiveSystem().GetLayerRegistrations().empty());
+    for (int32_t i = 0; i < pRm->GetPrimitiveSystem().GetLayerAmount(); ++i)
+      EXPECT_FALSE(pRm->GetPrimitiveSystem().HasLayerStorage(i)) << i;
   }
 }
 

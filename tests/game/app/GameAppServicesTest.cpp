@@ -670,9 +670,9 @@ TEST_F(GameAppServicesTest, StartUpGivesTheRenderManagerItsLayerSortDefinesAndCo
   EXPECT_NE(std::find(defines.begin(), defines.end(), "-DSHADOW_QUALITY=3"), defines.end());
   EXPECT_NE(std::find(defines.begin(), defines.end(), "-DAMBIENT_OCCLUSION=0"), defines.end());
 
-  // The scene has no scratch pass: no capture, and nothing reported.
-  EXPECT_FALSE(m_pRenderManager->GetPrimitiveSystem().IsCaptureSetUp());
-  EXPECT_FALSE(asserts.HasExpression("capture system"));
+  // The scene has no scratch pass: no capture, and that is reported.
+  EXPECT_FALSE(m_pRenderManager->GetPrimitiveSystem().GetCapture().IsInitialised());
+  EXPECT_TRUE(asserts.HasExpression("Problem Initialising the capture system"));
 
   // The two game functions of the scene script hand their name to the
   // render context: a layer that calls them, as the frame does.

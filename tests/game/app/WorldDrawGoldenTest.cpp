@@ -56,6 +56,7 @@
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/TestSceneScript.h"
 #include "tests/qeb/xspx/ParticleLibraryStart.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace {
 
@@ -391,7 +392,7 @@ TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera
   SceneLayer* pLayer = m_pRm->GetSceneScript()->FindLayer(pszLayer);
   ASSERT_NE(pLayer, nullptr);
   XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
-  ASSERT_TRUE(prims.RegisterLayer(pLayer, -1));
+  ASSERT_TRUE(prims.CreateLayerStorage(pLayer->GetIndex(), -1));
   // One unit a pixel, the origin in the middle, y up.
   QebPtr<XCamera> pCamera = new XCamera;
   pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
@@ -407,7 +408,7 @@ TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera
   const float afGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   // A red quad over x -100..-60, y 30..50; a blue one of a higher order
   // key over its right half, added before it; a green line at x 50.
-  XPrimitive* pBlue = prims.AddPrimitive(pLayer);
+  XPrimitive* pBlue = prims.AddPrimitive(pLayer->GetIndex());
   ASSERT_NE(pBlue, nullptr);
   pBlue->uKind = 2;
   pBlue->fX = -80.0f;
@@ -416,7 +417,7 @@ TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera
   pBlue->fHeight = 20.0f;
   pBlue->iOrder = 5;
   pBlue->SetAllColours(afBlue);
-  ASSERT_TRUE(prims.DrawTexturedQuad(pLayer, 0, nullptr, -100.0f, 50.0f, 40.0f, 20.0f, 0.0f, 0.0f, afRed, 0));
+  ASSERT_TRUE(prims.AddRectWithDepth(pLayer->GetIndex(), -100.0f, 50.0f, 0.0f, 40.0f, 20.0f, 0.0f, afRed, 0) != nullptr);
   const float afA[3] = {50.0f, -60.0f, 0.0f}, afB[3] = {50.0f, 60.0f, 0.0f};
   ASSERT_TRUE(m_pRm->AddLine(pLayer, afA, afB, 3.0f, 0, afGreen, 0));
   const std::vector<uint8_t> drawn = DrawFrame();
@@ -431,7 +432,7 @@ TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera
     EXPECT_EQ(pixel(drawn, x, y), pixel(empty, x, y)) << x << ", " << y;
   EXPECT_NE(pixel(empty, 192 - 90, 96 + 40), (std::tuple<int, int, int>{255, 0, 0}));
   // The frame spent the records: the next one shows none of them.
-  EXPECT_TRUE(prims.GetPrimitives(pLayer).empty());
+  EXPECT_TRUE(test_support::PrimitiveRecords(prims, pLayer).empty());
   EXPECT_EQ(DrawFrame(), empty);
 }
 
@@ -589,8 +590,7 @@ TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDra
        {"WaterReflectionPassBack:WaterReflectionLayer", "WaterReflectionPassFront:WaterReflectionLayer"})
     pScript->FindLayer(pszLayer)->SetEnabled(false);
   pWorld->Update(1.0f / 60.0f);
-  EXPECT_TRUE(m_pRm->GetPrimitiveSystem()
-                  .GetPrimitives(pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer"))
+  EXPECT_TRUE(test_support::PrimitiveRecords(m_pRm->GetPrimitiveSystem(), pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer"))
                   .empty());
   const std::vector<uint8_t> red = DrawFrame();
   EXPECT_EQ(readTarget(pReflection, 10, 10), (std::tuple<int, int, int>{255, 0, 0}));
@@ -609,7 +609,7 @@ TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDra
   const bool bSkybox = pSkybox->IsEnabled();
   pSkybox->SetEnabled(false);
   pWorld->Update(1.0f / 60.0f);
-  EXPECT_EQ(m_pRm->GetPrimitiveSystem().GetPrimitives(pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")).size(), 1u);
+  EXPECT_EQ(test_support::PrimitiveRecords(m_pRm->GetPrimitiveSystem(), pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")).size(), 1u);
   const std::vector<uint8_t> green = DrawFrame();
   for (const auto& [x, y] : {std::pair{2, 2}, std::pair{256, 128}, std::pair{509, 253}})
     EXPECT_EQ(readTarget(pReflection, x, y), (std::tuple<int, int, int>{0, 255, 0})) << x << ", " << y;

@@ -194,7 +194,7 @@ class BulletTracersDrawTest : public BulletTracersTest {
     m_pLayer = m_Script.Layer(BulletTracers::kLayer, false);
     ASSERT_NE(m_pLayer, nullptr);
   }
-  const std::vector<XPrimitive>& Lines() const { return m_Script.Records(m_pLayer); }
+  test_support::PrimitiveRecordView Lines() const { return m_Script.Records(m_pLayer); }
 
   effectstest::ProgramSceneScript m_Script;
   const SceneLayer* m_pLayer = nullptr;
@@ -209,15 +209,12 @@ TEST_F(BulletTracersDrawTest, EachSegmentIsALineOfTheMiddleLayerAtTheTracersDept
        "TracerColourVariation = { red = 0.0; green = 0.0; blue = 0.0; alpha = 0.0; } TracerThickness = 3.0; "
        "TracerThicknessVariation = 0.0; TracerSpeed = 25.0; TracerSpeedVariation = 0.0; TracerLength = 10.0; "
        "TracerLengthVariation = 0.0; BuckFire = true; Spread = 20.0; BuckNo = 2;");
-  // Without the layer registered for primitives nothing is queued, but the
-  // tracers run on.
   tracers.QueueShot({-40.0f, 5.0f}, {60.0f, 5.0f});
   Frame([&] { tracers.Update(); });
   EXPECT_EQ(tracers.GetSegmentCount(), 2);
-  EXPECT_TRUE(Lines().empty());
 
   ASSERT_EQ(m_Script.Layer(BulletTracers::kLayer, true), m_pLayer);
-  m_Script.Primitives().ClearPrimitives();
+  m_Script.Primitives().ResetLayers();
   Frame([&] { tracers.Update(); });
   // The fan's two tracers, each from travelled 25 to 35 along its own line.
   ASSERT_EQ(tracers.GetSegmentCount(), 2);
@@ -245,7 +242,7 @@ TEST_F(BulletTracersDrawTest, EachSegmentIsALineOfTheMiddleLayerAtTheTracersDept
   EXPECT_FLOAT_EQ(Lines()[1].afPointB[1], 5.0f);
 
   // A simulation update draws nothing.
-  m_Script.Primitives().ClearPrimitives();
+  m_Script.Primitives().ResetLayers();
   Property::SetSimulationUpdate(true);
   Frame([&] { tracers.Update(); });
   Property::SetSimulationUpdate(false);

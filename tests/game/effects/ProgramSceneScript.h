@@ -1,7 +1,6 @@
 // The render manager with the program's scene script, made the engine's
-// instance for the life of a test. Its layers take primitive records only
-// once registered, as the world system registers them; queueing records
-// needs no drawing context.
+// instance for the life of a test. Queueing primitive records needs no
+// drawing context.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
+#include "tests/support/PrimitiveRecords.h"
 #include "tests/support/TestSceneScript.h"
 
 namespace effectstest {
@@ -26,16 +26,16 @@ class ProgramSceneScript {
   ProgramSceneScript(const ProgramSceneScript&) = delete;
   ProgramSceneScript& operator=(const ProgramSceneScript&) = delete;
 
-  // The named layer (null when the script has none), registered for
-  // primitives when asked.
+  // The named layer (null when the script has none), its primitive
+  // storage made when asked, as the world system makes its layers'.
   const SceneLayer* Layer(const char* pszName, bool bRegister) {
     const SceneLayer* pLayer = m_pRm->GetSceneScript()->FindLayer(pszName);
-    if (pLayer != nullptr && bRegister) m_pRm->GetPrimitiveSystem().RegisterLayer(pLayer, -1);
+    if (pLayer != nullptr && bRegister) m_pRm->GetPrimitiveSystem().CreateLayerStorage(pLayer->GetIndex(), -1);
     return pLayer;
   }
   XPrimitiveSystem& Primitives() { return m_pRm->GetPrimitiveSystem(); }
-  const std::vector<XPrimitive>& Records(const SceneLayer* pLayer) const {
-    return m_pRm->GetPrimitiveSystem().GetPrimitives(pLayer);
+  test_support::PrimitiveRecordView Records(const SceneLayer* pLayer) const {
+    return test_support::PrimitiveRecords(m_pRm->GetPrimitiveSystem(), pLayer);
   }
 
  private:

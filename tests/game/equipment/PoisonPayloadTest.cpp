@@ -17,6 +17,7 @@
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace {
 
@@ -251,11 +252,12 @@ TEST(PoisonPayloadDebugLines, ALiveCloudDrawsItsRadiusAsTwelveLinesOnTheDebugLay
     pScript->AddRef();
     auto* pDebug = new SceneLayer;  // the script owns its layers
     pDebug->SetName(PoisonPayload::kDebugLayer);
+    pDebug->SetIndex(0);
     pScript->AddLayer(pDebug);
     pRender->SetSceneScript(pScript);
     const SceneLayer& debug = *pDebug;
     XPrimitiveSystem& prims = pRender->GetPrimitiveSystem();
-    prims.RegisterLayer(&debug, -1);
+    prims.CreateLayerStorage(debug.GetIndex(), -1);
     auto* p = static_cast<PoisonPayload*>(world.m_pMan->FindFreePayload(PayloadEnum::kPayload_Poison));
     ASSERT_NE(p, nullptr);
     p->SetTuning({0.25f, 0.0f, 0.0f, 0.0f, 10, 30, 7});
@@ -263,7 +265,7 @@ TEST(PoisonPayloadDebugLines, ALiveCloudDrawsItsRadiusAsTwelveLinesOnTheDebugLay
     EXPECT_EQ(p->AreDebugLinesOn(), bOn);
     world.Tick();  // life 0.25: radius 15
     p->GraphicalUpdate(0.0f);
-    const std::vector<XPrimitive>& lines = prims.GetPrimitives(&debug);
+    const auto lines = test_support::PrimitiveRecords(prims, &debug);
     if (!bOn) {
       EXPECT_TRUE(lines.empty());
     } else {
@@ -292,12 +294,12 @@ TEST(PoisonPayloadDebugLines, ALiveCloudDrawsItsRadiusAsTwelveLinesOnTheDebugLay
       // The first step turns clockwise on screen: +x first.
       EXPECT_GT(lines.front().afPointB[0], at.x);
     }
-    prims.ClearPrimitives();
+    prims.ResetLayers();
     // Gone: suspended, nothing drawn.
     world.Tick(4);
     ASSERT_FALSE(p->IsInPlay(true, false));
     p->GraphicalUpdate(0.0f);
-    EXPECT_TRUE(prims.GetPrimitives(&debug).empty());
+    EXPECT_TRUE(test_support::PrimitiveRecords(prims, &debug).empty());
     pRender->SetSceneScript(nullptr);
     pScript->Release();
     XOpenGLRenderManager::c_pTheInstance = nullptr;

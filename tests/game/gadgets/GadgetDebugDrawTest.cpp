@@ -32,12 +32,12 @@ class GadgetDebugDrawTest : public gadgettest::GadgetManFixture {
     m_pScript.reset();
     GadgetManFixture::TearDown();
   }
-  const std::vector<XPrimitive>& Lines() const { return m_pScript->Records(m_pDebug); }
-  void Clear() { m_pScript->Primitives().ClearPrimitives(); }
+  test_support::PrimitiveRecordView Lines() const { return m_pScript->Records(m_pDebug); }
+  void Clear() { m_pScript->Primitives().ResetLayers(); }
   // Every line of the records from index uFirst on forms one closed ring of
   // n lines of the radius around (x, y) at depth z, in the colour.
   void ExpectRing(size_t uFirst, size_t n, float x, float y, float z, float r, const float afColour[4]) const {
-    const std::vector<XPrimitive>& lines = Lines();
+    const auto lines = Lines();
     ASSERT_GE(lines.size(), uFirst + n);
     for (size_t i = uFirst; i < uFirst + n; ++i) {
       const XPrimitive& p = lines[i];
@@ -70,12 +70,10 @@ TEST_F(GadgetDebugDrawTest, CirclesAreClosedRingsAndNothingIsQueuedWithoutALayer
     const char* pszLayer;
     int32_t iSegments;
   };
-  // Too few or too many segments, a layer the script lacks, and one that
-  // takes no primitives.
+  // Too few or too many segments, and a layer the script lacks.
   const Case kCases[] = {{GadgetDebugDraw::kDebugLayer, 2},
                          {GadgetDebugDraw::kDebugLayer, 257},
-                         {"NoPass:NoLayer", 16},
-                         {"FWDP_Transparent:WS_LandscapeFG", 16}};
+                         {"NoPass:NoLayer", 16}};
   for (const Case& c : kCases)
     EXPECT_EQ(GadgetDebugDraw::Circle(c.pszLayer, 0.0f, 0.0f, 0.0f, 5.0f, c.iSegments, 1.0f, GadgetDebugDraw::kRed), 0)
         << c.pszLayer << " " << c.iSegments;

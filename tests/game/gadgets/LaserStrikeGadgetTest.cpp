@@ -323,17 +323,31 @@ TEST_F(LaserStrikeGadgetTest, TheShadowQuadsOfTheEntitiesInTheBeamAreDrawnOnTheO
   const SceneLayer* pLayer = script.Layer(LaserStrikeGadget::kOccluderLayer, true);
   ASSERT_NE(pLayer, nullptr);
   EXPECT_EQ(m_pGadget->RenderShadows(), 2u);
-  const std::vector<XPrimitive>& records = script.Records(pLayer);
-  ASSERT_EQ(records.size(), 2u);
+  const auto records = script.Records(pLayer);
+  constexpr uint32_t kStrips = LaserStrikeGadget::kShadowStrips;
+  ASSERT_EQ(records.size(), 2u * kStrips);
   for (uint32_t i = 0; i < 2; ++i) {
     const LaserStrikeGadget::ShadowQuad& quad = m_pGadget->GetBeamShadow(i);
-    EXPECT_EQ(records[i].uKind, 2u);
-    EXPECT_EQ(records[i].hTexture, 0u);
-    EXPECT_EQ(records[i].uFlags, XPrimitive::kCornersGiven);
-    for (int c = 0; c < 4; ++c) {
-      EXPECT_EQ(records[i].afMatrix[2 * c], quad.m_Corners[c][0]) << i << " " << c;
-      EXPECT_EQ(records[i].afMatrix[2 * c + 1], quad.m_Corners[c][1]) << i << " " << c;
+    // Each shadow is its strips, placed by their matrices: the first
+    // strip starts on the shadow's near edge, the last ends on its far
+    // edge, and the texture runs along the length.
+    for (uint32_t k = 0; k < kStrips; ++k) {
+      const XPrimitive& strip = records[i * kStrips + k];
+      EXPECT_EQ(strip.uKind, 2u);
+      EXPECT_EQ(strip.m_TexID[0], 0u);
+      EXPECT_EQ(strip.uFlags, XPrimitive::kFlagMatrix);
+      EXPECT_FLOAT_EQ(strip.afTexCoords[0], static_cast<float>(k) / kStrips);
+      EXPECT_FLOAT_EQ(strip.afTexCoords[2], static_cast<float>(k + 1) / kStrips);
     }
+    float afX[4], afY[4];
+    XPrimitiveSystem::QuadCorners(records[i * kStrips], afX, afY);
+    EXPECT_NEAR((afX[0] + afX[3]) * 0.5f, (quad.m_Corners[0][0] + quad.m_Corners[3][0]) * 0.5f, 1e-2f) << i;
+    EXPECT_NEAR((afY[0] + afY[3]) * 0.5f, (quad.m_Corners[0][1] + quad.m_Corners[3][1]) * 0.5f, 1e-2f) << i;
+    XPrimitiveSystem::QuadCorners(records[i * kStrips + kStrips - 1], afX, afY);
+    EXPECT_NEAR(afX[1], quad.m_Corners[1][0], 1e-2f) << i;
+    EXPECT_NEAR(afY[1], quad.m_Corners[1][1], 1e-2f) << i;
+    EXPECT_NEAR(afX[2], quad.m_Corners[2][0], 1e-2f) << i;
+    EXPECT_NEAR(afY[2], quad.m_Corners[2][1], 1e-2f) << i;
     // A shadow widens away from the top point: the far edge is wider.
     const float fNear = std::hypot(quad.m_Corners[0][0] - quad.m_Corners[3][0], quad.m_Corners[0][1] - quad.m_Corners[3][1]);
     const float fFar = std::hypot(quad.m_Corners[1][0] - quad.m_Corners[2][0], quad.m_Corners[1][1] - quad.m_Corners[2][1]);
@@ -342,7 +356,7 @@ TEST_F(LaserStrikeGadgetTest, TheShadowQuadsOfTheEntitiesInTheBeamAreDrawnOnTheO
   Select();
   for (int i = 0; i < 10 && m_pGadget->GetState() < LaserStrikeGadget::kState_Leaving; ++i) Tick();
   ASSERT_EQ(m_pGadget->GetState(), LaserStrikeGadget::kState_Leaving);
-  script.Primitives().ClearPrimitives();
+  script.Primitives().ResetLayers();
   EXPECT_EQ(m_pGadget->RenderShadows(), 0u);
   EXPECT_TRUE(script.Records(pLayer).empty());
 }
@@ -375,7 +389,7 @@ TEST_F(LaserStrikeGadgetTest, TheOccluderPassDrawsFromSelectToDeselectThroughIts
   EXPECT_EQ(f.fBottom, -WS_DestructionManager::kWorldHalfHeight);
   EXPECT_EQ(f.fTop, WS_DestructionManager::kWorldHalfHeight);
   // No drawing context here: the image is not asked for and the quad is flat.
-  EXPECT_EQ(script.Records(pLayer).back().hTexture, 0u);
+  EXPECT_EQ(script.Records(pLayer).back().m_TexID[0], 0u);
   const char* const kPassOff = "ERROR: Scene pass disabled whilst trying to render to it!";
   // (The world's capture, made last, records the reports.)
   EXPECT_FALSE(m_pWorld->m_Asserts.HasExpression(kPassOff));

@@ -406,7 +406,7 @@ std::vector<uint8_t> DrawTwoPassFrame(sys::GlEglContext* pEgl) {
     XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
     SceneLayer* pA = pScript->FindLayer("Off:A");
     SceneLayer* pB = pScript->FindLayer("Win:B");
-    EXPECT_TRUE(pA && pB && prims.RegisterLayer(pA, -1) && prims.RegisterLayer(pB, -1));
+    EXPECT_TRUE(pA && pB && prims.CreateLayerStorage(pA->GetIndex(), -1) && prims.CreateLayerStorage(pB->GetIndex(), -1));
     QebPtr<XCamera> pCamera = new XCamera;
     pCamera->SetFrustum(-kTwoPassWidth * 0.5f, kTwoPassWidth * 0.5f, -kTwoPassHeight * 0.5f, kTwoPassHeight * 0.5f,
                         -1.0f, 1.0f, true);
@@ -415,8 +415,8 @@ std::vector<uint8_t> DrawTwoPassFrame(sys::GlEglContext* pEgl) {
     const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     // The canvas: x 12..28, y 18..26 (from its bottom left); the window:
     // x 32..48, y 8..24.
-    EXPECT_TRUE(prims.DrawTexturedQuad(pA, 0, nullptr, -20.0f, 10.0f, 16.0f, 8.0f, 0.0f, 0.0f, afGreen, 0));
-    EXPECT_TRUE(prims.DrawTexturedQuad(pB, 0, nullptr, 0.0f, 8.0f, 16.0f, 16.0f, 0.0f, 0.0f, afWhite, 0));
+    EXPECT_TRUE(prims.AddRectWithDepth(pA->GetIndex(), -20.0f, 10.0f, 0.0f, 16.0f, 8.0f, 0.0f, afGreen, 0) != nullptr);
+    EXPECT_TRUE(prims.AddRectWithDepth(pB->GetIndex(), 0.0f, 8.0f, 0.0f, 16.0f, 16.0f, 0.0f, afWhite, 0) != nullptr);
     pRm->Render(1.0f / 60.0f, -1, -1);
     EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"Off", "Win"}));
 

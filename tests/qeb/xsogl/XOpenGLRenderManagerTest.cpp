@@ -32,6 +32,7 @@
 
 #include "qeb/xsogl/IXRenderEventHandler.h"
 #include "qeb/xsogl/XOglDebugText.h"
+#include "tests/support/PrimitiveRecords.h"
 #include "qeb/xs/XFont.h"
 #include "tests/support/DrawActionStart.h"
 #include "qeb/xbase/XTextStream.h"
@@ -158,11 +159,11 @@ TEST(XOpenGLRenderManagerTest, ALayersSortModesGoToItsTwoBinsAndNeedAScript) {
 TEST(XOpenGLRenderManagerTest, ACircleIsItsSegmentsLinesRoundTheCentreStartingUpTheYAxis) {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
   SceneLayer layer;
-  ASSERT_TRUE(pRm->GetPrimitiveSystem().RegisterLayer(&layer, -1));
+  layer.SetIndex(3);
   const float afCentre[3] = {10.0f, 20.0f, 5.0f};
   const float afColour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
   pRm->AddCircle(&layer, afCentre, 4.0f, 4, 99, afColour, 0x10000u);
-  const std::vector<XPrimitive>& lines = pRm->GetPrimitiveSystem().GetPrimitives(&layer);
+  const auto lines = test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &layer);
   ASSERT_EQ(lines.size(), 4u);
   // Quarter turns: up, right, down, left, and back up.
   const float kExpected[5][2] = {{10, 24}, {14, 20}, {10, 16}, {6, 20}, {10, 24}};
@@ -182,7 +183,7 @@ TEST(XOpenGLRenderManagerTest, ACircleIsItsSegmentsLinesRoundTheCentreStartingUp
     EXPECT_EQ(line.afPointB[2], 5.0f);
   }
   pRm->AddCircle(&layer, afCentre, 4.0f, 0, 0, afColour, 0);  // no segments, no lines
-  EXPECT_EQ(pRm->GetPrimitiveSystem().GetPrimitives(&layer).size(), 4u);
+  EXPECT_EQ(test_support::PrimitiveRecords(pRm->GetPrimitiveSystem(), &layer).size(), 4u);
 }
 
 TEST(XOpenGLRenderManagerTest, UpdateAndRenderUpdatesTheResourcesThenRendersOneLayerUnderItsLock) {
@@ -255,12 +256,15 @@ TEST(XOpenGLRenderManagerTest, TheRenderContextLivesFromInitialiseToShutdown) {
   const std::vector<std::pair<uint32_t, std::string>> expected = {{1u, "Water"}, {0u, "Sky"}};
   EXPECT_EQ(pRm->GetContextCommands(), expected);
 
-  pRm->GetPrimitiveSystem().AddPass("Pass_PrimScratch");
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  ASSERT_NE(pRm->GetPrimitiveSystem().AddRect(4, 0.0f, 0.0f, 8.0f, 8.0f, 0.0f, 0, afWhite, 0), nullptr);
   pRm->Shutdown();
   EXPECT_FALSE(pRm->HasRenderContext());
   EXPECT_TRUE(pRm->GetShaderDefines().empty());
   EXPECT_TRUE(pRm->GetContextCommands().empty());
-  EXPECT_EQ(pRm->GetPrimitiveSystem().GetPassCount(), 0u);
+  // The primitive layers come back empty and keep taking records.
+  EXPECT_FALSE(pRm->GetPrimitiveSystem().LayerHasPrimitives(4));
+  EXPECT_NE(pRm->GetPrimitiveSystem().AddRect(4, 0.0f, 0.0f, 8.0f, 8.0f, 0.0f, 0, afWhite, 0), nullptr);
 }
 
 namespace {
@@ -976,6 +980,42 @@ TEST(XOpenGLRenderManagerTest, FullScreenQuadsShareTheirStateAndDrawFourVertices
   pSecond->Release();
   // The display goes with the rig's host, so that no later display shares
   // with a context that is gone.
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+// The named full-screen quad is made once from "vertex,fragment", kept
+// and registered with the scene script under both names, and drawn on
+// every call; a text without a comma is refused with its report.
+TEST(XOpenGLRenderManagerTest, TheNamedFullScreenQuadIsMadeOnceAndDrawnOnEveryCall) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  {
+    QebAssertCapture asserts;
+    EXPECT_FALSE(pRm->DrawNamedFullScreenQuad("NoComma"));
+    EXPECT_FALSE(pRm->DrawNamedFullScreenQuad(nullptr));
+    EXPECT_EQ(asserts.Count(), 2u);
+    EXPECT_EQ(pRm->GetNamedFullScreenQuad(), nullptr);
+  }
+  auto* pScript = new SceneScript(64, 64);
+  pRm->SetSceneScript(pScript);  // the manager's reference is the only one
+  d.ClearCalls();
+  ASSERT_TRUE(pRm->DrawNamedFullScreenQuad("A,B"));
+  XPsShape* pQuad = pRm->GetNamedFullScreenQuad();
+  ASSERT_NE(pQuad, nullptr);
+  EXPECT_EQ(pScript->FindNamedObject("A", "B"), static_cast<IXUnknown*>(static_cast<IXSerializable*>(pQuad)));
+  auto* pPrototype = static_cast<XPsShaderInstance*>(pQuad->m_pShader)->m_Prototype;
+  ASSERT_NE(pPrototype, nullptr);
+  EXPECT_STREQ(static_cast<XPsProgReference*>(XSListEntry(pPrototype->m_Programs, 0))->m_Name.c_str(), "A");
+  EXPECT_STREQ(static_cast<XPsProgReference*>(XSListEntry(pPrototype->m_Programs, 1))->m_Name.c_str(), "B");
+  ASSERT_TRUE(pRm->DrawNamedFullScreenQuad("C,D"));
+  EXPECT_EQ(pRm->GetNamedFullScreenQuad(), pQuad) << "the kept quad, whatever the text";
+  EXPECT_EQ(pScript->FindNamedObject("C", "D"), nullptr);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  pRm->SetSceneScript(nullptr);
   EXPECT_EQ(pRm->Shutdown(), 0);
   rig.pDisplays->Destroy(rig.uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);

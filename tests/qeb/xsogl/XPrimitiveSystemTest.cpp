@@ -1,64 +1,471 @@
 #include <gtest/gtest.h>
 
-#include "qeb/xbase/QebAssertCapture.h"
-#include "qeb/xsogl/XPrimitiveSystem.h"
+#include <cstring>
+#include <limits>
+#include <span>
+#include <vector>
 
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xsogl/XOpenGLPrimitiveSystem.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/TestSceneScript.h"
+
+// The primitive system without a drawing context: records, layers, sorting,
+// batching and the capture's bookkeeping.
 namespace {
-constexpr const char* kPass = "Pass_PrimScratch";
-constexpr const char* kLayer = "Pass_PrimScratch:Layer_PrimScratch";
-constexpr const char* kLayer3D = "Pass_PrimScratch:Layer_PrimScratch3D";
+
+const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+class XPrimitiveSystemTest : public ::testing::Test {
+ public:
+  void SetUp() override { ASSERT_TRUE(m_System.Initialise(4, 8, false)); }
+
+  // The layer's records in the order the sort put them.
+  std::vector<const XPrimitive*> Sorted(int32_t iLayer) {
+    EXPECT_TRUE(m_System.BuildBatches(iLayer));
+    const XPrimitiveLayer* pLayer = m_System.GetLayer(iLayer);
+    return std::vector<const XPrimitive*>(pLayer->m_pSortList.get(), pLayer->m_pSortList.get() + pLayer->m_Count);
+  }
+  const XPrimitiveLayer& Layer(int32_t iLayer) { return *m_System.GetLayer(iLayer); }
+  XPrimitive* Quad(int32_t iOrder, float fDepth, uint32_t uTexture = 0) {
+    XPrimitive* p = m_System.AddTexturedRect(0, uTexture, 0.0f, 0.0f, 4.0f, 4.0f, 0.0f, iOrder, kWhite, 0);
+    if (p) p->fDepth = fDepth;
+    return p;
+  }
+  XPrimitive* Line(int32_t iOrder, float fWidth) {
+    const float a[3] = {0.0f, 0.0f, 0.0f}, b[3] = {1.0f, 1.0f, 0.0f};
+    return m_System.AddLine(0, a, b, fWidth, iOrder, kWhite, 0);
+  }
+
+  XOpenGLPrimitiveSystem m_System;
+};
+
 }  // namespace
 
-TEST(XPrimitiveSystemTest, WithoutPassesTheCaptureIsRefusedQuietly) {
-  XPrimitiveSystem system;
+TEST_F(XPrimitiveSystemTest, LimitsAreExclusiveBoundsAndZeroKeepsTheStoredValue) {
+  XOpenGLPrimitiveSystem fresh;
+  EXPECT_EQ(fresh.GetMaxLayersLimit(), 199);
+  EXPECT_EQ(fresh.GetMaxItemsLimit(), 19999);
+  const struct {
+    int32_t iLayers, iItems;
+    const char* pszAssert;  // null: none
+    int32_t iLayersAfter, iItemsAfter;
+  } kCases[] = {
+      {200, 5, "maxLayers < XPRIM_MAX_LAYERS", 199, 5},
+      {0, 20000, "maxItemsPerLayer < XPRIM_MAX_SUBS", 199, 5},
+      {0, 0, nullptr, 199, 5},
+      {80, 3500, nullptr, 80, 3500},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.iLayers);
+    QebAssertCapture asserts;
+    fresh.SetLimits(c.iLayers, c.iItems);
+    if (c.pszAssert) {
+      EXPECT_TRUE(asserts.HasExpression(c.pszAssert));
+    } else {
+      EXPECT_EQ(asserts.Count(), 0u);
+    }
+    EXPECT_EQ(fresh.GetMaxLayersLimit(), c.iLayersAfter);
+    EXPECT_EQ(fresh.GetMaxItemsLimit(), c.iItemsAfter);
+  }
+  // Initialise refuses counts outside the bounds.
   QebAssertCapture asserts;
-  EXPECT_FALSE(system.SetUpCapture(kPass, kLayer, kLayer3D));
-  EXPECT_FALSE(system.IsCaptureSetUp());
-  EXPECT_EQ(asserts.Count(), 0u);
+  EXPECT_FALSE(fresh.Initialise(200, 10, false));
+  EXPECT_FALSE(fresh.Initialise(10, 20000, false));
+  EXPECT_EQ(fresh.GetLayerAmount(), 0);
 }
 
-TEST(XPrimitiveSystemTest, CapturesIntoTheLayersOfAKnownPass) {
-  XPrimitiveSystem system;
-  EXPECT_TRUE(system.AddPass("Pass_Other"));
-  EXPECT_TRUE(system.AddPass(kPass));
-  EXPECT_FALSE(system.AddPass(kPass));
-  EXPECT_FALSE(system.AddPass(""));
-  EXPECT_EQ(system.GetPassCount(), 2u);
-
-  EXPECT_TRUE(system.SetUpCapture(kPass, kLayer, kLayer3D));
-  EXPECT_EQ(system.GetCapturePass(), kPass);
-  EXPECT_EQ(system.GetCaptureLayer(), kLayer);
-  EXPECT_EQ(system.GetCaptureLayer3D(), kLayer3D);
-
-  system.Reset();
-  EXPECT_EQ(system.GetPassCount(), 0u);
-  EXPECT_FALSE(system.IsCaptureSetUp());
+TEST_F(XPrimitiveSystemTest, InitialiseGivesTheCullSortActionItsBins) {
+  XCullSortAction* pCull = m_System.GetCullSortAction();
+  ASSERT_NE(pCull, nullptr);
+  ASSERT_EQ(pCull->GetBinCount(), 161u);
+  for (uint32_t i = 0; i < 160; ++i) EXPECT_EQ(pCull->GetBinSortMode(i), 3u) << i;
+  EXPECT_EQ(pCull->GetBinSortMode(160), 4u);
 }
 
-TEST(XPrimitiveSystemTest, AWrongPassOrLayerIsReportedAndKeepsTheEarlierCapture) {
+TEST_F(XPrimitiveSystemTest, AFreshRecordIsOpaqueMagentaAtItsDefaultsAndKeepsItsClipRectangle) {
+  XPrimitive* p = m_System.AddPrimitive(1);
+  ASSERT_NE(p, nullptr);
+  const float afClip[4] = {3.0f, 4.0f, 5.0f, 6.0f};
+  std::memcpy(p->afClipRect, afClip, sizeof(afClip));
+  p->fX = 9.0f;
+  p->uFlags = 7;
+  m_System.ResetLayers();
+  XPrimitive* q = m_System.AddPrimitive(1);
+  ASSERT_EQ(q, p) << "the next frame reuses record 0";
+  for (const auto& corner : q->aafCornerColours) {
+    EXPECT_EQ(corner[0], 1.0f);
+    EXPECT_EQ(corner[1], 0.0f);
+    EXPECT_EQ(corner[2], 1.0f);
+    EXPECT_EQ(corner[3], 1.0f);
+  }
+  EXPECT_EQ(q->uFlags, 0x20000u);
+  EXPECT_EQ(q->uKind, 0u);
+  EXPECT_EQ(q->fX, 0.0f);
+  EXPECT_EQ(q->fWidth, 1.0f);
+  EXPECT_EQ(q->fHeight, 1.0f);
+  EXPECT_EQ(q->afTexCoords[2], 1.0f);
+  EXPECT_EQ(q->afMatrix[0], 1.0f);
+  EXPECT_EQ(q->afMatrix[12], 0.0f);
+  EXPECT_EQ(std::memcmp(q->afClipRect, afClip, sizeof(afClip)), 0);
+}
+
+TEST_F(XPrimitiveSystemTest, OneRecordPastALayersCapacityEmptiesEveryLayer) {
+  ASSERT_NE(m_System.AddPrimitive(1), nullptr);
+  for (int i = 0; i < 8; ++i) ASSERT_NE(m_System.AddPrimitive(0), nullptr) << i;
+  EXPECT_EQ(m_System.AddPrimitive(0), nullptr);
+  EXPECT_FALSE(m_System.LayerHasPrimitives(0));
+  EXPECT_FALSE(m_System.LayerHasPrimitives(1)) << "every layer is emptied for the frame";
+  EXPECT_EQ(m_System.AddPrimitive(0), &Layer(0).m_pSubList[0]);
+  // Indices outside the layers: nothing is read or taken.
+  QebAssertCapture asserts;
+  EXPECT_EQ(m_System.AddPrimitive(4), nullptr);
+  EXPECT_EQ(m_System.AddPrimitive(-1), nullptr);
+  EXPECT_TRUE(asserts.HasExpression("layerIndex < m_LayerAmount"));
+  EXPECT_FALSE(m_System.LayerHasPrimitives(4));
+  EXPECT_FALSE(m_System.LayerHasPrimitives(-1));
+  EXPECT_EQ(m_System.AddRect(7, 0, 0, 1, 1, 0, 0, kWhite, 0), nullptr);
+}
+
+TEST_F(XPrimitiveSystemTest, ColoursTakeOneOrFourCornersAndAMissingColourIsMagenta) {
+  const float afFour[16] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f,
+                            0.9f, 1.0f, 0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+  XPrimitive* p = m_System.AddRect(0, 0, 0, 1, 1, 0, 0, afFour, XPrimitive::kFlagFourColours);
+  ASSERT_NE(p, nullptr);
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(p->aafCornerColours[c][k], afFour[4 * c + k]) << c << k;
+  p = m_System.AddRect(0, 0, 0, 1, 1, 0, 0, afFour, 0);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(p->aafCornerColours[c][3], 0.4f) << c;
+  QebAssertCapture asserts;
+  p = m_System.AddRect(0, 0, 0, 1, 1, 0, 0, nullptr, 0);
+  EXPECT_TRUE(asserts.HasExpression("pColour != NULL"));
+  EXPECT_EQ(p->aafCornerColours[3][0], 1.0f);
+  EXPECT_EQ(p->aafCornerColours[3][1], 0.0f);
+  // Angles are given in degrees and kept in radians.
+  p = m_System.AddRect(0, 0, 0, 1, 1, 90.0f, 0, kWhite, 0);
+  EXPECT_EQ(p->fRotation, 90.0f * 3.1415927f / 180.0f);
+}
+
+TEST_F(XPrimitiveSystemTest, TheTypedShortcutsFillTheirKindsAndFields) {
+  const float afUV[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+  const float afClip[4] = {1, 2, 3, 4};
+  const float afKey[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+  const float afPaper[4] = {1, 0.9f, 0.8f, 1}, afStain[4] = {0.2f, 0.1f, 0, 1};
+  XPrimitive* pFont = m_System.AddFontQuad(0, 5, afUV, 1, 2, 3, 4, 0, 6, kWhite, XPrimitive::kFlagClip, afClip);
+  XPrimitive* pNoClip = m_System.AddFontQuad(0, 5, afUV, 1, 2, 3, 4, 0, 6, kWhite, 0, afClip);
+  XPrimitive* pFX = m_System.AddTexFXRect(0, 5, afUV, 1, 2, 3, 4, 0, 0.5f, 0.75f, afPaper, afStain, 1, kWhite, 0);
+  XPrimitive* pSil = m_System.AddSilhouette(0, 9, 1, 2, 3, 4, 0, afKey, 2, 0x40u);
+  XPrimitive* pDepth = m_System.AddTexturedRectWithDepth(0, 3, 1, 2, 7.5f, 3, 4, 0, kWhite, 0);
+  ASSERT_TRUE(pFont && pNoClip && pFX && pSil && pDepth);
+  EXPECT_EQ(pFont->uKind, XPrimitive::kFont);
+  EXPECT_EQ(std::memcmp(pFont->afClipRect, afClip, sizeof(afClip)), 0);
+  EXPECT_EQ(pNoClip->afClipRect[2], 1.0f) << "without the clip flag the rectangle is not copied";
+  EXPECT_EQ(pFont->afTexCoords[3], 0.4f);
+  EXPECT_TRUE(pFX->bTexFX);
+  EXPECT_EQ(pFX->fToning, 0.75f);
+  EXPECT_EQ(pFX->afStainColour[0], 0.2f);
+  EXPECT_EQ(pSil->uKind, XPrimitive::kSilhouette);
+  EXPECT_EQ(pSil->afKey[1], 0.25f);
+  EXPECT_EQ(pSil->uFlags, 0x40u);
+  EXPECT_EQ(pSil->aafCornerColours[0][1], 0.0f) << "a silhouette keeps the reset colours";
+  EXPECT_EQ(pDepth->fDepth, 7.5f);
+  EXPECT_EQ(pDepth->iOrder, 0);
+  QebAssertCapture asserts;
+  m_System.AddSilhouette(0, 0, 1, 2, 3, 4, 0, afKey, 2, 0);
+  EXPECT_TRUE(asserts.HasExpression("texHandle != INVALID_TEXTURE_HANDLE"));
+}
+
+// Each case adds records and names the order the sort must give (indices
+// of the records as added) and the batches the merge makes.
+TEST_F(XPrimitiveSystemTest, TheSortOrdersByOrderKindDepthAndWidthAndEqualRecordsKeepTheirOrder) {
   struct Case {
-    const char* pszPass;
-    const char* pszLayer;
-    const char* pszLayer3D;
+    const char* pszName;
+    void (*pfnAdd)(XPrimitiveSystemTest&);
+    std::vector<int> sorted;
+    int32_t iBatches;
   };
   const Case kCases[] = {
-      {"Pass_Unknown", "Pass_Unknown:Layer", "Pass_Unknown:Layer3D"},
-      {kPass, "Pass_Other:Layer_PrimScratch", kLayer3D},  // layer of another pass
-      {kPass, kLayer, "Pass_PrimScratch:"},               // no layer name
-      {kPass, "Pass_PrimScratchX:Layer", kLayer3D},       // a longer pass name
-      {kPass, nullptr, kLayer3D},
-      {nullptr, kLayer, kLayer3D},
+      {"depths within the epsilon compare equal but never merge",
+       [](XPrimitiveSystemTest& t) {
+         t.Quad(0, 1.0e-8f);
+         t.Quad(0, 0.0f);
+       },
+       {0, 1}, 2},
+      {"lower order first, then depth",
+       [](XPrimitiveSystemTest& t) {
+         t.Quad(2, 0.0f);
+         t.Quad(1, 5.0f);
+         t.Quad(1, 3.0f);
+       },
+       {2, 1, 0}, 3},
+      {"lines of one texture by integer width whatever their order, each width its own batch",
+       [](XPrimitiveSystemTest& t) {
+         t.Line(0, 3.0f);
+         t.Line(5, 1.0f);
+         t.Line(-3, 2.7f);
+         t.Line(9, 1.4f);
+       },
+       {1, 3, 2, 0}, 4},
+      {"equal quads keep the order they were added in and merge",
+       [](XPrimitiveSystemTest& t) {
+         for (int i = 0; i < 5; ++i) t.Quad(0, 0.0f, 7);
+       },
+       {0, 1, 2, 3, 4}, 1},
+      {"textures of equal keys sort by handle",
+       [](XPrimitiveSystemTest& t) {
+         t.Quad(0, 0.0f, 9);
+         t.Quad(0, 0.0f, 4);
+         t.Quad(0, 0.0f, 9);
+       },
+       {1, 0, 2}, 2},
+      {"lines stand as one group at the lowest line order",
+       [](XPrimitiveSystemTest& t) {
+         t.Quad(5, 0.0f);
+         t.Line(1, 3.0f);
+         t.Line(9, 1.0f);
+       },
+       {2, 1, 0}, 3},
   };
-  XPrimitiveSystem system;
-  system.AddPass(kPass);
-  system.AddPass("Pass_Other");
-  ASSERT_TRUE(system.SetUpCapture(kPass, kLayer, kLayer3D));
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.pszLayer ? c.pszLayer : "(null layer)");
-    QebAssertCapture asserts;
-    EXPECT_FALSE(system.SetUpCapture(c.pszPass, c.pszLayer, c.pszLayer3D));
-    EXPECT_TRUE(asserts.HasExpression("Problem Initialising the capture system"));
-    EXPECT_EQ(system.GetCaptureLayer(), kLayer);
-    EXPECT_EQ(system.GetCaptureLayer3D(), kLayer3D);
+    SCOPED_TRACE(c.pszName);
+    m_System.ResetLayers();
+    c.pfnAdd(*this);
+    const XPrimitiveLayer& layer = Layer(0);
+    std::vector<const XPrimitive*> added;
+    for (int32_t i = 0; i < layer.m_Count; ++i) added.push_back(&layer.m_pSubList[i]);
+    const std::vector<const XPrimitive*> sorted = Sorted(0);
+    ASSERT_EQ(sorted.size(), c.sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i], added[static_cast<size_t>(c.sorted[i])]) << i;
+    EXPECT_EQ(layer.m_BatchCount, c.iBatches);
   }
+}
+
+TEST_F(XPrimitiveSystemTest, TexFXAndKindsFourSevenAndEightNeverMerge) {
+  const float afUV[4] = {0, 0, 1, 1};
+  const float afKey[4] = {1, 1, 1, 1};
+  for (int i = 0; i < 2; ++i) m_System.AddTexFXRect(0, 5, afUV, 0, 0, 1, 1, 0, 0.5f, 0.5f, kWhite, kWhite, 0, kWhite, 0);
+  ASSERT_TRUE(m_System.BuildBatches(0));
+  EXPECT_EQ(Layer(0).m_BatchCount, 2);
+  m_System.ResetLayers();
+  for (int i = 0; i < 2; ++i) m_System.AddSilhouette(0, 5, 0, 0, 4, 4, 0, afKey, 0, 0);
+  for (int i = 0; i < 2; ++i) {
+    XPrimitive* p = m_System.AddTexturedRect(0, 5, 0, 0, 4, 4, 0, 1, kWhite, 0);
+    p->uKind = XPrimitive::kBake;
+  }
+  {
+    QebAssertCapture asserts;  // kind 7 without a capture node is reported
+    for (int i = 0; i < 2; ++i) m_System.AddPrimitive(0)->uKind = XPrimitive::kCaptureObject;
+    ASSERT_TRUE(m_System.BuildBatches(0));
+  }
+  EXPECT_EQ(Layer(0).m_BatchCount, 6);
+}
+
+TEST_F(XPrimitiveSystemTest, DeferredValuesAreReadThroughTheirSourcesWhenTheLayerIsSorted) {
+  uint32_t uTexture = 0;
+  float afUV[4] = {0, 0, 1, 1};
+  XPrimitive* p = m_System.AddTexturedRect(0, 0, 0, 0, 4, 4, 0, 0, kWhite, XPrimitive::kFlagDeferred);
+  p->apTexSources[0] = &uTexture;
+  p->pTexCoordSource = afUV;
+  // Set after the add, before the draw: what the draw must see.
+  uTexture = 42;
+  afUV[0] = 0.5f;
+  ASSERT_TRUE(m_System.BuildBatches(0));
+  EXPECT_EQ(p->m_TexID[0], 42u);
+  EXPECT_EQ(p->afTexCoords[0], 0.5f);
+  EXPECT_EQ(p->uFlags & XPrimitive::kFlagDeferred, 0u);
+  EXPECT_EQ(Layer(0).m_pBatchList[0].m_TexID[0], 42u);
+}
+
+TEST_F(XPrimitiveSystemTest, QuadAndLineBatchesBuildTheirVerticesAndIndices) {
+  for (int i = 0; i < 3; ++i) ASSERT_NE(Quad(0, 0.0f), nullptr);
+  ASSERT_TRUE(m_System.BuildBatches(0));
+  ASSERT_EQ(Layer(0).m_BatchCount, 1);
+  const XPrimitiveBatch& quads = Layer(0).m_pBatchList[0];
+  EXPECT_EQ(quads.uVertexCount, 12u);
+  EXPECT_EQ(quads.uIndexCount, 18u);
+  EXPECT_EQ(m_System.GetScratchVertices().size() * sizeof(float), 160u * 3);
+  EXPECT_EQ(m_System.GetScratchIndices().size() * sizeof(uint16_t), 12u * 3);
+  const std::vector<uint16_t> kIndices = {2, 1, 0, 3, 2, 0, 6, 5, 4, 7, 6, 4};
+  EXPECT_EQ(std::vector<uint16_t>(m_System.GetScratchIndices().begin(), m_System.GetScratchIndices().begin() + 12),
+            kIndices);
+  m_System.ResetLayers();
+  for (int i = 0; i < 4; ++i) ASSERT_NE(Line(0, 2.0f), nullptr);
+  ASSERT_TRUE(m_System.BuildBatches(0));
+  EXPECT_EQ(Layer(0).m_pBatchList[0].uVertexCount, 8u);
+  EXPECT_EQ(Layer(0).m_pBatchList[0].uIndexCount, 0u);
+  EXPECT_EQ(m_System.GetScratchVertices().size() * sizeof(float), 80u * 4);
+}
+
+TEST_F(XPrimitiveSystemTest, CornersAreTruncatedTowardZeroAndPlacedByRotationOrMatrix) {
+  XPrimitive* p = m_System.AddRect(0, 10.9f, 5.5f, 0.0f, 2.0f, 0.0f, 0, kWhite, 0);
+  XPrimitive* q = m_System.AddRect(0, -10.9f, 5.5f, 0.0f, 2.0f, 0.0f, 0, kWhite, 0);
+  ASSERT_TRUE(p && q);
+  q->iOrder = 1;
+  ASSERT_TRUE(m_System.BuildBatches(0));
+  const std::span<const float> v = m_System.GetScratchVertices();
+  // Bottom-left first: x of the first vertex of each quad.
+  EXPECT_EQ(v[0], 10.0f);
+  EXPECT_EQ(v[1], 3.0f);  // 5.5 - 2 = 3.5 -> 3
+  EXPECT_EQ(v[4 * XPrimitiveSystem::kVertexFloats], -10.0f);
+  // A quarter turn about the top-left corner; a matrix that doubles x.
+  XPrimitive turned;
+  turned.fX = 1.0f;
+  turned.fY = 1.0f;
+  turned.fWidth = 2.0f;
+  turned.fHeight = 1.0f;
+  turned.fRotation = 3.1415927f / 2.0f;
+  float afX[4], afY[4];
+  XPrimitiveSystem::QuadCorners(turned, afX, afY);
+  EXPECT_NEAR(afX[1], 1.0f, 1e-5f);
+  EXPECT_NEAR(afY[1], 3.0f, 1e-5f);
+  turned.uFlags = XPrimitive::kFlagMatrix;
+  turned.afMatrix[0] = 2.0f;
+  turned.afMatrix[12] = 5.0f;
+  XPrimitiveSystem::QuadCorners(turned, afX, afY);
+  EXPECT_EQ(afX[1], 2.0f * 3.0f + 5.0f);
+  EXPECT_EQ(afY[2], 0.0f);
+}
+
+TEST_F(XPrimitiveSystemTest, HostileRecordFieldsStayInsideTheLayer) {
+  // NaN and huge sizes, depths and widths sort, merge and build without
+  // reading outside the layer.
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  const float afValues[] = {fNaN, 1e30f, -1e30f, 0.0f, std::numeric_limits<float>::infinity()};
+  for (float f : afValues) {
+    XPrimitive* p = m_System.AddRect(0, f, f, f, f, f, 0, kWhite, 0);
+    ASSERT_NE(p, nullptr);
+    p->fDepth = f;
+    const float a[3] = {f, f, f};
+    m_System.AddLine(0, a, a, f, 0, kWhite, 0);
+    if (m_System.GetLayer(0)->m_Count >= 7) break;
+  }
+  ASSERT_TRUE(m_System.BuildBatches(0));
+  int32_t iRecords = 0;
+  for (int32_t b = 0; b < Layer(0).m_BatchCount; ++b)
+    iRecords += static_cast<int32_t>(Layer(0).m_pBatchList[b].uRecordCount);
+  EXPECT_EQ(iRecords, Layer(0).m_Count);
+}
+
+TEST(XPrimitiveCaptureTreeTest, TheSurfaceMustBeAtLeast256OnEachSide) {
+  const struct {
+    float fW, fH;
+    bool bAccepted;
+  } kCases[] = {{256, 256, true}, {255, 256, false}, {256, 255, false}, {1024, 512, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fW);
+    CXPrimitiveCaptureTree tree;
+    QebAssertCapture asserts;
+    EXPECT_EQ(tree.Initialise(c.fW, c.fH), c.bAccepted);
+    EXPECT_EQ(asserts.HasExpression("You need to define a Capture surface > 256 in size"), !c.bAccepted);
+    EXPECT_EQ(tree.GetRoot() != nullptr, c.bAccepted);
+  }
+}
+
+TEST(XPrimitiveCaptureTreeTest, AnExactFitIsNotSplitAndReleasedChildrenMergeBack) {
+  CXPrimitiveCaptureTree tree;
+  ASSERT_TRUE(tree.Initialise(256, 256));
+  CXPrimitiveCaptureNode* pWhole = tree.Insert(256, 256);
+  ASSERT_EQ(pWhole, tree.GetRoot());
+  EXPECT_TRUE(pWhole->IsLeaf() && pWhole->m_bInUse);
+  EXPECT_EQ(tree.Insert(1, 1), nullptr) << "no room left";
+  tree.Release(pWhole);
+  EXPECT_EQ(tree.Insert(0, 10), nullptr) << "a zero side";
+  // Two rectangles split the root; releasing both merges it whole again.
+  CXPrimitiveCaptureNode* pA = tree.Insert(100, 50);
+  CXPrimitiveCaptureNode* pB = tree.Insert(100, 50);
+  ASSERT_TRUE(pA && pB);
+  EXPECT_NE(pA, pB);
+  EXPECT_FALSE(pA->m_fX == pB->m_fX && pA->m_fY == pB->m_fY);
+  EXPECT_EQ(pA->m_fW, 100.0f);
+  EXPECT_FALSE(tree.GetRoot()->IsLeaf());
+  tree.Release(pA);
+  tree.Release(pB);
+  EXPECT_TRUE(tree.GetRoot()->IsLeaf());
+  EXPECT_EQ(tree.Insert(256, 256), tree.GetRoot());
+}
+
+TEST_F(XPrimitiveSystemTest, ACaptureWithoutCaptureLayersLeavesRecordsOnTheLayerAsked) {
+  // The capture was never initialised: its layers are -1, and the records
+  // stay where they were put (never index -1).
+  m_System.BeginCapture(nullptr, false);
+  ASSERT_NE(m_System.AddRect(2, 0, 0, 4, 4, 0, 0, kWhite, 0), nullptr);
+  EXPECT_TRUE(m_System.LayerHasPrimitives(2));
+  EXPECT_EQ(m_System.EndCapture(), nullptr);
+  EXPECT_FALSE(m_System.DrawCapturedNode(0, 0, 0, 0, nullptr));
+  EXPECT_FALSE(m_System.DrawCapture(nullptr));
+}
+
+// The capture in the scratch pass of a script that has one: captured
+// records land on the 2-D capture layer, the capture gets a node of their
+// bounds, the quad that shows it samples the node's rectangle, and the
+// surface is cleared in the first frame after a reset only.
+TEST(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRectangle) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  SceneScript* pScript = test_support::InstallSceneScript(pRm.Get(), test_support::kCaptureSceneScript);
+  ASSERT_NE(pScript, nullptr);
+  XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
+  ASSERT_TRUE(prims.InitialiseCapture());
+  const int32_t i2D = prims.GetCaptureLayer2D();
+  ASSERT_EQ(i2D, pScript->FindLayer("Pass_PrimScratch:Layer_PrimScratch")->GetIndex());
+  EXPECT_TRUE(prims.GetLayer(i2D)->m_bCaptureLayer);
+  EXPECT_NEAR(prims.GetCapture().GetHalfAngle3D(), 0.1821251f, 1e-6f);
+  ScenePass* pPass = prims.GetCapture().GetPass();
+  ASSERT_NE(pPass, nullptr);
+  EXPECT_TRUE(pPass->ClearsColour());
+  prims.Update(0.016f, 1);
+  EXPECT_TRUE(pPass->ClearsColour()) << "the first frame after the reset clears";
+  prims.Update(0.016f, 2);
+  EXPECT_FALSE(pPass->ClearsColour()) << "and no later one";
+
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  prims.BeginCapture(nullptr, false);
+  ASSERT_NE(prims.AddRect(0, 10.0f, 20.0f, 30.0f, 40.0f, 0.0f, 0, afWhite, 0), nullptr);
+  ASSERT_NE(prims.AddRect(0, 50.0f, 0.0f, 10.0f, 5.0f, 0.0f, 0, afWhite, 0), nullptr);
+  CXPrimitiveCaptureNode* pNode = prims.EndCapture();
+  EXPECT_FALSE(prims.LayerHasPrimitives(0)) << "captured records go to the capture layer";
+  ASSERT_NE(pNode, nullptr);
+  // Bounds x 10..60, y -20..20.
+  EXPECT_EQ(pNode->m_fW, 50.0f);
+  EXPECT_EQ(pNode->m_fH, 40.0f);
+  EXPECT_EQ(pNode->m_afBounds[0], 35.0f);
+  EXPECT_EQ(pNode->m_afBounds[1], 0.0f);
+  // A record on the capture layer without a node (and without 0x10) is
+  // skipped; the captured ones are moved into the node's rectangle.
+  prims.AddRect(i2D, 0.0f, 0.0f, 4.0f, 4.0f, 0.0f, 0, afWhite, 0);
+  ASSERT_TRUE(prims.BuildBatches(i2D));
+  const std::span<const float> v = prims.GetScratchVertices();
+  ASSERT_EQ(v.size(), 2u * 4u * XPrimitiveSystem::kVertexFloats);
+  // The first captured quad's top-left corner (10, 20) moves by
+  // (256 - 0 - (25 + 35), 256 - 0 - (20 + 0)) = (196, 236): vertex 1.
+  EXPECT_EQ(v[XPrimitiveSystem::kVertexFloats + 0], 206.0f);
+  EXPECT_EQ(v[XPrimitiveSystem::kVertexFloats + 1], 256.0f);
+  prims.ResetLayers();
+
+  // Shown on another layer: a white quad of the node's size centred on the
+  // point, sampling the node's rectangle with left and right u exchanged.
+  ASSERT_TRUE(prims.DrawCapturedNode(0, 3, 100.0f, 50.0f, pNode));
+  const XPrimitive& shown = prims.GetLayer(0)->m_pSubList[0];
+  EXPECT_EQ(shown.fX, 75.0f);
+  EXPECT_EQ(shown.fY, 70.0f);
+  EXPECT_EQ(shown.iOrder, 3);
+  EXPECT_EQ(shown.uFlags, XPrimitive::kFlagPremultiplied);
+  EXPECT_EQ(shown.afTexCoords[0], (pNode->m_fX + 50.0f) / 512.0f);
+  EXPECT_EQ(shown.afTexCoords[2], pNode->m_fX / 512.0f);
+  EXPECT_EQ(shown.afTexCoords[1], 1.0f - pNode->m_fY / 512.0f);
+  // Handing it back erases its rectangle at the next scratch pass.
+  ASSERT_TRUE(prims.DrawCapture(pNode));
+  const XPrimitive& erase = prims.GetLayer(i2D)->m_pSubList[0];
+  EXPECT_EQ(erase.uFlags, XPrimitive::kFlagReplace);
+  EXPECT_EQ(erase.iOrder, -10);
+  EXPECT_EQ(erase.aafCornerColours[0][3], 0.0f);
+  EXPECT_EQ(erase.fWidth, 50.0f);
+  // Zero-width content gets no node.
+  prims.BeginCapture(nullptr, false);
+  prims.AddRect(0, 5.0f, 5.0f, 0.0f, 10.0f, 0.0f, 0, afWhite, 0);
+  EXPECT_EQ(prims.EndCapture(), nullptr);
+  pRm->SetSceneScript(nullptr);
 }

@@ -1,0 +1,160 @@
+// A fixed set of primitive records drawn by the render manager's frame on
+// llvmpipe off screen (EGL without a display): quads of each blend flag
+// over a striped ground, lines of two widths, font quads of a generated
+// glyph texture and a silhouette, compared with a committed picture.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xsogl/XGLDefs.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/DrawActionStart.h"
+#include "tests/support/EglTestContext.h"
+#include "tests/support/GameDisplayRenderManager.h"
+#include "tests/support/GoldenPicture.h"
+#include "tests/support/SourceData.h"
+#include "tests/support/TestSceneScript.h"
+
+namespace {
+
+// The view is 128 x 64 units over the test context's 64 x 32 pixels.
+constexpr int32_t kRecordsWidth = 128, kRecordsHeight = 64;
+constexpr int32_t kPictureWidth = 64, kPictureHeight = 32;
+
+std::string PrimitiveRecordsGoldenPath() {
+  return test_support::SourceDataFolder() + "/../tests/qeb/xsogl/golden/PrimitiveRecords.png";
+}
+
+// A 16 x 16 texture: opaque white in its left half, half-transparent
+// white in its right half (a glyph and its soft edge).
+uint32_t MakeGlyphTexture() {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  std::vector<uint8_t> texels(16 * 16 * 4);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* p = &texels[static_cast<size_t>(y * 16 + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = x < 8 ? 255 : 128;
+    }
+  uint32_t uTexture = 0;
+  gl->GenTextures(1, &uTexture);
+  gl->BindTexture(XGL_TEXTURE_2D, uTexture);
+  gl->TexParameteri(XGL_TEXTURE_2D, 0x2801, 0x2600);  // MIN_FILTER NEAREST
+  gl->TexParameteri(XGL_TEXTURE_2D, 0x2800, 0x2600);  // MAG_FILTER NEAREST
+  gl->TexImage2D(XGL_TEXTURE_2D, 0, 0x1908, 16, 16, 0, 0x1908, 0x1401, texels.data());  // RGBA bytes
+  gl->BindTexture(XGL_TEXTURE_2D, 0);
+  return uTexture;
+}
+
+// The records of one frame, on the layer, in a view of two units a pixel
+// with the origin in the middle.
+void AddRecords(XPrimitiveSystem& prims, int32_t iLayer, uint32_t uGlyph) {
+  const float afRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  const float afGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  const float afHalfBlue[4] = {0.0f, 0.0f, 1.0f, 0.5f};
+  const float afHalfWhite[4] = {1.0f, 1.0f, 1.0f, 0.5f};
+  const float afYellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+  // The ground: a red band over the upper half, a green one below.
+  prims.AddRect(iLayer, -64, 32, 128, 32, 0, -5, afRed, 0);
+  prims.AddRect(iLayer, -64, 0, 128, 32, 0, -5, afGreen, 0);
+  // Half-blue quads of each blend, one column each, over both bands.
+  const uint32_t kFlags[] = {0x0, 0x20, 0x40, 0x10, 0x8000, 0x400, 0x2, 0x80};
+  for (int i = 0; i < 8; ++i)
+    prims.AddRect(iLayer, -60.0f + 10.0f * static_cast<float>(i), 28, 8, 56, 0, 0, afHalfBlue, kFlags[i]);
+  // Lines one and three pixels wide.
+  const float a1[3] = {22.5f, 28.0f, 0.0f}, b1[3] = {22.5f, -28.0f, 0.0f};
+  const float a3[3] = {28.5f, 28.0f, 0.0f}, b3[3] = {28.5f, -28.0f, 0.0f};
+  prims.AddLine(iLayer, a1, b1, 1.0f, 1, afYellow, 0);
+  prims.AddLine(iLayer, a3, b3, 3.0f, 1, afYellow, 0);
+  // Two font quads of the glyph, one in half-transparent white.
+  const float afUV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+  prims.AddFontQuad(iLayer, uGlyph, afUV, 34, 28, 12, 12, 0, 2, afYellow, 0, nullptr);
+  prims.AddFontQuad(iLayer, uGlyph, afUV, 34, 12, 12, 12, 0, 2, afHalfWhite, 0, nullptr);
+  // A quad turned by 45 degrees and a textured quad whose half-transparent
+  // half falls below its mask test.
+  prims.AddRect(iLayer, 52, 20, 8, 8, 45.0f, 3, afYellow, 0);
+  if (XPrimitive* p = prims.AddTexturedRect(iLayer, uGlyph, 50, -4, 12, 12, 0, 3, afYellow, 0)) p->fMaskTest = 0.75f;
+}
+
+// The frame's pixels, RGBA, bottom row first; empty when it cannot be made.
+std::vector<uint8_t> DrawRecordsFrame(sys::GlEglContext* pEgl) {
+  std::vector<uint8_t> picture;
+  test_support::GameDisplayRenderManager started;
+  std::string strWhy;
+  EXPECT_TRUE(started.Start(pEgl, strWhy)) << strWhy;
+  XOpenGLRenderManager* pRm = started.Get();
+  if (!pRm || !pRm->GetContext()) return picture;
+  SceneScript* pScript = test_support::InstallSceneScript(
+      pRm, "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'P'\n}\n", kPictureWidth,
+      kPictureHeight);
+  if (!pScript) return picture;
+  SceneLayer* pLayer = pScript->FindLayer("Win:P");
+  EXPECT_NE(pLayer, nullptr);
+  if (!pLayer) return picture;
+  QebPtr<XCamera> pCamera = new XCamera;
+  pCamera->SetFrustum(-kRecordsWidth * 0.5f, kRecordsWidth * 0.5f, -kRecordsHeight * 0.5f, kRecordsHeight * 0.5f,
+                      -1.0f, 1.0f, true);
+  EXPECT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
+  const uint32_t uGlyph = MakeGlyphTexture();
+  // Three frames: the layer is refilled each time and draws the same.
+  for (int iFrame = 0; iFrame < 3; ++iFrame) {
+    AddRecords(pRm->GetPrimitiveSystem(), pLayer->GetIndex(), uGlyph);
+    pRm->Render(1.0f / 60.0f, -1, -1);
+    EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"Win"}));
+    EXPECT_FALSE(pRm->GetPrimitiveSystem().LayerHasPrimitives(pLayer->GetIndex())) << "the frame spent them";
+  }
+  XImage* pWindow = pRm->CaptureScreen(nullptr);
+  EXPECT_NE(pWindow, nullptr);
+  if (pWindow && pWindow->m_Width == kPictureWidth && pWindow->m_Height == kPictureHeight) {
+    picture.resize(static_cast<size_t>(kPictureWidth) * kPictureHeight * 4);
+    for (int32_t y = 0; y < kPictureHeight; ++y)
+      for (int32_t x = 0; x < kPictureWidth; ++x) {
+        const uint8_t* pIn = pWindow->GetData() + y * pWindow->GetStride(0) + x * 3;
+        uint8_t* pOut = &picture[(static_cast<size_t>(y) * kPictureWidth + x) * 4];
+        std::copy(pIn, pIn + 3, pOut);
+        pOut[3] = 255;
+      }
+  }
+  if (pWindow) pWindow->Release();
+  XGLWindows::GetInstance()->DeleteTextures(1, &uGlyph);
+  return picture;
+}
+
+TEST(XPrimitiveEglTest, AFixedSetOfRecordsMatchesItsPictureOffScreen) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  const std::vector<uint8_t> picture = DrawRecordsFrame(pEgl.get());
+  test_support::ReleaseEglTestContext(pEgl);
+  ASSERT_EQ(picture.size(), static_cast<size_t>(kPictureWidth) * kPictureHeight * 4);
+  auto at = [&picture](int32_t x, int32_t y) {
+    const uint8_t* p = &picture[(static_cast<size_t>(y) * kPictureWidth + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  // What the picture must show, whatever the golden: the ground's bands,
+  // plain alpha blending of half blue over red, replace (flag 0x10) giving
+  // the colour as it is, and the three-pixel line wider than the one-pixel.
+  // Pixel (x, y), bottom row first, shows world (2x - 64, 2y - 32).
+  EXPECT_EQ(at(0, 24), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(at(0, 8), (std::vector<int>{0, 255, 0}));
+  const std::vector<int> blended = at(4, 24);  // column 0, plain alpha over red
+  EXPECT_NEAR(blended[0], 127, 2);
+  EXPECT_NEAR(blended[2], 127, 2);
+  EXPECT_EQ(at(19, 24), (std::vector<int>{0, 0, 255}));  // column 3, replace
+  EXPECT_EQ(at(43, 16), (std::vector<int>{255, 255, 0}));  // the line at x 22.5
+  EXPECT_NE(at(41, 16), (std::vector<int>{255, 255, 0}));
+  EXPECT_EQ(at(46, 16), (std::vector<int>{255, 255, 0}));  // three wide at 28.5
+  test_support::ExpectGoldenPicture(picture, kPictureWidth, kPictureHeight, PrimitiveRecordsGoldenPath(), 10);
+}
+
+}  // namespace
