@@ -9,7 +9,7 @@
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XCamera.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 
 namespace {
 

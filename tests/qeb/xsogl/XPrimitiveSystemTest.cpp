@@ -9,7 +9,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
-#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xsogl/XOpenGLPrimitiveSystem.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "tests/support/TestSceneScript.h"
