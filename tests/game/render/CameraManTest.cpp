@@ -12,6 +12,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/input/InputSystem.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 #include "game/world/LandscapeMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "game/world/LegacyLandscape.h"
@@ -719,6 +720,30 @@ TEST_F(CameraManInputTest, InputSettingsTakeTheSensitivityAndReplaceBadValuesWit
   Frame(10);
   EXPECT_TRUE(std::isfinite(Data().m_Goal[0]));
   EXPECT_GT(Data().m_Goal[0], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The camera joins the camera node of the logical input tree: an input
+// event entering the tree where the GUI delivers it climbs to the camera.
+TEST_F(CameraManInputTest, InputEnteringTheTreeReachesTheCameraThroughItsNode) {
+  LogicalGuiInput::Initialise();
+  m_pCamera = nullptr;
+  m_pCamera = new CameraMan;
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_CameraMan, "CameraMan", 0));
+  // The camera reads the event and leaves it to the receivers above it.
+  EXPECT_FALSE(logicalinputtest::SendInput(14, InputSystem::FindChannel("CameraZoomIn"), 1.0f));
+  EXPECT_EQ(m_pCamera->GetInputValue(CameraMan::kIn_ZoomIn), 1.0f);
+  EXPECT_EQ(m_pCamera->GetInputStateBits(CameraMan::kIn_ZoomIn), 0x84);
+  logicalinputtest::SendToEveryNode(LogicalGuiInput::kLogicalEvent_Update);
+  EXPECT_EQ(m_pCamera->GetInputStateBits(CameraMan::kIn_ZoomIn), 0x04);
+  // A manager that goes leaves no handler behind.
+  m_pCamera = nullptr;
+  EXPECT_FALSE(LogicalGuiInput::IsRegistered("CameraMan", 0));
+  LogicalGuiInput::Shutdown();
+  m_pCamera = new CameraMan;
 }
 
 }  // namespace
