@@ -836,9 +836,6 @@ void GameApp::CreateGameTaskTree() {
         "Device lighting: least form, this platform has no lighting library: keyboards, mice and mouse pads "
         "stay unlit");
   Log(20, "GameApp",
-      "CameraMan: least form, no input events reach the match camera (the player cannot drive, zoom or centre "
-      "it), and it hands its view to no GUI or background camera or audio listener");
-  Log(20, "GameApp",
       "ZarnHUDMan: least form, the HUD runs its logic but draws nothing (no plates, numbers, markers, icons, "
       "pointers or world labels), and no network pause reason holds its panel input");
   Log(20, "GameApp", "%s", GadgetMan::LeastFormNote());

@@ -14,8 +14,8 @@ uint8_t GadgetChannelMap::Find(int32_t iChannel, const char* pszClass, const cha
     std::memset(m_Table, kUnmapped, sizeof(m_Table));
     for (int32_t i = 0; i < m_iCount; ++i) {
       const int32_t iFound = InputSystem::FindChannel(m_ppszNames[i]);
-      if (iFound < 0) continue;
-      if (iFound >= LOGICAL_GUI_INPUT_LIMIT) {
+      if (iFound < 0 && !m_bReportMissing) continue;
+      if (iFound < 0 || iFound >= LOGICAL_GUI_INPUT_LIMIT) {
         QebAssertFailed(pszClass, __LINE__, "Channel < LOGICAL_GUI_INPUT_LIMIT");
         continue;
       }

@@ -20,7 +20,10 @@ inline constexpr int32_t LOGICAL_GUI_INPUT_LIMIT = 124;
 class GadgetChannelMap {
  public:
   static constexpr uint8_t kUnmapped = 0xFF;
-  GadgetChannelMap(const char* const* ppszNames, int32_t iCount) : m_ppszNames(ppszNames), m_iCount(iCount) {}
+  // bReportMissing: a name the input system does not know is reported like
+  // one whose channel is too high (for a table whose every name is bound).
+  GadgetChannelMap(const char* const* ppszNames, int32_t iCount, bool bReportMissing = false)
+      : m_ppszNames(ppszNames), m_iCount(iCount), m_bReportMissing(bReportMissing) {}
   // The input of the channel, or kUnmapped. A channel outside 0..123 is
   // reported (with pszExpr) and unmapped: it never reads past the table.
   uint8_t Find(int32_t iChannel, const char* pszClass, const char* pszExpr);
@@ -29,6 +32,7 @@ class GadgetChannelMap {
  private:
   const char* const* m_ppszNames;
   int32_t m_iCount;
+  bool m_bReportMissing;
   bool m_bBuilt = false;
   uint32_t m_uChannelCount = 0;
   uint8_t m_Table[LOGICAL_GUI_INPUT_LIMIT] = {};

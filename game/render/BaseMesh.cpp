@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "game/effects/BaseParticleEffect.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/render/MeshLocator.h"
 #include "game/tasktree/GameUnit.h"
@@ -19,6 +20,12 @@
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XResourceInstance.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XAnimInstance.h"
+#include "qeb/xsanim/XPaperClipInstance.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XSearchAction.h"
+#include "qeb/xs/XUniform.h"
 
 static const QebClassInfo s_BaseMeshInfo = {"BaseMesh", 0, sizeof(BaseMesh), &CLSID_BaseMesh, &g_GameUnit, 0,
                                             0,          0, nullptr,          nullptr};
@@ -257,7 +264,20 @@ bool BaseMesh::GetLocatorPosition(const char* pszLocator, float afOut[3]) const 
   return true;
 }
 
-HRESULT BaseMesh::AttachMeshInstance(XResourceInstance* pChild, const char* pszLocator) {
+// The child leaves any other parent and hangs at the parent's locator; with
+// bCopyAnims it then takes the parent's animation state.
+HRESULT BaseMesh::HangInstance(XResourceInstance* pParent, XResourceInstance* pChild, const char* pszLocator,
+                               bool bCopyAnims) {
+  if (pChild->GetOwner() != pParent) {
+    if (XResourceInstance* pOld = pChild->GetOwner()) pOld->DetachChild(pChild);
+    const HRESULT hr = pParent->AttachChild(pChild, pszLocator);
+    QEB_ASSERT(hr >= 0);
+    if (hr < 0) return hr;
+  }
+  return bCopyAnims ? CopyAnimations(pParent, pChild) : 0;
+}
+
+HRESULT BaseMesh::AttachMeshInstance(XResourceInstance* pChild, const char* pszLocator, bool bCopyAnims) {
   if (m_pInstance == nullptr) {
     QEB_ASSERT(m_pInstance != nullptr && "No mesh to attach to");
     return E_FAIL;
@@ -266,11 +286,227 @@ HRESULT BaseMesh::AttachMeshInstance(XResourceInstance* pChild, const char* pszL
     QEB_ASSERT(pChild != nullptr && "No mesh to attach");
     return E_FAIL;
   }
-  if (pChild->GetOwner() == m_pInstance) return 0;
-  if (XResourceInstance* pOld = pChild->GetOwner()) pOld->DetachChild(pChild);
-  const HRESULT hr = m_pInstance->AttachChild(pChild, pszLocator);
-  QEB_ASSERT(hr >= 0);
-  return hr;
+  return HangInstance(m_pInstance, pChild, pszLocator, bCopyAnims);
+}
+
+HRESULT BaseMesh::AttachBaseMesh(BaseMesh* pChild, const char* pszLocator, bool bCopyAnims) {
+  return AttachMeshInstance(pChild != nullptr ? pChild->m_pInstance : nullptr, pszLocator, bCopyAnims);
+}
+
+HRESULT BaseMesh::AttachToMeshInstance(XResourceInstance* pParent, const char* pszLocator, bool bCopyAnims) {
+  if (pParent == nullptr) {
+    QEB_ASSERT(pParent != nullptr && "No mesh to attach to");
+    return E_FAIL;
+  }
+  if (m_pInstance == nullptr) {
+    QEB_ASSERT(m_pInstance != nullptr && "Our mesh does not exist yet");
+    return E_FAIL;
+  }
+  return HangInstance(pParent, m_pInstance, pszLocator, bCopyAnims);
+}
+
+HRESULT BaseMesh::AttachToBaseMesh(BaseMesh* pParent, const char* pszLocator, bool bCopyAnims) {
+  return AttachToMeshInstance(pParent != nullptr ? pParent->m_pInstance : nullptr, pszLocator, bCopyAnims);
+}
+
+HRESULT BaseMesh::AttachParticleEffect(BaseParticleEffect* pEffect, const char* pszLocator, bool bFlip) {
+  if (pEffect == nullptr) {
+    QEB_ASSERT(pEffect != nullptr && "No Particle to attach");
+    return E_FAIL;
+  }
+  pEffect->AttachToMesh(this, pszLocator, 0.0f, bFlip ? 1 : 0, 0);
+  return 0;
+}
+
+void BaseMesh::DetachMeshInstance() {
+  if (m_pInstance != nullptr)
+    if (XResourceInstance* pParent = m_pInstance->GetOwner()) pParent->DetachChild(m_pInstance);
+}
+
+HRESULT BaseMesh::CopyAnimations(XResourceInstance* pFrom, XResourceInstance* pTo) {
+  if (pFrom == nullptr || pTo == nullptr) {
+    QEB_ASSERT(false && "No mesh");
+    return E_FAIL;
+  }
+  // Only skeletal clips have a state to take: flip-books and other
+  // instances keep their own.
+  auto Skeletal = [](XResourceInstance* p) -> IXAnimInstance* {
+    if (p->GetResourceType() != kRDT_Mesh) return nullptr;
+    auto* pMesh = static_cast<XMeshInstance*>(p);
+    return pMesh->UsesPaperClips() ? nullptr : pMesh->GetAnimInstance();
+  };
+  IXAnimInstance* pSource = Skeletal(pFrom);
+  IXAnimInstance* pTarget = Skeletal(pTo);
+  if (pSource == nullptr || pTarget == nullptr) return E_FAIL;
+  const uint32_t uClips = static_cast<XMeshInstance*>(pFrom)->GetAnimationCount();
+  if (uClips != static_cast<XMeshInstance*>(pTo)->GetAnimationCount()) return E_FAIL;
+  pTarget->SetTime(pSource->GetTime());
+  for (uint32_t n = 0; n < uClips; ++n) {
+    const AnimClipState* pState = pSource->GetClipState(n);
+    if (pState == nullptr) continue;
+    pTarget->SetClipWeight(n, pState->fWeight);
+    pTarget->SetClipTime(n, pState->fTimeOffset, pState->fSpeed);
+  }
+  return 0;
+}
+
+XUniform* BaseMesh::FindShaderParameter(const char* pszShader, const char* pszParameter) const {
+  if (m_pInstance == nullptr || m_pInstance->GetResourceType() != kRDT_Mesh) return nullptr;
+  XContainer* pRoot = static_cast<XMeshInstance*>(m_pInstance)->GetRootNode();
+  XContainer* pFound = pRoot != nullptr ? XSearchAction::FindNamed(pRoot, pszShader) : nullptr;
+  if (pFound == nullptr || !pFound->GetClass()->IsKindOf(&XPsShaderInstance::c_class)) return nullptr;
+  return QebFindShaderUniform(static_cast<XPsShaderInstance*>(pFound), pszParameter);
+}
+
+void BaseMesh::RecordShaderParameter(const char* pszShader, const char* pszParameter, float fValue) {
+  QEB_ASSERT(QebStrlen(pszShader) < sizeof(m_Ld.m_ShaderName) - 1);
+  QEB_ASSERT(QebStrlen(pszParameter) < sizeof(m_Ld.m_ParamName) - 1);
+  CopyText(m_Ld.m_ShaderName, sizeof(m_Ld.m_ShaderName), pszShader);
+  CopyText(m_Ld.m_ParamName, sizeof(m_Ld.m_ParamName), pszParameter);
+  m_Ld.m_ParamValue = fValue;
+}
+
+void BaseMesh::SetShaderFloat(const char* pszShader, const char* pszParameter, float fValue) {
+  RecordShaderParameter(pszShader, pszParameter, fValue);
+  if (m_pInstance == nullptr) return;
+  XUniform* pParam = FindShaderParameter(m_Ld.m_ShaderName, m_Ld.m_ParamName);
+  QEB_ASSERT(pParam);
+  if (pParam != nullptr && pParam->GetClass()->IsKindOf(&XUniformFloat::c_class))
+    static_cast<XUniformFloat*>(pParam)->SetValue(fValue);
+}
+
+void BaseMesh::BindShaderColour(const char* pszShader, const char* pszParameter) {
+  RecordShaderParameter(pszShader, pszParameter, kColourBinding);
+  if (XUniformVector4f* pOld = m_pColourParam) {
+    m_pColourParam = nullptr;
+    pOld->Release();
+  }
+  if (m_pInstance == nullptr) return;
+  XUniform* pParam = FindShaderParameter(m_Ld.m_ShaderName, m_Ld.m_ParamName);
+  QEB_ASSERT(pParam);
+  if (pParam != nullptr && pParam->GetClass()->IsKindOf(&XUniformVector4f::c_class)) {
+    m_pColourParam = static_cast<XUniformVector4f*>(pParam);
+    m_pColourParam->AddRef();
+  }
+}
+
+void BaseMesh::SetShaderColour(float r, float g, float b, float a) {
+  auto Unit = [](float f) { return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); };
+  m_Ld.m_ShaderColour[0] = Unit(r);
+  m_Ld.m_ShaderColour[1] = Unit(g);
+  m_Ld.m_ShaderColour[2] = Unit(b);
+  m_Ld.m_ShaderColour[3] = a;
+  if (m_pColourParam != nullptr) m_pColourParam->SetValue(m_Ld.m_ShaderColour);
+}
+
+// After a restore (or a new instance) the recorded parameter reaches the
+// instance again; the block is only read.
+void BaseMesh::ApplyShaderParameter() {
+  if (XUniformVector4f* pOld = m_pColourParam) {
+    m_pColourParam = nullptr;
+    pOld->Release();
+  }
+  if (m_pInstance == nullptr || m_Ld.m_ShaderName[0] == '\0' || m_Ld.m_ParamName[0] == '\0') return;
+  XUniform* pParam = FindShaderParameter(m_Ld.m_ShaderName, m_Ld.m_ParamName);
+  if (pParam == nullptr) return;
+  if (m_Ld.m_ParamValue == kColourBinding) {
+    if (pParam->GetClass()->IsKindOf(&XUniformVector4f::c_class)) {
+      m_pColourParam = static_cast<XUniformVector4f*>(pParam);
+      m_pColourParam->AddRef();
+      m_pColourParam->SetValue(m_Ld.m_ShaderColour);
+    }
+  } else if (pParam->GetClass()->IsKindOf(&XUniformFloat::c_class)) {
+    static_cast<XUniformFloat*>(pParam)->SetValue(m_Ld.m_ParamValue);
+  }
+}
+
+IXPaperClipInstance* BaseMesh::PaperClip() const {
+  if (m_pInstance == nullptr || m_pInstance->GetResourceType() != kRDT_Mesh) return nullptr;
+  auto* pMesh = static_cast<XMeshInstance*>(m_pInstance);
+  return pMesh->UsesPaperClips() ? pMesh->GetPaperClipInstance() : nullptr;
+}
+
+bool BaseMesh::HasPaperClip() const { return PaperClip() != nullptr; }
+
+int32_t BaseMesh::FindPaperNode(const char* pszName) const {
+  IXPaperClipInstance* p = PaperClip();
+  return p != nullptr && pszName != nullptr ? p->FindNode(pszName) : -1;
+}
+
+bool BaseMesh::GetPaperNodeTransform(int32_t iNode, XMatrix43f& rOut) const {
+  IXPaperClipInstance* p = PaperClip();
+  return p != nullptr && p->GetNodeTransform(iNode, &rOut) >= 0;
+}
+
+bool BaseMesh::GetPaperNodeTransform(const char* pszNode, XMatrix43f& rOut) const {
+  const int32_t iNode = FindPaperNode(pszNode);
+  return iNode >= 0 && GetPaperNodeTransform(iNode, rOut);
+}
+
+HRESULT BaseMesh::SetPaperNodeModifier(int32_t iNode, uint32_t uModifier, float fX, float fY, float fAngle,
+                                       uint32_t uColour) {
+  // Refused here as the paper-clip instance would refuse it, so that no
+  // caller relies on the instance to catch it.
+  if (uModifier >= XPaperClipInstance::kMaxModifiers) {
+    QEB_ASSERT(uModifier < XPaperClipInstance::kMaxModifiers && "Invalid Modifier ID");
+    return E_FAIL;
+  }
+  if (iNode < 0 || static_cast<uint32_t>(iNode) >= XPaperClipInstance::kMaxNodes) {
+    QEB_ASSERT(iNode >= 0 && static_cast<uint32_t>(iNode) < XPaperClipInstance::kMaxNodes && "NodeID < 64");
+    return E_FAIL;
+  }
+  IXPaperClipInstance* p = PaperClip();
+  return p != nullptr ? p->SetNodeModifier(iNode, uModifier, fX, fY, fAngle, uColour) : E_FAIL;
+}
+
+HRESULT BaseMesh::SetPaperNodeModifier(const char* pszNode, uint32_t uModifier, float fX, float fY, float fAngle,
+                                       uint32_t uColour) {
+  const int32_t iNode = FindPaperNode(pszNode);
+  return iNode >= 0 ? SetPaperNodeModifier(iNode, uModifier, fX, fY, fAngle, uColour) : E_FAIL;
+}
+
+void BaseMesh::ClearPaperNodeModifiers() {
+  if (IXPaperClipInstance* p = PaperClip()) p->ClearNodeModifiers();
+}
+
+HRESULT BaseMesh::SetPaperShader(XContainer* pShader) {
+  return PaperClip() != nullptr ? static_cast<XMeshInstance*>(m_pInstance)->SetPaperShader(pShader) : E_FAIL;
+}
+
+HRESULT BaseMesh::SetPaperTexture(XImage* pTexture) {
+  return PaperClip() != nullptr ? static_cast<XMeshInstance*>(m_pInstance)->SetPaperTexture(pTexture) : E_FAIL;
+}
+
+uint32_t BaseMesh::HashName(const char* pszName) {
+  uint32_t h = 5381;
+  for (const char* p = pszName; p != nullptr && *p != '\0'; ++p) h = (h * 33u) ^ static_cast<uint8_t>(*p);
+  return h;
+}
+
+bool BaseMesh::GetLocatorTransform(const char* pszLocator, XMatrix43f& rOut) {
+  if (m_pInstance == nullptr || m_pInstance->GetResourceType() != kRDT_Mesh || pszLocator == nullptr) return false;
+  auto* pMesh = static_cast<XMeshInstance*>(m_pInstance);
+  const uint32_t h = HashName(pszLocator);
+  if (h != m_LocatorHash || m_bLocatorStale) {
+    m_LocatorHash = h;
+    std::snprintf(m_LocatorName, sizeof(m_LocatorName), "%s", pszLocator);
+    m_bLocatorFound = pMesh->FindNode(pszLocator) != nullptr;
+    m_bLocatorStale = false;
+  }
+  if (!m_bLocatorFound) return false;
+  return pMesh->GetNodeWorldMatrix(m_LocatorName, rOut) >= 0;
+}
+
+void BaseMesh::GetWorldPosition(float afOut[3]) const {
+  XMatrix43f m;
+  if (m_pInstance != nullptr && m_pInstance->GetResourceType() == kRDT_Mesh &&
+      static_cast<XMeshInstance*>(m_pInstance)->GetNodeMatrix(m) >= 0) {
+    afOut[0] = m.m41;
+    afOut[1] = m.m42;
+    afOut[2] = m.m43;
+    return;
+  }
+  for (int i = 0; i < 3; ++i) afOut[i] = m_Ld.m_Position[i];
 }
 
 int32_t BaseMesh::GetAnimID(const char* pszName) const {
@@ -526,7 +762,13 @@ float BaseMesh::LogicUpdate(float fLogicalTime) {
   return kStep;
 }
 
-BaseMesh::~BaseMesh() { ReleaseInstance(); }
+BaseMesh::~BaseMesh() {
+  if (XUniformVector4f* p = m_pColourParam) {
+    m_pColourParam = nullptr;
+    p->Release();
+  }
+  ReleaseInstance();
+}
 
 void BaseMesh::ReleaseInstance() {
   std::memset(m_InstanceResource, 0, sizeof(m_InstanceResource));
@@ -751,6 +993,7 @@ void BaseMesh::PostRestoreSnapshot() {
     // The channels are not stepped again here: the block already holds the
     // restored tick's result, and a restore must leave it as it came.
     m_DirtyFlags |= kBaseMeshDirty_ClearAnims;
+    ApplyShaderParameter();
   } else if (HasMeshInstance()) {
     QEB_ASSERT(!m_bPreCreateMeshInstanceAndRetain);
     m_DirtyFlags = kBaseMeshDirty_Release;

@@ -21,8 +21,15 @@
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xbase/QebPtr.h"
 
+class BaseParticleEffect;
 class XAnimClipLibrary;
 class XMeshInstance;
+struct XMatrix43f;
+class XUniform;
+class XContainer;
+class XImage;
+class IXPaperClipInstance;
+class XUniformVector4f;
 class XResourceInstance;
 
 inline constexpr GUID CLSID_BaseMesh = {
@@ -111,7 +118,7 @@ class BaseMesh : public BaseEntity {
   static constexpr float kColourBinding = 1.0e38f;
   // The start-up log's line for what this build's mesh cannot do.
   static constexpr const char* kLeastFormLine =
-      "BaseMesh: least form, engine instances are made and placed but play no clips (no animation scheduler)";
+      "BaseMesh: least form, no shader constants, polygon offsets or face-culling switch reach its instance";
 
   BaseMesh();
   ~BaseMesh() override;
@@ -154,8 +161,63 @@ class BaseMesh : public BaseEntity {
   bool GetLocatorPosition(const char* pszLocator, float afOut[3]) const;
   // Hangs another instance at a named locator of this mesh's instance (any
   // parent it had is left first); E_FAIL, asserted, when either instance is
-  // missing or the locator is not there.
-  HRESULT AttachMeshInstance(XResourceInstance* pChild, const char* pszLocator);
+  // missing or the locator is not there. With bCopyAnims the child then
+  // takes this instance's animation state (CopyAnimations).
+  HRESULT AttachMeshInstance(XResourceInstance* pChild, const char* pszLocator, bool bCopyAnims = false);
+  HRESULT AttachBaseMesh(BaseMesh* pChild, const char* pszLocator, bool bCopyAnims);
+  // The reverse: this mesh's instance hangs at the parent's locator and,
+  // with bCopyAnims, takes the parent's animation state.
+  HRESULT AttachToMeshInstance(XResourceInstance* pParent, const char* pszLocator, bool bCopyAnims);
+  HRESULT AttachToBaseMesh(BaseMesh* pParent, const char* pszLocator, bool bCopyAnims);
+  // Hands this mesh and the locator to the effect, which follows it.
+  HRESULT AttachParticleEffect(BaseParticleEffect* pEffect, const char* pszLocator, bool bFlip);
+  // Leaves the parent instance this mesh's instance hangs from, if any.
+  void DetachMeshInstance();
+  // The target takes the source's animation state (clock and every clip's
+  // weight, offset and speed) when both play skeletal clips of libraries
+  // of the same size; else E_FAIL.
+  static HRESULT CopyAnimations(XResourceInstance* pFrom, XResourceInstance* pTo);
+  // The transform of a named locator as the drawn instance has it (animated
+  // pose): drawing only, never logic (logic has GetLocatorPosition). The
+  // node is looked up again only when the name's hash changes or the cache
+  // was invalidated. False without an instance or such a locator.
+  bool GetLocatorTransform(const char* pszLocator, XMatrix43f& rOut);
+  void InvalidateLocator() { m_bLocatorStale = true; }
+  // The hash the locator cache keys on: h = 5381, h = h * 33 ^ c over the
+  // bytes taken unsigned.
+  static uint32_t HashName(const char* pszName);
+  // The instance's own translation (drawing only), else the logical
+  // position.
+  void GetWorldPosition(float afOut[3]) const;
+  struct ResourceInfo {
+    const char* pszResource;
+    bool bHasInstance;
+    bool bPreCreateAndRetain;
+  };
+  // Shader parameters of the live instance's shaders, found by shader and
+  // parameter name. The names and value are recorded in the block whether
+  // or not an instance exists (logic may call these; the block must not
+  // depend on drawing), and a restore applies them to the instance again.
+  void SetShaderFloat(const char* pszShader, const char* pszParameter, float fValue);
+  // Keeps the colour parameter for SetShaderColour; records the value
+  // kColourBinding in place of a float.
+  void BindShaderColour(const char* pszShader, const char* pszParameter);
+  // Red, green and blue clamped to 0..1 (alpha as given).
+  void SetShaderColour(float r, float g, float b, float a);
+  // Flip-book meshes, through the instance's paper-clip instance (nothing,
+  // -1, false or E_FAIL without one). A node or modifier out of range is
+  // refused here, before the instance is reached.
+  bool HasPaperClip() const;
+  int32_t FindPaperNode(const char* pszName) const;
+  bool GetPaperNodeTransform(int32_t iNode, XMatrix43f& rOut) const;
+  bool GetPaperNodeTransform(const char* pszNode, XMatrix43f& rOut) const;
+  HRESULT SetPaperNodeModifier(int32_t iNode, uint32_t uModifier, float fX, float fY, float fAngle, uint32_t uColour);
+  HRESULT SetPaperNodeModifier(const char* pszNode, uint32_t uModifier, float fX, float fY, float fAngle,
+                               uint32_t uColour);
+  void ClearPaperNodeModifiers();
+  HRESULT SetPaperShader(XContainer* pShader);
+  HRESULT SetPaperTexture(XImage* pTexture);
+  ResourceInfo GetResourceInfo() const { return {m_Ld.m_Resource, m_pInstance != nullptr, m_bPreCreateMeshInstanceAndRetain}; }
   // Display position at a logical time: the override, else the position
   // plus the fading offset, else the position.
   void GetDisplayPosition(float fNow, float afOut[3]) const;
@@ -238,6 +300,14 @@ class BaseMesh : public BaseEntity {
   // Stop-all, clear, the stop list and the playing channels.
   void PushAnimations(uint32_t uFlags);
   void PlayIdleAnimation();
+  // The uniform of that name in the named shader of the instance's graph,
+  // or null (no reference added).
+  XUniform* FindShaderParameter(const char* pszShader, const char* pszParameter) const;
+  IXPaperClipInstance* PaperClip() const;
+  static HRESULT HangInstance(XResourceInstance* pParent, XResourceInstance* pChild, const char* pszLocator,
+                              bool bCopyAnims);
+  void RecordShaderParameter(const char* pszShader, const char* pszParameter, float fValue);
+  void ApplyShaderParameter();
 
   uint32_t m_DirtyFlags = kBaseMeshDirty_None;
   BaseMeshLd m_Ld;
@@ -249,8 +319,13 @@ class BaseMesh : public BaseEntity {
   bool m_bReadyToSuspend = true;
   bool m_bSuspendWhenHidden = false;
   bool m_bLocatorStale = false;
+  // The locator cache: the name's hash and the node found under it.
+  uint32_t m_LocatorHash = 0;
+  bool m_bLocatorFound = false;
+  char m_LocatorName[64] = {};
   bool m_bHasLogicalData = true;
   bool m_bPreCreateMeshInstanceAndRetain = false;
   char m_InstanceResource[40] = {};
   XResourceInstance* m_pInstance = nullptr;  // one reference
+  XUniformVector4f* m_pColourParam = nullptr;  // one reference
 };

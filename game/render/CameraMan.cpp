@@ -21,6 +21,12 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/Trackable.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/frontend/PadInteractionMan.h"
+#include "game/world/BackgroundMan.h"
+#include "game/input/PropertyInput.h"
+#include "qeb/xsogl/XOglDebugText.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/LegacyLandscape.h"
@@ -44,6 +50,8 @@ XEntityClass CameraMan::c_class(&s_CameraManInfo, &BaseManager::c_class, &QebCre
 namespace CameraManLocal {
 
 constexpr float kCamStep = 1.0f / 60.0f;
+// The camera's link in the logical input tree.
+constexpr const char* kInputKey = "CameraMan";
 constexpr float kMaxFloat = std::numeric_limits<float>::max();
 
 // The look records' colours by interest level.
@@ -139,6 +147,8 @@ void CameraMan::InstallProxyUpdates() {
 CameraMan::~CameraMan() {
   if (c_pTheInstance == nullptr) QebAssertFailed("CameraMan", __LINE__, "c_pTheInstance != NULL");
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  // Also for a manager released without leaving the tree.
+  if (m_bInputRegistered) LogicalGuiInput::UnregisterKey(CameraManLocal::kInputKey);
 }
 
 uint32_t CameraMan::ReadTweaks(Tweaks& t) {
@@ -218,9 +228,14 @@ void CameraMan::Initialize() {
   d.m_Borders[0] = d.m_Borders[1] = -CameraManLocal::kMaxFloat;
   d.m_Borders[2] = d.m_Borders[3] = CameraManLocal::kMaxFloat;
   for (LookRecord& r : d.m_Look) r.m_Key = -1;
+  // The pointer rests in the middle of the view.
+  d.m_Input.m_Defaults[kIn_PointerX] = d.m_Input.m_Defaults[kIn_PointerY] = 0.5f;
+  ResetInput();
+  ReadInputSettings();
   ResetShakeFromTweaks();
   SaveReplayState();
   m_Replay[1] = m_Replay[0];
+  RegisterInput();
 }
 
 void CameraMan::ResetShakeFromTweaks() {
@@ -811,6 +826,32 @@ void CameraMan::GetShakeOffset(float afOut[3]) const {
 
 // -- Input ----------------------------------------------------------------------
 
+const char* const CameraMan::kInputNames[kNumInputs] = {
+    "CameraTrackLeft",      "CameraTrackRight",      "CameraTrackUp",    "CameraTrackDown",  "CameraAxisX",
+    "CameraAxisY",          "CameraLeft",            "CameraRight",      "CameraUp",         "CameraDown",
+    "PointerPosNormalisedX", "PointerPosNormalisedY", "PointerDeltaX",    "PointerDeltaY",    "CameraZoomToggle",
+    "CameraZoomIn",         "CameraZoomOut",         "CameraZoomInPad",  "CameraZoomOutPad", "SelectRight",
+    "CameraCentre",         "AnyInput"};
+
+namespace CameraManLocal {
+constexpr const char* kDeviceNames[CameraMan::kNumDevices] = {"Mouse", "StickPC", "Keyboard"};
+// What a device moves at without settings: world units per tick at full
+// deflection (the mouse: per pointer unit), and the per-tick blends.
+constexpr CameraMan::DeviceSettings kDeviceDefaults[CameraMan::kNumDevices] = {
+    {2.0f, 1.0f, 1.0f}, {30.0f, 0.2f, 0.2f}, {30.0f, 0.2f, 0.2f}};
+constexpr float kStickDeadZone = 0.2f;
+constexpr float kStickRampAxis = 0.5f;
+// The stick ramp's span in seconds of logical time.
+constexpr float kStickRampSpan = 1000.0f;
+
+bool IsLocalHumanTurn() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return false;
+  if (MatchSpec::IsAlive() && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())) return false;
+  return !(MatchSpec::GetIsNetworkGame() && !NetGame::IsTurnRivalLocal());
+}
+}  // namespace CameraManLocal
+
 void CameraMan::EnableInput(bool bEnable) {
   if (!bEnable)
     m_Ld.m_InputState = 0;
@@ -819,11 +860,192 @@ void CameraMan::EnableInput(bool bEnable) {
 }
 
 void CameraMan::ResetInput() {
-  m_Ld.m_StoredPointerDelta[0] = m_Ld.m_StoredPointerDelta[1] = 0.0f;
-  m_Ld.m_InputVelocity[0] = m_Ld.m_InputVelocity[1] = 0.0f;
+  CameraInput& in = m_Ld.m_Input;
+  std::memcpy(in.m_Values, in.m_Defaults, sizeof(in.m_Values));
+  std::memset(in.m_States, 0, sizeof(in.m_States));
+  std::memset(in.m_Filter, 0xFF, sizeof(in.m_Filter));
+}
+
+void CameraMan::ConsumeAllInputs() {
+  CameraInput& in = m_Ld.m_Input;
+  std::memset(in.m_Values, 0, sizeof(in.m_Values));
+  std::memset(in.m_States, 0, sizeof(in.m_States));
+  std::memset(in.m_Filter, 0xFF, sizeof(in.m_Filter));
+}
+
+void CameraMan::RegisterInput() {
+  using namespace CameraManLocal;
+  if (!m_bInputRegistered) m_bInputRegistered = LogicalGuiInput::RegisterLink(kInputKey, 0, &CameraMan::OnInputEvent, this) == 0;
+  if (m_bInputRegistered && !IsInSimulation())
+    LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_CameraMan, kInputKey, 0);
+}
+
+void CameraMan::OnRemoved() {
+  // The link's handler data is this manager: it must not outlive it.
+  if (m_bInputRegistered) LogicalGuiInput::UnregisterKey(CameraManLocal::kInputKey);
+  m_bInputRegistered = false;
+  BaseManager::OnRemoved();
+}
+
+int32_t CameraMan::MapChannel(int32_t iChannel) {
+  static GadgetChannelMap s_Channels(kInputNames, kNumInputs, true);
+  const uint8_t u = s_Channels.Find(iChannel, "CameraMan", "Invalid Channel");
+  return u == GadgetChannelMap::kUnmapped ? -1 : u;
+}
+
+bool CameraMan::OnInputEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent) {
+  if (auto* pCamera = static_cast<CameraMan*>(LogicalGuiInput::GetHandlerData(pItem)))
+    pCamera->HandleInputEvent(LogicalGuiInput::Event(pEvent));
+  // Other receivers of the chain above the camera still see the event.
+  return false;
+}
+
+void CameraMan::HandleInputEvent(const LogicalGuiInput::Event& rEvent) {
+  using namespace GadgetInputEvents;
+  CameraInput& in = m_Ld.m_Input;
+  if (rEvent.m_Kind == kClear) {
+    for (uint8_t& s : in.m_States) s &= 0x07;
+    return;
+  }
+  if (rEvent.m_Kind == kReset) {
+    ResetInput();
+    return;
+  }
+  if (rEvent.m_Kind < kValue || rEvent.m_Kind > kLeftNegative) return;
+  const int32_t i = MapChannel(rEvent.m_Channel);
+  if (i < 0) return;
+  in.m_Values[i] = rEvent.m_Value;
+  ApplyState(in.m_States[i], rEvent.m_Kind);
+}
+
+float CameraMan::GetInputValue(int32_t iInput) const {
+  const CameraInput& in = m_Ld.m_Input;
+  if (iInput < 0 || iInput >= kNumInputs) {
+    CameraManLocal::Report("(0 <= Input) && (Input < (sizeof(m_Values) / sizeof(m_Values[0])))");
+    return 0.0f;
+  }
+  return (in.m_Filter[iInput >> 3] >> (iInput & 7)) & 1u ? in.m_Values[iInput] : 0.0f;
+}
+
+uint8_t CameraMan::GetInputStateBits(int32_t iInput) const {
+  const CameraInput& in = m_Ld.m_Input;
+  if (iInput < 0 || iInput >= kNumInputs) {
+    CameraManLocal::Report("(0 <= Input) && (Input < (sizeof(m_States) / sizeof(m_States[0])))");
+    return 0;
+  }
+  return (in.m_Filter[iInput >> 3] >> (iInput & 7)) & 1u ? in.m_States[iInput] : 0;
+}
+
+bool CameraMan::IsInputDown(int32_t iInput) const { return (GetInputStateBits(iInput) & (kState_Down | kState_Held)) != 0; }
+
+const CameraMan::DeviceSettings& CameraMan::GetDeviceSettings(int32_t iDevice) const {
+  if (iDevice < 0 || iDevice >= kNumDevices) {
+    CameraManLocal::Report("Input < size");
+    return m_Devices[kDevice_Keyboard];
+  }
+  return m_Devices[iDevice];
+}
+
+uint32_t CameraMan::ReadInputSettings() {
+  using namespace CameraManLocal;
+  uint32_t uBad = 0;
+  uint32_t uLevel = 4;
+  if (const NUI_Cache* pCache = NUI_Cache::GetInstance()) uLevel = pCache->GetOptions().m_PadCameraSensitivity;
+  // A sensitivity outside the option names' two digits reads the default.
+  if (uLevel > 99) uLevel = 4;
+  auto Factor = [&uBad](const char* pszFormat, uint32_t u) {
+    char szPath[48];
+    std::snprintf(szPath, sizeof(szPath), pszFormat, u);
+    float f = 1.0f;
+    if (GameOptions::GetFloat(szPath, f) != S_OK) return 1.0f;
+    if (!std::isfinite(f) || f <= 0.0f) {
+      ++uBad;
+      QebLogPrintf(nullptr, 0, "CameraMan: option %s = %g is not a positive number, 1 used\n", szPath, double(f));
+      return 1.0f;
+    }
+    return f;
+  };
+  const float fPad = Factor("?PadCameraSensitivity%02u", uLevel);
+  const float fMouse = Factor("?MouseCameraSensitivity%02u", uLevel);
+  for (int32_t i = 0; i < kNumDevices; ++i) {
+    const DeviceSettings& def = kDeviceDefaults[i];
+    auto Setting = [&uBad, i](const char* pszName, float fDefault, float fMax) {
+      float f = fDefault;
+      if (GameOptions::GetCameraFloat("Input", nullptr, kDeviceNames[i], pszName, f) != S_OK) return fDefault;
+      if (!std::isfinite(f) || f <= 0.0f || f > fMax) {
+        ++uBad;
+        QebLogPrintf(nullptr, 0, "CameraMan: tweak Input %s %s = %g is out of range, %g used\n", kDeviceNames[i],
+                     pszName, double(f), double(fDefault));
+        return fDefault;
+      }
+      return f;
+    };
+    m_Devices[i].m_MoveSpeed = Setting("MoveSpeed", def.m_MoveSpeed, 1e5f);
+    // A blend above 1 would overshoot and grow each tick.
+    m_Devices[i].m_AccelerationFactor = Setting("AccelerationFactor", def.m_AccelerationFactor, 1.0f);
+    m_Devices[i].m_DecelerationFactor = Setting("DecelerationFactor", def.m_DecelerationFactor, 1.0f);
+  }
+  m_Devices[kDevice_Stick].m_MoveSpeed *= fPad;
+  m_Devices[kDevice_Mouse].m_MoveSpeed *= fMouse;
+  return uBad;
+}
+
+void CameraMan::StepStickRamp(bool bRising) {
+  using namespace CameraManLocal;
+  CameraLd& d = m_Ld;
+  // Logical time, not the real-time clock: the ramp then follows the input
+  // alone, the same in a replay and on every peer.
+  const float fNow = d.m_LogicalTime;
+  const float fElapsed = fNow - d.m_StickClock;
+  d.m_StickClock = fNow;
+  const float fRampFactor = (1.0f - d.m_StickRamp / kStickRampSpan) * 0.875f + 0.125f;
+  if (!bRising) {
+    switch (d.m_StickState) {
+      case 2:
+        d.m_StickRamp = 0.0f;
+        d.m_StickState = -1;
+        break;
+      case 1:
+        d.m_StickState = -1;
+        break;
+      case -1:
+        d.m_StickFactor = fRampFactor;
+        if (d.m_StickRamp < kStickRampSpan)
+          d.m_StickRamp += fElapsed;
+        else
+          d.m_StickState = 0;
+        break;
+      default:
+        d.m_StickFactor = 0.125f;
+        break;
+    }
+    return;
+  }
+  switch (d.m_StickState) {
+    case 0:
+      d.m_StickState = 1;
+      d.m_StickRamp = kStickRampSpan;
+      break;
+    case -1:
+      d.m_StickState = 1;
+      break;
+    case 1:
+      d.m_StickFactor = fRampFactor;
+      if (d.m_StickRamp > 0.0f) {
+        d.m_StickRamp -= fElapsed;
+      } else {
+        d.m_StickState = 2;
+        d.m_StickFactor = 1.0f;
+      }
+      break;
+    default:
+      d.m_StickFactor = 1.0f;
+      break;
+  }
 }
 
 void CameraMan::ProcessInput() {
+  using namespace CameraManLocal;
   CameraLd& d = m_Ld;
   // 1. Blocked while the network turn flags 1-3 are set.
   const bool bBlocked = NetGame::TestTurnFlag(1) || NetGame::TestTurnFlag(2) || NetGame::TestTurnFlag(3);
@@ -844,21 +1066,174 @@ void CameraMan::ProcessInput() {
     }
     return;
   }
-  // No input events reach the camera yet: every input reads 0, so the
-  // wanted velocity is zero and the velocity decays to rest.
-  if (d.m_InputState == 1) d.m_StoredPointerDelta[0] = d.m_StoredPointerDelta[1] = 0.0f;
-  d.m_InputVelocity[0] = d.m_InputVelocity[1] = 0.0f;
-  if (CameraManLocal::Length2(d.m_Velocity[0], d.m_Velocity[1]) > 0.0001f) {
-    float afGoal[3] = {d.m_Goal[0] + d.m_Velocity[0], d.m_Goal[1] + d.m_Velocity[1], d.m_Goal[2]};
-    if (d.m_MoveMode == 2) {
-      d.m_Axes[0].m_Active = d.m_Axes[1].m_Active = 0;
-      if (d.m_IntroActive != 0) SkipIntro();
+  const bool bFirstTick = d.m_InputState == 1;
+  const bool bIgnoring = d.m_IntroIgnore > 0.0f;
+  // 3.
+  if (!bIgnoring && d.m_IntroActive != 0 && (GetInputStateBits(kIn_AnyInput) & (kState_Pressed | kState_HeldRepeat)) != 0)
+    SkipIntro();
+  // 4.
+  if (bFirstTick) std::memset(d.m_Input.m_Values, 0, sizeof(d.m_Input.m_Values));
+  // 5. Digital moves.
+  float afDirection[2] = {0.0f, 0.0f};
+  bool bDigital = false;
+  const struct {
+    int32_t iInput, iAxis;
+    float fDir;
+  } kDigital[4] = {{kIn_TrackLeft, 0, -1.0f}, {kIn_TrackRight, 0, 1.0f}, {kIn_TrackUp, 1, 1.0f}, {kIn_TrackDown, 1, -1.0f}};
+  for (const auto& k : kDigital)
+    if (IsInputDown(k.iInput)) {
+      afDirection[k.iAxis] += k.fDir;
+      d.m_InputDevice = kDevice_Keyboard;
+      bDigital = true;
     }
-    SetGoal(afGoal);
-  } else {
-    d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
+  // 6. Stick axes, and their keys.
+  float afAxis[2] = {0.0f, 0.0f};
+  bool bStick = false;
+  for (int32_t a = 0; a < 2; ++a) {
+    const float v = GetInputValue(kIn_AxisX + a);
+    if (std::fabs(v) > kStickDeadZone) {
+      afAxis[a] = v;
+      d.m_InputDevice = kDevice_Stick;
+      bStick = true;
+    }
   }
+  const struct {
+    int32_t iNeg, iPos, iAxis;
+  } kKeys[2] = {{kIn_Left, kIn_Right, 0}, {kIn_Down, kIn_Up, 1}};
+  for (const auto& k : kKeys) {
+    const bool bNeg = IsInputDown(k.iNeg), bPos = IsInputDown(k.iPos);
+    if (bNeg != bPos) {
+      afAxis[k.iAxis] = bPos ? 1.0f : -1.0f;
+      d.m_InputDevice = kDevice_Keyboard;
+      bStick = true;
+    }
+  }
+  // 7.
+  StepStickRamp(std::fabs(afAxis[0]) >= kStickRampAxis || std::fabs(afAxis[1]) >= kStickRampAxis);
+  // 8.
+  const float fStickSpeed = m_Devices[kDevice_Stick].m_MoveSpeed;
+  const float fDeviceSpeed = GetDeviceSettings(d.m_InputDevice).m_MoveSpeed;
+  float afWanted[2];
+  for (int32_t a = 0; a < 2; ++a) afWanted[a] = fStickSpeed * afAxis[a] * d.m_StickFactor + fDeviceSpeed * afDirection[a];
+  // 9.
+  if (bDigital || bStick) d.m_ManualControl = 0;
+  d.m_StickControl = bStick ? 1 : 0;
+  // 10. The pointer.
+  const float afDelta[2] = {GetInputValue(kIn_PointerDeltaX), GetInputValue(kIn_PointerDeltaY)};
+  if (bFirstTick) {
+    d.m_StoredPointerDelta[0] = afDelta[0];
+    d.m_StoredPointerDelta[1] = afDelta[1];
+  }
+  const float afSmoothed[2] = {afDelta[0] * 0.19999999f + d.m_StoredPointerDelta[0] * 0.8f,
+                               afDelta[1] * 0.19999999f + d.m_StoredPointerDelta[1] * 0.8f};
+  d.m_PointerPos[0] = GetInputValue(kIn_PointerX);
+  d.m_PointerPos[1] = GetInputValue(kIn_PointerY);
+  if (d.m_AimingControl == 0 && (afSmoothed[0] != 0.0f || afSmoothed[1] != 0.0f)) {
+    d.m_ManualControl = 1;
+    d.m_InputDevice = kDevice_Mouse;
+  }
+  // 11.
+  if (d.m_ManualControl != 0) {
+    if ((NetGame::TestTurnFlag(0) || NetGame::TestTurnFlag(3)) && IsLocalHumanTurn()) {
+      d.m_ManualControl = 0;
+    } else {
+      const float fMouse = m_Devices[kDevice_Mouse].m_MoveSpeed;
+      afWanted[0] = fMouse * afSmoothed[0];
+      afWanted[1] = fMouse * -afSmoothed[1];
+      if (Length2(afSmoothed[0], afSmoothed[1]) < 1.0f) d.m_ManualControl = 0;
+    }
+  }
+  // 12. Centre on the current creature.
+  if (IsInputDown(kIn_Centre)) {
+    const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
+    if (pCurrent != nullptr && !(pStats != nullptr && pStats->IsInPlacement())) {
+      const XVector3f pos = pCurrent->GetUnitPosition3();
+      d.m_LastApplied[0] = d.m_LastApplied[1] = 0.0f;
+      const float afPoint[2] = {pos.x, pos.y};
+      MoveTo(afPoint);
+    }
+  }
+  // 13.
+  if (ProcessZoomInput()) {
+    if (d.m_InputDevice == kDevice_Stick)
+      d.m_StickControl = 1;
+    else
+      d.m_ManualControl = 1;
+  }
+  // 14. Every tick counts as having a drawn frame (see LogicUpdate).
+  if (d.m_FramePending != 0) {
+    const float fClose = d.m_CloseDistance;
+    const float fScale = fClose != 0.0f ? (d.m_Goal[2] / fClose - 1.0f) * m_Tweaks.m_TrackMultiplier + 1.0f : 1.0f;
+    for (int32_t a = 0; a < 2; ++a) d.m_InputVelocity[a] = (bFirstTick || bIgnoring) ? 0.0f : afWanted[a] * fScale;
+    const DeviceSettings& dev = GetDeviceSettings(d.m_InputDevice);
+    const float fBlend = Length2(d.m_InputVelocity[0], d.m_InputVelocity[1]) < Length2(d.m_Velocity[0], d.m_Velocity[1])
+                             ? dev.m_DecelerationFactor
+                             : dev.m_AccelerationFactor;
+    for (int32_t a = 0; a < 2; ++a) d.m_Velocity[a] = fBlend * d.m_InputVelocity[a] + (1.0f - fBlend) * d.m_Velocity[a];
+    if (Length2(d.m_Velocity[0], d.m_Velocity[1]) > 0.0001f) {
+      float afGoal[3] = {d.m_Goal[0] + d.m_Velocity[0], d.m_Goal[1] + d.m_Velocity[1], d.m_Goal[2]};
+      if (d.m_MoveMode == 2) {
+        d.m_Axes[0].m_Active = d.m_Axes[1].m_Active = 0;
+        if (d.m_IntroActive != 0) SkipIntro();
+      }
+      SetGoal(afGoal);
+    } else {
+      d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
+    }
+  }
+  // 15. The pointer's world position, for people looking at the debug text.
+  bool bDemo = false;
+  GameOptions::GetBool("?DemoRezzed", bDemo);
+  if (!bDemo)
+    if (XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager())
+      if (XOglDebugText* pText = pRender->GetTextOverlay(); pText != nullptr && pText->GetShape() != nullptr) {
+        float afWorld[2] = {0.0f, 0.0f};
+        CCoordinateTransformation::NormalisedToWorld(GetLogicalView(), d.m_PointerPos, afWorld);
+        pText->Printf("Mouse World Coordinates : X ( %f ), Y ( %f )", double(afWorld[0]), double(afWorld[1]));
+      }
+  // 16.
   if (d.m_InputState == 1) d.m_InputState = 2;
+}
+
+bool CameraMan::ProcessZoomInput() {
+  CameraLd& d = m_Ld;
+  if (d.m_IntroIgnore > 0.0f) return false;
+  // 1.
+  const bool bPad = GetInputValue(kIn_ZoomInPad) > 0.0f || GetInputValue(kIn_ZoomOutPad) > 0.0f;
+  const float fFactor = bPad ? m_Tweaks.m_InputFactorPCPad : m_Tweaks.m_InputFactorPC;
+  const float fTarget = d.m_Requested[2];
+  float fDistance = 0.0f;
+  const float fIn = GetInputValue(kIn_ZoomIn), fOut = GetInputValue(kIn_ZoomOut);
+  // Zooming during the intro ends it where the camera stands.
+  auto EndIntro = [&d] {
+    if (d.m_MoveMode == 2) d.m_MoveMode = 0;
+    d.m_IntroActive = 0;
+    d.m_Requested[2] = d.m_Goal[2];
+  };
+  if (fIn > 0.0f) {
+    // 2.
+    if (d.m_IntroActive != 0)
+      EndIntro();
+    else if (fTarget > d.m_CloseDistance)
+      fDistance = fTarget / ((fFactor - 1.0f) * fIn + 1.0f);
+  } else if (fOut > 0.0f) {
+    // 3.
+    if (d.m_IntroActive != 0) {
+      EndIntro();
+    } else if (fTarget < d.m_FarDistance) {
+      fDistance = ((fFactor - 1.0f) * fOut + 1.0f) * fTarget;
+    }
+  } else if ((GetInputStateBits(kIn_ZoomToggle) & (kState_Pressed | kState_HeldRepeat)) != 0) {
+    // 4.
+    fDistance = d.m_Goal[2] > m_Tweaks.m_ToggleThresholdDistance ? d.m_CloseDistance : d.m_FarDistance;
+    ConsumeAllInputs();
+  }
+  // 5.
+  if (fDistance == 0.0f) return false;
+  SetZoom(fDistance);
+  return true;
 }
 
 // -- Zoom -------------------------------------------------------------------------
@@ -1263,28 +1638,57 @@ void CameraMan::RestoreReplayShake() { CopyModesFrom(m_Replay[1]); }
 
 float CameraMan::GraphicalUpdate(float) {
   // Applied every frame: with several ticks per frame a change flagged by an
-  // earlier tick must still reach the drawn camera.
+  // earlier tick must still reach the drawn camera. Nothing here writes the
+  // logical block.
   const CameraLd& d = m_Ld;
-  {
-    float afPos[3], afLook[3];
-    for (int i = 0; i < 3; ++i) {
-      afPos[i] = d.m_Goal[i] + d.m_ShakeOffset[i];
-      afLook[i] = d.m_LookTarget[i] + d.m_ShakeOffset[i];
+  float afPos[3], afLook[3];
+  for (int i = 0; i < 3; ++i) {
+    afPos[i] = d.m_Goal[i] + d.m_ShakeOffset[i];
+    afLook[i] = d.m_LookTarget[i] + d.m_ShakeOffset[i];
+  }
+  // At rest the view sits on whole units, so a still picture does not
+  // shimmer; while the player drives it, it moves smoothly.
+  if (CameraManLocal::Length2(d.m_InputVelocity[0], d.m_InputVelocity[1]) < 1e-9f)
+    for (float& f : afPos) f = std::trunc(f);
+  if (!(afPos[2] > 0.0f)) return 0.0f;
+  XVector3f up{0.0f, 1.0f, 0.0f};
+  if (GameApp* pApp = GameApp::GetInstance()) {
+    if (IXCamera* pCamera = pApp->GetCamera()) {
+      pCamera->SetPosition(XVector3f{afPos[0], afPos[1], afPos[2]});
+      pCamera->SetLookAt(XVector3f{afLook[0], afLook[1], afLook[2]});
+      up = pCamera->GetUpVector();
     }
-    if (CameraManLocal::Length2(d.m_InputVelocity[0], d.m_InputVelocity[1]) < 1e-9f)
-      for (float& f : afPos) f = std::trunc(f);
-    if (GameApp* pApp = GameApp::GetInstance())
-      if (IXCamera* pCamera = pApp->GetCamera(); pCamera != nullptr && afPos[2] > 0.0f) {
-        pCamera->SetPosition(XVector3f{afPos[0], afPos[1], afPos[2]});
-        pCamera->SetLookAt(XVector3f{afLook[0], afLook[1], afLook[2]});
-      }
-    // Sounds in space are heard from the view (also when nothing is drawn).
-    if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
-      if (XListener* pListener = pAudio->GetListener(); pListener != nullptr && afPos[2] > 0.0f) {
-        pListener->SetPosition(XVector3f{afPos[0], afPos[1], afPos[2]});
-        pListener->SetOrientation(XVector3f{afLook[0] - afPos[0], afLook[1] - afPos[1], afLook[2] - afPos[2]},
-                                  XVector3f{0.0f, 1.0f, 0.0f});
+    // The GUI camera keeps its x and y and takes the scene camera's depth.
+    if (IXCamera* pGui = pApp->GetLayerCamera(GameApp::kCamera_GuiBG)) {
+      const XVector3f guiPos = pGui->GetPosition(), guiLook = pGui->GetLookAt();
+      pGui->SetPosition(XVector3f{guiPos.x, guiPos.y, afPos[2]});
+      pGui->SetLookAt(XVector3f{guiLook.x, guiLook.y, afLook[2]});
+    }
+    // The background is seen from between the close distance and the
+    // distance at which the whole landscape fits, as far as the zoom goes.
+    if (BackgroundMan::GetInstance() != nullptr)
+      if (IXCamera* pBackground = pApp->GetLayerCamera(GameApp::kCamera_GameBG)) {
+        const float fSpan = d.m_FarDistance - d.m_CloseDistance;
+        const float fFraction = fSpan != 0.0f ? (afPos[2] - d.m_CloseDistance) / fSpan : 0.0f;
+        const float fZ = d.m_CloseDistance + (d.m_BackgroundDistance - d.m_CloseDistance) * fFraction;
+        pBackground->SetPosition(XVector3f{afPos[0], afPos[1], fZ});
+        pBackground->SetLookAt(XVector3f{afLook[0], afLook[1], afLook[2]});
       }
   }
+  // Sounds in space are heard from just above the look target, facing along
+  // the view (also when nothing is drawn).
+  const XVector3f facing{afLook[0] - afPos[0], afLook[1] - afPos[1], afLook[2] - afPos[2]};
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+    if (XListener* pListener = pAudio->GetListener()) {
+      pListener->SetPosition(XVector3f{afLook[0], afLook[1], afLook[2] + 1.0f});
+      // A view with no direction keeps the orientation the listener had: a
+      // normalised zero vector would hand the mixer NaN.
+      if (facing.x * facing.x + facing.y * facing.y + facing.z * facing.z != 0.0f)
+        pListener->SetOrientation(facing, up);
+      else
+        CameraManLocal::Report("x * x + y * y + z * z != 0.0f");
+    }
+  if (PadInteractionMan* pPad = PadInteractionMan::GetInstance(); pPad != nullptr && d.m_CloseDistance != 0.0f)
+    pPad->SetViewScale(afPos[2], d.m_CloseDistance);
   return 0.0f;
 }

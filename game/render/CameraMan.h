@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/input/LogicalGuiInput.h"
 #include "game/render/CoordinateTransformation.h"
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
@@ -28,6 +29,10 @@ inline constexpr GUID CLSID_CameraMan = {
     0xB3D27EF6, 0x27FA, 0x43D6, {0x89, 0x4F, 0x59, 0xAE, 0x49, 0x6D, 0x30, 0x46}};
 
 struct ActivityOwner;
+namespace Gui {
+class BaseItemImpl;
+class BaseEventImpl;
+}  // namespace Gui
 
 class CameraMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(CameraMan, XEntityClass)
@@ -74,6 +79,35 @@ class CameraMan : public BaseManager {
   };
   static_assert(sizeof(ShakeState) == 48);
 
+  // The camera inputs, in the order of the input names.
+  enum Input : int32_t {
+    kIn_TrackLeft = 0, kIn_TrackRight, kIn_TrackUp, kIn_TrackDown, kIn_AxisX, kIn_AxisY, kIn_Left, kIn_Right,
+    kIn_Up, kIn_Down, kIn_PointerX, kIn_PointerY, kIn_PointerDeltaX, kIn_PointerDeltaY, kIn_ZoomToggle,
+    kIn_ZoomIn, kIn_ZoomOut, kIn_ZoomInPad, kIn_ZoomOutPad, kIn_SelectRight, kIn_Centre, kIn_AnyInput
+  };
+  static const char* const kInputNames[kNumInputs];
+  // State bits of an input: levels (down, up, held) kept across ticks and
+  // event marks cleared by each new input frame.
+  static constexpr uint8_t kState_Down = 0x01, kState_Up = 0x02, kState_Held = 0x04;
+  static constexpr uint8_t kState_Pressed = 0x20, kState_Released = 0x40, kState_HeldRepeat = 0x80;
+
+  // The player's inputs: values, defaults, state bits and a filter of 24
+  // bits (an input reads only while its bit is set).
+  struct CameraInput {
+    float m_Values[kNumInputs];
+    float m_Defaults[kNumInputs];
+    uint8_t m_States[kNumInputs];
+    uint8_t m_Filter[3];
+    uint8_t m_Pad[3];
+  };
+  static_assert(sizeof(CameraInput) == 204);
+
+  // Mouse, stick, keyboard.
+  enum Device : int32_t { kDevice_Mouse = 0, kDevice_Stick = 1, kDevice_Keyboard = 2, kNumDevices };
+  struct DeviceSettings {
+    float m_MoveSpeed, m_AccelerationFactor, m_DecelerationFactor;
+  };
+
   // The camera's logical block.
   struct CameraLd {
     float m_Borders[4];  // min x, min y, max x, max y
@@ -105,6 +139,7 @@ class CameraMan : public BaseManager {
     float m_LogicalTime;   // of the last tick, for the network intro's end
     float m_ViewWindow[4];  // l, r, b, t of the projection logic converts with
     LookRecord m_Look[kNumLookRecords];
+    CameraInput m_Input;
   };
   // What snapshots hold: the intro and the camera move's timing.
   struct CameraFlowLd {
@@ -126,6 +161,7 @@ class CameraMan : public BaseManager {
   static void InstallProxyUpdates();
 
   void Initialize() override;
+  void OnRemoved() override;
   uint32_t GetUpdateFlags() override { return 3; }
   float LogicUpdate(float fLogicalTime) override;
   float GraphicalUpdate(float fGraphicalTime) override;
@@ -166,6 +202,23 @@ class CameraMan : public BaseManager {
   void EnableInput(bool bEnable);
   void ResetInput();
   int32_t GetInputState() const { return m_Ld.m_InputState; }
+  // The handler registered with the logical input tree under "CameraMan".
+  static bool OnInputEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+  // One event of the logical input tree (kind, channel, value).
+  void HandleInputEvent(const LogicalGuiInput::Event& rEvent);
+  // The camera input a logical input channel drives, or -1; the table is
+  // shared by every camera manager and built on the first event.
+  static int32_t MapChannel(int32_t iChannel);
+  // An input's value and state through the filter; an index outside the
+  // block is reported and reads 0.
+  float GetInputValue(int32_t iInput) const;
+  uint8_t GetInputStateBits(int32_t iInput) const;
+  // The device settings and sensitivity factors from the game options; a
+  // missing, non-finite or non-positive value takes the default, reported
+  // once. Answers how many were replaced.
+  uint32_t ReadInputSettings();
+  const DeviceSettings& GetDeviceSettings(int32_t iDevice) const;
+  int32_t GetInputDevice() const { return m_Ld.m_InputDevice; }
 
   // -- Zoom -------------------------------------------------------------------
   void SetZoom(float fDistance);
@@ -228,6 +281,12 @@ class CameraMan : public BaseManager {
  private:
   void TrackActivities();
   void ProcessInput();
+  void StepStickRamp(bool bRising);
+  // Answers whether zoom input requested a new distance.
+  bool ProcessZoomInput();
+  bool IsInputDown(int32_t iInput) const;
+  void ConsumeAllInputs();
+  void RegisterInput();
   void StepMove();
   void StepShake();
   void ResetShakeFromTweaks();
@@ -249,4 +308,6 @@ class CameraMan : public BaseManager {
   ReplayArea m_Replay[2];
   static inline CameraMan* c_pTheInstance = nullptr;
   float m_fPulseSize = 0.0f;
+  DeviceSettings m_Devices[kNumDevices] = {};
+  bool m_bInputRegistered = false;
 };

@@ -1,10 +1,13 @@
-// The match camera: a logic tick with 50 live activities, the world to
-// camera conversion and the border clamp.
+// The match camera: a logic tick with 50 live activities, a tick driven by
+// the player's input with a shake running, the world to camera conversion
+// and the border clamp.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "game/app/GameOptions.h"
+#include "game/input/InputSystem.h"
+#include "game/input/LogicalGuiInput.h"
 #include "game/match/ActivityMan.h"
 #include "game/render/CameraMan.h"
 #include "game/render/CoordinateTransformation.h"
@@ -52,6 +55,35 @@ void BM_CameraManLogicUpdate50Activities(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CameraManLogicUpdate50Activities);
+
+// Target: at most 5 us. Input processing with the stick held and the
+// mouse dragging, the zoom held in, a running move and a shake.
+void BM_CameraManInputMoveAndShakeTick(benchmark::State& state) {
+  for (const char* psz : CameraMan::kInputNames)
+    if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
+  CameraManBenchWorld world;
+  auto Send = [&world](int32_t iKind, const char* pszInput, float fValue) {
+    LogicalGuiInput::Event e;
+    e.m_Kind = iKind;
+    e.m_Channel = pszInput != nullptr ? InputSystem::FindChannel(pszInput) : -1;
+    e.m_Value = fValue;
+    world.pCamera->HandleInputEvent(e);
+  };
+  float fTime = 0.0f;
+  uint32_t uTick = 0;
+  for (auto _ : state) {
+    fTime += 1.0f / 60.0f;
+    Send(-1, nullptr, 0.0f);
+    Send(13, "CameraAxisX", (uTick & 64) != 0 ? 0.7f : -0.7f);
+    Send(13, "PointerDeltaX", 12.0f);
+    Send(14, "CameraZoomIn", (uTick & 32) != 0 ? 1.0f : 0.0f);
+    Send(14, "CameraZoomOut", (uTick & 32) != 0 ? 0.0f : 1.0f);
+    if ((uTick & 31) == 0) world.pCamera->StartShake(10.0f, 5.0f, 10.0f, 10.0f, 0.4f, 0.1f);
+    benchmark::DoNotOptimize(world.pCamera->LogicUpdate(fTime));
+    ++uTick;
+  }
+}
+BENCHMARK(BM_CameraManInputMoveAndShakeTick);
 
 // Target: at most 100 ns.
 void BM_CameraManWorldToNormalised(benchmark::State& state) {

@@ -1,8 +1,9 @@
 // The camera under arbitrary "Camera" tweaks and activity sets: the input
 // gives tweak values (any float, NaN and infinities included), up to 48
 // activities with interests and positions, and camera commands (zoom,
-// moves, shakes, kicks, the intro, manual control). 600 ticks run; every
-// goal must stay finite, or the target aborts.
+// moves, shakes, kicks, the intro, manual control) and the player's input
+// events under arbitrary device settings. 600 ticks run; every goal and
+// velocity must stay finite, or the target aborts.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "game/app/GameOptions.h"
+#include "game/input/InputSystem.h"
 #include "game/match/ActivityMan.h"
 #include "game/render/CameraMan.h"
 #include "game/tasktree/Trackable.h"
@@ -48,12 +50,18 @@ const char* const kCameraFuzzTweaks[] = {
     "Camera.ActivityBorder.Min.Horizontal", "Camera.ActivityBorder.Max.Vertical", "Camera.LerpSpeed.MaxSpeedClose",
     "Camera.LerpSpeed.MaxSpeedFar", "Camera.LerpSpeed.BorderTracking", "Camera.LerpSpeed.CentreTracking",
     "Camera.Shake.FrequencyX", "Camera.Shake.FadeDuration", "Camera.TrackingMinLookTimeEqualInterest",
-    "Camera.ManualControlTimeout.High", "Camera.LoadingTransactionTime"};
+    "Camera.ManualControlTimeout.High", "Camera.LoadingTransactionTime", "Camera.Zoom.InputFactorPC",
+    "Camera.Zoom.InputFactorPCPad", "Camera.Zoom.ToggleThresholdDistance", "Camera.IntroCameraInputIgnoreTime",
+    "Camera.Input.Mouse.MoveSpeed", "Camera.Input.Mouse.AccelerationFactor", "Camera.Input.StickPC.MoveSpeed",
+    "Camera.Input.StickPC.DecelerationFactor", "Camera.Input.Keyboard.MoveSpeed",
+    "Camera.Input.Keyboard.AccelerationFactor", "?PadCameraSensitivity04", "?MouseCameraSensitivity04"};
 
 void CameraFuzzCheck(const CameraMan& camera) {
   float g[3];
   camera.GetGoalPosition(g);
   if (!std::isfinite(g[0]) || !std::isfinite(g[1]) || !std::isfinite(g[2])) std::abort();
+  const CameraMan::CameraLd& d = camera.GetData();
+  if (!std::isfinite(d.m_Velocity[0]) || !std::isfinite(d.m_Velocity[1]) || !std::isfinite(d.m_StickFactor)) std::abort();
 }
 
 }  // namespace
@@ -62,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   static bool s_bInit = false;
   if (!s_bInit) {
     QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
+    for (const char* psz : CameraMan::kInputNames)
+      if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
     s_bInit = true;
   }
   CameraFuzzReader in{pData, uSize};
@@ -77,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     pCamera->SetBorders(afMin, afMax);
     const float afStart[3] = {0.0f, 0.0f, 1500.0f};
     pCamera->SetGoal(afStart);
+    pCamera->ReadInputSettings();
     std::vector<CameraFuzzThing> things(in.Byte() % 49);
     std::vector<int32_t> handles;
     for (CameraFuzzThing& t : things) {
@@ -90,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     for (int iTick = 0; iTick < 600; ++iTick) {
       const uint8_t uCommand = in.Byte();
       const float a = in.n > 0 ? in.Float() : 0.0f, b = in.n > 0 ? in.Float() : 0.0f;
-      switch (uCommand % 16) {
+      switch (uCommand % 20) {
         case 1: pCamera->SetZoom(a); break;
         case 2: {
           const float afTo[3] = {a, b, 1000.0f};
@@ -124,6 +135,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
           break;
         case 12: pCamera->CentreOnTarget(); break;
         case 13: pCamera->ZoomOut(a); break;
+        case 14:
+        case 15:
+        case 16: {
+          // An input event: any kind from the new frame (-1) to 18, on a
+          // camera input or on a channel past the table.
+          LogicalGuiInput::Event e;
+          e.m_Kind = static_cast<int32_t>(in.Byte() % 21) - 2;
+          const uint8_t uInput = in.Byte();
+          e.m_Channel = uInput < 2 * CameraMan::kNumInputs
+                            ? InputSystem::FindChannel(CameraMan::kInputNames[uInput % CameraMan::kNumInputs])
+                            : static_cast<int32_t>(uInput);
+          e.m_Value = a;
+          pCamera->HandleInputEvent(e);
+          break;
+        }
+        case 17: pCamera->EnableInput((uCommand & 32) != 0); break;
         default: break;
       }
       fTime += 1.0f / 60.0f;

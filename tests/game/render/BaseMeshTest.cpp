@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "game/render/BaseMesh.h"
 #include "game/render/BaseMeshJob.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xmath/XMatrix43f.h"
+#include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 
 namespace {
@@ -67,6 +70,128 @@ TEST(BaseMeshTest, ResourceNamesAreCutAtThirtyEight) {
   EXPECT_EQ(std::strlen(mesh->GetLogicalData().m_Resource), 39u);
   EXPECT_EQ(mesh->GetDirtyFlags() & kBaseMeshDirty_Release, kBaseMeshDirty_Release);
   EXPECT_EQ(mesh->GetLogicalData().m_StateFlags, 1u);
+}
+
+// Every attach with a missing party reports its own message and fails.
+TEST(BaseMeshTest, AttachmentsWithAMissingPartyReportAndFail) {
+  BaseMeshTestRef mesh, other;
+  // Instances made outside the resource manager, never counted here (every
+  // call below fails before it would hold one).
+  auto pLoose = std::make_unique<XMeshInstance>();
+  struct Case {
+    const char* pszWhat;
+    std::function<HRESULT()> call;
+    const char* pszMessage;
+  };
+  const Case kCases[] = {
+      {"instance onto a mesh without one", [&] { return mesh->AttachMeshInstance(pLoose.get(), "Lid"); },
+       "No mesh to attach to"},
+      {"a mesh onto one without an instance", [&] { return mesh->AttachBaseMesh(other.p, "Lid", false); },
+       "No mesh to attach to"},
+      {"no parent instance", [&] { return mesh->AttachToMeshInstance(nullptr, "Lid", false); }, "No mesh to attach to"},
+      {"our instance missing", [&] { return mesh->AttachToMeshInstance(pLoose.get(), "Lid", true); },
+       "Our mesh does not exist yet"},
+      {"no parent mesh", [&] { return mesh->AttachToBaseMesh(nullptr, "Lid", false); }, "No mesh to attach to"},
+      {"no effect", [&] { return mesh->AttachParticleEffect(nullptr, "Lid", false); }, "No Particle to attach"},
+      {"copy from nothing", [&] { return BaseMesh::CopyAnimations(nullptr, pLoose.get()); }, "No mesh"},
+  };
+  for (const Case& c : kCases) {
+    QebAssertCapture asserts;
+    EXPECT_EQ(c.call(), E_FAIL) << c.pszWhat;
+    EXPECT_EQ(asserts.Count(), 1u) << c.pszWhat;
+    EXPECT_TRUE(asserts.HasExpression(c.pszMessage)) << c.pszWhat;
+  }
+  // Two instances without skeletal clips have no state to copy.
+  auto pOther = std::make_unique<XMeshInstance>();
+  QebAssertCapture asserts;
+  EXPECT_EQ(BaseMesh::CopyAnimations(pLoose.get(), pOther.get()), E_FAIL);
+  EXPECT_EQ(asserts.Count(), 0u);
+  mesh->DetachMeshInstance();  // nothing to leave
+}
+
+TEST(BaseMeshTest, LocatorNamesHashUnsignedAndNeedAnInstance) {
+  struct Case {
+    const char* pszName;
+    uint32_t uHash;
+  };
+  // 5381, then h * 33 ^ c per byte with the byte unsigned: a signed byte
+  // would set the high bits.
+  const Case kCases[] = {{"", 5381u}, {"A", 177636u}, {"\xff\x80", 5857306u}};
+  for (const Case& c : kCases) EXPECT_EQ(BaseMesh::HashName(c.pszName), c.uHash) << c.pszName;
+  BaseMeshTestRef mesh;
+  mesh->SetPosition(4.0f, 5.0f, 6.0f);
+  XMatrix43f m;
+  m.m41 = 7.0f;
+  EXPECT_FALSE(mesh->GetLocatorTransform("Lid", m));
+  EXPECT_EQ(m.m41, 7.0f);
+  float afWorld[3];
+  mesh->GetWorldPosition(afWorld);
+  EXPECT_EQ(afWorld[0], 4.0f);
+  EXPECT_EQ(afWorld[2], 6.0f);
+  mesh->SetResourceName("crate");
+  const BaseMesh::ResourceInfo info = mesh->GetResourceInfo();
+  EXPECT_STREQ(info.pszResource, "crate");
+  EXPECT_FALSE(info.bHasInstance);
+  EXPECT_FALSE(info.bPreCreateAndRetain);
+}
+
+// The shader parameter is recorded in the block (drawn or not); a restore
+// applies it again and leaves the block as it came.
+TEST(BaseMeshTest, ShaderParametersAreRecordedCutAndClamped) {
+  BaseMeshTestRef mesh;
+  {
+    QebAssertCapture asserts;
+    mesh->SetShaderFloat(std::string(39, 's').c_str(), "Glow", 0.25f);
+    EXPECT_EQ(asserts.Count(), 1u);
+    EXPECT_TRUE(asserts.HasExpression("QebStrlen"));
+  }
+  const BaseMeshLd& ld = mesh->GetLogicalData();
+  EXPECT_EQ(std::strlen(ld.m_ShaderName), 39u);
+  EXPECT_STREQ(ld.m_ParamName, "Glow");
+  EXPECT_EQ(ld.m_ParamValue, 0.25f);
+  mesh->BindShaderColour("Water", "Tint");
+  EXPECT_STREQ(ld.m_ShaderName, "Water");
+  EXPECT_EQ(ld.m_ParamValue, BaseMesh::kColourBinding);
+  struct Case {
+    float in[4], out[4];
+  };
+  const Case kCases[] = {{{-1.0f, 0.5f, 2.0f, 3.0f}, {0.0f, 0.5f, 1.0f, 3.0f}},
+                         {{0.0f, 1.0f, 0.25f, -2.0f}, {0.0f, 1.0f, 0.25f, -2.0f}}};
+  for (const Case& c : kCases) {
+    mesh->SetShaderColour(c.in[0], c.in[1], c.in[2], c.in[3]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ld.m_ShaderColour[i], c.out[i]) << i;
+  }
+  mesh->SetResourceName("crate");
+  mesh->SetLayer("world");
+  QebAssertCapture asserts;
+  const std::vector<uint8_t> before = BaseMeshTestBlock(mesh.p);
+  mesh->PostRestoreSnapshot();
+  EXPECT_EQ(BaseMeshTestBlock(mesh.p), before);
+  EXPECT_FALSE(asserts.HasExpression("Logical data has changed within a PostRestoreSnapshot"));
+  EXPECT_EQ(mesh->GetInstanceAnimationLength(0), 10.0f);
+}
+
+// A node or modifier out of range is refused by the mesh itself, reported,
+// and leaves the block alone; in range without a flip-book it just fails.
+TEST(BaseMeshTest, PaperNodeModifiersOutOfRangeAreRefusedAtTheMesh) {
+  BaseMeshTestRef mesh;
+  struct Case {
+    int32_t iNode;
+    uint32_t uModifier;
+    uint32_t uReports;
+  };
+  const Case kCases[] = {{-1, 0, 1}, {64, 0, 1}, {0, 8, 1}, {63, 7, 0}, {0, 0, 0}};
+  const std::vector<uint8_t> before = BaseMeshTestBlock(mesh.p);
+  for (const Case& c : kCases) {
+    QebAssertCapture asserts;
+    EXPECT_EQ(mesh->SetPaperNodeModifier(c.iNode, c.uModifier, 1.0f, 2.0f, 0.5f, 0xFFFFFFFFu), E_FAIL) << c.iNode;
+    EXPECT_EQ(asserts.Count(), c.uReports) << c.iNode << " " << c.uModifier;
+  }
+  EXPECT_EQ(BaseMeshTestBlock(mesh.p), before);
+  EXPECT_FALSE(mesh->HasPaperClip());
+  EXPECT_EQ(mesh->FindPaperNode("Arm"), -1);
+  XMatrix43f m;
+  EXPECT_FALSE(mesh->GetPaperNodeTransform("Arm", m));
 }
 
 TEST(BaseMeshTest, AnimationPhaseWrapsAndClamps) {

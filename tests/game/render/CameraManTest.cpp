@@ -4,13 +4,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/app/CameraProxy.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/input/InputSystem.h"
+#include "tests/game/input/LogicalGuiInputFeed.h"
 #include "game/world/LandscapeMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/match/ActivityMan.h"
 #include "game/matchspec/MatchSpec.h"
@@ -476,6 +480,270 @@ TEST_F(CameraManTest, TheCameraProxyForwardsOnlyWhileTheCameraIsActive) {
     pProxy->LogicUpdate(m_fTime);
   }
   EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(thing));
+}
+
+}  // namespace
+
+namespace {
+
+// The player's inputs, fed as the logical input tree delivers them, with
+// device settings that make the speeds easy to read: full blends, and no
+// growth of the speed with the distance.
+class CameraManInputTest : public CameraManTest {
+ protected:
+  void SetUp() override {
+    CameraManTest::SetUp();
+    for (const char* psz : CameraMan::kInputNames)
+      if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
+    GameOptions::SetFloat("Camera.Zoom.TrackMultiplier", 0.0f);
+    GameOptions::SetFloat("Camera.Zoom.InputFactorPC", 2.0f);
+    GameOptions::SetFloat("Camera.Zoom.ToggleThresholdDistance", 800.0f);
+    GameOptions::SetFloat("Camera.IntroCameraInputIgnoreTime", 0.5f);
+    for (const char* pszDevice : {"Mouse", "StickPC", "Keyboard"}) {
+      const std::string strBase = std::string("Camera.Input.") + pszDevice + ".";
+      GameOptions::SetFloat((strBase + "MoveSpeed").c_str(), 40.0f);
+      GameOptions::SetFloat((strBase + "AccelerationFactor").c_str(), 1.0f);
+      GameOptions::SetFloat((strBase + "DecelerationFactor").c_str(), 1.0f);
+    }
+    m_pCamera = nullptr;
+    m_pCamera = new CameraMan;
+    const float afMin[2] = {-5000.0f, -3000.0f}, afMax[2] = {5000.0f, 3000.0f};
+    m_pCamera->SetBorders(afMin, afMax);
+    const float afStart[3] = {0.0f, 0.0f, 1000.0f};
+    m_pCamera->SetGoal(afStart);
+  }
+  void Send(int32_t iKind, const char* pszInput, float fValue = 0.0f) {
+    LogicalGuiInput::Event e;
+    e.m_Kind = iKind;
+    e.m_Channel = pszInput != nullptr ? InputSystem::FindChannel(pszInput) : -1;
+    e.m_Value = fValue;
+    m_pCamera->HandleInputEvent(e);
+  }
+  // One routed tick: the events sent so far belong to it; the next input
+  // frame starts after it.
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      Tick();
+      Send(-1, nullptr);
+    }
+  }
+  const CameraMan::CameraLd& Data() const { return m_pCamera->GetData(); }
+};
+
+TEST_F(CameraManInputTest, EventKindsMarkTheirStateBitsAndANewFrameKeepsOnlyTheLevels) {
+  struct Case {
+    int32_t iKind;
+    uint8_t uFrom, uAfter;
+  };
+  const Case kCases[] = {
+      {16, 0x00, 0x21}, {15, 0x00, 0x42}, {14, 0x00, 0x84}, {17, 0x00, 0x10},
+      {18, 0x00, 0x08}, {16, 0x84, 0xA1}, {15, 0x21, 0x62}, {14, 0x42, 0xC4},
+  };
+  const int32_t iZoomIn = CameraMan::kIn_ZoomIn;
+  for (const Case& c : kCases) {
+    Send(-2, nullptr);
+    // Reach the starting state through events, as the tree would.
+    for (int32_t iKind : {14, 15, 16})
+      if ((c.uFrom & 0x07) == (iKind == 14 ? 0x04 : iKind == 15 ? 0x02 : 0x01)) Send(iKind, "CameraZoomIn", 0.5f);
+    ASSERT_EQ(m_pCamera->GetInputStateBits(iZoomIn), c.uFrom) << c.iKind;
+    Send(c.iKind, "CameraZoomIn", 0.75f);
+    EXPECT_EQ(m_pCamera->GetInputStateBits(iZoomIn), c.uAfter) << c.iKind << " from " << int(c.uFrom);
+    EXPECT_EQ(m_pCamera->GetInputValue(iZoomIn), 0.75f);
+    Send(-1, nullptr);
+    EXPECT_EQ(m_pCamera->GetInputStateBits(iZoomIn), c.uAfter & 0x07);
+  }
+  // A plain value event leaves the state; a reset brings back the defaults,
+  // the pointer at the middle of the view.
+  Send(13, "PointerPosNormalisedX", 0.9f);
+  EXPECT_EQ(m_pCamera->GetInputValue(CameraMan::kIn_PointerX), 0.9f);
+  Send(-2, nullptr);
+  EXPECT_EQ(m_pCamera->GetInputValue(CameraMan::kIn_PointerX), 0.5f);
+  EXPECT_EQ(m_pCamera->GetInputValue(iZoomIn), 0.0f);
+  EXPECT_EQ(m_pCamera->GetInputStateBits(iZoomIn), 0);
+}
+
+TEST_F(CameraManInputTest, ChannelsPastTheTableAndIndicesPastTheBlockReportAndTouchNothing) {
+  EXPECT_EQ(CameraMan::MapChannel(InputSystem::FindChannel("CameraZoomOut")), CameraMan::kIn_ZoomOut);
+  EXPECT_EQ(CameraMan::MapChannel(InputSystem::FindChannel("AnyInput")), CameraMan::kIn_AnyInput);
+  Send(-2, nullptr);
+  const CameraMan::CameraInput before = Data().m_Input;
+  QebAssertCapture asserts;
+  for (int32_t iChannel : {124, 125, 126, -1}) {
+    LogicalGuiInput::Event e;
+    e.m_Kind = 16;
+    e.m_Channel = iChannel;
+    e.m_Value = 1.0f;
+    m_pCamera->HandleInputEvent(e);
+  }
+  EXPECT_EQ(std::memcmp(&before, &Data().m_Input, sizeof(before)), 0);
+  EXPECT_EQ(asserts.Count(), 4u);
+  EXPECT_TRUE(asserts.HasExpression("Invalid Channel"));
+  asserts.Clear();
+  EXPECT_EQ(m_pCamera->GetInputValue(CameraMan::kNumInputs), 0.0f);
+  EXPECT_EQ(m_pCamera->GetInputStateBits(-1), 0);
+  EXPECT_EQ(asserts.Count(), 2u);
+}
+
+TEST_F(CameraManInputTest, AStickMovesPastTheDeadZoneAtAnEighthOfItsSpeed) {
+  struct Case {
+    float fAxis, fVelocity;
+  };
+  // MoveSpeed 40 at the resting ramp factor 1/8.
+  const Case kCases[] = {{0.2f, 0.0f}, {-0.2f, 0.0f}, {0.21f, 40.0f * 0.21f * 0.125f}, {-0.45f, 40.0f * -0.45f * 0.125f}};
+  for (const Case& c : kCases) {
+    Send(-2, nullptr);
+    Send(13, "CameraAxisX", 0.0f);
+    Frame(2);  // the ramp settles at rest
+    Send(13, "CameraAxisX", c.fAxis);
+    Frame();
+    EXPECT_FLOAT_EQ(Data().m_Velocity[0], c.fVelocity) << c.fAxis;
+    EXPECT_EQ(Data().m_StickControl, c.fVelocity != 0.0f ? 1 : 0) << c.fAxis;
+  }
+  EXPECT_EQ(m_pCamera->GetInputDevice(), CameraMan::kDevice_Stick);
+}
+
+TEST_F(CameraManInputTest, TheStickRampSpansAThousandSecondsOfLogicalTimeAndReversesFromWhereItIs) {
+  Send(13, "CameraAxisY", 0.6f);
+  Frame(2);
+  EXPECT_EQ(Data().m_StickState, 1);
+  EXPECT_FLOAT_EQ(Data().m_StickFactor, 0.125f);
+  Frame(500 * 60);
+  EXPECT_NEAR(Data().m_StickFactor, 0.5625f, 0.005f);
+  // Released half-way: the factor falls from where it stood.
+  Send(13, "CameraAxisY", 0.0f);
+  Frame(2);
+  EXPECT_EQ(Data().m_StickState, -1);
+  EXPECT_NEAR(Data().m_StickFactor, 0.5625f, 0.005f);
+  Frame(100 * 60);
+  EXPECT_NEAR(Data().m_StickFactor, 0.475f, 0.005f);
+  // Deflected again, it rises to full after the rest of the span.
+  Send(13, "CameraAxisY", 0.6f);
+  Frame(610 * 60);
+  EXPECT_EQ(Data().m_StickState, 2);
+  EXPECT_EQ(Data().m_StickFactor, 1.0f);
+  EXPECT_FLOAT_EQ(Data().m_Velocity[1], 40.0f * 0.6f);
+}
+
+TEST_F(CameraManInputTest, AMouseDragIsSmoothedAndASmallOneEndsManualControl) {
+  Send(13, "PointerDeltaX", 10.0f);
+  Send(13, "PointerDeltaY", 5.0f);
+  Frame();
+  EXPECT_EQ(Data().m_ManualControl, 1);
+  EXPECT_EQ(m_pCamera->GetInputDevice(), CameraMan::kDevice_Mouse);
+  // 0.19999999 of the delta (the stored delta is 0), y up the screen.
+  EXPECT_FLOAT_EQ(Data().m_Velocity[0], 40.0f * 10.0f * 0.19999999f);
+  EXPECT_FLOAT_EQ(Data().m_Velocity[1], -40.0f * 5.0f * 0.19999999f);
+  float afGoal[3];
+  Goal(afGoal);
+  EXPECT_NEAR(afGoal[0], 80.0f, 1.0f);
+  Send(13, "PointerDeltaX", 4.0f);
+  Send(13, "PointerDeltaY", 0.0f);
+  Frame();
+  EXPECT_EQ(Data().m_ManualControl, 0);
+}
+
+TEST_F(CameraManInputTest, HoldingZoomInHalvesTheTargetEachTickDownToClose) {
+  Send(14, "CameraZoomIn", 1.0f);
+  const float kTargets[] = {1500.0f, 750.0f, 500.0f, 500.0f};
+  for (float fTarget : kTargets) {
+    Frame();
+    EXPECT_EQ(Data().m_Requested[2], fTarget);
+    // A zoom request is the player's control of the camera.
+    if (fTarget == kTargets[0]) {
+      EXPECT_EQ(Data().m_ManualControl, 1);
+    }
+  }
+  Send(14, "CameraZoomIn", 0.0f);
+  Send(14, "CameraZoomOut", 1.0f);
+  Frame();
+  EXPECT_EQ(Data().m_Requested[2], 1000.0f);
+}
+
+TEST_F(CameraManInputTest, TheZoomToggleGoesToCloseAboveTheThresholdElseToFarAndConsumesTheInputs) {
+  Send(13, "CameraAxisX", 0.9f);
+  Send(16, "CameraZoomToggle", 1.0f);
+  Frame();
+  EXPECT_EQ(Data().m_Requested[2], 500.0f);
+  EXPECT_EQ(m_pCamera->GetInputValue(CameraMan::kIn_AxisX), 0.0f);
+  EXPECT_EQ(m_pCamera->GetInputStateBits(CameraMan::kIn_ZoomToggle), 0);
+  EXPECT_EQ(m_pCamera->GetMoveAxis(2).m_Duration, 0.5f);
+  Frame(40);
+  float afGoal[3];
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[2], 500.0f);
+  Send(16, "CameraZoomToggle", 1.0f);
+  Frame();
+  EXPECT_EQ(Data().m_Requested[2], 3000.0f);
+}
+
+TEST_F(CameraManInputTest, AnyInputSkipsTheIntroOnceTheIgnoreTimeHasRunButNeverAPausedNetworkIntro) {
+  for (bool bNetwork : {false, true}) {
+    MatchSpec::SetForceNetworkGame(bNetwork);
+    m_pCamera->SetIntroCameraAnimation(0.0f, 0.0f, CameraMan::kZoom_Far, 0.0f, 800.0f, 0.0f, CameraMan::kZoom_Close,
+                                       20.0f, 0.0f, bNetwork);
+    m_pCamera->StartIntroInputIgnore();
+    Send(16, "AnyInput", 1.0f);
+    Frame();
+    EXPECT_TRUE(m_pCamera->IsIntroCamActive()) << bNetwork;
+    Frame(30);
+    Send(16, "AnyInput", 1.0f);
+    Frame();
+    EXPECT_EQ(m_pCamera->IsIntroCamActive(), bNetwork) << bNetwork;
+    if (bNetwork) m_pCamera->ResumeIntroCam();
+    m_pCamera->SkipIntro();
+  }
+}
+
+TEST_F(CameraManInputTest, InputSettingsTakeTheSensitivityAndReplaceBadValuesWithTheirDefaults) {
+  GameOptions::SetFloat("?PadCameraSensitivity04", 2.0f);
+  GameOptions::SetFloat("?MouseCameraSensitivity04", 0.5f);
+  EXPECT_EQ(m_pCamera->ReadInputSettings(), 0u);
+  EXPECT_EQ(m_pCamera->GetDeviceSettings(CameraMan::kDevice_Stick).m_MoveSpeed, 80.0f);
+  EXPECT_EQ(m_pCamera->GetDeviceSettings(CameraMan::kDevice_Mouse).m_MoveSpeed, 20.0f);
+  EXPECT_EQ(m_pCamera->GetDeviceSettings(CameraMan::kDevice_Keyboard).m_MoveSpeed, 40.0f);
+  // Each bad value is reported once and replaced by the built-in default.
+  GameOptions::SetFloat("Camera.Input.Keyboard.MoveSpeed", std::nanf(""));
+  GameOptions::SetFloat("Camera.Input.Keyboard.AccelerationFactor", 0.0f);
+  GameOptions::SetFloat("Camera.Input.Keyboard.DecelerationFactor", -1.0f);
+  GameOptions::SetFloat("Camera.Input.Mouse.AccelerationFactor", 3.0f);
+  GameOptions::SetFloat("?PadCameraSensitivity04", -2.0f);
+  EXPECT_EQ(m_pCamera->ReadInputSettings(), 5u);
+  const CameraMan::DeviceSettings& k = m_pCamera->GetDeviceSettings(CameraMan::kDevice_Keyboard);
+  EXPECT_GT(k.m_MoveSpeed, 0.0f);
+  EXPECT_GT(k.m_AccelerationFactor, 0.0f);
+  EXPECT_LE(k.m_AccelerationFactor, 1.0f);
+  EXPECT_GT(k.m_DecelerationFactor, 0.0f);
+  EXPECT_LE(m_pCamera->GetDeviceSettings(CameraMan::kDevice_Mouse).m_AccelerationFactor, 1.0f);
+  EXPECT_EQ(m_pCamera->GetDeviceSettings(CameraMan::kDevice_Stick).m_MoveSpeed, 40.0f);
+  // Driving with the replaced values keeps the camera finite.
+  Send(14, "CameraTrackRight", 1.0f);
+  Frame(10);
+  EXPECT_TRUE(std::isfinite(Data().m_Goal[0]));
+  EXPECT_GT(Data().m_Goal[0], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The camera joins the camera node of the logical input tree: an input
+// event entering the tree where the GUI delivers it climbs to the camera.
+TEST_F(CameraManInputTest, InputEnteringTheTreeReachesTheCameraThroughItsNode) {
+  LogicalGuiInput::Initialise();
+  m_pCamera = nullptr;
+  m_pCamera = new CameraMan;
+  EXPECT_TRUE(LogicalGuiInput::IsInNode(LogicalGuiInput::kNode_CameraMan, "CameraMan", 0));
+  // The camera reads the event and leaves it to the receivers above it.
+  EXPECT_FALSE(logicalinputtest::SendInput(14, InputSystem::FindChannel("CameraZoomIn"), 1.0f));
+  EXPECT_EQ(m_pCamera->GetInputValue(CameraMan::kIn_ZoomIn), 1.0f);
+  EXPECT_EQ(m_pCamera->GetInputStateBits(CameraMan::kIn_ZoomIn), 0x84);
+  logicalinputtest::SendToEveryNode(LogicalGuiInput::kLogicalEvent_Update);
+  EXPECT_EQ(m_pCamera->GetInputStateBits(CameraMan::kIn_ZoomIn), 0x04);
+  // A manager that goes leaves no handler behind.
+  m_pCamera = nullptr;
+  EXPECT_FALSE(LogicalGuiInput::IsRegistered("CameraMan", 0));
+  LogicalGuiInput::Shutdown();
+  m_pCamera = new CameraMan;
 }
 
 }  // namespace
