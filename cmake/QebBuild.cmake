@@ -219,6 +219,8 @@ function(qeb_test target)
   endif()
   _qeb_unity_sources(${target} srcs ${srcs})
   add_executable(${target} ${srcs})
+  # Listed for the unit_tests target (tests/CMakeLists.txt).
+  set_property(GLOBAL APPEND PROPERTY QEB_TEST_PROGRAMS ${target})
   _qeb_unity(${target})
   target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")

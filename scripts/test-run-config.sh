@@ -9,9 +9,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-# Benchmarks are left out: on a two-core machine their links would add
-# minutes to every CI run for programs that run no check.
-cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Its own folder, beside build/run (scripts/run.sh's, with debug info and
+# benchmarks): the same optimised code generation, but no debug info, which
+# is a third of every compile's time, and no benchmarks, whose links would
+# add minutes to every CI run on a two-core machine for programs that run
+# no check.
+cmake -S . -B build/run-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
       -DQEB_BUILD_TESTS=ON -DQEB_BUILD_FUZZ=OFF -DQEB_BUILD_BENCH=OFF >/dev/null
-cmake --build build/run
-ctest --test-dir build/run -j "$(nproc)" --output-on-failure -E '^test_shell_'
+# Only what the unit programs need: the program, the editor and test_shell
+# (whose entries are left out below) would be a second compile of code the
+# sanitizer suite already ran.
+cmake --build build/run-tests --target unit_tests
+ctest --test-dir build/run-tests -j "$(nproc)" --output-on-failure -E '^test_shell_'

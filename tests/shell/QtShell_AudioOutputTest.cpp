@@ -24,6 +24,9 @@ std::vector<std::string> RunWithDriver(const char* pszDriver, const char* pszTag
   EXPECT_EXIT(
       {
         setenv("SDL_AUDIODRIVER", pszDriver, 1);
+        // The surf plays from the level's load, the equipment is first
+        // taken up in the second turn: the third turn's start ends the run.
+        shelltest::InstallExitOnceLogged({"TurnLogic: turn 3,"});
         shelltest::RunProgramKeepingLines((std::string("audio_output_data_") + pszTag).c_str(), "60", "XAudio",
                                           strOut.c_str(), pszTag);
       },

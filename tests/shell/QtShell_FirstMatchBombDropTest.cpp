@@ -61,6 +61,9 @@ TEST(QtShellFirstMatchBombDropTest, AComputerCreatureCallsADonkeyDownAndItsStrik
   EXPECT_EXIT(
       {
         std::string strLog;
+        // The first strike of the donkey is what is looked at: the run
+        // ends as it releases its bomb.
+        shelltest::InstallExitOnceLogged({"BombDropGadget: Donkey released "});
         const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_bomb_drop_data", "400", nullptr, strLog,
                                                           &PrepareDonkeyMatch);
         std::ofstream out(kBombDropLines);

@@ -220,9 +220,14 @@ bool PutTheEnemyAcrossTheEastGap(std::string& s) {
 // Any glide it takes off on is flown in its vehicle.
 TEST(QtShellFirstMatchMechGlideTest, WithTheEnemyAcrossTheSeaTheComputerTakesItsMechOverToSlam) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunWithAMechBetweenGaps("firstmatch_mech_slam_glide_data", "100", kSlamGlideLines,
-                                      kCutIslandNarrowEast, PutTheEnemyAcrossTheEastGap, true),
-              ::testing::ExitedWithCode(0), "MECH-GLIDE-RUN-OK");
+  // What is looked at is the first turn's: the run ends as the mech ends it.
+  EXPECT_EXIT(
+      {
+        shelltest::InstallExitOnceLogged({"VehicleMan: the Mech 12 ends the turn at"});
+        RunWithAMechBetweenGaps("firstmatch_mech_slam_glide_data", "100", kSlamGlideLines,
+                                kCutIslandNarrowEast, PutTheEnemyAcrossTheEastGap, true);
+      },
+      ::testing::ExitedWithCode(0), "MECH-GLIDE-RUN-OK");
   const std::vector<std::string> lines = shelltest::ReadLines(kSlamGlideLines);
   std::string strAll;
   for (const std::string& strLine : lines) strAll += strLine + "\n";

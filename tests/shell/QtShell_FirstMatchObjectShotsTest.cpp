@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* kObjectShotsMarker = "AIShotMan: ";
 constexpr const char* kObjectShotsRoundOver = "BaseRoundLogic: round over";
-constexpr const char* kObjectShotsLines = "firstmatch_object_shots.txt";
 
 // Twelve drums set down on the land every 100 units from x 250 to 1350.
 void LayTwelveOilDrums(std::string& s) {
@@ -45,16 +44,12 @@ void LayTwelveOilDrums(std::string& s) {
   s.insert(at, strDrums);
 }
 
-TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheOilDrumsTheirShotsHitAndChooseByIt) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(shelltest::RunProgramOnChangedFirstMatch("firstmatch_object_shots_data", "400", &LayTwelveOilDrums,
-                                                      {kObjectShotsMarker, kObjectShotsRoundOver},
-                                                      kObjectShotsLines, "OBJECT-SHOTS-RUN"),
-              ::testing::ExitedWithCode(0), "OBJECT-SHOTS-RUN-OK");
-  const std::vector<std::string> lines = shelltest::ReadLines(kObjectShotsLines);
+// The shot planners' lines of a run of the twelve-drum match: they scored
+// the drums their candidates hit, set them off in their simulations, and
+// chose shots by it; the match played to a winner.
+void ExpectTheShotsScoredTheDrums(const std::vector<std::string>& lines) {
   unsigned uCandidates = 0, uChosenOnDrums = 0, uRounds = 0, uDrumsSetOff = 0, uCratesBurst = 0;
   for (const std::string& strLine : lines) {
-    EXPECT_NE(strLine, "NOT-REBAKED");
     if (strLine.rfind(kObjectShotsRoundOver, 0) == 0) {
       ++uRounds;
       EXPECT_EQ(strLine.find("winning alliance -1"), std::string::npos) << strLine;
@@ -100,12 +95,13 @@ TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheOilDrumsTheirShotsHi
   EXPECT_EQ(uRounds, 1u);
 }
 
-// The same match as `zarns` plays it, its per-tick logical checksums
-// written ("/TICKSUMS:<file>"), on four job threads and on a single job
-// thread: the shot simulations that set the drums off and kill creatures
-// run on the job pool beside the live world's physics, and the two runs
-// agree on every tick.
-TEST(QtShellFirstMatchObjectShotsTest, TheTwelveDrumMatchIsTheSameOnOneOrManyJobThreads) {
+// The match as `zarns` plays it, its per-tick logical checksums written
+// ("/TICKSUMS:<file>"), on four job threads and on a single job thread: the
+// computer teams score the drums, and the shot simulations that set the
+// drums off and kill creatures run on the job pool beside the live world's
+// physics, and the two runs agree on every tick. (One play serves both: a
+// match of its own for the scoring would be the same match again.)
+TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheDrumsAndTheMatchIsTheSameOnOneOrManyJobThreads) {
   zarnstest::ScratchData many("objectshots_many");
   zarnstest::ScratchData one("objectshots_one");
   for (const zarnstest::ScratchData* pData : {&many, &one}) {
@@ -124,8 +120,9 @@ TEST(QtShellFirstMatchObjectShotsTest, TheTwelveDrumMatchIsTheSameOnOneOrManyJob
   ASSERT_EQ(runOne.iExitCode, 0) << runOne.strOutput;
   EXPECT_NE(runOne.strOutput.find("The game job pool runs 1 thread(s)"), std::string::npos);
   EXPECT_EQ(shelltest::CountIn(runMany.strOutput, "BaseRoundLogic: round over"), 1u);
-  // The simulations set drums off and killed creatures that went off.
-  EXPECT_NE(runMany.strOutput.find("oil drums and burst"), std::string::npos);
+  ExpectTheShotsScoredTheDrums(
+      shelltest::LinesFrom(runMany.strOutput, {kObjectShotsMarker, kObjectShotsRoundOver}));
+  // The simulations also killed creatures that went off.
   EXPECT_NE(runMany.strOutput.find("creatures, vehicles or guns that went off in their simulations"),
             std::string::npos);
   auto lines = [](const std::string& strPath) {

@@ -60,6 +60,11 @@ void LayEightSentryGuns(const std::filesystem::path& root) {
 
 [[noreturn]] void RunWithSentryGuns() {
   std::string strLog;
+  // The match with its guns outlasts the run's limit: the run ends once a
+  // gun has fired and a search has kept off their aim for a computer
+  // creature that moved.
+  shelltest::InstallExitOnceLogged(
+      {" stops firing, ", "AIProcessor: the search kept off", "AIProcessor: computer creature moves to"});
   const int iExit =
       shelltest::RunProgramOnDataCopy("firstmatch_sentry_data", "300", nullptr, strLog, &LayEightSentryGuns);
   std::ofstream out(kSentryLines);

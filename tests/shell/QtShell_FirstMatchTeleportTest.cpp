@@ -45,6 +45,10 @@ void TeleportTheSecondTeam(const std::filesystem::path& root) {
 
 [[noreturn]] void RunWithTeleportingTeam() {
   std::string strLog;
+  // What is looked at ends with the placement: the run ends once the last
+  // placement turn is over, the HUD is back and the round's turns begin.
+  shelltest::InstallExitOnceLogged({"BaseZarnPlacerLogic: teleport state 11 -> 0",
+                                    "ZarnHUDMan: the creature HUD is shown", "TurnLogic: turn 1,"});
   const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_teleport_data", "120", nullptr, strLog,
                                                     &TeleportTheSecondTeam);
   std::ofstream out(kLines);

@@ -59,6 +59,9 @@ TEST(QtShellPrefabLevelTest, APrefabsTriggerFiresWhereTheLevelPlacedThePrefab) {
       {
         bool bRebaked = false;
         std::string strLog;
+        // Each trigger notes its first firing once: the run ends when both
+        // have fired.
+        shelltest::InstallExitOnceLogged({"first fired \"LookoutReached\"", "first fired \"IslandEntered\""});
         const int iExit = shelltest::RunProgramOnDataCopy(
             "prefab_level_data", "300", nullptr, strLog, [&bRebaked](const std::filesystem::path& root) {
               std::filesystem::create_directories(root / "Missions" / "Prefabs");

@@ -15,6 +15,10 @@
 namespace {
 
 constexpr const char* kWaterText = "WS_WaterGeomManager: ";
+// The graphics settings are applied as the match sets up its round: once
+// the round runs, the low quality has switched the reflection off, and the
+// high quality has not.
+constexpr const char* kWaterRoundRunning = "BaseRoundLogic: round running";
 
 size_t SkyBoxesMade(const std::vector<std::string>& lines) {
   size_t uMade = 0;
@@ -39,17 +43,25 @@ std::string Switches(const std::vector<std::string>& lines) {
 TEST(QtShellWaterReflectionTest, TheHighQualityWaterReflectsInTheProgramAndTheLowQualityDoesNot) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* const kHigh = "water_reflection_high.txt";
-  EXPECT_EXIT(shelltest::RunProgramKeepingLines("water_reflection_high_data", "45", kWaterText, kHigh,
-                                                "WATER-HIGH-RUN", "/WaterQuality:High"),
-              ::testing::ExitedWithCode(0), "WATER-HIGH-RUN-OK");
+  EXPECT_EXIT(
+      {
+        shelltest::InstallExitOnceLogged({kWaterRoundRunning});
+        shelltest::RunProgramKeepingLines("water_reflection_high_data", "45", kWaterText, kHigh,
+                                          "WATER-HIGH-RUN", "/WaterQuality:High");
+      },
+      ::testing::ExitedWithCode(0), "WATER-HIGH-RUN-OK");
   const std::vector<std::string> high = shelltest::ReadLines(kHigh);
   EXPECT_EQ(Switches(high), "on");
   EXPECT_EQ(SkyBoxesMade(high), 1u);
 
   const char* const kLow = "water_reflection_low.txt";
-  EXPECT_EXIT(shelltest::RunProgramKeepingLines("water_reflection_low_data", "45", kWaterText, kLow,
-                                                "WATER-LOW-RUN"),
-              ::testing::ExitedWithCode(0), "WATER-LOW-RUN-OK");
+  EXPECT_EXIT(
+      {
+        shelltest::InstallExitOnceLogged({kWaterRoundRunning});
+        shelltest::RunProgramKeepingLines("water_reflection_low_data", "45", kWaterText, kLow,
+                                          "WATER-LOW-RUN");
+      },
+      ::testing::ExitedWithCode(0), "WATER-LOW-RUN-OK");
   const std::vector<std::string> low = shelltest::ReadLines(kLow);
   EXPECT_EQ(Switches(low), "on off");
   EXPECT_EQ(SkyBoxesMade(low), 1u);

@@ -25,9 +25,12 @@ inline std::filesystem::path SharedRunFolder() {
                                                     : std::filesystem::absolute("first_match_run");
 }
 
-// The sanitised build's ticks per wall second on a quiet machine, one
-// match beside another: the rate the tests' own seconds were chosen for.
-constexpr double kQuietTicksPerSecond = 250.0;
+// The sanitised build's ticks per wall second on a quiet machine: the rate
+// the tests' own seconds were chosen for. Measured as the first match's
+// ticks (27,342, boot included) over the CPU time of its run on one job
+// thread with its tick sums (121 s: 226 ticks a second), which is its wall
+// time on a core of its own.
+constexpr double kQuietTicksPerSecond = 225.0;
 // A factor above this is a machine that hardly runs the program at all:
 // the ceilings stop there rather than wait for hours.
 constexpr double kMostLoadFactor = 20.0;

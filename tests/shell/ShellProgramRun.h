@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/app/GameApp.h"
@@ -73,6 +75,59 @@ inline void InstallExitAfterMatchTicks(uint32_t uTicks) {
   QtShell_App::SetQuitQuery(uTicks > 0 ? &ExitAfterMatchTicksProbe : nullptr);
 }
 
+// For runs that need the match only up to a point its log names: once the
+// log has shown every one of the texts, the game is asked to exit as the
+// time limit would ask it, however slow or quick the machine (the limit
+// stays, the ceiling of a run that never gets there). The log of
+// RunProgramOnDataCopy is watched as it is written, line by line. Installed
+// as the shell's quit query; InstallExitOnceLogged({}) removes it.
+struct ExitOnceLoggedWatch {
+  std::vector<std::string> texts;
+  std::atomic<bool> bReached{false};
+  bool bExitAsked = false;
+};
+inline ExitOnceLoggedWatch g_ExitOnceLogged;
+inline bool ExitOnceLoggedProbe() {
+  ExitOnceLoggedWatch& w = g_ExitOnceLogged;
+  if (w.bReached && !w.bExitAsked) {
+    w.bExitAsked = true;
+    if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
+  }
+  return false;
+}
+inline void InstallExitOnceLogged(const std::vector<std::string>& texts) {
+  ExitOnceLoggedWatch& w = g_ExitOnceLogged;
+  w.texts = texts;
+  w.bReached = false;
+  w.bExitAsked = false;
+  QtShell_App::SetQuitQuery(texts.empty() ? nullptr : &ExitOnceLoggedProbe);
+}
+
+// A run's log as the shell echoes it: each line ends with a flush, where
+// the new text is searched for the watched ones (a line is never split).
+class RunLogBuf : public std::stringbuf {
+ protected:
+  int sync() override {
+    ExitOnceLoggedWatch& w = g_ExitOnceLogged;
+    const std::string_view text = view();
+    if (!w.texts.empty() && !w.bReached) {
+      m_seen.resize(w.texts.size(), false);
+      bool bAll = true;
+      for (size_t i = 0; i < w.texts.size(); ++i) {
+        if (!m_seen[i]) m_seen[i] = text.find(w.texts[i], m_uScanned) != std::string_view::npos;
+        bAll = bAll && m_seen[i];
+      }
+      w.bReached = bAll;
+    }
+    m_uScanned = text.size();
+    return 0;
+  }
+
+ private:
+  size_t m_uScanned = 0;
+  std::vector<bool> m_seen;
+};
+
 // Copies the data folder to <scratch> below the working folder, ends the run
 // after the given seconds at the latest (stretched by the suite's load
 // factor, so that a loaded machine plays as far), replaces the UI flow file when a
@@ -92,14 +147,15 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
   if (prepare) prepare(root);
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
-  std::ostringstream log;
+  RunLogBuf logBuf;
+  std::ostream log(&logBuf);
   QtShell_Logging::SetEchoStream(&log);
   char name[] = "zarns";
   char* argv[] = {name, nullptr};
   const int iExit = QtShell_Main(1, argv);
   QtShell_Logging::SetEchoStream(nullptr);
   unsetenv("ZARNS_DATA_ROOT");
-  strLog = log.str();
+  strLog = logBuf.str();
   return iExit;
 }
 

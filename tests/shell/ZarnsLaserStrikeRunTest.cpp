@@ -10,6 +10,7 @@
 // says once that they are not felt. The beam's cut reaches the triggers laid
 // across the island as a cone. Every gadget taken finds its owner.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -123,11 +124,36 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
     for (int x = 0; x <= 1600; x += 100) level << "trigger " << x << " -60 25 0 2 BeamSeen\n";
   }
   ASSERT_TRUE(shelltest::RebakeFirstWorld(data.Data())) << "the level could not be baked again";
-  // Each team plays a turn (the windowed run plays in real time).
+  // Each team plays a turn (the windowed run plays in real time). Once the
+  // log holds all that is looked at below (a strike fired and put away, the
+  // other team's explosion rumble, the pads' answer, the beam's cone in a
+  // trigger and the strike in the shot simulations), the run is ended by a
+  // SIGTERM through the program's clean shutdown; "/QUITAFTER:" ends one
+  // that has not got so far.
+  bool bSent = false;
   const zarnstest::RunResult run = data.Run(
-      {"/QUITAFTER:220"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 480.0);
+      {"/QUITAFTER:220"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 480.0,
+      [&bSent](pid_t pid, const std::string& strOutput) {
+        if (bSent) return;
+        const size_t uUse = strOutput.find(") uses VEVEvivud");
+        if (uUse == std::string::npos ||
+            strOutput.find("LaserStrikeGadget: the occluder pass Pass_OMGOccluder is off", uUse) ==
+                std::string::npos)
+          return;
+        for (const char* pszText :
+             {"for 0.50 s, fading from 600 to 3000", "QebRumbleOutput: no pad attached",
+              "cone probe of entity type 2", "AIShotMan: VEVEvivud fired from the phantom's hand"})
+          if (strOutput.find(pszText) == std::string::npos) return;
+        ::kill(pid, SIGTERM);
+        bSent = true;
+      });
   ASSERT_FALSE(run.bHung) << run.strOutput;
-  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  if (bSent) {
+    EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+    EXPECT_NE(run.strOutput.find("SIGTERM received"), std::string::npos) << run.strOutput;
+  } else {
+    EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  }
   EXPECT_NE(run.strOutput.find("Clean shutdown"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
 

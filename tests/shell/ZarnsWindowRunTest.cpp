@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/XvfbServer.h"
@@ -99,23 +100,27 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   // The same match headless, on EGL's surfaceless platform: every turn the
   // windowed run reached starts from the same blocks (the land a tick sees
   // comes from passes drawn at fixed points of the ticks, not of the
-  // display's frames).
-  const zarnstest::RunResult headless = data.Run({}, {"QT_QPA_PLATFORM=offscreen"}, 240.0);
-  ASSERT_FALSE(headless.bHung) << headless.strOutput;
-  // Both runs are separate processes under the leak checker, whose list
+  // display's frames). The suite's shared play is that match, whole: its
+  // single-thread run is the windowed run's set-up but for the display, and
+  // its run on every job thread exits under the leak checker, whose list
   // passes over none of our own frames: the sky box the world's load makes
   // from its bundle is let go in full at exit.
-  EXPECT_EQ(headless.iExitCode, 0) << headless.strOutput;
-  EXPECT_NE(headless.strOutput.find("the sky box \"Skybox\" is drawn in DRL_RenderGeometry_GameBG"),
-            std::string::npos);
-  EXPECT_NE(headless.strOutput.find(kDamagePassLine), std::string::npos);
+  const shelltest::FirstMatchRun shared = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(shared.strError, "");
+  EXPECT_EQ(shared.iManyExit, 0) << shared.strManyLog;
+  EXPECT_EQ(shared.iOneExit, 0) << shared.strOneLog;
+  const std::string& strHeadless = shared.strOneLog;
+  for (const std::string* pLog : {&shared.strManyLog, &shared.strOneLog}) {
+    EXPECT_NE(pLog->find("the sky box \"Skybox\" is drawn in DRL_RenderGeometry_GameBG"), std::string::npos);
+    EXPECT_NE(pLog->find(kDamagePassLine), std::string::npos);
+  }
   const std::vector<std::string> windowTurns = WindowRunTurnLines(run.strOutput);
-  const std::vector<std::string> headlessTurns = WindowRunTurnLines(headless.strOutput);
+  const std::vector<std::string> headlessTurns = WindowRunTurnLines(strHeadless);
   // Turn 2 starts after the first shot's damage (about a minute of play in
   // real time); a machine too loaded to reach it compares turn 1 alone.
   ASSERT_GE(windowTurns.size(), 1u) << run.strOutput;
   if (windowTurns.size() < 2) std::printf("the windowed run reached turn 1 only\n");
-  ASSERT_GE(headlessTurns.size(), windowTurns.size()) << headless.strOutput;
+  ASSERT_GE(headlessTurns.size(), windowTurns.size()) << strHeadless;
   for (size_t i = 0; i < windowTurns.size(); ++i) {
     EXPECT_NE(windowTurns[i].find(", blocks "), std::string::npos) << windowTurns[i];
     EXPECT_NE(windowTurns[i].find(", land "), std::string::npos) << windowTurns[i];
