@@ -82,6 +82,7 @@ class XImage : public XContainer {
   // Resamples level 0 to a single-level image of the new size.
   void Rescale(uint32_t uNewWidth, uint32_t uNewHeight);
 
+  int32_t GetFormat() const { return m_Format; }
   uint32_t GetAlphaKind() const { return (m_Flags >> 1) & 3u; }
   void SetAlphaKind(uint32_t uKind) {
     m_Flags = static_cast<uint16_t>((m_Flags & ~6u) | ((uKind & 3u) << 1));

@@ -7,6 +7,7 @@
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xctr/XActionClass.h"
 #include "qeb/xsaux/XConvertSkeletonAction.h"
+#include "qeb/xsaux/XConvertToPaperAnimAction.h"
 #include "qeb/xsaux/XCountAction.h"
 #include "qeb/xsaux/XDeindexAction.h"
 #include "qeb/xsaux/XExternalizeAction.h"
@@ -36,7 +37,7 @@ QebClass* const kXSAuxClasses[] = {
     &XExternalizeAction::c_class,
     &XDeindexAction::c_class,
     &XCountAction::c_class,
-    // XConvertToPaperAnimAction
+    &XConvertToPaperAnimAction::c_class,
     // XCompressImagesAction
     &XRtgLoader::c_class,
     &XConvertSkeletonAction::c_class,
