@@ -152,6 +152,7 @@ void XConvertToPaperAnimAction::Reset() {
   XSAuxHold(m_pPaperClipLibrary, static_cast<XPaperClipLibrary*>(nullptr));
   XSAuxHold(m_pTarget, static_cast<XContainer*>(nullptr));
   m_Occupancy.clear();
+  m_FreeRuns.clear();
   m_uAxis = 0;
   m_uPass = 0;
   m_bShapeTaken = false;
@@ -242,7 +243,12 @@ HRESULT XConvertToPaperAnimAction::Convert(XContainer* pTarget, TargetVisit pfnV
 void XConvertToPaperAnimAction::PackImages() {
   // A single image is placed, bordered, like any other, so the crop reads
   // page pixels only.
-  m_Occupancy.assign(static_cast<size_t>(m_TexturePage.Width) * m_TexturePage.Height, 0);
+  const uint32_t uPageW = m_TexturePage.Width;
+  m_Occupancy.assign(static_cast<size_t>(uPageW) * m_TexturePage.Height, 0);
+  m_FreeRuns.resize(m_Occupancy.size());
+  for (uint32_t x = 0; x < uPageW && !m_FreeRuns.empty(); ++x) m_FreeRuns[x] = static_cast<uint16_t>(uPageW - x);
+  for (uint32_t y = 1; y < m_TexturePage.Height && uPageW != 0; ++y)
+    std::memcpy(&m_FreeRuns[static_cast<size_t>(y) * uPageW], m_FreeRuns.data(), uPageW * sizeof(uint16_t));
   // Largest first; only a strictly larger area moves ahead, so equal areas
   // keep the order in which the graph presented them.
   for (uint32_t pass = 0; pass + 1 < m_NumImages; ++pass)
@@ -253,8 +259,9 @@ void XConvertToPaperAnimAction::PackImages() {
     }
   for (uint32_t i = 0; i < m_NumImages; ++i) PlaceImage(m_apImages[i]);
   BuildPage();
+  // The maps keep their storage for the next conversion by this object.
   m_Occupancy.clear();
-  m_Occupancy.shrink_to_fit();
+  m_FreeRuns.clear();
 }
 
 void XConvertToPaperAnimAction::PlaceImage(XImage* pImage) {
@@ -273,16 +280,18 @@ void XConvertToPaperAnimAction::PlaceImage(XImage* pImage) {
   for (uint32_t y = 0; !bFoundArea && y + h <= m_TexturePage.Height; ++y) {
     uint32_t x = 0;
     while (!bFoundArea && x + w <= uPageW) {
-      // The block is free, or the scan resumes past the rightmost taken
-      // byte found: no block left of it can be free either.
+      // A row whose free run from x is too short holds a taken byte inside
+      // the block; no block that still covers the rightmost such byte can
+      // be free, so the scan resumes just past it.
       uint32_t uNextX = x;
-      for (uint32_t row = 0; row < h && uNextX == x; ++row) {
-        const uint8_t* pRow = &m_Occupancy[static_cast<size_t>(y + row) * uPageW];
-        for (uint32_t col = w; col-- > 0;)
-          if (pRow[x + col] != 0) {
-            uNextX = x + col + 1;
-            break;
-          }
+      for (uint32_t row = 0; row < h; ++row) {
+        const size_t uRow = static_cast<size_t>(y + row) * uPageW;
+        if (m_FreeRuns[uRow + x] >= w) continue;
+        uint32_t col = w;
+        while (col-- > 0 && m_Occupancy[uRow + x + col] == 0) {
+        }
+        uNextX = x + col + 1;
+        break;
       }
       if (uNextX == x) {
         bFoundArea = true;
@@ -298,8 +307,16 @@ void XConvertToPaperAnimAction::PlaceImage(XImage* pImage) {
   QEB_ASSERT(m_TexturePage.NumSubTextures<kMaxSubTextures && "Too many subtextures for the texture page");
   if (m_TexturePage.NumSubTextures >= kMaxSubTextures) return;
   m_TexturePage.aSubTextures[m_TexturePage.NumSubTextures++] = SubTexture{uFoundX, uFoundY, pImage};
-  for (uint32_t row = 0; row < h; ++row)
-    std::memset(&m_Occupancy[static_cast<size_t>(uFoundY + row) * uPageW + uFoundX], 1, w);
+  for (uint32_t row = 0; row < h; ++row) {
+    const size_t uRow = static_cast<size_t>(uFoundY + row) * uPageW;
+    std::memset(&m_Occupancy[uRow + uFoundX], 1, w);
+    // Only the runs that reach into the block change.
+    uint32_t uRun = uFoundX + w < uPageW ? m_FreeRuns[uRow + uFoundX + w] : 0;
+    for (uint32_t c = uFoundX + w; c-- > 0;) {
+      uRun = m_Occupancy[uRow + c] != 0 ? 0 : uRun + 1;
+      m_FreeRuns[uRow + c] = uRun;
+    }
+  }
 }
 
 void XConvertToPaperAnimAction::BuildPage() {
@@ -321,17 +338,34 @@ void XConvertToPaperAnimAction::CropPage(uint32_t uWidth, uint32_t uHeight) {
   if (pImage == nullptr) return;
   QEB_ASSERT(pImage->GetFormat() == kImageFormat_A8R8G8B8);
   if (pImage->GetFormat() != kImageFormat_A8R8G8B8) return;
-  // A crop larger than the page (a page size that is no power of two)
-  // keeps the extra texels 0.
-  XImage* pCropped = PaperBlankImage("PaperAnimTexPage", uWidth, uHeight);
-  if (pCropped == nullptr) return;
-  PaperCopyPixels(pImage, 0, 0, pCropped, 0, 0, uWidth, uHeight);
-  XSAuxHold(pImage->m_Data, pCropped->m_Data);
+  const uint64_t uPageArea = uint64_t{pImage->m_Width} * pImage->m_Height;
+  const bool bInPlace = uWidth <= pImage->m_Width && uHeight <= pImage->m_Height &&
+                        uint64_t{uWidth} * uHeight * 2 >= uPageArea && pImage->HasValidLevel0() &&
+                        pImage->GetOffset(0) == 0;
+  if (bInPlace) {
+    // A crop that keeps most of the page moves its rows in place (each
+    // row's new start lies at or before its old one) and keeps the storage.
+    uint8_t* pData = pImage->GetWritableData();
+    if (pData == nullptr) return;
+    pData += pImage->GetOffset(0);
+    const uint32_t uStride = pImage->GetStride(0);
+    for (uint32_t row = 1; row < uHeight && uWidth != pImage->m_Width; ++row)
+      std::memmove(pData + static_cast<size_t>(row) * uWidth * 4u, pData + static_cast<size_t>(row) * uStride,
+                   uWidth * 4u);
+    XMFImpl::Resize(&pImage->m_Data, uWidth * uHeight * 4u, 1, 0);
+  } else {
+    // A crop larger than the page (a page size that is no power of two)
+    // keeps the extra texels 0.
+    XImage* pCropped = PaperBlankImage("PaperAnimTexPage", uWidth, uHeight);
+    if (pCropped == nullptr) return;
+    PaperCopyPixels(pImage, 0, 0, pCropped, 0, 0, uWidth, uHeight);
+    XSAuxHold(pImage->m_Data, pCropped->m_Data);
+    pCropped->Release();
+  }
   pImage->m_Width = static_cast<uint16_t>(uWidth);
   pImage->m_Height = static_cast<uint16_t>(uHeight);
   pImage->m_MipLevels = 1;
   pImage->AllocateLevels(false);
-  pCropped->Release();
 }
 
 void XConvertToPaperAnimAction::FillNode(const NodeEntry& entry, XContainer* pContainer) {

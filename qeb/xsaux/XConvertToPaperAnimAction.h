@@ -118,6 +118,9 @@ class XConvertToPaperAnimAction : public XAction {
   TexturePage m_TexturePage;
   XImage* m_pPageImage = nullptr;     // counted
   std::vector<uint8_t> m_Occupancy;   // only while packing
+  // Free bytes from each map byte to the right, up to the first taken one
+  // (at most the page width): a block check costs one read per row.
+  std::vector<uint16_t> m_FreeRuns;
   XImage* m_apImages[kMaxImages] = {};  // counted
   uint32_t m_NumImages = 0;
   XGroup* m_pCurrentGroup = nullptr;  // counted

@@ -256,14 +256,17 @@ TEST(XConvertToPaperAnimActionTest, ThePageHoldsEachImageInsideItsBorderAndWiden
 struct CropCase {
   uint32_t w, h;  // one image: the used extent ends at its far edge, w + border
   uint32_t uCropW, uCropH;
+  uint32_t uPageW = 64, uPageH = 128;
 };
 
 TEST(XConvertToPaperAnimActionTest, ThePageIsCroppedToThePowersOfTwoAroundItsUsedExtent) {
-  const CropCase kCases[] = {{38, 68, 64, 128}, {31, 31, 64, 64}, {1, 1, 4, 4}, {60, 124, 64, 128}};
+  const CropCase kCases[] = {{38, 68, 64, 128}, {31, 31, 64, 64}, {1, 1, 4, 4}, {60, 124, 64, 128}, {60, 60, 64, 64, 128, 64}};
   for (const CropCase& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     XGroup* pRoot = PaperPieces({PaperImage("only", c.w, c.h, 0x7F)});
     Paper* pAction = PaperAction();
+    pAction->SetPageWidth(c.uPageW);
+    pAction->SetPageHeight(c.uPageH);
     pAction->Convert(pRoot, &PaperWalk, nullptr);
     XImage* pPage = pAction->GetPageImage();
     ASSERT_NE(pPage, nullptr);
@@ -273,6 +276,8 @@ TEST(XConvertToPaperAnimActionTest, ThePageIsCroppedToThePowersOfTwoAroundItsUse
     // A single image is bordered like any other.
     EXPECT_EQ(PaperPixel(pPage, 0, 0), 0u);
     EXPECT_EQ(PaperPixel(pPage, 2, 2), 0x7F7F7F7Fu);
+    EXPECT_EQ(PaperPixel(pPage, 1 + c.w, 1 + c.h), 0x7F7F7F7Fu);
+    EXPECT_EQ(PaperPixel(pPage, 1, 1 + c.h), 0u);
     XPaperClipLibrary* pLibrary = pAction->GetLibrary();
     ASSERT_NE(pLibrary, nullptr);
     EXPECT_EQ(pLibrary->m_NumTexFrames, 1u);
