@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "XSAuxTestSupport.h"
+#include "qeb/stream/XBinaryObjectIn.h"
+#include "qeb/stream/XBinaryObjectOut.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xmath/XCoord.h"
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XGeometry.h"
@@ -429,6 +433,83 @@ TEST(XConvertToPaperAnimActionTest, ASecondGraphIsConvertedAfresh) {
   pAction->Release();
   pFirst->Release();
   pSecond->Release();
+}
+
+// Four flat textured pieces (one of them in 24-bit colour) and a locator,
+// converted into a graph set and written by the object writer.
+std::vector<uint8_t> PaperConvertAndWrite() {
+  XGroup* pRoot = PaperGroup("Puppet");
+  const char* kPieces[] = {"Torso", "ArmL", "ArmR", "Head"};
+  for (uint32_t i = 0; i < 4; ++i) {
+    XGroup* pPiece = Under(pRoot, PaperGroup(kPieces[i]));
+    const int32_t iFormat = i == 3 ? XImage::kImageFormat_R8G8B8 : XImage::kImageFormat_A8R8G8B8;
+    Under(pPiece, PaperQuad({PaperImage(kPieces[i], 10 + 6 * i, 20 - 3 * i, static_cast<uint8_t>(0x30 + i), iFormat)}));
+  }
+  Under(pRoot, PaperGroup("HeadLocator"));
+  auto* pSet = new XGraphSet();
+  pSet->AddRef();
+  Paper* pAction = PaperAction();
+  pAction->SetGraphSet(pSet);
+  pAction->Convert(pRoot, &PaperWalk, nullptr);
+  pAction->Release();
+  pRoot->Release();
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
+  QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
+  pWriter->SetStream(pStream);
+  EXPECT_EQ(pWriter->WriteObject(static_cast<IXSerializable*>(pSet), "root"), S_OK);
+  pWriter->SetStream(nullptr);
+  pSet->Release();
+  XStreamStats stats;
+  pStream->Stat(&stats);
+  XStreamBuffer buffer;
+  pStream->GetBuffer(&buffer);
+  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
+}
+
+TEST(XConvertToPaperAnimActionTest, AConvertedMeshIsWrittenReadBackAndConvertsToTheSameBytes) {
+  const std::vector<uint8_t> bytes = PaperConvertAndWrite();
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(PaperConvertAndWrite(), bytes);
+
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  QebPtr<XBinaryObjectIn> pReader = XBinaryObjectIn::Create();
+  pReader->SetStream(pStream);
+  IXSerializable* pRead = nullptr;
+  ASSERT_EQ(pReader->ReadObject(&pRead, nullptr, 0), S_OK);
+  pReader->SetStream(nullptr);
+  ASSERT_NE(pRead, nullptr);
+  ASSERT_EQ(pRead->GetClass(), &XGraphSet::c_class);
+  auto* pSet = static_cast<XGraphSet*>(pRead);
+  IXUnknown* pFound = nullptr;
+  ASSERT_EQ(pSet->FindGraph(&GUID_PaperClipLibraryGraph, "PaperClipLibrary", &pFound), S_OK);
+  XContainer* pContainer = XContainerFromUnknown(pFound);
+  ASSERT_EQ(pContainer->GetClass(), &XPaperClipLibrary::c_class);
+  auto* pLibrary = static_cast<XPaperClipLibrary*>(pContainer);
+  EXPECT_EQ(pLibrary->m_Status, kPaperLib_NodesComplete);
+  EXPECT_EQ(pLibrary->m_NumNodes, 5u);
+  ASSERT_EQ(XSListCount(pLibrary->m_PaperNodes), 5u);
+  uint32_t uEmpty = 0;
+  for (uint32_t i = 0; i < 5; ++i) {
+    const size_t uVertices = auxtest::Read<XCoord3f>(PaperNodeAt(pLibrary, i)->m_Positions).size();
+    EXPECT_TRUE(uVertices == 0 || uVertices == 6) << i;
+    uEmpty += uVertices == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(uEmpty, 1u);
+  EXPECT_EQ(pLibrary->m_NumTexFrames, 4u);
+  auto* pShader = static_cast<XSimpleShader*>(pLibrary->m_Shader);
+  ASSERT_NE(pShader, nullptr);
+  XImage* pPage = static_cast<XTextureMap*>(XSListEntry(pShader->m_TextureStages, 0))->m_Texture;
+  ASSERT_NE(pPage, nullptr);
+  for (uint32_t uSide : {uint32_t{pPage->m_Width}, uint32_t{pPage->m_Height}}) {
+    EXPECT_NE(uSide, 0u);
+    EXPECT_EQ(uSide & (uSide - 1), 0u) << uSide;
+  }
+  EXPECT_TRUE(pPage->HasValidLevel0());
+  EXPECT_EQ(pPage->GetFormat(), XImage::kImageFormat_A8R8G8B8);
+  pFound->Release();
+  pRead->Release();
 }
 
 }  // namespace
