@@ -98,6 +98,27 @@ TEST(XToPalettedSkinningActionTest, OnlyExactDenseSetsConvertSoASecondRunChanges
   pShape->Release();
 }
 
+TEST(XToPalettedSkinningActionTest, EveryKindOfGeometrySetHasItsDenseWeightsReplaced) {
+  const std::pair<const char*, QebClass*> kKinds[] = {{"triangles", &XTriangleSet::c_class},
+                                                      {"strips", &XTriangleStripSet::c_class},
+                                                      {"indexed triangles", &XIndexedTriangleSet::c_class},
+                                                      {"plain", &XGeoSet::c_class}};
+  for (const auto& [pszName, pKind] : kKinds) {
+    SCOPED_TRACE(pszName);
+    IXUnknown* pMade = pKind->CreateInstance();
+    ASSERT_NE(pMade, nullptr);
+    pMade->AddRef();
+    auto* pSet = static_cast<XGeoSet*>(XContainerFromUnknown(pMade));
+    pSet->m_pWeightSet = SkinWeights(1, {1.0f, 1.0f, 1.0f});
+    auto* pAction = auxtest::NewAction<XToPalettedSkinningAction>();
+    pAction->Apply(pSet);
+    ASSERT_NE(pSet->m_pWeightSet, nullptr);
+    EXPECT_EQ(pSet->m_pWeightSet->GetClass(), &XPaletteWeightSet::c_class);
+    pAction->Release();
+    pSet->Release();
+  }
+}
+
 TEST(XToPalettedSkinningActionTest, AShaderLanguageSetHasItsFirstDenseStreamReplaced) {
   auto* pSet = auxtest::New<XSlGeoSet>();
   XContainer* pCoords = SkinCoords(2);
