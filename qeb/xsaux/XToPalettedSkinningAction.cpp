@@ -110,6 +110,10 @@ HRESULT SkinPackGeoSet(Skinning* pAction, XActionBase* a, XGeoSet* pSource) {
   // Only a dense weight set has weights to pack.
   if (pWeights->GetClass() != &XWeightSet::c_class) return S_OK;
   auto* pWeightSet = static_cast<XWeightSet*>(pWeights);
+  // A set the weight step refuses would leave the palette of an earlier one.
+  const bool bAddressable = pWeightSet->m_WeightCount != 0 && pWeightSet->m_WeightCount <= Skinning::kMaxBones;
+  QEB_ASSERT(bAddressable && "Packed skinning needs 1 to 256 weights per vertex");
+  if (!bAddressable) return S_OK;
   // A packed vertex holds exactly two bones.
   const uint32_t uKept = pAction->KeptWeights(pWeightSet->m_WeightCount);
   QEB_ASSERT((uKept == 2) && "Packed skinning keeps exactly two weights per vertex");

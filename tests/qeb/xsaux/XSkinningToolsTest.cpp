@@ -251,11 +251,13 @@ TEST(XToPalettedSkinningActionTest, PackedModeLeavesWhatItCannotPackUnchanged) {
     const char* pszName;
     bool bQuads;
     uint32_t uMax;
+    uint16_t uWeightCount;  // 8: the two-bone source's own weights
     const char* pszReport;
   };
   const Case kCases[] = {
-      {"three kept weights", false, 3, "Packed skinning keeps exactly two weights per vertex"},
-      {"a quad set", true, 2, "Packed skinning needs a triangle set or a triangle strip set"},
+      {"three kept weights", false, 3, 8, "Packed skinning keeps exactly two weights per vertex"},
+      {"a quad set", true, 2, 8, "Packed skinning needs a triangle set or a triangle strip set"},
+      {"more than 256 weights per vertex", false, 2, 257, "Packed skinning needs 1 to 256 weights per vertex"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszName);
@@ -263,6 +265,10 @@ TEST(XToPalettedSkinningActionTest, PackedModeLeavesWhatItCannotPackUnchanged) {
     XGeoSet* pSource = c.bQuads ? static_cast<XGeoSet*>(auxtest::New<XQuadSet>()) : auxtest::New<XTriangleSet>();
     SkinTwoBoneSource(pSource);
     pSource->m_PrimitiveCount = 1;
+    if (c.uWeightCount != 8) {
+      pSource->m_pWeightSet->Release();
+      pSource->m_pWeightSet = SkinWeights(c.uWeightCount, std::vector<float>(3u * c.uWeightCount, 0.25f));
+    }
     XContainer* pWeights = pSource->m_pWeightSet;
     auto* pShape = auxtest::New<XSkinShape>();
     pShape->m_pGeometry = pSource;
