@@ -111,6 +111,7 @@ class XImage : public XContainer {
                               uint32_t uSrcHeight, uint8_t* pDst, uint32_t uDstPitch, uint32_t uDstWidth,
                               uint32_t uDstHeight, int32_t eFormat, uint32_t uClass);
 
+  int32_t GetFormat() const { return m_Format; }
   uint32_t GetAlphaKind() const { return (m_Flags >> 1) & 3u; }
   void SetAlphaKind(uint32_t uKind) {
     m_Flags = static_cast<uint16_t>((m_Flags & ~6u) | ((uKind & 3u) << 1));

@@ -6,11 +6,14 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xctr/XActionClass.h"
+#include "qeb/xsaux/XConvertSkeletonAction.h"
+#include "qeb/xsaux/XConvertToPaperAnimAction.h"
 #include "qeb/xsaux/XCountAction.h"
 #include "qeb/xsaux/XDeindexAction.h"
 #include "qeb/xsaux/XExternalizeAction.h"
 #include "qeb/xsaux/XMeshBuilder.h"
 #include "qeb/xsaux/XRtgLoader.h"
+#include "qeb/xsaux/XToPalettedSkinningAction.h"
 #include "qeb/xsaux/XToTriangleSetAction.h"
 
 // Priority 0; the unit opens its own event-log streams.
@@ -34,11 +37,11 @@ QebClass* const kXSAuxClasses[] = {
     &XExternalizeAction::c_class,
     &XDeindexAction::c_class,
     &XCountAction::c_class,
-    // XConvertToPaperAnimAction
+    &XConvertToPaperAnimAction::c_class,
     // XCompressImagesAction
     &XRtgLoader::c_class,
-    // XConvertSkeletonAction
-    // XToPalettedSkinningAction
+    &XConvertSkeletonAction::c_class,
+    &XToPalettedSkinningAction::c_class,
 };
 constexpr uint32_t kXSAuxClassCount = static_cast<uint32_t>(std::size(kXSAuxClasses));
 
@@ -55,6 +58,7 @@ void XSAux_RegisterClasses() {
   XSAux_RegisterExternalizeMethods();
   XSAux_RegisterDeindexMethods();
   XSAux_RegisterCountMethods();
+  XSAux_RegisterPalettedSkinningMethods();
   // Action tables built before these lists were placed would miss them.
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();

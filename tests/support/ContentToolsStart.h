@@ -5,11 +5,13 @@
 
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xsanim/XSAnimUnit.h"
 #include "qeb/xsaux/XSAuxUnit.h"
 
 inline void StartContentToolsOnce() {
   static const bool s_bStarted = [] {
     XS_RegisterClasses();
+    XSAnim_RegisterClasses();
     XSAux_RegisterClasses();
     QebClassManager::Start();
     return true;
