@@ -141,9 +141,7 @@ void PhysicsMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   // The creatures and payloads collide with the loaded world's land.
   LandscapeCollisionMask::InstallWorldSystemLandState();
   CollisionMasks::SetPictureLoader(&CollisionMasks::LoadPictureFromResources);
-  if (pfnLog == nullptr) return;
-  pfnLog("DestructibleEntity: least form, the world's bounds are the landscape mask's rectangle: the landscape "
-         "manager's bounds are not asked");
+  (void)pfnLog;  // nothing of the physics is a least form any more
 }
 
 void PhysicsMan::QueueJob(PhysicsEntity* pEntity) {
