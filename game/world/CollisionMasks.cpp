@@ -1,5 +1,6 @@
 #include "game/world/CollisionMasks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,14 +9,12 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/world/BitmapCollisionMask.h"
 #include "game/world/LandscapeCollisionMask.h"
-#include "qeb/stream/IXStorage.h"
-#include "qeb/stream/IXStream.h"
+#include "qeb/qebhelp/CRm.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
-#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xs/XImage.h"
-#include "qeb/xs/XImageFiles.h"
+#include "qeb/xrm/XSpriteSetInstance.h"
 
 static const QebClassInfo s_CollisionMasksInfo = {
     "CollisionMasks", 0, sizeof(CollisionMasks), &CLSID_CollisionMasks, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -51,15 +50,14 @@ void ReadCorner(const std::string& key, float (&af)[2]) {
 void CollisionMasks::SetPictureLoader(PictureLoader pfnLoader) { CollisionMasksLocal::g_pfnLoader = pfnLoader; }
 bool CollisionMasks::HasPictureLoader() { return CollisionMasksLocal::g_pfnLoader != nullptr; }
 
-bool CollisionMasks::DecodePngPicture(const uint8_t* pBytes, size_t uSize, Picture& out) {
-  XImageRef pImage(XImage::Create());
-  if (pBytes == nullptr || uSize == 0 || uSize > kMaxPictureFileBytes ||
-      FAILED(ReadPNGFromMemory(pImage.get(), pBytes, static_cast<uint32_t>(uSize))))
-    return false;
-  // The reader gives 32-bit pixels (A8R8G8B8), bottom row first, as the
-  // masks want them.
-  const uint8_t* pData = pImage->GetData();
-  const size_t uCount = static_cast<size_t>(pImage->m_Width) * pImage->m_Height;
+bool CollisionMasks::PictureFromImage(const XImage* pImage, Picture& out) {
+  const uint8_t* pData = pImage != nullptr ? pImage->GetData() : nullptr;
+  if (pData == nullptr || pImage->m_Format != XImage::kImageFormat_A8R8G8B8) return false;
+  // 32-bit pixels (A8R8G8B8), stored bottom row first, as the masks want
+  // them; a level shorter than its size gives fewer pixels, which the
+  // one-bit picture reports.
+  const size_t uCount = std::min<size_t>(static_cast<size_t>(pImage->m_Width) * pImage->m_Height,
+                                         pImage->GetDataSize() / 4);
   out.iWidth = pImage->m_Width;
   out.iHeight = pImage->m_Height;
   out.pixels.resize(uCount);
@@ -69,25 +67,16 @@ bool CollisionMasks::DecodePngPicture(const uint8_t* pBytes, size_t uSize, Pictu
   return true;
 }
 
-bool CollisionMasks::LoadPictureFromData(Picture& out) {
-  IXStorage* pStorage = QebGetDefaultFileSystem();
-  IXStream* pStream = nullptr;
-  if (pStorage == nullptr || FAILED(pStorage->OpenStream(kPicturePath, kOpen_Read, &pStream)) || pStream == nullptr) {
-    QebPrintf("CollisionMasks: the picture \"Masks\" (%s) cannot be opened\n", kPicturePath);
+bool CollisionMasks::LoadPictureFromResources(Picture& out) {
+  QebPtr<XSpriteSetInstance> pInstance;
+  const HRESULT hRes = Rm::CreateInstance<XSpriteSetInstance>(kPictureResource, pInstance, nullptr, false);
+  if (FAILED(hRes) || !pInstance) {
+    QebPrintf("CollisionMasks: the graphical resource \"%s\" cannot be made (0x%08X)\n", kPictureResource,
+              static_cast<uint32_t>(hRes));
     return false;
   }
-  XStreamStats stats;
-  std::vector<uint8_t> bytes;
-  bool bRead = SUCCEEDED(pStream->Stat(&stats)) && stats.uSize > 0 && stats.uSize <= kMaxPictureFileBytes;
-  if (bRead) {
-    bytes.resize(stats.uSize);
-    uint32_t uRead = 0;
-    bRead = SUCCEEDED(pStream->Read(bytes.data(), stats.uSize, &uRead)) && uRead == stats.uSize;
-  }
-  pStream->Release();
-  if (!bRead || !DecodePngPicture(bytes.data(), bytes.size(), out)) {
-    QebPrintf("CollisionMasks: the picture \"Masks\" (%s) is not a PNG file of at most %u bytes\n", kPicturePath,
-              kMaxPictureFileBytes);
+  if (!PictureFromImage(pInstance->GetImage(), out)) {
+    QebPrintf("CollisionMasks: the graphical resource \"%s\" holds no 32-bit picture\n", kPictureResource);
     return false;
   }
   return true;

@@ -7,8 +7,7 @@
 // table built in the logical update (stage 2), so that a run without
 // rendering gets its masks on the same logic tick as a drawn one; the
 // graphical update only moves the stages on. The picture comes from the
-// installed loader; without one only the landscape mask exists (the least
-// form, named once at start-up).
+// installed loader; without one only the landscape mask exists.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +17,8 @@
 #include "game/world/BitmapImage.h"
 #include "game/world/CollisionMask.h"
 #include "qeb/xapp/Service.h"
+
+class XImage;
 
 inline constexpr GUID CLSID_CollisionMasks = {
     0x3EA700F8, 0x8876, 0x44D6, {0x99, 0xF0, 0xEB, 0x00, 0x9E, 0x56, 0x0F, 0x4A}};
@@ -45,15 +46,15 @@ class CollisionMasks : public Service {
   using PictureLoader = bool (*)(Picture& out);
   static void SetPictureLoader(PictureLoader pfnLoader);
   static bool HasPictureLoader();
-  // The program's loader: the picture read as a PNG file from the game's
-  // data (kPicturePath), while the graphical resource manager makes no
-  // image instances. False, with a report, when the file is missing,
-  // larger than kMaxPictureFileBytes or not a PNG.
-  static constexpr const char* kPicturePath = "data:/Textures/Masks.png";
-  static constexpr uint32_t kMaxPictureFileBytes = 4u << 20;
-  static bool LoadPictureFromData(Picture& out);
-  // A PNG file's pixels as the picture (false when it is not a PNG).
-  static bool DecodePngPicture(const uint8_t* pBytes, size_t uSize, Picture& out);
+  // The program's loader: the pixels of an instance of the sprite-set
+  // resource "Masks" (its picture is decoded when the bundles are built).
+  // False, with a report, when the resource cannot be made or holds no
+  // 32-bit picture.
+  static constexpr const char* kPictureResource = "Masks";
+  static bool LoadPictureFromResources(Picture& out);
+  // An A8R8G8B8 image's pixels as the picture (false for another format or
+  // no pixels).
+  static bool PictureFromImage(const XImage* pImage, Picture& out);
 
   CollisionMasks();
   ~CollisionMasks() override;

@@ -11,6 +11,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -27,7 +28,13 @@ void DestructibleEntity::SetWorldBoundsQuery(WorldBoundsQuery pfnQuery) {
 
 CollisionRect DestructibleEntity::GetWorldBounds() {
   CollisionRect r{-4096.0f, 2047.0f, 4095.0f, -2048.0f};
-  if (DestructibleEntityLocal::g_pfnWorldBounds != nullptr) DestructibleEntityLocal::g_pfnWorldBounds(r);
+  if (DestructibleEntityLocal::g_pfnWorldBounds != nullptr) {
+    DestructibleEntityLocal::g_pfnWorldBounds(r);
+  } else if (const LandscapeMan* pLand = LandscapeMan::GetInstance(); pLand != nullptr) {
+    float af[4];
+    pLand->GetWorldBounds(af);
+    r = CollisionRect{af[0], af[1], af[2], af[3]};
+  }
   return r;
 }
 

@@ -44,8 +44,9 @@ class DestructibleEntity : public BaseEntity {
   static constexpr uint32_t kOwnDataSize = 40;
 
   // The world's bounds (left, top, right, bottom, world coordinates) that
-  // decide when an entity has fallen out. Without a query the landscape
-  // mask's rectangle stands for them.
+  // decide when an entity has fallen out: the landscape manager's, set when
+  // the round's world is read (job threads only read them). A query set by
+  // a test wins; with neither, the landscape mask's rectangle stands.
   using WorldBoundsQuery = bool (*)(CollisionRect& out);
   static void SetWorldBoundsQuery(WorldBoundsQuery pfnQuery);
   // The tag of a trackable query ("Pos2"...), first character lowest.

@@ -24,6 +24,7 @@
 #include "game/world/ThemeMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xmath/XTranscendental.h"
 
 static const QebClassInfo s_LandscapeManInfo = {
@@ -103,6 +104,9 @@ void LandscapeMan::Initialize() {
   if (pWorld != nullptr) {
     const float(&b)[4] = pWorld->GetWorldInfoBounds();
     SetWorldBounds(b[0], b[1], b[2], b[3]);
+    QebPrintf("LandscapeMan: the round's world bounds: left %.1f, top %.1f, right %.1f, bottom %.1f\n",
+              static_cast<double>(b[0]), static_cast<double>(b[1]), static_cast<double>(b[2]),
+              static_cast<double>(b[3]));
     pWorld->GetDestructionManager().m_bLandIndestructible =
         MatchSpec::IsAlive() && MatchSpec::GetLandIndestructible() ? 1 : 0;
   }

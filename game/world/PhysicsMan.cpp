@@ -140,12 +140,8 @@ void PhysicsMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   ExplosionMan::SetApplyHook(&PhysicsMan::ApplyExplosionToMain);
   // The creatures and payloads collide with the loaded world's land.
   LandscapeCollisionMask::InstallWorldSystemLandState();
-  CollisionMasks::SetPictureLoader(&CollisionMasks::LoadPictureFromData);
-  if (pfnLog == nullptr) return;
-  pfnLog("CollisionMasks: least form, the picture \"Masks\" is read as a PNG file from the game's data, not "
-         "through the graphical resource manager");
-  pfnLog("DestructibleEntity: least form, the world's bounds are the landscape mask's rectangle: the landscape "
-         "manager's bounds are not asked");
+  CollisionMasks::SetPictureLoader(&CollisionMasks::LoadPictureFromResources);
+  (void)pfnLog;  // nothing of the physics is a least form any more
 }
 
 void PhysicsMan::QueueJob(PhysicsEntity* pEntity) {

@@ -3,12 +3,31 @@
 #include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XBitmapInstance.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XSharedRenderStates.h"
 #include "qeb/xrm/XrmUnit.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSpriteSet.h"
+#include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XCustomizeTexturesAction.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XTextureStage.h"
+
+namespace {
+// Bit 26 of the container flags word.
+constexpr uint8_t kObjectFlagHidden = 0x04;
+}  // namespace
 
 static const QebClassInfo s_XBitmapDescriptorInfo = {"XBitmapDescriptor",
                                                      0,
@@ -28,6 +47,10 @@ QebClass XBitmapDescriptor::c_class(&s_XBitmapDescriptorInfo, &XBitmapDescriptor
 XBitmapDescriptor::XBitmapDescriptor() { c_States.Acquire(); }
 
 XBitmapDescriptor::~XBitmapDescriptor() {
+  for (XShape* p : m_ShapeList)
+    if (p) p->Release();
+  for (XGroup* p : m_GroupList)
+    if (p) p->Release();
   SetSpriteShader(nullptr);
   c_States.Release();
 }
@@ -121,13 +144,123 @@ HRESULT XBitmapDescriptor::ReleaseData() {
   const bool m_bLoaded = IsLoaded();  // the report names the state
   QEB_ASSERT(m_bLoaded);
   SetLoaded(false);
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  SceneScript* pScript = pGrm ? pGrm->GetSceneScript() : nullptr;
+  for (const int32_t iLayerIndex : m_LayerIndices) {
+    SceneLayer* pLayer = pScript && iLayerIndex >= 0 ? pScript->GetLayer(static_cast<uint32_t>(iLayerIndex)) : nullptr;
+    XGroup* pParent = pLayer ? pLayer->GetGroup() : nullptr;
+    XGroup* pOwn = static_cast<size_t>(iLayerIndex) < m_GroupList.size() ? m_GroupList[iLayerIndex] : nullptr;
+    if (!pParent || !pOwn) continue;
+    const uint32_t uNumChildren = XSListCount(pParent->m_Children);
+    uint32_t uChildIndex = 0;
+    while (uChildIndex < uNumChildren &&
+           XSListEntry(pParent->m_Children, uChildIndex) != static_cast<XContainer*>(pOwn))
+      ++uChildIndex;
+    QEB_ASSERT(uChildIndex < uNumChildren);
+    if (uChildIndex < uNumChildren)
+      XMFImpl::RemoveInterfaces(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children), uChildIndex, 1);
+  }
+  for (XShape* p : m_ShapeList)
+    if (p) p->Release();
+  for (XGroup* p : m_GroupList)
+    if (p) p->Release();
+  m_ShapeList.clear();
+  m_GroupList.clear();
+  m_FlagLists.clear();
+  m_LayerIndices.clear();
   SetSpriteShader(nullptr);
   return 0;
 }
 
-HRESULT XBitmapDescriptor::CreateInstance(XResourceInstance*&, const char*, bool) {
-  QebDebugPrintf(0, "XBitmapDescriptor: least form, no sprite of '%s' can be created\n", GetId());
-  return E_NOTIMPL;
+template class XResourceKindPool<XBitmapInstance, kRDT_Bitmap>;
+
+HRESULT XBitmapDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames,
+                                          bool bRealtime) {
+  const HRESULT hr = CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
+  if (FAILED(hr) || !rpInstance) return hr;
+  SetLayerGroupHidden(static_cast<XBitmapInstance*>(rpInstance)->GetLayerIndex(), false);
+  return hr;
+}
+
+HRESULT XBitmapDescriptor::DestroyInstance(XResourceInstance* pInstance) {
+  const int32_t iLayerIndex = pInstance ? static_cast<XBitmapInstance*>(pInstance)->GetLayerIndex() : -1;
+  const HRESULT hr = DestroyPooledInstance(GetPool(), pInstance);
+  if (FlagList* pFlags = iLayerIndex >= 0 && static_cast<size_t>(iLayerIndex) < m_FlagLists.size()
+                             ? &m_FlagLists[iLayerIndex]
+                             : nullptr;
+      pFlags && (pFlags->IsEmpty() || pFlags->FindSet() == FlagList::kNone))
+    SetLayerGroupHidden(iLayerIndex, true);
+  return hr;
+}
+
+int32_t XBitmapDescriptor::GetFirstInstancePosition() const { return FirstPooledPosition(GetPool()); }
+
+XResourceInstance* XBitmapDescriptor::GetNextInstance(int32_t& rPos) const {
+  return NextPooledInstance(GetPool(), rPos);
+}
+
+void XBitmapDescriptor::SetLayerGroupHidden(int32_t iLayerIndex, bool bHidden) {
+  if (iLayerIndex < 0) return;
+  QEB_ASSERT(iLayerIndex < (int32_t)m_GroupList.size());
+  XGroup* pGroup = static_cast<size_t>(iLayerIndex) < m_GroupList.size() ? m_GroupList[iLayerIndex] : nullptr;
+  if (!pGroup) return;
+  const uint8_t uFlags = pGroup->GetObjectFlags();
+  pGroup->SetObjectFlags(static_cast<uint8_t>(bHidden ? (uFlags | kObjectFlagHidden) : (uFlags & ~kObjectFlagHidden)));
+}
+
+XShape* XBitmapDescriptor::GetLayerShape(int32_t iLayerIndex) const {
+  QEB_ASSERT(iLayerIndex < (int32_t)m_ShapeList.size());
+  return iLayerIndex >= 0 && static_cast<size_t>(iLayerIndex) < m_ShapeList.size() ? m_ShapeList[iLayerIndex]
+                                                                                      : nullptr;
+}
+
+XGroup* XBitmapDescriptor::GetLayerGroup(int32_t iLayerIndex) const {
+  QEB_ASSERT(iLayerIndex < (int32_t)m_GroupList.size());
+  return iLayerIndex >= 0 && static_cast<size_t>(iLayerIndex) < m_GroupList.size() ? m_GroupList[iLayerIndex]
+                                                                                      : nullptr;
+}
+
+FlagList* XBitmapDescriptor::GetLayerFlags(int32_t iLayerIndex) {
+  return iLayerIndex >= 0 && static_cast<size_t>(iLayerIndex) < m_FlagLists.size() ? &m_FlagLists[iLayerIndex]
+                                                                                      : nullptr;
+}
+
+bool XBitmapDescriptor::PrepareLayer(int32_t iLayerIndex) {
+  if (iLayerIndex < 0) return false;
+  if (static_cast<size_t>(iLayerIndex) < m_ShapeList.size() && m_ShapeList[iLayerIndex]) return true;
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  SceneScript* pScript = pGrm ? pGrm->GetSceneScript() : nullptr;
+  SceneLayer* pLayer = pScript ? pScript->GetLayer(static_cast<uint32_t>(iLayerIndex)) : nullptr;
+  XGroup* pParent = pLayer ? pLayer->GetGroup() : nullptr;
+  QEB_ASSERT(pParent && m_pShader && "the bitmap's layer group");
+  if (!pParent || !m_pShader) return false;
+  const size_t uSize = static_cast<size_t>(iLayerIndex) + 1;
+  if (m_ShapeList.size() < uSize) m_ShapeList.resize(uSize, nullptr);
+  if (m_GroupList.size() < uSize) m_GroupList.resize(uSize, nullptr);
+  if (m_FlagLists.size() < uSize) m_FlagLists.resize(uSize);
+  XShape* pShape = XSNewContainer<XShape>();
+  XGroup* pGroup = XSNewContainer<XGroup>();
+  XSpriteSet* pSprites = XSNewContainer<XSpriteSet>();
+  if (!pShape || !pGroup || !pSprites) {
+    for (XContainer* p : {static_cast<XContainer*>(pShape), static_cast<XContainer*>(pGroup),
+                          static_cast<XContainer*>(pSprites)})
+      if (p) p->Release();
+    return false;
+  }
+  pShape->m_Name = GetId();
+  pGroup->m_Name = GetId();
+  m_pShader->AddRef();
+  pShape->m_pShader = m_pShader;
+  pShape->m_pGeometry = pSprites;  // the creation reference passes on
+  XMFImpl::AppendInterface(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+  XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup)));
+  m_ShapeList[iLayerIndex] = pShape;  // the creation references are the lists'
+  m_GroupList[iLayerIndex] = pGroup;
+  m_FlagLists[iLayerIndex].Reset();
+  m_LayerIndices.push_back(iLayerIndex);
+  return true;
 }
 
 XOglTextureMap* XBitmapDescriptor::GetImage() const {
@@ -158,6 +291,54 @@ HRESULT XBitmapDescriptor::SetZWrite(bool bEnable) {
 HRESULT XBitmapDescriptor::SetAdditiveBlend(bool bAdditive) {
   return XSharedRenderStates::Switch(m_pShader, "m_pShader != 0", GetSharedBlend(bAdditive), m_Flags, kFlagAdditive,
                                      bAdditive);
+}
+
+HRESULT XBitmapDescriptor::ReplaceImage(const char* pszName) {
+  if (!IsLoaded() || !m_pShader || !pszName) return E_FAIL;
+  XResourceManager* pResources = XResourceManager::GetInstance();
+  XImage* pImage = nullptr;
+  if (!pResources || FAILED(pResources->GetImage(pszName, &pImage)) || !pImage) return E_FAIL;
+  XPsTextureReference* pTexture = m_pShader->GetTexture(0);
+  const uint32_t nNumTextures = pTexture ? 1u : 0u;
+  QEB_ASSERT(nNumTextures > 0);
+  IXUnknown* pUnknown = pTexture && pTexture->m_TextureMap ? QebCreateObject(CLSID_XOglTextureMap) : nullptr;
+  if (!pUnknown) {
+    pImage->Release();
+    return E_FAIL;
+  }
+  pUnknown->AddRef();
+  auto* pNew = static_cast<XOglTextureMap*>(XContainerFromUnknown(pUnknown));
+  XTextureMap* pOld = pTexture->m_TextureMap;
+  if (pOld->GetClass() == &XOglTextureMap::c_class) {
+    pNew->CopyFrom(pOld);
+  } else {
+    for (uint32_t i = 0; i < pNew->GetContainerClass()->GetFieldListSize(); ++i) pNew->CopyField(i, pOld, i);
+  }
+  if (pNew->m_Texture) pNew->m_Texture->Release();
+  pNew->m_Texture = pImage;  // the manager's reference passes on
+  pTexture->m_TextureMap = pNew;  // the creation reference passes on
+  pTexture->m_DataModified = 1;
+  pOld->Release();
+  if (!(m_Flags & kFlagKeepSampling)) {
+    if (IXUnknown* pAction = QebCreateObject(CLSID_XCustomizeTexturesAction)) {
+      pAction->AddRef();
+      auto* pCustomise = static_cast<XCustomizeTexturesAction*>(static_cast<IXAction*>(pAction));
+      pCustomise->SetMipMapTextureMaps(true);
+      pCustomise->SetRemapFilters(true);
+      for (const int32_t eFrom : {kFilterModeNone, kFilterModeNearest}) {
+        pCustomise->SetMagFilterMapping(eFrom, kFilterModeLinear);
+        pCustomise->SetMinFilterMapping(eFrom, kFilterModeLinear);
+      }
+      for (const int32_t eFrom : {kFilterModeNone, kFilterModeNearest, kFilterModeLinear})
+        pCustomise->SetMipFilterMapping(eFrom, kFilterModeNearest);
+      pCustomise->SetOverrideAnisotropy(true);
+      pCustomise->SetMaxAnisotropy(1.0f);
+      pCustomise->Apply(pNew);
+      pAction->Release();
+    }
+  }
+  pResources->Purge(false);
+  return 0;
 }
 
 void XBitmapDescriptor::SetSpriteShader(XPsTexFont* pShader) {

@@ -696,7 +696,7 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   if (!s_bSaid) {
     s_bSaid = true;
     QebPrintf("XGraphicalResourceManager: least form, bundles load in normal mode only (no dynamic loading or "
-              "bundle replacement); bitmap resources have no instances\n");
+              "bundle replacement)\n");
   }
   for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
     int iValue = 0;

@@ -27,7 +27,8 @@ class XSpriteSetInstance : public XGraphBasedInstance {
   XSpriteSetInstance();
   ~XSpriteSetInstance() override;
 
-  int32_t GetResourceType() const override { return kRDT_SpriteSet; }
+  static constexpr int32_t GetStaticResourceType() { return kRDT_SpriteSet; }
+  int32_t GetResourceType() const override { return GetStaticResourceType(); }
   const char* GetTypeName() const override { return "XSpriteSetInstance"; }
   // Copies the descriptor's template shape, gives the copy an empty
   // geometry of the template's kind (billboard, plane-aligned or plain) and

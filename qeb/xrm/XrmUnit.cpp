@@ -59,6 +59,7 @@ void QebResourceRegisterClasses() {
   // their pools instead (a kind that has one already keeps it).
   XMeshDescriptor::RegisterPool();
   XCustomDescriptor::RegisterPool();
+  XBitmapDescriptor::RegisterPool();
   XSpriteSetDescriptor::RegisterPool();
   XTextDescriptor::RegisterPool();
   XNullDescriptor::RegisterPool();

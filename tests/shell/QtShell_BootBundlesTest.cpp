@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/render/MeshLocator.h"
+#include "game/world/CollisionMasks.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xrm/XCustomDescriptor.h"
@@ -21,6 +22,8 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "shell/QtShell_QEBSupport.h"
@@ -257,6 +260,55 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   std::remove(strPath.c_str());
 }
 
+// The collision masks' picture comes out of the In-Game bundle through the
+// resource manager as the same one-bit picture as its PNG source.
+TEST(QtShellBootBundlesTest, TheMasksSpriteSetGivesTheSameOneBitPictureAsItsPngSource) {
+  BootBundles::StartClasses();
+  const std::vector<BootBundles::File> files = BootBundlesFromSources();
+  // The loader asks the process's manager, as the program's does.
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_NE(pGrm, nullptr);
+  const char* const pszBundle = "masksTest:/In-Game.bdl";
+  for (const char* pszName : {"BundleStrings.qeb", "In-Game.bdl"}) {
+    const BootBundles::File* pFile = BootBundlesFind(files, pszName);
+    ASSERT_NE(pFile, nullptr) << pszName;
+    const std::string strPath = pFile->strName.ends_with(".qeb") ? std::string(pszName) : pszBundle;
+    const uint32_t uSize = static_cast<uint32_t>(pFile->bytes.size());
+    ASSERT_EQ(pFile->strName.ends_with(".qeb") ? pGrm->LoadBundleStrings(pszName, pFile->bytes.data(), uSize)
+                                                : pGrm->LoadBundleFile(strPath.c_str(), pFile->bytes.data(), uSize),
+              0)
+        << pszName;
+  }
+  CollisionMasks::Picture loaded;
+  const bool bLoaded = CollisionMasks::LoadPictureFromResources(loaded);
+  pGrm->FlushPendingFrees();
+  EXPECT_EQ(pGrm->UnloadBundle(pszBundle), 0);
+  ASSERT_TRUE(bLoaded);
+
+  std::ifstream in(test_support::SourceDataFolder() + "/Textures/Masks.png", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  XImageRef pSource(XImage::Create());
+  ASSERT_EQ(ReadPNGFromMemory(pSource.get(), bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+  CollisionMasks::Picture source;
+  ASSERT_TRUE(CollisionMasks::PictureFromImage(pSource.get(), source));
+  const auto pFromResource = CollisionMasks::MakeOneBitPicture(loaded);
+  const auto pFromSource = CollisionMasks::MakeOneBitPicture(source);
+  ASSERT_NE(pFromResource, nullptr);
+  ASSERT_NE(pFromSource, nullptr);
+  ASSERT_EQ(pFromResource->GetWidth(), 1024);
+  ASSERT_EQ(pFromResource->GetHeight(), 128);
+  ASSERT_EQ(pFromSource->GetWidth(), 1024);
+  ASSERT_EQ(pFromSource->GetHeight(), 128);
+  uint32_t uSet = 0, uDiffer = 0;
+  for (int32_t y = 0; y < 128; ++y)
+    for (int32_t x = 0; x < 1024; ++x) {
+      uSet += pFromSource->GetPixel(x, y);
+      uDiffer += pFromResource->GetPixel(x, y) != pFromSource->GetPixel(x, y) ? 1u : 0u;
+    }
+  EXPECT_GT(uSet, 0u);
+  EXPECT_EQ(uDiffer, 0u);
+}
+
 TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
   const std::string strTables = "bundle A\ncallback CreateRootNode\n";
   const auto read = [](const std::string& strPath, std::string& rText) {
@@ -331,6 +383,11 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.qeb", "null X\n", "A.qeb.txt: a bundle's manifest is named <name>.bdl.txt"},
       {"A.bdl", "bundle B\n", "A.bdl.txt: string tables belong in BundleStrings.qeb.txt"},
       {"L.qeb", "vertex P Shaders/B.vert\n", "L.qeb.txt: line 1: the source Shaders/B.vert cannot be read"},
+      {"A.bdl", "spriteset X Y Z\n", "A.bdl.txt: line 1: \"spriteset\" takes 1 or 2 word(s)"},
+      {"A.bdl", "spriteset X Textures/None.png\n",
+       "A.bdl.txt: line 1: the picture Textures/None.png cannot be read as a PNG file"},
+      {"A.bdl", "null Y\nspriteset X Shaders/A.vert\n",
+       "A.bdl.txt: line 2: the picture Shaders/A.vert cannot be read as a PNG file"},
   };
   for (const auto& c : cases) {
     std::vector<BootBundles::File> files;

@@ -562,4 +562,32 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   EXPECT_GT(uHeats, 0u);
 }
 
+// Each round states the world bounds its entities fall out of, after its
+// baked level is loaded: a proper rectangle round the world's origin.
+TEST(QtShellFirstMatchTalliesTest, EachRoundLogsItsWorldBoundsAfterItsLevelLoads) {
+  const shelltest::FirstMatchRun run = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(run.strError, "");
+  std::istringstream in(run.strManyLog);
+  bool bLevelLoaded = false;
+  unsigned uBounds = 0;
+  for (std::string strLine; std::getline(in, strLine);) {
+    if (strLine.find("baked level 'level:/FirstWorld.bkw' loaded (") != std::string::npos) bLevelLoaded = true;
+    const size_t uAt = strLine.find("LandscapeMan: the round's world bounds: ");
+    if (uAt == std::string::npos) continue;
+    EXPECT_TRUE(bLevelLoaded) << strLine;
+    float fLeft = 0, fTop = 0, fRight = 0, fBottom = 0;
+    ASSERT_EQ(std::sscanf(strLine.c_str() + uAt,
+                          "LandscapeMan: the round's world bounds: left %f, top %f, right %f, bottom %f", &fLeft,
+                          &fTop, &fRight, &fBottom),
+              4)
+        << strLine;
+    EXPECT_LT(fLeft, 0.0f) << strLine;
+    EXPECT_GT(fRight, 0.0f) << strLine;
+    EXPECT_LT(fBottom, 0.0f) << strLine;
+    EXPECT_GT(fTop, 0.0f) << strLine;
+    ++uBounds;
+  }
+  EXPECT_EQ(uBounds, 1u);  // the first match plays one round
+}
+
 }  // namespace

@@ -371,7 +371,7 @@ void GameWiringRunAndCheck() {
         // The chimney's smoke: the level's particle node made one emitter,
         // and its particles live in the program's frames.
         "ParticleService: the first particles live (",
-        "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
+        "BackgroundMan: least form",
         "AIPayloadMan: least form",
         // The run's frames are drawn because it asked for them.
         "Headless: every frame is drawn (/DRAWHEADLESS)"})

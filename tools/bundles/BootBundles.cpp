@@ -29,6 +29,7 @@
 #include "qeb/xmath/XVector2.h"
 #include "qeb/xrm/XSpriteArrays.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSpriteSet.h"
@@ -136,7 +137,13 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
       strError = strAt + "\"locator\" takes 5 or 6 word(s)";
       return BootBundlesKind::kNone;
     }
-    if (strWord != "mesh" && strWord != "locator" && uWanted != 0 && line.words.size() != uWanted) {
+    // A sprite set may name the PNG picture it is cut from.
+    if (strWord == "spriteset" && line.words.size() != 2 && line.words.size() != 3) {
+      strError = strAt + "\"spriteset\" takes 1 or 2 word(s)";
+      return BootBundlesKind::kNone;
+    }
+    if (strWord != "mesh" && strWord != "locator" && strWord != "spriteset" && uWanted != 0 &&
+        line.words.size() != uWanted) {
       strError = strAt + "\"" + strWord + "\" takes " + std::to_string(uWanted - 1) + " word(s)";
       return BootBundlesKind::kNone;
     }
@@ -307,19 +314,39 @@ QebPtr<XAnimClipLibrary> BootBundlesClipLibrary(const std::string& strMesh,
   return pLibrary;
 }
 
-// A sprite set of one cell covering a 2 x 2 opaque white texture: the
-// template group, its shape (a texture-font shader and a sprite set).
-QebPtr<XSpriteSetDescriptor> BootBundlesWhiteSprites(const std::string& strName) {
-  QebPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor();
-  pSprites->SetResourceId(strName.c_str());
+// The picture of a sprite set: a 2 x 2 opaque white texture (to be tinted),
+// or the named PNG source decoded here, so that the program reads no PNG.
+// Null, with the reason, when the source cannot be read or decoded.
+XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& strSource, const SourceReader& read,
+                               std::string& strError) {
   XImage* pImage = XImage::Create();
   pImage->m_Name = strName.c_str();
+  if (!strSource.empty()) {
+    std::string strBytes;
+    if (!read || !read(strSource, strBytes) ||
+        FAILED(ReadPNGFromMemory(pImage, reinterpret_cast<const uint8_t*>(strBytes.data()),
+                                 static_cast<uint32_t>(std::min<size_t>(strBytes.size(), UINT32_MAX))))) {
+      strError = "the picture " + strSource + " cannot be read as a PNG file";
+      pImage->Release();
+      return nullptr;
+    }
+    pImage->m_Name = strName.c_str();
+    return pImage;
+  }
   pImage->m_Width = 2;
   pImage->m_Height = 2;
   pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
   pImage->AllocateLevels(true);
   uint8_t* pPixels = pImage->GetWritableData();
   for (uint32_t i = 0; pPixels && i < pImage->GetDataSize(); ++i) pPixels[i] = 0xFF;
+  return pImage;
+}
+
+// A sprite set of one cell covering its whole picture: the template group,
+// its shape (a texture-font shader and a sprite set).
+QebPtr<XSpriteSetDescriptor> BootBundlesSprites(const std::string& strName, XImage* pImage) {
+  QebPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor();
+  pSprites->SetResourceId(strName.c_str());
   XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
   pMap->m_Texture = pImage;  // the creation references pass on below
   XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
@@ -344,8 +371,8 @@ QebPtr<XSpriteSetDescriptor> BootBundlesWhiteSprites(const std::string& strName)
   pSprites->SetGroup(static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup.Get())));
   pSprites->m_FramesAcross = 1;
   pSprites->m_FramesUp = 1;
-  pSprites->m_FrameWidth = 2;
-  pSprites->m_FrameHeight = 2;
+  pSprites->m_FrameWidth = pImage->m_Width;
+  pSprites->m_FrameHeight = pImage->m_Height;
   pSprites->m_NumFrames = 1;
   pSprites->CopyFrom(pSprites);  // takes the group's shape as the template (the loaded mark is not stored)
   return pSprites;
@@ -451,7 +478,13 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       continue;
     }
     if (line.words[0] == "spriteset") {
-      QebPtr<XSpriteSetDescriptor> pSprites = BootBundlesWhiteSprites(strName);
+      XImage* pImage =
+          BootBundlesSpriteImage(strName, line.words.size() == 3 ? line.words[2] : std::string(), read, strError);
+      if (pImage == nullptr) {
+        strError = strAt + strError;
+        return false;
+      }
+      QebPtr<XSpriteSetDescriptor> pSprites = BootBundlesSprites(strName, pImage);
       pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pSprites.Get()),
                      pSprites->GetId());
       continue;

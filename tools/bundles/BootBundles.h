@@ -22,8 +22,9 @@
 //                  named group of a mesh named above, moved by the offset
 //                  from the mesh's root or from a locator of that mesh
 //                  named above: where equipment, effects and hats attach),
-//                  "spriteset <resource>" (one cell over the whole of a 2 x 2
-//                  opaque white texture, to be tinted),
+//                  "spriteset <resource> [<picture>]" (one cell over the
+//                  whole of a 2 x 2 opaque white texture, to be tinted, or
+//                  over a PNG picture below the data folder, decoded here),
 //                  "rtg <mesh> <file>" (a mesh whose root group holds the
 //                  graph the RTG reader builds from a file below the data
 //                  folder; its node and triangle counts are logged)
@@ -49,7 +50,8 @@ struct Manifest {
   std::string strText;
 };
 
-// Reads a text below the data folder (a shader source); false when it cannot.
+// Reads a file below the data folder (a shader source, a picture) whole;
+// false when it cannot.
 using SourceReader = std::function<bool(const std::string& strPath, std::string& rText)>;
 
 // The manifests folder below the data folder.

@@ -18,6 +18,8 @@
 #include "game/world/CollisionMasks.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
 
 namespace {
 
@@ -245,19 +247,27 @@ TEST(CollisionMasksTest, APictureWithTooFewPixelsOrABadSizeIsReported) {
 
 namespace {
 
-// The game's own picture "Masks", as the program reads it.
+// The game's own picture "Masks", the source its bundle is built from.
 std::vector<uint8_t> CollisionMasksTestDataPicture() {
   const char* pszSource = std::getenv("QEB_SOURCE_DIR");
   if (pszSource == nullptr) return {};
-  std::ifstream in(std::string(pszSource) + "/data/DataPC/Textures/Masks.png", std::ios::binary);
+  std::ifstream in(std::string(pszSource) + "/data/Textures/Masks.png", std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The picture as the bundle tool decodes it into the resource's image.
+bool CollisionMasksTestDecode(const std::vector<uint8_t>& bytes, CollisionMasks::Picture& out) {
+  XImageRef pImage(XImage::Create());
+  return !bytes.empty() &&
+         SUCCEEDED(ReadPNGFromMemory(pImage.get(), bytes.data(), static_cast<uint32_t>(bytes.size()))) &&
+         CollisionMasks::PictureFromImage(pImage.get(), out);
 }
 
 TEST(CollisionMasksTest, TheGamesPictureGivesARoundedCreatureAndEveryNamedBoxFromTheGameOptions) {
   const std::vector<uint8_t> bytes = CollisionMasksTestDataPicture();
   ASSERT_FALSE(bytes.empty());
   CollisionMasks::Picture picture;
-  ASSERT_TRUE(CollisionMasks::DecodePngPicture(bytes.data(), bytes.size(), picture));
+  ASSERT_TRUE(CollisionMasksTestDecode(bytes, picture));
   auto pPicture = CollisionMasks::MakeOneBitPicture(picture);
   ASSERT_NE(pPicture, nullptr);
   // The creature's cut [24, 46) x [18, 54): solid in its middle and along
@@ -283,16 +293,39 @@ TEST(CollisionMasksTest, TheGamesPictureGivesARoundedCreatureAndEveryNamedBoxFro
   GameOptions::Release();
 }
 
-TEST(CollisionMasksTest, AFileThatIsNotAPngGivesNoPicture) {
+TEST(CollisionMasksTest, OnlyAThirtyTwoBitImageWithPixelsGivesAPictureAndAShortOneIsCutToItsBytes) {
   CollisionMasks::Picture picture;
-  const uint8_t text[] = {'M', 'a', 's', 'k', 's'};
-  EXPECT_FALSE(CollisionMasks::DecodePngPicture(text, sizeof(text), picture));
-  EXPECT_FALSE(CollisionMasks::DecodePngPicture(nullptr, 0, picture));
-  std::vector<uint8_t> bytes = CollisionMasksTestDataPicture();
-  ASSERT_GT(bytes.size(), 40u);
-  bytes.resize(40);  // cut inside the picture's data
-  EXPECT_FALSE(CollisionMasks::DecodePngPicture(bytes.data(), bytes.size(), picture));
+  EXPECT_FALSE(CollisionMasks::PictureFromImage(nullptr, picture));
+  XImageRef pImage(XImage::Create());
+  EXPECT_FALSE(CollisionMasks::PictureFromImage(pImage.get(), picture));  // no pixels
+  pImage->m_Width = 3;
+  pImage->m_Height = 2;
+  pImage->m_Format = XImage::kImageFormat_R8G8B8;
+  ASSERT_TRUE(pImage->AllocateLevels(true));
+  EXPECT_FALSE(CollisionMasks::PictureFromImage(pImage.get(), picture));
   EXPECT_EQ(picture.iWidth, 0);
+
+  XImageRef pArgb(XImage::Create());
+  pArgb->m_Width = 3;
+  pArgb->m_Height = 2;
+  pArgb->m_Format = XImage::kImageFormat_A8R8G8B8;
+  ASSERT_TRUE(pArgb->AllocateLevels(true));
+  uint8_t* pData = pArgb->GetWritableData();
+  ASSERT_NE(pData, nullptr);
+  for (uint32_t i = 0; i < pArgb->GetDataSize(); ++i) pData[i] = 0;
+  // Only the alpha byte of the second pixel and the red byte of the last.
+  pData[4 * 1 + 3] = 0x80;
+  pData[4 * 5 + 2] = 0x01;
+  ASSERT_TRUE(CollisionMasks::PictureFromImage(pArgb.get(), picture));
+  EXPECT_EQ(picture.iWidth, 3);
+  EXPECT_EQ(picture.iHeight, 2);
+  EXPECT_EQ(picture.pixels, (std::vector<uint32_t>{0, 0x80000000u, 0, 0, 0, 0x00010000u}));
+}
+
+TEST(CollisionMasksTest, TheResourceLoaderWithoutAResourceManagerReportsAndGivesNoPicture) {
+  CollisionMasks::Picture picture;
+  EXPECT_FALSE(CollisionMasks::LoadPictureFromResources(picture));
+  EXPECT_TRUE(picture.pixels.empty());
 }
 
 }  // namespace

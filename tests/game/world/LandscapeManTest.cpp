@@ -417,4 +417,39 @@ TEST_F(LandscapeManTest, TheSearchIsTheSameForTheSameSeed) {
   EXPECT_EQ(runs[0], runs[1]);
 }
 
+bool LandscapeManTestQueryBounds(CollisionRect& out) {
+  out = CollisionRect{-10.0f, 20.0f, 30.0f, -40.0f};
+  return true;
+}
+
+// Falling out of the world is measured from the bottom of these bounds.
+TEST_F(LandscapeManTest, EntitiesTakeTheManagersBoundsATestQueryWinsAndWithoutAManagerTheMaskRectangleStands) {
+  physics_world_test::WorldTestEntity* pEntity = m_pWorld->Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  struct Case {
+    const char* pszName;
+    bool bQuery;
+    bool bManager;
+    CollisionRect want;
+  };
+  const Case cases[] = {
+      {"the manager's", false, true, {-500.0f, 1000.0f, 500.0f, -500.0f}},
+      {"a query over the manager", true, true, {-10.0f, 20.0f, 30.0f, -40.0f}},
+      {"a query alone", true, false, {-10.0f, 20.0f, 30.0f, -40.0f}},
+      {"neither", false, false, {-4096.0f, 2047.0f, 4095.0f, -2048.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    if (!c.bManager) m_pLand = nullptr;
+    DestructibleEntity::SetWorldBoundsQuery(c.bQuery ? &LandscapeManTestQueryBounds : nullptr);
+    const CollisionRect r = DestructibleEntity::GetWorldBounds();
+    EXPECT_EQ(r.left, c.want.left);
+    EXPECT_EQ(r.top, c.want.top);
+    EXPECT_EQ(r.right, c.want.right);
+    EXPECT_EQ(r.bottom, c.want.bottom);
+    EXPECT_TRUE(pEntity->IsBelowWorld(800.0f - c.want.bottom));
+    EXPECT_FALSE(pEntity->IsBelowWorld(799.5f - c.want.bottom));
+  }
+  DestructibleEntity::SetWorldBoundsQuery(nullptr);
+}
+
 }  // namespace

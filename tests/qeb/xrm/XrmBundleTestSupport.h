@@ -14,7 +14,11 @@
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XNullDescriptor.h"
 #include "qeb/xrm/XrmUnit.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xsanim/XSAnimUnit.h"
 #include "tests/support/SceneLibraryStart.h"
 
@@ -85,6 +89,18 @@ inline XBundleStringTables* NewStringTables(std::initializer_list<const char*> c
   for (const char* psz : callbacks) pTables->Append(&XBundleStringTables::m_CallbackFunctions, psz);
   for (const char* psz : customData) pTables->Append(&XBundleStringTables::m_CustomData, psz);
   return pTables;
+}
+
+// A sprite shader (one reference for the caller) whose first texture holds
+// an empty OpenGL texture map: a bitmap's sheet.
+inline XPsTexFont* NewSheetShader() {
+  XPsTexFont* pFont = XSNewContainer<XPsTexFont>();
+  XPsTextureReference* pTexture = XSNewContainer<XPsTextureReference>();
+  pTexture->m_TextureMap = XSNewContainer<XOglTextureMap>();
+  XMFImpl::AppendInterface(pFont, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pTexture)));
+  pTexture->Release();
+  return pFont;
 }
 
 }  // namespace xrmbundletest
