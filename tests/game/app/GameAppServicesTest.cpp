@@ -249,10 +249,11 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   ASSERT_NE(pScripts, nullptr);
   EXPECT_TRUE(pScripts->IsDebugDisplay());
   EXPECT_TRUE(Logged("ES_System: least form"));
-  // The world's collision masks name what they cannot do yet; the physics
-  // manager is whole (the shot simulations keep physics of their own).
+  // The world's collision masks come through the resource manager and the
+  // physics manager is whole (the shot simulations keep physics of their
+  // own): neither names a least form.
   EXPECT_FALSE(Logged("PhysicsMan: least form"));
-  EXPECT_TRUE(Logged("CollisionMasks: least form"));
+  EXPECT_FALSE(Logged("CollisionMasks: least form"));
   EXPECT_TRUE(Logged("BaseMesh: least form"));
   EXPECT_TRUE(Logged("WS_DestructionManager: least form"));
   EXPECT_TRUE(Logged("PayloadMan: least form"));

@@ -1083,12 +1083,12 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // its five glide and slam sounds, and the gadgets their sounds, as child
   // entities. A move leaves an entity's next ground question to a fresh
   // test (before, a walker read "not on ground" for a whole test interval).
-  // The camera's block holds the player's camera inputs (values, defaults,
-  // state bits and their filter).
+  // The round's world bounds are the landscape manager's, a pixel wider
+  // and taller than the fixed rectangle that stood for them.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 2193636451u);
+  EXPECT_EQ(uFold, 2425124976u);
 }
 
 }  // namespace
