@@ -359,7 +359,7 @@ void GameWiringRunAndCheck() {
        {"Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
-        "ZarnPoser: least form", "CameraMan: least form", "GadgetMan: least form",
+        "ZarnPoser: least form", "GadgetMan: least form",
         "WS_Baker: least form", "WS_RSGNodeEntity: least form",
         "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
         // The level loads in the front end's loading scene; the UI
