@@ -914,7 +914,12 @@ void CameraMan::HandleInputEvent(const LogicalGuiInput::Event& rEvent) {
   if (rEvent.m_Kind < kValue || rEvent.m_Kind > kLeftNegative) return;
   const int32_t i = MapChannel(rEvent.m_Channel);
   if (i < 0) return;
-  in.m_Values[i] = rEvent.m_Value;
+  // Values come from devices, the computer player and recorded replays: one
+  // off the number line, or beyond any pointer's reach, would carry into the
+  // camera's speed and goal, so it is held to what a device can send.
+  constexpr float kMostInput = 65536.0f;
+  const float fValue = rEvent.m_Value;
+  in.m_Values[i] = std::isfinite(fValue) ? std::fmax(-kMostInput, std::fmin(kMostInput, fValue)) : 0.0f;
   ApplyState(in.m_States[i], rEvent.m_Kind);
 }
 

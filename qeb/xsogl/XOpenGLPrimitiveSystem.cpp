@@ -4,6 +4,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xmath/XMath.h"
 #include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xsogl/XGLDefs.h"
 #include "qeb/xsogl/XGLProgramLink.h"
@@ -422,10 +423,13 @@ bool XOpenGLPrimitiveSystem::SetRenderState(const XPrimitiveBatch* pBatch, const
     auto clipY = [&m](float x, float y) { return m.m12 * x + m.m22 * y + m.m42; };
     const float x0 = clipX(r[0], r[1]) * fHalfW, y0 = clipY(r[0], r[1]) * fHalfH;
     const float x1 = clipX(r[0] + r[2], r[1] + r[3]) * fHalfW, y1 = clipY(r[0] + r[2], r[1] + r[3]) * fHalfH;
-    const auto iH = static_cast<int32_t>(y1 - y0 + 0.5f);
+    // A record's rectangle may be anything (NaN, huge): each whole number
+    // is held inside what the sums below take.
+    const auto whole = [](float f) { return XMath::TruncToInt32(f, XMath::kCoordinateLimit); };
+    const int32_t iH = whole(y1 - y0 + 0.5f);
     gl->Enable(XGL_SCISSOR_TEST);
-    gl->Scissor(static_cast<int32_t>(x0 + 0.5f + fHalfW), static_cast<int32_t>(y0 + 0.5f + fHalfH - iH),
-                static_cast<int32_t>(x1 - x0 + 0.5f) + 2, iH + 2);
+    gl->Scissor(whole(x0 + 0.5f + fHalfW), whole(y0 + 0.5f + fHalfH - static_cast<float>(iH)),
+                whole(x1 - x0 + 0.5f) + 2, iH + 2);
   } else {
     gl->Disable(XGL_SCISSOR_TEST);
   }

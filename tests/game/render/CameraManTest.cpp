@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -582,6 +583,27 @@ TEST_F(CameraManInputTest, ChannelsPastTheTableAndIndicesPastTheBlockReportAndTo
   EXPECT_EQ(m_pCamera->GetInputValue(CameraMan::kNumInputs), 0.0f);
   EXPECT_EQ(m_pCamera->GetInputStateBits(-1), 0);
   EXPECT_EQ(asserts.Count(), 2u);
+}
+
+// Input values arrive from devices, the computer player and replays: one
+// off the number line or past any device's reach is held, so the camera's
+// speed and goal stay finite.
+TEST_F(CameraManInputTest, InputValuesOffTheNumberLineOrPastAnyDeviceAreHeld) {
+  const float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float fSent, fHeld;
+  };
+  const Case kCases[] = {{std::nanf(""), 0.0f}, {kInf, 0.0f}, {-kInf, 0.0f},
+                         {1.0e30f, 65536.0f},  {-1.0e30f, -65536.0f}, {0.75f, 0.75f}};
+  for (const Case& c : kCases) {
+    Send(-2, nullptr);
+    Send(13, "CameraAxisX", c.fSent);
+    EXPECT_EQ(m_pCamera->GetInputValue(CameraMan::kIn_AxisX), c.fHeld) << c.fSent;
+    Frame();
+    float afGoal[3];
+    m_pCamera->GetGoalPosition(afGoal);
+    EXPECT_TRUE(std::isfinite(afGoal[0]) && std::isfinite(Data().m_Velocity[0])) << c.fSent;
+  }
 }
 
 TEST_F(CameraManInputTest, AStickMovesPastTheDeadZoneAtAnEighthOfItsSpeed) {
