@@ -1171,7 +1171,12 @@ void CameraMan::ProcessInput() {
   if (d.m_FramePending != 0) {
     const float fClose = d.m_CloseDistance;
     const float fScale = fClose != 0.0f ? (d.m_Goal[2] / fClose - 1.0f) * m_Tweaks.m_TrackMultiplier + 1.0f : 1.0f;
-    for (int32_t a = 0; a < 2; ++a) d.m_InputVelocity[a] = (bFirstTick || bIgnoring) ? 0.0f : afWanted[a] * fScale;
+    // Tweaks may set a close distance near 0 and make the scale overflow: a
+    // speed off the number line leaves the camera where it is.
+    for (int32_t a = 0; a < 2; ++a) {
+      const float fWanted = (bFirstTick || bIgnoring) ? 0.0f : afWanted[a] * fScale;
+      d.m_InputVelocity[a] = std::isfinite(fWanted) ? fWanted : 0.0f;
+    }
     const DeviceSettings& dev = GetDeviceSettings(d.m_InputDevice);
     const float fBlend = Length2(d.m_InputVelocity[0], d.m_InputVelocity[1]) < Length2(d.m_Velocity[0], d.m_Velocity[1])
                              ? dev.m_DecelerationFactor
