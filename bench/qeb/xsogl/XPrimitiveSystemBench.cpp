@@ -6,39 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "XGLFakeDriver.h"
+#include "bench/support/BenchAllocationCount.h"
 #include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xsogl/XGLContext.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLPrimitiveSystem.h"
-
-namespace {
-std::atomic<uint64_t> g_uPrimitiveAllocations{0};
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t uSize) {
-  g_uPrimitiveAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(uSize ? uSize : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t uSize) { return operator new(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -65,10 +41,10 @@ void BM_PrimitiveLayerSortMergeBuild(benchmark::State& state) {
     state.PauseTiming();
     system.ResetLayers();
     AddGlyphs(system);
-    const uint64_t uBefore = g_uPrimitiveAllocations.load();
+    const uint64_t uBefore = BenchAllocationCount();
     state.ResumeTiming();
     system.BuildBatches(0);
-    uAllocations += g_uPrimitiveAllocations.load() - uBefore;
+    uAllocations += BenchAllocationCount() - uBefore;
     benchmark::DoNotOptimize(system.GetScratchVertices().data());
   }
   state.counters["allocations_per_layer"] =
