@@ -3,9 +3,10 @@
 //
 // The input's first line is the arguments (split at blanks), the rest the
 // text of "Default.cfg" in a scratch data folder. The checks: the file is
-// read whole or refused (never a partial text); without "/CONFIG:" the
-// command line is the file's text, a line break and the arguments; with it,
-// every other argument is reported as unused; the notes and the checks of
+// read whole or refused (never a partial text; a control byte refuses it);
+// without "/CONFIG:" the command line is the file's text, a line break and
+// the arguments; with it, every other argument is reported as unused; the
+// notes and the checks of
 // sizes, time limits and screenshot tick lists never fail, and a tick list
 // that parses is sorted and bounded.
 #include <unistd.h>
@@ -70,9 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   strJoined += "\n";
   if (strJoined.find("/CONFIG:") == std::string::npos) {
     ConfigFuzzCheck(build.strFile == "Default.cfg");
-    // The scratch file is always there and under the cap... unless it is
-    // larger than the cap.
-    ConfigFuzzCheck(bOk == (strFile.size() <= QtShell::kMaxConfigSize));
+    // The scratch file is always there: it is refused only when it is
+    // larger than the cap or holds a control byte (it is then no text of
+    // options).
+    bool bText = true;
+    for (unsigned char c : strFile) bText = bText && !((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F);
+    ConfigFuzzCheck(bOk == (strFile.size() <= QtShell::kMaxConfigSize && bText));
     if (bOk) ConfigFuzzCheck(build.strText == strFile + "\n" + strJoined);
   } else if (bOk) {
     ConfigFuzzCheck(build.strText.size() <= QtShell::kMaxConfigSize);
