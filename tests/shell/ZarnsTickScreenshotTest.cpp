@@ -23,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -160,9 +161,19 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
   ASSERT_EQ(picture.uWidth, expected.uWidth);
   ASSERT_EQ(picture.uHeight, expected.uHeight);
   const size_t uDiffering = CountDifferingPixels(picture, expected);
-  EXPECT_LE(static_cast<double>(uDiffering), kMostDifferingShare * picture.uWidth * picture.uHeight)
-      << uDiffering << " of " << picture.uWidth * picture.uHeight << " pixels differ from " << GoldenPicture()
-      << " (kept at " << tick.picture << ")";
+  const double fMost = kMostDifferingShare * picture.uWidth * picture.uHeight;
+  if (static_cast<double>(uDiffering) <= fMost) return;
+  // The run's scratch folder goes with the test: a picture that differs is
+  // kept in the test's working folder, to be looked at.
+  std::string strKept = std::string(pszHow) + "-" + kPicture;
+  for (char& c : strKept)
+    if (c == ' ') c = '_';
+  const fs::path kept = fs::current_path() / strKept;
+  std::error_code error;
+  fs::copy_file(tick.picture, kept, fs::copy_options::overwrite_existing, error);
+  ADD_FAILURE() << uDiffering << " of " << picture.uWidth * picture.uHeight << " pixels differ from "
+                << GoldenPicture() << " (at most " << fMost << "); the picture is kept at "
+                << (error ? std::string("nowhere: ") + error.message() : kept.string());
 }
 
 // Off screen (EGL) and in a window (Xvfb) the frame of the tick is the
