@@ -116,6 +116,11 @@ enum PaperClipLibraryStatus : int32_t {
   kPaperLib_Complete = 2,
 };
 
+// The graph-set type under which a mesh's graph set holds its flip-book
+// library.
+inline constexpr GUID GUID_MeshPaperClipLibrary = {
+    0x598307F6, 0x0657, 0x4054, {0x95, 0xD5, 0x0E, 0x18, 0x7D, 0xB1, 0xBA, 0x94}};
+
 // A flip-book model: texture frames, shader, paper nodes and baked clips.
 // A scene-graph node, so GetName answers the node's name, not the
 // library's own Name field.

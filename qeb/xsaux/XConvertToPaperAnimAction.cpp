@@ -519,7 +519,7 @@ void XConvertToPaperAnimAction::BuildLibrary() {
   if (pShader != nullptr) pShader->Release();
   pLibrary->m_Axis = static_cast<int32_t>(m_uAxis);
   if (m_pGraphSet != nullptr)
-    m_pGraphSet->AddGraph(&GUID_PaperClipLibraryGraph,
+    m_pGraphSet->AddGraph(&GUID_MeshPaperClipLibrary,
                           static_cast<IXSerializable*>(static_cast<XContainer*>(pLibrary)), "PaperClipLibrary");
   pLibrary->m_Status = kPaperLib_NodesComplete;
 }

@@ -25,9 +25,6 @@ class XShape;
 
 inline constexpr GUID CLSID_XConvertToPaperAnimAction = {
     0xB931FE18, 0x89EB, 0x492B, {0xA4, 0x79, 0xDE, 0x87, 0x16, 0xAA, 0x34, 0x48}};
-// The graph-set type under which a mesh finds its paper-clip library.
-inline constexpr GUID GUID_PaperClipLibraryGraph = {
-    0x598307F6, 0x0657, 0x4054, {0x95, 0xD5, 0x0E, 0x18, 0x7D, 0xB1, 0xBA, 0x94}};
 
 class XConvertToPaperAnimAction : public XAction {
  public:

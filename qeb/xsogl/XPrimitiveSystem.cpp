@@ -6,6 +6,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebObject.h"
+#include "qeb/xmath/XMath.h"
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XCamera.h"
@@ -623,12 +624,8 @@ float* GrowBy(XPrimitiveScratch<float>& v, size_t uCount) {
 }
 
 // Truncation toward zero that stays defined for NaN and huge values.
-float TruncateCorner(float f) {
-  if (!(f == f)) return 0.0f;
-  if (f > 1e9f) return 1e9f;
-  if (f < -1e9f) return -1e9f;
-  return static_cast<float>(static_cast<int32_t>(f));
-}
+constexpr int32_t kMostCorner = 1000000000;
+float TruncateCorner(float f) { return static_cast<float>(XMath::TruncToInt32(f, kMostCorner)); }
 
 }  // namespace
 
@@ -712,8 +709,8 @@ void XPrimitiveSystem::BuildQuadVertices(XPrimitiveLayer* pLayer, XPrimitiveBatc
       pBatch->aiVersorX[k] = fLx != 0.0f ? static_cast<int32_t>(vx[k] / fLx * 8192.0f) : 0;
       pBatch->aiVersorY[k] = fLy != 0.0f ? static_cast<int32_t>(vy[k] / fLy * 8192.0f) : 0;
     }
-    pBatch->aiAtlasOffset[0] = static_cast<int32_t>(TruncateCorner(afFirstUV[0] * 8192.0f));
-    pBatch->aiAtlasOffset[1] = static_cast<int32_t>(TruncateCorner(afFirstUV[1] * 8192.0f));
+    pBatch->aiAtlasOffset[0] = XMath::TruncToInt32(afFirstUV[0] * 8192.0f, kMostCorner);
+    pBatch->aiAtlasOffset[1] = XMath::TruncToInt32(afFirstUV[1] * 8192.0f, kMostCorner);
   }
 }
 

@@ -356,7 +356,7 @@ TEST(XConvertToPaperAnimActionTest, TheLibraryGetsItsShaderAndIsRegisteredInTheG
   ASSERT_NE(pLibrary, nullptr);
   EXPECT_EQ(pLibrary->m_Status, kPaperLib_NodesComplete);
   IXUnknown* pFound = nullptr;
-  ASSERT_EQ(pSet->FindGraph(&GUID_PaperClipLibraryGraph, "PaperClipLibrary", &pFound), S_OK);
+  ASSERT_EQ(pSet->FindGraph(&GUID_MeshPaperClipLibrary, "PaperClipLibrary", &pFound), S_OK);
   EXPECT_EQ(XContainerFromUnknown(pFound), pLibrary);
   pFound->Release();
 
@@ -483,7 +483,7 @@ TEST(XConvertToPaperAnimActionTest, AConvertedMeshIsWrittenReadBackAndConvertsTo
   ASSERT_EQ(pRead->GetClass(), &XGraphSet::c_class);
   auto* pSet = static_cast<XGraphSet*>(pRead);
   IXUnknown* pFound = nullptr;
-  ASSERT_EQ(pSet->FindGraph(&GUID_PaperClipLibraryGraph, "PaperClipLibrary", &pFound), S_OK);
+  ASSERT_EQ(pSet->FindGraph(&GUID_MeshPaperClipLibrary, "PaperClipLibrary", &pFound), S_OK);
   XContainer* pContainer = XContainerFromUnknown(pFound);
   ASSERT_EQ(pContainer->GetClass(), &XPaperClipLibrary::c_class);
   auto* pLibrary = static_cast<XPaperClipLibrary*>(pContainer);
