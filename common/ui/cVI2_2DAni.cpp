@@ -7,6 +7,8 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/cVI2_2DAni_Flow.h"
+#include "common/ui/cVI2_2DAni_Timeline.h"
+#include "common/ui/cVI2_2DAni_Transform.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
@@ -95,6 +97,48 @@ cVI2_2DAni* cVI2_2DAni::Create(uint32_t uAniType) {
       return new cVI2_2DAni_CloseTabOrContinue();
     case VI2UI_TYPE_ANI_BLOCKPLATFORM:
       return new cVI2_2DAni_BlockPlatform();
+    case VI2UI_TYPE_ANI_SETPOS:
+      return new cVI2_2DAni_SetPos();
+    case VI2UI_TYPE_ANI_SETSCALE:
+      return new cVI2_2DAni_SetScale();
+    case VI2UI_TYPE_ANI_SETROT:
+      return new cVI2_2DAni_SetRot();
+    case VI2UI_TYPE_ANI_CENTER:
+      return new cVI2_2DAni_Center();
+    case VI2UI_TYPE_ANI_MOVE:
+      return new cVI2_2DAni_Move();
+    case VI2UI_TYPE_ANI_SCALE:
+      return new cVI2_2DAni_Scale();
+    case VI2UI_TYPE_ANI_ROTATE:
+      return new cVI2_2DAni_Rotate();
+    case VI2UI_TYPE_ANI_SETCOLOURSINGLE:
+      return new cVI2_2DAni_SetColourSingle();
+    case VI2UI_TYPE_ANI_SETCOLOUR:
+      return new cVI2_2DAni_SetColour();
+    case VI2UI_TYPE_ANI_COLOURSINGLE:
+      return new cVI2_2DAni_ColourSingle();
+    case VI2UI_TYPE_ANI_COLOUR:
+      return new cVI2_2DAni_Colour();
+    case VI2UI_TYPE_ANI_SATURATE:
+      return new cVI2_2DAni_Saturate();
+    case VI2UI_TYPE_ANI_GOTOTIME:
+      return new cVI2_2DAni_GotoTime();
+    case VI2UI_TYPE_ANI_NOP:
+      return new cVI2_2DAni_NOP();
+    case VI2UI_TYPE_ANI_TIMESTOP:
+      return new cVI2_2DAni_TimeStop();
+    case VI2UI_TYPE_ANI_EXTSETTIME:
+      return new cVI2_2DAni_ExtSetTime();
+    case VI2UI_TYPE_ANI_SEND:
+      return new cVI2_2DAni_Send();
+    case VI2UI_TYPE_ANI_PAUSE:
+      return new cVI2_2DAni_Pause();
+    case VI2UI_TYPE_ANI_INACTIVITY:
+      return new cVI2_2DAni_Inactivity();
+    case VI2UI_TYPE_ANI_DATAINDEX:
+      return new cVI2_2DAni_Index();
+    case VI2UI_TYPE_ANI_DIRTYDATA:
+      return new cVI2_2DAni_DirtyData();
     default:
       break;
   }

@@ -49,11 +49,32 @@ enum cVI2_AniCategory : int32_t {
 // command's "aniType" in a file.
 enum cVI2_AniType : uint16_t {
   VI2UI_TYPE_ANI_ACTIVATE = 8001,
+  VI2UI_TYPE_ANI_COLOUR = 8004,
+  VI2UI_TYPE_ANI_COLOURSINGLE = 8005,
   VI2UI_TYPE_ANI_EXIT = 8006,
+  VI2UI_TYPE_ANI_EXTSETTIME = 8007,
+  VI2UI_TYPE_ANI_GOTOTIME = 8008,
+  VI2UI_TYPE_ANI_MOVE = 8009,
+  VI2UI_TYPE_ANI_NOP = 8010,
+  VI2UI_TYPE_ANI_ROTATE = 8011,
+  VI2UI_TYPE_ANI_SCALE = 8012,
+  VI2UI_TYPE_ANI_SEND = 8013,
+  VI2UI_TYPE_ANI_SETCOLOUR = 8015,
+  VI2UI_TYPE_ANI_SETCOLOURSINGLE = 8016,
+  VI2UI_TYPE_ANI_SETPOS = 8018,
+  VI2UI_TYPE_ANI_SETROT = 8019,
+  VI2UI_TYPE_ANI_SETSCALE = 8020,
+  VI2UI_TYPE_ANI_TIMESTOP = 8021,
+  VI2UI_TYPE_ANI_PAUSE = 8025,
+  VI2UI_TYPE_ANI_CENTER = 8027,
   VI2UI_TYPE_ANI_NAV_BACK = 8028,
+  VI2UI_TYPE_ANI_SATURATE = 8029,
   VI2UI_TYPE_ANI_PLAYVIDEO = 8030,
   VI2UI_TYPE_ANI_STOPVIDEO = 8039,
+  VI2UI_TYPE_ANI_INACTIVITY = 8041,
+  VI2UI_TYPE_ANI_DATAINDEX = 8044,
   VI2UI_TYPE_ANI_CLOSETAB = 8045,
+  VI2UI_TYPE_ANI_DIRTYDATA = 8046,
   VI2UI_TYPE_ANI_CLOSETABORCONTINUE = 8048,
   VI2UI_TYPE_ANI_BLOCKPLATFORM = 8049,
 };
@@ -150,6 +171,10 @@ class cVI2_2DAni : public XIDBase {
   cVI2_2DEventSys* GetEventSystem() const;
   // Jump to the end: both event times to the window's end.
   void JumpToEnd() const;
+  // The same for a command of at most one tick, which is over once run.
+  void ShortCommandJump() const {
+    if (m_length <= 1.0f) JumpToEnd();
+  }
   // Stop and rewind the owning event: inactive, both times 0.
   void StopAndRewindEvent() const;
 

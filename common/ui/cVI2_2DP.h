@@ -382,10 +382,20 @@ class cVI2_2DP : public XIDBase {
   virtual XID GetUserData() const { return m_UserData; }
   virtual void SetNDSDataIndex(int32_t i) { m_NDSDataIndex = i; }
   int32_t GetNDSDataIndex() const { return m_NDSDataIndex; }
+  int32_t GetNDSDataMaxElements() const { return m_NDSDataMaxElements; }
+  void SetNDSDataMaxElements(int32_t i) { m_NDSDataMaxElements = i; }
+  // Requests a timeline leaves for the item's data side: its data index
+  // was moved, and its bound value should be written back and read again.
+  bool HasDataBinding() const { return m_NDSID.HasSomethingToRefresh(); }
+  uint8_t m_bNDSDataIndexChangeRequest = 0;
+  uint8_t m_bNDSSetGetRequest = 0;
   virtual void SetNDSMustPrime(bool b) { m_bNDSMustPrime = b ? 1 : 0; }
   virtual bool GetNDSMustPrime() const { return m_bNDSMustPrime != 0; }
   virtual bool GetDirtyOnFocus() const { return m_bDirtyOnFocus != 0; }
   virtual void SetDirtyOnFocus(bool b) { m_bDirtyOnFocus = b ? 1 : 0; }
+  // The paper-and-stain tint: on or off, its desaturation (value 1) and
+  // tone (value 2) amounts, the paper tone (colour 1) and stain tone
+  // (colour 2).
   virtual bool IsSaturated() const { return m_bSaturate != 0; }
   virtual void SetSaturated(bool b) { m_bSaturate = b ? 1 : 0; }
   virtual float GetSaturateValue1() const { return m_SaturateValue1; }
