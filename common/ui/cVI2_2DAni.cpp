@@ -7,9 +7,11 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/cVI2_2DAni_Flow.h"
+#include "common/ui/cVI2_2DAni_State.h"
 #include "common/ui/cVI2_2DAni_Timeline.h"
 #include "common/ui/cVI2_2DAni_Transform.h"
 #include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -97,6 +99,22 @@ cVI2_2DAni* cVI2_2DAni::Create(uint32_t uAniType) {
       return new cVI2_2DAni_CloseTabOrContinue();
     case VI2UI_TYPE_ANI_BLOCKPLATFORM:
       return new cVI2_2DAni_BlockPlatform();
+    case VI2UI_TYPE_ANI_ACTIVATE:
+      return new cVI2_2DAni_Activate();
+    case VI2UI_TYPE_ANI_ACTIVATEPOS:
+      return new cVI2_2DAni_ActivatePos();
+    case VI2UI_TYPE_ANI_CLICK:
+      return new cVI2_2DAni_Click();
+    case VI2UI_TYPE_ANI_GLOBAL_CLICKABLE:
+      return new cVI2_2DAni_GlobalClickable();
+    case VI2UI_TYPE_ANI_SETPARENT:
+      return new cVI2_2DAni_SetParent();
+    case VI2UI_TYPE_ANI_SETCHILD:
+      return new cVI2_2DAni_SetChild();
+    case VI2UI_TYPE_ANI_SETTEXT:
+      return new cVI2_2DAni_SetText();
+    case VI2UI_TYPE_ANI_SETBMP:
+      return new cVI2_2DAni_SetBMP();
     case VI2UI_TYPE_ANI_SETPOS:
       return new cVI2_2DAni_SetPos();
     case VI2UI_TYPE_ANI_SETSCALE:
@@ -214,6 +232,31 @@ void cVI2_2DAni::WriteReferenceLine(const char* pszLabel) const {
       "Event [%s] --> Ani: %s --> Time [%d] --> Item: [%s][%s][%d]", strEvent.c_str(),
       pszLabel ? pszLabel : "", WholeTicks(m_time_start), pszType, pItem ? pItem->GetName() : "",
       pItem ? static_cast<int32_t>(pItem->GetID().GetIndex()) : 0);
+}
+
+cVI2_2DP* cVI2_2DAni::SceneItem(int64_t iIndex) const {
+  const cVI2_2DP* pOwner = GetItem();
+  const cVI2_2DScene* pScene = pOwner ? pOwner->GetOwnerScene() : nullptr;
+  if (!pScene || iIndex <= 0 || iIndex >= cVI2_2DScene::kMaxItems) return nullptr;
+  return pScene->GetItem(static_cast<uint32_t>(iIndex));
+}
+
+cVI2_2DP* cVI2_2DAni::ReceiverOrOwner(int64_t iReceiver) const {
+  return iReceiver == 0 ? GetItem() : SceneItem(iReceiver);
+}
+
+cVI2_2DEvent* cVI2_2DAni::ItemEvent(const cVI2_2DP* pItem, int32_t iMessage) {
+  const cVI2_2DEventSys* pEvents = pItem ? pItem->GetEventSystem() : nullptr;
+  return pEvents ? pEvents->HandlerGet(iMessage) : nullptr;
+}
+
+bool cVI2_2DAni::FlowIsRunning() {
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  return pSystem && pSystem->GetClock().IsRunning();
+}
+
+void cVI2_2DAni::LogHeldIndex(XID id, int64_t iIndex, const char* pszLabel) const {
+  if (iIndex == id.GetIndex()) WriteReferenceLine(pszLabel);
 }
 
 int32_t cVI2_2DAni::WholeTicks(float fTime) {

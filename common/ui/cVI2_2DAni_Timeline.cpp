@@ -16,43 +16,6 @@ using cVI2_JsonRead::Float;
 using cVI2_JsonRead::Int;
 using cVI2_JsonRead::Member;
 using cVI2_JsonRead::UInt;
-
-// The item of that index in the owning item's scene, or null: 0 and
-// indices the scene's table cannot hold name no item.
-cVI2_2DP* SceneItem(const cVI2_2DAni& command, uint32_t uIndex) {
-  const cVI2_2DP* pOwner = command.GetItem();
-  const cVI2_2DScene* pScene = pOwner ? pOwner->GetOwnerScene() : nullptr;
-  if (!pScene || uIndex == 0 || uIndex >= cVI2_2DScene::kMaxItems) return nullptr;
-  return pScene->GetItem(uIndex);
-}
-
-// Event number iMessage of an item; a number outside the table (0 to 82)
-// is a missing event.
-cVI2_2DEvent* ItemEvent(const cVI2_2DP* pItem, int32_t iMessage) {
-  const cVI2_2DEventSys* pEvents = pItem ? pItem->GetEventSystem() : nullptr;
-  return pEvents ? pEvents->HandlerGet(iMessage) : nullptr;
-}
-
-// The receiver of a command whose receiver 0 names the owning item.
-cVI2_2DP* ReceiverOrOwner(const cVI2_2DAni& command, uint32_t uReceiver) {
-  return uReceiver == 0 ? command.GetItem() : SceneItem(command, uReceiver);
-}
-
-// Whether the 2-D system's flow is running (its clock is).
-bool FlowRunning() {
-  const cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
-  return pSystem && const_cast<cVI2_2DSystem*>(pSystem)->GetClock().IsRunning();
-}
-
-uint16_t IndexOf(uint32_t u) { return static_cast<uint16_t>(u & 0xFFFFu); }
-
-// The reference hooks of a command that holds an item index.
-void RemapHeldIndex(uint32_t& uIndex, uint16_t (*remap)(uint16_t)) {
-  if (uIndex <= 0xFFFFu) uIndex = remap(static_cast<uint16_t>(uIndex));
-}
-void ReplaceHeldIndex(uint32_t& uIndex, XID oldID, XID newID) {
-  if (uIndex == oldID.GetIndex()) uIndex = newID.GetIndex();
-}
 }  // namespace cVI2_2DAni_TimelineDetail
 
 using namespace cVI2_2DAni_TimelineDetail;
@@ -115,7 +78,7 @@ int32_t cVI2_2DAni_TimeStop::Execute(float, float) {
     return VI2ANI_RESULT_STOP_EVENT;
   }
   // The other event is rewound without telling its commands.
-  if (cVI2_2DEvent* pEvent = ItemEvent(SceneItem(*this, m_uReceiver), m_iMessage)) pEvent->StopAndRewind();
+  if (cVI2_2DEvent* pEvent = ItemEvent(SceneItem(m_uReceiver), m_iMessage)) pEvent->StopAndRewind();
   JumpToEnd();
   return VI2ANI_RESULT_CONTINUE;
 }
@@ -135,9 +98,9 @@ bool cVI2_2DAni_TimeStop::LoadJSON(const Json::Value& value) {
 }
 
 void cVI2_2DAni_TimeStop::LogReference(XID id) const {
-  if (m_uReceiver == id.GetIndex()) WriteReferenceLine("Time Stop");
+  LogHeldIndex(id, m_uReceiver, "Time Stop");
 }
-void cVI2_2DAni_TimeStop::RemapReferences() { RemapHeldIndex(m_uReceiver, &cVI2_2DAni::RemapIndex); }
+void cVI2_2DAni_TimeStop::RemapReferences() { RemapHeldIndex(m_uReceiver); }
 void cVI2_2DAni_TimeStop::ReplaceReference(XID oldID, XID newID) { ReplaceHeldIndex(m_uReceiver, oldID, newID); }
 
 // --- ExtSetTime
@@ -161,8 +124,7 @@ void cVI2_2DAni_ExtSetTime::Reset() {
 
 int32_t cVI2_2DAni_ExtSetTime::Execute(float, float) {
   if (m_iMessage == 0 || m_iReceiver == 0) return VI2ANI_RESULT_CONTINUE;
-  cVI2_2DP* pItem = m_iReceiver > 0 ? SceneItem(*this, static_cast<uint32_t>(m_iReceiver)) : nullptr;
-  if (cVI2_2DEvent* pEvent = ItemEvent(pItem, m_iMessage))
+  if (cVI2_2DEvent* pEvent = ItemEvent(SceneItem(m_iReceiver), m_iMessage))
     pEvent->SetTimes(static_cast<float>(m_iTime), static_cast<float>(m_iTime));
   JumpToEnd();
   return VI2ANI_RESULT_CONTINUE;
@@ -187,16 +149,11 @@ bool cVI2_2DAni_ExtSetTime::LoadJSON(const Json::Value& value) {
 }
 
 void cVI2_2DAni_ExtSetTime::LogReference(XID id) const {
-  if (m_iReceiver == static_cast<int32_t>(id.GetIndex())) WriteReferenceLine("Ext Set Time");
+  LogHeldIndex(id, m_iReceiver, "Ext Set Time");
 }
 
-void cVI2_2DAni_ExtSetTime::RemapReferences() {
-  if (m_iReceiver > 0 && m_iReceiver <= 0xFFFF) m_iReceiver = RemapIndex(static_cast<uint16_t>(m_iReceiver));
-}
-
-void cVI2_2DAni_ExtSetTime::ReplaceReference(XID oldID, XID newID) {
-  if (m_iReceiver == static_cast<int32_t>(oldID.GetIndex())) m_iReceiver = newID.GetIndex();
-}
+void cVI2_2DAni_ExtSetTime::RemapReferences() { RemapHeldIndex(m_iReceiver); }
+void cVI2_2DAni_ExtSetTime::ReplaceReference(XID oldID, XID newID) { ReplaceHeldIndex(m_iReceiver, oldID, newID); }
 
 // --- Send
 cVI2_2DAni* cVI2_2DAni_Send::Clone() const {
@@ -220,7 +177,7 @@ void cVI2_2DAni_Send::Reset() {
 int32_t cVI2_2DAni_Send::Execute(float, float) {
   if (m_iMessage == 0) return VI2ANI_RESULT_CONTINUE;
   cVI2_2DP* pOwner = GetItem();
-  cVI2_2DP* pReceiver = ReceiverOrOwner(*this, m_uReceiver);
+  cVI2_2DP* pReceiver = ReceiverOrOwner(m_uReceiver);
   int32_t iDelivery = cVI2_2DScene::kKeepEventTime;
   if (m_iTime >= 0) {
     if (cVI2_2DEvent* pEvent = ItemEvent(pReceiver, m_iMessage))
@@ -256,9 +213,9 @@ bool cVI2_2DAni_Send::LoadJSON(const Json::Value& value) {
 }
 
 void cVI2_2DAni_Send::LogReference(XID id) const {
-  if (m_uReceiver == id.GetIndex()) WriteReferenceLine("Send");
+  LogHeldIndex(id, m_uReceiver, "Send");
 }
-void cVI2_2DAni_Send::RemapReferences() { RemapHeldIndex(m_uReceiver, &cVI2_2DAni::RemapIndex); }
+void cVI2_2DAni_Send::RemapReferences() { RemapHeldIndex(m_uReceiver); }
 void cVI2_2DAni_Send::ReplaceReference(XID oldID, XID newID) { ReplaceHeldIndex(m_uReceiver, oldID, newID); }
 
 // --- Pause
@@ -280,7 +237,7 @@ void cVI2_2DAni_Pause::Reset() {
 
 int32_t cVI2_2DAni_Pause::Execute(float, float) {
   if (m_iMessage == 0) return VI2ANI_RESULT_CONTINUE;
-  if (cVI2_2DEvent* pEvent = ItemEvent(ReceiverOrOwner(*this, m_uReceiver), m_iMessage)) pEvent->SetPaused(m_bState);
+  if (cVI2_2DEvent* pEvent = ItemEvent(ReceiverOrOwner(m_uReceiver), m_iMessage)) pEvent->SetPaused(m_bState);
   return VI2ANI_RESULT_CONTINUE;
 }
 
@@ -301,9 +258,9 @@ bool cVI2_2DAni_Pause::LoadJSON(const Json::Value& value) {
 }
 
 void cVI2_2DAni_Pause::LogReference(XID id) const {
-  if (m_uReceiver == id.GetIndex()) WriteReferenceLine("Pause");
+  LogHeldIndex(id, m_uReceiver, "Pause");
 }
-void cVI2_2DAni_Pause::RemapReferences() { RemapHeldIndex(m_uReceiver, &cVI2_2DAni::RemapIndex); }
+void cVI2_2DAni_Pause::RemapReferences() { RemapHeldIndex(m_uReceiver); }
 void cVI2_2DAni_Pause::ReplaceReference(XID oldID, XID newID) { ReplaceHeldIndex(m_uReceiver, oldID, newID); }
 
 // --- Inactivity
@@ -371,12 +328,12 @@ void cVI2_2DAni_Index::Reset() {
 }
 
 int32_t cVI2_2DAni_Index::Execute(float, float) {
-  if (!FlowRunning()) return VI2ANI_RESULT_CONTINUE;
+  if (!FlowIsRunning()) return VI2ANI_RESULT_CONTINUE;
   JumpToEnd();
   cVI2_2DP* pTarget = GetItem();
   QEB_ASSERT(pTarget != nullptr && "pOwner != NULL");
   const XID receiver = XID::FromU32(m_uReceiverID);
-  if (receiver.GetType() != 0 && receiver.GetIndex() != 0) pTarget = SceneItem(*this, receiver.GetIndex());
+  if (receiver.GetType() != 0 && receiver.GetIndex() != 0) pTarget = SceneItem(receiver.GetIndex());
   if (!pTarget) return VI2ANI_RESULT_CONTINUE;
   if (pTarget->HasDataBinding()) {
     const int32_t iCurrent = pTarget->GetNDSDataIndex();
@@ -453,7 +410,7 @@ void cVI2_2DAni_DirtyData::Reset() {
 int32_t cVI2_2DAni_DirtyData::Execute(float, float) {
   const XID id = XID::FromU32(m_uIDToDirty);
   if (id.GetType() != 0 && id.GetIndex() != 0) {
-    if (cVI2_2DP* pItem = SceneItem(*this, id.GetIndex())) {
+    if (cVI2_2DP* pItem = SceneItem(id.GetIndex())) {
       // MarkDirty also asks the item's scene for a refresh.
       pItem->MarkDirty(cVI2_2DP::kDirtyData);
       if (m_bSetGet) pItem->m_bNDSSetGetRequest = 1;

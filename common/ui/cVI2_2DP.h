@@ -363,6 +363,10 @@ class cVI2_2DP : public XIDBase {
   virtual uint8_t* GetByteValue() { return nullptr; }
   virtual float* GetFloatValue() { return nullptr; }
   virtual bool HasNoValue() const { return true; }
+  // A text item's shown text and its localisation token (timelines set
+  // them); items that show no text ignore both.
+  virtual void SetItemText(const char*, int32_t) {}
+  virtual void SetLocaliseToken(const char*) {}
   virtual void SetDataText(cVUZ_String) {}
   virtual void SetTitleToken(const char*) {}
   virtual void SetTitleText(const char*, bool) {}
@@ -472,6 +476,9 @@ class cVI2_2DP : public XIDBase {
   // This item's event, then the subtrees of the children that are active
   // with an active parent; each item is snapped once.
   void SnapEventInSubtree(int32_t iType);
+  // This item's event at once, then for each live child its event and the
+  // same walk from it: every live item below the children plays twice.
+  void RunEventOnSubtree(int32_t iType);
   // Every descendant's event of that type: inactive, both times 0.
   void StopEventInDescendants(int32_t iType);
   void StopAllEvents();
