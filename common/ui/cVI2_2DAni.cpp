@@ -2,11 +2,11 @@
 
 #include <json/json.h>
 
-#include <bitset>
 #include <string>
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/cVI2_2DAni_Flow.h"
+#include "common/ui/cVI2_2DAni_Media.h"
 #include "common/ui/cVI2_2DAni_State.h"
 #include "common/ui/cVI2_2DAni_Timeline.h"
 #include "common/ui/cVI2_2DAni_Transform.h"
@@ -99,6 +99,20 @@ cVI2_2DAni* cVI2_2DAni::Create(uint32_t uAniType) {
       return new cVI2_2DAni_CloseTabOrContinue();
     case VI2UI_TYPE_ANI_BLOCKPLATFORM:
       return new cVI2_2DAni_BlockPlatform();
+    case VI2UI_TYPE_ANI_PLAYSOUND:
+      return new cVI2_2DAni_PlaySound();
+    case VI2UI_TYPE_ANI_PLAYVIDEO:
+      return new cVI2_2DAni_PlayVideo();
+    case VI2UI_TYPE_ANI_STOPVIDEO:
+      return new cVI2_2DAni_StopVideo();
+    case VI2UI_TYPE_ANI_HASVIDEOFINISHED:
+      return new cVI2_2DAni_HasVideoFinished();
+    case VI2UI_TYPE_ANI_PLAY_QEBANIMATION:
+      return new cVI2_2DAni_PlayQebAni();
+    case VI2UI_TYPE_ANI_STOP_QEBANIMATION:
+      return new cVI2_2DAni_StopQebAni();
+    case VI2UI_TYPE_ANI_HASQEBFINISHED:
+      return new cVI2_2DAni_HasQebFinished();
     case VI2UI_TYPE_ANI_ACTIVATE:
       return new cVI2_2DAni_Activate();
     case VI2UI_TYPE_ANI_ACTIVATEPOS:
@@ -158,19 +172,9 @@ cVI2_2DAni* cVI2_2DAni::Create(uint32_t uAniType) {
     case VI2UI_TYPE_ANI_DIRTYDATA:
       return new cVI2_2DAni_DirtyData();
     default:
-      break;
+      // 8031 to 8038 and numbers outside the table name no command.
+      return nullptr;
   }
-  const char* pszName = TypeName(uAniType);
-  if (!*pszName) return nullptr;
-  // The other command kinds come with their own classes; until then a
-  // timeline that holds one plays without it.
-  static std::bitset<cVI2_2DAniDetail::kTypeCount> s_Said;
-  const uint32_t uSlot = uAniType - cVI2_2DAniDetail::kFirstType;
-  if (!s_Said.test(uSlot)) {
-    s_Said.set(uSlot);
-    VUZ_Print("cVI2_2DAni: least form, command %s is not built and is left out of its timeline", pszName);
-  }
-  return nullptr;
 }
 
 cVI2_2DAni* cVI2_2DAni::Clone() const {

@@ -97,8 +97,7 @@ class cVI2_2DAni : public XIDBase {
   ~cVI2_2DAni() override;
 
   // The command of that type with its defaults, or null for a number that
-  // names no command class. A known class that this build does not have
-  // yet is reported once per type and also answers null.
+  // names no command class.
   static cVI2_2DAni* Create(uint32_t uAniType);
   // The registered type name of a command type number ("" for none).
   static const char* TypeName(uint32_t uAniType);

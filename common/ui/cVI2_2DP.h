@@ -367,6 +367,21 @@ class cVI2_2DP : public XIDBase {
   // them); items that show no text ignore both.
   virtual void SetItemText(const char*, int32_t) {}
   virtual void SetLocaliseToken(const char*) {}
+  // A movie item's playback (timelines start and stop it): its subtitle
+  // file's name, its video resource (the zero id stops it), the ticks it
+  // starts into the movie, and whether it plays. Other items ignore them.
+  virtual void SetMovieSubtitleFile(const char*) {}
+  virtual void SetMovieResource(XID) {}
+  virtual void SetMoviePlaybackOffset(float) {}
+  virtual bool IsMoviePlaying() const { return false; }
+  // An engine-object item's animation: the time marker, the animation (the
+  // zero id for none), its playback time and looping, and whether it has
+  // finished (never while looping, at once without an animation).
+  virtual void SetQebTimeMarker(float) {}
+  virtual void SetQebAnimationID(XID) {}
+  virtual void SetQebPlaybackTime(float) {}
+  virtual void SetQebLooping(bool) {}
+  virtual bool HasQebAnimationFinished() const { return true; }
   virtual void SetDataText(cVUZ_String) {}
   virtual void SetTitleToken(const char*) {}
   virtual void SetTitleText(const char*, bool) {}

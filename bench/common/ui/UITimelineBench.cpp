@@ -44,7 +44,7 @@ void Fill(cVI2_2DScene& scene, bool bCommands) {
         pEvent->AddCommand(pNop);
       }
     }
-    pEvent->RecomputeLength();
+    pEvent->MarkLengthDirty();
     pEvent->SetActive(true);
   }
 }

@@ -55,7 +55,7 @@ class CVI22DAniTimelineTest : public ::testing::Test {
   T* Add(uint16_t uItem, float fStart, float fLength) {
     T* pCommand = static_cast<T*>(Event(uItem)->CreateCommand(T().GetAniType()));
     pCommand->SetWindow(fStart, fLength);
-    Event(uItem)->RecomputeLength();
+    Event(uItem)->MarkLengthDirty();
     return pCommand;
   }
   // Logic ticks of the UI clock, 1/60 s apart.
@@ -358,7 +358,8 @@ TEST(CVI22DAniTimelineFileTest, EveryClassKeepsItsFieldsThroughSaveLoadAndClone)
   EXPECT_EQ(fresh.m_iTime, -1);
 }
 
-TEST(CVI22DAniFactoryTest, EveryCommandTypeOfTheTableMakesItsOwnClass) {
+TEST(CVI22DAniFactoryTest, EveryCommandTypeOfTheTableMakesItsOwnClassAndNoOtherNumberMakesOne) {
+  for (uint32_t uType : {0u, 8000u, 8050u, 0x10000u + 8001u}) EXPECT_EQ(cVI2_2DAni::Create(uType), nullptr) << uType;
   for (uint32_t uType = 8001; uType <= 8049; ++uType) {
     const char* pszName = cVI2_2DAni::TypeName(uType);
     std::unique_ptr<cVI2_2DAni> pCommand(cVI2_2DAni::Create(uType));
@@ -366,7 +367,7 @@ TEST(CVI22DAniFactoryTest, EveryCommandTypeOfTheTableMakesItsOwnClass) {
       EXPECT_EQ(pCommand, nullptr) << uType;
       continue;
     }
-    if (!pCommand) continue;  // kinds of item state and media come with their own classes
+    ASSERT_NE(pCommand, nullptr) << pszName;
     EXPECT_EQ(pCommand->GetAniType(), uType);
     EXPECT_STRNE(pCommand->GetName(), "cVI2_2DAni::Not_Defined");
   }

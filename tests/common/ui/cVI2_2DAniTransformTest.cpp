@@ -37,7 +37,7 @@ class CVI22DAniTransformTest : public ::testing::Test {
   T* Add(float fStart, float fLength) {
     T* pCommand = static_cast<T*>(m_pEvent->CreateCommand(T().GetAniType()));
     pCommand->SetWindow(fStart, fLength);
-    m_pEvent->RecomputeLength();
+    m_pEvent->MarkLengthDirty();
     return pCommand;
   }
   // Passes of one tick each until the event's time reaches fTime.
