@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "AniRoundTrip.h"
 #include "common/ui/cVI2_2DAni_Transform.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
@@ -252,31 +253,7 @@ TEST(CVI22DAniStateFileTest, EveryClassKeepsItsFieldsThroughSaveLoadAndClone) {
   const uint32_t kTypes[] = {VI2UI_TYPE_ANI_ACTIVATE,  VI2UI_TYPE_ANI_ACTIVATEPOS, VI2UI_TYPE_ANI_CLICK,
                              VI2UI_TYPE_ANI_GLOBAL_CLICKABLE, VI2UI_TYPE_ANI_SETPARENT, VI2UI_TYPE_ANI_SETCHILD,
                              VI2UI_TYPE_ANI_SETTEXT,   VI2UI_TYPE_ANI_SETBMP};
-  for (uint32_t uType : kTypes) {
-    SCOPED_TRACE(cVI2_2DAni::TypeName(uType));
-    std::unique_ptr<cVI2_2DAni> pCommand(cVI2_2DAni::Create(uType));
-    ASSERT_NE(pCommand, nullptr);
-    EXPECT_EQ(pCommand->GetAniType(), uType);
-    Json::Value defaults;
-    pCommand->SaveJSON(defaults);
-    fill(*pCommand);
-    Json::Value saved;
-    pCommand->SaveJSON(saved);
-    EXPECT_NE(saved, defaults);
-    std::unique_ptr<cVI2_2DAni> pLoaded(cVI2_2DAni::Create(uType));
-    pLoaded->LoadJSON(saved);
-    Json::Value again;
-    pLoaded->SaveJSON(again);
-    EXPECT_EQ(again, saved);
-    std::unique_ptr<cVI2_2DAni> pClone(pCommand->Clone());
-    Json::Value cloned;
-    pClone->SaveJSON(cloned);
-    EXPECT_EQ(cloned, saved);
-    pClone->Reset();
-    Json::Value reset;
-    pClone->SaveJSON(reset);
-    EXPECT_EQ(reset, defaults);
-  }
+  for (uint32_t uType : kTypes) anitest::ExpectFileRoundTrip(uType, fill);
   // The texts are written only when there are some.
   cVI2_2DAni_SetText empty;
   Json::Value saved;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "AniRoundTrip.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
@@ -330,29 +331,9 @@ TEST(CVI22DAniTimelineFileTest, EveryClassKeepsItsFieldsThroughSaveLoadAndClone)
                              VI2UI_TYPE_ANI_EXTSETTIME, VI2UI_TYPE_ANI_SEND,     VI2UI_TYPE_ANI_PAUSE,
                              VI2UI_TYPE_ANI_INACTIVITY, VI2UI_TYPE_ANI_DATAINDEX, VI2UI_TYPE_ANI_DIRTYDATA};
   for (uint32_t uType : kTypes) {
-    SCOPED_TRACE(cVI2_2DAni::TypeName(uType));
+    anitest::ExpectFileRoundTrip(uType, fill);
     std::unique_ptr<cVI2_2DAni> pCommand(cVI2_2DAni::Create(uType));
-    ASSERT_NE(pCommand, nullptr);
     EXPECT_EQ(pCommand->GetCategory(), uType == VI2UI_TYPE_ANI_SEND ? VI2ANI_CAT_MESSAGE : VI2ANI_CAT_LOGIC);
-    Json::Value defaults;
-    pCommand->SaveJSON(defaults);
-    fill(*pCommand);
-    Json::Value saved;
-    pCommand->SaveJSON(saved);
-    EXPECT_EQ(saved["aniType"].asUInt(), uType);
-    std::unique_ptr<cVI2_2DAni> pLoaded(cVI2_2DAni::Create(uType));
-    pLoaded->LoadJSON(saved);
-    Json::Value again;
-    pLoaded->SaveJSON(again);
-    EXPECT_EQ(again, saved);
-    std::unique_ptr<cVI2_2DAni> pClone(pCommand->Clone());
-    Json::Value cloned;
-    pClone->SaveJSON(cloned);
-    EXPECT_EQ(cloned, saved);
-    pClone->Reset();
-    Json::Value reset;
-    pClone->SaveJSON(reset);
-    EXPECT_EQ(reset, defaults);
   }
   cVI2_2DAni_Send fresh;
   EXPECT_EQ(fresh.m_iTime, -1);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AniRoundTrip.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
@@ -259,35 +260,7 @@ TEST_F(CVI22DAniTransformTest, EveryClassKeepsItsFieldsThroughSaveLoadAndClone) 
                              VI2UI_TYPE_ANI_CENTER,         VI2UI_TYPE_ANI_MOVE,        VI2UI_TYPE_ANI_SCALE,
                              VI2UI_TYPE_ANI_ROTATE,         VI2UI_TYPE_ANI_SETCOLOURSINGLE, VI2UI_TYPE_ANI_SETCOLOUR,
                              VI2UI_TYPE_ANI_COLOURSINGLE,   VI2UI_TYPE_ANI_COLOUR,      VI2UI_TYPE_ANI_SATURATE};
-  for (uint32_t uType : kTypes) {
-    SCOPED_TRACE(cVI2_2DAni::TypeName(uType));
-    std::unique_ptr<cVI2_2DAni> pCommand(cVI2_2DAni::Create(uType));
-    ASSERT_NE(pCommand, nullptr);
-    EXPECT_EQ(pCommand->GetAniType(), uType);
-    Json::Value defaults;
-    pCommand->SaveJSON(defaults);
-    fill(*pCommand);
-    Json::Value saved;
-    pCommand->SaveJSON(saved);
-    EXPECT_NE(saved, defaults);
-    EXPECT_EQ(saved["aniType"].asUInt(), uType);
-
-    std::unique_ptr<cVI2_2DAni> pLoaded(cVI2_2DAni::Create(uType));
-    pLoaded->LoadJSON(saved);
-    Json::Value again;
-    pLoaded->SaveJSON(again);
-    EXPECT_EQ(again, saved);
-
-    std::unique_ptr<cVI2_2DAni> pClone(pCommand->Clone());
-    Json::Value cloned;
-    pClone->SaveJSON(cloned);
-    EXPECT_EQ(cloned, saved);
-
-    pClone->Reset();
-    Json::Value reset;
-    pClone->SaveJSON(reset);
-    EXPECT_EQ(reset, defaults);
-  }
+  for (uint32_t uType : kTypes) anitest::ExpectFileRoundTrip(uType, fill);
 }
 
 TEST(CVI22DAniTransformFileTest, SetColourSavesComponentFirstThenCorner) {
