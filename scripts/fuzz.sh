@@ -27,7 +27,10 @@ while read -r name binary corpus; do
   scratch=$(mktemp -d)
   cp -r "$corpus"/. "$scratch"/
   echo "== $name: ${seconds}s"
-  if ! "$binary" -max_total_time="$seconds" -print_final_stats=1 \
+  # A dictionary of the format's keys, where the corpus has one beside it.
+  dict=()
+  [ -f "$corpus.dict" ] && dict=(-dict="$corpus.dict")
+  if ! "$binary" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="build/fuzz/artifacts/$name-" "$scratch" > "build/fuzz/$name.log" 2>&1; then
     failed+=("$name")
   fi

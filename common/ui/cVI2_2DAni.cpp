@@ -2,12 +2,16 @@
 
 #include <json/json.h>
 
-#include <bitset>
 #include <string>
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/cVI2_2DAni_Flow.h"
+#include "common/ui/cVI2_2DAni_Media.h"
+#include "common/ui/cVI2_2DAni_State.h"
+#include "common/ui/cVI2_2DAni_Timeline.h"
+#include "common/ui/cVI2_2DAni_Transform.h"
 #include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -95,20 +99,82 @@ cVI2_2DAni* cVI2_2DAni::Create(uint32_t uAniType) {
       return new cVI2_2DAni_CloseTabOrContinue();
     case VI2UI_TYPE_ANI_BLOCKPLATFORM:
       return new cVI2_2DAni_BlockPlatform();
+    case VI2UI_TYPE_ANI_PLAYSOUND:
+      return new cVI2_2DAni_PlaySound();
+    case VI2UI_TYPE_ANI_PLAYVIDEO:
+      return new cVI2_2DAni_PlayVideo();
+    case VI2UI_TYPE_ANI_STOPVIDEO:
+      return new cVI2_2DAni_StopVideo();
+    case VI2UI_TYPE_ANI_HASVIDEOFINISHED:
+      return new cVI2_2DAni_HasVideoFinished();
+    case VI2UI_TYPE_ANI_PLAY_QEBANIMATION:
+      return new cVI2_2DAni_PlayQebAni();
+    case VI2UI_TYPE_ANI_STOP_QEBANIMATION:
+      return new cVI2_2DAni_StopQebAni();
+    case VI2UI_TYPE_ANI_HASQEBFINISHED:
+      return new cVI2_2DAni_HasQebFinished();
+    case VI2UI_TYPE_ANI_ACTIVATE:
+      return new cVI2_2DAni_Activate();
+    case VI2UI_TYPE_ANI_ACTIVATEPOS:
+      return new cVI2_2DAni_ActivatePos();
+    case VI2UI_TYPE_ANI_CLICK:
+      return new cVI2_2DAni_Click();
+    case VI2UI_TYPE_ANI_GLOBAL_CLICKABLE:
+      return new cVI2_2DAni_GlobalClickable();
+    case VI2UI_TYPE_ANI_SETPARENT:
+      return new cVI2_2DAni_SetParent();
+    case VI2UI_TYPE_ANI_SETCHILD:
+      return new cVI2_2DAni_SetChild();
+    case VI2UI_TYPE_ANI_SETTEXT:
+      return new cVI2_2DAni_SetText();
+    case VI2UI_TYPE_ANI_SETBMP:
+      return new cVI2_2DAni_SetBMP();
+    case VI2UI_TYPE_ANI_SETPOS:
+      return new cVI2_2DAni_SetPos();
+    case VI2UI_TYPE_ANI_SETSCALE:
+      return new cVI2_2DAni_SetScale();
+    case VI2UI_TYPE_ANI_SETROT:
+      return new cVI2_2DAni_SetRot();
+    case VI2UI_TYPE_ANI_CENTER:
+      return new cVI2_2DAni_Center();
+    case VI2UI_TYPE_ANI_MOVE:
+      return new cVI2_2DAni_Move();
+    case VI2UI_TYPE_ANI_SCALE:
+      return new cVI2_2DAni_Scale();
+    case VI2UI_TYPE_ANI_ROTATE:
+      return new cVI2_2DAni_Rotate();
+    case VI2UI_TYPE_ANI_SETCOLOURSINGLE:
+      return new cVI2_2DAni_SetColourSingle();
+    case VI2UI_TYPE_ANI_SETCOLOUR:
+      return new cVI2_2DAni_SetColour();
+    case VI2UI_TYPE_ANI_COLOURSINGLE:
+      return new cVI2_2DAni_ColourSingle();
+    case VI2UI_TYPE_ANI_COLOUR:
+      return new cVI2_2DAni_Colour();
+    case VI2UI_TYPE_ANI_SATURATE:
+      return new cVI2_2DAni_Saturate();
+    case VI2UI_TYPE_ANI_GOTOTIME:
+      return new cVI2_2DAni_GotoTime();
+    case VI2UI_TYPE_ANI_NOP:
+      return new cVI2_2DAni_NOP();
+    case VI2UI_TYPE_ANI_TIMESTOP:
+      return new cVI2_2DAni_TimeStop();
+    case VI2UI_TYPE_ANI_EXTSETTIME:
+      return new cVI2_2DAni_ExtSetTime();
+    case VI2UI_TYPE_ANI_SEND:
+      return new cVI2_2DAni_Send();
+    case VI2UI_TYPE_ANI_PAUSE:
+      return new cVI2_2DAni_Pause();
+    case VI2UI_TYPE_ANI_INACTIVITY:
+      return new cVI2_2DAni_Inactivity();
+    case VI2UI_TYPE_ANI_DATAINDEX:
+      return new cVI2_2DAni_Index();
+    case VI2UI_TYPE_ANI_DIRTYDATA:
+      return new cVI2_2DAni_DirtyData();
     default:
-      break;
+      // 8031 to 8038 and numbers outside the table name no command.
+      return nullptr;
   }
-  const char* pszName = TypeName(uAniType);
-  if (!*pszName) return nullptr;
-  // The other command kinds come with their own classes; until then a
-  // timeline that holds one plays without it.
-  static std::bitset<cVI2_2DAniDetail::kTypeCount> s_Said;
-  const uint32_t uSlot = uAniType - cVI2_2DAniDetail::kFirstType;
-  if (!s_Said.test(uSlot)) {
-    s_Said.set(uSlot);
-    VUZ_Print("cVI2_2DAni: least form, command %s is not built and is left out of its timeline", pszName);
-  }
-  return nullptr;
 }
 
 cVI2_2DAni* cVI2_2DAni::Clone() const {
@@ -170,6 +236,31 @@ void cVI2_2DAni::WriteReferenceLine(const char* pszLabel) const {
       "Event [%s] --> Ani: %s --> Time [%d] --> Item: [%s][%s][%d]", strEvent.c_str(),
       pszLabel ? pszLabel : "", WholeTicks(m_time_start), pszType, pItem ? pItem->GetName() : "",
       pItem ? static_cast<int32_t>(pItem->GetID().GetIndex()) : 0);
+}
+
+cVI2_2DP* cVI2_2DAni::SceneItem(int64_t iIndex) const {
+  const cVI2_2DP* pOwner = GetItem();
+  const cVI2_2DScene* pScene = pOwner ? pOwner->GetOwnerScene() : nullptr;
+  if (!pScene || iIndex <= 0 || iIndex >= cVI2_2DScene::kMaxItems) return nullptr;
+  return pScene->GetItem(static_cast<uint32_t>(iIndex));
+}
+
+cVI2_2DP* cVI2_2DAni::ReceiverOrOwner(int64_t iReceiver) const {
+  return iReceiver == 0 ? GetItem() : SceneItem(iReceiver);
+}
+
+cVI2_2DEvent* cVI2_2DAni::ItemEvent(const cVI2_2DP* pItem, int32_t iMessage) {
+  const cVI2_2DEventSys* pEvents = pItem ? pItem->GetEventSystem() : nullptr;
+  return pEvents ? pEvents->HandlerGet(iMessage) : nullptr;
+}
+
+bool cVI2_2DAni::FlowIsRunning() {
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  return pSystem && pSystem->GetClock().IsRunning();
+}
+
+void cVI2_2DAni::LogHeldIndex(XID id, int64_t iIndex, const char* pszLabel) const {
+  if (iIndex == id.GetIndex()) WriteReferenceLine(pszLabel);
 }
 
 int32_t cVI2_2DAni::WholeTicks(float fTime) {

@@ -49,11 +49,44 @@ enum cVI2_AniCategory : int32_t {
 // command's "aniType" in a file.
 enum cVI2_AniType : uint16_t {
   VI2UI_TYPE_ANI_ACTIVATE = 8001,
+  VI2UI_TYPE_ANI_ACTIVATEPOS = 8002,
+  VI2UI_TYPE_ANI_CLICK = 8003,
+  VI2UI_TYPE_ANI_COLOUR = 8004,
+  VI2UI_TYPE_ANI_COLOURSINGLE = 8005,
   VI2UI_TYPE_ANI_EXIT = 8006,
+  VI2UI_TYPE_ANI_EXTSETTIME = 8007,
+  VI2UI_TYPE_ANI_GOTOTIME = 8008,
+  VI2UI_TYPE_ANI_MOVE = 8009,
+  VI2UI_TYPE_ANI_NOP = 8010,
+  VI2UI_TYPE_ANI_ROTATE = 8011,
+  VI2UI_TYPE_ANI_SCALE = 8012,
+  VI2UI_TYPE_ANI_SEND = 8013,
+  VI2UI_TYPE_ANI_SETCHILD = 8014,
+  VI2UI_TYPE_ANI_SETCOLOUR = 8015,
+  VI2UI_TYPE_ANI_SETCOLOURSINGLE = 8016,
+  VI2UI_TYPE_ANI_SETPARENT = 8017,
+  VI2UI_TYPE_ANI_SETPOS = 8018,
+  VI2UI_TYPE_ANI_SETROT = 8019,
+  VI2UI_TYPE_ANI_SETSCALE = 8020,
+  VI2UI_TYPE_ANI_TIMESTOP = 8021,
+  VI2UI_TYPE_ANI_SETTEXT = 8022,
+  VI2UI_TYPE_ANI_SETBMP = 8023,
+  VI2UI_TYPE_ANI_PLAYSOUND = 8024,
+  VI2UI_TYPE_ANI_PAUSE = 8025,
+  VI2UI_TYPE_ANI_GLOBAL_CLICKABLE = 8026,
+  VI2UI_TYPE_ANI_CENTER = 8027,
   VI2UI_TYPE_ANI_NAV_BACK = 8028,
+  VI2UI_TYPE_ANI_SATURATE = 8029,
   VI2UI_TYPE_ANI_PLAYVIDEO = 8030,
   VI2UI_TYPE_ANI_STOPVIDEO = 8039,
+  VI2UI_TYPE_ANI_HASVIDEOFINISHED = 8040,
+  VI2UI_TYPE_ANI_INACTIVITY = 8041,
+  VI2UI_TYPE_ANI_PLAY_QEBANIMATION = 8042,
+  VI2UI_TYPE_ANI_STOP_QEBANIMATION = 8043,
+  VI2UI_TYPE_ANI_DATAINDEX = 8044,
   VI2UI_TYPE_ANI_CLOSETAB = 8045,
+  VI2UI_TYPE_ANI_DIRTYDATA = 8046,
+  VI2UI_TYPE_ANI_HASQEBFINISHED = 8047,
   VI2UI_TYPE_ANI_CLOSETABORCONTINUE = 8048,
   VI2UI_TYPE_ANI_BLOCKPLATFORM = 8049,
 };
@@ -64,8 +97,7 @@ class cVI2_2DAni : public XIDBase {
   ~cVI2_2DAni() override;
 
   // The command of that type with its defaults, or null for a number that
-  // names no command class. A known class that this build does not have
-  // yet is reported once per type and also answers null.
+  // names no command class.
   static cVI2_2DAni* Create(uint32_t uAniType);
   // The registered type name of a command type number ("" for none).
   static const char* TypeName(uint32_t uAniType);
@@ -150,6 +182,10 @@ class cVI2_2DAni : public XIDBase {
   cVI2_2DEventSys* GetEventSystem() const;
   // Jump to the end: both event times to the window's end.
   void JumpToEnd() const;
+  // The same for a command of at most one tick, which is over once run.
+  void ShortCommandJump() const {
+    if (m_length <= 1.0f) JumpToEnd();
+  }
   // Stop and rewind the owning event: inactive, both times 0.
   void StopAndRewindEvent() const;
 
@@ -169,6 +205,28 @@ class cVI2_2DAni : public XIDBase {
   // "Event [...] --> Ani: <label> --> Time [...] --> Item: [...][...][...]",
   // naming the owning event, the window's start and the owning item.
   void WriteReferenceLine(const char* pszLabel) const;
+
+  // Items a command names by index: the item of that index in the owning
+  // item's scene, or null (0, negative indices and indices the scene's
+  // table cannot hold name no item); with receiver 0 the owning item.
+  cVI2_2DP* SceneItem(int64_t iIndex) const;
+  cVI2_2DP* ReceiverOrOwner(int64_t iReceiver) const;
+  // Event number iMessage of an item; a number outside the event table is
+  // a missing event.
+  static cVI2_2DEvent* ItemEvent(const cVI2_2DP* pItem, int32_t iMessage);
+  // Whether the 2-D system's flow runs (its clock does).
+  static bool FlowIsRunning();
+  // The reference hooks' work on an index a command holds: its line when
+  // it is the id's index, its new number, its replacement.
+  void LogHeldIndex(XID id, int64_t iIndex, const char* pszLabel) const;
+  template <class T>
+  static void RemapHeldIndex(T& index) {
+    if (index > 0 && static_cast<int64_t>(index) <= 0xFFFF) index = static_cast<T>(RemapIndex(static_cast<uint16_t>(index)));
+  }
+  template <class T>
+  static void ReplaceHeldIndex(T& index, XID oldID, XID newID) {
+    if (static_cast<int64_t>(index) == oldID.GetIndex()) index = static_cast<T>(newID.GetIndex());
+  }
 
   cVI2_2DEvent* m_pOwner = nullptr;
   float m_time_start = 0.0f;

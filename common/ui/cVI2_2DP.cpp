@@ -110,6 +110,8 @@ void cVI2_2DP::Reset() {
   m_bIgnoreAspectRatio = 0;
   m_DirtyFlags = 0x3F;
   m_bNDSMustPrime = 0;
+  m_bNDSDataIndexChangeRequest = 0;
+  m_bNDSSetGetRequest = 0;
   if (m_pCapture) ReleaseCapture();
   if (m_pEventSystem) {
     delete m_pEventSystem;

@@ -363,6 +363,25 @@ class cVI2_2DP : public XIDBase {
   virtual uint8_t* GetByteValue() { return nullptr; }
   virtual float* GetFloatValue() { return nullptr; }
   virtual bool HasNoValue() const { return true; }
+  // A text item's shown text and its localisation token (timelines set
+  // them); items that show no text ignore both.
+  virtual void SetItemText(const char*, int32_t) {}
+  virtual void SetLocaliseToken(const char*) {}
+  // A movie item's playback (timelines start and stop it): its subtitle
+  // file's name, its video resource (the zero id stops it), the ticks it
+  // starts into the movie, and whether it plays. Other items ignore them.
+  virtual void SetMovieSubtitleFile(const char*) {}
+  virtual void SetMovieResource(XID) {}
+  virtual void SetMoviePlaybackOffset(float) {}
+  virtual bool IsMoviePlaying() const { return false; }
+  // An engine-object item's animation: the time marker, the animation (the
+  // zero id for none), its playback time and looping, and whether it has
+  // finished (never while looping, at once without an animation).
+  virtual void SetQebTimeMarker(float) {}
+  virtual void SetQebAnimationID(XID) {}
+  virtual void SetQebPlaybackTime(float) {}
+  virtual void SetQebLooping(bool) {}
+  virtual bool HasQebAnimationFinished() const { return true; }
   virtual void SetDataText(cVUZ_String) {}
   virtual void SetTitleToken(const char*) {}
   virtual void SetTitleText(const char*, bool) {}
@@ -382,10 +401,20 @@ class cVI2_2DP : public XIDBase {
   virtual XID GetUserData() const { return m_UserData; }
   virtual void SetNDSDataIndex(int32_t i) { m_NDSDataIndex = i; }
   int32_t GetNDSDataIndex() const { return m_NDSDataIndex; }
+  int32_t GetNDSDataMaxElements() const { return m_NDSDataMaxElements; }
+  void SetNDSDataMaxElements(int32_t i) { m_NDSDataMaxElements = i; }
+  // Requests a timeline leaves for the item's data side: its data index
+  // was moved, and its bound value should be written back and read again.
+  bool HasDataBinding() const { return m_NDSID.HasSomethingToRefresh(); }
+  uint8_t m_bNDSDataIndexChangeRequest = 0;
+  uint8_t m_bNDSSetGetRequest = 0;
   virtual void SetNDSMustPrime(bool b) { m_bNDSMustPrime = b ? 1 : 0; }
   virtual bool GetNDSMustPrime() const { return m_bNDSMustPrime != 0; }
   virtual bool GetDirtyOnFocus() const { return m_bDirtyOnFocus != 0; }
   virtual void SetDirtyOnFocus(bool b) { m_bDirtyOnFocus = b ? 1 : 0; }
+  // The paper-and-stain tint: on or off, its desaturation (value 1) and
+  // tone (value 2) amounts, the paper tone (colour 1) and stain tone
+  // (colour 2).
   virtual bool IsSaturated() const { return m_bSaturate != 0; }
   virtual void SetSaturated(bool b) { m_bSaturate = b ? 1 : 0; }
   virtual float GetSaturateValue1() const { return m_SaturateValue1; }
@@ -462,6 +491,9 @@ class cVI2_2DP : public XIDBase {
   // This item's event, then the subtrees of the children that are active
   // with an active parent; each item is snapped once.
   void SnapEventInSubtree(int32_t iType);
+  // This item's event at once, then for each live child its event and the
+  // same walk from it: every live item below the children plays twice.
+  void RunEventOnSubtree(int32_t iType);
   // Every descendant's event of that type: inactive, both times 0.
   void StopEventInDescendants(int32_t iType);
   void StopAllEvents();

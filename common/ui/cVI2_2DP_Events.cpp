@@ -59,6 +59,15 @@ void cVI2_2DP::SnapEventInSubtree(int32_t iType) {
     if (pChild->IsActiveWithParents()) pChild->SnapEventInSubtree(iType);
 }
 
+void cVI2_2DP::RunEventOnSubtree(int32_t iType) {
+  SnapEvent(iType);
+  for (cVI2_2DP* pChild = m_pFirstChild; pChild; pChild = pChild->m_pNext) {
+    if (!pChild->IsActiveWithParents()) continue;
+    pChild->SnapEvent(iType);
+    pChild->RunEventOnSubtree(iType);
+  }
+}
+
 void cVI2_2DP::StopEventInDescendants(int32_t iType) {
   cVI2_2DPEventsDetail::ForEachDescendant(this, [iType](cVI2_2DP* pItem) {
     if (cVI2_2DEventSys* pEvents = pItem->GetEventSystem())

@@ -30,10 +30,6 @@ constexpr int32_t kNoIntValue = -98765;
 // asks the item's field as the user's action. Main thread only.
 cVI2_2DP* s_pUserActionItem = nullptr;
 
-cVI2_Navigation* Navigation() {
-  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  return p2D ? &p2D->GetNavigation() : nullptr;
-}
 
 bool IsSet(XID id) { return id.GetType() != 0 && id.GetIndex() != 0; }
 
@@ -101,7 +97,7 @@ bool cVI2_2DP::OnFocus() {
   SetEventAtZero(m_pEventSystem, kEventFocusLoss, false);
   SetEventAtZero(m_pEventSystem, kEventFocus, true);
   SetFocused(true);
-  if (cVI2_Navigation* pNav = Navigation()) pNav->SetFocusedItem(this);
+  if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation()) pNav->SetFocusedItem(this);
   if (m_bDirtyOnFocus) {
     MarkDirty(kDirtyData);
     SendValueTo(m_NDSID.m_SendToID);
@@ -114,7 +110,7 @@ bool cVI2_2DP::OnFocusLost() {
   SetEventAtZero(m_pEventSystem, kEventFocus, false);
   SetEventAtZero(m_pEventSystem, kEventFocusLoss, true);
   SetFocused(false);
-  if (cVI2_Navigation* pNav = Navigation()) pNav->Forget(this);
+  if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation()) pNav->Forget(this);
   return true;
 }
 
@@ -182,7 +178,7 @@ bool cVI2_2DP::FlowExit(XID exitID) {
   const XID id = IsSet(exitID) ? exitID : m_NDSID.GetExitID();
   if (!IsSet(id)) return false;
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  if (cVI2_Navigation* pNav = Navigation()) pNav->ClearHeld();
+  if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation()) pNav->ClearHeld();
   // The editor's own scene has no flow graph to leave through.
   if (!p2D || p2D->IsOwnSceneMode()) return OnFlowExitDone();
   QEB_ASSERT(m_pOwnerScene != nullptr && "pOwnerScene != NULL");

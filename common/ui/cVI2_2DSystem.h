@@ -49,6 +49,11 @@ class cVI2_2DSystem {
   static cVI2_2DSystem* GetInstance();
   // The instance or null; never creates it.
   static cVI2_2DSystem* PeekInstance();
+  // The navigation of the system there is, or null.
+  static cVI2_Navigation* PeekNavigation() {
+    cVI2_2DSystem* p2D = PeekInstance();
+    return p2D ? &p2D->GetNavigation() : nullptr;
+  }
   static void DestroyInstance();
   static bool HasCurrentScene();
 

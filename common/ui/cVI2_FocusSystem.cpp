@@ -12,17 +12,13 @@
 
 namespace cVI2_FocusSystemDetail {
 
-cVI2_Navigation* Navigation() {
-  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  return p2D ? &p2D->GetNavigation() : nullptr;
-}
 
 void SetUIFocus(cVI2_2DP* pItem) {
-  if (cVI2_Navigation* pNav = Navigation()) pNav->SetFocusedItem(pItem);
+  if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation()) pNav->SetFocusedItem(pItem);
 }
 
 void ResetNavigationInput(bool bKeepFocus) {
-  cVI2_Navigation* pNav = Navigation();
+  cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation();
   if (!pNav) return;
   if (bKeepFocus)
     pNav->ResetKeepingFocus();
@@ -112,7 +108,7 @@ void cVI2_FocusSystem::RemoveItem(cVI2_2DP* pItem) {
     m_bRebuildNeeded = true;
   }
   if (m_pLastFocused == pItem) m_pLastFocused = nullptr;
-  if (cVI2_Navigation* pNav = Navigation()) pNav->Forget(pItem);
+  if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation()) pNav->Forget(pItem);
 }
 
 cVI2_2DP* cVI2_FocusSystem::GetFocused() const {
@@ -398,7 +394,7 @@ bool cVI2_FocusSystem::HasOpenTab() const {
 }
 
 bool cVI2_FocusSystem::ActivateTabGroup(int32_t iGroup) {
-  cVI2_Navigation* pNav = Navigation();
+  cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation();
   cVI2_2DP* pRemembered = pNav ? pNav->GetFocusedItem() : nullptr;
   bool bResult = false;
   cVI2_2DP* pLastPage = nullptr;
@@ -451,7 +447,7 @@ bool cVI2_FocusSystem::CloseTabGroup(int32_t iGroup) {
 
 void cVI2_FocusSystem::JumpFromTab(int32_t iVariant) {
   if (!IsSceneCurrent() || !m_pScene) return;
-  cVI2_Navigation* pNav = Navigation();
+  cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation();
   cVI2_2DP* pFocused = pNav ? pNav->GetFocusedItem() : nullptr;
   if (pFocused && pFocused == m_pScene->GetOpenDropDown()) return;
   auto it = m_TabGroups.find(m_CurrentTabGroup);

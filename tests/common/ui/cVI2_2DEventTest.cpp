@@ -201,12 +201,14 @@ TEST(CVI22DEventTest, AHugeLoopMaxVisitsOnlyThePresentEntries) {
   Json::Value value;
   value["m_event_type"] = 9;
   value["loopMax"] = 2147483647;
-  value["list"]["4000"]["aniType"] = 8009;  // a move: not built here, reported and dropped
+  value["list"]["4000"]["aniType"] = 8009;  // a move
   value["list"]["12"]["aniType"] = VI2UI_TYPE_ANI_BLOCKPLATFORM;
   value["list"]["012"]["aniType"] = VI2UI_TYPE_ANI_BLOCKPLATFORM;  // not a position
   cVI2_2DEvent event(nullptr, 0);
   EXPECT_TRUE(event.LoadJSON(value));
-  EXPECT_EQ(event.GetCommands().size(), 1u);
+  ASSERT_EQ(event.GetCommands().size(), 2u);
+  EXPECT_EQ(event.GetCommands()[0]->GetAniType(), VI2UI_TYPE_ANI_BLOCKPLATFORM);
+  EXPECT_EQ(event.GetCommands()[1]->GetAniType(), VI2UI_TYPE_ANI_MOVE);
   EXPECT_EQ(event.GetType(), 9u);
 }
 

@@ -1,3 +1,4 @@
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 
 #include <gtest/gtest.h>
