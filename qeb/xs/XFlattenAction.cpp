@@ -141,6 +141,7 @@ HRESULT XFlattenAction::ProcessChildren(XInteriorNode* pNode, bool bDissolve) {
   if (bInPlace) bDissolve = false;
   XInteriorNode* pInto = pNode;
   XContainer* pCopy = nullptr;  // counted
+  bool bCopyFailed = false;
   std::vector<uint32_t> removals;
   // Children appended while the list is walked (a target collecting what
   // a cycle below it moved) are not walked again.
@@ -167,11 +168,12 @@ HRESULT XFlattenAction::ProcessChildren(XInteriorNode* pNode, bool bDissolve) {
           m_MoveStack.back().objects.push_back(pReplacement);
         }
       } else {
-        if (!bInPlace && pCopy == nullptr) {
+        if (!bInPlace && pCopy == nullptr && !bCopyFailed) {
           // Without a copy to hold it the replacement cannot be placed:
           // this node stays as it was and the walk goes on.
           pCopy = CopyOf(pNode);
           if (pCopy != nullptr) pInto = static_cast<XInteriorNode*>(pCopy);
+          bCopyFailed = pCopy == nullptr;
         }
         if (bInPlace || pCopy != nullptr)
           XMFImpl::SetInterface(pInto, kXFlattenChildren, XFlattenUnknown(pReplacement), k);
@@ -200,6 +202,7 @@ HRESULT XFlattenAction::ProcessChildren(XInteriorNode* pNode, bool bDissolve) {
   SetReplacement(pCopy);
   if (pCopy != nullptr) pCopy->Release();
   m_bRemoveChild = bDissolve ? 1 : 0;
+  m_bCopyFailed = bCopyFailed ? 1 : 0;
   return S_OK;
 }
 
@@ -229,12 +232,17 @@ HRESULT XFlattenGroup(XActionBase* a, XContainer* p) {
   if (pGroup->m_pCore == nullptr) return XFlattenInteriorNode(a, p);
   a->m_pLinkedParent = pGroup;
   f->m_bDropCore = 0;
+  f->m_bCopyFailed = 0;
   f->PushTarget(pGroup);
   XCore* pCore = pGroup->m_pCore;
   pCore->AddRef();
   const HRESULT hr = QebActionVisit(a, pCore);
   pCore->Release();
   f->PopTarget(f->m_pReplacement);
+  // A group whose children could not be baked into a copy keeps its
+  // transform: the geometry below it is still in the group's space.
+  if (f->m_bCopyFailed != 0) f->m_bDropCore = 0;
+  f->m_bCopyFailed = 0;
   if (f->m_bDropCore != 0) {
     XGroup* pOwner = f->m_pReplacement != nullptr ? static_cast<XGroup*>(f->m_pReplacement) : pGroup;
     XCore* pOld = pOwner->m_pCore;

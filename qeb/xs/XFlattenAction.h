@@ -81,6 +81,9 @@ class XFlattenAction : public XAction {
   std::vector<MoveEntry> m_MoveStack;
   XCloneAction* m_pCloner = nullptr;  // counted
   uint8_t m_bAtRoot = 0;
+  // Set by the processing of a node's children when a replacement could not
+  // be placed because the node could not be copied: its group keeps its core.
+  uint8_t m_bCopyFailed = 0;
 };
 
 // Puts the flatten action's binding list into the component registry (once).

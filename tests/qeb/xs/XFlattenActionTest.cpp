@@ -11,9 +11,31 @@
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xctr/XActionClass.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSClassFamily.h"
+#include "qeb/xs/XSUnit.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "tests/qeb/xs/XSTestSupport.h"
+
+// A group class whose copies can be refused: its create function fails
+// while g_bXFlattenRefuseCopies is set.
+class XFlattenTestUncopyable : public XGroup {
+  XCTR_DECLARE_CONTAINER(XFlattenTestUncopyable)
+};
+inline constexpr GUID CLSID_XFlattenTestUncopyable = {
+    0x5C1E2B7A, 0x43D0, 0x4E51, {0x9A, 0x61, 0x0D, 0x8E, 0x27, 0xB4, 0x19, 0x6C}};
+bool g_bXFlattenRefuseCopies = false;
+IXUnknown* XFlattenTestUncopyableCreate() {
+  return g_bXFlattenRefuseCopies ? nullptr : XContainerCreate<XFlattenTestUncopyable>();
+}
+XS_NO_FIELDS(XFlattenTestUncopyable)
+static const QebClassInfo s_XFlattenTestUncopyableInfo = {
+    "XFlattenTestUncopyable", 0, sizeof(XFlattenTestUncopyable), &CLSID_XFlattenTestUncopyable, &g_XSUnit, 0, 0, 0,
+    nullptr, nullptr};
+XContainerClass XFlattenTestUncopyable::c_class(&s_XFlattenTestUncopyableInfo, &XGroup::c_class,
+                                                &XFlattenTestUncopyableCreate, kCategoryContainer,
+                                                &XFlattenTestUncopyable_RegisterFields);
 
 namespace {
 
@@ -259,6 +281,43 @@ TEST_F(XFlattenActionTest, FormsThatCannotBeBakedAreReportedAndKept) {
   XContainer* pNewPositions = XSListEntry(pRebuilt->m_VertexData, 1);
   ASSERT_NE(pNewPositions, pPositions);
   EXPECT_FLOAT_EQ(ReadVectors(static_cast<XCoord3fSet*>(pNewPositions)->m_Coord)[0].x, 1.0f);
+}
+
+TEST_F(XFlattenActionTest, ANodeThatCannotBeCopiedIsReportedAndLeftAsItWasWhileTheWalkGoesOn) {
+  auto* pRoot = Make<XGroup>();
+  auto* pStuck = xstest::New<XFlattenTestUncopyable>();
+  owned.push_back(pStuck);
+  XActionClass::OnContainerClassesChanged();  // the new class in the action's table
+  auto* pMove = Make<XTransform>();
+  pMove->SetTranslate(XVector3f{1, 0, 0});
+  pMove->SetChanged();
+  Hold(pStuck->m_pCore, pMove);
+  XShape* pStuckShape = Shape({{1, 1, 1}}, {});
+  Add(pStuck, pStuckShape);
+  Add(pRoot, pStuck);
+  XGroup* pFine = Placed({0, 1, 0}, {1, 1, 1});
+  XShape* pFineShape = Shape({{1, 1, 1}}, {});
+  Add(pFine, pFineShape);
+  Add(pRoot, pFine);
+
+  QebAssertCapture asserts;
+  g_bXFlattenRefuseCopies = true;
+  flatten->SetFlattenFlags(XFlattenAction::kFlatten_BakeTransforms);
+  const HRESULT hr = flatten->Apply(pRoot);
+  g_bXFlattenRefuseCopies = false;
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_TRUE(asserts.HasExpression("pCopy != 0"));
+  // The group that could not be copied keeps its core and its unbaked shape.
+  ASSERT_EQ(XSListCount(pRoot->m_Children), 2u);
+  EXPECT_EQ(XSListEntry(pRoot->m_Children, 0), pStuck);
+  EXPECT_EQ(pStuck->m_pCore, pMove);
+  EXPECT_EQ(Children(pStuck), (std::vector<XContainer*>{pStuckShape}));
+  // Its sibling is baked all the same.
+  auto* pFineCopy = static_cast<XGroup*>(XSListEntry(pRoot->m_Children, 1));
+  ASSERT_NE(pFineCopy, pFine);
+  EXPECT_EQ(pFineCopy->m_pCore, nullptr);
+  XContainer* pBaked = XSListEntry(pFineCopy->m_Children, 0);
+  EXPECT_FLOAT_EQ(ReadVectors(static_cast<XCoord3fSet*>(GeoSetOf(pBaked)->m_pCoordSet)->m_Coord)[0].y, 2.0f);
 }
 
 TEST_F(XFlattenActionTest, BothFlagsBakeFirstThenDissolveOnTheSameRoot) {
