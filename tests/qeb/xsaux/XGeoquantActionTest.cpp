@@ -16,6 +16,7 @@
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSkin.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "tests/qeb/xsaux/XSAuxTestSupport.h"
@@ -107,6 +108,19 @@ TEST(XGeoquantActionTest, PositionsTakeTheFormOfTheirTarget) {
     EXPECT_EQ(values[1].x, 32766);
     EXPECT_EQ(values[0].x, -32766);
     EXPECT_EQ(values[1].y, 3276);
+  }
+
+  // A skinned shape is left as it is.
+  {
+    auto* pSkinned = New<XSkinShape>();
+    auto* pSet = New<XTriangleSet>();
+    auto* pCoords = New<XCoord3fSet>();
+    Write(&pCoords->m_Coord, std::vector<XCoord3f>{{1.0f, 2.0f, 3.0f}});
+    pSet->m_pCoordSet = pCoords;
+    pSkinned->m_pGeometry = pSet;
+    ASSERT_EQ(Quantise(pSkinned, 4), S_OK);
+    EXPECT_EQ(pSet->m_pCoordSet, pCoords);
+    pSkinned->Release();
   }
 
   // Target 0 and an empty set change nothing; the empty one is reported.
