@@ -35,6 +35,8 @@ HRESULT XBoundAction::Start(XContainer*) {
   m_UnionBox = XBoundBox::c_Empty;
   m_Matrix = XMatrix43f::c_Identity;
   for (float& f : m_DeQuantScale) f = 1.0f;
+  for (float& f : m_DeQuantOffset) f = 0.0f;
+  m_bDeQuantMatrix = 0;
   m_pCurrentShape = nullptr;
   return S_OK;
 }
@@ -284,8 +286,10 @@ HRESULT XBoundActionCoord3s4f(XActionBase* a, XContainer* p) {
   return S_OK;
 }
 
-// The scale of 16-bit positions: the first column of the x, y and z rows of
-// every "deQuantValues" matrix uniform, the last one winning.
+// How 16-bit positions are read back: every "deQuantValues" matrix uniform,
+// the last one winning, gives the step (the first column of its x, y and z
+// rows) and the offset (the second column), as the geometry quantiser
+// writes them: v = q * step + offset.
 HRESULT XBoundActionDeQuantScale(XActionBase* a, XContainer* p) {
   QebArray* pUniforms = static_cast<XPsShaderInstance*>(p)->m_Uniforms;
   for (uint32_t i = 0; i < XSListCount(pUniforms); ++i) {
@@ -295,7 +299,9 @@ HRESULT XBoundActionDeQuantScale(XActionBase* a, XContainer* p) {
     if (pUniform == nullptr || !pUniform->GetClass()->IsKindOf(&XUniformMatrix4f::c_class)) continue;
     if (QebStrcmp(pUniform->m_Name.c_str(), "deQuantValues") != 0) continue;
     const XMatrix4f& m = static_cast<XUniformMatrix4f*>(pUniform)->m_Value;
-    XBoundActionOf(a)->SetDeQuantScale(m.m11, m.m21, m.m31);
+    const float afStep[3] = {m.m11, m.m21, m.m31};
+    const float afOffset[3] = {m.m12, m.m22, m.m32};
+    XBoundActionOf(a)->SetDeQuantStepAndOffset(afStep, afOffset);
   }
   return S_OK;
 }
@@ -321,10 +327,11 @@ XPsVertexDataSet* XBoundActionPositionStream(XPsGeoSet* pSet) {
   return nullptr;
 }
 
-// The local box of a position stream: 16-bit streams scaled by the
-// dequantisation scale and 2^-15, float streams as they are; a dimension
-// this cannot read leaves the zero box (and is reported).
-XBoundBox XBoundActionStreamBox(const XPsVertexDataSet* pStream, const float* pDeQuant) {
+// The local box of a position stream: 16-bit streams by the shader's step
+// and offset, or by the plain scale and 2^-15 without them; float streams
+// as they are. A dimension this cannot read leaves the zero box (and is
+// reported).
+XBoundBox XBoundActionStreamBox(const XPsVertexDataSet* pStream, const XBoundAction* b) {
   static constexpr int32_t kFormatShort = 0x1402;
   XBoundBox box;
   box.Set(XVector3f{0.0f, 0.0f, 0.0f}, XVector3f{0.0f, 0.0f, 0.0f});
@@ -332,13 +339,26 @@ XBoundBox XBoundActionStreamBox(const XPsVertexDataSet* pStream, const float* pD
   const uint32_t uBytes = pData != nullptr ? pData->GetElementCount() : 0;
   const void* pBytes = pData != nullptr ? pData->GetElements() : nullptr;
   if (pStream->m_Format == kFormatShort) {
-    const XVector3f scale{pDeQuant[0], pDeQuant[1], pDeQuant[2]};
+    const float* pDeQuant = b->GetDeQuantScale();
+    // With a matrix the step is per unit of q: the 2^-15 of the reading is undone.
+    const float fUnit = b->HasDeQuantMatrix() ? 32768.0f : 1.0f;
+    const XVector3f scale{pDeQuant[0] * fUnit, pDeQuant[1] * fUnit, pDeQuant[2] * fUnit};
     if (pStream->m_Dimensions == 3) {
       box.SetFromShortPoints(static_cast<const XVector3s*>(pBytes), uBytes / sizeof(XVector3s), scale);
     } else if (pStream->m_Dimensions == 4) {
       box.SetFromShortVertices(static_cast<const XVector4s*>(pBytes), uBytes / sizeof(XVector4s), scale);
     } else {
       QEB_ASSERT(!"don't know how to deal with this dimension of quantised position set");
+    }
+    if (b->HasDeQuantMatrix() && !box.IsEmpty()) {
+      const float* pOffset = b->GetDeQuantOffset();
+      float* apMin[3] = {&box.min_x, &box.min_y, &box.min_z};
+      float* apMax[3] = {&box.max_x, &box.max_y, &box.max_z};
+      for (int i = 0; i < 3; ++i) {
+        const float fLow = *apMin[i] + pOffset[i], fHigh = *apMax[i] + pOffset[i];
+        *apMin[i] = fLow < fHigh ? fLow : fHigh;  // a negative step turns the range over
+        *apMax[i] = fLow < fHigh ? fHigh : fLow;
+      }
     }
     return box;
   }
@@ -363,7 +383,7 @@ HRESULT XBoundActionPsGeoSet(XActionBase* a, XContainer* p) {
   }
   const XPsVertexDataSet* pStream = XBoundActionPositionStream(pSet);
   if (pStream == nullptr) return S_OK;
-  const XBoundBox local = XBoundActionStreamBox(pStream, b->GetDeQuantScale());
+  const XBoundBox local = XBoundActionStreamBox(pStream, b);
   XBoundBox root;  // an empty box stays empty in any space
   if (!local.IsEmpty()) root.SetTransformed(*b->GetMatrix(), local);
   b->SetBox(local);

@@ -27,7 +27,7 @@ class XBoundAction : public XAction {
   ~XBoundAction() override;
 
   // Resets the results: empty sphere and boxes, identity matrix, unit
-  // dequantisation scale, no current shape.
+  // dequantisation scale without a matrix, no current shape.
   HRESULT Start(XContainer* pRoot) override;
 
   HRESULT SetGraphFilter(IXUnknown* pFilter);
@@ -51,12 +51,25 @@ class XBoundAction : public XAction {
   // The node-to-parent transform applied first: m * current.
   void MultMatrix(const XMatrix43f& m);
   void SetMatrix(const XMatrix43f& m) { m_Matrix = m; }
+  // The scale alone: 16-bit positions are q * scale * 2^-15.
   void SetDeQuantScale(float x, float y, float z) {
     m_DeQuantScale[0] = x;
     m_DeQuantScale[1] = y;
     m_DeQuantScale[2] = z;
+    m_bDeQuantMatrix = 0;
+  }
+  // A shader's "deQuantValues" matrix: 16-bit positions are
+  // q * step + offset, the form the geometry quantiser writes.
+  void SetDeQuantStepAndOffset(const float* pStep, const float* pOffset) {
+    for (int i = 0; i < 3; ++i) {
+      m_DeQuantScale[i] = pStep[i];
+      m_DeQuantOffset[i] = pOffset[i];
+    }
+    m_bDeQuantMatrix = 1;
   }
   const float* GetDeQuantScale() const { return m_DeQuantScale; }
+  const float* GetDeQuantOffset() const { return m_DeQuantOffset; }
+  bool HasDeQuantMatrix() const { return m_bDeQuantMatrix != 0; }
 
   XContainer* m_pCurrentShape = nullptr;  // not counted
 
@@ -69,6 +82,8 @@ class XBoundAction : public XAction {
   uint8_t m_bDescendStatic = 0;
   uint32_t m_uUpdateFlags = 0;
   float m_DeQuantScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float m_DeQuantOffset[3] = {0.0f, 0.0f, 0.0f};
+  uint8_t m_bDeQuantMatrix = 0;
 };
 
 // Puts the bound action's binding list into the component registry (once).

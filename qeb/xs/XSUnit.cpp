@@ -31,6 +31,7 @@
 #include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XDrawAction.h"
 #include "qeb/xs/XCloneAction.h"
+#include "qeb/xs/XFlattenAction.h"
 #include "qeb/xs/XCompareGraphsAction.h"
 #include "qeb/xs/XGatherSceneAction.h"
 #include "qeb/xs/XSActionMethods.h"
@@ -243,6 +244,7 @@ QebClass* const kXSClasses[] = {
     &XTextureSpherical::c_class,
     &XImage3D::c_class,
     &XRampoExportedData::c_class,
+    &XFlattenAction::c_class,
     &XLightGrid::c_class,
     &XPositionData::c_class,
     &XVisibilityData::c_class,
@@ -393,6 +395,7 @@ void XS_RegisterClasses() {
   XS_RegisterCullSortMethods();
   XS_RegisterUpdateMethods();
   XS_RegisterCloneMethods();
+  XS_RegisterFlattenMethods();
   XS_RegisterVerifyMethods();
   XS_RegisterGatherMethods();
   XS_RegisterCompareMethods();

@@ -11,6 +11,8 @@
 #include "qeb/xsaux/XCountAction.h"
 #include "qeb/xsaux/XDeindexAction.h"
 #include "qeb/xsaux/XExternalizeAction.h"
+#include "qeb/xsaux/XGeoquantAction.h"
+#include "qeb/xsaux/XInterleaveGeometryAction.h"
 #include "qeb/xsaux/XMeshBuilder.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XToPalettedSkinningAction.h"
@@ -32,8 +34,8 @@ QebClass* const kXSAuxClasses[] = {
     // XPruneAction
     // XPalettizeImagesAction
     &XMeshBuilder::c_class,
-    // XInterleaveGeometryAction
-    // XGeoquantAction
+    &XInterleaveGeometryAction::c_class,
+    &XGeoquantAction::c_class,
     &XExternalizeAction::c_class,
     &XDeindexAction::c_class,
     &XCountAction::c_class,
@@ -57,6 +59,8 @@ void XSAux_RegisterClasses() {
   XSAux_RegisterToTriangleSetMethods();
   XSAux_RegisterExternalizeMethods();
   XSAux_RegisterDeindexMethods();
+  XSAux_RegisterInterleaveGeometryMethods();
+  XSAux_RegisterGeoquantMethods();
   XSAux_RegisterCountMethods();
   XSAux_RegisterPalettedSkinningMethods();
   // Action tables built before these lists were placed would miss them.

@@ -37,7 +37,10 @@
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XSAnimUnit.h"
+#include "qeb/xs/XFlattenAction.h"
 #include "qeb/xsaux/XCountAction.h"
+#include "qeb/xsaux/XGeoquantAction.h"
+#include "qeb/xsaux/XInterleaveGeometryAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XSAuxUnit.h"
 
@@ -142,7 +145,12 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
       strError = strAt + "\"spriteset\" takes 1 or 2 word(s)";
       return BootBundlesKind::kNone;
     }
-    if (strWord != "mesh" && strWord != "locator" && strWord != "spriteset" && uWanted != 0 &&
+    // An RTG mesh may be followed by options (checked where they are applied).
+    if (strWord == "rtg" && line.words.size() < 3) {
+      strError = strAt + "\"rtg\" takes 2 word(s) and its options";
+      return BootBundlesKind::kNone;
+    }
+    if (strWord != "mesh" && strWord != "locator" && strWord != "spriteset" && strWord != "rtg" && uWanted != 0 &&
         line.words.size() != uWanted) {
       strError = strAt + "\"" + strWord + "\" takes " + std::to_string(uWanted - 1) + " word(s)";
       return BootBundlesKind::kNone;
@@ -378,6 +386,110 @@ QebPtr<XSpriteSetDescriptor> BootBundlesSprites(const std::string& strName, XIma
   return pSprites;
 }
 
+// Logs the count action's figures of a mesh's graph: "<mesh>: <what><n>
+// nodes, <t> triangles".
+void BootBundlesLogCount(const std::string& strMesh, const char* pszWhat, XContainer* pRoot) {
+  QebPtr<XCountAction> pCount = static_cast<XCountAction*>(static_cast<IXAction*>(XCountAction::c_class.CreateInstance()));
+  pCount->Apply(pRoot);
+  BootBundlesLog(strMesh + ": " + pszWhat + std::to_string(pCount->GetNodeCount()) + " nodes, " +
+                 std::to_string(pCount->GetTriangleCount()) + " triangles");
+}
+
+template <class T>
+QebPtr<T> BootBundlesNewAction() {
+  return QebPtr<T>(static_cast<T*>(static_cast<IXAction*>(T::c_class.CreateInstance())));
+}
+
+using BootBundlesRtgArguments = std::vector<std::string>;
+
+// "flatten": the hierarchy dissolved into the mesh's graph and the
+// transforms baked into its geometry.
+bool BootBundlesRtgFlatten(XContainer* pGraph, const std::string& strMesh, const BootBundlesRtgArguments&,
+                           std::string& strError) {
+  QebPtr<XFlattenAction> pFlatten = BootBundlesNewAction<XFlattenAction>();
+  pFlatten->SetFlattenFlags(XFlattenAction::kFlatten_Hierarchy | XFlattenAction::kFlatten_BakeTransforms);
+  if (FAILED(pFlatten->Apply(pGraph))) {
+    strError = "the graph of " + strMesh + " cannot be flattened";
+    return false;
+  }
+  BootBundlesLogCount(strMesh, "flattened to ", pGraph);
+  return true;
+}
+
+// "quantise <target>": vertex data in the 16-bit forms of a target the
+// quantiser has conversions for (3, 4, 5, 9 or 10).
+bool BootBundlesRtgQuantise(XContainer* pGraph, const std::string& strMesh, const BootBundlesRtgArguments& args,
+                            std::string& strError) {
+  const std::string& strTarget = args[0];
+  if (strTarget != "3" && strTarget != "4" && strTarget != "5" && strTarget != "9" && strTarget != "10") {
+    strError = "\"quantise\" takes a target of 3, 4, 5, 9 or 10, not \"" + strTarget + "\"";
+    return false;
+  }
+  QebPtr<XGeoquantAction> pQuantise = BootBundlesNewAction<XGeoquantAction>();
+  pQuantise->SetTarget(std::atoi(strTarget.c_str()));
+  pQuantise->Apply(pGraph);
+  BootBundlesLog(strMesh + ": quantised for target " + strTarget);
+  return true;
+}
+
+// "interleave": each shape's geometry as one record per vertex.
+bool BootBundlesRtgInterleave(XContainer* pGraph, const std::string& strMesh, const BootBundlesRtgArguments&,
+                              std::string&) {
+  QebPtr<XInterleaveGeometryAction> pInterleave = BootBundlesNewAction<XInterleaveGeometryAction>();
+  pInterleave->SetTarget(9);
+  pInterleave->Apply(pGraph);
+  BootBundlesLog(strMesh + ": interleaved");
+  return true;
+}
+
+// The options of an "rtg" entry: the word, the words that follow it and
+// what it does to the mesh's graph. They run in this table's order,
+// whatever their order on the line; each may be given once.
+struct BootBundlesRtgOption {
+  const char* pszName;
+  size_t uArguments;
+  bool (*pfnApply)(XContainer* pGraph, const std::string& strMesh, const BootBundlesRtgArguments& args,
+                   std::string& strError);
+};
+const BootBundlesRtgOption kBootBundlesRtgOptions[] = {
+    {"flatten", 0, &BootBundlesRtgFlatten},
+    {"quantise", 1, &BootBundlesRtgQuantise},
+    {"interleave", 0, &BootBundlesRtgInterleave},
+};
+
+// Reads the options after "rtg <mesh> <file>" and applies them to the
+// graph; false with the reason of the first fault.
+bool BootBundlesRtgOptions(const std::vector<std::string>& words, XContainer* pGraph, std::string& strError) {
+  constexpr size_t kOptionCount = std::size(kBootBundlesRtgOptions);
+  std::vector<BootBundlesRtgArguments> given(kOptionCount);
+  std::vector<bool> seen(kOptionCount, false);
+  for (size_t i = 3; i < words.size();) {
+    size_t uRow = kOptionCount;
+    for (size_t r = 0; r < kOptionCount; ++r)
+      if (words[i] == kBootBundlesRtgOptions[r].pszName) uRow = r;
+    if (uRow == kOptionCount) {
+      strError = "unknown option \"" + words[i] + "\" of \"rtg\"";
+      return false;
+    }
+    const BootBundlesRtgOption& option = kBootBundlesRtgOptions[uRow];
+    if (seen[uRow]) {
+      strError = "the option \"" + words[i] + "\" is given twice";
+      return false;
+    }
+    if (words.size() - i - 1 < option.uArguments) {
+      strError = "the option \"" + words[i] + "\" takes " + std::to_string(option.uArguments) + " word(s)";
+      return false;
+    }
+    seen[uRow] = true;
+    given[uRow].assign(words.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                       words.begin() + static_cast<std::ptrdiff_t>(i + 1 + option.uArguments));
+    i += 1 + option.uArguments;
+  }
+  for (size_t r = 0; r < kOptionCount; ++r)
+    if (seen[r] && !kBootBundlesRtgOptions[r].pfnApply(pGraph, words[1], given[r], strError)) return false;
+  return true;
+}
+
 // The graph an RTG file of the data folder describes (one reference), or
 // null with the reason. The count action's figures are logged.
 QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::string& strPath,
@@ -412,10 +524,7 @@ QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::str
   }
   QebPtr<XContainer> pRoot;
   pRoot.Attach(XContainerFromUnknown(pRootObject));
-  QebPtr<XCountAction> pCount = static_cast<XCountAction*>(static_cast<IXAction*>(XCountAction::c_class.CreateInstance()));
-  pCount->Apply(pRoot.Get());
-  BootBundlesLog(strMesh + ": " + std::to_string(pCount->GetNodeCount()) + " nodes, " +
-                 std::to_string(pCount->GetTriangleCount()) + " triangles");
+  BootBundlesLogCount(strMesh, "", pRoot.Get());
   return pRoot;
 }
 
@@ -444,7 +553,7 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       QebPtr<XContainer> pGeometry;
       if (line.words[0] == "rtg") {
         pGeometry = BootBundlesReadRtg(strName, line.words[2], read, strError);
-        if (!pGeometry) {
+        if (!pGeometry || !BootBundlesRtgOptions(line.words, pGeometry.Get(), strError)) {
           strError = strAt + strError;
           return false;
         }

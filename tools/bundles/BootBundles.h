@@ -25,9 +25,14 @@
 //                  "spriteset <resource> [<picture>]" (one cell over the
 //                  whole of a 2 x 2 opaque white texture, to be tinted, or
 //                  over a PNG picture below the data folder, decoded here),
-//                  "rtg <mesh> <file>" (a mesh whose root group holds the
-//                  graph the RTG reader builds from a file below the data
-//                  folder; its node and triangle counts are logged)
+//                  "rtg <mesh> <file> [<option>...]" (a mesh whose root
+//                  group holds the graph the RTG reader builds from a file
+//                  below the data folder; its node and triangle counts are
+//                  logged). Options, applied to the graph in this order
+//                  whatever their order on the line: "flatten" (the
+//                  hierarchy dissolved and the transforms baked),
+//                  "quantise <target>" (16-bit vertex data for target 3,
+//                  4, 5, 9 or 10), "interleave" (one record per vertex)
 //   a library:     "vertex <program> <source>", "fragment <program> <source>"
 //                  (GLSL sources, paths below the data folder)
 // A bundle's callbacks must be named by the string tables' manifest.

@@ -5,7 +5,10 @@
 // into bins with a camera and flagged bins, written into a display list. A
 // graph may hold cycles and objects in unexpected places (detail ranges
 // longer than their children, selected children past the list, levels of
-// detail that are no number, huge bone lists); every walk must end.
+// detail that are no number, huge bone lists); every walk must end. Last
+// the geometry bakers run on copies of it: flatten (by the input's size,
+// either pass or both), the quantiser at every target and the interleaver
+// (vertex arrays of disagreeing lengths among them).
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +25,10 @@
 #include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XUpdateAction.h"
 #include "qeb/xs/XVerifyAction.h"
+#include "qeb/xs/XFlattenAction.h"
+#include "qeb/xsaux/XGeoquantAction.h"
+#include "qeb/xsaux/XInterleaveGeometryAction.h"
+#include "tests/support/ContentToolsStart.h"
 
 namespace {
 
@@ -36,9 +43,57 @@ uint32_t SceneActionsFuzzCopyEveryOther(XContainer* p, void*) {
   return (reinterpret_cast<uintptr_t>(p) >> 4) & 1u;
 }
 
+// A whole copy of the graph (one reference), or null.
+XContainer* SceneActionsFuzzCopy(XContainer* pGraph) {
+  XCloneAction* pClone = SceneActionsFuzzNew<XCloneAction>();
+  pClone->SetCloneMode(2);
+  XContainer* pCopy = nullptr;
+  if (pClone->Apply(pGraph) >= 0 && pClone->GetResult() != nullptr) {
+    pCopy = pClone->GetResult();
+    pCopy->AddRef();
+  }
+  pClone->Release();
+  return pCopy;
+}
+
+// The bakers, each on a copy of its own so that each sees the graph as read.
+void SceneActionsFuzzBake(XContainer* pGraph, size_t uSize) {
+  if (XContainer* pCopy = SceneActionsFuzzCopy(pGraph)) {
+    XFlattenAction* pFlatten = SceneActionsFuzzNew<XFlattenAction>();
+    pFlatten->SetFlattenFlags(static_cast<uint32_t>(uSize % 4));
+    pFlatten->Apply(pCopy);
+    pFlatten->Release();
+    pCopy->Release();
+  }
+  for (const int32_t iTarget : {3, 4, 5, 9, 10}) {
+    XContainer* pCopy = SceneActionsFuzzCopy(pGraph);
+    if (pCopy == nullptr) break;
+    XGeoquantAction* pQuantise = SceneActionsFuzzNew<XGeoquantAction>();
+    pQuantise->SetTarget(iTarget);
+    pQuantise->Apply(pCopy);
+    pQuantise->Release();
+    pCopy->Release();
+  }
+  if (XContainer* pCopy = SceneActionsFuzzCopy(pGraph)) {
+    XInterleaveGeometryAction* pInterleave = SceneActionsFuzzNew<XInterleaveGeometryAction>();
+    pInterleave->SetTarget(9);
+    pInterleave->SetInterleaveNormals(static_cast<uint8_t>(uSize & 1));
+    pInterleave->SetStripped(static_cast<uint8_t>((uSize >> 1) & 1));
+    if ((uSize & 4) != 0) pInterleave->SetConstantColor();
+    pInterleave->Apply(pCopy);
+    pInterleave->Release();
+    // The interleaved copy bounded.
+    XBoundAction* pBound = SceneActionsFuzzNew<XBoundAction>();
+    pBound->Apply(pCopy);
+    pBound->Release();
+    pCopy->Release();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  StartContentToolsOnce();
   IXSerializable* pRoot = SceneFuzzReadObject(pData, uSize);
   if (pRoot == nullptr) return 0;
   if (!pRoot->GetClass()->IsKindOf(&XContainer::c_class)) {
@@ -134,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     pCull->SortBins();
   }
   pCull->Release();
+  SceneActionsFuzzBake(pGraph, uSize);
   pRoot->Release();
   return 0;
 }

@@ -215,8 +215,8 @@ TEST_F(XBoundActionTest, PlatformPositionsAreDequantisedByTheShadersScaleAndGrow
   constexpr int32_t kShort = 0x1402, kFloat = 0x1406;
   constexpr int32_t kUnknown = 0, kPosition = 1, kNormal = 3;
   // Under a core moving by (10, 0, 0): the shader's "deQuantValues" gives
-  // the scale (2, 4, 8) (a later matrix of that name wins, another name and
-  // another uniform kind are ignored).
+  // the step (2, 4, 8) / 32768 and no offset (a later matrix of that name
+  // wins, another name and another uniform kind are ignored).
   XGroup* pGroup = MovedGroup(10.0f);
   auto* pShader = xstest::New<XPsShaderInstance>();
   auto uniform = [&](XUniform* pUniform, const char* pszName) {
@@ -231,12 +231,13 @@ TEST_F(XBoundActionTest, PlatformPositionsAreDequantisedByTheShadersScaleAndGrow
     p->m_Value.m11 = x;
     p->m_Value.m21 = y;
     p->m_Value.m31 = z;
+    p->m_Value.m22 = 0.0f;  // the second column is the offset
     return p;
   };
   uniform(matrix(3.0f, 3.0f, 3.0f), "deQuantValues");
   uniform(matrix(100.0f, 100.0f, 100.0f), "deQuantValuesX");
   uniform(xstest::New<XUniformVector4f>(), "deQuantValues");
-  uniform(matrix(2.0f, 4.0f, 8.0f), "deQuantValues");
+  uniform(matrix(2.0f / 32768.0f, 4.0f / 32768.0f, 8.0f / 32768.0f), "deQuantValues");
 
   // Neither a normal stream nor an unknown one named "...PositionX" is the
   // position stream; "aPosition" of unknown usage is.
