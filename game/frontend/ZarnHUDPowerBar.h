@@ -15,6 +15,13 @@ class ZarnHUDPowerBar : public BaseEntity {
 
  public:
   ZarnHUDPowerBar() = default;
+  // The bar along the aim from the creature, filled to the power with the
+  // bar's gradient (yellow to red).
+  float GraphicalUpdate(float fGraphicalTime) override;
+  static constexpr float kLength = 110.0f;
+  static constexpr float kThickness = 12.0f;
+  // The two ends of the gradient (0x00D8FF and 0x1902E1, blue byte first).
+  static void GradientColour(float fAt, float afOut[4]);
 
   void SetVisible(bool bOn) { m_bVisible = bOn; }
   void SetPower(float fPower) { m_Power = fPower; }
