@@ -518,7 +518,10 @@ void ZarnHUDMan::DrawWorldLabels() {
   const WS_System* pWorld = WS_System::PeekInstance();
   const WS_RunTimeSceneGraph* pGraph = pWorld != nullptr ? pWorld->GetRunTimeSceneGraph() : nullptr;
   if (pGraph == nullptr) return;
-  const std::vector<WS_RSGNodeText*> nodes = pGraph->GetTextNodes();
+  DrawWorldLabels(pGraph->GetTextNodes());
+}
+
+void ZarnHUDMan::DrawWorldLabels(std::vector<WS_RSGNodeText*> nodes) {
   FM_Font* pFont = ZarnHUDDraw::FindFont(ZarnHUDDraw::kPlateFace, kLabelPixelSize);
   XPrimitiveSystem* pPrims = ZarnHUDDraw::GetPrims();
   QEB_ASSERT(pPrims != NULL && "pPrimSys != NULL");

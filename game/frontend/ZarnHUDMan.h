@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "game/input/LogicalGuiInput.h"
 #include "game/tasktree/BaseManager.h"
@@ -31,6 +32,7 @@ class ZarnHUDActivity;
 class ZarnHUDReplay;
 class ZarnHUDCrateContents;
 class IXCamera;
+class WS_RSGNodeText;
 
 inline constexpr GUID CLSID_ZarnHUDMan = {
     0x706A5CC7, 0xF940, 0x4FF4, {0xA5, 0xD4, 0x55, 0xDD, 0x87, 0x15, 0x5E, 0xA6}};
@@ -127,8 +129,10 @@ class ZarnHUDMan : public BaseManager {
   uint32_t GetCapturesThisFrame() const { return m_CapturesThisFrame; }
   const float* GetLabelColour() const { return m_LabelColour; }
   const float* GetLabelShadowColour() const { return m_LabelShadowColour; }
-  // The world's text labels, once a frame (also for tests).
+  // The world's text labels, once a frame: those of the runtime scene graph,
+  // or of the list given (a copy: drawing may change the graph's list).
   void DrawWorldLabels();
+  void DrawWorldLabels(std::vector<WS_RSGNodeText*> nodes);
 
   uint32_t GetPanelMode() const { return m_PanelMode; }
   uint32_t GetChosenMode() const { return m_ChosenMode; }

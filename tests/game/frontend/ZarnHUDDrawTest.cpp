@@ -29,6 +29,8 @@
 #include "game/frontend/ZarnHUDSelect.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
+#include "common/worldsystem/WS_RSGNodeText.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XDefaultFileSystemStorage.h"
@@ -110,6 +112,7 @@ class ZarnHUDDrawTest : public ::testing::Test {
       pFonts->SetFallbackFaceFile(kDejaVu);
       ASSERT_TRUE(pFonts->Initialise(2048.0f));
       pFonts->AddFont(ZarnHUDDraw::kPlateFace, 20, 1021);
+      pFonts->AddFont(ZarnHUDDraw::kPlateFace, ZarnHUDMan::kLabelPixelSize, 1022);
       m_bFonts = pFonts->FindFont(ZarnHUDDraw::kPlateFace, 20) != nullptr;
     }
     m_pHud = new ZarnHUDMan;
@@ -417,6 +420,52 @@ TEST_F(ZarnHUDDrawTest, ThePowerBarFillsToItsPowerWithTheBarsGradient) {
   EXPECT_NEAR(afFrom[1], 216.0f / 255.0f, 1e-6f);
   EXPECT_NEAR(afTo[0], 225.0f / 255.0f, 1e-6f);  // 0x1902E1
   EXPECT_NEAR(afTo[2], 25.0f / 255.0f, 1e-6f);
+}
+
+// A world text label: captured once (on one line, even for a node whose
+// rectangle is narrower than its text), shown from the next frame halfway down its node,
+// drawn again when the control bindings change, and let go when its node
+// turns invisible.
+TEST_F(ZarnHUDDrawTest, AWorldLabelIsCapturedOnceShownFromItsCaptureAndLetGoWhenHidden) {
+  if (!m_bFonts) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
+  const int32_t iLayer = m_pScript->FindLayer(ZarnHUDMan::kLabelLayerName)->GetIndex();
+  WS_RSGNodeText node;
+  node.SetText("Welcome to Zarns Island");
+  node.SetPosition2D(100.0f, 200.0f);
+  UserMan::SetControlSchemeChanged(false);
+  auto Labels = [&]() {
+    m_pHud->DrawWorldLabels({&node});
+    Frame frame;
+    const XPrimitiveLayer* pLabels = prims.GetLayer(iLayer);
+    const XPrimitiveLayer* pCapture = prims.GetLayer(prims.GetCaptureLayer2D());
+    for (int32_t i = 0; pLabels && i < pLabels->m_Count; ++i) frame.plates.push_back(pLabels->m_pSubList[i]);
+    for (int32_t i = 0; pCapture && i < pCapture->m_Count; ++i) frame.capture.push_back(pCapture->m_pSubList[i]);
+    prims.ResetLayers();
+    return frame;
+  };
+  const Frame first = Labels();
+  EXPECT_TRUE(first.plates.empty());
+  EXPECT_GT(first.capture.size(), 20u) << "the text and its shadow";
+  const CXPrimitiveCaptureNode* pCapture = node.GetTextCapture();
+  ASSERT_NE(pCapture, nullptr);
+  EXPECT_LT(pCapture->m_fH, 1.6f * ZarnHUDMan::kLabelPixelSize) << "one line, not a word a line";
+  EXPECT_GT(pCapture->m_fW, 8.0f * ZarnHUDMan::kLabelPixelSize);
+  const Frame second = Labels();
+  EXPECT_TRUE(second.capture.empty());
+  ASSERT_EQ(second.plates.size(), 1u);
+  EXPECT_EQ(second.plates[0].iOrder, 1);
+  ExpectCentredAt(second.plates[0], 100.0f, 200.0f + node.GetRect().h * 0.5f - pCapture->m_fH * 0.5f);
+  // New bindings name other keys: drawn again, and the flag is read.
+  UserMan::SetControlSchemeChanged(true);
+  EXPECT_FALSE(Labels().capture.empty());
+  EXPECT_FALSE(UserMan::IsControlSchemeChanged());
+  EXPECT_NE(node.GetTextCapture(), nullptr);
+  node.SetInvisible(true);
+  const Frame hidden = Labels();
+  EXPECT_EQ(node.GetTextCapture(), nullptr);
+  EXPECT_TRUE(hidden.plates.empty());
+  EXPECT_FALSE(AnyNodeInUse(prims.GetCapture().GetTree().GetRoot()));
 }
 
 // The label colours from the options, held to 0..255 before they become
