@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XDefaultFileSystemStorage.h"
-#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
@@ -46,21 +47,6 @@
 namespace ZarnHUDDrawTestLocal {
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::vector<std::string>& Asserts() {
-  static std::vector<std::string> s_Asserts;
-  return s_Asserts;
-}
-
-void RecordAssert(const char*, const char*, int32_t, const char* pszExpression) {
-  Asserts().push_back(pszExpression);
-}
-
-size_t CountAsserts(const char* pszText) {
-  size_t n = 0;
-  for (const std::string& s : Asserts()) n += s == pszText ? 1u : 0u;
-  return n;
-}
 
 // Whether any node of the capture tree is still handed out.
 bool AnyNodeInUse(const CXPrimitiveCaptureNode* pNode) {
@@ -76,8 +62,7 @@ struct Frame {
 class ZarnHUDDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Asserts().clear();
-    m_pfnOldHook = QebSetAssertHook(&RecordAssert);
+    m_pAsserts = std::make_unique<QebAssertCapture>();
     LogicalGuiInput::Shutdown();
     LogicalGuiInput::Initialise();
     if (InputSystem::FindChannel("ZarnPanelNext") < 0) InputSystem::AddChannel("ZarnPanelNext");
@@ -137,7 +122,13 @@ class ZarnHUDDrawTest : public ::testing::Test {
     XOpenGLRenderManager::c_pTheInstance = nullptr;
     m_pRm = nullptr;
     LogicalGuiInput::Shutdown();
-    QebSetAssertHook(m_pfnOldHook);
+    m_pAsserts.reset();
+  }
+  // How many reports named exactly this expression.
+  size_t CountAsserts(const char* pszText) const {
+    size_t n = 0;
+    for (const QebAssertRecord& r : m_pAsserts->Records()) n += r.strExpression == pszText ? 1u : 0u;
+    return n;
   }
   // An orthographic world camera over 800 x 600 world units about the
   // origin: one world unit a screen pixel.
@@ -182,7 +173,7 @@ class ZarnHUDDrawTest : public ::testing::Test {
   QebPtr<XOpenGLRenderManager> m_pRm;
   SceneScript* m_pScript = nullptr;
   QebPtr<ZarnHUDMan> m_pHud;
-  QebAssertHook m_pfnOldHook = nullptr;
+  std::unique_ptr<QebAssertCapture> m_pAsserts;
   float m_fTime = 0.0f;
   bool m_bFonts = false;
   std::filesystem::path m_FontRoot;
