@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "game/audio/ChromaEffect.h"
+#include "game/audio/ChromaMan.h"
+#include "game/creatures/Zarn.h"
+
 #include "game/creatures/ZarnMan.h"
 #include "game/frontend/ZarnHUDDraw.h"
 #include "game/frontend/ZarnHUDMan.h"
@@ -27,8 +31,75 @@ void ZarnHUDPowerBar::GradientColour(float fAt, float afOut[4]) {
   afOut[3] = 1.0f;
 }
 
+void ZarnHUDPowerBar::Initialize() {
+  BaseEntity::Initialize();
+  ChromaMan* pLighting = ChromaMan::GetInstance();
+  if (pLighting == nullptr) return;
+  // Layer 3, from 0x00D8FF to 0x1902E1, empty, filling from the last row.
+  const ChromaGradientFillData fill(3, 0x00D8FFu, 0.0f, 4, 0x1902E1u);
+  m_LightingEffects[0] = pLighting->AddEffect(ChromaEffect(fill, ChromaKeyboardArrayData(0, 6, 0, 22)));
+  m_LightingEffects[1] = pLighting->AddEffect(ChromaEffect(fill, ChromaMouseMatStripData(0, 15)));
+  m_LightingEffects[2] = pLighting->AddEffect(ChromaEffect(fill, ChromaMouseStripData(1, 1)));
+}
+
+void ZarnHUDPowerBar::OnRemoved() {
+  if (ChromaMan* pLighting = ChromaMan::GetInstance())
+    for (int32_t& iId : m_LightingEffects)
+      if (iId >= 0) pLighting->RemoveEffect(iId);
+  for (int32_t& iId : m_LightingEffects) iId = -1;
+  m_bLightingActive = false;
+  BaseEntity::OnRemoved();
+}
+
+void ZarnHUDPowerBar::LightingDirections(float fAngle, bool bFacingRight, int32_t aiOut[3]) {
+  constexpr float kPi = 3.1415927f;
+  if (bFacingRight) {
+    aiOut[0] = fAngle > kPi / 4.0f ? 4 : (fAngle > -kPi / 4.0f ? 1 : 3);
+    aiOut[1] = fAngle > 0.0f ? 4 : 3;
+    aiOut[2] = 1;
+  } else {
+    aiOut[0] = fAngle < 3.0f * kPi / 4.0f ? 4 : (fAngle < 5.0f * kPi / 4.0f ? 2 : 3);
+    aiOut[1] = fAngle < kPi ? 4 : 3;
+    aiOut[2] = 2;
+  }
+}
+
+void ZarnHUDPowerBar::UpdateLighting() {
+  ChromaMan* pLighting = ChromaMan::GetInstance();
+  if (pLighting == nullptr) return;
+  if (!m_bVisible) {
+    if (!m_bLightingActive) return;
+    for (const int32_t iId : m_LightingEffects)
+      if (ChromaEffect* pEffect = iId >= 0 ? pLighting->FindEffect(iId) : nullptr) pEffect->SetState(0);
+    pLighting->SetDirty();
+    m_bLightingActive = false;
+    return;
+  }
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  const Zarn* pZarn = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
+  int32_t aiDirections[3];
+  LightingDirections(m_Rotation[2], pZarn == nullptr || pZarn->GetFacing() > 0, aiDirections);
+  for (const int32_t iId : m_LightingEffects) {
+    ChromaEffect* pEffect = iId >= 0 ? pLighting->FindEffect(iId) : nullptr;
+    if (pEffect == nullptr) continue;
+    ChromaEffectData* pDescription = pEffect->GetDescription();
+    const ChromaHardwareData* pTarget = pEffect->GetTarget();
+    if (pDescription != nullptr && pTarget != nullptr && pDescription->GetKind() == ChromaEffectData::kGradientFill) {
+      auto* pFill = static_cast<ChromaGradientFillData*>(pDescription);
+      pFill->SetFraction(m_Power);
+      if (pTarget->GetKind() == ChromaHardwareData::kKeyboardArray) pFill->m_Direction = aiDirections[0];
+      if (pTarget->GetKind() == ChromaHardwareData::kMouseStrip) pFill->m_Direction = aiDirections[1];
+      if (pTarget->GetKind() == ChromaHardwareData::kMouseMatStrip) pFill->m_Direction = aiDirections[2];
+    }
+    pEffect->SetState(1);
+  }
+  pLighting->SetDirty();
+  m_bLightingActive = true;
+}
+
 float ZarnHUDPowerBar::GraphicalUpdate(float fGraphicalTime) {
   BaseEntity::GraphicalUpdate(fGraphicalTime);
+  UpdateLighting();
   const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (!m_bVisible || pHud == nullptr || pHud->GetNamePlateLayer() < 0 || (pZarns != nullptr && pZarns->IsHiddenZarn(-1)))

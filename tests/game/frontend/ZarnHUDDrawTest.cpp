@@ -20,6 +20,8 @@
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_String.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/ChromaEffect.h"
+#include "game/audio/ChromaMan.h"
 #include "game/frontend/ZarnHUDCurrentArrow.h"
 #include "game/frontend/ZarnHUDDamage.h"
 #include "game/frontend/ZarnHUDDraw.h"
@@ -42,6 +44,7 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
+#include "tests/support/RecordingLightingLibrary.h"
 #include "tests/support/TestSceneScript.h"
 
 namespace ZarnHUDDrawTestLocal {
@@ -457,6 +460,63 @@ TEST_F(ZarnHUDDrawTest, AWorldLabelIsCapturedOnceShownFromItsCaptureAndLetGoWhen
   EXPECT_EQ(node.GetTextCapture(), nullptr);
   EXPECT_TRUE(hidden.plates.empty());
   EXPECT_FALSE(AnyNodeInUse(prims.GetCapture().GetTree().GetRoot()));
+}
+
+// The power bar lights the keyboard, the mouse mat and the mouse's strips
+// while it shows: the three effects fill to the power in the aim's
+// direction, and go off once it hides.
+TEST(ZarnHUDPowerBarLightingTest, TheBarsEffectsFillToThePowerAndGoOffWhenItHides) {
+  test_support::RecordingLightingLibrary library;
+  ChromaMan* pLighting = ChromaMan::Create();
+  ASSERT_NE(pLighting, nullptr);
+  {
+    QebPtr<ZarnHUDPowerBar> pBar = new ZarnHUDPowerBar;
+    pBar->Initialize();
+    const int32_t* aiIds = pBar->GetLightingEffects();
+    for (int i = 0; i < 3; ++i) ASSERT_GE(aiIds[i], 0) << i;
+    pBar->SetVisible(true);
+    pBar->SetPower(0.6f);
+    pBar->SetRotation(0.0f, 0.0f, 1.0f);  // above pi/4, facing right: filled from the last row
+    pBar->UpdateLighting();
+    EXPECT_TRUE(pBar->IsLightingActive());
+    const int32_t kExpected[3] = {4, 1, 4};  // keyboard, mouse mat, mouse strips
+    for (int i = 0; i < 3; ++i) {
+      ChromaEffect* pEffect = pLighting->FindEffect(aiIds[i]);
+      ASSERT_NE(pEffect, nullptr);
+      EXPECT_EQ(pEffect->GetState(), 1);
+      auto* pFill = static_cast<ChromaGradientFillData*>(pEffect->GetDescription());
+      EXPECT_EQ(pFill->GetLayer(), 3);
+      EXPECT_EQ(pFill->m_StartColour, 0x00D8FFu);
+      EXPECT_EQ(pFill->m_EndColour, 0x1902E1u);
+      EXPECT_FLOAT_EQ(pFill->m_Fraction, 0.6f);
+      EXPECT_EQ(pFill->m_Direction, kExpected[i]) << i;
+    }
+    pBar->SetVisible(false);
+    pBar->UpdateLighting();
+    EXPECT_FALSE(pBar->IsLightingActive());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pLighting->FindEffect(aiIds[i])->GetState(), 0);
+    pBar->OnRemoved();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pLighting->FindEffect(aiIds[i]), nullptr);
+  }
+  ChromaMan::Destroy();
+}
+
+TEST(ZarnHUDPowerBarLightingTest, DirectionsFollowTheAimAndTheFacing) {
+  struct Case {
+    float fAngle;
+    bool bRight;
+    int32_t aiExpected[3];
+  };
+  constexpr float kPi = 3.1415927f;
+  const Case kCases[] = {
+      {1.0f, true, {4, 4, 1}},           {0.0f, true, {1, 3, 1}},         {-1.0f, true, {3, 3, 1}},
+      {kPi / 2.0f, false, {4, 4, 2}},    {kPi, false, {2, 3, 2}},         {4.5f, false, {3, 3, 2}},
+  };
+  for (const Case& c : kCases) {
+    int32_t aiOut[3];
+    ZarnHUDPowerBar::LightingDirections(c.fAngle, c.bRight, aiOut);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(aiOut[i], c.aiExpected[i]) << c.fAngle << " " << c.bRight << " " << i;
+  }
 }
 
 // The label colours from the options, held to 0..255 before they become
