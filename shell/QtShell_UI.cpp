@@ -49,6 +49,8 @@
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XTgaLoader.h"
+#include "qeb/xsogl/XGLDefs.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xwad/XWadSystem.h"
 #include "shell/QtShell_Logging.h"
 #include "sys/base/SysFile.h"
@@ -151,9 +153,41 @@ GLuint QtShell_UI_BindNewTexture(QOpenGLFunctions** ppGl) {
 
 // The font manager's page textures: 8-bit alpha or RGBA, clamped, linear,
 // no mipmaps. Nothing is made without a current context.
+// The engine's own OpenGL functions while no Qt context is current (the
+// off-screen run draws on an EGL context of its own), or null.
+XGLWindows* EngineGl() {
+  XGLWindows* gl = QOpenGLContext::currentContext() == nullptr ? XGLWindows::PeekInstance() : nullptr;
+  return gl != nullptr && gl->IsInitialised() && gl->GetContext() != nullptr ? gl : nullptr;
+}
+
+// A font page through the engine's functions: the same texture the Qt
+// functions make in a window, so text looks the same off screen.
+uint32_t CreateEngineFontPage(XGLWindows& gl, const void* pPixels, int32_t iWidth, int32_t iHeight,
+                              int32_t iBytesPerPixel) {
+  uint32_t uName = 0;
+  gl.ActiveTexture(XGL_TEXTURE0);
+  gl.GenTextures(1, &uName);
+  if (uName == 0) return 0;
+  gl.BindTextureDirect(XGL_TEXTURE_2D, uName);
+  gl.PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
+  gl.TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_LINEAR));
+  gl.TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(XGL_LINEAR));
+  gl.TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
+  gl.TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
+  const uint32_t uFormat = iBytesPerPixel == 1 ? XGL_ALPHA : XGL_RGBA;
+  gl.TexImage2D(XGL_TEXTURE_2D, 0, static_cast<int32_t>(uFormat), iWidth, iHeight, 0, uFormat, XGL_UNSIGNED_BYTE,
+                pPixels);
+  // The engine's record of the bound texture no longer holds.
+  gl.InvalidateTextureBinding();
+  return uName;
+}
+
 uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel) {
+  if (pPixels == nullptr) return 0;
+  if (XGLWindows* pEngineGl = EngineGl())
+    return CreateEngineFontPage(*pEngineGl, pPixels, iWidth, iHeight, iBytesPerPixel);
   QOpenGLFunctions* gl = nullptr;
-  const GLuint uName = pPixels ? QtShell_UI_BindNewTexture(&gl) : 0;
+  const GLuint uName = QtShell_UI_BindNewTexture(&gl);
   if (uName == 0) return 0;
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -712,6 +746,8 @@ bool QtShell_UI::ReleaseUITexture(uint32_t uTextureName) {
   if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
     const GLuint glName = uTextureName;
     pContext->functions()->glDeleteTextures(1, &glName);
+  } else if (XGLWindows* pEngineGl = EngineGl()) {
+    pEngineGl->DeleteTextures(1, &uTextureName);
   }
   return true;
 }

@@ -36,6 +36,7 @@
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
+#include "game/frontend/ZarnHUDDraw.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
@@ -588,7 +589,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   AddRootService(CLSID_SceneScriptMan, "SceneScriptMan");
   AddRootService(CLSID_ShadowMan, "ShadowMan");
   //     Then the primitive system's capture in the scratch pass.
-  (void)pRenderManager->GetPrimitiveSystem().InitialiseCapture();
+  (void)pRenderManager->InitialiseCapture();
   // 18. The named geometry callbacks.
   RegisterCustomDraws();
   // 19. Cameras and layers.
@@ -835,9 +836,7 @@ void GameApp::CreateGameTaskTree() {
     Log(20, "GameApp",
         "Device lighting: least form, this platform has no lighting library: keyboards, mice and mouse pads "
         "stay unlit");
-  Log(20, "GameApp",
-      "ZarnHUDMan: least form, the HUD runs its logic but draws nothing (no plates, numbers, markers, icons, "
-      "pointers or world labels), and no network pause reason holds its panel input");
+  Log(20, "GameApp", "%s", ZarnHUDDraw::LeastFormNote());
   Log(20, "GameApp", "%s", GadgetMan::LeastFormNote());
 
   // The game flow is made by its class id.

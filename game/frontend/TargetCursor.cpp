@@ -1,5 +1,9 @@
 #include "game/frontend/TargetCursor.h"
 
+#include "game/creatures/ZarnMan.h"
+#include "game/frontend/ZarnHUDDraw.h"
+#include "game/frontend/ZarnHUDMan.h"
+
 #include "game/frontend/ZarnHUDVector.h"
 #include "game/tasktree/GameUnit.h"
 
@@ -33,4 +37,51 @@ void TargetCursor::SetTargetLocked(bool bOn) {
 
 void TargetCursor::PulseAnimation() {
   if (m_TargetLocked == 0) m_bRestart = true;
+}
+
+float TargetCursor::GraphicalUpdate(float fGraphicalTime) {
+  BaseEntity::GraphicalUpdate(fGraphicalTime);
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  if (!m_bVisible || pHud == nullptr || pHud->GetNamePlateLayer() < 0) return 0.0f;
+  const int32_t iLayer = pHud->GetNamePlateLayer();
+  float afScreen[2];
+  ZarnHUDMan::WorldToScreen(m_Position, afScreen);
+  float afColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  if (m_bTeamTint) ZarnHUDDraw::TurnTeamColour(afColour);
+  if (m_Mode == 0) {
+    if (m_bRestart) {
+      m_RestartTime = fGraphicalTime;
+      m_bRestart = false;
+    }
+    ZarnHUDDraw::DrawReticle(iLayer, afScreen[0] + m_Offset[0], afScreen[1] + m_Offset[1], 34.0f, 0.0f,
+                             fGraphicalTime - m_RestartTime, afColour, 310);
+    return 0.0f;
+  }
+  if (!m_bTeamTint) {
+    const float afGrey[4] = {0.5f, 0.5f, 0.5f, 0.75f};
+    for (int i = 0; i < 4; ++i) afColour[i] = afGrey[i];
+  }
+  const float w = kFlatSize, h = kFlatSize;
+  // The picture's top-left corner, as the flat quads place it.
+  float fLeft = afScreen[0], fTop = afScreen[1];
+  if (m_Mode == 1) {
+    fLeft -= w / 2.0f;
+    fTop += h / 2.0f;
+  } else if (m_Direction == 0) {
+    fTop += h;
+  } else if (m_Direction == 1) {
+    fLeft -= w;
+    fTop += h;
+  }
+  fLeft += m_Offset[0];
+  fTop += m_Offset[1];
+  if (m_Mode == 1) {
+    ZarnHUDDraw::DrawFrame(iLayer, fLeft + w / 2.0f, fTop - h / 2.0f, w, 4.0f, 0.0f, afColour, 310);
+  } else {
+    // The arrow points down and across: to the left when mirrored.
+    const float fAngle = m_Direction == 1 ? -2.3561945f : -0.7853982f;
+    const float fTipX = m_Direction == 1 ? fLeft : fLeft + w;
+    ZarnHUDDraw::DrawArrow(iLayer, fTipX, fTop - h, w, fAngle, afColour, 310);
+  }
+  return 0.0f;
 }

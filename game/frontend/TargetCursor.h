@@ -15,6 +15,10 @@ class TargetCursor : public BaseEntity {
 
  public:
   TargetCursor() = default;
+  // Mode 0 the marker at the target; modes 1 and 2 the flat reticle or
+  // the direction arrow (mirrored and shifted left for direction 1).
+  float GraphicalUpdate(float fGraphicalTime) override;
+  static constexpr float kFlatSize = 40.0f;  // the flat pictures' size
   void Initialize() override;
   void PostRestoreSnapshot() override;
 
@@ -46,4 +50,5 @@ class TargetCursor : public BaseEntity {
   uint32_t m_Direction = 1;
   uint32_t m_TargetLocked = 0;
   bool m_bRestart = false;
+  float m_RestartTime = 0.0f;
 };

@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/FM_Font.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/frontend/ZarnHUDDraw.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/render/CameraMan.h"
 #include "game/render/CoordinateTransformation.h"
@@ -52,7 +55,41 @@ float ZarnHUDActivity::GraphicalUpdate(float fGraphicalTime) {
   BaseEntity::GraphicalUpdate(fGraphicalTime);
   const cVI2_2DSystem* pUi = cVI2_2DSystem::PeekInstance();
   if (pUi != nullptr) Track(pUi->GetScreenWidth(), pUi->GetScreenHeight());
+  Draw();
   return 0.0f;
+}
+
+void ZarnHUDActivity::Draw() const {
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (!m_bEnabled || (pCache != nullptr && pCache->m_bRoundResultsShown) || pHud == nullptr ||
+      pHud->GetNamePlateLayer() < 0)
+    return;
+  const int32_t iLayer = pHud->GetNamePlateLayer();
+  FM_Font* pFont = ZarnHUDDraw::FindFont(ZarnHUDDraw::kPlateFace, 18);
+  constexpr float kArrowLength = 34.0f;  // the arrow art's size: the pointer stands in for it
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f}, afShadow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const float afEdge[4] = {0.0f, 0.0f, 0.0f, 0.7f};
+  // Over the plates, which share the layer (their orders run to 200).
+  constexpr int32_t kOrder = 300;
+  for (uint32_t u = 0; u < m_Count && u < kMaxEntries; ++u) {
+    const Entry& e = m_Entries[u];
+    if (!e.m_bActive) continue;
+    ZarnHUDDraw::NoteMissingArt();
+    // The arrow points outwards, at the activity: its tip at the arrow's place.
+    const float fOut = 1.5707964f + e.m_Angle;
+    ZarnHUDDraw::DrawArrow(iLayer, e.m_Arrow[0], e.m_Arrow[1], (kArrowLength + 4.0f) * e.m_Scale, fOut, afEdge, kOrder);
+    ZarnHUDDraw::DrawArrow(iLayer, e.m_Arrow[0], e.m_Arrow[1], kArrowLength * e.m_Scale, fOut, afWhite, kOrder + 1);
+    if (pFont == nullptr || e.m_Text.empty()) continue;
+    // The label 1.5 arrow heights towards the screen centre.
+    const float h = kArrowLength;
+    const float tx = e.m_Arrow[0] + 1.5f * h * std::sin(e.m_Angle);
+    const float ty = e.m_Arrow[1] - 1.5f * h * std::cos(e.m_Angle);
+    ZarnHUDDraw::PrepareText(pFont, e.m_Text.c_str(), false);
+    pFont->SetBox(0.0f, 0.0f, 0.0f, 0.0f);
+    ZarnHUDDraw::DrawShadowedText(*pFont, iLayer, tx, ty - pFont->GetLineHeight() / 2.0f, e.m_Text.c_str(),
+                                  afWhite, afShadow, 1.0f, -1.0f, kOrder + 2, kOrder + 3, false);
+  }
 }
 
 void ZarnHUDActivity::RemoveEntry(uint32_t uIndex) {

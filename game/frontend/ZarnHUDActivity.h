@@ -42,6 +42,8 @@ class ZarnHUDActivity : public BaseEntity {
   float GraphicalUpdate(float fGraphicalTime) override;
   // One frame's tracking over a screen of fWidth x fHeight pixels.
   void Track(float fWidth, float fHeight);
+  // Every active entry's arrow and its distance label.
+  void Draw() const;
 
   void SetEnabled(bool bOn) { m_bEnabled = bOn; }
   bool IsEnabled() const { return m_bEnabled; }

@@ -15,6 +15,8 @@ class ZarnHUDAimReticle : public BaseEntity {
 
  public:
   ZarnHUDAimReticle() = default;
+  // The reticle at the aim point, turned by its rotation.
+  float GraphicalUpdate(float fGraphicalTime) override;
 
   // Hidden to shown asks for the appear animation.
   void SetVisible(bool bOn);
@@ -37,4 +39,5 @@ class ZarnHUDAimReticle : public BaseEntity {
   float m_BaseScale = 1.0f;
   bool m_bVisible = false;
   bool m_bRestart = true;
+  float m_RestartTime = 0.0f;
 };

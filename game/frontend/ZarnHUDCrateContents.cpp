@@ -2,7 +2,12 @@
 
 #include <cstdio>
 
+#include "common/ui/FM_Font.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GuiTextLib.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/frontend/ZarnHUDDraw.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
@@ -107,6 +112,39 @@ float ZarnHUDCrateContents::LogicUpdate(float fLogicalTime) {
   if (m_EndTime - fLogicalTime <= 0.3f) m_Alpha -= m_FadeOutSpeed;
   m_Angle -= m_RotationSpeed;
   return TaskMan::kLogicStep;
+}
+
+float ZarnHUDCrateContents::GraphicalUpdate(float fGraphicalTime) {
+  BaseEntity::GraphicalUpdate(fGraphicalTime);
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (!m_bActive || m_bWaiting || pHud == nullptr || pHud->GetNamePlateLayer() < 0 ||
+      (pZarns != nullptr && pZarns->IsHiddenZarn(-1)))
+    return 0.0f;
+  const int32_t iLayer = pHud->GetNamePlateLayer();
+  const float afWorld[3] = {m_X, m_Y, 1.0f};
+  float afScreen[2];
+  ZarnHUDMan::WorldToScreen(afWorld, afScreen);
+  // The icon swings about its top-left corner's offset, as the art did.
+  const float fAngle = m_Angle * 3.1415927f / 180.0f;
+  // An ingredient's picture is keyed by its file's name, an equipment's by its icon.
+  uint32_t uKind = m_IconResource;
+  if (m_pszTexture != nullptr) {
+    uKind = 5381u;
+    for (const char* p = m_pszTexture; *p != '\0'; ++p) uKind = uKind * 33u ^ static_cast<uint8_t>(*p);
+  }
+  ZarnHUDDraw::DrawIconTile(iLayer, uKind, afScreen[0], afScreen[1], kIconSide, fAngle, m_Alpha, 300);
+  FM_Font* pFont = ZarnHUDDraw::FindFont(ZarnHUDDraw::kPromptFace, 30);
+  if (pFont == nullptr) return 0.0f;
+  const std::string strText = GetCountText(GuiTextLib::GetText("Gui.Common.Infinite").c_str());
+  const float d = static_cast<float>(pFont->GetPixelSize()) * 0.25f;
+  const float afShadow[4] = {0.0f, 0.0f, 0.0f, m_Alpha}, afWhite[4] = {1.0f, 1.0f, 1.0f, m_Alpha};
+  ZarnHUDDraw::PrepareText(pFont, strText.c_str(), true);
+  pFont->SetAlignment(0);
+  pFont->SetBox(0.0f, 0.0f, 0.0f, 0.0f);
+  pFont->DrawTextAt(iLayer, 301, afScreen[0] + 51.0f, afScreen[1] - 1.0f - d, strText.c_str(), afShadow, true);
+  pFont->DrawTextAt(iLayer, 302, afScreen[0] + 50.0f, afScreen[1] - d, strText.c_str(), afWhite, true);
+  return 0.0f;
 }
 
 std::string ZarnHUDCrateContents::GetCountText(const char* pszInfinite) const {

@@ -26,7 +26,11 @@ class ZarnHUDCrateContents : public BaseEntity {
   // Reads the tuning options.
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  // The swinging icon and its count over the crate's place.
+  float GraphicalUpdate(float fGraphicalTime) override;
   void PostRestoreSnapshot() override;
+  // The icon's side in pixels (the equipment icon art's size).
+  static constexpr float kIconSide = 48.0f;
 
   // Codes -1 and 45 (and codes with no picture) do nothing; a delay other
   // than 0 makes it wait that many seconds of logic time. Answers whether it

@@ -1,5 +1,9 @@
 #include "game/frontend/ZarnHUDCurrentArrow.h"
 
+#include "game/creatures/ZarnMan.h"
+#include "game/frontend/ZarnHUDDraw.h"
+#include "game/frontend/ZarnHUDMan.h"
+
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDVector.h"
 #include "game/tasktree/GameUnit.h"
@@ -18,6 +22,7 @@ void ZarnHUDCurrentArrow::Initialize() {
 
 void ZarnHUDCurrentArrow::ReleaseGraphics() {
   m_bVisible = false;
+  m_bNeedsLoad = true;
   BaseEntity::ReleaseGraphics();
 }
 
@@ -53,4 +58,25 @@ float ZarnHUDCurrentArrow::LogicUpdate(float fLogicalTime) {
     if (rOffset >= fTarget - 1.0f) m_SlideState = kSlide_Rest;
   }
   return TaskMan::kLogicStep;
+}
+
+float ZarnHUDCurrentArrow::GraphicalUpdate(float fGraphicalTime) {
+  BaseEntity::GraphicalUpdate(fGraphicalTime);
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  if (pHud == nullptr || pHud->GetNamePlateLayer() < 0) return 0.0f;
+  if (m_bNeedsLoad) SetLoaded();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns != nullptr && pZarns->IsHiddenZarn(-1)) return 0.0f;
+  if (!m_bVisible && m_SlideState != kSlide_Rising) return 0.0f;
+  if (m_bRestart) {
+    m_RestartTime = fGraphicalTime;
+    m_bRestart = false;
+  }
+  const float afPoint[3] = {m_Position[0] + m_Offset[0], m_Position[1] + m_Offset[1], m_Position[2] + m_Offset[2]};
+  float afColour[4], afScreen[2];
+  ZarnHUDDraw::TurnTeamColour(afColour);
+  ZarnHUDMan::WorldToScreen(afPoint, afScreen);
+  ZarnHUDDraw::DrawMarkerArrow(pHud->GetNamePlateLayer(), afScreen[0], afScreen[1] + 175.0f,
+                               fGraphicalTime - m_RestartTime, afColour);
+  return 0.0f;
 }

@@ -20,7 +20,10 @@ class ZarnHUDCurrentArrow : public BaseEntity {
   ZarnHUDCurrentArrow() = default;
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  // Releasing the graphics marks the arrow for loading again.
   void ReleaseGraphics() override;
+  // The arrow over the current creature (also while it rises away).
+  float GraphicalUpdate(float fGraphicalTime) override;
 
   // Hidden to shown drops it from the view's top + 100; shown to hidden lets
   // it rise from its place.
@@ -43,4 +46,5 @@ class ZarnHUDCurrentArrow : public BaseEntity {
   uint32_t m_SlideState = kSlide_Rest;
   float m_Position[3] = {0.0f, 0.0f, 0.0f};
   float m_Offset[3] = {0.0f, 0.0f, 0.0f};
+  float m_RestartTime = 0.0f;
 };

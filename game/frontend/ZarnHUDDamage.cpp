@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ui/FM_Font.h"
+#include "game/frontend/ZarnHUDDraw.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "qeb/xbase/QebAssert.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
@@ -17,6 +21,48 @@ ZarnHUDDamage::ZarnHUDDamage() {
   m_Ld.m_Colour[0] = 1.0f;
   m_Ld.m_Colour[3] = 1.0f;
   m_Ld.m_bIdle = true;
+}
+
+ZarnHUDDamage::~ZarnHUDDamage() { QEB_ASSERT(m_CaptureHandle == NULL); }
+
+void ZarnHUDDamage::ReleaseGraphics() {
+  ZarnHUDDraw::FreeCapture(m_CaptureHandle);
+  BaseEntity::ReleaseGraphics();
+}
+
+void ZarnHUDDamage::OnRemoved() {
+  ReleaseGraphics();
+  BaseEntity::OnRemoved();
+}
+
+void ZarnHUDDamage::PostRestoreSnapshot() {
+  BaseEntity::PostRestoreSnapshot();
+  m_bDirty = true;
+}
+
+float ZarnHUDDamage::GraphicalUpdate(float fGraphicalTime) {
+  BaseEntity::GraphicalUpdate(fGraphicalTime);
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  if (m_Ld.m_bIdle || pHud == nullptr || pHud->GetNamePlateLayer() < 0) return 0.0f;
+  const int32_t iLayer = pHud->GetNamePlateLayer();
+  if (m_CaptureHandle != nullptr && !m_bDirty) {
+    float afScreen[2];
+    ZarnHUDMan::WorldToScreen(m_Ld.m_Position, afScreen);
+    ZarnHUDDraw::DrawCapture(iLayer, 305, afScreen[0], afScreen[1], m_CaptureHandle);
+    return 0.0f;
+  }
+  FM_Font* pFont = ZarnHUDDraw::FindFont(ZarnHUDDraw::kPlateFace, 20);
+  ZarnHUDDraw::PrepareText(pFont, m_Text.c_str(), false);
+  ZarnHUDDraw::BeginCapture(m_CaptureHandle);
+  if (pFont != nullptr) {
+    pFont->SetBox(0.0f, 0.0f, 0.0f, 0.0f);
+    const float afShadow[4] = {0.0f, 0.0f, 0.0f, 150.0f / 255.0f};
+    ZarnHUDDraw::DrawShadowedText(*pFont, iLayer, 0.0f, 0.0f, m_Text.c_str(), m_Ld.m_Colour, afShadow, 1.0f, 1.0f, 1,
+                                  2, false);
+  }
+  ZarnHUDDraw::EndCapture(m_CaptureHandle);
+  m_bDirty = false;
+  return 0.0f;
 }
 
 void ZarnHUDDamage::Start(float fX, float fY, float fZ, uint32_t uAmount, int32_t iStyle) {

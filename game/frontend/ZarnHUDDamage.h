@@ -12,6 +12,8 @@
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
+struct CXPrimitiveCaptureNode;
+
 inline constexpr GUID CLSID_ZarnHUDDamage = {
     0x33505C9A, 0x8F41, 0x4BFF, {0xB9, 0x76, 0x56, 0xBD, 0x5C, 0xA9, 0x6A, 0x4B}};
 
@@ -35,6 +37,17 @@ class ZarnHUDDamage : public BaseEntity {
   static constexpr uint32_t kOwnDataSize = sizeof(Block);
 
   ZarnHUDDamage();
+  // The capture must have been freed (ReleaseGraphics).
+  ~ZarnHUDDamage() override;
+  // The first frame after Start draws the number's picture (nothing shows);
+  // later frames show it at the number's place.
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void ReleaseGraphics() override;
+  void OnRemoved() override;
+  // A restored number draws its picture again (its text, the restored
+  // colour) rather than show the picture it had before.
+  void PostRestoreSnapshot() override;
+  const CXPrimitiveCaptureNode* GetCapture() const { return m_CaptureHandle; }
 
   // Red for kStyle_Damage, green for kStyle_Healing; the text is "%u".
   void Start(float fX, float fY, float fZ, uint32_t uAmount, int32_t iStyle);
@@ -55,5 +68,6 @@ class ZarnHUDDamage : public BaseEntity {
  private:
   Block m_Ld;
   std::string m_Text;
+  CXPrimitiveCaptureNode* m_CaptureHandle = nullptr;
   bool m_bDirty = true;
 };

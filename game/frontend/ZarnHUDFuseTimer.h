@@ -9,6 +9,8 @@
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
+struct CXPrimitiveCaptureNode;
+
 inline constexpr GUID CLSID_ZarnHUDFuseTimer = {
     0x7208FA72, 0x5AF7, 0x469F, {0x89, 0xBE, 0x06, 0xFE, 0x14, 0xEC, 0x90, 0x63}};
 
@@ -17,8 +19,15 @@ class ZarnHUDFuseTimer : public BaseEntity {
 
  public:
   ZarnHUDFuseTimer() = default;
+  // The captures must have been freed (ReleaseGraphics or OnRemoved).
+  ~ZarnHUDFuseTimer() override;
   void Initialize() override;
   void OnRemoved() override;
+  // Draws the timer's capture over the payload at (x - 25, y + 55),
+  // drawing the picture again only when it is dirty.
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void ReleaseGraphics() override;
+  const CXPrimitiveCaptureNode* GetCapture() const { return m_CaptureHandle; }
 
   // Hidden to shown marks the timer for a new picture.
   void SetVisible(bool bOn);
@@ -42,4 +51,6 @@ class ZarnHUDFuseTimer : public BaseEntity {
   float m_Time = 0.0f;
   bool m_bVisible = false;
   bool m_bDirty = true;
+  CXPrimitiveCaptureNode* m_CaptureHandle = nullptr;
+  CXPrimitiveCaptureNode* m_TextCaptureHandle = nullptr;  // never made
 };

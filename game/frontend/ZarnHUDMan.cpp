@@ -28,6 +28,19 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
+#include "common/ui/FM_Font.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/worldsystem/WS_RSGNodeText.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GuiTextLib.h"
+#include "game/app/PCControlTextHelper.h"
+#include "game/frontend/ZarnHUDDraw.h"
+#include "game/input/UserMan.h"
+#include "qeb/xmath/XMatrix4f.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 
 static const QebClassInfo s_ZarnHUDManInfo = {
     "ZarnHUDMan", 0, sizeof(ZarnHUDMan), &CLSID_ZarnHUDMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -58,8 +71,14 @@ T* PoolElement(const std::array<T*, N>& rPool, int32_t iIndex) {
   return iIndex >= 0 && static_cast<size_t>(iIndex) < N ? rPool[static_cast<size_t>(iIndex)] : nullptr;
 }
 
+// A missing option leaves the channel as it is; a value off 0..255 (or no
+// number) is held to the range, so a label never gets a colour past white.
 void ReadColourOption(const char* pszOption, float& rChannel) {
-  GameOptions::GetFloat(pszOption, rChannel);  // a missing option leaves it as it is
+  float fValue = rChannel;
+  if (GameOptions::GetFloat(pszOption, fValue) != S_OK) return;
+  if (!(fValue >= 0.0f)) fValue = 0.0f;
+  if (fValue > 255.0f) fValue = 255.0f;
+  rChannel = fValue;
 }
 
 }  // namespace ZarnHUDManLocal
@@ -127,6 +146,7 @@ void ZarnHUDMan::Initialize() {
     m_LabelColour[i] /= 255.0f;
     m_LabelShadowColour[i] /= 255.0f;
   }
+  if (!IsInSimulation()) FindLayers();
 
   m_bInputRegistered = LogicalGuiInput::RegisterLink(kInputKey, 0, &ZarnHUDMan::OnInputEvent, this) == 0;
   if (!IsInSimulation()) LogicalGuiInput::AddToNodeOnce(LogicalGuiInput::kNode_Game, kInputKey, 0);
@@ -136,6 +156,8 @@ void ZarnHUDMan::OnRemoved() {
   // The link's handler data is this manager: it must not outlive it.
   if (m_bInputRegistered) LogicalGuiInput::UnregisterKey(kInputKey);
   m_bInputRegistered = false;
+  ReleaseGraphics();
+  ReleasePlateCamera();
   BaseManager::OnRemoved();
 }
 
@@ -384,4 +406,162 @@ void ZarnHUDMan::GetChecksumText(std::string& strOut) {
   std::string strBase;
   BaseManager::GetChecksumText(strBase);
   strOut = FlowData::ChecksumText(&m_Input, kOwnDataSize) + strBase;
+}
+
+// -- Drawing ----------------------------------------------------------------------
+
+void ZarnHUDMan::FindLayers() {
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  if (pRm == nullptr || pRm->GetSceneScript() == nullptr) return;
+  int32_t* const apLayers[] = {&m_NewGuiLayer, &m_GameForegroundLayer, &m_NamePlateLayer};
+  const char* const apszNames[] = {kNewGuiLayerName, kGameForegroundLayerName, kNamePlateLayerName};
+  for (size_t i = 0; i < 3; ++i) {
+    *apLayers[i] = pRm->FindDrawLayer(apszNames[i]);
+    if (*apLayers[i] < 0) QebAssertFailed(__FILE__, __LINE__, "pLayer != NULL");
+  }
+}
+
+void ZarnHUDMan::GetScreenSize(float& rWidth, float& rHeight) {
+  rWidth = rHeight = 0.0f;
+  if (const cVI2_2DSystem* pUi = cVI2_2DSystem::PeekInstance(); pUi != nullptr && pUi->GetScreenWidth() > 0.0f) {
+    rWidth = pUi->GetScreenWidth();
+    rHeight = pUi->GetScreenHeight();
+    return;
+  }
+  if (XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager()) {
+    rWidth = static_cast<float>(pRm->GetCurrentSettings()->iWidth);
+    rHeight = static_cast<float>(pRm->GetCurrentSettings()->iHeight);
+  }
+}
+
+bool ZarnHUDMan::WorldToScreen(const float afWorld[3], float afOut[2]) {
+  afOut[0] = afOut[1] = 0.0f;
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  IXCamera* pCamera = pRm != nullptr ? pRm->FindLayerCamera(kWorldCameraLayerName) != nullptr
+                                           ? pRm->GetLayerCamera<IXCamera>(kWorldCameraLayerName)
+                                           : nullptr
+                                     : nullptr;
+  if (pCamera == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__, "pLayer != NULL");
+    return false;
+  }
+  XMatrix4f viewProjection;
+  viewProjection.SetProduct(pCamera->GetViewMatrix(), pCamera->GetProjectionMatrix());
+  const XVector4f clip = XVector4f{afWorld[0], afWorld[1], afWorld[2], 1.0f} * viewProjection;
+  if (!(clip.w > 1e-6f || clip.w < -1e-6f)) return false;
+  float fWidth = 0.0f, fHeight = 0.0f;
+  GetScreenSize(fWidth, fHeight);
+  afOut[0] = clip.x / clip.w * fWidth * 0.5f;
+  afOut[1] = clip.y / clip.w * fHeight * 0.5f;
+  return true;
+}
+
+bool ZarnHUDMan::TakeCapture() {
+  if (m_CapturesThisFrame >= kMaxCapturesPerFrame) return false;
+  ++m_CapturesThisFrame;
+  return true;
+}
+
+void ZarnHUDMan::UpdatePlateCamera() {
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  if (pRm == nullptr || pRm->GetSceneScript() == nullptr) return;
+  float fWidth = 0.0f, fHeight = 0.0f;
+  GetScreenSize(fWidth, fHeight);
+  if (!(fWidth > 0.0f) || !(fHeight > 0.0f)) return;
+  if (m_pPlateCamera == nullptr) {
+    IXUnknown* pObject = XCamera::c_class.CreateInstance();
+    if (pObject == nullptr) return;
+    pObject->AddRef();
+    m_pPlateCamera = static_cast<IXCamera*>(static_cast<XCamera*>(static_cast<IXCamera*>(pObject)));
+  }
+  if (fWidth != m_PlateCameraSize[0] || fHeight != m_PlateCameraSize[1]) {
+    m_pPlateCamera->SetFrustum(
+        XCameraFrustum{-fWidth / 2.0f, fWidth / 2.0f, -fHeight / 2.0f, fHeight / 2.0f, -1.0f, 1.0f, true});
+    m_PlateCameraSize[0] = fWidth;
+    m_PlateCameraSize[1] = fHeight;
+  }
+  // A script loaded again starts without cameras: bound whenever it lacks it.
+  if (pRm->FindLayerCamera(kNamePlateLayerName) != m_pPlateCamera)
+    pRm->SetLayerCamera(kNamePlateLayerName, m_pPlateCamera);
+}
+
+void ZarnHUDMan::ReleasePlateCamera() {
+  if (m_pPlateCamera == nullptr) return;
+  if (XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+      pRm != nullptr && pRm->GetSceneScript() != nullptr && pRm->FindLayerCamera(kNamePlateLayerName) == m_pPlateCamera)
+    pRm->SetLayerCamera(kNamePlateLayerName, static_cast<IXUnknown*>(nullptr));
+  m_pPlateCamera->Release();
+  m_pPlateCamera = nullptr;
+  m_PlateCameraSize[0] = m_PlateCameraSize[1] = 0.0f;
+}
+
+float ZarnHUDMan::GraphicalUpdate(float fGraphicalTime) {
+  m_CapturesThisFrame = 0;
+  BaseManager::GraphicalUpdate(fGraphicalTime);
+  if (IsInSimulation()) return 0.0f;
+  if (m_NamePlateLayer < 0) FindLayers();
+  UpdatePlateCamera();
+  DrawWorldLabels();
+  return 0.0f;
+}
+
+void ZarnHUDMan::ReleaseGraphics() {
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const WS_RunTimeSceneGraph* pGraph = pWorld != nullptr ? pWorld->GetRunTimeSceneGraph() : nullptr;
+  if (pGraph != nullptr)
+    for (WS_RSGNodeText* pNode : pGraph->GetTextNodes())
+      if (pNode != nullptr) pNode->ReleaseTextCapture(true);
+  BaseManager::ReleaseGraphics();
+}
+
+void ZarnHUDMan::DrawWorldLabels() {
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const WS_RunTimeSceneGraph* pGraph = pWorld != nullptr ? pWorld->GetRunTimeSceneGraph() : nullptr;
+  if (pGraph == nullptr) return;
+  DrawWorldLabels(pGraph->GetTextNodes());
+}
+
+void ZarnHUDMan::DrawWorldLabels(std::vector<WS_RSGNodeText*> nodes) {
+  FM_Font* pFont = ZarnHUDDraw::FindFont(ZarnHUDDraw::kPlateFace, kLabelPixelSize);
+  XPrimitiveSystem* pPrims = ZarnHUDDraw::GetPrims();
+  QEB_ASSERT(pPrims != NULL && "pPrimSys != NULL");
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  const int32_t iLayer = pRm != nullptr ? pRm->FindDrawLayer(kLabelLayerName) : -1;
+  if (pPrims == nullptr || iLayer < 0) return;
+  // New control bindings name other keys: every label is drawn again.
+  const bool bRerender = UserMan::IsControlSchemeChanged();
+  if (bRerender) UserMan::SetControlSchemeChanged(false);
+  for (WS_RSGNodeText* pNode : nodes) {
+    if (pNode == nullptr) continue;
+    if (pNode->IsInvisible()) {
+      pNode->ReleaseTextCapture(true);
+      continue;
+    }
+    const WS_RectXYWH rect = pNode->GetRect();
+    const float fX = pNode->GetX(), fY = pNode->GetY();
+    if (pNode->GetTextCapture() == nullptr || bRerender) {
+      pNode->ReleaseTextCapture(true);
+      if (pNode->GetText().empty() || pFont == nullptr) continue;
+      XString strText = GuiTextLib::GetText(pNode->GetText().c_str());
+      PCControlTextHelper::ReplaceControlTokens(strText);
+      const int32_t iTextWidth = ZarnHUDDraw::PrepareText(pFont, strText.c_str(), true);
+      // A node without a rectangle (a baked world keeps none) would wrap its
+      // text a few letters a line: its box is at least as wide as the text.
+      float fBoxRight = fX + rect.w + 100.0f;
+      if (fBoxRight < fX + 1.0f + static_cast<float>(iTextWidth) + 2.0f)
+        fBoxRight = fX + 1.0f + static_cast<float>(iTextWidth) + 2.0f;
+      CXPrimitiveCaptureNode* pCapture = nullptr;
+      ZarnHUDDraw::BeginCapture(pCapture);
+      pFont->SetAlignment(1);
+      pFont->SetBox(fX + 1.0f, fY + 1.0f, fBoxRight, fY + rect.h);
+      pFont->DrawBoxedTextAt(iLayer, 3, fX + 3.0f, fY - 3.0f, strText.c_str(), m_LabelShadowColour, 0, true, true);
+      pFont->DrawBoxedTextAt(iLayer, 4, fX, fY, strText.c_str(), m_LabelColour, 0, true, true);
+      ZarnHUDDraw::EndCapture(pCapture);
+      pNode->SetTextCapture(pCapture);
+      continue;  // shown from the next frame, once the capture is drawn
+    }
+    const CXPrimitiveCaptureNode* pCapture = pNode->GetTextCapture();
+    ZarnHUDDraw::DrawCapture(iLayer, 1, fX, fY + rect.h * 0.5f - ZarnHUDDraw::CaptureHeight(pCapture) * 0.5f,
+                             pCapture);
+  }
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "game/input/LogicalGuiInput.h"
 #include "game/tasktree/BaseManager.h"
@@ -30,6 +31,8 @@ class ZarnHUDGadgetIcon;
 class ZarnHUDActivity;
 class ZarnHUDReplay;
 class ZarnHUDCrateContents;
+class IXCamera;
+class WS_RSGNodeText;
 
 inline constexpr GUID CLSID_ZarnHUDMan = {
     0x706A5CC7, 0xF940, 0x4FF4, {0xA5, 0xD4, 0x55, 0xDD, 0x87, 0x15, 0x5E, 0xA6}};
@@ -74,6 +77,12 @@ class ZarnHUDMan : public BaseManager {
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
   void OnRemoved() override;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
+  // Once a frame: the capture budget starts again, the plates' view follows
+  // the screen's size, then the world's text labels are drawn.
+  float GraphicalUpdate(float fGraphicalTime) override;
+  // Frees every world text label's capture (they are drawn again next frame).
+  void ReleaseGraphics() override;
   void PreSaveSnapshot() override { ClearInput(); }
   TASK_DECLARE_LOGICAL_DATA()
 
@@ -91,6 +100,39 @@ class ZarnHUDMan : public BaseManager {
   ZarnHUDPanel* GetPanel(int32_t iIndex) const;
   ZarnHUDDamage* GetDamageNumber(int32_t iIndex) const;
   ZarnHUDCrateContents* GetCrateContents(int32_t iIndex) const;
+
+  // -- Drawing -------------------------------------------------------------------
+  static constexpr uint32_t kMaxCapturesPerFrame = 25;
+  static constexpr const char* kNewGuiLayerName = "UIPass:PPL_NEWGUI_1";
+  static constexpr const char* kGameForegroundLayerName = "FWDP_Transparent:PPL_GUIGAMEFG";
+  static constexpr const char* kNamePlateLayerName = "UIPass:PPL_NAME_PLATES";
+  static constexpr const char* kWorldCameraLayerName = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+  static constexpr const char* kLabelLayerName = "FWDP_Transparent:WS_RenderGeometry_GameBG";
+  static constexpr int32_t kLabelPixelSize = 60;
+  // Primitive layers of the three HUD passes (-1 until found). The flat
+  // elements draw in the name-plate layer, whose view is one unit a pixel
+  // about the screen centre (the 2-D UI's view is a virtual 1920 wide).
+  int32_t GetNewGuiLayer() const { return m_NewGuiLayer; }
+  int32_t GetGameForegroundLayer() const { return m_GameForegroundLayer; }
+  int32_t GetNamePlateLayer() const { return m_NamePlateLayer; }
+  // Looks the three layers up in the render manager's scene script; a
+  // missing layer is reported ("pLayer != NULL") and stays -1.
+  void FindLayers();
+  // A world point in screen pixels from the screen centre (y up), through
+  // the camera of the middle game layer. Without that layer's camera it is
+  // reported ("pLayer != NULL") and answers the centre (false).
+  static bool WorldToScreen(const float afWorld[3], float afOut[2]);
+  // The screen's size in pixels (the 2-D UI's, else the display's).
+  static void GetScreenSize(float& rWidth, float& rHeight);
+  // A re-rendered capture of this frame's budget: false once 25 were taken.
+  bool TakeCapture();
+  uint32_t GetCapturesThisFrame() const { return m_CapturesThisFrame; }
+  const float* GetLabelColour() const { return m_LabelColour; }
+  const float* GetLabelShadowColour() const { return m_LabelShadowColour; }
+  // The world's text labels, once a frame: those of the runtime scene graph,
+  // or of the list given (a copy: drawing may change the graph's list).
+  void DrawWorldLabels();
+  void DrawWorldLabels(std::vector<WS_RSGNodeText*> nodes);
 
   uint32_t GetPanelMode() const { return m_PanelMode; }
   uint32_t GetChosenMode() const { return m_ChosenMode; }
@@ -168,4 +210,13 @@ class ZarnHUDMan : public BaseManager {
   float m_LabelShadowColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   bool m_bInputRegistered = false;
   bool m_bVisible = true;
+  int32_t m_NewGuiLayer = -1;
+  int32_t m_GameForegroundLayer = -1;
+  int32_t m_NamePlateLayer = -1;
+  uint32_t m_CapturesThisFrame = 0;
+  // The name-plate layer's pixel view, and the size it was made for.
+  IXCamera* m_pPlateCamera = nullptr;
+  float m_PlateCameraSize[2] = {0.0f, 0.0f};
+  void UpdatePlateCamera();
+  void ReleasePlateCamera();
 };

@@ -4,7 +4,13 @@
 
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "common/ui/FM_Font.h"
+#include "game/app/GuiTextLib.h"
+#include "game/app/PCControlTextHelper.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/frontend/WeaponPanelTeam.h"
+#include "game/frontend/ZarnHUDDraw.h"
+#include "game/vehicles/VehicleEnum.h"
 #include "game/frontend/ZarnHUDCurrentArrow.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDSelect.h"
@@ -174,6 +180,7 @@ float ZarnHUDPanel::LogicUpdate(float fLogicalTime) {
   const XVector3f pos = pZarn->GetUnitPosition3();
   m_Position[0] = pos.x;
   m_Position[1] = pos.y;
+  m_Position[2] = pos.z;
   const float fTop = ZarnHUDMan::GetViewTop();
   if (m_State == kState_HUDNumber) {
     m_SlideOffset = 0.0f;
@@ -187,10 +194,145 @@ float ZarnHUDPanel::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
+ZarnHUDPanel::~ZarnHUDPanel() {
+  QEB_ASSERT(m_CaptureHandle == NULL);
+  QEB_ASSERT(m_healthCaptureHandle == NULL);
+  QEB_ASSERT(m_EnterVehicleCaptureHandle == NULL);
+}
+
+void ZarnHUDPanel::ReleaseGraphics() {
+  ZarnHUDDraw::FreeCapture(m_CaptureHandle);
+  ZarnHUDDraw::FreeCapture(m_healthCaptureHandle);
+  ZarnHUDDraw::FreeCapture(m_EnterVehicleCaptureHandle);
+  m_PromptsVehicle = -1;
+  BaseEntity::ReleaseGraphics();
+}
+
+void ZarnHUDPanel::OnRemoved() {
+  ReleaseGraphics();
+  BaseEntity::OnRemoved();
+}
+
+std::string ZarnHUDPanel::GetHealthText() const {
+  if (m_ShownHealth == 1000) return GuiTextLib::GetText("Gui.Common.Infinite").c_str();
+  return std::to_string(m_ShownHealth);
+}
+
 float ZarnHUDPanel::GraphicalUpdate(float fGraphicalTime) {
   BaseEntity::GraphicalUpdate(fGraphicalTime);
+  if (GetZarn() == nullptr) return 0.0f;
   UpdateVisibility();
+  Draw();
   return 0.0f;
+}
+
+void ZarnHUDPanel::DrawCaptionLine(const float afAnchor[2], float fHeight, const std::string& strText) {
+  float afColour[4];
+  ZarnHUDDraw::UnpackColour(m_TeamColour, afColour);
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  const int32_t iLayer = pHud != nullptr ? pHud->GetNamePlateLayer() : -1;
+  ZarnHUDDraw::DrawCaption(ZarnHUDDraw::FindFont(ZarnHUDDraw::kPlateFace, 20), iLayer, afAnchor[0],
+                           afAnchor[1] + fHeight + ZarnHUDDraw::kBoxHeight, strText, afColour,
+                           static_cast<int32_t>(m_BoxOrder), static_cast<int32_t>(m_ShadowOrder),
+                           static_cast<int32_t>(m_TextOrder), m_bVital);
+}
+
+void ZarnHUDPanel::Draw() {
+  ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  if (pHud == nullptr || pHud->GetNamePlateLayer() < 0) return;
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const bool bHidden = pCache != nullptr && pCache->m_bHideZarnHUD;
+  if (m_bVisible && !bHidden && !(m_DisplayMode == 3 && m_State != kState_HUDNumber) && m_State != kState_Parked) {
+    constexpr float H = ZarnHUDDraw::kBoxHeight;
+    float afAnchor[2];
+    ZarnHUDMan::WorldToScreen(m_Position, afAnchor);
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    const bool bCurrent = pZarns != nullptr && pZarns->GetCurrentZarn() == m_ZarnIndex;
+    const int32_t iOrder = static_cast<int32_t>(bCurrent ? m_CurrentOrder : m_BoxOrder);
+    const int32_t iLayer = pHud->GetNamePlateLayer();
+    float fBase = m_SlideOffset + 85.0f;
+    // The name lines.
+    if (m_State != kState_HUDNumber) {
+      if (m_CaptureHandle == nullptr || m_bNameDirty) {
+        if (!pHud->TakeCapture()) return;  // the frame's budget is spent: next frame
+        m_bNameDirty = false;
+        if (m_DisplayMode != 2) {
+          ZarnHUDDraw::BeginCapture(m_CaptureHandle);
+          DrawCaptionLine(afAnchor, fBase, m_NameLine);
+          if (m_DisplayMode == 1) fBase += H * 0.5f;
+          if (m_DisplayMode == 0) {
+            fBase += H;
+            DrawCaptionLine(afAnchor, fBase, m_TeamLine);
+          }
+          ZarnHUDDraw::EndCapture(m_CaptureHandle);
+        }
+      } else if (m_DisplayMode != 2) {
+        fBase += m_DisplayMode == 1 ? H * 0.5f : H;
+        ZarnHUDDraw::DrawCapture(iLayer, iOrder, afAnchor[0], afAnchor[1] + fBase, m_CaptureHandle);
+      }
+    }
+    // The health line.
+    bool bHealthReady = true;
+    if (m_healthCaptureHandle == nullptr || m_bHealthDirty) {
+      if (!pHud->TakeCapture()) {
+        bHealthReady = false;
+      } else {
+        m_bHealthDirty = false;
+        ZarnHUDDraw::BeginCapture(m_healthCaptureHandle);
+        DrawCaptionLine(afAnchor, fBase, GetHealthText());
+        ZarnHUDDraw::EndCapture(m_healthCaptureHandle);
+      }
+    }
+    if (bHealthReady && m_healthCaptureHandle != nullptr) {
+      if (m_State == kState_HUDNumber)
+        fBase += H * 0.5f;
+      else if (m_DisplayMode == 2)
+        fBase += H;
+      else if (m_DisplayMode == 1)
+        fBase += H * 0.5f;
+      fBase -= H * 1.5f;
+      ZarnHUDDraw::DrawCapture(iLayer, iOrder, afAnchor[0], afAnchor[1] + fBase, m_healthCaptureHandle);
+    }
+  }
+  // The vehicle prompt, also while the plate is parked.
+  if (m_EnterableVehicle != m_PromptsVehicle) {
+    m_PromptsVehicle = m_EnterableVehicle;
+    ZarnHUDDraw::FreeCapture(m_EnterVehicleCaptureHandle);
+  }
+  if (m_bShowPrompt && m_bVisible && !bHidden) DrawPrompt();
+}
+
+void ZarnHUDPanel::DrawPrompt() {
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  const int32_t iLayer = pHud != nullptr ? pHud->GetNamePlateLayer() : -1;
+  const CameraMan* pCamera = CameraMan::GetInstance();
+  const float fZoom = 1.0f - (1.0f - (pCamera != nullptr ? pCamera->GetZoomFraction() : 1.0f)) * 0.4f;
+  const float afPoint[3] = {m_PromptPosition[0], m_PromptPosition[1] + m_PromptOffset * fZoom, 1.0f};
+  float afScreen[2];
+  ZarnHUDMan::WorldToScreen(afPoint, afScreen);
+  if (m_EnterVehicleCaptureHandle == nullptr) {
+    FM_Font* pFont = ZarnHUDDraw::FindFont(ZarnHUDDraw::kPromptFace, 24);
+    if (pFont == nullptr) return;
+    // The vehicle's name is an argument of the text, never its format.
+    XString strText = GuiTextLib::GetText("Gui.Vehicle.Enter%s");
+    std::string strLine = strText.c_str();
+    const char* pszVehicle = VehicleEnum::GetDisplayName(static_cast<int32_t>(m_PromptVehicleKind));
+    if (const size_t uAt = strLine.find("%s"); uAt != std::string::npos)
+      strLine.replace(uAt, 2, pszVehicle != nullptr ? pszVehicle : "");
+    XString strReplaced(strLine.c_str());
+    PCControlTextHelper::ReplaceControlTokens(strReplaced);
+    const float fWidth = static_cast<float>(ZarnHUDDraw::PrepareText(pFont, strReplaced.c_str(), true));
+    const float fX = afScreen[0] - fWidth * 0.5f, fY = afScreen[1] + static_cast<float>(pFont->GetPixelSize());
+    const float afShadow[4] = {0.0f, 0.0f, 0.0f, 1.0f}, afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    ZarnHUDDraw::BeginCapture(m_EnterVehicleCaptureHandle);
+    pFont->SetAlignment(0);
+    pFont->SetBox(0.0f, 0.0f, 0.0f, 0.0f);
+    pFont->DrawTextAt(iLayer, 1, fX + 1.0f, fY - 1.0f, strReplaced.c_str(), afShadow, true);
+    pFont->DrawTextAt(iLayer, 2, fX, fY, strReplaced.c_str(), afWhite, true);
+    ZarnHUDDraw::EndCapture(m_EnterVehicleCaptureHandle);
+    return;
+  }
+  ZarnHUDDraw::DrawCapture(iLayer, 2, afScreen[0], afScreen[1], m_EnterVehicleCaptureHandle);
 }
 
 void ZarnHUDPanel::UpdateVisibility() {

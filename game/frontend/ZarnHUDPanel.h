@@ -12,6 +12,7 @@
 #include "qeb/xapp/XEntityClass.h"
 
 class Zarn;
+struct CXPrimitiveCaptureNode;
 
 inline constexpr GUID CLSID_ZarnHUDPanel = {
     0xC0848BEA, 0x9393, 0x408E, {0xBB, 0xFC, 0xF3, 0x04, 0x0F, 0xA5, 0x61, 0x3A}};
@@ -35,6 +36,12 @@ class ZarnHUDPanel : public BaseEntity {
   static constexpr float kHealthStepSeconds = 0.01f;
 
   ZarnHUDPanel() = default;
+  // The captures must have been freed (ReleaseGraphics or OnRemoved).
+  ~ZarnHUDPanel() override;
+  void OnRemoved() override;
+  // Frees the three captures once and clears their handles: a reset of the
+  // graphics makes them again over the next frames, within the budget.
+  void ReleaseGraphics() override;
   uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
   float LogicUpdate(float fLogicalTime) override;
   // Each frame first decides whether the plate may show (UpdateVisibility).
@@ -71,8 +78,11 @@ class ZarnHUDPanel : public BaseEntity {
   uint32_t GetPromptVehicleKind() const { return m_PromptVehicleKind; }
   const float* GetPromptPosition() const { return m_PromptPosition; }
   float GetPromptOffset() const { return m_PromptOffset; }
-  // The drawn plate took its pictures: the lines are clean again.
-  void MarkDrawn() { m_bNameDirty = m_bHealthDirty = false; }
+  const CXPrimitiveCaptureNode* GetNameCapture() const { return m_CaptureHandle; }
+  const CXPrimitiveCaptureNode* GetHealthCapture() const { return m_healthCaptureHandle; }
+  const CXPrimitiveCaptureNode* GetPromptCapture() const { return m_EnterVehicleCaptureHandle; }
+  // The plate's text of the shown health ("Gui.Common.Infinite" for 1000).
+  std::string GetHealthText() const;
 
   // A peer's team name as the plate shows it: cut to 16 bytes at a UTF-8
   // character boundary and ended with "..." when longer.
@@ -83,11 +93,19 @@ class ZarnHUDPanel : public BaseEntity {
   void UpdateState(Zarn& rZarn);
   void UpdateCurrent(Zarn& rZarn, bool bActed);
   void UpdatePrompt(Zarn& rZarn);
+  void Draw();
+  void DrawPrompt();
+  // One caption of the plate into the open capture, its box's top at the
+  // anchor's height + the offset + the line height.
+  void DrawCaptionLine(const float afAnchor[2], float fHeight, const std::string& strText);
   void SetStateUnlessRest(uint32_t uState) {
     if (m_State != kState_Rest) m_State = uState;
   }
 
   uint32_t m_DisplayMode = 1;
+  CXPrimitiveCaptureNode* m_CaptureHandle = nullptr;
+  CXPrimitiveCaptureNode* m_healthCaptureHandle = nullptr;
+  CXPrimitiveCaptureNode* m_EnterVehicleCaptureHandle = nullptr;
   bool m_bHealthDirty = true;
   bool m_bNameDirty = true;
   uint32_t m_State = kState_Rest;
@@ -102,6 +120,7 @@ class ZarnHUDPanel : public BaseEntity {
   bool m_bHealthStarted = false;
   bool m_bShowPrompt = false;
   int32_t m_EnterableVehicle = -1;
+  int32_t m_PromptsVehicle = -1;
   bool m_bVisible = true;
   bool m_bVital = false;
   std::string m_TeamLine;

@@ -1,5 +1,16 @@
 #include "game/frontend/ZarnHUDPowerBar.h"
 
+#include <cmath>
+
+#include "game/audio/ChromaEffect.h"
+#include "game/audio/ChromaMan.h"
+#include "game/creatures/Zarn.h"
+
+#include "game/creatures/ZarnMan.h"
+#include "game/frontend/ZarnHUDDraw.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
+
 #include "game/frontend/ZarnHUDVector.h"
 #include "game/tasktree/GameUnit.h"
 
@@ -12,4 +23,111 @@ void ZarnHUDPowerBar::SetPosition(float fX, float fY, float fZ) {
 
 void ZarnHUDPowerBar::SetRotation(float fX, float fY, float fZ) {
   ZarnHUDSet3(m_Rotation, fX, fY, fZ);
+}
+
+void ZarnHUDPowerBar::GradientColour(float fAt, float afOut[4]) {
+  const float afFrom[3] = {255.0f, 216.0f, 0.0f}, afTo[3] = {225.0f, 2.0f, 25.0f};
+  for (int i = 0; i < 3; ++i) afOut[i] = (afFrom[i] + (afTo[i] - afFrom[i]) * fAt) / 255.0f;
+  afOut[3] = 1.0f;
+}
+
+void ZarnHUDPowerBar::Initialize() {
+  BaseEntity::Initialize();
+  ChromaMan* pLighting = ChromaMan::GetInstance();
+  if (pLighting == nullptr) return;
+  // Layer 3, from 0x00D8FF to 0x1902E1, empty, filling from the last row.
+  const ChromaGradientFillData fill(3, 0x00D8FFu, 0.0f, 4, 0x1902E1u);
+  m_LightingEffects[0] = pLighting->AddEffect(ChromaEffect(fill, ChromaKeyboardArrayData(0, 6, 0, 22)));
+  m_LightingEffects[1] = pLighting->AddEffect(ChromaEffect(fill, ChromaMouseMatStripData(0, 15)));
+  m_LightingEffects[2] = pLighting->AddEffect(ChromaEffect(fill, ChromaMouseStripData(1, 1)));
+}
+
+void ZarnHUDPowerBar::OnRemoved() {
+  if (ChromaMan* pLighting = ChromaMan::GetInstance())
+    for (int32_t& iId : m_LightingEffects)
+      if (iId >= 0) pLighting->RemoveEffect(iId);
+  for (int32_t& iId : m_LightingEffects) iId = -1;
+  m_bLightingActive = false;
+  BaseEntity::OnRemoved();
+}
+
+void ZarnHUDPowerBar::LightingDirections(float fAngle, bool bFacingRight, int32_t aiOut[3]) {
+  constexpr float kPi = 3.1415927f;
+  if (bFacingRight) {
+    aiOut[0] = fAngle > kPi / 4.0f ? 4 : (fAngle > -kPi / 4.0f ? 1 : 3);
+    aiOut[1] = fAngle > 0.0f ? 4 : 3;
+    aiOut[2] = 1;
+  } else {
+    aiOut[0] = fAngle < 3.0f * kPi / 4.0f ? 4 : (fAngle < 5.0f * kPi / 4.0f ? 2 : 3);
+    aiOut[1] = fAngle < kPi ? 4 : 3;
+    aiOut[2] = 2;
+  }
+}
+
+void ZarnHUDPowerBar::UpdateLighting() {
+  ChromaMan* pLighting = ChromaMan::GetInstance();
+  if (pLighting == nullptr) return;
+  if (!m_bVisible) {
+    if (!m_bLightingActive) return;
+    for (const int32_t iId : m_LightingEffects)
+      if (ChromaEffect* pEffect = iId >= 0 ? pLighting->FindEffect(iId) : nullptr) pEffect->SetState(0);
+    pLighting->SetDirty();
+    m_bLightingActive = false;
+    return;
+  }
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  const Zarn* pZarn = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
+  int32_t aiDirections[3];
+  LightingDirections(m_Rotation[2], pZarn == nullptr || pZarn->GetFacing() > 0, aiDirections);
+  for (const int32_t iId : m_LightingEffects) {
+    ChromaEffect* pEffect = iId >= 0 ? pLighting->FindEffect(iId) : nullptr;
+    if (pEffect == nullptr) continue;
+    ChromaEffectData* pDescription = pEffect->GetDescription();
+    const ChromaHardwareData* pTarget = pEffect->GetTarget();
+    if (pDescription != nullptr && pTarget != nullptr && pDescription->GetKind() == ChromaEffectData::kGradientFill) {
+      auto* pFill = static_cast<ChromaGradientFillData*>(pDescription);
+      pFill->SetFraction(m_Power);
+      if (pTarget->GetKind() == ChromaHardwareData::kKeyboardArray) pFill->m_Direction = aiDirections[0];
+      if (pTarget->GetKind() == ChromaHardwareData::kMouseStrip) pFill->m_Direction = aiDirections[1];
+      if (pTarget->GetKind() == ChromaHardwareData::kMouseMatStrip) pFill->m_Direction = aiDirections[2];
+    }
+    pEffect->SetState(1);
+  }
+  pLighting->SetDirty();
+  m_bLightingActive = true;
+}
+
+float ZarnHUDPowerBar::GraphicalUpdate(float fGraphicalTime) {
+  BaseEntity::GraphicalUpdate(fGraphicalTime);
+  UpdateLighting();
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (!m_bVisible || pHud == nullptr || pHud->GetNamePlateLayer() < 0 || (pZarns != nullptr && pZarns->IsHiddenZarn(-1)))
+    return 0.0f;
+  const int32_t iLayer = pHud->GetNamePlateLayer();
+  float afScreen[2];
+  ZarnHUDMan::WorldToScreen(m_Position, afScreen);
+  const float fAngle = m_Rotation[2];
+  const float c = std::cos(fAngle), s = std::sin(fAngle);
+  const float fStart = 30.0f;  // clear of the creature
+  const float afTrough[4] = {0.05f, 0.05f, 0.07f, 0.7f};
+  const float fMid = fStart + kLength * 0.5f;
+  ZarnHUDDraw::DrawTurnedQuad(iLayer, afScreen[0] + c * fMid, afScreen[1] + s * fMid, kLength + 4.0f, kThickness + 4.0f,
+                              fAngle, afTrough, 310);
+  const float fPower = m_Power < 0.0f ? 0.0f : (m_Power > 1.0f ? 1.0f : m_Power);
+  if (fPower <= 0.0f) return 0.0f;
+  // The fill: ten steps of the gradient up to the power.
+  constexpr int kSteps = 10;
+  for (int i = 0; i < kSteps; ++i) {
+    const float fFrom = static_cast<float>(i) / kSteps;
+    if (fFrom >= fPower) break;
+    const float fTo = std::fmin(fPower, static_cast<float>(i + 1) / kSteps);
+    const float fLength = (fTo - fFrom) * kLength;
+    const float fAt = fStart + fFrom * kLength + fLength * 0.5f;
+    float afColour[4];
+    GradientColour((fFrom + fTo) * 0.5f, afColour);
+    ZarnHUDDraw::DrawTurnedQuad(iLayer, afScreen[0] + c * fAt, afScreen[1] + s * fAt, fLength + (fTo < fPower ? 0.5f : 0.0f),
+                                kThickness, fAngle, afColour, 311);
+  }
+  return 0.0f;
 }

@@ -15,6 +15,25 @@ class ZarnHUDPowerBar : public BaseEntity {
 
  public:
   ZarnHUDPowerBar() = default;
+  // Registers the bar's three lighting effects (keyboard, mouse mat, mouse
+  // side strips) with the lighting manager, when there is one.
+  void Initialize() override;
+  void OnRemoved() override;
+  // The lighting's directions for an aim angle (radians) and a facing:
+  // keyboard, mouse side strips, mouse mat, in the lighting's codes.
+  static void LightingDirections(float fAngle, bool bFacingRight, int32_t aiOut[3]);
+  // One frame of the lighting: while visible the effects fill to the power
+  // in the aim's direction and are on; once hidden they go off.
+  void UpdateLighting();
+  const int32_t* GetLightingEffects() const { return m_LightingEffects; }
+  bool IsLightingActive() const { return m_bLightingActive; }
+  // The bar along the aim from the creature, filled to the power with the
+  // bar's gradient (yellow to red).
+  float GraphicalUpdate(float fGraphicalTime) override;
+  static constexpr float kLength = 110.0f;
+  static constexpr float kThickness = 12.0f;
+  // The two ends of the gradient (0x00D8FF and 0x1902E1, blue byte first).
+  static void GradientColour(float fAt, float afOut[4]);
 
   void SetVisible(bool bOn) { m_bVisible = bOn; }
   void SetPower(float fPower) { m_Power = fPower; }
@@ -33,4 +52,6 @@ class ZarnHUDPowerBar : public BaseEntity {
   float m_Rotation[3] = {0.0f, 0.0f, 0.0f};
   float m_Power = 0.0f;
   bool m_bVisible = false;
+  int32_t m_LightingEffects[3] = {-1, -1, -1};
+  bool m_bLightingActive = false;
 };

@@ -31,6 +31,8 @@ class ZarnHUDReplay : public BaseEntity {
   // One frame of the pulse: the alpha moves towards 0 or 1 by 0.3 of the
   // way per 1/60 s elapsed since the last frame, and turns at the ends.
   void Pulse(float fTime);
+  // The icon at (130 - W / 2, H / 2 - 106) at the pulse's alpha.
+  void Draw() const;
 
  private:
   uint32_t m_State = kState_Hidden;

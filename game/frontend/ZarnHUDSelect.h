@@ -17,7 +17,10 @@ class ZarnHUDSelect : public BaseEntity {
  public:
   ZarnHUDSelect() = default;
   void Initialize() override;
+  // Releasing the graphics marks the marker for loading again.
   void ReleaseGraphics() override;
+  // The marker over its target creature, bobbing from each restart.
+  float GraphicalUpdate(float fGraphicalTime) override;
 
   // Showing while the mesh is loaded asks for the animation to start again.
   void SetVisible(bool bOn);
@@ -36,4 +39,5 @@ class ZarnHUDSelect : public BaseEntity {
   bool m_bRestart = false;
   float m_Target[3] = {0.0f, 0.0f, 0.0f};
   int32_t m_TargetZarn = -1;
+  float m_RestartTime = 0.0f;
 };

@@ -81,6 +81,24 @@ bool XOpenGLRenderManager::AddLine(const SceneLayer* pLayer, const float afPoint
                                              uFlags) != nullptr;
 }
 
+int32_t XOpenGLRenderManager::FindDrawLayer(const char* pszName) const {
+  const SceneLayer* pLayer = m_pSceneScript && pszName ? m_pSceneScript->FindLayer(pszName) : nullptr;
+  return pLayer ? pLayer->GetIndex() : -1;
+}
+
+bool XOpenGLRenderManager::InitialiseCapture() {
+  if (!m_PrimitiveSystem.InitialiseCapture()) return false;
+  XPrimitiveCapture& rCapture = m_PrimitiveSystem.GetCapture();
+  IXUnknown* pObject = XCamera::c_class.CreateInstance();
+  if (!pObject) return false;
+  pObject->AddRef();
+  auto* pCamera = static_cast<XCamera*>(static_cast<IXCamera*>(pObject));
+  XPrimitiveSystem::SetCentredOrthoCamera(pCamera, rCapture.GetSurfaceWidth(), rCapture.GetSurfaceHeight());
+  const HRESULT hr = SetLayerCamera(rCapture.GetPassName().c_str(), static_cast<IXCamera*>(pCamera));
+  pObject->Release();
+  return SUCCEEDED(hr);
+}
+
 XOpenGLRenderManager::~XOpenGLRenderManager() {
   // The writer first: it writes through the overlay's stream.
   m_pTextWriter.reset();

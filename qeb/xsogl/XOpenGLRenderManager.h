@@ -294,6 +294,16 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // It collects records from construction on, so callers need no display;
   // its programs are made on the first context it draws on.
   XOpenGLPrimitiveSystem& GetPrimitiveSystem() { return m_PrimitiveSystem; }
+  // The primitive layer of a scene-script layer ("pass:layer", or a shared
+  // layer's bare name): its index, or -1 without a script or for a name the
+  // script lacks. Callers that draw flat primitives keep the index.
+  int32_t FindDrawLayer(const char* pszName) const;
+  // Starts the primitive system's capture in its scratch pass and gives the
+  // pass its camera: a view of the scratch surface centred on the origin,
+  // one unit a pixel, the way the capture places what it draws (without it
+  // nothing captured reaches the surface). False when the capture cannot
+  // start (no script, or the script lacks the pass or its layers).
+  bool InitialiseCapture();
   // The render manager's line drawing: a line record of the primitive
   // system on the scene layer's primitive layer (false for a null layer).
   bool AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3], float fWidth,

@@ -4,7 +4,8 @@
 // on every run, off screen and in a window (Xvfb) alike, so one golden
 // picture (tests/shell/golden/FirstMatchTick000900.png) serves both: the
 // sky, the land, the chimney and its smoke as the frame's cull and draw
-// put them there. Drawing changes no logic: the run's tick sums up to the
+// put them there, with the HUD over them (the plates of both teams, names
+// and health in their team's colour, and the island's welcome label). Drawing changes no logic: the run's tick sums up to the
 // picture are the first match's pinned ones. A value that is no tick list
 // stops the run before it starts.
 //
@@ -41,10 +42,13 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kTick = 900;
 constexpr const char* kPicture = "Tick000900.png";
-// Per channel, and the share of pixels that may differ by more (no text
-// is drawn in the picture).
-constexpr int kChannelTolerance = 3;
-constexpr double kMostDifferingShare = 0.005;
+// Per channel, and the share of pixels that may differ by more (text
+// edges differ a little between rasterisers).
+constexpr int kChannelTolerance = 8;
+constexpr double kMostDifferingShare = 0.01;
+// The first two teams' colours (red, green, blue), in which their plates'
+// names and health are written.
+constexpr unsigned char kTeamColours[2][3] = {{0xE1, 0x6A, 0x61}, {0x3E, 0x9A, 0xE0}};
 
 fs::path GoldenPicture() {
   return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "golden" /
@@ -127,6 +131,17 @@ TickRun RunToTheTick(const ScratchData& data, std::vector<std::string> env, cons
   return result;
 }
 
+// Pixels within a few steps of the colour: text in that colour.
+size_t CountColour(const Picture& picture, const unsigned char aColour[3]) {
+  size_t uCount = 0;
+  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    bool bNear = true;
+    for (size_t c = 0; c < 3; ++c) bNear &= std::abs(static_cast<int>(picture.rgba[i + c]) - aColour[c]) <= 12;
+    uCount += bNear ? 1u : 0u;
+  }
+  return uCount;
+}
+
 // Checks one run's picture against the golden one (or writes the golden
 // picture when asked), and its tick sums against the first match's.
 void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
@@ -152,6 +167,11 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
 
   Picture picture;
   ASSERT_TRUE(ReadPicture(tick.picture, picture)) << tick.picture;
+  // Whatever the golden picture says: both teams' plates are written.
+  for (const auto& colour : kTeamColours)
+    EXPECT_GT(CountColour(picture, colour), 200u) << "no plate text in team colour " << static_cast<int>(colour[0])
+                                                   << "," << static_cast<int>(colour[1]) << ","
+                                                   << static_cast<int>(colour[2]);
   if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
     fs::copy_file(tick.picture, GoldenPicture(), fs::copy_options::overwrite_existing);
     GTEST_SKIP() << "golden written: " << GoldenPicture();

@@ -1,0 +1,254 @@
+#include "game/frontend/ZarnHUDDraw.h"
+
+#include <cmath>
+
+#include "common/ui/FM_Font.h"
+#include "common/ui/FM_FontManager.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
+
+namespace ZarnHUDDrawLocal {
+
+// The plain box and caps standing in for the panel art: dark, mostly opaque,
+// so that team-coloured text reads over sky and land alike; the vital set a
+// little warmer.
+constexpr float kBoxColour[4] = {0.08f, 0.08f, 0.10f, 0.78f};
+constexpr float kVitalBoxColour[4] = {0.22f, 0.12f, 0.04f, 0.82f};
+constexpr float kPlateShadow[4] = {0.0f, 0.0f, 0.0f, 150.0f / 255.0f};
+
+}  // namespace ZarnHUDDrawLocal
+
+XPrimitiveSystem* ZarnHUDDraw::GetPrims() {
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  return pRm != nullptr ? &pRm->GetPrimitiveSystem() : nullptr;
+}
+
+FM_Font* ZarnHUDDraw::FindFont(const char* pszFace, int32_t iPixelSize) {
+  FM_FontManager* pFonts = FM_FontManager::PeekInstance();
+  return pFonts != nullptr ? pFonts->FindFont(pszFace, iPixelSize) : nullptr;
+}
+
+int32_t ZarnHUDDraw::PrepareText(FM_Font* pFont, const char* pszText, bool bUtf8) {
+  if (pFont == nullptr || pszText == nullptr) return 0;
+  const int32_t iWidth = pFont->GetTextWidth(pszText, bUtf8);
+  if (pFont->HasNewGlyphs()) {
+    pFont->FlushNewGlyphs();
+    FM_FontManager::GetInstance()->Update();
+  }
+  return iWidth;
+}
+
+void ZarnHUDDraw::BeginCapture(CXPrimitiveCaptureNode*& rpCapture) {
+  XPrimitiveSystem* pPrims = GetPrims();
+  if (pPrims == nullptr) return;
+  pPrims->BeginCapture(rpCapture, false);  // frees the old one
+  rpCapture = nullptr;
+}
+
+void ZarnHUDDraw::EndCapture(CXPrimitiveCaptureNode*& rpCapture) {
+  XPrimitiveSystem* pPrims = GetPrims();
+  rpCapture = pPrims != nullptr ? pPrims->EndCapture() : nullptr;
+}
+
+void ZarnHUDDraw::FreeCapture(CXPrimitiveCaptureNode*& rpCapture) {
+  if (rpCapture == nullptr) return;
+  if (XPrimitiveSystem* pPrims = GetPrims()) pPrims->DrawCapture(rpCapture);
+  rpCapture = nullptr;
+}
+
+bool ZarnHUDDraw::DrawCapture(int32_t iLayer, int32_t iOrder, float fX, float fY,
+                              const CXPrimitiveCaptureNode* pCapture) {
+  XPrimitiveSystem* pPrims = GetPrims();
+  return pPrims != nullptr && pCapture != nullptr &&
+         pPrims->DrawCapturedNode(iLayer, iOrder, fX, fY, const_cast<CXPrimitiveCaptureNode*>(pCapture));
+}
+
+float ZarnHUDDraw::CaptureWidth(const CXPrimitiveCaptureNode* pCapture) {
+  return pCapture != nullptr ? pCapture->m_fW : 0.0f;
+}
+
+float ZarnHUDDraw::CaptureHeight(const CXPrimitiveCaptureNode* pCapture) {
+  return pCapture != nullptr ? pCapture->m_fH : 0.0f;
+}
+
+void ZarnHUDDraw::DrawPanelBox(int32_t iLayer, float fLeft, float fY, float fWidth, int32_t iOrder, bool bVital) {
+  using namespace ZarnHUDDrawLocal;
+  XPrimitiveSystem* pPrims = GetPrims();
+  if (pPrims == nullptr) return;
+  NoteMissingArt();
+  const float* pColour = bVital ? kVitalBoxColour : kBoxColour;
+  pPrims->AddRect(iLayer, fLeft, fY, fWidth, kBoxHeight, 0.0f, iOrder, pColour, 0);
+  // The caps are a little shorter than the box: rounded ends at a glance.
+  pPrims->AddRect(iLayer, fLeft - kCapWidth, fY - 2.0f, kCapWidth, kBoxHeight - 4.0f, 0.0f, iOrder, pColour, 0);
+  pPrims->AddRect(iLayer, fLeft + fWidth, fY - 2.0f, kCapWidth, kBoxHeight - 4.0f, 0.0f, iOrder, pColour, 0);
+}
+
+void ZarnHUDDraw::DrawShadowedText(FM_Font& rFont, int32_t iLayer, float fX, float fY, const char* pszText,
+                                   const float afColour[4], const float afShadow[4], float fShadowDx, float fShadowDy,
+                                   int32_t iShadowOrder, int32_t iTextOrder, bool bUtf8) {
+  rFont.SetAlignment(1);
+  rFont.DrawTextAt(iLayer, iShadowOrder, fX + fShadowDx, fY + fShadowDy, pszText, afShadow, bUtf8);
+  rFont.SetAlignment(1);
+  rFont.DrawTextAt(iLayer, iTextOrder, fX, fY, pszText, afColour, bUtf8);
+}
+
+float ZarnHUDDraw::DrawCaption(FM_Font* pFont, int32_t iLayer, float fCentreX, float fY, const std::string& strText,
+                               const float afColour[4], int32_t iBoxOrder, int32_t iShadowOrder, int32_t iTextOrder,
+                               bool bVital) {
+  const float fTextWidth = static_cast<float>(PrepareText(pFont, strText.c_str(), true));
+  const float fWidth = kBoxWidth * fTextWidth + 20.0f;
+  const float fLeft = fCentreX - fWidth / 2.0f;
+  DrawPanelBox(iLayer, fLeft, fY, fWidth, iBoxOrder, bVital);
+  if (pFont == nullptr) return fTextWidth;
+  pFont->SetBox(fLeft, fY, fLeft - kBoxWidth * fWidth, fY + kBoxHeight * 0.5f);
+  const float fTextY = fY - kBoxHeight * 0.5f + 1.0f;
+  DrawShadowedText(*pFont, iLayer, fLeft + fWidth / 2.0f, fTextY, strText.c_str(), afColour,
+                   ZarnHUDDrawLocal::kPlateShadow, 1.0f, -1.0f, iShadowOrder, iTextOrder, true);
+  return fTextWidth;
+}
+
+void ZarnHUDDraw::UnpackColour(uint32_t uColour, float afOut[4]) {
+  for (int i = 0; i < 4; ++i) afOut[i] = static_cast<float>((uColour >> (8 * i)) & 0xFFu) / 255.0f;
+}
+
+void ZarnHUDDraw::TurnTeamColour(float afOut[4]) {
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  if (pTurn == nullptr || !MatchSpec::IsAlive()) {
+    for (int i = 0; i < 4; ++i) afOut[i] = 1.0f;
+    return;
+  }
+  UnpackColour(MatchSpec::GetTeamColour(pTurn->GetCurrentTeamIndex()), afOut);
+  afOut[3] = 1.0f;
+}
+
+void ZarnHUDDraw::NoteMissingArt() {
+  static bool s_bNoted = false;
+  if (s_bNoted) return;
+  s_bNoted = true;
+  MatchFlowLog(
+      "ZarnHUD: the panel, marker, icon and pointer art (\"HU_NamePanel_*\", \"HU_RecordDot_01.png\", "
+      "\"HU_RecordR_01.png\", \"HU_SideArrow_01.png\", the equipment icons) is not in the data: plain shapes are "
+      "drawn in their place");
+}
+
+const char* ZarnHUDDraw::LeastFormNote() {
+  return "ZarnHUDMan: least form, the markers (selection, turn arrow, aim reticle, target cursor, power bar) are "
+         "flat shapes in the team colour rather than meshes, equipment icons are tiles of a colour of their own, "
+         "and no network pause reason holds its panel input";
+}
+
+void ZarnHUDDraw::DrawTurnedQuad(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngle,
+                                 const float afColour[4], int32_t iOrder) {
+  XPrimitiveSystem* pPrims = GetPrims();
+  if (pPrims == nullptr) return;
+  XPrimitive* p = pPrims->AddPrimitive(iLayer);
+  if (p == nullptr) return;
+  p->uKind = XPrimitive::kQuad;
+  // Corners through the matrix: a unit quad scaled, turned, then moved.
+  p->uFlags = XPrimitive::kFlagMatrix | XPrimitive::kFlagDepthAsZ;
+  p->fX = -0.5f;
+  p->fY = 0.5f;
+  p->fWidth = 1.0f;
+  p->fHeight = 1.0f;
+  p->iOrder = iOrder;
+  const float c = std::cos(fAngle), s = std::sin(fAngle);
+  const float m[16] = {c * fW, s * fW, 0.0f, 0.0f, -s * fH, c * fH, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, fX, fY, 0.0f, 1.0f};
+  for (int i = 0; i < 16; ++i) p->afMatrix[i] = m[i];
+  p->SetAllColours(afColour);
+}
+
+void ZarnHUDDraw::DrawArrow(int32_t iLayer, float fTipX, float fTipY, float fLength, float fAngle,
+                            const float afColour[4], int32_t iOrder) {
+  const float c = std::cos(fAngle), s = std::sin(fAngle);
+  const float fHead = fLength * 0.45f;
+  // The head: a square turned 45 degrees whose far corner is the tip.
+  const float fHalfDiagonal = fHead * 0.7071068f;
+  DrawTurnedQuad(iLayer, fTipX - c * fHalfDiagonal, fTipY - s * fHalfDiagonal, fHead, fHead, fAngle + 0.7853982f,
+                 afColour, iOrder);
+  // The shaft behind it.
+  const float fShaft = fLength - fHalfDiagonal;
+  const float fMid = fHalfDiagonal + fShaft * 0.5f;
+  DrawTurnedQuad(iLayer, fTipX - c * fMid, fTipY - s * fMid, fShaft, fLength * 0.22f, fAngle, afColour, iOrder);
+}
+
+void ZarnHUDDraw::DrawFrame(int32_t iLayer, float fX, float fY, float fSide, float fThickness, float fAngle,
+                            const float afColour[4], int32_t iOrder) {
+  const float c = std::cos(fAngle), s = std::sin(fAngle);
+  const float d = (fSide - fThickness) * 0.5f;
+  // Four bars: right, top, left, bottom.
+  const float afOffsets[4][2] = {{d, 0.0f}, {0.0f, d}, {-d, 0.0f}, {0.0f, -d}};
+  for (int i = 0; i < 4; ++i) {
+    const float ox = afOffsets[i][0] * c - afOffsets[i][1] * s, oy = afOffsets[i][0] * s + afOffsets[i][1] * c;
+    const bool bUpright = i % 2 == 0;
+    DrawTurnedQuad(iLayer, fX + ox, fY + oy, bUpright ? fThickness : fSide, bUpright ? fSide : fThickness, fAngle,
+                   afColour, iOrder);
+  }
+}
+
+void ZarnHUDDraw::IconColour(uint32_t uKind, float afOut[4]) {
+  const float fHue = std::fmod(static_cast<float>(uKind) * 0.618034f, 1.0f) * 6.0f;
+  const int iSector = static_cast<int>(fHue) % 6;
+  const float f = fHue - std::floor(fHue);
+  const float v = 0.92f, lo = 0.25f, rise = lo + (v - lo) * f, fall = v - (v - lo) * f;
+  const float table[6][3] = {{v, rise, lo}, {fall, v, lo}, {lo, v, rise}, {lo, fall, v}, {rise, lo, v}, {v, lo, fall}};
+  afOut[0] = table[iSector][0];
+  afOut[1] = table[iSector][1];
+  afOut[2] = table[iSector][2];
+  afOut[3] = 1.0f;
+}
+
+void ZarnHUDDraw::DrawIconTile(int32_t iLayer, uint32_t uKind, float fX, float fY, float fSide, float fAngle,
+                               float fAlpha, int32_t iOrder) {
+  NoteMissingArt();
+  float afColour[4];
+  IconColour(uKind, afColour);
+  afColour[3] = fAlpha;
+  const float afEdge[4] = {0.05f, 0.05f, 0.07f, 0.85f * fAlpha};
+  const float afMark[4] = {1.0f, 1.0f, 1.0f, 0.9f * fAlpha};
+  DrawTurnedQuad(iLayer, fX, fY, fSide + 4.0f, fSide + 4.0f, fAngle, afEdge, iOrder);
+  DrawTurnedQuad(iLayer, fX, fY, fSide, fSide, fAngle, afColour, iOrder);
+  // The mark: a dot, a bar, a diamond or a cross, by the kind.
+  const float m = fSide * 0.32f;
+  switch ((uKind / 7u) % 4u) {
+    case 0:
+      DrawTurnedQuad(iLayer, fX, fY, m, m, fAngle, afMark, iOrder);
+      break;
+    case 1:
+      DrawTurnedQuad(iLayer, fX, fY, fSide * 0.6f, m * 0.5f, fAngle, afMark, iOrder);
+      break;
+    case 2:
+      DrawTurnedQuad(iLayer, fX, fY, m, m, fAngle + 0.7853982f, afMark, iOrder);
+      break;
+    default:
+      DrawTurnedQuad(iLayer, fX, fY, fSide * 0.6f, m * 0.4f, fAngle + 0.7853982f, afMark, iOrder);
+      DrawTurnedQuad(iLayer, fX, fY, fSide * 0.6f, m * 0.4f, fAngle - 0.7853982f, afMark, iOrder);
+      break;
+  }
+}
+
+void ZarnHUDDraw::DrawMarkerArrow(int32_t iLayer, float fX, float fY, float fSince, const float afColour[4]) {
+  NoteMissingArt();
+  // It drops in over its first half second, then bobs.
+  const float fDrop = fSince < 0.5f && fSince >= 0.0f ? (0.5f - fSince) * 80.0f : 0.0f;
+  const float fBob = 6.0f * std::fabs(std::sin(fSince * 3.0f));
+  const float fTipY = fY - 60.0f + fDrop + fBob;
+  const float afEdge[4] = {0.0f, 0.0f, 0.0f, 0.6f};
+  DrawArrow(iLayer, fX, fTipY - 2.0f, 48.0f, -1.5707964f, afEdge, 198);
+  DrawArrow(iLayer, fX, fTipY, 44.0f, -1.5707964f, afColour, 199);
+}
+
+void ZarnHUDDraw::DrawReticle(int32_t iLayer, float fX, float fY, float fSide, float fAngle, float fSince,
+                              const float afColour[4], int32_t iOrder) {
+  NoteMissingArt();
+  const float fGrow = fSince >= 0.0f && fSince < 0.25f ? 1.0f + (0.25f - fSince) * 2.0f : 1.0f;
+  const float s = fSide * fGrow;
+  DrawFrame(iLayer, fX, fY, s, 3.0f, fAngle + 0.7853982f, afColour, iOrder);
+  for (int i = 0; i < 4; ++i) {
+    const float a = fAngle + 1.5707964f * static_cast<float>(i);
+    const float d = s * 0.62f;
+    DrawTurnedQuad(iLayer, fX + std::cos(a) * d, fY + std::sin(a) * d, s * 0.3f, 3.0f, a, afColour, iOrder);
+  }
+}
