@@ -750,32 +750,37 @@ void* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
     pTexture->SetSize(static_cast<int32_t>(uEdge), static_cast<int32_t>(uEdge));
     return pTexture;
   }
+  // One quiet open: a missing texture is said here (and by the UI), not as
+  // missing game data; a picture cut from an archive's atlas page takes the
+  // page's texture.
   TextureInfo info;
+  XFile file;
   {
-    XFile file;
     QuietFileFailures quiet;
-    if (SUCCEEDED(file.Open(pTexture->GetFileName().c_str(), kOpen_Read)) && file.GetStream() &&
-        file.GetStream()->QueryFlag()) {
-      const XWadNode* pNode = static_cast<XWadStream*>(file.GetStream())->GetNode();
-      if (pNode && pNode->GetAtlasNode()) {
-        pTexture->SetFromWadNode(pNode);
-        if (!LoadAtlasPicture(file.GetStream(), info)) {
-          QebDebugPrintf(0, "VI2_WAD_TEXATLAS_GL_PREPARE --> Unknown Texture Format [%s]!\n",
-                         pTexture->GetFileName().c_str());
-          return nullptr;
-        }
-        pTexture->SetAtlasEntry(info.pAtlasEntry);
-        pTexture->SetTextureName(info.uTextureName);
-        return pTexture;
-      }
-    }
+    file.Open(pTexture->GetFileName().c_str(), kOpen_Read);
   }
-  XImageRef pImage = LoadTexture(pTexture->GetFileName().c_str(), info);
+  IXStream* pStream = file.GetStream();
+  const XWadNode* pNode = pStream && pStream->QueryFlag() ? static_cast<XWadStream*>(pStream)->GetNode() : nullptr;
+  if (pNode && pNode->GetAtlasNode()) {
+    pTexture->SetFromWadNode(pNode);
+    if (!LoadAtlasPicture(pStream, info)) {
+      QebDebugPrintf(0, "VI2_WAD_TEXATLAS_GL_PREPARE --> Unknown Texture Format [%s]!\n",
+                     pTexture->GetFileName().c_str());
+      return nullptr;
+    }
+    pTexture->SetAtlasEntry(info.pAtlasEntry);
+    pTexture->SetTextureName(info.uTextureName);
+    return pTexture;
+  }
+  XImageRef pImage = DecodeStream(pStream, pTexture->GetFileName().c_str());
   if (!pImage) {
     QebDebugPrintf(0, "VI2_WAD_TEXATLAS_GL_PREPARE --> Unknown Texture Format [%s]!\n",
                    pTexture->GetFileName().c_str());
     return nullptr;
   }
+  info.uTextureName = UploadImage(*pImage);
+  info.fWidth = static_cast<float>(pImage->m_Width);
+  info.fHeight = static_cast<float>(pImage->m_Height);
   pTexture->SetAtlasEntry(info.pAtlasEntry);
   pTexture->SetTextureName(info.uTextureName);
   pTexture->SetSize(static_cast<int32_t>(info.fWidth), static_cast<int32_t>(info.fHeight));

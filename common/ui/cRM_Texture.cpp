@@ -4,6 +4,7 @@
 
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/stream/XFile.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xwad/XWadNode.h"
 #include "qeb/xwad/XWadStream.h"
 
@@ -28,8 +29,12 @@ bool cRM_Texture::LoadRaw() {
   m_bInAtlas = false;
   // A picture cut from an atlas page of a WAD archive has no bytes of its
   // own; any other file is read whole through its stream.
+  // A missing texture is said by its loader, not as missing game data.
   XFile file;
-  if (SUCCEEDED(file.Open(m_strFileName.c_str(), kOpen_Read)) && file.GetStream() && file.GetStream()->QueryFlag() &&
+  QebQuietFileFailures(true);
+  const bool bOpened = SUCCEEDED(file.Open(m_strFileName.c_str(), kOpen_Read));
+  QebQuietFileFailures(false);
+  if (bOpened && file.GetStream() && file.GetStream()->QueryFlag() &&
       SetFromWadNode(static_cast<XWadStream*>(file.GetStream())->GetNode()))
     return true;
   file.Close();
