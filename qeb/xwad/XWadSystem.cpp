@@ -78,20 +78,17 @@ HRESULT XWadSystem::GetFileInfo(const char*, XFileInfo* pInfo, IXStream** ppStre
 HRESULT XWadSystem::Mount(const char* pszPath, int32_t iKey, const char* pszName) {
   if (!pszPath || !*pszPath) return E_FAIL;
   auto* pArchive = new XWadArchive;
-  if (!pArchive->Open(this, pszPath, iKey, pszName)) {
-    delete pArchive;
-    return E_FAIL;
-  }
-  m_archives.push_back(pArchive);
-  std::stable_sort(m_archives.begin(), m_archives.end(),
-                   [](const XWadArchive* a, const XWadArchive* b) { return a->GetKey() > b->GetKey(); });
-  return S_OK;
+  return AddArchive(pArchive, pArchive->Open(this, pszPath, iKey, pszName));
 }
 
 HRESULT XWadSystem::MountStream(IXStream* pStream, const char* pszPath, int32_t iKey, const char* pszName) {
   if (!pStream || !pszPath || !*pszPath) return E_FAIL;
   auto* pArchive = new XWadArchive;
-  if (!pArchive->Open(this, pStream, pszPath, iKey, pszName)) {
+  return AddArchive(pArchive, pArchive->Open(this, pStream, pszPath, iKey, pszName));
+}
+
+HRESULT XWadSystem::AddArchive(XWadArchive* pArchive, bool bOpened) {
+  if (!bOpened) {
     delete pArchive;
     return E_FAIL;
   }

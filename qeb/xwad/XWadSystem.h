@@ -125,6 +125,10 @@ class XWadSystem : public QebObject<IXWadSystem, QEB::OnHeap>, public QebSinglet
   bool IsNearestFilter() const { return m_bNearestFilter; }
 
  private:
+  // Keeps an opened archive in search order (descending key, equal keys in
+  // mount order); destroys one that did not open.
+  HRESULT AddArchive(XWadArchive* pArchive, bool bOpened);
+
   bool m_bInitialised = false;
   bool m_bReserved = false;
   uint8_t m_uAtlasMode = 0;
