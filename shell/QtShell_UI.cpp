@@ -227,7 +227,7 @@ uint32_t QtShell_UI::MountUIArchives(XWadSystem& rWadSystem, cVUZ_Paths* pPaths)
     if (pPaths) pPaths->SetRoot("uidata:");
     if (pStorage) {
       pStorage->AddAlias("wad", "wad/", &rWadSystem);
-      pStorage->AddAlias("uidata", (strRoot + "/uidata/").c_str(), nullptr);
+      pStorage->AddAlias("uidata", (strRoot + "/UIData/").c_str(), nullptr);
     }
   } else {
     QtShell_Logging::GetInstance()->Log20("QtShell_UI",
