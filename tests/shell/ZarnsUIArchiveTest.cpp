@@ -117,4 +117,24 @@ TEST(ZarnsUIArchiveTest, WithoutTheArchiveTheUIReadsItsLooseFolderAndTheMatchSti
   EXPECT_NE(run.strOutput.find("root:/UIData/textures/legal_logo.png"), std::string::npos) << run.strOutput;
 }
 
+// A "/SCREENSHOTFRAMES:" whose value is no list of frames stops the run
+// before it starts: a picture asked for must not silently never come.
+TEST(ZarnsUIArchiveTest, AFrameListThatIsNoListStopsTheRunWithExitTwo) {
+  ScratchData data("frame_screenshot_bad");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:8\n");
+  const fs::path user = data.Root() / "user";
+  for (const char* pszValue : {"", "0", "-40", "40,", "40;80", "100000001", "forty"}) {
+    const std::string strArg = std::string("/SCREENSHOTFRAMES:") + pszValue;
+    const RunResult run = data.Run({strArg}, {"XDG_DATA_HOME=" + user.string()}, 120.0);
+    ASSERT_FALSE(run.bHung) << strArg << "\n" << run.strOutput;
+    EXPECT_EQ(run.iExitCode, 2) << strArg << "\n" << run.strOutput;
+    EXPECT_NE(run.strOutput.find("The argument \"" + strArg +
+                                 "\" cannot be used: its value must be frames of the run from 1 to 100000000"),
+              std::string::npos)
+        << strArg << "\n" << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("Qt started"), std::string::npos) << strArg << "\n" << run.strOutput;
+    EXPECT_FALSE(fs::exists(user / "zarns" / "Screenshots")) << strArg;
+  }
+}
+
 }  // namespace
