@@ -97,12 +97,7 @@ TEST(ZarnsUIArchiveTest, WithoutTheArchiveTheUIReadsItsLooseFolderAndTheMatchSti
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
   fs::remove(data.Data() / "wads" / "uidata_0.wad");
   bool bSent = false;
-  const RunResult run = data.Run({}, {}, 900.0, [&](pid_t pid, const std::string& strOutput) {
-    if (!bSent && strOutput.find("BaseRoundLogic: round running") != std::string::npos) {
-      ::kill(pid, SIGTERM);
-      bSent = true;
-    }
-  });
+  const RunResult run = zarnstest::RunToTheFirstRound(data, bSent);
   ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
   ASSERT_FALSE(run.bHung) << run.strOutput;
   // Ended by the signal, through the clean shutdown: 128 + SIGTERM.
