@@ -47,7 +47,8 @@ int g_QtArgc = 1;
 char g_szAppName[] = "Appname";
 char* g_QtArgv[] = {g_szAppName, nullptr};
 // How far a headless frame advances the game; one tick a frame where
-// frames must be repeatable ("/FIXEDSTEP", implied by "/SCREENSHOTTICKS:").
+// frames must be repeatable ("/FIXEDSTEP", implied by "/SCREENSHOTTICKS:" and
+// "/SCREENSHOTFRAMES:").
 constexpr int kHeadlessTicksPerFrame = 8;
 int g_iTicksPerFrame = kHeadlessTicksPerFrame;
 constexpr uint32_t kFixedStepParticleSeed = 1;
@@ -183,10 +184,11 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   // The run's screenshot counts from here, as its time limit does.
   if (m_dScreenshotAfter > 0.0) m_Game.GetScreenshots().ScheduleAfter(m_dScreenshotAfter);
   if (!m_ScreenshotTicks.empty()) m_Game.GetScreenshots().ScheduleTicks(m_ScreenshotTicks);
+  if (!m_ScreenshotFrames.empty()) m_Game.GetScreenshots().ScheduleFrames(m_ScreenshotFrames);
   // Repeatable pictures need repeatable frames: one logic tick a frame, the
   // frame's graphical time the ticks over 60, and the boot's waits counted
   // in frames, in a window as off screen.
-  const bool bFixedStep = m_bFixedStep || !m_ScreenshotTicks.empty();
+  const bool bFixedStep = m_bFixedStep || !m_ScreenshotTicks.empty() || !m_ScreenshotFrames.empty();
   if ((m_bHeadless || bFixedStep) && m_Game.IsInitialised()) {
     // Nobody watches a headless run: each frame advances the game by a
     // fixed eight logic ticks, frame after frame, as fast as the machine
@@ -259,6 +261,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       m_bFixedStep = true;
     else if (std::strncmp(pszArg, "/SCREENSHOTTICKS:", 17) == 0)
       QtShell::ParseTickList(pszArg + 17, m_ScreenshotTicks);
+    else if (std::strncmp(pszArg, "/SCREENSHOTFRAMES:", 18) == 0)
+      QtShell::ParseTickList(pszArg + 18, m_ScreenshotFrames);
   }
 
   // The game window. Without a display there is nothing to draw into: the

@@ -56,8 +56,8 @@ bool ParsePixelSize(const char* pszValue, int32_t& iOut);
 // The value of "/QUITAFTER:" or "/SCREENSHOTAFTER:": seconds, above 0 and
 // below ten million.
 bool ParseSeconds(const char* pszValue, double& dOut);
-// The value of "/SCREENSHOTTICKS:": logic ticks of the match, separated by
-// commas, each a whole number from 1 to 100000000, at most
+// The value of "/SCREENSHOTTICKS:" (logic ticks of the match) or of
+// "/SCREENSHOTFRAMES:" (frames of the run), separated by commas, each a whole number from 1 to 100000000, at most
 // kMaxScreenshotTicks of them; the answer is sorted, each tick once.
 inline constexpr uint32_t kMaxScreenshotTicks = 64;
 bool ParseTickList(const char* pszValue, std::vector<uint32_t>& rTicks);
@@ -66,8 +66,9 @@ bool ParseTickList(const char* pszValue, std::vector<uint32_t>& rTicks);
 void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes);
 // The message for the first argument that stops start-up, or false: a
 // "/SCREENSHOTAFTER:" whose value is no number of seconds above 0 and below
-// ten million, or a "/SCREENSHOTTICKS:" whose value is no list of ticks
-// (ignored, the picture asked for would silently never come).
+// ten million, or a "/SCREENSHOTTICKS:" or "/SCREENSHOTFRAMES:" whose value
+// is no list of ticks or frames (ignored, the picture asked for would
+// silently never come).
 bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage);
 
 // Builds the engine command line from the process arguments into cmdLine and

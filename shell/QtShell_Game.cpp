@@ -341,7 +341,8 @@ void QtShell_Game::ChooseFrameDrawing() {
   // Tick shots draw every frame until the last is taken, as a window does:
   // the effects a frame shows are brought up to date by the frames drawn
   // before it.
-  const bool bShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0 || m_Screenshots.HasTickShots();
+  const bool bShot = m_Screenshots.IsScheduled() || m_uScriptedShotsLeft > 0 || m_Screenshots.HasTickShots() ||
+                     m_Screenshots.HasFrameShots();
   const bool bDrawn = m_bDrawEveryFrame || bShot;
   pRenderManager->SetFramesUnseen(!bDrawn);
   const int32_t iTell = m_bDrawEveryFrame ? 2 : bShot ? 1 : 0;
@@ -375,6 +376,8 @@ bool QtShell_Game::Frame() {
     return false;
   }
   m_Screenshots.AfterFrame(m_pGameApp);
+  ++m_uRunFrames;
+  if (m_Screenshots.HasFrameShots()) m_Screenshots.AfterRunFrame(m_pGameApp, m_uRunFrames);
   if (m_Screenshots.HasTickShots()) {
     uint32_t uTick = 0;
     if (GetMatchTick(uTick)) m_Screenshots.AfterMatchFrame(m_pGameApp, uTick);

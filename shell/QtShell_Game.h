@@ -90,4 +90,5 @@ class QtShell_Game {
   GameApp* m_pGameApp = nullptr;
   QtShell_UI m_UI;
   QtShell_Screenshots m_Screenshots;
+  uint32_t m_uRunFrames = 0;  // the frames run so far
 };

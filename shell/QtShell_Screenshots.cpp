@@ -58,6 +58,19 @@ void QtShell_Screenshots::AfterMatchFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t 
   }
 }
 
+void QtShell_Screenshots::ScheduleFrames(const std::vector<uint32_t>& frames) {
+  m_Frames = frames;
+  m_uNextFrame = 0;
+}
+
+void QtShell_Screenshots::AfterRunFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t uFrame) {
+  for (; m_uNextFrame < m_Frames.size() && m_Frames[m_uNextFrame] <= uFrame; ++m_uNextFrame) {
+    char szName[32];
+    std::snprintf(szName, sizeof(szName), "Frame%06u.png", m_Frames[m_uNextFrame]);
+    Take(pApp, szName);
+  }
+}
+
 bool QtShell_Screenshots::OpenFolder() {
   if (m_pFolder) return true;
   if (m_bFolderFailed) return false;

@@ -6,6 +6,10 @@
 // "/SCREENSHOTTICKS:<t1,t2,...>" takes one after the frame that reaches
 // each listed logic tick of the match, as "Tick%06u.png" in the same
 // folder: a picture of a tick is the same on every run.
+// "/SCREENSHOTFRAMES:<f1,f2,...>" takes one after each listed frame of the
+// whole run (the first frame the game draws is 1; boot screens included),
+// as "Frame%06u.png": with the fixed step it implies, a frame's picture is
+// the same on every run too.
 #pragma once
 
 #include <QElapsedTimer>
@@ -40,6 +44,12 @@ class QtShell_Screenshots {
   // listed tick up to it (a frame that ran past a listed tick gives that
   // tick the picture of the frame, and says so).
   void AfterMatchFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t uTick);
+  // Shots after these frames of the run (sorted, each once).
+  void ScheduleFrames(const std::vector<uint32_t>& frames);
+  bool HasFrameShots() const { return m_uNextFrame < m_Frames.size(); }
+  // After the run's frame uFrame (counted from 1): takes the shot of every
+  // listed frame up to it.
+  void AfterRunFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t uFrame);
   // After each drawn frame: takes the screenshots that are due.
   void AfterFrame(QebHelp::Qeb3dAppBase* pApp);
   // Takes one now; false (logged) when it cannot be written.
@@ -55,6 +65,8 @@ class QtShell_Screenshots {
   double m_dAfterSeconds = 0.0;
   std::vector<uint32_t> m_Ticks;
   size_t m_uNextTick = 0;
+  std::vector<uint32_t> m_Frames;
+  size_t m_uNextFrame = 0;
   bool m_bKeyDown = false;
   bool m_bFolderFailed = false;
   std::string m_strFolder;

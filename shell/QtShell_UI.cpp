@@ -51,7 +51,11 @@
 #include "qeb/xs/XTgaLoader.h"
 #include "qeb/xsogl/XGLDefs.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xwad/XWadArchive.h"
+#include "qeb/xwad/XWadNode.h"
+#include "qeb/xwad/XWadStream.h"
 #include "qeb/xwad/XWadSystem.h"
+#include "qeb/xwad/XWadTexAtlas.h"
 #include "shell/QtShell_Logging.h"
 #include "sys/base/SysFile.h"
 
@@ -121,19 +125,42 @@ class QuietFileFailures {
 };
 
 
-// The 2-D system's steps. The logic step is given the logical time (ticks
-// times 1/60 s) and one tick, never the wall clock, so the UI steps the
-// same way in every run.
-// The atlas pages of the UI archives: no archive is readable in this build,
-// so no page is ever asked for; were one asked for, it is refused.
-void* UploadAtlasPage(void* /*pStream*/) {
-  QtShell_Logging::GetInstance()->Log30("QtShell_UI", "Texture-atlas pages cannot be read by this build");
-  return nullptr;
+// The atlas pages of the UI archives. The WAD system's atlases call these
+// when the first picture cut from a page is loaded and when the last one
+// goes.
+class QtShell_AtlasTexture : public QebObject<IXWadTexture, QEB::OnHeap> {
+ public:
+  QEB_BEGIN_INTERFACE_MAP(QtShell_AtlasTexture)
+  QEB_INTERFACE_ENTRY(IID_IXWadTexture, IXWadTexture)
+  QEB_END_INTERFACE_MAP()
+  explicit QtShell_AtlasTexture(uint32_t uName) : m_uName(uName) {}
+  // A page nobody took over is deleted with its object.
+  ~QtShell_AtlasTexture() override { QtShell_UI::ReleaseUITexture(m_uName); }
+  void ClearGpuHandle() override { m_uName = 0; }
+
+ private:
+  uint32_t m_uName;
+};
+
+void UploadAtlasPage(IXWadTexture** ppTexture, IXStream* pStream, uint32_t* puHandle, float* pfWidth,
+                     float* pfHeight, int32_t* piFormat, void* /*pRequest*/, XWadTexAtlas** /*ppAtlas*/) {
+  if (ppTexture) *ppTexture = nullptr;
+  if (puHandle) *puHandle = 0;
+  if (!ppTexture || !pStream || !puHandle) return;
+  XImageRef pImage = QtShell_UI::DecodeStream(pStream, nullptr);
+  if (!pImage) return;
+  const uint32_t uName = QtShell_UI::UploadImage(*pImage);
+  pImage->m_uTextureName = 0;
+  if (uName == 0) return;
+  auto* pTexture = new QtShell_AtlasTexture(uName);
+  pTexture->AddRef();
+  *ppTexture = pTexture;
+  *puHandle = uName;
+  if (pfWidth) *pfWidth = static_cast<float>(pImage->m_Width);
+  if (pfHeight) *pfHeight = static_cast<float>(pImage->m_Height);
+  if (piFormat) *piFormat = QtShell_UI::ImageFormatBits(pImage->m_Format);
 }
-// The WAD system hands back the texture name it was given as its handle.
-void ReleaseAtlasPage(void* pTexture) {
-  QtShell_UI::ReleaseUITexture(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pTexture)));
-}
+bool ReleaseAtlasPage(uint32_t* puHandle) { return puHandle && QtShell_UI::ReleaseUITexture(*puHandle); }
 
 // A new texture name bound to unit 0 for a byte-aligned upload, with the
 // current context's functions; 0 without a current context.
@@ -212,21 +239,35 @@ uint32_t QtShell_UI::MountUIArchives(XWadSystem& rWadSystem, cVUZ_Paths* pPaths)
   if (pStorage) pStorage->AddAlias("wadsystem", (strRoot + "/wads/").c_str(), nullptr);
   rWadSystem.SetAtlasCallbacks(&UploadAtlasPage, &ReleaseAtlasPage);
   rWadSystem.SetNearestFilter(true);
+  rWadSystem.SetAtlasMode(1);
+  // The storage hands the fallback names resolved below the data folder.
+  rWadSystem.SetHostRoot((strRoot + "/").c_str());
   uint32_t uMounted = 0;
   for (;; ++uMounted) {
     char szName[64];
     std::snprintf(szName, sizeof(szName), "wadsystem:uidata_%u.wad", uMounted);
-    QuietFileFailures quiet;
-    if (FAILED(rWadSystem.Mount(szName, 1, nullptr))) break;
+    const uint32_t uBefore = rWadSystem.GetArchiveCount();
+    {
+      QuietFileFailures quiet;
+      if (FAILED(rWadSystem.Mount(szName, 1, nullptr))) break;
+    }
+    uint32_t uFiles = 0;
+    if (rWadSystem.GetArchiveCount() > uBefore)
+      for (const XWadArchive* pArchive : rWadSystem.GetArchives())
+        if (pArchive->GetPath() == szName) uFiles = pArchive->GetMap().GetFileCount();
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "Mounted the UI archive %s: %u files", szName, uFiles);
   }
   if (uMounted > 0) {
     if (pPaths) pPaths->SetRoot("uidata:");
     if (pStorage) {
       pStorage->AddAlias("wad", "wad/", &rWadSystem);
-      pStorage->AddAlias("uidata", (strRoot + "/uidata/").c_str(), nullptr);
+      pStorage->AddAlias("uidata", (strRoot + "/UIData/").c_str(), nullptr);
     }
+  } else {
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI",
+                                          "No UI archive was mounted: the UI reads its loose folder %s",
+                                          pPaths ? pPaths->GetRoot() : "");
   }
-  QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%u UI archives mounted", uMounted);
   return uMounted;
 }
 
@@ -631,25 +672,57 @@ uint32_t QtShell_UI::UploadImage(XImage& rImage) {
   return uName;
 }
 
+XImageRef QtShell_UI::DecodeStream(IXStream* pStream, const char* pszName) {
+  if (!pStream) return nullptr;
+  XStreamStats stats{};
+  if (FAILED(pStream->Stat(&stats))) return nullptr;
+  // A packed file names its decoder by its node's format, and itself.
+  int32_t iPreloadFormat = 0;
+  std::string strName = pszName ? pszName : "";
+  if (pStream->QueryFlag()) {
+    if (const XWadNode* pNode = static_cast<XWadStream*>(pStream)->GetNode()) {
+      iPreloadFormat = static_cast<int32_t>(pNode->GetTextureFormat());
+      if (strName.empty()) strName = pNode->GetName().c_str();
+    }
+  }
+  if (stats.uSize > kScratchBufferSize) {
+    QtShell_Logging::GetInstance()->Log30("QtShell_UI", "The picture %s is larger than the file buffer",
+                                          strName.c_str());
+    return nullptr;
+  }
+  uint32_t uRead = 0;
+  if (stats.uSize == 0 || FAILED(pStream->Read(s_FileBuffer, stats.uSize, &uRead)) || uRead != stats.uSize) {
+    QEB_ASSERT(0 && "Problem Reading Image File");
+    return nullptr;
+  }
+  std::string strError;
+  XImageRef pImage = DecodeImage(s_FileBuffer, stats.uSize, strName, iPreloadFormat, &strError);
+  if (!pImage && !strError.empty()) VUZ_Warning("%s [%s]", strError.c_str(), strName.c_str());
+  return pImage;
+}
+
 XImageRef QtShell_UI::DecodeFile(const char* pszPath) {
   if (!pszPath || !*pszPath) return nullptr;
   XFile file;
   if (FAILED(file.Open(pszPath, kOpen_Read))) return nullptr;
-  XStreamStats stats{};
-  if (FAILED(file.Stat(&stats)) || stats.uSize > kScratchBufferSize) {
-    QtShell_Logging::GetInstance()->Log30("QtShell_UI", "The picture %s is larger than the file buffer", pszPath);
-    return nullptr;
-  }
-  uint32_t uRead = 0;
-  if (stats.uSize == 0 || FAILED(file.Read(s_FileBuffer, stats.uSize, &uRead)) || uRead != stats.uSize) {
-    QEB_ASSERT(0 && "Problem Reading Image File");
-    return nullptr;
-  }
-  file.Close();
-  std::string strError;
-  XImageRef pImage = DecodeImage(s_FileBuffer, stats.uSize, pszPath, 0, &strError);
-  if (!pImage && !strError.empty()) VUZ_Warning("%s [%s]", strError.c_str(), pszPath);
-  return pImage;
+  return DecodeStream(file.GetStream(), pszPath);
+}
+
+bool QtShell_UI::LoadAtlasPicture(IXStream* pStream, TextureInfo& rInfo) {
+  rInfo = TextureInfo();
+  if (!pStream || !pStream->QueryFlag()) return false;
+  const XWadNode* pNode = static_cast<XWadStream*>(pStream)->GetNode();
+  XWadNode* pAtlasNode = pNode ? pNode->GetAtlasNode() : nullptr;
+  XWadTexAtlas* pAtlas = pAtlasNode ? pAtlasNode->GetAtlas() : nullptr;
+  if (!pAtlas) return false;
+  // The picture becomes a user of its page.
+  if (!pAtlas->Upload()) return false;
+  rInfo.uTextureName = *pAtlas->GetTextureEntry();
+  rInfo.fWidth = static_cast<float>(pNode->GetRect()[2]);
+  rInfo.fHeight = static_cast<float>(pNode->GetRect()[3]);
+  rInfo.iBitsPerPixel = pAtlas->GetFormat();
+  rInfo.pAtlasEntry = pAtlas;
+  return true;
 }
 
 XImageRef QtShell_UI::LoadTexture(const char* pszPath, TextureInfo& rInfo) {
@@ -711,13 +784,37 @@ void* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
     pTexture->SetSize(static_cast<int32_t>(uEdge), static_cast<int32_t>(uEdge));
     return pTexture;
   }
+  // One quiet open: a missing texture is said here (and by the UI), not as
+  // missing game data; a picture cut from an archive's atlas page takes the
+  // page's texture.
   TextureInfo info;
-  XImageRef pImage = LoadTexture(pTexture->GetFileName().c_str(), info);
+  XFile file;
+  {
+    QuietFileFailures quiet;
+    file.Open(pTexture->GetFileName().c_str(), kOpen_Read);
+  }
+  IXStream* pStream = file.GetStream();
+  const XWadNode* pNode = pStream && pStream->QueryFlag() ? static_cast<XWadStream*>(pStream)->GetNode() : nullptr;
+  if (pNode && pNode->GetAtlasNode()) {
+    pTexture->SetFromWadNode(pNode);
+    if (!LoadAtlasPicture(pStream, info)) {
+      QebDebugPrintf(0, "VI2_WAD_TEXATLAS_GL_PREPARE --> Unknown Texture Format [%s]!\n",
+                     pTexture->GetFileName().c_str());
+      return nullptr;
+    }
+    pTexture->SetAtlasEntry(info.pAtlasEntry);
+    pTexture->SetTextureName(info.uTextureName);
+    return pTexture;
+  }
+  XImageRef pImage = DecodeStream(pStream, pTexture->GetFileName().c_str());
   if (!pImage) {
     QebDebugPrintf(0, "VI2_WAD_TEXATLAS_GL_PREPARE --> Unknown Texture Format [%s]!\n",
                    pTexture->GetFileName().c_str());
     return nullptr;
   }
+  info.uTextureName = UploadImage(*pImage);
+  info.fWidth = static_cast<float>(pImage->m_Width);
+  info.fHeight = static_cast<float>(pImage->m_Height);
   pTexture->SetAtlasEntry(info.pAtlasEntry);
   pTexture->SetTextureName(info.uTextureName);
   pTexture->SetSize(static_cast<int32_t>(info.fWidth), static_cast<int32_t>(info.fHeight));
@@ -730,6 +827,13 @@ void* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
 void* QtShell_UI::DestroyUITexture(cRM_Resource* pResource) {
   auto* pTexture = dynamic_cast<cRM_Texture*>(pResource);
   if (!pTexture) return nullptr;
+  // A picture cut from an atlas page lets go of the page, which its atlas
+  // destroys with its last user.
+  if (auto* pAtlas = static_cast<XWadTexAtlas*>(pTexture->GetAtlasEntry())) {
+    pAtlas->RemoveReference();
+    pTexture->SetAtlasEntry(nullptr);
+    pTexture->SetTextureName(0);
+  }
   if (const uint32_t uName = pTexture->GetTextureName()) {
     if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
       const GLuint glName = uName;

@@ -3,9 +3,10 @@
 // the front end's registrars, its fourteen render passes, the flow graph and
 // the UI textures.
 //
-// The WAD system cannot read UI archives yet, so the UI data comes from the
-// loose folders; pictures are decoded here (PNG, TGA and DDS) and become OpenGL
-// textures where a context is current.
+// The UI data comes from the UI archives (WAD archives) when the build ships
+// them, else from the loose folders; pictures are decoded here (PNG, TGA and
+// DDS) and become OpenGL textures where a context is current. A picture cut
+// from an archive's atlas page draws with the page's texture.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "qeb/xs/XImageRef.h"
 
+class IXStream;
 class cRM_Resource;
 class cVUZ_Paths;
 class XWadSystem;
@@ -61,7 +63,7 @@ class QtShell_UI {
     float fWidth = 0.0f;
     float fHeight = 0.0f;
     int32_t iBitsPerPixel = 0;
-    void* pAtlasEntry = nullptr;  // a texture-atlas page entry (none in this build)
+    void* pAtlasEntry = nullptr;  // the XWadTexAtlas of a picture cut from an atlas page
   };
   // Files are read whole into one shared buffer of this size at most; the
   // UI start-up lends it to the engine as its scratch buffer.
@@ -81,6 +83,14 @@ class QtShell_UI {
   static XImageRef LoadTexture(const char* pszPath, TextureInfo& rInfo);
   // Reads and decodes the named file without making a texture.
   static XImageRef DecodeFile(const char* pszPath);
+  // Reads and decodes a stream whole; a WAD archive's stream is decoded by
+  // its node's format and named after its node when no name is given.
+  static XImageRef DecodeStream(IXStream* pStream, const char* pszName);
+  // A picture cut from an atlas page of a WAD archive: the page is uploaded
+  // (or gains a user) and the picture takes the page's texture, its own
+  // size and the atlas as its entry. False for any other stream or when the
+  // page cannot be uploaded.
+  static bool LoadAtlasPicture(IXStream* pStream, TextureInfo& rInfo);
   // Makes the OpenGL texture of a decoded image in the current context (0
   // without one) and records its name in the image.
   static uint32_t UploadImage(XImage& rImage);

@@ -4,6 +4,9 @@
 
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/stream/XFile.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xwad/XWadNode.h"
+#include "qeb/xwad/XWadStream.h"
 
 namespace {
 // Texture files: the host's image loader reads at most this much anyway.
@@ -24,8 +27,17 @@ bool cRM_Texture::LoadRaw() {
   if (m_strFileName.empty()) return false;
   if (!CanLoad() || !m_RawData.empty()) return true;
   m_bInAtlas = false;
-  // No archive is readable in this build, so a texture file is always a
-  // loose file: its bytes are read whole.
+  // A picture cut from an atlas page of a WAD archive has no bytes of its
+  // own; any other file is read whole through its stream.
+  // A missing texture is said by its loader, not as missing game data.
+  XFile file;
+  QebQuietFileFailures(true);
+  const bool bOpened = SUCCEEDED(file.Open(m_strFileName.c_str(), kOpen_Read));
+  QebQuietFileFailures(false);
+  if (bOpened && file.GetStream() && file.GetStream()->QueryFlag() &&
+      SetFromWadNode(static_cast<XWadStream*>(file.GetStream())->GetNode()))
+    return true;
+  file.Close();
   std::vector<uint8_t> bytes;
   if (!RM_ReadWholeFile(m_strFileName.c_str(), kRM_TextureMaxRawBytes, bytes)) {
     VUZ_Warning("Problem Loading Resource File Raw Data [%s]\n", m_strFileName.c_str());
@@ -33,6 +45,23 @@ bool cRM_Texture::LoadRaw() {
   }
   m_uRawSize = static_cast<uint32_t>(bytes.size());
   m_RawData = std::move(bytes);
+  return true;
+}
+
+bool cRM_Texture::SetFromWadNode(const XWadNode* pNode) {
+  const XWadNode* pAtlasNode = pNode ? pNode->GetAtlasNode() : nullptr;
+  if (!pAtlasNode || pAtlasNode->GetAtlasWidth() == 0 || pAtlasNode->GetAtlasHeight() == 0) return false;
+  m_bInAtlas = true;
+  m_pAtlasNode = const_cast<XWadNode*>(pAtlasNode);
+  const int32_t* piRect = pNode->GetRect();
+  const float fWidth = pAtlasNode->GetAtlasWidth();
+  const float fHeight = pAtlasNode->GetAtlasHeight();
+  const float afRect[4] = {static_cast<float>(piRect[0]) / fWidth, static_cast<float>(piRect[1]) / fHeight,
+                           static_cast<float>(piRect[0] + piRect[2]) / fWidth,
+                           static_cast<float>(piRect[1] + piRect[3]) / fHeight};
+  SetTexRect(afRect);
+  SetSize(piRect[2], piRect[3]);
+  FreeRaw();
   return true;
 }
 

@@ -9,6 +9,8 @@
 
 #include "common/ui/cRM_Resource.h"
 
+class XWadNode;
+
 class cRM_Texture : public cRM_Resource {
  public:
   void Reset() override;
@@ -58,9 +60,13 @@ class cRM_Texture : public cRM_Resource {
   void SetTexRect(const float (&afRect)[4]) {
     for (int i = 0; i < 4; ++i) m_afTexRect[i] = afRect[i];
   }
-  // No texture atlas is readable in this build: a texture in one is never
-  // ready, a point-sampled one always is.
-  bool IsAtlasReady() const { return m_bPointSample; }
+  // A picture of a WAD archive cut from an atlas page: the texture is in
+  // the atlas, takes its place there (the rectangle over the page's size)
+  // and its own size; it has no raw bytes of its own. False for a node that
+  // is not cut from a page.
+  bool SetFromWadNode(const XWadNode* pNode);
+  // Drawn with the atlas's texture (its page is uploaded), or point-sampled.
+  bool IsAtlasReady() const { return (m_bInAtlas && m_uTexture != 0) || m_bPointSample; }
 
  private:
   bool m_b2D = false;

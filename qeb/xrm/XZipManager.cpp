@@ -5,6 +5,7 @@
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/XZipArchive.h"
+#include "qeb/xrm/XZipMaker.h"
 #include "qeb/xrm/XrmUnit.h"
 
 static const QebClassInfo s_XZipManagerInfo = {
@@ -44,6 +45,22 @@ HRESULT XZipManager::OpenArchive(const char* pszPath, IXStorage** ppStorage) {
   // The archive takes its own reference to the stream; the file lets go
   // of its reference when it closes.
   return OpenArchive(file.GetStream(), ppStorage);
+}
+
+HRESULT XZipManager::CreateZip(const char* pszPath, IXZipMaker** ppMaker) {
+  if (ppMaker) *ppMaker = nullptr;
+  if (!ppMaker) return E_POINTER;
+  IXUnknown* pObject = XZipMaker::c_class.CreateInstance();
+  if (!pObject) return E_OUTOFMEMORY;
+  auto* pMaker = static_cast<XZipMaker*>(static_cast<IXZipMaker*>(pObject));
+  pMaker->AddRef();
+  const HRESULT hr = pMaker->Create(pszPath);
+  if (FAILED(hr)) {
+    pMaker->Release();
+    return hr;
+  }
+  *ppMaker = pMaker;
+  return S_OK;
 }
 
 void XZipManager::AddArchive(XZipArchive* pArchive) { m_archiveList.push_back(pArchive); }

@@ -13,6 +13,7 @@
 class IXStorage;
 class IXStream;
 class XZipArchive;
+class IXZipMaker;
 
 inline constexpr GUID CLSID_XZipManager = {
     0x7C969D97, 0x60AA, 0x4C5E, {0xB2, 0x46, 0xA9, 0xF3, 0x0C, 0x82, 0xA9, 0x44}};
@@ -30,6 +31,10 @@ class IXZipManager : public IXTypedObject {
   // Opens the named file for reading through the root storage (aliases
   // allowed) and then as above.
   virtual HRESULT OpenArchive(const char* pszPath, IXStorage** ppStorage) = 0;
+  // A new zip maker writing a new archive at the host path, with one
+  // reference for the caller; on failure *ppMaker is null and the maker's
+  // error answered.
+  virtual HRESULT CreateZip(const char* pszPath, IXZipMaker** ppMaker) = 0;
 };
 
 class XZipManager : public QebObject<IXZipManager, QEB::OnHeap>, public QebSingleton<XZipManager> {
@@ -48,6 +53,7 @@ class XZipManager : public QebObject<IXZipManager, QEB::OnHeap>, public QebSingl
 
   HRESULT OpenArchive(IXStream* pStream, IXStorage** ppStorage) override;
   HRESULT OpenArchive(const char* pszPath, IXStorage** ppStorage) override;
+  HRESULT CreateZip(const char* pszPath, IXZipMaker** ppMaker) override;
 
   // Every live archive, in the order they were made (not counted).
   const std::vector<XZipArchive*>& GetArchiveList() const { return m_archiveList; }

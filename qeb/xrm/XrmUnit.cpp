@@ -18,6 +18,8 @@
 #include "qeb/xrm/XDataResourceManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XZipArchive.h"
+#include "qeb/xrm/XZipMaker.h"
+#include "qeb/xrm/XZipMakerStream.h"
 #include "qeb/xrm/XZipManager.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XrmUnit, "Xrm", UNITID_Xrm, 1);
@@ -68,4 +70,6 @@ void QebResourceRegisterClasses() {
 void QebZipRegisterClasses() {
   QebClassManager::RegisterClass(&XZipManager::c_class);
   QebClassManager::RegisterClass(&XZipArchive::c_class);
+  QebClassManager::RegisterClass(&XZipMakerStream::c_class);
+  QebClassManager::RegisterClass(&XZipMaker::c_class);
 }

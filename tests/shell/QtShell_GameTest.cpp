@@ -105,11 +105,11 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "ES_System: least form",
       // The game part: the UI after the game application, then the world.
       "Setting Root to [ root:/UIData/ ]",
-      "0 UI archives mounted",
-      "The UI resource list root:/UIData/system/ui_reslist.txt was read",
+      "Mounted the UI archive wadsystem:uidata_0.wad: 3 files",
+      "The UI resource list uidata:/system/ui_reslist.txt was read",
       "cVI2_StyleGuide: least form, styleguide.txt is not read",
       "cVI2_2DMenu: least form",
-      "UI flow graph root:/UIData/system/system.flw: 2 items",
+      "UI flow graph uidata:/system/system.flw: 2 items",
       // The world system in the game's run mode, saying what it cannot do.
       "WS_System: least form",
       "The destruction passes draw into the logical display after each logic tick",
@@ -140,7 +140,7 @@ void RunDataFlowAndCheck(const char* pszSeconds, const std::vector<std::string>&
 
 TEST(QtShellGameStartUpTest, TheBootEntersTheStartUpSceneOfTheDataFlow) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph root:/UIData/system/system.flw: 14 items",
+  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph uidata:/system/system.flw: 14 items",
                                         "UI start-up scene: Legal",
                                         "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources", "Clean shutdown"}),
               ::testing::ExitedWithCode(0), "ORDER-OK SCENE-OK");

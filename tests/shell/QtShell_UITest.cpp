@@ -305,20 +305,40 @@ TEST(QtShellImageLoaderTest, PreloadedTexturesAreCheckedAndTheirPixelsHandedOver
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xwad/XWadSystem.h"
+#include "qeb/xwad/XWadTexAtlas.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
+// A WAD system that records the archives tried and mounts them as it does.
+class QtShellUIRecordingArchives : public XWadSystem {
+ public:
+  HRESULT Mount(const char* pszPath, int32_t iKey, const char* pszName) override {
+    m_Tried.emplace_back(pszPath);
+    return XWadSystem::Mount(pszPath, iKey, pszName);
+  }
+  std::vector<std::string> m_Tried;
+};
+
 TEST(QtShellUIArchivesTest, WithoutArchiveNumberZeroNothingMoreIsTriedAndTheRootStays) {
-  QebPtr<XWadSystem> pWad = new XWadSystem;
+  QebPtr<QtShellUIRecordingArchives> pWad = new QtShellUIRecordingArchives;
   cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
   ASSERT_TRUE(pPaths->Initialise("./WorldSystemPaths.txt"));
   EXPECT_EQ(QtShell_UI::MountUIArchives(*pWad, pPaths), 0u);
-  ASSERT_EQ(pWad->GetRefusedArchives().size(), 1u);  // number 0 fails: number 1 is not tried
-  EXPECT_EQ(pWad->GetRefusedArchives()[0], "wadsystem:uidata_0.wad");
+  ASSERT_EQ(pWad->m_Tried.size(), 1u);  // number 0 fails: number 1 is not tried
+  EXPECT_EQ(pWad->m_Tried[0], "wadsystem:uidata_0.wad");
   EXPECT_STREQ(pPaths->GetRoot(), "root:/UIData/");
   EXPECT_TRUE(pWad->IsNearestFilter());
-  EXPECT_NE(pWad->GetUploadCallback(), nullptr);
-  EXPECT_EQ(pWad->GetUploadCallback()(nullptr), nullptr);  // no atlas page can be read
+  EXPECT_EQ(pWad->GetAtlasMode(), 1u);
+  ASSERT_NE(pWad->GetUploadCallback(), nullptr);
+  // An upload without a stream gives nothing.
+  IXWadTexture* pTexture = reinterpret_cast<IXWadTexture*>(&pTexture);
+  uint32_t uHandle = 5;
+  pWad->GetUploadCallback()(&pTexture, nullptr, &uHandle, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(pTexture, nullptr);
+  EXPECT_EQ(uHandle, 0u);
   pWad->Shutdown();
 }
 

@@ -328,7 +328,9 @@ TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
     std::string strSays;
     bool bNamesHostPath;
   };
-  const std::string strCallbacks = "The UI callback file root:/UIData/system/callbacks.jsn (";
+  // The shipped UI archive is mounted: the UI names its files below
+  // "uidata:", the loose folder UIData.
+  const std::string strCallbacks = "The UI callback file uidata:/system/callbacks.jsn (";
   // A scene that holds one item: a menu named pszName with one event of
   // that type, which plays one command.
   auto OneItemScene = [](const char* pszName, int iEvent, int iCommand) {
@@ -396,12 +398,12 @@ TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
       {"missing", kFlow, {"", Damage::kBytes, ""}, true, "Problem Initialising the UI Flow System", true},
       {"truncated JSON", kFlow, {"", Damage::kBytes, Half(kFlow)}, false, "Problem Parsing UI Scene JSON File", true},
       {"missing", "UIData/ui_fonts/specialchars_pc.txt", {"", Damage::kBytes, ""}, true,
-       "Missing file: root:/UIData/ui_fonts/specialchars_pc.txt", false},
+       "Missing file: uidata:/ui_fonts/specialchars_pc.txt", false},
   };
   auto Prefix = [&](const Row& row) {
     const std::string strFile = row.pszFile;
     if (strFile == kCallbacks) return strCallbacks;
-    if (strFile.starts_with("UIData/menus/")) return "The UI scene file root:/" + strFile + " (";
+    if (strFile.starts_with("UIData/menus/")) return "The UI scene file uidata:/" + strFile.substr(7) + " (";
     return std::string();
   };
   constexpr size_t kBatch = 4;

@@ -143,9 +143,9 @@ constexpr const char* kShader = "Shaders/System/WSWaterF.frag";
 constexpr const char* kBundle = "DataPC/Bundles/Core.bdl";
 
 std::vector<Row> Rows() {
-  const std::string strNds = "The NDS database root:/UIData/system/nds.jsn ({host}) cannot be used: ";
+  const std::string strNds = "The NDS database uidata:/system/nds.jsn ({host}) cannot be used: ";
   const std::string strSound = "XAudioOutput: the sound file {host} cannot be used (";
-  const std::string strFont = "FM_Font :: Initialise --> [Blitzkrieg NF]: root:/uidata//ui_fonts/blitzkrieg nf.ttf "
+  const std::string strFont = "FM_Font :: Initialise --> [Blitzkrieg NF]: uidata:/ui_fonts/blitzkrieg nf.ttf "
                               "({host}) cannot be used (";
   const std::string strShader =
       "WS_ShaderProgram::LoadSource --> Root.System.WSWaterF.Frag (bootCommon:/Shaders/System/WSWaterF.frag "

@@ -82,12 +82,7 @@ TEST(ZarnsLeastFormsTest, TheStartUpNamesWhatIsStillMissingAsTheGoldenListHoldsI
   // Every least form has said so once the first round runs: the run is
   // ended there (its shutdown names none).
   bool bSent = false;
-  const RunResult run = data.Run({}, {}, 900.0, [&](pid_t pid, const std::string& strOutput) {
-    if (!bSent && strOutput.find("BaseRoundLogic: round running") != std::string::npos) {
-      ::kill(pid, SIGTERM);
-      bSent = true;
-    }
-  });
+  const RunResult run = zarnstest::RunToTheFirstRound(data, bSent);
   ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
   ASSERT_FALSE(run.bHung) << run.strOutput;
   // Ended by the signal, through the clean shutdown: 128 + SIGTERM.

@@ -299,4 +299,16 @@ inline JobThreadRuns RunOnManyAndOneJobThreads(const ScratchData& many, const Sc
   return runs;
 }
 
+// Runs the program until its first round runs, then asks it to stop
+// (SIGTERM, the program's own way out): bSent says whether the round came.
+inline RunResult RunToTheFirstRound(const ScratchData& data, bool& bSent, double dLimitSeconds = 900.0) {
+  bSent = false;
+  return data.Run({}, {}, dLimitSeconds, [&](pid_t pid, const std::string& strOutput) {
+    if (!bSent && strOutput.find("BaseRoundLogic: round running") != std::string::npos) {
+      ::kill(pid, SIGTERM);
+      bSent = true;
+    }
+  });
+}
+
 }  // namespace zarnstest

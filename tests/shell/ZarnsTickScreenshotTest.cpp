@@ -8,9 +8,7 @@
 // and health in their team's colour, and the island's welcome label). Drawing changes no logic: the run's tick sums up to the
 // picture are the first match's pinned ones. A value that is no tick list
 // stops the run before it starts.
-//
-// The golden picture is refreshed only when the picture is meant to change:
-// run this test with ZARNS_WRITE_GOLDEN=1 and say why in the commit.
+// (GoldenPicture.h says how a golden picture is refreshed.)
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <signal.h>
@@ -29,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
@@ -50,15 +49,7 @@ constexpr double kMostDifferingShare = 0.01;
 // names and health are written.
 constexpr unsigned char kTeamColours[2][3] = {{0xE1, 0x6A, 0x61}, {0x3E, 0x9A, 0xE0}};
 
-fs::path GoldenPicture() {
-  return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "golden" /
-         "FirstMatchTick000900.png";
-}
-
-fs::path GoldenTickSums() {
-  return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "golden" /
-         "FirstMatchTickSums.txt";
-}
+fs::path GoldenTickSums() { return goldentest::GoldenFolder() / "FirstMatchTickSums.txt"; }
 
 // "round tick hash chain" lines of a tick-sums file, keyed by round and tick.
 std::map<std::pair<uint32_t, uint32_t>, std::string> ReadTickSums(const fs::path& path) {
@@ -71,27 +62,6 @@ std::map<std::pair<uint32_t, uint32_t>, std::string> ReadTickSums(const fs::path
     sums[{uRound, uTick}] = strLine;
   }
   return sums;
-}
-
-struct Picture {
-  unsigned uWidth = 0, uHeight = 0;
-  std::vector<unsigned char> rgba;
-};
-
-bool ReadPicture(const fs::path& path, Picture& rOut) {
-  return lodepng::decode(rOut.rgba, rOut.uWidth, rOut.uHeight, path.string()) == 0;
-}
-
-// How many pixels differ by more than the tolerance in a channel.
-size_t CountDifferingPixels(const Picture& a, const Picture& b) {
-  size_t uDiffering = 0;
-  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-    for (size_t c = 0; c < 3; ++c)
-      if (std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])) > kChannelTolerance) {
-        ++uDiffering;
-        break;
-      }
-  return uDiffering;
 }
 
 // A run of the first match that takes the picture of kTick, and is asked to
@@ -132,7 +102,7 @@ TickRun RunToTheTick(const ScratchData& data, std::vector<std::string> env, cons
 }
 
 // Pixels within a few steps of the colour: text in that colour.
-size_t CountColour(const Picture& picture, const unsigned char aColour[3]) {
+size_t CountColour(const goldentest::Picture& picture, const unsigned char aColour[3]) {
   size_t uCount = 0;
   for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
     bool bNear = true;
@@ -165,35 +135,15 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
   }
   EXPECT_EQ(uCompared, kTick / 60 + 1);
 
-  Picture picture;
-  ASSERT_TRUE(ReadPicture(tick.picture, picture)) << tick.picture;
+  goldentest::Picture picture;
+  ASSERT_TRUE(goldentest::ReadPicture(tick.picture, picture)) << tick.picture;
   // Whatever the golden picture says: both teams' plates are written.
   for (const auto& colour : kTeamColours)
     EXPECT_GT(CountColour(picture, colour), 200u) << "no plate text in team colour " << static_cast<int>(colour[0])
                                                    << "," << static_cast<int>(colour[1]) << ","
                                                    << static_cast<int>(colour[2]);
-  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
-    fs::copy_file(tick.picture, GoldenPicture(), fs::copy_options::overwrite_existing);
-    GTEST_SKIP() << "golden written: " << GoldenPicture();
-  }
-  Picture expected;
-  ASSERT_TRUE(ReadPicture(GoldenPicture(), expected)) << "no golden picture at " << GoldenPicture();
-  ASSERT_EQ(picture.uWidth, expected.uWidth);
-  ASSERT_EQ(picture.uHeight, expected.uHeight);
-  const size_t uDiffering = CountDifferingPixels(picture, expected);
-  const double fMost = kMostDifferingShare * picture.uWidth * picture.uHeight;
-  if (static_cast<double>(uDiffering) <= fMost) return;
-  // The run's scratch folder goes with the test: a picture that differs is
-  // kept in the test's working folder, to be looked at.
-  std::string strKept = std::string(pszHow) + "-" + kPicture;
-  for (char& c : strKept)
-    if (c == ' ') c = '_';
-  const fs::path kept = fs::current_path() / strKept;
-  std::error_code error;
-  fs::copy_file(tick.picture, kept, fs::copy_options::overwrite_existing, error);
-  ADD_FAILURE() << uDiffering << " of " << picture.uWidth * picture.uHeight << " pixels differ from "
-                << GoldenPicture() << " (at most " << fMost << "); the picture is kept at "
-                << (error ? std::string("nowhere: ") + error.message() : kept.string());
+  goldentest::ExpectGoldenPicture(tick.picture, "FirstMatchTick000900.png", pszHow, kChannelTolerance,
+                                  kMostDifferingShare);
 }
 
 // Off screen (EGL) and in a window (Xvfb) the frame of the tick is the

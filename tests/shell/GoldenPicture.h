@@ -1,0 +1,81 @@
+// Pictures the program takes, checked against golden pictures kept in
+// tests/shell/golden. A golden picture is refreshed only when the picture
+// is meant to change: run its test with ZARNS_WRITE_GOLDEN=1 and say why in
+// the commit.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <lodepng.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/SourceData.h"
+
+namespace goldentest {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  unsigned uWidth = 0, uHeight = 0;
+  std::vector<unsigned char> rgba;
+  // The pixel's red, green and blue as 0xRRGGBB.
+  unsigned RGB(unsigned x, unsigned y) const {
+    const size_t i = (static_cast<size_t>(y) * uWidth + x) * 4;
+    return (static_cast<unsigned>(rgba[i]) << 16) | (static_cast<unsigned>(rgba[i + 1]) << 8) | rgba[i + 2];
+  }
+};
+
+inline fs::path GoldenFolder() { return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "golden"; }
+
+inline bool ReadPicture(const fs::path& path, Picture& rOut) {
+  return lodepng::decode(rOut.rgba, rOut.uWidth, rOut.uHeight, path.string()) == 0;
+}
+
+// How many pixels differ by more than the tolerance in a channel.
+inline size_t CountDifferingPixels(const Picture& a, const Picture& b, int iChannelTolerance) {
+  size_t uDiffering = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])) > iChannelTolerance) {
+        ++uDiffering;
+        break;
+      }
+  return uDiffering;
+}
+
+// The picture matches the golden one of the name: at most the share of its
+// pixels differ by more than the tolerance in a channel. A picture that
+// differs is kept in the test's working folder, named after the run, to be
+// looked at; with ZARNS_WRITE_GOLDEN=1 it becomes the golden picture.
+inline void ExpectGoldenPicture(const fs::path& picturePath, const char* pszGolden, const std::string& strRun,
+                                int iChannelTolerance, double fMostDifferingShare) {
+  Picture picture;
+  ASSERT_TRUE(ReadPicture(picturePath, picture)) << picturePath;
+  const fs::path golden = GoldenFolder() / pszGolden;
+  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
+    fs::copy_file(picturePath, golden, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "golden written: " << golden;
+  }
+  Picture expected;
+  ASSERT_TRUE(ReadPicture(golden, expected)) << "no golden picture at " << golden;
+  ASSERT_EQ(picture.uWidth, expected.uWidth);
+  ASSERT_EQ(picture.uHeight, expected.uHeight);
+  const size_t uDiffering = CountDifferingPixels(picture, expected, iChannelTolerance);
+  const double fMost = fMostDifferingShare * picture.uWidth * picture.uHeight;
+  if (static_cast<double>(uDiffering) <= fMost) return;
+  std::string strKept = strRun + "-" + picturePath.filename().string();
+  for (char& c : strKept)
+    if (c == ' ') c = '_';
+  const fs::path kept = fs::current_path() / strKept;
+  std::error_code error;
+  fs::copy_file(picturePath, kept, fs::copy_options::overwrite_existing, error);
+  ADD_FAILURE() << uDiffering << " of " << picture.uWidth * picture.uHeight << " pixels differ from " << golden
+                << " (at most " << fMost << "); the picture is kept at "
+                << (error ? std::string("nowhere: ") + error.message() : kept.string());
+}
+
+}  // namespace goldentest

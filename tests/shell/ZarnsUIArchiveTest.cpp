@@ -1,0 +1,135 @@
+// The UI archive as `zarns` uses it: the build packs data/UIArchives/uidata_0
+// into wads/uidata_0.wad, the UI start-up mounts it ("wadsystem:uidata_%d.wad",
+// key 1) and says so once with its file count, and the legal screen's name
+// plate is cut from the archive's atlas page. In a window (the test's own X
+// server, where the UI has a GL context to make the page's texture) frame 40
+// of the run is the golden picture tests/shell/golden/LegalScreenFrame000040.png
+// ("/SCREENSHOTFRAMES:40", which fixes the step). Without the archive the
+// log says that none was mounted, the plate's texture is reported missing,
+// and the run still reaches the match.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+constexpr const char* kMounted = "Mounted the UI archive wadsystem:uidata_0.wad: 3 files";
+// The page's colours (tools/wad/LegalPage.cpp): the plate and the lettering.
+constexpr unsigned kPlate = 0x182858;
+constexpr unsigned kLetters = 0xFAF4E2;
+
+size_t CountOf(const std::string& strText, const std::string& strPart) {
+  size_t uCount = 0;
+  for (size_t uAt = strText.find(strPart); uAt != std::string::npos; uAt = strText.find(strPart, uAt + 1)) ++uCount;
+  return uCount;
+}
+
+bool Near(unsigned a, unsigned b, int iTolerance) {
+  for (int iShift = 0; iShift <= 16; iShift += 8) {
+    const int d = static_cast<int>((a >> iShift) & 0xFF) - static_cast<int>((b >> iShift) & 0xFF);
+    if (d > iTolerance || d < -iTolerance) return false;
+  }
+  return true;
+}
+
+TEST(ZarnsUIArchiveTest, TheLegalScreenDrawsItsNamePlateFromTheArchivesAtlasPage) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("ui_archive");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600\n");
+  ASSERT_TRUE(fs::is_regular_file(data.Data() / "wads" / "uidata_0.wad"));
+  const fs::path user = data.Root() / "user";
+  const fs::path picture = user / "zarns" / "Screenshots" / "Frame000040.png";
+  const std::string strWritten = "as Frame000040.png";
+  bool bSent = false;
+  const RunResult run = data.Run(
+      {"/WIN", "/SCREENSHOTFRAMES:40"},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + user.string(),
+       "LP_NUM_THREADS=2"},
+      600.0, [&](pid_t pid, const std::string& strOutput) {
+        if (!bSent && strOutput.find(strWritten) != std::string::npos) {
+          ::kill(pid, SIGTERM);
+          bSent = true;
+        }
+      });
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  EXPECT_EQ(CountOf(run.strOutput, kMounted), 1u) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("No UI archive was mounted"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Cannot Load Asset"), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("The UI resource list uidata:/system/ui_reslist.txt was read"), std::string::npos)
+      << run.strOutput;
+
+  // Without the golden file: the plate sits in the middle of the view with
+  // its lettering, on the screen's clear colour.
+  goldentest::Picture shot;
+  ASSERT_TRUE(goldentest::ReadPicture(picture, shot)) << run.strOutput;
+  ASSERT_GT(shot.uWidth, 100u);
+  ASSERT_GT(shot.uHeight, 100u);
+  const unsigned cx = shot.uWidth / 2, cy = shot.uHeight / 2;
+  EXPECT_FALSE(Near(shot.RGB(2, 2), kPlate, 8));
+  size_t uPlate = 0, uLetters = 0;
+  for (unsigned y = cy - shot.uHeight / 10; y < cy + shot.uHeight / 10; ++y)
+    for (unsigned x = cx - shot.uWidth / 10; x < cx + shot.uWidth / 10; ++x) {
+      uPlate += Near(shot.RGB(x, y), kPlate, 8);
+      uLetters += Near(shot.RGB(x, y), kLetters, 8);
+    }
+  EXPECT_GT(uPlate, 200u) << "no name plate in the middle of " << picture;
+  EXPECT_GT(uLetters, 200u) << "no lettering on the plate in " << picture;
+
+  goldentest::ExpectGoldenPicture(picture, "LegalScreenFrame000040.png", "in_a_window", 3, 0.005);
+}
+
+TEST(ZarnsUIArchiveTest, WithoutTheArchiveTheUIReadsItsLooseFolderAndTheMatchStillRuns) {
+  ScratchData data("ui_archive_none");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
+  fs::remove(data.Data() / "wads" / "uidata_0.wad");
+  bool bSent = false;
+  const RunResult run = zarnstest::RunToTheFirstRound(data, bSent);
+  ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  // Ended by the signal, through the clean shutdown: 128 + SIGTERM.
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find(kMounted), std::string::npos) << run.strOutput;
+  EXPECT_EQ(CountOf(run.strOutput, "No UI archive was mounted: the UI reads its loose folder root:/UIData/"), 1u)
+      << run.strOutput;
+  EXPECT_NE(run.strOutput.find("The UI resource list root:/UIData/system/ui_reslist.txt was read"),
+            std::string::npos)
+      << run.strOutput;
+  // The plate's picture is not there: said, and not fatal.
+  EXPECT_NE(run.strOutput.find("root:/UIData/textures/legal_logo.png"), std::string::npos) << run.strOutput;
+}
+
+// A "/SCREENSHOTFRAMES:" whose value is no list of frames stops the run
+// before it starts: a picture asked for must not silently never come.
+TEST(ZarnsUIArchiveTest, AFrameListThatIsNoListStopsTheRunWithExitTwo) {
+  ScratchData data("frame_screenshot_bad");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:8\n");
+  const fs::path user = data.Root() / "user";
+  for (const char* pszValue : {"", "0", "-40", "40,", "40;80", "100000001", "forty"}) {
+    const std::string strArg = std::string("/SCREENSHOTFRAMES:") + pszValue;
+    const RunResult run = data.Run({strArg}, {"XDG_DATA_HOME=" + user.string()}, 120.0);
+    ASSERT_FALSE(run.bHung) << strArg << "\n" << run.strOutput;
+    EXPECT_EQ(run.iExitCode, 2) << strArg << "\n" << run.strOutput;
+    EXPECT_NE(run.strOutput.find("The argument \"" + strArg +
+                                 "\" cannot be used: its value must be frames of the run from 1 to 100000000"),
+              std::string::npos)
+        << strArg << "\n" << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("Qt started"), std::string::npos) << strArg << "\n" << run.strOutput;
+    EXPECT_FALSE(fs::exists(user / "zarns" / "Screenshots")) << strArg;
+  }
+}
+
+}  // namespace
