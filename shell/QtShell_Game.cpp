@@ -187,7 +187,6 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
       return false;
     }
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_System::GetLeastFormNote());
-    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WSRM_ThemeManager::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RandomGenerator::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_Baker::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RSGNodeEntity::GetLeastFormNote());
@@ -205,6 +204,16 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     QtShell_Logging::GetInstance()->Log50("QtShell_Game",
                                           "Cannot initialise the World System --> Resource Manager Issue");
     return false;
+  }
+  // The themes of the world's resources.
+  {
+    WSRM_ThemeManager& themes = pResources->GetThemeManager();
+    if (themes.SerialiserIn(WSRM_ThemeManager::kFileName))
+      QtShell_Logging::GetInstance()->Log20("QtShell_Game", "WSRM_ThemeManager: %u themes read from %s",
+                                            themes.GetThemeCount(), WSRM_ThemeManager::kFileName);
+    else
+      QtShell_Logging::GetInstance()->Log30("QtShell_Game",
+                                            "Cannot initialise the World Resource System --> Theme Manager Load Issue");
   }
   // The lists of the world's textures and prefabs; a data folder without
   // them has no world resources (levels are then loaded baked).

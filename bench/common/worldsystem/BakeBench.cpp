@@ -8,7 +8,7 @@
 #include <chrono>
 #include <vector>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_Baker.h"

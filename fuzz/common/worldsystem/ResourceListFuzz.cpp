@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     for (uint32_t uIndex = 1; uIndex <= table.GetCapacity(); ++uIndex) {
       const uint32_t uID = (static_cast<uint32_t>(uType) << 16) | uIndex;
       const WSRM_Resource* pResource = table.GetByID(uID);
-      if (pResource && (pResource->GetID() & 0xFFFFu) != uIndex) std::abort();
+      if (pResource && pResource->GetID().GetIndex() != uIndex) std::abort();
     }
   }
   pResources->ReadResourceList("[TEXTURE] 1 \"again.png\"\n", 25);

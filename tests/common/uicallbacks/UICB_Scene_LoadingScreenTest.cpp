@@ -16,7 +16,7 @@
 #include "common/ui/cVI2_2DTex.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_BakedStream.h"
@@ -497,7 +497,7 @@ TEST_F(UICBLoadingScreenTest, AWorldFileIsBakedWhileTheSceneIsUpAndTheMatchIsAsk
   WSRM_System* pResources = WSRM_System::GetInstance();
   ASSERT_TRUE(pResources->Initialise(2, "/base", false, false));
   WS_BakeTarget::SetPictureReader(&LoadingTestPicture);
-  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  const XID texture = pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID();
   // The level's world object: one middle texture and one trigger.
   WS_System* pWorld = WS_System::GetInstance();
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
@@ -559,7 +559,7 @@ TEST_F(UICBLoadingScreenTest, AWorldThatDoesNotReadOrDoesNotBakeStopsTheLoadWith
   }
   // A world whose bake goes bad (a texture on no tier) ends the load when
   // the bake ends, and no match is asked for.
-  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  const XID texture = pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID();
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
   auto* pLand = static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));
   pLand->SetResID(texture);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
@@ -274,7 +274,7 @@ TEST_F(WSSceneGraphTest, PlacementsMoveToTheTopListAndHoldNoRandomGroups) {
 
 void* PrepareIcon(WSRM_Resource* pResource) {
   auto* pTexture = static_cast<WSRM_Texture*>(pResource);
-  pTexture->SetTextureName(77);
+  pTexture->SetTextureHandle(77);
   pTexture->SetSize(64, 32);
   return pTexture;
 }
