@@ -205,22 +205,9 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
                                           "Cannot initialise the World System --> Resource Manager Issue");
     return false;
   }
-  // The themes of the world's resources.
-  {
-    WSRM_ThemeManager& themes = pResources->GetThemeManager();
-    if (themes.SerialiserIn(WSRM_ThemeManager::kFileName))
-      QtShell_Logging::GetInstance()->Log20("QtShell_Game", "WSRM_ThemeManager: %u themes read from %s",
-                                            themes.GetThemeCount(), WSRM_ThemeManager::kFileName);
-    else
-      QtShell_Logging::GetInstance()->Log30("QtShell_Game",
-                                            "Cannot initialise the World Resource System --> Theme Manager Load Issue");
-  }
-  // The lists of the world's textures and prefabs; a data folder without
-  // them has no world resources (levels are then loaded baked).
-  for (const char* pszList : {"system_reslist.txt", "reslist.txt"})
-    if (!pResources->LoadResourceList(pszList))
-      QtShell_Logging::GetInstance()->Log30("QtShell_Game", "Cannot initialise the World Resource System --> Could not open %s",
-                                            pszList);
+  // The start-up read the themes and both resource lists.
+  QtShell_Logging::GetInstance()->Log20("QtShell_Game", "WSRM_ThemeManager: %u themes read from %s",
+                                        pResources->GetThemeManager().GetThemeCount(), WSRM_ThemeManager::kFileName);
   // 10. The engine support's hooks for the world's textures; outside the
   //     editing modes the prefab table loads its raw data and prepares.
   pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &QtShell_QEBSupport::PrepareWorldTexture,

@@ -4,17 +4,33 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <new>
 
 #include "common/worldsystem/WSRM_Paths.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "sys/base/SysFile.h"
 
 namespace {
 
 bool IsReadMode(int32_t iMode) { return iMode == WSRM_FILE_READ_TEXT || iMode == WSRM_FILE_READ_BINARY; }
+
+// The host file a storage name ("root:/UIData/system/x.txt") is written to:
+// the storage's own file when it exists, else the file in the storage's
+// folder; a host path as it stands.
+std::string HostPathForWrite(const char* pszPath) {
+  const char* pszColon = std::strchr(pszPath, ':');
+  if (!pszColon || pszColon - pszPath < 2) return pszPath;
+  std::string strHost = QebHostPathOf(pszPath);
+  if (!strHost.empty()) return strHost;
+  const char* pszSlash = std::strrchr(pszPath, '/');
+  if (!pszSlash) return pszPath;
+  strHost = QebHostPathOf(std::string(pszPath, pszSlash).c_str());
+  return strHost.empty() ? std::string(pszPath) : strHost + pszSlash;
+}
 
 // Opens a normalised host path with the mode: reads go through the data-file
 // opener (regular files under the cap only), the rest through fopen.
@@ -26,7 +42,7 @@ FILE* OpenHostFile(const char* pszPath, int32_t iMode) {
     sys::DataFileError eError = sys::DataFileError::kNone;
     return sys::OpenDataFileForRead(pszPath, WSRM_File::kMaxReadBytes, eError);
   }
-  return std::fopen(pszPath, pszMode);
+  return std::fopen(HostPathForWrite(pszPath).c_str(), pszMode);
 }
 
 uint32_t SizeOfOpenFile(FILE* pFile) {
@@ -107,7 +123,7 @@ int32_t WSRM_File::Close() {
   int32_t iResult = 0;
   if (m_bMemoryMode) {
     if (m_mode == WSRM_FILE_MEMORY_WRITE && m_buffer && m_FullPath.HasText()) {
-      if (FILE* pFile = std::fopen(m_FullPath.c_str(), "wb")) {
+      if (FILE* pFile = std::fopen(HostPathForWrite(m_FullPath.c_str()).c_str(), "wb")) {
         if (m_file_size) std::fwrite(m_buffer, 1, m_file_size, pFile);
         iResult = std::fclose(pFile);
       } else {

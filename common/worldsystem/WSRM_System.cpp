@@ -241,7 +241,7 @@ bool WSRM_System::IsPrefabKind(uint16_t uType) {
   return uType > RM_TYPE_BASE && uType < RM_TYPE_MAX && uType != RM_TYPE_TEXTURE && uType != RM_TYPE_PREFAB;
 }
 
-bool WSRM_System::Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode) {
+bool WSRM_System::InitialiseTables(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode) {
   m_bInitialised = false;
   m_bRemapMode = bRemapMode;
   m_bEditorRunMode = bEditorRunMode;
@@ -265,6 +265,23 @@ bool WSRM_System::Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapM
   }
   if (!m_managers[GetTableIndex(RM_TYPE_TEXTURE)].Init(kTextureCapacity, RM_TYPE_TEXTURE)) return false;
   if (!m_managers[GetTableIndex(RM_TYPE_PREFAB)].Init(kPrefabCapacity, RM_TYPE_PREFAB)) return false;
+  m_bInitialised = true;
+  return true;
+}
+
+bool WSRM_System::Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode) {
+  if (!InitialiseTables(iMode, pszBaseDir, bRemapMode, bEditorRunMode)) return false;
+  m_bInitialised = false;
+  if (!m_pThemeManager->SerialiserIn(WSRM_ThemeManager::kFileName)) {
+    WSRM_InternalWarn("Cannot initialise the World Resource System --> Theme Manager Load Issue");
+    return false;
+  }
+  for (const char* pszList : {"system_reslist.txt", "reslist.txt"}) {
+    if (!LoadResourceList(pszList)) {
+      WSRM_InternalWarn("Cannot initialise the World Resource System --> Could not open %s", pszList);
+      return false;
+    }
+  }
   m_bInitialised = true;
   return true;
 }
@@ -528,7 +545,11 @@ bool WSRM_System::LoadResourceList(const char* pszName) {
   uint32_t uSize = 0;
   std::unique_ptr<uint8_t[]> pText(WSRM_File::LoadThroughStorage(path.c_str(), uSize));
   if (!pText) return false;
-  return ReadResourceList(reinterpret_cast<const char*>(pText.get()), uSize);
+  const uint32_t uBefore = m_managers[GetTableIndex(RM_TYPE_TEXTURE)].GetCount() + m_managers[GetTableIndex(RM_TYPE_PREFAB)].GetCount();
+  const bool bRead = ReadResourceList(reinterpret_cast<const char*>(pText.get()), uSize);
+  const uint32_t uAfter = m_managers[GetTableIndex(RM_TYPE_TEXTURE)].GetCount() + m_managers[GetTableIndex(RM_TYPE_PREFAB)].GetCount();
+  WS_Report(20, "WSRM_System::LoadResourceList --> %u resources read from %s", uAfter - uBefore, pszName);
+  return bRead;
 }
 
 bool WSRM_System::ReadResourceList(const char* pData, size_t uSize) {
@@ -695,9 +716,8 @@ bool WriteFormat(WSRM_File& rFile, const char* pszFormat, ...) {
 
 bool WSRM_System::SaveResourceList(const char* pszName) {
   const WSRM_String path = SystemFilePath(pszName, true);
-  const std::string strHost = QebHostPathOf(path.c_str());
   WSRM_File file;
-  if (!file.Open(strHost.empty() ? path.c_str() : strHost.c_str(), WSRM_FILE_WRITE_TEXT)) return false;
+  if (!file.Open(path.c_str(), WSRM_FILE_WRITE_TEXT)) return false;
   const bool bWritten = WriteResourceList(file);
   return file.Close() == 0 && bWritten;
 }

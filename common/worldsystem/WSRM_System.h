@@ -119,10 +119,16 @@ class WSRM_System {
   // Empties the strings, clears the current theme and domain, domain filter
   // 2, flags clear.
   virtual void Reset();
-  // Mode (below 3), base directory, remapping flag, editor flag. Sizes the
-  // texture table for 40,000 and the prefab table for 2,000 resources and
-  // readies the theme manager. False for an empty base directory.
+  // Start-up: mode (below 3), base directory, remapping flag, editor flag.
+  // Sets up the path tokens, readies the theme manager, sizes the texture
+  // table for 40,000 and the prefab table for 2,000 resources, then reads
+  // the theme file "wsthemes.thm" and the lists "system_reslist.txt" and
+  // "reslist.txt" of the system folder (the current theme and domain carry
+  // from the first into the second). False, reported, when a step fails.
   bool Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode);
+  // The start-up without its files, for tools and tests that bring their
+  // own themes and resources: path tokens, theme manager and tables.
+  bool InitialiseTables(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode);
   bool IsInitialised() const { return m_bInitialised; }
   // Deletes every resource and theme and clears the tables; the manager must
   // be initialised again to be used.

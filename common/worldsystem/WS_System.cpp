@@ -70,14 +70,10 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, silhouettes and random generation are not built: they answer idle; prefab "
-         "files are read only in the editing modes, so a world file's prefabs (buildings among them) load "
-         "only "
-         "there; node kinds other than root, group, layer, placement, exclusion, prefab, building prefab, "
-         "texture "
-         "and the runtime trigger, particle, engine-object, entity, sound and text kinds are skipped when "
-         "read, "
-         "and the ambient map is not bound";
+  return "WS_System: least form, silhouettes and random generation are not built: they answer idle; node "
+         "kinds other than root, group, layer, placement, exclusion, prefab, building prefab, texture and the "
+         "runtime trigger, particle, engine-object, entity, sound and text kinds are skipped when read, and the "
+         "ambient map is not bound";
 }
 
 WS_System* WS_System::GetInstance() {

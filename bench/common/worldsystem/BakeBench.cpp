@@ -33,7 +33,7 @@ void BakeBenchLevel() {
   WS_System* pWorld = WS_System::GetInstance();
   pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
   WSRM_System* pResources = WSRM_System::GetInstance();
-  pResources->Initialise(2, "/base", false, false);
+  pResources->InitialiseTables(2, "/base", false, false);
   WS_BakeTarget::SetPictureReader(&BakeBenchPicture);
   const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();

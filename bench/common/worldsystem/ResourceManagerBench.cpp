@@ -57,7 +57,7 @@ BENCHMARK(BM_FindThemeByNameAmong1000)->Unit(benchmark::kMicrosecond);
 WSRM_System* FullTextureTable() {
   WSRM_System* pSystem = WSRM_System::GetInstance();
   if (pSystem->GetManager(RM_TYPE_TEXTURE).GetCount() == WSRM_System::kTextureCapacity) return pSystem;
-  pSystem->Initialise(2, "/base", false, false);
+  pSystem->InitialiseTables(2, "/base", false, false);
   char szPath[64];
   for (uint32_t i = 1; i <= WSRM_System::kTextureCapacity; ++i) {
     std::snprintf(szPath, sizeof(szPath), "textures/set%02u/tex%05u.png", i % 40, i);

@@ -495,7 +495,7 @@ bool LoadingTestPicture(const WSRM_Texture& /*texture*/, WS_BakeTarget::Picture&
 
 TEST_F(UICBLoadingScreenTest, AWorldFileIsBakedWhileTheSceneIsUpAndTheMatchIsAskedForWhenTheBakeEnds) {
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, "/base", false, false));
+  ASSERT_TRUE(pResources->InitialiseTables(2, "/base", false, false));
   WS_BakeTarget::SetPictureReader(&LoadingTestPicture);
   const XID texture = pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID();
   // The level's world object: one middle texture and one trigger.
@@ -538,7 +538,7 @@ TEST_F(UICBLoadingScreenTest, AWorldFileIsBakedWhileTheSceneIsUpAndTheMatchIsAsk
 TEST_F(UICBLoadingScreenTest, AWorldThatDoesNotReadOrDoesNotBakeStopsTheLoadWithoutAMatch) {
   UICallback_Loading(1);  // the scene is up: its abort plays on Fade_Poly
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, "/base", false, false));
+  ASSERT_TRUE(pResources->InitialiseTables(2, "/base", false, false));
   WS_BakeTarget::SetPictureReader(&LoadingTestPicture);
   WS_System* pWorld = WS_System::GetInstance();
   for (int i = 0; i < 3; ++i) pWorld->Update(1.0f / 60.0f);

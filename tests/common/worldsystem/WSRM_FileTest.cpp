@@ -100,7 +100,7 @@ TEST(WSRMFileTest, ReadAllGivesATerminatedZeroFilledCopyAndNothingForAnEmptyFile
 TEST(WSRMFileTest, PathsAreNormalisedAndTheRelativePathLosesTheRootText) {
   wsrmtest::AliasFolder scratch("wsrmfile");
   WSRM_System* pSystem = WSRM_System::GetInstance();
-  ASSERT_TRUE(pSystem->Initialise(2, "/base", false, false));
+  ASSERT_TRUE(pSystem->InitialiseTables(2, "/base", false, false));
   const std::string strRoot = scratch.folder.string() + "/";
   pSystem->GetPaths().SetRoot(strRoot.c_str());
   scratch.Write("sub/data.txt", "line one\r\nline two\n");

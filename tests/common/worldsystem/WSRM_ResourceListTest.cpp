@@ -13,7 +13,7 @@ class WSRMResourceListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_pResources = WSRM_System::GetInstance();
-    ASSERT_TRUE(m_pResources->Initialise(2, "/base", false, false));
+    ASSERT_TRUE(m_pResources->InitialiseTables(2, "/base", false, false));
   }
   void TearDown() override { WSRM_System::DestroyInstance(); }
   bool Read(const std::string& strList) { return m_pResources->ReadResourceList(strList.data(), strList.size()); }

@@ -44,10 +44,10 @@ TEST_F(WSRMSystemTest, TypesComeFromTheExtensionIgnoringCase) {
 
 TEST_F(WSRMSystemTest, StartsItsTablesAndKeepsTheApplicationsCallbacks) {
   WSRM_System* pSystem = WSRM_System::GetInstance();
-  EXPECT_FALSE(pSystem->Initialise(2, "", false, false));  // no base directory
+  EXPECT_FALSE(pSystem->InitialiseTables(2, "", false, false));  // no base directory
   EXPECT_FALSE(pSystem->IsInitialised());
   EXPECT_FALSE(pSystem->PrepareAll(RM_TYPE_PREFAB));
-  ASSERT_TRUE(pSystem->Initialise(2, "/data", false, false));
+  ASSERT_TRUE(pSystem->InitialiseTables(2, "/data", false, false));
   EXPECT_EQ(pSystem->GetManager(RM_TYPE_TEXTURE).GetCapacity(), WSRM_System::kTextureCapacity);
   EXPECT_EQ(pSystem->GetManager(RM_TYPE_PREFAB).GetCapacity(), WSRM_System::kPrefabCapacity);
   // Prefab kinds share the prefab table.
@@ -107,7 +107,7 @@ TEST_F(WSRMSystemTest, TheUserEditorLoadsOnlyPublicResources) {
   WSRM_System* pSystem = WSRM_System::GetInstance();
   EXPECT_EQ(pSystem->GetDomainFilter(), 2);
   pSystem->SetDomainFilter(1);
-  ASSERT_TRUE(pSystem->Initialise(2, "/data", false, true));
+  ASSERT_TRUE(pSystem->InitialiseTables(2, "/data", false, true));
   EXPECT_EQ(pSystem->GetDomainFilter(), 1);
   EXPECT_TRUE(pSystem->IsEditorRunMode());
   pSystem->Reset();
@@ -207,7 +207,7 @@ TEST(WSRMPathsTest, RelativeValuesAreResolvedAgainstTheRoot) {
 // give no path at all.
 TEST_F(WSRMSystemTest, PrefabFileNamesStayInsideTheThemesFolder) {
   WSRM_System* pSystem = WSRM_System::GetInstance();
-  ASSERT_TRUE(pSystem->Initialise(1, "/games/zarns", false, true));
+  ASSERT_TRUE(pSystem->InitialiseTables(1, "/games/zarns", false, true));
   WSRM_ThemeManager* pThemes = &pSystem->GetThemeManager();
   const uint32_t uArctic = pThemes->AddTheme("Arctic");
   std::string strFull, strRelative;

@@ -22,7 +22,7 @@ namespace wsrmtest {
 class AliasFolder {
  public:
   explicit AliasFolder(const char* pszAlias) {
-    folder = std::filesystem::temp_directory_path() /
+    folder = std::filesystem::absolute(std::filesystem::temp_directory_path()) /
              (std::string("zarns-wsrm-") + pszAlias + "-" +
               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::remove_all(folder);

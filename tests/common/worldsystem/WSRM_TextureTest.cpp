@@ -231,7 +231,7 @@ bool ReleaseAsset(WSRM_Resource*) {
 
 class WSRMResourceTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(WSRM_System::GetInstance()->Initialise(2, "/base", false, false)); }
+  void SetUp() override { ASSERT_TRUE(WSRM_System::GetInstance()->InitialiseTables(2, "/base", false, false)); }
   void TearDown() override { WSRM_System::DestroyInstance(); }
 };
 

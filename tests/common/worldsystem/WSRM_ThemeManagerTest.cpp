@@ -19,7 +19,7 @@ namespace {
 class WSRMThemeManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(WSRM_System::GetInstance()->Initialise(2, "/base", false, false));
+    ASSERT_TRUE(WSRM_System::GetInstance()->InitialiseTables(2, "/base", false, false));
     pThemes = &WSRM_System::GetInstance()->GetThemeManager();
   }
   void TearDown() override { WSRM_System::DestroyInstance(); }

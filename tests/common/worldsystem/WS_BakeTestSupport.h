@@ -43,7 +43,7 @@ class Level {
     m_pWorld = WS_System::GetInstance();
     m_pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
     m_pResources = WSRM_System::GetInstance();
-    m_pResources->Initialise(2, "/base", false, false);
+    m_pResources->InitialiseTables(2, "/base", false, false);
     WS_BakeTarget::SetPictureReader(&ReadPicture);
   }
   ~Level() {

@@ -384,7 +384,7 @@ TEST_F(WSSystemTest, APrefabResourceIsLoadedFromItsFileOnlyWhileEditing) {
   std::ofstream(base / "Prefabs" / "Rock.pfb") << doc.toStyledString();
   std::ofstream(base / "Prefabs" / "Broken.pfb") << "{ \"prefab\": ";
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, base.c_str(), false, false));
+  ASSERT_TRUE(pResources->InitialiseTables(2, base.c_str(), false, false));
   const XID rock(RM_TYPE_PREFAB_DRESSING, 5), broken(RM_TYPE_PREFAB_DRESSING, 6), noFile(RM_TYPE_PREFAB_DRESSING, 8);
   ASSERT_NE(pResources->CreateResource(rock.ToU32(), "Prefabs/Rock.pfb"), nullptr);
   ASSERT_NE(pResources->CreateResource(broken.ToU32(), "Prefabs/Broken.pfb"), nullptr);
@@ -443,7 +443,7 @@ TEST_F(WSSystemTest, APrefabIsSavedIntoItsThemesFolderAndLoadsBackAsAResource) {
   // No resource manager yet: there is no path to save to.
   EXPECT_FALSE(pWorld->SavePrefab("Bridge", "Over the gap", RM_TYPE_PREFAB_LAND, 1, XID()));
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, base.c_str(), false, true));
+  ASSERT_TRUE(pResources->InitialiseTables(2, base.c_str(), false, true));
   const uint32_t uArctic = pResources->GetThemeManager().AddTheme("Arctic");
   const fs::path file = base / "themes" / "Arctic" / "land" / "Bridge.lnd";
   fs::create_directories(file.parent_path());
