@@ -35,7 +35,7 @@ void BakeBenchLevel() {
   WSRM_System* pResources = WSRM_System::GetInstance();
   pResources->InitialiseTables(2, "/base", false, false);
   WS_BakeTarget::SetPictureReader(&BakeBenchPicture);
-  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  const XID texture = pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID();
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
   for (int i = 0; i < 60; ++i) {
     auto* pNode = static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));

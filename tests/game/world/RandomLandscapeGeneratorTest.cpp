@@ -165,7 +165,7 @@ TEST_F(RandomLandscapeGeneratorTest, AnOlderTemplateVersionIsLoggedAndStillRead)
   std::filesystem::create_directories(dir);
   const std::string strPath = (dir / "v2.json").string();
   if (FILE* pFile = std::fopen(strPath.c_str(), "wb")) {
-    std::fputs("{\"application\":{\"version\":2},\"World\":{}}", pFile);
+    std::fputs("{\"Master\":{\"Version\":1},\"World\":{\"application\":{\"version\":2}}}", pFile);
     std::fclose(pFile);
   }
   m_pService->LoadWorldTemplate(XString(strPath.c_str()));
