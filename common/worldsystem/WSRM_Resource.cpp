@@ -36,6 +36,7 @@ void WSRM_Resource::Reset() {
   m_uFlags &= ~3u;
   m_uFilePathHash = 0;
   m_uRelativePathHash = 0;
+  if (m_pManager) m_pManager->OnPathChanged(this);
   m_SourceID = XID();
   m_VirtualFolder.Clear();
   m_Name.Clear();
@@ -53,6 +54,7 @@ void WSRM_Resource::SetFilePath(const char* pszPath) {
   m_RelativePath = m_FilePath;
   WSRM_System::RemoveRootText(m_RelativePath);
   m_uRelativePathHash = static_cast<uint32_t>(m_RelativePath.Hash());
+  if (m_pManager) m_pManager->OnPathChanged(this);
 }
 
 void WSRM_Resource::AdoptRawData(uint8_t* pData, uint32_t uSize) {

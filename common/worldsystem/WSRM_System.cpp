@@ -89,6 +89,7 @@ bool WSRM_Manager::Init(uint32_t uCapacity, uint16_t uType) {
   m_uType = uType;
   try {
     m_Resources.resize(static_cast<size_t>(uCapacity) + 2);
+    m_NameHashes.assign(static_cast<size_t>(uCapacity) + 2, 0u);
   } catch (const std::bad_alloc&) {
     m_Resources.clear();
     return false;
@@ -112,6 +113,7 @@ void WSRM_Manager::Clear() {
 
 void WSRM_Manager::FreeAll() {
   for (auto& pResource : m_Resources) pResource.reset();
+  std::fill(m_NameHashes.begin(), m_NameHashes.end(), 0u);
   if (m_uid.GetCapacity()) m_uid.Reset();
 }
 
@@ -125,6 +127,7 @@ uint32_t WSRM_Manager::Add(WSRM_Resource* pResource, uint32_t uID) {
                           pOwned->GetFilePath().c_str());
       // The earlier occupant leaves the table, which owns it: it goes.
       m_Resources[uIndex].reset();
+      m_NameHashes[uIndex] = 0;
     }
     if (uIndex < m_Resources.size()) m_uid.ReserveUniqueID(uIndex);
   } else {
@@ -137,6 +140,7 @@ uint32_t WSRM_Manager::Add(WSRM_Resource* pResource, uint32_t uID) {
   const uint32_t uFinal = (uID & 0xFFFF0000u) | uIndex;
   pOwned->SetID(XID::FromU32(uFinal));
   pOwned->SetManager(this);
+  m_NameHashes[uIndex] = pOwned->GetRelativePathHash();
   m_Resources[uIndex] = std::move(pOwned);
   return uFinal;
 }
@@ -145,7 +149,14 @@ void WSRM_Manager::RemoveByID(uint32_t uID) {
   const uint32_t uIndex = uID & 0xFFFFu;
   if (uIndex == 0 || uIndex >= m_Resources.size()) return;
   m_Resources[uIndex].reset();
+  m_NameHashes[uIndex] = 0;
   m_uid.FreeUniqueID(uIndex);
+}
+
+void WSRM_Manager::OnPathChanged(const WSRM_Resource* pResource) {
+  const uint32_t uIndex = pResource ? pResource->GetID().GetIndex() : 0u;
+  if (uIndex != 0 && uIndex < m_Resources.size() && m_Resources[uIndex].get() == pResource)
+    m_NameHashes[uIndex] = pResource->GetRelativePathHash();
 }
 
 WSRM_Resource* WSRM_Manager::GetByID(uint32_t uID) const {
@@ -160,9 +171,9 @@ int32_t WSRM_Manager::FindIndexByName(const char* pszName) const {
   const uint32_t uHash = static_cast<uint32_t>(name.Hash());
   const uint32_t uEnd = std::min<uint32_t>(m_uid.GetHighest() + 1, static_cast<uint32_t>(m_Resources.size()));
   for (uint32_t i = 1; i < uEnd; ++i) {
+    if (m_NameHashes[i] != uHash) continue;
     const WSRM_Resource* pResource = m_Resources[i].get();
-    if (pResource && pResource->GetRelativePathHash() == uHash && pResource->GetRelativePath() == name)
-      return static_cast<int32_t>(i);
+    if (pResource && pResource->GetRelativePath() == name) return static_cast<int32_t>(i);
   }
   return -1;
 }

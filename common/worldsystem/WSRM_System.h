@@ -81,6 +81,8 @@ class WSRM_Manager {
   // In mode 2: every resource without an asset loads its raw data first
   // when the table asks for it, then the prepare callback makes its asset.
   bool PrepareAll(int32_t iMode);
+  // Keeps the look-up key of a stored resource whose path changed.
+  void OnPathChanged(const WSRM_Resource* pResource);
   // Writes the table's block of a resource list; nothing for an empty one.
   bool WriteToList(WSRM_File& rFile);
 
@@ -96,6 +98,9 @@ class WSRM_Manager {
  private:
   friend class WSRM_System;
   std::vector<std::unique_ptr<WSRM_Resource>> m_Resources;  // capacity + 2 slots, index 0 unused
+  // The relative-path hash of each slot's resource (0 for a free slot): the
+  // look-up by name walks this array, not the resources.
+  std::vector<uint32_t> m_NameHashes;
   uint16_t m_uType = 0;
   XUID m_uid;
   WSRM_PrepareCallback m_pfnPrepare = nullptr;

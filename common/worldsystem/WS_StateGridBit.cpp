@@ -43,6 +43,10 @@ uint32_t* WS_StateGridBit::GetWordAddress(uint32_t x, uint32_t y, uint32_t& ruBi
 }
 
 bool WS_StateGridBit::GetBit(uint32_t x, uint32_t y) const {
+  // Inside the grid the word is found directly; outside, the address
+  // look-up reports what is wrong.
+  if (x < m_uBitWidth && y < m_uBitHeight && m_pBits)
+    return ((m_pBits[(x >> 2) + static_cast<size_t>(y) * m_uWidth] >> (x & 3u)) & 1u) != 0;
   uint32_t uBit = 0;
   const uint32_t* pWord = GetWordAddress(x, y, uBit);
   return pWord && ((*pWord >> uBit) & 1u) != 0;
