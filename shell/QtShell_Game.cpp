@@ -187,7 +187,6 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
       return false;
     }
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_System::GetLeastFormNote());
-    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WSRM_ThemeManager::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RandomGenerator::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_Baker::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RSGNodeEntity::GetLeastFormNote());
@@ -206,12 +205,9 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
                                           "Cannot initialise the World System --> Resource Manager Issue");
     return false;
   }
-  // The lists of the world's textures and prefabs; a data folder without
-  // them has no world resources (levels are then loaded baked).
-  for (const char* pszList : {"system_reslist.txt", "reslist.txt"})
-    if (!pResources->LoadResourceList(pszList))
-      QtShell_Logging::GetInstance()->Log30("QtShell_Game", "Cannot initialise the World Resource System --> Could not open %s",
-                                            pszList);
+  // The start-up read the themes and both resource lists.
+  QtShell_Logging::GetInstance()->Log20("QtShell_Game", "WSRM_ThemeManager: %u themes read from %s",
+                                        pResources->GetThemeManager().GetThemeCount(), WSRM_ThemeManager::kFileName);
   // 10. The engine support's hooks for the world's textures; outside the
   //     editing modes the prefab table loads its raw data and prepares.
   pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &QtShell_QEBSupport::PrepareWorldTexture,

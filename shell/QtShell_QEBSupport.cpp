@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "common/worldsystem/WSRM_System.h"
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_File.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WS_CreationCallbacks.h"
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
@@ -310,20 +311,20 @@ void* QtShell_QEBSupport::PrepareWorldTexture(WSRM_Resource* pResource) {
   auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
   if (!pTexture) return nullptr;
   QtShell_UI::TextureInfo info;
-  XImageRef pImage = QtShell_UI::LoadTexture(pTexture->GetFileName().c_str(), info);
+  XImageRef pImage = QtShell_UI::LoadTexture(pTexture->GetRelativePath().c_str(), info);
   if (!pImage) {
     QebDebugPrintf(0, "WS_TEXTURE_GL_PREPARE --> Unknown Texture Format [%s]!!...\n",
-                   pTexture->GetFileName().c_str());
+                   pTexture->GetRelativePath().c_str());
     return nullptr;
   }
-  pTexture->SetAtlasEntry(info.pAtlasEntry);
-  pTexture->SetTextureName(info.uTextureName);
-  pTexture->SetSize(static_cast<int32_t>(info.fWidth), static_cast<int32_t>(info.fHeight));
+  pTexture->SetAtlasRef(info.pAtlasEntry);
+  pTexture->SetTextureHandle(info.uTextureName);
+  pTexture->SetSize(static_cast<uint32_t>(info.fWidth), static_cast<uint32_t>(info.fHeight));
   if (info.uTextureName != 0) {
     if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
       QOpenGLFunctions* gl = pContext->functions();
       gl->glBindTexture(GL_TEXTURE_2D, info.uTextureName);
-      const GLint iFilter = pTexture->IsNearestFilter() ? GL_NEAREST : GL_LINEAR;
+      const GLint iFilter = pTexture->IsPointSample() ? GL_NEAREST : GL_LINEAR;
       gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, iFilter);
       gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, iFilter);
     }
@@ -337,19 +338,19 @@ bool QtShell_QEBSupport::ReleaseWorldTexture(WSRM_Resource* pResource) {
   auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
   if (!pTexture) return false;
   // Atlas pages belong to the WAD system, which this build does not have.
-  if (pTexture->GetAtlasEntry()) return false;
-  const uint32_t uName = pTexture->GetTextureName();
+  if (pTexture->GetAtlasRef()) return false;
+  const uint32_t uName = pTexture->GetTextureHandle();
   if (uName == 0) return false;
   QOpenGLContext* pContext = QOpenGLContext::currentContext();
   if (!pContext) return false;  // the texture lives in a context that is not current
   const GLuint glName = uName;
   pContext->functions()->glDeleteTextures(1, &glName);
-  pTexture->SetTextureName(0);
+  pTexture->SetTextureHandle(0);
   return true;
 }
 
 bool QtShell_QEBSupport::ReadWorldTexturePicture(const WSRM_Texture& texture, WS_BakeTarget::Picture& rPicture) {
-  XImageRef pImage = QtShell_UI::DecodeFile(texture.GetFileName().c_str());
+  XImageRef pImage = QtShell_UI::DecodeFile(texture.GetRelativePath().c_str());
   if (!pImage || pImage->m_Width == 0 || pImage->m_Height == 0) return false;
   const bool bAlpha = pImage->m_Format == XImage::kImageFormat_A8R8G8B8;
   if (!bAlpha && pImage->m_Format != XImage::kImageFormat_R8G8B8) return false;
@@ -367,7 +368,7 @@ bool QtShell_QEBSupport::ReadWorldTexturePicture(const WSRM_Texture& texture, WS
 
 WSRM_Resource* QtShell_QEBSupport::LoadWorldTextureCollision(WSRM_Resource* pResource) {
   if (!pResource) return nullptr;
-  const std::string& strName = pResource->GetFileName();
+  const std::string strName = pResource->GetRelativePath().c_str();
   {
     XFile file;
     if (FAILED(file.Open(strName.c_str(), kOpen_Read))) {
@@ -377,6 +378,17 @@ WSRM_Resource* QtShell_QEBSupport::LoadWorldTextureCollision(WSRM_Resource* pRes
     }
   }
   auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
+  // A collision file beside the picture ("collision/<name>.tco") gives the
+  // rectangles as they were made for it; otherwise they come from the
+  // picture's alpha.
+  if (pTexture) {
+    const WSRM_String collision = WSRM_Texture::CollisionFileNameOf(pTexture->GetRelativePath());
+    if (WSRM_File::FileExists(collision.c_str())) {
+      uint32_t uSize = 0;
+      std::unique_ptr<uint8_t[]> pData(WSRM_File::LoadThroughStorage(collision.c_str(), uSize));
+      if (pData && pTexture->ReadCollisionMasks(pData.get(), uSize)) return pResource;
+    }
+  }
   if (pTexture && (strName.find(".tga") != std::string::npos || strName.find(".png") != std::string::npos)) {
     XImageRef pImage = QtShell_UI::DecodeFile(strName.c_str());
     if (pImage && pImage->GetDataSize() != 0) {

@@ -20,6 +20,7 @@
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WorldFile.h"
 #include "game/app/BakedFile.h"
 #include "game/app/BakedWorldLoader.h"
 #include "game/app/GameApp.h"
@@ -328,18 +329,12 @@ bool ReadWorldFile() {
       uSize <= kLoadingScreenMaxWorldFile && WS_BakedStream::ReadBytes(pStream, strText.data(), uSize);
   pStream->Release();
   auto pDocument = std::make_unique<Json::Value>();
-  if (!bReadAll || !cVI2_JsonRead::Parse(strText.data(), strText.data() + strText.size(), *pDocument) ||
-      !pDocument->isObject()) {
+  if (!bReadAll || !WS_WorldFile::Parse(strText.data(), strText.size(), strPath.c_str(), *pDocument)) {
     Abort((std::string("its world file ") + strPath.c_str() + " is not a JSON document").c_str());
     return false;
   }
-  const Json::Value& application = (*pDocument)["application"];
-  const double dVersion =
-      application.isObject() && application["version"].isNumeric() ? application["version"].asDouble() : 1.0;
-  if (dVersion != 1.0) {
-    GameApp::Log(30, "LoadingScreen", "Warning World File version inconsistency");
-    GameApp::Log(30, "LoadingScreen", "Current Version [%f] --> Loaded Version [%f]", 1.0, dVersion);
-  }
+  // The game reads the file's format version and goes on whatever it is.
+  WS_WorldFile::CheckMaster(*pDocument, WS_WorldFile::kHost_Game);
   SetUpMatchFromWorldDocument(strPath.c_str(), *pDocument);
   Data().m_pWorldDocument = std::move(pDocument);
   FillMissionCache(true);
@@ -422,15 +417,7 @@ bool BakeWorldFromDocument() {
     Abort("no world document was read");
     return false;
   }
-  const Json::Value& document = *data.m_pWorldDocument;
-  const Json::Value& application = document["application"];
-  const double dVersion =
-      application.isObject() && application["version"].isNumeric() ? application["version"].asDouble() : 1.0;
-  if (dVersion != 1.0) GameApp::Log(30, "LoadingScreen", "Warning World File version inconsistency");
-  pWorld->SetLoading(true);
-  const bool bRead = document["World"].isObject() && pWorld->SerialiserIn(document["World"]);
-  pWorld->SetLoading(false);
-  if (!bRead) {
+  if (!WS_WorldFile::ReadWorld(*data.m_pWorldDocument, *pWorld)) {
     Abort("the world file's \"World\" object cannot be read");
     return false;
   }

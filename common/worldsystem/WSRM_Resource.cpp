@@ -1,150 +1,164 @@
 #include "common/worldsystem/WSRM_Resource.h"
 
-#include <algorithm>
+#include <new>
+#include <string>
+#include <strings.h>
 
+#include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_Texture.h"
+#include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XLog.h"
 
-WSRM_Texture::WSRM_Texture() : WSRM_Resource(RM_TYPE_TEXTURE) {}
+WSRM_Resource::WSRM_Resource() = default;
 
-namespace {
+WSRM_Resource::~WSRM_Resource() { FreeRawData(); }
 
-// The land cells of a picture: W x H bits, row 0 at the picture's bottom.
-class CellGrid {
- public:
-  CellGrid(uint32_t uWidth, uint32_t uHeight)
-      : m_uWidth(uWidth), m_uHeight(uHeight), m_Bits(uWidth * uHeight, 0) {}
-  bool Get(int32_t x, int32_t y) const { return m_Bits[Index(x, y)] != 0; }
-  void Set(int32_t x, int32_t y, bool bValue) { m_Bits[Index(x, y)] = bValue ? 1 : 0; }
-
- private:
-  size_t Index(int32_t x, int32_t y) const {
-    return static_cast<size_t>(y) * m_uWidth + static_cast<size_t>(x);
-  }
-  uint32_t m_uWidth;
-  uint32_t m_uHeight;
-  std::vector<uint8_t> m_Bits;
-};
-
-// Grows one rectangle from a land cell, clearing the cells it takes.
-WSRM_CollisionRect GrowCollisionRect(CellGrid& grid, int32_t x, int32_t y, int32_t W, int32_t H) {
-  const int32_t kCell = static_cast<int32_t>(WSRM_Texture::kCellSize);
-  // Left run.
-  int32_t L = x;
-  if (x >= 2) {
-    L = 1;
-    for (int32_t c = x; c >= 2; --c) {
-      if (!grid.Get(c, y)) {
-        L = c;
-        break;
-      }
-      grid.Set(c, y, false);
-    }
-  }
-  // Right run.
-  int32_t R = x + 1;
-  while (R < W && grid.Get(R, y)) {
-    grid.Set(R, y, false);
-    ++R;
-  }
-  const int32_t iLeft = L * kCell;
-  const int32_t iSubWidth = (R - L) * kCell;
-  QEB_ASSERT(iSubWidth > 0 && "subWidth > 0");
-  const int32_t iRight = iLeft + iSubWidth;
-
-  auto RowIsLand = [&](int32_t row) {
-    if (!grid.Get(x, row)) return false;
-    for (int32_t c = L; c < R; ++c)
-      if (!grid.Get(c, row)) return false;
-    return true;
-  };
-  auto ClearRow = [&](int32_t row) {
-    grid.Set(x, row, false);
-    for (int32_t c = L; c < R; ++c) grid.Set(c, row, false);
-  };
-
-  grid.Set(x, y, true);
-  int32_t r = y;
-  while (r < H && RowIsLand(r)) {
-    ClearRow(r);
-    ++r;
-  }
-  int32_t m = y - 1;
-  while (m > 1 && RowIsLand(m)) {
-    ClearRow(m);
-    --m;
-  }
-  const int32_t iTop = (r - H) * kCell;
-  const int32_t iSubHeight = (r - m) * kCell;
-  QEB_ASSERT(iSubHeight > 0 && "subHeight > 0");
-  WSRM_CollisionRect rect;
-  rect.fLeft = static_cast<float>(iLeft);
-  rect.fTop = static_cast<float>(iTop);
-  rect.fRight = static_cast<float>(iRight);
-  rect.fBottom = static_cast<float>(iTop - iSubHeight);
-  return rect;
+const char* WSRM_Resource::GetName() const {
+  // One shared text, as callers expect of a resource's name.
+  static thread_local std::string s_strName;
+  if (m_Name.HasText() && dynamic_cast<const WSRM_Texture*>(this) == nullptr)
+    s_strName = m_Name.c_str();
+  else if (m_FilePath.HasText())
+    s_strName = m_FilePath.c_str();
+  else
+    s_strName = GetTypeName();
+  return s_strName.c_str();
 }
 
-}  // namespace
-
-void WSRM_Texture::BuildCollisionMask(const uint8_t* pData, uint32_t uWidth, uint32_t uHeight,
-                                      uint32_t uBytesPerChannel, uint32_t uBytesPerPixel) {
-  QEB_ASSERT(uBytesPerChannel == 1 && "numberOfBytesPerChannel == 1");
-  if (uBytesPerChannel != 1 || !pData) return;
-  const uint32_t W = uWidth / kCellSize;
-  const uint32_t H = uHeight / kCellSize;
-  QEB_ASSERT(W != 0 && "sampledWidth != 0");
-  QEB_ASSERT(H != 0 && "sampledHeight != 0");
-  m_CollisionMasks.clear();
-  if (W == 0 || H == 0) return;
-
-  CellGrid grid(W, H);
-  // Only bytes inside the picture are read: for pixels of fewer than four
-  // bytes the alpha offset of the last pixels lies past the picture's end.
-  const uint64_t uLimit = static_cast<uint64_t>(uWidth) * uHeight * uBytesPerPixel;
-  for (uint32_t cy = 0; cy < H; ++cy) {
-    for (uint32_t cx = 0; cx < W; ++cx) {
-      uint32_t uSum = 0;
-      for (uint32_t py = cy * kCellSize; py < cy * kCellSize + kCellSize; ++py) {
-        for (uint32_t px = cx * kCellSize; px < cx * kCellSize + kCellSize; ++px) {
-          const uint64_t uOffset = (static_cast<uint64_t>(py) * uWidth + px) * uBytesPerPixel + 3u;
-          if (uOffset < uLimit) uSum += pData[uOffset];
-        }
-      }
-      if (uSum != 0) grid.Set(static_cast<int32_t>(cx), static_cast<int32_t>(H - 1 - cy), true);
-    }
-  }
-  if (W < 8 || H < 8) return;
-
-  const int32_t iW = static_cast<int32_t>(W);
-  const int32_t iH = static_cast<int32_t>(H);
-  const int32_t sx = std::max(iW / 100, 1);
-  const int32_t sy = std::max(iH / 100, 1);
-  struct Pass {
-    bool bUpward;
-    bool bRightHalf;
-  } const kPasses[] = {{false, true}, {false, false}, {true, true}, {true, false}};
-  for (const Pass& pass : kPasses) {
-    uint32_t uBudget = kRectsPerPass;
-    const int32_t iColumnStart = pass.bRightHalf ? iW / 2 : 0;
-    const int32_t iColumnEnd = pass.bRightHalf ? iW : iW / 2;
-    for (int32_t r = iH / 2; pass.bUpward ? r <= iH - 1 : r > 1; r += pass.bUpward ? sy : -sy) {
-      for (int32_t c = iColumnStart; c < iColumnEnd; c += sx) {
-        if (uBudget == 0 || !grid.Get(c, r)) continue;
-        m_CollisionMasks.push_back(GrowCollisionRect(grid, c, r, iW, iH));
-        --uBudget;
-      }
-    }
-  }
-  QEB_ASSERT(!m_CollisionMasks.empty() && "m_CollisionMasksCount > 0");
+const char* WSRM_Resource::GetTypeName() const {
+  XID_TypeIDSystem* pTypes = XID_TypeIDSystem::GetInstance();
+  return pTypes ? pTypes->GetTypeRecord(m_ID.GetType()).szDisplayName : "";
 }
 
-void WSRM_Texture::EnsureCollisionMasks() {
-  if (m_bCollisionMasksReady) return;
-  WSRM_System* pResources = WSRM_System::PeekInstance();
-  const WSRM_CollisionCallback pfnCollision =
-      pResources ? pResources->GetManager(RM_TYPE_TEXTURE).GetCollision() : nullptr;
-  QEB_ASSERT(pfnCollision && "func");
-  if (pfnCollision) pfnCollision(this);
-  m_bCollisionMasksReady = true;
+void WSRM_Resource::Reset() {
+  m_uFlags &= ~3u;
+  m_uFilePathHash = 0;
+  m_uRelativePathHash = 0;
+  if (m_pManager) m_pManager->OnPathChanged(this);
+  m_SourceID = XID();
+  m_VirtualFolder.Clear();
+  m_Name.Clear();
+  m_FilePath.Clear();
+  m_RelativePath.Clear();
+  m_ThemeID = XID();
+  m_Domain = 0;
+  m_pWadNode = nullptr;
+  FreeRawData();
+}
+
+void WSRM_Resource::SetFilePath(const char* pszPath) {
+  m_FilePath = pszPath;
+  m_uFilePathHash = static_cast<uint32_t>(m_FilePath.Hash());
+  m_RelativePath = m_FilePath;
+  WSRM_System::RemoveRootText(m_RelativePath);
+  m_uRelativePathHash = static_cast<uint32_t>(m_RelativePath.Hash());
+  if (m_pManager) m_pManager->OnPathChanged(this);
+}
+
+void WSRM_Resource::AdoptRawData(uint8_t* pData, uint32_t uSize) {
+  FreeRawData();
+  m_pRawData = pData;
+  m_FileSize = pData ? uSize : 0;
+}
+
+void WSRM_Resource::FreeRawData() {
+  delete[] m_pRawData;
+  m_pRawData = nullptr;
+  m_FileSize = 0;
+}
+
+uint8_t* WSRM_Resource::ReadRawData(const char* pszPath, uint32_t& ruSize, WSRM_ArchiveNode** ppNode) {
+  ruSize = 0;
+  XFile file;
+  if (!pszPath || !*pszPath || FAILED(file.Open(pszPath, kOpen_Read)) || !file.IsOpen()) {
+    QebDebugPrintf(0, "Problem Loading Resource File Raw Data [%s]\n", pszPath ? pszPath : "");
+    return nullptr;
+  }
+  XStreamStats stats{};
+  if (FAILED(file.Stat(&stats)) || stats.uSize == 0) return nullptr;
+  // Archive streams are not served by this engine's storage yet, so no
+  // archive node is handed out.
+  if (ppNode) *ppNode = nullptr;
+  uint8_t* pBuffer = new (std::nothrow) uint8_t[stats.uSize + 1u];
+  QEB_ASSERT(pBuffer && "Problem Loading Raw Data - Out of Memory?");
+  if (!pBuffer) return nullptr;
+  uint32_t uRead = 0;
+  if (FAILED(file.Read(pBuffer, stats.uSize, &uRead)) || uRead != stats.uSize) {
+    QEB_ASSERT(0 && "bytesRead == fileSize");
+    delete[] pBuffer;
+    return nullptr;
+  }
+  pBuffer[stats.uSize] = 0;  // texts (prefab documents) end there
+  ruSize = stats.uSize;
+  return pBuffer;
+}
+
+bool WSRM_Resource::LoadRawData() {
+  if (m_FilePath.IsEmpty()) return false;
+  if (!NeedsRawData()) return true;
+  FreeRawData();
+  uint32_t uSize = 0;
+  m_pRawData = ReadRawData(m_FilePath.c_str(), uSize, &m_pWadNode);
+  m_FileSize = m_pRawData ? uSize : 0;
+  // The Part's rule: a file that does not read still answers true.
+  return true;
+}
+
+void* WSRM_Resource::MakeAsset() {
+  const WSRM_PrepareCallback pfnPrepare = m_pManager ? m_pManager->GetPrepare() : nullptr;
+  QEB_ASSERT(pfnPrepare && "func");
+  if (!pfnPrepare) return nullptr;
+  m_asset = pfnPrepare(this);
+  if (!m_asset) WSRM_InternalWarn("Cannot Prepare Asset [%s]", m_FilePath.c_str());
+  return m_asset;
+}
+
+void* WSRM_Resource::Prepare() {
+  if (m_asset) return m_asset;
+  return MakeAsset();
+}
+
+bool WSRM_Resource::Release() {
+  const WSRM_ReleaseCallback pfnRelease = m_pManager ? m_pManager->GetRelease() : nullptr;
+  if (!m_asset || !pfnRelease) return true;
+  pfnRelease(this);
+  m_asset = nullptr;
+  FreeRawData();
+  return true;
+}
+
+uint32_t WSRM_Resource::Refresh() {
+  if (!m_asset) return 0;
+  const WSRM_RefreshCallback pfnRefresh = m_pManager ? m_pManager->GetRefresh() : nullptr;
+  if (pfnRefresh) return pfnRefresh(this);
+  return Prepare() != nullptr ? 1u : 0u;
+}
+
+bool WSRM_Resource::PrepareForMode(int32_t iMode) {
+  if (iMode != 2 || m_asset) return true;
+  if (m_pManager && m_pManager->GetLoadRawFirst() && !LoadRawData()) return false;
+  if (m_pManager && m_pManager->GetPrepare()) {
+    m_asset = m_pManager->GetPrepare()(this);
+    QEB_ASSERT(m_asset && "m_asset");
+  }
+  return true;
+}
+
+int32_t WSRM_Resource::StringToDomain(const char* pszName) {
+  for (int32_t i = 0; i < WSRM_ResourceDomain::kNumDomains; ++i)
+    if (pszName && strcasecmp(pszName, DomainToString(i)) == 0) return i;
+  QebDebugPrintf(0, "[WSRM_Resource::StringToDomain] WARNING! INVALID WSRM_ResourceDomain string passed: '%s'\n",
+                 pszName ? pszName : "");
+  WSRM_InternalWarn("[WSRM_Resource::StringToDomain] WARNING! INVALID WSRM_ResourceDomain string passed: '%s'",
+                    pszName ? pszName : "");
+  return 0;
+}
+
+const char* WSRM_Resource::DomainToString(int32_t iDomain) {
+  static const char* const kNames[] = {"DEV_Private", "UGC_Public"};
+  const bool bKnown = iDomain >= 0 && iDomain < WSRM_ResourceDomain::kNumDomains;
+  QEB_ASSERT(bKnown && "domain < WSRM_ResourceDomain::kNumDomains");
+  return bKnown ? kNames[iDomain] : kNames[0];
 }

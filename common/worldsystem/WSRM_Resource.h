@@ -1,109 +1,124 @@
 // A world resource: one file that a world can use, stored in the table of
-// its resource type under a 32-bit id (type in the high half, index in the
-// low half). WSRM_Texture is the texture kind: the OpenGL texture made from
-// its file and the collision rectangles of its picture.
+// its resource type (WSRM_Manager) under its id (type in the high half,
+// index in the low half). What all kinds share: the paths, domain, theme,
+// source id, editor folder, the file's raw bytes and the asset that the
+// table's prepare callback made for it. WSRM_Texture and WSRM_Prefab are the
+// kinds. The tables own their resources; resources are used on the main
+// thread.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-class WSRM_Resource {
+#include "common/eventsystem/XIDBase.h"
+#include "common/worldsystem/WSRM_String.h"
+
+class WSRM_Manager;
+class WSRM_File;
+class WSRM_ArchiveNode;
+
+// The resource domains: who may see a resource.
+namespace WSRM_ResourceDomain {
+enum : int32_t { DEV_Private = 0, UGC_Public = 1, kNumDomains = 2 };
+}
+
+class WSRM_Resource : public XIDBase {
  public:
-  explicit WSRM_Resource(uint16_t uType) : m_uType(uType) {}
-  virtual ~WSRM_Resource() = default;
+  WSRM_Resource();
+  ~WSRM_Resource() override;
   WSRM_Resource(const WSRM_Resource&) = delete;
   WSRM_Resource& operator=(const WSRM_Resource&) = delete;
 
-  uint16_t GetType() const { return m_uType; }
-  uint32_t GetID() const { return m_uID; }
-  void SetID(uint32_t uID) { m_uID = uID; }
-  // The path relative to the resource root, with forward slashes.
-  const std::string& GetFileName() const { return m_strFileName; }
-  void SetFileName(const std::string& strName) { m_strFileName = strName; }
-  // The full path, root text included, as the manager built it (empty for
-  // resources known by their relative name only).
-  const std::string& GetFilePath() const { return m_strFilePath; }
-  void SetFilePath(const std::string& strPath) { m_strFilePath = strPath; }
-  void* GetAsset() const { return m_pAsset; }
-  void SetAsset(void* pAsset) { m_pAsset = pAsset; }
-  // A prefab's display name and description, and the id of its theme (0 for
-  // none).
-  const std::string& GetName() const { return m_strName; }
-  void SetName(const std::string& strName) { m_strName = strName; }
-  const std::string& GetDescription() const { return m_strDescription; }
-  void SetDescription(const std::string& strDescription) { m_strDescription = strDescription; }
-  uint32_t GetThemeID() const { return m_uThemeID; }
-  void SetThemeID(uint32_t uThemeID) { m_uThemeID = uThemeID; }
+  // Resources are not cloned: null.
+  XIDBase* Clone() const override { return nullptr; }
+  uint16_t GetTypeIndex() const { return m_ID.GetType(); }
+  // The name when there is one and the resource is not a texture, else the
+  // full path, else the type's display name; one shared text, valid until
+  // the next call.
+  const char* GetName() const override;
+  void SetName(const char* pszName) override { m_Name = pszName; }
+  // The registered display name of the type.
+  const char* GetTypeName() const override;
 
- private:
-  uint16_t m_uType;
-  uint32_t m_uID = 0;
-  uint32_t m_uThemeID = 0;
-  std::string m_strFileName;
-  std::string m_strFilePath;
-  std::string m_strName;
-  std::string m_strDescription;
-  void* m_pAsset = nullptr;
-};
+  // Clears the two low flag bits, the hash, source id, strings, theme,
+  // domain, archive node and size, and frees the raw data.
+  virtual void Reset();
+  virtual bool IsValid() const { return true; }
+  const WSRM_String& GetFilePath() const { return m_FilePath; }
+  // Sets the full path (slashes as given), its hash, and the relative path
+  // (the path without the root text of the path tokens).
+  void SetFilePath(const char* pszPath);
+  const WSRM_String& GetRelativePath() const { return m_RelativePath; }
+  uint32_t GetFilePathHash() const { return m_uFilePathHash; }
+  // The hash of the relative path, the look-up key by name.
+  uint32_t GetRelativePathHash() const { return m_uRelativePathHash; }
+  virtual bool NeedsRawData() const { return true; }
+  // Reads the file's bytes through the engine's storage; false only for an
+  // empty path (an unreadable file is reported and answers true).
+  virtual bool LoadRawData();
+  // The asset: made by the table's prepare callback when there is none.
+  virtual void* Prepare();
+  virtual bool Release();
+  // The table's refresh callback when an asset exists; 0 otherwise.
+  uint32_t Refresh();
+  // Makes the asset in mode 2 (loading the raw data first when the table
+  // asks for it); true in other modes or when the asset exists.
+  bool PrepareForMode(int32_t iMode);
+  // Writes the resource's lines to a resource list (false on a write error).
+  virtual bool WriteToList(WSRM_File& rFile);
 
-// One collision rectangle of a texture, in pixels: x grows to the right from
-// the picture's left edge, y upward from its top edge (so top and bottom are
-// 0 or negative).
-struct WSRM_CollisionRect {
-  float fLeft = 0.0f;
-  float fTop = 0.0f;
-  float fRight = 0.0f;
-  float fBottom = 0.0f;
-};
+  // The whole file through the engine's storage (archives, aliases), in a
+  // buffer the caller frees with delete[]; null, with the debug print
+  // "Problem Loading Resource File Raw Data [%s]\n", when it cannot be read.
+  static uint8_t* ReadRawData(const char* pszPath, uint32_t& ruSize, WSRM_ArchiveNode** ppNode);
+  // "DEV_Private" 0, "UGC_Public" 1 (any case); anything else is reported
+  // and gives 0.
+  static int32_t StringToDomain(const char* pszName);
+  // The domain's name; 2 or more is reported and gives "DEV_Private".
+  static const char* DomainToString(int32_t iDomain);
 
-class WSRM_Texture : public WSRM_Resource {
- public:
-  WSRM_Texture();
+  uint32_t GetFlags() const { return m_uFlags; }
+  void SetFlags(uint32_t uFlags) { m_uFlags = uFlags; }
+  void* GetAsset() const { return m_asset; }
+  void SetAsset(void* pAsset) { m_asset = pAsset; }
+  WSRM_Manager* GetManager() const { return m_pManager; }
+  void SetManager(WSRM_Manager* pManager) { m_pManager = pManager; }
+  XID GetSourceID() const { return m_SourceID; }
+  void SetSourceID(XID id) { m_SourceID = id; }
+  const WSRM_String& GetVirtualFolder() const { return m_VirtualFolder; }
+  void SetVirtualFolder(const char* pszFolder) { m_VirtualFolder = pszFolder; }
+  XID GetThemeID() const { return m_ThemeID; }
+  void SetThemeID(XID id) { m_ThemeID = id; }
+  const WSRM_String& GetOwnName() const { return m_Name; }
+  const uint8_t* GetRawData() const { return m_pRawData; }
+  uint32_t GetFileSize() const { return m_FileSize; }
+  // Takes a buffer made with new[] as the raw data (freeing any earlier).
+  void AdoptRawData(uint8_t* pData, uint32_t uSize);
+  void FreeRawData();
+  WSRM_ArchiveNode* GetWadNode() const { return m_pWadNode; }
+  int32_t GetDomain() const { return m_Domain; }
+  void SetDomain(int32_t iDomain) { m_Domain = iDomain; }
 
-  uint32_t GetTextureName() const { return m_uTextureName; }
-  void SetTextureName(uint32_t uName) { m_uTextureName = uName; }
-  int32_t GetWidth() const { return m_iWidth; }
-  int32_t GetHeight() const { return m_iHeight; }
-  void SetSize(int32_t iWidth, int32_t iHeight) {
-    m_iWidth = iWidth;
-    m_iHeight = iHeight;
-  }
-  bool IsNearestFilter() const { return m_bNearest; }
-  void SetNearestFilter(bool bNearest) { m_bNearest = bNearest; }
-  // The texture-atlas page entry the texture lives in, or null.
-  void* GetAtlasEntry() const { return m_pAtlasEntry; }
-  void SetAtlasEntry(void* pEntry) { m_pAtlasEntry = pEntry; }
+ protected:
+  // Runs the table's prepare callback (reported "func" when there is none);
+  // a null asset is warned.
+  void* MakeAsset();
+  // The lines every kind writes first: domain, folder, directory and theme
+  // when they change.
+  bool WriteCommonLines(WSRM_File& rFile);
 
-  static constexpr uint32_t kCellSize = 20;
-  static constexpr uint32_t kRectsPerPass = 50;
-
-  // Builds the collision rectangles from the picture's alpha (byte 3 of each
-  // pixel, rows from the top): one byte per channel only; the picture is cut
-  // into cells of 20 x 20 pixels, a cell is land when any alpha byte in it is
-  // not 0, and four passes out from the middle grow at most 50 rectangles
-  // each. Pictures under 8 x 8 cells get none.
-  void BuildCollisionMask(const uint8_t* pData, uint32_t uWidth, uint32_t uHeight, uint32_t uBytesPerChannel,
-                          uint32_t uBytesPerPixel);
-  // The collision rectangles of the picture (none until built from it).
-  const std::vector<WSRM_CollisionRect>& GetCollisionMasks() const { return m_CollisionMasks; }
-  // Runs the texture table's collision callback once (reported "func" when
-  // there is none), then counts the rectangles as ready.
-  void EnsureCollisionMasks();
-  bool AreCollisionMasksReady() const { return m_bCollisionMasksReady; }
-  // No rectangles, and not ready: the next EnsureCollisionMasks builds them
-  // again.
-  void ClearCollisionMasks() {
-    m_CollisionMasks.clear();
-    m_bCollisionMasksReady = false;
-  }
-
- private:
-  uint32_t m_uTextureName = 0;
-  int32_t m_iWidth = 0;
-  int32_t m_iHeight = 0;
-  bool m_bNearest = false;
-  void* m_pAtlasEntry = nullptr;
-  std::vector<WSRM_CollisionRect> m_CollisionMasks;
-  bool m_bCollisionMasksReady = false;
+  uint32_t m_uFlags = 0;
+  uint32_t m_uFilePathHash = 0;
+  void* m_asset = nullptr;
+  WSRM_Manager* m_pManager = nullptr;
+  XID m_SourceID;
+  WSRM_String m_VirtualFolder;
+  XID m_ThemeID;
+  WSRM_String m_Name;
+  WSRM_String m_FilePath;
+  WSRM_String m_RelativePath;
+  uint8_t* m_pRawData = nullptr;
+  uint32_t m_FileSize = 0;
+  WSRM_ArchiveNode* m_pWadNode = nullptr;
+  int32_t m_Domain = 0;
+  uint32_t m_uRelativePathHash = 0;
 };

@@ -2,9 +2,6 @@
 // resource type, each holding the type's resources and the application's
 // callbacks that make and release their assets.
 //
-// This build starts the manager, its path tokens and its tables and keeps
-// the callbacks; the theme file and the resource list files are not read
-// yet, so the tables hold only resources added through CreateResource.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/worldsystem/WSRM_String.h"
+#include "qeb/xbase/XUID.h"
+
+class WSRM_File;
 class WSRM_Paths;
 class WSRM_Resource;
+class WSRM_Theme;
+class WSRM_ThemeManager;
 
 enum WSRM_ResourceType : uint16_t {
   RM_TYPE_BASE = 3000,
@@ -37,34 +40,54 @@ using WSRM_ReleaseCallback = bool (*)(WSRM_Resource* pResource);
 using WSRM_CollisionCallback = WSRM_Resource* (*)(WSRM_Resource* pResource);
 using WSRM_RefreshCallback = uint32_t (*)(WSRM_Resource* pResource);
 
-// The table of one resource type.
+// The table of one resource type. It owns its resources: clearing it,
+// removing an id or destroying it deletes them.
 class WSRM_Manager {
  public:
   WSRM_Manager() = default;
-  ~WSRM_Manager();
+  virtual ~WSRM_Manager();
   WSRM_Manager(const WSRM_Manager&) = delete;
   WSRM_Manager& operator=(const WSRM_Manager&) = delete;
 
-  // Clears the table, then sizes it for the capacity; false when it cannot.
+  // Clears the table, then sizes it for the capacity (capacity + 2 slots and
+  // ids; index 0 is never used); false when it cannot.
   bool Init(uint32_t uCapacity, uint16_t uType);
   // Type 0, no callbacks, flag cleared, every resource freed.
-  void Clear();
+  virtual void Clear();
   void FreeAll();
   // Stores the resource under the id's index (the lowest free index for
   // index 0); the stored id, or 0 when it cannot (no slots, no resource, a
-  // resource of the same file name stored already, no free index). The
-  // table owns the resource from then on, also when it answers 0.
+  // resource of the same relative path stored already, no free index). A
+  // used index is reported "Resource Manager ERROR: Duplicate ID" and the
+  // earlier occupant is deleted. The table owns the resource from then on,
+  // also when it answers 0 (it is then deleted).
   uint32_t Add(WSRM_Resource* pResource, uint32_t uID);
+  // Deletes the resource at the id's index, clears the slot, frees the index.
+  void RemoveByID(uint32_t uID);
+  // Null for a zero type, a zero index or an index past the table.
   WSRM_Resource* GetByID(uint32_t uID) const;
-  WSRM_Resource* FindByName(const std::string& strName) const;
+  // The first used slot whose resource's relative path has the same hash
+  // and text (case-sensitive); -1 when none.
+  int32_t FindIndexByName(const char* pszName) const;
+  WSRM_Resource* FindByName(const char* pszName) const;
+  WSRM_Resource* FindByName(const std::string& strName) const { return FindByName(strName.c_str()); }
+  WSRM_Resource* FindBySourceID(uint32_t uID) const;
   uint32_t GetCount() const;
   uint32_t GetCapacity() const {
     return m_Resources.empty() ? 0 : static_cast<uint32_t>(m_Resources.size()) - 2;
   }
-  // Makes the asset of every resource without one (mode 2 only); true.
+  // Slots, the unused index 0 included.
+  uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_Resources.size()); }
+  // In mode 2: every resource without an asset loads its raw data first
+  // when the table asks for it, then the prepare callback makes its asset.
   bool PrepareAll(int32_t iMode);
+  // Keeps the look-up key of a stored resource whose path changed.
+  void OnPathChanged(const WSRM_Resource* pResource);
+  // Writes the table's block of a resource list; nothing for an empty one.
+  bool WriteToList(WSRM_File& rFile);
 
   uint16_t GetType() const { return m_uType; }
+  const XUID& GetUID() const { return m_uid; }
   WSRM_PrepareCallback GetPrepare() const { return m_pfnPrepare; }
   WSRM_ReleaseCallback GetRelease() const { return m_pfnRelease; }
   WSRM_CollisionCallback GetCollision() const { return m_pfnCollision; }
@@ -75,7 +98,11 @@ class WSRM_Manager {
  private:
   friend class WSRM_System;
   std::vector<std::unique_ptr<WSRM_Resource>> m_Resources;  // capacity + 2 slots, index 0 unused
+  // The relative-path hash of each slot's resource (0 for a free slot): the
+  // look-up by name walks this array, not the resources.
+  std::vector<uint32_t> m_NameHashes;
   uint16_t m_uType = 0;
+  XUID m_uid;
   WSRM_PrepareCallback m_pfnPrepare = nullptr;
   WSRM_ReleaseCallback m_pfnRelease = nullptr;
   WSRM_CollisionCallback m_pfnCollision = nullptr;
@@ -94,20 +121,28 @@ class WSRM_System {
   static WSRM_System* PeekInstance();
   static void DestroyInstance();
 
-  // Empties the strings and the tables' set-up, domain filter 2, flags clear.
-  void Reset();
-  // Mode (below 3), base directory, remapping flag, editor flag. Sizes the
-  // texture table for 40,000 and the prefab table for 2,000 resources.
-  // False for an empty base directory.
+  // Empties the strings, clears the current theme and domain, domain filter
+  // 2, flags clear.
+  virtual void Reset();
+  // Start-up: mode (below 3), base directory, remapping flag, editor flag.
+  // Sets up the path tokens, readies the theme manager, sizes the texture
+  // table for 40,000 and the prefab table for 2,000 resources, then reads
+  // the theme file "wsthemes.thm" and the lists "system_reslist.txt" and
+  // "reslist.txt" of the system folder (the current theme and domain carry
+  // from the first into the second). False, reported, when a step fails.
   bool Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode);
+  // The start-up without its files, for tools and tests that bring their
+  // own themes and resources: path tokens, theme manager and tables.
+  bool InitialiseTables(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode);
   bool IsInitialised() const { return m_bInitialised; }
-  // Deletes every resource and clears the tables; the manager must be
-  // initialised again to be used.
+  // Deletes every resource and theme and clears the tables; the manager must
+  // be initialised again to be used.
   void Shutdown();
   // 2 loads every domain; 0 ("DEV_Private") or 1 ("UGC_Public") only that one.
   void SetDomainFilter(int32_t iFilter) { m_DomainFilter = iFilter; }
   int32_t GetDomainFilter() const { return m_DomainFilter; }
   bool IsEditorRunMode() const { return m_bEditorRunMode; }
+  bool IsRemapMode() const { return m_bRemapMode; }
   int32_t GetMode() const { return m_Mode; }
   const std::string& GetBaseDir() const { return m_strBaseDir; }
 
@@ -124,9 +159,25 @@ class WSRM_System {
   static uint32_t GetTableIndex(uint16_t uType);
   // The type of a file name from its extension, 0 for none.
   static uint16_t GetTypeFromExtension(const std::string& strName);
-  // A new texture or prefab resource for the id, stored in its table; null
-  // for another type or when the table refuses it.
-  WSRM_Resource* CreateResource(uint32_t uID, const std::string& strFileName);
+  static bool IsPrefabKind(uint16_t uType);
+  // A new texture or prefab resource for the id (with the full path when
+  // given), stored in its table; null for another type or when the table
+  // refuses it.
+  WSRM_Resource* CreateResource(uint32_t uID, const char* pszFilePath = nullptr);
+
+  // The resource of a relative path (forward slashes, case-sensitive); the
+  // type from the extension when 0. Null when there is none.
+  WSRM_Resource* FindResourceByName(const char* pszName, uint16_t uType = 0);
+  // The resource of an id; null for a zero type or index, a type without a
+  // table or an index past it.
+  WSRM_Resource* GetResourceByID(uint32_t uID);
+  uint32_t RefreshByID(uint32_t uID);
+  uint32_t RefreshByName(const char* pszName, uint16_t uType);
+  void RemoveResourceByID(uint32_t uID);
+  WSRM_Resource* FindResourceBySourceID(uint32_t uID);
+  // The remapping mode's id and name (unchanged outside the families).
+  static uint32_t RemapID(uint32_t uID);
+  static WSRM_String RemapName(const char* pszName);
 
   // Reads a resource list ("system_reslist.txt", "reslist.txt") from the
   // system folder ("[SYSTEM]") through the engine's storage and creates
@@ -137,13 +188,38 @@ class WSRM_System {
   // that do not scan are reported and skipped; "[END]" stops. Directory,
   // theme and domain carry over from one list to the next.
   bool ReadResourceList(const char* pData, size_t uSize);
+  // Writes every table to the list in the system folder; false when it
+  // cannot be opened or a resource fails to write.
+  bool SaveResourceList(const char* pszName);
+  // The same into an open file.
+  bool WriteResourceList(WSRM_File& rFile);
+  // The path of a file of the system folder: "[SYSTEM]"/"<SYSTEM>" below
+  // the root token's storage path, then the name's last component (for
+  // writing) or the name.
+  WSRM_String SystemFilePath(const char* pszName, bool bLastComponent) const;
+  // The write permission of a file of the system folder.
+  bool IsSystemFileWritable(const char* pszName) const;
   // "DEV_Private" 0, "UGC_Public" 1 (any case); anything else is reported
   // and gives 0.
   static int32_t StringToDomain(const char* pszName);
 
+  // What a list being written repeated last (reset at each save).
+  struct ListWriterState {
+    int32_t iDomain = -1;
+    WSRM_String dir;
+    WSRM_String theme;
+    bool bThemeWritten = false;
+  };
+  ListWriterState& GetListWriterState() { return m_ListWriter; }
+
   // The path tokens, filled by Initialise.
   WSRM_Paths& GetPaths() { return *m_pPaths; }
   const WSRM_Paths& GetPaths() const { return *m_pPaths; }
+  // Removes every occurrence of the path tokens' root text (nothing while
+  // no manager exists or the root is the bare ".").
+  static void RemoveRootText(WSRM_String& rPath);
+  WSRM_ThemeManager& GetThemeManager() { return *m_pThemeManager; }
+  const WSRM_ThemeManager& GetThemeManager() const { return *m_pThemeManager; }
   // Set when the files are served from archives: prefab paths then join the
   // alias without its slash ("uidata:themes/").
   void SetArchiveMode(bool bArchives) { m_bArchiveMode = bArchives; }
@@ -159,22 +235,29 @@ class WSRM_System {
                            std::string& strRelative) const;
 
  private:
+  bool IsListDirectoryAllowed(const WSRM_String& dir) const;
+
   WSRM_System();
-  ~WSRM_System();
+  virtual ~WSRM_System();
 
   bool m_bInitialised = false;
   bool m_bRemapMode = false;
   bool m_bEditorRunMode = false;
   WSRM_Manager m_managers[kNumTables];
+  WSRM_String m_ListRoot;
+  WSRM_String m_CurrentDir;
   int32_t m_Mode = 0;
+  std::unique_ptr<WSRM_Paths> m_pPaths;
+  std::unique_ptr<WSRM_ThemeManager> m_pThemeManager;
+  WSRM_Theme* m_pCurrentTheme = nullptr;
+  int32_t m_CurrentDomain = 0;
   int32_t m_DomainFilter = 2;
   bool m_bArchiveMode = false;
   std::string m_strBaseDir;
-  std::unique_ptr<WSRM_Paths> m_pPaths;
-  // Carried from one resource list to the next.
-  std::string m_strListDir;
-  int32_t m_iListDomain = 0;
-  uint32_t m_uListThemeID = 0;
+  ListWriterState m_ListWriter;
+  // The current directory of the lists leaves the data folders: its
+  // entries are refused.
+  bool m_bCurrentDirRefused = false;
 };
 
 // The world resource manager's warning report: the formatted text (at most

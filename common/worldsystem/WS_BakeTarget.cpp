@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
 
@@ -24,7 +24,7 @@ void WS_BakeTarget::Clear() {
 }
 
 const WS_BakeTarget::Picture* WS_BakeTarget::GetPicture(const WSRM_Texture& texture) {
-  auto it = m_Pictures.find(texture.GetID());
+  auto it = m_Pictures.find(texture.GetID().ToU32());
   if (it != m_Pictures.end()) return it->second.get();
   auto pPicture = std::make_unique<Picture>();
   const bool bRead = s_pfnReader && s_pfnReader(texture, *pPicture) && pPicture->uWidth > 0 &&
@@ -32,10 +32,10 @@ const WS_BakeTarget::Picture* WS_BakeTarget::GetPicture(const WSRM_Texture& text
                      pPicture->pixels.size() == static_cast<size_t>(pPicture->uWidth) * pPicture->uHeight * 4;
   if (!bRead) {
     WSRM_InternalWarn("WS_BakeTarget::GetPicture --> Cannot read the picture of [%s]",
-                      texture.GetFileName().c_str());
+                      texture.GetFilePath().c_str());
     pPicture.reset();
   }
-  return m_Pictures.emplace(texture.GetID(), std::move(pPicture)).first->second.get();
+  return m_Pictures.emplace(texture.GetID().ToU32(), std::move(pPicture)).first->second.get();
 }
 
 void WS_BakeTarget::Queue(const Picture& picture, const XMatrix4f& m, const WS_Rect& bounds,

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_BakedStream.h"

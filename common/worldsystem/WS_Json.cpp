@@ -3,6 +3,8 @@
 #include <json/json.h>
 
 #include <cstring>
+#include <exception>
+#include <memory>
 
 namespace WS_JsonImpl {
 const Json::Value* Find(const Json::Value& object, const char* pszKey) {
@@ -64,6 +66,36 @@ const Json::Value& Member(const Json::Value& object, const char* pszKey) {
 bool Has(const Json::Value& object, const char* pszKey) {
   const Json::Value* p = Find(object, pszKey);
   return p && !p->isNull();
+}
+
+double GetDouble(const Json::Value& object, const char* pszKey, double dDefault) {
+  const Json::Value* p = Find(object, pszKey);
+  if (!p) return dDefault;
+  if (p->isNull()) return 0.0;
+  if (p->isNumeric() || p->isBool()) return p->asDouble();
+  return dDefault;
+}
+
+bool Parse(const char* pText, size_t uSize, Json::Value& out, std::string* pstrErrors) {
+  if (!pText) return false;
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = true;
+  builder["allowComments"] = true;
+  // Far below the reader's own recursion so that a hostile text ends in a
+  // parse error, never in a deep stack.
+  builder["stackLimit"] = 256;
+  std::string strErrors;
+  bool bParsed = false;
+  try {
+    std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
+    bParsed = pReader->parse(pText, pText + uSize, &out, &strErrors);
+  } catch (const std::exception& e) {
+    strErrors = e.what();
+    bParsed = false;
+  }
+  if (!bParsed) out = Json::Value();
+  if (pstrErrors) *pstrErrors = strErrors;
+  return bParsed;
 }
 
 }  // namespace WS_Json

@@ -4,7 +4,9 @@
 // default. None of them throws, whatever the file holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Json {
 class Value;
@@ -20,4 +22,9 @@ const char* GetString(const Json::Value& object, const char* pszKey, const char*
 const Json::Value& Member(const Json::Value& object, const char* pszKey);
 // The member when it is present and not null.
 bool Has(const Json::Value& object, const char* pszKey);
+double GetDouble(const Json::Value& object, const char* pszKey, double dDefault);
+// Parses a JSON text (comments allowed) into out; false, with the reader's
+// message in *pstrErrors when given, for a text that does not parse,
+// nests too deep, or makes the reader throw.
+bool Parse(const char* pText, size_t uSize, Json::Value& out, std::string* pstrErrors = nullptr);
 }  // namespace WS_Json

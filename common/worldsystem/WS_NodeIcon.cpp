@@ -1,6 +1,6 @@
 #include "common/worldsystem/WS_NodeIcon.h"
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_System.h"
@@ -27,7 +27,7 @@ void LoadIcon(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, b
   rpIcon = dynamic_cast<WSRM_Texture*>(textures.GetByID(iconID.ToU32()));
   if (!rpIcon) return;
   if (!rpIcon->GetAsset() && textures.GetPrepare()) rpIcon->SetAsset(textures.GetPrepare()(rpIcon));
-  if (rpIcon->GetTextureName() != 0 && bSizeFromIcon) {
+  if (rpIcon->GetTextureHandle() != 0 && bSizeFromIcon) {
     const float fHalfW = static_cast<float>(rpIcon->GetWidth()) / 2.0f;
     const float fHalfH = static_cast<float>(rpIcon->GetHeight()) / 2.0f;
     node.SetLocalRect({-fHalfW, fHalfH, fHalfW, -fHalfH});
@@ -56,7 +56,7 @@ bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, boo
     LoadIcon(node, rpIcon, uIconIndex, bSizeFromIcon);
     return false;
   }
-  if (rpIcon->GetTextureName() == 0) return false;
+  if (rpIcon->GetTextureHandle() == 0) return false;
   const Placement at = PlaceIcon(node);
   const WS_System* pWorld = WS_System::PeekInstance();
   const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(node.GetTier()) : nullptr;
@@ -65,7 +65,7 @@ bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, boo
   // texture outside one is drawn whole.
   (void)bUseAtlasCoords;
   return pRenderManager->GetPrimitiveSystem().AddTexturedRectWithDepth(
-             pLayer->GetIndex(), rpIcon->GetTextureName(), at.fX, at.fY, static_cast<float>(node.GetRenderPriority()),
+             pLayer->GetIndex(), rpIcon->GetTextureHandle(), at.fX, at.fY, static_cast<float>(node.GetRenderPriority()),
              at.fWidth, at.fHeight, at.fAngle, ColourOf(node.GetColour()), 0) != nullptr;
 }
 
@@ -85,7 +85,7 @@ bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour&
   // The colour is a silhouette's key: it fills the icon where the icon is
   // not transparent.
   XPrimitive* pSilhouette =
-      pLayer ? pRenderManager->GetPrimitiveSystem().AddSilhouette(pLayer->GetIndex(), pIcon->GetTextureName(), at.fX,
+      pLayer ? pRenderManager->GetPrimitiveSystem().AddSilhouette(pLayer->GetIndex(), pIcon->GetTextureHandle(), at.fX,
                                                                   at.fY, at.fWidth, at.fHeight, at.fAngle,
                                                                   ColourOf(colour), 0, 0)
              : nullptr;
@@ -137,7 +137,7 @@ bool RenderBoundsWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_C
   if (!pIcon) return false;
   const WS_Rect& b = node.GetBounds();
   XPrimitive* pPrimitive =
-      AddNodeRectangle(node, 4, pIcon->GetTextureName(), b.Left, b.Top, b.Right - b.Left, b.Top - b.Bottom);
+      AddNodeRectangle(node, 4, pIcon->GetTextureHandle(), b.Left, b.Top, b.Right - b.Left, b.Top - b.Bottom);
   if (!pPrimitive) return false;
   for (int i = 0; i < 4; ++i) pPrimitive->afKey[i] = (&colour.r)[i];
   if (bRecurse)

@@ -22,6 +22,7 @@
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XResourceInstance.h"
 #include "qeb/xs/XData.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSearchAction.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_NodeIcon.h"
 #include "common/worldsystem/WS_Overlap.h"
@@ -351,7 +351,7 @@ bool WS_RSGNodeTrigger::Render() {
     WS_NodeIcon::LoadIcon(*this, m_pIconResource, WS_NodeIcon::kDefaultIcon, false);
     return false;
   }
-  if (m_pIconResource->GetTextureName() == 0) return false;
+  if (m_pIconResource->GetTextureHandle() == 0) return false;
   DrawDebugRect(m_Bounds.Left, m_Bounds.Top, m_Bounds.Right - m_Bounds.Left, m_Bounds.Top - m_Bounds.Bottom, m_Colour);
   return true;
 }

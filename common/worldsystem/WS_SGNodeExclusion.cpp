@@ -1,6 +1,6 @@
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WS_NodeIcon.h"
 #include "common/worldsystem/WS_SGNodeRoot.h"
 #include "common/worldsystem/WS_System.h"
@@ -46,7 +46,7 @@ bool WS_SGNodeExclusion::Render() {
     WS_NodeIcon::LoadIcon(*this, m_pIconResource, WS_NodeIcon::kDefaultIcon, false);
     return false;
   }
-  if (m_pIconResource->GetTextureName() == 0) return false;
+  if (m_pIconResource->GetTextureHandle() == 0) return false;
   XPrimitive* pPrimitive = WS_NodeIcon::AddNodeRectangle(*this, 2, 0, m_Bounds.Left, m_Bounds.Top,
                                                          m_Bounds.Right - m_Bounds.Left, m_Bounds.Top - m_Bounds.Bottom);
   if (!pPrimitive) return false;

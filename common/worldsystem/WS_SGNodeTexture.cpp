@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_Json.h"
@@ -114,7 +114,7 @@ void WS_SGNodeTexture::SetTextureByFileName(const char* pszFileName) {
     WSRM_InternalWarn("WS_SGNodeTexture::SetTextureByFileName --> Missing Resource [%s]", pszFileName);
     return;
   }
-  m_ResID = XID::FromU32(pResource->GetID());
+  m_ResID = pResource->GetID();
 }
 
 void WS_SGNodeTexture::SizeToTexture(float fWidth, float fHeight) {
@@ -140,7 +140,7 @@ WSRM_Texture* WS_SGNodeTexture::GetTexture() {
   }
   if (!m_pTextureResource->GetAsset() && pTable->GetPrepare())
     m_pTextureResource->SetAsset(pTable->GetPrepare()(m_pTextureResource));
-  if (m_pTextureResource->GetTextureName() == 0) return nullptr;
+  if (m_pTextureResource->GetTextureHandle() == 0) return nullptr;
   SizeToTexture(static_cast<float>(m_pTextureResource->GetWidth()),
                 static_cast<float>(m_pTextureResource->GetHeight()));
   return m_pTextureResource;
@@ -185,9 +185,9 @@ bool WS_SGNodeTexture::DrawTexture(uint32_t uKind, const SceneLayer* pLayer, con
   XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer->GetIndex());
   QEB_ASSERT(pPrimitive && "drawSub");
   if (pPrimitive == nullptr) return false;
-  if (pTexture->GetTextureName() == 0) return false;
+  if (pTexture->GetTextureHandle() == 0) return false;
   pPrimitive->uKind = uKind;
-  pPrimitive->m_TexID[0] = pTexture->GetTextureName();
+  pPrimitive->m_TexID[0] = pTexture->GetTextureHandle();
   // A silhouette's key is the colour it fills the texture's shape with.
   if (uKind == kKindTinted) std::copy(&colour.r, &colour.r + 4, pPrimitive->afKey);
   if (uKind == kKindSilhouette) {
@@ -209,7 +209,7 @@ bool WS_SGNodeTexture::DrawTexture(uint32_t uKind, const SceneLayer* pLayer, con
   pPrimitive->fHeight = m_Bounds.Top - m_Bounds.Bottom;
   pPrimitive->fDepth = static_cast<float>(GetRenderPriority());
   pPrimitive->uFlags = ((uFlags | kFlagWorldMatrix) & ~kFlagCleared) |
-                       (pTexture->IsNearestFilter() ? kFlagPointSample : 0u);
+                       (pTexture->IsPointSample() ? kFlagPointSample : 0u);
   const XMatrix4f& m = m_WorldMatrix;
   const float afMatrix[16] = {m.m11, m.m12, m.m13, m.m14, m.m21, m.m22, m.m23, m.m24,
                               m.m31, m.m32, m.m33, m.m34, m.m41, m.m42, m.m43, m.m44};

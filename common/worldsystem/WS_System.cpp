@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Prefab.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_Json.h"
@@ -70,14 +70,10 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, silhouettes and random generation are not built: they answer idle; prefab "
-         "files are read only in the editing modes, so a world file's prefabs (buildings among them) load "
-         "only "
-         "there; node kinds other than root, group, layer, placement, exclusion, prefab, building prefab, "
-         "texture "
-         "and the runtime trigger, particle, engine-object, entity, sound and text kinds are skipped when "
-         "read, "
-         "and the ambient map is not bound";
+  return "WS_System: least form, silhouettes and random generation are not built: they answer idle; node "
+         "kinds other than root, group, layer, placement, exclusion, prefab, building prefab, texture and the "
+         "runtime trigger, particle, engine-object, entity, sound and text kinds are skipped when read, and the "
+         "ambient map is not bound";
 }
 
 WS_System* WS_System::GetInstance() {
@@ -541,10 +537,7 @@ constexpr const char* kPrefabTitle = "Zarns P.Q.X World Editor Prefab File";
 constexpr uint64_t kMaxPrefabBytes = 64 * 1024 * 1024;
 
 bool ParseJson(const std::string& strText, Json::Value& out) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
-  std::string strErrors;
-  return pReader->parse(strText.data(), strText.data() + strText.size(), &out, &strErrors);
+  return WS_Json::Parse(strText.data(), strText.size(), out);
 }
 
 uint32_t CountSubtree(const WS_SGNodeBase* pNode) {
@@ -562,10 +555,15 @@ WS_System::PrefabDocumentResult WS_System::ReadPrefabDocument(XID prefabID, Json
   WSRM_Resource* pResource =
       pResources && bResourceType ? pResources->GetManager(prefabID.Type).GetByID(prefabID.ToU32()) : nullptr;
   if (pResource == nullptr) return kPrefabNoResource;
-  strFileName = pResource->GetFileName();
+  strFileName = pResource->GetRelativePath().c_str();
   if (strFileName.empty()) return kPrefabNoFileName;
-  // Resources keep no document text in memory in this build: it is read
-  // from the file, which only the editing modes may do.
+  // The resource's own copy of the file comes first: the runtime mode reads
+  // prefabs only from it.
+  if (pResource->GetRawData() && pResource->GetFileSize() > 0)
+    return WS_SystemImpl::ParseJson(
+               std::string(reinterpret_cast<const char*>(pResource->GetRawData()), pResource->GetFileSize()), document)
+               ? kPrefabRead
+               : kPrefabUnparsed;
   if (!IsEditorMode()) {
     QEB_ASSERT(0 && "ERROR Can't load files at runtime");
     return kPrefabUnparsed;
@@ -715,15 +713,14 @@ bool WS_System::SavePrefab(const char* pszName, const char* pszDescription, uint
     return false;
   }
   if (id.IsValid()) return true;
-  WSRM_Resource* pResource = pResources->CreateResource(XID(uType, 0).ToU32(), strRelative);
+  WSRM_Resource* pResource = pResources->CreateResource(XID(uType, 0).ToU32(), strFull.c_str());
   if (!pResource) {
     WSRM_InternalWarn("Problem Creating prefab resource in Resource Manager --> Not Saved!");
     return false;
   }
   pResource->SetName(pszName);
-  pResource->SetFilePath(strFull);
-  pResource->SetDescription(pszDescription ? pszDescription : "");
-  pResource->SetThemeID(uThemeID);
+  if (auto* pPrefab = dynamic_cast<WSRM_Prefab*>(pResource)) pPrefab->SetDescription(pszDescription);
+  pResource->SetThemeID(XID::FromU32(uThemeID));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/xapp/TaskManager.h"
@@ -112,7 +113,7 @@ bool RLGRules::SetFromUserSeed(const XString& text) {
 
   // Everything is decoded into a copy first: a text that cannot be decoded
   // leaves the rules as they were (the counts below are divisors).
-  const WSRM_ThemeManager* pThemes = WSRM_ThemeManager::GetInstance();
+  const WSRM_ThemeManager* pThemes = (&WSRM_System::GetInstance()->GetThemeManager());
   const uint32_t kThemeCount = pThemes->GetThemeCount();
   const uint32_t maxOptions = 1u << kFieldBits[kField_Theme];
   QEB_ASSERT(kThemeCount <= maxOptions);
@@ -180,7 +181,8 @@ XString RLGRules::GetUserSeedString() const {
 
 void RLGRules::SetTheme(const XString& name) {
   m_Theme = RLGRulesLocal::LowerCase(name);
-  m_uThemeIndex = static_cast<uint8_t>(WSRM_ThemeManager::GetInstance()->FindThemeIndex(m_Theme.c_str()));
+  const int32_t iThemeIndex = WSRM_System::GetInstance()->GetThemeManager().FindThemeIndexByName(m_Theme.c_str());
+  m_uThemeIndex = static_cast<uint8_t>(iThemeIndex < 0 ? 0 : iThemeIndex);
   m_userSeedValid = false;
 }
 
@@ -215,7 +217,7 @@ void RLGRules::SetWorldOptions(bool bBuildings, int32_t iSize) {
 }
 
 void RLGRules::Randomise() {
-  const WSRM_ThemeManager* pThemes = WSRM_ThemeManager::GetInstance();
+  const WSRM_ThemeManager* pThemes = (&WSRM_System::GetInstance()->GetThemeManager());
   const uint32_t t = 1 + QebLogicalRandomIndex(pThemes->GetThemeCount());
   const char* pThemeClass = pThemes->GetThemeName(t);
   QEB_ASSERT(pThemeClass != nullptr);

@@ -8,6 +8,7 @@
 #include "common/ui/cVUZ_Paths.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WorldFile.h"
 #include "common/worldsystem/WS_WorldComponents.h"
 #include "game/audio/ChromaMan.h"
 #include "game/tasktree/GameUnit.h"
@@ -208,32 +209,9 @@ bool RandomLandscapeGenerator::LoadWorldTemplate(const XString& path) {
 
 bool RandomLandscapeGenerator::LoadWorldTemplateText(const char* pszText, uint64_t uLength, const char* pszWhere) {
   Json::Value root;
-  Json::CharReaderBuilder builder;
-  std::string strErrors;
-  const std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
-  bool bParsed = false;
-  // JsonCpp throws on nesting deeper than its stack limit.
-  try {
-    bParsed = pszText && pReader->parse(pszText, pszText + uLength, &root, &strErrors);
-  } catch (const std::exception& e) {
-    strErrors = e.what();
-  }
-  if (!bParsed) {
-    WS_Report(30, "World template %s is not JSON: %s", pszWhere ? pszWhere : "", strErrors.c_str());
+  if (!pszText || uLength > WS_WorldFile::kMaxBytes ||
+      !WS_WorldFile::Parse(pszText, static_cast<size_t>(uLength), pszWhere, root))
     return false;
-  }
-  if (!root.isObject()) {
-    WS_Report(30, "World template %s holds no object", pszWhere ? pszWhere : "");
-    return false;
-  }
-  // JsonCpp's conversions throw on the wrong kind: check the kind first.
-  double dVersion = 0.0;
-  const Json::Value& application = root["application"];
-  if (application.isObject() && application["version"].isNumeric()) dVersion = application["version"].asDouble();
-  if (dVersion != static_cast<double>(kWorldFileVersion)) {
-    WS_Report(30, "Warning World File version inconsistency");
-    WS_Report(30, "Current Version [%f] --> Loaded Version [%f]", static_cast<double>(kWorldFileVersion), dVersion);
-  }
-  const Json::Value& world = root["World"];
-  return WS_System::GetInstance()->SerialiserIn(world);
+  WS_WorldFile::CheckMaster(root, WS_WorldFile::kHost_Game);
+  return WS_WorldFile::ReadWorld(root, *WS_System::GetInstance());
 }

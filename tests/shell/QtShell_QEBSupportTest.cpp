@@ -54,13 +54,15 @@ TEST(QtShellQEBSupportTest, ShutdownWithoutAStartIsHarmlessAndRepeatable) {
   EXPECT_FALSE(support.IsQuitRequested());
 }
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Prefab.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 
 TEST(QtShellQEBSupportTest, WorldTextureHooksHandleOnlyWorldTexturesAndReportWhatTheyCannotMake) {
   // Anything but a world texture is left alone.
-  WSRM_Resource prefab(RM_TYPE_PREFAB_LAND);
-  prefab.SetFileName("land/rock.lnd");
+  WSRM_Prefab prefab;
+  prefab.SetID(XID(RM_TYPE_PREFAB_LAND, 1));
+  prefab.SetFilePath("land/rock.lnd");
   EXPECT_EQ(QtShell_QEBSupport::PrepareWorldTexture(nullptr), nullptr);
   EXPECT_EQ(QtShell_QEBSupport::PrepareWorldTexture(&prefab), nullptr);
   EXPECT_FALSE(QtShell_QEBSupport::ReleaseWorldTexture(nullptr));
@@ -69,9 +71,9 @@ TEST(QtShellQEBSupportTest, WorldTextureHooksHandleOnlyWorldTexturesAndReportWha
 
   // A texture whose file does not open gets no texture and no collision data.
   WSRM_Texture texture;
-  texture.SetFileName("nowhere:/land/rock.png");
+  texture.SetFilePath("nowhere:/land/rock.png");
   EXPECT_EQ(QtShell_QEBSupport::PrepareWorldTexture(&texture), nullptr);
-  EXPECT_EQ(texture.GetTextureName(), 0u);
+  EXPECT_EQ(texture.GetTextureHandle(), 0u);
   EXPECT_EQ(QtShell_QEBSupport::LoadWorldTextureCollision(&texture), nullptr);
   EXPECT_TRUE(texture.GetCollisionMasks().empty());
 
@@ -79,12 +81,12 @@ TEST(QtShellQEBSupportTest, WorldTextureHooksHandleOnlyWorldTexturesAndReportWha
   // archive system; a texture name needs its GL context to be current.
   EXPECT_FALSE(QtShell_QEBSupport::ReleaseWorldTexture(&texture));
   int iAtlas = 0;
-  texture.SetAtlasEntry(&iAtlas);
-  texture.SetTextureName(7);
+  texture.SetAtlasRef(&iAtlas);
+  texture.SetTextureHandle(7);
   EXPECT_FALSE(QtShell_QEBSupport::ReleaseWorldTexture(&texture));
-  texture.SetAtlasEntry(nullptr);
+  texture.SetAtlasRef(nullptr);
   EXPECT_FALSE(QtShell_QEBSupport::ReleaseWorldTexture(&texture));  // no current context here
-  EXPECT_EQ(texture.GetTextureName(), 7u);
+  EXPECT_EQ(texture.GetTextureHandle(), 7u);
 }
 
 #include <lodepng.h>
@@ -101,11 +103,11 @@ TEST(QtShellQEBSupportTest, AWorldPictureGivesItsSizeAndItsCollisionRectangles) 
   ASSERT_EQ(lodepng::encode(file.string(), pixels, 200, 200), 0u);
 
   WSRM_Texture texture;
-  texture.SetFileName(file.string());
+  texture.SetFilePath(file.string().c_str());
   EXPECT_EQ(QtShell_QEBSupport::PrepareWorldTexture(&texture), &texture);
-  EXPECT_EQ(texture.GetWidth(), 200);
-  EXPECT_EQ(texture.GetHeight(), 200);
-  EXPECT_EQ(texture.GetTextureName(), 0u);  // no OpenGL context in this test
+  EXPECT_EQ(texture.GetWidth(), 200u);
+  EXPECT_EQ(texture.GetHeight(), 200u);
+  EXPECT_EQ(texture.GetTextureHandle(), 0u);  // no OpenGL context in this test
 
   EXPECT_EQ(QtShell_QEBSupport::LoadWorldTextureCollision(&texture), &texture);
   const auto& rects = texture.GetCollisionMasks();

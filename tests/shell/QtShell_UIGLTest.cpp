@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/ui/cRM_Texture.h"
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "qeb/xs/XImage.h"
 #include "shell/QtShell_QEBSupport.h"
 #include "shell/QtShell_UI.h"
@@ -104,8 +104,8 @@ int RunUploadChecks() {
 
   // A world texture made from an image is released by its hook.
   WSRM_Texture world;
-  world.SetTextureName(uName);
-  if (!QtShell_QEBSupport::ReleaseWorldTexture(&world) || world.GetTextureName() != 0) return 6;
+  world.SetTextureHandle(uName);
+  if (!QtShell_QEBSupport::ReleaseWorldTexture(&world) || world.GetTextureHandle() != 0) return 6;
   if (gl->glIsTexture(uName)) return 7;
   context.doneCurrent();
   return 0;

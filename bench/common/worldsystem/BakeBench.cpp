@@ -8,7 +8,7 @@
 #include <chrono>
 #include <vector>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_Baker.h"
@@ -33,9 +33,9 @@ void BakeBenchLevel() {
   WS_System* pWorld = WS_System::GetInstance();
   pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
   WSRM_System* pResources = WSRM_System::GetInstance();
-  pResources->Initialise(2, "/base", false, false);
+  pResources->InitialiseTables(2, "/base", false, false);
   WS_BakeTarget::SetPictureReader(&BakeBenchPicture);
-  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  const XID texture = pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID();
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
   for (int i = 0; i < 60; ++i) {
     auto* pNode = static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));

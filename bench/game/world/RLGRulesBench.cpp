@@ -2,6 +2,7 @@
 // show them.
 #include <benchmark/benchmark.h>
 
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/world/RLGRules.h"
 #include "tests/support/ThemeGroups.h"
@@ -11,7 +12,7 @@ void RLGRulesBenchSetUp() {
   static bool s_bReady = false;
   if (s_bReady) return;
   s_bReady = true;
-  WSRM_ThemeManager::GetInstance()->AddTheme("Jungle");
+  (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme("Jungle");
   static theme_test::ThemeGroups s_Themes;
   s_Themes.Add("jungle", {std::vector<std::string>(8, "jungle_template")});
 }

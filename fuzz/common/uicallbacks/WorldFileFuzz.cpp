@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/eventsystem/ES_System.h"
-#include "common/ui/cVI2_JsonRead.h"
 #include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WorldFile.h"
 #include "game/matchspec/MatchSpec.h"
 #include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
 #include "qeb/qebscript/Datum.h"
@@ -25,15 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)s_bStarted;
   const char* pszText = reinterpret_cast<const char*>(data);
   Json::Value document;
-  if (!cVI2_JsonRead::Parse(pszText, pszText + size, document) || !document.isObject()) return 0;
+  if (!WS_WorldFile::Parse(pszText, size, "worlds:/Fuzz.wld", document)) return 0;
+  if (!document.isObject()) std::abort();
+  WS_WorldFile::CheckMaster(document, WS_WorldFile::kHost_Game);
   UICB_Scene_LoadingScreen::SetUpMatchFromWorldDocument("worlds:/Fuzz.wld", document);
   MatchSpec::Kill();
   if (document["World"].isObject()) {
     WS_System* pWorld = WS_System::GetInstance();
     pWorld->Initialise(2, "", false);
-    pWorld->SetLoading(true);
-    (void)pWorld->SerialiserIn(document["World"]);
-    pWorld->SetLoading(false);
+    (void)WS_WorldFile::ReadWorld(document, *pWorld);
+    if (pWorld->IsLoading()) std::abort();
     WS_System::DestroyInstance();
   }
   if (document["EventSystem"].isObject()) {

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize < 1 || uSize > 1u << 20) return 0;
   WSRM_System* pResources = WSRM_System::GetInstance();
-  pResources->Initialise(2, "/base", (pData[0] & 1) != 0, false);
+  pResources->InitialiseTables(2, "/base", (pData[0] & 1) != 0, false);
   pResources->SetDomainFilter(pData[0] % 3);
   const char* pszText = reinterpret_cast<const char*>(pData + 1);
   if (uSize > 1 && !pResources->ReadResourceList(pszText, uSize - 1)) std::abort();
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     for (uint32_t uIndex = 1; uIndex <= table.GetCapacity(); ++uIndex) {
       const uint32_t uID = (static_cast<uint32_t>(uType) << 16) | uIndex;
       const WSRM_Resource* pResource = table.GetByID(uID);
-      if (pResource && (pResource->GetID() & 0xFFFFu) != uIndex) std::abort();
+      if (pResource && pResource->GetID().GetIndex() != uIndex) std::abort();
     }
   }
   pResources->ReadResourceList("[TEXTURE] 1 \"again.png\"\n", 25);

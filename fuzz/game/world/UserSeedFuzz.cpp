@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/world/RLGRules.h"
 #include "tests/support/ThemeGroups.h"
 
 namespace {
 bool UserSeedFuzzSetUp() {
-  for (const char* pszTheme : {"Jungle", "Beach", "Arctic"}) WSRM_ThemeManager::GetInstance()->AddTheme(pszTheme);
+  for (const char* pszTheme : {"Jungle", "Beach", "Arctic"}) (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme(pszTheme);
   static theme_test::ThemeGroups s_Themes;
   s_Themes.Add("jungle", {{"jungle_cavern"}, {"jungle_hills_0", "jungle_hills_1", "jungle_hills_2", "jungle_hills_3"}});
   s_Themes.Add("beach", {{"beach_a"}});

@@ -16,7 +16,7 @@
 #include "common/ui/cVI2_2DTex.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_BakedStream.h"
@@ -495,9 +495,9 @@ bool LoadingTestPicture(const WSRM_Texture& /*texture*/, WS_BakeTarget::Picture&
 
 TEST_F(UICBLoadingScreenTest, AWorldFileIsBakedWhileTheSceneIsUpAndTheMatchIsAskedForWhenTheBakeEnds) {
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, "/base", false, false));
+  ASSERT_TRUE(pResources->InitialiseTables(2, "/base", false, false));
   WS_BakeTarget::SetPictureReader(&LoadingTestPicture);
-  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  const XID texture = pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID();
   // The level's world object: one middle texture and one trigger.
   WS_System* pWorld = WS_System::GetInstance();
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
@@ -538,7 +538,7 @@ TEST_F(UICBLoadingScreenTest, AWorldFileIsBakedWhileTheSceneIsUpAndTheMatchIsAsk
 TEST_F(UICBLoadingScreenTest, AWorldThatDoesNotReadOrDoesNotBakeStopsTheLoadWithoutAMatch) {
   UICallback_Loading(1);  // the scene is up: its abort plays on Fade_Poly
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, "/base", false, false));
+  ASSERT_TRUE(pResources->InitialiseTables(2, "/base", false, false));
   WS_BakeTarget::SetPictureReader(&LoadingTestPicture);
   WS_System* pWorld = WS_System::GetInstance();
   for (int i = 0; i < 3; ++i) pWorld->Update(1.0f / 60.0f);
@@ -559,7 +559,7 @@ TEST_F(UICBLoadingScreenTest, AWorldThatDoesNotReadOrDoesNotBakeStopsTheLoadWith
   }
   // A world whose bake goes bad (a texture on no tier) ends the load when
   // the bake ends, and no match is asked for.
-  const XID texture = XID::FromU32(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID());
+  const XID texture = pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID();
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
   auto* pLand = static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));
   pLand->SetResID(texture);

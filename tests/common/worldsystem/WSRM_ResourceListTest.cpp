@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -13,7 +13,7 @@ class WSRMResourceListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_pResources = WSRM_System::GetInstance();
-    ASSERT_TRUE(m_pResources->Initialise(2, "/base", false, false));
+    ASSERT_TRUE(m_pResources->InitialiseTables(2, "/base", false, false));
   }
   void TearDown() override { WSRM_System::DestroyInstance(); }
   bool Read(const std::string& strList) { return m_pResources->ReadResourceList(strList.data(), strList.size()); }
@@ -35,22 +35,22 @@ TEST_F(WSRMResourceListTest, EntriesTakeTheDirectoryAndMarksBeforeThemAndTheEndS
                    "[TEXTURE] 8 \"after.png\"\n"));
   auto* pIsland = dynamic_cast<WSRM_Texture*>(Get(RM_TYPE_TEXTURE, 4));
   ASSERT_NE(pIsland, nullptr);
-  EXPECT_EQ(pIsland->GetFileName(), "worlds/textures/island.png");
-  EXPECT_TRUE(pIsland->IsNearestFilter());
+  EXPECT_EQ(pIsland->GetRelativePath().c_str(), std::string("worlds/textures/island.png"));
+  EXPECT_TRUE(pIsland->IsPointSample());
   auto* pSky = dynamic_cast<WSRM_Texture*>(Get(RM_TYPE_TEXTURE, 5));
   ASSERT_NE(pSky, nullptr);
-  EXPECT_FALSE(pSky->IsNearestFilter());  // the mark was for one entry
+  EXPECT_FALSE(pSky->IsPointSample());  // the mark was for one entry
   ASSERT_NE(Get(RM_TYPE_TEXTURE, 6), nullptr);
-  EXPECT_EQ(Get(RM_TYPE_TEXTURE, 6)->GetFileName(), "worlds/textures/rock.png");
+  EXPECT_EQ(Get(RM_TYPE_TEXTURE, 6)->GetRelativePath().c_str(), std::string("worlds/textures/rock.png"));
   WSRM_Resource* pHut = Get(RM_TYPE_PREFAB_BUILDING, 7);
   ASSERT_NE(pHut, nullptr);
   EXPECT_EQ(pHut->GetType(), RM_TYPE_PREFAB_BUILDING);
-  EXPECT_EQ(pHut->GetName(), "Hut");
+  EXPECT_STREQ(pHut->GetName(), "Hut");
   EXPECT_EQ(Get(RM_TYPE_TEXTURE, 8), nullptr);
   // The directory carries over into the next list.
   ASSERT_TRUE(Read("[TEXTURE] 9 \"sea.png\"\n"));
   ASSERT_NE(Get(RM_TYPE_TEXTURE, 9), nullptr);
-  EXPECT_EQ(Get(RM_TYPE_TEXTURE, 9)->GetFileName(), "worlds/textures/sea.png");
+  EXPECT_EQ(Get(RM_TYPE_TEXTURE, 9)->GetRelativePath().c_str(), std::string("worlds/textures/sea.png"));
 }
 
 TEST_F(WSRMResourceListTest, LinesThatDoNotScanOrNameNoSlotAreReportedAndSkipped) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/worldsystem/WSRM_Paths.h"
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -44,10 +44,10 @@ TEST_F(WSRMSystemTest, TypesComeFromTheExtensionIgnoringCase) {
 
 TEST_F(WSRMSystemTest, StartsItsTablesAndKeepsTheApplicationsCallbacks) {
   WSRM_System* pSystem = WSRM_System::GetInstance();
-  EXPECT_FALSE(pSystem->Initialise(2, "", false, false));  // no base directory
+  EXPECT_FALSE(pSystem->InitialiseTables(2, "", false, false));  // no base directory
   EXPECT_FALSE(pSystem->IsInitialised());
   EXPECT_FALSE(pSystem->PrepareAll(RM_TYPE_PREFAB));
-  ASSERT_TRUE(pSystem->Initialise(2, "/data", false, false));
+  ASSERT_TRUE(pSystem->InitialiseTables(2, "/data", false, false));
   EXPECT_EQ(pSystem->GetManager(RM_TYPE_TEXTURE).GetCapacity(), WSRM_System::kTextureCapacity);
   EXPECT_EQ(pSystem->GetManager(RM_TYPE_PREFAB).GetCapacity(), WSRM_System::kPrefabCapacity);
   // Prefab kinds share the prefab table.
@@ -73,11 +73,11 @@ TEST_F(WSRMSystemTest, StartsItsTablesAndKeepsTheApplicationsCallbacks) {
   const uint32_t uTex = static_cast<uint32_t>(RM_TYPE_TEXTURE) << 16;
   WSRM_Resource* pFirst = pSystem->CreateResource(uTex, "land/a.png");
   ASSERT_NE(pFirst, nullptr);
-  EXPECT_EQ(pFirst->GetID(), uTex | 1u);
+  EXPECT_EQ(pFirst->GetID().ToU32(), uTex | 1u);
   EXPECT_NE(dynamic_cast<WSRM_Texture*>(pFirst), nullptr);
   WSRM_Resource* pAt7 = pSystem->CreateResource(uTex | 7u, "land/b.png");
   ASSERT_NE(pAt7, nullptr);
-  EXPECT_EQ(pAt7->GetID(), uTex | 7u);
+  EXPECT_EQ(pAt7->GetID().ToU32(), uTex | 7u);
   EXPECT_EQ(pSystem->CreateResource(uTex, "land/a.png"), nullptr);            // the name is stored already
   EXPECT_EQ(pSystem->CreateResource(uTex | 0xFFFFu, "land/c.png"), nullptr);  // beyond the table
   EXPECT_EQ(pSystem->GetManager(RM_TYPE_TEXTURE).GetByID(uTex | 7u), pAt7);
@@ -107,7 +107,7 @@ TEST_F(WSRMSystemTest, TheUserEditorLoadsOnlyPublicResources) {
   WSRM_System* pSystem = WSRM_System::GetInstance();
   EXPECT_EQ(pSystem->GetDomainFilter(), 2);
   pSystem->SetDomainFilter(1);
-  ASSERT_TRUE(pSystem->Initialise(2, "/data", false, true));
+  ASSERT_TRUE(pSystem->InitialiseTables(2, "/data", false, true));
   EXPECT_EQ(pSystem->GetDomainFilter(), 1);
   EXPECT_TRUE(pSystem->IsEditorRunMode());
   pSystem->Reset();
@@ -206,11 +206,10 @@ TEST(WSRMPathsTest, RelativeValuesAreResolvedAgainstTheRoot) {
 // Names that would leave the folder, or a type that is not a prefab kind,
 // give no path at all.
 TEST_F(WSRMSystemTest, PrefabFileNamesStayInsideTheThemesFolder) {
-  WSRM_ThemeManager* pThemes = WSRM_ThemeManager::GetInstance();
-  pThemes->Clear();
-  const uint32_t uArctic = pThemes->AddTheme("Arctic");
   WSRM_System* pSystem = WSRM_System::GetInstance();
-  ASSERT_TRUE(pSystem->Initialise(1, "/games/zarns", false, true));
+  ASSERT_TRUE(pSystem->InitialiseTables(1, "/games/zarns", false, true));
+  WSRM_ThemeManager* pThemes = &pSystem->GetThemeManager();
+  const uint32_t uArctic = pThemes->AddTheme("Arctic");
   std::string strFull, strRelative;
   ASSERT_TRUE(pSystem->BuildPrefabFileName("Cliff", RM_TYPE_PREFAB_LAND, uArctic, strFull, strRelative));
   EXPECT_EQ(strFull, "/games/zarnsroot:/UIData/themes/Arctic/land/Cliff.lnd");

@@ -2,7 +2,14 @@
 
 #include <vector>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/worldsystem/WSRM_Prefab.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_Texture.h"
+#include "tests/common/worldsystem/WSRM_TestSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -81,6 +88,240 @@ TEST(WSRMTextureTest, OnlyAlphaCountsAndPixelsOfThreeBytesStayInsideTheBuffer) {
   QebAssertCapture asserts;
   texture.BuildCollisionMask(rgba.data(), 200, 200, 1, 4);
   EXPECT_TRUE(texture.GetCollisionMasks().empty());
+}
+
+TEST(WSRMTextureTest, AFullyOpaquePictureGivesRectanglesOnTheCellLattice) {
+  WSRM_Texture texture;
+  std::vector<uint8_t> pixels(400 * 200 * 4, 255);
+  QebAssertCapture asserts;
+  texture.BuildCollisionMask(pixels.data(), 400, 200, 1, 4);
+  EXPECT_EQ(asserts.Count(), 0u);
+  ASSERT_GT(texture.GetCollisionMasksCount(), 0u);
+  for (const WSRM_CollisionRect& r : texture.GetCollisionMasks()) {
+    for (const float f : {r.fLeft, r.fTop, r.fRight, r.fBottom}) EXPECT_EQ(static_cast<int>(f) % 20, 0) << f;
+    EXPECT_LE(r.fTop, 0.0f);
+    EXPECT_LE(r.fBottom, 0.0f);
+    EXPECT_LE(r.fRight, 400.0f);
+  }
+  // 39 pixels across make one column of cells (pixels 20 to 38 are not
+  // sampled): too narrow for rectangles, and no report.
+  std::vector<uint8_t> narrow(39 * 400 * 4, 255);
+  WSRM_Texture thin;
+  thin.BuildCollisionMask(narrow.data(), 39, 400, 1, 4);
+  EXPECT_EQ(thin.GetCollisionMasksCount(), 0u);
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// A hand-made archive entry and atlas, as the archive module's classes
+// answer them.
+struct TestAtlas : WSRM_ArchiveAtlas {
+  float GetWidth() const override { return 4096.0f; }
+  float GetHeight() const override { return 2048.0f; }
+  bool IsResident() const override { return bResident; }
+  void Upload() override { bResident = true; }
+  uint32_t GetTextureHandle() const override { return 77; }
+  bool bResident = false;
+};
+struct TestNode : WSRM_ArchiveNode {
+  WSRM_ArchiveAtlas* GetAtlas() const override { return pAtlas; }
+  int32_t GetX() const override { return 1024; }
+  int32_t GetY() const override { return 512; }
+  int32_t GetWidth() const override { return 256; }
+  int32_t GetHeight() const override { return 128; }
+  WSRM_ArchiveAtlas* pAtlas = nullptr;
+};
+
+TEST(WSRMTextureTest, AnAtlasEntryGivesItsRectanglesAndMapsUVsIntoTheAtlas) {
+  WSRM_Texture texture;
+  texture.SetSize(64, 32);
+  float u = 0.5f, v = 0.25f;
+  texture.MapToAtlasUV(u, v);
+  EXPECT_FLOAT_EQ(u, 0.5f);  // not in an atlas: unchanged
+  EXPECT_FLOAT_EQ(v, 0.25f);
+  EXPECT_FALSE(texture.IsAtlasReady());
+  TestNode loose;
+  texture.SetFromWadNode(&loose);
+  EXPECT_FALSE(texture.IsInAtlas());
+  EXPECT_FLOAT_EQ(texture.GetSubRect().f[2], 64.0f);
+  EXPECT_FLOAT_EQ(texture.GetUVRect().f[3], 1.0f);
+
+  TestAtlas atlas;
+  TestNode node;
+  node.pAtlas = &atlas;
+  texture.SetFromWadNode(&node);
+  EXPECT_TRUE(texture.IsInAtlas());
+  EXPECT_FALSE(texture.NeedsRawData());
+  EXPECT_EQ(texture.GetTextureHandle(), 77u);
+  EXPECT_FLOAT_EQ(texture.GetSubRect().f[0], 1024.0f);
+  EXPECT_FLOAT_EQ(texture.GetUVRect().f[0], 0.25f);
+  EXPECT_FLOAT_EQ(texture.GetUVRect().f[1], 0.25f);
+  EXPECT_FLOAT_EQ(texture.GetUVRect().f[2], 0.3125f);
+  EXPECT_FLOAT_EQ(texture.GetUVRect().f[3], 0.3125f);
+  u = 0.5f;
+  v = 1.0f;
+  texture.MapToAtlasUV(u, v);
+  EXPECT_FLOAT_EQ(u, 0.5f * 256.0f / 4096.0f + 1024.0f / 4096.0f);
+  EXPECT_FLOAT_EQ(v, 128.0f / 4096.0f + 512.0f / 4096.0f);
+  // Ready only with the archive's atlas option on and the atlas resident;
+  // a point-sampled texture always is.
+  EXPECT_FALSE(texture.IsAtlasReady());
+  WSRM_Texture::SetAtlasOption(true);
+  EXPECT_FALSE(texture.IsAtlasReady());
+  atlas.Upload();
+  EXPECT_TRUE(texture.IsAtlasReady());
+  WSRM_Texture::SetAtlasOption(false);
+  EXPECT_FALSE(texture.IsAtlasReady());
+  texture.SetPointSample(true);
+  EXPECT_TRUE(texture.IsAtlasReady());
+  QebAssertCapture asserts;
+  texture.SetFromWadNode(nullptr);
+  EXPECT_TRUE(asserts.HasExpression("pWadNode != NULL"));
+}
+
+// A collision file: 4 bytes not read, the count, 3 bytes not read, then
+// left, top, right, bottom as floats per rectangle.
+std::string CollisionFile(uint32_t uCount, uint32_t uRecords) {
+  std::string bytes(8 + uRecords * 16, '\0');
+  bytes[4] = static_cast<char>(uCount);
+  for (uint32_t i = 0; i < uRecords; ++i) {
+    const float afEdge[4] = {20.0f * i, -20.0f, 20.0f * i + 20.0f, -40.0f};
+    std::memcpy(bytes.data() + 8 + i * 16, afEdge, sizeof(afEdge));
+  }
+  return bytes;
+}
+
+TEST(WSRMTextureTest, CollisionFilesLieBesideTheImageAndAreCutToWhatTheyHold) {
+  wsrmtest::AliasFolder scratch("wsrmtco");
+  WSRM_Texture texture;
+  texture.SetFilePath("wsrmtco:/land\\rock.png");
+  EXPECT_STREQ(texture.GetCollisionFileName().c_str(), "wsrmtco:/land/collision/rock.tco");
+  scratch.Write("land/collision/rock.tco", CollisionFile(3, 5));
+  ASSERT_TRUE(texture.LoadCollisionMasks());
+  ASSERT_EQ(texture.GetCollisionMasksCount(), 3u);
+  EXPECT_FLOAT_EQ(texture.GetCollisionMasks()[2].fLeft, 40.0f);
+  EXPECT_FLOAT_EQ(texture.GetCollisionMasks()[2].fBottom, -40.0f);
+
+  wsrmtest::Reports reports;
+  struct Case {
+    uint32_t uCount, uRecords, uRead;
+  } const kCases[] = {{3, 2, 2}, {255, 255, 200}, {0, 4, 0}};
+  for (const Case& c : kCases) {
+    const std::string bytes = CollisionFile(c.uCount, c.uRecords);
+    ASSERT_TRUE(texture.ReadCollisionMasks(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                           static_cast<uint32_t>(bytes.size())));
+    EXPECT_EQ(texture.GetCollisionMasksCount(), c.uRead) << c.uCount << " of " << c.uRecords;
+  }
+  EXPECT_EQ(reports.Count("rectangles"), 2u);  // the two cut files
+  WSRM_Texture missing;
+  missing.SetFilePath("wsrmtco:/none.png");
+  EXPECT_FALSE(missing.LoadCollisionMasks());
+  EXPECT_EQ(reports.Count("Problem Reading File [wsrmtco:/collision/none.tco]"), 1u);
+}
+
+int s_iPrepares = 0;
+int s_iReleases = 0;
+void* PrepareAsset(WSRM_Resource* pResource) {
+  ++s_iPrepares;
+  return pResource->GetFilePath().Find("bad") >= 0 ? nullptr : pResource;
+}
+bool ReleaseAsset(WSRM_Resource*) {
+  ++s_iReleases;
+  return true;
+}
+
+class WSRMResourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(WSRM_System::GetInstance()->InitialiseTables(2, "/base", false, false)); }
+  void TearDown() override { WSRM_System::DestroyInstance(); }
+};
+
+TEST_F(WSRMResourceTest, NamesFollowTheKindAndTheTypesDisplayName) {
+  WSRM_System* pSystem = WSRM_System::GetInstance();
+  WSRM_Resource* pTexture = pSystem->CreateResource(XID(RM_TYPE_TEXTURE, 3).ToU32(), "/base/tex/a.png");
+  ASSERT_NE(pTexture, nullptr);
+  pTexture->SetName("Alpha");
+  EXPECT_STREQ(pTexture->GetName(), "/base/tex/a.png");
+  WSRM_Resource* pLand = pSystem->CreateResource(XID(RM_TYPE_PREFAB_LAND, 4).ToU32(), "/base/land/b.lnd");
+  ASSERT_NE(pLand, nullptr);
+  EXPECT_STREQ(pLand->GetName(), "/base/land/b.lnd");
+  pLand->SetName("Bridge");
+  EXPECT_STREQ(pLand->GetName(), "Bridge");
+  WSRM_Prefab bare;
+  bare.SetID(XID(RM_TYPE_PREFAB_BUILDING, 1));
+  EXPECT_STREQ(bare.GetName(), "Building");
+  EXPECT_EQ(bare.Clone(), nullptr);
+  // Reset forgets what the list gave it.
+  pLand->SetSourceID(XID(RM_TYPE_PREFAB_LAND, 9));
+  pLand->SetDomain(1);
+  pLand->Reset();
+  EXPECT_STREQ(pLand->GetName(), "Land");
+  EXPECT_EQ(pLand->GetSourceID().ToU32(), 0u);
+  EXPECT_EQ(pLand->GetDomain(), 0);
+  EXPECT_EQ(pLand->GetFilePathHash(), 0u);
+}
+
+TEST_F(WSRMResourceTest, ATextureCountsItsPreparesAndReleasesItsAssetWithTheLast) {
+  WSRM_System* pSystem = WSRM_System::GetInstance();
+  auto* pTexture =
+      dynamic_cast<WSRM_Texture*>(pSystem->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "/base/t/a.png"));
+  ASSERT_NE(pTexture, nullptr);
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(pTexture->Prepare(), nullptr);  // no callback yet
+    EXPECT_TRUE(asserts.HasExpression("func"));
+    pTexture->Release();
+  }
+  pSystem->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareAsset, &ReleaseAsset, nullptr, false);
+  s_iPrepares = s_iReleases = 0;
+  EXPECT_EQ(pTexture->Prepare(), pTexture);
+  EXPECT_EQ(pTexture->Prepare(), pTexture);
+  EXPECT_EQ(s_iPrepares, 1);
+  pTexture->SetTextureHandle(5);  // what the application's callback sets
+  EXPECT_TRUE(pTexture->Release());
+  EXPECT_EQ(pTexture->GetAsset(), pTexture);
+  EXPECT_EQ(s_iReleases, 0);
+  EXPECT_TRUE(pTexture->Release());
+  EXPECT_EQ(pTexture->GetAsset(), nullptr);
+  EXPECT_EQ(pTexture->GetTextureHandle(), 0u);
+  EXPECT_EQ(s_iReleases, 1);
+
+  wsrmtest::Reports reports;
+  auto* pBad =
+      dynamic_cast<WSRM_Texture*>(pSystem->CreateResource(XID(RM_TYPE_TEXTURE, 2).ToU32(), "/base/t/bad.png"));
+  ASSERT_NE(pBad, nullptr);
+  EXPECT_EQ(pBad->Prepare(), nullptr);
+  EXPECT_EQ(reports.Count("Cannot Prepare Asset [/base/t/bad.png]"), 1u);
+}
+
+TEST_F(WSRMResourceTest, RawDataComesThroughTheStorageAndAMissingFileStillAnswersTrue) {
+  wsrmtest::AliasFolder scratch("wsrmraw");
+  scratch.Write("huts/hut.bld", "{\"prefab\": {}}");
+  WSRM_System* pSystem = WSRM_System::GetInstance();
+  WSRM_Manager& prefabs = pSystem->GetManager(RM_TYPE_PREFAB);
+  prefabs.SetLoadRawFirst(true);
+  WSRM_Resource* pHut = pSystem->CreateResource(XID(RM_TYPE_PREFAB_BUILDING, 1).ToU32(), "wsrmraw:/huts/hut.bld");
+  WSRM_Resource* pGone = pSystem->CreateResource(XID(RM_TYPE_PREFAB_BUILDING, 2).ToU32(), "wsrmraw:/huts/gone.bld");
+  ASSERT_TRUE(pHut && pGone);
+  // Without a prepare callback, preparing the table still loads the bytes.
+  EXPECT_TRUE(pSystem->PrepareAll(RM_TYPE_PREFAB));
+  ASSERT_NE(pHut->GetRawData(), nullptr);
+  EXPECT_EQ(pHut->GetFileSize(), 14u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pHut->GetRawData()), 14), "{\"prefab\": {}}");
+  EXPECT_EQ(pGone->GetRawData(), nullptr);
+  EXPECT_TRUE(pGone->LoadRawData());
+  EXPECT_EQ(pGone->GetFileSize(), 0u);
+  WSRM_Prefab empty;
+  EXPECT_FALSE(empty.LoadRawData());  // no path
+  // A resource prepared for mode 2 loads its bytes first; other modes do nothing.
+  pHut->FreeRawData();
+  EXPECT_TRUE(pHut->PrepareForMode(1));
+  EXPECT_EQ(pHut->GetRawData(), nullptr);
+  EXPECT_TRUE(pHut->PrepareForMode(2));
+  EXPECT_NE(pHut->GetRawData(), nullptr);
+  EXPECT_STREQ(WSRM_Resource::DomainToString(1), "UGC_Public");
+  QebAssertCapture asserts;
+  EXPECT_STREQ(WSRM_Resource::DomainToString(2), "DEV_Private");
+  EXPECT_TRUE(asserts.HasExpression("domain < WSRM_ResourceDomain::kNumDomains"));
 }
 
 }  // namespace

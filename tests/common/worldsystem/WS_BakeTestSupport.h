@@ -12,6 +12,7 @@
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_SGNodePrefabBuilding.h"
 #include "common/worldsystem/WS_SGNodeTexture.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WS_System.h"
 
 namespace baketest {
@@ -22,7 +23,7 @@ inline std::map<std::string, WS_BakeTarget::Picture>& Pictures() {
   return pictures;
 }
 inline bool ReadPicture(const WSRM_Texture& texture, WS_BakeTarget::Picture& rPicture) {
-  const auto it = Pictures().find(texture.GetFileName());
+  const auto it = Pictures().find(texture.GetRelativePath().c_str());
   if (it == Pictures().end()) return false;
   rPicture = it->second;
   return true;
@@ -42,7 +43,7 @@ class Level {
     m_pWorld = WS_System::GetInstance();
     m_pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
     m_pResources = WSRM_System::GetInstance();
-    m_pResources->Initialise(2, "/base", false, false);
+    m_pResources->InitialiseTables(2, "/base", false, false);
     WS_BakeTarget::SetPictureReader(&ReadPicture);
   }
   ~Level() {
@@ -55,8 +56,8 @@ class Level {
   XID AddTexture(const std::string& strName, const WS_BakeTarget::Picture& picture) {
     Pictures()[strName] = picture;
     WSRM_Resource* pResource =
-        m_pResources->CreateResource(XID(RM_TYPE_TEXTURE, ++m_uNextTexture).ToU32(), strName);
-    return pResource ? XID::FromU32(pResource->GetID()) : XID();
+        m_pResources->CreateResource(XID(RM_TYPE_TEXTURE, ++m_uNextTexture).ToU32(), strName.c_str());
+    return pResource ? pResource->GetID() : XID();
   }
   // A texture node of the graph at (x, y) on the tier.
   static WS_SGNodeTexture* AddTextureNode(WS_SceneGraph& graph, XID texture, float x, float y, int32_t iTier,
@@ -83,7 +84,7 @@ class Level {
     pWall->SetParent(pRoot, true);
     // The wall's size as its picture gives it, so that the building is
     // placed about the wall's centre.
-    const auto it = Pictures().find(m_pResources->GetManager(RM_TYPE_TEXTURE).GetByID(texture.ToU32())->GetFileName());
+    const auto it = Pictures().find(m_pResources->GetManager(RM_TYPE_TEXTURE).GetByID(texture.ToU32())->GetRelativePath().c_str());
     const float fHalfW = static_cast<float>(it->second.uWidth) / 2.0f, fHalfH = static_cast<float>(it->second.uHeight) / 2.0f;
     pWall->SetLocalRect({-fHalfW, fHalfH, fHalfW, -fHalfH});
     if (background.IsValid()) {

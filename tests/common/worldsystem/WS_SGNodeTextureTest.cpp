@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "tests/common/worldsystem/WS_BakeTestSupport.h"
 
 namespace {
@@ -16,7 +17,7 @@ uint32_t s_uCollisionCalls = 0;
 WSRM_Resource* BuildFromPicture(WSRM_Resource* pResource) {
   ++s_uCollisionCalls;
   auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
-  const WS_BakeTarget::Picture& picture = baketest::Pictures()[pTexture->GetFileName()];
+  const WS_BakeTarget::Picture& picture = baketest::Pictures()[pTexture->GetRelativePath().c_str()];
   pTexture->BuildCollisionMask(picture.pixels.data(), picture.uWidth, picture.uHeight, 1, 4);
   return pResource;
 }
@@ -85,14 +86,14 @@ TEST_F(WSSGNodeTextureTest, TheTextureIsChosenByFileNameAndGivesTheNodeItsSize) 
   auto* pTexture = dynamic_cast<WSRM_Texture*>(m_pLevel->m_pResources->GetManager(RM_TYPE_TEXTURE).GetByID(m_Land.ToU32()));
   ASSERT_NE(pTexture, nullptr);
   pTexture->SetSize(128, 64);
-  pTexture->SetTextureName(7);  // as a prepared texture has
+  pTexture->SetTextureHandle(7);  // as a prepared texture has
   EXPECT_EQ(node.GetTexture(), pTexture);
   const WS_Rect& b = node.GetBounds();
   EXPECT_EQ(b.Left, -64.0f);
   EXPECT_EQ(b.Top, 32.0f);
   EXPECT_EQ(b.Right, 64.0f);
   EXPECT_EQ(b.Bottom, -32.0f);
-  pTexture->SetTextureName(0);
+  pTexture->SetTextureHandle(0);
 }
 
 TEST_F(WSSGNodeTextureTest, ASilhouetteDrawsAsOneEvenWhileBakingOtherNodesAsBakeDrawsThen) {

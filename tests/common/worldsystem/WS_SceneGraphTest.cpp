@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
@@ -274,7 +274,7 @@ TEST_F(WSSceneGraphTest, PlacementsMoveToTheTopListAndHoldNoRandomGroups) {
 
 void* PrepareIcon(WSRM_Resource* pResource) {
   auto* pTexture = static_cast<WSRM_Texture*>(pResource);
-  pTexture->SetTextureName(77);
+  pTexture->SetTextureHandle(77);
   pTexture->SetSize(64, 32);
   return pTexture;
 }
@@ -314,7 +314,7 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   pGroup->SetPosition2D(100.0f, 50.0f);
   pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, "/base", false, true));
+  ASSERT_TRUE(pResources->InitialiseTables(2, "/base", false, true));
   pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
   ASSERT_NE(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png"), nullptr);
 
@@ -395,7 +395,7 @@ TEST_F(WSSceneGraphTest, TriggersDrawTheirBoundsAndMessageAreasInTheEditor) {
   pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
 
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, "/base", false, true));
+  ASSERT_TRUE(pResources->InitialiseTables(2, "/base", false, true));
   pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
   ASSERT_NE(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png"), nullptr);
 
@@ -663,7 +663,7 @@ TEST_F(WSSceneGraphTest, APrefabDrawsItsOwnNodesWhereItPlacedThemAndMarksItselfW
   pRm->GetPrimitiveSystem().CreateLayerStorage(overlay.GetIndex(), -1);
   pWorld->SetSceneLayer(2, &overlay);
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, "/base", false, true));
+  ASSERT_TRUE(pResources->InitialiseTables(2, "/base", false, true));
   pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
   ASSERT_NE(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png"), nullptr);
 
@@ -755,7 +755,7 @@ TEST_F(WSSceneGraphTest, LoadLocalReadsThePrefabsDocumentWhileEditingAndRefusesW
       "WS_RSGNodeTrigger": {}}}})";
   std::ofstream(base / "Broken.pfb") << R"({"prefab": )";
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, base.c_str(), false, false));
+  ASSERT_TRUE(pResources->InitialiseTables(2, base.c_str(), false, false));
   const XID hut(RM_TYPE_PREFAB_LAND, 4), broken(RM_TYPE_PREFAB_LAND, 5);
   ASSERT_NE(pResources->CreateResource(hut.ToU32(), "Hut.pfb"), nullptr);
   ASSERT_NE(pResources->CreateResource(broken.ToU32(), "Broken.pfb"), nullptr);

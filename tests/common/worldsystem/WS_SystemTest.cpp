@@ -8,7 +8,7 @@
 
 #include <json/json.h>
 
-#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_Prefab.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_Report.h"
@@ -384,7 +384,7 @@ TEST_F(WSSystemTest, APrefabResourceIsLoadedFromItsFileOnlyWhileEditing) {
   std::ofstream(base / "Prefabs" / "Rock.pfb") << doc.toStyledString();
   std::ofstream(base / "Prefabs" / "Broken.pfb") << "{ \"prefab\": ";
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, base.c_str(), false, false));
+  ASSERT_TRUE(pResources->InitialiseTables(2, base.c_str(), false, false));
   const XID rock(RM_TYPE_PREFAB_DRESSING, 5), broken(RM_TYPE_PREFAB_DRESSING, 6), noFile(RM_TYPE_PREFAB_DRESSING, 8);
   ASSERT_NE(pResources->CreateResource(rock.ToU32(), "Prefabs/Rock.pfb"), nullptr);
   ASSERT_NE(pResources->CreateResource(broken.ToU32(), "Prefabs/Broken.pfb"), nullptr);
@@ -442,10 +442,9 @@ TEST_F(WSSystemTest, APrefabIsSavedIntoItsThemesFolderAndLoadsBackAsAResource) {
 
   // No resource manager yet: there is no path to save to.
   EXPECT_FALSE(pWorld->SavePrefab("Bridge", "Over the gap", RM_TYPE_PREFAB_LAND, 1, XID()));
-  WSRM_ThemeManager::GetInstance()->Clear();
-  const uint32_t uArctic = WSRM_ThemeManager::GetInstance()->AddTheme("Arctic");
   WSRM_System* pResources = WSRM_System::GetInstance();
-  ASSERT_TRUE(pResources->Initialise(2, base.c_str(), false, true));
+  ASSERT_TRUE(pResources->InitialiseTables(2, base.c_str(), false, true));
+  const uint32_t uArctic = pResources->GetThemeManager().AddTheme("Arctic");
   const fs::path file = base / "themes" / "Arctic" / "land" / "Bridge.lnd";
   fs::create_directories(file.parent_path());
   std::ofstream(file) << "an earlier prefab";
@@ -468,11 +467,12 @@ TEST_F(WSSystemTest, APrefabIsSavedIntoItsThemesFolderAndLoadsBackAsAResource) {
   WSRM_Resource* pResource = pResources->GetManager(RM_TYPE_PREFAB_LAND).FindByName("themes/Arctic/land/Bridge.lnd");
   ASSERT_NE(pResource, nullptr);
   EXPECT_EQ(pResource->GetType(), RM_TYPE_PREFAB_LAND);
-  EXPECT_EQ(pResource->GetName(), "Bridge");
-  EXPECT_EQ(pResource->GetDescription(), "Over the gap");
-  EXPECT_EQ(pResource->GetThemeID(), uArctic);
-  EXPECT_NE(pResource->GetFilePath().find("themes/Arctic/land/Bridge.lnd"), std::string::npos);
-  const XID bridge = XID::FromU32(pResource->GetID());
+  EXPECT_STREQ(pResource->GetName(), "Bridge");
+  ASSERT_NE(dynamic_cast<WSRM_Prefab*>(pResource), nullptr);
+  EXPECT_STREQ(dynamic_cast<WSRM_Prefab*>(pResource)->GetDescription().c_str(), "Over the gap");
+  EXPECT_EQ(pResource->GetThemeID().ToU32(), uArctic);
+  EXPECT_GE(pResource->GetFilePath().Find("themes/Arctic/land/Bridge.lnd"), 0);
+  const XID bridge = pResource->GetID();
   ASSERT_TRUE(bridge.IsValid());
 
   // A second new prefab of that name would take the registered one's file.
@@ -509,7 +509,7 @@ TEST_F(WSSystemTest, APrefabIsSavedIntoItsThemesFolderAndLoadsBackAsAResource) {
     if (entry.is_regular_file()) ++uFiles;
   EXPECT_EQ(uFiles, 1u);
 
-  WSRM_ThemeManager::GetInstance()->Clear();
+  (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
   WSRM_System::DestroyInstance();
   fs::remove_all(base);
 }

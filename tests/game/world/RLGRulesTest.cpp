@@ -4,10 +4,15 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -20,15 +25,15 @@ namespace {
 class RLGRulesTestFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    WSRM_ThemeManager::GetInstance()->Clear();
+    (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
     RLGRules::SetRandomSeedSource(nullptr);
-    for (const char* pszTheme : {"Jungle", "Beach", "Arctic"}) WSRM_ThemeManager::GetInstance()->AddTheme(pszTheme);
+    for (const char* pszTheme : {"Jungle", "Beach", "Arctic"}) (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme(pszTheme);
     m_Themes.Add("jungle", {{"jungle_cavern_a", "jungle_island_b", "jungle_island_c"}, {"jungle_hills_a"}});
     m_Themes.Add("beach", {{"beach_a", "beach_b"}});
     m_Themes.Add("arctic", {{"arctic_a"}, {"arctic_b", "arctic_c"}});
   }
   void TearDown() override {
-    WSRM_ThemeManager::GetInstance()->Clear();
+    (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
     RLGRules::SetRandomSeedSource(nullptr);
   }
 
@@ -208,7 +213,7 @@ TEST_F(RLGRulesTestFixture, EncodingMasksEachFieldAndRefusesASixteenthTheme) {
   ASSERT_TRUE(rules.EncodeUserSeed());
   EXPECT_EQ(rules.GetUserSeed(), Pack(0xFFFFFFFFu, 2, 0, 40 & 31, 1, 0));
 
-  for (uint32_t i = 4; i <= 16; ++i) WSRM_ThemeManager::GetInstance()->AddTheme(("theme" + std::to_string(i)).c_str());
+  for (uint32_t i = 4; i <= 16; ++i) (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme(("theme" + std::to_string(i)).c_str());
   RLGRules sixteenth;
   sixteenth.SetTheme(XString("theme16"));
   ASSERT_EQ(sixteenth.GetThemeIndex(), 16u);
@@ -225,8 +230,8 @@ TEST_F(RLGRulesTestFixture, DecodingWithoutThemesLandTypesOrVariationsIsRefused)
   const XString before = rules.GetDescription();
   {
     // A theme with no templates.
-    WSRM_ThemeManager::GetInstance()->Clear();
-    WSRM_ThemeManager::GetInstance()->AddTheme("Desert");
+    (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
+    (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme("Desert");
     m_Themes.Add("desert", {});
     QebAssertCapture capture;
     EXPECT_FALSE(rules.SetFromUserSeed(XString("999")));
@@ -235,7 +240,7 @@ TEST_F(RLGRulesTestFixture, DecodingWithoutThemesLandTypesOrVariationsIsRefused)
     EXPECT_TRUE(rules.IsUserSeedValid());
   }
   {
-    WSRM_ThemeManager::GetInstance()->Clear();
+    (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
     QebAssertCapture capture;
     EXPECT_FALSE(rules.SetFromUserSeed(XString("999")));
     EXPECT_EQ(rules.GetDescription(), before);
@@ -284,6 +289,41 @@ TEST_F(RLGRulesTestFixture, TheDescriptionPrintsEveryField) {
   EXPECT_STREQ(rules.GetDescription().c_str(),
                "UserSeedString='12345' UserSeed=53021371281465 WorldSeed=12345 Theme=jungle[1] "
                "ThemeTemplate=jungle_hills_a LandTypeIndex=1[Variation=0]");
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped files together: the world resource manager's themes
+// (wsthemes.thm) and the game's theme table (Themes.txt) agree, and every
+// theme has random templates, so a user seed is accepted for each.
+TEST(RLGRulesShippedThemesTest, EveryShippedThemeAcceptsASeed) {
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  ASSERT_NE(pszSource, nullptr);
+  const std::string strData = std::string(pszSource) + "/data/";
+  QebPtr<ResourceGroupMan> pGroups;
+  if (ResourceGroupMan::GetInstance() == nullptr) pGroups = new ResourceGroupMan();
+  ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
+  ResourceGroupMan::GetInstance()->ReadResourceGroupFile((strData + "Scripts/").c_str(), "Themes.txt");
+  WSRM_ThemeManager& themes = WSRM_System::GetInstance()->GetThemeManager();
+  themes.Clear();
+  std::ifstream in(strData + "UIData/system/wsthemes.thm", std::ios::binary);
+  const std::string strFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(themes.ReadThemes(strFile.data(), strFile.size(), "wsthemes.thm"));
+  ASSERT_EQ(themes.GetThemeCount(), 3u);
+  for (uint32_t uTheme = 1; uTheme <= themes.GetThemeCount(); ++uTheme) {
+    RLGRules rules;
+    QebAssertCapture asserts;
+    // The theme field (bits 32 to 35) picks the theme.
+    const uint64_t uSeed = (uint64_t{uTheme} << 32) | 777u;
+    ASSERT_TRUE(rules.SetFromUserSeed(XString(std::to_string(uSeed).c_str()))) << uTheme;
+    EXPECT_STREQ(rules.GetThemeTemplate().c_str(), "IslandWorld") << uTheme;
+    EXPECT_EQ(asserts.Count(), 0u) << uTheme;
+  }
+  themes.Clear();
+  ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
+  WSRM_System::DestroyInstance();
 }
 
 }  // namespace

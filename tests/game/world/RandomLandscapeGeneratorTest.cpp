@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/ui/cVUZ_Paths.h"
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
@@ -32,8 +33,8 @@ std::vector<std::string>& RandomLandscapeGeneratorTestReports() {
 class RandomLandscapeGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WSRM_ThemeManager::GetInstance()->Clear();
-    for (const char* pszTheme : {"Jungle", "Beach"}) WSRM_ThemeManager::GetInstance()->AddTheme(pszTheme);
+    (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
+    for (const char* pszTheme : {"Jungle", "Beach"}) (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme(pszTheme);
     m_Themes.Add("jungle", {{"RLGTemplates:jungle_a.json"}});
     m_Themes.Add("beach", {{"RLGTemplates:beach_a.json"}});
     RandomLandscapeGeneratorTestReports().clear();
@@ -47,7 +48,7 @@ class RandomLandscapeGeneratorTest : public ::testing::Test {
     RandomLandscapeGenerator::SetUserSeedSource(nullptr);
     WS_SetReportCallback(m_pfnOldReport);
     WS_System::DestroyInstance();
-    WSRM_ThemeManager::GetInstance()->Clear();
+    (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
   }
   static WS_RandomGenerator& Generator() { return WS_System::GetInstance()->GetRandomGenerator(); }
   static RLGRules Rules(const char* pszSeed) {
@@ -164,7 +165,7 @@ TEST_F(RandomLandscapeGeneratorTest, AnOlderTemplateVersionIsLoggedAndStillRead)
   std::filesystem::create_directories(dir);
   const std::string strPath = (dir / "v2.json").string();
   if (FILE* pFile = std::fopen(strPath.c_str(), "wb")) {
-    std::fputs("{\"application\":{\"version\":2},\"World\":{}}", pFile);
+    std::fputs("{\"Master\":{\"Version\":1},\"World\":{\"application\":{\"version\":2}}}", pFile);
     std::fclose(pFile);
   }
   m_pService->LoadWorldTemplate(XString(strPath.c_str()));
