@@ -15,6 +15,7 @@
 #include "qeb/xspx/EmitterState.h"
 #include "qeb/xspx/XEmitterEntity.h"
 #include "qeb/xspx/XParticleEmitter.h"
+#include "qeb/xspx/XParticleSheet.h"
 #include "qeb/xspx/XSPxClassIds.h"
 #include "qeb/xspx/XSPxUnit.h"
 
@@ -185,6 +186,8 @@ uint32_t ParticleService::Draw() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   if (pRenderManager == nullptr || pRenderManager->GetSceneScript() == nullptr) return 0;
   XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
+  XParticleSheet& sheet = XParticleSheet::Get();
+  const uint32_t uSheet = sheet.GetTexture();
   for (const Entry& entry : m_Active) {
     const XEmitterEntity* pEntity = entry.m_pEmitter.Get();
     if (entry.m_bDone || pEntity == nullptr) continue;
@@ -194,19 +197,31 @@ uint32_t ParticleService::Draw() {
     if (pLayer == nullptr) continue;
     float afOrigin[3] = {0.0f, 0.0f, 0.0f};
     if (!pSet->m_bInWorldSpace) const_cast<XEmitterEntity*>(pEntity)->GetPosition(afOrigin);
+    // The emitter's picture on the particle sheet; a plain square without.
+    const XParticleEmitter* pDef = pEntity->GetDefinition();
+    const int32_t iCell = uSheet != 0 && pDef != nullptr ? sheet.FindCell(pDef->m_TextureResource.c_str()) : -1;
+    float afUV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    if (iCell >= 0) XParticleSheet::CellRect(static_cast<uint32_t>(iCell), sheet.GetCellCount(), afUV);
+    const uint32_t uBlend = pSet->m_BlendMode == 1   ? XPrimitive::kFlagAdditive
+                            : pSet->m_BlendMode == 2 ? XPrimitive::kFlagReverseSubtract
+                                                     : 0u;
+    const float* pTint = pEntity->GetTint();
     for (size_t i = 0; i < pSet->m_Positions.size(); ++i) {
       const EmitterParticleSet::Position& p = pSet->m_Positions[i];
       if (!(p.size > 0.0f)) continue;
-      const float* pTint = pEntity->GetTint();
       float afColour[4] = {pTint[0], pTint[1], pTint[2], pTint[3] * pSet->m_Alphas[i]};
       if (pSet->m_bHasColours)
         for (int k = 0; k < 3; ++k) afColour[k] *= pSet->m_Colours[i * 4 + k];
       const float x = afOrigin[0] + p.x + pSet->m_Sway[i * 3];
       const float y = afOrigin[1] + p.y;
       const float fDegrees = pSet->m_Rotations[i] * (180.0f / 3.14159265358979f);
-      if (!primitives.AddRect(pLayer->GetIndex(), x - p.size * 0.5f, y + p.size * 0.5f, p.size, p.size, fDegrees,
-                              0, afColour, 0))
-        break;  // the layer is full this frame
+      const float fLeft = x - p.size * 0.5f, fTop = y + p.size * 0.5f;
+      XPrimitive* pDrawn =
+          iCell >= 0 ? primitives.AddTexturedRectUV(pLayer->GetIndex(), uSheet, afUV, fLeft, fTop, p.size, p.size,
+                                                    fDegrees, 0, afColour, uBlend)
+                     : primitives.AddRect(pLayer->GetIndex(), fLeft, fTop, p.size, p.size, fDegrees, 0, afColour,
+                                          uBlend);
+      if (pDrawn == nullptr) break;  // the layer is full this frame
       ++m_uDrawnLastFrame;
     }
   }

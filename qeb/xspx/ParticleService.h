@@ -14,7 +14,9 @@
 // first use. Without a render manager, its scene script or that layer,
 // nothing is drawn (headless runs simulate and draw nothing). Each sprite
 // takes its particle's colour and alpha times the emitter's tint (the
-// effect colour) and is drawn in the emitter's blend mode.
+// effect colour), shows the cell of the particle sheet its definition's
+// TextureResource names (XParticleSheet; a plain square without one) and is
+// drawn in the emitter's blend mode (normal, additive or subtractive).
 //
 // One instance at a time (GetInstance). Updated by the task manager: the
 // logical pass advances the clock, the graphical pass (main thread)
