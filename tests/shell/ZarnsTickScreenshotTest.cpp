@@ -2,14 +2,17 @@
 // writes the frame that reaches each listed tick of the first match as
 // "Tick%06u.png" in the user's "Screenshots" folder. The frame is the same
 // on every run, off screen and in a window (Xvfb) alike, so one golden
-// picture (tests/shell/golden/FirstMatchTick000900.png) serves both: the
-// sky, the land, the chimney and its smoke as the frame's cull and draw
-// put them there. Drawing changes no logic: the run's tick sums up to the
-// picture are the first match's pinned ones. A value that is no tick list
+// picture a tick (tests/shell/golden/FirstMatchTick%06u.png) serves both:
+// at tick 900 the sky, the land, the chimney and its smoke as the frame's
+// cull and draw put them there; at tick 3450 the first bazooka's smoke
+// trail across the sky and the smoke of its blast (the particle library's
+// random source is seeded at start-up, so the particles are the same on
+// every run). Drawing changes no logic: the run's tick sums up to the
+// pictures are the first match's pinned ones. A value that is no tick list
 // stops the run before it starts.
 //
-// The golden picture is refreshed only when the picture is meant to change:
-// run this test with ZARNS_WRITE_GOLDEN=1 and say why in the commit.
+// The golden pictures are refreshed only when the pictures are meant to
+// change: run this test with ZARNS_WRITE_GOLDEN=1 and say why in the commit.
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <signal.h>
@@ -39,16 +42,22 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-constexpr uint32_t kTick = 900;
-constexpr const char* kPicture = "Tick000900.png";
+constexpr uint32_t kTicks[] = {900, 3450};
+constexpr uint32_t kLastTick = 3450;
+
+std::string PictureName(uint32_t uTick) {
+  char szName[32];
+  std::snprintf(szName, sizeof(szName), "Tick%06u.png", uTick);
+  return szName;
+}
 // Per channel, and the share of pixels that may differ by more (no text
 // is drawn in the picture).
 constexpr int kChannelTolerance = 3;
 constexpr double kMostDifferingShare = 0.005;
 
-fs::path GoldenPicture() {
+fs::path GoldenPicture(uint32_t uTick) {
   return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "golden" /
-         "FirstMatchTick000900.png";
+         ("FirstMatch" + PictureName(uTick));
 }
 
 fs::path GoldenTickSums() {
@@ -90,30 +99,32 @@ size_t CountDifferingPixels(const Picture& a, const Picture& b) {
   return uDiffering;
 }
 
-// A run of the first match that takes the picture of kTick, and is asked to
-// stop (SIGTERM, the program's own way out) once the picture and the tick's
-// sum are written.
+// A run of the first match that takes the pictures of kTicks, and is asked
+// to stop (SIGTERM, the program's own way out) once the last picture and
+// its tick's sum are written.
 struct TickRun {
   RunResult run;
-  fs::path picture;
+  fs::path pictures;  // the folder
   fs::path tickSums;
 };
 
 TickRun RunToTheTick(const ScratchData& data, std::vector<std::string> env, const std::vector<std::string>& extraArgs) {
   TickRun result;
   const fs::path user = data.Root() / "user";
-  result.picture = user / "zarns" / "Screenshots" / kPicture;
+  result.pictures = user / "zarns" / "Screenshots";
   result.tickSums = data.Root() / "ticksums.txt";
   env.push_back("XDG_DATA_HOME=" + user.string());
   // llvmpipe rasterises the same way on every machine with its threads fixed.
   env.push_back("LP_NUM_THREADS=2");
-  std::vector<std::string> args = {"/SCREENSHOTTICKS:" + std::to_string(kTick), "/TICKSUMS:" + result.tickSums.string()};
+  std::string strTicks;
+  for (uint32_t uTick : kTicks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
+  std::vector<std::string> args = {"/SCREENSHOTTICKS:" + strTicks, "/TICKSUMS:" + result.tickSums.string()};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const std::string strWritten = std::string("written into '") + (user / "zarns" / "Screenshots").string() + "/' as " +
-                                 kPicture;
+                                 PictureName(kLastTick);
   // The tick sums reach the file a little after their ticks: the run goes
   // on until the picture's tick is among them.
-  const std::string strTickLine = "\n1 " + std::to_string(kTick) + " ";
+  const std::string strTickLine = "\n1 " + std::to_string(kLastTick) + " ";
   bool bAsked = false;
   result.run = data.Wait(data.Start(args, env), 900.0, [&](pid_t pid, const std::string& strOutput) {
     if (bAsked || strOutput.find(strWritten) == std::string::npos) return;
@@ -127,12 +138,12 @@ TickRun RunToTheTick(const ScratchData& data, std::vector<std::string> env, cons
   return result;
 }
 
-// Checks one run's picture against the golden one (or writes the golden
-// picture when asked), and its tick sums against the first match's.
+// Checks one run's pictures against the golden ones (or writes the golden
+// pictures when asked), and its tick sums against the first match's.
 void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
   SCOPED_TRACE(pszHow);
   ASSERT_FALSE(tick.run.bHung) << tick.run.strOutput;
-  ASSERT_TRUE(fs::is_regular_file(tick.picture)) << tick.run.strOutput;
+  for (uint32_t uTick : kTicks) ASSERT_TRUE(fs::is_regular_file(tick.pictures / PictureName(uTick))) << tick.run.strOutput;
   // The cull-and-sort action reported nothing while the match was drawn.
   EXPECT_EQ(tick.run.strOutput.find("XCullSortAction.cpp"), std::string::npos) << tick.run.strOutput;
 
@@ -141,39 +152,45 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
   const auto run = ReadTickSums(tick.tickSums);
   size_t uCompared = 0;
   for (const auto& [key, strLine] : golden) {
-    if (key.first != 1 || key.second > kTick) continue;
+    if (key.first != 1 || key.second > kLastTick) continue;
     const auto it = run.find(key);
     ASSERT_NE(it, run.end()) << "no tick sum for tick " << key.second << " among the run's " << run.size()
                              << (run.empty() ? std::string() : ", the last: " + run.rbegin()->second);
     EXPECT_EQ(it->second, strLine) << "the drawn run parts from the first match at tick " << key.second;
     ++uCompared;
   }
-  EXPECT_EQ(uCompared, kTick / 60 + 1);
+  EXPECT_EQ(uCompared, kLastTick / 60 + 1);
 
-  Picture picture;
-  ASSERT_TRUE(ReadPicture(tick.picture, picture)) << tick.picture;
-  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
-    fs::copy_file(tick.picture, GoldenPicture(), fs::copy_options::overwrite_existing);
-    GTEST_SKIP() << "golden written: " << GoldenPicture();
+  for (uint32_t uTick : kTicks) {
+    SCOPED_TRACE(PictureName(uTick));
+    const fs::path taken = tick.pictures / PictureName(uTick);
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(taken, picture)) << taken;
+    if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
+      fs::copy_file(taken, GoldenPicture(uTick), fs::copy_options::overwrite_existing);
+      continue;
+    }
+    Picture expected;
+    ASSERT_TRUE(ReadPicture(GoldenPicture(uTick), expected)) << "no golden picture at " << GoldenPicture(uTick);
+    ASSERT_EQ(picture.uWidth, expected.uWidth);
+    ASSERT_EQ(picture.uHeight, expected.uHeight);
+    const size_t uDiffering = CountDifferingPixels(picture, expected);
+    const double fMost = kMostDifferingShare * picture.uWidth * picture.uHeight;
+    if (static_cast<double>(uDiffering) <= fMost) continue;
+    // The run's scratch folder goes with the test: a picture that differs is
+    // kept in the test's working folder, to be looked at.
+    std::string strKept = std::string(pszHow) + "-" + PictureName(uTick);
+    for (char& c : strKept)
+      if (c == ' ') c = '_';
+    const fs::path kept = fs::current_path() / strKept;
+    std::error_code error;
+    fs::copy_file(taken, kept, fs::copy_options::overwrite_existing, error);
+    ADD_FAILURE() << uDiffering << " of " << picture.uWidth * picture.uHeight << " pixels differ from "
+                  << GoldenPicture(uTick) << " (at most " << fMost << "); the picture is kept at "
+                  << (error ? std::string("nowhere: ") + error.message() : kept.string());
   }
-  Picture expected;
-  ASSERT_TRUE(ReadPicture(GoldenPicture(), expected)) << "no golden picture at " << GoldenPicture();
-  ASSERT_EQ(picture.uWidth, expected.uWidth);
-  ASSERT_EQ(picture.uHeight, expected.uHeight);
-  const size_t uDiffering = CountDifferingPixels(picture, expected);
-  const double fMost = kMostDifferingShare * picture.uWidth * picture.uHeight;
-  if (static_cast<double>(uDiffering) <= fMost) return;
-  // The run's scratch folder goes with the test: a picture that differs is
-  // kept in the test's working folder, to be looked at.
-  std::string strKept = std::string(pszHow) + "-" + kPicture;
-  for (char& c : strKept)
-    if (c == ' ') c = '_';
-  const fs::path kept = fs::current_path() / strKept;
-  std::error_code error;
-  fs::copy_file(tick.picture, kept, fs::copy_options::overwrite_existing, error);
-  ADD_FAILURE() << uDiffering << " of " << picture.uWidth * picture.uHeight << " pixels differ from "
-                << GoldenPicture() << " (at most " << fMost << "); the picture is kept at "
-                << (error ? std::string("nowhere: ") + error.message() : kept.string());
+  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1')
+    GTEST_SKIP() << "golden pictures written";
 }
 
 // Off screen (EGL) and in a window (Xvfb) the frame of the tick is the
