@@ -212,10 +212,11 @@ void XParticleSheet::Paint(const std::vector<Cell>& cells, std::vector<uint8_t>&
 void XParticleSheet::CellRect(uint32_t uCell, uint32_t uCellCount, float afUV[4]) {
   const uint32_t uRows = std::max<uint32_t>(1u, (uCellCount + kColumns - 1) / kColumns);
   const float fW = 1.0f / static_cast<float>(kColumns), fH = 1.0f / static_cast<float>(uRows);
+  // Texture rows count from the picture's last row up.
   afUV[0] = static_cast<float>(uCell % kColumns) * fW;
-  afUV[1] = static_cast<float>(uCell / kColumns) * fH;
+  afUV[1] = 1.0f - static_cast<float>(uCell / kColumns) * fH;
   afUV[2] = afUV[0] + fW;
-  afUV[3] = afUV[1] + fH;
+  afUV[3] = afUV[1] - fH;
 }
 
 XParticleSheet& XParticleSheet::Get() {

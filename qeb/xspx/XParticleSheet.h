@@ -38,7 +38,8 @@ class XParticleSheet {
   static void Paint(const std::vector<Cell>& cells, std::vector<uint8_t>& rRgba, uint32_t& ruWidth,
                     uint32_t& ruHeight);
   // The texture rectangle (left u, top v, right u, bottom v) of cell i on a
-  // sheet of the cell count.
+  // sheet of the cell count, as the primitive system takes it: v runs from
+  // the picture's last row (0) to its first (1).
   static void CellRect(uint32_t uCell, uint32_t uCellCount, float afUV[4]);
 
   // The program's sheet: read once from "particles:/ParticleSheet.txt" and

@@ -99,9 +99,9 @@ TEST(XParticleSheetTest, ThePictureHasACellPerLineSoftRoundShapesAndTheSameBytes
 TEST(XParticleSheetTest, ACellsRectangleIsItsColumnAndRowOfTheSheet) {
   float afUV[4];
   XParticleSheet::CellRect(6, 7, afUV);
-  EXPECT_EQ(std::vector<float>(afUV, afUV + 4), (std::vector<float>{0.5f, 0.5f, 0.75f, 1.0f}));
+  EXPECT_EQ(std::vector<float>(afUV, afUV + 4), (std::vector<float>{0.5f, 0.5f, 0.75f, 0.0f})) << "column 2, second row";
   XParticleSheet::CellRect(0, 1, afUV);
-  EXPECT_EQ(std::vector<float>(afUV, afUV + 4), (std::vector<float>{0.0f, 0.0f, 0.25f, 1.0f}));
+  EXPECT_EQ(std::vector<float>(afUV, afUV + 4), (std::vector<float>{0.0f, 1.0f, 0.25f, 0.0f}));
 }
 
 }  // namespace
