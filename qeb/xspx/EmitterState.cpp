@@ -891,18 +891,28 @@ void XSPx::SwitchLight(XBasicEmitter* pDef, BaseEmitterState* s) {
   }
 }
 
+namespace {
+
+// Size, fade, colour, frames and spin: the appearance steps the basic and
+// the trail kinds share.
+void ChangeAppearance(XBasicEmitter* pDef, BasicEmitterState* s) {
+  if (pDef->m_SizeChange == kSizeChangeSingleStage)
+    XSPx::SizeChangeSingleStage(pDef, s);
+  else if (pDef->m_SizeChange == kSizeChangeTwoStage)
+    XSPx::SizeChangeTwoStage(pDef, s);
+  XSPx::Fade(pDef, s);
+  XSPx::ColourChange(pDef, s);
+  if (pDef->m_NumFrames > 1) XSPx::AnimateFrames(pDef, s);
+  XSPx::Spin(pDef, s);
+}
+
+}  // namespace
+
 void XSPx::BasicFrame(XBasicEmitter* pDef, BasicEmitterState* s) {
   AgeParticles(s);
   MoveParticles(pDef, s, s->fSpeedFactorPerSec);
   CopyVelocities(pDef, s);
-  if (pDef->m_SizeChange == kSizeChangeSingleStage)
-    SizeChangeSingleStage(pDef, s);
-  else if (pDef->m_SizeChange == kSizeChangeTwoStage)
-    SizeChangeTwoStage(pDef, s);
-  Fade(pDef, s);
-  ColourChange(pDef, s);
-  if (pDef->m_NumFrames > 1) AnimateFrames(pDef, s);
-  Spin(pDef, s);
+  ChangeAppearance(pDef, s);
   SwitchLight(pDef, s);
   UpdateEmission(pDef, s);
 }
@@ -954,14 +964,7 @@ void XSPx::SpawnTrail(XMissileTrailEmitter* pDef, MissileTrailEmitterState* s) {
 void XSPx::MissileTrailFrame(XMissileTrailEmitter* pDef, MissileTrailEmitterState* s, const float afInstance[3]) {
   if (!pDef->m_Active) std::copy(pDef->GetTranslation(), pDef->GetTranslation() + 3, s->vLastEmitPos);
   AgeParticles(s);
-  if (pDef->m_SizeChange == kSizeChangeSingleStage)
-    SizeChangeSingleStage(pDef, s);
-  else if (pDef->m_SizeChange == kSizeChangeTwoStage)
-    SizeChangeTwoStage(pDef, s);
-  Fade(pDef, s);
-  ColourChange(pDef, s);
-  if (pDef->m_NumFrames > 1) AnimateFrames(pDef, s);
-  Spin(pDef, s);
+  ChangeAppearance(pDef, s);
   std::copy(afInstance, afInstance + 3, s->vInstancePos);
   UpdateEmission(pDef, s);
 }

@@ -37,6 +37,17 @@ QebPtr<T> NewRunningDefinition() {
   return p;
 }
 
+// A still world-space basic emitter whose particles rise at the speed.
+QebPtr<XBasicEmitter> RisingEmitter(uint32_t uMax, float fRate, float fSpeed, float fEnergy) {
+  QebPtr<XBasicEmitter> p = NewRunningDefinition<XBasicEmitter>();
+  p->m_MaxParticles = uMax;
+  p->m_Rate = fRate;
+  p->m_InitialSpeed = fSpeed;
+  p->m_FinalSpeedFactor = 1.0f;
+  p->m_InitialEnergy = fEnergy;
+  return p;
+}
+
 class EmitterKindsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -216,18 +227,9 @@ TEST_F(EmitterKindsTest, SnowFollowsTheCameraShiftsItsCloudAfterACutAndNarrowsLo
 }
 
 TEST_F(EmitterKindsTest, EachParticleCarriesItsOwnEmitterStartedAtItsBirthAndMovedWithIt) {
-  QebPtr<XBasicEmitter> pParent = NewRunningDefinition<XBasicEmitter>();
-  pParent->m_MaxParticles = 4;
-  pParent->m_Rate = 60.0f;
-  pParent->m_InitialSpeed = 60.0f;
-  pParent->m_FinalSpeedFactor = 1.0f;
+  QebPtr<XBasicEmitter> pParent = RisingEmitter(4, 60.0f, 60.0f, 0.5f);
   pParent->m_LifeSpan = 0.5f;
-  pParent->m_InitialEnergy = 0.5f;
-  QebPtr<XBasicEmitter> pCarried = NewRunningDefinition<XBasicEmitter>();
-  pCarried->m_MaxParticles = 8;
-  pCarried->m_Rate = 30.0f;
-  pCarried->m_FinalSpeedFactor = 1.0f;
-  pCarried->m_InitialEnergy = 0.5f;
+  QebPtr<XBasicEmitter> pCarried = RisingEmitter(8, 30.0f, 0.0f, 0.5f);
   QebPtr<XEmitterEntity> p = m_pService->CreateEmitter(pParent.Get(), "L", true, pCarried.Get(), nullptr);
   EXPECT_EQ(p->GetId(), 0);
   Frame();
@@ -263,18 +265,11 @@ TEST_F(EmitterKindsTest, EachParticleCarriesItsOwnEmitterStartedAtItsBirthAndMov
 }
 
 TEST_F(EmitterKindsTest, AParticleDeathStartsItsEmitterWhereItDied) {
-  QebPtr<XBasicEmitter> pParent = NewRunningDefinition<XBasicEmitter>();
-  pParent->m_MaxParticles = 1;
-  pParent->m_Rate = 60.0f;
-  pParent->m_InitialSpeed = 30.0f;
-  pParent->m_FinalSpeedFactor = 1.0f;
-  pParent->m_InitialEnergy = 0.1f;
+  QebPtr<XBasicEmitter> pParent = RisingEmitter(1, 60.0f, 30.0f, 0.1f);
   // One particle: the emitter stops before it dies, so that no birth in the
   // freed slot stops the death emitter again.
   pParent->m_LifeSpan = 0.03f;
-  QebPtr<XBasicEmitter> pBurst = NewRunningDefinition<XBasicEmitter>();
-  pBurst->m_MaxParticles = 8;
-  pBurst->m_FinalSpeedFactor = 1.0f;
+  QebPtr<XBasicEmitter> pBurst = RisingEmitter(8, 0.0f, 0.0f, 10.0f);
   QebPtr<XEmitterEntity> p = m_pService->CreateEmitter(pParent.Get(), "L", true, nullptr, pBurst.Get());
   Frame();
   Frame();
@@ -296,11 +291,8 @@ TEST_F(EmitterKindsTest, AParticleDeathStartsItsEmitterWhereItDied) {
 }
 
 TEST_F(EmitterKindsTest, ALocalSpaceDefinitionWithASecondaryTemplateIsReportedAndStillRuns) {
-  QebPtr<XBasicEmitter> pParent = NewRunningDefinition<XBasicEmitter>();
+  QebPtr<XBasicEmitter> pParent = RisingEmitter(4, 60.0f, 0.0f, 10.0f);
   pParent->m_EmitterUsesWorldSpace = 0;
-  pParent->m_MaxParticles = 4;
-  pParent->m_Rate = 60.0f;
-  pParent->m_FinalSpeedFactor = 1.0f;
   QebAssertCapture capture;
   QebPtr<XEmitterEntity> p = m_pService->CreateEmitter(pParent.Get(), "L", true, pParent.Get(), nullptr);
   EXPECT_TRUE(capture.HasExpression("Local-space particles can't have secondary emitters!"));
