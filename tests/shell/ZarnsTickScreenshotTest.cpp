@@ -5,9 +5,9 @@
 // picture a tick (tests/shell/golden/FirstMatchTick%06u.png) serves both:
 // at tick 900 the sky, the land, the chimney and its smoke as the frame's
 // cull and draw put them there; at tick 3450 the first bazooka's smoke
-// trail across the sky and the smoke of its blast (the particle library's
-// random source is seeded at start-up, so the particles are the same on
-// every run). Drawing changes no logic: the run's tick sums up to the
+// trail across the sky, densest where the shell flies (the particle
+// library's random source is seeded at start-up, so the particles are the
+// same on every run). Drawing changes no logic: the run's tick sums up to the
 // pictures are the first match's pinned ones. A value that is no tick list
 // stops the run before it starts.
 //
