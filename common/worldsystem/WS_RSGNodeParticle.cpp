@@ -155,6 +155,9 @@ QebPtr<XParticleEmitter> WS_RSGNodeParticle::LoadEffect(const std::string& strFi
     QEB_ASSERT(0 && "Could not load in the XML file");
     return nullptr;
   }
+  // A definition that cannot run (no life, a field that is no number) is
+  // refused; a huge particle count is cut.
+  if (!XParticleEmitter::AcceptLoaded(pDefinition, strPath.c_str())) return nullptr;
   // A clone of its own (the loaded object goes with its archive).
   return XParticleEmitter::FromObject(pDefinition->Clone());
 }

@@ -23,6 +23,7 @@
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
+#include "game/effects/SpxEmitterLibrary.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
@@ -636,6 +637,9 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     rumble.
   QebRumbleOutput::Instance().SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
+  //     The effects run on the engine particle library.
+  static SpxEmitterLibrary s_ParticleLibrary;
+  ParticleEmitterLibrary::Install(&s_ParticleLibrary);
   //     The audio manager says once what its sound system plays to.
   XAudioManager::SetLogSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   // 23. The game's render-event handler.

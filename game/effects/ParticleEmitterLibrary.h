@@ -4,9 +4,10 @@
 //
 // Effects reach emitters only through this interface, so that the logic
 // side (handles, definition ids, logical blocks) works the same whether a
-// particle library is installed or not. Until the particle library joins
-// the program the installed library is the null one: it loads no
-// definition and creates no emitter, and says so once at start-up.
+// particle library is installed or not. The program installs the library
+// over the engine particle library (SpxEmitterLibrary); until one is
+// installed the null one serves: it loads no definition and creates no
+// emitter, and says so once at start-up.
 // Main thread only, except the rate modifier (set from the options).
 #pragma once
 
@@ -56,6 +57,8 @@ class ParticleEmitterLibrary {
   virtual void SetRateModifier(float fRate) = 0;
   // False when the shader library could not be loaded.
   virtual bool LoadShaderLibrary(const char* pszPath) = 0;
+  // The groups of the loaded shader library.
+  virtual uint32_t GetShaderGroupCount() const { return 0; }
   // An emitter of the definition in the scene layer (0..26), or null.
   virtual std::unique_ptr<EffectEmitter> CreateEmitter(uint32_t uDefinition, int32_t iLayer) = 0;
   // Puts the emitter back into the service's active list.

@@ -134,7 +134,8 @@ void ParticleMan::StartParticleService() {
     EffectsLog::Line("ParticleMan: the particle service could not be started: emitters are not made");
     return;
   }
-  EffectsLog::Line("ParticleMan: the particle service runs (particles drawn as untextured sprites)");
+  EffectsLog::Line("ParticleMan: the particle service runs");
+  EffectsLog::Line("%s", ParticleService::kLeastFormLine);
   // The service says once when its first particles live.
   ParticleService::SetLogSink([](const char* pszLine) { EffectsLog::Line("%s", pszLine); });
 }
@@ -158,6 +159,12 @@ void ParticleMan::Load() {
   m_bLoaded = true;
   EffectsLog::Line("ParticleMan: %u effects with %u emitter files from particles:/ParticleList.txt",
                    GetEffectCount(), m_NumParticleEmitters);
+  if (library.GetLeastFormNote() == nullptr) {
+    uint32_t uLoaded = 0;
+    for (uint32_t i = 0; i < m_NumParticleEmitters; ++i) uLoaded += m_Definitions[i].m_bLoaded ? 1u : 0u;
+    EffectsLog::Line("particle effects: %u definitions, shader library with %u groups", uLoaded,
+                     library.GetShaderGroupCount());
+  }
 }
 
 void ParticleMan::FreeEffects() { m_Effects.clear(); }

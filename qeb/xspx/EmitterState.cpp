@@ -5,6 +5,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
+#include "qeb/xspx/XEmitterEntity.h"
 #include "qeb/xspx/XParticleEmitter.h"
 
 // --- EmitterRnd -------------------------------------------------------------------------
@@ -48,12 +49,23 @@ float EmitterRnd::Unit() { return static_cast<float>(Next() >> 6) / 16777215.0f;
 
 // --- state ------------------------------------------------------------------------------
 
+BaseEmitterState::BaseEmitterState() = default;
+BaseEmitterState::~BaseEmitterState() = default;
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTiny = 1.0e-9f;
 
 float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+
+float SizeDraw(const XParticleEmitter* pDef);
+
+// 0 normal, 1 additive, 2 subtractive: the enumeration's value below 4, else
+// the material flags say.
+int32_t BlendModeOf(const XParticleEmitter* pDef) {
+  return pDef->m_BlendMode < 4 ? pDef->m_BlendMode : (pDef->m_MatAdd ? 1 : (pDef->m_MatSub ? 2 : 0));
+}
 
 bool Rotates(const XBasicEmitter* pDef) { return pDef->m_RotationDirection != kRotationDirectionNone; }
 bool HasVelocityCopies(const XBasicEmitter* pDef) {
@@ -110,28 +122,90 @@ void XSPx::InitCommonState(XParticleEmitter* pDef, float fNow) {
   s->GustVelocities.assign(uMax * 4, 0.0f);
   for (size_t i = 0; i < uMax; ++i) s->GustVelocities[i * 4 + 3] = -1.0f;
   s->Energies.resize(uMax, 0.0f);
+  if (pDef->GetSecondaryTemplate() != nullptr) {
+    s->SecondaryEmitters.resize(uMax);
+    QEB_ASSERT(pDef->m_EmitterUsesWorldSpace &&
+               "pCtr->GetEmitterUsesWorldSpace() == true && \"Local-space particles can't have secondary emitters!\"");
+  }
+  if (pDef->GetDeathTemplate() != nullptr) {
+    s->DeathEmitters.resize(uMax);
+    QEB_ASSERT(pDef->m_EmitterUsesWorldSpace &&
+               "pCtr->GetEmitterUsesWorldSpace() == true && \"Local-space particles can't have particle death "
+               "emitters!\"");
+  }
   SizeSet(s, 0);
 }
 
-int32_t XSPx::EstimateBytesPerParticle(const XBasicEmitter* pDef) {
-  int32_t iBytes = 40;
-  if (Rotates(pDef)) iBytes += 8;
+namespace {
+
+// The terms the basic and the trail kinds share past their base and spin.
+int32_t SharedBytesPerParticle(const XBasicEmitter* pDef) {
+  int32_t iBytes = 0;
   if (pDef->m_ColourChange != kColourChangeNone) iBytes += 16;
   if (pDef->m_NumFrames > 1) iBytes += 4;
+  if (pDef->GetSecondaryTemplate() != nullptr) iBytes += 4;
+  if (pDef->GetDeathTemplate() != nullptr) iBytes += 4;
   if (pDef->m_InitialSizeDeviation != 0.0f) iBytes += 4;
   return iBytes;
 }
 
+void InitBasicOn(XBasicEmitter* pDef, BasicEmitterState* s, float fNow, int32_t iTotalMemory, int32_t iBytesPerParticle);
+
+}  // namespace
+
+int32_t XSPx::EstimateBytesPerParticle(const XBasicEmitter* pDef) {
+  return 40 + (Rotates(pDef) ? 8 : 0) + SharedBytesPerParticle(pDef);
+}
+
+int32_t XSPx::EstimateTrailBytesPerParticle(const XMissileTrailEmitter* pDef) {
+  return 44 + (Rotates(pDef) ? 4 : 0) + SharedBytesPerParticle(pDef);
+}
+
 void XSPx::InitBasicState(XBasicEmitter* pDef, float fNow, int32_t iTotalMemory) {
   if (pDef->GetState() == nullptr) pDef->SetState(std::make_unique<BasicEmitterState>());
-  auto* s = static_cast<BasicEmitterState*>(pDef->GetState());
+  InitBasicOn(pDef, static_cast<BasicEmitterState*>(pDef->GetState()), fNow, iTotalMemory,
+              EstimateBytesPerParticle(pDef));
+}
+
+void XSPx::InitMissileTrailState(XMissileTrailEmitter* pDef, float fNow, int32_t iTotalMemory) {
+  pDef->SetState(std::make_unique<MissileTrailEmitterState>());
+  auto* s = static_cast<MissileTrailEmitterState*>(pDef->GetState());
+  InitBasicOn(pDef, s, fNow, iTotalMemory, EstimateTrailBytesPerParticle(pDef));
+  // Births follow the path, not a rate: the rate only has to let them
+  // through on every frame.
+  pDef->m_Rate = 10000.0f;
+  pDef->m_RateDeviation = 0.0f;
+  std::copy(pDef->GetTranslation(), pDef->GetTranslation() + 3, s->vLastEmitPos);
+  s->RotationRates.assign(pDef->m_MaxParticles, 0.0f);
+  s->InitialSizes.assign(pDef->m_InitialSizeDeviation != 0.0f ? pDef->m_MaxParticles : 0, 0.0f);
+}
+
+void XSPx::InitSnowState(XSnowEmitter* pDef, float fNow) {
+  pDef->SetState(std::make_unique<SnowEmitterState>());
+  auto* s = static_cast<SnowEmitterState*>(pDef->GetState());
+  InitCommonState(pDef, fNow);
+  s->nMemoryBytes = 0;
+  s->fMaxRadiusBase = pDef->m_MaxEmitterRadius;
+  s->fMinRadiusBase = pDef->m_MinEmitterRadius;
+  s->fSpeedFactorPerSec = 1.0f;
+  s->vLastCameraPos[0] = s->vLastCameraPos[1] = s->vLastCameraPos[2] = 0.0f;
+  s->DisturbMarks.assign(pDef->m_MaxParticles, 0.0f);
+  // Drawn as the other kinds are: in its blend mode, where its births put it.
+  EmitterParticleSet& set = s->m_Set;
+  set.m_BlendMode = BlendModeOf(pDef);
+  set.m_bInWorldSpace = pDef->m_EmitterUsesWorldSpace != 0;
+}
+
+namespace {
+
+void InitBasicOn(XBasicEmitter* pDef, BasicEmitterState* s, float fNow, int32_t iTotalMemory, int32_t iBytesPerParticle) {
   // The budget: 64-bit so that a huge particle count cannot wrap.
-  int64_t iEstimate = static_cast<int64_t>(EstimateBytesPerParticle(pDef)) * pDef->m_MaxParticles;
-  if (static_cast<int64_t>(iTotalMemory) + iEstimate > kParticleMemoryBudget) {
+  int64_t iEstimate = static_cast<int64_t>(iBytesPerParticle) * pDef->m_MaxParticles;
+  if (static_cast<int64_t>(iTotalMemory) + iEstimate > XSPx::kParticleMemoryBudget) {
     pDef->m_MaxParticles = 0;
     iEstimate = 0;
   }
-  InitCommonState(pDef, fNow);
+  XSPx::InitCommonState(pDef, fNow);
   s->nMemoryBytes = static_cast<int32_t>(iEstimate);
   s->fSpeedFactorPerSec = std::pow(pDef->m_FinalSpeedFactor, 1.0f / pDef->m_InitialEnergy);
   s->bLastSlotReached = 0;
@@ -141,7 +215,7 @@ void XSPx::InitBasicState(XBasicEmitter* pDef, float fNow, int32_t iTotalMemory)
   s->InitialSizes.assign(pDef->m_InitialSizeDeviation != 0.0f ? pDef->m_MaxParticles : 0, 0.0f);
   // The particle set's render settings.
   EmitterParticleSet& set = s->m_Set;
-  set.m_BlendMode = pDef->m_BlendMode < 4 ? pDef->m_BlendMode : (pDef->m_MatAdd ? 1 : (pDef->m_MatSub ? 2 : 0));
+  set.m_BlendMode = BlendModeOf(pDef);
   set.m_bInWorldSpace = pDef->m_EmitterUsesWorldSpace != 0;
   set.m_bHasColours = pDef->m_ColourChange != kColourChangeNone;
   set.m_RotationLockMode = pDef->m_RotationLockMode;
@@ -151,9 +225,16 @@ void XSPx::InitBasicState(XBasicEmitter* pDef, float fNow, int32_t iTotalMemory)
   set.m_bLightEnabled = false;
 }
 
+}  // namespace
+
 // --- emission ------------------------------------------------------------------------
 
-void XSPx::UpdateEmission(XBasicEmitter* pDef, BasicEmitterState* s) {
+namespace {
+
+// Expiry, the death pass and the births of this frame for any kind; births
+// (count) runs when the definition is active and there is room.
+template <class Births>
+void UpdateEmissionWith(XParticleEmitter* pDef, BaseEmitterState* s, float fRevive, Births births) {
   const float fNow = s->fLastTime;
   const bool bFinite = pDef->m_LifeSpan != -1.0f;
   // 1. An inactive emitter's life does not run.
@@ -167,11 +248,9 @@ void XSPx::UpdateEmission(XBasicEmitter* pDef, BasicEmitterState* s) {
     }
   }
   // 3. The death pass.
-  const float fRevive =
-      pDef->m_AnimationFrameRate != 0.0f ? static_cast<float>(pDef->m_NumFrames) / pDef->m_AnimationFrameRate : 0.0f;
-  KillParticles(pDef, s, fRevive);
+  XSPx::KillParticles(pDef, s, fRevive);
   // 4. The amount of this frame.
-  float fAmount;
+  float fAmount = 0.0f;
   bool bAlt = false;
   if (pDef->m_UseAltRate) {
     if (pDef->m_FlatAltTimeSpan > 0.0f && pDef->m_AltRateS0 <= s->fAltRatePhase / pDef->m_FlatAltTimeSpan) {
@@ -195,10 +274,30 @@ void XSPx::UpdateEmission(XBasicEmitter* pDef, BasicEmitterState* s) {
   if (n > 0 && s->nActiveCount < iMax) {
     n = std::min(n, iMax - s->nActiveCount);
     if (pDef->m_Active)
-      SpawnParticles(pDef, s, n);
+      births(n);
     else
       s->fLastEmitTime = pDef->m_Rate > 0.0f ? fNow - 1.0f / pDef->m_Rate : fNow;
   }
+}
+
+float FrameReviveEnergy(const XBasicEmitter* pDef) {
+  return pDef->m_AnimationFrameRate != 0.0f ? static_cast<float>(pDef->m_NumFrames) / pDef->m_AnimationFrameRate
+                                            : 0.0f;
+}
+
+}  // namespace
+
+void XSPx::UpdateEmission(XBasicEmitter* pDef, BasicEmitterState* s) {
+  UpdateEmissionWith(pDef, s, FrameReviveEnergy(pDef), [&](int32_t n) { SpawnParticles(pDef, s, n); });
+}
+
+void XSPx::UpdateEmission(XMissileTrailEmitter* pDef, MissileTrailEmitterState* s) {
+  // The trail lays what its path asks for, whatever the count.
+  UpdateEmissionWith(pDef, s, FrameReviveEnergy(pDef), [&](int32_t) { SpawnTrail(pDef, s); });
+}
+
+void XSPx::UpdateEmission(XSnowEmitter* pDef, SnowEmitterState* s) {
+  UpdateEmissionWith(pDef, s, 0.01f, [&](int32_t n) { SpawnParticles(pDef, s, n); });
 }
 
 void XSPx::KillParticles(XParticleEmitter* pDef, BaseEmitterState* s, float fReviveEnergy) {
@@ -221,6 +320,16 @@ void XSPx::KillParticles(XParticleEmitter* pDef, BaseEmitterState* s, float fRev
     if (e <= 0.0f && p.size > 0.0f) {
       p.size = 0.0f;
       --s->nActiveCount;
+      if (static_cast<size_t>(i) < s->SecondaryEmitters.size() && s->SecondaryEmitters[i]) {
+        XEmitterEntity* pSecondary = s->SecondaryEmitters[i].Get();
+        pSecondary->SetActive(false, false);
+        if (BaseEmitterState* pOther = pSecondary->GetState()) pOther->nPeakCount = 0;
+      }
+      if (static_cast<size_t>(i) < s->DeathEmitters.size() && s->DeathEmitters[i]) {
+        const float afAt[3] = {p.x, p.y, p.z};
+        s->DeathEmitters[i]->SetActive(true, false);
+        s->DeathEmitters[i]->SetPosition(afAt);
+      }
       if (i == s->nLastActive) {
         while (s->nLastActive >= 0 && set.m_Positions[s->nLastActive].size == 0.0f) --s->nLastActive;
         if (s->nLastActive < s->nFreeHint) {
@@ -235,7 +344,11 @@ void XSPx::KillParticles(XParticleEmitter* pDef, BaseEmitterState* s, float fRev
   if (s->nLastActive != iStartLast) SizeSet(s, SlotCount(s));
 }
 
-void XSPx::SpawnParticles(XBasicEmitter* pDef, BasicEmitterState* s, int32_t iCount) {
+namespace {
+
+// Finds a slot for each of up to iCount births and gives birth in it.
+template <class Birth>
+void SpawnWith(XParticleEmitter* pDef, BaseEmitterState* s, int32_t iCount, Birth birth) {
   const int32_t iMax = static_cast<int32_t>(pDef->m_MaxParticles);
   SizeSet(s, static_cast<size_t>(iMax));
   EmitterParticleSet& set = s->m_Set;
@@ -257,11 +370,40 @@ void XSPx::SpawnParticles(XBasicEmitter* pDef, BasicEmitterState* s, int32_t iCo
           if (set.m_Positions[i].size == 0.0f) s->nFreeHint = i;
       }
     }
-    SpawnParticle(pDef, s, iSlot);
+    birth(iSlot);
     ++s->nActiveCount;
     s->fLastEmitTime = s->fLastTime;
   }
   SizeSet(s, SlotCount(s));
+}
+
+}  // namespace
+
+void XSPx::SpawnParticles(XBasicEmitter* pDef, BasicEmitterState* s, int32_t iCount) {
+  SpawnWith(pDef, s, iCount, [&](int32_t iSlot) { SpawnParticle(pDef, s, iSlot); });
+}
+
+void XSPx::SpawnParticles(XSnowEmitter* pDef, SnowEmitterState* s, int32_t iCount) {
+  // Snow is born anywhere in the rectangle around the emitter (its radii
+  // are its half width and half height), with the size draw; its kick mark
+  // starts at its birth energy, so that the first kick comes one interval
+  // after birth.
+  SpawnWith(pDef, s, iCount, [&](int32_t iSlot) {
+    InitParticle(pDef, s, iSlot);
+    EmitterParticleSet::Position& p = s->m_Set.m_Positions[iSlot];
+    p.x = EmitterRnd::Signed() * pDef->m_MinEmitterRadius;
+    p.y = EmitterRnd::Signed() * pDef->m_MaxEmitterRadius;
+    p.z = 0.0f;
+    p.size = SizeDraw(pDef);
+    if (!(p.size > 0.0f)) p.size = 0.001f;
+    if (pDef->m_EmitterUsesWorldSpace) {
+      const float* t = pDef->GetTranslation();
+      p.x += t[0];
+      p.y += t[1];
+      p.z += t[2];
+    }
+    s->DisturbMarks[iSlot] = s->Energies[iSlot];
+  });
 }
 
 void XSPx::InitParticle(XParticleEmitter* pDef, BaseEmitterState* s, int32_t iSlot) {
@@ -301,6 +443,9 @@ void XSPx::InitParticle(XParticleEmitter* pDef, BaseEmitterState* s, int32_t iSl
   v[1] = vy;
   v[2] = 0.0f;
   v[3] = 0.0f;
+  const size_t uSlot = static_cast<size_t>(iSlot);
+  if (uSlot < s->SecondaryEmitters.size() && s->SecondaryEmitters[uSlot]) s->SecondaryEmitters[uSlot]->SetActive(true, false);
+  if (uSlot < s->DeathEmitters.size() && s->DeathEmitters[uSlot]) s->DeathEmitters[uSlot]->SetActive(false, false);
 }
 
 namespace {
@@ -447,6 +592,10 @@ void XSPx::SpawnParticle(XBasicEmitter* pDef, BasicEmitterState* s, int32_t iSlo
     p.y += t[1];
     p.z += t[2];
   }
+  if (static_cast<size_t>(iSlot) < s->SecondaryEmitters.size() && s->SecondaryEmitters[iSlot]) {
+    const float afAt[3] = {p.x, p.y, p.z};
+    s->SecondaryEmitters[iSlot]->SetPosition(afAt);
+  }
   if (!s->InitialSizes.empty()) s->InitialSizes[iSlot] = p.size;
   // Spin.
   if (Rotates(pDef)) {
@@ -516,10 +665,21 @@ void XSPx::MoveParticles(XParticleEmitter* pDef, BaseEmitterState* s, float k) {
                       bLinear ? pDef->m_LinearVelocity[2] : 0.0f};
   EmitterParticleSet& set = s->m_Set;
   const size_t uCount = SlotCount(s);
+  // Particles that carry their own emitters take them along.
+  const bool bCarrying = !s->SecondaryEmitters.empty() && uCount <= s->SecondaryEmitters.size();
   for (size_t i = 0; i < uCount; ++i) {
     EmitterParticleSet::Position& p = set.m_Positions[i];
     float* v = &s->Velocities[i * 4];
-    if (bDragFree && !bLinear) {
+    if (bCarrying) {
+      for (int c = 0; c < 3; ++c) v[c] *= fFactor;
+      p.x += (v[0] + L[0]) * dt;
+      p.y += (v[1] + L[1]) * dt;
+      p.z += (v[2] + L[2]) * dt;
+      if (s->SecondaryEmitters[i]) {
+        const float afAt[3] = {p.x, p.y, p.z};
+        s->SecondaryEmitters[i]->SetPosition(afAt);
+      }
+    } else if (bDragFree && !bLinear) {
       // The gust blend: from the velocity before the gust to the new one
       // over 60 frames.
       float* G = &s->GustVelocities[i * 4];
@@ -633,6 +793,15 @@ void XSPx::Fade(XParticleEmitter* pDef, BaseEmitterState* s) {
   }
 }
 
+void XSPx::FadeOut(XParticleEmitter* pDef, BaseEmitterState* s) {
+  const float F = pDef->m_FadeOutEnergy;
+  QEB_ASSERT(F > kTiny && "fFadeOutRange > (1.0e-9f) && \"Particle fade out range is zero\"");
+  const float fRange = std::max(F, kTiny);
+  for (size_t i = 0; i < SlotCount(s); ++i)
+    s->m_Set.m_Alphas[i] =
+        pDef->m_InitialAlpha + std::max(0.0f, 1.0f - s->Energies[i] / fRange) * (pDef->m_FinalAlpha - pDef->m_InitialAlpha);
+}
+
 void XSPx::ColourChange(XBasicEmitter* pDef, BaseEmitterState* s) {
   const float* c0 = pDef->m_InitialColour;
   const float* cT = pDef->m_TargetColour;
@@ -722,18 +891,118 @@ void XSPx::SwitchLight(XBasicEmitter* pDef, BaseEmitterState* s) {
   }
 }
 
+namespace {
+
+// Size, fade, colour, frames and spin: the appearance steps the basic and
+// the trail kinds share.
+void ChangeAppearance(XBasicEmitter* pDef, BasicEmitterState* s) {
+  if (pDef->m_SizeChange == kSizeChangeSingleStage)
+    XSPx::SizeChangeSingleStage(pDef, s);
+  else if (pDef->m_SizeChange == kSizeChangeTwoStage)
+    XSPx::SizeChangeTwoStage(pDef, s);
+  XSPx::Fade(pDef, s);
+  XSPx::ColourChange(pDef, s);
+  if (pDef->m_NumFrames > 1) XSPx::AnimateFrames(pDef, s);
+  XSPx::Spin(pDef, s);
+}
+
+}  // namespace
+
 void XSPx::BasicFrame(XBasicEmitter* pDef, BasicEmitterState* s) {
   AgeParticles(s);
   MoveParticles(pDef, s, s->fSpeedFactorPerSec);
   CopyVelocities(pDef, s);
-  if (pDef->m_SizeChange == kSizeChangeSingleStage)
-    SizeChangeSingleStage(pDef, s);
-  else if (pDef->m_SizeChange == kSizeChangeTwoStage)
-    SizeChangeTwoStage(pDef, s);
-  Fade(pDef, s);
-  ColourChange(pDef, s);
-  if (pDef->m_NumFrames > 1) AnimateFrames(pDef, s);
-  Spin(pDef, s);
+  ChangeAppearance(pDef, s);
   SwitchLight(pDef, s);
   UpdateEmission(pDef, s);
+}
+
+// --- trail and snow --------------------------------------------------------------------
+
+void XSPx::SpawnTrail(XMissileTrailEmitter* pDef, MissileTrailEmitterState* s) {
+  const bool bWorld = pDef->m_EmitterUsesWorldSpace != 0;
+  float* t = pDef->m_EmitterXForm + 9;
+  float P[3];
+  std::copy(bWorld ? t : s->vInstancePos, (bWorld ? t : s->vInstancePos) + 3, P);
+  const float* L = s->vLastEmitPos;
+  const auto setLast = [&] { std::copy(P, P + 3, s->vLastEmitPos); };
+  if (L[0] * L[0] + L[1] * L[1] + L[2] * L[2] <= 1.0e-18f) {
+    setLast();  // never set: the trail starts here
+    return;
+  }
+  const float D[3] = {P[0] - L[0], P[1] - L[1], P[2] - L[2]};
+  const float d = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
+  // No trail for a standstill or a jump (a NaN place lays none either).
+  if (!(d >= 0.001f && d <= 1000.0f)) {
+    setLast();
+    return;
+  }
+  if (pDef->m_MaxParticleGap == 0.0f) pDef->m_MaxParticleGap = 1.0f;
+  const float n = d / pDef->m_MaxParticleGap;
+  // Less than a gap: the distance builds up over the next frames. (A
+  // negative or NaN gap lays nothing.)
+  if (!(n >= 1.0f)) return;
+  float k = std::floor(n + 0.5f);
+  const float fStep = 1.0f / k;
+  float Q[3] = {L[0], L[1], L[2]};
+  const float R = pDef->m_RandomParticleOffset;
+  float r[3] = {EmitterRnd::Signed(), EmitterRnd::Signed(), EmitterRnd::Signed()};
+  // The path is at most 1000 units long: k is bounded by 1000 / gap; a
+  // full emitter lays no more.
+  while (k > 1.0e-9f && s->nActiveCount < static_cast<int32_t>(pDef->m_MaxParticles)) {
+    k -= 1.0f;
+    if (bWorld)
+      for (int c = 0; c < 3; ++c) t[c] = Q[c] + r[c] * R;
+    SpawnParticles(pDef, s, 1);
+    for (int c = 0; c < 3; ++c) Q[c] += D[c] * fStep;
+    for (float& c : r) c = EmitterRnd::Signed();
+  }
+  if (bWorld) std::copy(P, P + 3, t);
+  setLast();
+}
+
+void XSPx::MissileTrailFrame(XMissileTrailEmitter* pDef, MissileTrailEmitterState* s, const float afInstance[3]) {
+  if (!pDef->m_Active) std::copy(pDef->GetTranslation(), pDef->GetTranslation() + 3, s->vLastEmitPos);
+  AgeParticles(s);
+  ChangeAppearance(pDef, s);
+  std::copy(afInstance, afInstance + 3, s->vInstancePos);
+  UpdateEmission(pDef, s);
+}
+
+void XSPx::SnowFrame(XSnowEmitter* pDef, SnowEmitterState* s) {
+  // 1. Above the camera.
+  float C[3] = {pDef->m_CameraMatrix[9], pDef->m_CameraMatrix[10] + pDef->m_HeightAboveCamera,
+                pDef->m_CameraMatrix[11]};
+  std::copy(C, C + 3, pDef->m_EmitterXForm + 9);
+  // 2-3. A cut of 600 units or more shifts the cloud instead of moving it.
+  AgeParticles(s);
+  const float D[3] = {C[0] - s->vLastCameraPos[0], C[1] - s->vLastCameraPos[1], C[2] - s->vLastCameraPos[2]};
+  if (D[0] * D[0] + D[1] * D[1] + D[2] * D[2] >= 360000.0f) {
+    for (size_t i = 0; i < SlotCount(s); ++i) {
+      EmitterParticleSet::Position& p = s->m_Set.m_Positions[i];
+      p.x += D[0];
+      p.y += D[1];
+      p.z += D[2];
+    }
+  } else {
+    MoveParticles(pDef, s, s->fSpeedFactorPerSec);
+  }
+  // 4-5. Size and alpha by their single rules.
+  SizeChangeSingleStage(pDef, s);
+  FadeOut(pDef, s);
+  // 6. Kicks.
+  for (size_t i = 0; i < SlotCount(s) && i < s->DisturbMarks.size(); ++i) {
+    if (s->DisturbMarks[i] - s->Energies[i] > pDef->m_DisturbIntervalEnergy) {
+      s->DisturbMarks[i] = s->Energies[i];
+      s->Velocities[i * 4] = EmitterRnd::Signed() * pDef->m_MaxDisturbAmount;
+      s->Velocities[i * 4 + 2] = EmitterRnd::Signed() * pDef->m_MaxDisturbAmount;
+    }
+  }
+  // 7.
+  UpdateEmission(pDef, s);
+  // 8. Narrower when the camera looks up or down.
+  const float f = std::fabs(pDef->m_CameraMatrix[7]);
+  pDef->m_MinEmitterRadius = s->fMinRadiusBase * (1.0f - f);
+  pDef->m_MaxEmitterRadius = s->fMaxRadiusBase * std::max(0.5f, 1.0f - f);
+  std::copy(C, C + 3, s->vLastCameraPos);
 }

@@ -14,8 +14,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "qeb/xbase/QebPtr.h"
+
 class XParticleEmitter;
 class XBasicEmitter;
+class XMissileTrailEmitter;
+class XSnowEmitter;
+class XEmitterEntity;
 
 // An additive lagged-Fibonacci generator of 30-bit values, seeded once from
 // the millisecond clock (tests may seed it).
@@ -57,11 +62,17 @@ struct EmitterParticleSet {
 };
 
 struct BaseEmitterState {
-  virtual ~BaseEmitterState() = default;
+  BaseEmitterState();
+  virtual ~BaseEmitterState();
 
   std::vector<float> Velocities;     // 4 per slot
   std::vector<float> GustVelocities; // 4 per slot; (0, 0, 0, -1) when empty
   std::vector<float> Energies;       // 1 per slot
+  // The emitters particles carry along (one per slot, with a secondary
+  // template) and the ones started where a particle dies (with a
+  // particle-death template); null until the entity makes them.
+  std::vector<QebPtr<XEmitterEntity>> SecondaryEmitters;
+  std::vector<QebPtr<XEmitterEntity>> DeathEmitters;
   int32_t nActiveCount = 0;
   int32_t nPeakCount = 0;
   int32_t nMemoryBytes = 0;
@@ -97,6 +108,22 @@ struct BasicEmitterState : BaseEmitterState {
   uint8_t bLastSlotReached = 0;
 };
 
+// A trail follows a moving object and lays particles along the path it
+// travelled since the last frame.
+struct MissileTrailEmitterState : BasicEmitterState {
+  float vLastEmitPos[3] = {0.0f, 0.0f, 0.0f};  // where the last segment ended
+  float vInstancePos[3] = {0.0f, 0.0f, 0.0f};  // the emitter's own place (local space)
+};
+
+// Snow rides above the camera; its cloud is shifted when the camera jumps.
+struct SnowEmitterState : BaseEmitterState {
+  std::vector<float> DisturbMarks;  // the energy at the slot's last kick
+  float vLastCameraPos[3] = {0.0f, 0.0f, 0.0f};
+  float fMaxRadiusBase = 0.0f;
+  float fMinRadiusBase = 0.0f;
+  float fSpeedFactorPerSec = 1.0f;  // no drag
+};
+
 namespace XSPx {
 
 // The particle memory every emitter together may use.
@@ -109,16 +136,35 @@ void InitCommonState(XParticleEmitter* pDef, float fNow);
 // (uTotalMemory: what the other emitters already use), then the common and
 // the basic set-up.
 void InitBasicState(XBasicEmitter* pDef, float fNow, int32_t iTotalMemory);
-// The bytes one particle of the definition costs.
+// The bytes one particle of the definition costs (basic and trail kinds).
 int32_t EstimateBytesPerParticle(const XBasicEmitter* pDef);
+int32_t EstimateTrailBytesPerParticle(const XMissileTrailEmitter* pDef);
+// The trail kind: a new state, the basic set-up, births on every frame
+// (they follow the path, not a rate) and the path's start.
+void InitMissileTrailState(XMissileTrailEmitter* pDef, float fNow, int32_t iTotalMemory);
+// The snow kind: a new state without a memory estimate.
+void InitSnowState(XSnowEmitter* pDef, float fNow);
 
 // One frame of the basic kind after the entity's prologue: ageing, motion,
 // appearance, then emission.
 void BasicFrame(XBasicEmitter* pDef, BasicEmitterState* pState);
+// The trail kind's frame: appearance, then births along the path. fInstance:
+// the emitter's own place (used in local space).
+void MissileTrailFrame(XMissileTrailEmitter* pDef, MissileTrailEmitterState* pState, const float afInstance[3]);
+// The snow kind's frame: follow the camera, age, move (or shift the cloud
+// after a cut), size, fade out, kicks, births, then the radii.
+void SnowFrame(XSnowEmitter* pDef, SnowEmitterState* pState);
 
+// Expiry, the death pass and this frame's births, one per kind.
 void UpdateEmission(XBasicEmitter* pDef, BasicEmitterState* pState);
+void UpdateEmission(XMissileTrailEmitter* pDef, MissileTrailEmitterState* pState);
+void UpdateEmission(XSnowEmitter* pDef, SnowEmitterState* pState);
 void KillParticles(XParticleEmitter* pDef, BaseEmitterState* pState, float fReviveEnergy);
 void SpawnParticles(XBasicEmitter* pDef, BasicEmitterState* pState, int32_t iCount);
+void SpawnParticles(XSnowEmitter* pDef, SnowEmitterState* pState, int32_t iCount);
+// The trail's births: particles laid at an even spacing from the last end
+// point to the emitter's place.
+void SpawnTrail(XMissileTrailEmitter* pDef, MissileTrailEmitterState* pState);
 void InitParticle(XParticleEmitter* pDef, BaseEmitterState* pState, int32_t iSlot);
 void SpawnParticle(XBasicEmitter* pDef, BasicEmitterState* pState, int32_t iSlot);
 void MoveParticles(XParticleEmitter* pDef, BaseEmitterState* pState, float fSpeedFactorPerSec);
@@ -129,6 +175,8 @@ void Lerp4(float* pOut, const float* pA, const float* pB, float fPercentage);
 void SizeChangeSingleStage(XParticleEmitter* pDef, BaseEmitterState* pState);
 void SizeChangeTwoStage(XBasicEmitter* pDef, BasicEmitterState* pState);
 void Fade(XParticleEmitter* pDef, BaseEmitterState* pState);
+// The fade-out rule whatever the definition's FadeMode (the snow kind).
+void FadeOut(XParticleEmitter* pDef, BaseEmitterState* pState);
 void ColourChange(XBasicEmitter* pDef, BaseEmitterState* pState);
 void AnimateFrames(XBasicEmitter* pDef, BaseEmitterState* pState);
 void Spin(XBasicEmitter* pDef, BasicEmitterState* pState);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "qeb/stream/XXmlObjectIn.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneLayer.h"
@@ -14,6 +15,7 @@
 #include "qeb/xspx/EmitterState.h"
 #include "qeb/xspx/XEmitterEntity.h"
 #include "qeb/xspx/XParticleEmitter.h"
+#include "qeb/xspx/XParticleSheet.h"
 #include "qeb/xspx/XSPxClassIds.h"
 #include "qeb/xspx/XSPxUnit.h"
 
@@ -29,24 +31,25 @@ ParticleService::~ParticleService() {
   if (c_pInstance == this) c_pInstance = nullptr;
 }
 
-QebPtr<XEmitterEntity> ParticleService::CreateEmitter(XParticleEmitter* pDefinition, const char* pszLayer) {
-  if (pDefinition == nullptr) {
-    QEB_ASSERT(0 && "pNewEntry->m_pEmitter != 0");
-    return nullptr;
-  }
+QebPtr<XParticleEmitter> ParticleService::CloneDefinition(const XParticleEmitter* pDefinition) {
+  if (pDefinition == nullptr) return nullptr;
   XContainer* pCloneObject = pDefinition->Clone();
-  XParticleEmitter* pClone = XParticleEmitter::FromObject(pCloneObject);
-  if (pClone == nullptr) {
+  QebPtr<XContainer> pHeld = pCloneObject;  // a new clone comes without a reference
+  return XParticleEmitter::FromObject(pCloneObject);
+}
+
+QebPtr<XEmitterEntity> ParticleService::CreateEmitter(XParticleEmitter* pDefinition, const char* pszLayer,
+                                                      bool /*bFlag*/, XParticleEmitter* pSecondary,
+                                                      XParticleEmitter* pDeath) {
+  QebPtr<XParticleEmitter> pClone = CloneDefinition(pDefinition);
+  if (!pClone) {
     QEB_ASSERT(0 && "pNewEntry->m_pEmitter != 0");
-    if (pCloneObject != nullptr) {
-      pCloneObject->AddRef();
-      pCloneObject->Release();
-    }
     return nullptr;
   }
-  QebPtr<XParticleEmitter> pHeld = pClone;
+  if (pSecondary != nullptr) pClone->SetSecondaryTemplate(CloneDefinition(pSecondary).Get());
+  if (pDeath != nullptr) pClone->SetDeathTemplate(CloneDefinition(pDeath).Get());
   QebPtr<XEmitterEntity> pEntity = new XEmitterEntity;
-  pEntity->Init(pClone, m_iNextEmitterId++, pszLayer, m_fClock, m_iParticleMemory);
+  pEntity->Init(pClone.Get(), m_iNextEmitterId++, pszLayer, m_fClock, m_iParticleMemory);
   m_iParticleMemory += pEntity->GetMemoryBytes();
   if (BaseEmitterState* pState = pClone->GetState()) {
     if (m_bGroundLevelSet) {
@@ -112,12 +115,15 @@ QebPtr<XEmitterEntity> ParticleService::FindEmitter(int32_t iId) const {
 
 float ParticleService::Update(float fNow) {
   // Newest first; done entries go on the frame after they were marked.
+  // An update may add emitters (the ones particles carry): they join the
+  // end of the list, past this walk, and may move the entries, so an entry
+  // is found again by its index after each update.
   for (size_t i = m_Active.size(); i-- > 0;) {
     Entry& entry = m_Active[i];
     if (!entry.m_bDone && entry.m_pEmitter) {
-      XEmitterEntity* pEntity = entry.m_pEmitter.Get();
+      QebPtr<XEmitterEntity> pEntity = entry.m_pEmitter;
       if (!m_bPaused) pEntity->Update(fNow, false);
-      if (pEntity->IsExpired() || pEntity->IsFinished()) entry.m_bDone = true;
+      if (pEntity->IsExpired() || pEntity->IsFinished()) m_Active[i].m_bDone = true;
       continue;
     }
     if (entry.m_pEmitter) {
@@ -160,6 +166,7 @@ HRESULT ParticleService::OnMessage(Message* pMsg) {
     m_iParticleMemory = 0;
     m_iNextEmitterId = 0;
     m_iPeakParticles = 0;
+    m_strDefinitionDirectory.clear();
     return hr;
   }
   if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath && c_pInstance == this) c_pInstance = nullptr;
@@ -179,6 +186,8 @@ uint32_t ParticleService::Draw() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   if (pRenderManager == nullptr || pRenderManager->GetSceneScript() == nullptr) return 0;
   XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
+  XParticleSheet& sheet = XParticleSheet::Get();
+  const uint32_t uSheet = sheet.GetTexture();
   for (const Entry& entry : m_Active) {
     const XEmitterEntity* pEntity = entry.m_pEmitter.Get();
     if (entry.m_bDone || pEntity == nullptr) continue;
@@ -188,20 +197,59 @@ uint32_t ParticleService::Draw() {
     if (pLayer == nullptr) continue;
     float afOrigin[3] = {0.0f, 0.0f, 0.0f};
     if (!pSet->m_bInWorldSpace) const_cast<XEmitterEntity*>(pEntity)->GetPosition(afOrigin);
+    // The emitter's picture on the particle sheet; a plain square without.
+    const XParticleEmitter* pDef = pEntity->GetDefinition();
+    const int32_t iCell = uSheet != 0 && pDef != nullptr ? sheet.FindCell(pDef->m_TextureResource.c_str()) : -1;
+    float afUV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    if (iCell >= 0) XParticleSheet::CellRect(static_cast<uint32_t>(iCell), sheet.GetCellCount(), afUV);
+    const uint32_t uBlend = pSet->m_BlendMode == 1   ? XPrimitive::kFlagAdditive
+                            : pSet->m_BlendMode == 2 ? XPrimitive::kFlagReverseSubtract
+                                                     : 0u;
+    const float* pTint = pEntity->GetTint();
     for (size_t i = 0; i < pSet->m_Positions.size(); ++i) {
       const EmitterParticleSet::Position& p = pSet->m_Positions[i];
       if (!(p.size > 0.0f)) continue;
-      float afColour[4] = {1.0f, 1.0f, 1.0f, pSet->m_Alphas[i]};
+      float afColour[4] = {pTint[0], pTint[1], pTint[2], pTint[3] * pSet->m_Alphas[i]};
       if (pSet->m_bHasColours)
-        for (int k = 0; k < 3; ++k) afColour[k] = pSet->m_Colours[i * 4 + k];
+        for (int k = 0; k < 3; ++k) afColour[k] *= pSet->m_Colours[i * 4 + k];
       const float x = afOrigin[0] + p.x + pSet->m_Sway[i * 3];
       const float y = afOrigin[1] + p.y;
       const float fDegrees = pSet->m_Rotations[i] * (180.0f / 3.14159265358979f);
-      if (!primitives.AddRect(pLayer->GetIndex(), x - p.size * 0.5f, y + p.size * 0.5f, p.size, p.size, fDegrees,
-                              0, afColour, 0))
-        break;  // the layer is full this frame
+      const float fLeft = x - p.size * 0.5f, fTop = y + p.size * 0.5f;
+      XPrimitive* pDrawn =
+          iCell >= 0 ? primitives.AddTexturedRectUV(pLayer->GetIndex(), uSheet, afUV, fLeft, fTop, p.size, p.size,
+                                                    fDegrees, 0, afColour, uBlend)
+                     : primitives.AddRect(pLayer->GetIndex(), fLeft, fTop, p.size, p.size, fDegrees, 0, afColour,
+                                          uBlend);
+      if (pDrawn == nullptr) break;  // the layer is full this frame
       ++m_uDrawnLastFrame;
     }
   }
   return m_uDrawnLastFrame;
+}
+
+QebPtr<XParticleEmitter> ParticleService::LoadDefinition(const char* pszName) const {
+  const std::string strPath = m_strDefinitionDirectory + "/" + (pszName != nullptr ? pszName : "");
+  QebPtr<IXUnknown> pLoaded;
+  const HRESULT hRes = QebLoadObjectXml(strPath.c_str(), pLoaded.GetAddressOf());
+  if (hRes < 0 || !pLoaded) {
+    QEB_ASSERT(0 && "((HRESULT)(hRes) >= 0)");
+    return nullptr;
+  }
+  XParticleEmitter* pDefinition = XParticleEmitter::FromObject(pLoaded.Get());
+  if (pDefinition == nullptr || !XParticleEmitter::AcceptLoaded(pDefinition, strPath.c_str())) return nullptr;
+  return pDefinition;
+}
+
+void ParticleService::PreloadDefinitions(const uint8_t* pCodes, uint32_t uCount) {
+  for (uint32_t i = 0; pCodes != nullptr && i < uCount; ++i) {
+    const std::string strName = std::to_string(static_cast<int>(static_cast<int8_t>(pCodes[i])));
+    m_NamedDefinitions[strName] = LoadDefinition(strName.c_str());
+  }
+}
+
+QebPtr<XParticleEmitter> ParticleService::FindDefinition(const char* pszName) const {
+  const auto it = m_NamedDefinitions.find(pszName != nullptr ? pszName : "");
+  if (it == m_NamedDefinitions.end() || !it->second) return nullptr;
+  return CloneDefinition(it->second.Get());
 }

@@ -12,8 +12,11 @@
 // spin) on the scene layer the emitter was created for, through the render
 // manager's primitive system; the layer is registered for primitives on
 // first use. Without a render manager, its scene script or that layer,
-// nothing is drawn (headless runs simulate and draw nothing). Sprites are
-// untextured: the particle shader library is not loaded.
+// nothing is drawn (headless runs simulate and draw nothing). Each sprite
+// takes its particle's colour and alpha times the emitter's tint (the
+// effect colour), shows the cell of the particle sheet its definition's
+// TextureResource names (XParticleSheet; a plain square without one) and is
+// drawn in the emitter's blend mode (normal, additive or subtractive).
 //
 // One instance at a time (GetInstance). Updated by the task manager: the
 // logical pass advances the clock, the graphical pass (main thread)
@@ -21,6 +24,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "qeb/xapp/Service.h"
@@ -37,11 +42,20 @@ class ParticleService : public Service {
   ParticleService();
   ~ParticleService() override;
   static ParticleService* GetInstance() { return c_pInstance; }
+  // The start-up line of what this service does not do yet.
+  static constexpr const char* kLeastFormLine =
+      "ParticleService: least form, particles are drawn as sprites on their emitters' scene layers through the "
+      "primitive system, not as the particle sets of \"ParticleInstance\" resources; no particle shader library is "
+      "read";
 
   // A new emitter from a clone of the definition, drawn on the scene layer
   // ("pass:layer"); the entity comes with a reference for the caller. Null
-  // for a null definition.
-  QebPtr<XEmitterEntity> CreateEmitter(XParticleEmitter* pDefinition, const char* pszLayer);
+  // for a null definition. With a secondary template each particle carries
+  // an emitter of a clone of it; with a particle-death template one starts
+  // where each particle dies (world-space definitions only). bFlag is not
+  // read.
+  QebPtr<XEmitterEntity> CreateEmitter(XParticleEmitter* pDefinition, const char* pszLayer, bool bFlag = true,
+                                       XParticleEmitter* pSecondary = nullptr, XParticleEmitter* pDeath = nullptr);
   // Finished emitters are never kept for a restart in this system: the
   // entity is not in the idle list, which is reported ("list").
   void RestartEmitter(XEmitterEntity* pEntity);
@@ -69,6 +83,21 @@ class ParticleService : public Service {
   // The active entity of that id (a new reference), or null.
   QebPtr<XEmitterEntity> FindEmitter(int32_t iId) const;
 
+  // The named-definition registry: definitions read from effect files of
+  // one folder and kept under a name. Not used by the game.
+  void SetDefinitionDirectory(const char* pszFolder) { m_strDefinitionDirectory = pszFolder ? pszFolder : ""; }
+  const std::string& GetDefinitionDirectory() const { return m_strDefinitionDirectory; }
+  // Reads "<folder>/<name>" (an object archive whose root is an emitter
+  // definition that passes XParticleEmitter::AcceptLoaded); null, reported,
+  // when it cannot.
+  QebPtr<XParticleEmitter> LoadDefinition(const char* pszName) const;
+  // Loads the definition named by the decimal text of each signed byte and
+  // keeps it under that text, replacing what was kept.
+  void PreloadDefinitions(const uint8_t* pCodes, uint32_t uCount);
+  // A fresh clone of the kept definition, or null.
+  QebPtr<XParticleEmitter> FindDefinition(const char* pszName) const;
+  size_t GetDefinitionCount() const { return m_NamedDefinitions.size(); }
+
   // The frame update at the given clock.
   float Update(float fNow) override;
   // Advances the clock by the logical time passed (not while paused).
@@ -87,6 +116,8 @@ class ParticleService : public Service {
     QebPtr<XEmitterEntity> m_pEmitter;
     bool m_bDone = false;
   };
+  // The clone of a definition (held), or null when the object is none.
+  static QebPtr<XParticleEmitter> CloneDefinition(const XParticleEmitter* pDefinition);
   const SceneLayer* FindDrawLayer(const std::string& strLayer);
 
   static inline ParticleService* c_pInstance = nullptr;
@@ -106,4 +137,6 @@ class ParticleService : public Service {
   float m_fEmitterRateModifier = 1.0f;
   uint32_t m_uDrawnLastFrame = 0;
   int32_t m_iPeakParticles = 0;
+  std::string m_strDefinitionDirectory;
+  std::map<std::string, QebPtr<XParticleEmitter>> m_NamedDefinitions;
 };

@@ -4,6 +4,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xspx/EmitterState.h"
+#include "qeb/xspx/ParticleService.h"
 #include "qeb/xspx/XParticleEmitter.h"
 
 XEmitterEntity::XEmitterEntity() = default;
@@ -57,50 +58,103 @@ void XEmitterEntity::Init(XParticleEmitter* pDefinition, int32_t iId, const char
   if (pDef->m_InitialSize - pDef->m_InitialSizeDeviation < 0.01f &&
       (pDef->m_SizeChange == kSizeChangeTwoStage || pDef->m_InitialSize - 0.01f == 0.0f))
     pDef->m_InitialSizeDeviation = pDef->m_InitialSize - 0.01f;
-  if (pDef->IsKindOf(XBasicEmitter::c_class) && !pDef->IsKindOf(XMissileTrailEmitter::c_class)) {
+  // The kind, by the definition's class: the trail before the basic kind it
+  // derives from.
+  if (pDef->IsKindOf(XMissileTrailEmitter::c_class)) {
+    m_eKind = kKindMissileTrail;
+    XSPx::InitMissileTrailState(static_cast<XMissileTrailEmitter*>(pDef), fNow, iTotalMemory);
+  } else if (pDef->IsKindOf(XBasicEmitter::c_class)) {
     m_eKind = kKindBasic;
     XSPx::InitBasicState(static_cast<XBasicEmitter*>(pDef), fNow, iTotalMemory);
+  } else if (pDef->IsKindOf(XSnowEmitter::c_class)) {
+    m_eKind = kKindSnow;
+    XSPx::InitSnowState(static_cast<XSnowEmitter*>(pDef), fNow);
   } else {
-    // The missile-trail and snow kinds' own births, and the kinds without a
-    // run time, are not part of this library.
     QEB_ASSERT(0 && "Need to provide an init function for this emitter type!");
   }
   m_bInitFlag = true;
+}
+
+void XEmitterEntity::MakeCarriedEmitters(std::vector<QebPtr<XEmitterEntity>>& emitters, XParticleEmitter* pTemplate) {
+  ParticleService* pService = ParticleService::GetInstance();
+  if (emitters.empty() || emitters[0] || pTemplate == nullptr || pService == nullptr) return;
+  for (QebPtr<XEmitterEntity>& pSlot : emitters) {
+    pSlot = pService->CreateEmitter(pTemplate, kCarriedEmitterLayer, false);
+    if (!pSlot) continue;
+    if (XParticleEmitter* pDef = pSlot->GetDefinition()) pDef->m_EmitterStaysAliveWhenExpired = 1;
+    pSlot->SetActive(false, false);
+  }
+}
+
+void XEmitterEntity::Expire() {
+  m_bEmitterExpired = true;
+  m_bFinished = true;
+  BaseEmitterState* s = GetState();
+  if (s == nullptr) return;
+  ParticleService* pService = ParticleService::GetInstance();
+  const float fClock = pService != nullptr ? pService->GetClock() : 0.0f;
+  // What the particles carried goes with their last frame.
+  for (std::vector<QebPtr<XEmitterEntity>>* pList : {&s->SecondaryEmitters, &s->DeathEmitters})
+    for (QebPtr<XEmitterEntity>& pCarried : *pList) {
+      XParticleEmitter* pDef = pCarried ? pCarried->GetDefinition() : nullptr;
+      if (pDef == nullptr) continue;
+      pDef->m_EmitterStaysAliveWhenExpired = 0;
+      if (pCarried->IsExpired()) continue;
+      pDef->m_LifeSpan = 0.0f;
+      if (BaseEmitterState* pOther = pDef->GetState()) pOther->fExpiryTime = fClock;
+    }
 }
 
 void XEmitterEntity::Update(float fNow, bool bPaused) {
   QEB_ASSERT(m_bInitFlag && "m_bInitFlag == true");
   if (!m_bInitFlag || m_bEmitterExpired) return;
   BaseEmitterState* pState = GetState();
-  if (pState != nullptr && pState->bExpired) {
-    m_bEmitterExpired = true;
-    m_bFinished = true;
-    return;
+  if (pState != nullptr) {
+    MakeCarriedEmitters(pState->SecondaryEmitters, m_pDefinition->GetSecondaryTemplate());
+    MakeCarriedEmitters(pState->DeathEmitters, m_pDefinition->GetDeathTemplate());
+    if (pState->bExpired) {
+      Expire();
+      return;
+    }
   }
-  if (m_eKind != kKindBasic) {
+  if (m_eKind == kKindNone) {
     QEB_ASSERT(0 && "Invalid emitter type!");
     return;
   }
-  auto* pDef = static_cast<XBasicEmitter*>(m_pDefinition.Get());
+  XParticleEmitter* pDef = m_pDefinition.Get();
   if (pState == nullptr) {
-    XSPx::InitBasicState(pDef, fNow, 0);
+    // The state was cleared: the kind starts again.
+    if (m_eKind == kKindMissileTrail)
+      XSPx::InitMissileTrailState(static_cast<XMissileTrailEmitter*>(pDef), fNow, 0);
+    else if (m_eKind == kKindBasic)
+      XSPx::InitBasicState(static_cast<XBasicEmitter*>(pDef), fNow, 0);
+    else
+      XSPx::InitSnowState(static_cast<XSnowEmitter*>(pDef), fNow);
     return;
   }
-  auto* s = static_cast<BasicEmitterState*>(pState);
+  BaseEmitterState* s = pState;
   s->fDeltaTime = fNow - s->fLastTime;
   s->fLastTime = fNow;
-  s->fElapsed += s->fDeltaTime;
+  if (m_eKind == kKindBasic) s->fElapsed += s->fDeltaTime;
   if (bPaused || m_bPaused) {
     // The emitter's life does not run while paused.
     s->fExpiryTime += s->fDeltaTime;
     s->fLastEmitTime = pDef->m_Rate > 0.0f ? fNow - 1.0f / pDef->m_Rate : fNow;
     return;
   }
-  XSPx::BasicFrame(pDef, s);
-  if (s->bExpired) {
-    m_bEmitterExpired = true;
-    m_bFinished = true;
+  switch (m_eKind) {
+    case kKindBasic:
+      XSPx::BasicFrame(static_cast<XBasicEmitter*>(pDef), static_cast<BasicEmitterState*>(s));
+      break;
+    case kKindMissileTrail:
+      XSPx::MissileTrailFrame(static_cast<XMissileTrailEmitter*>(pDef), static_cast<MissileTrailEmitterState*>(s),
+                              m_afPosition);
+      break;
+    default:
+      XSPx::SnowFrame(static_cast<XSnowEmitter*>(pDef), static_cast<SnowEmitterState*>(s));
+      break;
   }
+  if (s->bExpired) Expire();
   if (s->nActiveCount > s->nPeakCount) s->nPeakCount = s->nActiveCount;
 }
 
@@ -112,6 +166,8 @@ void XEmitterEntity::SetActive(bool bActive, bool bReset) {
   if (s == nullptr) return;
   if (bActive && pDef->m_LifeSpan > 0.0f && s->fLastTime > s->fExpiryTime)
     s->fExpiryTime = s->fLastTime + pDef->m_LifeSpan;
+  // A trail switched on after a move does not draw across the jump.
+  if (m_eKind == kKindMissileTrail) GetPosition(static_cast<MissileTrailEmitterState*>(s)->vLastEmitPos);
   if (bReset)
     for (int32_t i = 0; i <= s->nLastActive && i < static_cast<int32_t>(s->Energies.size()); ++i)
       s->Energies[i] = 0.0f;
@@ -130,11 +186,10 @@ void XEmitterEntity::SetRotation(const float afAngles[3]) {
   if (m_bEmitterExpired || !m_pDefinition) return;
   for (int i = 0; i < 3; ++i) m_afRotation[i] = afAngles[i];
   if (!m_pDefinition->m_EmitterUsesWorldSpace) return;
-  // Euler angles in degrees, applied x, then y, then z; rows are the axes.
-  const float kToRad = 3.14159265358979f / 180.0f;
-  const float cx = std::cos(afAngles[0] * kToRad), sx = std::sin(afAngles[0] * kToRad);
-  const float cy = std::cos(afAngles[1] * kToRad), sy = std::sin(afAngles[1] * kToRad);
-  const float cz = std::cos(afAngles[2] * kToRad), sz = std::sin(afAngles[2] * kToRad);
+  // Euler angles in radians, applied x, then y, then z; rows are the axes.
+  const float cx = std::cos(afAngles[0]), sx = std::sin(afAngles[0]);
+  const float cy = std::cos(afAngles[1]), sy = std::sin(afAngles[1]);
+  const float cz = std::cos(afAngles[2]), sz = std::sin(afAngles[2]);
   float* m = m_pDefinition->m_EmitterXForm;
   m[0] = cy * cz;
   m[1] = cy * sz;

@@ -3,10 +3,17 @@
 // its list and updates it once per frame with its clock; whoever asked for
 // it steers it (on and off, place, turn, wind, life span).
 //
-// Kinds: XBasicEmitter and its subclasses run as the basic kind. The
-// missile-trail and snow kinds' own births and the rain, respawning and
-// multiple-animation-set classes have no run time here: such an emitter
-// gets no state, reports it once and shows nothing.
+// Kinds, by the definition's class: XMissileTrailEmitter lays particles
+// along the path it travelled; XBasicEmitter and its other subclasses emit
+// at a rate; XSnowEmitter rides above the camera. The rain, respawning and
+// multiple-animation-set classes have no run time: such an emitter gets no
+// state, reports it once and shows nothing.
+//
+// A definition with a secondary template gives each particle an emitter of
+// its own, which follows it; one with a particle-death template starts an
+// emitter where each particle dies. Both are made through the particle
+// service on the first frame (one per slot, on the layer
+// kCarriedEmitterLayer) and go when this emitter goes.
 //
 // Where particles live: with EmitterUsesWorldSpace the definition's
 // EmitterXForm is the emitter's place and particles are born at world
@@ -18,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qeb/xbase/QebDefs.h"
 #include "qeb/xbase/QebPtr.h"
@@ -29,6 +37,7 @@ struct EmitterParticleSet;
 class XEmitterEntity : public IXUnknown {
  public:
   enum Kind : int32_t { kKindNone = 0, kKindBasic, kKindMissileTrail, kKindSnow };
+  static constexpr const char* kCarriedEmitterLayer = "DRL_RenderGeometry_GameSheep";
 
   XEmitterEntity();
   ~XEmitterEntity() override;
@@ -45,6 +54,7 @@ class XEmitterEntity : public IXUnknown {
 
   void SetActive(bool bActive, bool bReset);
   void SetPosition(const float afPosition[3]);
+  // Euler angles in radians.
   void SetRotation(const float afAngles[3]);
   void SetWindVector(const float afWind[3]);
   void SetLifeSpan(float fSeconds, float fNow);
@@ -52,6 +62,11 @@ class XEmitterEntity : public IXUnknown {
   void EnableWindLimit(float fStrength, float fSpeed);
   void ApplyWindGust();
   void SetPaused(bool bPaused) { m_bPaused = bPaused; }
+  // The colour every particle is drawn times (the effect colour).
+  void SetTint(const float afColour[4]) {
+    for (int i = 0; i < 4; ++i) m_afTint[i] = afColour[i];
+  }
+  const float* GetTint() const { return m_afTint; }
   // The entity is finished: the service drops it on its next frame.
   void SetFinished() { m_bFinished = true; }
 
@@ -77,6 +92,11 @@ class XEmitterEntity : public IXUnknown {
   int32_t GetMemoryBytes() const;
 
  private:
+  // One emitter per slot from the template, stopped until its slot is born.
+  void MakeCarriedEmitters(std::vector<QebPtr<XEmitterEntity>>& emitters, XParticleEmitter* pTemplate);
+  // The emitter has finished: so have the ones its particles carried.
+  void Expire();
+
   uint32_t m_uRefs = 0;
   int32_t m_iId = -1;
   bool m_bInitFlag = false;
@@ -89,6 +109,7 @@ class XEmitterEntity : public IXUnknown {
   std::string m_strLayer;
   float m_afPosition[3] = {0.0f, 0.0f, 0.0f};  // local space: the emitter's frame
   float m_afRotation[3] = {0.0f, 0.0f, 0.0f};
+  float m_afTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float m_fGustStrength = 0.0f;
   bool m_bGustSway = false;
 };

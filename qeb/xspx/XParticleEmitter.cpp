@@ -1,5 +1,11 @@
 #include "qeb/xspx/XParticleEmitter.h"
 
+#include <cmath>
+#include <initializer_list>
+#include <iterator>
+
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XLog.h"
 #include "qeb/xs/XSClassFamily.h"
 #include "qeb/xspx/EmitterState.h"
 #include "qeb/xspx/XSPxClassIds.h"
@@ -195,4 +201,125 @@ XParticleEmitter* XParticleEmitter::FromObject(IXUnknown* pObject) {
   if (pContainer == nullptr) return nullptr;
   return pContainer->GetClass()->IsKindOf(&XParticleEmitter::c_class) ? static_cast<XParticleEmitter*>(pContainer)
                                                                       : nullptr;
+}
+
+void XParticleEmitter::SetSecondaryTemplate(XParticleEmitter* pTemplate) { m_pSecondaryTemplate = pTemplate; }
+void XParticleEmitter::SetDeathTemplate(XParticleEmitter* pTemplate) { m_pDeathTemplate = pTemplate; }
+
+namespace {
+
+struct FloatSpan {
+  const float* p;
+  size_t n;
+};
+
+bool AllFinite(std::initializer_list<FloatSpan> spans) {
+  for (const FloatSpan& span : spans)
+    for (size_t i = 0; i < span.n; ++i)
+      if (!std::isfinite(span.p[i])) return false;
+  return true;
+}
+
+#define XSPX_ONE(m) FloatSpan{&pDef->m, 1}
+#define XSPX_ALL(m) FloatSpan{pDef->m, std::size(pDef->m)}
+
+bool FieldsFinite(const XParticleEmitter* pDef) {
+  return AllFinite({XSPX_ONE(m_LifeSpan), XSPX_ALL(m_EmitterXForm), XSPX_ALL(m_GravityMatrix), XSPX_ALL(m_CameraMatrix),
+                    XSPX_ONE(m_MinSpreadAngle), XSPX_ONE(m_MaxSpreadAngle), XSPX_ONE(m_Gravity),
+                    XSPX_ONE(m_EmitterRotation), XSPX_ONE(m_Rate), XSPX_ONE(m_RateDeviation), XSPX_ONE(m_AltRate),
+                    XSPX_ONE(m_AltRateDeviation), XSPX_ONE(m_AltRateS0), XSPX_ONE(m_FlatAltTimeSpan),
+                    XSPX_ONE(m_MaxEmitterRadius), XSPX_ONE(m_MinEmitterRadius), XSPX_ONE(m_BoundsSphereRadius),
+                    XSPX_ONE(m_CylinderEmitterMinHeight), XSPX_ONE(m_CylinderEmitterMaxHeight),
+                    XSPX_ONE(m_InitialSpeed), XSPX_ONE(m_InitialSpeedDeviation), XSPX_ONE(m_InitialEnergy),
+                    XSPX_ONE(m_EnergyDeviation), XSPX_ONE(m_InitialSize), XSPX_ONE(m_InitialSizeDeviation),
+                    XSPX_ONE(m_FinalSizeFactor), XSPX_ONE(m_InitialAlpha), XSPX_ONE(m_TargetAlpha),
+                    XSPX_ONE(m_FinalAlpha), XSPX_ONE(m_FadeInEnergy), XSPX_ONE(m_FadeOutEnergy),
+                    XSPX_ONE(m_RateModifier), XSPX_ALL(m_LinearVelocity), XSPX_ALL(m_WindVector),
+                    XSPX_ALL(m_OffsetPhyToRend)});
+}
+
+template <class T>
+bool SizeStagesFinite(const T* pDef) {
+  return AllFinite({XSPX_ONE(m_TargetSizeFactor), XSPX_ONE(m_FirstSizeChangeStart), XSPX_ONE(m_FirstSizeChangeEnd),
+                    XSPX_ONE(m_SecondSizeChangeStart), XSPX_ONE(m_SecondSizeChangeEnd)});
+}
+
+template <class T>
+bool ColourStagesFinite(const T* pDef) {
+  return AllFinite({XSPX_ALL(m_InitialColour), XSPX_ALL(m_TargetColour), XSPX_ALL(m_FinalColour),
+                    XSPX_ONE(m_FirstColourChangeStart), XSPX_ONE(m_FirstColourChangeEnd),
+                    XSPX_ONE(m_SecondColourChangeStart), XSPX_ONE(m_SecondColourChangeEnd)});
+}
+
+// Every float field of the definition's class is a finite number.
+bool DefinitionFinite(XParticleEmitter* pDef) {
+  if (!FieldsFinite(pDef)) return false;
+  if (pDef->IsKindOf(XBasicEmitter::c_class)) {
+    const auto* b = static_cast<const XBasicEmitter*>(pDef);
+    const XEmitterLightData* pLight = b->m_DeferredLight;
+    {
+      const XBasicEmitter* pDef = b;
+      if (!AllFinite({XSPX_ONE(m_MinRotationRate), XSPX_ONE(m_MaxRotationRate), XSPX_ONE(m_FinalSpeedFactor),
+                      XSPX_ONE(m_AnimationFrameRate), XSPX_ONE(m_VelocityStretchMultiplier)}) ||
+          !SizeStagesFinite(pDef) || !ColourStagesFinite(pDef))
+        return false;
+    }
+    if (pLight != nullptr) {
+      const XEmitterLightData* pDef = pLight;
+      if (!AllFinite({XSPX_ALL(m_Colour), XSPX_ONE(m_Radius), XSPX_ONE(m_TurnOn), XSPX_ONE(m_TurnOff)})) return false;
+    }
+    if (pDef->IsKindOf(XMissileTrailEmitter::c_class)) {
+      const auto* pTrail = static_cast<const XMissileTrailEmitter*>(pDef);
+      const XMissileTrailEmitter* pDef = pTrail;
+      if (!AllFinite({XSPX_ONE(m_MaxParticleGap), XSPX_ONE(m_RandomParticleOffset)})) return false;
+    }
+  } else if (pDef->IsKindOf(XSnowEmitter::c_class)) {
+    const auto* pSnow = static_cast<const XSnowEmitter*>(pDef);
+    const XSnowEmitter* pDef = pSnow;
+    if (!AllFinite({XSPX_ONE(m_MinDistanceFromCamera), XSPX_ONE(m_HeightAboveCamera), XSPX_ONE(m_MaxDisturbAmount),
+                    XSPX_ONE(m_DisturbIntervalEnergy)}))
+      return false;
+  } else if (pDef->IsKindOf(XRainEmitter::c_class)) {
+    const auto* pRain = static_cast<const XRainEmitter*>(pDef);
+    const XRainEmitter* pDef = pRain;
+    if (!AllFinite({XSPX_ONE(m_MinDistanceFromCamera), XSPX_ONE(m_HeightAboveCamera)})) return false;
+  } else if (pDef->IsKindOf(XRespawningParticleEmitter::c_class)) {
+    const auto* r = static_cast<const XRespawningParticleEmitter*>(pDef);
+    if (!std::isfinite(r->m_AnimationFrameRate) || !SizeStagesFinite(r) || !ColourStagesFinite(r)) return false;
+  } else if (pDef->IsKindOf(XMultipleAnimSetEmitter::c_class)) {
+    const auto* m = static_cast<const XMultipleAnimSetEmitter*>(pDef);
+    const XMultipleAnimSetEmitter* pDef = m;
+    if (!AllFinite({XSPX_ONE(m_MinRotationRate), XSPX_ONE(m_MaxRotationRate), XSPX_ONE(m_FinalSpeedFactor),
+                    XSPX_ONE(m_AnimationFrameRate)}) ||
+        !SizeStagesFinite(pDef) || !ColourStagesFinite(pDef))
+      return false;
+  }
+  return true;
+}
+
+#undef XSPX_ONE
+#undef XSPX_ALL
+
+}  // namespace
+
+bool XParticleEmitter::AcceptLoaded(XParticleEmitter* pDef, const char* pszPath) {
+  const char* pszName = pszPath != nullptr ? pszPath : "(no path)";
+  if (pDef == nullptr) return false;
+  if (!DefinitionFinite(pDef)) {
+    QebDebugPrintf(0, "XParticleEmitter: %s is refused: a field is no finite number\n", pszName);
+    QebAssertFailed("XParticleEmitter.cpp", __LINE__, "the emitter definition's fields are finite numbers");
+    return false;
+  }
+  if (!(pDef->m_InitialEnergy > 0.0f)) {
+    QebDebugPrintf(0, "XParticleEmitter: %s is refused: its InitialEnergy %g is not above 0\n", pszName,
+                   static_cast<double>(pDef->m_InitialEnergy));
+    QebAssertFailed("XParticleEmitter.cpp", __LINE__, "fInitialEnergy > (1.0e-9f) && \"Initial energy is zero!\"");
+    return false;
+  }
+  if (pDef->m_MaxParticles > kMaxLoadedParticles) {
+    QebDebugPrintf(0, "XParticleEmitter: %s asks for %u particles: cut to %u\n", pszName, pDef->m_MaxParticles,
+                   kMaxLoadedParticles);
+    pDef->m_MaxParticles = kMaxLoadedParticles;
+  }
+  return true;
 }

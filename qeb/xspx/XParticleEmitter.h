@@ -160,6 +160,22 @@ class XParticleEmitter : public XGeometry {
   void SetState(std::unique_ptr<BaseEmitterState> pState);
   void ClearState();
 
+  // The definition each particle carries along as its own emitter, and the
+  // one started where a particle dies (set by the particle service when it
+  // makes the emitter; never streamed or cloned).
+  XParticleEmitter* GetSecondaryTemplate() const { return m_pSecondaryTemplate.Get(); }
+  XParticleEmitter* GetDeathTemplate() const { return m_pDeathTemplate.Get(); }
+  void SetSecondaryTemplate(XParticleEmitter* pTemplate);
+  void SetDeathTemplate(XParticleEmitter* pTemplate);
+
+  // The most particles a definition read from a file may ask for.
+  static constexpr uint32_t kMaxLoadedParticles = 65536;
+  // The check every definition read from a file passes before it runs: a
+  // MaxParticles above kMaxLoadedParticles is cut to it (reported); an
+  // InitialEnergy of 0 or less, or any field that is no finite number,
+  // refuses the definition (reported with the file's path).
+  static bool AcceptLoaded(XParticleEmitter* pDef, const char* pszPath);
+
   // True for this class and every class derived from it.
   bool IsKindOf(const QebClass& kind) const;
   // The definition behind an object of any container class, or null when
@@ -170,6 +186,8 @@ class XParticleEmitter : public XGeometry {
 
  private:
   std::unique_ptr<BaseEmitterState> m_pState;
+  QebPtr<XParticleEmitter> m_pSecondaryTemplate;
+  QebPtr<XParticleEmitter> m_pDeathTemplate;
 };
 
 class XBasicEmitter : public XParticleEmitter {

@@ -1,13 +1,29 @@
 #include "qeb/xspx/XSPxUnit.h"
 
+#include <cstdint>
 #include <iterator>
 
 #include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/XLog.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xspx/ParticleService.h"
 #include "qeb/xspx/XParticleEmitter.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XSPxUnit, "XSPx", UNITID_XSPx, 1);
+
+namespace {
+
+// Names one of the library's functions at start-up, so that a program
+// that links the library keeps it whole; it does nothing else.
+HRESULT XSPxVoodooInit() {
+  QebDebugPrintf(0, "LinkerVoodoo: %08x\n",
+                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&XSPx_RegisterClasses)));
+  return 0;
+}
+HRESULT XSPxVoodooShutdown() { return 0; }
+XAutoInitModule s_XSPxVoodooModule("XSPxVoodoo", 0, &XSPxVoodooInit, &XSPxVoodooShutdown, &g_XSPxUnit);
+
+}  // namespace
 
 namespace {
 

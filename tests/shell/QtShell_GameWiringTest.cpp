@@ -485,8 +485,10 @@ void GameWiringRunAndCheck() {
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";
   // The particle catalogue and the effects service start at boot; the
-  // missing particle library and renderers are named once.
-  for (const char* pszText : {"ParticleEmitterLibrary: least form", "EffectsHelper: least form"})
+  // effects run on the particle library, whose service and the missing
+  // renderers are named once.
+  if (GameWiringCount(strLog, "ParticleEmitterLibrary: least form") != 0) strResult += "NULL-PARTICLE-LIBRARY ";
+  for (const char* pszText : {"ParticleService: least form", "EffectsHelper: least form", "particle effects: "})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";

@@ -2,13 +2,16 @@
 // writes the frame that reaches each listed tick of the first match as
 // "Tick%06u.png" in the user's "Screenshots" folder. The frame is the same
 // on every run, off screen and in a window (Xvfb) alike, so one golden
-// picture (tests/shell/golden/FirstMatchTick000900.png) serves both: the
-// sky, the land, the chimney and its smoke as the frame's cull and draw
-// put them there, with the HUD over them (the plates of both teams, names
-// and health in their team's colour, and the island's welcome label). Drawing changes no logic: the run's tick sums up to the
-// picture are the first match's pinned ones. A value that is no tick list
-// stops the run before it starts.
-// (GoldenPicture.h says how a golden picture is refreshed.)
+// picture a tick (tests/shell/golden/FirstMatchTick%06u.png) serves both:
+// at tick 900 the sky, the land, the chimney and its smoke as the frame's
+// cull and draw put them there, with the HUD over them (the plates of both
+// teams, names and health in their team's colour, and the island's welcome
+// label); at tick 3450 the first bazooka's smoke trail across the sky,
+// densest where the shell flies (the particle library's random source is
+// seeded at start-up, so the particles are the same on every run). Drawing
+// changes no logic: the run's tick sums up to the pictures are the first
+// match's pinned ones. A value that is no tick list stops the run before it
+// starts. (GoldenPicture.h says how a golden picture is refreshed.)
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <signal.h>
@@ -39,8 +42,14 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-constexpr uint32_t kTick = 900;
-constexpr const char* kPicture = "Tick000900.png";
+constexpr uint32_t kTicks[] = {900, 3450};
+constexpr uint32_t kLastTick = 3450;
+
+std::string PictureName(uint32_t uTick) {
+  char szName[32];
+  std::snprintf(szName, sizeof(szName), "Tick%06u.png", uTick);
+  return szName;
+}
 // Per channel, and the share of pixels that may differ by more (text
 // edges differ a little between rasterisers).
 constexpr int kChannelTolerance = 8;
@@ -64,30 +73,43 @@ std::map<std::pair<uint32_t, uint32_t>, std::string> ReadTickSums(const fs::path
   return sums;
 }
 
-// A run of the first match that takes the picture of kTick, and is asked to
-// stop (SIGTERM, the program's own way out) once the picture and the tick's
-// sum are written.
+// Pixels within a few steps of the colour: text in that colour.
+size_t CountColour(const goldentest::Picture& picture, const unsigned char aColour[3]) {
+  size_t uCount = 0;
+  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    bool bNear = true;
+    for (size_t c = 0; c < 3; ++c) bNear &= std::abs(static_cast<int>(picture.rgba[i + c]) - aColour[c]) <= 12;
+    uCount += bNear ? 1u : 0u;
+  }
+  return uCount;
+}
+
+// A run of the first match that takes the pictures of kTicks, and is asked
+// to stop (SIGTERM, the program's own way out) once the last picture and
+// its tick's sum are written.
 struct TickRun {
   RunResult run;
-  fs::path picture;
+  fs::path pictures;  // the folder
   fs::path tickSums;
 };
 
 TickRun RunToTheTick(const ScratchData& data, std::vector<std::string> env, const std::vector<std::string>& extraArgs) {
   TickRun result;
   const fs::path user = data.Root() / "user";
-  result.picture = user / "zarns" / "Screenshots" / kPicture;
+  result.pictures = user / "zarns" / "Screenshots";
   result.tickSums = data.Root() / "ticksums.txt";
   env.push_back("XDG_DATA_HOME=" + user.string());
   // llvmpipe rasterises the same way on every machine with its threads fixed.
   env.push_back("LP_NUM_THREADS=2");
-  std::vector<std::string> args = {"/SCREENSHOTTICKS:" + std::to_string(kTick), "/TICKSUMS:" + result.tickSums.string()};
+  std::string strTicks;
+  for (uint32_t uTick : kTicks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
+  std::vector<std::string> args = {"/SCREENSHOTTICKS:" + strTicks, "/TICKSUMS:" + result.tickSums.string()};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const std::string strWritten = std::string("written into '") + (user / "zarns" / "Screenshots").string() + "/' as " +
-                                 kPicture;
+                                 PictureName(kLastTick);
   // The tick sums reach the file a little after their ticks: the run goes
   // on until the picture's tick is among them.
-  const std::string strTickLine = "\n1 " + std::to_string(kTick) + " ";
+  const std::string strTickLine = "\n1 " + std::to_string(kLastTick) + " ";
   bool bAsked = false;
   result.run = data.Wait(data.Start(args, env), 900.0, [&](pid_t pid, const std::string& strOutput) {
     if (bAsked || strOutput.find(strWritten) == std::string::npos) return;
@@ -101,23 +123,12 @@ TickRun RunToTheTick(const ScratchData& data, std::vector<std::string> env, cons
   return result;
 }
 
-// Pixels within a few steps of the colour: text in that colour.
-size_t CountColour(const goldentest::Picture& picture, const unsigned char aColour[3]) {
-  size_t uCount = 0;
-  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-    bool bNear = true;
-    for (size_t c = 0; c < 3; ++c) bNear &= std::abs(static_cast<int>(picture.rgba[i + c]) - aColour[c]) <= 12;
-    uCount += bNear ? 1u : 0u;
-  }
-  return uCount;
-}
-
-// Checks one run's picture against the golden one (or writes the golden
-// picture when asked), and its tick sums against the first match's.
+// Checks one run's pictures against the golden ones (or writes the golden
+// pictures when asked), and its tick sums against the first match's.
 void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
   SCOPED_TRACE(pszHow);
   ASSERT_FALSE(tick.run.bHung) << tick.run.strOutput;
-  ASSERT_TRUE(fs::is_regular_file(tick.picture)) << tick.run.strOutput;
+  for (uint32_t uTick : kTicks) ASSERT_TRUE(fs::is_regular_file(tick.pictures / PictureName(uTick))) << tick.run.strOutput;
   // The cull-and-sort action reported nothing while the match was drawn.
   EXPECT_EQ(tick.run.strOutput.find("XCullSortAction.cpp"), std::string::npos) << tick.run.strOutput;
 
@@ -126,24 +137,30 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
   const auto run = ReadTickSums(tick.tickSums);
   size_t uCompared = 0;
   for (const auto& [key, strLine] : golden) {
-    if (key.first != 1 || key.second > kTick) continue;
+    if (key.first != 1 || key.second > kLastTick) continue;
     const auto it = run.find(key);
     ASSERT_NE(it, run.end()) << "no tick sum for tick " << key.second << " among the run's " << run.size()
                              << (run.empty() ? std::string() : ", the last: " + run.rbegin()->second);
     EXPECT_EQ(it->second, strLine) << "the drawn run parts from the first match at tick " << key.second;
     ++uCompared;
   }
-  EXPECT_EQ(uCompared, kTick / 60 + 1);
+  EXPECT_EQ(uCompared, kLastTick / 60 + 1);
 
-  goldentest::Picture picture;
-  ASSERT_TRUE(goldentest::ReadPicture(tick.picture, picture)) << tick.picture;
-  // Whatever the golden picture says: both teams' plates are written.
-  for (const auto& colour : kTeamColours)
-    EXPECT_GT(CountColour(picture, colour), 200u) << "no plate text in team colour " << static_cast<int>(colour[0])
-                                                   << "," << static_cast<int>(colour[1]) << ","
-                                                   << static_cast<int>(colour[2]);
-  goldentest::ExpectGoldenPicture(tick.picture, "FirstMatchTick000900.png", pszHow, kChannelTolerance,
-                                  kMostDifferingShare);
+  for (uint32_t uTick : kTicks) {
+    SCOPED_TRACE(PictureName(uTick));
+    const fs::path taken = tick.pictures / PictureName(uTick);
+    goldentest::Picture picture;
+    ASSERT_TRUE(goldentest::ReadPicture(taken, picture)) << taken;
+    // Whatever the golden picture says: at the first turn both teams'
+    // plates are written.
+    for (const auto& colour : kTeamColours)
+      if (uTick == kTicks[0])
+        EXPECT_GT(CountColour(picture, colour), 200u)
+            << "no plate text in team colour " << static_cast<int>(colour[0]) << "," << static_cast<int>(colour[1])
+            << "," << static_cast<int>(colour[2]);
+    goldentest::ExpectGoldenPicture(taken, ("FirstMatch" + PictureName(uTick)).c_str(), pszHow, kChannelTolerance,
+                                    kMostDifferingShare);
+  }
 }
 
 // Off screen (EGL) and in a window (Xvfb) the frame of the tick is the

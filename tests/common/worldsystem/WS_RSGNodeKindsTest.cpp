@@ -338,6 +338,22 @@ TEST_F(WS_RSGNodeParticleTest, ATierTwoNodeRunsItsIdleUntilUnderWaterAndStillAns
   EXPECT_EQ(pService->GetActiveCount(), 0);
 }
 
+// An effect whose particles could not live (no energy) is refused when
+// loaded and makes no emitter; its neighbour in the list still does.
+TEST_F(WS_RSGNodeParticleTest, AnEffectThatCannotRunIsRefusedAndItsNeighbourStillRuns) {
+  std::string strDead = kNodeKindsEffect;
+  strDead.replace(strDead.find("<InitialEnergy>5<"), 17, "<InitialEnergy>0<");
+  std::ofstream(folder / "dead.xml") << strDead;
+  std::ofstream(folder / "mixed.txt") << "File = dead.xml\nFile = glow.xml\n";
+  WS_RSGNodeParticle node;
+  node.GetIdleParticleEvent().m_Filename = "mixed.txt";
+  QebAssertCapture capture;
+  node.PrepareRuntime();
+  EXPECT_TRUE(capture.HasExpression("Initial energy is zero!"));
+  EXPECT_EQ(node.GetIdleParticleEvent().m_Emitters.size(), 1u);
+  EXPECT_EQ(pService->GetActiveCount(), 1);
+}
+
 TEST_F(WS_RSGNodeParticleTest, AnEffectFileThatIsNoEmitterDefinitionMakesNoEmitter) {
   std::ofstream(folder / "mixed.txt") << "File = glow.xml\nFile = missing.xml\nFile = notes.txt\n";
   std::ofstream(folder / "notes.txt") << "not an object archive";

@@ -1,0 +1,45 @@
+// The game's effects over the engine particle library (qeb/xspx): emitter
+// definitions read from the effect files the particle catalogue names,
+// emitters made by the particle service from clones of them on the scene
+// layer an effect names, and the emitter operations the effects use.
+//
+// The particle service draws each emitter's live particles as sprites in
+// their blend modes on that layer; no particle shader library is needed for
+// it, so a missing "ParticleShaders.qeb" only leaves the library empty.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/effects/ParticleEmitterLibrary.h"
+#include "qeb/xbase/QebPtr.h"
+
+class XParticleEmitter;
+
+class SpxEmitterLibrary final : public ParticleEmitterLibrary {
+ public:
+  SpxEmitterLibrary();
+  ~SpxEmitterLibrary() override;
+
+  const char* GetLeastFormNote() const override { return nullptr; }
+  // Reads the object archive; the definition must pass
+  // XParticleEmitter::AcceptLoaded.
+  bool LoadDefinition(const char* pszPath, uint32_t uIndex) override;
+  void SetDefinitionRateModifier(uint32_t uIndex, float fRate) override;
+  void SetRateModifier(float fRate) override;
+  // Reads the shader library's archive; its root's children are the groups.
+  bool LoadShaderLibrary(const char* pszPath) override;
+  uint32_t GetShaderGroupCount() const override { return m_uShaderGroups; }
+  std::unique_ptr<EffectEmitter> CreateEmitter(uint32_t uDefinition, int32_t iLayer) override;
+  void RestartEmitter(EffectEmitter* pEmitter) override;
+
+  // Definitions loaded (slots that hold one).
+  uint32_t GetDefinitionCount() const;
+  XParticleEmitter* GetDefinition(uint32_t uIndex) const;
+
+ private:
+  std::vector<QebPtr<XParticleEmitter>> m_Definitions;
+  uint32_t m_uShaderGroups = 0;
+};
