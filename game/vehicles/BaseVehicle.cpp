@@ -731,7 +731,10 @@ void BaseVehicle::SetFacing(int32_t iFacing) {
   SetFlag(kFlag_FacingChanged, true);
 }
 
-void BaseVehicle::SetMeshYaw(float fYaw) { MarkLogicalDataWritten(); m_VLd.m_MeshYawTarget = m_VLd.m_MeshYaw = fYaw; }
+void BaseVehicle::SetMeshYaw(float fYaw) {
+  MarkLogicalDataWritten();
+  m_VLd.m_MeshYawTarget = m_VLd.m_MeshYaw = fYaw;
+}
 
 bool BaseVehicle::IsFiring() { return m_VLd.m_GadgetParams.m_StateFlags.Get(6) && GetFlag(kFlag_TurnActive); }
 

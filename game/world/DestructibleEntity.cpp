@@ -168,7 +168,10 @@ int32_t DestructibleEntity::GetAlliance() {
 
 std::string DestructibleEntity::GetDebugDescription() { return Interest::GetName(m_Ld.m_ActivityInterest); }
 
-void DestructibleEntity::ClearPendingDamage() { MarkLogicalDataWritten(); m_Ld.m_PendingDamage[0] = m_Ld.m_PendingDamage[1] = 0; }
+void DestructibleEntity::ClearPendingDamage() {
+  MarkLogicalDataWritten();
+  m_Ld.m_PendingDamage[0] = m_Ld.m_PendingDamage[1] = 0;
+}
 
 bool DestructibleEntity::TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) {
   MarkLogicalDataWritten();
