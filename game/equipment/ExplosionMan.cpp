@@ -96,6 +96,7 @@ void ExplosionMan::ResetEntry(ExplosionEntry& entry) {
 }
 
 void ExplosionMan::Initialize() {
+  MarkLogicalDataWritten();
   TaskObject::Initialize();
   for (ExplosionEntry& e : m_Ld.m_List) ResetEntry(e);
   m_Ld.m_Count = m_Ld.m_Reserved0 = m_Ld.m_Serial = m_Ld.m_Reserved1 = 0;
@@ -111,6 +112,7 @@ void ExplosionMan::Initialize() {
 }
 
 ExplosionHandle ExplosionMan::NewExplosionHandle() {
+  MarkLogicalDataWritten();
   return ExplosionHandle{ExplosionHandle::kMatchManager, ++m_Ld.m_Serial};
 }
 
@@ -147,6 +149,7 @@ void ExplosionMan::StartParticleEffect(const ExplosionDesc& desc, const XVector2
 }
 
 bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
+  MarkLogicalDataWritten();
   if (desc.m_SimulationID != ExplosionDesc::kInvalidSimID) {
     // A shot simulation's explosion: its physics only, nothing shown or cut.
     if (c_pfnSimulation != nullptr) c_pfnSimulation(desc.m_SimulationID, desc);
@@ -210,6 +213,7 @@ void ExplosionMan::DamageLand(const ExplosionDesc& desc, bool bOverrideIndestruc
 }
 
 void ExplosionMan::RemoveExplosion(uint32_t uIndex) {
+  MarkLogicalDataWritten();
   if (uIndex >= kExplosionListSize) {
     ExplosionManLocal::Report(__LINE__, "(Index < kExplosionListSize) && \"Explosion Index out of range\"");
     return;
@@ -264,6 +268,8 @@ void ExplosionMan::AddLandDamageEvent(const LandDamageEvent& event) {
 }
 
 float ExplosionMan::LogicUpdate(float) {
+  // Queued explosions are applied, counted down and expired here.
+  if (m_Ld.m_Count != 0) MarkLogicalDataWritten();
   for (uint32_t i = 0; i < m_Ld.m_Count; ++i) {
     ExplosionEntry& e = m_Ld.m_List[i];
     if (e.m_Applied) continue;
@@ -319,6 +325,7 @@ void ExplosionMan::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgum
 }
 
 void ExplosionMan::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) {
+  MarkLogicalDataWritten();
   if (uFourCC != ExplosionManLocal::kPos2) return;
   if (uArgument >= m_Ld.m_Count) {
     ExplosionManLocal::Report(__LINE__, "!\"OUT-OF-BOUNDS uSubIndex given to SetExplosionPosition!\"");

@@ -93,6 +93,10 @@ class ExplosionMan : public BaseManager, public Trackable {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  // Every write to the explosion list is one of this class's functions, and
+  // each marks it: the per-tick checksums keep the list's hash while no
+  // explosion is queued.
+  bool MarksLogicalWrites() const override { return true; }
   float GraphicalUpdate(float fFrameTime) override;
   // Logs the round's explosions and their particle effects.
   void OnRemoved() override;

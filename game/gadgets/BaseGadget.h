@@ -152,6 +152,10 @@ class BaseGadget : public BaseEntity {
   bool IsReadyToSuspend() override { return false; }
   void PostRestoreSnapshot() override;
   int32_t GetSimulationID() override { return m_SimulationID; }
+  // A gadget never put in play waits as its manager set it up: its per-tick
+  // checksum hash is kept until it is (an AI simulation's copy is always
+  // read).
+  bool KeepsDataWhileResting() const override { return m_SimulationID == -1 && !HasBeenInPlay(); }
   TASK_DECLARE_LOGICAL_DATA()
 
   // --- the kinds' operations ---

@@ -284,6 +284,9 @@ class BaseMesh : public BaseEntity {
   bool HasLogicalData() override { return m_bHasLogicalData; }
   void PreRestoreSnapshot() override {}
   void PostRestoreSnapshot() override;
+  // A mesh never put in play (a pool's spare) waits as it was set up: its
+  // per-tick checksum hash is kept until it is.
+  bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
   TASK_DECLARE_LOGICAL_DATA()
 
  private:

@@ -127,12 +127,14 @@ bool BaseVehicle::IsValidData(const Data& d) {
 }
 
 void BaseVehicle::SetFlag(int32_t iBit, bool b) {
+  MarkLogicalDataWritten();
   uint8_t& byte = m_VLd.m_Flags[iBit >> 3];
   const uint8_t uBit = static_cast<uint8_t>(1u << (iBit & 7));
   byte = b ? static_cast<uint8_t>(byte | uBit) : static_cast<uint8_t>(byte & ~uBit);
 }
 
 void BaseVehicle::SetVehicleID(int32_t iKind) {
+  MarkLogicalDataWritten();
   if (!(m_VLd.m_VehicleID == kVehicleTypeCount && iKind != kVehicleTypeCount)) {
     BaseVehicleLocal::Report(__LINE__, "(m_Ld.m_VehicleID.Get() == kVehicleTypeCount) && (vehicleID != kVehicleTypeCount)");
     return;
@@ -141,6 +143,7 @@ void BaseVehicle::SetVehicleID(int32_t iKind) {
 }
 
 void BaseVehicle::SetVehicleIndex(int32_t iIndex) {
+  MarkLogicalDataWritten();
   if (iIndex < 0 || iIndex >= kMaxVehiclesCreated) {
     BaseVehicleLocal::Report(__LINE__, "vehicleIndex < kMaxVehiclesCreated");
     return;
@@ -305,6 +308,7 @@ void BaseVehicle::PlayAnim(int32_t iChannel, const AnimChannel& request) {
 
 void BaseVehicle::PlayAnimOnChannel(int32_t iChannel, int32_t iAnim, float fTime, float fWeight, float fSpeed,
                                     bool bLooping, bool bResetOnFinish) {
+  MarkLogicalDataWritten();
   if (GetCurrentMesh() == nullptr) return;
   AnimChannel request;
   BaseVehicleLocal::Stopped(request);
@@ -461,6 +465,7 @@ void BaseVehicle::CreateParts() {
 }
 
 void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) {
+  MarkLogicalDataWritten();
   std::memset(m_VLd.m_Flags, 0, sizeof(m_VLd.m_Flags));
   SetFlag(kFlag_Settling, true);
   if (m_VLd.m_VehicleIndex < 0 || m_VLd.m_VehicleIndex >= kMaxVehiclesCreated)
@@ -565,6 +570,7 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
 }
 
 void BaseVehicle::TakeOutOfPlay() {
+  MarkLogicalDataWritten();
   for (VehiclePart* p : m_Parts) {
     const CollisionVec2 legacy = p->GetLegacyPosition();
     p->PlaceFixed(BaseVehicleLocal::ToWorld(legacy));
@@ -578,6 +584,7 @@ void BaseVehicle::TakeOutOfPlay() {
 }
 
 void BaseVehicle::SetSettling(bool b) {
+  MarkLogicalDataWritten();
   SetFlag(kFlag_Settling, b);
   if (b) return;
   for (VehiclePart* p : m_Parts) {
@@ -604,6 +611,7 @@ void BaseVehicle::EnablePartsGravity() {
 }
 
 void BaseVehicle::SetOccupant(int32_t iZarnIndex) {
+  MarkLogicalDataWritten();
   if (iZarnIndex < 0 || iZarnIndex >= kMaxZarnsPerRound) {
     BaseVehicleLocal::Report(__LINE__, "zarnIndex < kMaxZarnsPerRound");
     return;
@@ -632,6 +640,7 @@ void BaseVehicle::MarkOccupantsEquipChanged() {
 }
 
 void BaseVehicle::ClearOccupant() {
+  MarkLogicalDataWritten();
   if (!HasOccupantZarn()) {
     BaseVehicleLocal::Report(__LINE__, "HasOccupantZarn() == true");
     return;
@@ -677,29 +686,34 @@ bool BaseVehicle::IsControlled() {
 }
 
 void BaseVehicle::OnTurnStart() {
+  MarkLogicalDataWritten();
   if (HasOccupantZarn()) SetFlag(kFlag_OccupiedAtTurnStart, true);
   SetFlag(kFlag_SettledAfterWatch, false);
   SetFlag(kFlag_TurnActive, true);
 }
 
 void BaseVehicle::OnTurnEnd() {
+  MarkLogicalDataWritten();
   if (GetFlag(kFlag_WeaponActive)) SetGadgetActive(false);
   SetFlag(kFlag_Watched, false);
   m_VLd.m_SettleTimer = -1.0f;
 }
 
 void BaseVehicle::ResetAfterTurn() {
+  MarkLogicalDataWritten();
   if (GetFlag(kFlag_WeaponActive)) SetGadgetActive(false);
   new (&m_VLd.m_GadgetParams) GadgetParams();
   SetFlag(kFlag_Watched, true);
 }
 
 void BaseVehicle::Freeze() {
+  MarkLogicalDataWritten();
   SetFlag(kFlag_Frozen, true);
   if (GetFlag(kFlag_WeaponActive)) SetGadgetActive(false);
 }
 
 void BaseVehicle::PlaceAt(const CollisionVec2& position, const CollisionVec2& velocity, int32_t, int32_t iFacing) {
+  MarkLogicalDataWritten();
   SetPositionXY(position.x, position.y);
   SetWorldVelocity({});
   UpdatePartsPhysics(0.0f);
@@ -711,12 +725,16 @@ void BaseVehicle::PlaceAt(const CollisionVec2& position, const CollisionVec2& ve
 }
 
 void BaseVehicle::SetFacing(int32_t iFacing) {
+  MarkLogicalDataWritten();
   if (iFacing == m_VLd.m_Facing || iFacing < kFacing_Left || iFacing > kFacing_None) return;
   m_VLd.m_Facing = m_VLd.m_FacingCopy = iFacing;
   SetFlag(kFlag_FacingChanged, true);
 }
 
-void BaseVehicle::SetMeshYaw(float fYaw) { m_VLd.m_MeshYawTarget = m_VLd.m_MeshYaw = fYaw; }
+void BaseVehicle::SetMeshYaw(float fYaw) {
+  MarkLogicalDataWritten();
+  m_VLd.m_MeshYawTarget = m_VLd.m_MeshYaw = fYaw;
+}
 
 bool BaseVehicle::IsFiring() { return m_VLd.m_GadgetParams.m_StateFlags.Get(6) && GetFlag(kFlag_TurnActive); }
 

@@ -40,6 +40,11 @@ class BaseVehicle : public DestructibleEntity {
   QEB_DECLARE_CLASS_RECORD(BaseVehicle, XEntityClass)
 
  public:
+  // A parked vehicle keeps its per-tick checksum hash while it rests: what
+  // reaches it then (the pool's turn hooks, damage, a move, a set-up) marks
+  // its writes. An AI simulation's copies are written through their
+  // registered ranges, so they are always read.
+  bool KeepsDataWhileResting() const override { return m_SimulationID == -1; }
   static constexpr int32_t kMaxVehiclesCreated = 54;
   static constexpr int32_t kMaxZarnsPerRound = 48;
   static constexpr int32_t kMaxExplosionsVehicleAccum = 16;

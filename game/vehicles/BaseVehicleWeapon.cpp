@@ -50,6 +50,7 @@ bool IsEmptyEntry(const BaseVehicle::Data& d, int32_t i) {
 }  // namespace BaseVehicleWeaponLocal
 
 void BaseVehicle::UpdateWeapon(float fTime) {
+  MarkLogicalDataWritten();
   using BaseVehicleWeaponLocal::Report;
   if (m_VehicleWeapon == kEquipNothing) return;
   Zarn* pOccupant = HasOccupantZarn() ? GetOccupant() : nullptr;
@@ -152,6 +153,7 @@ CollisionVec2 BaseVehicle::GetAimVector() {
 }
 
 void BaseVehicle::SetGadgetActive(bool bActive) {
+  MarkLogicalDataWritten();
   const int32_t iSimID = m_Parts.empty() ? m_SimulationID : m_Parts[0]->GetSimulationID();
   GadgetMan* pGadgets = BaseVehicleWeaponLocal::GadgetManOf(iSimID);
   if (bActive) {
@@ -168,6 +170,7 @@ void BaseVehicle::SetGadgetActive(bool bActive) {
 }
 
 void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
+  MarkLogicalDataWritten();
   if (!IsInSimulation() && iDamage > 0) {
     if (GetFlag(kFlag_WeaponActive)) {
       MatchFlowLog("SignalTurnEnd(BaseVehicle::AddPendingDamage)");
@@ -212,6 +215,7 @@ void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
 }
 
 bool BaseVehicle::ScheduleDeath() {
+  MarkLogicalDataWritten();
   const bool bScheduled = DestructibleEntity::ScheduleDeath();
   if (!bScheduled || IsInSimulation()) return bScheduled;
   MatchFlowLog("BaseVehicle: %s is destroyed", GetName().c_str());
@@ -247,6 +251,7 @@ bool BaseVehicle::GetExplosionDesc(ExplosionDesc& out, const CollisionVec2& posi
 }
 
 void BaseVehicle::Explode(const CollisionVec2& point) {
+  MarkLogicalDataWritten();
   if (!IsInSimulation() && HasOccupantZarn()) {
     Zarn* pZarn = GetOccupant();
     const bool bExited = pZarn != nullptr && pZarn->LeaveVehicle(ZarnState_Blasted);
@@ -275,6 +280,7 @@ void BaseVehicle::Explode(const CollisionVec2& point) {
 }
 
 void BaseVehicle::RemoveFromPlay() {
+  MarkLogicalDataWritten();
   // The vehicle becomes a wreck: it stays in play as an obstacle, cannot be
   // entered and is never taken from the pool again.
   SwitchMesh(kDestroyedMesh);
@@ -289,6 +295,7 @@ void BaseVehicle::RemoveFromPlay() {
 }
 
 void BaseVehicle::Sink() {
+  MarkLogicalDataWritten();
   SetFlag(kFlag_Sinking, true);
   for (VehiclePart* p : m_Parts) {
     if (!p->IsAmphibious()) p->SetPartInSea(true);
@@ -303,6 +310,7 @@ void BaseVehicle::Sink() {
 }
 
 void BaseVehicle::AccumulateExplosion(VehiclePart* pPart, const ExplosionDesc& desc) {
+  MarkLogicalDataWritten();
   using BaseVehicleWeaponLocal::IsEmptyEntry;
   const float fWeight = desc.GetShockDamageAt(pPart->GetDistanceSqTo({desc.m_X, desc.m_Y}));
   int32_t iIndex = 0;
@@ -333,6 +341,7 @@ void BaseVehicle::AccumulateExplosion(VehiclePart* pPart, const ExplosionDesc& d
 }
 
 void BaseVehicle::OnPartCollision(VehiclePart* pPart, PhysicsEntity* pOther, int32_t iDirection) {
+  MarkLogicalDataWritten();
   // Impact sounds and effects belong to the presentation, which this build
   // does not draw; a settling impact goes to the kind.
   if (!GetFlag(kFlag_QuietImpact) && GetFlag(kFlag_Settling) && pOther != nullptr &&
@@ -344,6 +353,7 @@ void BaseVehicle::OnPartCollision(VehiclePart* pPart, PhysicsEntity* pOther, int
 }
 
 void BaseVehicle::SwitchMesh(int32_t iMesh) {
+  MarkLogicalDataWritten();
   if (iMesh < 0 || iMesh >= kMeshCount) {
     BaseVehicleWeaponLocal::Report(__LINE__, "meshIndex < kNumVehicleMeshes");
     return;

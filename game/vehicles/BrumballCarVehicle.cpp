@@ -35,6 +35,7 @@ uint32_t BrumballCarVehicle::RestoreData(const uint8_t* pIn) {
 
 void BrumballCarVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth,
                                       int32_t iMaxHealth) {
+  MarkLogicalDataWritten();
   TankVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);
   if (!IsSimulationCopy()) m_BoostSound = ReadOptionalText("?BoostSound");
   m_bBoostOn = false;

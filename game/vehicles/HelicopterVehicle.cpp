@@ -48,6 +48,7 @@ void HelicopterVehicle::Initialize() {
 
 void HelicopterVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth,
                                      int32_t iMaxHealth) {
+  MarkLogicalDataWritten();
   MobileVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);
   if (GetHoverPart() == nullptr) HelicopterVehicleLocal::Report(__LINE__, "m_pPrimaryPart != 0");
   float f = 0.0f;
@@ -109,6 +110,7 @@ void HelicopterVehicle::PlaySound(int32_t iSlot) {
 }
 
 void HelicopterVehicle::OnTurnStart() {
+  MarkLogicalDataWritten();
   const int32_t iIdle = GetBaseAnim(kAnim_Idle);
   const bool bIdle = iIdle >= 0 && GetMainAnim() == iIdle;
   const HoverVehiclePart* pPart = GetHoverPart();

@@ -57,6 +57,7 @@ void MechVehicle::Initialize() {
 }
 
 void MechVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) {
+  MarkLogicalDataWritten();
   MobileVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);
   MechData& d = m_MechLd;
   d.m_Flags = 0;

@@ -164,6 +164,7 @@ void MobileVehicle::LinkInput(bool bOn) {
 }
 
 void MobileVehicle::SetGadgetActive(bool bActive) {
+  MarkLogicalDataWritten();
   BaseVehicle::SetGadgetActive(bActive);
   LinkInput(bActive);
   MobileData& d = m_MobileLd;
@@ -181,6 +182,7 @@ void MobileVehicle::SetGadgetActive(bool bActive) {
 
 void MobileVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth,
                                  int32_t iMaxHealth) {
+  MarkLogicalDataWritten();
   using MobileVehicleLocal::DeadZone;
   BaseVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);
   const QebScript::Datum* pDatum = GetDatum();
@@ -249,12 +251,14 @@ void MobileVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing,
 }
 
 void MobileVehicle::OnTurnStart() {
+  MarkLogicalDataWritten();
   BaseVehicle::OnTurnStart();
   m_bRumbleActive = true;
   m_MobileLd.m_Flags |= kMobile_InputEnabled;
 }
 
 void MobileVehicle::OnTurnEnd() {
+  MarkLogicalDataWritten();
   BaseVehicle::OnTurnEnd();
   m_bRumbleActive = false;
 }
@@ -528,6 +532,7 @@ void MobileVehicle::DriveInDirection(float fTime, int32_t iMoveKind) {
 
 void MobileVehicle::PlaceAt(const CollisionVec2& position, const CollisionVec2& velocity, int32_t iMoveKind,
                             int32_t iFacing) {
+  MarkLogicalDataWritten();
   ResetInput();
   UpdateDriving(0.0f);
   // The move's own facing when the vehicle faces its drive and the move has

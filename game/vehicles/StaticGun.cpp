@@ -44,6 +44,7 @@ void StaticGun::FlashTimes(float fDelay, float& fOn, float& fOff) {
 
 void StaticGun::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth,
                              int32_t iMaxHealth) {
+  MarkLogicalDataWritten();
   BaseVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);
   const QebScript::Datum* pDatum = GetDatum();
   const char* pszWeapon = nullptr;

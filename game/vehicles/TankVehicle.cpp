@@ -78,6 +78,7 @@ VehiclePart* TankVehicle::GetPrimaryPartConst() { return GetPart(TankVehicleLoca
 
 void TankVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth,
                                int32_t iMaxHealth) {
+  MarkLogicalDataWritten();
   using TankVehicleLocal::kPi;
   using TankVehicleLocal::ReadOptional;
   MobileVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);

@@ -140,6 +140,7 @@ void VehiclePart::SetPositionXY(float x, float y) {
 }
 
 void VehiclePart::PlaceFixed(const CollisionVec2& world) {
+  MarkLogicalDataWritten();
   const int32_t iMask = GetCollisionTypeMask();
   SetCollisionTypeMask(0);
   SetPositionXY(world.x, world.y);
@@ -264,6 +265,7 @@ void VehiclePart::PartUpdate(float) {
 int32_t VehiclePart::GetTeamIndex() { return m_pVehicle != nullptr ? m_pVehicle->GetTeamIndex() : -1; }
 
 bool VehiclePart::TakeDamage(int32_t iDamage, int32_t, int32_t iSimulationID) {
+  MarkLogicalDataWritten();
   // Direct damage becomes an explosion at the part, so that the vehicle
   // counts it with the other hits of the tick; inside a simulation it is
   // only noted for the shot being tried, and the vehicle keeps its health.

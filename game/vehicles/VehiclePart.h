@@ -25,6 +25,10 @@ class VehiclePart : public PhysicsEntity {
   QEB_DECLARE_CLASS_RECORD(VehiclePart, XEntityClass)
 
  public:
+  // A resting vehicle's part is written only through its vehicle's marked
+  // functions and its own (a move, damage): its hash is kept while it rests,
+  // but never for an AI simulation's copy.
+  bool KeepsDataWhileResting() const override { return m_SimulationID == -1; }
   static constexpr uint8_t kFlag_Fixed = 0x01;
   static constexpr uint8_t kFlag_Driven = 0x02;
   static constexpr uint8_t kFlag_GotIdealPos = 0x04;

@@ -64,6 +64,7 @@ uint32_t DestructibleEntity::CurrentFrame() {
 }
 
 void DestructibleEntity::SetUp() {
+  MarkLogicalDataWritten();
   if (!IsSimulationCopy() && HasActivity() && !IsInSimulation()) {
     SetActivityFlag(false);
     if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_Ld.m_ActivityHandle);
@@ -90,11 +91,13 @@ PhysicsMan* DestructibleEntity::GetPhysicsMan() {
 }
 
 void DestructibleEntity::AddToPlay() {
+  MarkLogicalDataWritten();
   CheckSetUp(__LINE__);
   m_Ld.m_Flags = static_cast<uint8_t>((m_Ld.m_Flags | kFlag_InPlay) & ~kFlag_Removing);
 }
 
 void DestructibleEntity::RemoveFromPlay() {
+  MarkLogicalDataWritten();
   CheckSetUp(__LINE__);
   if (!(m_Ld.m_Flags & kFlag_InPlay) || (m_Ld.m_Flags & kFlag_Removing)) return;
   m_Ld.m_Flags |= kFlag_Removing;
@@ -133,12 +136,14 @@ float DestructibleEntity::GraphicalUpdate(float fGraphicalTime) {
 bool DestructibleEntity::IsBelowWorld(float fDepth) { return fDepth >= 800.0f - GetWorldBounds().bottom; }
 
 void DestructibleEntity::SetActivityInterest(int32_t iInterest) {
+  MarkLogicalDataWritten();
   if (IsInSimulation() || m_Ld.m_ActivityHandle == kInvalidActivityHandle) return;
   if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->SetInterest(m_Ld.m_ActivityHandle, iInterest);
   m_Ld.m_ActivityInterest = iInterest;
 }
 
 void DestructibleEntity::SetPositionXY(float x, float y) {
+  MarkLogicalDataWritten();
   m_Ld.m_PosX = x;
   m_Ld.m_PosY = y;
 }
@@ -163,15 +168,20 @@ int32_t DestructibleEntity::GetAlliance() {
 
 std::string DestructibleEntity::GetDebugDescription() { return Interest::GetName(m_Ld.m_ActivityInterest); }
 
-void DestructibleEntity::ClearPendingDamage() { m_Ld.m_PendingDamage[0] = m_Ld.m_PendingDamage[1] = 0; }
+void DestructibleEntity::ClearPendingDamage() {
+  MarkLogicalDataWritten();
+  m_Ld.m_PendingDamage[0] = m_Ld.m_PendingDamage[1] = 0;
+}
 
 bool DestructibleEntity::TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) {
+  MarkLogicalDataWritten();
   if (iSimulationID != -1) return false;
   AddPendingDamage(iDamage, iType);
   return true;
 }
 
 void DestructibleEntity::AddPendingDamage(int32_t iDamage, int32_t iType) {
+  MarkLogicalDataWritten();
   if (iDamage <= 0) QebAssertFailed("DestructibleEntity", __LINE__, "Damage > 0");
   if (iType < 0 || iType >= kMaxDamageTypes) {
     QebAssertFailed("DestructibleEntity", __LINE__, "DamageType != kMaxDamageTypes");
@@ -184,6 +194,7 @@ void DestructibleEntity::AddPendingDamage(int32_t iDamage, int32_t iType) {
 }
 
 void DestructibleEntity::ApplyPendingDamage() {
+  MarkLogicalDataWritten();
   int32_t iTotal = m_Ld.m_PendingDamage[1];
   if (m_Ld.m_Health != kUnlimitedHealth) iTotal += m_Ld.m_PendingDamage[0];
   if (m_Ld.m_Health < iTotal && iTotal > 0) {
@@ -203,6 +214,7 @@ bool DestructibleEntity::CanScheduleDeath() {
 }
 
 bool DestructibleEntity::ScheduleDeath() {
+  MarkLogicalDataWritten();
   if (!CanScheduleDeath()) return false;
   float fDelay = GetDeathDelay();
   if (fDelay < 0.0f) {
@@ -216,6 +228,7 @@ bool DestructibleEntity::ScheduleDeath() {
 }
 
 void DestructibleEntity::Explode(const CollisionVec2& point) {
+  MarkLogicalDataWritten();
   ExplosionDesc desc;
   if (!GetExplosionDesc(desc, point)) return;
   desc.m_PushYOffset = -desc.m_PushYOffset;
@@ -235,11 +248,13 @@ void DestructibleEntity::Explode(const CollisionVec2& point) {
 }
 
 void DestructibleEntity::SetHealth(int32_t iHealth) {
+  MarkLogicalDataWritten();
   if (iHealth < 0) QebAssertFailed("DestructibleEntity", __LINE__, "Health>=0");
   m_Ld.m_Health = iHealth;
 }
 
 void DestructibleEntity::SetMaxHealth(int32_t iMaxHealth) {
+  MarkLogicalDataWritten();
   if (iMaxHealth < 0) QebAssertFailed("DestructibleEntity", __LINE__, "MaxHealth>=0");
   m_Ld.m_MaxHealth = iMaxHealth;
 }
@@ -264,6 +279,7 @@ int32_t DestructibleEntity::GetPendingDamage(int32_t iType) const {
 }
 
 void DestructibleEntity::AddActivity() {
+  MarkLogicalDataWritten();
   if (IsInSimulation()) return;
   RemoveActivity();
   ActivityMan* pActivities = ActivityMan::GetInstance();
@@ -275,6 +291,7 @@ void DestructibleEntity::AddActivity() {
 ActivityOwner DestructibleEntity::GetActivityOwner() { return {GetHandle(), 0}; }
 
 void DestructibleEntity::RemoveActivity() {
+  MarkLogicalDataWritten();
   if (IsInSimulation() || m_Ld.m_ActivityHandle == kInvalidActivityHandle) return;
   SetActivityFlag(false);
   if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_Ld.m_ActivityHandle);
@@ -282,6 +299,7 @@ void DestructibleEntity::RemoveActivity() {
 }
 
 void DestructibleEntity::SetActivityFlag(bool bFlag) {
+  MarkLogicalDataWritten();
   if (IsInSimulation() || m_Ld.m_ActivityHandle == kInvalidActivityHandle) return;
   if (ActivityMan* pActivities = ActivityMan::GetInstance())
     pActivities->SetActivityFlag(m_Ld.m_ActivityHandle, bFlag ? 1 : 0);
@@ -309,6 +327,7 @@ void DestructibleEntity::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t)
 }
 
 void DestructibleEntity::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
+  MarkLogicalDataWritten();
   if (uFourCC == FourCC("Pos2") && query.m_Type != TrackableQuery::kt_Unset)
     SetPosition({query.m_Value[0], query.m_Value[1]});
 }

@@ -12,6 +12,7 @@
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace UISceneBench {
 
@@ -58,14 +59,20 @@ BENCHMARK(BM_SceneUpdate3000Items50Events)->Unit(benchmark::kMicrosecond);
 void BM_SceneRender3000Items(benchmark::State& state) {
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   p2D->Initialise({}, {}, false, nullptr, nullptr);
+  // The items' records go to the render manager's primitive layers, emptied
+  // before each render as a frame empties them.
+  test_support::InstalledRenderManager rm;
+  XPrimitiveSystem& primitives = rm.Primitives();
   cVI2_2DScene scene;
   Fill(scene, 3000, 0);
   scene.Update(0.0, 1.0f / 60.0f);
   for (auto _ : state) {
-    p2D->GetPrimitiveSink().Clear();
+    primitives.ResetLayers();
     scene.Render();
   }
-  state.counters["primitives"] = static_cast<double>(p2D->GetPrimitiveSink().GetTotal());
+  size_t uRecords = 0;
+  for (int32_t i = 0; i < XPRIM_MAX_LAYERS; ++i) uRecords += rm.Records(i).size();
+  state.counters["primitives"] = static_cast<double>(uRecords);
 }
 BENCHMARK(BM_SceneRender3000Items)->Unit(benchmark::kMicrosecond);
 

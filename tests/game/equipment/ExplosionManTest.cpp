@@ -16,6 +16,7 @@
 #include "game/netplay/NetGame.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/stream/StreamReader.h"
@@ -206,6 +207,41 @@ TEST_F(ExplosionManTest, AnExplosionIsAppliedOnTheThirdUpdateAndRemovedAtOneSeco
   EXPECT_LT(m_pTaskMan->GetLogicalTime() - TaskMan::kLogicStep, fAdded + 1.0f);
   EXPECT_EQ(m_pActivities->GetCount(), 0);
   EXPECT_EQ(ExplosionManTestApplied().size(), 1u);  // exactly once
+}
+
+// The manager marks each write to its list: the per-tick checksums keep its
+// hash from tick to tick, and the kept hash is the fresh one through an
+// explosion's whole life (queued, counted down, applied, expired), a new
+// handle and a fresh start.
+TEST_F(ExplosionManTest, TheTickSumsKeptHashFollowsEveryWriteToTheList) {
+  ASSERT_TRUE(m_pMan->MarksLogicalWrites());
+  uint32_t uTick = 0;
+  auto Check = [&](const char* pszWhat) {
+    const uint32_t uFresh = TickSums::StateHash(uTick, m_pMan.Get());
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, m_pMan.Get()), uFresh) << pszWhat << " at " << uTick;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, m_pMan.Get(), true, &uStale);
+    EXPECT_EQ(uStale, 0u) << pszWhat << " at " << uTick;
+    ++uTick;
+  };
+  Tick();
+  Check("quiet");
+  m_pMan->AddExplosion(Desc(7.0f, 0.0f));
+  Check("added");
+  while (m_pMan->GetCount() != 0 && uTick < 200) {
+    Tick();
+    Check("queued");
+  }
+  EXPECT_EQ(m_pMan->GetCount(), 0u);
+  EXPECT_EQ(ExplosionManTestApplied().size(), 1u);
+  Tick();
+  Check("quiet again");
+  m_pMan->NewExplosionHandle();
+  Check("a new handle");
+  m_pMan->AddExplosion(Desc(9.0f, 0.0f));
+  Check("added");
+  m_pMan->Initialize();
+  Check("started afresh");
 }
 
 TEST_F(ExplosionManTest, LandEventsReachTheDestructionManagerInOrder) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -38,6 +39,7 @@
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TickSums.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CraftingRecipe.h"
 #include "game/vehicles/CraftingTask.h"
@@ -176,6 +178,61 @@ TEST_F(VehicleManTest, AnEmptySpecStillBuildsFiftyFourParkedVehiclesSixOfEachKin
   EXPECT_EQ(clsid.Data1, 0xDFCE50D3u);
   EXPECT_FALSE(VehicleMan::GetVehicleClassID(kVehicle_None, clsid));
   EXPECT_FALSE(VehicleMan::GetVehicleClassID(kVehicleTypeCount, clsid));
+}
+
+// A parked vehicle and its parts keep their per-tick checksum hashes while
+// they rest, and every way the round reaches a parked vehicle marks what it
+// writes: the turn hooks the pool runs over every vehicle, damage and a
+// move. After each, the kept hashes give the fresh state's hash and the
+// check finds no write behind them.
+TEST_F(VehicleManTest, ParkedVehiclesKeepTheirTickSumHashesAndEachWriteToThemMarksIt) {
+  StartWith({});
+  for (int i = 0; i < 2; ++i) m_pHarness->Tick();
+  std::vector<BaseVehicle*> parked;
+  for (int32_t i = 0; i < VehicleMan::kMaxVehiclesCreated; ++i) {
+    BaseVehicle* p = m_pMan->GetVehicle(i);
+    ASSERT_NE(p, nullptr);
+    ASSERT_FALSE(p->IsInPlay(false, false)) << i;
+    EXPECT_TRUE(p->KeepsDataWhileResting()) << i;
+    for (uint32_t u = 0; u < p->GetNumParts(); ++u) EXPECT_TRUE(p->GetPart(u)->KeepsDataWhileResting()) << i;
+    parked.push_back(p);
+  }
+  // Each vehicle's subtree (the vehicle and its parts) hashed on its own:
+  // the kept hashes must give the fresh hash of every vehicle after each
+  // write, and the writes must have changed some.
+  uint32_t uTick = 100;
+  for (BaseVehicle* p : parked) TickSums::KeptStateHash(uTick, p);
+  auto Expect = [&](const std::string& strWhat, const std::function<void()>& write) {
+    ++uTick;
+    std::vector<uint32_t> before;
+    for (BaseVehicle* p : parked) before.push_back(TickSums::StateHash(uTick, p));
+    write();
+    uint32_t uChanged = 0;
+    for (size_t i = 0; i < parked.size(); ++i) {
+      const uint32_t uFresh = TickSums::StateHash(uTick, parked[i]);
+      if (uFresh != before[i]) ++uChanged;
+      EXPECT_EQ(TickSums::KeptStateHash(uTick, parked[i]), uFresh)
+          << strWhat << ": " << VehicleEnum::GetName(parked[i]->GetVehicleID()) << " " << i;
+    }
+    EXPECT_GT(uChanged, 0u) << strWhat << ": nothing written";
+  };
+  // The pool's hooks, over every vehicle.
+  Expect("turn start", [&] { m_pMan->OnTurnStart(); });
+  Expect("turn end", [&] { m_pMan->OnTurnEnd(); });
+  Expect("reset after the turn", [&] { m_pMan->ResetVehiclesAfterTurn(); });
+  Expect("frozen", [&] { m_pMan->FreezeAllVehicles(); });
+  // What reaches one parked vehicle of each kind.
+  for (int32_t iKind = kVehicle_Tank; iKind < kVehicleTypeCount; ++iKind) {
+    BaseVehicle* p = m_pMan->GetVehicle((iKind - 1) * VehicleMan::kVehiclesPerKind);
+    const std::string strKind = VehicleEnum::GetName(iKind);
+    Expect(strKind + " damaged", [&] { p->TakeDamage(7, 0, -1); });
+    Expect(strKind + ", a part hit", [&] { p->GetPart(0)->TakeDamage(9, 0, -1); });
+    Expect(strKind + " moved", [&] { p->SetPositionXY(123.0f + static_cast<float>(iKind), 45.0f); });
+    Expect(strKind + " turned", [&] {
+      p->SetFacing(p->GetFacingDir() == BaseVehicle::kFacing_Left ? BaseVehicle::kFacing_Right
+                                                                  : BaseVehicle::kFacing_Left);
+    });
+  }
 }
 
 // The pool sets every vehicle up from the shipped data without one report of
