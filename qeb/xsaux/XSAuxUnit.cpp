@@ -58,6 +58,7 @@ void XSAux_RegisterClasses() {
   XSAux_RegisterExternalizeMethods();
   XSAux_RegisterDeindexMethods();
   XSAux_RegisterCountMethods();
+  XSAux_RegisterConvertToPaperAnimMethods();
   XSAux_RegisterPalettedSkinningMethods();
   // Action tables built before these lists were placed would miss them.
   ComponentRegistry::Distribute();
