@@ -110,6 +110,11 @@ class XMeshInstance : public XGraphBasedInstance {
   // The flip-book's texture image (null, reported, on a skeletal instance).
   XImage* GetPaperTexture() const;
   XPaperClipInstance* GetPaperClipInstance() const { return m_pPaperClipInst; }
+  // Bakes every skeletal clip, sampled at 30 frames a second, into one
+  // paper clip of the flip-book library the paper conversion set up, then
+  // marks the library complete. A library of 75 nodes or more is reported
+  // and left as it is; clips without a usable length get one frame.
+  void GeneratePaperClips();
   IXAnimInstance* GetAnimInstance() const { return m_pAnimInstance; }
   IXAnimScheduler* GetAnimScheduler() const { return m_pAnimScheduler; }
   // Found: the index and 0. Unknown: index 0 and E_FAIL. No library at
