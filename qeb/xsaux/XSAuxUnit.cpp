@@ -6,6 +6,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xctr/XActionClass.h"
+#include "qeb/xsaux/XCompressImagesAction.h"
 #include "qeb/xsaux/XConvertSkeletonAction.h"
 #include "qeb/xsaux/XConvertToPaperAnimAction.h"
 #include "qeb/xsaux/XCountAction.h"
@@ -38,7 +39,7 @@ QebClass* const kXSAuxClasses[] = {
     &XDeindexAction::c_class,
     &XCountAction::c_class,
     &XConvertToPaperAnimAction::c_class,
-    // XCompressImagesAction
+    &XCompressImagesAction::c_class,
     &XRtgLoader::c_class,
     &XConvertSkeletonAction::c_class,
     &XToPalettedSkinningAction::c_class,
@@ -59,6 +60,7 @@ void XSAux_RegisterClasses() {
   XSAux_RegisterDeindexMethods();
   XSAux_RegisterCountMethods();
   XSAux_RegisterConvertToPaperAnimMethods();
+  XSAux_RegisterCompressImagesMethods();
   XSAux_RegisterPalettedSkinningMethods();
   // Action tables built before these lists were placed would miss them.
   ComponentRegistry::Distribute();
