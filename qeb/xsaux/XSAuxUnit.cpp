@@ -13,6 +13,7 @@
 #include "qeb/xsaux/XDeindexAction.h"
 #include "qeb/xsaux/XExternalizeAction.h"
 #include "qeb/xsaux/XMeshBuilder.h"
+#include "qeb/xsaux/XReplacePsShaderAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XToPalettedSkinningAction.h"
 #include "qeb/xsaux/XToTriangleSetAction.h"
@@ -27,7 +28,7 @@ namespace {
 QebClass* const kXSAuxClasses[] = {
     // XTreeCullAction
     &XToTriangleSetAction::c_class,
-    // XReplacePsShaderAction
+    &XReplacePsShaderAction::c_class,
     // XRayTraceAction
     // XPVSGenerator
     // XPruneAction
@@ -61,6 +62,7 @@ void XSAux_RegisterClasses() {
   XSAux_RegisterCountMethods();
   XSAux_RegisterConvertToPaperAnimMethods();
   XSAux_RegisterCompressImagesMethods();
+  XSAux_RegisterReplacePsShaderMethods();
   XSAux_RegisterPalettedSkinningMethods();
   // Action tables built before these lists were placed would miss them.
   ComponentRegistry::Distribute();
