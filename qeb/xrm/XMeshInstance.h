@@ -115,6 +115,10 @@ class XMeshInstance : public XGraphBasedInstance {
   // marks the library complete. A library of 75 nodes or more is reported
   // and left as it is; clips without a usable length get one frame.
   void GeneratePaperClips();
+  // The same for a mesh through an instance of its own that belongs to no
+  // resource manager (how the content tools bake); true when the mesh's
+  // library is complete afterwards.
+  static bool GeneratePaperClipsOf(XMeshDescriptor* pMesh);
   IXAnimInstance* GetAnimInstance() const { return m_pAnimInstance; }
   IXAnimScheduler* GetAnimScheduler() const { return m_pAnimScheduler; }
   // Found: the index and 0. Unknown: index 0 and E_FAIL. No library at

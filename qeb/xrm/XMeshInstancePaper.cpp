@@ -10,6 +10,7 @@
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xmath/XMatrix43f.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
@@ -227,4 +228,15 @@ void XMeshInstance::GeneratePaperClips() {
   for (uint32_t n = 0; n < N; ++n)
     if (XPaperNode* pNode = NodeAt(pLibrary, n)) pNode->m_Name = ClippedName(WithoutShape(pNode->m_Name).c_str());
   pLibrary->m_Status = kPaperLib_Complete;
+}
+
+bool XMeshInstance::GeneratePaperClipsOf(XMeshDescriptor* pMesh) {
+  if (!pMesh) return false;
+  auto* pInstance = new XMeshInstance();
+  pInstance->AddRef();
+  if (pInstance->Initialise(pMesh, "", false) >= 0) pInstance->GeneratePaperClips();
+  pInstance->Release();
+  delete pInstance;
+  const XPaperClipLibrary* pLibrary = pMesh->GetPaperClipLibrary();
+  return pLibrary && pLibrary->m_Status == kPaperLib_Complete;
 }

@@ -718,12 +718,7 @@ bool BootBundlesPaper(XMeshDescriptor* pMesh, std::string& strError) {
     return false;
   }
   // An instance of the mesh plays its skeletal clips for the baking.
-  auto* pInstance = new XMeshInstance();
-  pInstance->AddRef();
-  pInstance->Initialise(pMesh, "", false);
-  pInstance->GeneratePaperClips();
-  pInstance->Release();
-  delete pInstance;
+  const bool bComplete = XMeshInstance::GeneratePaperClipsOf(pMesh);
   std::string strNodes;
   for (uint32_t i = 0; i < XSListCount(pLibrary->m_PaperNodes); ++i) {
     const auto* pNode = static_cast<const XPaperNode*>(XSListEntry(pLibrary->m_PaperNodes, i));
@@ -736,7 +731,7 @@ bool BootBundlesPaper(XMeshDescriptor* pMesh, std::string& strError) {
     BootBundlesLog(strMesh + ": paper clip " + pClip->m_Name.c_str() + ", " + std::to_string(pClip->m_NumFrames) +
                    " frames");
   }
-  if (pLibrary->m_Status != kPaperLib_Complete) {
+  if (!bComplete) {
     strError = "the paper clips of " + strMesh + " could not be made";
     return false;
   }

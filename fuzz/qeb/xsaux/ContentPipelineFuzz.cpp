@@ -20,22 +20,19 @@
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
-#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XrmUnit.h"
-#include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XImage.h"
-#include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XShaderLibrary.h"
-#include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 #include "qeb/xsaux/XCompressImagesAction.h"
 #include "qeb/xsaux/XReplacePsShaderAction.h"
 #include "tests/support/ContentToolsStart.h"
+#include "tests/support/PaperMeshStart.h"
 
 namespace {
 
@@ -138,70 +135,31 @@ void PipelineFuzzLibrary(const std::string& strPart) {
 void PipelineFuzzPaper(const std::string& strPart) {
   size_t i = 0;
   const uint32_t uClips = strPart.empty() ? 0u : static_cast<uint8_t>(strPart[i++]) % 4u;
-  QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
-  pClips->SetClipCount(uClips);
-  for (uint32_t c = 0; c < uClips; ++c) {
+  std::vector<float> lengths;
+  for (uint32_t c = 0; c < uClips; ++c, i += 4) {
     float fLength = 0.0f;
     if (i + 4 <= strPart.size()) std::memcpy(&fLength, strPart.data() + i, 4);
-    i += 4;
     if (std::isfinite(fLength) && fLength > 4.0f) fLength = std::fmod(fLength, 4.0f);
-    pClips->GetClipInfo(c)->name = ("Clip" + std::to_string(c)).c_str();
-    pClips->GetClipInfo(c)->fLength = fLength;
+    lengths.push_back(fLength);
   }
-  pClips->Optimise();
-  XGroup* pBody = XSNewContainer<XGroup>();
-  pBody->m_Name = "Body";
-  for (const char* pszName : {"Arm", "ArmShapeL", "Leg"}) {
-    XGroup* pPiece = XSNewContainer<XGroup>();
-    pPiece->m_Name = pszName;
-    auto* pMove = XSNewContainer<XTransform>();
-    pMove->SetTranslate(XVector3f{1.0f, 2.0f, static_cast<float>(std::strlen(pszName))});
-    pPiece->m_pCore = pMove;
-    XMFImpl::AppendInterface(pBody, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pPiece)));
-    pPiece->Release();
-  }
-  auto* pLibrary = XSNewContainer<XPaperClipLibrary>();
-  pLibrary->m_Status = kPaperLib_NodesComplete;
-  pLibrary->m_Axis = (uClips & 1) != 0 ? kPaperAxis_X : kPaperAxis_Z;
-  uint32_t uNodes = 0;
-  while (i < strPart.size() && uNodes < 80) {
+  std::vector<std::string> nodes;
+  while (i < strPart.size() && nodes.size() < 80) {
     const size_t uEnd = strPart.find('\n', i);
-    auto* pNode = XSNewContainer<XPaperNode>();
-    pNode->m_Name = strPart.substr(i, uEnd == std::string::npos ? std::string::npos : uEnd - i).c_str();
-    pNode->m_TextureFrameID = static_cast<uint8_t>(uNodes * 37u);
-    XMFImpl::AppendInterface(pLibrary, QEB_FIELD_OFFSET(XPaperClipLibrary, m_PaperNodes),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pNode)));
-    pNode->Release();
-    ++uNodes;
+    nodes.push_back(strPart.substr(i, uEnd == std::string::npos ? std::string::npos : uEnd - i));
     if (uEnd == std::string::npos) break;
     i = uEnd + 1;
   }
-  pLibrary->m_NumNodes = uNodes;
-  QebPtr<XGraphSet> pSet = new XGraphSet();
-  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pBody)), "Body");
-  pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Clips");
-  pSet->AddGraph(&GUID_MeshPaperClipLibrary, static_cast<IXSerializable*>(static_cast<XContainer*>(pLibrary)),
-                 "PaperClipLibrary");
-  pBody->Release();
-  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-  pMesh->SetResourceId("Fuzz.Paper");
-  pMesh->SetGraphSet(pSet);
-  pMesh->CopyFrom(pMesh);
-  auto* pInstance = new XMeshInstance();
-  pInstance->AddRef();
-  pInstance->Initialise(pMesh.Get(), "", false);
-  pInstance->GeneratePaperClips();
-  pInstance->Release();
-  delete pInstance;
+  test_support::PaperMesh made = test_support::MakePaperMesh(
+      {"Arm", "ArmShapeL", "Leg"}, lengths, nodes, (uClips & 1) != 0 ? kPaperAxis_X : kPaperAxis_Z);
+  XMeshInstance::GeneratePaperClipsOf(made.pMesh.Get());
   // The frame data holds exactly what the clips' change bits say.
+  XPaperClipLibrary* pLibrary = made.pLibrary;
   for (uint32_t c = 0; c < XSListCount(pLibrary->m_PaperClips); ++c) {
     const auto* pClip = static_cast<const XPaperClip*>(XSListEntry(pLibrary->m_PaperClips, c));
-    const uint64_t uWanted = uint64_t{uNodes} * 8 +
+    const uint64_t uWanted = uint64_t{nodes.size()} * 8 +
                              uint64_t{pClip->m_FrameNodeSize} * (pClip->m_NumFrames > 0 ? pClip->m_NumFrames - 1u : 0u);
     if (pClip->m_NumFrames == 0 || pClip->m_FrameData->GetElementCount() != uWanted) __builtin_trap();
   }
-  pLibrary->Release();
 }
 
 }  // namespace
