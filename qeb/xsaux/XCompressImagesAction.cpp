@@ -113,12 +113,13 @@ bool CompressIsDxt(int32_t iFormat) {
 bool CompressLevelOf(const XImage* pImage, CompressLevel& rLevel) {
   rLevel.uWidth = pImage->m_Width;
   rLevel.uHeight = pImage->m_Height;
-  const size_t uPixels = size_t{rLevel.uWidth} * rLevel.uHeight;
-  rLevel.pixels.assign(uPixels * 4, 0xFF);
+  // The sides are checked against the data before the buffer is sized.
   if (!pImage->HasValidLevel0()) {
     QEB_ASSERT(0 && "pSrcBuffPtr == (pSrcBuffer + uSrcSize)");
     return false;
   }
+  const size_t uPixels = size_t{rLevel.uWidth} * rLevel.uHeight;
+  rLevel.pixels.assign(uPixels * 4, 0xFF);
   const int32_t iFormat = pImage->GetFormat();
   const uint32_t uBytes = iFormat == XImage::kImageFormat_R8G8B8 ? 3u : 4u;
   const bool bKnown = iFormat == XImage::kImageFormat_R8G8B8 || iFormat == XImage::kImageFormat_A8R8G8B8 ||

@@ -540,7 +540,7 @@ class BootBundlesImages final : public IXResourceRequestHandler {
 };
 
 // Puts the data folder's image reader in the resource manager for the time
-// of one build, and empties the cache afterwards.
+// of one build; afterwards the images nothing else holds leave the cache.
 class BootBundlesImageScope {
  public:
   explicit BootBundlesImageScope(const SourceReader& read) : m_Images(read), m_pManager(XResourceManager::GetInstance()) {
@@ -551,7 +551,7 @@ class BootBundlesImageScope {
   ~BootBundlesImageScope() {
     if (m_pManager == nullptr) return;
     m_pManager->SetRequestHandler(m_pPrevious);
-    m_pManager->Purge(true);
+    m_pManager->Purge(false);
   }
 
  private:
@@ -748,10 +748,11 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
   if (!BootBundlesClips(lines, clips, strError)) return false;
   std::vector<BootBundlesLocator> locators;
   if (!BootBundlesLocators(lines, locators, strError)) return false;
+  // Made first and so gone last: the images only the cache then holds go.
+  BootBundlesImageScope imageScope(read);
   QebPtr<XGraphSet> pSet = new XGraphSet();
   std::vector<std::string> names;
   std::vector<QebPtr<XMeshDescriptor>> meshes;
-  BootBundlesImageScope imageScope(read);
   for (const BootBundlesLine& line : lines) {
     if (line.words[0] == "clip" || line.words[0] == "locator") continue;
     const std::string& strName = line.words[1];
