@@ -9,7 +9,6 @@
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
-#include "qeb/xbase/XUnitContext.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XImage.h"
@@ -364,7 +363,6 @@ HRESULT XCompressImagesAction::CompressVisitedImage(XImage* pImage) {
   if (!SplitLevelFileName(m_strSourceFile.c_str(), strStem, strExtension)) return E_FAIL;
   if (ImageFileKey(strStem + strExtension) != strName) return CompressImage(pImage);
   if (CompressImageFromFiles(pImage, m_strSourceFile.c_str()) == S_OK) return S_OK;
-  QebLogPrintf(&g_XSAuxUnit, XLogContext::kMessage, "Substitute Compression Problem [%s] --> Trying Normal Pipeline\n",
-               pImage->m_Name.c_str());
+  QebDebugPrintf(0, "Substitute Compression Problem [%s] --> Trying Normal Pipeline\n", pImage->m_Name.c_str());
   return CompressImage(pImage);
 }

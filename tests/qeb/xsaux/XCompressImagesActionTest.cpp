@@ -10,6 +10,7 @@
 
 #include "XSAuxTestSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/XLog.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XResourceManager.h"
@@ -252,9 +253,18 @@ TEST(XCompressImagesActionTest, AMissingOrMisSizedLevelFileFailsAndTheImageFalls
     EXPECT_EQ(pAction->CompressImageFromFiles(pRock, "data/rock_1.tga"), E_FAIL);
     EXPECT_EQ(pRock->GetFormat(), XImage::kImageFormat_R8G8B8);
     EXPECT_EQ(pRock->m_Data, pBefore);
-    // Through the graph it is compressed from its own pixels instead.
+    // Through the graph it is compressed from its own pixels instead, and
+    // the debug output says so.
     pAction->SetSourceFile("data/rock_1.tga");
+    static std::string s_strPrinted;
+    s_strPrinted.clear();
+    const QebDebugPrintfSink pfnBefore =
+        QebSetDebugPrintfSink([](uint32_t, const char* pszText) { s_strPrinted += pszText; });
     EXPECT_EQ(pAction->CompressVisitedImage(pRock), S_OK);
+    QebSetDebugPrintfSink(pfnBefore);
+    EXPECT_NE(s_strPrinted.find("Substitute Compression Problem [rock.tga] --> Trying Normal Pipeline\n"),
+              std::string::npos)
+        << s_strPrinted;
     EXPECT_EQ(pRock->GetFormat(), XImage::kImageFormat_DXT1);
     EXPECT_EQ(Word(pRock->GetData()), 0x001Fu);
     pAction->Release();
