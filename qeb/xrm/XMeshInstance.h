@@ -222,6 +222,9 @@ class XMeshInstance : public XGraphBasedInstance {
   float m_fTime = 0.0f;
   uint8_t m_bUsesPaperClips = 0;
   XPaperClipLibrary* m_pPaperClipLibrary = nullptr;  // counted
+  // Made by GeneratePaperClipsOf, outside every pool: its last release
+  // leaves it to its maker, never to the manager's pending frees.
+  bool m_bStandalone = false;
 
   static inline uint32_t c_uConstructed = 0;
   static inline uint32_t c_uInitialised = 0;

@@ -233,8 +233,12 @@ void XMeshInstance::GeneratePaperClips() {
 bool XMeshInstance::GeneratePaperClipsOf(XMeshDescriptor* pMesh) {
   if (!pMesh) return false;
   auto* pInstance = new XMeshInstance();
+  pInstance->m_bStandalone = true;
   pInstance->AddRef();
-  if (pInstance->Initialise(pMesh, "", false) >= 0) pInstance->GeneratePaperClips();
+  if (pInstance->Initialise(pMesh, "", false) >= 0) {
+    pInstance->SetUpdatable(false);  // no manager's update pass for it
+    pInstance->GeneratePaperClips();
+  }
   pInstance->Release();
   delete pInstance;
   const XPaperClipLibrary* pLibrary = pMesh->GetPaperClipLibrary();

@@ -183,6 +183,23 @@ TEST(XMeshInstancePaperTest, EachClipBecomesAPaperClipHoldingOnlyWhatChangesAfte
   }
 }
 
+// The tools bake through an instance of their own, which the manager's
+// pending frees and update pass never see, even where a manager runs.
+TEST(XMeshInstancePaperTest, AMeshIsBakedThroughAnInstanceNoManagerHolds) {
+  QebAssertCapture asserts;
+  {
+    PaperScope m({{"ArmShapeL", 0}, {"Hats", 2}, {"Arm", 0}});
+    const uint32_t uBefore = XMeshInstance::GetConstructedCount();
+    EXPECT_TRUE(XMeshInstance::GeneratePaperClipsOf(m.pMesh.Get()));
+    EXPECT_EQ(XMeshInstance::GetConstructedCount(), uBefore);
+    m.scope.pGrm->FlushPendingFrees();
+    EXPECT_EQ(m.pLibrary->m_Status, kPaperLib_Complete);
+    EXPECT_EQ(XSListCount(m.pLibrary->m_PaperClips), 2u);
+    EXPECT_FALSE(XMeshInstance::GeneratePaperClipsOf(nullptr));
+  }
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
 TEST(XMeshInstancePaperTest, MissingNodesAndOversizedLibrariesAreReported) {
   QebAssertCapture asserts;
   {
