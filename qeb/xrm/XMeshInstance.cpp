@@ -806,7 +806,7 @@ HRESULT XMeshInstance::OnFinalRelease() {
   if ((m_uStateFlags & kState_Registered) && pGrm) pGrm->UnregisterForUpdate(this);
   m_uStateFlags = static_cast<uint16_t>(m_uStateFlags & ~kState_Registered);
   const HRESULT hr = XGraphBasedInstance::OnFinalRelease();
-  if (pGrm) pGrm->QueuePendingFree(this);
+  if (pGrm && !m_bStandalone) pGrm->QueuePendingFree(this);
   return hr;
 }
 

@@ -110,6 +110,15 @@ class XMeshInstance : public XGraphBasedInstance {
   // The flip-book's texture image (null, reported, on a skeletal instance).
   XImage* GetPaperTexture() const;
   XPaperClipInstance* GetPaperClipInstance() const { return m_pPaperClipInst; }
+  // Bakes every skeletal clip, sampled at 30 frames a second, into one
+  // paper clip of the flip-book library the paper conversion set up, then
+  // marks the library complete. A library of 75 nodes or more is reported
+  // and left as it is; clips without a usable length get one frame.
+  void GeneratePaperClips();
+  // The same for a mesh through an instance of its own that belongs to no
+  // resource manager (how the content tools bake); true when the mesh's
+  // library is complete afterwards.
+  static bool GeneratePaperClipsOf(XMeshDescriptor* pMesh);
   IXAnimInstance* GetAnimInstance() const { return m_pAnimInstance; }
   IXAnimScheduler* GetAnimScheduler() const { return m_pAnimScheduler; }
   // Found: the index and 0. Unknown: index 0 and E_FAIL. No library at
@@ -213,6 +222,9 @@ class XMeshInstance : public XGraphBasedInstance {
   float m_fTime = 0.0f;
   uint8_t m_bUsesPaperClips = 0;
   XPaperClipLibrary* m_pPaperClipLibrary = nullptr;  // counted
+  // Made by GeneratePaperClipsOf, outside every pool: its last release
+  // leaves it to its maker, never to the manager's pending frees.
+  bool m_bStandalone = false;
 
   static inline uint32_t c_uConstructed = 0;
   static inline uint32_t c_uInitialised = 0;

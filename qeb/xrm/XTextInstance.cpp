@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xctr/XFieldDescriptor.h"
@@ -14,6 +15,7 @@
 #include "qeb/xrm/XTextDescriptor.h"
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
@@ -516,6 +518,35 @@ HRESULT XTextInstance::SetTwoColours(const XColor4ub& colour0, const XColor4ub& 
       pUniform->m_Value = XVector4f{colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f};
       pUniform->m_DataModified = 1;
       pUniform->SetChanged();
+    }
+  }
+  return 0;
+}
+
+HRESULT XTextInstance::SetProgramNames(const char* pszName) {
+  QEB_ASSERT(pszName != 0);
+  if (!pszName || !m_pFont) return E_FAIL;
+  for (uint32_t uPage = 0; uPage < XSListCount(m_pFont->m_FontPages); ++uPage) {
+    XPsMultiTexFontPage* pPage = XTextInstanceImpl::Page(m_pFont, uPage);
+    XPsShaderPrototype* pPrototype = pPage ? pPage->m_Prototype : nullptr;
+    if (!pPrototype) continue;
+    for (uint32_t i = 0; i < XSListCount(pPrototype->m_Programs); ++i) {
+      auto* pReference = XTextInstanceImpl::As<XPsProgReference>(XSListEntry(pPrototype->m_Programs, i));
+      if (!pReference) continue;
+      const char* pszSuffix = nullptr;
+      switch (pReference->m_Type) {
+        case kPsProgType_Frag: pszSuffix = ".Frag"; break;
+        case kPsProgType_Vert:
+        case kPsProgType_SkinnedVert: pszSuffix = ".Vert"; break;
+        case kPsProgType_Geo: pszSuffix = ".Geo"; break;
+        case kPsProgType_Export: pszSuffix = ".Export"; break;
+        default: break;
+      }
+      if (!pszSuffix) continue;
+      // The name is data: it is joined as text, never used as a format.
+      pReference->m_Name = (std::string(pszName) + pszSuffix).c_str();
+      XTextInstanceImpl::ReleaseAndNull(pReference->m_Prog);
+      pReference->SetChanged();
     }
   }
   return 0;

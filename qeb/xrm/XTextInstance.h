@@ -87,6 +87,11 @@ class XTextInstance : public XGraphBasedInstance {
   // The "colour0" and "colour1" uniforms of every page (instances with
   // their own page copies only).
   HRESULT SetTwoColours(const XColor4ub& colour0, const XColor4ub& colour1);
+  // Renames every program reference of every page's prototype after its
+  // kind ("<name>.Frag", ".Vert" for both vertex kinds, ".Geo", ".Export")
+  // and drops its resolved program so that the new name is looked up;
+  // references of another kind keep their names.
+  HRESULT SetProgramNames(const char* pszName);
 
   float GetWidth() const;
   float GetUnscaledWidth() const;

@@ -74,6 +74,7 @@ class XResourceManager : public QebObject<IXResourceManager, QEB::OnHeap>,
   // The manager does not own the handler; null leaves requests unanswered
   // (E_FAIL). The file-system handler is set at construction.
   HRESULT SetRequestHandler(IXResourceRequestHandler* pHandler);
+  IXResourceRequestHandler* GetRequestHandler() const { return m_pHandler; }
   HRESULT AddImage(const char* pszName, XImage* pImage);
   HRESULT AddGraphSet(const char* pszName, IXUnknown* pGraphSet);
   // The cached object (one reference for the caller), else the handler's.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XFieldDescriptor.h"
@@ -15,6 +16,7 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XVertexDataSet.h"
@@ -127,7 +129,48 @@ HRESULT PaperDispatchVisit(XConvertToPaperAnimAction* pAction, XContainer* pTarg
   return QebActionVisit(pAction, pTarget);
 }
 
+XConvertToPaperAnimAction* PaperOf(XActionBase* a) {
+  return static_cast<XConvertToPaperAnimAction*>(XAction::FromBase(a));
+}
+
+// Every pass widens a 24-bit image; pass 1 gathers it, pass 2 files it
+// under the entry opened last.
+HRESULT PaperImageMethod(XActionBase* a, XContainer* p) {
+  PaperOf(a)->CollectImage(static_cast<XImage*>(p));
+  return S_OK;
+}
+
+// The note comes before the walk below, so what the subtree leads to is
+// filed under the entry the group or shape opened.
+HRESULT PaperGroupMethod(XActionBase* a, XContainer* p) {
+  PaperOf(a)->NoteGroup(static_cast<XGroup*>(p));
+  return QebActionVisitLinkedThenChildren(a, p);
+}
+
+HRESULT PaperShapeMethod(XActionBase* a, XContainer* p) {
+  PaperOf(a)->NoteShape(static_cast<XShape*>(p));
+  return QebActionStandardMethod(a, p, &XShape::c_class);
+}
+
+const XActionMethodBinding kXConvertToPaperAnimActionMethods[] = {
+    {&CLSID_XImage, &PaperImageMethod, 1, 0},
+    {&CLSID_XGroup, &PaperGroupMethod, 1, 0},
+    {&CLSID_XShape, &PaperShapeMethod, 1, 0},
+    {nullptr, nullptr, 0, 0},
+};
+
+ComponentRegistryNode g_XConvertToPaperAnimActionMethodsNode = {
+    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XConvertToPaperAnimAction,
+    "XConvertToPaperAnimAction_Methods", nullptr, kXConvertToPaperAnimActionMethods, 0};
+
 }  // namespace
+
+void XSAux_RegisterConvertToPaperAnimMethods() {
+  static bool s_bRegistered = false;
+  if (s_bRegistered) return;
+  s_bRegistered = true;
+  ComponentRegistry::Register(&g_XConvertToPaperAnimActionMethodsNode);
+}
 
 XConvertToPaperAnimAction::~XConvertToPaperAnimAction() {
   Reset();
@@ -161,6 +204,9 @@ void XConvertToPaperAnimAction::Reset() {
 HRESULT XConvertToPaperAnimAction::Apply(XContainer* pCtr) {
   QEB_ASSERT((pCtr!=0) && "PaperAnimAction getting applied to a null container");
   if (pCtr == nullptr) return E_POINTER;
+  // The walks dispatch through this class's methods.
+  m_pClassCache = GetClass();
+  RefreshMethodCache();
   return Convert(pCtr, &PaperDispatchVisit, nullptr);
 }
 

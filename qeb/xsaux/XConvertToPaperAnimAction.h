@@ -132,3 +132,7 @@ class XConvertToPaperAnimAction : public XAction {
   bool m_bShapeTaken = false;
   XContainer* m_pTarget = nullptr;  // counted while converting
 };
+
+// Places "XConvertToPaperAnimAction_Methods" (the image, group and shape
+// methods above) in the component registry, once.
+void XSAux_RegisterConvertToPaperAnimMethods();

@@ -6,6 +6,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xctr/XActionClass.h"
+#include "qeb/xsaux/XCompressImagesAction.h"
 #include "qeb/xsaux/XConvertSkeletonAction.h"
 #include "qeb/xsaux/XConvertToPaperAnimAction.h"
 #include "qeb/xsaux/XCountAction.h"
@@ -14,6 +15,7 @@
 #include "qeb/xsaux/XGeoquantAction.h"
 #include "qeb/xsaux/XInterleaveGeometryAction.h"
 #include "qeb/xsaux/XMeshBuilder.h"
+#include "qeb/xsaux/XReplacePsShaderAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XToPalettedSkinningAction.h"
 #include "qeb/xsaux/XToTriangleSetAction.h"
@@ -28,7 +30,7 @@ namespace {
 QebClass* const kXSAuxClasses[] = {
     // XTreeCullAction
     &XToTriangleSetAction::c_class,
-    // XReplacePsShaderAction
+    &XReplacePsShaderAction::c_class,
     // XRayTraceAction
     // XPVSGenerator
     // XPruneAction
@@ -40,7 +42,7 @@ QebClass* const kXSAuxClasses[] = {
     &XDeindexAction::c_class,
     &XCountAction::c_class,
     &XConvertToPaperAnimAction::c_class,
-    // XCompressImagesAction
+    &XCompressImagesAction::c_class,
     &XRtgLoader::c_class,
     &XConvertSkeletonAction::c_class,
     &XToPalettedSkinningAction::c_class,
@@ -62,6 +64,9 @@ void XSAux_RegisterClasses() {
   XSAux_RegisterInterleaveGeometryMethods();
   XSAux_RegisterGeoquantMethods();
   XSAux_RegisterCountMethods();
+  XSAux_RegisterConvertToPaperAnimMethods();
+  XSAux_RegisterCompressImagesMethods();
+  XSAux_RegisterReplacePsShaderMethods();
   XSAux_RegisterPalettedSkinningMethods();
   // Action tables built before these lists were placed would miss them.
   ComponentRegistry::Distribute();

@@ -371,12 +371,12 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.bdl", "null\n", "A.bdl.txt: line 1: \"null\" takes 1 word(s)"},
       {"A.bdl", "rtg X\n", "A.bdl.txt: line 1: \"rtg\" takes 2 word(s) and its options"},
       {"A.bdl", "null X\nrtg Y Models/One.rtg flatten squash\n",
-       "A.bdl.txt: line 2: unknown option \"squash\" of \"rtg\""},
-      {"A.bdl", "rtg Y Models/One.rtg quantise\n", "A.bdl.txt: line 1: the option \"quantise\" takes 1 word(s)"},
+       "A.bdl.txt: line 2: unknown rtg option \"squash\""},
+      {"A.bdl", "rtg Y Models/One.rtg quantise\n", "A.bdl.txt: line 1: the rtg option \"quantise\" takes 1 argument(s)"},
       {"A.bdl", "rtg Y Models/One.rtg quantise 6\n",
-       "A.bdl.txt: line 1: \"quantise\" takes a target of 3, 4, 5, 9 or 10, not \"6\""},
+       "A.bdl.txt: line 1: Y: \"quantise\" takes a target of 3, 4, 5, 9 or 10, not \"6\""},
       {"A.bdl", "rtg Y Models/One.rtg flatten interleave flatten\n",
-       "A.bdl.txt: line 1: the option \"flatten\" is given twice"},
+       "A.bdl.txt: line 1: the rtg option \"flatten\" is given twice"},
       {"A.bdl", "null X\nrtg Y Models/None.rtg\n", "A.bdl.txt: line 2: the RTG file Models/None.rtg cannot be read"},
       {"A.bdl", "rtg X Models/Bad.rtg\n", "A.bdl.txt: line 1: Models/Bad.rtg: RTG File(2) : Exception: Parse error"},
       {"A.bdl", "rtg X Models/One.rtg\nrtg X Models/One.rtg\n", "A.bdl.txt: line 2: the resource X is named twice"},
@@ -422,11 +422,11 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       << strError;
   BootBundles::SetLog({});
   EXPECT_EQ(log, std::vector<std::string>({"X: 1 nodes, 1 triangles"}));
-  // Its options run in their table's order, whatever the line's.
+  // Its options work on the graph in the order given.
   log.clear();
   BootBundles::SetLog([&log](const std::string& strLine) { log.push_back(strLine); });
   EXPECT_TRUE(BootBundles::Build({{"BundleStrings.qeb", strTables},
-                                  {"A.bdl", "rtg X Models/One.rtg interleave quantise 10 flatten\n"}},
+                                  {"A.bdl", "rtg X Models/One.rtg flatten quantise 10 interleave\n"}},
                                  read, files, strError))
       << strError;
   BootBundles::SetLog({});

@@ -1,6 +1,7 @@
 // The gravestone the bundles read from its RTG text reaches the program:
 // `zarns` loads it at boot, and an instance made from it carries the
-// triangles the bundle tool counted when it made the bundle.
+// triangles the bundle tool counted when it made the bundle. Its paper
+// twin arrives as flip-book animation whose clip plays.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +13,9 @@
 #include "game/app/GameState.h"
 #include "qeb/xctr/XAction.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xsanim/XSAnimContainers.h"
 #include "qeb/xsaux/XCountAction.h"
 #include "shell/QtShell_App.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -25,6 +28,9 @@ struct GravestoneProbe {
   HRESULT hrCreate = E_FAIL;
   bool bMesh = false;
   int32_t iTriangles = -1;
+  bool bPaper = false;          // the paper twin uses paper clips
+  int32_t iPaperStatus = -1;    // its library's status
+  bool bPaperPlaying = false;   // its "Settle" clip plays
 };
 GravestoneProbe g_Probe;
 
@@ -48,6 +54,19 @@ bool GravestoneProbeQuery() {
     pCount->Release();
   }
   if (pInstance != nullptr) pInstance->Release();
+  XResourceInstance* pPaperInstance = nullptr;
+  if (pGrm != nullptr && pGrm->CreateInstance("PaperGravestone", pPaperInstance, nullptr, true) == 0) {
+    auto* pPaper = dynamic_cast<XMeshInstance*>(pPaperInstance);
+    if (pPaper != nullptr && pPaper->GetMeshDescriptor() != nullptr) {
+      g_Probe.bPaper = pPaper->UsesPaperClips() && pPaper->GetPaperClipInstance() != nullptr;
+      if (const XPaperClipLibrary* pLibrary = pPaper->GetMeshDescriptor()->GetPaperClipLibrary())
+        g_Probe.iPaperStatus = pLibrary->m_Status;
+      int32_t iHandle = -1;
+      g_Probe.bPaperPlaying = pPaper->ScheduleAnimation("Settle", &iHandle, 1.0f, 0.0f, 0.0f, false, false) == 0 &&
+                              pPaper->IsAnimationPlaying(iHandle);
+    }
+  }
+  if (pPaperInstance != nullptr) pPaperInstance->Release();
   if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
   return false;
 }
@@ -65,6 +84,9 @@ void GravestoneRunAndCheck(int32_t iCounted) {
   if (!g_Probe.bMesh) strResult += "NOT-A-MESH ";
   if (g_Probe.iTriangles != iCounted)
     strResult += "TRIANGLES(" + std::to_string(g_Probe.iTriangles) + " of " + std::to_string(iCounted) + ") ";
+  if (!g_Probe.bPaper) strResult += "NOT-PAPER ";
+  if (g_Probe.iPaperStatus != kPaperLib_Complete) strResult += "PAPER-STATUS(" + std::to_string(g_Probe.iPaperStatus) + ") ";
+  if (!g_Probe.bPaperPlaying) strResult += "PAPER-NOT-PLAYING ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "RTG-OK" : strResult.c_str());
   std::fflush(stderr);
   std::_Exit(strResult.empty() ? iExit : 1);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "qeb/stream/XBinaryObjectIn.h"
 #include "qeb/stream/XBinaryObjectOut.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebClassManager.h"
@@ -17,6 +18,7 @@
 #include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XNullDescriptor.h"
 #include "qeb/xrm/XSpriteSetDescriptor.h"
 #include "qeb/xrm/XTextDescriptor.h"
@@ -32,15 +34,22 @@
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XShaderLibrary.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XSAnimContainers.h"
 #include "qeb/xsanim/XSAnimUnit.h"
 #include "qeb/xs/XFlattenAction.h"
+#include "qeb/xsaux/XCompressImagesAction.h"
+#include "qeb/xsaux/XConvertToPaperAnimAction.h"
 #include "qeb/xsaux/XCountAction.h"
 #include "qeb/xsaux/XGeoquantAction.h"
 #include "qeb/xsaux/XInterleaveGeometryAction.h"
+#include "qeb/xsaux/XReplacePsShaderAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XSAuxUnit.h"
 
@@ -101,10 +110,88 @@ BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
   if (strWord == "custom" || strWord == "instance" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "locator" ||
-      strWord == "spriteset" || strWord == "rtg")
+      strWord == "spriteset" || strWord == "rtg" || strWord == "paper")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   return BootBundlesKind::kNone;
+}
+
+// What an rtg entry's options work on: the mesh's graph as the RTG reader
+// built it, in the order the options are written.
+struct BootBundlesRtgTarget {
+  std::string strMesh;
+  XContainer* pGraph = nullptr;
+  const SourceReader* pRead = nullptr;
+  // "levels": the first level file of the "compress" that follows.
+  std::string strLevelFile;
+};
+using BootBundlesRtgHandler = bool (*)(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                                       std::string& strError);
+bool BootBundlesRtgCompress(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
+bool BootBundlesRtgLevels(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
+bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
+bool BootBundlesRtgFlatten(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
+bool BootBundlesRtgQuantise(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
+bool BootBundlesRtgInterleave(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                              std::string& strError);
+
+// The options of "rtg <mesh> <file> [<option> [<argument>...]]...": each
+// takes between its least and most arguments (words that are no option's
+// name).
+struct BootBundlesRtgOption {
+  const char* pszName;
+  size_t uMinArgs;
+  size_t uMaxArgs;
+  BootBundlesRtgHandler pfnApply;
+};
+const BootBundlesRtgOption kBootBundlesRtgOptions[] = {
+    {"flatten", 0, 0, &BootBundlesRtgFlatten},   {"quantise", 1, 1, &BootBundlesRtgQuantise},
+    {"interleave", 0, 0, &BootBundlesRtgInterleave}, {"compress", 0, 1, &BootBundlesRtgCompress},
+    {"levels", 1, 1, &BootBundlesRtgLevels},     {"shaders", 1, 1, &BootBundlesRtgShaders},
+};
+
+const BootBundlesRtgOption* BootBundlesRtgOptionNamed(const std::string& strWord) {
+  for (const BootBundlesRtgOption& option : kBootBundlesRtgOptions)
+    if (strWord == option.pszName) return &option;
+  return nullptr;
+}
+
+struct BootBundlesRtgCall {
+  const BootBundlesRtgOption* pOption = nullptr;
+  std::vector<std::string> args;
+};
+
+// The options of an rtg entry (its words after the file), or false with
+// the reason.
+bool BootBundlesRtgCalls(const std::vector<std::string>& words, std::vector<BootBundlesRtgCall>& calls,
+                         std::string& strError) {
+  calls.clear();
+  for (size_t i = 3; i < words.size();) {
+    const BootBundlesRtgOption* pOption = BootBundlesRtgOptionNamed(words[i]);
+    if (pOption == nullptr) {
+      strError = "unknown rtg option \"" + words[i] + "\"";
+      return false;
+    }
+    // Each option works on the graph once.
+    for (const BootBundlesRtgCall& earlier : calls)
+      if (earlier.pOption == pOption) {
+        strError = "the rtg option \"" + words[i] + "\" is given twice";
+        return false;
+      }
+    BootBundlesRtgCall call{pOption, {}};
+    for (++i; i < words.size() && call.args.size() < pOption->uMaxArgs && !BootBundlesRtgOptionNamed(words[i]); ++i)
+      call.args.push_back(words[i]);
+    if (call.args.size() < pOption->uMinArgs || (i < words.size() && !BootBundlesRtgOptionNamed(words[i]))) {
+      strError = "the rtg option \"" + std::string(pOption->pszName) + "\" takes " +
+                 (pOption->uMinArgs == pOption->uMaxArgs ? std::to_string(pOption->uMinArgs)
+                                                         : std::to_string(pOption->uMinArgs) + " to " +
+                                                               std::to_string(pOption->uMaxArgs)) +
+                 " argument(s)";
+      return false;
+    }
+    calls.push_back(std::move(call));
+  }
+  return true;
 }
 
 // Checks every entry's keyword and word count and that the manifest makes
@@ -130,6 +217,15 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
                                       eLine == BootBundlesKind::kLibrary
                                   ? 3
                                   : 2);
+    // An RTG mesh may be worked on by options after its file.
+    if (strWord == "rtg" && line.words.size() > 3) {
+      std::vector<BootBundlesRtgCall> calls;
+      if (!BootBundlesRtgCalls(line.words, calls, strError)) {
+        strError = strAt + strError;
+        return BootBundlesKind::kNone;
+      }
+      continue;
+    }
     // A mesh may name the creation callback that builds its shapes.
     if (strWord == "mesh" && line.words.size() != 2 && line.words.size() != 3) {
       strError = strAt + "\"mesh\" takes 1 or 2 word(s)";
@@ -400,12 +496,11 @@ QebPtr<T> BootBundlesNewAction() {
   return QebPtr<T>(static_cast<T*>(static_cast<IXAction*>(T::c_class.CreateInstance())));
 }
 
-using BootBundlesRtgArguments = std::vector<std::string>;
-
 // "flatten": the hierarchy dissolved into the mesh's graph and the
 // transforms baked into its geometry.
-bool BootBundlesRtgFlatten(XContainer* pGraph, const std::string& strMesh, const BootBundlesRtgArguments&,
-                           std::string& strError) {
+bool BootBundlesRtgFlatten(BootBundlesRtgTarget& rTarget, const std::vector<std::string>&, std::string& strError) {
+  XContainer* pGraph = rTarget.pGraph;
+  const std::string& strMesh = rTarget.strMesh;
   QebPtr<XFlattenAction> pFlatten = BootBundlesNewAction<XFlattenAction>();
   pFlatten->SetFlattenFlags(XFlattenAction::kFlatten_Hierarchy | XFlattenAction::kFlatten_BakeTransforms);
   if (FAILED(pFlatten->Apply(pGraph))) {
@@ -418,8 +513,10 @@ bool BootBundlesRtgFlatten(XContainer* pGraph, const std::string& strMesh, const
 
 // "quantise <target>": vertex data in the 16-bit forms of a target the
 // quantiser has conversions for (3, 4, 5, 9 or 10).
-bool BootBundlesRtgQuantise(XContainer* pGraph, const std::string& strMesh, const BootBundlesRtgArguments& args,
+bool BootBundlesRtgQuantise(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
                             std::string& strError) {
+  XContainer* pGraph = rTarget.pGraph;
+  const std::string& strMesh = rTarget.strMesh;
   const std::string& strTarget = args[0];
   if (strTarget != "3" && strTarget != "4" && strTarget != "5" && strTarget != "9" && strTarget != "10") {
     strError = "\"quantise\" takes a target of 3, 4, 5, 9 or 10, not \"" + strTarget + "\"";
@@ -433,67 +530,18 @@ bool BootBundlesRtgQuantise(XContainer* pGraph, const std::string& strMesh, cons
 }
 
 // "interleave": each shape's geometry as one record per vertex.
-bool BootBundlesRtgInterleave(XContainer* pGraph, const std::string& strMesh, const BootBundlesRtgArguments&,
-                              std::string&) {
+bool BootBundlesRtgInterleave(BootBundlesRtgTarget& rTarget, const std::vector<std::string>&, std::string&) {
   QebPtr<XInterleaveGeometryAction> pInterleave = BootBundlesNewAction<XInterleaveGeometryAction>();
   pInterleave->SetTarget(9);
-  pInterleave->Apply(pGraph);
-  BootBundlesLog(strMesh + ": interleaved");
-  return true;
-}
-
-// The options of an "rtg" entry: the word, the words that follow it and
-// what it does to the mesh's graph. They run in this table's order,
-// whatever their order on the line; each may be given once.
-struct BootBundlesRtgOption {
-  const char* pszName;
-  size_t uArguments;
-  bool (*pfnApply)(XContainer* pGraph, const std::string& strMesh, const BootBundlesRtgArguments& args,
-                   std::string& strError);
-};
-const BootBundlesRtgOption kBootBundlesRtgOptions[] = {
-    {"flatten", 0, &BootBundlesRtgFlatten},
-    {"quantise", 1, &BootBundlesRtgQuantise},
-    {"interleave", 0, &BootBundlesRtgInterleave},
-};
-
-// Reads the options after "rtg <mesh> <file>" and applies them to the
-// graph; false with the reason of the first fault.
-bool BootBundlesRtgOptions(const std::vector<std::string>& words, XContainer* pGraph, std::string& strError) {
-  constexpr size_t kOptionCount = std::size(kBootBundlesRtgOptions);
-  std::vector<BootBundlesRtgArguments> given(kOptionCount);
-  std::vector<bool> seen(kOptionCount, false);
-  for (size_t i = 3; i < words.size();) {
-    size_t uRow = kOptionCount;
-    for (size_t r = 0; r < kOptionCount; ++r)
-      if (words[i] == kBootBundlesRtgOptions[r].pszName) uRow = r;
-    if (uRow == kOptionCount) {
-      strError = "unknown option \"" + words[i] + "\" of \"rtg\"";
-      return false;
-    }
-    const BootBundlesRtgOption& option = kBootBundlesRtgOptions[uRow];
-    if (seen[uRow]) {
-      strError = "the option \"" + words[i] + "\" is given twice";
-      return false;
-    }
-    if (words.size() - i - 1 < option.uArguments) {
-      strError = "the option \"" + words[i] + "\" takes " + std::to_string(option.uArguments) + " word(s)";
-      return false;
-    }
-    seen[uRow] = true;
-    given[uRow].assign(words.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                       words.begin() + static_cast<std::ptrdiff_t>(i + 1 + option.uArguments));
-    i += 1 + option.uArguments;
-  }
-  for (size_t r = 0; r < kOptionCount; ++r)
-    if (seen[r] && !kBootBundlesRtgOptions[r].pfnApply(pGraph, words[1], given[r], strError)) return false;
+  pInterleave->Apply(rTarget.pGraph);
+  BootBundlesLog(rTarget.strMesh + ": interleaved");
   return true;
 }
 
 // The graph an RTG file of the data folder describes (one reference), or
 // null with the reason. The count action's figures are logged.
 QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::string& strPath,
-                                      const SourceReader& read, std::string& strError) {
+                                      const SourceReader& read, bool bResolveTextures, std::string& strError) {
   std::string strText;
   if (!read || !read(strPath, strText)) {
     strError = "the RTG file " + strPath + " cannot be read";
@@ -506,6 +554,9 @@ QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::str
   QebPtr<IXMemoryMappedStream> pStream;
   pStream.Attach(QebCreateMemoryStream(strText.data(), static_cast<uint32_t>(strText.size())));
   QebPtr<XRtgLoader> pLoader = static_cast<XRtgLoader*>(static_cast<IXRtgLoader*>(XRtgLoader::c_class.CreateInstance()));
+  // Textures the options work on are read into the graph (below the data
+  // folder's "Textures"); the others stay references resolved at load.
+  pLoader->SetResolveTextures(bResolveTextures);
   IXGraphSet* pGraphs = nullptr;
   try {
     pLoader->Load(pStream, nullptr, &pGraphs);
@@ -528,6 +579,236 @@ QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::str
   return pRoot;
 }
 
+// Images the tools ask the resource manager for come from the data folder:
+// a path as given, else a name below "Textures". PNG files only.
+class BootBundlesImages final : public IXResourceRequestHandler {
+ public:
+  explicit BootBundlesImages(const SourceReader& read) : m_Read(read) {}
+  HRESULT RequestImage(const char* pszName, XImage** ppImage) override {
+    *ppImage = nullptr;
+    std::string strBytes;
+    const std::string strName = pszName;
+    if (!m_Read || (!m_Read(strName, strBytes) && !m_Read(std::string("Textures/") + strName, strBytes)))
+      return E_FAIL;
+    XImage* pImage = XImage::Create();
+    if (pImage == nullptr) return E_FAIL;
+    if (FAILED(ReadPNGFromMemory(pImage, reinterpret_cast<const uint8_t*>(strBytes.data()),
+                                 static_cast<uint32_t>(std::min<size_t>(strBytes.size(), UINT32_MAX))))) {
+      pImage->Release();
+      return E_FAIL;
+    }
+    pImage->m_Name = pszName;
+    *ppImage = pImage;
+    return 0;
+  }
+  HRESULT RequestGraphSet(const char*, IXUnknown** ppGraphSet) override {
+    *ppGraphSet = nullptr;
+    return E_FAIL;
+  }
+
+ private:
+  const SourceReader& m_Read;
+};
+
+// Puts the data folder's image reader in the resource manager for the time
+// of one build; afterwards the images nothing else holds leave the cache.
+class BootBundlesImageScope {
+ public:
+  explicit BootBundlesImageScope(const SourceReader& read) : m_Images(read), m_pManager(XResourceManager::GetInstance()) {
+    if (m_pManager == nullptr) return;
+    m_pPrevious = m_pManager->GetRequestHandler();
+    m_pManager->SetRequestHandler(&m_Images);
+  }
+  ~BootBundlesImageScope() {
+    if (m_pManager == nullptr) return;
+    m_pManager->SetRequestHandler(m_pPrevious);
+    m_pManager->Purge(false);
+  }
+
+ private:
+  BootBundlesImages m_Images;
+  XResourceManager* m_pManager;
+  IXResourceRequestHandler* m_pPrevious = nullptr;
+};
+
+// Every image a graph reaches through its reference fields, once each.
+void BootBundlesCollectImages(XContainer* pObject, std::vector<XContainer*>& seen, std::vector<XImage*>& images) {
+  if (pObject == nullptr || std::find(seen.begin(), seen.end(), pObject) != seen.end()) return;
+  seen.push_back(pObject);
+  if (pObject->GetClass()->IsKindOf(&XImage::c_class)) {
+    images.push_back(static_cast<XImage*>(pObject));
+    return;
+  }
+  std::vector<XSRefSlot> slots;
+  XSCollectRefSlots(pObject, slots);
+  for (const XSRefSlot& slot : slots) BootBundlesCollectImages(XSGetRefSlot(pObject, slot), seen, images);
+}
+
+std::string BootBundlesImageText(const XImage* pImage) {
+  static const char* const kFormats[] = {"R8G8B8", "A8R8G8B8", "X8R8G8B8", "X1R5G5B5", "A1R5G5B5", "R5G6B5",
+                                         "A8",     "P8",       "P4",       "DXT1",     "DXT3",     "DXT5"};
+  const int32_t iFormat = pImage->GetFormat();
+  const std::string strFormat = iFormat >= 0 && iFormat < static_cast<int32_t>(std::size(kFormats))
+                                    ? kFormats[iFormat]
+                                    : "format " + std::to_string(iFormat);
+  return strFormat + " " + std::to_string(pImage->m_Width) + "x" + std::to_string(pImage->m_Height) + ", " +
+         std::to_string(pImage->m_MipLevels) + " level(s)";
+}
+
+// "compress [<quality 1-4>]": the graph's true-colour images become DXT1
+// (24-bit) or DXT5 (32-bit) with their mip levels, each logged before and
+// after; with "levels" before it, the image named like the level files is
+// built from them.
+bool BootBundlesRtgCompress(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                            std::string& strError) {
+  uint32_t uQuality = 1;
+  if (!args.empty()) {
+    const std::string& strQuality = args[0];
+    if (strQuality.size() != 1 || strQuality[0] < '1' || strQuality[0] > '4') {
+      strError = "the compression quality \"" + strQuality + "\" is not 1, 2, 3 or 4";
+      return false;
+    }
+    uQuality = static_cast<uint32_t>(strQuality[0] - '0');
+  }
+  std::vector<XContainer*> seen;
+  std::vector<XImage*> images;
+  BootBundlesCollectImages(rTarget.pGraph, seen, images);
+  std::vector<std::string> before;
+  for (const XImage* pImage : images) before.push_back(BootBundlesImageText(pImage));
+  IXUnknown* pObject = XCompressImagesAction::c_class.CreateInstance();
+  if (pObject == nullptr) {
+    strError = "the compress action could not be made";
+    return false;
+  }
+  QebPtr<XCompressImagesAction> pCompress = static_cast<XCompressImagesAction*>(static_cast<IXAction*>(pObject));
+  pCompress->SetQuality(uQuality);
+  pCompress->SetSourceFile(rTarget.strLevelFile.c_str());
+  const HRESULT hr = pCompress->Apply(rTarget.pGraph);
+  for (size_t i = 0; i < images.size(); ++i)
+    BootBundlesLog(rTarget.strMesh + ": image " + images[i]->m_Name.c_str() + ": " + before[i] + " -> " +
+                   BootBundlesImageText(images[i]));
+  BootBundlesLog(rTarget.strMesh + ": " + std::to_string(images.size()) + " image(s) compressed at quality " +
+                 std::to_string(uQuality));
+  if (FAILED(hr)) {
+    strError = rTarget.strLevelFile.empty() ? std::string("an image could not be compressed")
+                                            : "the level files of " + rTarget.strLevelFile + " could not be used";
+    return false;
+  }
+  rTarget.strLevelFile.clear();
+  return true;
+}
+
+// "levels <first level file>": names the level files ("<stem>_1.<ext>",
+// "<stem>_2.<ext>" ... below the data folder) of the "compress" after it.
+bool BootBundlesRtgLevels(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                          std::string& strError) {
+  std::string strStem, strExtension;
+  if (!XCompressImagesAction::SplitLevelFileName(args[0], strStem, strExtension)) {
+    strError = "the level file " + args[0] + " is not named <name>_1.<extension>";
+    return false;
+  }
+  rTarget.strLevelFile = args[0];
+  return true;
+}
+
+// "shaders <library>": the platform shaders of the graph that name a shader
+// of the library (an engine object file below the data folder holding a
+// shader library folder) are replaced by copies of it; what could not be
+// replaced is logged.
+bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                           std::string& strError) {
+  std::string strBytes;
+  if (rTarget.pRead == nullptr || !*rTarget.pRead || !(*rTarget.pRead)(args[0], strBytes)) {
+    strError = "the shader library " + args[0] + " cannot be read";
+    return false;
+  }
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(strBytes.data(), static_cast<uint32_t>(strBytes.size())));
+  QebPtr<XBinaryObjectIn> pReader = XBinaryObjectIn::Create();
+  pReader->SetStream(pStream);
+  IXSerializable* pRead = nullptr;
+  const HRESULT hrRead = pReader->ReadObject(&pRead, nullptr, 0);
+  pReader->SetStream(nullptr);
+  // Only a library folder is taken for a container.
+  const bool bFolder = SUCCEEDED(hrRead) && pRead != nullptr && pRead->GetClass()->IsKindOf(&XShaderLibraryFolder::c_class);
+  QebPtr<XContainer> pLibrary;
+  if (bFolder) pLibrary.Attach(XContainerFromUnknown(pRead));
+  else if (pRead != nullptr) pRead->Release();
+  if (!pLibrary) {
+    strError = "the shader library " + args[0] + " holds no shader library folder";
+    return false;
+  }
+  IXUnknown* pObject = XReplacePsShaderAction::c_class.CreateInstance();
+  if (pObject == nullptr) {
+    strError = "the shader replacement could not be made";
+    return false;
+  }
+  QebPtr<XReplacePsShaderAction> pReplace = static_cast<XReplacePsShaderAction*>(static_cast<IXAction*>(pObject));
+  pReplace->AddShaderLibrary(pLibrary.Get());
+  pReplace->Apply(rTarget.pGraph);
+  for (uint32_t i = 0; i < pReplace->GetWarningCount(); ++i) BootBundlesLog(rTarget.strMesh + ": " + pReplace->GetWarning(i));
+  for (uint32_t i = 0; i < pReplace->GetErrorCount(); ++i) BootBundlesLog(rTarget.strMesh + ": " + pReplace->GetError(i));
+  BootBundlesLog(rTarget.strMesh + ": shaders of " + args[0] + ": " + std::to_string(pReplace->GetWarningCount()) +
+                 " warning(s), " + std::to_string(pReplace->GetErrorCount()) + " error(s)");
+  return true;
+}
+
+// "paper <mesh>": the mesh's pieces become the nodes of a flip-book library
+// (one texture page), and each of its clips is baked into a paper clip at
+// 30 frames a second; the library is complete, so instances play the paper
+// clips. The nodes and the frames are logged.
+bool BootBundlesPaper(XMeshDescriptor* pMesh, std::string& strError) {
+  const std::string strMesh = pMesh->GetId();
+  XNode* pRoot = pMesh->GetGraphRootNode();
+  IXGraphSet* pGraphs = pMesh->GetGraphSet();
+  if (pRoot == nullptr || pGraphs == nullptr) {
+    strError = "the mesh " + strMesh + " has no graph to make paper of";
+    return false;
+  }
+  if (pMesh->GetPaperClipLibrary() != nullptr) {
+    strError = "the mesh " + strMesh + " is made paper of twice";
+    return false;
+  }
+  if (pMesh->GetAnimationCount() == 0) {
+    strError = "the mesh " + strMesh + " has no clip to make paper clips of";
+    return false;
+  }
+  IXUnknown* pObject = XConvertToPaperAnimAction::c_class.CreateInstance();
+  if (pObject == nullptr) {
+    strError = "the paper conversion could not be made";
+    return false;
+  }
+  QebPtr<XConvertToPaperAnimAction> pConvert =
+      static_cast<XConvertToPaperAnimAction*>(static_cast<IXAction*>(pObject));
+  pConvert->SetGraphSet(pGraphs);
+  pConvert->Apply(pRoot);
+  pMesh->CopyFrom(pMesh);  // takes the library from the graph set
+  XPaperClipLibrary* pLibrary = pMesh->GetPaperClipLibrary();
+  if (pLibrary == nullptr || pLibrary->m_Status != kPaperLib_NodesComplete) {
+    strError = "the mesh " + strMesh + " gave no paper nodes";
+    return false;
+  }
+  // An instance of the mesh plays its skeletal clips for the baking.
+  const bool bComplete = XMeshInstance::GeneratePaperClipsOf(pMesh);
+  std::string strNodes;
+  for (uint32_t i = 0; i < XSListCount(pLibrary->m_PaperNodes); ++i) {
+    const auto* pNode = static_cast<const XPaperNode*>(XSListEntry(pLibrary->m_PaperNodes, i));
+    strNodes += (i ? ", " : "") + std::string(pNode->m_Name.c_str());
+  }
+  BootBundlesLog(strMesh + ": " + std::to_string(XSListCount(pLibrary->m_PaperNodes)) + " paper node(s) (" + strNodes +
+                 ")");
+  for (uint32_t i = 0; i < XSListCount(pLibrary->m_PaperClips); ++i) {
+    const auto* pClip = static_cast<const XPaperClip*>(XSListEntry(pLibrary->m_PaperClips, i));
+    BootBundlesLog(strMesh + ": paper clip " + pClip->m_Name.c_str() + ", " + std::to_string(pClip->m_NumFrames) +
+                   " frames");
+  }
+  if (!bComplete) {
+    strError = "the paper clips of " + strMesh + " could not be made";
+    return false;
+  }
+  return true;
+}
+
 bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vector<std::string>& callbacks,
                        const SourceReader& read, std::vector<uint8_t>& bytes, std::string& strError) {
   // A custom resource builds its object through its callback when the
@@ -538,12 +819,29 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
   if (!BootBundlesClips(lines, clips, strError)) return false;
   std::vector<BootBundlesLocator> locators;
   if (!BootBundlesLocators(lines, locators, strError)) return false;
+  // Made first and so gone last: the images only the cache then holds go.
+  BootBundlesImageScope imageScope(read);
   QebPtr<XGraphSet> pSet = new XGraphSet();
   std::vector<std::string> names;
+  std::vector<QebPtr<XMeshDescriptor>> meshes;
   for (const BootBundlesLine& line : lines) {
     if (line.words[0] == "clip" || line.words[0] == "locator") continue;
     const std::string& strName = line.words[1];
     const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
+    if (line.words[0] == "paper") {
+      XMeshDescriptor* pPaperMesh = nullptr;
+      for (const QebPtr<XMeshDescriptor>& pMesh : meshes)
+        if (strName == pMesh->GetId()) pPaperMesh = pMesh.Get();
+      if (pPaperMesh == nullptr) {
+        strError = strAt + "the paper entry names no mesh above it (" + strName + ")";
+        return false;
+      }
+      if (!BootBundlesPaper(pPaperMesh, strError)) {
+        strError = strAt + strError;
+        return false;
+      }
+      continue;
+    }
     if (std::find(names.begin(), names.end(), strName) != names.end()) {
       strError = strAt + "the resource " + strName + " is named twice";
       return false;
@@ -552,9 +850,27 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
     if (line.words[0] == "mesh" || line.words[0] == "rtg") {
       QebPtr<XContainer> pGeometry;
       if (line.words[0] == "rtg") {
-        pGeometry = BootBundlesReadRtg(strName, line.words[2], read, strError);
-        if (!pGeometry || !BootBundlesRtgOptions(line.words, pGeometry.Get(), strError)) {
+        std::vector<BootBundlesRtgCall> calls;
+        if (!BootBundlesRtgCalls(line.words, calls, strError)) {
           strError = strAt + strError;
+          return false;
+        }
+        const bool bCompress = std::any_of(calls.begin(), calls.end(), [](const BootBundlesRtgCall& call) {
+          return call.pOption->pfnApply == &BootBundlesRtgCompress;
+        });
+        pGeometry = BootBundlesReadRtg(strName, line.words[2], read, bCompress, strError);
+        if (!pGeometry) {
+          strError = strAt + strError;
+          return false;
+        }
+        BootBundlesRtgTarget target{strName, pGeometry.Get(), &read, {}};
+        for (const BootBundlesRtgCall& call : calls)
+          if (!call.pOption->pfnApply(target, call.args, strError)) {
+            strError = strAt + strName + ": " + strError;
+            return false;
+          }
+        if (!target.strLevelFile.empty()) {
+          strError = strAt + "the level files " + target.strLevelFile + " belong to a \"compress\" after them";
           return false;
         }
       }
@@ -584,6 +900,7 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       pMesh->CopyFrom(pMesh);  // resolves the root node from its own graph set
       pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pMesh.Get()),
                      pMesh->GetId());
+      meshes.push_back(pMesh);
       continue;
     }
     if (line.words[0] == "spriteset") {

@@ -28,11 +28,23 @@
 //                  "rtg <mesh> <file> [<option>...]" (a mesh whose root
 //                  group holds the graph the RTG reader builds from a file
 //                  below the data folder; its node and triangle counts are
-//                  logged). Options, applied to the graph in this order
-//                  whatever their order on the line: "flatten" (the
-//                  hierarchy dissolved and the transforms baked),
-//                  "quantise <target>" (16-bit vertex data for target 3,
-//                  4, 5, 9 or 10), "interleave" (one record per vertex)
+//                  logged). Options work on the graph in the order given,
+//                  each once:
+//                    "flatten" (the hierarchy dissolved and the transforms
+//                    baked), "quantise <target>" (16-bit vertex data for
+//                    target 3, 4, 5, 9 or 10), "interleave" (one record per
+//                    vertex),
+//                    "compress [<quality 1-4>]" (true-colour textures, read
+//                    from the data folder's "Textures", become DXT1 or DXT5
+//                    with mip levels; each is logged before and after),
+//                    "levels <file>" (the "compress" after it builds the
+//                    image named like <file> = "<stem>_1.<ext>" from the
+//                    level files "<stem>_1.<ext>", "<stem>_2.<ext>" ...),
+//                    "shaders <library>" (platform shaders naming a shader
+//                    of the library, an object file, become copies of it),
+//                  "paper <mesh>" (the mesh named above becomes flip-book
+//                  animation: its pieces paper nodes on one texture page,
+//                  its clips baked into paper clips at 30 frames a second)
 //   a library:     "vertex <program> <source>", "fragment <program> <source>"
 //                  (GLSL sources, paths below the data folder)
 // A bundle's callbacks must be named by the string tables' manifest.

@@ -1,16 +1,21 @@
 // Text measuring (the descriptor) and text instances: glyph lookup with its
 // fallbacks, widths with kerning, fitting, the Unicode map, the one-line
 // layout with alignment and the drop shadow, colours, gradients, the
-// two-colour uniforms of cloned pages, scrolling, placement and the pool.
+// two-colour uniforms of cloned pages, program names, scrolling, placement
+// and the pool.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "XrmTestKind.h"
 #include "XrmTextTestSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xmath/XCoord.h"
 #include "qeb/xrm/XTextInstance.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
@@ -326,6 +331,51 @@ TEST(XTextInstanceTest, ClonedShadersGiveEachInstancePagesWithSharedTwoColourUni
   for (XTextInstance* p : {a, b, c}) p->Release();
   k.scope.pGrm->FlushPendingFrees();
   EXPECT_EQ(XTextDescriptor::GetNumAllocatedInstances(), 0u);
+}
+
+TEST(XTextInstanceTest, ProgramNamesFollowEachProgramsKindOnEveryPage) {
+  TextScope k;
+  QebPtr<XTextDescriptor> pDesc;
+  pDesc.Attach(NewTextDescriptor("Text.Programs"));
+  XPsMultiTexFont* pFont = pDesc->GetFont();
+  ASSERT_EQ(XSListCount(pFont->m_FontPages), 2u);
+  // Kinds 0 to 4 and one outside the kinds, each resolved to a program.
+  for (uint32_t uPage = 0; uPage < 2; ++uPage) {
+    auto* pPage = static_cast<XPsMultiTexFontPage*>(XSListEntry(pFont->m_FontPages, uPage));
+    auto* pPrototype = XSNewContainer<XPsShaderPrototype>();
+    for (int32_t iType : {0, 1, 2, 3, 4, 7}) {
+      auto* pReference = XSNewContainer<XPsProgReference>();
+      pReference->m_Name = "Old";
+      pReference->m_Type = iType;
+      pReference->m_Prog = XSNewContainer<XPsVertProg>();
+      XMFImpl::AppendInterface(pPrototype, QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
+                               static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
+      pReference->Release();
+    }
+    pPage->m_Prototype = pPrototype;  // the creation reference
+  }
+  XTextInstance* p = k.Create(pDesc);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->SetProgramNames("Hud"), 0);
+  const std::vector<std::string> wanted = {"Hud.Frag", "Hud.Vert", "Hud.Vert", "Hud.Geo", "Hud.Export", "Old"};
+  for (uint32_t uPage = 0; uPage < 2; ++uPage) {
+    auto* pPage = static_cast<XPsMultiTexFontPage*>(XSListEntry(p->GetFont()->m_FontPages, uPage));
+    QebArray* pPrograms = pPage->m_Prototype->m_Programs;
+    ASSERT_EQ(XSListCount(pPrograms), wanted.size());
+    for (uint32_t i = 0; i < wanted.size(); ++i) {
+      auto* pReference = static_cast<XPsProgReference*>(XSListEntry(pPrograms, i));
+      EXPECT_EQ(pReference->m_Name.c_str(), wanted[i]) << "page " << uPage << ", program " << i;
+      // A renamed reference is resolved again by its new name.
+      EXPECT_EQ(pReference->m_Prog == nullptr, i < 5) << "page " << uPage << ", program " << i;
+    }
+  }
+  // A name holding "%" is taken as it stands.
+  EXPECT_EQ(p->SetProgramNames("%s%n"), 0);
+  auto* pPage = static_cast<XPsMultiTexFontPage*>(XSListEntry(p->GetFont()->m_FontPages, 0));
+  EXPECT_STREQ(static_cast<XPsProgReference*>(XSListEntry(pPage->m_Prototype->m_Programs, 0))->m_Name.c_str(),
+               "%s%n.Frag");
+  p->Release();
+  k.scope.pGrm->FlushPendingFrees();
 }
 
 TEST(XTextInstanceTest, NameGroupsSplitAtSemicolonsAndCommas) {

@@ -163,7 +163,8 @@ TEST(XSAuxUnitTest, TheToolsRegisterInTheLibrarysOrder) {
     EXPECT_EQ(ppClasses[i]->GetClassInfo()->pUnit, &g_XSAuxUnit) << names.back();
   }
   for (const char* pszBuilt : {"XToTriangleSetAction", "XMeshBuilder", "XExternalizeAction", "XDeindexAction",
-                               "XCountAction", "XRtgLoader"})
+                               "XCountAction", "XRtgLoader", "XCompressImagesAction", "XConvertToPaperAnimAction",
+                               "XReplacePsShaderAction"})
     EXPECT_NE(std::find(names.begin(), names.end(), pszBuilt), names.end()) << pszBuilt;
   const GUID kUnitId = {0x4309A7F9, 0xB72C, 0x4BD1, {0xA5, 0x01, 0x00, 0xA6, 0xA9, 0xE2, 0x5C, 0xA1}};
   EXPECT_STREQ(g_XSAuxUnit.m_pszName, "XSAux");

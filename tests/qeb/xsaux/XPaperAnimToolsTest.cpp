@@ -25,6 +25,7 @@
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 #include "qeb/xsaux/XConvertToPaperAnimAction.h"
+#include "qeb/xsaux/XSAuxHold.h"
 
 namespace {
 
@@ -510,6 +511,116 @@ TEST(XConvertToPaperAnimActionTest, AConvertedMeshIsWrittenReadBackAndConvertsTo
   EXPECT_EQ(pPage->GetFormat(), XImage::kImageFormat_A8R8G8B8);
   pFound->Release();
   pRead->Release();
+}
+
+// -- The action's own node methods: Apply walks the graph as the standard
+// traversal does, through groups, shapes, shaders, stages and maps.
+
+// The bytes of a 24-bit image with the given pixel data.
+XImage* PaperRgbImage(const char* pszName, const std::vector<uint8_t>& bytes, uint32_t w = 1, uint32_t h = 1) {
+  XImage* p = PaperImage(pszName, w, h, 0, XImage::kImageFormat_R8G8B8);
+  auxtest::Write(&p->m_Data, bytes);
+  return p;
+}
+
+TEST(XConvertToPaperAnimMethodsTest, WideningGivesEachWholePixelAnOpaqueAlphaAndRaisesTheCounterOnce) {
+  struct Case {
+    std::vector<uint8_t> source;
+    std::vector<uint8_t> wide;
+  };
+  const Case kCases[] = {
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
+      {{1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 255, 4, 5, 6, 255}},
+      {{}, {}},
+      {{9}, {}},
+      {{9, 8}, {}},
+  };
+  for (const Case& c : kCases) {
+    XImage* pImage = PaperRgbImage("wide", c.source, 2, 2);
+    const uint16_t uCounter = pImage->m_Data->GetChangeCounter();
+    const bool bPrivate = pImage->m_Data->GetRefCount() == 1;
+    Paper* pAction = PaperAction();
+    QebAssertCapture capture;  // a lone or empty image may not fit a page
+    EXPECT_EQ(pAction->Apply(pImage), S_OK);
+    EXPECT_EQ(pImage->GetFormat(), XImage::kImageFormat_A8R8G8B8) << c.source.size();
+    EXPECT_EQ(auxtest::Read<uint8_t>(pImage->m_Data), c.wide) << c.source.size();
+    // An array reused in place counts one change.
+    if (bPrivate && c.wide.size() <= c.source.size()) {
+      EXPECT_EQ(pImage->m_Data->GetChangeCounter(), uCounter + 1) << c.source.size();
+    }
+    EXPECT_EQ(pImage->m_Width, 2u);
+    EXPECT_EQ(pAction->GetNumImages(), 1u);  // gathered in the gathering pass
+    pAction->Release();
+    pImage->Release();
+  }
+}
+
+TEST(XConvertToPaperAnimMethodsTest, ASharedPixelArrayIsReplacedInTheWidenedImageOnly) {
+  XImage* pFirst = PaperRgbImage("first", {1, 2, 3});
+  XImage* pSecond = PaperRgbImage("second", {});
+  XSAuxHold(pSecond->m_Data, pFirst->m_Data);
+  XGroup* pRoot = PaperGroup("Root");
+  XGroup* pPiece = Under(pRoot, PaperGroup("Piece"));
+  Under(pPiece, PaperQuad({pFirst}));
+  Paper* pAction = PaperAction();
+  EXPECT_EQ(pAction->Apply(pRoot), S_OK);
+  EXPECT_EQ(auxtest::Read<uint8_t>(pFirst->m_Data), (std::vector<uint8_t>{1, 2, 3, 255}));
+  EXPECT_EQ(pSecond->GetFormat(), XImage::kImageFormat_R8G8B8);
+  EXPECT_EQ(auxtest::Read<uint8_t>(pSecond->m_Data), (std::vector<uint8_t>{1, 2, 3}));
+  pSecond->Release();
+  pAction->Release();
+  pRoot->Release();
+}
+
+TEST(XConvertToPaperAnimMethodsTest, TheRecordPassFilesImagesUnderTheRecordOpenedLast) {
+  XGroup* pRoot = PaperGroup("Root");
+  // A plain group's first shape opens its record; a later shape's image
+  // goes to the record still open.
+  XGroup* pPiece = Under(pRoot, PaperGroup("Piece"));
+  XImage* pFirst = PaperImage("first", 4, 4);
+  XShape* pFirstShape = Under(pPiece, PaperQuad({pFirst}));
+  Under(pPiece, PaperQuad({PaperImage("second shape", 4, 4)}));
+  // A locator in capitals inside a longer name opens a record of its own;
+  // one image reached through two texture maps takes two of its slots.
+  XGroup* pLocator = Under(pRoot, PaperGroup("HatLOCATORTop"));
+  XImage* pTwice = PaperImage("twice", 4, 4);
+  pTwice->AddRef();  // one reference for each map
+  Under(pLocator, PaperQuad({pTwice}));
+  Under(pLocator, PaperQuad({pTwice}));
+  // "loca" is no locator, and a group without shapes opens nothing.
+  Under(pRoot, PaperGroup("loca"));
+  Paper* pAction = PaperAction();
+  QebAssertCapture capture;
+  EXPECT_EQ(pAction->Apply(pRoot), S_OK);
+  EXPECT_EQ(pAction->GetPass(), 2u);
+  // Only the record pass opens records: the earlier passes added none.
+  ASSERT_EQ(pAction->GetEntryCount(), 2u);
+  EXPECT_EQ(pAction->GetEntry(0).pGroup, pPiece);
+  EXPECT_EQ(pAction->GetEntry(0).pShape, pFirstShape);
+  ASSERT_EQ(pAction->GetEntry(0).uImageCount, 2u);
+  EXPECT_EQ(pAction->GetEntry(0).apImages[0], pFirst);
+  EXPECT_EQ(pAction->GetEntry(1).pGroup, pLocator);
+  EXPECT_EQ(pAction->GetEntry(1).pShape, nullptr);
+  ASSERT_EQ(pAction->GetEntry(1).uImageCount, 2u);
+  EXPECT_EQ(pAction->GetEntry(1).apImages[0], pTwice);
+  EXPECT_EQ(pAction->GetEntry(1).apImages[1], pTwice);
+  EXPECT_EQ(pAction->GetNumImages(), 3u);  // gathered once per name
+  XPaperClipLibrary* pLibrary = pAction->GetLibrary();
+  ASSERT_NE(pLibrary, nullptr);
+  EXPECT_EQ(pLibrary->m_Status, kPaperLib_NodesComplete);
+  EXPECT_EQ(XSListCount(pLibrary->m_PaperNodes), 2u);
+  pAction->Release();
+  pRoot->Release();
+}
+
+TEST(XConvertToPaperAnimMethodsTest, AnImageBeforeAnyRecordIsGatheredButFiledNowhere) {
+  XShape* pShape = PaperQuad({PaperImage("alone", 4, 4)});
+  Paper* pAction = PaperAction();
+  EXPECT_EQ(pAction->Apply(pShape), S_OK);
+  EXPECT_EQ(pAction->GetNumImages(), 1u);
+  EXPECT_EQ(pAction->GetEntryCount(), 0u);
+  pAction->Release();
+  pShape->Release();
 }
 
 }  // namespace

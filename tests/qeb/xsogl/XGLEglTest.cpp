@@ -26,11 +26,14 @@
 #include "qeb/xs/XImageRef.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xsogl/XOglDrawHandlers.h"
+#include "qeb/xsaux/XCompressImagesAction.h"
 #include "qeb/xsogl/XOglPixelFormat.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/ContentToolsStart.h"
 #include "tests/support/DrawActionStart.h"
 #include "tests/support/EglTestContext.h"
 #include "tests/support/GameDisplayRenderManager.h"
@@ -310,6 +313,73 @@ TEST_F(XGLEglTest, TheTextureDebugViewShowsATextureInItsQuadOnTheDriver) {
   pContext->AttachDrawAction(nullptr);
   pAction->Release();
   pContext->Release();
+}
+
+// What the compress action makes, every level of DXT1 and DXT5, goes up to
+// the driver as compressed textures, and the driver hands the same blocks
+// back.
+TEST_F(XGLEglTest, CompressedImagesUploadWithEveryLevel) {
+  StartDrawActionOnce();
+  StartContentToolsOnce();
+  XGLWindows* gl = XGLWindows::GetInstance();
+  ASSERT_EQ(pDisplay->Initialise(1, pEgl.get(), pEgl.get()), 0) << pEgl->Describe();
+  if (!gl->SupportsS3TCCompression()) GTEST_SKIP() << "the driver has no S3TC textures";
+  using GenFn = void (*)(int32_t, uint32_t*);
+  using BindFn = void (*)(uint32_t, uint32_t);
+  using LevelFn = void (*)(uint32_t, int32_t, uint32_t, int32_t*);
+  using ReadFn = void (*)(uint32_t, int32_t, void*);
+  using ErrorFn = uint32_t (*)();
+  auto pfnGen = Driver<GenFn>("glGenTextures");
+  auto pfnBind = Driver<BindFn>("glBindTexture");
+  auto pfnLevel = Driver<LevelFn>("glGetTexLevelParameteriv");
+  auto pfnRead = Driver<ReadFn>("glGetCompressedTexImage");
+  auto pfnError = Driver<ErrorFn>("glGetError");
+  ASSERT_TRUE(pfnGen && pfnBind && pfnLevel && pfnRead && pfnError);
+  constexpr uint32_t kCompressed = 0x86A1;      // GL_TEXTURE_COMPRESSED
+  constexpr uint32_t kInternal = 0x1003;        // GL_TEXTURE_INTERNAL_FORMAT
+  constexpr uint32_t kCompressedSize = 0x86A0;  // GL_TEXTURE_COMPRESSED_IMAGE_SIZE
+  for (const auto& [iSource, uGlFormat] : {std::pair{XImage::kImageFormat_R8G8B8, 0x83F1u},
+                                            std::pair{XImage::kImageFormat_A8R8G8B8, 0x83F3u}}) {
+    SCOPED_TRACE(iSource);
+    QebPtr<XImage> pImage;
+    pImage.Attach(XImage::Create());
+    pImage->m_Format = iSource;
+    pImage->m_Width = 64;
+    pImage->m_Height = 32;
+    pImage->AllocateLevels(true);
+    for (uint32_t i = 0; i < pImage->GetDataSize(); ++i) pImage->GetWritableData()[i] = static_cast<uint8_t>(i * 7);
+    IXUnknown* pObject = XCompressImagesAction::c_class.CreateInstance();
+    ASSERT_NE(pObject, nullptr);
+    pObject->AddRef();
+    auto* pAction = static_cast<XCompressImagesAction*>(static_cast<IXAction*>(pObject));
+    ASSERT_EQ(pAction->CompressImage(pImage.Get()), 0);
+    pObject->Release();
+    ASSERT_EQ(pImage->m_MipLevels, 7u);
+    uint32_t uTexture = 0;
+    pfnGen(1, &uTexture);
+    pfnBind(XGL_TEXTURE_2D, uTexture);
+    while (pfnError() != 0) {
+    }
+    ASSERT_TRUE(XOglUploadImage(pImage.Get(), false, 0));
+    EXPECT_EQ(pfnError(), 0u);
+    uint32_t uAll = 0;
+    for (int32_t iLevel = 0; iLevel < 7; ++iLevel) {
+      int32_t iIsCompressed = 0, iFormat = 0, iSize = 0;
+      pfnLevel(XGL_TEXTURE_2D, iLevel, kCompressed, &iIsCompressed);
+      pfnLevel(XGL_TEXTURE_2D, iLevel, kInternal, &iFormat);
+      pfnLevel(XGL_TEXTURE_2D, iLevel, kCompressedSize, &iSize);
+      EXPECT_EQ(iIsCompressed, 1) << iLevel;
+      EXPECT_EQ(static_cast<uint32_t>(iFormat), uGlFormat) << iLevel;
+      const uint32_t uNext = iLevel + 1 < 7 ? pImage->GetOffset(iLevel + 1) : pImage->GetDataSize();
+      EXPECT_EQ(static_cast<uint32_t>(iSize), uNext - pImage->GetOffset(iLevel)) << iLevel;
+      uAll += static_cast<uint32_t>(iSize);
+    }
+    EXPECT_EQ(uAll, pImage->GetDataSize());
+    std::vector<uint8_t> back(pImage->GetOffset(1));
+    pfnRead(XGL_TEXTURE_2D, 0, back.data());
+    EXPECT_EQ(std::vector<uint8_t>(pImage->GetData(), pImage->GetData() + back.size()), back);
+    pfnBind(XGL_TEXTURE_2D, 0);
+  }
 }
 
 namespace {

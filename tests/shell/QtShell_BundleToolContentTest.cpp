@@ -1,0 +1,255 @@
+// The bundle tool's content steps on an RTG mesh: "compress" (the textures
+// become DXT with their mip levels, also from numbered level files),
+// "shaders" (platform shaders from a shader library) and the "paper" entry
+// (a flip-book library with baked clips), and their refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qeb/stream/XBinaryObjectIn.h"
+#include "qeb/stream/XBinaryObjectOut.h"
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/XBaseResourceDescriptor.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XShaderLibrary.h"
+#include "qeb/xsanim/XSAnimContainers.h"
+#include "tools/bundles/BootBundles.h"
+
+namespace {
+
+// One triangle under a material that shows "Stone.png".
+const char* const kBundleToolTexturedRtg =
+    "MATERIAL_LIST 1\nMATERIAL 0\nTEXTURE_FILENAME C:/art/Stone.png\nEND_MATERIAL_LIST\nHIERARCHY_LIST H 1\n"
+    "0 t A\nrPiv: 0 0 0\nEND_HIERARCHY_LIST\nOBJECT_START A v3 n0 t0 p1\nUSES_MATERIAL 0\nVERTEX\n0 0 0 0\n"
+    "1 1 0 0\n2 0 1 0\nCOLOR\n0 9 9 9 255\n1 9 9 9 255\n2 9 9 9 255\nPOLYGON\n0 v 0 1 2\nOBJECT_END\n";
+
+// A PNG of a square of the side in one colour.
+std::string BundleToolPng(uint32_t uSide, uint8_t uRed) {
+  BootBundles::StartClasses();
+  QebPtr<XImage> pImage;
+  pImage.Attach(XImage::Create());
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pImage->m_Width = pImage->m_Height = static_cast<uint16_t>(uSide);
+  pImage->AllocateLevels(true);
+  for (uint32_t i = 0; i < pImage->GetDataSize(); i += 4) {
+    uint8_t* p = pImage->GetWritableData() + i;
+    p[0] = uRed;
+    p[1] = 40;
+    p[2] = 50;
+    p[3] = 200;
+  }
+  uint8_t* pBuffer = nullptr;
+  uint32_t uBytes = 0;
+  EXPECT_EQ(WritePNGToMemory(pImage.Get(), &pBuffer, &uBytes), 0);
+  std::string strPng(reinterpret_cast<const char*>(pBuffer), uBytes);
+  std::free(pBuffer);
+  return strPng;
+}
+
+std::vector<uint8_t> BundleToolWrite(IXSerializable* pRoot) {
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
+  QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
+  pWriter->SetStream(pStream);
+  EXPECT_EQ(pWriter->WriteObject(pRoot, "root"), 0);
+  pWriter->SetStream(nullptr);
+  XStreamStats stats;
+  pStream->Stat(&stats);
+  XStreamBuffer buffer;
+  pStream->GetBuffer(&buffer);
+  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
+}
+
+// The data folder of these tests: the RTG files, the pictures and level
+// files below "Textures", a shader library and, as a wrong one, a graph set.
+struct BundleToolData {
+  BundleToolData() {
+    files["Models/Tex.rtg"] = kBundleToolTexturedRtg;
+    files["Textures/Stone.png"] = BundleToolPng(16, 10);
+    for (uint32_t i = 0; i < 5; ++i)
+      files["Textures/Stone_" + std::to_string(i + 1) + ".png"] = BundleToolPng(16u >> i, 250);
+    QebPtr<XShaderLibraryFolder> pLibrary;
+    pLibrary.Attach(XSNewContainer<XShaderLibraryFolder>());
+    pLibrary->m_Name = "Lib";
+    const std::vector<uint8_t> library = BundleToolWrite(static_cast<IXSerializable*>(pLibrary.Get()));
+    files["Shaders/Lib.qeb"].assign(library.begin(), library.end());
+    QebPtr<XGraphSet> pSet = new XGraphSet();
+    const std::vector<uint8_t> set = BundleToolWrite(pSet.Get());
+    files["Shaders/NotALibrary.qeb"].assign(set.begin(), set.end());
+  }
+  BootBundles::SourceReader Reader() {
+    return [this](const std::string& strPath, std::string& rText) {
+      asked.push_back(strPath);
+      const auto it = files.find(strPath);
+      if (it == files.end()) return false;
+      rText = it->second;
+      return true;
+    };
+  }
+  // Builds one bundle from the manifest text; its log lines and bytes.
+  bool Build(const std::string& strManifest, std::string& strError) {
+    log.clear();
+    BootBundles::SetLog([this](const std::string& strLine) { log.push_back(strLine); });
+    std::vector<BootBundles::File> built;
+    const bool bOk = BootBundles::Build({{"BundleStrings.qeb", "bundle A\n"}, {"A.bdl", strManifest}}, Reader(),
+                                        built, strError);
+    BootBundles::SetLog({});
+    bundle = bOk && built.size() == 2 ? built[1].bytes : std::vector<uint8_t>();
+    return bOk;
+  }
+  bool Logged(const std::string& strLine) const { return std::find(log.begin(), log.end(), strLine) != log.end(); }
+
+  std::map<std::string, std::string> files;
+  std::vector<std::string> asked;
+  std::vector<std::string> log;
+  std::vector<uint8_t> bundle;
+};
+
+// The bundle read back: its first resource, as a mesh (null when it is none).
+QebPtr<XMeshDescriptor> BundleToolMesh(const std::vector<uint8_t>& bytes) {
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  QebPtr<XBinaryObjectIn> pReader = XBinaryObjectIn::Create();
+  pReader->SetStream(pStream);
+  IXSerializable* pRead = nullptr;
+  EXPECT_EQ(pReader->ReadObject(&pRead, nullptr, 0), 0);
+  pReader->SetStream(nullptr);
+  QebPtr<XMeshDescriptor> pMesh;
+  if (pRead == nullptr) return pMesh;
+  IXGraphSet* pSet = nullptr;
+  if (SUCCEEDED(pRead->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSet))) && pSet != nullptr) {
+    IXUnknown* pItem = nullptr;
+    IXBaseResourceDescriptor* pDescriptor = nullptr;
+    if (SUCCEEDED(pSet->GetGraph(0, nullptr, &pItem, nullptr)) && pItem != nullptr &&
+        SUCCEEDED(pItem->QueryInterface(IID_IXBaseResourceDescriptor, reinterpret_cast<void**>(&pDescriptor))) &&
+        pDescriptor != nullptr) {
+      auto* p = static_cast<XBaseResourceDescriptor*>(pDescriptor);
+      if (p->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) pMesh = static_cast<XMeshDescriptor*>(p);
+      pDescriptor->Release();
+    }
+    if (pItem != nullptr) pItem->Release();
+    pSet->Release();
+  }
+  pRead->Release();
+  return pMesh;
+}
+
+// Every image the mesh's root node reaches.
+std::vector<XImage*> BundleToolImages(XMeshDescriptor* pMesh) {
+  std::vector<XImage*> found;
+  if (pMesh == nullptr || pMesh->GetGraphSet() == nullptr) return found;
+  IXUnknown* pRoot = nullptr;
+  if (FAILED(pMesh->GetGraphSet()->GetGraphOfType(&GUID_MeshRootNode, 0, &pRoot)) || pRoot == nullptr) return found;
+  std::vector<XContainer*> todo = {XContainerFromUnknown(pRoot)}, seen;
+  while (!todo.empty()) {
+    XContainer* p = todo.back();
+    todo.pop_back();
+    if (p == nullptr || std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+    seen.push_back(p);
+    if (p->GetClass()->IsKindOf(&XImage::c_class)) found.push_back(static_cast<XImage*>(p));
+    std::vector<XSRefSlot> refSlots;
+    XSCollectRefSlots(p, refSlots);
+    for (const XSRefSlot& slot : refSlots) todo.push_back(XSGetRefSlot(p, slot));
+  }
+  pRoot->Release();
+  return found;
+}
+
+TEST(QtShellBundleToolContentTest, CompressMakesAnRtgMeshsTexturesDxtAndLogsThemBeforeAndAfter) {
+  BundleToolData data;
+  std::string strError;
+  ASSERT_TRUE(data.Build("rtg X Models/Tex.rtg compress 2\n", strError)) << strError;
+  EXPECT_TRUE(data.Logged("X: image Stone.png: A8R8G8B8 16x16, 1 level(s) -> DXT5 16x16, 5 level(s)"));
+  EXPECT_TRUE(data.Logged("X: 1 image(s) compressed at quality 2"));
+  QebPtr<XMeshDescriptor> pMesh = BundleToolMesh(data.bundle);
+  ASSERT_TRUE(pMesh);
+  std::vector<XImage*> images = BundleToolImages(pMesh.Get());
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0]->GetFormat(), XImage::kImageFormat_DXT5);
+  EXPECT_EQ(images[0]->GetDataSize(), images[0]->GetChainBytes());
+  // Without "compress" the texture stays a reference resolved at load.
+  ASSERT_TRUE(data.Build("rtg X Models/Tex.rtg\n", strError)) << strError;
+  pMesh = BundleToolMesh(data.bundle);
+  ASSERT_TRUE(pMesh);
+  EXPECT_TRUE(BundleToolImages(pMesh.Get()).empty());
+}
+
+TEST(QtShellBundleToolContentTest, LevelFilesBuildTheImageNamedLikeThem) {
+  BundleToolData data;
+  std::string strError;
+  ASSERT_TRUE(data.Build("rtg X Models/Tex.rtg levels Textures/Stone_1.png compress\n", strError)) << strError;
+  for (const char* pszLevel : {"Textures/Stone_1.png", "Textures/Stone_5.png"})
+    EXPECT_NE(std::find(data.asked.begin(), data.asked.end(), pszLevel), data.asked.end()) << pszLevel;
+  QebPtr<XMeshDescriptor> pMesh = BundleToolMesh(data.bundle);
+  std::vector<XImage*> images = BundleToolImages(pMesh.Get());
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0]->GetFormat(), XImage::kImageFormat_DXT5);
+  EXPECT_EQ(images[0]->m_MipLevels, 5u);
+}
+
+TEST(QtShellBundleToolContentTest, ThePaperEntryGivesTheMeshACompleteFlipBookLibrary) {
+  BundleToolData data;
+  std::string strError;
+  ASSERT_TRUE(data.Build("rtg X Models/Tex.rtg\nclip X Settle 1.0\npaper X\n", strError)) << strError;
+  EXPECT_TRUE(data.Logged("X: 1 paper node(s) (A)")) << (data.log.empty() ? "" : data.log.back());
+  EXPECT_TRUE(data.Logged("X: paper clip Settle, 30 frames"));
+  QebPtr<XMeshDescriptor> pMesh = BundleToolMesh(data.bundle);
+  ASSERT_TRUE(pMesh);
+  XPaperClipLibrary* pLibrary = pMesh->GetPaperClipLibrary();
+  ASSERT_NE(pLibrary, nullptr);
+  EXPECT_EQ(pLibrary->m_Status, kPaperLib_Complete);
+  EXPECT_EQ(XSListCount(pLibrary->m_PaperClips), 1u);
+}
+
+TEST(QtShellBundleToolContentTest, ShadersComeFromALibraryAndWhatCannotBeReplacedIsLogged) {
+  BundleToolData data;
+  std::string strError;
+  ASSERT_TRUE(data.Build("rtg X Models/Tex.rtg shaders Shaders/Lib.qeb\n", strError)) << strError;
+  EXPECT_TRUE(data.Logged("X: shaders of Shaders/Lib.qeb: 0 warning(s), 0 error(s)"));
+}
+
+TEST(QtShellBundleToolContentTest, BadContentStepsAreRefusedWithTheirLineAndReason) {
+  const struct {
+    const char* pszText;
+    const char* pszError;
+  } cases[] = {
+      {"rtg X Models/Tex.rtg squash\n", "A.bdl.txt: line 1: unknown rtg option \"squash\""},
+      {"rtg X Models/Tex.rtg compress 2 3\n",
+       "A.bdl.txt: line 1: the rtg option \"compress\" takes 0 to 1 argument(s)"},
+      {"rtg X Models/Tex.rtg compress 9\n",
+       "A.bdl.txt: line 1: X: the compression quality \"9\" is not 1, 2, 3 or 4"},
+      {"rtg X Models/Tex.rtg levels\n", "A.bdl.txt: line 1: the rtg option \"levels\" takes 1 argument(s)"},
+      {"rtg X Models/Tex.rtg levels compress\n",
+       "A.bdl.txt: line 1: the rtg option \"levels\" takes 1 argument(s)"},
+      {"rtg X Models/Tex.rtg levels Textures/Stone.png compress\n",
+       "A.bdl.txt: line 1: X: the level file Textures/Stone.png is not named <name>_1.<extension>"},
+      {"rtg X Models/Tex.rtg levels Textures/Stone_1.png\n",
+       "A.bdl.txt: line 1: the level files Textures/Stone_1.png belong to a \"compress\" after them"},
+      {"rtg X Models/Tex.rtg shaders Shaders/None.qeb\n",
+       "A.bdl.txt: line 1: X: the shader library Shaders/None.qeb cannot be read"},
+      {"rtg X Models/Tex.rtg shaders Shaders/NotALibrary.qeb\n",
+       "A.bdl.txt: line 1: X: the shader library Shaders/NotALibrary.qeb holds no shader library folder"},
+      {"paper X\n", "A.bdl.txt: line 1: the paper entry names no mesh above it (X)"},
+      {"paper\n", "A.bdl.txt: line 1: \"paper\" takes 1 word(s)"},
+      {"rtg X Models/Tex.rtg\npaper X\n", "A.bdl.txt: line 2: the mesh X has no clip to make paper clips of"},
+      {"rtg X Models/Tex.rtg\nclip X Go 1\npaper X\npaper X\n",
+       "A.bdl.txt: line 4: the mesh X is made paper of twice"},
+  };
+  BundleToolData data;
+  for (const auto& c : cases) {
+    std::string strError;
+    EXPECT_FALSE(data.Build(c.pszText, strError)) << c.pszText;
+    EXPECT_EQ(strError, c.pszError) << c.pszText;
+  }
+}
+
+}  // namespace
