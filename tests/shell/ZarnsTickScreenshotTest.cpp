@@ -153,11 +153,12 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
     ASSERT_TRUE(goldentest::ReadPicture(taken, picture)) << taken;
     // Whatever the golden picture says: at the first turn both teams'
     // plates are written.
-    for (const auto& colour : kTeamColours)
-      if (uTick == kTicks[0])
-        EXPECT_GT(CountColour(picture, colour), 200u)
-            << "no plate text in team colour " << static_cast<int>(colour[0]) << "," << static_cast<int>(colour[1])
-            << "," << static_cast<int>(colour[2]);
+    for (const auto& colour : kTeamColours) {
+      if (uTick != kTicks[0]) break;
+      EXPECT_GT(CountColour(picture, colour), 200u)
+          << "no plate text in team colour " << static_cast<int>(colour[0]) << "," << static_cast<int>(colour[1])
+          << "," << static_cast<int>(colour[2]);
+    }
     goldentest::ExpectGoldenPicture(taken, ("FirstMatch" + PictureName(uTick)).c_str(), pszHow, kChannelTolerance,
                                     kMostDifferingShare);
   }
