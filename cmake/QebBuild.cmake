@@ -277,6 +277,12 @@ function(qeb_bench target)
                                                "QEB_BUILD_DATA_DIR=\"${PROJECT_BINARY_DIR}/data\"")
 endfunction()
 
+# The name a harness's entry point takes in fuzz_replay (gcc builds).
+function(_qeb_fuzz_entry out target)
+  string(MAKE_C_IDENTIFIER "${target}" entry)
+  set(${out} "QebFuzzEntry_${entry}" PARENT_SCOPE)
+endfunction()
+
 function(qeb_fuzz target)
   cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS;DATA_SEEDS;EXTRA_SOURCES" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -293,12 +299,11 @@ function(qeb_fuzz target)
     # of most of the game apiece, tens of gigabytes and most of a build's
     # link time. The harness's entry point is renamed after its target so
     # that all of them can live in one program.
-    string(MAKE_C_IDENTIFIER "${target}" entry)
-    set(entry "QebFuzzEntry_${entry}")
+    _qeb_fuzz_entry(entry "${target}")
     # The program's table of harnesses is one file the build writes once
     # every harness is known (qeb_fuzz_replay_table, after the last one):
     # a registration unit per harness was over a hundred more compiles.
-    set_property(GLOBAL APPEND PROPERTY QEB_FUZZ_REPLAY_ENTRIES "${target}" "${entry}")
+    set_property(GLOBAL APPEND PROPERTY QEB_FUZZ_REPLAY_TARGETS "${target}")
     add_library(${target} OBJECT ${A_SOURCE})
     target_compile_definitions(${target} PRIVATE "LLVMFuzzerTestOneInput=${entry}")
     target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})
@@ -372,18 +377,14 @@ endfunction()
 # every qeb_fuzz target so far) as one source of the program. Called once,
 # after the last harness; a no-op when no harness was replayed (clang).
 function(qeb_fuzz_replay_table)
-  get_property(entries GLOBAL PROPERTY QEB_FUZZ_REPLAY_ENTRIES)
-  if(NOT TARGET fuzz_replay OR NOT entries)
+  get_property(targets GLOBAL PROPERTY QEB_FUZZ_REPLAY_TARGETS)
+  if(NOT TARGET fuzz_replay OR NOT targets)
     return()
   endif()
   set(declarations "")
   set(rows "")
-  list(LENGTH entries n)
-  math(EXPR last "${n} - 1")
-  foreach(i RANGE 0 ${last} 2)
-    math(EXPR j "${i} + 1")
-    list(GET entries ${i} name)
-    list(GET entries ${j} entry)
+  foreach(name IN LISTS targets)
+    _qeb_fuzz_entry(entry "${name}")
     string(APPEND declarations "extern \"C\" int ${entry}(const uint8_t* data, size_t size);\n")
     string(APPEND rows "      {\"${name}\", &${entry}},\n")
   endforeach()
