@@ -277,6 +277,12 @@ function(qeb_bench target)
                                                "QEB_BUILD_DATA_DIR=\"${PROJECT_BINARY_DIR}/data\"")
 endfunction()
 
+# The name a harness's entry point takes in fuzz_replay (gcc builds).
+function(_qeb_fuzz_entry out target)
+  string(MAKE_C_IDENTIFIER "${target}" entry)
+  set(${out} "QebFuzzEntry_${entry}" PARENT_SCOPE)
+endfunction()
+
 function(qeb_fuzz target)
   cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS;DATA_SEEDS;EXTRA_SOURCES" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -293,16 +299,12 @@ function(qeb_fuzz target)
     # of most of the game apiece, tens of gigabytes and most of a build's
     # link time. The harness's entry point is renamed after its target so
     # that all of them can live in one program.
-    string(MAKE_C_IDENTIFIER "${target}" entry)
-    set(entry "QebFuzzEntry_${entry}")
-    set(registrar "${CMAKE_CURRENT_BINARY_DIR}/${target}_registrar.cpp")
-    file(CONFIGURE OUTPUT "${registrar}" CONTENT
-"// Made by the build: enters the harness of ${target} in fuzz_replay's table.
-#include \"fuzz/FuzzReplayTable.h\"
-extern \"C\" int ${entry}(const uint8_t* data, size_t size);
-static const qebfuzz::Registration kRegistration(\"${target}\", &${entry});
-")
-    add_library(${target} OBJECT ${A_SOURCE} "${registrar}")
+    _qeb_fuzz_entry(entry "${target}")
+    # The program's table of harnesses is one file the build writes once
+    # every harness is known (qeb_fuzz_replay_table, after the last one):
+    # a registration unit per harness was over a hundred more compiles.
+    set_property(GLOBAL APPEND PROPERTY QEB_FUZZ_REPLAY_TARGETS "${target}")
+    add_library(${target} OBJECT ${A_SOURCE})
     target_compile_definitions(${target} PRIVATE "LLVMFuzzerTestOneInput=${entry}")
     target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
@@ -369,6 +371,42 @@ static const qebfuzz::Registration kRegistration(\"${target}\", &${entry});
   add_dependencies(fuzz_targets ${target})
   add_test(NAME ${target} COMMAND ${run_command} ${run_args})
   set_tests_properties(${target} PROPERTIES TIMEOUT 300 LABELS fuzz ENVIRONMENT "${QEB_TEST_ENV}")
+endfunction()
+
+# Writes fuzz_replay's table of harnesses (name and renamed entry point of
+# every qeb_fuzz target so far) as one source of the program. Called once,
+# after the last harness; a no-op when no harness was replayed (clang).
+function(qeb_fuzz_replay_table)
+  get_property(targets GLOBAL PROPERTY QEB_FUZZ_REPLAY_TARGETS)
+  if(NOT TARGET fuzz_replay OR NOT targets)
+    return()
+  endif()
+  set(declarations "")
+  set(rows "")
+  foreach(name IN LISTS targets)
+    _qeb_fuzz_entry(entry "${name}")
+    string(APPEND declarations "extern \"C\" int ${entry}(const uint8_t* data, size_t size);\n")
+    string(APPEND rows "      {\"${name}\", &${entry}},\n")
+  endforeach()
+  set(table "${PROJECT_BINARY_DIR}/fuzz/FuzzReplayTable.cpp")
+  # file(CONFIGURE) rewrites the file only when its text changes, so a
+  # configure run leaves the program built.
+  file(CONFIGURE OUTPUT "${table}" CONTENT
+"// Made by the build: every harness fuzz_replay holds, by target name.
+#include \"fuzz/FuzzReplayTable.h\"
+
+${declarations}
+namespace qebfuzz {
+
+const std::map<std::string, Entry>& Table() {
+  static const std::map<std::string, Entry> table = {
+${rows}  };
+  return table;
+}
+
+}  // namespace qebfuzz
+")
+  target_sources(fuzz_replay PRIVATE "${table}")
 endfunction()
 
 # Adds every subfolder that has a CMakeLists.txt, in sorted order.

@@ -1,6 +1,7 @@
 // The harnesses the seed-replay program fuzz_replay knows, by target name.
-// Each harness's build enters itself with one static Registration (the
-// build writes it); the program looks the name up and feeds it the seeds.
+// The build writes the table (qeb_fuzz_replay_table in cmake/QebBuild.cmake)
+// once it knows every harness; each harness's entry point is renamed after
+// its target so that all of them live in the one program.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +13,6 @@ namespace qebfuzz {
 
 using Entry = int (*)(const uint8_t* data, size_t size);
 
-// Not thread-safe: filled by static initialisers before main, read after.
-inline std::map<std::string, Entry>& Table() {
-  static std::map<std::string, Entry> table;
-  return table;
-}
-
-struct Registration {
-  Registration(const char* pszName, Entry entry) { Table()[pszName] = entry; }
-};
+const std::map<std::string, Entry>& Table();
 
 }  // namespace qebfuzz

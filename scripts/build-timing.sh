@@ -9,8 +9,9 @@
 #     --ci    what CI does on a small machine: a fresh clone of this tree's
 #             HEAD in a scratch folder, the README's test command
 #             (scripts/test.sh) pinned to N cores with the compiler cache
-#             off; prints the build's wall time, CTest's wall time and the
-#             ten slowest tests
+#             off; prints each stage's wall time (the sanitizer build, its
+#             CTest, the run configuration's build and its unit programs),
+#             the ten slowest tests and the machine's load over the run
 #     --hog   with --ci: a CPU hog (`yes`) on each of the pinned cores for
 #             the whole run, as on a machine busy with other work
 #     -j N    cores to use (taskset) and Ninja's job count; default 2
@@ -51,11 +52,13 @@ ncpu=$(nproc --all)
 [ "$hog" = 0 ] || [ "$ci" = 1 ] || { echo "build-timing: --hog goes with --ci" >&2; exit 2; }
 
 if [ "$ci" = 1 ]; then
-  scratch=$(mktemp -d "${TMPDIR:-/tmp}/zarns-ci.XXXXXX")
-  hogs=()
+  # Inside build/, as every build folder of the tree (never taken into it).
+  mkdir -p build
+  scratch=$(mktemp -d "$PWD/build/ci.XXXXXX")
+  hogs=() sampler=""
   cleanup_ci() {
     local pid
-    for pid in "${hogs[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${hogs[@]}" $sampler; do kill "$pid" 2>/dev/null || true; done
     if [ "$keep" = 1 ]; then echo "clone: $scratch/clone"; else rm -rf "$scratch"; fi
   }
   trap cleanup_ci EXIT
@@ -68,20 +71,38 @@ if [ "$ci" = 1 ]; then
       hogs+=($!)
     done
   fi
-  # Each line of the run is stamped as it comes: CTest's first line ends the
-  # build's share.
-  start=$EPOCHREALTIME ctest_start="" status=0
+  # The machine's load (its one-minute average) every 30 s of the run: a
+  # figure means little without it.
+  ( while :; do cut -d' ' -f1 /proc/loadavg >>"$scratch/load.txt"; sleep 30; done ) &
+  sampler=$!
+  # Each line of the run is stamped as it comes. The stages end at the
+  # lines that start the next: the sanitizer suite's CTest starts with its
+  # first "Test project" line and ends with its "Total Test time"; the run
+  # configuration's unit programs start with the second "Test project".
+  start=$EPOCHREALTIME ctest_start="" ctest_end="" unit_start="" status=0
   while IFS= read -r line; do
     printf '%s\n' "$line" >>"$scratch/test.log"
-    if [ -z "$ctest_start" ] && [[ "$line" == "Test project "* ]]; then ctest_start=$EPOCHREALTIME; fi
+    if [[ "$line" == "Test project "* ]]; then
+      if [ -z "$ctest_start" ]; then ctest_start=$EPOCHREALTIME; elif [ -z "$unit_start" ]; then unit_start=$EPOCHREALTIME; fi
+    fi
+    if [ -n "$ctest_start" ] && [ -z "$ctest_end" ] && [[ "$line" == "Total Test time"* ]]; then ctest_end=$EPOCHREALTIME; fi
   done < <(cd "$scratch/clone" && CCACHE_DISABLE=1 taskset -c "$first-$((first + jobs - 1))" scripts/test.sh 2>&1; echo "exit status $?")
   end=$EPOCHREALTIME
   status=$(tail -1 "$scratch/test.log" | sed -n 's/^exit status //p')
+  # A stage the run never reached ends where the run did.
   [ -n "$ctest_start" ] || ctest_start=$end
+  [ -n "$ctest_end" ] || ctest_end=$end
+  [ -n "$unit_start" ] || unit_start=$end
   minsec() { awk -v a="$1" -v b="$2" 'BEGIN { t = int(b - a + 0.5); printf "%d min %02d s", t / 60, t % 60 }'; }
-  echo "build wall time:  $(minsec "$start" "$ctest_start") (install check, configuration and build)"
-  echo "CTest wall time:  $(minsec "$ctest_start" "$end")"
-  echo "whole run:        $(minsec "$start" "$end")"
+  echo "sanitizer build:      $(minsec "$start" "$ctest_start") (install check, configuration and build)"
+  echo "sanitizer CTest:      $(minsec "$ctest_start" "$ctest_end")"
+  echo "run-config build:     $(minsec "$ctest_end" "$unit_start")"
+  echo "run-config unit tests: $(minsec "$unit_start" "$end")"
+  echo "whole run:            $(minsec "$start" "$end")"
+  cut -d' ' -f1 /proc/loadavg >>"$scratch/load.txt"
+  awk '{ s += $1; if (n == 0 || $1 < lo) lo = $1; if ($1 > hi) hi = $1; ++n }
+       END { if (n) printf "load (1-minute average, %d samples): %.1f to %.1f, mean %.1f, on %d cores\n", n, lo, hi, s / n, '"$(nproc --all)"' }' \
+    "$scratch/load.txt"
   grep -a "tests passed" "$scratch/test.log" || true
   sed -n '/The following tests FAILED/,$p' "$scratch/test.log" | grep -v '^exit status' || true
   echo "ten slowest tests (seconds):"

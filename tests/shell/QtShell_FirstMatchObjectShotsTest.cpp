@@ -9,6 +9,7 @@
 // job thread and on many.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,11 @@ namespace {
 
 constexpr const char* kObjectShotsMarker = "AIShotMan: ";
 constexpr const char* kObjectShotsRoundOver = "BaseRoundLogic: round over";
+// The creatures start the match weaker than the level's own, so that it
+// plays to its winner in fewer turns (a whole match on two runs is the
+// cost of this test), still long enough for the match to drop crates that
+// the shots then score.
+constexpr uint32_t kObjectShotsHealth = 70;
 
 // Twelve drums set down on the land every 100 units from x 250 to 1350.
 void LayTwelveOilDrums(std::string& s) {
@@ -108,14 +114,14 @@ TEST(QtShellFirstMatchObjectShotsTest, ComputerTeamsScoreTheDrumsAndTheMatchIsTh
     pData->Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:1500\n");
     ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(pData->Data(), [](std::string& s) {
       LayTwelveOilDrums(s);
-      return true;
-    })) << "the level could not be baked again with the drums";
+      return shelltest::SetTheCreaturesHealth(s, kObjectShotsHealth) == 8;
+    })) << "the level could not be baked again with the drums and the creatures' health";
   }
   const zarnstest::JobThreadRuns runs = zarnstest::RunOnManyAndOneJobThreads(many, one, 1500.0);
   const zarnstest::RunResult& runMany = runs.many;
   const zarnstest::RunResult& runOne = runs.one;
-  ASSERT_FALSE(runMany.bHung) << runMany.strOutput;
-  ASSERT_FALSE(runOne.bHung) << runOne.strOutput;
+  ASSERT_FALSE(runMany.bHung) << runMany.HowFar();
+  ASSERT_FALSE(runOne.bHung) << runOne.HowFar();
   ASSERT_EQ(runMany.iExitCode, 0) << runMany.strOutput;
   ASSERT_EQ(runOne.iExitCode, 0) << runOne.strOutput;
   EXPECT_NE(runOne.strOutput.find("The game job pool runs 1 thread(s)"), std::string::npos);

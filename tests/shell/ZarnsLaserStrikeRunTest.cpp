@@ -147,7 +147,7 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
         ::kill(pid, SIGTERM);
         bSent = true;
       });
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_FALSE(run.bHung) << run.HowFar();
   if (bSent) {
     EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
     EXPECT_NE(run.strOutput.find("SIGTERM received"), std::string::npos) << run.strOutput;

@@ -84,7 +84,7 @@ TEST(ZarnsLeastFormsTest, TheStartUpNamesWhatIsStillMissingAsTheGoldenListHoldsI
   bool bSent = false;
   const RunResult run = zarnstest::RunToTheFirstRound(data, bSent);
   ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_FALSE(run.bHung) << run.HowFar();
   // Ended by the signal, through the clean shutdown: 128 + SIGTERM.
   ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   ASSERT_NE(run.strOutput.find("SIGTERM received"), std::string::npos) << run.strOutput;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -82,7 +83,8 @@ struct RunResult {
     }
     std::ostringstream text;
     text << (bHung ? "killed after " : "ended after ") << static_cast<long>(dSeconds) << " s (ceiling "
-         << static_cast<long>(dCeiling) << " s, load factor " << shelltest::LoadFactor() << "); ";
+         << static_cast<long>(dCeiling) << " s, load factor " << shelltest::LoadFactor()
+         << ", longer while its log grew); ";
     if (uLast == std::string::npos)
       text << "no turn started";
     else
@@ -204,11 +206,19 @@ class ScratchData {
 
   // Waits for a started run, killing it at the time limit (stretched by the
   // suite's load factor: the limit is for a quiet machine and only stops a
-  // run that hangs). pfnWhileRunning, when given, is called every 20 ms with
-  // the process id and the output so far.
+  // run that hangs). The factor is measured once, at the suite's start; a
+  // machine that grew busier since would cut short a run that is still
+  // on its way, so past the limit a run goes on while its log still grows
+  // (a line at least every kQuietLogSeconds), up to three times the limit
+  // (never past the most load factor's stretch of it). pfnWhileRunning,
+  // when given, is called every 20 ms with the process id and the output
+  // so far.
+  static constexpr double kQuietLogSeconds = 60.0;
   RunResult Wait(const Started& started, double dLimitSeconds = 60.0,
                  const std::function<void(pid_t, const std::string&)>& pfnWhileRunning = nullptr) const {
-    return WaitUntil(started, dLimitSeconds * shelltest::LoadFactor(), 0.0, pfnWhileRunning);
+    const double dFactor = shelltest::LoadFactor();
+    return WaitUntil(started, dLimitSeconds * std::min(shelltest::kMostLoadFactor, 3.0 * dFactor), 0.0,
+                     pfnWhileRunning, dLimitSeconds * dFactor);
   }
 
   // Waits for a run that has no measure of the machine to go by (the
@@ -220,11 +230,15 @@ class ScratchData {
   }
 
  private:
+  // Ends the run at dCeilingSeconds, or once its log has stood still for
+  // dStallSeconds (when above 0), or, past dLimitSeconds (when above 0),
+  // once its log has stood still for kQuietLogSeconds.
   RunResult WaitUntil(const Started& started, double dCeilingSeconds, double dStallSeconds,
-                      const std::function<void(pid_t, const std::string&)>& pfnWhileRunning) const {
+                      const std::function<void(pid_t, const std::string&)>& pfnWhileRunning,
+                      double dLimitSeconds = 0.0) const {
     const fs::path out = m_Root / "output.txt";
     RunResult result;
-    result.dCeiling = dCeilingSeconds;
+    result.dCeiling = dLimitSeconds > 0.0 ? dLimitSeconds : dCeilingSeconds;
     std::uintmax_t uLogSize = 0;
     auto lastGrowth = started.start;
     int iStatus = 0;
@@ -233,7 +247,7 @@ class ScratchData {
       if (done == started.pid) break;
       const auto now = std::chrono::steady_clock::now();
       const double dElapsed = std::chrono::duration<double>(now - started.start).count();
-      if (dStallSeconds > 0.0) {
+      if (dStallSeconds > 0.0 || dLimitSeconds > 0.0) {
         std::error_code ec;
         const std::uintmax_t uSize = fs::file_size(out, ec);
         if (!ec && uSize != uLogSize) {
@@ -241,9 +255,10 @@ class ScratchData {
           lastGrowth = now;
         }
       }
-      const bool bStalled =
-          dStallSeconds > 0.0 && std::chrono::duration<double>(now - lastGrowth).count() > dStallSeconds;
-      if (dElapsed > dCeilingSeconds || bStalled) {
+      const double dStill = std::chrono::duration<double>(now - lastGrowth).count();
+      const bool bStalled = dStallSeconds > 0.0 && dStill > dStallSeconds;
+      const bool bPastLimit = dLimitSeconds > 0.0 && dElapsed > dLimitSeconds && dStill > kQuietLogSeconds;
+      if (dElapsed > dCeilingSeconds || bStalled || bPastLimit) {
         result.bHung = true;
         ::kill(started.pid, SIGKILL);
         ::waitpid(started.pid, &iStatus, 0);

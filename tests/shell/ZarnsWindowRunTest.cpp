@@ -40,7 +40,7 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   zarnstest::ScratchData data("window_run");
   const zarnstest::RunResult run = data.Run(
       {"/QUITAFTER:100"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0);
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   size_t uAt = 0;
   for (const char* pszText :

@@ -65,6 +65,7 @@
 #include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/Trackable.h"
+#include "game/tasktree/TickSums.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
@@ -315,25 +316,6 @@ void FlowHarness::Tick(uint32_t uCount) {
   }
 }
 
-namespace {
-// Runs compare their per-tick checksums with each other, never with stored
-// values, so any well-mixed hash serves; the game's own digest of a whole
-// tree snapshot (a megabyte with every payload pool) cost most of the time
-// of the match tests. 64-bit multiply-xorshift over 8-byte words.
-uint32_t FlowHarnessFastHash(const uint8_t* p, size_t uSize) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ uSize;
-  size_t i = 0;
-  for (; i + 8 <= uSize; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
-  for (; i < uSize; ++i) h = (h ^ p[i]) * 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 29;
-  return static_cast<uint32_t>(h ^ (h >> 32));
-}
-}  // namespace
 
 uint32_t FlowHarness::TreeChecksum() {
   m_Snapshot.resize(m_pTaskMan->GetSavedSnapshotSize());
@@ -341,8 +323,15 @@ uint32_t FlowHarness::TreeChecksum() {
   return HashSnapshot(m_Snapshot.data(), m_Snapshot.size());
 }
 
+// Runs compare their per-tick checksums with each other, never with stored
+// values, so any well-mixed hash serves: the tick sums' own hash of bytes,
+// library code built optimised. (The game's digest of a whole tree snapshot,
+// a megabyte with every payload pool, cost most of the match tests' time,
+// and a hash of the test's own, built as test code without optimisation,
+// still a quarter of it.)
 uint32_t FlowHarness::HashSnapshot(const uint8_t* pData, size_t uSize) {
-  return FlowHarnessFastHash(pData, uSize);
+  const uint64_t uHash = TickSums::HashBytes(pData, static_cast<uint32_t>(uSize));
+  return static_cast<uint32_t>(uHash ^ (uHash >> 32));
 }
 
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
