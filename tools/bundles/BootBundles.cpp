@@ -181,6 +181,11 @@ bool BootBundlesRtgCalls(const std::vector<std::string>& words, std::vector<Boot
     BootBundlesRtgCall call{pOption, {}};
     for (++i; i < words.size() && call.args.size() < pOption->uMaxArgs && !BootBundlesRtgOptionNamed(words[i]); ++i)
       call.args.push_back(words[i]);
+    // A word after an option that takes none is a word of no option.
+    if (pOption->uMaxArgs == 0 && i < words.size() && !BootBundlesRtgOptionNamed(words[i])) {
+      strError = "unknown rtg option \"" + words[i] + "\"";
+      return false;
+    }
     if (call.args.size() < pOption->uMinArgs || (i < words.size() && !BootBundlesRtgOptionNamed(words[i]))) {
       strError = "the rtg option \"" + std::string(pOption->pszName) + "\" takes " +
                  (pOption->uMinArgs == pOption->uMaxArgs ? std::to_string(pOption->uMinArgs)
