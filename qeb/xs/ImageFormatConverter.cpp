@@ -442,9 +442,12 @@ HRESULT ImageFormatConverter::Convert(XImage* pSrc, int32_t eTarget, XImage* pDs
     if (pDest != pSrc) pDest->CopyFrom(pSrc);
     return S_OK;
   }
+  const IfcEntry* pEntry = IfcFind(pSrc->m_Format, eTarget);
+  // A source whose data cannot hold its own levels fails before anything
+  // is allocated for the target: its sizes may ask for far more than it has.
+  if (pEntry != nullptr && pSrc->m_MipLevels != 0 && pSrc->GetChainBytes() > pSrc->GetDataSize()) return E_FAIL;
   if (pDest != pSrc) {
     if (!IfcPrepare(pDest, pSrc, eTarget)) return E_OUTOFMEMORY;
-    const IfcEntry* pEntry = IfcFind(pSrc->m_Format, eTarget);
     return pEntry != nullptr ? IfcConvertLevels(pSrc, pDest, *pEntry) : E_NOTIMPL;
   }
   // In place: the levels are written into a clone, which replaces the
@@ -454,7 +457,6 @@ HRESULT ImageFormatConverter::Convert(XImage* pSrc, int32_t eTarget, XImage* pDs
   pClone->AddRef();
   auto* pWork = static_cast<XImage*>(pClone);
   HRESULT hr = E_NOTIMPL;
-  const IfcEntry* pEntry = IfcFind(pSrc->m_Format, eTarget);
   if (!IfcPrepare(pWork, pSrc, eTarget))
     hr = E_OUTOFMEMORY;
   else if (pEntry != nullptr)

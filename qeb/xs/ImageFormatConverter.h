@@ -9,7 +9,9 @@
 //
 // Every level converter checks the source and destination sizes against the
 // level it is given: a level whose stride, offset or data do not cover it
-// fails the conversion (E_FAIL) instead of reading or writing past the data.
+// fails the conversion (E_FAIL) instead of reading or writing past the data,
+// and a source whose data is smaller than its levels need fails before any
+// destination is sized or touched.
 // Runs on the calling thread; each call keeps its scratch memory to itself.
 #pragma once
 

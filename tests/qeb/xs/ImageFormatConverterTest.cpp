@@ -343,6 +343,17 @@ TEST(ImageFormatConverterTest, LevelsTheirDataDoNotCoverFailWithoutTouchingTheSo
   s->m_MipLevels = 4;
   EXPECT_EQ(ImageFormatConverter::Convert(s.get(), F::kImageFormat_A8R8G8B8, xstest::MakeImage(F::kImageFormat_A8, 1, 1).get()),
             E_FAIL);
+  // Sizes far beyond the data: refused before the target is sized, so a
+  // separate destination stays as it was.
+  XImageRef big = xstest::MakeImage(F::kImageFormat_P8, 4, 4);
+  big->m_Width = 16000;
+  big->m_Height = 16000;
+  XImageRef untouched = xstest::MakeImage(F::kImageFormat_A8, 2, 2);
+  EXPECT_EQ(ImageFormatConverter::Convert(big.get(), F::kImageFormat_NgcCI8, untouched.get()), E_FAIL);
+  EXPECT_EQ(untouched->m_Format, F::kImageFormat_A8);
+  EXPECT_EQ(untouched->GetDataSize(), 4u);
+  EXPECT_EQ(ImageFormatConverter::Convert(big.get(), F::kImageFormat_NgcCI8), E_FAIL);
+  EXPECT_EQ(big->GetDataSize(), 16u);
   // No levels at all.
   XImageRef t = xstest::MakeImage(F::kImageFormat_R8G8B8, 2, 2);
   t->m_MipLevels = 0;
