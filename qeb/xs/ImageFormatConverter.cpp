@@ -451,17 +451,15 @@ HRESULT ImageFormatConverter::Convert(XImage* pSrc, int32_t eTarget, XImage* pDs
     return pEntry != nullptr ? IfcConvertLevels(pSrc, pDest, *pEntry) : E_NOTIMPL;
   }
   // In place: the levels are written into a clone, which replaces the
-  // source's fields only when the conversion went through.
+  // source's fields only when the conversion went through; without a pair
+  // there is nothing to write and the source stays as it is.
+  if (pEntry == nullptr) return E_NOTIMPL;
   XContainer* pClone = pSrc->Clone();
   if (pClone == nullptr || !pClone->GetClass()->IsKindOf(&XImage::c_class)) return E_FAIL;
   pClone->AddRef();
   auto* pWork = static_cast<XImage*>(pClone);
-  HRESULT hr = E_NOTIMPL;
-  if (!IfcPrepare(pWork, pSrc, eTarget))
-    hr = E_OUTOFMEMORY;
-  else if (pEntry != nullptr)
-    hr = IfcConvertLevels(pSrc, pWork, *pEntry);
-  if (pEntry != nullptr && (hr >= 0 || (hr == E_NOTIMPL && pSrc->m_MipLevels == 0))) pSrc->CopyFrom(pWork);
+  HRESULT hr = IfcPrepare(pWork, pSrc, eTarget) ? IfcConvertLevels(pSrc, pWork, *pEntry) : E_OUTOFMEMORY;
+  if (hr >= 0 || (hr == E_NOTIMPL && pSrc->m_MipLevels == 0)) pSrc->CopyFrom(pWork);
   pClone->Release();
   return hr;
 }
