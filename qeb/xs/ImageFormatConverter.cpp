@@ -174,13 +174,6 @@ uint64_t IfcTileCopy(const uint8_t* pField, uint64_t uFieldPitch, uint32_t w, ui
   return uint64_t{uTilesX} * uTilesY * 32;
 }
 
-HRESULT IfcP8ToCI8(const IfcLevel& l, uint64_t* pWritten) {
-  const uint64_t uNeed = ((uint64_t{l.uWidth} + 7) / 8) * ((uint64_t{l.uHeight} + 3) / 4) * 32;
-  if (!IfcSourceCovers(l, l.uWidth) || uNeed > l.uDstBytes) return E_FAIL;
-  *pWritten = IfcTileCopy(l.pSrc, l.uSrcPitch, l.uWidth, l.uHeight, 1, 8, 4, l.pDst);
-  return S_OK;
-}
-
 // Indices as a height field: each texel holds the quarter of its height
 // step to the right and downwards, offset by 128. The field wraps at the
 // right and the bottom edges alike.
@@ -204,26 +197,90 @@ HRESULT IfcP8ToIndirect(const IfcLevel& l, uint64_t* pWritten) {
   return S_OK;
 }
 
-// 4-bit indices in 8 x 8 tiles of 32 bytes: each tile row is four bytes,
-// the first texel of a pair in the high half, as P4 rows hold them.
-HRESULT IfcP4ToCI4(const IfcLevel& l, uint64_t* pWritten) {
-  const uint32_t uTilesX = (l.uWidth + 7) / 8;
-  const uint32_t uTilesY = (l.uHeight + 7) / 8;
-  const uint64_t uNeed = uint64_t{uTilesX} * uTilesY * 32;
-  if (!IfcSourceCovers(l, (uint64_t{l.uWidth} + 1) / 2) || uNeed > l.uDstBytes) return E_FAIL;
-  auto index = [&](uint32_t x, uint32_t y) {
-    const uint8_t b = l.pSrc[uint64_t{y} * l.uSrcPitch + x / 2];
-    return (x & 1u) ? (b & 0x0Fu) : (b >> 4);
-  };
+// -- Palette indices in console tiles (entries 15, 16, 18, 19 and 20) ------------------------
+// P8 rows hold a byte a texel, P4 rows two texels a byte with the first in
+// the high half. Every target tile is 32 bytes: CI8 8 x 4 texels of a byte,
+// CI12A4 4 x 4 texels of a big-endian word (alpha in bits 15-12, written
+// opaque as 0xF since the colour's alpha stays in the palette, the index in
+// bits 11-0), CI4 8 x 8 texels of four bits, the first of a pair in the
+// high half as in P4 rows.
+
+uint32_t IfcIndexAt(const IfcLevel& l, uint32_t x, uint32_t y) {
+  if (l.eSrc == XImage::kImageFormat_P8) return l.pSrc[uint64_t{y} * l.uSrcPitch + x];
+  const uint8_t b = l.pSrc[uint64_t{y} * l.uSrcPitch + x / 2];
+  return (x & 1u) ? (b & 0x0Fu) : (b >> 4);
+}
+
+void IfcStoreIndex(uint8_t* pTile, uint32_t c, uint32_t r, int32_t eDst, uint32_t v) {
+  switch (eDst) {
+    case XImage::kImageFormat_NgcCI8:
+      pTile[r * 8 + c] = static_cast<uint8_t>(v);
+      return;
+    case XImage::kImageFormat_NgcCI12A4:
+      IfcStoreBig16(pTile + r * 8 + c * 2, 0xF000u | (v & 0x0FFFu));
+      return;
+    default: {
+      uint8_t& b = pTile[r * 4 + c / 2];
+      b = static_cast<uint8_t>((c & 1u) ? ((b & 0xF0u) | (v & 0x0Fu)) : ((b & 0x0Fu) | ((v & 0x0Fu) << 4)));
+      return;
+    }
+  }
+}
+
+HRESULT IfcIndexTiles(const IfcLevel& l, uint64_t* pWritten) {
+  const uint32_t uTileW = l.eDst == XImage::kImageFormat_NgcCI12A4 ? 4u : 8u;
+  const uint32_t uTileH = l.eDst == XImage::kImageFormat_NgcCI4 ? 8u : 4u;
+  const uint64_t uTilesX = (uint64_t{l.uWidth} + uTileW - 1) / uTileW;
+  const uint64_t uTilesY = (uint64_t{l.uHeight} + uTileH - 1) / uTileH;
+  const uint64_t uRowBytes = l.eSrc == XImage::kImageFormat_P4 ? (uint64_t{l.uWidth} + 1) / 2 : l.uWidth;
+  const uint64_t uNeed = uTilesX * uTilesY * 32;
+  if (!IfcSourceCovers(l, uRowBytes) || uNeed > l.uDstBytes) return E_FAIL;
   uint8_t* pTile = l.pDst;
   for (uint32_t ty = 0; ty < uTilesY; ++ty)
     for (uint32_t tx = 0; tx < uTilesX; ++tx, pTile += 32)
-      for (uint32_t r = 0; r < 8 && ty * 8 + r < l.uHeight; ++r)
-        for (uint32_t c = 0; c < 8 && tx * 8 + c < l.uWidth; ++c) {
-          uint8_t& b = pTile[r * 4 + c / 2];
-          const uint32_t v = index(tx * 8 + c, ty * 8 + r);
-          b = static_cast<uint8_t>((c & 1u) ? ((b & 0xF0u) | v) : ((b & 0x0Fu) | (v << 4)));
-        }
+      for (uint32_t r = 0; r < uTileH && ty * uTileH + r < l.uHeight; ++r)
+        for (uint32_t c = 0; c < uTileW && tx * uTileW + c < l.uWidth; ++c)
+          IfcStoreIndex(pTile, c, r, l.eDst, IfcIndexAt(l, tx * uTileW + c, ty * uTileH + r));
+  *pWritten = uNeed;
+  return S_OK;
+}
+
+// -- DXT1 blocks into CMPR tiles (entry 14) ---------------------------------------------------
+// A CMPR tile is 8 x 8 texels of 32 bytes: the four 4 x 4 blocks it covers,
+// left to right and then the next row of two, each block as DXT1 holds it
+// with its two colours stored high byte first and each row's four 2-bit
+// selectors in the opposite order (the first texel in the top two bits).
+// Blocks of a partial tile outside the level are not written.
+
+uint8_t IfcReverseSelectors(uint8_t b) {
+  return static_cast<uint8_t>(((b & 0x03u) << 6) | ((b & 0x0Cu) << 2) | ((b & 0x30u) >> 2) | ((b & 0xC0u) >> 6));
+}
+
+HRESULT IfcDxt1ToCmpr(const IfcLevel& l, uint64_t* pWritten) {
+  const uint64_t uBlocksX = (uint64_t{l.uWidth} + 3) / 4;
+  const uint64_t uBlocksY = (uint64_t{l.uHeight} + 3) / 4;
+  const uint64_t uTilesX = (uBlocksX + 1) / 2;
+  const uint64_t uTilesY = (uBlocksY + 1) / 2;
+  const uint64_t uNeed = uTilesX * uTilesY * 32;
+  // The source: uBlocksY rows of blocks, each uBlocksX x 8 bytes.
+  const IfcLevel blockRows{l.pSrc, l.uSrcBytes, l.uSrcPitch, l.eSrc, l.uWidth, static_cast<uint32_t>(uBlocksY),
+                           l.pDst, l.uDstBytes, l.uDstPitch, l.eDst};
+  if (!IfcSourceCovers(blockRows, uBlocksX * 8) || uNeed > l.uDstBytes) return E_FAIL;
+  uint8_t* pTile = l.pDst;
+  for (uint64_t ty = 0; ty < uTilesY; ++ty)
+    for (uint64_t tx = 0; tx < uTilesX; ++tx, pTile += 32)
+      for (uint32_t uSub = 0; uSub < 4; ++uSub) {
+        const uint64_t bx = tx * 2 + (uSub & 1u);
+        const uint64_t by = ty * 2 + (uSub >> 1);
+        if (bx >= uBlocksX || by >= uBlocksY) continue;
+        const uint8_t* pIn = l.pSrc + by * l.uSrcPitch + bx * 8;
+        uint8_t* pOut = pTile + uSub * 8;
+        pOut[0] = pIn[1];
+        pOut[1] = pIn[0];
+        pOut[2] = pIn[3];
+        pOut[3] = pIn[2];
+        for (uint32_t r = 0; r < 4; ++r) pOut[4 + r] = IfcReverseSelectors(pIn[4 + r]);
+      }
   *pWritten = uNeed;
   return S_OK;
 }
@@ -297,9 +354,6 @@ HRESULT IfcP8ToP2P8(const IfcLevel& l, uint64_t* pWritten) {
   return S_OK;
 }
 
-// Pairs in the table whose layout is not built here.
-HRESULT IfcNotBuilt(const IfcLevel&, uint64_t*) { return E_NOTIMPL; }
-
 struct IfcEntry {
   int32_t eSrc;
   int32_t eDst;
@@ -321,15 +375,13 @@ constexpr IfcEntry kIfcTable[] = {
     {F::kImageFormat_R5G6B5, F::kImageFormat_NgcR5G6B5, &IfcTiles4x4},
     {F::kImageFormat_A8R8G8B8, F::kImageFormat_NgcR5G6B5, &IfcTiles4x4},
     {F::kImageFormat_R8G8B8, F::kImageFormat_NgcR5G6B5, &IfcTiles4x4},
-    // The DXT1 block rearrangement and the 12-bit and 4-to-8-bit index
-    // layouts are not built: they answer E_NOTIMPL rather than success.
-    {F::kImageFormat_DXT1, F::kImageFormat_NgcCMPR, &IfcNotBuilt},
-    {F::kImageFormat_P8, F::kImageFormat_NgcCI12A4, &IfcNotBuilt},
-    {F::kImageFormat_P8, F::kImageFormat_NgcCI8, &IfcP8ToCI8},
+    {F::kImageFormat_DXT1, F::kImageFormat_NgcCMPR, &IfcDxt1ToCmpr},
+    {F::kImageFormat_P8, F::kImageFormat_NgcCI12A4, &IfcIndexTiles},
+    {F::kImageFormat_P8, F::kImageFormat_NgcCI8, &IfcIndexTiles},
     {F::kImageFormat_P8, F::kImageFormat_NgcIndirect, &IfcP8ToIndirect},
-    {F::kImageFormat_P4, F::kImageFormat_NgcCI12A4, &IfcNotBuilt},
-    {F::kImageFormat_P4, F::kImageFormat_NgcCI8, &IfcNotBuilt},
-    {F::kImageFormat_P4, F::kImageFormat_NgcCI4, &IfcP4ToCI4},
+    {F::kImageFormat_P4, F::kImageFormat_NgcCI12A4, &IfcIndexTiles},
+    {F::kImageFormat_P4, F::kImageFormat_NgcCI8, &IfcIndexTiles},
+    {F::kImageFormat_P4, F::kImageFormat_NgcCI4, &IfcIndexTiles},
     {F::kImageFormat_P8, F::kImageFormat_P2P8, &IfcP8ToP2P8},
 };
 
@@ -390,24 +442,24 @@ HRESULT ImageFormatConverter::Convert(XImage* pSrc, int32_t eTarget, XImage* pDs
     if (pDest != pSrc) pDest->CopyFrom(pSrc);
     return S_OK;
   }
+  const IfcEntry* pEntry = IfcFind(pSrc->m_Format, eTarget);
+  // A source whose data cannot hold its own levels fails before anything
+  // is allocated for the target: its sizes may ask for far more than it has.
+  if (pEntry != nullptr && pSrc->m_MipLevels != 0 && pSrc->GetChainBytes() > pSrc->GetDataSize()) return E_FAIL;
   if (pDest != pSrc) {
     if (!IfcPrepare(pDest, pSrc, eTarget)) return E_OUTOFMEMORY;
-    const IfcEntry* pEntry = IfcFind(pSrc->m_Format, eTarget);
     return pEntry != nullptr ? IfcConvertLevels(pSrc, pDest, *pEntry) : E_NOTIMPL;
   }
   // In place: the levels are written into a clone, which replaces the
-  // source's fields only when the conversion went through.
+  // source's fields only when the conversion went through; without a pair
+  // there is nothing to write and the source stays as it is.
+  if (pEntry == nullptr) return E_NOTIMPL;
   XContainer* pClone = pSrc->Clone();
   if (pClone == nullptr || !pClone->GetClass()->IsKindOf(&XImage::c_class)) return E_FAIL;
   pClone->AddRef();
   auto* pWork = static_cast<XImage*>(pClone);
-  HRESULT hr = E_NOTIMPL;
-  const IfcEntry* pEntry = IfcFind(pSrc->m_Format, eTarget);
-  if (!IfcPrepare(pWork, pSrc, eTarget))
-    hr = E_OUTOFMEMORY;
-  else if (pEntry != nullptr)
-    hr = IfcConvertLevels(pSrc, pWork, *pEntry);
-  if (pEntry != nullptr && (hr >= 0 || (hr == E_NOTIMPL && pSrc->m_MipLevels == 0))) pSrc->CopyFrom(pWork);
+  HRESULT hr = IfcPrepare(pWork, pSrc, eTarget) ? IfcConvertLevels(pSrc, pWork, *pEntry) : E_OUTOFMEMORY;
+  if (hr >= 0 || (hr == E_NOTIMPL && pSrc->m_MipLevels == 0)) pSrc->CopyFrom(pWork);
   pClone->Release();
   return hr;
 }

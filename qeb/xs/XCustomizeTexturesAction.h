@@ -44,6 +44,11 @@ class XCustomizeTexturesAction : public XGraphFilterAction {
   // A source palette format above 4 is reported ("eFrom < kPaletteFormat_Count").
   HRESULT SetPaletteFormatMapping(int32_t eFrom, int32_t eTo);
   int32_t GetPaletteFormatMapping(int32_t eFrom) const;
+  // Palettes have no fallback table to choose supported formats from: both
+  // answer E_NOTIMPL and leave the palette mapping as it is (it is stored
+  // and read back only; converting an image never touches its palette).
+  HRESULT SetSupportedPaletteFormats(const int32_t* /*pFormats*/, uint32_t /*uCount*/) { return E_NOTIMPL; }
+  HRESULT GetSupportedPaletteFormats() const { return E_NOTIMPL; }
   HRESULT SetMinWidth(uint32_t v) { return Store(m_uMinWidth, v); }
   uint32_t GetMinWidth() const { return m_uMinWidth; }
   HRESULT SetMaxWidth(uint32_t v) { return Store(m_uMaxWidth, v); }

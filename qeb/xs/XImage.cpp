@@ -20,7 +20,8 @@ struct XImageFormatRow {
 };
 
 using XImageRule = XImageLevelRule;
-// The 4-bit console formats lie in 8 x 8 tiles of 32 bytes.
+// The 4-bit console formats (the CI4 and I4 indices and the CMPR blocks)
+// lie in 8 x 8 tiles of 32 bytes.
 constexpr XImageFormatRow kXImageFormats[XImage::kImageFormat_Count] = {
     {24, XImageRule::kPlain},    {32, XImageRule::kPlain},    {32, XImageRule::kPlain},
     {16, XImageRule::kPlain},    {16, XImageRule::kPlain},    {16, XImageRule::kPlain},
@@ -29,7 +30,7 @@ constexpr XImageFormatRow kXImageFormats[XImage::kImageFormat_Count] = {
     {32, XImageRule::kTiles4x4}, {16, XImageRule::kTiles4x4}, {16, XImageRule::kTiles4x4},
     {16, XImageRule::kTiles4x4}, {8, XImageRule::kTiles8x4},  {8, XImageRule::kTiles8x4},
     {4, XImageRule::kTiles8x8},  {16, XImageRule::kTiles4x4}, {8, XImageRule::kTiles8x4},
-    {4, XImageRule::kTiles8x8},  {0, XImageRule::kPlain},     {16, XImageRule::kTiles4x4},
+    {4, XImageRule::kTiles8x8},  {4, XImageRule::kTiles8x8},  {16, XImageRule::kTiles4x4},
     {8, XImageRule::kPlain},     {4, XImageRule::kPlain},     {0, XImageRule::kPlain},
     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},
     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},     {0, XImageRule::kPlain},

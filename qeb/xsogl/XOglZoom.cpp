@@ -1,5 +1,6 @@
 #include "qeb/xsogl/XOglZoom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,36 +121,48 @@ void ZoomFreeImage(ZoomImage* pImage) {
   std::free(pImage);
 }
 
+// Both passes sum each output sample's contributions in list order, as one
+// running double from 0; several samples are summed side by side (rows of
+// a band in the first pass, a whole row in the second) so that the sums do
+// not wait on each other, which leaves every result as it was.
 void Zoom(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
   if (!dst || !src || dst->xsize <= 0 || dst->ysize <= 0 || src->xsize <= 0 || src->ysize <= 0) return;
   filter = ZoomValidFilter(filter);
   ZoomImage* pTmp = ZoomNewImage(dst->xsize, src->ysize);
   if (!pTmp) return;
 
-  // Horizontal pass: source rows into the temporary plane.
-  std::vector<uint8_t> line(static_cast<size_t>(src->xsize > src->ysize ? src->xsize : src->ysize));
+  // Horizontal pass: bands of source rows, sample-major, into the temporary plane.
+  constexpr int32_t kBand = 4;
+  std::vector<double> band(static_cast<size_t>(src->xsize) * kBand);
   auto lists = ZoomContributors(dst->xsize, src->xsize, filter);
-  for (int32_t k = 0; k < pTmp->ysize; ++k) {
-    const uint8_t* pRow = src->data + static_cast<int64_t>(k) * src->span;
-    for (int32_t x = 0; x < src->xsize; ++x) line[static_cast<size_t>(x)] = pRow[static_cast<int64_t>(x) * src->step];
+  for (int32_t k0 = 0; k0 < pTmp->ysize; k0 += kBand) {
+    const int32_t rows = pTmp->ysize - k0 < kBand ? pTmp->ysize - k0 : kBand;
+    for (int32_t r = 0; r < rows; ++r) {
+      const uint8_t* pRow = src->data + static_cast<int64_t>(k0 + r) * src->span;
+      for (int32_t x = 0; x < src->xsize; ++x)
+        band[static_cast<size_t>(x) * kBand + static_cast<size_t>(r)] = pRow[static_cast<int64_t>(x) * src->step];
+    }
     for (int32_t i = 0; i < pTmp->xsize; ++i) {
-      double sum = 0.0;
-      for (const ZoomContrib& c : lists[static_cast<size_t>(i)]) sum += line[static_cast<size_t>(c.pixel)] * c.weight;
-      pTmp->data[static_cast<int64_t>(k) * pTmp->span + i] = ZoomClamp(sum);
+      double sum[kBand] = {};
+      for (const ZoomContrib& c : lists[static_cast<size_t>(i)]) {
+        const double* pIn = &band[static_cast<size_t>(c.pixel) * kBand];
+        for (int32_t r = 0; r < kBand; ++r) sum[r] += pIn[r] * c.weight;
+      }
+      for (int32_t r = 0; r < rows; ++r) pTmp->data[static_cast<int64_t>(k0 + r) * pTmp->span + i] = ZoomClamp(sum[r]);
     }
   }
 
-  // Vertical pass: temporary columns into the destination.
+  // Vertical pass: each destination row from whole temporary rows.
   lists = ZoomContributors(dst->ysize, pTmp->ysize, filter);
-  std::vector<uint8_t> column(static_cast<size_t>(pTmp->ysize));
-  for (int32_t k = 0; k < dst->xsize; ++k) {
-    for (int32_t y = 0; y < pTmp->ysize; ++y)
-      column[static_cast<size_t>(y)] = pTmp->data[static_cast<int64_t>(y) * pTmp->span + k];
-    for (int32_t i = 0; i < dst->ysize; ++i) {
-      double sum = 0.0;
-      for (const ZoomContrib& c : lists[static_cast<size_t>(i)]) sum += column[static_cast<size_t>(c.pixel)] * c.weight;
-      dst->data[static_cast<int64_t>(i) * dst->span + static_cast<int64_t>(k) * dst->step] = ZoomClamp(sum);
+  std::vector<double> sums(static_cast<size_t>(dst->xsize));
+  for (int32_t i = 0; i < dst->ysize; ++i) {
+    std::fill(sums.begin(), sums.end(), 0.0);
+    for (const ZoomContrib& c : lists[static_cast<size_t>(i)]) {
+      const uint8_t* pRow = pTmp->data + static_cast<int64_t>(c.pixel) * pTmp->span;
+      for (int32_t k = 0; k < dst->xsize; ++k) sums[static_cast<size_t>(k)] += pRow[k] * c.weight;
     }
+    uint8_t* pOut = dst->data + static_cast<int64_t>(i) * dst->span;
+    for (int32_t k = 0; k < dst->xsize; ++k) pOut[static_cast<int64_t>(k) * dst->step] = ZoomClamp(sums[static_cast<size_t>(k)]);
   }
   ZoomFreeImage(pTmp);
 }

@@ -176,13 +176,122 @@ TEST(ImageFormatConverterTest, P2P8ReadsTheIndicesBackAsHalfSizeWords) {
   EXPECT_EQ(a, b);
 }
 
-TEST(ImageFormatConverterTest, UnlistedOrUnbuiltPairsAnswerNotImplementedAndLeaveTheSource) {
+TEST(ImageFormatConverterTest, PaletteIndicesFillTheirConsoleTiles) {
+  // Indices in, the tiles' bytes out (texels outside the level unwritten and
+  // left out of the comparison: only the listed bytes are checked).
+  struct Case {
+    int32_t eFrom, eTo;
+    uint16_t w, h;
+    std::vector<uint8_t> in;
+    uint32_t uBytes;
+    std::vector<std::pair<uint32_t, uint8_t>> out;  // (byte, value)
+  };
+  const Case cases[] = {
+      // P8 5 x 2 to CI12A4: two 4 x 4 tiles of big-endian words 0xF000 | index.
+      {F::kImageFormat_P8, F::kImageFormat_NgcCI12A4, 5, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xFF},
+       64,
+       {{0, 0xF0}, {1, 1}, {6, 0xF0}, {7, 4}, {8, 0xF0}, {9, 6}, {14, 0xF0}, {15, 9}, {32, 0xF0}, {33, 5},
+        {40, 0xF0}, {41, 0xFF}}},
+      // P4 4 x 1 to CI12A4: the first texel of a pair is the high half.
+      {F::kImageFormat_P4, F::kImageFormat_NgcCI12A4, 4, 1, {0xAB, 0xC0},
+       32,
+       {{0, 0xF0}, {1, 0x0A}, {2, 0xF0}, {3, 0x0B}, {4, 0xF0}, {5, 0x0C}}},
+      // P4 10 x 2 to CI8: 8 x 4 tiles of a byte a texel, rows 8 bytes apart.
+      {F::kImageFormat_P4, F::kImageFormat_NgcCI8, 10, 2, {0x01, 0x23, 0x45, 0x67, 0x89, 0xFE, 0xDC, 0xBA, 0x98, 0x76},
+       64,
+       {{0, 0}, {1, 1}, {7, 7}, {8, 0xF}, {9, 0xE}, {15, 0x8}, {32, 8}, {33, 9}, {40, 7}, {41, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.eFrom << " -> " << c.eTo << " " << c.w << " x " << c.h);
+    XImageRef p = ImageOf(c.eFrom, c.w, c.h, c.in);
+    ASSERT_EQ(p->GetDataSize(), c.in.size());
+    ASSERT_EQ(ImageFormatConverter::Convert(p.get(), c.eTo), S_OK);
+    EXPECT_EQ(p->m_Format, c.eTo);
+    ASSERT_EQ(p->GetDataSize(), c.uBytes);
+    for (const auto& [uAt, uValue] : c.out) EXPECT_EQ(p->GetData()[uAt], uValue) << "byte " << uAt;
+  }
+}
+
+// One DXT1 block: colours 0x1234 and 0xABCD (little-endian), then the
+// selector rows 0 1 2 3, 3 2 1 0, 0 0 0 3, 1 1 1 1 (first texel lowest).
+std::vector<uint8_t> Dxt1Block(uint8_t uTag) {
+  return {0x34, uTag, 0xCD, 0xAB, 0xE4, 0x1B, 0xC0, 0x55};
+}
+
+TEST(ImageFormatConverterTest, Dxt1BlocksRegroupIntoCmprTilesOfFour) {
+  // 16 x 8: blocks 4 x 2 (tagged by their place), two tiles of 32 bytes.
+  std::vector<uint8_t> in;
+  for (uint8_t by = 0; by < 2; ++by)
+    for (uint8_t bx = 0; bx < 4; ++bx) {
+      const std::vector<uint8_t> b = Dxt1Block(static_cast<uint8_t>(by * 4 + bx));
+      in.insert(in.end(), b.begin(), b.end());
+    }
+  XImageRef p = ImageOf(F::kImageFormat_DXT1, 16, 8, in);
+  ASSERT_EQ(p->GetDataSize(), 64u);
+  ASSERT_EQ(ImageFormatConverter::Convert(p.get(), F::kImageFormat_NgcCMPR), S_OK);
+  ASSERT_EQ(p->GetDataSize(), 64u);
+  // Tile 0 holds blocks (0, 0), (1, 0), (0, 1), (1, 1); tile 1 the next two columns.
+  const uint8_t kTags[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+  for (uint32_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const uint8_t* b = p->GetData() + i * 8;
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 8),
+              (std::vector<uint8_t>{kTags[i], 0x34, 0xAB, 0xCD, 0x1B, 0xE4, 0x03, 0x55}));
+  }
+
+  // Levels of 16 x 16, 8 x 8 and 4 x 4 give tiles of 128, 32 and 32 bytes;
+  // a 4 x 4 level is one block in the first quarter of its tile.
+  XImageRef q = xstest::MakeImage(F::kImageFormat_DXT1, 16, 16, 3);
+  ASSERT_EQ(q->GetDataSize(), 128u + 32u + 8u);
+  std::memcpy(q->GetWritableData() + q->GetOffset(2), Dxt1Block(0x77).data(), 8);
+  ASSERT_EQ(ImageFormatConverter::Convert(q.get(), F::kImageFormat_NgcCMPR), S_OK);
+  ASSERT_EQ(q->GetDataSize(), 128u + 32u + 32u);
+  EXPECT_EQ(q->GetOffset(2), 160u);
+  const uint8_t* b = q->GetData() + 160;
+  EXPECT_EQ(std::vector<uint8_t>(b, b + 8), (std::vector<uint8_t>{0x77, 0x34, 0xAB, 0xCD, 0x1B, 0xE4, 0x03, 0x55}));
+}
+
+TEST(ImageFormatConverterTest, NewLayoutsRefuseLevelsTheirDataDoNotCover) {
+  struct Case {
+    int32_t eFrom, eTo;
+    uint16_t w, h;
+  };
+  const Case cases[] = {
+      {F::kImageFormat_DXT1, F::kImageFormat_NgcCMPR, 16, 8},
+      {F::kImageFormat_P8, F::kImageFormat_NgcCI12A4, 5, 3},
+      {F::kImageFormat_P4, F::kImageFormat_NgcCI12A4, 6, 4},
+      {F::kImageFormat_P4, F::kImageFormat_NgcCI8, 10, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.eFrom << " -> " << c.eTo);
+    // Data one byte short of the level.
+    XImageRef p = xstest::MakeImage(c.eFrom, c.w, c.h);
+    const uint32_t uShort = p->GetDataSize() - 1;
+    XMFImpl::Resize(&p->m_Data, uShort, 1, 0);
+    EXPECT_EQ(ImageFormatConverter::Convert(p.get(), c.eTo), E_FAIL);
+    EXPECT_EQ(p->m_Format, c.eFrom);
+    EXPECT_EQ(p->GetDataSize(), uShort);
+    // A row pitch narrower than a row of the level.
+    XImageRef q = xstest::MakeImage(c.eFrom, c.w, c.h);
+    const uint32_t uNarrow = q->GetStride(0) - 1;
+    std::memcpy(q->m_Strides->GetElements(), &uNarrow, 4);
+    EXPECT_EQ(ImageFormatConverter::Convert(q.get(), c.eTo), E_FAIL);
+    EXPECT_EQ(q->m_Format, c.eFrom);
+    // A second level whose offset lies beyond the data.
+    XImageRef r = xstest::MakeImage(c.eFrom, c.w, c.h, 2);
+    const uint32_t uFar = r->GetDataSize() + 1;
+    std::memcpy(r->m_Offsets->GetElements() + 4, &uFar, 4);
+    EXPECT_EQ(ImageFormatConverter::Convert(r.get(), c.eTo, xstest::MakeImage(F::kImageFormat_A8, 1, 1).get()), E_FAIL);
+  }
+}
+
+TEST(ImageFormatConverterTest, UnlistedPairsAnswerNotImplementedAndLeaveTheSource) {
   struct Case {
     int32_t eFrom, eTo;
   };
-  for (const Case& c : {Case{F::kImageFormat_DXT5, F::kImageFormat_A8R8G8B8}, Case{F::kImageFormat_P8, F::kImageFormat_NgcCI12A4},
-                        Case{F::kImageFormat_P4, F::kImageFormat_NgcCI12A4}, Case{F::kImageFormat_P4, F::kImageFormat_NgcCI8},
-                        Case{F::kImageFormat_DXT1, F::kImageFormat_NgcCMPR}, Case{F::kImageFormat_R5G6B5, F::kImageFormat_R8G8B8}}) {
+  for (const Case& c : {Case{F::kImageFormat_DXT5, F::kImageFormat_A8R8G8B8}, Case{F::kImageFormat_R5G6B5, F::kImageFormat_R8G8B8},
+                        Case{F::kImageFormat_NgcCMPR, F::kImageFormat_DXT1}, Case{F::kImageFormat_P4, F::kImageFormat_P8},
+                        Case{F::kImageFormat_DXT3, F::kImageFormat_NgcCMPR}}) {
     SCOPED_TRACE(testing::Message() << c.eFrom << " -> " << c.eTo);
     XImageRef p = xstest::MakeImage(c.eFrom, 4, 4);
     std::memset(p->GetWritableData(), 0x5A, p->GetDataSize());
@@ -234,6 +343,17 @@ TEST(ImageFormatConverterTest, LevelsTheirDataDoNotCoverFailWithoutTouchingTheSo
   s->m_MipLevels = 4;
   EXPECT_EQ(ImageFormatConverter::Convert(s.get(), F::kImageFormat_A8R8G8B8, xstest::MakeImage(F::kImageFormat_A8, 1, 1).get()),
             E_FAIL);
+  // Sizes far beyond the data: refused before the target is sized, so a
+  // separate destination stays as it was.
+  XImageRef big = xstest::MakeImage(F::kImageFormat_P8, 4, 4);
+  big->m_Width = 16000;
+  big->m_Height = 16000;
+  XImageRef untouched = xstest::MakeImage(F::kImageFormat_A8, 2, 2);
+  EXPECT_EQ(ImageFormatConverter::Convert(big.get(), F::kImageFormat_NgcCI8, untouched.get()), E_FAIL);
+  EXPECT_EQ(untouched->m_Format, F::kImageFormat_A8);
+  EXPECT_EQ(untouched->GetDataSize(), 4u);
+  EXPECT_EQ(ImageFormatConverter::Convert(big.get(), F::kImageFormat_NgcCI8), E_FAIL);
+  EXPECT_EQ(big->GetDataSize(), 16u);
   // No levels at all.
   XImageRef t = xstest::MakeImage(F::kImageFormat_R8G8B8, 2, 2);
   t->m_MipLevels = 0;

@@ -128,6 +128,23 @@ TEST(XCustomizeTexturesActionTest, SupportedFormatsChooseTheFirstSupportedReplac
   EXPECT_TRUE(capture.HasExpression("eFrom < kImageFormat_Count"));
 }
 
+TEST(XCustomizeTexturesActionTest, PaletteMappingIsStoredWhileSupportedPaletteFormatsAreNotOffered) {
+  ActionRef<XCustomizeTexturesAction> a;
+  ASSERT_EQ(a->SetPaletteFormatMapping(kPaletteFormat_R8G8B8A8, kPaletteFormat_NgcRGB5A3), S_OK);
+  EXPECT_EQ(a->GetPaletteFormatMapping(kPaletteFormat_R8G8B8A8), kPaletteFormat_NgcRGB5A3);
+  const int32_t kFormats[] = {kPaletteFormat_R5G6B5};
+  // Neither the supported-format offers nor their palette counterparts
+  // change any mapping.
+  EXPECT_EQ(a->SetSupportedPaletteFormats(kFormats, 1), E_NOTIMPL);
+  EXPECT_EQ(a->GetSupportedPaletteFormats(), E_NOTIMPL);
+  EXPECT_EQ(a->GetSupportedFormats(), E_NOTIMPL);
+  EXPECT_EQ(a->GetPaletteFormatMapping(kPaletteFormat_R8G8B8A8), kPaletteFormat_NgcRGB5A3);
+  EXPECT_EQ(a->GetPaletteFormatMapping(kPaletteFormat_R5G5B5), kPaletteFormat_R5G5B5);
+  QebAssertCapture capture;
+  EXPECT_EQ(a->SetPaletteFormatMapping(5, 0), E_INVALIDARG);
+  EXPECT_TRUE(capture.HasExpression("eFrom < kPaletteFormat_Count"));
+}
+
 TEST(XCustomizeTexturesActionTest, TargetThreeHalvesAlphasAndReordersPalettesOnce) {
   ActionRef<XCustomizeTexturesAction> a;
   a->SetTarget(3);

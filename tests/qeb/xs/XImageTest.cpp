@@ -60,6 +60,8 @@ TEST(XImageTest, LevelSizesFollowTheFormatsRules) {
       {XImage::kImageFormat_P4, 7, 1, 3, 3},
       {12, 5, 5, 32, 256},  // tiles 4 x 4 of 32 bits: 8 x 8
       {17, 5, 5, 8, 64},    // tiles 8 x 4 of 8 bits: 8 x 8
+      {XImage::kImageFormat_NgcCMPR, 5, 5, 4, 32},   // one 8 x 8 tile of four DXT1 blocks
+      {XImage::kImageFormat_NgcCMPR, 16, 9, 8, 128},  // 2 x 2 tiles
   };
   for (const Case& c : kCases) {
     uint32_t uStride = 99;
