@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AniRoundTrip.h"
 #include "common/ui/cVI2_2DAni_Timeline.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
@@ -203,40 +204,30 @@ TEST_F(CVI22DAniMediaTest, MediaCommandsOnOtherItemsOrWithTheFlowStoppedDoNothin
 }
 
 TEST(CVI22DAniMediaFileTest, EveryClassKeepsItsFieldsThroughSaveLoadAndClone) {
-  cVI2_2DAni_PlaySound sound;
-  sound.m_EventName = "Zarns/Frontend/UI/UI_Accept";
-  sound.m_bLoop = true;
-  cVI2_2DAni_PlayVideo video;
-  video.m_uResID = 77;
-  video.m_SubtitleFile = "Intro.srt";
-  cVI2_2DAni_PlayQebAni qeb;
-  qeb.m_uAniID = 0x12345678u;
-  qeb.m_bLooping = false;
-  for (cVI2_2DAni* pCommand : std::initializer_list<cVI2_2DAni*>{&sound, &video, &qeb}) {
-    SCOPED_TRACE(pCommand->GetName());
-    Json::Value saved;
-    pCommand->SaveJSON(saved);
-    std::unique_ptr<cVI2_2DAni> pLoaded(cVI2_2DAni::Create(pCommand->GetAniType()));
-    pLoaded->LoadJSON(saved);
-    Json::Value again;
-    pLoaded->SaveJSON(again);
-    EXPECT_EQ(again, saved);
-    std::unique_ptr<cVI2_2DAni> pClone(pCommand->Clone());
-    Json::Value cloned;
-    pClone->SaveJSON(cloned);
-    EXPECT_EQ(cloned, saved);
-    pClone->Reset();
-    Json::Value reset;
-    pClone->SaveJSON(reset);
-    std::unique_ptr<cVI2_2DAni> pFresh(cVI2_2DAni::Create(pCommand->GetAniType()));
-    Json::Value fresh;
-    pFresh->SaveJSON(fresh);
-    EXPECT_EQ(reset, fresh);
-  }
+  auto fill = [](cVI2_2DAni& command) {
+    if (auto* p = dynamic_cast<cVI2_2DAni_PlaySound*>(&command)) {
+      p->m_EventName = "Zarns/Frontend/UI/UI_Accept";
+      p->m_bLoop = true;
+    }
+    if (auto* p = dynamic_cast<cVI2_2DAni_PlayVideo*>(&command)) {
+      p->m_uResID = 77;
+      p->m_SubtitleFile = "Intro.srt";
+    }
+    if (auto* p = dynamic_cast<cVI2_2DAni_PlayQebAni*>(&command)) {
+      p->m_uAniID = 0x12345678u;
+      p->m_bLooping = false;
+    }
+  };
+  const uint32_t kTypes[] = {VI2UI_TYPE_ANI_PLAYSOUND,        VI2UI_TYPE_ANI_PLAYVIDEO,       VI2UI_TYPE_ANI_STOPVIDEO,
+                             VI2UI_TYPE_ANI_HASVIDEOFINISHED, VI2UI_TYPE_ANI_PLAY_QEBANIMATION, VI2UI_TYPE_ANI_STOP_QEBANIMATION,
+                             VI2UI_TYPE_ANI_HASQEBFINISHED};
+  for (uint32_t uType : kTypes) anitest::ExpectFileRoundTrip(uType, fill);
   Json::Value empty;
   cVI2_2DAni_PlaySound().SaveJSON(empty);
   EXPECT_FALSE(empty.isMember("m_EventName"));
   // Loading frees the name held before.
+  cVI2_2DAni_PlaySound sound;
+  sound.m_EventName = "Zarns/Frontend/UI/UI_Accept";
   Json::Value noName;
   sound.LoadJSON(noName);
   EXPECT_TRUE(sound.m_EventName.IsEmpty());
