@@ -14,7 +14,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xwad/XWadNode.h"
 #include "qeb/xwad/XWadTexAtlas.h"
-#include "tests/qeb/xwad/WadTestSupport.h"
+#include "tests/common/worldsystem/WSRM_ArchiveTestSupport.h"
 
 namespace {
 
@@ -116,60 +116,7 @@ TEST(WSRMTextureTest, AFullyOpaquePictureGivesRectanglesOnTheCellLattice) {
   EXPECT_EQ(asserts.Count(), 0u);
 }
 
-// The archive side of the atlas tests: an atlas page of key 3
-// (4096 x 2048) with a picture cut from it, and a loose picture, mounted
-// from memory; uploads give the texture 77 and the page's size.
-class FakeAtlasTexture : public QebObject<IXWadTexture, QEB::OnHeap> {
- public:
-  QEB_BEGIN_INTERFACE_MAP(FakeAtlasTexture)
-  QEB_INTERFACE_ENTRY(IID_IXWadTexture, IXWadTexture)
-  QEB_END_INTERFACE_MAP()
-  void ClearGpuHandle() override {}
-};
-
-void UploadAtlas(IXWadTexture** ppTexture, IXStream*, uint32_t* puHandle, float* pfWidth, float* pfHeight,
-                 int32_t* piFormat, void*, XWadTexAtlas**) {
-  auto* pTexture = new FakeAtlasTexture;
-  pTexture->AddRef();
-  *ppTexture = pTexture;
-  *puHandle = 77;
-  *pfWidth = 4096.0f;
-  *pfHeight = 2048.0f;
-  *piFormat = 32;
-}
-bool DestroyAtlas(uint32_t*) { return true; }
-
-std::vector<uint8_t> AtlasWad() {
-  WadWriter::File page = wadtest::File("land", "page.png", "atlas page");
-  page.uFlags = XWadFormat::kFlag_Atlas;
-  page.uAtlasKey = 3;
-  page.uAtlasWidth = 4096;
-  page.uAtlasHeight = 2048;
-  WadWriter::File picture = wadtest::File("land", "rock.png", "");
-  picture.uAtlasKey = 3;
-  picture.auRect[0] = 1024;
-  picture.auRect[1] = 512;
-  picture.auRect[2] = 256;
-  picture.auRect[3] = 128;
-  return wadtest::MakeWad({page, picture, wadtest::File("land", "loose.png", "loose bytes")});
-}
-
-class WSRMTextureArchiveTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_pWad = new XWadSystem;
-    m_pWad->SetAtlasCallbacks(&UploadAtlas, &DestroyAtlas);
-    ASSERT_EQ(wadtest::MountBytes(*m_pWad, AtlasWad(), "land.wad"), S_OK);
-  }
-  void TearDown() override { m_pWad = nullptr; }
-  XWadNode* Node(const char* pszPath) {
-    XWadNode* pNode = nullptr;
-    EXPECT_TRUE(m_pWad->Find(pszPath, nullptr, &pNode, -1)) << pszPath;
-    return pNode;
-  }
-
-  QebPtr<XWadSystem> m_pWad;
-};
+class WSRMTextureArchiveTest : public wsrmtest::ArchiveFixture {};
 
 }  // namespace
 
@@ -227,13 +174,7 @@ TEST_F(WSRMTextureArchiveTest, AnAtlasEntryGivesItsRectanglesAndMapsUVsIntoTheAt
 // atlas (made resident) without reading bytes; any other file reads its
 // bytes and keeps its node.
 TEST_F(WSRMTextureArchiveTest, ATextureReadFromAMountedArchiveGetsItsNode) {
-  IXStorage* pOld = QebGetDefaultFileSystem();
-  pOld->AddRef();
-  XMultiStorage* pRoot = XMultiStorage::Create();
-  pRoot->AddRef();
-  pRoot->AddStorage(pOld);
-  pRoot->AddAlias("wsrmwad", "", static_cast<IXWadSystem*>(m_pWad.Get()));
-  QebSetDefaultFileSystem(pRoot);
+  Served served(m_pWad.Get(), "wsrmwad");
 
   XWadNode* pRock = Node("land/rock.png");
   XWadTexAtlas* pAtlas = pRock->GetAtlasNode()->GetAtlas();
@@ -268,9 +209,6 @@ TEST_F(WSRMTextureArchiveTest, ATextureReadFromAMountedArchiveGetsItsNode) {
   EXPECT_EQ(pOut, pRock);
   EXPECT_EQ(pAtlas->GetSlot(0).iCount, 2);
 
-  QebSetDefaultFileSystem(pOld);
-  pOld->Release();
-  pRoot->Release();
 }
 
 namespace {
