@@ -9,7 +9,9 @@
 
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/worldsystem/WSRM_Paths.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RenderData.h"
@@ -27,6 +29,7 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xwad/XWadSystem.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -200,11 +203,18 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     return false;
   }
   if (iRunMode == 2) pResources->SetDomainFilter(1);
+  // World textures draw from the archives' atlases once the archive
+  // system's atlas hooks are installed.
+  const XWadSystem* pWadSystem = WSRM_System::FindArchiveSystem();
+  WSRM_Texture::SetAtlasOption(pWadSystem && pWadSystem->IsInitialised() && !pWadSystem->IsReserved());
   if (!pResources->Initialise(2, strRoot.c_str(), false, iRunMode == 1 || iRunMode == 2)) {
     QtShell_Logging::GetInstance()->Log50("QtShell_Game",
                                           "Cannot initialise the World System --> Resource Manager Issue");
     return false;
   }
+  if (pResources->IsArchiveMode())
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The world resources read from the archives under %s",
+                                          pResources->GetPaths().GetRoot().c_str());
   // The start-up read the themes and both resource lists.
   QtShell_Logging::GetInstance()->Log20("QtShell_Game", "WSRM_ThemeManager: %u themes read from %s",
                                         pResources->GetThemeManager().GetThemeCount(), WSRM_ThemeManager::kFileName);

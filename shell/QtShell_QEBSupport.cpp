@@ -34,6 +34,7 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "qeb/xwad/XWadSystem.h"
+#include "qeb/xwad/XWadTexAtlas.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
@@ -310,6 +311,14 @@ bool QtShell_QEBSupport::IsQuitRequested() const {
 void* QtShell_QEBSupport::PrepareWorldTexture(WSRM_Resource* pResource) {
   auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
   if (!pTexture) return nullptr;
+  // A picture cut from an archive's atlas draws with the atlas texture: one
+  // atlas user per prepared texture.
+  if (pTexture->IsInAtlas()) {
+    XWadTexAtlas* pAtlas = WSRM_Resource::AtlasOf(pTexture->GetWadNode());
+    if (!pAtlas || !pAtlas->Upload()) return nullptr;
+    pTexture->SetTextureHandle(*pAtlas->GetTextureEntry());
+    return pTexture;
+  }
   QtShell_UI::TextureInfo info;
   XImageRef pImage = QtShell_UI::LoadTexture(pTexture->GetRelativePath().c_str(), info);
   if (!pImage) {
@@ -339,6 +348,12 @@ bool QtShell_QEBSupport::ReleaseWorldTexture(WSRM_Resource* pResource) {
   if (!pTexture) return false;
   // Atlas pages belong to the WAD system, which this build does not have.
   if (pTexture->GetAtlasRef()) return false;
+  // The atlas texture is shared: the texture only lets its atlas go.
+  if (pTexture->IsInAtlas()) {
+    XWadTexAtlas* pAtlas = WSRM_Resource::AtlasOf(pTexture->GetWadNode());
+    pTexture->SetTextureHandle(0);
+    return pAtlas && pAtlas->RemoveReference();
+  }
   const uint32_t uName = pTexture->GetTextureHandle();
   if (uName == 0) return false;
   QOpenGLContext* pContext = QOpenGLContext::currentContext();

@@ -10,6 +10,9 @@
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xwad/XWadNode.h"
+#include "qeb/xwad/XWadStream.h"
+#include "qeb/xwad/XWadTexAtlas.h"
 
 WSRM_Resource::WSRM_Resource() = default;
 
@@ -69,18 +72,32 @@ void WSRM_Resource::FreeRawData() {
   m_FileSize = 0;
 }
 
-uint8_t* WSRM_Resource::ReadRawData(const char* pszPath, uint32_t& ruSize, WSRM_ArchiveNode** ppNode) {
+XWadNode* WSRM_Resource::ArchiveNodeOf(XFile& rFile) {
+  IXStream* pStream = rFile.GetStream();
+  // Only an archive stream answers the flag.
+  if (!pStream || !pStream->QueryFlag()) return nullptr;
+  return static_cast<XWadStream*>(pStream)->GetNode();
+}
+
+XWadTexAtlas* WSRM_Resource::AtlasOf(const XWadNode* pNode) {
+  const XWadNode* pAtlasNode = pNode ? pNode->GetAtlasNode() : nullptr;
+  return pAtlasNode ? pAtlasNode->GetAtlas() : nullptr;
+}
+
+uint8_t* WSRM_Resource::ReadRawData(const char* pszPath, uint32_t& ruSize, XWadNode** ppNode) {
   ruSize = 0;
+  if (ppNode) *ppNode = nullptr;
   XFile file;
   if (!pszPath || !*pszPath || FAILED(file.Open(pszPath, kOpen_Read)) || !file.IsOpen()) {
     QebDebugPrintf(0, "Problem Loading Resource File Raw Data [%s]\n", pszPath ? pszPath : "");
     return nullptr;
   }
+  if (ppNode) {
+    *ppNode = ArchiveNodeOf(file);
+    if (XWadTexAtlas* pAtlas = AtlasOf(*ppNode)) pAtlas->Upload();
+  }
   XStreamStats stats{};
   if (FAILED(file.Stat(&stats)) || stats.uSize == 0) return nullptr;
-  // Archive streams are not served by this engine's storage yet, so no
-  // archive node is handed out.
-  if (ppNode) *ppNode = nullptr;
   uint8_t* pBuffer = new (std::nothrow) uint8_t[stats.uSize + 1u];
   QEB_ASSERT(pBuffer && "Problem Loading Raw Data - Out of Memory?");
   if (!pBuffer) return nullptr;

@@ -14,7 +14,9 @@
 
 class WSRM_Manager;
 class WSRM_File;
-class WSRM_ArchiveNode;
+class XFile;
+class XWadNode;
+class XWadTexAtlas;
 
 // The resource domains: who may see a resource.
 namespace WSRM_ResourceDomain {
@@ -69,7 +71,13 @@ class WSRM_Resource : public XIDBase {
   // The whole file through the engine's storage (archives, aliases), in a
   // buffer the caller frees with delete[]; null, with the debug print
   // "Problem Loading Resource File Raw Data [%s]\n", when it cannot be read.
-  static uint8_t* ReadRawData(const char* pszPath, uint32_t& ruSize, WSRM_ArchiveNode** ppNode);
+  // A file read from an archive hands its archive node to ppNode (when
+  // given); a node cut from a texture atlas makes that atlas resident.
+  static uint8_t* ReadRawData(const char* pszPath, uint32_t& ruSize, XWadNode** ppNode);
+  // The archive node of an open file read from a mounted archive, else null.
+  static XWadNode* ArchiveNodeOf(XFile& rFile);
+  // The texture atlas a node is cut from, else null.
+  static XWadTexAtlas* AtlasOf(const XWadNode* pNode);
   // "DEV_Private" 0, "UGC_Public" 1 (any case); anything else is reported
   // and gives 0.
   static int32_t StringToDomain(const char* pszName);
@@ -94,7 +102,7 @@ class WSRM_Resource : public XIDBase {
   // Takes a buffer made with new[] as the raw data (freeing any earlier).
   void AdoptRawData(uint8_t* pData, uint32_t uSize);
   void FreeRawData();
-  WSRM_ArchiveNode* GetWadNode() const { return m_pWadNode; }
+  XWadNode* GetWadNode() const { return m_pWadNode; }
   int32_t GetDomain() const { return m_Domain; }
   void SetDomain(int32_t iDomain) { m_Domain = iDomain; }
 
@@ -118,7 +126,7 @@ class WSRM_Resource : public XIDBase {
   WSRM_String m_RelativePath;
   uint8_t* m_pRawData = nullptr;
   uint32_t m_FileSize = 0;
-  WSRM_ArchiveNode* m_pWadNode = nullptr;
+  XWadNode* m_pWadNode = nullptr;
   int32_t m_Domain = 0;
   uint32_t m_uRelativePathHash = 0;
 };

@@ -22,6 +22,8 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xwad/XWadSystem.h"
 
 namespace {
 
@@ -252,6 +254,30 @@ bool WSRM_System::IsPrefabKind(uint16_t uType) {
   return uType > RM_TYPE_BASE && uType < RM_TYPE_MAX && uType != RM_TYPE_TEXTURE && uType != RM_TYPE_PREFAB;
 }
 
+bool WSRM_System::ReadsFromArchives(const XWadSystem& rWadSystem) {
+  return rWadSystem.GetArchiveCount() > 0 && !rWadSystem.IsReserved();
+}
+
+XWadSystem* WSRM_System::FindArchiveSystem() {
+  IXUnknown* pObject = Qebmo::GetInstance()->GetObject(CLSID_XWadSystem);
+  return pObject ? static_cast<XWadSystem*>(static_cast<IXWadSystem*>(pObject)) : nullptr;
+}
+
+void WSRM_System::MountArchiveAlias() {
+  XWadSystem* pWadSystem = FindArchiveSystem();
+  QEB_ASSERT(pWadSystem != NULL && "pWadSystem != NULL");
+  m_bArchiveMode = pWadSystem && ReadsFromArchives(*pWadSystem);
+  if (!m_bArchiveMode) return;
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  QEB_ASSERT(pStorage != NULL && "pStorage != NULL");
+  if (!pStorage) return;
+  WSRM_String target;
+  m_pPaths->Expand("[ROOT]", "<WAD>", target);
+  target += "uidata/";
+  pStorage->AddAlias("worldsystem", target.c_str(), nullptr);
+  m_pPaths->SetRoot("uidata:");
+}
+
 bool WSRM_System::InitialiseTables(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode) {
   m_bInitialised = false;
   m_bRemapMode = bRemapMode;
@@ -267,9 +293,7 @@ bool WSRM_System::InitialiseTables(int32_t iMode, const char* pszBaseDir, bool b
     WSRML_InternalError("Cannot Find WorldSystemPaths.txt configuration file");
     return false;
   }
-  // The archive alias of the world system ("worldsystem:" on the archives'
-  // "uidata/") is mounted by the archive system's start-up once archives
-  // are read; loose files need none.
+  MountArchiveAlias();
   if (!m_pThemeManager->Initialise()) {
     WSRML_InternalError("Cannot initialise the World Resource System --> Theme Manager Issue");
     return false;

@@ -17,6 +17,7 @@ class WSRM_Paths;
 class WSRM_Resource;
 class WSRM_Theme;
 class WSRM_ThemeManager;
+class XWadSystem;
 
 enum WSRM_ResourceType : uint16_t {
   RM_TYPE_BASE = 3000,
@@ -134,6 +135,10 @@ class WSRM_System {
   // The start-up without its files, for tools and tests that bring their
   // own themes and resources: path tokens, theme manager and tables.
   bool InitialiseTables(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode);
+  // When the archive system serves the files: the storage alias
+  // "worldsystem" on the archives' "uidata/" folder, the path root
+  // "uidata:" and the archive mode; otherwise the mode is cleared.
+  void MountArchiveAlias();
   bool IsInitialised() const { return m_bInitialised; }
   // Deletes every resource and theme and clears the tables; the manager must
   // be initialised again to be used.
@@ -224,6 +229,11 @@ class WSRM_System {
   // alias without its slash ("uidata:themes/").
   void SetArchiveMode(bool bArchives) { m_bArchiveMode = bArchives; }
   bool IsArchiveMode() const { return m_bArchiveMode; }
+  // The archive system serves the files: archives are mounted and its
+  // reserved flag is clear.
+  static bool ReadsFromArchives(const XWadSystem& rWadSystem);
+  // The engine's archive system, found through the root object manager.
+  static XWadSystem* FindArchiveSystem();
   // The file of a prefab: "[THEMES]"/"<THEMES>", the theme's folder (the
   // theme at the index, "shared" when that index is unused), the type's
   // folder, the name and the type's extension. The relative path is the full

@@ -10,6 +10,8 @@
 #include "common/worldsystem/WS_StateGridBit.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xwad/XWadNode.h"
+#include "qeb/xwad/XWadTexAtlas.h"
 
 bool WSRM_Texture::c_bAtlasOption = false;
 
@@ -53,8 +55,19 @@ bool WSRM_Texture::LoadRawData() {
   if (FAILED(file.Open(m_FilePath.c_str(), kOpen_Read)) || !file.IsOpen()) return false;
   XStreamStats stats{};
   if (FAILED(file.Stat(&stats))) return false;
-  // Archive streams (and so atlas entries) are not served by this engine's
-  // storage yet: every texture reads its bytes.
+  m_FileSize = stats.uSize;
+  // A picture cut from an archive's texture atlas reads no bytes: it draws
+  // with the atlas texture.
+  if (XWadNode* pNode = ArchiveNodeOf(file)) {
+    m_pWadNode = pNode;
+    if (XWadTexAtlas* pAtlas = AtlasOf(pNode)) {
+      pAtlas->Upload();
+      m_hTexture = *pAtlas->GetTextureEntry();
+      m_bInAtlas = true;
+      SetFromWadNode(pNode);
+      return true;
+    }
+  }
   if (stats.uSize == 0) return true;
   uint8_t* pBuffer = new (std::nothrow) uint8_t[stats.uSize];
   QEB_ASSERT(pBuffer && "Problem Loading Raw Data - Out of Memory?");
@@ -69,16 +82,17 @@ bool WSRM_Texture::LoadRawData() {
   return true;
 }
 
-void WSRM_Texture::SetFromWadNode(WSRM_ArchiveNode* pWadNode) {
+void WSRM_Texture::SetFromWadNode(const XWadNode* pWadNode) {
   QEB_ASSERT(pWadNode != nullptr && "pWadNode != NULL");
-  WSRM_ArchiveAtlas* pAtlas = pWadNode ? pWadNode->GetAtlas() : nullptr;
+  XWadTexAtlas* pAtlas = AtlasOf(pWadNode);
   if (pAtlas && pAtlas->GetWidth() > 0.0f && pAtlas->GetHeight() > 0.0f) {
-    m_pWadNode = pWadNode;
-    m_hTexture = pAtlas->GetTextureHandle();
-    const float x = static_cast<float>(pWadNode->GetX());
-    const float y = static_cast<float>(pWadNode->GetY());
-    const float w = static_cast<float>(pWadNode->GetWidth());
-    const float h = static_cast<float>(pWadNode->GetHeight());
+    m_pWadNode = const_cast<XWadNode*>(pWadNode);
+    m_hTexture = *pAtlas->GetTextureEntry();
+    const int32_t* piRect = pWadNode->GetRect();
+    const float x = static_cast<float>(piRect[0]);
+    const float y = static_cast<float>(piRect[1]);
+    const float w = static_cast<float>(piRect[2]);
+    const float h = static_cast<float>(piRect[3]);
     m_SubRect = WSRM_Rect4{{x, y, w, h}};
     const float u0 = x / pAtlas->GetWidth();
     const float v0 = y / pAtlas->GetHeight();
@@ -111,8 +125,9 @@ bool WSRM_Texture::Release() {
 
 bool WSRM_Texture::IsAtlasReady() const {
   if (m_bPointSample) return true;
-  const WSRM_ArchiveAtlas* pAtlas = m_pWadNode ? m_pWadNode->GetAtlas() : nullptr;
-  return pAtlas && c_bAtlasOption && pAtlas->IsResident();
+  XWadTexAtlas* pAtlas = AtlasOf(m_pWadNode);
+  // Resident: the atlas texture of the current quality slot exists.
+  return pAtlas && c_bAtlasOption && pAtlas->IsAttached() && *pAtlas->GetTextureEntry() != 0;
 }
 
 void WSRM_Texture::MapToAtlasUV(float& u, float& v) const {

@@ -10,36 +10,6 @@
 
 #include "common/worldsystem/WSRM_Resource.h"
 
-// What a world texture reads of the archive: the entry it came from and the
-// entry's texture atlas. The archive module's nodes answer it.
-class WSRM_ArchiveAtlas {
- public:
-  virtual float GetWidth() const = 0;
-  virtual float GetHeight() const = 0;
-  virtual bool IsResident() const = 0;
-  // Makes the atlas resident.
-  virtual void Upload() = 0;
-  // The graphics texture of the current quality slot.
-  virtual uint32_t GetTextureHandle() const = 0;
-
- protected:
-  ~WSRM_ArchiveAtlas() = default;
-};
-
-class WSRM_ArchiveNode {
- public:
-  // The atlas the entry lies in, or null.
-  virtual WSRM_ArchiveAtlas* GetAtlas() const = 0;
-  // The entry's rectangle in the atlas, in pixels.
-  virtual int32_t GetX() const = 0;
-  virtual int32_t GetY() const = 0;
-  virtual int32_t GetWidth() const = 0;
-  virtual int32_t GetHeight() const = 0;
-
- protected:
-  ~WSRM_ArchiveNode() = default;
-};
-
 // One collision rectangle of a texture, in pixels: x grows to the right from
 // the picture's left edge, y upward from its top edge (so top and bottom are
 // 0 or negative).
@@ -78,9 +48,9 @@ class WSRM_Texture : public WSRM_Resource {
   bool Release() override;
   bool WriteToList(WSRM_File& rFile) override;
 
-  // The rectangles of an archive atlas entry (or the whole image without an
-  // atlas).
-  void SetFromWadNode(WSRM_ArchiveNode* pWadNode);
+  // The rectangles and the atlas texture of an archive entry cut from a
+  // texture atlas (or the whole image without an atlas).
+  void SetFromWadNode(const XWadNode* pWadNode);
   // The path of the collision file: the image's directory, "/collision/",
   // the image's file name with the extension "tco".
   WSRM_String GetCollisionFileName() const { return CollisionFileNameOf(m_FilePath); }

@@ -112,6 +112,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "UI flow graph uidata:/system/system.flw: 2 items",
       // The world system in the game's run mode, saying what it cannot do.
       "WS_System: least form",
+      // Its resources come from the mounted UI archive's alias.
+      "The world resources read from the archives under uidata:",
       "The destruction passes draw into the logical display after each logic tick",
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.

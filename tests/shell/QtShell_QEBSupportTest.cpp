@@ -89,6 +89,34 @@ TEST(QtShellQEBSupportTest, WorldTextureHooksHandleOnlyWorldTexturesAndReportWha
   EXPECT_EQ(texture.GetTextureHandle(), 7u);
 }
 
+#include "tests/common/worldsystem/WSRM_ArchiveTestSupport.h"
+
+namespace {
+class QtShellWorldAtlasTextureTest : public wsrmtest::ArchiveFixture {};
+}  // namespace
+
+// A world texture cut from an archive's atlas draws with the shared atlas
+// texture: preparing it adds an atlas user, releasing it lets that user go
+// and never deletes the atlas texture itself.
+TEST_F(QtShellWorldAtlasTextureTest, AnAtlasTextureSharesTheAtlasAndNeverDeletesIt) {
+  Served served(m_pWad.Get(), "shellwad");
+  WSRM_Texture texture;
+  texture.SetFilePath("shellwad:land/rock.png");
+  ASSERT_TRUE(texture.LoadRawData());
+  ASSERT_TRUE(texture.IsInAtlas());
+  XWadTexAtlas* pAtlas = WSRM_Resource::AtlasOf(texture.GetWadNode());
+  ASSERT_NE(pAtlas, nullptr);
+  const int32_t iUsers = pAtlas->GetSlot(0).iCount;
+  texture.SetTextureHandle(0);
+  EXPECT_EQ(QtShell_QEBSupport::PrepareWorldTexture(&texture), &texture);
+  EXPECT_EQ(texture.GetTextureHandle(), 77u);
+  EXPECT_EQ(pAtlas->GetSlot(0).iCount, iUsers + 1);
+  EXPECT_TRUE(QtShell_QEBSupport::ReleaseWorldTexture(&texture));
+  EXPECT_EQ(texture.GetTextureHandle(), 0u);
+  EXPECT_EQ(pAtlas->GetSlot(0).iCount, iUsers);
+  EXPECT_EQ(pAtlas->GetSlot(0).uTexture, 77u);  // still there for its other users
+}
+
 #include <lodepng.h>
 
 #include <filesystem>

@@ -15,6 +15,9 @@
 #include "common/worldsystem/WSRM_Theme.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xwad/XWadSystem.h"
+#include "tests/qeb/xwad/WadTestSupport.h"
 #include "tests/common/worldsystem/WSRM_TestSupport.h"
 
 namespace {
@@ -240,3 +243,40 @@ TEST_F(WSRMStartUpTest, AWrittenListReadsBackToTheSameResources) {
 }
 
 }  // namespace
+
+// With archives mounted the start-up serves the world system from them:
+// the alias "worldsystem", the root "uidata:" for every resource path, and
+// prefab paths joined to the alias without its slash.
+TEST_F(WSRMStartUpTest, MountedArchivesMoveTheRootToTheArchiveAlias) {
+  // The archive system's class, as the program's module registry adds it.
+  const bool bAdded = !Qebmo::GetInstance()->FindClass(CLSID_XWadSystem) &&
+                      SUCCEEDED(Qebmo::GetInstance()->RegisterClass(&XWadSystem::c_class));
+  XWadSystem* pWad = WSRM_System::FindArchiveSystem();
+  ASSERT_NE(pWad, nullptr);
+  pWad->UnmountAll();
+  WSRM_System* pSystem = WSRM_System::GetInstance();
+  QebAssertCapture asserts;
+  ASSERT_TRUE(pSystem->InitialiseTables(2, "/games/zarns", false, false));
+  EXPECT_FALSE(pSystem->IsArchiveMode());  // loose files: the root stays
+  EXPECT_STREQ(pSystem->GetPaths().GetRoot().c_str(), "/games/zarnsroot:/UIData/");
+
+  ASSERT_EQ(wadtest::MountBytes(*pWad, wadtest::MakeWad({wadtest::File("textures", "a.png", "a")}), "uidata_0.wad"),
+            S_OK);
+  // The system files stay in the data folder.
+  WriteSystemFile("wsthemes.thm", kThemes);
+  WriteSystemFile("system_reslist.txt", "[DIR] /textures/rock/\n[TEXTURE] 12 \"cliff.png\"\n");
+  WriteSystemFile("reslist.txt", "[TEXTURE] 13 \"ledge.png\"\n");
+  EXPECT_TRUE(pSystem->Initialise(2, "/games/zarns", false, false));
+  pWad->UnmountAll();
+  EXPECT_TRUE(pSystem->IsArchiveMode());
+  EXPECT_STREQ(pSystem->GetPaths().GetRoot().c_str(), "uidata:");
+  WSRM_Resource* pLedge = pSystem->GetResourceByID(XID(RM_TYPE_TEXTURE, 13).ToU32());
+  ASSERT_NE(pLedge, nullptr);
+  EXPECT_STREQ(pLedge->GetFilePath().c_str(), "uidata:/textures/rock/ledge.png");
+  EXPECT_STREQ(pLedge->GetRelativePath().c_str(), "/textures/rock/ledge.png");
+  std::string strFull, strRelative;
+  ASSERT_TRUE(pSystem->BuildPrefabFileName("Cliff", RM_TYPE_PREFAB_LAND, 0, strFull, strRelative));
+  EXPECT_EQ(strFull, "uidata:themes/shared/land/Cliff.lnd");
+  EXPECT_EQ(asserts.Count(), 0u);
+  if (bAdded) Qebmo::GetInstance()->UnregisterClass(&XWadSystem::c_class);
+}

@@ -11,6 +11,10 @@
 #include "common/worldsystem/WSRM_Texture.h"
 #include "tests/common/worldsystem/WSRM_TestSupport.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xwad/XWadNode.h"
+#include "qeb/xwad/XWadTexAtlas.h"
+#include "tests/common/worldsystem/WSRM_ArchiveTestSupport.h"
 
 namespace {
 
@@ -112,26 +116,11 @@ TEST(WSRMTextureTest, AFullyOpaquePictureGivesRectanglesOnTheCellLattice) {
   EXPECT_EQ(asserts.Count(), 0u);
 }
 
-// A hand-made archive entry and atlas, as the archive module's classes
-// answer them.
-struct TestAtlas : WSRM_ArchiveAtlas {
-  float GetWidth() const override { return 4096.0f; }
-  float GetHeight() const override { return 2048.0f; }
-  bool IsResident() const override { return bResident; }
-  void Upload() override { bResident = true; }
-  uint32_t GetTextureHandle() const override { return 77; }
-  bool bResident = false;
-};
-struct TestNode : WSRM_ArchiveNode {
-  WSRM_ArchiveAtlas* GetAtlas() const override { return pAtlas; }
-  int32_t GetX() const override { return 1024; }
-  int32_t GetY() const override { return 512; }
-  int32_t GetWidth() const override { return 256; }
-  int32_t GetHeight() const override { return 128; }
-  WSRM_ArchiveAtlas* pAtlas = nullptr;
-};
+class WSRMTextureArchiveTest : public wsrmtest::ArchiveFixture {};
 
-TEST(WSRMTextureTest, AnAtlasEntryGivesItsRectanglesAndMapsUVsIntoTheAtlas) {
+}  // namespace
+
+TEST_F(WSRMTextureArchiveTest, AnAtlasEntryGivesItsRectanglesAndMapsUVsIntoTheAtlas) {
   WSRM_Texture texture;
   texture.SetSize(64, 32);
   float u = 0.5f, v = 0.25f;
@@ -139,20 +128,24 @@ TEST(WSRMTextureTest, AnAtlasEntryGivesItsRectanglesAndMapsUVsIntoTheAtlas) {
   EXPECT_FLOAT_EQ(u, 0.5f);  // not in an atlas: unchanged
   EXPECT_FLOAT_EQ(v, 0.25f);
   EXPECT_FALSE(texture.IsAtlasReady());
-  TestNode loose;
-  texture.SetFromWadNode(&loose);
+  // A file not cut from an atlas keeps the whole image.
+  texture.SetFromWadNode(Node("land/loose.png"));
   EXPECT_FALSE(texture.IsInAtlas());
   EXPECT_FLOAT_EQ(texture.GetSubRect().f[2], 64.0f);
   EXPECT_FLOAT_EQ(texture.GetUVRect().f[3], 1.0f);
 
-  TestAtlas atlas;
-  TestNode node;
-  node.pAtlas = &atlas;
-  texture.SetFromWadNode(&node);
+  XWadNode* pNode = Node("land/rock.png");
+  ASSERT_NE(pNode, nullptr);
+  XWadTexAtlas* pAtlas = pNode->GetAtlasNode() ? pNode->GetAtlasNode()->GetAtlas() : nullptr;
+  ASSERT_NE(pAtlas, nullptr);
+  ASSERT_TRUE(pAtlas->Upload());
+  texture.SetFromWadNode(pNode);
   EXPECT_TRUE(texture.IsInAtlas());
+  EXPECT_EQ(texture.GetWadNode(), pNode);
   EXPECT_FALSE(texture.NeedsRawData());
   EXPECT_EQ(texture.GetTextureHandle(), 77u);
   EXPECT_FLOAT_EQ(texture.GetSubRect().f[0], 1024.0f);
+  EXPECT_FLOAT_EQ(texture.GetSubRect().f[3], 128.0f);
   EXPECT_FLOAT_EQ(texture.GetUVRect().f[0], 0.25f);
   EXPECT_FLOAT_EQ(texture.GetUVRect().f[1], 0.25f);
   EXPECT_FLOAT_EQ(texture.GetUVRect().f[2], 0.3125f);
@@ -166,17 +159,59 @@ TEST(WSRMTextureTest, AnAtlasEntryGivesItsRectanglesAndMapsUVsIntoTheAtlas) {
   // a point-sampled texture always is.
   EXPECT_FALSE(texture.IsAtlasReady());
   WSRM_Texture::SetAtlasOption(true);
-  EXPECT_FALSE(texture.IsAtlasReady());
-  atlas.Upload();
   EXPECT_TRUE(texture.IsAtlasReady());
-  WSRM_Texture::SetAtlasOption(false);
+  ASSERT_TRUE(pAtlas->RemoveReference());  // the last user: the atlas texture goes
   EXPECT_FALSE(texture.IsAtlasReady());
+  WSRM_Texture::SetAtlasOption(false);
   texture.SetPointSample(true);
   EXPECT_TRUE(texture.IsAtlasReady());
   QebAssertCapture asserts;
   texture.SetFromWadNode(nullptr);
   EXPECT_TRUE(asserts.HasExpression("pWadNode != NULL"));
 }
+
+// Files served by a mounted archive: a picture cut from an atlas takes the
+// atlas (made resident) without reading bytes; any other file reads its
+// bytes and keeps its node.
+TEST_F(WSRMTextureArchiveTest, ATextureReadFromAMountedArchiveGetsItsNode) {
+  Served served(m_pWad.Get(), "wsrmwad");
+
+  XWadNode* pRock = Node("land/rock.png");
+  XWadTexAtlas* pAtlas = pRock->GetAtlasNode()->GetAtlas();
+  WSRM_Texture rock;
+  rock.SetFilePath("wsrmwad:land/rock.png");
+  EXPECT_TRUE(rock.LoadRawData());
+  EXPECT_EQ(rock.GetWadNode(), pRock);
+  EXPECT_TRUE(rock.IsInAtlas());
+  EXPECT_EQ(rock.GetRawData(), nullptr);
+  EXPECT_EQ(rock.GetTextureHandle(), 77u);
+  EXPECT_EQ(pAtlas->GetSlot(0).iCount, 1);
+  EXPECT_FLOAT_EQ(rock.GetUVRect().f[2], 0.3125f);
+  EXPECT_TRUE(rock.LoadRawData());  // known to be in the atlas: nothing more
+  EXPECT_EQ(pAtlas->GetSlot(0).iCount, 1);
+
+  WSRM_Texture loose;
+  loose.SetFilePath("wsrmwad:land/loose.png");
+  EXPECT_TRUE(loose.LoadRawData());
+  EXPECT_EQ(loose.GetWadNode(), Node("land/loose.png"));
+  EXPECT_FALSE(loose.IsInAtlas());
+  ASSERT_NE(loose.GetRawData(), nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(loose.GetRawData()), loose.GetFileSize()), "loose bytes");
+
+  // The resources' own reader hands the node out and makes its atlas
+  // resident; a loose file has none.
+  XWadNode* pOut = nullptr;
+  uint32_t uSize = 0;
+  std::unique_ptr<uint8_t[]> pBytes(WSRM_Resource::ReadRawData("wsrmwad:land/loose.png", uSize, &pOut));
+  EXPECT_EQ(pOut, Node("land/loose.png"));
+  EXPECT_EQ(uSize, 11u);
+  pBytes.reset(WSRM_Resource::ReadRawData("wsrmwad:land/rock.png", uSize, &pOut));
+  EXPECT_EQ(pOut, pRock);
+  EXPECT_EQ(pAtlas->GetSlot(0).iCount, 2);
+
+}
+
+namespace {
 
 // A collision file: 4 bytes not read, the count, 3 bytes not read, then
 // left, top, right, bottom as floats per rectangle.
