@@ -359,7 +359,7 @@ int32_t cVI2_2DAni_Index::Execute(float, float) {
     }
     pTarget->m_bNDSDataIndexChangeRequest = 1;
   }
-  ShortCommandJump();
+  // The short-command jump that ends the step is the jump to the end above.
   return VI2ANI_RESULT_CONTINUE;
 }
 

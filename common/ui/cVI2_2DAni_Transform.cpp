@@ -435,13 +435,16 @@ const SaturateKey kSaturateKeys[] = {
 float& SaturateField(cVI2_2DAni_Saturate& command, const SaturateKey& key) {
   return key.pAmount ? command.*key.pAmount : (command.*key.pColour)[key.iComponent];
 }
+float SaturateField(const cVI2_2DAni_Saturate& command, const SaturateKey& key) {
+  return key.pAmount ? command.*key.pAmount : (command.*key.pColour)[key.iComponent];
+}
 }  // namespace cVI2_2DAni_TransformDetail
 
 cVI2_2DAni* cVI2_2DAni_Saturate::Clone() const {
   auto* pClone = new cVI2_2DAni_Saturate();
   pClone->AssignBase(*this);
   for (const SaturateKey& key : kSaturateKeys)
-    SaturateField(*pClone, key) = SaturateField(const_cast<cVI2_2DAni_Saturate&>(*this), key);
+    SaturateField(*pClone, key) = SaturateField(*this, key);
   return pClone;
 }
 
@@ -485,7 +488,7 @@ int32_t cVI2_2DAni_Saturate::Execute(float fTime, float) {
 bool cVI2_2DAni_Saturate::SaveJSON(Json::Value& value) const {
   cVI2_2DAni::SaveJSON(value);
   for (const SaturateKey& key : kSaturateKeys)
-    value[key.pszKey] = static_cast<double>(SaturateField(const_cast<cVI2_2DAni_Saturate&>(*this), key));
+    value[key.pszKey] = static_cast<double>(SaturateField(*this, key));
   return true;
 }
 
