@@ -77,3 +77,47 @@ TEST(QtShellWorldFileLevelTest, ALevelBakedAtLoadFromItsWorldFilePlaysToAWinnerA
             1u)
       << strAll;
 }
+
+// A world file that is not a JSON document stops the load: the reader warns
+// with the file's name, the loading scene says why the level cannot load,
+// and the run that was to play it ends with a non-zero exit.
+TEST(QtShellWorldFileLevelTest, AWorldFileThatIsNotJsonStopsTheLoadAndTheProgramExitsNonZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "world_file_not_json_lines.txt";
+  EXPECT_EXIT(
+      {
+        bool bOptions = false;
+        std::string strLog;
+        const int iExit = shelltest::RunProgramOnDataCopy(
+            "world_file_not_json_data", "400", nullptr, strLog, [&bOptions](const std::filesystem::path& root) {
+              bOptions = WorldFileLevelOptions(root);
+              // Text that starts like a document and breaks off.
+              std::ofstream(root / "UIData" / "worlds" / "IslandWorld.wld", std::ios::trunc)
+                  << "{ \"Master\": { \"Version\": 1 }, \"World\": [ this is not JSON\n";
+            });
+        std::ofstream out(pszOut);
+        if (!bOptions) out << "OPTIONS-NOT-CHANGED\n";
+        out << "MARKS " << shelltest::WinnerAndCleanShutdownMarks(strLog) << "\n";
+        std::istringstream lines(strLog);
+        for (std::string strLine; std::getline(lines, strLine);)
+          for (const char* pszMarker : {"LoadingScreen: ", "Problem Parsing World JSON File"})
+            if (strLine.find(pszMarker) != std::string::npos) out << strLine.substr(strLine.find(pszMarker)) << "\n";
+        out << "EXIT " << iExit << "\n";
+        out.close();
+        std::fprintf(stderr, "WORLD-FILE-NOT-JSON-%s\n", iExit != 0 ? "STOPPED" : "PLAYED");
+        std::fflush(stderr);
+        std::_Exit(iExit != 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "WORLD-FILE-NOT-JSON-STOPPED");
+  std::string strAll;
+  for (const std::string& s : shelltest::ReadLines(pszOut)) strAll += s + "\n";
+  EXPECT_EQ(shelltest::CountIn(strAll, "OPTIONS-NOT-CHANGED"), 0u);
+  EXPECT_GE(shelltest::CountIn(strAll, "Problem Parsing World JSON File [worlds:/IslandWorld.wld]"), 1u) << strAll;
+  EXPECT_EQ(shelltest::CountIn(strAll, "LoadingScreen: the level 'IslandWorld' cannot be loaded: its world file "
+                                       "worlds:/IslandWorld.wld is not a JSON document"),
+            1u)
+      << strAll;
+  // No bake and no match on a level that did not load.
+  EXPECT_EQ(shelltest::CountIn(strAll, "baked from its world file"), 0u) << strAll;
+  EXPECT_EQ(shelltest::CountIn(strAll, "EXIT 0\n"), 0u) << strAll;
+}
