@@ -458,8 +458,10 @@ void OnBakeProgress(float /*fFraction*/, bool /*bFlag*/, bool bFinished) {
   GameOptions::GetFloat("?BuildingFadeSpeed", fFadeSpeed);
   if (pWorld) {
     pWorld->SetBuildingFadeSpeed(fFadeSpeed);
-    GameApp::Log(20, "LoadingScreen", "level '%s' baked from its world file (%u land pixels)",
-                 Data().m_LevelName.c_str(), pWorld->GetCollisionManager().GetSolidPixelCount());
+    const uint32_t uBuildings = pWorld->GetBuildingManager().GetCount();
+    GameApp::Log(20, "LoadingScreen", "level '%s' baked from its world file (%u land pixels, %u building%s)",
+                 Data().m_LevelName.c_str(), pWorld->GetCollisionManager().GetSolidPixelCount(), uBuildings,
+                 uBuildings == 1 ? "" : "s");
   }
   if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_InMatch);
 }

@@ -52,6 +52,14 @@ bool WS_BuildingManager::Shutdown() {
   return true;
 }
 
+uint32_t WS_BuildingManager::GetCount() const {
+  uint32_t uCount = 0;
+  if (m_List)
+    for (uint32_t i = 1; i < kListSize; ++i)
+      if (m_List[i]) ++uCount;
+  return uCount;
+}
+
 uint32_t WS_BuildingManager::HighestUsed() const {
   if (!m_BuildingUIDs.GetWords()) return 0;
   const uint32_t uHighest = m_BuildingUIDs.FindHighest();

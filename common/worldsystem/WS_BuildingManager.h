@@ -51,6 +51,8 @@ class WS_BuildingManager {
   // or when the id is beyond the list.
   int32_t Add(uint32_t uID);
   WS_Building* Get(uint32_t uID) const;
+  // How many buildings exist.
+  uint32_t GetCount() const;
   bool Remove(uint32_t uID);
   // The previous fade-out flag of an existing building; false otherwise.
   bool SetFadeOut(uint32_t uID, bool bFadeOut);

@@ -1,7 +1,8 @@
 // The program as `zarns` runs it, on a level loaded from its world file:
 // with "AutoBakeWorld" on, the loading scene reads the data folder's
 // "IslandWorld" (its match set-up, two computer teams, and its scene graph
-// of texture nodes whose textures the resource lists name), bakes the land
+// of texture nodes whose textures the resource lists name, and a hut: a
+// building prefab read from its resource's file), bakes the land
 // at load, one division a frame, and asks for the match when the bake ends;
 // the match plays to a winner on the baked land and the program exits 0.
 #include <gtest/gtest.h>
@@ -70,10 +71,10 @@ TEST(QtShellWorldFileLevelTest, ALevelBakedAtLoadFromItsWorldFilePlaysToAWinnerA
   EXPECT_EQ(shelltest::CountIn(strAll, "Cannot read the picture"), 0u) << strAll;
   EXPECT_EQ(shelltest::CountIn(strAll, "LoadingScreen: baking the level 'IslandWorld' from its world file"), 1u)
       << strAll;
-  // The middle land (1,200 x 200) and the rock on it (120 x 40); the cliffs
-  // behind are no land.
-  EXPECT_EQ(shelltest::CountIn(strAll, "LoadingScreen: level 'IslandWorld' baked from its world file (244800 land "
-                                       "pixels)"),
+  // The middle land (1,200 x 200), the rock on it (120 x 40) and the hut's
+  // walls and roof, one building; the cliffs behind are no land.
+  EXPECT_EQ(shelltest::CountIn(strAll, "LoadingScreen: level 'IslandWorld' baked from its world file (249760 land "
+                                       "pixels, 1 building)"),
             1u)
       << strAll;
 }
