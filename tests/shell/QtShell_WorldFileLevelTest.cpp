@@ -55,7 +55,8 @@ TEST(QtShellWorldFileLevelTest, ALevelBakedAtLoadFromItsWorldFilePlaysToAWinnerA
         out << "MARKS " << shelltest::WinnerAndCleanShutdownMarks(strLog) << "\n";
         std::istringstream lines(strLog);
         for (std::string strLine; std::getline(lines, strLine);)
-          for (const char* pszMarker : {"LoadingScreen: ", "Could not open", "Cannot read the picture"})
+          for (const char* pszMarker :
+               {"LoadingScreen: ", "Could not open", "Cannot read the picture", "LoadResourceList --> "})
             if (strLine.find(pszMarker) != std::string::npos) out << strLine.substr(strLine.find(pszMarker)) << "\n";
         out.close();
         std::fprintf(stderr, "WORLD-FILE-LEVEL-%s\n", iExit == 0 ? "OK" : "FAILED");
@@ -71,6 +72,10 @@ TEST(QtShellWorldFileLevelTest, ALevelBakedAtLoadFromItsWorldFilePlaysToAWinnerA
   EXPECT_EQ(shelltest::CountIn(strAll, "Cannot read the picture"), 0u) << strAll;
   EXPECT_EQ(shelltest::CountIn(strAll, "LoadingScreen: baking the level 'IslandWorld' from its world file"), 1u)
       << strAll;
+  // Both lists are read: the system list is empty, the levels' list names
+  // five textures and the hut.
+  EXPECT_EQ(shelltest::CountIn(strAll, "LoadResourceList --> 0 resources read from system_reslist.txt"), 1u) << strAll;
+  EXPECT_EQ(shelltest::CountIn(strAll, "LoadResourceList --> 6 resources read from reslist.txt"), 1u) << strAll;
   // The middle land (1,200 x 200), the rock on it (120 x 40) and the hut's
   // walls and roof, one building; the cliffs behind are no land.
   EXPECT_EQ(shelltest::CountIn(strAll, "LoadingScreen: level 'IslandWorld' baked from its world file (249760 land "
