@@ -1,0 +1,81 @@
+// The front end's resting scene as the data ships it: its start button's
+// "ON FOCUS" timeline slides the button up and fades it in, then loops a
+// pulse through a GotoTime, stepped here one logic tick at a time as the
+// 2-D system steps it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "tests/common/ui/FrontEndStartButton.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+class CVI2FrontEndSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cVI2_2DSystem::DestroyInstance();
+    cVI2_2DSystem::GetInstance();
+    m_Scene.Initialise(0);
+  }
+  void TearDown() override {
+    m_Scene.Clear();
+    cVI2_2DSystem::DestroyInstance();
+  }
+  cVI2_2DScene m_Scene;
+};
+
+TEST_F(CVI2FrontEndSceneTest, TheStartButtonSlidesInFadesInAndPulsesOnALoopingTimeline) {
+  const std::string strPath = test_support::SourceDataFolder() + "/UIData/menus/FrontEnd.scn";
+  std::ifstream in(strPath, std::ios::binary);
+  ASSERT_TRUE(in.is_open()) << strPath;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string strText = text.str();
+  ASSERT_TRUE(cVI2_2DSystem::GetInstance()->LoadSceneFromText(strText.data(), static_cast<uint32_t>(strText.size()),
+                                                               "FrontEnd.scn", &m_Scene));
+  cVI2_2DP* pButton = m_Scene.FindItemByName("Start_Button");
+  ASSERT_NE(pButton, nullptr);
+  ASSERT_NE(pButton->GetEventSystem(), nullptr);
+  // The scene comes up as the flow brings it up, and the button takes the
+  // focus (the program's own first render gives it; here it is started).
+  m_Scene.ResetAllItems();
+  m_Scene.FireEventOnAll(2);
+  const cVI2_2DEvent* pOnFocus = pButton->GetEventSystem()->HandlerGet(7);
+  ASSERT_NE(pOnFocus, nullptr);
+  EXPECT_FALSE(pOnFocus->IsActive());
+  pButton->GetEventSystem()->StartEvent(0.0f, 7);
+
+  // 120 ticks: the timeline's time of each pass is the tick until 100,
+  // where the jump takes it back to 40, so the pulse's second round plays
+  // ticks 101 to 119 as times 41 to 59.
+  float fLowest = 1.0f;
+  for (int iTick = 0; iTick < 120; ++iTick) {
+    const float fPassTime = iTick <= 100 ? static_cast<float>(iTick) : static_cast<float>(iTick - 60);
+    m_Scene.Update(iTick / 60.0, 1.0f);
+    const frontendtest::StartButtonState want = frontendtest::StartButtonAt(iTick == 100 ? 100.0f : fPassTime);
+    SCOPED_TRACE("tick " + std::to_string(iTick));
+    EXPECT_NEAR(pButton->GetX(), want.fX, 1e-3f);
+    EXPECT_NEAR(pButton->GetY(), want.fY, 1e-3f);
+    for (int iCorner = 0; iCorner < 4; ++iCorner) {
+      const cVI2_Colour& c = pButton->GetColours().GetCorner(iCorner);
+      EXPECT_NEAR(c.a, want.fAlpha, 1e-4f);
+      EXPECT_FLOAT_EQ(c.r, 1.0f);
+      EXPECT_FLOAT_EQ(c.g, 0.8f);
+      EXPECT_FLOAT_EQ(c.b, 0.2f);
+    }
+    fLowest = std::min(fLowest, pButton->GetColours().GetCorner(0).a);
+    EXPECT_TRUE(pOnFocus->IsActive()) << "the loop never ends the timeline";
+  }
+  EXPECT_NEAR(fLowest, 0.0f, 1e-6f);  // clear at the first tick, never again
+}
+
+}  // namespace
