@@ -72,7 +72,15 @@ void ZarnHUDActivity::Draw() const {
   const float afEdge[4] = {0.0f, 0.0f, 0.0f, 0.7f};
   // Over the plates, which share the layer (their orders run to 200).
   constexpr int32_t kOrder = 300;
-  for (uint32_t u = 0; u < m_Count && u < kMaxEntries; ++u) {
+  const uint32_t uCount = m_Count < kMaxEntries ? m_Count : kMaxEntries;
+  float afLabels[kMaxEntries][2] = {};
+  if (pFont != nullptr) {
+    // The widest label ("9999") of the face, and its line.
+    ZarnHUDDraw::PrepareText(pFont, "9999", false);
+    LayOutLabels(m_Entries.data(), uCount, kArrowLength, static_cast<float>(pFont->GetTextWidth("9999", false)), pFont->GetLineHeight(),
+                 afLabels);
+  }
+  for (uint32_t u = 0; u < uCount; ++u) {
     const Entry& e = m_Entries[u];
     if (!e.m_bActive) continue;
     ZarnHUDDraw::NoteMissingArt();
@@ -81,14 +89,35 @@ void ZarnHUDActivity::Draw() const {
     ZarnHUDDraw::DrawArrow(iLayer, e.m_Arrow[0], e.m_Arrow[1], (kArrowLength + 4.0f) * e.m_Scale, fOut, afEdge, kOrder);
     ZarnHUDDraw::DrawArrow(iLayer, e.m_Arrow[0], e.m_Arrow[1], kArrowLength * e.m_Scale, fOut, afWhite, kOrder + 1);
     if (pFont == nullptr || e.m_Text.empty()) continue;
-    // The label 1.5 arrow heights towards the screen centre.
-    const float h = kArrowLength;
-    const float tx = e.m_Arrow[0] + 1.5f * h * std::sin(e.m_Angle);
-    const float ty = e.m_Arrow[1] - 1.5f * h * std::cos(e.m_Angle);
+    const float tx = afLabels[u][0];
+    const float ty = afLabels[u][1];
     ZarnHUDDraw::PrepareText(pFont, e.m_Text.c_str(), false);
     pFont->SetBox(0.0f, 0.0f, 0.0f, 0.0f);
     ZarnHUDDraw::DrawShadowedText(*pFont, iLayer, tx, ty - pFont->GetLineHeight() / 2.0f, e.m_Text.c_str(),
                                   afWhite, afShadow, 1.0f, -1.0f, kOrder + 2, kOrder + 3, false);
+  }
+}
+
+void ZarnHUDActivity::LayOutLabels(const Entry* pEntries, uint32_t uCount, float fArrowLength, float fLabelWidth,
+                                   float fLineHeight, float (*pafOut)[2]) {
+  for (uint32_t u = 0; u < uCount; ++u) {
+    const Entry& e = pEntries[u];
+    float x = e.m_Arrow[0] + 1.5f * fArrowLength * std::sin(e.m_Angle);
+    float y = e.m_Arrow[1] - 1.5f * fArrowLength * std::cos(e.m_Angle);
+    // Towards the middle: down from the upper half, up from the lower.
+    const float fStep = y > 0.0f ? -fLineHeight : fLineHeight;
+    // Each move can meet a label placed before it; there are at most
+    // kMaxEntries - 1 of them, so as many moves always end it.
+    for (uint32_t uTries = 0; uTries < kMaxEntries; ++uTries) {
+      bool bCovers = false;
+      for (uint32_t v = 0; v < u && !bCovers; ++v)
+        bCovers = pEntries[v].m_bActive && std::fabs(pafOut[v][0] - x) < fLabelWidth &&
+                  std::fabs(pafOut[v][1] - y) < fLineHeight;
+      if (!bCovers) break;
+      y += fStep;
+    }
+    pafOut[u][0] = x;
+    pafOut[u][1] = y;
   }
 }
 

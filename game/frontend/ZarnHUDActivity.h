@@ -55,6 +55,14 @@ class ZarnHUDActivity : public BaseEntity {
   // ellipse at 0.45 of the screen size, its stored angle and the distance
   // text: a point straight above the centre gives angle 0 and (0, 0.45 H).
   static void PlaceArrow(float fScreenX, float fScreenY, float fWidth, float fHeight, Entry& rOut);
+  // Where each active entry's distance label is drawn (its centre, pixels
+  // from the screen centre, y up): 1.5 arrow heights from the arrow towards
+  // the screen centre; a label that would cover an earlier one (closer than
+  // fLabelWidth across and a line down) moves a line further towards the
+  // middle of the screen, so that arrows of activities that lie the same
+  // way keep legible labels.
+  static void LayOutLabels(const Entry* pEntries, uint32_t uCount, float fArrowLength, float fLabelWidth,
+                           float fLineHeight, float (*pafOut)[2]);
 
  private:
   void RemoveEntry(uint32_t uIndex);
