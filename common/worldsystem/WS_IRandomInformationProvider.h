@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include <json/json.h>
 
 #include "common/worldsystem/WSRM_String.h"
 
@@ -21,7 +24,7 @@ class WS_IRandomInformationProvider {
   virtual uint32_t GetNumberOfRandomGroups() const = 0;
   virtual const WS_RandomResourceDef& GetCurrentRandomGroup() const = 0;
   virtual const WS_RandomResourceDef& GetRandomGroup(uint32_t uIndex) const = 0;
-  virtual const WS_RandomResourceDef& GetRandomGroup(const char* pszFilename) const = 0;
+  virtual WS_RandomResourceDef& GetRandomGroup(uint32_t uIndex) = 0;
   virtual void SetNumberOfRandomGroups(uint32_t uCount) = 0;
   virtual void SetRandomGroupFilename(uint32_t uIndex, const char* pszFilename) = 0;
 };
@@ -36,10 +39,49 @@ class WS_NoRandomGroups : public WS_IRandomInformationProvider {
   uint32_t GetNumberOfRandomGroups() const override { return 0; }
   const WS_RandomResourceDef& GetCurrentRandomGroup() const override;
   const WS_RandomResourceDef& GetRandomGroup(uint32_t uIndex) const override;
-  const WS_RandomResourceDef& GetRandomGroup(const char* pszFilename) const override;
+  WS_RandomResourceDef& GetRandomGroup(uint32_t uIndex) override;
   void SetNumberOfRandomGroups(uint32_t uCount) override;
   void SetRandomGroupFilename(uint32_t uIndex, const char* pszFilename) override;
 
  protected:
   WS_RandomResourceDef m_PlaceholderRandomGroup;
+};
+
+// The provider of nodes that hold real groups (branch, dressing and decal
+// nodes): the list in the order saved and the chosen index (-1: none). A
+// pick takes one value of the world's random table, whatever the groups'
+// spawn weights; the choice is copied with the node but never saved.
+class WS_RandomGroups : public WS_IRandomInformationProvider {
+ public:
+  // The markers draw after every node of lower priority.
+  static constexpr int32_t kRandomMarkerRenderPriority = 20;
+  // A file cannot ask for more groups than this.
+  static constexpr uint32_t kMaxGroups = 1000;
+
+  void PickRandomGroup() override;
+  bool HasCurrentRandomGroup() const override { return m_CurrentRandomGroupIndex != -1; }
+  bool HasRandomGroups() const override { return !m_RandomGroups.empty(); }
+  uint32_t GetNumberOfRandomGroups() const override { return static_cast<uint32_t>(m_RandomGroups.size()); }
+  const WS_RandomResourceDef& GetCurrentRandomGroup() const override;
+  const WS_RandomResourceDef& GetRandomGroup(uint32_t uIndex) const override;
+  WS_RandomResourceDef& GetRandomGroup(uint32_t uIndex) override;
+  void SetNumberOfRandomGroups(uint32_t uCount) override;
+  void SetRandomGroupFilename(uint32_t uIndex, const char* pszFilename) override;
+
+  int32_t GetCurrentRandomGroupIndex() const { return m_CurrentRandomGroupIndex; }
+
+ protected:
+  void CopyGroupsFrom(const WS_RandomGroups& other);
+  // The kind's object: "NumberOfRandomGroups" (held to kMaxGroups), then
+  // each group's
+  // "RandomResourceDef"/"m_Filename" ("NoName" when missing). The chosen
+  // index and the weights are not read.
+  void ReadGroups(const Json::Value& kind);
+  void WriteGroups(Json::Value& kind) const;
+
+  int32_t m_CurrentRandomGroupIndex = -1;
+  std::vector<WS_RandomResourceDef> m_RandomGroups;
+
+ private:
+  WS_RandomResourceDef m_Missing;
 };

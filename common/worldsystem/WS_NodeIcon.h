@@ -17,6 +17,9 @@ namespace WS_NodeIcon {
 
 inline constexpr uint16_t kPlacementIcon = 1000;
 inline constexpr uint16_t kDefaultIcon = 1001;
+inline constexpr uint16_t kBranchIcon = kDefaultIcon;
+inline constexpr uint16_t kDecalIcon = 1000;
+inline constexpr uint16_t kDressingIcon = 1006;
 
 // Random information is shown while bit 0 of the world system's display
 // flags is set.

@@ -68,6 +68,11 @@ class WS_TriggerNodeTable {
 template <class T>
 void WS_VisitNodesOfClass(WS_SceneGraph* pGraph, const std::function<void(T*)>& action,
                           const std::function<bool(WS_SGNodeBase*)>& filter);
+// The same walk over one node's subtree, the node first (nothing for a
+// null node).
+template <class T>
+void WS_VisitSubtreeOfClass(WS_SGNodeBase* pRoot, const std::function<void(T*)>& action,
+                            const std::function<bool(WS_SGNodeBase*)>& filter);
 
 class WS_RunTimeSceneGraph {
  public:
@@ -146,30 +151,43 @@ class WS_RunTimeSceneGraph {
   std::vector<WS_RSGNodeText*> m_TextNodes;
 };
 
+namespace WS_VisitDetail {
+template <class T>
+struct Walk {
+  const std::function<void(T*)>& action;
+  const std::function<bool(WS_SGNodeBase*)>& filter;
+  void Node(WS_SGNodeBase* pNode) const {
+    if (filter && !filter(pNode)) return;
+    if (T* p = dynamic_cast<T*>(pNode)) action(p);
+    // A prefab's own nodes come before the node's children.
+    if (auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(pNode)) Graph(&pPrefab->GetLocalSceneGraph());
+    for (WS_SGNodeBase* pChild = pNode->GetFirstChild(); pChild;) {
+      // The action may take the child out of the tree: step first.
+      WS_SGNodeBase* pNext = pChild->GetNextSibling();
+      Node(pChild);
+      pChild = pNext;
+    }
+  }
+  void Graph(WS_SceneGraph* pVisited) const {
+    const uint32_t uBound = pVisited->GetHighestIndex();
+    for (uint32_t i = 1; i <= uBound && i < WS_SceneGraph::kMaxNodes; ++i) {
+      WS_SGNodeBase* pNode = pVisited->FindNode(i);
+      if (pNode && !pNode->GetParent()) Node(pNode);
+    }
+  }
+};
+}  // namespace WS_VisitDetail
+
 template <class T>
 void WS_VisitNodesOfClass(WS_SceneGraph* pGraph, const std::function<void(T*)>& action,
                           const std::function<bool(WS_SGNodeBase*)>& filter) {
   QEB_ASSERT(pGraph && "aSceneGraph");
   if (!pGraph) return;
-  std::function<void(WS_SceneGraph*)> visitGraph;
-  std::function<void(WS_SGNodeBase*)> visit = [&](WS_SGNodeBase* pNode) {
-    if (filter && !filter(pNode)) return;
-    if (T* p = dynamic_cast<T*>(pNode)) action(p);
-    // A prefab's own nodes come before the node's children.
-    if (auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(pNode)) visitGraph(&pPrefab->GetLocalSceneGraph());
-    for (WS_SGNodeBase* pChild = pNode->GetFirstChild(); pChild;) {
-      // The action may take the child out of the tree: step first.
-      WS_SGNodeBase* pNext = pChild->GetNextSibling();
-      visit(pChild);
-      pChild = pNext;
-    }
-  };
-  visitGraph = [&](WS_SceneGraph* pVisited) {
-    const uint32_t uBound = pVisited->GetHighestIndex();
-    for (uint32_t i = 1; i <= uBound && i < WS_SceneGraph::kMaxNodes; ++i) {
-      WS_SGNodeBase* pNode = pVisited->FindNode(i);
-      if (pNode && !pNode->GetParent()) visit(pNode);
-    }
-  };
-  visitGraph(pGraph);
+  WS_VisitDetail::Walk<T>{action, filter}.Graph(pGraph);
+}
+
+template <class T>
+void WS_VisitSubtreeOfClass(WS_SGNodeBase* pRoot, const std::function<void(T*)>& action,
+                            const std::function<bool(WS_SGNodeBase*)>& filter) {
+  if (pRoot) WS_VisitDetail::Walk<T>{action, filter}.Node(pRoot);
 }

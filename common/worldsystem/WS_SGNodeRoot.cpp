@@ -9,11 +9,16 @@ namespace WS_StructuralJson {
 
 bool HasKindObject(const Json::Value& value, const char* pszKind) { return WS_Json::Has(value, pszKind); }
 
-bool WriteEmptyKind(const WS_SGNodeBase& node, Json::Value& value, const char* pszKind, bool bBaseWritten) {
+bool WriteKind(const WS_SGNodeBase& node, Json::Value& /*value*/, bool bBaseWritten) {
   if (!bBaseWritten) {
     WSRM_InternalWarn("Problem Saving out [%s][%d]", node.GetName(), static_cast<int>(node.GetID().Index));
     return false;
   }
+  return true;
+}
+
+bool WriteEmptyKind(const WS_SGNodeBase& node, Json::Value& value, const char* pszKind, bool bBaseWritten) {
+  if (!WriteKind(node, value, bBaseWritten)) return false;
   value[pszKind]["nothing_here_yet"] = 0;
   return true;
 }

@@ -18,4 +18,7 @@ bool HasKindObject(const Json::Value& value, const char* pszKind);
 // Writes the base part, then {pszKind: {"nothing_here_yet": 0}}; a failed
 // base write is reported "Problem Saving out [%s][%d]" and answers false.
 bool WriteEmptyKind(const WS_SGNodeBase& node, Json::Value& value, const char* pszKind, bool bBaseWritten);
+// The report of a failed base write ("Problem Saving out [%s][%d]", false);
+// true when the base part was written.
+bool WriteKind(const WS_SGNodeBase& node, Json::Value& value, bool bBaseWritten);
 }  // namespace WS_StructuralJson

@@ -13,7 +13,12 @@
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
 #include "common/worldsystem/WS_SGNodePrefab.h"
+#include "common/worldsystem/WS_SGNodeBranch.h"
+#include "common/worldsystem/WS_SGNodeDecal.h"
+#include "common/worldsystem/WS_SGNodeDressing.h"
 #include "common/worldsystem/WS_SGNodePrefabBuilding.h"
+#include "common/worldsystem/WS_SGNodePrefabRandom.h"
+#include "common/worldsystem/WS_SGNodeRandom.h"
 #include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeParticle.h"
@@ -52,6 +57,11 @@ bool WS_SceneGraph::IsBuiltKind(uint16_t uType) {
     case WS_TYPE_NODE_GROUP:
     case WS_TYPE_NODE_PREFAB:
     case WS_TYPE_NODE_PREFAB_BUILDING:
+    case WS_TYPE_NODE_PREFAB_RANDOM:
+    case WS_TYPE_NODE_RANDOM:
+    case WS_TYPE_NODE_BRANCH:
+    case WS_TYPE_NODE_DRESSING:
+    case WS_TYPE_NODE_DECAL:
     case WS_TYPE_NODE_TEXTURE:
     case WS_TYPE_NODE_TRIGGER:
     case WS_TYPE_NODE_PARTICLE:
@@ -320,6 +330,21 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
       break;
     case WS_TYPE_NODE_PREFAB_BUILDING:
       pNode = new WS_SGNodePrefabBuilding();
+      break;
+    case WS_TYPE_NODE_PREFAB_RANDOM:
+      pNode = new WS_SGNodePrefabRandom();
+      break;
+    case WS_TYPE_NODE_RANDOM:
+      pNode = new WS_SGNodeRandom();
+      break;
+    case WS_TYPE_NODE_BRANCH:
+      pNode = new WS_SGNodeBranch();
+      break;
+    case WS_TYPE_NODE_DRESSING:
+      pNode = new WS_SGNodeDressing();
+      break;
+    case WS_TYPE_NODE_DECAL:
+      pNode = new WS_SGNodeDecal();
       break;
     case WS_TYPE_NODE_TEXTURE:
       pNode = new WS_SGNodeTexture();

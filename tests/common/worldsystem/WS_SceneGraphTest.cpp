@@ -161,7 +161,7 @@ TEST_F(WSSceneGraphTest, ReadingLinksParentsByIndexAndBoundsWhatTheFileSays) {
   // this build cannot make.
   ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse("{\"scenegraph\": {\"nodeloop\": 4000000000, " + Entry(1500) + ", " +
                                        Entry(1, "\"ParentID\": 2") + ", " + Entry(2, "\"ParentID\": 1") + ", " +
-                                       Entry(8, "", WS_TYPE_NODE_DECAL) + "}}")));
+                                       Entry(8, "", WS_TYPE_NODE_RANDOM_START) + "}}")));
   EXPECT_EQ(graph.GetNodeCount(), 2u);
   uint32_t uRoots = 0;
   for (uint32_t i = 1; i < 3; ++i) uRoots += graph.FindNode(i)->GetParent() == nullptr;
