@@ -20,7 +20,9 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XShaderLibrary.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 #include "tools/bundles/BootBundles.h"
 
@@ -208,6 +210,24 @@ TEST(QtShellBundleToolContentTest, ThePaperEntryGivesTheMeshACompleteFlipBookLib
   ASSERT_NE(pLibrary, nullptr);
   EXPECT_EQ(pLibrary->m_Status, kPaperLib_Complete);
   EXPECT_EQ(XSListCount(pLibrary->m_PaperClips), 1u);
+  // The mesh's picture was read for the page (not left a reference for
+  // the load): one frame, the 16 x 16 stone inside its border of 2, on a
+  // page cropped to 32 x 32.
+  EXPECT_EQ(pLibrary->m_NumTexFrames, 1u);
+  const auto* pShader = static_cast<const XSimpleShader*>(pLibrary->m_Shader);
+  ASSERT_NE(pShader, nullptr);
+  ASSERT_EQ(XSListCount(pShader->m_TextureStages), 1u);
+  const XImage* pPage = static_cast<const XTextureMap*>(XSListEntry(pShader->m_TextureStages, 0))->m_Texture;
+  ASSERT_NE(pPage, nullptr);
+  EXPECT_EQ(pPage->m_Width, 32u);
+  EXPECT_EQ(pPage->m_Height, 32u);
+  ASSERT_TRUE(pPage->HasValidLevel0());
+  const uint8_t* pPixels = pPage->GetData() + pPage->GetOffset(0);
+  const auto texel = [&](uint32_t x, uint32_t y) { return pPixels + y * pPage->GetStride(0) + x * 4; };
+  EXPECT_EQ(texel(2, 2)[3], 200);
+  EXPECT_EQ(texel(17, 17)[3], 200);
+  EXPECT_EQ(texel(1, 1)[3], 0);
+  EXPECT_EQ(texel(18, 18)[3], 0);
 }
 
 TEST(QtShellBundleToolContentTest, ShadersComeFromALibraryAndWhatCannotBeReplacedIsLogged) {

@@ -99,7 +99,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // Engine support: name table, callbacks, start-up bundles, shader library.
       "The name table WSBundles:/BundleStrings.qeb loaded: 19 callback names",
       "The bundle WSBundles:/WorldSystem.bdl loaded: 19 resources",
-      "The bundle WSBundles:/In-Game.bdl loaded: 22 resources",
+      "The bundle WSBundles:/In-Game.bdl loaded: 23 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 4 programs",
       // The game application started the event system.
       "ES_System: least form",

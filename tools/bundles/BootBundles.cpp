@@ -559,8 +559,9 @@ QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::str
   QebPtr<IXMemoryMappedStream> pStream;
   pStream.Attach(QebCreateMemoryStream(strText.data(), static_cast<uint32_t>(strText.size())));
   QebPtr<XRtgLoader> pLoader = static_cast<XRtgLoader*>(static_cast<IXRtgLoader*>(XRtgLoader::c_class.CreateInstance()));
-  // Textures the options work on are read into the graph (below the data
-  // folder's "Textures"); the others stay references resolved at load.
+  // Textures the options or a paper entry work on are read into the graph
+  // (below the data folder's "Textures"); the others stay references
+  // resolved at load.
   pLoader->SetResolveTextures(bResolveTextures);
   IXGraphSet* pGraphs = nullptr;
   try {
@@ -863,7 +864,12 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
         const bool bCompress = std::any_of(calls.begin(), calls.end(), [](const BootBundlesRtgCall& call) {
           return call.pOption->pfnApply == &BootBundlesRtgCompress;
         });
-        pGeometry = BootBundlesReadRtg(strName, line.words[2], read, bCompress, strError);
+        // A paper entry packs the mesh's pictures into its page: they must
+        // be in the graph, not references left for the load.
+        const bool bPaper = std::any_of(lines.begin(), lines.end(), [&strName](const BootBundlesLine& other) {
+          return other.words[0] == "paper" && other.words.size() == 2 && other.words[1] == strName;
+        });
+        pGeometry = BootBundlesReadRtg(strName, line.words[2], read, bCompress || bPaper, strError);
         if (!pGeometry) {
           strError = strAt + strError;
           return false;

@@ -213,6 +213,27 @@ TEST(XConvertToPaperAnimActionTest, ImagesArePlacedLargestFirstAtTheFirstFreeSpo
   }
 }
 
+// An image that found no place in the page has no texture frame: the node
+// that shows it is reported and keeps frame 0, the others find theirs.
+TEST(XConvertToPaperAnimActionTest, ANodeWhoseImageFoundNoPlaceIsReportedAndTheOthersFindTheirFrames) {
+  XGroup* pRoot = PaperPieces({PaperImage("small", 4, 4), PaperImage("wide", 61, 4), PaperImage("tall", 8, 8)});
+  Paper* pAction = PaperAction();
+  QebAssertCapture capture;
+  pAction->Convert(pRoot, &PaperWalk, nullptr);
+  EXPECT_TRUE(capture.HasExpression("0 && \"The sub texture was not found in the texture page\""));
+  ASSERT_EQ(PlacedOf(pAction), (std::vector<Placed>{{"tall", 0, 0}, {"small", 12, 0}}));
+  XPaperClipLibrary* pLibrary = pAction->GetLibrary();
+  ASSERT_NE(pLibrary, nullptr);
+  ASSERT_EQ(XSListCount(pLibrary->m_PaperNodes), 3u);
+  const uint8_t kFrames[] = {1, 0, 0};  // small, wide (none found), tall
+  for (uint32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(static_cast<const XPaperNode*>(XSListEntry(pLibrary->m_PaperNodes, i))->m_TextureFrameID, kFrames[i])
+        << i;
+  EXPECT_EQ(pLibrary->m_NumTexFrames, 2u);
+  pAction->Release();
+  pRoot->Release();
+}
+
 uint32_t PaperPixel(const XImage* p, uint32_t x, uint32_t y) {
   uint32_t u = 0;
   std::memcpy(&u, p->GetData() + p->GetOffset(0) + y * p->GetStride(0) + x * 4, 4);
