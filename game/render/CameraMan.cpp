@@ -367,6 +367,8 @@ float CameraMan::LogicUpdate(float fLogicalTime) {
   // 2. A camera move, else tracking.
   if (d.m_MoveMode == 1 || d.m_MoveMode == 2)
     StepMove();
+  else if (d.m_WaterWatch != 0)
+    WatchWater();
   else if (d.m_TrackingSelection != 2)
     TrackActivities();
   // 3-4.
@@ -809,6 +811,15 @@ void CameraMan::GetBorders(float afMin[2], float afMax[2]) const {
   afMin[1] = m_Ld.m_Borders[1];
   afMax[0] = m_Ld.m_Borders[2];
   afMax[1] = m_Ld.m_Borders[3];
+}
+
+bool CameraMan::GetLandscapeBounds(float afMin[2], float afMax[2]) const {
+  // Until the world is set up the borders are the whole number line.
+  using CameraManLocal::kMaxFloat;
+  const float* b = m_Ld.m_Borders;
+  if (!(b[0] < b[2]) || !(b[1] < b[3]) || b[0] <= -kMaxFloat || b[2] >= kMaxFloat) return false;
+  GetBorders(afMin, afMax);
+  return true;
 }
 
 void CameraMan::GetGoalPosition(float afOut[3]) const {
@@ -1399,6 +1410,81 @@ void CameraMan::StepMove() {
   }
 }
 
+// -- Water rise -------------------------------------------------------------------
+
+void CameraMan::GetWaterFrame(float fWaterLevel, float afOut[3]) const {
+  const CameraLd& d = m_Ld;
+  float afMin[2], afMax[2];
+  if (!GetLandscapeBounds(afMin, afMax)) {
+    // No world set up: straight above the goal, as far as the zoom goes.
+    afOut[0] = d.m_Goal[0];
+    afOut[1] = fWaterLevel;
+    afOut[2] = d.m_FarDistance;
+    ClampToBorders(afOut);
+    return;
+  }
+  const float fViewWidth = d.m_ViewWindow[1] - d.m_ViewWindow[0];
+  const float fFit = fViewWidth > 0.0f ? (afMax[0] - afMin[0]) / fViewWidth : d.m_FarDistance;
+  afOut[0] = (afMin[0] + afMax[0]) * 0.5f;
+  afOut[1] = fWaterLevel;
+  afOut[2] = ZoomDistance(kZoom_Given, fFit);
+  ClampToBorders(afOut);
+}
+
+void CameraMan::ShowWaterRise() {
+  CameraLd& d = m_Ld;
+  if (d.m_WaterWatch != 0) return;
+  d.m_WaterWatch = 1;
+  d.m_WaterReturn[0] = d.m_Target[0];
+  d.m_WaterReturn[1] = d.m_Target[1];
+  d.m_WaterReturn[2] = d.m_Goal[2];
+}
+
+void CameraMan::WatchWater() {
+  CameraLd& d = m_Ld;
+  const BackgroundMan* pBackground = BackgroundMan::GetInstance();
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pBackground == nullptr || pStats == nullptr || !pBackground->IsWaterRising()) {
+    EndWaterRise();
+    return;
+  }
+  float afFrame[3];
+  GetWaterFrame(pStats->GetWaterLevel(false), afFrame);
+  if (d.m_WaterWatch == 1) {
+    // The view swings out to the water once; then it follows the line.
+    d.m_WaterWatch = 2;
+    d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
+    StartCameraMove(d.m_Goal, afFrame, m_Tweaks.m_AnimTime, 0.0f);
+    return;
+  }
+  // The player's drag or stick holds the view where the player puts it.
+  if (d.m_ManualControl != 0 || d.m_StickControl != 0) return;
+  if (CameraManLocal::Length2(afFrame[0] - d.m_Goal[0], afFrame[1] - d.m_Goal[1]) > 0.0001f ||
+      afFrame[2] != d.m_Goal[2]) {
+    SetGoal(afFrame);
+    for (int i = 0; i < 3; ++i) d.m_Requested[i] = d.m_Goal[i];
+    d.m_LastApplied[0] = d.m_Goal[0];
+    d.m_LastApplied[1] = d.m_Goal[1];
+  }
+}
+
+void CameraMan::EndWaterRise() {
+  CameraLd& d = m_Ld;
+  const bool bFramed = d.m_WaterWatch == 2;
+  d.m_WaterWatch = 0;
+  if (!bFramed) return;
+  // Back to what the camera followed: the target it had, at its distance;
+  // tracking then takes the activity up again from the middle of the view.
+  float afTo[3] = {d.m_WaterReturn[0], d.m_WaterReturn[1], ZoomDistance(kZoom_Given, d.m_WaterReturn[2])};
+  ClampToBorders(afTo);
+  d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
+  StartCameraMove(d.m_Goal, afTo, m_Tweaks.m_AnimTime, 0.0f);
+  d.m_TrackingMode = kTrack_Centre;
+  d.m_Smoothed[0] = afTo[0];
+  d.m_Smoothed[1] = afTo[1];
+  d.m_LookTimer = 1000.0f;
+}
+
 // -- Shake ------------------------------------------------------------------------
 
 void CameraMan::StartShake(float fMagnitudeX, float fMagnitudeY, float fFrequencyX, float fFrequencyY,
@@ -1611,6 +1697,7 @@ void CameraMan::ResetCamera() {
   d.m_TimeoutOverride = -1.0f;
   d.m_IntroIgnore = 0.0f;
   d.m_ForceTracking = 0;
+  d.m_WaterWatch = 0;
   ResetShakeFromTweaks();
 }
 
