@@ -1084,6 +1084,7 @@ void CameraMan::ProcessInput() {
   }
   const bool bFirstTick = d.m_InputState == 1;
   const bool bIgnoring = d.m_IntroIgnore > 0.0f;
+  const bool bWasDriven = d.m_ManualControl != 0 || d.m_StickControl != 0;
   // 3.
   if (!bIgnoring && d.m_IntroActive != 0 && (GetInputStateBits(kIn_AnyInput) & (kState_Pressed | kState_HeldRepeat)) != 0)
     SkipIntro();
@@ -1214,6 +1215,20 @@ void CameraMan::ProcessInput() {
         CCoordinateTransformation::NormalisedToWorld(GetLogicalView(), d.m_PointerPos, afWorld);
         pText->Printf("Mouse World Coordinates : X ( %f ), Y ( %f )", double(afWorld[0]), double(afWorld[1]));
       }
+  // The log says when the player takes the camera and lets it go.
+  const bool bDriven = d.m_ManualControl != 0 || d.m_StickControl != 0;
+  if (bDriven != bWasDriven) {
+    static constexpr const char* kDevices[kNumDevices] = {"mouse", "stick", "keyboard"};
+    const int32_t iDevice = d.m_InputDevice >= 0 && d.m_InputDevice < kNumDevices ? d.m_InputDevice : kDevice_Mouse;
+    const TaskMan* pTaskMan = TaskMan::GetInstance();
+    const uint32_t uTick = pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u;
+    if (bDriven)
+      QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the player drives the camera by %s from (%.0f, %.0f, %.0f)\n",
+                   uTick, kDevices[iDevice], double(d.m_Goal[0]), double(d.m_Goal[1]), double(d.m_Goal[2]));
+    else
+      QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the player lets the camera go at (%.0f, %.0f, %.0f)\n",
+                   uTick, double(d.m_Goal[0]), double(d.m_Goal[1]), double(d.m_Goal[2]));
+  }
   // 16.
   if (d.m_InputState == 1) d.m_InputState = 2;
 }
@@ -1248,7 +1263,11 @@ bool CameraMan::ProcessZoomInput() {
     }
   } else if ((GetInputStateBits(kIn_ZoomToggle) & (kState_Pressed | kState_HeldRepeat)) != 0) {
     // 4.
-    fDistance = d.m_Goal[2] > m_Tweaks.m_ToggleThresholdDistance ? d.m_CloseDistance : d.m_FarDistance;
+    const bool bToClose = d.m_Goal[2] > m_Tweaks.m_ToggleThresholdDistance;
+    fDistance = bToClose ? d.m_CloseDistance : d.m_FarDistance;
+    QebLogPrintf(nullptr, 0, "CameraMan: the zoom toggle takes the camera %s, to %.0f, from (%.0f, %.0f, %.0f)\n",
+                 bToClose ? "close" : "far", double(fDistance), double(d.m_Goal[0]), double(d.m_Goal[1]),
+                 double(d.m_Goal[2]));
     ConsumeAllInputs();
   }
   // 5.
