@@ -66,6 +66,12 @@ constexpr uint32_t kPos2 = FourCC('P', 'o', 's', '2');
 
 void Report(const char* pszWhat) { QebAssertFailed("CameraMan", __LINE__, pszWhat); }
 
+// The logic tick the log's camera lines name.
+uint32_t LogicalTick() {
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  return pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u;
+}
+
 // Rounds to the nearest whole number; an exact half goes towards zero.
 float RoundGoal(float x) {
   const float fFloor = std::floor(x);
@@ -1161,17 +1167,22 @@ void CameraMan::ProcessInput() {
     }
   }
   // 12. Centre on the current creature.
-  if (IsInputDown(kIn_Centre)) {
+  const bool bCentreDown = IsInputDown(kIn_Centre);
+  if (bCentreDown) {
     const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
     if (pCurrent != nullptr && !(pStats != nullptr && pStats->IsInPlacement())) {
       const XVector3f pos = pCurrent->GetUnitPosition3();
+      if (!m_bCentreWasDown)
+        QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the camera centres on the current creature at (%.0f, %.0f)\n",
+                     LogicalTick(), double(pos.x), double(pos.y));
       d.m_LastApplied[0] = d.m_LastApplied[1] = 0.0f;
       const float afPoint[2] = {pos.x, pos.y};
       MoveTo(afPoint);
     }
   }
+  m_bCentreWasDown = bCentreDown;
   // 13.
   if (ProcessZoomInput()) {
     if (d.m_InputDevice == kDevice_Stick)
@@ -1220,8 +1231,7 @@ void CameraMan::ProcessInput() {
   if (bDriven != bWasDriven) {
     static constexpr const char* kDevices[kNumDevices] = {"mouse", "stick", "keyboard"};
     const int32_t iDevice = d.m_InputDevice >= 0 && d.m_InputDevice < kNumDevices ? d.m_InputDevice : kDevice_Mouse;
-    const TaskMan* pTaskMan = TaskMan::GetInstance();
-    const uint32_t uTick = pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u;
+    const uint32_t uTick = LogicalTick();
     if (bDriven)
       QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the player drives the camera by %s from (%.0f, %.0f, %.0f)\n",
                    uTick, kDevices[iDevice], double(d.m_Goal[0]), double(d.m_Goal[1]), double(d.m_Goal[2]));
@@ -1241,6 +1251,7 @@ bool CameraMan::ProcessZoomInput() {
   const float fFactor = bPad ? m_Tweaks.m_InputFactorPCPad : m_Tweaks.m_InputFactorPC;
   const float fTarget = d.m_Requested[2];
   float fDistance = 0.0f;
+  bool bToggle = false;
   const float fIn = GetInputValue(kIn_ZoomIn), fOut = GetInputValue(kIn_ZoomOut);
   // Zooming during the intro ends it where the camera stands.
   auto EndIntro = [&d] {
@@ -1263,15 +1274,19 @@ bool CameraMan::ProcessZoomInput() {
     }
   } else if ((GetInputStateBits(kIn_ZoomToggle) & (kState_Pressed | kState_HeldRepeat)) != 0) {
     // 4.
-    const bool bToClose = d.m_Goal[2] > m_Tweaks.m_ToggleThresholdDistance;
-    fDistance = bToClose ? d.m_CloseDistance : d.m_FarDistance;
-    QebLogPrintf(nullptr, 0, "CameraMan: the zoom toggle takes the camera %s, to %.0f, from (%.0f, %.0f, %.0f)\n",
-                 bToClose ? "close" : "far", double(fDistance), double(d.m_Goal[0]), double(d.m_Goal[1]),
-                 double(d.m_Goal[2]));
+    fDistance = d.m_Goal[2] > m_Tweaks.m_ToggleThresholdDistance ? d.m_CloseDistance : d.m_FarDistance;
+    bToggle = true;
     ConsumeAllInputs();
   }
   // 5.
   if (fDistance == 0.0f) return false;
+  // The log names each new distance asked for (a held zoom asks for a new
+  // one each tick only until it reaches close or far).
+  if (ZoomDistance(kZoom_Given, fDistance) != d.m_Requested[2])
+    QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the zoom %s asks for the distance %.0f from (%.0f, %.0f, %.0f)\n",
+                 CameraManLocal::LogicalTick(), bToggle ? "toggle" : "input",
+                 double(ZoomDistance(kZoom_Given, fDistance)), double(d.m_Goal[0]), double(d.m_Goal[1]),
+                 double(d.m_Goal[2]));
   SetZoom(fDistance);
   return true;
 }

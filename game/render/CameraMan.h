@@ -334,4 +334,6 @@ class CameraMan : public BaseManager {
   float m_fPulseSize = 0.0f;
   DeviceSettings m_Devices[kNumDevices] = {};
   bool m_bInputRegistered = false;
+  // The centre input at the last tick, for the log's line when it goes down.
+  bool m_bCentreWasDown = false;
 };

@@ -1,19 +1,21 @@
-// The match camera driven by a person's keys as `zarns` runs it: the first
-// match's opening team is played by a person (its computer character taken
-// out and the level baked again with that set-up), and in its first turn a
-// scripted keyboard holds the camera keys (the number pad's right, then
-// up). The keys take the road of real ones to the camera's input link,
-// which drives the view: the log says when the player takes the camera and
-// where it lets it go, tick for tick, and those lines are the recorded ones
+// The match camera driven by a person's keys and mouse as `zarns` runs it:
+// the first match's opening team is played by a person (its computer
+// character taken out and the level baked again with that set-up), and in
+// its first turn a scripted keyboard and mouse drive the camera: the number
+// pad's right, then up, the wheel (zoom out), the middle button (centre on
+// the current creature) and a drag. They take the road of real ones to the
+// camera's input link: the log says when the player takes the camera, where
+// it lets it go, the distance the zoom asks for and where it centres, tick
+// for tick, and those lines are the recorded ones
 // (tests/shell/golden/CameraKeysLines.txt). The same run off screen and in
-// a window (Xvfb) gives the same camera lines and the same tick sums (the
-// camera the player drives changes no logic that drawing could reach), and
-// its pictures of four ticks (two before, one after the move right, one
-// after the move up) agree between the two and show the view moved.
+// a window (Xvfb) gives the same camera lines and the same tick sums, and
+// its pictures of five ticks (two before, then after the move right, the
+// zoom and the drag) agree between the two and show the view moved.
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <signal.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,16 +40,25 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-// Engine key codes of the number pad's 6 (the camera right) and 8 (up).
-// The first turn, the person's, runs from about tick 880 for 20 seconds.
-constexpr const char* kCameraKeys =
-    "# tick key state\n"
-    "1000 77 down\n"
-    "1120 77 up\n"
-    "1300 72 down\n"
-    "1360 72 up\n";
-constexpr uint32_t kTicks[] = {960, 990, 1200, 1420};
-constexpr uint32_t kLastTick = 1420;
+// Engine key codes of the number pad's 6 (the camera right) and 8 (up); the
+// wheel turned towards the player (zoom out), the middle button (centre on
+// the current creature) and a drag to the right. The first turn, the
+// person's, runs from about tick 880 for 20 seconds.
+std::string CameraKeysScript() {
+  std::string s =
+      "# tick key state\n"
+      "1000 77 down\n"
+      "1120 77 up\n"
+      "1300 72 down\n"
+      "1360 72 up\n"
+      "1500 mouse wheel -120\n"
+      "1600 mouse middle down\n"
+      "1606 mouse middle up\n";
+  for (int iTick = 1700; iTick < 1730; ++iTick) s += std::to_string(iTick) + " mouse move 30 0\n";
+  return s;
+}
+constexpr uint32_t kTicks[] = {960, 990, 1200, 1590, 1800};
+constexpr uint32_t kLastTick = 1800;
 constexpr const char* kCameraMark = "CameraMan: at tick ";
 
 std::string CameraKeysPictureName(uint32_t uTick) {
@@ -99,7 +110,7 @@ CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> 
     return true;
   });
   if (!result.bRebaked) return result;
-  data.Write("keys.txt", kCameraKeys);
+  data.Write("keys.txt", CameraKeysScript());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const fs::path user = data.Root() / "user";
@@ -126,32 +137,73 @@ CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> 
   return result;
 }
 
-// Goal (x, y) of a camera line's "(x, y, z)".
-bool CameraKeysGoal(const std::string& strLine, float& x, float& y) {
+// The first camera line from uFrom on that holds the text; its index, or
+// the line count.
+size_t CameraKeysFind(const std::vector<std::string>& lines, size_t uFrom, const char* pszText) {
+  for (size_t i = uFrom; i < lines.size(); ++i)
+    if (lines[i].find(pszText) != std::string::npos) return i;
+  return lines.size();
+}
+
+// The place of a camera line: the numbers of its last "(...)".
+std::vector<float> CameraKeysPlace(const std::string& strLine) {
+  std::vector<float> values;
   const size_t uAt = strLine.rfind('(');
-  return uAt != std::string::npos && std::sscanf(strLine.c_str() + uAt, "(%f, %f", &x, &y) == 2;
+  if (uAt == std::string::npos) return values;
+  std::istringstream in(strLine.substr(uAt + 1));
+  for (float f = 0.0f; in >> f;) {
+    values.push_back(f);
+    char c = 0;
+    if (!(in >> c) || c != ',') break;
+  }
+  return values;
 }
 
 void ExpectTheCameraDriven(const CameraKeysRun& r, const char* pszHow) {
   SCOPED_TRACE(pszHow);
   ASSERT_TRUE(r.bRebaked) << "the level could not be baked with a person's team";
   ASSERT_FALSE(r.run.bHung) << r.run.strOutput;
-  for (const char* pszKey : {"Key script: key 77 down", "Key script: key 72 up"})
+  for (const char* pszKey : {"Key script: key 77 down", "Key script: key 72 up", "Key script: mouse wheel -120",
+                             "Key script: mouse middle down", "Key script: mouse move 30 0"})
     EXPECT_NE(r.run.strOutput.find(pszKey), std::string::npos) << pszKey;
   const std::vector<std::string> lines = CameraKeysLines(r.run.strOutput);
-  ASSERT_EQ(lines.size(), 4u) << r.run.strOutput;
-  EXPECT_NE(lines[0].find("the player drives the camera by keyboard"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("the player lets the camera go"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[2].find("the player drives the camera by keyboard"), std::string::npos) << lines[2];
-  EXPECT_NE(lines[3].find("the player lets the camera go"), std::string::npos) << lines[3];
-  // Right, then up, by two seconds and one of holding.
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
-  ASSERT_TRUE(CameraKeysGoal(lines[0], x0, y0) && CameraKeysGoal(lines[1], x1, y1) &&
-              CameraKeysGoal(lines[2], x2, y2) && CameraKeysGoal(lines[3], x3, y3));
-  EXPECT_GT(x1 - x0, 200.0f);
-  EXPECT_NEAR(y1, y0, 2.0f);
-  EXPECT_GT(y3 - y2, 100.0f);
-  EXPECT_NEAR(x3, x2, 2.0f);
+  ASSERT_GE(lines.size(), 4u) << r.run.strOutput;
+  // The keys: right, then up, by two seconds and one of holding.
+  ASSERT_NE(lines[0].find("the player drives the camera by keyboard"), std::string::npos) << lines[0];
+  ASSERT_NE(lines[1].find("the player lets the camera go"), std::string::npos) << lines[1];
+  ASSERT_NE(lines[2].find("the player drives the camera by keyboard"), std::string::npos) << lines[2];
+  ASSERT_NE(lines[3].find("the player lets the camera go"), std::string::npos) << lines[3];
+  const std::vector<float> p0 = CameraKeysPlace(lines[0]), p1 = CameraKeysPlace(lines[1]);
+  const std::vector<float> p2 = CameraKeysPlace(lines[2]), p3 = CameraKeysPlace(lines[3]);
+  ASSERT_TRUE(p0.size() == 3 && p1.size() == 3 && p2.size() == 3 && p3.size() == 3);
+  EXPECT_GT(p1[0] - p0[0], 200.0f);
+  EXPECT_NEAR(p1[1], p0[1], 2.0f);
+  EXPECT_GT(p3[1] - p2[1], 100.0f);
+  EXPECT_NEAR(p3[0], p2[0], 2.0f);
+  // The wheel asks for a farther view.
+  const size_t uZoom = CameraKeysFind(lines, 4, "the zoom input asks for the distance ");
+  ASSERT_LT(uZoom, lines.size()) << r.run.strOutput;
+  float fDistance = 0.0f;
+  ASSERT_EQ(std::sscanf(lines[uZoom].c_str() + lines[uZoom].find("distance ") + 9, "%f", &fDistance), 1);
+  const std::vector<float> pZoom = CameraKeysPlace(lines[uZoom]);
+  ASSERT_EQ(pZoom.size(), 3u);
+  EXPECT_GT(fDistance, pZoom[2] + 100.0f);
+  // The middle button centres on the current creature; the drag then
+  // takes the camera to the right at the new distance.
+  const size_t uCentre = CameraKeysFind(lines, uZoom, "the camera centres on the current creature at (");
+  ASSERT_LT(uCentre, lines.size()) << r.run.strOutput;
+  const size_t uDrag = CameraKeysFind(lines, uCentre, "the player drives the camera by mouse");
+  const size_t uDropped = CameraKeysFind(lines, uDrag, "the player lets the camera go");
+  ASSERT_LT(uDropped, lines.size()) << r.run.strOutput;
+  const std::vector<float> pCentre = CameraKeysPlace(lines[uCentre]), pDrag = CameraKeysPlace(lines[uDrag]),
+                           pDropped = CameraKeysPlace(lines[uDropped]);
+  ASSERT_TRUE(pCentre.size() == 2 && pDrag.size() == 3 && pDropped.size() == 3);
+  // The centre keeps the view inside the landscape's bounds: it comes
+  // nearer the creature, as near as they let it.
+  EXPECT_LT(std::fabs(pDrag[0] - pCentre[0]), std::fabs(pZoom[0] - pCentre[0]) - 50.0f)
+      << "the view moved towards the creature before the drag began";
+  EXPECT_GT(pDropped[0] - pDrag[0], 200.0f);
+  EXPECT_EQ(pDropped[2], fDistance);
   for (uint32_t uTick : kTicks)
     ASSERT_TRUE(fs::is_regular_file(r.pictures / CameraKeysPictureName(uTick))) << r.run.strOutput;
 }
@@ -192,7 +244,8 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
 
   // The pictures show the view moving: while the camera stands (the first
   // two ticks) little changes on the screen (the smoke, the water); across
-  // each move a tenth of the screen or more, and several times as much.
+  // each move, zoom and drag a fortieth of the screen or more (the sky
+  // fills most of it), and several times as much.
   std::vector<goldentest::Picture> shots;
   for (uint32_t uTick : kTicks) {
     goldentest::Picture picture;
@@ -203,7 +256,7 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
   const size_t uStill = goldentest::CountDifferingPixels(shots[0], shots[1], 8);
   for (size_t i = 2; i < shots.size(); ++i) {
     const size_t uMoved = goldentest::CountDifferingPixels(shots[i - 1], shots[i], 8);
-    EXPECT_GT(uMoved * 10, uPixels) << "tick " << kTicks[i] << " against tick " << kTicks[i - 1];
+    EXPECT_GT(uMoved * 40, uPixels) << "tick " << kTicks[i] << " against tick " << kTicks[i - 1];
     EXPECT_GT(uMoved, 4 * uStill) << "tick " << kTicks[i] << " against tick " << kTicks[i - 1] << ": " << uStill
                                   << " pixels differ with the camera standing";
   }
