@@ -210,6 +210,7 @@ uint32_t CameraMan::ReadTweaks(Tweaks& t) {
 void CameraMan::Initialize() {
   CameraLd& d = m_Ld;
   std::memset(&d, 0, sizeof(d));
+  m_bPlayerMove = false;
   d.m_CloseDistance = m_Tweaks.m_CloseDistance;
   d.m_FarDistance = m_Tweaks.m_FarDistance;
   d.m_BackgroundDistance = m_Tweaks.m_FarDistance;
@@ -274,6 +275,15 @@ CameraMan::CameraFlowLd CameraMan::GetFlowData() const {
     f.m_AxisElapsed[a] = m_Ld.m_Axes[a].m_Elapsed;
     f.m_AxisDuration[a] = m_Ld.m_Axes[a].m_Duration;
   }
+  if (m_bPlayerMove) {
+    f.m_MoveMode = m_LogicMove.m_MoveMode;
+    f.m_HoldTime = m_LogicMove.m_HoldTime;
+    for (int a = 0; a < 3; ++a) {
+      f.m_AxisActive[a] = m_LogicMove.m_AxisActive[a];
+      f.m_AxisElapsed[a] = m_LogicMove.m_AxisElapsed[a];
+      f.m_AxisDuration[a] = m_LogicMove.m_AxisDuration[a];
+    }
+  }
   return f;
 }
 
@@ -295,6 +305,7 @@ uint32_t CameraMan::RestoreData(const uint8_t* pIn) {
   for (int a = 0; a < 3; ++a)
     bOk = bOk && f.m_AxisActive[a] <= 1 && std::isfinite(f.m_AxisElapsed[a]) && std::isfinite(f.m_AxisDuration[a]);
   if (bOk) {
+    m_bPlayerMove = false;
     m_Ld.m_IntroActive = f.m_IntroActive;
     m_Ld.m_IntroPaused = f.m_IntroPaused;
     m_Ld.m_SecondLegPending = f.m_SecondLegPending;
@@ -1287,7 +1298,12 @@ bool CameraMan::ProcessZoomInput() {
                  CameraManLocal::LogicalTick(), bToggle ? "toggle" : "input",
                  double(ZoomDistance(kZoom_Given, fDistance)), double(d.m_Goal[0]), double(d.m_Goal[1]),
                  double(d.m_Goal[2]));
+  // The move the zoom starts is the player's: snapshots keep the logic's.
+  const CameraFlowLd before = GetFlowData();
+  const bool bWasPlayers = m_bPlayerMove;
   SetZoom(fDistance);
+  if (!bWasPlayers) m_LogicMove = before;
+  m_bPlayerMove = true;
   return true;
 }
 
@@ -1343,6 +1359,8 @@ void CameraMan::SetCloseDistance(float fDistance) {
 // -- Moves ------------------------------------------------------------------------
 
 void CameraMan::StartCameraMove(const float afFrom[3], const float afTo[3], float fDuration, float fHold) {
+  // A move logic starts is the logic's again (the zoom marks its own after).
+  m_bPlayerMove = false;
   CameraLd& d = m_Ld;
   const float dx = afTo[0] - afFrom[0], dy = afTo[1] - afFrom[1], dz = afTo[2] - afFrom[2];
   const bool bFinite = std::isfinite(fDuration) && std::isfinite(dx) && std::isfinite(dy) && std::isfinite(dz);
@@ -1732,6 +1750,7 @@ void CameraMan::ResetCamera() {
   d.m_IntroIgnore = 0.0f;
   d.m_ForceTracking = 0;
   d.m_WaterWatch = 0;
+  m_bPlayerMove = false;
   ResetShakeFromTweaks();
 }
 

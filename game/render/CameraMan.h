@@ -157,6 +157,9 @@ class CameraMan : public BaseManager {
   static_assert(offsetof(CameraFlowLd, m_MoveMode) == 4);
   static constexpr uint32_t kOwnDataSize = sizeof(CameraFlowLd);
   CameraFlowLd GetFlowData() const;
+  // Whether the move under way (or the last one) is the player's zoom:
+  // snapshots then hold the move as logic left it before the zoom.
+  bool IsPlayerMove() const { return m_bPlayerMove; }
 
   CameraMan();
   ~CameraMan() override;
@@ -336,4 +339,9 @@ class CameraMan : public BaseManager {
   bool m_bInputRegistered = false;
   // The centre input at the last tick, for the log's line when it goes down.
   bool m_bCentreWasDown = false;
+  // The player's zoom runs on the move machinery, but the player's camera
+  // input is this machine's own (neither replays nor peers carry it): while
+  // its move stands, snapshots hold the move fields as they were before it.
+  bool m_bPlayerMove = false;
+  CameraFlowLd m_LogicMove = {};
 };

@@ -846,3 +846,59 @@ TEST_F(CameraManInputTest, InputEnteringTheTreeReachesTheCameraThroughItsNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's camera input is this machine's own (replays and peers do
+// not carry it): the move a zoom starts leaves the snapshot's move fields
+// as logic had them, through the move and after it, until logic starts a
+// move of its own, which snapshots hold again. A restore gives the logic's
+// move back.
+class CameraManPlayerMoveTest : public CameraManInputTest {
+ protected:
+  std::vector<uint8_t> Block() {
+    std::vector<uint8_t> v(m_pCamera->GetDataSize());
+    m_pCamera->SaveData(v.data());
+    return v;
+  }
+};
+
+TEST_F(CameraManPlayerMoveTest, ThePlayersZoomLeavesTheSnapshotAsLogicHadIt) {
+  Tick(2);
+  const uint32_t uBefore = m_pCamera->GetDataChecksum();
+  const std::vector<uint8_t> before = Block();
+  Send(14, "CameraZoomIn", 1.0f);
+  Frame();
+  Send(14, "CameraZoomIn", 0.0f);
+  ASSERT_TRUE(m_pCamera->IsPlayerMove());
+  ASSERT_NE(m_pCamera->GetMoveMode(), 0);
+  for (int i = 0; i < 60; ++i) {
+    Tick(1);
+    EXPECT_EQ(m_pCamera->GetDataChecksum(), uBefore) << i;
+  }
+  float afGoal[3];
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[2], 1500.0f) << "the zoom moved the view";
+  EXPECT_EQ(m_pCamera->GetMoveMode(), 0);
+  EXPECT_EQ(Block(), before);
+
+  // Logic's own move is in the snapshot again.
+  const float afTo[3] = {800.0f, 0.0f, 1000.0f};
+  m_pCamera->StartCameraMove(afGoal, afTo, 1.0f, 0.0f);
+  EXPECT_FALSE(m_pCamera->IsPlayerMove());
+  Tick(5);
+  EXPECT_NE(m_pCamera->GetDataChecksum(), uBefore);
+  EXPECT_EQ(m_pCamera->GetFlowData().m_MoveMode, 2);
+
+  // A zoom during logic's move, then a restore of the logic's block.
+  const std::vector<uint8_t> logic = Block();
+  Send(14, "CameraZoomIn", 1.0f);
+  Frame();
+  Send(14, "CameraZoomIn", 0.0f);
+  EXPECT_TRUE(m_pCamera->IsPlayerMove());
+  m_pCamera->RestoreData(logic.data());
+  EXPECT_FALSE(m_pCamera->IsPlayerMove());
+  EXPECT_EQ(Block(), logic);
+}
+
+}  // namespace
