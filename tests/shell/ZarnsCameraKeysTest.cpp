@@ -10,7 +10,8 @@
 // (tests/shell/golden/CameraKeysLines.txt). The same run off screen and in
 // a window (Xvfb) gives the same camera lines and the same tick sums, and
 // its pictures of five ticks (two before, then after the move right, the
-// zoom and the drag) agree between the two and show the view moved.
+// zoom and the drag) agree between the two and show the view moved. A
+// recorded run's replay plays back without a desync.
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <signal.h>
@@ -124,15 +125,12 @@ CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> 
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const std::string strWritten = "as " + CameraKeysPictureName(kLastTick);
   const std::string strTickLine = "\n1 " + std::to_string(kLastTick) + " ";
-  bool bAsked = false;
-  result.run = data.Wait(data.Start(args, env), 900.0, [&](pid_t pid, const std::string& strOutput) {
-    if (bAsked || strOutput.find(strWritten) == std::string::npos) return;
+  result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
+    if (strOutput.find(strWritten) == std::string::npos) return false;
     std::ifstream file(result.tickSums, std::ios::binary);
     std::ostringstream sums;
     sums << file.rdbuf();
-    if (sums.str().find(strTickLine) == std::string::npos) return;
-    bAsked = true;
-    ::kill(pid, SIGTERM);
+    return sums.str().find(strTickLine) != std::string::npos;
   });
   return result;
 }
@@ -259,6 +257,43 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
     EXPECT_GT(uMoved * 40, uPixels) << "tick " << kTicks[i] << " against tick " << kTicks[i - 1];
     EXPECT_GT(uMoved, 4 * uStill) << "tick " << kTicks[i] << " against tick " << kTicks[i - 1] << ": " << uStill
                                   << " pixels differ with the camera standing";
+  }
+
+  // The run once more, recorded (into a replay folder of its own, and
+  // asked to stop once the third turn starts: the replay then holds the
+  // snapshots of the next two turn starts, after the zoom): its replay
+  // plays back without a desync (the player's camera is this machine's own
+  // and reaches no snapshot).
+  {
+    SCOPED_TRACE("replay");
+    const fs::path replays = headless.Root() / "replays";
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + (headless.Root() / "user").string(), "LP_NUM_THREADS=2"};
+    const std::string strThirdTurn = "TurnLogic: turn 3, ";
+    const RunResult record =
+        headless.RunUntil({"/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:camera"}, env, 900.0,
+                          [&](const std::string& strOutput) { return strOutput.find(strThirdTurn) != std::string::npos; });
+    ASSERT_FALSE(record.bHung) << record.strOutput;
+    EXPECT_EQ(CameraKeysLines(record.strOutput), lines) << "the recorded run drove the camera as the others";
+    ASSERT_TRUE(fs::is_regular_file(replays / "camera.pqxr")) << record.strOutput;
+    headless.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+    const std::string strCompared = "ReplayFileMan: the playback compared ";
+    const RunResult play =
+        headless.RunUntil({"/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:camera"}, env, 900.0,
+                          [&](const std::string& strOutput) { return strOutput.find(strCompared) != std::string::npos; });
+    ASSERT_FALSE(play.bHung) << play.strOutput;
+    const size_t uAt = play.strOutput.find(strCompared);
+    ASSERT_NE(uAt, std::string::npos) << play.strOutput;
+    unsigned uSnapshots = 0, uDesynced = 1, uRefused = 1, uRandoms = 0, uDiffered = 1;
+    ASSERT_EQ(std::sscanf(play.strOutput.c_str() + uAt + strCompared.size(),
+                          "%u snapshot(s) (%u desynced, %u refused) and %u random state(s) (%u differed)", &uSnapshots,
+                          &uDesynced, &uRefused, &uRandoms, &uDiffered),
+              5)
+        << play.strOutput.substr(uAt, 200);
+    EXPECT_GE(uSnapshots, 3u);
+    EXPECT_EQ(uDesynced, 0u);
+    EXPECT_EQ(uRefused, 0u);
+    EXPECT_EQ(uDiffered, 0u);
+    EXPECT_EQ(play.strOutput.find("Replay desync"), std::string::npos);
   }
 
   if (!pWindowRun) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the window's run is not compared";
