@@ -41,6 +41,7 @@
 #include "sys/base/SysFile.h"
 #include "sys/input/SysKeyCodes.h"
 #include "sys/input/SysKeyScript.h"
+#include "sys/input/SysMouseSource.h"
 #include "sys/input/SysKeyboardSource.h"
 
 namespace {
@@ -331,6 +332,24 @@ void QtShell_Game::FeedScriptedKeys() {
   std::vector<sys::ScriptedKey> due;
   m_pKeyScript->TakeDue(uTick, due);
   for (const sys::ScriptedKey& change : due) {
+    if (change.eKind != sys::ScriptedKey::kKey) {
+      // The mouse takes the road of the window's own events.
+      static constexpr const char* kButtons[] = {"left", "right", "middle"};
+      sys::HostMouseEvent event{static_cast<float>(change.iX), static_cast<float>(change.iY), 0, false, true};
+      if (change.eKind == sys::ScriptedKey::kMouseButton) {
+        event = sys::HostMouseEvent{0.0f, 0.0f, static_cast<int32_t>(change.uKey), change.bPressed, false};
+        QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: mouse %s %s at tick %u of the match",
+                                              kButtons[change.uKey < 3 ? change.uKey : 0],
+                                              change.bPressed ? "down" : "up", uTick);
+      } else {
+        event.iCode = change.eKind == sys::ScriptedKey::kMouseWheel ? 2 : 1;
+        QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: mouse %s %d %d at tick %u of the match",
+                                              change.eKind == sys::ScriptedKey::kMouseWheel ? "wheel" : "move",
+                                              change.iX, change.iY, uTick);
+      }
+      sys::MouseSource::System().Push(event);
+      continue;
+    }
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: key %u %s at tick %u of the match",
                                           static_cast<uint32_t>(change.uKey), change.bPressed ? "down" : "up", uTick);
     sys::KeyboardSource::System().OnKey(change.uKey, change.bPressed);

@@ -38,7 +38,6 @@
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/frontend/ZarnHUDDraw.h"
-#include "game/gadgets/GadgetMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
@@ -50,7 +49,6 @@
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/profiler/LevelProfiler.h"
-#include "game/render/BaseMesh.h"
 #include "game/render/DeferredRenderer.h"
 #include "game/frontend/FeCamera.h"
 #include "game/render/OglGameRenderEventHandler.h"
@@ -68,7 +66,6 @@
 #include "game/tasktree/TickSums.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/creatures/Zarn.h"
-#include "game/world/BackgroundMan.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/LandscapeObjectMan.h"
 #include "game/world/PhysicsMan.h"
@@ -617,7 +614,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     Explosions reach the world's physics manager.
   PhysicsMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   LandscapeObjectMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
-  BackgroundMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Zarn::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   AIMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.
@@ -627,7 +623,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   Log(20, "GameApp", "%s", BaseVehicle::kLeastFormLine);
   Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
-  Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
   //     The effects log to the program's log; the particle catalogue loads
@@ -841,7 +836,6 @@ void GameApp::CreateGameTaskTree() {
         "Device lighting: least form, this platform has no lighting library: keyboards, mice and mouse pads "
         "stay unlit");
   Log(20, "GameApp", "%s", ZarnHUDDraw::LeastFormNote());
-  Log(20, "GameApp", "%s", GadgetMan::LeastFormNote());
 
   // The game flow is made by its class id.
   TaskObject* pRoot = nullptr;

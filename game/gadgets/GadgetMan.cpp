@@ -115,11 +115,6 @@ const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
   return GadgetManLocal::kKindClassIDs[iKind >= 0 && iKind < kGadget_Max ? iKind : 0];
 }
 
-const char* GadgetMan::LeastFormNote() {
-  return "GadgetMan: least form, the target cursor clamps to the world rectangle (no camera landscape bounds "
-         "yet)";
-}
-
 namespace GadgetManLocal {
 
 // Activities of gadgets and their helpers name them by kind; the main

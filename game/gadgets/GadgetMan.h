@@ -70,8 +70,6 @@ class GadgetMan : public BaseManager {
   // The kind in words for the log ("launcher", "toss", "bomb drop" ...);
   // "unknown" outside the kinds.
   static const char* GetKindName(int32_t iKind);
-  // The start-up log's line for what the gadgets cannot do yet.
-  static const char* LeastFormNote();
 
   GadgetMan();
   ~GadgetMan() override;

@@ -469,18 +469,22 @@ void TargetHelper::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArg
 }
 
 void TargetHelper::ClampToBounds() {
-  // The world rectangle stands for the camera's landscape bounds (see the
-  // manager's start-up note). Under open sky the cursor may rise a fifth
-  // above the world's top; a cavern's roof is the limit.
+  // Sideways the camera's landscape bounds hold the cursor (the world
+  // rectangle before a camera has set up its world, as in a bare
+  // simulation); up and down the world rectangle does. Under open sky the
+  // cursor may rise a fifth above the world's top; a cavern's roof is the
+  // limit.
   const CollisionRect world = DestructibleEntity::GetWorldBounds();
+  float afMin[2] = {world.left, world.bottom}, afMax[2] = {world.right, world.top};
+  if (const CameraMan* pCamera = CameraMan::GetInstance()) pCamera->GetLandscapeBounds(afMin, afMax);
   const LandscapeMan* pLand = LandscapeMan::GetInstance();
   const bool bCavern = pLand != nullptr && pLand->IsCavern();
   const float fTopLimit = bCavern ? world.top : world.top + world.top * 0.2f;
   const float fBottom = world.bottom - m_Ld.m_ClampAdjustY;
   const float fTop = fTopLimit + m_Ld.m_ClampAdjustY;
   const auto Clamp = [&](float& x, float& y) {
-    if (x <= world.left) x = world.left + 1.0f;
-    if (x >= world.right) x = world.right - 1.0f;
+    if (x <= afMin[0]) x = afMin[0] + 1.0f;
+    if (x >= afMax[0]) x = afMax[0] - 1.0f;
     if (y <= fBottom) y = fBottom + 1.0f;
     if (y >= fTop) y = fTop - 1.0f;
   };

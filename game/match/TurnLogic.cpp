@@ -881,8 +881,8 @@ void TurnLogic::StartMain_RaisingWater() {
     return;
   }
   if (IsFlag(kFlag_SuddenDeath)) {
-    // The rising water is an activity: the camera may turn to it at once.
-    if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ResetLookTimer();
+    // The camera frames the whole water line while it rises.
+    if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ShowWaterRise();
     SoundMan::PlaySound(kWaterRiseSound);
     if (BackgroundMan* pBackground = BackgroundMan::GetInstance(); pBackground != nullptr && MatchSpec::IsAlive())
       pBackground->StartWaterRise(static_cast<int32_t>(MatchSpec::GetWaterRiseSetting()));

@@ -22,7 +22,10 @@
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimInstance.h"
 #include "qeb/xsanim/XPaperClipInstance.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XUniform.h"
@@ -420,6 +423,83 @@ void BaseMesh::ApplyShaderParameter() {
   }
 }
 
+void BaseMesh::DropShaderConstant() {
+  m_ShaderConstantHash = 0;
+  if (XUniform* p = m_pShaderConstant) {
+    m_pShaderConstant = nullptr;
+    p->Release();
+  }
+}
+
+void BaseMesh::SetShaderConstant(const char* pszName, int32_t iValue) {
+  if (m_pInstance == nullptr || m_pInstance->GetResourceType() != kRDT_Mesh || pszName == nullptr) return;
+  const uint32_t uHash = HashName(pszName);
+  if (uHash != m_ShaderConstantHash) {
+    DropShaderConstant();
+    m_ShaderConstantHash = uHash;
+    XContainer* pRoot = static_cast<XMeshInstance*>(m_pInstance)->GetRootNode();
+    XContainer* pFound = pRoot != nullptr ? XSearchAction::FindNamed(pRoot, pszName) : nullptr;
+    if (pFound != nullptr && pFound->GetClass()->IsKindOf(&XUniform::c_class)) {
+      m_pShaderConstant = static_cast<XUniform*>(pFound);
+      m_pShaderConstant->AddRef();
+    }
+  }
+  // The programs read their constants as floats: the whole number goes in
+  // exactly (every int32 up to 2^24 in size is a float).
+  if (m_pShaderConstant != nullptr && m_pShaderConstant->GetClass()->IsKindOf(&XUniformFloat::c_class))
+    static_cast<XUniformFloat*>(m_pShaderConstant)->SetValue(static_cast<float>(iValue));
+}
+
+void BaseMesh::SetPolygonOffset(float fUnits, float fFactor) {
+  if (m_pInstance == nullptr || m_pInstance->GetResourceType() != kRDT_Mesh) return;
+  XContainer* pRoot = static_cast<XMeshInstance*>(m_pInstance)->GetRootNode();
+  if (pRoot == nullptr) return;
+  IXUnknown* pUnknown = XSearchAction::c_class.CreateInstance();
+  if (pUnknown == nullptr) return;
+  pUnknown->AddRef();
+  auto* pSearch = static_cast<XSearchAction*>(static_cast<IXAction*>(pUnknown));
+  pSearch->SetSearchClass(&XPsShaderInstance::c_class);
+  pSearch->Apply(pRoot);
+  for (uint32_t i = 0; i < pSearch->GetTypeResultCount(); ++i) {
+    auto* pShader = static_cast<XPsShaderInstance*>(pSearch->GetTypeResult(i));
+    XPolygonOffset* pPolyOffset = nullptr;
+    for (uint32_t n = 0; n < XSListCount(pShader->m_ShaderAttributes); ++n) {
+      XContainer* pState = XSListEntry(pShader->m_ShaderAttributes, n);
+      if (pState != nullptr && pState->GetClass()->IsKindOf(&XPolygonOffset::c_class)) {
+        pPolyOffset = static_cast<XPolygonOffset*>(pState);
+        break;
+      }
+    }
+    if (pPolyOffset != nullptr) {
+      pPolyOffset->SetZOffset(fUnits);
+      pPolyOffset->SetZSlopeScale(fFactor);
+      continue;
+    }
+    pPolyOffset = XSNewContainer<XPolygonOffset>();
+    QEB_ASSERT(pPolyOffset != NULL);
+    if (pPolyOffset == nullptr) continue;
+    pPolyOffset->SetZOffset(fUnits);
+    pPolyOffset->SetZSlopeScale(fFactor);
+    XShader::SetAttribute(pShader, pPolyOffset);
+    pPolyOffset->Release();
+  }
+  pUnknown->Release();
+}
+
+void BaseMesh::DisableFaceCulling() {
+  IXPaperClipInstance* pPaper = PaperClip();
+  XContainer* pShader = pPaper != nullptr ? pPaper->GetShader() : nullptr;
+  if (pShader == nullptr) return;
+  XCullFace* pCull = XSNewContainer<XCullFace>();
+  if (pCull == nullptr) return;
+  pCull->SetCullMode(kCullModeOff);
+  if (pShader->GetClass()->IsKindOf(&XSimpleShader::c_class))
+    XSimpleShader::SetAttribute(static_cast<XSimpleShader*>(pShader), pCull);
+  else if (pShader->GetClass()->IsKindOf(&XPsShaderInstance::c_class))
+    XShader::SetAttribute(pShader, pCull);
+  pCull->Release();
+}
+
 IXPaperClipInstance* BaseMesh::PaperClip() const {
   if (m_pInstance == nullptr || m_pInstance->GetResourceType() != kRDT_Mesh) return nullptr;
   auto* pMesh = static_cast<XMeshInstance*>(m_pInstance);
@@ -772,6 +852,7 @@ BaseMesh::~BaseMesh() {
 
 void BaseMesh::ReleaseInstance() {
   std::memset(m_InstanceResource, 0, sizeof(m_InstanceResource));
+  DropShaderConstant();
   if (XResourceInstance* p = m_pInstance) {
     m_pInstance = nullptr;
     p->Release();
@@ -798,6 +879,7 @@ bool BaseMesh::CreateInstance() {
     return false;
   }
   m_pInstance = p;
+  DropShaderConstant();
   CopyText(m_InstanceResource, sizeof(m_InstanceResource), m_Ld.m_Resource);
   m_bReadyToSuspend = false;
   return true;

@@ -116,9 +116,6 @@ class BaseMesh : public BaseEntity {
   static constexpr uint32_t kAnimStopQty = 8;
   static constexpr uint32_t kBlockSize = sizeof(BaseMeshLd);
   static constexpr float kColourBinding = 1.0e38f;
-  // The start-up log's line for what this build's mesh cannot do.
-  static constexpr const char* kLeastFormLine =
-      "BaseMesh: least form, no shader constants, polygon offsets or face-culling switch reach its instance";
 
   BaseMesh();
   ~BaseMesh() override;
@@ -204,6 +201,17 @@ class BaseMesh : public BaseEntity {
   void BindShaderColour(const char* pszShader, const char* pszParameter);
   // Red, green and blue clamped to 0..1 (alpha as given).
   void SetShaderColour(float r, float g, float b, float a);
+  // A shader constant of the instance found by name (a uniform or a
+  // constant buffer's entry anywhere in its graph) takes the whole number;
+  // the search runs again only when the name's hash differs from the last
+  // one's (a new instance searches afresh). Nothing without an instance.
+  void SetShaderConstant(const char* pszName, int32_t iValue);
+  // Every platform shader instance of the instance's graph gets a polygon
+  // offset of these units (constant) and factor (slope): its own one
+  // changed, or a new one added to its states.
+  void SetPolygonOffset(float fUnits, float fFactor);
+  // A flip-book's shader draws both faces (a culling state with mode off).
+  void DisableFaceCulling();
   // Flip-book meshes, through the instance's paper-clip instance (nothing,
   // -1, false or E_FAIL without one). A node or modifier out of range is
   // refused here, before the instance is reached.
@@ -310,6 +318,7 @@ class BaseMesh : public BaseEntity {
   static HRESULT HangInstance(XResourceInstance* pParent, XResourceInstance* pChild, const char* pszLocator,
                               bool bCopyAnims);
   void RecordShaderParameter(const char* pszShader, const char* pszParameter, float fValue);
+  void DropShaderConstant();
   void ApplyShaderParameter();
 
   uint32_t m_DirtyFlags = kBaseMeshDirty_None;
@@ -331,4 +340,7 @@ class BaseMesh : public BaseEntity {
   char m_InstanceResource[40] = {};
   XResourceInstance* m_pInstance = nullptr;  // one reference
   XUniformVector4f* m_pColourParam = nullptr;  // one reference
+  // The shader-constant cache: the last constant found and its name's hash.
+  XUniform* m_pShaderConstant = nullptr;  // one reference
+  uint32_t m_ShaderConstantHash = 0;
 };

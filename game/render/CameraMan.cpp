@@ -66,6 +66,12 @@ constexpr uint32_t kPos2 = FourCC('P', 'o', 's', '2');
 
 void Report(const char* pszWhat) { QebAssertFailed("CameraMan", __LINE__, pszWhat); }
 
+// The logic tick the log's camera lines name.
+uint32_t LogicalTick() {
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  return pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u;
+}
+
 // Rounds to the nearest whole number; an exact half goes towards zero.
 float RoundGoal(float x) {
   const float fFloor = std::floor(x);
@@ -204,6 +210,7 @@ uint32_t CameraMan::ReadTweaks(Tweaks& t) {
 void CameraMan::Initialize() {
   CameraLd& d = m_Ld;
   std::memset(&d, 0, sizeof(d));
+  m_bPlayerMove = false;
   d.m_CloseDistance = m_Tweaks.m_CloseDistance;
   d.m_FarDistance = m_Tweaks.m_FarDistance;
   d.m_BackgroundDistance = m_Tweaks.m_FarDistance;
@@ -268,6 +275,15 @@ CameraMan::CameraFlowLd CameraMan::GetFlowData() const {
     f.m_AxisElapsed[a] = m_Ld.m_Axes[a].m_Elapsed;
     f.m_AxisDuration[a] = m_Ld.m_Axes[a].m_Duration;
   }
+  if (m_bPlayerMove) {
+    f.m_MoveMode = m_LogicMove.m_MoveMode;
+    f.m_HoldTime = m_LogicMove.m_HoldTime;
+    for (int a = 0; a < 3; ++a) {
+      f.m_AxisActive[a] = m_LogicMove.m_AxisActive[a];
+      f.m_AxisElapsed[a] = m_LogicMove.m_AxisElapsed[a];
+      f.m_AxisDuration[a] = m_LogicMove.m_AxisDuration[a];
+    }
+  }
   return f;
 }
 
@@ -289,6 +305,7 @@ uint32_t CameraMan::RestoreData(const uint8_t* pIn) {
   for (int a = 0; a < 3; ++a)
     bOk = bOk && f.m_AxisActive[a] <= 1 && std::isfinite(f.m_AxisElapsed[a]) && std::isfinite(f.m_AxisDuration[a]);
   if (bOk) {
+    m_bPlayerMove = false;
     m_Ld.m_IntroActive = f.m_IntroActive;
     m_Ld.m_IntroPaused = f.m_IntroPaused;
     m_Ld.m_SecondLegPending = f.m_SecondLegPending;
@@ -367,6 +384,8 @@ float CameraMan::LogicUpdate(float fLogicalTime) {
   // 2. A camera move, else tracking.
   if (d.m_MoveMode == 1 || d.m_MoveMode == 2)
     StepMove();
+  else if (d.m_WaterWatch != 0)
+    WatchWater();
   else if (d.m_TrackingSelection != 2)
     TrackActivities();
   // 3-4.
@@ -811,6 +830,15 @@ void CameraMan::GetBorders(float afMin[2], float afMax[2]) const {
   afMax[1] = m_Ld.m_Borders[3];
 }
 
+bool CameraMan::GetLandscapeBounds(float afMin[2], float afMax[2]) const {
+  // Until the world is set up the borders are the whole number line.
+  using CameraManLocal::kMaxFloat;
+  const float* b = m_Ld.m_Borders;
+  if (!(b[0] < b[2]) || !(b[1] < b[3]) || b[0] <= -kMaxFloat || b[2] >= kMaxFloat) return false;
+  GetBorders(afMin, afMax);
+  return true;
+}
+
 void CameraMan::GetGoalPosition(float afOut[3]) const {
   for (int i = 0; i < 3; ++i) afOut[i] = m_Ld.m_Goal[i];
 }
@@ -1073,6 +1101,7 @@ void CameraMan::ProcessInput() {
   }
   const bool bFirstTick = d.m_InputState == 1;
   const bool bIgnoring = d.m_IntroIgnore > 0.0f;
+  const bool bWasDriven = d.m_ManualControl != 0 || d.m_StickControl != 0;
   // 3.
   if (!bIgnoring && d.m_IntroActive != 0 && (GetInputStateBits(kIn_AnyInput) & (kState_Pressed | kState_HeldRepeat)) != 0)
     SkipIntro();
@@ -1149,17 +1178,22 @@ void CameraMan::ProcessInput() {
     }
   }
   // 12. Centre on the current creature.
-  if (IsInputDown(kIn_Centre)) {
+  const bool bCentreDown = IsInputDown(kIn_Centre);
+  if (bCentreDown) {
     const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
     if (pCurrent != nullptr && !(pStats != nullptr && pStats->IsInPlacement())) {
       const XVector3f pos = pCurrent->GetUnitPosition3();
+      if (!m_bCentreWasDown)
+        QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the camera centres on the current creature at (%.0f, %.0f)\n",
+                     LogicalTick(), double(pos.x), double(pos.y));
       d.m_LastApplied[0] = d.m_LastApplied[1] = 0.0f;
       const float afPoint[2] = {pos.x, pos.y};
       MoveTo(afPoint);
     }
   }
+  m_bCentreWasDown = bCentreDown;
   // 13.
   if (ProcessZoomInput()) {
     if (d.m_InputDevice == kDevice_Stick)
@@ -1203,6 +1237,19 @@ void CameraMan::ProcessInput() {
         CCoordinateTransformation::NormalisedToWorld(GetLogicalView(), d.m_PointerPos, afWorld);
         pText->Printf("Mouse World Coordinates : X ( %f ), Y ( %f )", double(afWorld[0]), double(afWorld[1]));
       }
+  // The log says when the player takes the camera and lets it go.
+  const bool bDriven = d.m_ManualControl != 0 || d.m_StickControl != 0;
+  if (bDriven != bWasDriven) {
+    static constexpr const char* kDevices[kNumDevices] = {"mouse", "stick", "keyboard"};
+    const int32_t iDevice = d.m_InputDevice >= 0 && d.m_InputDevice < kNumDevices ? d.m_InputDevice : kDevice_Mouse;
+    const uint32_t uTick = LogicalTick();
+    if (bDriven)
+      QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the player drives the camera by %s from (%.0f, %.0f, %.0f)\n",
+                   uTick, kDevices[iDevice], double(d.m_Goal[0]), double(d.m_Goal[1]), double(d.m_Goal[2]));
+    else
+      QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the player lets the camera go at (%.0f, %.0f, %.0f)\n",
+                   uTick, double(d.m_Goal[0]), double(d.m_Goal[1]), double(d.m_Goal[2]));
+  }
   // 16.
   if (d.m_InputState == 1) d.m_InputState = 2;
 }
@@ -1215,6 +1262,7 @@ bool CameraMan::ProcessZoomInput() {
   const float fFactor = bPad ? m_Tweaks.m_InputFactorPCPad : m_Tweaks.m_InputFactorPC;
   const float fTarget = d.m_Requested[2];
   float fDistance = 0.0f;
+  bool bToggle = false;
   const float fIn = GetInputValue(kIn_ZoomIn), fOut = GetInputValue(kIn_ZoomOut);
   // Zooming during the intro ends it where the camera stands.
   auto EndIntro = [&d] {
@@ -1238,11 +1286,24 @@ bool CameraMan::ProcessZoomInput() {
   } else if ((GetInputStateBits(kIn_ZoomToggle) & (kState_Pressed | kState_HeldRepeat)) != 0) {
     // 4.
     fDistance = d.m_Goal[2] > m_Tweaks.m_ToggleThresholdDistance ? d.m_CloseDistance : d.m_FarDistance;
+    bToggle = true;
     ConsumeAllInputs();
   }
   // 5.
   if (fDistance == 0.0f) return false;
+  // The log names each new distance asked for (a held zoom asks for a new
+  // one each tick only until it reaches close or far).
+  if (ZoomDistance(kZoom_Given, fDistance) != d.m_Requested[2])
+    QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the zoom %s asks for the distance %.0f from (%.0f, %.0f, %.0f)\n",
+                 CameraManLocal::LogicalTick(), bToggle ? "toggle" : "input",
+                 double(ZoomDistance(kZoom_Given, fDistance)), double(d.m_Goal[0]), double(d.m_Goal[1]),
+                 double(d.m_Goal[2]));
+  // The move the zoom starts is the player's: snapshots keep the logic's.
+  const CameraFlowLd before = GetFlowData();
+  const bool bWasPlayers = m_bPlayerMove;
   SetZoom(fDistance);
+  if (!bWasPlayers) m_LogicMove = before;
+  m_bPlayerMove = true;
   return true;
 }
 
@@ -1298,6 +1359,8 @@ void CameraMan::SetCloseDistance(float fDistance) {
 // -- Moves ------------------------------------------------------------------------
 
 void CameraMan::StartCameraMove(const float afFrom[3], const float afTo[3], float fDuration, float fHold) {
+  // A move logic starts is the logic's again (the zoom marks its own after).
+  m_bPlayerMove = false;
   CameraLd& d = m_Ld;
   const float dx = afTo[0] - afFrom[0], dy = afTo[1] - afFrom[1], dz = afTo[2] - afFrom[2];
   const bool bFinite = std::isfinite(fDuration) && std::isfinite(dx) && std::isfinite(dy) && std::isfinite(dz);
@@ -1397,6 +1460,81 @@ void CameraMan::StepMove() {
     d.m_SecondLegPending = 0;
     StartCameraMove(d.m_SecondStart, d.m_SecondEnd, d.m_SecondDuration, 0.0f);
   }
+}
+
+// -- Water rise -------------------------------------------------------------------
+
+void CameraMan::GetWaterFrame(float fWaterLevel, float afOut[3]) const {
+  const CameraLd& d = m_Ld;
+  float afMin[2], afMax[2];
+  if (!GetLandscapeBounds(afMin, afMax)) {
+    // No world set up: straight above the goal, as far as the zoom goes.
+    afOut[0] = d.m_Goal[0];
+    afOut[1] = fWaterLevel;
+    afOut[2] = d.m_FarDistance;
+    ClampToBorders(afOut);
+    return;
+  }
+  const float fViewWidth = d.m_ViewWindow[1] - d.m_ViewWindow[0];
+  const float fFit = fViewWidth > 0.0f ? (afMax[0] - afMin[0]) / fViewWidth : d.m_FarDistance;
+  afOut[0] = (afMin[0] + afMax[0]) * 0.5f;
+  afOut[1] = fWaterLevel;
+  afOut[2] = ZoomDistance(kZoom_Given, fFit);
+  ClampToBorders(afOut);
+}
+
+void CameraMan::ShowWaterRise() {
+  CameraLd& d = m_Ld;
+  if (d.m_WaterWatch != 0) return;
+  d.m_WaterWatch = 1;
+  d.m_WaterReturn[0] = d.m_Target[0];
+  d.m_WaterReturn[1] = d.m_Target[1];
+  d.m_WaterReturn[2] = d.m_Goal[2];
+}
+
+void CameraMan::WatchWater() {
+  CameraLd& d = m_Ld;
+  const BackgroundMan* pBackground = BackgroundMan::GetInstance();
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pBackground == nullptr || pStats == nullptr || !pBackground->IsWaterRising()) {
+    EndWaterRise();
+    return;
+  }
+  float afFrame[3];
+  GetWaterFrame(pStats->GetWaterLevel(false), afFrame);
+  if (d.m_WaterWatch == 1) {
+    // The view swings out to the water once; then it follows the line.
+    d.m_WaterWatch = 2;
+    d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
+    StartCameraMove(d.m_Goal, afFrame, m_Tweaks.m_AnimTime, 0.0f);
+    return;
+  }
+  // The player's drag or stick holds the view where the player puts it.
+  if (d.m_ManualControl != 0 || d.m_StickControl != 0) return;
+  if (CameraManLocal::Length2(afFrame[0] - d.m_Goal[0], afFrame[1] - d.m_Goal[1]) > 0.0001f ||
+      afFrame[2] != d.m_Goal[2]) {
+    SetGoal(afFrame);
+    for (int i = 0; i < 3; ++i) d.m_Requested[i] = d.m_Goal[i];
+    d.m_LastApplied[0] = d.m_Goal[0];
+    d.m_LastApplied[1] = d.m_Goal[1];
+  }
+}
+
+void CameraMan::EndWaterRise() {
+  CameraLd& d = m_Ld;
+  const bool bFramed = d.m_WaterWatch == 2;
+  d.m_WaterWatch = 0;
+  if (!bFramed) return;
+  // Back to what the camera followed: the target it had, at its distance;
+  // tracking then takes the activity up again from the middle of the view.
+  float afTo[3] = {d.m_WaterReturn[0], d.m_WaterReturn[1], ZoomDistance(kZoom_Given, d.m_WaterReturn[2])};
+  ClampToBorders(afTo);
+  d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
+  StartCameraMove(d.m_Goal, afTo, m_Tweaks.m_AnimTime, 0.0f);
+  d.m_TrackingMode = kTrack_Centre;
+  d.m_Smoothed[0] = afTo[0];
+  d.m_Smoothed[1] = afTo[1];
+  d.m_LookTimer = 1000.0f;
 }
 
 // -- Shake ------------------------------------------------------------------------
@@ -1611,6 +1749,8 @@ void CameraMan::ResetCamera() {
   d.m_TimeoutOverride = -1.0f;
   d.m_IntroIgnore = 0.0f;
   d.m_ForceTracking = 0;
+  d.m_WaterWatch = 0;
+  m_bPlayerMove = false;
   ResetShakeFromTweaks();
 }
 

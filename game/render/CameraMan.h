@@ -137,6 +137,10 @@ class CameraMan : public BaseManager {
     float m_SecondStart[3], m_SecondEnd[3], m_SecondDuration;
     float m_IntroIgnore;
     float m_LogicalTime;   // of the last tick, for the network intro's end
+    // The water watch: 0 none, 1 asked for, 2 framing the rising water;
+    // the followed target and distance to hand back to.
+    int32_t m_WaterWatch;
+    float m_WaterReturn[3];
     float m_ViewWindow[4];  // l, r, b, t of the projection logic converts with
     LookRecord m_Look[kNumLookRecords];
     CameraInput m_Input;
@@ -153,6 +157,9 @@ class CameraMan : public BaseManager {
   static_assert(offsetof(CameraFlowLd, m_MoveMode) == 4);
   static constexpr uint32_t kOwnDataSize = sizeof(CameraFlowLd);
   CameraFlowLd GetFlowData() const;
+  // Whether the move under way (or the last one) is the player's zoom:
+  // snapshots then hold the move as logic left it before the zoom.
+  bool IsPlayerMove() const { return m_bPlayerMove; }
 
   CameraMan();
   ~CameraMan() override;
@@ -183,6 +190,10 @@ class CameraMan : public BaseManager {
   float GetLookTimer() const { return m_Ld.m_LookTimer; }
   bool IsCrateFilterOn() const { return m_Ld.m_CrateFilter != 0; }
   void GetBorders(float afMin[2], float afMax[2]) const;
+  // The landscape rectangle as the world set-up gave it (the world with
+  // its overscan and the match's camera margins): false, and nothing
+  // written, before a world was set up.
+  bool GetLandscapeBounds(float afMin[2], float afMax[2]) const;
   void GetGoalPosition(float afOut[3]) const;
   void GetTargetPosition(float afOut[2]) const;
   bool IsOffScreen(const float afWorld[2]) const;
@@ -257,6 +268,21 @@ class CameraMan : public BaseManager {
   void SkipIntro();
   void StartIntroInputIgnore() { m_Ld.m_IntroIgnore = m_Tweaks.m_IntroInputIgnoreTime; }
 
+  // -- Water rise ---------------------------------------------------------------
+  // While the water rises the camera frames the whole water line (the
+  // landscape's width at the water level, as far as the zoom allows) and
+  // follows the line up; the player may still drive it. At the end it
+  // moves back to the target and distance it had and follows the activity
+  // it followed before. A rise that never starts ends the watch at the
+  // next tick.
+  void ShowWaterRise();
+  void EndWaterRise();
+  int32_t GetWaterWatch() const { return m_Ld.m_WaterWatch; }
+  // Where the whole water line at the level shows: the landscape's middle,
+  // the level, and the distance at which the landscape's width fits the
+  // view (held to close..far), kept inside the borders.
+  void GetWaterFrame(float fWaterLevel, float afOut[3]) const;
+
   // -- World ------------------------------------------------------------------
   void SetUpWorld();
   void SetBorders(const float afMin[2], const float afMax[2]);
@@ -288,6 +314,7 @@ class CameraMan : public BaseManager {
   void ConsumeAllInputs();
   void RegisterInput();
   void StepMove();
+  void WatchWater();
   void StepShake();
   void ResetShakeFromTweaks();
   bool ProjectTarget(const float afTarget[2]) const;  // inside the screen
@@ -310,4 +337,11 @@ class CameraMan : public BaseManager {
   float m_fPulseSize = 0.0f;
   DeviceSettings m_Devices[kNumDevices] = {};
   bool m_bInputRegistered = false;
+  // The centre input at the last tick, for the log's line when it goes down.
+  bool m_bCentreWasDown = false;
+  // The player's zoom runs on the move machinery, but the player's camera
+  // input is this machine's own (neither replays nor peers carry it): while
+  // its move stands, snapshots hold the move fields as they were before it.
+  bool m_bPlayerMove = false;
+  CameraFlowLd m_LogicMove = {};
 };

@@ -33,12 +33,6 @@ void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("Backgro
 
 }  // namespace BackgroundManLocal
 
-void BackgroundMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  if (pfnLog != nullptr)
-    pfnLog("BackgroundMan: least form, the camera is not told when the water starts or stops rising (the camera "
-           "follows the rise's activity as any other)");
-}
-
 BackgroundMan::BackgroundMan() {
   if (c_pTheInstance != nullptr) BackgroundManLocal::Report(__LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
@@ -195,6 +189,7 @@ void BackgroundMan::EndWaterRise() {
   else if (ActivityMan* pActivities = ActivityMan::GetInstance())
     pActivities->RemoveActivity(m_Ld.m_RaiseWaterActivityID);
   m_Ld.m_RaiseWaterActivityID = ActivityMan::kInvalidHandle;
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->EndWaterRise();
 }
 
 float BackgroundMan::LogicUpdate(float) {

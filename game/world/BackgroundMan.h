@@ -34,8 +34,6 @@ class BackgroundMan : public BaseManager {
   BackgroundMan();
   ~BackgroundMan() override;
   static BackgroundMan* GetInstance() { return c_pTheInstance; }
-  // Names at start-up what this build's manager does not do.
-  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
 
   void Initialize() override;
   uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }

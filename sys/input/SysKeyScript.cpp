@@ -57,6 +57,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A signed whole number of at most uMax in size.
+bool ParseSigned(std::string_view word, uint32_t uMax, int32_t& rValue) {
+  const bool bNegative = !word.empty() && word[0] == '-';
+  if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.remove_prefix(1);
+  uint32_t u = 0;
+  if (!ParseNumber(word, uMax, false, u)) return false;
+  rValue = bNegative ? -static_cast<int32_t>(u) : static_cast<int32_t>(u);
+  return true;
+}
+
 bool Fail(std::string& strWhy, uint32_t uLine, const char* pszWhat) {
   char szText[160];
   std::snprintf(szText, sizeof(szText), "line %u: %s", uLine, pszWhat);
@@ -80,11 +90,45 @@ bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
     const std::string_view tick = NextWord(line);
     if (tick.empty()) continue;
     const std::string_view key = NextWord(line);
-    const std::string_view state = NextWord(line);
     ScriptedKey change;
     uint32_t uKey = 0;
     if (!ParseNumber(tick, kMaxTick, false, change.uTick))
       return Fail(strWhy, uLine, "the tick must be a whole number from 0 to 100000000");
+    if (EqualsNoCase(key, "mouse")) {
+      const std::string_view what = NextWord(line);
+      const std::string_view first = NextWord(line);
+      const std::string_view second = NextWord(line);
+      if (EqualsNoCase(what, "wheel")) {
+        change.eKind = ScriptedKey::kMouseWheel;
+        if (!ParseSigned(first, kMaxMouseCounts, change.iX) || !second.empty())
+          return Fail(strWhy, uLine, "a wheel turn is one whole number from -100000 to 100000");
+        change.iY = change.iX;
+      } else if (EqualsNoCase(what, "move")) {
+        change.eKind = ScriptedKey::kMouseMove;
+        if (!ParseSigned(first, kMaxMouseCounts, change.iX) || !ParseSigned(second, kMaxMouseCounts, change.iY))
+          return Fail(strWhy, uLine, "a mouse move is two whole numbers from -100000 to 100000");
+      } else {
+        change.eKind = ScriptedKey::kMouseButton;
+        if (EqualsNoCase(what, "left"))
+          change.uKey = 0;
+        else if (EqualsNoCase(what, "right"))
+          change.uKey = 1;
+        else if (EqualsNoCase(what, "middle"))
+          change.uKey = 2;
+        else
+          return Fail(strWhy, uLine, "the mouse's change is a button (left, right, middle), \"wheel\" or \"move\"");
+        if (EqualsNoCase(first, "down"))
+          change.bPressed = true;
+        else if (!EqualsNoCase(first, "up"))
+          return Fail(strWhy, uLine, "the state must be \"down\" or \"up\"");
+        if (!second.empty()) return Fail(strWhy, uLine, "a change is a tick, a key and a state, and no more");
+      }
+      if (!NextWord(line).empty()) return Fail(strWhy, uLine, "a change is a tick, a key and a state, and no more");
+      if (changes.size() >= kMaxChanges) return Fail(strWhy, uLine, "a script holds at most 65536 changes");
+      changes.push_back(change);
+      continue;
+    }
+    const std::string_view state = NextWord(line);
     if (!ParseNumber(key, 255, true, uKey) || uKey == 0)
       return Fail(strWhy, uLine, "the key must be an engine key code from 1 to 255");
     change.uKey = static_cast<uint8_t>(uKey);

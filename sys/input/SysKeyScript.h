@@ -14,6 +14,12 @@
 // "down" or "up" (any letter case). "#" starts a comment; blank lines are
 // skipped. Changes are handed out in tick order, those of one tick in the
 // order written.
+//
+// The mouse takes the word "mouse" in place of the key:
+//
+//   700     mouse middle down  (a button: left, right or middle)
+//   700     mouse wheel 120    (the wheel turned by whole units, +- 100000)
+//   720     mouse move 40 -8   (moved by whole counts, +- 100000 each)
 #pragma once
 
 #include <cstddef>
@@ -25,9 +31,12 @@
 namespace sys {
 
 struct ScriptedKey {
+  enum Kind : uint8_t { kKey = 0, kMouseButton, kMouseWheel, kMouseMove };
   uint32_t uTick = 0;
-  uint8_t uKey = 0;
+  uint8_t uKey = 0;  // a key code, or a mouse button (0 left, 1 right, 2 middle)
   bool bPressed = false;
+  Kind eKind = kKey;
+  int32_t iX = 0, iY = 0;  // the wheel's turn (both), or the motion
 };
 
 class KeyScript {
@@ -36,6 +45,7 @@ class KeyScript {
   static constexpr uint32_t kMaxTick = 100000000;
   // The largest script text the program reads.
   static constexpr uint64_t kMaxBytes = 4u << 20;
+  static constexpr int32_t kMaxMouseCounts = 100000;
 
   // Reads the text; false with the reason and its line in strWhy, and the
   // script then holds nothing.

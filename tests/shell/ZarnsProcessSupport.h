@@ -279,6 +279,17 @@ class ScratchData {
                 const std::function<void(pid_t, const std::string&)>& pfnWhileRunning = nullptr) const {
     return Wait(Start(args, env), dLimitSeconds, pfnWhileRunning);
   }
+  // A run asked to stop (SIGTERM, the program's own way out) as soon as
+  // pfnDone says, from the output so far, that it has done what it is for.
+  RunResult RunUntil(const std::vector<std::string>& args, const std::vector<std::string>& env, double dLimitSeconds,
+                     const std::function<bool(const std::string&)>& pfnDone) const {
+    bool bAsked = false;
+    return Wait(Start(args, env), dLimitSeconds, [&](pid_t pid, const std::string& strOutput) {
+      if (bAsked || !pfnDone(strOutput)) return;
+      bAsked = true;
+      ::kill(pid, SIGTERM);
+    });
+  }
 
  private:
   static std::string ReadOutput(const fs::path& path) {

@@ -110,15 +110,12 @@ TickRun RunToTheTick(const ScratchData& data, std::vector<std::string> env, cons
   // The tick sums reach the file a little after their ticks: the run goes
   // on until the picture's tick is among them.
   const std::string strTickLine = "\n1 " + std::to_string(kLastTick) + " ";
-  bool bAsked = false;
-  result.run = data.Wait(data.Start(args, env), 900.0, [&](pid_t pid, const std::string& strOutput) {
-    if (bAsked || strOutput.find(strWritten) == std::string::npos) return;
+  result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
+    if (strOutput.find(strWritten) == std::string::npos) return false;
     std::ifstream file(result.tickSums, std::ios::binary);
     std::ostringstream sums;
     sums << file.rdbuf();
-    if (sums.str().find(strTickLine) == std::string::npos) return;
-    bAsked = true;
-    ::kill(pid, SIGTERM);
+    return sums.str().find(strTickLine) != std::string::npos;
   });
   return result;
 }

@@ -1,8 +1,9 @@
 // The camera under arbitrary "Camera" tweaks and activity sets: the input
 // gives tweak values (any float, NaN and infinities included), up to 48
 // activities with interests and positions, and camera commands (zoom,
-// moves, shakes, kicks, the intro, manual control) and the player's input
-// events under arbitrary device settings. 600 ticks run; every goal and
+// moves, shakes, kicks, the intro, manual control, water rises from any
+// level, borders of any size) and the player's input events under
+// arbitrary device settings. 600 ticks run; every goal and
 // velocity must stay finite, or the target aborts.
 #include <cmath>
 #include <cstddef>
@@ -14,8 +15,10 @@
 #include "game/app/GameOptions.h"
 #include "game/input/InputSystem.h"
 #include "game/match/ActivityMan.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/render/CameraMan.h"
 #include "game/tasktree/Trackable.h"
+#include "game/world/BackgroundMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -82,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   {
     QebPtr<ActivityMan> pActivities(new ActivityMan);
     pActivities->Initialize();
+    QebPtr<BaseTurnStats> pStats(new BaseTurnStats);
+    QebPtr<BackgroundMan> pBackground(new BackgroundMan);
+    pBackground->Initialize();
     QebPtr<CameraMan> pCamera(new CameraMan);
     const float afMin[2] = {-5000.0f, -3000.0f}, afMax[2] = {5000.0f, 3000.0f};
     pCamera->SetBorders(afMin, afMax);
@@ -151,10 +157,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
           break;
         }
         case 17: pCamera->EnableInput((uCommand & 32) != 0); break;
+        case 18:
+          // The water: a rise from an arbitrary level, or the watch's end.
+          if (uCommand & 32) {
+            pStats->SetWaterLevel(a, false);
+            pCamera->ShowWaterRise();
+            pBackground->StartWaterRise(1 + (uCommand >> 6) % 3);
+          } else {
+            pCamera->EndWaterRise();
+          }
+          break;
+        case 19: {
+          // Borders of any size, the world's set-up's or not.
+          const float afLo[2] = {-std::fabs(a), -std::fabs(b)}, afHi[2] = {std::fabs(b), std::fabs(a)};
+          pCamera->SetBorders(afLo, afHi);
+          break;
+        }
         default: break;
       }
       fTime += 1.0f / 60.0f;
       pActivities->LogicUpdate(fTime);
+      pBackground->LogicUpdate(fTime);
       pCamera->LogicUpdate(fTime);
       CameraFuzzCheck(*pCamera);
     }

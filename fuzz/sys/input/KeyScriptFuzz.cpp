@@ -1,6 +1,6 @@
 // Key scripts come from outside: any text is read or refused with a reason,
-// and what is read holds only changes within the script's limits, in tick
-// order.
+// and what is read holds only changes within the script's limits (keys,
+// mouse buttons, wheel turns and moves), in tick order.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,7 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<sys::ScriptedKey>& changes = script.GetChanges();
   if (changes.size() > sys::KeyScript::kMaxChanges) std::abort();
   for (size_t i = 0; i < changes.size(); ++i) {
-    if (changes[i].uKey == 0 || changes[i].uTick > sys::KeyScript::kMaxTick) std::abort();
+    const sys::ScriptedKey& c = changes[i];
+    if (c.uTick > sys::KeyScript::kMaxTick) std::abort();
+    if (c.eKind == sys::ScriptedKey::kKey && c.uKey == 0) std::abort();
+    if (c.eKind == sys::ScriptedKey::kMouseButton && c.uKey > 2) std::abort();
+    const int32_t iMax = sys::KeyScript::kMaxMouseCounts;
+    if (c.iX < -iMax || c.iX > iMax || c.iY < -iMax || c.iY > iMax) std::abort();
+    if (c.eKind == sys::ScriptedKey::kMouseWheel && c.iX != c.iY) std::abort();
     if (i > 0 && changes[i].uTick < changes[i - 1].uTick) std::abort();
   }
   std::vector<sys::ScriptedKey> due;

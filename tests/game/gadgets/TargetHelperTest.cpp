@@ -13,6 +13,7 @@
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/render/CameraMan.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeMan.h"
 #include "qeb/qebscript/Datum.h"
@@ -199,6 +200,37 @@ TEST_F(TargetHelperFixture, TheCursorStaysInsideTheWorldWidenedByTheClampAdjustm
   Tick();
   EXPECT_FLOAT_EQ(Helper().GetTargetX(), world.left + 1.0f);
   EXPECT_FLOAT_EQ(Helper().GetTargetY(), world.bottom - 100.0f + 1.0f);
+}
+
+// Once the camera has set up its world, its landscape bounds (the world
+// widened by overscan and the match's camera margins) hold the cursor
+// sideways; up and down the world rectangle still does. A camera that set
+// up no world leaves the world rectangle.
+TEST_F(TargetHelperFixture, SidewaysTheCursorStaysInsideTheCamerasLandscapeBounds) {
+  const CollisionRect world = DestructibleEntity::GetWorldBounds();
+  QebPtr<CameraMan> pCamera = new CameraMan;
+  float afMin[2] = {0.0f, 0.0f}, afMax[2] = {0.0f, 0.0f};
+  ASSERT_FALSE(pCamera->GetLandscapeBounds(afMin, afMax));
+  Start();
+  Helper().SetTargetPosition(1.0e6f, 0.0f);
+  Tick();
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), world.right - 1.0f);
+
+  const float afBoundsMin[2] = {world.left - 250.0f, world.bottom - 40.0f};
+  const float afBoundsMax[2] = {world.right + 300.0f, world.top + 40.0f};
+  pCamera->SetBorders(afBoundsMin, afBoundsMax);
+  ASSERT_TRUE(pCamera->GetLandscapeBounds(afMin, afMax));
+  EXPECT_EQ(afMin[0], afBoundsMin[0]);
+  EXPECT_EQ(afMax[0], afBoundsMax[0]);
+  Helper().SetTargetPosition(1.0e6f, 1.0e6f);
+  Tick();
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), afBoundsMax[0] - 1.0f);
+  EXPECT_FLOAT_EQ(Helper().GetData().m_CursorX, afBoundsMax[0] - 1.0f);
+  EXPECT_FLOAT_EQ(Helper().GetTargetY(), world.top * 1.2f - 1.0f);
+  Helper().SetTargetPosition(-1.0e6f, -1.0e6f);
+  Tick();
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), afBoundsMin[0] + 1.0f);
+  EXPECT_FLOAT_EQ(Helper().GetTargetY(), world.bottom + 1.0f);
 }
 
 // Under a cavern's roof the cursor rises no higher than the world's top

@@ -612,3 +612,124 @@ TEST(BaseMeshInstanceTest, RunsWithAndWithoutInstancesGiveTheSameTickChecksums) 
 }
 
 }  // namespace
+
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSearchAction.h"
+
+namespace {
+
+// The live instance's uniform of the name, or null.
+template <class T>
+T* BaseMeshTestUniform(BaseMesh* pMesh, const char* pszName) {
+  auto* pInstance = static_cast<XMeshInstance*>(pMesh->GetInstance());
+  XContainer* p = pInstance != nullptr ? XSearchAction::FindNamed(pInstance->GetRootNode(), pszName) : nullptr;
+  return p != nullptr && p->GetClass()->IsKindOf(&T::c_class) ? static_cast<T*>(p) : nullptr;
+}
+
+// The render states of the instance's "SkinShader" of the class.
+std::vector<XContainer*> BaseMeshTestStates(BaseMesh* pMesh, const QebClass* pClass) {
+  std::vector<XContainer*> out;
+  auto* pInstance = static_cast<XMeshInstance*>(pMesh->GetInstance());
+  auto* pShader = static_cast<XPsShaderInstance*>(XSearchAction::FindNamed(pInstance->GetRootNode(), "SkinShader"));
+  if (pShader == nullptr) return out;
+  for (uint32_t i = 0; i < XSListCount(pShader->m_ShaderAttributes); ++i)
+    if (XContainer* p = XSListEntry(pShader->m_ShaderAttributes, i); p != nullptr && p->GetClass()->IsKindOf(pClass))
+      out.push_back(p);
+  return out;
+}
+
+// Shader controls reach the live instance: a constant found once by name
+// and kept while the name's hash stays; one polygon offset per shader,
+// changed in place by a second call; the recorded float or colour binding
+// applied again after a restore, which leaves the block as it came.
+TEST(BaseMeshInstanceTest, ShaderControlsReachTheInstanceAndARestoreBindsTheParameterAgain) {
+  QebAssertCapture asserts;
+  {
+    BaseMeshTestManager m;
+    QebPtr<XMeshDescriptor> pShaded = BaseMeshTestClipMesh("Shaded", nullptr, true);
+    m.scope.pGrm->RegisterDescriptor(pShaded);
+    BaseMeshTestRef mesh;
+    // Without an instance nothing is reached (and nothing breaks).
+    mesh->SetShaderConstant("Team", 1);
+    mesh->SetPolygonOffset(1.0f, 1.0f);
+    mesh->DisableFaceCulling();
+    mesh->SetResourceName("Shaded");
+    mesh->SetLayer(kBaseMeshTestLayer);
+    mesh->GraphicalUpdate(0.0f);
+    ASSERT_TRUE(mesh->HasMeshInstance());
+
+    auto* pTeam = BaseMeshTestUniform<XUniformFloat>(mesh.p, "Team");
+    ASSERT_NE(pTeam, nullptr);
+    mesh->SetShaderConstant("Team", 3);
+    EXPECT_EQ(pTeam->m_Value, 3.0f);
+    // The cache holds the constant while the name's hash stays: the same
+    // uniform is written though its name no longer matches.
+    pTeam->m_Name = "Renamed";
+    mesh->SetShaderConstant("Team", 5);
+    EXPECT_EQ(pTeam->m_Value, 5.0f);
+    // Another name searches again; back to the first name searches again
+    // and finds nothing now.
+    mesh->SetShaderConstant("Glow", 7);
+    EXPECT_EQ(BaseMeshTestUniform<XUniformFloat>(mesh.p, "Glow")->m_Value, 7.0f);
+    mesh->SetShaderConstant("Team", 9);
+    EXPECT_EQ(pTeam->m_Value, 5.0f);
+    pTeam->m_Name = "Team";
+
+    // One polygon offset per shader: made, then changed in place.
+    EXPECT_TRUE(BaseMeshTestStates(mesh.p, &XPolygonOffset::c_class).empty());
+    mesh->SetPolygonOffset(2.0f, 3.0f);
+    std::vector<XContainer*> offsets = BaseMeshTestStates(mesh.p, &XPolygonOffset::c_class);
+    ASSERT_EQ(offsets.size(), 1u);
+    auto* pOffset = static_cast<XPolygonOffset*>(offsets[0]);
+    EXPECT_EQ(pOffset->m_ZOffset, 2.0f);
+    EXPECT_EQ(pOffset->m_ZSlopeScale, 3.0f);
+    pOffset->ClearChanged();
+    mesh->SetPolygonOffset(-4.0f, 0.5f);
+    offsets = BaseMeshTestStates(mesh.p, &XPolygonOffset::c_class);
+    ASSERT_EQ(offsets.size(), 1u);
+    EXPECT_EQ(offsets[0], pOffset);
+    EXPECT_EQ(pOffset->m_ZOffset, -4.0f);
+    EXPECT_EQ(pOffset->m_ZSlopeScale, 0.5f);
+    EXPECT_TRUE(pOffset->IsChanged());
+    // Not a flip-book: culling stays as the shader has it.
+    mesh->DisableFaceCulling();
+    EXPECT_TRUE(BaseMeshTestStates(mesh.p, &XCullFace::c_class).empty());
+
+    // The float parameter, then a restore of the block that recorded it.
+    mesh->SetShaderFloat("SkinShader", "Glow", 0.25f);
+    auto* pGlow = BaseMeshTestUniform<XUniformFloat>(mesh.p, "Glow");
+    EXPECT_EQ(pGlow->m_Value, 0.25f);
+    std::vector<uint8_t> saved(mesh->GetDataSize());
+    mesh->SaveData(saved.data());
+    pGlow->SetValue(0.0f);
+    mesh->RestoreData(saved.data());
+    mesh->PostRestoreSnapshot();
+    EXPECT_EQ(pGlow->m_Value, 0.25f) << "the restore writes the recorded float again";
+
+    // The colour binding: the restored block re-binds and writes its colour.
+    mesh->BindShaderColour("SkinShader", "Tint");
+    mesh->SetShaderColour(2.0f, 0.5f, -1.0f, 3.0f);
+    auto* pTint = BaseMeshTestUniform<XUniformVector4f>(mesh.p, "Tint");
+    EXPECT_EQ(pTint->m_Value, (XVector4f{1.0f, 0.5f, 0.0f, 3.0f}));
+    mesh->SaveData(saved.data());
+    const std::vector<uint8_t> block = BaseMeshTestBlock(mesh.p);
+    const float afBlack[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    pTint->SetValue(afBlack);
+    mesh->RestoreData(saved.data());
+    mesh->PostRestoreSnapshot();
+    EXPECT_EQ(pTint->m_Value, (XVector4f{1.0f, 0.5f, 0.0f, 3.0f}));
+    EXPECT_EQ(BaseMeshTestBlock(mesh.p), block);
+    // The kept binding still takes new colours.
+    mesh->SetShaderColour(0.25f, 0.25f, 0.25f, 1.0f);
+    EXPECT_EQ(pTint->m_Value, (XVector4f{0.25f, 0.25f, 0.25f, 1.0f}));
+
+    mesh->ReleaseGraphics();
+    m.scope.pGrm->FlushPendingFrees();
+  }
+  EXPECT_FALSE(asserts.HasExpression("Logical data has changed within a PostRestoreSnapshot"));
+  EXPECT_FALSE(asserts.HasExpression("pParam"));
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+}  // namespace

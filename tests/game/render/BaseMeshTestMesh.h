@@ -2,6 +2,9 @@
 // group placed by a transform, and clips "Base" (1 s, holds Lid's x at 2:
 // the idle clip), "Jump" (0.5 s, still) and "Walk" (1.5 s, raises Lid's y
 // from 0 to 3); a fourth, still clip of 2 s when pszStillClip names one.
+// A shaded mesh also holds the shape "Skin" drawn by the platform shader
+// "SkinShader" with the float uniforms "Team" and "Glow" and the colour
+// uniform "Tint".
 #pragma once
 
 #include "qeb/xbase/QebPtr.h"
@@ -13,9 +16,34 @@
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XUniform.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 
-inline QebPtr<XMeshDescriptor> BaseMeshTestClipMesh(const char* pszName, const char* pszStillClip = nullptr) {
+inline void BaseMeshTestAddSkin(XGroup* pBody) {
+  XShape* pShape = XSNewContainer<XShape>();
+  pShape->m_Name = "Skin";
+  auto* pShader = XSNewContainer<XPsShaderInstance>();
+  pShader->m_Name = "SkinShader";
+  auto uniform = [&](XUniform* pUniform, const char* pszUniform) {
+    pUniform->m_Name = pszUniform;
+    auto* pInstance = XSNewContainer<XUniformInstance>();
+    pInstance->m_Contents = pUniform;  // the instance keeps the creation reference
+    XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pInstance)));
+    pInstance->Release();
+  };
+  uniform(XSNewContainer<XUniformFloat>(), "Team");
+  uniform(XSNewContainer<XUniformFloat>(), "Glow");
+  uniform(XSNewContainer<XUniformVector4f>(), "Tint");
+  pShape->m_pShader = pShader;  // the shape keeps the creation reference
+  XMFImpl::AppendInterface(pBody, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+  pShape->Release();
+}
+
+inline QebPtr<XMeshDescriptor> BaseMeshTestClipMesh(const char* pszName, const char* pszStillClip = nullptr,
+                                                   bool bShaded = false) {
   QebPtr<XGraphSet> pSet = new XGraphSet();
   XGroup* pBody = XSNewContainer<XGroup>();
   XGroup* pLid = XSNewContainer<XGroup>();
@@ -24,6 +52,7 @@ inline QebPtr<XMeshDescriptor> BaseMeshTestClipMesh(const char* pszName, const c
   XMFImpl::AppendInterface(pBody, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                            static_cast<IXSerializable*>(static_cast<XContainer*>(pLid)));
   pLid->Release();
+  if (bShaded) BaseMeshTestAddSkin(pBody);
   pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pBody)), pszName);
   pBody->Release();
   const auto uTranslate = static_cast<uint8_t>(XTransform::c_class.FindField("Translate")->GetIndex());

@@ -18,6 +18,8 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/match/ActivityMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/world/BackgroundMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/support/PositionThing.h"
@@ -232,6 +234,81 @@ TEST_F(CameraManTest, SetZoomMovesOnlyTheDistanceOverAnimTime) {
   Tick(32);
   Goal(afGoal);
   EXPECT_EQ(afGoal[2], 3000.0f);
+}
+
+// While the water rises the camera frames the whole water line: the
+// landscape's middle, the distance at which its width fits the view (held
+// to far), following the level up; when the rise ends it moves back to the
+// target and distance it had and follows the same activity again. A watch
+// whose rise never starts ends at the next tick and moves nothing.
+TEST_F(CameraManTest, TheRisingWaterIsFramedWholeAndTheCameraHandsBackToWhatItFollowed) {
+  QebAssertCapture asserts;  // no world or theme behind the background manager
+  GameOptions::SetFloat("WaterRiseSpeed", 60.0f);
+  GameOptions::SetFloat("WaterRiseAmount_Medium", 90.0f);
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  QebPtr<BackgroundMan> pBackground = new BackgroundMan;
+  pBackground->Initialize();
+  auto TickAll = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      m_fTime += kCameraManTestStep;
+      m_pActivities->LogicUpdate(m_fTime);
+      pBackground->LogicUpdate(m_fTime);
+      m_pCamera->LogicUpdate(m_fTime);
+    }
+  };
+  PositionThing thing(1200.0f, 400.0f);
+  Add(thing, Interest::kInterest_High);
+  TickAll(400);
+  ASSERT_EQ(m_pCamera->GetTrackedKey(), Key(thing));
+  float afBefore[3];
+  Goal(afBefore);
+
+  // No rise: the watch ends and the camera stays.
+  m_pCamera->ShowWaterRise();
+  EXPECT_EQ(m_pCamera->GetWaterWatch(), 1);
+  TickAll(1);
+  EXPECT_EQ(m_pCamera->GetWaterWatch(), 0);
+  EXPECT_EQ(m_pCamera->GetMoveMode(), 0);
+
+  pStats->SetWaterLevel(-300.0f, false);
+  pStats->SetTargetWaterLevel(-300.0f);
+  m_pCamera->ShowWaterRise();
+  pBackground->StartWaterRise(2);
+  ASSERT_TRUE(pBackground->IsWaterRising());
+  TickAll(40);  // the swing out over the zoom's time
+  EXPECT_EQ(m_pCamera->GetWaterWatch(), 2);
+  float afGoal[3];
+  Goal(afGoal);
+  const CameraMan::CameraLd& d = m_pCamera->GetData();
+  const float fFit = 10000.0f / (d.m_ViewWindow[1] - d.m_ViewWindow[0]);
+  EXPECT_EQ(afGoal[0], 0.0f) << "the landscape's middle";
+  EXPECT_EQ(afGoal[2], std::round(fFit < 3000.0f ? fFit : 3000.0f));
+  float afFrame[3];
+  m_pCamera->GetWaterFrame(pStats->GetWaterLevel(false), afFrame);
+  EXPECT_EQ(afGoal[1], afFrame[1]);
+  // It follows the line up.
+  const float fLow = afGoal[1];
+  TickAll(30);
+  ASSERT_TRUE(pBackground->IsWaterRising());
+  Goal(afGoal);
+  EXPECT_GT(afGoal[1], fLow + 20.0f);
+  m_pCamera->GetWaterFrame(pStats->GetWaterLevel(false), afFrame);
+  EXPECT_EQ(afGoal[1], afFrame[1]);
+
+  // The rise ends: back to where the camera was, the same activity.
+  TickAll(30);
+  ASSERT_FALSE(pBackground->IsWaterRising());
+  EXPECT_EQ(m_pCamera->GetWaterWatch(), 0);
+  TickAll(120);
+  Goal(afGoal);
+  EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(thing));
+  // Tracking takes it up from the middle of the view: within the centre's
+  // dead zone of where the activity was followed from.
+  EXPECT_NEAR(afGoal[0], afBefore[0], 50.0f);
+  EXPECT_NEAR(afGoal[1], afBefore[1], 50.0f);
+  EXPECT_EQ(afGoal[2], afBefore[2]);
+  EXPECT_EQ(m_pCamera->GetMoveMode(), 0);
+  pBackground = nullptr;
 }
 
 TEST_F(CameraManTest, AShakeStaysInsideTheBordersAndFadesToZero) {
@@ -766,6 +843,62 @@ TEST_F(CameraManInputTest, InputEnteringTheTreeReachesTheCameraThroughItsNode) {
   EXPECT_FALSE(LogicalGuiInput::IsRegistered("CameraMan", 0));
   LogicalGuiInput::Shutdown();
   m_pCamera = new CameraMan;
+}
+
+}  // namespace
+
+namespace {
+
+// The player's camera input is this machine's own (replays and peers do
+// not carry it): the move a zoom starts leaves the snapshot's move fields
+// as logic had them, through the move and after it, until logic starts a
+// move of its own, which snapshots hold again. A restore gives the logic's
+// move back.
+class CameraManPlayerMoveTest : public CameraManInputTest {
+ protected:
+  std::vector<uint8_t> Block() {
+    std::vector<uint8_t> v(m_pCamera->GetDataSize());
+    m_pCamera->SaveData(v.data());
+    return v;
+  }
+};
+
+TEST_F(CameraManPlayerMoveTest, ThePlayersZoomLeavesTheSnapshotAsLogicHadIt) {
+  Tick(2);
+  const uint32_t uBefore = m_pCamera->GetDataChecksum();
+  const std::vector<uint8_t> before = Block();
+  Send(14, "CameraZoomIn", 1.0f);
+  Frame();
+  Send(14, "CameraZoomIn", 0.0f);
+  ASSERT_TRUE(m_pCamera->IsPlayerMove());
+  ASSERT_NE(m_pCamera->GetMoveMode(), 0);
+  for (int i = 0; i < 60; ++i) {
+    Tick(1);
+    EXPECT_EQ(m_pCamera->GetDataChecksum(), uBefore) << i;
+  }
+  float afGoal[3];
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[2], 1500.0f) << "the zoom moved the view";
+  EXPECT_EQ(m_pCamera->GetMoveMode(), 0);
+  EXPECT_EQ(Block(), before);
+
+  // Logic's own move is in the snapshot again.
+  const float afTo[3] = {800.0f, 0.0f, 1000.0f};
+  m_pCamera->StartCameraMove(afGoal, afTo, 1.0f, 0.0f);
+  EXPECT_FALSE(m_pCamera->IsPlayerMove());
+  Tick(5);
+  EXPECT_NE(m_pCamera->GetDataChecksum(), uBefore);
+  EXPECT_EQ(m_pCamera->GetFlowData().m_MoveMode, 2);
+
+  // A zoom during logic's move, then a restore of the logic's block.
+  const std::vector<uint8_t> logic = Block();
+  Send(14, "CameraZoomIn", 1.0f);
+  Frame();
+  Send(14, "CameraZoomIn", 0.0f);
+  EXPECT_TRUE(m_pCamera->IsPlayerMove());
+  m_pCamera->RestoreData(logic.data());
+  EXPECT_FALSE(m_pCamera->IsPlayerMove());
+  EXPECT_EQ(Block(), logic);
 }
 
 }  // namespace

@@ -44,6 +44,34 @@ TEST(SysKeyScriptTest, ChangesAreHandedOutInTickOrderWhenTheirTicksCome) {
   EXPECT_TRUE(due.empty());
 }
 
+// The mouse's lines: a button's change, a wheel turn (both values) and a
+// motion, in tick order among the keys.
+TEST(SysKeyScriptTest, MouseLinesGiveButtonsWheelTurnsAndMoves) {
+  sys::KeyScript script;
+  std::string strWhy;
+  ASSERT_TRUE(script.Parse("30 mouse MIDDLE down\n10 mouse wheel -120\n20 mouse move 40 -8\n30 205 down\n"
+                           "31 mouse left up\n32 mouse wheel +100000",
+                           strWhy))
+      << strWhy;
+  std::vector<sys::ScriptedKey> due;
+  script.TakeDue(100, due);
+  ASSERT_EQ(due.size(), 6u);
+  EXPECT_EQ(due[0].eKind, sys::ScriptedKey::kMouseWheel);
+  EXPECT_EQ(due[0].iX, -120);
+  EXPECT_EQ(due[0].iY, -120);
+  EXPECT_EQ(due[1].eKind, sys::ScriptedKey::kMouseMove);
+  EXPECT_EQ(due[1].iX, 40);
+  EXPECT_EQ(due[1].iY, -8);
+  EXPECT_EQ(due[2].eKind, sys::ScriptedKey::kMouseButton);
+  EXPECT_EQ(due[2].uKey, 2);
+  EXPECT_TRUE(due[2].bPressed);
+  EXPECT_EQ(due[3].eKind, sys::ScriptedKey::kKey);
+  EXPECT_EQ(due[3].uKey, 205);
+  EXPECT_EQ(due[4].uKey, 0);
+  EXPECT_FALSE(due[4].bPressed);
+  EXPECT_EQ(due[5].iX, 100000);
+}
+
 // A bad line refuses the whole script, naming the line; a good script read
 // before is gone.
 TEST(SysKeyScriptTest, ABadLineRefusesTheScriptAndNamesTheLine) {
@@ -65,6 +93,17 @@ TEST(SysKeyScriptTest, ABadLineRefusesTheScriptAndNamesTheLine) {
       {"1 205", "line 1: the state"},
       {"1 205 pressed", "line 1: the state"},
       {"\n\n1 205 down up", "line 3: a change is"},
+      {"1 mouse", "line 1: the mouse's change"},
+      {"1 mouse back down", "line 1: the mouse's change"},
+      {"1 mouse left pressed", "line 1: the state"},
+      {"1 mouse left down up", "line 1: a change is"},
+      {"1 mouse wheel", "line 1: a wheel turn"},
+      {"1 mouse wheel 100001", "line 1: a wheel turn"},
+      {"1 mouse wheel 1 2", "line 1: a wheel turn"},
+      {"1 mouse wheel --1", "line 1: a wheel turn"},
+      {"1 mouse move 1", "line 1: a mouse move"},
+      {"1 mouse move 1 -100001", "line 1: a mouse move"},
+      {"1 mouse move 1 2 3", "line 1: a change is"},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszText);
