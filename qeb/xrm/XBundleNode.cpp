@@ -206,8 +206,7 @@ XString XBundleStringTables::Entry(const QebArray* pTable, uint32_t i) {
   return reinterpret_cast<const XString*>(pTable->GetElements())[i];
 }
 
-void XBundleStringTables::Append(QebArray* XBundleStringTables::*pTable, const char* pszText) {
-  QebArray*& rMember = this->*pTable;
+void XBundleStringTables::AppendText(QebArray*& rMember, const char* pszText) {
   const uint32_t n = Count(rMember);
   uint8_t* pItems = XMFImpl::Resize(&rMember, n + 1, sizeof(XString), 0);
   if (pItems) reinterpret_cast<XString*>(pItems)[n] = pszText ? pszText : "";

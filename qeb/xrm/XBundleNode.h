@@ -237,7 +237,10 @@ class XBundleStringTables : public XInteriorNode {
   static XString Entry(const QebArray* pTable, uint32_t i);
   static uint32_t Count(const QebArray* pTable);
   // Appends a text to a table (tools and tests).
-  void Append(QebArray* XBundleStringTables::*pTable, const char* pszText);
+  void Append(QebArray* XBundleStringTables::*pTable, const char* pszText) { AppendText(this->*pTable, pszText); }
+  // Appends a text to any array of texts (the tables, the project
+  // settings' SKU names and paths).
+  static void AppendText(QebArray*& rTable, const char* pszText);
 
   QebArray* m_BundleNames = nullptr;
   QebArray* m_SceneNames = nullptr;
