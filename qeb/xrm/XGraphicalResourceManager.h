@@ -380,7 +380,9 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // the new data, item by item (the shorter count of the two); other kinds
   // stay. 0 in normal mode, for an unknown record or a file that does not
   // read; the replacing flag is clear on every exit.
-  HRESULT ReplaceBundle(const char* pszRecordName, const char* pszPath);
+  // The new bundle comes from the buffer when one is given.
+  HRESULT ReplaceBundle(const char* pszRecordName, const char* pszPath, const void* pBuffer = nullptr,
+                        uint32_t uLength = 0);
   bool IsReplacing() const { return m_bReplacing; }
   // Told after each replacement: the record and the number of live mesh
   // instances moved onto the new data.
@@ -389,7 +391,15 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
     m_pfnReplaced = pfnHook;
     m_pReplacedContext = pContext;
   }
+  // Bundles loaded before the project was known (the start-up bundles)
+  // hand each entry that has a LiveLoad file to a record of its own,
+  // "<bundle>:<ResourceName>", as LoadBundle would have made it; the
+  // descriptors stay loaded and registered. The entries handed over.
+  uint32_t AdoptLoadedBundles();
   bool HasWatcher() const { return m_pWatcher != nullptr; }
+  // Whether a loaded project starts its watcher (on by default; tools and
+  // fuzzing that read projects from outside turn it off).
+  void SetWatcherWanted(bool bWanted) { m_bWatcherWanted = bWanted; }
   // Test hook: reports a changed file as the watcher would.
   void PushChangedPathForTest(const char* pszPath);
   // Every changed path the watcher holds, handled in turn (the update
@@ -494,6 +504,7 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   XString m_strLastSearchedPath;
   bool m_bReplacing = false;
   std::unique_ptr<XReadDirectoryChanges> m_pWatcher;
+  bool m_bWatcherWanted = true;
   std::vector<std::string> m_TestChangedPaths;
   struct LivePathEntry {
     XBundleNode* pNode = nullptr;  // held by the project

@@ -2,6 +2,7 @@
 // document, the bundles of the project loaded entry by entry from their
 // processed files, the watcher on the folder they are processed into, and
 // the replacement of a bundle whose file changes while the game runs.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -161,8 +162,8 @@ HRESULT XGraphicalResourceManager::LoadBundlerProjectFromStream(IXStream* pStrea
 
   const XString& strRoot = GetBundleRootPath();
   if (strRoot.IsEmpty()) return stayNormal("names no bundle root folder");
-  m_pWatcher = std::make_unique<XReadDirectoryChanges>(kWatcherQueue);
-  if (FAILED(m_pWatcher->AddDirectory(strRoot.c_str(), true, kWatcherFilter, nullptr, this, 1, kWatcherBuffer))) {
+  if (m_bWatcherWanted) m_pWatcher = std::make_unique<XReadDirectoryChanges>(kWatcherQueue);
+  if (m_pWatcher && FAILED(m_pWatcher->AddDirectory(strRoot.c_str(), true, kWatcherFilter, nullptr, this, 1, kWatcherBuffer))) {
     QebPrintf("XGraphicalResourceManager: the bundle root %s cannot be watched: changed bundles are not reloaded\n",
               strRoot.c_str());
     m_pWatcher.reset();
@@ -322,6 +323,37 @@ HRESULT XGraphicalResourceManager::UnloadBundle(const char* pszName) {
   return LoadProjectBundle(pszName, true);
 }
 
+uint32_t XGraphicalResourceManager::AdoptLoadedBundles() {
+  if (!IsDynamicLoading()) return 0;
+  uint32_t uAdopted = 0;
+  // The records as they are now: the new ones go to the front.
+  std::vector<XString> names;
+  for (const BundleRecord& rRecord : m_BundleRecords) names.push_back(rRecord.strName);
+  for (const XString& strName : names) {
+    // An entry's own record ("<bundle>:<entry>") names no bundle file.
+    const int32_t iIndex = FindBundleIndex(strName.c_str());
+    if (iIndex < 0) continue;
+    for (XBundleNode* pNode : CollectProjectNodes(iIndex)) {
+      if (pNode->GetObjectFileName().IsEmpty() || GetLivePath(pNode).IsEmpty()) continue;
+      const XString strRecord = GetBundleName(pNode) + ":" + pNode->m_ResourceName;
+      if (FindBundleRecord(strRecord.c_str())) continue;
+      auto it = std::find_if(m_BundleRecords.begin(), m_BundleRecords.end(),
+                             [&](const BundleRecord& r) { return r.strName == strName; });
+      if (it == m_BundleRecords.end()) break;
+      auto found = std::find_if(it->descriptors.begin(), it->descriptors.end(), [&](const auto& p) {
+        return std::strcmp(p->GetId(), pNode->m_ResourceName.c_str()) == 0;
+      });
+      if (found == it->descriptors.end()) continue;
+      QebPtr<XBaseResourceDescriptor> pDescriptor = *found;
+      it->descriptors.erase(found);
+      m_BundleRecords.insert(m_BundleRecords.begin(),
+                             BundleRecord{strRecord, HashRecordName(strRecord.c_str()), {pDescriptor}});
+      ++uAdopted;
+    }
+  }
+  return uAdopted;
+}
+
 void XGraphicalResourceManager::BuildLivePathIndex() {
   m_LivePaths.clear();
   m_bLivePathsBuilt = true;
@@ -352,9 +384,10 @@ HRESULT XGraphicalResourceManager::OnFileChanged(const char* pszPath) {
   return ReplaceBundle(entry.strRecordName.c_str(), entry.strLivePath.c_str());
 }
 
-HRESULT XGraphicalResourceManager::ReplaceBundle(const char* pszRecordName, const char* pszPath) {
+HRESULT XGraphicalResourceManager::ReplaceBundle(const char* pszRecordName, const char* pszPath, const void* pBuffer,
+                                                 uint32_t uLength) {
   using namespace XGrmLiveImpl;
-  if (!IsDynamicLoading() || !pszRecordName || !pszPath) return 0;
+  if (!IsDynamicLoading() || !pszRecordName || (!pszPath && !pBuffer)) return 0;
   const BundleRecord* pRecord = FindBundle(pszRecordName);
   if (!pRecord) return 0;
   m_bReplacing = true;
@@ -364,7 +397,8 @@ HRESULT XGraphicalResourceManager::ReplaceBundle(const char* pszRecordName, cons
     ~ClearOnExit() { rFlag = false; }
   } clear{m_bReplacing};
   IXUnknown* pRoot = nullptr;
-  const HRESULT hr = QebLoadObject(ForwardSlashes(pszPath).c_str(), &pRoot, nullptr);
+  const HRESULT hr = pBuffer ? QebLoadObjectFromMemory(pBuffer, uLength, &pRoot)
+                             : QebLoadObject(ForwardSlashes(pszPath).c_str(), &pRoot, nullptr);
   QebPtr<IXGraphSet> pSet;
   if (SUCCEEDED(hr)) pSet.Attach(GraphSetOfRoot(pRoot));
   if (pRoot) pRoot->Release();

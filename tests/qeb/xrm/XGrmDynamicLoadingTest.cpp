@@ -370,6 +370,29 @@ TEST_F(XGrmDynamicLoadingTest, AProjectBundleLoadsOneRecordPerEntryFile) {
   EXPECT_EQ(pGrm->FindDescriptor("Zarn"), nullptr);
 }
 
+TEST_F(XGrmDynamicLoadingTest, ABundleLoadedBeforeTheProjectHandsItsEntriesToRecordsOfTheirOwn) {
+  // Loaded whole, as the start-up bundles are: one record of the file.
+  const std::vector<uint8_t> zarn = LiveMeshBundle("Zarn", {"Head"});
+  ASSERT_EQ(pGrm->LoadBundleFile("WSBundles:/In-Game.bdl", zarn.data(), static_cast<uint32_t>(zarn.size())), 0);
+  XBaseResourceDescriptor* pZarn = pGrm->FindDescriptor("Zarn");
+  ASSERT_NE(pZarn, nullptr);
+  EXPECT_EQ(pGrm->AdoptLoadedBundles(), 0u);  // normal mode: nothing
+  StartProject();
+  EXPECT_EQ(pGrm->AdoptLoadedBundles(), 1u);  // Hat is not in the file
+  EXPECT_EQ(pGrm->GetBundleResourceCount("In-Game:Zarn"), 1u);
+  EXPECT_EQ(pGrm->GetBundleResourceCount("WSBundles:/In-Game.bdl"), 0u);
+  EXPECT_EQ(pGrm->FindDescriptor("Zarn"), pZarn);
+  EXPECT_EQ(pGrm->AdoptLoadedBundles(), 0u);  // once
+
+  XMeshInstance* p = Create("Zarn");
+  WriteFile(LiveFile("Zarn"), LiveMeshBundle("Zarn", {"LiveLoadProbe"}));
+  pGrm->PushChangedPathForTest(LiveFile("Zarn").string().c_str());
+  pGrm->UpdateSingleThreaded(0.0f);
+  EXPECT_TRUE(HasNode(p, "LiveLoadProbe"));
+  p->Release();
+  pGrm->FlushPendingFrees();
+}
+
 TEST_F(XGrmDynamicLoadingTest, AChangedFileMovesEveryLiveInstanceOntoTheNewGraph) {
   StartProject();
   ASSERT_EQ(pGrm->LoadBundle("bootBundles:/In-Game.bdl"), 0);
