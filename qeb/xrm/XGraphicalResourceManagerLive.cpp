@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "qeb/stream/XBufferedStream.h"
 #include "qeb/stream/XFile.h"
@@ -16,6 +18,8 @@
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XCollectBundleNodesAction.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
@@ -48,16 +52,64 @@ bool IsPlainName(const char* psz) {
   return std::strpbrk(psz, "/\\:") == nullptr;
 }
 
-// The node's children that are bundle nodes, in order.
+// Every bundle node of the tree below (and with) the node, parents before
+// their children, each once. False, visiting nothing, when a node is its
+// own ancestor: a document with a cycle is no tree to walk.
 template <class F>
-void VisitBundleNodes(XInteriorNode* pNode, F&& f) {
-  if (!pNode) return;
-  if (pNode->GetClass()->IsKindOf(&XBundleNode::c_class)) f(static_cast<XBundleNode*>(pNode));
-  const uint32_t uCount = XSListCount(pNode->m_Children);
-  for (uint32_t i = 0; i < uCount; ++i) {
-    XContainer* pChild = XSListEntry(pNode->m_Children, i);
-    if (pChild && pChild->GetClass()->IsKindOf(&XInteriorNode::c_class))
-      VisitBundleNodes(static_cast<XInteriorNode*>(pChild), f);
+bool VisitBundleNodes(XInteriorNode* pRoot, F&& f) {
+  if (!pRoot) return true;
+  // First the shape: an explicit stack, so that a deep document cannot
+  // overflow the thread's; a node still on the path is an ancestor.
+  struct Frame {
+    XInteriorNode* pNode;
+    uint32_t uNext;
+  };
+  std::vector<Frame> path{{pRoot, 0}};
+  std::unordered_set<XInteriorNode*> onPath{pRoot};
+  std::vector<XInteriorNode*> order{pRoot};
+  std::unordered_set<XInteriorNode*> seen{pRoot};
+  while (!path.empty()) {
+    Frame& rTop = path.back();
+    if (rTop.uNext >= XSListCount(rTop.pNode->m_Children)) {
+      onPath.erase(rTop.pNode);
+      path.pop_back();
+      continue;
+    }
+    XContainer* pChild = XSListEntry(rTop.pNode->m_Children, rTop.uNext++);
+    if (!pChild || !pChild->GetClass()->IsKindOf(&XInteriorNode::c_class)) continue;
+    auto* pNode = static_cast<XInteriorNode*>(pChild);
+    if (onPath.count(pNode)) return false;
+    if (!seen.insert(pNode).second) continue;  // shared below two parents: visited once
+    order.push_back(pNode);
+    onPath.insert(pNode);
+    path.push_back(Frame{pNode, 0});
+  }
+  for (XInteriorNode* pNode : order)
+    if (pNode->GetClass()->IsKindOf(&XBundleNode::c_class)) f(static_cast<XBundleNode*>(pNode));
+  return true;
+}
+
+// Empties the children of every interior node reachable from the root, so
+// that a document whose nodes hold each other goes when it is released.
+void DropChildren(XInteriorNode* pRoot) {
+  std::vector<XInteriorNode*> pending{pRoot};
+  std::unordered_set<XInteriorNode*> seen{pRoot};
+  std::vector<QebPtr<XInteriorNode>> held;
+  while (!pending.empty()) {
+    XInteriorNode* pNode = pending.back();
+    pending.pop_back();
+    held.emplace_back(pNode);
+    const uint32_t uCount = XSListCount(pNode->m_Children);
+    for (uint32_t i = 0; i < uCount; ++i) {
+      XContainer* pChild = XSListEntry(pNode->m_Children, i);
+      if (pChild && pChild->GetClass()->IsKindOf(&XInteriorNode::c_class) &&
+          seen.insert(static_cast<XInteriorNode*>(pChild)).second)
+        pending.push_back(static_cast<XInteriorNode*>(pChild));
+    }
+  }
+  for (const QebPtr<XInteriorNode>& pNode : held) {
+    const uint32_t uCount = XSListCount(pNode->m_Children);
+    if (uCount) XMFImpl::RemoveInterfaces(pNode.Get(), QEB_FIELD_OFFSET(XInteriorNode, m_Children), 0, uCount);
   }
 }
 
@@ -152,13 +204,17 @@ HRESULT XGraphicalResourceManager::LoadBundlerProjectFromStream(IXStream* pStrea
 
   // Nodes whose bundle index names no bundle are left out of every look-up.
   const uint32_t uBundles = m_pBundleStrings ? XBundleStringTables::Count(m_pBundleStrings->m_BundleNames) : 0u;
-  VisitBundleNodes(m_pProjectDoc, [&](XBundleNode* pNode) {
+  const bool bTree = VisitBundleNodes(m_pProjectDoc, [&](XBundleNode* pNode) {
     const int32_t iIndex = pNode->GetBundleIndex();
     if (iIndex != -1 && (iIndex < 0 || static_cast<uint32_t>(iIndex) >= uBundles))
       QebPrintf("XGraphicalResourceManager: the bundler project %s: node '%s' has bundle index %d outside the %u "
                 "bundle names: skipped\n",
                 pszName, pNode->m_ResourceName.c_str(), iIndex, uBundles);
   });
+  if (!bTree) {
+    DropChildren(m_pProjectDoc);
+    return stayNormal("holds a node below itself");
+  }
 
   const XString& strRoot = GetBundleRootPath();
   if (strRoot.IsEmpty()) return stayNormal("names no bundle root folder");

@@ -303,6 +303,13 @@ TEST_F(XGrmDynamicLoadingTest, BadProjectsAreReportedAndLeaveNormalMode) {
       {"not xml", "QebBundlerDoc", "does not parse"},
       {"wrong root", strWrongRoot, "holds no bundle node as its root"},
       {"no settings", strBare, "has no project settings"},
+      {"a cycle",
+       "<?xml version='1.0' ?>\n<qebArchive><qebObjects>\n"
+       "<XBundleNode id='id-0'><Children href='id-1'/><Children href='id-2'/></XBundleNode>\n"
+       "<XBundlerProjectSettings id='id-1'><ProjectRootPath>/x/</ProjectRootPath></XBundlerProjectSettings>\n"
+       "<XBundleNode id='id-2'><Children href='id-0'/></XBundleNode>\n"
+       "</qebObjects></qebArchive>\n",
+       "holds a node below itself"},
   };
   for (const Case& c : cases) {
     std::ofstream(m_Folder / "Bad.xbd", std::ios::binary | std::ios::trunc) << c.strText;
