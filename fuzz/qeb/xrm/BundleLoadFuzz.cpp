@@ -2,12 +2,22 @@
 // manager: the first byte chooses whether they are read as the bundle
 // string tables or as a bundle (a graph set of descriptors). A bundle that
 // loads has every registered name instanced (meshes play their clips) and
-// is then unloaded; the manager must end with no names registered.
+// is then unloaded; the manager must end with no names registered. With
+// bit 1 of the first byte set, the bundle is also replaced while its
+// instances live (dynamic loading), by its own bytes cut at the part the
+// first byte's upper six bits say (63 of 63: whole).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/stream/XXmlObjectOut.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/XBundleNode.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshInstance.h"
@@ -54,6 +64,36 @@ void PlayEveryClip(XMeshInstance* pMesh) {
   (void)pMesh->StopAnimation(-1);
 }
 
+// Dynamic loading for the replacement: a project of settings alone (no
+// watcher), loaded once.
+void StartDynamicLoading(XGraphicalResourceManager* pGrm) {
+  static bool s_bStarted = false;
+  if (s_bStarted) return;
+  s_bStarted = true;
+  pGrm->SetWatcherWanted(false);
+  IXUnknown* pObject = XBundleNode::c_class.CreateInstance();
+  QebPtr<XBundleNode> pDoc = static_cast<XBundleNode*>(XContainerFromUnknown(pObject));
+  pObject = XBundlerProjectSettings::c_class.CreateInstance();
+  QebPtr<XBundlerProjectSettings> pSettings = static_cast<XBundlerProjectSettings*>(XContainerFromUnknown(pObject));
+  pSettings->m_ProjectRootPath = "/nonexistent-fuzz-root/";
+  XMFImpl::AppendInterface(pDoc.Get(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pSettings.Get())));
+  QebPtr<IXMemoryMappedStream> pOut;
+  pOut.Attach(QebCreateMemoryStream(nullptr, 0));
+  QebPtr<XXmlObjectOut> pWriter = XXmlObjectOut::Create();
+  pWriter->SetStream(pOut);
+  pWriter->WriteObject(static_cast<IXSerializable*>(static_cast<XContainer*>(pDoc.Get())), "QebBundlerDoc");
+  pWriter->SetStream(nullptr);
+  XStreamStats stats;
+  pOut->Stat(&stats);
+  XStreamBuffer buffer;
+  pOut->GetBuffer(&buffer);
+  QebPtr<IXMemoryMappedStream> pIn;
+  pIn.Attach(QebCreateMemoryStream(buffer.pData, stats.uSize));
+  pGrm->LoadBundlerProjectFromStream(pIn, "fuzz:/Project.xbd");
+  if (!pGrm->IsDynamicLoading()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
@@ -65,8 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     (void)pGrm->LoadBundleStrings("fuzz:/BundleStrings.qeb", pBytes, uLength);
     return 0;
   }
+  const bool bReplace = (pData[0] & 2) != 0;
+  if (bReplace) StartDynamicLoading(pGrm);
   if (SUCCEEDED(pGrm->LoadBundleFile("fuzz:/Bundle.bdl", pBytes, uLength))) {
     const uint32_t uCount = pGrm->GetBundleResourceCount("fuzz:/Bundle.bdl");
+    std::vector<XResourceInstance*> instances;
     for (uint32_t i = 0; i < uCount; ++i) {
       XString strName;
       pGrm->GetBundleResourceName(strName, "fuzz:/Bundle.bdl", i);
@@ -74,8 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       (void)pGrm->CreateInstance(strName.c_str(), pInstance, nullptr, false);
       if (pInstance && pInstance->GetResourceType() == kRDT_Mesh)
         PlayEveryClip(static_cast<XMeshInstance*>(pInstance));
-      if (pInstance) pInstance->Release();
+      if (pInstance) instances.push_back(pInstance);
     }
+    if (bReplace && pGrm->IsDynamicLoading() && uLength > 0) {
+      const uint32_t uPart = pData[0] >> 2;  // 0..63 of 63
+      const uint32_t uCut = static_cast<uint32_t>(uint64_t{uLength} * uPart / 63u);
+      (void)pGrm->ReplaceBundle("fuzz:/Bundle.bdl", nullptr, pBytes, uCut);
+      if (pGrm->IsReplacing()) std::abort();
+      for (XResourceInstance* pInstance : instances)
+        if (pInstance->GetResourceType() == kRDT_Mesh) PlayEveryClip(static_cast<XMeshInstance*>(pInstance));
+    }
+    for (XResourceInstance* pInstance : instances) pInstance->Release();
     pGrm->FlushPendingFrees();
   }
   // A failed load keeps its (empty) record: unloading it is always possible.
