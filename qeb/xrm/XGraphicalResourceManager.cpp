@@ -451,6 +451,7 @@ HRESULT XGraphicalResourceManager::LoadBundleFromFile(const char* pszPath, const
   for (uint32_t i = 0; i < uCount; ++i) {
     if (XBaseResourceDescriptor* pDescriptor = GraphSetDescriptor(pSet, i)) {
       pDescriptor->Load();
+      RefreshLiveMesh(pDescriptor);
       QebPtr<XBaseResourceDescriptor> pHeld;
       pHeld.Attach(pDescriptor);
       RegisterDescriptor(pDescriptor);  // a name taken already keeps its first descriptor
@@ -551,6 +552,7 @@ HRESULT XGraphicalResourceManager::LoadResource(const char* pszFolder, const cha
   m_ResourceRecords.front().pDescriptor.Attach(pDescriptor);
   RegisterDescriptor(pDescriptor);
   pDescriptor->PostLoad();
+  RefreshLiveMesh(pDescriptor);
   return 0;
 }
 

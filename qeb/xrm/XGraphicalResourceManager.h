@@ -400,6 +400,13 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // Whether a loaded project starts its watcher (on by default; tools and
   // fuzzing that read projects from outside turn it off).
   void SetWatcherWanted(bool bWanted) { m_bWatcherWanted = bWanted; }
+  // Live load (the live-load option of Initialise): a mesh with a creation
+  // time whose source file ("art:/" and the name under which its graph set
+  // holds its root node) is newer takes the source's graph (exporter info
+  // dropped); either way its images are reloaded from sources newer than
+  // the time stamp used. Called for every mesh a bundle or resource loads.
+  void RefreshLiveMesh(XBaseResourceDescriptor* pDescriptor);
+  bool IsLiveLoad() const { return m_Options[0] != 0; }
   // Test hook: reports a changed file as the watcher would.
   void PushChangedPathForTest(const char* pszPath);
   // Every changed path the watcher holds, handled in turn (the update

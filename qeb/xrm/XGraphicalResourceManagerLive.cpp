@@ -24,10 +24,13 @@
 #include "qeb/xrm/XCollectBundleNodesAction.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XReplaceImageFromSourceAction.h"
+#include "qeb/xs/XExportAttribute.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xutil/XReadDirectoryChanges.h"
 #include "sys/base/SysFile.h"
+#include "sys/base/SysPath.h"
 
 namespace XGrmLiveImpl {
 
@@ -509,4 +512,68 @@ void XGraphicalResourceManager::DrainWatcher() {
   uint32_t uAction = 0;
   std::string strPath;
   while (m_pWatcher->Pop(uAction, strPath)) OnFileChanged(strPath.c_str());
+}
+
+void XGraphicalResourceManager::RefreshLiveMesh(XBaseResourceDescriptor* pDescriptor) {
+  using namespace XGrmLiveImpl;
+  if (!IsLiveLoad() || !pDescriptor || !pDescriptor->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) return;
+  auto* pMesh = static_cast<XMeshDescriptor*>(pDescriptor);
+  IXGraphSet* pSet = pMesh->GetGraphSet();
+  if (pMesh->GetCreationTime() == 0 || !pSet) return;
+  // The source the graph came from: the name its root node is held under.
+  XString strSource;
+  for (uint32_t i = 0; i < pSet->GetGraphCount() && strSource.IsEmpty(); ++i) {
+    GUID type{};
+    XString strName;
+    IXUnknown* pObject = nullptr;
+    if (SUCCEEDED(pSet->GetGraph(i, &type, &pObject, &strName)) && QebIsEqualGUID(type, GUID_MeshRootNode))
+      strSource = strName;
+    if (pObject) pObject->Release();
+  }
+  uint64_t uStamp = pMesh->GetCreationTime();
+  // A source name that would leave the art folder is not looked for.
+  const std::string strRelative = ForwardSlashes(strSource.c_str());
+  std::string strNormalised;
+  if (!strRelative.empty() && strRelative[0] != '/' && sys::NormaliseRelativePath(strRelative.c_str(), strNormalised) &&
+      std::strchr(strRelative.c_str(), ':') == nullptr) {
+    const std::string strPath = "art:/" + strRelative;
+    XFile file;
+    XFileInfo info;
+    const uint64_t uFile = SUCCEEDED(file.GetFileInfo(strPath.c_str(), &info))
+                               ? (uint64_t{info.uLastWriteHigh} << 32) | info.uLastWriteLow
+                               : 0u;
+    IXUnknown* pRoot = nullptr;
+    if (uFile > uStamp && SUCCEEDED(QebLoadObject(strPath.c_str(), &pRoot, GetDefaultProgressCallback()))) {
+      QebPtr<IXGraphSet> pNew;
+      pNew.Attach(GraphSetOfRoot(pRoot));
+      if (pNew) {
+        // The exporter's records are no part of the mesh.
+        for (uint32_t i = pNew->GetGraphCount(); i-- > 0;) {
+          IXUnknown* pObject = nullptr;
+          if (FAILED(pNew->GetGraph(i, nullptr, &pObject, nullptr)) || !pObject) continue;
+          IXSerializable* pSerial = nullptr;
+          const bool bInfo = SUCCEEDED(pObject->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pSerial))) &&
+                             pSerial && pSerial->GetClass()->IsKindOf(&XQebInfoNode::c_class);
+          if (pSerial) pSerial->Release();
+          pObject->Release();
+          if (bInfo) pNew->RemoveGraph(i);
+        }
+        if (pNew->GetGraphCountOfType(&GUID_MeshRootNode) > 0) {
+          pMesh->SetGraphSet(pNew);
+          pMesh->CopyFrom(pMesh);  // the root node and animation data of the new graph
+          uStamp = uFile;
+        }
+      }
+    }
+    if (pRoot) pRoot->Release();
+  }
+  if (XNode* pGraph = pMesh->GetGraphRootNode()) {
+    IXUnknown* pUnknown = XReplaceImageFromSourceAction::c_class.CreateInstance();
+    if (!pUnknown) return;
+    pUnknown->AddRef();
+    auto* pAction = static_cast<XReplaceImageFromSourceAction*>(static_cast<IXAction*>(pUnknown));
+    pAction->SetTimeStamp(uStamp);
+    pAction->Apply(pGraph);
+    pUnknown->Release();
+  }
 }

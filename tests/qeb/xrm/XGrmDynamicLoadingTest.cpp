@@ -22,7 +22,10 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XExportAttribute.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XSClassIds.h"
+#include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
@@ -60,7 +63,7 @@ XBundleMeshResource* LiveMeshNode(const char* pszName, int32_t iBundle) {
 // The bytes of a bundle of one mesh: a root group named after the mesh with
 // the given child groups, and one clip "Go" of the given length.
 std::vector<uint8_t> LiveMeshBundle(const char* pszName, std::initializer_list<const char*> children,
-                                    float fClip = 1.0f) {
+                                    float fClip = 1.0f, const char* pszSource = nullptr, uint64_t uCreated = 0) {
   QebPtr<XGroup> pRoot;
   pRoot.Attach(XSNewContainer<XGroup>());
   pRoot->m_Name = pszName;
@@ -70,7 +73,8 @@ std::vector<uint8_t> LiveMeshBundle(const char* pszName, std::initializer_list<c
     LiveAdd(pRoot, pChild);
   }
   QebPtr<XGraphSet> pSet = new XGraphSet();
-  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot.Get())), pszName);
+  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot.Get())),
+                 pszSource ? pszSource : pszName);
   QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
   pClips->SetName(pszName);
   pClips->SetClipCount(1);
@@ -82,6 +86,7 @@ std::vector<uint8_t> LiveMeshBundle(const char* pszName, std::initializer_list<c
   pMesh->SetResourceId(pszName);
   pMesh->SetGraphSet(pSet);
   pMesh->CopyFrom(pMesh);
+  pMesh->SetCreationTime(uCreated);
   return WriteGraphSet({{GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pMesh.Get())}});
 }
 
@@ -138,6 +143,7 @@ class XGrmDynamicLoadingTest : public ::testing::Test {
     pRoot->SetWriteStorage(m_pFiles);
     pRoot->AddAlias("bundles", (m_Folder / "Root" / "Bundles").string().append("/").c_str(), nullptr);
     pRoot->AddAlias("scratch", m_Folder.string().append("/").c_str(), nullptr);
+    pRoot->AddAlias("art", (m_Folder / "Art").string().append("/").c_str(), nullptr);
     QebSetDefaultFileSystem(pRoot);
     m_PreviousSink = QebSetDebugPrintfSink(&LiveDebugSink);
     g_pLiveDebugLines = &m_DebugLines;
@@ -511,6 +517,52 @@ TEST_F(XGrmDynamicLoadingTest, ABrokenReplacementKeepsTheOldDataAndClearsTheFlag
   EXPECT_FALSE(HasNode(p, "LiveLoadProbe"));
   p->Release();
   pGrm->FlushPendingFrees();
+}
+
+TEST_F(XGrmDynamicLoadingTest, LiveLoadTakesANewerSourceGraphAndLeavesAnOlderOne) {
+  const uint8_t options[2] = {1, 0};
+  pGrm->Shutdown();
+  ASSERT_EQ(pGrm->Initialise(&m_Scope.cullSort, options), 0);
+  ASSERT_TRUE(pGrm->IsLiveLoad());
+  // The source: the mesh's root with the probe, and the exporter's record.
+  QebPtr<XGroup> pSourceRoot;
+  pSourceRoot.Attach(XSNewContainer<XGroup>());
+  pSourceRoot->m_Name = "Zarn";
+  XGroup* pProbe = XSNewContainer<XGroup>();
+  pProbe->m_Name = "LiveLoadProbe";
+  LiveAdd(pSourceRoot, pProbe);
+  QebPtr<XQebInfoNode> pInfo;
+  pInfo.Attach(XSNewContainer<XQebInfoNode>());
+  WriteFile(m_Folder / "Art" / "Models" / "Zarn.mesh",
+            WriteGraphSet({{GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pSourceRoot.Get()))},
+                           {CLSID_XQebInfoNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pInfo.Get()))}}));
+  XFile file;
+  XFileInfo info;
+  ASSERT_EQ(file.GetFileInfo("art:/Models/Zarn.mesh", &info), 0);
+  const uint64_t uFile = (uint64_t{info.uLastWriteHigh} << 32) | info.uLastWriteLow;
+  ASSERT_GT(uFile, 1u);
+
+  struct Case {
+    const char* pszWhat;
+    const char* pszSource;
+    uint64_t uCreated;
+    bool bProbe;
+  };
+  for (const Case& c : {Case{"newer source", "Models/Zarn.mesh", uFile - 1, true},
+                        Case{"older source", "Models/Zarn.mesh", uFile + 1, false},
+                        Case{"no creation time", "Models/Zarn.mesh", 0, false},
+                        Case{"a name leaving the art folder", "../Art/Models/Zarn.mesh", 1, false}}) {
+    const auto bytes = LiveMeshBundle("Zarn", {"Head"}, 1.0f, c.pszSource, c.uCreated);
+    ASSERT_EQ(pGrm->LoadBundleFile("Live.bdl", bytes.data(), static_cast<uint32_t>(bytes.size())), 0) << c.pszWhat;
+    auto* pMesh = static_cast<XMeshDescriptor*>(pGrm->FindDescriptor("Zarn"));
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_EQ(XSearchAction::FindNamed(pMesh->GetGraphRootNode(), "LiveLoadProbe") != nullptr, c.bProbe)
+        << c.pszWhat;
+    if (c.bProbe) {  // the exporter's record is dropped
+      EXPECT_EQ(pMesh->GetGraphSet()->GetGraphCountOfType(&CLSID_XQebInfoNode), 0u);
+    }
+    pGrm->UnloadBundleByName("Live.bdl");
+  }
 }
 
 TEST_F(XGrmDynamicLoadingTest, TheWatcherFindsARewrittenFileWithinTheUpdatePasses) {
