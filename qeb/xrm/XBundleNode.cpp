@@ -1,5 +1,9 @@
 #include "qeb/xrm/XBundleNode.h"
 
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/stream/XXmlObjectOut.h"
+#include "qeb/xbase/QebPtr.h"
+
 #include <string>
 
 #include "qeb/xctr/QebArray.h"
@@ -198,6 +202,22 @@ XS_FIELDS(XBundleStringTables,
           XS_PRIM_ARRAY(XBundleStringTables, m_CallbackFunctions, "CallbackFunctions", String, 0x09),
           XS_PRIM_ARRAY(XBundleStringTables, m_CustomData, "CustomData", String, 0x09))
 XBUNDLENODE_DEFINE(XBundleStringTables, XInteriorNode, 0)
+
+std::vector<uint8_t> XBundleNode::WriteAsProject() {
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
+  QebPtr<XXmlObjectOut> pWriter = XXmlObjectOut::Create();
+  if (!pStream || !pWriter) return {};
+  pWriter->SetStream(pStream);
+  const HRESULT hr = pWriter->WriteObject(static_cast<IXSerializable*>(static_cast<XContainer*>(this)), "QebBundlerDoc");
+  pWriter->SetStream(nullptr);
+  if (FAILED(hr)) return {};
+  XStreamStats stats;
+  pStream->Stat(&stats);
+  XStreamBuffer buffer;
+  pStream->GetBuffer(&buffer);
+  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
+}
 
 uint32_t XBundleStringTables::Count(const QebArray* pTable) { return pTable ? pTable->GetElementCount() : 0u; }
 

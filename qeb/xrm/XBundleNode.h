@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qeb/xbase/XString.h"
 #include "qeb/xctr/XContainer.h"
@@ -84,6 +85,9 @@ class XBundleNode : public XInteriorNode {
 
   // Keeps one reference on the record and drops the previous one.
   void SetProcessInfo(XBundleProcessInfo* pInfo);
+  // This node as the root of a bundler project document: an XML object
+  // stream of the object "QebBundlerDoc" (empty when it cannot be written).
+  std::vector<uint8_t> WriteAsProject();
   int32_t GetBundleIndex() const { return m_BundleIndex; }
 
   int32_t m_Type = kNode;

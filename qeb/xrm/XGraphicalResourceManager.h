@@ -346,8 +346,9 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // outside the bundle names are reported and skipped. A root that cannot
   // be watched is reported and dynamic loading goes on without a watcher.
   HRESULT LoadBundlerProject(const char* pszPath);
-  // The same from a stream (the label names it in reports).
+  // The same from a stream or from bytes (the label names it in reports).
   HRESULT LoadBundlerProjectFromStream(IXStream* pStream, const char* pszLabel);
+  HRESULT LoadBundlerProjectFromMemory(const void* pBytes, uint32_t uLength, const char* pszLabel);
   bool IsDynamicLoading() const { return !m_strBundlerProjectPath.IsEmpty() && m_pProjectDoc && m_pProjectSettings; }
   const XString& GetBundlerProjectPath() const { return m_strBundlerProjectPath; }
   XBundleNode* GetProjectDoc() const { return m_pProjectDoc; }

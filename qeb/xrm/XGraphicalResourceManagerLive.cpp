@@ -12,6 +12,7 @@
 #include "qeb/stream/XBufferedStream.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/stream/XFileSystemStream.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/stream/XXmlObjectIn.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -230,6 +231,13 @@ HRESULT XGraphicalResourceManager::LoadBundlerProjectFromStream(IXStream* pStrea
   QebPrintf("XGraphicalResourceManager: dynamic loading from the bundler project %s, SKU %d, watching %s\n", pszName,
             m_iActiveSku, m_pWatcher ? strRoot.c_str() : "nothing");
   return 0;
+}
+
+HRESULT XGraphicalResourceManager::LoadBundlerProjectFromMemory(const void* pBytes, uint32_t uLength,
+                                                                const char* pszLabel) {
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(pBytes, uLength));
+  return LoadBundlerProjectFromStream(pStream, pszLabel);
 }
 
 bool XGraphicalResourceManager::SetActiveSku(const char* pszName) {

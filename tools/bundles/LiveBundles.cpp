@@ -4,8 +4,6 @@
 // dynamic-loading mode.
 #include <cstring>
 
-#include "qeb/stream/XMemoryStream.h"
-#include "qeb/stream/XXmlObjectOut.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xctr/XFieldDescriptor.h"
@@ -64,21 +62,6 @@ QebPtr<XBundleNode> LiveBundlesNode(int32_t iKind, const char* pszName) {
   }
   pNode->m_ResourceName = pszName;
   return pNode;
-}
-
-std::vector<uint8_t> LiveBundlesXml(IXSerializable* pRoot, const char* pszName) {
-  QebPtr<IXMemoryMappedStream> pStream;
-  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
-  QebPtr<XXmlObjectOut> pWriter = XXmlObjectOut::Create();
-  pWriter->SetStream(pStream);
-  const HRESULT hr = pWriter->WriteObject(pRoot, pszName);
-  pWriter->SetStream(nullptr);
-  if (FAILED(hr)) return {};
-  XStreamStats stats;
-  pStream->Stat(&stats);
-  XStreamBuffer buffer;
-  pStream->GetBuffer(&buffer);
-  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
 }
 
 }  // namespace
@@ -159,8 +142,7 @@ bool BuildLive(const std::vector<File>& boot, const std::string& strBundleRoot, 
       files.push_back(std::move(live));
     }
   }
-  project = File{kProjectFile, LiveBundlesXml(static_cast<IXSerializable*>(static_cast<XContainer*>(pDoc.Get())),
-                                              "QebBundlerDoc")};
+  project = File{kProjectFile, pDoc->WriteAsProject()};
   if (project.bytes.empty()) {
     strError = std::string(kProjectFile) + ": could not be written";
     return false;

@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "qeb/stream/XMemoryStream.h"
 #include "qeb/stream/XMultiStorage.h"
-#include "qeb/stream/XXmlObjectOut.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
@@ -69,20 +68,9 @@ struct LiveBench {
       XMFImpl::Resize(&pMesh->m_ActiveFlag, 1, 1, XMFImpl::kDiscard)[0] = 1;
       BenchAdd(pDoc, pMesh);
     }
-    QebPtr<IXMemoryMappedStream> pOut;
-    pOut.Attach(QebCreateMemoryStream(nullptr, 0));
-    QebPtr<XXmlObjectOut> pWriter = XXmlObjectOut::Create();
-    pWriter->SetStream(pOut);
-    pWriter->WriteObject(static_cast<IXSerializable*>(static_cast<XContainer*>(pDoc.Get())), "QebBundlerDoc");
-    pWriter->SetStream(nullptr);
-    XStreamStats stats;
-    pOut->Stat(&stats);
-    XStreamBuffer buffer;
-    pOut->GetBuffer(&buffer);
-    QebPtr<IXMemoryMappedStream> pIn;
-    pIn.Attach(QebCreateMemoryStream(buffer.pData, stats.uSize));
     pGrm->SetWatcherWanted(bWatcher);
-    pGrm->LoadBundlerProjectFromStream(pIn, "bench:/Project.xbd");
+    const std::vector<uint8_t> project = pDoc->WriteAsProject();
+    pGrm->LoadBundlerProjectFromMemory(project.data(), static_cast<uint32_t>(project.size()), "bench:/Project.xbd");
   }
   ~LiveBench() {
     pGrm->SetBundlerProjectPath(nullptr);

@@ -11,42 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "qeb/stream/XMemoryStream.h"
-#include "qeb/stream/XXmlObjectOut.h"
-#include "qeb/xctr/XFieldDescriptor.h"
-#include "qeb/xctr/XMFImpl.h"
-#include "qeb/xrm/XBundleNode.h"
-#include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/QebPtr.h"
-#include "qeb/xbase/QebClassManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshInstance.h"
-#include "qeb/xrm/XrmUnit.h"
-#include "qeb/xs/XSUnit.h"
-#include "qeb/xsanim/XSAnimUnit.h"
-#include "qeb/xs/XCullSortAction.h"
+#include "fuzz/qeb/xrm/XrmFuzzSupport.h"
 
 namespace {
-
-XGraphicalResourceManager* BundleLoadFuzzManager() {
-  // Kept for the whole run (one reference held, never released).
-  static XCullSortAction* s_pCullSort = [] {
-    auto* p = new XCullSortAction();
-    p->AddRef();
-    return p;
-  }();
-  static XGraphicalResourceManager* s_pGrm = [] {
-    QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
-    XS_RegisterClasses();
-    XSAnim_RegisterClasses();
-    QebResourceRegisterClasses();
-    QebClassManager::Start();
-    XGraphicalResourceManager* p = QebGetGraphicalResourceManager();
-    p->Initialise(s_pCullSort, nullptr);
-    return p;
-  }();
-  return s_pGrm;
-}
 
 // A mesh from outside plays each of its first clips for a few steps, so
 // that its curves (or flip-book frames) are evaluated and written into the
@@ -71,26 +40,8 @@ void StartDynamicLoading(XGraphicalResourceManager* pGrm) {
   if (s_bStarted) return;
   s_bStarted = true;
   pGrm->SetWatcherWanted(false);
-  IXUnknown* pObject = XBundleNode::c_class.CreateInstance();
-  QebPtr<XBundleNode> pDoc = static_cast<XBundleNode*>(XContainerFromUnknown(pObject));
-  pObject = XBundlerProjectSettings::c_class.CreateInstance();
-  QebPtr<XBundlerProjectSettings> pSettings = static_cast<XBundlerProjectSettings*>(XContainerFromUnknown(pObject));
-  pSettings->m_ProjectRootPath = "/nonexistent-fuzz-root/";
-  XMFImpl::AppendInterface(pDoc.Get(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pSettings.Get())));
-  QebPtr<IXMemoryMappedStream> pOut;
-  pOut.Attach(QebCreateMemoryStream(nullptr, 0));
-  QebPtr<XXmlObjectOut> pWriter = XXmlObjectOut::Create();
-  pWriter->SetStream(pOut);
-  pWriter->WriteObject(static_cast<IXSerializable*>(static_cast<XContainer*>(pDoc.Get())), "QebBundlerDoc");
-  pWriter->SetStream(nullptr);
-  XStreamStats stats;
-  pOut->Stat(&stats);
-  XStreamBuffer buffer;
-  pOut->GetBuffer(&buffer);
-  QebPtr<IXMemoryMappedStream> pIn;
-  pIn.Attach(QebCreateMemoryStream(buffer.pData, stats.uSize));
-  pGrm->LoadBundlerProjectFromStream(pIn, "fuzz:/Project.xbd");
+  const std::vector<uint8_t> project = xrmfuzz::SettingsOnlyProject("/nonexistent-fuzz-root/");
+  pGrm->LoadBundlerProjectFromMemory(project.data(), static_cast<uint32_t>(project.size()), "fuzz:/Project.xbd");
   if (!pGrm->IsDynamicLoading()) std::abort();
 }
 
@@ -98,7 +49,7 @@ void StartDynamicLoading(XGraphicalResourceManager* pGrm) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize < 1 || uSize > (1u << 20)) return 0;
-  XGraphicalResourceManager* pGrm = BundleLoadFuzzManager();
+  XGraphicalResourceManager* pGrm = xrmfuzz::Manager();
   const uint8_t* pBytes = pData + 1;
   const auto uLength = static_cast<uint32_t>(uSize - 1);
   if (pData[0] & 1) {
