@@ -212,11 +212,7 @@ std::vector<uint8_t> XBundleNode::WriteAsProject() {
   const HRESULT hr = pWriter->WriteObject(static_cast<IXSerializable*>(static_cast<XContainer*>(this)), "QebBundlerDoc");
   pWriter->SetStream(nullptr);
   if (FAILED(hr)) return {};
-  XStreamStats stats;
-  pStream->Stat(&stats);
-  XStreamBuffer buffer;
-  pStream->GetBuffer(&buffer);
-  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
+  return QebMemoryStreamBytes(pStream);
 }
 
 uint32_t XBundleStringTables::Count(const QebArray* pTable) { return pTable ? pTable->GetElementCount() : 0u; }

@@ -980,11 +980,7 @@ std::vector<uint8_t> WriteObjectFile(IXSerializable* pRoot) {
   const HRESULT hr = pWriter->WriteObject(pRoot, "root");
   pWriter->SetStream(nullptr);
   if (FAILED(hr)) return {};
-  XStreamStats stats;
-  pStream->Stat(&stats);
-  XStreamBuffer buffer;
-  pStream->GetBuffer(&buffer);
-  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
+  return QebMemoryStreamBytes(pStream);
 }
 
 void StartClasses() {
