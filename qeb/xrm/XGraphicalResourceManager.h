@@ -11,6 +11,12 @@
 // creation callbacks register and the custom data that descriptors refer to
 // by index. The manager also offers the loading-progress hook that the
 // application calls while it renders externally.
+//
+// In dynamic-loading mode (a bundler project given) the project's bundles
+// load entry by entry from their processed files below "bundles:\LiveLoad",
+// the folder they are processed into is watched, and a bundle whose file
+// changes is replaced at the end of an update pass: its meshes' live
+// instances move onto the new graph without a restart.
 #pragma once
 
 #include <cstdint>
