@@ -55,6 +55,8 @@
 #include "game/render/SceneScriptMan.h"
 #include "qeb/xinput/QebRumbleOutput.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XGraphBasedInstance.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xsound/XAudioManager.h"
 #include "game/render/ShadowMan.h"
 #include "game/saves/ResourceGroupControllers.h"
@@ -653,11 +655,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 26. The HTTP manager from its configuration, named with the build.
   StartHttp();
   // 27. Resources loaded while the game runs.
-  bool bDynamicLoading = false;
-  if (GameOptions::GetBool("?DynamicLoading", bDynamicLoading) == 0 && bDynamicLoading)
-    Log(30, "GameApp",
-        "DynamicLoading: the bundler project root:/BundlerProjectDozeherd.xbd is not available in this "
-        "build");
+  StartDynamicLoading();
 
   // 28. The front end's game-type management.
   if (!CNUI_GameTypeManagement::GetInstance())
@@ -772,6 +770,57 @@ void GameApp::StartAnalytics() {
   bool bDev = false;
   if (pConfig && QebScript::ToBool(pConfig.Get(), "?UseDevAnalytics", bDev) >= 0 && bDev)
     if (IXAnalyticsManager* pManager = GetAnalyticsManagerObject()) pManager->UseDevAnalytics();
+}
+
+namespace {
+
+// The probe node named by "?DynamicLoadingProbe" (empty: none is looked for).
+XString& DynamicLoadingProbe() {
+  static XString s_strProbe;
+  return s_strProbe;
+}
+
+// Says what a replacement moved and, with a probe named, whether the first
+// live instance of the replaced entry now holds that node.
+void OnBundleReplaced(const char* pszRecord, uint32_t uMoved, void*) {
+  std::string strProbe;
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  const char* pszEntry = std::strchr(pszRecord, ':');
+  if (!DynamicLoadingProbe().IsEmpty() && pGrm && pszEntry) {
+    bool bFound = false;
+    if (XBaseResourceDescriptor* pDescriptor = pGrm->FindDescriptor(pszEntry + 1)) {
+      int32_t iPos = pDescriptor->GetFirstInstancePosition();
+      XResourceInstance* pInstance = iPos >= 0 ? pDescriptor->GetNextInstance(iPos) : nullptr;
+      if (pInstance && pInstance->GetResourceType() == kRDT_Mesh)
+        bFound = static_cast<XGraphBasedInstance*>(pInstance)->FindNode(DynamicLoadingProbe().c_str()) != nullptr;
+    }
+    strProbe = bFound ? ", probe found" : ", probe missing";
+  }
+  GameApp::Log(20, "GameApp", "replaced %s: %u live instances moved%s", pszRecord, uMoved, strProbe.c_str());
+}
+
+}  // namespace
+
+void GameApp::StartDynamicLoading() {
+  static const char* const kProject = "root:/BundlerProjectDozeherd.xbd";
+  bool bDynamicLoading = false;
+  if (GameOptions::GetBool("?DynamicLoading", bDynamicLoading) != 0 || !bDynamicLoading) {
+    Log(20, "GameApp", "Bundles load in normal mode");
+    return;
+  }
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  if (!pGrm) return;
+  pGrm->SetBundlerProjectPath(kProject);
+  if (!pGrm->IsDynamicLoading()) {
+    Log(30, "GameApp", "DynamicLoading: the bundler project %s is not available: bundles load in normal mode",
+        QebNameWithHostPath(kProject).c_str());
+    return;
+  }
+  // The start-up bundles were loaded before the project was known.
+  const uint32_t uAdopted = pGrm->AdoptLoadedBundles();
+  if (GameOptions::GetText("?DynamicLoadingProbe", DynamicLoadingProbe()) != S_OK) DynamicLoadingProbe() = "";
+  pGrm->SetBundleReplacedHook(&OnBundleReplaced, nullptr);
+  Log(20, "GameApp", "DynamicLoading: %u loaded bundle entries follow their LiveLoad files", uAdopted);
 }
 
 void GameApp::StartHttp() {

@@ -278,6 +278,9 @@ class GameApp : public QebHelp::QebTaskAppBase {
   bool AddRootService(const GUID& classId, const char* pszName);
   void StartAnalytics();
   void StartHttp();
+  // The bundler project, when "?DynamicLoading" is on: bundles follow their
+  // LiveLoad files and a changed one is replaced while the game runs.
+  void StartDynamicLoading();
   void StartEventSystem();
   void ShutdownPlatform();
   void CreateGameTaskTree();

@@ -250,3 +250,13 @@ IXMemoryMappedStream* QebCreateStaticStream(void* pBuffer, uint32_t nSize) {
   p->AddRef();
   return p;
 }
+
+std::vector<uint8_t> QebMemoryStreamBytes(IXMemoryMappedStream* pStream) {
+  if (pStream == nullptr) return {};
+  XStreamStats stats;
+  pStream->Stat(&stats);
+  XStreamBuffer buffer;
+  pStream->GetBuffer(&buffer);
+  if (buffer.pData == nullptr) return {};
+  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
+}

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qeb/stream/IXStream.h"
 #include "qeb/xbase/QebObject.h"
@@ -63,6 +64,8 @@ extern template class XMemoryStreamT<QEB::OnStack>;
 IXMemoryMappedStream* QebCreateMemoryStream(const void* pBytes, uint32_t nCount);
 // A new empty memory stream carrying the single-allocation flag.
 IXMemoryMappedStream* QebCreateMemoryStream(bool bSingleAllocation);
+// A copy of the bytes a memory stream holds (what a writer put in it).
+std::vector<uint8_t> QebMemoryStreamBytes(IXMemoryMappedStream* pStream);
 
 // A stream over the caller's buffer of a fixed size: it reads and writes in
 // place and never grows. A write that would run past the end writes what

@@ -173,7 +173,9 @@ XContainer* XBaseResourceDescriptor::OnlyChildOf(IXSerializable* pGroup) {
 }
 
 void XBaseResourceDescriptor::PrepareTransparency(IXSerializable* pLoaded) {
-  if (pLoaded == nullptr) return;
+  // Only a container is a graph to walk: a stream may put any object in
+  // the field (another descriptor, say).
+  if (pLoaded == nullptr || !pLoaded->GetClass()->IsKindOf(&XContainer::c_class)) return;
   XContainer* pRoot = XContainerFromUnknown(pLoaded);
   for (const GUID* pClassId : {&CLSID_XUpdateTransparencyAction, &CLSID_XInitTransparencyAction}) {
     IXUnknown* pUnknown = QebCreateObject(*pClassId);

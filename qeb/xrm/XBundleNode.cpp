@@ -1,5 +1,9 @@
 #include "qeb/xrm/XBundleNode.h"
 
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/stream/XXmlObjectOut.h"
+#include "qeb/xbase/QebPtr.h"
+
 #include <string>
 
 #include "qeb/xctr/QebArray.h"
@@ -199,6 +203,18 @@ XS_FIELDS(XBundleStringTables,
           XS_PRIM_ARRAY(XBundleStringTables, m_CustomData, "CustomData", String, 0x09))
 XBUNDLENODE_DEFINE(XBundleStringTables, XInteriorNode, 0)
 
+std::vector<uint8_t> XBundleNode::WriteAsProject() {
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
+  QebPtr<XXmlObjectOut> pWriter = XXmlObjectOut::Create();
+  if (!pStream || !pWriter) return {};
+  pWriter->SetStream(pStream);
+  const HRESULT hr = pWriter->WriteObject(static_cast<IXSerializable*>(static_cast<XContainer*>(this)), "QebBundlerDoc");
+  pWriter->SetStream(nullptr);
+  if (FAILED(hr)) return {};
+  return QebMemoryStreamBytes(pStream);
+}
+
 uint32_t XBundleStringTables::Count(const QebArray* pTable) { return pTable ? pTable->GetElementCount() : 0u; }
 
 XString XBundleStringTables::Entry(const QebArray* pTable, uint32_t i) {
@@ -206,8 +222,7 @@ XString XBundleStringTables::Entry(const QebArray* pTable, uint32_t i) {
   return reinterpret_cast<const XString*>(pTable->GetElements())[i];
 }
 
-void XBundleStringTables::Append(QebArray* XBundleStringTables::*pTable, const char* pszText) {
-  QebArray*& rMember = this->*pTable;
+void XBundleStringTables::AppendText(QebArray*& rMember, const char* pszText) {
   const uint32_t n = Count(rMember);
   uint8_t* pItems = XMFImpl::Resize(&rMember, n + 1, sizeof(XString), 0);
   if (pItems) reinterpret_cast<XString*>(pItems)[n] = pszText ? pszText : "";

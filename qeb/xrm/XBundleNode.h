@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qeb/xbase/XString.h"
 #include "qeb/xctr/XContainer.h"
@@ -84,6 +85,9 @@ class XBundleNode : public XInteriorNode {
 
   // Keeps one reference on the record and drops the previous one.
   void SetProcessInfo(XBundleProcessInfo* pInfo);
+  // This node as the root of a bundler project document: an XML object
+  // stream of the object "QebBundlerDoc" (empty when it cannot be written).
+  std::vector<uint8_t> WriteAsProject();
   int32_t GetBundleIndex() const { return m_BundleIndex; }
 
   int32_t m_Type = kNode;
@@ -237,7 +241,10 @@ class XBundleStringTables : public XInteriorNode {
   static XString Entry(const QebArray* pTable, uint32_t i);
   static uint32_t Count(const QebArray* pTable);
   // Appends a text to a table (tools and tests).
-  void Append(QebArray* XBundleStringTables::*pTable, const char* pszText);
+  void Append(QebArray* XBundleStringTables::*pTable, const char* pszText) { AppendText(this->*pTable, pszText); }
+  // Appends a text to any array of texts (the tables, the project
+  // settings' SKU names and paths).
+  static void AppendText(QebArray*& rTable, const char* pszText);
 
   QebArray* m_BundleNames = nullptr;
   QebArray* m_SceneNames = nullptr;

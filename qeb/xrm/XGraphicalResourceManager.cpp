@@ -15,6 +15,7 @@
 #include "qeb/xbase/XTTask.h"
 #include "qeb/xbase/XTThreadPoolLocal.h"
 #include "qeb/xrm/XBundleNode.h"
+#include "qeb/xutil/XReadDirectoryChanges.h"
 #include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xctr/QebArray.h"
@@ -450,6 +451,7 @@ HRESULT XGraphicalResourceManager::LoadBundleFromFile(const char* pszPath, const
   for (uint32_t i = 0; i < uCount; ++i) {
     if (XBaseResourceDescriptor* pDescriptor = GraphSetDescriptor(pSet, i)) {
       pDescriptor->Load();
+      RefreshLiveMesh(pDescriptor);
       QebPtr<XBaseResourceDescriptor> pHeld;
       pHeld.Attach(pDescriptor);
       RegisterDescriptor(pDescriptor);  // a name taken already keeps its first descriptor
@@ -550,6 +552,7 @@ HRESULT XGraphicalResourceManager::LoadResource(const char* pszFolder, const cha
   m_ResourceRecords.front().pDescriptor.Attach(pDescriptor);
   RegisterDescriptor(pDescriptor);
   pDescriptor->PostLoad();
+  RefreshLiveMesh(pDescriptor);
   return 0;
 }
 
@@ -692,12 +695,6 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   m_strBundleLocation = "Bundles/";
   m_strBundlePattern = "Bundl%03d.qeb";
   for (uint32_t& u : c_uSectionInstanceCount) u = 0;
-  static bool s_bSaid = false;
-  if (!s_bSaid) {
-    s_bSaid = true;
-    QebPrintf("XGraphicalResourceManager: least form, bundles load in normal mode only (no dynamic loading or "
-              "bundle replacement)\n");
-  }
   for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
     int iValue = 0;
     if (QebConfigGetInt(XGraphicalResourceManagerImpl::kPoolKeys[iKind], &iValue) >= 0) {
@@ -713,6 +710,7 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
 }
 
 XGraphicalResourceManager::~XGraphicalResourceManager() {
+  ReleaseProject();
   FlushPendingFrees();
   Shutdown();
   m_BundleRecords.clear();
@@ -1295,6 +1293,7 @@ HRESULT XGraphicalResourceManager::Update(float) {
   rPool.uUsed = 0;
   SetStateBit(kUpdating, false);
   FinishPass();
+  DrainWatcher();
   return 0;
 }
 
@@ -1313,6 +1312,7 @@ HRESULT XGraphicalResourceManager::UpdateSingleThreaded(float fStep) {
     if (rMain[i]) rMain[i]->Update(fStep);
   SetStateBit(kUpdating, false);
   FinishPass();
+  DrainWatcher();
   return 0;
 }
 

@@ -11,10 +11,18 @@
 // creation callbacks register and the custom data that descriptors refer to
 // by index. The manager also offers the loading-progress hook that the
 // application calls while it renders externally.
+//
+// In dynamic-loading mode (a bundler project given) the project's bundles
+// load entry by entry from their processed files below "bundles:\LiveLoad",
+// the folder they are processed into is watched, and a bundle whose file
+// changes is replaced at the end of an update pass: its meshes' live
+// instances move onto the new graph without a restart.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "qeb/xbase/QebClass.h"
@@ -27,6 +35,10 @@
 #include "qeb/xrm/XResourceTrie.h"
 
 class IXSequentialStream;
+class IXStream;
+class XReadDirectoryChanges;
+class XBundleNode;
+class XBundlerProjectSettings;
 
 inline constexpr GUID CLSID_XGraphicalResourceManager = {
     0xD22C035C, 0xEE5A, 0x42E1, {0xB2, 0xBF, 0x33, 0x62, 0x94, 0x3D, 0xBE, 0x5B}};
@@ -284,9 +296,13 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // class are reported and skipped.
   HRESULT LoadBundleFromFile(const char* pszPath, const char* pszRecordName, const void* pBuffer = nullptr,
                              uint32_t uLength = 0);
-  // Normal mode: LoadBundleFile / UnloadBundleByName with the name.
-  HRESULT LoadBundle(const char* pszName) { return LoadBundleFile(pszName); }
-  HRESULT UnloadBundle(const char* pszName) { return UnloadBundleByName(pszName); }
+  // Normal mode: LoadBundleFile / UnloadBundleByName with the name. In
+  // dynamic-loading mode a bundle of the project is loaded entry by entry
+  // from its processed files below LiveLoad, one record per entry
+  // ("<bundle>:<ResourceName>"); unloading a name that is not a project
+  // bundle then answers 1.
+  HRESULT LoadBundle(const char* pszName);
+  HRESULT UnloadBundle(const char* pszName);
   // Drops the record of the name: its descriptors leave the registry (a name
   // only where it maps to this bundle's own descriptor), release their data
   // and are released. E_FAIL (reported) when there is none.
@@ -323,6 +339,86 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   HRESULT SetBundleLocation(const char* pszFolder, const char* pszPattern, bool bFlag);
   const XString& GetBundleLocationFolder() const { return m_strBundleLocation; }
   const XString& GetBundlePattern() const { return m_strBundlePattern; }
+
+  // -- Dynamic loading: the bundler project and bundles replaced while the game runs --
+  // Stores the path and loads the project from it. 0.
+  HRESULT SetBundlerProjectPath(const char* pszPath);
+  // A file that cannot be opened answers 0 and leaves normal mode. Else the
+  // "QebBundlerDoc" object becomes the project, its first settings child
+  // the settings, the SKU "FullGamePC" is chosen, the bundle root computed
+  // and a watcher started on it. A document that does not parse, has
+  // another root or no settings, or no usable root, is reported with the
+  // file and loading stays in normal mode; nodes whose bundle index lies
+  // outside the bundle names are reported and skipped. A root that cannot
+  // be watched is reported and dynamic loading goes on without a watcher.
+  HRESULT LoadBundlerProject(const char* pszPath);
+  // The same from a stream or from bytes (the label names it in reports).
+  HRESULT LoadBundlerProjectFromStream(IXStream* pStream, const char* pszLabel);
+  HRESULT LoadBundlerProjectFromMemory(const void* pBytes, uint32_t uLength, const char* pszLabel);
+  bool IsDynamicLoading() const { return !m_strBundlerProjectPath.IsEmpty() && m_pProjectDoc && m_pProjectSettings; }
+  const XString& GetBundlerProjectPath() const { return m_strBundlerProjectPath; }
+  XBundleNode* GetProjectDoc() const { return m_pProjectDoc; }
+  XBundlerProjectSettings* GetProjectSettings() const { return m_pProjectSettings; }
+  // The index of the first SKU of that name (case-sensitive) becomes the
+  // active one: false. True when there is none (the SKU stays).
+  bool SetActiveSku(const char* pszName);
+  int32_t GetActiveSku() const { return m_iActiveSku; }
+  // The bundle names' index of the name's base name: after its first "\"
+  // (else after its first "/"), cut before its first "."; -1 when none.
+  int32_t FindBundleIndex(const char* pszName) const;
+  // The node's bundle name ("" for index -1 and, reported, outside the names).
+  XString GetBundleName(const XBundleNode* pNode) const;
+  // "bundles:\LiveLoad\<bundle>\<ResourceName>_<object file>"; empty
+  // (reported) without a root, or when the resource or object file name
+  // holds "..", a separator or a drive.
+  XString GetLivePath(const XBundleNode* pNode);
+  // The folder the project's bundles are processed into and the watcher
+  // watches (computed once; its case kept): the environment variable the
+  // settings name (refused above 1024 characters), else ProjectRootPath,
+  // then the active SKU's BundlesTargetPaths entry.
+  const XString& GetBundleRootPath();
+  // A path in host form for comparisons: aliases resolved, "/" separators,
+  // absolute.
+  static std::string HostFormOf(const char* pszPath);
+  // A changed file reported by the watcher: the project node whose live
+  // path is that file (case-blind, in host form) has its record replaced.
+  HRESULT OnFileChanged(const char* pszPath);
+  // Reads the bundle at the path and moves the meshes of the record onto
+  // the new data, item by item (the shorter count of the two); other kinds
+  // stay. 0 in normal mode, for an unknown record or a file that does not
+  // read; the replacing flag is clear on every exit.
+  // The new bundle comes from the buffer when one is given.
+  HRESULT ReplaceBundle(const char* pszRecordName, const char* pszPath, const void* pBuffer = nullptr,
+                        uint32_t uLength = 0);
+  bool IsReplacing() const { return m_bReplacing; }
+  // Told after each replacement: the record and the number of live mesh
+  // instances moved onto the new data.
+  using BundleReplacedHook = void (*)(const char* pszRecordName, uint32_t uMovedInstances, void* pContext);
+  void SetBundleReplacedHook(BundleReplacedHook pfnHook, void* pContext) {
+    m_pfnReplaced = pfnHook;
+    m_pReplacedContext = pContext;
+  }
+  // Bundles loaded before the project was known (the start-up bundles)
+  // hand each entry that has a LiveLoad file to a record of its own,
+  // "<bundle>:<ResourceName>", as LoadBundle would have made it; the
+  // descriptors stay loaded and registered. The entries handed over.
+  uint32_t AdoptLoadedBundles();
+  bool HasWatcher() const { return m_pWatcher != nullptr; }
+  // Whether a loaded project starts its watcher (on by default; tools and
+  // fuzzing that read projects from outside turn it off).
+  void SetWatcherWanted(bool bWanted) { m_bWatcherWanted = bWanted; }
+  // Live load (the live-load option of Initialise): a mesh with a creation
+  // time whose source file ("art:/" and the name under which its graph set
+  // holds its root node) is newer takes the source's graph (exporter info
+  // dropped); either way its images are reloaded from sources newer than
+  // the time stamp used. Called for every mesh a bundle or resource loads.
+  void RefreshLiveMesh(XBaseResourceDescriptor* pDescriptor);
+  bool IsLiveLoad() const { return m_Options[0] != 0; }
+  // Test hook: reports a changed file as the watcher would.
+  void PushChangedPathForTest(const char* pszPath);
+  // Every changed path the watcher holds, handled in turn (the update
+  // passes' last step).
+  void DrainWatcher();
 
   // Merges the shader program library object file at the path: the first
   // library becomes the manager's, a later one adds the entries whose names
@@ -405,6 +501,34 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   HRESULT ReleaseSectionResources(uint32_t uSection, bool bOnlyWithoutInstances);
   const ResourceRecord* FindResource(const char* pszName) const;
   void DestroyDescriptor(XBaseResourceDescriptor* pDescriptor);
+
+  // Dynamic loading.
+  void ReleaseProject();
+  // The live host paths of the project's nodes (lower case), built on the
+  // first changed path after the project loads.
+  void BuildLivePathIndex();
+  HRESULT LoadProjectBundle(const char* pszName, bool bUnload);
+  std::vector<XBundleNode*> CollectProjectNodes(int32_t iBundleIndex) const;
+  XString m_strBundlerProjectPath;
+  XBundleNode* m_pProjectDoc = nullptr;                  // one reference
+  XBundlerProjectSettings* m_pProjectSettings = nullptr;  // one reference
+  int32_t m_iActiveSku = 0;
+  XString m_sBundlePath;
+  bool m_bBundlePathSet = false;
+  XString m_strLastSearchedPath;
+  bool m_bReplacing = false;
+  std::unique_ptr<XReadDirectoryChanges> m_pWatcher;
+  bool m_bWatcherWanted = true;
+  std::vector<std::string> m_TestChangedPaths;
+  struct LivePathEntry {
+    XBundleNode* pNode = nullptr;  // held by the project
+    XString strRecordName;
+    XString strLivePath;
+  };
+  std::unordered_map<std::string, LivePathEntry> m_LivePaths;
+  bool m_bLivePathsBuilt = false;
+  BundleReplacedHook m_pfnReplaced = nullptr;
+  void* m_pReplacedContext = nullptr;
 
   std::vector<CallbackEntry> m_Callbacks;
   std::vector<XString> m_CustomData;

@@ -6,6 +6,7 @@
 
 #include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xrm/XrmUnit.h"
@@ -238,6 +239,45 @@ HRESULT XMeshDescriptor::ReleaseData() {
 template class XResourceKindPool<XMeshInstance, kRDT_Mesh>;
 
 uint32_t XMeshDescriptor::DumpInstances() { return DumpPooledInstances(GetPool(), "XMeshDescriptor"); }
+
+namespace XMeshDescriptorImpl {
+XMeshDescriptor::MutexAcquire s_pfnAcquire = nullptr;
+XMeshDescriptor::MutexRelease s_pfnRelease = nullptr;
+}  // namespace XMeshDescriptorImpl
+
+void XMeshDescriptor::SetGlobalMutexForTest(MutexAcquire pfnAcquire, MutexRelease pfnRelease) {
+  XMeshDescriptorImpl::s_pfnAcquire = pfnAcquire;
+  XMeshDescriptorImpl::s_pfnRelease = pfnRelease;
+}
+
+HRESULT XMeshDescriptor::OnFileChanged(XMeshDescriptor* pNew, uint32_t* puMoved) {
+  using namespace XMeshDescriptorImpl;
+  if (puMoved) *puMoved = 0;
+  if (!pNew || pNew == this) return E_INVALIDARG;
+  const MutexAcquire pfnAcquire = s_pfnAcquire ? s_pfnAcquire : &QebAcquireGlobalMutex;
+  const MutexRelease pfnRelease = s_pfnRelease ? s_pfnRelease : &QebReleaseGlobalMutex;
+  XTCriticalSectionLock lock(m_Lock);
+  uint32_t uMoved = 0;
+  for (int32_t iPos = GetFirstInstancePosition(); iPos >= 0;) {
+    XResourceInstance* pInstance = GetNextInstance(iPos);
+    if (!pInstance || pInstance->GetResourceType() != kRDT_Mesh) continue;
+    if (FAILED(pfnAcquire(2000))) {
+      QebDebugPrintf(0, "file changed callback made BUT fail to get mutex ! %s\n", pNew->GetId());
+      continue;
+    }
+    if (SUCCEEDED(static_cast<XMeshInstance*>(pInstance)->TakeGraphFrom(pNew))) ++uMoved;
+    pfnRelease();
+  }
+  // Taken once, after the instances: a reload with no instance live is not
+  // lost.
+  Hold(m_pGraphSet, pNew->m_pGraphSet);
+  Hold(m_pGraphRootNode, pNew->m_pGraphRootNode);
+  Hold(m_pAnimInfo, pNew->m_pAnimInfo);
+  Hold(m_pExpandedAnimInfo, pNew->m_pExpandedAnimInfo);
+  Hold(m_pPaperClipLibrary, pNew->m_pPaperClipLibrary);
+  if (puMoved) *puMoved = uMoved;
+  return 0;
+}
 
 HRESULT XMeshDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
   XTCriticalSectionLock lock(m_Lock);

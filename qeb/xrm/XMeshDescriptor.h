@@ -4,8 +4,8 @@
 // mesh flags and two callbacks resolved at load: the descriptor's stored
 // and loaded side with its animation queries. Its instances (XMeshInstance)
 // come from the kind's pool, sized from "GRM.MaxMeshes", created and
-// destroyed under the descriptor's own lock. The reload of a replaced bundle
-// is not built yet.
+// destroyed under the descriptor's own lock. When its bundle is replaced
+// while the game runs, its live instances move onto the new graph.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,18 @@ class XMeshDescriptor : public XBaseResourceDescriptor, public XResourceKindPool
   HRESULT DestroyInstance(XResourceInstance* pInstance) override;
   int32_t GetFirstInstancePosition() const override;
   XResourceInstance* GetNextInstance(int32_t& rPos) const override;
+  // The bundle replacement: each live instance of this mesh, under the
+  // engine's global mutex (2000 ms), gets the new mesh's graph below its
+  // graph node and the new clip library; an instance whose wait fails is
+  // reported ("file changed callback made BUT fail to get mutex ! %s") and
+  // keeps its graph. Then this mesh holds the new graph set, root node,
+  // animation infos and paper-clip library (also with no instance live).
+  // The instances moved go to puMoved. 0.
+  HRESULT OnFileChanged(XMeshDescriptor* pNew, uint32_t* puMoved = nullptr);
+  // Test hook: the global mutex's acquire and release (null: the engine's).
+  using MutexAcquire = HRESULT (*)(int32_t iTimeoutMs);
+  using MutexRelease = void (*)();
+  static void SetGlobalMutexForTest(MutexAcquire pfnAcquire, MutexRelease pfnRelease);
   // Prints each instance in use, in pool order; answers the pool size.
   static uint32_t DumpInstances();
 

@@ -787,6 +787,37 @@ HRESULT XMeshInstance::ShareLights(XMeshInstance* pOther) {
   return 0;
 }
 
+HRESULT XMeshInstance::TakeGraphFrom(XMeshDescriptor* pNew) {
+  if (!pNew || !m_pRootGroup) return E_FAIL;
+  auto* pTemp = new XMeshInstance();
+  pTemp->m_bStandalone = true;
+  pTemp->AddRef();
+  HRESULT hr = pTemp->Initialise(pNew, "", false);
+  XInteriorNode* pFresh = SUCCEEDED(hr) ? pTemp->GetAnimatedNode() : nullptr;
+  XInteriorNode* pLive = pFresh ? GetAnimatedNode() : nullptr;
+  if (pFresh && pLive) {
+    pTemp->SetUpdatable(false);
+    const uint32_t uOld = XSListCount(pLive->m_Children);
+    if (uOld) XMFImpl::RemoveInterfaces(pLive, NodeChildrenOffset(), 0, uOld);
+    const uint32_t uNew = XSListCount(pFresh->m_Children);
+    for (uint32_t i = 0; i < uNew; ++i)
+      if (XContainer* pChild = XSListEntry(pFresh->m_Children, i))
+        XMFImpl::AppendInterface(pLive, NodeChildrenOffset(), static_cast<IXSerializable*>(pChild));
+    pLive->SetChanged();
+    // The selectors are the new graph's; the clips are the new mesh's.
+    if (!m_Selectors.empty() || !pTemp->m_Selectors.empty()) CollectSelectors(pLive);
+    if (m_pClipLibrary) static_cast<IXAnimClipLibrary*>(m_pClipLibrary)->Release();
+    m_pClipLibrary = pTemp->m_pClipLibrary;
+    if (m_pClipLibrary) static_cast<IXAnimClipLibrary*>(m_pClipLibrary)->AddRef();
+    SetupAnimation();
+  } else {
+    hr = E_FAIL;
+  }
+  pTemp->Release();
+  delete pTemp;
+  return hr;
+}
+
 XInteriorNode* XMeshInstance::GetAnimatedNode() const {
   XInteriorNode* pHolder = m_pLightingGroup ? static_cast<XInteriorNode*>(m_pLightingGroup) : m_pRootGroup;
   QebArray* pChildren = pHolder ? pHolder->m_Children : nullptr;

@@ -119,6 +119,11 @@ class XMeshInstance : public XGraphBasedInstance {
   // resource manager (how the content tools bake); true when the mesh's
   // library is complete afterwards.
   static bool GeneratePaperClipsOf(XMeshDescriptor* pMesh);
+  // A replaced bundle's mesh: the graph of an instance of it, made outside
+  // every pool, replaces the children of this instance's graph node, and
+  // its clip library becomes this one's, bound again. E_FAIL (nothing
+  // changed) when the new mesh gives no graph or this instance has none.
+  HRESULT TakeGraphFrom(XMeshDescriptor* pNew);
   IXAnimInstance* GetAnimInstance() const { return m_pAnimInstance; }
   IXAnimScheduler* GetAnimScheduler() const { return m_pAnimScheduler; }
   // Found: the index and 0. Unknown: index 0 and E_FAIL. No library at

@@ -66,20 +66,6 @@ void BootBundlesLog(const std::string& strLine) {
   if (BootBundlesLogSink()) BootBundlesLogSink()(strLine);
 }
 
-std::vector<uint8_t> BootBundlesWrite(IXSerializable* pRoot) {
-  QebPtr<IXMemoryMappedStream> pStream;
-  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
-  QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
-  pWriter->SetStream(pStream);
-  const HRESULT hr = pWriter->WriteObject(pRoot, "root");
-  pWriter->SetStream(nullptr);
-  if (FAILED(hr)) return {};
-  XStreamStats stats;
-  pStream->Stat(&stats);
-  XStreamBuffer buffer;
-  pStream->GetBuffer(&buffer);
-  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
-}
 
 struct BootBundlesLine {
   int32_t iNumber = 0;
@@ -281,7 +267,7 @@ std::vector<uint8_t> BootBundlesStringTables(const std::vector<BootBundlesLine>&
   }
   QebPtr<XGraphSet> pStrings = new XGraphSet();
   pStrings->AddGraph(&GUID_BundleStringTables, static_cast<IXSerializable*>(pTables.Get()), "BundleStrings");
-  return BootBundlesWrite(pStrings.Get());
+  return WriteObjectFile(pStrings.Get());
 }
 
 struct BootBundlesClip {
@@ -948,7 +934,7 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
     pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()),
                    pCustom->GetId());
   }
-  bytes = BootBundlesWrite(pSet.Get());
+  bytes = WriteObjectFile(pSet.Get());
   return true;
 }
 
@@ -984,13 +970,24 @@ bool BootBundlesLibrary(const std::vector<BootBundlesLine>& lines, const SourceR
     pEntry->m_Prog = pProg;  // the entry takes the reference
     XMFImpl::AppendInterface(pFolder.Get(), uOffset, static_cast<IXSerializable*>(pEntry.Get()));
   }
-  bytes = BootBundlesWrite(static_cast<IXSerializable*>(pFolder.Get()));
+  bytes = WriteObjectFile(static_cast<IXSerializable*>(pFolder.Get()));
   return true;
 }
 
 }  // namespace
 
 void SetLog(LogSink sink) { BootBundlesLogSink() = std::move(sink); }
+
+std::vector<uint8_t> WriteObjectFile(IXSerializable* pRoot) {
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
+  QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
+  pWriter->SetStream(pStream);
+  const HRESULT hr = pWriter->WriteObject(pRoot, "root");
+  pWriter->SetStream(nullptr);
+  if (FAILED(hr)) return {};
+  return QebMemoryStreamBytes(pStream);
+}
 
 void StartClasses() {
   static const bool s_bStarted = [] {
@@ -1142,14 +1139,14 @@ std::vector<File> BuildFuzzSeeds(const std::vector<File>& boot) {
   QebPtr<XGraphSet> pCustomSet = new XGraphSet();
   pCustomSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()),
                        "Fx.Smoke");
-  add("custom", 0, BootBundlesWrite(pCustomSet.Get()));
+  add("custom", 0, WriteObjectFile(pCustomSet.Get()));
 
   QebPtr<XNullDescriptor> pNull = new XNullDescriptor();
   pNull->SetResourceId("Null.Anchor");
   QebPtr<XGraphSet> pNullSet = new XGraphSet();
   pNullSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
                      "Null.Anchor");
-  add("null", 0, BootBundlesWrite(pNullSet.Get()));
+  add("null", 0, WriteObjectFile(pNullSet.Get()));
 
   // One bitmap, sprite set and text descriptor in one bundle.
   QebPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor();
@@ -1178,7 +1175,7 @@ std::vector<File> BuildFuzzSeeds(const std::vector<File>& boot) {
                                      static_cast<XBaseResourceDescriptor*>(pSprites.Get()),
                                      static_cast<XBaseResourceDescriptor*>(pText.Get())})
     pKinds->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(p), p->GetId());
-  add("kinds", 0, BootBundlesWrite(pKinds.Get()));
+  add("kinds", 0, WriteObjectFile(pKinds.Get()));
 
   // Items that are not descriptors, or not of the resource type.
   IXUnknown* pObject = XBundleStringTables::c_class.CreateInstance();
@@ -1189,7 +1186,7 @@ std::vector<File> BuildFuzzSeeds(const std::vector<File>& boot) {
                    "Null.Anchor");
   pMixed->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
                    "Null.Anchor");
-  add("mixed", 0, BootBundlesWrite(pMixed.Get()));
+  add("mixed", 0, WriteObjectFile(pMixed.Get()));
   return seeds;
 }
 

@@ -2,7 +2,8 @@
 // the bundle string tables (bundle, scene and callback names the bundle data
 // refers to by index), the bundles of graphical resource descriptors and the
 // shader program library. zarns_bundles writes them into the build's data
-// folder; tests build them from the same manifests.
+// folder; tests build them from the same manifests. For dynamic loading it
+// also writes the bundler project and the bundles' LiveLoad tree.
 //
 // A manifest is named after the file it makes plus ".txt"
 // ("WorldSystem.bdl.txt" makes "WorldSystem.bdl"). It holds one entry a line,
@@ -55,6 +56,8 @@
 #include <string>
 #include <vector>
 
+class IXSerializable;
+
 namespace BootBundles {
 
 struct File {
@@ -83,6 +86,9 @@ void SetLog(LogSink sink);
 
 // Registers the classes the files hold (once per process).
 void StartClasses();
+// An object file's bytes: the root written by the binary object writer
+// (empty when it cannot be written).
+std::vector<uint8_t> WriteObjectFile(IXSerializable* pRoot);
 // The callback names of a string tables' manifest, in table order; false
 // with the reason when the text is not such a manifest.
 bool ReadCallbackNames(const std::string& strText, std::vector<std::string>& names, std::string& strError);
@@ -98,5 +104,17 @@ bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std
 // bundles, a custom bundle, a null bundle, a bundle of a mesh, a bitmap, a
 // sprite set and a text, and one whose items are of the wrong type or class.
 std::vector<File> BuildFuzzSeeds(const std::vector<File>& boot);
+
+// The bundler project that dynamic loading reads, at the data root.
+inline constexpr const char* kProjectFile = "BundlerProjectDozeherd.xbd";
+// The project and the LiveLoad tree of the boot files given: one project
+// node per entry of every bundle the string tables name (meshes, bitmaps
+// and texts by their kinds, other kinds as custom entries), each active for
+// the one SKU "FullGamePC", and one file per entry,
+// "LiveLoad/<bundle>/<entry>_<object file>", holding that entry's
+// descriptor alone. The project's root is strBundleRoot, the host folder
+// the files go below ("bundles:" to the game). False with the reason.
+bool BuildLive(const std::vector<File>& boot, const std::string& strBundleRoot, std::vector<File>& files,
+               File& project, std::string& strError);
 
 }  // namespace BootBundles

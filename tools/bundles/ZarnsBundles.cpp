@@ -1,20 +1,47 @@
 // zarns_bundles [--seeds] <data folder> <output folder>
+// zarns_bundles --live <data folder> <game data root>
 //
 // Builds the boot bundles from the manifests in <data folder>/Bundles and
-// writes each into the output folder. With --seeds it writes the bundle fuzz target's seeds instead.
+// writes each into the output folder. With --seeds it writes the bundle fuzz
+// target's seeds instead. With --live it writes, for dynamic loading, the
+// bundler project at the game data root and the bundles' LiveLoad tree
+// below its DataPC/Bundles; a file whose bytes are already there is left
+// alone, so that only changed entries are reloaded by a running game.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/bundles/BootBundles.h"
 
+namespace {
+
+// Writes the file unless it holds these bytes already; false when it cannot.
+bool WriteIfChanged(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in && old == bytes) return true;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const bool bSeeds = argc == 4 && std::strcmp(argv[1], "--seeds") == 0;
-  if (argc != 3 && !bSeeds) {
-    std::fprintf(stderr, "usage: zarns_bundles [--seeds] <data folder> <output folder>\n");
+  const bool bLive = argc == 4 && std::strcmp(argv[1], "--live") == 0;
+  if (argc != 3 && !bSeeds && !bLive) {
+    std::fprintf(stderr,
+                 "usage: zarns_bundles [--seeds] <data folder> <output folder>\n"
+                 "       zarns_bundles --live <data folder> <game data root>\n");
     return 2;
   }
   const std::string strData = argv[argc - 2];
@@ -25,6 +52,27 @@ int main(int argc, char** argv) {
   if (!BootBundles::BuildFolder(strData, files, strError)) {
     std::fprintf(stderr, "zarns_bundles: %s\n", strError.c_str());
     return 1;
+  }
+  if (bLive) {
+    const std::filesystem::path bundles = std::filesystem::absolute(folder) / "DataPC" / "Bundles";
+    std::vector<BootBundles::File> live;
+    BootBundles::File project;
+    if (!BootBundles::BuildLive(files, bundles.string(), live, project, strError)) {
+      std::fprintf(stderr, "zarns_bundles: %s\n", strError.c_str());
+      return 1;
+    }
+    for (const BootBundles::File& file : live)
+      if (!WriteIfChanged(bundles / file.strName, file.bytes)) {
+        std::fprintf(stderr, "zarns_bundles: %s could not be written\n", (bundles / file.strName).c_str());
+        return 1;
+      }
+    if (!WriteIfChanged(folder / project.strName, project.bytes)) {
+      std::fprintf(stderr, "zarns_bundles: %s could not be written\n", (folder / project.strName).c_str());
+      return 1;
+    }
+    std::printf("zarns_bundles: the bundler project %s and %zu LiveLoad files below %s\n",
+                (folder / project.strName).c_str(), live.size(), bundles.c_str());
+    return 0;
   }
   if (bSeeds) files = BootBundles::BuildFuzzSeeds(files);
   std::error_code error;

@@ -26,7 +26,7 @@
 namespace {
 
 template <class T>
-T* Add(XInteriorNode* pParent, const char* pszName) {
+T* PaperAdd(XInteriorNode* pParent, const char* pszName) {
   T* p = XSNewContainer<T>();
   p->m_Name = pszName;
   XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<IXSerializable*>(p));
@@ -35,7 +35,7 @@ T* Add(XInteriorNode* pParent, const char* pszName) {
 }
 
 XGroup* Moved(XInteriorNode* pParent, const char* pszName, XVector3f at) {
-  XGroup* p = Add<XGroup>(pParent, pszName);
+  XGroup* p = PaperAdd<XGroup>(pParent, pszName);
   auto* pMove = XSNewContainer<XTransform>();
   pMove->SetTranslate(at);
   p->m_pCore = pMove;  // the group keeps the creation reference
@@ -67,10 +67,10 @@ class PaperScope {
     XGroup* pBody = XSNewContainer<XGroup>();
     pBody->m_Name = "Body";
     Moved(pBody, "ArmShapeL", XVector3f{0.0f, 3.0f, 3.0f});
-    XGroup* pHats = Add<XGroup>(Moved(pBody, "Near", XVector3f{0.0f, 0.0f, 1.0f}), "Hats");
+    XGroup* pHats = PaperAdd<XGroup>(Moved(pBody, "Near", XVector3f{0.0f, 0.0f, 1.0f}), "Hats");
     pHats->m_pCore = XSNewContainer<XChildSelector>();
-    Add<XGroup>(pHats, "HatA");
-    Add<XGroup>(pHats, "HatB");
+    PaperAdd<XGroup>(pHats, "HatA");
+    PaperAdd<XGroup>(pHats, "HatB");
     Moved(pBody, "Arm", XVector3f{-0.7f, 0.0f, 2.0f});
 
     QebPtr<XGraphSet> pSet = new XGraphSet();

@@ -43,11 +43,7 @@ inline std::vector<uint8_t> WriteRoot(IXSerializable* pRoot) {
   const HRESULT hr = pWriter->WriteObject(pRoot, "root");
   pWriter->SetStream(nullptr);
   if (FAILED(hr)) return {};
-  XStreamStats stats;
-  pStream->Stat(&stats);
-  XStreamBuffer buffer;
-  pStream->GetBuffer(&buffer);
-  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
+  return QebMemoryStreamBytes(pStream);
 }
 
 // A graph set of the items (type, object, name) in order.
