@@ -9,10 +9,12 @@
 // engine starts once per process); it reports the wall time from start to
 // the first match tick, the match's logic ticks and the wall and CPU time
 // (every thread of the process, the driver's included) they took.
+// A "/NORENDER" run writing its per-tick checksums ("/TICKSUMS:", to a
+// scratch file) beside the plain one shows what the checksums cost.
 // Counters: "match_wall_s", "match_cpu_s", "sim_s_per_wall_s",
 // "sim_s_per_cpu_s" (simulated seconds per wall or CPU second over the
 // match), "start_to_first_tick_s" and "drawing" (0 the headless default,
-// 1 "/NORENDER", 2 "/DRAWHEADLESS"). The machine's load shows in the wall time, far less in the CPU
+// 1 "/NORENDER", 2 "/DRAWHEADLESS", 3 "/NORENDER" with "/TICKSUMS:"). The machine's load shows in the wall time, far less in the CPU
 // time: read both.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -88,7 +90,7 @@ std::string ZarnsMatchDataFolder() {
 
 // Plays the match in a child process; false when the child failed.
 // How the run draws: the headless default, nothing, or every frame.
-enum class ZarnsMatchDrawing : int32_t { kHeadless = 0, kNoRender = 1, kEveryFrame = 2 };
+enum class ZarnsMatchDrawing : int32_t { kHeadless = 0, kNoRender = 1, kEveryFrame = 2, kNoRenderTickSums = 3 };
 
 bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigures& rFigures,
                    std::string& strWhy) {
@@ -99,6 +101,8 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
   }
   const std::string strData = ZarnsMatchDataFolder();
   const std::string strThreads = std::to_string(uThreads);
+  const std::filesystem::path tickSums =
+      std::filesystem::temp_directory_path() / ("zarns_bench_ticksums_" + std::to_string(::getpid()) + ".txt");
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -120,11 +124,14 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
     char szName[] = "zarns";
     char szNoRender[] = "/NORENDER";
     char szEveryFrame[] = "/DRAWHEADLESS";
-    char* pszOption = eDrawing == ZarnsMatchDrawing::kNoRender     ? szNoRender
-                      : eDrawing == ZarnsMatchDrawing::kEveryFrame ? szEveryFrame
-                                                                   : nullptr;
-    char* argv[] = {szName, pszOption, nullptr};
-    g_Figures.iExitCode = QtShell_Main(pszOption != nullptr ? 2 : 1, argv);
+    std::string strTickSums = "/TICKSUMS:" + tickSums.string();
+    char* argv[] = {szName, nullptr, nullptr, nullptr};
+    int argc = 1;
+    if (eDrawing == ZarnsMatchDrawing::kNoRender || eDrawing == ZarnsMatchDrawing::kNoRenderTickSums)
+      argv[argc++] = szNoRender;
+    if (eDrawing == ZarnsMatchDrawing::kEveryFrame) argv[argc++] = szEveryFrame;
+    if (eDrawing == ZarnsMatchDrawing::kNoRenderTickSums) argv[argc++] = strTickSums.data();
+    g_Figures.iExitCode = QtShell_Main(argc, argv);
     [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &g_Figures, sizeof(g_Figures));
     ::_exit(0);
   }
@@ -134,6 +141,8 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
   ::close(aPipe[0]);
   int iStatus = 0;
   if (pid > 0) ::waitpid(pid, &iStatus, 0);
+  std::error_code removeError;
+  std::filesystem::remove(tickSums, removeError);
   if (iRead != static_cast<ssize_t>(sizeof(figures)) || figures.iExitCode != 0 ||
       figures.dMatchTicks <= 0.0) {
     strWhy = "the match did not run to its end on " + strData;
@@ -171,12 +180,14 @@ void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   state.counters["start_to_first_tick_s"] = dFirstTick / dRuns;
 }
 // The headless default and "/NORENDER" one after the other for each pool
-// size, so that the two stand side by side under the same load; every frame
-// drawn for the full pool.
+// size, so that the two stand side by side under the same load (on one
+// thread with the checksums' run beside them); every frame drawn for the
+// full pool.
 BENCHMARK(BM_ZarnsHeadlessMatch)
     ->ArgNames({"threads", "drawing"})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({1, 3})
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 0})
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 1})
     ->Args({static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())), 2})

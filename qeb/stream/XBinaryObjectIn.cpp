@@ -307,8 +307,16 @@ HRESULT XBinaryObjectIn::ReadTag(const void* pExpected, uint32_t uCount, const c
   }
   const HRESULT hr = ReadRaw(p, uCount);
   if (hr < 0) return hr;
-  if (uCount != 0 && (pExpected == nullptr || std::memcmp(p, pExpected, uCount) != 0)) return E_FAIL;
-  return S_OK;
+  if (uCount == 0) return S_OK;
+  if (pExpected == nullptr) return E_FAIL;
+  // Every container's four-byte tag: compared here rather than by a call.
+  if (uCount <= 8) {
+    const auto* pWanted = static_cast<const uint8_t*>(pExpected);
+    uint8_t uDiffer = 0;
+    for (uint32_t i = 0; i < uCount; ++i) uDiffer |= static_cast<uint8_t>(p[i] ^ pWanted[i]);
+    return uDiffer == 0 ? S_OK : E_FAIL;
+  }
+  return std::memcmp(p, pExpected, uCount) == 0 ? S_OK : E_FAIL;
 }
 
 HRESULT XBinaryObjectIn::ReadCount(uint32_t* puCount, const char*) {

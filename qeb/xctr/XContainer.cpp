@@ -138,8 +138,15 @@ HRESULT XContainer::SerialiseIn(IXObjectInputStream* pStream) {
   SetObjectFlags(static_cast<uint8_t>((GetObjectFlags() & ~kContainerFlagsMask) | (uFlags & kContainerFlagsMask)));
   QebClass* p = GetContainerClass();
   for (uint32_t uDepth = 0; p != nullptr && uDepth < XContainerClass::kMaxDepth; ++uDepth) {
-    for (XFieldDescriptor* pFD : static_cast<XContainerClass*>(p)->GetDeclaredFields()) {
-      hr = pFD->SerialiseInField(pStream, this);
+    // A field of the object's own class is declared there (the first class
+    // up the chain that declares its index): the stream's version of that
+    // class is asked once. A base class's field may share its index with a
+    // field further down; it finds its declaring class itself.
+    const bool bOwnClass = uDepth == 0 && p != &XContainer::c_class;
+    const auto& fields = static_cast<XContainerClass*>(p)->GetDeclaredFields();
+    const uint8_t uOwnVersion = bOwnClass && !fields.empty() ? pStream->GetClassVersion(p) : 0;
+    for (XFieldDescriptor* pFD : fields) {
+      hr = bOwnClass ? pFD->SerialiseInFieldOfVersion(pStream, this, uOwnVersion) : pFD->SerialiseInField(pStream, this);
       if (FAILED(hr)) return hr;  // a truncated or corrupt stream fails the load
     }
     if (p->GetBaseClass() == p) break;

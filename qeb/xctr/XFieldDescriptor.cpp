@@ -118,7 +118,12 @@ HRESULT XFieldDescriptor::SerialiseInField(IXObjectInputStream* pStream, XContai
   if ((GetFlags() & kFieldTransient) != 0) return S_FALSE;
   XContainerClass* pClass = pCtr->GetContainerClass()->FindDeclaringClass(GetIndex());
   QEB_ASSERT(pClass != 0);
-  const uint8_t uVersion = pClass != nullptr ? pStream->GetClassVersion(pClass) : 0;
+  return SerialiseInFieldOfVersion(pStream, pCtr, pClass != nullptr ? pStream->GetClassVersion(pClass) : 0);
+}
+
+HRESULT XFieldDescriptor::SerialiseInFieldOfVersion(IXObjectInputStream* pStream, XContainer* pCtr,
+                                                    uint8_t uVersion) const {
+  if ((GetFlags() & kFieldTransient) != 0) return S_FALSE;
   if ((GetFlags() & kFieldObsolete) == 0) {
     const XFieldAttribute* pSchema = FindAttribute("Schema");
     if (pSchema != nullptr && uVersion < ParseVersion(pSchema->FindParam("FromVersion"))) return S_FALSE;

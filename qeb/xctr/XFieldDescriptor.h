@@ -100,6 +100,9 @@ class XFieldDescriptor {
   // obsolete fields and schema versions (1 = skipped).
   HRESULT SerialiseOutField(IXObjectOutputStream* pStream, const XContainer* pCtr) const;
   HRESULT SerialiseInField(IXObjectInputStream* pStream, XContainer* pCtr) const;
+  // The same with the stream's version of the field's declaring class known
+  // (the container's read asks once for its own class's fields).
+  HRESULT SerialiseInFieldOfVersion(IXObjectInputStream* pStream, XContainer* pCtr, uint8_t uVersion) const;
 
   // After a read of container references into this field: every reference
   // that is neither of the field's declared class nor derived from it is

@@ -158,8 +158,13 @@ class TestObjectStream final : public IXObjectOutputStream, public IXObjectInput
     return E_FAIL;
   }
   bool IsTextStream() override { return bText; }
-  uint8_t GetClassVersion(QebClass*) override { return uClassVersion; }
+  uint8_t GetClassVersion(QebClass* pClass) override {
+    return pClass != nullptr && pClass == pOtherVersionClass ? uOtherClassVersion : uClassVersion;
+  }
   uint8_t uClassVersion = 0;
+  // One class whose data has another version than the rest.
+  const QebClass* pOtherVersionClass = nullptr;
+  uint8_t uOtherClassVersion = 0;
   // BeginElement and EndElement above serve both directions.
 
  private:

@@ -96,6 +96,45 @@ TEST(XContainerTest, RoundTripRestoresEveryStreamedField) {
   ref->Release();
 }
 
+// Each field is read by the stream's version of the class that declares
+// it: a member new in version 3 of its class is read from data of that
+// version and skipped in older data, whatever the versions of the object's
+// other classes, on the object's own class and on a base of it.
+TEST(XContainerTest, EachFieldIsReadByTheVersionOfItsDeclaringClass) {
+  struct Case {
+    bool bLeaf;               // an XTestLeaf (the member's class a base), else an XTestDerived
+    uint8_t uDerivedVersion;  // XTestDerived's version in the data
+    uint8_t uOthersVersion;   // every other class's
+    bool bRead;
+  };
+  const Case cases[] = {
+      {false, 3, 3, true},
+      {false, 2, 3, false},
+      {false, 3, 2, true},
+      {true, 3, 2, true},
+      {true, 2, 3, false},
+  };
+  for (const Case& c : cases) {
+    XTestDerived* a = c.bLeaf ? NewTestContainer<XTestLeaf>() : NewTestContainer<XTestDerived>();
+    a->m_iNew = 11;
+    CtrTestStream s;
+    ASSERT_EQ(a->SerialiseOut(&s), S_OK);
+    s.uClassVersion = c.uOthersVersion;
+    s.pOtherVersionClass = &XTestDerived::c_class;
+    s.uOtherClassVersion = c.uDerivedVersion;
+    XTestDerived* b = c.bLeaf ? NewTestContainer<XTestLeaf>() : NewTestContainer<XTestDerived>();
+    const HRESULT hr = b->SerialiseIn(&s);
+    // Data that does not hold the member is read on as if it did not: the
+    // rest of this data is then out of place, which is not under test.
+    if (c.bRead) {
+      EXPECT_EQ(hr, S_OK) << c.bLeaf << " v" << int(c.uDerivedVersion);
+    }
+    EXPECT_EQ(b->m_iNew, c.bRead ? 11 : 0) << c.bLeaf << " v" << int(c.uDerivedVersion) << "/" << int(c.uOthersVersion);
+    a->Release();
+    b->Release();
+  }
+}
+
 TEST(XContainerTest, InternalFlagsOnlyTakeTheirOwnBits) {
   XTestEmpty* p = NewTestContainer<XTestEmpty>();
   CtrTestStream s;
