@@ -249,12 +249,12 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   ASSERT_NE(pScripts, nullptr);
   EXPECT_TRUE(pScripts->IsDebugDisplay());
   EXPECT_TRUE(Logged("ES_System: least form"));
-  // The world's collision masks come through the resource manager and the
+  // The world's collision masks come through the resource manager, the
   // physics manager is whole (the shot simulations keep physics of their
-  // own): neither names a least form.
+  // own) and so is the mesh entity: none names a least form.
   EXPECT_FALSE(Logged("PhysicsMan: least form"));
   EXPECT_FALSE(Logged("CollisionMasks: least form"));
-  EXPECT_TRUE(Logged("BaseMesh: least form"));
+  EXPECT_FALSE(Logged("BaseMesh: least form"));
   EXPECT_TRUE(Logged("WS_DestructionManager: least form"));
   EXPECT_TRUE(Logged("PayloadMan: least form"));
   EXPECT_TRUE(Logged("ZarnHUDMan: least form"));
