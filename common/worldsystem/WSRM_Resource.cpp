@@ -117,7 +117,7 @@ bool WSRM_Resource::LoadRawData() {
   if (!NeedsRawData()) return true;
   FreeRawData();
   uint32_t uSize = 0;
-  m_pRawData = ReadRawData(m_FilePath.c_str(), uSize, &m_pWadNode);
+  m_pRawData = ReadRawData(WSRM_System::StoragePathOf(m_FilePath.c_str()).c_str(), uSize, &m_pWadNode);
   m_FileSize = m_pRawData ? uSize : 0;
   // The Part's rule: a file that does not read still answers true.
   return true;

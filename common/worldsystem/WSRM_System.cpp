@@ -328,6 +328,21 @@ void WSRM_System::Shutdown() {
   m_bInitialised = false;
 }
 
+std::string WSRM_System::StoragePathOf(const char* pszPath) {
+  std::string strPath = pszPath ? pszPath : "";
+  const WSRM_System* pSystem = PeekInstance();
+  if (!pSystem || !pSystem->m_pPaths) return strPath;
+  WSRM_String alias;
+  if (!pSystem->GetPaths().Expand("[ROOT]", "<ROOT>", alias) || alias.IsEmpty()) return strPath;
+  const std::string strRoot = pSystem->GetPaths().GetRoot().c_str();
+  const std::string strAlias = alias.c_str();
+  const bool bFolderBeforeAlias = strRoot.size() > strAlias.size() &&
+                                  strRoot.compare(strRoot.size() - strAlias.size(), strAlias.size(), strAlias) == 0;
+  if (bFolderBeforeAlias && strPath.compare(0, strRoot.size(), strRoot) == 0)
+    strPath = strAlias + strPath.substr(strRoot.size());
+  return strPath;
+}
+
 void WSRM_System::RemoveRootText(WSRM_String& rPath) {
   const WSRM_System* pSystem = PeekInstance();
   if (!pSystem) return;

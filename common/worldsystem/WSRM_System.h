@@ -223,6 +223,11 @@ class WSRM_System {
   // Removes every occurrence of the path tokens' root text (nothing while
   // no manager exists or the root is the bare ".").
   static void RemoveRootText(WSRM_String& rPath);
+  // The path the engine's storage opens for a resource's file. Loose files
+  // have the data folder in front of the root's storage alias ("<folder>"
+  // then "root:/UIData/"): their path is read through the alias alone.
+  // Other paths (the archives' "uidata:") are kept.
+  static std::string StoragePathOf(const char* pszPath);
   WSRM_ThemeManager& GetThemeManager() { return *m_pThemeManager; }
   const WSRM_ThemeManager& GetThemeManager() const { return *m_pThemeManager; }
   // Set when the files are served from archives: prefab paths then join the

@@ -359,7 +359,7 @@ void GameWiringRunAndCheck() {
        {"Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
-        "ZarnPoser: least form", "GadgetMan: least form",
+        "ZarnPoser: least form",
         "WS_Baker: least form", "WS_RSGNodeEntity: least form",
         "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
         // The level loads in the front end's loading scene; the UI
@@ -371,13 +371,15 @@ void GameWiringRunAndCheck() {
         // The chimney's smoke: the level's particle node made one emitter,
         // and its particles live in the program's frames.
         "ParticleService: the first particles live (",
-        "BackgroundMan: least form",
         "AIPayloadMan: least form",
         // The run's frames are drawn because it asked for them.
         "Headless: every frame is drawn (/DRAWHEADLESS)"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
+  // The target cursor's clamp and the water rise's camera are whole.
+  for (const char* pszText : {"GadgetMan: least form", "BackgroundMan: least form"})
+    if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("LEAST-FORM[") + pszText + "] ";
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   // The laser strike's shadows have their pass camera and image.

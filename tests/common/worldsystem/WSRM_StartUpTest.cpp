@@ -259,6 +259,10 @@ TEST_F(WSRMStartUpTest, MountedArchivesMoveTheRootToTheArchiveAlias) {
   ASSERT_TRUE(pSystem->InitialiseTables(2, "/games/zarns", false, false));
   EXPECT_FALSE(pSystem->IsArchiveMode());  // loose files: the root stays
   EXPECT_STREQ(pSystem->GetPaths().GetRoot().c_str(), "/games/zarnsroot:/UIData/");
+  // A loose file is opened through the root's storage alias alone.
+  EXPECT_EQ(WSRM_System::StoragePathOf("/games/zarnsroot:/UIData/worlds/buildings/hut.bld"),
+            "root:/UIData/worlds/buildings/hut.bld");
+  EXPECT_EQ(WSRM_System::StoragePathOf("common:/Worlds/hut.bld"), "common:/Worlds/hut.bld");
 
   ASSERT_EQ(wadtest::MountBytes(*pWad, wadtest::MakeWad({wadtest::File("textures", "a.png", "a")}), "uidata_0.wad"),
             S_OK);
@@ -270,6 +274,8 @@ TEST_F(WSRMStartUpTest, MountedArchivesMoveTheRootToTheArchiveAlias) {
   pWad->UnmountAll();
   EXPECT_TRUE(pSystem->IsArchiveMode());
   EXPECT_STREQ(pSystem->GetPaths().GetRoot().c_str(), "uidata:");
+  // The archives' paths are opened as they are.
+  EXPECT_EQ(WSRM_System::StoragePathOf("uidata:/worlds/buildings/hut.bld"), "uidata:/worlds/buildings/hut.bld");
   WSRM_Resource* pLedge = pSystem->GetResourceByID(XID(RM_TYPE_TEXTURE, 13).ToU32());
   ASSERT_NE(pLedge, nullptr);
   EXPECT_STREQ(pLedge->GetFilePath().c_str(), "uidata:/textures/rock/ledge.png");
