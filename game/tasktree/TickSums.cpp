@@ -59,7 +59,8 @@ uint64_t TickSums::HashBytes(const uint8_t* p, uint32_t uSize) {
     d = LaneStep(d, LoadWord(p + i + 24));
   }
   uint64_t uHash = RotateLeft(a, 1) + RotateLeft(b, 7) + RotateLeft(c, 12) + RotateLeft(d, 18) + uSize;
-  for (; i + 8 <= uSize; i += 8) uHash = RotateLeft(uHash ^ LaneStep(0, LoadWord(p + i)), 27) * kPrime1 + kPrime3;
+  for (; i + 8 <= uSize; i += 8)
+    uHash = RotateLeft(uHash ^ LaneStep(0, LoadWord(p + i)), 27) * kPrime1 + kPrime3;
   for (; i < uSize; ++i) uHash = RotateLeft(uHash ^ (p[i] * kPrime3), 11) * kPrime1;
   return Avalanche(uHash);
 }
