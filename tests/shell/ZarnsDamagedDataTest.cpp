@@ -320,8 +320,7 @@ TEST(ZarnsDamagedDataTest, EveryDataFileTheProgramReadsIsOpenedThroughTheDataDoo
   ASSERT_TRUE(fs::exists(strStrace));
   ::setenv("ZARNS_BINARY", strStrace.c_str(), 1);
   const ScratchData::Started started =
-      copy.Start({"-f", "-qq", "-e", "trace=open,openat,creat", "-o", strTrace, strProgram,
-                  "/QUITAFTER:" + shelltest::ScaledSeconds(20.0)},
+      copy.Start({"-f", "-qq", "-e", "trace=open,openat,creat", "-o", strTrace, strProgram, "/QUITAFTER:20"},
                  {"HOME=" + (copy.Root() / "home").string()});
   ::setenv("ZARNS_BINARY", strProgram.c_str(), 1);
   const RunResult run = copy.Wait(started, 120.0);

@@ -1,10 +1,9 @@
 // The program itself in a window: an X server of the test's own (Xvfb with
 // Mesa's software OpenGL), the Qt platform of X, and the first match of the
 // build's data folder. A windowed run plays in real time, so it is ended by
-// "/QUITAFTER:" once the match has run a while (a limit stretched by the
-// machine's measured load, as the boot before the match is): it boots with
-// every boot bundle, draws into its own window's context, enters the match,
-// plays turns and shuts down cleanly. Its land and play do not depend on the
+// "/QUITAFTER:" once the match has run a while: it boots with every boot
+// bundle, draws into its own window's context, enters the match, plays
+// turns and shuts down cleanly. Its land and play do not depend on the
 // display: the turns it reaches start from the same logical blocks and the
 // same land state (its hash on each turn line) as the same turns of a
 // headless run.
@@ -40,8 +39,7 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("window_run");
   const zarnstest::RunResult run = data.Run(
-      {"/QUITAFTER:" + shelltest::ScaledSeconds(100.0)},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0);
+      {"/QUITAFTER:100"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0);
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   size_t uAt = 0;
