@@ -1,10 +1,11 @@
 #include "game/tasktree/TickSums.h"
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
-#include "sys/base/SysByteOrder.h"
 
 namespace {
 
@@ -19,7 +20,19 @@ constexpr uint64_t kPrime3 = 0x165667B19E3779F9ull;
 
 constexpr uint64_t RotateLeft(uint64_t u, int iBits) { return (u << iBits) | (u >> (64 - iBits)); }
 
-uint64_t LaneStep(uint64_t uLane, uint64_t uWord) { return RotateLeft(uLane + uWord * kPrime2, 31) * kPrime1; }
+constexpr uint64_t LaneStep(uint64_t uLane, uint64_t uWord) {
+  return RotateLeft(uLane + uWord * kPrime2, 31) * kPrime1;
+}
+
+// The little-endian word at p, read as one load: a tick hashes the whole
+// logical state, and eight checked byte reads per word were most of that
+// time in the sanitised build. The value is sys::LoadLE64's on every host.
+inline uint64_t LoadWord(const uint8_t* p) {
+  uint64_t u;
+  std::memcpy(&u, p, sizeof u);
+  if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap64(u);
+  return u;
+}
 
 uint64_t Avalanche(uint64_t u) {
   u ^= u >> 33;
@@ -40,13 +53,14 @@ uint64_t TickSums::HashBytes(const uint8_t* p, uint32_t uSize) {
   uint64_t a = kPrime1 + kPrime2, b = kPrime2, c = 0, d = 0 - kPrime1;
   uint32_t i = 0;
   for (; i + 32 <= uSize; i += 32) {
-    a = LaneStep(a, sys::LoadLE64(p + i));
-    b = LaneStep(b, sys::LoadLE64(p + i + 8));
-    c = LaneStep(c, sys::LoadLE64(p + i + 16));
-    d = LaneStep(d, sys::LoadLE64(p + i + 24));
+    a = LaneStep(a, LoadWord(p + i));
+    b = LaneStep(b, LoadWord(p + i + 8));
+    c = LaneStep(c, LoadWord(p + i + 16));
+    d = LaneStep(d, LoadWord(p + i + 24));
   }
   uint64_t uHash = RotateLeft(a, 1) + RotateLeft(b, 7) + RotateLeft(c, 12) + RotateLeft(d, 18) + uSize;
-  for (; i + 8 <= uSize; i += 8) uHash = RotateLeft(uHash ^ LaneStep(0, sys::LoadLE64(p + i)), 27) * kPrime1 + kPrime3;
+  for (; i + 8 <= uSize; i += 8)
+    uHash = RotateLeft(uHash ^ LaneStep(0, LoadWord(p + i)), 27) * kPrime1 + kPrime3;
   for (; i < uSize; ++i) uHash = RotateLeft(uHash ^ (p[i] * kPrime3), 11) * kPrime1;
   return Avalanche(uHash);
 }

@@ -1,5 +1,6 @@
 #include "qeb/xbase/XTigerHash.h"
 
+#include <bit>
 #include <cstring>
 
 #include "qeb/xbase/XString.h"
@@ -7,18 +8,32 @@
 
 namespace {
 
+// The compression reads only its own copy of the block's words and the
+// fixed tables, at masked byte indices: nothing in it can reach outside
+// them, and the sanitisers' checks on every table read made each logical
+// checksum of a sanitised build three times as slow. The block itself is
+// read, checked, where it is copied (CompressWithTables).
+#if defined(__GNUC__) || defined(__clang__)
+#define QEB_TIGER_UNCHECKED __attribute__((no_sanitize("address", "undefined")))
+#else
+#define QEB_TIGER_UNCHECKED
+#endif
+
 struct SBoxes {
   uint64_t t[1024];  // four tables of 256 words
 };
 
-inline void Round(const uint64_t* T, uint64_t& a, uint64_t& b, uint64_t& c, uint64_t x, uint64_t mul) noexcept {
+QEB_TIGER_UNCHECKED inline void Round(const uint64_t* T, uint64_t& a, uint64_t& b, uint64_t& c, uint64_t x,
+                                      uint64_t mul) noexcept {
   c ^= x;
   a -= T[c & 0xFF] ^ T[256 + ((c >> 16) & 0xFF)] ^ T[512 + ((c >> 32) & 0xFF)] ^ T[768 + ((c >> 48) & 0xFF)];
-  b += T[768 + ((c >> 8) & 0xFF)] ^ T[512 + ((c >> 24) & 0xFF)] ^ T[256 + ((c >> 40) & 0xFF)] ^ T[(c >> 56) & 0xFF];
+  b += T[768 + ((c >> 8) & 0xFF)] ^ T[512 + ((c >> 24) & 0xFF)] ^ T[256 + ((c >> 40) & 0xFF)] ^
+       T[(c >> 56) & 0xFF];
   b *= mul;
 }
 
-inline void Pass(const uint64_t* T, uint64_t& a, uint64_t& b, uint64_t& c, const uint64_t* x, uint64_t mul) noexcept {
+QEB_TIGER_UNCHECKED inline void Pass(const uint64_t* T, uint64_t& a, uint64_t& b, uint64_t& c,
+                                     const uint64_t* x, uint64_t mul) noexcept {
   Round(T, a, b, c, x[0], mul);
   Round(T, b, c, a, x[1], mul);
   Round(T, c, a, b, x[2], mul);
@@ -29,7 +44,7 @@ inline void Pass(const uint64_t* T, uint64_t& a, uint64_t& b, uint64_t& c, const
   Round(T, b, c, a, x[7], mul);
 }
 
-inline void KeySchedule(uint64_t* x) noexcept {
+QEB_TIGER_UNCHECKED inline void KeySchedule(uint64_t* x) noexcept {
   x[0] -= x[7] ^ 0xA5A5A5A5A5A5A5A5ull;
   x[1] ^= x[0];
   x[2] += x[1];
@@ -48,9 +63,7 @@ inline void KeySchedule(uint64_t* x) noexcept {
   x[7] -= x[6] ^ 0x0123456789ABCDEFull;
 }
 
-void CompressWithTables(const uint64_t* T, const uint8_t* block, uint64_t state[3]) noexcept {
-  uint64_t x[8];
-  for (int i = 0; i < 8; ++i) x[i] = sys::LoadLE64(block + 8 * i);
+QEB_TIGER_UNCHECKED void CompressWords(const uint64_t* T, uint64_t x[8], uint64_t state[3]) noexcept {
   uint64_t a = state[0], b = state[1], c = state[2];
   const uint64_t aa = a, bb = b, cc = c;
   Pass(T, a, b, c, x, 5);
@@ -61,6 +74,15 @@ void CompressWithTables(const uint64_t* T, const uint8_t* block, uint64_t state[
   state[0] = a ^ aa;
   state[1] = b - bb;
   state[2] = c + cc;
+}
+
+// The block's eight little-endian words, read whole.
+void CompressWithTables(const uint64_t* T, const uint8_t* block, uint64_t state[3]) noexcept {
+  uint64_t x[8];
+  std::memcpy(x, block, sizeof x);
+  if constexpr (std::endian::native == std::endian::big)
+    for (uint64_t& u : x) u = __builtin_bswap64(u);
+  CompressWords(T, x, state);
 }
 
 constexpr uint64_t kInitA = 0x0123456789ABCDEFull;

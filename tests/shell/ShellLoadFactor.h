@@ -4,8 +4,11 @@
 // folder; the program tests stretch their wall-clock ceilings by it, so
 // that a loaded or small machine gives a run as many ticks as a quiet one.
 // Waits end on logical progress (the match's end, a tick count); the
-// ceilings only stop a run that has hung.
+// ceilings only stop a run that has hung. Load that grows after the
+// calibration stretches them too (CurrentLoadFactor).
 #pragma once
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,7 +53,7 @@ inline void WriteCalibration(double dTicks, double dSeconds) {
 
 // The factor the suite measured at its start; 1 before any calibration
 // (a test run by hand on a machine it knows).
-inline double LoadFactor() {
+inline double CalibratedLoadFactor() {
   std::ifstream in(CalibrationFile());
   long long iTicks = 0;
   double dSeconds = 0.0, dFactor = 0.0;
@@ -59,6 +62,20 @@ inline double LoadFactor() {
     return 1.0;
   return std::clamp(dFactor, 1.0, kMostLoadFactor);
 }
+
+// How many times over the machine's processors are asked for now (the last
+// minute's load average over the processors online): a run gets that much
+// less of one than on an idle machine. Load that comes after the suite's
+// start is not in its calibration.
+inline double CurrentLoadFactor() {
+  double adLoad[1] = {0.0};
+  const long iProcessors = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (::getloadavg(adLoad, 1) != 1 || iProcessors < 1) return 1.0;
+  return std::clamp(adLoad[0] / static_cast<double>(iProcessors), 1.0, kMostLoadFactor);
+}
+
+// The slower of the two: as measured at the suite's start, or as loaded now.
+inline double LoadFactor() { return std::max(CalibratedLoadFactor(), CurrentLoadFactor()); }
 
 // Seconds stretched by the factor, as text for "/QUITAFTER:".
 inline std::string ScaledSeconds(double dSeconds) {

@@ -132,7 +132,8 @@ TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndThe
   // that has not got so far.
   bool bSent = false;
   const zarnstest::RunResult run = data.Run(
-      {"/QUITAFTER:220"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 480.0,
+      {"/QUITAFTER:" + shelltest::ScaledSeconds(220.0)},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 480.0,
       [&bSent](pid_t pid, const std::string& strOutput) {
         if (bSent) return;
         const size_t uUse = strOutput.find(") uses VEVEvivud");

@@ -205,14 +205,14 @@ class ScratchData {
   }
 
   // Waits for a started run, killing it at the time limit (stretched by the
-  // suite's load factor: the limit is for a quiet machine and only stops a
-  // run that hangs). The factor is measured once, at the suite's start; a
-  // machine that grew busier since would cut short a run that is still
-  // on its way, so past the limit a run goes on while its log still grows
-  // (a line at least every kQuietLogSeconds), up to three times the limit
-  // (never past the most load factor's stretch of it). pfnWhileRunning,
-  // when given, is called every 20 ms with the process id and the output
-  // so far.
+  // load factor: the limit is for a quiet machine and only stops a run that
+  // hangs). A machine that grows busier during the run would cut short a
+  // run that is still on its way, so past the limit a run goes on while its
+  // log still grows (a line at least every kQuietLogSeconds, stretched by
+  // the same factor: a loaded machine's quiet stretches of the boot are
+  // longer too), up to three times the limit (never past the most load
+  // factor's stretch of it). pfnWhileRunning, when given, is called every
+  // 20 ms with the process id and the output so far.
   static constexpr double kQuietLogSeconds = 60.0;
   RunResult Wait(const Started& started, double dLimitSeconds = 60.0,
                  const std::function<void(pid_t, const std::string&)>& pfnWhileRunning = nullptr) const {
@@ -239,6 +239,7 @@ class ScratchData {
     const fs::path out = m_Root / "output.txt";
     RunResult result;
     result.dCeiling = dLimitSeconds > 0.0 ? dLimitSeconds : dCeilingSeconds;
+    const double dQuietFactor = dLimitSeconds > 0.0 ? shelltest::LoadFactor() : 1.0;
     std::uintmax_t uLogSize = 0;
     auto lastGrowth = started.start;
     int iStatus = 0;
@@ -257,7 +258,8 @@ class ScratchData {
       }
       const double dStill = std::chrono::duration<double>(now - lastGrowth).count();
       const bool bStalled = dStallSeconds > 0.0 && dStill > dStallSeconds;
-      const bool bPastLimit = dLimitSeconds > 0.0 && dElapsed > dLimitSeconds && dStill > kQuietLogSeconds;
+      const bool bPastLimit =
+          dLimitSeconds > 0.0 && dElapsed > dLimitSeconds && dStill > kQuietLogSeconds * dQuietFactor;
       if (dElapsed > dCeilingSeconds || bStalled || bPastLimit) {
         result.bHung = true;
         ::kill(started.pid, SIGKILL);

@@ -220,7 +220,8 @@ TEST(ZarnsReplayFileTest, AReplayThatCannotBeWrittenKeepsThePreviousOneAndFailsT
   // The run ends by its time limit, not by a signal: its exit code is the
   // failed recording's own.
   const RunResult run =
-      data.Run({"/REPLAYFOLDER:" + folder.string(), "/REPLAYRECORD:rec", "/QUITAFTER:40"}, {}, 120.0);
+      data.Run({"/REPLAYFOLDER:" + folder.string(), "/REPLAYRECORD:rec",
+                "/QUITAFTER:" + shelltest::ScaledSeconds(40.0)}, {}, 120.0);
   ASSERT_NE(run.strOutput.find("could not be saved"), std::string::npos)
       << "the recording did not start within the run's 40 s\n"
       << run.strOutput;

@@ -200,7 +200,8 @@ TEST(ZarnsScreenshotTest, PrintScreenTakesAScreenshotUnderTheFirstFreeName) {
   // Print Screen is engine key 0xB7 (183).
   data.Write("keys.txt", "30 183 down\n90 183 up\n");
   data.Write("Default.cfg",
-             "/RUNMODE:GAME_ONLY /QUITAFTER:90 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+             "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(90.0) +
+                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + user.string()}, 400.0);
   ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
   ASSERT_NE(run.strOutput.find("Key script: key 183 down"), std::string::npos) << run.strOutput;

@@ -2,6 +2,8 @@
 // hand-over of rounds, and the determinism of the logical state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MatchFlowTestSupport.h"
 #include "game/app/GameJobPool.h"
 #include "game/creatures/ZarnMan.h"
@@ -224,12 +226,16 @@ TEST(BaseMatchLogicTest, TwoRunsOfOneMatchGiveTheSameChecksumsTickByTick) {
     ASSERT_EQ(runs[0].checksums[i], runs[1].checksums[i]) << "tick " << i;
   // The human team timed out; the computer alliance survived and won.
   EXPECT_EQ(runs[0].iWinner, 1);
-  // A different seed gives a different match (the wind is drawn from it).
+  // A different seed gives a different match (the wind is drawn from it):
+  // its first ten seconds already part from the first seed's.
   o.uSeed = 99;
   BuildMatchSpec(o);
   FlowHarness harness;
-  const MatchRun other = RunMatch(harness, 60 * 60 * 4, true);
-  EXPECT_NE(other.checksums, runs[0].checksums);
+  constexpr uint32_t kOtherTicks = 600;
+  const MatchRun other = RunMatch(harness, kOtherTicks, true);
+  ASSERT_EQ(other.checksums.size(), kOtherTicks);
+  ASSERT_GT(runs[0].checksums.size(), kOtherTicks);
+  EXPECT_FALSE(std::equal(other.checksums.begin(), other.checksums.end(), runs[0].checksums.begin()));
 }
 
 // Creatures take damage at fixed ticks, as gadgets would; deaths advance on

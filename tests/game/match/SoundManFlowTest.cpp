@@ -3,6 +3,7 @@
 // turn, and the rising water of sudden death fires its sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/audio/SoundMan.h"
@@ -84,7 +85,7 @@ TEST_F(SoundManFlowTest, TheRisingWaterOfSuddenDeathFiresItsSound) {
 TEST(SoundManDeterminism, TwoRunsWithTheSoundManagerGiveTheSameChecksums) {
   QebAssertCapture asserts;
   const SpecOptions o;
-  auto run = [&](bool bWithSoundMan) {
+  auto run = [&](bool bWithSoundMan, uint32_t uMaxTicks) {
     BuildMatchSpec(o);
     FlowHarness harness;
     QebPtr<SoundMan> pSoundMan;
@@ -93,7 +94,7 @@ TEST(SoundManDeterminism, TwoRunsWithTheSoundManagerGiveTheSameChecksums) {
       pSoundMan->Suspend();
       harness.GetRoot()->AddChild(pSoundMan.Get());
     }
-    MatchRun result = RunMatch(harness, 60 * 60 * 4, true);
+    MatchRun result = RunMatch(harness, uMaxTicks, true);
     if (pSoundMan) {
       EXPECT_TRUE(pSoundMan->IsActive());
       EXPECT_TRUE(pSoundMan->GetLogicalBlock().m_aLatches[SoundMan::kMaxThreadedRands - 1].IsReady());
@@ -101,14 +102,18 @@ TEST(SoundManDeterminism, TwoRunsWithTheSoundManagerGiveTheSameChecksums) {
     TaskMan::RemoveAllChildren(harness.GetRoot());
     return result;
   };
-  const MatchRun first = run(true);
-  const MatchRun second = run(true);
+  const MatchRun first = run(true, 60 * 60 * 4);
+  const MatchRun second = run(true, 60 * 60 * 4);
   ASSERT_TRUE(first.bDead);
   ASSERT_EQ(first.checksums.size(), second.checksums.size());
   for (size_t i = 0; i < first.checksums.size(); ++i)
     ASSERT_EQ(first.checksums[i], second.checksums[i]) << "tick " << i;
-  const MatchRun without = run(false);
-  EXPECT_NE(without.checksums, first.checksums);
+  // Without it the state differs: its first ten seconds already do.
+  constexpr uint32_t kWithoutTicks = 600;
+  const MatchRun without = run(false, kWithoutTicks);
+  ASSERT_EQ(without.checksums.size(), kWithoutTicks);
+  ASSERT_GT(first.checksums.size(), kWithoutTicks);
+  EXPECT_FALSE(std::equal(without.checksums.begin(), without.checksums.end(), first.checksums.begin()));
 }
 
 }  // namespace

@@ -341,4 +341,16 @@ TEST(TickSumsHashTest, EveryByteAndTheLengthChangeTheHash) {
   EXPECT_NE(TickSums::HashBytes(zeros.data(), 64), TickSums::HashBytes(zeros.data(), 63));
 }
 
+// The hash is part of the tick-sum files' format (the first match's golden
+// holds its values): the same bytes give the same value wherever they lie,
+// whatever their alignment, and the value stays the one the files were made with.
+TEST(TickSumsHashTest, TheHashOfTheSameBytesIsFixedAtEveryAlignment) {
+  std::vector<uint8_t> buffer(77 + 8);
+  for (size_t uOffset = 0; uOffset < 8; ++uOffset) {
+    SCOPED_TRACE(uOffset);
+    for (size_t i = 0; i < 77; ++i) buffer[uOffset + i] = static_cast<uint8_t>(i * 7 + 1);
+    EXPECT_EQ(TickSums::HashBytes(buffer.data() + uOffset, 77), 0xF8765E129DEB295Full);
+  }
+}
+
 }  // namespace
