@@ -102,7 +102,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "The bundle WSBundles:/In-Game.bdl loaded: 22 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 4 programs",
       // The game application started the event system.
-      "ES_System: least form",
+      "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.
       "Setting Root to [ root:/UIData/ ]",
       "Mounted the UI archive wadsystem:uidata_0.wad: 3 files",
