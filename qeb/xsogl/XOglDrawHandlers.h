@@ -17,6 +17,9 @@ class XImage;
 class XMultiPageSpriteSet;
 class XPsMultiTexFontPage;
 class XOglDrawAction;
+class XPrimitiveSystem;
+class XScreenText;
+class XTexFont;
 
 // The binding lists of the handler groups, all under the draw action's class.
 std::vector<ComponentRegistryNode*> XOglDrawMethodNodes();
@@ -66,3 +69,17 @@ bool XOglAttributeName(const char* pszDataSet, char (&szOut)[257]);
 // left), each position 3, texture 2 and colour 4 floats.
 void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& page, uint32_t uPage,
                     std::vector<float>& rVertices);
+
+// A screen text's glyph size when its item gives none (the overlay's cell).
+inline constexpr uint32_t XOglDebugTextCell = 16;
+// The glyph quads of a screen text's items as font records (kind 6) of the
+// primitive layer: per printable character the font's cell of that code,
+// a square of the item's font size whose top-left corner is the pen, the
+// pen moving on by the size (a blank or a code past the font's cells only
+// moves it). Item positions are display pixels from its top-left corner,
+// y down. Answers the records added; it stops when the layer is full.
+uint32_t XOglScreenTextGlyphs(const XScreenText& text, const XTexFont& font, uint32_t uTexture, float fWidth,
+                              float fHeight, XPrimitiveSystem& rSystem, int32_t iLayer);
+// The draw action's handler of XScreenText: its glyphs drawn at once on the
+// primitive system's overlay layer, in display pixels.
+HRESULT XOglScreenText(XActionBase* a, XContainer* p);
