@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XAction.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XTextureStage.h"
@@ -30,6 +31,13 @@ ComponentRegistryNode* XOglWorldMethodsNode();
 ComponentRegistryNode* XOglSpriteMethodsNode();
 
 inline XGLWindows* Gl() { return XGLWindows::GetInstance(); }
+
+// An array member's elements and count (null and 0 without the array).
+template <class T>
+const T* XOglArrayElements(QebArray* pArray, uint32_t& rCount) {
+  rCount = pArray ? pArray->GetElementCount() : 0;
+  return rCount ? reinterpret_cast<const T*>(pArray->GetElements()) : nullptr;
+}
 // Whether geometry goes through buffer objects (else client memory).
 inline bool XOglBuffersInUse() { return Gl()->SupportsVertexBufferObjects() && Gl()->GetUseVertexBuffers(); }
 

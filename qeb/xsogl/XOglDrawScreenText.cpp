@@ -19,25 +19,15 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 
-namespace {
-
-template <class T>
-const T* XOglTextArray(QebArray* pArray, uint32_t& rCount) {
-  rCount = pArray ? pArray->GetElementCount() : 0;
-  return rCount ? reinterpret_cast<const T*>(pArray->GetElements()) : nullptr;
-}
-
-}  // namespace
-
 uint32_t XOglScreenTextGlyphs(const XScreenText& text, const XTexFont& font, uint32_t uTexture, float fWidth,
                               float fHeight, XPrimitiveSystem& rSystem, int32_t iLayer) {
   uint32_t uItems = 0, uPositions = 0, uSizes = 0, uColours = 0, uCells = 0, uCellSizes = 0;
-  const XString* pTexts = XOglTextArray<XString>(text.m_Text, uItems);
-  const XCoord2f* pPositions = XOglTextArray<XCoord2f>(text.m_Position, uPositions);
-  const uint16_t* pSizes = XOglTextArray<uint16_t>(text.m_FontSize, uSizes);
-  const XColor4f* pColours = XOglTextArray<XColor4f>(text.m_Color, uColours);
-  const XCoord2f* pCells = XOglTextArray<XCoord2f>(font.m_CharCoords, uCells);
-  const XVector2f* pCellSizes = XOglTextArray<XVector2f>(font.m_CharSizes, uCellSizes);
+  const XString* pTexts = XOglArrayElements<XString>(text.m_Text, uItems);
+  const XCoord2f* pPositions = XOglArrayElements<XCoord2f>(text.m_Position, uPositions);
+  const uint16_t* pSizes = XOglArrayElements<uint16_t>(text.m_FontSize, uSizes);
+  const XColor4f* pColours = XOglArrayElements<XColor4f>(text.m_Color, uColours);
+  const XCoord2f* pCells = XOglArrayElements<XCoord2f>(font.m_CharCoords, uCells);
+  const XVector2f* pCellSizes = XOglArrayElements<XVector2f>(font.m_CharSizes, uCellSizes);
   if (uCellSizes < uCells) uCells = uCellSizes;
   uint32_t uAdded = 0;
   // Items whose arrays fall short of the text's are left out.
