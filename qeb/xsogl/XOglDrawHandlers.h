@@ -19,6 +19,7 @@ class XMultiPageSpriteSet;
 class XPsMultiTexFontPage;
 class XOglDrawAction;
 class XPrimitiveSystem;
+class SceneScript;
 class XScreenText;
 class XTexFont;
 
@@ -88,6 +89,9 @@ inline constexpr uint32_t XOglDebugTextCell = 16;
 // y down. Answers the records added; it stops when the layer is full.
 uint32_t XOglScreenTextGlyphs(const XScreenText& text, const XTexFont& font, uint32_t uTexture, float fWidth,
                               float fHeight, XPrimitiveSystem& rSystem, int32_t iLayer);
+// Whether the primitive system's overlay layer lies past the scene
+// script's layers (the overlay's glyphs are drawn on it at once).
+bool XOglOverlayLayerFree(const XPrimitiveSystem& rSystem, const SceneScript* pScript);
 // The draw action's handler of XScreenText: its glyphs drawn at once on the
 // primitive system's overlay layer, in display pixels.
 HRESULT XOglScreenText(XActionBase* a, XContainer* p);

@@ -4,12 +4,14 @@
 // overlay.
 #include <cstdint>
 
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XString.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xmath/XColor.h"
 #include "qeb/xmath/XCoord.h"
 #include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xmath/XVector2.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XFont.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
@@ -59,6 +61,11 @@ uint32_t XOglScreenTextGlyphs(const XScreenText& text, const XTexFont& font, uin
   return uAdded;
 }
 
+bool XOglOverlayLayerFree(const XPrimitiveSystem& rSystem, const SceneScript* pScript) {
+  const int32_t iLayer = rSystem.GetOverlayLayer();
+  return iLayer >= 0 && (!pScript || static_cast<uint32_t>(iLayer) >= pScript->GetNumLayers());
+}
+
 HRESULT XOglScreenText(XActionBase* /*a*/, XContainer* p) {
   auto* pText = static_cast<XScreenText*>(p);
   XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
@@ -79,6 +86,17 @@ HRESULT XOglScreenText(XActionBase* /*a*/, XContainer* p) {
   const auto fHeight = static_cast<float>(aiViewport[3]);
   XPrimitiveSystem& rSystem = pRm->GetPrimitiveSystem();
   const int32_t iLayer = rSystem.GetOverlayLayer();
+  // A script that uses every layer leaves the overlay none, and its text is
+  // not drawn (said once).
+  if (!XOglOverlayLayerFree(rSystem, pRm->GetSceneScript())) {
+    static bool s_bTold = false;
+    if (!s_bTold) {
+      s_bTold = true;
+      QebPrintf("XOglDebugText: the scene script uses all %d primitive layers: the debug text is not drawn\n",
+                iLayer + 1);
+    }
+    return 0;
+  }
   if (iLayer < 0 || XOglScreenTextGlyphs(*pText, *pFont, uTexture, fWidth, fHeight, rSystem, iLayer) == 0)
     return 0;
   // Display pixels about its centre onto the whole view.

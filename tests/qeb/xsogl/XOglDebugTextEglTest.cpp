@@ -173,6 +173,17 @@ TEST(XOglDebugTextEglTest, AScreenTextsItemsBecomeOneFontRecordPerInkedCharacter
   // The blank moved the pen one cell; 0xC8 is past the 128 cells.
   EXPECT_FLOAT_EQ(records[1].fX, 10.0f + 24.0f - 50.0f);
   EXPECT_FLOAT_EQ(records[2].fX, 10.0f + 48.0f - 50.0f);
+  // The overlay's layer is free of a script with fewer layers, not of one
+  // that uses them all.
+  EXPECT_TRUE(XOglOverlayLayerFree(prims, nullptr));
+  SceneScript* pScript = test_support::InstallSceneScript(
+      rm.Get(), "Define Pass 'Win' Using Canvas None Transparent\n{\n 'A'\n 'B'\n 'C'\n}\n");
+  ASSERT_NE(pScript, nullptr);
+  EXPECT_TRUE(XOglOverlayLayerFree(prims, pScript));
+  pScript = test_support::InstallSceneScript(
+      rm.Get(), "Define Pass 'Win' Using Canvas None Transparent\n{\n 'A'\n 'B'\n 'C'\n 'D'\n}\n");
+  ASSERT_NE(pScript, nullptr);
+  EXPECT_FALSE(XOglOverlayLayerFree(prims, pScript));
   // A full layer stops the glyphs there.
   prims.ResetLayers();
   const float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
