@@ -111,6 +111,14 @@ class FM_Font {
   void SetAlignment(int32_t iAlignment) { m_iAlignment = iAlignment; }
   void SetVerticalCentring(int32_t iCentre) { m_iVerticalCentre = iCentre; }
   void SetRectOption(const float afRect[4]);
+  // The box, the alignment, the vertical centring and the clip option back
+  // to none, as a draw that sets none of them expects.
+  void ResetPlacement() {
+    SetBox(0.0f, 0.0f, 0.0f, 0.0f);
+    m_iAlignment = 0;
+    m_iVerticalCentre = 0;
+    m_bRectOption = false;
+  }
   float GetLineHeight() const { return m_fLineHeight; }
   void SetLineHeight(float fHeight) { m_fLineHeight = fHeight; }
   float GetTextHeight() const { return m_fLastTextHeight; }

@@ -15,6 +15,7 @@
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/FileEventHandler.h"
+#include "game/app/GameEventDebugText.h"
 #include "game/app/GameFlow.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
@@ -850,10 +851,12 @@ void GameApp::StartEventSystem() {
     Log(50, "GameApp", "WS_App::Initialise --> Problem Initialising the Event Editor System");
     return;
   }
-  if (!pEventSystem->GetDebugTextTarget())
-    Log(20, "GameApp",
-        "ES_System: least form, its debug overlay (\"?ESDebug\") draws nothing: no debug text target is "
-        "installed (screen text draws nothing on this back-end)");
+  // "?ESDebug" draws its lines into the front end's first UI layer.
+  if (!pEventSystem->GetDebugTextTarget()) {
+    pEventSystem->SetDebugTextTarget(GameEventDebugText::GetInstance());
+    Log(20, "GameApp", "ES_System: its debug overlay (\"?ESDebug\") draws into %s in \"%s\" at %d pixels",
+        ES_DebugTextTarget::kRenderPass, ES_DebugTextTarget::kFontName, ES_DebugTextTarget::kFontSize);
+  }
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   QEB_ASSERT(pRenderManager != NULL && "pRenderManager != NULL");
   if (!pRenderManager) return;

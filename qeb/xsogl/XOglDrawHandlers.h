@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XAction.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XTextureStage.h"
@@ -17,6 +18,10 @@ class XImage;
 class XMultiPageSpriteSet;
 class XPsMultiTexFontPage;
 class XOglDrawAction;
+class XPrimitiveSystem;
+class SceneScript;
+class XScreenText;
+class XTexFont;
 
 // The binding lists of the handler groups, all under the draw action's class.
 std::vector<ComponentRegistryNode*> XOglDrawMethodNodes();
@@ -27,6 +32,13 @@ ComponentRegistryNode* XOglWorldMethodsNode();
 ComponentRegistryNode* XOglSpriteMethodsNode();
 
 inline XGLWindows* Gl() { return XGLWindows::GetInstance(); }
+
+// An array member's elements and count (null and 0 without the array).
+template <class T>
+const T* XOglArrayElements(QebArray* pArray, uint32_t& rCount) {
+  rCount = pArray ? pArray->GetElementCount() : 0;
+  return rCount ? reinterpret_cast<const T*>(pArray->GetElements()) : nullptr;
+}
 // Whether geometry goes through buffer objects (else client memory).
 inline bool XOglBuffersInUse() { return Gl()->SupportsVertexBufferObjects() && Gl()->GetUseVertexBuffers(); }
 
@@ -66,3 +78,20 @@ bool XOglAttributeName(const char* pszDataSet, char (&szOut)[257]);
 // left), each position 3, texture 2 and colour 4 floats.
 void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& page, uint32_t uPage,
                     std::vector<float>& rVertices);
+
+// A screen text's glyph size when its item gives none (the overlay's cell).
+inline constexpr uint32_t XOglDebugTextCell = 16;
+// The glyph quads of a screen text's items as font records (kind 6) of the
+// primitive layer: per printable character the font's cell of that code,
+// a square of the item's font size whose top-left corner is the pen, the
+// pen moving on by the size (a blank or a code past the font's cells only
+// moves it). Item positions are display pixels from its top-left corner,
+// y down. Answers the records added; it stops when the layer is full.
+uint32_t XOglScreenTextGlyphs(const XScreenText& text, const XTexFont& font, uint32_t uTexture, float fWidth,
+                              float fHeight, XPrimitiveSystem& rSystem, int32_t iLayer);
+// Whether the primitive system's overlay layer lies past the scene
+// script's layers (the overlay's glyphs are drawn on it at once).
+bool XOglOverlayLayerFree(const XPrimitiveSystem& rSystem, const SceneScript* pScript);
+// The draw action's handler of XScreenText: its glyphs drawn at once on the
+// primitive system's overlay layer, in display pixels.
+HRESULT XOglScreenText(XActionBase* a, XContainer* p);

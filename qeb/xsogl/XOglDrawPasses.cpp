@@ -259,7 +259,7 @@ HRESULT XOglDRBloodSet(XActionBase* a, XContainer* p) {
 const XActionMethodBinding kXOglPassMethods[] = {
     {&CLSID_XShape, &XOglShape, 1, 0},
     {&CLSID_XGroup, &XOglGroup, 1, 0},
-    {&CLSID_XScreenText, &XOglNoPass, 1, 0},
+    {&CLSID_XScreenText, &XOglScreenText, 1, 0},
     {&CLSID_XScreenCopy, &XOglScreenCopy, 1, 0},
     {&CLSID_XMultiTexFont, &XOglMultiTexFont, 1, 0},
     {&CLSID_XDRLightSet, &XOglDRLightSet, 1, 0},

@@ -22,30 +22,20 @@
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglDrawHandlers.h"
 
-namespace {
-
-// An array member's elements and count.
-template <class T>
-const T* XOglSpriteArray(QebArray* pArray, uint32_t& rCount) {
-  rCount = pArray ? pArray->GetElementCount() : 0;
-  return rCount ? reinterpret_cast<const T*>(pArray->GetElements()) : nullptr;
-}
-
-}  // namespace
 
 void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& page, uint32_t uPage,
                     std::vector<float>& rVertices) {
   rVertices.clear();
   uint32_t uCount = 0, uPositions = 0, uSizes = 0, uColours = 0, uRotations = 0, uEnables = 0, uCoords = 0,
            uTexSizes = 0;
-  const uint16_t* pFrames = XOglSpriteArray<uint16_t>(set.m_FrameNumber, uCount);
-  const XCoord3f* pPositions = XOglSpriteArray<XCoord3f>(set.m_Position, uPositions);
-  const XVector2f* pSizes = XOglSpriteArray<XVector2f>(set.m_Size, uSizes);
-  const XColor4ub* pColours = XOglSpriteArray<XColor4ub>(set.m_Color, uColours);
-  const float* pRotations = XOglSpriteArray<float>(set.m_Rotation, uRotations);
-  const uint8_t* pEnables = XOglSpriteArray<uint8_t>(set.m_Enable, uEnables);
-  const XCoord2f* pCoords = XOglSpriteArray<XCoord2f>(page.m_GlyphCoords, uCoords);
-  const XVector2f* pTexSizes = XOglSpriteArray<XVector2f>(page.m_GlyphSizes, uTexSizes);
+  const uint16_t* pFrames = XOglArrayElements<uint16_t>(set.m_FrameNumber, uCount);
+  const XCoord3f* pPositions = XOglArrayElements<XCoord3f>(set.m_Position, uPositions);
+  const XVector2f* pSizes = XOglArrayElements<XVector2f>(set.m_Size, uSizes);
+  const XColor4ub* pColours = XOglArrayElements<XColor4ub>(set.m_Color, uColours);
+  const float* pRotations = XOglArrayElements<float>(set.m_Rotation, uRotations);
+  const uint8_t* pEnables = XOglArrayElements<uint8_t>(set.m_Enable, uEnables);
+  const XCoord2f* pCoords = XOglArrayElements<XCoord2f>(page.m_GlyphCoords, uCoords);
+  const XVector2f* pTexSizes = XOglArrayElements<XVector2f>(page.m_GlyphSizes, uTexSizes);
   QEB_ASSERT(uPositions == uCount && "nDummy == nCount");
   QEB_ASSERT((uSizes == 0 || uSizes == 1 || uSizes == uCount) &&
              "nSizeCount == 0 || nSizeCount == 1 || nSizeCount == nCount");

@@ -155,8 +155,7 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
     } else {
       QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers (with their "
                 "lights, skins and particle effects) and draws its passes (scene roots given whole are drawn after "
-                "them), but lays its text overlay out without drawing it (screen text draws nothing on this "
-                "back-end); its render context is on %s (display %u), and screenshots and captures read it\n",
+                "them); its render context is on %s (display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
       QebPrintf("XOpenGLPrimitiveSystem: least form, objects captured in 3-D are not drawn into the capture "
                 "surface\n");

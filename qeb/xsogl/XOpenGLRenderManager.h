@@ -474,6 +474,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // The gathered scene; null before the first RebuildScene.
   XScene* GetScene() const { return m_pScene; }
 
+  // One primitive layer drawn now, on the current target, with the GL state
+  // around it put back (the frame's layers, and the overlay's glyphs).
+  void DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& viewProjection);
+
  private:
   void SetOptionBit(uint32_t uBit, uint8_t uOn) {
     m_uOptionBits = static_cast<uint8_t>(uOn ? (m_uOptionBits | (1u << uBit)) : (m_uOptionBits & ~(1u << uBit)));
@@ -498,8 +502,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // The primitive system at its stored limits (layers only until a context
   // is current).
   void InitialisePrimitives();
-  // One primitive layer drawn with the GL state around it put back.
-  void DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& viewProjection);
   SceneScript* m_pSceneScript = nullptr;  // one reference
   std::vector<std::string> m_ShaderDefines;
   std::vector<std::pair<uint32_t, std::string>> m_ContextCommands;

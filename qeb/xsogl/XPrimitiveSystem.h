@@ -267,6 +267,11 @@ class XPrimitiveSystem {
   int32_t GetMaxItemsLimit() const { return m_iMaxItemsLimit; }
   int32_t GetLayerAmount() const { return m_LayerAmount; }
   int32_t GetLayerCapacity() const { return m_iLayerCapacity; }
+  // The layer the debug text overlay's glyphs go through, drawn at once by
+  // the screen-text handler: the last one, past the scene script's layers
+  // (the program's script has fewer than the 80 the shell asks for). -1
+  // without layers.
+  int32_t GetOverlayLayer() const { return m_LayerAmount - 1; }
   const XPrimitiveLayer* GetLayer(int32_t iLayerIndex) const;
   XPrimitiveLayer* GetLayer(int32_t iLayerIndex);
   bool IsEditorMode() const { return m_bEditorMode; }

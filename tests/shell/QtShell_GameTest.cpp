@@ -102,10 +102,10 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "The bundle WSBundles:/In-Game.bdl loaded: 23 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 4 programs",
       // The game application started the event system.
-      "ES_System: least form",
+      "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.
       "Setting Root to [ root:/UIData/ ]",
-      "Mounted the UI archive wadsystem:uidata_0.wad: 3 files",
+      "Mounted the UI archive wadsystem:uidata_0.wad: 5 files",
       "The UI resource list uidata:/system/ui_reslist.txt was read",
       "cVI2_StyleGuide: least form, styleguide.txt is not read",
       "cVI2_2DMenu: least form",

@@ -1,10 +1,13 @@
 // The UI archive as `zarns` uses it: the build packs data/UIArchives/uidata_0
 // into wads/uidata_0.wad, the UI start-up mounts it ("wadsystem:uidata_%d.wad",
 // key 1) and says so once with its file count, and the legal screen's name
-// plate is cut from the archive's atlas page. In a window (the test's own X
-// server, where the UI has a GL context to make the page's texture) frame 40
-// of the run is the golden picture tests/shell/golden/LegalScreenFrame000040.png
-// ("/SCREENSHOTFRAMES:40", which fixes the step). Without the archive the
+// plate is cut from the archive's atlas page, as the loading screen's
+// "LOADING" plate is from its own. In a window (the test's own X server,
+// where the UI has a GL context to make the pages' textures) frame 40 of the
+// run is the golden picture tests/shell/golden/LegalScreenFrame000040.png
+// and frame 400, once the legal screen has left for the loading screen,
+// tests/shell/golden/LoadingSceneFrame000400.png ("/SCREENSHOTFRAMES:40,400",
+// which fixes the step). Without the archive the
 // log says that none was mounted, the plate's texture is reported missing,
 // and the run still reaches the match.
 #include <gtest/gtest.h>
@@ -25,7 +28,7 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-constexpr const char* kMounted = "Mounted the UI archive wadsystem:uidata_0.wad: 3 files";
+constexpr const char* kMounted = "Mounted the UI archive wadsystem:uidata_0.wad: 5 files";
 // The page's colours (tools/wad/LegalPage.cpp): the plate and the lettering.
 constexpr unsigned kPlate = 0x182858;
 constexpr unsigned kLetters = 0xFAF4E2;
@@ -44,18 +47,38 @@ bool Near(unsigned a, unsigned b, int iTolerance) {
   return true;
 }
 
-TEST(ZarnsUIArchiveTest, TheLegalScreenDrawsItsNamePlateFromTheArchivesAtlasPage) {
+// The share of the middle tenth of a picture each way in the plate's and in
+// the lettering's colour.
+void ExpectAPlateInTheMiddle(const fs::path& picture) {
+  goldentest::Picture shot;
+  ASSERT_TRUE(goldentest::ReadPicture(picture, shot)) << picture;
+  ASSERT_GT(shot.uWidth, 100u);
+  ASSERT_GT(shot.uHeight, 100u);
+  const unsigned cx = shot.uWidth / 2, cy = shot.uHeight / 2;
+  EXPECT_FALSE(Near(shot.RGB(2, 2), kPlate, 8));
+  size_t uPlate = 0, uLetters = 0;
+  for (unsigned y = cy - shot.uHeight / 20; y < cy + shot.uHeight / 20; ++y)
+    for (unsigned x = cx - shot.uWidth / 10; x < cx + shot.uWidth / 10; ++x) {
+      uPlate += Near(shot.RGB(x, y), kPlate, 8);
+      uLetters += Near(shot.RGB(x, y), kLetters, 8);
+    }
+  EXPECT_GT(uPlate, 200u) << "no plate in the middle of " << picture;
+  EXPECT_GT(uLetters, 200u) << "no lettering on the plate in " << picture;
+}
+
+TEST(ZarnsUIArchiveTest, TheLegalAndLoadingScreensDrawTheirPlatesFromTheArchivesAtlasPages) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("ui_archive");
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600\n");
   ASSERT_TRUE(fs::is_regular_file(data.Data() / "wads" / "uidata_0.wad"));
   const fs::path user = data.Root() / "user";
-  const fs::path picture = user / "zarns" / "Screenshots" / "Frame000040.png";
-  const std::string strWritten = "as Frame000040.png";
+  const fs::path legal = user / "zarns" / "Screenshots" / "Frame000040.png";
+  const fs::path loading = user / "zarns" / "Screenshots" / "Frame000400.png";
+  const std::string strWritten = "as Frame000400.png";
   bool bSent = false;
   const RunResult run = data.Run(
-      {"/WIN", "/SCREENSHOTFRAMES:40"},
+      {"/WIN", "/SCREENSHOTFRAMES:40,400"},
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + user.string(),
        "LP_NUM_THREADS=2"},
       600.0, [&](pid_t pid, const std::string& strOutput) {
@@ -72,24 +95,18 @@ TEST(ZarnsUIArchiveTest, TheLegalScreenDrawsItsNamePlateFromTheArchivesAtlasPage
   EXPECT_NE(run.strOutput.find("The UI resource list uidata:/system/ui_reslist.txt was read"), std::string::npos)
       << run.strOutput;
 
-  // Without the golden file: the plate sits in the middle of the view with
-  // its lettering, on the screen's clear colour.
-  goldentest::Picture shot;
-  ASSERT_TRUE(goldentest::ReadPicture(picture, shot)) << run.strOutput;
-  ASSERT_GT(shot.uWidth, 100u);
-  ASSERT_GT(shot.uHeight, 100u);
-  const unsigned cx = shot.uWidth / 2, cy = shot.uHeight / 2;
-  EXPECT_FALSE(Near(shot.RGB(2, 2), kPlate, 8));
-  size_t uPlate = 0, uLetters = 0;
-  for (unsigned y = cy - shot.uHeight / 10; y < cy + shot.uHeight / 10; ++y)
-    for (unsigned x = cx - shot.uWidth / 10; x < cx + shot.uWidth / 10; ++x) {
-      uPlate += Near(shot.RGB(x, y), kPlate, 8);
-      uLetters += Near(shot.RGB(x, y), kLetters, 8);
-    }
-  EXPECT_GT(uPlate, 200u) << "no name plate in the middle of " << picture;
-  EXPECT_GT(uLetters, 200u) << "no lettering on the plate in " << picture;
+  // Frame 400 is the loading screen's: the legal screen has left by then.
+  const size_t uLeft = run.strOutput.find("Triggering OnLeave for scene: Legal");
+  ASSERT_NE(uLeft, std::string::npos) << run.strOutput;
+  EXPECT_LT(uLeft, run.strOutput.find(strWritten)) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Missing Texture"), std::string::npos) << run.strOutput;
 
-  goldentest::ExpectGoldenPicture(picture, "LegalScreenFrame000040.png", "in_a_window", 3, 0.005);
+  // Without the golden files: each plate sits in the middle of the view
+  // with its lettering, on the screen's clear colour.
+  ExpectAPlateInTheMiddle(legal);
+  ExpectAPlateInTheMiddle(loading);
+  goldentest::ExpectGoldenPicture(legal, "LegalScreenFrame000040.png", "in_a_window", 3, 0.005);
+  goldentest::ExpectGoldenPicture(loading, "LoadingSceneFrame000400.png", "in_a_window", 3, 0.005);
 }
 
 TEST(ZarnsUIArchiveTest, WithoutTheArchiveTheUIReadsItsLooseFolderAndTheMatchStillRuns) {

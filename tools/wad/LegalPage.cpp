@@ -1,7 +1,9 @@
-// zarns_legal_page <out.png>: draws the legal screen's atlas page, 256 x 128
-// pixels of our own lettering: the name plate "ZARNS" (0, 0, 256, 96) and
-// the strip "QEB ENGINE" below it (0, 96, 256, 32). The pictures cut from
-// it are named in data/UIArchives/uidata_0/atlases.txt.
+// zarns_legal_page <out.png> [<loading.png>]: draws the legal screen's atlas
+// page, 256 x 128 pixels of our own lettering: the name plate "ZARNS" (0, 0,
+// 256, 96) and the strip "QEB ENGINE" below it (0, 96, 256, 32); and, when
+// a second file is named, the loading screen's page, 256 x 64: the plate
+// "LOADING" in the same colours. The pictures cut from them are named in
+// data/UIArchives/uidata_0/atlases.txt.
 #include <lodepng.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@ namespace {
 
 constexpr unsigned kWidth = 256;
 constexpr unsigned kHeight = 128;
+constexpr unsigned kLoadingHeight = 64;
 
 // 5 x 7 block letters, one row a byte (bit 4 is the leftmost column).
 struct Glyph {
@@ -25,12 +28,16 @@ constexpr Glyph kGlyphs[] = {
     {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}},
     {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
     {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}}, {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
 };
 
 struct Page {
-  std::vector<uint8_t> rgba = std::vector<uint8_t>(kWidth * kHeight * 4, 0);
+  explicit Page(unsigned uHeight) : height(uHeight), rgba(kWidth * uHeight * 4, 0) {}
+  unsigned height;
+  std::vector<uint8_t> rgba;
   void Put(int x, int y, const uint8_t (&c)[4]) {
-    if (x < 0 || y < 0 || x >= static_cast<int>(kWidth) || y >= static_cast<int>(kHeight)) return;
+    if (x < 0 || y < 0 || x >= static_cast<int>(kWidth) || y >= static_cast<int>(height)) return;
     std::memcpy(&rgba[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4], c, 4);
   }
   void Fill(int x0, int y0, int w, int h, const uint8_t (&c)[4]) {
@@ -62,11 +69,17 @@ struct Page {
   }
 };
 
+bool Write(const char* pszPath, const Page& page) {
+  const unsigned uError = lodepng::encode(pszPath, page.rgba, kWidth, page.height);
+  if (uError != 0) std::fprintf(stderr, "zarns_legal_page: %s: %s\n", pszPath, lodepng_error_text(uError));
+  return uError == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: zarns_legal_page <out.png>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: zarns_legal_page <out.png> [<loading.png>]\n");
     return 2;
   }
   const uint8_t kPlate[4] = {24, 40, 88, 255};
@@ -74,7 +87,7 @@ int main(int argc, char** argv) {
   const uint8_t kLetters[4] = {250, 244, 226, 255};
   const uint8_t kShadow[4] = {8, 12, 30, 255};
   const uint8_t kStrip[4] = {120, 24, 32, 255};
-  Page page;
+  Page page(kHeight);
   // The name plate: a rim, the plate, the lettering.
   page.Fill(0, 0, 256, 96, kRim);
   page.Fill(4, 4, 248, 88, kPlate);
@@ -82,10 +95,14 @@ int main(int argc, char** argv) {
   // The strip.
   page.Fill(0, 96, 256, 32, kStrip);
   page.Text("QEB ENGINE", 0, 96, 256, 32, 3, kRim, kShadow);
-  const unsigned uError = lodepng::encode(argv[1], page.rgba, kWidth, kHeight);
-  if (uError != 0) {
-    std::fprintf(stderr, "zarns_legal_page: %s: %s\n", argv[1], lodepng_error_text(uError));
-    return 1;
+  if (!Write(argv[1], page)) return 1;
+  if (argc == 3) {
+    // The loading plate: the name plate's rim, plate and lettering.
+    Page loading(kLoadingHeight);
+    loading.Fill(0, 0, 256, 64, kRim);
+    loading.Fill(4, 4, 248, 56, kPlate);
+    loading.Text("LOADING", 4, 4, 248, 56, 5, kLetters, kShadow);
+    if (!Write(argv[2], loading)) return 1;
   }
   return 0;
 }

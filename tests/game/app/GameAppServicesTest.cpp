@@ -18,6 +18,7 @@
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameEventDebugText.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
@@ -248,7 +249,8 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   ES_System* pScripts = ES_System::PeekInstance();
   ASSERT_NE(pScripts, nullptr);
   EXPECT_TRUE(pScripts->IsDebugDisplay());
-  EXPECT_TRUE(Logged("ES_System: least form"));
+  EXPECT_FALSE(Logged("ES_System: least form"));
+  EXPECT_EQ(pScripts->GetDebugTextTarget(), GameEventDebugText::GetInstance());
   // The world's collision masks come through the resource manager, the
   // physics manager is whole (the shot simulations keep physics of their
   // own) and so is the mesh entity: none names a least form.

@@ -1,7 +1,9 @@
 // A fixed set of primitive records drawn by the render manager's frame on
 // llvmpipe off screen (EGL without a display): quads of each blend flag
 // over a striped ground, lines of two widths, font quads of a generated
-// glyph texture and a silhouette, compared with a committed picture.
+// glyph texture, a silhouette and a capture (two quads drawn once into the
+// scratch pass's surface in the first frame and shown from there in all
+// three), compared with a committed picture.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -93,10 +95,18 @@ std::vector<uint8_t> DrawRecordsFrame(sys::GlEglContext* pEgl) {
   EXPECT_TRUE(started.Start(pEgl, strWhy)) << strWhy;
   XOpenGLRenderManager* pRm = started.Get();
   if (!pRm || !pRm->GetContext()) return picture;
+  // The scratch pass runs first, so that a capture is on its surface by the
+  // time the window's pass shows it.
   SceneScript* pScript = test_support::InstallSceneScript(
-      pRm, "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'P'\n}\n", kPictureWidth,
-      kPictureHeight);
+      pRm,
+      "Define Surface 'PrimScratch' Format 'ARGB8' Width 256 Height 256 MinFilter 'Nearest' MagFilter 'Nearest'\n"
+      "Define Canvas 'DRC_PrimScratch' Colour 'PrimScratch' Depth None\n"
+      "Define Pass 'Pass_PrimScratch' Using Canvas 'DRC_PrimScratch' Transparent\n"
+      "{\n 'Layer_PrimScratch'\n 'Layer_PrimScratch3D'\n}\n"
+      "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'P'\n}\n",
+      kPictureWidth, kPictureHeight);
   if (!pScript) return picture;
+  EXPECT_TRUE(pRm->InitialiseCapture());
   SceneLayer* pLayer = pScript->FindLayer("Win:P");
   EXPECT_NE(pLayer, nullptr);
   if (!pLayer) return picture;
@@ -105,11 +115,25 @@ std::vector<uint8_t> DrawRecordsFrame(sys::GlEglContext* pEgl) {
                       -1.0f, 1.0f, true);
   EXPECT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
   const uint32_t uGlyph = MakeGlyphTexture();
-  // Three frames: the layer is refilled each time and draws the same.
+  // Three frames: the layer is refilled each time and draws the same. The
+  // capture is made in the first only: an 8 x 8 cyan quad with a magenta
+  // top-left quarter, shown centred on (40, -16) in every frame.
+  XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
+  CXPrimitiveCaptureNode* pNode = nullptr;
   for (int iFrame = 0; iFrame < 3; ++iFrame) {
-    AddRecords(pRm->GetPrimitiveSystem(), pLayer->GetIndex(), uGlyph);
+    AddRecords(prims, pLayer->GetIndex(), uGlyph);
+    if (iFrame == 0) {
+      const float afCyan[4] = {0.0f, 1.0f, 1.0f, 1.0f}, afMagenta[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+      prims.BeginCapture(nullptr, false);
+      prims.AddRect(pLayer->GetIndex(), 36, -12, 8, 8, 0, 0, afCyan, 0);
+      prims.AddRect(pLayer->GetIndex(), 36, -12, 4, 4, 0, 1, afMagenta, 0);
+      pNode = prims.EndCapture();
+      EXPECT_NE(pNode, nullptr);
+      EXPECT_FALSE(prims.LayerHasPrimitives(pLayer->GetIndex()) && pLayer->GetIndex() == prims.GetCaptureLayer2D());
+    }
+    EXPECT_TRUE(prims.DrawCapturedNode(pLayer->GetIndex(), 4, 40, -16, pNode));
     pRm->Render(1.0f / 60.0f, -1, -1);
-    EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"Win"}));
+    EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"Pass_PrimScratch", "Win"}));
     EXPECT_FALSE(pRm->GetPrimitiveSystem().LayerHasPrimitives(pLayer->GetIndex())) << "the frame spent them";
   }
   XImage* pWindow = pRm->CaptureScreen(nullptr);
@@ -154,6 +178,11 @@ TEST(XPrimitiveEglTest, AFixedSetOfRecordsMatchesItsPictureOffScreen) {
   EXPECT_EQ(at(43, 16), (std::vector<int>{255, 255, 0}));  // the line at x 22.5
   EXPECT_NE(at(41, 16), (std::vector<int>{255, 255, 0}));
   EXPECT_EQ(at(46, 16), (std::vector<int>{255, 255, 0}));  // three wide at 28.5
+  // The capture, drawn in the first frame only, shown in the third: its
+  // magenta top-left quarter (world 36 .. 40, -12 .. -16) and cyan rest.
+  EXPECT_EQ(at(50, 9), (std::vector<int>{255, 0, 255}));
+  EXPECT_EQ(at(53, 6), (std::vector<int>{0, 255, 255}));
+  EXPECT_EQ(at(55, 6), (std::vector<int>{0, 255, 0}));  // the ground beside it
   test_support::ExpectGoldenPicture(picture, kPictureWidth, kPictureHeight, PrimitiveRecordsGoldenPath(), 10);
 }
 
