@@ -70,6 +70,9 @@ void SoundResourceMan::Initialise() {
   if (OptionTrue("?AudioLogging")) pAudio->SetLogging(true);
   bool bAsserts = false;
   if (GameOptions::GetBool("?AudioAsserts", bAsserts) == S_OK) pAudio->SetAssertsEnabled(bAsserts);
+  XString strLoopback;
+  if (GameOptions::GetText("?AudioLoopbackFile", strLoopback) >= 0 && strLoopback.c_str() != nullptr)
+    XAudioManager::SetLoopbackFile(strLoopback.c_str());
   pAudio->InitialiseSystem();
   if (OptionTrue("?NoSound")) pAudio->SetCategoryVolume(kCategory_Master, 0.0f);
   if (OptionTrue("?NoMusic"))
@@ -88,7 +91,13 @@ void SoundResourceMan::LoadEventProject(const char* pszFolder, const char* pszFi
   if (pAudio == nullptr || pszFolder == nullptr || pszFile == nullptr) return;
   const std::string strFolder = std::string(pszFolder) + "/PC/";
   pAudio->SetMediaPath(SoundResourceManLocal::ResolvedPath(strFolder.c_str()).c_str());
-  pAudio->LoadProject(pszFile);
+  if (pAudio->LoadProject(pszFile) >= 0 || !pAudio->IsSystemStarted()) return;
+  // The game's sounds are named by the project: a project that cannot be
+  // used stops the boot, naming the file.
+  const std::string strText = pAudio->GetProjectError();
+  GameApp::Log(50, "SoundResourceMan", "%s", strText.c_str());
+  if (GameApp* pApp = GameApp::GetInstance())
+    if (pApp->GetFatalErrorText().IsEmpty()) pApp->SetFatalErrorText(strText.c_str());
 }
 
 bool SoundResourceMan::IsProjectLoaded(const char* pszName) const {
