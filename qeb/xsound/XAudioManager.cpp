@@ -119,14 +119,16 @@ HRESULT XAudioManager::InitialiseSystem() {
   if (m_pOutput != nullptr) return S_OK;
   m_pOutput = std::make_shared<XAudioOutput>();
   bool bOpen = false;
-  if (!s_LoopbackFile.empty()) {
+  if (s_eOutput == Output::kNone) {
+    m_pOutput->Close();
+  } else if (!s_LoopbackFile.empty() || s_eOutput == Output::kLoopback) {
     std::string strError;
     bOpen = m_pOutput->OpenLoopback(s_LoopbackFile, strError);
     if (!bOpen) Log("audio: the loopback output cannot be used (" + strError + ")");
   } else {
     bOpen = m_pOutput->Open(s_OutputDevice.empty() ? nullptr : s_OutputDevice.c_str());
   }
-  Log(bOpen ? "audio: " + m_pOutput->GetStatus() : "audio: " + m_pOutput->GetStatus() + ": sounds play silently");
+  Log(bOpen ? "audio: " + m_pOutput->GetStatus() : "audio: no-sound output (" + m_pOutput->GetStatus().substr(17));
   m_pOutput->SetLogSink(s_pfnLogSink);
   m_pOutput->SetMediaPath(m_MediaPath);
   m_pOutput->SetTime(m_fLastUpdateTime);

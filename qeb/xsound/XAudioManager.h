@@ -90,6 +90,10 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   // The device the system opens (null: OpenAL Soft's default, which the
   // ALSOFT_DRIVERS environment variable steers).
   static void SetOutputDevice(const char* pszDevice) { s_OutputDevice = pszDevice != nullptr ? pszDevice : ""; }
+  // What the system opens: a device, the loopback device (rendering into
+  // memory, or into the loopback file), or the no-sound output.
+  enum class Output { kDevice, kLoopback, kNone };
+  static void SetOutput(Output eOutput) { s_eOutput = eOutput; }
   // A run that renders its sound into the file instead of a device (stereo
   // float samples at 48 kHz, frame n x 800 at tick n); empty: a device.
   static void SetLoopbackFile(const char* pszFile) { s_LoopbackFile = pszFile != nullptr ? pszFile : ""; }
@@ -224,8 +228,8 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   HRESULT SetMediaPath(const char* pszPath);
   const std::string& GetMediaPath() const { return m_MediaPath; }
   // The event project below the media folder; a project that cannot be
-  // used answers E_FAIL with the reason in GetProjectError (no events are
-  // known then). Categories 1..9 get their volumes again.
+  // used answers E_FAIL with the reason in GetProjectError (the project
+  // loaded before stays). Categories 1..9 get their volumes again.
   HRESULT LoadProject(const char* pszFile);
   const std::string& GetProjectError() const { return m_ProjectError; }
   bool IsProjectLoaded(const char* pszName) const;
@@ -306,6 +310,7 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   static inline BankLister s_pfnBankLister = nullptr;
   static inline std::string s_OutputDevice;
   static inline std::string s_LoopbackFile;
+  static inline Output s_eOutput = Output::kDevice;
 };
 
 // The audio manager, or null when there is none.

@@ -349,7 +349,6 @@ void XAudioOutput::SetMediaPath(const std::string& strPath) {
 }
 
 bool XAudioOutput::LoadProject(const char* pszFile, std::string& strError) {
-  m_Project.Clear();
   if (pszFile == nullptr || pszFile[0] == '\0') {
     strError = "no project file named";
     return false;
@@ -360,10 +359,13 @@ bool XAudioOutput::LoadProject(const char* pszFile, std::string& strError) {
     if (strFolder.back() != '/') strFolder += '/';
     strFile = strFolder + strFile;
   }
-  if (!m_Project.Load(strFile, strError)) {
+  // A project that cannot be used leaves the one loaded before.
+  XAudioProject project;
+  if (!project.Load(strFile, strError)) {
     strError = "the event project " + sys::AbsoluteHostPath(strFile.c_str()) + " cannot be used: " + strError;
     return false;
   }
+  m_Project = std::move(project);
   return true;
 }
 

@@ -56,7 +56,7 @@ class XAudioOutput : public std::enable_shared_from_this<XAudioOutput> {
   void SetMediaPath(const std::string& strPath);
   const std::string& GetMediaPath() const { return m_MediaPath; }
   // The project file (below the media folder unless absolute); false, with
-  // the reason, when it cannot be used: no events are known then.
+  // the reason, when it cannot be used (the project loaded before stays).
   bool LoadProject(const char* pszFile, std::string& strError);
   void UnloadProject();
   const XAudioProject& GetProject() const { return m_Project; }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "qeb/xsound/XAudioManager.h"
 #include "qeb/xsound/XAudioOutput.h"
 #include "qeb/xsound/XSoundUnit.h"
 
@@ -47,8 +46,9 @@ HRESULT XMusicInstance::Stop(int32_t) {
   if (!IsPlaying()) return S_OK;
   End();
   m_pClip = nullptr;
-  XAudioManager* pAudio = QebGetAudioManager();
-  return pAudio == nullptr || pAudio->ResetMusic() == S_OK ? S_OK : E_FAIL;
+  // The music system's reset: all its music stops.
+  EndAll();
+  return S_OK;
 }
 
 bool XMusicInstance::IsPlaying() const { return m_uVoice != SysAudioOutput::kNoVoice; }
