@@ -62,10 +62,13 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
       if (m_pOutput->IsCategoryPaused(m_Def.m_uCategory)) m_pOutput->GetOutput().SetPaused(m_uVoice, true);
       if (m_pOutput->IsRecording() && m_pOutput->GetLogSink() != nullptr) {
         char szLine[400];
-        std::snprintf(szLine, sizeof(szLine), "audio: %s starts at frame %llu (tick %llu), at (%.0f, %.0f, %.0f)",
+        const XVector3f& listener = m_pOutput->GetListenerPosition();
+        std::snprintf(szLine, sizeof(szLine),
+                      "audio: %s starts at frame %llu (tick %llu), at (%.0f, %.0f, %.0f), the listener at (%.0f, "
+                      "%.0f, %.0f)",
                       m_Def.m_Path.c_str(), static_cast<unsigned long long>(m_pOutput->GetRenderedFrames()),
                       static_cast<unsigned long long>(m_pOutput->GetRenderedFrames() / (SysAudioOutput::kRate / 60)),
-                      m_Position.x, m_Position.y, m_Position.z);
+                      m_Position.x, m_Position.y, m_Position.z, listener.x, listener.y, listener.z);
         m_pOutput->GetLogSink()(szLine);
       }
     }
