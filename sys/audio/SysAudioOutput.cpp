@@ -413,8 +413,14 @@ SysAudioOutput::VoiceId SysAudioOutput::Start(ClipPtr pClip, bool bLoop, float f
     alSourcef(uSource, AL_REFERENCE_DISTANCE, kReferenceDistance);
     alSourcef(uSource, AL_MAX_DISTANCE, kMaxDistance);
     ConnectSends(uSource);
+  }
+  return Add(std::move(v));
+}
+
+SysAudioOutput::VoiceId SysAudioOutput::Add(Voice&& v) {
+  if (v.m_uSource != 0) {
     ApplyGain(v);
-    alSourcePlay(uSource);
+    alSourcePlay(v.m_uSource);
   }
   v.m_Id = m_uNextId++;
   if (m_uNextId == kNoVoice) m_uNextId = 1;
@@ -443,13 +449,8 @@ SysAudioOutput::VoiceId SysAudioOutput::StartStream(uint32_t uRate, StreamFill f
     alSourcei(uSource, AL_SOURCE_RELATIVE, AL_TRUE);
     ConnectSends(uSource);
     for (uint32_t uBuffer : v.m_Buffers) FillStream(v, uBuffer);
-    ApplyGain(v);
-    alSourcePlay(uSource);
   }
-  v.m_Id = m_uNextId++;
-  if (m_uNextId == kNoVoice) m_uNextId = 1;
-  m_Voices.push_back(std::move(v));
-  return m_Voices.back().m_Id;
+  return Add(std::move(v));
 }
 
 void SysAudioOutput::FillStream(Voice& v, uint32_t uBuffer) {

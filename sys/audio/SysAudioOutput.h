@@ -164,6 +164,8 @@ class SysAudioOutput {
   Voice* FindVoice(VoiceId uVoice);
   const Voice* FindVoice(VoiceId uVoice) const;
   bool StartContext(const char* pszWhat);
+  // Starts the voice's source and enters it in the table (the lock held).
+  VoiceId Add(Voice&& v);
   void EndVoice(Voice& v);
   void ApplyGain(const Voice& v);
   uint32_t BufferOf(const ClipPtr& pClip);
