@@ -5,7 +5,8 @@
 // bazooka's launch and its explosion from the frames the log names, the
 // explosion louder on the side of the camera it lies on. The same match
 // with "/NOSOUND" on a machine without a device (the no-sound output) plays
-// the same ticks: sound never reaches the logic.
+// the same ticks: sound never reaches the logic. (One run per test: a
+// death test's child runs its test again up to its run.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,10 +88,14 @@ std::vector<std::string> ReadFileLines(const std::string& strFile) {
   return lines;
 }
 
-TEST(QtShellAudioOutputTest, TheLoopbackRunCarriesTheBazookaAndItsExplosionAndNoSoundPlaysTheSameTicks) {
+// The loopback run's tick sums, which the "/NOSOUND" run after it is held
+// to.
+std::string LoopbackTicks() { return fs::absolute("audio_ticks_loopback.txt").string(); }
+
+TEST(QtShellAudioOutputTest, TheLoopbackRunCarriesTheBazookaAndItsExplosion) {
   const std::string strSamples = fs::absolute("audio_loopback.f32").string();
-  const std::string strLoopTicks = fs::absolute("audio_ticks_loopback.txt").string();
-  const std::string strSilentTicks = fs::absolute("audio_ticks_nosound.txt").string();
+  const std::string strLoopTicks = LoopbackTicks();
+  fs::remove(strLoopTicks);
   const std::vector<std::string> lines =
       RunTheMatch("AUDIO-LOOPBACK", "/AUDIOLOOPBACK:" + strSamples + " /TICKSUMS:" + strLoopTicks, "null");
   ASSERT_FALSE(lines.empty());
@@ -128,8 +133,14 @@ TEST(QtShellAudioOutputTest, TheLoopbackRunCarriesTheBazookaAndItsExplosionAndNo
       << "explosion at x " << boom.x << ", listener at x " << boom.fListenerX << ": left rises " << fLeftRise
       << ", right " << fRightRise;
   fs::remove(strSamples);
+}
 
-  // No device and "/NOSOUND": said once, and the same ticks.
+// No device and "/NOSOUND": said once, and the same ticks as the loopback
+// run (the test before).
+TEST(QtShellAudioOutputTest, WithoutADeviceAndWithNoSoundTheMatchPlaysTheSameTicks) {
+  const std::string strLoopTicks = LoopbackTicks();
+  const std::string strSilentTicks = fs::absolute("audio_ticks_nosound.txt").string();
+  ASSERT_TRUE(fs::exists(strLoopTicks)) << "the loopback run comes first";
   const std::vector<std::string> silent =
       RunTheMatch("AUDIO-NOSOUND", "/NOSOUND /TICKSUMS:" + strSilentTicks, "none");
   ASSERT_FALSE(silent.empty());
