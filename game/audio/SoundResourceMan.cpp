@@ -95,9 +95,12 @@ void SoundResourceMan::LoadEventProject(const char* pszFolder, const char* pszFi
   // The game's sounds are named by the project: a project that cannot be
   // used stops the boot, naming the file.
   const std::string strText = pAudio->GetProjectError();
-  GameApp::Log(50, "SoundResourceMan", "%s", strText.c_str());
-  if (GameApp* pApp = GameApp::GetInstance())
-    if (pApp->GetFatalErrorText().IsEmpty()) pApp->SetFatalErrorText(strText.c_str());
+  GameApp* pApp = GameApp::GetInstance();
+  if (pApp == nullptr) {
+    GameApp::Log(50, "SoundResourceMan", "%s", strText.c_str());
+  } else if (pApp->GetFatalErrorText().IsEmpty()) {
+    pApp->SetFatalErrorText(strText.c_str());  // the shell says it as it stops
+  }
 }
 
 bool SoundResourceMan::IsProjectLoaded(const char* pszName) const {
