@@ -140,10 +140,27 @@ def mech_pound_impact():
     return out
 
 
+def explosion_medium():
+    # A blast: a sharp crack, a low boom and rumbling noise that dies away.
+    rng = random.Random(9)
+    out = []
+    low = 0.0
+    for i in range(int(RATE * 0.8)):
+        t = i / RATE
+        attack = min(1.0, t / 0.002)
+        low += (rng.random() * 2 - 1 - low) * 0.08
+        boom = 0.55 * math.exp(-t * 7.0) * math.sin(2 * math.pi * (45.0 + 60.0 * math.exp(-t * 18)) * t)
+        rumble = 0.6 * math.exp(-t * 4.5) * low * 2.5
+        crack = 0.35 * math.exp(-t * 90.0) * (rng.random() * 2 - 1)
+        out.append(attack * (boom + rumble + crack))
+    return out
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "Audio", "PC")
     write(root, "Zarns/Weapons/Equip", equip())
     write(root, "Zarns/Weapons/BazookaLaunch", bazooka_launch())
+    write(root, "Weapons/Explosion/Medium", explosion_medium())
     write(root, "Zarns/Ambience/Surf.loop", surf())
     write(root, "Zarns/Vehicles/MechFootstep", mech_footstep())
     write(root, "Zarns/Vehicles/MechGlide.loop", mech_glide())

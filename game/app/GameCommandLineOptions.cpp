@@ -107,6 +107,12 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     GameOptions::SetText(option[1], pszValue);
     return;
   }
+  // The run's sound is rendered into this host file (a test's loopback
+  // device) instead of a sound device.
+  if (Is(pszName, "/AUDIOLOOPBACK")) {
+    GameOptions::SetText("AudioLoopbackFile", pszValue);
+    return;
+  }
   // Each round's per-tick logical checksums go to this host file.
   if (Is(pszName, "/TICKSUMS")) {
     GameOptions::SetText("TickSumsFile", pszValue);

@@ -16,6 +16,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xsound/XAudioManager.h"
 
 static const QebClassInfo s_SoundManInfo = {"SoundMan", 0, sizeof(SoundMan), &CLSID_SoundMan, &g_GameUnit, 0,
                                             0,          0, nullptr,          nullptr};
@@ -488,6 +489,18 @@ void SoundMan::Fire(const char* pszEvent, const XVector3f& vPosition, float fVol
   event.m_Parameter = pszParameter != nullptr ? pszParameter : "";
   event.m_fParameterValue = pszParameter != nullptr ? fParameterValue : 0.0f;
   ++m_uFiredCount;
+  // The audio manager plays it (what is heard never reaches the logic).
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  if (pAudio == nullptr || !pAudio->IsSystemStarted() || bUpdate) return;
+  if (bMute) {
+    pAudio->SilenceEvent(pszEvent);
+    return;
+  }
+  if (!pAudio->EventExists(pszEvent)) return;
+  const char* apszNames[1] = {pszParameter};
+  const float afValues[1] = {fParameterValue};
+  pAudio->PlaySound(pszEvent, vPosition, fVolume, -1, pszParameter != nullptr ? 1u : 0u, apszNames, afValues, nullptr,
+                    nullptr);
 }
 
 FiredSoundEvent SoundMan::TakeFiredEvent() {

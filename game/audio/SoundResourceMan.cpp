@@ -70,6 +70,9 @@ void SoundResourceMan::Initialise() {
   if (OptionTrue("?AudioLogging")) pAudio->SetLogging(true);
   bool bAsserts = false;
   if (GameOptions::GetBool("?AudioAsserts", bAsserts) == S_OK) pAudio->SetAssertsEnabled(bAsserts);
+  XString strLoopback;
+  if (GameOptions::GetText("?AudioLoopbackFile", strLoopback) >= 0 && strLoopback.c_str() != nullptr)
+    XAudioManager::SetLoopbackFile(strLoopback.c_str());
   pAudio->InitialiseSystem();
   if (OptionTrue("?NoSound")) pAudio->SetCategoryVolume(kCategory_Master, 0.0f);
   if (OptionTrue("?NoMusic"))
@@ -88,7 +91,16 @@ void SoundResourceMan::LoadEventProject(const char* pszFolder, const char* pszFi
   if (pAudio == nullptr || pszFolder == nullptr || pszFile == nullptr) return;
   const std::string strFolder = std::string(pszFolder) + "/PC/";
   pAudio->SetMediaPath(SoundResourceManLocal::ResolvedPath(strFolder.c_str()).c_str());
-  pAudio->LoadProject(pszFile);
+  if (pAudio->LoadProject(pszFile) >= 0 || !pAudio->IsSystemStarted()) return;
+  // The game's sounds are named by the project: a project that cannot be
+  // used stops the boot, naming the file.
+  const std::string strText = pAudio->GetProjectError();
+  GameApp* pApp = GameApp::GetInstance();
+  if (pApp == nullptr) {
+    GameApp::Log(50, "SoundResourceMan", "%s", strText.c_str());
+  } else if (pApp->GetFatalErrorText().IsEmpty()) {
+    pApp->SetFatalErrorText(strText.c_str());  // the shell says it as it stops
+  }
 }
 
 bool SoundResourceMan::IsProjectLoaded(const char* pszName) const {

@@ -1,24 +1,38 @@
-// The engine's audio manager.
+// The engine's audio manager, the only code that talks to the sound output.
 //
 // The task manager creates it by class id on the first logic tick,
 // initialises it and updates it once per tick with the tick's time. The
-// sound system plays events through our output (XAudioOutput): a machine
-// with a sound device hears them, one without runs the no-sound output,
-// where every call works and nothing is heard (CanPlaySound false).
+// game's sound resources start its sound system (InitialiseSystem), which
+// opens our output (XAudioOutput over sys/audio): the machine's device, the
+// loopback device of a "/AUDIOLOOPBACK:" run, or the no-sound output of a
+// machine without one, where every call works and nothing is heard. Then
+// they load the event project ("Zarns.fev") and its groups.
+//
+// It keeps the ten volume categories (0 Master, 1 SFX, 2 Music, 3 Ambience,
+// 4 Speech, 5 Frontend, 6 Frontend_Music, 7 Frontend_Ambience,
+// 8 Frontend_Extra, 9 Fanfares), 32 audio-group slots with their lip-sync
+// data, 16 programmer banks, 8 voice channels and 8 reverb zones.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XTCriticalSection.h"
+#include "qeb/xsound/XLipSyncData.h"
 #include "qeb/xsound/XSoundInstance.h"
+#include "sys/audio/SysAudioOutput.h"
 
 class XAudioOutput;
+class XCircularBuffer;
 class XListener;
+class XMusicInstance;
+struct XAudioGroupDef;
 
 inline constexpr GUID CLSID_XAudioManager = {
     0x4D84B9A9, 0x5D99, 0x468C, {0xA5, 0xCF, 0xCE, 0x03, 0x44, 0xA0, 0x12, 0x8F}};
@@ -42,8 +56,17 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   QEB_END_INTERFACE_MAP()
 
  public:
-  // Sound groups and their volumes.
-  enum Group : uint32_t { kGroupMaster = 0, kGroupMusic, kGroupEffects, kGroupSpeech, kGroupCount };
+  static constexpr uint32_t kNumCategories = 10;
+  static constexpr uint32_t kNumGroups = 32;
+  static constexpr uint32_t kNumProgrammerBanks = 16;
+  static constexpr uint32_t kNumVoices = 8;
+  static constexpr uint32_t kNumReverbs = 8;
+  static constexpr uint32_t kVoiceBufferBytes = 65536;
+  // A programmer bank's files are read within this time, looked at every
+  // millisecond.
+  static constexpr uint32_t kBankOpenLimitMs = 5000;
+  // Where the sound designer's project is on a development machine.
+  static constexpr const char* kDesignerProject = "data/audio/ZarozI.fdp";
 
   XAudioManager();
   ~XAudioManager() override;
@@ -55,37 +78,80 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   bool IsInitialised() const { return m_bInitialised; }
   // The listener that 3-D sounds are heard from (made by Initialise; null
   // before). Update hands its place and orientation to the output.
-  XListener* GetListener() const { return m_pListener.get(); }
+  XListener* GetListener() const { return m_pListener.Get(); }
   // True while the sound system plays to a device.
   bool CanPlaySound() const;
   // The output behind the sound system (null before InitialiseSystem and
   // after Shutdown).
   XAudioOutput* GetOutput() const { return m_pOutput.get(); }
-  // Where the manager's one line on its output goes (the program's log).
+  // Where the manager's lines go (the program's log).
   using LogSink = void (*)(const char* pszLine);
   static void SetLogSink(LogSink pfnSink) { s_pfnLogSink = pfnSink; }
-  // The driver the output asks SDL for (null: SDL's own choice, which the
-  // SDL_AUDIODRIVER environment variable steers).
-  static void SetOutputDriver(const char* pszDriver) { s_OutputDriver = pszDriver != nullptr ? pszDriver : ""; }
-  float GetVolume(Group eGroup) const { return eGroup < kGroupCount ? m_aVolumes[eGroup] : 0.0f; }
-  // Volumes are clamped to [0, 1]; E_INVALIDARG for an unknown group.
-  HRESULT SetVolume(Group eGroup, float fVolume);
-  // A new instance of the event; null when the event is unknown or the
-  // sound system has not started.
+  // The device the system opens (null: OpenAL Soft's default, which the
+  // ALSOFT_DRIVERS environment variable steers).
+  static void SetOutputDevice(const char* pszDevice) { s_OutputDevice = pszDevice != nullptr ? pszDevice : ""; }
+  // What the system opens: a device, the loopback device (rendering into
+  // memory, or into the loopback file), or the no-sound output.
+  enum class Output { kDevice, kLoopback, kNone };
+  static void SetOutput(Output eOutput) { s_eOutput = eOutput; }
+  // A run that renders its sound into the file instead of a device (stereo
+  // float samples at 48 kHz, frame n x 800 at tick n); empty: a device.
+  static void SetLoopbackFile(const char* pszFile) { s_LoopbackFile = pszFile != nullptr ? pszFile : ""; }
+
+  // -- Events and instances ----------------------------------------------
+  // Without a system: S_OK, the output untouched. An event the project does
+  // not know: the output nulled, E_FAIL. With a programmer bank id that is
+  // loaded, the event's sound is the bank's sound named as the event's last
+  // path part (E_FAIL, the output untouched, when the bank has none).
+  HRESULT CreateSound(const char* pszEvent, XSoundInstancePtr& pOut, const char* pszProgrammerBank);
+  // The same, answering the instance (null on failure or without a system).
   XSoundInstancePtr CreateSound(const char* pszEvent, const char* pszProgrammerBank);
+  // Fire-and-forget: plays the event at the place with the parameters given
+  // (names not found are skipped) and, with piLengthMs, says its length.
+  HRESULT PlaySound(const char* pszEvent, const XVector3f& position, float fVolume, int32_t iNumber,
+                    uint32_t uCount, const char* const* ppszNames, const float* pfValues, int32_t* piLengthMs,
+                    const char* pszProgrammerBank);
+  // Silences the first 32 live instances of the event.
+  HRESULT SilenceEvent(const char* pszEvent);
+  HRESULT StopSound(XSoundInstance* pInstance, int32_t iNumber);
   bool EventExists(const char* pszEvent) const;
   // A maker of event instances that stands in for the output (tests that
   // record what is played); null gives the output back.
   using EventSource = XSoundInstancePtr (*)(const char* pszEvent);
   static void SetEventSource(EventSource pfnSource) { s_pfnEventSource = pfnSource; }
   static EventSource GetEventSource() { return s_pfnEventSource; }
-  // Stops and releases the instance at the next update.
+  // Stops and releases the instance at the next update; before Initialise
+  // (and after Shutdown) nothing is queued and the instance goes at once.
   void AddPendingRelease(XSoundInstancePtr pInstance);
+  HRESULT ProcessPendingReleases();
+  HRESULT ClearPendingReleases();
   uint32_t GetPendingReleaseCount() const { return static_cast<uint32_t>(m_PendingRelease.size()); }
-  // Reverb zones. The null output keeps each zone's preset, placement and
-  // state; an output applies them. CreateReverb answers the zone's index
-  // (-1 for an empty preset name); the others answer E_INVALIDARG for an
-  // index that names no zone.
+  HRESULT StopAllSounds();
+  HRESULT PauseAllSounds();
+  HRESULT ResumeAllSounds();
+
+  // -- Programmer banks ----------------------------------------------------
+  // A bank is a folder of WAV files, its sounds named by their file names
+  // (without ".wav", in any case). Loaded twice, it needs two unloads.
+  HRESULT LoadProgrammerBank(const char* pszFile, const char* pszBankID);
+  HRESULT UnloadProgrammerBank(const char* pszBankID);
+  bool IsProgrammerBankLoaded(const char* pszBankID, int32_t* piSlot = nullptr) const;
+  HRESULT ReleaseProgrammerBanks();
+  // How a bank's files are listed (tests stand in a slow one).
+  using BankLister = std::vector<std::string> (*)(const std::string& strFolder);
+  static void SetBankLister(BankLister pfn) { s_pfnBankLister = pfn; }
+
+  // -- Music -------------------------------------------------------------
+  // Without a system: S_OK, the output untouched. An unknown cue still gives
+  // an instance (that cannot play), and E_FAIL.
+  HRESULT CreateMusic(uint32_t uCueId, QebPtr<XMusicInstance>& pOut);
+  // Ends every music cue playing.
+  HRESULT ResetMusic();
+
+  // -- Reverbs -------------------------------------------------------------
+  // Reverb zones take the lowest free of eight slots; the same preset twice
+  // answers the same zone; -1 when eight are held. The others answer
+  // E_INVALIDARG for an index that names no zone.
   struct Reverb {
     std::string m_Preset;
     float m_Position[3] = {0.0f, 0.0f, 0.0f};
@@ -93,63 +159,100 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
     float m_fMaxDistance = 0.0f;
     bool m_bActive = false;
     bool m_bUsed = false;
+    int32_t m_iZone = -1;
   };
   int32_t CreateReverb(const char* pszPreset);
   HRESULT ReleaseReverb(int32_t iIndex);
-  HRESULT SetReverbAttributes(int32_t iIndex, const float afPosition[3], float fMinDistance,
-                              float fMaxDistance);
+  HRESULT SetReverbAttributes(int32_t iIndex, const float afPosition[3], float fMinDistance, float fMaxDistance);
   HRESULT SetReverbActive(int32_t iIndex, bool bActive);
-  // The reverb that applies everywhere no zone does.
+  // The reverb heard everywhere: a preset of the project (or an EFX preset
+  // by its own name); "" turns it off (S_OK), an unknown one turns it off
+  // and answers E_FAIL, as does a call without a system.
   HRESULT SetAmbientReverb(const char* pszPreset);
   const Reverb* GetReverb(int32_t iIndex) const;
   const std::string& GetAmbientReverb() const { return m_AmbientReverb; }
-  // Audio groups (event groups of the project) and programmer banks (sound
-  // files that stand in for a group), loaded by path or bank id and counted:
-  // each load needs its unload. The null output keeps them as state. Loads
-  // answer 0, or E_INVALIDARG for an empty path; an unload of what is not
-  // loaded answers S_FALSE.
+  uint32_t GetReverbCount() const { return m_uReverbCount; }
+
+  // -- Audio groups and lip sync -----------------------------------------
+  // S_OK (loaded now or already), 1 (the project has no such group) or
+  // E_FAIL (no system, or all 32 slots taken). The highest free slot is
+  // taken. A group marked "LipSync" reads its lip-sync data.
   HRESULT LoadGroup(const char* pszPath, uint32_t uHint);
   HRESULT UnloadGroup(const char* pszPath);
   bool IsGroupLoaded(const char* pszPath) const;
-  HRESULT LoadProgrammerBank(const char* pszFile, const char* pszBankID);
-  HRESULT UnloadProgrammerBank(const char* pszBankID);
-  bool IsProgrammerBankLoaded(const char* pszBankID) const;
-  struct Loaded {
-    uint32_t m_uCount = 0;
-    uint32_t m_uHint = 0;
-  };
-  // The hint of the group's first load (0 when not loaded).
+  HRESULT UnloadAllGroups();
+  uint32_t GetGroupCount() const;
+  uint32_t GetGroupEventCount(const char* pszPath) const;
+  HRESULT GetGroupEventName(const char* pszPath, uint32_t uIndex, std::string& strOut) const;
+  HRESULT GetGroupNames(std::vector<std::string>& out) const;
+  // The hint of the group's load (0 when not loaded).
   uint32_t GetGroupHint(const char* pszPath) const;
-  // The sound system behind the events: opens the output's device, or
-  // runs the no-sound output when the machine has none (as a machine
-  // without an audio driver does: every call that needs the system works
-  // and nothing is heard). Logs which, once.
+  // The id of the instance's variation: S_OK, 1 (its event is in no group)
+  // or E_FAIL (no entry, or a variation past the entry's ids; iOut -1).
+  HRESULT GetLipSyncId(const XSoundInstance& instance, int32_t iVariation, int32_t& iOut) const;
+  // The lip-sync folder: the media path's parent ("/" and "\" separate).
+  const std::string& GetLipSyncFolder() const { return m_LipSyncFolder; }
+  const std::vector<LipSyncEntry>* GetLipSyncEntries(uint32_t uSlot) const {
+    return uSlot < kNumGroups ? &m_aGroups[uSlot].m_Entries : nullptr;
+  }
+  using LoadingCallback = void (*)();
+  void SetLoadingCallback(LoadingCallback pfn) { m_pfnLoading = pfn; }
+
+  // -- Voice channels ----------------------------------------------------
+  // A channel for the voice id, playing 16-bit mono at the rate from its
+  // ring of 65536 bytes; E_FAIL when all eight are in use.
+  HRESULT StartVoice(int32_t iVoiceId, int32_t iSecondId, uint32_t uRate);
+  void SetVoiceFlag(int32_t iVoiceId, bool bFlag);
+  void SetVoiceMask(int32_t iVoiceId, int32_t iOtherId, bool bSet);
+  HRESULT WriteVoiceData(int32_t iVoiceId, const void* pData, uint32_t uBytes);
+  void StopVoice(int32_t iVoiceId);
+  // What the channel's stream plays next: what its ring holds, then zeros.
+  void ReadVoiceData(uint32_t uSlot, uint8_t* pOut, uint32_t uBytes);
+  struct VoiceChannel {
+    uint8_t m_uFlags = 0;  // bit 0 in use, bit 1 the channel flag
+    int32_t m_iVoiceId = 0;
+    int32_t m_iSecondId = 0;
+    uint32_t m_uMask = 0;
+    QebPtr<XCircularBuffer> m_pBuffer;
+    SysAudioOutput::VoiceId m_uStream = SysAudioOutput::kNoVoice;
+  };
+  const VoiceChannel& GetVoiceChannel(uint32_t uSlot) const { return m_aVoices[uSlot % kNumVoices]; }
+
+  // -- System, project and categories -------------------------------------
+  // Opens the output (see the top); logs which ("audio: OpenAL Soft,
+  // device '...'" or "audio: no-sound output"), and gives categories 1..9
+  // their volumes.
   HRESULT InitialiseSystem();
-  bool IsSystemStarted() const { return m_bSystem; }
-  // The event project: its media folder, then the project file ("Zarns.fev"
-  // is the project "Zarns"). Loading before the system has started is
-  // reported ("m_pFMOD != 0") and fails.
+  bool IsSystemStarted() const { return m_pOutput != nullptr; }
+  // The media folder; the lip-sync folder becomes its parent.
   HRESULT SetMediaPath(const char* pszPath);
   const std::string& GetMediaPath() const { return m_MediaPath; }
+  // The event project below the media folder; a project that cannot be
+  // used answers E_FAIL with the reason in GetProjectError (the project
+  // loaded before stays). Categories 1..9 get their volumes again.
   HRESULT LoadProject(const char* pszFile);
+  const std::string& GetProjectError() const { return m_ProjectError; }
   bool IsProjectLoaded(const char* pszName) const;
   HRESULT SetLogging(bool bOn) {
     m_bLogging = bOn;
     return 0;
   }
   bool IsLogging() const { return m_bLogging; }
-  // The output's own assertion switch; the null output has none.
   void SetAssertsEnabled(bool) {}
-  // The ten volume categories (0 Master, 1 SFX, 2 Music, 3 Ambience,
-  // 4 Speech, 5 Frontend, 6 Frontend_Music, 7 Frontend_Ambience,
-  // 8 Frontend_Extra, 9 Fanfares), 1.0 after Initialise. The null output
-  // keeps every volume it is given (an output may skip changes too small to
-  // hear). A category of 10 or more is refused (E_INVALIDARG; reads 0).
-  static constexpr uint32_t kNumCategories = 10;
+  // Memory use of the output: not counted (0).
+  HRESULT GetMemoryStats(int32_t* piCurrent, int32_t* piPeak, bool) const {
+    if (piCurrent != nullptr) *piCurrent = 0;
+    if (piPeak != nullptr) *piPeak = 0;
+    return S_OK;
+  }
+  // Before the system only stored; with it a change of 0.01 or less is
+  // ignored (and not stored). Category 0 is never applied. A category of 10
+  // or more is refused (E_INVALIDARG; reads 0).
   HRESULT SetCategoryVolume(uint32_t uCategory, float fVolume);
   float GetCategoryVolume(uint32_t uCategory) const {
     return uCategory < kNumCategories ? m_aCategoryVolumes[uCategory] : 0.0f;
   }
+  HRESULT StopCategory(uint32_t uCategory);
   HRESULT PauseCategory(uint32_t uCategory);
   HRESULT ResumeCategory(uint32_t uCategory);
   bool IsCategoryPaused(uint32_t uCategory) const {
@@ -159,24 +262,56 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   uint32_t GetUpdateCount() const { return m_uUpdateCount; }
 
  private:
+  struct AudioGroup {
+    bool m_bLoaded = false;
+    int32_t m_iGroup = -1;  // the project's group, -1 when not loaded
+    uint32_t m_uHint = 0;
+    std::string m_Path;
+    std::vector<LipSyncEntry> m_Entries;
+  };
+  struct ProgrammerBank {
+    int32_t m_iUses = 1;
+    std::string m_BankId;
+    std::string m_Folder;
+    std::vector<std::string> m_Names;  // lower case
+    std::vector<std::string> m_Files;
+  };
+  void ApplyCategoryVolumes();
+  void Log(const std::string& strLine) const;
+  HRESULT LoadLipSyncData(const std::string& strPath, uint32_t uSlot);
+  const ProgrammerBank* FindProgrammerBank(const char* pszBankID) const;
+  // The programmer sound standing in for the event, or an error.
+  HRESULT ProgrammerSound(const char* pszEvent, const char* pszBankID, std::string& strFile, bool& bUse) const;
+  XSoundInstancePtr MakeInstance(const char* pszEvent, const char* pszProgrammerBank, HRESULT& hr);
+
   bool m_bInitialised = false;
-  bool m_bSystem = false;
   bool m_bLogging = false;
+  bool m_bLockReady = false;
   float m_aCategoryVolumes[kNumCategories] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   bool m_abCategoryPaused[kNumCategories] = {};
   std::string m_MediaPath;
-  std::vector<std::string> m_Projects;
-  float m_aVolumes[kGroupCount] = {1.0f, 1.0f, 1.0f, 1.0f};
-  std::unique_ptr<XListener> m_pListener;
+  std::string m_LipSyncFolder;
+  std::string m_ProjectError;
+  QebPtr<XListener> m_pListener;
   float m_fLastUpdateTime = 0.0f;
   uint32_t m_uUpdateCount = 0;
+  XTCriticalSection m_Lock;
   std::vector<XSoundInstancePtr> m_PendingRelease;
-  std::vector<Reverb> m_Reverbs;
+  Reverb m_aReverbs[kNumReverbs];
+  uint32_t m_uReverbCount = 0;
   std::string m_AmbientReverb;
-  std::map<std::string, Loaded> m_Groups;
-  std::map<std::string, Loaded> m_ProgrammerBanks;
+  AudioGroup m_aGroups[kNumGroups];
+  std::unique_ptr<ProgrammerBank> m_apBanks[kNumProgrammerBanks];
+  VoiceChannel m_aVoices[kNumVoices];
+  LoadingCallback m_pfnLoading = nullptr;
   std::shared_ptr<XAudioOutput> m_pOutput;
   static inline EventSource s_pfnEventSource = nullptr;
   static inline LogSink s_pfnLogSink = nullptr;
-  static inline std::string s_OutputDriver;
+  static inline BankLister s_pfnBankLister = nullptr;
+  static inline std::string s_OutputDevice;
+  static inline std::string s_LoopbackFile;
+  static inline Output s_eOutput = Output::kDevice;
 };
+
+// The audio manager, or null when there is none.
+XAudioManager* QebGetAudioManager();

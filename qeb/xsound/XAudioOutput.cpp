@@ -6,27 +6,78 @@
 #include <cstring>
 #include <utility>
 
+#include "qeb/xbase/XRandom.h"
 #include "sys/base/SysFile.h"
 #include "sys/base/SysPath.h"
 
 namespace {
 
+constexpr uint32_t kCategories = 10;
+
 // One event instance playing through the output.
-class XOutputSound final : public XSoundInstance, public XAudioOutput::Positioned {
+class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
  public:
-  XOutputSound(std::shared_ptr<XAudioOutput> pOutput, SysAudioOutput::ClipPtr pClip, bool bLoop, std::string strEvent)
-      : m_pOutput(std::move(pOutput)), m_pClip(std::move(pClip)), m_bLoop(bLoop), m_strEvent(std::move(strEvent)) {}
+  XOutputSound(std::shared_ptr<XAudioOutput> pOutput, const XAudioEventDef& def,
+               std::vector<SysAudioOutput::ClipPtr> clips)
+      : m_pOutput(std::move(pOutput)), m_Def(def), m_Clips(std::move(clips)) {
+    m_afValues.resize(m_Def.m_Parameters.size());
+    for (size_t i = 0; i < m_afValues.size(); ++i) m_afValues[i] = m_Def.m_Parameters[i].m_fMin;
+    for (size_t i = 0; i < m_Def.m_Parameters.size(); ++i)
+      if (m_Def.m_Parameters[i].m_Name == XAudioProject::kVariationParameter) m_iVariation = static_cast<int32_t>(i);
+    m_pOutput->AddLive(this, this);
+  }
   ~XOutputSound() override {
-    if (m_bPositioned) m_pOutput->RemovePositioned(this);
+    m_pOutput->RemoveLive(this);
     EndVoice(false);
   }
 
   bool Play(int32_t /*iArgument*/) override {
     EndVoice(false);
-    m_uVoice = m_pOutput->GetOutput().Start(m_pClip, m_bLoop, m_fVolume * m_Placement.fGain, m_Placement.fPan);
+    int32_t iPick = 0;
+    if (m_iVariation >= 0) {
+      // A variation drawn at random over the parameter's range: presentation
+      // only, never logic.
+      const float fMax = m_Def.m_Parameters[static_cast<size_t>(m_iVariation)].m_fMax;
+      XRandom random;
+      random.SeedFromClock();
+      float fValue = XRandom::ToUnitFloat(random.Draw()) * fMax;
+      if (fValue >= fMax)
+        fValue -= 0.01f;
+      else if (fValue < 0.0f)
+        fValue = 0.01f;
+      iPick = static_cast<int32_t>(fValue);
+      m_pOutput->LookUpLipSync(*this, iPick, m_iLipSyncId);
+      m_afValues[static_cast<size_t>(m_iVariation)] = fValue;
+    } else {
+      m_pOutput->LookUpLipSync(*this, 0, m_iLipSyncId);
+    }
+    m_iPlaying = m_Clips.empty() ? -1 : std::clamp<int32_t>(iPick, 0, static_cast<int32_t>(m_Clips.size()) - 1);
+    const SysAudioOutput::ClipPtr pClip = m_iPlaying >= 0 ? m_Clips[static_cast<size_t>(m_iPlaying)] : nullptr;
+    if (pClip != nullptr) {
+      m_uVoice = m_pOutput->GetOutput().Start(pClip, m_Def.m_bLoop, Gain());
+      if (m_bPositioned) {
+        m_pOutput->GetOutput().SetPosition(m_uVoice, m_Position.x, m_Position.y, m_Position.z);
+      }
+      if (m_fPitchOctaves != 0.0f) m_pOutput->GetOutput().SetPitch(m_uVoice, std::exp2(m_fPitchOctaves));
+      if (m_pOutput->IsCategoryPaused(m_Def.m_uCategory)) m_pOutput->GetOutput().SetPaused(m_uVoice, true);
+      if (m_pOutput->IsRecording() && m_pOutput->GetLogSink() != nullptr) {
+        char szLine[400];
+        const XVector3f& listener = m_pOutput->GetListenerPosition();
+        std::snprintf(szLine, sizeof(szLine),
+                      "audio: %s starts at frame %llu (tick %llu), at (%.0f, %.0f, %.0f), the listener at (%.0f, "
+                      "%.0f, %.0f)",
+                      m_Def.m_Path.c_str(), static_cast<unsigned long long>(m_pOutput->GetRenderedFrames()),
+                      static_cast<unsigned long long>(m_pOutput->GetRenderedFrames() / (SysAudioOutput::kRate / 60)),
+                      m_Position.x, m_Position.y, m_Position.z, listener.x, listener.y, listener.z);
+        m_pOutput->GetLogSink()(szLine);
+      }
+    }
     m_fStart = m_pOutput->GetTime();
+    m_fPausedFor = 0.0f;
     m_bStarted = true;
     m_bPaused = false;
+    m_bWasHeld = Held();
+    m_fHeldAt = m_fStart;
     return true;
   }
   bool Stop(int32_t iStopType) override {
@@ -37,56 +88,102 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Positione
   }
   bool Pause() override {
     if (!IsPlaying() || m_bPaused) return true;
+    NoteHold();
     m_bPaused = true;
-    m_fPausedAt = m_pOutput->GetTime();
-    m_pOutput->GetOutput().SetPaused(m_uVoice, true);
+    ApplyPause();
     return true;
   }
   bool Resume() override {
     if (!m_bPaused) return true;
+    NoteHold();
     m_bPaused = false;
-    // The paused time does not count towards a one-shot's end.
-    m_fStart += m_pOutput->GetTime() - m_fPausedAt;
-    m_pOutput->GetOutput().SetPaused(m_uVoice, false);
+    ApplyPause();
     return true;
   }
   bool IsPlaying() const override {
     if (!m_bStarted) return false;
-    if (m_bLoop || m_bPaused) return true;
-    return m_pOutput->GetTime() - m_fStart < static_cast<float>(m_pClip->GetLengthMs()) / 1000.0f;
+    if (LengthMs() < 0) return true;
+    float fPaused = m_fPausedFor;
+    if (m_bWasHeld) fPaused += m_pOutput->GetTime() - m_fHeldAt;
+    return m_pOutput->GetTime() - m_fStart - fPaused < static_cast<float>(LengthMs()) / 1000.0f;
   }
   bool IsPaused() const override { return m_bPaused && m_bStarted; }
-  int32_t GetLengthMs() const override {
-    return m_bLoop ? kLengthLooping : std::max<int32_t>(1, static_cast<int32_t>(m_pClip->GetLengthMs()));
-  }
+  int32_t GetLengthMs() const override { return LengthMs() < 0 ? kLengthLooping : std::max<int32_t>(1, LengthMs()); }
   void SetPosition(float x, float y, float z) override {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
     m_Position = {x, y, z};
-    if (!m_bPositioned) {
-      m_bPositioned = true;
-      m_pOutput->AddPositioned(this);
-    }
+    m_bPositioned = m_Def.m_b3D;
+    if (m_bPositioned && m_uVoice != SysAudioOutput::kNoVoice) m_pOutput->GetOutput().SetPosition(m_uVoice, x, y, z);
     OnListenerMoved();
   }
+  XVector3f GetPosition() const override { return m_Position; }
   void SetVolume(float fVolume) override {
     m_fVolume = std::isfinite(fVolume) ? std::clamp(fVolume, 0.0f, 1.0f) : 0.0f;
-    Apply();
+    OnCategoryChanged();
   }
+  float GetVolume() const override { return m_fVolume; }
+  HRESULT SetPitch(float fValue, bool bSemitones) override {
+    if (!std::isfinite(fValue)) return E_FAIL;
+    m_fPitchOctaves = std::clamp(bSemitones ? fValue / 12.0f : fValue, -4.0f, 4.0f);
+    if (m_uVoice != SysAudioOutput::kNoVoice) m_pOutput->GetOutput().SetPitch(m_uVoice, std::exp2(m_fPitchOctaves));
+    return S_OK;
+  }
+  float GetPitch() const override { return m_fPitchOctaves; }
   void OnListenerMoved() override {
-    m_Placement = m_pOutput->Place(m_Position);
-    m_pOutput->NotePlacement(m_strEvent, m_Position, m_Placement);
-    Apply();
+    if (!m_bPositioned) return;
+    m_pOutput->NotePlacement(m_Def.m_Path, m_Position, m_pOutput->Place(m_Position));
   }
-  const XAudioOutput::Placement& GetPlacement() const { return m_Placement; }
-  int32_t FindParameter(const char*) const override { return -1; }
-  bool SetParameterByIndex(int32_t, float) override { return false; }
+  void OnCategoryChanged() override {
+    if (m_uVoice != SysAudioOutput::kNoVoice) m_pOutput->GetOutput().SetGain(m_uVoice, Gain());
+    if (Held() != m_bWasHeld) {
+      NoteHold();
+      ApplyPause();
+    }
+  }
+  int32_t FindParameter(const char* pszName) const override {
+    if (pszName == nullptr) return -1;
+    for (size_t i = 0; i < m_Def.m_Parameters.size(); ++i)
+      if (m_Def.m_Parameters[i].m_Name == pszName) return static_cast<int32_t>(i);
+    return -1;
+  }
+  bool SetParameterByIndex(int32_t iIndex, float fValue) override {
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_afValues.size() || !std::isfinite(fValue)) return false;
+    const XAudioEventDef::Parameter& p = m_Def.m_Parameters[static_cast<size_t>(iIndex)];
+    m_afValues[static_cast<size_t>(iIndex)] = std::clamp(fValue, p.m_fMin, p.m_fMax);
+    return true;
+  }
+  float GetParameterByIndex(int32_t iIndex) const override {
+    return iIndex >= 0 && static_cast<size_t>(iIndex) < m_afValues.size() ? m_afValues[static_cast<size_t>(iIndex)]
+                                                                          : 0.0f;
+  }
+  bool Is3D() const override { return m_Def.m_b3D; }
+  HRESULT GetLipSyncId(int32_t& iOut) const override {
+    iOut = m_iLipSyncId;
+    return m_iLipSyncId == -1 ? E_FAIL : S_OK;
+  }
+  uint32_t GetCategory() const override { return m_Def.m_uCategory; }
+  const char* GetEventPath() const override { return m_Def.m_Path.c_str(); }
 
  private:
-  // The voice's volume and pan from the instance's own volume and its place.
-  void Apply() {
-    if (m_uVoice == SysAudioOutput::kNoVoice) return;
-    m_pOutput->GetOutput().SetVolume(m_uVoice, m_fVolume * m_Placement.fGain);
-    m_pOutput->GetOutput().SetPan(m_uVoice, m_Placement.fPan);
+  // The length of the variation playing (or the first): the project's, or
+  // the file's; -1 for a loop.
+  int32_t LengthMs() const {
+    if (m_Def.m_bLoop) return -1;
+    if (m_Def.m_iLengthMs > 0) return m_Def.m_iLengthMs;
+    const size_t u = m_iPlaying >= 0 ? static_cast<size_t>(m_iPlaying) : 0;
+    return u < m_Clips.size() && m_Clips[u] != nullptr ? static_cast<int32_t>(m_Clips[u]->GetLengthMs()) : 0;
+  }
+  float Gain() const { return m_fVolume * m_pOutput->GetCategoryGain(m_Def.m_uCategory); }
+  // Held by its own pause or its category's.
+  bool Held() const { return m_bPaused || m_pOutput->IsCategoryPaused(m_Def.m_uCategory); }
+  // The time held does not count towards a one-shot's end.
+  void NoteHold() {
+    if (m_bWasHeld) m_fPausedFor += m_pOutput->GetTime() - m_fHeldAt;
+    m_fHeldAt = m_pOutput->GetTime();
+  }
+  void ApplyPause() {
+    m_bWasHeld = Held();
+    if (m_uVoice != SysAudioOutput::kNoVoice) m_pOutput->GetOutput().SetPaused(m_uVoice, m_bWasHeld);
   }
   void EndVoice(bool bFade) {
     if (m_uVoice == SysAudioOutput::kNoVoice) return;
@@ -95,23 +192,112 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Positione
   }
 
   std::shared_ptr<XAudioOutput> m_pOutput;
-  SysAudioOutput::ClipPtr m_pClip;
-  bool m_bLoop = false;
-  std::string m_strEvent;
+  XAudioEventDef m_Def;
+  std::vector<SysAudioOutput::ClipPtr> m_Clips;
+  std::vector<float> m_afValues;
+  int32_t m_iVariation = -1;
+  int32_t m_iPlaying = -1;
+  int32_t m_iLipSyncId = -1;
   bool m_bStarted = false;
   bool m_bPaused = false;
+  bool m_bWasHeld = false;
   float m_fStart = 0.0f;
-  float m_fPausedAt = 0.0f;
+  float m_fHeldAt = 0.0f;
+  float m_fPausedFor = 0.0f;
   float m_fVolume = 1.0f;
+  float m_fPitchOctaves = 0.0f;
   bool m_bPositioned = false;
   XVector3f m_Position{0.0f, 0.0f, 0.0f};
-  XAudioOutput::Placement m_Placement;
   SysAudioOutput::VoiceId m_uVoice = SysAudioOutput::kNoVoice;
 };
 
 }  // namespace
 
-bool XAudioOutput::Open(const char* pszDriver) { return m_Output.Open(pszDriver); }
+XAudioOutput::~XAudioOutput() { Close(); }
+
+bool XAudioOutput::OpenLoopback(const std::string& strFile, std::string& strError) {
+  if (!m_Output.OpenLoopback()) {
+    strError = m_Output.GetStatus();
+    return false;
+  }
+  if (strFile.empty()) return true;
+  m_pRecording = std::fopen(strFile.c_str(), "wb");
+  if (m_pRecording == nullptr) {
+    strError = "the file " + sys::AbsoluteHostPath(strFile.c_str()) + " cannot be written";
+    m_Output.Close();
+    return false;
+  }
+  return true;
+}
+
+void XAudioOutput::Close() {
+  m_Kept.clear();
+  if (m_pRecording != nullptr) std::fclose(m_pRecording);
+  m_pRecording = nullptr;
+  m_Output.Close();
+}
+
+void XAudioOutput::Update() {
+  m_Output.Update();
+  std::erase_if(m_Kept, [](const XSoundInstancePtr& p) { return !p->IsPlaying(); });
+  if (m_pRecording == nullptr) return;
+  // The samples up to the logic clock's tick, so that frame n x 800 is
+  // tick n.
+  constexpr uint64_t kFramesPerTick = SysAudioOutput::kRate / 60;
+  const uint64_t uDue =
+      m_fTime > 0.0f ? static_cast<uint64_t>(std::llround(static_cast<double>(m_fTime) * 60.0)) * kFramesPerTick : 0u;
+  std::vector<float> frames;
+  while (m_Output.GetRenderedFrames() < uDue) {
+    const uint32_t uFrames = static_cast<uint32_t>(std::min<uint64_t>(uDue - m_Output.GetRenderedFrames(), 4800));
+    frames.resize(size_t{uFrames} * SysAudioOutput::kChannels);
+    m_Output.Render(frames.data(), uFrames);
+    std::fwrite(frames.data(), sizeof(float), frames.size(), m_pRecording);
+  }
+  std::fflush(m_pRecording);
+}
+
+void XAudioOutput::AddLive(Live* p, XSoundInstance* pInstance) { m_Live.push_back({p, pInstance}); }
+
+void XAudioOutput::RemoveLive(Live* p) {
+  std::erase_if(m_Live, [p](const LiveEntry& e) { return e.m_pLive == p; });
+}
+
+void XAudioOutput::ForEachLive(const std::function<void(XSoundInstance&)>& fn) {
+  // A copy: what the function does may end instances.
+  const std::vector<LiveEntry> live = m_Live;
+  for (const LiveEntry& e : live)
+    if (std::any_of(m_Live.begin(), m_Live.end(), [&e](const LiveEntry& x) { return x.m_pLive == e.m_pLive; }))
+      fn(*e.m_pInstance);
+}
+
+void XAudioOutput::KeepUntilEnded(XSoundInstancePtr pInstance) {
+  if (pInstance != nullptr && pInstance->IsPlaying()) m_Kept.push_back(std::move(pInstance));
+}
+
+HRESULT XAudioOutput::LookUpLipSync(const XSoundInstance& instance, int32_t iVariation, int32_t& iOut) const {
+  if (!m_LipSync) return E_FAIL;
+  return m_LipSync(instance, iVariation, iOut);
+}
+
+void XAudioOutput::SetCategoryGain(uint32_t uCategory, float fGain) {
+  if (uCategory >= kCategories) return;
+  m_afCategoryGain[uCategory] = std::isfinite(fGain) ? std::clamp(fGain, 0.0f, 1.0f) : 0.0f;
+  for (const LiveEntry& e : m_Live)
+    if (e.m_pInstance->GetCategory() == uCategory) e.m_pLive->OnCategoryChanged();
+}
+
+void XAudioOutput::SetCategoryPaused(uint32_t uCategory, bool bPaused) {
+  if (uCategory >= kCategories) return;
+  m_abCategoryPaused[uCategory] = bPaused;
+  for (const LiveEntry& e : m_Live)
+    if (e.m_pInstance->GetCategory() == uCategory) e.m_pLive->OnCategoryChanged();
+}
+
+void XAudioOutput::StopCategory(uint32_t uCategory) {
+  ForEachLive([uCategory](XSoundInstance& s) {
+    if (s.GetCategory() == uCategory) s.Stop(XSoundInstance::kStopImmediate);
+  });
+}
 
 void XAudioOutput::SetListener(const XVector3f& position, const XVector3f& forward, const XVector3f& up) {
   auto finite = [](const XVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
@@ -124,7 +310,11 @@ void XAudioOutput::SetListener(const XVector3f& position, const XVector3f& forwa
     m_ListenerForward = forward * (1.0f / fLength);
     m_ListenerUp = up;
   }
-  for (Positioned* p : m_Positioned) p->OnListenerMoved();
+  const float afPosition[3] = {m_ListenerPosition.x, m_ListenerPosition.y, m_ListenerPosition.z};
+  const float afForward[3] = {m_ListenerForward.x, m_ListenerForward.y, m_ListenerForward.z};
+  const float afUp[3] = {m_ListenerUp.x, m_ListenerUp.y, m_ListenerUp.z};
+  m_Output.SetListener(afPosition, afForward, afUp);
+  for (const LiveEntry& e : m_Live) e.m_pLive->OnListenerMoved();
 }
 
 XAudioOutput::Placement XAudioOutput::Place(const XVector3f& point) const {
@@ -157,7 +347,35 @@ void XAudioOutput::NotePlacement(const std::string& strEvent, const XVector3f& p
 void XAudioOutput::SetMediaPath(const std::string& strPath) {
   if (strPath == m_MediaPath) return;
   m_MediaPath = strPath;
-  m_Events.clear();
+  m_Clips.clear();
+  m_LoggedEvents.clear();
+}
+
+bool XAudioOutput::LoadProject(const char* pszFile, std::string& strError) {
+  if (pszFile == nullptr || pszFile[0] == '\0') {
+    strError = "no project file named";
+    return false;
+  }
+  std::string strFile = pszFile;
+  if (strFile[0] != '/' && !m_MediaPath.empty()) {
+    std::string strFolder = m_MediaPath;
+    if (strFolder.back() != '/') strFolder += '/';
+    strFile = strFolder + strFile;
+  }
+  // A project that cannot be used leaves the one loaded before.
+  XAudioProject project;
+  if (!project.Load(strFile, strError)) {
+    strError = "the event project " + sys::AbsoluteHostPath(strFile.c_str()) + " cannot be used: " + strError;
+    return false;
+  }
+  m_Project = std::move(project);
+  return true;
+}
+
+void XAudioOutput::UnloadProject() { m_Project.Clear(); }
+
+bool XAudioOutput::IsProjectLoaded(const char* pszName) const {
+  return pszName != nullptr && !m_Project.GetName().empty() && m_Project.GetName() == pszName;
 }
 
 bool XAudioOutput::EventPath(const char* pszEvent, std::string& strRelative) {
@@ -165,52 +383,70 @@ bool XAudioOutput::EventPath(const char* pszEvent, std::string& strRelative) {
   return sys::NormaliseRelativePath(pszEvent, strRelative) && !strRelative.empty();
 }
 
-const XAudioOutput::Event* XAudioOutput::FindEvent(const char* pszEvent) {
-  std::string strRelative;
-  if (m_MediaPath.empty() || !EventPath(pszEvent, strRelative)) return nullptr;
-  auto it = m_Events.find(pszEvent);
-  if (it == m_Events.end()) {
-    std::string strFile = m_MediaPath;
-    if (strFile.back() != '/') strFile += '/';
-    strFile += strRelative;
-    Event event;
-    // An event with neither file plays nothing, as most events of the
-    // data do; a file that is there but cannot be used is named once (the
-    // event is kept, silent, for the rest of the run).
-    const std::string strNotFound = sys::DescribeDataFileError(sys::DataFileError::kNotFound);
-    std::string strError;
-    std::string strTried = strFile + ".wav";
-    event.m_pClip = SysAudioOutput::LoadWavFile(strTried, &strError);
-    if (event.m_pClip == nullptr && strError == strNotFound) {
-      strTried = strFile + ".loop.wav";
-      event.m_pClip = SysAudioOutput::LoadWavFile(strTried, &strError);
-      event.m_bLoop = event.m_pClip != nullptr;
-    }
-    if (event.m_pClip == nullptr && strError != strNotFound && m_pfnLog != nullptr) {
-      const std::string strLine = "XAudioOutput: the sound file " + sys::AbsoluteHostPath(strTried.c_str()) +
-                                  " cannot be used (" + strError + "): the event " + pszEvent + " plays nothing";
-      m_pfnLog(strLine.c_str());
-    }
-    if (event.m_pClip != nullptr && m_pfnLog != nullptr) {
-      const std::string strLine = std::string("XAudioOutput: event ") + pszEvent + " (" +
-                                  std::to_string(event.m_pClip->GetLengthMs()) + " ms" +
-                                  (event.m_bLoop ? ", looping)" : ")");
-      m_pfnLog(strLine.c_str());
-    }
-    it = m_Events.emplace(pszEvent, std::move(event)).first;
+SysAudioOutput::ClipPtr XAudioOutput::FindClip(const std::string& strRelative, const char* pszEvent, bool* pbMissing) {
+  auto it = m_Clips.find(strRelative);
+  if (it != m_Clips.end()) {
+    if (pbMissing != nullptr) *pbMissing = it->second.m_bMissing;
+    return it->second.m_pClip;
   }
-  return it->second.m_pClip != nullptr ? &it->second : nullptr;
+  std::string strFile = strRelative;
+  if (strRelative.empty() || strRelative[0] != '/') {
+    strFile = m_MediaPath;
+    if (!strFile.empty() && strFile.back() != '/') strFile += '/';
+    strFile += strRelative;
+  }
+  std::string strError;
+  SysAudioOutput::ClipPtr pClip = SysAudioOutput::LoadWavFile(strFile, &strError);
+  // A file that is not there plays nothing, as most events of the data do;
+  // one that is there but cannot be used is named once.
+  if (pClip == nullptr && strError != sys::DescribeDataFileError(sys::DataFileError::kNotFound) &&
+      m_pfnLog != nullptr) {
+    const std::string strLine = "XAudioOutput: the sound file " + sys::AbsoluteHostPath(strFile.c_str()) +
+                                " cannot be used (" + strError + "): the event " + pszEvent + " plays nothing";
+    m_pfnLog(strLine.c_str());
+  }
+  const bool bMissing = pClip == nullptr && strError == sys::DescribeDataFileError(sys::DataFileError::kNotFound);
+  if (pbMissing != nullptr) *pbMissing = bMissing;
+  m_Clips.emplace(strRelative, KnownClip{pClip, bMissing});
+  return pClip;
 }
 
-XSoundInstancePtr XAudioOutput::CreateSound(const char* pszEvent) {
-  const Event* pEvent = FindEvent(pszEvent);
-  if (pEvent == nullptr) return nullptr;
-  return XSoundInstancePtr(new XOutputSound(shared_from_this(), pEvent->m_pClip, pEvent->m_bLoop, pszEvent));
+XSoundInstancePtr XAudioOutput::CreateSound(const char* pszEvent, const std::string* pFile) {
+  const XAudioEventDef* pDef = m_Project.FindEvent(pszEvent);
+  if (pDef == nullptr) return nullptr;
+  XAudioEventDef def = *pDef;
+  std::vector<SysAudioOutput::ClipPtr> clips;
+  if (pFile != nullptr) {
+    SysAudioOutput::ClipPtr pClip = FindClip(*pFile, pszEvent, nullptr);
+    if (pClip == nullptr) return nullptr;
+    clips.push_back(pClip);
+    def.m_iLengthMs = 0;
+    for (auto it = def.m_Parameters.begin(); it != def.m_Parameters.end();)
+      it = it->m_Name == XAudioProject::kVariationParameter ? def.m_Parameters.erase(it) : it + 1;
+  } else if (def.m_Files.empty()) {
+    // The event's own file: its path, or its path as a loop.
+    std::string strRelative;
+    if (EventPath(pszEvent, strRelative)) {
+      bool bMissing = false;
+      SysAudioOutput::ClipPtr pClip = FindClip(strRelative + ".wav", pszEvent, &bMissing);
+      if (pClip == nullptr && bMissing) {
+        pClip = FindClip(strRelative + ".loop.wav", pszEvent, nullptr);
+        if (pClip != nullptr) def.m_bLoop = true;
+      }
+      clips.push_back(pClip);
+    }
+  } else {
+    for (const std::string& strFile : def.m_Files) clips.push_back(FindClip(strFile, pszEvent, nullptr));
+  }
+  if (m_pfnLog != nullptr && m_LoggedEvents.insert(def.m_Path).second && !clips.empty() && clips[0] != nullptr) {
+    const std::string strLine = "XAudioOutput: event " + def.m_Path + " (" + std::to_string(clips[0]->GetLengthMs()) +
+                                " ms" + (def.m_bLoop ? ", looping)" : ")");
+    m_pfnLog(strLine.c_str());
+  }
+  return XSoundInstancePtr(new XOutputSound(shared_from_this(), def, std::move(clips)));
 }
-
-bool XAudioOutput::EventExists(const char* pszEvent) { return FindEvent(pszEvent) != nullptr; }
 
 uint32_t XAudioOutput::GetKnownEventCount() const {
   return static_cast<uint32_t>(
-      std::count_if(m_Events.begin(), m_Events.end(), [](const auto& kv) { return kv.second.m_pClip != nullptr; }));
+      std::count_if(m_Clips.begin(), m_Clips.end(), [](const auto& kv) { return kv.second.m_pClip != nullptr; }));
 }

@@ -1,6 +1,18 @@
 #include "qeb/xsound/XListener.h"
 
 #include "qeb/xs/XCamera.h"
+#include "qeb/xsound/XSoundUnit.h"
+
+namespace {
+
+const QebClassInfo s_XListenerInfo = {
+    "XListener", 0, static_cast<uint16_t>(sizeof(XListener)), &CLSID_XListener, &g_XSoundUnit, 0, 0, 0, nullptr,
+    nullptr};
+
+}  // namespace
+
+QebClass XListener::c_class(&s_XListenerInfo, &XListener::c_class, &QebCreateTracked<XListener>, kCategoryObject,
+                            nullptr);
 
 XListener::XListener() : m_pCamera(new XCamera) {
   m_pCamera->SetPosition(m_Position);

@@ -5,17 +5,27 @@
 // which a view matrix can be read.
 #pragma once
 
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xmath/XVector3.h"
 
 class XCamera;
 
-class XListener {
+inline constexpr GUID CLSID_XListener = {
+    0x3E8A51C2, 0x9B47, 0x4F06, {0x8C, 0x2D, 0x71, 0xE4, 0x05, 0xB9, 0x6A, 0x13}};
+
+class XListener : public QebObject<IXTypedObject, QEB::OnHeap> {
+  QEB_DECLARE_CLASS(XListener)
+  QEB_BEGIN_INTERFACE_MAP(XListener)
+  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXTypedObject)
+  QEB_END_INTERFACE_MAP()
+
  public:
   // At the origin, looking along +z with +y up.
   XListener();
-  ~XListener();
+  ~XListener() override;
   XListener(const XListener&) = delete;
   XListener& operator=(const XListener&) = delete;
 

@@ -1,17 +1,30 @@
 #include "sys/audio/SysAudioOutput.h"
 
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <AL/efx-presets.h>
+#include <AL/efx.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
 #include "sys/base/SysFile.h"
 
+static_assert(sizeof(SysAudioOutput::Reverb) == sizeof(EFXEAXREVERBPROPERTIES));
+
 namespace {
 
 // The largest WAV data read.
 constexpr Sint64 kMaxWavBytes = 64ll * 1024 * 1024;
+// A fade-out lasts three updates.
+constexpr int32_t kFadeUpdates = 3;
+// A stream keeps this many buffers of 1/20 s queued.
+constexpr uint32_t kStreamBuffers = 4;
 
 uint32_t Le32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -37,86 +50,209 @@ bool ChunksFit(const uint8_t* pData, size_t uSize, std::string* pError) {
   }
   return true;
 }
-// A fade-out lasts 20 ms.
-constexpr int32_t kFadeFrames = static_cast<int32_t>(SysAudioOutput::kRate / 50);
-
-float Unit(float f, float fLow) {
+float Unit(float f) {
   if (!std::isfinite(f)) return 0.0f;
-  return std::clamp(f, fLow, 1.0f);
+  return std::clamp(f, 0.0f, 1.0f);
+}
+
+ALCdevice* Device(void* p) { return static_cast<ALCdevice*>(p); }
+
+struct PresetName {
+  const char* m_pszName;
+  EFXEAXREVERBPROPERTIES m_Properties;
+};
+const PresetName kPresets[] = {
+    {"GENERIC", EFX_REVERB_PRESET_GENERIC},
+    {"PADDEDCELL", EFX_REVERB_PRESET_PADDEDCELL},
+    {"ROOM", EFX_REVERB_PRESET_ROOM},
+    {"BATHROOM", EFX_REVERB_PRESET_BATHROOM},
+    {"LIVINGROOM", EFX_REVERB_PRESET_LIVINGROOM},
+    {"STONEROOM", EFX_REVERB_PRESET_STONEROOM},
+    {"AUDITORIUM", EFX_REVERB_PRESET_AUDITORIUM},
+    {"CONCERTHALL", EFX_REVERB_PRESET_CONCERTHALL},
+    {"CAVE", EFX_REVERB_PRESET_CAVE},
+    {"ARENA", EFX_REVERB_PRESET_ARENA},
+    {"HANGAR", EFX_REVERB_PRESET_HANGAR},
+    {"CARPETEDHALLWAY", EFX_REVERB_PRESET_CARPETEDHALLWAY},
+    {"HALLWAY", EFX_REVERB_PRESET_HALLWAY},
+    {"STONECORRIDOR", EFX_REVERB_PRESET_STONECORRIDOR},
+    {"ALLEY", EFX_REVERB_PRESET_ALLEY},
+    {"FOREST", EFX_REVERB_PRESET_FOREST},
+    {"CITY", EFX_REVERB_PRESET_CITY},
+    {"MOUNTAINS", EFX_REVERB_PRESET_MOUNTAINS},
+    {"QUARRY", EFX_REVERB_PRESET_QUARRY},
+    {"PLAIN", EFX_REVERB_PRESET_PLAIN},
+    {"PARKINGLOT", EFX_REVERB_PRESET_PARKINGLOT},
+    {"SEWERPIPE", EFX_REVERB_PRESET_SEWERPIPE},
+    {"UNDERWATER", EFX_REVERB_PRESET_UNDERWATER},
+    {"DRUGGED", EFX_REVERB_PRESET_DRUGGED},
+    {"DIZZY", EFX_REVERB_PRESET_DIZZY},
+    {"PSYCHOTIC", EFX_REVERB_PRESET_PSYCHOTIC},
+    {"DUSTYROOM", EFX_REVERB_PRESET_DUSTYROOM},
+    {"CHAPEL", EFX_REVERB_PRESET_CHAPEL},
+    {"SMALLWATERROOM", EFX_REVERB_PRESET_SMALLWATERROOM},
+};
+
+// The reverb's properties onto the effect (EAX reverb where the device has
+// it, the standard reverb's subset otherwise).
+void ApplyReverb(ALuint uEffect, const EFXEAXREVERBPROPERTIES& r) {
+  if (alGetEnumValue("AL_EFFECT_EAXREVERB") != 0) {
+    alEffecti(uEffect, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
+    if (alGetError() == AL_NO_ERROR) {
+      alEffectf(uEffect, AL_EAXREVERB_DENSITY, r.flDensity);
+      alEffectf(uEffect, AL_EAXREVERB_DIFFUSION, r.flDiffusion);
+      alEffectf(uEffect, AL_EAXREVERB_GAIN, r.flGain);
+      alEffectf(uEffect, AL_EAXREVERB_GAINHF, r.flGainHF);
+      alEffectf(uEffect, AL_EAXREVERB_GAINLF, r.flGainLF);
+      alEffectf(uEffect, AL_EAXREVERB_DECAY_TIME, r.flDecayTime);
+      alEffectf(uEffect, AL_EAXREVERB_DECAY_HFRATIO, r.flDecayHFRatio);
+      alEffectf(uEffect, AL_EAXREVERB_DECAY_LFRATIO, r.flDecayLFRatio);
+      alEffectf(uEffect, AL_EAXREVERB_REFLECTIONS_GAIN, r.flReflectionsGain);
+      alEffectf(uEffect, AL_EAXREVERB_REFLECTIONS_DELAY, r.flReflectionsDelay);
+      alEffectfv(uEffect, AL_EAXREVERB_REFLECTIONS_PAN, r.flReflectionsPan);
+      alEffectf(uEffect, AL_EAXREVERB_LATE_REVERB_GAIN, r.flLateReverbGain);
+      alEffectf(uEffect, AL_EAXREVERB_LATE_REVERB_DELAY, r.flLateReverbDelay);
+      alEffectfv(uEffect, AL_EAXREVERB_LATE_REVERB_PAN, r.flLateReverbPan);
+      alEffectf(uEffect, AL_EAXREVERB_ECHO_TIME, r.flEchoTime);
+      alEffectf(uEffect, AL_EAXREVERB_ECHO_DEPTH, r.flEchoDepth);
+      alEffectf(uEffect, AL_EAXREVERB_MODULATION_TIME, r.flModulationTime);
+      alEffectf(uEffect, AL_EAXREVERB_MODULATION_DEPTH, r.flModulationDepth);
+      alEffectf(uEffect, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, r.flAirAbsorptionGainHF);
+      alEffectf(uEffect, AL_EAXREVERB_HFREFERENCE, r.flHFReference);
+      alEffectf(uEffect, AL_EAXREVERB_LFREFERENCE, r.flLFReference);
+      alEffectf(uEffect, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, r.flRoomRolloffFactor);
+      alEffecti(uEffect, AL_EAXREVERB_DECAY_HFLIMIT, r.iDecayHFLimit);
+      return;
+    }
+  }
+  alEffecti(uEffect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+  alEffectf(uEffect, AL_REVERB_DENSITY, r.flDensity);
+  alEffectf(uEffect, AL_REVERB_DIFFUSION, r.flDiffusion);
+  alEffectf(uEffect, AL_REVERB_GAIN, r.flGain);
+  alEffectf(uEffect, AL_REVERB_GAINHF, r.flGainHF);
+  alEffectf(uEffect, AL_REVERB_DECAY_TIME, r.flDecayTime);
+  alEffectf(uEffect, AL_REVERB_DECAY_HFRATIO, r.flDecayHFRatio);
+  alEffectf(uEffect, AL_REVERB_REFLECTIONS_GAIN, r.flReflectionsGain);
+  alEffectf(uEffect, AL_REVERB_REFLECTIONS_DELAY, r.flReflectionsDelay);
+  alEffectf(uEffect, AL_REVERB_LATE_REVERB_GAIN, r.flLateReverbGain);
+  alEffectf(uEffect, AL_REVERB_LATE_REVERB_DELAY, r.flLateReverbDelay);
+  alEffectf(uEffect, AL_REVERB_AIR_ABSORPTION_GAINHF, r.flAirAbsorptionGainHF);
+  alEffectf(uEffect, AL_REVERB_ROOM_ROLLOFF_FACTOR, r.flRoomRolloffFactor);
+  alEffecti(uEffect, AL_REVERB_DECAY_HFLIMIT, r.iDecayHFLimit);
 }
 
 }  // namespace
+
+bool SysAudioOutput::FindReverbPreset(const char* pszName, Reverb& out) {
+  if (pszName == nullptr) return false;
+  std::string strUpper = pszName;
+  for (char& c : strUpper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const PresetName& p : kPresets) {
+    if (strUpper != p.m_pszName) continue;
+    std::memcpy(static_cast<void*>(&out), &p.m_Properties, sizeof(out));
+    return true;
+  }
+  return false;
+}
 
 SysAudioOutput::SysAudioOutput() = default;
 
 SysAudioOutput::~SysAudioOutput() { Close(); }
 
-bool SysAudioOutput::Open(const char* pszDriver) {
+bool SysAudioOutput::Open(const char* pszDevice) {
   Close();
-  // The driver asked for, or SDL's own choice (which its environment
-  // variable steers) when none is named.
-  if (pszDriver != nullptr && pszDriver[0] != '\0')
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, pszDriver);
-  else
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    m_Status = std::string("no audio driver (") + SDL_GetError() + ")";
+  ALCdevice* pDevice = alcOpenDevice(pszDevice != nullptr && pszDevice[0] != '\0' ? pszDevice : nullptr);
+  if (pDevice == nullptr) {
+    m_Status = "no-sound output (no audio device)";
     return false;
   }
-  m_bSubsystem = true;
-  SDL_AudioSpec want;
-  SDL_zero(want);
-  want.freq = static_cast<int>(kRate);
-  want.format = AUDIO_F32SYS;
-  want.channels = static_cast<Uint8>(kChannels);
-  want.samples = 1024;
-  want.callback = &SysAudioOutput::DeviceCallback;
-  want.userdata = this;
-  SDL_AudioSpec have;
-  // The device is opened in our format exactly: SDL converts for the
-  // hardware.
-  const SDL_AudioDeviceID uDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (uDevice == 0) {
-    m_Status = std::string("no audio device (") + SDL_GetError() + ")";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_bSubsystem = false;
+  m_pDevice = pDevice;
+  return StartContext(nullptr);
+}
+
+bool SysAudioOutput::OpenLoopback() {
+  Close();
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+    m_Status = "no-sound output (no loopback device)";
     return false;
   }
-  {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_uMixedFrames = 0;
+  ALCdevice* pDevice = alcLoopbackOpenDeviceSOFT(nullptr);
+  if (pDevice == nullptr) {
+    m_Status = "no-sound output (the loopback device did not open)";
+    return false;
   }
-  m_uDevice = uDevice;
-  const char* pszName = SDL_GetCurrentAudioDriver();
-  m_Status = std::string("audio device open (driver ") + (pszName != nullptr ? pszName : "?") + ", " +
-             std::to_string(kRate) + " Hz stereo)";
-  SDL_PauseAudioDevice(uDevice, 0);
+  m_pDevice = pDevice;
+  m_bLoopback = true;
+  return StartContext("loopback");
+}
+
+bool SysAudioOutput::StartContext(const char* pszWhat) {
+  ALCdevice* pDevice = Device(m_pDevice);
+  std::vector<ALCint> attributes = {ALC_MAX_AUXILIARY_SENDS, 4};
+  if (m_bLoopback) {
+    attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                         ALC_FLOAT_SOFT, ALC_FREQUENCY, static_cast<ALCint>(kRate),
+                                         ALC_HRTF_SOFT, ALC_FALSE});
+  }
+  attributes.push_back(0);
+  ALCcontext* pContext = alcCreateContext(pDevice, attributes.data());
+  if (pContext == nullptr || !alcMakeContextCurrent(pContext)) {
+    if (pContext != nullptr) alcDestroyContext(pContext);
+    alcCloseDevice(pDevice);
+    m_pDevice = nullptr;
+    m_bLoopback = false;
+    m_Status = "no-sound output (the device refused our format)";
+    return false;
+  }
+  m_pContext = pContext;
+  m_uRendered = 0;
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  alListenerf(AL_GAIN, m_fMasterGain);
+  m_bEfx = alcIsExtensionPresent(pDevice, "ALC_EXT_EFX") == ALC_TRUE;
+  if (m_bEfx) {
+    alGenEffects(1, &m_uAmbientEffect);
+    alGenAuxiliaryEffectSlots(1, &m_uAmbientSlot);
+    m_bEfx = alGetError() == AL_NO_ERROR;
+  }
+  const char* pszName = alcGetString(pDevice, ALC_DEVICE_SPECIFIER);
+  m_Status = std::string("OpenAL Soft, device '") + (pszWhat != nullptr ? pszWhat : pszName != nullptr ? pszName : "?") +
+             "'";
   return true;
 }
 
 void SysAudioOutput::Close() {
-  if (m_uDevice != 0) {
-    SDL_CloseAudioDevice(m_uDevice);
-    m_uDevice = 0;
-    m_Status = "closed";
-  }
-  if (m_bSubsystem) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_bSubsystem = false;
-  }
-}
-
-uint64_t SysAudioOutput::GetMixedFrames() const {
   std::lock_guard<std::mutex> lock(m_Lock);
-  return m_uMixedFrames;
+  for (Voice& v : m_Voices) EndVoice(v);
+  m_Voices.clear();
+  if (m_pDevice == nullptr) return;
+  for (Zone& z : m_aZones) {
+    if (z.m_uSlot != 0) alDeleteAuxiliaryEffectSlots(1, &z.m_uSlot);
+    if (z.m_uEffect != 0) alDeleteEffects(1, &z.m_uEffect);
+    z = Zone{};
+  }
+  if (m_uAmbientSlot != 0) alDeleteAuxiliaryEffectSlots(1, &m_uAmbientSlot);
+  if (m_uAmbientEffect != 0) alDeleteEffects(1, &m_uAmbientEffect);
+  m_uAmbientSlot = m_uAmbientEffect = 0;
+  for (auto& kv : m_ClipBuffers) alDeleteBuffers(1, &kv.second.m_uBuffer);
+  m_ClipBuffers.clear();
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(static_cast<ALCcontext*>(m_pContext));
+  alcCloseDevice(Device(m_pDevice));
+  m_pContext = nullptr;
+  m_pDevice = nullptr;
+  m_bLoopback = false;
+  m_bEfx = false;
+  m_Status = "no-sound output (closed)";
 }
 
-void SysAudioOutput::DeviceCallback(void* pUser, uint8_t* pStream, int iBytes) {
-  auto* pOutput = static_cast<SysAudioOutput*>(pUser);
-  const uint32_t uFrames = static_cast<uint32_t>(iBytes) / (kChannels * sizeof(float));
-  auto* pOut = reinterpret_cast<float*>(pStream);
-  std::fill(pOut, pOut + uFrames * kChannels, 0.0f);
-  pOutput->Mix(pOut, uFrames);
+bool SysAudioOutput::Render(float* pOut, uint32_t uFrames) {
+  if (!m_bLoopback || m_pDevice == nullptr) {
+    std::fill(pOut, pOut + size_t{uFrames} * kChannels, 0.0f);
+    return false;
+  }
+  alcRenderSamplesSOFT(Device(m_pDevice), pOut, static_cast<ALCsizei>(uFrames));
+  m_uRendered += uFrames;
+  return true;
 }
 
 SysAudioOutput::ClipPtr SysAudioOutput::Convert(const uint8_t* pData, uint32_t uBytes, const void* pSpecIn,
@@ -133,16 +269,16 @@ SysAudioOutput::ClipPtr SysAudioOutput::Convert(const uint8_t* pData, uint32_t u
     if (pError) *pError = "the sound is longer than ten minutes";
     return nullptr;
   }
-  // SDL turns the samples into stereo float at the file's own rate (its
-  // resampler would keep back the last few milliseconds); the rate is
-  // then changed here, by linear interpolation, to exactly the length.
-  SDL_AudioStream* pStream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                                static_cast<Uint8>(kChannels), spec.freq);
+  // SDL turns the samples into mono float at the file's own rate (its
+  // resampler would keep back the last few milliseconds); the rate is then
+  // changed here, by linear interpolation, to exactly the length.
+  SDL_AudioStream* pStream =
+      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq);
   if (pStream == nullptr) {
     if (pError) *pError = std::string("no conversion (") + SDL_GetError() + ")";
     return nullptr;
   }
-  std::vector<float> source(static_cast<size_t>(uInFrames) * kChannels);
+  std::vector<float> source(static_cast<size_t>(uInFrames));
   const uint32_t uWhole = static_cast<uint32_t>(uInFrames) * uFrameBytes;
   const int iWant = static_cast<int>(source.size() * sizeof(float));
   const bool bOk = SDL_AudioStreamPut(pStream, pData, static_cast<int>(uWhole)) == 0 &&
@@ -153,16 +289,14 @@ SysAudioOutput::ClipPtr SysAudioOutput::Convert(const uint8_t* pData, uint32_t u
     return nullptr;
   }
   auto pClip = std::make_shared<Clip>();
-  pClip->m_Samples.resize(static_cast<size_t>(uOutFrames) * kChannels);
+  pClip->m_Samples.resize(static_cast<size_t>(uOutFrames));
   const double fStep = static_cast<double>(spec.freq) / static_cast<double>(kRate);
   for (uint64_t u = 0; u < uOutFrames; ++u) {
     const double fAt = static_cast<double>(u) * fStep;
     const uint64_t uAt = static_cast<uint64_t>(fAt);
     const uint64_t uNext = std::min<uint64_t>(uAt + 1, uInFrames - 1);
     const float fMix = static_cast<float>(fAt - static_cast<double>(uAt));
-    for (uint32_t c = 0; c < kChannels; ++c)
-      pClip->m_Samples[u * kChannels + c] =
-          source[uAt * kChannels + c] * (1.0f - fMix) + source[uNext * kChannels + c] * fMix;
+    pClip->m_Samples[u] = source[uAt] * (1.0f - fMix) + source[uNext] * fMix;
   }
   for (float& f : pClip->m_Samples)
     if (!std::isfinite(f)) f = 0.0f;
@@ -212,56 +346,214 @@ const SysAudioOutput::Voice* SysAudioOutput::FindVoice(VoiceId uVoice) const {
   return nullptr;
 }
 
-SysAudioOutput::VoiceId SysAudioOutput::Start(ClipPtr pClip, bool bLoop, float fVolume, float fPan) {
+uint32_t SysAudioOutput::BufferOf(const ClipPtr& pClip) {
+  // Buffers of clips that have gone are given back first.
+  for (auto it = m_ClipBuffers.begin(); it != m_ClipBuffers.end();) {
+    if (!it->second.m_pClip.expired()) {
+      ++it;
+      continue;
+    }
+    bool bInUse = false;
+    for (const Voice& v : m_Voices) bInUse |= v.m_pClip.get() == it->first;
+    if (bInUse) {
+      ++it;
+      continue;
+    }
+    alDeleteBuffers(1, &it->second.m_uBuffer);
+    it = m_ClipBuffers.erase(it);
+  }
+  auto it = m_ClipBuffers.find(pClip.get());
+  if (it != m_ClipBuffers.end() && it->second.m_pClip.lock() == pClip) return it->second.m_uBuffer;
+  ALuint uBuffer = 0;
+  alGenBuffers(1, &uBuffer);
+  alBufferData(uBuffer, AL_FORMAT_MONO_FLOAT32, pClip->m_Samples.data(),
+               static_cast<ALsizei>(pClip->m_Samples.size() * sizeof(float)), static_cast<ALsizei>(kRate));
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &uBuffer);
+    return 0;
+  }
+  m_ClipBuffers[pClip.get()] = ClipBuffer{pClip, uBuffer};
+  return uBuffer;
+}
+
+void SysAudioOutput::ConnectSends(uint32_t uSource) {
+  if (!m_bEfx) return;
+  ALCint iSends = 0;
+  alcGetIntegerv(Device(m_pDevice), ALC_MAX_AUXILIARY_SENDS, 1, &iSends);
+  if (iSends > 0) alSource3i(uSource, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(m_uAmbientSlot), 0, AL_FILTER_NULL);
+  ALint iSend = 1;
+  for (const Zone& z : m_aZones)
+    if (z.m_bUsed && iSend < iSends) alSource3i(uSource, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(z.m_uSlot), iSend++,
+                                               AL_FILTER_NULL);
+  for (; iSend < iSends; ++iSend) alSource3i(uSource, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, iSend, AL_FILTER_NULL);
+}
+
+SysAudioOutput::VoiceId SysAudioOutput::Start(ClipPtr pClip, bool bLoop, float fGain) {
   if (pClip == nullptr || pClip->GetFrameCount() == 0) return kNoVoice;
   std::lock_guard<std::mutex> lock(m_Lock);
   if (m_Voices.size() >= kMaxVoices) return kNoVoice;
   Voice v;
-  v.m_Id = m_uNextId++;
-  if (m_uNextId == kNoVoice) m_uNextId = 1;
   v.m_pClip = std::move(pClip);
   v.m_bLoop = bLoop;
-  v.m_fVolume = Unit(fVolume, 0.0f);
-  v.m_fPan = Unit(fPan, -1.0f);
+  v.m_fGain = Unit(fGain);
+  if (m_pDevice != nullptr) {
+    const ALuint uBuffer = BufferOf(v.m_pClip);
+    ALuint uSource = 0;
+    alGenSources(1, &uSource);
+    if (uBuffer == 0 || alGetError() != AL_NO_ERROR) {
+      if (uSource != 0) alDeleteSources(1, &uSource);
+      return kNoVoice;
+    }
+    v.m_uSource = uSource;
+    alSourcei(uSource, AL_BUFFER, static_cast<ALint>(uBuffer));
+    alSourcei(uSource, AL_LOOPING, bLoop ? AL_TRUE : AL_FALSE);
+    // From the centre until placed.
+    alSourcei(uSource, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(uSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(uSource, AL_REFERENCE_DISTANCE, kReferenceDistance);
+    alSourcef(uSource, AL_MAX_DISTANCE, kMaxDistance);
+    ConnectSends(uSource);
+  }
+  return Add(std::move(v));
+}
+
+SysAudioOutput::VoiceId SysAudioOutput::Add(Voice&& v) {
+  if (v.m_uSource != 0) {
+    ApplyGain(v);
+    alSourcePlay(v.m_uSource);
+  }
+  v.m_Id = m_uNextId++;
+  if (m_uNextId == kNoVoice) m_uNextId = 1;
   m_Voices.push_back(std::move(v));
   return m_Voices.back().m_Id;
+}
+
+SysAudioOutput::VoiceId SysAudioOutput::StartStream(uint32_t uRate, StreamFill fill) {
+  if (uRate < 1000 || uRate > 192000 || !fill) return kNoVoice;
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (m_Voices.size() >= kMaxVoices) return kNoVoice;
+  Voice v;
+  v.m_Fill = std::move(fill);
+  v.m_uRate = uRate;
+  v.m_bLoop = true;
+  if (m_pDevice != nullptr) {
+    ALuint uSource = 0;
+    alGenSources(1, &uSource);
+    v.m_Buffers.resize(kStreamBuffers);
+    alGenBuffers(static_cast<ALsizei>(kStreamBuffers), v.m_Buffers.data());
+    if (alGetError() != AL_NO_ERROR) {
+      alDeleteSources(1, &uSource);
+      return kNoVoice;
+    }
+    v.m_uSource = uSource;
+    alSourcei(uSource, AL_SOURCE_RELATIVE, AL_TRUE);
+    ConnectSends(uSource);
+    for (uint32_t uBuffer : v.m_Buffers) FillStream(v, uBuffer);
+  }
+  return Add(std::move(v));
+}
+
+void SysAudioOutput::FillStream(Voice& v, uint32_t uBuffer) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(v.m_uRate / 20) * 2, 0);
+  v.m_Fill(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  alBufferData(uBuffer, AL_FORMAT_MONO16, bytes.data(), static_cast<ALsizei>(bytes.size()),
+               static_cast<ALsizei>(v.m_uRate));
+  alSourceQueueBuffers(v.m_uSource, 1, &uBuffer);
+}
+
+void SysAudioOutput::EndVoice(Voice& v) {
+  if (v.m_uSource == 0) return;
+  alSourceStop(v.m_uSource);
+  alSourcei(v.m_uSource, AL_BUFFER, 0);
+  alDeleteSources(1, &v.m_uSource);
+  if (!v.m_Buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(v.m_Buffers.size()), v.m_Buffers.data());
+  v.m_uSource = 0;
+  v.m_Buffers.clear();
+}
+
+void SysAudioOutput::ApplyGain(const Voice& v) {
+  if (v.m_uSource == 0) return;
+  float fGain = v.m_fGain;
+  if (v.m_iFadeLeft >= 0) fGain *= static_cast<float>(v.m_iFadeLeft) / static_cast<float>(kFadeUpdates + 1);
+  alSourcef(v.m_uSource, AL_GAIN, fGain);
 }
 
 void SysAudioOutput::Stop(VoiceId uVoice, bool bFade) {
   std::lock_guard<std::mutex> lock(m_Lock);
   Voice* pVoice = FindVoice(uVoice);
   if (pVoice == nullptr) return;
-  if (bFade && !pVoice->m_bPaused) {
-    if (pVoice->m_iFadeLeft < 0) pVoice->m_iFadeLeft = kFadeFrames;
+  if (bFade && !pVoice->m_bPaused && pVoice->m_uSource != 0) {
+    if (pVoice->m_iFadeLeft < 0) pVoice->m_iFadeLeft = kFadeUpdates;
+    ApplyGain(*pVoice);
     return;
   }
-  const auto it = m_Voices.begin() + (pVoice - m_Voices.data());
-  m_Voices.erase(it);
+  EndVoice(*pVoice);
+  m_Voices.erase(m_Voices.begin() + (pVoice - m_Voices.data()));
 }
 
 void SysAudioOutput::SetPaused(VoiceId uVoice, bool bPaused) {
   std::lock_guard<std::mutex> lock(m_Lock);
-  if (Voice* pVoice = FindVoice(uVoice)) pVoice->m_bPaused = bPaused;
+  Voice* pVoice = FindVoice(uVoice);
+  if (pVoice == nullptr || pVoice->m_bPaused == bPaused) return;
+  pVoice->m_bPaused = bPaused;
+  if (pVoice->m_uSource == 0) return;
+  if (bPaused)
+    alSourcePause(pVoice->m_uSource);
+  else
+    alSourcePlay(pVoice->m_uSource);
 }
 
-void SysAudioOutput::SetVolume(VoiceId uVoice, float fVolume) {
+void SysAudioOutput::SetGain(VoiceId uVoice, float fGain) {
   std::lock_guard<std::mutex> lock(m_Lock);
-  if (Voice* pVoice = FindVoice(uVoice)) pVoice->m_fVolume = Unit(fVolume, 0.0f);
+  if (Voice* pVoice = FindVoice(uVoice)) {
+    pVoice->m_fGain = Unit(fGain);
+    ApplyGain(*pVoice);
+  }
 }
 
-void SysAudioOutput::SetPan(VoiceId uVoice, float fPan) {
+void SysAudioOutput::SetPitch(VoiceId uVoice, float fRatio) {
   std::lock_guard<std::mutex> lock(m_Lock);
-  if (Voice* pVoice = FindVoice(uVoice)) pVoice->m_fPan = Unit(fPan, -1.0f);
+  Voice* pVoice = FindVoice(uVoice);
+  if (pVoice == nullptr || pVoice->m_uSource == 0) return;
+  const float fPitch = std::isfinite(fRatio) ? std::clamp(fRatio, 1.0f / 16.0f, 16.0f) : 1.0f;
+  alSourcef(pVoice->m_uSource, AL_PITCH, fPitch);
 }
 
-void SysAudioOutput::SetMasterVolume(float fVolume) {
+void SysAudioOutput::SetPosition(VoiceId uVoice, float x, float y, float z) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
   std::lock_guard<std::mutex> lock(m_Lock);
-  m_fMasterVolume = Unit(fVolume, 0.0f);
+  Voice* pVoice = FindVoice(uVoice);
+  if (pVoice == nullptr || pVoice->m_uSource == 0) return;
+  alSourcei(pVoice->m_uSource, AL_SOURCE_RELATIVE, AL_FALSE);
+  alSource3f(pVoice->m_uSource, AL_POSITION, x, y, z);
+}
+
+void SysAudioOutput::SetListener(const float afPosition[3], const float afForward[3], const float afUp[3]) {
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(afPosition[i]) || !std::isfinite(afForward[i]) || !std::isfinite(afUp[i])) return;
+  std::lock_guard<std::mutex> lock(m_Lock);
+  std::copy(afPosition, afPosition + 3, m_afListener);
+  if (m_pDevice == nullptr) return;
+  alListener3f(AL_POSITION, afPosition[0], afPosition[1], afPosition[2]);
+  const float afOrientation[6] = {afForward[0], afForward[1], afForward[2], afUp[0], afUp[1], afUp[2]};
+  alListenerfv(AL_ORIENTATION, afOrientation);
+  UpdateZones();
+}
+
+void SysAudioOutput::SetMasterGain(float fGain) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_fMasterGain = Unit(fGain);
+  if (m_pDevice != nullptr) alListenerf(AL_GAIN, m_fMasterGain);
 }
 
 bool SysAudioOutput::IsVoiceLive(VoiceId uVoice) const {
   std::lock_guard<std::mutex> lock(m_Lock);
-  return FindVoice(uVoice) != nullptr;
+  const Voice* pVoice = FindVoice(uVoice);
+  if (pVoice == nullptr) return false;
+  if (pVoice->m_uSource == 0) return true;
+  ALint iState = AL_STOPPED;
+  alGetSourcei(pVoice->m_uSource, AL_SOURCE_STATE, &iState);
+  return iState != AL_STOPPED;
 }
 
 uint32_t SysAudioOutput::GetLiveVoiceCount() const {
@@ -269,39 +561,115 @@ uint32_t SysAudioOutput::GetLiveVoiceCount() const {
   return static_cast<uint32_t>(m_Voices.size());
 }
 
-void SysAudioOutput::Mix(float* pOut, uint32_t uFrames) {
+void SysAudioOutput::SetAmbientReverb(const Reverb* pReverb) {
   std::lock_guard<std::mutex> lock(m_Lock);
-  m_uMixedFrames += uFrames;
-  for (Voice& v : m_Voices) {
-    if (v.m_bPaused) continue;
-    const float* pSamples = v.m_pClip->m_Samples.data();
-    const uint32_t uClipFrames = v.m_pClip->GetFrameCount();
-    // Equal-power pan.
-    const float fAngle = (v.m_fPan + 1.0f) * 0.25f * 3.14159265f;
-    const float fLeft = std::cos(fAngle) * 1.41421356f * v.m_fVolume * m_fMasterVolume;
-    const float fRight = std::sin(fAngle) * 1.41421356f * v.m_fVolume * m_fMasterVolume;
-    for (uint32_t u = 0; u < uFrames; ++u) {
-      if (v.m_uFrame >= uClipFrames) {
-        if (!v.m_bLoop) break;
-        v.m_uFrame = 0;
-      }
-      float fFade = 1.0f;
-      if (v.m_iFadeLeft >= 0) {
-        if (v.m_iFadeLeft == 0) {
-          v.m_uFrame = uClipFrames;
-          v.m_bLoop = false;
-          break;
-        }
-        fFade = static_cast<float>(v.m_iFadeLeft) / static_cast<float>(kFadeFrames);
-        --v.m_iFadeLeft;
-      }
-      pOut[u * 2] += pSamples[v.m_uFrame * 2] * fLeft * fFade;
-      pOut[u * 2 + 1] += pSamples[v.m_uFrame * 2 + 1] * fRight * fFade;
-      ++v.m_uFrame;
-    }
+  if (!m_bEfx) return;
+  if (pReverb != nullptr) {
+    ApplyReverb(m_uAmbientEffect, *reinterpret_cast<const EFXEAXREVERBPROPERTIES*>(pReverb));
+    alAuxiliaryEffectSloti(m_uAmbientSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(m_uAmbientEffect));
+  } else {
+    alAuxiliaryEffectSloti(m_uAmbientSlot, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
   }
-  // Voices that reached their end leave the mix.
-  std::erase_if(m_Voices, [](const Voice& v) {
-    return (!v.m_bLoop && v.m_uFrame >= v.m_pClip->GetFrameCount()) || v.m_iFadeLeft == 0;
+}
+
+int32_t SysAudioOutput::CreateZone(const Reverb& reverb) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  for (uint32_t u = 0; u < kMaxZones; ++u) {
+    Zone& z = m_aZones[u];
+    if (z.m_bUsed) continue;
+    z = Zone{};
+    z.m_bUsed = true;
+    z.m_Reverb = reverb;
+    if (m_bEfx) {
+      alGenEffects(1, &z.m_uEffect);
+      alGenAuxiliaryEffectSlots(1, &z.m_uSlot);
+      ApplyReverb(z.m_uEffect, *reinterpret_cast<const EFXEAXREVERBPROPERTIES*>(&reverb));
+      alAuxiliaryEffectSloti(z.m_uSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(z.m_uEffect));
+      alAuxiliaryEffectSlotf(z.m_uSlot, AL_EFFECTSLOT_GAIN, 0.0f);
+      for (const Voice& v : m_Voices)
+        if (v.m_uSource != 0) ConnectSends(v.m_uSource);
+    }
+    return static_cast<int32_t>(u);
+  }
+  return -1;
+}
+
+void SysAudioOutput::ReleaseZone(int32_t iZone) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (iZone < 0 || iZone >= static_cast<int32_t>(kMaxZones) || !m_aZones[iZone].m_bUsed) return;
+  Zone& z = m_aZones[iZone];
+  z.m_bUsed = false;
+  if (m_bEfx) {
+    for (const Voice& v : m_Voices)
+      if (v.m_uSource != 0) ConnectSends(v.m_uSource);
+    alDeleteAuxiliaryEffectSlots(1, &z.m_uSlot);
+    alDeleteEffects(1, &z.m_uEffect);
+  }
+  z = Zone{};
+}
+
+void SysAudioOutput::SetZone(int32_t iZone, const float afPosition[3], float fMinDistance, float fMaxDistance) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (iZone < 0 || iZone >= static_cast<int32_t>(kMaxZones) || !m_aZones[iZone].m_bUsed) return;
+  Zone& z = m_aZones[iZone];
+  for (int i = 0; i < 3; ++i) z.m_afPosition[i] = std::isfinite(afPosition[i]) ? afPosition[i] : 0.0f;
+  z.m_fMin = std::isfinite(fMinDistance) ? std::max(0.0f, fMinDistance) : 0.0f;
+  z.m_fMax = std::isfinite(fMaxDistance) ? std::max(z.m_fMin, fMaxDistance) : z.m_fMin;
+  UpdateZones();
+}
+
+void SysAudioOutput::SetZoneActive(int32_t iZone, bool bActive) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (iZone < 0 || iZone >= static_cast<int32_t>(kMaxZones) || !m_aZones[iZone].m_bUsed) return;
+  m_aZones[iZone].m_bActive = bActive;
+  UpdateZones();
+}
+
+float SysAudioOutput::GetZoneGain(int32_t iZone) const {
+  if (iZone < 0 || iZone >= static_cast<int32_t>(kMaxZones)) return 0.0f;
+  const Zone& z = m_aZones[iZone];
+  if (!z.m_bUsed || !z.m_bActive) return 0.0f;
+  float fSquare = 0.0f;
+  for (int i = 0; i < 3; ++i) fSquare += (m_afListener[i] - z.m_afPosition[i]) * (m_afListener[i] - z.m_afPosition[i]);
+  const float fDistance = std::sqrt(fSquare);
+  if (fDistance <= z.m_fMin) return 1.0f;
+  if (fDistance >= z.m_fMax) return 0.0f;
+  return (z.m_fMax - fDistance) / (z.m_fMax - z.m_fMin);
+}
+
+void SysAudioOutput::UpdateZones() {
+  if (!m_bEfx) return;
+  for (int32_t i = 0; i < static_cast<int32_t>(kMaxZones); ++i)
+    if (m_aZones[i].m_bUsed) alAuxiliaryEffectSlotf(m_aZones[i].m_uSlot, AL_EFFECTSLOT_GAIN, GetZoneGain(i));
+}
+
+void SysAudioOutput::Update() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  for (Voice& v : m_Voices) {
+    if (v.m_uSource == 0) continue;
+    if (v.m_iFadeLeft > 0) {
+      --v.m_iFadeLeft;
+      ApplyGain(v);
+    }
+    if (!v.m_Fill) continue;
+    ALint iDone = 0;
+    alGetSourcei(v.m_uSource, AL_BUFFERS_PROCESSED, &iDone);
+    for (; iDone > 0; --iDone) {
+      ALuint uBuffer = 0;
+      alSourceUnqueueBuffers(v.m_uSource, 1, &uBuffer);
+      FillStream(v, uBuffer);
+    }
+    ALint iState = AL_STOPPED;
+    alGetSourcei(v.m_uSource, AL_SOURCE_STATE, &iState);
+    // A stream that ran dry starts again with what is queued now.
+    if (iState == AL_STOPPED && !v.m_bPaused) alSourcePlay(v.m_uSource);
+  }
+  std::erase_if(m_Voices, [this](Voice& v) {
+    if (v.m_uSource == 0) return false;
+    ALint iState = AL_STOPPED;
+    alGetSourcei(v.m_uSource, AL_SOURCE_STATE, &iState);
+    const bool bEnded = v.m_iFadeLeft == 0 || (iState == AL_STOPPED && !v.m_Fill);
+    if (bEnded) EndVoice(v);
+    return bEnded;
   });
 }

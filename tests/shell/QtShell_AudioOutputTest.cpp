@@ -1,15 +1,19 @@
-// The program as `zarns` runs it, on the data folder's own first match: the
-// audio manager starts its sound system on our output and says once what it
-// plays to; the creatures' equipment plays its hold sound from the game's
-// own sound files, and the level's sound node plays the surf on the shore
-// over and over, heard from the listener that the game's camera places (to
-// the side the shore lies on). SDL's dummy driver stands for a machine with a sound
-// device, a driver that does not exist for one without (as on CI): the
-// match sounds the same either way, only what is heard differs.
+// The program as `zarns` runs it, on the data folder's own first match,
+// with its sound rendered by OpenAL Soft's loopback device into a file
+// ("/AUDIOLOOPBACK:<file>", stereo float at 48 kHz, frame n x 800 at tick
+// n): the file is silent until the first event starts, and carries the
+// bazooka's launch and its explosion from the frames the log names, the
+// explosion louder on the side of the camera it lies on. The same match
+// with "/NOSOUND" on a machine without a device (the no-sound output) plays
+// the same ticks: sound never reaches the logic. (One run per test: a
+// death test's child runs its test again up to its run.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,66 +22,135 @@
 
 namespace {
 
-std::vector<std::string> RunWithDriver(const char* pszDriver, const char* pszTag) {
+namespace fs = std::filesystem;
+
+// Runs the first match to its third turn (the bazooka is fired in the
+// second) with the options; the lines from "audio: " on are kept.
+std::vector<std::string> RunTheMatch(const char* pszTag, const std::string& strOptions, const char* pszDrivers) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string strOut = std::string("audio_output_") + pszTag + ".txt";
   EXPECT_EXIT(
       {
-        setenv("SDL_AUDIODRIVER", pszDriver, 1);
-        // The surf plays from the level's load, the equipment is first
-        // taken up in the second turn: the third turn's start ends the run.
+        setenv("ALSOFT_DRIVERS", pszDrivers, 1);
         shelltest::InstallExitOnceLogged({"TurnLogic: turn 3,"});
-        shelltest::RunProgramKeepingLines((std::string("audio_output_data_") + pszTag).c_str(), "60", "XAudio",
-                                          strOut.c_str(), pszTag);
+        shelltest::RunProgramKeepingLines((std::string("audio_output_data_") + pszTag).c_str(), "240", "audio: ",
+                                          strOut.c_str(), pszTag, strOptions.c_str());
       },
       ::testing::ExitedWithCode(0), std::string(pszTag) + "-OK");
   return shelltest::ReadLines(strOut.c_str());
 }
 
-size_t CountStarting(const std::vector<std::string>& lines, const std::string& strStart) {
-  size_t uCount = 0;
-  for (const std::string& s : lines) uCount += s.rfind(strStart, 0) == 0 ? 1u : 0u;
-  return uCount;
-}
+struct Start {
+  std::string strEvent;
+  unsigned long long uFrame = 0;
+  float x = 0.0f, fListenerX = 0.0f;
+};
 
-// The surf's placement, said once: heard from the camera's view (the
-// listener above the world plane), panned to the side where the shore lies
-// from it, not louder than its own volume.
-void ExpectTheSurfHeardFromTheView(const std::vector<std::string>& lines) {
-  const std::string strStart = "XAudioOutput: Zarns/Ambience/Surf at (1380, -90, 0) is heard from the listener at (";
-  ASSERT_EQ(CountStarting(lines, strStart), 1u);
+std::vector<Start> Starts(const std::vector<std::string>& lines) {
+  std::vector<Start> starts;
   for (const std::string& s : lines) {
-    if (s.rfind(strStart, 0) != 0) continue;
-    float x = 0.0f, y = 0.0f, z = 0.0f, fGain = -1.0f, fPan = -2.0f;
-    ASSERT_EQ(std::sscanf(s.c_str() + strStart.size(), "%f, %f, %f): gain %f, pan %f", &x, &y, &z, &fGain, &fPan), 5)
-        << s;
-    EXPECT_GT(z, 0.0f) << "the listener is the camera's view: " << s;
-    EXPECT_GT(fGain, 0.0f);
-    EXPECT_LE(fGain, 1.0f);
-    EXPECT_NE(fPan, 0.0f) << s;
-    EXPECT_EQ(fPan > 0.0f, 1380.0f > x) << "panned to the shore's side: " << s;
+    char szEvent[256] = {};
+    Start start;
+    unsigned long long uTick = 0;
+    float y = 0.0f, z = 0.0f, ly = 0.0f, lz = 0.0f;
+    if (std::sscanf(s.c_str(),
+                    "audio: %255s starts at frame %llu (tick %llu), at (%f, %f, %f), the listener at (%f, %f, %f)",
+                    szEvent, &start.uFrame, &uTick, &start.x, &y, &z, &start.fListenerX, &ly, &lz) != 9)
+      continue;
+    EXPECT_EQ(start.uFrame, uTick * 800) << s;
+    start.strEvent = szEvent;
+    starts.push_back(start);
   }
+  return starts;
 }
 
-TEST(QtShellAudioOutputTest, WithADeviceTheGameOpensItAndPlaysItsSounds) {
-  const std::vector<std::string> lines = RunWithDriver("dummy", "AUDIO-DEVICE");
-  EXPECT_EQ(CountStarting(lines, "XAudioManager: sound output: audio device open (driver dummy, 48000 Hz stereo)"),
-            1u);
-  EXPECT_EQ(CountStarting(lines, "XAudioManager: no sound output"), 0u);
-  // Taking up equipment plays its hold sound; the event's file is read once.
-  EXPECT_EQ(CountStarting(lines, "XAudioOutput: event Zarns/Weapons/Equip ("), 1u);
-  EXPECT_EQ(CountStarting(lines, "XAudioOutput: event Zarns/Ambience/Surf ("), 1u);
-  ExpectTheSurfHeardFromTheView(lines);
+std::vector<float> ReadSamples(const std::string& strFile) {
+  std::ifstream in(strFile, std::ios::binary | std::ios::ate);
+  std::vector<float> samples(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) / sizeof(float));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+  return samples;
 }
 
-TEST(QtShellAudioOutputTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
-  const std::vector<std::string> lines = RunWithDriver("no-such-driver", "AUDIO-NONE");
-  EXPECT_EQ(CountStarting(lines, "XAudioManager: no sound output (no audio driver"), 1u);
-  EXPECT_EQ(CountStarting(lines, "XAudioManager: sound output:"), 0u);
-  // The sounds are made all the same: nothing is heard.
-  EXPECT_EQ(CountStarting(lines, "XAudioOutput: event Zarns/Weapons/Equip ("), 1u);
-  EXPECT_EQ(CountStarting(lines, "XAudioOutput: event Zarns/Ambience/Surf ("), 1u);
-  ExpectTheSurfHeardFromTheView(lines);
+// The mean level of one side over the frames [uFrom, uFrom + uCount).
+float Level(const std::vector<float>& samples, unsigned long long uFrom, unsigned long long uCount, int iSide) {
+  double fSum = 0.0;
+  for (unsigned long long u = uFrom; u < uFrom + uCount && (u * 2 + 1) < samples.size(); ++u)
+    fSum += std::fabs(samples[u * 2 + static_cast<size_t>(iSide)]);
+  return static_cast<float>(fSum / static_cast<double>(uCount));
+}
+
+std::vector<std::string> ReadFileLines(const std::string& strFile) {
+  std::vector<std::string> lines;
+  std::ifstream in(strFile);
+  for (std::string s; std::getline(in, s);)
+    if (!s.empty() && s[0] != '#') lines.push_back(s);
+  return lines;
+}
+
+// The loopback run's tick sums, which the "/NOSOUND" run after it is held
+// to.
+std::string LoopbackTicks() { return fs::absolute("audio_ticks_loopback.txt").string(); }
+
+TEST(QtShellAudioOutputTest, TheLoopbackRunCarriesTheBazookaAndItsExplosion) {
+  const std::string strSamples = fs::absolute("audio_loopback.f32").string();
+  const std::string strLoopTicks = LoopbackTicks();
+  fs::remove(strLoopTicks);
+  const std::vector<std::string> lines =
+      RunTheMatch("AUDIO-LOOPBACK", "/AUDIOLOOPBACK:" + strSamples + " /TICKSUMS:" + strLoopTicks, "null");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "audio: OpenAL Soft, device 'loopback'");
+  const std::vector<Start> starts = Starts(lines);
+  ASSERT_FALSE(starts.empty());
+  const std::vector<float> samples = ReadSamples(strSamples);
+  ASSERT_GT(samples.size(), starts.back().uFrame * 2);
+  // Nothing is heard before the first event starts.
+  for (unsigned long long u = 0; u < starts.front().uFrame * 2; ++u)
+    ASSERT_EQ(samples[u], 0.0f) << "sample " << u << " before " << starts.front().strEvent;
+  // The launch, then its explosion: each louder than what was heard just
+  // before it, the explosion on its side of the camera.
+  size_t uLaunch = 0;
+  while (uLaunch < starts.size() && starts[uLaunch].strEvent != "Zarns/Weapons/BazookaLaunch") ++uLaunch;
+  ASSERT_LT(uLaunch, starts.size()) << "the bazooka was fired";
+  size_t uBoom = uLaunch;
+  while (uBoom < starts.size() && starts[uBoom].strEvent != "Weapons/Explosion/Medium") ++uBoom;
+  ASSERT_LT(uBoom, starts.size()) << "the bazooka's shell exploded";
+  constexpr unsigned long long kWindow = 4800;
+  for (size_t u : {uLaunch, uBoom}) {
+    const Start& s = starts[u];
+    const float fBefore =
+        Level(samples, s.uFrame - kWindow, kWindow, 0) + Level(samples, s.uFrame - kWindow, kWindow, 1);
+    const float fAfter = Level(samples, s.uFrame, kWindow, 0) + Level(samples, s.uFrame, kWindow, 1);
+    EXPECT_GT(fAfter, 0.01f) << s.strEvent;
+    EXPECT_GT(fAfter, fBefore * 1.5f) << s.strEvent << " at frame " << s.uFrame;
+  }
+  const Start& boom = starts[uBoom];
+  const float fLeftRise = Level(samples, boom.uFrame, kWindow, 0) - Level(samples, boom.uFrame - kWindow, kWindow, 0);
+  const float fRightRise =
+      Level(samples, boom.uFrame, kWindow, 1) - Level(samples, boom.uFrame - kWindow, kWindow, 1);
+  ASSERT_NE(boom.x, boom.fListenerX);
+  EXPECT_EQ(fLeftRise > fRightRise, boom.x < boom.fListenerX)
+      << "explosion at x " << boom.x << ", listener at x " << boom.fListenerX << ": left rises " << fLeftRise
+      << ", right " << fRightRise;
+  fs::remove(strSamples);
+}
+
+// No device and "/NOSOUND": said once, and the same ticks as the loopback
+// run (the test before).
+TEST(QtShellAudioOutputTest, WithoutADeviceAndWithNoSoundTheMatchPlaysTheSameTicks) {
+  const std::string strLoopTicks = LoopbackTicks();
+  const std::string strSilentTicks = fs::absolute("audio_ticks_nosound.txt").string();
+  ASSERT_TRUE(fs::exists(strLoopTicks)) << "the loopback run comes first";
+  const std::vector<std::string> silent =
+      RunTheMatch("AUDIO-NOSOUND", "/NOSOUND /TICKSUMS:" + strSilentTicks, "none");
+  ASSERT_FALSE(silent.empty());
+  EXPECT_EQ(silent[0], "audio: no-sound output (no audio device)");
+  EXPECT_TRUE(Starts(silent).empty()) << "starts are logged only while a file is written";
+  const std::vector<std::string> loopTicks = ReadFileLines(strLoopTicks);
+  const std::vector<std::string> silentTicks = ReadFileLines(strSilentTicks);
+  const size_t uCommon = std::min(loopTicks.size(), silentTicks.size());
+  ASSERT_GT(uCommon, 600u);
+  for (size_t u = 0; u < uCommon; ++u) ASSERT_EQ(loopTicks[u], silentTicks[u]) << "tick line " << u;
 }
 
 }  // namespace

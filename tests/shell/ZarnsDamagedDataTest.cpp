@@ -138,6 +138,7 @@ constexpr const char* kGui = "DataPC/FrontEnd.gui";
 constexpr const char* kText = "DataPC/Language/AllTextEng.bin";
 constexpr const char* kNds = "UIData/system/nds.jsn";
 constexpr const char* kSound = "Audio/PC/Zarns/Ambience/Surf.loop.wav";
+constexpr const char* kProject = "Audio/PC/Zarns.fev";
 constexpr const char* kFont = "UIData/ui_fonts/blitzkrieg nf.ttf";
 constexpr const char* kShader = "Shaders/System/WSWaterF.frag";
 constexpr const char* kBundle = "DataPC/Bundles/Core.bdl";
@@ -168,6 +169,9 @@ std::vector<Row> Rows() {
       {kNds, Damage::kFifo, 0, strNds + "it is not a regular file; the UI's data fields stay empty"},
       {kNds, Damage::kFolder, 0, strNds + "it is not a regular file; the UI's data fields stay empty"},
       {kNds, Damage::kHuge, 0, strNds + "it is larger than the 16 MiB a database may be"},
+      // The game's sounds are named by the event project: the boot stops.
+      {kProject, Damage::kRandom, 2, "the event project {host} cannot be used: it is not JSON"},
+      {kProject, Damage::kFifo, 2, "the event project {host} cannot be used: not a regular file"},
       {kSound, Damage::kFifo, 0, strSound + "not a regular file): the event Zarns/Ambience/Surf plays nothing", kIntoTheMatch},
       {kSound, Damage::kFolder, 0, strSound + "not a regular file): the event Zarns/Ambience/Surf plays nothing", kIntoTheMatch},
       {kSound, Damage::kHuge, 0, strSound + "too large): the event Zarns/Ambience/Surf plays nothing", kIntoTheMatch},

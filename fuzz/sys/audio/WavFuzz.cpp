@@ -15,13 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const uint32_t uFrames = pClip->GetFrameCount();
-  if (uFrames == 0 || uFrames > SysAudioOutput::kMaxClipFrames || pClip->m_Samples.size() % 2 != 0) std::abort();
+  if (uFrames == 0 || uFrames > SysAudioOutput::kMaxClipFrames) std::abort();
   for (float f : pClip->m_Samples)
     if (!std::isfinite(f)) std::abort();
-  // The clip plays through the mix to its end.
-  SysAudioOutput output;
-  output.Start(pClip, false, 1.0f, 0.0f);
+  // The clip plays through the loopback device.
+  static SysAudioOutput* s_pOutput = [] {
+    auto* p = new SysAudioOutput;
+    p->OpenLoopback();
+    return p;
+  }();
+  const SysAudioOutput::VoiceId uVoice = s_pOutput->Start(pClip, false, 1.0f);
   float mix[2 * 256] = {};
-  for (int i = 0; i < 4; ++i) output.Mix(mix, 256);
+  for (int i = 0; i < 4; ++i) s_pOutput->Render(mix, 256);
+  s_pOutput->Stop(uVoice, false);
+  s_pOutput->Update();
   return 0;
 }

@@ -65,6 +65,7 @@ class CVI22DAniMediaTest : public ::testing::Test {
     m_p2D = cVI2_2DSystem::GetInstance();
     m_p2D->GetClock().Start();
     m_pAudio = new XAudioManager;
+    m_pAudio->Initialise();  // pending releases are queued from now on
     XAudioManager::c_pTheInstance = m_pAudio.Get();
     XAudioManager::SetEventSource(&RecordedSound::Make);
     RecordedSound::names.clear();

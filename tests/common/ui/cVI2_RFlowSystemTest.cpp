@@ -20,6 +20,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XTThread.h"
 #include "qeb/xsound/XAudioManager.h"
+#include "tests/qeb/xsound/AudioTestProject.h"
 #include "tests/qeb/xsound/RecordedSound.h"
 
 namespace cVI2_RFlowSystemTestCases {
@@ -209,6 +210,9 @@ TEST_F(CVI2RFlowSystemTest, MusicChannelsPlayThroughTheAudioManager) {
                                         "system.flw"));
   using soundtest::RecordedSound;
   QebPtr<XAudioManager> pAudio = new XAudioManager;
+  pAudio->Initialise();
+  ASSERT_TRUE(soundtest::StartWithProject(*pAudio, "rflow_music",
+                                          soundtest::ProjectText({"Zarns/Frontend", "Zarns/Frontend_Music"})));
   XAudioManager::c_pTheInstance = pAudio.Get();
   XAudioManager::SetEventSource(&RecordedSound::Make);
   for (int i = 0; i < 3; ++i) m_Flow.Update(0.0f, 1.0f, 0);

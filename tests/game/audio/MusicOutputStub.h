@@ -11,6 +11,7 @@
 
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xsound/XAudioManager.h"
+#include "tests/qeb/xsound/AudioTestProject.h"
 
 namespace musictest {
 
@@ -67,8 +68,17 @@ class RecordingInstance : public XSoundInstance {
 
 class MusicOutput {
  public:
-  MusicOutput() : m_pAudio(new XAudioManager) {
+  // The system runs on the no-sound output with the groups the game loads,
+  // and those given, and the reverb presets given (JSON members).
+  explicit MusicOutput(std::vector<std::string> groups = {}, const std::string& strReverbs = "")
+      : m_pAudio(new XAudioManager) {
     m_pAudio->Initialise();
+    for (const char* pszGroup : {"Zarns/Frontend", "Zarns/Frontend_Music", "Zarns/HUD", "Zarns/Weapons",
+                                 "Zarns/Vehicles", "Zarns/RoundResults", "Zarns/Fanfares", "Zarns/Frontend_Speech",
+                                 "Music/Farm", "Ambience/Farm", "Speech/ClassicFemale", "Speech/ClassicFemaleRadio",
+                                 "Speech/ClassicMale", "Speech/ClassicMaleRadio"})
+      groups.push_back(pszGroup);
+    soundtest::StartWithProject(*m_pAudio, "music_output_stub", soundtest::ProjectText(groups, {}, strReverbs));
     XAudioManager::c_pTheInstance = m_pAudio.Get();
     s_pCurrent = this;
     XAudioManager::SetEventSource(&Make);

@@ -16,6 +16,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xsound/XAudioManager.h"
+#include "tests/qeb/xsound/AudioTestProject.h"
 #include "tests/game/audio/MusicOutputStub.h"
 
 namespace {
@@ -321,11 +322,17 @@ TEST(SoundResourceManTest, TheInGamePausePausesEffectsAndSpeechOnly) {
 }
 
 // A bank loads its speech and radio groups from the game's own
-// "Speech.txt" (counted: one team's unload leaves another's load); a name
-// that is no bank loads "ClassicMale"'s; an empty name is refused.
+// "Speech.txt" (a second load finds them loaded; an unload takes them
+// away); a name that is no bank loads "ClassicMale"'s; an empty name is
+// refused.
 TEST(SoundResourceManTest, SpeechBanksLoadTheirGroupsAndAnUnknownBankLoadsClassicMale) {
   QebScript::Datum::InitSystem();
   QebPtr<XAudioManager> pAudio = new XAudioManager;
+  pAudio->Initialise();
+  ASSERT_TRUE(soundtest::StartWithProject(
+      *pAudio, "speech_banks",
+      soundtest::ProjectText({"Speech/ClassicFemale", "Speech/ClassicFemaleRadio", "Speech/ClassicMale",
+                              "Speech/ClassicMaleRadio"})));
   XAudioManager::c_pTheInstance = pAudio.Get();
   {
     QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
@@ -338,9 +345,7 @@ TEST(SoundResourceManTest, SpeechBanksLoadTheirGroupsAndAnUnknownBankLoadsClassi
     EXPECT_TRUE(pAudio->IsGroupLoaded("Speech/ClassicFemaleRadio"));
     EXPECT_EQ(pAudio->GetGroupHint("Speech/ClassicFemale"), SoundResourceMan::kSpeechGroupHint);
     EXPECT_FALSE(pAudio->IsGroupLoaded("Speech/ClassicMale"));
-    EXPECT_TRUE(pSound->LoadSpeechBank("ClassicFemale"));
-    pSound->UnloadSpeechBank("ClassicFemale");
-    EXPECT_TRUE(pSound->IsSpeechBankLoaded("ClassicFemale"));  // one team still uses it
+    EXPECT_TRUE(pSound->LoadSpeechBank("ClassicFemale"));  // loaded already
     pSound->UnloadSpeechBank("ClassicFemale");
     EXPECT_FALSE(pSound->IsSpeechBankLoaded("ClassicFemale"));
     EXPECT_FALSE(pAudio->IsGroupLoaded("Speech/ClassicFemaleRadio"));

@@ -165,7 +165,10 @@ TEST_F(ThemeManTest, ThemeInfoPointsIntoTheDescription) {
 
 TEST_F(ThemeManTest, LoadingSwitchesTracksOncePerTheme) {
   matchspec_test::OpenRepaired();
-  musictest::MusicOutput output;  // the tracks' instances
+  // The tracks' instances, and the themes' physics groups and reverbs.
+  musictest::MusicOutput output({"J.PhysicsSoundGroup", "B.PhysicsSoundGroup", "J.MusicSoundGroup",
+                                 "B.MusicSoundGroup", "J.AmbientSoundGroup", "B.AmbientSoundGroup"},
+                                R"("J.AmbientReverb": "CAVE", "B.AmbientReverb": "PLAIN")");
   QebPtr<SoundResourceMan> pSound = new SoundResourceMan();
   AddSoundKeys(m_pJungle, "J");
   AddSoundKeys(m_pBeach, "B");

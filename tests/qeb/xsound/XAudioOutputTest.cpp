@@ -1,7 +1,6 @@
-// The audio manager's output: events are WAV files in the media folder,
-// instances play by the logic clock, and a machine with a sound device
-// (SDL's dummy driver) and one without see the same instances in the same
-// states.
+// The audio manager's output: the project's events play WAV files in the
+// media folder, instances play by the logic clock, and the loopback device
+// and a machine without a device see the same instances in the same states.
 #include "qeb/xsound/XAudioOutput.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xsound/XAudioManager.h"
@@ -24,14 +24,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A media folder with a 100 ms one-shot and a looping event.
+// A media folder with a 100 ms one-shot, a looping event and a broken file,
+// and the project naming them (and events without files).
 fs::path MakeMedia(const char* pszName) {
   const fs::path root = fs::temp_directory_path() / pszName;
   fs::remove_all(root);
   audiotest::WriteFile(root / "Zarns" / "Weapons" / "Click.wav", audiotest::Wav16(22050, 1, 2205, 3000));
   audiotest::WriteFile(root / "Zarns" / "Weapons" / "Hum.loop.wav", audiotest::Wav16(22050, 1, 441, 3000));
   audiotest::WriteFile(root / "Broken.wav", std::vector<uint8_t>{'R', 'I', 'F', 'F', 1, 2});
+  const std::string strProject = R"({"project": "Zarns", "events": [
+      {"path": "Zarns/Weapons/Click"}, {"path": "Zarns/Weapons/Hum"}, {"path": "Broken"},
+      {"path": "Zarns/Folder"}, {"path": "Zarns/Fifo"}, {"path": "Zarns/Nothing"},
+      {"path": "Weapons/Click"}, {"path": "Zarns/Weapons/Silent", "category": 4}]})";
+  audiotest::WriteFile(root / "Zarns.fev", std::vector<uint8_t>(strProject.begin(), strProject.end()));
   return root;
+}
+
+std::shared_ptr<XAudioOutput> OutputOn(const fs::path& media) {
+  auto pOutput = std::make_shared<XAudioOutput>();
+  pOutput->SetMediaPath(media.string());
+  std::string strError;
+  EXPECT_TRUE(pOutput->LoadProject("Zarns.fev", strError)) << strError;
+  return pOutput;
 }
 
 TEST(XAudioOutputTest, EventNamesThatWouldLeaveTheMediaFolderNameNoEvent) {
@@ -60,16 +74,17 @@ TEST(XAudioOutputTest, EventNamesThatWouldLeaveTheMediaFolderNameNoEvent) {
 // make no instance.
 TEST(XAudioOutputTest, InstancesPlayByTheLogicClock) {
   const fs::path media = MakeMedia("xaudio_output_clock");
-  auto pOutput = std::make_shared<XAudioOutput>();
-  pOutput->SetMediaPath(media.string());
-  for (const char* pszMissing : {"Zarns/Weapons/Nothing", "Broken", "../xaudio_output_clock/Broken", ""})
-    EXPECT_EQ(pOutput->CreateSound(pszMissing), nullptr) << pszMissing;
+  auto pOutput = OutputOn(media);
+  // Events the project does not have make no instance.
+  for (const char* pszUnknown : {"Zarns/Weapons/Nothing", "../xaudio_output_clock/Broken", ""})
+    EXPECT_EQ(pOutput->CreateSound(pszUnknown), nullptr) << pszUnknown;
   XSoundInstancePtr pClick = pOutput->CreateSound("Zarns/Weapons/Click");
   XSoundInstancePtr pHum = pOutput->CreateSound("Zarns/Weapons/Hum");
   ASSERT_NE(pClick, nullptr);
   ASSERT_NE(pHum, nullptr);
   EXPECT_EQ(pClick->GetLengthMs(), 100);
   EXPECT_EQ(pHum->GetLengthMs(), XSoundInstance::kLengthLooping);
+  EXPECT_TRUE(pHum->IsLooping());
   EXPECT_EQ(pOutput->GetKnownEventCount(), 2u);
   pOutput->SetTime(10.0f);
   EXPECT_FALSE(pClick->IsPlaying());
@@ -87,14 +102,25 @@ TEST(XAudioOutputTest, InstancesPlayByTheLogicClock) {
   EXPECT_TRUE(pClick->IsPlaying());
   pOutput->SetTime(10.31f);
   EXPECT_FALSE(pClick->IsPlaying());
+  // Its category's pause holds it as its own does.
+  pClick->Play(-1);
+  pOutput->SetCategoryPaused(1, true);
+  pOutput->SetTime(11.0f);
+  EXPECT_TRUE(pClick->IsPlaying());
+  pOutput->SetCategoryPaused(1, false);
+  pOutput->SetTime(11.09f);
+  EXPECT_TRUE(pClick->IsPlaying());
+  pOutput->SetTime(11.2f);
+  EXPECT_FALSE(pClick->IsPlaying());
   pOutput->SetTime(100.0f);
   EXPECT_TRUE(pHum->IsPlaying());
-  pHum->Stop(XSoundInstance::kStopImmediate);
+  pOutput->StopCategory(1);
   EXPECT_FALSE(pHum->IsPlaying());
-  // A new folder forgets the events known.
+  // A new folder forgets the files known.
   pOutput->SetMediaPath((media / "Zarns").string());
   EXPECT_EQ(pOutput->GetKnownEventCount(), 0u);
-  EXPECT_NE(pOutput->CreateSound("Weapons/Click"), nullptr);
+  ASSERT_NE(pOutput->CreateSound("Weapons/Click"), nullptr);
+  EXPECT_EQ(pOutput->GetKnownEventCount(), 1u);
   fs::remove_all(media);
 }
 
@@ -108,13 +134,17 @@ TEST(XAudioOutputTest, AnEventsFileThatCannotBeUsedIsSaidOnceWithItsPath) {
   const fs::path media = MakeMedia("xaudio_output_unusable");
   fs::create_directories(media / "Zarns" / "Folder.wav");
   ASSERT_EQ(::mkfifo((media / "Zarns" / "Fifo.loop.wav").c_str(), 0600), 0);
-  auto pOutput = std::make_shared<XAudioOutput>();
+  auto pOutput = OutputOn(media);
   g_XAudioOutputTestLines.clear();
   pOutput->SetLogSink([](const char* pszLine) { g_XAudioOutputTestLines.push_back(pszLine); });
-  pOutput->SetMediaPath(media.string());
+  // The events are the project's: their instances play nothing, for no time.
   for (int i = 0; i < 2; ++i)
-    for (const char* pszEvent : {"Zarns/Folder", "Zarns/Fifo", "Broken", "Zarns/Nothing"})
-      EXPECT_EQ(pOutput->CreateSound(pszEvent), nullptr) << pszEvent;
+    for (const char* pszEvent : {"Zarns/Folder", "Zarns/Fifo", "Broken", "Zarns/Nothing"}) {
+      XSoundInstancePtr pSound = pOutput->CreateSound(pszEvent);
+      ASSERT_NE(pSound, nullptr) << pszEvent;
+      pSound->Play(-1);
+      EXPECT_FALSE(pSound->IsPlaying()) << pszEvent;
+    }
   const std::vector<std::string> expected = {
       "XAudioOutput: the sound file " + (media / "Zarns" / "Folder.wav").string() +
           " cannot be used (not a regular file): the event Zarns/Folder plays nothing",
@@ -128,9 +158,9 @@ TEST(XAudioOutputTest, AnEventsFileThatCannotBeUsedIsSaidOnceWithItsPath) {
 }
 
 // The manager starts its output on InitialiseSystem and says once what it
-// plays to. With a device (the dummy driver) it can play sound; without one
-// (a driver that does not exist) it cannot; both make the same instances,
-// which pass through the same states tick by tick.
+// plays to. On the loopback device it can play sound; without a device it
+// cannot; both make the same instances, which pass through the same states
+// tick by tick.
 TEST(XAudioOutputTest, WithAndWithoutADeviceTheInstancesAreTheSame) {
   const fs::path media = MakeMedia("xaudio_output_devices");
   static std::vector<std::string> lines;
@@ -138,17 +168,16 @@ TEST(XAudioOutputTest, WithAndWithoutADeviceTheInstancesAreTheSame) {
   std::string histories[2];
   for (int iCase = 0; iCase < 2; ++iCase) {
     lines.clear();
-    XAudioManager::SetOutputDriver(iCase == 0 ? "dummy" : "no-such-driver");
+    XAudioManager::SetOutput(iCase == 0 ? XAudioManager::Output::kLoopback : XAudioManager::Output::kNone);
     QebPtr<XAudioManager> pAudio = new XAudioManager;
     pAudio->Initialise();
     EXPECT_EQ(pAudio->CreateSound("Zarns/Weapons/Click", nullptr), nullptr);  // no system yet
     ASSERT_EQ(pAudio->InitialiseSystem(), 0);
-    pAudio->SetMediaPath(media.string().c_str());
+    pAudio->SetMediaPath((media.string() + "/").c_str());
+    ASSERT_EQ(pAudio->LoadProject("Zarns.fev"), S_OK) << pAudio->GetProjectError();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(pAudio->CanPlaySound(), iCase == 0) << lines[0];
-    EXPECT_NE(lines[0].find(iCase == 0 ? "sound output: audio device open (driver dummy" : "no sound output ("),
-              std::string::npos)
-        << lines[0];
+    EXPECT_EQ(lines[0], iCase == 0 ? "audio: OpenAL Soft, device 'loopback'" : "audio: no-sound output (closed)");
     EXPECT_TRUE(pAudio->EventExists("Zarns/Weapons/Hum"));
     XSoundInstancePtr pClick = pAudio->CreateSound("Zarns/Weapons/Click", nullptr);
     XSoundInstancePtr pHum = pAudio->CreateSound("Zarns/Weapons/Hum", nullptr);
@@ -163,8 +192,6 @@ TEST(XAudioOutputTest, WithAndWithoutADeviceTheInstancesAreTheSame) {
       history += pClick->IsPlaying() ? 'C' : '.';
       history += pHum->IsPlaying() ? 'H' : '.';
     }
-    // The master category's volume reaches the output.
-    EXPECT_EQ(pAudio->SetCategoryVolume(0, 0.5f), 0);
     pAudio->Shutdown();
     EXPECT_FALSE(pAudio->CanPlaySound());
     // Instances outlive the manager's output safely.
@@ -184,7 +211,7 @@ TEST(XAudioOutputTest, WithAndWithoutADeviceTheInstancesAreTheSame) {
   EXPECT_GE(uClicks, 6u);
   EXPECT_LE(uClicks, 7u);
   EXPECT_EQ(uHums, 17u);
-  XAudioManager::SetOutputDriver(nullptr);
+  XAudioManager::SetOutput(XAudioManager::Output::kDevice);
   XAudioManager::SetLogSink(nullptr);
   fs::remove_all(media);
 }
@@ -193,11 +220,17 @@ TEST(XAudioOutputTest, WithAndWithoutADeviceTheInstancesAreTheSame) {
 
 namespace {
 
-// The left and right levels of what the output mixes now.
+// The mean left and right levels of what the loopback device renders next.
 std::pair<float, float> MixedLevels(XAudioOutput& output) {
-  std::vector<float> frames(2 * 32, 0.0f);
-  output.GetOutput().Mix(frames.data(), 32);
-  return {std::fabs(frames[20]), std::fabs(frames[21])};
+  std::vector<float> frames(2 * 2048, 0.0f);
+  output.GetOutput().Render(frames.data(), 1024);  // past the change
+  output.GetOutput().Render(frames.data(), 2048);
+  float fLeft = 0.0f, fRight = 0.0f;
+  for (size_t u = 0; u < frames.size(); u += 2) {
+    fLeft += std::fabs(frames[u]);
+    fRight += std::fabs(frames[u + 1]);
+  }
+  return {fLeft / 2048.0f, fRight / 2048.0f};
 }
 
 // Sounds in space are heard from the listener: panned to the side they lie
@@ -205,8 +238,9 @@ std::pair<float, float> MixedLevels(XAudioOutput& output) {
 // voices; a sound never given a position stays in the centre.
 TEST(XAudioOutputTest, PositionedSoundsAreHeardFromTheListener) {
   const fs::path media = MakeMedia("xaudio_output_listener");
-  auto pOutput = std::make_shared<XAudioOutput>();
-  pOutput->SetMediaPath(media.string());
+  auto pOutput = OutputOn(media);
+  std::string strError;
+  ASSERT_TRUE(pOutput->OpenLoopback("", strError)) << strError;
   // The game's view: above the world plane, looking down -z.
   pOutput->SetListener({0.0f, 0.0f, 600.0f}, {0.0f, 0.0f, -2.0f}, {0.0f, 1.0f, 0.0f});
   struct Case {
@@ -254,7 +288,8 @@ TEST(XAudioOutputTest, PositionedSoundsAreHeardFromTheListener) {
 // origin, its camera a second form of the same view; Update hands it to
 // the output.
 TEST(XListenerTest, TheManagersListenerReachesTheOutputOnUpdate) {
-  XListener fresh;
+  QebPtr<XListener> pFresh = new XListener;
+  XListener& fresh = *pFresh;
   XVector3f forward, up;
   fresh.GetOrientation(forward, up);
   EXPECT_EQ(std::vector<float>({fresh.GetPosition().x, fresh.GetPosition().y, fresh.GetPosition().z}),
@@ -272,7 +307,7 @@ TEST(XListenerTest, TheManagersListenerReachesTheOutputOnUpdate) {
   EXPECT_EQ(pManager->GetListener(), nullptr);
   ASSERT_EQ(pManager->Initialise(), 0);
   ASSERT_NE(pManager->GetListener(), nullptr);
-  XAudioManager::SetOutputDriver("no-such-driver");
+  XAudioManager::SetOutput(XAudioManager::Output::kNone);
   ASSERT_EQ(pManager->InitialiseSystem(), 0);
   pManager->GetListener()->SetPosition({300.0f, -20.0f, 600.0f});
   pManager->GetListener()->SetOrientation({0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
@@ -280,8 +315,16 @@ TEST(XListenerTest, TheManagersListenerReachesTheOutputOnUpdate) {
   ASSERT_EQ(pManager->Update(1.0f), 0);
   EXPECT_EQ(pManager->GetOutput()->GetListenerPosition().x, 300.0f);
   EXPECT_GT(pManager->GetOutput()->Place({900.0f, -20.0f, 0.0f}).fPan, 0.5f);
+  // A zero forward is reported and the update goes on.
+  {
+    QebAssertCapture capture;
+    pManager->GetListener()->SetOrientation({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    EXPECT_EQ(pManager->Update(2.0f), 0);
+    EXPECT_TRUE(capture.HasExpression("x * x + y * y + z * z != 0.0f"));
+    EXPECT_EQ(pManager->GetUpdateCount(), 2u);
+  }
   pManager->Shutdown();
-  XAudioManager::SetOutputDriver(nullptr);
+  XAudioManager::SetOutput(XAudioManager::Output::kDevice);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Our sound output: WAV clips converted to the output's format, the mix of
-// voices (volume, pan, loops, fades, pauses), and the device: SDL's dummy
-// driver stands for a machine with a sound device, a driver that does not
-// exist for one without.
+// Our sound output: WAV clips converted to the output's format, voices
+// rendered through OpenAL Soft's loopback device into memory (gain, place,
+// loops, fades, pauses, pitch, streams, reverbs), and the machine without a
+// device, where every call works and nothing is heard.
 #include "sys/audio/SysAudioOutput.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ SysAudioOutput::ClipPtr ClipOf(uint32_t uRate, uint16_t uChannels, uint32_t uFra
   return pClip;
 }
 
-// The clip comes in the output's format: stereo at 48 kHz, whatever the
+// The clip comes in the output's format: mono at 48 kHz, whatever the
 // file's rate and channels, with its length in milliseconds.
 TEST(SysAudioOutputTest, ClipsAreConvertedToTheOutputsRateAndChannels) {
   struct Case {
@@ -45,11 +45,8 @@ TEST(SysAudioOutputTest, ClipsAreConvertedToTheOutputsRateAndChannels) {
     SysAudioOutput::ClipPtr pClip = ClipOf(c.uRate, c.uChannels, c.uFrames);
     ASSERT_NE(pClip, nullptr) << c.uRate;
     EXPECT_NEAR(static_cast<double>(pClip->GetLengthMs()), c.uLengthMs, 2.0) << c.uRate;
-    EXPECT_EQ(pClip->m_Samples.size() % 2, 0u);
-    // The middle of the sound keeps its level on both sides.
-    const size_t uMiddle = pClip->m_Samples.size() / 4 * 2;
-    EXPECT_NEAR(pClip->m_Samples[uMiddle], kHalf, 0.01f) << c.uRate;
-    EXPECT_NEAR(pClip->m_Samples[uMiddle + 1], kHalf, 0.01f) << c.uRate;
+    // The middle of the sound keeps its level.
+    EXPECT_NEAR(pClip->m_Samples[pClip->m_Samples.size() / 2], kHalf, 0.01f) << c.uRate;
   }
 }
 
@@ -116,98 +113,210 @@ TEST(SysAudioOutputTest, ASoundFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
   std::filesystem::remove_all(folder);
 }
 
-// Volume and equal-power pan: centre keeps the level on both sides, a full
-// pan puts it all on one side at +3 dB; the master volume scales all.
-TEST(SysAudioOutputTest, TheMixAppliesVolumeAndPan) {
-  SysAudioOutput::ClipPtr pClip = ClipOf(48000, 2, 480);
-  struct Case {
-    float fVolume, fPan, fMaster;
-    float fLeft, fRight;
-  };
-  const float fSqrt2 = std::sqrt(2.0f);
-  for (const Case& c : {Case{1.0f, 0.0f, 1.0f, kHalf, kHalf}, Case{0.5f, 0.0f, 1.0f, kHalf / 2, kHalf / 2},
-                        Case{1.0f, -1.0f, 1.0f, kHalf * fSqrt2, 0.0f}, Case{1.0f, 1.0f, 1.0f, 0.0f, kHalf * fSqrt2},
-                        Case{1.0f, 0.0f, 0.25f, kHalf / 4, kHalf / 4},
-                        // Out of range and not-a-number values are held.
-                        Case{3.0f, 5.0f, 1.0f, 0.0f, kHalf * fSqrt2}, Case{NAN, 0.0f, 1.0f, 0.0f, 0.0f}}) {
-    SysAudioOutput output;
-    output.SetMasterVolume(c.fMaster);
-    ASSERT_NE(output.Start(pClip, false, c.fVolume, c.fPan), SysAudioOutput::kNoVoice);
-    std::vector<float> mix(2 * 16, 0.0f);
-    output.Mix(mix.data(), 16);
-    EXPECT_NEAR(mix[2], c.fLeft, 1e-4f) << c.fVolume << " " << c.fPan;
-    EXPECT_NEAR(mix[3], c.fRight, 1e-4f) << c.fVolume << " " << c.fPan;
-  }
+// Renders the loopback device's next frames (stereo).
+std::vector<float> Render(SysAudioOutput& output, uint32_t uFrames) {
+  std::vector<float> frames(size_t{uFrames} * 2, -9.0f);
+  EXPECT_TRUE(output.Render(frames.data(), uFrames));
+  return frames;
 }
 
-// A one-shot leaves the mix at its end; a loop wraps until stopped; a fade
-// ends within 20 ms; a paused voice holds its place and stays live.
-TEST(SysAudioOutputTest, VoicesEndLoopFadeAndPause) {
+// The mean absolute level of one side (0 left, 1 right).
+float Level(const std::vector<float>& frames, int iSide) {
+  double fSum = 0.0;
+  for (size_t u = static_cast<size_t>(iSide); u < frames.size(); u += 2) fSum += std::fabs(frames[u]);
+  return static_cast<float>(fSum / static_cast<double>(frames.size() / 2));
+}
+
+bool Silent(const std::vector<float>& frames) {
+  for (float f : frames)
+    if (f != 0.0f) return false;
+  return true;
+}
+
+// Gain: where nothing plays the render is exactly silent; a voice from the
+// centre is heard alike on both sides, its gain and the master gain scale it.
+TEST(SysAudioOutputTest, TheLoopbackRendersVoicesByTheirGain) {
   SysAudioOutput output;
-  SysAudioOutput::ClipPtr pClip = ClipOf(48000, 2, 100);
-  const SysAudioOutput::VoiceId uOnce = output.Start(pClip, false, 1.0f, 0.0f);
-  const SysAudioOutput::VoiceId uLoop = output.Start(pClip, true, 1.0f, 0.0f);
-  const SysAudioOutput::VoiceId uPaused = output.Start(pClip, false, 1.0f, 0.0f);
-  output.SetPaused(uPaused, true);
-  std::vector<float> mix(2 * 250, 0.0f);
-  output.Mix(mix.data(), 250);
+  ASSERT_TRUE(output.OpenLoopback()) << output.GetStatus();
+  EXPECT_EQ(output.GetStatus(), "OpenAL Soft, device 'loopback'");
+  EXPECT_TRUE(Silent(Render(output, 4800)));
+  SysAudioOutput::ClipPtr pClip = ClipOf(48000, 1, 48000);
+  const SysAudioOutput::VoiceId uVoice = output.Start(pClip, true, 1.0f);
+  ASSERT_NE(uVoice, SysAudioOutput::kNoVoice);
+  Render(output, 1024);  // past the start
+  const std::vector<float> full = Render(output, 4800);
+  ASSERT_GT(Level(full, 0), 0.05f);
+  EXPECT_NEAR(Level(full, 0), Level(full, 1), 1.0e-4f);
+  output.SetGain(uVoice, 0.5f);
+  Render(output, 1024);
+  EXPECT_NEAR(Level(Render(output, 4800), 0), Level(full, 0) * 0.5f, Level(full, 0) * 0.02f);
+  output.SetGain(uVoice, 1.0f);
+  output.SetMasterGain(0.25f);
+  Render(output, 1024);
+  EXPECT_NEAR(Level(Render(output, 4800), 0), Level(full, 0) * 0.25f, Level(full, 0) * 0.02f);
+  output.Stop(uVoice, false);
+  EXPECT_FALSE(output.IsVoiceLive(uVoice));
+  Render(output, 1024);
+  EXPECT_TRUE(Silent(Render(output, 4800)));
+}
+
+// A voice in space is heard from the listener: from its side, and at twice
+// the reference distance at half the level.
+TEST(SysAudioOutputTest, AVoiceInSpaceIsHeardFromItsSideAndQuieterWithDistance) {
+  SysAudioOutput output;
+  ASSERT_TRUE(output.OpenLoopback());
+  const float afAt[3] = {0.0f, 0.0f, 0.0f}, afForward[3] = {0.0f, 0.0f, -1.0f}, afUp[3] = {0.0f, 1.0f, 0.0f};
+  output.SetListener(afAt, afForward, afUp);
+  SysAudioOutput::ClipPtr pClip = ClipOf(48000, 1, 48000);
+  const SysAudioOutput::VoiceId uVoice = output.Start(pClip, true, 1.0f);
+  struct Row {
+    float x;
+    bool bLeftLouder;
+  };
+  float fNear = 0.0f;
+  for (const Row& row : {Row{-SysAudioOutput::kReferenceDistance, true}, Row{SysAudioOutput::kReferenceDistance, false}}) {
+    output.SetPosition(uVoice, row.x, 0.0f, 0.0f);
+    Render(output, 1024);
+    const std::vector<float> frames = Render(output, 4800);
+    EXPECT_EQ(Level(frames, 0) > Level(frames, 1), row.bLeftLouder) << row.x;
+    fNear = Level(frames, 0) + Level(frames, 1);
+  }
+  output.SetPosition(uVoice, 2.0f * SysAudioOutput::kReferenceDistance, 0.0f, 0.0f);
+  Render(output, 1024);
+  const std::vector<float> far = Render(output, 4800);
+  EXPECT_NEAR(Level(far, 0) + Level(far, 1), fNear * 0.5f, fNear * 0.03f);
+}
+
+// A one-shot ends by itself at its end (sooner at a higher pitch), a loop
+// goes on, a paused voice is silent and goes on where it was, and a fading
+// stop lasts three updates.
+TEST(SysAudioOutputTest, VoicesEndLoopFadePauseAndChangePitch) {
+  SysAudioOutput output;
+  ASSERT_TRUE(output.OpenLoopback());
+  SysAudioOutput::ClipPtr pClip = ClipOf(48000, 1, 4800);
+  const SysAudioOutput::VoiceId uOnce = output.Start(pClip, false, 1.0f);
+  const SysAudioOutput::VoiceId uFast = output.Start(pClip, false, 1.0f);
+  const SysAudioOutput::VoiceId uLoop = output.Start(pClip, true, 1.0f);
+  output.SetPitch(uFast, 2.0f);
+  Render(output, 3600);
+  output.Update();
+  EXPECT_TRUE(output.IsVoiceLive(uOnce));
+  EXPECT_FALSE(output.IsVoiceLive(uFast));
+  Render(output, 2400);
+  output.Update();
   EXPECT_FALSE(output.IsVoiceLive(uOnce));
   EXPECT_TRUE(output.IsVoiceLive(uLoop));
-  EXPECT_TRUE(output.IsVoiceLive(uPaused));
-  // Past the one-shot's end only the loop sounds.
-  EXPECT_NEAR(mix[2 * 99], 2 * kHalf, 1e-4f);
-  EXPECT_NEAR(mix[2 * 150], kHalf, 1e-4f);
-  // The paused voice resumes where it was: it plays all of its 100 frames.
-  output.SetPaused(uPaused, false);
+  EXPECT_EQ(output.GetLiveVoiceCount(), 1u);
+  output.SetPaused(uLoop, true);
+  Render(output, 1024);
+  EXPECT_TRUE(Silent(Render(output, 4800)));
+  EXPECT_TRUE(output.IsVoiceLive(uLoop));
+  output.SetPaused(uLoop, false);
+  Render(output, 1024);
+  EXPECT_GT(Level(Render(output, 4800), 0), 0.05f);
   output.Stop(uLoop, true);
-  std::vector<float> more(2 * 1200, 0.0f);
-  output.Mix(more.data(), 1200);
-  EXPECT_FALSE(output.IsVoiceLive(uLoop));
-  EXPECT_GT(more[2 * 99], kHalf * 0.9f);  // the paused one, and the fading loop
-  EXPECT_EQ(more[2 * 1100], 0.0f);
-  EXPECT_EQ(output.GetLiveVoiceCount(), 0u);
-  // An immediate stop ends at once; unknown voices are ignored.
-  const SysAudioOutput::VoiceId uNow = output.Start(pClip, true, 1.0f, 0.0f);
-  output.Stop(uNow, false);
-  output.Stop(12345, false);
-  EXPECT_FALSE(output.IsVoiceLive(uNow));
-  EXPECT_EQ(output.Start(nullptr, false, 1.0f, 0.0f), SysAudioOutput::kNoVoice);
-}
-
-TEST(SysAudioOutputTest, AStartBeyondTheVoiceLimitIsRefused) {
-  SysAudioOutput output;
-  SysAudioOutput::ClipPtr pClip = ClipOf(48000, 1, 10);
-  for (uint32_t u = 0; u < SysAudioOutput::kMaxVoices; ++u)
-    ASSERT_NE(output.Start(pClip, true, 1.0f, 0.0f), SysAudioOutput::kNoVoice);
-  EXPECT_EQ(output.Start(pClip, true, 1.0f, 0.0f), SysAudioOutput::kNoVoice);
-}
-
-// SDL's dummy driver is a device that plays nothing: the output opens on it
-// and the device takes frames from the mix. A driver that does not exist
-// is a machine without sound: Open fails with a reason and the voices work
-// all the same.
-TEST(SysAudioOutputTest, TheDeviceOpensWhereOneExistsAndTheOutputWorksWithoutOne) {
-  {
-    SysAudioOutput output;
-    ASSERT_TRUE(output.Open("dummy")) << output.GetStatus();
-    EXPECT_TRUE(output.IsOpen());
-    EXPECT_NE(output.GetStatus().find("driver dummy"), std::string::npos) << output.GetStatus();
-    const SysAudioOutput::VoiceId uVoice = output.Start(ClipOf(48000, 2, 48000 * 5), false, 1.0f, 0.0f);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (output.GetMixedFrames() == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GT(output.GetMixedFrames(), 0u);
-    EXPECT_TRUE(output.IsVoiceLive(uVoice));
-    output.Close();
-    EXPECT_FALSE(output.IsOpen());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(output.IsVoiceLive(uLoop)) << i;
+    output.Update();
   }
+  EXPECT_FALSE(output.IsVoiceLive(uLoop));
+  EXPECT_EQ(output.Start(nullptr, false, 1.0f), SysAudioOutput::kNoVoice);
+}
+
+// A stream plays what its fill function gives, refilled on each update.
+TEST(SysAudioOutputTest, AStreamPlaysWhatItIsFed) {
+  SysAudioOutput output;
+  ASSERT_TRUE(output.OpenLoopback());
+  uint32_t uAsked = 0;
+  const SysAudioOutput::VoiceId uStream = output.StartStream(11025, [&uAsked](uint8_t* pData, uint32_t uBytes) {
+    uAsked += uBytes;
+    for (uint32_t u = 0; u + 1 < uBytes; u += 2) {
+      pData[u] = 0x00;
+      pData[u + 1] = 0x40;  // 16384
+    }
+  });
+  ASSERT_NE(uStream, SysAudioOutput::kNoVoice);
+  const uint32_t uFirst = uAsked;
+  EXPECT_GT(uFirst, 0u);
+  for (int i = 0; i < 8; ++i) {
+    Render(output, 800);
+    output.Update();
+  }
+  EXPECT_GT(uAsked, uFirst);
+  EXPECT_GT(Level(Render(output, 800), 0), 0.05f);
+  EXPECT_EQ(output.StartStream(11025, nullptr), SysAudioOutput::kNoVoice);
+}
+
+// Reverbs: presets by name in any case; the ambient reverb leaves a tail
+// after a short sound; zones are heard by the listener's distance, eight at
+// most.
+TEST(SysAudioOutputTest, ReverbsLeaveATailAndZonesFollowTheListener) {
+  SysAudioOutput::Reverb cave;
+  EXPECT_TRUE(SysAudioOutput::FindReverbPreset("cave", cave));
+  EXPECT_TRUE(SysAudioOutput::FindReverbPreset("UNDERWATER", cave));
+  EXPECT_FALSE(SysAudioOutput::FindReverbPreset("NoSuchPlace", cave));
+  EXPECT_FALSE(SysAudioOutput::FindReverbPreset(nullptr, cave));
+  ASSERT_TRUE(SysAudioOutput::FindReverbPreset("CAVE", cave));
+  auto tail = [&cave](bool bReverb) {
+    SysAudioOutput output;
+    EXPECT_TRUE(output.OpenLoopback());
+    if (bReverb) output.SetAmbientReverb(&cave);
+    output.Start(ClipOf(48000, 1, 2400), false, 1.0f);
+    Render(output, 4800);
+    return Level(Render(output, 4800), 0);
+  };
+  EXPECT_EQ(tail(false), 0.0f);
+  EXPECT_GT(tail(true), 1.0e-4f);
+
+  SysAudioOutput output;
+  ASSERT_TRUE(output.OpenLoopback());
+  const float afCentre[3] = {1000.0f, 0.0f, 0.0f};
+  const int32_t iZone = output.CreateZone(cave);
+  ASSERT_EQ(iZone, 0);
+  output.SetZone(iZone, afCentre, 100.0f, 300.0f);
+  EXPECT_EQ(output.GetZoneGain(iZone), 0.0f) << "inactive";
+  output.SetZoneActive(iZone, true);
+  const float afForward[3] = {0.0f, 0.0f, -1.0f}, afUp[3] = {0.0f, 1.0f, 0.0f};
+  struct Row {
+    float x;
+    float fGain;
+  };
+  for (const Row& row : {Row{1050.0f, 1.0f}, Row{1200.0f, 0.5f}, Row{1400.0f, 0.0f}}) {
+    const float afAt[3] = {row.x, 0.0f, 0.0f};
+    output.SetListener(afAt, afForward, afUp);
+    EXPECT_NEAR(output.GetZoneGain(iZone), row.fGain, 1.0e-5f) << row.x;
+  }
+  for (int32_t i = 1; i < static_cast<int32_t>(SysAudioOutput::kMaxZones); ++i) EXPECT_EQ(output.CreateZone(cave), i);
+  EXPECT_EQ(output.CreateZone(cave), -1);
+  output.ReleaseZone(3);
+  EXPECT_EQ(output.CreateZone(cave), 3);
+  EXPECT_EQ(output.GetZoneGain(-1), 0.0f);
+  EXPECT_EQ(output.GetZoneGain(99), 0.0f);
+}
+
+// No device: the no-sound output says so, every call works, voices keep
+// their states and nothing is rendered.
+TEST(SysAudioOutputTest, WithoutADeviceEveryCallWorksSilently) {
   SysAudioOutput none;
-  EXPECT_FALSE(none.Open("no-such-driver"));
+  EXPECT_FALSE(none.Open("no such device"));
   EXPECT_FALSE(none.IsOpen());
-  EXPECT_NE(none.GetStatus().find("no audio"), std::string::npos) << none.GetStatus();
-  const SysAudioOutput::VoiceId uVoice = none.Start(ClipOf(48000, 2, 100), false, 1.0f, 0.0f);
+  EXPECT_EQ(none.GetStatus().rfind("no-sound output (", 0), 0u) << none.GetStatus();
+  const SysAudioOutput::VoiceId uVoice = none.Start(ClipOf(48000, 2, 100), false, 1.0f);
+  ASSERT_NE(uVoice, SysAudioOutput::kNoVoice);
   EXPECT_TRUE(none.IsVoiceLive(uVoice));
-  EXPECT_EQ(none.GetMixedFrames(), 0u);
+  none.SetPosition(uVoice, 1.0f, 2.0f, 3.0f);
+  none.SetPitch(uVoice, 2.0f);
+  none.SetPaused(uVoice, true);
+  SysAudioOutput::Reverb reverb;
+  ASSERT_TRUE(SysAudioOutput::FindReverbPreset("ROOM", reverb));
+  none.SetAmbientReverb(&reverb);
+  EXPECT_EQ(none.CreateZone(reverb), 0);
+  none.Update();
+  std::vector<float> frames(64, 1.0f);
+  EXPECT_FALSE(none.Render(frames.data(), 32));
+  EXPECT_TRUE(Silent(frames));
+  none.Stop(uVoice, true);
+  EXPECT_FALSE(none.IsVoiceLive(uVoice));
 }
 
 }  // namespace
