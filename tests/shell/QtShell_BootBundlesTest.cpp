@@ -249,7 +249,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   }
   EXPECT_EQ(pGrm->GetNumRegisteredNames(), 0u);
 
-  // The library holds the world passes' programs with their GLSL text.
+  // The library holds the world passes' and the post-processor's programs
+  // with their GLSL text.
   const BootBundles::File* pLibrary = BootBundlesFind(files, "ShaderProgLibrary.qeb");
   ASSERT_NE(pLibrary, nullptr);
   const std::string strPath = "BootBundlesTest.ShaderProgLibrary.qeb";
@@ -257,7 +258,11 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
              static_cast<std::streamsize>(pLibrary->bytes.size()));
   ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
-  EXPECT_EQ(pGrm->GetShaderProgramCount(), 4u);
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 16u);
+  // With the post-processor's full-screen programs.
+  for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag",
+                              "Root.Effects.PP_BloomCombine.Vert", "Root.Effects.PP_BlurVerticalF.Frag"})
+    EXPECT_NE(pGrm->FindShaderProgram(pszName), nullptr) << pszName;
   IXUnknown* pProg = pGrm->FindShaderProgram("Root.System.WSDamageV.Vert");
   ASSERT_NE(pProg, nullptr);
   auto* pVertex = static_cast<XPsProg*>(XContainerFromUnknown(pProg));
