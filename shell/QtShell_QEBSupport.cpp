@@ -16,6 +16,7 @@
 #include "common/worldsystem/WS_CreationCallbacks.h"
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
+#include "game/render/PostProcessor.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
@@ -202,12 +203,13 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
 
     // 7. The named creation callbacks, in their order. The world system
     //    builds its landscape layers', water's and girders' instances and
-    //    the sky box mesh; the
+    //    the sky box mesh, the post-processor its full-screen shapes; the
     //    other builders are later subsystems: each reports that it cannot
     //    build yet.
     uint32_t uRegistered = 0;
     for (const char* pszName : kCallbackNames) {
       XResourceCallback pfnCallback = WS_CreationCallbacks::Find(pszName);
+      if (!pfnCallback) pfnCallback = PostProcessor::FindGeometryCallback(pszName);
       if (!pfnCallback) pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }

@@ -11,10 +11,12 @@
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XUniform.h"
@@ -148,6 +150,25 @@ bool WS_GeoSet::CreateLandscapeGeometry(XContainer* pInst, const char* pShapeNam
        {static_cast<XContainer*>(m_pVertexProgram), static_cast<XContainer*>(m_pFragmentProgram),
         static_cast<XContainer*>(m_pModelViewProj)})
     pHeld->AddRef();
+  // 2. The render states: no culling, depth compare "always", blending one
+  //    / zero (the landscape set's draw blends by the instance's class).
+  Replace(m_pCullFace, WS_NewContainer<XCullFace>());
+  Replace(m_pDepthTest, WS_NewContainer<XDepthTest>());
+  Replace(m_pBlendMode, WS_NewContainer<XBlendModeGL>());
+  if (!m_pCullFace || !m_pDepthTest || !m_pBlendMode) return false;
+  m_pCullFace->SetCullMode(kCullModeOff);
+  m_pDepthTest->SetCompareFunction(kCompareFunctionAlways);
+  m_pBlendMode->SetSourceFactor(kBlendFactorOne);
+  m_pBlendMode->SetDestFactor(kBlendFactorZero);
+  for (XContainer* pState : {static_cast<XContainer*>(m_pCullFace), static_cast<XContainer*>(m_pDepthTest),
+                             static_cast<XContainer*>(m_pBlendMode)})
+    AppendTo(m_pShaderInstance, &m_pShaderInstance->m_ShaderAttributes, pState);
+  // 4. The damaged land's sampler; the texture itself is found by its name
+  //    "DamagedLand" when the set is drawn (reported there when missing).
+  Replace(m_pDamagedLandSampler, WS_NewContainer<XPsTextureReference>());
+  if (!m_pDamagedLandSampler) return false;
+  m_pDamagedLandSampler->m_PsParameterName = "sDamagedLand";
+  AppendTo(m_pShaderInstance, &m_pShaderInstance->m_Textures, m_pDamagedLandSampler);
   // 5. The water height.
   Replace(m_pWaterHeight, WS_NewContainer<XUniformFloat>());
   auto* pWrapper = WS_NewContainer<XUniformInstance>();
@@ -211,7 +232,11 @@ void WS_GeoSet::Release() {
   Drop(m_pShaderInstance);
   Drop(m_pFragmentProgram);
   Drop(m_pVertexProgram);
+  Drop(m_pCullFace);
+  Drop(m_pDepthTest);
+  Drop(m_pBlendMode);
   Drop(m_pModelViewProj);
+  Drop(m_pDamagedLandSampler);
   m_pParentGeometry = nullptr;
   Drop(m_pWaterHeight);
   m_bCreated = 0;

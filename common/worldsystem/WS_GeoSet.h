@@ -20,6 +20,10 @@
 #include <cstdint>
 
 class WS_Geometry;
+class XBlendModeGL;
+class XCullFace;
+class XDepthTest;
+class XPsTextureReference;
 class XContainer;
 class XCustomInstance;
 class XGroup;
@@ -90,4 +94,10 @@ class WS_GeoSet {
   XPsProgReference* m_pVertexProgram = nullptr;
   XUniformWorldViewProjectionMatrix* m_pModelViewProj = nullptr;
   XUniformFloat* m_pWaterHeight = nullptr;
+  // The instance's render states and the damaged land's sampler (the
+  // landscape set's draw binds the "DamagedLand" texture to it by name).
+  XCullFace* m_pCullFace = nullptr;
+  XDepthTest* m_pDepthTest = nullptr;
+  XBlendModeGL* m_pBlendMode = nullptr;
+  XPsTextureReference* m_pDamagedLandSampler = nullptr;
 };

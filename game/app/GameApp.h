@@ -234,6 +234,8 @@ class GameApp : public QebHelp::QebTaskAppBase {
   // Writes the display and graphics options into the option file.
   HRESULT StoreDisplayOptions();
   bool IsBackgroundBlurEnabled() const { return m_Options.GetGraphics().m_BackgroundBlur; }
+  // "/PostProcessingBloom": the post-processor's bloom switch at its set-up.
+  bool IsPostProcessingBloomEnabled() const { return m_Options.GetGraphics().m_Bloom; }
   void SetBackgroundBlur(bool bEnabled);
   const GameCommandLineOptions& GetCommandLineOptions() const { return m_Options; }
   int32_t GetRegion() const { return m_Options.GetRegion(); }

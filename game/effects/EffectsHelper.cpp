@@ -5,6 +5,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/effects/EffectsLog.h"
+#include "game/render/DeferredRenderer.h"
 #include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/Property.h"
@@ -18,8 +19,7 @@ XServiceClass EffectsHelper::c_class(&s_EffectsHelperInfo, &Service::c_class, &Q
 
 EffectsHelper::EffectsHelper() {
   EffectsLog::Line(
-      "EffectsHelper: least form, no deferred renderer passes and no post-processing shapes: this build draws neither; "
-      "effects attached to a mesh keep their last place: no mesh locator can be read yet");
+      "EffectsHelper: least form, effects attached to a mesh keep their last place: no mesh locator can be read yet");
 }
 
 EffectsHelper::~EffectsHelper() = default;
@@ -42,9 +42,16 @@ float EffectsHelper::GraphicalUpdate(float fTime) {
   const float fStep = (m_uFrames != 0 && fTime > m_fLastTime) ? fTime - m_fLastTime : 0.0f;
   m_fLastTime = fTime;
   ++m_uFrames;
+  CDeferredRenderer* pDeferred = CDeferredRenderer::GetInstance();
+  if (!pDeferred->IsEnabled()) {
+    pDeferred->Initialise();
+    pDeferred->SetContextOption(1);
+  }
   PostProcessor* pPost = PostProcessor::GetInstance();
-  if (!pPost->IsEnabled()) pPost->Enable();
-  pPost->Update(fTime);
+  if (!pPost->IsEnabled())
+    pPost->Enable();
+  if (pPost->IsEnabled()) pPost->Update(fTime);
+  if (pDeferred->IsEnabled()) pDeferred->Update();
   if (WS_System* pWorld = WS_System::PeekInstance(); pWorld != nullptr && pWorld->IsInitialised()) {
     pWorld->Update(fStep);
     if (pWorld->IsInitialised()) {
@@ -56,6 +63,11 @@ float EffectsHelper::GraphicalUpdate(float fTime) {
 }
 
 HRESULT EffectsHelper::OnMessage(Message* pMsg) {
-  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath) PostProcessor::DestroyInstance();
+  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath) {
+    PostProcessor::GetInstance();
+    PostProcessor::DestroyInstance();
+    CDeferredRenderer::GetInstance();
+    CDeferredRenderer::DestroyInstance();
+  }
   return Service::OnMessage(pMsg);
 }

@@ -1,7 +1,7 @@
 // The engine service that drives the per-frame work of the world's
-// presentation from the engine's graphical pass: the world system's update
-// and render (and, once the game has them, the deferred renderer and the
-// post-processor's frame passes).
+// presentation from the engine's graphical pass: the deferred renderer's
+// and the post-processor's frame updates (each initialised on the first
+// frame), then the world system's update and render.
 //
 // The level scripts' every-update events are raised from the game task
 // manager's logic tick instead (RaiseEveryUpdateEvents, installed as the
@@ -36,7 +36,8 @@ class EffectsHelper : public Service {
   // kUpdateNever once stopped; kUpdateNextFrame otherwise (and at once,
   // doing nothing, while the 2-D interface holds).
   float GraphicalUpdate(float fTime) override;
-  // On removal (66) the post-processor goes, then the base's handling.
+  // On removal (66) the post-processor and the deferred renderer go, then
+  // the base's handling.
   HRESULT OnMessage(Message* pMsg) override;
 
   uint32_t GetFramesRun() const { return m_uFrames; }

@@ -2,21 +2,51 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
+#include "qeb/qebhelp/CRm.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
+#include "qeb/xrm/XCustomInstance.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xsogl/XDisplaySettings.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
+
+struct PostProcessor::ShapeInfo {
+  const char* pszResource;
+  const char* pszLayer;
+  const char* pszCallback;
+  XResourceCallback pfnCallback;
+  const char* pszShapeName;
+  const char* pszShaderName;
+  const char* pszVertexProgram;
+  const char* pszFragmentProgram;
+};
 
 PostProcessor::PostProcessor() { Reset(); }
 
-PostProcessor::~PostProcessor() = default;
+PostProcessor::~PostProcessor() {
+  for (uint32_t u = 0; u < kShapeCount; ++u) ReleaseOwnGroup(static_cast<Shape>(u));
+}
 
 PostProcessor* PostProcessor::GetInstance() {
   if (c_pTheInstance == nullptr) {
@@ -24,7 +54,7 @@ PostProcessor* PostProcessor::GetInstance() {
     if (!s_bAnnounced) {
       s_bAnnounced = true;
       GameApp::Log(40, "PostProcessor",
-                   "PostProcessor: least form, no full-screen shapes: the effects and switches run and are not drawn");
+                   "PostProcessor: least form, no \"Vignette\" picture: the effects shape's vignette darkens nothing");
     }
     c_pTheInstance = new PostProcessor();
   }
@@ -48,8 +78,32 @@ void PostProcessor::SetPassEnabled(const char* pszName, bool bOn) {
 }
 
 void PostProcessor::ReleaseBindings() {
+  // The screen blurs', the combination's and the effects shape's.
   m_pBlurVSize = m_pBlurHSize = QebPtr<XUniformFloat>();
-  m_pBlurVRes = m_pBlurHRes = m_pEffectMode = QebPtr<XUniformVector4f>();
+  m_pBlurVRes = m_pBlurHRes = m_pEffectMode = m_pSepiaColour = m_pTintColour = QebPtr<XUniformVector4f>();
+  m_pBlurTexture = m_pFinalTexture = m_pEffectsTexture = QebPtr<XPsProxyTexture>();
+}
+
+void PostProcessor::ReleaseRebuiltShapes() {
+  for (Shape eShape : {kShape_BlurV, kShape_BlurH, kShape_Combine, kShape_Effects}) {
+    ShapeSet(eShape)->Release();
+    ReleaseOwnGroup(eShape);
+  }
+}
+
+void PostProcessor::ReleaseOwnGroup(Shape eShape) {
+  QebPtr<XGroup>& rGroup = m_apOwnGroups[eShape];
+  QebPtr<XGroup>& rLayer = m_apOwnLayerGroups[eShape];
+  if (rGroup && rLayer) {
+    for (uint32_t i = XSListCount(rLayer->m_Children); i-- > 0;) {
+      if (XSListEntry(rLayer->m_Children, i) == rGroup.Get()) {
+        XMFImpl::RemoveInterfaces(rLayer.Get(), QEB_FIELD_OFFSET(XInteriorNode, m_Children), i, 1);
+        break;
+      }
+    }
+  }
+  rGroup.Release();
+  rLayer.Release();
 }
 
 void PostProcessor::Reset() {
@@ -65,7 +119,9 @@ void PostProcessor::Reset() {
   m_Width = m_Height = m_FullScreen = -1;
   m_bSizeChanged = 1;
   std::fill(m_afEffectModeCache, m_afEffectModeCache + 4, 0.0f);
+  ReleaseRebuiltShapes();
   ReleaseBindings();
+  m_pGameCamera = nullptr;
   m_bSetUpPending = m_bTeardownPending = 1;
   m_bEnabled = 0;
   for (PostEffectDesc& slot : m_aSlots) {
@@ -120,23 +176,297 @@ bool PostProcessor::Update(float fTime) {
 void PostProcessor::SetUpInstances() {
   if (!m_bEnabled || !m_bSetUpPending) return;
   m_bSetUpPending = 0;
-  if (XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager()) {
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  if (pRender != nullptr) {
     if (const XDisplaySettings* pSettings = pRender->GetCurrentSettings())
       SetScreenSize(pSettings->iWidth, pSettings->iHeight, pSettings->bFullscreen);
   }
-  // The shapes' instances and cameras come with the drawn game.
+  for (uint32_t u = 0; u < kShapeCount; ++u) MakeInstance(static_cast<Shape>(u));
+  SetUpCameras();
   SetPassEnabled("Pass_PP_BlurV", m_bBlurEnabled != 0);
   SetPassEnabled("Pass_PP_BlurH", m_bBlurEnabled != 0);
-  // The application has no bloom setting of its own yet: bloom starts off.
-  if (GameApp::GetInstance() == nullptr) QEB_ASSERT(!"pGameApp");
-  EnableBloom(false);
+  const GameApp* pApp = GameApp::GetInstance();
+  if (pApp == nullptr) QEB_ASSERT(!"pGameApp");
+  EnableBloom(pApp != nullptr && pApp->IsPostProcessingBloomEnabled());
+}
+
+void PostProcessor::MakeInstance(Shape eShape) {
+  FullScreenShapeSet* pSet = ShapeSet(eShape);
+  if (pSet->m_pInstance || m_apOwnGroups[eShape]) return;
+  const ShapeInfo& info = InfoOf(eShape);
+  const char* pszLayer = info.pszLayer;
+  if (eShape == kShape_Combine) {
+    // The world editor's own script combines in its own pass.
+    const WS_System* pWorld = WS_System::PeekInstance();
+    if (pWorld != nullptr && pWorld->GetRunMode() == WS_System::WS_MODE_EDITOR)
+      pszLayer = "WE_PostProcess:CombineLayers";
+  }
+  // The manager that holds the resources, when one runs: never made here.
+  XGraphicalResourceManager* pResources = XGraphicalResourceManager::c_pTheInstance;
+  if (pResources != nullptr && pResources->IsInitialised() && pResources->GetSceneScript() != nullptr &&
+      pResources->FindDescriptor(info.pszResource) != nullptr) {
+    QebPtr<XCustomInstance> pInstance;
+    Rm::CreateInstance<XCustomInstance>(info.pszResource, pInstance, pszLayer, true);
+    pSet->m_pInstance = pInstance;
+    return;
+  }
+  // Without the resource: where a script is drawn, a group of the
+  // processor's own in the layer; without a display, nothing.
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRender != nullptr ? pRender->GetSceneScript() : nullptr;
+  SceneLayer* pLayer = pScript != nullptr ? pScript->FindLayer(pszLayer) : nullptr;
+  XGroup* pLayerGroup = pLayer != nullptr ? pLayer->GetGroup() : nullptr;
+  if (pLayerGroup == nullptr) return;
+  QebPtr<XGroup> pGroup;
+  pGroup.Attach(XSNewContainer<XGroup>());
+  if (!pGroup) return;
+  pGroup->m_Name = info.pszResource;
+  BuildShapeInto(eShape, pGroup.Get());
+  XMFImpl::AppendInterface(pLayerGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(pGroup.Get()));
+  m_apOwnGroups[eShape] = pGroup;
+  m_apOwnLayerGroups[eShape] = pLayerGroup;
+}
+
+void PostProcessor::SetUpCameras() {
+  XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  if (pRender == nullptr || pRender->GetSceneScript() == nullptr) return;
+  m_pGameCamera = pRender->GetLayerCamera<IXCamera>("FWDP_Transparent:WS_RenderGeometry_GameMID");
+  static const char* const kSharedLayers[] = {
+      "PostProcessA:CombineLayers", "Pass_PP_BlurV:Layer_BlurV",  "Pass_PP_BlurH:Layer_BlurH",
+      "PostProcessA:PPL_Last",      "PostProcessA:PPL_Debug",     "DRL_RenderGeometry_GameBG",
+      "EffectsPass:EffectsLayer",   "BloomLumPass:BloomLumLayer", "BloomCompositePass:BloomCompositeLayer",
+      "BloomBlurV:BloomBlurVLayer", "BloomBlurH:BloomBlurHLayer",
+  };
+  // Without a game camera the layers keep the cameras they have.
+  if (m_pGameCamera != nullptr)
+    for (const char* pszLayer : kSharedLayers) pRender->SetLayerCamera(pszLayer, m_pGameCamera);
+  m_pGuiCamera.Attach(new (std::nothrow) XCamera);
+  if (m_pGuiCamera) m_pGuiCamera->AddRef();
+  if (!m_pGuiCamera) {
+    QEB_ASSERT(!"m_pGUICamera");
+    return;
+  }
+  float afViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (ScenePass* pPass = FindPass("PostProcessA")) pPass->GetViewport(afViewport);
+  // The pass's viewport is (x, y, width, height).
+  XPrimitiveSystem::SetCentredOrthoCamera(m_pGuiCamera, afViewport[2], afViewport[3]);
+  pRender->SetLayerCamera("PostProcessA:PPL_GUI_NEW", static_cast<IXUnknown*>(m_pGuiCamera.Get()));
+}
+
+// ---------------------------------------------------------------------------
+// The shapes and their geometry callbacks.
+
+
+const PostProcessor::ShapeInfo& PostProcessor::InfoOf(Shape eShape) {
+  static const ShapeInfo kShapes[kShapeCount] = {
+      {"Combine", "PostProcessA:CombineLayers", "CreatePostProcessGeometry", &CreatePostProcessGeometry,
+       "Full-screen combination", "RenderFinalPass", "Root.System.FinalPassV.Vert", "Root.System.FinalPassF.Frag"},
+      {"PP_BloomLum", "BloomLumPass:BloomLumLayer", "CreateBloomLumGeometry", &CreateBloomLumGeometry, "PP_BloomLum",
+       "PP_BloomLum", "Root.Effects.PP_BloomLumV.Vert", "Root.Effects.PP_BloomLumF.Frag"},
+      {"PP_BloomCombine", "BloomCompositePass:BloomCompositeLayer", "CreateBloomCombineGeometry",
+       &CreateBloomCombineGeometry, "PP_BloomCombine", "PP_BloomCombine", "Root.Effects.PP_BloomCombine.Vert",
+       "Root.Effects.PP_BloomCombine.Frag"},
+      {"PP_BloomBlurV", "BloomBlurV:BloomBlurVLayer", "CreateBloomBlurV", &CreateBloomBlurV, "PP_BloomBlurV_Shape",
+       "PP_BloomBlurV", "Root.Effects.PP_BlurVerticalV.Vert", "Root.Effects.PP_BlurVerticalF.Frag"},
+      {"PP_BloomBlurH", "BloomBlurH:BloomBlurHLayer", "CreateBloomBlurH", &CreateBloomBlurH, "PP_BloomBlurH_Shape",
+       "PP_BloomBlurH", "Root.Effects.PP_BlurHorizontalV.Vert", "Root.Effects.PP_BlurHorizontalF.Frag"},
+      {"PP_Sepia", "EffectsPass:EffectsLayer", "CreatePPSepiaGeometry", &CreatePPSepiaGeometry, "PP_Sepia", "PP_Sepia",
+       "Root.Effects.PP_SepiaV.Vert", "Root.Effects.PP_SepiaF.Frag"},
+      {"PP_BlurV", "Pass_PP_BlurV:Layer_BlurV", "CreatePPBlurVGeometry", &CreatePPBlurVGeometry, "PP_BlurV_Shape",
+       "PP_BlurV", "Root.Effects.PP_BlurVerticalV.Vert", "Root.Effects.PP_BlurVerticalF.Frag"},
+      {"PP_BlurH", "Pass_PP_BlurH:Layer_BlurH", "CreatePPBlurHGeometry", &CreatePPBlurHGeometry, "PP_BlurH_Shape",
+       "PP_BlurH", "Root.Effects.PP_BlurHorizontalV.Vert", "Root.Effects.PP_BlurHorizontalF.Frag"},
+  };
+  return kShapes[static_cast<uint32_t>(eShape) < kShapeCount ? static_cast<uint32_t>(eShape) : 0u];
+}
+
+FullScreenShapeSet* PostProcessor::ShapeSet(Shape eShape) const {
+  return &m_aShapes[static_cast<uint32_t>(eShape) < kShapeCount ? static_cast<uint32_t>(eShape) : 0u];
+}
+
+XResourceCallback PostProcessor::FindGeometryCallback(const char* pszName) {
+  if (pszName == nullptr) return nullptr;
+  for (uint32_t u = 0; u < kShapeCount; ++u) {
+    const ShapeInfo& info = InfoOf(static_cast<Shape>(u));
+    if (std::strcmp(info.pszCallback, pszName) == 0) return info.pfnCallback;
+  }
+  return nullptr;
+}
+
+HRESULT PostProcessor::CreatePostProcessGeometry(IXUnknown* p) { return GetInstance()->BuildShape(kShape_Combine, p); }
+HRESULT PostProcessor::CreatePPBlurHGeometry(IXUnknown* p) { return GetInstance()->BuildShape(kShape_BlurH, p); }
+HRESULT PostProcessor::CreatePPBlurVGeometry(IXUnknown* p) { return GetInstance()->BuildShape(kShape_BlurV, p); }
+HRESULT PostProcessor::CreatePPSepiaGeometry(IXUnknown* p) { return GetInstance()->BuildShape(kShape_Effects, p); }
+HRESULT PostProcessor::CreateBloomLumGeometry(IXUnknown* p) { return GetInstance()->BuildShape(kShape_BloomLum, p); }
+HRESULT PostProcessor::CreateBloomCombineGeometry(IXUnknown* p) {
+  return GetInstance()->BuildShape(kShape_BloomCombine, p);
+}
+HRESULT PostProcessor::CreateBloomBlurV(IXUnknown* p) { return GetInstance()->BuildShape(kShape_BloomBlurV, p); }
+HRESULT PostProcessor::CreateBloomBlurH(IXUnknown* p) { return GetInstance()->BuildShape(kShape_BloomBlurH, p); }
+
+namespace PostProcessorDetail {
+
+// A uniform of the class and name on the shader instance (wrapped in a
+// uniform instance), kept by the pointer in place of what it held.
+template <class T>
+void AddUniform(XPsShaderInstance* pShader, const char* pszName, QebPtr<T>& rKeep) {
+  QebPtr<T> pUniform;
+  pUniform.Attach(XSNewContainer<T>());
+  QebPtr<XUniformInstance> pWrapper;
+  pWrapper.Attach(XSNewContainer<XUniformInstance>());
+  if (!pUniform || !pWrapper) return;
+  pUniform->m_Name = pszName;
+  pUniform->AddRef();
+  pWrapper->m_Contents = pUniform.Get();  // the wrapper takes that reference
+  XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
+                           static_cast<IXSerializable*>(pWrapper.Get()));
+  pShader->SetChanged();
+  rKeep = pUniform;
+}
+
+// A texture of the shader instance found at draw time by the surface's
+// name, kept by the pointer.
+void AddSurface(XPsShaderInstance* pShader, const char* pszSurface, const char* pszSampler,
+                QebPtr<XPsProxyTexture>& rKeep) {
+  QebPtr<XPsProxyTexture> pProxy;
+  pProxy.Attach(XSNewContainer<XPsProxyTexture>());
+  if (!pProxy) return;
+  pProxy->m_RenderCanvasBufferName = pszSurface;
+  pProxy->m_PsParameterName = pszSampler;
+  pProxy->SetChanged();
+  XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                           static_cast<IXSerializable*>(pProxy.Get()));
+  rKeep = pProxy;
+}
+
+// The texture map of the bitmap resource "Vignette"; without one a single
+// white texel, which leaves the picture as it is.
+XTextureMap* VignetteMap() {
+  XBaseResourceDescriptor* pDescriptor = Rm::FindDescriptor("Vignette");
+  if (pDescriptor != nullptr && pDescriptor->GetType() == kRDT_Bitmap) {
+    if (XOglTextureMap* pMap = static_cast<XBitmapDescriptor*>(pDescriptor)->GetImage()) {
+      pMap->AddRef();
+      return pMap;
+    }
+  }
+  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "Could not find Sepia texture Vignette resource");
+  auto* pMap = XSNewContainer<XOglTextureMap>();
+  auto* pImage = XSNewContainer<XImage>();
+  if (pMap == nullptr || pImage == nullptr || !(pImage->m_Width = 1, pImage->m_Height = 1,
+                                                pImage->m_Format = XImage::kImageFormat_A8R8G8B8,
+                                                pImage->AllocateLevels(true))) {
+    if (pMap != nullptr) pMap->Release();
+    if (pImage != nullptr) pImage->Release();
+    return nullptr;
+  }
+  pImage->m_Name = "VignetteWhite";
+  std::memset(pImage->GetWritableData(), 0xFF, 4);
+  pImage->SetChanged();
+  pMap->m_Texture = pImage;  // the map takes the reference
+  return pMap;
+}
+
+}  // namespace PostProcessorDetail
+
+HRESULT PostProcessor::BuildShape(Shape eShape, IXUnknown* pTarget) {
+  using namespace PostProcessorDetail;
+  XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
+  XGroup* pRoot = pInstance != nullptr ? pInstance->GetRootNode() : nullptr;
+  if (pRoot == nullptr) return E_FAIL;
+  BuildShapeInto(eShape, pRoot);
+  return 0;
+}
+
+void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
+  using namespace PostProcessorDetail;
+  FullScreenShapeSet* pSet = ShapeSet(eShape);
+  const ShapeInfo& info = InfoOf(eShape);
+  // A set still built for an instance that went is built afresh.
+  if (pSet->IsBuilt() && pSet->m_pRoot != pRoot) pSet->Release();
+  BuildFullScreenShape(pRoot, pSet, info.pszShapeName, info.pszShaderName, info.pszVertexProgram,
+                       info.pszFragmentProgram, false, false, "POST");
+  XPsShaderInstance* pShader = pSet->m_pShaderInstance.Get();
+  if (pShader == nullptr) return;
+  // The scene script draws the shapes in its transparent passes.
+  pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;
+  switch (eShape) {
+    case kShape_Combine:
+      AddSurface(pShader, "DRS_MainColour", "sLand", m_pFinalTexture);
+      break;
+    case kShape_BlurH:
+      AddUniform(pShader, "uScreenRes", m_pBlurHRes);
+      AddUniform(pShader, "uBlurSize", m_pBlurHSize);
+      AddSurface(pShader, "DRS_BlurV", "Screen", m_pBlurTexture);
+      break;
+    case kShape_BlurV:
+      AddUniform(pShader, "uScreenRes", m_pBlurVRes);
+      AddUniform(pShader, "uBlurSize", m_pBlurVSize);
+      AddSurface(pShader, "DRS_BG", "Screen", m_pBlurTexture);
+      break;
+    case kShape_Effects: {
+      AddUniform(pShader, "fEffectMode", m_pEffectMode);
+      AddUniform(pShader, "fSepiaColour", m_pSepiaColour);
+      AddUniform(pShader, "fTintColour", m_pTintColour);
+      AddUniform(pShader, "fVignetteAlpha", m_pVignetteAlpha);
+      AddSurface(pShader, m_bBloomEnabled ? "DRS_Background" : "DRS_MainColour", "sScreen", m_pEffectsTexture);
+      m_Sepia.SetUniform(m_pSepiaColour);
+      m_Tint.SetUniform(m_pTintColour);
+      m_Vignette.SetUniform(m_pVignetteAlpha);
+      // The shape shows the effects' current values at once.
+      m_Sepia.MarkChanged();
+      m_Tint.MarkChanged();
+      m_Vignette.MarkChanged();
+      if (m_pEffectMode) m_pEffectMode->SetValue(m_afEffectModeCache);
+      QebPtr<XPsTextureReference> pVignette;
+      pVignette.Attach(XSNewContainer<XPsTextureReference>());
+      if (pVignette) {
+        pVignette->m_PsParameterName = "sVignette";
+        pVignette->m_TextureMap = VignetteMap();  // the reference takes the map's reference
+        XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                                 static_cast<IXSerializable*>(pVignette.Get()));
+      }
+      break;
+    }
+    case kShape_BloomLum:
+      AddUniform(pShader, "lumThreshold", m_pLumThreshold);
+      AddUniform(pShader, "lumMulti", m_pLumMulti);
+      AddSurface(pShader, "DRS_MainColour", "sScreen", m_pBloomLumTexture);
+      m_Bloom.SetLumUniforms(m_pLumThreshold, m_pLumMulti);
+      m_Bloom.MarkChanged();
+      break;
+    case kShape_BloomCombine:
+      AddSurface(pShader, "DRS_MainColour", "sScreen", m_pCombineScreenTexture);
+      AddSurface(pShader, "DRS_BlurH", "sBloom", m_pCombineBloomTexture);
+      break;
+    case kShape_BloomBlurV:
+      AddUniform(pShader, "uScreenRes", m_pBloomBlurVRes);
+      AddUniform(pShader, "uBlurSize", m_pBloomBlurVSize);
+      AddSurface(pShader, "DRS_BlurH", "Screen", m_pBloomBlurVTexture);
+      m_Bloom.SetBlurSizeUniforms(m_pBloomBlurVSize, m_pBloomBlurHSize);
+      m_Bloom.MarkChanged();
+      break;
+    case kShape_BloomBlurH:
+      AddUniform(pShader, "uScreenRes", m_pBloomBlurHRes);
+      AddUniform(pShader, "uBlurSize", m_pBloomBlurHSize);
+      AddSurface(pShader, "DRS_BlurV", "Screen", m_pBloomBlurHTexture);
+      m_Bloom.SetBlurSizeUniforms(m_pBloomBlurVSize, m_pBloomBlurHSize);
+      m_Bloom.MarkChanged();
+      break;
+    case kShapeCount:
+      break;
+  }
+  // Each shape stands once in its container (a second entry would draw it
+  // twice).
 }
 
 void PostProcessor::ReleaseInstances(bool bForce) {
   if (!bForce && !(m_bEnabled && m_bTeardownPending)) return;
   m_bTeardownPending = 0;
-  m_pBlurVSize = m_pBlurHSize = QebPtr<XUniformFloat>();
-  m_pBlurVRes = m_pBlurHRes = m_pEffectMode = QebPtr<XUniformVector4f>();
+  ReleaseRebuiltShapes();
+  ReleaseBindings();
+  m_pGuiCamera.Release();
+  m_pGameCamera = nullptr;
   m_bBlurSizeDirty = 1;
   m_FullScreen = -1;
   m_bSizeChanged = 1;
@@ -165,6 +495,10 @@ bool PostProcessor::EnableBloom(bool bOn) {
     }
     if (!bAll) return bOn;
     for (int i = 1; i < 5; ++i) SetPassEnabled(kPasses[i], bOn);
+  }
+  if (m_pEffectsTexture) {
+    m_pEffectsTexture->m_RenderCanvasBufferName = bOn ? "DRS_Background" : "DRS_MainColour";
+    m_pEffectsTexture->SetChanged();
   }
   ++m_uBloomSwitches;
   m_bBloomEnabled = bOn ? 1 : 0;

@@ -2,24 +2,34 @@
 // blur, bloom, and the sepia / tint / invert / vivid / vignette effects
 // shape), its six screen effects and five explosion-effect slots.
 //
-// One instance, made on first use. Once per graphical frame Update advances
-// the effects with the frame time and pushes their values to the shaders'
-// uniforms. The scene script's passes are switched by name on the render
-// manager's installed script; the full-screen shapes and their instances
-// come with the drawn game, and until then the uniforms are absent and are
-// simply not written: the effects, slots and switches run the same without
-// a display. Main thread only.
+// One instance, made on first use. Once per graphical frame Update makes
+// the eight full-screen shapes' instances on their scene-script layers when
+// they are missing (each instance's geometry callback builds its shape and
+// hands the processor its uniforms and textures), keeps the screen-size
+// uniforms current, advances the effects and pushes their values to the
+// shaders' uniforms. The scene script's passes are switched by name on the
+// render manager's installed script. Without a display or a graphical
+// resource manager no shape is made, the uniforms are absent and are simply
+// not written: the effects, slots and switches run the same. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
 
+#include "game/render/DeferredRenderer.h"
 #include "game/render/PP_Effect.h"
 #include "game/render/PostEffectDesc.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 
 namespace QebScript {
 class Datum;
 }
+class IXCamera;
 class ScenePass;
+class XCamera;
+class XGroup;
+class XPsProxyTexture;
+class XPsTextureReference;
 
 class PostProcessor {
  public:
@@ -106,7 +116,52 @@ class PostProcessor {
   uint32_t GetBloomSwitches() const { return m_uBloomSwitches; }
   float GetFrameTime() const { return m_FrameTime; }
 
+  // The eight geometry callbacks, by the names the shell registers them
+  // under; null for another name.
+  static XResourceCallback FindGeometryCallback(const char* pszName);
+  // Each is handed the custom instance being built and builds its shape
+  // below the instance's root group, with its uniforms and textures; 0, or
+  // E_FAIL for anything but a custom instance.
+  static HRESULT CreatePostProcessGeometry(IXUnknown* pInstance);
+  static HRESULT CreatePPBlurHGeometry(IXUnknown* pInstance);
+  static HRESULT CreatePPBlurVGeometry(IXUnknown* pInstance);
+  static HRESULT CreatePPSepiaGeometry(IXUnknown* pInstance);
+  static HRESULT CreateBloomLumGeometry(IXUnknown* pInstance);
+  static HRESULT CreateBloomCombineGeometry(IXUnknown* pInstance);
+  static HRESULT CreateBloomBlurV(IXUnknown* pInstance);
+  static HRESULT CreateBloomBlurH(IXUnknown* pInstance);
+
+  // The shapes, in the order they are made.
+  enum Shape : uint32_t {
+    kShape_Combine,
+    kShape_BloomLum,
+    kShape_BloomCombine,
+    kShape_BloomBlurV,
+    kShape_BloomBlurH,
+    kShape_Effects,
+    kShape_BlurV,
+    kShape_BlurH,
+    kShapeCount
+  };
+  const FullScreenShapeSet& GetShape(Shape eShape) const { return *ShapeSet(eShape); }
+  IXCamera* GetGameCamera() const { return m_pGameCamera; }
+  XCamera* GetGuiCamera() const { return m_pGuiCamera; }
+  XPsProxyTexture* GetEffectsTexture() const { return m_pEffectsTexture; }
+  XPsProxyTexture* GetFinalTexture() const { return m_pFinalTexture; }
+  XUniformFloat* GetBlurSizeUniform(bool bVertical) const { return bVertical ? m_pBlurVSize : m_pBlurHSize; }
+  XUniformVector4f* GetScreenResUniform(bool bVertical) const { return bVertical ? m_pBlurVRes : m_pBlurHRes; }
+  XUniformVector4f* GetEffectModeUniform() const { return m_pEffectMode; }
+
  private:
+  struct ShapeInfo;
+  static const ShapeInfo& InfoOf(Shape eShape);
+  FullScreenShapeSet* ShapeSet(Shape eShape) const;
+  HRESULT BuildShape(Shape eShape, IXUnknown* pTarget);
+  void BuildShapeInto(Shape eShape, XGroup* pRoot);
+  void ReleaseOwnGroup(Shape eShape);
+  void MakeInstance(Shape eShape);
+  void SetUpCameras();
+  void ReleaseRebuiltShapes();
   void SetUpInstances();
   void ReleaseInstances(bool bForce);
   void ReleaseBindings();
@@ -140,7 +195,22 @@ class PostProcessor {
   float m_LastTime = 0.0f;
   float m_Time = 0.0f;
   float m_FrameTime = 0.0f;
-  // Shader bindings of the shapes; null until the drawn game builds them.
-  QebPtr<XUniformFloat> m_pBlurVSize, m_pBlurHSize;
+  // The shapes and their shader bindings; null until their callbacks build
+  // them. The four bloom shapes and their bindings stay until the processor
+  // goes; the others are built again after a rebuild.
+  mutable FullScreenShapeSet m_aShapes[kShapeCount];
+  // Without the graphical resource manager's shape resources (a world drawn
+  // on its own, as tests draw it) each shape stands in a group of the
+  // processor's own in its layer's group of the drawing script.
+  QebPtr<XGroup> m_apOwnGroups[kShapeCount];
+  QebPtr<XGroup> m_apOwnLayerGroups[kShapeCount];
+  IXCamera* m_pGameCamera = nullptr;  // not owned
+  QebPtr<XCamera> m_pGuiCamera;
+  QebPtr<XPsProxyTexture> m_pFinalTexture, m_pBlurTexture, m_pEffectsTexture;
+  QebPtr<XPsProxyTexture> m_pBloomLumTexture, m_pCombineScreenTexture, m_pCombineBloomTexture;
+  QebPtr<XPsProxyTexture> m_pBloomBlurVTexture, m_pBloomBlurHTexture;
+  QebPtr<XUniformFloat> m_pBlurVSize, m_pBlurHSize, m_pVignetteAlpha, m_pLumThreshold, m_pLumMulti;
+  QebPtr<XUniformFloat> m_pBloomBlurVSize, m_pBloomBlurHSize;
   QebPtr<XUniformVector4f> m_pBlurVRes, m_pBlurHRes, m_pBloomBlurVRes, m_pBloomBlurHRes, m_pEffectMode;
+  QebPtr<XUniformVector4f> m_pSepiaColour, m_pTintColour;
 };

@@ -333,7 +333,7 @@ HRESULT ThemeMan::LoadResources(uint32_t uFlags, uint32_t uThemeHash) {
       QebScript::ToNumber(pBloom, "BlurSize", fBlurSize);
       QebScript::ToNumber(pBloom, "Intensity", fIntensity);
       QebScript::ToNumber(pBloom, "Threshold", fThreshold);
-      if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->GetBloom().SetParameters(fBlurSize, fIntensity, fThreshold);
+      if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->SetBloomParameters(fBlurSize, fIntensity, fThreshold);
     }
     float fVignette = 0.0f;
     if (SUCCEEDED(QebScript::ToNumber(pTheme, "VignetteIntensity", fVignette)))

@@ -92,8 +92,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     EXPECT_GE(pGrm->GetBundleResourceCount(strPath.c_str()), 1u) << file.strName;
   }
   EXPECT_EQ(uBundles, 7u);
-  // The world system's bundle: a custom resource per geometry callback,
-  // named after it, and the sky box, a mesh whose callback gives it its
+  // The world system's bundle: a custom resource per geometry callback
+  // (the post-processor's under its shapes' names), and the sky box, a mesh whose callback gives it its
   // shape when it loads.
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
@@ -104,7 +104,7 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   EXPECT_EQ(static_cast<XMeshDescriptor*>(pSkybox)->m_iInitCallbackIndex, static_cast<int32_t>(uCount) - 1);
   EXPECT_EQ(std::string(QtShell_QEBSupport::GetCallbackNames(uCount)[uCount - 1]), "CreateWSSkyboxMesh");
   XString strName;
-  pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 13);
+  pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 17);
   EXPECT_EQ(strName, XString("WS.NinjaRope"));
   // The world's geometry resources build each instance through their
   // callback, and nothing when they load.
@@ -120,7 +120,15 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
                    {"WSWaterFront", "CreateWSWaterGeometryFront"},
                    {"Damage", "CreateDamageGeometry"},
                    {"Girder", "CreateGirderGeometry"},
-                   {"Collision", "CreateCollisionGeometry"}};
+                   {"Collision", "CreateCollisionGeometry"},
+                   {"Combine", "CreatePostProcessGeometry"},
+                   {"PP_BlurH", "CreatePPBlurHGeometry"},
+                   {"PP_BlurV", "CreatePPBlurVGeometry"},
+                   {"PP_Sepia", "CreatePPSepiaGeometry"},
+                   {"PP_BloomLum", "CreateBloomLumGeometry"},
+                   {"PP_BloomCombine", "CreateBloomCombineGeometry"},
+                   {"PP_BloomBlurV", "CreateBloomBlurV"},
+                   {"PP_BloomBlurH", "CreateBloomBlurH"}};
   for (const auto& instance : instances) {
     XBaseResourceDescriptor* pDesc = pGrm->FindDescriptor(instance.pszResource);
     ASSERT_NE(pDesc, nullptr) << instance.pszResource;
@@ -241,7 +249,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   }
   EXPECT_EQ(pGrm->GetNumRegisteredNames(), 0u);
 
-  // The library holds the world passes' programs with their GLSL text.
+  // The library holds the world passes' and the post-processor's programs
+  // with their GLSL text.
   const BootBundles::File* pLibrary = BootBundlesFind(files, "ShaderProgLibrary.qeb");
   ASSERT_NE(pLibrary, nullptr);
   const std::string strPath = "BootBundlesTest.ShaderProgLibrary.qeb";
@@ -249,7 +258,11 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
              static_cast<std::streamsize>(pLibrary->bytes.size()));
   ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
-  EXPECT_EQ(pGrm->GetShaderProgramCount(), 4u);
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 16u);
+  // With the post-processor's full-screen programs.
+  for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag",
+                              "Root.Effects.PP_BloomCombine.Vert", "Root.Effects.PP_BlurVerticalF.Frag"})
+    EXPECT_NE(pGrm->FindShaderProgram(pszName), nullptr) << pszName;
   IXUnknown* pProg = pGrm->FindShaderProgram("Root.System.WSDamageV.Vert");
   ASSERT_NE(pProg, nullptr);
   auto* pVertex = static_cast<XPsProg*>(XContainerFromUnknown(pProg));

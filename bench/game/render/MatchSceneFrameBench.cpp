@@ -7,6 +7,10 @@
 // of every thread of the process per frame, which a loaded machine changes
 // far less than the wall time.
 //
+// The world draws into the script's picture; the post-processor's shapes
+// put it on the target: BM_MatchSceneFrameOffScreen/0 with the combination
+// alone, /1 with the screen blur, the bloom and the effects shape as well.
+//
 // Run with QEB_SOURCE_DIR (the source tree) and QEB_DATA_DIR (the build's
 // data folder, which holds the baked first world).
 #include <benchmark/benchmark.h>
@@ -24,6 +28,10 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedFile.h"
 #include "game/app/BakedWorldLoader.h"
+#include "game/render/PostProcessor.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -41,6 +49,8 @@ struct MatchScene {
   std::unique_ptr<wstest::WorldResourceScope> pResources;
   std::vector<uint8_t> world;
   uint32_t uTarget = 0, uFramebuffer = 0;
+  QebPtr<XCamera> pPostCamera;
+  float fPostTime = 0.0f;
   std::string strWhy;
   bool bReady = false;
 
@@ -69,6 +79,19 @@ struct MatchScene {
     for (int i = 0; i < 4; ++i) wstest::LandTick();
     WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kFrameWidth) / kFrameHeight);
     pWorld->Update(1.0f / 60.0f);
+    // The full-screen layers' camera (the application's, in the program).
+    pPostCamera = new XCamera;
+    for (const char* pszLayer : {"PostProcessA:CombineLayers", "EffectsPass:EffectsLayer", "Pass_PP_BlurV:Layer_BlurV",
+                                 "Pass_PP_BlurH:Layer_BlurH", "BloomLumPass:BloomLumLayer",
+                                 "BloomCompositePass:BloomCompositeLayer", "BloomBlurV:BloomBlurVLayer",
+                                 "BloomBlurH:BloomBlurHLayer"})
+      rm.Get()->SetLayerCamera(pszLayer, static_cast<IXUnknown*>(pPostCamera.Get()));
+    PostProcessor::GetInstance()->Enable();
+    PostProcessor::GetInstance()->Update(fPostTime += 1.0f / 60.0f);
+    if (!PostProcessor::GetInstance()->GetShape(PostProcessor::kShape_Combine).IsBuilt()) {
+      strWhy = "the post-processor's combination was not built";
+      return;
+    }
     if (!WS_ShaderProgram::CreateTarget(kFrameWidth, kFrameHeight, XGL_RGBA8, XGL_RGBA, uTarget, uFramebuffer)) {
       strWhy = "the frame's target could not be made";
       return;
@@ -96,8 +119,18 @@ struct MatchScene {
     return bLoaded;
   }
 
+  // The chain drawn: the combination alone, or with the screen blur, the
+  // bloom and the effects shape.
+  void SetChain(bool bAll) {
+    PostProcessor* pPost = PostProcessor::GetInstance();
+    pPost->EnableBloom(bAll);
+    pPost->EnableBlur(bAll, true);
+    if (ScenePass* pEffects = rm.Get()->GetSceneScript()->FindPass("EffectsPass")) pEffects->SetEnabled(bAll);
+  }
+
   void DrawFrame() {
     XGLWindows* gl = XGLWindows::GetInstance();
+    PostProcessor::GetInstance()->Update(fPostTime += 1.0f / 60.0f);
     gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
     gl->Viewport(0, 0, kFrameWidth, kFrameHeight);
     rm.Get()->Render(1.0f / 60.0f, -1, -1);
@@ -111,12 +144,19 @@ double ProcessCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
+// One scene for the whole run: the world's resources are made once.
+MatchScene* Scene() {
   static MatchScene* s_pScene = new MatchScene;
+  return s_pScene;
+}
+
+void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
+  MatchScene* s_pScene = Scene();
   if (!s_pScene->bReady) {
     state.SkipWithError(s_pScene->strWhy.c_str());
     return;
   }
+  s_pScene->SetChain(state.range(0) != 0);
   s_pScene->DrawFrame();  // the first frame makes the passes' targets
   const double dCpuStart = ProcessCpuSeconds();
   for (auto _ : state) s_pScene->DrawFrame();
@@ -125,6 +165,22 @@ void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
   state.counters["passes_drawn"] =
       static_cast<double>(s_pScene->rm.Get()->GetLastFramePasses().size());
 }
-BENCHMARK(BM_MatchSceneFrameOffScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchSceneFrameOffScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The post-processor's update with its eight shapes built and its effects
+// moving (a vivid flash started each iteration): no drawing.
+void BM_PostProcessorUpdateWithShapes(benchmark::State& state) {
+  MatchScene* s_pScene = Scene();
+  if (!s_pScene->bReady) {
+    state.SkipWithError(s_pScene->strWhy.c_str());
+    return;
+  }
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  for (auto _ : state) {
+    pPost->FlashVivid(0.1f, 0.0f, 0.1f, 0.5f);
+    benchmark::DoNotOptimize(pPost->Update(s_pScene->fPostTime += 1.0f / 60.0f));
+  }
+}
+BENCHMARK(BM_PostProcessorUpdateWithShapes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WaterGeomManager.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XPsTexture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
@@ -98,6 +100,23 @@ TEST_F(WSGeoSetTest, EachLayerHasItsSceneLayerShapeAndProgramsAndOnlyThreeLayers
     EXPECT_STREQ(set.GetShape()->m_Name.c_str(), row.pszShape);
     EXPECT_STREQ(set.GetShaderInstance()->m_Name.c_str(), "WSLandscapeShader");
     EXPECT_EQ(Programs(set.GetShaderInstance()), row.pszPrograms);
+    // The render states (no culling, depth "always", blending one / zero)
+    // and the damaged land's sampler.
+    const XPsShaderInstance* pShader = set.GetShaderInstance();
+    ASSERT_EQ(XSListCount(pShader->m_ShaderAttributes), 3u) << row.iLayer;
+    auto* pCull = static_cast<XCullFace*>(XSListEntry(pShader->m_ShaderAttributes, 0));
+    auto* pDepth = static_cast<XDepthTest*>(XSListEntry(pShader->m_ShaderAttributes, 1));
+    auto* pBlend = static_cast<XBlendModeGL*>(XSListEntry(pShader->m_ShaderAttributes, 2));
+    ASSERT_TRUE(pCull->GetClass()->IsKindOf(&XCullFace::c_class));
+    ASSERT_TRUE(pDepth->GetClass()->IsKindOf(&XDepthTest::c_class));
+    ASSERT_TRUE(pBlend->GetClass()->IsKindOf(&XBlendModeGL::c_class));
+    EXPECT_EQ(pCull->m_CullMode, 0);
+    EXPECT_EQ(pDepth->m_CompareFunction, 7);
+    EXPECT_EQ(pBlend->m_SourceFactor, 1);
+    EXPECT_EQ(pBlend->m_DestFactor, 0);
+    ASSERT_EQ(XSListCount(pShader->m_Textures), 1u);
+    EXPECT_EQ(static_cast<const XPsTextureReference*>(XSListEntry(pShader->m_Textures, 0))->m_PsParameterName,
+              XString("sDamagedLand"));
     // The layer's custom instance stands in the scene layer, its shape
     // below the instance's root group.
     XCustomInstance* pInstance = set.GetInstance();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "qeb/xbase/QebStorageAccess.h"
+#include "game/render/PostProcessor.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_CollisionManager.h"
@@ -94,6 +95,15 @@ class WorldDrawGoldenTest : public ::testing::Test {
     // The world's custom resources, as the program's start-up loads them.
     m_pResources = std::make_unique<wstest::WorldResourceScope>();
     ASSERT_TRUE(m_pResources->IsReady());
+    // The world draws into the script's picture, which the post-processor's
+    // combination puts on the screen.
+    PostProcessor::DestroyInstance();
+    PostProcessor::GetInstance()->Enable();
+    // Without the application's cameras, one of the test's for the
+    // full-screen layers.
+    m_pPostCamera = new XCamera;
+    for (const char* pszLayer : {"PostProcessA:CombineLayers", "EffectsPass:EffectsLayer"})
+      ASSERT_EQ(m_pRm->SetLayerCamera(pszLayer, static_cast<IXUnknown*>(m_pPostCamera.Get())), 0);
   }
   void TearDown() override {
     if (!m_pEgl) return;
@@ -103,6 +113,8 @@ class WorldDrawGoldenTest : public ::testing::Test {
     XOglDrawAction::SetTextureFinder(nullptr);
     WS_System::DestroyInstance();
     ES_System::DestroyInstance();
+    PostProcessor::DestroyInstance();
+    m_pPostCamera = nullptr;
     m_pResources.reset();
     if (m_uFramebuffer) WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
     m_pRm->Shutdown();
@@ -158,6 +170,7 @@ class WorldDrawGoldenTest : public ::testing::Test {
     }
     gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
     gl->Viewport(0, 0, kWidth, kHeight);
+    PostProcessor::GetInstance()->Update(m_fPostTime += 1.0f / 60.0f);
     m_pRm->Render(1.0f / 60.0f, -1, -1);
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
     gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
@@ -167,6 +180,8 @@ class WorldDrawGoldenTest : public ::testing::Test {
 
   std::unique_ptr<sys::GlEglContext> m_pEgl;
   std::unique_ptr<wstest::WorldResourceScope> m_pResources;
+  float m_fPostTime = 0.0f;
+  QebPtr<XCamera> m_pPostCamera;
   uint32_t m_uGame = 0;
   QebPtr<XOpenGLRenderManager> m_pRm;
   uint32_t m_uTarget = 0;

@@ -1,0 +1,10 @@
+#version 330 core
+// The full-screen combination: a quad with corners at -1 and 1, its UVs passed on.
+in vec3 INvertPosition;
+in vec2 INvertUV;
+out vec2 vUV;
+
+void main() {
+  vUV = INvertUV;
+  gl_Position = vec4(INvertPosition.xy, 0.0, 1.0);
+}

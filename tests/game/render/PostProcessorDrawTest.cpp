@@ -1,0 +1,303 @@
+// The post-processor on a real driver (Mesa's llvmpipe through EGL's
+// surfaceless platform): its eight shapes made on the program's scene
+// script, their bindings and cameras, and the screen effects drawn over a
+// frame of one flat colour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "game/render/PostProcessor.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XUniform.h"
+#include "qeb/xsogl/XGLDefs.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
+#include "tests/support/DrawActionStart.h"
+#include "tests/support/EglTestContext.h"
+#include "tests/support/GameDisplayRenderManager.h"
+#include "tests/support/TestSceneScript.h"
+
+namespace {
+
+constexpr int32_t kSize = 64;
+constexpr float kFrame = 1.0f / 60.0f;
+
+const char* const kCameraLayers[] = {
+    "PostProcessA:CombineLayers", "Pass_PP_BlurV:Layer_BlurV",  "Pass_PP_BlurH:Layer_BlurH",
+    "EffectsPass:EffectsLayer",   "BloomLumPass:BloomLumLayer", "BloomCompositePass:BloomCompositeLayer",
+    "BloomBlurV:BloomBlurVLayer", "BloomBlurH:BloomBlurHLayer",
+};
+
+class PostProcessorDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartDrawActionOnce();
+    std::string strWhy;
+    m_pEgl = test_support::MakeEglTestContext(strWhy);
+    if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+    ASSERT_TRUE(m_Display.Start(m_pEgl.get(), strWhy)) << strWhy;
+    m_pRm = m_Display.Get();
+    test_support::UseSourceShaderFiles(true);
+    XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);
+    m_pScript = test_support::InstallProgramSceneScript(m_pRm, kSize, kSize);
+    ASSERT_NE(m_pScript, nullptr);
+    // The game layer's camera, which the processor shares with its layers.
+    m_pCamera = new XCamera;
+    m_pCamera->SetFrustum(-kSize * 0.5f, kSize * 0.5f, -kSize * 0.5f, kSize * 0.5f, -1.0f, 1.0f, true);
+    ASSERT_EQ(m_pRm->SetLayerCamera("FWDP_Transparent:WS_RenderGeometry_GameMID",
+                                    static_cast<IXUnknown*>(m_pCamera.Get())),
+              0);
+    PostProcessor::DestroyInstance();
+    m_pPost = PostProcessor::GetInstance();
+    m_pPost->Enable();
+    m_pAsserts = std::make_unique<QebAssertCapture>();
+  }
+  void TearDown() override {
+    if (!m_pEgl) return;
+    m_pAsserts.reset();
+    PostProcessor::DestroyInstance();
+    m_pCamera = nullptr;
+    WS_RenderData::Get().Release();
+    XOglDrawAction::SetProgramFinder(nullptr);
+    if (m_uFramebuffer) WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
+    m_Display.Stop();
+    test_support::UseSourceShaderFiles(false);
+    test_support::ReleaseEglTestContext(m_pEgl);
+  }
+
+  void Update() { m_pPost->Update(m_fTime += kFrame); }
+  // The picture drawn starts as one flat colour (the sky's clear colour of
+  // the world's first pass, nothing drawn over it).
+  void SetFlatColour(float r, float g, float b) {
+    const float afColour[4] = {r, g, b, 1.0f};
+    m_pScript->FindPass("BackgroundToScreen")->SetClearColour(afColour);
+  }
+  // One frame into a target of the picture's size; its pixels, bottom row
+  // first.
+  std::vector<uint8_t> DrawFrame() {
+    XGLWindows* gl = XGLWindows::GetInstance();
+    if (!m_uFramebuffer) {
+      EXPECT_TRUE(WS_ShaderProgram::CreateTarget(kSize, kSize, XGL_RGBA8, XGL_RGBA, m_uTarget, m_uFramebuffer));
+    }
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
+    gl->Viewport(0, 0, kSize, kSize);
+    m_pRm->Render(kFrame, -1, -1);
+    std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
+    gl->ReadPixels(0, 0, kSize, kSize, XGL_RGBA, XGL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+  static std::vector<int> Pixel(const std::vector<uint8_t>& frame, int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
+    return {frame[at], frame[at + 1], frame[at + 2]};
+  }
+  static void ExpectNear(const std::vector<int>& got, const std::vector<float>& want, const char* pszWhat) {
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(got[i], want[i] * 255.0f, 2.0f) << pszWhat << ", channel " << i;
+  }
+  SceneLayer* Layer(const char* pszName) const { return m_pScript->FindLayer(pszName); }
+  // The layer's group holds the shape's own group, which holds the shape.
+  static bool LayerHoldsShape(SceneLayer* pLayer, const XPsShape* pShape) {
+    XGroup* pGroup = pLayer != nullptr ? pLayer->GetGroup() : nullptr;
+    for (uint32_t i = 0; pGroup != nullptr && i < XSListCount(pGroup->m_Children); ++i) {
+      auto* pChild = static_cast<XInteriorNode*>(XSListEntry(pGroup->m_Children, i));
+      for (uint32_t k = 0; pChild != nullptr && k < XSListCount(pChild->m_Children); ++k)
+        if (XSListEntry(pChild->m_Children, k) == pShape) return true;
+    }
+    return false;
+  }
+  static uint32_t CountInRoot(const FullScreenShapeSet& set) {
+    auto* pRoot = static_cast<XInteriorNode*>(set.m_pRoot);
+    uint32_t n = 0;
+    for (uint32_t i = 0; pRoot != nullptr && i < XSListCount(pRoot->m_Children); ++i)
+      n += XSListEntry(pRoot->m_Children, i) == set.m_pShape.Get();
+    return n;
+  }
+
+  std::unique_ptr<sys::GlEglContext> m_pEgl;
+  test_support::GameDisplayRenderManager m_Display;
+  XOpenGLRenderManager* m_pRm = nullptr;
+  SceneScript* m_pScript = nullptr;
+  QebPtr<XCamera> m_pCamera;
+  PostProcessor* m_pPost = nullptr;
+  std::unique_ptr<QebAssertCapture> m_pAsserts;
+  float m_fTime = 0.0f;
+  uint32_t m_uTarget = 0, m_uFramebuffer = 0;
+};
+
+TEST_F(PostProcessorDrawTest, TheFirstUpdateMakesTheEightShapesOnTheirLayersWithTheirCameras) {
+  Update();
+  const struct {
+    PostProcessor::Shape eShape;
+    const char* pszLayer;
+  } kShapes[] = {
+      {PostProcessor::kShape_Combine, "PostProcessA:CombineLayers"},
+      {PostProcessor::kShape_BloomLum, "BloomLumPass:BloomLumLayer"},
+      {PostProcessor::kShape_BloomCombine, "BloomCompositePass:BloomCompositeLayer"},
+      {PostProcessor::kShape_BloomBlurV, "BloomBlurV:BloomBlurVLayer"},
+      {PostProcessor::kShape_BloomBlurH, "BloomBlurH:BloomBlurHLayer"},
+      {PostProcessor::kShape_Effects, "EffectsPass:EffectsLayer"},
+      {PostProcessor::kShape_BlurV, "Pass_PP_BlurV:Layer_BlurV"},
+      {PostProcessor::kShape_BlurH, "Pass_PP_BlurH:Layer_BlurH"},
+  };
+  for (const auto& shape : kShapes) {
+    const FullScreenShapeSet& set = m_pPost->GetShape(shape.eShape);
+    ASSERT_TRUE(set.IsBuilt()) << shape.pszLayer;
+    EXPECT_TRUE(LayerHoldsShape(Layer(shape.pszLayer), set.m_pShape.Get())) << shape.pszLayer;
+    // Each shape stands once in its container: bloom and the effects draw
+    // once.
+    EXPECT_EQ(CountInRoot(set), 1u) << shape.pszLayer;
+  }
+  // The eleven layers share the game camera; the GUI layer has a centred
+  // orthographic camera of the post-processing pass's size.
+  for (const char* pszLayer : kCameraLayers)
+    EXPECT_EQ(m_pRm->FindLayerCamera(pszLayer), static_cast<IXUnknown*>(m_pCamera.Get())) << pszLayer;
+  EXPECT_EQ(m_pPost->GetGameCamera(), static_cast<IXCamera*>(m_pCamera.Get()));
+  XCamera* pGui = m_pPost->GetGuiCamera();
+  ASSERT_NE(pGui, nullptr);
+  EXPECT_EQ(m_pRm->FindLayerCamera("PostProcessA:PPL_GUI_NEW"), static_cast<IXUnknown*>(pGui));
+  const XCameraFrustum& frustum = pGui->GetFrustum();
+  EXPECT_FLOAT_EQ(frustum.fLeft, -kSize * 0.5f);
+  EXPECT_FLOAT_EQ(frustum.fRight, kSize * 0.5f);
+  EXPECT_FLOAT_EQ(frustum.fBottom, -kSize * 0.5f);
+  EXPECT_FLOAT_EQ(frustum.fTop, kSize * 0.5f);
+  EXPECT_FLOAT_EQ(frustum.fNear, -1.0f);
+  EXPECT_FLOAT_EQ(frustum.fFar, 1.0f);
+
+  // The screen blurs' sizes and the display's size.
+  const XDisplaySettings* pSettings = m_pRm->GetCurrentSettings();
+  for (bool bVertical : {true, false}) {
+    ASSERT_NE(m_pPost->GetBlurSizeUniform(bVertical), nullptr);
+    EXPECT_FLOAT_EQ(m_pPost->GetBlurSizeUniform(bVertical)->m_Value, 1.2f);
+    const XVector4f& res = m_pPost->GetScreenResUniform(bVertical)->m_Value;
+    EXPECT_FLOAT_EQ(res.x, static_cast<float>(pSettings->iWidth));
+    EXPECT_FLOAT_EQ(res.y, static_cast<float>(pSettings->iHeight));
+    EXPECT_FLOAT_EQ(res.z, 0.0f);
+  }
+  // Bloom off: the effects shape reads the picture; on: the composite.
+  ASSERT_NE(m_pPost->GetEffectsTexture(), nullptr);
+  EXPECT_EQ(m_pPost->GetEffectsTexture()->m_RenderCanvasBufferName, XString("DRS_MainColour"));
+  m_pPost->EnableBloom(true);
+  EXPECT_EQ(m_pPost->GetEffectsTexture()->m_RenderCanvasBufferName, XString("DRS_Background"));
+  EXPECT_TRUE(m_pScript->FindPass("BloomLumPass")->IsEnabled());
+  m_pPost->EnableBloom(false);
+  EXPECT_EQ(m_pPost->GetEffectsTexture()->m_RenderCanvasBufferName, XString("DRS_MainColour"));
+  EXPECT_FALSE(m_pScript->FindPass("BloomCompositePass")->IsEnabled());
+  // A forced blur switch applies the passes again whatever they were set to.
+  m_pScript->FindPass("Pass_PP_BlurV")->SetEnabled(true);
+  m_pPost->EnableBlur(false, true);
+  EXPECT_FALSE(m_pScript->FindPass("Pass_PP_BlurV")->IsEnabled());
+  // The missing "Vignette" bitmap is reported once; the rest was built.
+  uint32_t uVignette = 0;
+  for (const QebAssertRecord& r : m_pAsserts->Records())
+    uVignette += r.strReport.find("Could not find Sepia texture Vignette resource") != std::string::npos;
+  EXPECT_EQ(uVignette, 1u);
+}
+
+TEST_F(PostProcessorDrawTest, ARebuildMakesTheScreenShapesAgainForTheNewSizeAndKeepsTheBloomShapes) {
+  Update();
+  const XPsShape* pBloom = m_pPost->GetShape(PostProcessor::kShape_BloomLum).m_pShape.Get();
+  const XPsShape* pCombine = m_pPost->GetShape(PostProcessor::kShape_Combine).m_pShape.Get();
+  m_pPost->SetBlurSize(2.5f);
+  m_pPost->RequestRebuild();
+  XDisplaySettings settings = *m_pRm->GetCurrentSettings();
+  settings.iWidth = 320;
+  settings.iHeight = 200;
+  m_pRm->ApplyDisplayMode(&settings);
+  Update();
+  EXPECT_EQ(m_pPost->GetShape(PostProcessor::kShape_BloomLum).m_pShape.Get(), pBloom);
+  ASSERT_TRUE(m_pPost->GetShape(PostProcessor::kShape_Combine).IsBuilt());
+  EXPECT_EQ(CountInRoot(m_pPost->GetShape(PostProcessor::kShape_Combine)), 1u);
+  EXPECT_TRUE(LayerHoldsShape(Layer("PostProcessA:CombineLayers"),
+                              m_pPost->GetShape(PostProcessor::kShape_Combine).m_pShape.Get()));
+  EXPECT_FALSE(LayerHoldsShape(Layer("PostProcessA:CombineLayers"), pCombine) &&
+               pCombine != m_pPost->GetShape(PostProcessor::kShape_Combine).m_pShape.Get())
+      << "the old combination left its layer";
+  const XDisplaySettings* pNow = m_pRm->GetCurrentSettings();
+  for (bool bVertical : {true, false}) {
+    EXPECT_FLOAT_EQ(m_pPost->GetBlurSizeUniform(bVertical)->m_Value, 2.5f);
+    EXPECT_FLOAT_EQ(m_pPost->GetScreenResUniform(bVertical)->m_Value.x, static_cast<float>(pNow->iWidth));
+    EXPECT_FLOAT_EQ(m_pPost->GetScreenResUniform(bVertical)->m_Value.y, static_cast<float>(pNow->iHeight));
+  }
+}
+
+// Each component of "fEffectMode" at 1 over a flat frame gives its pixel,
+// within 2 per channel.
+TEST_F(PostProcessorDrawTest, EachScreenEffectAtFullStrengthGivesItsPixel) {
+  const float afTint[4] = {0.1f, 0.9f, 0.3f, 1.0f};
+  const float g = 0.2f * 0.299f + 0.4f * 0.587f + 0.6f * 0.114f;
+  const struct {
+    const char* pszName;
+    float afColour[3];
+    void (*pfnStart)(PostProcessor*, const float*);
+    std::vector<float> want;
+  } kCases[] = {
+      {"nothing", {0.2f, 0.4f, 0.6f}, [](PostProcessor*, const float*) {}, {0.2f, 0.4f, 0.6f}},
+      {"sepia", {0.5f, 0.5f, 0.5f}, [](PostProcessor* p, const float*) { p->HoldSepia(1.0f, 1.0f, nullptr); },
+       {0.5f, 0.35f, 0.2f}},
+      {"invert", {0.2f, 0.4f, 0.6f}, [](PostProcessor* p, const float*) { p->HoldInvert(1.0f, 1.0f); },
+       {0.8f, 0.6f, 0.4f}},
+      {"tint", {0.2f, 0.4f, 0.6f}, [](PostProcessor* p, const float* pTint) { p->HoldTint(pTint, 1.0f, 1.0f); },
+       {0.1f, 0.9f, 0.3f}},
+      {"vivid", {0.2f, 0.4f, 0.6f}, [](PostProcessor* p, const float*) { p->HoldVivid(1.0f, 1.0f); },
+       {g + 2.0f * (0.2f - g), g + 2.0f * (0.4f - g), g + 2.0f * (0.6f - g)}},
+      // Without the "Vignette" picture the vignette darkens nothing.
+      {"vignette", {0.2f, 0.4f, 0.6f}, [](PostProcessor* p, const float*) { p->SetVignette(1.0f); },
+       {0.2f, 0.4f, 0.6f}},
+  };
+  for (const auto& c : kCases) {
+    m_pPost->Reset();
+    m_pPost->Enable();
+    SetFlatColour(c.afColour[0], c.afColour[1], c.afColour[2]);
+    Update();
+    c.pfnStart(m_pPost, afTint);
+    Update();
+    Update();
+    const std::vector<uint8_t> frame = DrawFrame();
+    ExpectNear(Pixel(frame, kSize / 2, kSize / 2), c.want, c.pszName);
+    ExpectNear(Pixel(frame, 3, kSize - 4), c.want, c.pszName);
+  }
+}
+
+// Bloom with a threshold of 0.95 leaves mid grey as it is and spreads a
+// white square's light around it.
+TEST_F(PostProcessorDrawTest, BloomSpreadsOnlyTheLightAboveItsThreshold) {
+  SetFlatColour(0.5f, 0.5f, 0.5f);
+  Update();
+  m_pPost->EnableBloom(true);
+  m_pPost->SetBloomParameters(3.0f, 1.0f, 0.95f);
+  Update();
+  const std::vector<uint8_t> grey = DrawFrame();
+  ExpectNear(Pixel(grey, kSize / 2, kSize / 2), {0.5f, 0.5f, 0.5f}, "grey under bloom");
+  ExpectNear(Pixel(grey, 5, 5), {0.5f, 0.5f, 0.5f}, "grey under bloom");
+
+  // A white square in the world's middle layer, one unit a pixel.
+  XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
+  SceneLayer* pLayer = Layer("FWDP_Transparent:WS_RenderGeometry_GameMID");
+  ASSERT_NE(pLayer, nullptr);
+  ASSERT_TRUE(prims.CreateLayerStorage(pLayer->GetIndex(), -1));
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  ASSERT_NE(prims.AddRectWithDepth(pLayer->GetIndex(), -6.0f, 6.0f, 0.0f, 12.0f, 12.0f, 0.0f, afWhite, 0), nullptr);
+  const std::vector<uint8_t> lit = DrawFrame();
+  ExpectNear(Pixel(lit, kSize / 2, kSize / 2), {1.0f, 1.0f, 1.0f}, "the square");
+  // Just outside the square the grey is brighter; far away it is not.
+  const std::vector<int> near = Pixel(lit, kSize / 2 + 8, kSize / 2);
+  EXPECT_GT(near[0], Pixel(grey, kSize / 2 + 8, kSize / 2)[0] + 4) << "the light spreads past the square";
+  ExpectNear(Pixel(lit, 2, 2), {0.5f, 0.5f, 0.5f}, "far from the square");
+}
+
+}  // namespace
