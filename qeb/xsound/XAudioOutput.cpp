@@ -108,7 +108,13 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
     return m_pOutput->GetTime() - m_fStart - fPaused < static_cast<float>(LengthMs()) / 1000.0f;
   }
   bool IsPaused() const override { return m_bPaused && m_bStarted; }
-  int32_t GetLengthMs() const override { return LengthMs() < 0 ? kLengthLooping : std::max<int32_t>(1, LengthMs()); }
+  // The game times its sound entities by this length, so it is the event's
+  // own (the project's, or its first clip's), never that of the variation
+  // drawn at random for the ear: what is heard does not reach the logic.
+  int32_t GetLengthMs() const override {
+    const int32_t iLength = LengthMs(0);
+    return iLength < 0 ? kLengthLooping : std::max<int32_t>(1, iLength);
+  }
   void SetPosition(float x, float y, float z) override {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
     m_Position = {x, y, z};
@@ -167,10 +173,11 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
  private:
   // The length of the variation playing (or the first): the project's, or
   // the file's; -1 for a loop.
-  int32_t LengthMs() const {
+  int32_t LengthMs() const { return LengthMs(m_iPlaying >= 0 ? m_iPlaying : 0); }
+  int32_t LengthMs(int32_t iClip) const {
     if (m_Def.m_bLoop) return -1;
     if (m_Def.m_iLengthMs > 0) return m_Def.m_iLengthMs;
-    const size_t u = m_iPlaying >= 0 ? static_cast<size_t>(m_iPlaying) : 0;
+    const size_t u = static_cast<size_t>(iClip);
     return u < m_Clips.size() && m_Clips[u] != nullptr ? static_cast<int32_t>(m_Clips[u]->GetLengthMs()) : 0;
   }
   float Gain() const { return m_fVolume * m_pOutput->GetCategoryGain(m_Def.m_uCategory); }

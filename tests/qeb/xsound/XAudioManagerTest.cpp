@@ -36,8 +36,12 @@ struct Media {
     fs::create_directories(root / "PC");
     audiotest::WriteFile(root / "PC" / "Zarns" / "Weapons" / "Click.wav", audiotest::Wav16(22050, 1, 2205, 3000));
     audiotest::WriteFile(root / "PC" / "Zarns" / "Weapons" / "Hum.loop.wav", audiotest::Wav16(22050, 1, 441, 3000));
-    for (const char* pszFile : {"Hello0.wav", "Hello1.wav", "Hello2.wav"})
-      audiotest::WriteFile(root / "PC" / "Speech" / pszFile, audiotest::Wav16(22050, 1, 441, 2000));
+    // Variations of 20, 40 and 60 ms.
+    uint32_t uFrames = 441;
+    for (const char* pszFile : {"Hello0.wav", "Hello1.wav", "Hello2.wav"}) {
+      audiotest::WriteFile(root / "PC" / "Speech" / pszFile, audiotest::Wav16(22050, 1, uFrames, 2000));
+      uFrames += 441;
+    }
     audiotest::WriteFile(root / "PC" / "Bank" / "Greeting.WAV", audiotest::Wav16(22050, 1, 441, 1000));
     audiotest::WriteFile(root / "PC" / "Music" / "Theme.wav", audiotest::Wav16(22050, 1, 441, 1000));
     const std::string strProject = R"({"project": "Zarns", "events": [
@@ -319,6 +323,9 @@ TEST(XAudioManagerTest, AMarkedGroupsLipSyncIdsFollowThePlayedVariation) {
     ASSERT_LT(fValue, 3.0f);
     ASSERT_EQ(iId, 100 + static_cast<int32_t>(fValue));
     seen[static_cast<size_t>(fValue)] = true;
+    // The game times its sound entities by the length: the event's own,
+    // whichever variation the ear gets.
+    ASSERT_EQ(pHello->GetLengthMs(), 20) << "variation " << fValue;
   }
   EXPECT_EQ(seen, std::vector<bool>(3, true));
   // A variation past the ids: reported, -1, E_FAIL; an event in no loaded
