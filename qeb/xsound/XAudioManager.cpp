@@ -413,14 +413,15 @@ HRESULT XAudioManager::LoadProgrammerBank(const char* pszFile, const char* pszBa
   auto pending = std::make_shared<std::promise<std::vector<std::string>>>();
   std::future<std::vector<std::string>> ready = pending->get_future();
   std::thread([pending, pfnList, strFolder] { pending->set_value(pfnList(strFolder)); }).detach();
-  uint32_t uWaited = 0;
+  // The limit is on the clock: a loaded machine's sleeps last longer than
+  // asked, so counting them would wait past it.
+  const auto started = std::chrono::steady_clock::now();
   while (ready.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-    if (uWaited >= kBankOpenLimitMs) {
+    if (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(kBankOpenLimitMs)) {
       Log("audio: the programmer bank " + strFolder + " did not open within 5 s; it is not loaded");
       return E_FAIL;
     }
     QebSleep(1);
-    ++uWaited;
   }
   auto pBank = std::make_unique<ProgrammerBank>();
   pBank->m_BankId = pszBankID;
