@@ -575,7 +575,11 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   }
   m_bDesignerMode = GameOptions::IsDesignerMode();
 
-  // 16. The engine task application.
+  // 16. The engine task application. With "?DynamicLoading" on, the
+  //     graphical resource manager loads in live-load mode and watches for
+  //     changed files.
+  if (bool bDynamicLoading = false; GameOptions::GetBool("?DynamicLoading", bDynamicLoading) == 0 && bDynamicLoading)
+    SetResourceOptions(true, true);
   const HRESULT hrBase = QebTaskAppBase::Init(rInit);
   if (FAILED(hrBase)) {
     Log(50, "GameApp", "The engine task application did not start (0x%08X)", static_cast<uint32_t>(hrBase));

@@ -156,6 +156,12 @@ void QebTaskAppBase::SetWindowMessageInstaller(QebWindowMessageInstaller pfnInst
 
 QebTaskAppBase::QebTaskAppBase() = default;
 
+void QebTaskAppBase::SetResourceOptions(bool bLiveLoad, bool bWatch) {
+  m_ResourceOptions[0] = bLiveLoad ? 1 : 0;
+  m_ResourceOptions[1] = bWatch ? 1 : 0;
+  m_bResourceOptions = true;
+}
+
 QebTaskAppBase::~QebTaskAppBase() {
   m_pTaskManager.Release();
   m_pDataResourceManager.Release();
@@ -191,7 +197,8 @@ HRESULT QebTaskAppBase::Init(const DefaultQebAppInit_t& rInit) {
   // 2. The resource manager, and the graphical resource manager with its
   // pools sized from "GRM.Max*" and its cull-sort bins set up.
   Qebmo::GetInstance()->GetObject(CLSID_XResourceManager);
-  if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) pGrm->Initialise(TaskAppCullSort(), nullptr);
+  if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager())
+    pGrm->Initialise(TaskAppCullSort(), m_bResourceOptions ? m_ResourceOptions : nullptr);
 
   // 3. The data resource manager.
   m_pDataResourceManager.Attach(

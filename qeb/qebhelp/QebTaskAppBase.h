@@ -122,6 +122,10 @@ class QebTaskAppBase : public Qeb3dAppBase {
   HRESULT InitDataResourceManager();
   // The graphical resource manager singleton (no reference added).
   XGraphicalResourceManager* GetGraphicalResourceManager() const;
+  // The two option bytes Init hands the graphical resource manager: live
+  // load (loaded meshes are refreshed from their sources) and the watch for
+  // changed files. Without a call Init gives it none, and it keeps its own.
+  void SetResourceOptions(bool bLiveLoad, bool bWatch);
 
   // Creates an object of the class through the root object manager and
   // initialises it with the settings. Reports "!m_AnalyticsManager" when one
@@ -149,6 +153,8 @@ class QebTaskAppBase : public Qeb3dAppBase {
   QebPtr<TaskManager> m_pTaskManager;
   QebPtr<IXDataResourceManager> m_pDataResourceManager;
   bool m_bCreateInput = true;
+  bool m_bResourceOptions = false;
+  uint8_t m_ResourceOptions[2] = {0, 0};
   QebPtr<BaseTask> m_pInput;
   QebPtr<MovieService> m_pMovieService;
   QebPtr<IXAnalyticsManager> m_AnalyticsManager;

@@ -228,8 +228,8 @@ HRESULT XGraphicalResourceManager::LoadBundlerProjectFromStream(IXStream* pStrea
               strRoot.c_str());
     m_pWatcher.reset();
   }
-  QebPrintf("XGraphicalResourceManager: dynamic loading from the bundler project %s, SKU %d, watching %s\n", pszName,
-            m_iActiveSku, m_pWatcher ? strRoot.c_str() : "nothing");
+  QebPrintf("XGraphicalResourceManager: dynamic loading from the bundler project %s, SKU %d, watching %s, live load %s\n",
+            pszName, m_iActiveSku, m_pWatcher ? strRoot.c_str() : "nothing", IsLiveLoad() ? "on" : "off");
   return 0;
 }
 
