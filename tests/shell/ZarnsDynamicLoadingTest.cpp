@@ -1,14 +1,19 @@
 // The program in dynamic-loading mode on a copy of its data folder: the
-// bundler project and the LiveLoad tree are written beside the bundles (as
-// zarns_bundles --live writes them), and once the match runs the creature's
-// mesh file is rewritten with a new locator. Without a restart the running
-// game replaces the bundle entry and moves every live creature onto the new
-// graph, and the match goes on tick for tick as the first match's golden.
+// bundle tool (zarns_bundles --live) writes the bundler project and the
+// LiveLoad tree beside the bundles, and once the match runs the creature's
+// manifest gains a locator and the tool is run again. Without a restart the
+// running game replaces the bundle entry and moves every live creature onto
+// the new graph, and the match goes on tick for tick as the first match's
+// golden.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,65 +23,55 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
-#include "tools/bundles/BootBundles.h"
 
 namespace zarns_dynamic_loading {
 
 namespace fs = std::filesystem;
 using zarnstest::ScratchData;
 
-// The boot files built from the source manifests, In-Game's with the lines
-// added.
-std::vector<BootBundles::File> BuildBootFiles(const std::string& strInGameExtra, std::string& strError) {
-  std::vector<BootBundles::Manifest> manifests;
-  const fs::path folder = fs::path(test_support::SourceDataFolder()) / BootBundles::kManifestFolder;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string strFile = entry.path().filename().string();
-    if (!strFile.ends_with(".txt")) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    BootBundles::Manifest manifest{strFile.substr(0, strFile.size() - 4), text.str()};
-    if (manifest.strName == "In-Game.bdl") manifest.strText += strInGameExtra;
-    manifests.push_back(std::move(manifest));
+// A source folder the tool reads as it reads data/: every entry is a link to
+// the tree's own, except the bundle manifests, which are copies the test
+// may change.
+fs::path MakeSourceCopy(const fs::path& root) {
+  const fs::path source = root / "source";
+  fs::create_directories(source);
+  for (const auto& entry : fs::directory_iterator(test_support::SourceDataFolder())) {
+    if (entry.path().filename() == "Bundles")
+      fs::copy(entry.path(), source / "Bundles", fs::copy_options::recursive);
+    else
+      fs::create_symlink(fs::absolute(entry.path()), source / entry.path().filename());
   }
-  std::sort(manifests.begin(), manifests.end(),
-            [](const BootBundles::Manifest& a, const BootBundles::Manifest& b) { return a.strName < b.strName; });
-  const std::string strData = test_support::SourceDataFolder();
-  const BootBundles::SourceReader read = [&](const std::string& strPath, std::string& rText) {
-    std::ifstream in(fs::path(strData) / strPath, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    rText = text.str();
-    return true;
-  };
-  std::vector<BootBundles::File> files;
-  if (!BootBundles::Build(manifests, read, files, strError)) files.clear();
-  return files;
+  return source;
 }
 
-// Writes the project at the data root and the LiveLoad tree below its
-// bundles; with bOnlyZarn, only the creature's entry file.
-bool WriteLive(const ScratchData& data, const std::string& strInGameExtra, bool bOnlyZarn, std::string& strError) {
-  const std::vector<BootBundles::File> boot = BuildBootFiles(strInGameExtra, strError);
-  if (boot.empty()) return false;
-  const fs::path bundles = data.Data() / "DataPC" / "Bundles";
-  std::vector<BootBundles::File> live;
-  BootBundles::File project;
-  if (!BootBundles::BuildLive(boot, bundles.string(), live, project, strError)) return false;
-  bool bZarn = false;
-  for (const BootBundles::File& file : live) {
-    const bool bIsZarn = file.strName == "LiveLoad/In-Game/Zarn_Zarn.qeb";
-    bZarn |= bIsZarn;
-    if (bOnlyZarn && !bIsZarn) continue;
-    fs::create_directories((bundles / file.strName).parent_path());
-    data.Write(fs::relative(bundles / file.strName, data.Data()).string(),
-               std::string(file.bytes.begin(), file.bytes.end()));
+// Runs "zarns_bundles --live <source> <data>" (CTest names the tool in the
+// environment); its exit status, its output in rOutput.
+int RunLiveTool(const fs::path& source, const fs::path& data, const fs::path& log, std::string& rOutput) {
+  const char* pszTool = std::getenv("ZARNS_BUNDLES");
+  if (pszTool == nullptr) {
+    rOutput = "ZARNS_BUNDLES is not set";
+    return -1;
   }
-  if (!bOnlyZarn) data.Write(project.strName, std::string(project.bytes.begin(), project.bytes.end()));
-  if (!bZarn) strError = "no LiveLoad file for In-Game's Zarn";
-  return bZarn;
+  const std::string strSource = source.string(), strData = data.string(), strLog = log.string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(strLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    char* argv[] = {const_cast<char*>(pszTool), const_cast<char*>("--live"), const_cast<char*>(strSource.c_str()),
+                    const_cast<char*>(strData.c_str()), nullptr};
+    ::execv(pszTool, argv);
+    ::_exit(127);
+  }
+  int iStatus = 0;
+  const bool bWaited = pid > 0 && ::waitpid(pid, &iStatus, 0) == pid;
+  std::ifstream in(log);
+  std::ostringstream text;
+  text << in.rdbuf();
+  rOutput = text.str();
+  return bWaited && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 }
 
 // The tick lines of every sixtieth tick, as the golden keeps them.
@@ -94,8 +89,11 @@ std::vector<std::string> EverySixtiethTick(const std::string& strPath) {
 
 TEST(ZarnsDynamicLoadingTest, AMeshFileRewrittenWhileTheMatchRunsIsReplacedWithoutARestart) {
   ScratchData data("dynamic_loading", ScratchData::Copy::kHardLinks);
-  std::string strError;
-  ASSERT_TRUE(WriteLive(data, "", false, strError)) << strError;
+  const fs::path source = MakeSourceCopy(data.Root());
+  std::string strTool;
+  ASSERT_EQ(RunLiveTool(source, data.Data(), data.Root() / "tool1.txt", strTool), 0) << strTool;
+  EXPECT_NE(strTool.find("zarns_bundles: the bundler project "), std::string::npos) << strTool;
+  ASSERT_TRUE(fs::exists(data.Data() / "DataPC" / "Bundles" / "LiveLoad" / "In-Game" / "Zarn_Zarn.qeb")) << strTool;
   std::string strOptions = data.Read("Scripts/GameOptions.txt");
   const std::string strAnchor = "AutoLoadLevel = \"FirstWorld\";";
   const size_t uAt = strOptions.find(strAnchor);
@@ -113,9 +111,10 @@ TEST(ZarnsDynamicLoadingTest, AMeshFileRewrittenWhileTheMatchRunsIsReplacedWitho
       data.Run({"/TICKSUMS:" + strTicks}, {}, 600.0, [&](pid_t pid, const std::string& strOutput) {
         if (!bRewritten && strOutput.find("BaseRoundLogic: round running") != std::string::npos) {
           // The creature's mesh gains a locator; its clips stay as they are.
+          std::ofstream(source / "Bundles" / "In-Game.bdl.txt", std::ios::app)
+              << "locator Zarn LiveLoadProbe 0.0 30.0 0.0\n";
           std::string strWhy;
-          if (!WriteLive(data, "locator Zarn LiveLoadProbe 0.0 30.0 0.0\n", true, strWhy))
-            ADD_FAILURE() << strWhy;
+          if (RunLiveTool(source, data.Data(), data.Root() / "tool2.txt", strWhy) != 0) ADD_FAILURE() << strWhy;
           rewritten = std::chrono::steady_clock::now();
           bRewritten = true;
         }
@@ -136,6 +135,7 @@ TEST(ZarnsDynamicLoadingTest, AMeshFileRewrittenWhileTheMatchRunsIsReplacedWitho
                         "root:/BundlerProjectDozeherd.xbd"),
             std::string::npos)
       << strLog.substr(0, 4000);
+  EXPECT_NE(strLog.find(", live load on\n"), std::string::npos) << strLog.substr(0, 4000);
   EXPECT_EQ(strLog.find("least form, bundles load"), std::string::npos);
   const size_t uReplaced = strLog.find(kReplaced);
   ASSERT_NE(uReplaced, std::string::npos) << run.HowFar();

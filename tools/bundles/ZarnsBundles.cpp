@@ -20,6 +20,8 @@
 namespace {
 
 // Writes the file unless it holds these bytes already; false when it cannot.
+// The bytes go to a file beside it that then takes its name, so that a
+// running game never reads a half-written entry.
 bool WriteIfChanged(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   {
     std::ifstream in(path, std::ios::binary);
@@ -28,9 +30,17 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::vector<uint8_t
   }
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  std::filesystem::path temporary = path;
+  temporary += ".writing";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (!error) return true;
+  std::filesystem::remove(temporary, error);
+  return false;
 }
 
 }  // namespace
