@@ -16,6 +16,8 @@
 struct ComponentRegistryNode;
 class XImage;
 class XMultiPageSpriteSet;
+class XSpriteSet;
+class XPsTexFont;
 class XPsMultiTexFontPage;
 class XOglDrawAction;
 class XPrimitiveSystem;
@@ -78,6 +80,9 @@ bool XOglAttributeName(const char* pszDataSet, char (&szOut)[257]);
 // left), each position 3, texture 2 and colour 4 floats.
 void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& page, uint32_t uPage,
                     std::vector<float>& rVertices);
+// The same for a sprite set of one picture: every enabled sprite's frame
+// is a cell of the font's tables.
+void XOglSpriteSetQuads(const XSpriteSet& set, const XPsTexFont& font, std::vector<float>& rVertices);
 
 // A screen text's glyph size when its item gives none (the overlay's cell).
 inline constexpr uint32_t XOglDebugTextCell = 16;

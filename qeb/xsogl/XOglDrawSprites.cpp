@@ -23,52 +23,71 @@
 #include "qeb/xsogl/XOglDrawHandlers.h"
 
 
-void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& page, uint32_t uPage,
-                    std::vector<float>& rVertices) {
-  rVertices.clear();
+namespace {
+
+// The arrays a sprite set's quads are built from, and its picture's cells.
+struct XOglSpriteSource {
   uint32_t uCount = 0, uPositions = 0, uSizes = 0, uColours = 0, uRotations = 0, uEnables = 0, uCoords = 0,
            uTexSizes = 0;
-  const uint16_t* pFrames = XOglArrayElements<uint16_t>(set.m_FrameNumber, uCount);
-  const XCoord3f* pPositions = XOglArrayElements<XCoord3f>(set.m_Position, uPositions);
-  const XVector2f* pSizes = XOglArrayElements<XVector2f>(set.m_Size, uSizes);
-  const XColor4ub* pColours = XOglArrayElements<XColor4ub>(set.m_Color, uColours);
-  const float* pRotations = XOglArrayElements<float>(set.m_Rotation, uRotations);
-  const uint8_t* pEnables = XOglArrayElements<uint8_t>(set.m_Enable, uEnables);
-  const XCoord2f* pCoords = XOglArrayElements<XCoord2f>(page.m_GlyphCoords, uCoords);
-  const XVector2f* pTexSizes = XOglArrayElements<XVector2f>(page.m_GlyphSizes, uTexSizes);
-  QEB_ASSERT(uPositions == uCount && "nDummy == nCount");
-  QEB_ASSERT((uSizes == 0 || uSizes == 1 || uSizes == uCount) &&
+  const XCoord3f* pPositions = nullptr;
+  const XVector2f* pSizes = nullptr;
+  const XColor4ub* pColours = nullptr;
+  const float* pRotations = nullptr;
+  const uint8_t* pEnables = nullptr;
+  const XCoord2f* pCoords = nullptr;
+  const XVector2f* pTexSizes = nullptr;
+};
+
+template <class Set>
+XOglSpriteSource XOglSpriteSourceOf(const Set& set, QebArray* pCoords, QebArray* pTexSizes) {
+  XOglSpriteSource src;
+  src.pPositions = XOglArrayElements<XCoord3f>(set.m_Position, src.uPositions);
+  src.pSizes = XOglArrayElements<XVector2f>(set.m_Size, src.uSizes);
+  src.pColours = XOglArrayElements<XColor4ub>(set.m_Color, src.uColours);
+  src.pRotations = XOglArrayElements<float>(set.m_Rotation, src.uRotations);
+  src.pEnables = XOglArrayElements<uint8_t>(set.m_Enable, src.uEnables);
+  src.pCoords = XOglArrayElements<XCoord2f>(pCoords, src.uCoords);
+  src.pTexSizes = XOglArrayElements<XVector2f>(pTexSizes, src.uTexSizes);
+  return src;
+}
+
+// Four vertices a sprite (position 3, texture 2, colour 4 floats each) for
+// every enabled sprite whose frame rImage (fromFrame) gives; the bottom
+// pair of corners takes rBottom's colour and the top pair rTop's
+// (colourOf), so that a text's gradient can recolour either edge.
+template <class Frame, class ImageOf, class ColourOf>
+void XOglSpriteQuads(const XOglSpriteSource& src, const Frame* pFrames, ImageOf imageOf, ColourOf colourOf,
+                     std::vector<float>& rVertices) {
+  rVertices.clear();
+  const uint32_t uCount = src.uCount;
+  QEB_ASSERT(src.uPositions == uCount && "nDummy == nCount");
+  QEB_ASSERT((src.uSizes == 0 || src.uSizes == 1 || src.uSizes == uCount) &&
              "nSizeCount == 0 || nSizeCount == 1 || nSizeCount == nCount");
-  QEB_ASSERT((uColours == 0 || uColours == 1 || uColours == uCount) &&
+  QEB_ASSERT((src.uColours == 0 || src.uColours == 1 || src.uColours == uCount) &&
              "nColorCount == 0 || nColorCount == 1 || nColorCount == nCount");
-  QEB_ASSERT((uEnables == 0 || uEnables == uCount) && "nEnableCount == 0 || nEnableCount == nCount");
-  QEB_ASSERT((uRotations == 0 || uRotations == uCount) && "nRotCount == 0 || nRotCount == nCount");
-  const uint32_t n = std::min(uCount, uPositions);
-  const auto aColour = [](const XColor4ub& c) {
-    return std::array<float, 4>{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-  };
+  QEB_ASSERT((src.uEnables == 0 || src.uEnables == uCount) && "nEnableCount == 0 || nEnableCount == nCount");
+  QEB_ASSERT((src.uRotations == 0 || src.uRotations == uCount) && "nRotCount == 0 || nRotCount == nCount");
+  const uint32_t n = std::min(uCount, src.uPositions);
   for (uint32_t i = 0; i < n; ++i) {
-    if ((pFrames[i] >> 8) != uPage) continue;
-    if (uEnables == uCount && pEnables && pEnables[i] == 0) continue;
-    const uint32_t uImage = pFrames[i] & 0xFFu;
-    // A glyph its page has no picture of draws nothing.
-    if (uImage >= uCoords || uImage >= uTexSizes) continue;
-    const XVector2f half = uSizes == 0 ? XVector2f{1.0f, 1.0f} : pSizes[uSizes == 1 ? 0 : i];
-    const float fAngle = uRotations == uCount && pRotations ? pRotations[i] : 0.0f;
+    uint32_t uImage = 0;
+    if (!imageOf(pFrames[i], uImage)) continue;
+    if (src.uEnables == uCount && src.pEnables && src.pEnables[i] == 0) continue;
+    // A frame its picture has no cell of draws nothing.
+    if (uImage >= src.uCoords || uImage >= src.uTexSizes) continue;
+    const XVector2f half = src.uSizes == 0 ? XVector2f{1.0f, 1.0f} : src.pSizes[src.uSizes == 1 ? 0 : i];
+    const float fAngle = src.uRotations == uCount && src.pRotations ? src.pRotations[i] : 0.0f;
     const float c = std::cos(fAngle), s = std::sin(fAngle);
-    const XCoord3f& centre = pPositions[i];
-    const float u = pCoords[uImage].x, v = pCoords[uImage].y;
-    const float w = pTexSizes[uImage].x, h = pTexSizes[uImage].y;
+    const XCoord3f& centre = src.pPositions[i];
+    const float u = src.pCoords[uImage].x, v = src.pCoords[uImage].y;
+    const float w = src.pTexSizes[uImage].x, h = src.pTexSizes[uImage].y;
     std::array<float, 4> base{1.0f, 1.0f, 1.0f, 1.0f};
-    if (uColours == uCount && uColours >= 2) base = aColour(pColours[i]);
-    else if (uColours >= 1) base = aColour(pColours[0]);
-    // The gradient recolours the top and/or the bottom edge of the glyphs
-    // from its first character on.
-    const int32_t eGradient = i >= set.m_FirstGradientCharacter ? set.m_GradientSettings : kGradientNone;
-    QEB_ASSERT(eGradient >= 0 && eGradient < 4 && "Unknown gradient setting");
+    const auto aColour = [](const XColor4ub& k) {
+      return std::array<float, 4>{k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f};
+    };
+    if (src.uColours == uCount && src.uColours >= 2) base = aColour(src.pColours[i]);
+    else if (src.uColours >= 1) base = aColour(src.pColours[0]);
     std::array<float, 4> bottom = base, top = base;
-    if (eGradient == kGradientTop || eGradient == kGradientBoth) top = aColour(set.m_TopColor);
-    if (eGradient == kGradientBottom || eGradient == kGradientBoth) bottom = aColour(set.m_BottomColor);
+    colourOf(i, bottom, top);
     const float aOffsets[4][2] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
     const float aUV[4][2] = {{u, 1.0f - (v + h)}, {u + w, 1.0f - (v + h)}, {u + w, 1.0f - v}, {u, 1.0f - v}};
     for (int32_t k = 0; k < 4; ++k) {
@@ -84,10 +103,104 @@ void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& p
   }
 }
 
+}  // namespace
+
+void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& page, uint32_t uPage,
+                    std::vector<float>& rVertices) {
+  XOglSpriteSource src = XOglSpriteSourceOf(set, page.m_GlyphCoords, page.m_GlyphSizes);
+  const uint16_t* pFrames = XOglArrayElements<uint16_t>(set.m_FrameNumber, src.uCount);
+  const auto aColour = [](const XColor4ub& c) {
+    return std::array<float, 4>{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+  };
+  XOglSpriteQuads(
+      src, pFrames,
+      [uPage](uint16_t uFrame, uint32_t& rImage) {
+        rImage = uFrame & 0xFFu;
+        return (uFrame >> 8) == uPage;
+      },
+      [&](uint32_t i, std::array<float, 4>& rBottom, std::array<float, 4>& rTop) {
+        // The gradient recolours the top and/or the bottom edge of the
+        // glyphs from its first character on.
+        const int32_t eGradient = i >= set.m_FirstGradientCharacter ? set.m_GradientSettings : kGradientNone;
+        QEB_ASSERT(eGradient >= 0 && eGradient < 4 && "Unknown gradient setting");
+        if (eGradient == kGradientTop || eGradient == kGradientBoth) rTop = aColour(set.m_TopColor);
+        if (eGradient == kGradientBottom || eGradient == kGradientBoth) rBottom = aColour(set.m_BottomColor);
+      },
+      rVertices);
+}
+
+void XOglSpriteSetQuads(const XSpriteSet& set, const XPsTexFont& font, std::vector<float>& rVertices) {
+  XOglSpriteSource src = XOglSpriteSourceOf(set, font.m_CharCoords, font.m_CharSizes);
+  const uint8_t* pFrames = XOglArrayElements<uint8_t>(set.m_FrameNumber, src.uCount);
+  XOglSpriteQuads(
+      src, pFrames,
+      [](uint8_t uFrame, uint32_t& rImage) {
+        rImage = uFrame;
+        return true;
+      },
+      [](uint32_t, std::array<float, 4>&, std::array<float, 4>&) {}, rVertices);
+}
+
 namespace {
 
 constexpr uint32_t kGlyphVertexFloats = 9;  // position 3, texture 2, colour 4
 constexpr int32_t kGlyphStride = kGlyphVertexFloats * 4;
+
+// Whether the set holds a buffer the context still knows as its own.
+bool XOglHasSpriteBuffer(XOglDrawAction* d, XGeometry* pSet) {
+  const XGeometry::BackEndBlock& be = pSet->m_BackEnd;  // buffer name, valid
+  XOglContext* pContext = d->GetOglContext();
+  XOglApiResourceManager* pManager = pContext ? pContext->GetApiResourceManager() : nullptr;
+  return be.uByte != 0 && be.aWords[0] != 0 && (!pManager || pManager->GetName(pSet) == be.aWords[0]);
+}
+
+// The vertices into the set's buffer, which is made first when the set has
+// none; false when no buffer can be made.
+bool XOglUploadSpriteBuffer(XOglDrawAction* d, XGeometry* pSet, const std::vector<float>& vertices) {
+  XGLWindows* gl = Gl();
+  XGeometry::BackEndBlock& be = pSet->m_BackEnd;
+  if (!XOglHasSpriteBuffer(d, pSet)) {
+    uint32_t uName = 0;
+    gl->GenBuffers(1, &uName);
+    if (uName == 0) return false;
+    XOglContext* pContext = d->GetOglContext();
+    if (XOglApiResourceManager* pManager = pContext ? pContext->GetApiResourceManager() : nullptr)
+      pManager->AddNamed(pSet, uName);
+    be.aWords[0] = uName;
+    be.uByte = 1;
+  }
+  gl->BindBuffer(XGL_ARRAY_BUFFER, be.aWords[0]);
+  gl->BufferData(XGL_ARRAY_BUFFER, static_cast<intptr_t>(vertices.size() * sizeof(float)),
+                 vertices.empty() ? nullptr : vertices.data(), XGL_STATIC_DRAW);
+  return true;
+}
+
+// The sprites' vertices [first, first + count) of the set's buffer, drawn
+// with the bound program through its three vertex inputs. The context's
+// own vertex array: the pointers are set for this draw and the arrays
+// switched off again after it. False when the program takes no positions.
+bool XOglDrawSpriteVertices(XOglDrawAction* d, const XGeometry* pSet, uint32_t uFirst, uint32_t uCount) {
+  const int32_t aLocations[3] = {d->GetAttributeLocation("IN_Position"), d->GetAttributeLocation("IN_TextureUV"),
+                                 d->GetAttributeLocation("IN_Colour")};
+  if (aLocations[0] == -1) return false;
+  XGLWindows* gl = Gl();
+  gl->BindVertexArray(0);
+  gl->BindBuffer(XGL_ARRAY_BUFFER, pSet->m_BackEnd.aWords[0]);
+  const int32_t aSizes[3] = {3, 2, 4};
+  const uintptr_t aOffsets[3] = {0, 12, 20};
+  for (int32_t k = 0; k < 3; ++k) {
+    if (aLocations[k] == -1) continue;
+    gl->VertexAttribPointer(static_cast<uint32_t>(aLocations[k]), aSizes[k], XGL_FLOAT, 0, kGlyphStride,
+                            reinterpret_cast<const void*>(aOffsets[k]));
+    gl->EnableVertexAttribArray(static_cast<uint32_t>(aLocations[k]));
+  }
+  gl->Enable(XGL_BLEND);
+  gl->DrawArrays(XGL_QUADS, static_cast<int32_t>(uFirst), static_cast<int32_t>(uCount));
+  d->AddTriangles(uCount / 2);
+  for (const int32_t iLocation : aLocations)
+    if (iLocation != -1) gl->DisableVertexAttribArray(static_cast<uint32_t>(iLocation));
+  return true;
+}
 
 // The set's vertex buffer, every page's glyphs one after the other,
 // made when the set has none (or the context let go of it) and filled
@@ -95,12 +208,7 @@ constexpr int32_t kGlyphStride = kGlyphVertexFloats * 4;
 // the API resource manager, which deletes it with the set or the context.
 bool XOglFillGlyphBuffer(XOglDrawAction* d, XMultiPageSpriteSet* pSet, XPsMultiTexFont* pFont, uint32_t uPages,
                          bool bDirty) {
-  XGLWindows* gl = Gl();
-  XGeometry::BackEndBlock& be = pSet->m_BackEnd;  // buffer name, valid
-  XOglContext* pContext = d->GetOglContext();
-  XOglApiResourceManager* pManager = pContext ? pContext->GetApiResourceManager() : nullptr;
-  const bool bHave = be.uByte != 0 && be.aWords[0] != 0 && (!pManager || pManager->GetName(pSet) == be.aWords[0]);
-  if (bHave && !bDirty) return true;
+  if (XOglHasSpriteBuffer(d, pSet) && !bDirty) return true;
   static std::vector<float> s_All;
   static std::vector<float> s_Page;
   s_All.clear();
@@ -116,18 +224,7 @@ bool XOglFillGlyphBuffer(XOglDrawAction* d, XMultiPageSpriteSet* pSet, XPsMultiT
     entry.bValid = 1;
     s_All.insert(s_All.end(), s_Page.begin(), s_Page.end());
   }
-  if (!bHave) {
-    uint32_t uName = 0;
-    gl->GenBuffers(1, &uName);
-    if (uName == 0) return false;
-    if (pManager) pManager->AddNamed(pSet, uName);
-    be.aWords[0] = uName;
-    be.uByte = 1;
-  }
-  gl->BindBuffer(XGL_ARRAY_BUFFER, be.aWords[0]);
-  gl->BufferData(XGL_ARRAY_BUFFER, static_cast<intptr_t>(s_All.size() * sizeof(float)),
-                 s_All.empty() ? nullptr : s_All.data(), XGL_STATIC_DRAW);
-  return true;
+  return XOglUploadSpriteBuffer(d, pSet, s_All);
 }
 
 // One page's glyphs with the page's program, picture and uniforms, reached
@@ -141,30 +238,7 @@ void XOglDrawSpritePage(XOglDrawAction* d, XActionBase* a, XMultiPageSpriteSet* 
   XPsShape* pShape = d->m_pCurrentShape;
   if (!pShape || QebActionVisit(a, pShape->m_pShader) < 0) return;
   QEB_ASSERT(XSListCount(pPage->m_Textures) == 1 && "uTextureCount == 1");
-  const int32_t aLocations[3] = {d->GetAttributeLocation("IN_Position"), d->GetAttributeLocation("IN_TextureUV"),
-                                 d->GetAttributeLocation("IN_Colour")};
-  if (aLocations[0] == -1) {
-    QEB_ASSERT(false && "g_posHandle!=-1");
-    return;
-  }
-  // The context's own vertex array: the pointers are set for this draw and
-  // the arrays switched off again after it.
-  XGLWindows* gl = Gl();
-  gl->BindVertexArray(0);
-  gl->BindBuffer(XGL_ARRAY_BUFFER, pSet->m_BackEnd.aWords[0]);
-  const int32_t aSizes[3] = {3, 2, 4};
-  const uintptr_t aOffsets[3] = {0, 12, 20};
-  for (int32_t k = 0; k < 3; ++k) {
-    if (aLocations[k] == -1) continue;
-    gl->VertexAttribPointer(static_cast<uint32_t>(aLocations[k]), aSizes[k], XGL_FLOAT, 0, kGlyphStride,
-                            reinterpret_cast<const void*>(aOffsets[k]));
-    gl->EnableVertexAttribArray(static_cast<uint32_t>(aLocations[k]));
-  }
-  gl->Enable(XGL_BLEND);
-  gl->DrawArrays(XGL_QUADS, static_cast<int32_t>(entry.uFirstVertex), static_cast<int32_t>(entry.uVertexCount));
-  d->AddTriangles(entry.uVertexCount / 2);
-  for (const int32_t iLocation : aLocations)
-    if (iLocation != -1) gl->DisableVertexAttribArray(static_cast<uint32_t>(iLocation));
+  if (!XOglDrawSpriteVertices(d, pSet, entry.uFirstVertex, entry.uVertexCount)) QEB_ASSERT(false && "g_posHandle!=-1");
 }
 
 HRESULT XOglMultiPageSpriteSet(XActionBase* a, XContainer* p) {
@@ -195,8 +269,37 @@ HRESULT XOglMultiPageSpriteSet(XActionBase* a, XContainer* p) {
   return 0;
 }
 
+// A sprite set of one picture (a bitmap's sheet, an icon): its quads in a
+// buffer kept with the set and filled again when it changed, drawn with
+// the program and picture its shape's shader (the active font) bound.
+HRESULT XOglSpriteSet(XActionBase* a, XContainer* p) {
+  XOglDrawAction* d = XOglDrawOf(a);
+  auto* pSet = static_cast<XSpriteSet*>(p);
+  if (!pSet->m_FrameNumber || pSet->m_FrameNumber->GetElementCount() == 0) return 0;
+  XContainer* pActive = d->GetCurrentFont();
+  if (!pActive || !pActive->GetClass()->IsKindOf(&XPsTexFont::c_class)) {
+    QEB_ASSERT(false && "There is no active font!");
+    return 0;
+  }
+  // Without a program that takes the sprites' vertices nothing is drawn.
+  if (d->GetAttributeLocation("IN_Position") == -1) return 0;
+  uint32_t& rVertices = pSet->m_BackEnd.aWords[1];
+  if (!XOglHasSpriteBuffer(d, pSet) || pSet->m_bSpriteChanged != 0 || pSet->IsChanged()) {
+    static std::vector<float> s_Vertices;
+    XOglSpriteSetQuads(*pSet, *static_cast<XPsTexFont*>(pActive), s_Vertices);
+    if (!XOglUploadSpriteBuffer(d, pSet, s_Vertices)) return 0;
+    rVertices = static_cast<uint32_t>(s_Vertices.size() / kGlyphVertexFloats);
+    pSet->m_bSpriteChanged = 0;
+    pSet->ClearChanged();
+  }
+  if (rVertices != 0) XOglDrawSpriteVertices(d, pSet, 0, rVertices);
+  Gl()->BindBuffer(XGL_ARRAY_BUFFER, 0);
+  return 0;
+}
+
 const XActionMethodBinding kXOglSpriteMethods[] = {
     {&CLSID_XMultiPageSpriteSet, &XOglMultiPageSpriteSet, 1, 0},
+    {&CLSID_XSpriteSet, &XOglSpriteSet, 1, 0},
     {nullptr, nullptr, 0, 0},
 };
 

@@ -149,4 +149,39 @@ TEST_F(XOglGlyphQuadsTest, ARotationTurnsTheCornersAboutTheCentre) {
   EXPECT_FLOAT_EQ(Vertex(out, 2)[1], 2.0f);
 }
 
+// A sprite set of one picture (a bitmap's sheet): its 8-bit frames are the
+// font's cells, with the glyphs' corners, colours and leaving-out rules.
+TEST_F(XOglGlyphQuadsTest, ASheetsSpritesTakeTheFontsCellOfTheirFrame) {
+  XSpriteSet* pSheet = XSNewContainer<XSpriteSet>();
+  XPsTexFont* pFont = XSNewContainer<XPsTexFont>();
+  // Two cells of a sheet of 2 x 1 frames.
+  Fill<XCoord2f>(pFont->m_CharCoords, {{0.0f, 0.0f}, {0.5f, 0.0f}});
+  Fill<XVector2f>(pFont->m_CharSizes, {{0.5f, 1.0f}, {0.5f, 1.0f}});
+  Fill<uint8_t>(pSheet->m_FrameNumber, {1, 0, 2});
+  Fill<XCoord3f>(pSheet->m_Position, {{10.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {5.0f, 5.0f, 0.0f}});
+  Fill<XVector2f>(pSheet->m_Size, {{4.0f, 2.0f}});
+  Fill<XColor4ub>(pSheet->m_Color, {{255, 0, 0, 255}});
+  std::vector<float> quads;
+  XOglSpriteSetQuads(*pSheet, *pFont, quads);
+  // Frame 2 has no cell: two quads; one size and one colour serve all.
+  ASSERT_EQ(quads.size(), 2u * 4u * 9u);
+  const float aFirst[4][5] = {{6.0f, 18.0f, 0.0f, 0.5f, 0.0f},
+                              {14.0f, 18.0f, 0.0f, 1.0f, 0.0f},
+                              {14.0f, 22.0f, 0.0f, 1.0f, 1.0f},
+                              {6.0f, 22.0f, 0.0f, 0.5f, 1.0f}};
+  for (size_t v = 0; v < 4; ++v) {
+    const std::vector<float> vertex = Vertex(quads, v);
+    for (size_t k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(vertex[k], aFirst[v][k]) << v << "," << k;
+    EXPECT_FLOAT_EQ(vertex[5], 1.0f);
+    EXPECT_FLOAT_EQ(vertex[6], 0.0f);
+  }
+  EXPECT_FLOAT_EQ(Vertex(quads, 4)[3], 0.0f);  // the second sprite: frame 0's cell
+  // A disabled sprite is left out.
+  Fill<uint8_t>(pSheet->m_Enable, {1, 0, 1});
+  XOglSpriteSetQuads(*pSheet, *pFont, quads);
+  EXPECT_EQ(quads.size(), 4u * 9u);
+  pSheet->Release();
+  pFont->Release();
+}
+
 }  // namespace
