@@ -252,6 +252,9 @@ bool XBitmapDescriptor::PrepareLayer(int32_t iLayerIndex) {
   m_pShader->AddRef();
   pShape->m_pShader = m_pShader;
   pShape->m_pGeometry = pSprites;  // the creation reference passes on
+  // The shape is culled into its shader's transparency class: a blended
+  // sheet among the layer's transparent shapes.
+  pShape->m_Flags = (pShape->m_Flags & ~6u) | (m_pShader->m_Flags & 6u);
   XMFImpl::AppendInterface(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                            static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
   XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children),

@@ -134,6 +134,25 @@ TEST(XBitmapInstanceTest, ALayersFirstSpriteMakesItsGroupAFreedSlotIsReusedAndTh
   EXPECT_TRUE(pDesc->GetRegisteredLayers().empty());
 }
 
+// The layer's shape is culled into its shader's transparency class (bits 1
+// and 2 of the flags): a blended sheet among the transparent shapes, where
+// a transparent pass draws it.
+TEST(XBitmapInstanceTest, TheLayersShapeTakesItsShadersTransparencyClass) {
+  BitmapScope k;
+  const struct {
+    const char* pszName;
+    uint32_t uShaderFlags, uShapeClass;
+  } cases[] = {{"Bitmap.Opaque", 0x1u, 0u}, {"Bitmap.Blended", 0x2u | 0x1u, 1u}, {"Bitmap.Cut", 0x4u, 2u}};
+  for (const auto& c : cases) {
+    XBitmapDescriptor* pDesc = k.Add(c.pszName);
+    pDesc->GetSpriteShader()->m_Flags = c.uShaderFlags;
+    XBitmapInstance* p = k.Create(c.pszName);
+    ASSERT_NE(p, nullptr) << c.pszName;
+    EXPECT_EQ((p->GetSpriteShape()->m_Flags >> 1) & 3u, c.uShapeClass) << c.pszName;
+    k.Free(p);
+  }
+}
+
 TEST(XBitmapInstanceTest, OutsideEveryLayerOrWithTheSlotsPoolExhaustedASpriteFails) {
   BitmapScope k;
   k.Add("Bitmap.Sheet");
