@@ -4,6 +4,7 @@
 // program library load through the graphical resource manager, and a bad
 // manifest is refused with its line and reason.
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,11 @@
 #include "game/world/CollisionMasks.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XCustomDescriptor.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xmath/XVector2.h"
+#include "qeb/xrm/XSpriteArrays.h"
 #include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
@@ -25,13 +30,24 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XTextureStage.h"
 #include "shell/QtShell_QEBSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 #include "tests/support/SourceData.h"
 #include "tools/bundles/BootBundles.h"
 
 namespace {
+
+// A 64 x 32 PNG picture of opaque white.
+std::string SheetPng() {
+  const std::vector<unsigned char> rgba(64 * 32 * 4, 255);
+  std::vector<unsigned char> png;
+  EXPECT_EQ(lodepng::encode(png, rgba, 64, 32), 0u);
+  return std::string(png.begin(), png.end());
+}
 
 std::vector<BootBundles::File> BootBundlesFromSources() {
   std::vector<BootBundles::File> files;
@@ -322,6 +338,60 @@ TEST(QtShellBootBundlesTest, TheMasksSpriteSetGivesTheSameOneBitPictureAsItsPngS
   EXPECT_EQ(uDiffer, 0u);
 }
 
+// A bitmap entry cuts its picture into equal frames: the descriptor's
+// layout, one cell of its sprite shader a frame (frame 0 at the top left, in
+// rows) and the picture as the shader's sheet, loaded as the game loads it.
+TEST(QtShellBootBundlesTest, ABitmapEntryCutsItsPictureIntoCellsOfItsSpriteShader) {
+  BootBundles::StartClasses();
+  const auto read = [](const std::string& strPath, std::string& rText) {
+    if (strPath != "Textures/Sheet.png") return false;
+    rText = SheetPng();
+    return true;
+  };
+  std::vector<BootBundles::File> files;
+  std::string strError;
+  ASSERT_TRUE(BootBundles::Build({{"BundleStrings.qeb", "bundle Sheets\n"},
+                                  {"Sheets.bdl", "bitmap SheetTest Textures/Sheet.png 4 2\n"}},
+                                 read, files, strError))
+      << strError;
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_NE(pGrm, nullptr);
+  const BootBundles::File* pBundle = BootBundlesFind(files, "Sheets.bdl");
+  ASSERT_NE(pBundle, nullptr);
+  const char* const pszBundle = "sheetsTest:/Sheets.bdl";
+  ASSERT_EQ(pGrm->LoadBundleFile(pszBundle, pBundle->bytes.data(), static_cast<uint32_t>(pBundle->bytes.size())), 0);
+  XBaseResourceDescriptor* pFound = pGrm->FindDescriptor("SheetTest");
+  ASSERT_NE(pFound, nullptr);
+  ASSERT_EQ(pFound->GetType(), kRDT_Bitmap);
+  auto* pBitmap = static_cast<XBitmapDescriptor*>(pFound);
+  EXPECT_TRUE(pBitmap->IsLoaded());
+  EXPECT_EQ(pBitmap->m_ImageWidth, 64u);
+  EXPECT_EQ(pBitmap->m_ImageHeight, 32u);
+  EXPECT_EQ(pBitmap->m_FramesAcross, 4u);
+  EXPECT_EQ(pBitmap->m_FramesUp, 2u);
+  EXPECT_EQ(pBitmap->m_FrameWidth, 16u);
+  EXPECT_EQ(pBitmap->m_FrameHeight, 16u);
+  EXPECT_EQ(pBitmap->m_NumFrames, 8u);
+  EXPECT_EQ(pBitmap->m_Flags, 0x20u);
+  XPsTexFont* pShader = pBitmap->GetSpriteShader();
+  ASSERT_NE(pShader, nullptr);
+  EXPECT_EQ((pShader->m_Flags >> 1) & 3u, 1u);  // blended
+  ASSERT_EQ(XArrayCount<XCoord2f>(pShader->m_CharCoords), 8u);
+  ASSERT_EQ(XArrayCount<XVector2f>(pShader->m_CharSizes), 8u);
+  EXPECT_FLOAT_EQ(XArrayData<XCoord2f>(pShader->m_CharCoords)[5].x, 0.25f);
+  EXPECT_FLOAT_EQ(XArrayData<XCoord2f>(pShader->m_CharCoords)[5].y, 0.5f);
+  EXPECT_FLOAT_EQ(XArrayData<XVector2f>(pShader->m_CharSizes)[5].x, 0.25f);
+  EXPECT_FLOAT_EQ(XArrayData<XVector2f>(pShader->m_CharSizes)[5].y, 0.5f);
+  XOglTextureMap* pMap = pBitmap->GetImage();
+  ASSERT_NE(pMap, nullptr);
+  ASSERT_NE(pMap->m_Texture, nullptr);
+  EXPECT_EQ(pMap->m_Texture->m_Width, 64u);
+  EXPECT_EQ(pMap->m_Texture->m_Height, 32u);
+  ASSERT_NE(pShader->m_Prototype, nullptr);
+  EXPECT_EQ(XSListCount(pShader->m_Prototype->m_Programs), 2u);
+  EXPECT_EQ(pGrm->UnloadBundle(pszBundle), 0);
+}
+
 TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
   const std::string strTables = "bundle A\ncallback CreateRootNode\n";
   const auto read = [](const std::string& strPath, std::string& rText) {
@@ -333,6 +403,10 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       rText = "MATERIAL_LIST 1\nMATERIAL 0\nEND_MATERIAL_LIST\nHIERARCHY_LIST H 1\n0 t A\nrPiv: 0 0 0\n"
               "END_HIERARCHY_LIST\nOBJECT_START A v3 n0 t0 p1\nUSES_MATERIAL 0\nVERTEX\n0 0 0 0\n1 1 0 0\n2 0 1 0\n"
               "COLOR\n0 9 9 9 255\n1 9 9 9 255\n2 9 9 9 255\nPOLYGON\n0 v 0 1 2\nOBJECT_END\n";
+      return true;
+    }
+    if (strPath == "Textures/Sheet.png") {
+      rText = SheetPng();
       return true;
     }
     if (strPath != "Shaders/A.vert") return false;
@@ -349,7 +423,14 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.bdl", "# fine\nnull X\nnull X\n", "A.bdl.txt: line 3: the resource X is named twice"},
       {"A.bdl", "null X\nvertex P Shaders/A.vert\n",
        "A.bdl.txt: line 2: \"vertex\" does not belong with the entries above"},
-      {"A.bdl", "bitmap X\n", "A.bdl.txt: line 1: unknown entry \"bitmap\""},
+      {"A.bdl", "sprite X\n", "A.bdl.txt: line 1: unknown entry \"sprite\""},
+      {"A.bdl", "bitmap X\n", "A.bdl.txt: line 1: \"bitmap\" takes 4 word(s)"},
+      {"A.bdl", "bitmap X Textures/None.png 4 2\n",
+       "A.bdl.txt: line 1: the picture Textures/None.png cannot be read as a PNG file"},
+      {"A.bdl", "bitmap X Textures/Sheet.png 3 2\n",
+       "A.bdl.txt: line 1: the bitmap X cannot be cut into 3 x 2 equal frames (at most 256) of its 64 x 32 picture"},
+      {"A.bdl", "bitmap X Textures/Sheet.png 0 2\n",
+       "A.bdl.txt: line 1: the bitmap X cannot be cut into 0 x 2 equal frames (at most 256) of its 64 x 32 picture"},
       {"A.bdl", "mesh X Y Z\n", "A.bdl.txt: line 1: \"mesh\" takes 1 or 2 word(s)"},
       {"A.bdl", "mesh\n", "A.bdl.txt: line 1: \"mesh\" takes 1 or 2 word(s)"},
       {"A.bdl", "mesh X CreateNothing\n",

@@ -39,6 +39,8 @@
 #include "qeb/xs/XShaderLibrary.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XUniform.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XSAnimContainers.h"
@@ -96,7 +98,7 @@ BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
   if (strWord == "custom" || strWord == "instance" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "locator" ||
-      strWord == "spriteset" || strWord == "rtg" || strWord == "paper")
+      strWord == "spriteset" || strWord == "rtg" || strWord == "paper" || strWord == "bitmap")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   return BootBundlesKind::kNone;
@@ -204,6 +206,7 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
     eKind = eLine;
     const size_t uWanted = strWord == "customdata" ? 0
                            : strWord == "clip"   ? 4
+                           : strWord == "bitmap" ? 5
                            : (strWord == "custom" || strWord == "instance" || strWord == "rtg" ||
                                       eLine == BootBundlesKind::kLibrary
                                   ? 3
@@ -471,6 +474,109 @@ QebPtr<XSpriteSetDescriptor> BootBundlesSprites(const std::string& strName, XIma
   pSprites->m_NumFrames = 1;
   pSprites->CopyFrom(pSprites);  // takes the group's shape as the template (the loaded mark is not stored)
   return pSprites;
+}
+
+// A bitmap's sprite programs: the sheet's texel times the sprite's colour.
+constexpr const char* kBitmapVertexProgram =
+    "#version 330 compatibility\n"
+    "in vec3 IN_Position;\n"
+    "in vec2 IN_TextureUV;\n"
+    "in vec4 IN_Colour;\n"
+    "uniform mat4 ModelViewProj;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColour;\n"
+    "void main() {\n"
+    "  vUV = IN_TextureUV;\n"
+    "  vColour = IN_Colour;\n"
+    "  gl_Position = ModelViewProj * vec4(IN_Position, 1.0);\n"
+    "}\n";
+constexpr const char* kBitmapFragmentProgram =
+    "#version 330 compatibility\n"
+    "uniform sampler2D SpriteSheet;\n"
+    "in vec2 vUV;\n"
+    "in vec4 vColour;\n"
+    "void main() {\n"
+    "  gl_FragColor = vColour * texture(SpriteSheet, vUV);\n"
+    "}\n";
+
+// A bitmap cut into iAcross x iUp equal frames of its picture: the sprite
+// shader (programs, the sheet as "SpriteSheet", the view's matrix, alpha
+// blending) and one cell a frame, frame 0 at the top left, in rows.
+bool BootBundlesBitmap(const std::string& strName, XImage* pImage, int32_t iAcross, int32_t iUp,
+                       QebPtr<XBitmapDescriptor>& rBitmap, std::string& strError) {
+  if (iAcross < 1 || iUp < 1 || iAcross * iUp > 256 || pImage->m_Width % iAcross != 0 ||
+      pImage->m_Height % iUp != 0) {
+    strError = "the bitmap " + strName + " cannot be cut into " + std::to_string(iAcross) + " x " +
+               std::to_string(iUp) + " equal frames (at most 256) of its " + std::to_string(pImage->m_Width) +
+               " x " + std::to_string(pImage->m_Height) + " picture";
+    return false;
+  }
+  QebPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor();
+  pBitmap->SetResourceId(strName.c_str());
+  QebPtr<XPsShaderPrototype> pPrototype;
+  pPrototype.Attach(XSNewContainer<XPsShaderPrototype>());
+  pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
+  for (const bool bVertex : {true, false}) {
+    XPsProg* pProgram = QebNewGlslProgram(bVertex, bVertex ? kBitmapVertexProgram : kBitmapFragmentProgram);
+    if (!pProgram) {
+      strError = "the bitmap " + strName + "'s programs cannot be made";
+      return false;
+    }
+    XMFImpl::AppendInterface(pPrototype.Get(), QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pProgram)));
+    pProgram->Release();
+  }
+  QebPtr<XPsTexFont> pFont;
+  pFont.Attach(XSNewContainer<XPsTexFont>());
+  pFont->m_Name = strName.c_str();
+  pFont->m_Flags = (pFont->m_Flags & ~6u) | 2u;  // blended: drawn among the transparent shapes
+  pPrototype->AddRef();
+  pFont->m_Prototype = pPrototype.Get();
+  XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
+  pMap->m_Texture = pImage;  // the caller's reference passes on
+  pMap->m_AddressModeS = kAddressModeClamp;
+  pMap->m_AddressModeT = kAddressModeClamp;
+  pMap->m_MinFilter = kFilterModeNearest;
+  pMap->m_MagFilter = kFilterModeNearest;
+  pMap->m_MipFilter = kFilterModeNone;
+  XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
+  pReference->m_PsParameterName = "SpriteSheet";
+  pReference->m_TextureMap = pMap;
+  XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
+  pReference->Release();
+  auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
+  pMatrix->m_Name = "ModelViewProj";
+  auto* pUniform = XSNewContainer<XUniformInstance>();
+  pUniform->m_Contents = pMatrix;
+  XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
+  pUniform->Release();
+  auto* pBlend = XSNewContainer<XBlendModeGL>();
+  pBlend->m_SourceFactor = kBlendFactorSrcAlpha;
+  pBlend->m_DestFactor = kBlendFactorOneMinusSrcAlpha;
+  XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pBlend)));
+  pBlend->Release();
+  const uint32_t uFrames = static_cast<uint32_t>(iAcross * iUp);
+  auto pCoords = XArrayResize<XCoord2f>(pFont->m_CharCoords, uFrames);
+  auto pSizes = XArrayResize<XVector2f>(pFont->m_CharSizes, uFrames);
+  for (uint32_t i = 0; i < uFrames; ++i) {
+    pCoords[i] = XCoord2f{static_cast<float>(i % static_cast<uint32_t>(iAcross)) / static_cast<float>(iAcross),
+                          static_cast<float>(i / static_cast<uint32_t>(iAcross)) / static_cast<float>(iUp)};
+    pSizes[i] = XVector2f{1.0f / static_cast<float>(iAcross), 1.0f / static_cast<float>(iUp)};
+  }
+  pBitmap->m_ImageWidth = pImage->m_Width;
+  pBitmap->m_ImageHeight = pImage->m_Height;
+  pBitmap->m_FramesAcross = static_cast<uint16_t>(iAcross);
+  pBitmap->m_FramesUp = static_cast<uint16_t>(iUp);
+  pBitmap->m_FrameWidth = static_cast<uint16_t>(pImage->m_Width / iAcross);
+  pBitmap->m_FrameHeight = static_cast<uint16_t>(pImage->m_Height / iUp);
+  pBitmap->m_NumFrames = static_cast<uint16_t>(uFrames);
+  pBitmap->m_Flags = 0x20;  // the frame counts are given
+  pBitmap->SetSpriteShader(pFont.Get());
+  rBitmap = pBitmap;
+  return true;
 }
 
 // Logs the count action's figures of a mesh's graph: "<mesh>: <what><n>
@@ -910,6 +1016,20 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       QebPtr<XSpriteSetDescriptor> pSprites = BootBundlesSprites(strName, pImage);
       pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pSprites.Get()),
                      pSprites->GetId());
+      continue;
+    }
+    if (line.words[0] == "bitmap") {
+      XImage* pImage = BootBundlesSpriteImage(strName, line.words[2], read, strError);
+      QebPtr<XBitmapDescriptor> pBitmap;
+      if (pImage == nullptr ||
+          !BootBundlesBitmap(strName, pImage, std::atoi(line.words[3].c_str()), std::atoi(line.words[4].c_str()),
+                             pBitmap, strError)) {
+        if (pImage && !pBitmap) pImage->Release();
+        strError = strAt + strError;
+        return false;
+      }
+      pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pBitmap.Get()),
+                     pBitmap->GetId());
       continue;
     }
     if (line.words[0] == "null") {

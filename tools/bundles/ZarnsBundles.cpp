@@ -5,8 +5,10 @@
 // writes each into the output folder. With --seeds it writes the bundle fuzz
 // target's seeds instead. With --live it writes, for dynamic loading, the
 // bundler project at the game data root and the bundles' LiveLoad tree
-// below its DataPC/Bundles; a file whose bytes are already there is left
-// alone, so that only changed entries are reloaded by a running game.
+// below its DataPC/Bundles. A bundle or entry file whose bytes are already
+// there is left alone, so that only changed entries are reloaded by a
+// running game; a changed one is written beside its place and renamed into
+// it.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -89,10 +91,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder, error);
   for (const BootBundles::File& file : files) {
     const std::filesystem::path path = folder / file.strName;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.bytes.data()),
-              static_cast<std::streamsize>(file.bytes.size()));
-    if (!out) {
+    if (!WriteIfChanged(path, file.bytes)) {
       std::fprintf(stderr, "zarns_bundles: %s could not be written\n", path.c_str());
       return 1;
     }
