@@ -18,6 +18,7 @@
 #include "game/app/GameEventDebugText.h"
 #include "game/app/GameFlow.h"
 #include "game/app/GameJobPool.h"
+#include "game/app/GameBitmapSprites.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
@@ -661,6 +662,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   StartHttp();
   // 27. Resources loaded while the game runs.
   StartDynamicLoading();
+  //     Debug: the sprites of the bitmap "?BitmapSprites" names.
+  GameBitmapSprites::Show();
 
   // 28. The front end's game-type management.
   if (!CNUI_GameTypeManagement::GetInstance())
@@ -1222,6 +1225,7 @@ HRESULT GameApp::Shutdown() {
     return 0;
   }
   m_bShutDown = true;
+  GameBitmapSprites::Release();
   SetMatchFlowLogSink(nullptr);
   SetNetLogSink(nullptr);
   ES_System::SetBoolOptionQuery(nullptr);

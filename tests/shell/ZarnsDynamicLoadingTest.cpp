@@ -5,15 +5,11 @@
 // running game replaces the bundle entry and moves every live creature onto
 // the new graph, and the match goes on tick for tick as the first match's
 // golden.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,51 +24,6 @@ namespace zarns_dynamic_loading {
 
 namespace fs = std::filesystem;
 using zarnstest::ScratchData;
-
-// A source folder the tool reads as it reads data/: every entry is a link to
-// the tree's own, except the bundle manifests, which are copies the test
-// may change.
-fs::path MakeSourceCopy(const fs::path& root) {
-  const fs::path source = root / "source";
-  fs::create_directories(source);
-  for (const auto& entry : fs::directory_iterator(test_support::SourceDataFolder())) {
-    if (entry.path().filename() == "Bundles")
-      fs::copy(entry.path(), source / "Bundles", fs::copy_options::recursive);
-    else
-      fs::create_symlink(fs::absolute(entry.path()), source / entry.path().filename());
-  }
-  return source;
-}
-
-// Runs "zarns_bundles --live <source> <data>" (CTest names the tool in the
-// environment); its exit status, its output in rOutput.
-int RunLiveTool(const fs::path& source, const fs::path& data, const fs::path& log, std::string& rOutput) {
-  const char* pszTool = std::getenv("ZARNS_BUNDLES");
-  if (pszTool == nullptr) {
-    rOutput = "ZARNS_BUNDLES is not set";
-    return -1;
-  }
-  const std::string strSource = source.string(), strData = data.string(), strLog = log.string();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int fd = ::open(strLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    char* argv[] = {const_cast<char*>(pszTool), const_cast<char*>("--live"), const_cast<char*>(strSource.c_str()),
-                    const_cast<char*>(strData.c_str()), nullptr};
-    ::execv(pszTool, argv);
-    ::_exit(127);
-  }
-  int iStatus = 0;
-  const bool bWaited = pid > 0 && ::waitpid(pid, &iStatus, 0) == pid;
-  std::ifstream in(log);
-  std::ostringstream text;
-  text << in.rdbuf();
-  rOutput = text.str();
-  return bWaited && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-}
 
 // The tick lines of every sixtieth tick, as the golden keeps them.
 std::vector<std::string> EverySixtiethTick(const std::string& strPath) {
@@ -89,9 +40,12 @@ std::vector<std::string> EverySixtiethTick(const std::string& strPath) {
 
 TEST(ZarnsDynamicLoadingTest, AMeshFileRewrittenWhileTheMatchRunsIsReplacedWithoutARestart) {
   ScratchData data("dynamic_loading", ScratchData::Copy::kHardLinks);
-  const fs::path source = MakeSourceCopy(data.Root());
+  const fs::path source = zarnstest::MakeSourceCopy(data.Root());
   std::string strTool;
-  ASSERT_EQ(RunLiveTool(source, data.Data(), data.Root() / "tool1.txt", strTool), 0) << strTool;
+  ASSERT_EQ(zarnstest::RunBundleTool({"--live", source.string(), data.Data().string()}, data.Root() / "tool1.txt",
+                                     strTool),
+            0)
+      << strTool;
   EXPECT_NE(strTool.find("zarns_bundles: the bundler project "), std::string::npos) << strTool;
   ASSERT_TRUE(fs::exists(data.Data() / "DataPC" / "Bundles" / "LiveLoad" / "In-Game" / "Zarn_Zarn.qeb")) << strTool;
   std::string strOptions = data.Read("Scripts/GameOptions.txt");
@@ -114,7 +68,9 @@ TEST(ZarnsDynamicLoadingTest, AMeshFileRewrittenWhileTheMatchRunsIsReplacedWitho
           std::ofstream(source / "Bundles" / "In-Game.bdl.txt", std::ios::app)
               << "locator Zarn LiveLoadProbe 0.0 30.0 0.0\n";
           std::string strWhy;
-          if (RunLiveTool(source, data.Data(), data.Root() / "tool2.txt", strWhy) != 0) ADD_FAILURE() << strWhy;
+          if (zarnstest::RunBundleTool({"--live", source.string(), data.Data().string()}, data.Root() / "tool2.txt",
+                                       strWhy) != 0)
+            ADD_FAILURE() << strWhy;
           rewritten = std::chrono::steady_clock::now();
           bRewritten = true;
         }

@@ -308,6 +308,53 @@ class ScratchData {
 // job threads (with manyArgs besides), one on a single job thread. The
 // one-thread run also checks the checksums' kept hashes every 16 ticks
 // (ZARNS_TICKSUMS_CHECK): a stale one is logged as a write that left no mark.
+// A source folder the bundle tool reads as it reads data/: every entry is a
+// link to the tree's own, except the bundle manifests (Bundles), which are
+// copies a test may change or add to.
+inline fs::path MakeSourceCopy(const fs::path& root) {
+  const fs::path source = root / "source";
+  fs::create_directories(source);
+  for (const auto& entry : fs::directory_iterator(test_support::SourceDataFolder())) {
+    if (entry.path().filename() == "Bundles")
+      fs::copy(entry.path(), source / "Bundles", fs::copy_options::recursive);
+    else
+      fs::create_symlink(fs::absolute(entry.path()), source / entry.path().filename());
+  }
+  return source;
+}
+
+// Runs zarns_bundles (CTest names the tool in the environment) with the
+// arguments; its exit status (-1 when it did not run), its output in
+// rOutput (also kept in the log file).
+inline int RunBundleTool(const std::vector<std::string>& args, const fs::path& log, std::string& rOutput) {
+  const char* pszTool = std::getenv("ZARNS_BUNDLES");
+  if (pszTool == nullptr) {
+    rOutput = "ZARNS_BUNDLES is not set";
+    return -1;
+  }
+  std::vector<char*> argv{const_cast<char*>(pszTool)};
+  for (const std::string& strArg : args) argv.push_back(const_cast<char*>(strArg.c_str()));
+  argv.push_back(nullptr);
+  const std::string strLog = log.string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(strLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    ::execv(pszTool, argv.data());
+    ::_exit(127);
+  }
+  int iStatus = 0;
+  const bool bWaited = pid > 0 && ::waitpid(pid, &iStatus, 0) == pid;
+  std::ifstream in(log);
+  std::ostringstream text;
+  text << in.rdbuf();
+  rOutput = text.str();
+  return bWaited && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
 struct JobThreadRuns {
   RunResult many, one;
   std::string strManyTicks, strOneTicks;  // the checksum files
