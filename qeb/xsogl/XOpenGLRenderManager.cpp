@@ -86,18 +86,7 @@ int32_t XOpenGLRenderManager::FindDrawLayer(const char* pszName) const {
   return pLayer ? pLayer->GetIndex() : -1;
 }
 
-bool XOpenGLRenderManager::InitialiseCapture() {
-  if (!m_PrimitiveSystem.InitialiseCapture()) return false;
-  XPrimitiveCapture& rCapture = m_PrimitiveSystem.GetCapture();
-  IXUnknown* pObject = XCamera::c_class.CreateInstance();
-  if (!pObject) return false;
-  pObject->AddRef();
-  auto* pCamera = static_cast<XCamera*>(static_cast<IXCamera*>(pObject));
-  XPrimitiveSystem::SetCentredOrthoCamera(pCamera, rCapture.GetSurfaceWidth(), rCapture.GetSurfaceHeight());
-  const HRESULT hr = SetLayerCamera(rCapture.GetPassName().c_str(), static_cast<IXCamera*>(pCamera));
-  pObject->Release();
-  return SUCCEEDED(hr);
-}
+bool XOpenGLRenderManager::InitialiseCapture() { return m_PrimitiveSystem.InitialiseCapture(); }
 
 XOpenGLRenderManager::~XOpenGLRenderManager() {
   // The writer first: it writes through the overlay's stream.

@@ -1,6 +1,9 @@
 #include "qeb/xsogl/XPrimitiveCapture.h"
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 
@@ -128,9 +131,33 @@ bool XPrimitiveCapture::Initialise(SceneScript* pScript, const char* pszPass, co
   }
   m_iLayer2D = m_pLayer2D->GetIndex();
   m_iLayer3D = m_pLayer3D->GetIndex();
+  // The scratch cameras, both at the origin looking along +z: the surface
+  // in pixels, centred, for the 2-D layer; a perspective of the 3-D field
+  // of view with the surface's aspect for the 3-D layer.
+  for (XCamera** ppCamera : {&m_pScratchCamera, &m_pScratchCamera3D}) {
+    if (*ppCamera) continue;
+    IXUnknown* pObject = XCamera::c_class.CreateInstance();
+    if (pObject) pObject->AddRef();
+    *ppCamera = pObject ? static_cast<XCamera*>(static_cast<IXCamera*>(pObject)) : nullptr;
+  }
+  QEB_ASSERT(m_pScratchCamera && "m_pScratchCamera");
+  QEB_ASSERT(m_pScratchCamera3D && "m_pScratchCamera3D");
+  if (!m_pScratchCamera || !m_pScratchCamera3D) return false;
+  XPrimitiveSystem::SetCentredOrthoCamera(m_pScratchCamera, fW, fH);
+  const float a = GetHalfAngle3D(), r = (fW / 2.0f) / (fH / 2.0f);
+  m_pScratchCamera3D->SetFrustum(-a, a, -a / r, a / r, 1.0f, 10000.0f, false);
+  m_pScratchCamera3D->SetPosition(XVector3f{0.0f, 0.0f, 0.0f});
+  m_pScratchCamera3D->SetLookAt(XVector3f{0.0f, 0.0f, 1.0f});
+  m_pLayer2D->SetAttachment(static_cast<IXCamera*>(m_pScratchCamera));
+  m_pLayer3D->SetAttachment(static_cast<IXCamera*>(m_pScratchCamera3D));
   Reset();
   m_bInitialised = true;
   return true;
+}
+
+XPrimitiveCapture::~XPrimitiveCapture() {
+  for (XCamera* pCamera : {m_pScratchCamera, m_pScratchCamera3D})
+    if (pCamera) pCamera->Release();
 }
 
 void XPrimitiveCapture::Reset() {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+class XCamera;
+
 class SceneScript;
 class ScenePass;
 class SceneLayer;
@@ -53,9 +55,16 @@ class CXPrimitiveCaptureTree {
 
 class XPrimitiveCapture {
  public:
+  XPrimitiveCapture() = default;
+  ~XPrimitiveCapture();
+  XPrimitiveCapture(const XPrimitiveCapture&) = delete;
+  XPrimitiveCapture& operator=(const XPrimitiveCapture&) = delete;
+
   // Finds the pass and its two layers in the script and sizes the tree by
   // the pass's surface. Each missing piece is reported and leaves the
-  // capture uninitialised. Does nothing once initialised.
+  // capture uninitialised. Does nothing once initialised. The 2-D layer
+  // gets the orthographic scratch camera (the surface, centred), the 3-D
+  // layer the perspective one (near 1, far 10000, the surface's aspect).
   bool Initialise(SceneScript* pScript, const char* pszPass, const char* pszLayer2D, const char* pszLayer3D);
   bool IsInitialised() const { return m_bInitialised; }
   void Reset();
@@ -82,6 +91,9 @@ class XPrimitiveCapture {
   // The 3-D scratch camera's half angle in radians.
   float GetHalfAngle3D() const { return (m_fFieldOfView3D / 2.0f) * 3.1415927f / 180.0f; }
   CXPrimitiveCaptureTree& GetTree() { return m_Tree; }
+  XCamera* GetScratchCamera() const { return m_pScratchCamera; }
+  XCamera* GetScratchCamera3D() const { return m_pScratchCamera3D; }
+  SceneLayer* GetLayer3D() const { return m_pLayer3D; }
 
  private:
   bool m_bInitialised = false;
@@ -97,4 +109,6 @@ class XPrimitiveCapture {
   float m_afRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
   uint32_t m_uSurfaceTexture = 0;
   float m_fFieldOfView3D = 20.87f;
+  XCamera* m_pScratchCamera = nullptr;    // one reference
+  XCamera* m_pScratchCamera3D = nullptr;  // one reference
 };

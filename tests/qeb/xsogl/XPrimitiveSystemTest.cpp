@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "qeb/xs/XCamera.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xrm/ScenePass.h"
@@ -413,6 +414,28 @@ TEST(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRectan
   ASSERT_EQ(i2D, pScript->FindLayer("Pass_PrimScratch:Layer_PrimScratch")->GetIndex());
   EXPECT_TRUE(prims.GetLayer(i2D)->m_bCaptureLayer);
   EXPECT_NEAR(prims.GetCapture().GetHalfAngle3D(), 0.1821251f, 1e-6f);
+  // The scratch cameras on their layers: the 512 x 512 surface centred,
+  // and the 3-D field of view (the surface is square: as high as wide).
+  const struct {
+    const char* pszLayer;
+    XCamera* pCamera;
+    float afFrustum[6];
+    bool bOrthographic;
+  } cameras[] = {
+      {"Pass_PrimScratch:Layer_PrimScratch", prims.GetCapture().GetScratchCamera(),
+       {-256.0f, 256.0f, -256.0f, 256.0f, -1.0f, 1.0f}, true},
+      {"Pass_PrimScratch:Layer_PrimScratch3D", prims.GetCapture().GetScratchCamera3D(),
+       {-0.1821251f, 0.1821251f, -0.1821251f, 0.1821251f, 1.0f, 10000.0f}, false},
+  };
+  for (const auto& c : cameras) {
+    ASSERT_NE(c.pCamera, nullptr) << c.pszLayer;
+    EXPECT_EQ(pScript->FindLayer(c.pszLayer)->GetAttachment(), static_cast<IXUnknown*>(static_cast<IXCamera*>(c.pCamera)))
+        << c.pszLayer;
+    const XCameraFrustum& f = c.pCamera->GetFrustum();
+    const float afGot[6] = {f.fLeft, f.fRight, f.fBottom, f.fTop, f.fNear, f.fFar};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(afGot[i], c.afFrustum[i], 1e-6f) << c.pszLayer << " " << i;
+    EXPECT_EQ(f.bOrthographic != 0, c.bOrthographic) << c.pszLayer;
+  }
   ScenePass* pPass = prims.GetCapture().GetPass();
   ASSERT_NE(pPass, nullptr);
   EXPECT_TRUE(pPass->ClearsColour());
