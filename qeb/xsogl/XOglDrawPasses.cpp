@@ -85,6 +85,9 @@ namespace {
 
 HRESULT XOglShape(XActionBase* a, XContainer* p) {
   XOglDrawAction* d = XOglDrawOf(a);
+  // The shader's matrix uniforms read the GL matrices: the shape's world
+  // and view go there first, as for a platform shape.
+  d->LoadModelViewIfDirty();
   XDrawActionShape(a, p);
   if (XOglDrawAction::PendingCallback pfn = d->m_pfnPendingCallback) {
     d->m_pfnPendingCallback = nullptr;
