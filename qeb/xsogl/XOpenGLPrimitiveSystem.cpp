@@ -1,11 +1,16 @@
 #include "qeb/xsogl/XOpenGLPrimitiveSystem.h"
 
 #include <cmath>
+#include <vector>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xmath/XMath.h"
 #include "qeb/xmath/XMatrix4f.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XGLDefs.h"
 #include "qeb/xsogl/XGLProgramLink.h"
 #include "qeb/xsogl/XGLWindows.h"
@@ -614,11 +619,46 @@ bool XOpenGLPrimitiveSystem::DrawLineBatch(XPrimitiveBatch* pBatch, const XMatri
 
 bool XOpenGLPrimitiveSystem::DrawCaptureObjectBatch(XPrimitiveBatch* pBatch, const XMatrix4f& /*viewProjection*/) {
   if (!pBatch || pBatch->uRecordCount == 0) return false;
-  // Objects captured in 3-D are not drawn by this back-end yet: the object
-  // is given back, and its rectangle of the capture surface stays clear.
-  if (pBatch->m_pQeb) {
-    pBatch->m_pQeb->Release();
-    pBatch->m_pQeb = nullptr;
+  // The record's object is a resource instance (a mesh with its mesh
+  // children), kept hidden in the 3-D capture layer's scene but for this
+  // draw. The batch gives its reference to this call.
+  IXUnknown* pQeb = pBatch->m_pQeb;
+  pBatch->m_pQeb = nullptr;
+  QEB_ASSERT(pQeb != nullptr && "pQeb != NULL");
+  if (!pQeb) return false;
+  auto* pObject = static_cast<XResourceInstance*>(static_cast<IXResourceInstance*>(pQeb));
+  XPrimitiveCapture& rCapture = GetCapture();
+  SceneLayer* pLayer = rCapture.GetLayer3D();
+  XCamera* pCamera = rCapture.GetScratchCamera3D();
+  ScenePass* pPass = rCapture.GetPass();
+  const float x = pBatch->afRect[0], y = pBatch->afRect[1], w = pBatch->afRect[2], h = pBatch->afRect[3];
+  const bool bReady = pLayer && pLayer->GetRootNode() && pCamera && pPass && m_DrawCaptureScene;
+  if (!bReady || !(x >= 0.0f) || !(y >= 0.0f) || !(w > 0.0f) || !(h > 0.0f)) {
+    pQeb->Release();
+    return false;
   }
-  return false;
+  // The scratch camera's perspective for the rectangle's aspect, from the
+  // record's point.
+  const float a = rCapture.GetHalfAngle3D();
+  const float d = a / ((w / 2.0f) / (h / 2.0f));
+  pCamera->SetFrustum(-a, a, -d, d, 1.0f, 10000.0f, false);
+  pCamera->SetPosition(XVector3f{pBatch->afKey[0], pBatch->afKey[1], pBatch->afKey[2]});
+  float afPass[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pPass->GetViewport(afPass);
+  // The viewport counts rows from the target's bottom; so does the scissor
+  // box, which is the viewport's rectangle (the node's rectangle taken
+  // from the top would miss the viewport but for a node across the middle).
+  const int32_t aViewport[4] = {static_cast<int32_t>(x), static_cast<int32_t>(afPass[3] - y - h), static_cast<int32_t>(w),
+                                static_cast<int32_t>(h)};
+  const int32_t(&aScissor)[4] = aViewport;
+  // Shown for this draw only: the object and its mesh children.
+  std::vector<XResourceInstance*> shown{pObject};
+  for (uint32_t i = 0; i < pObject->GetNumChildren(); ++i)
+    if (XResourceInstance* pChild = pObject->GetChild(i); pChild && pChild->GetResourceType() == kRDT_Mesh)
+      shown.push_back(pChild);
+  for (XResourceInstance* p : shown) p->SetVisible(true);
+  const bool bDrawn = m_DrawCaptureScene(pLayer, pCamera, aViewport, aScissor);
+  for (XResourceInstance* p : shown) p->SetVisible(false);
+  pQeb->Release();
+  return bDrawn;
 }

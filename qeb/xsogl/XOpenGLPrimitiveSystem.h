@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "qeb/xsogl/XPrimitiveSystem.h"
@@ -35,6 +36,14 @@ class XOpenGLPrimitiveSystem : public XPrimitiveSystem {
   void ReleaseShaders() override;
   bool DrawBakeBatch(XPrimitiveBatch* pBatch, const XMatrix4f& viewProjection);
 
+  // Draws the 3-D capture layer's scene with the camera into the viewport
+  // (x, y, w, h of the current target) under the scissor box, putting both
+  // back after; false when nothing could be drawn. The render manager
+  // gives it.
+  using CaptureSceneDrawer =
+      std::function<bool(SceneLayer* pLayer, XCamera* pCamera, const int32_t aViewport[4], const int32_t aScissor[4])>;
+  void SetCaptureSceneDrawer(CaptureSceneDrawer drawer) { m_DrawCaptureScene = std::move(drawer); }
+
   // The display size the clip rectangles are scaled by.
   void SetDisplaySize(float fWidth, float fHeight) {
     m_fDisplayWidth = fWidth;
@@ -56,6 +65,7 @@ class XOpenGLPrimitiveSystem : public XPrimitiveSystem {
   void FinishDraw(const XPrimitiveBatch* pBatch, const XPRIM_SHADER& shader);
   void PointAttributes(const XPRIM_SHADER& shader);
 
+  CaptureSceneDrawer m_DrawCaptureScene;
   uint64_t m_uContextSerial = 0;  // the context the programs were made on
   bool m_bShadersFailed = false;  // on m_uContextSerial
   float m_fDisplayWidth = 0.0f;

@@ -68,7 +68,54 @@ QebSingletonClass XOpenGLRenderManager::c_class(&s_XOpenGLRenderManagerInfo, &XO
 
 XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager::c_pTheInstance; }
 
-XOpenGLRenderManager::XOpenGLRenderManager() { InitialisePrimitives(); }
+XOpenGLRenderManager::XOpenGLRenderManager() {
+  InitialisePrimitives();
+  m_PrimitiveSystem.SetCaptureSceneDrawer(
+      [this](SceneLayer* pLayer, XCamera* pCamera, const int32_t aViewport[4], const int32_t aScissor[4]) {
+        return DrawCaptureScene(pLayer, pCamera, aViewport, aScissor);
+      });
+}
+
+bool XOpenGLRenderManager::DrawCaptureScene(SceneLayer* pLayer, XCamera* pCamera, const int32_t aViewport[4],
+                                            const int32_t aScissor[4]) {
+  XInteriorNode* pRoot = pLayer ? pLayer->GetRootNode() : nullptr;
+  if (!pRoot || !pCamera || !m_pDrawAction || !m_pContext) return false;
+  if (!m_pCaptureCull) {
+    m_pCaptureCull = new XCullSortAction();
+    m_pCaptureCull->AddRef();
+    m_pCaptureCull->SetBinCount(2);
+    m_pCaptureCull->SetGeomClassBin(0, 0);
+    m_pCaptureCull->SetGeomClassBin(1, 1);
+  }
+  XCullSortAction* pCull = m_pCaptureCull;
+  pCull->SetTime(m_fTime);
+  pCull->Reset();
+  pCull->SetFrameStamp(m_uFrames);
+  int32_t iOpaque = 0, iTransparent = 0;
+  pLayer->GetSortOrders(&iOpaque, &iTransparent);
+  pCull->SetBinSortMode(0, static_cast<uint32_t>(iOpaque));
+  pCull->SetBinSortMode(1, static_cast<uint32_t>(iTransparent));
+  pCull->Apply(pRoot);
+  pCull->SetBinsCamera(0, 1, static_cast<IXCamera*>(pCamera));
+  pCull->SetSceneFlags(0, 1, true);
+  int32_t aSavedViewport[4] = {0, 0, 0, 0}, aSavedScissor[4] = {0, 0, 0, 0};
+  m_pContext->GetViewport(&aSavedViewport[0], &aSavedViewport[1], &aSavedViewport[2], &aSavedViewport[3]);
+  m_pContext->GetScissor(&aSavedScissor[0], &aSavedScissor[1], &aSavedScissor[2], &aSavedScissor[3]);
+  m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
+  m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
+  bool bDrawn = false;
+  XDisplayList* pList = pCull->SortBins();
+  if (pList && pList->m_Children && pList->m_Children->GetElementCount() != 0) {
+    m_pDrawAction->SetLightList(pCull->GetLightRecords());
+    m_pDrawAction->Apply(pList);
+    m_pDrawAction->SetLightList(m_pCullSort ? m_pCullSort->GetLightRecords() : nullptr);
+    ++m_uDraws;
+    bDrawn = true;
+  }
+  m_pContext->SetViewport(aSavedViewport[0], aSavedViewport[1], aSavedViewport[2], aSavedViewport[3]);
+  m_pContext->SetScissor(aSavedScissor[0], aSavedScissor[1], aSavedScissor[2], aSavedScissor[3]);
+  return bDrawn;
+}
 
 void XOpenGLRenderManager::InitialisePrimitives() {
   m_PrimitiveSystem.Initialise(m_PrimitiveSystem.GetMaxLayersLimit(), m_PrimitiveSystem.GetMaxItemsLimit(),
@@ -101,6 +148,8 @@ XOpenGLRenderManager::~XOpenGLRenderManager() {
   m_SceneRoots.clear();
   SetSceneScript(nullptr);
   SetCullSortAction(nullptr);
+  if (m_pCaptureCull) m_pCaptureCull->Release();
+  m_pCaptureCull = nullptr;
   if (m_pGatherAction) m_pGatherAction->Release();
   m_pGatherAction = nullptr;
   if (m_pScene) m_pScene->Release();
@@ -146,8 +195,6 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
                 "lights, skins and particle effects) and draws its passes (scene roots given whole are drawn after "
                 "them); its render context is on %s (display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
-      QebPrintf("XOpenGLPrimitiveSystem: least form, objects captured in 3-D are not drawn into the capture "
-                "surface\n");
     }
   }
   return hr;

@@ -547,6 +547,12 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // into its two bins (false, nothing done, for a layer past the bins);
   // a pass's viewport and scissor set and its clears made.
   bool CullLayer(SceneLayer* pLayer);
+  // The 3-D capture layer's scene culled with the camera by a cull-and-sort
+  // action of its own (the frame's keeps its bins for the passes still to
+  // come) and drawn into the viewport under the scissor box, both put back
+  // after; false when there is nothing to draw it with.
+  bool DrawCaptureScene(SceneLayer* pLayer, XCamera* pCamera, const int32_t aViewport[4], const int32_t aScissor[4]);
+  XCullSortAction* m_pCaptureCull = nullptr;  // counted, made by the first capture draw
   HRESULT SetPassViewportAndClear(ScenePass* pPass);
   uint32_t m_uPassesDrawnNow = 0;
   // The pass's or layer's attachment when it is a camera, else null.

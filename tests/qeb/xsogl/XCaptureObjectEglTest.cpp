@@ -1,0 +1,228 @@
+// An object captured in 3-D, drawn by the render manager's frame on
+// llvmpipe off screen (EGL without a display): a resource instance whose
+// scene (one red sprite) stands hidden in the 3-D capture layer is drawn
+// with the 3-D scratch camera into its rectangle of the scratch surface in
+// the first frame, and shown from there on the window's layer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xmath/XColor.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xmath/XVector2.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XSpriteSet.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUniform.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/DrawActionStart.h"
+#include "tests/support/EglTestContext.h"
+#include "tests/support/GameDisplayRenderManager.h"
+#include "tests/support/TestSceneScript.h"
+
+namespace {
+
+constexpr int32_t kPictureWidth = 64, kPictureHeight = 32;
+
+constexpr const char* kVertex =
+    "#version 330 compatibility\n"
+    "in vec3 IN_Position;\nin vec2 IN_TextureUV;\nin vec4 IN_Colour;\n"
+    "uniform mat4 ModelViewProj;\nout vec2 vUV;\nout vec4 vColour;\n"
+    "void main() {\n  vUV = IN_TextureUV;\n  vColour = IN_Colour;\n"
+    "  gl_Position = ModelViewProj * vec4(IN_Position, 1.0);\n}\n";
+constexpr const char* kFragment =
+    "#version 330 compatibility\n"
+    "uniform sampler2D Sheet;\nin vec2 vUV;\nin vec4 vColour;\n"
+    "void main() {\n  gl_FragColor = vColour * texture(Sheet, vUV);\n}\n";
+
+// A group holding one shape: a red sprite of half size 10 at (0, 0, 100),
+// drawn with a white picture through a program of its own.
+XGroup* MakeRedSpriteGroup() {
+  auto* pPrototype = XSNewContainer<XPsShaderPrototype>();
+  pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
+  for (const bool bVertex : {true, false}) {
+    XPsProg* pProgram = QebNewGlslProgram(bVertex, bVertex ? kVertex : kFragment);
+    XMFImpl::AppendInterface(pPrototype, QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pProgram)));
+    pProgram->Release();
+  }
+  auto* pFont = XSNewContainer<XPsTexFont>();
+  pFont->m_Prototype = pPrototype;  // the creation reference passes on
+  XImage* pImage = XImage::Create();
+  pImage->m_Width = 2;
+  pImage->m_Height = 2;
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pImage->AllocateLevels(true);
+  for (uint32_t i = 0; i < pImage->GetDataSize(); ++i) pImage->GetWritableData()[i] = 0xFF;
+  auto* pMap = XSNewContainer<XOglTextureMap>();
+  pMap->m_Texture = pImage;  // the creation reference passes on
+  pMap->m_MinFilter = kFilterModeNearest;
+  pMap->m_MagFilter = kFilterModeNearest;
+  pMap->m_MipFilter = kFilterModeNone;
+  auto* pReference = XSNewContainer<XPsTextureReference>();
+  pReference->m_PsParameterName = "Sheet";
+  pReference->m_TextureMap = pMap;
+  XMFImpl::AppendInterface(pFont, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
+  pReference->Release();
+  auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
+  pMatrix->m_Name = "ModelViewProj";
+  auto* pUniform = XSNewContainer<XUniformInstance>();
+  pUniform->m_Contents = pMatrix;
+  XMFImpl::AppendInterface(pFont, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
+  pUniform->Release();
+  XArrayResize<XCoord2f>(pFont->m_CharCoords, 1)[0] = XCoord2f{0.0f, 0.0f};
+  XArrayResize<XVector2f>(pFont->m_CharSizes, 1)[0] = XVector2f{1.0f, 1.0f};
+  auto* pSprites = XSNewContainer<XSpriteSet>();
+  XArrayResize<uint8_t>(pSprites->m_FrameNumber, 1)[0] = 0;
+  XArrayResize<XCoord3f>(pSprites->m_Position, 1)[0] = XCoord3f{0.0f, 0.0f, 100.0f};
+  XArrayResize<XVector2f>(pSprites->m_Size, 1)[0] = XVector2f{10.0f, 10.0f};
+  XArrayResize<XColor4ub>(pSprites->m_Color, 1)[0] = XColor4ub{255, 0, 0, 255};
+  XArrayResize<uint8_t>(pSprites->m_Enable, 1)[0] = 1;
+  auto* pShape = XSNewContainer<XShape>();
+  pShape->m_pShader = pFont;
+  pShape->m_pGeometry = pSprites;
+  auto* pGroup = XSNewContainer<XGroup>();
+  XMFImpl::AppendInterface(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+  pShape->Release();
+  return pGroup;
+}
+
+// The captured object: a resource instance whose visibility hides or shows
+// its group.
+class CapturedObject : public XResourceInstance {
+ public:
+  explicit CapturedObject(XGroup* pGroup) : m_pGroup(pGroup) { SetHidden(true); }
+  int32_t GetResourceType() const override { return kRDT_Mesh; }
+  const char* GetTypeName() const override { return "CapturedObject"; }
+  HRESULT Update(float) override { return 0; }
+  uint8_t GetSectionId() const override { return 0; }
+  HRESULT FreeToPool() override { return 0; }
+  HRESULT ApplyPosition(const XVector3f&) override { return 0; }
+  HRESULT ApplyRotation(const XVector3f&) override { return 0; }
+  HRESULT ApplyMatrix(const XMatrix43f&) override { return 0; }
+  HRESULT ApplyScale(const XVector3f&) override { return 0; }
+  HRESULT OnVisibilityChanged(bool bVisible) override {
+    SetHidden(!bVisible);
+    ++uChanges;
+    return 0;
+  }
+  HRESULT OnFinalRelease() override { return 0; }
+  void SetHidden(bool bHidden) {
+    const uint8_t u = m_pGroup->GetObjectFlags();
+    m_pGroup->SetObjectFlags(static_cast<uint8_t>(bHidden ? (u | 0x04u) : (u & ~0x04u)));
+  }
+  bool IsGroupHidden() const { return (m_pGroup->GetObjectFlags() & 0x04u) != 0; }
+  uint32_t uChanges = 0;
+
+ private:
+  XGroup* m_pGroup;
+};
+
+TEST(XCaptureObjectEglTest, AnObjectCapturedIn3DIsDrawnOnceWithTheScratchCameraAndShownFromItsRectangle) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  std::vector<uint8_t> picture;
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOpenGLRenderManager* pRm = started.Get();
+    ASSERT_TRUE(pRm && pRm->GetContext());
+    SceneScript* pScript = test_support::InstallSceneScript(
+        pRm,
+        "Define Surface 'PrimScratch' Format 'ARGB8' Width 256 Height 256 MinFilter 'Nearest' MagFilter 'Nearest'\n"
+        "Define Canvas 'DRC_PrimScratch' Colour 'PrimScratch' Depth None\n"
+        "Define Pass 'Pass_PrimScratch' Using Canvas 'DRC_PrimScratch' Transparent\n"
+        "{\n 'Layer_PrimScratch'\n 'Layer_PrimScratch3D'\n}\n"
+        "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'P'\n}\n",
+        kPictureWidth, kPictureHeight);
+    ASSERT_NE(pScript, nullptr);
+    ASSERT_TRUE(pRm->InitialiseCapture());
+    SceneLayer* pLayer = pScript->FindLayer("Win:P");
+    SceneLayer* pLayer3D = pScript->FindLayer("Pass_PrimScratch:Layer_PrimScratch3D");
+    ASSERT_TRUE(pLayer && pLayer3D);
+    QebPtr<XCamera> pCamera = new XCamera;
+    pCamera->SetFrustum(-kPictureWidth * 0.5f, kPictureWidth * 0.5f, -kPictureHeight * 0.5f, kPictureHeight * 0.5f,
+                        -1.0f, 1.0f, true);
+    EXPECT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
+    // The object's scene stands in the 3-D layer, hidden.
+    XGroup* pGroup = MakeRedSpriteGroup();
+    XMFImpl::AppendInterface(pLayer3D->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup)));
+    CapturedObject object(pGroup);
+    object.AddRef();  // the test's own reference
+
+    // The capture: one kind-7 record of 20 x 20 pixels, the camera 100
+    // units behind the sprite (it looks from its point towards +z's
+    // (0, 0, 1)).
+    XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
+    prims.BeginCapture(nullptr, true);
+    XPrimitive* pRecord = prims.AddPrimitive(pLayer->GetIndex(), true);
+    ASSERT_NE(pRecord, nullptr);
+    pRecord->uKind = XPrimitive::kCaptureObject;
+    object.AddRef();
+    pRecord->pObject = &object;
+    pRecord->fX = -10.0f;
+    pRecord->fY = 10.0f;
+    pRecord->fWidth = 20.0f;
+    pRecord->fHeight = 20.0f;
+    pRecord->afPointA[2] = 200.0f;
+    EXPECT_TRUE(prims.LayerHasPrimitives(pLayer3D->GetIndex()));
+    CXPrimitiveCaptureNode* pNode = prims.EndCapture();
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_EQ(pNode->m_fW, 20.0f);
+    for (int iFrame = 0; iFrame < 2; ++iFrame) {
+      EXPECT_TRUE(prims.DrawCapturedNode(pLayer->GetIndex(), 0, 0.0f, 0.0f, pNode));
+      pRm->Render(1.0f / 60.0f, -1, -1);
+    }
+    // Shown for its draw only; the record's reference is given back.
+    EXPECT_EQ(object.uChanges, 2u);
+    EXPECT_TRUE(object.IsGroupHidden());
+    EXPECT_EQ(object.GetRefCount(), 1u);
+    XImage* pWindow = pRm->CaptureScreen(nullptr);
+    ASSERT_NE(pWindow, nullptr);
+    ASSERT_EQ(pWindow->m_Width, kPictureWidth);
+    ASSERT_EQ(pWindow->m_Height, kPictureHeight);
+    picture.assign(pWindow->GetData(), pWindow->GetData() + pWindow->GetStride(0) * kPictureHeight);
+    const uint32_t uStride = pWindow->GetStride(0);
+    pWindow->Release();
+    auto at = [&](int32_t x, int32_t y) {
+      const uint8_t* p = &picture[static_cast<size_t>(y) * uStride + static_cast<size_t>(x) * 3];
+      return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // The sprite fills the middle of the node's 20 x 20 pixels (half size
+    // 10 at 100 units against a half view of 18.2: 5.5 pixels each way),
+    // red; around it the surface stays clear and the window's grey shows,
+    // as it does outside the node's square.
+    EXPECT_EQ(at(32, 16), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(28, 16), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(24, 16), (std::vector<int>{40, 40, 40}));
+    EXPECT_EQ(at(4, 16), (std::vector<int>{40, 40, 40}));
+    pRm->SetSceneScript(nullptr);
+    pGroup->Release();
+    object.Release();
+  }
+  test_support::ReleaseEglTestContext(pEgl);
+}
+
+}  // namespace
