@@ -211,6 +211,7 @@ void CameraMan::Initialize() {
   CameraLd& d = m_Ld;
   std::memset(&d, 0, sizeof(d));
   m_bPlayerMove = false;
+  ReleaseMoveAxes();
   d.m_CloseDistance = m_Tweaks.m_CloseDistance;
   d.m_FarDistance = m_Tweaks.m_FarDistance;
   d.m_BackgroundDistance = m_Tweaks.m_FarDistance;
@@ -306,6 +307,7 @@ uint32_t CameraMan::RestoreData(const uint8_t* pIn) {
     bOk = bOk && f.m_AxisActive[a] <= 1 && std::isfinite(f.m_AxisElapsed[a]) && std::isfinite(f.m_AxisDuration[a]);
   if (bOk) {
     m_bPlayerMove = false;
+    ReleaseMoveAxes();
     m_Ld.m_IntroActive = f.m_IntroActive;
     m_Ld.m_IntroPaused = f.m_IntroPaused;
     m_Ld.m_SecondLegPending = f.m_SecondLegPending;
@@ -1096,6 +1098,7 @@ void CameraMan::ProcessInput() {
     if (d.m_MoveMode == 2) {
       d.m_MoveMode = 0;
       d.m_IntroActive = 0;
+      ReleaseMoveAxes();
     }
     return;
   }
@@ -1103,8 +1106,10 @@ void CameraMan::ProcessInput() {
   const bool bIgnoring = d.m_IntroIgnore > 0.0f;
   const bool bWasDriven = d.m_ManualControl != 0 || d.m_StickControl != 0;
   // 3.
+  // The player's keys reach neither replays nor peers: the intro's view
+  // becomes the player's, and the intro itself runs out as logic has it.
   if (!bIgnoring && d.m_IntroActive != 0 && (GetInputStateBits(kIn_AnyInput) & (kState_Pressed | kState_HeldRepeat)) != 0)
-    SkipIntro();
+    HoldMoveAxes(true);
   // 4.
   if (bFirstTick) std::memset(d.m_Input.m_Values, 0, sizeof(d.m_Input.m_Values));
   // 5. Digital moves.
@@ -1218,10 +1223,9 @@ void CameraMan::ProcessInput() {
     for (int32_t a = 0; a < 2; ++a) d.m_Velocity[a] = fBlend * d.m_InputVelocity[a] + (1.0f - fBlend) * d.m_Velocity[a];
     if (Length2(d.m_Velocity[0], d.m_Velocity[1]) > 0.0001f) {
       float afGoal[3] = {d.m_Goal[0] + d.m_Velocity[0], d.m_Goal[1] + d.m_Velocity[1], d.m_Goal[2]};
-      if (d.m_MoveMode == 2) {
-        d.m_Axes[0].m_Active = d.m_Axes[1].m_Active = 0;
-        if (d.m_IntroActive != 0) SkipIntro();
-      }
+      // A running move goes on for logic; the player holds its x and y (all
+      // three during the intro).
+      if (d.m_MoveMode == 2) HoldMoveAxes(d.m_IntroActive != 0);
       SetGoal(afGoal);
     } else {
       d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
@@ -1264,10 +1268,10 @@ bool CameraMan::ProcessZoomInput() {
   float fDistance = 0.0f;
   bool bToggle = false;
   const float fIn = GetInputValue(kIn_ZoomIn), fOut = GetInputValue(kIn_ZoomOut);
-  // Zooming during the intro ends it where the camera stands.
-  auto EndIntro = [&d] {
-    if (d.m_MoveMode == 2) d.m_MoveMode = 0;
-    d.m_IntroActive = 0;
+  // Zooming during the intro ends its view where the camera stands (the
+  // intro runs out as logic has it).
+  auto EndIntro = [this, &d] {
+    HoldMoveAxes(true);
     d.m_Requested[2] = d.m_Goal[2];
   };
   if (fIn > 0.0f) {
@@ -1359,8 +1363,10 @@ void CameraMan::SetCloseDistance(float fDistance) {
 // -- Moves ------------------------------------------------------------------------
 
 void CameraMan::StartCameraMove(const float afFrom[3], const float afTo[3], float fDuration, float fHold) {
-  // A move logic starts is the logic's again (the zoom marks its own after).
+  // A move logic starts is the logic's again (the zoom marks its own after),
+  // and the view follows it.
   m_bPlayerMove = false;
+  ReleaseMoveAxes();
   CameraLd& d = m_Ld;
   const float dx = afTo[0] - afFrom[0], dy = afTo[1] - afFrom[1], dz = afTo[2] - afFrom[2];
   const bool bFinite = std::isfinite(fDuration) && std::isfinite(dx) && std::isfinite(dy) && std::isfinite(dz);
@@ -1410,7 +1416,24 @@ void CameraMan::RequestCameraMove(bool bRequest) {
   } else if (m_Ld.m_MoveMode == 2) {
     m_Ld.m_MoveMode = 0;
     m_Ld.m_IntroActive = 0;
+    ReleaseMoveAxes();
   }
+}
+
+void CameraMan::HoldMoveAxes(bool bAll) {
+  // A paused network intro is never the player's.
+  if (bAll && m_Ld.m_IntroActive != 0 && m_Ld.m_IntroPaused != 0 && MatchSpec::GetIsNetworkGame()) return;
+  const bool bWasHeld = m_abPlayerHolds[0] || m_abPlayerHolds[1] || m_abPlayerHolds[2];
+  for (int a = 0; a < 3; ++a)
+    if (a < 2 || bAll) m_abPlayerHolds[a] = true;
+  if (!bWasHeld && m_Ld.m_IntroActive != 0 && bAll)
+    QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the player takes the camera from the intro at (%.0f, %.0f, %.0f)\n",
+                 CameraManLocal::LogicalTick(), double(m_Ld.m_Goal[0]), double(m_Ld.m_Goal[1]),
+                 double(m_Ld.m_Goal[2]));
+}
+
+void CameraMan::ReleaseMoveAxes() {
+  for (bool& b : m_abPlayerHolds) b = false;
 }
 
 void CameraMan::StepMove() {
@@ -1438,7 +1461,8 @@ void CameraMan::StepMove() {
         ax.m_Current = ax.m_Start + ax.m_StartVelocity * t + ax.m_Quadratic * t * t + ax.m_Cubic * t * t * t;
         bAny = true;
       }
-      afPoint[a] = ax.m_Current;
+      // An axis the player holds runs its time; the view stays the player's.
+      afPoint[a] = m_abPlayerHolds[a] ? d.m_Goal[a] : ax.m_Current;
     } else {
       // A switched-off axis stays where the goal is.
       afPoint[a] = d.m_Goal[a];
@@ -1450,6 +1474,7 @@ void CameraMan::StepMove() {
     return;
   }
   if (d.m_SecondLegPending == 0) {
+    ReleaseMoveAxes();
     SetGoal(afPoint);
     for (int i = 0; i < 3; ++i) d.m_Requested[i] = afPoint[i];
     d.m_MoveMode = 0;
@@ -1751,6 +1776,7 @@ void CameraMan::ResetCamera() {
   d.m_ForceTracking = 0;
   d.m_WaterWatch = 0;
   m_bPlayerMove = false;
+  ReleaseMoveAxes();
   ResetShakeFromTweaks();
 }
 
