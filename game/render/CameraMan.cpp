@@ -383,13 +383,16 @@ float CameraMan::LogicUpdate(float fLogicalTime) {
       d.m_AimingControl = 1;
     if (MatchSpec::GetIsNetworkGame() && !NetGame::IsTurnRivalLocal()) d.m_AimingControl = 0;
   }
-  // 2. A camera move, else tracking.
-  if (d.m_MoveMode == 1 || d.m_MoveMode == 2)
+  // 2. A camera move, else tracking. The player's zoom holds tracking back
+  // while it runs, not the water watch, whose moves are logic's.
+  if (d.m_MoveMode == 1 || d.m_MoveMode == 2) {
     StepMove();
-  else if (d.m_WaterWatch != 0)
+    if (m_bPlayerMove && d.m_WaterWatch != 0) WatchWater();
+  } else if (d.m_WaterWatch != 0) {
     WatchWater();
-  else if (d.m_TrackingSelection != 2)
+  } else if (d.m_TrackingSelection != 2) {
     TrackActivities();
+  }
   // 3-4.
   d.m_IntroIgnore -= kCamStep;
   ProcessInput();
@@ -1092,6 +1095,7 @@ void CameraMan::ProcessInput() {
   }
   // 2.
   if (d.m_InputState == 0) {
+    DropPlayerMove();
     d.m_StoredPointerDelta[0] = d.m_StoredPointerDelta[1] = 0.0f;
     d.m_InputVelocity[0] = d.m_InputVelocity[1] = 0.0f;
     d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
@@ -1268,26 +1272,27 @@ bool CameraMan::ProcessZoomInput() {
   float fDistance = 0.0f;
   bool bToggle = false;
   const float fIn = GetInputValue(kIn_ZoomIn), fOut = GetInputValue(kIn_ZoomOut);
-  // Zooming during the intro ends its view where the camera stands (the
-  // intro runs out as logic has it).
-  auto EndIntro = [this, &d] {
-    HoldMoveAxes(true);
-    d.m_Requested[2] = d.m_Goal[2];
-  };
+  const bool bToggled = (GetInputStateBits(kIn_ZoomToggle) & (kState_Pressed | kState_HeldRepeat)) != 0;
+  // Zooming during the intro ends its view where the camera stands, and so
+  // does a zoom during any other move logic runs: the move itself runs out
+  // as logic has it (its timing is in every snapshot, and the zoom reaches
+  // no replay or peer), so the zoom cannot take the move machinery from it.
+  const bool bLogicsMove = (d.m_MoveMode == 1 || d.m_MoveMode == 2) && !m_bPlayerMove;
+  if (d.m_IntroActive != 0 || bLogicsMove) {
+    if (fIn > 0.0f || fOut > 0.0f || bToggled) {
+      HoldMoveAxes(true);
+      d.m_Requested[2] = d.m_Goal[2];
+      if (fIn <= 0.0f && fOut <= 0.0f) ConsumeAllInputs();
+    }
+    return false;
+  }
   if (fIn > 0.0f) {
     // 2.
-    if (d.m_IntroActive != 0)
-      EndIntro();
-    else if (fTarget > d.m_CloseDistance)
-      fDistance = fTarget / ((fFactor - 1.0f) * fIn + 1.0f);
+    if (fTarget > d.m_CloseDistance) fDistance = fTarget / ((fFactor - 1.0f) * fIn + 1.0f);
   } else if (fOut > 0.0f) {
     // 3.
-    if (d.m_IntroActive != 0) {
-      EndIntro();
-    } else if (fTarget < d.m_FarDistance) {
-      fDistance = ((fFactor - 1.0f) * fOut + 1.0f) * fTarget;
-    }
-  } else if ((GetInputStateBits(kIn_ZoomToggle) & (kState_Pressed | kState_HeldRepeat)) != 0) {
+    if (fTarget < d.m_FarDistance) fDistance = ((fFactor - 1.0f) * fOut + 1.0f) * fTarget;
+  } else if (bToggled) {
     // 4.
     fDistance = d.m_Goal[2] > m_Tweaks.m_ToggleThresholdDistance ? d.m_CloseDistance : d.m_FarDistance;
     bToggle = true;
@@ -1302,11 +1307,11 @@ bool CameraMan::ProcessZoomInput() {
                  CameraManLocal::LogicalTick(), bToggle ? "toggle" : "input",
                  double(ZoomDistance(kZoom_Given, fDistance)), double(d.m_Goal[0]), double(d.m_Goal[1]),
                  double(d.m_Goal[2]));
-  // The move the zoom starts is the player's: snapshots keep the logic's.
+  // The move the zoom starts is the player's: snapshots keep the logic's
+  // (a zoom of the player's under way holds them already).
   const CameraFlowLd before = GetFlowData();
-  const bool bWasPlayers = m_bPlayerMove;
   SetZoom(fDistance);
-  if (!bWasPlayers) m_LogicMove = before;
+  m_LogicMove = before;
   m_bPlayerMove = true;
   return true;
 }
@@ -1365,7 +1370,7 @@ void CameraMan::SetCloseDistance(float fDistance) {
 void CameraMan::StartCameraMove(const float afFrom[3], const float afTo[3], float fDuration, float fHold) {
   // A move logic starts is the logic's again (the zoom marks its own after),
   // and the view follows it.
-  m_bPlayerMove = false;
+  DropPlayerMove();
   ReleaseMoveAxes();
   CameraLd& d = m_Ld;
   const float dx = afTo[0] - afFrom[0], dy = afTo[1] - afFrom[1], dz = afTo[2] - afFrom[2];
@@ -1411,6 +1416,7 @@ void CameraMan::StartCameraMove(const float afFrom[3], const float afTo[3], floa
 }
 
 void CameraMan::RequestCameraMove(bool bRequest) {
+  DropPlayerMove();
   if (bRequest) {
     if (m_Ld.m_MoveMode != 1 && m_Ld.m_MoveMode != 2) m_Ld.m_MoveMode = 1;
   } else if (m_Ld.m_MoveMode == 2) {
@@ -1430,6 +1436,19 @@ void CameraMan::HoldMoveAxes(bool bAll) {
     QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the player takes the camera from the intro at (%.0f, %.0f, %.0f)\n",
                  CameraManLocal::LogicalTick(), double(m_Ld.m_Goal[0]), double(m_Ld.m_Goal[1]),
                  double(m_Ld.m_Goal[2]));
+}
+
+void CameraMan::DropPlayerMove() {
+  if (!m_bPlayerMove) return;
+  m_bPlayerMove = false;
+  CameraLd& d = m_Ld;
+  d.m_MoveMode = m_LogicMove.m_MoveMode;
+  d.m_HoldTime = m_LogicMove.m_HoldTime;
+  for (int a = 0; a < 3; ++a) {
+    d.m_Axes[a].m_Active = m_LogicMove.m_AxisActive[a];
+    d.m_Axes[a].m_Elapsed = m_LogicMove.m_AxisElapsed[a];
+    d.m_Axes[a].m_Duration = m_LogicMove.m_AxisDuration[a];
+  }
 }
 
 void CameraMan::ReleaseMoveAxes() {
@@ -1658,6 +1677,7 @@ void CameraMan::StepShake() {
 void CameraMan::SetIntroCameraAnimation(float fStartX, float fStartY, int32_t iStartZoom, float fHold, float fEndX,
                                         float fEndY, int32_t iEndZoom, float fDuration, float fEndDistance,
                                         bool bStartPaused) {
+  DropPlayerMove();
   CameraLd& d = m_Ld;
   const float fEndZ = ZoomDistance(iEndZoom, fEndDistance);
   const float fStartZ = ZoomDistance(iStartZoom, fEndDistance);
@@ -1695,6 +1715,7 @@ bool CameraMan::IsIntroCamActive() const {
 
 void CameraMan::SkipIntro() {
   if (MatchSpec::GetIsNetworkGame() && m_Ld.m_IntroPaused != 0) return;
+  DropPlayerMove();
   for (MoveAxis& ax : m_Ld.m_Axes) ax.m_Active = 0;
   m_Ld.m_IntroActive = 0;
   m_Ld.m_IntroPaused = 0;
@@ -1747,6 +1768,7 @@ void CameraMan::SetBorders(const float afMin[2], const float afMax[2]) {
 }
 
 void CameraMan::ResetCamera() {
+  DropPlayerMove();
   CameraLd& d = m_Ld;
   d.m_GoalMoved = d.m_ManualControl = d.m_RefreshNeeded = 0;
   d.m_IdleTime = 0.0f;
@@ -1775,7 +1797,6 @@ void CameraMan::ResetCamera() {
   d.m_IntroIgnore = 0.0f;
   d.m_ForceTracking = 0;
   d.m_WaterWatch = 0;
-  m_bPlayerMove = false;
   ReleaseMoveAxes();
   ResetShakeFromTweaks();
 }
@@ -1796,19 +1817,24 @@ void CameraMan::CopyModesFrom(const ReplayArea& area) {
 }
 
 void CameraMan::SaveReplayState() {
+  DropPlayerMove();
   CopyModesTo(m_Replay[0]);
   for (int i = 0; i < 3; ++i) m_Replay[0].m_Axes[i] = m_Ld.m_Axes[i];
   m_Replay[0].m_HoldTime = m_Ld.m_HoldTime;
 }
 
 void CameraMan::RestoreReplayState() {
+  DropPlayerMove();
   CopyModesTo(m_Replay[1]);
   CopyModesFrom(m_Replay[0]);
   for (int i = 0; i < 3; ++i) m_Ld.m_Axes[i] = m_Replay[0].m_Axes[i];
   m_Ld.m_HoldTime = m_Replay[0].m_HoldTime;
 }
 
-void CameraMan::RestoreReplayShake() { CopyModesFrom(m_Replay[1]); }
+void CameraMan::RestoreReplayShake() {
+  DropPlayerMove();
+  CopyModesFrom(m_Replay[1]);
+}
 
 // -- Graphics -----------------------------------------------------------------------
 

@@ -344,6 +344,9 @@ class CameraMan : public BaseManager {
   // The player's zoom runs on the move machinery, but the player's camera
   // input is this machine's own (neither replays nor peers carry it): while
   // its move stands, snapshots hold the move fields as they were before it.
+  // It starts only while logic runs no move, and whatever logic does to
+  // the moves (a move of its own, a skip, a reset, the replay areas) first
+  // gives the fields logic's values back.
   bool m_bPlayerMove = false;
   CameraFlowLd m_LogicMove = {};
   // The axes of logic's move the player holds: a drag during the move
@@ -355,4 +358,7 @@ class CameraMan : public BaseManager {
   bool m_abPlayerHolds[3] = {false, false, false};
   void HoldMoveAxes(bool bAll);
   void ReleaseMoveAxes();
+  // Logic takes the move machinery back from the player's zoom: the move
+  // fields return to what snapshots held for logic while the zoom ran.
+  void DropPlayerMove();
 };

@@ -855,6 +855,8 @@ TEST_F(CameraManLogicMoveTest, ThePlayersInputDuringLogicsMoveLeavesTheSnapshotA
       {"a drag during the intro", kIntro, "PointerDeltaX", 13, 30.0f, true, false},
       {"AnyInput during the intro", kIntro, "AnyInput", 16, 1.0f, true, true},
       {"a zoom during the intro", kIntro, "CameraZoomIn", 14, 1.0f, true, true},
+      {"a zoom during logic's move", kMove, "CameraZoomOut", 14, 1.0f, true, true},
+      {"the zoom toggle during logic's move", kMove, "CameraZoomToggle", 16, 1.0f, true, true},
   };
   constexpr int kInputTick = 40, kInputTicks = 10, kTicks = 200;
   for (const Case& c : kCases) {
@@ -1008,15 +1010,37 @@ TEST_F(CameraManPlayerMoveTest, ThePlayersZoomLeavesTheSnapshotAsLogicHadIt) {
   EXPECT_NE(m_pCamera->GetDataChecksum(), uBefore);
   EXPECT_EQ(m_pCamera->GetFlowData().m_MoveMode, 2);
 
-  // A zoom during logic's move, then a restore of the logic's block.
+  // A zoom during logic's move takes only its view; a restore of the
+  // logic's block gives the view back.
   const std::vector<uint8_t> logic = Block();
   Send(14, "CameraZoomIn", 1.0f);
   Frame();
   Send(14, "CameraZoomIn", 0.0f);
-  EXPECT_TRUE(m_pCamera->IsPlayerMove());
-  m_pCamera->RestoreData(logic.data());
   EXPECT_FALSE(m_pCamera->IsPlayerMove());
+  EXPECT_TRUE(m_pCamera->IsMoveAxisHeld(2));
+  m_pCamera->RestoreData(logic.data());
+  EXPECT_FALSE(m_pCamera->IsMoveAxisHeld(2));
   EXPECT_EQ(Block(), logic);
+
+  // Logic's move started while the player's zoom runs takes the move
+  // machinery back: the block is the one logic had before the zoom, with
+  // the new move in it, as without the zoom.
+  Frame(120);
+  ASSERT_EQ(m_pCamera->GetMoveMode(), 0);
+  const std::vector<uint8_t> rest = Block();
+  Send(14, "CameraZoomOut", 1.0f);
+  Frame();
+  Send(14, "CameraZoomOut", 0.0f);
+  ASSERT_TRUE(m_pCamera->IsPlayerMove());
+  EXPECT_EQ(Block(), rest);
+  m_pCamera->ZoomOut(1.0f);
+  EXPECT_FALSE(m_pCamera->IsPlayerMove());
+  const CameraMan::CameraFlowLd flow = m_pCamera->GetFlowData();
+  EXPECT_EQ(flow.m_MoveMode, 1);
+  EXPECT_EQ(flow.m_AxisActive[0], 0);
+  EXPECT_EQ(flow.m_AxisActive[2], 1);
+  EXPECT_EQ(flow.m_AxisElapsed[2], 0.0f);
+  EXPECT_EQ(flow.m_AxisDuration[2], 1.0f);
 }
 
 }  // namespace
