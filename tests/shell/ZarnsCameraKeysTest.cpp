@@ -297,10 +297,17 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
     EXPECT_EQ(CameraKeysLines(record.strOutput), lines) << "the recorded run drove the camera as the others";
     ASSERT_TRUE(fs::is_regular_file(replays / "camera.pqxr")) << record.strOutput;
     headless.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+    // The playback says what it compared when it goes: it is stopped once
+    // the turn after the recorded ones starts (every recorded snapshot is
+    // behind it), not left to play the whole match out.
     const std::string strCompared = "ReplayFileMan: the playback compared ";
+    const std::string strPastTheRecording = "TurnLogic: turn 4, ";
     const RunResult play =
         headless.RunUntil({"/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:camera"}, env, 900.0,
-                          [&](const std::string& strOutput) { return strOutput.find(strCompared) != std::string::npos; });
+                          [&](const std::string& strOutput) {
+                            return strOutput.find(strCompared) != std::string::npos ||
+                                   strOutput.find(strPastTheRecording) != std::string::npos;
+                          });
     ASSERT_FALSE(play.bHung) << play.strOutput;
     const size_t uAt = play.strOutput.find(strCompared);
     ASSERT_NE(uAt, std::string::npos) << play.strOutput;
