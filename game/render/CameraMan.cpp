@@ -311,15 +311,9 @@ uint32_t CameraMan::RestoreData(const uint8_t* pIn) {
     m_Ld.m_IntroActive = f.m_IntroActive;
     m_Ld.m_IntroPaused = f.m_IntroPaused;
     m_Ld.m_SecondLegPending = f.m_SecondLegPending;
-    m_Ld.m_MoveMode = f.m_MoveMode;
-    m_Ld.m_HoldTime = f.m_HoldTime;
     m_Ld.m_IntroDuration = f.m_IntroDuration;
     m_Ld.m_IntroEndTime = f.m_IntroEndTime;
-    for (int a = 0; a < 3; ++a) {
-      m_Ld.m_Axes[a].m_Active = f.m_AxisActive[a];
-      m_Ld.m_Axes[a].m_Elapsed = f.m_AxisElapsed[a];
-      m_Ld.m_Axes[a].m_Duration = f.m_AxisDuration[a];
-    }
+    SetMoveFields(f);
   } else {
     QebLogPrintf(nullptr, 0, "CameraMan: a restored camera block is out of range and was refused\n");
   }
@@ -1438,17 +1432,21 @@ void CameraMan::HoldMoveAxes(bool bAll) {
                  double(m_Ld.m_Goal[2]));
 }
 
+void CameraMan::SetMoveFields(const CameraFlowLd& f) {
+  CameraLd& d = m_Ld;
+  d.m_MoveMode = f.m_MoveMode;
+  d.m_HoldTime = f.m_HoldTime;
+  for (int a = 0; a < 3; ++a) {
+    d.m_Axes[a].m_Active = f.m_AxisActive[a];
+    d.m_Axes[a].m_Elapsed = f.m_AxisElapsed[a];
+    d.m_Axes[a].m_Duration = f.m_AxisDuration[a];
+  }
+}
+
 void CameraMan::DropPlayerMove() {
   if (!m_bPlayerMove) return;
   m_bPlayerMove = false;
-  CameraLd& d = m_Ld;
-  d.m_MoveMode = m_LogicMove.m_MoveMode;
-  d.m_HoldTime = m_LogicMove.m_HoldTime;
-  for (int a = 0; a < 3; ++a) {
-    d.m_Axes[a].m_Active = m_LogicMove.m_AxisActive[a];
-    d.m_Axes[a].m_Elapsed = m_LogicMove.m_AxisElapsed[a];
-    d.m_Axes[a].m_Duration = m_LogicMove.m_AxisDuration[a];
-  }
+  SetMoveFields(m_LogicMove);
 }
 
 void CameraMan::ReleaseMoveAxes() {

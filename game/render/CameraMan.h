@@ -361,4 +361,6 @@ class CameraMan : public BaseManager {
   // Logic takes the move machinery back from the player's zoom: the move
   // fields return to what snapshots held for logic while the zoom ran.
   void DropPlayerMove();
+  // The move's mode, hold time and axes' timing from a snapshot's fields.
+  void SetMoveFields(const CameraFlowLd& f);
 };
