@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 #include <QOpenGLContext>
+#include <QGuiApplication>
 #include <QOpenGLFunctions>
+#include <QScreen>
 #include <QSettings>
 #include <algorithm>
 #include <cstdlib>
@@ -118,7 +120,8 @@ void QtShell_QEBSupport::StopEngine() {
 
 XDisplaySettings QtShell_QEBSupport::ComputeDisplaySettings(const XCmdLine& cmdLine, bool bHasGameWindow,
                                                            int32_t iWindowWidth, int32_t iWindowHeight,
-                                                           bool bHasSavedState, bool bSavedFullScreen) {
+                                                           bool bHasSavedState, bool bSavedFullScreen,
+                                                           int32_t iScreenWidth, int32_t iScreenHeight) {
   XDisplaySettings settings;
   if (bHasGameWindow) {
     settings.iWidth = std::max(iWindowWidth, 1);
@@ -142,6 +145,10 @@ XDisplaySettings QtShell_QEBSupport::ComputeDisplaySettings(const XCmdLine& cmdL
     settings.bFullscreen = 1;
   else if (HasArg(cmdLine, "/WIN"))
     settings.bFullscreen = 0;
+  if (bHasGameWindow && settings.bFullscreen && iScreenWidth > 0 && iScreenHeight > 0) {
+    settings.iWidth = iScreenWidth;
+    settings.iHeight = iScreenHeight;
+  }
   return settings;
 }
 
@@ -171,9 +178,14 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     bHasSavedState = settings.contains(pGameWindow->objectName() + QStringLiteral("/windowState"));
     bSavedFullScreen = pGameWindow->isFullScreen();
   }
+  // A window remembered from an earlier run (any size it was given) says
+  // nothing of the size of a full-screen view: that is the screen's.
+  const QScreen* pScreen = QGuiApplication::primaryScreen();
+  const QSize screen = pScreen != nullptr ? pScreen->geometry().size() : QSize();
   const XDisplaySettings display =
       ComputeDisplaySettings(cmdLine, pGameWindow != nullptr, pGameWindow ? pGameWindow->width() : 0,
-                             pGameWindow ? pGameWindow->height() : 0, bHasSavedState, bSavedFullScreen);
+                             pGameWindow ? pGameWindow->height() : 0, bHasSavedState, bSavedFullScreen,
+                             screen.width(), screen.height());
   // 4. Requested, then applied; the display is made from them when the
   //    game application initialises the render manager.
   m_pRenderManager->SetDisplayMode(&display);

@@ -51,9 +51,14 @@ class QtShell_QEBSupport {
   // The display mode start-up asks for: the window's size (or 800 x 600
   // without a game window), full screen unless a saved window state says
   // otherwise, then "/W:", "/H:", "/FS" and "/WIN" of the command line.
+  // A game window shown full screen covers the primary screen whatever its
+  // own or the command line's size (QtSystem_GameWindow::ResizeDisplay): its
+  // mode takes the screen's size when that is known (above 0), so that the
+  // projection the game makes from the mode has the view's shape.
   static XDisplaySettings ComputeDisplaySettings(const XCmdLine& cmdLine, bool bHasGameWindow,
                                                 int32_t iWindowWidth, int32_t iWindowHeight,
-                                                bool bHasSavedState, bool bSavedFullScreen);
+                                                bool bHasSavedState, bool bSavedFullScreen,
+                                                int32_t iScreenWidth, int32_t iScreenHeight);
 
   // The names of the callbacks registered with the graphical resource
   // manager, in their order.

@@ -32,12 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   (void)QtShell_CmdLine::DecodeRunMode(cmdLine);
 
   // The shell's display, with and without a game window (of an empty size
-  // too), with and without a saved window state.
+  // too), with and without a saved window state, on a screen of a known
+  // size or not.
   const bool bWindow = uSize % 2 == 0;
   const int32_t iSide = static_cast<int32_t>(uSize % 3) * 640;
-  const XDisplaySettings display =
-      QtShell_QEBSupport::ComputeDisplaySettings(cmdLine, bWindow, iSide, iSide / 2, uSize % 5 == 0, uSize % 7 == 0);
+  const int32_t iScreen = uSize % 11 < 5 ? 0 : 800;
+  const XDisplaySettings display = QtShell_QEBSupport::ComputeDisplaySettings(
+      cmdLine, bWindow, iSide, iSide / 2, uSize % 5 == 0, uSize % 7 == 0, iScreen, iScreen * 3 / 4);
   Check(display.iWidth >= 1 && display.iHeight >= 1);
+  Check(!(bWindow && display.bFullscreen && iScreen > 0) || (display.iWidth == iScreen && display.iHeight == iScreen * 3 / 4));
   Check(display.iWidth <= 16384 || (bWindow && display.iWidth == iSide));
   Check(display.iHeight <= 16384 || (bWindow && display.iHeight == iSide / 2));
   Check(display.bFullscreen <= 1);

@@ -211,6 +211,7 @@ void CameraMan::Initialize() {
   CameraLd& d = m_Ld;
   std::memset(&d, 0, sizeof(d));
   m_bPlayerMove = false;
+  ReleaseMoveAxes();
   d.m_CloseDistance = m_Tweaks.m_CloseDistance;
   d.m_FarDistance = m_Tweaks.m_FarDistance;
   d.m_BackgroundDistance = m_Tweaks.m_FarDistance;
@@ -306,18 +307,13 @@ uint32_t CameraMan::RestoreData(const uint8_t* pIn) {
     bOk = bOk && f.m_AxisActive[a] <= 1 && std::isfinite(f.m_AxisElapsed[a]) && std::isfinite(f.m_AxisDuration[a]);
   if (bOk) {
     m_bPlayerMove = false;
+    ReleaseMoveAxes();
     m_Ld.m_IntroActive = f.m_IntroActive;
     m_Ld.m_IntroPaused = f.m_IntroPaused;
     m_Ld.m_SecondLegPending = f.m_SecondLegPending;
-    m_Ld.m_MoveMode = f.m_MoveMode;
-    m_Ld.m_HoldTime = f.m_HoldTime;
     m_Ld.m_IntroDuration = f.m_IntroDuration;
     m_Ld.m_IntroEndTime = f.m_IntroEndTime;
-    for (int a = 0; a < 3; ++a) {
-      m_Ld.m_Axes[a].m_Active = f.m_AxisActive[a];
-      m_Ld.m_Axes[a].m_Elapsed = f.m_AxisElapsed[a];
-      m_Ld.m_Axes[a].m_Duration = f.m_AxisDuration[a];
-    }
+    SetMoveFields(f);
   } else {
     QebLogPrintf(nullptr, 0, "CameraMan: a restored camera block is out of range and was refused\n");
   }
@@ -381,13 +377,16 @@ float CameraMan::LogicUpdate(float fLogicalTime) {
       d.m_AimingControl = 1;
     if (MatchSpec::GetIsNetworkGame() && !NetGame::IsTurnRivalLocal()) d.m_AimingControl = 0;
   }
-  // 2. A camera move, else tracking.
-  if (d.m_MoveMode == 1 || d.m_MoveMode == 2)
+  // 2. A camera move, else tracking. The player's zoom holds tracking back
+  // while it runs, not the water watch, whose moves are logic's.
+  if (d.m_MoveMode == 1 || d.m_MoveMode == 2) {
     StepMove();
-  else if (d.m_WaterWatch != 0)
+    if (m_bPlayerMove && d.m_WaterWatch != 0) WatchWater();
+  } else if (d.m_WaterWatch != 0) {
     WatchWater();
-  else if (d.m_TrackingSelection != 2)
+  } else if (d.m_TrackingSelection != 2) {
     TrackActivities();
+  }
   // 3-4.
   d.m_IntroIgnore -= kCamStep;
   ProcessInput();
@@ -1090,12 +1089,14 @@ void CameraMan::ProcessInput() {
   }
   // 2.
   if (d.m_InputState == 0) {
+    DropPlayerMove();
     d.m_StoredPointerDelta[0] = d.m_StoredPointerDelta[1] = 0.0f;
     d.m_InputVelocity[0] = d.m_InputVelocity[1] = 0.0f;
     d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
     if (d.m_MoveMode == 2) {
       d.m_MoveMode = 0;
       d.m_IntroActive = 0;
+      ReleaseMoveAxes();
     }
     return;
   }
@@ -1103,8 +1104,10 @@ void CameraMan::ProcessInput() {
   const bool bIgnoring = d.m_IntroIgnore > 0.0f;
   const bool bWasDriven = d.m_ManualControl != 0 || d.m_StickControl != 0;
   // 3.
+  // The player's keys reach neither replays nor peers: the intro's view
+  // becomes the player's, and the intro itself runs out as logic has it.
   if (!bIgnoring && d.m_IntroActive != 0 && (GetInputStateBits(kIn_AnyInput) & (kState_Pressed | kState_HeldRepeat)) != 0)
-    SkipIntro();
+    HoldMoveAxes(true);
   // 4.
   if (bFirstTick) std::memset(d.m_Input.m_Values, 0, sizeof(d.m_Input.m_Values));
   // 5. Digital moves.
@@ -1218,10 +1221,9 @@ void CameraMan::ProcessInput() {
     for (int32_t a = 0; a < 2; ++a) d.m_Velocity[a] = fBlend * d.m_InputVelocity[a] + (1.0f - fBlend) * d.m_Velocity[a];
     if (Length2(d.m_Velocity[0], d.m_Velocity[1]) > 0.0001f) {
       float afGoal[3] = {d.m_Goal[0] + d.m_Velocity[0], d.m_Goal[1] + d.m_Velocity[1], d.m_Goal[2]};
-      if (d.m_MoveMode == 2) {
-        d.m_Axes[0].m_Active = d.m_Axes[1].m_Active = 0;
-        if (d.m_IntroActive != 0) SkipIntro();
-      }
+      // A running move goes on for logic; the player holds its x and y (all
+      // three during the intro).
+      if (d.m_MoveMode == 2) HoldMoveAxes(d.m_IntroActive != 0);
       SetGoal(afGoal);
     } else {
       d.m_Velocity[0] = d.m_Velocity[1] = 0.0f;
@@ -1264,26 +1266,27 @@ bool CameraMan::ProcessZoomInput() {
   float fDistance = 0.0f;
   bool bToggle = false;
   const float fIn = GetInputValue(kIn_ZoomIn), fOut = GetInputValue(kIn_ZoomOut);
-  // Zooming during the intro ends it where the camera stands.
-  auto EndIntro = [&d] {
-    if (d.m_MoveMode == 2) d.m_MoveMode = 0;
-    d.m_IntroActive = 0;
-    d.m_Requested[2] = d.m_Goal[2];
-  };
+  const bool bToggled = (GetInputStateBits(kIn_ZoomToggle) & (kState_Pressed | kState_HeldRepeat)) != 0;
+  // Zooming during the intro ends its view where the camera stands, and so
+  // does a zoom during any other move logic runs: the move itself runs out
+  // as logic has it (its timing is in every snapshot, and the zoom reaches
+  // no replay or peer), so the zoom cannot take the move machinery from it.
+  const bool bLogicsMove = (d.m_MoveMode == 1 || d.m_MoveMode == 2) && !m_bPlayerMove;
+  if (d.m_IntroActive != 0 || bLogicsMove) {
+    if (fIn > 0.0f || fOut > 0.0f || bToggled) {
+      HoldMoveAxes(true);
+      d.m_Requested[2] = d.m_Goal[2];
+      if (fIn <= 0.0f && fOut <= 0.0f) ConsumeAllInputs();
+    }
+    return false;
+  }
   if (fIn > 0.0f) {
     // 2.
-    if (d.m_IntroActive != 0)
-      EndIntro();
-    else if (fTarget > d.m_CloseDistance)
-      fDistance = fTarget / ((fFactor - 1.0f) * fIn + 1.0f);
+    if (fTarget > d.m_CloseDistance) fDistance = fTarget / ((fFactor - 1.0f) * fIn + 1.0f);
   } else if (fOut > 0.0f) {
     // 3.
-    if (d.m_IntroActive != 0) {
-      EndIntro();
-    } else if (fTarget < d.m_FarDistance) {
-      fDistance = ((fFactor - 1.0f) * fOut + 1.0f) * fTarget;
-    }
-  } else if ((GetInputStateBits(kIn_ZoomToggle) & (kState_Pressed | kState_HeldRepeat)) != 0) {
+    if (fTarget < d.m_FarDistance) fDistance = ((fFactor - 1.0f) * fOut + 1.0f) * fTarget;
+  } else if (bToggled) {
     // 4.
     fDistance = d.m_Goal[2] > m_Tweaks.m_ToggleThresholdDistance ? d.m_CloseDistance : d.m_FarDistance;
     bToggle = true;
@@ -1298,11 +1301,11 @@ bool CameraMan::ProcessZoomInput() {
                  CameraManLocal::LogicalTick(), bToggle ? "toggle" : "input",
                  double(ZoomDistance(kZoom_Given, fDistance)), double(d.m_Goal[0]), double(d.m_Goal[1]),
                  double(d.m_Goal[2]));
-  // The move the zoom starts is the player's: snapshots keep the logic's.
+  // The move the zoom starts is the player's: snapshots keep the logic's
+  // (a zoom of the player's under way holds them already).
   const CameraFlowLd before = GetFlowData();
-  const bool bWasPlayers = m_bPlayerMove;
   SetZoom(fDistance);
-  if (!bWasPlayers) m_LogicMove = before;
+  m_LogicMove = before;
   m_bPlayerMove = true;
   return true;
 }
@@ -1359,8 +1362,10 @@ void CameraMan::SetCloseDistance(float fDistance) {
 // -- Moves ------------------------------------------------------------------------
 
 void CameraMan::StartCameraMove(const float afFrom[3], const float afTo[3], float fDuration, float fHold) {
-  // A move logic starts is the logic's again (the zoom marks its own after).
-  m_bPlayerMove = false;
+  // A move logic starts is the logic's again (the zoom marks its own after),
+  // and the view follows it.
+  DropPlayerMove();
+  ReleaseMoveAxes();
   CameraLd& d = m_Ld;
   const float dx = afTo[0] - afFrom[0], dy = afTo[1] - afFrom[1], dz = afTo[2] - afFrom[2];
   const bool bFinite = std::isfinite(fDuration) && std::isfinite(dx) && std::isfinite(dy) && std::isfinite(dz);
@@ -1405,12 +1410,47 @@ void CameraMan::StartCameraMove(const float afFrom[3], const float afTo[3], floa
 }
 
 void CameraMan::RequestCameraMove(bool bRequest) {
+  DropPlayerMove();
   if (bRequest) {
     if (m_Ld.m_MoveMode != 1 && m_Ld.m_MoveMode != 2) m_Ld.m_MoveMode = 1;
   } else if (m_Ld.m_MoveMode == 2) {
     m_Ld.m_MoveMode = 0;
     m_Ld.m_IntroActive = 0;
+    ReleaseMoveAxes();
   }
+}
+
+void CameraMan::HoldMoveAxes(bool bAll) {
+  // A paused network intro is never the player's.
+  if (bAll && m_Ld.m_IntroActive != 0 && m_Ld.m_IntroPaused != 0 && MatchSpec::GetIsNetworkGame()) return;
+  const bool bWasHeld = m_abPlayerHolds[0] || m_abPlayerHolds[1] || m_abPlayerHolds[2];
+  for (int a = 0; a < 3; ++a)
+    if (a < 2 || bAll) m_abPlayerHolds[a] = true;
+  if (!bWasHeld && m_Ld.m_IntroActive != 0 && bAll)
+    QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the player takes the camera from the intro at (%.0f, %.0f, %.0f)\n",
+                 CameraManLocal::LogicalTick(), double(m_Ld.m_Goal[0]), double(m_Ld.m_Goal[1]),
+                 double(m_Ld.m_Goal[2]));
+}
+
+void CameraMan::SetMoveFields(const CameraFlowLd& f) {
+  CameraLd& d = m_Ld;
+  d.m_MoveMode = f.m_MoveMode;
+  d.m_HoldTime = f.m_HoldTime;
+  for (int a = 0; a < 3; ++a) {
+    d.m_Axes[a].m_Active = f.m_AxisActive[a];
+    d.m_Axes[a].m_Elapsed = f.m_AxisElapsed[a];
+    d.m_Axes[a].m_Duration = f.m_AxisDuration[a];
+  }
+}
+
+void CameraMan::DropPlayerMove() {
+  if (!m_bPlayerMove) return;
+  m_bPlayerMove = false;
+  SetMoveFields(m_LogicMove);
+}
+
+void CameraMan::ReleaseMoveAxes() {
+  for (bool& b : m_abPlayerHolds) b = false;
 }
 
 void CameraMan::StepMove() {
@@ -1438,7 +1478,8 @@ void CameraMan::StepMove() {
         ax.m_Current = ax.m_Start + ax.m_StartVelocity * t + ax.m_Quadratic * t * t + ax.m_Cubic * t * t * t;
         bAny = true;
       }
-      afPoint[a] = ax.m_Current;
+      // An axis the player holds runs its time; the view stays the player's.
+      afPoint[a] = m_abPlayerHolds[a] ? d.m_Goal[a] : ax.m_Current;
     } else {
       // A switched-off axis stays where the goal is.
       afPoint[a] = d.m_Goal[a];
@@ -1450,6 +1491,7 @@ void CameraMan::StepMove() {
     return;
   }
   if (d.m_SecondLegPending == 0) {
+    ReleaseMoveAxes();
     SetGoal(afPoint);
     for (int i = 0; i < 3; ++i) d.m_Requested[i] = afPoint[i];
     d.m_MoveMode = 0;
@@ -1633,6 +1675,7 @@ void CameraMan::StepShake() {
 void CameraMan::SetIntroCameraAnimation(float fStartX, float fStartY, int32_t iStartZoom, float fHold, float fEndX,
                                         float fEndY, int32_t iEndZoom, float fDuration, float fEndDistance,
                                         bool bStartPaused) {
+  DropPlayerMove();
   CameraLd& d = m_Ld;
   const float fEndZ = ZoomDistance(iEndZoom, fEndDistance);
   const float fStartZ = ZoomDistance(iStartZoom, fEndDistance);
@@ -1670,6 +1713,7 @@ bool CameraMan::IsIntroCamActive() const {
 
 void CameraMan::SkipIntro() {
   if (MatchSpec::GetIsNetworkGame() && m_Ld.m_IntroPaused != 0) return;
+  DropPlayerMove();
   for (MoveAxis& ax : m_Ld.m_Axes) ax.m_Active = 0;
   m_Ld.m_IntroActive = 0;
   m_Ld.m_IntroPaused = 0;
@@ -1722,6 +1766,7 @@ void CameraMan::SetBorders(const float afMin[2], const float afMax[2]) {
 }
 
 void CameraMan::ResetCamera() {
+  DropPlayerMove();
   CameraLd& d = m_Ld;
   d.m_GoalMoved = d.m_ManualControl = d.m_RefreshNeeded = 0;
   d.m_IdleTime = 0.0f;
@@ -1750,7 +1795,7 @@ void CameraMan::ResetCamera() {
   d.m_IntroIgnore = 0.0f;
   d.m_ForceTracking = 0;
   d.m_WaterWatch = 0;
-  m_bPlayerMove = false;
+  ReleaseMoveAxes();
   ResetShakeFromTweaks();
 }
 
@@ -1770,19 +1815,24 @@ void CameraMan::CopyModesFrom(const ReplayArea& area) {
 }
 
 void CameraMan::SaveReplayState() {
+  DropPlayerMove();
   CopyModesTo(m_Replay[0]);
   for (int i = 0; i < 3; ++i) m_Replay[0].m_Axes[i] = m_Ld.m_Axes[i];
   m_Replay[0].m_HoldTime = m_Ld.m_HoldTime;
 }
 
 void CameraMan::RestoreReplayState() {
+  DropPlayerMove();
   CopyModesTo(m_Replay[1]);
   CopyModesFrom(m_Replay[0]);
   for (int i = 0; i < 3; ++i) m_Ld.m_Axes[i] = m_Replay[0].m_Axes[i];
   m_Ld.m_HoldTime = m_Replay[0].m_HoldTime;
 }
 
-void CameraMan::RestoreReplayShake() { CopyModesFrom(m_Replay[1]); }
+void CameraMan::RestoreReplayShake() {
+  DropPlayerMove();
+  CopyModesFrom(m_Replay[1]);
+}
 
 // -- Graphics -----------------------------------------------------------------------
 

@@ -160,6 +160,8 @@ class CameraMan : public BaseManager {
   // Whether the move under way (or the last one) is the player's zoom:
   // snapshots then hold the move as logic left it before the zoom.
   bool IsPlayerMove() const { return m_bPlayerMove; }
+  // Whether the player holds an axis of logic's move (see m_abPlayerHolds).
+  bool IsMoveAxisHeld(int32_t iAxis) const { return iAxis >= 0 && iAxis < 3 && m_abPlayerHolds[iAxis]; }
 
   CameraMan();
   ~CameraMan() override;
@@ -342,6 +344,23 @@ class CameraMan : public BaseManager {
   // The player's zoom runs on the move machinery, but the player's camera
   // input is this machine's own (neither replays nor peers carry it): while
   // its move stands, snapshots hold the move fields as they were before it.
+  // It starts only while logic runs no move, and whatever logic does to
+  // the moves (a move of its own, a skip, a reset, the replay areas) first
+  // gives the fields logic's values back.
   bool m_bPlayerMove = false;
   CameraFlowLd m_LogicMove = {};
+  // The axes of logic's move the player holds: a drag during the move
+  // holds x and y, and during the intro (a drag, "AnyInput" or a zoom) the
+  // player takes all three. The move runs its time as logic has it
+  // (snapshots and the turn's opening wait on it); only the view on a held
+  // axis stays the player's. A move logic starts, the move's end and a
+  // restore give the view back to logic.
+  bool m_abPlayerHolds[3] = {false, false, false};
+  void HoldMoveAxes(bool bAll);
+  void ReleaseMoveAxes();
+  // Logic takes the move machinery back from the player's zoom: the move
+  // fields return to what snapshots held for logic while the zoom ran.
+  void DropPlayerMove();
+  // The move's mode, hold time and axes' timing from a snapshot's fields.
+  void SetMoveFields(const CameraFlowLd& f);
 };

@@ -6,29 +6,45 @@
 #include "shell/QtShell_QEBSupport.h"
 
 TEST(QtShellQEBSupportTest, TheDisplayModeFollowsTheWindowTheSavedStateAndTheCommandLine) {
+  // The window's size is 1280 x 720 (remembered from an earlier run, or
+  // the screen's at a first start); the screen's is given where a case
+  // knows it (0: unknown).
   struct Case {
     const char* pszArgs;
     bool bWindow, bSaved, bSavedFull;
+    int32_t iScreenWidth, iScreenHeight;
     int32_t iWidth, iHeight;
     uint8_t bFull;
   } const kCases[] = {
-      {"", true, false, false, 1280, 720, 1},  // first start: full screen at the window's size
-      {"", true, true, false, 1280, 720, 0},   // a saved windowed state
-      {"", true, true, true, 1280, 720, 1},
-      {"/W:1024 /H:768 /WIN", true, false, false, 1024, 768, 0},
-      {"/FS /WIN", true, true, false, 1280, 720, 1},            // /FS wins over /WIN
-      {"", false, false, false, 800, 600, 1},                   // no game window
-      {"/W:0 /H:-5 /W:abc", true, false, false, 1280, 720, 1},  // nonsense sizes are ignored
-      {"/W:99999999999", true, false, false, 1280, 720, 1},
+      {"", true, false, false, 0, 0, 1280, 720, 1},  // first start: full screen at the window's size
+      {"", true, true, false, 0, 0, 1280, 720, 0},   // a saved windowed state
+      {"", true, true, true, 0, 0, 1280, 720, 1},
+      {"/W:1024 /H:768 /WIN", true, false, false, 0, 0, 1024, 768, 0},
+      {"/FS /WIN", true, true, false, 0, 0, 1280, 720, 1},            // /FS wins over /WIN
+      {"", false, false, false, 0, 0, 800, 600, 1},                   // no game window
+      {"/W:0 /H:-5 /W:abc", true, false, false, 0, 0, 1280, 720, 1},  // nonsense sizes are ignored
+      {"/W:99999999999", true, false, false, 0, 0, 1280, 720, 1},
+      // Full screen covers the screen: a window remembered at another size
+      // (or /W: and /H:) would give the game's projection another shape
+      // than the view's.
+      {"", true, false, false, 800, 600, 800, 600, 1},
+      {"", true, true, true, 800, 600, 800, 600, 1},
+      {"/W:1024 /H:576", true, false, false, 800, 600, 800, 600, 1},
+      {"/FS /W:640 /H:360", true, true, false, 800, 600, 800, 600, 1},
+      // A window keeps its own size, and no game window the fixed one.
+      {"", true, true, false, 800, 600, 1280, 720, 0},
+      {"/W:640 /H:360 /WIN", true, false, false, 800, 600, 640, 360, 0},
+      {"", false, false, false, 1920, 1080, 800, 600, 1},
   };
   for (const Case& c : kCases) {
     XCmdLine cmd;
     cmd.Parse(c.pszArgs);
-    const XDisplaySettings s =
-        QtShell_QEBSupport::ComputeDisplaySettings(cmd, c.bWindow, 1280, 720, c.bSaved, c.bSavedFull);
-    EXPECT_EQ(s.iWidth, c.iWidth) << c.pszArgs;
-    EXPECT_EQ(s.iHeight, c.iHeight) << c.pszArgs;
-    EXPECT_EQ(s.bFullscreen, c.bFull) << c.pszArgs;
+    const XDisplaySettings s = QtShell_QEBSupport::ComputeDisplaySettings(cmd, c.bWindow, 1280, 720, c.bSaved,
+                                                                         c.bSavedFull, c.iScreenWidth, c.iScreenHeight);
+    SCOPED_TRACE(testing::Message() << "\"" << c.pszArgs << "\", screen " << c.iScreenWidth << " x " << c.iScreenHeight);
+    EXPECT_EQ(s.iWidth, c.iWidth);
+    EXPECT_EQ(s.iHeight, c.iHeight);
+    EXPECT_EQ(s.bFullscreen, c.bFull);
     EXPECT_EQ(s.uPixelValueB, 32u);
     EXPECT_EQ(s.uVerticalSync, 1u);
   }

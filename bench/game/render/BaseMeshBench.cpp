@@ -50,6 +50,33 @@ void BM_BaseMeshSaveRestoreChecksum500(benchmark::State& state) {
 }
 BENCHMARK(BM_BaseMeshSaveRestoreChecksum500);
 
+// The three parts of the above one by one (0 save, 1 restore, 2 checksum):
+// where the time of the 500 blocks goes.
+void BM_BaseMeshBlocks500Part(benchmark::State& state) {
+  std::vector<BaseMesh*> meshes;
+  for (int i = 0; i < 500; ++i) meshes.push_back(BaseMeshBenchNew());
+  std::vector<uint8_t> buffer(meshes[0]->GetDataSize() * meshes.size());
+  uint8_t* pOut = buffer.data();
+  for (BaseMesh* m : meshes) pOut += m->SaveData(pOut);
+  const int64_t iPart = state.range(0);
+  for (auto _ : state) {
+    uint32_t uSum = 0;
+    if (iPart == 0) {
+      uint8_t* p = buffer.data();
+      for (BaseMesh* m : meshes) p += m->SaveData(p);
+    } else if (iPart == 1) {
+      const uint8_t* q = buffer.data();
+      for (BaseMesh* m : meshes) q += m->RestoreData(q);
+    } else {
+      for (BaseMesh* m : meshes) uSum += m->GetDataChecksum();
+    }
+    benchmark::DoNotOptimize(uSum);
+    benchmark::ClobberMemory();
+  }
+  for (BaseMesh* m : meshes) m->Release();
+}
+BENCHMARK(BM_BaseMeshBlocks500Part)->Arg(0)->Arg(1)->Arg(2);
+
 // Target: at most 100 ns.
 void BM_BaseMeshChannelUpdateFourPlaying(benchmark::State& state) {
   BaseMesh* pMesh = BaseMeshBenchNew();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -775,21 +776,140 @@ TEST_F(CameraManInputTest, TheZoomToggleGoesToCloseAboveTheThresholdElseToFarAnd
   EXPECT_EQ(Data().m_Requested[2], 3000.0f);
 }
 
-TEST_F(CameraManInputTest, AnyInputSkipsTheIntroOnceTheIgnoreTimeHasRunButNeverAPausedNetworkIntro) {
+// "AnyInput" takes the intro's view from logic once the ignore time has run
+// (never a paused network intro's): the camera stops where it stands, and
+// the intro itself, which the turn's opening waits on, runs out as logic
+// has it.
+TEST_F(CameraManInputTest, AnyInputTakesTheIntrosViewOnceTheIgnoreTimeHasRunButNeverAPausedNetworkIntro) {
   for (bool bNetwork : {false, true}) {
+    SCOPED_TRACE(bNetwork ? "network" : "local");
     MatchSpec::SetForceNetworkGame(bNetwork);
     m_pCamera->SetIntroCameraAnimation(0.0f, 0.0f, CameraMan::kZoom_Far, 0.0f, 800.0f, 0.0f, CameraMan::kZoom_Close,
                                        20.0f, 0.0f, bNetwork);
     m_pCamera->StartIntroInputIgnore();
     Send(16, "AnyInput", 1.0f);
     Frame();
-    EXPECT_TRUE(m_pCamera->IsIntroCamActive()) << bNetwork;
+    EXPECT_FALSE(m_pCamera->IsMoveAxisHeld(0)) << "inside the ignore time";
     Frame(30);
     Send(16, "AnyInput", 1.0f);
     Frame();
-    EXPECT_EQ(m_pCamera->IsIntroCamActive(), bNetwork) << bNetwork;
-    if (bNetwork) m_pCamera->ResumeIntroCam();
+    EXPECT_TRUE(m_pCamera->IsIntroCamActive());
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(m_pCamera->IsMoveAxisHeld(a), !bNetwork) << a;
+    if (bNetwork) {
+      m_pCamera->ResumeIntroCam();
+      Send(16, "AnyInput", 1.0f);
+      Frame();
+      EXPECT_TRUE(m_pCamera->IsMoveAxisHeld(2)) << "a running network intro's view is the player's";
+    }
+    float afHeld[3], afLater[3];
+    Goal(afHeld);
+    Frame(60);
+    Goal(afLater);
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(afLater[a], afHeld[a]) << a;
+    EXPECT_TRUE(m_pCamera->IsIntroCamActive());
+    // Logic's skip ends the move (a network intro's end is its end time).
     m_pCamera->SkipIntro();
+    Frame();
+    EXPECT_EQ(m_pCamera->IsIntroCamActive(), bNetwork);
+    EXPECT_FALSE(m_pCamera->IsMoveAxisHeld(0)) << "the move's end gives the view back";
+  }
+}
+
+// The player's camera input reaches neither replays nor peers, so what
+// snapshots carry of a move logic started (its mode, axes and timing, and the
+// intro's flags) never changes from it: a drag during logic's move, "AnyInput"
+// and a zoom during the intro each leave the block tick for tick as a run
+// without input has it, and the move ends on the same tick. Only the view is
+// the player's.
+class CameraManLogicMoveTest : public CameraManInputTest {
+ protected:
+  void Fresh() {
+    m_pCamera = nullptr;
+    m_pCamera = new CameraMan;
+    const float afMin[2] = {-5000.0f, -3000.0f}, afMax[2] = {5000.0f, 3000.0f};
+    m_pCamera->SetBorders(afMin, afMax);
+    const float afStart[3] = {0.0f, 0.0f, 1000.0f};
+    m_pCamera->SetGoal(afStart);
+    m_fTime = 1.0f;
+  }
+  struct Trace {
+    std::vector<uint32_t> sums;
+    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<bool> intro;
+    std::vector<std::array<float, 3>> goals;
+  };
+};
+
+TEST_F(CameraManLogicMoveTest, ThePlayersInputDuringLogicsMoveLeavesTheSnapshotAsLogicHasIt) {
+  enum Start { kMove, kIntro };
+  struct Case {
+    const char* pszWhat;
+    Start eStart;
+    const char* pszInput;
+    int32_t iKind;
+    float fValue;
+    bool bHoldsAll;  // else x and y
+    bool bStands;    // the view stops where it is
+  } const kCases[] = {
+      {"a drag during logic's move", kMove, "PointerDeltaX", 13, 30.0f, false, false},
+      {"a drag during the intro", kIntro, "PointerDeltaX", 13, 30.0f, true, false},
+      {"AnyInput during the intro", kIntro, "AnyInput", 16, 1.0f, true, true},
+      {"a zoom during the intro", kIntro, "CameraZoomIn", 14, 1.0f, true, true},
+      {"a zoom during logic's move", kMove, "CameraZoomOut", 14, 1.0f, true, true},
+      {"the zoom toggle during logic's move", kMove, "CameraZoomToggle", 16, 1.0f, true, true},
+  };
+  constexpr int kInputTick = 40, kInputTicks = 10, kTicks = 200;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    Trace traces[2];
+    for (int iRun = 0; iRun < 2; ++iRun) {
+      Fresh();
+      if (c.eStart == kMove) {
+        const float afFrom[3] = {0.0f, 0.0f, 1000.0f}, afTo[3] = {800.0f, 400.0f, 1500.0f};
+        m_pCamera->StartCameraMove(afFrom, afTo, 2.0f, 0.0f);
+      } else {
+        m_pCamera->SetIntroCameraAnimation(0.0f, 0.0f, CameraMan::kZoom_Far, 0.25f, 800.0f, 400.0f,
+                                           CameraMan::kZoom_Close, 2.0f, 0.0f, false);
+        m_pCamera->StartIntroInputIgnore();
+      }
+      Trace& t = traces[iRun];
+      for (int i = 0; i < kTicks; ++i) {
+        const bool bInput = iRun == 1 && i >= kInputTick && i < kInputTick + kInputTicks;
+        if (bInput) Send(c.iKind, c.pszInput, c.fValue);
+        if (iRun == 1 && i == kInputTick + kInputTicks) Send(13, c.pszInput, 0.0f);
+        Frame();
+        std::vector<uint8_t> block(m_pCamera->GetDataSize());
+        m_pCamera->SaveData(block.data());
+        t.blocks.push_back(std::move(block));
+        t.sums.push_back(m_pCamera->GetDataChecksum());
+        t.intro.push_back(m_pCamera->IsIntroCamActive());
+        float afGoal[3];
+        Goal(afGoal);
+        t.goals.push_back({afGoal[0], afGoal[1], afGoal[2]});
+        if (iRun == 1 && i == kInputTick + kInputTicks - 1) {
+          ASSERT_NE(m_pCamera->GetMoveMode(), 0) << "the move outlasts the input";
+          for (int a = 0; a < 3; ++a) EXPECT_EQ(m_pCamera->IsMoveAxisHeld(a), a < 2 || c.bHoldsAll) << a;
+        }
+      }
+      EXPECT_EQ(m_pCamera->GetMoveMode(), 0) << "the move has ended";
+      EXPECT_FALSE(m_pCamera->IsMoveAxisHeld(0));
+    }
+    for (int i = 0; i < kTicks; ++i) {
+      ASSERT_EQ(traces[1].sums[i], traces[0].sums[i]) << "tick " << i;
+      ASSERT_EQ(traces[1].blocks[i], traces[0].blocks[i]) << "tick " << i;
+      ASSERT_EQ(traces[1].intro[i], traces[0].intro[i]) << "tick " << i;
+    }
+    // The view was the player's: it left logic's path with the input, and
+    // stood still where the input stops it.
+    const int iHeld = kInputTick + kInputTicks - 1;
+    EXPECT_NE(traces[1].goals[iHeld], traces[0].goals[iHeld]);
+    if (c.bStands) {
+      EXPECT_EQ(traces[1].goals[iHeld + 20], traces[1].goals[iHeld]);
+    } else {
+      EXPECT_GT(traces[1].goals[iHeld][0], traces[0].goals[iHeld][0] + 100.0f) << "dragged to the right";
+      // Logic's zoom goes on when the player holds only x and y.
+      EXPECT_EQ(traces[1].goals[iHeld + 20][2], c.bHoldsAll ? traces[1].goals[iHeld][2] : traces[0].goals[iHeld + 20][2]);
+    }
   }
 }
 
@@ -890,15 +1010,37 @@ TEST_F(CameraManPlayerMoveTest, ThePlayersZoomLeavesTheSnapshotAsLogicHadIt) {
   EXPECT_NE(m_pCamera->GetDataChecksum(), uBefore);
   EXPECT_EQ(m_pCamera->GetFlowData().m_MoveMode, 2);
 
-  // A zoom during logic's move, then a restore of the logic's block.
+  // A zoom during logic's move takes only its view; a restore of the
+  // logic's block gives the view back.
   const std::vector<uint8_t> logic = Block();
   Send(14, "CameraZoomIn", 1.0f);
   Frame();
   Send(14, "CameraZoomIn", 0.0f);
-  EXPECT_TRUE(m_pCamera->IsPlayerMove());
-  m_pCamera->RestoreData(logic.data());
   EXPECT_FALSE(m_pCamera->IsPlayerMove());
+  EXPECT_TRUE(m_pCamera->IsMoveAxisHeld(2));
+  m_pCamera->RestoreData(logic.data());
+  EXPECT_FALSE(m_pCamera->IsMoveAxisHeld(2));
   EXPECT_EQ(Block(), logic);
+
+  // Logic's move started while the player's zoom runs takes the move
+  // machinery back: the block is the one logic had before the zoom, with
+  // the new move in it, as without the zoom.
+  Frame(120);
+  ASSERT_EQ(m_pCamera->GetMoveMode(), 0);
+  const std::vector<uint8_t> rest = Block();
+  Send(14, "CameraZoomOut", 1.0f);
+  Frame();
+  Send(14, "CameraZoomOut", 0.0f);
+  ASSERT_TRUE(m_pCamera->IsPlayerMove());
+  EXPECT_EQ(Block(), rest);
+  m_pCamera->ZoomOut(1.0f);
+  EXPECT_FALSE(m_pCamera->IsPlayerMove());
+  const CameraMan::CameraFlowLd flow = m_pCamera->GetFlowData();
+  EXPECT_EQ(flow.m_MoveMode, 1);
+  EXPECT_EQ(flow.m_AxisActive[0], 0);
+  EXPECT_EQ(flow.m_AxisActive[2], 1);
+  EXPECT_EQ(flow.m_AxisElapsed[2], 0.0f);
+  EXPECT_EQ(flow.m_AxisDuration[2], 1.0f);
 }
 
 }  // namespace

@@ -1,0 +1,345 @@
+// The match camera driven by a person's keys and mouse as `zarns` runs it:
+// the first match's opening team is played by a person (its computer
+// character taken out and the level baked again with that set-up), and in
+// its first turn a scripted keyboard and mouse drive the camera: the number
+// pad's right, then up, the wheel (zoom out), the middle button (centre on
+// the current creature) and a drag. They take the road of real ones to the
+// camera's input link: the log says when the player takes the camera, where
+// it lets it go, the distance the zoom asks for and where it centres, tick
+// for tick, and those lines are the recorded ones
+// (tests/shell/golden/CameraKeysLines.txt). The same run off screen and in
+// a window (Xvfb) gives the same camera lines and the same tick sums, and
+// its pictures of five ticks (two before, then after the move right, the
+// zoom and the drag) agree between the two and show the view moved. A
+// recorded run's replay plays back without a desync.
+// Each run keeps a settings file of its own, and the window's view is
+// 800 x 600 as the off-screen screen is. The off-screen run starts with a
+// settings file that remembers a small window of another shape (640 x 360,
+// as another program test leaves it) but no window state: full screen, its
+// view is the screen's and so is the shape the camera works with, as in the
+// window.
+#include <gtest/gtest.h>
+#include <lodepng.h>
+#include <signal.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+// Engine key codes of the number pad's 6 (the camera right) and 8 (up); the
+// wheel turned towards the player (zoom out), the middle button (centre on
+// the current creature) and a drag to the right. The first turn, the
+// person's, runs from about tick 880 for 20 seconds.
+std::string CameraKeysScript() {
+  std::string s =
+      "# tick key state\n"
+      "1000 77 down\n"
+      "1120 77 up\n"
+      "1300 72 down\n"
+      "1360 72 up\n"
+      "1500 mouse wheel -120\n"
+      "1600 mouse middle down\n"
+      "1606 mouse middle up\n";
+  for (int iTick = 1700; iTick < 1730; ++iTick) s += std::to_string(iTick) + " mouse move 30 0\n";
+  return s;
+}
+constexpr uint32_t kTicks[] = {960, 990, 1200, 1590, 1800};
+constexpr uint32_t kLastTick = 1800;
+constexpr const char* kCameraMark = "CameraMan: at tick ";
+
+std::string CameraKeysPictureName(uint32_t uTick) {
+  char szName[32];
+  std::snprintf(szName, sizeof(szName), "Tick%06u.png", uTick);
+  return szName;
+}
+
+// A settings file whose game window was last 640 x 360, with no state
+// saved: the next start is a first start, full screen.
+constexpr const char* kRememberedSmallWindow =
+    "[QtSystem_GameWindow]\n"
+    R"(geometry=@ByteArray(\x1\xd9\xd0\xcb\0\x3\0\0\0\0\0\0\0\0\0\0\0\0\x2\x83\0\0\x1k\0\0\0\x2\0\0\0\x2\0\0\x2\x81\0\0\x1i\0\0\0\0\0\0\0\0\x3 \0\0\0\x2\0\0\0\x2\0\0\x2\x81\0\0\x1i))"
+    "\n";
+
+fs::path CameraKeysGoldenLines() { return goldentest::GoldenFolder() / "CameraKeysLines.txt"; }
+
+// The camera's lines of a log, from their mark on.
+std::vector<std::string> CameraKeysLines(const std::string& strLog) {
+  std::vector<std::string> lines;
+  std::istringstream in(strLog);
+  for (std::string strLine; std::getline(in, strLine);)
+    if (const size_t uAt = strLine.find(kCameraMark); uAt != std::string::npos) lines.push_back(strLine.substr(uAt));
+  return lines;
+}
+
+// "round tick ..." lines of a tick-sums file up to the last tick, by tick.
+std::map<uint32_t, std::string> CameraKeysTickSums(const fs::path& path) {
+  std::map<uint32_t, std::string> sums;
+  std::ifstream file(path);
+  for (std::string strLine; std::getline(file, strLine);) {
+    unsigned uRound = 0, uTick = 0;
+    if (strLine.empty() || strLine[0] == '#' || std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) != 2) continue;
+    if (uRound == 1 && uTick <= kLastTick) sums[uTick] = strLine;
+  }
+  return sums;
+}
+
+struct CameraKeysRun {
+  bool bRebaked = false;
+  RunResult run;
+  fs::path pictures;
+  fs::path tickSums;
+};
+
+// One run on its own data copy, stopped (SIGTERM) once the last picture and
+// its tick's sum are written.
+CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> env,
+                              const std::vector<std::string>& extraArgs, const char* pszSettings = nullptr) {
+  CameraKeysRun result;
+  result.bRebaked = shelltest::EditFirstMatchAndRebake(data.Data(), [](std::string& s) {
+    const std::string strAI = "Value = \"Tapezarn\";";
+    const size_t uAt = s.find(strAI);
+    if (uAt == std::string::npos) return false;
+    s.replace(uAt, strAI.size(), "Value = \"\";");
+    return true;
+  });
+  if (!result.bRebaked) return result;
+  data.Write("keys.txt", CameraKeysScript());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  // A settings file of the run's own: the program's other runs (other
+  // tests, side by side) each leave the window of their size in the user's.
+  const fs::path config = data.Root() / "config";
+  fs::create_directories(config / "Zarns");
+  if (pszSettings != nullptr) std::ofstream(config / "Zarns" / "Zarns PQX.conf", std::ios::binary) << pszSettings;
+  env.push_back("XDG_CONFIG_HOME=" + config.string());
+  const fs::path user = data.Root() / "user";
+  result.pictures = user / "zarns" / "Screenshots";
+  result.tickSums = data.Root() / "ticksums.txt";
+  env.push_back("XDG_DATA_HOME=" + user.string());
+  env.push_back("LP_NUM_THREADS=2");
+  std::string strTicks;
+  for (uint32_t uTick : kTicks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
+  std::vector<std::string> args = {"/SCREENSHOTTICKS:" + strTicks, "/TICKSUMS:" + result.tickSums.string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  const std::string strWritten = "as " + CameraKeysPictureName(kLastTick);
+  const std::string strTickLine = "\n1 " + std::to_string(kLastTick) + " ";
+  result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
+    if (strOutput.find(strWritten) == std::string::npos) return false;
+    std::ifstream file(result.tickSums, std::ios::binary);
+    std::ostringstream sums;
+    sums << file.rdbuf();
+    return sums.str().find(strTickLine) != std::string::npos;
+  });
+  return result;
+}
+
+// The first camera line from uFrom on that holds the text; its index, or
+// the line count.
+size_t CameraKeysFind(const std::vector<std::string>& lines, size_t uFrom, const char* pszText) {
+  for (size_t i = uFrom; i < lines.size(); ++i)
+    if (lines[i].find(pszText) != std::string::npos) return i;
+  return lines.size();
+}
+
+// The place of a camera line: the numbers of its last "(...)".
+std::vector<float> CameraKeysPlace(const std::string& strLine) {
+  std::vector<float> values;
+  const size_t uAt = strLine.rfind('(');
+  if (uAt == std::string::npos) return values;
+  std::istringstream in(strLine.substr(uAt + 1));
+  for (float f = 0.0f; in >> f;) {
+    values.push_back(f);
+    char c = 0;
+    if (!(in >> c) || c != ',') break;
+  }
+  return values;
+}
+
+void ExpectTheCameraDriven(const CameraKeysRun& r, const char* pszHow) {
+  SCOPED_TRACE(pszHow);
+  ASSERT_TRUE(r.bRebaked) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(r.run.bHung) << r.run.strOutput;
+  for (const char* pszKey : {"Key script: key 77 down", "Key script: key 72 up", "Key script: mouse wheel -120",
+                             "Key script: mouse middle down", "Key script: mouse move 30 0"})
+    EXPECT_NE(r.run.strOutput.find(pszKey), std::string::npos) << pszKey;
+  const std::vector<std::string> lines = CameraKeysLines(r.run.strOutput);
+  ASSERT_GE(lines.size(), 4u) << r.run.strOutput;
+  // The keys: right, then up, by two seconds and one of holding.
+  ASSERT_NE(lines[0].find("the player drives the camera by keyboard"), std::string::npos) << lines[0];
+  ASSERT_NE(lines[1].find("the player lets the camera go"), std::string::npos) << lines[1];
+  ASSERT_NE(lines[2].find("the player drives the camera by keyboard"), std::string::npos) << lines[2];
+  ASSERT_NE(lines[3].find("the player lets the camera go"), std::string::npos) << lines[3];
+  const std::vector<float> p0 = CameraKeysPlace(lines[0]), p1 = CameraKeysPlace(lines[1]);
+  const std::vector<float> p2 = CameraKeysPlace(lines[2]), p3 = CameraKeysPlace(lines[3]);
+  ASSERT_TRUE(p0.size() == 3 && p1.size() == 3 && p2.size() == 3 && p3.size() == 3);
+  EXPECT_GT(p1[0] - p0[0], 200.0f);
+  EXPECT_NEAR(p1[1], p0[1], 2.0f);
+  EXPECT_GT(p3[1] - p2[1], 100.0f);
+  EXPECT_NEAR(p3[0], p2[0], 2.0f);
+  // The wheel asks for a farther view.
+  const size_t uZoom = CameraKeysFind(lines, 4, "the zoom input asks for the distance ");
+  ASSERT_LT(uZoom, lines.size()) << r.run.strOutput;
+  float fDistance = 0.0f;
+  ASSERT_EQ(std::sscanf(lines[uZoom].c_str() + lines[uZoom].find("distance ") + 9, "%f", &fDistance), 1);
+  const std::vector<float> pZoom = CameraKeysPlace(lines[uZoom]);
+  ASSERT_EQ(pZoom.size(), 3u);
+  EXPECT_GT(fDistance, pZoom[2] + 100.0f);
+  // The middle button centres on the current creature; the drag then
+  // takes the camera to the right at the new distance.
+  const size_t uCentre = CameraKeysFind(lines, uZoom, "the camera centres on the current creature at (");
+  ASSERT_LT(uCentre, lines.size()) << r.run.strOutput;
+  const size_t uDrag = CameraKeysFind(lines, uCentre, "the player drives the camera by mouse");
+  const size_t uDropped = CameraKeysFind(lines, uDrag, "the player lets the camera go");
+  ASSERT_LT(uDropped, lines.size()) << r.run.strOutput;
+  const std::vector<float> pCentre = CameraKeysPlace(lines[uCentre]), pDrag = CameraKeysPlace(lines[uDrag]),
+                           pDropped = CameraKeysPlace(lines[uDropped]);
+  ASSERT_TRUE(pCentre.size() == 2 && pDrag.size() == 3 && pDropped.size() == 3);
+  // The centre keeps the view inside the landscape's bounds: it comes
+  // nearer the creature, as near as they let it.
+  EXPECT_LT(std::fabs(pDrag[0] - pCentre[0]), std::fabs(pZoom[0] - pCentre[0]) - 50.0f)
+      << "the view moved towards the creature before the drag began";
+  EXPECT_GT(pDropped[0] - pDrag[0], 200.0f);
+  EXPECT_EQ(pDropped[2], fDistance);
+  for (uint32_t uTick : kTicks)
+    ASSERT_TRUE(fs::is_regular_file(r.pictures / CameraKeysPictureName(uTick))) << r.run.strOutput;
+}
+
+TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
+  ScratchData headless("camera_keys");
+  ScratchData window("camera_keys_window");
+  test_support::XvfbServer server;
+  std::unique_ptr<CameraKeysRun> pWindowRun;
+  CameraKeysRun headlessRun;
+  if (server.IsRunning()) {
+    std::thread windowThread([&] {
+      pWindowRun = std::make_unique<CameraKeysRun>(CameraKeysRunOn(
+          window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN", "/W:800", "/H:600"}));
+    });
+    headlessRun = CameraKeysRunOn(headless, {}, {}, kRememberedSmallWindow);
+    windowThread.join();
+  } else {
+    headlessRun = CameraKeysRunOn(headless, {}, {}, kRememberedSmallWindow);
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectTheCameraDriven(headlessRun, "off screen"));
+  const std::vector<std::string> lines = CameraKeysLines(headlessRun.run.strOutput);
+
+  // The camera lines are the recorded ones (written anew with
+  // ZARNS_WRITE_GOLDEN=1, when the first match or the camera is meant to
+  // change).
+  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
+    std::ofstream out(CameraKeysGoldenLines());
+    for (const std::string& strLine : lines) out << strLine << "\n";
+  }
+  std::vector<std::string> golden;
+  {
+    std::ifstream in(CameraKeysGoldenLines());
+    for (std::string strLine; std::getline(in, strLine);)
+      if (!strLine.empty()) golden.push_back(strLine);
+  }
+  EXPECT_EQ(lines, golden);
+
+  // The pictures show the view moving: while the camera stands (the first
+  // two ticks) little changes on the screen (the smoke, the water); across
+  // each move, zoom and drag a fortieth of the screen or more (the sky
+  // fills most of it), and several times as much.
+  std::vector<goldentest::Picture> shots;
+  for (uint32_t uTick : kTicks) {
+    goldentest::Picture picture;
+    ASSERT_TRUE(goldentest::ReadPicture(headlessRun.pictures / CameraKeysPictureName(uTick), picture));
+    shots.push_back(std::move(picture));
+  }
+  const size_t uPixels = shots[0].rgba.size() / 4;
+  const size_t uStill = goldentest::CountDifferingPixels(shots[0], shots[1], 8);
+  for (size_t i = 2; i < shots.size(); ++i) {
+    const size_t uMoved = goldentest::CountDifferingPixels(shots[i - 1], shots[i], 8);
+    EXPECT_GT(uMoved * 40, uPixels) << "tick " << kTicks[i] << " against tick " << kTicks[i - 1];
+    EXPECT_GT(uMoved, 4 * uStill) << "tick " << kTicks[i] << " against tick " << kTicks[i - 1] << ": " << uStill
+                                  << " pixels differ with the camera standing";
+  }
+
+  // The run once more, recorded (into a replay folder of its own, and
+  // asked to stop once the third turn starts: the replay then holds the
+  // snapshots of the next two turn starts, after the zoom): its replay
+  // plays back without a desync (the player's camera is this machine's own
+  // and reaches no snapshot).
+  {
+    SCOPED_TRACE("replay");
+    const fs::path replays = headless.Root() / "replays";
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + (headless.Root() / "user").string(),
+                                          "XDG_CONFIG_HOME=" + (headless.Root() / "config").string(),
+                                          "LP_NUM_THREADS=2"};
+    const std::string strThirdTurn = "TurnLogic: turn 3, ";
+    const RunResult record =
+        headless.RunUntil({"/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:camera"}, env, 900.0,
+                          [&](const std::string& strOutput) { return strOutput.find(strThirdTurn) != std::string::npos; });
+    ASSERT_FALSE(record.bHung) << record.strOutput;
+    EXPECT_EQ(CameraKeysLines(record.strOutput), lines) << "the recorded run drove the camera as the others";
+    ASSERT_TRUE(fs::is_regular_file(replays / "camera.pqxr")) << record.strOutput;
+    headless.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+    // The playback says what it compared when it goes: it is stopped once
+    // the turn after the recorded ones starts (every recorded snapshot is
+    // behind it), not left to play the whole match out.
+    const std::string strCompared = "ReplayFileMan: the playback compared ";
+    const std::string strPastTheRecording = "TurnLogic: turn 4, ";
+    const RunResult play =
+        headless.RunUntil({"/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:camera"}, env, 900.0,
+                          [&](const std::string& strOutput) {
+                            return strOutput.find(strCompared) != std::string::npos ||
+                                   strOutput.find(strPastTheRecording) != std::string::npos;
+                          });
+    ASSERT_FALSE(play.bHung) << play.strOutput;
+    const size_t uAt = play.strOutput.find(strCompared);
+    ASSERT_NE(uAt, std::string::npos) << play.strOutput;
+    unsigned uSnapshots = 0, uDesynced = 1, uRefused = 1, uRandoms = 0, uDiffered = 1;
+    ASSERT_EQ(std::sscanf(play.strOutput.c_str() + uAt + strCompared.size(),
+                          "%u snapshot(s) (%u desynced, %u refused) and %u random state(s) (%u differed)", &uSnapshots,
+                          &uDesynced, &uRefused, &uRandoms, &uDiffered),
+              5)
+        << play.strOutput.substr(uAt, 200);
+    EXPECT_GE(uSnapshots, 3u);
+    EXPECT_EQ(uDesynced, 0u);
+    EXPECT_EQ(uRefused, 0u);
+    EXPECT_EQ(uDiffered, 0u);
+    EXPECT_EQ(play.strOutput.find("Replay desync"), std::string::npos);
+  }
+
+  if (!pWindowRun) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the window's run is not compared";
+  ASSERT_NO_FATAL_FAILURE(ExpectTheCameraDriven(*pWindowRun, "in a window"));
+  EXPECT_NE(pWindowRun->run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos);
+  EXPECT_EQ(CameraKeysLines(pWindowRun->run.strOutput), lines);
+  const auto sums = CameraKeysTickSums(headlessRun.tickSums);
+  EXPECT_GE(sums.size(), kLastTick / 60) << "the tick sums up to the last picture";
+  EXPECT_EQ(CameraKeysTickSums(pWindowRun->tickSums), sums);
+  // The two draw the same pictures (the rasterisers' text edges aside).
+  for (size_t i = 0; i < shots.size(); ++i) {
+    goldentest::Picture windowed;
+    ASSERT_TRUE(goldentest::ReadPicture(pWindowRun->pictures / CameraKeysPictureName(kTicks[i]), windowed));
+    ASSERT_EQ(windowed.uWidth, shots[i].uWidth);
+    ASSERT_EQ(windowed.uHeight, shots[i].uHeight);
+    EXPECT_LE(goldentest::CountDifferingPixels(windowed, shots[i], 8) * 100, shots[i].rgba.size() / 4)
+        << "tick " << kTicks[i];
+  }
+}
+
+}  // namespace
