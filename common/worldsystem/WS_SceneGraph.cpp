@@ -19,6 +19,7 @@
 #include "common/worldsystem/WS_SGNodePrefabBuilding.h"
 #include "common/worldsystem/WS_SGNodePrefabRandom.h"
 #include "common/worldsystem/WS_SGNodeRandom.h"
+#include "common/worldsystem/WS_SGNodeRandomStart.h"
 #include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeParticle.h"
@@ -337,6 +338,9 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
     case WS_TYPE_NODE_RANDOM:
       pNode = new WS_SGNodeRandom();
       break;
+    case WS_TYPE_NODE_RANDOM_START:
+      pNode = new WS_SGNodeRandomStart();
+      break;
     case WS_TYPE_NODE_BRANCH:
       pNode = new WS_SGNodeBranch();
       break;
@@ -368,8 +372,7 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
       pNode = new WS_RSGNodeText();
       break;
     default:
-      // The theme type names no node; the other kinds come with their own
-      // work and until then the factory makes none.
+      // The theme type and unknown numbers name no node.
       return nullptr;
   }
   uint32_t uIndex = id.Index;
