@@ -289,10 +289,7 @@ bool WS_SGNodeTexture::Overlaps(WS_SGNodeBase& other) {
   const std::vector<WS_Overlap::Rect4> own = PlacedRects(*this, *pOwn);
   const std::vector<WS_Overlap::Rect4> others =
       pOtherTexture ? PlacedRects(other, *pOthers) : std::vector<WS_Overlap::Rect4>{otherRect};
-  for (const WS_Overlap::Rect4& a : own)
-    for (const WS_Overlap::Rect4& b : others)
-      if (WS_RotatedRectsOverlap(a, b, fAngle, fOtherAngle)) return true;
-  return false;
+  return WS_Overlap::AnyPairOverlaps(own, fAngle, others, fOtherAngle);
 }
 
 void WS_SGNodeTexture::DrawCollisionDebug() {
