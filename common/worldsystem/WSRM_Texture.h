@@ -105,6 +105,7 @@ class WSRM_Texture : public WSRM_Resource {
   bool IsInAtlas() const { return m_bInAtlas; }
   const WSRM_Rect4& GetSubRect() const { return m_SubRect; }
   const WSRM_Rect4& GetUVRect() const { return m_UVRect; }
+  void SetUVRect(const WSRM_Rect4& uv) { m_UVRect = uv; }
   // An atlas reference of the application's (a UI atlas page entry); its
   // release callback frees it.
   void* GetAtlasRef() const { return m_pAtlasRef; }

@@ -1,6 +1,7 @@
 #include "common/worldsystem/WS_Overlap.h"
 
 #include <cmath>
+#include <vector>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
@@ -39,6 +40,52 @@ bool RotatedRectsOverlap(const Rect4& a, const Rect4& b, float fAngleA, float fA
     if (fDistance > Radius(A, axis[0], axis[1]) + Radius(B, axis[0], axis[1])) return false;
   }
   return true;
+}
+
+namespace {
+// One set's rectangles with their shadows' half lengths on the four axes
+// of the test (the set's own two, then the other set's two), and their
+// reach on the world axes.
+struct Shadowed {
+  float cx, cy, reach;
+  float r[4];
+};
+
+std::vector<Shadowed> ShadowsOf(std::span<const Rect4> rects, float fAngle, const float (&axes)[4][2]) {
+  std::vector<Shadowed> out;
+  out.reserve(rects.size());
+  for (const Rect4& rect : rects) {
+    const OrientedRect o = Orient(rect, fAngle);
+    Shadowed s{o.cx, o.cy, o.hx + o.hy, {}};
+    for (int i = 0; i < 4; ++i) s.r[i] = Radius(o, axes[i][0], axes[i][1]);
+    out.push_back(s);
+  }
+  return out;
+}
+}  // namespace
+
+bool AnyPairOverlaps(std::span<const Rect4> a, float fAngleA, std::span<const Rect4> b, float fAngleB) {
+  if (a.empty() || b.empty()) return false;
+  // The axes are the same for every pair: those of A's turn, then B's.
+  const OrientedRect turnA = Orient(a[0], fAngleA);
+  const OrientedRect turnB = Orient(b[0], fAngleB);
+  const float axes[4][2] = {{turnA.ux, turnA.uy}, {turnA.vx, turnA.vy}, {turnB.ux, turnB.uy}, {turnB.vx, turnB.vy}};
+  const std::vector<Shadowed> sa = ShadowsOf(a, fAngleA, axes);
+  const std::vector<Shadowed> sb = ShadowsOf(b, fAngleB, axes);
+  for (const Shadowed& A : sa) {
+    for (const Shadowed& B : sb) {
+      const float dx = B.cx - A.cx;
+      const float dy = B.cy - A.cy;
+      // A turned rectangle reaches at most hx + hy from its centre on a
+      // world axis: pairs farther apart cannot meet.
+      if (std::fabs(dx) > A.reach + B.reach || std::fabs(dy) > A.reach + B.reach) continue;
+      bool bSeparated = false;
+      for (int i = 0; i < 4 && !bSeparated; ++i)
+        bSeparated = std::fabs(dx * axes[i][0] + dy * axes[i][1]) > A.r[i] + B.r[i];
+      if (!bSeparated) return true;
+    }
+  }
+  return false;
 }
 
 bool ConeContainsRect(float fProbeX, float fProbeY, float fDirX, float fDirY, float fMaxAngle,

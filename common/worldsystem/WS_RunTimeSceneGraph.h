@@ -6,8 +6,10 @@
 // to write section 4. Main thread (the logic update) only; no locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -152,15 +154,38 @@ class WS_RunTimeSceneGraph {
 };
 
 namespace WS_VisitDetail {
+// dynamic_cast<T*> of a node, whose answer depends on the node's class
+// alone: the last few classes met keep theirs (whether the node is a T and
+// where its T part lies), so that a walk over many nodes of a few classes
+// pays for the cast once per class.
+template <class T>
+T* CastByClass(WS_SGNodeBase* pNode) {
+  struct Known {
+    const std::type_info* pClass = nullptr;
+    std::ptrdiff_t iOffset = 0;
+    bool bIs = false;
+  };
+  thread_local Known s_Known[8];
+  thread_local uint32_t s_uNext = 0;
+  const std::type_info* pClass = &typeid(*pNode);
+  for (const Known& k : s_Known)
+    if (k.pClass == pClass)
+      return k.bIs ? reinterpret_cast<T*>(reinterpret_cast<char*>(pNode) + k.iOffset) : nullptr;
+  T* pCast = dynamic_cast<T*>(pNode);
+  s_Known[s_uNext++ % 8] = {pClass, pCast ? reinterpret_cast<char*>(pCast) - reinterpret_cast<char*>(pNode) : 0,
+                            pCast != nullptr};
+  return pCast;
+}
+
 template <class T>
 struct Walk {
   const std::function<void(T*)>& action;
   const std::function<bool(WS_SGNodeBase*)>& filter;
   void Node(WS_SGNodeBase* pNode) const {
     if (filter && !filter(pNode)) return;
-    if (T* p = dynamic_cast<T*>(pNode)) action(p);
+    if (T* p = CastByClass<T>(pNode)) action(p);
     // A prefab's own nodes come before the node's children.
-    if (auto* pPrefab = dynamic_cast<WS_SGNodePrefab*>(pNode)) Graph(&pPrefab->GetLocalSceneGraph());
+    if (auto* pPrefab = CastByClass<WS_SGNodePrefab>(pNode)) Graph(&pPrefab->GetLocalSceneGraph());
     for (WS_SGNodeBase* pChild = pNode->GetFirstChild(); pChild;) {
       // The action may take the child out of the tree: step first.
       WS_SGNodeBase* pNext = pChild->GetNextSibling();

@@ -11,6 +11,8 @@
 #include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_Overlap.h"
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_SGNodeDressing.h"
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
@@ -40,18 +42,33 @@ WS_Overlap::Rect4 NodeRect(const WS_SGNodeBase& node) {
 }
 
 // The texture's collision rectangles placed in the world by the node.
+// A collision rectangle's centre in the node's frame (texture space about
+// the node's centre).
+struct LocalCentre {
+  float x, y;
+};
+LocalCentre CentreInNode(const WS_SGNodeBase& node, const WSRM_CollisionRect& c) {
+  return {(c.fRight - c.fLeft) / 2.0f + c.fLeft - node.GetWidth() / 2.0f,
+          node.GetHeight() / 2.0f + c.fTop - (c.fTop - c.fBottom) / 2.0f};
+}
+
 std::vector<WS_Overlap::Rect4> PlacedRects(const WS_SGNodeBase& node, const WSRM_Texture& texture) {
   std::vector<WS_Overlap::Rect4> rects;
-  const float fWidth = node.GetWidth(), fHeight = node.GetHeight();
   const XMatrix4f& m = node.GetWorldMatrix();
   for (const WSRM_CollisionRect& c : texture.GetCollisionMasks()) {
-    const float fLocalX = (c.fRight - c.fLeft) / 2.0f + c.fLeft - fWidth / 2.0f;
-    const float fLocalY = fHeight / 2.0f + c.fTop - (c.fTop - c.fBottom) / 2.0f;
-    const float x = fLocalX * m.m11 + fLocalY * m.m21 + m.m41;
-    const float y = fLocalX * m.m12 + fLocalY * m.m22 + m.m42;
+    const LocalCentre at = CentreInNode(node, c);
+    const float x = at.x * m.m11 + at.y * m.m21 + m.m41;
+    const float y = at.x * m.m12 + at.y * m.m22 + m.m42;
     rects.push_back({{x, y, x + (c.fRight - c.fLeft), y - (c.fTop - c.fBottom)}});
   }
   return rects;
+}
+
+void CopyWorldMatrix(const WS_SGNodeBase& node, XPrimitive& primitive) {
+  const XMatrix4f& m = node.GetWorldMatrix();
+  const float afMatrix[16] = {m.m11, m.m12, m.m13, m.m14, m.m21, m.m22, m.m23, m.m24,
+                              m.m31, m.m32, m.m33, m.m34, m.m41, m.m42, m.m43, m.m44};
+  std::copy(afMatrix, afMatrix + 16, primitive.afMatrix);
 }
 
 }  // namespace WS_SGNodeTextureImpl
@@ -194,12 +211,8 @@ bool WS_SGNodeTexture::DrawTexture(uint32_t uKind, const SceneLayer* pLayer, con
     // The world's damaged-land picture tiled over the world: 8092 by 4096
     // units, eight by four repeats.
     WS_System* pWorld = WS_System::PeekInstance();
-    // The damaged-land picture is a resource descriptor of the world
-    // information with no texture handle of its own yet: the second
-    // handle stays empty.
-    const bool bLand = pWorld && pWorld->GetWorldInfo().GetDamagedLandTexture() != nullptr;
-    QEB_ASSERT(bLand && "drawSub->m_TexID[1] != XPRIM_INVALID_TEXTURE_HANDLE");
-    (void)bLand;
+    pPrimitive->m_TexID[1] = pWorld ? pWorld->GetWorldInfo().GetDamagedLandImage() : 0u;
+    QEB_ASSERT(pPrimitive->m_TexID[1] != 0u && "drawSub->m_TexID[1] != XPRIM_INVALID_TEXTURE_HANDLE");
     const float afWorldDetails[4] = {8092.0f, 4096.0f, 8.0f, 4.0f};
     std::copy(afWorldDetails, afWorldDetails + 4, pPrimitive->afKey);
   }
@@ -210,11 +223,10 @@ bool WS_SGNodeTexture::DrawTexture(uint32_t uKind, const SceneLayer* pLayer, con
   pPrimitive->fDepth = static_cast<float>(GetRenderPriority());
   pPrimitive->uFlags = ((uFlags | kFlagWorldMatrix) & ~kFlagCleared) |
                        (pTexture->IsPointSample() ? kFlagPointSample : 0u);
-  const XMatrix4f& m = m_WorldMatrix;
-  const float afMatrix[16] = {m.m11, m.m12, m.m13, m.m14, m.m21, m.m22, m.m23, m.m24,
-                              m.m31, m.m32, m.m33, m.m34, m.m41, m.m42, m.m43, m.m44};
-  std::copy(afMatrix, afMatrix + 16, pPrimitive->afMatrix);
+  pPrimitive->iOrder = static_cast<int32_t>(GetSortKey());
+  CopyWorldMatrix(*this, *pPrimitive);
   pPrimitive->SetAllColours(&colour.r);
+  std::copy(pTexture->GetUVRect().f, pTexture->GetUVRect().f + 4, pPrimitive->afTexCoords);
   return true;
 }
 
@@ -277,8 +289,51 @@ bool WS_SGNodeTexture::Overlaps(WS_SGNodeBase& other) {
   const std::vector<WS_Overlap::Rect4> own = PlacedRects(*this, *pOwn);
   const std::vector<WS_Overlap::Rect4> others =
       pOtherTexture ? PlacedRects(other, *pOthers) : std::vector<WS_Overlap::Rect4>{otherRect};
-  for (const WS_Overlap::Rect4& a : own)
-    for (const WS_Overlap::Rect4& b : others)
-      if (WS_RotatedRectsOverlap(a, b, fAngle, fOtherAngle)) return true;
-  return false;
+  return WS_Overlap::AnyPairOverlaps(own, fAngle, others, fOtherAngle);
+}
+
+void WS_SGNodeTexture::DrawCollisionDebug() {
+  using namespace WS_SGNodeTextureImpl;
+  if (m_pTextureResource && !m_pTextureResource->AreCollisionMasksReady()) BuildCollisionRects();
+  WS_Colour colour{0.0f, 1.0f, 0.0f, 0.3f};
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (WS_SceneGraph* pGraph = pWorld ? pWorld->GetCurrentSceneGraph() : nullptr)
+    WS_VisitNodesOfClass<WS_SGNodeDressing>(
+        pGraph,
+        [&](WS_SGNodeDressing* pDressing) {
+          if (Overlaps(*pDressing)) colour = {1.0f, 0.0f, 0.0f, 0.3f};
+        },
+        [](WS_SGNodeBase*) { return true; });
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(GetTier()) : nullptr;
+  if (!pRenderManager || !pLayer || !pLayer->IsEnabled()) return;
+  XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
+  const WS_Rect world = GetWorldRect();
+  const float fDepth = static_cast<float>(GetRenderPriority());
+  const float afMagenta[4] = {1.0f, 0.0f, 1.0f, 0.3f};
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 0.3f};
+  primitives.AddRectWithDepth(pLayer->GetIndex(), world.Left, world.Top, fDepth, world.Right - world.Left,
+                              world.Top - world.Bottom, 0.0f, afMagenta, 0);
+  primitives.AddRectWithDepth(pLayer->GetIndex(), world.Left, world.Top, fDepth, 32.0f, 32.0f, 0.0f, afWhite, 0);
+  const SceneLayer* pOverlay = pWorld->GetSceneLayerForTier(WS_TIER_FG);
+  if (!m_pTextureResource || !pOverlay) return;
+  // Each rectangle about its centre in the node's frame, which the world
+  // matrix places as the overlap tests do.
+  for (const WSRM_CollisionRect& c : m_pTextureResource->GetCollisionMasks()) {
+    XPrimitive* pPrimitive = primitives.AddPrimitive(pOverlay->GetIndex());
+    QEB_ASSERT(pPrimitive && "drawSub");
+    if (!pPrimitive) return;
+    const float fRectW = c.fRight - c.fLeft, fRectH = c.fTop - c.fBottom;
+    const LocalCentre at = CentreInNode(*this, c);
+    pPrimitive->uKind = kKindPlain;
+    pPrimitive->fX = at.x - fRectW / 2.0f;
+    pPrimitive->fY = at.y + fRectH / 2.0f;
+    pPrimitive->fWidth = fRectW;
+    pPrimitive->fHeight = fRectH;
+    pPrimitive->fDepth = fDepth;
+    pPrimitive->uFlags = kFlagWorldMatrix;
+    pPrimitive->iOrder = static_cast<int32_t>(GetSortKey());
+    CopyWorldMatrix(*this, *pPrimitive);
+    pPrimitive->SetAllColours(&colour.r);
+  }
 }

@@ -66,6 +66,10 @@ class WS_SGNodeTexture : public WS_SGNodeBase {
   // Collision-rectangle overlap with a texture, exclusion, dressing or
   // trigger node; false for any other kind or without rectangles.
   bool Overlaps(WS_SGNodeBase& other);
+  // The debug picture of the node's rectangle and its collision rectangles
+  // (built first when not ready): green, red when a dressing node of the
+  // current graph overlaps the node.
+  void DrawCollisionDebug();
 
   bool IsIndestructible() const { return m_bIndestructible; }
   void SetIndestructible(bool bIndestructible) { m_bIndestructible = bIndestructible; }

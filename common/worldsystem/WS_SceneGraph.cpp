@@ -9,6 +9,7 @@
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Json.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
@@ -19,6 +20,7 @@
 #include "common/worldsystem/WS_SGNodePrefabBuilding.h"
 #include "common/worldsystem/WS_SGNodePrefabRandom.h"
 #include "common/worldsystem/WS_SGNodeRandom.h"
+#include "common/worldsystem/WS_SGNodeRandomStart.h"
 #include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_RSGNodeEntity.h"
 #include "common/worldsystem/WS_RSGNodeParticle.h"
@@ -59,6 +61,7 @@ bool WS_SceneGraph::IsBuiltKind(uint16_t uType) {
     case WS_TYPE_NODE_PREFAB_BUILDING:
     case WS_TYPE_NODE_PREFAB_RANDOM:
     case WS_TYPE_NODE_RANDOM:
+    case WS_TYPE_NODE_RANDOM_START:
     case WS_TYPE_NODE_BRANCH:
     case WS_TYPE_NODE_DRESSING:
     case WS_TYPE_NODE_DECAL:
@@ -337,6 +340,9 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
     case WS_TYPE_NODE_RANDOM:
       pNode = new WS_SGNodeRandom();
       break;
+    case WS_TYPE_NODE_RANDOM_START:
+      pNode = new WS_SGNodeRandomStart();
+      break;
     case WS_TYPE_NODE_BRANCH:
       pNode = new WS_SGNodeBranch();
       break;
@@ -368,8 +374,7 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
       pNode = new WS_RSGNodeText();
       break;
     default:
-      // The theme type names no node; the other kinds come with their own
-      // work and until then the factory makes none.
+      // The theme type and unknown numbers name no node.
       return nullptr;
   }
   uint32_t uIndex = id.Index;
@@ -521,8 +526,10 @@ bool WS_SceneGraph::SerialiserIn(const Json::Value& root, XID* pLoadSceneID, std
     }
     WS_SGNodeBase* pNode = CreateNode(id.Type, id, XID(), true, true);
     if (!pNode) {
-      // Kinds this build cannot make yet are skipped, the read goes on.
+      // A type that names no node kind is skipped, the read goes on.
       if (IsBuiltKind(id.Type)) QEB_ASSERT(pNode != NULL && "pNode != NULL");
+      WS_Report(30, "WS_SceneGraph::SerialiserIn --> %s of type %u names no node kind: skipped", szKey,
+                static_cast<unsigned>(id.Type));
       continue;
     }
     if (pLoadSceneID) pNode->SetLoadContext(pLoadSceneID, pMissingResIDs);

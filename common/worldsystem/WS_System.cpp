@@ -70,10 +70,7 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, silhouettes and random generation are not built: they answer idle; node "
-         "kinds other than root, group, layer, placement, exclusion, prefab, building prefab, random prefab, "
-         "random, branch, dressing, decal, texture and the "
-         "runtime trigger, particle, engine-object, entity, sound and text kinds are skipped when read, and the "
+  return "WS_System: least form, silhouettes and random generation are not built: they answer idle, and the "
          "ambient map is not bound";
 }
 

@@ -7,6 +7,7 @@
 #include "common/worldsystem/WSRM_File.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Json.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -54,6 +55,8 @@ bool WS_WorldFile::ReadWorld(const Json::Value& document, WS_System& world) {
   const bool bResult = world.SerialiserIn(worldObject);
   QEB_ASSERT(bResult && "bResult");
   world.SetLoading(false);
+  WS_Report(20, "WS_WorldFile::ReadWorld --> the level's scene graph holds %u nodes",
+            world.GetLevelSceneGraph().GetNodeCount());
   return bResult;
 }
 

@@ -7,7 +7,9 @@
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xsogl/XOglDrawHandlers.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_WorldInfoImpl {
@@ -110,6 +112,12 @@ void WS_WorldInfo::LoadDamagedLandTexture() {
 }
 
 void WS_WorldInfo::ReleaseDamagedLandTexture() { m_pDamagedLandTexture = nullptr; }
+
+uint32_t WS_WorldInfo::GetDamagedLandImage() const {
+  XBaseResourceDescriptor* pDesc = m_pDamagedLandTexture.Get();
+  if (pDesc == nullptr || pDesc->GetType() != kRDT_Bitmap) return 0;
+  return XOglTextureName(static_cast<XBitmapDescriptor*>(pDesc)->GetImage());
+}
 
 bool WS_WorldInfo::SerialiserIn(const Json::Value& root) {
   using namespace WS_Json;

@@ -41,6 +41,9 @@ class WS_WorldInfo {
   void LoadDamagedLandTexture();
   void ReleaseDamagedLandTexture();
   XBaseResourceDescriptor* GetDamagedLandTexture() const { return m_pDamagedLandTexture.Get(); }
+  // The damaged-land picture's texture handle: 0 while it has none (no
+  // picture, not a bitmap, or not uploaded yet).
+  uint32_t GetDamagedLandImage() const;
 
   // The "WS_WorldInfo" object of the root; missing keys take the defaults.
   bool SerialiserIn(const Json::Value& root);

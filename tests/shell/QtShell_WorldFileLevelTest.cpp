@@ -6,6 +6,7 @@
 // at load, one division a frame, and asks for the match when the bake ends;
 // the match plays to a winner on the baked land and the program exits 0.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -38,7 +39,111 @@ bool WorldFileLevelOptions(const std::filesystem::path& root) {
   return bChanged;
 }
 
+// Adds the random generator's markers to the copy's "IslandWorld": a
+// random-start node with one chain of two steps, a branch under it, a
+// dressing and a decal. The texture nodes stay as they are. Answers the
+// number of entries the scene graph then holds, or 0 when the file could
+// not be changed.
+uint32_t AddRandomMarkers(const std::filesystem::path& root) {
+  const std::filesystem::path file = root / "UIData" / "worlds" / "IslandWorld.wld";
+  Json::Value document;
+  {
+    std::ifstream in(file);
+    if (!Json::Reader().parse(in, document)) return 0;
+  }
+  Json::Value& graph = document["World"]["scenegraph"];
+  const auto entry = [&graph](uint32_t uIndex, uint32_t uType, uint32_t uParentIndex, const char* pszName,
+                              float x, float y, const char* pszKind, const Json::Value& own) {
+    Json::Value node(Json::objectValue);
+    node["WSIDBase"]["m_ID"] = (uType << 16) | uIndex;
+    Json::Value& base = node["WS_SGNodeBase"];
+    base["m_Name"] = pszName;
+    if (uParentIndex != 0) base["ParentID"] = (2013u << 16) | uParentIndex;
+    base["m_Translation"]["x"] = x;
+    base["m_Translation"]["y"] = y;
+    base["m_Translation"]["z"] = 0;
+    node[pszKind] = own;
+    graph["Node_[" + std::to_string(uIndex) + "]"] = node;
+  };
+  Json::Value start(Json::objectValue);
+  start["m_PlacementNodeTolerance"] = 0.8;
+  start["m_BranchNodeTolerance"] = 0.8;
+  start["m_OriginNodeDef"]["m_Filename"] = "IslandOrigin.rnd";
+  start["m_OriginNodeDef"]["m_SpawnProbability"] = 1.0;
+  start["NumberOfChains"] = 1;
+  start["m_OriginNodeMaxAngleVariation"] = 0;
+  start["m_eRandomMapSize"] = 1;
+  Json::Value& chain = start["Direction_0"];
+  chain["m_Enabled"] = true;
+  chain["m_Name"] = "east";
+  chain["m_vDirection"]["x"] = 1.0;
+  chain["m_vDirection"]["y"] = 0.0;
+  chain["NumberOfChainSteps"] = 2;
+  chain["m_MaxAngleVariation"] = 0;
+  chain["Node_[0]"]["RandomResourceDef"]["m_Filename"] = "IslandStepA.rnd";
+  chain["Node_[1]"]["RandomResourceDef"]["m_Filename"] = "IslandStepB.rnd";
+  Json::Value groups(Json::objectValue);
+  groups["NumberOfRandomGroups"] = 1;
+  groups["Node_[0]"]["RandomResourceDef"]["m_Filename"] = "IslandBits.rnd";
+  entry(5, 2013, 0, "Start", -200.0f, 300.0f, "WS_SGNodeRandomStart", start);
+  entry(6, 2014, 5, "Branch", 100.0f, 0.0f, "WS_SGNodeBranch", groups);
+  entry(7, 2003, 0, "Dressing", 0.0f, 40.0f, "WS_SGNodeDressing", groups);
+  entry(8, 2004, 0, "Decal", 300.0f, -60.0f, "WS_SGNodeDecal", groups);
+  graph["nodeloop"] = 9;
+  std::ofstream(file, std::ios::trunc) << Json::StyledWriter().write(document);
+  uint32_t uEntries = 0;
+  for (const std::string& strKey : graph.getMemberNames()) uEntries += strKey.rfind("Node_[", 0) == 0;
+  return uEntries;
+}
+
 }  // namespace
+
+// The same level carrying the random generator's markers: every entry of
+// the file is read as a node, none is skipped, the markers reach nothing
+// of the baked land, and the match plays to a winner.
+TEST(QtShellWorldFileLevelTest, RandomMarkersInTheWorldFileAreReadButLeaveTheBakedLandAsItWas) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* pszOut = "world_file_markers_lines.txt";
+  EXPECT_EXIT(
+      {
+        bool bOptions = false;
+        uint32_t uEntries = 0;
+        std::string strLog;
+        const int iExit = shelltest::RunProgramOnDataCopy(
+            "world_file_markers_data", "400", nullptr, strLog, [&](const std::filesystem::path& root) {
+              bOptions = WorldFileLevelOptions(root);
+              uEntries = AddRandomMarkers(root);
+            });
+        std::ofstream out(pszOut);
+        if (!bOptions) out << "OPTIONS-NOT-CHANGED\n";
+        out << "ENTRIES " << uEntries << "\n";
+        out << "MARKS " << shelltest::WinnerAndCleanShutdownMarks(strLog) << "\n";
+        std::istringstream lines(strLog);
+        for (std::string strLine; std::getline(lines, strLine);)
+          for (const char* pszMarker : {"LoadingScreen: ", "WS_WorldFile::ReadWorld --> ", "names no node kind"})
+            if (strLine.find(pszMarker) != std::string::npos) out << strLine.substr(strLine.find(pszMarker)) << "\n";
+        out << "EXIT " << iExit << "\n";
+        out.close();
+        std::fprintf(stderr, "WORLD-FILE-MARKERS-%s\n", iExit == 0 ? "OK" : "FAILED");
+        std::fflush(stderr);
+        std::_Exit(iExit);
+      },
+      ::testing::ExitedWithCode(0), "WORLD-FILE-MARKERS-OK");
+  std::string strAll;
+  for (const std::string& s : shelltest::ReadLines(pszOut)) strAll += s + "\n";
+  EXPECT_EQ(shelltest::CountIn(strAll, "OPTIONS-NOT-CHANGED"), 0u);
+  // Four texture and building entries and the four markers, all read.
+  EXPECT_EQ(shelltest::CountIn(strAll, "ENTRIES 8\n"), 1u) << strAll;
+  EXPECT_EQ(shelltest::CountIn(strAll, "WS_WorldFile::ReadWorld --> the level's scene graph holds 8 nodes"), 1u)
+      << strAll;
+  EXPECT_EQ(shelltest::CountIn(strAll, "names no node kind"), 0u) << strAll;
+  EXPECT_EQ(shelltest::CountIn(strAll, "MARKS \n"), 1u) << strAll;
+  // The land as the shipped file bakes it.
+  EXPECT_EQ(shelltest::CountIn(strAll, "LoadingScreen: level 'IslandWorld' baked from its world file (249760 land "
+                                       "pixels, 1 building)"),
+            1u)
+      << strAll;
+}
 
 TEST(QtShellWorldFileLevelTest, ALevelBakedAtLoadFromItsWorldFilePlaysToAWinnerAndTheProgramExitsZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "common/worldsystem/WS_Overlap.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
@@ -32,6 +33,38 @@ TEST(WSOverlapTest, TurnedRectanglesOverlapExactly) {
     EXPECT_EQ(WS_RotatedRectsOverlap(c.a, c.b, c.fA, c.fB), c.bOverlap) << c.b.f[0] << "," << c.b.f[1];
     EXPECT_EQ(WS_RotatedRectsOverlap(c.b, c.a, c.fB, c.fA), c.bOverlap);
   }
+}
+
+TEST(WSOverlapTest, ASetTestAnswersAsThePairTestsDo) {
+  // The pair table above, one pair to a set.
+  const float kQuarter = 0.78539816f;
+  EXPECT_TRUE(WS_Overlap::AnyPairOverlaps(std::vector{Box(0, 0, 2, 2)}, kQuarter, std::vector{Box(2.3f, 0, 2, 2)}, 0));
+  EXPECT_FALSE(
+      WS_Overlap::AnyPairOverlaps(std::vector{Box(0, 0, 2, 2)}, kQuarter, std::vector{Box(1.9f, 1.9f, 2, 2)}, 0));
+  EXPECT_FALSE(WS_Overlap::AnyPairOverlaps({}, 0, std::vector{Box(0, 0, 2, 2)}, 0));
+  // Sets of rectangles spread over a small field at many turns, thin ones
+  // and touching ones among them: the set answer is the OR of the pairs'.
+  uint32_t uState = 12345u;
+  const auto next = [&uState](float fScale) {
+    uState = uState * 1664525u + 1013904223u;
+    return static_cast<float>(uState >> 8) / 16777216.0f * fScale;
+  };
+  uint32_t uMet = 0;
+  for (int iCase = 0; iCase < 400; ++iCase) {
+    std::vector<WS_Overlap::Rect4> a, b;
+    for (int i = 0; i < 3; ++i) a.push_back(Box(next(40.0f), next(40.0f), next(6.0f), iCase % 7 == 0 ? 0.0f : next(6.0f)));
+    for (int i = 0; i < 2; ++i) b.push_back(Box(next(40.0f), next(40.0f), next(6.0f), next(6.0f)));
+    if (iCase % 5 == 0) b.push_back(Box(a[0].f[0] + (a[0].f[2] - a[0].f[0]), a[0].f[1], 2, 2));
+    const float fA = next(6.2831853f), fB = iCase % 3 == 0 ? fA : next(6.2831853f);
+    bool bAny = false;
+    for (const auto& x : a)
+      for (const auto& y : b) bAny = bAny || WS_RotatedRectsOverlap(x, y, fA, fB);
+    uMet += bAny;
+    EXPECT_EQ(WS_Overlap::AnyPairOverlaps(a, fA, b, fB), bAny) << iCase;
+  }
+  // Both answers occur often enough to mean something.
+  EXPECT_GT(uMet, 40u);
+  EXPECT_LT(uMet, 360u);
 }
 
 TEST(WSOverlapTest, AConeHoldsARectangleWhenOneOfItsFivePointsIsInside) {

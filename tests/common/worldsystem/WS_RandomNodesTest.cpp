@@ -322,8 +322,8 @@ TEST(WSPrefabRandomTest, TheCurrentContextsRandomNodeChoosesTheVariantAndItsBoun
 TEST(WSPrefabRandomTest, KindsAreMadeByTheSceneGraphAndACloneOfABuildingHasNoId) {
   WS_SceneGraph graph;
   ASSERT_TRUE(graph.Initialise());
-  for (uint16_t uType : {WS_TYPE_NODE_PREFAB_RANDOM, WS_TYPE_NODE_RANDOM, WS_TYPE_NODE_BRANCH, WS_TYPE_NODE_DRESSING,
-                         WS_TYPE_NODE_DECAL}) {
+  for (uint16_t uType : {WS_TYPE_NODE_PREFAB_RANDOM, WS_TYPE_NODE_RANDOM, WS_TYPE_NODE_RANDOM_START,
+                         WS_TYPE_NODE_BRANCH, WS_TYPE_NODE_DRESSING, WS_TYPE_NODE_DECAL}) {
     WS_SGNodeBase* p = graph.CreateNode(uType, XID(), XID(), true, true);
     ASSERT_NE(p, nullptr) << uType;
     EXPECT_EQ(p->GetID().Type, uType);

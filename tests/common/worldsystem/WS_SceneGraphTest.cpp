@@ -157,11 +157,11 @@ TEST_F(WSSceneGraphTest, ReadingLinksParentsByIndexAndBoundsWhatTheFileSays) {
   ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse("{\"scenegraph\": {\"nodeloop\": 3, " + Entry(2) + "}}")));
   EXPECT_EQ(graph.GetNodeCount(), 1u);
 
-  // An index beyond the table, a count beyond it, a parent loop and kinds
-  // this build cannot make.
+  // An index beyond the table, a count beyond it, a parent loop and a type
+  // that names no node kind (the theme's).
   ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse("{\"scenegraph\": {\"nodeloop\": 4000000000, " + Entry(1500) + ", " +
                                        Entry(1, "\"ParentID\": 2") + ", " + Entry(2, "\"ParentID\": 1") + ", " +
-                                       Entry(8, "", WS_TYPE_NODE_RANDOM_START) + "}}")));
+                                       Entry(8, "", WS_TYPE_THEME) + "}}")));
   EXPECT_EQ(graph.GetNodeCount(), 2u);
   uint32_t uRoots = 0;
   for (uint32_t i = 1; i < 3; ++i) uRoots += graph.FindNode(i)->GetParent() == nullptr;
