@@ -91,6 +91,13 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   // not count while it lies unused (an unused pool entry's leftovers, a
   // list's free slots) and writes a shorter form that holds the rest.
   virtual uint32_t SaveSummedData(uint8_t* pOut) { return SaveData(pOut); }
+  // The summed form of an unused pool entry: its flags and the state that
+  // says it is unused (little-endian), 5 bytes.
+  uint32_t SaveUnusedEntry(uint8_t* pOut, uint32_t uState) const {
+    pOut[0] = m_Flags;
+    for (uint32_t i = 0; i < 4; ++i) pOut[1 + i] = static_cast<uint8_t>(uState >> (8 * i));
+    return 5;
+  }
   virtual uint32_t RestoreData(const uint8_t* pIn);
   virtual void PostRestoreSnapshot();
   virtual uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame);

@@ -30,6 +30,17 @@ inline uint64_t LoadWord(const uint8_t* p) {
   return u;
 }
 
+// The word at p of a part stripe with uLeft bytes from p on, the bytes past
+// the end read as zeros. (Put together in a register: a copy to a padded
+// buffer read back by words stalled the loads, most of a small object's
+// time.)
+inline uint64_t TailWord(const uint8_t* p, uint32_t uLeft) {
+  if (uLeft >= 8) return LoadWord(p);
+  uint64_t u = 0;
+  for (uint32_t k = 0; k < uLeft; ++k) u |= static_cast<uint64_t>(p[k]) << (8 * k);
+  return u;
+}
+
 uint64_t Avalanche(uint64_t u) {
   u ^= u >> 33;
   u *= kPrime2;
@@ -80,12 +91,11 @@ template <uint32_t (*step)(uint32_t, uint64_t)>
     d = step(d, LoadWord(p + i + 24));
   }
   if (i < uSize) {
-    uint8_t aLast[32] = {};
-    std::memcpy(aLast, p + i, uSize - i);
-    a = step(a, LoadWord(aLast));
-    b = step(b, LoadWord(aLast + 8));
-    c = step(c, LoadWord(aLast + 16));
-    d = step(d, LoadWord(aLast + 24));
+    const uint32_t uLeft = uSize - i;
+    a = step(a, TailWord(p + i, uLeft));
+    b = step(b, TailWord(p + i + 8, uLeft > 8 ? uLeft - 8 : 0));
+    c = step(c, TailWord(p + i + 16, uLeft > 16 ? uLeft - 16 : 0));
+    d = step(d, TailWord(p + i + 24, uLeft > 24 ? uLeft - 24 : 0));
   }
   return MergeLanes(a, b, c, d, uSize);
 }
@@ -125,7 +135,7 @@ void TickSums::Walk::Start(uint32_t uTick) {
   uIndex = 0;
 }
 
-void TickSums::Walk::Add(uint64_t uObjectHash) {
+inline void TickSums::Walk::Add(uint64_t uObjectHash) {
   uHash = RotateLeft(uHash ^ uObjectHash, 29) * kPrime1 + kPrime2;
   ++uIndex;
 }

@@ -563,9 +563,7 @@ FLOW_DATA_DEFINE_CHAIN(BaseCrate, PhysicsEntity, m_CrateLd)
 
 uint32_t BaseCrate::SaveSummedData(uint8_t* pOut) {
   if (m_CrateLd.m_CrateState != kCrateState_Inactive) return SaveData(pOut);
-  pOut[0] = GetFlags();
-  std::memcpy(pOut + 1, &m_CrateLd.m_CrateState, sizeof m_CrateLd.m_CrateState);
-  return 1 + sizeof m_CrateLd.m_CrateState;
+  return SaveUnusedEntry(pOut, static_cast<uint32_t>(m_CrateLd.m_CrateState));
 }
 
 uint32_t BaseCrate::RestoreData(const uint8_t* pIn) {
