@@ -278,6 +278,7 @@ void BaseParticleEffect::ReleaseEmitters() {
   SetEffectData(nullptr);
   m_Requests.store(0);
   m_bHasLogicalData = 1;
+  MarkLogicalDataWritten();
 }
 
 void BaseParticleEffect::SetEffectData(const ParticleMan::Effect* pEffect) {
@@ -505,6 +506,7 @@ void BaseParticleEffect::PreRestoreSnapshot() {
   m_Requests.store(0);
   m_bReleasePending = 0;
   m_bHasLogicalData = 1;
+  MarkLogicalDataWritten();
   if (!BaseParticleEffectIsNetworkGame()) ResetLogical();
   ResetGraphicsState();
 }

@@ -126,7 +126,10 @@ class BaseParticleEffect : public BaseEntity {
   void AttachToMesh(BaseEntity* pMesh, const char* pszLocator, float fDegrees, uint8_t uFlip, uint8_t uHierarchical);
   void RequestDetach() { m_Requests.fetch_or(kEffectRequest_Detach); }
   void RequestAttachedClear() { m_Requests.fetch_or(kEffectRequest_AttachedClear); }
-  void ExcludeFromSnapshot() { m_bHasLogicalData = 0; }
+  void ExcludeFromSnapshot() {
+    m_bHasLogicalData = 0;
+    MarkLogicalDataWritten();
+  }
   void RefreshParentMesh();
   void SetEmittersEnabled(uint8_t uEnabled);
   void SetTargetAlphaOverride(float fAlpha);

@@ -217,6 +217,11 @@ bool Giblet::IsValidData(const Data& d) { return d.m_State <= kState_Spent && d.
 FLOW_DATA_DEFINE_CHAIN(Giblet, PhysicsEntity, m_GLd)
 FLOW_DATA_DEFINE_NAMES(Giblet, PhysicsEntity, m_GLd)
 
+uint32_t Giblet::SaveSummedData(uint8_t* pOut) {
+  if (GetFlags() & kActive) return SaveData(pOut);
+  return SaveUnusedEntry(pOut, m_GLd.m_State);
+}
+
 uint32_t Giblet::RestoreData(const uint8_t* pIn) {
   // A block from outside is checked first: a bad one is refused whole.
   Data incoming;

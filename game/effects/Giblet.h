@@ -75,6 +75,10 @@ class Giblet : public PhysicsEntity {
   bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
   void OnEnteredSea() override;
   TASK_DECLARE_LOGICAL_DATA()
+  // A giblet out of play is a free entry of its pool (the pool launches any
+  // that is not active): its flags and state only, as what it last did
+  // counts for nothing until it is launched again.
+  uint32_t SaveSummedData(uint8_t* pOut) override;
 
   // Physics rotation phase: the fraction of a turn of the step's angle.
   float GetRotationPhase() const;

@@ -62,6 +62,7 @@ void WaterMan::Initialize() {
     slot.m_AnimationId = slot.m_RequestedAnimation = slot.m_CurrentAnimation = -1;
   }
   m_bEnabled = !MatchSpec::GetIsNetworkGame();
+  MarkLogicalDataWritten();
   // In a network game the splashes are presentation only.
   if (!m_bEnabled)
     for (QebPtr<BaseMesh>& pMesh : m_pMeshes)

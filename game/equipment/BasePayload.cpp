@@ -788,6 +788,11 @@ bool BasePayload::IsValidBlock(const uint8_t* pBlock) {
 
 FLOW_DATA_DEFINE_CHAIN(BasePayload, PhysicsEntity, m_Ld)
 
+uint32_t BasePayload::SaveSummedData(uint8_t* pOut) {
+  if (m_SimulationID != -1 || IsInPlay(true, false)) return SaveData(pOut);
+  return SaveUnusedEntry(pOut, 0);
+}
+
 uint32_t BasePayload::RestoreData(const uint8_t* pIn) {
   // The kind and handle never change once the pool set them: a block that
   // names another payload is refused with the rest of a bad block.

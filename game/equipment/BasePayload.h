@@ -118,6 +118,11 @@ class BasePayload : public PhysicsEntity {
   bool KeepsDataWhileResting() const override { return m_SimulationID == -1 && !HasBeenInPlay(); }
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
+  // A payload out of play is a free entry of its pool (the payload manager
+  // takes the first one that is not in play): its flags only, as what it
+  // last did counts for nothing until it is dropped again. A simulation's
+  // copy is summed whole.
+  uint32_t SaveSummedData(uint8_t* pOut) override;
   // A block from outside: kind, handle, flags and counts in range.
   static bool IsValidBlock(const uint8_t* pBlock);
   bool GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& position) override;

@@ -46,6 +46,7 @@ void PadInteractionMan::Initialize() {
   m_bInitialised = true;
   m_ViewScale = 1.0f;
   m_bHasLogicalData = !(MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame());
+  MarkLogicalDataWritten();
   InGameTime::Hooks hooks = InGameTime::GetHooks();
   hooks.pfnSetPadPaused = &PadInteractionMan::ClockPadHook;
   InGameTime::SetHooks(hooks);

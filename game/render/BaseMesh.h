@@ -142,7 +142,10 @@ class BaseMesh : public BaseEntity {
   // Ignored while an offset runs; the offset fades to nothing over the span.
   void SetPositionOffset(float x, float y, float fDurationSecs);
   void SetPreCreateMeshInstanceAndRetain() { m_bPreCreateMeshInstanceAndRetain = true; }
-  void DisableLogicalData() { m_bHasLogicalData = false; }
+  void DisableLogicalData() {
+    m_bHasLogicalData = false;
+    MarkLogicalDataWritten();
+  }
   void SetSuspendWhenHidden() { m_bSuspendWhenHidden = true; }
   // The clip library that the mesh resource's descriptor holds (not
   // counted); lengths and names come from it, never from an instance.

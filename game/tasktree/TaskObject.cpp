@@ -33,9 +33,7 @@ TaskObject::TaskObject() {
   m_Flags = kActive | kRestoreFlags;
   m_SuspensionFlags = 0;
   m_ChildCount = 0;
-  m_uTickSumHash = 0;
-  m_uTickSumFlags = 0;
-  m_bTickSumKept = false;
+  m_uTickSumSlot = TickSums::kNoSlot;
   m_bTickSumInPlay = false;
 }
 
@@ -72,6 +70,7 @@ void TaskObject::Suspend() {
   if (IsDeferredSuspendEnabled()) {
     m_Flags = static_cast<uint8_t>((m_Flags & ~kActive) | kSuspended | kLogicSuspended);
     m_SuspensionFlags |= kSuspendPending;
+    MarkLogicalDataWritten();
   } else {
     SuspendNow();
   }
@@ -82,17 +81,21 @@ void TaskObject::Resume() {
   // Active and back within one tick leaves the flags as they were: the
   // mark makes the checksums read what the stay in play wrote.
   m_bTickSumInPlay = true;
-  m_bTickSumKept = false;
+  MarkLogicalDataWritten();
   m_SuspensionFlags &= static_cast<uint8_t>(~kSuspendPending);
   m_Flags = static_cast<uint8_t>((m_Flags & ~(kSuspended | kLogicSuspended)) | kActive);
   if (m_Flags & kSuspendChildren) ForEachTaskChild(this, [](TaskObject* p) { p->Resume(); });
 }
 
-void TaskObject::Finish() { m_Flags |= kFinished; }
+void TaskObject::Finish() {
+  m_Flags |= kFinished;
+  MarkLogicalDataWritten();
+}
 
 void TaskObject::SuspendNow() {
   m_SuspensionFlags &= static_cast<uint8_t>(~kSuspendPending);
   m_Flags = static_cast<uint8_t>((m_Flags & ~kActive) | kSuspended | kLogicSuspended);
+  MarkLogicalDataWritten();
 }
 
 bool TaskObject::IsReadyToSuspend() {
@@ -112,7 +115,7 @@ uint32_t TaskObject::SaveData(uint8_t* pOut) {
 uint32_t TaskObject::RestoreData(const uint8_t* pIn) {
   // Every class's restore ends here: the data may have changed, and what
   // the restored state did with the object before is not known.
-  m_bTickSumKept = false;
+  MarkLogicalDataWritten();
   m_bTickSumInPlay = true;
   if (m_Flags & kRestoreFlags) m_Flags = pIn[0];
   return 1;
@@ -148,11 +151,13 @@ void TaskObject::AddChild(TaskObject* pChild) {
 
 void TaskObject::SetSuspendPropagates() {
   m_Flags |= kSuspendChildren;
+  MarkLogicalDataWritten();
   ForEachTaskChild(this, [](TaskObject* p) { p->SetSuspendPropagates(); });
 }
 
 void TaskObject::SetRestoreFlags(bool bRestore) {
   m_Flags = bRestore ? static_cast<uint8_t>(m_Flags | kRestoreFlags) : static_cast<uint8_t>(m_Flags & ~kRestoreFlags);
+  MarkLogicalDataWritten();
 }
 
 void TaskObject::SetCreationEnabled(bool bEnabled) { g_CreationEnabled = bEnabled; }

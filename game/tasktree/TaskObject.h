@@ -19,6 +19,7 @@
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebPtr.h"
+#include "game/tasktree/TickSums.h"
 
 // Declares, inside a class, the overrides of the logical-data operations
 // that every class with its own logical block provides.
@@ -85,6 +86,18 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   virtual void PreSaveSnapshot() {}
   virtual void PreRestoreSnapshot() {}
   virtual uint32_t SaveData(uint8_t* pOut);
+  // The bytes the per-tick checksums hash (TickSums), at most GetDataSize():
+  // what SaveData writes, unless a class leaves out logical data that does
+  // not count while it lies unused (an unused pool entry's leftovers, a
+  // list's free slots) and writes a shorter form that holds the rest.
+  virtual uint32_t SaveSummedData(uint8_t* pOut) { return SaveData(pOut); }
+  // The summed form of an unused pool entry: its flags and the state that
+  // says it is unused (little-endian), 5 bytes.
+  uint32_t SaveUnusedEntry(uint8_t* pOut, uint32_t uState) const {
+    pOut[0] = m_Flags;
+    for (uint32_t i = 0; i < 4; ++i) pOut[1 + i] = static_cast<uint8_t>(uState >> (8 * i));
+    return 5;
+  }
   virtual uint32_t RestoreData(const uint8_t* pIn);
   virtual void PostRestoreSnapshot();
   virtual uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame);
@@ -111,7 +124,10 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
 
   // Makes the object the last child of this one.
   void AddChild(TaskObject* pChild);
-  void EnableDeferredSuspend() { m_Flags |= kEnabledDeferredSuspend; }
+  void EnableDeferredSuspend() {
+    m_Flags |= kEnabledDeferredSuspend;
+    MarkLogicalDataWritten();
+  }
   // Marks this object and its subtree as it stands now.
   void SetSuspendPropagates();
   void SetRestoreFlags(bool bRestore);
@@ -129,8 +145,9 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   friend class TaskMan;
   friend class TickSums;
 
-  // Makes the per-tick checksums read this object's data again.
-  void MarkLogicalDataWritten() { m_bTickSumKept = false; }
+  // Makes the per-tick checksums read this object's data again (its flags,
+  // whether it has logical data, or the data itself changed).
+  void MarkLogicalDataWritten() { TickSums::MarkWritten(m_uTickSumSlot); }
   // Whether the object was ever updated by the logical walk, active at a
   // tick's end, resumed or restored since it was made: a pool's spare that
   // never was waits as its pool set it up, and a class whose spares nobody
@@ -143,11 +160,9 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   QebPtr<TaskObject> m_pFirstChild;   // released after the sibling
   QebPtr<TaskObject> m_pNextSibling;  // released first
   int32_t m_ChildCount;
-  // The per-tick checksums' hash of this object's data while it rests
-  // (TickSums), with the flags it was taken with; not logical data.
-  uint64_t m_uTickSumHash;
-  uint8_t m_uTickSumFlags;
-  bool m_bTickSumKept;
+  // The object's place in the per-tick checksums' order (TickSums), where
+  // its marks go; not logical data.
+  uint32_t m_uTickSumSlot;
   bool m_bTickSumInPlay;
 };
 

@@ -20,10 +20,6 @@ constexpr uint64_t kPrime3 = 0x165667B19E3779F9ull;
 
 constexpr uint64_t RotateLeft(uint64_t u, int iBits) { return (u << iBits) | (u >> (64 - iBits)); }
 
-constexpr uint64_t LaneStep(uint64_t uLane, uint64_t uWord) {
-  return RotateLeft(uLane + uWord * kPrime2, 31) * kPrime1;
-}
-
 // The little-endian word at p, read as one load: a tick hashes the whole
 // logical state, and eight checked byte reads per word were most of that
 // time in the sanitised build. The value is sys::LoadLE64's on every host.
@@ -31,6 +27,17 @@ inline uint64_t LoadWord(const uint8_t* p) {
   uint64_t u;
   std::memcpy(&u, p, sizeof u);
   if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap64(u);
+  return u;
+}
+
+// The word at p of a part stripe with uLeft bytes from p on, the bytes past
+// the end read as zeros. (Put together in a register: a copy to a padded
+// buffer read back by words stalled the loads, most of a small object's
+// time.)
+inline uint64_t TailWord(const uint8_t* p, uint32_t uLeft) {
+  if (uLeft >= 8) return LoadWord(p);
+  uint64_t u = 0;
+  for (uint32_t k = 0; k < uLeft; ++k) u |= static_cast<uint64_t>(p[k]) << (8 * k);
   return u;
 }
 
@@ -43,72 +50,99 @@ uint64_t Avalanche(uint64_t u) {
   return u;
 }
 
-}  // namespace
+// CRC-32C (the Castagnoli polynomial, reflected), without the usual
+// inversions: a lane's value after one more little-endian word, a byte at a
+// time from the lowest, as the processors' CRC-32C instruction gives it.
+struct Crc32cTable {
+  uint32_t a[256];
+  constexpr Crc32cTable() : a() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ 0x82F63B78u : c >> 1;
+      a[i] = c;
+    }
+  }
+};
+constexpr Crc32cTable kCrc32c;
 
-// Four lanes over 32-byte stripes (each lane a multiply chain of its own, so
-// the processor runs them side by side), then the last words and bytes into
-// the merged value. Little-endian loads and unsigned arithmetic only: the same
-// bytes give the same hash on every build.
-uint64_t TickSums::HashBytes(const uint8_t* p, uint32_t uSize) {
-  uint64_t a = kPrime1 + kPrime2, b = kPrime2, c = 0, d = 0 - kPrime1;
+inline uint32_t Crc32cWord(uint32_t uLane, uint64_t uWord) {
+  for (int k = 0; k < 8; ++k) uLane = kCrc32c.a[(uLane ^ static_cast<uint32_t>(uWord >> (8 * k))) & 0xFFu] ^ (uLane >> 8);
+  return uLane;
+}
+
+constexpr uint32_t kLaneStarts[4] = {0x9E3779B9u, 0x85EBCA77u, 0xC2B2AE3Du, 0x27D4EB2Fu};
+
+// The four lanes merged with the length.
+inline uint64_t MergeLanes(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint32_t uSize) {
+  return Avalanche(((a << 32) | b) ^ RotateLeft(((c << 32) | d) * kPrime1 + uSize, 29));
+}
+
+// Four lanes over 32-byte stripes, each lane a CRC-32C of its own word of
+// every stripe; the last part stripe is padded with zeros. With the
+// instruction the lanes run side by side, about 8 bytes a cycle.
+template <uint32_t (*step)(uint32_t, uint64_t)>
+[[gnu::always_inline]] inline uint64_t LaneHash(const uint8_t* p, uint32_t uSize) {
+  uint32_t a = kLaneStarts[0], b = kLaneStarts[1], c = kLaneStarts[2], d = kLaneStarts[3];
   uint32_t i = 0;
   for (; i + 32 <= uSize; i += 32) {
-    a = LaneStep(a, LoadWord(p + i));
-    b = LaneStep(b, LoadWord(p + i + 8));
-    c = LaneStep(c, LoadWord(p + i + 16));
-    d = LaneStep(d, LoadWord(p + i + 24));
+    a = step(a, LoadWord(p + i));
+    b = step(b, LoadWord(p + i + 8));
+    c = step(c, LoadWord(p + i + 16));
+    d = step(d, LoadWord(p + i + 24));
   }
-  uint64_t uHash = RotateLeft(a, 1) + RotateLeft(b, 7) + RotateLeft(c, 12) + RotateLeft(d, 18) + uSize;
-  for (; i + 8 <= uSize; i += 8)
-    uHash = RotateLeft(uHash ^ LaneStep(0, LoadWord(p + i)), 27) * kPrime1 + kPrime3;
-  for (; i < uSize; ++i) uHash = RotateLeft(uHash ^ (p[i] * kPrime3), 11) * kPrime1;
-  return Avalanche(uHash);
+  if (i < uSize) {
+    const uint32_t uLeft = uSize - i;
+    a = step(a, TailWord(p + i, uLeft));
+    b = step(b, TailWord(p + i + 8, uLeft > 8 ? uLeft - 8 : 0));
+    c = step(c, TailWord(p + i + 16, uLeft > 16 ? uLeft - 16 : 0));
+    d = step(d, TailWord(p + i + 24, uLeft > 24 ? uLeft - 24 : 0));
+  }
+  return MergeLanes(a, b, c, d, uSize);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("sse4.2")]] inline uint32_t Crc32cInstructionWord(uint32_t uLane, uint64_t uWord) {
+  return static_cast<uint32_t>(__builtin_ia32_crc32di(uLane, uWord));
+}
+[[gnu::target("sse4.2")]] uint64_t LaneHashWithInstruction(const uint8_t* p, uint32_t uSize) {
+  return LaneHash<&Crc32cInstructionWord>(p, uSize);
+}
+const bool g_bCrcInstruction = __builtin_cpu_supports("sse4.2");
+#endif
+
+}  // namespace
+
+uint64_t TickSums::HashBytesByTable(const uint8_t* p, uint32_t uSize) { return LaneHash<&Crc32cWord>(p, uSize); }
+
+uint64_t TickSums::HashBytes(const uint8_t* p, uint32_t uSize) {
+#if defined(__x86_64__)
+  if (g_bCrcInstruction) return LaneHashWithInstruction(p, uSize);
+#endif
+  return HashBytesByTable(p, uSize);
 }
 
 uint64_t TickSums::ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer) {
   const uint32_t uSize = pObject->GetDataSize();
   if (buffer.size() < uSize) buffer.resize(uSize);
-  const uint32_t uSaved = pObject->SaveData(buffer.data());
+  const uint32_t uSaved = pObject->SaveSummedData(buffer.data());
   return HashBytes(buffer.data(), uSaved <= uSize ? uSaved : uSize);
 }
 
-void TickSums::HashObjectInto(TaskObject* pObject, Walk& walk) {
-  uint64_t uObjectHash = 0;
-  // A pool's spare out of play keeps its data until its flags change or a
-  // restore writes it, and an object that marks its writes keeps it until it
-  // marks one: its hash is kept.
-  const uint8_t uFlags = pObject->GetFlags();
-  if (walk.bUseKept && (uFlags & TaskObject::kActive)) pObject->m_bTickSumInPlay = true;
-  const bool bResting = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
-                        pObject->MarksLogicalWrites();
-  if (walk.bUseKept && bResting && pObject->m_bTickSumKept && pObject->m_uTickSumFlags == uFlags) {
-    uObjectHash = pObject->m_uTickSumHash;
-    if (walk.bCheckKept) {
-      const uint64_t uFresh = ObjectHash(pObject, walk.buffer);
-      if (uFresh != uObjectHash) {
-        ++walk.uStale;
-        if (walk.uFirstStale == kNoObject) {
-          walk.uFirstStale = walk.uIndex;
-          walk.pszFirstStaleClass = pObject->GetClass()->GetClassInfo()->pszName;
-        }
-        uObjectHash = uFresh;
-      }
-    }
-  } else {
-    uObjectHash = ObjectHash(pObject, walk.buffer);
-  }
-  if (walk.bUseKept) {
-    pObject->m_uTickSumHash = uObjectHash;
-    pObject->m_uTickSumFlags = uFlags;
-    pObject->m_bTickSumKept = bResting;
-  }
-  walk.uHash = RotateLeft(walk.uHash ^ uObjectHash, 29) * kPrime1 + kPrime2;
-  ++walk.uIndex;
+TickSums::KeptOrder TickSums::s_Order;
+
+void TickSums::Walk::Start(uint32_t uTick) {
+  uHash = kPrime3 ^ (uTick * kPrime1);
+  uIndex = 0;
+}
+
+inline void TickSums::Walk::Add(uint64_t uObjectHash) {
+  uHash = RotateLeft(uHash ^ uObjectHash, 29) * kPrime1 + kPrime2;
+  ++uIndex;
 }
 
 void TickSums::HashTree(TaskObject* pObject, Walk& walk) {
   if (pObject == nullptr || !pObject->HasLogicalData()) return;
-  HashObjectInto(pObject, walk);
+  walk.Add(ObjectHash(pObject, walk.buffer));
   for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
     HashTree(pChild, walk);
 }
@@ -116,10 +150,33 @@ void TickSums::HashTree(TaskObject* pObject, Walk& walk) {
 void TickSums::OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order) {
   if (pObject == nullptr) return;
   const bool bLogical = pObject->HasLogicalData();
-  order.push_back({pObject, bLogical});
+  order.push_back({pObject, 0, bLogical, false});
   if (!bLogical) return;
   for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
     OrderTree(pChild, order);
+}
+
+// The order made again: an object that was in the old one at the place it
+// holds, with its data in the snapshot as it was, keeps its hash and mark.
+void TickSums::MakeOrder(TaskObject* pRoot) {
+  std::vector<OrderEntry> old = std::move(s_Order.entries);
+  std::vector<uint8_t> oldMarks = std::move(s_Marks);
+  s_Order.entries.clear();
+  OrderTree(pRoot, s_Order.entries);
+  s_Marks.assign(s_Order.entries.size(), 1);
+  for (uint32_t i = 0; i < s_Order.entries.size(); ++i) {
+    OrderEntry& entry = s_Order.entries[i];
+    const uint32_t uWas = entry.pObject->m_uTickSumSlot;
+    if (uWas < old.size() && old[uWas].pObject == entry.pObject && old[uWas].bLogical == entry.bLogical) {
+      entry.uHash = old[uWas].uHash;
+      entry.bKept = old[uWas].bKept;
+      s_Marks[i] = oldMarks[uWas];
+    }
+    entry.pObject->m_uTickSumSlot = i;
+  }
+  s_Order.pRoot = pRoot;
+  s_Order.uTreeEdits = TaskMan::GetTreeEdits();
+  s_Order.bValid = true;
 }
 
 uint32_t TickSums::Finish(const Walk& walk) {
@@ -129,56 +186,75 @@ uint32_t TickSums::Finish(const Walk& walk) {
 
 uint32_t TickSums::StateHash(uint32_t uTick, TaskObject* pRoot) {
   thread_local Walk t_Walk;
-  t_Walk.Start(uTick, false, false);
+  t_Walk.Start(uTick);
   HashTree(pRoot, t_Walk);
   return Finish(t_Walk);
 }
 
 uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck, uint32_t* pStale,
                                  uint32_t* pFirstStale, const char** ppszFirstStaleClass) {
-  thread_local Walk t_Walk;
-  // The tree's snapshot order, kept while no link changes: the objects are
-  // then read from a list, the next ones fetched ahead, instead of one
-  // pointer after another. An object whose logical data came or went since
-  // (its subtree joins or leaves the order) has the order made again.
-  thread_local KeptOrder t_Order;
-  for (;;) {
-    if (t_Order.pRoot != pRoot || t_Order.uTreeEdits != TaskMan::GetTreeEdits() || !t_Order.bValid) {
-      t_Order.entries.clear();
-      OrderTree(pRoot, t_Order.entries);
-      t_Order.pRoot = pRoot;
-      t_Order.uTreeEdits = TaskMan::GetTreeEdits();
-      t_Order.bValid = true;
+  static Walk s_Walk;
+  uint32_t uStale = 0, uFirstStale = kNoObject;
+  const char* pszFirstStaleClass = "";
+  const auto countStale = [&](TaskObject* pObject, uint32_t uIndex) {
+    ++uStale;
+    if (uFirstStale == kNoObject) {
+      uFirstStale = uIndex;
+      pszFirstStaleClass = pObject->GetClass()->GetClassInfo()->pszName;
     }
-    t_Walk.Start(uTick, true, bCheck);
-    const OrderEntry* pEntries = t_Order.entries.data();
-    const size_t uCount = t_Order.entries.size();
+  };
+  // The tree's snapshot order, kept while no link changes: a kept object
+  // unmarked since it was read is not visited at all, its hash taken from
+  // the list; the others are read, the next ones fetched ahead. An object
+  // whose logical data came or went since (its subtree joins or leaves the
+  // order) has the order made again.
+  for (;;) {
+    if (s_Order.pRoot != pRoot || s_Order.uTreeEdits != TaskMan::GetTreeEdits() || !s_Order.bValid)
+      MakeOrder(pRoot);
+    s_Walk.Start(uTick);
+    OrderEntry* pEntries = s_Order.entries.data();
+    uint8_t* pMarks = s_Marks.data();
+    const size_t uCount = s_Order.entries.size();
     constexpr size_t kAhead = 8;
     size_t i = 0;
     for (; i < uCount; ++i) {
+      OrderEntry& entry = pEntries[i];
+      const bool bUnmarked = entry.bKept && pMarks[i] == 0;
+      if (bUnmarked && !bCheck) {
+        if (entry.bLogical) s_Walk.Add(entry.uHash);
+        continue;
+      }
       if (i + kAhead < uCount) __builtin_prefetch(pEntries[i + kAhead].pObject);
-      TaskObject* pObject = pEntries[i].pObject;
+      TaskObject* pObject = entry.pObject;
       const bool bLogical = pObject->HasLogicalData();
-      if (bLogical != pEntries[i].bLogical) break;
-      if (bLogical) HashObjectInto(pObject, t_Walk);
+      if (bLogical != entry.bLogical) {
+        if (bUnmarked) countStale(pObject, s_Walk.uIndex);
+        break;
+      }
+      pMarks[i] = 0;
+      if (!bLogical) {
+        entry.bKept = true;
+        continue;
+      }
+      // A pool's spare out of play keeps its data until its flags change or a
+      // restore writes it, and an object that marks its writes keeps it until
+      // it marks one: its hash is kept.
+      const uint8_t uFlags = pObject->GetFlags();
+      if (uFlags & TaskObject::kActive) pObject->m_bTickSumInPlay = true;
+      const uint64_t uFresh = ObjectHash(pObject, s_Walk.buffer);
+      if (bUnmarked && uFresh != entry.uHash) countStale(pObject, s_Walk.uIndex);
+      entry.uHash = uFresh;
+      entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
+                    pObject->MarksLogicalWrites();
+      s_Walk.Add(uFresh);
     }
     if (i == uCount) break;
-    t_Order.bValid = false;
+    s_Order.bValid = false;
   }
-  if (pStale != nullptr) *pStale = t_Walk.uStale;
-  if (pFirstStale != nullptr) *pFirstStale = t_Walk.uFirstStale;
-  if (ppszFirstStaleClass != nullptr) *ppszFirstStaleClass = t_Walk.pszFirstStaleClass;
-  return Finish(t_Walk);
-}
-
-void TickSums::Walk::Start(uint32_t uTick, bool bKept, bool bCheck) {
-  uHash = kPrime3 ^ (uTick * kPrime1);
-  uIndex = 0;
-  uStale = 0;
-  uFirstStale = kNoObject;
-  pszFirstStaleClass = "";
-  bUseKept = bKept;
-  bCheckKept = bCheck;
+  if (pStale != nullptr) *pStale = uStale;
+  if (pFirstStale != nullptr) *pFirstStale = uFirstStale;
+  if (ppszFirstStaleClass != nullptr) *ppszFirstStaleClass = pszFirstStaleClass;
+  return Finish(s_Walk);
 }
 
 uint32_t TickSums::Chain(uint32_t uChain, uint32_t uHash) { return FnvWord(uChain, uHash); }

@@ -3,17 +3,23 @@
 // block with the tick's number, and a chain over the round's hashes so far
 // (a difference at any tick shows in every later chain value). The blocks'
 // own checksums (a cryptographic digest each) would cost milliseconds a
-// tick; this hash reads the same bytes in a fraction of that.
+// tick; this hash reads the same bytes in a fraction of that. What it reads
+// of an object is TaskObject::SaveSummedData: its logical data without what
+// does not count while unused (a free pool entry's leftovers, a list's
+// empty slots).
 //
 // An object whose data is known to stay as it is keeps its hash, used again
-// instead of reading its data: a class whose writes all mark the object
-// (TaskObject::MarksLogicalWrites), and one whose objects are untouched
-// while not active until their flags change or a restore writes them
-// (TaskObject::KeepsDataWhileResting, a pool's spare never put in play;
-// TaskObject::Resume and RestoreData forget the kept hash). Every other
-// object is read every tick. The state hash is the same either way. The
-// tree's snapshot order is kept while no link changes
-// (TaskMan::GetTreeEdits). A check (SetCheck) hashes every kept object
+// without the object being visited: a class whose writes all mark the
+// object (TaskObject::MarksLogicalWrites), and one whose objects are
+// untouched while not active until their flags change or a restore writes
+// them (TaskObject::KeepsDataWhileResting, a pool's spare never put in
+// play). A mark (TaskObject::MarkLogicalDataWritten, also made by every
+// change of the flags, a resume and a restore, and where an object's logical
+// data comes or goes) lands in a byte list beside the kept order, so the hash
+// reads only the marked objects and those that are read every tick. The
+// state hash is the same either way. The tree's snapshot order is kept while
+// no link changes (TaskMan::GetTreeEdits), and made again keeping the hashes
+// of the objects still in it. A check (SetCheck) hashes every kept object
 // afresh every N ticks and reports one whose data changed behind its kept
 // hash: a write that left no mark.
 //
@@ -46,8 +52,20 @@ class TickSums {
   static constexpr uint32_t kNoObject = 0xFFFFFFFFu;
   static uint32_t KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck = false, uint32_t* pStale = nullptr,
                                 uint32_t* pFirstStale = nullptr, const char** ppszFirstStaleClass = nullptr);
-  // The hash of one object's bytes (four 64-bit lanes).
+  // The hash of one object's bytes: four CRC-32C lanes, by the processor's
+  // instruction where it has one, else by table (HashBytesByTable, the
+  // same value).
   static uint64_t HashBytes(const uint8_t* p, uint32_t uSize);
+  static uint64_t HashBytesByTable(const uint8_t* p, uint32_t uSize);
+
+  // An object's place in the kept order (TaskObject's mark): a mark there
+  // makes the next hash read the object again. A place outside the order
+  // (an object not in it, kNoSlot) is ignored; the order gives every object
+  // its place again when it is made.
+  static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+  static void MarkWritten(uint32_t uSlot) {
+    if (uSlot < s_Marks.size()) s_Marks[uSlot] = 1;
+  }
   // The chain after one more tick's hash (FNV-1a over the previous chain's
   // and the hash's bytes); a round's chain starts at kChainStart.
   static constexpr uint32_t kChainStart = 2166136261u;
@@ -78,20 +96,20 @@ class TickSums {
 
  private:
   struct Walk {
-    void Start(uint32_t uTick, bool bKept, bool bCheck);
+    void Start(uint32_t uTick);
+    void Add(uint64_t uObjectHash);
     uint64_t uHash = 0;
     uint32_t uIndex = 0;
-    uint32_t uStale = 0;
-    uint32_t uFirstStale = kNoObject;
-    const char* pszFirstStaleClass = "";
-    bool bUseKept = false;
-    bool bCheckKept = false;
     std::vector<uint8_t> buffer;
   };
   struct OrderEntry {
     TaskObject* pObject;
-    bool bLogical;  // its data, and its subtree's, is in the snapshot
+    uint64_t uHash;  // the object's hash when it was last read
+    bool bLogical;   // its data, and its subtree's, is in the snapshot
+    bool bKept;      // its hash (or its having no data) holds until a mark
   };
+  // The tree's snapshot order with each object's kept hash, and a byte a
+  // place for the marks (s_Marks).
   struct KeptOrder {
     TaskObject* pRoot = nullptr;
     uint32_t uTreeEdits = 0;
@@ -99,10 +117,13 @@ class TickSums {
     std::vector<OrderEntry> entries;
   };
   static uint64_t ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer);
-  static void HashObjectInto(TaskObject* pObject, Walk& walk);
   static void HashTree(TaskObject* pObject, Walk& walk);
   static void OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order);
+  static void MakeOrder(TaskObject* pRoot);
   static uint32_t Finish(const Walk& walk);
+
+  static KeptOrder s_Order;
+  static inline std::vector<uint8_t> s_Marks;
 
   static inline uint32_t s_uCheckEvery = 0;
   static inline ReportHook s_pfnReport = nullptr;

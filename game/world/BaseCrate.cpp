@@ -561,6 +561,11 @@ void BaseCrate::RegisterLogicalRanges() {
 
 FLOW_DATA_DEFINE_CHAIN(BaseCrate, PhysicsEntity, m_CrateLd)
 
+uint32_t BaseCrate::SaveSummedData(uint8_t* pOut) {
+  if (m_CrateLd.m_CrateState != kCrateState_Inactive) return SaveData(pOut);
+  return SaveUnusedEntry(pOut, static_cast<uint32_t>(m_CrateLd.m_CrateState));
+}
+
 uint32_t BaseCrate::RestoreData(const uint8_t* pIn) {
   Data incoming;
   std::memcpy(&incoming, pIn, kOwnDataSize);

@@ -168,6 +168,9 @@ class BaseCrate : public PhysicsEntity {
   void PostRestoreSnapshot() override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
+  // An inactive crate is a free entry of its pool: its flags and state
+  // only, as what it last did counts for nothing until it is spawned again.
+  uint32_t SaveSummedData(uint8_t* pOut) override;
 
   virtual void UpdateCrateAnimation(float fLogicalTime);
   // The position is in world coordinates.

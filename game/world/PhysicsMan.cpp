@@ -738,6 +738,31 @@ bool PhysicsMan::IsValidData(const Data& d) const {
 
 FLOW_DATA_DEFINE_CHAIN(PhysicsMan, BaseManager, m_Ld)
 
+namespace PhysicsManLocal {
+
+template <uint32_t N>
+uint32_t SaveUsedSlots(uint8_t* pOut, const PhysicsMan::EntityList<N>& list) {
+  const uint32_t uUsed = list.m_TailIndex < N ? list.m_TailIndex : N;
+  std::memcpy(pOut, &list.m_TailIndex, 4);
+  std::memcpy(pOut + 4, &list.m_NextFreeIndex, 4);
+  std::memcpy(pOut + 8, list.m_ColEntIDs, 4 * uUsed);
+  return 8 + 4 * uUsed;
+}
+
+}  // namespace PhysicsManLocal
+
+uint32_t PhysicsMan::SaveSummedData(uint8_t* pOut) {
+  uint8_t* p = pOut;
+  std::memcpy(p, &m_Ld, offsetof(Data, m_MainList));
+  p += offsetof(Data, m_MainList);
+  p += PhysicsManLocal::SaveUsedSlots(p, m_Ld.m_MainList);
+  for (const TypeList& list : m_Ld.m_TypeLists) p += PhysicsManLocal::SaveUsedSlots(p, list);
+  constexpr size_t kAfterLists = offsetof(Data, m_TickCounter);
+  std::memcpy(p, reinterpret_cast<const uint8_t*>(&m_Ld) + kAfterLists, kOwnDataSize - kAfterLists);
+  p += kOwnDataSize - kAfterLists;
+  return static_cast<uint32_t>(p - pOut) + BaseManager::SaveData(p);
+}
+
 uint32_t PhysicsMan::RestoreData(const uint8_t* pIn) {
   // The lists index the entity table: a block from outside is checked and
   // refused whole when bad, and the current state stays.

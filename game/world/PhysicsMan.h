@@ -91,6 +91,9 @@ class PhysicsMan : public BaseManager {
   int32_t GetSimulationID() override { return static_cast<int32_t>(m_uSimulationID); }
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
+  // Each list up to its tail only: the slots past it are empty by the
+  // lists' own rule (EntityList::IsValid), so they add nothing.
+  uint32_t SaveSummedData(uint8_t* pOut) override;
 
   virtual void AddToLists(PhysicsEntity* pEntity);
   virtual void RemoveFromLists(PhysicsEntity* pEntity);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/audio/SoundMan.h"
@@ -288,6 +289,15 @@ TEST_F(GibletPoolTest, FlightImpactsBouncesAndTheEnd) {
 
   Giblet* p = Flying(pPool)[0];
   EXPECT_EQ(p->GetState(), Giblet::kState_Flying);
+  // The per-tick checksums read a flying giblet whole, and one back in its
+  // pool (a free entry) as its flags and state alone.
+  const auto summed = [p] {
+    std::vector<uint8_t> bytes(p->GetDataSize()), full(p->GetDataSize());
+    bytes.resize(p->SaveSummedData(bytes.data()));
+    full.resize(p->SaveData(full.data()));
+    return std::make_pair(bytes, full);
+  };
+  EXPECT_EQ(summed().first, summed().second);
   physics_world_test::WorldTestEntity* pLand = m_pPhysics->Add(TaskType_Land, 2, 0.0f, 0.0f);
   // Impacts: speed 30 is full strength; exactly 2 is none. Bounces in the
   // first second are not counted.
@@ -320,6 +330,7 @@ TEST_F(GibletPoolTest, FlightImpactsBouncesAndTheEnd) {
   EXPECT_FALSE(p->IsActive());
   EXPECT_FALSE(p->IsCollisionActive());
   EXPECT_EQ(Flying(pPool).size(), 0u);
+  EXPECT_EQ(summed().first, (std::vector<uint8_t>{p->GetFlags(), 0, 0, 0, 0}));
   EXPECT_EQ(OwnReports(), 0u);
 }
 

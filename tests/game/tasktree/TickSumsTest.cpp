@@ -36,6 +36,11 @@ class SumObject : public TaskObject {
     std::memcpy(&m_Value, p, 4);
     return 4 + TaskObject::RestoreData(p + 4);
   }
+  // Its logical data comes or goes, marked as the program's classes do.
+  void SetLogical(bool bLogical) {
+    m_bLogical = bLogical;
+    MarkLogicalDataWritten();
+  }
   uint32_t m_Value;
   bool m_bLogical = true;
   bool bKeepsWhileResting = true;
@@ -188,7 +193,8 @@ TEST_F(TickSumsTest, KeptHashesGiveTheFreshHashWhateverChangesInTheTree) {
          pNew = new SumObject(9);
          m_pB->AddChild(pNew.Get());
        }},
-      {"the hidden object's data appears", [&] { m_pHidden->m_bLogical = true; }},
+      {"the hidden object's data appears", [&] { m_pHidden->SetLogical(true); }},
+      {"a1's data goes", [&] { m_pA1->SetLogical(false); }},
       {"the new object taken out", [&] { TaskMan::RemoveChild(m_pB.Get(), pNew.Get()); }},
       {"b leaves play", [&] { m_pB->SuspendNow(); }},
   };
@@ -241,12 +247,21 @@ TEST_F(TickSumsTest, TheCheckFindsAWriteToARestingObjectThatLeftNoMark) {
   uStale = 0;
   EXPECT_EQ(TickSums::KeptStateHash(5, pRoot, true, &uStale), TickSums::StateHash(5, pRoot));
   EXPECT_EQ(uStale, 1u);
+  // Logical data that appears without a mark is a write the check finds
+  // too: the object and its subtree join the sums.
+  m_pHidden->m_bLogical = true;
+  uStale = 0;
+  EXPECT_EQ(TickSums::KeptStateHash(6, pRoot, true, &uStale), TickSums::StateHash(6, pRoot));
+  EXPECT_EQ(uStale, 1u);
   // A class that does not say its resting objects stay untouched (the
   // default) is read every tick: a write to one never hides.
-  m_pA1->bKeepsWhileResting = false;
-  EXPECT_EQ(TickSums::KeptStateHash(6, pRoot), TickSums::StateHash(6, pRoot));
-  m_pA1->m_Value = 32;
+  QebPtr<SumObject> pPlain = new SumObject(60);
+  pPlain->bKeepsWhileResting = false;
+  m_pB->AddChild(pPlain.Get());
+  pPlain->SuspendNow();
   EXPECT_EQ(TickSums::KeptStateHash(7, pRoot), TickSums::StateHash(7, pRoot));
+  pPlain->m_Value = 61;
+  EXPECT_EQ(TickSums::KeptStateHash(8, pRoot), TickSums::StateHash(8, pRoot));
 }
 
 // A pool's spare keeps its hash while it was never in play; once it was
@@ -349,8 +364,29 @@ TEST(TickSumsHashTest, TheHashOfTheSameBytesIsFixedAtEveryAlignment) {
   for (size_t uOffset = 0; uOffset < 8; ++uOffset) {
     SCOPED_TRACE(uOffset);
     for (size_t i = 0; i < 77; ++i) buffer[uOffset + i] = static_cast<uint8_t>(i * 7 + 1);
-    EXPECT_EQ(TickSums::HashBytes(buffer.data() + uOffset, 77), 0xF8765E129DEB295Full);
+    EXPECT_EQ(TickSums::HashBytes(buffer.data() + uOffset, 77), 0xB9AD50EF83E1105Aull);
+    EXPECT_EQ(TickSums::HashBytesByTable(buffer.data() + uOffset, 77), 0xB9AD50EF83E1105Aull);
   }
+}
+
+// A host with the CRC-32C instruction and one without write the same sums:
+// the table gives the instruction's value at every length (no stripe, whole
+// stripes, a part stripe of each size) and alignment.
+TEST(TickSumsHashTest, TheTableGivesTheInstructionsValueAtEveryLength) {
+  std::vector<uint8_t> buffer(4096 + 8);
+  uint32_t uSeed = 12345;
+  for (uint8_t& b : buffer) {
+    uSeed = uSeed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(uSeed >> 16);
+  }
+  std::vector<uint32_t> sizes;
+  for (uint32_t u = 0; u <= 100; ++u) sizes.push_back(u);
+  for (uint32_t u : {255u, 256u, 257u, 1000u, 4095u, 4096u}) sizes.push_back(u);
+  for (const uint32_t uSize : sizes)
+    for (size_t uOffset = 0; uOffset < 8; ++uOffset)
+      EXPECT_EQ(TickSums::HashBytes(buffer.data() + uOffset, uSize),
+                TickSums::HashBytesByTable(buffer.data() + uOffset, uSize))
+          << uSize << " at " << uOffset;
 }
 
 }  // namespace

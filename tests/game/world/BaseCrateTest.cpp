@@ -115,12 +115,12 @@ TEST_F(BaseCrateTest, ParachuteTeleportAndQuietCratesGoThroughTheirStates) {
   EXPECT_EQ(p->GetCurrentAnimation(), BaseCrate::kAnim_Close);
   t = Run(p, t, 29);
   EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_ParachuteClose);  // "Close" lasts half a second
-  t = Run(p, t, 2);
+  Run(p, t, 2);
   EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_Falling);
   p->SetVelocityXY(0.0f, 0.0f);
   t = Run(p, t, 119);
   EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_Falling);
-  t = Run(p, t, 2);
+  Run(p, t, 2);
   EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_Resting);
 
   p = Place(false, false);
@@ -393,6 +393,34 @@ TEST_F(BaseCrateTest, RestoredBlocksRoundTripAndBadOnesAreRefusedWhole) {
     EXPECT_EQ(std::memcmp(&pFresh->GetPhysicsData(), &physBefore, PhysicsEntity::kOwnDataSize), 0);
     EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression("0 && \"restored BaseCrate block refused\""));
   }
+}
+
+// A live crate is summed whole; an inactive one is a free pool entry, summed
+// as its flags and state alone: what it did before and what its updates
+// still write (the logical time) do not change its sum.
+TEST_F(BaseCrateTest, AFreeCrateIsSummedAsItsFlagsAndStateAlone) {
+  const auto save = [](BaseCrate* p, bool bSummed) {
+    std::vector<uint8_t> bytes(p->GetDataSize());
+    bytes.resize(bSummed ? p->SaveSummedData(bytes.data()) : p->SaveData(bytes.data()));
+    return bytes;
+  };
+  BaseCrate* p = Place(true, false, true, 1);
+  const float t = Run(p, 0.0f, 3);
+  EXPECT_EQ(save(p, true), save(p, false));
+  BaseCrate* q = Place(false, true);
+  Run(q, 0.0f, 40);
+  p->SetCrateState(BaseCrate::kCrateState_Inactive);
+  q->SetCrateState(BaseCrate::kCrateState_Inactive);
+  const std::vector<uint8_t> freeSum = save(p, true);
+  ASSERT_EQ(freeSum.size(), 5u);
+  EXPECT_EQ(freeSum[0], p->GetFlags());
+  EXPECT_EQ(freeSum[1] | freeSum[2] | freeSum[3] | freeSum[4], 0);
+  EXPECT_NE(save(p, false), save(q, false));
+  EXPECT_EQ(save(q, true), freeSum);
+  const std::vector<uint8_t> fullBefore = save(p, false);
+  Run(p, t, 2);
+  EXPECT_NE(save(p, false), fullBefore);
+  EXPECT_EQ(save(p, true), freeSum);
 }
 
 TEST_F(BaseCrateTest, AnInactiveCrateRestoredFromASnapshotGivesUpItsEventId) {

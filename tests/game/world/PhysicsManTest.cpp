@@ -73,6 +73,39 @@ TEST(PhysicsManTest, RemovingFromTheMiddleReusesTheSlotAndFromTheEndShrinksTheTa
   EXPECT_EQ(main.m_TailIndex, 3u);
 }
 
+// The per-tick checksums read each list only up to its tail: over a run of
+// adds and removals, two states have the same summed bytes exactly when
+// they have the same logical data, and the summed bytes are shorter.
+TEST(PhysicsManTest, TheSummedListsStopAtTheirTailsAndStillTellEveryStateApart) {
+  PhysicsWorld world;
+  std::vector<WorldTestEntity*> e;
+  for (int i = 0; i < 5; ++i) e.push_back(world.Add(TaskType_Crate, CollisionMask_SmallBox, i * 100.0f, 0.0f));
+  PhysicsMan& man = world.Man();
+  struct State {
+    std::vector<uint8_t> full, summed;
+  };
+  const auto take = [&] {
+    State s;
+    s.full.resize(man.GetDataSize());
+    s.summed.resize(man.GetDataSize());
+    s.full.resize(man.SaveData(s.full.data()));
+    s.summed.resize(man.SaveSummedData(s.summed.data()));
+    return s;
+  };
+  std::vector<State> states = {take()};
+  const std::vector<std::pair<int, bool>> steps = {{1, false}, {4, false}, {3, false}, {1, true},
+                                                   {3, true},  {4, true},  {2, false}, {2, true}};
+  for (const auto& [iEntity, bActive] : steps) {
+    e[static_cast<size_t>(iEntity)]->SetCollisionActive(bActive);
+    states.push_back(take());
+  }
+  for (size_t i = 0; i < states.size(); ++i) {
+    EXPECT_LT(states[i].summed.size(), states[i].full.size()) << i;
+    for (size_t j = 0; j < states.size(); ++j)
+      EXPECT_EQ(states[i].summed == states[j].summed, states[i].full == states[j].full) << i << " and " << j;
+  }
+}
+
 TEST(PhysicsManTest, ARequestedTaskTypeMovesTheEntityBetweenTypeListsOnItsNextUpdate) {
   PhysicsWorld world;
   WorldTestEntity* p = world.Add(TaskType_Zarn, CollisionMask_SmallBox, 0.0f, 0.0f);
