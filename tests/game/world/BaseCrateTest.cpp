@@ -115,12 +115,12 @@ TEST_F(BaseCrateTest, ParachuteTeleportAndQuietCratesGoThroughTheirStates) {
   EXPECT_EQ(p->GetCurrentAnimation(), BaseCrate::kAnim_Close);
   t = Run(p, t, 29);
   EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_ParachuteClose);  // "Close" lasts half a second
-  Run(p, t, 2);
+  t = Run(p, t, 2);
   EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_Falling);
   p->SetVelocityXY(0.0f, 0.0f);
   t = Run(p, t, 119);
   EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_Falling);
-  Run(p, t, 2);
+  t = Run(p, t, 2);
   EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_Resting);
 
   p = Place(false, false);
