@@ -280,7 +280,7 @@ HRESULT GameFlowLoadSoundBanks() {
   pSounds->LoadGameAudio();
   pSounds->LoadFanfareAudio();
   pSounds->LoadFrontendSpeechAudio();
-  if (const XAudioManager* pAudio = XAudioManager::c_pTheInstance) {
+  if (const IXAudioManager* pAudio = QebGetAudioManager()) {
     uint32_t uLoaded = 0;
     for (const char* pszGroup : {"Zarns/Frontend", "Zarns/HUD", "Zarns/Weapons", "Zarns/Vehicles",
                                  "Zarns/RoundResults", "Zarns/Fanfares", "Zarns/Frontend_Speech"})

@@ -109,10 +109,10 @@ TEST(XAudioManagerTest, EventsComeFromTheProjectOnly) {
   Media media("xaudio_manager_events");
   QebPtr<XAudioManager> pIdle = new XAudioManager;
   pIdle->Initialise();
-  XSoundInstancePtr pKept = std::make_unique<soundtest::RecordedSound>("kept");
-  XSoundInstance* pWas = pKept.get();
+  XSoundInstancePtr pKept = soundtest::RecordedSound::Instance("kept");
+  IXSoundInstance* pWas = pKept.Get();
   EXPECT_EQ(pIdle->CreateSound("Zarns/Weapons/Click", pKept, nullptr), S_OK);
-  EXPECT_EQ(pKept.get(), pWas) << "no system: the output is left as it was";
+  EXPECT_EQ(pKept.Get(), pWas) << "no system: the output is left as it was";
 
   QebPtr<XAudioManager> pAudio = Started(media);
   EXPECT_EQ(pAudio->CreateSound("Zarns/Weapons/Nothing", pKept, nullptr), E_FAIL);
@@ -127,9 +127,9 @@ TEST(XAudioManagerTest, EventsComeFromTheProjectOnly) {
                               nullptr),
             S_OK);
   EXPECT_EQ(iLength, 100);
-  EXPECT_EQ(pAudio->GetOutput()->GetKeptCount(), 1u) << "played to its end";
+  EXPECT_EQ(pAudio->GetPlayingCount(), 1u) << "played to its end";
   pAudio->Update(1.0f);
-  EXPECT_EQ(pAudio->GetOutput()->GetKeptCount(), 0u);
+  EXPECT_EQ(pAudio->GetPlayingCount(), 0u);
   EXPECT_EQ(pAudio->StopSound(nullptr, 0), E_FAIL);
   // A category pause and stop reach the category's instances only.
   XSoundInstancePtr pClick = pAudio->CreateSound("Zarns/Weapons/Click", nullptr);
@@ -143,10 +143,10 @@ TEST(XAudioManagerTest, EventsComeFromTheProjectOnly) {
   EXPECT_EQ(pAudio->StopAllSounds(), S_OK);
   EXPECT_FALSE(pClick->IsPlaying());
   // Pitch in octaves or semitones.
-  EXPECT_EQ(pHum->SetPitch(12.0f, true), S_OK);
-  EXPECT_EQ(pHum->GetPitch(), 1.0f);
-  EXPECT_EQ(pHum->SetPitch(-0.5f, false), S_OK);
-  EXPECT_EQ(pHum->GetPitch(), -0.5f);
+  EXPECT_EQ(pHum->SetPitch(12.0f, true, true), S_OK);
+  EXPECT_EQ(pHum->GetPitch(true), 1.0f);
+  EXPECT_EQ(pHum->SetPitch(-0.5f, true, false), S_OK);
+  EXPECT_EQ(pHum->GetPitch(true), -0.5f);
 }
 
 // SilenceEvent silences the first 32 live instances of the event only.
@@ -158,8 +158,8 @@ TEST(XAudioManagerTest, SilenceEventSilencesTheFirstThirtyTwoInstances) {
   XSoundInstancePtr pClick = pAudio->CreateSound("Zarns/Weapons/Click", nullptr);
   EXPECT_EQ(pAudio->SilenceEvent("Zarns/Weapons/Hum"), S_OK);
   EXPECT_EQ(pAudio->SilenceEvent("Zarns/Weapons/Nothing"), E_FAIL);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(hums[i]->GetVolume(), i < 32 ? 0.0f : 1.0f) << i;
-  EXPECT_EQ(pClick->GetVolume(), 1.0f);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(hums[i]->GetVolume(true), i < 32 ? 0.0f : 1.0f) << i;
+  EXPECT_EQ(pClick->GetVolume(true), 1.0f);
 }
 
 // Programmer banks: loaded twice, two unloads; sound names match in any
@@ -177,10 +177,10 @@ TEST(XAudioManagerTest, ProgrammerBanksStandInForTheEventsSound) {
   XSoundInstancePtr pGreeting = pAudio->CreateSound("Zarns/Speech/Greeting", "Mine");
   ASSERT_NE(pGreeting, nullptr) << "Greeting.WAV is the bank's greeting";
   EXPECT_EQ(pGreeting->GetLengthMs(), 20);
-  XSoundInstancePtr pKept = std::make_unique<soundtest::RecordedSound>("kept");
-  XSoundInstance* pWas = pKept.get();
+  XSoundInstancePtr pKept = soundtest::RecordedSound::Instance("kept");
+  IXSoundInstance* pWas = pKept.Get();
   EXPECT_EQ(pAudio->CreateSound("Zarns/Weapons/Click", pKept, "Mine"), E_FAIL);
-  EXPECT_EQ(pKept.get(), pWas);
+  EXPECT_EQ(pKept.Get(), pWas);
   EXPECT_EQ(pAudio->PlaySound("Zarns/Weapons/Click", {}, 1.0f, -1, 0, nullptr, nullptr, nullptr, "Mine"), E_FAIL);
   EXPECT_NE(pAudio->CreateSound("Zarns/Weapons/Click", "NotLoaded"), nullptr);
   EXPECT_EQ(pAudio->UnloadProgrammerBank("Mine"), S_OK);
@@ -212,18 +212,18 @@ TEST(XAudioManagerTest, ProgrammerBanksStandInForTheEventsSound) {
 TEST(XAudioManagerTest, PendingReleasesStopAtTheNextUpdate) {
   using soundtest::RecordedSound;
   QebPtr<XAudioManager> pAudio = new XAudioManager;
-  auto* pEarly = new RecordedSound("early");
+  XSoundInstancePtr pEarly = RecordedSound::Instance("early");
   pEarly->Play(-1);
-  pAudio->AddPendingRelease(XSoundInstancePtr(pEarly));
+  pAudio->AddPendingRelease(std::move(pEarly));
   EXPECT_EQ(pAudio->GetPendingReleaseCount(), 0u);
   EXPECT_TRUE(RecordedSound::made.empty()) << "dropped at once";
   pAudio->Initialise();
-  auto* pLate = new RecordedSound("late");
+  XSoundInstancePtr pLate = RecordedSound::Instance("late");
   pLate->Play(-1);
-  pAudio->AddPendingRelease(XSoundInstancePtr(pLate));
+  pAudio->AddPendingRelease(std::move(pLate));
   EXPECT_EQ(pAudio->GetPendingReleaseCount(), 1u);
   ASSERT_EQ(RecordedSound::made.size(), 1u);
-  EXPECT_TRUE(pLate->bPlaying);
+  EXPECT_TRUE(RecordedSound::made[0]->bPlaying);
   pAudio->Update(0.0f);
   EXPECT_EQ(pAudio->GetPendingReleaseCount(), 0u);
   EXPECT_TRUE(RecordedSound::made.empty());
@@ -234,14 +234,14 @@ TEST(XAudioManagerTest, PendingReleasesStopAtTheNextUpdate) {
 TEST(XAudioManagerTest, MusicCuesBeginEndAndCannotBeReplayed) {
   Media media("xaudio_manager_music");
   QebPtr<XAudioManager> pAudio = Started(media);
-  QebPtr<XMusicInstance> pCue;
+  QebPtr<IXMusicInstance> pCue;
   ASSERT_EQ(pAudio->CreateMusic(7, pCue), S_OK);
   ASSERT_NE(pCue, nullptr);
   EXPECT_FALSE(pCue->IsPlaying());
   EXPECT_EQ(pCue->Stop(-1), S_OK);
   EXPECT_EQ(pCue->Play(-1), S_OK);
   EXPECT_TRUE(pCue->IsPlaying());
-  QebPtr<XMusicInstance> pOther;
+  QebPtr<IXMusicInstance> pOther;
   ASSERT_EQ(pAudio->CreateMusic(7, pOther), S_OK);
   EXPECT_EQ(pOther->Play(-1), S_OK);
   EXPECT_EQ(pCue->Stop(-1), S_OK);
@@ -249,12 +249,12 @@ TEST(XAudioManagerTest, MusicCuesBeginEndAndCannotBeReplayed) {
   EXPECT_FALSE(pOther->IsPlaying()) << "the reset ends all music";
   EXPECT_EQ(pCue->Play(-1), E_FAIL);
   EXPECT_EQ(pCue->Stop(-1), E_FAIL);
-  QebPtr<XMusicInstance> pUnknown;
+  QebPtr<IXMusicInstance> pUnknown;
   EXPECT_EQ(pAudio->CreateMusic(99, pUnknown), E_FAIL);
   ASSERT_NE(pUnknown, nullptr);
   EXPECT_EQ(pUnknown->Play(-1), E_FAIL);
   QebPtr<XAudioManager> pIdle = new XAudioManager;
-  QebPtr<XMusicInstance> pUntouched;
+  QebPtr<IXMusicInstance> pUntouched;
   EXPECT_EQ(pIdle->CreateMusic(7, pUntouched), S_OK);
   EXPECT_EQ(pUntouched, nullptr);
 }
@@ -303,6 +303,8 @@ TEST(XAudioManagerTest, AMarkedGroupsLipSyncIdsFollowThePlayedVariation) {
   const std::string strLsd = "<name>Zarns/Speech/Hello</name>\n100\n0x65\n102\n;\n";
   audiotest::WriteFile(media.root / "Zarns" / "Speech.lsd", std::vector<uint8_t>(strLsd.begin(), strLsd.end()));
   QebPtr<XAudioManager> pAudio = Started(media);
+  // A play asks the audio manager of the program for the id.
+  XAudioManager::c_pTheInstance = pAudio.Get();
   ASSERT_EQ(pAudio->LoadGroup("Zarns/Speech", 8), S_OK);
   EXPECT_EQ(pAudio->GetGroupEventCount("Zarns/Speech"), 2u);
   std::string strName;
@@ -331,13 +333,14 @@ TEST(XAudioManagerTest, AMarkedGroupsLipSyncIdsFollowThePlayedVariation) {
   // A variation past the ids: reported, -1, E_FAIL; an event in no loaded
   // group: E_FAIL.
   QebAssertCapture capture;
-  EXPECT_EQ(pAudio->GetLipSyncId(*pHello, 3, iId), E_FAIL);
+  EXPECT_EQ(pAudio->GetLipSyncId(pHello, 3, iId), E_FAIL);
   EXPECT_EQ(iId, -1);
   EXPECT_TRUE(capture.HasExpression("__n < size()"));
   XSoundInstancePtr pGreeting = pAudio->CreateSound("Zarns/Speech/Greeting", nullptr);
-  EXPECT_EQ(pAudio->GetLipSyncId(*pGreeting, 0, iId), E_FAIL);
+  EXPECT_EQ(pAudio->GetLipSyncId(pGreeting, 0, iId), E_FAIL);
   pAudio->UnloadGroup("Zarns/Speech");
-  EXPECT_EQ(pAudio->GetLipSyncId(*pHello, 0, iId), E_FAIL);
+  EXPECT_EQ(pAudio->GetLipSyncId(pHello, 0, iId), E_FAIL);
+  XAudioManager::c_pTheInstance = nullptr;
 }
 
 // Voice: 100 bytes queued against 4096 asked give those bytes and 3996
