@@ -14,11 +14,17 @@
 #include <vector>
 
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebRenderGate.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XCircularBuffer.h"
 #include "qeb/xsound/XAudioOutput.h"
+#include "qeb/xsound/XListener.h"
 #include "qeb/xsound/XMovieManager.h"
 #include "qeb/xsound/XMusicInstance.h"
+#include "qeb/xsound/XSoundInstance.h"
+#include "qeb/xsound/XSoundUnit.h"
 #include "tests/qeb/xsound/AudioTestProject.h"
 #include "tests/qeb/xsound/RecordedSound.h"
 #include "tests/sys/audio/WavBytes.h"
@@ -68,6 +74,22 @@ QebPtr<XAudioManager> Started(const Media& media) {
   pAudio->SetMediaPath(media.MediaPath().c_str());
   EXPECT_EQ(pAudio->LoadProject("Zarns.fev"), S_OK) << pAudio->GetProjectError();
   return pAudio;
+}
+
+// The instances from the first live one on.
+std::vector<const IXSoundInstance*> LiveInstances() {
+  std::vector<const IXSoundInstance*> live;
+  for (XSoundInstance* p = XSoundInstance::GetFirst(); p != nullptr; p = p->GetNext()) live.push_back(p);
+  return live;
+}
+
+// The mean loudness of the next frames the loopback output renders.
+float Loudness(XAudioManager& audio, uint32_t uFrames) {
+  std::vector<float> frames(size_t{uFrames} * SysAudioOutput::kChannels);
+  audio.GetOutput()->GetOutput().Render(frames.data(), uFrames);
+  float fSum = 0.0f;
+  for (float f : frames) fSum += std::fabs(f);
+  return fSum / static_cast<float>(frames.size());
 }
 
 // Volumes: before the system only stored; applied to categories 1..9 at
@@ -450,6 +472,196 @@ TEST(XAudioManagerTest, TheProjectNeedsTheSystem) {
   pAudio->Shutdown();
   EXPECT_FALSE(pAudio->IsSystemStarted());
   EXPECT_FALSE(pAudio->IsProjectLoaded("Zarns"));
+}
+
+// The classes of the unit are engine objects: the manager is made once by
+// its class (a second creation answers it, and after its last release a new
+// one is made), and the instances CreateSound hands out are made by their
+// class id.
+TEST(XSoundInstanceTest, TheManagerAndItsInstancesAreMadeByClassId) {
+  QebAudioRegisterClasses();
+  QebClassManager::Start();
+  Media media("xaudio_manager_classes");
+  QebPtr<IXUnknown> pFirst = QebCreateObject(CLSID_XAudioManager);
+  ASSERT_NE(pFirst, nullptr);
+  QebPtr<IXUnknown> pSecond = QebCreateObject(CLSID_XAudioManager);
+  EXPECT_EQ(pFirst.Get(), pSecond.Get());
+  EXPECT_EQ(static_cast<IXUnknown*>(QebGetAudioManager()), pFirst.Get());
+  IXAudioManager* pAudio = QebGetAudioManager();
+  pAudio->Initialise();
+  XAudioManager::SetOutput(XAudioManager::Output::kNone);
+  ASSERT_EQ(pAudio->InitialiseSystem(), S_OK);
+  XAudioManager::SetOutput(XAudioManager::Output::kDevice);
+  pAudio->SetMediaPath(media.MediaPath().c_str());
+  ASSERT_EQ(pAudio->LoadProject("Zarns.fev"), S_OK);
+  const uint32_t uBefore = XSoundInstance::c_class.GetInstanceCount();
+  {
+    XSoundInstancePtr pClick = pAudio->CreateSound("Zarns/Weapons/Click", nullptr);
+    ASSERT_NE(pClick, nullptr);
+    EXPECT_EQ(pClick->GetClass(), &XSoundInstance::c_class);
+    EXPECT_EQ(XSoundInstance::c_class.GetInstanceCount(), uBefore + 1);
+    QebPtr<IXSoundInstance> pAsked;
+    EXPECT_EQ(pClick->QueryInterface(IID_IXSoundInstance, pAsked.GetVoidAddressOf()), S_OK);
+    EXPECT_EQ(pAsked.Get(), pClick.Get());
+    EXPECT_STREQ(pClick->GetEventPath(), "Zarns/Weapons/Click");
+  }
+  EXPECT_EQ(XSoundInstance::c_class.GetInstanceCount(), uBefore);
+  pAudio->Shutdown();
+  pFirst = nullptr;
+  pSecond = nullptr;
+  EXPECT_EQ(Qebmo::GetInstance()->ReleaseObject(CLSID_XAudioManager), S_OK);
+  EXPECT_EQ(QebGetAudioManager(), nullptr);
+  QebPtr<IXUnknown> pFresh = QebCreateObject(CLSID_XAudioManager);
+  ASSERT_NE(pFresh, nullptr);
+  EXPECT_EQ(static_cast<IXUnknown*>(QebGetAudioManager()), pFresh.Get());
+  pFresh = nullptr;
+  EXPECT_EQ(Qebmo::GetInstance()->ReleaseObject(CLSID_XAudioManager), S_OK);
+}
+
+// All live instances form one list, first made first, which a going
+// instance leaves; the manager's stop, pause and resume of all sounds walk
+// it, and a category's stop reaches its own instances on it.
+TEST(XSoundInstanceTest, LiveInstancesFormTheManagersList) {
+  Media media("xaudio_manager_live");
+  QebPtr<XAudioManager> pAudio = Started(media);
+  const std::vector<const IXSoundInstance*> before = LiveInstances();
+  XSoundInstancePtr pClick = pAudio->CreateSound("Zarns/Weapons/Click", nullptr);
+  XSoundInstancePtr pHum = pAudio->CreateSound("Zarns/Weapons/Hum", nullptr);
+  XSoundInstancePtr pHello = pAudio->CreateSound("Zarns/Speech/Hello", nullptr);
+  std::vector<const IXSoundInstance*> expected = before;
+  expected.insert(expected.end(), {pClick.Get(), pHum.Get(), pHello.Get()});
+  EXPECT_EQ(LiveInstances(), expected);
+  EXPECT_EQ(XSoundInstance::GetLiveCount(), expected.size());
+  pHum = nullptr;
+  expected.erase(expected.end() - 2);
+  EXPECT_EQ(LiveInstances(), expected) << "the middle one leaves, the links close over it";
+  pHello = nullptr;
+  expected.pop_back();
+  EXPECT_EQ(LiveInstances(), expected) << "the last one leaves";
+  pHum = pAudio->CreateSound("Zarns/Weapons/Hum", nullptr);
+  expected.push_back(pHum.Get());
+  EXPECT_EQ(LiveInstances(), expected) << "a new one is last";
+
+  ASSERT_EQ(pClick->Play(-1), S_OK);
+  ASSERT_EQ(pHum->Play(-1), S_OK);
+  EXPECT_EQ(pAudio->PauseAllSounds(), S_OK);
+  EXPECT_TRUE(pClick->IsPaused());
+  EXPECT_TRUE(pHum->IsPaused());
+  EXPECT_EQ(pAudio->ResumeAllSounds(), S_OK);
+  EXPECT_FALSE(pClick->IsPaused());
+  EXPECT_FALSE(pHum->IsPaused());
+  EXPECT_EQ(pAudio->StopCategory(2), S_OK);
+  EXPECT_FALSE(pHum->IsPlaying()) << "the hum is Music";
+  EXPECT_TRUE(pClick->IsPlaying());
+  EXPECT_EQ(pAudio->StopAllSounds(), S_OK);
+  EXPECT_FALSE(pClick->IsPlaying());
+  // A fire-and-forget sound is live while it plays.
+  ASSERT_EQ(pAudio->PlaySound("Zarns/Weapons/Click", {}, 1.0f, -1, 0, nullptr, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(XSoundInstance::GetLiveCount(), expected.size() + 1);
+  EXPECT_STREQ(LiveInstances().back()->GetEventPath(), "Zarns/Weapons/Click");
+  pAudio->Update(1.0f);
+  EXPECT_EQ(LiveInstances(), expected) << "gone once it has ended";
+}
+
+// An instance without an event answers its neutral values.
+TEST(XSoundInstanceTest, AnInstanceWithoutAnEventAnswersNeutralValues) {
+  QebPtr<XSoundInstance> pEmpty = new XSoundInstance;
+  IXSoundInstance& s = *pEmpty;
+  struct Case {
+    const char* pszCall;
+    HRESULT hr;
+    HRESULT hrExpected;
+  };
+  for (const Case& c : {Case{"Play", s.Play(-1), E_FAIL}, Case{"Stop", s.Stop(), E_FAIL},
+                        Case{"StopImmediately", s.StopImmediately(), E_FAIL}, Case{"KeyOff", s.KeyOff(), E_FAIL},
+                        Case{"Pause", s.Pause(), E_FAIL}, Case{"Resume", s.Resume(), E_FAIL},
+                        Case{"SetVolume", s.SetVolume(0.5f, true), E_FAIL},
+                        Case{"SetPosition", s.SetPosition({1.0f, 2.0f, 3.0f}), E_FAIL},
+                        Case{"SetPitch", s.SetPitch(1.0f, true, false), E_FAIL},
+                        Case{"SetParameter", s.SetParameter("MultiSelect", 1.0f), E_FAIL},
+                        Case{"SetParameterByIndex", s.SetParameterByIndex(0, 1.0f), E_FAIL},
+                        Case{"StopIfPlaying", s.StopIfPlaying(), S_OK}, Case{"Reserved0", s.Reserved0(), E_FAIL},
+                        Case{"Reserved1", s.Reserved1(), S_OK}})
+    EXPECT_EQ(c.hr, c.hrExpected) << c.pszCall;
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_TRUE(s.IsPaused());
+  EXPECT_FALSE(s.IsLooping());
+  EXPECT_FALSE(s.Is3D());
+  EXPECT_EQ(s.GetVolume(true), 0.0f);
+  EXPECT_EQ(s.GetPitch(true), 0.0f);
+  EXPECT_EQ(s.GetLengthMs(), 0);
+  EXPECT_EQ(s.FindParameter("MultiSelect"), -1);
+  EXPECT_EQ(s.GetParameter("MultiSelect"), 0.0f);
+  const XVector3f at = s.GetPosition();
+  EXPECT_EQ(std::vector<float>({at.x, at.y, at.z}), std::vector<float>(3, 0.0f));
+  int32_t iId = 5;
+  EXPECT_EQ(s.GetLipSyncId(iId), E_FAIL);
+  EXPECT_EQ(iId, -1);
+  QebAssertCapture capture;
+  EXPECT_EQ(s.SetProgrammerSound(nullptr), E_FAIL);
+  EXPECT_TRUE(capture.HasExpression("m_pEvent && \"Event has not been created yet\""));
+  EXPECT_TRUE(capture.HasExpression("pSound && \"Must supply sound to play event from in callback\""));
+}
+
+// A key-off lets the event fade out as a fade-out stop does: the voice is
+// still heard right after it and silent a few updates on, where an
+// immediate stop is silent at once.
+TEST(XSoundInstanceTest, AKeyOffFadesTheEventOut) {
+  Media media("xaudio_manager_keyoff");
+  XAudioManager::SetOutput(XAudioManager::Output::kLoopback);
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  pAudio->Initialise();
+  ASSERT_EQ(pAudio->InitialiseSystem(), S_OK);
+  XAudioManager::SetOutput(XAudioManager::Output::kDevice);
+  ASSERT_TRUE(pAudio->CanPlaySound());
+  pAudio->SetMediaPath(media.MediaPath().c_str());
+  ASSERT_EQ(pAudio->LoadProject("Zarns.fev"), S_OK);
+  struct Case {
+    const char* pszStop;
+    HRESULT (*pfnStop)(IXSoundInstance&);
+    bool bHeardRightAfter;
+  };
+  for (const Case& c : {Case{"KeyOff", [](IXSoundInstance& s) { return s.KeyOff(); }, true},
+                        Case{"Stop", [](IXSoundInstance& s) { return s.Stop(); }, true},
+                        Case{"StopImmediately", [](IXSoundInstance& s) { return s.StopImmediately(); }, false}}) {
+    XSoundInstancePtr pHum = pAudio->CreateSound("Zarns/Weapons/Hum", nullptr);
+    ASSERT_NE(pHum, nullptr);
+    ASSERT_EQ(pHum->Play(-1), S_OK);
+    EXPECT_TRUE(pHum->IsLooping());
+    EXPECT_GT(Loudness(*pAudio, 800), 0.01f) << c.pszStop;
+    EXPECT_EQ(c.pfnStop(*pHum), S_OK) << c.pszStop;
+    EXPECT_FALSE(pHum->IsPlaying()) << c.pszStop;
+    EXPECT_EQ(Loudness(*pAudio, 800) > 0.001f, c.bHeardRightAfter) << c.pszStop;
+    for (int i = 0; i < 4; ++i) pAudio->Update(static_cast<float>(i) / 60.0f);
+    EXPECT_EQ(Loudness(*pAudio, 800), 0.0f) << c.pszStop;
+  }
+  pAudio->Shutdown();
+}
+
+// The update runs inside the engine's use guard: once the engine has closed
+// it for its final shutdown the update does nothing more than its pending
+// releases, and answers S_OK.
+TEST(XAudioManagerTest, UpdateRunsInsideTheUseGuard) {
+  Media media("xaudio_manager_guard");
+  QebPtr<XAudioManager> pAudio = Started(media);
+  ASSERT_EQ(pAudio->Update(1.0f), S_OK);
+  EXPECT_EQ(pAudio->GetUpdateCount(), 1u);
+  XSoundInstancePtr pPending = soundtest::RecordedSound::Instance("pending");
+  pPending->Play(-1);
+  pAudio->AddPendingRelease(std::move(pPending));
+  pAudio->GetListener()->SetPosition({300.0f, 0.0f, 0.0f});
+  QebRenderGate::Close();
+  EXPECT_EQ(pAudio->Update(2.0f), S_OK);
+  EXPECT_EQ(QebRenderGate::GetRendersInProgress(), 0u) << "left again";
+  QebRenderGate::Open();
+  EXPECT_EQ(pAudio->GetUpdateCount(), 1u);
+  EXPECT_EQ(pAudio->GetLastUpdateTime(), 1.0f);
+  EXPECT_EQ(pAudio->GetPendingReleaseCount(), 0u);
+  EXPECT_TRUE(soundtest::RecordedSound::made.empty()) << "released all the same";
+  EXPECT_EQ(pAudio->GetOutput()->GetListenerPosition().x, 0.0f) << "the listener is not handed on";
+  ASSERT_EQ(pAudio->Update(3.0f), S_OK);
+  EXPECT_EQ(pAudio->GetUpdateCount(), 2u);
+  EXPECT_EQ(pAudio->GetOutput()->GetListenerPosition().x, 300.0f);
 }
 
 }  // namespace
