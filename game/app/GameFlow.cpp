@@ -276,6 +276,9 @@ HRESULT GameFlowReadResourceGroup(const char* pszPath) {
 HRESULT GameFlowLoadSoundBanks() {
   SoundResourceMan* pSounds = SoundResourceMan::GetInstance();
   if (pSounds == nullptr) return E_FAIL;
+  // The audio manager calls the program while a group loads; the groups
+  // load at once, so there is nothing to do meanwhile.
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->SetLoadingCallback([] {});
   pSounds->LoadFrontendAudio();
   pSounds->LoadGameAudio();
   pSounds->LoadFanfareAudio();

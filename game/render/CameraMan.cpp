@@ -1829,7 +1829,7 @@ float CameraMan::GraphicalUpdate(float) {
   // the view (also when nothing is drawn).
   const XVector3f facing{afLook[0] - afPos[0], afLook[1] - afPos[1], afLook[2] - afPos[2]};
   if (IXAudioManager* pAudio = QebGetAudioManager())
-    if (XListener* pListener = pAudio->GetListener()) {
+    if (IXListener* pListener = pAudio->GetListener()) {
       pListener->SetPosition(XVector3f{afLook[0], afLook[1], afLook[2] + 1.0f});
       // A view with no direction keeps the orientation the listener had: a
       // normalised zero vector would hand the mixer NaN.

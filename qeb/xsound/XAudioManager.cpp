@@ -56,6 +56,14 @@ std::vector<std::string> ListBank(const std::string& strFolder) {
   return files;
 }
 
+// A new object of the class, made by its class id with the engine's class
+// test; a manager used before the units registered makes its own.
+template <class T>
+T* MakeByClassId(const GUID& clsid) {
+  if (IXUnknown* pObject = QebCreateObject(clsid)) return QebCast<T>(static_cast<typename T::Interface*>(pObject));
+  return new T;
+}
+
 // Each live instance, first made first; what is done may let one go.
 template <class F>
 void ForEachLive(F&& fn) {
@@ -89,10 +97,7 @@ HRESULT XAudioManager::Initialise() {
   if (!m_Lock.isInitialised()) m_Lock.Initialise();
   m_bLockReady = true;
   ClearPendingReleases();
-  IXUnknown* pObject = QebCreateObject(CLSID_XListener);
-  XListener* pListener = pObject != nullptr ? static_cast<XListener*>(static_cast<IXTypedObject*>(pObject)) : nullptr;
-  if (pListener == nullptr) pListener = new XListener;  // a manager made before the units registered
-  m_pListener = pListener;
+  m_pListener = XAudioManagerLocal::MakeByClassId<XListener>(CLSID_XListener);
   for (AudioGroup& group : m_aGroups) {
     group.m_bLoaded = false;
     group.m_iGroup = -1;
@@ -202,8 +207,10 @@ HRESULT XAudioManager::SetCategoryVolume(uint32_t uCategory, float fVolume) {
   return S_OK;
 }
 
+// A category of 10 or more names none: nothing is stopped, paused or
+// resumed.
 HRESULT XAudioManager::StopCategory(uint32_t uCategory) {
-  if (uCategory >= kNumCategories) return E_INVALIDARG;
+  if (uCategory >= kNumCategories) return S_OK;
   XAudioManagerLocal::ForEachLive([uCategory](XSoundInstance& s) {
     if (s.GetCategory() == uCategory) s.StopImmediately();
   });
@@ -211,14 +218,14 @@ HRESULT XAudioManager::StopCategory(uint32_t uCategory) {
 }
 
 HRESULT XAudioManager::PauseCategory(uint32_t uCategory) {
-  if (uCategory >= kNumCategories) return E_INVALIDARG;
+  if (uCategory >= kNumCategories) return S_OK;
   m_abCategoryPaused[uCategory] = true;
   if (m_pOutput != nullptr) m_pOutput->SetCategoryPaused(uCategory, true);
   return S_OK;
 }
 
 HRESULT XAudioManager::ResumeCategory(uint32_t uCategory) {
-  if (uCategory >= kNumCategories) return E_INVALIDARG;
+  if (uCategory >= kNumCategories) return S_OK;
   m_abCategoryPaused[uCategory] = false;
   if (m_pOutput != nullptr) m_pOutput->SetCategoryPaused(uCategory, false);
   return S_OK;
@@ -289,12 +296,11 @@ XSoundInstancePtr XAudioManager::MakeInstance(const char* pszEvent, const char* 
   if (pEvent == nullptr) return nullptr;
   // The instance is made by its class id (a manager used before the units
   // registered makes its own).
-  XSoundInstance* pMade = nullptr;
-  if (IXUnknown* pObject = QebCreateObject(CLSID_XSoundInstance))
-    pMade = QebCast<XSoundInstance>(static_cast<IXSoundInstance*>(pObject));
-  else
-    pMade = new XSoundInstance;
-  if (pMade == nullptr) XAudioManagerLocal::Report(__LINE__, "pInst != 0");
+  XSoundInstance* pMade = XAudioManagerLocal::MakeByClassId<XSoundInstance>(CLSID_XSoundInstance);
+  if (pMade == nullptr) {
+    XAudioManagerLocal::Report(__LINE__, "pInst != 0");
+    return nullptr;
+  }
   XSoundInstancePtr pInstance = static_cast<IXSoundInstance*>(pMade);
   pMade->SetEvent(std::move(pEvent), pszEvent);
   std::string strFile;
@@ -482,7 +488,8 @@ HRESULT XAudioManager::ReleaseProgrammerBanks() {
 
 HRESULT XAudioManager::CreateMusic(uint32_t uCueId, QebPtr<IXMusicInstance>& pOut) {
   if (m_pOutput == nullptr) return S_OK;
-  QebPtr<XMusicInstance> pMusic = new XMusicInstance;
+  QebPtr<XMusicInstance> pMusic = XAudioManagerLocal::MakeByClassId<XMusicInstance>(CLSID_XMusicInstance);
+  if (pMusic == nullptr) return E_FAIL;
   const std::string* pFile = m_pOutput->GetProject().FindCue(uCueId);
   const bool bReady =
       pFile != nullptr && pMusic->Prepare(m_pOutput, m_pOutput->FindClip(*pFile, ("music cue " + std::to_string(uCueId)).c_str(), nullptr));
@@ -737,7 +744,7 @@ HRESULT XAudioManager::StartVoice(int32_t iVoiceId, int32_t iSecondId, uint32_t 
   voice.m_iVoiceId = iVoiceId;
   voice.m_iSecondId = iSecondId;
   voice.m_uMask = 0;
-  voice.m_pBuffer = new XCircularBuffer;
+  voice.m_pBuffer = XAudioManagerLocal::MakeByClassId<XCircularBuffer>(CLSID_XCircularBuffer);
   voice.m_pBuffer->SetCapacity(kVoiceBufferBytes, nullptr);
   voice.m_uStream = SysAudioOutput::kNoVoice;
   if (m_pOutput == nullptr) return S_OK;

@@ -25,12 +25,12 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XTCriticalSection.h"
 #include "qeb/xsound/XLipSyncData.h"
+#include "qeb/xsound/XListener.h"
 #include "qeb/xsound/XSoundInstance.h"
 #include "sys/audio/SysAudioOutput.h"
 
 class XAudioOutput;
 class XCircularBuffer;
-class XListener;
 class XMusicInstance;
 class IXMusicInstance;
 struct XAudioGroupDef;
@@ -72,7 +72,7 @@ class IXAudioManager : public IXTypedObject {
   virtual HRESULT SilenceEvent(const char* pszEvent) = 0;
   virtual HRESULT StopSound(IXSoundInstance* pInstance, int32_t iNumber) = 0;
   virtual HRESULT CreateMusic(uint32_t uCueId, QebPtr<IXMusicInstance>& pOut) = 0;
-  virtual XListener* GetListener() const = 0;
+  virtual IXListener* GetListener() const = 0;
   virtual HRESULT SetCategoryVolume(uint32_t uCategory, float fVolume) = 0;
   virtual float GetCategoryVolume(uint32_t uCategory) const = 0;
   virtual HRESULT LoadGroup(const char* pszPath, uint32_t uHint) = 0;
@@ -228,7 +228,9 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   HRESULT LoadProgrammerBank(const char* pszFile, const char* pszBankID) override;
   HRESULT UnloadProgrammerBank(const char* pszBankID) override;
   bool IsProgrammerBankLoaded(const char* pszBankID, int32_t* piSlot = nullptr) const override;
+  // Each bank loses one use; always E_FAIL (callers do not look).
   HRESULT ReleaseProgrammerBanks();
+  HRESULT Reserved10() { return E_FAIL; }
   // How a bank's files are listed (tests stand in a slow one).
   using BankLister = std::vector<std::string> (*)(const std::string& strFolder);
   static void SetBankLister(BankLister pfn) { s_pfnBankLister = pfn; }

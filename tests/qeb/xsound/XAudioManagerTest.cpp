@@ -504,6 +504,10 @@ TEST(XSoundInstanceTest, TheManagerAndItsInstancesAreMadeByClassId) {
     EXPECT_EQ(pClick->QueryInterface(IID_IXSoundInstance, pAsked.GetVoidAddressOf()), S_OK);
     EXPECT_EQ(pAsked.Get(), pClick.Get());
     EXPECT_STREQ(pClick->GetEventPath(), "Zarns/Weapons/Click");
+    QebPtr<IXMusicInstance> pCue;
+    ASSERT_EQ(pAudio->CreateMusic(7, pCue), S_OK);
+    EXPECT_EQ(pCue->GetClass(), &XMusicInstance::c_class);
+    EXPECT_EQ(pAudio->GetListener()->GetClass(), &XListener::c_class);
   }
   EXPECT_EQ(XSoundInstance::c_class.GetInstanceCount(), uBefore);
   pAudio->Shutdown();
@@ -549,6 +553,15 @@ TEST(XSoundInstanceTest, LiveInstancesFormTheManagersList) {
   EXPECT_TRUE(pHum->IsPaused());
   EXPECT_EQ(pAudio->ResumeAllSounds(), S_OK);
   EXPECT_FALSE(pClick->IsPaused());
+  EXPECT_FALSE(pHum->IsPaused());
+  // A category of 10 or more names none: nothing happens.
+  for (uint32_t u : {10u, 99u}) {
+    EXPECT_EQ(pAudio->StopCategory(u), S_OK);
+    EXPECT_EQ(pAudio->PauseCategory(u), S_OK);
+    EXPECT_FALSE(pAudio->IsCategoryPaused(u));
+    EXPECT_EQ(pAudio->ResumeCategory(u), S_OK);
+  }
+  EXPECT_TRUE(pHum->IsPlaying());
   EXPECT_FALSE(pHum->IsPaused());
   EXPECT_EQ(pAudio->StopCategory(2), S_OK);
   EXPECT_FALSE(pHum->IsPlaying()) << "the hum is Music";

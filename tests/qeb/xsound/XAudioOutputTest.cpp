@@ -300,6 +300,13 @@ TEST(XListenerTest, TheManagersListenerReachesTheOutputOnUpdate) {
   fresh.SetPosition({10.0f, 0.0f, 0.0f});
   EXPECT_EQ(fresh.GetCamera()->GetLookAt().x, 2.0f);
   EXPECT_EQ(fresh.GetCamera()->GetPosition().x, 10.0f);
+  // Through its interface: the place held, and the camera's view matrix.
+  QebPtr<IXListener> pAsked;
+  ASSERT_EQ(pFresh->QueryInterface(IID_IXListener, pAsked.GetVoidAddressOf()), S_OK);
+  XVector3f at;
+  EXPECT_EQ(pAsked->GetPosition(at), S_OK);
+  EXPECT_EQ(at.x, 10.0f);
+  EXPECT_EQ(&pAsked->GetViewMatrix(), &fresh.GetCamera()->GetViewMatrix());
 
   QebPtr<XAudioManager> pManager = new XAudioManager;
   EXPECT_EQ(pManager->GetListener(), nullptr);
