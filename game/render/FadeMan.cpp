@@ -5,6 +5,7 @@
 
 #include "game/app/GameApp.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/render/ShaderUniform.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/qebhelp/CRm.h"
@@ -188,24 +189,16 @@ HRESULT FadeMan::BuildFadeShape(XGroup* pRoot) {
   QebPtr<XFullScreenQuad> pQuad;
   pShape.Attach(XSNewContainer<XPsShape>());
   pQuad.Attach(XSNewContainer<XFullScreenQuad>());
+  if (!pShape || !pQuad) return E_FAIL;
+  // 4. "FadeColour", holding the current colour, in place of the old one.
   QebPtr<XUniformVector4f> pColour;
-  QebPtr<XUniformInstance> pWrapper;
-  pColour.Attach(XSNewContainer<XUniformVector4f>());
-  pWrapper.Attach(XSNewContainer<XUniformInstance>());
-  if (!pShape || !pQuad || !pColour || !pWrapper) return E_FAIL;
-  XPsShaderInstance* pShaderHeld = pShader.Get();
+  AddShaderUniform(pShader.Get(), "FadeColour", pColour);
+  if (!pColour) return E_FAIL;
+  pColour->SetValue(m_afColour);
+  m_pFadeColour = pColour;
   pShape->m_Name = "FadeShape";
   pShape->m_pShader = pShader.Detach();  // the shape takes both references
   pShape->m_pGeometry = pQuad.Detach();
-  // 4. "FadeColour", holding the current colour, in place of the old one.
-  pColour->m_Name = "FadeColour";
-  pColour->SetValue(m_afColour);
-  pColour->AddRef();
-  pWrapper->m_Contents = pColour.Get();  // the wrapper takes that reference
-  XMFImpl::AppendInterface(pShaderHeld, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
-                           static_cast<IXSerializable*>(pWrapper.Get()));
-  pShaderHeld->SetChanged();
-  m_pFadeColour = pColour;
   XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<IXSerializable*>(pShape.Get()));
   return S_OK;
 }
