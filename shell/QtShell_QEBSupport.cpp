@@ -18,6 +18,7 @@
 #include "common/worldsystem/WS_CreationCallbacks.h"
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
+#include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/stream/IXStorage.h"
@@ -64,6 +65,7 @@ const char* const kCallbackNames[] = {
     "CreateBloomLumGeometry",
     "CreateBloomBlurV",
     "CreateBloomBlurH",
+    "CreateFadeGeometry",
     "CreateWSSkyboxMesh",
 };
 
@@ -222,6 +224,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     for (const char* pszName : kCallbackNames) {
       XResourceCallback pfnCallback = WS_CreationCallbacks::Find(pszName);
       if (!pfnCallback) pfnCallback = PostProcessor::FindGeometryCallback(pszName);
+      if (!pfnCallback && std::strcmp(pszName, "CreateFadeGeometry") == 0) pfnCallback = &FadeMan::CreateFadeGeometry;
       if (!pfnCallback) pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }

@@ -197,19 +197,19 @@ void cVI2_2DAni::Reset() {
   m_pOwner = nullptr;
   m_time_start = 0.0f;
   m_length = 0.0f;
-  m_pSound.reset();
+  m_pSound.Release();
   m_editor_active = true;
 }
 
 void cVI2_2DAni::PlaySoundEvent(const char* pszName) {
   if (pszName == nullptr || pszName[0] == '\0') return;
-  if (m_pSound) m_pSound->Stop(XSoundInstance::kStopImmediate);
-  m_pSound.reset();
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  if (m_pSound) m_pSound->StopImmediately();
+  m_pSound.Release();
+  IXAudioManager* pAudio = QebGetAudioManager();
   m_pSound = pAudio != nullptr ? pAudio->CreateSound(pszName, nullptr) : nullptr;
   if (!m_pSound) return;
-  m_pSound->SetPosition(0.0f, 0.0f, 0.0f);
-  m_pSound->SetVolume(1.0f);
+  m_pSound->SetPosition(XVector3f{0.0f, 0.0f, 0.0f});
+  m_pSound->SetVolume(1.0f, true);
   m_pSound->Play(-1);
 }
 

@@ -121,7 +121,7 @@ class cVI2_2DAni : public XIDBase {
   // one) at the origin at full volume; nothing for an empty name or an
   // event the audio output cannot make.
   virtual void PlaySoundEvent(const char* pszName);
-  const XSoundInstance* GetSound() const { return m_pSound.get(); }
+  const IXSoundInstance* GetSound() const { return m_pSound.Get(); }
   // Hooks the owning item calls for all its commands.
   virtual void PostStep(float) {}
   virtual void Notify(int32_t) {}

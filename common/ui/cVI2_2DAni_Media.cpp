@@ -24,11 +24,11 @@ cVI2_2DP* ItemOfKind(const cVI2_2DAni& command, uint16_t uType) {
 // The sound event of that name, placed at the origin at full volume and
 // started; null when the audio output cannot make it.
 XSoundInstancePtr StartEvent(const char* pszName) {
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  IXAudioManager* pAudio = QebGetAudioManager();
   XSoundInstancePtr pSound = pAudio && pszName && *pszName ? pAudio->CreateSound(pszName, nullptr) : nullptr;
   if (!pSound) return nullptr;
-  pSound->SetPosition(0.0f, 0.0f, 0.0f);
-  pSound->SetVolume(1.0f);
+  pSound->SetPosition(XVector3f{0.0f, 0.0f, 0.0f});
+  pSound->SetVolume(1.0f, true);
   pSound->Play(-1);
   return pSound;
 }
@@ -61,10 +61,10 @@ void cVI2_2DAni_PlaySound::Reset() {
 
 void cVI2_2DAni_PlaySound::StopPlaying() const {
   if (!m_pPlaying) return;
-  m_pPlaying->Stop(XSoundInstance::kStopImmediate);
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+  m_pPlaying->StopImmediately();
+  if (IXAudioManager* pAudio = QebGetAudioManager())
     pAudio->AddPendingRelease(std::move(m_pPlaying));
-  m_pPlaying.reset();
+  m_pPlaying.Release();
 }
 
 bool cVI2_2DAni_PlaySound::IsActiveAt(float fTime) const {
@@ -93,8 +93,8 @@ void cVI2_2DAni_PlaySound::SetEventName(const char* pszName) {
                                                                                          1000.0f * 50.0f + 0.5f));
   SetEndTime(fEnd);
   Stop();
-  pProbe->Stop(XSoundInstance::kStopImmediate);
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->AddPendingRelease(std::move(pProbe));
+  pProbe->StopImmediately();
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->AddPendingRelease(std::move(pProbe));
 }
 
 bool cVI2_2DAni_PlaySound::SaveJSON(Json::Value& value) const {

@@ -35,7 +35,7 @@ class cVI2_2DAni_PlaySound : public cVI2_2DAni {
   // The event's name; the window takes the event's length (at 50 ticks a
   // second, as the scenes were timed).
   void SetEventName(const char* pszName);
-  const XSoundInstance* GetPlaying() const { return m_pPlaying.get(); }
+  const IXSoundInstance* GetPlaying() const { return m_pPlaying.Get(); }
 
   cVUZ_String m_EventName;
   bool m_bLoop = false;  // kept for the file only

@@ -34,8 +34,10 @@ namespace cVI2_RFlowSystemDetail {
 
 // Stops and drops a channel's event and makes the channel idle.
 void MakeIdle(cVI2_RFlowMusicChannel& channel, bool bFade) {
-  if (channel.pEvent)
-    channel.pEvent->Stop(bFade ? XSoundInstance::kStopFadeOut : XSoundInstance::kStopImmediate);
+  if (channel.pEvent && bFade)
+    channel.pEvent->Stop();
+  else if (channel.pEvent)
+    channel.pEvent->StopImmediately();
   channel = cVI2_RFlowMusicChannel();
 }
 
@@ -300,7 +302,7 @@ void cVI2_RFlowSystem::AudioStep() {
   // The engine's audio manager is the front end's sound service. Each group
   // is loaded once: a group that failed is tried again on the next tick
   // without loading the other a second time.
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance; pAudio != nullptr && !IsFrontEndBankLoaded()) {
+  if (IXAudioManager* pAudio = QebGetAudioManager(); pAudio != nullptr && !IsFrontEndBankLoaded()) {
     static constexpr const char* kGroups[2] = {"Zarns/Frontend", "Zarns/Frontend_Music"};
     for (int i = 0; i < 2; ++i)
       if (!m_bFrontEndGroupLoaded[i]) m_bFrontEndGroupLoaded[i] = pAudio->LoadGroup(kGroups[i], 5) >= 0;
@@ -321,13 +323,13 @@ cVI2_RFlowMusicChannel* cVI2_RFlowSystem::PlayMusic(float fVolume, int32_t iChan
   channel.fVolume = fVolume;
   channel.iIndex = iChannel;
   if (channel.name != "None") {
-    XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+    IXAudioManager* pAudio = QebGetAudioManager();
     channel.pEvent = pAudio != nullptr ? pAudio->CreateSound(pszName, nullptr) : nullptr;
     if (!channel.pEvent) {
       cVI2_RFlowSystemDetail::MakeIdle(channel, false);
     } else {
-      channel.pEvent->SetPosition(0.0f, 0.0f, 0.0f);
-      channel.pEvent->SetVolume(channel.fVolume);
+      channel.pEvent->SetPosition(XVector3f{0.0f, 0.0f, 0.0f});
+      channel.pEvent->SetVolume(channel.fVolume, true);
       channel.pEvent->Play(-1);
     }
   }

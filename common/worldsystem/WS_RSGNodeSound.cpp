@@ -12,7 +12,7 @@ void ReadEventDef(const Json::Value& response, WS_SoundEventDef& def) {
   def.m_soundName = WS_Json::GetString(d, "m_soundName", "");
   // A record without a pad index reads as none (-1).
   def.m_PadIndex = WS_Json::GetInt(d, "m_PadIndex", -1);
-  def.m_pInstance.reset();
+  def.m_pInstance.Release();
 }
 
 void WriteEventDef(Json::Value& response, const WS_SoundEventDef& def) {
@@ -21,10 +21,10 @@ void WriteEventDef(Json::Value& response, const WS_SoundEventDef& def) {
   d["m_PadIndex"] = def.m_PadIndex;
 }
 
-std::shared_ptr<XSoundInstance> CreateSound(const std::string& strName) {
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+XSoundInstancePtr CreateSound(const std::string& strName) {
+  IXAudioManager* pAudio = QebGetAudioManager();
   if (!pAudio || strName.empty()) return nullptr;
-  return std::shared_ptr<XSoundInstance>(pAudio->CreateSound(strName.c_str(), nullptr));
+  return pAudio->CreateSound(strName.c_str(), nullptr);
 }
 }  // namespace WS_RSGNodeSoundImpl
 
@@ -63,12 +63,12 @@ void WS_RSGNodeSound::SetResponsePadIndex(uint32_t uMessageHash, int32_t iPadInd
 bool WS_RSGNodeSound::UpdateRuntime(const uint32_t* pParentFlags, bool bParentActive, const XMatrix4f& parentMatrix,
                                     float fParentAngle) {
   TriggerUpdateRuntime(pParentFlags, bParentActive, parentMatrix, fParentAngle);
-  if (XSoundInstance* pIdle = m_IdleSoundEvent.m_pInstance.get()) {
+  if (IXSoundInstance* pIdle = m_IdleSoundEvent.m_pInstance.Get()) {
     if (!m_bDestroyed) {
       if (!pIdle->IsPlaying()) pIdle->Play(m_IdleSoundEvent.m_PadIndex);
-      pIdle->SetPosition(WorldX(), WorldY(), m_WorldMatrix.m43);
+      pIdle->SetPosition(XVector3f{WorldX(), WorldY(), m_WorldMatrix.m43});
     } else if (pIdle->IsPlaying()) {
-      pIdle->Stop(XSoundInstance::kStopImmediate);
+      pIdle->StopImmediately();
     }
   } else if (!m_IdleSoundEvent.m_soundName.empty()) {
     // Made now, started by a later update.
@@ -83,8 +83,8 @@ bool WS_RSGNodeSound::OnRTMessage(const RT_Message& message) {
   WS_RSGNodeTrigger::OnRTMessage(message);
   WS_SoundEventDef& response = it->second;
   response.m_pInstance = WS_RSGNodeSoundImpl::CreateSound(response.m_soundName);
-  if (XSoundInstance* pSound = response.m_pInstance.get()) {
-    pSound->SetPosition(WorldX(), WorldY(), m_WorldMatrix.m43);
+  if (IXSoundInstance* pSound = response.m_pInstance.Get()) {
+    pSound->SetPosition(XVector3f{WorldX(), WorldY(), m_WorldMatrix.m43});
     pSound->Play(response.m_PadIndex);
   }
   return true;

@@ -9,13 +9,12 @@
 #include <string>
 
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
-
-class XSoundInstance;
+#include "qeb/xsound/XSoundInstance.h"
 
 // One sound event ("SoundEventDef"); copies share the instance.
 struct WS_SoundEventDef {
   std::string m_soundName;
-  std::shared_ptr<XSoundInstance> m_pInstance;
+  XSoundInstancePtr m_pInstance;
   int32_t m_PadIndex = -1;
 };
 

@@ -276,11 +276,14 @@ HRESULT GameFlowReadResourceGroup(const char* pszPath) {
 HRESULT GameFlowLoadSoundBanks() {
   SoundResourceMan* pSounds = SoundResourceMan::GetInstance();
   if (pSounds == nullptr) return E_FAIL;
+  // The audio manager calls the program while a group loads; the groups
+  // load at once, so there is nothing to do meanwhile.
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->SetLoadingCallback([] {});
   pSounds->LoadFrontendAudio();
   pSounds->LoadGameAudio();
   pSounds->LoadFanfareAudio();
   pSounds->LoadFrontendSpeechAudio();
-  if (const XAudioManager* pAudio = XAudioManager::c_pTheInstance) {
+  if (const IXAudioManager* pAudio = QebGetAudioManager()) {
     uint32_t uLoaded = 0;
     for (const char* pszGroup : {"Zarns/Frontend", "Zarns/HUD", "Zarns/Weapons", "Zarns/Vehicles",
                                  "Zarns/RoundResults", "Zarns/Fanfares", "Zarns/Frontend_Speech"})

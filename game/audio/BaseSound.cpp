@@ -82,7 +82,7 @@ void BaseSound::Initialize() {
 }
 
 XSoundInstancePtr BaseSound::CreateInstance(const char* pszSoundID) {
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  IXAudioManager* pAudio = QebGetAudioManager();
   return pAudio != nullptr ? pAudio->CreateSound(pszSoundID, nullptr) : nullptr;
 }
 
@@ -103,7 +103,7 @@ void BaseSound::SetSoundID(const char* pszSoundID) {
   char szNew[sizeof(m_Ld.m_Name)] = {};
   std::snprintf(szNew, sizeof(szNew), "%s", pszNew);
   const bool bKeep = m_Ld.m_Name[0] != '\0' && (szNew[0] == '\0' || std::strcmp(szNew, m_Ld.m_Name) == 0);
-  if (m_pInstance != nullptr && !bKeep) m_pInstance.reset();
+  if (m_pInstance != nullptr && !bKeep) m_pInstance.Release();
   std::memcpy(m_Ld.m_Name, szNew, sizeof(m_Ld.m_Name));
 }
 
@@ -208,8 +208,8 @@ void BaseSound::SendParameter() {
 
 void BaseSound::SendPositionAndVolume() {
   if (m_pInstance == nullptr) return;
-  m_pInstance->SetPosition(m_Ld.m_Position.x, m_Ld.m_Position.y, m_Ld.m_Position.z);
-  m_pInstance->SetVolume(m_Ld.m_fVolume);
+  m_pInstance->SetPosition(m_Ld.m_Position);
+  m_pInstance->SetVolume(m_Ld.m_fVolume, true);
 }
 
 void BaseSound::Start() {
@@ -218,7 +218,7 @@ void BaseSound::Start() {
   if (!bExisted) m_pInstance = CreateInstance(m_Ld.m_Name);
   if (m_pInstance != nullptr) {
     m_pInstance->Resume();
-    if (!m_pInstance->Play(m_iPlayArgument) && bExisted) {
+    if (FAILED(m_pInstance->Play(m_iPlayArgument)) && bExisted) {
       // A stale instance: make the sound anew and bring it up to date.
       m_pInstance = CreateInstance(m_Ld.m_Name);
       if (m_pInstance != nullptr) {
@@ -247,18 +247,19 @@ void BaseSound::StopNow(int32_t iStopType) {
     bool bStopped = true;
     switch (iStopType) {
       case XSoundInstance::kStopImmediate:
+        bStopped = SUCCEEDED(m_pInstance->StopImmediately());
+        break;
       case XSoundInstance::kStopFadeOut:
-        bStopped = m_pInstance->Stop(iStopType);
+        bStopped = SUCCEEDED(m_pInstance->Stop());
         break;
       case XSoundInstance::kStopKeyOff:
         // An event without a key-off stops at once.
-        bStopped = m_pInstance->Stop(XSoundInstance::kStopKeyOff) ||
-                   m_pInstance->Stop(XSoundInstance::kStopImmediate);
+        bStopped = SUCCEEDED(m_pInstance->KeyOff()) || SUCCEEDED(m_pInstance->StopImmediately());
         break;
       default:
         break;
     }
-    if (!bStopped) m_pInstance.reset();
+    if (!bStopped) m_pInstance.Release();
   }
   m_Ld.m_bPlaying = false;
 }
@@ -275,7 +276,7 @@ float BaseSound::LogicUpdate(float fLogicalTime) {
         if (IsPlaying()) StopNow(op.m_Argument);
         Start();
         m_Ld.m_Position = vData;
-        if (m_pInstance != nullptr) m_pInstance->SetPosition(vData.x, vData.y, vData.z);
+        if (m_pInstance != nullptr) m_pInstance->SetPosition(vData);
         SetFlag(kFlag_ParameterPending, m_Ld.m_ParameterName[0] != '\0');
         break;
       case kOp_Stop:
@@ -283,11 +284,11 @@ float BaseSound::LogicUpdate(float fLogicalTime) {
         break;
       case kOp_SetPosition:
         m_Ld.m_Position = vData;
-        if (m_pInstance != nullptr) m_pInstance->SetPosition(vData.x, vData.y, vData.z);
+        if (m_pInstance != nullptr) m_pInstance->SetPosition(vData);
         break;
       case kOp_SetVolume:
         m_Ld.m_fVolume = vData.x;
-        if (m_pInstance != nullptr) m_pInstance->SetVolume(vData.x);
+        if (m_pInstance != nullptr) m_pInstance->SetVolume(vData.x, true);
         break;
       default:
         break;
@@ -300,13 +301,12 @@ float BaseSound::LogicUpdate(float fLogicalTime) {
     if (query.Peek(m_Ld.m_Follow[0], 0, BaseSoundTags::kPos3)) {
       float x = 0.0f, y = 0.0f, z = 0.0f;
       query.GetVector3(x, y, z);
-      m_pInstance->SetPosition(x, y, z);
+      m_pInstance->SetPosition(XVector3f{x, y, z});
     }
   }
   // A one-shot of known length ends by the logic clock, not by the output.
   if (m_Ld.m_bPlaying && m_fEndTime > 0.0f && Now() >= m_fEndTime) {
-    if (m_pInstance != nullptr && m_pInstance->IsPlaying() && !m_pInstance->Stop(XSoundInstance::kStopFadeOut))
-      m_pInstance.reset();
+    if (m_pInstance != nullptr && m_pInstance->IsPlaying() && FAILED(m_pInstance->Stop())) m_pInstance.Release();
     m_Ld.m_bPlaying = false;
   }
   if (TestFlag(kFlag_ParameterPending) && m_pInstance != nullptr) SendParameter();
@@ -337,8 +337,7 @@ bool BaseSound::IsReadyToSuspend() {
 
 void BaseSound::OnRemoved() {
   if (IsPlaying()) {
-    if (m_pInstance != nullptr && m_pInstance->IsPlaying() && !m_pInstance->Stop(XSoundInstance::kStopFadeOut))
-      m_pInstance.reset();
+    if (m_pInstance != nullptr && m_pInstance->IsPlaying() && FAILED(m_pInstance->Stop())) m_pInstance.Release();
     m_Ld.m_bPlaying = false;
   }
   TaskObject::OnRemoved();
@@ -346,9 +345,8 @@ void BaseSound::OnRemoved() {
 
 void BaseSound::Shutdown() {
   if (m_pInstance != nullptr) {
-    if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
-      pAudio->AddPendingRelease(std::move(m_pInstance));
-    m_pInstance.reset();
+    if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->AddPendingRelease(std::move(m_pInstance));
+    m_pInstance.Release();
   }
   TaskObject::Shutdown();
 }
@@ -363,8 +361,8 @@ void BaseSound::PostRestoreSnapshot() {
     const float fEnd = m_Ld.m_fStartTime + static_cast<float>(m_pInstance->GetLengthMs()) / 1000.0f;
     if (Now() > fEnd) bRestart = false;
   }
-  if (m_pInstance != nullptr && m_pInstance->IsPlaying() && !m_pInstance->Stop(XSoundInstance::kStopImmediate))
-    m_pInstance.reset();
+  if (m_pInstance != nullptr && m_pInstance->IsPlaying() && FAILED(m_pInstance->StopImmediately()))
+    m_pInstance.Release();
   m_Ld.m_bPlaying = false;
   if (bRestart) {
     Start();

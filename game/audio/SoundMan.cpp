@@ -490,7 +490,7 @@ void SoundMan::Fire(const char* pszEvent, const XVector3f& vPosition, float fVol
   event.m_fParameterValue = pszParameter != nullptr ? fParameterValue : 0.0f;
   ++m_uFiredCount;
   // The audio manager plays it (what is heard never reaches the logic).
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  IXAudioManager* pAudio = QebGetAudioManager();
   if (pAudio == nullptr || !pAudio->IsSystemStarted() || bUpdate) return;
   if (bMute) {
     pAudio->SilenceEvent(pszEvent);

@@ -65,7 +65,7 @@ SoundResourceMan::~SoundResourceMan() {
 }
 
 void SoundResourceMan::Initialise() {
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  IXAudioManager* pAudio = QebGetAudioManager();
   if (pAudio == nullptr) return;
   if (OptionTrue("?AudioLogging")) pAudio->SetLogging(true);
   bool bAsserts = false;
@@ -87,7 +87,7 @@ void SoundResourceMan::Shutdown() {
 }
 
 void SoundResourceMan::LoadEventProject(const char* pszFolder, const char* pszFile) {
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  IXAudioManager* pAudio = QebGetAudioManager();
   if (pAudio == nullptr || pszFolder == nullptr || pszFile == nullptr) return;
   const std::string strFolder = std::string(pszFolder) + "/PC/";
   pAudio->SetMediaPath(SoundResourceManLocal::ResolvedPath(strFolder.c_str()).c_str());
@@ -104,7 +104,7 @@ void SoundResourceMan::LoadEventProject(const char* pszFolder, const char* pszFi
 }
 
 bool SoundResourceMan::IsProjectLoaded(const char* pszName) const {
-  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  const IXAudioManager* pAudio = QebGetAudioManager();
   return pAudio != nullptr && pAudio->IsProjectLoaded(pszName);
 }
 
@@ -144,7 +144,7 @@ bool SoundResourceMan::CreateMusicTrack(uint32_t uSlot, const char* pszGroup, co
   ReleaseMusicTrack(uSlot, uTrack);
   p->m_Group = pszGroup != nullptr ? pszGroup : "";
   p->m_Event = pszEvent;
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  IXAudioManager* pAudio = QebGetAudioManager();
   // The music's group and the ambience's load with their hints; the water
   // lives in the group the ambience loaded.
   if (uSlot < 2 && pAudio != nullptr)
@@ -152,7 +152,7 @@ bool SoundResourceMan::CreateMusicTrack(uint32_t uSlot, const char* pszGroup, co
   if (p->m_pInstance != nullptr) return true;
   if (pAudio != nullptr) p->m_pInstance = pAudio->CreateSound(pszEvent, nullptr);
   if (p->m_pInstance != nullptr) {
-    p->m_BaseVolume = p->m_pInstance->GetVolume();
+    p->m_BaseVolume = p->m_pInstance->GetVolume(true);
     return true;
   }
   if (OptionTrue("AudioAsserts"))
@@ -172,7 +172,7 @@ void SoundResourceMan::PlayMusicTracks(uint32_t uTrack) {
 void SoundResourceMan::StopMusicTrack(uint32_t uSlot, uint32_t uTrack) {
   MusicTrack* p = Track(uSlot, uTrack);
   if (p == nullptr || p->m_pInstance == nullptr || p->m_bStopRequested) return;
-  p->m_pInstance->Stop(XSoundInstance::kStopFadeOut);
+  p->m_pInstance->Stop();
   p->m_bStopRequested = true;
 }
 
@@ -199,13 +199,13 @@ void SoundResourceMan::ReleaseMusicTrack(uint32_t uSlot, uint32_t uTrack) {
   if (p == nullptr) return;
   // A group that no other track uses goes with its last track.
   if (p->m_pInstance != nullptr) {
-    p->m_pInstance.reset();
+    p->m_pInstance.Release();
     p->m_bStopRequested = false;
     bool bShared = false;
     for (const MusicTrack& other : m_Tracks)
       bShared = bShared || (&other != p && other.m_Group == p->m_Group);
     if (!bShared)
-      if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadGroup(p->m_Group.c_str());
+      if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->UnloadGroup(p->m_Group.c_str());
   }
   MusicTrack released;
   released.m_PendingGroup = std::move(p->m_PendingGroup);
@@ -217,7 +217,7 @@ void SoundResourceMan::ResetTrack(uint32_t uSlot, uint32_t uTrack) {
   MusicTrack* p = Track(uSlot, uTrack);
   if (p == nullptr || p->m_pInstance == nullptr) return;
   p->m_bStopRequested = false;
-  p->m_pInstance->Stop(XSoundInstance::kStopImmediate);
+  p->m_pInstance->StopImmediately();
   p->m_pInstance->Play(0);
 }
 
@@ -242,7 +242,7 @@ void SoundResourceMan::ResumeMusicTracks(uint32_t uTrack) {
 void SoundResourceMan::FadeInMusicTrack(uint32_t uSlot, uint32_t uTrack, float fRate) {
   MusicTrack* p = Track(uSlot, uTrack);
   if (p == nullptr) return;
-  if (p->m_pInstance != nullptr) p->m_pInstance->SetVolume(0.0f);
+  if (p->m_pInstance != nullptr) p->m_pInstance->SetVolume(0.0f, true);
   p->m_bFadingIn = true;
   p->m_bFadingOut = false;
   p->m_FadeRate = fRate;
@@ -269,7 +269,7 @@ void SoundResourceMan::SetMusicTrackPosition(uint32_t uSlot, const float afPosit
   for (uint32_t t = 0; t < kNumSoundResourceTrack; ++t) {
     MusicTrack* p = Track(uSlot, t);
     if (p != nullptr && p->m_pInstance != nullptr)
-      p->m_pInstance->SetPosition(afPosition[0], afPosition[1], afPosition[2]);
+      p->m_pInstance->SetPosition(XVector3f{afPosition[0], afPosition[1], afPosition[2]});
   }
 }
 
@@ -301,12 +301,12 @@ float SoundResourceMan::LogicalUpdate(float) {
       if (r.m_bFadingOut && r.m_CurrentVolume != 0.0f) {
         r.m_CurrentVolume -= r.m_FadeRate * kStep;
         if (r.m_CurrentVolume < 0.0f) r.m_CurrentVolume = 0.0f;
-        r.m_pInstance->SetVolume(r.m_CurrentVolume);
+        r.m_pInstance->SetVolume(r.m_CurrentVolume, true);
         if (r.m_CurrentVolume == 0.0f) r.m_bFadingOut = false;
       } else if (r.m_bFadingIn && r.m_CurrentVolume != r.m_BaseVolume) {
         r.m_CurrentVolume += r.m_FadeRate * kStep;
         if (r.m_CurrentVolume > r.m_BaseVolume) r.m_CurrentVolume = r.m_BaseVolume;
-        r.m_pInstance->SetVolume(r.m_CurrentVolume);
+        r.m_pInstance->SetVolume(r.m_CurrentVolume, true);
         if (r.m_CurrentVolume == r.m_BaseVolume) r.m_bFadingIn = false;
       }
     }
@@ -364,24 +364,24 @@ float SoundResourceMan::GetUserVolume(uint32_t uCategory) const {
 }
 
 float SoundResourceMan::GetCategoryVolume(uint32_t uCategory) const {
-  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  const IXAudioManager* pAudio = QebGetAudioManager();
   return pAudio != nullptr ? pAudio->GetCategoryVolume(uCategory) : 0.0f;
 }
 
 void SoundResourceMan::SetCategoryVolume(uint32_t uCategory, float fVolume) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->SetCategoryVolume(uCategory, fVolume);
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->SetCategoryVolume(uCategory, fVolume);
 }
 
 void SoundResourceMan::PauseCategory(uint32_t uCategory) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->PauseCategory(uCategory);
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->PauseCategory(uCategory);
 }
 
 void SoundResourceMan::ResumeCategory(uint32_t uCategory) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->ResumeCategory(uCategory);
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->ResumeCategory(uCategory);
 }
 
 bool SoundResourceMan::IsCategoryPaused(uint32_t uCategory) const {
-  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  const IXAudioManager* pAudio = QebGetAudioManager();
   return pAudio != nullptr && pAudio->IsCategoryPaused(uCategory);
 }
 
@@ -423,7 +423,7 @@ bool SoundResourceMan::LoadSpeechBank(const char* pszName) {
     return false;
   }
   const auto* pEntry = FindOwnSpeechBank(pszName);
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  IXAudioManager* pAudio = QebGetAudioManager();
   if (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr &&
       pEntry->record.FileName.c_str()[0] != '\0')
     return LoadProgrammerBank(ResolvedPath(pEntry->record.FileName.c_str()).c_str(),
@@ -450,7 +450,7 @@ void SoundResourceMan::UnloadSpeechBank(const char* pszName) {
     return;
   }
   const char* pszBank = pEntry != nullptr ? pszName : kFallbackSpeechBank;
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) {
+  if (IXAudioManager* pAudio = QebGetAudioManager()) {
     pAudio->UnloadGroup(GetSpeechBankGroup(pszBank, false).c_str());
     pAudio->UnloadGroup(GetSpeechBankGroup(pszBank, true).c_str());
   }
@@ -458,7 +458,7 @@ void SoundResourceMan::UnloadSpeechBank(const char* pszName) {
 
 bool SoundResourceMan::IsSpeechBankLoaded(const char* pszName) const {
   using namespace SoundResourceManLocal;
-  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  const IXAudioManager* pAudio = QebGetAudioManager();
   if (pAudio == nullptr) return false;
   if (pszName == nullptr || pszName[0] == '\0') {
     QebAssertFailed("SoundResourceMan", __LINE__,
@@ -479,7 +479,7 @@ bool SoundResourceMan::LoadProgrammerBank(const char* pszFile, const char* pszBa
     QebAssertFailed("SoundResourceMan", __LINE__, "pszProgrammerBankFile && \"Invalid Bank name\"");
     return false;
   }
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  IXAudioManager* pAudio = QebGetAudioManager();
   return pAudio != nullptr && pAudio->LoadProgrammerBank(pszFile, pszBankID) == 0;
 }
 
@@ -488,12 +488,12 @@ void SoundResourceMan::UnloadProgrammerBank(const char* pszBankID) {
     QebAssertFailed("SoundResourceMan", __LINE__, "pBankID && \"Invalid programmer bank path\"");
     return;
   }
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadProgrammerBank(pszBankID);
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->UnloadProgrammerBank(pszBankID);
 }
 
 bool SoundResourceMan::IsProgrammerBankLoaded(const char* pszBankID) const {
-  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
-  return pAudio != nullptr && pAudio->IsProgrammerBankLoaded(pszBankID);
+  const IXAudioManager* pAudio = QebGetAudioManager();
+  return pAudio != nullptr && pAudio->IsProgrammerBankLoaded(pszBankID, nullptr);
 }
 
 namespace SoundResourceManLocal {
@@ -543,37 +543,37 @@ std::string SoundResourceMan::GetSpeechBankFile(const char* pszName) const {
 }
 
 void SoundResourceMan::SetAmbientReverb(const char* pszPreset) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->SetAmbientReverb(pszPreset);
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->SetAmbientReverb(pszPreset);
 }
 
 int32_t SoundResourceMan::CreateReverb(const char* pszPreset) {
-  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  IXAudioManager* pAudio = QebGetAudioManager();
   return pAudio != nullptr ? pAudio->CreateReverb(pszPreset) : -1;
 }
 
 void SoundResourceMan::ReleaseReverb(int32_t iIndex) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->ReleaseReverb(iIndex);
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->ReleaseReverb(iIndex);
 }
 
 void SoundResourceMan::SetReverbAttributes(int32_t iIndex, const float afPosition[3], float fMinDistance,
                                            float fMaxDistance) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+  if (IXAudioManager* pAudio = QebGetAudioManager())
     pAudio->SetReverbAttributes(iIndex, afPosition, fMinDistance, fMaxDistance);
 }
 
 void SoundResourceMan::SetReverbActive(int32_t iIndex, bool bActive) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->SetReverbActive(iIndex, bActive);
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->SetReverbActive(iIndex, bActive);
 }
 
 namespace SoundResourceManLocal {
 template <size_t N>
 void LoadGroups(const char* const (&groups)[N], uint32_t uHint) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+  if (IXAudioManager* pAudio = QebGetAudioManager())
     for (const char* pszGroup : groups) pAudio->LoadGroup(pszGroup, uHint);
 }
 template <size_t N>
 void UnloadGroups(const char* const (&groups)[N]) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+  if (IXAudioManager* pAudio = QebGetAudioManager())
     for (const char* pszGroup : groups) pAudio->UnloadGroup(pszGroup);
 }
 const char* const kGameGroups[] = {"Zarns/HUD", "Zarns/Weapons", "Zarns/Vehicles", "Zarns/RoundResults"};
@@ -607,8 +607,8 @@ void SoundResourceMan::UnloadFrontendSpeechAudio() {
   SoundResourceManLocal::UnloadGroups(SoundResourceManLocal::kFrontendSpeechGroup);
 }
 void SoundResourceMan::LoadAudioGroup(const char* pszPath) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->LoadGroup(pszPath, 1);
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->LoadGroup(pszPath, 1);
 }
 void SoundResourceMan::UnloadAudioGroup(const char* pszPath) {
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadGroup(pszPath);
+  if (IXAudioManager* pAudio = QebGetAudioManager()) pAudio->UnloadGroup(pszPath);
 }

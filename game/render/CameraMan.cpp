@@ -1878,8 +1878,8 @@ float CameraMan::GraphicalUpdate(float) {
   // Sounds in space are heard from just above the look target, facing along
   // the view (also when nothing is drawn).
   const XVector3f facing{afLook[0] - afPos[0], afLook[1] - afPos[1], afLook[2] - afPos[2]};
-  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
-    if (XListener* pListener = pAudio->GetListener()) {
+  if (IXAudioManager* pAudio = QebGetAudioManager())
+    if (IXListener* pListener = pAudio->GetListener()) {
       pListener->SetPosition(XVector3f{afLook[0], afLook[1], afLook[2] + 1.0f});
       // A view with no direction keeps the orientation the listener had: a
       // normalised zero vector would hand the mixer NaN.

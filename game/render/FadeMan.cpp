@@ -5,11 +5,22 @@
 
 #include "game/app/GameApp.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/render/ShaderUniform.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/IXApplication.h"
+#include "qeb/qebhelp/CRm.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XCustomInstance.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XUniform.h"
 
 static const QebClassInfo s_FadeManInfo = {"FadeMan", 0, sizeof(FadeMan), &CLSID_FadeMan, &g_GameUnit, 0, 0, 0,
@@ -18,11 +29,6 @@ XServiceClass FadeMan::c_class(&s_FadeManInfo, &Service::c_class, &QebCreateTrac
                                nullptr);
 
 FadeMan::FadeMan() {
-  static bool s_bAnnounced = false;
-  if (!s_bAnnounced) {
-    s_bAnnounced = true;
-    GameApp::Log(40, "FadeMan", "FadeMan: least form, no fade shape: colour and volume fades run and are not drawn");
-  }
   QEB_ASSERT(c_pTheInstance == 0);
   c_pTheInstance = this;
 }
@@ -81,6 +87,7 @@ void FadeMan::FinishCurrentFade() {
     std::copy(m_Current.endColour, m_Current.endColour + 4, m_afColour);
     WriteColour(m_Current.endColour);
     m_bHidden = 1;
+    ShowInstance(false);
   }
   if (m_Current.flags & FadeDesc::kVolume) WriteVolume(m_Current.endVolume);
   m_Current.flags = 0;
@@ -91,9 +98,30 @@ void FadeMan::RequestVisibility(bool bHidden) {
   m_bHidden = bHidden ? 1 : 0;
 }
 
-void FadeMan::ApplyVisibility() {
-  // The fade instance comes with the drawn game; its visibility follows
-  // m_bHidden once it exists.
+void FadeMan::ApplyVisibility() { ShowInstance(m_bHidden == 0); }
+
+void FadeMan::ShowInstance(bool bVisible) {
+  if (m_pFadeInstance) m_pFadeInstance->SetVisible(bVisible);
+}
+
+void FadeMan::MakeInstance(const char* pszLayer) {
+  m_pFadeInstance.Release();
+  // Only where the resources run with a scene: without a display the fade
+  // runs undrawn.
+  XGraphicalResourceManager* pResources = XGraphicalResourceManager::c_pTheInstance;
+  if (pszLayer == nullptr || pResources == nullptr || !pResources->IsInitialised() ||
+      pResources->GetSceneScript() == nullptr || pResources->FindDescriptor("Fade") == nullptr)
+    return;
+  // A layer the scene lacks is named once; the fade then runs undrawn.
+  if (pResources->GetSceneScript()->FindLayer(pszLayer) == nullptr) {
+    static bool s_bNamed = false;
+    if (!s_bNamed) {
+      s_bNamed = true;
+      GameApp::Log(20, "FadeMan", "FadeMan: the scene has no layer %s: the fade is not drawn", pszLayer);
+    }
+    return;
+  }
+  Rm::CreateInstance<XCustomInstance>("Fade", m_pFadeInstance, pszLayer, true);
 }
 
 void FadeMan::ClearColour() {
@@ -108,7 +136,72 @@ bool FadeMan::IsColour(float r, float g, float b, float a) const {
   return true;
 }
 
-void FadeMan::ReleaseGraphics() { m_pFadeColour = QebPtr<XUniformVector4f>(); }
+void FadeMan::ReleaseGraphics() {
+  m_pFadeInstance.Release();
+  m_pFadeColour = QebPtr<XUniformVector4f>();
+}
+
+HRESULT FadeMan::CreateFadeGeometry(IXUnknown* pTarget) {
+  XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
+  XGroup* pRoot = pInstance != nullptr ? pInstance->GetRootNode() : nullptr;
+  FadeMan* pFade = GetInstance();
+  if (pFade == nullptr || pRoot == nullptr) return E_FAIL;
+  return pFade->BuildFadeShape(pRoot);
+}
+
+HRESULT FadeMan::BuildFadeShape(XGroup* pRoot) {
+  if (pRoot == nullptr) return E_FAIL;
+  // 1. The programs, vertex first, in a prototype of a new shader instance.
+  QebPtr<XPsShaderInstance> pShader;
+  pShader.Attach(QebNewProgramPairShader("Root.Effects.FadeV.Vert", "Root.Effects.FadeF.Frag"));
+  if (!pShader) return E_FAIL;
+  pShader->m_Name = "Fade";
+  // Drawn in the scene script's transparent passes, over the picture.
+  pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;
+  // 2. The render states, each enabled and changed.
+  QebPtr<XCullFace> pCull;
+  QebPtr<XDepthTest> pDepthTest;
+  QebPtr<XZBufferWriteEnable> pDepthWrite;
+  QebPtr<XAlphaTest> pAlphaTest;
+  QebPtr<XBlendModeGL> pBlend;
+  pCull.Attach(XSNewContainer<XCullFace>());
+  pDepthTest.Attach(XSNewContainer<XDepthTest>());
+  pDepthWrite.Attach(XSNewContainer<XZBufferWriteEnable>());
+  pAlphaTest.Attach(XSNewContainer<XAlphaTest>());
+  pBlend.Attach(XSNewContainer<XBlendModeGL>());
+  if (!pCull || !pDepthTest || !pDepthWrite || !pAlphaTest || !pBlend) return E_FAIL;
+  pCull->SetCullMode(kCullModeOff);
+  pDepthTest->SetCompareFunction(kCompareFunctionAlways);
+  pDepthTest->SetEnable(false);
+  pDepthWrite->SetEnable(false);
+  pAlphaTest->SetEnable(false);
+  pBlend->SetSourceFactor(kBlendFactorSrcAlpha);
+  pBlend->SetDestFactor(kBlendFactorOneMinusSrcAlpha);
+  for (XContainer* pState : {static_cast<XContainer*>(pCull.Get()), static_cast<XContainer*>(pDepthTest.Get()),
+                             static_cast<XContainer*>(pDepthWrite.Get()), static_cast<XContainer*>(pAlphaTest.Get()),
+                             static_cast<XContainer*>(pBlend.Get())}) {
+    pState->SetChanged();
+    XMFImpl::AppendInterface(pShader.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
+                             static_cast<IXSerializable*>(pState));
+  }
+  // 3. The shape: the shader instance over a full-screen quad.
+  QebPtr<XPsShape> pShape;
+  QebPtr<XFullScreenQuad> pQuad;
+  pShape.Attach(XSNewContainer<XPsShape>());
+  pQuad.Attach(XSNewContainer<XFullScreenQuad>());
+  if (!pShape || !pQuad) return E_FAIL;
+  // 4. "FadeColour", holding the current colour, in place of the old one.
+  QebPtr<XUniformVector4f> pColour;
+  AddShaderUniform(pShader.Get(), "FadeColour", pColour);
+  if (!pColour) return E_FAIL;
+  pColour->SetValue(m_afColour);
+  m_pFadeColour = pColour;
+  pShape->m_Name = "FadeShape";
+  pShape->m_pShader = pShader.Detach();  // the shape takes both references
+  pShape->m_pGeometry = pQuad.Detach();
+  XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<IXSerializable*>(pShape.Get()));
+  return S_OK;
+}
 
 HRESULT FadeMan::OnMessage(Message* pMsg) {
   const HRESULT hr = Service::OnMessage(pMsg);
@@ -129,10 +222,13 @@ float FadeMan::GraphicalUpdate(float) {
   const float fNow = Now();
   if (m_Pending.flags != 0) {
     FinishCurrentFade();
+    // A fade on another layer (another name pointer) gets its own instance.
+    if (m_Pending.layerName != m_Current.layerName) MakeInstance(m_Pending.layerName);
     m_Current = m_Pending;
     m_Pending.flags = 0;
     m_Progress = 0.0f;
     m_bHidden = 0;
+    ShowInstance(true);
     WriteColour(m_Current.startColour);
   }
   if (m_Current.flags != 0) {
@@ -155,7 +251,10 @@ float FadeMan::GraphicalUpdate(float) {
       WriteVolume(fLevel);
     }
     if (1.0f - m_Progress < 0.01f) {
-      if ((m_Current.flags & FadeDesc::kColour) && m_afColour[3] < 0.01f) m_bHidden = 1;
+      if ((m_Current.flags & FadeDesc::kColour) && m_afColour[3] < 0.01f) {
+        m_bHidden = 1;
+        ShowInstance(false);
+      }
       if (m_Current.flags & FadeDesc::kVolume) WriteVolume(m_Current.endVolume);
       m_Current.flags = 0;
     }

@@ -5,9 +5,11 @@
 // the running fade at its end values and starts the pending one.
 //
 // An engine service made with the game's services; graphical updates only.
-// The fade shape comes with the drawn game: until the instance and its
-// "FadeColour" uniform exist, the colour and volume still run to the end and
-// only the drawing is skipped. Main thread only.
+// The fade shape is built by the geometry callback "CreateFadeGeometry" of
+// the custom resource "Fade": a full-screen quad whose colour is the
+// "FadeColour" uniform, blended over the picture by its alpha. Until the
+// instance and its uniform exist (no display), the colour and volume still
+// run to the end and only the drawing is skipped. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,9 @@
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebPtr.h"
 
+class IXUnknown;
+class XCustomInstance;
+class XGroup;
 class XUniformVector4f;
 
 inline constexpr GUID CLSID_FadeMan = {0x8574FA79, 0xF07C, 0x4065, {0x80, 0xF1, 0xCF, 0x3F, 0xF2, 0xC3, 0x79, 0x44}};
@@ -61,6 +66,17 @@ class FadeMan : public Service {
   bool IsColour(float r, float g, float b, float a) const;
   void ReleaseGraphics();
 
+  // The geometry callback "CreateFadeGeometry": the fade shape below the
+  // custom instance's root (E_FAIL without a fade manager or a root).
+  static HRESULT CreateFadeGeometry(IXUnknown* pTarget);
+  // Appends the fade shape "FadeShape" to the root's children: the programs
+  // "Root.Effects.FadeV.Vert" then "Root.Effects.FadeF.Frag"; no culling,
+  // no depth test or write, no alpha test, blending by source alpha; a
+  // full-screen quad; a new "FadeColour" uniform holding the current colour
+  // takes the place of the one held before.
+  HRESULT BuildFadeShape(XGroup* pRoot);
+  XUniformVector4f* GetFadeColourUniform() const { return m_pFadeColour.Get(); }
+
   uint32_t GetUpdateFlags() override { return kWantsGraphicalUpdates; }
   float GraphicalUpdate(float fTime) override;
   HRESULT OnMessage(Message* pMsg) override;
@@ -72,11 +88,18 @@ class FadeMan : public Service {
   // The master volume the fades last wrote (-1 before any).
   float GetLastVolume() const { return m_LastVolume; }
   bool IsHidden() const { return m_bHidden != 0; }
+  // The "Fade" instance on the current fade's layer (null without a
+  // display, or when the layer is not in the scene).
+  XCustomInstance* GetFadeInstance() const { return m_pFadeInstance.Get(); }
 
  private:
   static float Now();
   void WriteVolume(float fVolume);
   void WriteColour(const float afColour[4]);
+  // Shows the instance unless hidden (nothing without one).
+  void ShowInstance(bool bVisible);
+  // The instance of "Fade" on the layer, where the scene has the layer.
+  void MakeInstance(const char* pszLayer);
 
   static inline FadeMan* c_pTheInstance = nullptr;
   static inline Clock c_pfnClock = nullptr;
@@ -89,5 +112,6 @@ class FadeMan : public Service {
   uint8_t m_bVisibilityRequest = 0;
   uint8_t m_bHidden = 0;
   float m_LastVolume = -1.0f;
+  QebPtr<XCustomInstance> m_pFadeInstance;
   QebPtr<XUniformVector4f> m_pFadeColour;  // null until the fade shape is built
 };

@@ -8,6 +8,7 @@
 
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
+#include "game/render/ShaderUniform.h"
 #include "qeb/qebhelp/CRm.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -307,24 +308,6 @@ HRESULT PostProcessor::CreateBloomBlurH(IXUnknown* p) { return GetInstance()->Bu
 
 namespace PostProcessorDetail {
 
-// A uniform of the class and name on the shader instance (wrapped in a
-// uniform instance), kept by the pointer in place of what it held.
-template <class T>
-void AddUniform(XPsShaderInstance* pShader, const char* pszName, QebPtr<T>& rKeep) {
-  QebPtr<T> pUniform;
-  pUniform.Attach(XSNewContainer<T>());
-  QebPtr<XUniformInstance> pWrapper;
-  pWrapper.Attach(XSNewContainer<XUniformInstance>());
-  if (!pUniform || !pWrapper) return;
-  pUniform->m_Name = pszName;
-  pUniform->AddRef();
-  pWrapper->m_Contents = pUniform.Get();  // the wrapper takes that reference
-  XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
-                           static_cast<IXSerializable*>(pWrapper.Get()));
-  pShader->SetChanged();
-  rKeep = pUniform;
-}
-
 // A texture of the shader instance found at draw time by the surface's
 // name, kept by the pointer.
 void AddSurface(XPsShaderInstance* pShader, const char* pszSurface, const char* pszSampler,
@@ -395,20 +378,20 @@ void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
       AddSurface(pShader, "DRS_MainColour", "sLand", m_pFinalTexture);
       break;
     case kShape_BlurH:
-      AddUniform(pShader, "uScreenRes", m_pBlurHRes);
-      AddUniform(pShader, "uBlurSize", m_pBlurHSize);
+      AddShaderUniform(pShader, "uScreenRes", m_pBlurHRes);
+      AddShaderUniform(pShader, "uBlurSize", m_pBlurHSize);
       AddSurface(pShader, "DRS_BlurV", "Screen", m_pBlurTexture);
       break;
     case kShape_BlurV:
-      AddUniform(pShader, "uScreenRes", m_pBlurVRes);
-      AddUniform(pShader, "uBlurSize", m_pBlurVSize);
+      AddShaderUniform(pShader, "uScreenRes", m_pBlurVRes);
+      AddShaderUniform(pShader, "uBlurSize", m_pBlurVSize);
       AddSurface(pShader, "DRS_BG", "Screen", m_pBlurTexture);
       break;
     case kShape_Effects: {
-      AddUniform(pShader, "fEffectMode", m_pEffectMode);
-      AddUniform(pShader, "fSepiaColour", m_pSepiaColour);
-      AddUniform(pShader, "fTintColour", m_pTintColour);
-      AddUniform(pShader, "fVignetteAlpha", m_pVignetteAlpha);
+      AddShaderUniform(pShader, "fEffectMode", m_pEffectMode);
+      AddShaderUniform(pShader, "fSepiaColour", m_pSepiaColour);
+      AddShaderUniform(pShader, "fTintColour", m_pTintColour);
+      AddShaderUniform(pShader, "fVignetteAlpha", m_pVignetteAlpha);
       AddSurface(pShader, m_bBloomEnabled ? "DRS_Background" : "DRS_MainColour", "sScreen", m_pEffectsTexture);
       m_Sepia.SetUniform(m_pSepiaColour);
       m_Tint.SetUniform(m_pTintColour);
@@ -429,8 +412,8 @@ void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
       break;
     }
     case kShape_BloomLum:
-      AddUniform(pShader, "lumThreshold", m_pLumThreshold);
-      AddUniform(pShader, "lumMulti", m_pLumMulti);
+      AddShaderUniform(pShader, "lumThreshold", m_pLumThreshold);
+      AddShaderUniform(pShader, "lumMulti", m_pLumMulti);
       AddSurface(pShader, "DRS_MainColour", "sScreen", m_pBloomLumTexture);
       m_Bloom.SetLumUniforms(m_pLumThreshold, m_pLumMulti);
       m_Bloom.MarkChanged();
@@ -440,15 +423,15 @@ void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
       AddSurface(pShader, "DRS_BlurH", "sBloom", m_pCombineBloomTexture);
       break;
     case kShape_BloomBlurV:
-      AddUniform(pShader, "uScreenRes", m_pBloomBlurVRes);
-      AddUniform(pShader, "uBlurSize", m_pBloomBlurVSize);
+      AddShaderUniform(pShader, "uScreenRes", m_pBloomBlurVRes);
+      AddShaderUniform(pShader, "uBlurSize", m_pBloomBlurVSize);
       AddSurface(pShader, "DRS_BlurH", "Screen", m_pBloomBlurVTexture);
       m_Bloom.SetBlurSizeUniforms(m_pBloomBlurVSize, m_pBloomBlurHSize);
       m_Bloom.MarkChanged();
       break;
     case kShape_BloomBlurH:
-      AddUniform(pShader, "uScreenRes", m_pBloomBlurHRes);
-      AddUniform(pShader, "uBlurSize", m_pBloomBlurHSize);
+      AddShaderUniform(pShader, "uScreenRes", m_pBloomBlurHRes);
+      AddShaderUniform(pShader, "uBlurSize", m_pBloomBlurHSize);
       AddSurface(pShader, "DRS_BlurV", "Screen", m_pBloomBlurHTexture);
       m_Bloom.SetBlurSizeUniforms(m_pBloomBlurVSize, m_pBloomBlurHSize);
       m_Bloom.MarkChanged();

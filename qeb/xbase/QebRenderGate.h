@@ -32,6 +32,11 @@ class QebRenderGate {
   static void Open();
 };
 
+// The engine's use guard is this gate: work that must not run into the
+// final shutdown (a frame, the audio update) enters it and leaves it.
+inline HRESULT QebEnterUseGuard() { return QebRenderGate::Enter(); }
+inline void QebLeaveUseGuard() { QebRenderGate::Leave(); }
+
 // Enter on construction, Leave on destruction when it entered.
 class QebRenderGateScope {
  public:

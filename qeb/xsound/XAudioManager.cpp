@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebCast.h"
+#include "qeb/xbase/QebRenderGate.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xbase/XCircularBuffer.h"
@@ -54,9 +56,29 @@ std::vector<std::string> ListBank(const std::string& strFolder) {
   return files;
 }
 
+// A new object of the class, made by its class id with the engine's class
+// test; a manager used before the units registered makes its own.
+template <class T>
+T* MakeByClassId(const GUID& clsid) {
+  if (IXUnknown* pObject = QebCreateObject(clsid)) return QebCast<T>(static_cast<typename T::Interface*>(pObject));
+  return new T;
+}
+
+// Each live instance, first made first; what is done may let one go.
+template <class F>
+void ForEachLive(F&& fn) {
+  for (XSoundInstance* p = XSoundInstance::GetFirst(); p != nullptr;) {
+    XSoundInstance* pNext = p->GetNext();
+    fn(*p);
+    p = pNext;
+  }
+}
+
 }  // namespace XAudioManagerLocal
 
-XAudioManager* QebGetAudioManager() { return XAudioManager::c_pTheInstance; }
+// The instance the class made is the one registered with the root object
+// manager.
+IXAudioManager* QebGetAudioManager() { return XAudioManager::c_pTheInstance; }
 
 XAudioManager::XAudioManager() = default;
 
@@ -75,10 +97,7 @@ HRESULT XAudioManager::Initialise() {
   if (!m_Lock.isInitialised()) m_Lock.Initialise();
   m_bLockReady = true;
   ClearPendingReleases();
-  IXUnknown* pObject = QebCreateObject(CLSID_XListener);
-  XListener* pListener = pObject != nullptr ? static_cast<XListener*>(static_cast<IXTypedObject*>(pObject)) : nullptr;
-  if (pListener == nullptr) pListener = new XListener;  // a manager made before the units registered
-  m_pListener = pListener;
+  m_pListener = XAudioManagerLocal::MakeByClassId<XListener>(CLSID_XListener);
   for (AudioGroup& group : m_aGroups) {
     group.m_bLoaded = false;
     group.m_iGroup = -1;
@@ -102,6 +121,7 @@ HRESULT XAudioManager::Shutdown() {
   for (VoiceChannel& voice : m_aVoices)
     if (voice.m_uFlags & 1u) StopVoice(voice.m_iVoiceId);
   m_bInitialised = false;
+  m_Playing.clear();
   if (m_pOutput != nullptr) {
     XMusicInstance::EndAll();
     for (Reverb& r : m_aReverbs) r = Reverb{};
@@ -132,9 +152,6 @@ HRESULT XAudioManager::InitialiseSystem() {
   m_pOutput->SetLogSink(s_pfnLogSink);
   m_pOutput->SetMediaPath(m_MediaPath);
   m_pOutput->SetTime(m_fLastUpdateTime);
-  m_pOutput->SetLipSyncLookup([this](const XSoundInstance& instance, int32_t iVariation, int32_t& iOut) {
-    return GetLipSyncId(instance, iVariation, iOut);
-  });
   for (uint32_t u = 0; u < kNumCategories; ++u) m_pOutput->SetCategoryPaused(u, m_abCategoryPaused[u]);
   ApplyCategoryVolumes();
   return S_OK;
@@ -190,21 +207,25 @@ HRESULT XAudioManager::SetCategoryVolume(uint32_t uCategory, float fVolume) {
   return S_OK;
 }
 
+// A category of 10 or more names none: nothing is stopped, paused or
+// resumed.
 HRESULT XAudioManager::StopCategory(uint32_t uCategory) {
-  if (uCategory >= kNumCategories) return E_INVALIDARG;
-  if (m_pOutput != nullptr) m_pOutput->StopCategory(uCategory);
+  if (uCategory >= kNumCategories) return S_OK;
+  XAudioManagerLocal::ForEachLive([uCategory](XSoundInstance& s) {
+    if (s.GetCategory() == uCategory) s.StopImmediately();
+  });
   return S_OK;
 }
 
 HRESULT XAudioManager::PauseCategory(uint32_t uCategory) {
-  if (uCategory >= kNumCategories) return E_INVALIDARG;
+  if (uCategory >= kNumCategories) return S_OK;
   m_abCategoryPaused[uCategory] = true;
   if (m_pOutput != nullptr) m_pOutput->SetCategoryPaused(uCategory, true);
   return S_OK;
 }
 
 HRESULT XAudioManager::ResumeCategory(uint32_t uCategory) {
-  if (uCategory >= kNumCategories) return E_INVALIDARG;
+  if (uCategory >= kNumCategories) return S_OK;
   m_abCategoryPaused[uCategory] = false;
   if (m_pOutput != nullptr) m_pOutput->SetCategoryPaused(uCategory, false);
   return S_OK;
@@ -213,18 +234,24 @@ HRESULT XAudioManager::ResumeCategory(uint32_t uCategory) {
 HRESULT XAudioManager::Update(float fTime) {
   if (!m_bInitialised) return E_FAIL;
   ProcessPendingReleases();
+  // Nothing runs into the engine's final shutdown.
+  if (FAILED(QebEnterUseGuard())) return S_OK;
   m_fLastUpdateTime = fTime;
   ++m_uUpdateCount;
-  if (m_pOutput == nullptr) return S_OK;
-  m_pOutput->SetTime(fTime);
-  if (m_pListener != nullptr) {
-    XVector3f forward, up;
-    m_pListener->GetOrientation(forward, up);
-    if (!(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z != 0.0f))
-      XAudioManagerLocal::Report(__LINE__, "x * x + y * y + z * z != 0.0f");
-    m_pOutput->SetListener(m_pListener->GetPosition(), forward, up);
+  if (m_pOutput != nullptr) {
+    m_pOutput->SetTime(fTime);
+    if (m_pListener != nullptr) {
+      XVector3f forward, up;
+      m_pListener->GetOrientation(forward, up);
+      if (!(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z != 0.0f))
+        XAudioManagerLocal::Report(__LINE__, "x * x + y * y + z * z != 0.0f");
+      m_pOutput->SetListener(m_pListener->GetPosition(), forward, up);
+    }
+    m_pOutput->Update();
+    // Fire-and-forget sounds go when they have ended.
+    std::erase_if(m_Playing, [](const XSoundInstancePtr& p) { return !p->IsPlaying(); });
   }
-  m_pOutput->Update();
+  QebLeaveUseGuard();
   return S_OK;
 }
 
@@ -255,26 +282,37 @@ HRESULT XAudioManager::ProgrammerSound(const char* pszEvent, const char* pszBank
   return E_FAIL;
 }
 
+XAudioEventPtr XAudioManager::MakeEvent(const char* pszEvent, const char* pszFile) {
+  if (m_pOutput == nullptr || pszEvent == nullptr || pszFile == nullptr || s_pfnEventSource != nullptr) return nullptr;
+  const std::string strFile = pszFile;
+  return m_pOutput->CreateSound(pszEvent, &strFile);
+}
+
 XSoundInstancePtr XAudioManager::MakeInstance(const char* pszEvent, const char* pszProgrammerBank, HRESULT& hr) {
   hr = E_FAIL;
   if (pszEvent == nullptr) return nullptr;
-  XSoundInstancePtr pInstance =
+  XAudioEventPtr pEvent =
       s_pfnEventSource != nullptr ? s_pfnEventSource(pszEvent) : m_pOutput->CreateSound(pszEvent, nullptr);
-  if (pInstance == nullptr) return nullptr;
+  if (pEvent == nullptr) return nullptr;
+  // The instance is made by its class id (a manager used before the units
+  // registered makes its own).
+  XSoundInstance* pMade = XAudioManagerLocal::MakeByClassId<XSoundInstance>(CLSID_XSoundInstance);
+  if (pMade == nullptr) {
+    XAudioManagerLocal::Report(__LINE__, "pInst != 0");
+    return nullptr;
+  }
+  XSoundInstancePtr pInstance = static_cast<IXSoundInstance*>(pMade);
+  pMade->SetEvent(std::move(pEvent), pszEvent);
   std::string strFile;
   bool bUse = false;
   // A loaded bank without the event's sound: the event already obtained
   // stops, and the caller's output stays as it was.
   bool bMissing = ProgrammerSound(pszEvent, pszProgrammerBank, strFile, bUse) != S_OK;
-  if (m_pOutput == nullptr) bUse = false;
-  if (!bMissing && bUse && s_pfnEventSource == nullptr) {
-    // The bank's sound stands in for the event's authored one.
-    XSoundInstancePtr pBanked = m_pOutput->CreateSound(pszEvent, &strFile);
-    bMissing = pBanked == nullptr;
-    if (pBanked != nullptr) pInstance = std::move(pBanked);
-  }
+  // The bank's sound stands in for the event's authored one.
+  if (!bMissing && bUse && m_pOutput != nullptr && s_pfnEventSource == nullptr)
+    bMissing = FAILED(pMade->UseProgrammerSound(MakeEvent(pszEvent, strFile.c_str())));
   if (bMissing) {
-    pInstance->Stop(XSoundInstance::kStopFadeOut);
+    pMade->Stop();
     hr = XAudioManagerLocal::kKeepOutput;
     return nullptr;
   }
@@ -292,12 +330,6 @@ HRESULT XAudioManager::CreateSound(const char* pszEvent, XSoundInstancePtr& pOut
   return pOut != nullptr ? S_OK : E_FAIL;
 }
 
-XSoundInstancePtr XAudioManager::CreateSound(const char* pszEvent, const char* pszProgrammerBank) {
-  XSoundInstancePtr pOut;
-  CreateSound(pszEvent, pOut, pszProgrammerBank);
-  return pOut;
-}
-
 HRESULT XAudioManager::PlaySound(const char* pszEvent, const XVector3f& position, float, int32_t, uint32_t uCount,
                                  const char* const* ppszNames, const float* pfValues, int32_t* piLengthMs,
                                  const char* pszProgrammerBank) {
@@ -308,32 +340,32 @@ HRESULT XAudioManager::PlaySound(const char* pszEvent, const XVector3f& position
   HRESULT hr = E_FAIL;
   XSoundInstancePtr pInstance = MakeInstance(pszEvent, pszProgrammerBank, hr);
   if (pInstance == nullptr) return E_FAIL;
-  pInstance->SetPosition(position.x, position.y, position.z);
+  pInstance->SetPosition(position);
   for (uint32_t i = 0; i < uCount && ppszNames != nullptr && pfValues != nullptr; ++i) {
     const int32_t iIndex = pInstance->FindParameter(ppszNames[i]);
     if (iIndex >= 0) pInstance->SetParameterByIndex(iIndex, pfValues[i]);
   }
-  if (!pInstance->Play(-1)) return E_FAIL;
+  if (FAILED(pInstance->Play(-1))) return E_FAIL;
   if (piLengthMs != nullptr) *piLengthMs = pInstance->GetLengthMs();
-  m_pOutput->KeepUntilEnded(std::move(pInstance));
+  // No caller holds it: it plays to its end.
+  if (pInstance->IsPlaying()) m_Playing.push_back(std::move(pInstance));
   return S_OK;
 }
 
 HRESULT XAudioManager::SilenceEvent(const char* pszEvent) {
   if (m_pOutput == nullptr || !EventExists(pszEvent)) return E_FAIL;
   uint32_t uListed = 0;
-  m_pOutput->ForEachLive([&uListed, pszEvent](XSoundInstance& s) {
-    if (uListed < 32 && std::strcmp(s.GetEventPath(), pszEvent) == 0) {
-      s.SetVolume(0.0f);
-      ++uListed;
-    }
-  });
+  for (XSoundInstance* p = XSoundInstance::GetFirst(); p != nullptr && uListed < 32; p = p->GetNext()) {
+    if (std::strcmp(p->GetEventPath(), pszEvent) != 0) continue;
+    p->SetVolume(0.0f, true);
+    ++uListed;
+  }
   return S_OK;
 }
 
-HRESULT XAudioManager::StopSound(XSoundInstance* pInstance, int32_t) {
+HRESULT XAudioManager::StopSound(IXSoundInstance* pInstance, int32_t) {
   if (pInstance == nullptr) return E_FAIL;
-  return pInstance->Stop(XSoundInstance::kStopFadeOut) ? S_OK : E_FAIL;
+  return pInstance->Stop();
 }
 
 bool XAudioManager::EventExists(const char* pszEvent) const {
@@ -341,17 +373,17 @@ bool XAudioManager::EventExists(const char* pszEvent) const {
 }
 
 HRESULT XAudioManager::StopAllSounds() {
-  if (m_pOutput != nullptr) m_pOutput->ForEachLive([](XSoundInstance& s) { s.Stop(XSoundInstance::kStopImmediate); });
+  XAudioManagerLocal::ForEachLive([](XSoundInstance& s) { s.StopImmediately(); });
   return S_OK;
 }
 
 HRESULT XAudioManager::PauseAllSounds() {
-  if (m_pOutput != nullptr) m_pOutput->ForEachLive([](XSoundInstance& s) { s.Pause(); });
+  XAudioManagerLocal::ForEachLive([](XSoundInstance& s) { s.Pause(); });
   return S_OK;
 }
 
 HRESULT XAudioManager::ResumeAllSounds() {
-  if (m_pOutput != nullptr) m_pOutput->ForEachLive([](XSoundInstance& s) { s.Resume(); });
+  XAudioManagerLocal::ForEachLive([](XSoundInstance& s) { s.Resume(); });
   return S_OK;
 }
 
@@ -454,13 +486,14 @@ HRESULT XAudioManager::ReleaseProgrammerBanks() {
 
 // -- Music ----------------------------------------------------------------------
 
-HRESULT XAudioManager::CreateMusic(uint32_t uCueId, QebPtr<XMusicInstance>& pOut) {
+HRESULT XAudioManager::CreateMusic(uint32_t uCueId, QebPtr<IXMusicInstance>& pOut) {
   if (m_pOutput == nullptr) return S_OK;
-  QebPtr<XMusicInstance> pMusic = new XMusicInstance;
+  QebPtr<XMusicInstance> pMusic = XAudioManagerLocal::MakeByClassId<XMusicInstance>(CLSID_XMusicInstance);
+  if (pMusic == nullptr) return E_FAIL;
   const std::string* pFile = m_pOutput->GetProject().FindCue(uCueId);
   const bool bReady =
       pFile != nullptr && pMusic->Prepare(m_pOutput, m_pOutput->FindClip(*pFile, ("music cue " + std::to_string(uCueId)).c_str(), nullptr));
-  pOut = pMusic;
+  pOut = static_cast<IXMusicInstance*>(pMusic.Get());
   return bReady ? S_OK : E_FAIL;
 }
 
@@ -668,11 +701,15 @@ HRESULT XAudioManager::LoadLipSyncData(const std::string& strPath, uint32_t uSlo
   return XLipSync::ReadFile(strFile, m_aGroups[uSlot].m_Entries);
 }
 
-HRESULT XAudioManager::GetLipSyncId(const XSoundInstance& instance, int32_t iVariation, int32_t& iOut) const {
+HRESULT XAudioManager::GetLipSyncId(const IXSoundInstance* pInstance, int32_t iVariation, int32_t& iOut) const {
   iOut = -1;
-  const XAudioEventDef* pEvent = m_pOutput != nullptr ? m_pOutput->GetProject().FindEvent(instance.GetEventPath())
-                                                      : nullptr;
-  if (pEvent == nullptr) XAudioManagerLocal::Report(__LINE__, "pSound->m_pEvent != 0");
+  // An instance without an event has no path either.
+  if (pInstance == nullptr || pInstance->GetEventPath()[0] == '\0') {
+    XAudioManagerLocal::Report(__LINE__, "pSound->m_pEvent != 0");
+    return 1;
+  }
+  const XAudioEventDef* pEvent =
+      m_pOutput != nullptr ? m_pOutput->GetProject().FindEvent(pInstance->GetEventPath()) : nullptr;
   if (pEvent == nullptr || pEvent->m_iGroup < 0) return 1;
   for (uint32_t u = kNumGroups; u-- > 0;) {
     const AudioGroup& group = m_aGroups[u];
@@ -707,7 +744,7 @@ HRESULT XAudioManager::StartVoice(int32_t iVoiceId, int32_t iSecondId, uint32_t 
   voice.m_iVoiceId = iVoiceId;
   voice.m_iSecondId = iSecondId;
   voice.m_uMask = 0;
-  voice.m_pBuffer = new XCircularBuffer;
+  voice.m_pBuffer = XAudioManagerLocal::MakeByClassId<XCircularBuffer>(CLSID_XCircularBuffer);
   voice.m_pBuffer->SetCapacity(kVoiceBufferBytes, nullptr);
   voice.m_uStream = SysAudioOutput::kNoVoice;
   if (m_pOutput == nullptr) return S_OK;

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kCategories = 10;
 
 // One event instance playing through the output.
-class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
+class XOutputSound final : public XAudioEvent, public XAudioOutput::Live {
  public:
   XOutputSound(std::shared_ptr<XAudioOutput> pOutput, const XAudioEventDef& def,
                std::vector<SysAudioOutput::ClipPtr> clips)
@@ -33,24 +33,9 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
 
   bool Play(int32_t /*iArgument*/) override {
     EndVoice(false);
-    int32_t iPick = 0;
-    if (m_iVariation >= 0) {
-      // A variation drawn at random over the parameter's range: presentation
-      // only, never logic.
-      const float fMax = m_Def.m_Parameters[static_cast<size_t>(m_iVariation)].m_fMax;
-      XRandom random;
-      random.SeedFromClock();
-      float fValue = XRandom::ToUnitFloat(random.Draw()) * fMax;
-      if (fValue >= fMax)
-        fValue -= 0.01f;
-      else if (fValue < 0.0f)
-        fValue = 0.01f;
-      iPick = static_cast<int32_t>(fValue);
-      m_pOutput->LookUpLipSync(*this, iPick, m_iLipSyncId);
-      m_afValues[static_cast<size_t>(m_iVariation)] = fValue;
-    } else {
-      m_pOutput->LookUpLipSync(*this, 0, m_iLipSyncId);
-    }
+    // The variation the instance drew (its parameter's value), or the first.
+    const int32_t iPick =
+        m_iVariation >= 0 ? static_cast<int32_t>(m_afValues[static_cast<size_t>(m_iVariation)]) : 0;
     m_iPlaying = m_Clips.empty() ? -1 : std::clamp<int32_t>(iPick, 0, static_cast<int32_t>(m_Clips.size()) - 1);
     const SysAudioOutput::ClipPtr pClip = m_iPlaying >= 0 ? m_Clips[static_cast<size_t>(m_iPlaying)] : nullptr;
     if (pClip != nullptr) {
@@ -81,7 +66,7 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
     return true;
   }
   bool Stop(int32_t iStopType) override {
-    EndVoice(iStopType != kStopImmediate);
+    EndVoice(iStopType != IXSoundInstance::kStopImmediate);
     m_bStarted = false;
     m_bPaused = false;
     return true;
@@ -113,7 +98,7 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
   // drawn at random for the ear: what is heard does not reach the logic.
   int32_t GetLengthMs() const override {
     const int32_t iLength = LengthMs(0);
-    return iLength < 0 ? kLengthLooping : std::max<int32_t>(1, iLength);
+    return iLength < 0 ? IXSoundInstance::kLengthLooping : std::max<int32_t>(1, iLength);
   }
   void SetPosition(float x, float y, float z) override {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
@@ -128,11 +113,11 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
     OnCategoryChanged();
   }
   float GetVolume() const override { return m_fVolume; }
-  HRESULT SetPitch(float fValue, bool bSemitones) override {
-    if (!std::isfinite(fValue)) return E_FAIL;
-    m_fPitchOctaves = std::clamp(bSemitones ? fValue / 12.0f : fValue, -4.0f, 4.0f);
+  bool SetPitch(float fOctaves) override {
+    if (!std::isfinite(fOctaves)) return false;
+    m_fPitchOctaves = std::clamp(fOctaves, -4.0f, 4.0f);
     if (m_uVoice != SysAudioOutput::kNoVoice) m_pOutput->GetOutput().SetPitch(m_uVoice, std::exp2(m_fPitchOctaves));
-    return S_OK;
+    return true;
   }
   float GetPitch() const override { return m_fPitchOctaves; }
   void OnListenerMoved() override {
@@ -162,11 +147,14 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
     return iIndex >= 0 && static_cast<size_t>(iIndex) < m_afValues.size() ? m_afValues[static_cast<size_t>(iIndex)]
                                                                           : 0.0f;
   }
-  bool Is3D() const override { return m_Def.m_b3D; }
-  HRESULT GetLipSyncId(int32_t& iOut) const override {
-    iOut = m_iLipSyncId;
-    return m_iLipSyncId == -1 ? E_FAIL : S_OK;
+  bool GetParameterRange(int32_t iIndex, float& fMin, float& fMax) const override {
+    fMin = fMax = 0.0f;
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_Def.m_Parameters.size()) return false;
+    fMin = m_Def.m_Parameters[static_cast<size_t>(iIndex)].m_fMin;
+    fMax = m_Def.m_Parameters[static_cast<size_t>(iIndex)].m_fMax;
+    return true;
   }
+  bool Is3D() const override { return m_Def.m_b3D; }
   uint32_t GetCategory() const override { return m_Def.m_uCategory; }
   const char* GetEventPath() const override { return m_Def.m_Path.c_str(); }
 
@@ -204,7 +192,6 @@ class XOutputSound final : public XSoundInstance, public XAudioOutput::Live {
   std::vector<float> m_afValues;
   int32_t m_iVariation = -1;
   int32_t m_iPlaying = -1;
-  int32_t m_iLipSyncId = -1;
   bool m_bStarted = false;
   bool m_bPaused = false;
   bool m_bWasHeld = false;
@@ -238,7 +225,6 @@ bool XAudioOutput::OpenLoopback(const std::string& strFile, std::string& strErro
 }
 
 void XAudioOutput::Close() {
-  m_Kept.clear();
   if (m_pRecording != nullptr) std::fclose(m_pRecording);
   m_pRecording = nullptr;
   m_Output.Close();
@@ -246,7 +232,6 @@ void XAudioOutput::Close() {
 
 void XAudioOutput::Update() {
   m_Output.Update();
-  std::erase_if(m_Kept, [](const XSoundInstancePtr& p) { return !p->IsPlaying(); });
   if (m_pRecording == nullptr) return;
   // The samples up to the logic clock's tick, so that frame n x 800 is
   // tick n.
@@ -263,27 +248,10 @@ void XAudioOutput::Update() {
   std::fflush(m_pRecording);
 }
 
-void XAudioOutput::AddLive(Live* p, XSoundInstance* pInstance) { m_Live.push_back({p, pInstance}); }
+void XAudioOutput::AddLive(Live* p, XAudioEvent* pInstance) { m_Live.push_back({p, pInstance}); }
 
 void XAudioOutput::RemoveLive(Live* p) {
   std::erase_if(m_Live, [p](const LiveEntry& e) { return e.m_pLive == p; });
-}
-
-void XAudioOutput::ForEachLive(const std::function<void(XSoundInstance&)>& fn) {
-  // A copy: what the function does may end instances.
-  const std::vector<LiveEntry> live = m_Live;
-  for (const LiveEntry& e : live)
-    if (std::any_of(m_Live.begin(), m_Live.end(), [&e](const LiveEntry& x) { return x.m_pLive == e.m_pLive; }))
-      fn(*e.m_pInstance);
-}
-
-void XAudioOutput::KeepUntilEnded(XSoundInstancePtr pInstance) {
-  if (pInstance != nullptr && pInstance->IsPlaying()) m_Kept.push_back(std::move(pInstance));
-}
-
-HRESULT XAudioOutput::LookUpLipSync(const XSoundInstance& instance, int32_t iVariation, int32_t& iOut) const {
-  if (!m_LipSync) return E_FAIL;
-  return m_LipSync(instance, iVariation, iOut);
 }
 
 void XAudioOutput::SetCategoryGain(uint32_t uCategory, float fGain) {
@@ -298,12 +266,6 @@ void XAudioOutput::SetCategoryPaused(uint32_t uCategory, bool bPaused) {
   m_abCategoryPaused[uCategory] = bPaused;
   for (const LiveEntry& e : m_Live)
     if (e.m_pInstance->GetCategory() == uCategory) e.m_pLive->OnCategoryChanged();
-}
-
-void XAudioOutput::StopCategory(uint32_t uCategory) {
-  ForEachLive([uCategory](XSoundInstance& s) {
-    if (s.GetCategory() == uCategory) s.Stop(XSoundInstance::kStopImmediate);
-  });
 }
 
 void XAudioOutput::SetListener(const XVector3f& position, const XVector3f& forward, const XVector3f& up) {
@@ -418,7 +380,7 @@ SysAudioOutput::ClipPtr XAudioOutput::FindClip(const std::string& strRelative, c
   return pClip;
 }
 
-XSoundInstancePtr XAudioOutput::CreateSound(const char* pszEvent, const std::string* pFile) {
+XAudioEventPtr XAudioOutput::CreateSound(const char* pszEvent, const std::string* pFile) {
   const XAudioEventDef* pDef = m_Project.FindEvent(pszEvent);
   if (pDef == nullptr) return nullptr;
   XAudioEventDef def = *pDef;
@@ -450,7 +412,7 @@ XSoundInstancePtr XAudioOutput::CreateSound(const char* pszEvent, const std::str
                                 " ms" + (def.m_bLoop ? ", looping)" : ")");
     m_pfnLog(strLine.c_str());
   }
-  return XSoundInstancePtr(new XOutputSound(shared_from_this(), def, std::move(clips)));
+  return XAudioEventPtr(new XOutputSound(shared_from_this(), def, std::move(clips)));
 }
 
 uint32_t XAudioOutput::GetKnownEventCount() const {

@@ -64,7 +64,7 @@ class XAudioOutput : public std::enable_shared_from_this<XAudioOutput> {
   // A new instance of the event; null when the project does not know it.
   // With a file (below the media folder, or absolute), that file is the
   // event's one sound (null when it cannot be used).
-  XSoundInstancePtr CreateSound(const char* pszEvent, const std::string* pFile = nullptr);
+  XAudioEventPtr CreateSound(const char* pszEvent, const std::string* pFile = nullptr);
   bool EventExists(const char* pszEvent) const { return m_Project.FindEvent(pszEvent) != nullptr; }
   static constexpr size_t kMaxEventName = 255;
   // The event's file path below the media folder, without extension; false
@@ -96,18 +96,8 @@ class XAudioOutput : public std::enable_shared_from_this<XAudioOutput> {
   float GetCategoryGain(uint32_t uCategory) const { return uCategory < 10 ? m_afCategoryGain[uCategory] : 0.0f; }
   void SetCategoryPaused(uint32_t uCategory, bool bPaused);
   bool IsCategoryPaused(uint32_t uCategory) const { return uCategory < 10 && m_abCategoryPaused[uCategory]; }
-  void StopCategory(uint32_t uCategory);
-  // Every live instance, first made first.
-  void ForEachLive(const std::function<void(XSoundInstance&)>& fn);
+  // The events alive on the output.
   uint32_t GetLiveCount() const { return static_cast<uint32_t>(m_Live.size()); }
-  // Plays the instance to its end; the output lets it go then.
-  void KeepUntilEnded(XSoundInstancePtr pInstance);
-  uint32_t GetKeptCount() const { return static_cast<uint32_t>(m_Kept.size()); }
-
-  // The lip-sync id of an instance's variation (the audio manager's).
-  using LipSyncLookup = std::function<HRESULT(const XSoundInstance&, int32_t iVariation, int32_t& iOut)>;
-  void SetLipSyncLookup(LipSyncLookup fn) { m_LipSync = std::move(fn); }
-  HRESULT LookUpLipSync(const XSoundInstance& instance, int32_t iVariation, int32_t& iOut) const;
 
   // The logic clock (seconds) that decides when one-shots end.
   void SetTime(float fTime) { m_fTime = fTime; }
@@ -127,7 +117,7 @@ class XAudioOutput : public std::enable_shared_from_this<XAudioOutput> {
   bool IsRecording() const { return m_pRecording != nullptr; }
   uint64_t GetRenderedFrames() const { return m_Output.GetRenderedFrames(); }
 
-  // Instances register themselves while they live.
+  // Events register themselves while they live.
   class Live {
    public:
     virtual void OnCategoryChanged() = 0;
@@ -136,13 +126,13 @@ class XAudioOutput : public std::enable_shared_from_this<XAudioOutput> {
    protected:
     ~Live() = default;
   };
-  void AddLive(Live* p, XSoundInstance* pInstance);
+  void AddLive(Live* p, XAudioEvent* pInstance);
   void RemoveLive(Live* p);
 
  private:
   struct LiveEntry {
     Live* m_pLive;
-    XSoundInstance* m_pInstance;
+    XAudioEvent* m_pInstance;
   };
   SysAudioOutput m_Output;
   std::string m_MediaPath;
@@ -163,7 +153,5 @@ class XAudioOutput : public std::enable_shared_from_this<XAudioOutput> {
   float m_afCategoryGain[10] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   bool m_abCategoryPaused[10] = {};
   std::vector<LiveEntry> m_Live;
-  std::vector<XSoundInstancePtr> m_Kept;
-  LipSyncLookup m_LipSync;
   FILE* m_pRecording = nullptr;
 };

@@ -144,7 +144,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
                    {"PP_BloomLum", "CreateBloomLumGeometry"},
                    {"PP_BloomCombine", "CreateBloomCombineGeometry"},
                    {"PP_BloomBlurV", "CreateBloomBlurV"},
-                   {"PP_BloomBlurH", "CreateBloomBlurH"}};
+                   {"PP_BloomBlurH", "CreateBloomBlurH"},
+                   {"Fade", "CreateFadeGeometry"}};
   for (const auto& instance : instances) {
     XBaseResourceDescriptor* pDesc = pGrm->FindDescriptor(instance.pszResource);
     ASSERT_NE(pDesc, nullptr) << instance.pszResource;
@@ -274,10 +275,11 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
              static_cast<std::streamsize>(pLibrary->bytes.size()));
   ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
-  EXPECT_EQ(pGrm->GetShaderProgramCount(), 16u);
-  // With the post-processor's full-screen programs.
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 18u);
+  // With the post-processor's full-screen programs and the fade's.
   for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag",
-                              "Root.Effects.PP_BloomCombine.Vert", "Root.Effects.PP_BlurVerticalF.Frag"})
+                              "Root.Effects.PP_BloomCombine.Vert", "Root.Effects.PP_BlurVerticalF.Frag",
+                              "Root.Effects.FadeV.Vert", "Root.Effects.FadeF.Frag"})
     EXPECT_NE(pGrm->FindShaderProgram(pszName), nullptr) << pszName;
   IXUnknown* pProg = pGrm->FindShaderProgram("Root.System.WSDamageV.Vert");
   ASSERT_NE(pProg, nullptr);

@@ -496,10 +496,11 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
-  // The fade service starts at boot and the post-processor draws its
-  // shapes, both naming what they do not draw once.
-  for (const char* pszText : {"FadeMan: least form", "PostProcessor: least form, no \"Vignette\" picture"})
-    if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  // The fade service starts at boot and draws its fade shape; the
+  // post-processor draws its shapes, naming what it does not draw once.
+  if (GameWiringCount(strLog, "FadeMan: least form") != 0) strResult += "FADE-LEAST-FORM ";
+  if (GameWiringCount(strLog, "PostProcessor: least form, no \"Vignette\" picture") != 1)
+    strResult += "NOT-ONCE[PostProcessor: least form, no \"Vignette\" picture] ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.

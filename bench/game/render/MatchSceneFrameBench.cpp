@@ -11,6 +11,9 @@
 // put it on the target: BM_MatchSceneFrameOffScreen/0 with the combination
 // alone, /1 with the screen blur, the bloom and the effects shape as well.
 //
+// BM_MatchSceneFrameWithFade/1 draws the frame with the fade shape at half
+// alpha over it, /0 the same frame with the fade shape out of its layer.
+//
 // Run with QEB_SOURCE_DIR (the source tree) and QEB_DATA_DIR (the build's
 // data folder, which holds the baked first world).
 #include <benchmark/benchmark.h>
@@ -28,10 +31,15 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedFile.h"
 #include "game/app/BakedWorldLoader.h"
+#include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -166,6 +174,54 @@ void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
       static_cast<double>(s_pScene->rm.Get()->GetLastFramePasses().size());
 }
 BENCHMARK(BM_MatchSceneFrameOffScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+float g_FadeBenchNow = 0.0f;
+
+// The frame with the fade at half alpha over the whole picture, or without
+// the fade, in the same run.
+void BM_MatchSceneFrameWithFade(benchmark::State& state) {
+  MatchScene* s_pScene = Scene();
+  if (!s_pScene->bReady) {
+    state.SkipWithError(s_pScene->strWhy.c_str());
+    return;
+  }
+  s_pScene->SetChain(false);
+  SceneLayer* pLayer = s_pScene->rm.Get()->GetSceneScript()->FindLayer("PostProcessA:PPL_Fade");
+  XGroup* pLayerGroup = pLayer != nullptr ? pLayer->GetGroup() : nullptr;
+  if (pLayerGroup == nullptr) {
+    state.SkipWithError("the scene has no fade layer");
+    return;
+  }
+  s_pScene->rm.Get()->SetLayerCamera("PostProcessA:PPL_Fade", static_cast<IXUnknown*>(s_pScene->pPostCamera.Get()));
+  FadeMan::SetClock([] { return g_FadeBenchNow; });
+  auto pFade = std::make_unique<FadeMan>();
+  QebPtr<XGroup> pGroup;
+  pGroup.Attach(XSNewContainer<XGroup>());
+  const bool bFade = state.range(0) != 0;
+  if (bFade) {
+    pFade->BuildFadeShape(pGroup.Get());
+    const float afClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const float afBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    g_FadeBenchNow = 0.0f;
+    pFade->StartFade(afClear, afBlack, 1.0f, "PostProcessA:PPL_Fade");
+    pFade->GraphicalUpdate(0.0f);
+    g_FadeBenchNow = 0.5f;
+    pFade->GraphicalUpdate(0.0f);
+    XMFImpl::AppendInterface(pLayerGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pGroup.Get()));
+  }
+  s_pScene->DrawFrame();
+  const double dCpuStart = ProcessCpuSeconds();
+  for (auto _ : state) s_pScene->DrawFrame();
+  state.counters["process_cpu_ms"] =
+      1000.0 * (ProcessCpuSeconds() - dCpuStart) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  if (bFade)
+    XMFImpl::RemoveInterfaces(pLayerGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                              XSListCount(pLayerGroup->m_Children) - 1, 1);
+  pFade.reset();
+  FadeMan::SetClock(nullptr);
+}
+BENCHMARK(BM_MatchSceneFrameWithFade)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The post-processor's update with its eight shapes built and its effects
 // moving (a vivid flash started each iteration): no drawing.

@@ -76,7 +76,7 @@ void BM_UpdateWith64PositionedInstances(benchmark::State& state) {
   std::vector<XSoundInstancePtr> sounds;
   for (int i = 0; i < 64; ++i) {
     sounds.push_back(pAudio->CreateSound("Zarns/Hum", nullptr));
-    sounds.back()->SetPosition(static_cast<float>(i * 50), 0.0f, 0.0f);
+    sounds.back()->SetPosition(XVector3f{static_cast<float>(i * 50), 0.0f, 0.0f});
     sounds.back()->Play(-1);
   }
   float fTime = 0.0f;
@@ -100,7 +100,7 @@ void RenderASecond(benchmark::State& state, bool bVoices) {
   if (bVoices) {
     for (int i = 0; i < 32; ++i) {
       sounds.push_back(pAudio->CreateSound("Zarns/Hum", nullptr));
-      sounds.back()->SetPosition(static_cast<float>(i * 80 - 1280), 0.0f, 0.0f);
+      sounds.back()->SetPosition(XVector3f{static_cast<float>(i * 80 - 1280), 0.0f, 0.0f});
       sounds.back()->Play(-1);
     }
     const int32_t iZone = pAudio->CreateReverb("Building");

@@ -235,7 +235,8 @@ TEST_F(CVI2FocusSystemTest, CloseTabOrContinueClosesAnOpenGroupOrLetsTheTimeline
   EXPECT_EQ(RecordedSound::names, std::vector<std::string>{"Zarns/Frontend/UI/UI_Reject"});
   ASSERT_NE(pClose->GetSound(), nullptr);
   EXPECT_TRUE(pClose->GetSound()->IsPlaying());
-  EXPECT_EQ(static_cast<const RecordedSound*>(pClose->GetSound())->fVolume, 1.0f);
+  ASSERT_NE(RecordedSound::Of(pClose->GetSound()), nullptr);
+  EXPECT_EQ(RecordedSound::Of(pClose->GetSound())->fVolume, 1.0f);
 
   // No tab open anywhere: the timeline goes on, silently.
   EXPECT_EQ(pClose->Execute(0.0f, 0.0f), VI2ANI_RESULT_CONTINUE);

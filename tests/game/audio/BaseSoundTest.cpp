@@ -26,7 +26,7 @@ struct BaseSoundOutputLog {
   float m_fParameter = -1.0f;
 };
 
-class BaseSoundFakeInstance : public XSoundInstance {
+class BaseSoundFakeInstance : public XAudioEvent {
  public:
   explicit BaseSoundFakeInstance(BaseSoundOutputLog& log) : m_Log(log) {}
   bool Play(int32_t) override {
@@ -76,7 +76,10 @@ class BaseSoundAudible : public BaseSound {
  protected:
   XSoundInstancePtr CreateInstance(const char*) override {
     ++m_Log.m_uCreated;
-    return std::make_unique<BaseSoundFakeInstance>(m_Log);
+    XSoundInstance* pMade = new XSoundInstance;
+    XSoundInstancePtr pInstance = pMade;
+    pMade->SetEvent(std::make_unique<BaseSoundFakeInstance>(m_Log), "Fake");
+    return pInstance;
   }
 };
 

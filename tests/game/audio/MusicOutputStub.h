@@ -27,7 +27,7 @@ struct InstanceLog {
   float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
 };
 
-class RecordingInstance : public XSoundInstance {
+class RecordingInstance : public XAudioEvent {
  public:
   RecordingInstance(std::shared_ptr<InstanceLog> pLog, float fAuthored)
       : m_pLog(std::move(pLog)), m_fAuthored(fAuthored) {}
@@ -50,7 +50,7 @@ class RecordingInstance : public XSoundInstance {
   }
   bool IsPlaying() const override { return m_pLog->m_bPlaying; }
   bool IsPaused() const override { return m_pLog->m_bPaused; }
-  int32_t GetLengthMs() const override { return kLengthLooping; }
+  int32_t GetLengthMs() const override { return IXSoundInstance::kLengthLooping; }
   void SetPosition(float x, float y, float z) override {
     m_pLog->m_afPosition[0] = x;
     m_pLog->m_afPosition[1] = y;
@@ -104,7 +104,7 @@ class MusicOutput {
   float m_fAuthoredVolume = 1.0f;
 
  private:
-  static XSoundInstancePtr Make(const char* pszEvent) {
+  static XAudioEventPtr Make(const char* pszEvent) {
     MusicOutput* p = s_pCurrent;
     if (p == nullptr) return nullptr;
     for (const std::string& str : p->m_Missing)

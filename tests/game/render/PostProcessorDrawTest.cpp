@@ -11,8 +11,10 @@
 
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
+#include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
@@ -298,6 +300,49 @@ TEST_F(PostProcessorDrawTest, BloomSpreadsOnlyTheLightAboveItsThreshold) {
   const std::vector<int> near = Pixel(lit, kSize / 2 + 8, kSize / 2);
   EXPECT_GT(near[0], Pixel(grey, kSize / 2 + 8, kSize / 2)[0] + 4) << "the light spreads past the square";
   ExpectNear(Pixel(lit, 2, 2), {0.5f, 0.5f, 0.5f}, "far from the square");
+}
+
+float g_FadeDrawNow = 0.0f;
+
+// The fade shape on the fade layer, over the drawn picture: transparent
+// black to opaque black over half a second is half the picture's
+// brightness at a quarter second, and the whole picture black at the end.
+TEST_F(PostProcessorDrawTest, TheFadeShapeDarkensTheWholePictureByItsAlpha) {
+  g_FadeDrawNow = 20.0f;
+  FadeMan::SetClock([] { return g_FadeDrawNow; });
+  auto pFade = std::make_unique<FadeMan>();
+  SetFlatColour(200.0f / 255.0f, 100.0f / 255.0f, 50.0f / 255.0f);
+  Update();
+  SceneLayer* pLayer = Layer("PostProcessA:PPL_Fade");
+  ASSERT_NE(pLayer, nullptr);
+  ASSERT_NE(pLayer->GetGroup(), nullptr);
+  ASSERT_EQ(m_pRm->SetLayerCamera("PostProcessA:PPL_Fade", static_cast<IXUnknown*>(m_pCamera.Get())), 0);
+  QebPtr<XGroup> pGroup;
+  pGroup.Attach(XSNewContainer<XGroup>());
+  ASSERT_EQ(pFade->BuildFadeShape(pGroup.Get()), S_OK);
+  XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(pGroup.Get()));
+  const std::vector<uint8_t> before = DrawFrame();
+  ExpectNear(Pixel(before, kSize / 2, kSize / 2), {200.0f / 255.0f, 100.0f / 255.0f, 50.0f / 255.0f},
+             "no fade yet");
+
+  const float afClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const float afBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  pFade->StartFade(afClear, afBlack, 0.5f, "PostProcessA:PPL_Fade");
+  pFade->GraphicalUpdate(0.0f);
+  g_FadeDrawNow = 20.25f;
+  pFade->GraphicalUpdate(0.0f);
+  const std::vector<uint8_t> half = DrawFrame();
+  for (const auto& [x, y] : {std::pair{kSize / 2, kSize / 2}, std::pair{1, 1}, std::pair{kSize - 2, kSize - 2}})
+    ExpectNear(Pixel(half, x, y), {100.0f / 255.0f, 50.0f / 255.0f, 25.0f / 255.0f}, "half way");
+  g_FadeDrawNow = 20.5f;
+  pFade->GraphicalUpdate(0.0f);
+  EXPECT_TRUE(pFade->IsIdle());
+  ExpectNear(Pixel(DrawFrame(), kSize / 2, kSize / 2), {0.0f, 0.0f, 0.0f}, "the end");
+  XMFImpl::RemoveInterfaces(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                            XSListCount(pLayer->GetGroup()->m_Children) - 1, 1);
+  pFade.reset();
+  FadeMan::SetClock(nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A sound output for tests: every event instance it makes records what was
+// A sound output for tests: every event it makes records what was
 // asked of it. Install with XAudioManager::SetEventSource(&RecordedSound::Make);
 // the event name "unknown" makes none, as an output that lacks it would.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace soundtest {
 
-struct RecordedSound : XSoundInstance {
+struct RecordedSound : XAudioEvent {
   static inline std::vector<RecordedSound*> made;  // alive, in the order made
   static inline std::vector<std::string> names;    // every event asked for
   std::string name;
@@ -47,10 +47,22 @@ struct RecordedSound : XSoundInstance {
   void SetVolume(float f) override { fVolume = f; }
   int32_t FindParameter(const char*) const override { return -1; }
   bool SetParameterByIndex(int32_t, float) override { return false; }
-  static XSoundInstancePtr Make(const char* pszEvent) {
+  // A sound instance around a recorded event of that name.
+  static XSoundInstancePtr Instance(const char* pszName) {
+    XSoundInstance* pMade = new XSoundInstance;
+    XSoundInstancePtr pInstance = pMade;
+    pMade->SetEvent(XAudioEventPtr(new RecordedSound(pszName)), pszName);
+    return pInstance;
+  }
+  // The recorded event of an instance (null when it holds another).
+  static const RecordedSound* Of(const IXSoundInstance* pInstance) {
+    const auto* pMade = static_cast<const XSoundInstance*>(pInstance);
+    return pMade != nullptr ? dynamic_cast<const RecordedSound*>(pMade->GetEvent()) : nullptr;
+  }
+  static XAudioEventPtr Make(const char* pszEvent) {
     names.push_back(pszEvent);
     if (std::string(pszEvent) == "unknown") return nullptr;
-    return XSoundInstancePtr(new RecordedSound(pszEvent));
+    return XAudioEventPtr(new RecordedSound(pszEvent));
   }
 };
 

@@ -14,11 +14,17 @@
 #include <vector>
 
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebRenderGate.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XCircularBuffer.h"
 #include "qeb/xsound/XAudioOutput.h"
+#include "qeb/xsound/XListener.h"
 #include "qeb/xsound/XMovieManager.h"
 #include "qeb/xsound/XMusicInstance.h"
+#include "qeb/xsound/XSoundInstance.h"
+#include "qeb/xsound/XSoundUnit.h"
 #include "tests/qeb/xsound/AudioTestProject.h"
 #include "tests/qeb/xsound/RecordedSound.h"
 #include "tests/sys/audio/WavBytes.h"
@@ -70,6 +76,22 @@ QebPtr<XAudioManager> Started(const Media& media) {
   return pAudio;
 }
 
+// The instances from the first live one on.
+std::vector<const IXSoundInstance*> LiveInstances() {
+  std::vector<const IXSoundInstance*> live;
+  for (XSoundInstance* p = XSoundInstance::GetFirst(); p != nullptr; p = p->GetNext()) live.push_back(p);
+  return live;
+}
+
+// The mean loudness of the next frames the loopback output renders.
+float Loudness(XAudioManager& audio, uint32_t uFrames) {
+  std::vector<float> frames(size_t{uFrames} * SysAudioOutput::kChannels);
+  audio.GetOutput()->GetOutput().Render(frames.data(), uFrames);
+  float fSum = 0.0f;
+  for (float f : frames) fSum += std::fabs(f);
+  return fSum / static_cast<float>(frames.size());
+}
+
 // Volumes: before the system only stored; applied to categories 1..9 at
 // the system's start and each project load, never to 0; a change of 0.01 or
 // less is ignored and not stored; category 10 refused.
@@ -109,10 +131,10 @@ TEST(XAudioManagerTest, EventsComeFromTheProjectOnly) {
   Media media("xaudio_manager_events");
   QebPtr<XAudioManager> pIdle = new XAudioManager;
   pIdle->Initialise();
-  XSoundInstancePtr pKept = std::make_unique<soundtest::RecordedSound>("kept");
-  XSoundInstance* pWas = pKept.get();
+  XSoundInstancePtr pKept = soundtest::RecordedSound::Instance("kept");
+  IXSoundInstance* pWas = pKept.Get();
   EXPECT_EQ(pIdle->CreateSound("Zarns/Weapons/Click", pKept, nullptr), S_OK);
-  EXPECT_EQ(pKept.get(), pWas) << "no system: the output is left as it was";
+  EXPECT_EQ(pKept.Get(), pWas) << "no system: the output is left as it was";
 
   QebPtr<XAudioManager> pAudio = Started(media);
   EXPECT_EQ(pAudio->CreateSound("Zarns/Weapons/Nothing", pKept, nullptr), E_FAIL);
@@ -127,9 +149,9 @@ TEST(XAudioManagerTest, EventsComeFromTheProjectOnly) {
                               nullptr),
             S_OK);
   EXPECT_EQ(iLength, 100);
-  EXPECT_EQ(pAudio->GetOutput()->GetKeptCount(), 1u) << "played to its end";
+  EXPECT_EQ(pAudio->GetPlayingCount(), 1u) << "played to its end";
   pAudio->Update(1.0f);
-  EXPECT_EQ(pAudio->GetOutput()->GetKeptCount(), 0u);
+  EXPECT_EQ(pAudio->GetPlayingCount(), 0u);
   EXPECT_EQ(pAudio->StopSound(nullptr, 0), E_FAIL);
   // A category pause and stop reach the category's instances only.
   XSoundInstancePtr pClick = pAudio->CreateSound("Zarns/Weapons/Click", nullptr);
@@ -143,10 +165,10 @@ TEST(XAudioManagerTest, EventsComeFromTheProjectOnly) {
   EXPECT_EQ(pAudio->StopAllSounds(), S_OK);
   EXPECT_FALSE(pClick->IsPlaying());
   // Pitch in octaves or semitones.
-  EXPECT_EQ(pHum->SetPitch(12.0f, true), S_OK);
-  EXPECT_EQ(pHum->GetPitch(), 1.0f);
-  EXPECT_EQ(pHum->SetPitch(-0.5f, false), S_OK);
-  EXPECT_EQ(pHum->GetPitch(), -0.5f);
+  EXPECT_EQ(pHum->SetPitch(12.0f, true, true), S_OK);
+  EXPECT_EQ(pHum->GetPitch(true), 1.0f);
+  EXPECT_EQ(pHum->SetPitch(-0.5f, true, false), S_OK);
+  EXPECT_EQ(pHum->GetPitch(true), -0.5f);
 }
 
 // SilenceEvent silences the first 32 live instances of the event only.
@@ -158,8 +180,8 @@ TEST(XAudioManagerTest, SilenceEventSilencesTheFirstThirtyTwoInstances) {
   XSoundInstancePtr pClick = pAudio->CreateSound("Zarns/Weapons/Click", nullptr);
   EXPECT_EQ(pAudio->SilenceEvent("Zarns/Weapons/Hum"), S_OK);
   EXPECT_EQ(pAudio->SilenceEvent("Zarns/Weapons/Nothing"), E_FAIL);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(hums[i]->GetVolume(), i < 32 ? 0.0f : 1.0f) << i;
-  EXPECT_EQ(pClick->GetVolume(), 1.0f);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(hums[i]->GetVolume(true), i < 32 ? 0.0f : 1.0f) << i;
+  EXPECT_EQ(pClick->GetVolume(true), 1.0f);
 }
 
 // Programmer banks: loaded twice, two unloads; sound names match in any
@@ -177,10 +199,10 @@ TEST(XAudioManagerTest, ProgrammerBanksStandInForTheEventsSound) {
   XSoundInstancePtr pGreeting = pAudio->CreateSound("Zarns/Speech/Greeting", "Mine");
   ASSERT_NE(pGreeting, nullptr) << "Greeting.WAV is the bank's greeting";
   EXPECT_EQ(pGreeting->GetLengthMs(), 20);
-  XSoundInstancePtr pKept = std::make_unique<soundtest::RecordedSound>("kept");
-  XSoundInstance* pWas = pKept.get();
+  XSoundInstancePtr pKept = soundtest::RecordedSound::Instance("kept");
+  IXSoundInstance* pWas = pKept.Get();
   EXPECT_EQ(pAudio->CreateSound("Zarns/Weapons/Click", pKept, "Mine"), E_FAIL);
-  EXPECT_EQ(pKept.get(), pWas);
+  EXPECT_EQ(pKept.Get(), pWas);
   EXPECT_EQ(pAudio->PlaySound("Zarns/Weapons/Click", {}, 1.0f, -1, 0, nullptr, nullptr, nullptr, "Mine"), E_FAIL);
   EXPECT_NE(pAudio->CreateSound("Zarns/Weapons/Click", "NotLoaded"), nullptr);
   EXPECT_EQ(pAudio->UnloadProgrammerBank("Mine"), S_OK);
@@ -212,18 +234,18 @@ TEST(XAudioManagerTest, ProgrammerBanksStandInForTheEventsSound) {
 TEST(XAudioManagerTest, PendingReleasesStopAtTheNextUpdate) {
   using soundtest::RecordedSound;
   QebPtr<XAudioManager> pAudio = new XAudioManager;
-  auto* pEarly = new RecordedSound("early");
+  XSoundInstancePtr pEarly = RecordedSound::Instance("early");
   pEarly->Play(-1);
-  pAudio->AddPendingRelease(XSoundInstancePtr(pEarly));
+  pAudio->AddPendingRelease(std::move(pEarly));
   EXPECT_EQ(pAudio->GetPendingReleaseCount(), 0u);
   EXPECT_TRUE(RecordedSound::made.empty()) << "dropped at once";
   pAudio->Initialise();
-  auto* pLate = new RecordedSound("late");
+  XSoundInstancePtr pLate = RecordedSound::Instance("late");
   pLate->Play(-1);
-  pAudio->AddPendingRelease(XSoundInstancePtr(pLate));
+  pAudio->AddPendingRelease(std::move(pLate));
   EXPECT_EQ(pAudio->GetPendingReleaseCount(), 1u);
   ASSERT_EQ(RecordedSound::made.size(), 1u);
-  EXPECT_TRUE(pLate->bPlaying);
+  EXPECT_TRUE(RecordedSound::made[0]->bPlaying);
   pAudio->Update(0.0f);
   EXPECT_EQ(pAudio->GetPendingReleaseCount(), 0u);
   EXPECT_TRUE(RecordedSound::made.empty());
@@ -234,14 +256,14 @@ TEST(XAudioManagerTest, PendingReleasesStopAtTheNextUpdate) {
 TEST(XAudioManagerTest, MusicCuesBeginEndAndCannotBeReplayed) {
   Media media("xaudio_manager_music");
   QebPtr<XAudioManager> pAudio = Started(media);
-  QebPtr<XMusicInstance> pCue;
+  QebPtr<IXMusicInstance> pCue;
   ASSERT_EQ(pAudio->CreateMusic(7, pCue), S_OK);
   ASSERT_NE(pCue, nullptr);
   EXPECT_FALSE(pCue->IsPlaying());
   EXPECT_EQ(pCue->Stop(-1), S_OK);
   EXPECT_EQ(pCue->Play(-1), S_OK);
   EXPECT_TRUE(pCue->IsPlaying());
-  QebPtr<XMusicInstance> pOther;
+  QebPtr<IXMusicInstance> pOther;
   ASSERT_EQ(pAudio->CreateMusic(7, pOther), S_OK);
   EXPECT_EQ(pOther->Play(-1), S_OK);
   EXPECT_EQ(pCue->Stop(-1), S_OK);
@@ -249,12 +271,12 @@ TEST(XAudioManagerTest, MusicCuesBeginEndAndCannotBeReplayed) {
   EXPECT_FALSE(pOther->IsPlaying()) << "the reset ends all music";
   EXPECT_EQ(pCue->Play(-1), E_FAIL);
   EXPECT_EQ(pCue->Stop(-1), E_FAIL);
-  QebPtr<XMusicInstance> pUnknown;
+  QebPtr<IXMusicInstance> pUnknown;
   EXPECT_EQ(pAudio->CreateMusic(99, pUnknown), E_FAIL);
   ASSERT_NE(pUnknown, nullptr);
   EXPECT_EQ(pUnknown->Play(-1), E_FAIL);
   QebPtr<XAudioManager> pIdle = new XAudioManager;
-  QebPtr<XMusicInstance> pUntouched;
+  QebPtr<IXMusicInstance> pUntouched;
   EXPECT_EQ(pIdle->CreateMusic(7, pUntouched), S_OK);
   EXPECT_EQ(pUntouched, nullptr);
 }
@@ -303,6 +325,8 @@ TEST(XAudioManagerTest, AMarkedGroupsLipSyncIdsFollowThePlayedVariation) {
   const std::string strLsd = "<name>Zarns/Speech/Hello</name>\n100\n0x65\n102\n;\n";
   audiotest::WriteFile(media.root / "Zarns" / "Speech.lsd", std::vector<uint8_t>(strLsd.begin(), strLsd.end()));
   QebPtr<XAudioManager> pAudio = Started(media);
+  // A play asks the audio manager of the program for the id.
+  XAudioManager::c_pTheInstance = pAudio.Get();
   ASSERT_EQ(pAudio->LoadGroup("Zarns/Speech", 8), S_OK);
   EXPECT_EQ(pAudio->GetGroupEventCount("Zarns/Speech"), 2u);
   std::string strName;
@@ -331,13 +355,14 @@ TEST(XAudioManagerTest, AMarkedGroupsLipSyncIdsFollowThePlayedVariation) {
   // A variation past the ids: reported, -1, E_FAIL; an event in no loaded
   // group: E_FAIL.
   QebAssertCapture capture;
-  EXPECT_EQ(pAudio->GetLipSyncId(*pHello, 3, iId), E_FAIL);
+  EXPECT_EQ(pAudio->GetLipSyncId(pHello, 3, iId), E_FAIL);
   EXPECT_EQ(iId, -1);
   EXPECT_TRUE(capture.HasExpression("__n < size()"));
   XSoundInstancePtr pGreeting = pAudio->CreateSound("Zarns/Speech/Greeting", nullptr);
-  EXPECT_EQ(pAudio->GetLipSyncId(*pGreeting, 0, iId), E_FAIL);
+  EXPECT_EQ(pAudio->GetLipSyncId(pGreeting, 0, iId), E_FAIL);
   pAudio->UnloadGroup("Zarns/Speech");
-  EXPECT_EQ(pAudio->GetLipSyncId(*pHello, 0, iId), E_FAIL);
+  EXPECT_EQ(pAudio->GetLipSyncId(pHello, 0, iId), E_FAIL);
+  XAudioManager::c_pTheInstance = nullptr;
 }
 
 // Voice: 100 bytes queued against 4096 asked give those bytes and 3996
@@ -447,6 +472,209 @@ TEST(XAudioManagerTest, TheProjectNeedsTheSystem) {
   pAudio->Shutdown();
   EXPECT_FALSE(pAudio->IsSystemStarted());
   EXPECT_FALSE(pAudio->IsProjectLoaded("Zarns"));
+}
+
+// The classes of the unit are engine objects: the manager is made once by
+// its class (a second creation answers it, and after its last release a new
+// one is made), and the instances CreateSound hands out are made by their
+// class id.
+TEST(XSoundInstanceTest, TheManagerAndItsInstancesAreMadeByClassId) {
+  QebAudioRegisterClasses();
+  QebClassManager::Start();
+  Media media("xaudio_manager_classes");
+  QebPtr<IXUnknown> pFirst = QebCreateObject(CLSID_XAudioManager);
+  ASSERT_NE(pFirst, nullptr);
+  QebPtr<IXUnknown> pSecond = QebCreateObject(CLSID_XAudioManager);
+  EXPECT_EQ(pFirst.Get(), pSecond.Get());
+  EXPECT_EQ(static_cast<IXUnknown*>(QebGetAudioManager()), pFirst.Get());
+  IXAudioManager* pAudio = QebGetAudioManager();
+  pAudio->Initialise();
+  XAudioManager::SetOutput(XAudioManager::Output::kNone);
+  ASSERT_EQ(pAudio->InitialiseSystem(), S_OK);
+  XAudioManager::SetOutput(XAudioManager::Output::kDevice);
+  pAudio->SetMediaPath(media.MediaPath().c_str());
+  ASSERT_EQ(pAudio->LoadProject("Zarns.fev"), S_OK);
+  const uint32_t uBefore = XSoundInstance::c_class.GetInstanceCount();
+  {
+    XSoundInstancePtr pClick = pAudio->CreateSound("Zarns/Weapons/Click", nullptr);
+    ASSERT_NE(pClick, nullptr);
+    EXPECT_EQ(pClick->GetClass(), &XSoundInstance::c_class);
+    EXPECT_EQ(XSoundInstance::c_class.GetInstanceCount(), uBefore + 1);
+    QebPtr<IXSoundInstance> pAsked;
+    EXPECT_EQ(pClick->QueryInterface(IID_IXSoundInstance, pAsked.GetVoidAddressOf()), S_OK);
+    EXPECT_EQ(pAsked.Get(), pClick.Get());
+    EXPECT_STREQ(pClick->GetEventPath(), "Zarns/Weapons/Click");
+    QebPtr<IXMusicInstance> pCue;
+    ASSERT_EQ(pAudio->CreateMusic(7, pCue), S_OK);
+    EXPECT_EQ(pCue->GetClass(), &XMusicInstance::c_class);
+    EXPECT_EQ(pAudio->GetListener()->GetClass(), &XListener::c_class);
+  }
+  EXPECT_EQ(XSoundInstance::c_class.GetInstanceCount(), uBefore);
+  pAudio->Shutdown();
+  pFirst = nullptr;
+  pSecond = nullptr;
+  EXPECT_EQ(Qebmo::GetInstance()->ReleaseObject(CLSID_XAudioManager), S_OK);
+  EXPECT_EQ(QebGetAudioManager(), nullptr);
+  QebPtr<IXUnknown> pFresh = QebCreateObject(CLSID_XAudioManager);
+  ASSERT_NE(pFresh, nullptr);
+  EXPECT_EQ(static_cast<IXUnknown*>(QebGetAudioManager()), pFresh.Get());
+  pFresh = nullptr;
+  EXPECT_EQ(Qebmo::GetInstance()->ReleaseObject(CLSID_XAudioManager), S_OK);
+}
+
+// All live instances form one list, first made first, which a going
+// instance leaves; the manager's stop, pause and resume of all sounds walk
+// it, and a category's stop reaches its own instances on it.
+TEST(XSoundInstanceTest, LiveInstancesFormTheManagersList) {
+  Media media("xaudio_manager_live");
+  QebPtr<XAudioManager> pAudio = Started(media);
+  const std::vector<const IXSoundInstance*> before = LiveInstances();
+  XSoundInstancePtr pClick = pAudio->CreateSound("Zarns/Weapons/Click", nullptr);
+  XSoundInstancePtr pHum = pAudio->CreateSound("Zarns/Weapons/Hum", nullptr);
+  XSoundInstancePtr pHello = pAudio->CreateSound("Zarns/Speech/Hello", nullptr);
+  std::vector<const IXSoundInstance*> expected = before;
+  expected.insert(expected.end(), {pClick.Get(), pHum.Get(), pHello.Get()});
+  EXPECT_EQ(LiveInstances(), expected);
+  EXPECT_EQ(XSoundInstance::GetLiveCount(), expected.size());
+  pHum = nullptr;
+  expected.erase(expected.end() - 2);
+  EXPECT_EQ(LiveInstances(), expected) << "the middle one leaves, the links close over it";
+  pHello = nullptr;
+  expected.pop_back();
+  EXPECT_EQ(LiveInstances(), expected) << "the last one leaves";
+  pHum = pAudio->CreateSound("Zarns/Weapons/Hum", nullptr);
+  expected.push_back(pHum.Get());
+  EXPECT_EQ(LiveInstances(), expected) << "a new one is last";
+
+  ASSERT_EQ(pClick->Play(-1), S_OK);
+  ASSERT_EQ(pHum->Play(-1), S_OK);
+  EXPECT_EQ(pAudio->PauseAllSounds(), S_OK);
+  EXPECT_TRUE(pClick->IsPaused());
+  EXPECT_TRUE(pHum->IsPaused());
+  EXPECT_EQ(pAudio->ResumeAllSounds(), S_OK);
+  EXPECT_FALSE(pClick->IsPaused());
+  EXPECT_FALSE(pHum->IsPaused());
+  // A category of 10 or more names none: nothing happens.
+  for (uint32_t u : {10u, 99u}) {
+    EXPECT_EQ(pAudio->StopCategory(u), S_OK);
+    EXPECT_EQ(pAudio->PauseCategory(u), S_OK);
+    EXPECT_FALSE(pAudio->IsCategoryPaused(u));
+    EXPECT_EQ(pAudio->ResumeCategory(u), S_OK);
+  }
+  EXPECT_TRUE(pHum->IsPlaying());
+  EXPECT_FALSE(pHum->IsPaused());
+  EXPECT_EQ(pAudio->StopCategory(2), S_OK);
+  EXPECT_FALSE(pHum->IsPlaying()) << "the hum is Music";
+  EXPECT_TRUE(pClick->IsPlaying());
+  EXPECT_EQ(pAudio->StopAllSounds(), S_OK);
+  EXPECT_FALSE(pClick->IsPlaying());
+  // A fire-and-forget sound is live while it plays.
+  ASSERT_EQ(pAudio->PlaySound("Zarns/Weapons/Click", {}, 1.0f, -1, 0, nullptr, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(XSoundInstance::GetLiveCount(), expected.size() + 1);
+  EXPECT_STREQ(LiveInstances().back()->GetEventPath(), "Zarns/Weapons/Click");
+  pAudio->Update(1.0f);
+  EXPECT_EQ(LiveInstances(), expected) << "gone once it has ended";
+}
+
+// An instance without an event answers its neutral values.
+TEST(XSoundInstanceTest, AnInstanceWithoutAnEventAnswersNeutralValues) {
+  QebPtr<XSoundInstance> pEmpty = new XSoundInstance;
+  IXSoundInstance& s = *pEmpty;
+  struct Case {
+    const char* pszCall;
+    HRESULT hr;
+    HRESULT hrExpected;
+  };
+  for (const Case& c : {Case{"Play", s.Play(-1), E_FAIL}, Case{"Stop", s.Stop(), E_FAIL},
+                        Case{"StopImmediately", s.StopImmediately(), E_FAIL}, Case{"KeyOff", s.KeyOff(), E_FAIL},
+                        Case{"Pause", s.Pause(), E_FAIL}, Case{"Resume", s.Resume(), E_FAIL},
+                        Case{"SetVolume", s.SetVolume(0.5f, true), E_FAIL},
+                        Case{"SetPosition", s.SetPosition({1.0f, 2.0f, 3.0f}), E_FAIL},
+                        Case{"SetPitch", s.SetPitch(1.0f, true, false), E_FAIL},
+                        Case{"SetParameter", s.SetParameter("MultiSelect", 1.0f), E_FAIL},
+                        Case{"SetParameterByIndex", s.SetParameterByIndex(0, 1.0f), E_FAIL},
+                        Case{"StopIfPlaying", s.StopIfPlaying(), S_OK}, Case{"Reserved0", s.Reserved0(), E_FAIL},
+                        Case{"Reserved1", s.Reserved1(), S_OK}})
+    EXPECT_EQ(c.hr, c.hrExpected) << c.pszCall;
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_TRUE(s.IsPaused());
+  EXPECT_FALSE(s.IsLooping());
+  EXPECT_FALSE(s.Is3D());
+  EXPECT_EQ(s.GetVolume(true), 0.0f);
+  EXPECT_EQ(s.GetPitch(true), 0.0f);
+  EXPECT_EQ(s.GetLengthMs(), 0);
+  EXPECT_EQ(s.FindParameter("MultiSelect"), -1);
+  EXPECT_EQ(s.GetParameter("MultiSelect"), 0.0f);
+  const XVector3f at = s.GetPosition();
+  EXPECT_EQ(std::vector<float>({at.x, at.y, at.z}), std::vector<float>(3, 0.0f));
+  int32_t iId = 5;
+  EXPECT_EQ(s.GetLipSyncId(iId), E_FAIL);
+  EXPECT_EQ(iId, -1);
+  QebAssertCapture capture;
+  EXPECT_EQ(s.SetProgrammerSound(nullptr), E_FAIL);
+  EXPECT_TRUE(capture.HasExpression("m_pEvent && \"Event has not been created yet\""));
+  EXPECT_TRUE(capture.HasExpression("pSound && \"Must supply sound to play event from in callback\""));
+}
+
+// A key-off lets the event fade out as a fade-out stop does: the voice is
+// still heard right after it and silent a few updates on, where an
+// immediate stop is silent at once.
+TEST(XSoundInstanceTest, AKeyOffFadesTheEventOut) {
+  Media media("xaudio_manager_keyoff");
+  XAudioManager::SetOutput(XAudioManager::Output::kLoopback);
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  pAudio->Initialise();
+  ASSERT_EQ(pAudio->InitialiseSystem(), S_OK);
+  XAudioManager::SetOutput(XAudioManager::Output::kDevice);
+  ASSERT_TRUE(pAudio->CanPlaySound());
+  pAudio->SetMediaPath(media.MediaPath().c_str());
+  ASSERT_EQ(pAudio->LoadProject("Zarns.fev"), S_OK);
+  struct Case {
+    const char* pszStop;
+    HRESULT (*pfnStop)(IXSoundInstance&);
+    bool bHeardRightAfter;
+  };
+  for (const Case& c : {Case{"KeyOff", [](IXSoundInstance& s) { return s.KeyOff(); }, true},
+                        Case{"Stop", [](IXSoundInstance& s) { return s.Stop(); }, true},
+                        Case{"StopImmediately", [](IXSoundInstance& s) { return s.StopImmediately(); }, false}}) {
+    XSoundInstancePtr pHum = pAudio->CreateSound("Zarns/Weapons/Hum", nullptr);
+    ASSERT_NE(pHum, nullptr);
+    ASSERT_EQ(pHum->Play(-1), S_OK);
+    EXPECT_TRUE(pHum->IsLooping());
+    EXPECT_GT(Loudness(*pAudio, 800), 0.01f) << c.pszStop;
+    EXPECT_EQ(c.pfnStop(*pHum), S_OK) << c.pszStop;
+    EXPECT_FALSE(pHum->IsPlaying()) << c.pszStop;
+    EXPECT_EQ(Loudness(*pAudio, 800) > 0.001f, c.bHeardRightAfter) << c.pszStop;
+    for (int i = 0; i < 4; ++i) pAudio->Update(static_cast<float>(i) / 60.0f);
+    EXPECT_EQ(Loudness(*pAudio, 800), 0.0f) << c.pszStop;
+  }
+  pAudio->Shutdown();
+}
+
+// The update runs inside the engine's use guard: once the engine has closed
+// it for its final shutdown the update does nothing more than its pending
+// releases, and answers S_OK.
+TEST(XAudioManagerTest, UpdateRunsInsideTheUseGuard) {
+  Media media("xaudio_manager_guard");
+  QebPtr<XAudioManager> pAudio = Started(media);
+  ASSERT_EQ(pAudio->Update(1.0f), S_OK);
+  EXPECT_EQ(pAudio->GetUpdateCount(), 1u);
+  XSoundInstancePtr pPending = soundtest::RecordedSound::Instance("pending");
+  pPending->Play(-1);
+  pAudio->AddPendingRelease(std::move(pPending));
+  pAudio->GetListener()->SetPosition({300.0f, 0.0f, 0.0f});
+  QebRenderGate::Close();
+  EXPECT_EQ(pAudio->Update(2.0f), S_OK);
+  EXPECT_EQ(QebRenderGate::GetRendersInProgress(), 0u) << "left again";
+  QebRenderGate::Open();
+  EXPECT_EQ(pAudio->GetUpdateCount(), 1u);
+  EXPECT_EQ(pAudio->GetLastUpdateTime(), 1.0f);
+  EXPECT_EQ(pAudio->GetPendingReleaseCount(), 0u);
+  EXPECT_TRUE(soundtest::RecordedSound::made.empty()) << "released all the same";
+  EXPECT_EQ(pAudio->GetOutput()->GetListenerPosition().x, 0.0f) << "the listener is not handed on";
+  ASSERT_EQ(pAudio->Update(3.0f), S_OK);
+  EXPECT_EQ(pAudio->GetUpdateCount(), 2u);
+  EXPECT_EQ(pAudio->GetOutput()->GetListenerPosition().x, 300.0f);
 }
 
 }  // namespace

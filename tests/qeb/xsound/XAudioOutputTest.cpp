@@ -78,12 +78,12 @@ TEST(XAudioOutputTest, InstancesPlayByTheLogicClock) {
   // Events the project does not have make no instance.
   for (const char* pszUnknown : {"Zarns/Weapons/Nothing", "../xaudio_output_clock/Broken", ""})
     EXPECT_EQ(pOutput->CreateSound(pszUnknown), nullptr) << pszUnknown;
-  XSoundInstancePtr pClick = pOutput->CreateSound("Zarns/Weapons/Click");
-  XSoundInstancePtr pHum = pOutput->CreateSound("Zarns/Weapons/Hum");
+  XAudioEventPtr pClick = pOutput->CreateSound("Zarns/Weapons/Click");
+  XAudioEventPtr pHum = pOutput->CreateSound("Zarns/Weapons/Hum");
   ASSERT_NE(pClick, nullptr);
   ASSERT_NE(pHum, nullptr);
   EXPECT_EQ(pClick->GetLengthMs(), 100);
-  EXPECT_EQ(pHum->GetLengthMs(), XSoundInstance::kLengthLooping);
+  EXPECT_EQ(pHum->GetLengthMs(), IXSoundInstance::kLengthLooping);
   EXPECT_TRUE(pHum->IsLooping());
   EXPECT_EQ(pOutput->GetKnownEventCount(), 2u);
   pOutput->SetTime(10.0f);
@@ -114,8 +114,6 @@ TEST(XAudioOutputTest, InstancesPlayByTheLogicClock) {
   EXPECT_FALSE(pClick->IsPlaying());
   pOutput->SetTime(100.0f);
   EXPECT_TRUE(pHum->IsPlaying());
-  pOutput->StopCategory(1);
-  EXPECT_FALSE(pHum->IsPlaying());
   // A new folder forgets the files known.
   pOutput->SetMediaPath((media / "Zarns").string());
   EXPECT_EQ(pOutput->GetKnownEventCount(), 0u);
@@ -140,7 +138,7 @@ TEST(XAudioOutputTest, AnEventsFileThatCannotBeUsedIsSaidOnceWithItsPath) {
   // The events are the project's: their instances play nothing, for no time.
   for (int i = 0; i < 2; ++i)
     for (const char* pszEvent : {"Zarns/Folder", "Zarns/Fifo", "Broken", "Zarns/Nothing"}) {
-      XSoundInstancePtr pSound = pOutput->CreateSound(pszEvent);
+      XAudioEventPtr pSound = pOutput->CreateSound(pszEvent);
       ASSERT_NE(pSound, nullptr) << pszEvent;
       pSound->Play(-1);
       EXPECT_FALSE(pSound->IsPlaying()) << pszEvent;
@@ -188,7 +186,7 @@ TEST(XAudioOutputTest, WithAndWithoutADeviceTheInstancesAreTheSame) {
       pAudio->Update(static_cast<float>(iTick) / 60.0f);
       if (iTick == 2) pClick->Play(0);
       if (iTick == 3) pHum->Play(0);
-      if (iTick == 20) pHum->Stop(XSoundInstance::kStopFadeOut);
+      if (iTick == 20) pHum->Stop();
       history += pClick->IsPlaying() ? 'C' : '.';
       history += pHum->IsPlaying() ? 'H' : '.';
     }
@@ -196,7 +194,7 @@ TEST(XAudioOutputTest, WithAndWithoutADeviceTheInstancesAreTheSame) {
     EXPECT_FALSE(pAudio->CanPlaySound());
     // Instances outlive the manager's output safely.
     pClick->Play(0);
-    pClick->Stop(XSoundInstance::kStopImmediate);
+    pClick->StopImmediately();
   }
   EXPECT_EQ(histories[0], histories[1]);
   // The click sounds from tick 2 for its 100 ms (six ticks, give or take
@@ -262,7 +260,7 @@ TEST(XAudioOutputTest, PositionedSoundsAreHeardFromTheListener) {
   pOutput->SetListener({NAN, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
   EXPECT_NEAR(pOutput->Place({600.0f, 0.0f, 0.0f}).fPan, kSide, 1e-5f);
 
-  XSoundInstancePtr pRight = pOutput->CreateSound("Zarns/Weapons/Hum");
+  XAudioEventPtr pRight = pOutput->CreateSound("Zarns/Weapons/Hum");
   ASSERT_NE(pRight, nullptr);
   pRight->SetPosition(600.0f, 0.0f, 0.0f);
   pRight->Play(-1);
@@ -272,9 +270,9 @@ TEST(XAudioOutputTest, PositionedSoundsAreHeardFromTheListener) {
   pOutput->SetListener({1200.0f, 0.0f, 600.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
   const auto [fLeftAfter, fRightAfter] = MixedLevels(*pOutput);
   EXPECT_GT(fLeftAfter, fRightAfter * 2.0f) << "heard on the left";
-  pRight->Stop(XSoundInstance::kStopImmediate);
+  pRight->Stop(IXSoundInstance::kStopImmediate);
   // Without a position: the centre, wherever the listener is.
-  XSoundInstancePtr pCentre = pOutput->CreateSound("Zarns/Weapons/Hum");
+  XAudioEventPtr pCentre = pOutput->CreateSound("Zarns/Weapons/Hum");
   pCentre->Play(-1);
   const auto [fL, fR] = MixedLevels(*pOutput);
   EXPECT_GT(fL, 0.0f);
@@ -302,6 +300,13 @@ TEST(XListenerTest, TheManagersListenerReachesTheOutputOnUpdate) {
   fresh.SetPosition({10.0f, 0.0f, 0.0f});
   EXPECT_EQ(fresh.GetCamera()->GetLookAt().x, 2.0f);
   EXPECT_EQ(fresh.GetCamera()->GetPosition().x, 10.0f);
+  // Through its interface: the place held, and the camera's view matrix.
+  QebPtr<IXListener> pAsked;
+  ASSERT_EQ(pFresh->QueryInterface(IID_IXListener, pAsked.GetVoidAddressOf()), S_OK);
+  XVector3f at;
+  EXPECT_EQ(pAsked->GetPosition(at), S_OK);
+  EXPECT_EQ(at.x, 10.0f);
+  EXPECT_EQ(&pAsked->GetViewMatrix(), &fresh.GetCamera()->GetViewMatrix());
 
   QebPtr<XAudioManager> pManager = new XAudioManager;
   EXPECT_EQ(pManager->GetListener(), nullptr);
