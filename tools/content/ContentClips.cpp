@@ -81,16 +81,37 @@ double Hermite(const XAnimKey& a, const XAnimKey& b, double t) {
 
 std::vector<XAnimKey> Keys(const Model& model, const Clip& clip, const Target& target) {
   const uint32_t n = std::max(1u, static_cast<uint32_t>(std::ceil(clip.fLength * kKeysPerSecond - 1e-4f)));
-  std::vector<double> times(n + 1);
-  for (uint32_t i = 0; i <= n; ++i) times[i] = i == n ? clip.fLength : clip.fLength * static_cast<double>(i) / n;
+  auto sample = [&](double t) {
+    const float fSlope = static_cast<float>(Slope(model, clip, target, t));
+    return XAnimKey{static_cast<float>(t), static_cast<float>(Generate(model, clip, target, t)), 1.0f, fSlope, 1.0f,
+                    fSlope};
+  };
+  auto near = [&](const XAnimKey& a, const XAnimKey& b, double t) {
+    return std::fabs(Hermite(a, b, t) - Generate(model, clip, target, t)) <= kThinTolerance * 0.5;
+  };
   std::vector<XAnimKey> samples;
   bool bConstant = true;
-  const double v0 = Generate(model, clip, target, 0.0);
-  for (double t : times) {
-    const double v = Generate(model, clip, target, t);
-    const float fSlope = static_cast<float>(Slope(model, clip, target, t));
-    samples.push_back(XAnimKey{static_cast<float>(t), static_cast<float>(v), 1.0f, fSlope, 1.0f, fSlope});
-    if (std::fabs(v - v0) > 1e-7) bConstant = false;
+  for (uint32_t i = 0; i <= n; ++i) {
+    samples.push_back(sample(i == n ? clip.fLength : clip.fLength * static_cast<double>(i) / n));
+    if (std::fabs(samples.back().fValue - samples.front().fValue) > 1e-7f) bConstant = false;
+  }
+  // A motion faster than the keys follow gets keys between them, halving
+  // the step where the curve strays (a bounded number of times).
+  for (int iPass = 0; iPass < 6 && !bConstant; ++iPass) {
+    std::vector<XAnimKey> finer{samples.front()};
+    bool bSplit = false;
+    for (size_t i = 1; i < samples.size(); ++i) {
+      const XAnimKey& a = samples[i - 1];
+      const XAnimKey& b = samples[i];
+      const double dt = static_cast<double>(b.fTime) - a.fTime;
+      if (!near(a, b, a.fTime + dt * 0.25) || !near(a, b, a.fTime + dt * 0.5) || !near(a, b, a.fTime + dt * 0.75)) {
+        finer.push_back(sample(a.fTime + dt * 0.5));
+        bSplit = true;
+      }
+      finer.push_back(b);
+    }
+    samples.swap(finer);
+    if (!bSplit) break;
   }
   if (bConstant) {
     XAnimKey k = samples.front();
@@ -98,21 +119,20 @@ std::vector<XAnimKey> Keys(const Model& model, const Clip& clip, const Target& t
     return {k};
   }
   // Thinned: from each kept key, the farthest sample whose curve stays near
-  // the generator at every sample and half-way point between.
-  auto fits = [&](uint32_t a, uint32_t b) {
-    for (uint32_t i = a; i < b; ++i)
-      for (double f : {0.5, 1.0}) {
-        const double t = i + 1 == b && f == 1.0 ? times[b] : times[i] + (times[i + 1] - times[i]) * f;
-        if (std::fabs(Hermite(samples[a], samples[b], t) - Generate(model, clip, target, t)) > kCurveTolerance * 0.5)
-          return false;
-      }
+  // the generator at every sample and quarter point between.
+  auto fits = [&](size_t a, size_t b) {
+    for (size_t i = a; i < b; ++i) {
+      const double t0 = samples[i].fTime, dt = static_cast<double>(samples[i + 1].fTime) - t0;
+      for (double f : {0.25, 0.5, 0.75, 1.0})
+        if (!(i + 1 == b && f == 1.0) && !near(samples[a], samples[b], t0 + dt * f)) return false;
+    }
     return true;
   };
   std::vector<XAnimKey> kept{samples.front()};
-  uint32_t a = 0;
-  while (a < n) {
-    uint32_t b = a + 1;
-    while (b < n && fits(a, b + 1)) ++b;
+  size_t a = 0;
+  while (a + 1 < samples.size()) {
+    size_t b = a + 1;
+    while (b + 1 < samples.size() && fits(a, b + 1)) ++b;
     kept.push_back(samples[b]);
     a = b;
   }

@@ -1,8 +1,9 @@
 // The clips of a model: each clip kind's generator gives a value of every
 // animated bone field at any time, which is sampled at 30 keys a second
-// into Hermite curves (the slope at each key from the generator) and then
-// thinned: a key goes while the curve without it stays within 0.001 of the
-// generator (radians for rotations).
+// into Hermite curves (the slope at each key from the generator; keys
+// added between where a motion is faster than that) and then thinned: a
+// key goes while the curve without it stays within 0.0001 of the generator
+// (radians for rotations), well within the 0.001 promised.
 //
 // A body clip (cycle, keyed, flip) drives every field any body clip drives,
 // resting ones included, so that the clip it follows leaves nothing behind
@@ -21,6 +22,9 @@ namespace Content {
 
 inline constexpr float kKeysPerSecond = 30.0f;
 inline constexpr float kCurveTolerance = 0.001f;
+// What the thinning keeps to: tighter than the promise, so that a bone the
+// engine poses is within 1e-4 of the generator at any time.
+inline constexpr float kThinTolerance = 0.0001f;
 
 struct ChannelKeys {
   Target target;
