@@ -16,9 +16,8 @@
 #include <string>
 
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "tools/content/ContentModel.h"
-
-class XMeshDescriptor;
 
 namespace Content {
 

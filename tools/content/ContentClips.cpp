@@ -132,7 +132,8 @@ std::vector<XAnimKey> Keys(const Model& model, const Clip& clip, const Target& t
   size_t a = 0;
   while (a + 1 < samples.size()) {
     size_t b = a + 1;
-    while (b + 1 < samples.size() && fits(a, b + 1)) ++b;
+    // A key spans at most 64 samples, so a long clip costs time in step with its length.
+    while (b + 1 < samples.size() && b - a < 64 && fits(a, b + 1)) ++b;
     kept.push_back(samples[b]);
     a = b;
   }
