@@ -25,9 +25,9 @@ namespace zarns_dynamic_loading {
 namespace fs = std::filesystem;
 using zarnstest::ScratchData;
 
-// The boot files built from the source manifests, In-Game's with the lines
-// added.
-std::vector<BootBundles::File> BuildBootFiles(const std::string& strInGameExtra, std::string& strError) {
+// The boot files built from the source manifests, the creature's model
+// source with the locator entries added.
+std::vector<BootBundles::File> BuildBootFiles(const std::string& strZarnLocators, std::string& strError) {
   std::vector<BootBundles::Manifest> manifests;
   const fs::path folder = fs::path(test_support::SourceDataFolder()) / BootBundles::kManifestFolder;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -37,7 +37,6 @@ std::vector<BootBundles::File> BuildBootFiles(const std::string& strInGameExtra,
     std::ostringstream text;
     text << in.rdbuf();
     BootBundles::Manifest manifest{strFile.substr(0, strFile.size() - 4), text.str()};
-    if (manifest.strName == "In-Game.bdl") manifest.strText += strInGameExtra;
     manifests.push_back(std::move(manifest));
   }
   std::sort(manifests.begin(), manifests.end(),
@@ -49,6 +48,12 @@ std::vector<BootBundles::File> BuildBootFiles(const std::string& strInGameExtra,
     std::ostringstream text;
     text << in.rdbuf();
     rText = text.str();
+    if (strPath == "Content/Creature/Zarn.txt" && !strZarnLocators.empty()) {
+      const std::string strAnchor = "    Locators =\n    {\n";
+      const size_t uAt = rText.find(strAnchor);
+      if (uAt == std::string::npos) return false;
+      rText.insert(uAt + strAnchor.size(), strZarnLocators);
+    }
     return true;
   };
   std::vector<BootBundles::File> files;
@@ -58,8 +63,8 @@ std::vector<BootBundles::File> BuildBootFiles(const std::string& strInGameExtra,
 
 // Writes the project at the data root and the LiveLoad tree below its
 // bundles; with bOnlyZarn, only the creature's entry file.
-bool WriteLive(const ScratchData& data, const std::string& strInGameExtra, bool bOnlyZarn, std::string& strError) {
-  const std::vector<BootBundles::File> boot = BuildBootFiles(strInGameExtra, strError);
+bool WriteLive(const ScratchData& data, const std::string& strZarnLocators, bool bOnlyZarn, std::string& strError) {
+  const std::vector<BootBundles::File> boot = BuildBootFiles(strZarnLocators, strError);
   if (boot.empty()) return false;
   const fs::path bundles = data.Data() / "DataPC" / "Bundles";
   std::vector<BootBundles::File> live;
@@ -114,7 +119,9 @@ TEST(ZarnsDynamicLoadingTest, AMeshFileRewrittenWhileTheMatchRunsIsReplacedWitho
         if (!bRewritten && strOutput.find("BaseRoundLogic: round running") != std::string::npos) {
           // The creature's mesh gains a locator; its clips stay as they are.
           std::string strWhy;
-          if (!WriteLive(data, "locator Zarn LiveLoadProbe 0.0 30.0 0.0\n", true, strWhy))
+          if (!WriteLive(data,
+                         "        Locator = { Name = \"LiveLoadProbe\"; Bone = \"Root\"; At = { x = 0; y = 30; z = 0; } }\n",
+                         true, strWhy))
             ADD_FAILURE() << strWhy;
           rewritten = std::chrono::steady_clock::now();
           bRewritten = true;
