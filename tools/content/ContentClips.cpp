@@ -168,7 +168,7 @@ float Value(const Model& model, const Clip& clip, const Target& target, float fT
 std::vector<Target> BodyTargets(const Model& model) {
   std::vector<Target> targets;
   for (const Clip& clip : model.clips)
-    if (IsBodyClip(clip)) OwnTargets(clip, targets);
+    if (IsBodyClip(clip) && clip.DrivesWholeBody(model.bWholeBody)) OwnTargets(clip, targets);
   std::sort(targets.begin(), targets.end(), Before);
   return targets;
 }
@@ -178,12 +178,13 @@ std::vector<ChannelKeys> SampleClip(const Model& model, const Clip& clip, const 
   if (clip.eKind == ClipKind::kControl) {
     channels.push_back(ChannelKeys{clip.control, Keys(model, clip, clip.control)});
   } else if (IsBodyClip(clip)) {
+    const bool bWhole = clip.DrivesWholeBody(model.bWholeBody);
     std::vector<Target> own;
-    if (!model.bWholeBody) {
+    if (!bWhole) {
       OwnTargets(clip, own);
       std::sort(own.begin(), own.end(), Before);
     }
-    for (const Target& target : model.bWholeBody ? body : own)
+    for (const Target& target : bWhole ? body : own)
       channels.push_back(ChannelKeys{target, Keys(model, clip, target)});
   }
   return channels;

@@ -7,7 +7,8 @@
 //
 // A body clip (cycle, keyed, flip) drives every field any body clip drives,
 // resting ones included, so that the clip it follows leaves nothing behind
-// in the pose; a control clip drives its one rotation, added over the body;
+// in the pose, unless it (or its model) drives only its own fields, as
+// clips played beside the body's do; a control clip drives its one rotation, added over the body;
 // a timing clip drives nothing. Values are those the bone group's transform
 // takes: a rotation in radians, a translation its rest offset plus the
 // clip's, a scale as given (1 at rest).

@@ -196,6 +196,9 @@ void ReadParts(const Datum* pRoot, const Style& style, Model& model) {
     part.eShape = it->second;
     const std::string strColour = NeedText(p, "Colour");
     const Colour* pColour = style.Find(strColour);
+    if (pColour == nullptr && strColour.size() == 5 && strColour.compare(0, 4, "Team") == 0 && strColour[4] >= '1' &&
+        strColour[4] <= '6')
+      pColour = &style.aTeams[strColour[4] - '1'];
     if (pColour == nullptr) throw ContentFault{p->GetLine(), "the colour \"" + strColour + "\" is not in the palette"};
     part.colour = *pColour;
     Vector(p, "At", part.afAt);
@@ -262,6 +265,10 @@ void ReadClips(const Datum* pRoot, Model& model) {
                                  [&](const auto& entry) { return strKind == entry.first; });
     if (it == std::end(kKinds)) throw ContentFault{p->GetLine(), "the clip kind \"" + strKind + "\" is unknown"};
     clip.eKind = it->second;
+    const std::string strDrive = Text(p, "Drive", "");
+    if (!strDrive.empty() && strDrive != "All" && strDrive != "Own")
+      throw ContentFault{p->GetLine(), "\"Drive\" is \"" + strDrive + "\", not All or Own"};
+    if (!strDrive.empty()) clip.iDrive = strDrive == "All" ? 1 : 0;
     for (const Datum* w : Entries(p, "Waves", "Wave")) {
       Wave wave;
       wave.target = TargetOf(w, model);

@@ -12,7 +12,8 @@
 //   Parts = { Part = { Bone; Shape; Colour; At; Size; [Segments];
 //     [Radius; EndRadius; Depth;] [Points = { P = { x; y; [z;] } ... }] } ... }
 //   Locators = { Locator = { Name; Bone | Under; At; } ... }
-//   Clips = { Clip = { Name; Length; Kind; ... } ... } }
+//   Clips = { Clip = { Name; Length; Kind; [Drive;] ... } ... } }
+// A part's Colour is a palette entry or "Team1" .. "Team6".
 // Shapes: "Ellipsoid" (radii Size), "Capsule" (Radius, Size.y long, up
 // the bone's y), "RoundedBox" (Size, corner Radius), "Lathe" (Points: a
 // profile of radius x at height y, turned about y), "Extrusion" (Points: a
@@ -117,6 +118,9 @@ struct Clip {
   float fLift = 0.0f;
   Target control;
   float fFrom = 0.0f, fTo = 0.0f;
+  // "Drive" of its own: -1 the model's, 0 "Own", 1 "All".
+  int8_t iDrive = -1;
+  bool DrivesWholeBody(bool bModelWhole) const { return iDrive < 0 ? bModelWhole : iDrive == 1; }
 };
 
 struct Model {

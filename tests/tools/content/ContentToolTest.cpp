@@ -277,6 +277,15 @@ struct ContentCreature {
       pose[ch.uAttribute] = XAnimCurve::Evaluate(ch, fTime, segment);
     return pose;
   }
+  // The library's attribute of a bone's field component, or -1.
+  int32_t Attribute(const char* pszBone, const char* pszField, uint8_t uAxis) const {
+    const uint8_t uField = static_cast<uint8_t>(XTransform::c_class.FindField(pszField)->GetIndex());
+    for (uint32_t i = 0; i < pClips->GetLibraryInfo()->m_nAttributeCount; ++i) {
+      const XAnimAttribute* p = pClips->GetAttribute(i);
+      if (p->path == XString(pszBone) && p->uFieldId == uField && p->uSubEntry == uAxis) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
   float Length(const char* pszClip) const { return pClips->GetClipInfo(static_cast<uint32_t>(Clip(pszClip)))->fLength; }
 
   bool bOk = false;
@@ -373,6 +382,47 @@ TEST(ContentToolTest, TheCreaturesClipsJoinWhereTheLogicJoinsThem) {
     EXPECT_LT(c.Pose(psz, 0.0f).begin()->second, -0.2f) << psz;
     EXPECT_GT(c.Pose(psz, 2.0f).begin()->second, 0.2f) << psz;
   }
+}
+
+// A tint shows its coloured skin over the body ("TintNone" none: the body's
+// own colours), a team clip the belt of its colour; both drive nothing
+// else, so they play beside the body's clips.
+TEST(ContentToolTest, TintsColourTheBodyAndTeamClipsItsBand) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  const char* const kShells[] = {"Tint_Poisoned", "Tint_Electrocuted", "Tint_Burnt"};
+  struct Case {
+    const char* pszClip;
+    float fTime;
+    float afShown[3];  // poisoned, electrocuted, burnt
+  };
+  const Case cases[] = {{"TintNone", 0.5f, {0, 0, 0}},           {"TintPoisoned", 0.5f, {1, 0, 0}},
+                        {"TintElectrocuted", 0.5f, {0, 1, 0}},   {"TintElectrocutedToPoisoned", 1.0f, {1, 0, 0}},
+                        {"TintBurnt", 1.0f, {0, 0, 1}},          {"TintBurnt", 3.0f, {0, 0, 0}},
+                        {"TintBurntToPoisoned", 0.0f, {0, 0, 1}}, {"TintBurntToPoisoned", 3.0f, {1, 0, 0}}};
+  for (const Case& k : cases) {
+    const auto pose = c.Pose(k.pszClip, k.fTime);
+    EXPECT_EQ(pose.size(), 9u) << k.pszClip;
+    for (int i = 0; i < 3; ++i)
+      for (uint8_t uAxis = 0; uAxis < 3; ++uAxis) {
+        const int32_t iAttribute = c.Attribute(kShells[i], "Scale", uAxis);
+        ASSERT_GE(iAttribute, 0) << kShells[i];
+        EXPECT_NEAR(pose.at(static_cast<uint32_t>(iAttribute)), k.afShown[i], 1e-4f) << k.pszClip << " " << kShells[i];
+      }
+  }
+  for (int n = 1; n <= 6; ++n) {
+    const std::string strClip = "Team" + std::to_string(n);
+    const auto pose = c.Pose(strClip.c_str(), 0.5f);
+    EXPECT_EQ(pose.size(), 18u) << strClip;
+    for (int b = 1; b <= 6; ++b) {
+      const int32_t iAttribute = c.Attribute(("Band" + std::to_string(b)).c_str(), "Scale", 1);
+      ASSERT_GE(iAttribute, 0);
+      EXPECT_EQ(pose.at(static_cast<uint32_t>(iAttribute)), b == n ? 1.0f : 0.0f) << strClip << " band " << b;
+    }
+  }
+  // The body clips leave the shells and belts to them.
+  const int32_t iBand = c.Attribute("Band1", "Scale", 0);
+  EXPECT_EQ(c.Pose("Walk", 0.1f).count(static_cast<uint32_t>(iBand)), 0u);
 }
 
 TEST(ContentToolTest, EveryCurveStaysWithinItsToleranceOfTheGenerator) {
