@@ -296,6 +296,13 @@ void ReadClips(const Datum* pRoot, Model& model) {
       clip.control = TargetOf(NeedChild(p, "Control"), model);
       clip.fFrom = NeedNumber(NeedChild(p, "Control"), "From");
       clip.fTo = NeedNumber(NeedChild(p, "Control"), "To");
+      // Played over the body's clips and added to them: only a field at
+      // rest at 0 adds without moving what the body clips give it.
+      const Target& t = clip.control;
+      const Bone& bone = model.bones[static_cast<size_t>(t.iBone)];
+      if (t.eField == Field::kScale || (t.eField == Field::kTranslate && bone.afAt[t.uAxis] != 0.0f))
+        throw ContentFault{p->GetLine(), "the control clip \"" + clip.strName + "\" drives a field of \"" +
+                                             bone.strName + "\" not at rest at 0"};
     }
     if (clip.eKind == ClipKind::kKeyed && clip.poses.empty())
       throw ContentFault{p->GetLine(), "the keyed clip \"" + clip.strName + "\" has no pose"};

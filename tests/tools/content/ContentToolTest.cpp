@@ -632,6 +632,10 @@ TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
                               "            Poses = { Pose = { Time = 0.5; Sets = { } }\n"
                               "                      Pose = { Time = 0.2; Sets = { } } } }\n    }\n"),
        "M.txt:11: the poses are not in time order"},
+      {"control off its rest",
+       ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"C\"; Length = 2; Kind = \"Control\";"
+                              " Control = { Bone = \"Root\"; Field = \"Scale\"; Axis = \"x\"; From = 0; To = 1; } }\n    }\n"),
+       "M.txt:9: the control clip \"C\" drives a field of \"Root\" not at rest at 0"},
       {"no bone", "Model =\n{\n}\n", "M.txt:1: the model has no bone"},
       {"not a model", "Mould =\n{\n}\n", "M.txt:1: the file holds \"Mould\", not \"Model\""},
       {"does not parse", "Model = { Bones = { Bone = { Name = \"Root\"; }\n", "M.txt:0: the text does not parse"},
