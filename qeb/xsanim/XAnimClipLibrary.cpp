@@ -150,9 +150,13 @@ void XAnimClipLibrary::SortClips() {
   m_Channels.swap(channels);
 }
 
-void XAnimClipLibrary::Optimise() {
+void XAnimClipLibrary::Optimise() { Optimise(true); }
+
+void XAnimClipLibrary::OptimiseKeepingClipOrder() { Optimise(false); }
+
+void XAnimClipLibrary::Optimise(bool bSortClips) {
   SortAttributes();
-  SortClips();
+  if (bSortClips) SortClips();
   for (size_t i = 1; i < m_Attributes.size(); ++i)
     if (m_Attributes[i].path == m_Attributes[i - 1].path) m_Attributes[i].path = m_Attributes[i - 1].path;
   if (m_bCulled) return;

@@ -131,6 +131,9 @@ class XAnimClipLibrary : public QebObject<IXAnimClipLibrary, QEB::OnHeap> {
   void SortAttributes() override;
   void SortClips() override;
   void Optimise() override;
+  // Optimise without sorting the clips: their indices stay those they were
+  // added at (a library whose users keep clip indices grows at its end).
+  void OptimiseKeepingClipOrder();
 
   bool IsCulled() const { return m_bCulled; }
   // The channels of a clip (null past the end).
@@ -143,6 +146,7 @@ class XAnimClipLibrary : public QebObject<IXAnimClipLibrary, QEB::OnHeap> {
   HRESULT ReadLegacyBody(IXObjectInputStream* pStream);
   HRESULT ReadAttributes(IXObjectInputStream* pStream);
   void Clear();
+  void Optimise(bool bSortClips);
 
   std::vector<XAnimAttribute> m_Attributes;
   std::vector<XAnimClipInfo> m_ClipInfoArray;

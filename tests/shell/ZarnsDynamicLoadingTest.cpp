@@ -65,9 +65,19 @@ TEST(ZarnsDynamicLoadingTest, AMeshFileRewrittenWhileTheMatchRunsIsReplacedWitho
       data.Run({"/TICKSUMS:" + strTicks}, {}, 600.0, [&](pid_t pid, const std::string& strOutput) {
         if (!bRewritten && strOutput.find("BaseRoundLogic: round running") != std::string::npos) {
           // The creature's mesh gains a locator; its clips stay as they are.
-          std::ofstream(source / "Bundles" / "In-Game.bdl.txt", std::ios::app)
-              << "locator Zarn LiveLoadProbe 0.0 30.0 0.0\n";
           std::string strWhy;
+          const fs::path model = source / "Content" / "Creature" / "Zarn.txt";
+          std::ifstream in(model, std::ios::binary);
+          std::ostringstream text;
+          text << in.rdbuf();
+          std::string strModel = text.str();
+          const std::string strLocators = "    Locators =\n    {\n";
+          const size_t uLocators = strModel.find(strLocators);
+          if (uLocators == std::string::npos) ADD_FAILURE() << "no locator list in " << model;
+          else
+            strModel.insert(uLocators + strLocators.size(),
+                            "        Locator = { Name = \"LiveLoadProbe\"; Bone = \"Root\"; At = { x = 0; y = 30; z = 0; } }\n");
+          std::ofstream(model, std::ios::binary | std::ios::trunc) << strModel;
           if (zarnstest::RunBundleTool({"--live", source.string(), data.Data().string()}, data.Root() / "tool2.txt",
                                        strWhy) != 0)
             ADD_FAILURE() << strWhy;

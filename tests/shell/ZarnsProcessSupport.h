@@ -303,20 +303,15 @@ class ScratchData {
   fs::path m_Root;
 };
 
-// Two runs of zarns at once, each writing its per-tick logical checksums
-// ("/TICKSUMS:<file>") to ticksums.txt in its scratch folder: one on four
-// job threads (with manyArgs besides), one on a single job thread. The
-// one-thread run also checks the checksums' kept hashes every 16 ticks
-// (ZARNS_TICKSUMS_CHECK): a stale one is logged as a write that left no mark.
 // A source folder the bundle tool reads as it reads data/: every entry is a
-// link to the tree's own, except the bundle manifests (Bundles), which are
-// copies a test may change or add to.
+// link to the tree's own, except the bundle manifests (Bundles) and the
+// model sources (Content), which are copies a test may change or add to.
 inline fs::path MakeSourceCopy(const fs::path& root) {
   const fs::path source = root / "source";
   fs::create_directories(source);
   for (const auto& entry : fs::directory_iterator(test_support::SourceDataFolder())) {
-    if (entry.path().filename() == "Bundles")
-      fs::copy(entry.path(), source / "Bundles", fs::copy_options::recursive);
+    if (entry.path().filename() == "Bundles" || entry.path().filename() == "Content")
+      fs::copy(entry.path(), source / entry.path().filename(), fs::copy_options::recursive);
     else
       fs::create_symlink(fs::absolute(entry.path()), source / entry.path().filename());
   }
@@ -355,6 +350,11 @@ inline int RunBundleTool(const std::vector<std::string>& args, const fs::path& l
   return bWaited && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 }
 
+// Two runs of zarns at once, each writing its per-tick logical checksums
+// ("/TICKSUMS:<file>") to ticksums.txt in its scratch folder: one on four
+// job threads (with manyArgs besides), one on a single job thread. The
+// one-thread run also checks the checksums' kept hashes every 16 ticks
+// (ZARNS_TICKSUMS_CHECK): a stale one is logged as a write that left no mark.
 struct JobThreadRuns {
   RunResult many, one;
   std::string strManyTicks, strOneTicks;  // the checksum files

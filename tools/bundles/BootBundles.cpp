@@ -54,6 +54,7 @@
 #include "qeb/xsaux/XReplacePsShaderAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XSAuxUnit.h"
+#include "tools/content/ContentBuilder.h"
 
 namespace BootBundles {
 
@@ -98,7 +99,7 @@ BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
   if (strWord == "custom" || strWord == "instance" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "locator" ||
-      strWord == "spriteset" || strWord == "rtg" || strWord == "paper" || strWord == "bitmap")
+      strWord == "spriteset" || strWord == "rtg" || strWord == "paper" || strWord == "bitmap" || strWord == "model")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   return BootBundlesKind::kNone;
@@ -207,7 +208,7 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
     const size_t uWanted = strWord == "customdata" ? 0
                            : strWord == "clip"   ? 4
                            : strWord == "bitmap" ? 5
-                           : (strWord == "custom" || strWord == "instance" || strWord == "rtg" ||
+                           : (strWord == "custom" || strWord == "instance" || strWord == "rtg" || strWord == "model" ||
                                       eLine == BootBundlesKind::kLibrary
                                   ? 3
                                   : 2);
@@ -945,6 +946,20 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       return false;
     }
     names.push_back(strName);
+    if (line.words[0] == "model") {
+      // Made by the content tool from its source and the style.
+      Content::Made made;
+      if (!Content::Build(strName, line.words[2], read, made, strError)) {
+        strError = strAt + strError;
+        return false;
+      }
+      BootBundlesLog(strName + ": " + std::to_string(made.uBones) + " bones, " + std::to_string(made.uTriangles) +
+                     " triangles, " + std::to_string(made.uClips) + " clips");
+      pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(made.pMesh.Get()),
+                     made.pMesh->GetId());
+      meshes.push_back(made.pMesh);
+      continue;
+    }
     if (line.words[0] == "mesh" || line.words[0] == "rtg") {
       QebPtr<XContainer> pGeometry;
       if (line.words[0] == "rtg") {
@@ -1109,17 +1124,7 @@ std::vector<uint8_t> WriteObjectFile(IXSerializable* pRoot) {
   return QebMemoryStreamBytes(pStream);
 }
 
-void StartClasses() {
-  static const bool s_bStarted = [] {
-    XS_RegisterClasses();
-    XSAnim_RegisterClasses();
-    XSAux_RegisterClasses();
-    QebResourceRegisterClasses();
-    QebClassManager::Start();
-    return true;
-  }();
-  (void)s_bStarted;
-}
+void StartClasses() { Content::StartClasses(); }
 
 bool ReadCallbackNames(const std::string& strText, std::vector<std::string>& names, std::string& strError) {
   const std::vector<BootBundlesLine> lines = BootBundlesLines(strText);

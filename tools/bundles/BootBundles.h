@@ -43,6 +43,10 @@
 //                    level files "<stem>_1.<ext>", "<stem>_2.<ext>" ...),
 //                    "shaders <library>" (platform shaders naming a shader
 //                    of the library, an object file, become copies of it),
+//                  "model <resource> <source>" (a mesh the content tool
+//                  builds from a model source below the data folder, in
+//                  the shared style: its bones, shapes, locators and clips;
+//                  its counts are logged),
 //                  "paper <mesh>" (the mesh named above becomes flip-book
 //                  animation: its pieces paper nodes on one texture page,
 //                  its clips baked into paper clips at 30 frames a second)

@@ -73,6 +73,25 @@ TEST(XAnimClipLibraryTest, OptimiseSortsSharesAndCulls) {
   EXPECT_TRUE(asserts.HasExpression("nClip < m_ClipInfoArray.size()"));
 }
 
+// Users that keep clip indices see the clips where they were added; the
+// attributes are still sorted and the channels culled and renumbered.
+TEST(XAnimClipLibraryTest, OptimiseKeepingClipOrderLeavesEveryClipAtItsIndex) {
+  XAnimClipLibraryTestRef lib;
+  XAnimClipLibraryTestBuild(lib.p);
+  lib->OptimiseKeepingClipOrder();
+  ASSERT_TRUE(lib->IsCulled());
+  ASSERT_EQ(lib->GetLibraryInfo()->m_nClipCount, 3);
+  EXPECT_STREQ(lib->GetClipInfo(0)->name.c_str(), "walk");
+  EXPECT_EQ(lib->GetClipInfo(0)->fLength, 1.5f);
+  EXPECT_STREQ(lib->GetClipInfo(1)->name.c_str(), "idle");
+  EXPECT_STREQ(lib->GetClipInfo(2)->name.c_str(), "empty");
+  EXPECT_STREQ(lib->GetAttribute(0)->path.c_str(), "root|a");
+  ASSERT_EQ(lib->GetChannels(0)->size(), 3u);
+  ASSERT_EQ(lib->GetChannels(1)->size(), 1u);
+  EXPECT_EQ((*lib->GetChannels(1))[0].uAttribute, 1);
+  EXPECT_TRUE(lib->GetChannels(2)->empty());
+}
+
 TEST(XAnimClipLibraryTest, CulledStreamLayoutAndBitExactRoundTrip) {
   XAnimClipLibraryTestRef lib;
   XAnimClipLibraryTestBuild(lib.p);

@@ -1,0 +1,36 @@
+// A model source (or a style) is text from data/: any text must be refused
+// with its file and line or built within the tool's bounds (bones,
+// segments, vertices, clip lengths), never read past or grown without end.
+#include <cstdint>
+#include <string>
+
+#include "tools/content/ContentBuilder.h"
+
+namespace {
+
+// A small style with the colours the shipped sources use.
+const Content::Style& ContentFuzzStyle() {
+  static const Content::Style s_style = [] {
+    Content::Style style;
+    for (const char* psz : {"Outline", "Skin", "SkinDark", "White", "Pupil", "Brow", "Mouth", "Olive", "OliveDark",
+                            "Steel", "Wood", "Rubber", "Black", "Red", "Gold", "Blue", "Green", "Cloud"})
+      style.palette.emplace_back(psz, Content::Colour{0.5f, 0.5f, 0.5f});
+    return style;
+  }();
+  return s_style;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  const std::string strText(reinterpret_cast<const char*>(pData), uSize);
+  std::string strError;
+  Content::Style style;
+  Content::ReadStyle("Fuzz.txt", strText, style, strError);
+  Content::Model model;
+  if (Content::ReadModel("Fuzz.txt", strText, ContentFuzzStyle(), model, strError)) {
+    Content::Made made;
+    Content::BuildMesh("Fuzz", "Fuzz.txt", ContentFuzzStyle(), model, made, strError);
+  }
+  return 0;
+}

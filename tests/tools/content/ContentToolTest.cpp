@@ -1,0 +1,655 @@
+// The content tool: the meshes the game's bundles are made with keep what
+// the logic reads (clip order and lengths, locator rest transforms) bit for
+// bit; the creature has what the poser plays; the clips follow their
+// generators; the made files stay the same bytes; bad sources are refused
+// with their file and line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qeb/stream/XBinaryObjectIn.h"
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xmath/XMatrix43f.h"
+#include "qeb/xnet/QebSha256.h"
+#include "qeb/xrm/XBaseResourceDescriptor.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XAnimCurve.h"
+#include "qeb/xsanim/XAnimInstance.h"
+#include "tests/support/SourceData.h"
+#include "tools/bundles/BootBundles.h"
+#include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentClips.h"
+#include "tools/content/ContentShapes.h"
+
+namespace {
+
+std::string ReadFile(const std::string& strPath) {
+  std::ifstream in(strPath, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string GoldenPath(const char* pszName) {
+  return test_support::SourceDataFolder() + "/../tests/tools/content/golden/" + pszName;
+}
+
+bool WritingGolden() {
+  const char* psz = std::getenv("ZARNS_WRITE_GOLDEN");
+  return psz != nullptr && *psz == '1';
+}
+
+Content::Reader SourceReader() {
+  return [](const std::string& strPath, std::string& rText) {
+    std::ifstream in(test_support::SourceDataFolder() + "/" + strPath, std::ios::binary);
+    if (!in) return false;
+    rText.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return true;
+  };
+}
+
+// The mesh descriptors of a bundle's bytes, by resource name.
+std::map<std::string, QebPtr<XMeshDescriptor>> ContentMeshes(const std::vector<uint8_t>& bytes) {
+  std::map<std::string, QebPtr<XMeshDescriptor>> meshes;
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  QebPtr<XBinaryObjectIn> pReader = XBinaryObjectIn::Create();
+  pReader->SetStream(pStream);
+  IXSerializable* pRead = nullptr;
+  pReader->ReadObject(&pRead, nullptr, 0);
+  pReader->SetStream(nullptr);
+  if (pRead == nullptr) return meshes;
+  IXGraphSet* pSet = nullptr;
+  if (SUCCEEDED(pRead->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSet))) && pSet != nullptr) {
+    for (uint32_t i = 0; i < pSet->GetGraphCount(); ++i) {
+      IXUnknown* pItem = nullptr;
+      IXBaseResourceDescriptor* pDescriptor = nullptr;
+      if (SUCCEEDED(pSet->GetGraph(i, nullptr, &pItem, nullptr)) && pItem != nullptr &&
+          SUCCEEDED(pItem->QueryInterface(IID_IXBaseResourceDescriptor, reinterpret_cast<void**>(&pDescriptor))) &&
+          pDescriptor != nullptr) {
+        auto* p = static_cast<XBaseResourceDescriptor*>(pDescriptor);
+        if (p->GetClass()->IsKindOf(&XMeshDescriptor::c_class))
+          meshes[p->GetId()] = static_cast<XMeshDescriptor*>(p);
+        pDescriptor->Release();
+      }
+      if (pItem != nullptr) pItem->Release();
+    }
+    pSet->Release();
+  }
+  pRead->Release();
+  return meshes;
+}
+
+struct ContentBundles {
+  ContentBundles() {
+    BootBundles::StartClasses();
+    std::vector<BootBundles::File> files;
+    std::string strError;
+    bOk = BootBundles::BuildFolder(test_support::SourceDataFolder(), files, strError);
+    EXPECT_TRUE(bOk) << strError;
+    for (const BootBundles::File& file : files)
+      if (file.strName.size() > 4 && file.strName.compare(file.strName.size() - 4, 4, ".bdl") == 0)
+        for (auto& [strName, pMesh] : ContentMeshes(file.bytes)) meshes[strName] = pMesh;
+  }
+  static const ContentBundles& Get() {
+    static const ContentBundles s_bundles;
+    return s_bundles;
+  }
+  bool bOk = false;
+  std::map<std::string, QebPtr<XMeshDescriptor>> meshes;
+};
+
+std::string Bits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, 4);
+  char sz[16];
+  std::snprintf(sz, sizeof sz, "%08x", u);
+  return sz;
+}
+
+XMatrix43f CoreMatrix(const XGroup* pGroup) {
+  XCore* pCore = pGroup->m_pCore;
+  if (pCore == nullptr || !pCore->GetClass()->IsKindOf(&XMatrix::c_class)) return XMatrix43f();
+  return static_cast<const XMatrix*>(pCore)->m_Matrix;
+}
+
+// Every named group below the root with its rest transform (every core
+// from the root down, the group's own included), in walk order.
+void RestTransforms(XNode* pNode, const XMatrix43f& mAbove, std::vector<std::pair<std::string, XMatrix43f>>& rOut,
+                    bool bRoot) {
+  if (pNode == nullptr || !pNode->GetClass()->IsKindOf(&XInteriorNode::c_class)) return;
+  XMatrix43f mHere = mAbove;
+  if (pNode->GetClass()->IsKindOf(&XGroup::c_class)) {
+    mHere.SetProduct(CoreMatrix(static_cast<XGroup*>(pNode)), mAbove);
+    if (!bRoot && pNode->m_Name.GetLength() != 0) rOut.emplace_back(pNode->m_Name.c_str(), mHere);
+  }
+  QebArray* pChildren = static_cast<XInteriorNode*>(pNode)->m_Children;
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i)
+    RestTransforms(static_cast<XNode*>(XSListEntry(pChildren, i)), mHere, rOut, false);
+}
+
+// What the logic reads of every mesh: each clip at its index with its
+// length, and each named group's rest transform, as exact bits.
+std::vector<std::string> LogicalShapes(const std::map<std::string, QebPtr<XMeshDescriptor>>& meshes) {
+  std::vector<std::string> lines;
+  for (const auto& [strName, pMesh] : meshes) {
+    if (XAnimClipLibrary* pClips = pMesh->FindGraphObject())
+      for (uint32_t i = 0; i < pClips->GetLibraryInfo()->m_nClipCount; ++i) {
+        const XAnimClipInfo* pInfo = pClips->GetClipInfo(i);
+        lines.push_back("clip " + strName + " " + std::to_string(i) + " " + pInfo->name.c_str() + " " +
+                        Bits(pInfo->fLength));
+      }
+    std::vector<std::pair<std::string, XMatrix43f>> groups;
+    RestTransforms(pMesh->GetGraphRootNode(), XMatrix43f(), groups, true);
+    for (const auto& [strGroup, m] : groups) {
+      std::string s = "node " + strName + " " + strGroup;
+      for (float f : {m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33, m.m41, m.m42, m.m43})
+        s += " " + Bits(f);
+      lines.push_back(s);
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> Lines(const std::string& strText) {
+  std::vector<std::string> lines;
+  std::istringstream in(strText);
+  for (std::string s; std::getline(in, s);)
+    if (!s.empty() && s[0] != '#') lines.push_back(s);
+  return lines;
+}
+
+TEST(ContentToolTest, WhatTheLogicReadsOfEveryMeshStaysBitForBit) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::vector<std::string> now = LogicalShapes(bundles.meshes);
+  const std::string strPath = GoldenPath("LogicalShapes.txt");
+  if (WritingGolden()) {
+    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
+    out << "# What the logic reads of every mesh of the bundles: each clip at its index\n"
+           "# with its length, and each named group's rest transform (12 floats), as\n"
+           "# float bits. Every line must still hold; new clips and nodes may follow.\n";
+    for (const std::string& s : now) out << s << "\n";
+    GTEST_SKIP() << "written " << strPath;
+  }
+  const std::vector<std::string> golden = Lines(ReadFile(strPath));
+  ASSERT_FALSE(golden.empty()) << strPath;
+  const std::set<std::string> have(now.begin(), now.end());
+  for (const std::string& s : golden) EXPECT_TRUE(have.count(s) != 0) << "no longer holds: " << s;
+}
+
+// The descriptor's bytes, as the bundle holds them.
+std::vector<uint8_t> MeshBytes(XMeshDescriptor* pMesh) {
+  return BootBundles::WriteObjectFile(static_cast<IXBaseResourceDescriptor*>(pMesh));
+}
+
+std::string Sha256Text(const std::vector<uint8_t>& bytes) {
+  uint8_t digest[kQebSha256DigestSize];
+  QebSha256(bytes.data(), bytes.size(), digest);
+  std::string s;
+  char sz[3];
+  for (uint8_t b : digest) {
+    std::snprintf(sz, sizeof sz, "%02x", b);
+    s += sz;
+  }
+  return s;
+}
+
+// The model entries of the match's bundle and their sources.
+std::vector<std::pair<std::string, std::string>> ModelEntries() {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::istringstream in(ReadFile(test_support::SourceDataFolder() + "/Bundles/In-Game.bdl.txt"));
+  for (std::string s; std::getline(in, s);) {
+    std::istringstream words(s);
+    std::string strWord, strName, strSource;
+    if (words >> strWord >> strName >> strSource && strWord == "model") entries.emplace_back(strName, strSource);
+  }
+  return entries;
+}
+
+TEST(ContentToolTest, EachMadeModelIsTheSameBytesRunAfterRun) {
+  const auto entries = ModelEntries();
+  ASSERT_GE(entries.size(), 8u);
+  std::string strNow;
+  for (const auto& [strName, strSource] : entries) {
+    Content::Made first, second;
+    std::string strError;
+    ASSERT_TRUE(Content::Build(strName, strSource, SourceReader(), first, strError)) << strError;
+    ASSERT_TRUE(Content::Build(strName, strSource, SourceReader(), second, strError)) << strError;
+    const std::vector<uint8_t> bytes = MeshBytes(first.pMesh.Get());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes, MeshBytes(second.pMesh.Get())) << strName;
+    strNow += strName + " " + std::to_string(bytes.size()) + " " + Sha256Text(bytes) + "\n";
+  }
+  const std::string strPath = GoldenPath("ContentDigests.txt");
+  if (WritingGolden()) {
+    std::ofstream(strPath, std::ios::binary | std::ios::trunc) << strNow;
+    GTEST_SKIP() << "written " << strPath;
+  }
+  EXPECT_EQ(strNow, ReadFile(strPath)) << "ZARNS_WRITE_GOLDEN=1 refreshes " << strPath;
+}
+
+// The creature's model, read from its source.
+struct ContentCreature {
+  ContentCreature() {
+    std::string strError;
+    bOk = Content::ReadSources("Content/Creature/Zarn.txt", SourceReader(), style, model, strError) &&
+          Content::BuildMesh("Zarn", "Content/Creature/Zarn.txt", style, model, made, strError);
+    EXPECT_TRUE(bOk) << strError;
+    if (bOk) pClips = made.pMesh->FindGraphObject();
+  }
+  static const ContentCreature& Get() {
+    static const ContentCreature s_creature;
+    return s_creature;
+  }
+  int32_t Clip(const char* pszName) const {
+    for (uint32_t i = 0; pClips != nullptr && i < pClips->GetLibraryInfo()->m_nClipCount; ++i)
+      if (std::strcmp(pClips->GetClipInfo(i)->name.c_str(), pszName) == 0) return static_cast<int32_t>(i);
+    return -1;
+  }
+  const Content::Clip* Source(const char* pszName) const {
+    for (const Content::Clip& clip : model.clips)
+      if (clip.strName == pszName) return &clip;
+    return nullptr;
+  }
+  // Every channel's value at the time, by attribute.
+  std::map<uint32_t, float> Pose(const char* pszClip, float fTime) const {
+    std::map<uint32_t, float> pose;
+    const int32_t iClip = Clip(pszClip);
+    if (iClip < 0) return pose;
+    AnimCurveSegment segment;
+    for (const XAnimChannelRecord& ch : *pClips->GetChannels(static_cast<uint32_t>(iClip)))
+      pose[ch.uAttribute] = XAnimCurve::Evaluate(ch, fTime, segment);
+    return pose;
+  }
+  // The library's attribute of a bone's field component, or -1.
+  int32_t Attribute(const char* pszBone, const char* pszField, uint8_t uAxis) const {
+    const uint8_t uField = static_cast<uint8_t>(XTransform::c_class.FindField(pszField)->GetIndex());
+    for (uint32_t i = 0; i < pClips->GetLibraryInfo()->m_nAttributeCount; ++i) {
+      const XAnimAttribute* p = pClips->GetAttribute(i);
+      if (p->path == XString(pszBone) && p->uFieldId == uField && p->uSubEntry == uAxis) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
+  float Length(const char* pszClip) const { return pClips->GetClipInfo(static_cast<uint32_t>(Clip(pszClip)))->fLength; }
+
+  bool bOk = false;
+  Content::Style style;
+  Content::Model model;
+  Content::Made made;
+  XAnimClipLibrary* pClips = nullptr;
+};
+
+void ExpectSamePose(const std::map<uint32_t, float>& a, const std::map<uint32_t, float>& b, float fTolerance,
+                    const std::string& strWhat) {
+  ASSERT_EQ(a.size(), b.size()) << strWhat;
+  ASSERT_FALSE(a.empty()) << strWhat;
+  for (const auto& [uAttribute, f] : a) EXPECT_NEAR(f, b.at(uAttribute), fTolerance) << strWhat << ", attribute " << uAttribute;
+}
+
+TEST(ContentToolTest, TheCreatureHasItsBonesLocatorsAndEveryClipThePoserPlays) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  EXPECT_LE(c.made.uBones, 32u);
+  EXPECT_LE(c.made.uTriangles, 3000u);
+  EXPECT_GT(c.made.uTriangles, 500u);
+  // Named by the poser and its animation groups.
+  std::vector<std::string> wanted = {
+      "Walk", "WalkTail", "Fall", "Breathe", "Jump", "JumpUp", "Backflip", "Forwardflip", "JumpStart", "Land",
+      "SkidToStand", "Recover", "Surrender", "RecoverBurried", "Electrocuted", "Blastflight", "Skid", "Ninjarope",
+      "Tarzan", "UnderWater", "UnderWaterMouth", "Vault", "TailAngle1", "TailAngle2", "TintPoisoned",
+      "TintElectrocuted", "TintElectrocutedToPoisoned", "TintBurnt", "TintBurntToPoisoned", "TintNone", "HeadRotX",
+      "HeadRotY", "EyesUD", "EyesLR", "LeftArmRotY", "LeftArmRotX", "RightArmRotY", "RightArmRotX", "PoseBlend",
+      "EmoteBlend", "Base", "Teeth", "Abductee", "A", "Cons", "EI", "FV", "L", "MBP", "O", "QUW", "NoEyebrows",
+      "HopLeft", "HopRight", "Team1", "Team2", "Team3", "Team4", "Team5", "Team6"};
+  const std::string strGroups = ReadFile(test_support::SourceDataFolder() + "/Scripts/ZarnAnimationGroups.txt");
+  size_t uGroupClips = 0;
+  for (size_t at = strGroups.find("Anim = \""); at != std::string::npos; at = strGroups.find("Anim = \"", at + 1)) {
+    const size_t from = at + 8;
+    wanted.push_back(strGroups.substr(from, strGroups.find('"', from) - from));
+    ++uGroupClips;
+  }
+  EXPECT_GE(uGroupClips, 19u);
+  for (const std::string& s : wanted) EXPECT_GE(c.Clip(s.c_str()), 0) << s;
+  // Every locator hangs under a bone (or a locator that does).
+  std::vector<std::pair<std::string, XMatrix43f>> groups;
+  RestTransforms(c.made.pMesh->GetGraphRootNode(), XMatrix43f(), groups, true);
+  struct Expected {
+    const char* pszName;
+    float x, y, z;
+  };
+  for (const Expected& e : {Expected{"Hand_R", 5, 6, 0}, Expected{"FireLocator", 9, 6, 0}, Expected{"Head", 0, 14, 0},
+                            Expected{"Vital", 0, 20, 0}, Expected{"Hand_L", -5, 6, 0}, Expected{"Heads", 0, 15.5f, 0},
+                            Expected{"Zarn1", 0, 16, 0}}) {
+    bool bFound = false;
+    for (const auto& [strName, m] : groups)
+      if (strName == e.pszName) {
+        bFound = true;
+        EXPECT_EQ(m.m41, e.x) << e.pszName;
+        EXPECT_EQ(m.m42, e.y) << e.pszName;
+        EXPECT_EQ(m.m43, e.z) << e.pszName;
+      }
+    EXPECT_TRUE(bFound) << e.pszName;
+  }
+  for (const Content::Locator& locator : c.model.locators)
+    EXPECT_NE(c.model.FindBone(c.model.bones[static_cast<size_t>(locator.iBone)].strName), -1) << locator.strName;
+}
+
+TEST(ContentToolTest, TheCreaturesClipsJoinWhereTheLogicJoinsThem) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  // Clips the logic wraps or restarts end as they begin.
+  for (const Content::Clip& clip : c.model.clips)
+    if (clip.eKind == Content::ClipKind::kCycle)
+      ExpectSamePose(c.Pose(clip.strName.c_str(), 0.0f), c.Pose(clip.strName.c_str(), clip.fLength), 1e-4f,
+                     clip.strName + " at 0 and at its length");
+  ExpectSamePose(c.Pose("JumpStart", c.Length("JumpStart")), c.Pose("Jump", 0.0f), 1e-4f, "JumpStart into Jump");
+  for (const char* psz : {"Land", "SkidToStand", "Recover"})
+    ExpectSamePose(c.Pose(psz, c.Length(psz)), c.Pose("Breathe", 0.0f), 1e-4f, std::string(psz) + " into Breathe");
+  // Flips turn the root by exactly a whole turn about z.
+  const uint8_t uRotate = static_cast<uint8_t>(XTransform::c_class.FindField("Rotate")->GetIndex());
+  uint32_t uRootTurn = 0;
+  while (uRootTurn < c.pClips->GetLibraryInfo()->m_nAttributeCount &&
+         !(c.pClips->GetAttribute(uRootTurn)->path == XString("Root") &&
+           c.pClips->GetAttribute(uRootTurn)->uFieldId == uRotate && c.pClips->GetAttribute(uRootTurn)->uSubEntry == 2))
+    ++uRootTurn;
+  ASSERT_LT(uRootTurn, c.pClips->GetLibraryInfo()->m_nAttributeCount);
+  const float fTurn = 6.2831855f;
+  for (const auto& [pszFlip, fTurns] : {std::pair{"Backflip", 1.0f}, std::pair{"Forwardflip", -1.0f}}) {
+    EXPECT_EQ(c.Pose(pszFlip, c.Length(pszFlip)).at(uRootTurn) - c.Pose(pszFlip, 0.0f).at(uRootTurn), fTurns * fTurn)
+        << pszFlip;
+  }
+  // The tail is posed by time: straight at 1, bent either way at 0 and 2.
+  for (const char* psz : {"TailAngle1", "TailAngle2"}) {
+    const auto straight = c.Pose(psz, 1.0f);
+    ASSERT_EQ(straight.size(), 1u) << psz;
+    EXPECT_NEAR(straight.begin()->second, 0.0f, 1e-6f) << psz;
+    EXPECT_LT(c.Pose(psz, 0.0f).begin()->second, -0.2f) << psz;
+    EXPECT_GT(c.Pose(psz, 2.0f).begin()->second, 0.2f) << psz;
+  }
+}
+
+// A tint shows its coloured skin over the body ("TintNone" none: the body's
+// own colours), a team clip the belt of its colour; both drive nothing
+// else, so they play beside the body's clips.
+TEST(ContentToolTest, TintsColourTheBodyAndTeamClipsItsBand) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  const char* const kShells[] = {"Tint_Poisoned", "Tint_Electrocuted", "Tint_Burnt"};
+  struct Case {
+    const char* pszClip;
+    float fTime;
+    float afShown[3];  // poisoned, electrocuted, burnt
+  };
+  const Case cases[] = {{"TintNone", 0.5f, {0, 0, 0}},           {"TintPoisoned", 0.5f, {1, 0, 0}},
+                        {"TintElectrocuted", 0.5f, {0, 1, 0}},   {"TintElectrocutedToPoisoned", 1.0f, {1, 0, 0}},
+                        {"TintBurnt", 1.0f, {0, 0, 1}},          {"TintBurnt", 3.0f, {0, 0, 0}},
+                        {"TintBurntToPoisoned", 0.0f, {0, 0, 1}}, {"TintBurntToPoisoned", 3.0f, {1, 0, 0}}};
+  for (const Case& k : cases) {
+    const auto pose = c.Pose(k.pszClip, k.fTime);
+    EXPECT_EQ(pose.size(), 9u) << k.pszClip;
+    for (int i = 0; i < 3; ++i)
+      for (uint8_t uAxis = 0; uAxis < 3; ++uAxis) {
+        const int32_t iAttribute = c.Attribute(kShells[i], "Scale", uAxis);
+        ASSERT_GE(iAttribute, 0) << kShells[i];
+        EXPECT_NEAR(pose.at(static_cast<uint32_t>(iAttribute)), k.afShown[i], 1e-4f) << k.pszClip << " " << kShells[i];
+      }
+  }
+  for (int n = 1; n <= 6; ++n) {
+    const std::string strClip = "Team" + std::to_string(n);
+    const auto pose = c.Pose(strClip.c_str(), 0.5f);
+    EXPECT_EQ(pose.size(), 18u) << strClip;
+    for (int b = 1; b <= 6; ++b) {
+      const int32_t iAttribute = c.Attribute(("Band" + std::to_string(b)).c_str(), "Scale", 1);
+      ASSERT_GE(iAttribute, 0);
+      EXPECT_EQ(pose.at(static_cast<uint32_t>(iAttribute)), b == n ? 1.0f : 0.0f) << strClip << " band " << b;
+    }
+  }
+  // The body clips leave the shells and belts to them.
+  const int32_t iBand = c.Attribute("Band1", "Scale", 0);
+  EXPECT_EQ(c.Pose("Walk", 0.1f).count(static_cast<uint32_t>(iBand)), 0u);
+}
+
+TEST(ContentToolTest, EveryCurveStaysWithinItsToleranceOfTheGenerator) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  const std::vector<Content::Target> body = Content::BodyTargets(c.model);
+  size_t uKeys = 0, uSamples = 0;
+  for (const Content::Clip& clip : c.model.clips) {
+    const std::vector<Content::ChannelKeys> channels = Content::SampleClip(c.model, clip, body);
+    for (const Content::ChannelKeys& channel : channels) {
+      XAnimChannelRecord record;
+      record.uFlags = XAnimChannelRecord::kMustContribute;
+      record.keys = channel.keys;
+      uKeys += record.keys.size();
+      AnimCurveSegment segment;
+      // 240 times a second, between the keys as well as on them.
+      const uint32_t n = static_cast<uint32_t>(std::ceil(clip.fLength * 240.0f));
+      float fWorst = 0.0f;
+      for (uint32_t i = 0; i <= n; ++i) {
+        const float t = clip.fLength * static_cast<float>(i) / static_cast<float>(n);
+        fWorst = std::max(fWorst, std::fabs(XAnimCurve::Evaluate(record, t, segment) -
+                                            Content::Value(c.model, clip, channel.target, t)));
+        ++uSamples;
+      }
+      EXPECT_LE(fWorst, Content::kThinTolerance) << clip.strName << " bone " << channel.target.iBone;
+    }
+  }
+  // Thinned: fewer keys than 30 a second would give.
+  EXPECT_LT(uKeys * 240, uSamples * 30 / 2);
+}
+
+// The clip played on the creature's own graph through an animation
+// instance: the hand bone's rotation is the generator's at the clip time,
+// also where the logic wraps its time.
+TEST(ContentToolTest, PlayingWalkPosesTheHandAsTheGeneratorDoes) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  QebPtr<XAnimInstance> pInstance = new XAnimInstance();
+  ASSERT_EQ(pInstance->SetClipLibrary(c.pClips), 0);
+  ASSERT_EQ(pInstance->Bind(c.made.pMesh->GetGraphRootNode()), 0);
+  const int32_t iWalk = c.Clip("Walk");
+  ASSERT_GE(iWalk, 0);
+  const Content::Clip& walk = *c.Source("Walk");
+  std::vector<std::pair<const char*, int32_t>> bones;
+  for (const char* psz : {"Wrist_R", "ForeArm_R", "Arm_R", "Foot_L"}) bones.emplace_back(psz, c.model.FindBone(psz));
+  const float L = walk.fLength;
+  for (const float t : {0.0f, L / 2.0f, L - 0.001f, std::fmod(1.3f * L, L)}) {
+    pInstance->SetClipTime(static_cast<uint32_t>(iWalk), t, 1.0f);
+    pInstance->SetClipWeight(static_cast<uint32_t>(iWalk), 1.0f);
+    pInstance->SetTime(0.0f);
+    ASSERT_EQ(pInstance->Evaluate(), 0);
+    std::vector<std::pair<std::string, XMatrix43f>> groups;
+    for (const auto& [pszBone, iBone] : bones) {
+      XGroup* pGroup = nullptr;
+      std::vector<XNode*> stack{c.made.pMesh->GetGraphRootNode()};
+      while (!stack.empty() && pGroup == nullptr) {
+        XNode* p = stack.back();
+        stack.pop_back();
+        if (p->GetClass()->IsKindOf(&XGroup::c_class) && std::strcmp(p->m_Name.c_str(), pszBone) == 0)
+          pGroup = static_cast<XGroup*>(p);
+        if (p->GetClass()->IsKindOf(&XInteriorNode::c_class))
+          for (uint32_t i = 0; i < XSListCount(static_cast<XInteriorNode*>(p)->m_Children); ++i)
+            stack.push_back(static_cast<XNode*>(XSListEntry(static_cast<XInteriorNode*>(p)->m_Children, i)));
+      }
+      ASSERT_NE(pGroup, nullptr) << pszBone;
+      const auto* pMove = static_cast<const XTransform*>(pGroup->m_pCore);
+      for (uint8_t uAxis = 0; uAxis < 3; ++uAxis) {
+        const Content::Target target{iBone, Content::Field::kRotate, uAxis};
+        const float fRotate = uAxis == 0 ? pMove->m_Rotate.x : uAxis == 1 ? pMove->m_Rotate.y : pMove->m_Rotate.z;
+        EXPECT_NEAR(fRotate, Content::Value(c.model, walk, target, t), 1e-4f) << pszBone << " at " << t;
+      }
+    }
+  }
+  // The hand swings: the pose is not the rest pose throughout.
+  EXPECT_GT(std::fabs(Content::Value(c.model, walk, {c.model.FindBone("Arm_R"), Content::Field::kRotate, 2}, 0.0f) -
+                      Content::Value(c.model, walk, {c.model.FindBone("Arm_R"), Content::Field::kRotate, 2}, L / 4)),
+            0.2f);
+}
+
+TEST(ContentToolTest, HeldEquipmentAndTheOtherModelsAreInTheBundle) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  for (const char* psz : {"Zarn", "Bazooka", "Grenade", "TopHat", "Cu_HatTarget_01", "IO_DeathPlunger_01", "Surrender",
+                          "HU_ThoughtBubble_01"}) {
+    ASSERT_TRUE(bundles.meshes.count(psz) != 0) << psz;
+    std::vector<std::pair<std::string, XMatrix43f>> groups;
+    RestTransforms(bundles.meshes.at(psz)->GetGraphRootNode(), XMatrix43f(), groups, true);
+    EXPECT_FALSE(groups.empty()) << psz;
+  }
+  std::vector<std::pair<std::string, XMatrix43f>> groups;
+  RestTransforms(bundles.meshes.at("Bazooka")->GetGraphRootNode(), XMatrix43f(), groups, true);
+  bool bMuzzle = false;
+  for (const auto& [strName, m] : groups)
+    if (strName == "muzzleLocator") bMuzzle = m.m41 == 14.0f && m.m42 == 2.0f && m.m43 == 0.0f;
+  EXPECT_TRUE(bMuzzle);
+  XAnimClipLibrary* pPlunger = bundles.meshes.at("IO_DeathPlunger_01")->FindGraphObject();
+  ASSERT_NE(pPlunger, nullptr);
+  EXPECT_STREQ(pPlunger->GetClipInfo(0)->name.c_str(), "Die");
+  XAnimClipLibrary* pBubble = bundles.meshes.at("HU_ThoughtBubble_01")->FindGraphObject();
+  ASSERT_NE(pBubble, nullptr);
+  EXPECT_EQ(pBubble->GetLibraryInfo()->m_nClipCount, 17u);
+}
+
+TEST(ContentToolTest, EveryShapeFacesOutwards) {
+  using Content::Shape;
+  struct Case {
+    const char* pszName;
+    Shape eShape;
+    std::vector<std::array<float, 3>> points;
+  };
+  const Case cases[] = {
+      {"ellipsoid", Shape::kEllipsoid, {}},
+      {"capsule", Shape::kCapsule, {}},
+      {"rounded box", Shape::kRoundedBox, {}},
+      {"lathe", Shape::kLathe, {{1, 0, 0}, {1.5f, 1, 0}, {0.5f, 2, 0}, {0, 2, 0}}},
+      {"extrusion", Shape::kExtrusion, {{-1, -1, 0}, {1, -1, 0}, {1.5f, 0.5f, 0}, {-1, 1, 0}}},
+      {"sweep", Shape::kSweep, {{0, 0, 0}, {2, 1, 0}, {3, 3, 0}}},
+  };
+  for (const Case& k : cases) {
+    Content::Part part;
+    part.eShape = k.eShape;
+    part.afSize[0] = 2.0f;
+    part.afSize[1] = 3.0f;
+    part.afSize[2] = 1.5f;
+    part.fRadius = 0.6f;
+    part.fEndRadius = 0.3f;
+    part.uSegments = 10;
+    part.points = k.points;
+    std::vector<Content::Triangle> triangles;
+    Content::MakeShape(part, triangles);
+    ASSERT_GT(triangles.size(), 10u) << k.pszName;
+    size_t uOutward = 0;
+    for (const Content::Triangle& t : triangles) {
+      const float e1[3] = {t[1].p[0] - t[0].p[0], t[1].p[1] - t[0].p[1], t[1].p[2] - t[0].p[2]};
+      const float e2[3] = {t[2].p[0] - t[0].p[0], t[2].p[1] - t[0].p[1], t[2].p[2] - t[0].p[2]};
+      const float f[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+      float fDot = 0.0f;
+      for (const Content::Corner& corner : t) {
+        for (float v : corner.p) ASSERT_TRUE(std::isfinite(v)) << k.pszName;
+        fDot += f[0] * corner.n[0] + f[1] * corner.n[1] + f[2] * corner.n[2];
+      }
+      uOutward += fDot > 0.0f;
+    }
+    EXPECT_EQ(uOutward, triangles.size()) << k.pszName;
+  }
+}
+
+// A model source around a body of entries.
+std::string ContentSource(const std::string& strBones, const std::string& strRest = "") {
+  return "Model =\n{\n    Bones =\n    {\n" + strBones + "    }\n" + strRest + "}\n";
+}
+
+std::string ContentBones(uint32_t uCount) {
+  std::string s = "        Bone = { Name = \"B0\"; At = { x = 0; y = 0; z = 0; } }\n";
+  for (uint32_t i = 1; i < uCount; ++i)
+    s += "        Bone = { Name = \"B" + std::to_string(i) + "\"; Parent = \"B" + std::to_string(i - 1) + "\"; }\n";
+  return s;
+}
+
+TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  const std::string strRoot = "        Bone = { Name = \"Root\"; }\n";
+  std::string strManyParts = "    Parts =\n    {\n";
+  for (int i = 0; i < 8; ++i)
+    strManyParts += "        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Segments = 256; }\n";
+  strManyParts += "    }\n";
+  struct Case {
+    const char* pszWhat;
+    std::string strText;
+    const char* pszError;
+  };
+  const Case cases[] = {
+      {"parent cycle", ContentSource(strRoot + "        Bone = { Name = \"A\"; Parent = \"B\"; }\n"
+                                               "        Bone = { Name = \"B\"; Parent = \"A\"; }\n"),
+       "M.txt:6: the parent \"B\" of \"A\" is no bone above it (unknown, or a cycle)"},
+      {"own parent", ContentSource(strRoot + "        Bone = { Name = \"A\"; Parent = \"A\"; }\n"), "M.txt:6: the parent"},
+      {"unknown bone",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Hip\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; }\n    }\n"),
+       "M.txt:9: the bone \"Hip\" is unknown"},
+      {"33 bones", ContentSource(ContentBones(33)), "M.txt:37: over 32 bones"},
+      {"65,535 vertices", ContentSource(strRoot, strManyParts), "M.txt: the model has 530448 vertices, over 65535"},
+      {"not finite", ContentSource("        Bone = { Name = \"Root\"; At = { x = inf; y = 0; z = 0; } }\n"),
+       "M.txt:5: \"x\" is not finite"},
+      {"not a number", ContentSource("        Bone = { Name = \"Root\"; At = { x = nan; y = 0; z = 0; } }\n"),
+       "M.txt:5: \"x\""},
+      {"257 segments",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Capsule\"; Colour = \"Skin\"; Segments = 257; }\n    }\n"),
+       "M.txt:9: over 256 segments"},
+      {"clip over 600 s",
+       ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"Long\"; Length = 601; Kind = \"Timing\"; }\n    }\n"),
+       "M.txt:9: the clip \"Long\" lasts"},
+      {"clip of no length",
+       ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"None\"; Length = 0; Kind = \"Timing\"; }\n    }\n"),
+       "M.txt:9: the clip \"None\" lasts"},
+      {"unknown shape",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Torus\"; Colour = \"Skin\"; }\n    }\n"),
+       "M.txt:9: the shape \"Torus\" is unknown"},
+      {"unknown colour",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Mauve\"; }\n    }\n"),
+       "M.txt:9: the colour \"Mauve\" is not in the palette"},
+      {"unknown wave bone",
+       ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"W\"; Length = 1; Kind = \"Cycle\"; Waves = { Wave = { Bone = \"Tail\"; Axis = \"z\"; } } }\n    }\n"),
+       "M.txt:9: the bone \"Tail\" is unknown"},
+      {"poses out of order",
+       ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"K\"; Length = 1; Kind = \"Keyed\";\n"
+                              "            Poses = { Pose = { Time = 0.5; Sets = { } }\n"
+                              "                      Pose = { Time = 0.2; Sets = { } } } }\n    }\n"),
+       "M.txt:11: the poses are not in time order"},
+      {"control off its rest",
+       ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"C\"; Length = 2; Kind = \"Control\";"
+                              " Control = { Bone = \"Root\"; Field = \"Scale\"; Axis = \"x\"; From = 0; To = 1; } }\n    }\n"),
+       "M.txt:9: the control clip \"C\" drives a field of \"Root\" not at rest at 0"},
+      {"no bone", "Model =\n{\n}\n", "M.txt:1: the model has no bone"},
+      {"not a model", "Mould =\n{\n}\n", "M.txt:1: the file holds \"Mould\", not \"Model\""},
+      {"does not parse", "Model = { Bones = { Bone = { Name = \"Root\"; }\n", "M.txt:0: the text does not parse"},
+  };
+  for (const Case& k : cases) {
+    Content::Model model;
+    Content::Made made;
+    std::string strError;
+    const bool bOk = Content::ReadModel("M.txt", k.strText, c.style, model, strError) &&
+                     Content::BuildMesh("M", "M.txt", c.style, model, made, strError);
+    EXPECT_FALSE(bOk) << k.pszWhat;
+    EXPECT_EQ(strError.rfind(k.pszError, 0), 0u) << k.pszWhat << ": " << strError;
+    EXPECT_FALSE(made.pMesh) << k.pszWhat;
+  }
+}
+
+}  // namespace

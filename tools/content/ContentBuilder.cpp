@@ -1,0 +1,276 @@
+#include "tools/content/ContentBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XrmUnit.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSUnit.h"
+#include "qeb/xs/XSVertexArrays.h"
+#include "qeb/xs/XVertexDataSet.h"
+#include "qeb/xs/XShader.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XAnimInstance.h"
+#include "qeb/xsanim/XSAnimContainers.h"
+#include "qeb/xsanim/XSAnimUnit.h"
+#include "qeb/xsaux/XMeshBuilder.h"
+#include "qeb/xsaux/XSAuxHold.h"
+#include "qeb/xsaux/XSAuxUnit.h"
+#include "tools/content/ContentClips.h"
+#include "tools/content/ContentShapes.h"
+
+namespace Content {
+
+namespace {
+
+void AppendChild(XInteriorNode* pParent, XContainer* pChild) {
+  XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<IXSerializable*>(pChild));
+}
+
+// A group of that name resting at the offset, below the parent.
+XGroup* AddGroup(XInteriorNode* pParent, const std::string& strName, const float* pAt, float fScale = 1.0f) {
+  XGroup* pGroup = XSNewContainer<XGroup>();
+  pGroup->m_Name = strName.c_str();
+  XTransform* pMove = XSNewContainer<XTransform>();
+  const XVector3f vAt{pAt[0], pAt[1], pAt[2]};
+  pMove->SetTranslate(vAt);
+  if (fScale != 1.0f) {
+    pMove->SetScale(XVector3f{fScale, fScale, fScale});
+    pMove->m_Matrix.SetScale(fScale, fScale, fScale);
+  }
+  pMove->m_Matrix.SetTranslation(vAt.x, vAt.y, vAt.z);
+  pGroup->m_pCore = pMove;  // the group keeps the creation reference
+  AppendChild(pParent, pGroup);
+  pGroup->Release();
+  return pGroup;
+}
+
+// The brightness band of a normal under the style's light.
+float Band(const Style& style, const std::array<float, 3>& n) {
+  const float d = n[0] * style.afLight[0] + n[1] * style.afLight[1] + n[2] * style.afLight[2];
+  return d < style.fLow ? style.fDark : d < style.fHigh ? style.fMid : style.fLight;
+}
+
+// The corners a part's grid gives (before welding), from its segments.
+uint64_t PartVertices(const Part& part) {
+  const uint64_t n = part.uSegments + 1;
+  const uint64_t uRings = std::max<uint64_t>(3, part.uSegments / 2) + 1;
+  switch (part.eShape) {
+    case Shape::kEllipsoid:
+    case Shape::kRoundedBox: return uRings * n;
+    case Shape::kCapsule: return (2 * std::max<uint64_t>(2, part.uSegments / 4) + 2) * n;
+    case Shape::kLathe: return part.points.size() * n;
+    case Shape::kSweep: return (part.points.size() + 2) * n;
+    case Shape::kExtrusion: return part.points.size() * 6;
+  }
+  return 0;
+}
+
+// The shapes of one bone's triangles: fill and outline, each through the
+// mesh builder (equal corners welded, indexed triangles).
+void AddShapes(XGroup* pBone, const std::vector<std::pair<Triangle, Colour>>& fill,
+               const std::vector<Triangle>& outline, const Style& style, XSimpleShader* pShader, uint32_t& rVertices) {
+  const Colour* pOutline = style.Find("Outline");
+  const Colour ink = pOutline != nullptr ? *pOutline : Colour{0.0f, 0.0f, 0.0f};
+  for (int iPass = 0; iPass < 2; ++iPass) {
+    if ((iPass == 0 ? fill.size() : outline.size()) == 0) continue;
+    XMeshBuilder* pBuilder =
+        static_cast<XMeshBuilder*>(static_cast<IXMeshBuilder*>(XMeshBuilder::c_class.CreateInstance()));
+    pBuilder->AddRef();
+    pBuilder->ClearOutputOption(1);
+    pBuilder->ClearOutputOption(2);
+    pBuilder->SetOutputMode(1);
+    pBuilder->SetPositionTolerance(0.0001f);
+    pBuilder->EnableAttribute(1);
+    pBuilder->EnableAttribute(2);
+    auto corner = [&](const Corner& c, const Colour& colour, float f) {
+      pBuilder->SetNormal(c.n[0], c.n[1], c.n[2]);
+      pBuilder->SetColor(colour.r * f, colour.g * f, colour.b * f, 1.0f);
+      pBuilder->AddVertex(c.p[0], c.p[1], c.p[2]);
+    };
+    if (iPass == 0) {
+      for (const auto& [t, colour] : fill) {
+        pBuilder->BeginPolygon();
+        for (const Corner& c : t) corner(c, colour, Band(style, c.n));
+        pBuilder->EndPolygon();
+      }
+    } else {
+      for (const Triangle& t : outline) {
+        pBuilder->BeginPolygon();
+        for (const Corner& c : t) corner(c, ink, 1.0f);
+        pBuilder->EndPolygon();
+      }
+    }
+    const int32_t iCount = pBuilder->BuildGeometry();
+    for (int32_t i = 0; i < iCount; ++i) {
+      XGeoSet* pSet = pBuilder->GetGeometry(i, nullptr);
+      XShape* pShape = XSNewContainer<XShape>();
+      pShape->m_Name = (pBone->m_Name + (iPass == 0 ? "Fill" : "Outline")).c_str();
+      XSAuxHold(pShape->m_pGeometry, static_cast<XContainer*>(pSet));
+      XSAuxHold(pShape->m_pShader, static_cast<XContainer*>(pShader));
+      AppendChild(pBone, pShape);
+      pShape->Release();
+      XSVertexArray coords;
+      if (pSet != nullptr && XSGetVertexArray(pSet->m_pCoordSet, &coords)) rVertices += coords.VertexCount();
+    }
+    pBuilder->Release();
+  }
+}
+
+// The inverted hull of a triangle: pushed out along its normals by the
+// outline width, set back by the outline depth, its winding reversed.
+Triangle Hull(const Triangle& t, const Style& style) {
+  Triangle h = t;
+  for (Corner& c : h) {
+    for (int k = 0; k < 3; ++k) c.p[k] += c.n[k] * style.fOutlineWidth;
+    c.p[2] -= style.fOutlineDepth;
+    for (float& f : c.n) f = -f;
+  }
+  std::swap(h[1], h[2]);
+  return h;
+}
+
+uint8_t FieldIndex(Field eField) {
+  const char* pszName = eField == Field::kRotate ? "Rotate" : eField == Field::kTranslate ? "Translate" : "Scale";
+  return static_cast<uint8_t>(XTransform::c_class.FindField(pszName)->GetIndex());
+}
+
+QebPtr<XAnimClipLibrary> ClipLibrary(const std::string& strResource, const Model& model) {
+  if (model.clips.empty()) return {};
+  const std::vector<Target> body = BodyTargets(model);
+  std::vector<std::vector<ChannelKeys>> sampled;
+  std::vector<Target> targets = body;
+  for (const Clip& clip : model.clips) {
+    sampled.push_back(SampleClip(model, clip, body));
+    for (const ChannelKeys& channel : sampled.back())
+      if (std::find(targets.begin(), targets.end(), channel.target) == targets.end()) targets.push_back(channel.target);
+  }
+  QebPtr<XAnimClipLibrary> pLibrary = new XAnimClipLibrary();
+  pLibrary->SetName(strResource.c_str());
+  // A library needs an attribute for its clips; a model whose clips only
+  // time drives its root's rotation about x with no key.
+  if (targets.empty()) targets.push_back(Target{0, Field::kRotate, 0});
+  pLibrary->SetAttributeCount(static_cast<uint32_t>(targets.size()));
+  for (size_t i = 0; i < targets.size(); ++i)
+    *pLibrary->GetAttribute(static_cast<uint32_t>(i)) =
+        XAnimAttribute{model.bones[static_cast<size_t>(targets[i].iBone)].strName.c_str(),
+                       FieldIndex(targets[i].eField), targets[i].uAxis, XAnimInstance::kTarget_GroupCore};
+  for (size_t c = 0; c < model.clips.size(); ++c) {
+    XAnimChannelArray* pChannels = nullptr;
+    pLibrary->AddClip(XAnimClipInfo{model.clips[c].strName.c_str(), model.clips[c].fLength}, &pChannels);
+    for (ChannelKeys& channel : sampled[c]) {
+      const size_t i = static_cast<size_t>(std::find(targets.begin(), targets.end(), channel.target) - targets.begin());
+      (*pChannels)[i].uFlags = XAnimChannelRecord::kMustContribute;
+      (*pChannels)[i].keys = std::move(channel.keys);
+    }
+  }
+  pLibrary->OptimiseKeepingClipOrder();
+  return pLibrary;
+}
+
+}  // namespace
+
+void StartClasses() {
+  static const bool s_bStarted = [] {
+    XS_RegisterClasses();
+    XSAnim_RegisterClasses();
+    XSAux_RegisterClasses();
+    QebResourceRegisterClasses();
+    QebClassManager::Start();
+    return true;
+  }();
+  (void)s_bStarted;
+}
+
+bool ReadSources(const std::string& strSource, const Reader& read, Style& rStyle, Model& rModel,
+                 std::string& strError) {
+  std::string strText;
+  if (!read(kStylePath, strText)) {
+    strError = std::string(kStylePath) + ": cannot be read";
+    return false;
+  }
+  if (!ReadStyle(kStylePath, strText, rStyle, strError)) return false;
+  if (!read(strSource, strText)) {
+    strError = strSource + ": cannot be read";
+    return false;
+  }
+  return ReadModel(strSource, strText, rStyle, rModel, strError);
+}
+
+bool BuildMesh(const std::string& strResource, const std::string& strSource, const Style& style, const Model& model,
+               Made& rMade, std::string& strError) {
+  StartClasses();
+  uint64_t uVertices = 0;
+  for (const Part& part : model.parts) uVertices += PartVertices(part) * (part.bOutline ? 2 : 1);
+  if (uVertices > kMaxVertices) {
+    strError = strSource + ": the model has " + std::to_string(uVertices) + " vertices, over " +
+               std::to_string(kMaxVertices);
+    return false;
+  }
+  if (model.FindBone(strResource) >= 0) {
+    strError = strSource + ": a bone is named like the resource " + strResource;
+    return false;
+  }
+  Made made;
+  QebPtr<XGroup> pRoot;
+  pRoot.Attach(XSNewContainer<XGroup>());
+  pRoot->m_Name = strResource.c_str();
+  QebPtr<XSimpleShader> pShader;
+  pShader.Attach(XSNewContainer<XSimpleShader>());
+  pShader->m_Name = "ContentCel";
+  std::vector<XGroup*> bones;  // not counted: the graph holds them
+  for (const Bone& bone : model.bones)
+    bones.push_back(AddGroup(bone.iParent < 0 ? pRoot.Get() : bones[static_cast<size_t>(bone.iParent)], bone.strName,
+                             bone.afAt, bone.fScale));
+  for (size_t b = 0; b < model.bones.size(); ++b) {
+    std::vector<std::pair<Triangle, Colour>> fill;
+    std::vector<Triangle> outline;
+    for (const Part& part : model.parts) {
+      if (part.iBone != static_cast<int32_t>(b)) continue;
+      std::vector<Triangle> triangles;
+      MakeShape(part, triangles);
+      for (const Triangle& t : triangles) {
+        fill.emplace_back(t, part.colour);
+        if (part.bOutline) outline.push_back(Hull(t, style));
+      }
+    }
+    made.uTriangles += static_cast<uint32_t>(fill.size() + outline.size());
+    AddShapes(bones[b], fill, outline, style, pShader.Get(), made.uVertices);
+  }
+  std::vector<XGroup*> locators;
+  for (const Locator& locator : model.locators)
+    locators.push_back(AddGroup(locator.iUnder >= 0 ? locators[static_cast<size_t>(locator.iUnder)]
+                                                    : bones[static_cast<size_t>(locator.iBone)],
+                                locator.strName, locator.afAt));
+  QebPtr<XGraphSet> pGraph = new XGraphSet();
+  pGraph->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot.Get())),
+                   strResource.c_str());
+  if (QebPtr<XAnimClipLibrary> pClips = ClipLibrary(strResource, model))
+    pGraph->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), strResource.c_str());
+  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+  pMesh->SetResourceId(strResource.c_str());
+  pMesh->SetGraphSet(pGraph);
+  pMesh->CopyFrom(pMesh);  // resolves the root node from its own graph set
+  made.pMesh = pMesh;
+  made.uBones = static_cast<uint32_t>(model.bones.size());
+  made.uClips = static_cast<uint32_t>(model.clips.size());
+  rMade = std::move(made);
+  return true;
+}
+
+bool Build(const std::string& strResource, const std::string& strSource, const Reader& read, Made& rMade,
+           std::string& strError) {
+  Style style;
+  Model model;
+  return ReadSources(strSource, read, style, model, strError) &&
+         BuildMesh(strResource, strSource, style, model, rMade, strError);
+}
+
+}  // namespace Content

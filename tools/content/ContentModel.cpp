@@ -1,0 +1,381 @@
+#include "tools/content/ContentModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "qeb/qebscript/Datum.h"
+
+namespace Content {
+
+namespace {
+
+using QebScript::Datum;
+
+// A fault found while reading: the node's line in the file.
+struct ContentFault {
+  int32_t iLine;
+  std::string strReason;
+};
+
+void StartData() {
+  static const bool s_bStarted = (Datum::InitSystem(), true);
+  (void)s_bStarted;
+}
+
+const Datum* ChildOf(const Datum* pNode, const char* pszName) { return pNode->FindChild(pszName); }
+
+const Datum* NeedChild(const Datum* pNode, const char* pszName) {
+  const Datum* p = ChildOf(pNode, pszName);
+  if (p == nullptr) throw ContentFault{pNode->GetLine(), std::string("\"") + pszName + "\" is missing"};
+  return p;
+}
+
+// A finite number.
+float NumberOf(const Datum* pNode) {
+  const char* psz = pNode->GetValueText();
+  char* pEnd = nullptr;
+  const float f = psz != nullptr ? std::strtof(psz, &pEnd) : 0.0f;
+  if (psz == nullptr || pEnd == psz || *pEnd != '\0')
+    throw ContentFault{pNode->GetLine(), std::string("\"") + pNode->GetNameText() + "\" is not a number"};
+  if (!std::isfinite(f))
+    throw ContentFault{pNode->GetLine(), std::string("\"") + pNode->GetNameText() + "\" is not finite"};
+  return f;
+}
+
+float Number(const Datum* pNode, const char* pszName, float fDefault) {
+  const Datum* p = ChildOf(pNode, pszName);
+  return p != nullptr ? NumberOf(p) : fDefault;
+}
+
+float NeedNumber(const Datum* pNode, const char* pszName) { return NumberOf(NeedChild(pNode, pszName)); }
+
+// A whole number in [lo, hi].
+int32_t Whole(const Datum* pNode, const char* pszName, int32_t iDefault, int32_t iLow, int32_t iHigh) {
+  const Datum* p = ChildOf(pNode, pszName);
+  if (p == nullptr) return iDefault;
+  const float f = NumberOf(p);
+  if (f != std::floor(f) || f < static_cast<float>(iLow) || f > static_cast<float>(iHigh))
+    throw ContentFault{p->GetLine(), std::string("\"") + pszName + "\" is not a whole number from " +
+                                         std::to_string(iLow) + " to " + std::to_string(iHigh)};
+  return static_cast<int32_t>(f);
+}
+
+std::string Text(const Datum* pNode, const char* pszName, const char* pszDefault) {
+  const Datum* p = ChildOf(pNode, pszName);
+  if (p == nullptr) return pszDefault;
+  const char* psz = p->GetValueText();
+  return psz != nullptr ? psz : "";
+}
+
+std::string NeedText(const Datum* pNode, const char* pszName) {
+  NeedChild(pNode, pszName);
+  return Text(pNode, pszName, "");
+}
+
+void Vector(const Datum* pNode, const char* pszName, float* pOut) {
+  const Datum* p = ChildOf(pNode, pszName);
+  if (p == nullptr) return;
+  pOut[0] = Number(p, "x", pOut[0]);
+  pOut[1] = Number(p, "y", pOut[1]);
+  pOut[2] = Number(p, "z", pOut[2]);
+}
+
+Colour ColourOf(const Datum* pNode) {
+  Colour c{Number(pNode, "r", 1.0f), Number(pNode, "g", 1.0f), Number(pNode, "b", 1.0f)};
+  for (float f : {c.r, c.g, c.b})
+    if (f < 0.0f || f > 1.0f) throw ContentFault{pNode->GetLine(), "a colour lies outside 0 to 1"};
+  return c;
+}
+
+// The entries of a list block named pszEntry, bounded.
+std::vector<const Datum*> Entries(const Datum* pNode, const char* pszList, const char* pszEntry) {
+  std::vector<const Datum*> out;
+  const Datum* pList = ChildOf(pNode, pszList);
+  if (pList == nullptr) return out;
+  for (uint32_t i = 0; i < pList->GetChildCount(); ++i) {
+    const Datum* p = pList->GetChild(i);
+    if (std::strcmp(p->GetNameText(), pszEntry) != 0)
+      throw ContentFault{p->GetLine(), std::string("\"") + pszList + "\" holds \"" + p->GetNameText() +
+                                           "\", not \"" + pszEntry + "\""};
+    if (out.size() == kMaxEntries)
+      throw ContentFault{p->GetLine(), std::string("\"") + pszList + "\" holds over " +
+                                           std::to_string(kMaxEntries) + " entries"};
+    out.push_back(p);
+  }
+  return out;
+}
+
+QebPtr<Datum> ParseRoot(const std::string& strFile, const std::string& strText, const char* pszRoot) {
+  StartData();
+  QebPtr<Datum> pRoot = Datum::Parse(strFile.c_str(), strText.data(), strText.data() + strText.size());
+  if (!pRoot) throw ContentFault{0, "the text does not parse"};
+  if (std::strcmp(pRoot->GetNameText(), pszRoot) != 0)
+    throw ContentFault{pRoot->GetLine(), std::string("the file holds \"") + pRoot->GetNameText() + "\", not \"" +
+                                             pszRoot + "\""};
+  return pRoot;
+}
+
+bool Failed(const std::string& strFile, const ContentFault& fault, std::string& strError) {
+  strError = strFile + ":" + std::to_string(fault.iLine) + ": " + fault.strReason;
+  return false;
+}
+
+Target TargetOf(const Datum* pNode, const Model& model) {
+  Target t;
+  const std::string strBone = NeedText(pNode, "Bone");
+  t.iBone = model.FindBone(strBone);
+  if (t.iBone < 0) throw ContentFault{pNode->GetLine(), "the bone \"" + strBone + "\" is unknown"};
+  const std::string strField = Text(pNode, "Field", "Rotate");
+  if (strField == "Rotate")
+    t.eField = Field::kRotate;
+  else if (strField == "Translate")
+    t.eField = Field::kTranslate;
+  else if (strField == "Scale")
+    t.eField = Field::kScale;
+  else
+    throw ContentFault{pNode->GetLine(), "the field \"" + strField + "\" is none of Rotate, Translate, Scale"};
+  const std::string strAxis = NeedText(pNode, "Axis");
+  if (strAxis != "x" && strAxis != "y" && strAxis != "z")
+    throw ContentFault{pNode->GetLine(), "the axis \"" + strAxis + "\" is none of x, y, z"};
+  t.uAxis = static_cast<uint8_t>(strAxis[0] - 'x');
+  return t;
+}
+
+std::vector<std::array<float, 3>> PointsOf(const Datum* pNode) {
+  std::vector<std::array<float, 3>> points;
+  for (const Datum* p : Entries(pNode, "Points", "P")) {
+    if (points.size() == kMaxPoints)
+      throw ContentFault{p->GetLine(), "over " + std::to_string(kMaxPoints) + " points"};
+    points.push_back({NeedNumber(p, "x"), NeedNumber(p, "y"), Number(p, "z", 0.0f)});
+  }
+  return points;
+}
+
+void ReadBones(const Datum* pRoot, Model& model) {
+  for (const Datum* p : Entries(pRoot, "Bones", "Bone")) {
+    Bone bone;
+    bone.strName = NeedText(p, "Name");
+    if (bone.strName.empty()) throw ContentFault{p->GetLine(), "a bone has no name"};
+    if (model.FindBone(bone.strName) >= 0)
+      throw ContentFault{p->GetLine(), "the bone \"" + bone.strName + "\" is named twice"};
+    const std::string strParent = Text(p, "Parent", "");
+    if (model.bones.empty() != strParent.empty())
+      throw ContentFault{p->GetLine(), model.bones.empty() ? "the first bone, the root, has a parent"
+                                                           : "the bone \"" + bone.strName + "\" has no parent"};
+    if (!strParent.empty()) {
+      bone.iParent = model.FindBone(strParent);
+      // Parents come first: a parent named below (or the bone itself) would close a cycle.
+      if (bone.iParent < 0)
+        throw ContentFault{p->GetLine(), "the parent \"" + strParent + "\" of \"" + bone.strName +
+                                             "\" is no bone above it (unknown, or a cycle)"};
+    }
+    Vector(p, "At", bone.afAt);
+    bone.fScale = Number(p, "Scale", 1.0f);
+    if (model.bones.size() == kMaxBones)
+      throw ContentFault{p->GetLine(), "over " + std::to_string(kMaxBones) + " bones"};
+    model.bones.push_back(std::move(bone));
+  }
+  if (model.bones.empty()) throw ContentFault{pRoot->GetLine(), "the model has no bone"};
+}
+
+void ReadParts(const Datum* pRoot, const Style& style, Model& model) {
+  static const std::pair<const char*, Shape> kShapes[] = {
+      {"Ellipsoid", Shape::kEllipsoid}, {"Capsule", Shape::kCapsule},     {"RoundedBox", Shape::kRoundedBox},
+      {"Lathe", Shape::kLathe},         {"Extrusion", Shape::kExtrusion}, {"Sweep", Shape::kSweep}};
+  for (const Datum* p : Entries(pRoot, "Parts", "Part")) {
+    Part part;
+    const std::string strBone = NeedText(p, "Bone");
+    part.iBone = model.FindBone(strBone);
+    if (part.iBone < 0) throw ContentFault{p->GetLine(), "the bone \"" + strBone + "\" is unknown"};
+    const std::string strShape = NeedText(p, "Shape");
+    const auto it = std::find_if(std::begin(kShapes), std::end(kShapes),
+                                 [&](const auto& entry) { return strShape == entry.first; });
+    if (it == std::end(kShapes)) throw ContentFault{p->GetLine(), "the shape \"" + strShape + "\" is unknown"};
+    part.eShape = it->second;
+    const std::string strColour = NeedText(p, "Colour");
+    const Colour* pColour = style.Find(strColour);
+    if (pColour == nullptr && strColour.size() == 5 && strColour.compare(0, 4, "Team") == 0 && strColour[4] >= '1' &&
+        strColour[4] <= '6')
+      pColour = &style.aTeams[strColour[4] - '1'];
+    if (pColour == nullptr) throw ContentFault{p->GetLine(), "the colour \"" + strColour + "\" is not in the palette"};
+    part.colour = *pColour;
+    Vector(p, "At", part.afAt);
+    Vector(p, "Size", part.afSize);
+    part.uSegments = static_cast<uint32_t>(Whole(p, "Segments", 12, 3, 1 << 30));
+    if (part.uSegments > kMaxSegments)
+      throw ContentFault{p->GetLine(), "over " + std::to_string(kMaxSegments) + " segments"};
+    part.fRadius = Number(p, "Radius", part.fRadius);
+    part.fEndRadius = Number(p, "EndRadius", part.fRadius);
+    part.fDepth = Number(p, "Depth", part.fDepth);
+    part.bOutline = Text(p, "Outline", "true") != "false";
+    part.points = PointsOf(p);
+    const size_t uNeeded = part.eShape == Shape::kExtrusion ? 3 : part.eShape == Shape::kLathe || part.eShape == Shape::kSweep ? 2 : 0;
+    if (part.points.size() < uNeeded)
+      throw ContentFault{p->GetLine(), "the " + strShape + " needs " + std::to_string(uNeeded) + " points or more"};
+    model.parts.push_back(std::move(part));
+  }
+}
+
+void ReadLocators(const Datum* pRoot, Model& model) {
+  for (const Datum* p : Entries(pRoot, "Locators", "Locator")) {
+    Locator locator;
+    locator.strName = NeedText(p, "Name");
+    for (const Locator& other : model.locators)
+      if (other.strName == locator.strName)
+        throw ContentFault{p->GetLine(), "the locator \"" + locator.strName + "\" is named twice"};
+    if (model.FindBone(locator.strName) >= 0)
+      throw ContentFault{p->GetLine(), "the locator \"" + locator.strName + "\" has a bone's name"};
+    const std::string strUnder = Text(p, "Under", "");
+    if (!strUnder.empty()) {
+      for (size_t i = 0; i < model.locators.size(); ++i)
+        if (model.locators[i].strName == strUnder) locator.iUnder = static_cast<int32_t>(i);
+      if (locator.iUnder < 0)
+        throw ContentFault{p->GetLine(), "the locator \"" + strUnder + "\" is no locator above it"};
+      locator.iBone = model.locators[static_cast<size_t>(locator.iUnder)].iBone;
+    } else {
+      const std::string strBone = NeedText(p, "Bone");
+      locator.iBone = model.FindBone(strBone);
+      if (locator.iBone < 0) throw ContentFault{p->GetLine(), "the bone \"" + strBone + "\" is unknown"};
+    }
+    Vector(p, "At", locator.afAt);
+    model.locators.push_back(std::move(locator));
+  }
+}
+
+void ReadClips(const Datum* pRoot, Model& model) {
+  static const std::pair<const char*, ClipKind> kKinds[] = {{"Cycle", ClipKind::kCycle},
+                                                            {"Keyed", ClipKind::kKeyed},
+                                                            {"Flip", ClipKind::kFlip},
+                                                            {"Control", ClipKind::kControl},
+                                                            {"Timing", ClipKind::kTiming}};
+  for (const Datum* p : Entries(pRoot, "Clips", "Clip")) {
+    Clip clip;
+    clip.strName = NeedText(p, "Name");
+    for (const Clip& other : model.clips)
+      if (other.strName == clip.strName)
+        throw ContentFault{p->GetLine(), "the clip \"" + clip.strName + "\" is named twice"};
+    clip.fLength = NeedNumber(p, "Length");
+    if (!(clip.fLength > 0.0f) || clip.fLength > kMaxClipLength)
+      throw ContentFault{p->GetLine(), "the clip \"" + clip.strName + "\" lasts " + std::to_string(clip.fLength) +
+                                           " s, not over 0 and up to 600"};
+    const std::string strKind = NeedText(p, "Kind");
+    const auto it = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                 [&](const auto& entry) { return strKind == entry.first; });
+    if (it == std::end(kKinds)) throw ContentFault{p->GetLine(), "the clip kind \"" + strKind + "\" is unknown"};
+    clip.eKind = it->second;
+    const std::string strDrive = Text(p, "Drive", "");
+    if (!strDrive.empty() && strDrive != "All" && strDrive != "Own")
+      throw ContentFault{p->GetLine(), "\"Drive\" is \"" + strDrive + "\", not All or Own"};
+    if (!strDrive.empty()) clip.iDrive = strDrive == "All" ? 1 : 0;
+    for (const Datum* w : Entries(p, "Waves", "Wave")) {
+      Wave wave;
+      wave.target = TargetOf(w, model);
+      wave.fAmplitude = Number(w, "Amplitude", 0.0f);
+      wave.fPhase = Number(w, "Phase", 0.0f);
+      wave.fOffset = Number(w, "Offset", 0.0f);
+      wave.iCycles = Whole(w, "Cycles", 1, 0, 64);
+      clip.waves.push_back(wave);
+    }
+    for (const Datum* q : Entries(p, "Poses", "Pose")) {
+      Pose pose;
+      pose.fTime = NeedNumber(q, "Time");
+      if (pose.fTime < 0.0f || pose.fTime > clip.fLength)
+        throw ContentFault{q->GetLine(), "a pose lies outside its clip"};
+      if (!clip.poses.empty() && !(pose.fTime > clip.poses.back().fTime))
+        throw ContentFault{q->GetLine(), "the poses are not in time order"};
+      for (const Datum* s : Entries(q, "Sets", "Set")) pose.sets.emplace_back(TargetOf(s, model), NeedNumber(s, "Value"));
+      clip.poses.push_back(std::move(pose));
+    }
+    if (clip.eKind == ClipKind::kFlip) {
+      clip.iTurns = Whole(p, "Turns", 1, -4, 4);
+      clip.fLift = Number(p, "Lift", 0.0f);
+    }
+    if (clip.eKind == ClipKind::kControl) {
+      clip.control = TargetOf(NeedChild(p, "Control"), model);
+      clip.fFrom = NeedNumber(NeedChild(p, "Control"), "From");
+      clip.fTo = NeedNumber(NeedChild(p, "Control"), "To");
+      // Played over the body's clips and added to them: only a field at
+      // rest at 0 adds without moving what the body clips give it.
+      const Target& t = clip.control;
+      const Bone& bone = model.bones[static_cast<size_t>(t.iBone)];
+      if (t.eField == Field::kScale || (t.eField == Field::kTranslate && bone.afAt[t.uAxis] != 0.0f))
+        throw ContentFault{p->GetLine(), "the control clip \"" + clip.strName + "\" drives a field of \"" +
+                                             bone.strName + "\" not at rest at 0"};
+    }
+    if (clip.eKind == ClipKind::kKeyed && clip.poses.empty())
+      throw ContentFault{p->GetLine(), "the keyed clip \"" + clip.strName + "\" has no pose"};
+    model.clips.push_back(std::move(clip));
+  }
+}
+
+}  // namespace
+
+const Colour* Style::Find(const std::string& strName) const {
+  for (const auto& [strEntry, colour] : palette)
+    if (strEntry == strName) return &colour;
+  return nullptr;
+}
+
+int32_t Model::FindBone(const std::string& strName) const {
+  for (size_t i = 0; i < bones.size(); ++i)
+    if (bones[i].strName == strName) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool ReadStyle(const std::string& strFile, const std::string& strText, Style& rStyle, std::string& strError) {
+  try {
+    QebPtr<Datum> pRoot = ParseRoot(strFile, strText, "Style");
+    Style style;
+    if (const Datum* pPalette = ChildOf(pRoot.Get(), "Palette"))
+      for (uint32_t i = 0; i < pPalette->GetChildCount() && i < kMaxEntries; ++i)
+        style.palette.emplace_back(pPalette->GetChild(i)->GetNameText(), ColourOf(pPalette->GetChild(i)));
+    if (const Datum* pRamp = ChildOf(pRoot.Get(), "Ramp")) {
+      style.fLow = Number(pRamp, "Low", style.fLow);
+      style.fHigh = Number(pRamp, "High", style.fHigh);
+      style.fDark = Number(pRamp, "Dark", style.fDark);
+      style.fMid = Number(pRamp, "Mid", style.fMid);
+      style.fLight = Number(pRamp, "Light", style.fLight);
+      if (!(style.fLow < style.fHigh)) throw ContentFault{pRamp->GetLine(), "the ramp's Low is not below its High"};
+    }
+    Vector(pRoot.Get(), "Light", style.afLight);
+    const float fLength = std::sqrt(style.afLight[0] * style.afLight[0] + style.afLight[1] * style.afLight[1] +
+                                    style.afLight[2] * style.afLight[2]);
+    if (!(fLength > 0.0f)) throw ContentFault{pRoot->GetLine(), "the light has no direction"};
+    for (float& f : style.afLight) f /= fLength;
+    if (const Datum* pOutline = ChildOf(pRoot.Get(), "Outline")) {
+      style.fOutlineWidth = Number(pOutline, "Width", style.fOutlineWidth);
+      style.fOutlineDepth = Number(pOutline, "Depth", style.fOutlineDepth);
+    }
+    const std::vector<const Datum*> teams = Entries(pRoot.Get(), "Teams", "Team");
+    if (teams.size() != 6) throw ContentFault{pRoot->GetLine(), "the style gives " + std::to_string(teams.size()) + " team colours, not 6"};
+    for (size_t i = 0; i < 6; ++i) style.aTeams[i] = ColourOf(teams[i]);
+    rStyle = std::move(style);
+    return true;
+  } catch (const ContentFault& fault) {
+    return Failed(strFile, fault, strError);
+  }
+}
+
+bool ReadModel(const std::string& strFile, const std::string& strText, const Style& style, Model& rModel,
+               std::string& strError) {
+  try {
+    QebPtr<Datum> pRoot = ParseRoot(strFile, strText, "Model");
+    Model model;
+    const std::string strDrive = Text(pRoot.Get(), "Drive", "All");
+    if (strDrive != "All" && strDrive != "Own")
+      throw ContentFault{pRoot->GetLine(), "\"Drive\" is \"" + strDrive + "\", not All or Own"};
+    model.bWholeBody = strDrive == "All";
+    ReadBones(pRoot.Get(), model);
+    ReadParts(pRoot.Get(), style, model);
+    ReadLocators(pRoot.Get(), model);
+    ReadClips(pRoot.Get(), model);
+    rModel = std::move(model);
+    return true;
+  } catch (const ContentFault& fault) {
+    return Failed(strFile, fault, strError);
+  }
+}
+
+}  // namespace Content
