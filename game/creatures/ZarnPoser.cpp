@@ -92,6 +92,7 @@ ZarnPoser::ZarnPoser() {
   for (int32_t& i : m_aiReplaced) i = kInvalidAnimID;
   for (int32_t& i : m_aiBubbleClip) i = kInvalidAnimID;
   for (int32_t& i : m_aiGadgetMeshClips) i = kInvalidAnimID;
+  for (int32_t& i : m_aiHatMeshClips) i = kInvalidAnimID;
   ResetAnimationState();
 }
 
@@ -246,6 +247,8 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam, int32_t iUnit) {
   LoadClipLibrary();
   m_Ld.m_Action = kIdle;
   m_Ld.m_uZarnIndex = uZarnIndex;
+  m_iTeam = iTeam;
+  m_iUnit = iUnit;
   if (iTeam >= 0 && MatchSpec::IsAlive() && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam))) {
     m_Ld.m_HasBubble = 1;
     float fStart = 0.0f, fEnd = 0.0f;
@@ -358,6 +361,7 @@ void ZarnPoser::RestartMainSlot() {
   s.m_iSpeech = -1;
   s.m_bSpeechPlayed = 0;
   m_Ld.m_DoneFlag = 0;
+  m_bRestartAllClips = true;
 }
 
 void ZarnPoser::AddReplacedClip(int32_t iClip) {
@@ -794,6 +798,7 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
   d.m_MeshScale[2] = 0.01f;
   d.m_Visible = (bVisible && !GetFlag(kFlag_Gravestone) && !GetFlag(kFlag_SurrenderDone)) ? 1 : 0;
   m_bVisibilityApplied = true;
+  m_bApplyPlacement = true;
   // 4-6: the gadget's pose, a due removal, the action and the gadget.
   RefreshGadgetPose();
   if (d.m_PendingRemoval && CurrentLogicalTime() >= d.m_PendingRemovalTime + m_Record.m_fRemoveDelay)
@@ -1038,6 +1043,8 @@ void ZarnPoser::GetChecksumText(std::string& strOut) {
 
 void ZarnPoser::PostRestoreSnapshot() {
   m_bVisibilityApplied = true;
+  m_bApplyPlacement = true;
+  m_bRestartAllClips = true;
   // The pose record is graphics-side data: read it again from the block the
   // shown number names.
   ReadPoseRecord(m_Ld.m_ShownPose);
