@@ -92,7 +92,6 @@ ZarnPoser::ZarnPoser() {
   for (int32_t& i : m_aiReplaced) i = kInvalidAnimID;
   for (int32_t& i : m_aiBubbleClip) i = kInvalidAnimID;
   for (int32_t& i : m_aiGadgetMeshClips) i = kInvalidAnimID;
-  for (int32_t& i : m_aiHatMeshClips) i = kInvalidAnimID;
   ResetAnimationState();
 }
 
@@ -247,8 +246,6 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam, int32_t iUnit) {
   LoadClipLibrary();
   m_Ld.m_Action = kIdle;
   m_Ld.m_uZarnIndex = uZarnIndex;
-  m_iTeam = iTeam;
-  m_iUnit = iUnit;
   if (iTeam >= 0 && MatchSpec::IsAlive() && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam))) {
     m_Ld.m_HasBubble = 1;
     float fStart = 0.0f, fEnd = 0.0f;
@@ -295,7 +292,7 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam, int32_t iUnit) {
     const uint32_t uTeam = static_cast<uint32_t>(iTeam), uUnit = static_cast<uint32_t>(iUnit);
     SetVital(MatchSpec::GetZarnIsVital(uTeam, uUnit) && !MatchSpec::GetZarnHideVitalHat(uTeam, uUnit));
   }
-  SetUpGravestone(iTeam);
+  SetUpLook(iTeam, iUnit);
   RefreshRandomLatches();
   // Visibility is decided by the logical block from here on (see
   // IsReadyToSuspend).
@@ -360,8 +357,7 @@ void ZarnPoser::RestartMainSlot() {
   s.m_fLength = 0.0f;
   s.m_iSpeech = -1;
   s.m_bSpeechPlayed = 0;
-  m_Ld.m_DoneFlag = 0;
-  m_bRestartAllClips = true;
+  ClearDoneFlagAndRestartClips();
 }
 
 void ZarnPoser::AddReplacedClip(int32_t iClip) {

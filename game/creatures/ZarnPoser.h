@@ -382,6 +382,12 @@ class ZarnPoser : public ZarnPoserCore {
   float Len(BodyClip c) const { return m_afBodyLength[c]; }
   void CreateOwnedEntities();
   void SetUpGravestone(int32_t iTeam);
+  // The team and place the mesh takes its colour and attachments from,
+  // then the gravestone.
+  void SetUpLook(int32_t iTeam, int32_t iUnit);
+  // The main slot's restart: the done flag of actions 17 and 20 cleared,
+  // and every clip of the mesh started again by the next graphical update.
+  void ClearDoneFlagAndRestartClips();
   void StopWalkSound();
   void RestartWalkSound();
   void StopGadgetSounds();
@@ -473,7 +479,9 @@ class ZarnPoser : public ZarnPoserCore {
   bool m_bRestartAllClips = false;
   bool m_bGadgetWeightsDirty = false;
   bool m_bGadgetChanged = false;
-  int32_t m_aiHatMeshClips[kNumGadgetClips];
+  int32_t m_aiHatMeshClips[kNumGadgetClips] = {kInvalidAnimID, kInvalidAnimID, kInvalidAnimID, kInvalidAnimID,
+                                               kInvalidAnimID, kInvalidAnimID, kInvalidAnimID, kInvalidAnimID,
+                                               kInvalidAnimID, kInvalidAnimID};
   int64_t m_iMeshShownPose = -1;               // the pose number whose mesh is shown
   uint32_t m_uShownResourceHash = 0;
   bool m_bRecordChanged = false;

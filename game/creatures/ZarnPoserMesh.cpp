@@ -249,6 +249,17 @@ bool IsCosmeticNone(const XString& str) {
 
 }  // namespace ZarnPoserMeshLocal
 
+void ZarnPoser::SetUpLook(int32_t iTeam, int32_t iUnit) {
+  m_iTeam = iTeam;
+  m_iUnit = iUnit;
+  SetUpGravestone(iTeam);
+}
+
+void ZarnPoser::ClearDoneFlagAndRestartClips() {
+  m_Ld.m_DoneFlag = 0;
+  m_bRestartAllClips = true;
+}
+
 void ZarnPoser::CreateMesh() {
   if (m_pMesh != nullptr) return;
   ZarnPoserCore::CreateMesh();
