@@ -23,6 +23,7 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "tests/game/render/LocatorTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 
@@ -32,7 +33,6 @@ constexpr uint32_t kPoseBenchBones = 24;
 const char* const kPoseBenchClips[] = {"Walk", "Breathe", "TailAngle1"};
 
 QebPtr<XMeshDescriptor> PoseBenchMesh(std::vector<XTransform*>& rRest) {
-  QebPtr<XGraphSet> pSet = new XGraphSet();
   XGroup* pRoot = XSNewContainer<XGroup>();
   pRoot->m_Name = "Zarn";
   std::vector<std::string> names;
@@ -48,8 +48,6 @@ QebPtr<XMeshDescriptor> PoseBenchMesh(std::vector<XTransform*>& rRest) {
                              static_cast<IXSerializable*>(static_cast<XContainer*>(pBone)));
     pBone->Release();
   }
-  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), "Zarn");
-  pRoot->Release();
   QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
   const uint32_t uAttributes = kPoseBenchBones * 3;
   pClips->SetAttributeCount(uAttributes);
@@ -69,12 +67,7 @@ QebPtr<XMeshDescriptor> PoseBenchMesh(std::vector<XTransform*>& rRest) {
     fTurn += 0.1f;
   }
   pClips->Optimise();
-  pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Zarn");
-  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-  pMesh->SetResourceId("Zarn");
-  pMesh->SetGraphSet(pSet);
-  pMesh->CopyFrom(pMesh);
-  return pMesh;
+  return MeshOfGraph("Zarn", pRoot, pClips.Get());
 }
 
 struct PoseBenchScene {

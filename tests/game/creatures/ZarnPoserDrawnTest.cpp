@@ -106,7 +106,6 @@ const struct DrawnClip {
 // A skinned-looking test creature: bones as groups with transform cores
 // (Root, Head, Wrist_R), the locators under them, and the clips above.
 QebPtr<XMeshDescriptor> DrawnZarnMesh() {
-  QebPtr<XGraphSet> pSet = new XGraphSet();
   XGroup* pRoot = XSNewContainer<XGroup>();
   pRoot->m_Name = "Zarn";
   XGroup* pWrist = DrawnAdd<XGroup>(pRoot, "Wrist_R", {5.0f, 6.0f, 0.0f});
@@ -115,8 +114,6 @@ QebPtr<XMeshDescriptor> DrawnZarnMesh() {
   DrawnAdd<XGroup>(pHead, "Head", {0.0f, 0.0f, 0.0f});
   DrawnAdd<XGroup>(pHead, "Heads", {0.0f, 1.5f, 0.0f});
   DrawnAdd<XGroup>(pHead, "Zarn1", {0.0f, 2.0f, 0.0f});
-  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), "Zarn");
-  pRoot->Release();
   QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
   pClips->SetAttributeCount(1);
   *pClips->GetAttribute(0) = XAnimAttribute{
@@ -138,34 +135,21 @@ QebPtr<XMeshDescriptor> DrawnZarnMesh() {
                               XAnimKey{2.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f}};
   }
   pClips->Optimise();
-  pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Zarn");
-  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-  pMesh->SetResourceId("Zarn");
-  pMesh->SetGraphSet(pSet);
-  pMesh->CopyFrom(pMesh);
-  return pMesh;
+  return MeshOfGraph("Zarn", pRoot, pClips.Get());
 }
 
 // A mesh of one node, "Part", whose clips (one second each, still) bind to it.
 QebPtr<XMeshDescriptor> DrawnPartMesh(const char* pszName, const std::vector<const char*>& clips) {
-  QebPtr<XGraphSet> pSet = new XGraphSet();
   XGroup* pRoot = XSNewContainer<XGroup>();
   pRoot->m_Name = pszName;
   DrawnAdd<XGroup>(pRoot, "Part", {0.0f, 1.0f, 0.0f});
-  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
-  pRoot->Release();
   QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
   pClips->SetAttributeCount(1);
   *pClips->GetAttribute(0) =
       XAnimAttribute{"Part", static_cast<uint8_t>(XTransform::c_class.FindField("Translate")->GetIndex()), 1, 0x01};
   for (const char* pszClip : clips) pClips->AddClip(XAnimClipInfo{pszClip, 1.0f}, nullptr);
   pClips->Optimise();
-  pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), pszName);
-  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-  pMesh->SetResourceId(pszName);
-  pMesh->SetGraphSet(pSet);
-  pMesh->CopyFrom(pMesh);
-  return pMesh;
+  return MeshOfGraph(pszName, pRoot, pClips.Get());
 }
 
 // A started manager with the game layer, the test creature and the meshes
