@@ -437,6 +437,49 @@ TEST_F(ZarnPoserDrawnTest, AnEquipmentsHatIsHeldOnTheHeadAndRemovingTheEquipment
   }
 }
 
+// Equipment without a hat leaves the head alone: putting it away keeps the
+// creature's own head attachment on.
+TEST_F(ZarnPoserDrawnTest, PuttingAwayEquipmentWithoutAHatLeavesTheHeadAttachmentOn) {
+  const uint32_t uGun = RegisterPose(
+      "Poser = { ResourceMesh = \"Gun\"; AttachmentPoint = \"Hand_R\"; DrawAnim = \"GunDraw\";"
+      " HoldAnim = \"GunHold\"; FireAnimType = \"OneShot\"; }");
+  m_pPoser->CreateMesh();
+  ASSERT_GE(m_pPoser->SetAttachment("Cap"), 0);
+  XResourceInstance* pCap = m_pPoser->GetAttachmentMesh(0);
+  float t = 1.0f;
+  m_pPoser->SetGadgetPose(uGun, false);
+  for (int32_t i = 0; i < 60 && m_pPoser->GetData().m_GadgetPhase != ZarnPoser::kHold; ++i) {
+    Tick(t);
+    m_pPoser->GraphicalUpdate(0.0f);
+  }
+  ASSERT_NE(m_pPoser->GetGadgetMeshInstance(), nullptr);
+  EXPECT_EQ(m_pPoser->GetHatMeshInstance(), nullptr);
+  m_pPoser->SetGadgetPose(0, true);
+  Tick(t);
+  m_pPoser->PutAwayGadget();
+  Tick(t);
+  m_pPoser->GraphicalUpdate(0.0f);
+  EXPECT_EQ(m_pPoser->GetGadgetMeshInstance(), nullptr);
+  EXPECT_EQ(m_pPoser->GetAttachmentName(0), "Cap");
+  EXPECT_EQ(m_pPoser->GetAttachmentMesh(0), pCap);
+}
+
+// A new action restarts every body clip at weight 0 before its own plays:
+// the walk lets go when the creature stops.
+TEST_F(ZarnPoserDrawnTest, AnActionThatRestartsTheMainSlotStartsEveryBodyClipAgain) {
+  float t = 1.0f;
+  m_pPoser->SetAction(ZarnPoser::kWalk);
+  for (int32_t i = 0; i < 30; ++i) Tick(t);
+  m_pPoser->GraphicalUpdate(0.0f);
+  EXPECT_GT(Weight("Walk"), 0.0f);
+  m_pPoser->SetAction(ZarnPoser::kFall);
+  Tick(t);
+  m_pPoser->GraphicalUpdate(0.0f);
+  EXPECT_EQ(Weight("Walk"), 0.0f);
+  EXPECT_EQ(Time("Walk"), 0.0f);
+  EXPECT_EQ(Weighted(), std::vector<std::string>{"Fall"});
+}
+
 // What each action plays on the creature (P: the clip at the main slot's
 // time with weight 1), read back from the instance.
 TEST_F(ZarnPoserDrawnTest, EachActionPlaysItsClipAtTheMainSlotsTimeAndTheUnrequestedOnesPlayNothing) {
