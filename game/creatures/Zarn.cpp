@@ -175,14 +175,6 @@ void Zarn::ResetGadgetFlags() {
   m_ZarnLd.m_GadgetPowerPlus1 = 0.0f;
 }
 
-void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  pfnLog("ZarnPoser: least form, the creature and gadget meshes it places and hangs together carry locators "
-         "and clip lengths but no model or curves, the body's own clips get no weights and a held hat mesh is not "
-         "put in the head slot; its logical side runs, timed by the clip lengths of the 'Zarn' mesh, answers "
-         "locator positions, plays the walk, gadget, recover and teleport-out sounds and places the gravestone, "
-         "surrender-flag and thought-bubble meshes");
-}
-
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {
   Data& d = m_ZarnLd;
   d.m_RepeatDelay = 0;

@@ -274,9 +274,6 @@ class Zarn : public PhysicsEntity {
   Zarn();
   ~Zarn() override;
 
-  // Start-up: names what the creature's least-form helpers cannot do yet.
-  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
-
   void Initialize() override;
   // Called by the creature manager at the start of the match (legacy
   // position, y down).

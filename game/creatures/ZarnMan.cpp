@@ -595,3 +595,12 @@ void ZarnMan::GetChecksumText(std::string& strOut) {
   BaseManager::GetChecksumText(strBase);
   strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
 }
+
+void ZarnMan::ReleaseAllAttachments() {
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
+    if (Zarn* pZarn = GetZarnEntity(i); pZarn != nullptr && pZarn->GetPoser() != nullptr)
+      pZarn->GetPoser()->RemoveAllAttachmentMeshes();
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
+    if (Zarn* pZarn = GetZarnEntity(i); pZarn != nullptr && pZarn->GetPoser() != nullptr)
+      pZarn->GetPoser()->UnloadAllAttachments();
+}

@@ -170,8 +170,9 @@ class ZarnMan : public BaseManager {
   // Every creature's interest to none; every creature's logical ranges.
   void SetAllActivityInterest();
   void RegisterAllLogicalRanges();
-  // The creatures' posers hold no attachment meshes yet: nothing to release.
-  void ReleaseAllAttachments() {}
+  // The round's end: every creature's attachment meshes come off, then every
+  // creature's attachments are unloaded.
+  void ReleaseAllAttachments();
 
   TASK_DECLARE_LOGICAL_DATA()
 

@@ -292,7 +292,7 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam, int32_t iUnit) {
     const uint32_t uTeam = static_cast<uint32_t>(iTeam), uUnit = static_cast<uint32_t>(iUnit);
     SetVital(MatchSpec::GetZarnIsVital(uTeam, uUnit) && !MatchSpec::GetZarnHideVitalHat(uTeam, uUnit));
   }
-  SetUpGravestone(iTeam);
+  SetUpLook(iTeam, iUnit);
   RefreshRandomLatches();
   // Visibility is decided by the logical block from here on (see
   // IsReadyToSuspend).
@@ -357,7 +357,7 @@ void ZarnPoser::RestartMainSlot() {
   s.m_fLength = 0.0f;
   s.m_iSpeech = -1;
   s.m_bSpeechPlayed = 0;
-  m_Ld.m_DoneFlag = 0;
+  ClearDoneFlagAndRestartClips();
 }
 
 void ZarnPoser::AddReplacedClip(int32_t iClip) {
@@ -794,6 +794,7 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
   d.m_MeshScale[2] = 0.01f;
   d.m_Visible = (bVisible && !GetFlag(kFlag_Gravestone) && !GetFlag(kFlag_SurrenderDone)) ? 1 : 0;
   m_bVisibilityApplied = true;
+  m_bApplyPlacement = true;
   // 4-6: the gadget's pose, a due removal, the action and the gadget.
   RefreshGadgetPose();
   if (d.m_PendingRemoval && CurrentLogicalTime() >= d.m_PendingRemovalTime + m_Record.m_fRemoveDelay)
@@ -1038,6 +1039,8 @@ void ZarnPoser::GetChecksumText(std::string& strOut) {
 
 void ZarnPoser::PostRestoreSnapshot() {
   m_bVisibilityApplied = true;
+  m_bApplyPlacement = true;
+  m_bRestartAllClips = true;
   // The pose record is graphics-side data: read it again from the block the
   // shown number names.
   ReadPoseRecord(m_Ld.m_ShownPose);

@@ -6,9 +6,11 @@
 // a run without rendering reaches the same block tick by tick as a drawn
 // one. The poser owns the walk sound, two gadget sounds, the gravestone and
 // the surrender flag (child entities with logical blocks of their own).
-// Each frame the graphical update places the creature's own mesh from the
-// block and hangs the held equipment's mesh on it, playing the gadget clips
-// on both; where a locator of either lies is answered from the meshes' rest
+// Each frame the graphical update poses the creature's skinned mesh from
+// the block: the action's clip at the main slot's time, the tail, the
+// tints and the team colour, the held equipment's mesh in the hand (and a
+// held hat in the head slot) with the gadget clips on all of them, and the
+// death plunger. Where a locator lies is answered from the meshes' rest
 // poses and the block, so the logic may use it with or without drawing.
 #pragma once
 
@@ -303,9 +305,25 @@ class ZarnPoser : public ZarnPoserCore {
   bool AttachMeshToCreature(BaseMesh* pMesh, const char* pszLocator, bool bCopyAnimations);
   float GraphicalUpdate(float fGraphicalTime) override;
   void ReleaseGraphics() override;
+  // The mesh, its tail and team clips and its cosmetic attachments (or the
+  // vital hat) from the creature's team.
+  void CreateMesh() override;
   // The instances (null until a graphical update made them).
-  XResourceInstance* GetCreatureMeshInstance() const { return m_pZarnMesh; }
+  XResourceInstance* GetCreatureMeshInstance() const { return m_pMesh; }
   XResourceInstance* GetGadgetMeshInstance() const { return m_pGadgetMesh; }
+  // The held hat in the head slot (null without one).
+  XResourceInstance* GetHatMeshInstance() const;
+  XResourceInstance* GetDeathPlungerInstance() const { return m_pPlunger; }
+  // The hat mesh's clip of each gadget phase (-1 when missing).
+  int32_t GetHatMeshClip(uint32_t uPhase) const {
+    return uPhase < kNumGadgetClips ? m_aiHatMeshClips[uPhase] : kInvalidAnimID;
+  }
+  // The clip the team colour plays ("Team<n>", -1 when missing) and the
+  // tint chosen by the last graphical update (0..5).
+  int32_t GetTeamColourClip() const { return m_iTeamClip; }
+  int32_t GetShownTint() const { return m_iShownTint; }
+  static constexpr const char* kDeathPlungerMesh = "IO_DeathPlunger_01";
+  static constexpr const char* kDeathPlungerLocator = "Zarn1";
   // The gadget mesh's clip of each gadget phase (-1 when missing).
   int32_t GetGadgetMeshClip(uint32_t uPhase) const {
     return uPhase < kNumGadgetClips ? m_aiGadgetMeshClips[uPhase] : kInvalidAnimID;
@@ -364,6 +382,12 @@ class ZarnPoser : public ZarnPoserCore {
   float Len(BodyClip c) const { return m_afBodyLength[c]; }
   void CreateOwnedEntities();
   void SetUpGravestone(int32_t iTeam);
+  // The team and place the mesh takes its colour and attachments from,
+  // then the gravestone.
+  void SetUpLook(int32_t iTeam, int32_t iUnit);
+  // The main slot's restart: the done flag of actions 17 and 20 cleared,
+  // and every clip of the mesh started again by the next graphical update.
+  void ClearDoneFlagAndRestartClips();
   void StopWalkSound();
   void RestartWalkSound();
   void StopGadgetSounds();
@@ -386,8 +410,14 @@ class ZarnPoser : public ZarnPoserCore {
   // A round ender has signalled the round's end.
   static bool IsRoundEnding();
   // The meshes' graphical side.
-  bool EnsureCreatureMesh();
-  void PlaceCreatureMesh();
+  void ApplyPlacement();
+  void RestartAllClips();
+  void UpdateActionGraphical();
+  void UpdateTints();
+  void PlaceHatMesh();
+  void FindHatClips();
+  void RemovePlunger();
+  void ZeroClipOnAll(int32_t iCreatureClip);
   void UpdateGadgetMesh();
   void CreateGadgetMesh();
   void RemoveGadgetMesh();
@@ -435,8 +465,23 @@ class ZarnPoser : public ZarnPoserCore {
   int32_t m_aiBubbleClip[kNumBubbleClips];
   const XAnimClipLibrary* m_pBubbleClipsOf = nullptr;
   // The meshes' graphical side (not logical: rebuilt from the block).
-  XResourceInstance* m_pZarnMesh = nullptr;    // counted
   XResourceInstance* m_pGadgetMesh = nullptr;  // counted
+  XResourceInstance* m_pPlunger = nullptr;     // counted
+  int32_t m_iPlungerDie = kInvalidAnimID;
+  int32_t m_aiTailClip[2] = {kInvalidAnimID, kInvalidAnimID};
+  int32_t m_iTeamClip = kInvalidAnimID;
+  int32_t m_iShownTint = 5;
+  int32_t m_iTeam = -1, m_iUnit = -1;
+  uint32_t m_uShownAction = 0;
+  bool m_bFirstGraphicalRun = true;
+  // Marked by the logic update, applied once by the next graphical update.
+  bool m_bApplyPlacement = false;
+  bool m_bRestartAllClips = false;
+  bool m_bGadgetWeightsDirty = false;
+  bool m_bGadgetChanged = false;
+  int32_t m_aiHatMeshClips[kNumGadgetClips] = {kInvalidAnimID, kInvalidAnimID, kInvalidAnimID, kInvalidAnimID,
+                                               kInvalidAnimID, kInvalidAnimID, kInvalidAnimID, kInvalidAnimID,
+                                               kInvalidAnimID, kInvalidAnimID};
   int64_t m_iMeshShownPose = -1;               // the pose number whose mesh is shown
   uint32_t m_uShownResourceHash = 0;
   bool m_bRecordChanged = false;

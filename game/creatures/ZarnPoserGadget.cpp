@@ -93,6 +93,8 @@ void ZarnPoser::RefreshGadgetPose() {
   d.m_OverlayClipTime = 0.0f;
   d.m_Held = 1;
   if (d.m_Action == kIdle) d.m_DrawRestart = 1;
+  m_bGadgetWeightsDirty = true;
+  m_bGadgetChanged = true;
 }
 
 void ZarnPoser::ClearGadgetPose() {
@@ -101,6 +103,8 @@ void ZarnPoser::ClearGadgetPose() {
   d.m_Held = 0;
   d.m_PendingRemoval = 0;
   m_Record = PoseRecord();
+  m_bRecordChanged = true;
+  m_bGadgetWeightsDirty = true;
 }
 
 void ZarnPoser::CarryOutPendingRemoval() {
@@ -158,6 +162,7 @@ void ZarnPoser::GadgetPreFire() {
   if (IsInSimulation() || m_Ld.m_GadgetPhase == kPreFire) return;
   m_Ld.m_GadgetPhase = kPreFire;
   StartGadgetPhase(1.0f);
+  m_bGadgetWeightsDirty = true;
 }
 
 void ZarnPoser::GadgetFire() {

@@ -359,7 +359,8 @@ void GameWiringRunAndCheck() {
        {"Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
-        "ZarnPoser: least form",
+        // The creature's mesh is posed whole; the log says once what it brings.
+        "ZarnPoser: the 'Zarn' mesh has ",
         "WS_Baker: least form", "WS_RSGNodeEntity: least form",
         "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
         // The level loads in the front end's loading scene; the UI
@@ -375,6 +376,7 @@ void GameWiringRunAndCheck() {
         // The run's frames are drawn because it asked for them.
         "Headless: every frame is drawn (/DRAWHEADLESS)"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The target cursor's clamp and the water rise's camera are whole.
@@ -492,6 +494,7 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "ParticleEmitterLibrary: least form") != 0) strResult += "NULL-PARTICLE-LIBRARY ";
   for (const char* pszText : {"ParticleService: least form", "EffectsHelper: least form", "particle effects: "})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.
@@ -501,6 +504,7 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "FadeMan: least form") != 0) strResult += "FADE-LEAST-FORM ";
   if (GameWiringCount(strLog, "PostProcessor: least form, no \"Vignette\" picture") != 1)
     strResult += "NOT-ONCE[PostProcessor: least form, no \"Vignette\" picture] ";
+  if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.
@@ -515,6 +519,7 @@ void GameWiringRunAndCheck() {
                               "NewsMan: least form", "NetDcDetect: least form", "NetChat: least form",
                               "RemoteConfig: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The keyboard lighting step is the subsystem's own.

@@ -21,9 +21,22 @@ struct LocatorTestNode {
   const char* pszParent = nullptr;  // the root when null
 };
 
+// A mesh of that graph (its root group, taken over) and clip library (none
+// when null).
+inline QebPtr<XMeshDescriptor> MeshOfGraph(const char* pszName, XGroup* pRoot, XAnimClipLibrary* pClips = nullptr) {
+  QebPtr<XGraphSet> pSet = new XGraphSet();
+  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
+  pRoot->Release();
+  if (pClips != nullptr) pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips), pszName);
+  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+  pMesh->SetResourceId(pszName);
+  pMesh->SetGraphSet(pSet);
+  pMesh->CopyFrom(pMesh);
+  return pMesh;
+}
+
 inline QebPtr<XMeshDescriptor> LocatorTestMesh(const char* pszName, const std::vector<LocatorTestNode>& nodes,
                                                const std::vector<const char*>& clips = {}) {
-  QebPtr<XGraphSet> pSet = new XGraphSet();
   XGroup* pRoot = XSNewContainer<XGroup>();
   pRoot->m_Name = pszName;
   std::vector<std::pair<const char*, XGroup*>> made;
@@ -41,18 +54,12 @@ inline QebPtr<XMeshDescriptor> LocatorTestMesh(const char* pszName, const std::v
     pGroup->Release();
     made.emplace_back(n.pszName, pGroup);
   }
-  pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot)), pszName);
-  pRoot->Release();
+  QebPtr<XAnimClipLibrary> pClips;
   if (!clips.empty()) {
-    QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
+    pClips = new XAnimClipLibrary();
     pClips->SetAttributeCount(1);
     for (const char* pszClip : clips) pClips->AddClip(XAnimClipInfo{pszClip, 1.0f}, nullptr);
     pClips->Optimise();
-    pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), pszName);
   }
-  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
-  pMesh->SetResourceId(pszName);
-  pMesh->SetGraphSet(pSet);
-  pMesh->CopyFrom(pMesh);
-  return pMesh;
+  return MeshOfGraph(pszName, pRoot, pClips.Get());
 }
