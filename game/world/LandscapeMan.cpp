@@ -550,11 +550,16 @@ bool LandscapeMan::FindPlacementPosition(PlacementParams& params, CollisionVec2&
     PhysicsEntity& entity = *params.pEntity;
     params.taskType = entity.getTaskType();
     params.collisionMask = static_cast<uint32_t>(entity.GetCollisionTypeMask());
-    if (const CollisionMask* pMask = entity.GetCollisionMask(); pMask != nullptr) {
-      params.width = static_cast<float>(pMask->GetWidth());
-      params.height = static_cast<float>(pMask->GetHeight());
-      params.centred = pMask->GetRadiusSq() != 0.0f;
+    const CollisionMask* pMask = entity.GetCollisionMask();
+    if (pMask == nullptr) {
+      // Every candidate would be settled through the whole height of the
+      // world and fail there: a search of minutes that places nothing.
+      LML::Report(__LINE__, "Entity with no collision mask cannot be placed");
+      return false;
     }
+    params.width = static_cast<float>(pMask->GetWidth());
+    params.height = static_cast<float>(pMask->GetHeight());
+    params.centred = pMask->GetRadiusSq() != 0.0f;
   }
   s.uWorkingMask = params.collisionMask;
   s.fSpacing = params.spacingRadius;

@@ -117,7 +117,9 @@ class LandscapeMan : public BaseManager {
   // A position for the request (world), and whether nothing lies above it;
   // false, the outputs unwritten, when every candidate failed. The request
   // keeps the fields refilled from its entity and a creature bit dropped
-  // from avoidMask at spacing 0.
+  // from avoidMask at spacing 0. An entity without a collision mask (its
+  // game data did not load) is refused at once, with a report and no draw:
+  // nothing could test where it fits.
   bool FindPlacementPosition(PlacementParams& params, CollisionVec2& positionOut, bool& bAreaAboveClearOut,
                              const char* pszLabel);
   // The candidates the last search tried (diagnostics and tests).

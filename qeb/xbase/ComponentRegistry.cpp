@@ -16,6 +16,12 @@ std::vector<ComponentRegistryNode*>* Tables() {
   return s_Tables;
 }
 
+// Every node in the tables, in the order Distribute placed them.
+std::vector<ComponentRegistryNode*>& Placed() {
+  static std::vector<ComponentRegistryNode*> s_Placed;
+  return s_Placed;
+}
+
 }  // namespace
 
 void ComponentRegistry::Register(ComponentRegistryNode* pFirst) {
@@ -37,6 +43,7 @@ void ComponentRegistry::Distribute() {
     QEB_ASSERT(pNode->uTable < kTableCount);
     if (pNode->uTable < kTableCount) {
       Tables()[pNode->uTable].push_back(pNode);
+      Placed().push_back(pNode);
       if (pNode->pfnCallback != nullptr) pNode->pfnCallback(pNode);
     }
     pNode = pNext;
@@ -45,6 +52,16 @@ void ComponentRegistry::Distribute() {
 
 void ComponentRegistry::FreeTables() {
   for (uint32_t i = kTableCount; i-- > 0;) std::vector<ComponentRegistryNode*>().swap(Tables()[i]);
+  std::vector<ComponentRegistryNode*>().swap(Placed());
+}
+
+void ComponentRegistry::ReturnToPending() {
+  std::vector<ComponentRegistryNode*>& placed = Placed();
+  for (size_t i = placed.size(); i-- > 0;) {
+    placed[i]->pNext = s_pPending;
+    s_pPending = placed[i];
+  }
+  FreeTables();
 }
 
 uint32_t ComponentRegistry::GetCount(uint32_t uTable) {

@@ -6,7 +6,10 @@
 // pending list. The engine start (QebInitialise) calls Distribute once: every
 // pending node, from the head, is appended to the table its number names and
 // its callback, when set, is called with the node. The tables are read by
-// class id (or walked whole) afterwards, and freed when the engine stops.
+// class id (or walked whole) afterwards. When the engine stops, the nodes go
+// back to the pending list, so that an engine started again in the same
+// process distributes the same contributions (the static nodes register
+// once per process).
 //
 // Tables in use: 5 holds the method lists of scene actions, 12 the draw
 // action's bindings. The registry takes no locks: registration happens during
@@ -45,8 +48,13 @@ class ComponentRegistry {
   // node is in the table. A node with a table number of 13 or more is
   // reported and left out.
   static void Distribute();
-  // Frees the tables (the "ComponentRegistry" module stops with it).
+  // Empties the tables and forgets their nodes.
   static void FreeTables();
+  // Empties the tables and puts every node they held back in front of the
+  // pending list, in the order the nodes were placed: the next Distribute
+  // places them as the first did, and runs their callbacks again. The
+  // "ComponentRegistry" module stops with it.
+  static void ReturnToPending();
 
   static uint32_t GetCount(uint32_t uTable);
   static ComponentRegistryNode* GetAt(uint32_t uTable, uint32_t uIndex);

@@ -25,8 +25,8 @@ namespace {
 
 HRESULT NoWork() { return S_OK; }
 
-HRESULT FreeComponentTables() {
-  ComponentRegistry::FreeTables();
+HRESULT ReturnComponentNodes() {
+  ComponentRegistry::ReturnToPending();
   return S_OK;
 }
 
@@ -38,7 +38,7 @@ HRESULT ClearClassObservers() {
 // The modules of the unit, in list order within each priority.
 XAutoInitModule s_StringAllocModule("XStringAlloc", 120, &NoWork, &NoWork, &g_XBaseUnit);
 XAutoInitModule s_StorageModule("Storage", 10, nullptr, &QebReleaseDefaultFileSystem, &g_XBaseUnit);
-XAutoInitModule s_ComponentRegistryModule("ComponentRegistry", 10, nullptr, &FreeComponentTables,
+XAutoInitModule s_ComponentRegistryModule("ComponentRegistry", 10, nullptr, &ReturnComponentNodes,
                                           &g_XBaseUnit);
 XAutoInitModule s_QebClassModule("QebClass", 0, nullptr, &ClearClassObservers, &g_XBaseUnit);
 XAutoInitModule s_CpuIdModule("CPU_id", 0, &QebDetectCpuFeatures, nullptr, &g_XBaseUnit);

@@ -69,6 +69,11 @@ uint32_t XActionClass::GetActionClassSlotCount() { return static_cast<uint32_t>(
 
 void XActionClass::FreeActionClassTable() { std::vector<XActionClass*>().swap(ActionClasses()); }
 
+void XActionClass::DisconnectContainerEvents() {
+  delete g_pReceiver;  // leaves every signal it was still connected to
+  g_pReceiver = nullptr;
+}
+
 HRESULT XActionClass::RegisterActionClass(QebClass* pQebClass) {
   auto* pClass = static_cast<XActionClass*>(pQebClass);
   ConnectContainerEvents();
@@ -191,6 +196,9 @@ HRESULT XActionClass::EnableDispatchTables(bool bOn) {
 }
 
 void XActionClass::OnContainerClassesChanged() {
+  // After an engine stop the action classes stay initialised, so the first
+  // change of the next start is where their tables connect again.
+  ConnectContainerEvents();
   XActionDispatchTable::MarkAllStale();
   if (g_bTablesEnabled && XAction::c_class.IsInitialised()) BuildDispatchTables(&XAction::c_class);
 }

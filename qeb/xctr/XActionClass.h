@@ -39,6 +39,10 @@ class XActionClass : public QebClass {
   // Frees the action-class table when the engine stops. Action classes that
   // are initialised again afterwards take new slots from the start.
   static void FreeActionClassTable();
+  // Lets go of the container classes' events when the engine stops (their
+  // signals are cut there), so that the next start's first change of the
+  // container classes connects the tables to them again.
+  static void DisconnectContainerEvents();
 
   XActionDispatchTable* GetClassTable() const { return m_pClassTable; }
   uint8_t GetBindingKind(uint32_t uCtrId) const { return uCtrId < m_BindingKinds.size() ? m_BindingKinds[uCtrId] : 0; }

@@ -88,6 +88,9 @@ void XContainerClass::RestoreFieldsSlow() {
     static_cast<XContainerClass*>(pBase)->RestoreFields();
   if (!IsInitialised()) return;  // the next initialisation registers them
   if (GetInitFunction() != nullptr) GetInitFunction()(this);
+  // The class took its id again (the engine stopped and started since): the
+  // action tables, keyed by id, learn of it as they did at its first start.
+  RunClassesChanged();
 }
 
 void XContainerClass::DeleteDeclaredFields() {
@@ -317,4 +320,6 @@ void XContainerClass::Shutdown() {
     g_pSignals->idsChanged.DisconnectAll();
     g_pSignals->classInitialised.DisconnectAll();
   }
+  delete g_pEventHelper;
+  g_pEventHelper = nullptr;
 }

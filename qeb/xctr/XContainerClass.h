@@ -94,11 +94,15 @@ class XContainerClass : public QebClass {
   static void SetClassesChangedHook(ClassesChangedHook pfnHook);
 
   // The unit's shut-down: deletes the declared descriptors of every class,
-  // empties the class table and the binding tables, disconnects the signals.
+  // empties the class table and the binding tables, disconnects the signals
+  // and lets go of its own receiver of the class manager's class events (the
+  // manager's shut-down cuts that connection), so that the next class
+  // initialised after a new start connects it again.
   static void Shutdown();
   // A class keeps its initialised state across an engine shut-down while its
   // descriptors go: before its next object is made, its fields (and its
-  // bases') are registered again.
+  // bases') are registered again, and it takes an id again, of which the
+  // classes-changed hook is told.
   void RestoreFields() {
     if (m_bFieldsDeleted) RestoreFieldsSlow();
   }

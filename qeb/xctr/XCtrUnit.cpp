@@ -34,6 +34,7 @@ HRESULT ShutdownMFImpl() {
 
 HRESULT ShutdownXAction() {
   XActionClass::FreeActionClassTable();
+  XActionClass::DisconnectContainerEvents();
   return S_OK;
 }
 

@@ -4,9 +4,11 @@
 // Modules, in start order:
 //   "MFImpl"     (90): makes the shared empty arrays that every multi-field
 //                      member starts at / frees them.
-//   "XAction"    (10): nothing at start / frees the table of action classes.
+//   "XAction"    (10): nothing at start / frees the table of action classes
+//                      and lets go of the container classes' events.
 //   "XContainer"  (0): nothing at start / deletes the field descriptors of
-//                      every container class and empties the class tables.
+//                      every container class, empties the class tables and
+//                      cuts the class events.
 //
 // The unit record and its modules live in the same object file as the
 // class-registration routine, so a program that registers the unit's classes

@@ -3,16 +3,23 @@
 // first match's log, tallies, tick sums or replay share one play of it:
 // CTest's fixture entry (test_shell_QtShellFirstMatchRun) plays it at the
 // suite's start into the folder CTest names (ZARNS_SHARED_RUN), and the
-// tests that need it read it there. It is two runs of `zarns` at once on
-// copies of the build's data folder:
-//   many/  on four job threads (ZARNS_JOB_THREADS=4), writing its per-tick logical checksums
-//          (ticksums.txt), recording the match (replays/first.pqxr) and
-//          checking for leaks at its exit; its log is output.txt;
-//   one/   on a single job thread (ZARNS_JOB_THREADS=1), with its tick sums,
-//          checking the checksums' kept hashes every 16 ticks
-//          (ZARNS_TICKSUMS_CHECK: a stale one is logged as a write that
-//          left no mark).
-// The play also measures how fast this machine runs the program now
+// tests that need it read it there. It is one match, played live and then
+// played back, by two runs of `zarns` one after the other on copies of the
+// build's data folder:
+//   many  the live match on four job threads (ZARNS_JOB_THREADS=4), writing
+//         its per-tick logical checksums (many_ticksums.txt), recording the
+//         match (replays/first.pqxr) and checking for leaks at its exit; its
+//         log is many_output.txt;
+//   one   the recording played back (on a copy of it) on a single job thread
+//         (ZARNS_JOB_THREADS=1): the computer teams think again as they
+//         did, on one thread, and the playback compares what it plays with
+//         the recording. It writes its tick sums (one_ticksums.txt),
+//         checking the checksums' kept hashes every 16 ticks
+//         (ZARNS_TICKSUMS_CHECK: a stale one is logged as a write that left
+//         no mark); its log is one_output.txt.
+// So the tests that compare one job thread with many, and the playback with
+// the recording, read one match played twice instead of three.
+// The live run also measures how fast this machine runs the program now
 // (ShellLoadFactor.h). A test program started by hand, outside CTest, plays
 // it below its working folder the first time a test asks.
 #pragma once
@@ -108,21 +115,32 @@ inline std::string PlayFirstMatchRun() {
         {"/TICKSUMS:" + manyTicks.string(), "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:first"},
         {std::string("ASAN_OPTIONS=") + (pszAsan != nullptr ? pszAsan : "") + ":detect_leaks=1",
          "ZARNS_JOB_THREADS=4"});
-    const auto startedOne =
-        one.Start({"/TICKSUMS:" + oneTicks.string()}, {"ZARNS_JOB_THREADS=1", "ZARNS_TICKSUMS_CHECK=16"});
     const zarnstest::RunResult runMany =
         many.WaitWhileLogging(startedMany, kFirstMatchStallSeconds, kFirstMatchMostSeconds);
-    const zarnstest::RunResult runOne =
-        one.WaitWhileLogging(startedOne, kFirstMatchStallSeconds, kFirstMatchMostSeconds);
     std::ofstream(folder / "many_output.txt", std::ios::binary) << runMany.strOutput;
+    // The playback reads a copy of the recording: the shared one stays as
+    // it was recorded for its other readers.
+    zarnstest::RunResult runOne;
+    const fs::path playbackReplays = one.Root() / "replays";
+    std::error_code ec;
+    if (!runMany.bHung && runMany.iExitCode == 0 && fs::is_regular_file(replays / "first.pqxr"))
+      fs::copy(replays, playbackReplays, fs::copy_options::recursive, ec);
+    if (fs::is_regular_file(playbackReplays / "first.pqxr")) {
+      const auto startedOne = one.Start({"/TICKSUMS:" + oneTicks.string(), "/REPLAYFOLDER:" + playbackReplays.string(),
+                                         "/REPLAYPLAYBACK:first"},
+                                        {"ZARNS_JOB_THREADS=1", "ZARNS_TICKSUMS_CHECK=16"});
+      runOne = one.WaitWhileLogging(startedOne, kFirstMatchStallSeconds, kFirstMatchMostSeconds);
+    } else {
+      runOne.strOutput = "not played: the live run left no recording to play back\n";
+    }
     std::ofstream(folder / "one_output.txt", std::ios::binary) << runOne.strOutput;
-    for (const auto* pRun : {&runMany, &runOne})
+    for (const zarnstest::RunResult* pRun : {&runMany, static_cast<const zarnstest::RunResult*>(&runOne)})
       if (pRun->bHung || pRun->iExitCode != 0)
         strError +=
-            std::string(pRun == &runMany ? "the run on every job thread" : "the run on one job thread") +
+            std::string(pRun == &runMany ? "the live run on every job thread" : "the playback on one job thread") +
             " exited " + std::to_string(pRun->iExitCode) + ": " + pRun->HowFar() + "\n";
     // The machine's rate now: the ticks of the match over the wall time of
-    // the run that played them beside the other.
+    // the live run that played them.
     WriteCalibration(static_cast<double>(firstmatchrun_detail::CountTickLines(manyTicks)), runMany.dSeconds);
     std::ofstream(folder / "exits.txt") << runMany.iExitCode << " " << runOne.iExitCode << "\n";
   }

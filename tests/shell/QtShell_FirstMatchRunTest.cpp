@@ -1,8 +1,8 @@
 // The suite's shared play of the first match (FirstMatchRun.h): CTest runs
 // this entry once, before the program tests that read the play, as their
-// fixture. Both runs end by themselves (the match's end, a clean exit, no
-// leak at the exit of the run that checks), and the play leaves each file
-// its readers need.
+// fixture. The live run and its playback end by themselves (the match's
+// end, a clean exit, no leak at the exit of the live run, which checks),
+// and the play leaves each file its readers need.
 #include <gtest/gtest.h>
 
 #include <filesystem>

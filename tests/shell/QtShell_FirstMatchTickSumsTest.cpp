@@ -1,17 +1,15 @@
 // The program as `zarns` runs it, headless, on the build's data folder and
 // its own first match, writing its per-tick logical checksums
-// ("/TICKSUMS:<file>"): a run on four job threads and one on a single
-// job thread give the same line for every tick of the round, and the round
+// ("/TICKSUMS:<file>"): the match played live on four job threads and
+// recorded ("/REPLAYRECORD", into a replay folder outside its data copy),
+// then played back from that recording ("/REPLAYPLAYBACK") on a single job
+// thread, give the same line for every tick of the round, and the round
 // matches the golden file tests/shell/golden/FirstMatchTickSums.txt, which
 // keeps every sixtieth tick's line and the round's last (each line's chain
 // covers every tick before it). Those two runs are the suite's shared play
-// of the first match (FirstMatchRun.h).
-//
-// The run on four job threads also records the match as a replay
-// ("/REPLAYRECORD", into a replay folder outside its data copy); a run of
-// this test plays that recording back ("/REPLAYPLAYBACK"): the computer
-// teams play again as they played, every recorded snapshot and random state agrees,
-// and the playback's per-tick checksums are the recording's at every tick.
+// of the first match (FirstMatchRun.h). In the playback the computer teams
+// think again on one thread and play as they played: every recorded
+// snapshot and random state agrees.
 //
 // The golden changes only with an intended change to the logical state. To
 // measure it again, run this test with ZARNS_WRITE_GOLDEN=1: it writes the
@@ -28,7 +26,6 @@
 #include <vector>
 
 #include "tests/shell/FirstMatchRun.h"
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -84,8 +81,9 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   // threads would race on it).
   for (const std::string* pLog : {&strManyLog, &strOneLog})
     EXPECT_EQ(pLog->find("A job drew from the match's random stream"), std::string::npos);
-  // The one-thread run read every resting object afresh every 16 ticks: each
-  // kept hash was still its object's (a stale one would make the sums lie).
+  // The one-thread playback read every resting object afresh every 16
+  // ticks: each kept hash was still its object's (a stale one would make the
+  // sums lie).
   EXPECT_NE(strOneLog.find("check their kept hashes every 16 tick(s)"), std::string::npos);
   EXPECT_EQ(strOneLog.find("changed behind their kept hash"), std::string::npos) << strOneLog;
 
@@ -97,9 +95,12 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
     ASSERT_EQ(linesMany[i].uRound, 1u) << linesMany[i].strText;
     ASSERT_EQ(linesMany[i].uTick, i) << linesMany[i].strText;
   }
+  // Every tick of the round, as recorded: the playback on one job thread
+  // parts from the live run on four nowhere.
   ASSERT_EQ(linesOne.size(), linesMany.size());
   for (size_t i = 0; i < linesMany.size(); ++i)
-    ASSERT_EQ(linesOne[i].strText, linesMany[i].strText) << "the runs part at tick " << i;
+    ASSERT_EQ(linesOne[i].strText, linesMany[i].strText)
+        << "the one-thread playback parts from the four-thread recording at tick " << i;
 
   const std::vector<std::string> pinned = Pinned(linesMany);
   if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
@@ -118,33 +119,20 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
                                        "to measure it again after an intended change)";
   EXPECT_EQ(pinned.size(), golden.size());
 
-  // The recording, played back (into a copy of the replay folder: the
-  // shared run stays as it was for its other readers).
+  // The recording, played back on one job thread: the playback's own count
+  // of what it compared, at least one snapshot and random state for each of
+  // the match's turns, none differing, every input record played.
   ASSERT_TRUE(std::filesystem::is_regular_file(shared.replays / "first.pqxr")) << strManyLog;
-  zarnstest::ScratchData playback("ticksums_playback");
-  const std::string strReplays = (playback.Root() / "replays").string();
-  std::filesystem::copy(shared.replays, strReplays, std::filesystem::copy_options::recursive);
-  playback.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" +
-                                    shelltest::ScaledSeconds(shelltest::kFirstMatchQuietSeconds) + "\n");
-  const std::string strPlayed = (playback.Root() / "ticksums.txt").string();
-  const zarnstest::RunResult runPlayed =
-      playback.Run({"/TICKSUMS:" + strPlayed, "/REPLAYFOLDER:" + strReplays, "/REPLAYPLAYBACK:first"}, {},
-                   shelltest::kFirstMatchQuietSeconds);
-  ASSERT_FALSE(runPlayed.bHung) << runPlayed.HowFar();
-  ASSERT_EQ(runPlayed.iExitCode, 0) << runPlayed.strOutput;
-  EXPECT_EQ(runPlayed.strOutput.find("cannot be read"), std::string::npos) << runPlayed.strOutput;
-  EXPECT_EQ(runPlayed.strOutput.find("Replay desync"), std::string::npos);
-  EXPECT_EQ(runPlayed.strOutput.find("diff == 0"), std::string::npos) << "a random state differs";
-  EXPECT_EQ(runPlayed.strOutput.find("Replay snapshot refused"), std::string::npos);
-  // The playback's own count of what it compared: at least one snapshot and
-  // random state for each of the match's turns, none differing, every input
-  // record played.
+  EXPECT_EQ(strOneLog.find("cannot be read"), std::string::npos) << strOneLog;
+  EXPECT_EQ(strOneLog.find("Replay desync"), std::string::npos);
+  EXPECT_EQ(strOneLog.find("diff == 0"), std::string::npos) << "a random state differs";
+  EXPECT_EQ(strOneLog.find("Replay snapshot refused"), std::string::npos);
   const std::string kSummary = "ReplayFileMan: the playback compared ";
-  const size_t uSummary = runPlayed.strOutput.find(kSummary);
-  ASSERT_NE(uSummary, std::string::npos) << "the playback never reached the match's end: " << runPlayed.HowFar();
+  const size_t uSummary = strOneLog.find(kSummary);
+  ASSERT_NE(uSummary, std::string::npos) << "the playback never reached the match's end";
   unsigned uSnapshots = 0, uDesyncs = 1, uRefused = 1, uRandoms = 0, uDiffered = 1;
   char szLeft[8] = {};
-  ASSERT_EQ(std::sscanf(runPlayed.strOutput.c_str() + uSummary + kSummary.size(),
+  ASSERT_EQ(std::sscanf(strOneLog.c_str() + uSummary + kSummary.size(),
                         "%u snapshot(s) (%u desynced, %u refused) and %u random state(s) (%u differed); input "
                         "records left: %7s",
                         &uSnapshots, &uDesyncs, &uRefused, &uRandoms, &uDiffered, szLeft),
@@ -158,12 +146,6 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   EXPECT_GE(uRandoms, uTurns);
   EXPECT_EQ(uDesyncs + uRefused + uDiffered, 0u);
   EXPECT_STREQ(szLeft, "none");
-  // Every tick of the round, as recorded (and so as pinned).
-  const std::vector<TickLine> linesPlayed = ReadTickLines(strPlayed);
-  ASSERT_EQ(linesPlayed.size(), linesMany.size());
-  for (size_t i = 0; i < linesMany.size(); ++i)
-    ASSERT_EQ(linesPlayed[i].strText, linesMany[i].strText) << "the playback parts from the recording at tick " << i;
-  EXPECT_EQ(Pinned(linesPlayed), golden);
 }
 
 }  // namespace

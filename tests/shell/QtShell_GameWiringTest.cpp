@@ -320,14 +320,16 @@ bool GameWiringProbeUISound() {
 }
 
 // Runs the program headless on a copy of the data folder, ending it after
-// the given seconds at the latest; answers the exit code and the log. The
+// the given seconds at the latest (a quiet machine's, stretched by the load
+// factor); answers the exit code and the log. The
 // probes read the drawn layers and the culled bins, so the run asks for its
 // frames to be drawn ("/DRAWHEADLESS": a headless run draws none by itself).
 int GameWiringRunProgram(const char* pszSeconds, std::string& strLog) {
   QtShell_App::SetQuitQuery(&GameWiringProbeUISound);
   const int iExit = shelltest::RunProgramOnDataCopy(
       "shellwiring_data", pszSeconds, nullptr, strLog, [pszSeconds](const std::filesystem::path& root) {
-        std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << " /DRAWHEADLESS\n";
+        std::ofstream(root / "Default.cfg")
+            << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds(pszSeconds) << " /DRAWHEADLESS\n";
       });
   QtShell_App::SetQuitQuery(nullptr);
   return iExit;

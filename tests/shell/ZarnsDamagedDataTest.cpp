@@ -124,8 +124,8 @@ struct Row {
   int iExit;
   // The one line that names the file: "{host}" stands for its host path.
   std::string strSays;
-  // Seconds before the run quits: the files read as the match starts need
-  // the boot to get there.
+  // Seconds before the run quits on a quiet machine (stretched by the load
+  // factor): the files read as the match starts need the boot to get there.
   int iQuitAfter = 3;
 };
 
@@ -224,7 +224,8 @@ TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHang
       // Every frame drawn (a headless run draws none that nobody sees): what
       // the frames read, the water's program among them, is read as in a
       // window.
-      runs.push_back(copy.Start({"/QUITAFTER:" + std::to_string(rows[i].iQuitAfter), "/DRAWHEADLESS"},
+      // The seconds are a quiet machine's: a loaded one gets as far in more.
+      runs.push_back(copy.Start({"/QUITAFTER:" + shelltest::ScaledSeconds(rows[i].iQuitAfter), "/DRAWHEADLESS"},
                                 {"HOME=" + (copy.Root() / "home").string(), "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                                  "XDG_CACHE_HOME"}));
     }
@@ -282,8 +283,8 @@ TEST(ZarnsDamagedDataTest, ADamagedSettingsFileIsSetAsideAndTheRunGoesOn) {
       ASSERT_EQ(::mkfifo((config / "Zarns PQX.conf").c_str(), 0600), 0);
     else
       std::ofstream(config / "Zarns PQX.conf", std::ios::binary) << row.strBytes;
-    runs.push_back(copies.back()->Start({"/QUITAFTER:3"}, {"HOME=" + (copies.back()->Root() / "home").string(),
-                                                           "XDG_CONFIG_HOME"}));
+    runs.push_back(copies.back()->Start({"/QUITAFTER:" + shelltest::ScaledSeconds(3.0)},
+                                        {"HOME=" + (copies.back()->Root() / "home").string(), "XDG_CONFIG_HOME"}));
   }
   for (size_t i = 0; i < std::size(kRows); ++i) {
     SCOPED_TRACE(kRows[i].pszCase);
@@ -324,7 +325,8 @@ TEST(ZarnsDamagedDataTest, EveryDataFileTheProgramReadsIsOpenedThroughTheDataDoo
   ASSERT_TRUE(fs::exists(strStrace));
   ::setenv("ZARNS_BINARY", strStrace.c_str(), 1);
   const ScratchData::Started started =
-      copy.Start({"-f", "-qq", "-e", "trace=open,openat,creat", "-o", strTrace, strProgram, "/QUITAFTER:20"},
+      copy.Start({"-f", "-qq", "-e", "trace=open,openat,creat", "-o", strTrace, strProgram,
+                  "/QUITAFTER:" + shelltest::ScaledSeconds(20.0)},
                  {"HOME=" + (copy.Root() / "home").string()});
   ::setenv("ZARNS_BINARY", strProgram.c_str(), 1);
   const RunResult run = copy.Wait(started, 120.0);

@@ -101,7 +101,8 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   // windowed run reached starts from the same blocks (the land a tick sees
   // comes from passes drawn at fixed points of the ticks, not of the
   // display's frames). The suite's shared play is that match, whole: its
-  // single-thread run is the windowed run's set-up but for the display, and
+  // single-thread run (the recording played back, the computer teams
+  // thinking again) is the windowed run's set-up but for the display, and
   // its run on every job thread exits under the leak checker, whose list
   // passes over none of our own frames: the sky box the world's load makes
   // from its bundle is let go in full at exit.

@@ -281,6 +281,33 @@ TEST_F(LandscapeManTest, AnEntityIsSettledOnTheLandAndKeepsItsCollisionMask) {
   EXPECT_TRUE(pEntity->IsBlockedAt(position.x, -position.y + 1.0f));
 }
 
+// A creature whose mask did not load (its game data is missing) cannot be
+// tested anywhere: the search refuses it before any candidate, with a
+// report, leaving the outputs, the entity and the draws alone.
+TEST_F(LandscapeManTest, AnEntityWithoutACollisionMaskIsRefusedBeforeAnyCandidate) {
+  SetFlatLand();
+  physics_world_test::WorldTestEntity* pEntity =
+      m_pWorld->Add(TaskType_Zarn, CollisionMask_SmallBox, 10.0f, -600.0f, 0x6u);
+  m_pWorld->m_pMasks = nullptr;  // the masks' picture never loaded
+  ASSERT_EQ(pEntity->GetCollisionMask(), nullptr);
+  LandscapeMan::PlacementParams params;
+  params.pEntity = pEntity;
+  params.spacingRadius = 50.0f;
+  params.minSpacingRadius = 0.0f;
+  CollisionVec2 position{123.0f, 456.0f};
+  bool bClear = false;
+  const uint32_t uReports = m_pWorld->m_Asserts.Count();
+  QebLogicalRandomSeed(kSeed);
+  EXPECT_FALSE(Search(params, position, bClear));
+  EXPECT_EQ(m_pLand->GetLastSearchCandidates(), 0u);
+  EXPECT_EQ(DrawsSince(kSeed), 0u);
+  EXPECT_GT(m_pWorld->m_Asserts.Count(), uReports);
+  EXPECT_FLOAT_EQ(position.x, 123.0f);
+  EXPECT_FALSE(bClear);
+  EXPECT_FLOAT_EQ(pEntity->GetLegacyPosition().x, 10.0f);
+  EXPECT_FLOAT_EQ(pEntity->GetLegacyPosition().y, -600.0f);
+}
+
 TEST_F(LandscapeManTest, SpacingKeepsObjectsOfTheSameKindApart) {
   SetFlatLand();
   // Candidates only over x -484..-452, where one creature already stands.

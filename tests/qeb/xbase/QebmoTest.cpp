@@ -290,3 +290,41 @@ TEST(ComponentRegistryTest, DistributesOnceAndFindsByClassId) {
   ComponentRegistry::FreeTables();
   EXPECT_EQ(ComponentRegistry::GetCount(5), 0u);
 }
+
+TEST(ComponentRegistryTest, AnEngineStartedAgainPlacesTheReturnedNodesInTheirFirstOrder) {
+  static const GUID kAction = {0x44444445, 1, 1, {1}};
+  static ComponentRegistryNode first = {nullptr, 5, nullptr, &kAction, "First", nullptr, nullptr, 0};
+  static ComponentRegistryNode bindings = {nullptr, 12, &OnPlaced, nullptr, "Bindings", nullptr, nullptr, 0};
+  static ComponentRegistryNode second = {nullptr, 5, nullptr, &kAction, "Second", nullptr, nullptr, 0};
+  static ComponentRegistryNode late = {nullptr, 5, nullptr, &kAction, "Late", nullptr, nullptr, 0};
+  ComponentRegistry::FreeTables();
+  ComponentRegistry::Distribute();  // whatever other units registered
+  ComponentRegistry::FreeTables();
+  g_Placed.clear();
+  ComponentRegistry::Register(&second);
+  ComponentRegistry::Register(&bindings);
+  ComponentRegistry::Register(&first);
+  ComponentRegistry::Distribute();
+  // Registered after the start: still pending when the engine stops.
+  ComponentRegistry::Register(&late);
+
+  ComponentRegistry::ReturnToPending();
+  EXPECT_EQ(ComponentRegistry::GetCount(5), 0u);
+  EXPECT_EQ(ComponentRegistry::GetCount(12), 0u);
+  EXPECT_EQ(ComponentRegistry::GetPendingHead(), &first);
+  ComponentRegistry::Distribute();
+  std::vector<std::string> table5;
+  for (uint32_t i = 0; i < ComponentRegistry::GetCount(5); ++i)
+    table5.push_back(ComponentRegistry::GetAt(5, i)->pszName);
+  EXPECT_EQ(table5, (std::vector<std::string>{"First", "Second", "Late"}));
+  EXPECT_EQ(ComponentRegistry::GetCount(12), 1u);
+  EXPECT_EQ(g_Placed, (std::vector<std::string>{"Bindings in table", "Bindings in table"}));
+
+  // Returned twice, with nothing distributed between, no node is lost or doubled.
+  ComponentRegistry::ReturnToPending();
+  ComponentRegistry::ReturnToPending();
+  ComponentRegistry::Distribute();
+  EXPECT_EQ(ComponentRegistry::GetCount(5), 3u);
+  EXPECT_EQ(ComponentRegistry::GetCount(12), 1u);
+  ComponentRegistry::FreeTables();
+}

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "qeb/xbase/ComponentRegistry.h"
+#include "qeb/xbase/QebInitialise.h"
+#include "qeb/xctr/XActionClass.h"
+#include "qeb/xs/XSUnit.h"
 
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XFieldDescriptor.h"
@@ -121,6 +128,56 @@ TEST_F(XSearchActionTest, ClassSearchesListTheExactClassAndLongComponentsAreRefu
   const std::string longComponent(1024, 'a');
   EXPECT_EQ(search->SetSearchName(("Root|" + longComponent).c_str()), E_INVALIDARG);
   EXPECT_EQ(search->SetSearchName(("Root|" + longComponent.substr(1)).c_str()), S_OK);
+}
+
+// One engine start as the program makes it: the scene library's classes,
+// the engine, a search applied to a root group before the first shape is
+// made (so the search's tables must learn of the shape class's id when it
+// comes), with bShape a named shape looked for below the root, and the
+// engine stopped again. Returns the number of action method lists the start
+// placed, or -1 when the start failed or a name was not found.
+int32_t StartFindAndStop(bool bShape) {
+  XS_RegisterClasses();
+  const HRESULT hrStart = QebInitialise();
+  IXUnknown* pObject = XSearchAction::c_class.CreateInstance();
+  pObject->AddRef();
+  auto* pSearch = static_cast<XSearchAction*>(static_cast<IXAction*>(pObject));
+  auto* pRoot = xstest::New<XGroup>();
+  pRoot->m_Name = "Root";
+  const bool bRootFound = pSearch->SetSearchName("Root") == S_OK && pSearch->Apply(pRoot) == S_OK;
+  bool bFound = true;
+  if (bShape) {
+    auto* pHand = xstest::New<XShape>();
+    pHand->m_Name = "Hand";
+    XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pHand));
+    bFound = pSearch->SetSearchName("Hand") == S_OK && pSearch->Apply(pRoot) == S_OK && pSearch->GetResult() == pHand;
+    pHand->Release();
+  }
+  const int32_t iLists = static_cast<int32_t>(ComponentRegistry::GetCount(XActionClass::kMethodTable));
+  pObject->Release();
+  pRoot->Release();
+  QebShutdown();
+  return hrStart == S_OK && bRootFound && bFound ? iLists : -1;
+}
+
+// The engine stops and starts again in one process (the in-process program
+// runs of the shell tests do): each start gives every action the method
+// lists the first gave it, and its tables follow the node classes that
+// start for the first time (the shape in the second start) and those that
+// take their ids again (the shape in the third), so a search finds names.
+TEST(XSearchActionRestartTest, AnEngineStartedAgainInTheSameProcessStillFindsNamedNodes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const int32_t iFirst = StartFindAndStop(false);
+        const int32_t iSecond = StartFindAndStop(true);
+        const int32_t iThird = StartFindAndStop(true);
+        std::fprintf(stderr, "first start %d method lists, second %d, third %d\n", iFirst, iSecond, iThird);
+        std::fflush(stderr);
+        std::_Exit(iFirst > 0 && iSecond == iFirst && iThird == iFirst ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "first start [1-9][0-9]* method lists");
 }
 
 }  // namespace
