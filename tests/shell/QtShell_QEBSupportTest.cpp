@@ -50,14 +50,15 @@ TEST(QtShellQEBSupportTest, TheDisplayModeFollowsTheWindowTheSavedStateAndTheCom
   }
 }
 
-TEST(QtShellQEBSupportTest, TheCallbacksAreTheNineteenNamesInTheirOrder) {
+TEST(QtShellQEBSupportTest, TheCallbacksAreTheTwentyNamesInTheirOrder) {
   uint32_t uCount = 0;
   const char* const* ppNames = QtShell_QEBSupport::GetCallbackNames(uCount);
-  ASSERT_EQ(uCount, 19u);
+  ASSERT_EQ(uCount, 20u);
   EXPECT_STREQ(ppNames[0], "CreateRootNode");
   EXPECT_STREQ(ppNames[13], "NinjaRopeCreate");
   EXPECT_STREQ(ppNames[17], "CreateBloomBlurH");
-  EXPECT_STREQ(ppNames[18], "CreateWSSkyboxMesh");
+  EXPECT_STREQ(ppNames[18], "CreateFadeGeometry");
+  EXPECT_STREQ(ppNames[19], "CreateWSSkyboxMesh");
   for (uint32_t i = 0; i < uCount; ++i)
     for (uint32_t j = i + 1; j < uCount; ++j) EXPECT_STRNE(ppNames[i], ppNames[j]);
 }

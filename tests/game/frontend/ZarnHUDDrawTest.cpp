@@ -195,8 +195,8 @@ TEST_F(ZarnHUDDrawTest, TheLayersAreFoundByNameAndThePlatesGetAPixelView) {
   ASSERT_NE(pView, nullptr);
   EXPECT_FLOAT_EQ(pView->GetFrustum().fLeft, -400.0f);
   EXPECT_FLOAT_EQ(pView->GetFrustum().fTop, 300.0f);
-  // The capture's scratch pass has its view of the scratch surface.
-  auto* pScratch = m_pRm->GetLayerCamera<IXCamera>("Pass_PrimScratch");
+  // The capture's 2-D scratch layer has its view of the scratch surface.
+  auto* pScratch = m_pRm->GetLayerCamera<IXCamera>("Pass_PrimScratch:Layer_PrimScratch");
   ASSERT_NE(pScratch, nullptr);
   EXPECT_FLOAT_EQ(pScratch->GetFrustum().fRight, m_pRm->GetPrimitiveSystem().GetCapture().GetSurfaceWidth() / 2.0f);
   // A script without the HUD's layers: each missing one is reported.
