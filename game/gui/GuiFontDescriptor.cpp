@@ -104,21 +104,8 @@ FontDescriptor::~FontDescriptor() {
 
 namespace {
 
-// The programs every glyph page draws with: the glyph quads in the text's
-// colour, their alpha the page's coverage.
-constexpr const char* kGlyphVertexProgram =
-    "#version 330 compatibility\n"
-    "in vec3 IN_Position;\n"
-    "in vec2 IN_TextureUV;\n"
-    "in vec4 IN_Colour;\n"
-    "uniform mat4 ModelViewProj;\n"
-    "out vec2 vUV;\n"
-    "out vec4 vColour;\n"
-    "void main() {\n"
-    "  vUV = IN_TextureUV;\n"
-    "  vColour = IN_Colour;\n"
-    "  gl_Position = ModelViewProj * vec4(IN_Position, 1.0);\n"
-    "}\n";
+// The fragment program every glyph page draws with (the vertex program is
+// the shared textured quads' one): the text's colour, its alpha the page's coverage.
 constexpr const char* kGlyphFragmentProgram =
     "#version 330 compatibility\n"
     "uniform sampler2D GlyphPage;\n"
@@ -129,7 +116,7 @@ constexpr const char* kGlyphFragmentProgram =
     "}\n";
 
 XPsProg* FontDescriptorProgram(bool bVertex) {
-  return QebNewGlslProgram(bVertex, bVertex ? kGlyphVertexProgram : kGlyphFragmentProgram);
+  return QebNewGlslProgram(bVertex, bVertex ? kQebTexturedQuadVertexProgram : kGlyphFragmentProgram);
 }
 
 // The prototype all pages of a font share; null when it cannot be made.

@@ -154,3 +154,20 @@ class XPsShaderPrototype : public XContainer {
 // A new vertex (bVertex) or fragment program, one reference for the caller,
 // holding the GLSL source given; null when an object cannot be made.
 XPsProg* QebNewGlslProgram(bool bVertex, const char* pszSource);
+
+// The vertex program of textured, coloured screen quads (glyphs, sprites):
+// the quad's place through "ModelViewProj", its texture coordinate and
+// colour handed on as vUV and vColour.
+inline constexpr const char* kQebTexturedQuadVertexProgram =
+    "#version 330 compatibility\n"
+    "in vec3 IN_Position;\n"
+    "in vec2 IN_TextureUV;\n"
+    "in vec4 IN_Colour;\n"
+    "uniform mat4 ModelViewProj;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColour;\n"
+    "void main() {\n"
+    "  vUV = IN_TextureUV;\n"
+    "  vColour = IN_Colour;\n"
+    "  gl_Position = ModelViewProj * vec4(IN_Position, 1.0);\n"
+    "}\n";

@@ -98,7 +98,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   const std::vector<std::string> texts = {
       // Engine support: name table, callbacks, start-up bundles, shader library.
       "The name table WSBundles:/BundleStrings.qeb loaded: 20 callback names",
-      "The bundle WSBundles:/WorldSystem.bdl loaded: 19 resources",
+      "The bundle WSBundles:/WorldSystem.bdl loaded: 20 resources",
       "The bundle WSBundles:/In-Game.bdl loaded: 23 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 18 programs",
       // The game application started the event system.

@@ -532,9 +532,16 @@ TEST(ZarnsBadInputTest, DeadDisplayFallsBackToOffscreenWithOneWarning) {
   ScratchData data("display");
   data.Write("Scripts/GameOptions.txt", kNoMatchOptions);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:0.5\n");
-  const RunResult run = data.Run({}, {"QT_QPA_PLATFORM", "DISPLAY=:97"});
+  // A display number no X server holds: outside the numbers the tests' own
+  // servers take (XvfbServer), with neither a lock file nor a socket.
+  int iDead = 240;
+  while (iDead < 299 && (std::filesystem::exists("/tmp/.X" + std::to_string(iDead) + "-lock") ||
+                         std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(iDead))))
+    ++iDead;
+  const std::string strDead = ":" + std::to_string(iDead);
+  const RunResult run = data.Run({}, {"QT_QPA_PLATFORM", "DISPLAY=" + strDead});
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
-  const std::string strWarning = "The display \":97\" cannot be used";
+  const std::string strWarning = "The display \"" + strDead + "\" cannot be used";
   const size_t uAt = run.strOutput.find(strWarning);
   EXPECT_NE(uAt, std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find(strWarning, uAt + 1), std::string::npos) << run.strOutput;

@@ -477,20 +477,8 @@ QebPtr<XSpriteSetDescriptor> BootBundlesSprites(const std::string& strName, XIma
   return pSprites;
 }
 
-// A bitmap's sprite programs: the sheet's texel times the sprite's colour.
-constexpr const char* kBitmapVertexProgram =
-    "#version 330 compatibility\n"
-    "in vec3 IN_Position;\n"
-    "in vec2 IN_TextureUV;\n"
-    "in vec4 IN_Colour;\n"
-    "uniform mat4 ModelViewProj;\n"
-    "out vec2 vUV;\n"
-    "out vec4 vColour;\n"
-    "void main() {\n"
-    "  vUV = IN_TextureUV;\n"
-    "  vColour = IN_Colour;\n"
-    "  gl_Position = ModelViewProj * vec4(IN_Position, 1.0);\n"
-    "}\n";
+// A bitmap's sprite fragment program (the vertex program is the shared
+// textured quads' one): the sheet's texel times the sprite's colour.
 constexpr const char* kBitmapFragmentProgram =
     "#version 330 compatibility\n"
     "uniform sampler2D SpriteSheet;\n"
@@ -518,7 +506,7 @@ bool BootBundlesBitmap(const std::string& strName, XImage* pImage, int32_t iAcro
   pPrototype.Attach(XSNewContainer<XPsShaderPrototype>());
   pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
   for (const bool bVertex : {true, false}) {
-    XPsProg* pProgram = QebNewGlslProgram(bVertex, bVertex ? kBitmapVertexProgram : kBitmapFragmentProgram);
+    XPsProg* pProgram = QebNewGlslProgram(bVertex, bVertex ? kQebTexturedQuadVertexProgram : kBitmapFragmentProgram);
     if (!pProgram) {
       strError = "the bitmap " + strName + "'s programs cannot be made";
       return false;
