@@ -175,7 +175,7 @@ TEST(ZarnsTickScreenshotTest, TheFrameOfATickIsTheGoldenPictureOffScreenAndInAWi
   if (server.IsRunning()) {
     std::thread windowThread([&] {
       pWindowRun = std::make_unique<TickRun>(RunToTheTick(
-          window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN"}));
+          window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN", "/W:800", "/H:600"}));
     });
     headlessRun = RunToTheTick(headless, {}, {});
     windowThread.join();
