@@ -67,20 +67,9 @@ TEST(ZarnsBitmapSpritesTest, ThreeSpritesOfABitmapAreDrawnInAWindow) {
   data.Write("Scripts/GameOptions.txt", strOptions);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600\n");
 
-  const fs::path user = data.Root() / "user";
-  const fs::path shot = user / "zarns" / "Screenshots" / "Frame000040.png";
-  const std::string strWritten = "as Frame000040.png";
+  const fs::path shot = data.Root() / "user" / "zarns" / "Screenshots" / "Frame000040.png";
   bool bSent = false;
-  const RunResult run = data.Run(
-      {"/WIN", "/SCREENSHOTFRAMES:40"},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + user.string(),
-       "LP_NUM_THREADS=2"},
-      600.0, [&](pid_t pid, const std::string& strOutput) {
-        if (!bSent && strOutput.find(strWritten) != std::string::npos) {
-          ::kill(pid, SIGTERM);
-          bSent = true;
-        }
-      });
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "40", "Frame000040.png", bSent);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
   EXPECT_NE(run.strOutput.find("BitmapSprites: 3 sprites of SpriteSheet (4 x 2 frames of 32 x 32) in "

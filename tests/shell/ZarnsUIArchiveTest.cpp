@@ -72,21 +72,13 @@ TEST(ZarnsUIArchiveTest, TheLegalAndLoadingScreensDrawTheirPlatesFromTheArchives
   ScratchData data("ui_archive");
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600\n");
   ASSERT_TRUE(fs::is_regular_file(data.Data() / "wads" / "uidata_0.wad"));
-  const fs::path user = data.Root() / "user";
-  const fs::path legal = user / "zarns" / "Screenshots" / "Frame000040.png";
-  const fs::path loading = user / "zarns" / "Screenshots" / "Frame000400.png";
+  const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
+  const fs::path legal = shots / "Frame000040.png";
+  const fs::path loading = shots / "Frame000400.png";
   const std::string strWritten = "as Frame000400.png";
   bool bSent = false;
-  const RunResult run = data.Run(
-      {"/WIN", "/SCREENSHOTFRAMES:40,400"},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + user.string(),
-       "LP_NUM_THREADS=2"},
-      600.0, [&](pid_t pid, const std::string& strOutput) {
-        if (!bSent && strOutput.find(strWritten) != std::string::npos) {
-          ::kill(pid, SIGTERM);
-          bSent = true;
-        }
-      });
+  const RunResult run =
+      zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "40,400", "Frame000400.png", bSent);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_TRUE(bSent) << run.strOutput;
   EXPECT_EQ(CountOf(run.strOutput, kMounted), 1u) << run.strOutput;
