@@ -9,6 +9,7 @@
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
+#include "common/ui/cVUZ_ListText.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -16,43 +17,8 @@ namespace {
 
 // Field limits of the list: longer lines and names are cut, never
 // overflow.
-constexpr size_t kRM_FileMaxLine = 2047;
 constexpr size_t kRM_FileMaxName = 1023;
 constexpr size_t kRM_FileMaxLibText = 4095;
-
-bool RM_FileIsLineByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\t' || c == '#' ||
-         c == '.' || c == '/' || c == ':' || c == '<' || c == '>' || c == '[' || c == '\\' || c == ']';
-}
-
-void RM_FileTrim(std::string& s) {
-  const char* kBlanks = "\t\n\r ";
-  const size_t uFirst = s.find_first_not_of(kBlanks);
-  if (uFirst == std::string::npos) {
-    s.clear();
-    return;
-  }
-  s = s.substr(uFirst, s.find_last_not_of(kBlanks) - uFirst + 1);
-}
-
-// scanf's "%d": optional blanks, a sign, digits. False without digits.
-bool RM_FileScanInt(const char*& p, int32_t& rOut) {
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
-  const char* q = p;
-  bool bNeg = false;
-  if (*q == '+' || *q == '-') bNeg = *q++ == '-';
-  if (*q < '0' || *q > '9') return false;
-  int64_t iValue = 0;
-  while (*q >= '0' && *q <= '9') {
-    // Saturate far outside every valid index rather than overflow.
-    if (iValue < 0x7fffffff) iValue = iValue * 10 + (*q - '0');
-    ++q;
-  }
-  if (iValue > 0x7fffffff) iValue = 0x7fffffff;
-  rOut = static_cast<int32_t>(bNeg ? -iValue : iValue);
-  p = q;
-  return true;
-}
 
 // scanf's " %[^,]" with a width: blanks skipped, then up to ',' or the end.
 bool RM_FileScanName(const char*& p, std::string& rOut) {
@@ -65,26 +31,10 @@ bool RM_FileScanName(const char*& p, std::string& rOut) {
   return true;
 }
 
-// scanf's " %s" with a width.
-bool RM_FileScanWord(const char*& p, std::string& rOut) {
-  while (*p == ' ' || *p == '\t') ++p;
-  const char* q = p;
-  while (*q && *q != ' ' && *q != '\t' && static_cast<size_t>(q - p) < kRM_FileMaxName) ++q;
-  if (q == p) return false;
-  rOut.assign(p, q);
-  p = q;
-  return true;
-}
-
-// The text between the first pair of double quotes.
+// The text between the first pair of double quotes (not empty).
 bool RM_FileScanQuoted(const char* p, std::string& rOut) {
-  while (*p == ' ' || *p == '\t') ++p;
-  if (*p != '"') return false;
-  const char* q = ++p;
-  while (*q && *q != '"') ++q;
-  if (*q != '"' || q == p) return false;
-  rOut.assign(p, std::min<size_t>(static_cast<size_t>(q - p), kRM_FileMaxLibText));
-  return true;
+  bool bCut = false;
+  return cVUZ_ListText::ScanQuoted(p, rOut, kRM_FileMaxLibText, bCut) && !rOut.empty();
 }
 
 enum class RM_FileKey {
@@ -164,16 +114,12 @@ void cRM_System::ReadResourceBuffer(const char* pData, uint32_t uSize, const std
   while (pData && uPos < uSize) {
     // 1. One line: filler skipped, then up to CR or LF (at most 2047 bytes
     //    kept; the rest of a longer line is dropped).
-    while (uPos < uSize && !RM_FileIsLineByte(static_cast<unsigned char>(pData[uPos]))) ++uPos;
     std::string strLine;
-    while (uPos < uSize && pData[uPos] != '\r' && pData[uPos] != '\n') {
-      if (strLine.size() < kRM_FileMaxLine && pData[uPos] != '\0') strLine += pData[uPos];
-      ++uPos;
-    }
-    if (uPos < uSize) ++uPos;
+    bool bCut = false;
+    if (!cVUZ_ListText::NextLine(pData, uSize, uPos, strLine, bCut)) break;
     // 2. Comments and blank lines.
     if (strLine.empty() || strLine[0] == '#') continue;
-    RM_FileTrim(strLine);
+    cVUZ_ListText::Trim(strLine);
     if (strLine.empty()) continue;
     // 3. The tag (a line without a complete tag keeps the previous one) and
     //    its value.
@@ -182,8 +128,7 @@ void cRM_System::ReadResourceBuffer(const char* pData, uint32_t uSize, const std
     std::string strValue;
     if (uOpen != std::string::npos && uClose != std::string::npos && uOpen < uClose) {
       strTag = strLine.substr(uOpen, uClose - uOpen + 1);
-      for (char& c : strTag)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      cVUZ_ListText::ToLower(strTag);
       strValue = uClose + 1 < strLine.size() ? strLine.substr(uClose + 1) : strLine;
     } else {
       strValue = strLine.size() > 1 ? strLine.substr(1) : std::string();
@@ -201,7 +146,7 @@ void cRM_System::ReadResourceBuffer(const char* pData, uint32_t uSize, const std
       case RM_FileKey::kSubtex: {
         int32_t aiRect[4] = {};
         int32_t iGot = 0;
-        while (iGot < 4 && RM_FileScanInt(p, aiRect[iGot])) ++iGot;
+        while (iGot < 4 && cVUZ_ListText::ScanInt(p, aiRect[iGot])) ++iGot;
         QEB_ASSERT(iGot == 4 && "countGot == 4");
         bSkipNext = true;
         continue;
@@ -211,31 +156,31 @@ void cRM_System::ReadResourceBuffer(const char* pData, uint32_t uSize, const std
         std::string strText;
         const bool bGot = RM_FileScanQuoted(p, strText);
         QEB_ASSERT(bGot && "countGot == 1");
-        RM_FileTrim(strText);
+        cVUZ_ListText::Trim(strText);
         (eKey == RM_FileKey::kLibName ? strLibName : strLibDesc) = strText;
         continue;
       }
       case RM_FileKey::kDir:
         m_strCurrentFolder = strValue.substr(0, kRM_FileMaxName);
-        RM_FileTrim(m_strCurrentFolder);
+        cVUZ_ListText::Trim(m_strCurrentFolder);
         continue;
       case RM_FileKey::kVirtualFolder:
         strVirtualFolder = strValue.substr(0, kRM_FileMaxName);
-        RM_FileTrim(strVirtualFolder);
+        cVUZ_ListText::Trim(strVirtualFolder);
         continue;
       case RM_FileKey::kTextureAlias: {
         std::string strAlias;
-        const bool bGot = RM_FileScanInt(p, iIndex) && RM_FileScanWord(p, strName) && RM_FileScanWord(p, strAlias);
+        const bool bGot = cVUZ_ListText::ScanInt(p, iIndex) && cVUZ_ListText::ScanWord(p, strName, kRM_FileMaxName) && cVUZ_ListText::ScanWord(p, strAlias, kRM_FileMaxName);
         QEB_ASSERT(bGot && "countGot == 3");
         continue;
       }
       case RM_FileKey::kCursor: {
-        const bool bGot = RM_FileScanInt(p, iIndex) && RM_FileScanInt(p, iCursor) && RM_FileScanName(p, strName);
+        const bool bGot = cVUZ_ListText::ScanInt(p, iIndex) && cVUZ_ListText::ScanInt(p, iCursor) && RM_FileScanName(p, strName);
         QEB_ASSERT(bGot && "countGot == 3");
         break;
       }
       default: {
-        const bool bGot = RM_FileScanInt(p, iIndex) && RM_FileScanName(p, strName);
+        const bool bGot = cVUZ_ListText::ScanInt(p, iIndex) && RM_FileScanName(p, strName);
         QEB_ASSERT(bGot && "countGot == 2");
         break;
       }

@@ -30,15 +30,6 @@ cVI2_2DMenu::cVI2_2DMenu() { cVI2_2DMenu::Reset(); }
 
 cVI2_2DMenu::~cVI2_2DMenu() { cVI2_2DMenu::Reset(); }
 
-void cVI2_2DMenu::AnnounceLeastForm() {
-  static bool s_bSaid = false;
-  if (s_bSaid) return;
-  s_bSaid = true;
-  VUZ_Print(
-      "cVI2_2DMenu: least form, menus switch on their activators but have no accept commit of their own and "
-      "report no analytics screen");
-}
-
 XIDBase* cVI2_2DMenu::Clone() const {
   auto* pMenu = new cVI2_2DMenu();
   QEB_ASSERT(pMenu && "clone");
@@ -80,10 +71,31 @@ void cVI2_2DMenu::RegisterWithScene() {
 
 void cVI2_2DMenu::Render() {
   cVI2_2DScene* pScene = m_pOwnerScene;
-  if (!pScene || m_legendText.IsEmpty()) return;
-  // Only the scene the flow shows reports a legend.
+  if (!pScene) return;
+  // Only the scene the flow shows reports a legend and a screen.
   cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
-  if (pTop && pTop->GetScene() == pScene) pScene->ReportLegend(m_Layer, this);
+  if (!pTop || pTop->GetScene() != pScene) return;
+  if (m_legendText.IsNotEmpty()) pScene->ReportLegend(m_Layer, this);
+  if (m_analyticsScreenName.IsNotEmpty() && m_bAnalyticsPending) {
+    m_bAnalyticsPending = 0;
+    if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->ReportAnalyticsScreen(m_analyticsScreenName.c_str());
+  }
+}
+
+bool cVI2_2DMenu::OnAccept(bool bPressed, int32_t) {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (bPressed) {
+    if (p2D && m_SoundName_Clicked.IsNotEmpty()) p2D->PlaySound(m_SoundName_Clicked.c_str());
+    return false;
+  }
+  if (m_NDSID.m_DirtyActionGroup != -1 && m_pOwnerScene) m_pOwnerScene->SetDirtyAction(m_NDSID.m_DirtyActionGroup, this);
+  MarkDirty(kDirtyData);
+  m_bActivated = 1;
+  RefreshData();
+  SendValueTo(m_NDSID.m_SendToOnAcceptID);
+  MarkDirty(kDirtyAppearance);
+  m_bDataChanged = 1;
+  return NavigateFromData();
 }
 
 void cVI2_2DMenu::ChangeActive(bool bActive, bool bForList) {

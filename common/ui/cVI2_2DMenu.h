@@ -6,9 +6,10 @@
 // every update. A menu can be the scene's listener (it hears every event
 // the scene sends) and carries a legend text.
 //
-// This build has the menu's activator, activation, listener, legend and
-// JSON block; it draws nothing, as the menu does in the game. Main thread
-// only (the 2-D system's update and render).
+// A menu draws nothing in the game; it reports its legend to the scene the
+// flow shows and its analytics screen once each time it is primed, and an
+// accept on it commits through its data binding. Main thread only (the
+// 2-D system's update and render).
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,12 @@ class cVI2_2DMenu : public cVI2_2DP {
   uint16_t GetType() const override { return VI2UI_TYPE_MENU; }
   bool IsMenu() const override { return true; }
   void Reset() override;
-  // Game mode: reports the legend to the scene the flow shows; nothing is
-  // drawn.
+  // Game mode: reports the legend to the scene the flow shows, and the
+  // analytics screen once per priming; nothing is drawn.
   void Render() override;
+  // Press: the click sound, false. Release: the menu's data is committed
+  // and the scene left as its binding says.
+  bool OnAccept(bool bPressed, int32_t iUser) override;
   // Nothing when unchanged; activating invalidates the menu's tree (which
   // asks the activators below again) and asks the focus for a rebuild
   // unless the menu ignores the focus system.
@@ -60,8 +64,6 @@ class cVI2_2DMenu : public cVI2_2DP {
   bool IsActivatorRegistered() const { return m_bActivatorRegistered != 0; }
   void SetActivatorRegistered(bool b) { m_bActivatorRegistered = b ? 1 : 0; }
   bool IsAnalyticsPending() const { return m_bAnalyticsPending != 0; }
-  // Logs once that the menu is a least form.
-  static void AnnounceLeastForm();
 
  protected:
   void OnInvalidated() override;

@@ -24,6 +24,7 @@
 #include "qeb/xmath/XVector3.h"
 
 struct XPrimitive;
+class cNDS_Query;
 class cNDS_Store;
 class cVI2_2DScene;
 class cVI2_2DEventSys;
@@ -212,6 +213,11 @@ class cVI2_2DP : public XIDBase {
   // that sign, into its height), corner colours, UV rectangle, sort key.
   XPrimitive* AddQuadRecord() const;
   void FillQuad(XPrimitive& sub, float fAspectHeightSign) const;
+  // A saturated item's tint into a record: its flag, the tone then the
+  // desaturation amount, the paper and the stain colours.
+  void FillSaturation(XPrimitive& sub) const;
+  // The world matrix as the 16 floats a font's draw takes.
+  void GetWorldMatrixArray(float (&afOut)[16]) const;
   virtual void Invalidate(bool bData, bool bVisual);
   // Pointer coordinates (y down).
   bool HitTest(float fPx, float fPy) const;
@@ -388,6 +394,9 @@ class cVI2_2DP : public XIDBase {
   virtual void SetIntValue(int32_t) {}
   virtual void SetIntValue2(int32_t) {}
   virtual void SetColourFromData(uint32_t uPacked) { SetColourPacked(uPacked); }
+  // The data query's values after a refresh; items that show data take
+  // what they need of them.
+  virtual bool SetValueFromQuery(const cNDS_Query&) { return true; }
   virtual void SetTokenResolved(bool b) { WriteFlag(kFlagTokenResolved, b); }
   virtual bool IsActivated() const { return false; }
   virtual void AfterRefresh() {}

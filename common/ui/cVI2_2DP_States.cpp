@@ -320,6 +320,7 @@ bool cVI2_2DP::RefreshData() {
                              query.m_ResultID);
     if ((binding.m_Flags & cNDS_ID::kFlagAllowColourCoding) && query.m_ColourCode != -1)
       SetColourFromData(static_cast<uint32_t>(query.m_ColourCode));
+    SetValueFromQuery(query);
     m_DirtyFlags &= ~kDirtyData;
     bool bChanged = true;
     if (pField->m_bValue) {

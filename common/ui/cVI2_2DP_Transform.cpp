@@ -319,13 +319,28 @@ XPrimitive* cVI2_2DP::AddQuadRecord() const {
   return pSub;
 }
 
-void cVI2_2DP::FillQuad(XPrimitive& sub, float fAspectHeightSign) const {
-  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
-  sub.uKind = 2;
+void cVI2_2DP::GetWorldMatrixArray(float (&afOut)[16]) const {
   const XMatrix4f& m = m_WorldMatrix;
   const float afMatrix[16] = {m.m11, m.m12, m.m13, m.m14, m.m21, m.m22, m.m23, m.m24,
                               m.m31, m.m32, m.m33, m.m34, m.m41, m.m42, m.m43, m.m44};
-  for (int i = 0; i < 16; ++i) sub.afMatrix[i] = afMatrix[i];
+  for (int i = 0; i < 16; ++i) afOut[i] = afMatrix[i];
+}
+
+void cVI2_2DP::FillSaturation(XPrimitive& sub) const {
+  if (!IsSaturated()) return;
+  sub.bTexFX = true;
+  sub.fDesaturation = GetSaturateValue2();
+  sub.fToning = GetSaturateValue1();
+  for (int i = 0; i < 4; ++i) {
+    sub.afPaperColour[i] = GetSaturateColour1()[i];
+    sub.afStainColour[i] = GetSaturateColour2()[i];
+  }
+}
+
+void cVI2_2DP::FillQuad(XPrimitive& sub, float fAspectHeightSign) const {
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  sub.uKind = 2;
+  GetWorldMatrixArray(sub.afMatrix);
   float fW = m_Rect[2];
   float fH = m_Rect[3];
   if (m_bIgnoreAspectRatio && pSystem && pSystem->GetScreenHeight() != 0.0f &&

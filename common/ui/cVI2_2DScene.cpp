@@ -11,7 +11,11 @@
 #include "common/ui/cVI2_2DAni.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DButton.h"
 #include "common/ui/cVI2_2DMenu.h"
+#include "common/ui/cVI2_2DScalar.h"
+#include "common/ui/cVI2_2DTickBox.h"
+#include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_CBSystem.h"
@@ -127,6 +131,18 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
       break;
     case VI2UI_TYPE_MENU:
       pItem = new cVI2_2DMenu();
+      break;
+    case VI2UI_TYPE_TEXT:
+      pItem = new cVI2_2DTxt();
+      break;
+    case VI2UI_TYPE_SCALAR:
+      pItem = new cVI2_2DScalar();
+      break;
+    case VI2UI_TYPE_BUTTON:
+      pItem = new cVI2_2DButton();
+      break;
+    case VI2UI_TYPE_TICKBOX:
+      pItem = new cVI2_2DTickBox();
       break;
     default:
       // The other item classes are not part of this build.

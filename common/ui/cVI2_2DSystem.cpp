@@ -42,7 +42,7 @@ cVI2_2DSystem::cVI2_2DSystem() {
 
 cVI2_2DSystem::~cVI2_2DSystem() {
   Reset();
-  m_StyleGuide.Empty();
+  m_StyleGuide.Clear();
   m_Cursor.Disable();
   m_Cursor.SetVisibilityTimer(0.0f);
   if (m_pCamera) m_pCamera->Release();
@@ -63,7 +63,7 @@ void cVI2_2DSystem::Reset() {
   }
   m_InputSystem.Reset();
   m_Navigation.ResetNavigation();
-  m_StyleGuide.Empty();
+  m_StyleGuide.Clear();
 }
 
 bool cVI2_2DSystem::Initialise(const std::vector<cVI2_CBRegisterFn>& callbackRegistrars,
@@ -101,7 +101,6 @@ bool cVI2_2DSystem::Initialise(const std::vector<cVI2_CBRegisterFn>& callbackReg
   m_Cursor.SetVisibilityTimer(0.0f);
   m_Cursor.SetTextureResource(cRM_System::GetInstance()->GetCursorEntry(0).ToU32());
   m_StyleGuide.Load();
-  cVI2_2DMenu::AnnounceLeastForm();
   m_bInitialised = true;
   return true;
 }

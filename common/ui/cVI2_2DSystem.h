@@ -40,6 +40,8 @@ class cVI2_2DSystem {
   using FlagHook = int32_t (*)(int32_t iValue);
   // Plays a sound event by name (volume 1, no position, nothing kept).
   using SoundHook = void (*)(const char* pszName);
+  // Reports a screen view to the game's analytics for the current user.
+  using AnalyticsHook = void (*)(const char* pszScreen);
   static constexpr uint32_t kNumLayers = 14;
   static constexpr float kUIWidth = 1920.0f;
   // The pointer click the toolkit posts as its last input action.
@@ -123,6 +125,11 @@ class cVI2_2DSystem {
   void PlaySound(const char* pszName) const {
     if (m_pfnSound && pszName && pszName[0]) m_pfnSound(pszName);
   }
+  // The game installs the hook; without one no screen is reported.
+  void SetAnalyticsHook(AnalyticsHook pfnAnalytics) { m_pfnAnalytics = pfnAnalytics; }
+  void ReportAnalyticsScreen(const char* pszScreen) const {
+    if (m_pfnAnalytics && pszScreen && pszScreen[0]) m_pfnAnalytics(pszScreen);
+  }
   cVI2_StyleGuide& GetStyleGuide() { return m_StyleGuide; }
   // A record of the render manager's primitive layer (a scene-script layer
   // index of the layer table), drawn when that layer is rendered; null
@@ -187,6 +194,7 @@ class cVI2_2DSystem {
   cVI2_2DCursor m_Cursor;
   cVI2_Navigation m_Navigation;
   SoundHook m_pfnSound = nullptr;
+  AnalyticsHook m_pfnAnalytics = nullptr;
   cVI2_StyleGuide m_StyleGuide;
   TextHook m_pfnText = nullptr;
   FlagHook m_pfnFlag = nullptr;

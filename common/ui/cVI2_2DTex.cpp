@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/ui/cNDS_Query.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_JsonRead.h"
@@ -13,7 +14,6 @@
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
-#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 
 namespace {
@@ -133,6 +133,7 @@ void cVI2_2DTex::Render() {
     // A render surface is stored bottom row first.
     if (bProxy) std::swap(pSub->afTexCoords[1], pSub->afTexCoords[3]);
   }
+  FillSaturation(*pSub);
   if (bAtlas) pSub->uFlags |= 0x10000u;
   ClearDirty(kDirtyAppearance);
 }
@@ -147,5 +148,22 @@ bool cVI2_2DTex::LoadJSON(const Json::Value& value) {
   if (!cVI2_2DP::LoadJSON(value)) return false;
   const Json::Value& proxy = cVI2_JsonRead::Member(cVI2_JsonRead::Member(value, "tex"), "m_ProxyTextureName");
   if (proxy.isString()) m_ProxyTextureName = proxy.asCString();
+  return true;
+}
+
+bool cVI2_2DTex::SetValueFromQuery(const cNDS_Query& query) {
+  MarkDirty(kDirtyAppearance);
+  const XID id = query.m_TextureID;
+  const float* pRect = query.m_TextureRect;
+  if (id.GetType() == 0 || id.GetIndex() == 0) {
+    if (pRect != m_TexRect) SetTexRect(pRect);
+    return true;
+  }
+  cRM_Texture* pResource = TextureOf(id);
+  SetResID(id.ToU32());
+  SetTexRect(pRect);
+  SetTextureResource(pResource);
+  // A texture of its own is drawn whole.
+  if (!pResource || !pResource->IsInAtlas()) SetTexRect(kWholeTexture);
   return true;
 }

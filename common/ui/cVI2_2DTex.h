@@ -30,6 +30,10 @@ class cVI2_2DTex : public cVI2_2DP {
   bool IsActivated() const override { return m_bActivated != 0; }
   void AfterRefresh() override { m_bActivated = 0; }
   void SetActivated(bool b) override { m_bActivated = b ? 1 : 0; }
+  // The query's texture id and rectangle: a null id only takes the
+  // rectangle; otherwise the texture becomes current (the whole of it
+  // unless it lies in an atlas). True.
+  bool SetValueFromQuery(const cNDS_Query& query) override;
 
   // Makes the resource current (nothing when it already is): the picture
   // must be built again, GPU objects go, and the drawn part becomes the
