@@ -2,6 +2,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <vector>
 
 #include "VI2FlowSceneSupport.h"
 #include "common/ui/cVI2_2DMenu.h"
@@ -186,6 +187,65 @@ TEST_F(CVI22DMenuTest, TheMenuBlockSavesAndLoadsAndAListenerHearsTheScene) {
   // Deleting the listener leaves the scene without one.
   m_pScene->RemoveItem(10);
   EXPECT_EQ(m_pScene->GetListenerMenu(), nullptr);
+}
+
+std::vector<std::string>& Reported() {
+  static std::vector<std::string> s_Reported;
+  return s_Reported;
+}
+void RecordReport(const char* pszName) { Reported().emplace_back(pszName); }
+
+TEST_F(CVI22DMenuTest, TheHighestLegendIsShownAndTheScreenIsReportedOncePerPriming) {
+  Reported().clear();
+  m_p2D->SetAnalyticsHook(&RecordReport);
+  cVI2_2DMenu* pLow = MakeMenu(m_pScene, 10, "\"m_legendText\": \"LOW\", \"m_analyticsScreenName\": \"Options\"", true);
+  cVI2_2DMenu* pHigh = MakeMenu(m_pScene, 11, "\"m_legendText\": \"HIGH\"", true);
+  pLow->SetLayer(3, true);
+  pHigh->SetLayer(5, true);
+  pHigh->Render();
+  pLow->Render();
+  EXPECT_EQ(m_pScene->GetLegendMenu(), pHigh);
+  // Equal layers: the later drawn wins.
+  pLow->SetLayer(5, true);
+  pLow->Render();
+  EXPECT_EQ(m_pScene->GetLegendMenu(), pLow);
+  // Not primed yet: no report; primed once, reported once.
+  pLow->Render();
+  EXPECT_TRUE(Reported().empty());
+  pLow->Invalidate(false, false);
+  ASSERT_TRUE(pLow->IsAnalyticsPending());
+  for (int i = 0; i < 3; ++i) pLow->Render();
+  EXPECT_EQ(Reported(), std::vector<std::string>{"Options"});
+  EXPECT_FALSE(pLow->IsAnalyticsPending());
+  pLow->Invalidate(false, false);
+  pLow->Render();
+  EXPECT_EQ(Reported().size(), 2u);
+  m_p2D->SetAnalyticsHook(nullptr);
+}
+
+std::vector<std::string>& Played() {
+  static std::vector<std::string> s_Played;
+  return s_Played;
+}
+void RecordSound(const char* pszName) { Played().emplace_back(pszName); }
+
+TEST_F(CVI22DMenuTest, APressPlaysTheClickAndTheReleaseCommitsTheMenu) {
+  Played().clear();
+  m_p2D->SetSoundHook(&RecordSound);
+  cVI2_2DMenu* pMenu = MakeMenu(m_pScene, 10, "", true);
+  pMenu->SetClickSound("ui_click");
+  pMenu->ClearDirty(cVI2_2DP::kDirtyAppearance);
+  EXPECT_FALSE(pMenu->OnAccept(true, 0));
+  EXPECT_EQ(Played(), std::vector<std::string>{"ui_click"});
+  EXPECT_FALSE(pMenu->IsActivated());
+  // The release plays nothing, commits, and leaves as the binding says
+  // (no exit here: false).
+  EXPECT_FALSE(pMenu->OnAccept(false, 0));
+  EXPECT_EQ(Played().size(), 1u);
+  EXPECT_TRUE(pMenu->IsActivated());
+  EXPECT_TRUE(pMenu->m_bDataChanged);
+  EXPECT_NE(pMenu->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
+  m_p2D->SetSoundHook(nullptr);
 }
 
 }  // namespace cVI2_2DMenuTestCases

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "common/ui/cNDS_Query.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DScene.h"
@@ -186,6 +187,44 @@ TEST_F(CVI22DTexTest, TheProxyNameTravelsInTheTexBlockAndInClonesAndResetDropsIt
   EXPECT_TRUE(pItem->GetProxyTextureName().IsEmpty());
   EXPECT_EQ(pItem->GetTexRect()[0], 0.0f);
   EXPECT_EQ(pItem->GetTexRect()[3], 1.0f);
+}
+
+TEST_F(CVI22DTexTest, AQueryTakesItsTextureAndRectangleAndATintedItemDrawsItsTint) {
+  cVI2_2DTex* pItem = Make(20);
+  cRM_Texture* pPicture = AddTexture("root:/UIData/textures/Query.png");
+  pPicture->SetTextureName(9);
+  cNDS_Query query;
+  // A null texture id only takes the rectangle.
+  const float afPart[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  for (int i = 0; i < 4; ++i) query.m_TextureRect[i] = afPart[i];
+  pItem->ClearDirty(cVI2_2DP::kDirtyAppearance);
+  EXPECT_TRUE(pItem->SetValueFromQuery(query));
+  EXPECT_NE(pItem->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pItem->GetTexRect()[i], afPart[i]) << i;
+  EXPECT_EQ(pItem->GetResID(), 0u);
+  // A texture of its own is drawn whole.
+  query.m_TextureID = pPicture->GetID();
+  EXPECT_TRUE(pItem->SetValueFromQuery(query));
+  EXPECT_EQ(pItem->GetResID(), pPicture->GetID().ToU32());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pItem->GetTexRect()[i], i < 2 ? 0.0f : 1.0f) << i;
+
+  pItem->SetSaturated(true);
+  pItem->SetSaturateValue1(0.25f);
+  pItem->SetSaturateValue2(0.75f);
+  pItem->SetSaturateColour1({0.1f, 0.2f, 0.3f, 0.4f});
+  pItem->SetSaturateColour2({0.5f, 0.6f, 0.7f, 0.8f});
+  const XPrimitive* pRecord = Draw(pItem);
+  ASSERT_NE(pRecord, nullptr);
+  EXPECT_EQ(pRecord->m_TexID[0], 9u);
+  EXPECT_TRUE(pRecord->bTexFX);
+  EXPECT_EQ(pRecord->fDesaturation, 0.75f);
+  EXPECT_EQ(pRecord->fToning, 0.25f);
+  EXPECT_EQ(pRecord->afPaperColour[2], 0.3f);
+  EXPECT_EQ(pRecord->afStainColour[3], 0.8f);
+  pItem->SetSaturated(false);
+  pRecord = Draw(pItem);
+  ASSERT_NE(pRecord, nullptr);
+  EXPECT_FALSE(pRecord->bTexFX);
 }
 
 }  // namespace cVI2_2DTexTestCases
