@@ -23,18 +23,30 @@ class cRM_Scene : public cRM_Resource {
   IXUnknown* GetContent() const { return m_pContent; }
   void ReleaseContent();
 
+ protected:
+  bool AppendEntry(std::string& rOut, const std::string& strName) const override;
+
  private:
   bool m_bMade = false;
   IXUnknown* m_pContent = nullptr;
 };
-class cRM_Animation : public cRM_Resource {};
-class cRM_Video : public cRM_Resource {};
+class cRM_Animation : public cRM_Resource {
+ protected:
+  bool AppendEntry(std::string& rOut, const std::string& strName) const override;
+};
+class cRM_Video : public cRM_Resource {
+ protected:
+  bool AppendEntry(std::string& rOut, const std::string& strName) const override;
+};
 
 class cRM_Sound : public cRM_Resource {
  public:
   void Reset() override;
   bool IsStream() const { return m_bStream; }
   void SetStream(bool bStream) { m_bStream = bStream; }
+
+ protected:
+  bool AppendEntry(std::string& rOut, const std::string& strName) const override;
 
  private:
   bool m_bStream = false;
@@ -44,6 +56,9 @@ class cRM_Sound : public cRM_Resource {
 class cRM_Menu : public cRM_Resource {
  public:
   bool LoadRaw() override;
+
+ protected:
+  bool AppendEntry(std::string& rOut, const std::string& strName) const override;
 };
 
 class cRM_Lib : public cRM_Resource {
@@ -53,6 +68,9 @@ class cRM_Lib : public cRM_Resource {
   void Reset() override;
   const std::string& GetDescription() const { return m_strLibDesc; }
   void SetDescription(const std::string& strDesc) { m_strLibDesc = strDesc; }
+
+ protected:
+  bool AppendEntry(std::string& rOut, const std::string& strName) const override;
 
  private:
   std::string m_strLibName;

@@ -1,5 +1,10 @@
 #include "common/ui/cRM_Resource.h"
 
+#include <cstdarg>
+#include <cstdio>
+
+#include "common/ui/cRM_System.h"
+
 #include "common/ui/cRM_Manager.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
@@ -121,4 +126,55 @@ bool cRM_Resource::EnsurePrepared() {
     if (!m_pAsset) return false;
   }
   return true;
+}
+
+namespace cRM_ResourceDetail {
+// The folder the list's writer named last (one list at a time).
+std::string& WrittenFolder() {
+  static std::string s_strFolder;
+  return s_strFolder;
+}
+}  // namespace cRM_ResourceDetail
+
+void cRM_Resource::ForgetWrittenFolder() { cRM_ResourceDetail::WrittenFolder().clear(); }
+
+void cRM_Resource::AppendFormat(std::string& rOut, const char* pszFormat, ...) {
+  va_list args;
+  va_start(args, pszFormat);
+  va_list copy;
+  va_copy(copy, args);
+  const int iLength = std::vsnprintf(nullptr, 0, pszFormat, copy);
+  va_end(copy);
+  if (iLength > 0) {
+    const size_t uAt = rOut.size();
+    rOut.resize(uAt + static_cast<size_t>(iLength) + 1);
+    std::vsnprintf(&rOut[uAt], static_cast<size_t>(iLength) + 1, pszFormat, args);
+    rOut.resize(uAt + static_cast<size_t>(iLength));
+  }
+  va_end(args);
+}
+
+bool cRM_Resource::AppendEntry(std::string&, const std::string&) const { return false; }
+
+bool cRM_Resource::WriteLine(std::string& rOut) const {
+  if (m_strFileName.empty()) return false;
+  std::string strPath = m_strFileName;
+  cRM_System::FoldSeparators(strPath);
+  const size_t uSlash = strPath.rfind('/');
+  std::string strFolder = uSlash == std::string::npos ? std::string() : strPath.substr(0, uSlash + 1);
+  const std::string strName = uSlash == std::string::npos ? strPath : strPath.substr(uSlash + 1);
+  // The folder below the UI root, as the reader puts names below it.
+  std::string strRoot = cRM_System::BasePathOf(cVUZ_Paths::GetInstance()->GetRoot());
+  cRM_System::FoldSeparators(strRoot);
+  if (!strRoot.empty())
+    for (size_t i = strFolder.find(strRoot); i != std::string::npos; i = strFolder.find(strRoot, i))
+      strFolder.erase(i, strRoot.size());
+  while (!strFolder.empty() && strFolder.back() == '/') strFolder.pop_back();
+  std::string& rLast = cRM_ResourceDetail::WrittenFolder();
+  if (!strFolder.empty() && strFolder != rLast) {
+    rLast = strFolder;
+    AppendFormat(rOut, "[DIR] %s/\n", strFolder.c_str());
+  }
+  if (!m_strVirtualFolder.empty()) AppendFormat(rOut, "[VIRTUAL_FOLDER] %s\n", m_strVirtualFolder.c_str());
+  return AppendEntry(rOut, strName);
 }

@@ -59,7 +59,20 @@ class cRM_Resource : public XIDBase {
   uint32_t GetRawSize() const { return m_uRawSize; }
   void* GetAtlasNode() const { return m_pAtlasNode; }
 
+  // The resource's entry of the resource list: a folder line when its
+  // folder differs from the last one written, its virtual folder, then its
+  // kind's comment and directive. False without a file name or for a kind
+  // the list has no directive for.
+  bool WriteLine(std::string& rOut) const;
+  // Forgets the last folder written (each list starts without one when
+  // this is called first).
+  static void ForgetWrittenFolder();
+
  protected:
+  // The kind's comment and directive lines (strName: the file-name part).
+  virtual bool AppendEntry(std::string& rOut, const std::string& strName) const;
+  static void AppendFormat(std::string& rOut, const char* pszFormat, ...);
+
   // Reads the whole file at the path into the raw bytes; false when it
   // cannot be opened or read (said once).
   bool ReadRawFrom(const std::string& strPath);

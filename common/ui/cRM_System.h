@@ -63,6 +63,18 @@ class cRM_System {
   // Reads the resource list; false when the path is null or the file
   // cannot be opened or read (or exceeds kMaxListBytes).
   bool ReadResourceFile(const char* pszPath);
+  // Writes every resource back as a list into the UI system folder under
+  // the file-name part of the name given; false for a null or empty name
+  // or when a resource cannot be written (the list then stops there). A
+  // file that cannot be opened is not written (true).
+  bool WriteResourceFile(const char* pszFileName);
+  // The list's text as WriteResourceFile writes it; false as above.
+  bool WriteResourceText(std::string& rOut);
+  // The folder resource names go below: the root, with a '/' unless it
+  // ends in a separator or ':'.
+  static std::string BasePathOf(const std::string& strRoot);
+  // Folds "\\\\" to "\\", "//" to "/", then every '\\' to '/'.
+  static void FoldSeparators(std::string& strName);
   // Reads a list held in memory with the base path given (fuzzing, tests).
   void ReadResourceBuffer(const char* pData, uint32_t uSize, const std::string& strBase);
 
@@ -83,8 +95,6 @@ class cRM_System {
 
  private:
   cRM_System() = default;
-  // Folds "\\\\" to "\\", "//" to "/", then every '\\' to '/'.
-  static void FoldSeparators(std::string& strName);
 
   uint32_t m_uFlags = 0;
   std::unique_ptr<cRM_Manager[]> m_pManagers;

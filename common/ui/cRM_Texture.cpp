@@ -87,3 +87,20 @@ void cRM_Texture::SetPreloaded(std::vector<uint8_t> pixels, uint32_t uEdge, uint
   m_uWidth = m_uHeight = uEdge;
   m_uBytesPerPixel = uChannels;
 }
+
+bool cRM_Texture::AppendEntry(std::string& rOut, const std::string& strName) const {
+  const int iID = m_ID.GetIndex();
+  const char* pszKind = iID == 1 ? "MEGA TEXTURE" : m_bCursor ? "CURSOR" : "TEXTURE";
+  AppendFormat(rOut, "#-- %s --> ID [%d] --> Filename [%s]\n", pszKind, iID, m_strFileName.c_str());
+  // A cut of an atlas page: the reader makes no resource of its line.
+  if (iID != 1 && m_bInAtlas)
+    AppendFormat(rOut, "[SUBTEX] %d %d %d %d\n", static_cast<int>(m_afSubRect[0]), static_cast<int>(m_afSubRect[1]),
+                 static_cast<int>(m_afSubRect[2]), static_cast<int>(m_afSubRect[3]));
+  if (iID != 1 && m_bCursor)
+    AppendFormat(rOut, "[CURSOR] %d %d %s\n\n", iID, static_cast<int>(m_uCursorSlot), strName.c_str());
+  else if (iID != 1 && !m_bInAtlas && m_bPointSample)
+    AppendFormat(rOut, "[TEXTURE_POINTSAMPLE] %d %s\n\n", iID, strName.c_str());
+  else
+    AppendFormat(rOut, "[TEXTURE] %d %s\n\n", iID, strName.c_str());
+  return true;
+}

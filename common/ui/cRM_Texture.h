@@ -68,6 +68,9 @@ class cRM_Texture : public cRM_Resource {
   // Drawn with the atlas's texture (its page is uploaded), or point-sampled.
   bool IsAtlasReady() const { return (m_bInAtlas && m_uTexture != 0) || m_bPointSample; }
 
+ protected:
+  bool AppendEntry(std::string& rOut, const std::string& strName) const override;
+
  private:
   bool m_b2D = false;
   bool m_bInAtlas = false;

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "VUZTestSupport.h"
 #include "common/ui/cRM_Kinds.h"
+#include "common/ui/cRM_Manager.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/support/SourceData.h"
 
 namespace cRM_ResourceFileTestCases {
 
@@ -125,6 +131,83 @@ TEST_F(CRMResourceFileTest, AMissingFileIsRefused) {
   EXPECT_EQ(strName.find(cVUZ_Paths::GetInstance()->GetRoot()), 0u);
   EXPECT_EQ(strName.substr(strName.size() - 6), "/a.png");
   EXPECT_NE(m_pSystem->FindResource("a.png", 0), nullptr);
+}
+
+// What a list made of: each resource's type, index, file name, virtual
+// folder and flags, in index order.
+std::vector<std::string> Describe(cRM_System& system) {
+  std::vector<std::string> out;
+  for (uint16_t uType = cRM_System::kFirstType; uType < cRM_System::kTypeMax; ++uType) {
+    cRM_Manager* pManager = system.GetManager(uType);
+    if (!pManager) continue;
+    for (uint32_t i = 0; i < pManager->GetSlotCount(); ++i) {
+      const cRM_Resource* p = pManager->IsUsed(i) ? pManager->GetSlot(i) : nullptr;
+      if (!p) continue;
+      std::string s = std::to_string(uType) + " " + std::to_string(i) + " " + p->GetFileName() + " [" +
+                      p->GetVirtualFolder() + "]";
+      if (uType == cRM_System::kTypeTexture) {
+        const auto* pTexture = static_cast<const cRM_Texture*>(p);
+        s += pTexture->IsNearestFilter() ? " point" : "";
+        if (pTexture->IsCursor()) s += " cursor " + std::to_string(pTexture->GetCursorSlot());
+      }
+      if (uType == cRM_System::kTypeSound) s += static_cast<const cRM_Sound*>(p)->IsStream() ? " stream" : " sample";
+      if (uType == cRM_System::kTypeLib) s += std::string(" ") + p->GetName();
+      out.push_back(s);
+    }
+  }
+  return out;
+}
+
+TEST_F(CRMResourceFileTest, WhatTheWriterWritesReadsBackAsTheSameResources) {
+  const std::string strBase = cRM_System::BasePathOf(cVUZ_Paths::GetInstance()->GetRoot());
+  std::ifstream shipped(test_support::SourceDataFolder() + "/UIData/system/ui_reslist.txt", std::ios::binary);
+  std::stringstream ss;
+  ss << shipped.rdbuf();
+  const std::string kLists[] = {
+      ss.str(),
+      "[DIR] textures/\n[TEXTURE] 1 mega.png\n[TEXTURE_POINTSAMPLE] 3 crisp.png\n[CURSOR] 4 2 arrow.png\n"
+      "[DIR] sounds/\n[VIRTUAL_FOLDER] Menus\n[SAMPLE] 2 click.wav\n[STREAM] 3 theme.ogg\n"
+      "[DIR] menus/\n[MENU] 5 Main Menu.scn\n[DIR] meshes/\n[MESH] 6 box.qeb\n[ANIM] 7 spin.qan\n"
+      "[DIR] videos/\n[VIDEO] 8 intro\n[DIR] libs/\n[LIB_NAME] \"Parts\"\n[LIB_DESC] \"Bits\"\n[LIBRARY] 9 parts.lib\n",
+  };
+  for (const std::string& strList : kLists) {
+    ASSERT_FALSE(strList.empty());
+    m_pSystem->ReadResourceBuffer(strList.data(), static_cast<uint32_t>(strList.size()), strBase);
+    const std::vector<std::string> before = Describe(*m_pSystem);
+    ASSERT_FALSE(before.empty());
+    std::string strWritten;
+    ASSERT_TRUE(m_pSystem->WriteResourceText(strWritten));
+    EXPECT_EQ(strWritten.rfind("#-----", 0), 0u);
+    EXPECT_NE(strWritten.find("#-- END OF SCRIPT"), std::string::npos);
+    m_pSystem->DestroyAllResources();
+    m_pSystem->Reset();
+    ASSERT_TRUE(m_pSystem->Initialise(nullptr, 2, false));
+    m_pSystem->ReadResourceBuffer(strWritten.data(), static_cast<uint32_t>(strWritten.size()), strBase);
+    EXPECT_EQ(Describe(*m_pSystem), before) << strWritten;
+    m_pSystem->DestroyAllResources();
+    m_pSystem->Reset();
+    ASSERT_TRUE(m_pSystem->Initialise(nullptr, 2, false));
+  }
+}
+
+TEST_F(CRMResourceFileTest, TheWriterRefusesNoNameAndWritesIntoTheSystemFolder) {
+  EXPECT_FALSE(m_pSystem->WriteResourceFile(nullptr));
+  EXPECT_FALSE(m_pSystem->WriteResourceFile(""));
+  EXPECT_FALSE(m_pSystem->WriteResourceFile("some/folder/"));
+  vuztest::ScratchDir dir("rm_writer");
+  std::filesystem::create_directories(dir.Path("system"));
+  const std::string strRoot = cVUZ_Paths::GetInstance()->GetRoot();
+  cVUZ_Paths::GetInstance()->AddAlias("[SYSTEM]", "<SYSTEM>", "/system/");
+  cVUZ_Paths::GetInstance()->SetRoot((dir.Path() + "/").c_str());
+  Read("[DIR] textures/\n[TEXTURE] 3 a.png\n");
+  // Only the name's last part counts.
+  EXPECT_TRUE(m_pSystem->WriteResourceFile("elsewhere/out_reslist.txt"));
+  const std::string strText = dir.Read("system/out_reslist.txt");
+  EXPECT_NE(strText.find("[TEXTURE] 3 a.png"), std::string::npos) << strText;
+  // A resource without a file name cannot be listed: the list stops there.
+  m_pSystem->CreateResource(cRM_System::kTypeTexture, 5);
+  EXPECT_FALSE(m_pSystem->WriteResourceFile("out_reslist.txt"));
+  cVUZ_Paths::GetInstance()->SetRoot(strRoot.c_str());
 }
 
 }  // namespace cRM_ResourceFileTestCases
