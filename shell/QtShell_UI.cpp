@@ -114,6 +114,12 @@ const QtShell_UI::FontRow kFonts[QtShell_UI::kNumFonts] = {
 
 void UILogLine(const char* pszLine) { QtShell_Logging::GetInstance()->Log30("QtShell_UI", "%s", pszLine); }
 
+// A menu's screen view, reported to the game's analytics for the current
+// user (nothing before the application exists).
+void ReportUIScreen(const char* pszScreen) {
+  if (GameApp* pApp = GameApp::GetInstance()) pApp->SendAnalyticsScreen(pszScreen);
+}
+
 // Front-end data is optional in this build's data set: probing for it must
 // not count as a missing file.
 class QuietFileFailures {
@@ -368,6 +374,7 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
     return false;
   }
   p2D->SetSoundHook(&SoundMan::PlaySound);
+  p2D->SetAnalyticsHook(&ReportUIScreen);
   UserMan::SetUIChannelSink(&FeedUIChannel);
   UserMan::SetUICursorSwitch([] {
     if (cVI2_2DSystem* pUi = cVI2_2DSystem::PeekInstance()) pUi->GetCursor().Disable();

@@ -213,6 +213,11 @@ int OnEnter(cVI2_2DP* pCaller) {
   // has not started it yet starts it here.
   if (cVI2_2DEvent* pFadeIn = GetEvent(data.m_pFadePoly, kEvent_User1); pFadeIn && !pFadeIn->IsActive())
     StartEvent(data.m_pFadePoly, kEvent_User1);
+  // The progress bar starts empty (a scene without one shows none).
+  if (cVI2_2DP* pProgress = data.m_pScene ? data.m_pScene->FindItemByName("SCL_LoadProgress") : nullptr) {
+    pProgress->SetIntValue2(0);
+    pProgress->SetIntValue(0);
+  }
   if (const QebScript::Datum* pMission = LoadingScreenMission(LoadingScreenMissionID())) {
     if (NetSetup* pNet = NetSetup::GetInstance()) pNet->SetLobbyKind(0);
     LoadingScreenThemeTexture(pMission);
@@ -283,7 +288,12 @@ bool UpdateLoadLevel() {
   }
   if (!pCache->GetMissionName().empty())
     if (GameApp* pApp = GameApp::GetInstance()) pApp->SendAnalyticsScreen(pCache->GetMissionName().c_str());
+  // The level's name, through the game's text table, over the plate.
+  if (cVI2_2DP* pName = Data().m_pScene ? Data().m_pScene->FindItemByName("TXT_LevelName") : nullptr)
+    pName->SetTitleToken(Data().m_LevelName.c_str());
   const bool bRead = GameOptions::GetAutoBakeWorld() ? ReadWorldFile() : ReadBakedLevel();
+  if (cVI2_2DP* pProgress = Data().m_pScene ? Data().m_pScene->FindItemByName("SCL_LoadProgress") : nullptr)
+    pProgress->SetIntValue(bRead ? 100 : 0);
   pCache->m_CurrentMissionID = mission.ToU32();
   // A failed read stops here (the abort has run): the round never opens on
   // a level that did not load, so waiting for it would never end.
