@@ -3,45 +3,29 @@
 // style guide's load of 1,000 styles.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "bench/common/ui/UIBenchFont.h"
 #include "common/ui/FM_Font.h"
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_StyleGuide.h"
-#include "common/ui/cVUZ_Paths.h"
 #include "tests/support/PrimitiveRecords.h"
 
 namespace UIItemKindsBench {
 
 // DejaVu Sans at 16 pixels as the default font; null when not installed.
 FM_Font* BenchFont() {
-  static FM_Font* s_pFont = nullptr;
-  static bool s_bTried = false;
-  if (s_bTried) return s_pFont;
-  s_bTried = true;
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / "zarns_ui_item_bench";
-  fs::create_directories(root / "ui_fonts");
-  std::error_code ec;
-  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", root / "ui_fonts" / "dejavusans.ttf",
-                fs::copy_options::overwrite_existing, ec);
-  if (ec) return nullptr;
-  if (std::FILE* pList = std::fopen((root / "ui_fonts" / "specialchars_pc.txt").c_str(), "wb")) {
-    std::fputs("// none\n", pList);
-    std::fclose(pList);
-  }
-  cVUZ_Paths::GetInstance()->Initialise("./WorldSystemPaths.txt");
-  cVUZ_Paths::GetInstance()->SetRoot((root.string() + "/").c_str());
-  FM_FontManager* pManager = FM_FontManager::GetInstance();
-  if (!pManager->Initialise(2048.0f)) return nullptr;
-  s_pFont = pManager->GetFont(pManager->AddFont("DejaVuSans", 16, 1000));
-  pManager->SetDefaultFont(s_pFont);
-  pManager->Update();
+  static FM_Font* s_pFont = [] {
+    FM_Font* pFont = uibench::BenchFont(16);
+    if (pFont) {
+      FM_FontManager::GetInstance()->SetDefaultFont(pFont);
+      FM_FontManager::GetInstance()->Update();
+    }
+    return pFont;
+  }();
   return s_pFont;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/common/ui/UIBenchFont.h"
 #include "common/ui/FM_Font.h"
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/FM_FontTable.h"
@@ -15,29 +16,8 @@
 
 namespace {
 
-// A UI root holding DejaVu Sans as "dejavusans.ttf"; null when the font is
-// not installed.
 FM_Font* BenchFont() {
-  static FM_Font* s_pFont = nullptr;
-  static bool s_bTried = false;
-  if (s_bTried) return s_pFont;
-  s_bTried = true;
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / "zarns_ui_font_bench";
-  fs::create_directories(root / "ui_fonts");
-  std::error_code ec;
-  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", root / "ui_fonts" / "dejavusans.ttf",
-                fs::copy_options::overwrite_existing, ec);
-  std::FILE* pList = std::fopen((root / "ui_fonts" / "specialchars_pc.txt").c_str(), "wb");
-  if (pList) {
-    std::fputs("// none\n", pList);
-    std::fclose(pList);
-  }
-  cVUZ_Paths::GetInstance()->Initialise("./WorldSystemPaths.txt");
-  cVUZ_Paths::GetInstance()->SetRoot((root.string() + "/").c_str());
-  FM_FontManager* pManager = FM_FontManager::GetInstance();
-  if (!pManager->Initialise(2048.0f)) return nullptr;
-  s_pFont = pManager->GetFont(pManager->AddFont("DejaVuSans", 12, 1000));
+  static FM_Font* s_pFont = uibench::BenchFont(12);
   return s_pFont;
 }
 

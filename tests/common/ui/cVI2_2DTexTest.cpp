@@ -12,77 +12,24 @@
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
+#include "tests/common/ui/VI2ItemTestSupport.h"
 #include "tests/support/PrimitiveRecords.h"
 
 namespace cVI2_2DTexTestCases {
 
-void* PrepareTexture(cRM_Resource* p) {
-  // The host's prepare hook: a GPU name for every texture but "broken".
-  if (p->GetFileName().find("broken") != std::string::npos) return nullptr;
-  static uint32_t s_uNext = 40;
-  static_cast<cRM_Texture*>(p)->SetTextureName(++s_uNext);
-  return p;
-}
-
-void* KeepTexture(cRM_Resource* p) { return p; }
-
-// A running 2-D system with a current display, a scene and a UI resource
-// system whose textures get GPU names when prepared.
-class CVI22DTexTest : public ::testing::Test {
+// The item stage with textured items of 64 by 32 units.
+class CVI22DTexTest : public vi2itemtest::ItemStage {
  protected:
-  void SetUp() override {
-    cVI2_2DSystem::DestroyInstance();
-    m_p2D = cVI2_2DSystem::GetInstance();
-    XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-    m_uDisplay = pDisplays->Create(new xstest::PlainDisplay, "CVI22DTexTest", nullptr, nullptr);
-    pDisplays->BeginDisplay(m_uDisplay);
-    m_p2D->Initialise({}, {}, false, nullptr, nullptr);
-    m_Scene.Initialise(0);
-    m_pResources->DestroyAllResources();
-    m_pResources->Reset();
-    ASSERT_TRUE(m_pResources->Initialise(nullptr, 2, false));
-    m_pResources->RegisterCallbacks(cRM_System::kTypeTexture, &PrepareTexture, &KeepTexture, nullptr, 0);
-  }
-  void TearDown() override {
-    m_Scene.Clear();
-    m_pResources->DestroyAllResources();
-    m_pResources->Reset();
-    QebAssertCapture unhooked;
-    m_pResources->RegisterCallbacks(cRM_System::kTypeTexture, nullptr, nullptr, nullptr, 0);
-    XDisplayManager::GetInstance()->EndDisplay();
-    XDisplayManager::GetInstance()->Destroy(m_uDisplay);
-    cVI2_2DSystem::DestroyInstance();
-  }
   cVI2_2DTex* Make(uint16_t uIndex) {
-    cVI2_2DP* pItem = m_Scene.CreateItem(VI2UI_TYPE_TEXTURE, XID(VI2UI_TYPE_TEXTURE, uIndex).ToU32(), 0);
-    EXPECT_NE(pItem, nullptr);
-    EXPECT_EQ(pItem ? pItem->GetType() : 0, VI2UI_TYPE_TEXTURE);
-    auto* pTex = static_cast<cVI2_2DTex*>(pItem);
-    if (pTex) {
-      pTex->SetRect(0.0f, 0.0f, 64.0f, 32.0f);
-      pTex->WriteFlag(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive, true);
-    }
+    auto* pTex = ItemStage::Make<cVI2_2DTex>(VI2UI_TYPE_TEXTURE, uIndex);
+    if (pTex) pTex->SetRect(0.0f, 0.0f, 64.0f, 32.0f);
     return pTex;
   }
-  cRM_Texture* AddTexture(const char* pszName) {
-    auto* p = static_cast<cRM_Texture*>(m_pResources->CreateResource(cRM_System::kTypeTexture, -1));
-    if (p) p->SetFileName(pszName);
-    return p;
-  }
+  // The one record a draw adds, or null.
   const XPrimitive* Draw(cVI2_2DTex* pItem) {
-    m_Rm.Primitives().ResetLayers();
-    pItem->Render();
-    const auto records = m_Rm.Records(0);
+    const auto records = ItemStage::Draw(pItem);
     return records.size() == 1 ? &records[0] : nullptr;
   }
-
-  // The primitive layers the items draw into.
-  test_support::InstalledRenderManager m_Rm;
-
-  cVI2_2DSystem* m_p2D = nullptr;
-  uint32_t m_uDisplay = 0;
-  cVI2_2DScene m_Scene;
-  cRM_System* m_pResources = cRM_System::GetInstance();
 };
 
 TEST_F(CVI22DTexTest, ANamedTextureIsPreparedOnTheFirstDrawAndDrawnAsATexturedQuad) {
