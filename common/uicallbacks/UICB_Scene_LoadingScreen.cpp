@@ -289,8 +289,10 @@ bool UpdateLoadLevel() {
   if (!pCache->GetMissionName().empty())
     if (GameApp* pApp = GameApp::GetInstance()) pApp->SendAnalyticsScreen(pCache->GetMissionName().c_str());
   // The level's name, through the game's text table, over the plate.
-  if (cVI2_2DP* pName = Data().m_pScene ? Data().m_pScene->FindItemByName("TXT_LevelName") : nullptr)
+  if (cVI2_2DP* pName = Data().m_pScene ? Data().m_pScene->FindItemByName("TXT_LevelName") : nullptr) {
+    pName->SetTitleText(Data().m_LevelName.c_str(), false);
     pName->SetTitleToken(Data().m_LevelName.c_str());
+  }
   const bool bRead = GameOptions::GetAutoBakeWorld() ? ReadWorldFile() : ReadBakedLevel();
   if (cVI2_2DP* pProgress = Data().m_pScene ? Data().m_pScene->FindItemByName("SCL_LoadProgress") : nullptr)
     pProgress->SetIntValue(bRead ? 100 : 0);

@@ -92,6 +92,10 @@ TEST(ZarnsUIArchiveTest, TheLegalAndLoadingScreensDrawTheirPlatesFromTheArchives
   ASSERT_NE(uLeft, std::string::npos) << run.strOutput;
   EXPECT_LT(uLeft, run.strOutput.find(strWritten)) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Missing Texture"), std::string::npos) << run.strOutput;
+  // Every item of the shipped scenes is of a kind the scene loader makes,
+  // and the buttons find their look in the shipped style guide.
+  EXPECT_EQ(run.strOutput.find("Unable to create Node"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("styleguide.txt]"), std::string::npos) << run.strOutput;
 
   // Without the golden files: each plate sits in the middle of the view
   // with its lettering, on the screen's clear colour.
