@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "tests/common/ui/FrontEndStartButton.h"
+#include "tests/common/ui/VUZTestSupport.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -76,6 +78,44 @@ TEST_F(CVI2FrontEndSceneTest, TheStartButtonSlidesInFadesInAndPulsesOnALoopingTi
     EXPECT_TRUE(pOnFocus->IsActive()) << "the loop never ends the timeline";
   }
   EXPECT_NEAR(fLowest, 0.0f, 1e-6f);  // clear at the first tick, never again
+}
+
+// Every shipped scene loads whole: each item of its file is made as the
+// kind its id names (none is "Unable to create Node"), and the loading
+// screen holds its text, value bar and button.
+TEST_F(CVI2FrontEndSceneTest, EveryShippedSceneMakesEachOfItsItemsAsItsKind) {
+  namespace fs = std::filesystem;
+  vuztest::OutputCapture output;
+  size_t uScenes = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(test_support::SourceDataFolder() + "/UIData/menus")) {
+    if (entry.path().extension() != ".scn") continue;
+    ++uScenes;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string strText = text.str();
+    cVI2_2DScene scene;
+    scene.Initialise(0);
+    EXPECT_TRUE(cVI2_2DSystem::GetInstance()->LoadSceneFromText(
+        strText.data(), static_cast<uint32_t>(strText.size()), entry.path().filename().c_str(), &scene))
+        << entry.path();
+    if (entry.path().filename() == "PQX_LoadingScreen.scn") {
+      const struct {
+        const char* pszName;
+        uint16_t uType;
+      } kItems[] = {{"TXT_LevelName", VI2UI_TYPE_TEXT}, {"SCL_LoadProgress", VI2UI_TYPE_SCALAR},
+                    {"BTN_Loading", VI2UI_TYPE_BUTTON}};
+      for (const auto& item : kItems) {
+        const cVI2_2DP* pItem = scene.FindItemByName(item.pszName);
+        ASSERT_NE(pItem, nullptr) << item.pszName;
+        EXPECT_EQ(pItem->GetType(), item.uType) << item.pszName;
+      }
+    }
+    scene.Clear();
+  }
+  EXPECT_GE(uScenes, 7u);
+  for (const std::string& strLine : output.Lines())
+    EXPECT_EQ(strLine.find("Unable to create Node"), std::string::npos) << strLine;
 }
 
 }  // namespace
