@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_2DTickBox.h"
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_StyleGuide.h"
 #include "tests/common/ui/VI2ItemTestSupport.h"
@@ -192,6 +193,28 @@ TEST_F(CVI22DButtonTest, TitlesFontsAndDataColourFollowTheirRules) {
   pButton->Reset();
   EXPECT_FALSE(pButton->IsColourFromData());
   EXPECT_FLOAT_EQ(pButton->GetTextColour()[0], 44.0f / 255.0f);
+}
+
+TEST_F(CVI22DButtonTest, WithoutAPrimitiveRecordTheButtonAndTheTickBoxDrawNothingThatFrame) {
+  cVI2_2DButton* pButton = MakeButton(20);
+  for (const char* pszName : {"ui:/textures/FE_CheckBox_01.png", "ui:/textures/FE_CheckBox_02.png",
+                              "ui:/textures/FE_CheckBox_03.png"})
+    AddTexture(pszName);
+  auto* pBox = Make<cVI2_2DTickBox>(VI2UI_TYPE_TICKBOX, 21);
+  // No render manager (a headless run before its device): no layer.
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
+  {
+    QebAssertCapture asserts;
+    pButton->Render();
+    pBox->Render();
+    EXPECT_TRUE(asserts.HasExpression("pSub"));
+  }
+  XOpenGLRenderManager::c_pTheInstance = m_Rm.Get();
+  EXPECT_TRUE(m_Rm.Records(0).empty());
+  // The picture stays to be drawn; the next frame with a layer draws it.
+  EXPECT_NE(pButton->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
+  EXPECT_EQ(Draw(pButton).size(), 1u);
+  EXPECT_EQ(Draw(pBox).size(), 2u);
 }
 
 }  // namespace cVI2_2DButtonTestCases
