@@ -101,8 +101,10 @@ bool cVI2_2DButton::OnFocusLost() {
 
 bool cVI2_2DButton::OnAccept(bool bPressed, int32_t) {
   const uint32_t uSource = cVI2_2DButtonDetail::InputSource();
-  const bool bVisual = uSource == cVI2_InputSystem::kSourceNormal || uSource == cVI2_InputSystem::kSourceCommit;
-  const bool bActivation = uSource == cVI2_InputSystem::kSourceNormal || uSource == cVI2_InputSystem::kSourceReplay;
+  const bool bVisual =
+      uSource == cVI2_InputSystem::kSourceNormal || uSource == cVI2_InputSystem::kSourceCommit;
+  const bool bActivation =
+      uSource == cVI2_InputSystem::kSourceNormal || uSource == cVI2_InputSystem::kSourceReplay;
   if (bPressed) {
     if (!bVisual) return false;
     m_iState = kStatePressed;

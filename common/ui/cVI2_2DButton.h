@@ -29,7 +29,8 @@ class cVI2_2DButton : public cVI2_TitledFrame {
   void Reset() override;
   // A focused look without the focus goes back to "NotFocused".
   void UpdateTransform(uint32_t uParentDirty, bool bParentActive, const XMatrix4f& parentWorld,
-                       const cVI2_ColourSet& parentColours, float fValue1, float fValue2, bool bRecurse) override;
+                       const cVI2_ColourSet& parentColours, float fValue1, float fValue2,
+                       bool bRecurse) override;
   // Resolves the style, eases the scale, draws the state's picture and
   // (when the state shows it) the title.
   void Render() override;
@@ -57,7 +58,9 @@ class cVI2_2DButton : public cVI2_TitledFrame {
   int32_t GetState() const { return m_iState; }
   float GetTargetScale() const { return m_fTargetScale; }
   float GetCurrentScale() const { return m_fCurrentScale; }
-  const cVI2_StyleState* GetStateRecord(int32_t i) const { return (i >= 0 && i < 3) ? m_apStates[i] : nullptr; }
+  const cVI2_StyleState* GetStateRecord(int32_t i) const {
+    return (i >= 0 && i < 3) ? m_apStates[i] : nullptr;
+  }
   cRM_Texture* GetStateTexture(int32_t i) const { return (i >= 0 && i < 3) ? m_apTextures[i] : nullptr; }
   bool IsColourFromData() const { return m_bColourFromData; }
   const cVUZ_String& GetDataText() const { return m_DataText; }
@@ -75,7 +78,7 @@ class cVI2_2DButton : public cVI2_TitledFrame {
   float m_fCurrentScale = 1.0f;
   int32_t m_iState = kStateNotFocused;
   cVI2_StyleState* m_apStates[3] = {nullptr, nullptr, nullptr};  // not owned
-  cRM_Texture* m_apTextures[3] = {nullptr, nullptr, nullptr};      // not owned
+  cRM_Texture* m_apTextures[3] = {nullptr, nullptr, nullptr};    // not owned
   bool m_bColourFromData = false;
   cVUZ_String m_DataText;
 };

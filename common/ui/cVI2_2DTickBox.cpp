@@ -69,7 +69,8 @@ bool cVI2_2DTickBox::OnAccept(bool bPressed, int32_t) {
     return true;
   }
   m_iDataValue = m_iDataValue == 0 ? 1 : 0;
-  if (m_NDSID.m_DirtyActionGroup != -1 && m_pOwnerScene) m_pOwnerScene->SetDirtyAction(m_NDSID.m_DirtyActionGroup, this);
+  if (m_NDSID.m_DirtyActionGroup != -1 && m_pOwnerScene)
+    m_pOwnerScene->SetDirtyAction(m_NDSID.m_DirtyActionGroup, this);
   MarkDirty(kDirtyData);
   m_bActivated = 1;
   RefreshData();

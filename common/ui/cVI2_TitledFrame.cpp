@@ -52,7 +52,8 @@ void cVI2_TitledFrame::SetTitle(const char* pszText, bool bUtf8) {
       strTitle.replace(i, 2, "\n");
   m_Title = strTitle.c_str();
   if (m_Title.IsEmpty()) return;
-  if (FM_Font* pFont = ResolveFont()) m_TitleWidth = static_cast<float>(pFont->GetTextWidth(m_Title.c_str(), false));
+  if (FM_Font* pFont = ResolveFont())
+    m_TitleWidth = static_cast<float>(pFont->GetTextWidth(m_Title.c_str(), false));
   WriteFlag(kFlagItem25, bUtf8);
 }
 

@@ -12,11 +12,13 @@ bool IsScanBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 using cVUZ_ListTextDetail::IsScanBlank;
 
 bool cVUZ_ListText::IsLineByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\t' || c == '#' ||
-         c == '.' || c == '/' || c == ':' || c == '<' || c == '>' || c == '[' || c == '\\' || c == ']';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\t' ||
+         c == '#' || c == '.' || c == '/' || c == ':' || c == '<' || c == '>' || c == '[' || c == '\\' ||
+         c == ']';
 }
 
-bool cVUZ_ListText::NextLine(const char* pData, uint32_t uSize, uint32_t& uPos, std::string& rLine, bool& rbCut) {
+bool cVUZ_ListText::NextLine(const char* pData, uint32_t uSize, uint32_t& uPos, std::string& rLine,
+                             bool& rbCut) {
   rLine.clear();
   rbCut = false;
   if (!pData || uPos >= uSize) return false;

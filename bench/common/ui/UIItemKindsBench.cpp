@@ -46,8 +46,8 @@ void BM_Render200TextItemsOf40Characters(benchmark::State& state) {
         static_cast<cVI2_2DTxt*>(scene.CreateItem(VI2UI_TYPE_TEXT, XID(VI2UI_TYPE_TEXT, i).ToU32(), 0));
     pText->SetFont(pFont);
     pText->m_wrappable = i % 2;
-    pText->SetRect(static_cast<float>(i % 5) * 300.0f - 600.0f, static_cast<float>(i % 40) * 20.0f - 400.0f, 400.0f,
-                   40.0f);
+    pText->SetRect(static_cast<float>(i % 5) * 300.0f - 600.0f, static_cast<float>(i % 40) * 20.0f - 400.0f,
+                   400.0f, 40.0f);
     pText->SetText("The quick brown fox jumps over lazy dogs", false);
     pText->WriteFlag(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive, true);
   }
@@ -83,8 +83,8 @@ void BM_StyleGuideLoad1000Styles(benchmark::State& state) {
     benchmark::DoNotOptimize(guide.FindStyle(VI2UI_TYPE_BUTTON, "Style0"));
   }
   uint32_t uStyles = 0;
-  for (uint16_t uType : {VI2UI_TYPE_BUTTON, VI2UI_TYPE_TABBUTTON, VI2UI_TYPE_LIST, VI2UI_TYPE_DROPDOWN,
-                         VI2UI_TYPE_TEXT_ENTRY})
+  for (uint16_t uType :
+       {VI2UI_TYPE_BUTTON, VI2UI_TYPE_TABBUTTON, VI2UI_TYPE_LIST, VI2UI_TYPE_DROPDOWN, VI2UI_TYPE_TEXT_ENTRY})
     uStyles += guide.GetStyleCount(uType);
   state.counters["filed_styles"] = uStyles;
   state.counters["bytes"] = static_cast<double>(strGuide.size());

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   guide.LoadFromText(reinterpret_cast<const char*>(pData), static_cast<uint32_t>(uSize));
   if (!guide.IsLoaded()) std::abort();
   const char* const kStates[] = {"NotFocused", "Focused", "Pressed", "Selected"};
-  for (uint32_t t = cVI2_StyleGuide::kFirstType; t < cVI2_StyleGuide::kFirstType + cVI2_StyleGuide::kNumTypes; ++t) {
+  for (uint32_t t = cVI2_StyleGuide::kFirstType; t < cVI2_StyleGuide::kFirstType + cVI2_StyleGuide::kNumTypes;
+       ++t) {
     const auto uType = static_cast<uint16_t>(t);
     if (guide.GetStyleCount(uType) >= cVI2_StyleGuide::VI2_MAX_STYLES) std::abort();
     std::vector<cVUZ_String> names;

@@ -1,11 +1,10 @@
-#include "common/ui/cVI2_2DButton.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_2DButton.h"
 #include "common/ui/cVI2_2DTickBox.h"
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_StyleGuide.h"
@@ -36,7 +35,8 @@ class CVI22DButtonTest : public vi2itemtest::ItemStage {
     m_p2D->SetSoundHook(&RecordSound);
     const std::string strGuide = kGuide;
     m_p2D->GetStyleGuide().LoadFromText(strGuide.data(), static_cast<uint32_t>(strGuide.size()));
-    for (const char* pszName : {"ui:/textures/btn_off.png", "ui:/textures/btn_on.png", "ui:/textures/btn_down.png"})
+    for (const char* pszName :
+         {"ui:/textures/btn_off.png", "ui:/textures/btn_on.png", "ui:/textures/btn_down.png"})
       AddTexture(pszName);
   }
   void TearDown() override {
@@ -180,8 +180,8 @@ TEST_F(CVI22DButtonTest, TitlesFontsAndDataColourFollowTheirRules) {
   EXPECT_STREQ(pButton->GetTitle().c_str(), "Go\nOn");
   EXPECT_GT(pButton->GetTitleWidth(), 0.0f);
   const auto records = Draw(pButton);
-  ASSERT_EQ(records.size(), 5u);  // the picture, then four glyphs
-  EXPECT_NE(records[1].fY, records[3].fY);  // two lines
+  ASSERT_EQ(records.size(), 5u);                             // the picture, then four glyphs
+  EXPECT_NE(records[1].fY, records[3].fY);                   // two lines
   EXPECT_FLOAT_EQ(records[1].aafCornerColours[0][0], 1.0f);  // the state's red
   // A colour from data wins over the states' until Reset.
   pButton->SetColourFromData(0x7F0000FFu);

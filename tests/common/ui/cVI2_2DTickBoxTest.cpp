@@ -1,8 +1,7 @@
-#include "common/ui/cVI2_2DTickBox.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "common/ui/cVI2_2DTickBox.h"
 #include "tests/common/ui/VI2ItemTestSupport.h"
 
 namespace cVI2_2DTickBoxTestCases {
@@ -76,11 +75,8 @@ TEST_F(CVI22DTickBoxTest, TheTitleIsPlacedBesideAboveOrBelowTheBox) {
     float fDx;
     float fDy;
   } const kCases[] = {
-      {1, 0, 20.0f + 10.0f, -5.0f},
-      {0, 2, -(20.0f + 10.0f), -5.0f},
-      {7, 2, -(20.0f + 10.0f), -5.0f},
-      {2, 1, 0.0f, 15.0f + 10.0f},
-      {3, 1, 0.0f, -(15.0f + 10.0f + fPixels)},
+      {1, 0, 20.0f + 10.0f, -5.0f}, {0, 2, -(20.0f + 10.0f), -5.0f},          {7, 2, -(20.0f + 10.0f), -5.0f},
+      {2, 1, 0.0f, 15.0f + 10.0f},  {3, 1, 0.0f, -(15.0f + 10.0f + fPixels)},
   };
   float afWorld[16];
   pBox->GetWorldMatrixArray(afWorld);

@@ -1,10 +1,9 @@
-#include "common/ui/cVI2_2DTxt.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <string>
 
+#include "common/ui/cVI2_2DTxt.h"
 #include "tests/common/ui/VI2ItemTestSupport.h"
 
 namespace cVI2_2DTxtTestCases {

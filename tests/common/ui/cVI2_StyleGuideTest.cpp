@@ -1,5 +1,3 @@
-#include "common/ui/cVI2_StyleGuide.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_StyleGuide.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/common/ui/VUZTestSupport.h"
