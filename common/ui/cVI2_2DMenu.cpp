@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <cmath>
+
 #include "common/ui/cNDS_Store.h"
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DEventSys.h"
@@ -70,6 +72,12 @@ void cVI2_2DMenu::RegisterWithScene() {
 }
 
 void cVI2_2DMenu::Render() {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  // Editing (the clock stopped): the menu's outline, so it can be found.
+  if (p2D && !p2D->GetClock().IsRunning()) {
+    RenderEditOutline();
+    return;
+  }
   cVI2_2DScene* pScene = m_pOwnerScene;
   if (!pScene) return;
   // Only the scene the flow shows reports a legend and a screen.
@@ -78,8 +86,23 @@ void cVI2_2DMenu::Render() {
   if (m_legendText.IsNotEmpty()) pScene->ReportLegend(m_Layer, this);
   if (m_analyticsScreenName.IsNotEmpty() && m_bAnalyticsPending) {
     m_bAnalyticsPending = 0;
-    if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->ReportAnalyticsScreen(m_analyticsScreenName.c_str());
+    if (p2D) p2D->ReportAnalyticsScreen(m_analyticsScreenName.c_str());
   }
+}
+
+void cVI2_2DMenu::RenderEditOutline() {
+  const XMatrix4f& m = m_WorldMatrix;
+  // The box as the world transform scales it, 4 pixels larger each way.
+  const float fHalfW = (m_Rect[2] * std::sqrt(m.m11 * m.m11 + m.m12 * m.m12) + 4.0f) / 2.0f;
+  const float fHalfH = (m_Rect[3] * std::sqrt(m.m21 * m.m21 + m.m22 * m.m22) + 4.0f) / 2.0f;
+  const float afCorners[4][2] = {{m.m41 - fHalfW, m.m42 + fHalfH},
+                                 {m.m41 + fHalfW, m.m42 + fHalfH},
+                                 {m.m41 + fHalfW, m.m42 - fHalfH},
+                                 {m.m41 - fHalfW, m.m42 - fHalfH}};
+  const float afColour[4] = {200.0f / 255.0f, 200.0f / 255.0f, 0.0f, 1.0f};
+  for (int i = 0; i < 4; ++i)
+    cVI2_2DSystem::AddLine(GetRenderLayer(), afCorners[i], afCorners[(i + 1) % 4], 1.0f, afColour, m_Layer);
+  ClearDirty(kDirtyAppearance);
 }
 
 bool cVI2_2DMenu::OnAccept(bool bPressed, int32_t) {

@@ -27,7 +27,8 @@ class cVI2_2DMenu : public cVI2_2DP {
   bool IsMenu() const override { return true; }
   void Reset() override;
   // Game mode: reports the legend to the scene the flow shows, and the
-  // analytics screen once per priming; nothing is drawn.
+  // analytics screen once per priming; nothing is drawn. Editing (the UI
+  // clock stopped): the menu's outline.
   void Render() override;
   // Press: the click sound, false. Release: the menu's data is committed
   // and the scene left as its binding says.
@@ -70,6 +71,7 @@ class cVI2_2DMenu : public cVI2_2DP {
 
  private:
   void ChangeActive(bool bActive, bool bForList);
+  void RenderEditOutline();
   // The context id the activator is asked about, and whether the answer is
   // to be applied and the context is usable; false: no change at all.
   XID ActivatorContext(bool& rbApply, bool& rbOk);

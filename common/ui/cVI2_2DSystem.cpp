@@ -208,11 +208,11 @@ XPrimitive* cVI2_2DSystem::AddPrimitive(uint32_t uLayer) {
 }
 
 bool cVI2_2DSystem::AddLine(uint32_t uLayer, const float afFrom[2], const float afTo[2], float fWidth,
-                            const float afColour[4]) {
+                            const float afColour[4], int32_t iOrder) {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   if (!pRenderManager || uLayer >= static_cast<uint32_t>(XPRIM_MAX_LAYERS)) return false;
   const float afA[3] = {afFrom[0], afFrom[1], 0.0f};
   const float afB[3] = {afTo[0], afTo[1], 0.0f};
-  return pRenderManager->GetPrimitiveSystem().AddLine(static_cast<int32_t>(uLayer), afA, afB, fWidth, 0, afColour,
-                                                      0) != nullptr;
+  return pRenderManager->GetPrimitiveSystem().AddLine(static_cast<int32_t>(uLayer), afA, afB, fWidth, iOrder,
+                                                      afColour, 0) != nullptr;
 }

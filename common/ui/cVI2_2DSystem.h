@@ -137,7 +137,7 @@ class cVI2_2DSystem {
   static XPrimitive* AddPrimitive(uint32_t uLayer);
   // A line of that layer, in the plane z = 0.
   static bool AddLine(uint32_t uLayer, const float afFrom[2], const float afTo[2], float fWidth,
-                      const float afColour[4]);
+                      const float afColour[4], int32_t iOrder = 0);
   XCamera* GetCamera() const { return m_pCamera; }
   TextHook GetTextHook() const { return m_pfnText; }
   FlagHook GetFlagHook() const { return m_pfnFlag; }

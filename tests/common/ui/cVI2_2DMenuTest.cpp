@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "VI2FlowSceneSupport.h"
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_CBSystem.h"
+#include "common/ui/cVI2_UIClock.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace cVI2_2DMenuTestCases {
 
@@ -246,6 +249,36 @@ TEST_F(CVI22DMenuTest, APressPlaysTheClickAndTheReleaseCommitsTheMenu) {
   EXPECT_TRUE(pMenu->m_bDataChanged);
   EXPECT_NE(pMenu->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
   m_p2D->SetSoundHook(nullptr);
+}
+
+TEST_F(CVI22DMenuTest, WhileEditingAMenuDrawsItsOutlineAndReportsNothing) {
+  test_support::InstalledRenderManager rm;
+  Reported().clear();
+  m_p2D->SetAnalyticsHook(&RecordReport);
+  cVI2_2DMenu* pMenu = MakeMenu(m_pScene, 10, "\"m_legendText\": \"L\", \"m_analyticsScreenName\": \"S\"", true);
+  pMenu->SetRect(0.0f, 0.0f, 100.0f, 40.0f);
+  pMenu->Invalidate(false, false);
+  m_p2D->GetClock().SetState(cVI2_UIClock::kStateStopped);
+  rm.Primitives().ResetLayers();
+  pMenu->Render();
+  m_p2D->GetClock().SetState(cVI2_UIClock::kStateRunning);
+  const auto lines = rm.Records(static_cast<int32_t>(pMenu->GetRenderLayer()));
+  ASSERT_EQ(lines.size(), 4u);
+  float fMinX = 1e9f, fMaxX = -1e9f;
+  for (const XPrimitive& line : lines) {
+    EXPECT_EQ(line.uKind, XPrimitive::kLine);
+    EXPECT_FLOAT_EQ(line.aafCornerColours[0][0], 200.0f / 255.0f);
+    EXPECT_EQ(line.aafCornerColours[0][2], 0.0f);
+    EXPECT_EQ(line.iOrder, pMenu->GetLayer());
+    for (float fX : {line.afPointA[0], line.afPointB[0]}) {
+      fMinX = std::min(fMinX, fX);
+      fMaxX = std::max(fMaxX, fX);
+    }
+  }
+  EXPECT_FLOAT_EQ(fMaxX - fMinX, 104.0f);  // the width and 4 pixels
+  EXPECT_TRUE(Reported().empty());
+  EXPECT_EQ(m_pScene->GetLegendMenu(), nullptr);
+  m_p2D->SetAnalyticsHook(nullptr);
 }
 
 }  // namespace cVI2_2DMenuTestCases
