@@ -328,16 +328,18 @@ inline fs::path MakeSourceCopy(const fs::path& root) {
   return source;
 }
 
-// Runs the program in a window on the X display given, taking pictures of
-// the frames listed ("/SCREENSHOTFRAMES:<frames>") into the run's own user
-// folder (user/zarns/Screenshots), and asks it to stop once the picture of
-// the last frame is written: bSent says whether it was.
+// Runs the program in an 800 x 600 window (the size of the golden
+// pictures; a first start's window would take the X server's screen) on
+// the X display given, taking pictures of the frames listed
+// ("/SCREENSHOTFRAMES:<frames>") into the run's own user folder
+// (user/zarns/Screenshots), and asks it to stop once the picture of the
+// last frame is written: bSent says whether it was.
 inline RunResult RunInAWindowToFrames(const ScratchData& data, const std::string& strDisplay,
                                       const std::string& strFrames, const std::string& strLastPicture,
                                       bool& bSent) {
   bSent = false;
   const std::string strWritten = "as " + strLastPicture;
-  return data.Run({"/WIN", "/SCREENSHOTFRAMES:" + strFrames},
+  return data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:" + strFrames},
                   {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + strDisplay, "WAYLAND_DISPLAY",
                    "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                   600.0, [&](pid_t pid, const std::string& strOutput) {
