@@ -273,6 +273,9 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
     m_bHeadless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
     auto* pWindow = new QtSystem_GameWindow(nullptr);
     m_pGameWindow = pWindow;
+    // Nobody sees a headless window: a size remembered from a window the
+    // user had must not change what it draws, nor its size the user's.
+    pWindow->SetRemembersGeometry(!m_bHeadless);
     pWindow->CreateGameView(!m_bHeadless);
     m_pMainWindow = pWindow;
     m_pWindowHook = new QebWindowHookFilter(pWindow);

@@ -43,6 +43,7 @@
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
 #include "shell/QtShell_UI.h"
+#include "shell/QtSystem_Window.h"
 
 namespace {
 
@@ -175,7 +176,10 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
   QMainWindow* pGameWindow = pShell ? pShell->GetGameWindow() : nullptr;
   bool bHasSavedState = false;
   bool bSavedFullScreen = false;
-  if (pGameWindow) {
+  // A window set apart from the stored geometry (a run without a display)
+  // has no saved state either.
+  const auto* pWindow = dynamic_cast<const QtSystem_Window*>(pGameWindow);
+  if (pGameWindow && (pWindow == nullptr || pWindow->RemembersGeometry())) {
     QSettings settings;
     bHasSavedState = settings.contains(pGameWindow->objectName() + QStringLiteral("/windowState"));
     bSavedFullScreen = pGameWindow->isFullScreen();

@@ -40,8 +40,8 @@ void QtSystem_GameWindow::CreateGameView(bool bWithGL) {
 
 bool QtSystem_GameWindow::RestoreWindowSettings() {
   if (!QtSystem_RememberGeometry()) return true;
-  QSettings settings;
-  if (settings.value(objectName() + QStringLiteral("/geometry")).isNull()) {
+  // No stored geometry, or none for this window: the primary screen.
+  if (!RemembersGeometry() || QSettings().value(objectName() + QStringLiteral("/geometry")).isNull()) {
     if (QScreen* pScreen = QGuiApplication::primaryScreen()) {
       const QRect rect = pScreen->geometry();
       setFixedWidth(rect.width());

@@ -70,8 +70,10 @@ bool QtSystem_Window::SetGLView(QtSystem_GLView* pGLView) {
   return true;
 }
 
+bool QtSystem_Window::RemembersGeometry() const { return m_bRemembersGeometry && QtSystem_RememberGeometry(); }
+
 bool QtSystem_Window::RestoreWindowSettings() {
-  if (!QtSystem_RememberGeometry()) return true;
+  if (!RemembersGeometry()) return true;
   QSettings settings;
   restoreGeometry(settings.value(objectName() + QStringLiteral("/geometry")).toByteArray());
   restoreState(settings.value(objectName() + QStringLiteral("/windowState")).toByteArray(), 0);
@@ -79,7 +81,7 @@ bool QtSystem_Window::RestoreWindowSettings() {
 }
 
 void QtSystem_Window::SaveWindowSettings(bool bSync) {
-  if (!QtSystem_RememberGeometry()) return;
+  if (!RemembersGeometry()) return;
   QSettings settings;
   settings.setValue(objectName() + QStringLiteral("/geometry"), saveGeometry());
   settings.setValue(objectName() + QStringLiteral("/windowState"), saveState(0));

@@ -40,6 +40,13 @@ class QtSystem_Window : public QMainWindow {
 
   // Writes the geometry and window state keys (when the shell keeps them).
   void SaveWindowSettings(bool bSync);
+  // Whether this window reads and writes the stored geometry and state:
+  // when the shell keeps them and the window is not set apart from them.
+  // A window nobody sees (a run without a display) is set apart: its size
+  // is the screen's and the command line's alone, and it leaves the user's
+  // window as it was.
+  bool RemembersGeometry() const;
+  void SetRemembersGeometry(bool bRemembers) { m_bRemembersGeometry = bRemembers; }
 
  protected:
   void mousePressEvent(QMouseEvent* pEvent) override;
@@ -55,6 +62,7 @@ class QtSystem_Window : public QMainWindow {
 
   QtSystem_GLView* m_pGLView = nullptr;
   bool m_bMouseInputArmed = true;
+  bool m_bRemembersGeometry = true;
 };
 
 // Whether the shell keeps window geometry (its remember flag; true without

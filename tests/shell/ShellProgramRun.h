@@ -132,7 +132,8 @@ class RunLogBuf : public std::stringbuf {
 // after the given seconds at the latest (stretched by the suite's load
 // factor, so that a loaded machine plays as far), replaces the UI flow file when a
 // text is given, lets the caller change the copy, and answers the exit code
-// and the log.
+// and the log. The run's user config folder is <scratch>_config, new for
+// the run: no other run's settings file reaches it.
 inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, const char* pszFlow,
                                 std::string& strLog,
                                 const std::function<void(const std::filesystem::path&)>& prepare = {}) {
@@ -146,6 +147,13 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << ScaledSeconds(pszSeconds) << "\n";
   if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
   if (prepare) prepare(root);
+  const fs::path config = root.string() + "_config";
+  fs::remove_all(config);
+  fs::create_directories(config);
+  const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string strConfigBefore = pszConfig != nullptr ? pszConfig : "";
+  const bool bConfigBefore = pszConfig != nullptr;
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
   RunLogBuf logBuf;
   std::ostream log(&logBuf);
@@ -155,6 +163,10 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   const int iExit = QtShell_Main(1, argv);
   QtShell_Logging::SetEchoStream(nullptr);
   unsetenv("ZARNS_DATA_ROOT");
+  if (bConfigBefore)
+    setenv("XDG_CONFIG_HOME", strConfigBefore.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
   strLog = logBuf.str();
   return iExit;
 }

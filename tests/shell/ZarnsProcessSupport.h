@@ -121,6 +121,9 @@ class ScratchData {
 
   fs::path Data() const { return m_Root / "data"; }
   fs::path Root() const { return m_Root; }
+  // The user's config and data folders of the runs started here.
+  fs::path Config() const { return m_Root / "config"; }
+  fs::path User() const { return m_Root / "user"; }
 
   void Write(const std::string& strRel, const std::string& strBytes) const {
     const fs::path path = Data() / strRel;
@@ -150,8 +153,13 @@ class ScratchData {
 
   // Starts zarns with the arguments on this data folder, offscreen unless
   // the environment list says otherwise ("NAME=value" sets, "NAME"
-  // removes). Everything the child needs is prepared before the fork: it
-  // only redirects its output and executes the program.
+  // removes). The run's user folders are this scratch folder's own
+  // (Config(): "config", where the settings file keeps the window's size;
+  // User(): "user", where screenshots, replays and logs go) unless the list
+  // names others: the runs of one suite, side by side or one after another,
+  // never see each other's settings or files, nor the user's. Everything
+  // the child needs is prepared before the fork: it only redirects its
+  // output and executes the program.
   Started Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const {
     std::map<std::string, std::string> vars;
     for (char** pp = environ; *pp; ++pp) {
@@ -160,6 +168,8 @@ class ScratchData {
       if (uEq != std::string::npos) vars[strVar.substr(0, uEq)] = strVar.substr(uEq + 1);
     }
     vars["ZARNS_DATA_ROOT"] = Data().string();
+    vars["XDG_CONFIG_HOME"] = Config().string();
+    vars["XDG_DATA_HOME"] = User().string();
     vars["QT_QPA_PLATFORM"] = "offscreen";
     vars.erase("DISPLAY");
     vars.erase("WAYLAND_DISPLAY");
@@ -318,16 +328,18 @@ inline fs::path MakeSourceCopy(const fs::path& root) {
   return source;
 }
 
-// Runs the program in a window on the X display given, taking pictures of
-// the frames listed ("/SCREENSHOTFRAMES:<frames>") into the run's own user
-// folder (user/zarns/Screenshots), and asks it to stop once the picture of
-// the last frame is written: bSent says whether it was.
+// Runs the program in an 800 x 600 window (the size of the golden
+// pictures; a first start's window would take the X server's screen) on
+// the X display given, taking pictures of the frames listed
+// ("/SCREENSHOTFRAMES:<frames>") into the run's own user folder
+// (user/zarns/Screenshots), and asks it to stop once the picture of the
+// last frame is written: bSent says whether it was.
 inline RunResult RunInAWindowToFrames(const ScratchData& data, const std::string& strDisplay,
                                       const std::string& strFrames, const std::string& strLastPicture,
                                       bool& bSent) {
   bSent = false;
   const std::string strWritten = "as " + strLastPicture;
-  return data.Run({"/WIN", "/SCREENSHOTFRAMES:" + strFrames},
+  return data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:" + strFrames},
                   {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + strDisplay, "WAYLAND_DISPLAY",
                    "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                   600.0, [&](pid_t pid, const std::string& strOutput) {

@@ -17,7 +17,8 @@ using zarnstest::ScratchData;
 
 TEST(ZarnsRenderContextTest, TheProgramReportsItsWindowsBufferAndShowsItsSurfacesWithTheTextureDebugSwitch) {
   ScratchData data("render_context");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:12 /W:640 /H:360 /WIN\n");
+  data.Write("Default.cfg",
+             "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(12.0) + " /W:640 /H:360 /WIN\n");
   const RunResult run = data.Run({"/TEXDEBUG"}, {}, 240.0);
   ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
 

@@ -112,7 +112,7 @@ void ZarnsScreenshotShowsADrawnScene(const std::string& bmp) {
 
 TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsersScreenshotsFolder) {
   ScratchData data("screenshot");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:8\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(8.0) + "\n");
   const fs::path user = data.Root() / "user";
   const fs::path folder = user / "zarns" / "Screenshots";
   ASSERT_FALSE(fs::exists(folder));
@@ -143,7 +143,7 @@ TEST(ZarnsScreenshotTest, InAWindowTheScreenshotIsOfTheGameView) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("screenshot_window");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:20\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(20.0) + "\n");
   const fs::path user = data.Root() / "user";
   const fs::path folder = user / "zarns" / "Screenshots";
   const RunResult run = data.Run(
@@ -169,7 +169,7 @@ TEST(ZarnsScreenshotTest, InAWindowTheScreenshotIsOfTheGameView) {
 // before it starts: a picture asked for must not silently never come.
 TEST(ZarnsScreenshotTest, AScreenshotTimeThatIsNoTimeStopsTheRunWithExitTwo) {
   ScratchData data("screenshot_bad");
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:8\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(8.0) + "\n");
   const fs::path user = data.Root() / "user";
   for (const char* pszValue : {"0", "-5", "-0.5", "10000000", "1e300", "99999999999999999999", "soon", "5s", "",
                                "nan", "inf", "0x"}) {

@@ -1,13 +1,15 @@
 // The program itself in a window: an X server of the test's own (Xvfb with
 // Mesa's software OpenGL), the Qt platform of X, and the first match of the
-// build's data folder. A windowed run plays in real time, so it is ended by
-// "/QUITAFTER:" once the match has run a while: it boots with every boot
+// build's data folder. A windowed run plays in real time, so it is ended
+// once the match has run a while (its second turn, or "/QUITAFTER:"): it
+// boots with every boot
 // bundle, draws into its own window's context, enters the match, plays
 // turns and shuts down cleanly. Its land and play do not depend on the
 // display: the turns it reaches start from the same logical blocks and the
 // same land state (its hash on each turn line) as the same turns of a
 // headless run.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstring>
@@ -38,10 +40,22 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("window_run");
+  // A loaded machine boots and plays slower: the quit time stretches with
+  // its load, and the run is asked to stop (SIGTERM, through the clean
+  // shutdown) once it has shown its frame rate and started turn 2.
+  bool bSent = false;
   const zarnstest::RunResult run = data.Run(
-      {"/QUITAFTER:100"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0);
+      {"/QUITAFTER:" + shelltest::ScaledSeconds(100.0)},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0,
+      [&bSent](pid_t pid, const std::string& strOutput) {
+        if (bSent || strOutput.find("QtSystem_GameView: Window: ") == std::string::npos ||
+            strOutput.find("TurnLogic: turn 2,") == std::string::npos)
+          return;
+        ::kill(pid, SIGTERM);
+        bSent = true;
+      });
   ASSERT_FALSE(run.bHung) << run.HowFar();
-  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, bSent ? 128 + SIGTERM : 0) << run.strOutput;
   size_t uAt = 0;
   for (const char* pszText :
        {"Qt started on platform \"xcb\"",
