@@ -124,6 +124,10 @@ TEST_F(CRMResourceFileTest, AMissingFileIsRefused) {
   EXPECT_FALSE(m_pSystem->ReadResourceFile("/nonexistent/ui_reslist.txt"));
   vuztest::ScratchDir dir("rm_reslist");
   const std::string strPath = dir.Write("ui_reslist.txt", "[TEXTURE] 1 a.png\n");
+  // The root is whatever the process set last; pin it so the case reads the
+  // same alone and after the others.
+  const std::string strOldRoot = cVUZ_Paths::GetInstance()->GetRoot();
+  cVUZ_Paths::GetInstance()->SetRoot(".");
   EXPECT_TRUE(m_pSystem->ReadResourceFile(strPath.c_str()));
   ASSERT_NE(m_pSystem->GetResource(XID(cRM_System::kTypeTexture, 1)), nullptr);
   // The names go below the UI root, which here is the bare ".".
@@ -131,6 +135,7 @@ TEST_F(CRMResourceFileTest, AMissingFileIsRefused) {
   EXPECT_EQ(strName.find(cVUZ_Paths::GetInstance()->GetRoot()), 0u);
   EXPECT_EQ(strName.substr(strName.size() - 6), "/a.png");
   EXPECT_NE(m_pSystem->FindResource("a.png", 0), nullptr);
+  cVUZ_Paths::GetInstance()->SetRoot(strOldRoot.c_str());
 }
 
 // What a list made of: each resource's type, index, file name, virtual
