@@ -80,7 +80,11 @@ TEST(ActivityManTest, TheTickSumsKeptHashFollowsEveryWriteToTheRegister) {
   float fNow = 0.0f;
   const std::pair<const char*, std::function<void()>> kSteps[] = {
       {"quiet", [] {}},
-      {"added", [&] { a = pMan->AddActivity({5, 1}); b = pMan->AddActivity({6, 1}); }},
+      {"added",
+       [&] {
+         a = pMan->AddActivity({5, 1});
+         b = pMan->AddActivity({6, 1});
+       }},
       {"interest", [&] { pMan->SetInterest(a, Interest::kInterest_Low); }},
       {"the same interest", [&] { pMan->SetInterest(a, Interest::kInterest_Low); }},
       {"flagged", [&] { pMan->SetActivityFlag(b, 1); }},
@@ -92,7 +96,10 @@ TEST(ActivityManTest, TheTickSumsKeptHashFollowsEveryWriteToTheRegister) {
          EXPECT_TRUE(std::signbit(pMan->GetRecord(0).m_Value));
        }},
       {"a value", [&] { pMan->SetActivityValue(b, 2.5f); }},
-      {"an owner", [&] { pMan->SetActivityOwner(b, {7, 2}); }},
+      {"an owner",
+       [&] {
+         pMan->SetActivityOwner(b, {7, 2});
+       }},
       {"a tick", [&] { pMan->LogicUpdate(fNow += 1.0f); }},
       {"removed", [&] { pMan->RemoveActivity(a); }},
       {"cleared", [&] { pMan->Clear(); }},

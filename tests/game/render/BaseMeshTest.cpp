@@ -302,24 +302,66 @@ TEST(BaseMeshTest, TheTickSumsKeptHashFollowsEveryWriteToTheBlock) {
       {"the same position", [&] { mesh->SetPosition(1.0f, 2.0f, 3.0f); }, 1},
       {"a zero position", [&] { mesh->SetPosition(0.0f, 0.0f, 0.0f); }, 0},
       {"a negative zero", [&] { mesh->SetPosition(-0.0f, 0.0f, 0.0f); }, 0},
-      {"rotation and scale", [&] { mesh->SetRotation(0.0f, 0.0f, 1.5f); mesh->SetScale(2.0f, 2.0f, 1.0f); }, 1},
+      {"rotation and scale",
+       [&] {
+         mesh->SetRotation(0.0f, 0.0f, 1.5f);
+         mesh->SetScale(2.0f, 2.0f, 1.0f);
+       },
+       1},
       {"colour", [&] { mesh->SetColour(0.5f, 0.25f, 1.0f, 1.0f); }, 1},
       {"hidden", [&] { mesh->SetVisible(false); }, 0},
       {"shown", [&] { mesh->SetVisible(true); }, 0},
       {"the override", [&] { mesh->SetUseOverridePosition(true); }, 0},
       {"an offset that fades", [&] { mesh->SetPositionOffset(4.0f, 8.0f, 0.05f); }, 6},
-      {"a clip played once", [&] { mesh->PlayAnimation(2, 1.0f, false, false, 0.0f, 2, 0); mesh->RestartAnimation(2); }, 8},
-      {"a looping clip", [&] { mesh->PlayAnimation(1, 1.0f, true, false, 0.0f, 0, 0); mesh->RestartAnimation(1); }, 40},
-      {"its time, speed and direction", [&] { mesh->SetAnimationTime(0.25f, false, 1); mesh->SetAnimationSpeed(2.0f, 1); mesh->SetAnimationDirection(1, 1); }, 2},
+      {"a clip played once",
+       [&] {
+         mesh->PlayAnimation(2, 1.0f, false, false, 0.0f, 2, 0);
+         mesh->RestartAnimation(2);
+       },
+       8},
+      {"a looping clip",
+       [&] {
+         mesh->PlayAnimation(1, 1.0f, true, false, 0.0f, 0, 0);
+         mesh->RestartAnimation(1);
+       },
+       40},
+      {"its time, speed and direction",
+       [&] {
+         mesh->SetAnimationTime(0.25f, false, 1);
+         mesh->SetAnimationSpeed(2.0f, 1);
+         mesh->SetAnimationDirection(1, 1);
+       },
+       2},
       {"a paused clip", [&] { mesh->SetAnimationTime(0.1f, true, 1); }, 3},
-      {"its mode to the phase", [&] { mesh->SetAnimationMode(1, 4); mesh->SetAnimationSpeed(1.0f, 1); }, 1},
+      {"its mode to the phase",
+       [&] {
+         mesh->SetAnimationMode(1, 4);
+         mesh->SetAnimationSpeed(1.0f, 1);
+       },
+       1},
       {"the phase", [&] { mesh->SetAnimationPhase(1.0f); }, 2},
       {"the same phase", [&] { mesh->SetAnimationPhase(1.0f); }, 1},
       {"stopped", [&] { mesh->StopAnimation(1); }, 2},
-      {"cleared", [&] { mesh->ClearAnimation(false, 1); mesh->ForgetAnimation(2); }, 1},
-      {"shader values", [&] { mesh->SetShaderFloat("Water", "Glow", 0.5f); mesh->SetShaderColour(2.0f, 0.5f, 0.0f, 1.0f); }, 1},
+      {"cleared",
+       [&] {
+         mesh->ClearAnimation(false, 1);
+         mesh->ForgetAnimation(2);
+       },
+       1},
+      {"shader values",
+       [&] {
+         mesh->SetShaderFloat("Water", "Glow", 0.5f);
+         mesh->SetShaderColour(2.0f, 0.5f, 0.0f, 1.0f);
+       },
+       1},
       {"all clips reset", [&] { mesh->ResetAnimations(); }, 1},
-      {"named and layered", [&] { mesh->SetResourceName("crate"); mesh->SetOwnerName("box"); mesh->SetLayer("world"); }, 1},
+      {"named and layered",
+       [&] {
+         mesh->SetResourceName("crate");
+         mesh->SetOwnerName("box");
+         mesh->SetLayer("world");
+       },
+       1},
       {"a new instance asked for", [&] { mesh->RecreateMeshInstance(); }, 1},
   };
   uint32_t uTick = 0;
