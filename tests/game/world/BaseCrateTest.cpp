@@ -17,6 +17,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/tasktree/Property.h"
+#include "game/tasktree/TickSums.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/world/BaseCrate.h"
@@ -421,6 +422,38 @@ TEST_F(BaseCrateTest, AFreeCrateIsSummedAsItsFlagsAndStateAlone) {
   Run(p, t, 2);
   EXPECT_NE(save(p, false), fullBefore);
   EXPECT_EQ(save(p, true), freeSum);
+}
+
+// A free crate out of play keeps its per-tick checksum hash: its summed
+// form changes only with its flags or its state, and a state change marks
+// the crate, so a state set while it is still suspended is read again (a
+// kept hash would otherwise be stale: the check counts it).
+TEST_F(BaseCrateTest, AFreeCrateOutOfPlayKeepsItsTickSumsHashUntilItsStateChanges) {
+  BaseCrate* p = Place(false, true);
+  float t = Run(p, 0.0f, 3);
+  uint32_t uTick = 0;
+  const auto check = [&](const char* pszWhat) {
+    const uint32_t uFresh = TickSums::StateHash(uTick, p);
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, p), uFresh) << pszWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, p, true, &uStale);
+    EXPECT_EQ(uStale, 0u) << pszWhat;
+    ++uTick;
+  };
+  check("in play");
+  p->SetCrateState(BaseCrate::kCrateState_Inactive);
+  p->SuspendNow();
+  ASSERT_FALSE(p->GetFlags() & TaskObject::kActive);
+  ASSERT_TRUE(p->KeepsDataWhileResting());
+  check("freed");
+  t = Run(p, t, 2);
+  check("freed, its physics stepped");
+  p->SetCrateState(BaseCrate::kCrateState_Resting);
+  ASSERT_FALSE(p->GetFlags() & TaskObject::kActive);
+  check("its state changed while suspended");
+  p->Resume();
+  Run(p, t, 2);
+  check("back in play");
 }
 
 TEST_F(BaseCrateTest, AnInactiveCrateRestoredFromASnapshotGivesUpItsEventId) {
