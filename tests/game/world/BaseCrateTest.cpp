@@ -424,11 +424,11 @@ TEST_F(BaseCrateTest, AFreeCrateIsSummedAsItsFlagsAndStateAlone) {
   EXPECT_EQ(save(p, true), freeSum);
 }
 
-// A free crate out of play keeps its per-tick checksum hash: its summed
+// A free crate keeps its per-tick checksum hash, updated or not: its summed
 // form changes only with its flags or its state, and a state change marks
-// the crate, so a state set while it is still suspended is read again (a
+// the crate, so a state set while nothing else changes is read again (a
 // kept hash would otherwise be stale: the check counts it).
-TEST_F(BaseCrateTest, AFreeCrateOutOfPlayKeepsItsTickSumsHashUntilItsStateChanges) {
+TEST_F(BaseCrateTest, AFreeCrateKeepsItsTickSumsHashUntilItsStateChanges) {
   BaseCrate* p = Place(false, true);
   float t = Run(p, 0.0f, 3);
   uint32_t uTick = 0;
@@ -440,20 +440,24 @@ TEST_F(BaseCrateTest, AFreeCrateOutOfPlayKeepsItsTickSumsHashUntilItsStateChange
     EXPECT_EQ(uStale, 0u) << pszWhat;
     ++uTick;
   };
+  EXPECT_FALSE(p->MarksLogicalWrites());
   check("in play");
-  p->SetCrateState(BaseCrate::kCrateState_Inactive);
-  p->SuspendNow();
-  ASSERT_FALSE(p->GetFlags() & TaskObject::kActive);
-  ASSERT_TRUE(p->KeepsDataWhileResting());
-  check("freed");
-  t = Run(p, t, 2);
-  check("freed, its physics stepped");
-  p->SetCrateState(BaseCrate::kCrateState_Resting);
-  ASSERT_FALSE(p->GetFlags() & TaskObject::kActive);
-  check("its state changed while suspended");
-  p->Resume();
-  Run(p, t, 2);
-  check("back in play");
+  for (const bool bSuspended : {false, true}) {
+    const char* pszHow = bSuspended ? "suspended" : "updated";
+    p->SetCrateState(BaseCrate::kCrateState_Inactive);
+    if (bSuspended) p->SuspendNow();
+    ASSERT_TRUE(p->MarksLogicalWrites());
+    check(pszHow);
+    t = Run(p, t, 2);
+    check(pszHow);
+    const uint8_t uFlags = p->GetFlags();
+    p->SetCrateState(BaseCrate::kCrateState_Resting);
+    ASSERT_EQ(p->GetFlags(), uFlags);
+    check(pszHow);
+    if (bSuspended) p->Resume();
+    t = Run(p, t, 2);
+    check(pszHow);
+  }
 }
 
 TEST_F(BaseCrateTest, AnInactiveCrateRestoredFromASnapshotGivesUpItsEventId) {
