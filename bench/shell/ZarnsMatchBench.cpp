@@ -14,8 +14,10 @@
 // Counters: "match_wall_s", "match_cpu_s", "sim_s_per_wall_s",
 // "sim_s_per_cpu_s" (simulated seconds per wall or CPU second over the
 // match), "start_to_first_tick_s" and "drawing" (0 the headless default,
-// 1 "/NORENDER", 2 "/DRAWHEADLESS", 3 "/NORENDER" with "/TICKSUMS:"). The machine's load shows in the wall time, far less in the CPU
-// time: read both.
+// 1 "/NORENDER", 2 "/DRAWHEADLESS", 3 "/NORENDER" with "/TICKSUMS:"). The machine's load shows in the wall
+// time, far less in the CPU time: read both. The checksums' run also gives "ticksums_us_per_tick": the logic
+// thread's CPU time per tick hashing the state, a measure of their cost that a loaded machine's other work
+// hardly moves.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@
 #include <thread>
 
 #include "game/app/GameState.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/xapp/TaskManager.h"
 #include "shell/QtShell_App.h"
 
@@ -42,6 +45,8 @@ struct ZarnsMatchFigures {
   double dMatchWallSeconds = 0.0;  // from the first to the last match tick
   double dMatchTicks = 0.0;        // logic ticks of the match
   double dMatchCpuSeconds = 0.0;   // the process's CPU time over the same ticks
+  double dTickSumsSeconds = 0.0;   // the logic thread's CPU time hashing the ticks' state
+  double dTickSumsTicks = 0.0;     // the ticks hashed
   int32_t iExitCode = -1;
 };
 
@@ -75,6 +80,8 @@ bool ZarnsMatchProbe() {
   g_Figures.dMatchWallSeconds = std::chrono::duration<double>(now - g_FirstTick).count();
   g_Figures.dMatchCpuSeconds = ZarnsMatchCpuSeconds() - g_dFirstTickCpu;
   g_Figures.dMatchTicks = static_cast<double>(pTasks->GetTickCount() - g_uFirstTick);
+  g_Figures.dTickSumsSeconds = TickSums::GetHashSeconds();
+  g_Figures.dTickSumsTicks = TickSums::GetTimedTicks();
   return false;
 }
 
@@ -130,7 +137,10 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
     if (eDrawing == ZarnsMatchDrawing::kNoRender || eDrawing == ZarnsMatchDrawing::kNoRenderTickSums)
       argv[argc++] = szNoRender;
     if (eDrawing == ZarnsMatchDrawing::kEveryFrame) argv[argc++] = szEveryFrame;
-    if (eDrawing == ZarnsMatchDrawing::kNoRenderTickSums) argv[argc++] = strTickSums.data();
+    if (eDrawing == ZarnsMatchDrawing::kNoRenderTickSums) {
+      argv[argc++] = strTickSums.data();
+      TickSums::SetTimed(true);
+    }
     g_Figures.iExitCode = QtShell_Main(argc, argv);
     [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &g_Figures, sizeof(g_Figures));
     ::_exit(0);
@@ -155,7 +165,7 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
 void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   const auto uThreads = static_cast<uint32_t>(state.range(0));
   const auto eDrawing = static_cast<ZarnsMatchDrawing>(state.range(1));
-  double dSimulated = 0.0, dWall = 0.0, dCpu = 0.0, dFirstTick = 0.0;
+  double dSimulated = 0.0, dWall = 0.0, dCpu = 0.0, dFirstTick = 0.0, dTickSums = 0.0, dTickSumsTicks = 0.0;
   for (auto _ : state) {
     ZarnsMatchFigures figures;
     std::string strWhy;
@@ -168,6 +178,8 @@ void BM_ZarnsHeadlessMatch(benchmark::State& state) {
     dWall += figures.dMatchWallSeconds;
     dCpu += figures.dMatchCpuSeconds;
     dFirstTick += figures.dFirstTickSeconds;
+    dTickSums += figures.dTickSumsSeconds;
+    dTickSumsTicks += figures.dTickSumsTicks;
   }
   const double dRuns = static_cast<double>(state.iterations());
   state.counters["job_threads"] = uThreads;
@@ -178,6 +190,7 @@ void BM_ZarnsHeadlessMatch(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = dWall > 0.0 ? dSimulated / dWall : 0.0;
   state.counters["sim_s_per_cpu_s"] = dCpu > 0.0 ? dSimulated / dCpu : 0.0;
   state.counters["start_to_first_tick_s"] = dFirstTick / dRuns;
+  if (dTickSumsTicks > 0.0) state.counters["ticksums_us_per_tick"] = dTickSums / dTickSumsTicks * 1e6;
 }
 // The headless default and "/NORENDER" one after the other for each pool
 // size, so that the two stand side by side under the same load (on one

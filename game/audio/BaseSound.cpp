@@ -71,6 +71,7 @@ QebPtr<BaseSound> BaseSound::Create(const char* pszSoundID, TaskObject* pParent)
 
 void BaseSound::Initialize() {
   TaskObject::Initialize();
+  MarkLogicalDataWritten();
   m_Ld.m_Name[0] = '\0';
   std::memset(m_Ld.m_ParameterName, 0, sizeof(m_Ld.m_ParameterName));
   m_Ld.m_fParameterValue = 0.0f;
@@ -87,6 +88,7 @@ XSoundInstancePtr BaseSound::CreateInstance(const char* pszSoundID) {
 }
 
 void BaseSound::FreeOp(SoundOp& op) {
+  MarkLogicalDataWritten();
   op.m_Kind = kOp_Free;
   op.m_Data[0] = op.m_Data[1] = op.m_Data[2] = 0.0f;
   op.m_Argument = 0;
@@ -214,6 +216,7 @@ void BaseSound::SendPositionAndVolume() {
 
 void BaseSound::Start() {
   if (IsInSimulation() || m_Ld.m_Name[0] == '\0') return;
+  MarkLogicalDataWritten();
   const bool bExisted = m_pInstance != nullptr;
   if (!bExisted) m_pInstance = CreateInstance(m_Ld.m_Name);
   if (m_pInstance != nullptr) {
@@ -243,6 +246,7 @@ void BaseSound::Start() {
 }
 
 void BaseSound::StopNow(int32_t iStopType) {
+  MarkLogicalDataWritten();
   if (m_pInstance != nullptr && m_pInstance->IsPlaying()) {
     bool bStopped = true;
     switch (iStopType) {
@@ -265,6 +269,7 @@ void BaseSound::StopNow(int32_t iStopType) {
 }
 
 float BaseSound::LogicUpdate(float fLogicalTime) {
+  MarkLogicalDataWritten();
   ++m_Ld.m_UpdateCounter;
   for (SoundOp& op : m_Ld.m_Ops) {
     if (op.m_Kind == kOp_Free) continue;
@@ -339,6 +344,7 @@ void BaseSound::OnRemoved() {
   if (IsPlaying()) {
     if (m_pInstance != nullptr && m_pInstance->IsPlaying() && FAILED(m_pInstance->Stop())) m_pInstance.Release();
     m_Ld.m_bPlaying = false;
+    MarkLogicalDataWritten();
   }
   TaskObject::OnRemoved();
 }

@@ -66,6 +66,9 @@ class BaseSound : public BaseEntity {
   // operation that writes the data marks it, so a sound never put in play
   // keeps its hash until one does.
   bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
+  // Every write of the block is one of this class's functions, and each
+  // marks it: a sound out of play (no logic update counting) keeps its hash.
+  bool MarksLogicalWrites() const override { return true; }
   void OnRemoved() override;
   void Shutdown() override;
   void Suspend() override;

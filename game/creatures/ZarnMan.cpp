@@ -58,6 +58,7 @@ bool ZarnMan::IndexOk(int32_t iIndex) const {
 }
 
 void ZarnMan::Initialize() {
+  MarkLogicalDataWritten();
   m_Ld.m_Count = 0;
   m_Ld.m_CurrentIndex = -1;
   m_Ld.m_KillsThisTurn = 0;
@@ -138,6 +139,7 @@ void ZarnMan::FindStartPosition(Zarn& rZarn, int32_t iIndex, int32_t iCount, flo
 }
 
 void ZarnMan::CreateEntities() {
+  MarkLogicalDataWritten();
   // Entities need the round's physics manager; without one the creatures
   // stay records.
   if (PhysicsMan::GetMainInstance() == nullptr) return;
@@ -197,6 +199,7 @@ void ZarnMan::SyncFromEntities() {
     // leaves play by itself: its record follows, or its team would keep a
     // creature that is alive to the round's end and yet never gets a turn.
     if (pZarn->GetState() == ZarnState_Dead && pZarn->IsOutOfPlay()) {
+      MarkLogicalDataWritten();
       MarkRecordDead(z, i);
       z.m_Health = 0;
       z.m_PendingDamage = 0;
@@ -205,6 +208,7 @@ void ZarnMan::SyncFromEntities() {
     }
     const int32_t iPending = pZarn->GetTotalPendingDamage();
     if (iPending > z.m_PendingDamage) {
+      MarkLogicalDataWritten();
       z.m_PendingDamage = iPending;
       if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
         pStats->SetDamagePending(true);
@@ -225,6 +229,7 @@ float ZarnMan::LogicUpdate(float) {
   for (int32_t i = 0; i < GetNumZarns(); ++i) {
     ZarnRecord& z = m_Ld.m_Zarns[i];
     if (z.m_State != kState_Dying) continue;
+    MarkLogicalDataWritten();
     if (z.m_DeathTicks > 0) {
       // The death sequence advances on the game's job pool while TaskMan
       // waits after the walk (inline when the pool is not in use).
@@ -264,6 +269,7 @@ bool ZarnMan::IsSinking(int32_t iIndex) const {
 }
 
 void ZarnMan::AddPendingDamage(int32_t iIndex, int32_t iDamage) {
+  MarkLogicalDataWritten();
   if (!IndexOk(iIndex) || iDamage <= 0 || m_Ld.m_Zarns[iIndex].m_State != kState_Alive) return;
   int32_t& pending = m_Ld.m_Zarns[iIndex].m_PendingDamage;
   pending = (iDamage > 100000 - pending) ? 100000 : pending + iDamage;
@@ -279,6 +285,7 @@ void ZarnMan::AddPendingDamage(int32_t iIndex, int32_t iDamage) {
 }
 
 void ZarnMan::ApplyAllPendingDamage() {
+  MarkLogicalDataWritten();
   SyncFromEntities();
   for (int32_t i = 0; i < GetNumZarns(); ++i) {
     ZarnRecord& z = m_Ld.m_Zarns[i];
@@ -296,6 +303,7 @@ void ZarnMan::ApplyAllPendingDamage() {
 }
 
 int32_t ZarnMan::FindNextDeadZarn() {
+  MarkLogicalDataWritten();
   for (int32_t i = 0; i < GetNumZarns(); ++i) {
     const ZarnRecord& z = m_Ld.m_Zarns[i];
     if (z.m_State != kState_Alive) continue;
@@ -352,6 +360,7 @@ void ZarnMan::UpdateTeamHealth() {
 }
 
 void ZarnMan::ScheduleZarnDeath(int32_t iIndex) {
+  MarkLogicalDataWritten();
   if (!IndexOk(iIndex)) return;
   ZarnRecord& z = m_Ld.m_Zarns[iIndex];
   if (z.m_State != kState_Alive) return;
@@ -378,6 +387,7 @@ void ZarnMan::ScheduleZarnDeath(int32_t iIndex) {
 }
 
 void ZarnMan::BeginZarnTurn(int32_t iIndex) {
+  MarkLogicalDataWritten();
   if (!IndexOk(iIndex)) return;
   m_Ld.m_CurrentIndex = iIndex;
   m_Ld.m_KillsThisTurn = 0;
@@ -441,6 +451,7 @@ void ZarnMan::OnCurrentWaitQuiescence() {
 }
 
 void ZarnMan::SetCurrentFromTurnStats() {
+  MarkLogicalDataWritten();
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats == nullptr) return;
   const uint32_t uIndex = pStats->GetCurrentZarnIndex();
@@ -456,6 +467,7 @@ void ZarnMan::SetCurrentFromTurnStats() {
 }
 
 void ZarnMan::StartTurn() {
+  MarkLogicalDataWritten();
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats == nullptr) return;
   const uint32_t uIndex = pStats->GetCurrentZarnIndex();
@@ -511,6 +523,7 @@ void ZarnMan::RegisterAllLogicalRanges() {
 }
 
 void ZarnMan::EndCurrentTurn() {
+  MarkLogicalDataWritten();
   // A creature's turn ends with its "current" flag; the index stays until
   // the next creature is made current.
   if (Zarn* pZarn = GetCurrentZarnEntity(); pZarn != nullptr && pZarn->IsCurrent()) pZarn->EndTurn();

@@ -174,6 +174,9 @@ class ZarnMan : public BaseManager {
   // creature's attachments are unloaded.
   void ReleaseAllAttachments();
 
+  // Every write of the block is one of this class's functions, and each
+  // marks it: a quiet manager keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
 
  private:

@@ -77,6 +77,7 @@ ZarnSpeechMan::~ZarnSpeechMan() {
 }
 
 void ZarnSpeechMan::Initialize() {
+  MarkLogicalDataWritten();
   for (float& f : m_Ld.m_ProximityTimes) f = 0.0f;
   m_Ld.m_WeaponSwaps = 0;
   m_Ld.m_DeploymentBucket = m_Ld.m_NoDamageBucket = -1;
@@ -173,6 +174,7 @@ void ZarnSpeechMan::SpeakText(int32_t iZarn, const char* pszText, bool bQueued) 
 }
 
 void ZarnSpeechMan::Say(int32_t iZarn, int32_t iBucket, bool bQueued) {
+  MarkLogicalDataWritten();
   if (IsInSimulation() || iZarn < 0) return;
   if (iBucket < 0 || iBucket >= SpeechBucket::kCount) {
     QebAssertFailed("ZarnSpeechMan", __LINE__, "invalid speech bucket id");
@@ -189,6 +191,7 @@ void ZarnSpeechMan::Say(int32_t iZarn, int32_t iBucket, bool bQueued) {
 }
 
 void ZarnSpeechMan::SetPayloadSpeech(const char* pszDeployment, const char* pszNoDamage) {
+  MarkLogicalDataWritten();
   if (pszDeployment != nullptr) m_Ld.m_DeploymentBucket = SpeechBucket::FromName(pszDeployment);
   if (pszNoDamage != nullptr) m_Ld.m_NoDamageBucket = SpeechBucket::FromName(pszNoDamage);
 }
@@ -209,11 +212,13 @@ float ZarnSpeechMan::LogicUpdate(float fLogicalTime) {
   if (IsInSimulation() || m_Ld.m_Active == 0 || iCur < 0) return TaskMan::kLogicStep;
   const int32_t e = NearestEnemy(iCur);
   if (e >= 0 && IsNear(iCur, e) && e != m_Ld.m_LastNearbyEnemy) {
+    MarkLogicalDataWritten();
     m_Ld.m_LastNearbyEnemy = e;
     Say(e, HealthOf(e) < 10 ? kMercy : kEnemyProximity, true);
   }
   const int32_t f = NearestFriend(iCur);
   if (f >= 0 && IsNear(iCur, f) && f != m_Ld.m_LastNearbyFriend) {
+    MarkLogicalDataWritten();
     m_Ld.m_LastNearbyFriend = f;
     Say(f, HealthOf(f) < 10 ? kNeedHelp : kFriendlyNear, true);
   }
@@ -221,6 +226,7 @@ float ZarnSpeechMan::LogicUpdate(float fLogicalTime) {
 }
 
 void ZarnSpeechMan::OnTurnStart() {
+  MarkLogicalDataWritten();
   if (IsInSimulation()) return;
   m_Ld.m_WeaponSwaps = 0;
   m_Ld.m_DamageThisTurn = m_Ld.m_AttackResultSaid = 0;
@@ -235,6 +241,7 @@ void ZarnSpeechMan::OnTurnStart() {
 }
 
 void ZarnSpeechMan::OnTurnEnd() {
+  MarkLogicalDataWritten();
   if (!IsInSimulation()) m_Ld.m_Active = 0;
 }
 
@@ -263,18 +270,21 @@ void ZarnSpeechMan::OnShortOnTime() { Say(CurrentZarn(), kShortOnTime, true); }
 void ZarnSpeechMan::OnNoAction() { Say(CurrentZarn(), kNoAction, true); }
 
 void ZarnSpeechMan::OnWeaponSwap() {
+  MarkLogicalDataWritten();
   if (IsInSimulation()) return;
   ++m_Ld.m_WeaponSwaps;
   if (m_Ld.m_WeaponSwaps >= 3) Say(CurrentZarn(), kWeaponSwap, true);
 }
 
 void ZarnSpeechMan::OnGadgetDeployed() {
+  MarkLogicalDataWritten();
   if (IsInSimulation()) return;
   if (m_Ld.m_DeploymentBucket >= 0) Say(CurrentZarn(), m_Ld.m_DeploymentBucket, true);
   m_Ld.m_WeaponSwaps = 0;
 }
 
 void ZarnSpeechMan::OnPayloadDropped() {
+  MarkLogicalDataWritten();
   if (m_Ld.m_DeploymentBucket >= 0) Say(CurrentZarn(), m_Ld.m_DeploymentBucket, true);
 }
 
@@ -291,6 +301,7 @@ void ZarnSpeechMan::OnPayloadLanded(float x, float y, float fRadius, const char*
 }
 
 void ZarnSpeechMan::OnAttackResolved() {
+  MarkLogicalDataWritten();
   if (IsInSimulation()) return;
   const int32_t iCur = CurrentZarn();
   if (m_Ld.m_DamageThisTurn != 0) {
@@ -312,6 +323,7 @@ void ZarnSpeechMan::OnAttackResolved() {
 // ---- a creature's events ----
 
 void ZarnSpeechMan::OnDamaged(int32_t iZarn, int32_t iDamage) {
+  MarkLogicalDataWritten();
   if (IsInSimulation() || iDamage <= 0) return;
   m_Ld.m_DamageThisTurn = 1;
   if (iZarn == CurrentZarn()) {
@@ -327,6 +339,7 @@ void ZarnSpeechMan::OnDamaged(int32_t iZarn, int32_t iDamage) {
 }
 
 void ZarnSpeechMan::OnBeHit(int32_t iZarn) {
+  MarkLogicalDataWritten();
   if (IsInSimulation()) return;
   m_Ld.m_DamageThisTurn = 1;
   Say(iZarn, kFireDamage, false);
@@ -335,6 +348,7 @@ void ZarnSpeechMan::OnBeHit(int32_t iZarn) {
 void ZarnSpeechMan::OnFireDamage(int32_t iZarn) { Say(iZarn, kFireDamage, true); }
 
 void ZarnSpeechMan::OnVehicleDamaged() {
+  MarkLogicalDataWritten();
   if (!IsInSimulation()) m_Ld.m_DamageThisTurn = 1;
 }
 
@@ -344,6 +358,7 @@ void ZarnSpeechMan::OnRevengeHit(int32_t iZarn) { Say(iZarn, kRevengeHit, true);
 void ZarnSpeechMan::OnJump(int32_t iZarn) { Say(iZarn, kJump, false); }
 
 void ZarnSpeechMan::OnThrownIntoAir(int32_t iZarn) {
+  MarkLogicalDataWritten();
   if (iZarn < 0 || iZarn >= static_cast<int32_t>(kMaxZarns) || m_Ld.m_ThrownFlags[iZarn] != 0) return;
   m_Ld.m_ThrownFlags[iZarn] = 1;
   Say(iZarn, kThrownIntoAir, true);

@@ -61,6 +61,9 @@ class ZarnSpeechMan : public BaseManager {
   float LogicUpdate(float fLogicalTime) override;
   uint32_t GetUpdateFlags() override { return 1; }
   int32_t GetSimulationID() override { return m_iSimID; }
+  // Every write of the block is one of this class's functions, and each
+  // marks it: a quiet manager keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
 
   void SetSimulationID(int32_t iSimID) { m_iSimID = iSimID; }

@@ -171,6 +171,7 @@ void EffectsMan::StopAllTransientParticles() {
 // -- Immediate operations ----------------------------------------------------------
 
 int32_t EffectsMan::CreateParticleEffect(const char* pszName, int32_t iLayer, const float afColour[4]) {
+  MarkLogicalDataWritten();
   if (pszName == nullptr || pszName[0] == '\0')
     QebAssertFailed("EffectsMan.cpp", __LINE__, "! (XString(pszName ).IsEmpty() )");
   std::lock_guard<std::recursive_mutex> lock(m_Lock);
@@ -199,6 +200,7 @@ int32_t EffectsMan::CreateParticleEffect(const char* pszName, int32_t iLayer, co
 }
 
 void EffectsMan::DestroyParticleEffect(int32_t iHandle) {
+  MarkLogicalDataWritten();
   BaseParticleEffect* pEffect = Checked(iHandle);
   if (pEffect == nullptr) return;
   std::lock_guard<std::recursive_mutex> lock(m_Lock);
@@ -224,6 +226,7 @@ void EffectsMan::DestroyParticleEffect(int32_t iHandle) {
 }
 
 void EffectsMan::DiscardParticleEffect(int32_t iHandle) {
+  MarkLogicalDataWritten();
   if (iHandle == -1) return;
   if (iHandle < 0 || iHandle >= kMaxEffects) {
     QebAssertFailed("EffectsMan.cpp", __LINE__, "0 && \"Invalid Particle Handle\"");
@@ -259,6 +262,7 @@ void EffectsMan::SetFollowResolver(FollowSource eSource, FollowResolver pfnResol
 }
 
 void EffectsMan::Follow(int32_t iHandle, uint8_t uSource, int32_t iFirst, int32_t iWord, bool bRotateOffset) {
+  MarkLogicalDataWritten();
   BaseParticleEffect* pEffect = Checked(iHandle);
   if (pEffect == nullptr) return;
   std::lock_guard<std::recursive_mutex> lock(m_Lock);
@@ -278,6 +282,7 @@ void EffectsMan::Follow(int32_t iHandle, uint8_t uSource, int32_t iFirst, int32_
 }
 
 void EffectsMan::Unfollow(int32_t iHandle) {
+  MarkLogicalDataWritten();
   std::lock_guard<std::recursive_mutex> lock(m_Lock);
   const int32_t iCount = std::clamp(m_Ld.m_FollowCount, 0, kMaxEffects);
   int32_t iAt = -1;
@@ -533,6 +538,7 @@ float EffectsMan::GraphicalUpdate(float fGraphicalTime) {
 // -- Task object ------------------------------------------------------------------
 
 void EffectsMan::Initialize() {
+  MarkLogicalDataWritten();
   BaseEntity::Initialize();
   m_Ld.m_ParticleEffectCount = 0;
   m_Ld.m_FollowCount = 0;

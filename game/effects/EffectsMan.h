@@ -152,6 +152,9 @@ class EffectsMan : public BaseEntity {
   BaseParticleEffect* GetEffect(int32_t iHandle) const;
   TransientParticleEffect* GetTransient(int32_t iSlot) const;
   const LogicalBlock& GetLogicalBlock() const { return m_Ld; }
+  // The block changes only in this class's functions, each of which marks
+  // it: a manager whose lists stand still keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   // Counts within 0..256, every listed handle within 0..255 and every
   // followed handle's source known.
   static bool IsBlockValid(const LogicalBlock& block);

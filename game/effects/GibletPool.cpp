@@ -76,7 +76,10 @@ Giblet* GibletPool::GetGiblet(uint32_t uDesc, uint32_t uColumn) const {
 
 uint32_t GibletPool::GetThreadedRand(uint32_t uRange) {
   for (XRandomLatch& latch : m_Latches)
-    if (latch.IsReady()) return static_cast<uint32_t>(static_cast<float>(uRange) * latch.Take());
+    if (latch.IsReady()) {
+      MarkLogicalDataWritten();
+      return static_cast<uint32_t>(static_cast<float>(uRange) * latch.Take());
+    }
   GibletPoolLocal::Report(__LINE__,
                           "0 && \"GibletPool::GetThreadedRand - ran out - kMaxThreadedRands too low?\"");
   return 0;
@@ -84,15 +87,20 @@ uint32_t GibletPool::GetThreadedRand(uint32_t uRange) {
 
 float GibletPool::GetThreadedRand() {
   for (XRandomLatch& latch : m_Latches)
-    if (latch.IsReady()) return latch.Take();
+    if (latch.IsReady()) {
+      MarkLogicalDataWritten();
+      return latch.Take();
+    }
   GibletPoolLocal::Report(__LINE__,
                           "0 && \"GibletPool::GetThreadedRand - ran out - kMaxThreadedRands too low?\"");
   return 0.5f;
 }
 
 void GibletPool::RefillThreadedRands() {
-  for (XRandomLatch& latch : m_Latches)
+  for (XRandomLatch& latch : m_Latches) {
     if (!latch.Update()) break;
+    MarkLogicalDataWritten();
+  }
 }
 
 uint32_t GibletPool::GetReadyLatchCount() const {

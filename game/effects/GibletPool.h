@@ -64,6 +64,9 @@ class GibletPool : public TaskObject {
   uint32_t GetReadyLatchCount() const;
 
   float LogicUpdate(float fLogicalTime) override;
+  // The latches change only by a take or a refill here, each marking the
+  // block: a pool no spawn drew from keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
 
  private:

@@ -118,6 +118,7 @@ bool CraftingMan::TeamOk(int32_t iTeam, int32_t iLine) {
 }
 
 void CraftingMan::Initialize() {
+  MarkLogicalDataWritten();
   BaseManager::Initialize();
   m_Ld.m_OpenThisTurn = 0;
   for (int32_t t = 0; t < kMaxTeamsPerRound; ++t) {
@@ -236,6 +237,7 @@ void CraftingMan::ShowRequestStart(int32_t iTeam, const char* pszSound, bool bAn
 }
 
 void CraftingMan::CraftWeapon(int32_t iTeam, int32_t iEquip, bool bFromNetwork) {
+  MarkLogicalDataWritten();
   if (!TeamOk(iTeam, __LINE__) || !CraftingManLocal::EquipOk(iEquip)) return;
   if (CanCraftWeapon(iTeam, iEquip) != Error::kNone) CraftingManLocal::Report(__LINE__, "canCraftWeapon == Error::kNone");
   if (IsOnline() && !bFromNetwork) {
@@ -247,6 +249,7 @@ void CraftingMan::CraftWeapon(int32_t iTeam, int32_t iEquip, bool bFromNetwork) 
 }
 
 void CraftingMan::DismantleWeapon(int32_t iTeam, int32_t iEquip, bool bFromNetwork) {
+  MarkLogicalDataWritten();
   if (!TeamOk(iTeam, __LINE__) || !CraftingManLocal::EquipOk(iEquip)) return;
   if (CanDismantleWeapon(iTeam, iEquip) != Error::kNone)
     CraftingManLocal::Report(__LINE__, "canDismantleWeapon == Error::kNone");
@@ -267,6 +270,7 @@ void CraftingMan::DismantleWeapon(int32_t iTeam, int32_t iEquip, bool bFromNetwo
 }
 
 void CraftingMan::CancelCraftingTask(int32_t iTeam, bool bFromNetwork) {
+  MarkLogicalDataWritten();
   if (!TeamOk(iTeam, __LINE__)) return;
   if (IsOnline() && !bFromNetwork) {
     SendRequest(iTeam, kEquipCancel, kFlag_Cancel);
@@ -276,6 +280,7 @@ void CraftingMan::CancelCraftingTask(int32_t iTeam, bool bFromNetwork) {
 }
 
 void CraftingMan::CraftImmediately(int32_t iTeam, int32_t iEquip) {
+  MarkLogicalDataWritten();
   if (!TeamOk(iTeam, __LINE__) || !CraftingManLocal::EquipOk(iEquip)) return;
   (void)CanCraftWeapon(iTeam, iEquip);
   CraftingTask task = m_Ld.m_Tasks[iTeam];
@@ -296,11 +301,15 @@ bool CraftingMan::IsCraftingEnabledForTeam(int32_t iTeam) const {
 }
 
 void CraftingMan::OpenTurn() {
+  MarkLogicalDataWritten();
   m_Ld.m_OpenThisTurn = 1;
   for (CraftingTask& task : m_Ld.m_Tasks) task.AdvanceTurn();
 }
 
-void CraftingMan::CloseTurn() { m_Ld.m_OpenThisTurn = 0; }
+void CraftingMan::CloseTurn() {
+  MarkLogicalDataWritten();
+  m_Ld.m_OpenThisTurn = 0;
+}
 
 void CraftingMan::ResetRequests() {
   m_Pending.Reset();

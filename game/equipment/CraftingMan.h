@@ -115,6 +115,9 @@ class CraftingMan : public BaseManager {
   void SpeakCraftedWeaponFired(int32_t iTeam);
   void SpeakCraftingCompleted(int32_t iTeam);
 
+  // Every write of the block is one of this class's functions, and each
+  // marks it: a quiet manager keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
 
  private:

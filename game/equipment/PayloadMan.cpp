@@ -251,6 +251,7 @@ PayloadMan::~PayloadMan() {
 }
 
 void PayloadMan::Initialize() {
+  MarkLogicalDataWritten();
   TaskObject::Initialize();
   // The flame manager comes first, so it groups the flames before they run.
   FlameMan* pFlames = nullptr;
@@ -370,6 +371,7 @@ BasePayload* PayloadMan::GetPayloadTemplate(int32_t iKind) const {
 }
 
 BasePayload* PayloadMan::Spawn(const PayloadDrop& drop) {
+  MarkLogicalDataWritten();
   // A shot simulation's drop belongs to that simulation's own pools.
   if (drop.m_SimulationID != -1) return c_pfnSimulationDrop != nullptr ? c_pfnSimulationDrop(drop) : nullptr;
   // A kind out of range or without a pool is refused before any pool is
@@ -647,6 +649,7 @@ void PayloadMan::NoteLegacyFire(uint32_t uPayloadKind) {
 }
 
 void PayloadMan::QueryPayloadPermissions(PayloadInputQuery& rQuery) {
+  MarkLogicalDataWritten();
   uint32_t aInput[kMaxInputPayloads];
   uint32_t aWeapon[kMaxInputPayloads];
   std::memcpy(aInput, m_Ld.m_InputList, sizeof(aInput));

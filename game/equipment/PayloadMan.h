@@ -219,7 +219,10 @@ class PayloadMan : public BaseManager {
   uint32_t GetPositionsOfKind(int32_t iKind, float* pXY, uint32_t uMax);
   float GetRandom(uint32_t uIndex) const { return m_Ld.m_SharedRandoms[uIndex & 15u]; }
   uint32_t GetRoundRandomWord() const { return m_Ld.m_RoundRandomWord; }
-  void SetRoundRandomWord(uint32_t uWord) { m_Ld.m_RoundRandomWord = uWord; }
+  void SetRoundRandomWord(uint32_t uWord) {
+    m_Ld.m_RoundRandomWord = uWord;
+    MarkLogicalDataWritten();
+  }
   bool IsKindSettled(int32_t iKind);
   bool AnyPayloadHoldsTurnEnd() const;
   // The round is running: tells every pooled payload.
@@ -255,6 +258,9 @@ class PayloadMan : public BaseManager {
   }
 
   const PayloadData& GetData() const { return m_Ld; }
+  // Every write of the block is one of this class's functions, and each
+  // marks it: a quiet manager keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
   // A block from outside: every listed handle names a pooled payload.
   bool IsValidBlock(const PayloadData& data) const;

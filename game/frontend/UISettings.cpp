@@ -56,6 +56,7 @@ int32_t UISettings::TeamSlot() {
   return iSlot < 0 ? (Empty) : m_Ld.Array[iSlot];
 #define UISETTINGS_SET(Array, Value) \
   const int32_t iSlot = ZarnSlot();  \
+  MarkLogicalDataWritten();          \
   if (iSlot >= 0) m_Ld.Array[iSlot] = (Value);
 
 int32_t UISettings::GetLaunchValue() const { UISETTINGS_GET(m_LaunchValue, 0) }
@@ -80,6 +81,7 @@ bool UISettings::IsTargetPositionSet() const {
 void UISettings::SetTargetPosition(const Vector2& rPosition) {
   const int32_t iSlot = ZarnSlot();
   if (iSlot < 0) return;
+  MarkLogicalDataWritten();
   m_Ld.m_TargetPosition[iSlot] = rPosition;
   m_Ld.m_bTargetPositionSet[iSlot] = 1;
 }

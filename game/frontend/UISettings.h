@@ -85,13 +85,21 @@ class UISettings : public BaseEntity {
   void SetTeamValue(uint32_t uValue);
 
   float GetFuseTime() const { return m_Ld.m_FuseTime; }
-  void SetFuseTime(float f) { m_Ld.m_FuseTime = f; }
+  void SetFuseTime(float f) {
+    m_Ld.m_FuseTime = f;
+    MarkLogicalDataWritten();
+  }
   int32_t GetSpareValue() const { return m_Ld.m_SpareValue; }
-  void SetSpareValue(int32_t i) { m_Ld.m_SpareValue = i; }
+  void SetSpareValue(int32_t i) {
+    m_Ld.m_SpareValue = i;
+    MarkLogicalDataWritten();
+  }
   float GetTeamFloat() const { return m_TeamFloat; }
   void SetTeamFloat(float f) { m_TeamFloat = f; }
 
   const SettingsData& GetData() const { return m_Ld; }
+  // Every write of the block is one of the setters above, each marking it.
+  bool MarksLogicalWrites() const override { return true; }
 
   TASK_DECLARE_LOGICAL_DATA()
 

@@ -66,6 +66,7 @@ float ZarnHUDDamage::GraphicalUpdate(float fGraphicalTime) {
 }
 
 void ZarnHUDDamage::Start(float fX, float fY, float fZ, uint32_t uAmount, int32_t iStyle) {
+  MarkLogicalDataWritten();
   const float afPos[3] = {fX, fY, fZ};
   std::memcpy(m_Ld.m_Position, afPos, sizeof(afPos));
   std::memcpy(m_Ld.m_StartPosition, afPos, sizeof(afPos));
@@ -84,6 +85,7 @@ void ZarnHUDDamage::Start(float fX, float fY, float fZ, uint32_t uAmount, int32_
 float ZarnHUDDamage::LogicUpdate(float fLogicalTime) {
   BaseEntity::LogicUpdate(fLogicalTime);
   if (!m_Ld.m_bIdle) {
+    MarkLogicalDataWritten();
     m_Ld.m_Position[1] += kRisePerTick;
     if (m_Ld.m_Position[1] >= m_Ld.m_StartPosition[1] + kRiseHeight) m_Ld.m_bIdle = true;
   }

@@ -53,6 +53,9 @@ class ZarnHUDDamage : public BaseEntity {
   void Start(float fX, float fY, float fZ, uint32_t uAmount, int32_t iStyle);
   bool IsIdle() const { return m_Ld.m_bIdle; }
   float LogicUpdate(float fLogicalTime) override;
+  // Start and a rising number's update are the block's only writers, and
+  // both mark it: an idle number keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
 
   // A block from outside (a replay, a peer): an idle byte of 0 or 1, finite

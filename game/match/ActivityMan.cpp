@@ -86,6 +86,7 @@ void ActivityMan::ResetRecord(Record& r) {
 }
 
 void ActivityMan::Initialize() {
+  MarkLogicalDataWritten();
   for (Record& r : m_Ld.m_Records) ResetRecord(r);
   m_Ld.m_Count = 0;
   m_Ld.m_LastHandle = 0;
@@ -96,6 +97,7 @@ void ActivityMan::Initialize() {
 }
 
 void ActivityMan::Clear() {
+  MarkLogicalDataWritten();
   m_Ld.m_Count = 0;
   for (Record& r : m_Ld.m_Records) ResetRecord(r);
 }
@@ -128,6 +130,7 @@ int32_t ActivityMan::FindOwner(const ActivityOwner& owner) const {
 }
 
 int32_t ActivityMan::AddActivity(const ActivityOwner& owner) {
+  MarkLogicalDataWritten();
   if (IsInSimulation() || m_Ld.m_Count >= kMaxActivities || m_Ld.m_Count < 0) return kInvalidHandle;
   Record& r = m_Ld.m_Records[m_Ld.m_Count];
   r.m_Handle = m_Ld.m_LastHandle + 1;
@@ -141,6 +144,7 @@ int32_t ActivityMan::AddActivity(const ActivityOwner& owner) {
 }
 
 void ActivityMan::RemoveActivity(int32_t iHandle) {
+  MarkLogicalDataWritten();
   if (IsInSimulation()) return;
   const int32_t i = FindLast(iHandle);
   if (i < 0 || !SlotOk(m_Ld.m_Count - 1)) return;
@@ -154,6 +158,7 @@ void ActivityMan::SetInterest(int32_t iHandle, int32_t iInterest) {
   if (IsInSimulation()) return;
   const int32_t i = FindFirst(iHandle);
   if (i < 0) return;
+  if (m_Ld.m_Records[i].m_Interest != iInterest) MarkLogicalDataWritten();
   m_Ld.m_Records[i].m_Interest = iInterest;
   m_afInterestStart[i] = 0.0f;
 }
@@ -161,7 +166,9 @@ void ActivityMan::SetInterest(int32_t iHandle, int32_t iInterest) {
 void ActivityMan::SetActivityFlag(int32_t iHandle, uint8_t uFlag) {
   if (IsInSimulation()) return;
   const int32_t i = FindFirst(iHandle);
-  if (i >= 0) m_Ld.m_Records[i].m_Flag = uFlag;
+  if (i < 0 || m_Ld.m_Records[i].m_Flag == uFlag) return;
+  MarkLogicalDataWritten();
+  m_Ld.m_Records[i].m_Flag = uFlag;
 }
 
 bool ActivityMan::GetActivityFlag(int32_t iHandle) {
@@ -171,6 +178,7 @@ bool ActivityMan::GetActivityFlag(int32_t iHandle) {
 }
 
 void ActivityMan::SetActivityOwner(int32_t iHandle, const ActivityOwner& owner) {
+  MarkLogicalDataWritten();
   if (IsInSimulation()) return;
   const int32_t i = FindLast(iHandle);
   if (i >= 0) m_Ld.m_Records[i].SetOwner(owner);
@@ -179,7 +187,11 @@ void ActivityMan::SetActivityOwner(int32_t iHandle, const ActivityOwner& owner) 
 void ActivityMan::SetActivityValue(int32_t iHandle, float fValue) {
   if (IsInSimulation()) return;
   const int32_t i = FindFirst(iHandle);
-  if (i >= 0) m_Ld.m_Records[i].m_Value = fValue;
+  // The same bits again (not merely an equal value: -0 and 0 differ in the
+  // block) leave the block as it was.
+  if (i < 0 || std::memcmp(&m_Ld.m_Records[i].m_Value, &fValue, sizeof fValue) == 0) return;
+  MarkLogicalDataWritten();
+  m_Ld.m_Records[i].m_Value = fValue;
 }
 
 void ActivityMan::ResetActivityValue(int32_t iHandle) { SetActivityValue(iHandle, -1.0f); }

@@ -170,6 +170,9 @@ class ActivityMan : public BaseManager {
   int32_t GetCount() const { return m_Ld.m_Count; }
   const Record& GetRecord(int32_t iSlot) const { return m_Ld.m_Records[iSlot]; }
   float GetInterestStart(int32_t iSlot) const { return m_afInterestStart[iSlot]; }
+  // The records change only in this class's functions, each of which marks
+  // them: a quiet list keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   TASK_DECLARE_LOGICAL_DATA()
 

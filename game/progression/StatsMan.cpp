@@ -63,6 +63,7 @@ bool CheckAward(int32_t iAward) {
 }  // namespace StatsManAwards
 
 void StatsMan::Initialize() {
+  MarkLogicalDataWritten();
   BaseManager::Initialize();
   ResetAwardCandidates();
   m_aResults = {};
@@ -92,6 +93,7 @@ float StatsMan::Now() {
 }
 
 void StatsMan::StartTimer(Timer eTimer) {
+  MarkLogicalDataWritten();
   TimerRecord& timer = m_Ld.m_aTimers[eTimer];
   if (timer.m_bRunning) return;
   timer.m_bRunning = 1;
@@ -99,6 +101,7 @@ void StatsMan::StartTimer(Timer eTimer) {
 }
 
 void StatsMan::StopTimer(Timer eTimer) {
+  MarkLogicalDataWritten();
   static constexpr uint32_t kTimerStat[kNumTimers] = {TeamStats::kJetPackSeconds, TeamStats::kHelicopterSeconds,
                                                       TeamStats::kHideSeconds,    TeamStats::kVehicleSeconds,
                                                       TeamStats::kDigSeconds,     TeamStats::kLongestFlightSeconds};
@@ -119,11 +122,13 @@ void StatsMan::StopTimer(Timer eTimer) {
 }
 
 void StatsMan::ResetTurnStats() {
+  MarkLogicalDataWritten();
   m_Ld.m_Turn = TeamStats{};
   ++m_TurnStarts;
 }
 
 void StatsMan::EndTurn() {
+  MarkLogicalDataWritten();
   StopJetPackTimer();
   StopHelicopterTimer();
   StopVehicleTimer();
@@ -136,6 +141,7 @@ void StatsMan::EndTurn() {
 }
 
 void StatsMan::AddTurnToTeam(uint32_t uTeam, const TeamStats& turn) {
+  MarkLogicalDataWritten();
   if (uTeam >= kNumTeams) return;
   m_Ld.m_aTeams[uTeam].Accumulate(turn);
 }
@@ -219,6 +225,7 @@ uint32_t StatsMan::WeightValue(uint32_t uValue, float fBias) {
 }
 
 void StatsMan::ComputeAwards() {
+  MarkLogicalDataWritten();
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   uint32_t uNumTeams = (pTeams != nullptr && MatchSpec::IsAlive()) ? MatchSpec::GetNumTeams() : 0u;
   if (uNumTeams > kNumTeams) {

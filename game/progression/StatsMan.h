@@ -81,6 +81,9 @@ class StatsMan : public BaseManager {
   // The turn record, the team records and the timers, saved, restored and
   // compared with the match's snapshots; a restore recomputes the awards.
   static constexpr uint32_t kOwnDataSize = 636;
+  // Every write of the block is one of this class's functions, and each
+  // marks it: a quiet manager keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
   void PostRestoreSnapshot() override;
 
@@ -223,7 +226,10 @@ class StatsMan : public BaseManager {
   };
   static_assert(sizeof(StatsData) == kOwnDataSize);
 
-  void Add(uint32_t uStat, uint32_t uAmount) { m_Ld.m_Turn.m_auStats[uStat] += uAmount; }
+  void Add(uint32_t uStat, uint32_t uAmount) {
+    m_Ld.m_Turn.m_auStats[uStat] += uAmount;
+    MarkLogicalDataWritten();
+  }
   void StartTimer(Timer eTimer);
   void StopTimer(Timer eTimer);
   static float Now();

@@ -97,6 +97,7 @@ BaseMesh::BaseMesh() {
 }
 
 void BaseMesh::Initialize() {
+  MarkLogicalDataWritten();
   TaskObject::Initialize();
   m_AnimsToStopCount = 0;
   m_bSuspendWhenHidden = false;
@@ -107,6 +108,7 @@ void BaseMesh::Initialize() {
 // --- set-up and placement ----------------------------------------------------
 
 void BaseMesh::SetResourceName(const char* pszName) {
+  MarkLogicalDataWritten();
   QEB_ASSERT(QebStrlen(pszName) < sizeof(m_Ld.m_Resource) - 1);
   if (m_Ld.m_StateFlags & 1u) {
     QEB_ASSERT(!m_bPreCreateMeshInstanceAndRetain);
@@ -120,6 +122,7 @@ void BaseMesh::SetResourceName(const char* pszName) {
 }
 
 void BaseMesh::SetLayer(const char* pszName) {
+  MarkLogicalDataWritten();
   QEB_ASSERT(QebStrlen(pszName) < sizeof(m_Ld.m_Layer));
   CopyText(m_Ld.m_Layer, sizeof(m_Ld.m_Layer), pszName);
   m_Ld.m_StateFlags |= 2u;
@@ -143,45 +146,42 @@ void BaseMesh::SetLayer(const char* pszName) {
 }
 
 void BaseMesh::RecreateMeshInstance() {
+  MarkLogicalDataWritten();
   m_DirtyFlags |= kBaseMeshDirty_Release;
   m_Ld.m_StateFlags &= ~2u;
 }
 
 void BaseMesh::SetOwnerName(const char* pszName) {
+  MarkLogicalDataWritten();
   CopyText(m_Ld.m_OwnerName, sizeof(m_Ld.m_OwnerName), pszName);
 }
 
 void BaseMesh::SetPosition(float x, float y, float z) {
-  m_Ld.m_Position[0] = x;
-  m_Ld.m_Position[1] = y;
-  m_Ld.m_Position[2] = z;
+  SetLogical(m_Ld.m_Position, {x, y, z});
   m_DirtyFlags |= kBaseMeshDirty_Position;
 }
 
 void BaseMesh::SetRotation(float x, float y, float z) {
-  m_Ld.m_Rotation[0] = x;
-  m_Ld.m_Rotation[1] = y;
-  m_Ld.m_Rotation[2] = z;
+  SetLogical(m_Ld.m_Rotation, {x, y, z});
   m_DirtyFlags |= kBaseMeshDirty_Rotation;
 }
 
 void BaseMesh::SetScale(float x, float y, float z) {
-  m_Ld.m_Scale[0] = x;
-  m_Ld.m_Scale[1] = y;
-  m_Ld.m_Scale[2] = z;
+  SetLogical(m_Ld.m_Scale, {x, y, z});
   m_DirtyFlags |= kBaseMeshDirty_Scale;
 }
 
 void BaseMesh::SetColour(float r, float g, float b, float a) {
-  m_Ld.m_Colour[0] = r;
-  m_Ld.m_Colour[1] = g;
-  m_Ld.m_Colour[2] = b;
-  m_Ld.m_Colour[3] = a;
+  SetLogical(m_Ld.m_Colour, {r, g, b, a});
   m_DirtyFlags |= kBaseMeshDirty_Colour;
 }
 
 void BaseMesh::SetVisible(bool bVisible) {
-  m_Ld.m_Visible = bVisible ? 1 : 0;
+  const uint8_t uVisible = bVisible ? 1 : 0;
+  if (m_Ld.m_Visible != uVisible) {
+    m_Ld.m_Visible = uVisible;
+    MarkLogicalDataWritten();
+  }
   m_DirtyFlags |= kBaseMeshDirty_Visibility;
 }
 
@@ -195,6 +195,7 @@ void BaseMesh::SetOverridePosition(float x, float y, float z) {
 void BaseMesh::SetPositionOffset(float x, float y, float fDurationSecs) {
   QEB_ASSERT(fDurationSecs >= 0.0f);
   if (m_Ld.m_OffsetEnd != -1.0f) return;
+  MarkLogicalDataWritten();
   m_Ld.m_PositionOffset[0] = x;
   m_Ld.m_PositionOffset[1] = y;
   m_Ld.m_PositionOffset[2] = 0.0f;
@@ -228,6 +229,7 @@ int32_t BaseMesh::FindChannel(int32_t iAnimId) const {
 }
 
 void BaseMesh::ClearChannel(int32_t i) {
+  MarkLogicalDataWritten();
   m_Ld.m_Playing[i] = 0;
   m_Ld.m_Time[i] = 0.0f;
   m_Ld.m_LoopCount[i] = 0;
@@ -362,6 +364,7 @@ XUniform* BaseMesh::FindShaderParameter(const char* pszShader, const char* pszPa
 }
 
 void BaseMesh::RecordShaderParameter(const char* pszShader, const char* pszParameter, float fValue) {
+  MarkLogicalDataWritten();
   QEB_ASSERT(QebStrlen(pszShader) < sizeof(m_Ld.m_ShaderName) - 1);
   QEB_ASSERT(QebStrlen(pszParameter) < sizeof(m_Ld.m_ParamName) - 1);
   CopyText(m_Ld.m_ShaderName, sizeof(m_Ld.m_ShaderName), pszShader);
@@ -394,6 +397,7 @@ void BaseMesh::BindShaderColour(const char* pszShader, const char* pszParameter)
 }
 
 void BaseMesh::SetShaderColour(float r, float g, float b, float a) {
+  MarkLogicalDataWritten();
   auto Unit = [](float f) { return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); };
   m_Ld.m_ShaderColour[0] = Unit(r);
   m_Ld.m_ShaderColour[1] = Unit(g);
@@ -622,6 +626,7 @@ int32_t BaseMesh::FindDescriptorAnimation(const char* pszName) const {
 
 void BaseMesh::PlayAnimation(int32_t iAnimId, float fSpeed, bool bLoop, bool bOption, float fStartTime,
                              int32_t iMode, int32_t iDirection) {
+  MarkLogicalDataWritten();
   if (iAnimId == kInvalidAnimID) {
     QEB_ASSERT(!"setting invalid anim ID");
     return;
@@ -656,6 +661,7 @@ int32_t BaseMesh::PlayAnimationByName(const char* pszName, float fSpeed, bool bL
 }
 
 int32_t BaseMesh::RestartAnimation(int32_t iAnimId) {
+  MarkLogicalDataWritten();
   const int32_t c = FindChannel(iAnimId);
   if (c < 0) return -1;
   m_Ld.m_Playing[c] = 1;
@@ -665,6 +671,7 @@ int32_t BaseMesh::RestartAnimation(int32_t iAnimId) {
 }
 
 void BaseMesh::StopAnimation(int32_t iAnimId) {
+  MarkLogicalDataWritten();
   bool bListed = false;
   for (uint32_t i = 0; i < m_AnimsToStopCount; ++i) bListed |= m_AnimsToStop[i] == iAnimId;
   if (!bListed) AddToStopList(iAnimId);
@@ -678,6 +685,7 @@ void BaseMesh::StopAnimation(int32_t iAnimId) {
 void BaseMesh::StopAnimationByName(const char* pszName) { StopAnimation(FindDescriptorAnimation(pszName)); }
 
 void BaseMesh::ClearAnimation(bool bPlayIdle, int32_t iAnimId) {
+  MarkLogicalDataWritten();
   if (iAnimId == kInvalidAnimID) return;
   m_DirtyFlags |= kBaseMeshDirty_StopAll;
   const int32_t c = FindChannel(iAnimId);
@@ -691,11 +699,13 @@ void BaseMesh::ClearAnimation(bool bPlayIdle, int32_t iAnimId) {
 }
 
 void BaseMesh::ForgetAnimation(int32_t iAnimId) {
+  MarkLogicalDataWritten();
   for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i)
     if (m_Ld.m_AnimId[i] == iAnimId) m_Ld.m_AnimId[i] = kInvalidAnimID;
 }
 
 void BaseMesh::ResetAnimations() {
+  MarkLogicalDataWritten();
   m_DirtyFlags |= kBaseMeshDirty_ClearAnims | kBaseMeshDirty_StopAll;
   for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i) {
     ClearChannel(i);
@@ -706,6 +716,7 @@ void BaseMesh::ResetAnimations() {
 }
 
 void BaseMesh::SetAnimationTime(float fTime, bool bPause, int32_t iAnimId) {
+  MarkLogicalDataWritten();
   const int32_t c = FindChannel(iAnimId);
   if (c < 0) return;
   m_Ld.m_Time[c] = fTime;
@@ -713,16 +724,19 @@ void BaseMesh::SetAnimationTime(float fTime, bool bPause, int32_t iAnimId) {
 }
 
 void BaseMesh::SetAnimationSpeed(float fSpeed, int32_t iAnimId) {
+  MarkLogicalDataWritten();
   const int32_t c = FindChannel(iAnimId);
   if (c >= 0) m_Ld.m_Speed[c] = fSpeed;
 }
 
 void BaseMesh::SetAnimationMode(int32_t iAnimId, int32_t iMode) {
+  MarkLogicalDataWritten();
   const int32_t c = FindChannel(iAnimId);
   if (c >= 0) m_Ld.m_Mode[c] = iMode;
 }
 
 void BaseMesh::SetAnimationDirection(int32_t iAnimId, int32_t iDirection) {
+  MarkLogicalDataWritten();
   const int32_t c = FindChannel(iAnimId);
   if (c >= 0) m_Ld.m_Direction[c] = iDirection;
 }
@@ -731,7 +745,7 @@ void BaseMesh::SetAnimationPhase(float fRadians) {
   float fPhase = (fRadians < 0.0f ? fRadians + XMath::kTwoPi : fRadians) / XMath::kPi;
   if (fPhase < 0.0f) fPhase = 0.0f;
   if (fPhase > 2.0f) fPhase = 2.0f;
-  m_Ld.m_AnimPhase = fPhase;
+  SetLogical(m_Ld.m_AnimPhase, fPhase);
 }
 
 bool BaseMesh::IsAnimationPlaying(int32_t iAnimId) const {
@@ -797,6 +811,7 @@ float BaseMesh::GetDescriptorAnimationLength(const char* pszName) const {
 void BaseMesh::UpdateChannels(bool bAdvance) {
   for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i) {
     if (m_Ld.m_AnimId[i] == kInvalidAnimID || m_Ld.m_Playing[i] == 0) continue;
+    MarkLogicalDataWritten();
     if (m_Ld.m_Mode[i] == kModePhase) {
       m_Ld.m_Time[i] = m_Ld.m_AnimPhase;
       continue;
@@ -834,6 +849,7 @@ void BaseMesh::UpdateChannels(bool bAdvance) {
 
 float BaseMesh::LogicUpdate(float fLogicalTime) {
   if (m_Ld.m_OffsetEnd != -1.0f && fLogicalTime > m_Ld.m_OffsetEnd) {
+    MarkLogicalDataWritten();
     for (float& f : m_Ld.m_PositionOffset) f = 0.0f;
     m_Ld.m_OffsetStart = -1.0f;
     m_Ld.m_OffsetEnd = -1.0f;

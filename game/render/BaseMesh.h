@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "game/tasktree/BaseEntity.h"
@@ -137,7 +138,10 @@ class BaseMesh : public BaseEntity {
   void SetColour(float r, float g, float b, float a);
   void SetVisible(bool bVisible);
   void SetOverridePosition(float x, float y, float z);
-  void SetUseOverridePosition(bool bUse) { m_Ld.m_UseOverride = bUse ? 1 : 0; }
+  void SetUseOverridePosition(bool bUse) {
+    m_Ld.m_UseOverride = bUse ? 1 : 0;
+    MarkLogicalDataWritten();
+  }
   const float (&GetOverridePosition() const)[3] { return m_OverridePosition; }
   // Ignored while an offset runs; the offset fades to nothing over the span.
   void SetPositionOffset(float x, float y, float fDurationSecs);
@@ -298,6 +302,9 @@ class BaseMesh : public BaseEntity {
   // A mesh never put in play (a pool's spare) waits as it was set up: its
   // per-tick checksum hash is kept until it is.
   bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
+  // Every write of the block is one of this class's functions, and each
+  // marks it (an owner setting the same placement again leaves no mark).
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
 
  private:
@@ -320,6 +327,18 @@ class BaseMesh : public BaseEntity {
   IXPaperClipInstance* PaperClip() const;
   static HRESULT HangInstance(XResourceInstance* pParent, XResourceInstance* pChild, const char* pszLocator,
                               bool bCopyAnims);
+  // Writes logical values, marking the block only when a byte changes.
+  template <size_t N>
+  void SetLogical(float (&aDest)[N], const float (&aValue)[N]) {
+    if (std::memcmp(aDest, aValue, sizeof aDest) == 0) return;
+    std::memcpy(aDest, aValue, sizeof aDest);
+    MarkLogicalDataWritten();
+  }
+  void SetLogical(float& rDest, float fValue) {
+    if (std::memcmp(&rDest, &fValue, sizeof fValue) == 0) return;
+    rDest = fValue;
+    MarkLogicalDataWritten();
+  }
   void RecordShaderParameter(const char* pszShader, const char* pszParameter, float fValue);
   void DropShaderConstant();
   void ApplyShaderParameter();

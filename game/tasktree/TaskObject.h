@@ -107,7 +107,9 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   virtual void RegisterLogicalRanges() {}
   // True for a class whose logical data changes only in its own functions,
   // each of which calls MarkLogicalDataWritten: the per-tick checksums then
-  // keep its hash while it is in play too (TickSums).
+  // keep its hash while it is in play too (TickSums). The answer may depend
+  // on the object's state as it is read (what it sums in that state changes
+  // only by marked writes): it is asked again whenever the object is read.
   virtual bool MarksLogicalWrites() const { return false; }
   // Whether the object's data stays as it is while it is not active until
   // its flags change or a restore writes it: its hash is then kept while it

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "game/tasktree/TaskMan.h"
@@ -304,7 +305,16 @@ void TickSums::AfterTick(TaskMan& rTaskMan) {
     const bool bCheck = s_uCheckEvery != 0 && uTick % s_uCheckEvery == 0;
     uint32_t uStale = 0, uFirstStale = kNoObject;
     const char* pszClass = "";
+    timespec start{};
+    if (s_bTimed) ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     const uint32_t uHash = KeptStateHash(uTick, rTaskMan.GetRoot(), bCheck, &uStale, &uFirstStale, &pszClass);
+    if (s_bTimed) {
+      timespec end{};
+      ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+      s_dHashSeconds += static_cast<double>(end.tv_sec - start.tv_sec) +
+                        static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+      ++s_uTimedTicks;
+    }
     if (bCheck) {
       ++s_uCheckedTicks;
       if (uStale != 0) {

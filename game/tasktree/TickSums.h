@@ -94,6 +94,18 @@ class TickSums {
   static uint32_t GetCheckedTicks() { return s_uCheckedTicks; }
   static uint32_t GetStaleTicks() { return s_uStaleTicks; }
 
+  // Times the hash of every tick written to the file in the logic thread's
+  // CPU time (off unless asked: a benchmark's measure of what the sums
+  // cost, not to be mixed up with the machine's load); starting clears the
+  // totals.
+  static void SetTimed(bool bTimed) {
+    s_bTimed = bTimed;
+    s_dHashSeconds = 0.0;
+    s_uTimedTicks = 0;
+  }
+  static double GetHashSeconds() { return s_dHashSeconds; }
+  static uint32_t GetTimedTicks() { return s_uTimedTicks; }
+
  private:
   struct Walk {
     void Start(uint32_t uTick);
@@ -129,6 +141,9 @@ class TickSums {
   static inline ReportHook s_pfnReport = nullptr;
   static inline uint32_t s_uCheckedTicks = 0;
   static inline uint32_t s_uStaleTicks = 0;
+  static inline bool s_bTimed = false;
+  static inline double s_dHashSeconds = 0.0;
+  static inline uint32_t s_uTimedTicks = 0;
   static inline std::FILE* s_pFile = nullptr;
   static inline bool s_bRunning = false;
   static inline bool s_bOverAfterTick = false;

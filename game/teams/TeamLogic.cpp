@@ -251,6 +251,7 @@ void TeamLogic::Initialize() {
 // A normal match plays its alliances in an order drawn from the round's
 // placement seed; any other kind of match starts with alliance 0.
 void TeamLogic::ShuffleAlliances() {
+  MarkLogicalDataWritten();
   if (!MatchSpec::IsAlive() || MatchSpec::GetType() != kMatchType_Normal) return;
   const uint32_t uAlliances = NumAlliances();
   const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
@@ -304,6 +305,7 @@ void TeamLogic::UnregisterTeams() {
 }
 
 void TeamLogic::BuildTeams() {
+  MarkLogicalDataWritten();
   const uint32_t uAlliances = NumAlliances();
   // The turn order over alliances starts as their numbering; the first turn
   // goes to alliance 0 and each alliance's first team and unit.
@@ -426,6 +428,7 @@ bool TeamLogic::FindNextTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iZarn,
 }
 
 void TeamLogic::AdvanceTurn() {
+  MarkLogicalDataWritten();
   int32_t a = -1, t = -1, z = -1, u = -1;
   if (!FindNextTurn(a, t, z, u)) return;  // nobody left to play: the round is ending
   m_Ld.m_CurrentAlliance = a;
@@ -456,6 +459,7 @@ void TeamLogic::OnTurnStart() {
 }
 
 void TeamLogic::SetCurrentUnit(uint32_t uTeam, uint32_t uUnit) {
+  MarkLogicalDataWritten();
   if (!TeamOk(uTeam, __LINE__)) return;
   if (uUnit >= m_Ld.m_Teams[uTeam].m_UnitCount) {
     TeamLogicHelpers::Report(__LINE__, "uUnitIndex < MatchSpec::GetNumZarns( uTeamIndex )");
@@ -465,6 +469,7 @@ void TeamLogic::SetCurrentUnit(uint32_t uTeam, uint32_t uUnit) {
 }
 
 void TeamLogic::SetCurrentAlliance(int32_t iAlliance) {
+  MarkLogicalDataWritten();
   if (iAlliance >= 0 && iAlliance <= static_cast<int32_t>(NumAlliances()) && iAlliance < kMaxTeams)
     m_Ld.m_CurrentAlliance = iAlliance;
 }
@@ -504,6 +509,7 @@ int32_t TeamLogic::GetUnitOfZarn(int32_t iZarn) const {
 #define TEAMLOGIC_UNIT_OK(uTeam, uUnit) (TeamOk(uTeam, __LINE__) && (uUnit) < kMaxZarnsPerRound)
 
 void TeamLogic::SetUnitAlive(uint32_t uTeam, uint32_t uUnit, bool bAlive) {
+  MarkLogicalDataWritten();
   if (TEAMLOGIC_UNIT_OK(uTeam, uUnit)) m_Ld.m_Teams[uTeam].m_Alive[uUnit] = bAlive ? 1 : 0;
 }
 
@@ -516,6 +522,7 @@ bool TeamLogic::IsUnitAlive(uint32_t uTeam, uint32_t uUnit) const {
 }
 
 void TeamLogic::SetUnitTakesTurns(uint32_t uTeam, uint32_t uUnit, bool bTakes) {
+  MarkLogicalDataWritten();
   if (TEAMLOGIC_UNIT_OK(uTeam, uUnit)) m_Ld.m_Teams[uTeam].m_TakesTurns[uUnit] = bTakes ? 1 : 0;
 }
 
@@ -524,6 +531,7 @@ bool TeamLogic::GetUnitTakesTurns(uint32_t uTeam, uint32_t uUnit) const {
 }
 
 void TeamLogic::SetUnitSelectLocked(bool bLocked, uint32_t uTeam, uint32_t uUnit) {
+  MarkLogicalDataWritten();
   if (TEAMLOGIC_UNIT_OK(uTeam, uUnit)) m_Ld.m_Teams[uTeam].m_SelectLocked[uUnit] = bLocked ? 1 : 0;
 }
 
@@ -664,6 +672,7 @@ int32_t TeamLogic::FindEnemyZarn(int32_t iZarn) const {
 }
 
 void TeamLogic::Surrender(uint32_t uTeam, const char* pszReason) {
+  MarkLogicalDataWritten();
   if (uTeam >= kMaxTeamsPerRound || m_Ld.m_Teams[uTeam].m_Out) return;
   m_Ld.m_Teams[uTeam].m_Out = 1;
   m_strLastReason = pszReason != nullptr ? pszReason : "";
@@ -708,6 +717,7 @@ uint8_t TeamLogic::GetCurrentTeamEquipDelay(int32_t iEquip) const {
 }
 
 void TeamLogic::AddAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount) {
+  MarkLogicalDataWritten();
   if (!EquipOk(uTeam, iEquip, __LINE__)) return;
   uint8_t& rAmmo = m_Ld.m_Teams[uTeam].m_Ammo[iEquip];
   if (rAmmo == kAmmo_Unlimited) return;
@@ -717,12 +727,14 @@ void TeamLogic::AddAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount) {
 }
 
 void TeamLogic::SetAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount) {
+  MarkLogicalDataWritten();
   if (!EquipOk(uTeam, iEquip, __LINE__)) return;
   m_Ld.m_Teams[uTeam].m_Ammo[iEquip] = uCount == kAmmo_Unlimited ? kAmmo_Unlimited : (uCount <= 9 ? uCount : 9);
   m_EquipNew[uTeam][iEquip] = 1;
 }
 
 void TeamLogic::SubtractAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount) {
+  MarkLogicalDataWritten();
   if (!EquipOk(uTeam, iEquip, __LINE__)) return;
   uint8_t& rAmmo = m_Ld.m_Teams[uTeam].m_Ammo[iEquip];
   if (rAmmo == kAmmo_Unlimited) return;
@@ -731,6 +743,7 @@ void TeamLogic::SubtractAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount) {
 }
 
 void TeamLogic::SetEquipDelay(uint32_t uTeam, int32_t iEquip, uint8_t uDelay) {
+  MarkLogicalDataWritten();
   if (!EquipOk(uTeam, iEquip, __LINE__)) return;
   m_Ld.m_Teams[uTeam].m_Delay[iEquip] = uDelay;
   m_EquipNew[uTeam][iEquip] = 1;
@@ -797,6 +810,7 @@ void TeamLogic::AnnounceDelayOver(uint32_t uTeam) {
 }
 
 int32_t TeamLogic::ReleaseDelays(uint32_t uTeam) {
+  MarkLogicalDataWritten();
   if (!TeamOk(uTeam, __LINE__)) return -1;
   int32_t iAnnounced = -1;
   for (int32_t e = 0; e < kEquip_Max; ++e) {
@@ -827,6 +841,7 @@ void TeamLogic::GetCraftingIngredients(uint32_t uTeam, uint32_t (&aCounts)[kIngr
 }
 
 void TeamLogic::AddIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kIngredientTypes]) {
+  MarkLogicalDataWritten();
   if (!TeamOk(uTeam, __LINE__)) return;
   for (uint32_t k = 0; k < kIngredientTypes; ++k) {
     if (aCounts[k] != 0) m_IngredientNew[uTeam][k] = 1;
@@ -835,6 +850,7 @@ void TeamLogic::AddIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kIngred
 }
 
 void TeamLogic::SubtractIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kIngredientTypes]) {
+  MarkLogicalDataWritten();
   if (!TeamOk(uTeam, __LINE__)) return;
   for (uint32_t k = 0; k < kIngredientTypes; ++k) {
     if (aCounts[k] != 0) m_IngredientNew[uTeam][k] = 1;
@@ -869,6 +885,7 @@ int32_t TeamLogic::GetLastCraftedEquip(uint32_t uTeam) const {
 }
 
 void TeamLogic::AddUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
+  MarkLogicalDataWritten();
   if (!TeamOk(uTeam, __LINE__)) return;
   for (UpgradeSlot& s : m_Ld.m_Teams[uTeam].m_Slots)
     if (s.m_Equip == kEquip_Nothing) {
@@ -879,6 +896,7 @@ void TeamLogic::AddUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
 }
 
 void TeamLogic::CancelUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
+  MarkLogicalDataWritten();
   if (!TeamOk(uTeam, __LINE__)) return;
   for (UpgradeSlot& s : m_Ld.m_Teams[uTeam].m_Slots)
     if (s.m_Equip == iEquip && s.m_Ready == 0) {
@@ -889,6 +907,7 @@ void TeamLogic::CancelUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
 }
 
 void TeamLogic::CompleteUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
+  MarkLogicalDataWritten();
   if (!TeamOk(uTeam, __LINE__)) return;
   UpgradeSlot* aSlots = m_Ld.m_Teams[uTeam].m_Slots;
   for (uint32_t i = 0; i < kMaxUpgradedWeaponTypes; ++i) {
@@ -901,6 +920,7 @@ void TeamLogic::CompleteUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
 }
 
 void TeamLogic::RemoveUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
+  MarkLogicalDataWritten();
   if (!TeamOk(uTeam, __LINE__)) return;
   for (UpgradeSlot& s : m_Ld.m_Teams[uTeam].m_Slots)
     if (s.m_Equip == iEquip && s.m_Ready == 1) {

@@ -198,6 +198,9 @@ class TeamLogic : public BaseEntity {
   static bool IsValidBlock(const TeamData& rData);
   const TeamData& GetData() const { return m_Ld; }
 
+  // Every write of the block is one of this class's functions, and each
+  // marks it: a quiet manager keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
 
  private:

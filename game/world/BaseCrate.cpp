@@ -209,6 +209,7 @@ void BaseCrate::RemoveInterest() {
 void BaseCrate::SetFallGravity(float fValue) { SetGravityResponse(fValue < 0.0f ? 0.0f : fValue); }
 
 void BaseCrate::SetStateValue(int32_t iState) {
+  MarkLogicalDataWritten();
   m_CrateLd.m_CrateState = iState;
   m_CrateLd.m_StateTime = LogicalNow();
 }

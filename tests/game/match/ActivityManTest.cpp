@@ -2,13 +2,16 @@
 // and the interest names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "game/creatures/ZarnMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/Property.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -63,6 +66,54 @@ TEST(ActivityManTest, InterestStartIsStampedAtTheNextTickAndResetBySetInterest) 
   const ActivityOwner* pOwners = pMan->GetOwnersByInterest(Interest::kInterest_VeryLow, Interest::kInterest_Low, n);
   ASSERT_EQ(n, 1);
   EXPECT_EQ(pOwners[0].m_Index, 5u);
+}
+
+// The register marks its writes, so the per-tick checksums keep its hash
+// while nothing changes: after each write the kept hash is the fresh one
+// and no kept hash is stale. Setting a value again leaves no mark, but a
+// value of -0 over 0 (equal as numbers, not as bytes) must.
+TEST(ActivityManTest, TheTickSumsKeptHashFollowsEveryWriteToTheRegister) {
+  QebPtr<ActivityMan> pMan = new ActivityMan;
+  pMan->Initialize();
+  ASSERT_TRUE(pMan->MarksLogicalWrites());
+  int32_t a = -1, b = -1;
+  float fNow = 0.0f;
+  const std::pair<const char*, std::function<void()>> kSteps[] = {
+      {"quiet", [] {}},
+      {"added",
+       [&] {
+         a = pMan->AddActivity({5, 1});
+         b = pMan->AddActivity({6, 1});
+       }},
+      {"interest", [&] { pMan->SetInterest(a, Interest::kInterest_Low); }},
+      {"the same interest", [&] { pMan->SetInterest(a, Interest::kInterest_Low); }},
+      {"flagged", [&] { pMan->SetActivityFlag(b, 1); }},
+      {"flagged again", [&] { pMan->SetActivityFlag(b, 1); }},
+      {"a zero value", [&] { pMan->SetActivityValue(a, 0.0f); }},
+      {"a negative zero",
+       [&] {
+         pMan->SetActivityValue(a, -0.0f);
+         EXPECT_TRUE(std::signbit(pMan->GetRecord(0).m_Value));
+       }},
+      {"a value", [&] { pMan->SetActivityValue(b, 2.5f); }},
+      {"an owner",
+       [&] {
+         pMan->SetActivityOwner(b, {7, 2});
+       }},
+      {"a tick", [&] { pMan->LogicUpdate(fNow += 1.0f); }},
+      {"removed", [&] { pMan->RemoveActivity(a); }},
+      {"cleared", [&] { pMan->Clear(); }},
+  };
+  uint32_t uTick = 0;
+  for (const auto& [pszWhat, write] : kSteps) {
+    write();
+    const uint32_t uFresh = TickSums::StateHash(uTick, pMan.Get());
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pMan.Get()), uFresh) << pszWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, pMan.Get(), true, &uStale);
+    EXPECT_EQ(uStale, 0u) << pszWhat;
+    ++uTick;
+  }
 }
 
 TEST(ActivityManTest, InsideASimulationNothingChanges) {

@@ -10,6 +10,7 @@
 #include "game/app/GameJobPool.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/BaseMeshJob.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xmath/XMatrix43f.h"
 #include "qeb/xrm/XMeshInstance.h"
@@ -277,6 +278,105 @@ TEST(BaseMeshTest, PositionOffsetFadesAndClears) {
   EXPECT_EQ(mesh->GetLogicalData().m_OffsetEnd, -1.0f);
   mesh->GetDisplayPosition(2.5f, pos);
   EXPECT_EQ(pos[0], 10.0f);
+}
+
+// The mesh marks its writes, so the per-tick checksums keep its hash while
+// nothing is written: after every kind of write the kept hash is the fresh
+// one, and a check of every kept hash finds none stale. Setting a placement
+// to the same bytes leaves no mark, but -0 over 0 (equal as numbers) must.
+TEST(BaseMeshTest, TheTickSumsKeptHashFollowsEveryWriteToTheBlock) {
+  BaseMeshTestLibrary lib;
+  BaseMeshTestRef mesh;
+  mesh->SetClipLibrary(lib.p);
+  ASSERT_TRUE(mesh->MarksLogicalWrites());
+  float fNow = 0.0f;
+  const auto tick = [&] { mesh->LogicUpdate(fNow += 1.0f / 60.0f); };
+  struct Step {
+    const char* pszWhat;
+    std::function<void()> write;
+    int iTicks;  // logic updates after the write
+  };
+  const Step kSteps[] = {
+      {"quiet", [] {}, 3},
+      {"position", [&] { mesh->SetPosition(1.0f, 2.0f, 3.0f); }, 1},
+      {"the same position", [&] { mesh->SetPosition(1.0f, 2.0f, 3.0f); }, 1},
+      {"a zero position", [&] { mesh->SetPosition(0.0f, 0.0f, 0.0f); }, 0},
+      {"a negative zero", [&] { mesh->SetPosition(-0.0f, 0.0f, 0.0f); }, 0},
+      {"rotation and scale",
+       [&] {
+         mesh->SetRotation(0.0f, 0.0f, 1.5f);
+         mesh->SetScale(2.0f, 2.0f, 1.0f);
+       },
+       1},
+      {"colour", [&] { mesh->SetColour(0.5f, 0.25f, 1.0f, 1.0f); }, 1},
+      {"hidden", [&] { mesh->SetVisible(false); }, 0},
+      {"shown", [&] { mesh->SetVisible(true); }, 0},
+      {"the override", [&] { mesh->SetUseOverridePosition(true); }, 0},
+      {"an offset that fades", [&] { mesh->SetPositionOffset(4.0f, 8.0f, 0.05f); }, 6},
+      {"a clip played once",
+       [&] {
+         mesh->PlayAnimation(2, 1.0f, false, false, 0.0f, 2, 0);
+         mesh->RestartAnimation(2);
+       },
+       8},
+      {"a looping clip",
+       [&] {
+         mesh->PlayAnimation(1, 1.0f, true, false, 0.0f, 0, 0);
+         mesh->RestartAnimation(1);
+       },
+       40},
+      {"its time, speed and direction",
+       [&] {
+         mesh->SetAnimationTime(0.25f, false, 1);
+         mesh->SetAnimationSpeed(2.0f, 1);
+         mesh->SetAnimationDirection(1, 1);
+       },
+       2},
+      {"a paused clip", [&] { mesh->SetAnimationTime(0.1f, true, 1); }, 3},
+      {"its mode to the phase",
+       [&] {
+         mesh->SetAnimationMode(1, 4);
+         mesh->SetAnimationSpeed(1.0f, 1);
+       },
+       1},
+      {"the phase", [&] { mesh->SetAnimationPhase(1.0f); }, 2},
+      {"the same phase", [&] { mesh->SetAnimationPhase(1.0f); }, 1},
+      {"stopped", [&] { mesh->StopAnimation(1); }, 2},
+      {"cleared",
+       [&] {
+         mesh->ClearAnimation(false, 1);
+         mesh->ForgetAnimation(2);
+       },
+       1},
+      {"shader values",
+       [&] {
+         mesh->SetShaderFloat("Water", "Glow", 0.5f);
+         mesh->SetShaderColour(2.0f, 0.5f, 0.0f, 1.0f);
+       },
+       1},
+      {"all clips reset", [&] { mesh->ResetAnimations(); }, 1},
+      {"named and layered",
+       [&] {
+         mesh->SetResourceName("crate");
+         mesh->SetOwnerName("box");
+         mesh->SetLayer("world");
+       },
+       1},
+      {"a new instance asked for", [&] { mesh->RecreateMeshInstance(); }, 1},
+  };
+  uint32_t uTick = 0;
+  for (const Step& step : kSteps) {
+    step.write();
+    for (int i = 0; i <= step.iTicks; ++i, ++uTick) {
+      if (i > 0) tick();
+      const uint32_t uFresh = TickSums::StateHash(uTick, mesh.p);
+      EXPECT_EQ(TickSums::KeptStateHash(uTick, mesh.p), uFresh) << step.pszWhat << ", tick " << i;
+      uint32_t uStale = 0;
+      TickSums::KeptStateHash(uTick, mesh.p, true, &uStale);
+      EXPECT_EQ(uStale, 0u) << step.pszWhat << ", tick " << i;
+    }
+  }
+  EXPECT_EQ(std::signbit(mesh->GetLogicalData().m_Position[0]), true);
 }
 
 TEST(BaseMeshTest, SnapshotsRoundTripAndRestoreNeverAltersTheBlock) {

@@ -17,6 +17,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/tasktree/Property.h"
+#include "game/tasktree/TickSums.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/world/BaseCrate.h"
@@ -421,6 +422,42 @@ TEST_F(BaseCrateTest, AFreeCrateIsSummedAsItsFlagsAndStateAlone) {
   Run(p, t, 2);
   EXPECT_NE(save(p, false), fullBefore);
   EXPECT_EQ(save(p, true), freeSum);
+}
+
+// A free crate keeps its per-tick checksum hash, updated or not: its summed
+// form changes only with its flags or its state, and a state change marks
+// the crate, so a state set while nothing else changes is read again (a
+// kept hash would otherwise be stale: the check counts it).
+TEST_F(BaseCrateTest, AFreeCrateKeepsItsTickSumsHashUntilItsStateChanges) {
+  BaseCrate* p = Place(false, true);
+  float t = Run(p, 0.0f, 3);
+  uint32_t uTick = 0;
+  const auto check = [&](const char* pszWhat) {
+    const uint32_t uFresh = TickSums::StateHash(uTick, p);
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, p), uFresh) << pszWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, p, true, &uStale);
+    EXPECT_EQ(uStale, 0u) << pszWhat;
+    ++uTick;
+  };
+  EXPECT_FALSE(p->MarksLogicalWrites());
+  check("in play");
+  for (const bool bSuspended : {false, true}) {
+    const char* pszHow = bSuspended ? "suspended" : "updated";
+    p->SetCrateState(BaseCrate::kCrateState_Inactive);
+    if (bSuspended) p->SuspendNow();
+    ASSERT_TRUE(p->MarksLogicalWrites());
+    check(pszHow);
+    t = Run(p, t, 2);
+    check(pszHow);
+    const uint8_t uFlags = p->GetFlags();
+    p->SetCrateState(BaseCrate::kCrateState_Resting);
+    ASSERT_EQ(p->GetFlags(), uFlags);
+    check(pszHow);
+    if (bSuspended) p->Resume();
+    t = Run(p, t, 2);
+    check(pszHow);
+  }
 }
 
 TEST_F(BaseCrateTest, AnInactiveCrateRestoredFromASnapshotGivesUpItsEventId) {
