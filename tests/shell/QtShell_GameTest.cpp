@@ -107,8 +107,6 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "Setting Root to [ root:/UIData/ ]",
       "Mounted the UI archive wadsystem:uidata_0.wad: 5 files",
       "The UI resource list uidata:/system/ui_reslist.txt was read",
-      "cVI2_StyleGuide: least form, styleguide.txt is not read",
-      "cVI2_2DMenu: least form",
       "UI flow graph uidata:/system/system.flw: 2 items",
       // The world system in the game's run mode, saying what it cannot do.
       "WS_System: least form",

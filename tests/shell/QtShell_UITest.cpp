@@ -504,8 +504,9 @@ void RunActivatorMenuAndCheck(int iState) {
   std::stringstream text;
   text << in.rdbuf();
   const bool bLeft = text.str().find("Triggering OnLeave for scene: Boot") != std::string::npos;
-  const bool bAnnounced = strLog.find("cVI2_2DMenu: least form") != std::string::npos;
-  std::fprintf(stderr, "%s %s\n", bLeft ? "LEFT" : "STAYED", bAnnounced ? "ANNOUNCED" : "NOT-ANNOUNCED");
+  // The menu is whole now: nothing in the log may call it a least form.
+  const bool bLeastForm = strLog.find("cVI2_2DMenu: least form") != std::string::npos;
+  std::fprintf(stderr, "%s %s\n", bLeft ? "LEFT" : "STAYED", bLeastForm ? "LEAST-FORM" : "WHOLE");
   std::fflush(stderr);
   std::_Exit(iExit);
 }
@@ -517,8 +518,8 @@ void RunActivatorMenuAndCheck(int iState) {
 // focus.
 TEST(QtShellUIMenuTest, AMenusActivatorDecidesWhetherItsButtonCanLeaveTheScene) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunActivatorMenuAndCheck(0), ::testing::ExitedWithCode(0), "LEFT ANNOUNCED");
-  EXPECT_EXIT(RunActivatorMenuAndCheck(1), ::testing::ExitedWithCode(0), "STAYED ANNOUNCED");
+  EXPECT_EXIT(RunActivatorMenuAndCheck(0), ::testing::ExitedWithCode(0), "LEFT WHOLE");
+  EXPECT_EXIT(RunActivatorMenuAndCheck(1), ::testing::ExitedWithCode(0), "STAYED WHOLE");
 }
 
 }  // namespace
