@@ -18,6 +18,7 @@
 #include "common/worldsystem/WS_CreationCallbacks.h"
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
+#include "game/render/AntiAliasing.h"
 #include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebhelp/XCmdLine.h"
@@ -66,6 +67,7 @@ const char* const kCallbackNames[] = {
     "CreateBloomBlurV",
     "CreateBloomBlurH",
     "CreateFadeGeometry",
+    "CreateAntiAliasGeometry",
     "CreateWSSkyboxMesh",
 };
 
@@ -225,6 +227,8 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       XResourceCallback pfnCallback = WS_CreationCallbacks::Find(pszName);
       if (!pfnCallback) pfnCallback = PostProcessor::FindGeometryCallback(pszName);
       if (!pfnCallback && std::strcmp(pszName, "CreateFadeGeometry") == 0) pfnCallback = &FadeMan::CreateFadeGeometry;
+      if (!pfnCallback && std::strcmp(pszName, "CreateAntiAliasGeometry") == 0)
+        pfnCallback = &AntiAliasing::CreateAntiAliasGeometry;
       if (!pfnCallback) pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }
