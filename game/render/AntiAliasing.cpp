@@ -96,6 +96,7 @@ void AntiAliasing::ReleaseAll() {
   m_pRcpFrame.Release();
   m_pAAInput.Release();
   m_pPreInput.Release();
+  m_bBuildFailed = false;
 }
 
 void AntiAliasing::AssignCamera(const char* pszLayer) {
@@ -211,10 +212,14 @@ HRESULT AntiAliasing::BuildShape(XGroup* pRoot, bool bPre) {
   if (pContext != nullptr && SUCCEEDED(pContext->QueryInterface(IID_IXOglRenderContext, &pGl)) && pGl != nullptr) {
     pContext->SetDeferredDefines(0, 0);
     const HRESULT hr = pFragment != nullptr ? pContext->CompileShader(pFragment, kPsProgType_Frag, true) : E_FAIL;
-    if (FAILED(hr))
+    // A failed build is not undone by the other shape's build succeeding
+    // after it: the modes stay off until the shapes are built anew.
+    if (FAILED(hr)) {
       m_uSupportedModes = 0;
-    else
+      m_bBuildFailed = true;
+    } else if (!m_bBuildFailed) {
       m_uSupportedModes |= 2;
+    }
     static_cast<IXUnknown*>(pGl)->Release();
   }
   // 3. The vertex program and the shader.

@@ -8,8 +8,8 @@
 //
 // Modes: 0 off, 1 FXAA. A mode is usable when bit (1 << mode) is set in the
 // supported-mode mask: 1 at construction (off only); 2 is added when the
-// FXAA program builds on the device, and a build that fails clears the
-// whole mask. The game application owns the single instance. Drawing only:
+// FXAA programs build on the device, and a build that fails clears the
+// whole mask (until the shapes are released and built again). The game application owns the single instance. Drawing only:
 // nothing here reaches the game's logic. Main thread only.
 #pragma once
 
@@ -86,4 +86,5 @@ class AntiAliasing {
   QebPtr<XPsProxyTexture> m_pPreInput;
   int32_t m_iMode = 0;
   uint8_t m_uSupportedModes = 1;
+  bool m_bBuildFailed = false;  // since the shapes were last released
 };
