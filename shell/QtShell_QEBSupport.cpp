@@ -19,6 +19,7 @@
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
 #include "game/render/AntiAliasing.h"
+#include "game/render/CustomDraw.h"
 #include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebhelp/XCmdLine.h"
@@ -68,6 +69,8 @@ const char* const kCallbackNames[] = {
     "CreateBloomBlurH",
     "CreateFadeGeometry",
     "CreateAntiAliasGeometry",
+    "CustomDrawCreate",
+    "CustomDrawInstance",
     "CreateWSSkyboxMesh",
 };
 
@@ -229,6 +232,9 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       if (!pfnCallback && std::strcmp(pszName, "CreateFadeGeometry") == 0) pfnCallback = &FadeMan::CreateFadeGeometry;
       if (!pfnCallback && std::strcmp(pszName, "CreateAntiAliasGeometry") == 0)
         pfnCallback = &AntiAliasing::CreateAntiAliasGeometry;
+      if (!pfnCallback && std::strcmp(pszName, "CustomDrawCreate") == 0) pfnCallback = &CustomDraw::CustomDrawCreate;
+      if (!pfnCallback && std::strcmp(pszName, "CustomDrawInstance") == 0)
+        pfnCallback = &CustomDraw::CustomDrawInstance;
       if (!pfnCallback) pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }

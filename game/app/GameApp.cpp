@@ -52,6 +52,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/AntiAliasing.h"
+#include "game/render/CustomDraw.h"
 #include "game/render/DeferredRenderer.h"
 #include "game/frontend/FeCamera.h"
 #include "game/render/OglGameRenderEventHandler.h"
@@ -1068,8 +1069,8 @@ HRESULT GameApp::RegisterCustomDraws() {
     const char* pszName;
     XResourceCreationRegistry::Callback pfnCallback = nullptr;
   } kDraws[] = {
-      {Kind::kDescription, "CustomDrawCreate"},
-      {Kind::kInstance, "CustomDrawInstance"},
+      {Kind::kDescription, "CustomDrawCreate", &CustomDraw::CustomDrawCreate},
+      {Kind::kInstance, "CustomDrawInstance", &CustomDraw::CustomDrawInstance},
       {Kind::kInstance, "CreateFadeGeometry"},
       {Kind::kInstance, "CreateAntiAliasGeometry", &AntiAliasing::CreateAntiAliasGeometry},
       {Kind::kInstance, "CreateZarnsLandscapeGeometry"},

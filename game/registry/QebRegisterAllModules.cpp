@@ -4,6 +4,7 @@
 #include "game/audio/RandomSound.h"
 #include "game/effects/GeneralTestEntity.h"
 #include "game/effects/LandscapeLights.h"
+#include "game/render/CustomDraw.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -408,8 +409,10 @@ QebClass* const kOtherGameRecords[] = {
     &GoatRopePhysics::c_class,
     // The buildings' interiors shown to the side inside them.
     &BuildingMan::c_class,
-    // Rendering: the mesh entity every shown object owns.
+    // Rendering: the mesh entity every shown object owns, and custom draw.
     &BaseMesh::c_class,
+    &XCustomDraw::c_class,
+    &CustomDraw::c_class,
 };
 
 void RegisterGameClasses() { GameRegisterClasses(kOtherGameRecords); }

@@ -476,7 +476,11 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.bdl", "null X\nrtg Y Models/None.rtg\n", "A.bdl.txt: line 2: the RTG file Models/None.rtg cannot be read"},
       {"A.bdl", "rtg X Models/Bad.rtg\n", "A.bdl.txt: line 1: Models/Bad.rtg: RTG File(2) : Exception: Parse error"},
       {"A.bdl", "rtg X Models/One.rtg\nrtg X Models/One.rtg\n", "A.bdl.txt: line 2: the resource X is named twice"},
-      {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 word(s)"},
+      {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 or 3 word(s)"},
+      {"A.bdl", "custom X CreateRootNode CreateRootNode CreateRootNode\n",
+       "A.bdl.txt: line 1: \"custom\" takes 2 or 3 word(s)"},
+      {"A.bdl", "custom X CreateRootNode CreateNothing\n",
+       "A.bdl.txt: line 1: the callback CreateNothing is not in BundleStrings.qeb"},
       {"A.bdl", "instance X\n", "A.bdl.txt: line 1: \"instance\" takes 2 word(s)"},
       {"A.bdl", "instance X CreateNothing\n",
        "A.bdl.txt: line 1: the callback CreateNothing is not in BundleStrings.qeb"},
@@ -564,7 +568,7 @@ TEST(QtShellBootBundlesTest, AnInstanceResourcesCallbackBuildsEachInstanceAndACu
   std::string strError;
   ASSERT_TRUE(BootBundles::Build(
       {{"BundleStrings.qeb", "bundle A\ncallback CreateRootNode\ncallback CreateWSLayerMID\n"},
-       {"A.bdl", "custom Once CreateRootNode\ninstance Each CreateWSLayerMID\n"}},
+       {"A.bdl", "custom Once CreateRootNode\ninstance Each CreateWSLayerMID\ncustom Both CreateRootNode CreateWSLayerMID\n"}},
       nullptr, files, strError))
       << strError;
   ASSERT_EQ(files.size(), 2u);
@@ -583,7 +587,7 @@ TEST(QtShellBootBundlesTest, AnInstanceResourcesCallbackBuildsEachInstanceAndACu
   ASSERT_EQ(scope.pGrm->LoadBundleFile("bootBundles:/A.bdl", files[1].bytes.data(),
                                        static_cast<uint32_t>(files[1].bytes.size())),
             0);
-  EXPECT_EQ(g_uLoadCalls, 1u);
+  EXPECT_EQ(g_uLoadCalls, 2u);
   EXPECT_TRUE(g_BuiltInstances.empty()) << "an instance resource builds nothing when it loads";
 
   XResourceInstance* pFirst = nullptr;
@@ -601,14 +605,22 @@ TEST(QtShellBootBundlesTest, AnInstanceResourcesCallbackBuildsEachInstanceAndACu
   // The "custom" resource's instances are not seen by its callback again.
   XResourceInstance* pOnce = nullptr;
   ASSERT_EQ(scope.pGrm->CreateInstance("Once", pOnce, nullptr, true), 0);
-  EXPECT_EQ(g_uLoadCalls, 1u);
+  EXPECT_EQ(g_uLoadCalls, 2u);
   EXPECT_EQ(g_BuiltInstances.size(), 2u);
+  // A custom resource with both callbacks: built once when it loaded, and
+  // each instance by the second.
+  XResourceInstance* pBoth = nullptr;
+  ASSERT_EQ(scope.pGrm->CreateInstance("Both", pBoth, nullptr, true), 0);
+  EXPECT_EQ(g_uLoadCalls, 2u);
+  ASSERT_EQ(g_BuiltInstances.size(), 3u);
+  EXPECT_EQ(static_cast<XResourceInstance*>(g_BuiltInstances[2]), pBoth);
+  g_BuiltInstances.pop_back();
   // A callback that cannot build fails the creation.
   g_hBuildResult = E_FAIL;
   XResourceInstance* pFailed = nullptr;
   EXPECT_EQ(scope.pGrm->CreateInstance("Each", pFailed, nullptr, true), E_FAIL);
   EXPECT_EQ(g_BuiltInstances.size(), 3u);
-  for (XResourceInstance* p : {pFirst, pSecond, pOnce, pFailed})
+  for (XResourceInstance* p : {pFirst, pSecond, pOnce, pFailed, pBoth})
     if (p) p->Release();
 }
 

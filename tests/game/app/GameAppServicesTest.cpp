@@ -381,8 +381,16 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   // The new script's passes and layers have their cameras again, the ones
   // the game holds now; the main one kept its view.
   // The game's set-ups bound theirs again (a new fade camera); the one bound
-  // once was carried over.
-  EXPECT_EQ(boundNames(pRenderManager->GetSceneScript()), bound);
+  // once was carried over. The anti-aliasing's two layers take the GUI
+  // layer's camera at every reset.
+  std::vector<std::string> boundNow = boundNames(pRenderManager->GetSceneScript());
+  for (const char* pszAALayer : {"AAPass:AALayer", "AAPrePass:AAPreLayer"}) {
+    const auto it = std::find(boundNow.begin(), boundNow.end(), pszAALayer);
+    ASSERT_NE(it, boundNow.end()) << pszAALayer;
+    boundNow.erase(it);
+    EXPECT_EQ(pRenderManager->FindLayerCamera(pszAALayer), pRenderManager->FindLayerCamera("PostProcessA:PPL_GUI_1"));
+  }
+  EXPECT_EQ(boundNow, bound);
   EXPECT_EQ(pRenderManager->GetLayerCamera<IXCamera>("FWDP_Transparent:WS_LandscapeMID"), m_pApp->GetCamera());
   EXPECT_NE(m_pApp->GetLayerCamera(GameApp::kCamera_Fade), pOldFade.Get());
   EXPECT_EQ(pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_Fade"),
