@@ -109,11 +109,18 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   }
   EXPECT_EQ(uBundles, 7u);
   // The world system's bundle: a custom resource per geometry callback
-  // (the post-processor's under its shapes' names), and the sky box, a mesh whose callback gives it its
+  // (the post-processor's under its shapes' names; custom draw's one
+  // resource has two), and the sky box, a mesh whose callback gives it its
   // shape when it loads.
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount);
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount - 1);
+  XBaseResourceDescriptor* pCustomDraw = pGrm->FindDescriptor("CustomDraw");
+  ASSERT_NE(pCustomDraw, nullptr);
+  ASSERT_TRUE(pCustomDraw->GetClass()->IsKindOf(&XCustomDescriptor::c_class));
+  EXPECT_GE(static_cast<XCustomDescriptor*>(pCustomDraw)->m_iInitCallbackIndex, 0);
+  EXPECT_EQ(static_cast<XCustomDescriptor*>(pCustomDraw)->m_iInstanceCallbackIndex,
+            static_cast<XCustomDescriptor*>(pCustomDraw)->m_iInitCallbackIndex + 1);
   XBaseResourceDescriptor* pSkybox = pGrm->FindDescriptor("Skybox");
   ASSERT_NE(pSkybox, nullptr);
   ASSERT_TRUE(pSkybox->GetClass()->IsKindOf(&XMeshDescriptor::c_class));
@@ -275,9 +282,10 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
              static_cast<std::streamsize>(pLibrary->bytes.size()));
   ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
-  EXPECT_EQ(pGrm->GetShaderProgramCount(), 18u);
-  // With the post-processor's full-screen programs and the fade's.
-  for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag",
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 21u);
+  // With the post-processor's full-screen programs, the fade's and the
+  // anti-aliasing's.
+  for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag", "Root.Effects.FXAAF.Frag",
                               "Root.Effects.PP_BloomCombine.Vert", "Root.Effects.PP_BlurVerticalF.Frag",
                               "Root.Effects.FadeV.Vert", "Root.Effects.FadeF.Frag"})
     EXPECT_NE(pGrm->FindShaderProgram(pszName), nullptr) << pszName;
@@ -574,7 +582,7 @@ TEST(QtShellBootBundlesTest, AnInstanceResourcesCallbackBuildsEachInstanceAndACu
   ASSERT_EQ(files.size(), 2u);
   XGraphicalResourceManager::RegisterKindPool(kRDT_Custom, &XCustomDescriptor::GetPool());
   xrmtest::GrmTestScope scope;
-  scope.pGrm->SetMaxInstances(kRDT_Custom, 4);
+  scope.pGrm->SetMaxInstances(kRDT_Custom, 5);
   scope.Start();
   ASSERT_EQ(scope.pGrm->LoadBundleStrings("BundleStrings.qeb", files[0].bytes.data(),
                                           static_cast<uint32_t>(files[0].bytes.size())),
