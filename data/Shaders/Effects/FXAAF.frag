@@ -11,12 +11,14 @@ out vec4 fragColour;
 const float kEdgeThreshold = 0.125;     // contrast below this: no edge
 const float kEdgeThresholdMin = 0.0312;  // nor in the dark below this
 const float kSubpixelAmount = 0.75;
-const int kSearchSteps = 8;
+const int kSearchSteps = 5;
 
-float Luma(vec2 uv) { return texture(texture0, uv).a; }
+// Sampled at level 0: the searches branch per pixel, where implicit
+// derivatives are undefined.
+float Luma(vec2 uv) { return textureLod(texture0, uv, 0.0).a; }
 
 void main() {
-  vec4 centre = texture(texture0, vUV);
+  vec4 centre = textureLod(texture0, vUV, 0.0);
   float lumaM = centre.a;
   float lumaN = Luma(vUV + vec2(0.0, rcpFrame.y));
   float lumaS = Luma(vUV - vec2(0.0, rcpFrame.y));
@@ -76,7 +78,7 @@ void main() {
   bool reached1 = abs(lumaEnd1) >= gradientScaled;
   bool reached2 = abs(lumaEnd2) >= gradientScaled;
   for (int i = 1; i < kSearchSteps && !(reached1 && reached2); ++i) {
-    float stride = i < 3 ? 1.0 : 2.0;
+    float stride = i == 1 ? 1.0 : (i == 2 ? 1.5 : (i == 3 ? 2.0 : 4.0));
     if (!reached1) {
       uv1 -= offset * stride;
       lumaEnd1 = Luma(uv1) - lumaLocalAverage;
@@ -105,5 +107,5 @@ void main() {
     uvFinal.y += finalOffset * stepLength;
   else
     uvFinal.x += finalOffset * stepLength;
-  fragColour = vec4(texture(texture0, uvFinal).rgb, 1.0);
+  fragColour = vec4(textureLod(texture0, uvFinal, 0.0).rgb, 1.0);
 }
