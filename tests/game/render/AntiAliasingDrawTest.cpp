@@ -38,89 +38,32 @@
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
-#include "tests/qeb/xrm/XrmBundleTestSupport.h"
-#include "tests/qeb/xrm/XrmTestKind.h"
-#include "tests/support/DrawActionStart.h"
-#include "tests/support/EglTestContext.h"
-#include "tests/support/GameDisplayRenderManager.h"
-#include "tests/support/TestSceneScript.h"
+#include "tests/game/render/DriverSceneRig.h"
 
 namespace aadrawtest {
 
 constexpr int32_t kSize = 64;
-constexpr const char* kPrograms[] = {"Root.Effects.FXAAV.Vert", "Root.Effects.FXAAPreF.Frag",
-                                     "Root.Effects.FXAAF.Frag"};
 
 class AntiAliasingDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartDrawActionOnce();
     std::string strWhy;
-    m_pEgl = test_support::MakeEglTestContext(strWhy);
-    if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-    ASSERT_TRUE(m_Display.Start(m_pEgl.get(), strWhy)) << strWhy;
-    m_pRm = m_Display.Get();
-    XDisplaySettings settings = *m_pRm->GetCurrentSettings();
-    settings.iWidth = kSize;
-    settings.iHeight = kSize;
-    m_pRm->ApplyDisplayMode(&settings);
-    test_support::UseSourceShaderFiles(true);
-    XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);
-    m_pScript = test_support::InstallProgramSceneScript(m_pRm, kSize, kSize);
-    ASSERT_NE(m_pScript, nullptr);
-    // The resource manager with the "AntiAlias" resource and the three
-    // programs in its library, on the same script.
-    xrmbundletest::StartClasses();
-    XGraphicalResourceManager::RegisterKindPool(kRDT_Custom, &XCustomDescriptor::GetPool());
-    m_pScope = std::make_unique<xrmtest::GrmTestScope>();
-    XGraphicalResourceManager* pGrm = m_pScope->pGrm;
-    pGrm->SetMaxInstances(kRDT_Custom, 8);
-    m_pScope->Start();
-    XBundleStringTableData tables;
-    tables.callbackFunctions.emplace_back("CreateAntiAliasGeometry");
-    ASSERT_EQ(pGrm->SetBundleStrings(tables), 0);
-    ASSERT_EQ(pGrm->RegisterCallback("CreateAntiAliasGeometry", &AntiAliasing::CreateAntiAliasGeometry), 0);
-    m_pResource.Attach(xrmbundletest::NewCustom(AntiAliasing::kResource, -1, 0, -1, -1));
-    ASSERT_EQ(m_pResource->Load(), 0);
-    ASSERT_EQ(pGrm->RegisterDescriptor(m_pResource.Get()), 0);
-    pGrm->SetSceneScript(m_pScript);
-    for (const char* pszName : kPrograms) AddProgram(pszName, nullptr);
-    // The GUI layer's camera, which the two layers share.
-    m_pGuiCamera = new XCamera;
-    XPrimitiveSystem::SetCentredOrthoCamera(m_pGuiCamera, static_cast<float>(kSize), static_cast<float>(kSize));
-    ASSERT_EQ(m_pRm->SetLayerCamera(AntiAliasing::kCameraLayer, static_cast<IXUnknown*>(m_pGuiCamera.Get())), 0);
+    if (!m_Rig.Start(kSize, kSize, strWhy)) {
+      if (m_Rig.HadNoOpenGL()) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+      FAIL() << strWhy;
+    }
+    m_pRm = m_Rig.GetRenderManager();
+    m_pScript = m_Rig.GetScript();
+    m_pScope = m_Rig.GetResources();
+    m_pGuiCamera = m_Rig.GetGuiCamera();
+    m_pAA = m_Rig.GetAA();
     m_pAsserts = std::make_unique<QebAssertCapture>();
-    m_pAA = std::make_unique<AntiAliasing>();
   }
   void TearDown() override {
-    if (!m_pEgl) return;
-    m_pAA.reset();
     m_pAsserts.reset();
-    m_pGuiCamera = nullptr;
-    m_pResource = nullptr;
-    m_pScope.reset();
-    WS_RenderData::Get().Release();
-    XOglDrawAction::SetProgramFinder(nullptr);
-    if (m_uFramebuffer) WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
-    m_Display.Stop();
-    test_support::UseSourceShaderFiles(false);
-    test_support::ReleaseEglTestContext(m_pEgl);
+    m_Rig.Stop();
   }
 
-  // The program of the name in the library: its source file's, or the text
-  // given.
-  void AddProgram(const char* pszName, const char* pszSource) {
-    std::string strSource;
-    if (pszSource != nullptr)
-      strSource = pszSource;
-    else
-      ASSERT_TRUE(WS_ShaderProgram::LoadSource(pszName, strSource)) << pszName;
-    const bool bVertex = std::strstr(pszName, ".Vert") != nullptr;
-    XPsProg* pProgram = QebNewGlslProgram(bVertex, strSource.c_str());
-    ASSERT_NE(pProgram, nullptr);
-    ASSERT_EQ(m_pScope->pGrm->AddShaderProgram(pszName, static_cast<IXSerializable*>(pProgram)), 0) << pszName;
-    pProgram->Release();
-  }
   ScenePass* Pass(const char* pszName) const { return m_pScript->FindPass(pszName); }
   bool HasReport(const char* pszText) const {
     for (const QebAssertRecord& r : m_pAsserts->Records())
@@ -132,36 +75,25 @@ class AntiAliasingDrawTest : public ::testing::Test {
     EXPECT_FALSE(Pass("AAPrePass")->IsEnabled());
     EXPECT_EQ(Pass("PostProcessA")->GetCanvas(), -1);
   }
-  // One frame into a target of the picture's size; its pixels, bottom row
-  // first.
+  // One frame; its pixels, bottom row first.
   std::vector<uint8_t> DrawFrame() {
-    XGLWindows* gl = XGLWindows::GetInstance();
-    if (!m_uFramebuffer) {
-      EXPECT_TRUE(WS_ShaderProgram::CreateTarget(kSize, kSize, XGL_RGBA8, XGL_RGBA, m_uTarget, m_uFramebuffer));
-    }
-    gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
-    gl->Viewport(0, 0, kSize, kSize);
-    m_pRm->Render(1.0f / 60.0f, -1, -1);
+    m_Rig.Render();
     std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
-    gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
-    gl->ReadPixels(0, 0, kSize, kSize, XGL_RGBA, XGL_UNSIGNED_BYTE, pixels.data());
+    XGLWindows::GetInstance()->ReadPixels(0, 0, kSize, kSize, XGL_RGBA, XGL_UNSIGNED_BYTE, pixels.data());
     return pixels;
   }
 
-  std::unique_ptr<sys::GlEglContext> m_pEgl;
-  test_support::GameDisplayRenderManager m_Display;
+  drawrig::AntiAliasingRig m_Rig;
   XOpenGLRenderManager* m_pRm = nullptr;
   SceneScript* m_pScript = nullptr;
-  std::unique_ptr<xrmtest::GrmTestScope> m_pScope;
-  QebPtr<XCustomDescriptor> m_pResource;
-  QebPtr<XCamera> m_pGuiCamera;
+  XGraphicalResourceManager* m_pScope = nullptr;
+  XCamera* m_pGuiCamera = nullptr;
+  AntiAliasing* m_pAA = nullptr;
   std::unique_ptr<QebAssertCapture> m_pAsserts;
-  std::unique_ptr<AntiAliasing> m_pAA;
-  uint32_t m_uTarget = 0, m_uFramebuffer = 0;
 };
 
 TEST_F(AntiAliasingDrawTest, FxaaSwitchesBothPassesOnAndTheScreenPassIntoTheFilterInput) {
-  EXPECT_EQ(AntiAliasing::GetInstance(), m_pAA.get());
+  EXPECT_EQ(AntiAliasing::GetInstance(), m_pAA);
   EXPECT_EQ(m_pAA->GetSupportedModes(), 1u);
   ExpectOff();
   ASSERT_EQ(m_pAA->SetMode(AntiAliasing::kMode_Fxaa), 0);
@@ -198,7 +130,7 @@ TEST_F(AntiAliasingDrawTest, FxaaSwitchesBothPassesOnAndTheScreenPassIntoTheFilt
     XGroup* pRoot = shape.pInstance->GetRootNode();
     ASSERT_EQ(XSListCount(pRoot->m_Children), 1u);
     EXPECT_EQ(XSListEntry(pRoot->m_Children, 0), shape.pShape);
-    EXPECT_EQ(m_pRm->FindLayerCamera(shape.pszLayer), static_cast<IXUnknown*>(m_pGuiCamera.Get()));
+    EXPECT_EQ(m_pRm->FindLayerCamera(shape.pszLayer), static_cast<IXUnknown*>(m_pGuiCamera));
     auto* pShader = static_cast<XPsShaderInstance*>(shape.pShape->m_pShader);
     ASSERT_NE(pShader, nullptr);
     auto* pPrototype = static_cast<XPsShaderPrototype*>(pShader->m_Prototype);
@@ -261,7 +193,7 @@ TEST_F(AntiAliasingDrawTest, OffAndUnsupportedModesLeaveThePassesOff) {
 // A filter program that does not build leaves no mode usable: FXAA then
 // takes the not-supported path.
 TEST_F(AntiAliasingDrawTest, AFilterProgramThatDoesNotBuildDisablesEveryMode) {
-  IXUnknown* pEntry = m_pScope->pGrm->FindShaderProgram("Root.Effects.FXAAF.Frag");
+  IXUnknown* pEntry = m_pScope->FindShaderProgram("Root.Effects.FXAAF.Frag");
   ASSERT_NE(pEntry, nullptr);
   auto* pSource = const_cast<XPSShaderSource*>(
       static_cast<XPsProg*>(XContainerFromUnknown(pEntry))->FindShaderSource(kPsProgLanguage_GLSL));

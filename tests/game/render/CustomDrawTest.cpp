@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/worldsystem/WS_RenderData.h"
-#include "common/worldsystem/WS_ShaderProgram.h"
 #include "game/render/CustomDraw.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
@@ -23,15 +21,7 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
-#include "qeb/xsogl/XGLDefs.h"
-#include "qeb/xsogl/XGLWindows.h"
-#include "qeb/xsogl/XOglDrawAction.h"
-#include "tests/qeb/xrm/XrmBundleTestSupport.h"
-#include "tests/qeb/xrm/XrmTestKind.h"
-#include "tests/support/DrawActionStart.h"
-#include "tests/support/EglTestContext.h"
-#include "tests/support/GameDisplayRenderManager.h"
-#include "tests/support/TestSceneScript.h"
+#include "tests/game/render/DriverSceneRig.h"
 
 namespace customdrawtest {
 
@@ -51,60 +41,42 @@ class RecordingDraw : public CustomDraw {
 class CustomDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartDrawActionOnce();
-    std::string strWhy;
-    m_pEgl = test_support::MakeEglTestContext(strWhy);
-    if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-    ASSERT_TRUE(m_Display.Start(m_pEgl.get(), strWhy)) << strWhy;
-    m_pRm = m_Display.Get();
     QebClassManager::RegisterClass(&XCustomDraw::c_class);
     QebClassManager::Start();
-    m_pScript = test_support::InstallProgramSceneScript(m_pRm, kSize, kSize);
-    ASSERT_NE(m_pScript, nullptr);
-    xrmbundletest::StartClasses();
-    XGraphicalResourceManager::RegisterKindPool(kRDT_Custom, &XCustomDescriptor::GetPool());
-    m_pScope = std::make_unique<xrmtest::GrmTestScope>();
-    m_pScope->pGrm->SetMaxInstances(kRDT_Custom, 4);
-    m_pScope->Start();
-    m_pScope->pGrm->SetSceneScript(m_pScript);
+    std::string strWhy;
+    if (!m_Rig.Start(kSize, kSize, strWhy)) {
+      if (m_Rig.HadNoOpenGL()) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+      FAIL() << strWhy;
+    }
+    m_pRm = m_Rig.GetRenderManager();
+    m_pScript = m_Rig.GetScript();
+    m_pGrm = m_Rig.GetResources();
     m_pCamera = new XCamera;
     m_pCamera->SetFrustum(-kSize * 0.5f, kSize * 0.5f, -kSize * 0.5f, kSize * 0.5f, -1.0f, 1.0f, true);
     ASSERT_EQ(m_pRm->SetLayerCamera(kLayer, static_cast<IXUnknown*>(m_pCamera.Get())), 0);
     m_pAsserts = std::make_unique<QebAssertCapture>();
   }
   void TearDown() override {
-    if (!m_pEgl) return;
     m_pInstance = nullptr;
     m_pAsserts.reset();
     m_pCamera = nullptr;
     m_pResource = nullptr;
-    m_pScope.reset();
-    if (m_uFramebuffer) WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
-    m_Display.Stop();
-    test_support::ReleaseEglTestContext(m_pEgl);
+    m_Rig.Stop();
   }
   // The resource "CustomDraw" with its two callbacks, as the world system's
   // bundle holds it.
   void AddResource() {
     XBundleStringTableData tables;
     tables.callbackFunctions = {"CustomDrawCreate", "CustomDrawInstance"};
-    ASSERT_EQ(m_pScope->pGrm->SetBundleStrings(tables), 0);
-    ASSERT_EQ(m_pScope->pGrm->RegisterCallback("CustomDrawCreate", &CustomDraw::CustomDrawCreate), 0);
-    ASSERT_EQ(m_pScope->pGrm->RegisterCallback("CustomDrawInstance", &CustomDraw::CustomDrawInstance), 0);
+    ASSERT_EQ(m_pGrm->SetBundleStrings(tables), 0);
+    ASSERT_EQ(m_pGrm->RegisterCallback("CustomDrawCreate", &CustomDraw::CustomDrawCreate), 0);
+    ASSERT_EQ(m_pGrm->RegisterCallback("CustomDrawInstance", &CustomDraw::CustomDrawInstance), 0);
     m_pResource.Attach(xrmbundletest::NewCustom(CustomDraw::kResource, 0, 1, -1, -1));
     ASSERT_EQ(m_pResource->Load(), 0);
     ASSERT_EQ(m_pResource->PostLoad(), 0);
-    ASSERT_EQ(m_pScope->pGrm->RegisterDescriptor(m_pResource.Get()), 0);
+    ASSERT_EQ(m_pGrm->RegisterDescriptor(m_pResource.Get()), 0);
   }
-  void DrawFrame() {
-    XGLWindows* gl = XGLWindows::GetInstance();
-    if (!m_uFramebuffer) {
-      EXPECT_TRUE(WS_ShaderProgram::CreateTarget(kSize, kSize, XGL_RGBA8, XGL_RGBA, m_uTarget, m_uFramebuffer));
-    }
-    gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
-    gl->Viewport(0, 0, kSize, kSize);
-    m_pRm->Render(1.0f / 60.0f, -1, -1);
-  }
+  void DrawFrame() { m_Rig.Render(); }
   // The instance's root into the layer, moved far outside the view.
   void ShowFarAway() {
     auto* pInstance = static_cast<XCustomInstance*>(m_pInstance.Get());
@@ -118,16 +90,14 @@ class CustomDrawTest : public ::testing::Test {
     static_cast<XTransform*>(pGroup->m_pCore)->SetTranslate(XVector3f{5.0e6f, -5.0e6f, 0.0f});
   }
 
-  std::unique_ptr<sys::GlEglContext> m_pEgl;
-  test_support::GameDisplayRenderManager m_Display;
+  drawrig::ProgramSceneRig m_Rig;
   XOpenGLRenderManager* m_pRm = nullptr;
   SceneScript* m_pScript = nullptr;
-  std::unique_ptr<xrmtest::GrmTestScope> m_pScope;
+  XGraphicalResourceManager* m_pGrm = nullptr;
   QebPtr<XCustomDescriptor> m_pResource;
   QebPtr<XCamera> m_pCamera;
   QebPtr<XResourceInstance> m_pInstance;
   std::unique_ptr<QebAssertCapture> m_pAsserts;
-  uint32_t m_uTarget = 0, m_uFramebuffer = 0;
 };
 
 TEST_F(CustomDrawTest, AShapeFarOutsideTheViewReachesItsEntityWithItsUserId) {
