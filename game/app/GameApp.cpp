@@ -1262,6 +1262,9 @@ HRESULT GameApp::Shutdown() {
     m_pRenderEventHandler->Release();
     m_pRenderEventHandler = nullptr;
   }
+  // The anti-aliasing's instances go back to the resource manager before it
+  // shuts down (the object itself goes with the application).
+  if (m_pAntiAliasing) m_pAntiAliasing->ReleaseAll();
   // The deferred renderer goes with it.
   if (CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance()) {
     pDeferred->Reset();
