@@ -1,6 +1,7 @@
 #include "shell/QtShell_Game.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
 #include <exception>
@@ -22,6 +23,7 @@
 #include "game/app/GameFlow.h"
 #include "game/app/GameState.h"
 #include "game/frontend/GameSettings.h"
+#include "game/render/OglGameRenderEventHandler.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebAssert.h"
@@ -268,6 +270,13 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
         "The world draws its baked landscape layers, water, reflections and sky box in the scene script's passes "
         "through the game camera (the fish tank and background meshes are drawn when the world's data has them)");
   }
+
+  // After a display reset the game may ask for its window minimised.
+  if (OglGameRenderEventHandler* pHandler = m_pGameApp->GetGameRenderEventHandler())
+    pHandler->SetShowMinimised([](void*) {
+      if (QtShell_App* pShell = QtShell_App::GetInstance(); pShell && pShell->GetGameWindow())
+        pShell->GetGameWindow()->showMinimized();
+    });
 
   m_pGameApp->PrepareRun();
   m_bInitialised = true;

@@ -18,6 +18,8 @@
 #include "common/worldsystem/WS_CreationCallbacks.h"
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
+#include "game/render/AntiAliasing.h"
+#include "game/render/CustomDraw.h"
 #include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebhelp/XCmdLine.h"
@@ -67,6 +69,9 @@ const char* const kCallbackNames[] = {
     "CreateBloomBlurV",
     "CreateBloomBlurH",
     "CreateFadeGeometry",
+    "CreateAntiAliasGeometry",
+    "CustomDrawCreate",
+    "CustomDrawInstance",
     "CreateWSSkyboxMesh",
 };
 
@@ -229,6 +234,11 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       XResourceCallback pfnCallback = WS_CreationCallbacks::Find(pszName);
       if (!pfnCallback) pfnCallback = PostProcessor::FindGeometryCallback(pszName);
       if (!pfnCallback && std::strcmp(pszName, "CreateFadeGeometry") == 0) pfnCallback = &FadeMan::CreateFadeGeometry;
+      if (!pfnCallback && std::strcmp(pszName, "CreateAntiAliasGeometry") == 0)
+        pfnCallback = &AntiAliasing::CreateAntiAliasGeometry;
+      if (!pfnCallback && std::strcmp(pszName, "CustomDrawCreate") == 0) pfnCallback = &CustomDraw::CustomDrawCreate;
+      if (!pfnCallback && std::strcmp(pszName, "CustomDrawInstance") == 0)
+        pfnCallback = &CustomDraw::CustomDrawInstance;
       if (!pfnCallback) pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }

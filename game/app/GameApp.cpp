@@ -51,6 +51,8 @@
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/profiler/LevelProfiler.h"
+#include "game/render/AntiAliasing.h"
+#include "game/render/CustomDraw.h"
 #include "game/render/DeferredRenderer.h"
 #include "game/frontend/FeCamera.h"
 #include "game/render/OglGameRenderEventHandler.h"
@@ -280,6 +282,7 @@ GameApp::GameApp() {
   m_Options.SetConfigReader([](const char* pszFile) {
     if (s_pInstance) s_pInstance->ParseConfigFile(pszFile);
   });
+  m_pAntiAliasing = std::make_unique<AntiAliasing>();
 }
 
 GameApp::~GameApp() {
@@ -655,6 +658,17 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   if (FAILED(pRenderManager->SetShaderDefines(m_Options.GetShaderDefines())))
     Log(40, "GameApp", "The render context is missing: the shaders are built without the graphics defines");
 
+  //     The boot chain's anti-aliasing step applies the options' mode.
+  GameFlow::SetAction(GameFlow::kAction_ApplyAntiAliasing, [](const void*) -> HRESULT {
+    GameApp* pApp = GameApp::GetInstance();
+    AntiAliasing* pAA = pApp ? pApp->GetAntiAliasing() : nullptr;
+    if (!pAA) return E_FAIL;
+    const int32_t iWanted = pApp->GetAntiAliasMode();
+    const bool bOn = pAA->SetMode(iWanted) == 0;
+    Log(20, "GameApp", "Anti-aliasing: %s asked, %s (supported modes 0x%X)", iWanted == 1 ? "Fxaa" : "None",
+        bOn ? "FXAA on" : "off", static_cast<uint32_t>(pAA->GetSupportedModes()));
+    return 0;
+  });
   // 25. Analytics, when on and not run as a tool.
   if (m_bAnalyticsEnabled && !QebIsToolMode()) StartAnalytics();
   // 26. The HTTP manager from its configuration, named with the build.
@@ -1047,16 +1061,18 @@ HRESULT GameApp::MountScriptArchive() {
 HRESULT GameApp::RegisterCustomDraws() {
   XResourceCreationRegistry& registry = XResourceCreationRegistry::GetInstance();
   using Kind = XResourceCreationRegistry::Kind;
-  // The subsystems that build these geometries are not part of this build:
-  // each callback reports that it cannot build its object.
+  // The subsystems that build the geometries without a callback here are
+  // not part of this build: each of those reports that it cannot build its
+  // object.
   static const struct {
     Kind eKind;
     const char* pszName;
+    XResourceCreationRegistry::Callback pfnCallback = nullptr;
   } kDraws[] = {
-      {Kind::kDescription, "CustomDrawCreate"},
-      {Kind::kInstance, "CustomDrawInstance"},
+      {Kind::kDescription, "CustomDrawCreate", &CustomDraw::CustomDrawCreate},
+      {Kind::kInstance, "CustomDrawInstance", &CustomDraw::CustomDrawInstance},
       {Kind::kInstance, "CreateFadeGeometry"},
-      {Kind::kInstance, "CreateAntiAliasGeometry"},
+      {Kind::kInstance, "CreateAntiAliasGeometry", &AntiAliasing::CreateAntiAliasGeometry},
       {Kind::kInstance, "CreateZarnsLandscapeGeometry"},
       {Kind::kDescription, "CreateParticleDesc"},
       {Kind::kInstance, "CreateParticleInst"},
@@ -1065,8 +1081,8 @@ HRESULT GameApp::RegisterCustomDraws() {
   };
   HRESULT hrAll = 0;
   for (const auto& draw : kDraws) {
-    const HRESULT hr =
-        registry.Register(draw.eKind, draw.pszName, &XResourceCreationRegistry::NotBuiltCallback);
+    const HRESULT hr = registry.Register(draw.eKind, draw.pszName,
+                                         draw.pfnCallback ? draw.pfnCallback : &XResourceCreationRegistry::NotBuiltCallback);
     if (FAILED(hr)) hrAll = hr;
   }
   return hrAll;
@@ -1246,6 +1262,9 @@ HRESULT GameApp::Shutdown() {
     m_pRenderEventHandler->Release();
     m_pRenderEventHandler = nullptr;
   }
+  // The anti-aliasing's instances go back to the resource manager before it
+  // shuts down (the object itself goes with the application).
+  if (m_pAntiAliasing) m_pAntiAliasing->ReleaseAll();
   // The deferred renderer goes with it.
   if (CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance()) {
     pDeferred->Reset();

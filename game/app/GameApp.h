@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ class IXMemoryMappedStream;
 class TaskMan;
 class TaskObject;
 class FileEventHandler;
+class AntiAliasing;
 class OglGameRenderEventHandler;
 
 // The display change the application asks the game view to carry out: the
@@ -248,6 +250,15 @@ class GameApp : public QebHelp::QebTaskAppBase {
   int32_t GetMasterDisplayId() const { return m_iMasterDisplayId; }
   TaskMan* GetGameTaskMan() const { return m_pGameTaskMan.Get(); }
   OglGameRenderEventHandler* GetGameRenderEventHandler() const { return m_pRenderEventHandler; }
+  // The anti-alias mode of the graphics options ("/AA": 0 none, 1 FXAA).
+  int32_t GetAntiAliasMode() const { return m_Options.GetGraphics().m_AntiAliasing; }
+  // The arguments every shader is compiled with (the graphics defines).
+  const std::vector<std::string>& GetCompilerArguments() const { return m_Options.GetShaderDefines(); }
+  // Whether the main window is shown minimised after a display reset.
+  bool GetMinimiseOnReset() const { return m_bMinimiseOnReset; }
+  void SetMinimiseOnReset(bool bMinimise) { m_bMinimiseOnReset = bMinimise; }
+  // The application's anti-aliasing (made with it).
+  AntiAliasing* GetAntiAliasing() const { return m_pAntiAliasing.get(); }
   IXStorage* GetDataArchive() const { return m_pDataArchive.Get(); }
   IXStorage* GetScriptArchive() const { return m_pScriptArchive.Get(); }
   // The decrypted script archive's bytes (null when it could not be read).
@@ -326,6 +337,8 @@ class GameApp : public QebHelp::QebTaskAppBase {
   float m_fUiViewportHeight = kUiReferenceHeight;
   XString m_strVdriveAlias;
   OglGameRenderEventHandler* m_pRenderEventHandler = nullptr;  // one reference
+  std::unique_ptr<AntiAliasing> m_pAntiAliasing;
+  bool m_bMinimiseOnReset = false;
   bool m_bJobPoolInstalled = false;
   bool m_bPlatformStarted = false;
 };

@@ -1,6 +1,10 @@
 #include "game/registry/QebRegisterAllModules.h"
 
 #include "game/app/GameClassRegistry.h"
+#include "game/audio/RandomSound.h"
+#include "game/effects/GeneralTestEntity.h"
+#include "game/effects/LandscapeLights.h"
+#include "game/render/CustomDraw.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -378,6 +382,11 @@ QebClass* const kOtherGameRecords[] = {
     // Audio: the match's sound manager and the sound entity.
     &SoundMan::c_class,
     &BaseSound::c_class,
+    &RandomStereoSound::c_class,
+    &RandomSound::c_class,
+    // The effects' test entity and the landscape lights.
+    &GeneralTestEntity::c_class,
+    &LandscapeLights::c_class,
     // Saves and profiles: the profile manager and the resource groups.
     &ProfileMan::c_class,
     &ResourceGroupMan::c_class,
@@ -400,8 +409,10 @@ QebClass* const kOtherGameRecords[] = {
     &GoatRopePhysics::c_class,
     // The buildings' interiors shown to the side inside them.
     &BuildingMan::c_class,
-    // Rendering: the mesh entity every shown object owns.
+    // Rendering: the mesh entity every shown object owns, and custom draw.
     &BaseMesh::c_class,
+    &XCustomDraw::c_class,
+    &CustomDraw::c_class,
 };
 
 void RegisterGameClasses() { GameRegisterClasses(kOtherGameRecords); }

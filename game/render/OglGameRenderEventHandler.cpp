@@ -5,9 +5,13 @@
 
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
+#include "game/render/AntiAliasing.h"
+#include "game/render/DeferredRenderer.h"
 #include "game/render/PostProcessor.h"
 #include "game/render/SceneScriptMan.h"
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
@@ -55,6 +59,12 @@ HRESULT OglGameRenderEventHandler::QueryInterface(const GUID&, void** ppOut) {
 }
 
 uint32_t OglGameRenderEventHandler::Release() {
+  // A release the count does not cover is refused: the object went at 0
+  // already, or was never counted; deleting again would free it twice.
+  if (m_uRefs == 0) {
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "m_uRefs > 0 && \"Release below zero\"");
+    return 0;
+  }
   const uint32_t uLeft = --m_uRefs;
   if (uLeft == 0) delete this;
   return uLeft;
@@ -66,6 +76,16 @@ HRESULT OglGameRenderEventHandler::Register() {
 }
 
 HRESULT OglGameRenderEventHandler::Shutdown() {
+  // The deferred renderer and the post-processor go with the game's
+  // rendering.
+  if (CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance(); pDeferred && pDeferred->IsEnabled()) {
+    pDeferred->Reset();
+    CDeferredRenderer::DestroyInstance();
+  }
+  if (PostProcessor* pPost = PostProcessor::PeekInstance(); pPost && pPost->IsEnabled()) {
+    pPost->Reset();
+    PostProcessor::DestroyInstance();
+  }
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   // Without a render manager there is nothing to leave: 0.
   return pRenderManager ? pRenderManager->RemoveRenderEventHandler(this) : 0;
@@ -146,6 +166,8 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset(const XDisplaySettings& rCurre
     bCamera = true;
   }
   pApp->SetUpCameras(pApp->GetWidth(), pApp->GetHeight());
+  // 3. The anti-aliasing's frame constants and layer cameras.
+  if (AntiAliasing* pAA = AntiAliasing::GetInstance()) pAA->Refresh();
   if (bCamera) {
     if (IXCamera* pNewCamera = pApp->GetCamera()) {
       pNewCamera->SetPosition(position);
@@ -154,20 +176,45 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset(const XDisplaySettings& rCurre
   }
   // 5. The front end's cameras and GUI areas for the new display.
   if (m_pfnFrontEndCameras != nullptr) m_pfnFrontEndCameras();
-  // 6. The post-processing chain is built again for the display's size.
+  // 6. The deferred side and the post-processing chain are built again for
+  //    the display's size.
+  CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance();
+  if (pDeferred && pDeferred->IsEnabled()) {
+    pDeferred->RequestRebuild();
+    pDeferred->SetScreenSize(rCurrent.iWidth, rCurrent.iHeight, rCurrent.bFullscreen);
+  }
   if (PostProcessor* pPost = PostProcessor::PeekInstance(); pPost && pPost->IsEnabled()) {
     pPost->RequestRebuild();
     pPost->SetScreenSize(rCurrent.iWidth, rCurrent.iHeight, rCurrent.bFullscreen);
   }
   // The cameras bound once, at their owners' start, go on.
   m_uCamerasRebound = RebindCameras(pRenderManager ? pRenderManager->GetSceneScript() : nullptr, bound);
-  // The new context: proxy textures uploaded again, the held surfaces
-  // given to it (replacing any of the same name).
-  if (XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr) {
-    pContext->InvalidateProxyTextures();
+  // 7. The new context uploads its proxy textures again.
+  XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr;
+  if (pContext) pContext->InvalidateProxyTextures();
+  // 8. The main window minimised, when the game asks for it.
+  if (pApp->GetMinimiseOnReset() && m_pfnShowMinimised != nullptr) m_pfnShowMinimised(QebGetMainWindowHandle());
+  // 9. The game's shader arguments reach the new context.
+  void* pOgl = nullptr;
+  if (pContext && SUCCEEDED(pContext->QueryInterface(IID_IXOglRenderContext, &pOgl)) && pOgl) {
+    pContext->SetCompilerArguments(pApp->GetCompilerArguments());
+    static_cast<IXUnknown*>(pOgl)->Release();
+  }
+  // 10. The anti-alias mode again.
+  if (AntiAliasing* pAA = AntiAliasing::GetInstance()) pAA->SetMode(pApp->GetAntiAliasMode());
+  // 11. The held surfaces given to the new context (replacing any of the
+  //     same name).
+  if (pContext)
     for (XTextureMap* pSurface : m_apHeld)
       if (pSurface) pContext->AddRenderSurface(pSurface);
-  }
   DropHeldSurfaces();
+  // 12. A deferred renderer that was off starts on the new context.
+  if (!pDeferred || !pDeferred->IsEnabled()) {
+    pDeferred = CDeferredRenderer::GetInstance();
+    if (pDeferred) {
+      pDeferred->Initialise();
+      pDeferred->SetContextOption(1);
+    }
+  }
   return 0;
 }

@@ -5,7 +5,8 @@
 //
 // The game application makes one at start-up and registers it with the
 // render manager; Shutdown takes it off again. Reference counted (plain
-// count): Release deletes it at 0.
+// count, main thread only): Release deletes it at 0 and refuses, with a
+// report, a release below zero.
 //
 // Across a full-screen switch the render surfaces that outlive a context
 // ("AmbientMap", "SheepProxy" and the world's damage target
@@ -42,9 +43,12 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   HRESULT OnDisplayLost() override { return 0; }
   // Reloads the scene script (keeping the layers' contents) and sets the
   // cameras up again, the main camera keeping its position and target, then
-  // runs the front end's camera set-up; an enabled post-processor is
-  // rebuilt for the settings' size and full-screen byte; the new context
-  // re-uploads its proxy textures and gets the held surfaces. The cameras of the old script's
+  // refreshes the anti-aliasing and runs the front end's camera set-up; an
+  // enabled deferred renderer and post-processor are rebuilt for the
+  // settings' size and full-screen byte; the new context re-uploads its
+  // proxy textures, gets the game's shader arguments, the anti-alias mode
+  // again and the held surfaces; a deferred renderer that was off is
+  // initialised with context option 1. The cameras of the old script's
   // passes and layers that none of these set-ups bound again (those the 2-D
   // UI, the shell and the world's services bind once, at their start) go
   // on in the new script's passes and layers of the same names.
@@ -56,6 +60,11 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   void SetFrontEndCameraSetUp(FrontEndCameraSetUp pfnSetUp) { m_pfnFrontEndCameras = pfnSetUp; }
   FrontEndCameraSetUp GetFrontEndCameraSetUp() const { return m_pfnFrontEndCameras; }
 
+  // Shows the main window (its handle) minimised; the shell installs it.
+  // After a reset it runs when the game application asks for it.
+  using ShowMinimised = void (*)(void* pWindow);
+  void SetShowMinimised(ShowMinimised pfnShow) { m_pfnShowMinimised = pfnShow; }
+
   // The names of the surfaces kept across a switch.
   static constexpr uint32_t kKeptSurfaceCount = 3;
   static const char* const kKeptSurfaces[kKeptSurfaceCount];
@@ -64,8 +73,9 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
 
   // Adds the handler to the current render manager.
   HRESULT Register();
-  // Takes the handler off the render manager: its answer (0, or 1 when the
-  // handler was not registered); 0 without a render manager.
+  // Resets and destroys an enabled deferred renderer and post-processor,
+  // then takes the handler off the render manager: its answer (0, or 1 when
+  // the handler was not registered); 0 without a render manager.
   HRESULT Shutdown();
   uint32_t GetResetCount() const { return m_uResets; }
   // Cameras the last reset carried over from the old script.
@@ -78,5 +88,6 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   uint32_t m_uResets = 0;
   uint32_t m_uCamerasRebound = 0;
   FrontEndCameraSetUp m_pfnFrontEndCameras = nullptr;
+  ShowMinimised m_pfnShowMinimised = nullptr;
   XTextureMap* m_apHeld[kKeptSurfaceCount] = {};  // counted
 };

@@ -8,6 +8,7 @@
 
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
+#include "game/render/AntiAliasing.h"
 #include "game/render/ShaderUniform.h"
 #include "qeb/qebhelp/CRm.h"
 #include "qeb/qebscript/Datum.h"
@@ -162,6 +163,8 @@ bool PostProcessor::Update(float fTime) {
         m_pBloomBlurHRes->SetValue(afRes);
       }
       m_bSizeChanged = 0;
+      // The anti-aliasing's frame constants follow the screen's size.
+      if (AntiAliasing* pAA = AntiAliasing::GetInstance()) pAA->Refresh();
     }
   }
   if (m_pBlurVSize && m_pBlurHSize && m_bBlurSizeDirty) {
@@ -189,6 +192,9 @@ void PostProcessor::SetUpInstances() {
   const GameApp* pApp = GameApp::GetInstance();
   if (pApp == nullptr) QEB_ASSERT(!"pGameApp");
   EnableBloom(pApp != nullptr && pApp->IsPostProcessingBloomEnabled());
+  // The final pass's canvas follows the anti-alias mode.
+  if (AntiAliasing* pAA = AntiAliasing::GetInstance(); pAA != nullptr && pApp != nullptr)
+    pAA->SetMode(pApp->GetAntiAliasMode());
 }
 
 void PostProcessor::MakeInstance(Shape eShape) {

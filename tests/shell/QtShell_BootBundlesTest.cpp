@@ -109,11 +109,18 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   }
   EXPECT_EQ(uBundles, 7u);
   // The world system's bundle: a custom resource per geometry callback
-  // (the post-processor's under its shapes' names), and the sky box, a mesh whose callback gives it its
+  // (the post-processor's under its shapes' names; custom draw's one
+  // resource has two), and the sky box, a mesh whose callback gives it its
   // shape when it loads.
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount);
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount - 1);
+  XBaseResourceDescriptor* pCustomDraw = pGrm->FindDescriptor("CustomDraw");
+  ASSERT_NE(pCustomDraw, nullptr);
+  ASSERT_TRUE(pCustomDraw->GetClass()->IsKindOf(&XCustomDescriptor::c_class));
+  EXPECT_GE(static_cast<XCustomDescriptor*>(pCustomDraw)->m_iInitCallbackIndex, 0);
+  EXPECT_EQ(static_cast<XCustomDescriptor*>(pCustomDraw)->m_iInstanceCallbackIndex,
+            static_cast<XCustomDescriptor*>(pCustomDraw)->m_iInitCallbackIndex + 1);
   XBaseResourceDescriptor* pSkybox = pGrm->FindDescriptor("Skybox");
   ASSERT_NE(pSkybox, nullptr);
   ASSERT_TRUE(pSkybox->GetClass()->IsKindOf(&XMeshDescriptor::c_class));
@@ -275,9 +282,10 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
              static_cast<std::streamsize>(pLibrary->bytes.size()));
   ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
-  EXPECT_EQ(pGrm->GetShaderProgramCount(), 18u);
-  // With the post-processor's full-screen programs and the fade's.
-  for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag",
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 21u);
+  // With the post-processor's full-screen programs, the fade's and the
+  // anti-aliasing's.
+  for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag", "Root.Effects.FXAAF.Frag",
                               "Root.Effects.PP_BloomCombine.Vert", "Root.Effects.PP_BlurVerticalF.Frag",
                               "Root.Effects.FadeV.Vert", "Root.Effects.FadeF.Frag"})
     EXPECT_NE(pGrm->FindShaderProgram(pszName), nullptr) << pszName;
@@ -476,7 +484,11 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.bdl", "null X\nrtg Y Models/None.rtg\n", "A.bdl.txt: line 2: the RTG file Models/None.rtg cannot be read"},
       {"A.bdl", "rtg X Models/Bad.rtg\n", "A.bdl.txt: line 1: Models/Bad.rtg: RTG File(2) : Exception: Parse error"},
       {"A.bdl", "rtg X Models/One.rtg\nrtg X Models/One.rtg\n", "A.bdl.txt: line 2: the resource X is named twice"},
-      {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 word(s)"},
+      {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 or 3 word(s)"},
+      {"A.bdl", "custom X CreateRootNode CreateRootNode CreateRootNode\n",
+       "A.bdl.txt: line 1: \"custom\" takes 2 or 3 word(s)"},
+      {"A.bdl", "custom X CreateRootNode CreateNothing\n",
+       "A.bdl.txt: line 1: the callback CreateNothing is not in BundleStrings.qeb"},
       {"A.bdl", "instance X\n", "A.bdl.txt: line 1: \"instance\" takes 2 word(s)"},
       {"A.bdl", "instance X CreateNothing\n",
        "A.bdl.txt: line 1: the callback CreateNothing is not in BundleStrings.qeb"},
@@ -564,13 +576,13 @@ TEST(QtShellBootBundlesTest, AnInstanceResourcesCallbackBuildsEachInstanceAndACu
   std::string strError;
   ASSERT_TRUE(BootBundles::Build(
       {{"BundleStrings.qeb", "bundle A\ncallback CreateRootNode\ncallback CreateWSLayerMID\n"},
-       {"A.bdl", "custom Once CreateRootNode\ninstance Each CreateWSLayerMID\n"}},
+       {"A.bdl", "custom Once CreateRootNode\ninstance Each CreateWSLayerMID\ncustom Both CreateRootNode CreateWSLayerMID\n"}},
       nullptr, files, strError))
       << strError;
   ASSERT_EQ(files.size(), 2u);
   XGraphicalResourceManager::RegisterKindPool(kRDT_Custom, &XCustomDescriptor::GetPool());
   xrmtest::GrmTestScope scope;
-  scope.pGrm->SetMaxInstances(kRDT_Custom, 4);
+  scope.pGrm->SetMaxInstances(kRDT_Custom, 5);
   scope.Start();
   ASSERT_EQ(scope.pGrm->LoadBundleStrings("BundleStrings.qeb", files[0].bytes.data(),
                                           static_cast<uint32_t>(files[0].bytes.size())),
@@ -583,7 +595,7 @@ TEST(QtShellBootBundlesTest, AnInstanceResourcesCallbackBuildsEachInstanceAndACu
   ASSERT_EQ(scope.pGrm->LoadBundleFile("bootBundles:/A.bdl", files[1].bytes.data(),
                                        static_cast<uint32_t>(files[1].bytes.size())),
             0);
-  EXPECT_EQ(g_uLoadCalls, 1u);
+  EXPECT_EQ(g_uLoadCalls, 2u);
   EXPECT_TRUE(g_BuiltInstances.empty()) << "an instance resource builds nothing when it loads";
 
   XResourceInstance* pFirst = nullptr;
@@ -601,14 +613,22 @@ TEST(QtShellBootBundlesTest, AnInstanceResourcesCallbackBuildsEachInstanceAndACu
   // The "custom" resource's instances are not seen by its callback again.
   XResourceInstance* pOnce = nullptr;
   ASSERT_EQ(scope.pGrm->CreateInstance("Once", pOnce, nullptr, true), 0);
-  EXPECT_EQ(g_uLoadCalls, 1u);
+  EXPECT_EQ(g_uLoadCalls, 2u);
   EXPECT_EQ(g_BuiltInstances.size(), 2u);
+  // A custom resource with both callbacks: built once when it loaded, and
+  // each instance by the second.
+  XResourceInstance* pBoth = nullptr;
+  ASSERT_EQ(scope.pGrm->CreateInstance("Both", pBoth, nullptr, true), 0);
+  EXPECT_EQ(g_uLoadCalls, 2u);
+  ASSERT_EQ(g_BuiltInstances.size(), 3u);
+  EXPECT_EQ(static_cast<XResourceInstance*>(g_BuiltInstances[2]), pBoth);
+  g_BuiltInstances.pop_back();
   // A callback that cannot build fails the creation.
   g_hBuildResult = E_FAIL;
   XResourceInstance* pFailed = nullptr;
   EXPECT_EQ(scope.pGrm->CreateInstance("Each", pFailed, nullptr, true), E_FAIL);
   EXPECT_EQ(g_BuiltInstances.size(), 3u);
-  for (XResourceInstance* p : {pFirst, pSecond, pOnce, pFailed})
+  for (XResourceInstance* p : {pFirst, pSecond, pOnce, pFailed, pBoth})
     if (p) p->Release();
 }
 

@@ -50,15 +50,18 @@ TEST(QtShellQEBSupportTest, TheDisplayModeFollowsTheWindowTheSavedStateAndTheCom
   }
 }
 
-TEST(QtShellQEBSupportTest, TheCallbacksAreTheTwentyNamesInTheirOrder) {
+TEST(QtShellQEBSupportTest, TheCallbacksAreTheTwentyThreeNamesInTheirOrder) {
   uint32_t uCount = 0;
   const char* const* ppNames = QtShell_QEBSupport::GetCallbackNames(uCount);
-  ASSERT_EQ(uCount, 20u);
+  ASSERT_EQ(uCount, 23u);
   EXPECT_STREQ(ppNames[0], "CreateRootNode");
   EXPECT_STREQ(ppNames[13], "NinjaRopeCreate");
   EXPECT_STREQ(ppNames[17], "CreateBloomBlurH");
   EXPECT_STREQ(ppNames[18], "CreateFadeGeometry");
-  EXPECT_STREQ(ppNames[19], "CreateWSSkyboxMesh");
+  EXPECT_STREQ(ppNames[19], "CreateAntiAliasGeometry");
+  EXPECT_STREQ(ppNames[20], "CustomDrawCreate");
+  EXPECT_STREQ(ppNames[21], "CustomDrawInstance");
+  EXPECT_STREQ(ppNames[22], "CreateWSSkyboxMesh");
   for (uint32_t i = 0; i < uCount; ++i)
     for (uint32_t j = i + 1; j < uCount; ++j) EXPECT_STRNE(ppNames[i], ppNames[j]);
 }

@@ -226,6 +226,12 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
       strError = strAt + "\"mesh\" takes 1 or 2 word(s)";
       return BootBundlesKind::kNone;
     }
+    // A custom resource may name a second callback that builds each of its
+    // instances.
+    if (strWord == "custom" && line.words.size() != 3 && line.words.size() != 4) {
+      strError = strAt + "\"custom\" takes 2 or 3 word(s)";
+      return BootBundlesKind::kNone;
+    }
     // A locator may name the locator it hangs under.
     if (strWord == "locator" && line.words.size() != 6 && line.words.size() != 7) {
       strError = strAt + "\"locator\" takes 5 or 6 word(s)";
@@ -241,7 +247,8 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
       strError = strAt + "\"rtg\" takes 2 word(s) and its options";
       return BootBundlesKind::kNone;
     }
-    if (strWord != "mesh" && strWord != "locator" && strWord != "spriteset" && strWord != "rtg" && uWanted != 0 &&
+    if (strWord != "mesh" && strWord != "locator" && strWord != "spriteset" && strWord != "rtg" && strWord != "custom" &&
+        uWanted != 0 &&
         line.words.size() != uWanted) {
       strError = strAt + "\"" + strWord + "\" takes " + std::to_string(uWanted - 1) + " word(s)";
       return BootBundlesKind::kNone;
@@ -1042,18 +1049,27 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
                      pNull->GetId());
       continue;
     }
-    const auto it = std::find(callbacks.begin(), callbacks.end(), line.words[2]);
-    if (it == callbacks.end()) {
-      strError = strAt + "the callback " + line.words[2] + " is not in " + kStringTablesFile;
-      return false;
-    }
     // "custom": the callback builds the resource's object once, when the
-    // bundle completes; "instance": it builds each instance below the
-    // instance's root group as the instance is made.
+    // bundle completes (and a second one, when named, each instance);
+    // "instance": it builds each instance below the instance's root group
+    // as the instance is made.
+    int32_t aiCallbacks[2] = {-1, -1};
+    for (size_t w = 2; w < line.words.size() && w < 4; ++w) {
+      const auto it = std::find(callbacks.begin(), callbacks.end(), line.words[w]);
+      if (it == callbacks.end()) {
+        strError = strAt + "the callback " + line.words[w] + " is not in " + kStringTablesFile;
+        return false;
+      }
+      aiCallbacks[w - 2] = static_cast<int32_t>(it - callbacks.begin());
+    }
     QebPtr<XCustomDescriptor> pCustom = new XCustomDescriptor();
     pCustom->SetResourceId(strName.c_str());
-    (line.words[0] == "instance" ? pCustom->m_iInstanceCallbackIndex : pCustom->m_iInitCallbackIndex) =
-        static_cast<int32_t>(it - callbacks.begin());
+    if (line.words[0] == "instance") {
+      pCustom->m_iInstanceCallbackIndex = aiCallbacks[0];
+    } else {
+      pCustom->m_iInitCallbackIndex = aiCallbacks[0];
+      pCustom->m_iInstanceCallbackIndex = aiCallbacks[1];
+    }
     pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()),
                    pCustom->GetId());
   }

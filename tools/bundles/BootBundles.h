@@ -11,8 +11,10 @@
 // makes, and may not be mixed:
 //   string tables: "bundle <name>", "scene <name>", "callback <name>",
 //                  "customdata <text>"
-//   a bundle:      "custom <resource> <callback>" (a custom resource whose
-//                  callback builds its object when the bundle completes),
+//   a bundle:      "custom <resource> <callback> [<instance callback>]" (a
+//                  custom resource whose callback builds its object when the
+//                  bundle completes, and whose second callback, when named,
+//                  builds each instance),
 //                  "instance <resource> <callback>" (a custom resource
 //                  whose callback builds each instance as it is made, below
 //                  the instance's root group), "null <resource>",

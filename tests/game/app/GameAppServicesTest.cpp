@@ -31,6 +31,8 @@
 #include "game/input/UserMan.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/Platform.h"
+#include "game/render/AntiAliasing.h"
+#include "game/render/DeferredRenderer.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/PostProcessor.h"
 #include "game/render/SceneScriptMan.h"
@@ -381,8 +383,16 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   // The new script's passes and layers have their cameras again, the ones
   // the game holds now; the main one kept its view.
   // The game's set-ups bound theirs again (a new fade camera); the one bound
-  // once was carried over.
-  EXPECT_EQ(boundNames(pRenderManager->GetSceneScript()), bound);
+  // once was carried over. The anti-aliasing's two layers take the GUI
+  // layer's camera at every reset.
+  std::vector<std::string> boundNow = boundNames(pRenderManager->GetSceneScript());
+  for (const char* pszAALayer : {"AAPass:AALayer", "AAPrePass:AAPreLayer"}) {
+    const auto it = std::find(boundNow.begin(), boundNow.end(), pszAALayer);
+    ASSERT_NE(it, boundNow.end()) << pszAALayer;
+    boundNow.erase(it);
+    EXPECT_EQ(pRenderManager->FindLayerCamera(pszAALayer), pRenderManager->FindLayerCamera("PostProcessA:PPL_GUI_1"));
+  }
+  EXPECT_EQ(boundNow, bound);
   EXPECT_EQ(pRenderManager->GetLayerCamera<IXCamera>("FWDP_Transparent:WS_LandscapeMID"), m_pApp->GetCamera());
   EXPECT_NE(m_pApp->GetLayerCamera(GameApp::kCamera_Fade), pOldFade.Get());
   EXPECT_EQ(pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_Fade"),
@@ -589,6 +599,84 @@ TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurf
   EXPECT_EQ(pHandler->GetResetCount(), uResets + 2);
   EXPECT_EQ(pRenderManager->GetContext()->FindRenderSurface("AmbientMap"), pAmbient.Get());
   m_pApp->ShutdownApp();
+}
+
+namespace {
+uint32_t g_uMinimised = 0;
+void CountMinimise(void*) { ++g_uMinimised; }
+}  // namespace
+
+// After a display reset the new context has the game's shader arguments,
+// the anti-aliasing its layers' camera and mode again, a deferred renderer
+// that was off is started with context option 1 (one that runs is rebuilt
+// for the settings, as an enabled post-processor is), and the window is
+// minimised when the game asks for it. Shutting rendering down lets the
+// deferred renderer and the post-processor go.
+TEST_F(GameAppServicesTest, ADisplayResetHandsTheNewContextTheGamesShaderArgumentsAndModes) {
+  UseGameSceneScript();
+  ASSERT_EQ(StartApp("/ShadowQuality:High"), 0);
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ASSERT_NE(pRenderManager, nullptr);
+  if (!pRenderManager->GetContext()) GTEST_SKIP() << "no render context here";
+  OglGameRenderEventHandler* pHandler = m_pApp->GetGameRenderEventHandler();
+  ASSERT_NE(pHandler, nullptr);
+  ASSERT_NE(m_pApp->GetAntiAliasing(), nullptr);
+  const std::vector<std::string>& arguments = m_pApp->GetCompilerArguments();
+  EXPECT_NE(std::find(arguments.begin(), arguments.end(), "-DSHADOW_QUALITY=3"), arguments.end());
+  CDeferredRenderer::DestroyInstance();
+  PostProcessor::DestroyInstance();
+  PostProcessor::GetInstance()->Enable();
+  g_uMinimised = 0;
+  pHandler->SetShowMinimised(&CountMinimise);
+
+  pRenderManager->ResetDisplay();
+  const XDisplaySettings* pSettings = pRenderManager->GetCurrentSettings();
+  // The context's own arguments first, then the game's.
+  const std::vector<std::string>& given = pRenderManager->GetContext()->GetCompilerArguments();
+  ASSERT_GE(given.size(), arguments.size());
+  EXPECT_TRUE(std::equal(arguments.begin(), arguments.end(), given.end() - static_cast<std::ptrdiff_t>(arguments.size())));
+  CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance();
+  ASSERT_NE(pDeferred, nullptr);
+  EXPECT_TRUE(pDeferred->IsEnabled());
+  EXPECT_EQ(pDeferred->GetContextOption(), 1u);
+  EXPECT_EQ(pRenderManager->GetContext()->IsDeferredAllowed(), 1u);
+  PostProcessor* pPost = PostProcessor::PeekInstance();
+  ASSERT_NE(pPost, nullptr);
+  EXPECT_TRUE(pPost->IsRebuildRequested());
+  EXPECT_EQ(pPost->GetScreenWidth(), pSettings->iWidth);
+  EXPECT_EQ(pPost->GetScreenHeight(), pSettings->iHeight);
+  EXPECT_EQ(g_uMinimised, 0u) << "not asked for";
+  // The anti-aliasing's mode (none) again: its passes off, the screen pass
+  // on the screen.
+  SceneScript* pScript = pRenderManager->GetSceneScript();
+  ASSERT_NE(pScript, nullptr);
+  EXPECT_FALSE(pScript->FindPass("AAPass")->IsEnabled());
+  EXPECT_EQ(pScript->FindPass("PostProcessA")->GetCanvas(), -1);
+
+  // A second reset rebuilds the running deferred renderer for the display.
+  m_pApp->SetMinimiseOnReset(true);
+  pDeferred->SetScreenSize(1, 1, 0);
+  pRenderManager->ResetDisplay();
+  EXPECT_EQ(CDeferredRenderer::PeekInstance(), pDeferred);
+  EXPECT_TRUE(pDeferred->IsRebuildRequested());
+  EXPECT_EQ(pDeferred->GetWidth(), pRenderManager->GetCurrentSettings()->iWidth);
+  EXPECT_EQ(g_uMinimised, 1u);
+
+  m_pApp->ShutdownApp();
+  EXPECT_EQ(CDeferredRenderer::PeekInstance(), nullptr);
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+}
+
+// The handler's count is plain and main-thread only: a release it does not
+// cover is refused with a report, never a second delete.
+TEST(OglGameRenderEventHandlerTest, AReleaseBelowZeroIsRefused) {
+  QebAssertCapture asserts;
+  auto* pHandler = new OglGameRenderEventHandler;
+  EXPECT_EQ(pHandler->Release(), 0u);
+  EXPECT_EQ(asserts.Count(), 1u);
+  EXPECT_EQ(pHandler->AddRef(), 1u);
+  EXPECT_EQ(pHandler->Release(), 0u);  // deleted here, once
+  EXPECT_EQ(asserts.Count(), 1u);
 }
 
 namespace {
