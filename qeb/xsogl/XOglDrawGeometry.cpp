@@ -474,7 +474,8 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   if (pIndices && pIndices->GetClass()->IsKindOf(&XIndexSet::c_class) && n != 0) {
     QebActionVisit(a, pIndices);
     const uint64_t uIndices = d->m_uIndexCount;
-    const auto* pBase = static_cast<const uint8_t*>(d->m_pIndexPointer);
+    // With an index buffer the pointer is an offset into it (from null).
+    const uintptr_t uBase = reinterpret_cast<uintptr_t>(d->m_pIndexPointer);
     if (pSet->GetClass()->IsKindOf(&XIndexedTriangleFanSet::c_class)) {
       // One fan per length, each from where the one before ended; never
       // past the indices the set holds.
@@ -485,7 +486,8 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
       for (uint32_t f = 0; f < uFans && uStart < uIndices; ++f) {
         const uint64_t uCount = std::min<uint64_t>(pLength[f], uIndices - uStart);
         if (uCount >= 3) {
-          gl->DrawElements(XGL_TRIANGLE_FAN, static_cast<int32_t>(uCount), d->m_uIndexType, pBase + 2 * uStart);
+          gl->DrawElements(XGL_TRIANGLE_FAN, static_cast<int32_t>(uCount), d->m_uIndexType,
+                           reinterpret_cast<const void*>(uBase + 2 * uStart));
           d->AddTriangles(static_cast<uint32_t>(uCount - 2));
         }
         uStart += pLength[f];
@@ -493,7 +495,7 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
     } else if (!pSet->GetClass()->IsKindOf(&XIndexedTriangleStripSet::c_class)) {
       const uint64_t uCount = std::min<uint64_t>(3ull * n, uIndices - uIndices % 3);
       if (uCount > 0) {
-        gl->DrawElements(XGL_TRIANGLES, static_cast<int32_t>(uCount), d->m_uIndexType, pBase);
+        gl->DrawElements(XGL_TRIANGLES, static_cast<int32_t>(uCount), d->m_uIndexType, d->m_pIndexPointer);
         d->AddTriangles(static_cast<uint32_t>(uCount / 3));
       }
     }
