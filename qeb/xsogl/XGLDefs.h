@@ -83,6 +83,7 @@ inline constexpr uint32_t XGL_MAX_VARYING_FLOATS = 0x8B4B;
 inline constexpr uint32_t XGL_POINTS = 0x0000;
 inline constexpr uint32_t XGL_TRIANGLES = 0x0004;
 inline constexpr uint32_t XGL_TRIANGLE_STRIP = 0x0005;
+inline constexpr uint32_t XGL_TRIANGLE_FAN = 0x0006;
 inline constexpr uint32_t XGL_QUADS = 0x0007;
 inline constexpr uint32_t XGL_NEVER = 0x0200;
 inline constexpr uint32_t XGL_LESS = 0x0201;

@@ -67,6 +67,8 @@ XOglDrawAction::~XOglDrawAction() {
   m_pStreamBuffer = nullptr;
   if (m_pSphereShape) m_pSphereShape->Release();
   m_pSphereShape = nullptr;
+  if (m_pPlainShader) m_pPlainShader->Release();
+  m_pPlainShader = nullptr;
   for (XTextureMap*& p : m_apSizeViewMaps) {
     if (p) p->Release();
     p = nullptr;

@@ -147,6 +147,17 @@ class XOglDrawAction : public XDrawAction {
   // their first use, and go with the action.
   HRESULT DrawFullScreenQuadGeometry();
 
+  // The program of plain shapes (those whose shader is no platform shader
+  // instance, such as the content tool's and the RTG reader's): the
+  // library's vertex and fragment programs named here, fed the shape's
+  // positions, normals, colours and texture coordinates ("INvertPosition",
+  // "INvertNormal", "INvertColour", "INvertTexCoord") and the world, view
+  // and projection ("ModelViewProj"), drawn opaque with depth test and no
+  // culling. Made on first use; null when it cannot be made.
+  static constexpr const char* kPlainVertexProgram = "Root.Content.CelV.Vert";
+  static constexpr const char* kPlainFragmentProgram = "Root.Content.CelF.Frag";
+  XPsShaderInstance* GetPlainShader();
+
   // Program lookups on the current shader instance's program (-1: absent).
   int32_t GetAttributeLocation(const char* pszName) const;
   int32_t GetUniformLocation(const char* pszName) const;
@@ -244,6 +255,7 @@ class XOglDrawAction : public XDrawAction {
   int32_t m_aiQuadLocations[2] = {-1, -1};
   // Bounding spheres.
   XShape* m_pSphereShape = nullptr;  // counted
+  XPsShaderInstance* m_pPlainShader = nullptr;  // counted
   std::vector<XMatrix4f> m_SphereQueue;
   XTextureMap* m_apSizeViewMaps[kMapPowCount * kMapPowCount] = {};  // counted
 };

@@ -12,6 +12,7 @@
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
@@ -20,6 +21,7 @@
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
+#include "qeb/xs/XSVertexArrays.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
@@ -326,6 +328,183 @@ HRESULT XOglPsGeoSet(XActionBase* a, XContainer* p) {
   } else if (pSet->m_Type == kPsGeoType_Quads && n != 0) {
     gl->DrawArrays(XGL_QUADS, 0, static_cast<int32_t>(std::min<uint64_t>(4ull * n, uVertices)));
     d->AddTriangles(2 * n);
+  }
+  gl->BindVertexArray(0);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Plain geometry sets
+// ---------------------------------------------------------------------------
+
+// A plain set keeps its positions, normals, colours and texture coordinates
+// in sets of their own and names no program: it is drawn with the action's
+// plain program, from one buffer of its vertices interleaved (position,
+// normal, colour, texture coordinate), made on its first draw and again
+// when the set changes. Its back-end block holds the vertex array, the
+// buffer, the stride, the vertex count and the program the array's
+// pointers were set for.
+struct XOglPlainStream {
+  const char* pszAttribute;
+  int32_t iComponents;
+  uint32_t uType;
+  uint8_t bNormalised;
+  const uint8_t* pData = nullptr;
+  uint32_t uBytes = 0;  // of one vertex's element
+  uint32_t uCount = 0;  // elements held
+  uint32_t uOffset = 0;
+  bool bRepeated = false;  // one element for every vertex
+};
+
+// The attribute names of the plain program, in the interleaved order.
+constexpr const char* kXOglPlainAttributes[4] = {"INvertPosition", "INvertNormal", "INvertColour", "INvertTexCoord"};
+
+// The streams of the set's float (and byte colour) data sets; a set of
+// another class (packed positions or normals) is left out, and a set
+// without float positions has nothing to draw.
+bool XOglPlainStreams(XGeoSet* pSet, std::vector<XOglPlainStream>& streams, uint32_t* puStride,
+                      uint32_t* puVertices) {
+  streams.clear();
+  struct Kind {
+    XContainer* pData;
+    const QebClass* pClass;
+    int32_t iComponents;
+    uint32_t uType;
+    uint8_t bNormalised;
+    const char* pszAttribute;
+  };
+  const Kind kinds[] = {
+      {pSet->m_pCoordSet, &XCoord3fSet::c_class, 3, XGL_FLOAT, 0, kXOglPlainAttributes[0]},
+      {pSet->m_pNormalSet, &XNormal3fSet::c_class, 3, XGL_FLOAT, 0, kXOglPlainAttributes[1]},
+      {pSet->m_pColorSet, &XColor4fSet::c_class, 4, XGL_FLOAT, 0, kXOglPlainAttributes[2]},
+      {pSet->m_pColorSet, &XColor4ubSet::c_class, 4, XGL_UNSIGNED_BYTE, 1, kXOglPlainAttributes[2]},
+      {pSet->m_pTexCoordSet, &XTexCoord2fSet::c_class, 2, XGL_FLOAT, 0, kXOglPlainAttributes[3]},
+  };
+  uint32_t uStride = 0;
+  for (const Kind& k : kinds) {
+    XSVertexArray array;
+    if (!k.pData || k.pData->GetClass() != k.pClass || !XSGetVertexArray(k.pData, &array)) continue;
+    XOglPlainStream s{k.pszAttribute, k.iComponents, k.uType, k.bNormalised};
+    s.pData = array.Data();
+    s.uBytes = array.VertexBytes();
+    s.uCount = s.pData ? array.VertexCount() : 0;
+    s.uOffset = uStride;
+    uStride += s.uBytes;
+    streams.push_back(s);
+  }
+  if (pSet->m_pColorSet && pSet->m_pColorSet->GetClass() == &XConstColorSet::c_class) {
+    XOglPlainStream s{kXOglPlainAttributes[2], 4, XGL_FLOAT, 0};
+    s.pData = reinterpret_cast<const uint8_t*>(&static_cast<XConstColorSet*>(pSet->m_pColorSet)->m_Color);
+    s.uBytes = 16;
+    s.uCount = 1;
+    s.uOffset = uStride;
+    s.bRepeated = true;
+    uStride += s.uBytes;
+    streams.push_back(s);
+  }
+  *puStride = uStride;
+  *puVertices = streams.empty() || streams[0].pszAttribute != kXOglPlainAttributes[0] ? 0 : streams[0].uCount;
+  return *puVertices != 0;
+}
+
+HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
+  XOglDrawAction* d = XOglDrawOf(a);
+  auto* pSet = static_cast<XGeoSet*>(p);
+  XGLWindows* gl = Gl();
+  if (!XOglBuffersInUse()) return 0;
+  XPsShaderInstance* pProgram = d->GetPlainShader();
+  if (!pProgram) return 0;
+  // The program is the action's, not a platform shape's: nothing is cached
+  // on the shape drawn before.
+  d->m_pCurrentShape = nullptr;
+  if (QebActionVisit(a, pProgram) < 0) return 0;
+
+  static std::vector<XOglPlainStream> s_Streams;  // the render thread's only
+  XGeometry::BackEndBlock& be = pSet->m_BackEnd;
+  if (!be.uByte || pSet->IsChanged()) {
+    uint32_t uStride = 0, uVertices = 0;
+    if (!XOglPlainStreams(pSet, s_Streams, &uStride, &uVertices)) return 0;
+    std::vector<uint8_t> interleaved(static_cast<size_t>(uStride) * uVertices, 0);
+    for (const XOglPlainStream& s : s_Streams)
+      for (uint32_t k = 0; k < (s.bRepeated ? uVertices : std::min(s.uCount, uVertices)); ++k)
+        std::memcpy(interleaved.data() + static_cast<size_t>(k) * uStride + s.uOffset,
+                    s.pData + (s.bRepeated ? 0 : static_cast<size_t>(k) * s.uBytes), s.uBytes);
+    if (be.iApiHandle == -1) {
+      uint32_t uArray = 0;
+      gl->GenVertexArrays(1, &uArray);
+      be.iApiHandle = static_cast<int32_t>(uArray);
+    }
+    if (!be.uByte) {
+      uint32_t uName = 0;
+      gl->GenBuffers(1, &uName);
+      XOglRegisterBuffer(d, pSet, uName);
+      be.aWords[0] = uName;
+    }
+    gl->BindVertexArray(static_cast<uint32_t>(be.iApiHandle));
+    gl->BindBuffer(XGL_ARRAY_BUFFER, be.aWords[0]);
+    gl->BufferData(XGL_ARRAY_BUFFER, static_cast<intptr_t>(interleaved.size()), interleaved.data(), XGL_STATIC_DRAW);
+    be.aWords[1] = uStride;
+    be.aWords[2] = uVertices;
+    be.aWords[3] = 0;  // the pointers are set below
+    be.uByte = 1;
+    pSet->ClearChanged();
+  } else {
+    gl->BindVertexArray(static_cast<uint32_t>(be.iApiHandle));
+  }
+
+  // The pointers follow the program's attribute locations.
+  const uint32_t uProgram = d->GetCurrentProgram();
+  if (be.aWords[3] != uProgram) {
+    uint32_t uStride = 0, uVertices = 0;
+    XOglPlainStreams(pSet, s_Streams, &uStride, &uVertices);
+    gl->BindBuffer(XGL_ARRAY_BUFFER, be.aWords[0]);
+    for (const XOglPlainStream& s : s_Streams) {
+      const int32_t iLocation = d->GetAttributeLocation(s.pszAttribute);
+      if (iLocation < 0) continue;
+      gl->VertexAttribPointer(static_cast<uint32_t>(iLocation), s.iComponents, s.uType, s.bNormalised,
+                              static_cast<int32_t>(be.aWords[1]), reinterpret_cast<const void*>(uintptr_t{s.uOffset}));
+      gl->EnableVertexAttribArray(static_cast<uint32_t>(iLocation));
+    }
+    be.aWords[3] = uProgram;
+  }
+
+  const uint32_t n = pSet->m_PrimitiveCount;
+  const bool bIndexed = pSet->GetClass()->IsKindOf(&XIndexedGeoSet::c_class);
+  XIndexArray* pIndices = bIndexed ? static_cast<XIndexedGeoSet*>(pSet)->m_pIndexSet : nullptr;
+  if (pIndices && pIndices->GetClass()->IsKindOf(&XIndexSet::c_class) && n != 0) {
+    QebActionVisit(a, pIndices);
+    const uint64_t uIndices = d->m_uIndexCount;
+    // With an index buffer the pointer is an offset into it (from null).
+    const uintptr_t uBase = reinterpret_cast<uintptr_t>(d->m_pIndexPointer);
+    if (pSet->GetClass()->IsKindOf(&XIndexedTriangleFanSet::c_class)) {
+      // One fan per length, each from where the one before ended; never
+      // past the indices the set holds.
+      QebArray* pLengths = static_cast<XIndexedTriangleFanSet*>(pSet)->m_FanLength;
+      const uint32_t uFans = pLengths ? pLengths->GetElementCount() : 0;
+      const auto* pLength = pLengths ? reinterpret_cast<const uint16_t*>(pLengths->GetElements()) : nullptr;
+      uint64_t uStart = 0;
+      for (uint32_t f = 0; f < uFans && uStart < uIndices; ++f) {
+        const uint64_t uCount = std::min<uint64_t>(pLength[f], uIndices - uStart);
+        if (uCount >= 3) {
+          gl->DrawElements(XGL_TRIANGLE_FAN, static_cast<int32_t>(uCount), d->m_uIndexType,
+                           reinterpret_cast<const void*>(uBase + 2 * uStart));
+          d->AddTriangles(static_cast<uint32_t>(uCount - 2));
+        }
+        uStart += pLength[f];
+      }
+    } else if (!pSet->GetClass()->IsKindOf(&XIndexedTriangleStripSet::c_class)) {
+      const uint64_t uCount = std::min<uint64_t>(3ull * n, uIndices - uIndices % 3);
+      if (uCount > 0) {
+        gl->DrawElements(XGL_TRIANGLES, static_cast<int32_t>(uCount), d->m_uIndexType, d->m_pIndexPointer);
+        d->AddTriangles(static_cast<uint32_t>(uCount / 3));
+      }
+    }
+  } else if (!bIndexed && pSet->GetClass()->IsKindOf(&XTriangleSet::c_class) && n != 0) {
+    const uint64_t uCount = std::min<uint64_t>(3ull * n, be.aWords[2] - be.aWords[2] % 3);
+    if (uCount > 0) {
+      gl->DrawArrays(XGL_TRIANGLES, 0, static_cast<int32_t>(uCount));
+      d->AddTriangles(static_cast<uint32_t>(uCount / 3));
+    }
   }
   gl->BindVertexArray(0);
   return 0;
@@ -755,6 +934,9 @@ const XActionMethodBinding kXOglGeometryMethods[] = {
     {&CLSID_XFullScreenQuad, &XOglFullScreenQuad, 1, 0},
     {&CLSID_XPsGeoSet, &XOglPsGeoSet, 1, 0},
     {&CLSID_XPsVertexDataSet, &XOglNothing, 1, 0},
+    {&CLSID_XTriangleSet, &XOglPlainGeoSet, 1, 0},
+    {&CLSID_XIndexedTriangleSet, &XOglPlainGeoSet, 1, 0},
+    {&CLSID_XIndexedTriangleFanSet, &XOglPlainGeoSet, 1, 0},
     {&CLSID_XBlendModeGL, &XOglBlendMode, 1, 0},
     {&CLSID_XCullFace, &XOglCullFace, 1, 0},
     {&CLSID_XFillMode, &XOglFillMode, 1, 0},
@@ -824,6 +1006,39 @@ bool XOglAttributeName(const char* pszDataSet, char (&szOut)[257]) {
   std::memcpy(szOut, pszDataSet, uHead);
   std::memcpy(szOut + uHead, pDot + 1, uLength - uHead - 1);
   return true;
+}
+
+XPsShaderInstance* XOglDrawAction::GetPlainShader() {
+  if (m_pPlainShader) return m_pPlainShader;
+  XPsShaderInstance* pInstance = QebNewProgramPairShader(kPlainVertexProgram, kPlainFragmentProgram);
+  if (!pInstance) return nullptr;
+  pInstance->m_Name = "PlainShapes";
+  auto append = [pInstance](uint32_t uOffset, XContainer* pItem) {
+    XMFImpl::AppendInterface(pInstance, uOffset, static_cast<IXSerializable*>(pItem));
+    pItem->Release();
+  };
+  auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
+  auto* pUniform = XSNewContainer<XUniformInstance>();
+  pMatrix->m_Name = "ModelViewProj";
+  pUniform->m_Contents = pMatrix;  // the instance takes the reference
+  append(QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms), pUniform);
+  auto* pDepth = XSNewContainer<XDepthTest>();
+  pDepth->SetEnable(true);
+  pDepth->SetCompareFunction(kCompareFunctionLessEqual);
+  auto* pWrite = XSNewContainer<XZBufferWriteEnable>();
+  pWrite->SetEnable(true);
+  auto* pCull = XSNewContainer<XCullFace>();
+  pCull->SetCullMode(kCullModeOff);
+  auto* pBlend = XSNewContainer<XBlendModeGL>();
+  pBlend->SetSourceFactor(kBlendFactorOne);
+  pBlend->SetDestFactor(kBlendFactorZero);
+  for (XContainer* pState : {static_cast<XContainer*>(pDepth), static_cast<XContainer*>(pWrite),
+                             static_cast<XContainer*>(pCull), static_cast<XContainer*>(pBlend)}) {
+    pState->SetChanged();
+    append(QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes), pState);
+  }
+  m_pPlainShader = pInstance;  // the action keeps the creation reference
+  return m_pPlainShader;
 }
 
 void XOglDrawAction::SetProgramFinder(ProgramFinder pfnFinder) { s_pfnProgramFinder = pfnFinder; }

@@ -115,6 +115,9 @@ void AddShapes(XGroup* pBone, const std::vector<std::pair<Triangle, Colour>>& fi
       pShape->m_Name = (pBone->m_Name + (iPass == 0 ? "Fill" : "Outline")).c_str();
       XSAuxHold(pShape->m_pGeometry, static_cast<XContainer*>(pSet));
       XSAuxHold(pShape->m_pShader, static_cast<XContainer*>(pShader));
+      // The match draws its creatures and their equipment in the scene
+      // script's transparent passes: the transparent class.
+      pShape->m_Flags = (pShape->m_Flags & ~6u) | 2u;
       AppendChild(pBone, pShape);
       pShape->Release();
       XSVertexArray coords;
@@ -225,6 +228,7 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
   QebPtr<XSimpleShader> pShader;
   pShader.Attach(XSNewContainer<XSimpleShader>());
   pShader->m_Name = "ContentCel";
+  pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;  // the shapes' class
   std::vector<XGroup*> bones;  // not counted: the graph holds them
   for (const Bone& bone : model.bones)
     bones.push_back(AddGroup(bone.iParent < 0 ? pRoot.Get() : bones[static_cast<size_t>(bone.iParent)], bone.strName,

@@ -137,6 +137,12 @@ void* FakeMapBuffer(uint32_t target, uint32_t access) {
   XGLFakeDriver& d = XGLFakeDriver::Get();
   return d.bMapFails ? nullptr : d.mapped.data();
 }
+void FakeBufferData(uint32_t target, intptr_t size, const void* data, uint32_t usage) {
+  Recorder{"glBufferData"}(target, size, data, usage);
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  const auto* p = static_cast<const uint8_t*>(data);
+  d.lastBufferData.assign(p, p && size > 0 ? p + size : p);
+}
 uint8_t FakeUnmapBuffer(uint32_t target) {
   Recorder{"glUnmapBuffer"}(target);
   XGLFakeDriver& d = XGLFakeDriver::Get();
@@ -195,6 +201,7 @@ const std::map<std::string, void*>& Table() {
     t["glGetAttribLocation"] = reinterpret_cast<void*>(&FakeGetAttribLocation);
     t["glMapBuffer"] = t["glMapBufferARB"] = reinterpret_cast<void*>(&FakeMapBuffer);
     t["glUnmapBuffer"] = t["glUnmapBufferARB"] = reinterpret_cast<void*>(&FakeUnmapBuffer);
+    t["glBufferData"] = t["glBufferDataARB"] = reinterpret_cast<void*>(&FakeBufferData);
     return t;
   }();
   return s_table;
@@ -225,6 +232,7 @@ void XGLFakeDriver::SetDefaults() {
   bMapFails = false;
   mapped.assign(256, 0);
   unmapped.clear();
+  lastBufferData.clear();
   uNextName = 1;
   ClearCalls();
 }

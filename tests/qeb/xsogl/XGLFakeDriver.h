@@ -38,6 +38,7 @@ class XGLFakeDriver {
   // What glMapBuffer hands out, and a copy of it at each glUnmapBuffer.
   std::vector<uint8_t> mapped = std::vector<uint8_t>(256);
   std::vector<std::vector<uint8_t>> unmapped;
+  std::vector<uint8_t> lastBufferData;  // the bytes of the last glBufferData
 
   // The record.
   std::vector<std::string> calls;

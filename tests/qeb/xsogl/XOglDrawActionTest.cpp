@@ -17,6 +17,7 @@
 #include "qeb/xctr/XActionDispatchTable.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XPsProg.h"
@@ -74,6 +75,14 @@ class XOglDrawActionTest : public XGLFakeContextTest {
   template <class E>
   static void Fill(QebArray** pp, const std::vector<E>& v) {
     std::memcpy(XMFImpl::Resize(pp, static_cast<uint32_t>(v.size() * sizeof(E)), 1, XMFImpl::kDiscard),
+                v.data(), v.size() * sizeof(E));
+  }
+  // As Fill, for an array of elements of k values each (a position set's
+  // array holds one element of three floats a vertex).
+  template <class E>
+  static void FillElements(QebArray** pp, const std::vector<E>& v, uint32_t k) {
+    std::memcpy(XMFImpl::Resize(pp, static_cast<uint32_t>(v.size() / k), static_cast<uint32_t>(k * sizeof(E)),
+                                XMFImpl::kDiscard),
                 v.data(), v.size() * sizeof(E));
   }
   static void FillIndices(XIndexSet* p, uint32_t n) {
@@ -692,6 +701,129 @@ TEST_F(XOglDrawActionTest, AProgramThatDoesNotLinkDrawsNothing) {
     EXPECT_EQ(a->m_uFailedLinks - uFailed, iLink ? 0u : 1u);
   }
   d.iLinkStatus = 1;
+}
+
+// The library's programs as the test's finder hands them out: one vertex
+// and one fragment program, made on first use and kept for the process.
+XPsProg* PlainProgramFinder(const char* pszName) {
+  static XPsProg* s_pVertex = QebNewGlslProgram(true, "void main() {}");
+  static XPsProg* s_pFragment = QebNewGlslProgram(false, "void main() {}");
+  const std::string strName = pszName ? pszName : "";
+  if (strName == XOglDrawAction::kPlainVertexProgram) return s_pVertex;
+  if (strName == XOglDrawAction::kPlainFragmentProgram) return s_pFragment;
+  return nullptr;
+}
+
+// Plain sets (separate position, normal and colour sets, as the mesh builder
+// makes them) are drawn with the plain program from one interleaved buffer,
+// made once; each kind draws its own primitives, never past what it holds.
+TEST_F(XOglDrawActionTest, PlainSetsDrawWithThePlainProgramFromOneInterleavedBuffer) {
+  XOglDrawAction::SetProgramFinder(&PlainProgramFinder);
+  d.attribLocations = {{"INvertPosition", 1}, {"INvertNormal", -1}, {"INvertColour", 2}};
+  const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  const std::vector<float> colours = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1};
+  auto sets = [&](XGeoSet* pSet, bool bNormals) {
+    auto* pCoords = Make<XCoord3fSet>();
+    FillElements(&pCoords->m_Coord, positions, 3);
+    pCoords->AddRef();
+    pSet->m_pCoordSet = pCoords;
+    auto* pColours = Make<XColor4fSet>();
+    FillElements(&pColours->m_Color, colours, 4);
+    pColours->AddRef();
+    pSet->m_pColorSet = pColours;
+    if (bNormals) {
+      auto* pNormals = Make<XNormal3fSet>();
+      FillElements(&pNormals->m_Normal, std::vector<float>(12, 0.5f), 3);
+      pNormals->AddRef();
+      pSet->m_pNormalSet = pNormals;
+    }
+  };
+  auto indices = [&](XIndexedGeoSet* pSet, const std::vector<uint16_t>& v) {
+    auto* pIndices = Make<XIndexSet>();
+    FillElements(&pIndices->m_Index, v, 1);
+    pIndices->AddRef();
+    pSet->m_pIndexSet = pIndices;
+  };
+
+  // Indexed triangles: position then colour, 28 bytes a vertex, colours
+  // beside their positions.
+  auto* pTriangles = Make<XIndexedTriangleSet>();
+  sets(pTriangles, false);
+  indices(pTriangles, {0, 1, 2, 0, 2, 3});
+  pTriangles->m_PrimitiveCount = 2;
+  a->Dispatch(pTriangles);
+  EXPECT_EQ(d.Count("glLinkProgram"), 1u);
+  EXPECT_EQ(d.Count("glBufferData(34962,112,p,35044)"), 1u);
+  EXPECT_EQ(d.lastBufferData.size(), 12u);  // the index buffer came last
+  EXPECT_EQ(d.Count("glVertexAttribPointer(1,3,5126,0,28,"), 1u);
+  EXPECT_EQ(d.Count("glVertexAttribPointer(2,4,5126,0,28,"), 1u);
+  EXPECT_EQ(d.Count("glDrawElements(4,6,5123,"), 1u);
+  const uint32_t uTriangles = a->GetTriangleCount();
+  // Drawn again: the buffer and the pointers stand.
+  d.ClearCalls();
+  a->Dispatch(pTriangles);
+  EXPECT_EQ(d.Count("glBufferData(34962"), 0u);
+  EXPECT_EQ(d.Count("glVertexAttribPointer"), 0u);
+  EXPECT_EQ(d.Count("glDrawElements(4,6,5123,"), 1u);
+  EXPECT_EQ(a->GetTriangleCount() - uTriangles, 2u);
+
+  // The interleaved record: with normals, 40 bytes a vertex; vertex 2 holds
+  // its position, its normal and its colour in that order.
+  auto* pList = Make<XTriangleSet>();
+  sets(pList, true);
+  pList->m_PrimitiveCount = 5;  // more than the four vertices hold
+  d.ClearCalls();
+  a->Dispatch(pList);
+  ASSERT_EQ(d.lastBufferData.size(), 160u);
+  float afVertex[10];
+  std::memcpy(afVertex, d.lastBufferData.data() + 80, sizeof(afVertex));
+  const float afWant[10] = {1, 1, 0, 0.5f, 0.5f, 0.5f, 0, 0, 1, 1};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(afVertex[i], afWant[i]) << i;
+  EXPECT_EQ(d.Count("glDrawArrays(4,0,3)"), 1u);  // one whole triangle of four vertices
+
+  // Fans, one per length, each from where the last ended; a fan longer
+  // than the indices left is cut to them.
+  auto* pFans = Make<XIndexedTriangleFanSet>();
+  sets(pFans, false);
+  indices(pFans, {0, 1, 2, 3, 0, 2, 3});
+  FillElements(&pFans->m_FanLength, std::vector<uint16_t>{4, 9}, 1);
+  pFans->m_PrimitiveCount = 3;
+  d.ClearCalls();
+  a->Dispatch(pFans);
+  EXPECT_EQ(d.Count("glDrawElements(6,4,5123,"), 1u);
+  EXPECT_EQ(d.Count("glDrawElements(6,3,5123,"), 1u);
+
+  // A set with packed positions (or none) has nothing the program reads.
+  auto* pPacked = Make<XIndexedTriangleSet>();
+  auto* pShort = Make<XCoord3sSet>();
+  FillElements(&pShort->m_Coord, std::vector<int16_t>(12, 1), 3);
+  pShort->AddRef();
+  pPacked->m_pCoordSet = pShort;
+  indices(pPacked, {0, 1, 2});
+  pPacked->m_PrimitiveCount = 1;
+  d.ClearCalls();
+  a->Dispatch(pPacked);
+  EXPECT_EQ(d.Count("glDraw"), 0u);
+  EXPECT_EQ(d.Count("glBufferData(34962"), 0u);
+  XOglDrawAction::SetProgramFinder(nullptr);
+}
+
+// Without the library's programs a plain set draws nothing.
+TEST_F(XOglDrawActionTest, PlainSetsDrawNothingWhenThePlainProgramDoesNotLink) {
+  XOglDrawAction::SetProgramFinder(&PlainProgramFinder);
+  d.iLinkStatus = 0;
+  auto* pSet = Make<XTriangleSet>();
+  auto* pCoords = Make<XCoord3fSet>();
+  FillElements(&pCoords->m_Coord, std::vector<float>(9, 0.0f), 3);
+  pCoords->AddRef();
+  pSet->m_pCoordSet = pCoords;
+  pSet->m_PrimitiveCount = 1;
+  a->Dispatch(pSet);
+  a->Dispatch(pSet);
+  EXPECT_EQ(d.Count("glLinkProgram"), 1u);
+  EXPECT_EQ(d.Count("glDraw"), 0u);
+  d.iLinkStatus = 1;
+  XOglDrawAction::SetProgramFinder(nullptr);
 }
 
 }  // namespace

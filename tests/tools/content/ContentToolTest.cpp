@@ -25,10 +25,12 @@
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimCurve.h"
 #include "qeb/xsanim/XAnimInstance.h"
@@ -524,6 +526,40 @@ TEST(ContentToolTest, HeldEquipmentAndTheOtherModelsAreInTheBundle) {
   XAnimClipLibrary* pBubble = bundles.meshes.at("HU_ThoughtBubble_01")->FindGraphObject();
   ASSERT_NE(pBubble, nullptr);
   EXPECT_EQ(pBubble->GetLibraryInfo()->m_nClipCount, 17u);
+}
+
+// Every shape of every model, as the bundle holds it.
+void ShapesOf(XNode* pNode, std::vector<XShape*>& rOut) {
+  if (pNode == nullptr) return;
+  if (pNode->GetClass()->IsKindOf(&XShape::c_class)) rOut.push_back(static_cast<XShape*>(pNode));
+  if (!pNode->GetClass()->IsKindOf(&XInteriorNode::c_class)) return;
+  QebArray* pChildren = static_cast<XInteriorNode*>(pNode)->m_Children;
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i) ShapesOf(static_cast<XNode*>(XSListEntry(pChildren, i)), rOut);
+}
+
+// The match draws the models in its transparent passes, with the program of
+// plain shapes: each shape is of the transparent class, and its geometry
+// holds the float positions and colours that program reads.
+TEST(ContentToolTest, EveryShapeIsOfTheTransparentClassWithFloatPositionsAndColours) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  for (const char* pszModel : {"Zarn", "Bazooka", "Grenade", "TopHat", "Cu_HatTarget_01", "IO_DeathPlunger_01",
+                               "Surrender", "HU_ThoughtBubble_01"}) {
+    const std::string strName = pszModel;
+    ASSERT_TRUE(bundles.meshes.count(strName) != 0) << strName;
+    std::vector<XShape*> shapes;
+    ShapesOf(bundles.meshes.at(strName)->GetGraphRootNode(), shapes);
+    EXPECT_FALSE(shapes.empty()) << strName;
+    for (XShape* pShape : shapes) {
+      EXPECT_EQ((pShape->m_Flags >> 1) & 3u, 1u) << strName << " " << pShape->m_Name.c_str();
+      ASSERT_NE(pShape->m_pGeometry, nullptr) << strName;
+      ASSERT_TRUE(pShape->m_pGeometry->GetClass()->IsKindOf(&XIndexedTriangleSet::c_class)) << strName;
+      auto* pSet = static_cast<XIndexedTriangleSet*>(pShape->m_pGeometry);
+      ASSERT_TRUE(pSet->m_pCoordSet != nullptr && pSet->m_pCoordSet->GetClass() == &XCoord3fSet::c_class) << strName;
+      ASSERT_TRUE(pSet->m_pColorSet != nullptr && pSet->m_pColorSet->GetClass() == &XColor4fSet::c_class) << strName;
+      EXPECT_GT(pSet->m_PrimitiveCount, 0u) << strName;
+    }
+  }
 }
 
 TEST(ContentToolTest, EveryShapeFacesOutwards) {
