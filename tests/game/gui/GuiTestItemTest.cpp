@@ -1,4 +1,5 @@
-// The test menu's logic: entries made by dotted path with ordinals in
+// The test menu's logic (and the webcam item's, the other root the core
+// makes for itself): entries made by dotted path with ordinals in
 // their menu, at most 63 a menu, opening and closing (which hides every
 // descendant), the navigation channels on the bar and in drop-downs (no
 // wrap at either end, clicks bubbling to the menu that holds the entry),
@@ -10,6 +11,8 @@
 
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiNavigation.h"
+#include "game/gui/GuiScreen.h"
+#include "game/gui/GuiWebcamItem.h"
 #include "game/gui/GuiTestItem.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -231,3 +234,33 @@ TEST_F(GuiTestItemTest, FocusRecoloursOnlyThisEntryAndOtherEventsStayInTheMenu) 
 }
 
 }  // namespace guitestitem
+
+namespace guiwebcam {
+
+// The webcam item draws nothing itself: Submit gives the order back, a
+// release without a feed does nothing, and the feed's rectangle is
+// 176 x 144 near the screen's top right whatever the item's translation.
+TEST(GuiWebcamItemTest, SubmitKeepsTheOrderAndTheFeedHasItsOwnRectangle) {
+  Gui::GuiScreenInit(Gui::Point(512.0f, 288.0f), Gui::Point(1024.0f, 576.0f));
+  Gui::BaseItem item(new Gui::WebcamItemImpl(nullptr));
+  auto* pWebcam = static_cast<Gui::WebcamItemImpl*>(item.Get());
+  EXPECT_EQ(pWebcam->Submit(7, Gui::Placement()), 7);
+  pWebcam->ReleaseResources();
+  EXPECT_EQ(pWebcam->GetWebcamInstance(), nullptr);
+  Gui::Placement at;
+  at.tx = 40.0f;
+  at.ty = -30.0f;
+  const Gui::Placement feed = Gui::WebcamItemImpl::FeedPlacement(at);
+  EXPECT_FLOAT_EQ(feed.tx, 512.0f - 212.0f);
+  EXPECT_FLOAT_EQ(feed.ty, -288.0f + 108.0f);
+  EXPECT_FLOAT_EQ(feed.a, 1.0f);
+  EXPECT_FLOAT_EQ(Gui::WebcamItemImpl::kFeedWidth, 176.0f);
+  EXPECT_FLOAT_EQ(Gui::WebcamItemImpl::kFeedHeight, 144.0f);
+  // Without a resource manager no instance is made and nothing is held.
+  pWebcam->StartWebcam(3, at);
+  EXPECT_EQ(pWebcam->GetWebcamInstance(), nullptr);
+  item.Release();
+  Gui::GuiScreenShutdown();
+}
+
+}  // namespace guiwebcam
