@@ -92,7 +92,7 @@ void CoreResetUser(CoreUser& user) {
   user.m_Prompt.Release();
   user.m_PointerPos = Point();
   CoreDropCursor(user);
-  user.m_CursorShown = 0;
+  user.m_CursorShown = -1;  // nothing built yet: slot 0 is built on first use
   user.m_CursorOverride = false;
   user.m_CursorOverrideIndex = 0;
 }
@@ -425,7 +425,7 @@ void Shutdown() {
     user.m_Focus.Release();
     user.m_Prompt.Release();
     CoreDropCursor(user);
-    user.m_CursorShown = 0;
+    user.m_CursorShown = -1;
   }
   g_MainRoot.Release();
   g_TestRoot.Release();

@@ -77,10 +77,10 @@ HRESULT NodeTransformElement::Bind(XContainer* pRoot, const char* pszLocatorName
   return Result;
 }
 
-bool NodeTransformElement::IsLocator(const char* pszLocatorName) const {
-  QEB_ASSERT(pszLocatorName);
-  if (pszLocatorName == nullptr) return false;
-  return HashName(pszLocatorName) == m_Hash;
+bool NodeTransformElement::IsLocator(const char* pLocatorName) const {
+  QEB_ASSERT(pLocatorName);
+  if (pLocatorName == nullptr) return false;
+  return HashName(pLocatorName) == m_Hash;
 }
 
 void NodeTransformElement::GetTransform(XMatrix43f& rOut) const {
