@@ -207,6 +207,19 @@ void TextEditItemImpl::FillWindowBackward(uint32_t uEnd) {
 
 void TextEditItemImpl::RefillWindow() { FillWindowForward(m_WindowStart); }
 
+void TextEditItemImpl::SetScrolling(bool bOn) {
+  if (bOn == m_bScrolling) return;
+  m_bScrolling = bOn;
+  if (bOn) {
+    FillWindowForward(0);
+    m_Caret = std::min(m_Caret, m_WindowEnd);
+  } else {
+    m_Caret = std::min(m_WindowStart + m_Caret, TextEditCharCount(m_Text));
+    SetWindow(0, TextEditCharCount(m_Text));
+  }
+  SetFlags(kBaseFlag_Rebuild, 0);
+}
+
 void TextEditItemImpl::MoveWindowBack() {
   if (m_WindowStart == 0) return;
   FillWindowForward(m_WindowStart - 1);

@@ -73,7 +73,9 @@ class TextEditItemImpl : public BaseItemImpl {
   void SetFinishOnDown(bool bOn) { m_bFinishOnDown = bOn; }
   void SetStartOnFocus(bool bOn) { m_bStartOnFocus = bOn; }
   void SetPassword(bool bOn) { m_bPassword = bOn; }
-  void SetScrolling(bool bOn) { m_bScrolling = bOn; }
+  // Switching scrolling on makes the window again from the text's start
+  // (the window is not kept while the field does not scroll).
+  void SetScrolling(bool bOn);
   // States 0..4 (idle, focused, editing, placeholder focused, placeholder
   // editing); another index is reported and ignored.
   void SetTextColour(int32_t iState, const Colour& colour);
