@@ -309,7 +309,10 @@ uint32_t TextEditItemImpl::GetShownLength() const { return TextEditCharCount(m_b
 void TextEditItemImpl::InsertText(const char* pszChars) {
   // The maximum length holds for the whole text, not only the window.
   if (pszChars == nullptr || TextEditCharCount(m_Text) >= m_MaxLength) return;
-  const std::string strChars = TextEditWholeChars(pszChars);
+  std::string strChars = TextEditWholeChars(pszChars);
+  // Several characters at once go in only as far as the length allows.
+  const uint32_t uRoom = m_MaxLength - TextEditCharCount(m_Text);
+  if (TextEditCharCount(strChars) > uRoom) strChars.resize(TextEditByteOffset(strChars, uRoom));
   if (strChars.empty()) return;
   const std::string strOld = m_Text;
   const uint32_t uAt = m_WindowStart + m_Caret;

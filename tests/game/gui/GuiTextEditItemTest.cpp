@@ -164,6 +164,10 @@ TEST_F(GuiTextEditItemTest, TheMaximumLengthHoldsForTheWholeTextAndPartialCharac
   for (int32_t i = 0; i < 10; ++i) m_Field.InsertText("w");
   EXPECT_STREQ(m_Field.GetText().c_str(), "wwww");
   EXPECT_LE(m_Field->GetShownLength(), 4u);
+  // Several characters at once stop at the length, on a whole character.
+  m_Field.SetText(Gui::Text("ab"));
+  m_Field.InsertText("\xC3\xA9\xC3\xA9\xC3\xA9");
+  EXPECT_STREQ(m_Field.GetText().c_str(), "ab\xC3\xA9\xC3\xA9");
 
   const struct {
     const char* pszTyped;
