@@ -332,11 +332,7 @@ void TestItemImpl::Prepare() {
 }
 
 int32_t TestItemImpl::Submit(int32_t iOrder, const Placement& placement) {
-  if (!AreAnyFlags(kBaseFlag_Visible)) {
-    ReleaseResources();
-    return iOrder;
-  }
-  Prepare();
+  if (!PrepareToSubmit()) return iOrder;
   // The menu's root lays the open menus out once a frame (the swing).
   if (GetParent() == nullptr || !GetParent()->IsKindOf(TestItemImpl::g_TypeId)) GetSize();
   if (auto* pSprites = static_cast<XSpriteSetInstance*>(m_pBackground.Get())) {

@@ -493,11 +493,7 @@ void TextEditItemImpl::PlaceCaret() {
 }
 
 int32_t TextEditItemImpl::Submit(int32_t iOrder, const Placement& placement) {
-  if (!AreAnyFlags(kBaseFlag_Visible)) {
-    ReleaseResources();
-    return iOrder;
-  }
-  Prepare();
+  if (!PrepareToSubmit()) return iOrder;
   XTextInstance* pText = GetTextInstance();
   if (!pText) return iOrder;
   SubmitModeInstance(pText, placement * m_TextPlacement,

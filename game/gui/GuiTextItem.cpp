@@ -171,11 +171,7 @@ void TextItemImpl::Prepare() {
 }
 
 int32_t TextItemImpl::Submit(int32_t iOrder, const Placement& placement) {
-  if (!AreAnyFlags(kBaseFlag_Visible)) {
-    ReleaseResources();
-    return iOrder;
-  }
-  Prepare();
+  if (!PrepareToSubmit()) return iOrder;
   XTextInstance* pText = GetTextInstance();
   if (!pText) return iOrder;
   const float fScale = m_FitScale * m_FontSize;
