@@ -8,6 +8,7 @@
 #include "game/gui/GuiInstance.h"
 #include "game/gui/GuiKeyboardReader.h"
 #include "game/gui/GuiNavigation.h"
+#include "game/gui/GuiPointerMode.h"
 #include "game/gui/GuiScreen.h"
 #include "qeb/xmath/XColor.h"
 #include "qeb/xrm/XSpriteSetInstance.h"
@@ -570,6 +571,7 @@ void TextEditItemImpl::FrameStep() {
   // The typed characters, one UTF-8 character at a time.
   bool bInserted = false;
   const char* p = pKeyboard->TakeText();
+  const bool bTaken = p != nullptr && *p != 0;
   while (p && *p && TextEditCharCount(m_Text) < m_MaxLength) {
     const size_t uBytes = TextEditCharBytes(p);
     // A byte that starts no whole character is skipped, never inserted.
@@ -585,16 +587,20 @@ void TextEditItemImpl::FrameStep() {
     p += uBytes;
   }
   const uint32_t uLength = GetShownLength();
-  if (pKeyboard->WasKeyPressed("Delete") && m_Caret < uLength) DeleteAt(m_Caret);
-  if (pKeyboard->WasKeyPressed("Backspace") && m_Caret > 0) DeleteAt(m_Caret - 1);
-  if (!bInserted && pKeyboard->WasKeyPressed("Left")) {
+  const bool bDelete = pKeyboard->WasKeyPressed("Delete");
+  const bool bBackspace = pKeyboard->WasKeyPressed("Backspace");
+  if (bDelete && m_Caret < uLength) DeleteAt(m_Caret);
+  if (bBackspace && m_Caret > 0) DeleteAt(m_Caret - 1);
+  const bool bLeft = !bInserted && pKeyboard->WasKeyPressed("Left");
+  const bool bRight = !bInserted && pKeyboard->WasKeyPressed("Right");
+  if (bLeft) {
     if (m_Caret > 0) {
       SetCaret(m_Caret - 1);
     } else if (m_bScrolling && m_WindowStart > 0) {
       MoveWindowBack();
     }
   }
-  if (!bInserted && pKeyboard->WasKeyPressed("Right")) {
+  if (bRight) {
     if (m_Caret < GetShownLength()) {
       SetCaret(m_Caret + 1);
     } else if (m_bScrolling && m_WindowEnd < TextEditCharCount(m_Text)) {
@@ -607,6 +613,8 @@ void TextEditItemImpl::FrameStep() {
     Cancel();
   }
   if (m_State == kState_Editing) RequestLayout();
+  // Typing and editing keys take the front end out of pointer mode.
+  if (bTaken || bDelete || bBackspace || bLeft || bRight) SetPointerMode(false);
 }
 
 void TextEditItemImpl::EndEditing(int32_t iEndState, int32_t iType) {
