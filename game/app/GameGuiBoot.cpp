@@ -22,8 +22,17 @@ constexpr const char* kGameGuiCoreResource = "Gui core";
 // The text fields' keyboard reader, while the GUI runs.
 std::unique_ptr<GameGuiKeyboard> g_pGameGuiKeyboard;
 
+// The GUI's clock (fades, the caret's blink, key repeat) is the logical
+// one: the task manager's total time, so that a fixed-step run draws the
+// same frames.
+uint64_t GameGuiBootClock() {
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  return pTaskMan != nullptr ? static_cast<uint64_t>(static_cast<double>(pTaskMan->GetTotalTime()) * 1000.0) : 0;
+}
+
 void GameGuiBootRelease(void*) {
   Gui::Shutdown();
+  Gui::SetMillisecondClock(nullptr);
   Gui::SetKeyboardReader(nullptr);
   g_pGameGuiKeyboard.reset();
 }
@@ -94,6 +103,7 @@ HRESULT GameGuiBoot() {
   UserMan::MarkGuiChannels();
   Gui::InitNavigationChannels(&InputSystem::FindChannel);
   Gui::SetNetworkGameQuery(&TaskMan::IsNetworkGame);
+  Gui::SetMillisecondClock(&GameGuiBootClock);
   g_pGameGuiKeyboard = std::make_unique<GameGuiKeyboard>();
   Gui::SetKeyboardReader(g_pGameGuiKeyboard.get());
   RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);

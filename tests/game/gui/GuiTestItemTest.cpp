@@ -15,6 +15,12 @@
 #include "game/gui/GuiWebcamItem.h"
 #include "game/gui/GuiTestItem.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xmath/XMatrix43f.h"
+#include "qeb/xrm/XCustomDescriptor.h"
+#include "qeb/xrm/XGraphBasedInstance.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
 
 namespace guitestitem {
 
@@ -260,6 +266,50 @@ TEST(GuiWebcamItemTest, SubmitKeepsTheOrderAndTheFeedHasItsOwnRectangle) {
   pWebcam->StartWebcam(3, at);
   EXPECT_EQ(pWebcam->GetWebcamInstance(), nullptr);
   item.Release();
+  Gui::GuiScreenShutdown();
+}
+
+// With a resource manager the feed's movie instance is made in the mode's
+// layers and placed as the 176 x 144 rectangle; starting again reports the
+// held instance and releases it first: six starts, a frame apart, in a pool
+// of four instances each get one.
+TEST(GuiWebcamItemTest, StartingAgainReleasesTheHeldInstanceFirst) {
+  xrmbundletest::StartClasses();
+  xrmtest::GrmTestScope scope;
+  XGraphicalResourceManager::RegisterKindPool(kRDT_Custom, &XCustomDescriptor::GetPool());
+  scope.pGrm->SetMaxInstances(kRDT_Custom, 4);
+  scope.Start();
+  QebPtr<XCustomDescriptor> pResource;
+  pResource.Attach(xrmbundletest::NewCustom("MovieInstance", -1, 0, -1, -1));
+  ASSERT_EQ(pResource->Load(), 0);
+  ASSERT_EQ(scope.pGrm->RegisterDescriptor(pResource.Get()), 0);
+  Gui::GuiScreenInit(Gui::Point(512.0f, 288.0f), Gui::Point(1024.0f, 576.0f));
+  Gui::ScreenMode mode;
+  mode.pszPass = "L0";
+  ASSERT_TRUE(Gui::PushMode(mode));
+  {
+    Gui::BaseItem item(new Gui::WebcamItemImpl(nullptr));
+    auto* pWebcam = static_cast<Gui::WebcamItemImpl*>(item.Get());
+    pWebcam->StartWebcam(2, Gui::Placement());
+    ASSERT_NE(pWebcam->GetWebcamInstance(), nullptr);
+    XMatrix43f matrix;
+    ASSERT_GE(static_cast<XGraphBasedInstance*>(pWebcam->GetWebcamInstance())->GetNodeMatrix(matrix), 0);
+    const Gui::Placement feed = Gui::GetMode().transform * Gui::WebcamItemImpl::FeedPlacement(Gui::Placement());
+    EXPECT_FLOAT_EQ(matrix.m41, feed.tx);
+    EXPECT_FLOAT_EQ(matrix.m11, feed.a * 176.0f);
+    EXPECT_FLOAT_EQ(matrix.m22, feed.d * 144.0f);
+    QebAssertCapture asserts;
+    for (int32_t i = 0; i < 5; ++i) {
+      scope.pGrm->FlushPendingFrees();  // a frame's end: released instances go back
+      pWebcam->StartWebcam(2, Gui::Placement());
+      EXPECT_NE(pWebcam->GetWebcamInstance(), nullptr) << i;
+    }
+    EXPECT_EQ(asserts.Count(), 5u);
+    EXPECT_TRUE(asserts.HasExpression("m_WebcamInstance == NULL"));
+    pWebcam->ReleaseResources();
+    EXPECT_EQ(pWebcam->GetWebcamInstance(), nullptr);
+  }
+  Gui::PopMode();
   Gui::GuiScreenShutdown();
 }
 
