@@ -10,6 +10,7 @@
 #include "game/gui/GuiFontDescriptor.h"
 #include "game/gui/GuiKeyboardReader.h"
 #include "game/gui/GuiNavigation.h"
+#include "game/gui/GuiTestItem.h"
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -21,8 +22,17 @@ constexpr const char* kGameGuiCoreResource = "Gui core";
 // The text fields' keyboard reader, while the GUI runs.
 std::unique_ptr<GameGuiKeyboard> g_pGameGuiKeyboard;
 
+// The GUI's clock (fades, the caret's blink, key repeat) is the logical
+// one: the task manager's total time, so that a fixed-step run draws the
+// same frames.
+uint64_t GameGuiBootClock() {
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  return pTaskMan != nullptr ? static_cast<uint64_t>(static_cast<double>(pTaskMan->GetTotalTime()) * 1000.0) : 0;
+}
+
 void GameGuiBootRelease(void*) {
   Gui::Shutdown();
+  Gui::SetMillisecondClock(nullptr);
   Gui::SetKeyboardReader(nullptr);
   g_pGameGuiKeyboard.reset();
 }
@@ -39,6 +49,22 @@ float GameGuiBootFloat(const char* pszPath) {
   float fValue = 0.0f;
   GameOptions::GetFloat(pszPath, fValue);
   return fValue;
+}
+
+// The developer switch "?GuiTestMenu": the "GuiTest" bar shows and takes
+// GUI user 0's focus; its "Gui" drop-down lists what the GUI draws.
+void GameGuiBootNothing(Gui::TestItem) {}
+
+void GameGuiBootShowTestMenu() {
+  Gui::TestItem root = Gui::GetTestRoot();
+  if (!root.IsValid()) return;
+  root.AddTest("Gui.Cursor", Gui::Text("Cursor"), Gui::Text("PointerCursor"), &GameGuiBootNothing);
+  root.AddTest("Gui.Text", Gui::Text("Text items"), Gui::Text("fit scroll fade"), &GameGuiBootNothing);
+  root.AddTest("Gui.Webcam", Gui::Text("Webcam"), Gui::Text("176 x 144"), &GameGuiBootNothing);
+  root.AddTest("Widgets", Gui::Text("Widgets"), Gui::Text(""), nullptr);
+  root.AddTest("Gui", Gui::Text("Gui"), Gui::Text(""), nullptr);
+  root->SetOpen(0, true);
+  GameGuiBootLog("GuiTest: the test menu bar shows for GUI user 0 (\"?GuiTestMenu\")");
 }
 
 }  // namespace
@@ -77,15 +103,14 @@ HRESULT GameGuiBoot() {
   UserMan::MarkGuiChannels();
   Gui::InitNavigationChannels(&InputSystem::FindChannel);
   Gui::SetNetworkGameQuery(&TaskMan::IsNetworkGame);
+  Gui::SetMillisecondClock(&GameGuiBootClock);
   g_pGameGuiKeyboard = std::make_unique<GameGuiKeyboard>();
   Gui::SetKeyboardReader(g_pGameGuiKeyboard.get());
   RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);
-  GameGuiBootLog("GuiTest: least form, the test list holds no test screens");
-  GameGuiBootLog("GuiWebcam: least form, no camera picture is read or shown");
-  GameGuiBootLog("Gui: least form, no cursor is drawn; items draw only through their engine instances (meshes, "
-                 "icon sprites, flow text runs, text fields and their carets)");
-  GameGuiBootLog("Gui item factories: least form, video items play no movie (no movie can be decoded here); "
-                 "a scrolling text field's window is its whole text");
+  GameGuiBootLog("Gui item factories: least form, video items play no movie (no movie can be decoded here)");
+  // The pointer shows the arrow over the whole GUI screen.
+  Gui::GetMainRoot().SetCursorIndex(0);
+  if (GameGuiBootOption("?GuiTestMenu")) GameGuiBootShowTestMenu();
   GameApp::Log(20, "GameApp",
                "Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "
                "whose glyphs FreeType draws at %u pixels to the em into one picture per page, without kerning "

@@ -1,5 +1,6 @@
 #include "game/app/GameGuiKeyboard.h"
 
+#include "game/gui/GuiKeyboardReader.h"
 #include "game/input/DebugKeyboard.h"
 
 GameGuiKeyboard::GameGuiKeyboard() = default;
@@ -11,6 +12,8 @@ void GameGuiKeyboard::Update() {
     m_pKeyboard = std::make_unique<DebugKeyboard>();
     m_pKeyboard->BuildCharacterMaps();
     m_pKeyboard->SetRepeat(true);
+    // Keys repeat on the clock the text fields blink on.
+    m_pKeyboard->SetTimeSource(&Gui::GetMilliseconds);
   }
   m_pKeyboard->Update();
 }

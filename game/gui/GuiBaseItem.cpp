@@ -63,6 +63,15 @@ Point BaseItemImpl::GetSize() {
 
 int32_t BaseItemImpl::Submit(int32_t iOrder, const Placement&) { return iOrder; }
 
+bool BaseItemImpl::PrepareToSubmit() {
+  if (!AreAnyFlags(kBaseFlag_Visible)) {
+    ReleaseResources();
+    return false;
+  }
+  Prepare();
+  return true;
+}
+
 void BaseItemImpl::Render(const Placement& placement) {
   if (AreAllFlags(kBaseFlag_Visible | kBaseFlag_Enabled)) RegisterHitArea(this, placement, m_Size);
 }

@@ -57,6 +57,9 @@ class BaseItemImpl : public TreeItemImpl {
   virtual void Prepare() {}
   // Returns the next draw order; the base draws nothing.
   virtual int32_t Submit(int32_t iOrder, const Placement& placement);
+  // The start of a drawing item's Submit: a hidden item lets its instances
+  // go (false); a visible one is prepared (true).
+  bool PrepareToSubmit();
   // A visible, enabled item registers its rectangle as a hit area.
   virtual void Render(const Placement& placement);
   virtual void ReleaseResources() {}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/gui/GuiData.h"
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/gui/GuiNavigation.h"
@@ -30,6 +31,9 @@ struct CoreUser {
   BaseItem m_Focus;
   TextItem m_Prompt;
   Point m_PointerPos;
+  BaseItem m_Cursor;
+  Point m_CursorHotSpot;
+  int32_t m_CursorShown;
   bool m_CursorOverride;
   int32_t m_CursorOverrideIndex;
 };
@@ -68,6 +72,11 @@ bool CoreNeverLoseFocus() {
   return g_Params.bNetworkNeverLoseFocus && g_pfnIsNetworkGame != nullptr && g_pfnIsNetworkGame();
 }
 
+void CoreDropCursor(CoreUser& user) {
+  if (user.m_Cursor.Get()) user.m_Cursor->ReleaseResources();
+  user.m_Cursor.Release();
+}
+
 void CoreResetUser(CoreUser& user) {
   user.m_Disable = 1;
   user.m_InputLocks = 1;
@@ -82,6 +91,8 @@ void CoreResetUser(CoreUser& user) {
   user.m_Focus.Release();
   user.m_Prompt.Release();
   user.m_PointerPos = Point();
+  CoreDropCursor(user);
+  user.m_CursorShown = -1;  // nothing built yet: slot 0 is built on first use
   user.m_CursorOverride = false;
   user.m_CursorOverrideIndex = 0;
 }
@@ -413,6 +424,8 @@ void Shutdown() {
     user.m_Hover.Release();
     user.m_Focus.Release();
     user.m_Prompt.Release();
+    CoreDropCursor(user);
+    user.m_CursorShown = -1;
   }
   g_MainRoot.Release();
   g_TestRoot.Release();
@@ -451,6 +464,71 @@ void Pump(int32_t iUser) {
   g_Pump = false;
 }
 
+namespace {
+
+// The cursor slot a user's pointer shows now: the hover item's, or the
+// override's; -1 for none.
+int32_t CoreCursorSlot(const CoreUser& user) {
+  const bool bPointerFree = user.m_Disable <= 0 && user.m_PointerLocks <= 0 && user.m_PointerEnabled;
+  int32_t iSlot = -1;
+  if (bPointerFree && user.m_Hover.Get()) {
+    iSlot = user.m_Hover->GetCursorIndex();
+    if (iSlot < 0 || iSlot >= kMaxCursors) iSlot = -1;
+  }
+  if (user.m_CursorOverride && bPointerFree) iSlot = user.m_CursorOverrideIndex;
+  return iSlot;
+}
+
+// The cursor item of a description: factory and handler ids, the item's
+// data, then its hot spot (two floats). None for a missing description or
+// an unknown factory.
+void CoreBuildCursor(CoreUser& user, const char* pszName) {
+  Data reader;
+  if (!reader.Open(Hash(pszName))) return;
+  const ItemFactory pfnFactory = TypeLibImplFind(reader.ReadHash());
+  if (pfnFactory == nullptr) return;
+  const Hash HandlerId = reader.ReadHash();
+  BaseItemImpl* pItem = pfnFactory(&reader);
+  if (pItem == nullptr) return;
+  pItem->SetHandler(HandlerId.IsEmpty() ? nullptr : HookLibImplFind(HandlerId));
+  user.m_Cursor = BaseItem(pItem);
+  user.m_CursorHotSpot.x = reader.ReadFloat();
+  user.m_CursorHotSpot.y = reader.ReadFloat();
+}
+
+void CoreCursorPass(int32_t iUser) {
+  if (!CoreHasPointer()) return;
+  CoreUser& user = g_Users[iUser];
+  // Cursors draw over everything and register no hit areas.
+  ScreenMode mode = GetMode();
+  mode.pszPass = kCursorPass;
+  const bool bPushed = PushMode(mode);
+  LockScreen(true);
+  const int32_t iSlot = CoreCursorSlot(user);
+  if (iSlot != user.m_CursorShown) {
+    CoreDropCursor(user);
+    user.m_CursorShown = iSlot;
+    const char* pszName = iSlot >= 0 ? g_Params.CursorNames[iUser][iSlot] : nullptr;
+    if (pszName != nullptr) CoreBuildCursor(user, pszName);
+  }
+  if (user.m_Cursor.Get()) {
+    Placement placement;
+    placement.tx = user.m_PointerPos.x - user.m_CursorHotSpot.x;
+    placement.ty = user.m_PointerPos.y - user.m_CursorHotSpot.y;
+    user.m_Cursor->Submit(0, placement);
+  }
+  LockScreen(false);
+  if (bPushed) PopMode();
+}
+
+}  // namespace
+
+BaseItem GetCursorItem(int32_t iUser) { return CoreUserIndexOk(iUser) ? g_Users[iUser].m_Cursor : BaseItem(); }
+
+int32_t GetCursorShown(int32_t iUser) { return CoreUserIndexOk(iUser) ? g_Users[iUser].m_CursorShown : -1; }
+
+Point GetCursorHotSpot(int32_t iUser) { return CoreUserIndexOk(iUser) ? g_Users[iUser].m_CursorHotSpot : Point(); }
+
 void GraphicalUpdate() {
   if (!ScreenInited()) return;
   std::vector<BaseItemImpl*> items;
@@ -477,6 +555,10 @@ void GraphicalUpdate() {
     pItem->SetFlags(0, kBaseFlag_KillPending);
     pItem->Release();
   }
+  // The tree draws every frame (the test menu, the prompts, the leaf
+  // items' instances), then each user's pointer cursor over it.
+  if (g_Root.Get()) g_Root->Submit(0, Placement());
+  for (int32_t u = 0; u < kMaxUsers; ++u) CoreCursorPass(u);
 }
 
 void ResetAllUsersInput() {

@@ -93,11 +93,7 @@ bool IconItemImpl::ApplyImage(const XImage* pSource) {
 }
 
 int32_t IconItemImpl::Submit(int32_t iOrder, const Placement& placement) {
-  if (!AreAnyFlags(kBaseFlag_Visible)) {
-    ReleaseResources();
-    return iOrder;
-  }
-  Prepare();
+  if (!PrepareToSubmit()) return iOrder;
   if (!m_pInstance) return iOrder;
   SubmitModeInstance(static_cast<XGraphBasedInstance*>(m_pInstance.Get()), placement,
                      Point(m_Size.x * m_Scale.x, m_Size.y * m_Scale.y));

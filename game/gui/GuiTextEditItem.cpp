@@ -8,6 +8,7 @@
 #include "game/gui/GuiInstance.h"
 #include "game/gui/GuiKeyboardReader.h"
 #include "game/gui/GuiNavigation.h"
+#include "game/gui/GuiPointerMode.h"
 #include "game/gui/GuiScreen.h"
 #include "qeb/xmath/XColor.h"
 #include "qeb/xrm/XSpriteSetInstance.h"
@@ -38,6 +39,43 @@ size_t TextEditByteOffset(const std::string& str, uint32_t uChar) {
 }
 
 const char* TextEditChars(const Text& text) { return text.c_str() != nullptr ? text.c_str() : ""; }
+
+// The byte count of the whole UTF-8 character at p (within the NUL), or 0
+// for a byte that starts no character or a sequence cut short.
+size_t TextEditCharBytes(const char* p) {
+  const auto u = static_cast<uint8_t>(p[0]);
+  size_t uBytes = 0;
+  if (u < 0x80u) {
+    uBytes = 1;
+  } else if ((u & 0xE0u) == 0xC0u && u >= 0xC2u) {
+    uBytes = 2;
+  } else if ((u & 0xF0u) == 0xE0u) {
+    uBytes = 3;
+  } else if ((u & 0xF8u) == 0xF0u && u <= 0xF4u) {
+    uBytes = 4;
+  } else {
+    return 0;
+  }
+  for (size_t i = 1; i < uBytes; ++i)
+    if ((static_cast<uint8_t>(p[i]) & 0xC0u) != 0x80u) return 0;
+  return uBytes;
+}
+
+// The whole characters of UTF-8 text; a byte that starts none, or a
+// sequence cut short, is dropped.
+std::string TextEditWholeChars(const char* p) {
+  std::string str;
+  while (*p != 0) {
+    const size_t uBytes = TextEditCharBytes(p);
+    if (uBytes == 0) {
+      ++p;
+      continue;
+    }
+    str.append(p, uBytes);
+    p += uBytes;
+  }
+  return str;
+}
 
 constexpr Colour kTextEditHighlight = Colour::FromArgb(0xFFFCD330u);
 constexpr Colour kTextEditGlyphHighlight = Colour::FromArgb(0xFF883600u);
@@ -126,9 +164,85 @@ bool TextEditItemImpl::HandleEvent(BaseEventImpl* pEvent) {
   }
 }
 
-void TextEditItemImpl::RefillWindow() {
-  m_Window = m_Text;
-  m_WindowEnd = TextEditCharCount(m_Window);
+float TextEditItemImpl::MeasureRange(uint32_t uStart, uint32_t uEnd) {
+  XTextInstance* pText = GetTextInstance();
+  if (!pText || uEnd <= uStart) return 0.0f;
+  const size_t uFrom = TextEditByteOffset(m_Text, uStart);
+  const size_t uTo = TextEditByteOffset(m_Text, uEnd);
+  const std::string strRange =
+      m_bPassword ? std::string(uEnd - uStart, '*') : m_Text.substr(uFrom, uTo - uFrom);
+  // Measured in the instance, which then shows what it showed before.
+  const std::string strShown = pText->GetText().c_str() != nullptr ? pText->GetText().c_str() : "";
+  pText->SetText(strRange.c_str(), false);
+  const float fWidth = pText->GetWidth() * static_cast<float>(m_FontSize);
+  pText->SetText(strShown.c_str(), false);
+  return fWidth;
+}
+
+bool TextEditItemImpl::WindowFits(uint32_t uStart, uint32_t uEnd) {
+  // Without a text instance nothing is measured: the whole text fits.
+  return !GetTextInstance() || MeasureRange(uStart, uEnd) < m_Size.x;
+}
+
+void TextEditItemImpl::SetWindow(uint32_t uStart, uint32_t uEnd) {
+  m_WindowStart = uStart;
+  m_WindowEnd = uEnd;
+  const size_t uFrom = TextEditByteOffset(m_Text, uStart);
+  m_Window = m_Text.substr(uFrom, TextEditByteOffset(m_Text, uEnd) - uFrom);
+}
+
+void TextEditItemImpl::FillWindowForward(uint32_t uStart) {
+  const uint32_t uLength = TextEditCharCount(m_Text);
+  uStart = std::min(uStart, uLength);
+  uint32_t uEnd = uStart;
+  while (uEnd < uLength && WindowFits(uStart, uEnd + 1)) ++uEnd;
+  SetWindow(uStart, uEnd);
+}
+
+void TextEditItemImpl::FillWindowBackward(uint32_t uEnd) {
+  uEnd = std::min(uEnd, TextEditCharCount(m_Text));
+  uint32_t uStart = uEnd;
+  while (uStart > 0 && WindowFits(uStart - 1, uEnd)) --uStart;
+  SetWindow(uStart, uEnd);
+}
+
+void TextEditItemImpl::RefillWindow() { FillWindowForward(m_WindowStart); }
+
+void TextEditItemImpl::SetScrolling(bool bOn) {
+  if (bOn == m_bScrolling) return;
+  m_bScrolling = bOn;
+  if (bOn) {
+    FillWindowForward(0);
+    m_Caret = std::min(m_Caret, m_WindowEnd);
+  } else {
+    m_Caret = std::min(m_WindowStart + m_Caret, TextEditCharCount(m_Text));
+    SetWindow(0, TextEditCharCount(m_Text));
+  }
+  SetFlags(kBaseFlag_Rebuild, 0);
+}
+
+void TextEditItemImpl::MoveWindowBack() {
+  if (m_WindowStart == 0) return;
+  FillWindowForward(m_WindowStart - 1);
+  ShowString();
+  SetCaret(0);
+}
+
+void TextEditItemImpl::MoveWindowOn() {
+  if (m_WindowEnd >= TextEditCharCount(m_Text)) return;
+  FillWindowBackward(m_WindowEnd + 1);
+  ShowString();
+  SetCaret(m_WindowEnd - m_WindowStart);
+}
+
+// The window around the character at uAt (text position): filled forward
+// from its start, moved on when that leaves the character past its end,
+// and pulled back when it reaches the text's end with room to spare.
+void TextEditItemImpl::WindowAround(uint32_t uAt) {
+  FillWindowForward(std::min(m_WindowStart, uAt));
+  if (uAt > m_WindowEnd) FillWindowBackward(uAt);
+  if (m_WindowEnd == TextEditCharCount(m_Text)) FillWindowBackward(m_WindowEnd);
+  m_Caret = uAt - m_WindowStart;
 }
 
 void TextEditItemImpl::SetText(const Text& text) {
@@ -194,14 +308,36 @@ std::string TextEditItemImpl::GetShownString() const {
 uint32_t TextEditItemImpl::GetShownLength() const { return TextEditCharCount(m_bScrolling ? m_Window : m_Text); }
 
 void TextEditItemImpl::InsertText(const char* pszChars) {
-  if (pszChars == nullptr || *pszChars == 0 || GetShownLength() >= m_MaxLength) return;
+  // The maximum length holds for the whole text, not only the window.
+  if (pszChars == nullptr || TextEditCharCount(m_Text) >= m_MaxLength) return;
+  std::string strChars = TextEditWholeChars(pszChars);
+  // Several characters at once go in only as far as the length allows.
+  const uint32_t uRoom = m_MaxLength - TextEditCharCount(m_Text);
+  if (TextEditCharCount(strChars) > uRoom) strChars.resize(TextEditByteOffset(strChars, uRoom));
+  if (strChars.empty()) return;
   const std::string strOld = m_Text;
-  m_Text.insert(TextEditByteOffset(m_Text, m_WindowStart + m_Caret), pszChars);
+  const uint32_t uAt = m_WindowStart + m_Caret;
+  m_Text.insert(TextEditByteOffset(m_Text, uAt), strChars);
   if (Notify(kEvent_EditBeforeInsert, m_User)) {
     m_Text = strOld;
     return;
   }
-  if (XTextInstance* pText = GetTextInstance(); pText && !m_bScrolling) {
+  if (m_bScrolling) {
+    const uint32_t uInserted = TextEditCharCount(strChars);
+    if (uAt < m_WindowEnd || m_WindowEnd == 0) {
+      WindowAround(uAt + uInserted);
+    } else {
+      // At or after the window's end: the window ends at the text's end.
+      FillWindowBackward(TextEditCharCount(m_Text));
+      m_Caret = m_WindowEnd - m_WindowStart;
+    }
+    ShowString();
+    RestartBlink();
+    SetFlags(kBaseFlag_Rebuild, 0);
+    Notify(kEvent_EditChanged, m_User);
+    return;
+  }
+  if (XTextInstance* pText = GetTextInstance()) {
     // Measured in the instance: the new form, then the old one back.
     const std::string strNew = GetShownString();
     if (!strNew.empty()) {
@@ -218,8 +354,7 @@ void TextEditItemImpl::InsertText(const char* pszChars) {
       }
     }
   }
-  if (m_bScrolling) RefillWindow();
-  m_Caret += TextEditCharCount(pszChars);
+  m_Caret += TextEditCharCount(strChars);
   RestartBlink();
   SetFlags(kBaseFlag_Rebuild, 0);
   Notify(kEvent_EditChanged, m_User);
@@ -359,11 +494,7 @@ void TextEditItemImpl::PlaceCaret() {
 }
 
 int32_t TextEditItemImpl::Submit(int32_t iOrder, const Placement& placement) {
-  if (!AreAnyFlags(kBaseFlag_Visible)) {
-    ReleaseResources();
-    return iOrder;
-  }
-  Prepare();
+  if (!PrepareToSubmit()) return iOrder;
   XTextInstance* pText = GetTextInstance();
   if (!pText) return iOrder;
   SubmitModeInstance(pText, placement * m_TextPlacement,
@@ -389,9 +520,13 @@ void TextEditItemImpl::DeleteAt(uint32_t uPosition) {
   const size_t uFrom = TextEditByteOffset(m_Text, m_WindowStart + uPosition);
   const size_t uTo = TextEditByteOffset(m_Text, m_WindowStart + uPosition + 1);
   m_Text.erase(uFrom, uTo - uFrom);
-  if (m_bScrolling) RefillWindow();
   uint32_t uCaret = m_Caret;
   if (uPosition < uCaret) --uCaret;
+  if (m_bScrolling) {
+    // The caret stays on the same character of the text.
+    WindowAround(m_WindowStart + uCaret);
+    uCaret = m_Caret;
+  }
   SetCaret(uCaret);
   SetFlags(kBaseFlag_Rebuild, 0);
   Notify(kEvent_EditChanged, m_User);
@@ -436,9 +571,14 @@ void TextEditItemImpl::FrameStep() {
   // The typed characters, one UTF-8 character at a time.
   bool bInserted = false;
   const char* p = pKeyboard->TakeText();
-  while (p && *p && GetShownLength() < m_MaxLength) {
-    size_t uBytes = 1;
-    while (p[uBytes] != 0 && (static_cast<uint8_t>(p[uBytes]) & 0xC0u) == 0x80u) ++uBytes;
+  const bool bTaken = p != nullptr && *p != 0;
+  while (p && *p && TextEditCharCount(m_Text) < m_MaxLength) {
+    const size_t uBytes = TextEditCharBytes(p);
+    // A byte that starts no whole character is skipped, never inserted.
+    if (uBytes == 0) {
+      ++p;
+      continue;
+    }
     if (!IsRefused(*p)) {
       const std::string strChar(p, uBytes);
       InsertText(strChar.c_str());
@@ -447,16 +587,34 @@ void TextEditItemImpl::FrameStep() {
     p += uBytes;
   }
   const uint32_t uLength = GetShownLength();
-  if (pKeyboard->WasKeyPressed("Delete") && m_Caret < uLength) DeleteAt(m_Caret);
-  if (pKeyboard->WasKeyPressed("Backspace") && m_Caret > 0) DeleteAt(m_Caret - 1);
-  if (!bInserted && pKeyboard->WasKeyPressed("Left") && m_Caret > 0) SetCaret(m_Caret - 1);
-  if (!bInserted && pKeyboard->WasKeyPressed("Right") && m_Caret < GetShownLength()) SetCaret(m_Caret + 1);
+  const bool bDelete = pKeyboard->WasKeyPressed("Delete");
+  const bool bBackspace = pKeyboard->WasKeyPressed("Backspace");
+  if (bDelete && m_Caret < uLength) DeleteAt(m_Caret);
+  if (bBackspace && m_Caret > 0) DeleteAt(m_Caret - 1);
+  const bool bLeft = !bInserted && pKeyboard->WasKeyPressed("Left");
+  const bool bRight = !bInserted && pKeyboard->WasKeyPressed("Right");
+  if (bLeft) {
+    if (m_Caret > 0) {
+      SetCaret(m_Caret - 1);
+    } else if (m_bScrolling && m_WindowStart > 0) {
+      MoveWindowBack();
+    }
+  }
+  if (bRight) {
+    if (m_Caret < GetShownLength()) {
+      SetCaret(m_Caret + 1);
+    } else if (m_bScrolling && m_WindowEnd < TextEditCharCount(m_Text)) {
+      MoveWindowOn();
+    }
+  }
   if (pKeyboard->WasKeyPressed("NumPadEnter") || pKeyboard->WasKeyPressed("Return")) {
     Finish();
   } else if (pKeyboard->WasKeyPressed("Escape")) {
     Cancel();
   }
   if (m_State == kState_Editing) RequestLayout();
+  // Typing and editing keys take the front end out of pointer mode.
+  if (bTaken || bDelete || bBackspace || bLeft || bRight) SetPointerMode(false);
 }
 
 void TextEditItemImpl::EndEditing(int32_t iEndState, int32_t iType) {

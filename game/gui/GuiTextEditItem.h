@@ -19,7 +19,11 @@
 // finishes with Return or NumPadEnter and cancels with Escape; typing in a
 // focused field starts editing. The caret blinks with a 500 ms phase, and
 // every edit, caret move or start of editing shows it for 1000 ms.
-// Not built: a scrolling field's window is the whole text.
+// A scrolling field shows a window of its text that fits the field,
+// measured through the text instance: it follows the caret as characters
+// are typed and deleted, and Left and Right at its ends move it by one
+// character. The maximum length always counts the whole text, and only
+// whole UTF-8 characters are inserted.
 //
 // Description, after the common header: placeholder key (hash), font size
 // (byte), text colour 0 and glyph colour 0 (A, R, G, B), alignment (hash
@@ -69,7 +73,9 @@ class TextEditItemImpl : public BaseItemImpl {
   void SetFinishOnDown(bool bOn) { m_bFinishOnDown = bOn; }
   void SetStartOnFocus(bool bOn) { m_bStartOnFocus = bOn; }
   void SetPassword(bool bOn) { m_bPassword = bOn; }
-  void SetScrolling(bool bOn) { m_bScrolling = bOn; }
+  // Switching scrolling on makes the window again from the text's start
+  // (the window is not kept while the field does not scroll).
+  void SetScrolling(bool bOn);
   // States 0..4 (idle, focused, editing, placeholder focused, placeholder
   // editing); another index is reported and ignored.
   void SetTextColour(int32_t iState, const Colour& colour);
@@ -90,6 +96,10 @@ class TextEditItemImpl : public BaseItemImpl {
   std::string GetShownString() const;
   uint32_t GetShownLength() const;
   uint32_t GetCaret() const { return m_Caret; }
+  uint32_t GetWindowStart() const { return m_WindowStart; }
+  uint32_t GetWindowEnd() const { return m_WindowEnd; }
+  // Left and Right at the window's ends, as the keys move it.
+  void MoveWindow(bool bOn) { bOn ? MoveWindowOn() : MoveWindowBack(); }
   uint8_t GetFontSize() const { return m_FontSize; }
   uint32_t GetMaxLength() const { return m_MaxLength; }
   bool GetPassword() const { return m_bPassword; }
@@ -141,8 +151,18 @@ class TextEditItemImpl : public BaseItemImpl {
   // Sends a user event naming this field and its user through its own
   // HandleEvent; the answer.
   bool Notify(int32_t iType, int32_t iUser);
-  // The window is the text: nothing measures what would fit.
+  // The window from its start, as far as it fits.
   void RefillWindow();
+  // Measured width x font size of text characters [uStart, uEnd) as shown.
+  float MeasureRange(uint32_t uStart, uint32_t uEnd);
+  // Narrower than the field (always true without a text instance).
+  bool WindowFits(uint32_t uStart, uint32_t uEnd);
+  void SetWindow(uint32_t uStart, uint32_t uEnd);
+  void FillWindowForward(uint32_t uStart);
+  void FillWindowBackward(uint32_t uEnd);
+  void WindowAround(uint32_t uAt);
+  void MoveWindowBack();
+  void MoveWindowOn();
   // Ends editing into state iEndState, announcing it with event iType.
   void EndEditing(int32_t iEndState, int32_t iType);
   // While editing with a caret: shows it and holds it for 1000 ms.

@@ -30,6 +30,11 @@ XMatrix43f CoreMatrix(const XGroup* pGroup) {
 
 }  // namespace MeshLocatorLocal
 
+XMatrix43f MeshLocator::NodeMatrix(XNode* pNode) {
+  if (pNode == nullptr || !pNode->GetClass()->IsKindOf(&XGroup::c_class)) return XMatrix43f::c_Identity;
+  return MeshLocatorLocal::CoreMatrix(static_cast<const XGroup*>(pNode));
+}
+
 XMeshDescriptor* MeshLocator::FindMesh(const char* pszResource) {
   XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
   if (pGrm == nullptr || pszResource == nullptr || *pszResource == '\0') return nullptr;
@@ -41,9 +46,8 @@ XMeshDescriptor* MeshLocator::FindMesh(const char* pszResource) {
 bool MeshLocator::Walk(XNode* pNode, const char* pszName, const XMatrix43f& mAbove, XMatrix43f& rOut,
                        uint32_t uDepth) {
   if (pNode == nullptr || uDepth > MeshLocatorLocal::kMaxDepth) return false;
-  XMatrix43f mHere = mAbove;
-  if (pNode->GetClass()->IsKindOf(&XGroup::c_class))
-    mHere.SetProduct(MeshLocatorLocal::CoreMatrix(static_cast<const XGroup*>(pNode)), mAbove);
+  XMatrix43f mHere;
+  mHere.SetProduct(NodeMatrix(pNode), mAbove);
   if (std::strcmp(pNode->m_Name.c_str(), pszName) == 0) {
     rOut = mHere;
     return true;

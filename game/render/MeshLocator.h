@@ -33,6 +33,9 @@ class MeshLocator {
   // rOut untouched, when the mesh or the node is not there.
   static bool FindRestTransform(const XMeshDescriptor* pMesh, const char* pszNode, XMatrix43f& rOut);
   static bool FindRestTransform(const char* pszResource, const char* pszNode, XMatrix43f& rOut);
+  // A node's own transform: a group's matrix core (a composed transform
+  // from its parts, pivots left out), identity for any other node.
+  static XMatrix43f NodeMatrix(XNode* pNode);
   // The placement as a matrix (scale, then rotation, then position).
   static XMatrix43f PlacementMatrix(const Placement& placement);
   // Where a point given relative to a node transform lands once the mesh is

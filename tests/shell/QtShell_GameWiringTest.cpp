@@ -359,7 +359,7 @@ void GameWiringRunAndCheck() {
   if (!g_bGameWiringLayerCameras) strResult += "LAYER-CAMERAS-NOT-ON-THE-SCRIPT ";
   for (const char* pszText :
        {"Network game: least form",
-        "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
+        "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
         // The creature's mesh is posed whole; the log says once what it brings.
         "ZarnPoser: the 'Zarn' mesh has ",
@@ -379,6 +379,9 @@ void GameWiringRunAndCheck() {
         "Headless: every frame is drawn (/DRAWHEADLESS)"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
+  // The GUI draws its test menu, webcam item and cursors.
+  for (const char* pszText : {"GuiTest: least form", "GuiWebcam: least form", "Gui: least form"})
+    if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("GUI-LEAST-FORM[") + pszText + "] ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
   // The target cursor's clamp and the water rise's camera are whole.

@@ -20,6 +20,7 @@
 #include "game/gui/GuiIconItem.h"
 #include "game/gui/GuiKeyboardReader.h"
 #include "game/gui/GuiMeshItem.h"
+#include "game/gui/GuiPointerMode.h"
 #include "game/gui/GuiTextEditItem.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
@@ -515,7 +516,10 @@ TEST_F(GameGuiTypingTest, TheProgramsNameFieldTakesTypedKeysAndBlinksItsCaret) {
   ASSERT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Editing);
   EXPECT_TRUE(field->IsCaretShown());
 
+  Gui::SetPointerMode(true);
   Frame({"Q"});
+  // Typing takes the front end out of pointer mode.
+  EXPECT_FALSE(Gui::IsPointerMode());
   Frame({});
   Frame({"Lshift", "W"});
   Frame({"Lshift"});
@@ -558,6 +562,54 @@ TEST_F(GameGuiTypingTest, TheProgramsNameFieldTakesTypedKeysAndBlinksItsCaret) {
   ASSERT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Editing);
   Frame({"Escape"});
   EXPECT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Focused);
+  field = Gui::TextEditItem();
+  item.Release();
+  pGrm->FlushPendingFrees();
+  EXPECT_EQ(pGrm->UnloadBundleByName("bootBundles:/Core.bdl"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A held Backspace deletes one character at once, then nothing until it
+// has been held 500 ms, then one every 25 ms.
+TEST_F(GameGuiTypingTest, AHeldBackspaceRepeatsAfterHalfASecondThenEvery25Ms) {
+  const std::filesystem::path root = m_strRoot;
+  std::filesystem::create_directories(root / "DataPC/Bundles");
+  std::filesystem::create_directories(root / "UIData/ui_fonts");
+  const std::filesystem::path data = test_support::DataFolder();
+  if (!std::filesystem::exists(data / "UIData/ui_fonts/font.ttf")) GTEST_SKIP() << "the build's data has no UI font";
+  for (const char* pszFile : {"DataPC/Bundles/Core.bdl", "UIData/ui_fonts/font.ttf"})
+    std::filesystem::copy_file(data / pszFile, root / pszFile, std::filesystem::copy_options::overwrite_existing);
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_EQ(pGrm->LoadBundleFile("bootBundles:/Core.bdl", nullptr, 0), 0);
+  Gui::BaseItem item;
+  ASSERT_TRUE(item.Create(Gui::Hash("NameEntry")));
+  Gui::TextEditItem field(item);
+  // Narrow letters at a small size: the whole alphabet fits the field.
+  field->SetFontSize(8);
+  field->SetMaxLength(32);
+  field.SetText(Gui::Text("abcdefghijklmnopqrstuvwxyz"));
+  field->Submit(4, At(0.0f, 0.0f));
+  ASSERT_NE(field->GetCaretInstance(), nullptr);
+  Gui::UserEventImpl focus(Gui::kEvent_FocusGained, field.Get(), 0);
+  field->HandleEvent(&focus);
+  Frame({});
+  auto length = [&] { return std::string(field.GetText().c_str()).size(); };
+  Frame({"Backspace"});
+  EXPECT_EQ(length(), 25u);
+  Frame({"Backspace"}, 200);
+  Frame({"Backspace"}, 200);
+  EXPECT_EQ(length(), 25u);  // 416 ms held
+  Frame({"Backspace"}, 100);
+  EXPECT_EQ(length(), 24u);  // past 500 ms: the first repeat
+  for (int32_t i = 0; i < 4; ++i) Frame({"Backspace"}, 25);
+  EXPECT_EQ(length(), 20u);
+  Frame({});
+  Frame({}, 600);
+  EXPECT_EQ(length(), 20u);
+  field.Finish();
   field = Gui::TextEditItem();
   item.Release();
   pGrm->FlushPendingFrees();

@@ -289,6 +289,24 @@ TEST(GuiScreenTest, HitAreasCoverTheirRectangleAndTheBaseModeStays) {
   StopCore();
 }
 
+// A hit area never outlives its item: each pump registers the areas of
+// the live tree and drops them before it returns, and an item destroyed
+// with an area registered takes the area with it.
+TEST(GuiScreenTest, HitAreasAreThoseOfLiveItemsOnly) {
+  StartCore(true);
+  const Gui::Point size(100.0f, 50.0f);
+  Gui::BaseItem item = MakeItem("Doomed", Gui::kBaseFlag_Visible | Gui::kBaseFlag_Enabled, &size);
+  Gui::GetMainRoot().AddChild(item);
+  Gui::Pump();
+  EXPECT_EQ(Gui::HitTest(Gui::Point(10.0f, 10.0f)), nullptr);
+  item->Render(Gui::Placement());
+  EXPECT_EQ(Gui::HitTest(Gui::Point(10.0f, 10.0f)), item.Get());
+  Gui::GetMainRoot().RemoveChild(item);
+  item.Release();  // the last holder: the item goes, and its area with it
+  EXPECT_EQ(Gui::HitTest(Gui::Point(10.0f, 10.0f)), nullptr);
+  StopCore();
+}
+
 TEST(GuiScreenTest, AModesProjectionSpansItsPassViewportInGuiUnits) {
   struct Case {
     const char* pszName;

@@ -155,4 +155,39 @@ TEST_F(GuiTextEditItemTest, AnEmptyFieldShowsThePlaceholderColours) {
   EXPECT_EQ(m_Field->GetGlyphColour(1), Gui::Colour::FromArgb(0xFF883600u));
 }
 
+// The maximum length counts the whole text, in scrolling mode too (the
+// window is only what shows); only whole UTF-8 characters go in: a byte
+// that starts none, or a sequence cut short, is dropped.
+TEST_F(GuiTextEditItemTest, TheMaximumLengthHoldsForTheWholeTextAndPartialCharactersStayOut) {
+  m_Field.SetMaxLength(4);
+  m_Field->SetScrolling(true);
+  for (int32_t i = 0; i < 10; ++i) m_Field.InsertText("w");
+  EXPECT_STREQ(m_Field.GetText().c_str(), "wwww");
+  EXPECT_LE(m_Field->GetShownLength(), 4u);
+  // Several characters at once stop at the length, on a whole character.
+  m_Field.SetText(Gui::Text("ab"));
+  m_Field.InsertText("\xC3\xA9\xC3\xA9\xC3\xA9");
+  EXPECT_STREQ(m_Field.GetText().c_str(), "ab\xC3\xA9\xC3\xA9");
+
+  const struct {
+    const char* pszTyped;
+    const char* pszKept;
+  } cases[] = {
+      {"\xC3", ""},                  // a lead byte alone
+      {"\x80", ""},                  // a continuation byte first
+      {"\xE2\x82", ""},              // three bytes cut short
+      {"a\xE2\x82" "b", "ab"},       // cut short between whole characters
+      {"\xC3\xA9", "\xC3\xA9"},      // a whole character
+      {"\xF8\x88\x80\x80\x80", ""},  // no such lead byte
+      {"\xC0\xAF", ""},              // an over-long form
+  };
+  for (const auto& c : cases) {
+    m_Field.SetText(Gui::Text(""));
+    m_Field.SetMaxLength(32);
+    m_Field.InsertText(c.pszTyped);
+    EXPECT_EQ(std::string(m_Field.GetText().c_str()), std::string(c.pszKept)) << c.pszTyped;
+    EXPECT_EQ(m_Field->GetCaret(), m_Field->GetShownLength());
+  }
+}
+
 }  // namespace
