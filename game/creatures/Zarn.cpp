@@ -886,7 +886,7 @@ void Zarn::PosterUpdate() {
     const float x = m_PhysLd.m_Position.x;
     const float y = m_PhysLd.m_Position.y - (d.m_bRopeInUse ? 0.0f : m_Tun.fYOffset);
     m_pPoser->SetCreatureMotion(m_PhysLd.m_Velocity.x, m_PhysLd.m_Velocity.y, IsOnGround(false));
-    m_pPoser->LogicUpdate(x, y, x, y, 0.0f, d.m_Facing > 0 ? 1u : 0u, bShown, IsCurrent());
+    m_pPoser->LogicUpdate(x, y, x, -y, 0.0f, d.m_Facing > 0 ? 1u : 0u, bShown, IsCurrent());
   }
 }
 

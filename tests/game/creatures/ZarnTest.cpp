@@ -283,6 +283,24 @@ TEST_F(ZarnTest, WalkingRightOnFlatGroundCoversOneCycleInSeventeenSteps) {
   EXPECT_EQ(p->GetFacing(), 1);
 }
 
+// The body is drawn where the creature stands in the world (y up), not in
+// the physics frame it moves in (y down): the mesh's place is the
+// creature's own position, whatever way it faces.
+TEST_F(ZarnTest, TheBodyIsPlacedAtTheCreaturesWorldPosition) {
+  ZarnTestZarn* p = MakeOnFloor(100.0f);
+  for (int32_t i = 0; i < 4; ++i) {
+    p->SetWalkSpeedFactor(1.0f);
+    p->SetMoveRequest(i < 2 ? 3 : 2, true);
+    p->JobStep(static_cast<float>(i) / 60.0f);
+    p->LogicUpdate(static_cast<float>(i) / 60.0f);
+    const XVector3f at = p->GetUnitPosition3();
+    ASSERT_NE(at.y, 0.0f);  // the frames differ only off the line y = 0
+    const ZarnPoser::Data& d = p->GetPoser()->GetData();
+    EXPECT_FLOAT_EQ(d.m_MeshPos[0], at.x) << i;
+    EXPECT_FLOAT_EQ(d.m_MeshPos[1], at.y) << i;
+  }
+}
+
 TEST_F(ZarnTest, ACreatureThatWalkedAndStoppedTakesTheGroundNormalUnderIt) {
   ZarnTestZarn* p = MakeOnFloor(100.0f);
   p->Ld().m_GroundNormal = {0.6f, 0.8f};
