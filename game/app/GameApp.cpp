@@ -52,6 +52,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/DeferredRenderer.h"
+#include "game/render/FadeMan.h"
 #include "game/frontend/FeCamera.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
@@ -1047,15 +1048,17 @@ HRESULT GameApp::MountScriptArchive() {
 HRESULT GameApp::RegisterCustomDraws() {
   XResourceCreationRegistry& registry = XResourceCreationRegistry::GetInstance();
   using Kind = XResourceCreationRegistry::Kind;
-  // The subsystems that build these geometries are not part of this build:
-  // each callback reports that it cannot build its object.
+  // The fade shape is built by the fade manager; the subsystems that build
+  // the other geometries are not part of this build: each of those callbacks
+  // reports that it cannot build its object.
   static const struct {
     Kind eKind;
     const char* pszName;
+    XResourceCreationRegistry::Callback pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
   } kDraws[] = {
       {Kind::kDescription, "CustomDrawCreate"},
       {Kind::kInstance, "CustomDrawInstance"},
-      {Kind::kInstance, "CreateFadeGeometry"},
+      {Kind::kInstance, "CreateFadeGeometry", &FadeMan::CreateFadeGeometry},
       {Kind::kInstance, "CreateAntiAliasGeometry"},
       {Kind::kInstance, "CreateZarnsLandscapeGeometry"},
       {Kind::kDescription, "CreateParticleDesc"},
@@ -1065,8 +1068,7 @@ HRESULT GameApp::RegisterCustomDraws() {
   };
   HRESULT hrAll = 0;
   for (const auto& draw : kDraws) {
-    const HRESULT hr =
-        registry.Register(draw.eKind, draw.pszName, &XResourceCreationRegistry::NotBuiltCallback);
+    const HRESULT hr = registry.Register(draw.eKind, draw.pszName, draw.pfnCallback);
     if (FAILED(hr)) hrAll = hr;
   }
   return hrAll;
