@@ -19,6 +19,7 @@
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
 #include "game/render/FadeMan.h"
+#include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/stream/IXStorage.h"
@@ -217,7 +218,8 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
 
     // 7. The named creation callbacks, in their order. The world system
     //    builds its landscape layers', water's and girders' instances and
-    //    the sky box mesh, the post-processor its full-screen shapes; the
+    //    the sky box mesh, the post-processor its full-screen shapes, the
+    //    fade manager its fade and the rope manager its ropes' roots; the
     //    other builders are later subsystems: each reports that it cannot
     //    build yet.
     uint32_t uRegistered = 0;
@@ -225,6 +227,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       XResourceCallback pfnCallback = WS_CreationCallbacks::Find(pszName);
       if (!pfnCallback) pfnCallback = PostProcessor::FindGeometryCallback(pszName);
       if (!pfnCallback && std::strcmp(pszName, "CreateFadeGeometry") == 0) pfnCallback = &FadeMan::CreateFadeGeometry;
+      if (!pfnCallback && std::strcmp(pszName, "NinjaRopeCreate") == 0) pfnCallback = &NinjaRopeGraphicsMan::CreateRopeMesh;
       if (!pfnCallback) pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }
