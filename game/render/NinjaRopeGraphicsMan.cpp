@@ -40,16 +40,6 @@ static const QebClassInfo s_NinjaRopeGraphicsManInfo = {"NinjaRopeGraphicsMan",
 XEntityClass NinjaRopeGraphicsMan::c_class(&s_NinjaRopeGraphicsManInfo, &BaseManager::c_class,
                                            &QebCreateTracked<NinjaRopeGraphicsMan>, kCategoryEntity, nullptr);
 
-RopePoints g_RopePoints;
-
-bool RopePoints::Add(float fX, float fY) {
-  if (m_Count >= kMaxRopePoints) return false;
-  m_Points[m_Count][0] = fX;
-  m_Points[m_Count][1] = fY;
-  ++m_Count;
-  return true;
-}
-
 NinjaRopeGraphicsMan::NinjaRopeGraphicsMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("NinjaRopeGraphicsMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/render/RopePoints.h"
 #include "game/render/RopeRibbon.h"
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
@@ -34,16 +35,6 @@ class XPsVertexDataSet;
 inline constexpr GUID CLSID_NinjaRopeGraphicsMan = {
     0x3E4F8132, 0x9346, 0x4749, {0xAA, 0x8B, 0x3E, 0x64, 0x4B, 0xAB, 0x51, 0x56}};
 
-// The shared rope drawing table.
-struct RopePoints {
-  static constexpr uint32_t kMaxRopePoints = 129;
-  uint32_t m_Count = 0;
-  float m_Points[kMaxRopePoints][2] = {};
-  // Appends a point; false (and nothing stored) when the table is full.
-  bool Add(float fX, float fY);
-  void Clear() { m_Count = 0; }
-};
-extern RopePoints g_RopePoints;
 
 // The rope's look; the gadget or payload that fires a rope picks it by name.
 enum RopeGraphicsKind : int32_t {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/render/NinjaRopeGraphicsMan.h"
+#include "game/render/RopePoints.h"
 #include "game/world/LegacyLandscape.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "game/render/NinjaRopeGraphicsMan.h"
+#include "game/render/RopePoints.h"
 #include "game/render/RopeRibbon.h"
 
 namespace {

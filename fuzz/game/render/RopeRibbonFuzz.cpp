@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "game/render/NinjaRopeGraphicsMan.h"
+#include "game/render/RopePoints.h"
 #include "game/render/RopeRibbon.h"
 
 namespace {

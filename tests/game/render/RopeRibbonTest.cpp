@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "game/render/NinjaRopeGraphicsMan.h"
+#include "game/render/RopePoints.h"
 
 namespace {
 
