@@ -319,7 +319,11 @@ void BaseRoundLogic::PostRestoreSnapshot() {
   if (m_bRestartRestoreQueued) {
     m_bRestartRestoreQueued = false;
     if (AIMan* pAI = AIMan::GetInstance()) pAI->OnRoundRestart();
-    // The restarted round starts unfaded, as the round did.
+    // The restarted round starts unfaded, as the round did. The restore
+    // comes on the tick the restart asked for it, before the restart's
+    // fade to black has been drawn at all: that fade is dropped, or it
+    // would start afterwards and leave the restarted round black.
+    if (FadeMan* pFade = FadeMan::GetInstance()) pFade->CancelPendingFade();
     ClearFade();
   }
   BaseFlowLogic::PostRestoreSnapshot();

@@ -63,6 +63,8 @@ class FadeMan : public Service {
   static constexpr const char* kFadeLayer = "PostProcessA:PPL_Fade";
   void FadeOut();
   void FinishCurrentFade();
+  // Drops a requested fade that has not started.
+  void CancelPendingFade() { m_Pending.flags = 0; }
   void RequestClearColour() { m_bClearColourRequest = 1; }
   bool IsClearColourRequested() const { return m_bClearColourRequest != 0; }
   void RequestVisibility(bool bHidden);
