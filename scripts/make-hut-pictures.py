@@ -3,19 +3,11 @@
 hut_roof.png): wooden planks with a door and a window, and a tiled roof,
 each with a dark outline. Run from the tree's root; the output is the same
 bytes every time."""
-import struct
-import zlib
+import os
+import sys
 
-
-def png(path, w, h, px):
-    raw = b''.join(b'\x00' + bytes(c for x in range(w) for c in px(x, y)) for y in range(h))
-
-    def chunk(t, d):
-        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
-                chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
+from pngwrite import png  # noqa: E402
 
 
 def walls(x, y):

@@ -16,6 +16,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
 #include "game/input/RawInputTranslator.h"
+#include "game/render/FadeMan.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
@@ -71,6 +72,11 @@ uint32_t HeadlessClockMs() {
   const uint64_t uFrames = g_pHeadlessApp->GetFrameCount() - g_uHeadlessStartFrame;
   return g_uHeadlessStartMs + static_cast<uint32_t>(uFrames * static_cast<uint32_t>(g_iTicksPerFrame) * 1000u / 60u);
 }
+
+// The screen fades' clock on that time: seconds since the fixed step
+// began, so a fade lasts as many frames as its ticks.
+uint32_t g_uFadeClockStartMs = 0;
+float FadeClockSeconds() { return static_cast<float>(HeadlessClockMs() - g_uFadeClockStartMs) / 1000.0f; }
 
 void DetachHeadlessClock() {
   if (g_pHeadlessApp == nullptr) return;
@@ -204,6 +210,8 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
       g_uHeadlessStartMs = static_cast<uint32_t>(QebGetTimeMs());
       g_uHeadlessStartFrame = pApp->GetFrameCount();
       GameFlow::SetClockMs(&HeadlessClockMs);
+      g_uFadeClockStartMs = HeadlessClockMs();
+      FadeMan::SetClock(&FadeClockSeconds);
     }
     if (m_bHeadless) {
       m_Game.SetHeadless(true, m_bDrawHeadless);

@@ -21,6 +21,7 @@
 #include "game/render/AntiAliasing.h"
 #include "game/render/CustomDraw.h"
 #include "game/render/FadeMan.h"
+#include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/stream/IXStorage.h"
@@ -226,7 +227,8 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
 
     // 7. The named creation callbacks, in their order. The world system
     //    builds its landscape layers', water's and girders' instances and
-    //    the sky box mesh, the post-processor its full-screen shapes; the
+    //    the sky box mesh, the post-processor its full-screen shapes, the
+    //    fade manager its fade and the rope manager its ropes' roots; the
     //    other builders are later subsystems: each reports that it cannot
     //    build yet.
     uint32_t uRegistered = 0;
@@ -239,6 +241,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       if (!pfnCallback && std::strcmp(pszName, "CustomDrawCreate") == 0) pfnCallback = &CustomDraw::CustomDrawCreate;
       if (!pfnCallback && std::strcmp(pszName, "CustomDrawInstance") == 0)
         pfnCallback = &CustomDraw::CustomDrawInstance;
+      if (!pfnCallback && std::strcmp(pszName, "NinjaRopeCreate") == 0) pfnCallback = &NinjaRopeGraphicsMan::CreateRopeMesh;
       if (!pfnCallback) pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }

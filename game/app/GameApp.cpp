@@ -54,6 +54,7 @@
 #include "game/render/AntiAliasing.h"
 #include "game/render/CustomDraw.h"
 #include "game/render/DeferredRenderer.h"
+#include "game/render/FadeMan.h"
 #include "game/frontend/FeCamera.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
@@ -1071,7 +1072,7 @@ HRESULT GameApp::RegisterCustomDraws() {
   } kDraws[] = {
       {Kind::kDescription, "CustomDrawCreate", &CustomDraw::CustomDrawCreate},
       {Kind::kInstance, "CustomDrawInstance", &CustomDraw::CustomDrawInstance},
-      {Kind::kInstance, "CreateFadeGeometry"},
+      {Kind::kInstance, "CreateFadeGeometry", &FadeMan::CreateFadeGeometry},
       {Kind::kInstance, "CreateAntiAliasGeometry", &AntiAliasing::CreateAntiAliasGeometry},
       {Kind::kInstance, "CreateZarnsLandscapeGeometry"},
       {Kind::kDescription, "CreateParticleDesc"},

@@ -36,6 +36,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/SyncAudit.h"
 #include "game/render/DeferredRenderer.h"
+#include "game/render/FadeMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/tasktree/GameUnit.h"
@@ -940,7 +941,15 @@ void GameFlow::StepMatchRunning() {
   }
   if (!m_MatchFlowLogic || m_MatchFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Dead)) {
     Platform::RemoveInviteCoda();
-    GF_GOTO(StepMatchEnded);
+    // The screen fades to black before play is left: the flow waits the
+    // fade's length in logic ticks, so a run leaves play on the same tick
+    // whether its fade is drawn or not.
+    if (FadeMan* pFade = FadeMan::GetInstance()) {
+      pFade->FadeOut();
+      GF_PASS(kFadeOutTicks, StepMatchEnded);
+    } else {
+      GF_GOTO(StepMatchEnded);
+    }
   }
 }
 
@@ -963,8 +972,13 @@ void GameFlow::StepMatchEnded() {
   TaskMan::RemoveAllChildren(this);
   m_MatchFlowLogic = nullptr;
   m_MatchFlowEnder = nullptr;
-  // Play is torn down: nothing of the match stays in the frame's bins.
+  // Play is torn down: nothing of the match stays in the frame's bins, and
+  // what comes next (the front end, the next match) starts unfaded.
   CDeferredRenderer::GetInstance()->ClearCullSortLists();
+  if (FadeMan* pFade = FadeMan::GetInstance()) {
+    pFade->FinishCurrentFade();
+    pFade->RequestClearColour();
+  }
   if (IXStorage* pStorage = QebGetDefaultFileSystem()) pStorage->RemoveAlias("mission");
   const int32_t iRequested = pState != nullptr ? pState->GetRequestedState() : kGameState_Exit;
   switch (iRequested) {

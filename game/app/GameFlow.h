@@ -128,6 +128,8 @@ class GameFlow : public BaseManager {
   // The quit scene says the match is torn down and the front end goes on.
   static void OnFrontEndLeftMatch();
   static constexpr uint32_t kQuitScenesTicks = 1800;
+  // The logic ticks the flow waits for the fade to black at a match's end.
+  static constexpr int32_t kFadeOutTicks = 30;
   // Set once the exit state has been applied at shutdown.
   static bool IsExiting();
   static void ClearExiting();

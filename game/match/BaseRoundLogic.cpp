@@ -44,6 +44,7 @@
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/CameraMan.h"
+#include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
@@ -318,8 +319,22 @@ void BaseRoundLogic::PostRestoreSnapshot() {
   if (m_bRestartRestoreQueued) {
     m_bRestartRestoreQueued = false;
     if (AIMan* pAI = AIMan::GetInstance()) pAI->OnRoundRestart();
+    // The restarted round starts unfaded, as the round did. The restore
+    // comes on the tick the restart asked for it, before the restart's
+    // fade to black has been drawn at all: that fade is dropped, or it
+    // would start afterwards and leave the restarted round black.
+    if (FadeMan* pFade = FadeMan::GetInstance()) pFade->CancelPendingFade();
+    ClearFade();
   }
   BaseFlowLogic::PostRestoreSnapshot();
+}
+
+void BaseRoundLogic::ClearFade() {
+  // The screen fade is drawing only: finishing it changes no logical state.
+  if (FadeMan* pFade = FadeMan::GetInstance()) {
+    pFade->FinishCurrentFade();
+    pFade->RequestClearColour();
+  }
 }
 
 void BaseRoundLogic::EndPlay(int32_t iNextState) {
@@ -547,6 +562,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         EndPlay(20);
       } else if (pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
         if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->BeginLevel();
+        if (FadeMan* pFade = FadeMan::GetInstance()) pFade->FadeOut();
         RequestRestore();
         break;
       } else {
@@ -898,6 +914,7 @@ void BaseRoundLogic::OpenPlay() {
     // that a restart plays on from the same word and the same draws.
     const uint32_t uPayloadWord = QebLogicalRandom();
     if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->SetRoundRandomWord(uPayloadWord);
+    ClearFade();
     m_RoundSnapshot.QueueTake(kSnapshotFlags);
     if (BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance(); pPlacer != nullptr)
       pPlacer->StartTeleportPlacement();

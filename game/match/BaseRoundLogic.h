@@ -83,6 +83,9 @@ class BaseRoundLogic : public BaseFlowLogic {
   void RunGraphicalState();
   void EndPlay(int32_t iNextState);
   void RequestRestore();
+  // Finishes the screen fade and clears its colour: a round (and a restarted
+  // one) starts unfaded.
+  void ClearFade();
   // Adds a win to each team of the alliance in the interface cache.
   void CountTeamWins(int32_t iWinningAlliance);
   // The round is over: each team's award from the statistics manager goes

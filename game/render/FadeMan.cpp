@@ -73,6 +73,12 @@ void FadeMan::StartVolumeFade(float fStartVolume, float fEndVolume, float fDurat
   m_Pending.flags |= FadeDesc::kVolume;
 }
 
+void FadeMan::FadeOut() {
+  static const float kClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  StartFade(kClear, kBlack, kFadeOutSeconds, kFadeLayer);
+}
+
 void FadeMan::WriteColour(const float afColour[4]) {
   if (m_pFadeColour) m_pFadeColour->SetValue(afColour);
 }

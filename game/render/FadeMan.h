@@ -57,8 +57,16 @@ class FadeMan : public Service {
   void StartFadeWithVolume(const float afStart[4], const float afEnd[4], float fStartVolume, float fEndVolume,
                            float fDuration, const char* pszLayer);
   void StartVolumeFade(float fStartVolume, float fEndVolume, float fDuration);
+  // The half-second fade to black on the fade layer that the flow starts
+  // when a round restarts and when play is left.
+  static constexpr float kFadeOutSeconds = 0.5f;
+  static constexpr const char* kFadeLayer = "PostProcessA:PPL_Fade";
+  void FadeOut();
   void FinishCurrentFade();
+  // Drops a requested fade that has not started.
+  void CancelPendingFade() { m_Pending.flags = 0; }
   void RequestClearColour() { m_bClearColourRequest = 1; }
+  bool IsClearColourRequested() const { return m_bClearColourRequest != 0; }
   void RequestVisibility(bool bHidden);
   void ApplyVisibility();
   void ClearColour();

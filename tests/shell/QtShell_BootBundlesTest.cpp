@@ -114,7 +114,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   // shape when it loads.
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount - 1);
+  // (The ropes' callback serves the four ropes' meshes.)
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 2);
   XBaseResourceDescriptor* pCustomDraw = pGrm->FindDescriptor("CustomDraw");
   ASSERT_NE(pCustomDraw, nullptr);
   ASSERT_TRUE(pCustomDraw->GetClass()->IsKindOf(&XCustomDescriptor::c_class));
@@ -126,9 +127,22 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   ASSERT_TRUE(pSkybox->GetClass()->IsKindOf(&XMeshDescriptor::c_class));
   EXPECT_EQ(static_cast<XMeshDescriptor*>(pSkybox)->m_iInitCallbackIndex, static_cast<int32_t>(uCount) - 1);
   EXPECT_EQ(std::string(QtShell_QEBSupport::GetCallbackNames(uCount)[uCount - 1]), "CreateWSSkyboxMesh");
-  XString strName;
-  pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 17);
-  EXPECT_EQ(strName, XString("WS.NinjaRope"));
+  // The ropes' meshes, in their order, each with the ropes' callback.
+  const char* const kRopes[] = {"NinjaRope", "NinjaRope_002", "NinjaRope_003", "GoatRope"};
+  const auto pNames = QtShell_QEBSupport::GetCallbackNames(uCount);
+  const int32_t iRopeCallback =
+      static_cast<int32_t>(std::find_if(pNames, pNames + uCount, [](const char* p) {
+                             return std::string(p) == "NinjaRopeCreate";
+                           }) - pNames);
+  for (uint32_t i = 0; i < 4; ++i) {
+    XString strName;
+    pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 17 + i);
+    EXPECT_EQ(strName, XString(kRopes[i]));
+    XBaseResourceDescriptor* pRope = pGrm->FindDescriptor(kRopes[i]);
+    ASSERT_NE(pRope, nullptr) << kRopes[i];
+    ASSERT_TRUE(pRope->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) << kRopes[i];
+    EXPECT_EQ(static_cast<XMeshDescriptor*>(pRope)->m_iInitCallbackIndex, iRopeCallback) << kRopes[i];
+  }
   // The world's geometry resources build each instance through their
   // callback, and nothing when they load.
   const std::vector<std::string> callbacks(QtShell_QEBSupport::GetCallbackNames(uCount),
@@ -282,13 +296,13 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
              static_cast<std::streamsize>(pLibrary->bytes.size()));
   ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
-  EXPECT_EQ(pGrm->GetShaderProgramCount(), 23u);
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 25u);
   // With the post-processor's full-screen programs, the fade's, the
-  // anti-aliasing's and those of plain shapes.
+  // anti-aliasing's, the rope's and those of plain shapes.
   for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag", "Root.Effects.FXAAF.Frag",
                               "Root.Effects.PP_BloomCombine.Vert", "Root.Effects.PP_BlurVerticalF.Frag",
                               "Root.Effects.FadeV.Vert", "Root.Effects.FadeF.Frag", "Root.Content.CelV.Vert",
-                              "Root.Content.CelF.Frag"})
+                              "Root.Content.CelF.Frag", "Root.UI.UI_Trans_Emis.Vert", "Root.UI.UI_Trans_Emis.Frag"})
     EXPECT_NE(pGrm->FindShaderProgram(pszName), nullptr) << pszName;
   IXUnknown* pProg = pGrm->FindShaderProgram("Root.System.WSDamageV.Vert");
   ASSERT_NE(pProg, nullptr);

@@ -98,9 +98,9 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   const std::vector<std::string> texts = {
       // Engine support: name table, callbacks, start-up bundles, shader library.
       "The name table WSBundles:/BundleStrings.qeb loaded: 23 callback names",
-      "The bundle WSBundles:/WorldSystem.bdl loaded: 22 resources",
-      "The bundle WSBundles:/In-Game.bdl loaded: 27 resources",
-      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 23 programs",
+      "The bundle WSBundles:/WorldSystem.bdl loaded: 25 resources",
+      "The bundle WSBundles:/In-Game.bdl loaded: 35 resources",
+      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 25 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.

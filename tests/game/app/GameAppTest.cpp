@@ -29,6 +29,7 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "tests/game/app/GameAppTestSupport.h"
+#include "game/render/FadeMan.h"
 #include "game/render/SceneScriptMan.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
@@ -116,7 +117,10 @@ TEST_F(GameAppTest, InitMountsTheLooseFoldersReadsTheOptionsAndBuildsTheTaskTree
       "CreateAntiAliasGeometry", "CreateZarnsLandscapeGeometry", "CreateParticleDesc",
       "CreateParticleInst",      "DeleteParticleInstance",       "CreateInstancedGeometry"};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateFadeGeometry", nullptr), E_NOTIMPL);
+  // The fade shape is the fade manager's; the others are not built yet.
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CreateFadeGeometry"), &FadeMan::CreateFadeGeometry);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateFadeGeometry", nullptr), E_FAIL);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateAntiAliasGeometry", nullptr), E_NOTIMPL);
 }
 
 // A file written as "replays:probe.pqxr" lands in the host folder.

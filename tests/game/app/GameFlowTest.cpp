@@ -20,6 +20,7 @@
 #include "game/netplay/ReplayFile.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/progression/TallyMan.h"
+#include "game/render/FadeMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/Trackable.h"
@@ -633,6 +634,44 @@ TEST_F(GameFlowTest, WithoutAutoExecAMatchReturnsToTheFrontEnd) {
   EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_FrontEnd));
   EXPECT_EQ(g_iMatchesStarted, 1);
   EXPECT_EQ(m_pFlow->GetMatchFlowLogic(), nullptr);
+}
+
+// The end of a match fades the screen to black while the match is still
+// there to be seen: the flow waits the fade's half second of ticks before it
+// tears play down, and what follows starts unfaded.
+float g_fFlowFadeNow = 0.0f;
+float FlowFadeClock() { return g_fFlowFadeNow; }
+
+TEST_F(GameFlowTest, AMatchEndFadesToBlackBeforePlayIsTornDown) {
+  FadeMan fade;
+  FadeMan::SetClock(&FlowFadeClock);
+  ASSERT_TRUE(RunUntil("StepWaitForState"));
+  SetTestMatch(kClsidTestMatchLogic);
+  GameState::GetInstance()->RequestState(kGameState_InMatch);
+  ASSERT_TRUE(RunUntil("StepMatchRunning", 50));
+  EXPECT_TRUE(fade.IsIdle());  // nothing fades while the match plays
+  m_pFlow->GetMatchFlowEnder()->Signal(BaseFlowEnder::kEnd_Final);
+  int32_t iFadeTicks = -1;
+  float fAlphaHalfway = -1.0f;
+  for (int32_t i = 0; i < 100 && m_pFlow->GetMatchFlowLogic() != nullptr; ++i) {
+    if (iFadeTicks < 0 && !fade.IsIdle()) iFadeTicks = 0;
+    if (iFadeTicks >= 0) ++iFadeTicks;
+    g_fFlowFadeNow = m_fTime;
+    fade.GraphicalUpdate(m_fTime);
+    if (iFadeTicks == 15) fAlphaHalfway = fade.GetColour()[3];
+    Tick();
+  }
+  ASSERT_EQ(m_pFlow->GetMatchFlowLogic(), nullptr);
+  // Thirty ticks of fade (and the tick that tears play down), half dark
+  // halfway, black at the end.
+  EXPECT_EQ(iFadeTicks, GameFlow::kFadeOutTicks + 1);
+  EXPECT_NEAR(fAlphaHalfway, 0.5f, 0.02f);
+  EXPECT_TRUE(fade.IsColour(0.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_TRUE(fade.IsIdle());
+  EXPECT_TRUE(fade.IsClearColourRequested());
+  ASSERT_TRUE(RunUntil("StepWaitForState", 100));
+  EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_FrontEnd));
+  FadeMan::SetClock(nullptr);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/progression/ProgressTracking.h"
 #include "game/progression/TallyMan.h"
+#include "game/render/FadeMan.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
 #include "common/worldsystem/WS_System.h"
@@ -79,6 +80,51 @@ TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {
   EXPECT_TRUE(m_pHarness->GetTaskMan()->IsLocked());
   ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }, 20));
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+}
+
+// The screen fade is drawing only, but the round keeps it out of play: a
+// fade still running when the round starts is finished and cleared before
+// the start snapshot, and the restarted round is unfaded again once its
+// snapshot is back.
+float g_fRoundFadeNow = 0.0f;
+float RoundFadeClock() { return g_fRoundFadeNow; }
+
+TEST_F(BaseRoundLogicTest, TheRoundAndTheRestartedRoundStartUnfaded) {
+  ASSERT_EQ(FadeMan::GetInstance(), nullptr);
+  FadeMan fade;
+  FadeMan::SetClock(&RoundFadeClock);
+  const float afClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const float afBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  fade.StartFade(afBlack, afClear, 10.0f, "PostProcessA:PPL_Fade");
+  fade.GraphicalUpdate(0.0f);
+  ASSERT_FALSE(fade.IsIdle());
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil([&] { return fade.IsIdle(); }));
+  EXPECT_TRUE(m_pRound->GetRoundSnapshot().IsValid()) << "on the tick the start snapshot is taken";
+  EXPECT_TRUE(fade.IsColour(0.0f, 0.0f, 0.0f, 0.0f));  // finished at its end
+  EXPECT_TRUE(fade.IsClearColourRequested());
+  fade.GraphicalUpdate(0.0f);
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+  ASSERT_TRUE(m_pRound->GetRoundSnapshot().IsValid());
+  EXPECT_TRUE(fade.IsIdle());  // nothing fades while the round plays
+
+  // The restart asks for its fade to black and for the restore, which
+  // comes at the end of that tick, before any frame has drawn the fade: the
+  // restarted round drops it and starts unfaded.
+  m_pEnder->Signal(BaseFlowEnder::kEnd_Restart);
+  bool bFadeAsked = false;
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        bFadeAsked = bFadeAsked || m_pRound->GetRoundState() == 13;
+        return bFadeAsked && m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None);
+      },
+      200));
+  EXPECT_TRUE(fade.IsIdle());
+  EXPECT_TRUE(fade.IsClearColourRequested());
+  fade.GraphicalUpdate(0.0f);
+  EXPECT_TRUE(fade.IsIdle()) << "no fade to black starts after the restore";
+  EXPECT_TRUE(fade.IsColour(0.0f, 0.0f, 0.0f, 0.0f));
+  FadeMan::SetClock(nullptr);
 }
 
 // The start snapshot is taken with the program's own state sources (the

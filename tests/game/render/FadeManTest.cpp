@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "qeb/xbase/QebAssertCapture.h"
@@ -18,6 +19,7 @@
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XUniform.h"
+#include "tests/qeb/xapp/RecordingApp.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 
@@ -105,6 +107,46 @@ TEST_F(FadeManTest, AZeroLengthFadeCompletesAtOnce) {
   EXPECT_FALSE(std::isnan(m_pFade->GetColour()[3]));
   EXPECT_TRUE(m_pFade->IsIdle());
   EXPECT_TRUE(m_pFade->IsColour(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+// The flow's fade to black: half a second from clear to black on the fade
+// layer, always under the same layer name (so the instance is kept).
+TEST_F(FadeManTest, FadeOutIsAHalfSecondFadeToBlackOnTheFadeLayer) {
+  m_pFade->FadeOut();
+  const FadeDesc& pending = m_pFade->GetPending();
+  EXPECT_EQ(pending.flags, FadeDesc::kColour);
+  EXPECT_EQ(pending.duration, 0.5f);
+  EXPECT_STREQ(pending.layerName, "PostProcessA:PPL_Fade");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pending.startColour[i], kFadeManClear[i]);
+    EXPECT_EQ(pending.endColour[i], kFadeManBlack[i]);
+  }
+  At(10.0f);
+  const char* pszLayer = m_pFade->GetCurrent().layerName;
+  At(10.25f);
+  EXPECT_TRUE(m_pFade->IsColour(0.0f, 0.0f, 0.0f, 0.5f));
+  m_pFade->FadeOut();
+  EXPECT_EQ(m_pFade->GetPending().layerName, pszLayer);
+}
+
+// An application that is quitting: the fade stops updating and touches
+// nothing, whatever is pending.
+TEST_F(FadeManTest, WhileQuittingTheUpdateAsksForNoMoreAndChangesNothing) {
+  struct QuittingApp : RecordingApp {
+    bool IsQuitRequested() override { return true; }
+  } app;
+  IXApplication* pBefore = QebGetApplication();
+  QebSetApplication(&app);
+  m_pFade->FadeOut();
+  m_pFade->RequestClearColour();
+  g_FadeManTestNow = 10.25f;
+  EXPECT_EQ(m_pFade->GraphicalUpdate(10.25f), FLT_MAX);
+  EXPECT_EQ(m_pFade->GetPending().flags, FadeDesc::kColour);  // not started
+  EXPECT_EQ(m_pFade->GetCurrent().flags, 0u);
+  EXPECT_EQ(m_pFade->GetProgress(), 0.0f);
+  QebSetApplication(pBefore);
+  EXPECT_EQ(m_pFade->GraphicalUpdate(10.25f), 0.0f);
+  EXPECT_EQ(m_pFade->GetCurrent().flags, FadeDesc::kColour);
 }
 
 // The fade shape: the fade programs, vertex first; its render states in
