@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,7 @@ class ScratchData {
   enum class Copy { kBytes, kHardLinks };
   explicit ScratchData(const std::string& strName, Copy eCopy = Copy::kBytes) {
     m_Root = fs::absolute("zarns_process_" + strName);
+    DetachMountsBelow(m_Root);
     fs::remove_all(m_Root);
     fs::create_directories(m_Root);
     fs::copy(test_support::DataFolder(), m_Root / "data",
@@ -118,6 +120,24 @@ class ScratchData {
   }
   ScratchData(const ScratchData&) = delete;
   ScratchData& operator=(const ScratchData&) = delete;
+
+  // A run that was killed (a time-out, the out-of-memory killer) can leave a
+  // file system a test mounted into its folder; the folder cannot be removed
+  // while it is there. Detaches every mount at or below the folder, deepest
+  // first, so the next run starts clean.
+  static void DetachMountsBelow(const fs::path& root) {
+    std::ifstream mounts("/proc/self/mounts");
+    const std::string strRoot = root.string();
+    std::vector<std::string> below;
+    for (std::string strLine; std::getline(mounts, strLine);) {
+      std::istringstream fields(strLine);
+      std::string strDevice, strPoint;
+      if (!(fields >> strDevice >> strPoint)) continue;
+      if (strPoint == strRoot || strPoint.rfind(strRoot + "/", 0) == 0) below.push_back(strPoint);
+    }
+    std::sort(below.begin(), below.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& strPoint : below) ::umount2(strPoint.c_str(), MNT_DETACH);
+  }
 
   fs::path Data() const { return m_Root / "data"; }
   fs::path Root() const { return m_Root; }

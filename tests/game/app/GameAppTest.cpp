@@ -29,6 +29,8 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "tests/game/app/GameAppTestSupport.h"
+#include "game/render/AntiAliasing.h"
+#include "game/render/CustomDraw.h"
 #include "game/render/FadeMan.h"
 #include "game/render/SceneScriptMan.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
@@ -117,10 +119,15 @@ TEST_F(GameAppTest, InitMountsTheLooseFoldersReadsTheOptionsAndBuildsTheTaskTree
       "CreateAntiAliasGeometry", "CreateZarnsLandscapeGeometry", "CreateParticleDesc",
       "CreateParticleInst",      "DeleteParticleInstance",       "CreateInstancedGeometry"};
   EXPECT_EQ(names, expected);
-  // The fade shape is the fade manager's; the others are not built yet.
-  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CreateFadeGeometry"), &FadeMan::CreateFadeGeometry);
+  // The fade, anti-aliasing and custom-draw shapes are their own managers';
+  // the others are not built yet.
+  const XResourceCreationRegistry& registry = XResourceCreationRegistry::GetInstance();
+  EXPECT_EQ(registry.Find("CreateFadeGeometry"), &FadeMan::CreateFadeGeometry);
+  EXPECT_EQ(registry.Find("CreateAntiAliasGeometry"), &AntiAliasing::CreateAntiAliasGeometry);
+  EXPECT_EQ(registry.Find("CustomDrawCreate"), &CustomDraw::CustomDrawCreate);
+  EXPECT_EQ(registry.Find("CustomDrawInstance"), &CustomDraw::CustomDrawInstance);
   EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateFadeGeometry", nullptr), E_FAIL);
-  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateAntiAliasGeometry", nullptr), E_NOTIMPL);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateParticleDesc", nullptr), E_NOTIMPL);
 }
 
 // A file written as "replays:probe.pqxr" lands in the host folder.
