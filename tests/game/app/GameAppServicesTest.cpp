@@ -667,6 +667,78 @@ TEST_F(GameAppServicesTest, ADisplayResetHandsTheNewContextTheGamesShaderArgumen
   EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
 }
 
+namespace {
+// Lets go of the application's main camera, as an application without a
+// game camera has it.
+struct MainCameraDrop : GameApp {
+  static void Drop(GameApp* pApp) { (pApp->*&MainCameraDrop::m_pCamera).Release(); }
+};
+}  // namespace
+
+// A reset while the game has no camera has no view to restore and rebuilds
+// everything else; a context without an "AmbientMap" surface keeps none (a
+// name it lacks answers its fallback, which is the context's own) and the
+// new context gets the kept surfaces that did exist.
+TEST_F(GameAppServicesTest, ADisplayResetWithoutAGameCameraOrAnAmbientMapRebuildsTheRest) {
+  UseGameSceneScript();
+  ASSERT_EQ(StartApp(""), 0);
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ASSERT_NE(pRenderManager, nullptr);
+  XOglContext* pOld = pRenderManager->GetContext();
+  if (!pOld) GTEST_SKIP() << "no render context here";
+  OglGameRenderEventHandler* pHandler = m_pApp->GetGameRenderEventHandler();
+  ASSERT_NE(pHandler, nullptr);
+  SceneScriptMan* pScenes = SceneScriptMan::GetInstance();
+  ASSERT_NE(pScenes, nullptr);
+  const uint32_t uLoads = pScenes->GetLoadCount();
+  const uint32_t uResets = pHandler->GetResetCount();
+  ASSERT_EQ(pOld->CreateRenderSurface("DRS_FullSurfaceColor", 16, 16, XImage::kImageFormat_A8R8G8B8), 0);
+  const QebPtr<XTextureMap> pDamage(pOld->FindRenderSurface("DRS_FullSurfaceColor"));
+  XTextureMap* pOldAmbient = pOld->FindRenderSurface("AmbientMap");
+  ASSERT_TRUE(!pOldAmbient || !(pOldAmbient->m_Texture && pOldAmbient->m_Texture->m_Name == "AmbientMap"));
+  const QebPtr<IXCamera> pOldFade(m_pApp->GetLayerCamera(GameApp::kCamera_Fade));
+  MainCameraDrop::Drop(m_pApp);
+  ASSERT_EQ(m_pApp->GetCamera(), nullptr);
+  CDeferredRenderer::DestroyInstance();
+
+  // Twice: a reset after one without a camera finds nothing left over.
+  for (uint32_t uReset = 1; uReset <= 2; ++uReset) {
+    SCOPED_TRACE(uReset);
+    pRenderManager->ResetDisplay();
+    EXPECT_EQ(pHandler->GetResetCount(), uResets + uReset);
+    EXPECT_EQ(pScenes->GetLoadCount(), uLoads + uReset);
+    EXPECT_EQ(m_pApp->GetCamera(), nullptr);
+    // The other cameras were made again for the display and bound.
+    EXPECT_NE(m_pApp->GetLayerCamera(GameApp::kCamera_Fade), pOldFade.Get());
+    EXPECT_EQ(pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_Fade"),
+              m_pApp->GetLayerCamera(GameApp::kCamera_Fade));
+    // The anti-aliasing refreshed its layers' camera and its mode (none).
+    SceneScript* pScript = pRenderManager->GetSceneScript();
+    ASSERT_NE(pScript, nullptr);
+    ASSERT_NE(pRenderManager->FindLayerCamera("PostProcessA:PPL_GUI_1"), nullptr);
+    EXPECT_EQ(pRenderManager->FindLayerCamera("AAPass:AALayer"), pRenderManager->FindLayerCamera("PostProcessA:PPL_GUI_1"));
+    EXPECT_FALSE(pScript->FindPass("AAPass")->IsEnabled());
+    EXPECT_EQ(pScript->FindPass("PostProcessA")->GetCanvas(), -1);
+    // The deferred renderer that was off runs on the new context.
+    CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance();
+    ASSERT_NE(pDeferred, nullptr);
+    EXPECT_TRUE(pDeferred->IsEnabled());
+    EXPECT_EQ(pDeferred->GetContextOption(), 1u);
+    // The damage target went over; no "AmbientMap" was kept or handed on.
+    XOglContext* pNew = pRenderManager->GetContext();
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(pNew->FindRenderSurface("DRS_FullSurfaceColor"), pDamage.Get());
+    XTextureMap* pAmbient = pNew->FindRenderSurface("AmbientMap");
+    EXPECT_TRUE(!pAmbient || !(pAmbient->m_Texture && pAmbient->m_Texture->m_Name == "AmbientMap"));
+    for (uint32_t i = 0; i < OglGameRenderEventHandler::kKeptSurfaceCount; ++i)
+      EXPECT_EQ(pHandler->GetHeldSurface(i), nullptr) << i;
+    // And the next frame draws the script's passes.
+    pRenderManager->Render(1.0f / 60.0f, -1, -1);
+    EXPECT_FALSE(pRenderManager->GetLastFramePasses().empty());
+  }
+  m_pApp->ShutdownApp();
+}
+
 // The handler's count is plain and main-thread only: a release it does not
 // cover is refused with a report, never a second delete.
 TEST(OglGameRenderEventHandlerTest, AReleaseBelowZeroIsRefused) {
