@@ -29,6 +29,8 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "tests/game/app/GameAppTestSupport.h"
+#include "game/render/AntiAliasing.h"
+#include "game/render/CustomDraw.h"
 #include "game/render/FadeMan.h"
 #include "game/render/SceneScriptMan.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
@@ -117,10 +119,21 @@ TEST_F(GameAppTest, InitMountsTheLooseFoldersReadsTheOptionsAndBuildsTheTaskTree
       "CreateAntiAliasGeometry", "CreateZarnsLandscapeGeometry", "CreateParticleDesc",
       "CreateParticleInst",      "DeleteParticleInstance",       "CreateInstancedGeometry"};
   EXPECT_EQ(names, expected);
-  // The fade shape is the fade manager's; the others are not built yet.
+  // The fade shape is the fade manager's, the custom draw's and the
+  // anti-aliasing's shapes their classes'.
   EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CreateFadeGeometry"), &FadeMan::CreateFadeGeometry);
   EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateFadeGeometry", nullptr), E_FAIL);
-  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateAntiAliasGeometry", nullptr), E_NOTIMPL);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CustomDrawCreate"), &CustomDraw::CustomDrawCreate);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CustomDrawInstance"), &CustomDraw::CustomDrawInstance);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CreateAntiAliasGeometry"),
+            &AntiAliasing::CreateAntiAliasGeometry);
+  // Without an instance to build below, the anti-aliasing builds nothing
+  // and is left to build its shapes when one comes.
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateAntiAliasGeometry", nullptr), 0);
+  if (AntiAliasing* pAA = AntiAliasing::GetInstance()) {
+    EXPECT_EQ(pAA->GetAAShape(), nullptr);
+    EXPECT_EQ(pAA->GetPreShape(), nullptr);
+  }
 }
 
 // A file written as "replays:probe.pqxr" lands in the host folder.
