@@ -107,6 +107,30 @@ class GameAppServicesTest : public GameAppFixture {
     ASSERT_FALSE(strText.empty());
     apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
   }
+  // The application started on the game's scene script, with what a
+  // display-reset test looks at; skipped where there is no render context.
+  struct ResetRig {
+    XOpenGLRenderManager* pRenderManager = nullptr;
+    XOglContext* pContext = nullptr;
+    OglGameRenderEventHandler* pHandler = nullptr;
+    SceneScriptMan* pScenes = nullptr;
+    uint32_t uLoads = 0;
+    uint32_t uResets = 0;
+  };
+  void StartForResets(ResetRig& rig) {
+    UseGameSceneScript();
+    ASSERT_EQ(StartApp(""), 0);
+    rig.pRenderManager = QebGetOpenGLRenderManager();
+    ASSERT_NE(rig.pRenderManager, nullptr);
+    rig.pContext = rig.pRenderManager->GetContext();
+    if (!rig.pContext) GTEST_SKIP() << "no render context here";
+    rig.pHandler = m_pApp->GetGameRenderEventHandler();
+    ASSERT_NE(rig.pHandler, nullptr);
+    rig.pScenes = SceneScriptMan::GetInstance();
+    ASSERT_NE(rig.pScenes, nullptr);
+    rig.uLoads = rig.pScenes->GetLoadCount();
+    rig.uResets = rig.pHandler->GetResetCount();
+  }
 };
 
 }  // namespace
@@ -542,18 +566,15 @@ TEST_F(GameAppServicesTest, ADisplayResetSizesTheSceneFromTheAppliedModeNotARequ
 // the layers' contents and hands the surfaces that outlive a context to the
 // new one; the frames go on drawing the script's passes.
 TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurfacesThatOutliveIt) {
-  UseGameSceneScript();
-  ASSERT_EQ(StartApp(""), 0);
-  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  ASSERT_NE(pRenderManager, nullptr);
-  XOglContext* pOld = pRenderManager->GetContext();
-  if (!pOld) GTEST_SKIP() << "no render context here";
-  OglGameRenderEventHandler* pHandler = m_pApp->GetGameRenderEventHandler();
-  ASSERT_NE(pHandler, nullptr);
-  SceneScriptMan* pScenes = SceneScriptMan::GetInstance();
-  ASSERT_NE(pScenes, nullptr);
-  const uint32_t uLoads = pScenes->GetLoadCount();
-  const uint32_t uResets = pHandler->GetResetCount();
+  ResetRig rig;
+  StartForResets(rig);
+  if (HasFatalFailure() || IsSkipped()) return;
+  XOpenGLRenderManager* pRenderManager = rig.pRenderManager;
+  XOglContext* pOld = rig.pContext;
+  OglGameRenderEventHandler* pHandler = rig.pHandler;
+  SceneScriptMan* pScenes = rig.pScenes;
+  const uint32_t uLoads = rig.uLoads;
+  const uint32_t uResets = rig.uResets;
   const bool bWasFullscreen = pRenderManager->GetCurrentSettings()->bFullscreen != 0;
 
   // Surfaces of the old context: two that are kept, one that is not.
@@ -665,6 +686,70 @@ TEST_F(GameAppServicesTest, ADisplayResetHandsTheNewContextTheGamesShaderArgumen
   m_pApp->ShutdownApp();
   EXPECT_EQ(CDeferredRenderer::PeekInstance(), nullptr);
   EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+}
+
+namespace {
+// Lets go of the application's main camera, as an application without a
+// game camera has it.
+struct MainCameraDrop : GameApp {
+  static void Drop(GameApp* pApp) { (pApp->*&MainCameraDrop::m_pCamera).Release(); }
+};
+}  // namespace
+
+// A reset while the game has no camera has no view to restore and rebuilds
+// everything else; a context without an "AmbientMap" surface keeps none (a
+// name it lacks answers its fallback, which is the context's own) and the
+// new context gets the kept surfaces that did exist.
+TEST_F(GameAppServicesTest, ADisplayResetWithoutAGameCameraOrAnAmbientMapRebuildsTheRest) {
+  ResetRig rig;
+  StartForResets(rig);
+  if (HasFatalFailure() || IsSkipped()) return;
+  XOpenGLRenderManager* pRenderManager = rig.pRenderManager;
+  ASSERT_EQ(rig.pContext->CreateRenderSurface("DRS_FullSurfaceColor", 16, 16, XImage::kImageFormat_A8R8G8B8), 0);
+  const QebPtr<XTextureMap> pDamage(rig.pContext->FindRenderSurface("DRS_FullSurfaceColor"));
+  XTextureMap* pOldAmbient = rig.pContext->FindRenderSurface("AmbientMap");
+  ASSERT_TRUE(!pOldAmbient || !(pOldAmbient->m_Texture && pOldAmbient->m_Texture->m_Name == "AmbientMap"));
+  const QebPtr<IXCamera> pOldFade(m_pApp->GetLayerCamera(GameApp::kCamera_Fade));
+  MainCameraDrop::Drop(m_pApp);
+  ASSERT_EQ(m_pApp->GetCamera(), nullptr);
+  CDeferredRenderer::DestroyInstance();
+
+  // Twice: a reset after one without a camera finds nothing left over.
+  for (uint32_t uReset = 1; uReset <= 2; ++uReset) {
+    SCOPED_TRACE(uReset);
+    pRenderManager->ResetDisplay();
+    EXPECT_EQ(rig.pHandler->GetResetCount(), rig.uResets + uReset);
+    EXPECT_EQ(rig.pScenes->GetLoadCount(), rig.uLoads + uReset);
+    EXPECT_EQ(m_pApp->GetCamera(), nullptr);
+    // The other cameras were made again for the display and bound.
+    EXPECT_NE(m_pApp->GetLayerCamera(GameApp::kCamera_Fade), pOldFade.Get());
+    EXPECT_EQ(pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_Fade"),
+              m_pApp->GetLayerCamera(GameApp::kCamera_Fade));
+    // The anti-aliasing refreshed its layers' camera and its mode (none).
+    SceneScript* pScript = pRenderManager->GetSceneScript();
+    ASSERT_NE(pScript, nullptr);
+    ASSERT_NE(pRenderManager->FindLayerCamera("PostProcessA:PPL_GUI_1"), nullptr);
+    EXPECT_EQ(pRenderManager->FindLayerCamera("AAPass:AALayer"), pRenderManager->FindLayerCamera("PostProcessA:PPL_GUI_1"));
+    EXPECT_FALSE(pScript->FindPass("AAPass")->IsEnabled());
+    EXPECT_EQ(pScript->FindPass("PostProcessA")->GetCanvas(), -1);
+    // The deferred renderer that was off runs on the new context.
+    CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance();
+    ASSERT_NE(pDeferred, nullptr);
+    EXPECT_TRUE(pDeferred->IsEnabled());
+    EXPECT_EQ(pDeferred->GetContextOption(), 1u);
+    // The damage target went over; no "AmbientMap" was kept or handed on.
+    XOglContext* pNew = pRenderManager->GetContext();
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(pNew->FindRenderSurface("DRS_FullSurfaceColor"), pDamage.Get());
+    XTextureMap* pAmbient = pNew->FindRenderSurface("AmbientMap");
+    EXPECT_TRUE(!pAmbient || !(pAmbient->m_Texture && pAmbient->m_Texture->m_Name == "AmbientMap"));
+    for (uint32_t i = 0; i < OglGameRenderEventHandler::kKeptSurfaceCount; ++i)
+      EXPECT_EQ(rig.pHandler->GetHeldSurface(i), nullptr) << i;
+    // And the next frame draws the script's passes.
+    pRenderManager->Render(1.0f / 60.0f, -1, -1);
+    EXPECT_FALSE(pRenderManager->GetLastFramePasses().empty());
+  }
+  m_pApp->ShutdownApp();
 }
 
 // The handler's count is plain and main-thread only: a release it does not

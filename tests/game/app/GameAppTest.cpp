@@ -119,14 +119,21 @@ TEST_F(GameAppTest, InitMountsTheLooseFoldersReadsTheOptionsAndBuildsTheTaskTree
       "CreateAntiAliasGeometry", "CreateZarnsLandscapeGeometry", "CreateParticleDesc",
       "CreateParticleInst",      "DeleteParticleInstance",       "CreateInstancedGeometry"};
   EXPECT_EQ(names, expected);
-  // The fade, anti-aliasing and custom-draw shapes are their own managers';
-  // the others are not built yet.
-  const XResourceCreationRegistry& registry = XResourceCreationRegistry::GetInstance();
-  EXPECT_EQ(registry.Find("CreateFadeGeometry"), &FadeMan::CreateFadeGeometry);
-  EXPECT_EQ(registry.Find("CreateAntiAliasGeometry"), &AntiAliasing::CreateAntiAliasGeometry);
-  EXPECT_EQ(registry.Find("CustomDrawCreate"), &CustomDraw::CustomDrawCreate);
-  EXPECT_EQ(registry.Find("CustomDrawInstance"), &CustomDraw::CustomDrawInstance);
+  // The fade shape is the fade manager's, the custom draw's and the
+  // anti-aliasing's shapes their classes'.
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CreateFadeGeometry"), &FadeMan::CreateFadeGeometry);
   EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateFadeGeometry", nullptr), E_FAIL);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CustomDrawCreate"), &CustomDraw::CustomDrawCreate);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CustomDrawInstance"), &CustomDraw::CustomDrawInstance);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CreateAntiAliasGeometry"),
+            &AntiAliasing::CreateAntiAliasGeometry);
+  // Without an instance to build below, the anti-aliasing builds nothing
+  // and is left to build its shapes when one comes.
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateAntiAliasGeometry", nullptr), 0);
+  if (AntiAliasing* pAA = AntiAliasing::GetInstance()) {
+    EXPECT_EQ(pAA->GetAAShape(), nullptr);
+    EXPECT_EQ(pAA->GetPreShape(), nullptr);
+  }
   EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateParticleDesc", nullptr), E_NOTIMPL);
 }
 
