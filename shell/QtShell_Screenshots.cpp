@@ -1,14 +1,41 @@
 #include "shell/QtShell_Screenshots.h"
 
 #include <cstdio>
+#include <string>
 
 #include "qeb/qebhelp/Qeb3dAppBase.h"
 #include "qeb/stream/XFolderStorage.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "shell/QtShell_Logging.h"
 #include "sys/base/SysFile.h"
 #include "sys/base/SysProcess.h"
 #include "sys/input/SysKeyCodes.h"
 #include "sys/input/SysKeyboardSource.h"
+
+namespace {
+
+// Says what the pictured frame was made of: its primitive records counted
+// by kind, so that a run without a window can be held against one in.
+void LogFrameRecords() {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (!pRenderManager) return;
+  static constexpr const char* kNames[XPrimitiveSystem::kKindCount] = {
+      "empty", "placeholder", "quad", "line", "silhouette", "world silhouette", "glyph", "capture", "bake", "quad 9"};
+  const XPrimitiveSystem::KindTally& kinds = pRenderManager->GetPrimitiveSystem().GetLastFrameKinds();
+  std::string strKinds;
+  uint32_t uTotal = 0;
+  for (uint32_t uKind = 0; uKind < kinds.size(); ++uKind) {
+    if (kinds[uKind] == 0) continue;
+    uTotal += kinds[uKind];
+    strKinds += (strKinds.empty() ? " (" : ", ") + std::string(kNames[uKind]) + " " + std::to_string(kinds[uKind]);
+  }
+  if (!strKinds.empty()) strKinds += ")";
+  QtShell_Logging::GetInstance()->Log20("QtShell_Screenshots", "The frame pictured drew %u primitive records%s",
+                                        uTotal, strKinds.c_str());
+}
+
+}  // namespace
 
 QtShell_Screenshots::QtShell_Screenshots() = default;
 QtShell_Screenshots::~QtShell_Screenshots() = default;
@@ -99,6 +126,9 @@ bool QtShell_Screenshots::Take(QebHelp::Qeb3dAppBase* pApp, const char* pszName)
                 m_strFolder.c_str(), static_cast<unsigned>(hr));
     return false;
   }
+  // Said before the picture's own line, which tells a watching test the
+  // picture is there.
+  LogFrameRecords();
   if (pszName)
     pLog->Log20("QtShell_Screenshots", "A screenshot of the frame was written into '%s' as %s", m_strFolder.c_str(),
                 pszName);

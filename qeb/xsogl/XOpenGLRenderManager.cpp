@@ -548,6 +548,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
   // layer outside the script) are spent too: records are added afresh
   // every frame.
   m_PrimitiveSystem.ResetLayers();
+  m_PrimitiveSystem.EndFrameTally();
   for (IXRenderEventHandler* p : handlers) p->OnEndFrame();
   return 0;
 }

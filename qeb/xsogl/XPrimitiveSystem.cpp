@@ -212,9 +212,18 @@ bool XPrimitiveSystem::Update(float fDt, int32_t iFrameValue) {
   return true;
 }
 
+void XPrimitiveSystem::TallyLayer(const XPrimitiveLayer& layer) {
+  if (!layer.m_pSubList) return;
+  for (int32_t i = 0; i < layer.m_Count; ++i) {
+    const uint32_t uKind = layer.m_pSubList[i].uKind;
+    if (uKind != XPrimitive::kEmpty && uKind < kKindCount) ++m_FrameKinds[uKind];
+  }
+}
+
 void XPrimitiveSystem::ResetLayers() {
   if (!m_pLayers) return;
   for (int32_t i = 0; i < m_LayerAmount; ++i) {
+    TallyLayer(m_pLayers[i]);
     m_pLayers[i].m_Count = 0;
     m_pLayers[i].m_BatchCount = 0;
   }
@@ -539,7 +548,10 @@ bool XPrimitiveSystem::BuildBatches(int32_t iLayerIndex) {
 }
 
 bool XPrimitiveSystem::DrawLayer(int32_t iLayerIndex, const XMatrix4f& viewProjection, const int32_t* /*aiViewport*/) {
-  if (!m_pLayers || !BuildBatches(iLayerIndex)) return false;
+  const XPrimitiveLayer* pDrawn = GetLayer(iLayerIndex);
+  if (!pDrawn) return false;
+  TallyLayer(*pDrawn);
+  if (!BuildBatches(iLayerIndex)) return false;
   XPrimitiveLayer& layer = m_pLayers[iLayerIndex];
   m_uCurrentShaderType = 0;
   m_uBoundTexture = 0;

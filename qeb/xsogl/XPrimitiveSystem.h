@@ -9,6 +9,7 @@
 // allocated per record. Main thread only, no locks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -323,13 +324,29 @@ class XPrimitiveSystem {
   // quad record as the quad builder places them, before truncation.
   static void QuadCorners(const XPrimitive& record, float afX[4], float afY[4]);
 
+  // The records of a frame counted by kind as their layers are drawn or
+  // emptied (a frame's records are the same whether or not it is seen):
+  // the frame being made, and the last one ended.
+  static constexpr uint32_t kKindCount = XPrimitive::kQuadAlt + 1;
+  using KindTally = std::array<uint32_t, kKindCount>;
+  const KindTally& GetLastFrameKinds() const { return m_LastFrameKinds; }
+  // Keeps this frame's count as the last frame's and starts the next.
+  void EndFrameTally() {
+    m_LastFrameKinds = m_FrameKinds;
+    m_FrameKinds.fill(0);
+  }
+
  protected:
   // Resolves the deferred values of a record (kFlagDeferred) and clears
   // the flag.
   static void ResolveDeferred(XPrimitive& record);
   void SortAndMerge(XPrimitiveLayer& layer);
+  // Adds the layer's records to this frame's count by kind.
+  void TallyLayer(const XPrimitiveLayer& layer);
 
   std::unique_ptr<XPrimitiveLayer[]> m_pLayers;
+  KindTally m_FrameKinds{};
+  KindTally m_LastFrameKinds{};
   int32_t m_iMaxLayersLimit = XPRIM_MAX_LAYERS - 1;
   int32_t m_iMaxItemsLimit = XPRIM_MAX_SUBS - 1;
   int32_t m_LayerAmount = 0;

@@ -125,6 +125,51 @@ TEST(ZarnsUIArchiveTest, WithoutTheArchiveTheUIReadsItsLooseFolderAndTheMatchSti
   EXPECT_NE(run.strOutput.find("root:/UIData/textures/legal_logo.png"), std::string::npos) << run.strOutput;
 }
 
+// What the run's log says the frame pictured as strPicture drew: the
+// primitive records by kind of the line said just before the picture's.
+std::string RecordsOfThePicture(const std::string& strOutput, const std::string& strPicture) {
+  const std::string strRecords = "The frame pictured drew ";
+  const size_t uWritten = strOutput.find("as " + strPicture);
+  if (uWritten == std::string::npos) return {};
+  const size_t uAt = strOutput.rfind(strRecords, uWritten);
+  if (uAt == std::string::npos) return {};
+  const size_t uEnd = strOutput.find('\n', uAt);
+  return strOutput.substr(uAt + strRecords.size(), uEnd == std::string::npos ? uEnd : uEnd - uAt - strRecords.size());
+}
+
+// The loading screen's frame in a window and without one: each run says
+// what the frame pictured drew, by kind, and the run without a window plays
+// on to its end with exit 0. The window run's time to the picture sets the
+// other's end, generously: it must still have pictured frame 400 first.
+TEST(ZarnsUIArchiveTest, WithoutAWindowTheLoadingScreensFrameIsCountedAndTheRunEndsWell) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData window("ui_records_window");
+  window.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600\n");
+  bool bSent = false;
+  const RunResult seen =
+      zarnstest::RunInAWindowToFrames(window, server.GetDisplay(), "400", "Frame000400.png", bSent);
+  ASSERT_FALSE(seen.bHung) << seen.strOutput;
+  ASSERT_TRUE(bSent) << seen.strOutput;
+  // The screen's clear, the plate and the bar at least: quads, no other kind.
+  const std::string strSeen = RecordsOfThePicture(seen.strOutput, "Frame000400.png");
+  EXPECT_NE(strSeen.find(" primitive records (quad "), std::string::npos) << strSeen;
+  EXPECT_EQ(strSeen.find(","), std::string::npos) << strSeen;
+
+  ScratchData headless("ui_records_headless");
+  const int iQuitAfter = 60 + 2 * static_cast<int>(seen.dSeconds);
+  headless.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + std::to_string(iQuitAfter) + "\n");
+  const RunResult unseen = headless.Run({"/SCREENSHOTFRAMES:400"},
+                                        {"XDG_DATA_HOME=" + (headless.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                                        iQuitAfter + 300.0);
+  ASSERT_FALSE(unseen.bHung) << unseen.strOutput;
+  EXPECT_EQ(unseen.iExitCode, 0) << unseen.strOutput;
+  EXPECT_NE(unseen.strOutput.find("The game display draws off screen"), std::string::npos) << unseen.strOutput;
+  const std::string strUnseen = RecordsOfThePicture(unseen.strOutput, "Frame000400.png");
+  EXPECT_NE(strUnseen.find(" primitive records (quad "), std::string::npos) << unseen.strOutput;
+  EXPECT_EQ(unseen.strOutput.find("Unable to create Node"), std::string::npos) << unseen.strOutput;
+}
+
 // A "/SCREENSHOTFRAMES:" whose value is no list of frames stops the run
 // before it starts: a picture asked for must not silently never come.
 TEST(ZarnsUIArchiveTest, AFrameListThatIsNoListStopsTheRunWithExitTwo) {

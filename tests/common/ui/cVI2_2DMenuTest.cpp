@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "VI2FlowSceneSupport.h"
+#include "common/ui/cNDS_Store.h"
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_UIClock.h"
@@ -15,10 +16,19 @@ namespace cVI2_2DMenuTestCases {
 
 int g_iAnswer = 1;
 int g_iAsked = 0;
-int Activator(const XID&, cVI2_2DP* pCaller) {
+XID g_LastContext;  // the context the activator was last asked with
+int Activator(const XID& context, cVI2_2DP* pCaller) {
   if (pCaller) ++g_iAsked;
+  g_LastContext = context;
   return g_iAnswer;
 }
+
+// A list with a store of row ids, as the menus of its rows read it.
+class CVI22DMenuTestList : public cVI2_2DP {
+ public:
+  cNDS_Store* GetDataList() override { return &m_Store; }
+  cNDS_Store m_Store;
+};
 
 uint32_t Id(uint16_t uType, uint16_t uIndex) { return XID(uType, uIndex).ToU32(); }
 
@@ -112,6 +122,30 @@ TEST_F(CVI22DMenuTest, ANullContextLeavesTheMenuAsItIsWhenItIgnoresIt) {
   EXPECT_TRUE(pOn->HasFlags(cVI2_2DP::kFlagActive));
   EXPECT_FALSE(pOff->HasFlags(cVI2_2DP::kFlagActive));
   EXPECT_EQ(g_iAsked, 0);
+}
+
+TEST_F(CVI22DMenuTest, ARowsMenuIsAskedWithItsRowsElementAndARowOutsideTheStoreWithZero) {
+  auto* pList = new CVI22DMenuTestList();  // the scene owns it
+  ASSERT_TRUE(m_pScene->AddItem(pList, Id(9001, 50), true));
+  pList->m_Store.CreateIDStore();
+  cVUZ_Filter* pRows = pList->m_Store.GetIDList();
+  pRows->Allocate(4);
+  for (uint16_t u = 0; u < 4; ++u) pRows->Add(XID(13001, static_cast<uint16_t>(100 + u)));
+  cVI2_2DMenu* pRow = MakeMenu(m_pScene, 12, Activated(1));
+  cNDS_ID& binding = pRow->GetNDSID();
+  binding.m_DataParentID = XID(9001, 50);
+  binding.m_FieldID = XID(12002, 3);
+  binding.m_OffsetIndex = 2;
+  struct Case {
+    int32_t iListIndex;
+    XID expected;
+  } const kCases[] = {{1, XID(13001, 103)}, {-2, XID(13001, 100)}, {2, XID()}, {-3, XID()}};
+  for (const Case& c : kCases) {
+    pList->SetNDSDataIndex(c.iListIndex);
+    g_LastContext = XID(1, 1);
+    pRow->EvaluateActivator();
+    EXPECT_EQ(g_LastContext, c.expected) << c.iListIndex;
+  }
 }
 
 TEST_F(CVI22DMenuTest, OnlyGlobalActivatorsAreAskedInASceneTheFlowDoesNotDrive) {

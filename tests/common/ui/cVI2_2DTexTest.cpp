@@ -10,6 +10,8 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xwad/XWadFormat.h"
+#include "qeb/xwad/XWadNode.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
 #include "tests/common/ui/VI2ItemTestSupport.h"
@@ -67,6 +69,63 @@ TEST_F(CVI22DTexTest, ANamedTextureIsPreparedOnTheFirstDrawAndDrawnAsATexturedQu
   pItem->SetTextureByName("root:/UIData/textures/Nowhere.png");
   EXPECT_TRUE(asserts.HasExpression("res"));
   EXPECT_EQ(pItem->GetResID(), pPicture->GetID().ToU32());
+}
+
+// A 64 x 32 picture at (32, 96) of a 256 x 128 atlas page, as an archive's
+// directory reader makes the two nodes.
+class CVI22DTexAtlasTest : public CVI22DTexTest {
+ protected:
+  void SetUp() override {
+    CVI22DTexTest::SetUp();
+    XWadFormat::FileRecord page;
+    page.atlasWidth = 256;
+    page.atlasHeight = 128;
+    m_Page.SetFromRecord(page, nullptr);
+    XWadFormat::FileRecord cut;
+    cut.rectX = 32;
+    cut.rectY = 96;
+    cut.rectWidth = 64;
+    cut.rectHeight = 32;
+    m_Cut.SetFromRecord(cut, nullptr);
+    m_Cut.SetAtlasNode(&m_Page);
+  }
+  XWadNode m_Page;
+  XWadNode m_Cut;
+};
+
+TEST_F(CVI22DTexAtlasTest, APictureOfAnAtlasPageDrawsItsOwnPartOfThePageMarkedAsAtlas) {
+  static constexpr float kPart[4] = {0.125f, 0.75f, 0.375f, 1.0f};
+  cRM_Texture* pCut = AddTexture("uidata:/textures/cut.png");
+  ASSERT_TRUE(pCut->SetFromWadNode(&m_Cut));
+  ASSERT_TRUE(pCut->IsInAtlas());
+  cVI2_2DTex* pItem = Make(20);
+  pItem->SetResID(pCut->GetID().ToU32());
+  const XPrimitive* pRecord = Draw(pItem);
+  ASSERT_NE(pRecord, nullptr);
+  EXPECT_EQ(pRecord->m_TexID[0], pCut->GetTextureName());
+  EXPECT_EQ(pRecord->uFlags, XPrimitive::kFlagMatrix | XPrimitive::kFlagAtlas);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pRecord->afTexCoords[i], kPart[i]) << i;
+    EXPECT_EQ(pItem->GetTexRect()[i], kPart[i]) << i;
+  }
+
+  // A query naming the atlas picture keeps its rectangle; one naming a
+  // texture of its own draws it whole and no longer as atlas.
+  cRM_Texture* pWhole = AddTexture("uidata:/textures/whole.png");
+  cNDS_Query query;
+  query.m_TextureID = pCut->GetID();
+  for (int i = 0; i < 4; ++i) query.m_TextureRect[i] = kPart[i];
+  cVI2_2DTex* pQueried = Make(21);
+  EXPECT_TRUE(pQueried->SetValueFromQuery(query));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pQueried->GetTexRect()[i], kPart[i]) << i;
+  query.m_TextureID = pWhole->GetID();
+  EXPECT_TRUE(pQueried->SetValueFromQuery(query));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pQueried->GetTexRect()[i], i < 2 ? 0.0f : 1.0f) << i;
+  pRecord = Draw(pQueried);
+  ASSERT_NE(pRecord, nullptr);
+  EXPECT_EQ(pRecord->m_TexID[0], pWhole->GetTextureName());
+  EXPECT_EQ(pRecord->uFlags & XPrimitive::kFlagAtlas, 0u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pRecord->afTexCoords[i], i < 2 ? 0.0f : 1.0f) << i;
 }
 
 TEST_F(CVI22DTexTest, SettingATextureAsksForARebuildOnceAndShowsTheWholeTexture) {

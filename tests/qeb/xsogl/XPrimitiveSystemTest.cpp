@@ -492,3 +492,31 @@ TEST(XPrimitiveCaptureTest, ACaptureTakesANodeOfItsBoundsAndIsShownFromItsRectan
   EXPECT_EQ(prims.EndCapture(), nullptr);
   pRm->SetSceneScript(nullptr);
 }
+
+// A frame's records are counted by kind as its layers are emptied, sorted
+// and merged or not, and the count is the last frame's once the frame ends.
+TEST_F(XPrimitiveSystemTest, AFramesRecordsAreCountedByKindWhenItEnds) {
+  const float afUV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  for (int i = 0; i < 3; ++i) ASSERT_NE(Quad(0, 0.0f, 5), nullptr);
+  for (int i = 0; i < 2; ++i) ASSERT_NE(Line(1, 1.0f), nullptr);
+  ASSERT_NE(m_System.AddFontQuad(2, 5, afUV, 1, 2, 3, 4, 0, 6, kWhite, 0, afUV), nullptr);
+  ASSERT_NE(m_System.AddPrimitive(3), nullptr);  // never given a kind: not counted
+  ASSERT_TRUE(m_System.BuildBatches(0));         // three quads merged into one batch
+  m_System.ResetLayers();
+  EXPECT_EQ(m_System.GetLastFrameKinds()[XPrimitive::kQuad], 0u) << "the frame has not ended";
+  m_System.EndFrameTally();
+  XPrimitiveSystem::KindTally expected{};
+  expected[XPrimitive::kQuad] = 3;
+  expected[XPrimitive::kLine] = 2;
+  expected[XPrimitive::kFont] = 1;
+  EXPECT_EQ(m_System.GetLastFrameKinds(), expected);
+
+  // A layer that overflows is emptied with its records counted; a frame
+  // with no records of its own counts none.
+  for (int i = 0; i < 9; ++i) m_System.AddRect(0, 0, 0, 1, 1, 0, 0, kWhite, 0);
+  m_System.ResetLayers();
+  m_System.EndFrameTally();
+  EXPECT_EQ(m_System.GetLastFrameKinds()[XPrimitive::kQuad], 8u);
+  m_System.EndFrameTally();
+  EXPECT_EQ(m_System.GetLastFrameKinds(), XPrimitiveSystem::KindTally{});
+}
