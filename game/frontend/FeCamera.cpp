@@ -46,6 +46,17 @@ void Place(IXCamera* pCamera, const FeCameraLayout& L, bool bProjection) {
                            L.m_Projection[4], L.m_Projection[5], L.m_bOrthographic});
 }
 
+// The overlay camera (the GUI's cursors and loading screen) draws GUI
+// units: seen from its place, an orthographic view of exactly the GUI
+// area (y up, as the pointer moves), so that an item submitted at a GUI
+// point stands where the pointer at that point is shown.
+void FitOverlay(IXCamera* pCamera, const FeCameraLayout& L) {
+  if (pCamera == nullptr) return;
+  const float cx = L.m_Position[0], cy = L.m_Position[1];
+  pCamera->SetFrustum(XCameraFrustum{L.m_GuiTopLeft.x - cx, L.m_GuiBottomRight.x - cx, L.m_GuiTopLeft.y - cy,
+                                     L.m_GuiBottomRight.y - cy, L.m_Projection[4], L.m_Projection[5], true});
+}
+
 }  // namespace FeCameraDetail
 
 bool FeComputeCameraLayout(int32_t iLayout, const Gui::Point& guiScreen, float fDisplayAspect,
@@ -138,6 +149,7 @@ void FeSetupCameras(int32_t iLayout, bool bKeepMainCamera) {
     if (!bKeepMainCamera) FeCameraDetail::Place(pApp->GetCamera(), L, true);
     FeCameraDetail::Place(pApp->GetLayerCamera(GameApp::kCamera_GuiBG), L, true);
     FeCameraDetail::Place(pApp->GetLayerCamera(GameApp::kCamera_Overlay), L, false);
+    FeCameraDetail::FitOverlay(pApp->GetLayerCamera(GameApp::kCamera_Overlay), L);
   }
   const Gui::Point size(L.m_GuiBottomRight.x - L.m_GuiTopLeft.x, L.m_GuiBottomRight.y - L.m_GuiTopLeft.y);
   Gui::SetScreenArea(Gui::Point(0.0f, 0.0f), size);

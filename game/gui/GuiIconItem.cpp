@@ -55,8 +55,10 @@ void IconItemImpl::Prepare() {
   pSprites->GetEnables()[0] = 1;
   XArrayView<XColor4ub> colours = pSprites->GetColours();
   if (colours.uCount) colours[0] = XColor4ub{m_Colour.r, m_Colour.g, m_Colour.b, m_Colour.a};
+  // A sprite's size is its half-extent: the quad, scaled by the item's
+  // size at submit, covers the item (its hit area), no more.
   XArrayView<XVector2f> sizes = pSprites->GetSizes();
-  if (sizes.uCount) sizes[0] = XVector2f{1.0f, 1.0f};
+  if (sizes.uCount) sizes[0] = XVector2f{0.5f, 0.5f};
   if (XSpriteSet* pSet = pSprites->GetSpriteSet()) pSet->m_RenderHints = static_cast<uint8_t>(m_Mode & 0xFFu);
 }
 

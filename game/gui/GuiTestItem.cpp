@@ -310,8 +310,9 @@ void TestItemImpl::Prepare() {
       pSprites->GetEnables()[0] = 1;
       XArrayView<XColor4ub> colours = pSprites->GetColours();
       if (colours.uCount) colours[0] = TestItemColour(kColourBackground);
+      // The half-extent: the quad covers the entry's size.
       XArrayView<XVector2f> sizes = pSprites->GetSizes();
-      if (sizes.uCount) sizes[0] = XVector2f{1.0f, 1.0f};
+      if (sizes.uCount) sizes[0] = XVector2f{0.5f, 0.5f};
     }
   }
   if (FontDescriptor* pFont = FontDescriptor::Find(kFontName)) pFont->GetTextDescriptor();

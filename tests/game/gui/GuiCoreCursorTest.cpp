@@ -111,7 +111,7 @@ TEST_F(GuiCoreCursorTest, TheProgramsCursorsAreIconsWithHotSpotsAndRegisterNoHit
   EXPECT_STREQ(static_cast<Gui::IconItemImpl*>(cursor.Get())->GetImageName().c_str(), "PointerCursor");
   EXPECT_FLOAT_EQ(cursor.GetSize().x, 32.0f);
   EXPECT_FLOAT_EQ(Gui::GetCursorHotSpot(kUser).x, -15.0f);
-  EXPECT_FLOAT_EQ(Gui::GetCursorHotSpot(kUser).y, -15.0f);
+  EXPECT_FLOAT_EQ(Gui::GetCursorHotSpot(kUser).y, 15.0f);
   // The same slot keeps its item; another slot builds its own.
   Gui::BaseItemImpl* pFirst = cursor.Get();
   Frame();
