@@ -60,12 +60,19 @@ void BaseVehicle::LoadEffectSlots() {
       if (SUCCEEDED(QebScript::AsText(pEntry, "Particle", psz)) && psz != nullptr) r.m_Particle = psz;
       psz = nullptr;
       if (SUCCEEDED(QebScript::AsText(pEntry, "Locator", psz)) && psz != nullptr) r.m_Locator = psz;
-      // A missing flag or number keeps its default.
-      QebScript::ToBool(pEntry, "Attached", r.m_Attached);
-      QebScript::ToBool(pEntry, "DestroyOnStop", r.m_DestroyOnStop);
-      QebScript::ToBool(pEntry, "AttachUsingTransform", r.m_AttachUsingTransform);
+      // A missing flag or number keeps its default. Only the fields the entry
+      // has are converted: the converters report an absent datum as a failure,
+      // and most entries leave these out.
+      const auto readFlag = [pEntry](const char* pszName, bool& bOut) {
+        if (const QebScript::Datum* p = pEntry->Find(pszName)) QebScript::ToBool(p, bOut);
+      };
+      readFlag("Attached", r.m_Attached);
+      readFlag("DestroyOnStop", r.m_DestroyOnStop);
+      readFlag("AttachUsingTransform", r.m_AttachUsingTransform);
       float f = 0.0f;
-      if (SUCCEEDED(QebScript::ToNumber(pEntry, "Rotation", f)) && std::isfinite(f)) r.m_Rotation = f;
+      if (const QebScript::Datum* p = pEntry->Find("Rotation");
+          p != nullptr && SUCCEEDED(QebScript::ToNumber(p, f)) && std::isfinite(f))
+        r.m_Rotation = f;
     }
     m_EffectRecords[i] = r;
   }

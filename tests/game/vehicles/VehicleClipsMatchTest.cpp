@@ -3,6 +3,7 @@
 // input feed: the channels' clock, a tank's empty, enter, move, jump and
 // firing clips, a static gun's aim pose and firing flash, and the
 // helicopter's thrust pose and take-off clip.
+#include "qeb/qebscript/Spool.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/HoverVehiclePart.h"
 #include "game/vehicles/StaticGun.h"
+#include "qeb/qebscript/Spool.h"
 #include "tests/game/vehicles/VehicleMatchSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 
@@ -210,8 +212,14 @@ TEST_F(VehicleClipsMatchTest, ATanksEffectSlotsFollowItsEngineDriveJumpAndLandin
                                        {"Particles.EngineMoving.Particle", "Trail_Flame"}});
   ASSERT_TRUE(named.IsNamed());
   vehicletest::TestClips clips({{"MoveRight", 1.0f}});
+  // The entries leave most of their flags out; those keep their defaults
+  // without a report each (a match loads dozens of vehicles).
+  QebScript::Spool::HoldForwarding();
   BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  const std::string held = QebScript::Spool::ReleaseForwarding().c_str();
   ASSERT_NE(pTank, nullptr);
+  for (const char* pszField : {"'Attached'", "'DestroyOnStop'", "'AttachUsingTransform'", "'Rotation'"})
+    EXPECT_EQ(held.find(pszField), std::string::npos) << held;
   EXPECT_EQ(pTank->GetEffectRecord(BaseVehicle::kEffect_MoveRight).m_Particle, "PFX_Skid");
   EXPECT_FALSE(pTank->GetEffectRecord(BaseVehicle::kEffect_Land).m_DestroyOnStop);
   EXPECT_TRUE(pTank->GetEffectRecord(BaseVehicle::kEffect_EngineIdle).m_DestroyOnStop) << "the default";
