@@ -137,6 +137,24 @@ namespace {
 ZoomPair ZoomPairAt(const double* p) { return ZoomLoadPair(p); }
 ZoomPair ZoomPairAt(const uint8_t* p) { return ZoomPair{static_cast<double>(p[0]), static_cast<double>(p[1])}; }
 
+// Eight sums side by side, each of one sample's contributors in list order:
+// sample j of a contributor lies at its pixel times uStride, plus j. Each
+// sum is handed to rStore with its j.
+template <class T, class Store>
+void ZoomSumEight(const std::vector<ZoomContrib>& rList, const T* pBase, size_t uStride, const Store& rStore) {
+  ZoomPair s0 = {}, s1 = {}, s2 = {}, s3 = {};
+  for (const ZoomContrib& c : rList) {
+    const T* pIn = pBase + static_cast<size_t>(c.pixel) * uStride;
+    const ZoomPair w = {c.weight, c.weight};
+    s0 += ZoomPairAt(pIn) * w;
+    s1 += ZoomPairAt(pIn + 2) * w;
+    s2 += ZoomPairAt(pIn + 4) * w;
+    s3 += ZoomPairAt(pIn + 6) * w;
+  }
+  const ZoomPair pairs[4] = {s0, s1, s2, s3};
+  for (int32_t j = 0; j < 8; ++j) rStore(j, pairs[j / 2][j % 2]);
+}
+
 // Both passes sum each output sample's contributions in list order, as one
 // running double from 0; several samples are summed side by side (eight
 // rows of a band in the first pass, eight columns of a row in the second)
@@ -160,17 +178,9 @@ void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter, std::vecto
     for (int64_t x = 0; x < src->xsize; ++x, pBand += kBand)
       for (int32_t r = 0; r < rows; ++r) pBand[r] = pRows[r * static_cast<int64_t>(src->span) + x * src->step];
     for (size_t i = 0; i < uTmpW; ++i) {
-      ZoomPair s0 = {}, s1 = {}, s2 = {}, s3 = {};
-      for (const ZoomContrib& c : lists[i]) {
-        const double* pIn = &band[static_cast<size_t>(c.pixel) * kBand];
-        const ZoomPair w = {c.weight, c.weight};
-        s0 += ZoomLoadPair(pIn) * w;
-        s1 += ZoomLoadPair(pIn + 2) * w;
-        s2 += ZoomLoadPair(pIn + 4) * w;
-        s3 += ZoomLoadPair(pIn + 6) * w;
-      }
-      const ZoomPair sum[kBand / 2] = {s0, s1, s2, s3};
-      for (int32_t r = 0; r < rows; ++r) tmp[static_cast<size_t>(k0 + r) * uTmpW + i] = ZoomClamp(sum[r / 2][r % 2]);
+      ZoomSumEight(lists[i], band.data(), kBand, [&](int32_t r, double v) {
+        if (r < rows) tmp[static_cast<size_t>(k0 + r) * uTmpW + i] = ZoomClamp(v);
+      });
     }
   }
 
@@ -182,17 +192,8 @@ void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter, std::vecto
     const std::vector<ZoomContrib>& rList = lists[static_cast<size_t>(i)];
     uint8_t* pOut = dst->data + static_cast<int64_t>(i) * dst->span;
     for (size_t k0 = 0; k0 < uWhole; k0 += kBand) {
-      ZoomPair s0 = {}, s1 = {}, s2 = {}, s3 = {};
-      for (const ZoomContrib& c : rList) {
-        const T* pIn = &tmp[static_cast<size_t>(c.pixel) * uTmpW + k0];
-        const ZoomPair w = {c.weight, c.weight};
-        s0 += ZoomPairAt(pIn) * w;
-        s1 += ZoomPairAt(pIn + 2) * w;
-        s2 += ZoomPairAt(pIn + 4) * w;
-        s3 += ZoomPairAt(pIn + 6) * w;
-      }
-      const ZoomPair sum[kBand / 2] = {s0, s1, s2, s3};
-      for (size_t k = 0; k < kBand; ++k) pOut[static_cast<int64_t>(k0 + k) * dst->step] = ZoomClamp(sum[k / 2][k % 2]);
+      ZoomSumEight(rList, tmp.data() + k0, uTmpW,
+                   [&](int32_t k, double v) { pOut[(static_cast<int64_t>(k0) + k) * dst->step] = ZoomClamp(v); });
     }
     for (size_t k = uWhole; k < uTmpW; ++k) {
       double sum = 0.0;
