@@ -172,7 +172,9 @@ XContainer* XBaseResourceDescriptor::OnlyChildOf(IXSerializable* pGroup) {
   return pChild ? XContainerFromUnknown(pChild) : nullptr;
 }
 
-void XBaseResourceDescriptor::PrepareTransparency(IXSerializable* pLoaded) {
+namespace {
+
+void XBaseResourceDescriptorPrepareNow(IXSerializable* pLoaded) {
   // Only a container is a graph to walk: a stream may put any object in
   // the field (another descriptor, say).
   if (pLoaded == nullptr || !pLoaded->GetClass()->IsKindOf(&XContainer::c_class)) return;
@@ -184,6 +186,19 @@ void XBaseResourceDescriptor::PrepareTransparency(IXSerializable* pLoaded) {
     static_cast<IXAction*>(pUnknown)->Apply(pRoot);
     pUnknown->Release();
   }
+}
+
+// The stream holds every object it read until its callbacks have run.
+void XBaseResourceDescriptorPrepareRead(void* pUser, IXObjectInputStream*) {
+  XBaseResourceDescriptorPrepareNow(static_cast<IXSerializable*>(pUser));
+}
+
+}  // namespace
+
+void XBaseResourceDescriptor::PrepareTransparency(IXObjectInputStream* pStream, IXSerializable* pLoaded) {
+  if (pLoaded == nullptr) return;
+  if (pStream != nullptr && pStream->AddPostLoadCallback(pLoaded, &XBaseResourceDescriptorPrepareRead, 0) >= 0) return;
+  XBaseResourceDescriptorPrepareNow(pLoaded);
 }
 
 namespace XBaseResourceDescriptorImpl {

@@ -80,10 +80,13 @@ class XBaseResourceDescriptor : public QebObject<IXBaseResourceDescriptor, QEB::
   // The only child of a template group (an interior node), or null,
   // reported as "uNumChildren == 1", when the group holds not exactly one.
   static XContainer* OnlyChildOf(IXSerializable* pGroup);
-  // Gives what a bitmap or sprite set loaded its transparency classes and
-  // the render states those need: the update-transparency action, then the
-  // init-transparency action, each made by class id. Null does nothing.
-  static void PrepareTransparency(IXSerializable* pLoaded);
+  // Gives what a bitmap or sprite set read from the stream its transparency
+  // classes and the render states those need: the update-transparency
+  // action, then the init-transparency action, each made by class id. They
+  // run once the stream has read the whole graph, as only then are its
+  // references complete (pictures, texture maps), or at once on a stream
+  // that cannot say when. Null does nothing.
+  static void PrepareTransparency(IXObjectInputStream* pStream, IXSerializable* pLoaded);
   // The six 16-bit frame-layout fields that bitmaps and sprite sets store in
   // this order: "Flags", "FramesAcross", "FramesUp", "FrameWidth",
   // "FrameHeight", "NumFrames".

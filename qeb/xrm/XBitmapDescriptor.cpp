@@ -96,7 +96,7 @@ HRESULT XBitmapDescriptor::SerialiseIn(IXObjectInputStream* pStream) {
   if (SUCCEEDED(hr)) hr = pStream->ReadInt8(&iSceneIndex, "SceneIndex");
   uint16_t* const apLayout[6] = {&m_Flags, &m_FramesAcross, &m_FramesUp, &m_FrameWidth, &m_FrameHeight, &m_NumFrames};
   if (SUCCEEDED(hr)) hr = ReadFrameLayout(pStream, apLayout);
-  if (SUCCEEDED(hr) && m_pShader) PrepareTransparency(m_pShader);
+  if (SUCCEEDED(hr) && m_pShader) PrepareTransparency(pStream, m_pShader);
   return FAILED(hr) ? hr : 0;
 }
 

@@ -86,7 +86,7 @@ HRESULT XSpriteSetDescriptor::SerialiseIn(IXObjectInputStream* pStream) {
   if (SUCCEEDED(hr)) hr = pStream->ReadInt8(&iSceneIndex, "SceneIndex");
   uint16_t* const apLayout[6] = {&m_Flags, &m_FramesAcross, &m_FramesUp, &m_FrameWidth, &m_FrameHeight, &m_NumFrames};
   if (SUCCEEDED(hr)) hr = ReadFrameLayout(pStream, apLayout);
-  if (SUCCEEDED(hr)) PrepareTransparency(m_pGroup);
+  if (SUCCEEDED(hr)) PrepareTransparency(pStream, m_pGroup);
   return FAILED(hr) ? hr : 0;
 }
 

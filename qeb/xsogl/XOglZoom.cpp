@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -53,11 +55,19 @@ std::vector<std::vector<ZoomContrib>> ZoomContributors(int32_t iDst, int32_t iSr
   return lists;
 }
 
-uint8_t ZoomClamp(double v) {
-  if (v < 0.0) return 0;
-  if (v > 255.0) return 255;
-  return static_cast<uint8_t>(v);
+// Two sums side by side: each lane is multiplied and added on its own, as
+// a lone double would be.
+using ZoomPair = double __attribute__((vector_size(16)));
+
+ZoomPair ZoomLoadPair(const double* p) {
+  ZoomPair v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
 }
+
+// Into 0..255, then truncated; without branches, which sums that overshoot
+// at edges would mispredict.
+uint8_t ZoomClamp(double v) { return static_cast<uint8_t>(std::min(std::max(v, 0.0), 255.0)); }
 
 }  // namespace
 
@@ -121,48 +131,96 @@ void ZoomFreeImage(ZoomImage* pImage) {
   std::free(pImage);
 }
 
+namespace {
+
+// Two sums from the temporary plane, of bytes or of doubles.
+ZoomPair ZoomPairAt(const double* p) { return ZoomLoadPair(p); }
+ZoomPair ZoomPairAt(const uint8_t* p) { return ZoomPair{static_cast<double>(p[0]), static_cast<double>(p[1])}; }
+
+// Eight sums side by side, each of one sample's contributors in list order:
+// sample j of a contributor lies at its pixel times uStride, plus j. Each
+// sum is handed to rStore with its j.
+template <class T, class Store>
+void ZoomSumEight(const std::vector<ZoomContrib>& rList, const T* pBase, size_t uStride, const Store& rStore) {
+  ZoomPair s0 = {}, s1 = {}, s2 = {}, s3 = {};
+  for (const ZoomContrib& c : rList) {
+    const T* pIn = pBase + static_cast<size_t>(c.pixel) * uStride;
+    const ZoomPair w = {c.weight, c.weight};
+    s0 += ZoomPairAt(pIn) * w;
+    s1 += ZoomPairAt(pIn + 2) * w;
+    s2 += ZoomPairAt(pIn + 4) * w;
+    s3 += ZoomPairAt(pIn + 6) * w;
+  }
+  const ZoomPair pairs[4] = {s0, s1, s2, s3};
+  for (int32_t j = 0; j < 8; ++j) rStore(j, pairs[j / 2][j % 2]);
+}
+
 // Both passes sum each output sample's contributions in list order, as one
-// running double from 0; several samples are summed side by side (rows of
-// a band in the first pass, a whole row in the second) so that the sums do
-// not wait on each other, which leaves every result as it was.
+// running double from 0; several samples are summed side by side (eight
+// rows of a band in the first pass, eight columns of a row in the second)
+// so that the sums do not wait on each other, which leaves every result as
+// it was. The temporary plane holds the first pass's bytes, as doubles
+// when it is not large, so that the second pass reads them without
+// converting each one again.
+template <class T>
+void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter, std::vector<T>& tmp) {
+  constexpr int32_t kBand = 8;
+  const size_t uTmpW = static_cast<size_t>(dst->xsize);
+
+  // Horizontal pass: bands of source rows, sample-major, into the temporary plane.
+  std::vector<double> band(static_cast<size_t>(src->xsize) * kBand);
+  auto lists = ZoomContributors(dst->xsize, src->xsize, filter);
+  for (int32_t k0 = 0; k0 < src->ysize; k0 += kBand) {
+    const int32_t rows = src->ysize - k0 < kBand ? src->ysize - k0 : kBand;
+    // Sample by sample, so that the band is written in order.
+    const uint8_t* pRows = src->data + static_cast<int64_t>(k0) * src->span;
+    double* pBand = band.data();
+    for (int64_t x = 0; x < src->xsize; ++x, pBand += kBand)
+      for (int32_t r = 0; r < rows; ++r) pBand[r] = pRows[r * static_cast<int64_t>(src->span) + x * src->step];
+    for (size_t i = 0; i < uTmpW; ++i) {
+      ZoomSumEight(lists[i], band.data(), kBand, [&](int32_t r, double v) {
+        if (r < rows) tmp[static_cast<size_t>(k0 + r) * uTmpW + i] = ZoomClamp(v);
+      });
+    }
+  }
+
+  // Vertical pass: each destination row from whole temporary rows, eight
+  // columns at a time and then the columns left over.
+  lists = ZoomContributors(dst->ysize, src->ysize, filter);
+  const size_t uWhole = uTmpW - uTmpW % kBand;
+  for (int32_t i = 0; i < dst->ysize; ++i) {
+    const std::vector<ZoomContrib>& rList = lists[static_cast<size_t>(i)];
+    uint8_t* pOut = dst->data + static_cast<int64_t>(i) * dst->span;
+    for (size_t k0 = 0; k0 < uWhole; k0 += kBand) {
+      ZoomSumEight(rList, tmp.data() + k0, uTmpW,
+                   [&](int32_t k, double v) { pOut[(static_cast<int64_t>(k0) + k) * dst->step] = ZoomClamp(v); });
+    }
+    for (size_t k = uWhole; k < uTmpW; ++k) {
+      double sum = 0.0;
+      for (const ZoomContrib& c : rList) sum += tmp[static_cast<size_t>(c.pixel) * uTmpW + k] * c.weight;
+      pOut[static_cast<int64_t>(k) * dst->step] = ZoomClamp(sum);
+    }
+  }
+}
+
+// Temporary planes of up to this many samples are held as doubles (128 MB).
+constexpr size_t kZoomMostDoubles = size_t{16} << 20;
+
+}  // namespace
+
 void Zoom(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
   if (!dst || !src || dst->xsize <= 0 || dst->ysize <= 0 || src->xsize <= 0 || src->ysize <= 0) return;
   filter = ZoomValidFilter(filter);
-  ZoomImage* pTmp = ZoomNewImage(dst->xsize, src->ysize);
-  if (!pTmp) return;
-
-  // Horizontal pass: bands of source rows, sample-major, into the temporary plane.
-  constexpr int32_t kBand = 4;
-  std::vector<double> band(static_cast<size_t>(src->xsize) * kBand);
-  auto lists = ZoomContributors(dst->xsize, src->xsize, filter);
-  for (int32_t k0 = 0; k0 < pTmp->ysize; k0 += kBand) {
-    const int32_t rows = pTmp->ysize - k0 < kBand ? pTmp->ysize - k0 : kBand;
-    for (int32_t r = 0; r < rows; ++r) {
-      const uint8_t* pRow = src->data + static_cast<int64_t>(k0 + r) * src->span;
-      for (int32_t x = 0; x < src->xsize; ++x)
-        band[static_cast<size_t>(x) * kBand + static_cast<size_t>(r)] = pRow[static_cast<int64_t>(x) * src->step];
+  const size_t uSamples = static_cast<size_t>(dst->xsize) * static_cast<size_t>(src->ysize);
+  // A plane that cannot be had leaves the destination as it was.
+  try {
+    if (uSamples <= kZoomMostDoubles) {
+      std::vector<double> tmp(uSamples);
+      ZoomPasses(dst, src, filter, tmp);
+    } else {
+      std::vector<uint8_t> tmp(uSamples);
+      ZoomPasses(dst, src, filter, tmp);
     }
-    for (int32_t i = 0; i < pTmp->xsize; ++i) {
-      double sum[kBand] = {};
-      for (const ZoomContrib& c : lists[static_cast<size_t>(i)]) {
-        const double* pIn = &band[static_cast<size_t>(c.pixel) * kBand];
-        for (int32_t r = 0; r < kBand; ++r) sum[r] += pIn[r] * c.weight;
-      }
-      for (int32_t r = 0; r < rows; ++r) pTmp->data[static_cast<int64_t>(k0 + r) * pTmp->span + i] = ZoomClamp(sum[r]);
-    }
+  } catch (const std::bad_alloc&) {
   }
-
-  // Vertical pass: each destination row from whole temporary rows.
-  lists = ZoomContributors(dst->ysize, pTmp->ysize, filter);
-  std::vector<double> sums(static_cast<size_t>(dst->xsize));
-  for (int32_t i = 0; i < dst->ysize; ++i) {
-    std::fill(sums.begin(), sums.end(), 0.0);
-    for (const ZoomContrib& c : lists[static_cast<size_t>(i)]) {
-      const uint8_t* pRow = pTmp->data + static_cast<int64_t>(c.pixel) * pTmp->span;
-      for (int32_t k = 0; k < dst->xsize; ++k) sums[static_cast<size_t>(k)] += pRow[k] * c.weight;
-    }
-    uint8_t* pOut = dst->data + static_cast<int64_t>(i) * dst->span;
-    for (int32_t k = 0; k < dst->xsize; ++k) pOut[static_cast<int64_t>(k) * dst->step] = ZoomClamp(sums[static_cast<size_t>(k)]);
-  }
-  ZoomFreeImage(pTmp);
 }

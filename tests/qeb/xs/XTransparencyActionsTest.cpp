@@ -17,6 +17,8 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XOptimizeAttributesAction.h"
 #include "qeb/xs/XOptimizeTexturesAction.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSetShaderAttributeAction.h"
@@ -312,6 +314,65 @@ TEST_F(XTransparencyActionsTest, InitAddsTheStatesOfEachClassFromTheSharedInstan
   XSimpleShader* pPlain = Make<XSimpleShader>();
   ASSERT_EQ(pInit->Apply(pPlain), S_OK);
   EXPECT_TRUE(AttributesOf(pPlain).empty());
+}
+
+// A platform shader keeps the class it was stored with: the update
+// classifies the pictures its textures show but writes no class into the
+// shader or its shape, and the init gives it the states of that stored
+// class without writing a class back.
+TEST_F(XTransparencyActionsTest, PlatformShadersGainTheStatesOfTheirStoredClass) {
+  XInitTransparencyAction* pInit = Action<XInitTransparencyAction>();
+  auto platformShader = [&](uint32_t uClass, XImage* pImage) {
+    auto* pFont = Make<XPsTexFont>();
+    pFont->m_Flags = XSWithTransparency(0x10, uClass);
+    auto* pMap = Make<XOglTextureMap>();
+    Hold(pMap->m_Texture, pImage);
+    auto* pReference = Make<XPsTextureReference>();
+    Hold(pReference->m_TextureMap, static_cast<XTextureMap*>(pMap));
+    xstest::Append(pFont, &XPsShaderInstance::m_Textures, pReference);
+    return pFont;
+  };
+  auto attributes = [](XPsShaderInstance* pShader) {
+    std::vector<XContainer*> out;
+    for (uint32_t i = 0; i < XSListCount(pShader->m_ShaderAttributes); ++i)
+      out.push_back(XSListEntry(pShader->m_ShaderAttributes, i));
+    return out;
+  };
+
+  // The update: the picture (stale as alpha-tested) is found blended; the
+  // opaque shader and the shape's stored class 2 stay as they were.
+  XImage* pBlendedPicture = AlphaImage(0, 128);
+  pBlendedPicture->SetAlphaKind(XImage::kAlphaTested);
+  XPsTexFont* pOpaque = platformShader(0, pBlendedPicture);
+  XShape* pShape = ShapeWith(pOpaque);
+  pShape->m_Flags = XSWithTransparency(0, 2);
+  ASSERT_EQ(Action<XUpdateTransparencyAction>()->Apply(GroupOf({pShape})), S_OK);
+  EXPECT_EQ(pBlendedPicture->GetAlphaKind(), XImage::kAlphaBlended);
+  EXPECT_EQ(ClassOf(pShape), 2u);
+  EXPECT_EQ(pShape->m_pShader, pOpaque);
+  EXPECT_EQ(pOpaque->m_Flags, XSWithTransparency(0x10, 0));
+
+  // The init: class 0 gains nothing, class 1 alpha blending without depth
+  // writes, class 2 the alpha test and the opaque blend.
+  ASSERT_EQ(pInit->Apply(pOpaque), S_OK);
+  EXPECT_TRUE(attributes(pOpaque).empty());
+  XPsTexFont* pBlended = platformShader(1, AlphaImage(255, 255));
+  ASSERT_EQ(pInit->Apply(pBlended), S_OK);
+  EXPECT_EQ(attributes(pBlended),
+            (std::vector<XContainer*>{pInit->m_pAlphaBlend, static_cast<XContainer*>(pInit->m_pNoDepthWrite)}));
+  EXPECT_EQ(ClassOf(pBlended), 1u);
+  XPsTexFont* pTested = platformShader(2, AlphaImage(255, 255));
+  ASSERT_EQ(pInit->Apply(pTested), S_OK);
+  EXPECT_EQ(attributes(pTested), (std::vector<XContainer*>{pInit->m_pAlphaTestGreaterEqual,
+                                                           static_cast<XContainer*>(pInit->m_pOpaqueBlend)}));
+
+  // An additive mode loses depth writes, but the stored class stays 0.
+  XPsTexFont* pAdditive = platformShader(0, AlphaImage(255, 255));
+  xstest::Append(pAdditive, &XPsShaderInstance::m_ShaderAttributes, Blend(kBlendFactorSrcAlpha, kBlendFactorOne));
+  ASSERT_EQ(pInit->Apply(pAdditive), S_OK);
+  ASSERT_EQ(attributes(pAdditive).size(), 2u);
+  EXPECT_EQ(attributes(pAdditive)[1], pInit->m_pNoDepthWrite);
+  EXPECT_EQ(pAdditive->m_Flags, XSWithTransparency(0x10, 0));
 }
 
 TEST_F(XTransparencyActionsTest, SetShaderAttributeReplacesTheSameKindOrAppends) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,76 @@ TEST(XOglZoomTest, InterleavedChannelsAreResampledInPlace) {
     Zoom(&d, &s, kZoomBox);
   }
   for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i % 2 ? 40 : 220) << i;
+}
+
+// The resampler as plainly written: for each destination sample, the sum
+// from 0 of its contributors in order (mirrored at the edges, clamped into
+// range), then clamped to a byte; the horizontal pass first.
+std::vector<double> ZoomTestWeights(int32_t iDst, int32_t iSrc, int32_t iFilter, std::vector<int32_t>& rPixels,
+                                    std::vector<size_t>& rStarts) {
+  const double scale = static_cast<double>(iDst) / iSrc;
+  const double width = scale < 1.0 ? ZoomFilterSupport(iFilter) / scale : ZoomFilterSupport(iFilter);
+  const double fscale = scale < 1.0 ? 1.0 / scale : 1.0;
+  std::vector<double> weights;
+  for (int32_t i = 0; i < iDst; ++i) {
+    rStarts.push_back(weights.size());
+    const double centre = i / scale;
+    for (int32_t j = static_cast<int32_t>(std::ceil(centre - width)); j <= static_cast<int32_t>(std::floor(centre + width)); ++j) {
+      const int32_t n = std::clamp(j < 0 ? -j : (j >= iSrc ? 2 * iSrc - j - 1 : j), 0, iSrc - 1);
+      rPixels.push_back(n);
+      weights.push_back(ZoomFilterValue(iFilter, (centre - j) / fscale) / fscale);
+    }
+  }
+  rStarts.push_back(weights.size());
+  return weights;
+}
+
+uint8_t ZoomTestClamp(double v) { return v < 0.0 ? 0 : (v > 255.0 ? 255 : static_cast<uint8_t>(v)); }
+
+std::vector<uint8_t> ZoomTestReference(const std::vector<uint8_t>& src, int32_t iSrcW, int32_t iSrcH, int32_t iDstW,
+                                       int32_t iDstH, int32_t iFilter) {
+  std::vector<int32_t> px, py;
+  std::vector<size_t> sx, sy;
+  const std::vector<double> wx = ZoomTestWeights(iDstW, iSrcW, iFilter, px, sx);
+  const std::vector<double> wy = ZoomTestWeights(iDstH, iSrcH, iFilter, py, sy);
+  std::vector<uint8_t> tmp(static_cast<size_t>(iDstW * iSrcH));
+  for (int32_t y = 0; y < iSrcH; ++y)
+    for (int32_t x = 0; x < iDstW; ++x) {
+      double sum = 0.0;
+      for (size_t c = sx[x]; c < sx[x + 1]; ++c) sum += src[static_cast<size_t>(y * iSrcW + px[c])] * wx[c];
+      tmp[static_cast<size_t>(y * iDstW + x)] = ZoomTestClamp(sum);
+    }
+  std::vector<uint8_t> out(static_cast<size_t>(iDstW * iDstH));
+  for (int32_t y = 0; y < iDstH; ++y)
+    for (int32_t x = 0; x < iDstW; ++x) {
+      double sum = 0.0;
+      for (size_t c = sy[y]; c < sy[y + 1]; ++c) sum += tmp[static_cast<size_t>(py[c] * iDstW + x)] * wy[c];
+      out[static_cast<size_t>(y * iDstW + x)] = ZoomTestClamp(sum);
+    }
+  return out;
+}
+
+TEST(XOglZoomTest, EverySampleIsItsContributorsSummedInOrder) {
+  // Sizes that leave partial bands and partial blocks of columns, shrinking
+  // and growing, with every filter: the results are exactly the plain sums.
+  struct Case {
+    int32_t iSrcW, iSrcH, iDstW, iDstH, iFilter;
+  };
+  const Case cases[] = {{37, 29, 17, 11, kZoomLanczos3}, {64, 64, 32, 32, kZoomLanczos3}, {5, 3, 19, 23, kZoomLanczos3},
+                        {33, 7, 9, 13, kZoomMitchell},   {13, 31, 40, 6, kZoomBSpline},   {21, 18, 11, 35, kZoomBell},
+                        {9, 9, 3, 3, kZoomTriangle},     {26, 15, 13, 5, kZoomBox},       {17, 12, 31, 25, kZoomHermite},
+                        {1, 1, 7, 9, kZoomLanczos3},     {50, 2, 1, 1, kZoomLanczos3},
+                        // A temporary plane too large to hold as doubles.
+                        {4100, 4100, 4097, 4099, kZoomBox}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.iSrcW << "x" << c.iSrcH << " to " << c.iDstW << "x" << c.iDstH << " filter "
+                                    << c.iFilter);
+    std::vector<uint8_t> src(static_cast<size_t>(c.iSrcW * c.iSrcH));
+    uint32_t uSeed = 12345;
+    for (uint8_t& b : src) b = static_cast<uint8_t>((uSeed = uSeed * 1103515245u + 12345u) >> 23);
+    EXPECT_EQ(ZoomTestRun(src, c.iSrcW, c.iSrcH, c.iDstW, c.iDstH, c.iFilter),
+              ZoomTestReference(src, c.iSrcW, c.iSrcH, c.iDstW, c.iDstH, c.iFilter));
+  }
 }
 
 }  // namespace
