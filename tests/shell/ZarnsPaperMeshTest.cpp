@@ -16,8 +16,6 @@
 #include <lodepng.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,32 +56,16 @@ TEST(ZarnsPaperMeshTest, ABaseMeshShowsThePuppetsPaperClipInAWindow) {
   // The in-game bundle made again with a second paper clip on the puppet,
   // "Breathe", the clip a BaseMesh on a flip-book shows when it is made.
   const fs::path source = zarnstest::MakeSourceCopy(data.Root());
-  const fs::path manifest = source / "Bundles" / "In-Game.bdl.txt";
-  std::string strManifest;
-  {
-    std::ifstream in(manifest, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    strManifest = text.str();
-  }
-  const std::string strWave = "clip PaperPuppet Wave 1.0\n";
-  const size_t uWave = strManifest.find(strWave);
-  ASSERT_NE(uWave, std::string::npos) << strManifest;
-  strManifest.insert(uWave + strWave.size(), "clip PaperPuppet Breathe 1.0\n");
-  std::ofstream(manifest, std::ios::binary | std::ios::trunc) << strManifest;
+  ASSERT_TRUE(zarnstest::InsertAfter(source / "Bundles" / "In-Game.bdl.txt", "clip PaperPuppet Wave 1.0\n",
+                                     "clip PaperPuppet Breathe 1.0\n"));
   std::string strTool;
   ASSERT_EQ(zarnstest::RunBundleTool({source.string(), (data.Data() / "DataPC" / "Bundles").string()},
                                      data.Root() / "tool.txt", strTool),
             0)
       << strTool;
 
-  std::string strOptions = data.Read("Scripts/GameOptions.txt");
-  const std::string strAnchor = "AutoLoadLevel = \"FirstWorld\";";
-  const size_t uAt = strOptions.find(strAnchor);
-  ASSERT_NE(uAt, std::string::npos);
-  strOptions.insert(uAt + strAnchor.size(),
-                    "\n    PaperMesh = \"PaperPuppet\";\n    PaperMeshAt = { x = 560.0; y = 100.0; z = 0.0; }");
-  data.Write("Scripts/GameOptions.txt", strOptions);
+  ASSERT_TRUE(zarnstest::AddGameOptions(
+      data, "PaperMesh = \"PaperPuppet\";\n    PaperMeshAt = { x = 560.0; y = 100.0; z = 0.0; }"));
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
 
   const fs::path user = data.Root() / "user";
