@@ -45,6 +45,7 @@
 #include "game/progression/TallyMan.h"
 #include "game/render/CameraMan.h"
 #include "game/render/FadeMan.h"
+#include "game/render/PaperMeshShow.h"
 #include "game/render/PostProcessor.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
@@ -468,6 +469,8 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr && m_pRoundStats != nullptr)
         pTurnStats->RandomiseWind(m_pRoundStats->GetWindDirection(), m_pRoundStats->GetWindPower());
       CreateManager(kBackgroundMan.pszName, kBackgroundMan.clsid);
+      //     Debug: the mesh that "?PaperMesh" names.
+      PaperMeshShow::Start(this);
       InGameTime::StartRound();
       m_bCameraProxyCreated = InGameTime::GetCameraProxy() != nullptr;
       if (NUI_Cache* pCache = Cache(); pCache != nullptr && pCache->m_LoadingState == NUI_Cache::kLoading_Match)

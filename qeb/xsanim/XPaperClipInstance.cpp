@@ -13,6 +13,7 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUpdateTransparencyAction.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 #include "qeb/xsanim/XSAnimUnit.h"
@@ -94,6 +95,7 @@ HRESULT XPaperClipInstance::Initialise(XPaperClipLibrary* pLibrary, XInteriorNod
   m_pShape = XSNewContainer<XShape>();
   if (!m_pShape) return E_FAIL;
   HoldCtr(m_pShape->m_pShader, pLibrary->m_Shader);
+  TakeShaderClass();
   m_iCurrentClip = 0;
   m_iCurrentFrame = 0;
   m_fLastTime = 0.0f;
@@ -355,7 +357,19 @@ XContainer* XPaperClipInstance::GetShader() { return m_pShape ? m_pShape->m_pSha
 HRESULT XPaperClipInstance::SetShader(XContainer* pShader) {
   if (!m_pShape) return E_FAIL;
   HoldCtr(m_pShape->m_pShader, pShader);
+  TakeShaderClass();
   return 0;
+}
+
+void XPaperClipInstance::TakeShaderClass() {
+  // The shape is made here, after the load-time preparation that gives the
+  // loaded shapes their classes, so it takes its shader's: a blended one
+  // draws among the blended shapes (the passes that draw only those).
+  XContainer* pShader = m_pShape->m_pShader;
+  const uint32_t uClass = pShader != nullptr && pShader->GetClass()->IsKindOf(&XShader::c_class)
+                              ? XSTransparencyOf(static_cast<const XShader*>(pShader)->m_Flags)
+                              : 0u;
+  m_pShape->m_Flags = XSWithTransparency(m_pShape->m_Flags, uClass);
 }
 
 HRESULT XPaperClipInstance::SetTexture(XImage* pImage) {

@@ -138,6 +138,8 @@ class XPaperClipInstance : public QebObject<IXPaperClipInstance, QEB::OnHeap> {
                      int32_t* piTexFrame) const;
   void BuildFrame(int32_t iFrame);
   void ReleaseAll();
+  // The shape's transparency class becomes its shader's.
+  void TakeShaderClass();
 
   XShape* m_pShape = nullptr;               // counted
   XPaperClipLibrary* m_pLibrary = nullptr;  // counted

@@ -19,6 +19,7 @@
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUpdateTransparencyAction.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 #include "qeb/xsaux/XSAuxHold.h"
@@ -503,6 +504,9 @@ XContainer* XConvertToPaperAnimAction::BuildShader() {
                              static_cast<IXSerializable*>(pAttribute));
     pAttribute->Release();
   }
+  // It blends by alpha and writes no depth: a blended shader, drawn among
+  // the blended shapes.
+  pShader->m_Flags = XSWithTransparency(pShader->m_Flags, 1u);
   return pShader;
 }
 

@@ -59,12 +59,7 @@ TEST(ZarnsBitmapSpritesTest, ThreeSpritesOfABitmapAreDrawnInAWindow) {
             0)
       << strTool;
 
-  std::string strOptions = data.Read("Scripts/GameOptions.txt");
-  const std::string strAnchor = "AutoLoadLevel = \"FirstWorld\";";
-  const size_t uAt = strOptions.find(strAnchor);
-  ASSERT_NE(uAt, std::string::npos);
-  strOptions.insert(uAt + strAnchor.size(), "\n    BitmapSprites = \"SpriteSheet\";");
-  data.Write("Scripts/GameOptions.txt", strOptions);
+  ASSERT_TRUE(zarnstest::AddGameOptions(data, "BitmapSprites = \"SpriteSheet\";"));
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:600\n");
 
   const fs::path shot = data.Root() / "user" / "zarns" / "Screenshots" / "Frame000040.png";

@@ -348,6 +348,32 @@ inline fs::path MakeSourceCopy(const fs::path& root) {
   return source;
 }
 
+// Puts the text just after the first place of the anchor in the file,
+// which is made anew (a copy's hard link to the tree's own file is never
+// written through); false, with the file unchanged, when it does not hold
+// the anchor.
+inline bool InsertAfter(const fs::path& file, const std::string& strAnchor, const std::string& strText) {
+  std::string strBytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    strBytes = bytes.str();
+  }
+  const size_t uAt = strBytes.find(strAnchor);
+  if (uAt == std::string::npos) return false;
+  strBytes.insert(uAt + strAnchor.size(), strText);
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary) << strBytes;
+  return true;
+}
+
+// Game options of the run's own, in the "?" section of its data's
+// Scripts/GameOptions.txt (after the first match's level).
+inline bool AddGameOptions(const ScratchData& data, const std::string& strLines) {
+  return InsertAfter(data.Data() / "Scripts" / "GameOptions.txt", "AutoLoadLevel = \"FirstWorld\";", "\n    " + strLines);
+}
+
 // Runs the program in an 800 x 600 window (the size of the golden
 // pictures; a first start's window would take the X server's screen) on
 // the X display given, taking pictures of the frames listed

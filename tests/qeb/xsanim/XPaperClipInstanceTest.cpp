@@ -11,7 +11,9 @@
 #include "qeb/xmath/XCoord.h"
 #include "qeb/xmath/XMatrix43f.h"
 #include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XShader.h"
+#include "qeb/xs/XUpdateTransparencyAction.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XPaperClipInstance.h"
 #include "qeb/xsanim/XSAnimContainers.h"
@@ -123,6 +125,35 @@ TEST(XPaperClipInstanceTest, ModifiersRotateOffsetAndColourUntilCleared) {
   EXPECT_EQ(rig.pInstance->SetNodeModifier(1, 8, 0, 0, 0, 0), E_FAIL);
   EXPECT_EQ(rig.pInstance->SetNodeModifier(64, 0, 0, 0, 0, 0), E_FAIL);
   EXPECT_EQ(asserts.Count(), 2u);
+}
+
+// The instance's shape is made after the load-time preparation that gives
+// loaded shapes their transparency class: it takes its shader's, so that a
+// blended library draws in the passes that draw only blended shapes, and
+// a shader set later brings its own class.
+TEST(XPaperClipInstanceTest, TheShapeTakesItsShadersTransparencyClass) {
+  PaperRig rig;
+  auto* pBlended = XSNewContainer<XSimpleShader>();
+  pBlended->m_Flags = XSWithTransparency(0x10u, 1u);
+  rig.pLibrary->m_Shader = pBlended;  // the library takes the reference
+  ASSERT_EQ(rig.pInstance->Initialise(rig.pLibrary, rig.pGraph), 0);
+  XShape* pShape = rig.pInstance->GetShape();
+  ASSERT_NE(pShape, nullptr);
+  EXPECT_EQ(XSTransparencyOf(pShape->m_Flags), 1u);
+  auto* pTested = XSNewContainer<XSimpleShader>();
+  pTested->m_Flags = XSWithTransparency(0u, 2u);
+  EXPECT_EQ(rig.pInstance->SetShader(pTested), 0);
+  EXPECT_EQ(XSTransparencyOf(pShape->m_Flags), 2u);
+  // Not a shader at all: the shape is filed as opaque.
+  auto* pGroup = XSNewContainer<XGroup>();
+  EXPECT_EQ(rig.pInstance->SetShader(pGroup), 0);
+  EXPECT_EQ(XSTransparencyOf(pShape->m_Flags), 0u);
+  // The shape's other flag bits are its own.
+  pShape->m_Flags |= 0x100u;
+  EXPECT_EQ(rig.pInstance->SetShader(pBlended), 0);
+  EXPECT_EQ(pShape->m_Flags, 0x100u | XSWithTransparency(0u, 1u));
+  pTested->Release();
+  pGroup->Release();
 }
 
 TEST(XPaperClipInstanceTest, TablesThatDoNotFitAreReportedNotOverrun) {

@@ -21,6 +21,7 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XShader.h"
+#include "qeb/xs/XUpdateTransparencyAction.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XSAnimContainers.h"
@@ -406,6 +407,9 @@ TEST(XConvertToPaperAnimActionTest, TheLibraryGetsItsShaderAndIsRegisteredInTheG
   EXPECT_EQ(static_cast<XCullFace*>(pCull)->m_CullMode, kCullModeOff);
   EXPECT_EQ(static_cast<XBlendModeGL*>(pBlend)->m_SourceFactor, kBlendFactorSrcAlpha);
   EXPECT_EQ(static_cast<XBlendModeGL*>(pBlend)->m_DestFactor, kBlendFactorOneMinusSrcAlpha);
+  // Blended by alpha without depth writes: the shader is filed as blended,
+  // and the flip-book shapes drawn with it among the blended shapes.
+  EXPECT_EQ(XSTransparencyOf(pShader->m_Flags), 1u);
   pAction->Release();
   pSet->Release();
   pRoot->Release();
@@ -522,6 +526,7 @@ TEST(XConvertToPaperAnimActionTest, AConvertedMeshIsWrittenReadBackAndConvertsTo
   EXPECT_EQ(pLibrary->m_NumTexFrames, 4u);
   auto* pShader = static_cast<XSimpleShader*>(pLibrary->m_Shader);
   ASSERT_NE(pShader, nullptr);
+  EXPECT_EQ(XSTransparencyOf(pShader->m_Flags), 1u);
   XImage* pPage = static_cast<XTextureMap*>(XSListEntry(pShader->m_TextureStages, 0))->m_Texture;
   ASSERT_NE(pPage, nullptr);
   for (uint32_t uSide : {uint32_t{pPage->m_Width}, uint32_t{pPage->m_Height}}) {
