@@ -362,7 +362,7 @@ bool QtShell_App::__InitBaker(XCmdLine&) {
 
 void QtShell_App::timerEvent(QTimerEvent* pEvent) {
   if (pEvent->timerId() == m_FrameTimer.timerId()) {
-    if (!RunGameFrame()) {
+    if (!RunOffscreenFrame()) {
       m_FrameTimer.stop();
       QCoreApplication::exit(0);
     }
@@ -400,6 +400,18 @@ bool QtShell_App::RunGameFrame() {
   if (!m_Game.IsInitialised()) return true;
   const bool bResult = m_Game.Frame();
   if (GameApp* pApp = m_Game.GetGameApp(); pApp && !pApp->GetFatalErrorText().IsEmpty()) m_bFatalError = true;
+  return bResult;
+}
+
+bool QtShell_App::RunOffscreenFrame() {
+  // What the front end draws and answers depends on a current display
+  // (transparent items are skipped, pointer hits need one): without a view
+  // nobody else makes the game display current for the frame.
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  XDisplayBase* pGame = pDisplays ? pDisplays->FindByName("Game") : nullptr;
+  const bool bBegun = pGame && pDisplays->BeginDisplay(pGame->GetId()) == 0;
+  const bool bResult = RunGameFrame();
+  if (bBegun && !QtSystem_IsGameMode()) pDisplays->EndDisplay();
   return bResult;
 }
 

@@ -71,6 +71,9 @@ class QtShell_App : public QObject {
   bool IsHeadless() const { return m_bHeadless; }
   // One game frame (the view's paint or the shell's frame timer).
   bool RunGameFrame();
+  // The frame timer's frame: run as the view's paint runs its own, with
+  // the game display current (outside game mode only during the frame).
+  bool RunOffscreenFrame();
   // Chooses the application's cursor; see the source for the rules.
   void UpdateCursor(bool bWantGameCursor);
   bool IsGameCursorShown() const { return m_bGameCursorShown; }

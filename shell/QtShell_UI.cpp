@@ -168,67 +168,113 @@ void UploadAtlasPage(IXWadTexture** ppTexture, IXStream* pStream, uint32_t* puHa
 }
 bool ReleaseAtlasPage(uint32_t* puHandle) { return puHandle && QtShell_UI::ReleaseUITexture(*puHandle); }
 
-// A new texture name bound to unit 0 for a byte-aligned upload, with the
-// current context's functions; 0 without a current context.
-GLuint QtShell_UI_BindNewTexture(QOpenGLFunctions** ppGl) {
-  QOpenGLContext* pContext = QOpenGLContext::currentContext();
-  if (!pContext) return 0;
-  QOpenGLFunctions* gl = pContext->functions();
-  gl->glActiveTexture(GL_TEXTURE0);
-  GLuint uName = 0;
-  gl->glGenTextures(1, &uName);
-  if (uName == 0) return 0;
-  gl->glBindTexture(GL_TEXTURE_2D, uName);
-  gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  *ppGl = gl;
-  return uName;
-}
+// The OpenGL functions the UI's textures are made, set and let go with:
+// Qt's while a Qt context is current (the window), else the engine's own
+// (the off-screen run draws on an EGL context of its own), so a picture or
+// a font page is the same texture in both. Neither without a current
+// context: then nothing is made.
+class QtShell_UITextureGl {
+ public:
+  QtShell_UITextureGl() {
+    if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
+      m_pQt = pContext->functions();
+      return;
+    }
+    XGLWindows* gl = XGLWindows::PeekInstance();
+    if (gl != nullptr && gl->IsInitialised() && gl->GetContext() != nullptr) m_pEngine = gl;
+  }
+  // The engine's record of the bound texture no longer holds once a
+  // texture was bound here.
+  ~QtShell_UITextureGl() {
+    if (m_pEngine != nullptr && m_bBound) m_pEngine->InvalidateTextureBinding();
+  }
+  QtShell_UITextureGl(const QtShell_UITextureGl&) = delete;
+  QtShell_UITextureGl& operator=(const QtShell_UITextureGl&) = delete;
+
+  bool IsUsable() const { return m_pQt != nullptr || m_pEngine != nullptr; }
+
+  // A new texture name bound on unit 0 for a byte-aligned upload; 0 when
+  // none can be made.
+  uint32_t NewTexture() {
+    if (!IsUsable()) return 0;
+    uint32_t uName = 0;
+    if (m_pQt != nullptr) {
+      m_pQt->glActiveTexture(GL_TEXTURE0);
+      GLuint glName = 0;
+      m_pQt->glGenTextures(1, &glName);
+      uName = glName;
+    } else {
+      m_pEngine->ActiveTexture(XGL_TEXTURE0);
+      m_pEngine->GenTextures(1, &uName);
+    }
+    if (uName == 0) return 0;
+    Bind(uName);
+    if (m_pQt != nullptr)
+      m_pQt->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    else
+      m_pEngine->PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
+    return uName;
+  }
+  void Bind(uint32_t uName) {
+    m_bBound = true;
+    if (m_pQt != nullptr)
+      m_pQt->glBindTexture(GL_TEXTURE_2D, uName);
+    else if (m_pEngine != nullptr)
+      m_pEngine->BindTextureDirect(XGL_TEXTURE_2D, uName);
+  }
+  void Parameter(uint32_t uParameter, uint32_t uValue) {
+    if (m_pQt != nullptr)
+      m_pQt->glTexParameteri(GL_TEXTURE_2D, uParameter, static_cast<GLint>(uValue));
+    else if (m_pEngine != nullptr)
+      m_pEngine->TexParameteri(XGL_TEXTURE_2D, uParameter, static_cast<int32_t>(uValue));
+  }
+  // Both filters, and both wraps clamped to the edge.
+  void ClampedFilters(uint32_t uFilter) {
+    Parameter(XGL_TEXTURE_WRAP_S, XGL_CLAMP_TO_EDGE);
+    Parameter(XGL_TEXTURE_WRAP_T, XGL_CLAMP_TO_EDGE);
+    Parameter(XGL_TEXTURE_MIN_FILTER, uFilter);
+    Parameter(XGL_TEXTURE_MAG_FILTER, uFilter);
+  }
+  // A level of bytes whose internal format is their format.
+  void Image(int32_t iLevel, uint32_t uFormat, int32_t iWidth, int32_t iHeight, const void* pPixels) {
+    if (m_pQt != nullptr)
+      m_pQt->glTexImage2D(GL_TEXTURE_2D, iLevel, static_cast<GLint>(uFormat), iWidth, iHeight, 0, uFormat,
+                          GL_UNSIGNED_BYTE, pPixels);
+    else if (m_pEngine != nullptr)
+      m_pEngine->TexImage2D(XGL_TEXTURE_2D, iLevel, static_cast<int32_t>(uFormat), iWidth, iHeight, 0, uFormat,
+                            XGL_UNSIGNED_BYTE, pPixels);
+  }
+  void CompressedImage(int32_t iLevel, uint32_t uFormat, int32_t iWidth, int32_t iHeight, int32_t iBytes,
+                       const void* pBlocks) {
+    if (m_pQt != nullptr)
+      m_pQt->glCompressedTexImage2D(GL_TEXTURE_2D, iLevel, uFormat, iWidth, iHeight, 0, iBytes, pBlocks);
+    else if (m_pEngine != nullptr)
+      m_pEngine->CompressedTexImage2D(XGL_TEXTURE_2D, iLevel, uFormat, iWidth, iHeight, 0, iBytes, pBlocks);
+  }
+  void Delete(uint32_t uName) {
+    if (m_pQt != nullptr) {
+      const GLuint glName = uName;
+      m_pQt->glDeleteTextures(1, &glName);
+    } else if (m_pEngine != nullptr) {
+      m_pEngine->DeleteTextures(1, &uName);
+    }
+  }
+
+ private:
+  QOpenGLFunctions* m_pQt = nullptr;
+  XGLWindows* m_pEngine = nullptr;
+  bool m_bBound = false;
+};
 
 // The font manager's page textures: 8-bit alpha or RGBA, clamped, linear,
 // no mipmaps. Nothing is made without a current context.
-// The engine's own OpenGL functions while no Qt context is current (the
-// off-screen run draws on an EGL context of its own), or null.
-XGLWindows* EngineGl() {
-  XGLWindows* gl = QOpenGLContext::currentContext() == nullptr ? XGLWindows::PeekInstance() : nullptr;
-  return gl != nullptr && gl->IsInitialised() && gl->GetContext() != nullptr ? gl : nullptr;
-}
-
-// A font page through the engine's functions: the same texture the Qt
-// functions make in a window, so text looks the same off screen.
-uint32_t CreateEngineFontPage(XGLWindows& gl, const void* pPixels, int32_t iWidth, int32_t iHeight,
-                              int32_t iBytesPerPixel) {
-  uint32_t uName = 0;
-  gl.ActiveTexture(XGL_TEXTURE0);
-  gl.GenTextures(1, &uName);
-  if (uName == 0) return 0;
-  gl.BindTextureDirect(XGL_TEXTURE_2D, uName);
-  gl.PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
-  gl.TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_LINEAR));
-  gl.TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(XGL_LINEAR));
-  gl.TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
-  gl.TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
-  const uint32_t uFormat = iBytesPerPixel == 1 ? XGL_ALPHA : XGL_RGBA;
-  gl.TexImage2D(XGL_TEXTURE_2D, 0, static_cast<int32_t>(uFormat), iWidth, iHeight, 0, uFormat, XGL_UNSIGNED_BYTE,
-                pPixels);
-  // The engine's record of the bound texture no longer holds.
-  gl.InvalidateTextureBinding();
-  return uName;
-}
-
 uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel) {
   if (pPixels == nullptr) return 0;
-  if (XGLWindows* pEngineGl = EngineGl())
-    return CreateEngineFontPage(*pEngineGl, pPixels, iWidth, iHeight, iBytesPerPixel);
-  QOpenGLFunctions* gl = nullptr;
-  const GLuint uName = QtShell_UI_BindNewTexture(&gl);
+  QtShell_UITextureGl gl;
+  const uint32_t uName = gl.NewTexture();
   if (uName == 0) return 0;
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  const GLenum eFormat = iBytesPerPixel == 1 ? GL_ALPHA : GL_RGBA;
-  gl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(eFormat), iWidth, iHeight, 0, eFormat, GL_UNSIGNED_BYTE,
-                   pPixels);
+  gl.ClampedFilters(XGL_LINEAR);
+  gl.Image(0, iBytesPerPixel == 1 ? XGL_ALPHA : XGL_RGBA, iWidth, iHeight, pPixels);
   return uName;
 }
 void DeleteFontPage(uint32_t uTexture) { QtShell_UI::ReleaseUITexture(uTexture); }
@@ -641,40 +687,35 @@ XImageRef QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize,
 }
 
 uint32_t QtShell_UI::UploadImage(XImage& rImage) {
-  QOpenGLFunctions* gl = nullptr;
-  const GLuint uName = QtShell_UI_BindNewTexture(&gl);
+  QtShell_UITextureGl gl;
+  const uint32_t uName = gl.NewTexture();
   if (uName == 0) return 0;
-  uint32_t w = rImage.m_Width;
-  uint32_t h = rImage.m_Height;
+  int32_t w = rImage.m_Width;
+  int32_t h = rImage.m_Height;
   for (uint32_t i = 0; i < rImage.m_MipLevels && i < rImage.GetOffsetCount(); ++i) {
     const uint64_t uEnd = i + 1 < rImage.GetOffsetCount() ? rImage.GetOffset(i + 1) : rImage.GetDataSize();
     const uint8_t* pLevel = rImage.GetData() + rImage.GetOffset(i);
-    const GLsizei iBytes = static_cast<GLsizei>(uEnd - rImage.GetOffset(i));
+    const int32_t iBytes = static_cast<int32_t>(uEnd - rImage.GetOffset(i));
+    const int32_t iLevel = static_cast<int32_t>(i);
     switch (rImage.m_Format) {
       case XImage::kImageFormat_R8G8B8:
-        gl->glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGB, static_cast<GLsizei>(w),
-                         static_cast<GLsizei>(h), 0, GL_RGB, GL_UNSIGNED_BYTE, pLevel);
+        gl.Image(iLevel, XGL_RGB, w, h, pLevel);
         break;
       case XImage::kImageFormat_A8R8G8B8:
-        gl->glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA, static_cast<GLsizei>(w),
-                         static_cast<GLsizei>(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, pLevel);
+        gl.Image(iLevel, XGL_RGBA, w, h, pLevel);
         break;
       default: {
-        const GLenum eFormat = rImage.m_Format == XImage::kImageFormat_DXT1   ? kGlCompressedDxt1
-                               : rImage.m_Format == XImage::kImageFormat_DXT3 ? kGlCompressedDxt3
-                                                                               : kGlCompressedDxt5;
-        gl->glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), eFormat, static_cast<GLsizei>(w),
-                                   static_cast<GLsizei>(h), 0, iBytes, pLevel);
+        const uint32_t uFormat = rImage.m_Format == XImage::kImageFormat_DXT1   ? kGlCompressedDxt1
+                                 : rImage.m_Format == XImage::kImageFormat_DXT3 ? kGlCompressedDxt3
+                                                                                 : kGlCompressedDxt5;
+        gl.CompressedImage(iLevel, uFormat, w, h, iBytes, pLevel);
         break;
       }
     }
     if (w > 1) w /= 2;
     if (h > 1) h /= 2;
   }
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.ClampedFilters(XGL_LINEAR);
   rImage.m_uTextureName = uName;
   return uName;
 }
@@ -746,13 +787,12 @@ XImageRef QtShell_UI::LoadTexture(const char* pszPath, TextureInfo& rInfo) {
 namespace {
 
 void SetFilter(uint32_t uName, bool bNearest) {
-  QOpenGLContext* pContext = QOpenGLContext::currentContext();
-  if (!pContext || uName == 0) return;
-  QOpenGLFunctions* gl = pContext->functions();
-  gl->glBindTexture(GL_TEXTURE_2D, uName);
-  const GLint iFilter = bNearest ? GL_NEAREST : GL_LINEAR;
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, iFilter);
-  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, iFilter);
+  QtShell_UITextureGl gl;
+  if (!gl.IsUsable() || uName == 0) return;
+  gl.Bind(uName);
+  const uint32_t uFilter = bNearest ? XGL_NEAREST : XGL_LINEAR;
+  gl.Parameter(XGL_TEXTURE_MIN_FILTER, uFilter);
+  gl.Parameter(XGL_TEXTURE_MAG_FILTER, uFilter);
 }
 
 }  // namespace
@@ -842,10 +882,7 @@ void* QtShell_UI::DestroyUITexture(cRM_Resource* pResource) {
     pTexture->SetTextureName(0);
   }
   if (const uint32_t uName = pTexture->GetTextureName()) {
-    if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
-      const GLuint glName = uName;
-      pContext->functions()->glDeleteTextures(1, &glName);
-    }
+    QtShell_UITextureGl().Delete(uName);
     pTexture->SetTextureName(0);
   }
   pTexture->FreeRawData();
@@ -853,13 +890,7 @@ void* QtShell_UI::DestroyUITexture(cRM_Resource* pResource) {
 }
 
 bool QtShell_UI::ReleaseUITexture(uint32_t uTextureName) {
-  if (uTextureName == 0) return true;
-  if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
-    const GLuint glName = uTextureName;
-    pContext->functions()->glDeleteTextures(1, &glName);
-  } else if (XGLWindows* pEngineGl = EngineGl()) {
-    pEngineGl->DeleteTextures(1, &uTextureName);
-  }
+  if (uTextureName != 0) QtShell_UITextureGl().Delete(uTextureName);
   return true;
 }
 

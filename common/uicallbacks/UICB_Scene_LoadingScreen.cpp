@@ -80,6 +80,31 @@ QebScript::Datum* LoadingScreenMission(XID mission) {
   return pGroups->GetResourceGroupDatum(kResourceType_Missions, uIndex);
 }
 
+// Where the level the loading screen loads is named.
+enum class LevelNameSource { kNone, kOverride, kMission, kAutoLoad };
+
+// The level's name: the landscape override, else the mission's "?Name"
+// (a mission without one names none), else the automatic load's level.
+LevelNameSource LoadingScreenLevelName(XID mission, XString& rName) {
+  if (GameOptions::GetText("?LoadLandscapeOverride", rName) >= 0 && rName.c_str() && rName.c_str()[0])
+    return LevelNameSource::kOverride;
+  if (const QebScript::Datum* pMission = LoadingScreenMission(mission))
+    return SUCCEEDED(QebScript::ToString(pMission, "?Name", rName)) ? LevelNameSource::kMission
+                                                                     : LevelNameSource::kNone;
+  if (GameOptions::GetText("?AutoLoadLevel", rName) >= 0 && rName.c_str() && rName.c_str()[0])
+    return LevelNameSource::kAutoLoad;
+  return LevelNameSource::kNone;
+}
+
+// The level's name, through the game's text table, over the plate (a scene
+// without the text item shows none).
+void ShowLevelName(const char* pszName) {
+  cVI2_2DP* pName = Data().m_pScene ? Data().m_pScene->FindItemByName("TXT_LevelName") : nullptr;
+  if (!pName) return;
+  pName->SetTitleText(pszName, false);
+  pName->SetTitleToken(pszName);
+}
+
 // The mission's theme shows its own loading picture when it names one; the
 // scene's picture stays otherwise.
 void LoadingScreenThemeTexture(const QebScript::Datum* pMission) {
@@ -218,6 +243,11 @@ int OnEnter(cVI2_2DP* pCaller) {
     pProgress->SetIntValue2(0);
     pProgress->SetIntValue(0);
   }
+  // The name of the level the load will take shows while the fade-in
+  // covers the screen, before the load starts.
+  XString strName;
+  const bool bNamed = LoadingScreenLevelName(LoadingScreenMissionID(), strName) != LevelNameSource::kNone;
+  ShowLevelName(bNamed ? strName.c_str() : data.m_LevelName.c_str());
   if (const QebScript::Datum* pMission = LoadingScreenMission(LoadingScreenMissionID())) {
     if (NetSetup* pNet = NetSetup::GetInstance()) pNet->SetLobbyKind(0);
     LoadingScreenThemeTexture(pMission);
@@ -275,24 +305,14 @@ bool UpdateLoadLevel() {
   const XID mission = LoadingScreenMissionID();
   pCache->m_bGameLogicActive = true;
   XString strText;
-  if (GameOptions::GetText("?LoadLandscapeOverride", strText) >= 0 && strText.c_str() && strText.c_str()[0]) {
-    Data().m_LevelName = strText;
+  const LevelNameSource eSource = LoadingScreenLevelName(mission, strText);
+  if (eSource != LevelNameSource::kNone) Data().m_LevelName = strText;
+  // A level chosen here is the one the next automatic load takes.
+  if (eSource == LevelNameSource::kOverride || eSource == LevelNameSource::kMission)
     GameOptions::SetText("AutoLoadLevel", strText.c_str());
-  } else if (const QebScript::Datum* pMission = LoadingScreenMission(mission)) {
-    if (SUCCEEDED(QebScript::ToString(pMission, "?Name", strText))) {
-      GameOptions::SetText("AutoLoadLevel", strText.c_str());
-      Data().m_LevelName = strText;
-    }
-  } else if (GameOptions::GetText("?AutoLoadLevel", strText) >= 0 && strText.c_str() && strText.c_str()[0]) {
-    Data().m_LevelName = strText;
-  }
   if (!pCache->GetMissionName().empty())
     if (GameApp* pApp = GameApp::GetInstance()) pApp->SendAnalyticsScreen(pCache->GetMissionName().c_str());
-  // The level's name, through the game's text table, over the plate.
-  if (cVI2_2DP* pName = Data().m_pScene ? Data().m_pScene->FindItemByName("TXT_LevelName") : nullptr) {
-    pName->SetTitleText(Data().m_LevelName.c_str(), false);
-    pName->SetTitleToken(Data().m_LevelName.c_str());
-  }
+  ShowLevelName(Data().m_LevelName.c_str());
   const bool bRead = GameOptions::GetAutoBakeWorld() ? ReadWorldFile() : ReadBakedLevel();
   if (cVI2_2DP* pProgress = Data().m_pScene ? Data().m_pScene->FindItemByName("SCL_LoadProgress") : nullptr)
     pProgress->SetIntValue(bRead ? 100 : 0);

@@ -2,12 +2,13 @@
 // into wads/uidata_0.wad, the UI start-up mounts it ("wadsystem:uidata_%d.wad",
 // key 1) and says so once with its file count, and the legal screen's name
 // plate is cut from the archive's atlas page, as the loading screen's
-// "LOADING" plate is from its own. In a window (the test's own X server,
-// where the UI has a GL context to make the pages' textures) frame 40 of the
-// run is the golden picture tests/shell/golden/LegalScreenFrame000040.png
-// and frame 400, once the legal screen has left for the loading screen,
+// "LOADING" plate is from its own. In a window (the test's own X server)
+// frame 40 of the run is the golden picture
+// tests/shell/golden/LegalScreenFrame000040.png and frame 400, once the legal
+// screen has left for the loading screen and shows the level's name,
 // tests/shell/golden/LoadingSceneFrame000400.png ("/SCREENSHOTFRAMES:40,400",
-// which fixes the step). Without the archive the
+// which fixes the step); off screen frame 400 is the same picture. Without
+// the archive the
 // log says that none was mounted, the plate's texture is reported missing,
 // and the run still reaches the match.
 #include <gtest/gtest.h>
@@ -138,10 +139,13 @@ std::string RecordsOfThePicture(const std::string& strOutput, const std::string&
 }
 
 // The loading screen's frame in a window and without one: each run says
-// what the frame pictured drew, by kind, and the run without a window plays
-// on to its end with exit 0. The window run's time to the picture sets the
-// other's end, generously: it must still have pictured frame 400 first.
-TEST(ZarnsUIArchiveTest, WithoutAWindowTheLoadingScreensFrameIsCountedAndTheRunEndsWell) {
+// what the frame pictured drew, by kind, and both drew the same records,
+// the level's name among them, into the same picture (the golden one);
+// the run without a window makes its UI pictures as the window's does and
+// plays on to its end with exit 0. The window run's time to the picture
+// sets the other's end, generously: it must still have pictured frame 400
+// first.
+TEST(ZarnsUIArchiveTest, WithoutAWindowTheLoadingScreensFrameDrawsWhatTheWindowsDoes) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData window("ui_records_window");
@@ -151,10 +155,12 @@ TEST(ZarnsUIArchiveTest, WithoutAWindowTheLoadingScreensFrameIsCountedAndTheRunE
       zarnstest::RunInAWindowToFrames(window, server.GetDisplay(), "400", "Frame000400.png", bSent);
   ASSERT_FALSE(seen.bHung) << seen.strOutput;
   ASSERT_TRUE(bSent) << seen.strOutput;
-  // The screen's clear, the plate and the bar at least: quads, no other kind.
+  // The screen's clear, the plate, the button and the bar as quads, and
+  // the level's name ("FirstWorld") as glyphs: no other kind.
   const std::string strSeen = RecordsOfThePicture(seen.strOutput, "Frame000400.png");
   EXPECT_NE(strSeen.find(" primitive records (quad "), std::string::npos) << strSeen;
-  EXPECT_EQ(strSeen.find(","), std::string::npos) << strSeen;
+  EXPECT_NE(strSeen.find(", glyph 10)"), std::string::npos) << strSeen;
+  EXPECT_EQ(CountOf(strSeen, ","), 1u) << strSeen;
 
   ScratchData headless("ui_records_headless");
   const int iQuitAfter = 60 + 2 * static_cast<int>(seen.dSeconds);
@@ -165,9 +171,12 @@ TEST(ZarnsUIArchiveTest, WithoutAWindowTheLoadingScreensFrameIsCountedAndTheRunE
   ASSERT_FALSE(unseen.bHung) << unseen.strOutput;
   EXPECT_EQ(unseen.iExitCode, 0) << unseen.strOutput;
   EXPECT_NE(unseen.strOutput.find("The game display draws off screen"), std::string::npos) << unseen.strOutput;
-  const std::string strUnseen = RecordsOfThePicture(unseen.strOutput, "Frame000400.png");
-  EXPECT_NE(strUnseen.find(" primitive records (quad "), std::string::npos) << unseen.strOutput;
+  EXPECT_EQ(unseen.strOutput.find("Cannot Load Asset"), std::string::npos) << unseen.strOutput;
+  EXPECT_EQ(unseen.strOutput.find("Cannot Prepare Asset"), std::string::npos) << unseen.strOutput;
+  EXPECT_EQ(RecordsOfThePicture(unseen.strOutput, "Frame000400.png"), strSeen) << unseen.strOutput;
   EXPECT_EQ(unseen.strOutput.find("Unable to create Node"), std::string::npos) << unseen.strOutput;
+  goldentest::ExpectGoldenPicture(headless.Root() / "user" / "zarns" / "Screenshots" / "Frame000400.png",
+                                  "LoadingSceneFrame000400.png", "off_screen", 3, 0.005);
 }
 
 // A "/SCREENSHOTFRAMES:" whose value is no list of frames stops the run

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <memory>
+#include <string>
+
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
@@ -10,11 +13,17 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xwad/XWadFormat.h"
 #include "qeb/xwad/XWadNode.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
+#include "sys/gl/SysGlEgl.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
 #include "tests/common/ui/VI2ItemTestSupport.h"
+#include "tests/support/GameDisplayRenderManager.h"
 #include "tests/support/PrimitiveRecords.h"
 
 namespace cVI2_2DTexTestCases {
@@ -156,6 +165,60 @@ TEST_F(CVI22DTexTest, AProxyNameThatNamesNoSurfaceDrawsNothingAndStaysToBeBuilt)
     EXPECT_TRUE(m_Rm.Records(0).empty());
   }
   EXPECT_NE(pItem->GetDirtyFlags() & cVI2_2DP::kDirtyAppearance, 0u);
+}
+
+// A proxy naming a render surface of the engine's context draws that
+// surface's texture. A surface is stored bottom row first: its picture is
+// drawn with the rectangle's top and bottom v exchanged. The context is a
+// real one, off screen (EGL), so that the surface has its driver texture.
+TEST_F(CVI22DTexTest, AProxyPictureDrawsItsRenderSurfaceWithTopAndBottomExchanged) {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->SetContext(nullptr);
+  gl->SetDriver(nullptr, nullptr);
+  gl->Reset();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = sys::GlEglContext::Create(4, 5, 64, 32, nullptr, strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  // The stage's own display gives way to the game display while the
+  // render manager starts on it.
+  XDisplayManager::GetInstance()->EndDisplay();
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOglContext* pContext = started.Get()->GetContext();
+    ASSERT_NE(pContext, nullptr);
+    ASSERT_EQ(pContext->CreateRenderSurface("UIProxy", 16, 8, XImage::kImageFormat_A8R8G8B8), 0);
+    ASSERT_TRUE(pContext->MakeSurfaceTexture("UIProxy"));
+    const uint32_t uSurface =
+        XOglContext::SurfaceTexture(static_cast<XContainer*>(pContext->FindNamedRenderSurface("UIProxy")));
+    ASSERT_NE(uSurface, 0u);
+
+    cVI2_2DTex* pItem = Make(20);
+    pItem->SetProxyTextureName("UIProxy");
+    // A query without a texture id gives the item only its rectangle.
+    const float afRect[4] = {0.25f, 0.125f, 0.75f, 0.5f};
+    cNDS_Query query;
+    for (int i = 0; i < 4; ++i) query.m_TextureRect[i] = afRect[i];
+    ASSERT_TRUE(pItem->SetValueFromQuery(query));
+    XPrimitiveSystem& prims = started.Get()->GetPrimitiveSystem();
+    prims.ResetLayers();
+    pItem->Render();
+    const test_support::PrimitiveRecordView records = test_support::PrimitiveRecords(prims, 0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].m_TexID[0], uSurface);
+    const float afDrawn[4] = {0.25f, 0.5f, 0.75f, 0.125f};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(records[0].afTexCoords[i], afDrawn[i]) << i;
+    EXPECT_EQ(records[0].uFlags & XPrimitive::kFlagAtlas, 0u);
+    // The item's own rectangle is left as it was.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pItem->GetTexRect()[i], afRect[i]) << i;
+    prims.ResetLayers();
+    pContext->RemoveRenderSurface("UIProxy");
+  }
+  XOpenGLRenderManager::c_pTheInstance = m_Rm.Get();
+  gl->SetContext(nullptr);
+  gl->SetDriver(nullptr, nullptr);
+  pEgl.reset();
+  XDisplayManager::GetInstance()->BeginDisplay(m_uDisplay);
 }
 
 TEST_F(CVI22DTexTest, TheProxyNameTravelsInTheTexBlockAndInClonesAndResetDropsIt) {

@@ -14,6 +14,7 @@
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DTex.h"
+#include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
 #include "common/worldsystem/WSRM_Texture.h"
@@ -214,12 +215,16 @@ TEST_F(UICBLoadingScreenTest, TheLevelNameComesFromTheOverrideElseTheOptionElseS
     const char* pszAutoLoad;
     bool bAutoBake;
     const char* pszPath;
+    const char* pszName;  // shown by the scene's text item
   };
   // The override is loaded from its baked file whatever "AutoBakeWorld" says.
-  const Case cases[] = {{"Missing", "FirstWorld", true, "level:/Missing.bkw"},
-                        {nullptr, "Other", false, "level:/Other.bkw"},
-                        {nullptr, nullptr, false, "level:/Zoru2Zarovu.bkw"}};
+  const Case cases[] = {{"Missing", "FirstWorld", true, "level:/Missing.bkw", "Missing"},
+                        {nullptr, "Other", false, "level:/Other.bkw", "Other"},
+                        {nullptr, nullptr, false, "level:/Zoru2Zarovu.bkw", "Zoru2Zarovu"}};
   LoadingTestMountCommon(test_support::DataFolder());
+  // The scene's text item shows the name from the scene's entry on, before
+  // the load has started, and through the text table after it.
+  auto* pName = static_cast<cVI2_2DTxt*>(Item("TXT_LevelName", nullptr, VI2UI_TYPE_TEXT));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszPath);
     GameOptions::Release();
@@ -230,8 +235,16 @@ TEST_F(UICBLoadingScreenTest, TheLevelNameComesFromTheOverrideElseTheOptionElseS
     GameOptions::SetBool("AutoBakeWorld", c.bAutoBake);
     if (c.pszOverride) GameOptions::SetText("LoadLandscapeOverride", c.pszOverride);
     if (c.pszAutoLoad) GameOptions::SetText("AutoLoadLevel", c.pszAutoLoad);
-    EnterAndLoadLevel();
+    pName->SetText("", false);
+    const std::string strName = c.pszName;
+    UICallback_Loading(1);
+    EXPECT_EQ(std::string(pName->GetText().c_str()), strName);
+    EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Started);
+    m_pFade->GetEventSystem()->HandlerGet(9)->SetTimes(110.0f, 109.0f);
+    for (int i = 0; i < 4; ++i) UICallback_Loading(2);
     EXPECT_EQ(gUICB_LoadingScreen_DATA.m_BakedLevelPath, c.pszPath);
+    EXPECT_EQ(std::string(pName->GetText().c_str()), strName);
+    EXPECT_EQ(std::string(pName->GetLocaliseToken().c_str()), strName);
     // None of these files exists: the load stops there, back to the front end.
     EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Match);
     EXPECT_TRUE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
