@@ -528,10 +528,10 @@ QebPtr<XPsTexFont> BootBundlesSpriteShader(const std::string& strName, XImage* p
 // A sprite set of one cell covering its whole picture: the template group,
 // its shape (the sprite shader and a sprite set). Its flags are left clear:
 // the descriptor gives the shader the shared states of alpha blending, no
-// depth writes and the always-passing depth test, and the load's
-// transparency preparation adds the blended class's states to them. The
-// GUI draws its sprites in transparent passes, so every sprite set is
-// blended. Null when the shader cannot be made.
+// depth writes and the always-passing depth test, which are the blended
+// class's own, so the load's transparency preparation finds nothing to add
+// to them. The GUI draws its sprites in transparent passes, so every sprite
+// set is blended. Null when the shader cannot be made.
 QebPtr<XSpriteSetDescriptor> BootBundlesSprites(const std::string& strName, XImage* pImage) {
   QebPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor();
   pSprites->SetResourceId(strName.c_str());
