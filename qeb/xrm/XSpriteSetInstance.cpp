@@ -100,6 +100,9 @@ HRESULT XSpriteSetInstance::Initialise(XBaseResourceDescriptor* pDescriptor, con
   for (uint32_t i = 0; i < sizes.uCount; ++i) sizes[i] = XArrayData<XVector2f>(pTemplateShader->m_CharSizes)[i];
   Replace(m_pSpriteShape->m_pGeometry, pGeometry);
   Replace(m_pSpriteShape->m_pShader, pShader);
+  // The copy is culled into its shader's transparency class, as a
+  // bitmap's layer shape is: a blended sprite among the transparent shapes.
+  m_pSpriteShape->m_Flags = (m_pSpriteShape->m_Flags & ~6u) | (pFont->m_Flags & 6u);
   XSpriteSet* pSprites = static_cast<XSpriteSet*>(pGeometry);
   pSprites->SetObjectFlags(static_cast<uint8_t>(pSprites->GetObjectFlags() | kObjectFlagHidden));
   XMFImpl::AppendInterface(m_pRootGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),

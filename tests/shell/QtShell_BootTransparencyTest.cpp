@@ -2,11 +2,13 @@
 // transparency classes and render states prepared: the program, started as
 // `zarns` starts, applies the update- and init-transparency actions to
 // every sprite set and bitmap it loads. The Core bundle's sprites (their
-// pictures marked stale in the data copy) are
-// opaque (class 0), their pictures are classified opaque, and their shaders
-// hold the three states of the descriptor's shared set for their flags (no
-// alpha test, extra blend or depth-write switch is added); no image format
-// is reported unknown.
+// pictures marked stale in the data copy) are blended (class 1) as their
+// data makes them, since the GUI draws them in its transparent passes;
+// their pictures are still classified opaque, and their shaders hold the
+// three states of the descriptor's shared set for their flags, which are
+// the blended class's own (alpha blending, no depth writes): the
+// preparation adds no alpha test, extra blend or depth-write switch. No
+// image format is reported unknown.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,7 +38,7 @@ namespace {
 std::string g_strBootTransparency;  // what the probe found, once it looked
 uint32_t g_uBootTransparencySprites = 0;
 
-// One sprite set's marks: empty when its shape and shader are class 0 and
+// One sprite set's marks: empty when its shape and shader are class 1 and
 // its shader holds states equal to the three shared ones of its flags, and
 // nothing else.
 std::string BootTransparencyMarks(const char* pszName, const XSpriteSetDescriptor* pDesc) {
@@ -44,9 +46,9 @@ std::string BootTransparencyMarks(const char* pszName, const XSpriteSetDescripto
   XShape* pShape = pDesc->GetShape();
   if (pShape == nullptr || pShape->m_pShader == nullptr) return strName + "-NO-SHAPE ";
   std::string strMarks;
-  if (((pShape->m_Flags >> 1) & 3u) != 0) strMarks += strName + "-SHAPE-NOT-OPAQUE ";
+  if (((pShape->m_Flags >> 1) & 3u) != 1) strMarks += strName + "-SHAPE-NOT-BLENDED ";
   auto* pShader = static_cast<XShader*>(pShape->m_pShader);
-  if (((pShader->m_Flags >> 1) & 3u) != 0) strMarks += strName + "-SHADER-NOT-OPAQUE ";
+  if (((pShader->m_Flags >> 1) & 3u) != 1) strMarks += strName + "-SHADER-NOT-BLENDED ";
   const XSharedRenderStates& states = XSpriteSetDescriptor::GetSharedStates();
   const XAttribute* expected[3] = {states.GetDepthTest(pDesc->GetDepthTest()), states.GetZWrite(pDesc->GetZWrite()),
                                    states.GetBlend(pDesc->GetAdditiveBlend())};
@@ -133,7 +135,7 @@ void BootTransparencyRunAndCheck() {
   std::_Exit(iExit);
 }
 
-TEST(QtShellBootTransparencyTest, TheCoreSpritesLoadOpaqueWithTheirSharedStates) {
+TEST(QtShellBootTransparencyTest, TheCoreSpritesLoadBlendedWithTheirSharedStates) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(BootTransparencyRunAndCheck(), ::testing::ExitedWithCode(0), "TRANSPARENCY-OK");
 }

@@ -2,18 +2,25 @@
 // option set, the boot shows the GUI's test menu bar for GUI user 0 and
 // says so once, and the run still reaches its first round (the bar holds
 // user 0's focus without stopping the game flow); without it the bar stays
-// hidden and nothing is said.
+// hidden and nothing is said. The bar is drawn: a picture of the match
+// with the switch on shows it as a band of its colour.
 #include <gtest/gtest.h>
+#include <lodepng.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
 namespace {
 
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
+namespace fs = std::filesystem;
 
 constexpr const char* kShown = "GuiTest: the test menu bar shows for GUI user 0 (\"?GuiTestMenu\")";
 
@@ -23,17 +30,20 @@ size_t GuiTestMenuCount(const std::string& strText, const std::string& strPart) 
   return uCount;
 }
 
+// Sets the developer switch in the scratch data's game options.
+void SwitchTheMenuOn(const ScratchData& data) {
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  const std::string strAnchor = "AutoLoadLevel = \"FirstWorld\";";
+  const size_t uAt = strOptions.find(strAnchor);
+  ASSERT_NE(uAt, std::string::npos);
+  strOptions.insert(uAt + strAnchor.size(), "\n    GuiTestMenu = true;");
+  data.Write("Scripts/GameOptions.txt", strOptions);
+}
+
 TEST(ZarnsGuiTestMenuTest, TheSwitchShowsTheBarAndTheRunReachesItsFirstRound) {
   for (const bool bSwitch : {true, false}) {
     ScratchData data(bSwitch ? "gui_test_menu_on" : "gui_test_menu_off", ScratchData::Copy::kHardLinks);
-    if (bSwitch) {
-      std::string strOptions = data.Read("Scripts/GameOptions.txt");
-      const std::string strAnchor = "AutoLoadLevel = \"FirstWorld\";";
-      const size_t uAt = strOptions.find(strAnchor);
-      ASSERT_NE(uAt, std::string::npos);
-      strOptions.insert(uAt + strAnchor.size(), "\n    GuiTestMenu = true;");
-      data.Write("Scripts/GameOptions.txt", strOptions);
-    }
+    if (bSwitch) SwitchTheMenuOn(data);
     data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
     bool bSent = false;
     const RunResult run = zarnstest::RunToTheFirstRound(data, bSent);
@@ -42,6 +52,46 @@ TEST(ZarnsGuiTestMenuTest, TheSwitchShowsTheBarAndTheRunReachesItsFirstRound) {
     EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
     EXPECT_EQ(GuiTestMenuCount(run.strOutput, kShown), bSwitch ? 1u : 0u) << run.strOutput;
   }
+}
+
+// The bar's entry has the focus (user 0's, at boot) and is drawn in the
+// focused colour 0xFF808000 over the match: off screen, at tick 300 of the
+// first match, the picture holds a wide band of that colour a few rows
+// high (the sky, the land and the HUD hold none of it). This is the GUI's
+// own drawing path end to end: an icon sprite of the core bundle, culled
+// among the blended shapes of its pass and drawn through the GUI camera.
+TEST(ZarnsGuiTestMenuTest, TheBarIsDrawnInAPictureOfTheMatch) {
+  ScratchData data("gui_test_menu_picture", ScratchData::Copy::kHardLinks);
+  SwitchTheMenuOn(data);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:1200\n");
+  const fs::path shots = data.User() / "zarns" / "Screenshots";
+  const std::string strWritten = "as Tick000300.png";
+  const RunResult run = data.RunUntil({"/SCREENSHOTTICKS:300"}, {"LP_NUM_THREADS=2"}, 600.0,
+                                      [&](const std::string& strOutput) {
+                                        return strOutput.find(strWritten) != std::string::npos;
+                                      });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  goldentest::Picture picture;
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Tick000300.png", picture)) << run.strOutput;
+  size_t uBar = 0;
+  unsigned uLeft = picture.uWidth, uRight = 0, uTop = picture.uHeight, uBottom = 0;
+  for (unsigned y = 0; y < picture.uHeight; ++y)
+    for (unsigned x = 0; x < picture.uWidth; ++x) {
+      const unsigned rgb = picture.RGB(x, y);
+      const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);
+      if (std::abs(r - 0x80) > 8 || std::abs(g - 0x80) > 8 || b > 8) continue;
+      ++uBar;
+      uLeft = std::min(uLeft, x);
+      uRight = std::max(uRight, x);
+      uTop = std::min(uTop, y);
+      uBottom = std::max(uBottom, y);
+    }
+  ASSERT_GT(uBar, 0u) << "no pixel of the bar's colour";
+  // A band: wider than a third of the picture, at most 32 rows, and nearly
+  // filled by the colour (a quad, not scattered pixels).
+  EXPECT_GT(uRight - uLeft + 1, picture.uWidth / 3) << uLeft << ".." << uRight;
+  EXPECT_LE(uBottom - uTop + 1, 32u) << uTop << ".." << uBottom;
+  EXPECT_GE(uBar * 10, static_cast<size_t>(uRight - uLeft + 1) * (uBottom - uTop + 1) * 9) << uBar;
 }
 
 }  // namespace

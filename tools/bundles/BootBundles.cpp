@@ -448,43 +448,7 @@ XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& st
   return pImage;
 }
 
-// A sprite set of one cell covering its whole picture: the template group,
-// its shape (a texture-font shader and a sprite set).
-QebPtr<XSpriteSetDescriptor> BootBundlesSprites(const std::string& strName, XImage* pImage) {
-  QebPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor();
-  pSprites->SetResourceId(strName.c_str());
-  XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
-  pMap->m_Texture = pImage;  // the creation references pass on below
-  XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
-  pReference->m_TextureMap = pMap;
-  XPsTexFont* pFont = XSNewContainer<XPsTexFont>();
-  pFont->m_Name = strName.c_str();
-  XMFImpl::AppendInterface(pFont, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
-  pReference->Release();
-  XArrayResize<XCoord2f>(pFont->m_CharCoords, 1)[0] = XCoord2f{0.0f, 0.0f};
-  XArrayResize<XVector2f>(pFont->m_CharSizes, 1)[0] = XVector2f{1.0f, 1.0f};
-  XShape* pShape = XSNewContainer<XShape>();
-  pShape->m_Name = strName.c_str();
-  pShape->m_pShader = pFont;
-  pShape->m_pGeometry = XSNewContainer<XSpriteSet>();
-  QebPtr<XGroup> pGroup;
-  pGroup.Attach(XSNewContainer<XGroup>());
-  pGroup->m_Name = strName.c_str();
-  XMFImpl::AppendInterface(pGroup.Get(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
-  pShape->Release();
-  pSprites->SetGroup(static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup.Get())));
-  pSprites->m_FramesAcross = 1;
-  pSprites->m_FramesUp = 1;
-  pSprites->m_FrameWidth = pImage->m_Width;
-  pSprites->m_FrameHeight = pImage->m_Height;
-  pSprites->m_NumFrames = 1;
-  pSprites->CopyFrom(pSprites);  // takes the group's shape as the template (the loaded mark is not stored)
-  return pSprites;
-}
-
-// A bitmap's sprite fragment program (the vertex program is the shared
+// The sprite shader's fragment program (the vertex program is the shared
 // textured quads' one): the sheet's texel times the sprite's colour.
 constexpr const char* kBitmapFragmentProgram =
     "#version 330 compatibility\n"
@@ -495,29 +459,22 @@ constexpr const char* kBitmapFragmentProgram =
     "  gl_FragColor = vColour * texture(SpriteSheet, vUV);\n"
     "}\n";
 
-// A bitmap cut into iAcross x iUp equal frames of its picture: the sprite
-// shader (programs, the sheet as "SpriteSheet", the view's matrix, alpha
-// blending) and one cell a frame, frame 0 at the top left, in rows.
-bool BootBundlesBitmap(const std::string& strName, XImage* pImage, int32_t iAcross, int32_t iUp,
-                       QebPtr<XBitmapDescriptor>& rBitmap, std::string& strError) {
-  if (iAcross < 1 || iUp < 1 || iAcross * iUp > 256 || pImage->m_Width % iAcross != 0 ||
-      pImage->m_Height % iUp != 0) {
-    strError = "the bitmap " + strName + " cannot be cut into " + std::to_string(iAcross) + " x " +
-               std::to_string(iUp) + " equal frames (at most 256) of its " + std::to_string(pImage->m_Width) +
-               " x " + std::to_string(pImage->m_Height) + " picture";
-    return false;
-  }
-  QebPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor();
-  pBitmap->SetResourceId(strName.c_str());
+// The sprite shader of a picture cut into iAcross x iUp equal cells (the
+// caller checks the cut): the textured quads' programs, the picture as
+// "SpriteSheet" (clamped, nearest) and the view's matrix, in the blended
+// class so that its shapes are drawn among the transparent ones; cell 0 at
+// the top left, in rows. With bOwnBlend it holds alpha blending itself (a
+// bitmap's); without, the descriptor's shared blend state is its blending
+// (a sprite set's, chosen by the set's flags). The picture is referenced,
+// not taken over. Null when the programs cannot be made.
+QebPtr<XPsTexFont> BootBundlesSpriteShader(const std::string& strName, XImage* pImage, int32_t iAcross, int32_t iUp,
+                                           bool bOwnBlend) {
   QebPtr<XPsShaderPrototype> pPrototype;
   pPrototype.Attach(XSNewContainer<XPsShaderPrototype>());
   pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
   for (const bool bVertex : {true, false}) {
     XPsProg* pProgram = QebNewGlslProgram(bVertex, bVertex ? kQebTexturedQuadVertexProgram : kBitmapFragmentProgram);
-    if (!pProgram) {
-      strError = "the bitmap " + strName + "'s programs cannot be made";
-      return false;
-    }
+    if (!pProgram) return QebPtr<XPsTexFont>();
     XMFImpl::AppendInterface(pPrototype.Get(), QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
                              static_cast<IXSerializable*>(static_cast<XContainer*>(pProgram)));
     pProgram->Release();
@@ -529,7 +486,8 @@ bool BootBundlesBitmap(const std::string& strName, XImage* pImage, int32_t iAcro
   pPrototype->AddRef();
   pFont->m_Prototype = pPrototype.Get();
   XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
-  pMap->m_Texture = pImage;  // the caller's reference passes on
+  pImage->AddRef();
+  pMap->m_Texture = pImage;
   pMap->m_AddressModeS = kAddressModeClamp;
   pMap->m_AddressModeT = kAddressModeClamp;
   pMap->m_MinFilter = kFilterModeNearest;
@@ -548,12 +506,14 @@ bool BootBundlesBitmap(const std::string& strName, XImage* pImage, int32_t iAcro
   XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
                            static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
   pUniform->Release();
-  auto* pBlend = XSNewContainer<XBlendModeGL>();
-  pBlend->m_SourceFactor = kBlendFactorSrcAlpha;
-  pBlend->m_DestFactor = kBlendFactorOneMinusSrcAlpha;
-  XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pBlend)));
-  pBlend->Release();
+  if (bOwnBlend) {
+    auto* pBlend = XSNewContainer<XBlendModeGL>();
+    pBlend->m_SourceFactor = kBlendFactorSrcAlpha;
+    pBlend->m_DestFactor = kBlendFactorOneMinusSrcAlpha;
+    XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pBlend)));
+    pBlend->Release();
+  }
   const uint32_t uFrames = static_cast<uint32_t>(iAcross * iUp);
   auto pCoords = XArrayResize<XCoord2f>(pFont->m_CharCoords, uFrames);
   auto pSizes = XArrayResize<XVector2f>(pFont->m_CharSizes, uFrames);
@@ -562,13 +522,71 @@ bool BootBundlesBitmap(const std::string& strName, XImage* pImage, int32_t iAcro
                           static_cast<float>(i / static_cast<uint32_t>(iAcross)) / static_cast<float>(iUp)};
     pSizes[i] = XVector2f{1.0f / static_cast<float>(iAcross), 1.0f / static_cast<float>(iUp)};
   }
+  return pFont;
+}
+
+// A sprite set of one cell covering its whole picture: the template group,
+// its shape (the sprite shader and a sprite set). Its flags are left clear:
+// the descriptor gives the shader the shared states of alpha blending, no
+// depth writes and the always-passing depth test, which are the blended
+// class's own, so the load's transparency preparation finds nothing to add
+// to them. The GUI draws its sprites in transparent passes, so every sprite
+// set is blended. Null when the shader cannot be made.
+QebPtr<XSpriteSetDescriptor> BootBundlesSprites(const std::string& strName, XImage* pImage) {
+  QebPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor();
+  pSprites->SetResourceId(strName.c_str());
+  QebPtr<XPsTexFont> pFont = BootBundlesSpriteShader(strName, pImage, 1, 1, false);
+  pImage->Release();  // the shader's texture holds it now, when there is one
+  if (!pFont) return QebPtr<XSpriteSetDescriptor>();
+  XShape* pShape = XSNewContainer<XShape>();
+  pShape->m_Name = strName.c_str();
+  pFont->AddRef();
+  pShape->m_pShader = pFont.Get();
+  // Culled in its shader's class, as the instances' copies are.
+  pShape->m_Flags = (pShape->m_Flags & ~6u) | (pFont->m_Flags & 6u);
+  pShape->m_pGeometry = XSNewContainer<XSpriteSet>();
+  QebPtr<XGroup> pGroup;
+  pGroup.Attach(XSNewContainer<XGroup>());
+  pGroup->m_Name = strName.c_str();
+  XMFImpl::AppendInterface(pGroup.Get(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+  pShape->Release();
+  pSprites->SetGroup(static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup.Get())));
+  pSprites->m_FramesAcross = 1;
+  pSprites->m_FramesUp = 1;
+  pSprites->m_FrameWidth = pImage->m_Width;
+  pSprites->m_FrameHeight = pImage->m_Height;
+  pSprites->m_NumFrames = 1;
+  pSprites->CopyFrom(pSprites);  // takes the group's shape as the template (the loaded mark is not stored)
+  return pSprites;
+}
+
+// A bitmap cut into iAcross x iUp equal frames of its picture: the sprite
+// shader and one cell a frame.
+bool BootBundlesBitmap(const std::string& strName, XImage* pImage, int32_t iAcross, int32_t iUp,
+                       QebPtr<XBitmapDescriptor>& rBitmap, std::string& strError) {
+  if (iAcross < 1 || iUp < 1 || iAcross * iUp > 256 || pImage->m_Width % iAcross != 0 ||
+      pImage->m_Height % iUp != 0) {
+    strError = "the bitmap " + strName + " cannot be cut into " + std::to_string(iAcross) + " x " +
+               std::to_string(iUp) + " equal frames (at most 256) of its " + std::to_string(pImage->m_Width) +
+               " x " + std::to_string(pImage->m_Height) + " picture";
+    return false;
+  }
+  QebPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor();
+  pBitmap->SetResourceId(strName.c_str());
+  QebPtr<XPsTexFont> pFont = BootBundlesSpriteShader(strName, pImage, iAcross, iUp, true);
+  if (!pFont) {
+    strError = "the bitmap " + strName + "'s programs cannot be made";
+    return false;
+  }
+  pImage->Release();  // the shader's texture holds it now
   pBitmap->m_ImageWidth = pImage->m_Width;
   pBitmap->m_ImageHeight = pImage->m_Height;
   pBitmap->m_FramesAcross = static_cast<uint16_t>(iAcross);
   pBitmap->m_FramesUp = static_cast<uint16_t>(iUp);
   pBitmap->m_FrameWidth = static_cast<uint16_t>(pImage->m_Width / iAcross);
   pBitmap->m_FrameHeight = static_cast<uint16_t>(pImage->m_Height / iUp);
-  pBitmap->m_NumFrames = static_cast<uint16_t>(uFrames);
+  pBitmap->m_NumFrames = static_cast<uint16_t>(iAcross * iUp);
   pBitmap->m_Flags = 0x20;  // the frame counts are given
   pBitmap->SetSpriteShader(pFont.Get());
   rBitmap = pBitmap;
@@ -1024,6 +1042,10 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
         return false;
       }
       QebPtr<XSpriteSetDescriptor> pSprites = BootBundlesSprites(strName, pImage);
+      if (!pSprites) {
+        strError = strAt + "the sprite set " + strName + "'s programs cannot be made";
+        return false;
+      }
       pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pSprites.Get()),
                      pSprites->GetId());
       continue;
