@@ -136,8 +136,14 @@ void TickSums::Walk::Start(uint32_t uTick) {
   uIndex = 0;
 }
 
+namespace {
+inline uint64_t WalkStep(uint64_t uHash, uint64_t uObjectHash) {
+  return RotateLeft(uHash ^ uObjectHash, 29) * kPrime1 + kPrime2;
+}
+}  // namespace
+
 inline void TickSums::Walk::Add(uint64_t uObjectHash) {
-  uHash = RotateLeft(uHash ^ uObjectHash, 29) * kPrime1 + kPrime2;
+  uHash = WalkStep(uHash, uObjectHash);
   ++uIndex;
 }
 
@@ -197,10 +203,10 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
   static Walk s_Walk;
   uint32_t uStale = 0, uFirstStale = kNoObject;
   const char* pszFirstStaleClass = "";
-  const auto countStale = [&](TaskObject* pObject, uint32_t uIndex) {
+  const auto countStale = [&](TaskObject* pObject, uint32_t uPlace) {
     ++uStale;
     if (uFirstStale == kNoObject) {
-      uFirstStale = uIndex;
+      uFirstStale = uPlace;
       pszFirstStaleClass = pObject->GetClass()->GetClassInfo()->pszName;
     }
   };
@@ -213,6 +219,12 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
     if (s_Order.pRoot != pRoot || s_Order.uTreeEdits != TaskMan::GetTreeEdits() || !s_Order.bValid)
       MakeOrder(pRoot);
     s_Walk.Start(uTick);
+    // The walk's hash and count stay in locals: kept in the static walk,
+    // every step of the chain went through memory, a store and a load on
+    // its path, and the chain over the kept hashes was most of a tick's
+    // time.
+    uint64_t uHash = s_Walk.uHash;
+    uint32_t uIndex = 0;
     OrderEntry* pEntries = s_Order.entries.data();
     uint8_t* pMarks = s_Marks.data();
     const size_t uCount = s_Order.entries.size();
@@ -222,14 +234,17 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       OrderEntry& entry = pEntries[i];
       const bool bUnmarked = entry.bKept && pMarks[i] == 0;
       if (bUnmarked && !bCheck) {
-        if (entry.bLogical) s_Walk.Add(entry.uHash);
+        if (entry.bLogical) {
+          uHash = WalkStep(uHash, entry.uHash);
+          ++uIndex;
+        }
         continue;
       }
       if (i + kAhead < uCount) __builtin_prefetch(pEntries[i + kAhead].pObject);
       TaskObject* pObject = entry.pObject;
       const bool bLogical = pObject->HasLogicalData();
       if (bLogical != entry.bLogical) {
-        if (bUnmarked) countStale(pObject, s_Walk.uIndex);
+        if (bUnmarked) countStale(pObject, uIndex);
         break;
       }
       pMarks[i] = 0;
@@ -243,12 +258,15 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       const uint8_t uFlags = pObject->GetFlags();
       if (uFlags & TaskObject::kActive) pObject->m_bTickSumInPlay = true;
       const uint64_t uFresh = ObjectHash(pObject, s_Walk.buffer);
-      if (bUnmarked && uFresh != entry.uHash) countStale(pObject, s_Walk.uIndex);
+      if (bUnmarked && uFresh != entry.uHash) countStale(pObject, uIndex);
       entry.uHash = uFresh;
       entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
                     pObject->MarksLogicalWrites();
-      s_Walk.Add(uFresh);
+      uHash = WalkStep(uHash, uFresh);
+      ++uIndex;
     }
+    s_Walk.uHash = uHash;
+    s_Walk.uIndex = uIndex;
     if (i == uCount) break;
     s_Order.bValid = false;
   }
