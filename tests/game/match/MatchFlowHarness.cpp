@@ -344,7 +344,7 @@ uint32_t FlowHarness::HashSnapshot(const uint8_t* pData, size_t uSize) {
 }
 
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
-                  const std::function<void(uint32_t)>& onTick) {
+                  const std::function<void(uint32_t)>& onTick, bool bLastChecksum) {
   MatchRun run;
   QebPtr<TaskObject> pEnder = FlowCreateTaskObject(MatchSpec::GetMatchEnderGuid(), "test");
   QebPtr<TaskObject> pLogic = FlowCreateTaskObject(MatchSpec::GetMatchLogicGuid(), "test");
@@ -374,19 +374,23 @@ MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
       break;
     }
   }
+  if (bChecksums && !run.checksums.empty())
+    run.uLastChecksum = run.checksums.back();
+  else if (bLastChecksum && !run.signals.empty())
+    run.uLastChecksum = harness.TreeChecksum();
   TaskMan::RemoveAllChildren(harness.GetRoot());
   return run;
 }
 
 std::vector<MatchRun> RunMatchOnWorkers(const SpecOptions& options, const std::vector<uint32_t>& workers,
-                                        const std::function<void(uint32_t)>& onTick) {
+                                        const std::function<void(uint32_t)>& onTick, bool bChecksums) {
   std::vector<MatchRun> runs;
   GameJobPool::InstallTickHook(true);
   for (const uint32_t uWorkers : workers) {
     GameJobPool::SetWorkerCount(uWorkers);
     BuildMatchSpec(options);
     FlowHarness harness;
-    runs.push_back(RunMatch(harness, 60 * 60 * 4, true, onTick));
+    runs.push_back(RunMatch(harness, 60 * 60 * 4, bChecksums, onTick));
   }
   GameJobPool::InstallTickHook(false);
   GameJobPool::SetWorkerCount(1);

@@ -1047,7 +1047,8 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
     }
     pReplay->LogicalUpdate(0.0f);
   };
-  const std::vector<MatchRun> runs = RunMatchOnWorkers(o, {1, 4, 1}, update);
+  // The recordings' snapshots are compared, not the tree's every tick.
+  const std::vector<MatchRun> runs = RunMatchOnWorkers(o, {1, 4, 1}, update, false);
   crcs.push_back(SnapshotChecksums(pReplay->GetFile()));
   pReplay = nullptr;
   ASSERT_EQ(crcs.size(), 3u);
