@@ -7,6 +7,7 @@
 
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "qeb/xbase/QebUncheckedReads.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
 constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
 constexpr uint64_t kPrime3 = 0x165667B19E3779F9ull;
 
-constexpr uint64_t RotateLeft(uint64_t u, int iBits) { return (u << iBits) | (u >> (64 - iBits)); }
+QEB_UNCHECKED constexpr uint64_t RotateLeft(uint64_t u, int iBits) { return (u << iBits) | (u >> (64 - iBits)); }
 
 // The little-endian word at p, read as one load: a tick hashes the whole
 // logical state, and eight checked byte reads per word were most of that
 // time in the sanitised build. The value is sys::LoadLE64's on every host.
-inline uint64_t LoadWord(const uint8_t* p) {
+QEB_UNCHECKED inline uint64_t LoadWord(const uint8_t* p) {
   uint64_t u;
   std::memcpy(&u, p, sizeof u);
   if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap64(u);
@@ -35,14 +36,14 @@ inline uint64_t LoadWord(const uint8_t* p) {
 // the end read as zeros. (Put together in a register: a copy to a padded
 // buffer read back by words stalled the loads, most of a small object's
 // time.)
-inline uint64_t TailWord(const uint8_t* p, uint32_t uLeft) {
+QEB_UNCHECKED inline uint64_t TailWord(const uint8_t* p, uint32_t uLeft) {
   if (uLeft >= 8) return LoadWord(p);
   uint64_t u = 0;
   for (uint32_t k = 0; k < uLeft; ++k) u |= static_cast<uint64_t>(p[k]) << (8 * k);
   return u;
 }
 
-uint64_t Avalanche(uint64_t u) {
+QEB_UNCHECKED uint64_t Avalanche(uint64_t u) {
   u ^= u >> 33;
   u *= kPrime2;
   u ^= u >> 29;
@@ -66,15 +67,16 @@ struct Crc32cTable {
 };
 constexpr Crc32cTable kCrc32c;
 
-inline uint32_t Crc32cWord(uint32_t uLane, uint64_t uWord) {
-  for (int k = 0; k < 8; ++k) uLane = kCrc32c.a[(uLane ^ static_cast<uint32_t>(uWord >> (8 * k))) & 0xFFu] ^ (uLane >> 8);
+QEB_UNCHECKED inline uint32_t Crc32cWord(uint32_t uLane, uint64_t uWord) {
+  for (int k = 0; k < 8; ++k)
+    uLane = kCrc32c.a[(uLane ^ static_cast<uint32_t>(uWord >> (8 * k))) & 0xFFu] ^ (uLane >> 8);
   return uLane;
 }
 
 constexpr uint32_t kLaneStarts[4] = {0x9E3779B9u, 0x85EBCA77u, 0xC2B2AE3Du, 0x27D4EB2Fu};
 
 // The four lanes merged with the length.
-inline uint64_t MergeLanes(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint32_t uSize) {
+QEB_UNCHECKED inline uint64_t MergeLanes(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint32_t uSize) {
   return Avalanche(((a << 32) | b) ^ RotateLeft(((c << 32) | d) * kPrime1 + uSize, 29));
 }
 
@@ -82,7 +84,7 @@ inline uint64_t MergeLanes(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint3
 // every stripe; the last part stripe is padded with zeros. With the
 // instruction the lanes run side by side, about 8 bytes a cycle.
 template <uint32_t (*step)(uint32_t, uint64_t)>
-[[gnu::always_inline]] inline uint64_t LaneHash(const uint8_t* p, uint32_t uSize) {
+[[gnu::always_inline]] QEB_UNCHECKED inline uint64_t LaneHash(const uint8_t* p, uint32_t uSize) {
   uint32_t a = kLaneStarts[0], b = kLaneStarts[1], c = kLaneStarts[2], d = kLaneStarts[3];
   uint32_t i = 0;
   for (; i + 32 <= uSize; i += 32) {
@@ -102,24 +104,32 @@ template <uint32_t (*step)(uint32_t, uint64_t)>
 }
 
 #if defined(__x86_64__)
-[[gnu::target("sse4.2")]] inline uint32_t Crc32cInstructionWord(uint32_t uLane, uint64_t uWord) {
+[[gnu::target("sse4.2")]] QEB_UNCHECKED inline uint32_t Crc32cInstructionWord(uint32_t uLane, uint64_t uWord) {
   return static_cast<uint32_t>(__builtin_ia32_crc32di(uLane, uWord));
 }
-[[gnu::target("sse4.2")]] uint64_t LaneHashWithInstruction(const uint8_t* p, uint32_t uSize) {
+[[gnu::target("sse4.2")]] QEB_UNCHECKED uint64_t LaneHashWithInstruction(const uint8_t* p, uint32_t uSize) {
   return LaneHash<&Crc32cInstructionWord>(p, uSize);
 }
 const bool g_bCrcInstruction = __builtin_cpu_supports("sse4.2");
 #endif
 
+QEB_UNCHECKED uint64_t LaneHashByTable(const uint8_t* p, uint32_t uSize) { return LaneHash<&Crc32cWord>(p, uSize); }
+
 }  // namespace
 
-uint64_t TickSums::HashBytesByTable(const uint8_t* p, uint32_t uSize) { return LaneHash<&Crc32cWord>(p, uSize); }
+// The lanes read only the range checked here: the sanitisers' check of
+// every word made a tick's hash of the whole state six times as slow.
+uint64_t TickSums::HashBytesByTable(const uint8_t* p, uint32_t uSize) {
+  QebCheckReadable(p, uSize);
+  return LaneHashByTable(p, uSize);
+}
 
 uint64_t TickSums::HashBytes(const uint8_t* p, uint32_t uSize) {
+  QebCheckReadable(p, uSize);
 #if defined(__x86_64__)
   if (g_bCrcInstruction) return LaneHashWithInstruction(p, uSize);
 #endif
-  return HashBytesByTable(p, uSize);
+  return LaneHashByTable(p, uSize);
 }
 
 uint64_t TickSums::ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer) {

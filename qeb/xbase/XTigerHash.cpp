@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "qeb/xbase/QebUncheckedReads.h"
 #include "qeb/xbase/XString.h"
 #include "sys/base/SysByteOrder.h"
 
@@ -13,18 +14,13 @@ namespace {
 // them, and the sanitisers' checks on every table read made each logical
 // checksum of a sanitised build three times as slow. The block itself is
 // read, checked, where it is copied (CompressWithTables).
-#if defined(__GNUC__) || defined(__clang__)
-#define QEB_TIGER_UNCHECKED __attribute__((no_sanitize("address", "undefined")))
-#else
-#define QEB_TIGER_UNCHECKED
-#endif
 
 struct SBoxes {
   uint64_t t[1024];  // four tables of 256 words
 };
 
-QEB_TIGER_UNCHECKED inline void Round(const uint64_t* T, uint64_t& a, uint64_t& b, uint64_t& c, uint64_t x,
-                                      uint64_t mul) noexcept {
+QEB_UNCHECKED inline void Round(const uint64_t* T, uint64_t& a, uint64_t& b, uint64_t& c, uint64_t x,
+                                uint64_t mul) noexcept {
   c ^= x;
   a -= T[c & 0xFF] ^ T[256 + ((c >> 16) & 0xFF)] ^ T[512 + ((c >> 32) & 0xFF)] ^ T[768 + ((c >> 48) & 0xFF)];
   b += T[768 + ((c >> 8) & 0xFF)] ^ T[512 + ((c >> 24) & 0xFF)] ^ T[256 + ((c >> 40) & 0xFF)] ^
@@ -32,8 +28,8 @@ QEB_TIGER_UNCHECKED inline void Round(const uint64_t* T, uint64_t& a, uint64_t& 
   b *= mul;
 }
 
-QEB_TIGER_UNCHECKED inline void Pass(const uint64_t* T, uint64_t& a, uint64_t& b, uint64_t& c,
-                                     const uint64_t* x, uint64_t mul) noexcept {
+QEB_UNCHECKED inline void Pass(const uint64_t* T, uint64_t& a, uint64_t& b, uint64_t& c,
+                               const uint64_t* x, uint64_t mul) noexcept {
   Round(T, a, b, c, x[0], mul);
   Round(T, b, c, a, x[1], mul);
   Round(T, c, a, b, x[2], mul);
@@ -44,7 +40,7 @@ QEB_TIGER_UNCHECKED inline void Pass(const uint64_t* T, uint64_t& a, uint64_t& b
   Round(T, b, c, a, x[7], mul);
 }
 
-QEB_TIGER_UNCHECKED inline void KeySchedule(uint64_t* x) noexcept {
+QEB_UNCHECKED inline void KeySchedule(uint64_t* x) noexcept {
   x[0] -= x[7] ^ 0xA5A5A5A5A5A5A5A5ull;
   x[1] ^= x[0];
   x[2] += x[1];
@@ -63,7 +59,7 @@ QEB_TIGER_UNCHECKED inline void KeySchedule(uint64_t* x) noexcept {
   x[7] -= x[6] ^ 0x0123456789ABCDEFull;
 }
 
-QEB_TIGER_UNCHECKED void CompressWords(const uint64_t* T, uint64_t x[8], uint64_t state[3]) noexcept {
+QEB_UNCHECKED void CompressWords(const uint64_t* T, uint64_t x[8], uint64_t state[3]) noexcept {
   uint64_t a = state[0], b = state[1], c = state[2];
   const uint64_t aa = a, bb = b, cc = c;
   Pass(T, a, b, c, x, 5);

@@ -256,12 +256,12 @@ TEST(BaseMatchLogicTest, OneAndManyJobThreadsGiveTheSameChecksums) {
   for (size_t i = 0; i < runs[0].checksums.size(); ++i)
     ASSERT_EQ(runs[0].checksums[i], runs[1].checksums[i]) << "tick " << i;
   // The same match without the pool (deaths advanced inline) reaches the
-  // same end of match.
+  // same end of match (its last tick's checksum is all it is compared by).
   BuildMatchSpec(o);
   FlowHarness harness;
-  const MatchRun inlineRun = RunMatch(harness, 60 * 60 * 4, true, hits);
+  const MatchRun inlineRun = RunMatch(harness, 60 * 60 * 4, false, hits, true);
   EXPECT_EQ(inlineRun.uTicks, runs[0].uTicks);
-  EXPECT_EQ(inlineRun.checksums.back(), runs[0].checksums.back());
+  EXPECT_EQ(inlineRun.uLastChecksum, runs[0].checksums.back());
 }
 
 }  // namespace

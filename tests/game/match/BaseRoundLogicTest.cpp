@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -489,8 +490,11 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
 
 namespace {
 
-// Each object's data checksum, named by class, in tree order.
-void BaseRoundLogicTestSums(TaskObject* pObject, std::vector<std::pair<std::string, uint32_t>>& out) {
+// Each object's data checksum, named by class, in tree order. The names are
+// the class infos' own: a string made for every object of every tick was a
+// third of the restore test's time.
+using BaseRoundLogicTestSum = std::pair<std::string_view, uint32_t>;
+void BaseRoundLogicTestSums(TaskObject* pObject, std::vector<BaseRoundLogicTestSum>& out) {
   if (pObject == nullptr) return;
   const QebClassInfo* pInfo = pObject->GetClass()->GetClassInfo();
   out.emplace_back(pInfo != nullptr && pInfo->pszName != nullptr ? pInfo->pszName : "?", pObject->GetDataChecksum());
@@ -509,25 +513,25 @@ TEST_F(BaseRoundLogicTest, ARestoredSnapshotPlaysOnAsTheSavedStateDid) {
   ASSERT_TRUE(snapshot.QueueTake(DataSnapshot::kFlag_Tree));
   m_pHarness->Tick(1);  // taken at the end of this tick
   ASSERT_TRUE(snapshot.IsValid());
-  using Sums = std::vector<std::pair<std::string, uint32_t>>;
-  std::vector<Sums> after;
-  for (int i = 0; i < 3000; ++i) {
+  using Sums = std::vector<BaseRoundLogicTestSum>;
+  std::vector<Sums> after(3000);
+  for (Sums& sums : after) {
     m_pHarness->Tick(1);
-    after.emplace_back();
-    BaseRoundLogicTestSums(m_pHarness->GetRoot(), after.back());
+    BaseRoundLogicTestSums(m_pHarness->GetRoot(), sums);
   }
   ASSERT_GT(BaseTurnStats::GetInstance()->GetTurnCount(), 3);  // several turns and wind draws
   ASSERT_TRUE(snapshot.QueueRestore());
   m_pHarness->Tick(1);  // restored at the end of this tick
   ASSERT_FALSE(snapshot.HasRestoreFailed());
+  Sums now;
   for (size_t i = 0; i < after.size(); ++i) {
     m_pHarness->Tick(1);
-    Sums now;
+    now.clear();
     BaseRoundLogicTestSums(m_pHarness->GetRoot(), now);
     ASSERT_EQ(now.size(), after[i].size()) << "tick " << i;
     std::string strDiffering;
     for (size_t j = 0; j < now.size(); ++j)
-      if (now[j] != after[i][j]) strDiffering += now[j].first + " ";
+      if (now[j] != after[i][j]) strDiffering += std::string(now[j].first) + " ";
     ASSERT_EQ(strDiffering, "") << "tick " << i;
   }
 }

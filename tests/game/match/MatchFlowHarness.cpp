@@ -317,10 +317,19 @@ void FlowHarness::Tick(uint32_t uCount) {
 }
 
 
+// The save measures the tree itself and refuses a buffer that is too small;
+// only then is the tree measured here, for a buffer with room to grow. (A
+// walk of the whole tree to measure it before every save was a tenth of a
+// checksummed tick.)
 uint32_t FlowHarness::TreeChecksum() {
-  m_Snapshot.resize(m_pTaskMan->GetSavedSnapshotSize());
-  m_pTaskMan->SaveSnapshot(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
-  return HashSnapshot(m_Snapshot.data(), m_Snapshot.size());
+  uint32_t uSaved =
+      m_Snapshot.empty() ? 0 : m_pTaskMan->SaveSnapshot(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
+  if (uSaved == 0) {
+    const uint32_t uSize = m_pTaskMan->GetSavedSnapshotSize();
+    m_Snapshot.resize(uSize + uSize / 8);
+    uSaved = m_pTaskMan->SaveSnapshot(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
+  }
+  return HashSnapshot(m_Snapshot.data(), uSaved + TaskMan::kSnapshotHeaderSize);
 }
 
 // Runs compare their per-tick checksums with each other, never with stored
@@ -335,7 +344,7 @@ uint32_t FlowHarness::HashSnapshot(const uint8_t* pData, size_t uSize) {
 }
 
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
-                  const std::function<void(uint32_t)>& onTick) {
+                  const std::function<void(uint32_t)>& onTick, bool bLastChecksum) {
   MatchRun run;
   QebPtr<TaskObject> pEnder = FlowCreateTaskObject(MatchSpec::GetMatchEnderGuid(), "test");
   QebPtr<TaskObject> pLogic = FlowCreateTaskObject(MatchSpec::GetMatchLogicGuid(), "test");
@@ -365,19 +374,23 @@ MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
       break;
     }
   }
+  if (bChecksums && !run.checksums.empty())
+    run.uLastChecksum = run.checksums.back();
+  else if (bLastChecksum && !run.signals.empty())
+    run.uLastChecksum = harness.TreeChecksum();
   TaskMan::RemoveAllChildren(harness.GetRoot());
   return run;
 }
 
 std::vector<MatchRun> RunMatchOnWorkers(const SpecOptions& options, const std::vector<uint32_t>& workers,
-                                        const std::function<void(uint32_t)>& onTick) {
+                                        const std::function<void(uint32_t)>& onTick, bool bChecksums) {
   std::vector<MatchRun> runs;
   GameJobPool::InstallTickHook(true);
   for (const uint32_t uWorkers : workers) {
     GameJobPool::SetWorkerCount(uWorkers);
     BuildMatchSpec(options);
     FlowHarness harness;
-    runs.push_back(RunMatch(harness, 60 * 60 * 4, true, onTick));
+    runs.push_back(RunMatch(harness, 60 * 60 * 4, bChecksums, onTick));
   }
   GameJobPool::InstallTickHook(false);
   GameJobPool::SetWorkerCount(1);

@@ -114,13 +114,18 @@ struct MatchRun {
   int32_t iWinner = -2;
   uint32_t uDeaths = 0;
   bool bDead = false;
+  // The checksum after the last tick (with every tick's, or on its own).
+  uint32_t uLastChecksum = 0;
 };
 // onTick, when given, runs before each tick (outside it), as input would.
+// Without every tick's checksum, bLastChecksum takes the last tick's alone.
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
-                  const std::function<void(uint32_t)>& onTick = nullptr);
+                  const std::function<void(uint32_t)>& onTick = nullptr, bool bLastChecksum = false);
 // Runs the match of options once per worker count, on the game's job pool,
-// each in a fresh harness with checksums: one result per count, in order.
+// each in a fresh harness, with checksums unless told otherwise: one result
+// per count, in order.
 std::vector<MatchRun> RunMatchOnWorkers(const SpecOptions& options, const std::vector<uint32_t>& workers,
-                                        const std::function<void(uint32_t)>& onTick = nullptr);
+                                        const std::function<void(uint32_t)>& onTick = nullptr,
+                                        bool bChecksums = true);
 
 }  // namespace matchflow_test

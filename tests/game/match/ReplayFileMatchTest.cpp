@@ -42,9 +42,16 @@ namespace {
 
 using namespace matchflow_test;
 
+// In one read: a whole match's recording taken a byte at a time through
+// stream iterators was a third of the playback test's time.
 std::vector<uint8_t> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 // The options tree holds only the given replay option.
@@ -1040,7 +1047,8 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
     }
     pReplay->LogicalUpdate(0.0f);
   };
-  const std::vector<MatchRun> runs = RunMatchOnWorkers(o, {1, 4, 1}, update);
+  // The recordings' snapshots are compared, not the tree's every tick.
+  const std::vector<MatchRun> runs = RunMatchOnWorkers(o, {1, 4, 1}, update, false);
   crcs.push_back(SnapshotChecksums(pReplay->GetFile()));
   pReplay = nullptr;
   ASSERT_EQ(crcs.size(), 3u);

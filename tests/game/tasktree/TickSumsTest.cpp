@@ -14,6 +14,7 @@
 
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "qeb/xbase/QebUncheckedReads.h"
 
 namespace {
 
@@ -388,5 +389,37 @@ TEST(TickSumsHashTest, TheTableGivesTheInstructionsValueAtEveryLength) {
                 TickSums::HashBytesByTable(buffer.data() + uOffset, uSize))
           << uSize << " at " << uOffset;
 }
+
+#if defined(QEB_ADDRESS_SANITIZED)
+// The lanes run without the sanitisers' checks of each word; the range
+// they read is checked once, before them: a hash that reads past its
+// buffer, by one byte or by a stripe, or reads a freed one, is reported as
+// a checked read would be, by either way of hashing.
+TEST(TickSumsHashDeathTest, ARangePastItsBufferOrInAFreedOneIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using Hash = uint64_t (*)(const uint8_t*, uint32_t);
+  for (const Hash hash : {&TickSums::HashBytes, &TickSums::HashBytesByTable}) {
+    EXPECT_DEATH(
+        {
+          std::vector<uint8_t> bytes(100, 1);
+          hash(bytes.data(), 101);
+        },
+        "heap-buffer-overflow");
+    EXPECT_DEATH(
+        {
+          std::vector<uint8_t> bytes(64, 1);
+          hash(bytes.data() + 8, 96);
+        },
+        "heap-buffer-overflow");
+    EXPECT_DEATH(
+        {
+          auto* pBytes = new uint8_t[64]();
+          delete[] pBytes;
+          hash(pBytes, 64);
+        },
+        "heap-use-after-free");
+  }
+}
+#endif
 
 }  // namespace
