@@ -13,6 +13,33 @@
 
 namespace UICB_SceneSupport {
 
+int Route(const Handlers& handlers, cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
+  int (*pfn)(cVI2_2DP*) = nullptr;
+  switch (message) {
+    case VI2CB_MSG_ENTER:
+      pfn = handlers.pfnEnter;
+      break;
+    case VI2CB_MSG_UPDATE:
+      pfn = handlers.pfnUpdate;
+      break;
+    case VI2CB_MSG_EXIT:
+      pfn = handlers.pfnExit;
+      break;
+    case VI2CB_MSG_RESUME:
+      pfn = handlers.pfnResume;
+      break;
+    case VI2CB_MSG_RENDER:
+      pfn = handlers.pfnRender;
+      break;
+    case VI2CB_MSG_LEAVE:
+      pfn = handlers.pfnLeave;
+      break;
+    default:
+      break;
+  }
+  return pfn ? pfn(pCaller) : 1;
+}
+
 cVI2_2DP* FindElement(cVI2_2DScene* pScene, const char* pszName, const char* pszMissing) {
   cVI2_2DP* pItem = pScene ? pScene->FindItemByName(pszName) : nullptr;
   if (!pItem) QebAssertFailed(__FILE__, __LINE__, pszMissing);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "common/ui/cVI2_CBRegistry.h"
+
 class cVI2_2DEvent;
 class cVI2_2DP;
 class cVI2_2DScene;
@@ -14,17 +16,6 @@ class cVI2_RFlowScene;
 
 namespace UICB_SceneSupport {
 
-// The scene messages.
-enum Message : int32_t {
-  kMsg_Enter = 1,
-  kMsg_Update = 2,
-  kMsg_Exit = 3,
-  kMsg_Resume = 4,
-  kMsg_FirstRender = 5,
-  kMsg_Render = 6,
-  kMsg_PreExit = 7,
-  kMsg_Leave = 9,
-};
 // Item event types: "ON USER 1" to "ON USER 10" are 9 to 18.
 inline constexpr int32_t kEvent_User1 = 9;
 inline constexpr int32_t kEvent_User2 = 10;
@@ -33,6 +24,20 @@ inline constexpr int32_t kEvent_User4 = 12;
 inline constexpr int32_t kEvent_User5 = 13;
 inline constexpr int32_t kEvent_User6 = 14;
 inline constexpr int32_t kEvent_User10 = 18;
+
+// A scene file's handlers, one per message it handles (null: not handled).
+struct Handlers {
+  int (*pfnEnter)(cVI2_2DP*) = nullptr;   // VI2CB_MSG_ENTER
+  int (*pfnUpdate)(cVI2_2DP*) = nullptr;  // VI2CB_MSG_UPDATE
+  int (*pfnExit)(cVI2_2DP*) = nullptr;    // VI2CB_MSG_EXIT
+  int (*pfnResume)(cVI2_2DP*) = nullptr;  // VI2CB_MSG_RESUME
+  int (*pfnRender)(cVI2_2DP*) = nullptr;  // VI2CB_MSG_RENDER
+  int (*pfnLeave)(cVI2_2DP*) = nullptr;   // VI2CB_MSG_LEAVE
+};
+// A scene callback's dispatch: the handler of the message, or 1 without any
+// work for a message the file does not handle (the start-up probe's 0, the
+// first render, the pre-exit and anything else).
+int Route(const Handlers& handlers, cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
 
 // The element of the scene with that name; null (after reporting
 // pszMissing through the assertion handler) when there is none.

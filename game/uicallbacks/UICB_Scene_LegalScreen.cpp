@@ -59,15 +59,9 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
 
 namespace UICBInterface_ALL_SCENE {
 int UICallback_LegalScreen(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
-  switch (message) {
-    case UICB_SceneSupport::kMsg_Enter:
-      return UICB_Scene_LegalScreen::OnEnter(pCaller);
-    case UICB_SceneSupport::kMsg_Update:
-      return UICB_Scene_LegalScreen::OnUpdate(pCaller);
-    case UICB_SceneSupport::kMsg_Exit:
-      return UICB_Scene_LegalScreen::OnExit(pCaller);
-    default:
-      return 1;
-  }
+  static constexpr UICB_SceneSupport::Handlers kHandlers{.pfnEnter = &UICB_Scene_LegalScreen::OnEnter,
+                                                         .pfnUpdate = &UICB_Scene_LegalScreen::OnUpdate,
+                                                         .pfnExit = &UICB_Scene_LegalScreen::OnExit};
+  return UICB_SceneSupport::Route(kHandlers, pCaller, message);
 }
 }  // namespace UICBInterface_ALL_SCENE

@@ -90,7 +90,7 @@ LevelNameSource LoadingScreenLevelName(XID mission, XString& rName) {
     return LevelNameSource::kOverride;
   if (const QebScript::Datum* pMission = LoadingScreenMission(mission))
     return SUCCEEDED(QebScript::ToString(pMission, "?Name", rName)) ? LevelNameSource::kMission
-                                                                     : LevelNameSource::kNone;
+                                                                    : LevelNameSource::kNone;
   if (GameOptions::GetText("?AutoLoadLevel", rName) >= 0 && rName.c_str() && rName.c_str()[0])
     return LevelNameSource::kAutoLoad;
   return LevelNameSource::kNone;
@@ -109,11 +109,15 @@ void ShowLevelName(const char* pszName) {
 // scene's picture stays otherwise.
 void LoadingScreenThemeTexture(const QebScript::Datum* pMission) {
   XString strTheme;
-  if (FAILED(QebScript::ToString(pMission, "?Theme", strTheme)) || !strTheme.c_str() || !strTheme.c_str()[0]) return;
+  if (FAILED(QebScript::ToString(pMission, "?Theme", strTheme)) || !strTheme.c_str() || !strTheme.c_str()[0])
+    return;
   ThemeMan::ThemeInfo info;
-  if (FAILED(ThemeMan::GetThemeInfo(strTheme.c_str(), &info)) || !info.loadingScreen || !info.loadingScreen[0]) return;
+  if (FAILED(ThemeMan::GetThemeInfo(strTheme.c_str(), &info)) || !info.loadingScreen ||
+      !info.loadingScreen[0])
+    return;
   cVI2_2DP* pItem = Data().m_pLoadingTexture;
-  if (pItem && pItem->GetType() == VI2UI_TYPE_TEXTURE) static_cast<cVI2_2DTex*>(pItem)->SetTextureByName(info.loadingScreen);
+  if (pItem && pItem->GetType() == VI2UI_TYPE_TEXTURE)
+    static_cast<cVI2_2DTex*>(pItem)->SetTextureByName(info.loadingScreen);
 }
 
 // Plays the abort animation: "ON USER 3" restarted on every direct child of
@@ -327,7 +331,8 @@ void SetUpMatchFromWorldDocument(const char* pszName, const Json::Value& documen
   const Json::Value& matchSpec = document["MatchSpec"];
   const std::string strMatch = matchSpec.isString() ? matchSpec.asString() : std::string();
   if (strMatch.empty()) LoadingScreenReport("writtenBytes != 0");
-  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse(pszName, strMatch.data(), strMatch.data() + strMatch.size());
+  QebPtr<QebScript::Datum> pTree =
+      QebScript::Datum::Parse(pszName, strMatch.data(), strMatch.data() + strMatch.size());
   MatchSpec::Kill();
   MatchSpec::Initialise();
   MatchSpec::OpenMatch();
@@ -584,17 +589,10 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
 
 namespace UICBInterface_ALL_SCENE {
 int UICallback_LoadingScreen(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
-  switch (message) {
-    case UICB_SceneSupport::kMsg_Enter:
-      return UICB_Scene_LoadingScreen::OnEnter(pCaller);
-    case UICB_SceneSupport::kMsg_Update:
-      return UICB_Scene_LoadingScreen::OnUpdate(pCaller);
-    case UICB_SceneSupport::kMsg_Exit:
-      return UICB_Scene_LoadingScreen::OnExit(pCaller);
-    case UICB_SceneSupport::kMsg_Render:
-      return UICB_Scene_LoadingScreen::OnRender(pCaller);
-    default:
-      return 1;
-  }
+  static constexpr UICB_SceneSupport::Handlers kHandlers{.pfnEnter = &UICB_Scene_LoadingScreen::OnEnter,
+                                                         .pfnUpdate = &UICB_Scene_LoadingScreen::OnUpdate,
+                                                         .pfnExit = &UICB_Scene_LoadingScreen::OnExit,
+                                                         .pfnRender = &UICB_Scene_LoadingScreen::OnRender};
+  return UICB_SceneSupport::Route(kHandlers, pCaller, message);
 }
 }  // namespace UICBInterface_ALL_SCENE

@@ -108,7 +108,7 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
 void QuitMatch() {
   using namespace UICB_SceneSupport;
   UICB_MainGameData& data = gUICB_MainGame_DATA;
-  if (gRFlowSystem.IsAnyDialogActive()) return;
+  if (gRFlowSystem.IsExceptionDialogShown()) return;
   if (!data.m_bQuitStarted) {
     QebPrintf(" *********** QUIT GAME - QUITTING \n");
     StartEvent(data.m_pQuit, kEvent_User4);
@@ -139,15 +139,9 @@ void QuitMatch() {
 
 namespace UICBInterface_ALL_SCENE {
 int UICallback_MainGame(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
-  switch (message) {
-    case UICB_SceneSupport::kMsg_Enter:
-      return UICB_Scene_MainGame::OnEnter(pCaller);
-    case UICB_SceneSupport::kMsg_Update:
-      return UICB_Scene_MainGame::OnUpdate(pCaller);
-    case UICB_SceneSupport::kMsg_Exit:
-      return UICB_Scene_MainGame::OnExit(pCaller);
-    default:
-      return 1;
-  }
+  static constexpr UICB_SceneSupport::Handlers kHandlers{.pfnEnter = &UICB_Scene_MainGame::OnEnter,
+                                                         .pfnUpdate = &UICB_Scene_MainGame::OnUpdate,
+                                                         .pfnExit = &UICB_Scene_MainGame::OnExit};
+  return UICB_SceneSupport::Route(kHandlers, pCaller, message);
 }
 }  // namespace UICBInterface_ALL_SCENE

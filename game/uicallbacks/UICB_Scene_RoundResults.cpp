@@ -86,7 +86,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   }
   // The limit is counted in logic ticks, never on the wall clock.
   ++data.m_uTicks;
-  const bool bDialogOpen = gRFlowSystem.IsAnyDialogActive();
+  const bool bDialogOpen = gRFlowSystem.IsExceptionDialogShown();
   const int32_t iCode = GetLastInputCode();
   // The prompt only swallows the first click: the time limit leaves
   // whether or not anybody clicked.
@@ -124,15 +124,9 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
 
 namespace UICBInterface_ALL_SCENE {
 int UICallback_RoundResults(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
-  switch (message) {
-    case UICB_SceneSupport::kMsg_Enter:
-      return UICB_Scene_RoundResults::OnEnter(pCaller);
-    case UICB_SceneSupport::kMsg_Update:
-      return UICB_Scene_RoundResults::OnUpdate(pCaller);
-    case UICB_SceneSupport::kMsg_Exit:
-      return UICB_Scene_RoundResults::OnExit(pCaller);
-    default:
-      return 1;
-  }
+  static constexpr UICB_SceneSupport::Handlers kHandlers{.pfnEnter = &UICB_Scene_RoundResults::OnEnter,
+                                                         .pfnUpdate = &UICB_Scene_RoundResults::OnUpdate,
+                                                         .pfnExit = &UICB_Scene_RoundResults::OnExit};
+  return UICB_SceneSupport::Route(kHandlers, pCaller, message);
 }
 }  // namespace UICBInterface_ALL_SCENE

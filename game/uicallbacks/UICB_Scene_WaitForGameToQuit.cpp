@@ -127,15 +127,9 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
 
 namespace UICBInterface_ALL_SCENE {
 int UICallback_WaitForGameToQuit(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
-  switch (message) {
-    case UICB_SceneSupport::kMsg_Enter:
-      return UICB_Scene_WaitForGameToQuit::OnEnter(pCaller);
-    case UICB_SceneSupport::kMsg_Update:
-      return UICB_Scene_WaitForGameToQuit::OnUpdate(pCaller);
-    case UICB_SceneSupport::kMsg_Exit:
-      return UICB_Scene_WaitForGameToQuit::OnExit(pCaller);
-    default:
-      return 1;
-  }
+  static constexpr UICB_SceneSupport::Handlers kHandlers{.pfnEnter = &UICB_Scene_WaitForGameToQuit::OnEnter,
+                                                         .pfnUpdate = &UICB_Scene_WaitForGameToQuit::OnUpdate,
+                                                         .pfnExit = &UICB_Scene_WaitForGameToQuit::OnExit};
+  return UICB_SceneSupport::Route(kHandlers, pCaller, message);
 }
 }  // namespace UICBInterface_ALL_SCENE
