@@ -1,10 +1,20 @@
 #include "game/uicallbacks/UICallbacks_ALL_EXCEPTION.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/eventsystem/XID.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
 #include "game/uicallbacks/UICB_RegisterRows.h"
+#include "game/world/RandomLandscapeGenerator.h"
+#include "qeb/qebplatform/QebPlatformPortal.h"
+
+// Set while the platform portal runs; the answer that reports its loss
+// clears it.
+bool gUICB_bPortalWasRunning = false;
 
 namespace UICBInterface_ALL_EXCEPTION {
 
@@ -12,8 +22,6 @@ namespace UICBInterface_ALL_EXCEPTION {
 #define UICB_STUB(Name) \
   int Name(void*, cVI2_RFlowException*) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
 
-UICB_STUB(UICallback_PortalLost)
-UICB_STUB(UICallback_PlatformMainMenuRequest)
 UICB_STUB(UICallback_JoinRequested)
 UICB_STUB(UICallback_InviteJoinRequested)
 UICB_STUB(UICallback_JoinFailed)
@@ -32,6 +40,42 @@ static int DialogSlotRequested(int32_t iSlot) {
 
 int UICallback_DialogSlot0Requested(void*, cVI2_RFlowException*) { return DialogSlotRequested(0); }
 int UICallback_DialogSlot1Requested(void*, cVI2_RFlowException*) { return DialogSlotRequested(1); }
+
+// Raised once when the portal stops after having run.
+int UICallback_PortalLost(void*, cVI2_RFlowException* pException) {
+  if (!pException) return 0;
+  if (Platform::GetPortal().GetResult() == QebPlatform::kResult_Running) {
+    gUICB_bPortalWasRunning = true;
+    return 0;
+  }
+  if (!gUICB_bPortalWasRunning) return 0;
+  gUICB_bPortalWasRunning = false;
+  return 1;
+}
+
+// The platform asked for the main menu: once nothing holds the front end
+// (the loading scene, an open dialog, the landscape generator), the online
+// session is left (or its running operation cancelled) and the request
+// taken. Until then the request waits.
+int UICallback_PlatformMainMenuRequest(void*, cVI2_RFlowException* pException) {
+  if (!pException) return 0;
+  const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
+  if (pTop && std::strstr(pTop->m_MenuFilename.c_str(), "PQX_LoadingScreen")) return 0;
+  if (!gRFlowSystem.m_bReturnToMainMenuRequested) return 0;
+  for (int32_t i = 0; i < cVI2_RFlowSystem::kDialogs; ++i)
+    if (DialogSlotRequested(i)) return 0;
+  if (const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+      pGenerator && pGenerator->CheckGeneratorState())
+    return 0;
+  if (NetSetup* pNet = NetSetup::GetInstance()) {
+    if (pNet->IsBusy())
+      pNet->RequestCancel();
+    else
+      pNet->StartLeaveSession(0);
+  }
+  gRFlowSystem.m_bReturnToMainMenuRequested = false;
+  return 1;
+}
 
 // Exceptions that are never raised.
 int UICallback_NeverRaised03(void*, cVI2_RFlowException*) { return 0; }

@@ -7,6 +7,9 @@
 
 #include "common/ui/cVI2_CBRegistry.h"
 
+// Exception 4's latch: set while the platform portal runs.
+extern bool gUICB_bPortalWasRunning;
+
 namespace UICBInterface_ALL_EXCEPTION {
 
 int UICallback_DialogSlot0Requested(void* pData, cVI2_RFlowException* pException);

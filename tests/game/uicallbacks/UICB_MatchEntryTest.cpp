@@ -19,6 +19,7 @@
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
 #include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
+#include "game/uicallbacks/UICallbacks_ALL_EXCEPTION.h"
 #include "game/uicallbacks/UICallbacks_ALL_FLOW.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
@@ -756,6 +757,54 @@ TEST_F(UICBRoundResultsTest, TheSceneNeverLeavesWhileItIsNotOnTop) {
   for (int i = 0; i < 7300; ++i) UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 2);
   EXPECT_TRUE(gUICB_RoundResults_DATA.m_bLeaveRequested);
   EXPECT_FALSE(gUICB_RoundResults_DATA.m_bLeft);
+}
+
+
+// The portal's loss is raised once, only after it ran; the probe answers 0.
+TEST_F(UICBLeaveOnlineMatchTest, ThePortalLossIsRaisedOnceAfterThePortalRan) {
+  using UICBInterface_ALL_EXCEPTION::UICallback_PortalLost;
+  cVI2_RFlowException exception;
+  gUICB_bPortalWasRunning = false;
+  ASSERT_EQ(Platform::GetPortal().GetResult(), QebPlatform::kResult_Running);
+  EXPECT_EQ(UICallback_PortalLost(nullptr, nullptr), 0);
+  EXPECT_FALSE(gUICB_bPortalWasRunning);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(UICallback_PortalLost(nullptr, &exception), 0);
+  Platform::GetPortalRef().Stopped(QebPlatform::kResult_GamerLoggedOut);
+  ASSERT_NE(Platform::GetPortal().GetResult(), QebPlatform::kResult_Running);
+  EXPECT_EQ(UICallback_PortalLost(nullptr, &exception), 1);
+  EXPECT_EQ(UICallback_PortalLost(nullptr, &exception), 0);
+}
+
+TEST_F(UICBMatchEntryTest, APortalThatNeverRanIsNeverLost) {
+  cVI2_RFlowException exception;
+  gUICB_bPortalWasRunning = false;
+  ASSERT_NE(Platform::GetPortal().GetResult(), QebPlatform::kResult_Running);
+  EXPECT_EQ(UICBInterface_ALL_EXCEPTION::UICallback_PortalLost(nullptr, &exception), 0);
+}
+
+// The platform's main-menu request is taken once nothing holds the front
+// end: it cancels the lobby service's running operation, else leaves the
+// session, and raises the exception once.
+TEST_F(UICBMatchEntryTest, TheMainMenuRequestCancelsTheLobbyOperationOrLeavesTheSessionOnce) {
+  using UICBInterface_ALL_EXCEPTION::UICallback_PlatformMainMenuRequest;
+  cVI2_RFlowException exception;
+  gRFlowSystem.m_bReturnToMainMenuRequested = false;
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, &exception), 0);
+  gRFlowSystem.m_bReturnToMainMenuRequested = true;
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, nullptr), 0);  // the probe takes nothing
+  EXPECT_TRUE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  NetSetup::Destroy();
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(0x1234)));
+  ASSERT_TRUE(pNet->IsBusy());
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, &exception), 1);
+  EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, &exception), 0);
+  NetSetup::Destroy();
+  gRFlowSystem.m_bReturnToMainMenuRequested = true;
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, &exception), 1);  // without the service
+  EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);
 }
 
 }  // namespace
