@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
+#include "UICBSceneTestSupport.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/uicallbacks/UICB_Scene_LegalScreen.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 
 namespace UICBSceneConventionTestCases {
@@ -94,6 +97,32 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
         EXPECT_EQ(iAnswer, cVI2_CBRegistry::VI2CB_UNIMPLEMENTED) << i << " " << message;
     }
   }
+}
+
+// A scene file lacking an element still enters: the file's own text is
+// reported and the pointer stays null. Entering again after the scene was
+// unloaded and reloaded finds the new scene's element, not a stale one.
+class UICBSceneReentryTest : public uicbtest::SceneTest {};
+
+TEST_F(UICBSceneReentryTest, AMissingElementIsReportedAndReenteringFindsTheNewOne) {
+  using UICBInterface_ALL_SCENE::UICallback_LegalScreen;
+  EXPECT_EQ(UICallback_LegalScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_TRUE(m_Asserts.HasExpression(
+      "gUICB_LegalScreen_DATA.m_pFadePoly && \"Missing Fade_Poly from LegalScreen Screen\""));
+  EXPECT_EQ(gUICB_LegalScreen_DATA.m_pFadePoly, nullptr);
+  EXPECT_EQ(gUICB_LegalScreen_DATA.m_pScene, m_pScene.get());
+  EXPECT_EQ(UICallback_LegalScreen(Caller(), VI2CB_MSG_UPDATE), 1);  // a null element is not used
+  EXPECT_EQ(UICallback_LegalScreen(Caller(), VI2CB_MSG_EXIT), 1);
+  // The scene is unloaded and loaded again, this time with the element.
+  m_pScene = std::make_unique<cVI2_2DScene>();
+  m_pScene->Initialise(0);
+  cVI2_2DP* pFade = Item("Fade_Poly");
+  m_Asserts.Clear();
+  EXPECT_EQ(UICallback_LegalScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_FALSE(m_Asserts.HasExpression("Missing Fade_Poly from LegalScreen Screen"));
+  EXPECT_EQ(gUICB_LegalScreen_DATA.m_pFadePoly, pFade);
+  EXPECT_EQ(gUICB_LegalScreen_DATA.m_pCaller, Caller());
+  EXPECT_EQ(UICallback_LegalScreen(Caller(), VI2CB_MSG_EXIT), 1);
 }
 
 }  // namespace UICBSceneConventionTestCases
