@@ -2,6 +2,7 @@
 
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
+#include "common/ui/cVI2_2DP.h"
 #include "qeb/xbase/QebAssert.h"
 
 void cNDS_Query::Reset() {
@@ -37,7 +38,8 @@ void cNDS_Query::Reset() {
 }
 
 XID cNDS_Query::GetContextOfType(uint16_t uType) const {
-  return m_ContextID.GetType() == uType ? m_ContextID : XID();
+  if (m_ContextID.GetType() == uType) return m_ContextID;
+  return m_pItem ? m_pItem->GetNDSID().FindContextOfType(uType, m_pItem) : XID();
 }
 
 namespace cNDS_QueryDetail {

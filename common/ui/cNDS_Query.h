@@ -28,7 +28,8 @@ class cNDS_Query {
   // Every member to its default; the display text becomes "-" and the
   // title token keeps its text.
   void Reset();
-  // The context id when it has that type, else the null id.
+  // The context id when it has that type, else the item's own context of
+  // that type; the null id without an item.
   XID GetContextOfType(uint16_t uType) const;
   // Stores the id with the whole texture as the rectangle; a null id shows
   // the blank texture.

@@ -27,6 +27,18 @@ using cVI2_CBRegisterFn = bool (*)(cVI2_CBRegistry& reg);
 
 // The prototypes of the callback types.
 using VI2_CB_MESSAGE = int32_t;
+// The messages a scene callback receives (0 only from the start-up probe,
+// with a null caller). Every scene callback answers 1 to each of them.
+enum : VI2_CB_MESSAGE {
+  VI2CB_MSG_ENTER = 1,
+  VI2CB_MSG_UPDATE = 2,
+  VI2CB_MSG_EXIT = 3,
+  VI2CB_MSG_RESUME = 4,
+  VI2CB_MSG_FIRST_RENDER = 5,
+  VI2CB_MSG_RENDER = 6,
+  VI2CB_MSG_PRE_EXIT = 7,
+  VI2CB_MSG_LEAVE = 9,
+};
 using cVI2_CBFlowFn = int (*)(int* pData, cVI2_RFlowQuestion* pQuestion);
 using cVI2_CBExceptionFn = int (*)(void* pData, cVI2_RFlowException* pException);
 using cVI2_CBSceneFn = int (*)(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);

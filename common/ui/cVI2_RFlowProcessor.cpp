@@ -265,6 +265,15 @@ bool cVI2_RFlowProcessor::IsTopItem(const cVI2_RFlowBase* pItem) const {
   return false;
 }
 
+bool cVI2_RFlowProcessor::IsCurrentScene(const cVI2_RFlowBase* pItem) const {
+  if (!pItem) return false;
+  for (size_t i = m_Live.size(); i-- > 0;) {
+    const cVI2_RFlowBase* p = m_Live[i].get();
+    if (p->IsScene() && p->IsActive() && static_cast<const cVI2_RFlowScene*>(p)->IsLoaded()) return p == pItem;
+  }
+  return false;
+}
+
 void cVI2_RFlowProcessor::MarkAllDeletable() {
   for (const auto& p : m_Live)
     if (!cVI2_RFlowProcessorDetail::IsSystemDialog(p.get())) p->m_bDeletable = true;

@@ -43,6 +43,9 @@ class cVI2_RFlowProcessor {
   bool IsDestructiveInviteShowing() const;
   int32_t GetLayerCount() const;
   bool IsTopItem(const cVI2_RFlowBase* pItem) const;
+  // True when the item is the scene on top: the last live scene that is
+  // loaded and shown. False for null or while no scene qualifies.
+  bool IsCurrentScene(const cVI2_RFlowBase* pItem) const;
   void MarkAllDeletable();
   void MarkSystemMenusDeletable();
   void CloseItem(XID id);

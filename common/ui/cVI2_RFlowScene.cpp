@@ -37,8 +37,8 @@ cVI2_RFlowBase* cVI2_RFlowScene::Clone() const {
 
 void cVI2_RFlowScene::DropScene() {
   if (m_pScene) {
-    CallScene(7);
-    CallScene(3);
+    CallScene(VI2CB_MSG_PRE_EXIT);
+    CallScene(VI2CB_MSG_EXIT);
     cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
     if (p2D && p2D->m_pCurrentScene == m_pScene.get()) p2D->m_pCurrentScene = nullptr;
     m_pScene.reset();
@@ -163,19 +163,19 @@ bool cVI2_RFlowScene::Activate(bool bFirst) {
 void cVI2_RFlowScene::RunEvaluatePhase() {
   switch (m_iPhase) {
     case 1:
-      CallScene(1);
-      CallScene(2);
+      CallScene(VI2CB_MSG_ENTER);
+      CallScene(VI2CB_MSG_UPDATE);
       m_iPhase = 2;
       break;
     case 3:
-      CallScene(4);
+      CallScene(VI2CB_MSG_RESUME);
       m_iPhase = 4;
       break;
     case 5:
-      CallScene(2);
+      CallScene(VI2CB_MSG_UPDATE);
       break;
     case 6:
-      CallScene(3);
+      CallScene(VI2CB_MSG_EXIT);
       m_iPhase = 7;
       break;
     default:
@@ -186,8 +186,8 @@ void cVI2_RFlowScene::RunEvaluatePhase() {
 void cVI2_RFlowScene::RunRenderPhase() {
   switch (m_iPhase) {
     case 2:
-      CallScene(5);
-      CallScene(6);
+      CallScene(VI2CB_MSG_FIRST_RENDER);
+      CallScene(VI2CB_MSG_RENDER);
       m_iPhase = 5;
       break;
     case 4:
@@ -195,10 +195,10 @@ void cVI2_RFlowScene::RunRenderPhase() {
       m_iPhase = 5;
       break;
     case 5:
-      CallScene(6);
+      CallScene(VI2CB_MSG_RENDER);
       break;
     case 7:
-      CallScene(7);
+      CallScene(VI2CB_MSG_PRE_EXIT);
       m_iPhase = 0;
       break;
     default:
@@ -267,4 +267,4 @@ void cVI2_RFlowScene::DeliverDrags() {
   }
 }
 
-void cVI2_RFlowScene::SendLeave() { CallScene(9); }
+void cVI2_RFlowScene::SendLeave() { CallScene(VI2CB_MSG_LEAVE); }

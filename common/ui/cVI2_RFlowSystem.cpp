@@ -587,7 +587,7 @@ int32_t cVI2_RFlowSystem::CloseAllDialogs() {
   return iClosed;
 }
 
-bool cVI2_RFlowSystem::IsAnyDialogActive() const {
+bool cVI2_RFlowSystem::IsExceptionDialogShown() const {
   if (!m_bInitialised) return false;
   for (int32_t i = 0; i < kDialogs; ++i)
     if (m_pDialogs[i].bInUse) return true;

@@ -157,7 +157,8 @@ class cVI2_RFlowSystem {
   bool ChooseDialogButton(XID id, int32_t iButton);
   // Closes every dialog in use; answers how many were closed.
   int32_t CloseAllDialogs();
-  bool IsAnyDialogActive() const;
+  // True while one of the three exception dialogs is requested or shown.
+  bool IsExceptionDialogShown() const;
 
   // Music.
   cVI2_RFlowMusicChannel* PlayMusic(float fVolume, int32_t iChannel, const char* pszName, cVI2_RFlowScene* pScene);

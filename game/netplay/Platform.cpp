@@ -734,11 +734,11 @@ void PlatformHandleSystemPages() {
     while (PlatformTakePage("PauseReq", page)) Platform::PauseForSystem();
     while (PlatformTakePage("UnPauseReq", page)) Platform::UnpauseForSystem();
   }
-  if (!gRFlowSystem.IsAnyDialogActive()) {
+  if (!gRFlowSystem.IsExceptionDialogShown()) {
     bool bMainMenu = false;
     while (PlatformTakePage("MainMenuReq", page)) bMainMenu = true;
     if (bMainMenu) {
-      QEB_ASSERT(gRFlowSystem.IsAnyDialogActive() == false);
+      QEB_ASSERT(gRFlowSystem.IsExceptionDialogShown() == false);
       gRFlowSystem.m_bReturnToMainMenuRequested = true;
     }
   }
@@ -819,7 +819,7 @@ void Platform::Pump(bool bWithNetGame) {
   if (bWithNetGame) ++g_uLogicPumps;
   // A system dialog holds the machine; one left up after the portal went
   // down is closed instead.
-  const bool bDialog = gRFlowSystem.IsAnyDialogActive();
+  const bool bDialog = gRFlowSystem.IsExceptionDialogShown();
   const QebPlatform::Result portalResult = GlobalPortal().GetResult();
   if (bDialog && g_bPlatformPortalWasRunning && portalResult != QebPlatform::kResult_Running &&
       portalResult != QebPlatform::kResult_Pending)

@@ -188,6 +188,24 @@ TEST_F(CNDSIDBindingTest, ADataParentRowGivesTheContext) {
   EXPECT_EQ(binding.GetStore(&m_Item), &m_List.m_Store);
 }
 
+// A query asks its own context first, then its item's chain: the item,
+// its data parent, then the scene.
+TEST_F(CNDSIDBindingTest, AQueryFallsBackToItsItemsContextOfAType) {
+  m_Item.GetNDSID().m_DataParentID = XID(9001, 5);
+  m_List.SetNDSGlobalContext((13005u << 16) | 8u);
+  m_Scene.SetNDSContextID((13007u << 16) | 2u);
+  cNDS_Query query;
+  query.m_ContextID = XID(13002, 1);
+  EXPECT_EQ(query.GetContextOfType(13005), XID());  // no item yet
+  query.m_pItem = &m_Item;
+  EXPECT_EQ(query.GetContextOfType(13002), XID(13002, 1));
+  EXPECT_EQ(query.GetContextOfType(13005), XID(13005, 8));
+  m_Item.SetNDSGlobalContext((13005u << 16) | 3u);
+  EXPECT_EQ(query.GetContextOfType(13005), XID(13005, 3));
+  // Nothing of that type in the chain: the walk ends at the scene.
+  EXPECT_EQ(query.GetContextOfType(13009), XID(13007, 2));
+}
+
 TEST_F(CNDSIDBindingTest, ADataParentLoopEndsTheWalks) {
   cNDS_ID& binding = m_Item.GetNDSID();
   binding.m_DataParentID = XID(9001, 6);  // itself

@@ -194,8 +194,17 @@ TEST_F(CVI2RFlowSystemTest, DialogRecordsAreThreeAndMusicChannelsFive) {
   EXPECT_NE(m_Flow.GetDialog(ids[2]), nullptr);
   EXPECT_EQ(m_Flow.GetDialog(XID(cVI2_RFlowSystem::kDialogType, 4)), nullptr);
   EXPECT_FALSE(m_Flow.CloseDialogByCode(-1));
+  EXPECT_TRUE(m_Flow.IsExceptionDialogShown());
   EXPECT_TRUE(m_Flow.CloseDialogByCode(40));
   EXPECT_FALSE(m_Flow.GetDialog(ids[0])->bInUse);
+  EXPECT_TRUE(m_Flow.IsExceptionDialogShown());  // the other two are still up
+  EXPECT_EQ(m_Flow.CloseAllDialogs(), 2);
+  EXPECT_FALSE(m_Flow.IsExceptionDialogShown());
+  ids[0] = m_Flow.RequestDialog(request);
+  m_Flow.Shutdown();
+  EXPECT_FALSE(m_Flow.IsExceptionDialogShown());  // not initialised
+  ASSERT_TRUE(m_Flow.InitialiseFromText(Flow({"{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) + "}"}),
+                                        "system.flw"));
   request.pszBody = nullptr;
   EXPECT_FALSE(m_Flow.RequestDialog(request).IsValid());
 
@@ -360,6 +369,32 @@ TEST_F(CVI2RFlowSystemTest, AChosenButtonClosesItsDialogOnlyOnceTheAnswerIsTaken
   }
   // A dialog not in use has no button to choose.
   EXPECT_FALSE(m_Flow.ChooseDialogButton(XID(cVI2_RFlowSystem::kDialogType, 1), 1));
+}
+
+// The current scene is the live copy on top that is loaded and shown; the
+// graph's own item, null, a hidden or a not yet loaded scene never is.
+TEST_F(CVI2RFlowSystemTest, TheCurrentSceneIsTheTopLoadedShownOne) {
+  RegisterCallbacks();
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+  cVI2_RFlowProcessor& processor = m_Flow.GetProcessor();
+  EXPECT_FALSE(processor.IsCurrentScene(nullptr));
+  Tick(1);
+  cVI2_RFlowScene* pA = processor.GetTopScene();
+  ASSERT_NE(pA, nullptr);
+  ASSERT_TRUE(pA->IsLoaded());
+  EXPECT_TRUE(processor.IsCurrentScene(pA));
+  EXPECT_FALSE(processor.IsCurrentScene(m_Flow.GetItem(XID(FLOW_TYPE_SCENE, 2))));
+  auto* pB = static_cast<cVI2_RFlowScene*>(m_Flow.EnterItem(XID(FLOW_TYPE_SCENE, 4), nullptr, XID()));
+  ASSERT_NE(pB, nullptr);
+  ASSERT_EQ(processor.GetLive(processor.GetLiveCount() - 1), pB);
+  EXPECT_EQ(processor.IsCurrentScene(pB), pB->IsLoaded());
+  EXPECT_NE(processor.IsCurrentScene(pA), pB->IsLoaded());
+  ASSERT_TRUE(pB->Load());
+  EXPECT_TRUE(processor.IsCurrentScene(pB));
+  EXPECT_FALSE(processor.IsCurrentScene(pA));
+  pB->SetActive(false);
+  EXPECT_FALSE(processor.IsCurrentScene(pB));
+  EXPECT_TRUE(processor.IsCurrentScene(pA));
 }
 
 TEST_F(CVI2RFlowSystemTest, TheProcessorRevivesLiveItemsAndKeepsDialogsOnTop) {

@@ -1,0 +1,101 @@
+#include "game/uicallbacks/UICB_SceneSupport.h"
+
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_RFlowScene.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace UICB_SceneSupport {
+
+int Route(const Handlers& handlers, cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
+  int (*pfn)(cVI2_2DP*) = nullptr;
+  switch (message) {
+    case VI2CB_MSG_ENTER:
+      pfn = handlers.pfnEnter;
+      break;
+    case VI2CB_MSG_UPDATE:
+      pfn = handlers.pfnUpdate;
+      break;
+    case VI2CB_MSG_EXIT:
+      pfn = handlers.pfnExit;
+      break;
+    case VI2CB_MSG_RESUME:
+      pfn = handlers.pfnResume;
+      break;
+    case VI2CB_MSG_RENDER:
+      pfn = handlers.pfnRender;
+      break;
+    case VI2CB_MSG_LEAVE:
+      pfn = handlers.pfnLeave;
+      break;
+    default:
+      break;
+  }
+  return pfn ? pfn(pCaller) : 1;
+}
+
+cVI2_2DP* FindElement(cVI2_2DScene* pScene, const char* pszName, const char* pszMissing) {
+  cVI2_2DP* pItem = pScene ? pScene->FindItemByName(pszName) : nullptr;
+  if (!pItem) QebAssertFailed(__FILE__, __LINE__, pszMissing);
+  return pItem;
+}
+
+cVI2_2DEvent* GetEvent(const cVI2_2DP* pItem, int32_t iType) {
+  cVI2_2DEventSys* pEvents = pItem ? pItem->GetEventSystem() : nullptr;
+  return pEvents ? pEvents->HandlerGet(iType) : nullptr;
+}
+
+bool StartEvent(const cVI2_2DP* pItem, int32_t iType) {
+  cVI2_2DEvent* pEvent = GetEvent(pItem, iType);
+  if (!pEvent) return false;
+  pEvent->SetActive(true);
+  pEvent->SetTimes(0.0f, 0.0f);
+  return true;
+}
+
+float GetEventTime(const cVI2_2DP* pItem, int32_t iType) {
+  const cVI2_2DEvent* pEvent = GetEvent(pItem, iType);
+  return pEvent ? pEvent->GetTime() : -1.0f;
+}
+
+cVI2_2DScene* SceneOf(const cVI2_2DP* pCaller) { return pCaller ? pCaller->GetOwnerScene() : nullptr; }
+
+cVI2_RFlowScene* FlowSceneOf(const cVI2_2DP* pCaller) {
+  cVI2_2DScene* pScene = SceneOf(pCaller);
+  return pScene ? static_cast<cVI2_RFlowScene*>(pScene->GetFlowNode()) : nullptr;
+}
+
+bool EqualsNoCase(const char* pszA, const char* pszB) {
+  if (!pszA || !pszB) return false;
+  const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (; *pszA && *pszB; ++pszA, ++pszB)
+    if (fold(*pszA) != fold(*pszB)) return false;
+  return *pszA == *pszB;
+}
+
+void SetPrimaryGamerInvolved(int32_t iKind, bool bInvolved) {
+  // The handle shares the gamer the user's sibling holds.
+  QebPlatform::Gamer gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+  if (!gamer.IsValid()) return;
+  if (bInvolved)
+    gamer.InsertInvolved(iKind);
+  else
+    gamer.RemoveInvolved(iKind);
+}
+
+int32_t GetLastInputCode() {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  return p2D ? p2D->GetNavigation().m_LastReleasedCode : 0;
+}
+
+void SetLastInputCode(int32_t iCode) {
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->GetNavigation().m_LastReleasedCode = iCode;
+}
+
+}  // namespace UICB_SceneSupport

@@ -1,0 +1,66 @@
+// What the hand-written scene files share: finding a scene's elements by
+// name (a missing one is reported with the file's own text), reaching an
+// item's events by type and starting them, the flow item behind a scene,
+// and the toolkit's last input action code. Logic and render passes of the
+// UI only.
+#pragma once
+
+#include <cstdint>
+
+#include "common/ui/cVI2_CBRegistry.h"
+
+class cVI2_2DEvent;
+class cVI2_2DP;
+class cVI2_2DScene;
+class cVI2_RFlowScene;
+
+namespace UICB_SceneSupport {
+
+// Item event types: "ON USER 1" to "ON USER 10" are 9 to 18.
+inline constexpr int32_t kEvent_User1 = 9;
+inline constexpr int32_t kEvent_User2 = 10;
+inline constexpr int32_t kEvent_User3 = 11;
+inline constexpr int32_t kEvent_User4 = 12;
+inline constexpr int32_t kEvent_User5 = 13;
+inline constexpr int32_t kEvent_User6 = 14;
+inline constexpr int32_t kEvent_User10 = 18;
+
+// A scene file's handlers, one per message it handles (null: not handled).
+struct Handlers {
+  int (*pfnEnter)(cVI2_2DP*) = nullptr;   // VI2CB_MSG_ENTER
+  int (*pfnUpdate)(cVI2_2DP*) = nullptr;  // VI2CB_MSG_UPDATE
+  int (*pfnExit)(cVI2_2DP*) = nullptr;    // VI2CB_MSG_EXIT
+  int (*pfnResume)(cVI2_2DP*) = nullptr;  // VI2CB_MSG_RESUME
+  int (*pfnRender)(cVI2_2DP*) = nullptr;  // VI2CB_MSG_RENDER
+  int (*pfnLeave)(cVI2_2DP*) = nullptr;   // VI2CB_MSG_LEAVE
+};
+// A scene callback's dispatch: the handler of the message, or 1 without any
+// work for a message the file does not handle (the start-up probe's 0, the
+// first render, the pre-exit and anything else).
+int Route(const Handlers& handlers, cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
+
+// The element of the scene with that name; null (after reporting
+// pszMissing through the assertion handler) when there is none.
+cVI2_2DP* FindElement(cVI2_2DScene* pScene, const char* pszName, const char* pszMissing);
+// The item's event of a type, or null (no item, no event table, no event).
+cVI2_2DEvent* GetEvent(const cVI2_2DP* pItem, int32_t iType);
+// Starts the event: running, its play position and previous position 0.
+// False when the item has no such event.
+bool StartEvent(const cVI2_2DP* pItem, int32_t iType);
+// The event's play position; -1 when there is no such event.
+float GetEventTime(const cVI2_2DP* pItem, int32_t iType);
+// The caller's scene and that scene's flow item (null when absent).
+cVI2_2DScene* SceneOf(const cVI2_2DP* pCaller);
+cVI2_RFlowScene* FlowSceneOf(const cVI2_2DP* pCaller);
+// Texts equal when letter case is folded by ASCII.
+bool EqualsNoCase(const char* pszA, const char* pszB);
+// The toolkit's last input action code and its reset.
+// Marks (or unmarks) the primary local user's platform gamer as involved
+// in a kind of activity (the platform's involvement kinds); nothing when
+// there is no primary user or it has no gamer.
+void SetPrimaryGamerInvolved(int32_t iKind, bool bInvolved);
+
+int32_t GetLastInputCode();
+void SetLastInputCode(int32_t iCode);
+
+}  // namespace UICB_SceneSupport

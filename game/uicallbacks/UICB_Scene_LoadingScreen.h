@@ -1,0 +1,95 @@
+// The loading scene between the lobbies and a match. While its fade covers
+// the screen it chooses the level, reads the level's match set-up (from a
+// level baked in advance, or from the level's world file), fills the UI
+// data cache with the mission's values, builds the world in its render
+// pass and asks the game state for the match. The loading state of the UI
+// data cache goes 1 (fade-in), 2 (level chosen and read), 3 (world built,
+// waiting for the round to open), 4 (fade-off), 5 (done).
+//
+// A load that fails stops there: the abort animation plays, the game state
+// goes back to the front end, and a program running "?AutoExec" ends with
+// the reason as a fatal error. Logic pass (messages 1 to 3) and render pass
+// (message 6) of the UI only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_CBRegistry.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
+#include "qeb/xbase/XString.h"
+
+class cVI2_2DP;
+class cVI2_2DScene;
+class cVI2_RFlowScene;
+namespace Json {
+class Value;
+}
+
+struct UICB_LoadingScreenData {
+  cVI2_RFlowScene* m_pFlowScene = nullptr;
+  cVI2_2DScene* m_pScene = nullptr;
+  cVI2_2DP* m_pCaller = nullptr;
+  cVI2_2DP* m_pFadePoly = nullptr;
+  cVI2_2DP* m_pLoadingTexture = nullptr;
+  bool m_bWaterReleased = false;
+  bool m_bLevelLoadStarted = false;
+  bool m_bGeneratorCommitRequested = false;
+  // A load step failed: nothing more is tried until the scene is entered
+  // again.
+  bool m_bLoadFailed = false;
+  XString m_LevelName;
+  // "level:/<level name>.bkw" once the baked level was chosen.
+  std::string m_BakedLevelPath;
+  std::unique_ptr<Json::Value> m_pWorldDocument;
+};
+extern UICB_LoadingScreenData gUICB_LoadingScreen_DATA;
+
+namespace UICB_Scene_LoadingScreen {
+
+// The global id of its scene callback (the flow data's "m_GlobalCallbackID").
+inline constexpr uint32_t kGlobalCallbackId = 0x2AFE0001u;
+inline constexpr const char* kFadePoly = "Fade_Poly";
+// The fade-off ("ON USER 2" of the fade) leaves the scene once the round is
+// ready; the loading picture is optional.
+inline constexpr cVI2_SceneNeed kNeeds[] = {{kFadePoly, UICB_SceneSupport::kEvent_User2}};
+// The level name every reset leaves.
+inline constexpr const char* kDefaultLevelName = "Zoru2Zarovu";
+// The play position at which a fade event counts as done.
+inline constexpr float kFadeDone = 110.0f;
+
+int OnEnter(cVI2_2DP* pCaller);
+int OnUpdate(cVI2_2DP* pCaller);
+int OnExit(cVI2_2DP* pCaller);
+int OnRender(cVI2_2DP* pCaller);
+void Reset();
+
+// Loading state 2: chooses the level and reads its match set-up; false
+// when the read fails (the abort has run).
+bool UpdateLoadLevel();
+bool ReadWorldFile();
+// The match set-up a world file's document carries (its "MatchSpec" text,
+// pszName in its messages): parsed, set up as the match, repaired where
+// fields are missing, and locked.
+void SetUpMatchFromWorldDocument(const char* pszName, const Json::Value& document);
+bool ReadBakedLevel();
+// The render pass's world building.
+bool LoadBakedWorld();
+bool BakeWorldFromDocument();
+void OnBakeProgress(float fFraction, bool bFlag, bool bFinished);
+void OnBakeStage(bool bFlag);
+void SetUpBakedWorld();
+void SendMissionScreenView();
+// The cache's mission values by match type, from the mission record the
+// flow item's context names (training: the medal times too).
+void FillMissionCache(bool bSendAnalytics);
+// The failure's course: the abort animation on Fade_Poly's children, the
+// front-end state, and under "?AutoExec" the program's end with the reason.
+void Abort(const char* pszWhy);
+
+}  // namespace UICB_Scene_LoadingScreen
+
+namespace UICBInterface_ALL_SCENE {
+int UICallback_LoadingScreen(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
+}

@@ -1,0 +1,273 @@
+#include "game/uicallbacks/UICallbacks_ALL_FLOW.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameOptions.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "game/uicallbacks/UICB_RegisterRows.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/uicallbacks/UICB_SharedFlags.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xbase/XString.h"
+
+namespace UICBInterface_ALL_FLOW {
+
+// A callback the game does not serve yet.
+#define UICB_STUB(Name) \
+  int Name(int*, cVI2_RFlowQuestion*) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
+
+UICB_STUB(UICallback_Question01)
+UICB_STUB(UICallback_ClaimFirstPlayer)
+UICB_STUB(UICallback_WaitForInputReset)
+UICB_STUB(UICallback_SignInPlatformUser)
+UICB_STUB(UICallback_AutoLoadTicketLevel)
+UICB_STUB(UICallback_CheckOnlineMultiplayerAccess)
+UICB_STUB(UICallback_Question15)
+UICB_STUB(UICallback_HostPublicLobby)
+UICB_STUB(UICallback_NoteNetSuccess)
+UICB_STUB(UICallback_HasNewReward)
+UICB_STUB(UICallback_CompareRankLevels)
+UICB_STUB(UICallback_ShouldPlayMissionMovie)
+UICB_STUB(UICallback_ClearLobbyCache)
+UICB_STUB(UICallback_Question27)
+UICB_STUB(UICallback_CheckLeaderboardAccess)
+UICB_STUB(UICallback_ResetToTitle)
+UICB_STUB(UICallback_LeaveOnlineLobbyUI)
+UICB_STUB(UICallback_EndOnlineInvolvement)
+UICB_STUB(UICallback_CheckOnlineAccess)
+UICB_STUB(UICallback_FlagLeaderboardConnectionCheck)
+UICB_STUB(UICallback_Question36)
+UICB_STUB(UICallback_CloseHudScene)
+UICB_STUB(UICallback_WaitOnlineReset)
+UICB_STUB(UICallback_SetupQuickMatchSearchA)
+UICB_STUB(UICallback_SetupQuickMatchSearchB)
+UICB_STUB(UICallback_FlagInviteConnectionCheck)
+#undef UICB_STUB
+
+namespace {
+constexpr int kPending = 31299;  // VI2CB_PENDING: ask again on the next tick
+
+bool UICallbacksFlowOption(const char* pszPath) {
+  bool bValue = false;
+  return GameOptions::GetBool(pszPath, bValue) >= 0 && bValue;
+}
+}  // namespace
+
+int UICallback_GetStartMode(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  if (UICallbacksFlowOption("?DesignerMode")) return 2;
+  XString strMode;
+  if (GameOptions::GetText("?UIMode", strMode) < 0 || strMode.c_str() == nullptr) return 0;
+  static const char* const kModes[] = {"NORMAL",          "DEMO",       "DEVELOPER", "DESIGNER", "NETWORK",
+                                       "DEVELOPER_LOBBY", "REPLAY_FILE"};
+  for (int i = 0; i < static_cast<int>(sizeof(kModes) / sizeof(kModes[0])); ++i)
+    if (UICB_SceneSupport::EqualsNoCase(strMode.c_str(), kModes[i])) return i;
+  return 0;
+}
+
+int UICallback_AlwaysNo04(int*, cVI2_RFlowQuestion*) { return 0; }
+
+// (The registry's trial call, without a question, changes nothing.)
+int UICallback_ClearFlowInterruptible(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (pQuestion) gRFlowSystem.m_bInterruptible = false;
+  return 0;
+}
+
+int UICallback_SetFlowInterruptible(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (pQuestion) gRFlowSystem.m_bInterruptible = true;
+  return 0;
+}
+
+int UICallback_AlwaysYes07(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? 1 : 0; }
+int UICallback_AlwaysYes09(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? 1 : 0; }
+int UICallback_AlwaysYes10(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? 1 : 0; }
+int UICallback_AlwaysNo24(int*, cVI2_RFlowQuestion*) { return 0; }
+
+int UICallback_WaitForBoot(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  return UICallbacksFlowOption("?GameBooted") ? 1 : kPending;
+}
+
+// The lobby service's operations: cancel the running one, whether this
+// device is in an online session, wait until no operation runs.
+int UICallback_CancelNetOperation(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (NetSetup* pNet = NetSetup::GetInstance(); pQuestion && pNet) pNet->RequestCancel();
+  return 0;
+}
+
+int UICallback_IsSessionActive(int*, cVI2_RFlowQuestion* pQuestion) {
+  return pQuestion && NetSetup::IsSessionActive() ? 1 : 0;
+}
+
+int UICallback_WaitNetIdle(int*, cVI2_RFlowQuestion* pQuestion) {
+  const NetSetup* pNet = NetSetup::GetInstance();
+  return pQuestion && pNet && pNet->IsBusy() ? kPending : 0;
+}
+
+// Leaving a match for the front end: ranked lobbies and unknown ones leave
+// the online session; a public lobby leaves it after a clean exit, stays in
+// it (advertised again by its host) otherwise, and leaves it when no session
+// is active any more; a local lobby stays. A network match's primary player
+// leaves the online menus unless the lobby is kept.
+int UICallback_LeaveMatch(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  gUICB_LeaveMatchState = 0;
+  NetSetup* pNet = NetSetup::GetInstance();
+  if (pNet != nullptr && (!MatchSpec::IsAlive() || MatchSpec::GetType() == 0)) {
+    switch (pNet->GetLobbyKind()) {
+      case NetSetup::kLobbyType_RankedTwoPlayer:
+      case NetSetup::kLobbyType_RankedFourPlayer:
+        pNet->StartLeaveSession(0);
+        break;
+      case NetSetup::kLobbyType_Public:
+      case 4:
+        if (NetSetup::IsSessionActive()) {
+          if (UICallbacksFlowOption("?NUI_CleanExitFromGame")) {
+            GameOptions::SetBool("NUI_CleanExitFromGame", false);
+            pNet->StartLeaveSession(0);
+          } else if (pNet->GetErrorCode() == 0) {
+            gUICB_LeaveMatchState = 1;
+            pNet->AdvertiseAsHost();
+          }
+        } else {
+          pNet->StartLeaveSession(0);
+        }
+        break;
+      case NetSetup::kLobbyType_Local:
+        gUICB_LeaveMatchState = 2;
+        break;
+      default:
+        pNet->StartLeaveSession(0);
+        break;
+    }
+  }
+  if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame() && gUICB_LeaveMatchState != 1)
+    UICB_SceneSupport::SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_OnlineMenus, false);
+  return 0;
+}
+
+// A local lobby's match goes on to another round while no team has won the
+// lobby's round target (option 12) yet.
+int UICallback_NoTeamReachedRoundTarget(int*, cVI2_RFlowQuestion* pQuestion) {
+  constexpr uint32_t kOption_RoundTarget = 12;
+  const NetSetup* pNet = NetSetup::GetInstance();
+  if (!pQuestion || !pNet || !MatchSpec::IsAlive()) return 0;
+  if (MatchSpec::GetType() != 0 || pNet->GetLobbyKind() != NetSetup::kLobbyType_Local) return 0;
+  const uint64_t uTarget = pNet->GetSelectedOptionValue(kOption_RoundTarget);
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const uint32_t uTeams = std::min<uint32_t>(MatchSpec::GetNumTeams(), NETSETUP_MAX_LOBBY_PLAYERS);
+  for (uint32_t t = 0; t < uTeams; ++t) {
+    const int32_t iWon = pCache != nullptr ? pCache->GetRoundsWon(t) : 0;
+    if (static_cast<uint64_t>(iWon < 0 ? 0 : iWon) >= uTarget) return 0;
+  }
+  return 1;
+}
+
+// Whether the match about to be played is offline; asked again while the
+// match set-up holds a match of another type than a normal one.
+int UICallback_IsOfflineMatch(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  if (MatchSpec::IsAlive() && MatchSpec::GetType() != 0) return kPending;
+  return NetSetup::IsSessionActive() ? 0 : 1;
+}
+
+int UICallback_CanEnterMatch(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  const char* pszRefusal = nullptr;
+  if (gUICB_bLoadingScreenError) {
+    pszRefusal = "loading screen error";
+    gUICB_bLoadingScreenError = false;
+  } else if (!MatchSpec::IsAlive()) {
+    pszRefusal = "matchspec";
+  } else {
+    WS_System* pWorld = WS_System::PeekInstance();
+    if (pWorld == nullptr || !pWorld->GetCollisionManager().IsLandStateReady())
+      pszRefusal = "Collision Manager not having Collision Data / Unsafe";
+    else if (MatchSpec::GetIsNetworkGame() && !Platform::GetConfab().IsActive())
+      pszRefusal = "network error";
+  }
+  const bool bAllowed = pszRefusal == nullptr;
+  g_bMatchEntryAllowed = bAllowed;
+  if (bAllowed) return 1;
+  QebPrintf("Not entering game due to %s!\n", pszRefusal);
+  // A run that was to play this match unattended cannot: it ends with the
+  // reason rather than waiting in the front end for nobody.
+  bool bAutoExec = false;
+  if (GameOptions::GetBool("?AutoExec", bAutoExec) >= 0 && bAutoExec)
+    if (GameApp* pApp = GameApp::GetInstance(); pApp && pApp->GetFatalErrorText().IsEmpty()) {
+      XString strText;
+      strText.Format("The match cannot be entered: %s", pszRefusal);
+      pApp->SetFatalErrorText(strText.c_str());
+    }
+  gUICB_LeaveMatchState = 0;
+  Platform::ClearPendingRequest();
+  gUICB_bHomeResume = true;
+  if (NetSetup* pNet = NetSetup::GetInstance()) {
+    if (!pNet->StartLeaveSession(0)) {
+      pNet->Clear();
+      pNet->StartLeaveSession(0);
+    }
+  }
+  gRFlowSystem.m_bReturnToMainMenuRequested = false;
+  return 0;
+}
+
+namespace {
+const UICB_RegisterRow<cVI2_CBFlowFn> kRows[] = {
+    {&UICallback_Question01, 0x2AFE0002u, 0x2AF90001u},
+    {&UICallback_ClaimFirstPlayer, 0x2AFE0004u, 0x2AF90002u},
+    {&UICallback_GetStartMode, 0x2AFE0005u, 0x2AF90003u},
+    {&UICallback_AlwaysNo04, 0x2AFE0006u, 0x2AF90004u},
+    {&UICallback_WaitForInputReset, 0x2AFE0007u, 0x2AF90005u},
+    {&UICallback_SignInPlatformUser, 0x2AFE0008u, 0x2AF90006u},
+    {&UICallback_AlwaysYes07, 0x2AFE000Cu, 0x2AF90007u},
+    {&UICallback_WaitForBoot, 0x2AFE000Du, 0x2AF90008u},
+    {&UICallback_AlwaysYes09, 0x2AFE000Eu, 0x2AF90009u},
+    {&UICallback_AlwaysYes10, 0x2AFE000Fu, 0x2AF9000Au},
+    {&UICallback_AutoLoadTicketLevel, 0x2AFE0013u, 0x2AF9000Bu},
+    {&UICallback_CheckOnlineMultiplayerAccess, 0x2AFE002Fu, 0x2AF9000Cu},
+    {&UICallback_CancelNetOperation, 0x2AFE0030u, 0x2AF9000Du},
+    {&UICallback_IsSessionActive, 0x2AFE0031u, 0x2AF9000Eu},
+    {&UICallback_Question15, 0x2AFE0033u, 0x2AF9000Fu},
+    {&UICallback_HostPublicLobby, 0x2AFE003Au, 0x2AF90010u},
+    {&UICallback_WaitNetIdle, 0x2AFE003Bu, 0x2AF90011u},
+    {&UICallback_NoteNetSuccess, 0x2AFE003Du, 0x2AF90012u},
+    {&UICallback_LeaveMatch, 0x2AFE004Du, 0x2AF90013u},
+    {&UICallback_NoTeamReachedRoundTarget, 0x2AFE0050u, 0x2AF90014u},
+    {&UICallback_IsOfflineMatch, 0x2AFE0051u, 0x2AF90015u},
+    {&UICallback_HasNewReward, 0x2AFE0058u, 0x2AF90016u},
+    {&UICallback_CompareRankLevels, 0x2AFE0062u, 0x2AF90017u},
+    {&UICallback_AlwaysNo24, 0x2AFE0065u, 0x2AF90018u},
+    {&UICallback_ShouldPlayMissionMovie, 0x2AFE0068u, 0x2AF90019u},
+    {&UICallback_ClearLobbyCache, 0x2AFE006Du, 0x2AF9001Au},
+    {&UICallback_Question27, 0x2AFE006Eu, 0x2AF9001Bu},
+    {&UICallback_CheckLeaderboardAccess, 0x2AFE0073u, 0x2AF9001Cu},
+    {&UICallback_ResetToTitle, 0x2AFE0076u, 0x2AF9001Du},
+    {&UICallback_LeaveOnlineLobbyUI, 0x2AFE007Cu, 0x2AF9001Eu},
+    {&UICallback_EndOnlineInvolvement, 0x2AFE007Eu, 0x2AF9001Fu},
+    {&UICallback_CheckOnlineAccess, 0x2AFE007Fu, 0x2AF90020u},
+    {&UICallback_ClearFlowInterruptible, 0x2AFE0081u, 0x2AF90021u},
+    {&UICallback_SetFlowInterruptible, 0x2AFE0082u, 0x2AF90022u},
+    {&UICallback_FlagLeaderboardConnectionCheck, 0x2AFE008Cu, 0x2AF90023u},
+    {&UICallback_Question36, 0x2AFE008Du, 0x2AF90024u},
+    {&UICallback_CloseHudScene, 0x2AFE008Eu, 0x2AF90025u},
+    {&UICallback_WaitOnlineReset, 0x2AFE0093u, 0x2AF90026u},
+    {&UICallback_SetupQuickMatchSearchA, 0x2AFE00ADu, 0x2AF90027u},
+    {&UICallback_SetupQuickMatchSearchB, 0x2AFE00AEu, 0x2AF90028u},
+    {&UICallback_FlagInviteConnectionCheck, 0x2AFE00BDu, 0x2AF90029u},
+    {&UICallback_CanEnterMatch, 0x2AFE00BEu, 0x2AF9002Au},
+};
+static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
+}  // namespace
+
+bool __RegisterInterface(cVI2_CBRegistry& reg) { return UICB_RegisterRows(reg, kRows); }
+
+}  // namespace UICBInterface_ALL_FLOW

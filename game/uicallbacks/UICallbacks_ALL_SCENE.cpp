@@ -1,0 +1,101 @@
+#include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
+
+#include <cstdint>
+#include <span>
+
+#include "game/uicallbacks/UICB_RegisterRows.h"
+#include "game/uicallbacks/UICB_Scene_LegalScreen.h"
+#include "game/uicallbacks/UICB_Scene_LoadingScreen.h"
+#include "game/uicallbacks/UICB_Scene_MainGame.h"
+#include "game/uicallbacks/UICB_Scene_RoundResults.h"
+#include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
+
+namespace UICBInterface_ALL_SCENE {
+
+// A callback the game does not serve yet.
+#define UICB_STUB(Name) \
+  int Name(cVI2_2DP*, VI2_CB_MESSAGE) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
+
+UICB_STUB(UICallback_FrontendScreen)
+UICB_STUB(UICallback_CreateNetworkGameDialog)
+UICB_STUB(UICallback_Home)
+UICB_STUB(UICallback_SplashScreen)
+UICB_STUB(UICallback_Leaderboards)
+UICB_STUB(UICallback_LoadingRandomLandscape)
+UICB_STUB(UICallback_LandscapeGenerator)
+UICB_STUB(UICallback_OnlineLobby)
+UICB_STUB(UICallback_MidGameLobbyCheck)
+UICB_STUB(UICallback_Search1v1PlayersDialog)
+UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
+UICB_STUB(UICallback_SearchQuickMatchPlayersDialog)
+UICB_STUB(UICallback_MovieScene)
+UICB_STUB(UICallback_LocalLobby)
+UICB_STUB(UICallback_GamerDetails)
+UICB_STUB(UICallback_PadDiscovery)
+UICB_STUB(UICallback_NetworkConnectionDialog)
+UICB_STUB(UICallback_NetworkError)
+UICB_STUB(UICallback_XboxUnrankedSearchOptions)
+UICB_STUB(UICallback_CreditsScreen)
+UICB_STUB(UICallback_AutoSaveWarningScreen)
+UICB_STUB(UICallback_OnlineMidLobby)
+UICB_STUB(UICallback_ControllerRemap)
+UICB_STUB(UICallback_VideoSettingsChanged)
+UICB_STUB(UICallback_SteamWorkshop)
+#undef UICB_STUB
+
+namespace {
+const UICB_RegisterRow<cVI2_CBSceneFn> kRows[] = {
+    {&UICallback_LoadingScreen, UICB_Scene_LoadingScreen::kGlobalCallbackId, 0x2AFB0001u},
+    {&UICallback_MainGame, UICB_Scene_MainGame::kGlobalCallbackId, 0x2AFB0002u},
+    {&UICallback_FrontendScreen, 0x2AFE0012u, 0x2AFB0003u},
+    {&UICallback_WaitForGameToQuit, UICB_Scene_WaitForGameToQuit::kGlobalCallbackId, 0x2AFB0004u},
+    {&UICallback_CreateNetworkGameDialog, 0x2AFE0024u, 0x2AFB0005u},
+    {&UICallback_Home, 0x2AFE0034u, 0x2AFB0006u},
+    {&UICallback_SplashScreen, 0x2AFE003Fu, 0x2AFB0007u},
+    {&UICallback_Leaderboards, 0x2AFE0040u, 0x2AFB0008u},
+    {&UICallback_LoadingRandomLandscape, 0x2AFE0043u, 0x2AFB0009u},
+    {&UICallback_LandscapeGenerator, 0x2AFE0049u, 0x2AFB000Au},
+    {&UICallback_RoundResults, UICB_Scene_RoundResults::kGlobalCallbackId, 0x2AFB000Bu},
+    {&UICallback_OnlineLobby, 0x2AFE004Eu, 0x2AFB000Cu},
+    {&UICallback_MidGameLobbyCheck, 0x2AFE0052u, 0x2AFB000Du},
+    {&UICallback_Search1v1PlayersDialog, 0x2AFE0054u, 0x2AFB000Eu},
+    {&UICallback_SearchFree4AllPlayersDialog, 0x2AFE005Bu, 0x2AFB000Fu},
+    {&UICallback_SearchQuickMatchPlayersDialog, 0x2AFE005Cu, 0x2AFB0010u},
+    {&UICallback_LegalScreen, UICB_Scene_LegalScreen::kGlobalCallbackId, 0x2AFB0011u},
+    {&UICallback_MovieScene, 0x2AFE0069u, 0x2AFB0012u},
+    {&UICallback_LocalLobby, 0x2AFE006Fu, 0x2AFB0013u},
+    {&UICallback_GamerDetails, 0x2AFE0070u, 0x2AFB0014u},
+    {&UICallback_PadDiscovery, 0x2AFE0072u, 0x2AFB0015u},
+    {&UICallback_NetworkConnectionDialog, 0x2AFE0083u, 0x2AFB0016u},
+    {&UICallback_NetworkError, 0x2AFE008Bu, 0x2AFB0017u},
+    {&UICallback_XboxUnrankedSearchOptions, 0x2AFE0095u, 0x2AFB0018u},
+    {&UICallback_CreditsScreen, 0x2AFE0096u, 0x2AFB0019u},
+    {&UICallback_AutoSaveWarningScreen, 0x2AFE00BFu, 0x2AFB001Au},
+    {&UICallback_OnlineMidLobby, 0x2AFE00C5u, 0x2AFB001Bu},
+    {&UICallback_ControllerRemap, 0x2AFE00C9u, 0x2AFB001Cu},
+    {&UICallback_VideoSettingsChanged, 0x2AFE00CAu, 0x2AFB001Du},
+    {&UICallback_SteamWorkshop, 0x2AFE00CBu, 0x2AFB001Eu},
+};
+static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
+}  // namespace
+
+bool __RegisterInterface(cVI2_CBRegistry& reg) { return UICB_RegisterRows(reg, kRows); }
+
+std::span<const cVI2_SceneNeed> SceneNeeds(XID globalCallbackId) {
+  struct Needs {
+    uint32_t uGlobalID;
+    std::span<const cVI2_SceneNeed> needs;
+  };
+  static constexpr Needs kNeeds[] = {
+      {UICB_Scene_LoadingScreen::kGlobalCallbackId, UICB_Scene_LoadingScreen::kNeeds},
+      {UICB_Scene_MainGame::kGlobalCallbackId, UICB_Scene_MainGame::kNeeds},
+      {UICB_Scene_WaitForGameToQuit::kGlobalCallbackId, UICB_Scene_WaitForGameToQuit::kNeeds},
+      {UICB_Scene_RoundResults::kGlobalCallbackId, UICB_Scene_RoundResults::kNeeds},
+      {UICB_Scene_LegalScreen::kGlobalCallbackId, UICB_Scene_LegalScreen::kNeeds},
+  };
+  for (const Needs& entry : kNeeds)
+    if (entry.uGlobalID == globalCallbackId.ToU32()) return entry.needs;
+  return {};
+}
+
+}  // namespace UICBInterface_ALL_SCENE

@@ -1,0 +1,78 @@
+#include "game/uicallbacks/nds_system.h"
+
+#include <string>
+
+#include "common/eventsystem/XID.h"
+#include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_CBRegistry.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace NDSInterface_system {
+namespace {
+
+enum class DialogRow { kTitle, kBody, kButton1, kButton2, kButton3 };
+
+// The dialog record the query addresses: its own context when that is a
+// dialog's, else the dialog the item's flow scene was raised for.
+cVI2_RFlowDialog* AddressedDialog(const cNDS_Query& query) {
+  if (!gRFlowSystem.IsInitialised()) return nullptr;
+  XID context = query.m_ContextID;
+  if (context.GetType() != cVI2_RFlowSystem::kDialogType && query.m_pItem != nullptr)
+    context = query.m_pItem->ResolveDataID(cVI2_RFlowSystem::kDialogType);
+  // Only a dialog's context names a record: any other context with index 1
+  // or 2 (every item's fallback is the first user's) is none of them.
+  if (context.GetType() != cVI2_RFlowSystem::kDialogType || (context.GetIndex() != 1 && context.GetIndex() != 2))
+    return nullptr;
+  return gRFlowSystem.GetDialog(XID(cVI2_RFlowSystem::kDialogType, context.GetIndex()));
+}
+
+int DialogField(cNDS_Query* pQuery, DialogRow row) {
+  if (pQuery == nullptr) return 1;
+  pQuery->m_DisplayText = " ";
+  pQuery->m_bTokenResolved = true;
+  cVI2_RFlowDialog* pDialog = AddressedDialog(*pQuery);
+  if (pDialog == nullptr) {
+    QEB_ASSERT(!"Get Dialog ERROR.");
+    return 1;
+  }
+  pQuery->m_ResultID = pDialog->id;
+  const std::string* const apTexts[] = {&pDialog->title, &pDialog->body, &pDialog->button1, &pDialog->button2,
+                                        &pDialog->button3};
+  const std::string& text = *apTexts[static_cast<int>(row)];
+  // The record holds the texts the requester has already localised.
+  pQuery->m_TitleToken = text.c_str();
+  if (!text.empty()) pQuery->m_DisplayText = text.c_str();
+  if (row >= DialogRow::kButton1 && (pQuery->m_Flags & cNDS_Query::NDSQUERY_USER_ACTION))
+    gRFlowSystem.ChooseDialogButton(pDialog->id, static_cast<int32_t>(row) - static_cast<int32_t>(DialogRow::kButton1) + 1);
+  return 1;
+}
+
+}  // namespace
+
+int NDSPRIMER_SystemDialogTitle(cNDS_Query* pQuery) { return DialogField(pQuery, DialogRow::kTitle); }
+int NDSPRIMER_SystemDialogBody(cNDS_Query* pQuery) { return DialogField(pQuery, DialogRow::kBody); }
+int NDSPRIMER_SystemDialogButton1(cNDS_Query* pQuery) { return DialogField(pQuery, DialogRow::kButton1); }
+int NDSPRIMER_SystemDialogButton2(cNDS_Query* pQuery) { return DialogField(pQuery, DialogRow::kButton2); }
+int NDSPRIMER_SystemDialogButton3(cNDS_Query* pQuery) { return DialogField(pQuery, DialogRow::kButton3); }
+
+bool __RegisterInterface(cVI2_CBRegistry& reg) {
+  struct Row {
+    int (*pfn)(cNDS_Query*);
+    uint16_t uIndex;
+  };
+  static const Row kRows[] = {
+      {&NDSPRIMER_SystemDialogTitle, kFieldSystemDialogTitle},
+      {&NDSPRIMER_SystemDialogBody, kFieldSystemDialogBody},
+      {&NDSPRIMER_SystemDialogButton1, kFieldSystemDialogButton1},
+      {&NDSPRIMER_SystemDialogButton2, kFieldSystemDialogButton2},
+      {&NDSPRIMER_SystemDialogButton3, kFieldSystemDialogButton3},
+  };
+  for (const Row& row : kRows)
+    reg.RegisterCallback(row.pfn, static_cast<int32_t>(XID(cNDS_System::kFieldType, row.uIndex).ToU32()), 0);
+  return true;
+}
+
+}  // namespace NDSInterface_system

@@ -1,0 +1,810 @@
+// The hand-offs around a match: the legal screen starting the boot, the
+// match-entry question, the HUD's quit sequence, the results scene's leave
+// rule and the scene that waits for the match to end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "UICBSceneTestSupport.h"
+#include "VI2FlowSceneSupport.h"
+#include "common/ui/cVI2_RFlowScene.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/uicallbacks/UICB_Scene_LegalScreen.h"
+#include "game/uicallbacks/UICB_Scene_MainGame.h"
+#include "game/uicallbacks/UICB_Scene_RoundResults.h"
+#include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
+#include "game/uicallbacks/UICallbacks_ALL_EXCEPTION.h"
+#include "game/uicallbacks/UICallbacks_ALL_FLOW.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameFlow.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/input/InputBinder.h"
+#include "game/input/Sibling.h"
+#include "game/input/UserMan.h"
+#include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/saves/ProfileMan.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "sys/matchmaking/SysMatchmaking.h"
+#include "tests/game/app/FirstWorldTestSupport.h"
+#include "tests/game/audio/MusicOutputStub.h"
+#include "tests/game/input/InputTestSupport.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+using uicbtest::SceneTest;
+
+// A question item for the match-entry question (it only needs to be there).
+cVI2_RFlowQuestion* MatchEntryQuestion() {
+  static cVI2_RFlowQuestion s_Question;
+  return &s_Question;
+}
+
+// The question's answer and what it printed.
+int MatchEntryAsk(std::string& strPrinted) {
+  testing::internal::CaptureStdout();
+  const int iAnswer = UICBInterface_ALL_FLOW::UICallback_CanEnterMatch(nullptr, MatchEntryQuestion());
+  std::fflush(stdout);
+  strPrinted = testing::internal::GetCapturedStdout();
+  return iAnswer;
+}
+
+void MatchEntryLiveMatch(bool bNetwork, eMatchType eType = kMatchType_Normal) {
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetNumTeams(2);
+  MatchSpec::SetIsNetworkGame(bNetwork);
+  MatchSpec::SetType(eType);
+  MatchSpec::LockMatch();
+}
+
+using UICBMatchEntryTest = SceneTest;
+
+TEST_F(UICBMatchEntryTest, TheMatchEntryQuestionRefusesInItsOrderAndAnswersOneOnSuccess) {
+  std::vector<uint8_t> world;
+  // No world loaded, no live match, the loading error raised: each refusal
+  // is said in turn as its cause goes.
+  MatchSpec::Kill();
+  gUICB_bLoadingScreenError = true;
+  Platform::SetPendingRequest(true);
+  gRFlowSystem.m_bReturnToMainMenuRequested = true;
+  NetSetup* pNet = NetSetup::Create();
+  const uint32_t uLeaves = pNet->GetLeaveCount();
+  std::string strPrinted;
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to loading screen error!\n");
+  EXPECT_FALSE(gUICB_bLoadingScreenError);
+  // The refusal's course: home resumes, the platform request and the main
+  // menu request go, and the session is left.
+  EXPECT_FALSE(g_bMatchEntryAllowed);
+  EXPECT_TRUE(gUICB_bHomeResume);
+  EXPECT_FALSE(Platform::HasPendingRequest());
+  EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  EXPECT_EQ(pNet->GetLeaveCount(), uLeaves + 1);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to matchspec!\n");
+  WS_System::GetInstance()->Shutdown();
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to Collision Manager not having Collision Data / Unsafe!\n");
+  ASSERT_TRUE(apptest::LoadFirstWorld(world));
+  MatchEntryLiveMatch(true);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to network error!\n");
+  // An offline match on land: entered, and home is not asked to resume.
+  gUICB_bHomeResume = false;
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 1);
+  EXPECT_TRUE(strPrinted.empty());
+  EXPECT_TRUE(g_bMatchEntryAllowed);
+  EXPECT_FALSE(gUICB_bHomeResume);
+  // The probe answers 0 and changes nothing.
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CanEnterMatch(nullptr, nullptr), 0);
+  EXPECT_TRUE(g_bMatchEntryAllowed);
+  MatchSpec::Kill();
+  WS_System::GetInstance()->Shutdown();
+  NetSetup::Destroy();
+}
+
+// An unattended run (AutoExec) that is refused its match ends with the
+// reason instead of waiting in the front end; one that is let in, and a
+// refusal with somebody at the controls, do not end the program.
+TEST_F(UICBMatchEntryTest, ARefusalEndsAnUnattendedRunWithItsReason) {
+  GameApp app;
+  std::string strPrinted;
+  MatchSpec::Kill();
+  GameOptions::SetBool("AutoExec", false);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to matchspec!\n");
+  EXPECT_TRUE(app.GetFatalErrorText().IsEmpty());
+  GameOptions::SetBool("AutoExec", true);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_STREQ(app.GetFatalErrorText().c_str(), "The match cannot be entered: matchspec");
+  // The first reason stands.
+  gUICB_bLoadingScreenError = true;
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to loading screen error!\n");
+  EXPECT_STREQ(app.GetFatalErrorText().c_str(), "The match cannot be entered: matchspec");
+  app.SetFatalErrorText(nullptr);
+  std::vector<uint8_t> world;
+  ASSERT_TRUE(apptest::LoadFirstWorld(world));
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 1);
+  EXPECT_TRUE(app.GetFatalErrorText().IsEmpty());
+  GameOptions::SetBool("AutoExec", false);
+  MatchSpec::Kill();
+  WS_System::GetInstance()->Shutdown();
+  NetSetup::Destroy();
+}
+
+// The lobby service's questions: a cancel reaches the running operation, the
+// wait holds while one runs, the session question follows the match object.
+TEST_F(UICBMatchEntryTest, TheLobbyServiceQuestionsCancelWaitForAndReportItsSessionAndOfflineMatches) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  NetSetup::Destroy();
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);  // without the service
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CancelNetOperation(nullptr, pQuestion), 0);
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);
+  ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(0x1234)));
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 31299);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CancelNetOperation(nullptr, pQuestion), 0);
+  EXPECT_TRUE(pNet->IsCancelRequested());
+  pNet->LogicalUpdate(1.0f / 60.0f);  // the join stops, cancelled
+  EXPECT_EQ(pNet->GetErrorCode(), -1);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitNetIdle(nullptr, pQuestion), 0);
+  // A match object alone is no session; one with another member is.
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), 0);
+  Platform::SetConfab(QebPlatform::Confab::Open(QebPlatform::kResult_Running));
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsSessionActive(nullptr, pQuestion), 0);
+  Platform::SetConfab(QebPlatform::Confab());
+  // Without a session a normal match is offline; another type is asked again.
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch(nullptr, pQuestion), 1);
+  MatchEntryLiveMatch(false, kMatchType_Campaign);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch(nullptr, pQuestion), 31299);
+  MatchSpec::Kill();
+  for (auto* pfn : {&UICBInterface_ALL_FLOW::UICallback_WaitNetIdle, &UICBInterface_ALL_FLOW::UICallback_IsSessionActive,
+                    &UICBInterface_ALL_FLOW::UICallback_CancelNetOperation,
+                    &UICBInterface_ALL_FLOW::UICallback_IsOfflineMatch})
+    EXPECT_EQ(pfn(nullptr, nullptr), 0);  // the registry's probe
+  NetSetup::Destroy();
+}
+
+// A local lobby plays round after round until a team has won the lobby's
+// round target; any other lobby or match type ends after its match.
+TEST_F(UICBMatchEntryTest, AnotherRoundIsPlayedUntilATeamReachesTheLobbysRoundTarget) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  NetSetup::Destroy();
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, pQuestion), 0);  // no service
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  pNet->SetOption(0, 12, {{XString("3"), 3}}, 0);
+  struct Row {
+    const char* pszCase;
+    uint32_t uLobby;
+    eMatchType eType;
+    int32_t aiWon[2];
+    int iAnswer;
+  } const kRows[] = {
+      {"no team at 3", NetSetup::kLobbyType_Local, kMatchType_Normal, {2, 1}, 1},
+      {"one team at 3", NetSetup::kLobbyType_Local, kMatchType_Normal, {1, 3}, 0},
+      {"an online lobby", NetSetup::kLobbyType_Public, kMatchType_Normal, {0, 0}, 0},
+      {"a campaign match", NetSetup::kLobbyType_Local, kMatchType_Campaign, {0, 0}, 0},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    MatchEntryLiveMatch(false, row.eType);
+    pNet->SetLobbyKind(row.uLobby);
+    for (uint32_t t = 0; t < 2; ++t) Cache()->SetRoundsWon(t, row.aiWon[t]);
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, pQuestion), row.iAnswer);
+  }
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_NoTeamReachedRoundTarget(nullptr, nullptr), 0);
+  MatchSpec::Kill();
+  NetSetup::Destroy();
+}
+
+// Leaving a match: by the lobby, the online session is left or kept.
+TEST_F(UICBMatchEntryTest, LeavingAMatchLeavesOrKeepsTheSessionByItsLobby) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  NetSetup::Destroy();
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  struct Row {
+    const char* pszCase;
+    uint32_t uLobby;
+    eMatchType eType;
+    bool bLeaves;
+    int32_t iState;
+  } const kRows[] = {
+      {"ranked", NetSetup::kLobbyType_RankedTwoPlayer, kMatchType_Normal, true, 0},
+      {"public without a session", NetSetup::kLobbyType_Public, kMatchType_Normal, true, 0},
+      {"local", NetSetup::kLobbyType_Local, kMatchType_Normal, false, 2},
+      {"none", NetSetup::kLobbyType_None, kMatchType_Normal, true, 0},
+      {"a campaign match", NetSetup::kLobbyType_RankedTwoPlayer, kMatchType_Campaign, false, 0},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    MatchEntryLiveMatch(false, row.eType);
+    pNet->SetLobbyKind(row.uLobby);
+    gUICB_LeaveMatchState = 7;
+    const uint32_t uLeaves = pNet->GetLeaveCount();
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_LeaveMatch(nullptr, pQuestion), 0);
+    EXPECT_EQ(pNet->GetLeaveCount() - uLeaves, row.bLeaves ? 1u : 0u);
+    EXPECT_EQ(gUICB_LeaveMatchState, row.iState);
+  }
+  gUICB_LeaveMatchState = 7;
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_LeaveMatch(nullptr, nullptr), 0);  // the probe changes nothing
+  EXPECT_EQ(gUICB_LeaveMatchState, 7);
+  gUICB_LeaveMatchState = 0;
+  MatchSpec::Kill();
+  NetSetup::Destroy();
+}
+
+// Leaving a match of a public lobby while its online session goes on (this
+// device hosts the lobby's match object on the running platform, a friend is
+// in it): a clean exit from the game leaves the session and uses the exit up;
+// otherwise the lobby is advertised again and this player stays in the
+// online menus, unless the lobby service's last operation failed, when the
+// session is neither left nor advertised and the player leaves the menus.
+class UICBLeaveOnlineMatchTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    m_pFiles = QebGetDefaultFileSystem();
+    if (m_pFiles) m_pFiles->AddRef();
+    m_pRoot = XMultiStorage::Create();
+    m_pRoot->AddStorage(m_pFiles);
+    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), m_pFiles);
+    QebSetDefaultFileSystem(m_pRoot.Get());
+    sys::SetMatchmakingSettings({});
+    sys::ResetMatchmaking();
+    ASSERT_TRUE(Platform::IsPumpIdle());
+    Platform::Initialise();
+    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    ASSERT_FALSE(Platform::GetPortal().GetGamers().empty());
+  }
+  void TearDown() override {
+    Platform::Shutdown();
+    GameState::GetInstance()->RequestState(kGameState_Exit);
+    PumpUntil([] { return Platform::IsPumpIdle(); });
+    EXPECT_TRUE(Platform::IsPumpIdle());
+    Platform::SetConfab(QebPlatform::Confab());
+    QebSetDefaultFileSystem(m_pFiles);
+    if (m_pFiles) m_pFiles->Release();
+    m_pRoot = nullptr;
+    SceneTest::TearDown();
+  }
+  // Pumps 1 ms apart (the platform's own thread answers meanwhile); false
+  // after 10 s.
+  static bool PumpUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 10000; ++i) {
+      if (condition()) return true;
+      Platform::Pump(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+  }
+  // A lobby this device hosts, with the friend in it.
+  static void HostLobbyWithAFriend() {
+    const uint64_t uLobby = sys::CreateSession("Unranked", 4, true);
+    Platform::JoinMatch(QebPlatform::Match::FromSession(uLobby));
+    ASSERT_TRUE(Platform::GetConfab().IsActive());
+    ASSERT_EQ(sys::JoinSession(uLobby, 0xF00Du, "Friend", false), sys::kJoin_Joined);
+    ASSERT_TRUE(NetSetup::IsSessionActive());
+    ASSERT_TRUE(Platform::GetConfab().IsMaster());
+  }
+
+  IXStorage* m_pFiles = nullptr;
+  QebPtr<XMultiStorage> m_pRoot;
+};
+
+TEST_F(UICBLeaveOnlineMatchTest, APublicLobbysSessionIsLeftOnACleanExitElseAdvertisedAgainUnlessItFailed) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  QebPlatform::Gamer gamer = Platform::GetPortal().GetGamers().front();
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(gamer, 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  const PeepIndex uOldPrimary = UserMan::GetPrimaryPeep();
+  UserMan::SetPrimaryPeep(uPlayer);
+  const auto InOnlineMenus = [&gamer] {
+    return (gamer.GetImpl()->GetInvolvedMask() & (1u << QebPlatform::kInvolvedType_OnlineMenus)) != 0;
+  };
+  NetSetup::Destroy();
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  struct Row {
+    const char* pszCase;
+    bool bCleanExit;
+    bool bLastOperationFailed;
+    bool bLeaves;
+    int32_t iState;
+    bool bAdvertised;
+  } const kRows[] = {
+      {"a clean exit", true, false, true, 0, false},
+      {"the lobby goes on", false, false, false, 1, true},
+      {"the last operation failed", false, true, false, 0, false},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    if (row.bLastOperationFailed) {
+      // An invitation's join was cancelled: the service's error code stays
+      // -1 until its next operation.
+      ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(sys::CreateSession("Other", 4, true))));
+      pNet->RequestCancel();
+      pNet->LogicalUpdate(1.0f / 60.0f);
+      ASSERT_FALSE(pNet->IsBusy());
+      ASSERT_EQ(pNet->GetErrorCode(), -1);
+    }
+    HostLobbyWithAFriend();
+    pNet->SetLobbyKind(NetSetup::kLobbyType_Public);
+    GameOptions::SetBool("NUI_CleanExitFromGame", row.bCleanExit);
+    Platform::SetFinderCanAdvertise(false);
+    ASSERT_TRUE(PumpUntil([] { return !sys::AreAdvertsAllowed(); }));
+    gamer.InsertInvolved(QebPlatform::kInvolvedType_OnlineMenus);
+    MatchEntryLiveMatch(true);
+    const uint32_t uLeaves = pNet->GetLeaveCount();
+    gUICB_LeaveMatchState = 7;
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_LeaveMatch(nullptr, pQuestion), 0);
+    EXPECT_EQ(pNet->GetLeaveCount() - uLeaves, row.bLeaves ? 1u : 0u);
+    EXPECT_EQ(NetSetup::IsSessionActive(), !row.bLeaves);
+    EXPECT_EQ(gUICB_LeaveMatchState, row.iState);
+    // The clean exit is used up.
+    bool bCleanExit = true;
+    GameOptions::GetBool("NUI_CleanExitFromGame", bCleanExit);
+    EXPECT_FALSE(bCleanExit);
+    // The advert goes out through the platform to the matchmaking service
+    // (without one, 200 pumps change nothing).
+    if (row.bAdvertised) {
+      EXPECT_TRUE(PumpUntil([] { return sys::AreAdvertsAllowed(); }));
+    } else {
+      for (int i = 0; i < 200; ++i) Platform::Pump(false);
+      EXPECT_FALSE(sys::AreAdvertsAllowed());
+    }
+    EXPECT_EQ(InOnlineMenus(), row.iState == 1);
+    Platform::CloseConfab();
+  }
+  gUICB_LeaveMatchState = 0;
+  MatchSpec::Kill();
+  NetSetup::Destroy();
+  UserMan::SetPrimaryPeep(uOldPrimary);
+  UserMan::RemovePeep(uPlayer);
+}
+
+TEST_F(UICBMatchEntryTest, TheBootQuestionsWaitForTheBootAndReadTheStartMode) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitForBoot(nullptr, pQuestion), 31299);
+  GameOptions::SetBool("GameBooted", true);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitForBoot(nullptr, pQuestion), 1);
+  const struct {
+    const char* pszMode;
+    bool bDesigner;
+    int iAnswer;
+  } cases[] = {{nullptr, false, 0},       {"demo", false, 1},     {"Developer", false, 2},
+               {"REPLAY_FILE", false, 6}, {"nonsense", false, 0}, {"demo", true, 2}};
+  for (const auto& c : cases) {
+    if (c.pszMode) GameOptions::SetText("UIMode", c.pszMode);
+    GameOptions::SetBool("DesignerMode", c.bDesigner);
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_GetStartMode(nullptr, pQuestion), c.iAnswer)
+        << (c.pszMode ? c.pszMode : "(none)");
+  }
+}
+
+TEST_F(UICBMatchEntryTest, TheLegalScreenStartsTheWarmUpOnceAllowedThenItsFadeOnce) {
+  static bool s_bRegistered = [] {
+    QebClassManager::RegisterClass(&GameFlow::c_class);
+    QebClassManager::Start();
+    return true;
+  }();
+  (void)s_bRegistered;
+  ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  cVI2_2DP* pFade = Item("Fade_Poly");
+  cVI2_2DEvent* pFadeEvent = Event(pFade, 10);
+  gUICB_bLobbyCreated = true;
+  UICB_Scene_LegalScreen::Reset();
+  cVI2_2DSystem::GetInstance()->m_iRefreshRequest = 0;
+  EXPECT_EQ(UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 1), 1);
+  EXPECT_FALSE(gUICB_bLobbyCreated);
+  // Without a game flow, and while the refresh request is not 1, nothing
+  // starts.
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
+  IXUnknown* pObject = QebCreateObject(GameFlow::GetClassId());
+  ASSERT_NE(pObject, nullptr);
+  QebPtr<GameFlow> pFlow;
+  pFlow.Attach(static_cast<GameFlow*>(static_cast<IXSerializable*>(pObject)));
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
+  WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
+  EXPECT_FALSE(generator.IsStarted());
+  EXPECT_FALSE(pFlow->AreBootBundlesAllowed());
+  EXPECT_FALSE(pFadeEvent->IsActive());
+  cVI2_2DSystem::GetInstance()->m_iRefreshRequest = 1;
+  cVI2_2DSystem::GetInstance()->GetNavigation().m_LastReleasedCode = 11;
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
+  EXPECT_TRUE(generator.IsStarted());
+  EXPECT_TRUE(pFlow->AreBootBundlesAllowed());
+  // The warm-up is over within its call: the fade starts in the same update.
+  EXPECT_EQ(generator.GetState(), WS_RandomGenerator::kState_Idle);
+  EXPECT_TRUE(pFadeEvent->IsActive());
+  EXPECT_EQ(cVI2_2DSystem::GetInstance()->GetNavigation().m_LastReleasedCode, 0);
+  // Once only.
+  pFadeEvent->SetTimes(50.0f, 49.0f);
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
+  EXPECT_EQ(pFadeEvent->GetTime(), 50.0f);
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 3);
+  EXPECT_FALSE(gUICB_LegalScreen_DATA.m_bFadeStarted);
+  pFlow = nullptr;
+  WS_System::GetInstance()->Shutdown();
+}
+
+TEST_F(UICBMatchEntryTest, TheQuitSequenceWaitsForItsAnimationsThenEndsTheTurnAndMarksACleanExit) {
+  cVI2_2DP* pFade = Item("Fade_Poly");
+  cVI2_2DP* pMaster = Item("MNU_Master");
+  cVI2_2DP* pQuit = Item("MNU_Quit", pMaster);
+  Event(pFade, 13);
+  Event(pFade, 14);
+  cVI2_2DEvent* pQuitAnimation = Event(pQuit, 12);
+  QebPtr<BaseTurnEnder> pTurnEnder(new BaseTurnEnder());
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  // No quit request: the update leaves the turn alone.
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
+  EXPECT_FALSE(pQuitAnimation->IsActive());
+  Cache()->m_bQuitRequested = true;
+  testing::internal::CaptureStdout();
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " *********** QUIT GAME - QUITTING \n");
+  // The quit animation runs: nothing is signalled yet.
+  EXPECT_TRUE(pQuitAnimation->IsActive());
+  EXPECT_FALSE(pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final));
+  EXPECT_TRUE(Cache()->m_bQuitRequested);
+  pQuitAnimation->SetActive(false);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
+  EXPECT_TRUE(pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final));
+  bool bCame = false, bClean = false;
+  GameOptions::GetBool("NUI_CameFromGame", bCame);
+  GameOptions::GetBool("NUI_CleanExitFromGame", bClean);
+  EXPECT_TRUE(bCame);
+  EXPECT_TRUE(bClean);
+  EXPECT_FALSE(Cache()->m_bQuitRequested);
+  EXPECT_TRUE(Cache()->m_bLeaveMatch);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+}
+
+TEST_F(UICBMatchEntryTest, AtTheRoundsEndTheHudShowsItsQuitPanelOnceTheRoundIsFinished) {
+  cVI2_2DP* pFade = Item("Fade_Poly");
+  cVI2_2DP* pMaster = Item("MNU_Master");
+  cVI2_2DP* pQuit = Item("MNU_Quit");
+  cVI2_2DEvent* pFadeIn = Event(pFade, 9);
+  cVI2_2DEvent* pResults = Event(pQuit, 9);
+  QebPtr<BaseRoundEnder> pRoundEnder(new BaseRoundEnder());
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  auto Update = [this] { UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2); };
+  // The round goes on: the HUD stays where it is.
+  Update();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, 0);
+  // The round ender's end signal: round over, then the pause closes.
+  pRoundEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  Cache()->Pause();
+  Update();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, UICB_Scene_MainGame::kHudState_RoundOver);
+  Update();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, UICB_Scene_MainGame::kHudState_RoundOverWaiting);
+  EXPECT_FALSE(Cache()->m_bPaused);
+  // Nothing is shown until the round logic says the round is finished,
+  // and then only once the fade has played out.
+  Update();
+  EXPECT_FALSE(pResults->IsActive());
+  EXPECT_TRUE(pMaster->IsActiveWithParents());
+  Cache()->m_bRoundFinished = true;
+  pFadeIn->SetActive(true);
+  Update();
+  EXPECT_FALSE(pMaster->IsActiveWithParents());
+  EXPECT_FALSE(pResults->IsActive());
+  pFadeIn->SetActive(false);
+  Update();
+  EXPECT_TRUE(pResults->IsActive());
+  EXPECT_TRUE(gUICB_MainGame_DATA.m_bQuitPanelShown);
+  // Shown once: a later update does not start it again.
+  pResults->SetActive(false);
+  Update();
+  EXPECT_FALSE(pResults->IsActive());
+  // A new round starts the HUD again.
+  Cache()->m_bRoundFinished = false;
+  Cache()->m_bNewRoundPending = true;
+  QebPtr<BaseRoundEnder> pNextEnder;
+  pRoundEnder = nullptr;
+  pNextEnder = new BaseRoundEnder();
+  Update();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, 0);
+  EXPECT_FALSE(gUICB_MainGame_DATA.m_bQuitPanelShown);
+  EXPECT_FALSE(Cache()->m_bNewRoundPending);
+  // The quit request wins over the round's end.
+  pNextEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  Cache()->m_bQuitRequested = true;
+  testing::internal::CaptureStdout();
+  Update();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, 0);
+  EXPECT_TRUE(gUICB_MainGame_DATA.m_bQuitStarted);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+}
+
+TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheAndRaisesTheFlags) {
+  cVI2_2DP* pMaster = Item("MNU_Master");
+  cVI2_2DEvent* pQuitEvent = Event(pMaster, 9);
+  NetSetup* pNet = NetSetup::Create();
+  QebPtr<ProfileMan> pProfiles(new ProfileMan());
+  InGameHelper::SetPaused(true);
+  Cache()->m_GoldTime = 42.0f;
+  Cache()->m_bGameLogicActive = true;
+  // The scene was entered for a mission's context: the master menu is given
+  // it when the quit animation starts, not before.
+  cVI2_RFlowScene flowScene;
+  m_pScene->SetFlowNode(&flowScene);
+  cVI2_RFlowScene* pFlowScene = UICB_SceneSupport::FlowSceneOf(Caller());
+  ASSERT_EQ(pFlowScene, &flowScene);
+  const XID mission(13001, 4);
+  pFlowScene->m_CameFrom = mission;
+  UICB_Scene_WaitForGameToQuit::Reset();
+  // Entered twice (nested flow entries): the first exit keeps the cache.
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 1);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 1);
+  EXPECT_TRUE(gUICB_bWaitingForGameToQuit);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
+  EXPECT_FALSE(InGameHelper::IsPaused());
+  EXPECT_EQ(pNet->GetMatchSessionEndCount(), 1u);
+  EXPECT_TRUE(Cache()->m_bQuitRequested);
+  EXPECT_EQ(pProfiles->GetFlushCount(), 1u);
+  // Nothing of the finish yet: the tear-down took this update.
+  EXPECT_FALSE(pQuitEvent->IsActive());
+  EXPECT_FALSE(gUICB_bHomeResume);
+  EXPECT_EQ(pMaster->GetUserData(), XID());
+  // No match flow remains: the match values reset and the flags go up.
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
+  EXPECT_EQ(pNet->GetMatchSessionEndCount(), 1u);
+  EXPECT_EQ(pProfiles->GetFlushCount(), 1u);
+  EXPECT_FALSE(Cache()->IsGameLogicActive());
+  EXPECT_EQ(Cache()->m_GoldTime, 1.0f);
+  EXPECT_EQ(Cache()->m_SilverTime, 10.0f);
+  EXPECT_EQ(Cache()->m_BronzeTime, 3600.0f);
+  EXPECT_TRUE(pQuitEvent->IsActive());
+  EXPECT_EQ(pMaster->GetUserData(), mission);
+  EXPECT_EQ(pFlowScene->GetContextID(), mission);
+  EXPECT_TRUE(g_bOnlineResetDone);
+  EXPECT_TRUE(g_bMatchEntryAllowed);
+  EXPECT_TRUE(gUICB_bHomeResume);
+  // The finish runs once: a later update does not start the quit animation
+  // again (restarted on every update it would never reach its leave).
+  pQuitEvent->SetActive(false);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
+  EXPECT_FALSE(pQuitEvent->IsActive());
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 3);
+  EXPECT_TRUE(gUICB_bWaitingForGameToQuit);
+  EXPECT_EQ(gUICB_WaitForGameToQuit_DATA.m_iEntryCount, 1);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 3);
+  EXPECT_FALSE(gUICB_bWaitingForGameToQuit);
+  EXPECT_EQ(gUICB_WaitForGameToQuit_DATA.m_pMasterMenu, nullptr);
+  m_pScene->SetFlowNode(nullptr);
+  pProfiles = nullptr;
+  NetSetup::Destroy();
+}
+
+// The results scene as the flow's top scene, with the game services.
+class UICBRoundResultsTest : public vi2test::FlowSceneTest {
+ protected:
+  void SetUp() override {
+    QebScript::Datum::InitSystem();
+    GameOptions::Create();
+    NUI_Cache::Create();
+    UICB_SharedFlags::Reset();
+    FlowSceneTest::SetUp();
+    m_pQuit = Make(3, 0.0f, 0.0f);
+    m_pQuit->SetName("MNU_Quit");
+    for (int32_t iType : {9, 18}) m_pQuit->GetOrCreateEventSystem()->GetOrCreateEvent(iType);
+  }
+  void TearDown() override {
+    FlowSceneTest::TearDown();
+    NUI_Cache::Destroy();
+    GameOptions::Release();
+    QebScript::Datum::ShutdownSystem();
+  }
+  // Enters the scene and updates it until its leave animation starts, with
+  // a click on the given updates; the update that left, or -1.
+  int UpdatesUntilLeft(int iMax, std::vector<int> clicks = {}) {
+    UICB_Scene_RoundResults::Reset();
+    gUICB_bResultsFlag = false;
+    UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
+    for (int i = 1; i <= iMax; ++i) {
+      for (int iClick : clicks)
+        if (iClick == i) m_p2D->GetNavigation().m_LastReleasedCode = 11;
+      UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 2);
+      if (gUICB_RoundResults_DATA.m_bLeft) return i;
+    }
+    return -1;
+  }
+  cVI2_2DP* m_pQuit = nullptr;
+};
+
+TEST_F(UICBRoundResultsTest, TheSceneLeavesOnASecondClickOrAtItsTimeLimitInLogicTicks) {
+  MatchSpec::Kill();
+  // 120 s of logic ticks, counted from the first update.
+  EXPECT_EQ(UpdatesUntilLeft(8000), 7200);
+  EXPECT_TRUE(m_pQuit->GetEventSystem()->HandlerGet(9)->IsActive());
+  EXPECT_TRUE(m_pQuit->GetEventSystem()->HandlerGet(18)->IsActive());
+  bool bCame = false;
+  GameOptions::GetBool("NUI_CameFromGame", bCame);
+  EXPECT_TRUE(bCame);
+  // The first click only acknowledges the quit prompt; the next one leaves.
+  // The settled scene's interruptible flow stays so until it leaves.
+  gRFlowSystem.m_bInterruptible = true;
+  EXPECT_EQ(UpdatesUntilLeft(100, {2}), -1);
+  EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
+  EXPECT_EQ(UpdatesUntilLeft(100, {2, 5}), 5);
+  EXPECT_FALSE(gRFlowSystem.m_bInterruptible);
+  // A network game leaves after 30 s.
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetIsNetworkGame(true);
+  MatchSpec::LockMatch();
+  EXPECT_EQ(UpdatesUntilLeft(8000), 1800);
+  MatchSpec::Kill();
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  EXPECT_FALSE(NUI_Cache::GetInstance()->m_bRoundResultsShown);
+}
+
+// Entering the results gives the primary player their own bindings back
+// (a binding dropped during the match returns) and marks their gamer as
+// looking at results until the scene is left.
+TEST_F(UICBRoundResultsTest, EnteringTheResultsRestoresThePrimaryPlayersBindings) {
+  MatchSpec::Kill();
+  InputTestSupport::Registry registry;
+  const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(0x7171);
+  // Only the results kind: adding the peep has already marked its gamer
+  // active (kind 0).
+  const auto involved = [&gamer]() {
+    return gamer.GetImpl()->GetInvolvedMask() & (1u << QebPlatform::kInvolvedType_ResultsScreen);
+  };
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(gamer, 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPlayer);
+  UserMan::SetPeepTeam(uPlayer, 0);
+  auto channel = [uPlayer](const char* pszChannel) {
+    float f = -99.0f;
+    UserMan::GetPeepBinder(uPlayer)->GetChannelValueByName(pszChannel, &f);
+    return f;
+  };
+  InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "Up", 1.0f);
+  ASSERT_EQ(channel("ZarnUp"), 1.0f);
+  UserMan::RemoveBinding(uPlayer, "ZarnUp");
+  ASSERT_NE(channel("ZarnUp"), 1.0f);
+  UICB_Scene_RoundResults::Reset();
+  ASSERT_EQ(involved(), 0u);
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
+  EXPECT_EQ(channel("ZarnUp"), 1.0f);
+  EXPECT_EQ(involved(), 1u << QebPlatform::kInvolvedType_ResultsScreen);
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  EXPECT_EQ(involved(), 0u);
+  InputTestSupport::Registry::Press(registry.pKeyboard.Get(), "Up", 0.0f);
+  UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+  UserMan::RemovePeep(uPlayer);
+}
+
+// Entering starts the results music at the primary user's saved levels in
+// place of the level's music; leaving fades it, and the exit stops it.
+TEST_F(UICBRoundResultsTest, TheResultsMusicPlaysAtThePlayersLevelsUntilTheSceneLeaves) {
+  MatchSpec::Kill();
+  musictest::MusicOutput output;
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  ASSERT_TRUE(pSound->CreateMusicTrack(0, "Zarns/Themes/Farm", "Zarns/Themes/Farm/Music", 0));
+  pSound->PlayMusicTrack(0, 0);
+  UserMan* pUsers = UserMan::GetInstance();
+  pUsers->Clear();
+  SaveGameMan::GetInstance()->Clear();
+  constexpr uint64_t kGamer = 0x0110000100000077ull;
+  pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
+  pUsers->SetPrimaryPeep(0);
+  SaveGameHelper::SetOptionVolume(kGamer, "+MusicVolume", 0.4f);
+  {
+    GameApp app;  // the level's music stops only in a running game
+    EXPECT_EQ(UpdatesUntilLeft(100, {2, 5}), 5);
+  }
+  const musictest::InstanceLog* pLevel = output.Last("Zarns/Themes/Farm/Music");
+  ASSERT_NE(pLevel, nullptr);
+  EXPECT_EQ(pLevel->m_uStops, 1u);
+  const musictest::InstanceLog* pResults = output.Last("Zarns/Frontend_Music/RoundResults");
+  ASSERT_NE(pResults, nullptr);
+  EXPECT_EQ(pResults->m_uPlays, 1u);
+  EXPECT_EQ(pSound->GetCategoryVolume(SoundResourceMan::kCategory_Music), 0.4f);
+  const SoundResourceMan::MusicTrack* pTrack = pSound->GetTrack(0, 1);
+  ASSERT_NE(pTrack, nullptr);
+  EXPECT_TRUE(pTrack->m_bFadingOut);  // leaving fades the music out
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  EXPECT_EQ(pResults->m_uStops, 1u);
+  pUsers->Clear();
+  SaveGameMan::GetInstance()->Clear();
+}
+
+TEST_F(UICBRoundResultsTest, TheSceneNeverLeavesWhileItIsNotOnTop) {
+  UICB_Scene_RoundResults::Reset();
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
+  gUICB_RoundResults_DATA.m_pFlowScene = nullptr;
+  for (int i = 0; i < 7300; ++i) UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 2);
+  EXPECT_TRUE(gUICB_RoundResults_DATA.m_bLeaveRequested);
+  EXPECT_FALSE(gUICB_RoundResults_DATA.m_bLeft);
+}
+
+
+// The portal's loss is raised once, only after it ran; the probe answers 0.
+TEST_F(UICBLeaveOnlineMatchTest, ThePortalLossIsRaisedOnceAfterThePortalRan) {
+  using UICBInterface_ALL_EXCEPTION::UICallback_PortalLost;
+  cVI2_RFlowException exception;
+  gUICB_bPortalWasRunning = false;
+  ASSERT_EQ(Platform::GetPortal().GetResult(), QebPlatform::kResult_Running);
+  EXPECT_EQ(UICallback_PortalLost(nullptr, nullptr), 0);
+  EXPECT_FALSE(gUICB_bPortalWasRunning);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(UICallback_PortalLost(nullptr, &exception), 0);
+  Platform::GetPortalRef().Stopped(QebPlatform::kResult_GamerLoggedOut);
+  ASSERT_NE(Platform::GetPortal().GetResult(), QebPlatform::kResult_Running);
+  EXPECT_EQ(UICallback_PortalLost(nullptr, &exception), 1);
+  EXPECT_EQ(UICallback_PortalLost(nullptr, &exception), 0);
+}
+
+TEST_F(UICBMatchEntryTest, APortalThatNeverRanIsNeverLost) {
+  cVI2_RFlowException exception;
+  gUICB_bPortalWasRunning = false;
+  ASSERT_NE(Platform::GetPortal().GetResult(), QebPlatform::kResult_Running);
+  EXPECT_EQ(UICBInterface_ALL_EXCEPTION::UICallback_PortalLost(nullptr, &exception), 0);
+}
+
+// The platform's main-menu request is taken once nothing holds the front
+// end: it cancels the lobby service's running operation, else leaves the
+// session, and raises the exception once.
+TEST_F(UICBMatchEntryTest, TheMainMenuRequestCancelsTheLobbyOperationOrLeavesTheSessionOnce) {
+  using UICBInterface_ALL_EXCEPTION::UICallback_PlatformMainMenuRequest;
+  cVI2_RFlowException exception;
+  gRFlowSystem.m_bReturnToMainMenuRequested = false;
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, &exception), 0);
+  gRFlowSystem.m_bReturnToMainMenuRequested = true;
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, nullptr), 0);  // the probe takes nothing
+  EXPECT_TRUE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  NetSetup::Destroy();
+  NetSetup* pNet = NetSetup::Create();
+  ASSERT_NE(pNet, nullptr);
+  ASSERT_TRUE(pNet->AcceptMatchInvite(QebPlatform::Match::FromSession(0x1234)));
+  ASSERT_TRUE(pNet->IsBusy());
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, &exception), 1);
+  EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, &exception), 0);
+  NetSetup::Destroy();
+  gRFlowSystem.m_bReturnToMainMenuRequested = true;
+  EXPECT_EQ(UICallback_PlatformMainMenuRequest(nullptr, &exception), 1);  // without the service
+  EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);
+}
+
+}  // namespace
