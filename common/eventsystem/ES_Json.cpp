@@ -28,6 +28,14 @@ class PlainReader {
     while (m_p != m_pEnd && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
   }
 
+  // Past the spaces and then c, when c is next.
+  bool SkipPast(char c) {
+    SkipSpaces();
+    if (m_p == m_pEnd || *m_p != c) return false;
+    ++m_p;
+    return true;
+  }
+
   bool Match(const char* pszWord, size_t uLength) {
     if (static_cast<size_t>(m_pEnd - m_p) < uLength) return false;
     for (size_t i = 0; i < uLength; ++i)
@@ -111,48 +119,30 @@ class PlainReader {
   bool ReadObject(Json::Value& out, int iDepth) {
     if (iDepth > kMaxDepth) return false;
     out = Json::Value(Json::objectValue);
-    SkipSpaces();
-    if (m_p != m_pEnd && *m_p == '}') {
-      ++m_p;
-      return true;
-    }
+    if (SkipPast('}')) return true;
     for (;;) {
-      SkipSpaces();
-      if (m_p == m_pEnd || *m_p != '"') return false;
-      ++m_p;
+      if (!SkipPast('"')) return false;
       const char* pKey = nullptr;
       const char* pKeyEnd = nullptr;
       if (!ReadString(pKey, pKeyEnd)) return false;
-      SkipSpaces();
-      if (m_p == m_pEnd || *m_p != ':') return false;
-      ++m_p;
+      if (!SkipPast(':')) return false;
       // A repeated name takes the later value, as the library's reader does.
       if (!ReadValue(*out.demand(pKey, pKeyEnd), iDepth)) return false;
-      SkipSpaces();
-      if (m_p == m_pEnd) return false;
-      const char c = *m_p++;
-      if (c == '}') return true;
-      if (c != ',') return false;
+      if (SkipPast('}')) return true;
+      if (!SkipPast(',')) return false;
     }
   }
 
   bool ReadArray(Json::Value& out, int iDepth) {
     if (iDepth > kMaxDepth) return false;
     out = Json::Value(Json::arrayValue);
-    SkipSpaces();
-    if (m_p != m_pEnd && *m_p == ']') {
-      ++m_p;
-      return true;
-    }
+    if (SkipPast(']')) return true;
     for (;;) {
       Json::Value element;
       if (!ReadValue(element, iDepth)) return false;
       out.append(std::move(element));
-      SkipSpaces();
-      if (m_p == m_pEnd) return false;
-      const char c = *m_p++;
-      if (c == ']') return true;
-      if (c != ',') return false;
+      if (SkipPast(']')) return true;
+      if (!SkipPast(',')) return false;
     }
   }
 
