@@ -3,8 +3,165 @@
 #include <json/json.h>
 
 #include <cfloat>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// A reader of the plain form only: it gives up on anything else, and the
+// library's reader then reads the whole text.
+class PlainReader {
+ public:
+  PlainReader(const char* pBegin, const char* pEnd) : m_p(pBegin), m_pEnd(pEnd) {}
+
+  bool ReadRoot(Json::Value& root) {
+    if (!ReadValue(root, 0)) return false;
+    SkipSpaces();
+    return m_p == m_pEnd;
+  }
+
+ private:
+  // Well inside the library's own nesting limit.
+  static constexpr int kMaxDepth = 256;
+
+  void SkipSpaces() {
+    while (m_p != m_pEnd && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
+  }
+
+  // Past the spaces and then c, when c is next.
+  bool SkipPast(char c) {
+    SkipSpaces();
+    if (m_p == m_pEnd || *m_p != c) return false;
+    ++m_p;
+    return true;
+  }
+
+  bool Match(const char* pszWord, size_t uLength) {
+    if (static_cast<size_t>(m_pEnd - m_p) < uLength) return false;
+    for (size_t i = 0; i < uLength; ++i)
+      if (m_p[i] != pszWord[i]) return false;
+    m_p += uLength;
+    return true;
+  }
+
+  // The characters of a string without escapes, after its opening quote.
+  bool ReadString(const char*& pStart, const char*& pStop) {
+    pStart = m_p;
+    while (m_p != m_pEnd && *m_p != '"') {
+      if (*m_p == '\\') return false;
+      ++m_p;
+    }
+    if (m_p == m_pEnd) return false;
+    pStop = m_p++;
+    return true;
+  }
+
+  // Whole numbers that fit a signed 64-bit value with room to spare, read
+  // as the library reads them (leading zeros allowed).
+  bool ReadNumber(Json::Value& out) {
+    const bool bNegative = *m_p == '-';
+    if (bNegative) ++m_p;
+    const char* pDigits = m_p;
+    int64_t iValue = 0;
+    while (m_p != m_pEnd && *m_p >= '0' && *m_p <= '9') {
+      if (m_p - pDigits == 18) return false;
+      iValue = iValue * 10 + (*m_p++ - '0');
+    }
+    if (m_p == pDigits) return false;
+    if (m_p != m_pEnd && (*m_p == '.' || *m_p == 'e' || *m_p == 'E')) return false;
+    // The library keeps positive numbers above the 32-bit signed range as
+    // unsigned.
+    if (bNegative)
+      out = Json::Value(static_cast<Json::Int64>(-iValue));
+    else if (iValue > INT32_MAX)
+      out = Json::Value(static_cast<Json::UInt64>(iValue));
+    else
+      out = Json::Value(static_cast<Json::Int64>(iValue));
+    return true;
+  }
+
+  bool ReadValue(Json::Value& out, int iDepth) {
+    SkipSpaces();
+    if (m_p == m_pEnd) return false;
+    switch (*m_p) {
+      case '{':
+        ++m_p;
+        return ReadObject(out, iDepth + 1);
+      case '[':
+        ++m_p;
+        return ReadArray(out, iDepth + 1);
+      case '"': {
+        ++m_p;
+        const char* pStart = nullptr;
+        const char* pStop = nullptr;
+        if (!ReadString(pStart, pStop)) return false;
+        out = Json::Value(pStart, pStop);
+        return true;
+      }
+      case 't':
+        if (!Match("true", 4)) return false;
+        out = Json::Value(true);
+        return true;
+      case 'f':
+        if (!Match("false", 5)) return false;
+        out = Json::Value(false);
+        return true;
+      case 'n':
+        if (!Match("null", 4)) return false;
+        out = Json::Value();
+        return true;
+      default:
+        if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9')) return ReadNumber(out);
+        return false;
+    }
+  }
+
+  bool ReadObject(Json::Value& out, int iDepth) {
+    if (iDepth > kMaxDepth) return false;
+    out = Json::Value(Json::objectValue);
+    if (SkipPast('}')) return true;
+    for (;;) {
+      if (!SkipPast('"')) return false;
+      const char* pKey = nullptr;
+      const char* pKeyEnd = nullptr;
+      if (!ReadString(pKey, pKeyEnd)) return false;
+      if (!SkipPast(':')) return false;
+      // A repeated name takes the later value, as the library's reader does.
+      if (!ReadValue(*out.demand(pKey, pKeyEnd), iDepth)) return false;
+      if (SkipPast('}')) return true;
+      if (!SkipPast(',')) return false;
+    }
+  }
+
+  bool ReadArray(Json::Value& out, int iDepth) {
+    if (iDepth > kMaxDepth) return false;
+    out = Json::Value(Json::arrayValue);
+    if (SkipPast(']')) return true;
+    for (;;) {
+      Json::Value element;
+      if (!ReadValue(element, iDepth)) return false;
+      out.append(std::move(element));
+      if (SkipPast(']')) return true;
+      if (!SkipPast(',')) return false;
+    }
+  }
+
+  const char* m_p;
+  const char* m_pEnd;
+};
+
+}  // namespace
 
 namespace ES_Json {
+
+bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors) {
+  if (PlainReader(pBegin, pEnd).ReadRoot(root)) return true;
+  root = Json::Value();
+  Json::Reader reader;
+  if (reader.parse(pBegin, pEnd, root, false)) return true;
+  strErrors = reader.getFormattedErrorMessages();
+  return false;
+}
 
 const Json::Value& Member(const Json::Value& v, const char* pszKey) {
   if (!v.isObject()) return Json::Value::nullSingleton();

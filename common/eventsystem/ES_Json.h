@@ -25,4 +25,13 @@ float AsFloat(const Json::Value& v, float fDefault);
 bool AsBool(const Json::Value& v, bool bDefault);
 std::string AsString(const Json::Value& v, const char* pszDefault);
 
+// Reads the text [pBegin, pEnd) as the JSON library's reader does with
+// comments allowed and not kept: the same verdict and, when it reads, the
+// same value. Plain text (objects, arrays, strings without escapes, whole
+// numbers of up to 18 digits, literals) is read here, straight into the
+// values; anything else is handed to the library's reader from the start.
+// Throws what that reader throws (nesting beyond its limit). On failure the
+// reader's messages go to strErrors.
+bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors);
+
 }  // namespace ES_Json

@@ -40,6 +40,26 @@ bool BytesLeft(IXSequentialStream* pStream, uint32_t& uLeft) {
   return bKnown;
 }
 
+// The next uSize bytes of a stream held in memory, read in place: the stream
+// moves past them as a read would. Null, with the stream where it was, for
+// other streams and when fewer bytes are left.
+const char* ReadInPlace(IXSequentialStream* pStream, uint32_t uSize) {
+  IXMemoryMappedStream* pMapped = nullptr;
+  if (FAILED(pStream->QueryInterface(IID_IXMemoryMappedStream, reinterpret_cast<void**>(&pMapped))) || !pMapped)
+    return nullptr;
+  const char* pText = nullptr;
+  XStreamBuffer buffer;
+  XStreamStats stats;
+  uint32_t uPosition = 0;
+  if (SUCCEEDED(pMapped->GetBuffer(&buffer)) && buffer.pData && SUCCEEDED(pMapped->Stat(&stats)) &&
+      SUCCEEDED(pMapped->Seek(0, XSTREAM_SEEK_CUR, &uPosition)) && stats.uSize <= buffer.uCapacity &&
+      uPosition <= stats.uSize && uSize <= stats.uSize - uPosition && uSize <= 0x7fffffffu &&
+      SUCCEEDED(pMapped->Seek(static_cast<int32_t>(uSize), XSTREAM_SEEK_CUR, nullptr)))
+    pText = reinterpret_cast<const char*>(buffer.pData) + uPosition;
+  pMapped->Release();
+  return pText;
+}
+
 bool ReadExactly(IXSequentialStream* pStream, void* pOut, uint32_t uSize) {
   uint32_t uRead = 0;
   return SUCCEEDED(pStream->Read(pOut, uSize, &uRead)) && uRead == uSize;
@@ -238,8 +258,10 @@ bool ES_System::SerialiseInBinary(IXSequentialStream* pStream) {
     QebPrintf("ES_System: the event-system block claims %u bytes, more than it holds; not read\n", uLength);
     return false;
   }
+  // A stream held in memory is parsed where it lies; others are copied out.
   std::string strText;
-  while (strText.size() < uLength) {
+  const char* pText = ReadInPlace(pStream, uLength);
+  while (!pText && strText.size() < uLength) {
     const uint32_t uChunk = std::min<uint32_t>(kReadChunk, uLength - static_cast<uint32_t>(strText.size()));
     const size_t uOld = strText.size();
     strText.resize(uOld + uChunk);
@@ -249,13 +271,14 @@ bool ES_System::SerialiseInBinary(IXSequentialStream* pStream) {
       return false;
     }
   }
+  if (!pText) pText = strText.data();
   // The final byte, the line feed, is left out.
   Json::Value root;
   try {
-    Json::Reader reader;
-    if (!reader.parse(strText.data(), strText.data() + uLength - 1, root, true)) {
+    std::string strErrors;
+    if (!ES_Json::ParseText(pText, pText + uLength - 1, root, strErrors)) {
       QebPrintf("ES_System: the event-system text does not parse, the level has no scripts: %s\n",
-                reader.getFormattedErrorMessages().c_str());
+                strErrors.c_str());
       root = Json::Value();
     }
   } catch (const std::exception&) {

@@ -297,4 +297,26 @@ TEST_F(ES_SystemFilesTest, ABadBinaryBlockIsRefusedBeforeAnythingIsAllocated) {
   EXPECT_EQ(m_pSystem->GetSequenceCount(), 0u);
 }
 
+// A block read in place from memory leaves the stream just past its text,
+// where the next block of a baked world starts.
+TEST_F(ES_SystemFilesTest, ABlockReadFromMemoryLeavesTheStreamAfterIt) {
+  const std::string strText = kTwoSequences;
+  std::vector<uint8_t> bytes = Block(static_cast<uint32_t>(strText.size()), strText);
+  const size_t uBlock = bytes.size();
+  bytes.insert(bytes.end(), {'N', 'E', 'X', 'T'});
+  IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ASSERT_TRUE(m_pSystem->SerialiseInBinary(pStream));
+  uint32_t uPosition = 0;
+  EXPECT_TRUE(SUCCEEDED(pStream->Seek(0, XSTREAM_SEEK_CUR, &uPosition)));
+  EXPECT_EQ(uPosition, uBlock);
+  char acNext[4] = {};
+  uint32_t uRead = 0;
+  EXPECT_TRUE(SUCCEEDED(pStream->Read(acNext, 4, &uRead)));
+  EXPECT_EQ(std::string(acNext, uRead), "NEXT");
+  pStream->Release();
+  ASSERT_EQ(m_pSystem->GetSequenceCount(), 2u);
+  EXPECT_STREQ(m_pSystem->GetSequence(1)->GetName(), "Outro");
+  EXPECT_EQ(Write(), strText);
+}
+
 }  // namespace
