@@ -69,6 +69,8 @@ XOglDrawAction::~XOglDrawAction() {
   m_pSphereShape = nullptr;
   if (m_pPlainShader) m_pPlainShader->Release();
   m_pPlainShader = nullptr;
+  if (m_pTexturedShader) m_pTexturedShader->Release();
+  m_pTexturedShader = nullptr;
   for (XTextureMap*& p : m_apSizeViewMaps) {
     if (p) p->Release();
     p = nullptr;

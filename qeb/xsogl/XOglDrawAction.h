@@ -157,6 +157,22 @@ class XOglDrawAction : public XDrawAction {
   static constexpr const char* kPlainVertexProgram = "Root.Content.CelV.Vert";
   static constexpr const char* kPlainFragmentProgram = "Root.Content.CelF.Frag";
   XPsShaderInstance* GetPlainShader();
+  // The program of plain shapes whose shader shows a picture (its first
+  // texture stage, a texture map with an image) and whose set has texture
+  // coordinates: the same attributes and matrix, the picture on unit 0
+  // ("Picture") modulated by the vertex colour, blended by its alpha (texels
+  // that are all but clear are dropped), with the plain program's depth and
+  // culling. Made on first use; null when it cannot be made, and such a set
+  // then draws with the plain program.
+  static constexpr const char* kTexturedVertexProgram = "Root.Content.CelTexV.Vert";
+  static constexpr const char* kTexturedFragmentProgram = "Root.Content.CelTexF.Frag";
+  static constexpr const char* kTexturedSampler = "Picture";
+  XPsShaderInstance* GetTexturedShader();
+  // The picture of the plain shape being drawn (the texture map of its
+  // shader's first stage when it has an image), set while the shape is
+  // visited; null otherwise.
+  XTextureMap* GetPlainPicture() const { return m_pPlainPicture; }
+  void SetPlainPicture(XTextureMap* pMap) { m_pPlainPicture = pMap; }
 
   // Program lookups on the current shader instance's program (-1: absent).
   int32_t GetAttributeLocation(const char* pszName) const;
@@ -254,8 +270,10 @@ class XOglDrawAction : public XDrawAction {
   uint32_t m_uQuadProgram = 0;
   int32_t m_aiQuadLocations[2] = {-1, -1};
   // Bounding spheres.
-  XShape* m_pSphereShape = nullptr;  // counted
-  XPsShaderInstance* m_pPlainShader = nullptr;  // counted
+  XShape* m_pSphereShape = nullptr;                // counted
+  XPsShaderInstance* m_pPlainShader = nullptr;     // counted
+  XPsShaderInstance* m_pTexturedShader = nullptr;  // counted
+  XTextureMap* m_pPlainPicture = nullptr;          // not counted
   std::vector<XMatrix4f> m_SphereQueue;
   XTextureMap* m_apSizeViewMaps[kMapPowCount * kMapPowCount] = {};  // counted
 };

@@ -412,12 +412,29 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   auto* pSet = static_cast<XGeoSet*>(p);
   XGLWindows* gl = Gl();
   if (!XOglBuffersInUse()) return 0;
-  XPsShaderInstance* pProgram = d->GetPlainShader();
+  // The shape's picture is drawn when the set has coordinates to place it
+  // by; the textured program reads the same buffer, one attribute more.
+  XTextureMap* pPicture = d->GetPlainPicture();
+  if (pPicture && !(pSet->m_pTexCoordSet && pSet->m_pTexCoordSet->GetClass() == &XTexCoord2fSet::c_class))
+    pPicture = nullptr;
+  XPsShaderInstance* pProgram = pPicture ? d->GetTexturedShader() : nullptr;
+  if (!pProgram) {
+    pPicture = nullptr;
+    pProgram = d->GetPlainShader();
+  }
   if (!pProgram) return 0;
   // The program is the action's, not a platform shape's: nothing is cached
   // on the shape drawn before.
   d->m_pCurrentShape = nullptr;
   if (QebActionVisit(a, pProgram) < 0) return 0;
+  if (pPicture) {
+    gl->ActiveTexture(XGL_TEXTURE0);
+    QebActionVisit(a, pPicture);
+    // Bound here, past the state manager: its record of unit 0 is stale.
+    d->GetStateManager()->InvalidateTextureUnit(0);
+    const int32_t iSampler = d->GetUniformLocation(XOglDrawAction::kTexturedSampler);
+    if (iSampler >= 0) gl->Uniform1i(iSampler, 0);
+  }
 
   static std::vector<XOglPlainStream> s_Streams;  // the render thread's only
   XGeometry::BackEndBlock& be = pSet->m_BackEnd;
@@ -1008,11 +1025,17 @@ bool XOglAttributeName(const char* pszDataSet, char (&szOut)[257]) {
   return true;
 }
 
-XPsShaderInstance* XOglDrawAction::GetPlainShader() {
-  if (m_pPlainShader) return m_pPlainShader;
-  XPsShaderInstance* pInstance = QebNewProgramPairShader(kPlainVertexProgram, kPlainFragmentProgram);
+namespace {
+
+// An instance of the library's pair of programs for plain shapes: the world,
+// view and projection as "ModelViewProj", depth test less-or-equal with
+// depth writes, no culling, and the blend given. Null when the programs
+// cannot be found.
+XPsShaderInstance* XOglNewPlainShapeShader(const char* pszVertex, const char* pszFragment,
+                                           const char* pszName, int32_t eSource, int32_t eDest) {
+  XPsShaderInstance* pInstance = QebNewProgramPairShader(pszVertex, pszFragment);
   if (!pInstance) return nullptr;
-  pInstance->m_Name = "PlainShapes";
+  pInstance->m_Name = pszName;
   auto append = [pInstance](uint32_t uOffset, XContainer* pItem) {
     XMFImpl::AppendInterface(pInstance, uOffset, static_cast<IXSerializable*>(pItem));
     pItem->Release();
@@ -1030,15 +1053,32 @@ XPsShaderInstance* XOglDrawAction::GetPlainShader() {
   auto* pCull = XSNewContainer<XCullFace>();
   pCull->SetCullMode(kCullModeOff);
   auto* pBlend = XSNewContainer<XBlendModeGL>();
-  pBlend->SetSourceFactor(kBlendFactorOne);
-  pBlend->SetDestFactor(kBlendFactorZero);
+  pBlend->SetSourceFactor(eSource);
+  pBlend->SetDestFactor(eDest);
   for (XContainer* pState : {static_cast<XContainer*>(pDepth), static_cast<XContainer*>(pWrite),
                              static_cast<XContainer*>(pCull), static_cast<XContainer*>(pBlend)}) {
     pState->SetChanged();
     append(QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes), pState);
   }
-  m_pPlainShader = pInstance;  // the action keeps the creation reference
+  return pInstance;
+}
+
+}  // namespace
+
+XPsShaderInstance* XOglDrawAction::GetPlainShader() {
+  // The action keeps the creation reference.
+  if (!m_pPlainShader)
+    m_pPlainShader = XOglNewPlainShapeShader(kPlainVertexProgram, kPlainFragmentProgram, "PlainShapes",
+                                             kBlendFactorOne, kBlendFactorZero);
   return m_pPlainShader;
+}
+
+XPsShaderInstance* XOglDrawAction::GetTexturedShader() {
+  if (!m_pTexturedShader)
+    m_pTexturedShader =
+        XOglNewPlainShapeShader(kTexturedVertexProgram, kTexturedFragmentProgram, "TexturedPlainShapes",
+                                kBlendFactorSrcAlpha, kBlendFactorOneMinusSrcAlpha);
+  return m_pTexturedShader;
 }
 
 void XOglDrawAction::SetProgramFinder(ProgramFinder pfnFinder) { s_pfnProgramFinder = pfnFinder; }

@@ -16,6 +16,7 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XTextureStage.h"
@@ -88,7 +89,18 @@ HRESULT XOglShape(XActionBase* a, XContainer* p) {
   // The shader's matrix uniforms read the GL matrices: the shape's world
   // and view go there first, as for a platform shape.
   d->LoadModelViewIfDirty();
+  // A plain set under a simple shader showing a picture draws it.
+  auto* pShape = static_cast<XShape*>(p);
+  XTextureMap* pPicture = nullptr;
+  if (pShape->m_pShader && pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class)) {
+    XContainer* pStage = XSListEntry(static_cast<XSimpleShader*>(pShape->m_pShader)->m_TextureStages, 0);
+    if (pStage && pStage->GetClass()->IsKindOf(&XTextureMap::c_class) &&
+        static_cast<XTextureMap*>(pStage)->m_Texture)
+      pPicture = static_cast<XTextureMap*>(pStage);
+  }
+  d->SetPlainPicture(pPicture);
   XDrawActionShape(a, p);
+  d->SetPlainPicture(nullptr);
   if (XOglDrawAction::PendingCallback pfn = d->m_pfnPendingCallback) {
     d->m_pfnPendingCallback = nullptr;
     pfn(static_cast<XShape*>(p)->m_pShader);

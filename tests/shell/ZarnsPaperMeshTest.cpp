@@ -8,9 +8,9 @@
 // to the puppet's rectangle and compared with
 // tests/shell/golden/PaperMeshTick000900.png: the four pieces' quads where
 // the clip's frame puts them (torso, arms, head; the locator draws nothing),
-// among the blended shapes of the game's middle layer. The draw action's
-// plain sets draw their vertex colours only (white here), without the
-// page's texture: the picture changes once they are textured.
+// among the blended shapes of the game's middle layer, each showing its
+// picture of the clip's page (the draw action's textured program of plain
+// shapes).
 // (GoldenPicture.h says how a golden picture is refreshed.)
 #include <gtest/gtest.h>
 #include <lodepng.h>

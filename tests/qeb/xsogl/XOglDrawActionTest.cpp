@@ -23,6 +23,7 @@
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XTextureStage.h"
@@ -711,6 +712,8 @@ XPsProg* PlainProgramFinder(const char* pszName) {
   const std::string strName = pszName ? pszName : "";
   if (strName == XOglDrawAction::kPlainVertexProgram) return s_pVertex;
   if (strName == XOglDrawAction::kPlainFragmentProgram) return s_pFragment;
+  if (strName == XOglDrawAction::kTexturedVertexProgram) return s_pVertex;
+  if (strName == XOglDrawAction::kTexturedFragmentProgram) return s_pFragment;
   return nullptr;
 }
 
@@ -805,6 +808,65 @@ TEST_F(XOglDrawActionTest, PlainSetsDrawWithThePlainProgramFromOneInterleavedBuf
   a->Dispatch(pPacked);
   EXPECT_EQ(d.Count("glDraw"), 0u);
   EXPECT_EQ(d.Count("glBufferData(34962"), 0u);
+  XOglDrawAction::SetProgramFinder(nullptr);
+}
+
+// A plain shape whose simple shader shows a picture: a set with texture
+// coordinates draws with the textured program, from the same interleaved
+// buffer with its coordinates fed, the picture uploaded and the sampler
+// set to unit 0; a set without coordinates, or a picture without an
+// image, keeps the plain program.
+TEST_F(XOglDrawActionTest, PlainShapesShowingAPictureDrawWithTheTexturedProgram) {
+  XOglDrawAction::SetProgramFinder(&PlainProgramFinder);
+  d.attribLocations = {{"INvertPosition", 1}, {"INvertNormal", -1}, {"INvertColour", 2}, {"INvertTexCoord", 3}};
+  auto shape = [&](XTextureMap* pMap, bool bTexCoords) {
+    auto* pShader = Make<XSimpleShader>();
+    if (pMap) Append(pShader, &pShader->m_TextureStages, pMap);
+    auto* pSet = Make<XTriangleSet>();
+    auto* pCoords = Make<XCoord3fSet>();
+    FillElements(&pCoords->m_Coord, std::vector<float>(9, 0.25f), 3);
+    pCoords->AddRef();
+    pSet->m_pCoordSet = pCoords;
+    if (bTexCoords) {
+      auto* pUVs = Make<XTexCoord2fSet>();
+      FillElements(&pUVs->m_TexCoord, std::vector<float>{0, 0, 1, 0, 1, 1}, 2);
+      pUVs->AddRef();
+      pSet->m_pTexCoordSet = pUVs;
+    }
+    pSet->m_PrimitiveCount = 1;
+    auto* pShape = Make<XShape>();
+    pShader->AddRef();
+    pShape->m_pShader = pShader;
+    pSet->AddRef();
+    pShape->m_pGeometry = pSet;
+    return pShape;
+  };
+  XOglTextureMap* pPicture = Map(Image("Picture", 4, 4, 1));
+  XOglTextureMap* pEmpty = Make<XOglTextureMap>();
+
+  // Positions and coordinates: 20 bytes a vertex, the coordinates at 12.
+  a->Dispatch(shape(pPicture, true));
+  EXPECT_EQ(d.Count("glLinkProgram"), 1u);
+  EXPECT_EQ(d.Count("glBufferData(34962,60,p,35044)"), 1u);
+  float afVertex[5];
+  std::memcpy(afVertex, d.lastBufferData.data() + 40, sizeof(afVertex));
+  const float afWant[5] = {0.25f, 0.25f, 0.25f, 1, 1};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(afVertex[i], afWant[i]) << i;
+  EXPECT_EQ(d.Count("glVertexAttribPointer(3,2,5126,0,20,"), 1u);
+  EXPECT_EQ(d.Count("glTexImage2D"), 1u);  // the picture, uploaded once it is bound
+  EXPECT_EQ(d.Count("glUniform1i(0,0)"), 1u);  // the sampler reads unit 0
+  EXPECT_EQ(d.Count("glDrawArrays(4,0,3)"), 1u);
+  const uint32_t uTexturedProgram = a->GetCurrentProgram();
+
+  // The same picture without coordinates, and a stage without an image:
+  // the plain program, nothing bound and no sampler set.
+  for (const auto& [pMap, bTexCoords] : {std::pair<XTextureMap*, bool>{pPicture, false}, {pEmpty, true}}) {
+    d.ClearCalls();
+    a->Dispatch(shape(pMap, bTexCoords));
+    EXPECT_NE(a->GetCurrentProgram(), uTexturedProgram);
+    EXPECT_EQ(d.Count("glUniform1i("), 0u);
+    EXPECT_EQ(d.Count("glDrawArrays(4,0,3)"), 1u);
+  }
   XOglDrawAction::SetProgramFinder(nullptr);
 }
 

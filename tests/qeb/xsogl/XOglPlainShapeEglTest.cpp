@@ -1,0 +1,231 @@
+// Plain shapes drawn by the render manager's frame on llvmpipe off screen
+// (EGL without a display), with the library's own programs of plain shapes
+// read from the source tree: a set with texture coordinates under a simple
+// shader that shows a picture draws the picture, modulated by its vertex
+// colour, its clear texels leaving the ground; the same shader on a set
+// without coordinates draws the vertex colour alone. The recorded calls of
+// the same path are checked in XOglDrawActionTest.cpp.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XShader.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUpdateTransparencyAction.h"
+#include "qeb/xs/XVertexDataSet.h"
+#include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/support/DrawActionStart.h"
+#include "tests/support/EglTestContext.h"
+#include "tests/support/GameDisplayRenderManager.h"
+#include "tests/support/SourceData.h"
+#include "tests/support/TestSceneScript.h"
+
+// Named, as the test program is built as one unit with its neighbours.
+namespace plain_shape_egl {
+
+constexpr int32_t kWidth = 64, kHeight = 32;
+
+// The library's four programs of plain shapes from data/Shaders/Content,
+// made for one test (their compiled names belong to its context).
+std::map<std::string, XPsProg*>& Programs() {
+  static std::map<std::string, XPsProg*> s_Programs;
+  return s_Programs;
+}
+XPsProg* FindProgram(const char* pszName) {
+  auto it = Programs().find(pszName ? pszName : "");
+  return it == Programs().end() ? nullptr : it->second;
+}
+bool LoadPrograms() {
+  const struct {
+    const char* pszName;
+    const char* pszFile;
+    bool bVertex;
+  } kFiles[] = {
+      {XOglDrawAction::kPlainVertexProgram, "CelV.vert", true},
+      {XOglDrawAction::kPlainFragmentProgram, "CelF.frag", false},
+      {XOglDrawAction::kTexturedVertexProgram, "CelTexV.vert", true},
+      {XOglDrawAction::kTexturedFragmentProgram, "CelTexF.frag", false},
+  };
+  for (const auto& f : kFiles) {
+    std::ifstream in(test_support::SourceDataFolder() + "/Shaders/Content/" + f.pszFile, std::ios::binary);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (strText.empty()) return false;
+    Programs()[f.pszName] = QebNewGlslProgram(f.bVertex, strText.c_str());
+  }
+  return true;
+}
+void ReleasePrograms() {
+  for (auto& [name, pProgram] : Programs())
+    if (pProgram) pProgram->Release();
+  Programs().clear();
+}
+
+// A 2 x 2 picture, rows bottom first: red, green; blue, clear.
+XImage* MakePicture() {
+  XImage* pImage = XImage::Create();
+  pImage->m_Width = 2;
+  pImage->m_Height = 2;
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pImage->AllocateLevels(true);
+  const uint8_t texels[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {0, 0, 0, 0}};
+  for (uint32_t y = 0; y < 2; ++y)
+    for (uint32_t x = 0; x < 2; ++x)
+      for (uint32_t c = 0; c < 4; ++c)
+        pImage->GetWritableData()[y * pImage->GetStride(0) + 4 * x + c] = texels[2 * y + x][c];
+  return pImage;
+}
+
+// A blended simple shader showing the picture, as the flip-book conversion
+// makes one (nearest filtering, so that each texel keeps its colour).
+XSimpleShader* MakePictureShader() {
+  auto* pShader = XSNewContainer<XSimpleShader>();
+  auto* pMap = XSNewContainer<XOglTextureMap>();
+  pMap->m_Texture = MakePicture();  // the creation reference passes on
+  pMap->m_MinFilter = kFilterModeNearest;
+  pMap->m_MagFilter = kFilterModeNearest;
+  pMap->m_MipFilter = kFilterModeNone;
+  pMap->m_AddressModeS = kAddressModeClamp;
+  pMap->m_AddressModeT = kAddressModeClamp;
+  XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_TextureStages),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pMap)));
+  pMap->Release();
+  pShader->m_Flags = XSWithTransparency(pShader->m_Flags, 1u);
+  return pShader;
+}
+
+// A quad of two triangles from x0 to x1 over the display's height, in a
+// constant colour; with texture coordinates from (0, 0) at its lower left
+// to (1, 1) when asked.
+XTriangleSet* MakeQuad(float x0, float x1, bool bTexCoords) {
+  const float y0 = -kHeight * 0.5f, y1 = kHeight * 0.5f;
+  const float afCorners[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
+  auto* pSet = XSNewContainer<XTriangleSet>();
+  auto* pCoords = XSNewContainer<XCoord3fSet>();
+  auto* pPositions = reinterpret_cast<float*>(XMFImpl::Resize(&pCoords->m_Coord, 6, 12, XMFImpl::kDiscard));
+  for (int i = 0; i < 6; ++i) {
+    pPositions[3 * i] = afCorners[i][0];
+    pPositions[3 * i + 1] = afCorners[i][1];
+    pPositions[3 * i + 2] = 0.0f;
+  }
+  pSet->m_pCoordSet = pCoords;
+  auto* pColour = XSNewContainer<XConstColorSet>();
+  pColour->m_Color = XColor4f{1.0f, 0.5f, 1.0f, 1.0f};
+  pSet->m_pColorSet = pColour;
+  if (bTexCoords) {
+    auto* pUVs = XSNewContainer<XTexCoord2fSet>();
+    auto* pUV = reinterpret_cast<float*>(XMFImpl::Resize(&pUVs->m_TexCoord, 6, 8, XMFImpl::kDiscard));
+    for (int i = 0; i < 6; ++i) {
+      pUV[2 * i] = afCorners[i][0] == x0 ? 0.0f : 1.0f;
+      pUV[2 * i + 1] = afCorners[i][1] == y0 ? 0.0f : 1.0f;
+    }
+    pSet->m_pTexCoordSet = pUVs;
+  }
+  pSet->m_PrimitiveCount = 2;
+  return pSet;
+}
+
+void AddShape(XContainer* pGroup, XContainer* pShader, XContainer* pGeometry) {
+  auto* pShape = XSNewContainer<XShape>();
+  pShader->AddRef();
+  pShape->m_pShader = pShader;
+  pShape->m_pGeometry = pGeometry;  // the creation reference passes on
+  // Of the blended class, as the transparency pass of a loaded scene files it.
+  pShape->m_Flags = XSWithTransparency(pShape->m_Flags, 1u);
+  XMFImpl::AppendInterface(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+  pShape->Release();
+}
+
+// The frame's pixels, RGB, bottom row first.
+std::vector<uint8_t> Pixels(XOpenGLRenderManager* pRm) {
+  std::vector<uint8_t> rgb;
+  XImage* pWindow = pRm->CaptureScreen(nullptr);
+  if (pWindow && pWindow->m_Width == kWidth && pWindow->m_Height == kHeight)
+    for (int32_t y = 0; y < kHeight; ++y) {
+      const uint8_t* pRow = pWindow->GetData() + y * pWindow->GetStride(0);
+      rgb.insert(rgb.end(), pRow, pRow + kWidth * 3);
+    }
+  if (pWindow) pWindow->Release();
+  return rgb;
+}
+
+TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictureModulatedByItsColour) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  ASSERT_TRUE(LoadPrograms()) << "the programs of plain shapes could not be read";
+  std::vector<uint8_t> picture;
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOglDrawAction::SetProgramFinder(&FindProgram);
+    XOpenGLRenderManager* pRm = started.Get();
+    ASSERT_NE(test_support::InstallSceneScript(pRm,
+                                               "Define Pass 'Win' Using Canvas None Transparent Clear "
+                                               "Colour(40,40,40,255) Clear Depth\n{\n 'P'\n}\n",
+                                               kWidth, kHeight),
+              nullptr);
+    SceneLayer* pLayer = pRm->GetSceneScript()->FindLayer("Win:P");
+    ASSERT_NE(pLayer, nullptr);
+    QebPtr<XCamera> pCamera = new XCamera;
+    pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
+    ASSERT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
+    // The left half shows the picture; the right half, the same shader on
+    // a set without coordinates, its colour.
+    XSimpleShader* pShader = MakePictureShader();
+    AddShape(pLayer->GetGroup(), pShader, MakeQuad(-kWidth * 0.5f, 0.0f, true));
+    AddShape(pLayer->GetGroup(), pShader, MakeQuad(0.0f, kWidth * 0.5f, false));
+    pShader->Release();
+    // Two frames: the second draws from the buffers and texture the first made.
+    for (int iFrame = 0; iFrame < 2; ++iFrame) pRm->Render(1.0f / 60.0f, -1, -1);
+    picture = Pixels(pRm);
+    XOglDrawAction::SetProgramFinder(nullptr);
+  }
+  ReleasePrograms();
+  test_support::ReleaseEglTestContext(pEgl);
+  ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+  // Frame pixel (x, y) from the bottom-left corner, each channel within one
+  // step of the wanted (half of 255 may round either way).
+  auto near = [&picture](int32_t x, int32_t y, std::vector<int> want) {
+    const uint8_t* p = &picture[(static_cast<size_t>(y) * kWidth + x) * 3];
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(p[c] - want[c]) > 1)
+        return ::testing::AssertionFailure()
+               << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    return ::testing::AssertionSuccess();
+  };
+  const struct {
+    int32_t x, y;
+    std::vector<int> want;
+    const char* pszWhat;
+  } kCases[] = {
+      {4, 4, {255, 0, 0}, "the lower left texel, red"},
+      {28, 4, {0, 128, 0}, "the lower right texel, green at the colour's half"},
+      {4, 28, {0, 0, 255}, "the upper left texel, blue"},
+      {28, 28, {40, 40, 40}, "the clear texel leaves the ground"},
+      {36, 4, {255, 128, 255}, "the set without coordinates: its colour"},
+      {60, 28, {255, 128, 255}, "the set without coordinates: its colour"},
+  };
+  for (const auto& k : kCases) EXPECT_TRUE(near(k.x, k.y, k.want)) << k.pszWhat;
+}
+
+}  // namespace plain_shape_egl
