@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -55,18 +56,25 @@ std::vector<std::vector<ZoomContrib>> ZoomContributors(int32_t iDst, int32_t iSr
   return lists;
 }
 
-// Two sums side by side: each lane is multiplied and added on its own, as
+// Four sums side by side: each lane is multiplied and added on its own, as
 // a lone double would be.
-using ZoomPair = double __attribute__((vector_size(16)));
+using ZoomQuad = double __attribute__((vector_size(32)));
+using ZoomQuadInt = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kZoomLanes = 4;
+constexpr int32_t kZoomQuads = 4;
+// Samples summed side by side: rows of a band, columns of a row.
+constexpr int32_t kZoomBand = kZoomLanes * kZoomQuads;
 
-ZoomPair ZoomLoadPair(const double* p) {
-  ZoomPair v;
-  std::memcpy(&v, p, sizeof(v));
-  return v;
-}
+// Each byte as a double, so that reading a sample converts nothing.
+struct ZoomByteTable {
+  double v[256];
+  constexpr ZoomByteTable() : v{} {
+    for (int32_t i = 0; i < 256; ++i) v[i] = i;
+  }
+};
+constexpr ZoomByteTable kZoomBytes;
 
-// Into 0..255, then truncated; without branches, which sums that overshoot
-// at edges would mispredict.
+// Into 0..255, then truncated.
 uint8_t ZoomClamp(double v) { return static_cast<uint8_t>(std::min(std::max(v, 0.0), 255.0)); }
 
 }  // namespace
@@ -133,74 +141,137 @@ void ZoomFreeImage(ZoomImage* pImage) {
 
 namespace {
 
-// Two sums from the temporary plane, of bytes or of doubles.
-ZoomPair ZoomPairAt(const double* p) { return ZoomLoadPair(p); }
-ZoomPair ZoomPairAt(const uint8_t* p) { return ZoomPair{static_cast<double>(p[0]), static_cast<double>(p[1])}; }
+// Four samples of the temporary plane, of bytes or of doubles.
+[[gnu::always_inline]] inline void ZoomLoadQuad(ZoomQuad& rQuad, const double* p) { std::memcpy(&rQuad, p, sizeof(rQuad)); }
+[[gnu::always_inline]] inline void ZoomLoadQuad(ZoomQuad& rQuad, const uint8_t* p) {
+  rQuad = ZoomQuad{kZoomBytes.v[p[0]], kZoomBytes.v[p[1]], kZoomBytes.v[p[2]], kZoomBytes.v[p[3]]};
+}
 
-// Eight sums side by side, each of one sample's contributors in list order:
-// sample j of a contributor lies at its pixel times uStride, plus j. Each
-// sum is handed to rStore with its j.
-template <class T, class Store>
-void ZoomSumEight(const std::vector<ZoomContrib>& rList, const T* pBase, size_t uStride, const Store& rStore) {
-  ZoomPair s0 = {}, s1 = {}, s2 = {}, s3 = {};
+// Sixteen sums side by side, each of one sample's contributors in list
+// order: sample j of a contributor lies at its pixel times uStride, plus j.
+// Each sum goes into 0..255 and is truncated, as ZoomClamp does.
+template <class T>
+[[gnu::always_inline]] inline void ZoomSumBand(const std::vector<ZoomContrib>& rList, const T* pBase, size_t uStride,
+                                               int32_t (&rOut)[kZoomBand]) {
+  // Named sums, not an array, so that they stay in registers.
+  ZoomQuad s0 = {}, s1 = {}, s2 = {}, s3 = {};
   for (const ZoomContrib& c : rList) {
     const T* pIn = pBase + static_cast<size_t>(c.pixel) * uStride;
-    const ZoomPair w = {c.weight, c.weight};
-    s0 += ZoomPairAt(pIn) * w;
-    s1 += ZoomPairAt(pIn + 2) * w;
-    s2 += ZoomPairAt(pIn + 4) * w;
-    s3 += ZoomPairAt(pIn + 6) * w;
+    const ZoomQuad w = {c.weight, c.weight, c.weight, c.weight};
+    ZoomQuad v0, v1, v2, v3;
+    ZoomLoadQuad(v0, pIn);
+    ZoomLoadQuad(v1, pIn + kZoomLanes);
+    ZoomLoadQuad(v2, pIn + 2 * kZoomLanes);
+    ZoomLoadQuad(v3, pIn + 3 * kZoomLanes);
+    s0 += v0 * w;
+    s1 += v1 * w;
+    s2 += v2 * w;
+    s3 += v3 * w;
   }
-  const ZoomPair pairs[4] = {s0, s1, s2, s3};
-  for (int32_t j = 0; j < 8; ++j) rStore(j, pairs[j / 2][j % 2]);
+  const ZoomQuad zero = {};
+  const ZoomQuad top = {255.0, 255.0, 255.0, 255.0};
+  const ZoomQuad sums[kZoomQuads] = {s0, s1, s2, s3};
+  for (int32_t q = 0; q < kZoomQuads; ++q) {
+    ZoomQuad v = sums[q] < zero ? zero : sums[q];
+    v = top < v ? top : v;
+    const ZoomQuadInt n = __builtin_convertvector(v, ZoomQuadInt);
+    std::memcpy(rOut + q * kZoomLanes, &n, sizeof(n));
+  }
+}
+
+// Temporary rows are a cache line longer than their samples: rows a
+// multiple of 4 KB apart would all fall in the same few cache sets, and the
+// passes touch sixteen or thirteen of them at a time.
+template <class T>
+size_t ZoomTmpSpan(int32_t xsize) {
+  return static_cast<size_t>(xsize) + 64 / sizeof(T);
 }
 
 // Both passes sum each output sample's contributions in list order, as one
-// running double from 0; several samples are summed side by side (eight
-// rows of a band in the first pass, eight columns of a row in the second)
+// running double from 0; several samples are summed side by side (sixteen
+// rows of a band in the first pass, sixteen columns of a row in the second)
 // so that the sums do not wait on each other, which leaves every result as
 // it was. The temporary plane holds the first pass's bytes, as doubles
 // when it is not large, so that the second pass reads them without
 // converting each one again.
 template <class T>
-void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter, std::vector<T>& tmp) {
-  constexpr int32_t kBand = 8;
+[[gnu::always_inline]] inline void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter, T* tmp) {
   const size_t uTmpW = static_cast<size_t>(dst->xsize);
+  const size_t uTmpSpan = ZoomTmpSpan<T>(dst->xsize);
+  int32_t sums[kZoomBand];
 
-  // Horizontal pass: bands of source rows, sample-major, into the temporary plane.
-  std::vector<double> band(static_cast<size_t>(src->xsize) * kBand);
-  auto lists = ZoomContributors(dst->xsize, src->xsize, filter);
-  for (int32_t k0 = 0; k0 < src->ysize; k0 += kBand) {
-    const int32_t rows = src->ysize - k0 < kBand ? src->ysize - k0 : kBand;
-    // Sample by sample, so that the band is written in order.
-    const uint8_t* pRows = src->data + static_cast<int64_t>(k0) * src->span;
-    double* pBand = band.data();
-    for (int64_t x = 0; x < src->xsize; ++x, pBand += kBand)
-      for (int32_t r = 0; r < rows; ++r) pBand[r] = pRows[r * static_cast<int64_t>(src->span) + x * src->step];
-    for (size_t i = 0; i < uTmpW; ++i) {
-      ZoomSumEight(lists[i], band.data(), kBand, [&](int32_t r, double v) {
-        if (r < rows) tmp[static_cast<size_t>(k0 + r) * uTmpW + i] = ZoomClamp(v);
-      });
+  // Horizontal pass: bands of source rows, sample-major, into the temporary
+  // plane. Rows past the last one of a short band are left as they were.
+  std::vector<double> band(static_cast<size_t>(src->xsize) * kZoomBand);
+  const auto across = ZoomContributors(dst->xsize, src->xsize, filter);
+  int32_t iDone = 0;  // temporary rows made so far
+  // Inlined into each build of the passes, as its caller is.
+  auto makeBand = [&]() __attribute__((always_inline)) {
+    const int32_t k0 = iDone;
+    const int32_t rows = src->ysize - k0 < kZoomBand ? src->ysize - k0 : kZoomBand;
+    // Row by row across a stretch of samples whose part of the band stays
+    // in the first-level cache.
+    constexpr int64_t kStretch = 64;
+    for (int64_t x0 = 0; x0 < src->xsize; x0 += kStretch) {
+      const int64_t x1 = std::min<int64_t>(x0 + kStretch, src->xsize);
+      for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t* pIn = src->data + static_cast<int64_t>(k0 + r) * src->span;
+        double* pBand = band.data() + r;
+        for (int64_t x = x0; x < x1; ++x) pBand[x * kZoomBand] = kZoomBytes.v[pIn[x * src->step]];
+      }
     }
-  }
+    T* pTmp = tmp + static_cast<size_t>(k0) * uTmpSpan;
+    for (size_t i = 0; i < uTmpW; ++i) {
+      ZoomSumBand(across[i], band.data(), kZoomBand, sums);
+      for (int32_t r = 0; r < rows; ++r) pTmp[static_cast<size_t>(r) * uTmpSpan + i] = static_cast<T>(sums[r]);
+    }
+    iDone += rows;
+  };
 
-  // Vertical pass: each destination row from whole temporary rows, eight
-  // columns at a time and then the columns left over.
-  lists = ZoomContributors(dst->ysize, src->ysize, filter);
-  const size_t uWhole = uTmpW - uTmpW % kBand;
+  // Vertical pass: each destination row from whole temporary rows, sixteen
+  // columns at a time and then the columns left over. Each row is made as
+  // soon as the rows it reads are, so that they are read while still in the
+  // cache; a destination that shares bytes with the source waits for the
+  // whole first pass.
+  const auto down = ZoomContributors(dst->ysize, src->ysize, filter);
+  const uint8_t* pSrcEnd = src->data + static_cast<int64_t>(src->ysize - 1) * src->span +
+                           static_cast<int64_t>(src->xsize - 1) * src->step + 1;
+  const uint8_t* pDstEnd = dst->data + static_cast<int64_t>(dst->ysize - 1) * dst->span +
+                           static_cast<int64_t>(dst->xsize - 1) * dst->step + 1;
+  const bool bApart = pDstEnd <= src->data || pSrcEnd <= dst->data;
+  const size_t uWhole = uTmpW - uTmpW % kZoomBand;
   for (int32_t i = 0; i < dst->ysize; ++i) {
-    const std::vector<ZoomContrib>& rList = lists[static_cast<size_t>(i)];
+    const std::vector<ZoomContrib>& rList = down[static_cast<size_t>(i)];
+    int32_t iNeed = src->ysize;
+    if (bApart) {
+      iNeed = 0;
+      for (const ZoomContrib& c : rList) iNeed = std::max(iNeed, c.pixel + 1);
+    }
+    while (iDone < iNeed) makeBand();
     uint8_t* pOut = dst->data + static_cast<int64_t>(i) * dst->span;
-    for (size_t k0 = 0; k0 < uWhole; k0 += kBand) {
-      ZoomSumEight(rList, tmp.data() + k0, uTmpW,
-                   [&](int32_t k, double v) { pOut[(static_cast<int64_t>(k0) + k) * dst->step] = ZoomClamp(v); });
+    for (size_t k0 = 0; k0 < uWhole; k0 += kZoomBand) {
+      ZoomSumBand(rList, tmp + k0, uTmpSpan, sums);
+      for (int32_t k = 0; k < kZoomBand; ++k)
+        pOut[(static_cast<int64_t>(k0) + k) * dst->step] = static_cast<uint8_t>(sums[k]);
     }
     for (size_t k = uWhole; k < uTmpW; ++k) {
       double sum = 0.0;
-      for (const ZoomContrib& c : rList) sum += tmp[static_cast<size_t>(c.pixel) * uTmpW + k] * c.weight;
+      for (const ZoomContrib& c : rList) sum += tmp[static_cast<size_t>(c.pixel) * uTmpSpan + k] * c.weight;
       pOut[static_cast<int64_t>(k) * dst->step] = ZoomClamp(sum);
     }
   }
+}
+
+// The passes built for two instruction sets, chosen at start-up by what the
+// processor has: the wider one runs four lanes per instruction instead of
+// two, the same multiplies and adds in the same order (no fused ones).
+[[gnu::target_clones("avx2", "default")]] void ZoomPassesDoubles(ZoomImage* dst, const ZoomImage* src, int32_t filter,
+                                                                 double* tmp) {
+  ZoomPasses(dst, src, filter, tmp);
+}
+[[gnu::target_clones("avx2", "default")]] void ZoomPassesBytes(ZoomImage* dst, const ZoomImage* src, int32_t filter,
+                                                               uint8_t* tmp) {
+  ZoomPasses(dst, src, filter, tmp);
 }
 
 // Temporary planes of up to this many samples are held as doubles (128 MB).
@@ -214,12 +285,13 @@ void Zoom(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
   const size_t uSamples = static_cast<size_t>(dst->xsize) * static_cast<size_t>(src->ysize);
   // A plane that cannot be had leaves the destination as it was.
   try {
+    // Not zeroed: the first pass writes every sample.
     if (uSamples <= kZoomMostDoubles) {
-      std::vector<double> tmp(uSamples);
-      ZoomPasses(dst, src, filter, tmp);
+      std::unique_ptr<double[]> tmp(new double[ZoomTmpSpan<double>(dst->xsize) * static_cast<size_t>(src->ysize)]);
+      ZoomPassesDoubles(dst, src, filter, tmp.get());
     } else {
-      std::vector<uint8_t> tmp(uSamples);
-      ZoomPasses(dst, src, filter, tmp);
+      std::unique_ptr<uint8_t[]> tmp(new uint8_t[ZoomTmpSpan<uint8_t>(dst->xsize) * static_cast<size_t>(src->ysize)]);
+      ZoomPassesBytes(dst, src, filter, tmp.get());
     }
   } catch (const std::bad_alloc&) {
   }

@@ -129,4 +129,21 @@ TEST(XOglZoomTest, EverySampleIsItsContributorsSummedInOrder) {
   }
 }
 
+TEST(XOglZoomTest, ADestinationSharingTheSourceGetsWhatASeparateOneWould) {
+  // Growing into the source's own bytes, where each destination row covers
+  // source rows still to be read: every source row is read before the first
+  // destination row is written.
+  const int32_t w = 20, h = 18, dw = 40, dh = 36;
+  std::vector<uint8_t> src(static_cast<size_t>(w * h));
+  uint32_t uSeed = 777;
+  for (uint8_t& b : src) b = static_cast<uint8_t>((uSeed = uSeed * 1103515245u + 12345u) >> 23);
+  const std::vector<uint8_t> apart = ZoomTestRun(src, w, h, dw, dh, kZoomLanczos3);
+  std::vector<uint8_t> shared(static_cast<size_t>(dw * dh));
+  std::copy(src.begin(), src.end(), shared.begin());
+  ZoomImage s{w, h, shared.data(), w, 1};
+  ZoomImage d{dw, dh, shared.data(), dw, 1};
+  Zoom(&d, &s, kZoomLanczos3);
+  EXPECT_EQ(shared, apart);
+}
+
 }  // namespace
