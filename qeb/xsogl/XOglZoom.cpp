@@ -147,6 +147,16 @@ namespace {
   rQuad = ZoomQuad{kZoomBytes.v[p[0]], kZoomBytes.v[p[1]], kZoomBytes.v[p[2]], kZoomBytes.v[p[3]]};
 }
 
+// Four sums into 0..255, truncated, as ZoomClamp does.
+[[gnu::always_inline]] inline void ZoomClampQuad(const ZoomQuad& rSums, int32_t* pOut) {
+  const ZoomQuad zero = {};
+  const ZoomQuad top = {255.0, 255.0, 255.0, 255.0};
+  ZoomQuad v = rSums < zero ? zero : rSums;
+  v = top < v ? top : v;
+  const ZoomQuadInt n = __builtin_convertvector(v, ZoomQuadInt);
+  std::memcpy(pOut, &n, sizeof(n));
+}
+
 // Sixteen sums side by side, each of one sample's contributors in list
 // order: sample j of a contributor lies at its pixel times uStride, plus j.
 // Each sum goes into 0..255 and is truncated, as ZoomClamp does.
@@ -168,15 +178,8 @@ template <class T>
     s2 += v2 * w;
     s3 += v3 * w;
   }
-  const ZoomQuad zero = {};
-  const ZoomQuad top = {255.0, 255.0, 255.0, 255.0};
   const ZoomQuad sums[kZoomQuads] = {s0, s1, s2, s3};
-  for (int32_t q = 0; q < kZoomQuads; ++q) {
-    ZoomQuad v = sums[q] < zero ? zero : sums[q];
-    v = top < v ? top : v;
-    const ZoomQuadInt n = __builtin_convertvector(v, ZoomQuadInt);
-    std::memcpy(rOut + q * kZoomLanes, &n, sizeof(n));
-  }
+  for (int32_t q = 0; q < kZoomQuads; ++q) ZoomClampQuad(sums[q], rOut + q * kZoomLanes);
 }
 
 // Temporary rows are a cache line longer than their samples: rows a
@@ -194,70 +197,136 @@ size_t ZoomTmpSpan(int32_t xsize) {
 // it was. The temporary plane holds the first pass's bytes, as doubles
 // when it is not large, so that the second pass reads them without
 // converting each one again.
-template <class T>
-[[gnu::always_inline]] inline void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter, T* tmp) {
-  const size_t uTmpW = static_cast<size_t>(dst->xsize);
-  const size_t uTmpSpan = ZoomTmpSpan<T>(dst->xsize);
+//
+// With four channels (the bytes of a pixel, one after another), the first
+// pass sums a pixel's four channels side by side, in four rows at a time;
+// the temporary plane then holds each pixel's channels together, and the
+// second pass makes them as it makes columns.
+template <int32_t Channels, class T>
+[[gnu::always_inline]] inline void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  static_assert(Channels == 1 || Channels == kZoomLanes);
+  const size_t uTmpW = static_cast<size_t>(dst->xsize) * Channels;
+  const size_t uTmpSpan = ZoomTmpSpan<T>(dst->xsize * Channels);
   int32_t sums[kZoomBand];
 
-  // Horizontal pass: bands of source rows, sample-major, into the temporary
-  // plane. Rows past the last one of a short band are left as they were.
-  std::vector<double> band(static_cast<size_t>(src->xsize) * kZoomBand);
+  // Horizontal pass, into the temporary plane. Rows past the last one of a
+  // short band are left as they were.
+  constexpr int32_t kRows = Channels == 1 ? kZoomBand : kZoomQuads;
+  const size_t uBandRow = static_cast<size_t>(src->xsize) * Channels;
+  std::vector<double> band(uBandRow * kRows);
   const auto across = ZoomContributors(dst->xsize, src->xsize, filter);
   int32_t iDone = 0;  // temporary rows made so far
+
+  // The second pass makes each destination row as soon as the rows it
+  // reads are made, so that they are read while still in the cache, and the
+  // temporary plane need only hold the rows that some destination row still
+  // reads: a ring of them, row y at y modulo its length. A destination that
+  // shares bytes with the source waits for the whole first pass.
+  const auto down = ZoomContributors(dst->ysize, src->ysize, filter);
+  const uint8_t* pSrcEnd = src->data + static_cast<int64_t>(src->ysize - 1) * src->span +
+                           static_cast<int64_t>(src->xsize - 1) * src->step + Channels;
+  const uint8_t* pDstEnd = dst->data + static_cast<int64_t>(dst->ysize - 1) * dst->span +
+                           static_cast<int64_t>(dst->xsize - 1) * dst->step + Channels;
+  const bool bApart = pDstEnd <= src->data || pSrcEnd <= dst->data;
+  auto needs = [&](const std::vector<ZoomContrib>& rList) __attribute__((always_inline)) {
+    int32_t iNeed = 0;
+    for (const ZoomContrib& c : rList) iNeed = std::max(iNeed, c.pixel + 1);
+    return bApart ? iNeed : src->ysize;
+  };
+  int32_t iRing = 1;
+  for (int32_t iMade = 0; const std::vector<ZoomContrib>& rList : down) {
+    for (const int32_t iNeed = needs(rList); iMade < iNeed;) iMade += std::min(kRows, src->ysize - iMade);
+    for (const ZoomContrib& c : rList) iRing = std::max(iRing, iMade - c.pixel);
+  }
+  iRing = std::min(iRing, src->ysize);
+  // Not zeroed: every row is made before it is read.
+  std::unique_ptr<T[]> pPlane(new T[static_cast<size_t>(iRing) * uTmpSpan]);
+  T* tmp = pPlane.get();
+  auto rowAt = [&](int32_t y) __attribute__((always_inline)) {
+    return tmp + static_cast<size_t>(y % iRing) * uTmpSpan;
+  };
   // Inlined into each build of the passes, as its caller is.
   auto makeBand = [&]() __attribute__((always_inline)) {
     const int32_t k0 = iDone;
-    const int32_t rows = src->ysize - k0 < kZoomBand ? src->ysize - k0 : kZoomBand;
-    // Row by row across a stretch of samples whose part of the band stays
-    // in the first-level cache.
-    constexpr int64_t kStretch = 64;
-    for (int64_t x0 = 0; x0 < src->xsize; x0 += kStretch) {
-      const int64_t x1 = std::min<int64_t>(x0 + kStretch, src->xsize);
+    const int32_t rows = src->ysize - k0 < kRows ? src->ysize - k0 : kRows;
+    if constexpr (Channels == 1) {
+      // Sample-major: row by row across a stretch of samples whose part of
+      // the band stays in the first-level cache.
+      constexpr int64_t kStretch = 64;
+      for (int64_t x0 = 0; x0 < src->xsize; x0 += kStretch) {
+        const int64_t x1 = std::min<int64_t>(x0 + kStretch, src->xsize);
+        for (int32_t r = 0; r < rows; ++r) {
+          const uint8_t* pIn = src->data + static_cast<int64_t>(k0 + r) * src->span;
+          double* pBand = band.data() + r;
+          for (int64_t x = x0; x < x1; ++x) pBand[x * kZoomBand] = kZoomBytes.v[pIn[x * src->step]];
+        }
+      }
+      for (size_t i = 0; i < uTmpW; ++i) {
+        ZoomSumBand(across[i], band.data(), kZoomBand, sums);
+        for (int32_t r = 0; r < rows; ++r) rowAt(k0 + r)[i] = static_cast<T>(sums[r]);
+      }
+    } else {
+      // A row of pixels after each other, each pixel's channels together.
       for (int32_t r = 0; r < rows; ++r) {
         const uint8_t* pIn = src->data + static_cast<int64_t>(k0 + r) * src->span;
-        double* pBand = band.data() + r;
-        for (int64_t x = x0; x < x1; ++x) pBand[x * kZoomBand] = kZoomBytes.v[pIn[x * src->step]];
+        double* pRow = band.data() + static_cast<size_t>(r) * uBandRow;
+        for (int64_t x = 0; x < src->xsize; ++x) {
+          const uint8_t* p = pIn + x * src->step;
+          const ZoomQuadInt n = {p[0], p[1], p[2], p[3]};
+          const ZoomQuad v = __builtin_convertvector(n, ZoomQuad);
+          std::memcpy(pRow + x * kZoomLanes, &v, sizeof(v));
+        }
       }
-    }
-    T* pTmp = tmp + static_cast<size_t>(k0) * uTmpSpan;
-    for (size_t i = 0; i < uTmpW; ++i) {
-      ZoomSumBand(across[i], band.data(), kZoomBand, sums);
-      for (int32_t r = 0; r < rows; ++r) pTmp[static_cast<size_t>(r) * uTmpSpan + i] = static_cast<T>(sums[r]);
+      const double* pRows = band.data();
+      for (size_t i = 0; i < static_cast<size_t>(dst->xsize); ++i) {
+        ZoomQuad s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        for (const ZoomContrib& c : across[i]) {
+          const double* pIn = pRows + static_cast<size_t>(c.pixel) * kZoomLanes;
+          const ZoomQuad w = {c.weight, c.weight, c.weight, c.weight};
+          ZoomQuad v0, v1, v2, v3;
+          ZoomLoadQuad(v0, pIn);
+          ZoomLoadQuad(v1, pIn + uBandRow);
+          ZoomLoadQuad(v2, pIn + 2 * uBandRow);
+          ZoomLoadQuad(v3, pIn + 3 * uBandRow);
+          s0 += v0 * w;
+          s1 += v1 * w;
+          s2 += v2 * w;
+          s3 += v3 * w;
+        }
+        const ZoomQuad quads[kZoomQuads] = {s0, s1, s2, s3};
+        for (int32_t r = 0; r < rows; ++r) {
+          ZoomClampQuad(quads[r], sums);
+          T* pOut = rowAt(k0 + r) + i * kZoomLanes;
+          for (int32_t c = 0; c < kZoomLanes; ++c) pOut[c] = static_cast<T>(sums[c]);
+        }
+      }
     }
     iDone += rows;
   };
 
   // Vertical pass: each destination row from whole temporary rows, sixteen
-  // columns at a time and then the columns left over. Each row is made as
-  // soon as the rows it reads are, so that they are read while still in the
-  // cache; a destination that shares bytes with the source waits for the
-  // whole first pass.
-  const auto down = ZoomContributors(dst->ysize, src->ysize, filter);
-  const uint8_t* pSrcEnd = src->data + static_cast<int64_t>(src->ysize - 1) * src->span +
-                           static_cast<int64_t>(src->xsize - 1) * src->step + 1;
-  const uint8_t* pDstEnd = dst->data + static_cast<int64_t>(dst->ysize - 1) * dst->span +
-                           static_cast<int64_t>(dst->xsize - 1) * dst->step + 1;
-  const bool bApart = pDstEnd <= src->data || pSrcEnd <= dst->data;
+  // columns at a time and then the columns left over.
   const size_t uWhole = uTmpW - uTmpW % kZoomBand;
+  // Where column k of a temporary row goes in a destination row.
+  auto place = [&](size_t k) __attribute__((always_inline)) {
+    return static_cast<int64_t>(k / Channels) * dst->step + static_cast<int64_t>(k % Channels);
+  };
+  std::vector<ZoomContrib> rList;
   for (int32_t i = 0; i < dst->ysize; ++i) {
-    const std::vector<ZoomContrib>& rList = down[static_cast<size_t>(i)];
-    int32_t iNeed = src->ysize;
-    if (bApart) {
-      iNeed = 0;
-      for (const ZoomContrib& c : rList) iNeed = std::max(iNeed, c.pixel + 1);
-    }
-    while (iDone < iNeed) makeBand();
+    const std::vector<ZoomContrib>& rDown = down[static_cast<size_t>(i)];
+    for (const int32_t iNeed = needs(rDown); iDone < iNeed;) makeBand();
+    // The contributors as rows of the ring.
+    rList.clear();
+    for (const ZoomContrib& c : rDown) rList.push_back({c.pixel % iRing, c.weight});
     uint8_t* pOut = dst->data + static_cast<int64_t>(i) * dst->span;
     for (size_t k0 = 0; k0 < uWhole; k0 += kZoomBand) {
       ZoomSumBand(rList, tmp + k0, uTmpSpan, sums);
-      for (int32_t k = 0; k < kZoomBand; ++k)
-        pOut[(static_cast<int64_t>(k0) + k) * dst->step] = static_cast<uint8_t>(sums[k]);
+      for (int32_t k = 0; k < kZoomBand; ++k) pOut[place(k0 + k)] = static_cast<uint8_t>(sums[k]);
     }
     for (size_t k = uWhole; k < uTmpW; ++k) {
       double sum = 0.0;
       for (const ZoomContrib& c : rList) sum += tmp[static_cast<size_t>(c.pixel) * uTmpSpan + k] * c.weight;
-      pOut[static_cast<int64_t>(k) * dst->step] = ZoomClamp(sum);
+      pOut[place(k)] = ZoomClamp(sum);
     }
   }
 }
@@ -265,13 +334,14 @@ template <class T>
 // The passes built for two instruction sets, chosen at start-up by what the
 // processor has: the wider one runs four lanes per instruction instead of
 // two, the same multiplies and adds in the same order (no fused ones).
-[[gnu::target_clones("avx2", "default")]] void ZoomPassesDoubles(ZoomImage* dst, const ZoomImage* src, int32_t filter,
-                                                                 double* tmp) {
-  ZoomPasses(dst, src, filter, tmp);
+[[gnu::target_clones("avx2", "default")]] void ZoomPassesDoubles(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  ZoomPasses<1, double>(dst, src, filter);
 }
-[[gnu::target_clones("avx2", "default")]] void ZoomPassesBytes(ZoomImage* dst, const ZoomImage* src, int32_t filter,
-                                                               uint8_t* tmp) {
-  ZoomPasses(dst, src, filter, tmp);
+[[gnu::target_clones("avx2", "default")]] void ZoomPassesBytes(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  ZoomPasses<1, uint8_t>(dst, src, filter);
+}
+[[gnu::target_clones("avx2", "default")]] void ZoomPassesPixels(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  ZoomPasses<kZoomLanes, double>(dst, src, filter);
 }
 
 // Temporary planes of up to this many samples are held as doubles (128 MB).
@@ -285,14 +355,30 @@ void Zoom(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
   const size_t uSamples = static_cast<size_t>(dst->xsize) * static_cast<size_t>(src->ysize);
   // A plane that cannot be had leaves the destination as it was.
   try {
-    // Not zeroed: the first pass writes every sample.
-    if (uSamples <= kZoomMostDoubles) {
-      std::unique_ptr<double[]> tmp(new double[ZoomTmpSpan<double>(dst->xsize) * static_cast<size_t>(src->ysize)]);
-      ZoomPassesDoubles(dst, src, filter, tmp.get());
-    } else {
-      std::unique_ptr<uint8_t[]> tmp(new uint8_t[ZoomTmpSpan<uint8_t>(dst->xsize) * static_cast<size_t>(src->ysize)]);
-      ZoomPassesBytes(dst, src, filter, tmp.get());
-    }
+    if (uSamples <= kZoomMostDoubles)
+      ZoomPassesDoubles(dst, src, filter);
+    else
+      ZoomPassesBytes(dst, src, filter);
   } catch (const std::bad_alloc&) {
+  }
+}
+
+void ZoomChannels(ZoomImage* dst, const ZoomImage* src, int32_t filter, int32_t channels) {
+  if (!dst || !src || dst->xsize <= 0 || dst->ysize <= 0 || src->xsize <= 0 || src->ysize <= 0) return;
+  const size_t uSamples = static_cast<size_t>(dst->xsize) * kZoomLanes * static_cast<size_t>(src->ysize);
+  if (channels == kZoomLanes && src->step >= kZoomLanes && dst->step >= kZoomLanes && uSamples <= kZoomMostDoubles) {
+    filter = ZoomValidFilter(filter);
+    try {
+      ZoomPassesPixels(dst, src, filter);
+    } catch (const std::bad_alloc&) {
+    }
+    return;
+  }
+  for (int32_t c = 0; c < channels; ++c) {
+    ZoomImage s = *src;
+    ZoomImage d = *dst;
+    s.data += c;
+    d.data += c;
+    Zoom(&d, &s, filter);
   }
 }

@@ -146,4 +146,36 @@ TEST(XOglZoomTest, ADestinationSharingTheSourceGetsWhatASeparateOneWould) {
   EXPECT_EQ(shared, apart);
 }
 
+TEST(XOglZoomTest, InterleavedChannelsAtOnceGiveEachChannelsOwnResult) {
+  // Pixels of four channels (the back-end's textures), with gaps between
+  // pixels and padded rows, shrinking and growing; three channels take the
+  // channel-by-channel way. Bytes between channels stay as they were.
+  struct Case {
+    int32_t iSrcW, iSrcH, iDstW, iDstH, iFilter, iChannels, iStep, iPad;
+  };
+  const Case cases[] = {{64, 64, 32, 32, kZoomLanczos3, 4, 4, 0}, {37, 29, 17, 11, kZoomLanczos3, 4, 4, 3},
+                        {5, 3, 19, 23, kZoomLanczos3, 4, 4, 0},   {33, 7, 9, 13, kZoomMitchell, 4, 5, 2},
+                        {1, 1, 7, 9, kZoomBox, 4, 4, 0},          {50, 2, 1, 1, kZoomHermite, 4, 6, 1},
+                        {26, 15, 13, 5, kZoomLanczos3, 3, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.iSrcW << "x" << c.iSrcH << " to " << c.iDstW << "x" << c.iDstH << " filter "
+                                    << c.iFilter << " channels " << c.iChannels << " step " << c.iStep);
+    const int32_t iSrcSpan = c.iSrcW * c.iStep + c.iPad, iDstSpan = c.iDstW * c.iStep + c.iPad;
+    std::vector<uint8_t> src(static_cast<size_t>(iSrcSpan * c.iSrcH));
+    uint32_t uSeed = 4242;
+    for (uint8_t& b : src) b = static_cast<uint8_t>((uSeed = uSeed * 1103515245u + 12345u) >> 23);
+    std::vector<uint8_t> together(static_cast<size_t>(iDstSpan * c.iDstH), 0xAB);
+    std::vector<uint8_t> apart = together;
+    ZoomImage s{c.iSrcW, c.iSrcH, src.data(), iSrcSpan, c.iStep};
+    ZoomImage d{c.iDstW, c.iDstH, together.data(), iDstSpan, c.iStep};
+    ZoomChannels(&d, &s, c.iFilter, c.iChannels);
+    for (int32_t k = 0; k < c.iChannels; ++k) {
+      ZoomImage sk{c.iSrcW, c.iSrcH, src.data() + k, iSrcSpan, c.iStep};
+      ZoomImage dk{c.iDstW, c.iDstH, apart.data() + k, iDstSpan, c.iStep};
+      Zoom(&dk, &sk, c.iFilter);
+    }
+    EXPECT_EQ(together, apart);
+  }
+}
+
 }  // namespace
