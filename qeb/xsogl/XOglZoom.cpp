@@ -1,6 +1,7 @@
 #include "qeb/xsogl/XOglZoom.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,10 @@ std::vector<std::vector<ZoomContrib>> ZoomContributors(int32_t iDst, int32_t iSr
     for (int32_t j = left; j <= right; ++j) {
       const double weight = ZoomFilterValue(filter, (centre - j) / fscale) / fscale;
       int32_t n = j;
-      if (j < 0) n = -j;
-      else if (j >= iSrc) n = 2 * iSrc - j - 1;
+      if (j < 0)
+        n = -j;
+      else if (j >= iSrc)
+        n = 2 * iSrc - j - 1;
       if (n < 0) n = 0;
       if (n >= iSrc) n = iSrc - 1;
       rList.push_back({n, weight});
@@ -81,13 +84,20 @@ uint8_t ZoomClamp(double v) { return static_cast<uint8_t>(std::min(std::max(v, 0
 
 double ZoomFilterSupport(int32_t filter) {
   switch (filter) {
-    case kZoomBox: return 0.5;
-    case kZoomTriangle: return 1.0;
-    case kZoomBell: return 1.5;
-    case kZoomBSpline: return 2.0;
-    case kZoomLanczos3: return 3.0;
-    case kZoomMitchell: return 2.0;
-    default: return 1.0;
+    case kZoomBox:
+      return 0.5;
+    case kZoomTriangle:
+      return 1.0;
+    case kZoomBell:
+      return 1.5;
+    case kZoomBSpline:
+      return 2.0;
+    case kZoomLanczos3:
+      return 3.0;
+    case kZoomMitchell:
+      return 2.0;
+    default:
+      return 1.0;
   }
 }
 
@@ -141,10 +151,40 @@ void ZoomFreeImage(ZoomImage* pImage) {
 
 namespace {
 
+// Four samples side by side, as one vector where the processor has four
+// lanes and as two pairs where it has two (a four-lane vector on a two-lane
+// build lives in memory, not in registers). Each lane is multiplied and
+// added on its own, as a lone double would be.
+using ZoomPair = double __attribute__((vector_size(16)));
+using ZoomPairInt = int32_t __attribute__((vector_size(8)));
+struct ZoomPairs {
+  ZoomPair lo, hi;
+};
+
+[[gnu::always_inline]] inline void ZoomSplat(ZoomQuad& rQuad, double v) { rQuad = ZoomQuad{v, v, v, v}; }
+[[gnu::always_inline]] inline void ZoomSplat(ZoomPairs& rQuad, double v) {
+  rQuad.lo = ZoomPair{v, v};
+  rQuad.hi = rQuad.lo;
+}
+
 // Four samples of the temporary plane, of bytes or of doubles.
-[[gnu::always_inline]] inline void ZoomLoadQuad(ZoomQuad& rQuad, const double* p) { std::memcpy(&rQuad, p, sizeof(rQuad)); }
-[[gnu::always_inline]] inline void ZoomLoadQuad(ZoomQuad& rQuad, const uint8_t* p) {
-  rQuad = ZoomQuad{kZoomBytes.v[p[0]], kZoomBytes.v[p[1]], kZoomBytes.v[p[2]], kZoomBytes.v[p[3]]};
+template <class Q>
+[[gnu::always_inline]] inline void ZoomLoadQuad(Q& rQuad, const double* p) {
+  static_assert(sizeof(Q) == 4 * sizeof(double));
+  std::memcpy(&rQuad, p, sizeof(rQuad));
+}
+template <class Q>
+[[gnu::always_inline]] inline void ZoomLoadQuad(Q& rQuad, const uint8_t* p) {
+  const double v[4] = {kZoomBytes.v[p[0]], kZoomBytes.v[p[1]], kZoomBytes.v[p[2]], kZoomBytes.v[p[3]]};
+  ZoomLoadQuad(rQuad, v);
+}
+
+[[gnu::always_inline]] inline void ZoomMulAdd(ZoomQuad& rSum, const ZoomQuad& v, const ZoomQuad& w) {
+  rSum += v * w;
+}
+[[gnu::always_inline]] inline void ZoomMulAdd(ZoomPairs& rSum, const ZoomPairs& v, const ZoomPairs& w) {
+  rSum.lo += v.lo * w.lo;
+  rSum.hi += v.hi * w.hi;
 }
 
 // Four sums into 0..255, truncated, as ZoomClamp does.
@@ -156,29 +196,40 @@ namespace {
   const ZoomQuadInt n = __builtin_convertvector(v, ZoomQuadInt);
   std::memcpy(pOut, &n, sizeof(n));
 }
+[[gnu::always_inline]] inline void ZoomClampQuad(const ZoomPairs& rSums, int32_t* pOut) {
+  const ZoomPair zero = {};
+  const ZoomPair top = {255.0, 255.0};
+  for (const ZoomPair& rPair : {rSums.lo, rSums.hi}) {
+    ZoomPair v = rPair < zero ? zero : rPair;
+    v = top < v ? top : v;
+    const ZoomPairInt n = __builtin_convertvector(v, ZoomPairInt);
+    std::memcpy(pOut, &n, sizeof(n));
+    pOut += 2;
+  }
+}
 
 // Sixteen sums side by side, each of one sample's contributors in list
 // order: sample j of a contributor lies at its pixel times uStride, plus j.
 // Each sum goes into 0..255 and is truncated, as ZoomClamp does.
-template <class T>
-[[gnu::always_inline]] inline void ZoomSumBand(const std::vector<ZoomContrib>& rList, const T* pBase, size_t uStride,
-                                               int32_t (&rOut)[kZoomBand]) {
+template <class Q, class T>
+[[gnu::always_inline]] inline void ZoomSumBand(const std::vector<ZoomContrib>& rList, const T* pBase,
+                                               size_t uStride, int32_t (&rOut)[kZoomBand]) {
   // Named sums, not an array, so that they stay in registers.
-  ZoomQuad s0 = {}, s1 = {}, s2 = {}, s3 = {};
+  Q s0 = {}, s1 = {}, s2 = {}, s3 = {};
   for (const ZoomContrib& c : rList) {
     const T* pIn = pBase + static_cast<size_t>(c.pixel) * uStride;
-    const ZoomQuad w = {c.weight, c.weight, c.weight, c.weight};
-    ZoomQuad v0, v1, v2, v3;
+    Q w, v0, v1, v2, v3;
+    ZoomSplat(w, c.weight);
     ZoomLoadQuad(v0, pIn);
     ZoomLoadQuad(v1, pIn + kZoomLanes);
     ZoomLoadQuad(v2, pIn + 2 * kZoomLanes);
     ZoomLoadQuad(v3, pIn + 3 * kZoomLanes);
-    s0 += v0 * w;
-    s1 += v1 * w;
-    s2 += v2 * w;
-    s3 += v3 * w;
+    ZoomMulAdd(s0, v0, w);
+    ZoomMulAdd(s1, v1, w);
+    ZoomMulAdd(s2, v2, w);
+    ZoomMulAdd(s3, v3, w);
   }
-  const ZoomQuad sums[kZoomQuads] = {s0, s1, s2, s3};
+  const Q sums[kZoomQuads] = {s0, s1, s2, s3};
   for (int32_t q = 0; q < kZoomQuads; ++q) ZoomClampQuad(sums[q], rOut + q * kZoomLanes);
 }
 
@@ -202,7 +253,7 @@ size_t ZoomTmpSpan(int32_t xsize) {
 // pass sums a pixel's four channels side by side, in four rows at a time;
 // the temporary plane then holds each pixel's channels together, and the
 // second pass makes them as it makes columns.
-template <int32_t Channels, class T>
+template <int32_t Channels, class T, class Q>
 [[gnu::always_inline]] inline void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
   static_assert(Channels == 1 || Channels == kZoomLanes);
   const size_t uTmpW = static_cast<size_t>(dst->xsize) * Channels;
@@ -262,7 +313,7 @@ template <int32_t Channels, class T>
         }
       }
       for (size_t i = 0; i < uTmpW; ++i) {
-        ZoomSumBand(across[i], band.data(), kZoomBand, sums);
+        ZoomSumBand<Q>(across[i], band.data(), kZoomBand, sums);
         for (int32_t r = 0; r < rows; ++r) rowAt(k0 + r)[i] = static_cast<T>(sums[r]);
       }
     } else {
@@ -272,28 +323,26 @@ template <int32_t Channels, class T>
         double* pRow = band.data() + static_cast<size_t>(r) * uBandRow;
         for (int64_t x = 0; x < src->xsize; ++x) {
           const uint8_t* p = pIn + x * src->step;
-          const ZoomQuadInt n = {p[0], p[1], p[2], p[3]};
-          const ZoomQuad v = __builtin_convertvector(n, ZoomQuad);
-          std::memcpy(pRow + x * kZoomLanes, &v, sizeof(v));
+          for (int32_t c = 0; c < kZoomLanes; ++c) pRow[x * kZoomLanes + c] = kZoomBytes.v[p[c]];
         }
       }
       const double* pRows = band.data();
       for (size_t i = 0; i < static_cast<size_t>(dst->xsize); ++i) {
-        ZoomQuad s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        Q s0 = {}, s1 = {}, s2 = {}, s3 = {};
         for (const ZoomContrib& c : across[i]) {
           const double* pIn = pRows + static_cast<size_t>(c.pixel) * kZoomLanes;
-          const ZoomQuad w = {c.weight, c.weight, c.weight, c.weight};
-          ZoomQuad v0, v1, v2, v3;
+          Q w, v0, v1, v2, v3;
+          ZoomSplat(w, c.weight);
           ZoomLoadQuad(v0, pIn);
           ZoomLoadQuad(v1, pIn + uBandRow);
           ZoomLoadQuad(v2, pIn + 2 * uBandRow);
           ZoomLoadQuad(v3, pIn + 3 * uBandRow);
-          s0 += v0 * w;
-          s1 += v1 * w;
-          s2 += v2 * w;
-          s3 += v3 * w;
+          ZoomMulAdd(s0, v0, w);
+          ZoomMulAdd(s1, v1, w);
+          ZoomMulAdd(s2, v2, w);
+          ZoomMulAdd(s3, v3, w);
         }
-        const ZoomQuad quads[kZoomQuads] = {s0, s1, s2, s3};
+        const Q quads[kZoomQuads] = {s0, s1, s2, s3};
         for (int32_t r = 0; r < rows; ++r) {
           ZoomClampQuad(quads[r], sums);
           T* pOut = rowAt(k0 + r) + i * kZoomLanes;
@@ -320,7 +369,7 @@ template <int32_t Channels, class T>
     for (const ZoomContrib& c : rDown) rList.push_back({c.pixel % iRing, c.weight});
     uint8_t* pOut = dst->data + static_cast<int64_t>(i) * dst->span;
     for (size_t k0 = 0; k0 < uWhole; k0 += kZoomBand) {
-      ZoomSumBand(rList, tmp + k0, uTmpSpan, sums);
+      ZoomSumBand<Q>(rList, tmp + k0, uTmpSpan, sums);
       for (int32_t k = 0; k < kZoomBand; ++k) pOut[place(k0 + k)] = static_cast<uint8_t>(sums[k]);
     }
     for (size_t k = uWhole; k < uTmpW; ++k) {
@@ -331,17 +380,27 @@ template <int32_t Channels, class T>
   }
 }
 
-// The passes built for two instruction sets, chosen at start-up by what the
-// processor has: the wider one runs four lanes per instruction instead of
-// two, the same multiplies and adds in the same order (no fused ones).
-[[gnu::target_clones("avx2", "default")]] void ZoomPassesDoubles(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
-  ZoomPasses<1, double>(dst, src, filter);
+// The passes built for two instruction sets, the wider one chosen when the
+// processor has it: it runs four lanes per instruction instead of two, the
+// same multiplies and adds in the same order (no fused ones).
+template <int32_t Channels, class T>
+[[gnu::target("avx2")]] void ZoomPassesWide(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  ZoomPasses<Channels, T, ZoomQuad>(dst, src, filter);
 }
-[[gnu::target_clones("avx2", "default")]] void ZoomPassesBytes(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
-  ZoomPasses<1, uint8_t>(dst, src, filter);
+template <int32_t Channels, class T>
+void ZoomPassesPlain(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  ZoomPasses<Channels, T, ZoomPairs>(dst, src, filter);
 }
-[[gnu::target_clones("avx2", "default")]] void ZoomPassesPixels(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
-  ZoomPasses<kZoomLanes, double>(dst, src, filter);
+
+std::atomic<bool> g_bZoomWideAllowed{true};
+
+template <int32_t Channels, class T>
+void ZoomRun(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  static const bool bWide = __builtin_cpu_supports("avx2");
+  if (bWide && g_bZoomWideAllowed.load(std::memory_order_relaxed))
+    ZoomPassesWide<Channels, T>(dst, src, filter);
+  else
+    ZoomPassesPlain<Channels, T>(dst, src, filter);
 }
 
 // Temporary planes of up to this many samples are held as doubles (128 MB).
@@ -356,9 +415,9 @@ void Zoom(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
   // A plane that cannot be had leaves the destination as it was.
   try {
     if (uSamples <= kZoomMostDoubles)
-      ZoomPassesDoubles(dst, src, filter);
+      ZoomRun<1, double>(dst, src, filter);
     else
-      ZoomPassesBytes(dst, src, filter);
+      ZoomRun<1, uint8_t>(dst, src, filter);
   } catch (const std::bad_alloc&) {
   }
 }
@@ -366,10 +425,11 @@ void Zoom(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
 void ZoomChannels(ZoomImage* dst, const ZoomImage* src, int32_t filter, int32_t channels) {
   if (!dst || !src || dst->xsize <= 0 || dst->ysize <= 0 || src->xsize <= 0 || src->ysize <= 0) return;
   const size_t uSamples = static_cast<size_t>(dst->xsize) * kZoomLanes * static_cast<size_t>(src->ysize);
-  if (channels == kZoomLanes && src->step >= kZoomLanes && dst->step >= kZoomLanes && uSamples <= kZoomMostDoubles) {
+  if (channels == kZoomLanes && src->step >= kZoomLanes && dst->step >= kZoomLanes &&
+      uSamples <= kZoomMostDoubles) {
     filter = ZoomValidFilter(filter);
     try {
-      ZoomPassesPixels(dst, src, filter);
+      ZoomRun<kZoomLanes, double>(dst, src, filter);
     } catch (const std::bad_alloc&) {
     }
     return;
@@ -382,3 +442,5 @@ void ZoomChannels(ZoomImage* dst, const ZoomImage* src, int32_t filter, int32_t 
     Zoom(&d, &s, filter);
   }
 }
+
+void ZoomAllowWideLanes(bool bAllowed) { g_bZoomWideAllowed.store(bAllowed, std::memory_order_relaxed); }
