@@ -208,12 +208,12 @@ template <class Q>
   }
 }
 
-// Sixteen sums side by side, each of one sample's contributors in list
-// order: sample j of a contributor lies at its pixel times uStride, plus j.
-// Each sum goes into 0..255 and is truncated, as ZoomClamp does.
+// Four quads of sums side by side, each sum of one sample's contributors
+// in list order: quad q of a contributor lies at its pixel times uStride,
+// plus q times uQuadStep.
 template <class Q, class T>
-[[gnu::always_inline]] inline void ZoomSumBand(const std::vector<ZoomContrib>& rList, const T* pBase,
-                                               size_t uStride, int32_t (&rOut)[kZoomBand]) {
+[[gnu::always_inline]] inline void ZoomSumQuads(const std::vector<ZoomContrib>& rList, const T* pBase,
+                                                size_t uStride, size_t uQuadStep, Q (&rSums)[kZoomQuads]) {
   // Named sums, not an array, so that they stay in registers.
   Q s0 = {}, s1 = {}, s2 = {}, s3 = {};
   for (const ZoomContrib& c : rList) {
@@ -221,15 +221,27 @@ template <class Q, class T>
     Q w, v0, v1, v2, v3;
     ZoomSplat(w, c.weight);
     ZoomLoadQuad(v0, pIn);
-    ZoomLoadQuad(v1, pIn + kZoomLanes);
-    ZoomLoadQuad(v2, pIn + 2 * kZoomLanes);
-    ZoomLoadQuad(v3, pIn + 3 * kZoomLanes);
+    ZoomLoadQuad(v1, pIn + uQuadStep);
+    ZoomLoadQuad(v2, pIn + 2 * uQuadStep);
+    ZoomLoadQuad(v3, pIn + 3 * uQuadStep);
     ZoomMulAdd(s0, v0, w);
     ZoomMulAdd(s1, v1, w);
     ZoomMulAdd(s2, v2, w);
     ZoomMulAdd(s3, v3, w);
   }
-  const Q sums[kZoomQuads] = {s0, s1, s2, s3};
+  rSums[0] = s0;
+  rSums[1] = s1;
+  rSums[2] = s2;
+  rSums[3] = s3;
+}
+
+// Sixteen sums side by side, sample j of a contributor at its pixel times
+// uStride, plus j; each goes into 0..255 and is truncated, as ZoomClamp does.
+template <class Q, class T>
+[[gnu::always_inline]] inline void ZoomSumBand(const std::vector<ZoomContrib>& rList, const T* pBase,
+                                               size_t uStride, int32_t (&rOut)[kZoomBand]) {
+  Q sums[kZoomQuads];
+  ZoomSumQuads(rList, pBase, uStride, kZoomLanes, sums);
   for (int32_t q = 0; q < kZoomQuads; ++q) ZoomClampQuad(sums[q], rOut + q * kZoomLanes);
 }
 
@@ -328,21 +340,9 @@ template <int32_t Channels, class T, class Q>
       }
       const double* pRows = band.data();
       for (size_t i = 0; i < static_cast<size_t>(dst->xsize); ++i) {
-        Q s0 = {}, s1 = {}, s2 = {}, s3 = {};
-        for (const ZoomContrib& c : across[i]) {
-          const double* pIn = pRows + static_cast<size_t>(c.pixel) * kZoomLanes;
-          Q w, v0, v1, v2, v3;
-          ZoomSplat(w, c.weight);
-          ZoomLoadQuad(v0, pIn);
-          ZoomLoadQuad(v1, pIn + uBandRow);
-          ZoomLoadQuad(v2, pIn + 2 * uBandRow);
-          ZoomLoadQuad(v3, pIn + 3 * uBandRow);
-          ZoomMulAdd(s0, v0, w);
-          ZoomMulAdd(s1, v1, w);
-          ZoomMulAdd(s2, v2, w);
-          ZoomMulAdd(s3, v3, w);
-        }
-        const Q quads[kZoomQuads] = {s0, s1, s2, s3};
+        // A quad per row: the pixel's channels.
+        Q quads[kZoomQuads];
+        ZoomSumQuads(across[i], pRows, kZoomLanes, uBandRow, quads);
         for (int32_t r = 0; r < rows; ++r) {
           ZoomClampQuad(quads[r], sums);
           T* pOut = rowAt(k0 + r) + i * kZoomLanes;
