@@ -96,13 +96,15 @@ void XImageStore16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void XImageZoomChannel(const uint8_t* pOld, uint32_t uOldW, uint32_t uOldH, uint32_t uOldStride, uint8_t* pNew,
-                       uint32_t uNewW, uint32_t uNewH, uint32_t uNewStride, uint32_t uStep, int32_t iFilter) {
+// Resamples uChannels interleaved channels, the first at pOld and pNew.
+void XImageZoomChannels(const uint8_t* pOld, uint32_t uOldW, uint32_t uOldH, uint32_t uOldStride, uint8_t* pNew,
+                        uint32_t uNewW, uint32_t uNewH, uint32_t uNewStride, uint32_t uStep, uint32_t uChannels,
+                        int32_t iFilter) {
   ZoomImage src{static_cast<int32_t>(uOldW), static_cast<int32_t>(uOldH), const_cast<uint8_t*>(pOld),
                 static_cast<int32_t>(uOldStride), static_cast<int32_t>(uStep)};
   ZoomImage dst{static_cast<int32_t>(uNewW), static_cast<int32_t>(uNewH), pNew, static_cast<int32_t>(uNewStride),
                 static_cast<int32_t>(uStep)};
-  Zoom(&dst, &src, iFilter);
+  ZoomChannels(&dst, &src, iFilter, static_cast<int32_t>(uChannels));
 }
 
 }  // namespace
@@ -433,15 +435,13 @@ void XImage::Rescale(uint32_t uNewWidth, uint32_t uNewHeight) {
   };
   switch (m_Format) {
     case kImageFormat_R8G8B8:
-      for (uint32_t c = 0; c < 3; ++c)
-        XImageZoomChannel(pOldLevel + c, uOldW, uOldH, uOldStride, pNew + c, uNewWidth, uNewHeight, uNewStride, 3,
-                          kZoomLanczos3);
+      XImageZoomChannels(pOldLevel, uOldW, uOldH, uOldStride, pNew, uNewWidth, uNewHeight, uNewStride, 3, 3,
+                         kZoomLanczos3);
       break;
     case kImageFormat_A8R8G8B8:
     case kImageFormat_X8R8G8B8:
-      for (uint32_t c = 0; c < 4; ++c)
-        XImageZoomChannel(pOldLevel + c, uOldW, uOldH, uOldStride, pNew + c, uNewWidth, uNewHeight, uNewStride, 4,
-                          kZoomLanczos3);
+      XImageZoomChannels(pOldLevel, uOldW, uOldH, uOldStride, pNew, uNewWidth, uNewHeight, uNewStride, 4, 4,
+                         kZoomLanczos3);
       if (bTested) threshold(4, 3);
       break;
     case kImageFormat_X1R5G5B5:
@@ -466,8 +466,8 @@ void XImage::Rescale(uint32_t uNewWidth, uint32_t uNewHeight) {
                 static_cast<uint8_t>(bTested ? (uSum >= 512 ? 255 : 0) : uSum / 4);
           }
       } else {
-        XImageZoomChannel(pOldLevel, uOldW, uOldH, uOldStride, pNew, uNewWidth, uNewHeight, uNewStride, 1,
-                          kZoomHermite);
+        XImageZoomChannels(pOldLevel, uOldW, uOldH, uOldStride, pNew, uNewWidth, uNewHeight, uNewStride, 1, 1,
+                           kZoomHermite);
         if (bTested) threshold(1, 0);
       }
       break;

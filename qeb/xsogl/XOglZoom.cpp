@@ -1,10 +1,12 @@
 #include "qeb/xsogl/XOglZoom.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -45,8 +47,10 @@ std::vector<std::vector<ZoomContrib>> ZoomContributors(int32_t iDst, int32_t iSr
     for (int32_t j = left; j <= right; ++j) {
       const double weight = ZoomFilterValue(filter, (centre - j) / fscale) / fscale;
       int32_t n = j;
-      if (j < 0) n = -j;
-      else if (j >= iSrc) n = 2 * iSrc - j - 1;
+      if (j < 0)
+        n = -j;
+      else if (j >= iSrc)
+        n = 2 * iSrc - j - 1;
       if (n < 0) n = 0;
       if (n >= iSrc) n = iSrc - 1;
       rList.push_back({n, weight});
@@ -55,31 +59,45 @@ std::vector<std::vector<ZoomContrib>> ZoomContributors(int32_t iDst, int32_t iSr
   return lists;
 }
 
-// Two sums side by side: each lane is multiplied and added on its own, as
+// Four sums side by side: each lane is multiplied and added on its own, as
 // a lone double would be.
-using ZoomPair = double __attribute__((vector_size(16)));
+using ZoomQuad = double __attribute__((vector_size(32)));
+using ZoomQuadInt = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kZoomLanes = 4;
+constexpr int32_t kZoomQuads = 4;
+// Samples summed side by side: rows of a band, columns of a row.
+constexpr int32_t kZoomBand = kZoomLanes * kZoomQuads;
 
-ZoomPair ZoomLoadPair(const double* p) {
-  ZoomPair v;
-  std::memcpy(&v, p, sizeof(v));
-  return v;
-}
+// Each byte as a double, so that reading a sample converts nothing.
+struct ZoomByteTable {
+  double v[256];
+  constexpr ZoomByteTable() : v{} {
+    for (int32_t i = 0; i < 256; ++i) v[i] = i;
+  }
+};
+constexpr ZoomByteTable kZoomBytes;
 
-// Into 0..255, then truncated; without branches, which sums that overshoot
-// at edges would mispredict.
+// Into 0..255, then truncated.
 uint8_t ZoomClamp(double v) { return static_cast<uint8_t>(std::min(std::max(v, 0.0), 255.0)); }
 
 }  // namespace
 
 double ZoomFilterSupport(int32_t filter) {
   switch (filter) {
-    case kZoomBox: return 0.5;
-    case kZoomTriangle: return 1.0;
-    case kZoomBell: return 1.5;
-    case kZoomBSpline: return 2.0;
-    case kZoomLanczos3: return 3.0;
-    case kZoomMitchell: return 2.0;
-    default: return 1.0;
+    case kZoomBox:
+      return 0.5;
+    case kZoomTriangle:
+      return 1.0;
+    case kZoomBell:
+      return 1.5;
+    case kZoomBSpline:
+      return 2.0;
+    case kZoomLanczos3:
+      return 3.0;
+    case kZoomMitchell:
+      return 2.0;
+    default:
+      return 1.0;
   }
 }
 
@@ -133,74 +151,256 @@ void ZoomFreeImage(ZoomImage* pImage) {
 
 namespace {
 
-// Two sums from the temporary plane, of bytes or of doubles.
-ZoomPair ZoomPairAt(const double* p) { return ZoomLoadPair(p); }
-ZoomPair ZoomPairAt(const uint8_t* p) { return ZoomPair{static_cast<double>(p[0]), static_cast<double>(p[1])}; }
+// Four samples side by side, as one vector where the processor has four
+// lanes and as two pairs where it has two (a four-lane vector on a two-lane
+// build lives in memory, not in registers). Each lane is multiplied and
+// added on its own, as a lone double would be.
+using ZoomPair = double __attribute__((vector_size(16)));
+using ZoomPairInt = int32_t __attribute__((vector_size(8)));
+struct ZoomPairs {
+  ZoomPair lo, hi;
+};
 
-// Eight sums side by side, each of one sample's contributors in list order:
-// sample j of a contributor lies at its pixel times uStride, plus j. Each
-// sum is handed to rStore with its j.
-template <class T, class Store>
-void ZoomSumEight(const std::vector<ZoomContrib>& rList, const T* pBase, size_t uStride, const Store& rStore) {
-  ZoomPair s0 = {}, s1 = {}, s2 = {}, s3 = {};
+[[gnu::always_inline]] inline void ZoomSplat(ZoomQuad& rQuad, double v) { rQuad = ZoomQuad{v, v, v, v}; }
+[[gnu::always_inline]] inline void ZoomSplat(ZoomPairs& rQuad, double v) {
+  rQuad.lo = ZoomPair{v, v};
+  rQuad.hi = rQuad.lo;
+}
+
+// Four samples of the temporary plane, of bytes or of doubles.
+template <class Q>
+[[gnu::always_inline]] inline void ZoomLoadQuad(Q& rQuad, const double* p) {
+  static_assert(sizeof(Q) == 4 * sizeof(double));
+  std::memcpy(&rQuad, p, sizeof(rQuad));
+}
+template <class Q>
+[[gnu::always_inline]] inline void ZoomLoadQuad(Q& rQuad, const uint8_t* p) {
+  const double v[4] = {kZoomBytes.v[p[0]], kZoomBytes.v[p[1]], kZoomBytes.v[p[2]], kZoomBytes.v[p[3]]};
+  ZoomLoadQuad(rQuad, v);
+}
+
+[[gnu::always_inline]] inline void ZoomMulAdd(ZoomQuad& rSum, const ZoomQuad& v, const ZoomQuad& w) {
+  rSum += v * w;
+}
+[[gnu::always_inline]] inline void ZoomMulAdd(ZoomPairs& rSum, const ZoomPairs& v, const ZoomPairs& w) {
+  rSum.lo += v.lo * w.lo;
+  rSum.hi += v.hi * w.hi;
+}
+
+// Four sums into 0..255, truncated, as ZoomClamp does.
+[[gnu::always_inline]] inline void ZoomClampQuad(const ZoomQuad& rSums, int32_t* pOut) {
+  const ZoomQuad zero = {};
+  const ZoomQuad top = {255.0, 255.0, 255.0, 255.0};
+  ZoomQuad v = rSums < zero ? zero : rSums;
+  v = top < v ? top : v;
+  const ZoomQuadInt n = __builtin_convertvector(v, ZoomQuadInt);
+  std::memcpy(pOut, &n, sizeof(n));
+}
+[[gnu::always_inline]] inline void ZoomClampQuad(const ZoomPairs& rSums, int32_t* pOut) {
+  const ZoomPair zero = {};
+  const ZoomPair top = {255.0, 255.0};
+  for (const ZoomPair& rPair : {rSums.lo, rSums.hi}) {
+    ZoomPair v = rPair < zero ? zero : rPair;
+    v = top < v ? top : v;
+    const ZoomPairInt n = __builtin_convertvector(v, ZoomPairInt);
+    std::memcpy(pOut, &n, sizeof(n));
+    pOut += 2;
+  }
+}
+
+// Four quads of sums side by side, each sum of one sample's contributors
+// in list order: quad q of a contributor lies at its pixel times uStride,
+// plus q times uQuadStep.
+template <class Q, class T>
+[[gnu::always_inline]] inline void ZoomSumQuads(const std::vector<ZoomContrib>& rList, const T* pBase,
+                                                size_t uStride, size_t uQuadStep, Q (&rSums)[kZoomQuads]) {
+  // Named sums, not an array, so that they stay in registers.
+  Q s0 = {}, s1 = {}, s2 = {}, s3 = {};
   for (const ZoomContrib& c : rList) {
     const T* pIn = pBase + static_cast<size_t>(c.pixel) * uStride;
-    const ZoomPair w = {c.weight, c.weight};
-    s0 += ZoomPairAt(pIn) * w;
-    s1 += ZoomPairAt(pIn + 2) * w;
-    s2 += ZoomPairAt(pIn + 4) * w;
-    s3 += ZoomPairAt(pIn + 6) * w;
+    Q w, v0, v1, v2, v3;
+    ZoomSplat(w, c.weight);
+    ZoomLoadQuad(v0, pIn);
+    ZoomLoadQuad(v1, pIn + uQuadStep);
+    ZoomLoadQuad(v2, pIn + 2 * uQuadStep);
+    ZoomLoadQuad(v3, pIn + 3 * uQuadStep);
+    ZoomMulAdd(s0, v0, w);
+    ZoomMulAdd(s1, v1, w);
+    ZoomMulAdd(s2, v2, w);
+    ZoomMulAdd(s3, v3, w);
   }
-  const ZoomPair pairs[4] = {s0, s1, s2, s3};
-  for (int32_t j = 0; j < 8; ++j) rStore(j, pairs[j / 2][j % 2]);
+  rSums[0] = s0;
+  rSums[1] = s1;
+  rSums[2] = s2;
+  rSums[3] = s3;
+}
+
+// Sixteen sums side by side, sample j of a contributor at its pixel times
+// uStride, plus j; each goes into 0..255 and is truncated, as ZoomClamp does.
+template <class Q, class T>
+[[gnu::always_inline]] inline void ZoomSumBand(const std::vector<ZoomContrib>& rList, const T* pBase,
+                                               size_t uStride, int32_t (&rOut)[kZoomBand]) {
+  Q sums[kZoomQuads];
+  ZoomSumQuads(rList, pBase, uStride, kZoomLanes, sums);
+  for (int32_t q = 0; q < kZoomQuads; ++q) ZoomClampQuad(sums[q], rOut + q * kZoomLanes);
+}
+
+// Temporary rows are a cache line longer than their samples: rows a
+// multiple of 4 KB apart would all fall in the same few cache sets, and the
+// passes touch sixteen or thirteen of them at a time.
+template <class T>
+size_t ZoomTmpSpan(int32_t xsize) {
+  return static_cast<size_t>(xsize) + 64 / sizeof(T);
 }
 
 // Both passes sum each output sample's contributions in list order, as one
-// running double from 0; several samples are summed side by side (eight
-// rows of a band in the first pass, eight columns of a row in the second)
+// running double from 0; several samples are summed side by side (sixteen
+// rows of a band in the first pass, sixteen columns of a row in the second)
 // so that the sums do not wait on each other, which leaves every result as
 // it was. The temporary plane holds the first pass's bytes, as doubles
 // when it is not large, so that the second pass reads them without
 // converting each one again.
-template <class T>
-void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter, std::vector<T>& tmp) {
-  constexpr int32_t kBand = 8;
-  const size_t uTmpW = static_cast<size_t>(dst->xsize);
+//
+// With four channels (the bytes of a pixel, one after another), the first
+// pass sums a pixel's four channels side by side, in four rows at a time;
+// the temporary plane then holds each pixel's channels together, and the
+// second pass makes them as it makes columns.
+template <int32_t Channels, class T, class Q>
+[[gnu::always_inline]] inline void ZoomPasses(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  static_assert(Channels == 1 || Channels == kZoomLanes);
+  const size_t uTmpW = static_cast<size_t>(dst->xsize) * Channels;
+  const size_t uTmpSpan = ZoomTmpSpan<T>(dst->xsize * Channels);
+  int32_t sums[kZoomBand];
 
-  // Horizontal pass: bands of source rows, sample-major, into the temporary plane.
-  std::vector<double> band(static_cast<size_t>(src->xsize) * kBand);
-  auto lists = ZoomContributors(dst->xsize, src->xsize, filter);
-  for (int32_t k0 = 0; k0 < src->ysize; k0 += kBand) {
-    const int32_t rows = src->ysize - k0 < kBand ? src->ysize - k0 : kBand;
-    // Sample by sample, so that the band is written in order.
-    const uint8_t* pRows = src->data + static_cast<int64_t>(k0) * src->span;
-    double* pBand = band.data();
-    for (int64_t x = 0; x < src->xsize; ++x, pBand += kBand)
-      for (int32_t r = 0; r < rows; ++r) pBand[r] = pRows[r * static_cast<int64_t>(src->span) + x * src->step];
-    for (size_t i = 0; i < uTmpW; ++i) {
-      ZoomSumEight(lists[i], band.data(), kBand, [&](int32_t r, double v) {
-        if (r < rows) tmp[static_cast<size_t>(k0 + r) * uTmpW + i] = ZoomClamp(v);
-      });
-    }
+  // Horizontal pass, into the temporary plane. Rows past the last one of a
+  // short band are left as they were.
+  constexpr int32_t kRows = Channels == 1 ? kZoomBand : kZoomQuads;
+  const size_t uBandRow = static_cast<size_t>(src->xsize) * Channels;
+  std::vector<double> band(uBandRow * kRows);
+  const auto across = ZoomContributors(dst->xsize, src->xsize, filter);
+  int32_t iDone = 0;  // temporary rows made so far
+
+  // The second pass makes each destination row as soon as the rows it
+  // reads are made, so that they are read while still in the cache, and the
+  // temporary plane need only hold the rows that some destination row still
+  // reads: a ring of them, row y at y modulo its length. A destination that
+  // shares bytes with the source waits for the whole first pass.
+  const auto down = ZoomContributors(dst->ysize, src->ysize, filter);
+  const uint8_t* pSrcEnd = src->data + static_cast<int64_t>(src->ysize - 1) * src->span +
+                           static_cast<int64_t>(src->xsize - 1) * src->step + Channels;
+  const uint8_t* pDstEnd = dst->data + static_cast<int64_t>(dst->ysize - 1) * dst->span +
+                           static_cast<int64_t>(dst->xsize - 1) * dst->step + Channels;
+  const bool bApart = pDstEnd <= src->data || pSrcEnd <= dst->data;
+  auto needs = [&](const std::vector<ZoomContrib>& rList) __attribute__((always_inline)) {
+    int32_t iNeed = 0;
+    for (const ZoomContrib& c : rList) iNeed = std::max(iNeed, c.pixel + 1);
+    return bApart ? iNeed : src->ysize;
+  };
+  int32_t iRing = 1;
+  for (int32_t iMade = 0; const std::vector<ZoomContrib>& rList : down) {
+    for (const int32_t iNeed = needs(rList); iMade < iNeed;) iMade += std::min(kRows, src->ysize - iMade);
+    for (const ZoomContrib& c : rList) iRing = std::max(iRing, iMade - c.pixel);
   }
+  iRing = std::min(iRing, src->ysize);
+  // Not zeroed: every row is made before it is read.
+  std::unique_ptr<T[]> pPlane(new T[static_cast<size_t>(iRing) * uTmpSpan]);
+  T* tmp = pPlane.get();
+  auto rowAt = [&](int32_t y) __attribute__((always_inline)) {
+    return tmp + static_cast<size_t>(y % iRing) * uTmpSpan;
+  };
+  // Inlined into each build of the passes, as its caller is.
+  auto makeBand = [&]() __attribute__((always_inline)) {
+    const int32_t k0 = iDone;
+    const int32_t rows = src->ysize - k0 < kRows ? src->ysize - k0 : kRows;
+    if constexpr (Channels == 1) {
+      // Sample-major: row by row across a stretch of samples whose part of
+      // the band stays in the first-level cache.
+      constexpr int64_t kStretch = 64;
+      for (int64_t x0 = 0; x0 < src->xsize; x0 += kStretch) {
+        const int64_t x1 = std::min<int64_t>(x0 + kStretch, src->xsize);
+        for (int32_t r = 0; r < rows; ++r) {
+          const uint8_t* pIn = src->data + static_cast<int64_t>(k0 + r) * src->span;
+          double* pBand = band.data() + r;
+          for (int64_t x = x0; x < x1; ++x) pBand[x * kZoomBand] = kZoomBytes.v[pIn[x * src->step]];
+        }
+      }
+      for (size_t i = 0; i < uTmpW; ++i) {
+        ZoomSumBand<Q>(across[i], band.data(), kZoomBand, sums);
+        for (int32_t r = 0; r < rows; ++r) rowAt(k0 + r)[i] = static_cast<T>(sums[r]);
+      }
+    } else {
+      // A row of pixels after each other, each pixel's channels together.
+      for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t* pIn = src->data + static_cast<int64_t>(k0 + r) * src->span;
+        double* pRow = band.data() + static_cast<size_t>(r) * uBandRow;
+        for (int64_t x = 0; x < src->xsize; ++x) {
+          const uint8_t* p = pIn + x * src->step;
+          for (int32_t c = 0; c < kZoomLanes; ++c) pRow[x * kZoomLanes + c] = kZoomBytes.v[p[c]];
+        }
+      }
+      const double* pRows = band.data();
+      for (size_t i = 0; i < static_cast<size_t>(dst->xsize); ++i) {
+        // A quad per row: the pixel's channels.
+        Q quads[kZoomQuads];
+        ZoomSumQuads(across[i], pRows, kZoomLanes, uBandRow, quads);
+        for (int32_t r = 0; r < rows; ++r) {
+          ZoomClampQuad(quads[r], sums);
+          T* pOut = rowAt(k0 + r) + i * kZoomLanes;
+          for (int32_t c = 0; c < kZoomLanes; ++c) pOut[c] = static_cast<T>(sums[c]);
+        }
+      }
+    }
+    iDone += rows;
+  };
 
-  // Vertical pass: each destination row from whole temporary rows, eight
+  // Vertical pass: each destination row from whole temporary rows, sixteen
   // columns at a time and then the columns left over.
-  lists = ZoomContributors(dst->ysize, src->ysize, filter);
-  const size_t uWhole = uTmpW - uTmpW % kBand;
+  const size_t uWhole = uTmpW - uTmpW % kZoomBand;
+  // Where column k of a temporary row goes in a destination row.
+  auto place = [&](size_t k) __attribute__((always_inline)) {
+    return static_cast<int64_t>(k / Channels) * dst->step + static_cast<int64_t>(k % Channels);
+  };
+  std::vector<ZoomContrib> rList;
   for (int32_t i = 0; i < dst->ysize; ++i) {
-    const std::vector<ZoomContrib>& rList = lists[static_cast<size_t>(i)];
+    const std::vector<ZoomContrib>& rDown = down[static_cast<size_t>(i)];
+    for (const int32_t iNeed = needs(rDown); iDone < iNeed;) makeBand();
+    // The contributors as rows of the ring.
+    rList.clear();
+    for (const ZoomContrib& c : rDown) rList.push_back({c.pixel % iRing, c.weight});
     uint8_t* pOut = dst->data + static_cast<int64_t>(i) * dst->span;
-    for (size_t k0 = 0; k0 < uWhole; k0 += kBand) {
-      ZoomSumEight(rList, tmp.data() + k0, uTmpW,
-                   [&](int32_t k, double v) { pOut[(static_cast<int64_t>(k0) + k) * dst->step] = ZoomClamp(v); });
+    for (size_t k0 = 0; k0 < uWhole; k0 += kZoomBand) {
+      ZoomSumBand<Q>(rList, tmp + k0, uTmpSpan, sums);
+      for (int32_t k = 0; k < kZoomBand; ++k) pOut[place(k0 + k)] = static_cast<uint8_t>(sums[k]);
     }
     for (size_t k = uWhole; k < uTmpW; ++k) {
       double sum = 0.0;
-      for (const ZoomContrib& c : rList) sum += tmp[static_cast<size_t>(c.pixel) * uTmpW + k] * c.weight;
-      pOut[static_cast<int64_t>(k) * dst->step] = ZoomClamp(sum);
+      for (const ZoomContrib& c : rList) sum += tmp[static_cast<size_t>(c.pixel) * uTmpSpan + k] * c.weight;
+      pOut[place(k)] = ZoomClamp(sum);
     }
   }
+}
+
+// The passes built for two instruction sets, the wider one chosen when the
+// processor has it: it runs four lanes per instruction instead of two, the
+// same multiplies and adds in the same order (no fused ones).
+template <int32_t Channels, class T>
+[[gnu::target("avx2")]] void ZoomPassesWide(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  ZoomPasses<Channels, T, ZoomQuad>(dst, src, filter);
+}
+template <int32_t Channels, class T>
+void ZoomPassesPlain(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  ZoomPasses<Channels, T, ZoomPairs>(dst, src, filter);
+}
+
+std::atomic<bool> g_bZoomWideAllowed{true};
+
+template <int32_t Channels, class T>
+void ZoomRun(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
+  static const bool bWide = __builtin_cpu_supports("avx2");
+  if (bWide && g_bZoomWideAllowed.load(std::memory_order_relaxed))
+    ZoomPassesWide<Channels, T>(dst, src, filter);
+  else
+    ZoomPassesPlain<Channels, T>(dst, src, filter);
 }
 
 // Temporary planes of up to this many samples are held as doubles (128 MB).
@@ -214,13 +414,33 @@ void Zoom(ZoomImage* dst, const ZoomImage* src, int32_t filter) {
   const size_t uSamples = static_cast<size_t>(dst->xsize) * static_cast<size_t>(src->ysize);
   // A plane that cannot be had leaves the destination as it was.
   try {
-    if (uSamples <= kZoomMostDoubles) {
-      std::vector<double> tmp(uSamples);
-      ZoomPasses(dst, src, filter, tmp);
-    } else {
-      std::vector<uint8_t> tmp(uSamples);
-      ZoomPasses(dst, src, filter, tmp);
-    }
+    if (uSamples <= kZoomMostDoubles)
+      ZoomRun<1, double>(dst, src, filter);
+    else
+      ZoomRun<1, uint8_t>(dst, src, filter);
   } catch (const std::bad_alloc&) {
   }
 }
+
+void ZoomChannels(ZoomImage* dst, const ZoomImage* src, int32_t filter, int32_t channels) {
+  if (!dst || !src || dst->xsize <= 0 || dst->ysize <= 0 || src->xsize <= 0 || src->ysize <= 0) return;
+  const size_t uSamples = static_cast<size_t>(dst->xsize) * kZoomLanes * static_cast<size_t>(src->ysize);
+  if (channels == kZoomLanes && src->step >= kZoomLanes && dst->step >= kZoomLanes &&
+      uSamples <= kZoomMostDoubles) {
+    filter = ZoomValidFilter(filter);
+    try {
+      ZoomRun<kZoomLanes, double>(dst, src, filter);
+    } catch (const std::bad_alloc&) {
+    }
+    return;
+  }
+  for (int32_t c = 0; c < channels; ++c) {
+    ZoomImage s = *src;
+    ZoomImage d = *dst;
+    s.data += c;
+    d.data += c;
+    Zoom(&d, &s, filter);
+  }
+}
+
+void ZoomAllowWideLanes(bool bAllowed) { g_bZoomWideAllowed.store(bAllowed, std::memory_order_relaxed); }

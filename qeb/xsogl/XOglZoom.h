@@ -29,6 +29,15 @@ enum ZoomFilter : int32_t {
 // " Assert failed: x\n" to standard error and uses Hermite.
 void Zoom(ZoomImage* dst, const ZoomImage* src, int32_t filter);
 
+// Resamples channels interleaved planes at once: src and dst describe the
+// first, the others follow it byte by byte. The results are Zoom's on each
+// plane; an unknown filter is reported once when the channels are four.
+void ZoomChannels(ZoomImage* dst, const ZoomImage* src, int32_t filter, int32_t channels);
+
+// False runs the resampler's two-lane build even where the processor has
+// the four-lane one (the results are the same); true by default.
+void ZoomAllowWideLanes(bool bAllowed);
+
 // The filters themselves (t in source samples) and their supports.
 double ZoomFilterValue(int32_t filter, double t);
 double ZoomFilterSupport(int32_t filter);

@@ -1,7 +1,8 @@
 // Load-time texture preparation: update and init transparency over a
 // shape whose 2048 x 2048 A8R8G8B8 texture is scanned whole (target 5 ms),
 // customising 2048 x 2048 down to 1024 x 1024 with its mip chain (target
-// 50 ms; the Lanczos resample of XImage::Rescale takes most of it), the mip
+// 50 ms; the Lanczos resample of XImage::Rescale takes most of it; also
+// with the resampler's two-lane build), the mip
 // chain of 1024 x 1024 alone, and the A8R8G8B8 to A1R5G5B5 conversion of 2048 x 2048 beside a
 // plain copy of the same bytes.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "bench/qeb/xs/XImageBenchSupport.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/ImageFormatConverter.h"
 #include "qeb/xs/XCalculateMipMapsAction.h"
 #include "qeb/xs/XCustomizeTexturesAction.h"
@@ -20,8 +23,7 @@
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XUpdateTransparencyAction.h"
-#include "qeb/xctr/XFieldDescriptor.h"
-#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xsogl/XOglZoom.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ void BM_UpdateAndInitTransparency2048(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAndInitTransparency2048)->Unit(benchmark::kMillisecond);
 
-void BM_CustomiseTo1024WithMipChain(benchmark::State& state) {
+void XTexturePrepCustomise(benchmark::State& state) {
   XImageRef pSource = XImageBenchMake(2048);
   auto* pCustomise = XTexturePrepAction<XCustomizeTexturesAction>();
   pCustomise->SetMaxWidth(1024);
@@ -91,7 +93,17 @@ void BM_CustomiseTo1024WithMipChain(benchmark::State& state) {
   pMap->Release();
   static_cast<IXAction*>(pCustomise)->Release();
 }
+void BM_CustomiseTo1024WithMipChain(benchmark::State& state) { XTexturePrepCustomise(state); }
 BENCHMARK(BM_CustomiseTo1024WithMipChain)->Unit(benchmark::kMillisecond);
+
+// The same with the resampler's two-lane build, what a processor without
+// AVX2 runs.
+void BM_CustomiseTo1024WithMipChainTwoLanes(benchmark::State& state) {
+  ZoomAllowWideLanes(false);
+  XTexturePrepCustomise(state);
+  ZoomAllowWideLanes(true);
+}
+BENCHMARK(BM_CustomiseTo1024WithMipChainTwoLanes)->Unit(benchmark::kMillisecond);
 
 // The chain alone, of a 1024 x 1024 image: the part of the customising
 // that is this action's own (the resample is XImage::Rescale's).

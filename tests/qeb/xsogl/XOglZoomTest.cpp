@@ -62,8 +62,8 @@ TEST(XOglZoomTest, InterleavedChannelsAreResampledInPlace) {
 // The resampler as plainly written: for each destination sample, the sum
 // from 0 of its contributors in order (mirrored at the edges, clamped into
 // range), then clamped to a byte; the horizontal pass first.
-std::vector<double> ZoomTestWeights(int32_t iDst, int32_t iSrc, int32_t iFilter, std::vector<int32_t>& rPixels,
-                                    std::vector<size_t>& rStarts) {
+std::vector<double> ZoomTestWeights(int32_t iDst, int32_t iSrc, int32_t iFilter,
+                                    std::vector<int32_t>& rPixels, std::vector<size_t>& rStarts) {
   const double scale = static_cast<double>(iDst) / iSrc;
   const double width = scale < 1.0 ? ZoomFilterSupport(iFilter) / scale : ZoomFilterSupport(iFilter);
   const double fscale = scale < 1.0 ? 1.0 / scale : 1.0;
@@ -71,7 +71,8 @@ std::vector<double> ZoomTestWeights(int32_t iDst, int32_t iSrc, int32_t iFilter,
   for (int32_t i = 0; i < iDst; ++i) {
     rStarts.push_back(weights.size());
     const double centre = i / scale;
-    for (int32_t j = static_cast<int32_t>(std::ceil(centre - width)); j <= static_cast<int32_t>(std::floor(centre + width)); ++j) {
+    for (int32_t j = static_cast<int32_t>(std::ceil(centre - width));
+         j <= static_cast<int32_t>(std::floor(centre + width)); ++j) {
       const int32_t n = std::clamp(j < 0 ? -j : (j >= iSrc ? 2 * iSrc - j - 1 : j), 0, iSrc - 1);
       rPixels.push_back(n);
       weights.push_back(ZoomFilterValue(iFilter, (centre - j) / fscale) / fscale);
@@ -83,8 +84,8 @@ std::vector<double> ZoomTestWeights(int32_t iDst, int32_t iSrc, int32_t iFilter,
 
 uint8_t ZoomTestClamp(double v) { return v < 0.0 ? 0 : (v > 255.0 ? 255 : static_cast<uint8_t>(v)); }
 
-std::vector<uint8_t> ZoomTestReference(const std::vector<uint8_t>& src, int32_t iSrcW, int32_t iSrcH, int32_t iDstW,
-                                       int32_t iDstH, int32_t iFilter) {
+std::vector<uint8_t> ZoomTestReference(const std::vector<uint8_t>& src, int32_t iSrcW, int32_t iSrcH,
+                                       int32_t iDstW, int32_t iDstH, int32_t iFilter) {
   std::vector<int32_t> px, py;
   std::vector<size_t> sx, sy;
   const std::vector<double> wx = ZoomTestWeights(iDstW, iSrcW, iFilter, px, sx);
@@ -112,21 +113,86 @@ TEST(XOglZoomTest, EverySampleIsItsContributorsSummedInOrder) {
   struct Case {
     int32_t iSrcW, iSrcH, iDstW, iDstH, iFilter;
   };
-  const Case cases[] = {{37, 29, 17, 11, kZoomLanczos3}, {64, 64, 32, 32, kZoomLanczos3}, {5, 3, 19, 23, kZoomLanczos3},
-                        {33, 7, 9, 13, kZoomMitchell},   {13, 31, 40, 6, kZoomBSpline},   {21, 18, 11, 35, kZoomBell},
-                        {9, 9, 3, 3, kZoomTriangle},     {26, 15, 13, 5, kZoomBox},       {17, 12, 31, 25, kZoomHermite},
-                        {1, 1, 7, 9, kZoomLanczos3},     {50, 2, 1, 1, kZoomLanczos3},
+  const Case cases[] = {{37, 29, 17, 11, kZoomLanczos3},
+                        {64, 64, 32, 32, kZoomLanczos3},
+                        {5, 3, 19, 23, kZoomLanczos3},
+                        {33, 7, 9, 13, kZoomMitchell},
+                        {13, 31, 40, 6, kZoomBSpline},
+                        {21, 18, 11, 35, kZoomBell},
+                        {9, 9, 3, 3, kZoomTriangle},
+                        {26, 15, 13, 5, kZoomBox},
+                        {17, 12, 31, 25, kZoomHermite},
+                        {1, 1, 7, 9, kZoomLanczos3},
+                        {50, 2, 1, 1, kZoomLanczos3},
                         // A temporary plane too large to hold as doubles.
                         {4100, 4100, 4097, 4099, kZoomBox}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.iSrcW << "x" << c.iSrcH << " to " << c.iDstW << "x" << c.iDstH << " filter "
-                                    << c.iFilter);
-    std::vector<uint8_t> src(static_cast<size_t>(c.iSrcW * c.iSrcH));
-    uint32_t uSeed = 12345;
-    for (uint8_t& b : src) b = static_cast<uint8_t>((uSeed = uSeed * 1103515245u + 12345u) >> 23);
-    EXPECT_EQ(ZoomTestRun(src, c.iSrcW, c.iSrcH, c.iDstW, c.iDstH, c.iFilter),
-              ZoomTestReference(src, c.iSrcW, c.iSrcH, c.iDstW, c.iDstH, c.iFilter));
+  // Both builds of the passes, whatever the processor runs by default.
+  for (const bool bWide : {true, false}) {
+    ZoomAllowWideLanes(bWide);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.iSrcW << "x" << c.iSrcH << " to " << c.iDstW << "x" << c.iDstH
+                                      << " filter " << c.iFilter << (bWide ? " wide" : " plain"));
+      std::vector<uint8_t> src(static_cast<size_t>(c.iSrcW * c.iSrcH));
+      uint32_t uSeed = 12345;
+      for (uint8_t& b : src) b = static_cast<uint8_t>((uSeed = uSeed * 1103515245u + 12345u) >> 23);
+      EXPECT_EQ(ZoomTestRun(src, c.iSrcW, c.iSrcH, c.iDstW, c.iDstH, c.iFilter),
+                ZoomTestReference(src, c.iSrcW, c.iSrcH, c.iDstW, c.iDstH, c.iFilter));
+    }
   }
+  ZoomAllowWideLanes(true);
+}
+
+TEST(XOglZoomTest, ADestinationSharingTheSourceGetsWhatASeparateOneWould) {
+  // Growing into the source's own bytes, where each destination row covers
+  // source rows still to be read: every source row is read before the first
+  // destination row is written.
+  const int32_t w = 20, h = 18, dw = 40, dh = 36;
+  std::vector<uint8_t> src(static_cast<size_t>(w * h));
+  uint32_t uSeed = 777;
+  for (uint8_t& b : src) b = static_cast<uint8_t>((uSeed = uSeed * 1103515245u + 12345u) >> 23);
+  const std::vector<uint8_t> apart = ZoomTestRun(src, w, h, dw, dh, kZoomLanczos3);
+  std::vector<uint8_t> shared(static_cast<size_t>(dw * dh));
+  std::copy(src.begin(), src.end(), shared.begin());
+  ZoomImage s{w, h, shared.data(), w, 1};
+  ZoomImage d{dw, dh, shared.data(), dw, 1};
+  Zoom(&d, &s, kZoomLanczos3);
+  EXPECT_EQ(shared, apart);
+}
+
+TEST(XOglZoomTest, InterleavedChannelsAtOnceGiveEachChannelsOwnResult) {
+  // Pixels of four channels (the back-end's textures), with gaps between
+  // pixels and padded rows, shrinking and growing; three channels take the
+  // channel-by-channel way. Bytes between channels stay as they were.
+  struct Case {
+    int32_t iSrcW, iSrcH, iDstW, iDstH, iFilter, iChannels, iStep, iPad;
+  };
+  const Case cases[] = {{64, 64, 32, 32, kZoomLanczos3, 4, 4, 0}, {37, 29, 17, 11, kZoomLanczos3, 4, 4, 3},
+                        {5, 3, 19, 23, kZoomLanczos3, 4, 4, 0},   {33, 7, 9, 13, kZoomMitchell, 4, 5, 2},
+                        {1, 1, 7, 9, kZoomBox, 4, 4, 0},          {50, 2, 1, 1, kZoomHermite, 4, 6, 1},
+                        {26, 15, 13, 5, kZoomLanczos3, 3, 3, 1}};
+  for (const Case& c : cases)
+    for (const bool bWide : {true, false}) {
+      ZoomAllowWideLanes(bWide);
+      SCOPED_TRACE(testing::Message() << c.iSrcW << "x" << c.iSrcH << " to " << c.iDstW << "x" << c.iDstH
+                                      << " filter " << c.iFilter << " channels " << c.iChannels << " step "
+                                      << c.iStep << (bWide ? " wide" : " plain"));
+      const int32_t iSrcSpan = c.iSrcW * c.iStep + c.iPad, iDstSpan = c.iDstW * c.iStep + c.iPad;
+      std::vector<uint8_t> src(static_cast<size_t>(iSrcSpan * c.iSrcH));
+      uint32_t uSeed = 4242;
+      for (uint8_t& b : src) b = static_cast<uint8_t>((uSeed = uSeed * 1103515245u + 12345u) >> 23);
+      std::vector<uint8_t> together(static_cast<size_t>(iDstSpan * c.iDstH), 0xAB);
+      std::vector<uint8_t> apart = together;
+      ZoomImage s{c.iSrcW, c.iSrcH, src.data(), iSrcSpan, c.iStep};
+      ZoomImage d{c.iDstW, c.iDstH, together.data(), iDstSpan, c.iStep};
+      ZoomChannels(&d, &s, c.iFilter, c.iChannels);
+      for (int32_t k = 0; k < c.iChannels; ++k) {
+        ZoomImage sk{c.iSrcW, c.iSrcH, src.data() + k, iSrcSpan, c.iStep};
+        ZoomImage dk{c.iDstW, c.iDstH, apart.data() + k, iDstSpan, c.iStep};
+        Zoom(&dk, &sk, c.iFilter);
+      }
+      EXPECT_EQ(together, apart);
+    }
+  ZoomAllowWideLanes(true);
 }
 
 }  // namespace
