@@ -412,6 +412,14 @@ void Init(const InitParams& params) {
 
 bool IsInited() { return g_Inited; }
 
+void ReleaseDrawnResources() {
+  if (!g_Inited) return;
+  for (CoreUser& user : g_Users)
+    if (user.m_Cursor.Get()) user.m_Cursor->ReleaseResources();
+  if (g_Root.Get()) g_Root->ReleaseResources();
+  for (BaseItemImpl* pItem : g_ReleaseList) pItem->ReleaseResources();
+}
+
 void Shutdown() {
   if (!g_Inited) return;
   g_Inited = false;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -40,16 +41,27 @@ void SwitchTheMenuOn(const ScratchData& data) {
   data.Write("Scripts/GameOptions.txt", strOptions);
 }
 
+// The environment of a run that looks for leaks at its exit: the items,
+// shapes and arrays the bar's drawing makes are freed with the game. A
+// leak report changes the exit status.
+std::string LeakCheckedAsan() {
+  const char* pszAsan = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (pszAsan != nullptr ? pszAsan : "") + ":detect_leaks=1";
+}
+
 TEST(ZarnsGuiTestMenuTest, TheSwitchShowsTheBarAndTheRunReachesItsFirstRound) {
   for (const bool bSwitch : {true, false}) {
     ScratchData data(bSwitch ? "gui_test_menu_on" : "gui_test_menu_off", ScratchData::Copy::kHardLinks);
     if (bSwitch) SwitchTheMenuOn(data);
     data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
+    std::vector<std::string> env;
+    if (bSwitch) env.push_back(LeakCheckedAsan());
     bool bSent = false;
-    const RunResult run = zarnstest::RunToTheFirstRound(data, bSent);
+    const RunResult run = zarnstest::RunToTheFirstRound(data, bSent, 900.0, env);
     ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
     ASSERT_FALSE(run.bHung) << run.HowFar();
     EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("LeakSanitizer"), std::string::npos) << run.strOutput;
     EXPECT_EQ(GuiTestMenuCount(run.strOutput, kShown), bSwitch ? 1u : 0u) << run.strOutput;
   }
 }
@@ -66,11 +78,13 @@ TEST(ZarnsGuiTestMenuTest, TheBarIsDrawnInAPictureOfTheMatch) {
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:1200\n");
   const fs::path shots = data.User() / "zarns" / "Screenshots";
   const std::string strWritten = "as Tick000300.png";
-  const RunResult run = data.RunUntil({"/SCREENSHOTTICKS:300"}, {"LP_NUM_THREADS=2"}, 600.0,
+  const RunResult run = data.RunUntil({"/SCREENSHOTTICKS:300"}, {"LP_NUM_THREADS=2", LeakCheckedAsan()}, 600.0,
                                       [&](const std::string& strOutput) {
                                         return strOutput.find(strWritten) != std::string::npos;
                                       });
   ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("LeakSanitizer"), std::string::npos) << run.strOutput;
   goldentest::Picture picture;
   ASSERT_TRUE(goldentest::ReadPicture(shots / "Tick000300.png", picture)) << run.strOutput;
   size_t uBar = 0;
