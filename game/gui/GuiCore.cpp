@@ -508,7 +508,8 @@ void CoreCursorPass(int32_t iUser) {
   if (!CoreHasPointer()) return;
   CoreUser& user = g_Users[iUser];
   // Cursors draw over everything and register no hit areas.
-  ScreenMode mode = GetMode();
+  // Their pass's overlay camera shows the GUI area in GUI units.
+  ScreenMode mode;
   mode.pszPass = kCursorPass;
   const bool bPushed = PushMode(mode);
   LockScreen(true);

@@ -69,9 +69,11 @@ TEST(ZarnsGuiTestMenuTest, TheSwitchShowsTheBarAndTheRunReachesItsFirstRound) {
 // The bar's entry has the focus (user 0's, at boot) and is drawn in the
 // focused colour 0xFF808000 over the match: off screen, at tick 300 of the
 // first match, the picture holds a wide band of that colour a few rows
-// high (the sky, the land and the HUD hold none of it). This is the GUI's
-// own drawing path end to end: an icon sprite of the core bundle, culled
-// among the blended shapes of its pass and drawn through the GUI camera.
+// high (the sky, the land and the HUD hold none of it), and the entries'
+// texts on it. This is the GUI's own drawing path end to end: an icon
+// sprite of the core bundle and the entries' text instances, culled among
+// the blended shapes of their pass and drawn through the GUI camera, which
+// shows the GUI area as the base mode carries it to the screen's units.
 TEST(ZarnsGuiTestMenuTest, TheBarIsDrawnInAPictureOfTheMatch) {
   ScratchData data("gui_test_menu_picture", ScratchData::Copy::kHardLinks);
   SwitchTheMenuOn(data);
@@ -106,6 +108,19 @@ TEST(ZarnsGuiTestMenuTest, TheBarIsDrawnInAPictureOfTheMatch) {
   EXPECT_GT(uRight - uLeft + 1, picture.uWidth / 3) << uLeft << ".." << uRight;
   EXPECT_LE(uBottom - uTop + 1, 32u) << uTop << ".." << uBottom;
   EXPECT_GE(uBar * 10, static_cast<size_t>(uRight - uLeft + 1) * (uBottom - uTop + 1) * 9) << uBar;
+  // The bar stands at the GUI's horizontal middle, which the camera shows
+  // at the picture's.
+  EXPECT_NEAR((uLeft + uRight) / 2.0, picture.uWidth / 2.0, 8.0) << uLeft << ".." << uRight;
+  // The entries' texts stand on the bar: within its rows, pixels far
+  // lighter than its colour, with blue that it lacks (the texts are
+  // 0xFFFFFFFF and 0xFFC4A0A0), where the bar would otherwise be whole.
+  size_t uText = 0;
+  for (unsigned y = uTop; y <= uBottom; ++y)
+    for (unsigned x = uLeft; x <= uRight; ++x) {
+      const unsigned rgb = picture.RGB(x, y);
+      if (static_cast<int>(rgb >> 16) >= 0xB0 && static_cast<int>(rgb & 0xFF) >= 0x60) ++uText;
+    }
+  EXPECT_GE(uText, 8u) << "no text on the bar";
 }
 
 }  // namespace
