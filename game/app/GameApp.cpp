@@ -43,6 +43,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
+#include "game/gui/GuiCore.h"
 #include "game/gui/GuiImpl.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -1278,6 +1279,10 @@ HRESULT GameApp::Shutdown() {
   // the container classes have stopped, so the graphs they hold could not
   // free their lists.)
   if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetWaterGeomManager().ReleaseResources();
+  // So do the in-game GUI's text and sprite instances (the GUI itself goes
+  // after the engine, below): its fonts' text resources then go with the
+  // fonts while the container classes still run.
+  if (!m_bEditorMode) Gui::ReleaseDrawnResources();
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
   // 4. The in-game GUI, then its resources, unless the editor runs.

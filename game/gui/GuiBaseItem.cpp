@@ -180,7 +180,10 @@ BaseItem BaseItem::GetParent() const { return BaseItem(Get() != nullptr ? Get()-
 void RegisterHitArea(BaseItemImpl* pItem, const Placement& placement, const Point& size) {
   // Cursors and other overlays drawn under a screen lock are never hit.
   if (IsScreenLocked()) return;
-  g_BaseItemHitAreas.push_back({pItem, GetMode().transform * placement, size});
+  // The mode's transform carries GUI units into its pass's camera space and
+  // its projection carries what the camera shows back: an area stays in
+  // the GUI units the pointer moves in.
+  g_BaseItemHitAreas.push_back({pItem, placement, size});
 }
 const std::vector<HitArea>& GetHitAreas() { return g_BaseItemHitAreas; }
 void ClearHitAreas() { g_BaseItemHitAreas.clear(); }

@@ -412,6 +412,14 @@ void Init(const InitParams& params) {
 
 bool IsInited() { return g_Inited; }
 
+void ReleaseDrawnResources() {
+  if (!g_Inited) return;
+  for (CoreUser& user : g_Users)
+    if (user.m_Cursor.Get()) user.m_Cursor->ReleaseResources();
+  if (g_Root.Get()) g_Root->ReleaseResources();
+  for (BaseItemImpl* pItem : g_ReleaseList) pItem->ReleaseResources();
+}
+
 void Shutdown() {
   if (!g_Inited) return;
   g_Inited = false;
@@ -500,7 +508,8 @@ void CoreCursorPass(int32_t iUser) {
   if (!CoreHasPointer()) return;
   CoreUser& user = g_Users[iUser];
   // Cursors draw over everything and register no hit areas.
-  ScreenMode mode = GetMode();
+  // Their pass's overlay camera shows the GUI area in GUI units.
+  ScreenMode mode;
   mode.pszPass = kCursorPass;
   const bool bPushed = PushMode(mode);
   LockScreen(true);

@@ -57,6 +57,10 @@ void Init(const InitParams& params);
 bool IsInited();
 // Locks every user, releases the roots, the deferred lists and the screen.
 void Shutdown();
+// Gives back what the items and the users' cursors draw with (their text,
+// sprite and mesh instances) to the graphical resource manager that made
+// it, while that still runs; an item drawn again makes its own anew.
+void ReleaseDrawnResources();
 // Whether the match is a network game (null: never).
 void SetNetworkGameQuery(bool (*pfnIsNetworkGame)());
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -40,16 +41,27 @@ void SwitchTheMenuOn(const ScratchData& data) {
   data.Write("Scripts/GameOptions.txt", strOptions);
 }
 
+// The environment of a run that looks for leaks at its exit: the items,
+// shapes and arrays the bar's drawing makes are freed with the game. A
+// leak report changes the exit status.
+std::string LeakCheckedAsan() {
+  const char* pszAsan = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (pszAsan != nullptr ? pszAsan : "") + ":detect_leaks=1";
+}
+
 TEST(ZarnsGuiTestMenuTest, TheSwitchShowsTheBarAndTheRunReachesItsFirstRound) {
   for (const bool bSwitch : {true, false}) {
     ScratchData data(bSwitch ? "gui_test_menu_on" : "gui_test_menu_off", ScratchData::Copy::kHardLinks);
     if (bSwitch) SwitchTheMenuOn(data);
     data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900\n");
+    std::vector<std::string> env;
+    if (bSwitch) env.push_back(LeakCheckedAsan());
     bool bSent = false;
-    const RunResult run = zarnstest::RunToTheFirstRound(data, bSent);
+    const RunResult run = zarnstest::RunToTheFirstRound(data, bSent, 900.0, env);
     ASSERT_TRUE(bSent) << "the first round never ran\n" << run.strOutput;
     ASSERT_FALSE(run.bHung) << run.HowFar();
     EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("LeakSanitizer"), std::string::npos) << run.strOutput;
     EXPECT_EQ(GuiTestMenuCount(run.strOutput, kShown), bSwitch ? 1u : 0u) << run.strOutput;
   }
 }
@@ -57,20 +69,24 @@ TEST(ZarnsGuiTestMenuTest, TheSwitchShowsTheBarAndTheRunReachesItsFirstRound) {
 // The bar's entry has the focus (user 0's, at boot) and is drawn in the
 // focused colour 0xFF808000 over the match: off screen, at tick 300 of the
 // first match, the picture holds a wide band of that colour a few rows
-// high (the sky, the land and the HUD hold none of it). This is the GUI's
-// own drawing path end to end: an icon sprite of the core bundle, culled
-// among the blended shapes of its pass and drawn through the GUI camera.
+// high (the sky, the land and the HUD hold none of it), and the entries'
+// texts on it. This is the GUI's own drawing path end to end: an icon
+// sprite of the core bundle and the entries' text instances, culled among
+// the blended shapes of their pass and drawn through the GUI camera, which
+// shows the GUI area as the base mode carries it to the screen's units.
 TEST(ZarnsGuiTestMenuTest, TheBarIsDrawnInAPictureOfTheMatch) {
   ScratchData data("gui_test_menu_picture", ScratchData::Copy::kHardLinks);
   SwitchTheMenuOn(data);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:1200\n");
   const fs::path shots = data.User() / "zarns" / "Screenshots";
   const std::string strWritten = "as Tick000300.png";
-  const RunResult run = data.RunUntil({"/SCREENSHOTTICKS:300"}, {"LP_NUM_THREADS=2"}, 600.0,
+  const RunResult run = data.RunUntil({"/SCREENSHOTTICKS:300"}, {"LP_NUM_THREADS=2", LeakCheckedAsan()}, 600.0,
                                       [&](const std::string& strOutput) {
                                         return strOutput.find(strWritten) != std::string::npos;
                                       });
   ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("LeakSanitizer"), std::string::npos) << run.strOutput;
   goldentest::Picture picture;
   ASSERT_TRUE(goldentest::ReadPicture(shots / "Tick000300.png", picture)) << run.strOutput;
   size_t uBar = 0;
@@ -92,6 +108,19 @@ TEST(ZarnsGuiTestMenuTest, TheBarIsDrawnInAPictureOfTheMatch) {
   EXPECT_GT(uRight - uLeft + 1, picture.uWidth / 3) << uLeft << ".." << uRight;
   EXPECT_LE(uBottom - uTop + 1, 32u) << uTop << ".." << uBottom;
   EXPECT_GE(uBar * 10, static_cast<size_t>(uRight - uLeft + 1) * (uBottom - uTop + 1) * 9) << uBar;
+  // The bar stands at the GUI's horizontal middle, which the camera shows
+  // at the picture's.
+  EXPECT_NEAR((uLeft + uRight) / 2.0, picture.uWidth / 2.0, 8.0) << uLeft << ".." << uRight;
+  // The entries' texts stand on the bar: within its rows, pixels far
+  // lighter than its colour, with blue that it lacks (the texts are
+  // 0xFFFFFFFF and 0xFFC4A0A0), where the bar would otherwise be whole.
+  size_t uText = 0;
+  for (unsigned y = uTop; y <= uBottom; ++y)
+    for (unsigned x = uLeft; x <= uRight; ++x) {
+      const unsigned rgb = picture.RGB(x, y);
+      if (static_cast<int>(rgb >> 16) >= 0xB0 && static_cast<int>(rgb & 0xFF) >= 0x60) ++uText;
+    }
+  EXPECT_GE(uText, 8u) << "no text on the bar";
 }
 
 }  // namespace

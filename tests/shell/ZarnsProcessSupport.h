@@ -454,9 +454,10 @@ inline JobThreadRuns RunOnManyAndOneJobThreads(const ScratchData& many, const Sc
 
 // Runs the program until its first round runs, then asks it to stop
 // (SIGTERM, the program's own way out): bSent says whether the round came.
-inline RunResult RunToTheFirstRound(const ScratchData& data, bool& bSent, double dLimitSeconds = 900.0) {
+inline RunResult RunToTheFirstRound(const ScratchData& data, bool& bSent, double dLimitSeconds = 900.0,
+                                    const std::vector<std::string>& env = {}) {
   bSent = false;
-  return data.Run({}, {}, dLimitSeconds, [&](pid_t pid, const std::string& strOutput) {
+  return data.Run({}, env, dLimitSeconds, [&](pid_t pid, const std::string& strOutput) {
     if (!bSent && strOutput.find("BaseRoundLogic: round running") != std::string::npos) {
       ::kill(pid, SIGTERM);
       bSent = true;

@@ -17,6 +17,7 @@
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiIconItem.h"
 #include "game/gui/GuiKeyboardReader.h"
+#include "game/gui/GuiScreen.h"
 #include "game/gui/GuiTestItem.h"
 #include "game/gui/GuiTextEditItem.h"
 #include "game/gui/GuiTextItem.h"
@@ -101,7 +102,8 @@ TEST_F(GameGuiDrawingTest, TextItemsFitSlightlyLongTextsAndScrollLongerOnes) {
     EXPECT_EQ(Gui::IsRequested(Gui::kRequest_Layout, item.Get()), c.bScrolls) << c.fRatio;
     XMatrix43f matrix;
     ASSERT_GE(item->GetTextInstance()->GetNodeMatrix(matrix), 0);
-    EXPECT_NEAR(matrix.m11, 20.0f * c.fFit, 1e-3f);
+    // The base mode's scale carries GUI units to the screen's.
+    EXPECT_NEAR(matrix.m11, Gui::GetMode().transform.a * 20.0f * c.fFit, 1e-3f);
     EXPECT_NEAR(item->GetVisibleRatio(), (fDrawn / c.fRatio) / (20.0f * c.fFit), 1e-2f);
     if (!c.bScrolls) continue;
     // A layout step moves the scroll on (the item needs a parent to scroll).

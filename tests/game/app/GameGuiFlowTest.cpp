@@ -20,6 +20,7 @@
 #include "game/gui/GuiFlowItem.h"
 #include "game/gui/GuiFlowView.h"
 #include "game/gui/GuiFontDescriptor.h"
+#include "game/gui/GuiScreen.h"
 #include "qeb/xmath/XCoord.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XSpriteArrays.h"
@@ -167,10 +168,11 @@ TEST_F(GameGuiFlowTest, ThePageOnShowIsDrawnThroughTextInstancesOfItsFont) {
          c < static_cast<uint32_t>((cell.x + extent.x) * pPicture->m_Width); ++c)
       if (pPicture->GetWritableData()[(pPicture->m_Height - 1u - r) * pPicture->GetStride(0) + c] > 128) ++uInked;
   EXPECT_GT(uInked, 100u) << "the H's stems and bar";
-  // Drawn in the mode's layers at the item's placement.
+  // Drawn in the mode's layers at the item's placement, carried to the
+  // screen's units by the base mode.
   XMatrix43f matrix;
   ASSERT_GE(pText->GetNodeMatrix(matrix), 0);
-  EXPECT_FLOAT_EQ(matrix.m11, 1.0f);
+  EXPECT_FLOAT_EQ(matrix.m11, Gui::GetMode().transform.a);
 
   // Another page makes a new run; the old instance goes back to the pool.
   flow.RequestPage(1);

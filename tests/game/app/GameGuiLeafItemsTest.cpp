@@ -21,6 +21,7 @@
 #include "game/gui/GuiKeyboardReader.h"
 #include "game/gui/GuiMeshItem.h"
 #include "game/gui/GuiPointerMode.h"
+#include "game/gui/GuiScreen.h"
 #include "game/gui/GuiTextEditItem.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
@@ -40,6 +41,12 @@
 #include "tests/support/SourceData.h"
 
 namespace {
+
+// Where the base mode carries a GUI point, and its scale: instances stand
+// in the screen's units.
+Gui::Point OnScreen(float fX, float fY) { return Gui::GetMode().transform.Apply(Gui::Point(fX, fY)); }
+float ScreenScaleX() { return Gui::GetMode().transform.a; }
+float ScreenScaleY() { return Gui::GetMode().transform.d; }
 
 class GameGuiLeafItemsTest : public GameAppFixture {
  protected:
@@ -104,12 +111,12 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsMeshItemDrawsItsMeshAndStartsItsClip) {
   ASSERT_NE(mesh->GetInstance(), nullptr);
   EXPECT_TRUE(mesh->GetInstance()->IsVisible());
   XMatrix43f matrix = MatrixOf(mesh);
-  EXPECT_FLOAT_EQ(matrix.m11, 100.0f);
-  EXPECT_FLOAT_EQ(matrix.m22, 100.0f);
+  EXPECT_FLOAT_EQ(matrix.m11, 100.0f * ScreenScaleX());
+  EXPECT_FLOAT_EQ(matrix.m22, 100.0f * ScreenScaleY());
   float afAt[3] = {};
   ASSERT_EQ(mesh.GetPosition(afAt), S_OK);
-  EXPECT_FLOAT_EQ(afAt[0], 10.0f);
-  EXPECT_FLOAT_EQ(afAt[1], -20.0f);
+  EXPECT_FLOAT_EQ(afAt[0], OnScreen(10.0f, -20.0f).x);
+  EXPECT_FLOAT_EQ(afAt[1], OnScreen(10.0f, -20.0f).y);
   EXPECT_STREQ(mesh->GetPlayingAnimation().c_str(), "Walk");
   EXPECT_FALSE(mesh.IsAnimationRequested());
   EXPECT_FALSE(mesh.IsAnimationFinished());  // looped
@@ -124,8 +131,8 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsMeshItemDrawsItsMeshAndStartsItsClip) {
   mesh.SetFlags(Gui::kBaseFlag_Rebuild, Gui::kMeshFlag_KeepAspect);
   mesh->Submit(0, At(0.0f, 0.0f));
   matrix = MatrixOf(mesh);
-  EXPECT_FLOAT_EQ(matrix.m11, 200.0f);
-  EXPECT_FLOAT_EQ(matrix.m22, 100.0f);
+  EXPECT_FLOAT_EQ(matrix.m11, 200.0f * ScreenScaleX());
+  EXPECT_FLOAT_EQ(matrix.m22, 100.0f * ScreenScaleY());
 
 
   mesh.SetFlags(0, Gui::kBaseFlag_Visible);
@@ -276,10 +283,10 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsIconDrawsASpriteOfTheCoreBundle) {
   EXPECT_EQ(pSprite->GetColours()[0], (XColor4ub{255, 200, 0, 255}));
   XMatrix43f matrix;
   ASSERT_GE(pSprite->GetNodeMatrix(matrix), 0);
-  EXPECT_FLOAT_EQ(matrix.m11, 32.0f);
-  EXPECT_FLOAT_EQ(matrix.m22, 32.0f);
-  EXPECT_FLOAT_EQ(matrix.m41, 10.0f);
-  EXPECT_FLOAT_EQ(matrix.m42, 20.0f);
+  EXPECT_FLOAT_EQ(matrix.m11, 32.0f * ScreenScaleX());
+  EXPECT_FLOAT_EQ(matrix.m22, 32.0f * ScreenScaleY());
+  EXPECT_FLOAT_EQ(matrix.m41, OnScreen(10.0f, 20.0f).x);
+  EXPECT_FLOAT_EQ(matrix.m42, OnScreen(10.0f, 20.0f).y);
 
   XImage* pShared = pSprite->GetImage();
   ASSERT_NE(pShared, nullptr);
@@ -393,8 +400,8 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsNameFieldDrawsItsTextAndCaretAndMeasures
   EXPECT_FLOAT_EQ(field->GetTextPlacement().tx, -150.0f);
   XMatrix43f matrix;
   ASSERT_GE(pText->GetNodeMatrix(matrix), 0);
-  EXPECT_FLOAT_EQ(matrix.m11, 20.0f);
-  EXPECT_FLOAT_EQ(matrix.m41, -150.0f);
+  EXPECT_FLOAT_EQ(matrix.m11, 20.0f * ScreenScaleX());
+  EXPECT_FLOAT_EQ(matrix.m41, OnScreen(-150.0f, 0.0f).x);
   // The idle colour (opaque white) on the whole text.
   ASSERT_NE(pText->GetSpriteSet(), nullptr);
   ASSERT_NE(field->GetCaretInstance(), nullptr);

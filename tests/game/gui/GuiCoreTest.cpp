@@ -289,6 +289,28 @@ TEST(GuiScreenTest, HitAreasCoverTheirRectangleAndTheBaseModeStays) {
   StopCore();
 }
 
+// The base mode carries GUI units to the screen's (512 x 288 for a GUI of
+// 1024 x 576): the GUI's corners land on the screen's and its centre on
+// the screen's centre, where the GUI camera looks; its pass is the GUI's.
+// Hit areas stay in GUI units all the same (see above).
+TEST(GuiScreenTest, TheBaseModeScalesTheGuiAreaOntoTheScreen) {
+  StartCore(false);
+  const Gui::ScreenMode& base = Gui::GetMode();
+  EXPECT_STREQ(base.pszPass, "PostProcessA:PPL_GUI_1");
+  const struct {
+    Gui::Point gui, screen;
+  } kCases[] = {{{0.0f, 0.0f}, {256.0f, 144.0f}},
+                {{-512.0f, -288.0f}, {0.0f, 0.0f}},
+                {{512.0f, 288.0f}, {512.0f, 288.0f}},
+                {{-384.0f, 100.0f}, {64.0f, 194.0f}}};
+  for (const auto& c : kCases) {
+    const Gui::Point p = base.transform.Apply(c.gui);
+    EXPECT_FLOAT_EQ(p.x, c.screen.x) << c.gui.x << ", " << c.gui.y;
+    EXPECT_FLOAT_EQ(p.y, c.screen.y) << c.gui.x << ", " << c.gui.y;
+  }
+  StopCore();
+}
+
 // A hit area never outlives its item: each pump registers the areas of
 // the live tree and drops them before it returns, and an item destroyed
 // with an area registered takes the area with it.
