@@ -420,6 +420,23 @@ bool ReadTextures(const std::string& strFile, const std::string& strText, const 
           throw ContentFault{p->GetLine(), "the colour \"" + strColour + "\" is not in the palette"};
         return *pColour;
       };
+      // Every field is one the painter reads: a misspelt one would be
+      // left out without a word.
+      static constexpr const char* kCommon[] = {"Path", "Paint", "Width", "Height", "Seed"};
+      const std::vector<const char*> own =
+          e.ePaint == Paint::kGround  ? std::vector<const char*>{"Top", "Body", "Stone", "TopDepth"}
+          : e.ePaint == Paint::kRock  ? std::vector<const char*>{"Body", "Crack", "Cells"}
+          : e.ePaint == Paint::kRamp  ? std::vector<const char*>{"From", "To", "Bands"}
+                                      : std::vector<const char*>{"Waves"};
+      for (uint32_t j = 0; j < p->GetChildCount(); ++j) {
+        const char* pszField = p->GetChild(j)->GetNameText();
+        bool bRead = false;
+        for (const char* psz : kCommon) bRead |= std::strcmp(psz, pszField) == 0;
+        for (const char* psz : own) bRead |= std::strcmp(psz, pszField) == 0;
+        if (!bRead)
+          throw ContentFault{p->GetChild(j)->GetLine(),
+                             "the " + strPaint + " painter has no field \"" + pszField + "\""};
+      }
       switch (e.ePaint) {
         case Paint::kGround:
           e.a = colour("Top");

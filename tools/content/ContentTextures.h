@@ -34,8 +34,8 @@ struct TextureEntry {
 };
 
 // The table read against the style's palette; false with the file, line
-// and reason (an unknown painter or colour, a size or count out of range, a
-// path named twice).
+// and reason (an unknown painter, field or colour, a size or count out of
+// range, a path named twice or out of the data folder).
 bool ReadTextures(const std::string& strFile, const std::string& strText, const Style& style,
                   std::vector<TextureEntry>& rEntries, std::string& strError);
 

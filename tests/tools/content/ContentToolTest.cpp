@@ -888,6 +888,12 @@ TEST(ContentToolTest, BadTextureTablesAreRefusedWithTheirFileAndLine) {
              " Stone = \"Stone\"; TopDepth = 9; }\n"),
        "T.txt:3: \"TopDepth\" is not a whole number from 4 to 8"},
       {"path named twice", table(strGood + strGood), "T.txt:4: the path \"A.png\" is named twice"},
+      {"misspelt field", table("    Texture = { Path = \"A.png\"; Paint = \"Bump\"; Width = 8; Height = 8; Wave = 3; }\n"),
+       "T.txt:3: the Bump painter has no field \"Wave\""},
+      {"another painter's field",
+       table("    Texture = { Path = \"A.png\"; Paint = \"Ramp\"; Width = 8; Height = 1; From = \"Sea\"; To = \"Sea\";"
+             " Cells = 4; }\n"),
+       "T.txt:3: the Ramp painter has no field \"Cells\""},
       {"path out of the data folder",
        table("    Texture = { Path = \"../A.png\"; Paint = \"Bump\"; Width = 8; Height = 8; }\n"),
        "T.txt:3: the path \"../A.png\" does not lie below the data folder"},
