@@ -955,12 +955,12 @@ XResourceLog::State XGraphicalResourceManager::LoggedStateOf(XBaseResourceDescri
         static std::mutex s_lock;
         static std::unordered_map<const void*, std::pair<uint64_t, bool>> s_shaped;
         std::lock_guard<std::mutex> guard(s_lock);
+        const uint64_t uMade = pDescriptor->GetCreationTime();
         auto it = s_shaped.find(pDescriptor);
-        if (it == s_shaped.end() || it->second.first != pDescriptor->GetCreationTime())
-          it = s_shaped.insert_or_assign(pDescriptor, std::make_pair(pDescriptor->GetCreationTime(),
-                                                                      HasShape(static_cast<XMeshDescriptor*>(
-                                                                                   pDescriptor)->GetGraphRootNode())))
-                   .first;
+        if (it == s_shaped.end() || it->second.first != uMade) {
+          const bool bShaped = HasShape(static_cast<XMeshDescriptor*>(pDescriptor)->GetGraphRootNode());
+          it = s_shaped.insert_or_assign(pDescriptor, std::make_pair(uMade, bShaped)).first;
+        }
         if (!it->second.second) return XResourceLog::State::kPlaceholder;
       }
       break;
