@@ -6,6 +6,7 @@
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_Texture.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XResourceLog.h"
 
 namespace {
 
@@ -140,15 +141,30 @@ void cRM_System::FoldSeparators(std::string& strName) {
     if (c == '\\') c = '/';
 }
 
+namespace {
+
+// The resource log's kind of a UI resource type.
+const char* RM_SystemKindName(uint16_t uType) {
+  static constexpr const char* kNames[cRM_System::kNumManagers] = {"",     "Scene", "Animation", "Texture", "Sound",
+                                                                    "Menu", "Lib",   "Font",      "Video"};
+  return uType >= cRM_System::kFirstType && uType < cRM_System::kTypeMax ? kNames[uType - cRM_System::kFirstType]
+                                                                         : "";
+}
+
+}  // namespace
+
 cRM_Resource* cRM_System::FindResource(const char* pszName, uint16_t uType) {
   if (m_uFlags & kFlagLegacy) return FindResourceRemapped(pszName, uType);
   if (!pszName) return nullptr;
   if (uType == 0) uType = GetTypeFromExtension(pszName);
-  if (uType == 0) return nullptr;
   std::string strName(pszName);
   FoldSeparators(strName);
-  cRM_Manager* pManager = GetManager(uType);
-  return pManager ? pManager->GetResourceByName(strName.c_str()) : nullptr;
+  cRM_Manager* pManager = uType != 0 ? GetManager(uType) : nullptr;
+  cRM_Resource* pFound = pManager ? pManager->GetResourceByName(strName.c_str()) : nullptr;
+  if (XResourceLog::IsOn())
+    XResourceLog::Note("ui", RM_SystemKindName(uType), strName.c_str(),
+                       pFound ? XResourceLog::State::kFound : XResourceLog::State::kMissing);
+  return pFound;
 }
 
 cRM_Resource* cRM_System::GetResource(XID id) {
@@ -159,7 +175,16 @@ cRM_Resource* cRM_System::GetResource(XID id) {
   }
   if (id.GetType() == 0 || id.GetIndex() == 0) return nullptr;
   cRM_Manager* pManager = GetManager(id.GetType());
-  return pManager ? pManager->GetSlot(id.GetIndex()) : nullptr;
+  cRM_Resource* pFound = pManager ? pManager->GetSlot(id.GetIndex()) : nullptr;
+  if (XResourceLog::IsOn()) {
+    // Asked by id: the log names it by its file, or by the id it lacks.
+    const std::string strName = pFound && !pFound->GetFileName().empty()
+                                    ? pFound->GetFileName()
+                                    : "#" + std::to_string(id.GetType()) + ":" + std::to_string(id.GetIndex());
+    XResourceLog::Note("ui", RM_SystemKindName(id.GetType()), strName.c_str(),
+                       pFound ? XResourceLog::State::kFound : XResourceLog::State::kMissing);
+  }
+  return pFound;
 }
 
 void* cRM_System::RefreshResource(XID id) {

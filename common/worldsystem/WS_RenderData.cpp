@@ -6,8 +6,10 @@
 
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
+#include "qeb/xbase/XResourceLog.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCamera.h"
@@ -297,8 +299,20 @@ std::string WS_RenderData::TexturePath(const char* pszName) {
 uint32_t WS_RenderData::FindTexture(const char* pszName) {
   WS_RenderData& data = Get();
   if (!pszName) return 0;
+  // The resource log notes every ask: a texture of one colour shows
+  // nothing of its own.
+  const auto note = [&data, pszName](uint32_t uFound) {
+    if (!XResourceLog::IsOn()) return;
+    XResourceLog::Note("world", "Texture", pszName,
+                       uFound == 0                                   ? XResourceLog::State::kMissing
+                       : data.m_OneColourTextures.count(pszName) != 0 ? XResourceLog::State::kPlaceholder
+                                                                     : XResourceLog::State::kFound);
+  };
   auto it = data.m_Textures.find(pszName);
-  if (it != data.m_Textures.end()) return it->second;
+  if (it != data.m_Textures.end()) {
+    note(it->second);
+    return it->second;
+  }
   if (!WS_ShaderProgram::IsDeviceReady()) return 0;
   uint32_t uTexture = 0;
   const std::string strPath = TexturePath(pszName);
@@ -330,12 +344,14 @@ uint32_t WS_RenderData::FindTexture(const char* pszName) {
       if (uTexture != 0)
         data.m_TextureSizes[pszName] = {static_cast<float>(pImage->m_Width),
                                         static_cast<float>(pImage->m_Height)};
+      if (uTexture != 0 && XGraphicalResourceManager::IsOneColour(pImage)) data.m_OneColourTextures.insert(pszName);
     }
     pImage->Release();
   }
   if (uTexture == 0)
     WS_Report(30, "WS_RenderData::FindTexture --> no texture %s (%s)", pszName, strPath.c_str());
   data.m_Textures[pszName] = uTexture;
+  note(uTexture);
   return uTexture;
 }
 

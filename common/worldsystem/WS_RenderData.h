@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -134,6 +135,7 @@ class WS_RenderData {
   std::map<std::string, XPsProg*> m_Programs;  // counted
   std::map<std::string, uint32_t> m_Textures;  // 0: looked for, missing
   std::map<std::string, std::pair<float, float>> m_TextureSizes;
+  std::set<std::string> m_OneColourTextures;  // for the resource log
 };
 
 // Creates a container of the class with one reference for the caller.

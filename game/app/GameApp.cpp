@@ -72,6 +72,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "game/tasktree/TickSums.h"
+#include "qeb/xbase/XResourceLog.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/creatures/Zarn.h"
 #include "game/world/LandscapeMan.h"
@@ -148,6 +149,21 @@ void ReportStaleTickSums(uint32_t uRound, uint32_t uTick, uint32_t uStale, uint3
                "Round %u tick %u: %u resting object(s) changed behind their kept hash (the first is object %u in "
                "snapshot order, a %s): a write to logical data left no mark",
                uRound, uTick, uStale, uFirstStale, pszClass);
+}
+
+// "/RESOURCELOG:<file>": the list of every resource asked for by name,
+// written when the game ends (the run's last word on what it lacked).
+void WriteResourceLog() {
+  XString strFile;
+  if (!XResourceLog::IsOn() || GameOptions::GetText("?ResourceLogFile", strFile) != S_OK || strFile.IsEmpty()) return;
+  std::string strError;
+  if (XResourceLog::Write(strFile.c_str(), strError))
+    GameApp::Log(20, "GameApp", "The resource log %s lists %u found, %u missing and %u placeholder resources",
+                 strFile.c_str(), XResourceLog::Count(XResourceLog::State::kFound),
+                 XResourceLog::Count(XResourceLog::State::kMissing),
+                 XResourceLog::Count(XResourceLog::State::kPlaceholder));
+  else
+    GameApp::Log(40, "GameApp", "%s", strError.c_str());
 }
 
 // ZARNS_TICKSUMS_CHECK=<N>: every N ticks the per-tick checksums hash every
@@ -1230,6 +1246,7 @@ HRESULT GameApp::OnDisplaySettingsChanged(const XDisplaySettings& rSettings) {
 HRESULT GameApp::Shutdown() {
   TickSums::Close();
   if (m_bShutDown) return 0;
+  WriteResourceLog();
   if (!m_bInitialised) {
     // A start-up that stopped early: undo what it did start (the platform
     // and the job pool) and the storage changes.

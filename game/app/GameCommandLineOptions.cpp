@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "qeb/xbase/XResourceLog.h"
 
 namespace {
 
@@ -116,6 +117,14 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
   // Each round's per-tick logical checksums go to this host file.
   if (Is(pszName, "/TICKSUMS")) {
     GameOptions::SetText("TickSumsFile", pszValue);
+    return;
+  }
+  // Every resource asked for by name is noted from here on, and the list
+  // goes to this host file when the game ends.
+  if (Is(pszName, "/RESOURCELOG")) {
+    if (*pszValue == '\0') return;
+    GameOptions::SetText("ResourceLogFile", pszValue);
+    XResourceLog::Start();
     return;
   }
   if (Is(pszName, "/NETSTATS_SNAP_PERIOD")) {

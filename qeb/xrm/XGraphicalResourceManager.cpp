@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebCast.h"
@@ -14,7 +17,9 @@
 #include "qeb/xbase/XConfigDb.h"
 #include "qeb/xbase/XTTask.h"
 #include "qeb/xbase/XTThreadPoolLocal.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XBundleNode.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xutil/XReadDirectoryChanges.h"
 #include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XrmUnit.h"
@@ -23,6 +28,8 @@
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XCustomShader.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
@@ -891,18 +898,103 @@ HRESULT XGraphicalResourceManager::UnregisterDescriptor(XBaseResourceDescriptor*
   return 0;
 }
 
+namespace XGraphicalResourceManagerImpl {
+
+// Whether the graph below the node holds a shape.
+bool HasShape(XNode* pNode) {
+  if (pNode == nullptr) return false;
+  if (pNode->GetClass()->IsKindOf(&XShape::c_class)) return true;
+  if (!pNode->GetClass()->IsKindOf(&XInteriorNode::c_class)) return false;
+  QebArray* pChildren = static_cast<XInteriorNode*>(pNode)->m_Children;
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i)
+    if (HasShape(static_cast<XNode*>(XSListEntry(pChildren, i)))) return true;
+  return false;
+}
+
+}  // namespace XGraphicalResourceManagerImpl
+
+bool XGraphicalResourceManager::IsOneColour(const XImage* pImage) {
+  if (pImage == nullptr || !pImage->HasValidLevel0()) return false;
+  const uint32_t uBytes = pImage->GetFormat() == XImage::kImageFormat_A8R8G8B8 ? 4u
+                          : pImage->GetFormat() == XImage::kImageFormat_R8G8B8 ? 3u
+                                                                               : 0u;
+  if (uBytes == 0) return false;
+  const uint8_t* p = pImage->GetData() + pImage->GetOffset(0);
+  const uint32_t uStride = pImage->GetStride(0);
+  for (uint32_t y = 0; y < pImage->m_Height; ++y)
+    for (uint32_t x = 0; x < pImage->m_Width; ++x)
+      if (std::memcmp(p + static_cast<size_t>(y) * uStride + static_cast<size_t>(x) * uBytes, p, uBytes) != 0)
+        return false;
+  return true;
+}
+
+namespace XGraphicalResourceManagerImpl {
+
+// Notes an ask in the resource log.
+void NoteAsk(const char* pszName, XBaseResourceDescriptor* pDescriptor, bool bInstance) {
+  if (!XResourceLog::IsOn()) return;
+  if (pDescriptor == nullptr) {
+    XResourceLog::Note("grm", nullptr, pszName, XResourceLog::State::kMissing);
+    return;
+  }
+  XResourceLog::Note("grm", pDescriptor->GetTypeName(), pDescriptor->GetId(),
+                     XGraphicalResourceManager::LoggedStateOf(pDescriptor, bInstance));
+}
+
+}  // namespace XGraphicalResourceManagerImpl
+
+XResourceLog::State XGraphicalResourceManager::LoggedStateOf(XBaseResourceDescriptor* pDescriptor, bool bInstance) {
+  using XGraphicalResourceManagerImpl::HasShape;
+  if (pDescriptor == nullptr) return XResourceLog::State::kMissing;
+  switch (pDescriptor->GetType()) {
+    case kRDT_Null:
+      return bInstance ? XResourceLog::State::kPlaceholder : XResourceLog::State::kFound;
+    case kRDT_Mesh:
+      if (pDescriptor->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) {
+        // A mesh's graph is walked once (meshes are asked for every frame).
+        static std::mutex s_lock;
+        static std::unordered_map<const void*, std::pair<uint64_t, bool>> s_shaped;
+        std::lock_guard<std::mutex> guard(s_lock);
+        const uint64_t uMade = pDescriptor->GetCreationTime();
+        auto it = s_shaped.find(pDescriptor);
+        if (it == s_shaped.end() || it->second.first != uMade) {
+          const bool bShaped = HasShape(static_cast<XMeshDescriptor*>(pDescriptor)->GetGraphRootNode());
+          it = s_shaped.insert_or_assign(pDescriptor, std::make_pair(uMade, bShaped)).first;
+        }
+        if (!it->second.second) return XResourceLog::State::kPlaceholder;
+      }
+      break;
+    case kRDT_Bitmap:
+      if (pDescriptor->GetClass()->IsKindOf(&XBitmapDescriptor::c_class) && pDescriptor->IsLoaded() &&
+          std::strcmp(pDescriptor->GetId(), "WhiteSquare") != 0 &&
+          std::strcmp(pDescriptor->GetId(), "TextCursor") != 0) {
+        const XOglTextureMap* pMap = static_cast<XBitmapDescriptor*>(pDescriptor)->GetImage();
+        if (pMap != nullptr && IsOneColour(pMap->m_Texture)) return XResourceLog::State::kPlaceholder;
+      }
+      break;
+    default:
+      break;
+  }
+  return XResourceLog::State::kFound;
+}
+
 XBaseResourceDescriptor* XGraphicalResourceManager::FindDescriptor(const char* pszName) const {
   const bool m_bInitialised = IsInitialised();  // the report names the state
   QEB_ASSERT(m_bInitialised);
   XBaseResourceDescriptor* pFound = nullptr;
   m_Names.Find(pszName, &pFound);
+  XGraphicalResourceManagerImpl::NoteAsk(pszName, pFound, false);
   return pFound;
 }
 
 HRESULT XGraphicalResourceManager::LookUpResource(const char* pszName) const {
   const bool m_bInitialised = IsInitialised();  // the report names the state
   QEB_ASSERT(m_bInitialised);
-  return m_Names.Find(pszName, nullptr);
+  if (!XResourceLog::IsOn()) return m_Names.Find(pszName, nullptr);
+  XBaseResourceDescriptor* pFound = nullptr;
+  const HRESULT hr = m_Names.Find(pszName, &pFound);
+  XGraphicalResourceManagerImpl::NoteAsk(pszName, hr == 0 ? pFound : nullptr, false);
+  return hr;
 }
 
 HRESULT XGraphicalResourceManager::CreateInstance(const char* pszName, XResourceInstance*& rpInstance,
@@ -910,7 +1002,9 @@ HRESULT XGraphicalResourceManager::CreateInstance(const char* pszName, XResource
   const bool m_bInitialised = IsInitialised();  // the report names the state
   QEB_ASSERT(m_bInitialised);
   XBaseResourceDescriptor* pDescriptor = nullptr;
-  if (m_Names.Find(pszName, &pDescriptor) != 0 || !pDescriptor) return E_FAIL;
+  if (m_Names.Find(pszName, &pDescriptor) != 0) pDescriptor = nullptr;
+  XGraphicalResourceManagerImpl::NoteAsk(pszName, pDescriptor, true);
+  if (!pDescriptor) return E_FAIL;
   return pDescriptor->CreateInstance(rpInstance, pszLayerNames, bRealtime);
 }
 
@@ -920,7 +1014,14 @@ HRESULT XGraphicalResourceManager::CreateInstanceByPrefix(const char* pszName, c
   const bool m_bInitialised = IsInitialised();  // the report names the state
   QEB_ASSERT(m_bInitialised);
   XBaseResourceDescriptor* pDescriptor = nullptr;
-  if (m_Names.FindByPrefix(pszName, pszToken, &pDescriptor) != 0 || !pDescriptor) return E_FAIL;
+  if (m_Names.FindByPrefix(pszName, pszToken, &pDescriptor) != 0) pDescriptor = nullptr;
+  if (XResourceLog::IsOn()) {
+    // The ask is the prefix with its token; what it found, under its own name.
+    const std::string strAsked = std::string(pszName ? pszName : "") + "*" + (pszToken ? pszToken : "") + "*";
+    if (pDescriptor == nullptr) XGraphicalResourceManagerImpl::NoteAsk(strAsked.c_str(), nullptr, true);
+    else XGraphicalResourceManagerImpl::NoteAsk(pDescriptor->GetId(), pDescriptor, true);
+  }
+  if (!pDescriptor) return E_FAIL;
   return pDescriptor->CreateInstance(rpInstance, pszLayerNames, bRealtime);
 }
 

@@ -28,6 +28,7 @@
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XResourceLog.h"
 #include "qeb/xbase/XString.h"
 #include "qeb/xbase/XTCriticalSection.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
@@ -79,6 +80,7 @@ class SceneScript;
 class IXResourcePool;
 class XResourceInstance;
 class XGrmUpdatePool;
+class XImage;
 class XShaderProgLibraryFolder;
 class XBundleStringTables;
 
@@ -146,6 +148,15 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   HRESULT CreateInstanceByPrefix(const char* pszName, const char* pszToken, XResourceInstance*& rpInstance,
                                  const char* pszLayerNames, bool bRealtime);
   uint32_t GetNumRegisteredNames() const { return m_Names.GetEntryCount(); }
+  // What the resource log says of an ask that found the descriptor (the
+  // four asks above note themselves while the log is on): a placeholder for
+  // a mesh with no shape, a null resource asked for an instance, or a
+  // loaded bitmap of one colour (but "WhiteSquare" and "TextCursor", meant
+  // to be one colour); else found.
+  static XResourceLog::State LoggedStateOf(XBaseResourceDescriptor* pDescriptor, bool bInstance);
+  // Whether every pixel of the image's first level is the same (images of
+  // other formats than 24- and 32-bit colour are taken to show something).
+  static bool IsOneColour(const XImage* pImage);
 
   // -- Section resource table -------------------------------------------------------
   // The ELF hash of a name of at most 31 characters, bytes taken as signed.

@@ -31,11 +31,13 @@ constexpr const char* kMechGlideLines = "firstmatch_mech_glide.txt";
 
 // The island's land, cut by two gaps of sea 200 wide that the mech's plain
 // jump does not cross (and without the rock that stood in one of them); the
-// mech stands on the middle piece, the creature at it.
-constexpr const char* kWholeIsland = "land 200 -300 1400 -100 0 0\n";
+// mech stands on the middle piece, the creature at it. Each piece is
+// painted with the island's picture.
+constexpr const char* kWholeIsland = "land 200 -300 1400 -100 0 0 island_land.png\n";
 constexpr const char* kCutIsland =
-    "land 200 -300 400 -100 0 0\nland 600 -300 680 -100 0 0\nland 880 -300 1400 -100 0 0\n";
-constexpr const char* kRock = "land 740 -100 860 -60 1 0\n";
+    "land 200 -300 400 -100 0 0 island_land.png\nland 600 -300 680 -100 0 0 island_land.png\n"
+    "land 880 -300 1400 -100 0 0 island_land.png\n";
+constexpr const char* kRock = "land 740 -100 860 -60 1 0 island_rock.png\n";
 constexpr float kMechX = 640.0f;
 constexpr float kStandY = -50.0f;
 
@@ -179,7 +181,8 @@ constexpr const char* kSlamGlideLines = "firstmatch_mech_slam_glide.txt";
 // The island cut as before on the west; on the east a gap of 150, which
 // the mech's jump from 40 short of its rim just crosses.
 constexpr const char* kCutIslandNarrowEast =
-    "land 200 -300 400 -100 0 0\nland 620 -300 700 -100 0 0\nland 850 -300 1400 -100 0 0\n";
+    "land 200 -300 400 -100 0 0 island_land.png\nland 620 -300 700 -100 0 0 island_land.png\n"
+    "land 850 -300 1400 -100 0 0 island_land.png\n";
 constexpr float kEastShore = 850.0f;
 constexpr float kMechNearTheRimX = 660.0f;
 

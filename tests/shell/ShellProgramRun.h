@@ -201,7 +201,8 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
 
 // The level the loading scene plays carries its own match set-up: bakes the
 // copy's level again from its source and the changed match file with the
-// baked-world tool (CTest names it in the environment). False when the tool
+// baked-world tool (CTest names it in the environment), its land painted
+// with the copy's world textures as the build paints it. False when the tool
 // is missing or fails.
 inline bool RebakeFirstWorld(const std::filesystem::path& root) {
   const char* pszBaker = std::getenv("ZARNS_BAKEDWORLD");
@@ -209,10 +210,12 @@ inline bool RebakeFirstWorld(const std::filesystem::path& root) {
   const std::string strSource = (root / "Missions" / "FirstWorld.txt").string();
   const std::string strMatch = (root / "Scripts" / "MatchSpecs" / "FirstMatch.txt").string();
   const std::string strOut = (root / "Missions" / "FirstWorld.bkw").string();
+  const std::string strTextures = (root / "Worlds" / "Textures").string();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    char* argv[] = {const_cast<char*>(pszBaker), const_cast<char*>(strSource.c_str()),
-                    const_cast<char*>(strMatch.c_str()), const_cast<char*>(strOut.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(pszBaker),      const_cast<char*>(strSource.c_str()),
+                    const_cast<char*>(strMatch.c_str()), const_cast<char*>(strOut.c_str()),
+                    const_cast<char*>(strTextures.c_str()), nullptr};
     ::execv(pszBaker, argv);
     ::_exit(127);
   }

@@ -43,15 +43,17 @@ inline void ReleaseEglTestContext(std::unique_ptr<sys::GlEglContext>& pEgl) {
   pEgl.reset();
 }
 
-// The world system's programs come from the source tree's data folder;
-// UseSourceShaderFiles(false) gives the program's own storage back.
+// The world system's programs and textures come from the build's data
+// folder (the source files linked there, and the textures the build
+// paints beside them); UseSourceShaderFiles(false) gives the program's own
+// storage back.
 inline void UseSourceShaderFiles(bool bUse) {
   if (!bUse) {
     WS_ShaderProgram::SetSourceRoot("bootCommon:/Shaders/");
     WS_ShaderProgram::SetSourceReader(nullptr);
     return;
   }
-  WS_ShaderProgram::SetSourceRoot((SourceDataFolder() + "/Shaders/").c_str());
+  WS_ShaderProgram::SetSourceRoot((DataFolder() + "/Shaders/").c_str());
   WS_ShaderProgram::SetSourceReader([](const char* pszPath, std::string& rText) {
     std::ifstream in(pszPath, std::ios::binary);
     rText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -1,5 +1,5 @@
 // Builds a baked world from a source text, one item a line:
-//   land <x0> <y0> <x1> <y1> <indestructible 0|1> <building 0..6>
+//   land <x0> <y0> <x1> <y1> <indestructible 0|1> <building 0..6> [<picture>]
 //   trigger <x> <y> <half size> <message type 0..5> <entity type 0..10> <message name>
 //   text <x> <y> <text to the end of the line>
 //   sound <x> <y> <event>
@@ -8,18 +8,24 @@
 // in world units (x -4096..4095, y -2048..2047, [x0, x1) x [y0, y1)); '#'
 // starts a comment. The land goes into the land-state grid and the middle
 // layer's picture; a building's rectangle also into the background layer.
+// A land line that names a picture (a PNG file in the texture folder) is
+// painted with it, tiled from the rectangle's top left corner; one that
+// names none, or a bake given no texture folder, in flat colours. Only the
+// colour comes from the picture: every land cell is opaque.
 // Triggers and texts become the runtime scene graph (section 4). A prefab
 // is placed with its content centred on (x, y); the runtime nodes inside
 // it reach section 4 at their placed positions, as the level's own do.
 // Chunk 2 is the match set-up of the match file in its binary form (a
 // match file in script form, "g_Ms = { ... }").
-// Usage: zarns_bakedworld <source.txt> <match.txt> <out.bkw>
+// Usage: zarns_bakedworld <source.txt> <match.txt> <out.bkw> [<texture folder>]
 #include <json/json.h>
+#include <lodepng.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -53,6 +59,32 @@ void BakedWorldPaint(std::vector<uint8_t>& picture, int32_t iColumn, int32_t iRo
   p[1] = g;
   p[2] = b;
   p[3] = 255;
+}
+
+// A land picture, rows from the top, RGBA.
+struct BakedWorldPicture {
+  std::vector<uint8_t> rgba;
+  uint32_t uWidth = 0, uHeight = 0;
+};
+
+// The picture of that name in the folder, read once; null when there is no
+// folder, or the name is not a plain file name, or the file is no picture.
+const BakedWorldPicture* BakedWorldFindPicture(std::map<std::string, BakedWorldPicture>& pictures,
+                                               const std::filesystem::path& folder, const std::string& strName) {
+  if (folder.empty() || strName.empty() || strName.find('/') != std::string::npos ||
+      strName.find('\\') != std::string::npos || strName == "." || strName == "..")
+    return nullptr;
+  auto it = pictures.find(strName);
+  if (it == pictures.end()) {
+    BakedWorldPicture picture;
+    std::vector<uint8_t> png;
+    if (lodepng::load_file(png, (folder / strName).string()) != 0 ||
+        lodepng::decode(picture.rgba, picture.uWidth, picture.uHeight, png) != 0 || picture.uWidth == 0 ||
+        picture.uHeight == 0)
+      return nullptr;
+    it = pictures.emplace(strName, std::move(picture)).first;
+  }
+  return &it->second;
 }
 
 }  // namespace
@@ -162,8 +194,8 @@ bool BakedWorldCompileMatch(const char* pszPath, IXStream* pOut) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: zarns_bakedworld <source.txt> <match.txt> <out.bkw>\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: zarns_bakedworld <source.txt> <match.txt> <out.bkw> [<texture folder>]\n");
     return 2;
   }
   std::ifstream source(argv[1]);
@@ -178,6 +210,8 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> middle(uPictureBytes, 0);
   WS_SceneGraph level;
   level.Initialise();
+  const std::filesystem::path textures = argc == 5 ? std::filesystem::path(argv[4]) : std::filesystem::path();
+  std::map<std::string, BakedWorldPicture> pictures;
   std::string strLine;
   int32_t iLine = 0;
   while (std::getline(source, strLine)) {
@@ -213,16 +247,33 @@ int main(int argc, char** argv) {
                    iLine);
       return 1;
     }
+    std::string strPicture;
+    const BakedWorldPicture* pPicture = nullptr;
+    if (words >> strPicture && !textures.empty()) {
+      pPicture = BakedWorldFindPicture(pictures, textures, strPicture);
+      if (pPicture == nullptr) {
+        std::fprintf(stderr, "%s:%d: the picture '%s' is no PNG picture in %s\n", argv[1], iLine, strPicture.c_str(),
+                     textures.string().c_str());
+        return 1;
+      }
+    }
     for (int32_t y = y0; y < y1; ++y)
       for (int32_t x = x0; x < x1; ++x) {
         const int32_t iColumn = x + 4096;
         const int32_t iRow = y + 2048;
         states.SetCell(static_cast<uint32_t>(iColumn), static_cast<uint32_t>(iRow), true, iIndestructible != 0,
                        static_cast<uint32_t>(iBuilding));
-        if (iIndestructible != 0)
+        if (pPicture != nullptr) {
+          // World y runs up, the picture's rows down from its top.
+          const uint32_t u = static_cast<uint32_t>(x - x0) % pPicture->uWidth;
+          const uint32_t v = static_cast<uint32_t>(y1 - 1 - y) % pPicture->uHeight;
+          const uint8_t* p = &pPicture->rgba[(static_cast<size_t>(v) * pPicture->uWidth + u) * 4];
+          BakedWorldPaint(middle, iColumn, iRow, p[0], p[1], p[2]);
+        } else if (iIndestructible != 0) {
           BakedWorldPaint(middle, iColumn, iRow, 90, 90, 100);
-        else
+        } else {
           BakedWorldPaint(middle, iColumn, iRow, 120, 80, 40);
+        }
         if (iBuilding != 0) BakedWorldPaint(background, iColumn, iRow, 140, 140, 150);
       }
     if (iBuilding != 0) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "qeb/qebscript/Datum.h"
+#include "tools/content/ContentTextures.h"
 
 namespace Content {
 
@@ -372,6 +373,95 @@ bool ReadModel(const std::string& strFile, const std::string& strText, const Sty
     ReadLocators(pRoot.Get(), model);
     ReadClips(pRoot.Get(), model);
     rModel = std::move(model);
+    return true;
+  } catch (const ContentFault& fault) {
+    return Failed(strFile, fault, strError);
+  }
+}
+
+bool ReadTextures(const std::string& strFile, const std::string& strText, const Style& style,
+                  std::vector<TextureEntry>& rEntries, std::string& strError) {
+  try {
+    QebPtr<Datum> pRoot = ParseRoot(strFile, strText, "Textures");
+    std::vector<TextureEntry> entries;
+    for (uint32_t i = 0; i < pRoot->GetChildCount(); ++i) {
+      const Datum* p = pRoot->GetChild(i);
+      if (std::strcmp(p->GetNameText(), "Texture") != 0)
+        throw ContentFault{p->GetLine(),
+                           std::string("\"Textures\" holds \"") + p->GetNameText() + "\", not \"Texture\""};
+      if (entries.size() == kMaxEntries)
+        throw ContentFault{p->GetLine(), "\"Textures\" holds over " + std::to_string(kMaxEntries) + " entries"};
+      TextureEntry e;
+      e.strPath = NeedText(p, "Path");
+      if (e.strPath.empty() || e.strPath.find("..") != std::string::npos || e.strPath.front() == '/' ||
+          e.strPath.find('\\') != std::string::npos)
+        throw ContentFault{p->GetLine(), "the path \"" + e.strPath + "\" does not lie below the data folder"};
+      for (const TextureEntry& other : entries)
+        if (other.strPath == e.strPath)
+          throw ContentFault{p->GetLine(), "the path \"" + e.strPath + "\" is named twice"};
+      const std::string strPaint = NeedText(p, "Paint");
+      static constexpr std::pair<const char*, Paint> kPaints[] = {{"Ground", Paint::kGround}, {"Rock", Paint::kRock},
+                                                                   {"Bump", Paint::kBump},     {"Normal", Paint::kNormal},
+                                                                   {"Ramp", Paint::kRamp}};
+      bool bKnown = false;
+      for (const auto& [pszName, ePaint] : kPaints)
+        if (strPaint == pszName) e.ePaint = ePaint, bKnown = true;
+      if (!bKnown)
+        throw ContentFault{p->GetLine(), "the painter \"" + strPaint + "\" is none of Ground, Rock, Bump, Normal, Ramp"};
+      if (!ChildOf(p, "Width") || !ChildOf(p, "Height"))
+        throw ContentFault{p->GetLine(), "the texture's \"Width\" or \"Height\" is missing"};
+      e.iWidth = Whole(p, "Width", 0, 1, kMaxTextureSide);
+      e.iHeight = Whole(p, "Height", 0, 1, kMaxTextureSide);
+      e.uSeed = static_cast<uint32_t>(Whole(p, "Seed", 1, 0, 1 << 30));
+      const auto colour = [&](const char* pszName) {
+        const std::string strColour = NeedText(p, pszName);
+        const Colour* pColour = style.Find(strColour);
+        if (pColour == nullptr)
+          throw ContentFault{p->GetLine(), "the colour \"" + strColour + "\" is not in the palette"};
+        return *pColour;
+      };
+      // Every field is one the painter reads: a misspelt one would be
+      // left out without a word.
+      static constexpr const char* kCommon[] = {"Path", "Paint", "Width", "Height", "Seed"};
+      const std::vector<const char*> own =
+          e.ePaint == Paint::kGround  ? std::vector<const char*>{"Top", "Body", "Stone", "TopDepth"}
+          : e.ePaint == Paint::kRock  ? std::vector<const char*>{"Body", "Crack", "Cells"}
+          : e.ePaint == Paint::kRamp  ? std::vector<const char*>{"From", "To", "Bands"}
+                                      : std::vector<const char*>{"Waves"};
+      for (uint32_t j = 0; j < p->GetChildCount(); ++j) {
+        const char* pszField = p->GetChild(j)->GetNameText();
+        bool bRead = false;
+        for (const char* psz : kCommon) bRead |= std::strcmp(psz, pszField) == 0;
+        for (const char* psz : own) bRead |= std::strcmp(psz, pszField) == 0;
+        if (!bRead)
+          throw ContentFault{p->GetChild(j)->GetLine(),
+                             "the " + strPaint + " painter has no field \"" + pszField + "\""};
+      }
+      switch (e.ePaint) {
+        case Paint::kGround:
+          e.a = colour("Top");
+          e.b = colour("Body");
+          e.c = colour("Stone");
+          e.iDepth = Whole(p, "TopDepth", 24, 4, e.iHeight);
+          break;
+        case Paint::kRock:
+          e.a = colour("Body");
+          e.b = colour("Crack");
+          e.iCount = Whole(p, "Cells", 12, 1, 256);
+          break;
+        case Paint::kBump:
+        case Paint::kNormal:
+          e.iCount = Whole(p, "Waves", 4, 1, 32);
+          break;
+        case Paint::kRamp:
+          e.a = colour("From");
+          e.b = colour("To");
+          e.iCount = Whole(p, "Bands", 3, 1, 256);
+          break;
+      }
+      entries.push_back(std::move(e));
+    }
+    rEntries = std::move(entries);
     return true;
   } catch (const ContentFault& fault) {
     return Failed(strFile, fault, strError);

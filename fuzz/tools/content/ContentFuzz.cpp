@@ -1,10 +1,13 @@
-// A model source (or a style) is text from data/: any text must be refused
-// with its file and line or built within the tool's bounds (bones,
-// segments, vertices, clip lengths), never read past or grown without end.
+// A model source (or a style, or the texture table) is text from data/: any
+// text must be refused with its file and line or built within the tool's
+// bounds (bones, segments, vertices, clip lengths, picture sizes), never
+// read past or grown without end.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentTextures.h"
 
 namespace {
 
@@ -13,7 +16,8 @@ const Content::Style& ContentFuzzStyle() {
   static const Content::Style s_style = [] {
     Content::Style style;
     for (const char* psz : {"Outline", "Skin", "SkinDark", "White", "Pupil", "Brow", "Mouth", "Olive", "OliveDark",
-                            "Steel", "Wood", "Rubber", "Black", "Red", "Gold", "Blue", "Green", "Cloud"})
+                            "Steel", "Wood", "Rubber", "Black", "Red", "Gold", "Blue", "Green", "Cloud", "Grass",
+                            "GrassDark", "Earth", "EarthDark", "Stone", "StoneDark", "Sea", "SeaLight"})
       style.palette.emplace_back(psz, Content::Colour{0.5f, 0.5f, 0.5f});
     return style;
   }();
@@ -32,5 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     Content::Made made;
     Content::BuildMesh("Fuzz", "Fuzz.txt", ContentFuzzStyle(), model, made, strError);
   }
+  std::vector<Content::TextureEntry> textures;
+  if (Content::ReadTextures("Fuzz.txt", strText, ContentFuzzStyle(), textures, strError))
+    for (const Content::TextureEntry& entry : textures)
+      if (entry.iWidth * entry.iHeight <= 64 * 64) Content::PaintTexture(ContentFuzzStyle(), entry);
   return 0;
 }

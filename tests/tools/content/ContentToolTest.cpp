@@ -2,9 +2,14 @@
 // the logic reads (clip order and lengths, locator rest transforms) bit for
 // bit; the creature has what the poser plays; the clips follow their
 // generators; the made files stay the same bytes; bad sources are refused
-// with their file and line.
+// with their file and line. The painted textures keep the alpha planes the
+// bake and the damage passes read and are drawn in the style; the sea's
+// maps tile.
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +44,7 @@
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentClips.h"
 #include "tools/content/ContentShapes.h"
+#include "tools/content/ContentTextures.h"
 
 namespace {
 
@@ -686,6 +692,228 @@ TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
     EXPECT_EQ(strError.rfind(k.pszError, 0), 0u) << k.pszWhat << ": " << strError;
     EXPECT_FALSE(made.pMesh) << k.pszWhat;
   }
+}
+
+// The texture table as the tool reads it, with the style.
+struct ContentTextures {
+  ContentTextures() {
+    std::string strText, strError;
+    EXPECT_TRUE(SourceReader()(Content::kStylePath, strText)) << Content::kStylePath;
+    bOk = Content::ReadStyle(Content::kStylePath, strText, style, strError);
+    EXPECT_TRUE(bOk) << strError;
+    EXPECT_TRUE(SourceReader()(Content::kTexturesPath, strText)) << Content::kTexturesPath;
+    bOk = bOk && Content::ReadTextures(Content::kTexturesPath, strText, style, entries, strError);
+    EXPECT_TRUE(bOk) << strError;
+  }
+  static const ContentTextures& Get() {
+    static const ContentTextures s_textures;
+    return s_textures;
+  }
+  const Content::TextureEntry* Find(const std::string& strPath) const {
+    for (const Content::TextureEntry& e : entries)
+      if (e.strPath == strPath) return &e;
+    return nullptr;
+  }
+  bool bOk = false;
+  Content::Style style;
+  std::vector<Content::TextureEntry> entries;
+};
+
+struct Rgba {
+  uint8_t r, g, b, a;
+  bool operator==(const Rgba&) const = default;
+};
+
+Rgba PixelAt(const std::vector<uint8_t>& rgba, int32_t iWidth, int32_t x, int32_t y) {
+  const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(iWidth) + static_cast<size_t>(x)) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+Rgba Shade(const Content::Colour& c, float f) {
+  const auto byte = [f](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v * f, 0.0f, 1.0f) * 255.0f)); };
+  return {byte(c.r), byte(c.g), byte(c.b), 255};
+}
+
+// How much neighbouring columns (or rows) differ on average, and how much
+// the last differs from the first: a smooth picture (the sea's, repeated
+// across the water) that tiles shows no seam there.
+void ExpectTiles(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, bool bRows, const std::string& strWhat) {
+  const int32_t iLines = bRows ? h : w, iAlong = bRows ? w : h;
+  const auto line = [&](int32_t i, int32_t j) { return bRows ? PixelAt(rgba, w, j, i) : PixelAt(rgba, w, i, j); };
+  const auto step = [&](int32_t i0, int32_t i1) {
+    double f = 0.0;
+    for (int32_t j = 0; j < iAlong; ++j) {
+      const Rgba a = line(i0, j), b = line(i1, j);
+      f += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+    return f / iAlong;
+  };
+  double fMean = 0.0;
+  for (int32_t i = 0; i + 1 < iLines; ++i) fMean += step(i, i + 1);
+  fMean /= iLines - 1;
+  EXPECT_LE(step(iLines - 1, 0), 2.0 * fMean + 1.0)
+      << strWhat << (bRows ? ": top to bottom" : ": side to side");
+}
+
+TEST(ContentToolTest, TheAlphaPlanesTheLogicReadsStayAsTheyWere) {
+  const ContentTextures& t = ContentTextures::Get();
+  ASSERT_TRUE(t.bOk);
+  std::istringstream golden(ReadFile(GoldenPath("TextureAlpha.txt")));
+  std::set<std::string> listed;
+  std::string strLine;
+  while (std::getline(golden, strLine)) {
+    if (strLine.empty() || strLine[0] == '#') continue;
+    const size_t uEnd = strLine.find('"', 1);
+    ASSERT_NE(uEnd, std::string::npos) << strLine;
+    const std::string strPath = strLine.substr(1, uEnd - 1);
+    std::istringstream rest(strLine.substr(uEnd + 1));
+    uint32_t uWidth = 0, uHeight = 0;
+    std::string strDigest;
+    ASSERT_TRUE(rest >> uWidth >> uHeight >> strDigest) << strLine;
+    listed.insert(strPath);
+    // A painted texture is painted here; one still kept as a picture in
+    // data/ is read from there.
+    std::vector<uint8_t> rgba;
+    unsigned uHaveWidth = 0, uHaveHeight = 0;
+    if (const Content::TextureEntry* pEntry = t.Find(strPath)) {
+      rgba = Content::PaintTexture(t.style, *pEntry);
+      uHaveWidth = static_cast<unsigned>(pEntry->iWidth);
+      uHaveHeight = static_cast<unsigned>(pEntry->iHeight);
+      EXPECT_FALSE(std::ifstream(test_support::SourceDataFolder() + "/" + strPath))
+          << strPath << " is painted by the build and kept in data/ as well";
+    } else {
+      ASSERT_EQ(lodepng::decode(rgba, uHaveWidth, uHaveHeight, test_support::SourceDataFolder() + "/" + strPath), 0u)
+          << strPath << " is neither painted nor a picture in data/";
+    }
+    EXPECT_EQ(uHaveWidth, uWidth) << strPath;
+    EXPECT_EQ(uHaveHeight, uHeight) << strPath;
+    std::vector<uint8_t> alpha;
+    for (size_t i = 3; i < rgba.size(); i += 4) alpha.push_back(rgba[i]);
+    EXPECT_EQ(Sha256Text(alpha), strDigest) << strPath << ": its alpha plane changed";
+  }
+  for (const Content::TextureEntry& e : t.entries)
+    EXPECT_EQ(listed.count(e.strPath), 1u) << e.strPath << " is painted, but no alpha plane of it is recorded";
+}
+
+TEST(ContentToolTest, PaintedTexturesAreDrawnInTheStyleAndTheSeaTiles) {
+  const ContentTextures& t = ContentTextures::Get();
+  ASSERT_TRUE(t.bOk);
+  ASSERT_FALSE(t.entries.empty());
+  const Content::Colour ink = *t.style.Find("Outline");
+  for (const Content::TextureEntry& e : t.entries) {
+    const std::vector<uint8_t> rgba = Content::PaintTexture(t.style, e);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(e.iWidth) * static_cast<size_t>(e.iHeight) * 4) << e.strPath;
+    std::map<uint32_t, size_t> colours;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+      ++colours[static_cast<uint32_t>(rgba[i]) << 16 | static_cast<uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2]];
+    EXPECT_GT(colours.size(), 1u) << e.strPath << " is of one colour";
+    const auto count = [&](const Rgba& c) {
+      const auto it = colours.find(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b);
+      return it == colours.end() ? size_t{0} : it->second;
+    };
+    switch (e.ePaint) {
+      case Content::Paint::kGround: {
+        // Lit grass along the whole top; earth (or its pebbles) along the
+        // bottom, never grass; an ink line between them.
+        for (int32_t x = 0; x < e.iWidth; ++x) {
+          ASSERT_EQ(PixelAt(rgba, e.iWidth, x, 0), Shade(e.a, t.style.fLight)) << e.strPath << " column " << x;
+          const Rgba bottom = PixelAt(rgba, e.iWidth, x, e.iHeight - 1);
+          ASSERT_FALSE(bottom.g > bottom.r && bottom.g > bottom.b) << e.strPath << " column " << x;
+        }
+        EXPECT_GE(count(Shade(ink, 1.0f)), static_cast<size_t>(2 * e.iWidth)) << e.strPath;
+        EXPECT_GT(count(Shade(e.b, t.style.fMid)), rgba.size() / 4 / 4) << e.strPath;
+        break;
+      }
+      case Content::Paint::kRock: {
+        // Faces in at least two of the style's bands, ink between them.
+        int32_t iBands = 0;
+        for (float f : {t.style.fDark, t.style.fMid, t.style.fLight}) iBands += count(Shade(e.a, f)) > 0 ? 1 : 0;
+        EXPECT_GE(iBands, 2) << e.strPath;
+        EXPECT_GT(count(Shade(ink, 1.0f)), 0u) << e.strPath;
+        break;
+      }
+      case Content::Paint::kNormal:
+        // Unit normals, all facing up out of the sea.
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+          const float n[3] = {rgba[i] / 127.5f - 1.0f, rgba[i + 1] / 127.5f - 1.0f, rgba[i + 2] / 127.5f - 1.0f};
+          ASSERT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f, 0.03f) << e.strPath << " at " << i / 4;
+          ASSERT_GT(n[2], 0.5f) << e.strPath << " at " << i / 4;
+        }
+        [[fallthrough]];
+      case Content::Paint::kBump:
+        ExpectTiles(rgba, e.iWidth, e.iHeight, false, e.strPath);
+        ExpectTiles(rgba, e.iWidth, e.iHeight, true, e.strPath);
+        break;
+      case Content::Paint::kRamp: {
+        // From its first colour to its last in as many steps as it has
+        // bands, never back.
+        EXPECT_EQ(PixelAt(rgba, e.iWidth, 0, 0), Shade(e.a, 1.0f)) << e.strPath;
+        EXPECT_EQ(PixelAt(rgba, e.iWidth, e.iWidth - 1, e.iHeight - 1), Shade(e.b, 1.0f)) << e.strPath;
+        EXPECT_EQ(colours.size(), static_cast<size_t>(e.iCount)) << e.strPath;
+        int32_t iSteps = 0;
+        for (int32_t x = 1; x < e.iWidth; ++x) iSteps += PixelAt(rgba, e.iWidth, x, 0) == PixelAt(rgba, e.iWidth, x - 1, 0) ? 0 : 1;
+        EXPECT_EQ(iSteps, e.iCount - 1) << e.strPath;
+        break;
+      }
+    }
+  }
+}
+
+TEST(ContentToolTest, BadTextureTablesAreRefusedWithTheirFileAndLine) {
+  const ContentTextures& t = ContentTextures::Get();
+  ASSERT_TRUE(t.bOk);
+  const auto table = [](const std::string& strEntries) { return "Textures =\n{\n" + strEntries + "}\n"; };
+  const std::string strGood = "    Texture = { Path = \"A.png\"; Paint = \"Ramp\"; Width = 8; Height = 1; From = \"Sea\"; To = \"SeaLight\"; }\n";
+  struct Case {
+    const char* pszWhat;
+    std::string strText;
+    const char* pszError;
+  };
+  const Case cases[] = {
+      {"unknown painter", table("    Texture = { Path = \"A.png\"; Paint = \"Marble\"; Width = 8; Height = 8; }\n"),
+       "T.txt:3: the painter \"Marble\" is none of"},
+      {"unknown colour",
+       table("    Texture = { Path = \"A.png\"; Paint = \"Rock\"; Width = 8; Height = 8; Body = \"Mauve\"; Crack = \"Stone\"; }\n"),
+       "T.txt:3: the colour \"Mauve\" is not in the palette"},
+      {"missing colour", table("    Texture = { Path = \"A.png\"; Paint = \"Ramp\"; Width = 8; Height = 1; From = \"Sea\"; }\n"),
+       "T.txt:3: \"To\" is missing"},
+      {"too wide", table("    Texture = { Path = \"A.png\"; Paint = \"Bump\"; Width = 2049; Height = 8; }\n"),
+       "T.txt:3: \"Width\" is not a whole number from 1 to 2048"},
+      {"no height", table("    Texture = { Path = \"A.png\"; Paint = \"Bump\"; Width = 8; }\n"),
+       "T.txt:3: the texture's \"Width\" or \"Height\" is missing"},
+      {"too many waves", table("    Texture = { Path = \"A.png\"; Paint = \"Normal\"; Width = 8; Height = 8; Waves = 33; }\n"),
+       "T.txt:3: \"Waves\" is not a whole number from 1 to 32"},
+      {"grass deeper than the picture",
+       table("    Texture = { Path = \"A.png\"; Paint = \"Ground\"; Width = 8; Height = 8; Top = \"Grass\"; Body = \"Earth\";"
+             " Stone = \"Stone\"; TopDepth = 9; }\n"),
+       "T.txt:3: \"TopDepth\" is not a whole number from 4 to 8"},
+      {"path named twice", table(strGood + strGood), "T.txt:4: the path \"A.png\" is named twice"},
+      {"misspelt field", table("    Texture = { Path = \"A.png\"; Paint = \"Bump\"; Width = 8; Height = 8; Wave = 3; }\n"),
+       "T.txt:3: the Bump painter has no field \"Wave\""},
+      {"another painter's field",
+       table("    Texture = { Path = \"A.png\"; Paint = \"Ramp\"; Width = 8; Height = 1; From = \"Sea\"; To = \"Sea\";"
+             " Cells = 4; }\n"),
+       "T.txt:3: the Ramp painter has no field \"Cells\""},
+      {"path out of the data folder",
+       table("    Texture = { Path = \"../A.png\"; Paint = \"Bump\"; Width = 8; Height = 8; }\n"),
+       "T.txt:3: the path \"../A.png\" does not lie below the data folder"},
+      {"rooted path", table("    Texture = { Path = \"/tmp/A.png\"; Paint = \"Bump\"; Width = 8; Height = 8; }\n"),
+       "T.txt:3: the path \"/tmp/A.png\" does not lie below"},
+      {"not a texture", table("    Picture = { Path = \"A.png\"; }\n"), "T.txt:3: \"Textures\" holds \"Picture\", not \"Texture\""},
+      {"not a table", "Style =\n{\n}\n", "T.txt:1: the file holds \"Style\", not \"Textures\""},
+      {"does not parse", "Textures = { Texture = { Path = \"A.png\";\n", "T.txt:0: the text does not parse"},
+  };
+  for (const Case& k : cases) {
+    std::vector<Content::TextureEntry> entries = {Content::TextureEntry{}};
+    std::string strError;
+    EXPECT_FALSE(Content::ReadTextures("T.txt", k.strText, t.style, entries, strError)) << k.pszWhat;
+    EXPECT_EQ(strError.rfind(k.pszError, 0), 0u) << k.pszWhat << ": " << strError;
+    EXPECT_EQ(entries.size(), 1u) << k.pszWhat << ": the entries were changed";
+  }
+  std::vector<Content::TextureEntry> entries;
+  std::string strError;
+  EXPECT_TRUE(Content::ReadTextures("T.txt", table(strGood), t.style, entries, strError)) << strError;
+  EXPECT_EQ(entries.size(), 1u);
 }
 
 }  // namespace
