@@ -27,12 +27,14 @@ TEST(QtShellGameTest, RunModesMapToTheWorldSystemsModes) {
   EXPECT_GE(asserts.Count(), 1u);  // reported (the critical log line may report too)
 }
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/ui/cVUZ_InfoLog.h"
@@ -227,6 +229,26 @@ TEST(QtShellUIStartUpTest, WithoutItsFlowGraphTheUIDoesNotStart) {
 
 namespace {
 
+// The three land-state pictures, each the world's 8192 x 4096 pixels as a
+// 32-bit BMP.
+constexpr const char* kLandStatePictures[] = {"FirstWorld_INPUT_COLLISION.bmp", "FirstWorld_COLLIDABLE_NEW.bmp",
+                                              "FirstWorld_COLLIDABLE_OLD.bmp"};
+constexpr uint64_t kLandStatePictureBytes = 54u + 8192u * 4096u * 4u;
+std::filesystem::path g_LandStateDebugFolder;
+
+// The dump is all this test looks at: the run quits a second of frames
+// after the three pictures are whole, instead of playing on into the match.
+bool LandStateDumped() {
+  static unsigned s_uFramesSinceDumped = 0;
+  if (s_uFramesSinceDumped == 0)
+    for (const char* pszName : kLandStatePictures) {
+      std::error_code error;
+      if (std::filesystem::file_size(g_LandStateDebugFolder / pszName, error) != kLandStatePictureBytes || error)
+        return false;
+    }
+  return ++s_uFramesSinceDumped > 60;
+}
+
 // The program with the option DumpLandState naming a picture: the match's
 // baked world, once loaded, is written as the three land-state pictures
 // into the user's debug folder (a scratch folder here), red where the land
@@ -236,6 +258,8 @@ void RunWithLandStateDumpAndCheck() {
   const fs::path home = fs::absolute("shelldump_home");
   fs::remove_all(home);
   setenv("XDG_DATA_HOME", home.c_str(), 1);
+  g_LandStateDebugFolder = home / "zarns" / "Debug";
+  QtShell_App::SetQuitQuery(&LandStateDumped);
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
       "shelldump_data", "12", nullptr, strLog, [](const fs::path& root) {
@@ -250,6 +274,7 @@ void RunWithLandStateDumpAndCheck() {
           strText.insert(uAt + strLevel.size(), "\n    DumpLandState = \"../FirstWorld\";");
         std::ofstream(options, std::ios::trunc) << strText;
       });
+  QtShell_App::SetQuitQuery(nullptr);
   std::string strMarks;
   if (strLog.find("FirstWorld_*.bmp' are in the user's debug folder") ==
       std::string::npos)
@@ -260,12 +285,11 @@ void RunWithLandStateDumpAndCheck() {
   const size_t uCount = uLoaded == std::string::npos ? uLoaded : strLog.find("loaded (", uLoaded);
   if (uCount != std::string::npos) uLand = std::strtoull(strLog.c_str() + uCount + 8, nullptr, 10);
   if (uLand == 0) strMarks += "NO-LAND-COUNT ";
-  for (const char* pszName : {"FirstWorld_INPUT_COLLISION.bmp", "FirstWorld_COLLIDABLE_NEW.bmp",
-                              "FirstWorld_COLLIDABLE_OLD.bmp"}) {
-    const fs::path path = home / "zarns" / "Debug" / pszName;
+  for (const char* pszName : kLandStatePictures) {
+    const fs::path path = g_LandStateDebugFolder / pszName;
     std::error_code error;
     const uint64_t uSize = fs::file_size(path, error);
-    if (error || uSize != 54u + 8192u * 4096u * 4u) {
+    if (error || uSize != kLandStatePictureBytes) {
       strMarks += std::string("BAD-FILE:") + pszName + " ";
       continue;
     }

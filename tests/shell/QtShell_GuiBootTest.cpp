@@ -16,9 +16,18 @@
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiTypeLib.h"
+#include "shell/QtShell_App.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
+
+// The boot is all this test looks at: the run quits a second of frames
+// after both libraries are in, instead of playing on into the match.
+bool GuiBootLoaded() {
+  static unsigned s_uFramesSinceLoaded = 0;
+  if (!Gui::DataLib::IsLoaded() || !GuiTextLib::HasText("Space")) return false;
+  return ++s_uFramesSinceLoaded > 60;
+}
 
 // In its own process (the engine starts once per process). The engine's
 // log goes to the standard error stream: it is caught in a file.
@@ -30,7 +39,9 @@ void GuiBootRunAndCheck() {
   if (pCatch == nullptr || iSaved < 0) std::_Exit(3);
   dup2(fileno(pCatch), 2);
   std::string strLog;
+  QtShell_App::SetQuitQuery(&GuiBootLoaded);
   const int iExit = shelltest::RunProgramOnDataCopy("guiboot_data", "10", nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
   std::fflush(stderr);
   dup2(iSaved, 2);
   std::fclose(pCatch);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "MatchFlowTestSupport.h"
 #include "game/app/GameJobPool.h"
@@ -207,23 +209,40 @@ TEST(BaseMatchLogicTest, EveryTeamGetsOneUserAndTheMatchGivesThemBack) {
   TaskMan::RemoveAllChildren(harness.GetRoot());
 }
 
-TEST(BaseMatchLogicTest, TwoRunsOfOneMatchGiveTheSameChecksumsTickByTick) {
+// The same match three times: bare, with a graphical update between every
+// two ticks, and with those updates timed by the level profiler as the game's
+// task manager does. Neither drawing nor profiling reaches the logical
+// state: all three agree tick by tick.
+TEST(BaseMatchLogicTest, ThreeRunsOfOneMatchBareDrawnAndProfiledGiveTheSameChecksumsTickByTick) {
   QebAssertCapture asserts;
   SpecOptions o;
   o.uTeams = 3;
   o.alliances = {0, 1, 1};
   o.aiTeams = {false, true, true};
   o.uRoundTimeMins = 1;
-  MatchRun runs[2];
-  for (MatchRun& run : runs) {
+  MatchRun runs[3];
+  int32_t iActiveTicks = 0;
+  for (int iRun = 0; iRun < 3; ++iRun) {
+    std::unique_ptr<ScopedProfiler> pProfiler;
+    if (iRun == 2) pProfiler = std::make_unique<ScopedProfiler>();
     BuildMatchSpec(o);
     FlowHarness harness;
-    run = RunMatch(harness, 60 * 60 * 4, true);
+    float fTime = 0.0f;
+    std::function<void(uint32_t)> draw;
+    if (iRun > 0)
+      draw = [&](uint32_t) {
+        harness.GetTaskMan()->GraphicalUpdate(fTime += TaskMan::kLogicStep);
+        if (pProfiler && (*pProfiler)->IsActive()) ++iActiveTicks;
+      };
+    runs[iRun] = RunMatch(harness, 60 * 60 * 4, true, draw);
   }
   ASSERT_TRUE(runs[0].bDead);
-  ASSERT_EQ(runs[0].checksums.size(), runs[1].checksums.size());
-  for (size_t i = 0; i < runs[0].checksums.size(); ++i)
-    ASSERT_EQ(runs[0].checksums[i], runs[1].checksums[i]) << "tick " << i;
+  EXPECT_GT(iActiveTicks, 0);  // the profiler did time the match
+  for (int iRun = 1; iRun < 3; ++iRun) {
+    ASSERT_EQ(runs[0].checksums.size(), runs[iRun].checksums.size()) << "run " << iRun;
+    for (size_t i = 0; i < runs[0].checksums.size(); ++i)
+      ASSERT_EQ(runs[0].checksums[i], runs[iRun].checksums[i]) << "run " << iRun << " tick " << i;
+  }
   // The human team timed out; the computer alliance survived and won.
   EXPECT_EQ(runs[0].iWinner, 1);
   // A different seed gives a different match (the wind is drawn from it):

@@ -3,9 +3,6 @@
 // none of it reaches the logical state.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 #include "MatchFlowTestSupport.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundEnder.h"
@@ -18,24 +15,6 @@
 namespace {
 
 using namespace matchflow_test;
-
-// A profiler that neither reads nor writes the profile database.
-class ScopedProfiler {
- public:
-  ScopedProfiler() {
-    LevelProfiler::Destroy();
-    LevelProfiler::SetDatabaseFile("");
-    m_pProfiler = LevelProfiler::Create();
-  }
-  ~ScopedProfiler() {
-    LevelProfiler::Destroy();
-    LevelProfiler::SetDatabaseFile(LevelProfiler::kDatabaseName);
-  }
-  LevelProfiler* operator->() const { return m_pProfiler; }
-
- private:
-  LevelProfiler* m_pProfiler;
-};
 
 TEST(LevelProfilerWiring, EveryFrameOfTheTaskManagerIsOneSample) {
   QebAssertCapture asserts;
@@ -88,31 +67,6 @@ TEST_F(LevelProfilerRoundTest, SamplesOnlyWhileTheRoundIsPlayed) {
   ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
   EXPECT_FALSE(profiler->IsActive());
   EXPECT_EQ(profiler->GetFrames(), 30u);
-}
-
-TEST(LevelProfilerWiring, ProfilingLeavesTheLogicalStateAlone) {
-  QebAssertCapture asserts;
-  SpecOptions o;
-  o.uTeams = 3;
-  o.alliances = {0, 1, 1};
-  o.aiTeams = {false, true, true};
-  o.uRoundTimeMins = 1;
-  MatchRun runs[2];
-  int32_t iActiveTicks = 0;
-  for (int iRun = 0; iRun < 2; ++iRun) {
-    std::unique_ptr<ScopedProfiler> pProfiler;
-    if (iRun == 1) pProfiler = std::make_unique<ScopedProfiler>();
-    BuildMatchSpec(o);
-    FlowHarness harness;
-    float fTime = 0.0f;
-    runs[iRun] = RunMatch(harness, 60 * 60 * 4, true, [&](uint32_t) {
-      harness.GetTaskMan()->GraphicalUpdate(fTime += TaskMan::kLogicStep);
-      if (pProfiler && (*pProfiler)->IsActive()) ++iActiveTicks;
-    });
-  }
-  ASSERT_TRUE(runs[0].bDead);
-  EXPECT_GT(iActiveTicks, 0);
-  EXPECT_EQ(runs[0].checksums, runs[1].checksums);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundLogic.h"
+#include "game/profiler/LevelProfiler.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/match/MatchFlowHarness.h"
@@ -30,6 +31,24 @@ class OpenRoundTest : public ::testing::Test {
   std::unique_ptr<FlowHarness> m_pHarness;
   QebPtr<BaseRoundEnder> m_pEnder;
   QebPtr<BaseRoundLogic> m_pRound;
+};
+
+// A profiler that neither reads nor writes the profile database.
+class ScopedProfiler {
+ public:
+  ScopedProfiler() {
+    LevelProfiler::Destroy();
+    LevelProfiler::SetDatabaseFile("");
+    m_pProfiler = LevelProfiler::Create();
+  }
+  ~ScopedProfiler() {
+    LevelProfiler::Destroy();
+    LevelProfiler::SetDatabaseFile(LevelProfiler::kDatabaseName);
+  }
+  LevelProfiler* operator->() const { return m_pProfiler; }
+
+ private:
+  LevelProfiler* m_pProfiler;
 };
 
 // Hurts a creature every 97 ticks and sets up and hurts a parked vehicle of
