@@ -4,10 +4,13 @@
 // lets the display go; the context stays the caller's.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "sys/gl/SysGlEgl.h"
@@ -33,6 +36,20 @@ inline void StopRenderManager(QebPtr<XOpenGLRenderManager>& rpRm) {
   rpRm->Shutdown();
   XOpenGLRenderManager::c_pTheInstance = nullptr;
   rpRm = nullptr;
+}
+
+// The frame's pixels as RGB rows, bottom row first; empty when the window's
+// picture cannot be read or is not iWidth x iHeight.
+inline std::vector<uint8_t> CaptureFrameRgb(XOpenGLRenderManager* pRm, int32_t iWidth, int32_t iHeight) {
+  std::vector<uint8_t> rgb;
+  XImage* pWindow = pRm->CaptureScreen(nullptr);
+  if (pWindow && pWindow->m_Width == iWidth && pWindow->m_Height == iHeight)
+    for (int32_t y = 0; y < iHeight; ++y) {
+      const uint8_t* pRow = pWindow->GetData() + y * pWindow->GetStride(0);
+      rgb.insert(rgb.end(), pRow, pRow + static_cast<size_t>(iWidth) * 3);
+    }
+  if (pWindow) pWindow->Release();
+  return rgb;
 }
 
 class GameDisplayRenderManager {

@@ -58,20 +58,6 @@ void AddInkedFont(const char* pszName) {
   pImage->Release();
 }
 
-// The frame's pixels, RGB, bottom row first.
-std::vector<uint8_t> Pixels(XOpenGLRenderManager* pRm) {
-  std::vector<uint8_t> rgb;
-  XImage* pWindow = pRm->CaptureScreen(nullptr);
-  if (pWindow && pWindow->m_Width == kWidth && pWindow->m_Height == kHeight) {
-    for (int32_t y = 0; y < kHeight; ++y) {
-      const uint8_t* pRow = pWindow->GetData() + y * pWindow->GetStride(0);
-      rgb.insert(rgb.end(), pRow, pRow + kWidth * 3);
-    }
-  }
-  if (pWindow) pWindow->Release();
-  return rgb;
-}
-
 TEST(XOglDebugTextEglTest, TheOverlaysLinesAreDrawnAsGlyphsOfItsFontFromTheTopLeftCorner) {
   StartDrawActionOnce();
   std::string strWhy;
@@ -112,7 +98,7 @@ TEST(XOglDebugTextEglTest, TheOverlaysLinesAreDrawnAsGlyphsOfItsFontFromTheTopLe
       EXPECT_EQ(pOverlay->GetBufferedBytes(), 0u) << "the frame laid the text out";
       EXPECT_FALSE(pRm->GetPrimitiveSystem().LayerHasPrimitives(pRm->GetPrimitiveSystem().GetOverlayLayer()));
     }
-    picture = Pixels(pRm);
+    picture = test_support::CaptureFrameRgb(pRm, kWidth, kHeight);
   }
   test_support::ReleaseEglTestContext(pEgl);
   ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight * 3);

@@ -154,19 +154,6 @@ void AddShape(XContainer* pGroup, XContainer* pShader, XContainer* pGeometry) {
   pShape->Release();
 }
 
-// The frame's pixels, RGB, bottom row first.
-std::vector<uint8_t> Pixels(XOpenGLRenderManager* pRm) {
-  std::vector<uint8_t> rgb;
-  XImage* pWindow = pRm->CaptureScreen(nullptr);
-  if (pWindow && pWindow->m_Width == kWidth && pWindow->m_Height == kHeight)
-    for (int32_t y = 0; y < kHeight; ++y) {
-      const uint8_t* pRow = pWindow->GetData() + y * pWindow->GetStride(0);
-      rgb.insert(rgb.end(), pRow, pRow + kWidth * 3);
-    }
-  if (pWindow) pWindow->Release();
-  return rgb;
-}
-
 TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictureModulatedByItsColour) {
   StartDrawActionOnce();
   std::string strWhy;
@@ -197,7 +184,7 @@ TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictur
     pShader->Release();
     // Two frames: the second draws from the buffers and texture the first made.
     for (int iFrame = 0; iFrame < 2; ++iFrame) pRm->Render(1.0f / 60.0f, -1, -1);
-    picture = Pixels(pRm);
+    picture = test_support::CaptureFrameRgb(pRm, kWidth, kHeight);
     XOglDrawAction::SetProgramFinder(nullptr);
   }
   ReleasePrograms();
