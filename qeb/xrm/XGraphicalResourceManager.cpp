@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "qeb/xbase/QebAssert.h"
@@ -950,19 +948,13 @@ XResourceLog::State XGraphicalResourceManager::LoggedStateOf(XBaseResourceDescri
     case kRDT_Null:
       return bInstance ? XResourceLog::State::kPlaceholder : XResourceLog::State::kFound;
     case kRDT_Mesh:
-      if (pDescriptor->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) {
-        // A mesh's graph is walked once (meshes are asked for every frame).
-        static std::mutex s_lock;
-        static std::unordered_map<const void*, std::pair<uint64_t, bool>> s_shaped;
-        std::lock_guard<std::mutex> guard(s_lock);
-        const uint64_t uMade = pDescriptor->GetCreationTime();
-        auto it = s_shaped.find(pDescriptor);
-        if (it == s_shaped.end() || it->second.first != uMade) {
-          const bool bShaped = HasShape(static_cast<XMeshDescriptor*>(pDescriptor)->GetGraphRootNode());
-          it = s_shaped.insert_or_assign(pDescriptor, std::make_pair(uMade, bShaped)).first;
-        }
-        if (!it->second.second) return XResourceLog::State::kPlaceholder;
-      }
+      // The graph is walked at every ask, only while the log is kept: the
+      // walk stops at the first shape, and an answer kept by the
+      // descriptor's address would outlive it when a later descriptor is
+      // made at the same place.
+      if (pDescriptor->GetClass()->IsKindOf(&XMeshDescriptor::c_class) &&
+          !HasShape(static_cast<XMeshDescriptor*>(pDescriptor)->GetGraphRootNode()))
+        return XResourceLog::State::kPlaceholder;
       break;
     case kRDT_Bitmap:
       if (pDescriptor->GetClass()->IsKindOf(&XBitmapDescriptor::c_class) && pDescriptor->IsLoaded() &&
