@@ -35,10 +35,10 @@ bool IsDrawable(const ScenePass* pPass) {
   if (pCanvas == nullptr || pCanvas->m_FrameBuffer == 0) return false;
   XGLWindows* gl = XGLWindows::GetInstance();
   if (!gl->IsFramebuffer(pCanvas->m_FrameBuffer)) return false;
-  const int32_t iPrevious = gl->GetBoundFramebuffer();
+  const uint32_t uPrevious = gl->GetFramebufferToRestore();
   gl->BindFramebuffer(XGL_FRAMEBUFFER, pCanvas->m_FrameBuffer);
   const bool bComplete = gl->CheckFramebufferStatus(pCanvas->m_FrameBuffer) == XGL_FRAMEBUFFER_COMPLETE;
-  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, uPrevious);
   return bComplete;
 }
 
@@ -257,10 +257,10 @@ bool WS_DamagePass::ReadTarget(int32_t iColumn, int32_t iRow, int32_t iWidth, in
       iColumn > kWidth - iWidth || iRow > kHeight - iHeight)
     return false;
   XGLWindows* gl = XGLWindows::GetInstance();
-  const int32_t iPrevious = gl->GetBoundFramebuffer();
+  const uint32_t uPrevious = gl->GetFramebufferToRestore();
   gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
   gl->PixelStorei(XGL_PACK_ALIGNMENT, 1);
   gl->ReadPixels(iColumn, iRow, iWidth, iHeight, XGL_RGBA, XGL_UNSIGNED_BYTE, pRgba);
-  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, uPrevious);
   return true;
 }

@@ -251,13 +251,13 @@ bool WS_ShaderProgram::CreateTarget(int32_t iWidth, int32_t iHeight, uint32_t uI
   gl->TexImage2D(XGL_TEXTURE_2D, 0, static_cast<int32_t>(uInternalFormat), iWidth, iHeight, 0, uFormat,
                  XGL_UNSIGNED_BYTE, nullptr);
   gl->BindTexture(XGL_TEXTURE_2D, 0);
-  const int32_t iPrevious = gl->GetBoundFramebuffer();
+  const uint32_t uPrevious = gl->GetFramebufferToRestore();
   gl->GenFramebuffers(1, &rFramebuffer);
   gl->BindFramebuffer(XGL_FRAMEBUFFER, rFramebuffer);
   gl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0, XGL_TEXTURE_2D, rTexture, 0);
   const bool bComplete =
       gl->IsFramebuffer(rFramebuffer) && gl->CheckFramebufferStatus(rFramebuffer) == XGL_FRAMEBUFFER_COMPLETE;
-  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, uPrevious);
   if (!bComplete) {
     WS_Report(30, "WS_ShaderProgram::CreateTarget --> Problems initialising frame buffer (%d x %d)", iWidth,
               iHeight);
@@ -362,7 +362,7 @@ void WS_ShaderProgram::ReleaseGeometry(uint32_t& rVertexArray, uint32_t& rBuffer
 
 void WS_ShaderProgram::ClearTarget(uint32_t uFramebuffer) {
   XGLWindows* gl = XGLWindows::GetInstance();
-  const int32_t iPrevious = gl->GetBoundFramebuffer();
+  const uint32_t uPrevious = gl->GetFramebufferToRestore();
   float aClear[4];
   gl->GetClearColor(aClear);
   const bool bScissor = gl->IsEnabled(XGL_SCISSOR_TEST);
@@ -372,6 +372,6 @@ void WS_ShaderProgram::ClearTarget(uint32_t uFramebuffer) {
   gl->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   gl->Clear(XGL_COLOR_BUFFER_BIT);
   gl->ClearColor(aClear[0], aClear[1], aClear[2], aClear[3]);
-  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, uPrevious);
   if (bScissor) gl->Enable(XGL_SCISSOR_TEST);
 }

@@ -179,6 +179,18 @@ void XGLBase::BindFramebuffer(uint32_t target, uint32_t name) {
   XGLBASE_CALL(m_ext.BindFramebuffer, (target, uDriverName));
 }
 
+uint32_t XGLBase::GetFramebufferToRestore() {
+  if (!m_pContext) return 0;
+  int32_t& rBound = m_pContext->m_Bindings[XGLContextBase::kFramebuffer];
+  if (rBound < 0) {
+    constexpr uint32_t kFramebufferBinding = 0x8CA6;
+    int32_t iDriver = 0;
+    if (m_gl.GetIntegerv) m_gl.GetIntegerv(kFramebufferBinding, &iDriver);
+    rBound = iDriver < 0 || static_cast<uint32_t>(iDriver) == m_pContext->m_DefaultFramebuffer ? 0 : iDriver;
+  }
+  return static_cast<uint32_t>(rBound);
+}
+
 void XGLBase::BindVertexArray(uint32_t array) {
   const int32_t iBound = GetBoundVertexArray();
   if (!m_bForce && iBound == static_cast<int32_t>(array)) return;

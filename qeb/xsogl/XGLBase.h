@@ -84,6 +84,13 @@ class XGLBase {
   virtual void BindFramebuffer(uint32_t target, uint32_t name);
   virtual void DeleteFramebuffers(int32_t n, const uint32_t* names);
   virtual int32_t GetBoundFramebuffer() const;
+  // The framebuffer bound now, as a name BindFramebuffer takes back: the
+  // record's, or, where the record does not know it yet (after a reset),
+  // the driver's, which the record then keeps (the host's default is 0).
+  // Code that binds a framebuffer for a moment and then restores the one
+  // before takes it from here: an unknown binding given back to
+  // BindFramebuffer would name a framebuffer nobody made.
+  uint32_t GetFramebufferToRestore();
   // The framebuffer's status (its name appears in the reports).
   virtual uint32_t CheckFramebufferStatus(uint32_t framebuffer) = 0;
   virtual void PushFramebuffer(uint32_t name);

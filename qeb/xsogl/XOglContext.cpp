@@ -975,12 +975,12 @@ HRESULT XOglContext::ReadCanvasPixels(const XRenderCanvas* pCanvas, int32_t x, i
   if (x < 0 || y < 0 || iWidth <= 0 || iHeight <= 0 || x > pImage->m_Width - iWidth ||
       y > pImage->m_Height - iHeight)
     return E_FAIL;
-  const int32_t iPrevious = pGl->GetBoundFramebuffer();
+  const uint32_t uPrevious = pGl->GetFramebufferToRestore();
   pGl->BindFramebuffer(XGL_FRAMEBUFFER, pCanvas->m_FrameBuffer);
   pGl->PixelStorei(XGL_PACK_ALIGNMENT, 1);
   pGl->ReadPixels(x, y, iWidth, iHeight, uBytes == 1 ? XGL_RED : XGL_RGBA, XGL_UNSIGNED_BYTE, pBuffer);
   pGl->PixelStorei(XGL_PACK_ALIGNMENT, 4);
-  pGl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
+  pGl->BindFramebuffer(XGL_FRAMEBUFFER, uPrevious);
   return 0;
 }
 

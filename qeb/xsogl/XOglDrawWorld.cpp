@@ -209,7 +209,7 @@ class XOglDamageCanvases final : public XOglDamageDraw::Targets {
  public:
   explicit XOglDamageCanvases(XOglContext* pContext)
       : m_pOccluders(pContext ? pContext->FindRenderCanvas("DRC_OMGOccluder") : nullptr),
-        m_iTargetFramebuffer(Gl()->GetBoundFramebuffer()) {}
+        m_iTargetFramebuffer(static_cast<int32_t>(Gl()->GetFramebufferToRestore())) {}
   uint32_t GetOccluderTexture() const {
     return m_pOccluders ? XOglTextureName(static_cast<XTextureMap*>(m_pOccluders->m_pColorBuffer)) : 0;
   }

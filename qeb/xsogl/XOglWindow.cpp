@@ -314,10 +314,10 @@ bool XOglWindow::WithWindowFramebuffer(const std::function<void(XGLWindows*)>& r
   XGLContextBase* pPreviousRecord = pGl->GetContext();
   XGLContext* pContext = pDisplay->GetDisplayContext();
   if (pContext->MakeCurrent() != 0) return false;
-  const int32_t iBound = pGl->GetBoundFramebuffer();
+  const uint32_t uBound = pGl->GetFramebufferToRestore();
   pGl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
   rfnUse(pGl);
-  pGl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iBound));
+  pGl->BindFramebuffer(XGL_FRAMEBUFFER, uBound);
   if (pPreviousRecord && pPreviousRecord != pContext) pPreviousRecord->MakeCurrent();
   else if (pPreviousNative && pPreviousNative != sys::GlGetCurrentContext()) pPreviousNative->MakeCurrent();
   return true;

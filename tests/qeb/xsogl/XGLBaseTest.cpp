@@ -77,6 +77,42 @@ TEST_F(XGLFakeContextTest, TheFirstFramebufferBindAfterAResetReachesTheDriver) {
   EXPECT_EQ(gl->GetBoundFramebuffer(), 0);
 }
 
+// A framebuffer bound for a moment gives back the one before, even when
+// the record did not know it yet: an unknown binding handed back as is
+// would bind a framebuffer nobody made, and every draw after it would be
+// lost.
+TEST_F(XGLFakeContextTest, TheFramebufferToRestoreAfterAResetIsTheDriversBinding) {
+  host.uDefaultFramebuffer = 7;
+  const struct {
+    int32_t iDriverBinding;
+    uint32_t uWant;
+    const char* pszWhat;
+  } kCases[] = {
+      {7, 0u, "the host's own framebuffer is the record's 0"},
+      {5, 5u, "another bound framebuffer is kept as it is"},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.pszWhat);
+    pContext = std::make_unique<XGLContext>();
+    ASSERT_EQ(pContext->Create(1, &host, nullptr), 0);
+    d.integers[0x8CA6] = k.iDriverBinding;
+    d.ClearCalls();
+    ASSERT_EQ(gl->GetBoundFramebuffer(), -1);
+    const uint32_t uSaved = gl->GetFramebufferToRestore();
+    EXPECT_EQ(uSaved, k.uWant);
+    EXPECT_EQ(d.Count("glGetIntegerv"), 1u);
+    EXPECT_EQ(gl->GetBoundFramebuffer(), static_cast<int32_t>(k.uWant)) << "the record keeps what it read";
+    // Bound for a moment and given back: the driver ends where it was.
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, 9);
+    EXPECT_EQ(gl->GetFramebufferToRestore(), 9u);
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, uSaved);
+    ASSERT_FALSE(d.calls.empty());
+    EXPECT_EQ(d.calls.back(), "glBindFramebuffer(36160," + std::to_string(k.uWant == 0 ? 7 : k.uWant) + ")");
+    EXPECT_EQ(d.Count("glGetIntegerv"), 1u) << "a known binding is not asked of the driver again";
+  }
+  d.integers.erase(0x8CA6);
+}
+
 TEST_F(XGLFakeContextTest, MatrixStacks) {
   const float aScale[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
   gl->LoadMatrix(aScale);
