@@ -236,11 +236,5 @@ HRESULT XCryptSymKey::Read(IXSequentialStream* pStream) {
 }
 
 IXCryptSymKey* QebCreateCryptSymKey() {
-  IXUnknown* pObject = QebCreateObject(CLSID_XCryptSymKey);
-  if (!pObject) return nullptr;
-  pObject->AddRef();
-  void* pOut = nullptr;
-  const HRESULT hr = pObject->QueryInterface(IID_IXCryptSymKey, &pOut);
-  pObject->Release();
-  return SUCCEEDED(hr) ? static_cast<IXCryptSymKey*>(pOut) : nullptr;
+  return XCryptCreateObject<IXCryptSymKey>(CLSID_XCryptSymKey, IID_IXCryptSymKey);
 }

@@ -4,6 +4,10 @@
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xnet/XAnalyticsManager.h"
+#include "qeb/xnet/XCryptHasher.h"
+#include "qeb/xnet/XCryptPriKey.h"
+#include "qeb/xnet/XCryptPubKey.h"
+#include "qeb/xnet/XCryptRandom.h"
 #include "qeb/xnet/XCryptSymKey.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xnet/XHttpManagerCoreSteam.h"
@@ -31,6 +35,12 @@ void QebNetRegisterClasses() {
   }
 }
 
-void XCryptRegisterClasses() { QebClassManager::RegisterClass(&XCryptSymKey::c_class); }
+void XCryptRegisterClasses() {
+  QebClassManager::RegisterClass(&XCryptSymKey::c_class);
+  QebClassManager::RegisterClass(&XCryptHasher::c_class);
+  QebClassManager::RegisterClass(&XCryptRandom::c_class);
+  QebClassManager::RegisterClass(&XCryptPubKey::c_class);
+  QebClassManager::RegisterClass(&XCryptPriKey::c_class);
+}
 
 void XAnalyticsRegisterClasses() { QebClassManager::RegisterClass(&XAnalyticsManager::c_class); }
