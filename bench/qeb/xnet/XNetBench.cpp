@@ -1,17 +1,24 @@
 // The web stack's costs: AES-256 counter mode over a large buffer, SHA-256
 // of packet-sized messages, and one frame of the HTTP manager with twenty
-// requests in flight (to a loopback listener that never answers).
+// requests in flight (to a loopback listener that never answers); the
+// crypto objects of the peer sockets: the hasher on packets, 32 random
+// bytes, a 544-bit key pair and its private operation.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xnet/QebSha256.h"
+#include "qeb/xnet/XCryptHasher.h"
+#include "qeb/xnet/XCryptPriKey.h"
+#include "qeb/xnet/XCryptPubKey.h"
+#include "qeb/xnet/XCryptRandom.h"
 #include "qeb/xnet/XCryptSymKey.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xnet/XHttpManagerCoreSteam.h"
@@ -43,6 +50,70 @@ static void BM_Sha256Packet1200(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Sha256Packet1200);
+
+static void BM_XCryptHasherPacket1200(benchmark::State& state) {
+  QebPtr<XCryptHasher> pHasher = new XCryptHasher;
+  std::vector<uint8_t> packet(1200, 0x33);
+  uint8_t digest[IXCryptHasher::kDigestSize];
+  for (auto _ : state) {
+    pHasher->Hash(packet.data(), static_cast<uint32_t>(packet.size()), digest);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_XCryptHasherPacket1200);
+
+static void BM_XCryptRandomGenerate32(benchmark::State& state) {
+  QebPtr<XCryptRandom> pRandom = new XCryptRandom;
+  pRandom->SetEngines(QebPtr<IXCryptSymKey>(new XCryptSymKey).Get(), QebPtr<IXCryptHasher>(new XCryptHasher).Get());
+  uint8_t out[32];
+  for (auto _ : state) {
+    pRandom->Generate(out, sizeof(out));
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_XCryptRandomGenerate32)->Unit(benchmark::kMicrosecond);
+
+static void RegisterCryptClasses() {
+  for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
+                      &XCryptPubKey::c_class, &XCryptPriKey::c_class})
+    Qebmo::GetInstance()->RegisterClass(p);
+}
+
+// One key pair per run, 200 runs: the median and the 99th percentile are
+// the figures that count (the prime search's time varies widely).
+static void BM_XCryptPriKeyGenerate544(benchmark::State& state) {
+  RegisterCryptClasses();
+  for (auto _ : state) {
+    QebPtr<XCryptPriKey> pKey = new XCryptPriKey;
+    benchmark::DoNotOptimize(pKey->Generate(544));
+  }
+}
+static double Percentile99(const std::vector<double>& values) {
+  std::vector<double> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted[std::min(sorted.size() - 1, static_cast<size_t>(static_cast<double>(sorted.size()) * 0.99))];
+}
+BENCHMARK(BM_XCryptPriKeyGenerate544)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(200)
+    ->ComputeStatistics("p99", Percentile99)
+    ->ReportAggregatesOnly(true);
+
+static void BM_XCryptPriKeyDecrypt544(benchmark::State& state) {
+  RegisterCryptClasses();
+  QebPtr<XCryptPriKey> pKey = new XCryptPriKey;
+  pKey->Generate(544);
+  XCryptNumber x, c, m;
+  x.SetPowerOfTwo(500);
+  pKey->GetPublicKey()->Encrypt(x, c);
+  for (auto _ : state) {
+    pKey->Decrypt(c, m);
+    benchmark::DoNotOptimize(m.GetWords());
+  }
+}
+BENCHMARK(BM_XCryptPriKeyDecrypt544)->Unit(benchmark::kMicrosecond);
 
 static void BM_HttpManagerUpdate20InFlight(benchmark::State& state) {
   // A listener that is never accepted from: connections complete in the
