@@ -1,0 +1,475 @@
+#include "qeb/qebplatform/QebPlatformSocketTarg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qeb/qebplatform/QebPlatformLooperTarg.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xnet/QebSha256.h"
+#include "qeb/xnet/XCryptHasher.h"
+#include "qeb/xnet/XCryptKeyTransport.h"
+#include "qeb/xnet/XCryptPriKey.h"
+#include "qeb/xnet/XCryptPubKey.h"
+#include "qeb/xnet/XCryptRandom.h"
+#include "qeb/xnet/XCryptSymKey.h"
+#include "tests/support/SourceData.h"
+
+using namespace QebPlatform;
+
+namespace {
+
+float s_fClock = 0.0f;
+float TestClock() { return s_fClock; }
+
+// A socket whose packets wait in an outbox until the test delivers them.
+class LinkedSocket : public SocketTarg {
+ public:
+  std::deque<std::vector<uint8_t>> m_Outbox;
+  uint32_t m_uSyncs = 0, m_uLocks = 0, m_uData = 0;
+
+ protected:
+  void SendPacket(const uint8_t* pIb, uint32_t uIbSize, const uint8_t*, uint32_t) override {
+    CountSent(uIbSize);
+    m_Outbox.emplace_back(pIb, pIb + uIbSize);
+    (pIb[0] == kPrefixSync ? m_uSyncs : pIb[0] == kPrefixLock ? m_uLocks : m_uData)++;
+  }
+};
+
+// The store target's settings as the program has them.
+QebPtr<QebScript::Datum> StoreSettings() {
+  std::ifstream file(test_support::SourceDataFolder() + "/PlatformStore.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string s = text.str();
+  QebPtr<QebScript::Datum> pRoot = QebScript::Datum::Parse("PlatformStore.txt", s.data(), s.data() + s.size());
+  if (!pRoot) return nullptr;
+  if (QebScript::Datum* pTarget = pRoot->Find("Target")) return pTarget;
+  return std::strcmp(pRoot->GetNameText(), "Target") == 0 ? pRoot : nullptr;
+}
+
+uint32_t SettingOf(const char* pszName) {
+  uint32_t u = 0;
+  QebScript::ToNumber(StoreSettings().Get(), pszName, u);
+  return u;
+}
+
+// A packet with its check value, as the sockets frame sync and lock packets.
+std::vector<uint8_t> Framed(std::vector<uint8_t> bytes) {
+  uint8_t digest[32];
+  QebSha256(bytes.data(), bytes.size(), digest);
+  bytes.insert(bytes.end(), digest, digest + 4);
+  return bytes;
+}
+
+template <class T>
+void Put(std::vector<uint8_t>& v, T value) {
+  for (size_t i = 0; i < sizeof(T); ++i) v.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+}
+
+class SocketTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QebScript::Datum::InitSystem();
+    for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
+                        &XCryptPubKey::c_class, &XCryptPriKey::c_class})
+      Qebmo::GetInstance()->RegisterClass(p);
+    s_pKey = new XCryptPriKey;
+    s_pKey->AddRef();
+    ASSERT_EQ(s_pKey->Generate(XCryptKeyTransport::kModulusBits), 0);
+  }
+  static void TearDownTestSuite() {
+    s_pKey->Release();
+    s_pKey = nullptr;
+  }
+  void SetUp() override {
+    s_fClock = 100.0f;
+    SocketTarg::SetClockForTesting(&TestClock);
+    m_pSettings = StoreSettings();
+    ASSERT_TRUE(m_pSettings);
+  }
+  void TearDown() override { SocketTarg::SetClockForTesting(nullptr); }
+
+  ImplPtr<LinkedSocket> NewSocket(uint64_t uDevice, uint64_t uConfab = 77) {
+    ImplPtr<LinkedSocket> p = new LinkedSocket;
+    p->Initialise(m_pSettings.Get(), uDevice, uConfab, s_pKey);
+    return p;
+  }
+
+  // Hands every waiting packet of from to to.
+  static void Deliver(LinkedSocket& from, SocketTarg& to) {
+    while (!from.m_Outbox.empty()) {
+      const std::vector<uint8_t> packet = std::move(from.m_Outbox.front());
+      from.m_Outbox.pop_front();
+      to.Receive(packet.data(), static_cast<uint32_t>(packet.size()), nullptr, 0);
+    }
+  }
+
+  // Steps the clock and both sockets until both are open (or give up).
+  static void Open(LinkedSocket& a, LinkedSocket& b) {
+    for (int i = 0; i < 400 && (a.GetResult() != kResult_Running || b.GetResult() != kResult_Running); ++i) {
+      s_fClock += 0.01f;
+      a.Update();
+      b.Update();
+      Deliver(a, b);
+      Deliver(b, a);
+    }
+  }
+
+  // A data packet from the sender's key with the given plain body.
+  static std::vector<uint8_t> ForgeData(SocketTarg& from, const std::vector<uint8_t>& body, uint32_t uOffset) {
+    std::vector<uint8_t> packet = {SocketTarg::kPrefixData};
+    packet.insert(packet.end(), body.begin(), body.end());
+    packet = Framed(packet);
+    from.GetSendKey()->Encrypt(uOffset, &packet[1], &packet[1], static_cast<uint32_t>(packet.size() - 1));
+    Put(packet, uOffset);
+    return packet;
+  }
+
+  static XCryptPriKey* s_pKey;
+  QebPtr<QebScript::Datum> m_pSettings;
+};
+XCryptPriKey* SocketTest::s_pKey = nullptr;
+
+}  // namespace
+
+TEST_F(SocketTest, TheStoreSettingsKeepTheirBounds) {
+  EXPECT_GE(SettingOf("socket_packet_size"), 512u);
+  EXPECT_LE(SettingOf("socket_packet_size"), 1200u);
+  EXPECT_GT(SettingOf("ib_send_window_size"), 8u);
+  EXPECT_GT(SettingOf("ib_recv_window_size"), 8u);
+  EXPECT_GE(SettingOf("sb_send_window_size") * 1024, SettingOf("socket_packet_size") + 2);
+  EXPECT_GE(SettingOf("sb_recv_window_size") * 1024, SettingOf("socket_packet_size") + 2);
+  for (const char* pszName : {"socket_recv_death", "socket_lock_death", "socket_sync_delay", "socket_lock_delay",
+                              "socket_send_delay", "socket_send_retry", "socket_send_unack_max"})
+    EXPECT_GT(SettingOf(pszName), 0u) << pszName;
+  ImplPtr<LinkedSocket> p = NewSocket(1);
+  EXPECT_EQ(p->GetPacketSize(), SettingOf("socket_packet_size"));
+}
+
+TEST_F(SocketTest, ALooperSyncsWithItselfExchangesKeysAndCarriesBothBands) {
+  ImplPtr<LooperTarg> pLoop = new LooperTarg;
+  EXPECT_TRUE(pLoop->IsKindOf(kClassId_Socket));
+  EXPECT_EQ(pLoop->GetClassId(), kClassId_Looper);
+  pLoop->Initialise(m_pSettings.Get(), 0x1234, 77, s_pKey);
+  for (int i = 0; i < 200 && pLoop->GetResult() != kResult_Running; ++i) {
+    s_fClock += 0.05f;
+    pLoop->Update();
+  }
+  ASSERT_EQ(pLoop->GetResult(), kResult_Running);
+  EXPECT_EQ(pLoop->GetThatDeviceCode(), 0x1234u);
+  EXPECT_EQ(pLoop->GetThatSocketCode(), pLoop->GetThisSocketCode());
+  EXPECT_EQ(pLoop->GetDroppedCount(), 0u);
+
+  std::vector<uint8_t> sent(5000);
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 13);
+  ASSERT_EQ(pLoop->Send(sent.data(), static_cast<uint32_t>(sent.size())), sent.size());
+  pLoop->SendSideBand("hello", 5);
+  pLoop->SendSideBand("again", 5);
+  std::vector<uint8_t> got;
+  for (int i = 0; i < 50; ++i) {  // the side band rides in what room the data leaves
+    s_fClock += 0.05f;
+    pLoop->Update();
+    uint8_t buffer[4096];
+    const uint32_t n = pLoop->Read(buffer, sizeof(buffer));
+    got.insert(got.end(), buffer, buffer + n);
+  }
+  EXPECT_EQ(got, sent);
+  char message[64] = {};
+  ASSERT_EQ(pLoop->ReceiveSideBand(message), 5u);
+  EXPECT_EQ(std::string(message, 5), "hello");
+  ASSERT_EQ(pLoop->ReceiveSideBand(message), 5u);
+  EXPECT_EQ(std::string(message, 5), "again");
+  EXPECT_EQ(pLoop->ReceiveSideBand(message), 0u);
+}
+
+TEST_F(SocketTest, APeerThatNeverAnswersGetsSyncsThenTheSocketTimesOut) {
+  ImplPtr<LinkedSocket> p = NewSocket(1);
+  const float fStart = s_fClock;
+  const float fSyncDelay = SettingOf("socket_sync_delay") / 1000.0f;
+  const float fLockDeath = SettingOf("socket_lock_death") / 1000.0f;
+  while (p->GetResult() == kResult_Pending && s_fClock < fStart + fLockDeath + 1.0f) {
+    s_fClock += 0.01f;
+    p->Update();
+    p->m_Outbox.clear();  // lost
+  }
+  EXPECT_EQ(p->GetResult(), kResult_SocketTimedOut);
+  EXPECT_NEAR(s_fClock - fStart, fLockDeath, 0.02f);
+  // One sync per delay (each scheduled at the update after the last).
+  const float fExpected = fLockDeath / (fSyncDelay + 0.01f);
+  EXPECT_NEAR(static_cast<float>(p->m_uSyncs), fExpected, 2.0f);
+  EXPECT_EQ(p->m_uLocks + p->m_uData, 0u);
+  const uint32_t uSyncs = p->m_uSyncs;
+  s_fClock += 10.0f;
+  p->Update();
+  EXPECT_EQ(p->m_uSyncs, uSyncs) << "an ended socket sends nothing";
+}
+
+TEST_F(SocketTest, ForgedOrOutOfPlaceHandshakePacketsAreDropped) {
+  ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
+  // A's first sync.
+  while (a->m_Outbox.empty()) {
+    s_fClock += 0.01f;
+    a->Update();
+  }
+  const std::vector<uint8_t> sync = a->m_Outbox.front();
+  a->m_Outbox.clear();
+
+  // Any flipped bit of the body fails the check value.
+  for (size_t uBit : {8u, 8u * 9, 8u * 20, 8u * 30}) {
+    std::vector<uint8_t> bad = sync;
+    bad[uBit / 8] ^= static_cast<uint8_t>(1u << (uBit % 8));
+    b->Receive(bad.data(), static_cast<uint32_t>(bad.size()), nullptr, 0);
+    EXPECT_STREQ(b->GetLastDropReason(), "invalid hash code");
+  }
+  EXPECT_EQ(b->GetThatSocketCode(), 0u);
+
+  // Well framed syncs with the wrong codes.
+  const auto Sync = [&](uint64_t uConfab, uint64_t uDevice, uint64_t uSocket, uint32_t uExponent) {
+    std::vector<uint8_t> p = {SocketTarg::kPrefixSync};
+    Put(p, uConfab);
+    Put(p, uDevice);
+    Put(p, uSocket);
+    Put(p, uint8_t{0});
+    // The exponent and modulus as A sent them (after the 26 bytes of codes
+    // and flag), with the exponent's word replaced.
+    std::vector<uint8_t> key(sync.begin() + 26, sync.end() - 4);
+    std::memcpy(&key[4], &uExponent, 4);
+    p.insert(p.end(), key.begin(), key.end());
+    return Framed(p);
+  };
+  struct Case {
+    uint64_t uConfab, uDevice, uSocket;
+    uint32_t uExponent;
+    const char* pszReason;
+  };
+  const Case kCases[] = {
+      {78, 1, 5, 65537, "invalid confab code"},
+      {77, 0, 5, 65537, "invalid device code"},
+      {77, 1, 0, 65537, "invalid socket code"},
+      {77, 1, 5, 3, "invalid public key"},
+  };
+  for (const Case& c : kCases) {
+    const std::vector<uint8_t> p = Sync(c.uConfab, c.uDevice, c.uSocket, c.uExponent);
+    b->Receive(p.data(), static_cast<uint32_t>(p.size()), nullptr, 0);
+    EXPECT_STREQ(b->GetLastDropReason(), c.pszReason);
+    EXPECT_EQ(b->GetThatSocketCode(), 0u) << c.pszReason;
+  }
+  // The first good sync fixes the peer's codes for the socket's life.
+  b->Receive(sync.data(), static_cast<uint32_t>(sync.size()), nullptr, 0);
+  EXPECT_EQ(b->GetThatSocketCode(), a->GetThisSocketCode());
+  const std::vector<uint8_t> restarted = Sync(77, 1, a->GetThisSocketCode() + 1, 65537);
+  b->Receive(restarted.data(), static_cast<uint32_t>(restarted.size()), nullptr, 0);
+  EXPECT_STREQ(b->GetLastDropReason(), "invalid socket code");
+  EXPECT_EQ(b->GetThatSocketCode(), a->GetThisSocketCode());
+  const uint8_t tiny[4] = {0, 0, 0, 0};
+  b->Receive(tiny, sizeof(tiny), nullptr, 0);
+  EXPECT_STREQ(b->GetLastDropReason(), "invalid size");
+  std::vector<uint8_t> unknown = Framed({9, 1, 2, 3});
+  b->Receive(unknown.data(), static_cast<uint32_t>(unknown.size()), nullptr, 0);
+  EXPECT_STREQ(b->GetLastDropReason(), "invalid prefix code");
+}
+
+TEST_F(SocketTest, DataBeforeTheLockAndDataWithAFlippedCipherOffsetAreDropped) {
+  ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2), c = NewSocket(3);
+  Open(*a, *b);
+  ASSERT_EQ(a->GetResult(), kResult_Running);
+  ASSERT_EQ(b->GetResult(), kResult_Running);
+  a->Send("payload", 7);
+  s_fClock += 1.0f;
+  a->Update();
+  ASSERT_FALSE(a->m_Outbox.empty());
+  const std::vector<uint8_t> data = a->m_Outbox.back();
+  a->m_Outbox.clear();
+  c->Receive(data.data(), static_cast<uint32_t>(data.size()), nullptr, 0);
+  EXPECT_STREQ(c->GetLastDropReason(), "not locked");
+
+  std::vector<uint8_t> flipped = data;
+  flipped[flipped.size() - 3] ^= 0x10;  // a bit of the cipher offset
+  const uint32_t uDropped = b->GetDroppedCount();
+  b->Receive(flipped.data(), static_cast<uint32_t>(flipped.size()), nullptr, 0);
+  EXPECT_EQ(b->GetDroppedCount(), uDropped + 1);
+  EXPECT_STREQ(b->GetLastDropReason(), "invalid hash code");
+  char buffer[16];
+  EXPECT_EQ(b->Read(buffer, sizeof(buffer)), 0u);
+  b->Receive(data.data(), static_cast<uint32_t>(data.size()), nullptr, 0);
+  ASSERT_EQ(b->Read(buffer, sizeof(buffer)), 7u);
+  EXPECT_EQ(std::string(buffer, 7), "payload");
+}
+
+TEST_F(SocketTest, ChunksAreTrimmedToNewDataCutAtTheWindowAndDuplicatesChangeNothing) {
+  ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
+  Open(*a, *b);
+  ASSERT_EQ(b->GetResult(), kResult_Running);
+  uint32_t uOffset = a->GetCipherOffset() + 100000;  // past anything A has used
+  const auto Chunks = [&](std::vector<std::pair<uint32_t, std::string>> chunks) {
+    std::vector<uint8_t> body;
+    Put(body, uint32_t{0});  // acknowledge nothing new
+    Put(body, uint8_t{0});
+    for (const auto& [uStart, text] : chunks) {
+      Put(body, uStart);
+      Put(body, static_cast<uint16_t>(text.size()));
+      body.insert(body.end(), text.begin(), text.end());
+    }
+    const std::vector<uint8_t> packet = ForgeData(*a, body, uOffset);
+    uOffset += static_cast<uint32_t>(packet.size());
+    b->Receive(packet.data(), static_cast<uint32_t>(packet.size()), nullptr, 0);
+  };
+  Chunks({{5, "FGHIJ"}});
+  ASSERT_EQ(b->GetRecvRanges().size(), 1u);
+  char buffer[32] = {};
+  EXPECT_EQ(b->Read(buffer, sizeof(buffer)), 0u) << "nothing in order yet";
+  Chunks({{3, "DEFGHIJKL"}, {7, "HIJ"}});  // overlapping and repeated out-of-order data
+  ASSERT_EQ(b->GetRecvRanges().size(), 1u);
+  EXPECT_EQ(b->GetRecvRanges()[0].uStart, 3u);
+  EXPECT_EQ(b->GetRecvRanges()[0].uEnd, 12u);
+  Chunks({{0, "ABC"}});  // the gap closes: everything up to 12 is readable
+  uint32_t n = b->Read(buffer, sizeof(buffer));
+  EXPECT_EQ(std::string(buffer, n), "ABCDEFGHIJKL");
+  EXPECT_TRUE(b->GetRecvRanges().empty());
+  // Below the receive head only the new part counts; duplicates do nothing.
+  Chunks({{0, "ZZZZZ"}, {5, "QQQQQ"}});
+  Chunks({{10, "??MN"}});
+  Chunks({{10, "??MN"}});
+  n = b->Read(buffer, sizeof(buffer));
+  EXPECT_EQ(std::string(buffer, n), "MN");
+  n = 14;
+
+  // The receive window's free space cuts a chunk at its end.
+  uint32_t uUsed = 0, uCapacity = 0;
+  b->GetReceiveUsage(&uUsed, &uCapacity);
+  const uint32_t uHead = n;
+  const std::string tail(40, 'T');
+  Chunks({{uHead + uCapacity - 10, tail}});
+  ASSERT_EQ(b->GetRecvRanges().size(), 1u);
+  EXPECT_EQ(b->GetRecvRanges()[0].uStart, uHead + uCapacity - 10);
+  EXPECT_EQ(b->GetRecvRanges()[0].uEnd, uHead + uCapacity);
+  Chunks({{uHead + uCapacity + 5, tail}});
+  EXPECT_EQ(b->GetRecvRanges().size(), 1u) << "wholly past the window: skipped";
+  EXPECT_EQ(b->GetResult(), kResult_Running);
+}
+
+TEST_F(SocketTest, AnAcknowledgementBeyondTheSendWindowEndsTheSocket) {
+  ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
+  Open(*a, *b);
+  ASSERT_EQ(b->GetResult(), kResult_Running);
+  b->Send("0123456789", 10);
+  std::vector<uint8_t> body;
+  Put(body, uint32_t{11});  // one more than B has written
+  Put(body, uint8_t{0});
+  const std::vector<uint8_t> packet = ForgeData(*a, body, a->GetCipherOffset() + 5000);
+  b->Receive(packet.data(), static_cast<uint32_t>(packet.size()), nullptr, 0);
+  EXPECT_EQ(b->GetResult(), kResult_SocketDesync);
+}
+
+TEST_F(SocketTest, MoreThanAPacketGoesOutBackToBackUpToTheRangesInFlight) {
+  ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
+  Open(*a, *b);
+  ASSERT_EQ(a->GetResult(), kResult_Running);
+  a->m_Outbox.clear();
+  std::vector<uint8_t> bulk(60000, 0x42);
+  ASSERT_EQ(a->Send(bulk.data(), static_cast<uint32_t>(bulk.size())), bulk.size());
+  s_fClock += 1.0f;
+  const uint32_t uDataBefore = a->m_uData;
+  a->Update();
+  EXPECT_EQ(a->m_uData - uDataBefore, SettingOf("socket_send_unack_max")) << "one update, a burst";
+  EXPECT_EQ(a->GetInFlightCount(), SettingOf("socket_send_unack_max"));
+  for (const std::vector<uint8_t>& p : a->m_Outbox) EXPECT_LE(p.size(), a->GetPacketSize());
+  // The peer's acknowledgements free the window and let the rest go.
+  for (int i = 0; i < 300; ++i) {
+    s_fClock += 0.02f;
+    a->Update();
+    b->Update();
+    Deliver(*a, *b);
+    Deliver(*b, *a);
+    uint8_t sink[8192];
+    while (b->Read(sink, sizeof(sink)) > 0) {
+    }
+  }
+  uint32_t uUsed = 0, uCapacity = 0;
+  a->GetSendUsage(&uUsed, &uCapacity);
+  EXPECT_EQ(uUsed, 0u);
+  EXPECT_TRUE(a->GetSendRanges().empty());
+}
+
+TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderOverALossyReorderingDuplicatingLink) {
+  ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
+  std::mt19937 rng(131);
+  std::uniform_real_distribution<float> chance(0.0f, 1.0f);
+  struct InFlight {
+    std::vector<uint8_t> bytes;
+    SocketTarg* pTo;
+  };
+  std::vector<InFlight> held;
+  uint32_t uLost = 0, uDuplicated = 0, uReordered = 0;
+  const auto Carry = [&](LinkedSocket& from, SocketTarg& to) {
+    while (!from.m_Outbox.empty()) {
+      std::vector<uint8_t> p = std::move(from.m_Outbox.front());
+      from.m_Outbox.pop_front();
+      if (chance(rng) < 0.05f) {
+        ++uLost;
+        continue;
+      }
+      if (chance(rng) < 0.05f) {
+        ++uDuplicated;
+        to.Receive(p.data(), static_cast<uint32_t>(p.size()), nullptr, 0);
+      }
+      if (chance(rng) < 0.05f) {
+        ++uReordered;
+        held.push_back({std::move(p), &to});  // overtaken by what follows
+        continue;
+      }
+      to.Receive(p.data(), static_cast<uint32_t>(p.size()), nullptr, 0);
+    }
+  };
+  const uint32_t kTotal = 1u << 20;
+  const auto Byte = [](uint32_t i, uint32_t uSeed) { return static_cast<uint8_t>((i * 2654435761u) >> 24 ^ uSeed); };
+  uint32_t uSentA = 0, uSentB = 0, uGotA = 0, uGotB = 0;
+  bool bInOrder = true;
+  uint8_t chunk[4096];
+  for (int i = 0; i < 100000 && (uGotA < kTotal || uGotB < kTotal); ++i) {
+    s_fClock += 1.0f / 60.0f;
+    for (auto [pSocket, puSent, uSeed] : {std::tuple{a.Get(), &uSentA, 1u}, std::tuple{b.Get(), &uSentB, 2u}}) {
+      if (pSocket->GetResult() != kResult_Running) continue;
+      while (*puSent < kTotal) {
+        const uint32_t n = std::min<uint32_t>(sizeof(chunk), kTotal - *puSent);
+        for (uint32_t k = 0; k < n; ++k) chunk[k] = Byte(*puSent + k, uSeed);
+        const uint32_t uTaken = pSocket->Send(chunk, n);
+        *puSent += uTaken;
+        if (uTaken < n) break;
+      }
+    }
+    a->Update();
+    b->Update();
+    Carry(*a, *b);
+    Carry(*b, *a);
+    if (i % 3 == 0) {
+      for (InFlight& h : held) h.pTo->Receive(h.bytes.data(), static_cast<uint32_t>(h.bytes.size()), nullptr, 0);
+      held.clear();
+    }
+    for (auto [pSocket, puGot, uSeed] : {std::tuple{a.Get(), &uGotA, 2u}, std::tuple{b.Get(), &uGotB, 1u}}) {
+      uint32_t n = 0;
+      while ((n = pSocket->Read(chunk, sizeof(chunk))) > 0) {
+        for (uint32_t k = 0; k < n; ++k) bInOrder = bInOrder && chunk[k] == Byte(*puGot + k, uSeed);
+        *puGot += n;
+      }
+    }
+    ASSERT_TRUE(a->GetResult() == kResult_Pending || a->GetResult() == kResult_Running);
+    ASSERT_TRUE(b->GetResult() == kResult_Pending || b->GetResult() == kResult_Running);
+  }
+  EXPECT_EQ(uGotA, kTotal);
+  EXPECT_EQ(uGotB, kTotal);
+  EXPECT_TRUE(bInOrder);
+  EXPECT_GT(uLost, 0u);
+  EXPECT_GT(uDuplicated, 0u);
+  EXPECT_GT(uReordered, 0u);
+}
