@@ -424,14 +424,18 @@ bool SocketTarg::WriteOneData(bool bWithData) {
   if (m_Result != kResult_Running || !m_pSendKey || m_Packet.empty()) return false;
   uint8_t* const pPacket = m_Packet.data();
   Cursor c{pPacket, pPacket + m_Packet.size()};
-  // Selective acknowledgements: the lowest first, each at most 65,535 bytes.
+  // Selective acknowledgements: the lowest first, each at most 65,535 bytes,
+  // as many as the count byte and the packet hold (ranges that would not
+  // fit must not stop every packet from going out).
+  constexpr uint32_t kReserve = 16;  // the check value, the cipher offset, a margin
+  const uint32_t uFit = m_PacketSize > 6 + kReserve ? (m_PacketSize - 6 - kReserve) / 6 : 0;
+  const size_t uMaxAcks = std::min<size_t>(kMaxAckRanges, uFit);
   std::vector<RecvRange> acks;
-  for (const RecvRange& r : m_RecvRanges) {
-    for (uint64_t uStart = r.uStart; uStart < r.uEnd && acks.size() < kMaxAckRanges; uStart += 0xFFFF)
-      acks.push_back({static_cast<uint32_t>(uStart), static_cast<uint32_t>(std::min<uint64_t>(r.uEnd, uStart + 0xFFFF))});
+  for (const RecvRange& r : m_RecvRanges) {  // kept sorted by start
+    for (uint64_t uStart = r.uStart; uStart < r.uEnd && acks.size() < uMaxAcks; uStart += 0xFFFF)
+      acks.push_back(
+          {static_cast<uint32_t>(uStart), static_cast<uint32_t>(std::min<uint64_t>(r.uEnd, uStart + 0xFFFF))});
   }
-  std::sort(acks.begin(), acks.end(), [](const RecvRange& a, const RecvRange& b) { return a.uStart < b.uStart; });
-  if (acks.size() > kMaxAckRanges) acks.resize(kMaxAckRanges);
   if (!c.Put(kPrefixData) || !c.Put(m_uRecvHead) || !c.Put(static_cast<uint8_t>(acks.size()))) return false;
   for (const RecvRange& r : acks)
     if (!c.Put(r.uStart) || !c.Put(static_cast<uint16_t>(r.uEnd - r.uStart))) return false;
@@ -448,8 +452,6 @@ bool SocketTarg::WriteOneData(bool bWithData) {
   std::stable_sort(m_SendRanges.begin(), m_SendRanges.end(),
                    [](const SendRange& a, const SendRange& b) { return a.fDue < b.fDue; });
 
-  // Room kept at the end: the check value, the cipher offset and a margin.
-  constexpr uint32_t kReserve = 16;
   if (bWithData) {
     const uint32_t uRanges = static_cast<uint32_t>(m_SendRanges.size());
     for (uint32_t i = 0; i < uRanges && c.Left() > kReserve; ++i) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -133,6 +134,21 @@ class SocketTest : public ::testing::Test {
     from.GetSendKey()->Encrypt(uOffset, &packet[1], &packet[1], static_cast<uint32_t>(packet.size() - 1));
     Put(packet, uOffset);
     return packet;
+  }
+
+  // The next data packet the socket writes, as sent and deciphered.
+  static void NextDataPacket(LinkedSocket& from, std::vector<uint8_t>* pWire, std::vector<uint8_t>* pPlain) {
+    from.m_Outbox.clear();
+    s_fClock += 1.0f;
+    from.Update();
+    const auto it = std::find_if(from.m_Outbox.rbegin(), from.m_Outbox.rend(),
+                                 [](const std::vector<uint8_t>& p) { return p[0] == SocketTarg::kPrefixData; });
+    if (it == from.m_Outbox.rend()) return;
+    *pWire = *it;
+    *pPlain = *it;
+    uint32_t uOffset = 0;
+    std::memcpy(&uOffset, &(*pPlain)[pPlain->size() - 4], 4);
+    from.GetSendKey()->Decrypt(uOffset, &(*pPlain)[1], &(*pPlain)[1], static_cast<uint32_t>(pPlain->size() - 5));
   }
 
   static XCryptPriKey* s_pKey;
@@ -358,6 +374,85 @@ TEST_F(SocketTest, ChunksAreTrimmedToNewDataCutAtTheWindowAndDuplicatesChangeNot
   EXPECT_EQ(b->GetResult(), kResult_Running);
 }
 
+TEST_F(SocketTest, ADataPacketNamesTheLowestSelectiveRangesThatFitAndStillGoesOut) {
+  ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
+  Open(*a, *b);
+  ASSERT_EQ(b->GetResult(), kResult_Running);
+  // 300 separate bytes past B's receive head, in falling order, in two
+  // packets.
+  for (uint32_t uHalf = 0; uHalf < 2; ++uHalf) {
+    std::vector<uint8_t> body;
+    Put(body, uint32_t{0});
+    Put(body, uint8_t{0});
+    for (uint32_t k = 300 - 150 * uHalf; k > 150 - 150 * uHalf; --k) {
+      Put(body, 2 * k);
+      Put(body, uint16_t{1});
+      body.push_back('x');
+    }
+    const std::vector<uint8_t> packet = ForgeData(*a, body, a->GetCipherOffset() + 7000 + 2000 * uHalf);
+    ASSERT_LE(packet.size(), b->GetPacketSize());
+    b->Receive(packet.data(), static_cast<uint32_t>(packet.size()), nullptr, 0);
+  }
+  ASSERT_EQ(b->GetRecvRanges().size(), 300u);
+
+  std::vector<uint8_t> wire, sent;
+  NextDataPacket(*b, &wire, &sent);
+  ASSERT_FALSE(sent.empty());
+  uint32_t uAck = 0, uFirst = 0, uLast = 0;
+  std::memcpy(&uAck, &sent[1], 4);
+  EXPECT_EQ(uAck, 0u);
+  // As many as one packet holds (fewer than the one-byte count's 255),
+  // the lowest first.
+  const uint32_t uCount = sent[5];
+  EXPECT_EQ(uCount, std::min(255u, (b->GetPacketSize() - 22) / 6));
+  std::memcpy(&uFirst, &sent[6], 4);
+  std::memcpy(&uLast, &sent[6 + (uCount - 1) * 6], 4);
+  EXPECT_EQ(uFirst, 2u);
+  EXPECT_EQ(uLast, 2u * uCount);
+  // A still reads the packet: it is well formed.
+  const uint32_t uDropped = a->GetDroppedCount();
+  a->Receive(wire.data(), static_cast<uint32_t>(wire.size()), nullptr, 0);
+  EXPECT_EQ(a->GetDroppedCount(), uDropped);
+  EXPECT_EQ(a->GetResult(), kResult_Running);
+}
+
+TEST_F(SocketTest, AReceivedRangeLongerThanSixteenBitsIsAcknowledgedInPieces) {
+  ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
+  Open(*a, *b);
+  ASSERT_EQ(b->GetResult(), kResult_Running);
+  uint32_t uUsed = 0, uCapacity = 0;
+  b->GetReceiveUsage(&uUsed, &uCapacity);
+  ASSERT_GT(uCapacity, 70000u) << "the window must be wider than one 16-bit range";
+  // [1, 70801) in 60 chunks of 1,180 bytes, all past the receive head 0.
+  const std::string bytes(1180, 'r');
+  for (uint32_t k = 0; k < 60; ++k) {
+    std::vector<uint8_t> body;
+    Put(body, uint32_t{0});
+    Put(body, uint8_t{0});
+    Put(body, 1 + 1180 * k);
+    Put(body, uint16_t{1180});
+    body.insert(body.end(), bytes.begin(), bytes.end());
+    const std::vector<uint8_t> packet = ForgeData(*a, body, a->GetCipherOffset() + 10000 + 2000 * k);
+    b->Receive(packet.data(), static_cast<uint32_t>(packet.size()), nullptr, 0);
+  }
+  ASSERT_EQ(b->GetRecvRanges().size(), 1u);
+  EXPECT_EQ(b->GetRecvRanges()[0].uEnd, 70801u);
+  std::vector<uint8_t> wire, sent;
+  NextDataPacket(*b, &wire, &sent);
+  ASSERT_FALSE(sent.empty());
+  ASSERT_EQ(sent[5], 2u);
+  uint32_t uStart1 = 0, uStart2 = 0;
+  uint16_t uLength1 = 0, uLength2 = 0;
+  std::memcpy(&uStart1, &sent[6], 4);
+  std::memcpy(&uLength1, &sent[10], 2);
+  std::memcpy(&uStart2, &sent[12], 4);
+  std::memcpy(&uLength2, &sent[16], 2);
+  EXPECT_EQ(uStart1, 1u);
+  EXPECT_EQ(uLength1, 65535u);
+  EXPECT_EQ(uStart2, 65536u);
+  EXPECT_EQ(uLength2, 70801u - 65536u);
+}
+
 TEST_F(SocketTest, AnAcknowledgementBeyondTheSendWindowEndsTheSocket) {
   ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
   Open(*a, *b);
@@ -376,7 +471,7 @@ TEST_F(SocketTest, MoreThanAPacketGoesOutBackToBackUpToTheRangesInFlight) {
   Open(*a, *b);
   ASSERT_EQ(a->GetResult(), kResult_Running);
   a->m_Outbox.clear();
-  std::vector<uint8_t> bulk(60000, 0x42);
+  std::vector<uint8_t> bulk(SettingOf("socket_send_unack_max") * 1200 + 5000, 0x42);
   ASSERT_EQ(a->Send(bulk.data(), static_cast<uint32_t>(bulk.size())), bulk.size());
   s_fClock += 1.0f;
   const uint32_t uDataBefore = a->m_uData;
