@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformDataDictImpl.h"
+#include "qeb/qebplatform/QebPlatformDataFormImpl.h"
+#include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformLooperTarg.h"
+#include "qeb/qebplatform/QebPlatformObject.h"
+#include "qeb/qebplatform/QebPlatformRemoteTarg.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebPtr.h"
@@ -567,4 +572,187 @@ TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderOverALossyReorderingDuplicati
   EXPECT_GT(uLost, 0u);
   EXPECT_GT(uDuplicated, 0u);
   EXPECT_GT(uReordered, 0u);
+}
+
+// ---- remote targets over a socket pair ----------------------------------------
+
+namespace {
+
+class RemoteTest : public SocketTest {
+ protected:
+  void SetUp() override {
+    SocketTest::SetUp();
+    const char kForms[] =
+        "data_forms = {\n"
+        "  Blob = { Index = kClassId_Uint32; Data = kClassId_Buffer; }\n"
+        "  RivalInfo = { RivalCode = kClassId_Uint64; RivalName = kClassId_String; IsRealName = kClassId_Bool;"
+        " RivalRealName = kClassId_String; RivalClanCode = kClassId_Uint64; RivalClanName = kClassId_String;"
+        " TargetGamerData = kClassId_DataPage; }\n"
+        "  ConfabData = { DeviceCode = kClassId_Uint64; ConfabCode = kClassId_Uint64; Invited = kClassId_Bool;"
+        " ConfabRivalList = kClassId_Vector; }\n"
+        "}\n";
+    QebPtr<QebScript::Datum> block = QebScript::Datum::Parse("forms.txt", kForms, kForms + sizeof(kForms) - 1);
+    ASSERT_TRUE(block);
+    m_Dict->ImportForms("Test", *block);
+    m_A = NewSocket(1);
+    m_B = NewSocket(2);
+    m_RA = new RemoteTarg(m_Dict.Get(), m_A.Get());
+    m_RB = new RemoteTarg(m_Dict.Get(), m_B.Get());
+  }
+
+  ImplPtr<DataPageImpl> NewPage(const char* pszForm) {
+    ImplPtr<DataFormImpl> form = m_Dict->SearchForm(FieldKey(pszForm));
+    return form ? new DataPageImpl(form.Get()) : nullptr;
+  }
+  ImplPtr<DataPageImpl> Blob(uint32_t uIndex, uint32_t uSize) {
+    ImplPtr<DataPageImpl> p = NewPage("Blob");
+    p->Set("Index", uIndex);
+    DataBuffer data;
+    for (uint32_t i = 0; i < uSize; ++i) data.Add(static_cast<uint8_t>(uIndex + i));
+    p->Set("Data", data);
+    return p;
+  }
+  // One pump of both remotes and their link; pages B downloads are kept.
+  void Pump(std::vector<ImplPtr<DataPageImpl>>* pGot = nullptr) {
+    s_fClock += 1.0f / 60.0f;
+    m_RA->Update();
+    m_RB->Update();
+    Deliver(*m_A, *m_B);
+    Deliver(*m_B, *m_A);
+    for (;;) {
+      ImplPtr<DataPageImpl> page;
+      m_RB->Download(page);
+      if (!page) break;
+      if (pGot) pGot->push_back(page);
+    }
+  }
+  void OpenRemotes() {
+    for (int i = 0; i < 200 && m_RA->GetResult() != kResult_Running; ++i) Pump();
+  }
+
+  ImplPtr<DataDictImpl> m_Dict = new DataDictImpl;
+  ImplPtr<LinkedSocket> m_A, m_B;
+  ImplPtr<RemoteTarg> m_RA, m_RB;
+};
+
+}  // namespace
+
+TEST_F(RemoteTest, PagesQueuedBackToBackArriveInOrderEachAsOneDownload) {
+  OpenRemotes();
+  ASSERT_EQ(m_RA->GetResult(), kResult_Running);
+  ASSERT_EQ(m_RB->GetResult(), kResult_Running);
+  // 400 pages of 1 to 3,000 bytes: frames cross packets and, at over a
+  // megabyte in all, the receive window's wrap many times.
+  std::vector<uint32_t> sizes;
+  for (uint32_t i = 0; i < 400; ++i) {
+    sizes.push_back(1 + (i * 7919) % 3000);
+    ASSERT_TRUE(m_RA->Queue(Blob(i, sizes.back()).Get()));
+  }
+  uint32_t uUsed = 0, uCapacity = 0;
+  m_RA->GetSendUsage(&uUsed, &uCapacity);
+  EXPECT_GT(uUsed, uCapacity) << "a backlog reports more than the window";
+  std::vector<ImplPtr<DataPageImpl>> got;
+  for (int i = 0; i < 2000 && got.size() < sizes.size(); ++i) Pump(&got);
+  ASSERT_EQ(got.size(), sizes.size());
+  for (uint32_t i = 0; i < got.size(); ++i) {
+    uint32_t uIndex = ~0u;
+    DataBuffer data;
+    got[i]->Get("Index", uIndex);
+    got[i]->Get("Data", data);
+    ASSERT_EQ(uIndex, i);
+    ASSERT_EQ(data.GetCount(), sizes[i]);
+    for (uint32_t k = 0; k < data.GetCount(); ++k) ASSERT_EQ(data[k], static_cast<uint8_t>(i + k)) << i;
+  }
+  EXPECT_EQ(m_RA->GetQueuedCount(), 0u);
+}
+
+TEST_F(RemoteTest, APageLargerThanTheSendWindowIsRefusedAndLaterPagesStillGo) {
+  OpenRemotes();
+  uint32_t uUsed = 0, uCapacity = 0;
+  m_RA->GetSendUsage(&uUsed, &uCapacity);
+  EXPECT_FALSE(m_RA->Queue(Blob(0, uCapacity + 1).Get()));
+  EXPECT_EQ(m_RA->GetQueuedCount(), 0u);
+  ASSERT_TRUE(m_RA->Queue(Blob(1, 10).Get()));
+  std::vector<ImplPtr<DataPageImpl>> got;
+  for (int i = 0; i < 50 && got.empty(); ++i) Pump(&got);
+  ASSERT_EQ(got.size(), 1u);
+}
+
+TEST_F(RemoteTest, ConfabDataIsTakenOnlyFromThePeerDeviceAndListsItsRivals) {
+  OpenRemotes();
+  ImplPtr<DataPageImpl> rival = NewPage("RivalInfo");
+  rival->Set("RivalCode", uint64_t{0x1122334455667788});
+  rival->Set("RivalName", XtsString("Wanda"));
+  rival->Set("RivalClanCode", uint64_t{9});
+  DataVector rivals;
+  rivals.Add(Object(rival.Get()));
+  for (const uint64_t uDevice : {uint64_t{5}, uint64_t{2}}) {
+    ImplPtr<DataPageImpl> page = NewPage("ConfabData");
+    page->Set("DeviceCode", uDevice);
+    page->Set("ConfabCode", uint64_t{77});
+    page->Set("Invited", true);
+    page->Set("ConfabRivalList", rivals);
+    m_RA->SetConfabData(page.Get());
+    if (uDevice == 5) {
+      EXPECT_EQ(m_RA->GetConfabData(), nullptr) << "not the socket's peer";
+      EXPECT_EQ(m_RA->GetRivalCount(), 0u);
+    }
+  }
+  ASSERT_NE(m_RA->GetConfabData(), nullptr);
+  EXPECT_TRUE(m_RA->IsInvited());
+  ASSERT_EQ(m_RA->GetRivalCount(), 1u);
+  EXPECT_EQ(m_RA->GetRivalCode(0), 0x1122334455667788u);
+  EXPECT_STREQ(m_RA->GetRivalName(0), "Wanda");
+  EXPECT_EQ(m_RA->GetRivalClanCode(0), 9u);
+  EXPECT_STREQ(m_RA->GetRivalName(1), " ");
+  m_RA->AddLink(4);
+  m_RA->AddLink(6);
+  m_RA->AddLink(4);
+  m_RA->RemoveLink(4);
+  EXPECT_FALSE(m_RA->HasLink(4));
+  EXPECT_TRUE(m_RA->HasLink(6));
+}
+
+TEST_F(RemoteTest, UnreadableFramesEndTheRemoteAndTheSocketsFailureBecomesItsResult) {
+  struct Case {
+    const char* pszWhat;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<Case> kCases = {
+      {"a frame length below 5", {4, 0, 0, 0, 0, 0, 0, 0}},
+      {"a frame longer than the window", {0xFF, 0xFF, 0xFF, 0x7F, 1}},
+      {"a page of no known form", {12, 0, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3, 4}},
+  };
+  for (const Case& c : kCases) {
+    SetUp();
+    OpenRemotes();
+    ASSERT_EQ(m_RB->GetResult(), kResult_Running);
+    m_A->Send(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+    for (int i = 0; i < 30 && m_RB->GetResult() == kResult_Running; ++i) Pump();
+    EXPECT_EQ(m_RB->GetResult(), kResult_RemoteCorrupted) << c.pszWhat;
+    EXPECT_EQ(m_B->GetResult(), kResult_RemoteCorrupted) << c.pszWhat;
+  }
+  // A page whose record ends before its frame does is not taken either.
+  SetUp();
+  OpenRemotes();
+  ImplPtr<DataSizeImpl> size = new DataSizeImpl(nullptr);
+  ImplPtr<DataPageImpl> page = Blob(3, 4);
+  size->WriteObject(page.Get());
+  std::vector<uint8_t> frame(4 + size->GetSize() + 3, 0);
+  ImplPtr<DataBuffImpl> buff = new DataBuffImpl(nullptr);
+  buff->Reset(frame.data() + 4, size->GetSize());
+  ASSERT_TRUE(buff->WriteObject(page.Get()));
+  const uint32_t uLength = static_cast<uint32_t>(frame.size());
+  std::memcpy(frame.data(), &uLength, 4);
+  m_A->Send(frame.data(), uLength);
+  for (int i = 0; i < 30 && m_RB->GetResult() == kResult_Running; ++i) Pump();
+  EXPECT_EQ(m_RB->GetResult(), kResult_RemoteCorrupted) << "three stray bytes inside the frame";
+
+  // The socket's own failure reaches the remote at its next update.
+  SetUp();
+  OpenRemotes();
+  m_A->SetResult(kResult_SocketDesync);
+  EXPECT_EQ(m_RA->GetResult(), kResult_Running);
+  m_RA->Update();
+  EXPECT_EQ(m_RA->GetResult(), kResult_SocketDesync);
 }
