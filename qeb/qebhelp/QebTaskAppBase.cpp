@@ -20,6 +20,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebErrorCallback.h"
 #include "qeb/xbase/QebSystemReport.h"
+#include "qeb/xbase/QebCreateObjectWithInterface.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/XActionClass.h"
@@ -48,19 +49,6 @@ namespace {
 
 QebWindowMessageInstaller s_pfnWindowInstaller = nullptr;
 void* s_pWindowInstallerContext = nullptr;
-
-// Creates an object by class id and answers one of its interfaces (one
-// reference for the caller), or null.
-template <class I>
-I* CreateWithInterface(const GUID& clsid, const GUID& iid) {
-  IXUnknown* pObject = QebCreateObject(clsid);
-  if (!pObject) return nullptr;
-  pObject->AddRef();
-  void* pOut = nullptr;
-  const HRESULT hr = pObject->QueryInterface(iid, &pOut);
-  pObject->Release();
-  return SUCCEEDED(hr) ? static_cast<I*>(pOut) : nullptr;
-}
 
 // A task made by class id, or null when the class is unknown or no task.
 BaseTask* CreateTask(const GUID& clsid) {
@@ -140,7 +128,7 @@ void HookLogicalDisplays(void*, float fClock) {
 }
 
 IXUnknown* HookCreateAudio(void*) {
-  IXAudioManager* pAudio = CreateWithInterface<IXAudioManager>(CLSID_XAudioManager, IID_IXAudioManager);
+  IXAudioManager* pAudio = QebCreateObjectWithInterface<IXAudioManager>(CLSID_XAudioManager, IID_IXAudioManager);
   if (pAudio) pAudio->Initialise();
   return pAudio;
 }
@@ -202,7 +190,7 @@ HRESULT QebTaskAppBase::Init(const DefaultQebAppInit_t& rInit) {
 
   // 3. The data resource manager.
   m_pDataResourceManager.Attach(
-      CreateWithInterface<IXDataResourceManager>(CLSID_XDataResourceManager, IID_IXDataResourceManager));
+      QebCreateObjectWithInterface<IXDataResourceManager>(CLSID_XDataResourceManager, IID_IXDataResourceManager));
 
   // 4. The task manager.
   m_pTaskManager = nullptr;
@@ -385,7 +373,7 @@ HRESULT QebTaskAppBase::ResetGraphicsAndInput() {
 HRESULT QebTaskAppBase::CreateAnalyticsManager(const GUID& classId, QebScript::Datum* pSettings) {
   QEB_ASSERT(!m_AnalyticsManager);
   if (m_AnalyticsManager) return E_FAIL;
-  m_AnalyticsManager.Attach(CreateWithInterface<IXAnalyticsManager>(classId, IID_IXAnalyticsManager));
+  m_AnalyticsManager.Attach(QebCreateObjectWithInterface<IXAnalyticsManager>(classId, IID_IXAnalyticsManager));
   if (!m_AnalyticsManager) return E_FAIL;
   // The manager takes a reference of its own and releases it itself.
   if (pSettings) pSettings->AddRef();
@@ -395,7 +383,7 @@ HRESULT QebTaskAppBase::CreateAnalyticsManager(const GUID& classId, QebScript::D
 HRESULT QebTaskAppBase::CreateHttpManager(QebScript::Datum* pSettings) {
   QEB_ASSERT(m_HttpMan == NULL);
   if (m_HttpMan) return E_FAIL;
-  m_HttpMan.Attach(CreateWithInterface<IXHttpManager>(CLSID_XHttpManager, IID_IXHttpManager));
+  m_HttpMan.Attach(QebCreateObjectWithInterface<IXHttpManager>(CLSID_XHttpManager, IID_IXHttpManager));
   if (!m_HttpMan) return E_FAIL;
   QebPtr<QebScript::Datum> pKeep(pSettings);
   return m_HttpMan->Initialise(pSettings);

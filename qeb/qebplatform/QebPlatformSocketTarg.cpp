@@ -220,7 +220,7 @@ void SocketTarg::GetReceiveUsage(uint32_t* puUsed, uint32_t* puCapacity) const {
   *puCapacity = m_pIbRecv ? m_pIbRecv->GetCapacity() : 0;
 }
 
-uint32_t SocketTarg::Send(const void* pBytes, uint32_t uSize) {
+uint32_t SocketTarg::SendBytes(const void* pBytes, uint32_t uSize) {
   if (!m_pIbSend) return 0;
   uSize = std::min(uSize, m_pIbSend->GetFreeSize());
   m_pIbSend->Poke(0, pBytes, uSize);
@@ -228,7 +228,7 @@ uint32_t SocketTarg::Send(const void* pBytes, uint32_t uSize) {
   return uSize;
 }
 
-uint32_t SocketTarg::Read(void* pBytes, uint32_t uSize) {
+uint32_t SocketTarg::ReadBytes(void* pBytes, uint32_t uSize) {
   if (!m_pIbRecv) return 0;
   uSize = std::min(uSize, m_pIbRecv->GetUsedSize());
   m_pIbRecv->Peek(0, pBytes, uSize);

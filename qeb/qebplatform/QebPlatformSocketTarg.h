@@ -82,9 +82,9 @@ class SocketTarg : public ObjectImpl {
   void GetSendUsage(uint32_t* puUsed, uint32_t* puCapacity) const;
   void GetReceiveUsage(uint32_t* puUsed, uint32_t* puCapacity) const;
   // Copies bytes into the in-band send window (as many as fit); the count.
-  uint32_t Send(const void* pBytes, uint32_t uSize);
+  uint32_t SendBytes(const void* pBytes, uint32_t uSize);
   // Copies and consumes readable in-band bytes (at most uSize); the count.
-  uint32_t Read(void* pBytes, uint32_t uSize);
+  uint32_t ReadBytes(void* pBytes, uint32_t uSize);
 
   // The side band: whole messages below the packet size, sent once.
   void SendSideBand(const void* pBytes, uint32_t uSize);

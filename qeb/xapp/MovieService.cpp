@@ -3,6 +3,7 @@
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/XAppUnit.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebCreateObjectWithInterface.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xsound/XMovieManager.h"
 #include "qeb/xsound/XWebcamPlayer.h"
@@ -15,18 +16,6 @@ XServiceClass MovieService::c_class(&s_MovieServiceInfo, &Service::c_class, &Qeb
 MovieService* MovieService::c_pTheInstance = nullptr;
 
 namespace {
-
-// Creates an object by class id and answers one of its interfaces, or null.
-template <class I>
-I* CreateWithInterface(const GUID& clsid, const GUID& iid) {
-  IXUnknown* pObject = QebCreateObject(clsid);
-  if (!pObject) return nullptr;
-  void* pOut = nullptr;
-  pObject->AddRef();  // a singleton's record answers an existing object
-  const HRESULT hr = pObject->QueryInterface(iid, &pOut);
-  pObject->Release();
-  return SUCCEEDED(hr) ? static_cast<I*>(pOut) : nullptr;
-}
 
 void ReleaseSingletonEntry(const GUID& clsid) {
   if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(clsid);
@@ -74,7 +63,7 @@ HRESULT MovieService::OnMessage(Message* pMsg) {
 
 HRESULT MovieService::StartMovieManager(void* pStartArgument) {
   QEB_ASSERT(m_pMovieManager == NULL);
-  IXMovieManager* pManager = CreateWithInterface<IXMovieManager>(CLSID_XMovieManager, IID_IXMovieManager);
+  IXMovieManager* pManager = QebCreateObjectWithInterface<IXMovieManager>(CLSID_XMovieManager, IID_IXMovieManager);
   m_pMovieManager.Attach(pManager);
   m_bMoviesPlayable = false;
   if (!m_pMovieManager) return E_FAIL;
@@ -111,7 +100,7 @@ void MovieService::StopMovieManager() {
 
 HRESULT MovieService::StartWebcam(void* pStartArgument) {
   if (!m_pWebcamPlayer)
-    m_pWebcamPlayer.Attach(CreateWithInterface<IXWebcamPlayer>(CLSID_XWebcamPlayer, IID_IXWebcamPlayer));
+    m_pWebcamPlayer.Attach(QebCreateObjectWithInterface<IXWebcamPlayer>(CLSID_XWebcamPlayer, IID_IXWebcamPlayer));
   if (!m_pWebcamPlayer) return E_FAIL;
   return m_pWebcamPlayer->Start(pStartArgument);
 }

@@ -1,5 +1,6 @@
 #include "qeb/xnet/XCryptHasher.h"
 
+#include "qeb/xbase/QebCreateObjectWithInterface.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xnet/XNetUnit.h"
 
@@ -25,5 +26,5 @@ void XCryptHasher::Final(uint8_t* pDigest) {
 }
 
 IXCryptHasher* QebCreateCryptHasher() {
-  return XCryptCreateObject<IXCryptHasher>(CLSID_XCryptHasher, IID_IXCryptHasher);
+  return QebCreateObjectWithInterface<IXCryptHasher>(CLSID_XCryptHasher, IID_IXCryptHasher);
 }

@@ -6,6 +6,8 @@
 #include "qeb/xnet/XCryptPubKey.h"
 #include "qeb/xnet/XCryptRandom.h"
 #include "qeb/xnet/XCryptSymKey.h"
+#include "qeb/xbase/QebCreateObjectWithInterface.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xnet/XNetUnit.h"
 
 static const QebClassInfo s_XCryptPriKeyInfo = {
@@ -154,5 +156,5 @@ HRESULT XCryptPriKey::Read(IXSequentialStream* pStream) {
 }
 
 IXCryptPriKey* QebCreateCryptPriKey() {
-  return XCryptCreateObject<IXCryptPriKey>(CLSID_XCryptPriKey, IID_IXCryptPriKey);
+  return QebCreateObjectWithInterface<IXCryptPriKey>(CLSID_XCryptPriKey, IID_IXCryptPriKey);
 }

@@ -1,5 +1,7 @@
 #include "qeb/xnet/XCryptPubKey.h"
 
+#include "qeb/xbase/QebCreateObjectWithInterface.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xnet/XNetUnit.h"
 
 static const QebClassInfo s_XCryptPubKeyInfo = {
@@ -27,5 +29,5 @@ HRESULT XCryptPubKey::Read(IXSequentialStream* pStream) {
 }
 
 IXCryptPubKey* QebCreateCryptPubKey() {
-  return XCryptCreateObject<IXCryptPubKey>(CLSID_XCryptPubKey, IID_IXCryptPubKey);
+  return QebCreateObjectWithInterface<IXCryptPubKey>(CLSID_XCryptPubKey, IID_IXCryptPubKey);
 }

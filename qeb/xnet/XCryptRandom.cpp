@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "qeb/stream/QebEntropy.h"
+#include "qeb/xbase/QebCreateObjectWithInterface.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xnet/XNetUnit.h"
 
 static const QebClassInfo s_XCryptRandomInfo = {
@@ -67,5 +69,5 @@ HRESULT XCryptRandom::Generate(uint8_t* pOut, uint32_t uCount) {
 }
 
 IXCryptRandom* QebCreateCryptRandom() {
-  return XCryptCreateObject<IXCryptRandom>(CLSID_XCryptRandom, IID_IXCryptRandom);
+  return QebCreateObjectWithInterface<IXCryptRandom>(CLSID_XCryptRandom, IID_IXCryptRandom);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qeb/stream/IXStream.h"
+#include "qeb/xbase/QebCreateObjectWithInterface.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xnet/XNetUnit.h"
 
@@ -236,5 +237,5 @@ HRESULT XCryptSymKey::Read(IXSequentialStream* pStream) {
 }
 
 IXCryptSymKey* QebCreateCryptSymKey() {
-  return XCryptCreateObject<IXCryptSymKey>(CLSID_XCryptSymKey, IID_IXCryptSymKey);
+  return QebCreateObjectWithInterface<IXCryptSymKey>(CLSID_XCryptSymKey, IID_IXCryptSymKey);
 }

@@ -1,7 +1,6 @@
 // The engine library units "XNet" (HTTP), "XCrypt" and "XAnalytics".
 #pragma once
 
-#include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XAutoInit.h"
 
 extern XAutoInitUnit g_XNetUnit;
@@ -20,19 +19,6 @@ void QebNetRegisterClasses();
 // The crypto unit's records: the symmetric key, the hasher, the random
 // generator and the public and private keys.
 void XCryptRegisterClasses();
-
-// A new object of the class by class id, asked for the interface: one
-// reference for the caller, or null when the class is not registered.
-template <class Interface>
-Interface* XCryptCreateObject(const GUID& clsid, const GUID& iid) {
-  IXUnknown* pObject = QebCreateObject(clsid);
-  if (!pObject) return nullptr;
-  pObject->AddRef();
-  void* pOut = nullptr;
-  const HRESULT hr = pObject->QueryInterface(iid, &pOut);
-  pObject->Release();
-  return SUCCEEDED(hr) ? static_cast<Interface*>(pOut) : nullptr;
-}
 // The analytics unit's records: the null manager (the two service targets
 // join when they are built).
 void XAnalyticsRegisterClasses();

@@ -88,7 +88,7 @@ void BM_SocketPairLossyLink1MiB(benchmark::State& state) {
         if (pSocket->GetResult() != kResult_Running) continue;
         uint32_t uTaken = 0;
         while (*puSent < kTotal &&
-               (uTaken = pSocket->Send(chunk.data(), std::min<uint32_t>(8192, kTotal - *puSent))) > 0)
+               (uTaken = pSocket->SendBytes(chunk.data(), std::min<uint32_t>(8192, kTotal - *puSent))) > 0)
           *puSent += uTaken;
       }
       a->Update();
@@ -97,8 +97,8 @@ void BM_SocketPairLossyLink1MiB(benchmark::State& state) {
       Carry(*b, *a);
       uint8_t sink[8192];
       uint32_t n = 0;
-      while ((n = a->Read(sink, sizeof(sink))) > 0) uGotA += n;
-      while ((n = b->Read(sink, sizeof(sink))) > 0) uGotB += n;
+      while ((n = a->ReadBytes(sink, sizeof(sink))) > 0) uGotA += n;
+      while ((n = b->ReadBytes(sink, sizeof(sink))) > 0) uGotB += n;
     }
     const auto t1 = std::chrono::steady_clock::now();
     fPasses += uPasses;

@@ -13,28 +13,12 @@
 
 #include "qeb/qebplatform/QebPlatformSocketTarg.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/xbase/Qebmo.h"
+#include "fuzz/qeb/qebplatform/SocketFuzzSupport.h"
 #include "qeb/xnet/QebSha256.h"
-#include "qeb/xnet/XCryptHasher.h"
-#include "qeb/xnet/XCryptKeyTransport.h"
-#include "qeb/xnet/XCryptPriKey.h"
-#include "qeb/xnet/XCryptPubKey.h"
-#include "qeb/xnet/XCryptRandom.h"
-#include "qeb/xnet/XCryptSymKey.h"
 
 using namespace QebPlatform;
 
 namespace {
-
-float s_fClock = 10.0f;
-float Clock() { return s_fClock; }
-
-HRESULT CountingEntropy(void* pDest, uint32_t uCount) {
-  static uint8_t s_uNext = 0;
-  auto* p = static_cast<uint8_t*>(pDest);
-  for (uint32_t i = 0; i < uCount; ++i) p[i] = s_uNext++;
-  return 0;
-}
 
 class QueueSocket : public SocketTarg {
  public:
@@ -45,35 +29,6 @@ class QueueSocket : public SocketTarg {
     m_Outbox.emplace_back(pIb, pIb + uIbSize);
   }
 };
-
-struct World {
-  XCryptPriKey* pKey = nullptr;
-  QebPtr<QebScript::Datum> pSettings;
-};
-
-World& Setup() {
-  static World s_World = [] {
-    World w;
-    QebScript::Datum::InitSystem();
-    for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
-                        &XCryptPubKey::c_class, &XCryptPriKey::c_class})
-      Qebmo::GetInstance()->RegisterClass(p);
-    XCryptRandom::SetEntropySourceForTesting(&CountingEntropy);
-    SocketTarg::SetClockForTesting(&Clock);
-    w.pKey = new XCryptPriKey;
-    w.pKey->AddRef();
-    if (FAILED(w.pKey->Generate(XCryptKeyTransport::kModulusBits))) std::abort();
-    static const char kSettings[] =
-        "Target = { socket_packet_size = 1200; ib_send_window_size = 16; ib_recv_window_size = 16;"
-        " sb_send_window_size = 2; sb_recv_window_size = 2; socket_recv_death = 10000;"
-        " socket_lock_death = 15000; socket_sync_delay = 250; socket_lock_delay = 250;"
-        " socket_send_delay = 100; socket_send_retry = 300; socket_send_preempt = true;"
-        " socket_send_unack_max = 16; socket_send_sb_at_size = 0; }";
-    w.pSettings = QebScript::Datum::Parse("fuzz.txt", kSettings, kSettings + sizeof(kSettings) - 1);
-    return w;
-  }();
-  return s_World;
-}
 
 void Deliver(QueueSocket& from, SocketTarg& to) {
   while (!from.m_Outbox.empty()) {
@@ -87,7 +42,8 @@ void Deliver(QueueSocket& from, SocketTarg& to) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize < 2 || uSize > 2400) return 0;
-  World& w = Setup();
+  socketfuzz::World& w = socketfuzz::GetWorld();
+  float& s_fClock = socketfuzz::s_fClock;
   ImplPtr<QueueSocket> a = new QueueSocket, b = new QueueSocket;
   a->Initialise(w.pSettings.Get(), 1, 7, w.pKey);
   b->Initialise(w.pSettings.Get(), 2, 7, w.pKey);
@@ -99,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     Deliver(*b, *a);
   }
   if (b->GetResult() != kResult_Running) std::abort();
-  b->Send("some data to acknowledge", 24);
+  b->SendBytes("some data to acknowledge", 24);
   s_fClock += 1.0f;
   b->Update();
 

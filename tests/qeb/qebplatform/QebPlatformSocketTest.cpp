@@ -193,7 +193,7 @@ TEST_F(SocketTest, ALooperSyncsWithItselfExchangesKeysAndCarriesBothBands) {
 
   std::vector<uint8_t> sent(5000);
   for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 13);
-  ASSERT_EQ(pLoop->Send(sent.data(), static_cast<uint32_t>(sent.size())), sent.size());
+  ASSERT_EQ(pLoop->SendBytes(sent.data(), static_cast<uint32_t>(sent.size())), sent.size());
   pLoop->SendSideBand("hello", 5);
   pLoop->SendSideBand("again", 5);
   std::vector<uint8_t> got;
@@ -201,7 +201,7 @@ TEST_F(SocketTest, ALooperSyncsWithItselfExchangesKeysAndCarriesBothBands) {
     s_fClock += 0.05f;
     pLoop->Update();
     uint8_t buffer[4096];
-    const uint32_t n = pLoop->Read(buffer, sizeof(buffer));
+    const uint32_t n = pLoop->ReadBytes(buffer, sizeof(buffer));
     got.insert(got.end(), buffer, buffer + n);
   }
   EXPECT_EQ(got, sent);
@@ -305,7 +305,7 @@ TEST_F(SocketTest, DataBeforeTheLockAndDataWithAFlippedCipherOffsetAreDropped) {
   Open(*a, *b);
   ASSERT_EQ(a->GetResult(), kResult_Running);
   ASSERT_EQ(b->GetResult(), kResult_Running);
-  a->Send("payload", 7);
+  a->SendBytes("payload", 7);
   s_fClock += 1.0f;
   a->Update();
   ASSERT_FALSE(a->m_Outbox.empty());
@@ -321,9 +321,9 @@ TEST_F(SocketTest, DataBeforeTheLockAndDataWithAFlippedCipherOffsetAreDropped) {
   EXPECT_EQ(b->GetDroppedCount(), uDropped + 1);
   EXPECT_STREQ(b->GetLastDropReason(), "invalid hash code");
   char buffer[16];
-  EXPECT_EQ(b->Read(buffer, sizeof(buffer)), 0u);
+  EXPECT_EQ(b->ReadBytes(buffer, sizeof(buffer)), 0u);
   b->Receive(data.data(), static_cast<uint32_t>(data.size()), nullptr, 0);
-  ASSERT_EQ(b->Read(buffer, sizeof(buffer)), 7u);
+  ASSERT_EQ(b->ReadBytes(buffer, sizeof(buffer)), 7u);
   EXPECT_EQ(std::string(buffer, 7), "payload");
 }
 
@@ -348,20 +348,20 @@ TEST_F(SocketTest, ChunksAreTrimmedToNewDataCutAtTheWindowAndDuplicatesChangeNot
   Chunks({{5, "FGHIJ"}});
   ASSERT_EQ(b->GetRecvRanges().size(), 1u);
   char buffer[32] = {};
-  EXPECT_EQ(b->Read(buffer, sizeof(buffer)), 0u) << "nothing in order yet";
+  EXPECT_EQ(b->ReadBytes(buffer, sizeof(buffer)), 0u) << "nothing in order yet";
   Chunks({{3, "DEFGHIJKL"}, {7, "HIJ"}});  // overlapping and repeated out-of-order data
   ASSERT_EQ(b->GetRecvRanges().size(), 1u);
   EXPECT_EQ(b->GetRecvRanges()[0].uStart, 3u);
   EXPECT_EQ(b->GetRecvRanges()[0].uEnd, 12u);
   Chunks({{0, "ABC"}});  // the gap closes: everything up to 12 is readable
-  uint32_t n = b->Read(buffer, sizeof(buffer));
+  uint32_t n = b->ReadBytes(buffer, sizeof(buffer));
   EXPECT_EQ(std::string(buffer, n), "ABCDEFGHIJKL");
   EXPECT_TRUE(b->GetRecvRanges().empty());
   // Below the receive head only the new part counts; duplicates do nothing.
   Chunks({{0, "ZZZZZ"}, {5, "QQQQQ"}});
   Chunks({{10, "??MN"}});
   Chunks({{10, "??MN"}});
-  n = b->Read(buffer, sizeof(buffer));
+  n = b->ReadBytes(buffer, sizeof(buffer));
   EXPECT_EQ(std::string(buffer, n), "MN");
   n = 14;
 
@@ -462,7 +462,7 @@ TEST_F(SocketTest, AnAcknowledgementBeyondTheSendWindowEndsTheSocket) {
   ImplPtr<LinkedSocket> a = NewSocket(1), b = NewSocket(2);
   Open(*a, *b);
   ASSERT_EQ(b->GetResult(), kResult_Running);
-  b->Send("0123456789", 10);
+  b->SendBytes("0123456789", 10);
   std::vector<uint8_t> body;
   Put(body, uint32_t{11});  // one more than B has written
   Put(body, uint8_t{0});
@@ -477,7 +477,7 @@ TEST_F(SocketTest, MoreThanAPacketGoesOutBackToBackUpToTheRangesInFlight) {
   ASSERT_EQ(a->GetResult(), kResult_Running);
   a->m_Outbox.clear();
   std::vector<uint8_t> bulk(SettingOf("socket_send_unack_max") * 1200 + 5000, 0x42);
-  ASSERT_EQ(a->Send(bulk.data(), static_cast<uint32_t>(bulk.size())), bulk.size());
+  ASSERT_EQ(a->SendBytes(bulk.data(), static_cast<uint32_t>(bulk.size())), bulk.size());
   s_fClock += 1.0f;
   const uint32_t uDataBefore = a->m_uData;
   a->Update();
@@ -492,7 +492,7 @@ TEST_F(SocketTest, MoreThanAPacketGoesOutBackToBackUpToTheRangesInFlight) {
     Deliver(*a, *b);
     Deliver(*b, *a);
     uint8_t sink[8192];
-    while (b->Read(sink, sizeof(sink)) > 0) {
+    while (b->ReadBytes(sink, sizeof(sink)) > 0) {
     }
   }
   uint32_t uUsed = 0, uCapacity = 0;
@@ -543,7 +543,7 @@ TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderOverALossyReorderingDuplicati
       while (*puSent < kTotal) {
         const uint32_t n = std::min<uint32_t>(sizeof(chunk), kTotal - *puSent);
         for (uint32_t k = 0; k < n; ++k) chunk[k] = Byte(*puSent + k, uSeed);
-        const uint32_t uTaken = pSocket->Send(chunk, n);
+        const uint32_t uTaken = pSocket->SendBytes(chunk, n);
         *puSent += uTaken;
         if (uTaken < n) break;
       }
@@ -558,7 +558,7 @@ TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderOverALossyReorderingDuplicati
     }
     for (auto [pSocket, puGot, uSeed] : {std::tuple{a.Get(), &uGotA, 2u}, std::tuple{b.Get(), &uGotB, 1u}}) {
       uint32_t n = 0;
-      while ((n = pSocket->Read(chunk, sizeof(chunk))) > 0) {
+      while ((n = pSocket->ReadBytes(chunk, sizeof(chunk))) > 0) {
         for (uint32_t k = 0; k < n; ++k) bInOrder = bInOrder && chunk[k] == Byte(*puGot + k, uSeed);
         *puGot += n;
       }
@@ -727,7 +727,7 @@ TEST_F(RemoteTest, UnreadableFramesEndTheRemoteAndTheSocketsFailureBecomesItsRes
     SetUp();
     OpenRemotes();
     ASSERT_EQ(m_RB->GetResult(), kResult_Running);
-    m_A->Send(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+    m_A->SendBytes(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
     for (int i = 0; i < 30 && m_RB->GetResult() == kResult_Running; ++i) Pump();
     EXPECT_EQ(m_RB->GetResult(), kResult_RemoteCorrupted) << c.pszWhat;
     EXPECT_EQ(m_B->GetResult(), kResult_RemoteCorrupted) << c.pszWhat;
@@ -744,7 +744,7 @@ TEST_F(RemoteTest, UnreadableFramesEndTheRemoteAndTheSocketsFailureBecomesItsRes
   ASSERT_TRUE(buff->WriteObject(page.Get()));
   const uint32_t uLength = static_cast<uint32_t>(frame.size());
   std::memcpy(frame.data(), &uLength, 4);
-  m_A->Send(frame.data(), uLength);
+  m_A->SendBytes(frame.data(), uLength);
   for (int i = 0; i < 30 && m_RB->GetResult() == kResult_Running; ++i) Pump();
   EXPECT_EQ(m_RB->GetResult(), kResult_RemoteCorrupted) << "three stray bytes inside the frame";
 
