@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformDataDictImpl.h"
+#include "qeb/qebplatform/QebPlatformDataFormImpl.h"
+#include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformRemoteTarg.h"
 #include "qeb/qebplatform/QebPlatformSocketTarg.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
@@ -40,28 +44,45 @@ class BenchSocket : public SocketTarg {
   }
 };
 
+// The crypto classes, one key pair and the settings the program runs with
+// (null when data/PlatformStore.txt has no Target block).
+struct BenchWorld {
+  XCryptPriKey* pKey = nullptr;
+  QebPtr<QebScript::Datum> pSettings;
+};
+
+BenchWorld& GetWorld() {
+  static BenchWorld s_World = [] {
+    BenchWorld w;
+    QebScript::Datum::InitSystem();
+    for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
+                        &XCryptPubKey::c_class, &XCryptPriKey::c_class})
+      Qebmo::GetInstance()->RegisterClass(p);
+    SocketTarg::SetClockForTesting(&Clock);
+    w.pKey = new XCryptPriKey;
+    w.pKey->AddRef();
+    w.pKey->Generate(544);
+    std::ifstream file(std::string(QEB_BUILD_SOURCE_DIR) + "/data/PlatformStore.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string strText = text.str();
+    QebPtr<QebScript::Datum> pRoot =
+        QebScript::Datum::Parse("PlatformStore.txt", strText.data(), strText.data() + strText.size());
+    w.pSettings = pRoot ? pRoot->Find("Target") : nullptr;
+    if (!w.pSettings && pRoot && std::string(pRoot->GetNameText()) == "Target") w.pSettings = pRoot;
+    return w;
+  }();
+  return s_World;
+}
+
 void BM_SocketPairLossyLink1MiB(benchmark::State& state) {
-  QebScript::Datum::InitSystem();
-  for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
-                      &XCryptPubKey::c_class, &XCryptPriKey::c_class})
-    Qebmo::GetInstance()->RegisterClass(p);
-  SocketTarg::SetClockForTesting(&Clock);
-  XCryptPriKey* pKey = new XCryptPriKey;
-  pKey->AddRef();
-  pKey->Generate(544);
-  // The settings the program runs with.
-  std::ifstream file(std::string(QEB_BUILD_SOURCE_DIR) + "/data/PlatformStore.txt");
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string strText = text.str();
-  QebPtr<QebScript::Datum> pRoot =
-      QebScript::Datum::Parse("PlatformStore.txt", strText.data(), strText.data() + strText.size());
-  QebPtr<QebScript::Datum> pSettings = pRoot ? pRoot->Find("Target") : nullptr;
-  if (!pSettings && pRoot && std::string(pRoot->GetNameText()) == "Target") pSettings = pRoot;
-  if (!pSettings) {
+  BenchWorld& w = GetWorld();
+  if (!w.pSettings) {
     state.SkipWithError("data/PlatformStore.txt has no Target block");
     return;
   }
+  XCryptPriKey* pKey = w.pKey;
+  QebScript::Datum* pSettings = w.pSettings.Get();
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> chance(0.0f, 1.0f);
   const uint32_t kTotal = 1u << 20;
@@ -69,8 +90,8 @@ void BM_SocketPairLossyLink1MiB(benchmark::State& state) {
   double fPasses = 0, fSeconds = 0, fPassCpu = 0;
   for (auto _ : state) {
     ImplPtr<BenchSocket> a = new BenchSocket, b = new BenchSocket;
-    a->Initialise(pSettings.Get(), 1, 9, pKey);
-    b->Initialise(pSettings.Get(), 2, 9, pKey);
+    a->Initialise(pSettings, 1, 9, pKey);
+    b->Initialise(pSettings, 2, 9, pKey);
     const auto Carry = [&](BenchSocket& from, SocketTarg& to) {
       while (!from.m_Outbox.empty()) {
         const std::vector<uint8_t> p = std::move(from.m_Outbox.front());
@@ -108,9 +129,67 @@ void BM_SocketPairLossyLink1MiB(benchmark::State& state) {
   state.counters["passes"] = fPasses / static_cast<double>(state.iterations());
   state.counters["sim_MB_per_s"] = static_cast<double>(kTotal) * static_cast<double>(state.iterations()) / 1e6 / fSeconds;
   state.counters["us_per_pass"] = fPassCpu / fPasses;
-  pKey->Release();
-  SocketTarg::SetClockForTesting(nullptr);
 }
 BENCHMARK(BM_SocketPairLossyLink1MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A remote queueing 120 pages of 200 bytes a second for 60 simulated
+// seconds over the lossy link: "max_queued" must stay small and flat.
+void BM_RemoteQueue120PagesPerSecond(benchmark::State& state) {
+  BenchWorld& w = GetWorld();
+  if (!w.pSettings) {
+    state.SkipWithError("data/PlatformStore.txt has no Target block");
+    return;
+  }
+  static const char kForms[] = "data_forms = { Blob = { Index = kClassId_Uint32; Data = kClassId_Buffer; } }";
+  QebPtr<QebScript::Datum> pForms = QebScript::Datum::Parse("forms.txt", kForms, kForms + sizeof(kForms) - 1);
+  ImplPtr<DataDictImpl> pDict = new DataDictImpl;
+  pDict->ImportForms("Bench", *pForms);
+  ImplPtr<DataFormImpl> pForm = pDict->SearchForm(FieldKey("Blob"));
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> chance(0.0f, 1.0f);
+  uint32_t uMaxQueued = 0, uMaxLastTen = 0, uGot = 0;
+  for (auto _ : state) {
+    ImplPtr<BenchSocket> a = new BenchSocket, b = new BenchSocket;
+    a->Initialise(w.pSettings.Get(), 1, 9, w.pKey);
+    b->Initialise(w.pSettings.Get(), 2, 9, w.pKey);
+    ImplPtr<RemoteTarg> ra = new RemoteTarg(pDict.Get(), a.Get()), rb = new RemoteTarg(pDict.Get(), b.Get());
+    const auto Carry = [&](BenchSocket& from, SocketTarg& to) {
+      while (!from.m_Outbox.empty()) {
+        const std::vector<uint8_t> p = std::move(from.m_Outbox.front());
+        from.m_Outbox.pop_front();
+        if (chance(rng) >= 0.05f) to.Receive(p.data(), static_cast<uint32_t>(p.size()), nullptr, 0);
+      }
+    };
+    for (int i = 0; i < 60 * 61; ++i) {
+      s_fClock += 1.0f / 60.0f;
+      if (ra->GetResult() == kResult_Running) {
+        for (int k = 0; k < 2; ++k) {
+          ImplPtr<DataPageImpl> page = new DataPageImpl(pForm.Get());
+          page->Set("Index", static_cast<uint32_t>(i));
+          DataBuffer data;
+          data.SetCount(200);
+          page->Set("Data", data);
+          ra->Queue(page.Get());
+        }
+      }
+      ra->Update();
+      rb->Update();
+      Carry(*a, *b);
+      Carry(*b, *a);
+      for (;;) {
+        ImplPtr<DataPageImpl> page;
+        rb->Download(page);
+        if (!page) break;
+        ++uGot;
+      }
+      uMaxQueued = std::max(uMaxQueued, ra->GetQueuedCount());
+      if (i > 60 * 51) uMaxLastTen = std::max(uMaxLastTen, ra->GetQueuedCount());
+    }
+  }
+  state.counters["max_queued"] = uMaxQueued;
+  state.counters["max_queued_last_10s"] = uMaxLastTen;
+  state.counters["pages_received"] = static_cast<double>(uGot) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RemoteQueue120PagesPerSecond)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
