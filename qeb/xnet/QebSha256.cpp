@@ -28,19 +28,26 @@ void Compress(uint32_t h[8], const uint8_t* p) {
     w[i] = w[i - 16] + s0 + w[i - 7] + s1;
   }
   uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
-#pragma GCC unroll 64
-  for (int i = 0; i < 64; ++i) {
-    const uint32_t t1 = hh + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kK[i] + w[i];
-    const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-    hh = g;
-    g = f;
-    f = e;
-    e = d + t1;
-    d = c;
-    c = b;
-    b = a;
-    a = t1 + t2;
+  // Eight rounds per step with the roles of the working words rotated in
+  // the text instead of moved in registers.
+#define QEB_SHA256_ROUND(a, b, c, d, e, f, g, h, i)                                                   \
+  do {                                                                                               \
+    const uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + (g ^ (e & (f ^ g))) + kK[i] + w[i]; \
+    const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) | (c & (a | b)));           \
+    d += t1;                                                                                         \
+    h = t1 + t2;                                                                                     \
+  } while (0)
+  for (int i = 0; i < 64; i += 8) {
+    QEB_SHA256_ROUND(a, b, c, d, e, f, g, hh, i);
+    QEB_SHA256_ROUND(hh, a, b, c, d, e, f, g, i + 1);
+    QEB_SHA256_ROUND(g, hh, a, b, c, d, e, f, i + 2);
+    QEB_SHA256_ROUND(f, g, hh, a, b, c, d, e, i + 3);
+    QEB_SHA256_ROUND(e, f, g, hh, a, b, c, d, i + 4);
+    QEB_SHA256_ROUND(d, e, f, g, hh, a, b, c, i + 5);
+    QEB_SHA256_ROUND(c, d, e, f, g, hh, a, b, i + 6);
+    QEB_SHA256_ROUND(b, c, d, e, f, g, hh, a, i + 7);
   }
+#undef QEB_SHA256_ROUND
   h[0] += a;
   h[1] += b;
   h[2] += c;
