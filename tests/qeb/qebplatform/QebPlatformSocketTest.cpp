@@ -17,6 +17,7 @@
 #include "qeb/qebplatform/QebPlatformLooperTarg.h"
 #include "qeb/qebplatform/QebPlatformObject.h"
 #include "qeb/qebplatform/QebPlatformRemoteTarg.h"
+#include "qeb/qebplatform/QebPlatformSocketSteam.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebPtr.h"
@@ -572,6 +573,65 @@ TEST_F(SocketTest, OneMebibyteEachWayArrivesInOrderOverALossyReorderingDuplicati
   EXPECT_GT(uLost, 0u);
   EXPECT_GT(uDuplicated, 0u);
   EXPECT_GT(uReordered, 0u);
+}
+
+namespace {
+
+// The store's side for the store socket test: packets for user 42 land in
+// an outbox.
+std::deque<std::vector<uint8_t>> s_StoreWire;
+uint64_t s_uStoreTarget = 0;
+int32_t s_iStoreChannel = -1;
+bool StoreSend(uint64_t uRemoteId, const void* pBytes, uint32_t uSize, int32_t iSendType, int32_t iChannel) {
+  if (iSendType != SocketSteam::kSendUnreliable) return false;
+  s_uStoreTarget = uRemoteId;
+  s_iStoreChannel = iChannel;
+  const auto* p = static_cast<const uint8_t*>(pBytes);
+  s_StoreWire.emplace_back(p, p + uSize);
+  return true;
+}
+
+}  // namespace
+
+TEST_F(SocketTest, AStoreSocketTravelsThroughTheStoresPeerTransportOrSaysItHasNone) {
+  ImplPtr<SocketSteam> pStore = new SocketSteam(42);
+  EXPECT_EQ(pStore->GetClassId(), kClassId_Socket);
+  EXPECT_EQ(pStore->GetRemoteId(), 42u);
+  pStore->Initialise(m_pSettings.Get(), 1, 77, s_pKey);
+  ImplPtr<LinkedSocket> pPeer = NewSocket(2);
+
+  // Without the store's transport: nothing goes out, and nothing opens.
+  SocketSteam::SetPeerSender(nullptr);
+  for (int i = 0; i < 100; ++i) {
+    s_fClock += 0.01f;
+    pStore->Update();
+  }
+  EXPECT_GT(pStore->GetUnsentCount(), 0u);
+  EXPECT_EQ(pStore->GetResult(), kResult_Pending);
+
+  SocketSteam::SetPeerSender(&StoreSend);
+  s_StoreWire.clear();
+  for (int i = 0; i < 400 && (pStore->GetResult() != kResult_Running || pPeer->GetResult() != kResult_Running);
+       ++i) {
+    s_fClock += 0.01f;
+    pStore->Update();
+    pPeer->Update();
+    while (!s_StoreWire.empty()) {
+      const std::vector<uint8_t> p = std::move(s_StoreWire.front());
+      s_StoreWire.pop_front();
+      pPeer->Receive(p.data(), static_cast<uint32_t>(p.size()), nullptr, 0);
+    }
+    while (!pPeer->m_Outbox.empty()) {
+      const std::vector<uint8_t> p = std::move(pPeer->m_Outbox.front());
+      pPeer->m_Outbox.pop_front();
+      pStore->ReceiveStorePacket(p.data(), static_cast<uint32_t>(p.size()));
+    }
+  }
+  SocketSteam::SetPeerSender(nullptr);
+  EXPECT_EQ(pStore->GetResult(), kResult_Running);
+  EXPECT_EQ(pPeer->GetResult(), kResult_Running);
+  EXPECT_EQ(s_uStoreTarget, 42u);
+  EXPECT_EQ(s_iStoreChannel, 1);
 }
 
 // ---- remote targets over a socket pair ----------------------------------------
