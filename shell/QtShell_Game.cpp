@@ -23,6 +23,7 @@
 #include "game/app/GameFlow.h"
 #include "game/app/GameState.h"
 #include "game/frontend/GameSettings.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -277,6 +278,9 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
       if (QtShell_App* pShell = QtShell_App::GetInstance(); pShell && pShell->GetGameWindow())
         pShell->GetGameWindow()->showMinimized();
     });
+  // The HUD's captured pictures go with the old display's primitive system.
+  if (OglGameRenderEventHandler* pHandler = m_pGameApp->GetGameRenderEventHandler())
+    pHandler->SetBeforeDisplayChange(&ZarnHUDMan::ReleaseCapturedPictures);
 
   m_pGameApp->PrepareRun();
   m_bInitialised = true;

@@ -38,6 +38,7 @@ void OglGameRenderEventHandler::DropHeldSurfaces() {
 }
 
 HRESULT OglGameRenderEventHandler::OnDisplayChanging(const XDisplaySettings&) {
+  if (m_pfnBeforeDisplayChange != nullptr) m_pfnBeforeDisplayChange();
   WS_System::GetInstance();
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr;
