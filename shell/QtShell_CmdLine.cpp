@@ -258,6 +258,13 @@ bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage) {
                    std::to_string(kMaxScreenshotTicks) + " of them (for example /SCREENSHOTTICKS:300,600)";
       return true;
     }
+    if (std::strncmp(pszArg, "/TOGGLEFULLSCREENTICKS:", 23) == 0 && !ParseTickList(pszArg + 23, ticks)) {
+      strMessage = std::string("The argument \"") + pszArg +
+                   "\" cannot be used: its value must be logic ticks of the match from 1 to 100000000, separated "
+                   "by commas, at most " +
+                   std::to_string(kMaxScreenshotTicks) + " of them (for example /TOGGLEFULLSCREENTICKS:600)";
+      return true;
+    }
     if (std::strncmp(pszArg, "/SCREENSHOTFRAMES:", 18) == 0 && !ParseTickList(pszArg + 18, ticks)) {
       strMessage = std::string("The argument \"") + pszArg +
                    "\" cannot be used: its value must be frames of the run from 1 to 100000000, separated by "

@@ -35,6 +35,22 @@ inline bool ReadPicture(const fs::path& path, Picture& rOut) {
   return lodepng::decode(rOut.rgba, rOut.uWidth, rOut.uHeight, path.string()) == 0;
 }
 
+// Pixels within a few steps of the colour (red, green, blue): text in that
+// colour.
+inline size_t CountColour(const Picture& picture, const unsigned char aColour[3]) {
+  size_t uCount = 0;
+  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    bool bNear = true;
+    for (size_t c = 0; c < 3; ++c) bNear &= std::abs(static_cast<int>(picture.rgba[i + c]) - aColour[c]) <= 12;
+    uCount += bNear ? 1u : 0u;
+  }
+  return uCount;
+}
+
+// The first match's first two teams' colours (red, green, blue), in which
+// their plates' names and health are written.
+inline constexpr unsigned char kFirstMatchTeamColours[2][3] = {{0xE1, 0x6A, 0x61}, {0x3E, 0x9A, 0xE0}};
+
 // How many pixels differ by more than the tolerance in a channel.
 inline size_t CountDifferingPixels(const Picture& a, const Picture& b, int iChannelTolerance) {
   size_t uDiffering = 0;

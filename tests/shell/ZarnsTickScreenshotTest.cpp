@@ -54,9 +54,6 @@ std::string PictureName(uint32_t uTick) {
 // edges differ a little between rasterisers).
 constexpr int kChannelTolerance = 8;
 constexpr double kMostDifferingShare = 0.01;
-// The first two teams' colours (red, green, blue), in which their plates'
-// names and health are written.
-constexpr unsigned char kTeamColours[2][3] = {{0xE1, 0x6A, 0x61}, {0x3E, 0x9A, 0xE0}};
 
 fs::path GoldenTickSums() { return goldentest::GoldenFolder() / "FirstMatchTickSums.txt"; }
 
@@ -71,17 +68,6 @@ std::map<std::pair<uint32_t, uint32_t>, std::string> ReadTickSums(const fs::path
     sums[{uRound, uTick}] = strLine;
   }
   return sums;
-}
-
-// Pixels within a few steps of the colour: text in that colour.
-size_t CountColour(const goldentest::Picture& picture, const unsigned char aColour[3]) {
-  size_t uCount = 0;
-  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-    bool bNear = true;
-    for (size_t c = 0; c < 3; ++c) bNear &= std::abs(static_cast<int>(picture.rgba[i + c]) - aColour[c]) <= 12;
-    uCount += bNear ? 1u : 0u;
-  }
-  return uCount;
 }
 
 // A run of the first match that takes the pictures of kTicks, and is asked
@@ -150,9 +136,9 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
     ASSERT_TRUE(goldentest::ReadPicture(taken, picture)) << taken;
     // Whatever the golden picture says: at the first turn both teams'
     // plates are written.
-    for (const auto& colour : kTeamColours) {
+    for (const auto& colour : goldentest::kFirstMatchTeamColours) {
       if (uTick != kTicks[0]) break;
-      EXPECT_GT(CountColour(picture, colour), 200u)
+      EXPECT_GT(goldentest::CountColour(picture, colour), 200u)
           << "no plate text in team colour " << static_cast<int>(colour[0]) << "," << static_cast<int>(colour[1])
           << "," << static_cast<int>(colour[2]);
     }
