@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,18 +91,7 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
         << static_cast<int>(colour[2]);
 
   // The first match's pinned sums, tick for tick, up to the picture.
-  const std::string strSums = ReadText(sums);
-  std::ifstream golden(goldentest::GoldenFolder() / "FirstMatchTickSums.txt");
-  std::string strLine;
-  uint32_t uCompared = 0;
-  while (std::getline(golden, strLine)) {
-    unsigned uRound = 0, uTick = 0;
-    if (strLine.empty() || strLine[0] == '#' || std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) != 2) continue;
-    if (uRound != 1 || uTick > kPictureTick) continue;
-    EXPECT_NE(strSums.find(strLine + "\n"), std::string::npos) << "the run parts from the first match: " << strLine;
-    ++uCompared;
-  }
-  EXPECT_EQ(uCompared, kPictureTick / 60 + 1);
+  goldentest::ExpectFirstMatchTickSums(ReadText(sums), kPictureTick);
 }
 
 TEST(ZarnsFullScreenToggleTest, AToggleListThatIsNoListStopsTheRunWithExitTwo) {
