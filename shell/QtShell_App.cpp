@@ -191,6 +191,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   if (m_dScreenshotAfter > 0.0) m_Game.GetScreenshots().ScheduleAfter(m_dScreenshotAfter);
   if (!m_ScreenshotTicks.empty()) m_Game.GetScreenshots().ScheduleTicks(m_ScreenshotTicks);
   if (!m_ScreenshotFrames.empty()) m_Game.GetScreenshots().ScheduleFrames(m_ScreenshotFrames);
+  if (!m_FullScreenToggleTicks.empty()) m_Game.ScheduleFullScreenToggles(m_FullScreenToggleTicks);
   // Repeatable pictures need repeatable frames: one logic tick a frame, the
   // frame's graphical time the ticks over 60, and the boot's waits counted
   // in frames, in a window as off screen.
@@ -271,6 +272,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       QtShell::ParseTickList(pszArg + 17, m_ScreenshotTicks);
     else if (std::strncmp(pszArg, "/SCREENSHOTFRAMES:", 18) == 0)
       QtShell::ParseTickList(pszArg + 18, m_ScreenshotFrames);
+    else if (std::strncmp(pszArg, "/TOGGLEFULLSCREENTICKS:", 23) == 0)
+      QtShell::ParseTickList(pszArg + 23, m_FullScreenToggleTicks);
   }
 
   // The game window. Without a display there is nothing to draw into: the

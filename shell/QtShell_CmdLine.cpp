@@ -250,19 +250,23 @@ bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage) {
                    "(for example /SCREENSHOTAFTER:20)";
       return true;
     }
+    // The options whose value is a list of ticks or frames.
+    static constexpr struct {
+      const char* pszPrefix;
+      const char* pszWhat;
+      const char* pszExample;
+    } kLists[] = {
+        {"/SCREENSHOTTICKS:", "logic ticks of the match", "300,600"},
+        {"/TOGGLEFULLSCREENTICKS:", "logic ticks of the match", "600"},
+        {"/SCREENSHOTFRAMES:", "frames of the run", "40,80"},
+    };
     std::vector<uint32_t> ticks;
-    if (std::strncmp(pszArg, "/SCREENSHOTTICKS:", 17) == 0 && !ParseTickList(pszArg + 17, ticks)) {
-      strMessage = std::string("The argument \"") + pszArg +
-                   "\" cannot be used: its value must be logic ticks of the match from 1 to 100000000, separated "
-                   "by commas, at most " +
-                   std::to_string(kMaxScreenshotTicks) + " of them (for example /SCREENSHOTTICKS:300,600)";
-      return true;
-    }
-    if (std::strncmp(pszArg, "/SCREENSHOTFRAMES:", 18) == 0 && !ParseTickList(pszArg + 18, ticks)) {
-      strMessage = std::string("The argument \"") + pszArg +
-                   "\" cannot be used: its value must be frames of the run from 1 to 100000000, separated by "
-                   "commas, at most " +
-                   std::to_string(kMaxScreenshotTicks) + " of them (for example /SCREENSHOTFRAMES:40,80)";
+    for (const auto& list : kLists) {
+      const size_t uPrefix = std::strlen(list.pszPrefix);
+      if (std::strncmp(pszArg, list.pszPrefix, uPrefix) != 0 || ParseTickList(pszArg + uPrefix, ticks)) continue;
+      strMessage = std::string("The argument \"") + pszArg + "\" cannot be used: its value must be " + list.pszWhat +
+                   " from 1 to 100000000, separated by commas, at most " + std::to_string(kMaxScreenshotTicks) +
+                   " of them (for example " + list.pszPrefix + list.pszExample + ")";
       return true;
     }
   }

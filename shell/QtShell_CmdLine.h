@@ -66,9 +66,9 @@ bool ParseTickList(const char* pszValue, std::vector<uint32_t>& rTicks);
 void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes);
 // The message for the first argument that stops start-up, or false: a
 // "/SCREENSHOTAFTER:" whose value is no number of seconds above 0 and below
-// ten million, or a "/SCREENSHOTTICKS:" or "/SCREENSHOTFRAMES:" whose value
-// is no list of ticks or frames (ignored, the picture asked for would
-// silently never come).
+// ten million, or a "/SCREENSHOTTICKS:", "/TOGGLEFULLSCREENTICKS:" or
+// "/SCREENSHOTFRAMES:" whose value is no list of ticks or frames (ignored,
+// the picture or the toggle asked for would silently never come).
 bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage);
 
 // Builds the engine command line from the process arguments into cmdLine and

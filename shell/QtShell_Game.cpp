@@ -23,9 +23,12 @@
 #include "game/app/GameFlow.h"
 #include "game/app/GameState.h"
 #include "game/frontend/GameSettings.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xapp/IXApplication.h"
+#include "qeb/xapp/Message.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
@@ -277,6 +280,9 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
       if (QtShell_App* pShell = QtShell_App::GetInstance(); pShell && pShell->GetGameWindow())
         pShell->GetGameWindow()->showMinimized();
     });
+  // The HUD's captured pictures go with the old display's primitive system.
+  if (OglGameRenderEventHandler* pHandler = m_pGameApp->GetGameRenderEventHandler())
+    pHandler->SetBeforeDisplayChange(&ZarnHUDMan::ReleaseCapturedPictures);
 
   m_pGameApp->PrepareRun();
   m_bInitialised = true;
@@ -366,6 +372,26 @@ void QtShell_Game::FeedScriptedKeys() {
   }
 }
 
+void QtShell_Game::ScheduleFullScreenToggles(const std::vector<uint32_t>& ticks) {
+  m_FullScreenToggleTicks = ticks;
+  m_uNextToggle = 0;
+}
+
+void QtShell_Game::AskDueFullScreenToggles() {
+  uint32_t uTick = 0;
+  if (m_uNextToggle >= m_FullScreenToggleTicks.size() || !GetMatchTick(uTick)) return;
+  if (uTick < m_FullScreenToggleTicks[m_uNextToggle]) return;
+  // One toggle a frame, as one key press asks for one: a tick that a frame
+  // ran past is asked for at the next frame, and said.
+  const uint32_t uListed = m_FullScreenToggleTicks[m_uNextToggle++];
+  IXApplication* pApp = QebGetApplication();
+  QtShell_Logging::GetInstance()->Log20(
+      "QtShell_Game", "Full-screen toggle asked at tick %u of the match (listed for tick %u)%s", uTick, uListed,
+      pApp != nullptr ? "" : ": there is no application to ask, nothing happens");
+  // The road Alt+Enter takes from the window.
+  if (pApp != nullptr) pApp->OnMessage(new Message(kMsgAltEnter));
+}
+
 void QtShell_Game::ChooseFrameDrawing() {
   if (!m_bHeadless) return;
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
@@ -394,6 +420,7 @@ bool QtShell_Game::Frame() {
   if (!m_bInitialised || !m_pGameApp) return true;
   ChooseFrameDrawing();
   FeedScriptedKeys();
+  AskDueFullScreenToggles();
   QtShell_App* pShell = QtShell_App::PeekInstance();
   if (pShell) {
     if (auto* pWindow = dynamic_cast<QtSystem_Window*>(pShell->GetMainWindow())) pWindow->UpdateMouse();

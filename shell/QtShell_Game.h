@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "qeb/xbase/QebDefs.h"
@@ -42,6 +43,12 @@ class QtShell_Game {
   // after its tick, and takes the road of a real key from there. False with
   // a logged reason when the file cannot be read or parsed.
   bool LoadKeyScript(const char* pszHostPath);
+  // "/TOGGLEFULLSCREENTICKS:<t1,t2,...>": the full-screen toggle that
+  // Alt+Enter asks for, asked for instead before the first frame that starts
+  // at or after each listed logic tick of the match (sorted, each once): the
+  // render manager makes its display again and the game's render-event
+  // handler rebuilds what it drew with, as after the key.
+  void ScheduleFullScreenToggles(const std::vector<uint32_t>& ticks);
   // Print Screen, "/SCREENSHOTAFTER:<seconds>" and "/SCREENSHOTTICKS:".
   QtShell_Screenshots& GetScreenshots() { return m_Screenshots; }
   // A run without a window: its frames are seen by the screenshots alone.
@@ -78,6 +85,7 @@ class QtShell_Game {
   void FeedScriptedKeys();
   // Before each frame of a headless run: whether the frame is drawn.
   void ChooseFrameDrawing();
+  void AskDueFullScreenToggles();
   // The logic tick of the match that runs; false outside a match.
   static bool GetMatchTick(uint32_t& rTick);
 
@@ -91,4 +99,6 @@ class QtShell_Game {
   QtShell_UI m_UI;
   QtShell_Screenshots m_Screenshots;
   uint32_t m_uRunFrames = 0;  // the frames run so far
+  std::vector<uint32_t> m_FullScreenToggleTicks;
+  size_t m_uNextToggle = 0;
 };

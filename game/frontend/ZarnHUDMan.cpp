@@ -514,6 +514,12 @@ void ZarnHUDMan::ReleaseGraphics() {
   BaseManager::ReleaseGraphics();
 }
 
+void ZarnHUDMan::ReleaseCapturedPictures() {
+  if (c_pTheInstance == nullptr) return;
+  if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->ReleaseGraphicsSubtree(c_pTheInstance);
+  c_pTheInstance->ReleaseGraphics();
+}
+
 void ZarnHUDMan::DrawWorldLabels() {
   const WS_System* pWorld = WS_System::PeekInstance();
   const WS_RunTimeSceneGraph* pGraph = pWorld != nullptr ? pWorld->GetRunTimeSceneGraph() : nullptr;

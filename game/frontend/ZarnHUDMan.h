@@ -83,6 +83,10 @@ class ZarnHUDMan : public BaseManager {
   float GraphicalUpdate(float fGraphicalTime) override;
   // Frees every world text label's capture (they are drawn again next frame).
   void ReleaseGraphics() override;
+  // The HUD and every element under it let go of their captured pictures
+  // (a display about to be made again takes the capture records with it);
+  // each draws its picture again in its next frame. Nothing without a HUD.
+  static void ReleaseCapturedPictures();
   void PreSaveSnapshot() override { ClearInput(); }
   TASK_DECLARE_LOGICAL_DATA()
 

@@ -12,6 +12,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebSystemReport.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
@@ -38,6 +39,7 @@ void OglGameRenderEventHandler::DropHeldSurfaces() {
 }
 
 HRESULT OglGameRenderEventHandler::OnDisplayChanging(const XDisplaySettings&) {
+  if (m_pfnBeforeDisplayChange != nullptr) m_pfnBeforeDisplayChange();
   WS_System::GetInstance();
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr;
@@ -216,5 +218,14 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset(const XDisplaySettings& rCurre
       pDeferred->SetContextOption(1);
     }
   }
+  // What the reset left, as the frames after it will draw it.
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  const ScenePass* pAAPass = pScript ? pScript->FindPass("AAPass") : nullptr;
+  QebPrintf("OglGameRenderEventHandler: display reset %u done (%d x %d, full screen %u): the scene script loaded "
+            "again, %u cameras bound again, the post-processing asked to rebuild, anti-aliasing mode %d applied "
+            "again (the FXAA pass %s)\n",
+            m_uResets, rCurrent.iWidth, rCurrent.iHeight, static_cast<uint32_t>(rCurrent.bFullscreen),
+            m_uCamerasRebound, pApp->GetAntiAliasMode(),
+            pAAPass == nullptr ? "missing" : pAAPass->IsEnabled() ? "on" : "off");
   return 0;
 }

@@ -37,8 +37,9 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   HRESULT OnBeginFrame() override { return 0; }
   HRESULT OnEndFrame() override { return 0; }
   HRESULT OnWindowChanged(IXUnknown*) override { return 0; }
-  // Makes sure the world system exists and holds the kept surfaces of the
-  // current context (those it has; what it lacks is not held).
+  // Runs the installed before-change step, makes sure the world system
+  // exists and holds the kept surfaces of the current context (those it
+  // has; what it lacks is not held).
   HRESULT OnDisplayChanging(const XDisplaySettings& rRequested) override;
   HRESULT OnDisplayLost() override { return 0; }
   // Reloads the scene script (keeping the layers' contents) and sets the
@@ -65,6 +66,14 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   using ShowMinimised = void (*)(void* pWindow);
   void SetShowMinimised(ShowMinimised pfnShow) { m_pfnShowMinimised = pfnShow; }
 
+  // Lets go of what was drawn once and is shown from the old display's
+  // surfaces (the HUD's pictures in the primitive system's capture, whose
+  // records the new display's primitive system does not keep), before that
+  // display goes; the owners draw them again on the new one. The shell
+  // installs it; nothing runs while it is null.
+  using BeforeDisplayChange = void (*)();
+  void SetBeforeDisplayChange(BeforeDisplayChange pfn) { m_pfnBeforeDisplayChange = pfn; }
+
   // The names of the surfaces kept across a switch.
   static constexpr uint32_t kKeptSurfaceCount = 3;
   static const char* const kKeptSurfaces[kKeptSurfaceCount];
@@ -89,5 +98,6 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   uint32_t m_uCamerasRebound = 0;
   FrontEndCameraSetUp m_pfnFrontEndCameras = nullptr;
   ShowMinimised m_pfnShowMinimised = nullptr;
+  BeforeDisplayChange m_pfnBeforeDisplayChange = nullptr;
   XTextureMap* m_apHeld[kKeptSurfaceCount] = {};  // counted
 };

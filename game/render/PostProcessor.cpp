@@ -51,15 +51,7 @@ PostProcessor::~PostProcessor() {
 }
 
 PostProcessor* PostProcessor::GetInstance() {
-  if (c_pTheInstance == nullptr) {
-    static bool s_bAnnounced = false;
-    if (!s_bAnnounced) {
-      s_bAnnounced = true;
-      GameApp::Log(40, "PostProcessor",
-                   "PostProcessor: least form, no \"Vignette\" picture: the effects shape's vignette darkens nothing");
-    }
-    c_pTheInstance = new PostProcessor();
-  }
+  if (c_pTheInstance == nullptr) c_pTheInstance = new PostProcessor();
   QEB_ASSERT(c_pTheInstance);
   return c_pTheInstance;
 }

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,6 +38,22 @@ inline bool ReadPicture(const fs::path& path, Picture& rOut) {
   return lodepng::decode(rOut.rgba, rOut.uWidth, rOut.uHeight, path.string()) == 0;
 }
 
+// Pixels within a few steps of the colour (red, green, blue): text in that
+// colour.
+inline size_t CountColour(const Picture& picture, const unsigned char aColour[3]) {
+  size_t uCount = 0;
+  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    bool bNear = true;
+    for (size_t c = 0; c < 3; ++c) bNear &= std::abs(static_cast<int>(picture.rgba[i + c]) - aColour[c]) <= 12;
+    uCount += bNear ? 1u : 0u;
+  }
+  return uCount;
+}
+
+// The first match's first two teams' colours (red, green, blue), in which
+// their plates' names and health are written.
+inline constexpr unsigned char kFirstMatchTeamColours[2][3] = {{0xE1, 0x6A, 0x61}, {0x3E, 0x9A, 0xE0}};
+
 // How many pixels differ by more than the tolerance in a channel.
 inline size_t CountDifferingPixels(const Picture& a, const Picture& b, int iChannelTolerance) {
   size_t uDiffering = 0;
@@ -45,6 +64,22 @@ inline size_t CountDifferingPixels(const Picture& a, const Picture& b, int iChan
         break;
       }
   return uDiffering;
+}
+
+// The first match's pinned tick sums (golden/FirstMatchTickSums.txt) of its
+// first round up to uLastTick, each a line of the sums a run wrote.
+inline void ExpectFirstMatchTickSums(const std::string& strSums, uint32_t uLastTick) {
+  std::ifstream golden(GoldenFolder() / "FirstMatchTickSums.txt");
+  std::string strLine;
+  uint32_t uCompared = 0;
+  while (std::getline(golden, strLine)) {
+    unsigned uRound = 0, uTick = 0;
+    if (strLine.empty() || strLine[0] == '#' || std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) != 2) continue;
+    if (uRound != 1 || uTick > uLastTick) continue;
+    EXPECT_NE(strSums.find(strLine + "\n"), std::string::npos) << "the run parts from the first match: " << strLine;
+    ++uCompared;
+  }
+  EXPECT_EQ(uCompared, uLastTick / 60 + 1);
 }
 
 // The picture matches the golden one of the name: at most the share of its

@@ -114,8 +114,27 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   // shape when it loads.
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
-  // (The ropes' callback serves the four ropes' meshes.)
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 2);
+  // (The ropes' callback serves the four ropes' meshes; the vignette is a
+  // picture.)
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 3);
+  // The screen effects' vignette: white in the middle, darker in a corner.
+  XBaseResourceDescriptor* pVignette = pGrm->FindDescriptor("Vignette");
+  ASSERT_NE(pVignette, nullptr);
+  ASSERT_EQ(pVignette->GetType(), kRDT_Bitmap);
+  XOglTextureMap* pVignetteMap = static_cast<XBitmapDescriptor*>(pVignette)->GetImage();
+  ASSERT_NE(pVignetteMap, nullptr);
+  const auto* pVignetteImage = static_cast<const XImage*>(pVignetteMap->m_Texture);
+  ASSERT_NE(pVignetteImage, nullptr);
+  ASSERT_EQ(pVignetteImage->m_Width, 128u);
+  ASSERT_EQ(pVignetteImage->m_Height, 128u);
+  const uint8_t* pTexels = static_cast<const uint8_t*>(pVignetteImage->GetData());
+  ASSERT_NE(pTexels, nullptr);
+  // (Grey with an opaque alpha: the darkest byte of a texel is its grey.)
+  const auto darkest = [pTexels](size_t uTexel) {
+    return *std::min_element(pTexels + uTexel * 4u, pTexels + uTexel * 4u + 4u);
+  };
+  EXPECT_EQ(darkest(64u * 128u + 64u), 255u);
+  EXPECT_LT(darkest(0), 80u);
   XBaseResourceDescriptor* pCustomDraw = pGrm->FindDescriptor("CustomDraw");
   ASSERT_NE(pCustomDraw, nullptr);
   ASSERT_TRUE(pCustomDraw->GetClass()->IsKindOf(&XCustomDescriptor::c_class));

@@ -99,7 +99,7 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   // bundles, the platform's storage, the baked level; nothing fails to load.
   for (const char* pszLine :
        {"The name table WSBundles:/BundleStrings.qeb loaded: 23 callback names",
-        "The bundle WSBundles:/WorldSystem.bdl loaded: 25 resources",
+        "The bundle WSBundles:/WorldSystem.bdl loaded: 26 resources",
         "The bundle WSBundles:/In-Game.bdl loaded",
         "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 27 programs",
         "The boot bundle bootBundles:/Startup.bdl loaded", "The boot bundle bootBundles:/Core.bdl loaded",

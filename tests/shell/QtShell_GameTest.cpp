@@ -100,7 +100,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   const std::vector<std::string> texts = {
       // Engine support: name table, callbacks, start-up bundles, shader library.
       "The name table WSBundles:/BundleStrings.qeb loaded: 23 callback names",
-      "The bundle WSBundles:/WorldSystem.bdl loaded: 25 resources",
+      "The bundle WSBundles:/WorldSystem.bdl loaded: 26 resources",
       "The bundle WSBundles:/In-Game.bdl loaded: 35 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 27 programs",
       // The game application started the event system.

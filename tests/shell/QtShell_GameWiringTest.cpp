@@ -505,10 +505,12 @@ void GameWiringRunAndCheck() {
   // The keyboard lighting step is the subsystem's own.
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   // The fade service starts at boot and draws its fade shape; the
-  // post-processor draws its shapes, naming what it does not draw once.
+  // post-processor draws its shapes, the effects shape with the bundle's
+  // vignette picture.
   if (GameWiringCount(strLog, "FadeMan: least form") != 0) strResult += "FADE-LEAST-FORM ";
-  if (GameWiringCount(strLog, "PostProcessor: least form, no \"Vignette\" picture") != 1)
-    strResult += "NOT-ONCE[PostProcessor: least form, no \"Vignette\" picture] ";
+  if (GameWiringCount(strLog, "PostProcessor: least form") != 0) strResult += "POST-PROCESSOR-LEAST-FORM ";
+  if (GameWiringCount(strLog, "Could not find Sepia texture Vignette resource") != 0)
+    strResult += "NO-VIGNETTE-PICTURE ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";

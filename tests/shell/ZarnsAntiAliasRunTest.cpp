@@ -9,7 +9,6 @@
 // server can be started.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -63,21 +62,6 @@ AARun RunWithMode(const zarnstest::ScratchData& data, const char* pszMode, std::
   return result;
 }
 
-// The pinned sums of the first match up to the tick, as the run wrote them.
-void ExpectTheFirstMatchsTicks(const AARun& aa) {
-  std::ifstream golden(goldentest::GoldenFolder() / "FirstMatchTickSums.txt");
-  std::string strLine;
-  uint32_t uCompared = 0;
-  while (std::getline(golden, strLine)) {
-    unsigned uRound = 0, uTick = 0;
-    if (strLine.empty() || strLine[0] == '#' || std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) != 2) continue;
-    if (uRound != 1 || uTick > kTick) continue;
-    EXPECT_NE(aa.strTickSums.find(strLine + "\n"), std::string::npos) << "the run parts from the first match: " << strLine;
-    ++uCompared;
-  }
-  EXPECT_EQ(uCompared, kTick / 60 + 1);
-}
-
 void ExpectRun(const AARun& aa, const char* pszLogLine) {
   ASSERT_FALSE(aa.run.bHung) << aa.run.strOutput;
   ASSERT_TRUE(fs::is_regular_file(aa.picture)) << aa.run.strOutput;
@@ -85,7 +69,7 @@ void ExpectRun(const AARun& aa, const char* pszLogLine) {
   // Every creation callback the bundles name has its builder.
   EXPECT_EQ(aa.run.strOutput.find("creation callbacks registered (the name table lacks the others)"),
             std::string::npos);
-  ExpectTheFirstMatchsTicks(aa);
+  goldentest::ExpectFirstMatchTickSums(aa.strTickSums, kTick);
 }
 
 constexpr const char* kFxaaLine = "Anti-aliasing: Fxaa asked, FXAA on (supported modes 0x3)";

@@ -6,8 +6,10 @@
 // at tick 900 the sky, the land, the chimney and its smoke as the frame's
 // cull and draw put them there, with the HUD over them (the plates of both
 // teams, names and health in their team's colour, and the island's welcome
-// label); at tick 3450 the first bazooka's smoke trail across the sky,
-// densest where the shell flies (the particle library's random source is
+// label); the first bazooka's blast (a little before tick 3410) washes the
+// screen in its screen effects' vivid flash and warm sepia, at their height
+// at tick 3415 and on their way out at 3425, almost gone at 3450, where its
+// smoke trail hangs across the sky (the particle library's random source is
 // seeded at start-up, so the particles are the same on every run). Drawing
 // changes no logic: the run's tick sums up to the pictures are the first
 // match's pinned ones. A value that is no tick list stops the run before it
@@ -42,7 +44,7 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-constexpr uint32_t kTicks[] = {900, 3450};
+constexpr uint32_t kTicks[] = {900, 3415, 3425, 3450};
 constexpr uint32_t kLastTick = 3450;
 
 std::string PictureName(uint32_t uTick) {
@@ -54,9 +56,6 @@ std::string PictureName(uint32_t uTick) {
 // edges differ a little between rasterisers).
 constexpr int kChannelTolerance = 8;
 constexpr double kMostDifferingShare = 0.01;
-// The first two teams' colours (red, green, blue), in which their plates'
-// names and health are written.
-constexpr unsigned char kTeamColours[2][3] = {{0xE1, 0x6A, 0x61}, {0x3E, 0x9A, 0xE0}};
 
 fs::path GoldenTickSums() { return goldentest::GoldenFolder() / "FirstMatchTickSums.txt"; }
 
@@ -73,15 +72,17 @@ std::map<std::pair<uint32_t, uint32_t>, std::string> ReadTickSums(const fs::path
   return sums;
 }
 
-// Pixels within a few steps of the colour: text in that colour.
-size_t CountColour(const goldentest::Picture& picture, const unsigned char aColour[3]) {
+// The sky's red over its blue: the mean of red - blue over the picture's
+// top 40 rows (sky and nothing else at these ticks).
+double SkyWarmth(const goldentest::Picture& picture) {
+  double dSum = 0.0;
   size_t uCount = 0;
-  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-    bool bNear = true;
-    for (size_t c = 0; c < 3; ++c) bNear &= std::abs(static_cast<int>(picture.rgba[i + c]) - aColour[c]) <= 12;
-    uCount += bNear ? 1u : 0u;
-  }
-  return uCount;
+  for (unsigned y = 0; y < 40 && y < picture.uHeight; ++y)
+    for (unsigned x = 0; x < picture.uWidth; ++x, ++uCount) {
+      const unsigned c = picture.RGB(x, y);
+      dSum += static_cast<double>(static_cast<int>(c >> 16) - static_cast<int>(c & 0xFF));
+    }
+  return uCount != 0 ? dSum / static_cast<double>(uCount) : 0.0;
 }
 
 // A run of the first match that takes the pictures of kTicks, and is asked
@@ -150,15 +151,28 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
     ASSERT_TRUE(goldentest::ReadPicture(taken, picture)) << taken;
     // Whatever the golden picture says: at the first turn both teams'
     // plates are written.
-    for (const auto& colour : kTeamColours) {
+    for (const auto& colour : goldentest::kFirstMatchTeamColours) {
       if (uTick != kTicks[0]) break;
-      EXPECT_GT(CountColour(picture, colour), 200u)
+      EXPECT_GT(goldentest::CountColour(picture, colour), 200u)
           << "no plate text in team colour " << static_cast<int>(colour[0]) << "," << static_cast<int>(colour[1])
           << "," << static_cast<int>(colour[2]);
     }
     goldentest::ExpectGoldenPicture(taken, ("FirstMatch" + PictureName(uTick)).c_str(), pszHow, kChannelTolerance,
                                     kMostDifferingShare);
   }
+
+  // Whatever the golden pictures say: the blast's sepia warms the sky most
+  // at its height and less and less after it.
+  std::vector<double> warmth;
+  for (uint32_t uTick : kTicks) {
+    goldentest::Picture picture;
+    ASSERT_TRUE(goldentest::ReadPicture(tick.pictures / PictureName(uTick), picture));
+    warmth.push_back(SkyWarmth(picture));
+  }
+  EXPECT_GT(warmth[1], warmth[2] + 10.0) << "the flash at its height, then fading";
+  EXPECT_GT(warmth[2], warmth[3] + 10.0) << "fading";
+  EXPECT_GT(warmth[3], warmth[0]) << "almost gone, not yet";
+  EXPECT_GT(warmth[1], warmth[0] + 100.0) << "the sky washed in sepia";
 }
 
 // Off screen (EGL) and in a window (Xvfb) the frame of the tick is the

@@ -9,7 +9,8 @@
 //
 // The world draws into the script's picture; the post-processor's shapes
 // put it on the target: BM_MatchSceneFrameOffScreen/0 with the combination
-// alone, /1 with the screen blur, the bloom and the effects shape as well.
+// alone, /1 with the screen blur, the bloom and the effects shape as well;
+// /2, /3 and /4 add only one of the three, to show what each costs.
 //
 // BM_MatchSceneFrameWithFade/1 draws the frame with the fade shape at half
 // alpha over it, /0 the same frame with the fade shape out of its layer.
@@ -127,13 +128,15 @@ struct MatchScene {
     return bLoaded;
   }
 
-  // The chain drawn: the combination alone, or with the screen blur, the
-  // bloom and the effects shape.
-  void SetChain(bool bAll) {
+  // The chain drawn: the combination alone (0), with the screen blur, the
+  // bloom and the effects shape as well (1), or with one of them: the screen
+  // blur (2), the bloom (3), the effects shape reading the picture (4).
+  void SetChain(int64_t iChain) {
     PostProcessor* pPost = PostProcessor::GetInstance();
-    pPost->EnableBloom(bAll);
-    pPost->EnableBlur(bAll, true);
-    if (ScenePass* pEffects = rm.Get()->GetSceneScript()->FindPass("EffectsPass")) pEffects->SetEnabled(bAll);
+    pPost->EnableBloom(iChain == 1 || iChain == 3);
+    pPost->EnableBlur(iChain == 1 || iChain == 2, true);
+    if (ScenePass* pEffects = rm.Get()->GetSceneScript()->FindPass("EffectsPass"))
+      pEffects->SetEnabled(iChain == 1 || iChain == 3 || iChain == 4);
   }
 
   void DrawFrame() {
@@ -164,7 +167,7 @@ void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
     state.SkipWithError(s_pScene->strWhy.c_str());
     return;
   }
-  s_pScene->SetChain(state.range(0) != 0);
+  s_pScene->SetChain(state.range(0));
   s_pScene->DrawFrame();  // the first frame makes the passes' targets
   const double dCpuStart = ProcessCpuSeconds();
   for (auto _ : state) s_pScene->DrawFrame();
@@ -173,7 +176,7 @@ void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
   state.counters["passes_drawn"] =
       static_cast<double>(s_pScene->rm.Get()->GetLastFramePasses().size());
 }
-BENCHMARK(BM_MatchSceneFrameOffScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchSceneFrameOffScreen)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 float g_FadeBenchNow = 0.0f;
 
@@ -185,7 +188,7 @@ void BM_MatchSceneFrameWithFade(benchmark::State& state) {
     state.SkipWithError(s_pScene->strWhy.c_str());
     return;
   }
-  s_pScene->SetChain(false);
+  s_pScene->SetChain(0);
   SceneLayer* pLayer = s_pScene->rm.Get()->GetSceneScript()->FindLayer("PostProcessA:PPL_Fade");
   XGroup* pLayerGroup = pLayer != nullptr ? pLayer->GetGroup() : nullptr;
   if (pLayerGroup == nullptr) {

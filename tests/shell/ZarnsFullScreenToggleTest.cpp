@@ -1,0 +1,113 @@
+// The full-screen toggle inside a running `zarns`, asked for by
+// "/TOGGLEFULLSCREENTICKS:<ticks>" as Alt+Enter would ask: at tick 600 of
+// the first match the render manager makes its display again and the
+// game's render-event handler rebuilds what the frames draw with (the scene
+// script, the cameras, the post-processing chain, the FXAA passes and their
+// frame constants). The HUD lets go of its captured pictures before the old
+// display goes and draws them again after it; the frame of tick 900, after
+// the reset, is drawn with the creatures' plates in their teams' colours.
+// The run's tick sums are the pinned ones (drawing changes no logic), and
+// its exit finds no leak. A value that is no tick list stops the run before
+// it starts.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kToggleTick = 600;
+constexpr uint32_t kPictureTick = 900;
+constexpr const char* kPicture = "Tick000900.png";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+size_t Count(const std::string& strText, const std::string& strWhat) {
+  size_t n = 0;
+  for (size_t uAt = strText.find(strWhat); uAt != std::string::npos; uAt = strText.find(strWhat, uAt + 1)) ++n;
+  return n;
+}
+
+TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesOnAsBefore) {
+  zarnstest::ScratchData data("fullscreen_toggle", zarnstest::ScratchData::Copy::kHardLinks);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  const fs::path user = data.Root() / "user";
+  const fs::path sums = data.Root() / "ticksums.txt";
+  const fs::path picture = user / "zarns" / "Screenshots" / kPicture;
+  const char* pszAsan = std::getenv("ASAN_OPTIONS");
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2",
+                                        std::string("ASAN_OPTIONS=") + (pszAsan ? pszAsan : "") + ":detect_leaks=1"};
+  const std::vector<std::string> args = {"/AA:Fxaa", "/TOGGLEFULLSCREENTICKS:" + std::to_string(kToggleTick),
+                                         "/SCREENSHOTTICKS:" + std::to_string(kPictureTick),
+                                         "/TICKSUMS:" + sums.string()};
+  const std::string strTickLine = "\n1 " + std::to_string(kPictureTick) + " ";
+  const zarnstest::RunResult run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
+    return strOutput.find(std::string("as ") + kPicture) != std::string::npos &&
+           ReadText(sums).find(strTickLine) != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("LeakSanitizer"), std::string::npos) << run.strOutput;
+
+  // One toggle, at its tick, and one reset that went through every step to
+  // the FXAA pass switched on again.
+  EXPECT_EQ(Count(run.strOutput, "Full-screen toggle asked at tick 600 of the match (listed for tick 600)"), 1u)
+      << run.strOutput;
+  EXPECT_EQ(Count(run.strOutput, "Full-screen toggle asked"), 1u) << run.strOutput;
+  EXPECT_EQ(Count(run.strOutput, "OglGameRenderEventHandler: display reset "), 1u) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("OglGameRenderEventHandler: display reset 1 done ("), std::string::npos)
+      << run.strOutput;
+  EXPECT_NE(run.strOutput.find("anti-aliasing mode 1 applied again (the FXAA pass on)"), std::string::npos)
+      << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("could not be made again after a full-screen switch"), std::string::npos)
+      << run.strOutput;
+
+  // A frame after the reset, of the display's size, with the plates drawn
+  // again from new captures: names and health in both teams' colours.
+  ASSERT_TRUE(fs::is_regular_file(picture)) << run.strOutput;
+  goldentest::Picture frame;
+  ASSERT_TRUE(goldentest::ReadPicture(picture, frame));
+  EXPECT_EQ(frame.uWidth, 800u);
+  EXPECT_EQ(frame.uHeight, 600u);
+  for (const auto& colour : goldentest::kFirstMatchTeamColours)
+    EXPECT_GT(goldentest::CountColour(frame, colour), 200u)
+        << "no plate text in team colour " << static_cast<int>(colour[0]) << "," << static_cast<int>(colour[1]) << ","
+        << static_cast<int>(colour[2]);
+
+  // The first match's pinned sums, tick for tick, up to the picture.
+  goldentest::ExpectFirstMatchTickSums(ReadText(sums), kPictureTick);
+}
+
+TEST(ZarnsFullScreenToggleTest, AToggleListThatIsNoListStopsTheRunWithExitTwo) {
+  zarnstest::ScratchData data("fullscreen_toggle_bad", zarnstest::ScratchData::Copy::kHardLinks);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(60.0) + "\n");
+  // The list is read as the screenshot ticks' list is (that test goes
+  // through its forms): here, that the option is refused before start-up.
+  for (const char* pszValue : {"", "0", "600,"}) {
+    const zarnstest::RunResult run = data.Run({std::string("/TOGGLEFULLSCREENTICKS:") + pszValue}, {}, 120.0);
+    ASSERT_FALSE(run.bHung) << pszValue;
+    EXPECT_EQ(run.iExitCode, 2) << pszValue << "\n" << run.strOutput;
+    EXPECT_NE(run.strOutput.find("/TOGGLEFULLSCREENTICKS:" + std::string(pszValue) + "\" cannot be used"),
+              std::string::npos)
+        << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("Qt started"), std::string::npos) << pszValue << "\n" << run.strOutput;
+  }
+}
+
+}  // namespace
