@@ -112,9 +112,10 @@ struct CameraKeysRun {
 };
 
 // One run on its own data copy, stopped (SIGTERM) once the last picture and
-// its tick's sum are written.
+// its tick's sum are written, and the text pszAlsoUntil logged when given.
 CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> env,
-                              const std::vector<std::string>& extraArgs, const char* pszSettings = nullptr) {
+                              const std::vector<std::string>& extraArgs, const char* pszSettings = nullptr,
+                              const char* pszAlsoUntil = nullptr) {
   CameraKeysRun result;
   result.bRebaked = shelltest::EditFirstMatchAndRebake(data.Data(), [](std::string& s) {
     const std::string strAI = "Value = \"Tapezarn\";";
@@ -146,6 +147,7 @@ CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> 
   const std::string strTickLine = "\n1 " + std::to_string(kLastTick) + " ";
   result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
     if (strOutput.find(strWritten) == std::string::npos) return false;
+    if (pszAlsoUntil != nullptr && strOutput.find(pszAlsoUntil) == std::string::npos) return false;
     std::ifstream file(result.tickSums, std::ios::binary);
     std::ostringstream sums;
     sums << file.rdbuf();
@@ -231,15 +233,25 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
   test_support::XvfbServer server;
   std::unique_ptr<CameraKeysRun> pWindowRun;
   CameraKeysRun headlessRun;
+  // The off-screen run is also recorded (into a replay folder of its own),
+  // and goes on until the third turn starts: the replay then holds the
+  // snapshots of the next two turn starts, after the zoom. Past its last
+  // picture it draws no frame, so those ticks cost the logic alone.
+  const fs::path replays = headless.Root() / "replays";
+  const std::string strThirdTurn = "TurnLogic: turn 3, ";
+  const auto runHeadless = [&] {
+    return CameraKeysRunOn(headless, {}, {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:camera"},
+                           kRememberedSmallWindow, strThirdTurn.c_str());
+  };
   if (server.IsRunning()) {
     std::thread windowThread([&] {
       pWindowRun = std::make_unique<CameraKeysRun>(CameraKeysRunOn(
           window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN", "/W:800", "/H:600"}));
     });
-    headlessRun = CameraKeysRunOn(headless, {}, {}, kRememberedSmallWindow);
+    headlessRun = runHeadless();
     windowThread.join();
   } else {
-    headlessRun = CameraKeysRunOn(headless, {}, {}, kRememberedSmallWindow);
+    headlessRun = runHeadless();
   }
   ASSERT_NO_FATAL_FAILURE(ExpectTheCameraDriven(headlessRun, "off screen"));
   const std::vector<std::string> lines = CameraKeysLines(headlessRun.run.strOutput);
@@ -278,23 +290,15 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
                                   << " pixels differ with the camera standing";
   }
 
-  // The run once more, recorded (into a replay folder of its own, and
-  // asked to stop once the third turn starts: the replay then holds the
-  // snapshots of the next two turn starts, after the zoom): its replay
-  // plays back without a desync (the player's camera is this machine's own
-  // and reaches no snapshot).
+  // The off-screen run's replay plays back without a desync (the player's
+  // camera is this machine's own and reaches no snapshot).
   {
     SCOPED_TRACE("replay");
-    const fs::path replays = headless.Root() / "replays";
     const std::vector<std::string> env = {"XDG_DATA_HOME=" + (headless.Root() / "user").string(),
                                           "XDG_CONFIG_HOME=" + (headless.Root() / "config").string(),
                                           "LP_NUM_THREADS=2"};
-    const std::string strThirdTurn = "TurnLogic: turn 3, ";
-    const RunResult record =
-        headless.RunUntil({"/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:camera"}, env, 900.0,
-                          [&](const std::string& strOutput) { return strOutput.find(strThirdTurn) != std::string::npos; });
-    ASSERT_FALSE(record.bHung) << record.strOutput;
-    EXPECT_EQ(CameraKeysLines(record.strOutput), lines) << "the recorded run drove the camera as the others";
+    const RunResult& record = headlessRun.run;
+    ASSERT_NE(record.strOutput.find(strThirdTurn), std::string::npos) << record.HowFar();
     ASSERT_TRUE(fs::is_regular_file(replays / "camera.pqxr")) << record.strOutput;
     headless.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
     // The playback says what it compared when it goes: it is stopped once
