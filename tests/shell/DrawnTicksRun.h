@@ -36,14 +36,17 @@ inline std::string TickPictureName(uint32_t uTick) {
   return szName;
 }
 
-// The run on the data copy, with the arguments and environment besides;
-// the ticks in rising order. llvmpipe rasterises the same way on every
+// The run on the data copy, with the arguments and environment besides
+// (and options of its configuration file after its time limit); the ticks
+// in rising order. When pszAlsoUntil is given, the run also goes on until
+// its log holds that text. llvmpipe rasterises the same way on every
 // machine with its threads fixed.
 inline DrawnTicksRun RunDrawnToTicks(const zarnstest::ScratchData& data, std::vector<std::string> env,
-                                     const std::vector<std::string>& extraArgs, const std::vector<uint32_t>& ticks) {
+                                     const std::vector<std::string>& extraArgs, const std::vector<uint32_t>& ticks,
+                                     const std::string& strConfigOptions = "", const char* pszAlsoUntil = nullptr) {
   namespace fs = std::filesystem;
   DrawnTicksRun result;
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + ScaledSeconds(600.0) + "\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + ScaledSeconds(600.0) + strConfigOptions + "\n");
   const fs::path user = data.Root() / "user";
   result.pictures = user / "zarns" / "Screenshots";
   result.tickSums = data.Root() / "ticksums.txt";
@@ -60,6 +63,7 @@ inline DrawnTicksRun RunDrawnToTicks(const zarnstest::ScratchData& data, std::ve
   const std::string strTickLine = "\n1 " + std::to_string(uLastTick) + " ";
   result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
     if (strOutput.find(strWritten) == std::string::npos) return false;
+    if (pszAlsoUntil != nullptr && strOutput.find(pszAlsoUntil) == std::string::npos) return false;
     std::ifstream file(result.tickSums, std::ios::binary);
     std::ostringstream sums;
     sums << file.rdbuf();

@@ -28,13 +28,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -126,33 +129,17 @@ CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> 
   });
   if (!result.bRebaked) return result;
   data.Write("keys.txt", CameraKeysScript());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   // A settings file of the run's own: the program's other runs (other
   // tests, side by side) each leave the window of their size in the user's.
-  const fs::path config = data.Root() / "config";
-  fs::create_directories(config / "Zarns");
-  if (pszSettings != nullptr) std::ofstream(config / "Zarns" / "Zarns PQX.conf", std::ios::binary) << pszSettings;
-  env.push_back("XDG_CONFIG_HOME=" + config.string());
-  const fs::path user = data.Root() / "user";
-  result.pictures = user / "zarns" / "Screenshots";
-  result.tickSums = data.Root() / "ticksums.txt";
-  env.push_back("XDG_DATA_HOME=" + user.string());
-  env.push_back("LP_NUM_THREADS=2");
-  std::string strTicks;
-  for (uint32_t uTick : kTicks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
-  std::vector<std::string> args = {"/SCREENSHOTTICKS:" + strTicks, "/TICKSUMS:" + result.tickSums.string()};
-  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  const std::string strWritten = "as " + CameraKeysPictureName(kLastTick);
-  const std::string strTickLine = "\n1 " + std::to_string(kLastTick) + " ";
-  result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
-    if (strOutput.find(strWritten) == std::string::npos) return false;
-    if (pszAlsoUntil != nullptr && strOutput.find(pszAlsoUntil) == std::string::npos) return false;
-    std::ifstream file(result.tickSums, std::ios::binary);
-    std::ostringstream sums;
-    sums << file.rdbuf();
-    return sums.str().find(strTickLine) != std::string::npos;
-  });
+  fs::create_directories(data.Config() / "Zarns");
+  if (pszSettings != nullptr)
+    std::ofstream(data.Config() / "Zarns" / "Zarns PQX.conf", std::ios::binary) << pszSettings;
+  shelltest::DrawnTicksRun drawn =
+      shelltest::RunDrawnToTicks(data, std::move(env), extraArgs, std::vector<uint32_t>(std::begin(kTicks), std::end(kTicks)),
+                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string(), pszAlsoUntil);
+  result.run = std::move(drawn.run);
+  result.pictures = std::move(drawn.pictures);
+  result.tickSums = std::move(drawn.tickSums);
   return result;
 }
 
