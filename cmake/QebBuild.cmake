@@ -212,7 +212,7 @@ function(qeb_library target)
 endfunction()
 
 function(qeb_test target)
-  cmake_parse_arguments(A "NO_MAIN" "TIMEOUT;SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "NO_MAIN" "TIMEOUT;SHARDS;COST" "SOURCES;DEPS;LABELS" ${ARGN})
   _qeb_sources(srcs ${A_SOURCES})
   if(NOT srcs)
     return()  # a module whose tests have not been written yet
@@ -260,6 +260,13 @@ function(qeb_test target)
     endforeach()
   endif()
   set_tests_properties(${names} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # COST: about the minutes each entry takes in the sanitised build on a
+  # loaded machine. A first run has no timings of an earlier one, and CTest
+  # starts the costliest entries first: a long program left to the end
+  # would run on one core while the others stand idle.
+  if(A_COST)
+    set_tests_properties(${names} PROPERTIES COST ${A_COST})
+  endif()
   if(A_LABELS)
     set_tests_properties(${names} PROPERTIES LABELS "${A_LABELS}")
   endif()

@@ -8,10 +8,8 @@
 #include <lodepng.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -64,22 +62,6 @@ inline size_t CountDifferingPixels(const Picture& a, const Picture& b, int iChan
         break;
       }
   return uDiffering;
-}
-
-// The first match's pinned tick sums (golden/FirstMatchTickSums.txt) of its
-// first round up to uLastTick, each a line of the sums a run wrote.
-inline void ExpectFirstMatchTickSums(const std::string& strSums, uint32_t uLastTick) {
-  std::ifstream golden(GoldenFolder() / "FirstMatchTickSums.txt");
-  std::string strLine;
-  uint32_t uCompared = 0;
-  while (std::getline(golden, strLine)) {
-    unsigned uRound = 0, uTick = 0;
-    if (strLine.empty() || strLine[0] == '#' || std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) != 2) continue;
-    if (uRound != 1 || uTick > uLastTick) continue;
-    EXPECT_NE(strSums.find(strLine + "\n"), std::string::npos) << "the run parts from the first match: " << strLine;
-    ++uCompared;
-  }
-  EXPECT_EQ(uCompared, uLastTick / 60 + 1);
 }
 
 // The picture matches the golden one of the name: at most the share of its

@@ -28,13 +28,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -112,9 +115,10 @@ struct CameraKeysRun {
 };
 
 // One run on its own data copy, stopped (SIGTERM) once the last picture and
-// its tick's sum are written.
+// its tick's sum are written, and the text pszAlsoUntil logged when given.
 CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> env,
-                              const std::vector<std::string>& extraArgs, const char* pszSettings = nullptr) {
+                              const std::vector<std::string>& extraArgs, const char* pszSettings = nullptr,
+                              const char* pszAlsoUntil = nullptr) {
   CameraKeysRun result;
   result.bRebaked = shelltest::EditFirstMatchAndRebake(data.Data(), [](std::string& s) {
     const std::string strAI = "Value = \"Tapezarn\";";
@@ -125,32 +129,17 @@ CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> 
   });
   if (!result.bRebaked) return result;
   data.Write("keys.txt", CameraKeysScript());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   // A settings file of the run's own: the program's other runs (other
   // tests, side by side) each leave the window of their size in the user's.
-  const fs::path config = data.Root() / "config";
-  fs::create_directories(config / "Zarns");
-  if (pszSettings != nullptr) std::ofstream(config / "Zarns" / "Zarns PQX.conf", std::ios::binary) << pszSettings;
-  env.push_back("XDG_CONFIG_HOME=" + config.string());
-  const fs::path user = data.Root() / "user";
-  result.pictures = user / "zarns" / "Screenshots";
-  result.tickSums = data.Root() / "ticksums.txt";
-  env.push_back("XDG_DATA_HOME=" + user.string());
-  env.push_back("LP_NUM_THREADS=2");
-  std::string strTicks;
-  for (uint32_t uTick : kTicks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
-  std::vector<std::string> args = {"/SCREENSHOTTICKS:" + strTicks, "/TICKSUMS:" + result.tickSums.string()};
-  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  const std::string strWritten = "as " + CameraKeysPictureName(kLastTick);
-  const std::string strTickLine = "\n1 " + std::to_string(kLastTick) + " ";
-  result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
-    if (strOutput.find(strWritten) == std::string::npos) return false;
-    std::ifstream file(result.tickSums, std::ios::binary);
-    std::ostringstream sums;
-    sums << file.rdbuf();
-    return sums.str().find(strTickLine) != std::string::npos;
-  });
+  fs::create_directories(data.Config() / "Zarns");
+  if (pszSettings != nullptr)
+    std::ofstream(data.Config() / "Zarns" / "Zarns PQX.conf", std::ios::binary) << pszSettings;
+  shelltest::DrawnTicksRun drawn =
+      shelltest::RunDrawnToTicks(data, std::move(env), extraArgs, std::vector<uint32_t>(std::begin(kTicks), std::end(kTicks)),
+                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string(), pszAlsoUntil);
+  result.run = std::move(drawn.run);
+  result.pictures = std::move(drawn.pictures);
+  result.tickSums = std::move(drawn.tickSums);
   return result;
 }
 
@@ -231,15 +220,25 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
   test_support::XvfbServer server;
   std::unique_ptr<CameraKeysRun> pWindowRun;
   CameraKeysRun headlessRun;
+  // The off-screen run is also recorded (into a replay folder of its own),
+  // and goes on until the third turn starts: the replay then holds the
+  // snapshots of the next two turn starts, after the zoom. Past its last
+  // picture it draws no frame, so those ticks cost the logic alone.
+  const fs::path replays = headless.Root() / "replays";
+  const std::string strThirdTurn = "TurnLogic: turn 3, ";
+  const auto runHeadless = [&] {
+    return CameraKeysRunOn(headless, {}, {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:camera"},
+                           kRememberedSmallWindow, strThirdTurn.c_str());
+  };
   if (server.IsRunning()) {
     std::thread windowThread([&] {
       pWindowRun = std::make_unique<CameraKeysRun>(CameraKeysRunOn(
           window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN", "/W:800", "/H:600"}));
     });
-    headlessRun = CameraKeysRunOn(headless, {}, {}, kRememberedSmallWindow);
+    headlessRun = runHeadless();
     windowThread.join();
   } else {
-    headlessRun = CameraKeysRunOn(headless, {}, {}, kRememberedSmallWindow);
+    headlessRun = runHeadless();
   }
   ASSERT_NO_FATAL_FAILURE(ExpectTheCameraDriven(headlessRun, "off screen"));
   const std::vector<std::string> lines = CameraKeysLines(headlessRun.run.strOutput);
@@ -278,23 +277,15 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
                                   << " pixels differ with the camera standing";
   }
 
-  // The run once more, recorded (into a replay folder of its own, and
-  // asked to stop once the third turn starts: the replay then holds the
-  // snapshots of the next two turn starts, after the zoom): its replay
-  // plays back without a desync (the player's camera is this machine's own
-  // and reaches no snapshot).
+  // The off-screen run's replay plays back without a desync (the player's
+  // camera is this machine's own and reaches no snapshot).
   {
     SCOPED_TRACE("replay");
-    const fs::path replays = headless.Root() / "replays";
     const std::vector<std::string> env = {"XDG_DATA_HOME=" + (headless.Root() / "user").string(),
                                           "XDG_CONFIG_HOME=" + (headless.Root() / "config").string(),
                                           "LP_NUM_THREADS=2"};
-    const std::string strThirdTurn = "TurnLogic: turn 3, ";
-    const RunResult record =
-        headless.RunUntil({"/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:camera"}, env, 900.0,
-                          [&](const std::string& strOutput) { return strOutput.find(strThirdTurn) != std::string::npos; });
-    ASSERT_FALSE(record.bHung) << record.strOutput;
-    EXPECT_EQ(CameraKeysLines(record.strOutput), lines) << "the recorded run drove the camera as the others";
+    const RunResult& record = headlessRun.run;
+    ASSERT_NE(record.strOutput.find(strThirdTurn), std::string::npos) << record.HowFar();
     ASSERT_TRUE(fs::is_regular_file(replays / "camera.pqxr")) << record.strOutput;
     headless.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
     // The playback says what it compared when it goes: it is stopped once

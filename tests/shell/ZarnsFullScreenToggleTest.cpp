@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -91,7 +92,7 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
         << static_cast<int>(colour[2]);
 
   // The first match's pinned sums, tick for tick, up to the picture.
-  goldentest::ExpectFirstMatchTickSums(ReadText(sums), kPictureTick);
+  shelltest::ExpectTheFirstMatchsTickSumsUpTo(sums, kPictureTick);
 }
 
 TEST(ZarnsFullScreenToggleTest, AToggleListThatIsNoListStopsTheRunWithExitTwo) {

@@ -106,7 +106,8 @@ bool MakeTheExplosionsRumble(const fs::path& file) {
 }
 
 TEST(ZarnsLaserStrikeRunTest, ALaserStrikeDrawsItsShadowsThroughItsOwnPassAndTheRumblesReachTheOutput) {
-  test_support::XvfbServer server;
+  // The log is what is looked at, not the frames: a small screen.
+  test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("laser_strike");
   ASSERT_TRUE(ArmTheTeams(data.Data() / "Scripts" / "MatchSpecs" / "FirstMatch.txt"));

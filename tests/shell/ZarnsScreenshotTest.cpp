@@ -140,7 +140,9 @@ TEST(ZarnsScreenshotTest, TheProgramWritesAScreenshotOfItsBackBufferIntoTheUsers
 // view's own framebuffer, of the view's size, as the headless run reads
 // its off-screen target.
 TEST(ZarnsScreenshotTest, InAWindowTheScreenshotIsOfTheGameView) {
-  test_support::XvfbServer server;
+  // The picture is compared with the view's size, whatever it is: a small
+  // screen.
+  test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("screenshot_window");
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(20.0) + "\n");

@@ -14,6 +14,9 @@
 // changes no logic: the run's tick sums up to the pictures are the first
 // match's pinned ones. A value that is no tick list stops the run before it
 // starts. (GoldenPicture.h says how a golden picture is refreshed.)
+// The off-screen run asks for no anti-aliasing ("/AA:None") and is the
+// plain frame the anti-aliasing option's FXAA frame of tick 900 is held
+// against (ZarnsAntiAliasRunTest.cpp says what that frame is).
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <signal.h>
@@ -23,15 +26,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/shell/AntiAliasedFrame.h"
+#include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -40,38 +43,19 @@
 
 namespace {
 
+using shelltest::DrawnTicksRun;
+using shelltest::TickPictureName;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-constexpr uint32_t kTicks[] = {900, 3415, 3425, 3450};
+const std::vector<uint32_t> kTicks = {900, 3415, 3425, 3450};
 constexpr uint32_t kLastTick = 3450;
 
-std::string PictureName(uint32_t uTick) {
-  char szName[32];
-  std::snprintf(szName, sizeof(szName), "Tick%06u.png", uTick);
-  return szName;
-}
 // Per channel, and the share of pixels that may differ by more (text
 // edges differ a little between rasterisers).
 constexpr int kChannelTolerance = 8;
 constexpr double kMostDifferingShare = 0.01;
-
-fs::path GoldenTickSums() { return goldentest::GoldenFolder() / "FirstMatchTickSums.txt"; }
-
-// "round tick hash chain" lines of a tick-sums file, keyed by round and tick.
-std::map<std::pair<uint32_t, uint32_t>, std::string> ReadTickSums(const fs::path& path) {
-  std::map<std::pair<uint32_t, uint32_t>, std::string> sums;
-  std::ifstream file(path);
-  std::string strLine;
-  while (std::getline(file, strLine)) {
-    unsigned uRound = 0, uTick = 0;
-    if (strLine.empty() || strLine[0] == '#' || std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) != 2) continue;
-    sums[{uRound, uTick}] = strLine;
-  }
-  return sums;
-}
-
 // The sky's red over its blue: the mean of red - blue over the picture's
 // top 40 rows (sky and nothing else at these ticks).
 double SkyWarmth(const goldentest::Picture& picture) {
@@ -85,68 +69,21 @@ double SkyWarmth(const goldentest::Picture& picture) {
   return uCount != 0 ? dSum / static_cast<double>(uCount) : 0.0;
 }
 
-// A run of the first match that takes the pictures of kTicks, and is asked
-// to stop (SIGTERM, the program's own way out) once the last picture and
-// its tick's sum are written.
-struct TickRun {
-  RunResult run;
-  fs::path pictures;  // the folder
-  fs::path tickSums;
-};
-
-TickRun RunToTheTick(const ScratchData& data, std::vector<std::string> env, const std::vector<std::string>& extraArgs) {
-  TickRun result;
-  const fs::path user = data.Root() / "user";
-  result.pictures = user / "zarns" / "Screenshots";
-  result.tickSums = data.Root() / "ticksums.txt";
-  env.push_back("XDG_DATA_HOME=" + user.string());
-  // llvmpipe rasterises the same way on every machine with its threads fixed.
-  env.push_back("LP_NUM_THREADS=2");
-  std::string strTicks;
-  for (uint32_t uTick : kTicks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
-  std::vector<std::string> args = {"/SCREENSHOTTICKS:" + strTicks, "/TICKSUMS:" + result.tickSums.string()};
-  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  const std::string strWritten = std::string("written into '") + (user / "zarns" / "Screenshots").string() + "/' as " +
-                                 PictureName(kLastTick);
-  // The tick sums reach the file a little after their ticks: the run goes
-  // on until the picture's tick is among them.
-  const std::string strTickLine = "\n1 " + std::to_string(kLastTick) + " ";
-  result.run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
-    if (strOutput.find(strWritten) == std::string::npos) return false;
-    std::ifstream file(result.tickSums, std::ios::binary);
-    std::ostringstream sums;
-    sums << file.rdbuf();
-    return sums.str().find(strTickLine) != std::string::npos;
-  });
-  return result;
-}
-
 // Checks one run's pictures against the golden ones (or writes the golden
 // pictures when asked), and its tick sums against the first match's.
-void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
+void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
   SCOPED_TRACE(pszHow);
   ASSERT_FALSE(tick.run.bHung) << tick.run.strOutput;
-  for (uint32_t uTick : kTicks) ASSERT_TRUE(fs::is_regular_file(tick.pictures / PictureName(uTick))) << tick.run.strOutput;
+  for (uint32_t uTick : kTicks) ASSERT_TRUE(fs::is_regular_file(tick.pictures / TickPictureName(uTick))) << tick.run.strOutput;
   // The cull-and-sort action reported nothing while the match was drawn.
   EXPECT_EQ(tick.run.strOutput.find("XCullSortAction.cpp"), std::string::npos) << tick.run.strOutput;
 
   // Drawing every frame changed no logic up to the picture.
-  const auto golden = ReadTickSums(GoldenTickSums());
-  const auto run = ReadTickSums(tick.tickSums);
-  size_t uCompared = 0;
-  for (const auto& [key, strLine] : golden) {
-    if (key.first != 1 || key.second > kLastTick) continue;
-    const auto it = run.find(key);
-    ASSERT_NE(it, run.end()) << "no tick sum for tick " << key.second << " among the run's " << run.size()
-                             << (run.empty() ? std::string() : ", the last: " + run.rbegin()->second);
-    EXPECT_EQ(it->second, strLine) << "the drawn run parts from the first match at tick " << key.second;
-    ++uCompared;
-  }
-  EXPECT_EQ(uCompared, kLastTick / 60 + 1);
+  shelltest::ExpectTheFirstMatchsTickSumsUpTo(tick.tickSums, kLastTick);
 
   for (uint32_t uTick : kTicks) {
-    SCOPED_TRACE(PictureName(uTick));
-    const fs::path taken = tick.pictures / PictureName(uTick);
+    SCOPED_TRACE(TickPictureName(uTick));
+    const fs::path taken = tick.pictures / TickPictureName(uTick);
     goldentest::Picture picture;
     ASSERT_TRUE(goldentest::ReadPicture(taken, picture)) << taken;
     // Whatever the golden picture says: at the first turn both teams'
@@ -157,7 +94,7 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
           << "no plate text in team colour " << static_cast<int>(colour[0]) << "," << static_cast<int>(colour[1])
           << "," << static_cast<int>(colour[2]);
     }
-    goldentest::ExpectGoldenPicture(taken, ("FirstMatch" + PictureName(uTick)).c_str(), pszHow, kChannelTolerance,
+    goldentest::ExpectGoldenPicture(taken, ("FirstMatch" + TickPictureName(uTick)).c_str(), pszHow, kChannelTolerance,
                                     kMostDifferingShare);
   }
 
@@ -166,7 +103,7 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
   std::vector<double> warmth;
   for (uint32_t uTick : kTicks) {
     goldentest::Picture picture;
-    ASSERT_TRUE(goldentest::ReadPicture(tick.pictures / PictureName(uTick), picture));
+    ASSERT_TRUE(goldentest::ReadPicture(tick.pictures / TickPictureName(uTick), picture));
     warmth.push_back(SkyWarmth(picture));
   }
   EXPECT_GT(warmth[1], warmth[2] + 10.0) << "the flash at its height, then fading";
@@ -176,27 +113,34 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
 }
 
 // Off screen (EGL) and in a window (Xvfb) the frame of the tick is the
-// golden one; the two runs play side by side.
-TEST(ZarnsTickScreenshotTest, TheFrameOfATickIsTheGoldenPictureOffScreenAndInAWindow) {
+// golden one; the off-screen run is also the plain frame against which the
+// FXAA frame of tick 900 (a run of its own to that tick) changes only its
+// edges. The runs play side by side.
+TEST(ZarnsTickScreenshotTest, TheFrameOfATickIsTheGoldenPictureOffScreenAndInAWindowAndFxaaChangesItsEdges) {
   ScratchData headless("tick_screenshot");
   ScratchData window("tick_screenshot_window");
-  for (const ScratchData* p : {&headless, &window})
-    p->Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  ScratchData fxaaData("aa_fxaa");
   test_support::XvfbServer server;
-  // The window's run starts first and is waited for second: both run at once.
-  std::unique_ptr<TickRun> pWindowRun;
-  TickRun headlessRun;
-  if (server.IsRunning()) {
-    std::thread windowThread([&] {
-      pWindowRun = std::make_unique<TickRun>(RunToTheTick(
-          window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN", "/W:800", "/H:600"}));
+  // The window's and the FXAA runs start first and are waited for after
+  // the plain one: all run at once.
+  std::unique_ptr<DrawnTicksRun> pWindowRun;
+  DrawnTicksRun fxaa;
+  std::thread fxaaThread([&] { fxaa = shelltest::RunDrawnToTicks(fxaaData, {}, {"/AA:Fxaa"}, {shelltest::kAntiAliasTick}); });
+  std::thread windowThread;
+  if (server.IsRunning())
+    windowThread = std::thread([&] {
+      pWindowRun = std::make_unique<DrawnTicksRun>(shelltest::RunDrawnToTicks(
+          window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN", "/W:800", "/H:600"},
+          kTicks));
     });
-    headlessRun = RunToTheTick(headless, {}, {});
-    windowThread.join();
-  } else {
-    headlessRun = RunToTheTick(headless, {}, {});
-  }
+  const DrawnTicksRun headlessRun = shelltest::RunDrawnToTicks(headless, {}, {"/AA:None"}, kTicks);
+  fxaaThread.join();
+  if (windowThread.joinable()) windowThread.join();
   ExpectTheGoldenFrame(headlessRun, "off screen");
+  {
+    SCOPED_TRACE("fxaa off screen, against the plain frame off screen");
+    shelltest::ExpectTheAntiAliasedFrame(fxaa, headlessRun);
+  }
   if (!pWindowRun) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the window's frame is not compared";
   EXPECT_NE(pWindowRun->run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos)
       << pWindowRun->run.strOutput;

@@ -37,7 +37,9 @@ std::vector<std::string> WindowRunTurnLines(const std::string& strOutput) {
 constexpr const char* kDamagePassLine = "WS_DestructionManager: the damage pass draws from the scene script";
 
 TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
-  test_support::XvfbServer server;
+  // No picture is looked at: a small screen, whose full-screen view the
+  // processor draws in a fraction of a large one's time.
+  test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   zarnstest::ScratchData data("window_run");
   // A loaded machine boots and plays slower: the quit time stretches with

@@ -1,7 +1,10 @@
 // An X server of our own (Xvfb with Mesa's software OpenGL) on a free
 // display number, for tests that need a real window: started by the
 // constructor, stopped by the destructor. Not running when /usr/bin/Xvfb is
-// missing or no display number is free.
+// missing or no display number is free. Its one screen is 1280 x 1024
+// unless the test asks for another ("WIDTHxHEIGHTxDEPTH"): llvmpipe draws
+// every pixel of a full-screen view on the processor, so a test that
+// compares no picture and only needs a window at all takes a small screen.
 #pragma once
 
 #include <fcntl.h>
@@ -19,14 +22,14 @@ namespace test_support {
 
 class XvfbServer {
  public:
-  XvfbServer() {
+  explicit XvfbServer(const std::string& strScreen = "1280x1024x24") {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
     for (int iDisplay = 91; iDisplay < 120; ++iDisplay) {
       const std::string strLock = "/tmp/.X" + std::to_string(iDisplay) + "-lock";
       if (std::filesystem::exists(strLock)) continue;
       const std::string strName = ":" + std::to_string(iDisplay);
       const char* argv[] = {"/usr/bin/Xvfb", strName.c_str(), "-screen", "0",
-                            "1280x1024x24",  "-nolisten",     "tcp",     nullptr};
+                            strScreen.c_str(), "-nolisten",   "tcp",     nullptr};
       // The server's output goes nowhere, so that it holds no pipe of the
       // test runner.
       posix_spawn_file_actions_t actions;
@@ -55,6 +58,8 @@ class XvfbServer {
   ~XvfbServer() { Stop(); }
   bool IsRunning() const { return !m_strDisplay.empty(); }
   const std::string& GetDisplay() const { return m_strDisplay; }
+  // The screen of a test that only needs a window, and no picture of it.
+  static constexpr const char* kSmallScreen = "320x240x24";
 
  private:
   void Stop() {
