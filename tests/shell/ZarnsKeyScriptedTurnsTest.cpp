@@ -15,6 +15,8 @@
 //    its textured ribbon from the grapple on the land to the creature (the
 //    rope's brown braid covers a strip of the picture that was sky before)
 //    and matches its golden picture (KeyScriptedRopeTick001130.png).
+// A third run plays a person's team of one frail creature to the match's
+// end, which fades the screen to black before play is left.
 // (GoldenPicture.h says how a golden picture is refreshed.)
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
 // Engine key codes (PC scan codes) the default bindings read.
-constexpr unsigned kKeyF2 = 0x3C, kKeyF7 = 0x41, kKeyRight = 0xCD, kKeyUp = 0xC8, kKeyDown = 0xD0, kKeySpace = 0x39;
+constexpr unsigned kKeyF1 = 0x3B, kKeyF2 = 0x3C, kKeyF7 = 0x41, kKeyRight = 0xCD, kKeyUp = 0xC8, kKeyDown = 0xD0, kKeySpace = 0x39;
 
 std::string KeyScriptedPictureName(uint32_t uTick) {
   char szName[32];
@@ -65,6 +67,25 @@ bool MakeTheOpeningTeamAPersonsWithAGunAndARope(std::string& s) {
   return true;
 }
 
+// The opening team becomes a person's of one creature with 1 of health:
+// its own bazooka's blast ends the match. False when the match file is not
+// as expected.
+bool MakeTheOpeningTeamOneFrailPerson(std::string& s) {
+  const std::string strAI = "Value = \"Tapezarn\";";
+  const size_t uAI = s.find(strAI);
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  if (uAI == std::string::npos || uSecondTeam == std::string::npos || uAI < uSecondTeam) return false;
+  s.replace(uAI, strAI.size(), "Value = \"\";");
+  const size_t uList = s.find("Zarns = List", uAI);
+  const std::string strFour = "Value = 4;";
+  const size_t uCount = s.find(strFour, uList);
+  if (uList == std::string::npos || uCount == std::string::npos) return false;
+  s.replace(uCount, strFour.size(), "Value = 1;");
+  const size_t uFirst = s.find("[0] = MatchTeamZarn", uCount);
+  if (uFirst == std::string::npos) return false;
+  return shelltest::SetTheCreaturesHealth(s, 1, uFirst, s.find("[1] = MatchTeamZarn", uFirst)) == 1;
+}
+
 struct KeyScriptedRun {
   bool bReady = false;
   RunResult run;
@@ -75,9 +96,10 @@ struct KeyScriptedRun {
 // script, with pictures of the ticks; the run is asked to stop once the
 // last is written.
 KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& strKeys,
-                                 const std::vector<uint32_t>& ticks) {
+                                 const std::vector<uint32_t>& ticks,
+                                 bool (*pfnEdit)(std::string&) = MakeTheOpeningTeamAPersonsWithAGunAndARope) {
   KeyScriptedRun result;
-  if (!shelltest::EditFirstMatchAndRebake(data.Data(), MakeTheOpeningTeamAPersonsWithAGunAndARope)) return result;
+  if (!shelltest::EditFirstMatchAndRebake(data.Data(), pfnEdit)) return result;
   result.bReady = true;
   data.Write("keys.txt", strKeys);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
@@ -192,6 +214,50 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGolden
     goldentest::ExpectGoldenPicture(pRope->pictures / KeyScriptedPictureName(ropeTicks[1]),
                                     "KeyScriptedRopeTick001130.png", "rope", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
   }
+}
+
+// The average of the picture's red, green and blue.
+double KeyScriptedBrightness(const goldentest::Picture& picture) {
+  double fSum = 0.0;
+  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) fSum += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2];
+  return picture.rgba.empty() ? 0.0 : fSum / (3.0 * static_cast<double>(picture.rgba.size() / 4));
+}
+
+// The match's end fades the screen to black over half a second before
+// play is left: the person's only creature, of 1 health, fires its bazooka
+// at its feet and the other team wins. The fade is drawn from the tick the
+// log names; the frame 15 ticks into it (tests/shell/golden/
+// KeyScriptedFadeTick001748.png) is the scene at about half its brightness.
+TEST(ZarnsKeyScriptedTurnsTest, TheMatchsEndFadesTheScreenToBlackBeforePlayIsLeft) {
+  ScratchData data("key_scripted_fade");
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) +
+                              KeyScriptedPress(kKeyDown, 1000, 1070) + KeyScriptedPress(kKeySpace, 1100, 1120);
+  constexpr uint32_t kBefore = 1728, kInto = 1748;
+  const KeyScriptedRun fade = RunThePersonsTurn(data, strKeys, {kBefore, kInto}, MakeTheOpeningTeamOneFrailPerson);
+  ASSERT_TRUE(fade.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(fade.run.bHung) << fade.run.HowFar();
+  const std::string& strLog = fade.run.strOutput;
+  for (const char* pszLine : {"BaseGadget: creature 4 (team 1) uses Bazooka", "ZarnMan: creature 4 (team 1, unit 0) is dead",
+                              "BaseRoundLogic: round over (round ender 3, winning alliance 0)", "BaseMatchLogic: match dead"})
+    ASSERT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << strLog;
+  const std::string strFade =
+      "FadeMan: a fade to (0.00, 0.00, 0.00, 1.00) over 0.50 s starts on PostProcessA:PPL_Fade (drawn) at tick ";
+  const size_t uFade = strLog.find(strFade);
+  ASSERT_NE(uFade, std::string::npos) << strLog;
+  EXPECT_LT(strLog.find("BaseMatchLogic: match dead"), uFade);
+  unsigned uStart = 0;
+  ASSERT_EQ(std::sscanf(strLog.c_str() + uFade + strFade.size(), "%u", &uStart), 1);
+  ASSERT_TRUE(uStart >= kBefore && uStart < kInto)
+      << "the fade starts at tick " << uStart << ": the pictures' ticks no longer straddle it";
+  goldentest::Picture before, into;
+  ASSERT_TRUE(goldentest::ReadPicture(fade.pictures / KeyScriptedPictureName(kBefore), before)) << strLog;
+  ASSERT_TRUE(goldentest::ReadPicture(fade.pictures / KeyScriptedPictureName(kInto), into)) << strLog;
+  // The black's alpha grows by a thirtieth a tick (half a second).
+  const double fExpected = 1.0 - static_cast<double>(kInto - uStart) / 30.0;
+  EXPECT_NEAR(KeyScriptedBrightness(into) / KeyScriptedBrightness(before), fExpected, 0.05)
+      << "the fade started at tick " << uStart;
+  goldentest::ExpectGoldenPicture(fade.pictures / KeyScriptedPictureName(kInto), "KeyScriptedFadeTick001748.png",
+                                  "fade", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
 }
 
 }  // namespace
