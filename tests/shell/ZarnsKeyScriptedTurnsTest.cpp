@@ -16,12 +16,14 @@
 //    rope's brown braid covers a strip of the picture that was sky before)
 //    and matches its golden picture (KeyScriptedRopeTick001130.png).
 // A third run plays a person's team of one frail creature to the match's
-// end, which fades the screen to black before play is left.
+// end, which fades the screen to black before play is left; a fourth opens
+// a drop-down of the GUI's test menu with the person's Down key.
 // (GoldenPicture.h says how a golden picture is refreshed.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -258,6 +260,70 @@ TEST(ZarnsKeyScriptedTurnsTest, TheMatchsEndFadesTheScreenToBlackBeforePlayIsLef
       << "the fade started at tick " << uStart;
   goldentest::ExpectGoldenPicture(fade.pictures / KeyScriptedPictureName(kInto), "KeyScriptedFadeTick001748.png",
                                   "fade", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+}
+
+// The other team (the first in the file, "Earthzarn"'s) becomes a
+// person's: its user is GUI user 0, whose focus the test menu takes.
+bool MakeTheSecondTeamAPersons(std::string& s) {
+  const std::string strAI = "Value = \"Earthzarn\";";
+  const size_t uAI = s.find(strAI);
+  if (uAI == std::string::npos || uAI > s.find("[1] = MatchTeam\n")) return false;
+  s.replace(uAI, strAI.size(), "Value = \"\";");
+  return true;
+}
+
+// Pixels of the test menu's closed-entry olive (0x808000) in the rows from
+// the first up to the second.
+size_t CountMenuOlive(const goldentest::Picture& picture, unsigned uFromRow, unsigned uToRow = ~0u) {
+  size_t uCount = 0;
+  for (unsigned y = uFromRow; y < picture.uHeight && y < uToRow; ++y)
+    for (unsigned x = 0; x < picture.uWidth; ++x) {
+      const unsigned c = picture.RGB(x, y);
+      const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+      uCount += (std::abs(r - 0x80) <= 8 && std::abs(g - 0x80) <= 8 && b <= 8) ? 1u : 0u;
+    }
+  return uCount;
+}
+
+// The GUI's test menu ("?GuiTestMenu") driven by the keyboard: in the
+// person's turn (the second of the match: the other team opens it) a press
+// of Down on the bar opens the focused entry's drop-down, whose entries
+// hang below the bar in the menu's olive (the golden picture
+// tests/shell/golden/GuiTestMenuDropDownTick002400.png); before it only the
+// bar shows.
+TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
+  ScratchData data("key_scripted_test_menu");
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  const std::string strAnchor = "AutoLoadLevel = \"FirstWorld\";";
+  const size_t uAt = strOptions.find(strAnchor);
+  ASSERT_NE(uAt, std::string::npos);
+  strOptions.insert(uAt + strAnchor.size(), "\n    GuiTestMenu = true;");
+  data.Write("Scripts/GameOptions.txt", strOptions);
+  constexpr uint32_t kClosed = 2330, kOpen = 2400;
+  const KeyScriptedRun menu = RunThePersonsTurn(data, "# tick key state\n" + KeyScriptedPress(kKeyDown, 2340, 2346),
+                                                {kClosed, kOpen}, MakeTheSecondTeamAPersons);
+  ASSERT_TRUE(menu.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(menu.run.bHung) << menu.run.HowFar();
+  const std::string& strLog = menu.run.strOutput;
+  EXPECT_NE(strLog.find("GuiTest: the test menu bar shows for GUI user 0"), std::string::npos) << strLog;
+  // The key came in the person's turn.
+  const size_t uKey = strLog.find("Key script: key 208 down at tick 2340");
+  ASSERT_NE(uKey, std::string::npos) << strLog;
+  EXPECT_LT(strLog.find("TurnLogic: turn 2, team 0"), uKey) << strLog;
+  EXPECT_EQ(strLog.find("TurnLogic: turn 3, "), std::string::npos) << strLog;
+  goldentest::Picture closed, open;
+  ASSERT_TRUE(goldentest::ReadPicture(menu.pictures / KeyScriptedPictureName(kClosed), closed)) << strLog;
+  ASSERT_TRUE(goldentest::ReadPicture(menu.pictures / KeyScriptedPictureName(kOpen), open)) << strLog;
+  // The bar is one band of olive a few rows high; below its rows the
+  // drop-down's entries.
+  unsigned uBarBottom = 0;
+  for (unsigned y = 0; y < closed.uHeight; ++y)
+    if (CountMenuOlive(closed, y, y + 1) > 0) uBarBottom = y;
+  ASSERT_GT(CountMenuOlive(closed, 0), 1000u) << "no bar in the picture before the key";
+  EXPECT_EQ(CountMenuOlive(closed, uBarBottom + 1), 0u);
+  EXPECT_GT(CountMenuOlive(open, uBarBottom + 1), 500u) << "no drop-down below the bar";
+  goldentest::ExpectGoldenPicture(menu.pictures / KeyScriptedPictureName(kOpen), "GuiTestMenuDropDownTick002400.png",
+                                  "test menu", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
 }
 
 }  // namespace
