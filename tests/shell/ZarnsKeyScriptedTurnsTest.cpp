@@ -51,15 +51,22 @@ std::string KeyScriptedPictureName(uint32_t uTick) {
   return szName;
 }
 
+// The team of the computer character becomes a person's (its character
+// empty); where its entry was, or npos when no team has it.
+size_t TakeOutTheComputerCharacter(std::string& s, const std::string& strCharacter) {
+  const std::string strAI = "Value = \"" + strCharacter + "\";";
+  const size_t uAI = s.find(strAI);
+  if (uAI != std::string::npos) s.replace(uAI, strAI.size(), "Value = \"\";");
+  return uAI;
+}
+
 // The opening team (the second in the file, "Tapezarn"'s) becomes a
 // person's, with the shotgun and the ninja rope in place of its grenades
 // and its skip. False when the match file is not as expected.
 bool MakeTheOpeningTeamAPersonsWithAGunAndARope(std::string& s) {
-  const std::string strAI = "Value = \"Tapezarn\";";
-  const size_t uAI = s.find(strAI);
   const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  const size_t uAI = TakeOutTheComputerCharacter(s, "Tapezarn");
   if (uAI == std::string::npos || uSecondTeam == std::string::npos || uAI < uSecondTeam) return false;
-  s.replace(uAI, strAI.size(), "Value = \"\";");
   for (const auto& [strFrom, strTo] : {std::pair<std::string, std::string>{"Grenade", "Shotgun"}, {"SkipGo", "NinjaRope"}}) {
     const std::string strEntry = "Value = \"" + strFrom + "\";";
     const size_t uAt = s.find(strEntry, uSecondTeam);
@@ -73,11 +80,9 @@ bool MakeTheOpeningTeamAPersonsWithAGunAndARope(std::string& s) {
 // its own bazooka's blast ends the match. False when the match file is not
 // as expected.
 bool MakeTheOpeningTeamOneFrailPerson(std::string& s) {
-  const std::string strAI = "Value = \"Tapezarn\";";
-  const size_t uAI = s.find(strAI);
   const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  const size_t uAI = TakeOutTheComputerCharacter(s, "Tapezarn");
   if (uAI == std::string::npos || uSecondTeam == std::string::npos || uAI < uSecondTeam) return false;
-  s.replace(uAI, strAI.size(), "Value = \"\";");
   const size_t uList = s.find("Zarns = List", uAI);
   const std::string strFour = "Value = 4;";
   const size_t uCount = s.find(strFour, uList);
@@ -265,11 +270,9 @@ TEST(ZarnsKeyScriptedTurnsTest, TheMatchsEndFadesTheScreenToBlackBeforePlayIsLef
 // The other team (the first in the file, "Earthzarn"'s) becomes a
 // person's: its user is GUI user 0, whose focus the test menu takes.
 bool MakeTheSecondTeamAPersons(std::string& s) {
-  const std::string strAI = "Value = \"Earthzarn\";";
-  const size_t uAI = s.find(strAI);
-  if (uAI == std::string::npos || uAI > s.find("[1] = MatchTeam\n")) return false;
-  s.replace(uAI, strAI.size(), "Value = \"\";");
-  return true;
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  const size_t uAI = TakeOutTheComputerCharacter(s, "Earthzarn");
+  return uAI != std::string::npos && uAI < uSecondTeam;
 }
 
 // Pixels of the test menu's closed-entry olive (0x808000) in the rows from
@@ -293,12 +296,7 @@ size_t CountMenuOlive(const goldentest::Picture& picture, unsigned uFromRow, uns
 // bar shows.
 TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
   ScratchData data("key_scripted_test_menu");
-  std::string strOptions = data.Read("Scripts/GameOptions.txt");
-  const std::string strAnchor = "AutoLoadLevel = \"FirstWorld\";";
-  const size_t uAt = strOptions.find(strAnchor);
-  ASSERT_NE(uAt, std::string::npos);
-  strOptions.insert(uAt + strAnchor.size(), "\n    GuiTestMenu = true;");
-  data.Write("Scripts/GameOptions.txt", strOptions);
+  ASSERT_TRUE(zarnstest::AddGameOptions(data, "GuiTestMenu = true;"));
   constexpr uint32_t kClosed = 2330, kOpen = 2400;
   const KeyScriptedRun menu = RunThePersonsTurn(data, "# tick key state\n" + KeyScriptedPress(kKeyDown, 2340, 2346),
                                                 {kClosed, kOpen}, MakeTheSecondTeamAPersons);
