@@ -324,6 +324,15 @@ void CoreFlipBanks(int32_t iUser) {
   user.m_ValueBank ^= 1;
   user.m_StateBank ^= 1;
   std::memset(user.m_Value[user.m_ValueBank], 0, sizeof(user.m_Value[0]));
+  // The pointer stays where it was last read: a user whose binder gives no
+  // pointer (a person's between their team's turns) keeps their cursor in
+  // place instead of having it jump to the screen's corner, and a pointer
+  // that comes back moves on from there.
+  if (CoreHasPointer()) {
+    const uint8_t uOld = user.m_ValueBank ^ 1;
+    for (const int32_t c : {g_Params.PointerXChannel, g_Params.PointerYChannel})
+      user.m_Value[user.m_ValueBank][c] = user.m_Value[uOld][c];
+  }
 }
 
 // Hit areas are logical state: rebuilt from the tree at this tick-aligned

@@ -7,6 +7,7 @@
 #include "game/audio/SoundResourceMan.h"
 #include "game/render/ShaderUniform.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/qebhelp/CRm.h"
 #include "qeb/xapp/Message.h"
@@ -236,6 +237,13 @@ float FadeMan::GraphicalUpdate(float) {
     m_bHidden = 0;
     ShowInstance(true);
     WriteColour(m_Current.startColour);
+    // Said with the logic tick it is drawn from: a picture of the fade is
+    // timed by it.
+    const TaskMan* pTaskMan = TaskMan::GetInstance();
+    GameApp::Log(20, "FadeMan", "FadeMan: a fade to (%.2f, %.2f, %.2f, %.2f) over %.2f s starts on %s (%s) at tick %u",
+                 m_Current.endColour[0], m_Current.endColour[1], m_Current.endColour[2], m_Current.endColour[3],
+                 m_Current.duration, m_Current.layerName != nullptr ? m_Current.layerName : "no layer",
+                 m_pFadeInstance ? "drawn" : "not drawn", pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u);
   }
   if (m_Current.flags != 0) {
     // A zero (or negative, or NaN) length completes at once rather than

@@ -24,6 +24,7 @@
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XGLDefs.h"
 #include "sys/base/SysPath.h"
 
@@ -339,6 +340,11 @@ float NinjaRopeGraphicsMan::GraphicalUpdate(float) {
     m_ShownKind = m_CurrentKind;
   }
   ShowKind(m_CurrentKind, true);
+  // The rope is drawn by the scene's passes, not by the primitive layers;
+  // a frame drawn without a render manager is a fault worth a report. (Its
+  // primitive system is part of the render manager, so it is there when
+  // the manager is.)
+  if (QebGetOpenGLRenderManager() == nullptr) QebAssertFailed("NinjaRopeGraphicsMan", __LINE__, "pRenderManager");
   m_bVisible = true;
   m_Polyline.assign(&g_RopePoints.m_Points[0][0], &g_RopePoints.m_Points[0][0] + 2 * uCount);
   if (m_bInitialised) DrawRibbon();

@@ -263,6 +263,34 @@ TEST_F(GuiCorePointerTest, HoverFollowsThePointerAndSmallMovesSendNothing) {
   EXPECT_NE(std::find(types.begin(), types.end(), 12), types.end());
 }
 
+// A user whose binder gives no pointer (a person's, between their team's
+// turns) reads nothing on the pointer channels: the pointer stays where it
+// was last read, over the same item, with no move or leave sent, and a
+// pointer that comes back moves on from there without a jump through the
+// corner.
+TEST_F(GuiCorePointerTest, APointerThatIsNoLongerReadStaysWhereItWas) {
+  const Gui::Point size(100.0f, 50.0f);
+  Gui::BaseItem target = MakeItem("Target", kGuiCoreTestFocusable, &size);
+  Gui::GetMainRoot().AddChild(target);
+  Gui::EnableUser(0, true);
+  Point(0.5f, 0.5f);
+  ASSERT_EQ(Gui::GetHover(0), target);
+  const Gui::Point where = *Gui::GetPointerPosition(0);
+  Log().clear();
+  for (int i = 0; i < 3; ++i) Gui::Pump();
+  EXPECT_FLOAT_EQ(Gui::GetPointerPosition(0)->x, where.x);
+  EXPECT_FLOAT_EQ(Gui::GetPointerPosition(0)->y, where.y);
+  EXPECT_EQ(Gui::GetHover(0), target);
+  EXPECT_TRUE(TypesFor("Target").empty());
+  // Back, a step of 1.9 GUI units from where it stayed: too small a move
+  // for the item to hear of it.
+  Point(0.5f + 1.9f / 1024.0f, 0.5f);
+  EXPECT_EQ(Gui::GetHover(0), target);
+  for (int32_t iType : TypesFor("Target")) EXPECT_NE(iType, 11);
+  Point(0.0f, 0.0f);
+  EXPECT_NE(Gui::GetHover(0), target);
+}
+
 TEST(GuiScreenTest, HitAreasCoverTheirRectangleAndTheBaseModeStays) {
   StartCore(false);
   const Gui::Point size(100.0f, 50.0f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/render/NinjaRopeGraphicsMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
@@ -107,7 +108,12 @@ TEST_F(NinjaRopeDrawTest, TheRopesTextureIsDrawnAlongTheRopeAndNowhereElse) {
   // Across the picture through its middle (landscape y is the world's -y).
   g_RopePoints.Add(-24.0f, 0.0f);
   g_RopePoints.Add(24.0f, 0.0f);
-  m_pMan->GraphicalUpdate(0.0f);
+  {
+    // With the render manager up, a drawn rope reports nothing.
+    QebAssertCapture asserts;
+    m_pMan->GraphicalUpdate(0.0f);
+    EXPECT_EQ(asserts.Count(), 0u);
+  }
   ASSERT_TRUE(m_pMan->IsInitialised());
   const std::vector<uint8_t> rope = DrawFrame();
   const int c = kSize / 2;

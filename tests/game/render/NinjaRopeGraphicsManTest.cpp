@@ -329,6 +329,24 @@ TEST_F(NinjaRopeGraphicsManDrawnTest, ARopeIsDrawnInItsKindAndGoesWhenTheTableIs
   EXPECT_NE(m_pMan->GetRopeMesh(3), nullptr);
 }
 
+// A rope drawn in a frame without a render manager is reported once a
+// frame, and drawn all the same (the manager is not used further); a frame
+// without a rope asks nothing of it.
+TEST_F(NinjaRopeGraphicsManDrawnTest, ARopeDrawnWithoutARenderManagerIsReported) {
+  StartResources();
+  QebAssertCapture asserts;
+  m_pMan->GraphicalUpdate(0.0f);
+  ASSERT_TRUE(m_pMan->IsInitialised());
+  EXPECT_EQ(asserts.Count(), 0u);
+  g_RopePoints.Add(0.0f, 0.0f);
+  g_RopePoints.Add(100.0f, 0.0f);
+  m_pMan->GraphicalUpdate(0.0f);
+  EXPECT_EQ(asserts.Count(), 1u);
+  EXPECT_TRUE(asserts.HasExpression("pRenderManager"));
+  EXPECT_TRUE(m_pMan->GetRopeMesh(0)->IsVisible());
+  EXPECT_EQ(m_pMan->GetRopeGeometry(0)->m_PrimitiveCount, 2u);
+}
+
 TEST_F(NinjaRopeGraphicsManDrawnTest, AMissingRopeTextureFailsTheBuildWithItsReports) {
   StartResources("WE_NinjaRope_05");
   QebAssertCapture asserts;

@@ -1,0 +1,327 @@
+// A person's turn as `zarns` plays it, off screen: the first match's opening
+// team is played by a person (its computer character taken out of the
+// match file and the level baked again with that set-up, the game's own
+// way of a local player's team), armed with a shotgun and a ninja rope in
+// place of its grenades and its skip. A key script plays the person's
+// first turn through the keyboard's road, as the default bindings read it:
+// F2 takes the shotgun (F7 the rope), a tap of Right turns the creature
+// towards the other team, Up or Down aims, Space fires. Two runs side by
+// side, each stopped once its last picture is written:
+//  - the shotgun: its bullet's tracer is drawn as a line record of the
+//    primitive layers in the frame after the shot and in none before it, a
+//    pale yellow dash in the sky, and the frame is the golden picture
+//    (tests/shell/golden/KeyScriptedShotgunTick001110.png);
+//  - the rope: fired down at the land from the hut's roof, it is drawn as
+//    its textured ribbon from the grapple on the land to the creature (the
+//    rope's brown braid covers a strip of the picture that was sky before)
+//    and matches its golden picture (KeyScriptedRopeTick001130.png).
+// A third run plays a person's team of one frail creature to the match's
+// end, which fades the screen to black before play is left; a fourth opens
+// a drop-down of the GUI's test menu with the person's Down key.
+// (GoldenPicture.h says how a golden picture is refreshed.)
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+// Engine key codes (PC scan codes) the default bindings read.
+constexpr unsigned kKeyF1 = 0x3B, kKeyF2 = 0x3C, kKeyF7 = 0x41, kKeyRight = 0xCD, kKeyUp = 0xC8, kKeyDown = 0xD0, kKeySpace = 0x39;
+
+std::string KeyScriptedPictureName(uint32_t uTick) {
+  char szName[32];
+  std::snprintf(szName, sizeof(szName), "Tick%06u.png", uTick);
+  return szName;
+}
+
+// The team of the computer character becomes a person's (its character
+// empty); where its entry was, or npos when no team has it.
+size_t TakeOutTheComputerCharacter(std::string& s, const std::string& strCharacter) {
+  const std::string strAI = "Value = \"" + strCharacter + "\";";
+  const size_t uAI = s.find(strAI);
+  if (uAI != std::string::npos) s.replace(uAI, strAI.size(), "Value = \"\";");
+  return uAI;
+}
+
+// The opening team (the second in the file, "Tapezarn"'s) becomes a
+// person's, with the shotgun and the ninja rope in place of its grenades
+// and its skip. False when the match file is not as expected.
+bool MakeTheOpeningTeamAPersonsWithAGunAndARope(std::string& s) {
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  const size_t uAI = TakeOutTheComputerCharacter(s, "Tapezarn");
+  if (uAI == std::string::npos || uSecondTeam == std::string::npos || uAI < uSecondTeam) return false;
+  for (const auto& [strFrom, strTo] : {std::pair<std::string, std::string>{"Grenade", "Shotgun"}, {"SkipGo", "NinjaRope"}}) {
+    const std::string strEntry = "Value = \"" + strFrom + "\";";
+    const size_t uAt = s.find(strEntry, uSecondTeam);
+    if (uAt == std::string::npos || uAt > uAI) return false;
+    s.replace(uAt, strEntry.size(), "Value = \"" + strTo + "\";");
+  }
+  return true;
+}
+
+// The opening team becomes a person's of one creature with 1 of health:
+// its own bazooka's blast ends the match. False when the match file is not
+// as expected.
+bool MakeTheOpeningTeamOneFrailPerson(std::string& s) {
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  const size_t uAI = TakeOutTheComputerCharacter(s, "Tapezarn");
+  if (uAI == std::string::npos || uSecondTeam == std::string::npos || uAI < uSecondTeam) return false;
+  const size_t uList = s.find("Zarns = List", uAI);
+  const std::string strFour = "Value = 4;";
+  const size_t uCount = s.find(strFour, uList);
+  if (uList == std::string::npos || uCount == std::string::npos) return false;
+  s.replace(uCount, strFour.size(), "Value = 1;");
+  const size_t uFirst = s.find("[0] = MatchTeamZarn", uCount);
+  if (uFirst == std::string::npos) return false;
+  return shelltest::SetTheCreaturesHealth(s, 1, uFirst, s.find("[1] = MatchTeamZarn", uFirst)) == 1;
+}
+
+struct KeyScriptedRun {
+  bool bReady = false;
+  RunResult run;
+  fs::path pictures;
+};
+
+// The person's first turn (it starts at about tick 880) played by the key
+// script, with pictures of the ticks; the run is asked to stop once the
+// last is written.
+KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& strKeys,
+                                 const std::vector<uint32_t>& ticks,
+                                 bool (*pfnEdit)(std::string&) = MakeTheOpeningTeamAPersonsWithAGunAndARope) {
+  KeyScriptedRun result;
+  if (!shelltest::EditFirstMatchAndRebake(data.Data(), pfnEdit)) return result;
+  result.bReady = true;
+  data.Write("keys.txt", strKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  result.pictures = data.User() / "zarns" / "Screenshots";
+  std::string strTicks;
+  for (uint32_t uTick : ticks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
+  const std::string strLast = "as " + KeyScriptedPictureName(ticks.back());
+  result.run = data.RunUntil({"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:" + strTicks},
+                             {"LP_NUM_THREADS=2"}, 900.0, [&](const std::string& strOutput) {
+                               return strOutput.find(strLast) != std::string::npos;
+                             });
+  return result;
+}
+
+// A key pressed at a tick and let go at another, as key script lines.
+std::string KeyScriptedPress(unsigned uKey, uint32_t uDown, uint32_t uUp) {
+  return std::to_string(uDown) + " " + std::to_string(uKey) + " down\n" + std::to_string(uUp) + " " +
+         std::to_string(uKey) + " up\n";
+}
+
+// The primitive records' line the log gives before the picture of the
+// tick: "The frame pictured drew N primitive records (...)".
+std::string RecordsOfThePicture(const std::string& strLog, uint32_t uTick) {
+  const size_t uPicture = strLog.find("as " + KeyScriptedPictureName(uTick));
+  if (uPicture == std::string::npos) return std::string();
+  const size_t uRecords = strLog.rfind("The frame pictured drew ", uPicture);
+  if (uRecords == std::string::npos) return std::string();
+  return strLog.substr(uRecords, strLog.find('\n', uRecords) - uRecords);
+}
+
+// Pixels of the tracer's pale yellow above the island's welcome text (whose
+// glow is of the same colour): the upper 390 rows of the 800 x 600 screen.
+size_t CountTracerYellowInTheSky(const goldentest::Picture& picture) {
+  size_t uCount = 0;
+  for (unsigned y = 0; y < 390 && y < picture.uHeight; ++y)
+    for (unsigned x = 0; x < picture.uWidth; ++x) {
+      const unsigned c = picture.RGB(x, y);
+      uCount += ((c >> 16) > 230 && ((c >> 8) & 0xFF) > 190 && (c & 0xFF) < 170) ? 1u : 0u;
+    }
+  return uCount;
+}
+
+// Pixels of the rope's braid: a mid brown, much redder than blue.
+size_t CountRopeBrown(const goldentest::Picture& picture) {
+  size_t uCount = 0;
+  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+    const int r = picture.rgba[i], g = picture.rgba[i + 1], b = picture.rgba[i + 2];
+    uCount += (r - b > 60 && r >= 130 && r <= 200 && g >= 90 && g <= 160) ? 1u : 0u;
+  }
+  return uCount;
+}
+
+constexpr int kKeyScriptedChannelTolerance = 8;
+constexpr double kKeyScriptedMostDifferingShare = 0.01;
+
+TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGoldenPictures) {
+  ScratchData gunData("key_scripted_shotgun");
+  ScratchData ropeData("key_scripted_rope");
+  // The gun aimed up over the island towards the other team; the rope a little
+  // down, onto the land beyond the hut.
+  const std::string strGunKeys = "# tick key state\n" + KeyScriptedPress(kKeyF2, 950, 956) + KeyScriptedPress(kKeyRight, 1000, 1003) +
+                                 KeyScriptedPress(kKeyUp, 1010, 1040) + KeyScriptedPress(kKeySpace, 1100, 1106);
+  const std::string strRopeKeys = "# tick key state\n" + KeyScriptedPress(kKeyF7, 950, 956) + KeyScriptedPress(kKeyRight, 1000, 1003) +
+                                  KeyScriptedPress(kKeyDown, 1010, 1030) + KeyScriptedPress(kKeySpace, 1100, 1106);
+  const std::vector<uint32_t> gunTicks = {1030, 1110};
+  const std::vector<uint32_t> ropeTicks = {1030, 1130};
+  std::unique_ptr<KeyScriptedRun> pRope;
+  std::thread ropeThread(
+      [&] { pRope = std::make_unique<KeyScriptedRun>(RunThePersonsTurn(ropeData, strRopeKeys, ropeTicks)); });
+  const KeyScriptedRun gun = RunThePersonsTurn(gunData, strGunKeys, gunTicks);
+  ropeThread.join();
+
+  {
+    SCOPED_TRACE("shotgun");
+    ASSERT_TRUE(gun.bReady) << "the level could not be baked with a person's team";
+    ASSERT_FALSE(gun.run.bHung) << gun.run.HowFar();
+    const std::string& strLog = gun.run.strOutput;
+    for (const char* pszLine : {"Key script: key 60 down at tick 950", "Key script: key 57 down at tick 1100",
+                                "ZarnPoser: creature 4 holds its Shotgun", "BaseGadget: creature 4 (team 1) uses Shotgun"})
+      EXPECT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << strLog;
+    // The person's team fired it, in the person's turn: the computer's
+    // team had not yet played.
+    EXPECT_EQ(strLog.find("(team 0) uses"), std::string::npos) << strLog;
+    const std::string strAimed = RecordsOfThePicture(strLog, gunTicks[0]);
+    const std::string strFired = RecordsOfThePicture(strLog, gunTicks[1]);
+    ASSERT_FALSE(strAimed.empty()) << strLog;
+    ASSERT_FALSE(strFired.empty()) << strLog;
+    EXPECT_EQ(strAimed.find(" line "), std::string::npos) << strAimed;
+    EXPECT_NE(strFired.find(" line "), std::string::npos) << "no tracer in the frame of the shot: " << strFired;
+    goldentest::Picture aimed, fired;
+    ASSERT_TRUE(goldentest::ReadPicture(gun.pictures / KeyScriptedPictureName(gunTicks[0]), aimed)) << strLog;
+    ASSERT_TRUE(goldentest::ReadPicture(gun.pictures / KeyScriptedPictureName(gunTicks[1]), fired)) << strLog;
+    EXPECT_EQ(CountTracerYellowInTheSky(aimed), 0u);
+    EXPECT_GT(CountTracerYellowInTheSky(fired), 15u);
+    goldentest::ExpectGoldenPicture(gun.pictures / KeyScriptedPictureName(gunTicks[1]),
+                                    "KeyScriptedShotgunTick001110.png", "shotgun", kKeyScriptedChannelTolerance,
+                                    kKeyScriptedMostDifferingShare);
+  }
+  {
+    SCOPED_TRACE("rope");
+    ASSERT_TRUE(pRope && pRope->bReady) << "the level could not be baked with a person's team";
+    ASSERT_FALSE(pRope->run.bHung) << pRope->run.HowFar();
+    const std::string& strLog = pRope->run.strOutput;
+    for (const char* pszLine : {"Key script: key 65 down at tick 950", "BaseGadget: creature 4 (team 1) uses NinjaRope"})
+      EXPECT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << strLog;
+    EXPECT_EQ(strLog.find("NinjaRopeGraphicsMan: a rope point is not a finite number"), std::string::npos);
+    goldentest::Picture before, onTheRope;
+    ASSERT_TRUE(goldentest::ReadPicture(pRope->pictures / KeyScriptedPictureName(ropeTicks[0]), before)) << strLog;
+    ASSERT_TRUE(goldentest::ReadPicture(pRope->pictures / KeyScriptedPictureName(ropeTicks[1]), onTheRope)) << strLog;
+    // The ribbon is some 230 pixels long and 6 wide on this screen.
+    EXPECT_GT(CountRopeBrown(onTheRope), CountRopeBrown(before) + 800);
+    goldentest::ExpectGoldenPicture(pRope->pictures / KeyScriptedPictureName(ropeTicks[1]),
+                                    "KeyScriptedRopeTick001130.png", "rope", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+  }
+}
+
+// The average of the picture's red, green and blue.
+double KeyScriptedBrightness(const goldentest::Picture& picture) {
+  double fSum = 0.0;
+  for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) fSum += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2];
+  return picture.rgba.empty() ? 0.0 : fSum / (3.0 * static_cast<double>(picture.rgba.size() / 4));
+}
+
+// The match's end fades the screen to black over half a second before
+// play is left: the person's only creature, of 1 health, fires its bazooka
+// at its feet and the other team wins. The fade is drawn from the tick the
+// log names; the frame 15 ticks into it (tests/shell/golden/
+// KeyScriptedFadeTick001748.png) is the scene at about half its brightness.
+TEST(ZarnsKeyScriptedTurnsTest, TheMatchsEndFadesTheScreenToBlackBeforePlayIsLeft) {
+  ScratchData data("key_scripted_fade");
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) +
+                              KeyScriptedPress(kKeyDown, 1000, 1070) + KeyScriptedPress(kKeySpace, 1100, 1120);
+  constexpr uint32_t kBefore = 1728, kInto = 1748;
+  const KeyScriptedRun fade = RunThePersonsTurn(data, strKeys, {kBefore, kInto}, MakeTheOpeningTeamOneFrailPerson);
+  ASSERT_TRUE(fade.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(fade.run.bHung) << fade.run.HowFar();
+  const std::string& strLog = fade.run.strOutput;
+  for (const char* pszLine : {"BaseGadget: creature 4 (team 1) uses Bazooka", "ZarnMan: creature 4 (team 1, unit 0) is dead",
+                              "BaseRoundLogic: round over (round ender 3, winning alliance 0)", "BaseMatchLogic: match dead"})
+    ASSERT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << strLog;
+  const std::string strFade =
+      "FadeMan: a fade to (0.00, 0.00, 0.00, 1.00) over 0.50 s starts on PostProcessA:PPL_Fade (drawn) at tick ";
+  const size_t uFade = strLog.find(strFade);
+  ASSERT_NE(uFade, std::string::npos) << strLog;
+  EXPECT_LT(strLog.find("BaseMatchLogic: match dead"), uFade);
+  unsigned uStart = 0;
+  ASSERT_EQ(std::sscanf(strLog.c_str() + uFade + strFade.size(), "%u", &uStart), 1);
+  ASSERT_TRUE(uStart >= kBefore && uStart < kInto)
+      << "the fade starts at tick " << uStart << ": the pictures' ticks no longer straddle it";
+  goldentest::Picture before, into;
+  ASSERT_TRUE(goldentest::ReadPicture(fade.pictures / KeyScriptedPictureName(kBefore), before)) << strLog;
+  ASSERT_TRUE(goldentest::ReadPicture(fade.pictures / KeyScriptedPictureName(kInto), into)) << strLog;
+  // The black's alpha grows by a thirtieth a tick (half a second).
+  const double fExpected = 1.0 - static_cast<double>(kInto - uStart) / 30.0;
+  EXPECT_NEAR(KeyScriptedBrightness(into) / KeyScriptedBrightness(before), fExpected, 0.05)
+      << "the fade started at tick " << uStart;
+  goldentest::ExpectGoldenPicture(fade.pictures / KeyScriptedPictureName(kInto), "KeyScriptedFadeTick001748.png",
+                                  "fade", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+}
+
+// The other team (the first in the file, "Earthzarn"'s) becomes a
+// person's: its user is GUI user 0, whose focus the test menu takes.
+bool MakeTheSecondTeamAPersons(std::string& s) {
+  const size_t uSecondTeam = s.find("[1] = MatchTeam\n");
+  const size_t uAI = TakeOutTheComputerCharacter(s, "Earthzarn");
+  return uAI != std::string::npos && uAI < uSecondTeam;
+}
+
+// Pixels of the test menu's closed-entry olive (0x808000) in the rows from
+// the first up to the second.
+size_t CountMenuOlive(const goldentest::Picture& picture, unsigned uFromRow, unsigned uToRow = ~0u) {
+  size_t uCount = 0;
+  for (unsigned y = uFromRow; y < picture.uHeight && y < uToRow; ++y)
+    for (unsigned x = 0; x < picture.uWidth; ++x) {
+      const unsigned c = picture.RGB(x, y);
+      const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+      uCount += (std::abs(r - 0x80) <= 8 && std::abs(g - 0x80) <= 8 && b <= 8) ? 1u : 0u;
+    }
+  return uCount;
+}
+
+// The GUI's test menu ("?GuiTestMenu") driven by the keyboard: in the
+// person's turn (the second of the match: the other team opens it) a press
+// of Down on the bar opens the focused entry's drop-down, whose entries
+// hang below the bar in the menu's olive (the golden picture
+// tests/shell/golden/GuiTestMenuDropDownTick002400.png); before it only the
+// bar shows.
+TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
+  ScratchData data("key_scripted_test_menu");
+  ASSERT_TRUE(zarnstest::AddGameOptions(data, "GuiTestMenu = true;"));
+  constexpr uint32_t kClosed = 2330, kOpen = 2400;
+  const KeyScriptedRun menu = RunThePersonsTurn(data, "# tick key state\n" + KeyScriptedPress(kKeyDown, 2340, 2346),
+                                                {kClosed, kOpen}, MakeTheSecondTeamAPersons);
+  ASSERT_TRUE(menu.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(menu.run.bHung) << menu.run.HowFar();
+  const std::string& strLog = menu.run.strOutput;
+  EXPECT_NE(strLog.find("GuiTest: the test menu bar shows for GUI user 0"), std::string::npos) << strLog;
+  // The key came in the person's turn.
+  const size_t uKey = strLog.find("Key script: key 208 down at tick 2340");
+  ASSERT_NE(uKey, std::string::npos) << strLog;
+  EXPECT_LT(strLog.find("TurnLogic: turn 2, team 0"), uKey) << strLog;
+  EXPECT_EQ(strLog.find("TurnLogic: turn 3, "), std::string::npos) << strLog;
+  goldentest::Picture closed, open;
+  ASSERT_TRUE(goldentest::ReadPicture(menu.pictures / KeyScriptedPictureName(kClosed), closed)) << strLog;
+  ASSERT_TRUE(goldentest::ReadPicture(menu.pictures / KeyScriptedPictureName(kOpen), open)) << strLog;
+  // The bar is one band of olive a few rows high; below its rows the
+  // drop-down's entries.
+  unsigned uBarBottom = 0;
+  for (unsigned y = 0; y < closed.uHeight; ++y)
+    if (CountMenuOlive(closed, y, y + 1) > 0) uBarBottom = y;
+  ASSERT_GT(CountMenuOlive(closed, 0), 1000u) << "no bar in the picture before the key";
+  EXPECT_EQ(CountMenuOlive(closed, uBarBottom + 1), 0u);
+  EXPECT_GT(CountMenuOlive(open, uBarBottom + 1), 500u) << "no drop-down below the bar";
+  goldentest::ExpectGoldenPicture(menu.pictures / KeyScriptedPictureName(kOpen), "GuiTestMenuDropDownTick002400.png",
+                                  "test menu", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+}
+
+}  // namespace
