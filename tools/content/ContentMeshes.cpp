@@ -382,6 +382,30 @@ void MakeShard(FamilyMaker& m) {
     m.Box(m.row.trim, 0.0f, 0.0f, m["Depth"] * 0.5f, w * 0.3f, h * 0.08f, 0.05f, 0.02f).bOutline = false;
 }
 
+// A theme's hills behind the land, in world units: Peaks rounded peaks
+// from Left to Right standing on Base, up to Height tall, in the Body
+// colour, and a paler range behind them (Trim) a third taller. The peaks'
+// heights and widths vary in a fixed pattern, so the same row gives the
+// same hills.
+void MakeHills(FamilyMaker& m) {
+  const float fLeft = m["Left"], fRight = std::max(m["Right"], m["Left"] + 1.0f), fBase = m["Base"];
+  const float fHeight = m["Height"];
+  const int iPeaks = static_cast<int>(m["Peaks"]);
+  const float fStep = (fRight - fLeft) / static_cast<float>(iPeaks);
+  static const float kRise[] = {1.0f, 0.62f, 0.85f, 0.5f, 0.94f, 0.7f, 0.56f, 0.9f};
+  for (int iRange = 0; iRange < 2; ++iRange) {
+    const bool bFar = iRange == 0;
+    const int iCount = bFar ? iPeaks - 1 : iPeaks;
+    for (int i = 0; i < iCount; ++i) {
+      const float fRise = kRise[(i * 3 + iRange * 5) % 8];
+      const float h = fHeight * fRise * (bFar ? 1.3f : 1.0f);
+      const float w = fStep * (0.55f + 0.3f * kRise[(i + 2) % 8]);
+      const float x = fLeft + fStep * (static_cast<float>(i) + (bFar ? 1.0f : 0.5f));
+      m.Ball(bFar ? m.row.trim : m.row.body, x, fBase, bFar ? -m["Depth"] : 0.0f, w, h, w * 0.3f, 12).bOutline = !bFar;
+    }
+  }
+}
+
 const std::vector<Family>& Families() {
   static const std::vector<Family> s_families = {
       {"TubeLauncher",
@@ -421,6 +445,11 @@ const std::vector<Family>& Families() {
        {{"Fuselage", 24, 6, 80}, {"Wings", 20, 0, 80}, {"Dish", 0, 0, 30}, {"Rock", 0, 0, 1}},
        {"Steel", "OliveDark", "Red"},
        &MakeStrikeCraft},
+      {"Hills",
+       {{"Left", 0, -10000, 10000}, {"Right", 2048, -10000, 10000}, {"Base", -200, -10000, 10000},
+        {"Height", 200, 10, 2000}, {"Peaks", 12, 2, 40}, {"Depth", 100, 0, 2000}},
+       {"Grass", "Stone", "Stone"},
+       &MakeHills},
       {"Shard",
        {{"Width", 3, 0.5f, 20}, {"Height", 2, 0.5f, 20}, {"Depth", 0.6f, 0.1f, 10}, {"Sides", 5, 3, 8},
         {"Stripe", 0, 0, 1}},

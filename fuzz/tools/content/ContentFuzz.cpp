@@ -18,8 +18,8 @@ const Content::Style& ContentFuzzStyle() {
     Content::Style style;
     for (const char* psz : {"Outline", "Skin", "SkinDark", "White", "Pupil", "Brow", "Mouth", "Olive", "OliveDark",
                             "Steel", "Wood", "Rubber", "Black", "Red", "Gold", "Blue", "Green", "Cloud", "Grass",
-                            "GrassDark", "Earth", "EarthDark", "Stone", "StoneDark", "Sea", "SeaLight", "TintPoisoned",
-                            "TintElectrocuted", "TintBurnt"})
+                            "GrassDark", "Earth", "EarthDark", "Stone", "StoneDark", "Sea", "SeaLight", "HillNear",
+                            "HillFar", "TintPoisoned", "TintElectrocuted", "TintBurnt"})
       style.palette.emplace_back(psz, Content::Colour{0.5f, 0.5f, 0.5f});
     return style;
   }();

@@ -1061,7 +1061,7 @@ TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
   EXPECT_GE(uChecked, 30u);
   const std::vector<std::string> all = Content::FamilyNames();
   for (const std::string& strFamily : all) {
-    if (strFamily != "Shard") {
+    if (strFamily != "Shard" && strFamily != "Hills") {
       EXPECT_TRUE(families.count(strFamily)) << strFamily << " has no member";
     }
   }
@@ -1069,6 +1069,26 @@ TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
   XAnimClipLibrary* pSheep = bundles.meshes.at("IO_Sheep_01")->FindGraphObject();
   ASSERT_NE(pSheep, nullptr);
   EXPECT_STREQ(pSheep->GetClipInfo(0)->name.c_str(), "Walk");
+}
+
+// The scenery and the giblets the first match asks for are drawn: China's
+// hills stand behind the whole landscape cell (x 0 to 2047) and rise above
+// the land's top, and every giblet has shapes.
+TEST(ContentToolTest, TheThemesSceneryAndTheGibletsHaveShapes) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  ASSERT_TRUE(bundles.meshes.count("ChinaHills1"));
+  const MeshLook hills = LookOf(bundles.meshes.at("ChinaHills1").Get());
+  EXPECT_LE(hills.afLow[0], 0.0f);
+  EXPECT_GE(hills.afHigh[0], 2047.0f);
+  EXPECT_GT(hills.afHigh[1], 0.0f);
+  for (const char* psz : {"Giblet_Bazooka_Casing", "Giblet_Bazooka_Fin", "Giblet_China_Tile", "Giblet_China_Splinter",
+                          "Giblet_China_Paving"}) {
+    ASSERT_TRUE(bundles.meshes.count(psz)) << psz;
+    const MeshLook look = LookOf(bundles.meshes.at(psz).Get());
+    EXPECT_GE(look.uShapes, 2u) << psz;
+    EXPECT_GT(look.Across(), 1.0f) << psz;
+  }
 }
 
 TEST(ContentToolTest, BadFamilyTablesAreRefusedWithTheirFileAndLine) {
