@@ -554,7 +554,8 @@ TEST(ContentToolTest, EveryShapeIsOfTheTransparentClassWithFloatPositionsAndColo
   const ContentBundles& bundles = ContentBundles::Get();
   ASSERT_TRUE(bundles.bOk);
   for (const char* pszModel : {"Zarn", "Bazooka", "Grenade", "TopHat", "Cu_HatTarget_01", "IO_DeathPlunger_01",
-                               "Surrender", "HU_ThoughtBubble_01"}) {
+                               "Surrender", "HU_ThoughtBubble_01", "MuzzleFlash", "Cartridge", "FirePunchFlame",
+                               "BatFlame", "LaserSight", "LaserFlare", "Shotgun", "IO_Sheep_01", "ChinaHills1"}) {
     const std::string strName = pszModel;
     ASSERT_TRUE(bundles.meshes.count(strName) != 0) << strName;
     std::vector<XShape*> shapes;
