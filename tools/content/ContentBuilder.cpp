@@ -192,19 +192,25 @@ void StartClasses() {
   (void)s_bStarted;
 }
 
-bool ReadSources(const std::string& strSource, const Reader& read, Style& rStyle, Model& rModel,
-                 std::string& strError) {
-  std::string strText;
-  if (!read(kStylePath, strText)) {
+bool ReadStyleAndSource(const std::string& strSource, const Reader& read, Style& rStyle, std::string& rText,
+                        std::string& strError) {
+  if (!read(kStylePath, rText)) {
     strError = std::string(kStylePath) + ": cannot be read";
     return false;
   }
-  if (!ReadStyle(kStylePath, strText, rStyle, strError)) return false;
-  if (!read(strSource, strText)) {
+  if (!ReadStyle(kStylePath, rText, rStyle, strError)) return false;
+  if (!read(strSource, rText)) {
     strError = strSource + ": cannot be read";
     return false;
   }
-  return ReadModel(strSource, strText, rStyle, rModel, strError);
+  return true;
+}
+
+bool ReadSources(const std::string& strSource, const Reader& read, Style& rStyle, Model& rModel,
+                 std::string& strError) {
+  std::string strText;
+  return ReadStyleAndSource(strSource, read, rStyle, strText, strError) &&
+         ReadModel(strSource, strText, rStyle, rModel, strError);
 }
 
 bool BuildMesh(const std::string& strResource, const std::string& strSource, const Style& style, const Model& model,

@@ -585,17 +585,10 @@ bool BuildFamilies(const std::string& strTable, const Reader& read, std::vector<
                    std::string& strError) {
   std::string strText;
   Style style;
-  if (!read(kStylePath, strText)) {
-    strError = std::string(kStylePath) + ": cannot be read";
-    return false;
-  }
-  if (!ReadStyle(kStylePath, strText, style, strError)) return false;
-  if (!read(strTable, strText)) {
-    strError = strTable + ": cannot be read";
-    return false;
-  }
   std::vector<FamilyRow> rows;
-  if (!ReadFamilies(strTable, strText, style, rows, strError)) return false;
+  if (!ReadStyleAndSource(strTable, read, style, strText, strError) ||
+      !ReadFamilies(strTable, strText, style, rows, strError))
+    return false;
   std::vector<Made> made;
   for (const FamilyRow& row : rows) {
     Made one;
