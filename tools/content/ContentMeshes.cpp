@@ -392,6 +392,9 @@ void MakeHills(FamilyMaker& m) {
   const float fHeight = m["Height"];
   const int iPeaks = static_cast<int>(m["Peaks"]);
   const float fStep = (fRight - fLeft) / static_cast<float>(iPeaks);
+  // The background pass draws without depth, far range first: no outline
+  // hull (it would lie over its own fill), opaque shapes.
+  m.model.bOpaque = true;
   static const float kRise[] = {1.0f, 0.62f, 0.85f, 0.5f, 0.94f, 0.7f, 0.56f, 0.9f};
   for (int iRange = 0; iRange < 2; ++iRange) {
     const bool bFar = iRange == 0;
@@ -401,7 +404,7 @@ void MakeHills(FamilyMaker& m) {
       const float h = fHeight * fRise * (bFar ? 1.3f : 1.0f);
       const float w = fStep * (0.55f + 0.3f * kRise[(i + 2) % 8]);
       const float x = fLeft + fStep * (static_cast<float>(i) + (bFar ? 1.0f : 0.5f));
-      m.Ball(bFar ? m.row.trim : m.row.body, x, fBase, bFar ? -m["Depth"] : 0.0f, w, h, w * 0.3f, 12).bOutline = !bFar;
+      m.Ball(bFar ? m.row.trim : m.row.body, x, fBase, bFar ? -m["Depth"] : 0.0f, w, h, w * 0.3f, 12).bOutline = false;
     }
   }
 }

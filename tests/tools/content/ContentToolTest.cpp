@@ -555,7 +555,7 @@ TEST(ContentToolTest, EveryShapeIsOfTheTransparentClassWithFloatPositionsAndColo
   ASSERT_TRUE(bundles.bOk);
   for (const char* pszModel : {"Zarn", "Bazooka", "Grenade", "TopHat", "Cu_HatTarget_01", "IO_DeathPlunger_01",
                                "Surrender", "HU_ThoughtBubble_01", "MuzzleFlash", "Cartridge", "FirePunchFlame",
-                               "BatFlame", "LaserSight", "LaserFlare", "Shotgun", "IO_Sheep_01", "ChinaHills1"}) {
+                               "BatFlame", "LaserSight", "LaserFlare", "Shotgun", "IO_Sheep_01"}) {
     const std::string strName = pszModel;
     ASSERT_TRUE(bundles.meshes.count(strName) != 0) << strName;
     std::vector<XShape*> shapes;
@@ -1083,6 +1083,15 @@ TEST(ContentToolTest, TheThemesSceneryAndTheGibletsHaveShapes) {
   EXPECT_LE(hills.afLow[0], 0.0f);
   EXPECT_GE(hills.afHigh[0], 2047.0f);
   EXPECT_GT(hills.afHigh[1], 0.0f);
+  // The background pass is opaque and draws without depth: the hills are of
+  // the opaque class, with no outline hull to lie over their fill.
+  std::vector<XShape*> shapes;
+  ShapesOf(bundles.meshes.at("ChinaHills1")->GetGraphRootNode(), shapes);
+  ASSERT_FALSE(shapes.empty());
+  for (XShape* pShape : shapes) {
+    EXPECT_EQ((pShape->m_Flags >> 1) & 3u, 0u) << pShape->m_Name.c_str();
+    EXPECT_EQ(std::string(pShape->m_Name.c_str()).find("Outline"), std::string::npos) << pShape->m_Name.c_str();
+  }
   for (const char* psz : {"Giblet_Bazooka_Casing", "Giblet_Bazooka_Fin", "Giblet_China_Tile", "Giblet_China_Splinter",
                           "Giblet_China_Paving"}) {
     ASSERT_TRUE(bundles.meshes.count(psz)) << psz;
