@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -474,9 +475,13 @@ float ValueOf(const Datum* pNode, const Parameter& parameter) {
   const float f = psz != nullptr ? std::strtof(psz, &pEnd) : 0.0f;
   if (psz == nullptr || pEnd == psz || *pEnd != '\0' || !std::isfinite(f))
     throw FamilyFault{pNode->GetLine(), std::string("\"") + parameter.pszName + "\" is not a number"};
-  if (f < parameter.fLow || f > parameter.fHigh)
-    throw FamilyFault{pNode->GetLine(), std::string("\"") + parameter.pszName + "\" is " + psz + ", outside " +
-                                            std::to_string(parameter.fLow) + " to " + std::to_string(parameter.fHigh)};
+  if (f < parameter.fLow || f > parameter.fHigh) {
+    char szRange[64];
+    std::snprintf(szRange, sizeof szRange, "%g to %g", static_cast<double>(parameter.fLow),
+                  static_cast<double>(parameter.fHigh));
+    throw FamilyFault{pNode->GetLine(),
+                      std::string("\"") + parameter.pszName + "\" is " + psz + ", outside " + szRange};
+  }
   return f;
 }
 
