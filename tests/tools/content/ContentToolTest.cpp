@@ -116,7 +116,10 @@ struct ContentBundles {
     EXPECT_TRUE(bOk) << strError;
     for (const BootBundles::File& file : files)
       if (file.strName.size() > 4 && file.strName.compare(file.strName.size() - 4, 4, ".bdl") == 0)
-        for (auto& [strName, pMesh] : ContentMeshes(file.bytes)) meshes[strName] = pMesh;
+        for (auto& [strName, pMesh] : ContentMeshes(file.bytes)) {
+          if (meshes.count(strName) != 0) twice.push_back(strName);
+          meshes[strName] = pMesh;
+        }
   }
   static const ContentBundles& Get() {
     static const ContentBundles s_bundles;
@@ -124,6 +127,7 @@ struct ContentBundles {
   }
   bool bOk = false;
   std::map<std::string, QebPtr<XMeshDescriptor>> meshes;
+  std::vector<std::string> twice;  // meshes of one name in two bundles
 };
 
 std::string Bits(float f) {
@@ -1005,13 +1009,15 @@ TEST(ContentToolTest, EveryEquipmentAndPayloadHasAMeshOfItsOwnInTheBundle) {
   ASSERT_EQ(equipment.size(), 126u);
   ASSERT_EQ(kinds.size(), 81u);
   // The rope is drawn at run time; what the equipment shows of its own is
-  // the grapple at its end.
+  // the grapple at its end. A girder is the world's own girder geometry.
   std::vector<std::string> names = equipment;
   std::replace(names.begin(), names.end(), std::string("NinjaRope"), std::string("NinjaropeGrapple"));
+  names.erase(std::remove(names.begin(), names.end(), std::string("Girder")), names.end());
   for (const std::string& strKind : kinds) names.push_back("IO_" + strKind + "_01");
   // The shapes' bytes: which mesh looks so, held and flying apart (what is
   // held may look like the round it throws).
   std::map<std::string, std::string> seen[2];
+  EXPECT_TRUE(bundles.twice.empty()) << "a mesh of two bundles: " << bundles.twice.front();
   for (const std::string& strName : names) {
     const auto it = bundles.meshes.find(strName);
     if (it == bundles.meshes.end()) {
