@@ -218,7 +218,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   ASSERT_NE(pZarn, nullptr);
   EXPECT_NE(static_cast<XMeshDescriptor*>(pZarn)->FindGraphObject(), nullptr);
   // The meshes carry the locators their manifest names, each a group below
-  // its parent (the root or a locator above it) at its offset, as it loads.
+  // its parent (the root or a locator above it) at its offset, as it loads,
+  // and the models' locators rest where their sources put them.
   std::ifstream locators(test_support::SourceDataFolder() + "/Bundles/In-Game.bdl.txt", std::ios::binary);
   uint32_t uLocators = 0;
   for (std::string strLine; std::getline(locators, strLine);) {
@@ -238,6 +239,25 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     EXPECT_EQ(mAt.GetTranslation(), (XVector3f{mParent.m41 + afOffset[0], mParent.m42 + afOffset[1],
                                                mParent.m43 + afOffset[2]}))
         << acMesh << " " << acName;
+  }
+  // The held equipment the content tool makes keeps its muzzles, breech
+  // and bat tip where the game has always found them, as they load.
+  const struct {
+    const char* pszMesh;
+    const char* pszLocator;
+    XVector3f at;
+  } held[] = {{"Shotgun", "muzzleLocator", {16.0f, 1.0f, 0.0f}},
+              {"Shotgun", "cartridgeLocator", {3.0f, 1.0f, 0.0f}},
+              {"BlowTorch", "muzzleLocator", {10.0f, 0.0f, 0.0f}},
+              {"BaseballBat", "batTipLocator", {18.0f, 3.0f, 0.0f}},
+              {"Bazooka", "muzzleLocator", {14.0f, 2.0f, 0.0f}}};
+  for (const auto& h : held) {
+    ++uLocators;
+    XMatrix43f mAt;
+    const auto* pMesh = static_cast<const XMeshDescriptor*>(pGrm->FindDescriptor(h.pszMesh));
+    ASSERT_NE(pMesh, nullptr) << h.pszMesh;
+    ASSERT_TRUE(MeshLocator::FindRestTransform(pMesh, h.pszLocator, mAt)) << h.pszMesh << " " << h.pszLocator;
+    EXPECT_EQ(mAt.GetTranslation(), h.at) << h.pszMesh << " " << h.pszLocator;
   }
   EXPECT_GT(uLocators, 0u);
   // Equipment hangs at the creature's hand; the burning fist just ahead of

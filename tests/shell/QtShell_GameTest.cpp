@@ -101,7 +101,9 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // Engine support: name table, callbacks, start-up bundles, shader library.
       "The name table WSBundles:/BundleStrings.qeb loaded: 23 callback names",
       "The bundle WSBundles:/WorldSystem.bdl loaded: 26 resources",
-      "The bundle WSBundles:/In-Game.bdl loaded: 35 resources",
+      // The match's bundle: its own entries and a mesh for every row of its
+      // family tables.
+      "The bundle WSBundles:/In-Game.bdl loaded: 240 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 27 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",

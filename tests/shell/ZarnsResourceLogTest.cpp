@@ -90,7 +90,8 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
 
   // What our tools make, asked for by the match and found: the sea's maps
   // and the damaged land the world draws with, the models of the content
-  // tool, the loading screen's plate.
+  // tool (the muzzle flash, the giblets of the rocket and of China's
+  // buildings, China's hills among them), the loading screen's plate.
   const std::set<std::pair<std::string, std::string>> made = {{"world", "WaterBump"},
                                                               {"world", "WaterNMB"},
                                                               {"world", "Water Fresnel_RGB"},
@@ -98,6 +99,13 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
                                                               {"grm", "Zarn"},
                                                               {"grm", "Bazooka"},
                                                               {"grm", "Gravestone"},
+                                                              {"grm", "MuzzleFlash"},
+                                                              {"grm", "Giblet_Bazooka_Casing"},
+                                                              {"grm", "Giblet_Bazooka_Fin"},
+                                                              {"grm", "Giblet_China_Paving"},
+                                                              {"grm", "Giblet_China_Splinter"},
+                                                              {"grm", "Giblet_China_Tile"},
+                                                              {"grm", "ChinaHills1"},
                                                               {"ui", "uidata:textures/loading_plate.png"}};
   std::set<std::pair<std::string, std::string>> seen;
   for (const ResourceLogEntry& e : entries) {

@@ -55,6 +55,7 @@
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XSAuxUnit.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentMeshes.h"
 
 namespace BootBundles {
 
@@ -99,7 +100,8 @@ BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
   if (strWord == "custom" || strWord == "instance" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "locator" ||
-      strWord == "spriteset" || strWord == "rtg" || strWord == "paper" || strWord == "bitmap" || strWord == "model")
+      strWord == "spriteset" || strWord == "rtg" || strWord == "paper" || strWord == "bitmap" || strWord == "model" ||
+      strWord == "families")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   return BootBundlesKind::kNone;
@@ -952,6 +954,30 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
         strError = strAt + strError;
         return false;
       }
+      continue;
+    }
+    if (line.words[0] == "families") {
+      // A mesh for every row of a family table, made by the content tool.
+      std::vector<Content::Made> made;
+      if (!Content::BuildFamilies(strName, read, made, strError)) {
+        strError = strAt + strError;
+        return false;
+      }
+      uint32_t uTriangles = 0;
+      for (const Content::Made& one : made) {
+        const std::string strMesh = one.pMesh->GetId();
+        if (std::find(names.begin(), names.end(), strMesh) != names.end()) {
+          strError = strAt + "the resource " + strMesh + " is named twice";
+          return false;
+        }
+        names.push_back(strMesh);
+        uTriangles += one.uTriangles;
+        pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(one.pMesh.Get()),
+                       one.pMesh->GetId());
+        meshes.push_back(one.pMesh);
+      }
+      BootBundlesLog(strName + ": " + std::to_string(made.size()) + " meshes, " + std::to_string(uTriangles) +
+                     " triangles");
       continue;
     }
     if (std::find(names.begin(), names.end(), strName) != names.end()) {

@@ -49,6 +49,9 @@
 //                  builds from a model source below the data folder, in
 //                  the shared style: its bones, shapes, locators and clips;
 //                  its counts are logged),
+//                  "families <table>" (a mesh for every row of a family
+//                  table below the data folder, each named by its row and
+//                  made by the content tool's generator of its family),
 //                  "paper <mesh>" (the mesh named above becomes flip-book
 //                  animation: its pieces paper nodes on one texture page,
 //                  its clips baked into paper clips at 30 frames a second)

@@ -116,8 +116,9 @@ void AddShapes(XGroup* pBone, const std::vector<std::pair<Triangle, Colour>>& fi
       XSAuxHold(pShape->m_pGeometry, static_cast<XContainer*>(pSet));
       XSAuxHold(pShape->m_pShader, static_cast<XContainer*>(pShader));
       // The match draws its creatures and their equipment in the scene
-      // script's transparent passes: the transparent class.
-      pShape->m_Flags = (pShape->m_Flags & ~6u) | 2u;
+      // script's transparent passes: the transparent class (a theme's
+      // scenery, drawn in the opaque background pass, the opaque one).
+      pShape->m_Flags = (pShape->m_Flags & ~6u) | (pShader->m_Flags & 6u);
       AppendChild(pBone, pShape);
       pShape->Release();
       XSVertexArray coords;
@@ -192,19 +193,25 @@ void StartClasses() {
   (void)s_bStarted;
 }
 
-bool ReadSources(const std::string& strSource, const Reader& read, Style& rStyle, Model& rModel,
-                 std::string& strError) {
-  std::string strText;
-  if (!read(kStylePath, strText)) {
+bool ReadStyleAndSource(const std::string& strSource, const Reader& read, Style& rStyle, std::string& rText,
+                        std::string& strError) {
+  if (!read(kStylePath, rText)) {
     strError = std::string(kStylePath) + ": cannot be read";
     return false;
   }
-  if (!ReadStyle(kStylePath, strText, rStyle, strError)) return false;
-  if (!read(strSource, strText)) {
+  if (!ReadStyle(kStylePath, rText, rStyle, strError)) return false;
+  if (!read(strSource, rText)) {
     strError = strSource + ": cannot be read";
     return false;
   }
-  return ReadModel(strSource, strText, rStyle, rModel, strError);
+  return true;
+}
+
+bool ReadSources(const std::string& strSource, const Reader& read, Style& rStyle, Model& rModel,
+                 std::string& strError) {
+  std::string strText;
+  return ReadStyleAndSource(strSource, read, rStyle, strText, strError) &&
+         ReadModel(strSource, strText, rStyle, rModel, strError);
 }
 
 bool BuildMesh(const std::string& strResource, const std::string& strSource, const Style& style, const Model& model,
@@ -228,7 +235,7 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
   QebPtr<XSimpleShader> pShader;
   pShader.Attach(XSNewContainer<XSimpleShader>());
   pShader->m_Name = "ContentCel";
-  pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;  // the shapes' class
+  pShader->m_Flags = (pShader->m_Flags & ~6u) | (model.bOpaque ? 0u : 2u);  // the shapes' class
   std::vector<XGroup*> bones;  // not counted: the graph holds them
   for (const Bone& bone : model.bones)
     bones.push_back(AddGroup(bone.iParent < 0 ? pRoot.Get() : bones[static_cast<size_t>(bone.iParent)], bone.strName,

@@ -37,6 +37,10 @@ struct Made {
 
 // Registers the classes the builder makes (once per process).
 void StartClasses();
+// The style read, and the text of a source below the data folder; false
+// with the file (and line) and reason.
+bool ReadStyleAndSource(const std::string& strSource, const Reader& read, Style& rStyle, std::string& rText,
+                        std::string& strError);
 // The model read from its source and the style; false with the file, line
 // and reason.
 bool ReadSources(const std::string& strSource, const Reader& read, Style& rStyle, Model& rModel,

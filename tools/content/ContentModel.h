@@ -132,6 +132,9 @@ struct Model {
   // ("Drive = All", for a body one clip at a time poses) or only its own
   // ("Drive = Own", for parts that clips move side by side).
   bool bWholeBody = true;
+  // Drawn in opaque passes (a theme's scenery behind the land) rather than
+  // the transparent ones the creature and its equipment are drawn in.
+  bool bOpaque = false;
   int32_t FindBone(const std::string& strName) const;
 };
 

@@ -1,6 +1,7 @@
 // Making the match's bundle (the content tool builds its models from their
-// sources), and posing the creature: three clips blended over every bone,
-// against copying its rest pose into the same bones.
+// sources and its family tables), generating the equipment's meshes, and
+// posing the creature: three clips blended over every bone, against
+// copying its rest pose into the same bones.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "tests/support/SourceData.h"
 #include "tools/bundles/BootBundles.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentMeshes.h"
 
 namespace {
 
@@ -59,6 +61,32 @@ void BM_MakeTheMatchBundle(benchmark::State& state) {
                  : 0.0;
 }
 BENCHMARK(BM_MakeTheMatchBundle)->Unit(benchmark::kMillisecond);
+
+// The equipment's family table alone: every row's model generated and
+// built into its mesh.
+void BM_GenerateTheEquipmentFamilies(benchmark::State& state) {
+  Content::StartClasses();
+  size_t uMeshes = 0, uTriangles = 0, uBytes = 0;
+  for (auto _ : state) {
+    std::vector<Content::Made> made;
+    std::string strError;
+    if (!Content::BuildFamilies("Content/Equipment/Families.txt", ContentBenchReader, made, strError)) {
+      state.SkipWithError(strError.c_str());
+      return;
+    }
+    uMeshes = made.size();
+    uTriangles = 0;
+    for (const Content::Made& one : made) uTriangles += one.uTriangles;
+    benchmark::DoNotOptimize(made.data());
+    if (uBytes == 0)
+      for (const Content::Made& one : made)
+        uBytes += BootBundles::WriteObjectFile(static_cast<IXBaseResourceDescriptor*>(one.pMesh.Get())).size();
+  }
+  state.counters["meshes"] = static_cast<double>(uMeshes);
+  state.counters["triangles"] = static_cast<double>(uTriangles);
+  state.counters["bytes"] = static_cast<double>(uBytes);
+}
+BENCHMARK(BM_GenerateTheEquipmentFamilies)->Unit(benchmark::kMillisecond);
 
 struct ContentBenchCreature {
   ContentBenchCreature() {

@@ -1,4 +1,4 @@
-// A model source (or a style, or the texture table) is text from data/: any
+// A model source (or a style, a family table, or the texture table) is text from data/: any
 // text must be refused with its file and line or built within the tool's
 // bounds (bones, segments, vertices, clip lengths, picture sizes), never
 // read past or grown without end.
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentTextures.h"
 
 namespace {
@@ -17,7 +18,8 @@ const Content::Style& ContentFuzzStyle() {
     Content::Style style;
     for (const char* psz : {"Outline", "Skin", "SkinDark", "White", "Pupil", "Brow", "Mouth", "Olive", "OliveDark",
                             "Steel", "Wood", "Rubber", "Black", "Red", "Gold", "Blue", "Green", "Cloud", "Grass",
-                            "GrassDark", "Earth", "EarthDark", "Stone", "StoneDark", "Sea", "SeaLight"})
+                            "GrassDark", "Earth", "EarthDark", "Stone", "StoneDark", "Sea", "SeaLight", "HillNear",
+                            "HillFar", "TintPoisoned", "TintElectrocuted", "TintBurnt"})
       style.palette.emplace_back(psz, Content::Colour{0.5f, 0.5f, 0.5f});
     return style;
   }();
@@ -36,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     Content::Made made;
     Content::BuildMesh("Fuzz", "Fuzz.txt", ContentFuzzStyle(), model, made, strError);
   }
+  std::vector<Content::FamilyRow> rows;
+  if (Content::ReadFamilies("Fuzz.txt", strText, ContentFuzzStyle(), rows, strError))
+    for (const Content::FamilyRow& row : rows) {
+      Content::Made made;
+      Content::BuildMesh(row.strMesh, "Fuzz.txt", ContentFuzzStyle(), Content::FamilyModel(row, ContentFuzzStyle()), made,
+                         strError);
+    }
   std::vector<Content::TextureEntry> textures;
   if (Content::ReadTextures("Fuzz.txt", strText, ContentFuzzStyle(), textures, strError))
     for (const Content::TextureEntry& entry : textures)

@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +37,7 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSVertexArrays.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimCurve.h"
@@ -43,6 +46,7 @@
 #include "tools/bundles/BootBundles.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentClips.h"
+#include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentShapes.h"
 #include "tools/content/ContentTextures.h"
 
@@ -112,7 +116,10 @@ struct ContentBundles {
     EXPECT_TRUE(bOk) << strError;
     for (const BootBundles::File& file : files)
       if (file.strName.size() > 4 && file.strName.compare(file.strName.size() - 4, 4, ".bdl") == 0)
-        for (auto& [strName, pMesh] : ContentMeshes(file.bytes)) meshes[strName] = pMesh;
+        for (auto& [strName, pMesh] : ContentMeshes(file.bytes)) {
+          if (meshes.count(strName) != 0) twice.push_back(strName);
+          meshes[strName] = pMesh;
+        }
   }
   static const ContentBundles& Get() {
     static const ContentBundles s_bundles;
@@ -120,6 +127,7 @@ struct ContentBundles {
   }
   bool bOk = false;
   std::map<std::string, QebPtr<XMeshDescriptor>> meshes;
+  std::vector<std::string> twice;  // meshes of one name in two bundles
 };
 
 std::string Bits(float f) {
@@ -550,7 +558,8 @@ TEST(ContentToolTest, EveryShapeIsOfTheTransparentClassWithFloatPositionsAndColo
   const ContentBundles& bundles = ContentBundles::Get();
   ASSERT_TRUE(bundles.bOk);
   for (const char* pszModel : {"Zarn", "Bazooka", "Grenade", "TopHat", "Cu_HatTarget_01", "IO_DeathPlunger_01",
-                               "Surrender", "HU_ThoughtBubble_01"}) {
+                               "Surrender", "HU_ThoughtBubble_01", "MuzzleFlash", "Cartridge", "FirePunchFlame",
+                               "BatFlame", "LaserSight", "LaserFlare", "Shotgun", "IO_Sheep_01"}) {
     const std::string strName = pszModel;
     ASSERT_TRUE(bundles.meshes.count(strName) != 0) << strName;
     std::vector<XShape*> shapes;
@@ -914,6 +923,234 @@ TEST(ContentToolTest, BadTextureTablesAreRefusedWithTheirFileAndLine) {
   std::string strError;
   EXPECT_TRUE(Content::ReadTextures("T.txt", table(strGood), t.style, entries, strError)) << strError;
   EXPECT_EQ(entries.size(), 1u);
+}
+
+// The equipment files (their stems, the equipment's names) and the payload
+// kinds (from the kinds' enumeration, "kPayload_" cut off) the game has.
+std::vector<std::string> EquipmentNames() {
+  std::vector<std::string> names;
+  const std::string strFolder = test_support::SourceDataFolder() + "/Scripts/equip";
+  for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+    const std::string strStem = entry.path().stem().string();
+    if (entry.path().extension() != ".txt" || strStem == "defaults" || strStem.rfind("EquipEnabled", 0) == 0) continue;
+    names.push_back(strStem);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> PayloadKinds() {
+  std::vector<std::string> kinds;
+  const std::string strText = ReadFile(test_support::SourceDataFolder() + "/../game/equipment/PayloadEnum.h");
+  const std::regex entry("kPayload_([A-Za-z0-9]+) = [0-9]+,");
+  for (auto it = std::sregex_iterator(strText.begin(), strText.end(), entry); it != std::sregex_iterator(); ++it) {
+    const std::string strKind = (*it)[1];
+    if (strKind != "None" && strKind != "Max") kinds.push_back(strKind);
+  }
+  return kinds;
+}
+
+// The fill corners of a mesh in its own space (each bone's rest transform
+// applied), and the shapes' bytes: positions and colours of fill and
+// outline.
+struct MeshLook {
+  float afLow[3] = {1e30f, 1e30f, 1e30f}, afHigh[3] = {-1e30f, -1e30f, -1e30f};
+  std::string strBytes;
+  uint32_t uShapes = 0;
+  float Across() const { return std::max({afHigh[0] - afLow[0], afHigh[1] - afLow[1], afHigh[2] - afLow[2]}); }
+};
+
+void LookOf(XNode* pNode, const XMatrix43f& mAbove, MeshLook& rLook) {
+  if (pNode == nullptr) return;
+  if (pNode->GetClass()->IsKindOf(&XShape::c_class)) {
+    auto* pShape = static_cast<XShape*>(pNode);
+    if (pShape->m_pGeometry == nullptr || !pShape->m_pGeometry->GetClass()->IsKindOf(&XIndexedTriangleSet::c_class))
+      return;
+    auto* pSet = static_cast<XIndexedTriangleSet*>(pShape->m_pGeometry);
+    XSVertexArray coords, colours;
+    if (!XSGetVertexArray(pSet->m_pCoordSet, &coords) || !XSGetVertexArray(pSet->m_pColorSet, &colours)) return;
+    ++rLook.uShapes;
+    const float* pf = reinterpret_cast<const float*>(coords.Data());
+    const bool bFill = std::string(pShape->m_Name.c_str()).find("Fill") != std::string::npos;
+    for (uint32_t i = 0; bFill && i < coords.VertexCount(); ++i) {
+      const XVector3f p = mAbove.TransformPoint(XVector3f{pf[3 * i], pf[3 * i + 1], pf[3 * i + 2]});
+      const float af[3] = {p.x, p.y, p.z};
+      for (int k = 0; k < 3; ++k) {
+        rLook.afLow[k] = std::min(rLook.afLow[k], af[k]);
+        rLook.afHigh[k] = std::max(rLook.afHigh[k], af[k]);
+      }
+    }
+    rLook.strBytes.append(reinterpret_cast<const char*>(coords.Data()), coords.VertexCount() * coords.VertexBytes());
+    rLook.strBytes.append(reinterpret_cast<const char*>(colours.Data()), colours.VertexCount() * colours.VertexBytes());
+    return;
+  }
+  if (!pNode->GetClass()->IsKindOf(&XInteriorNode::c_class)) return;
+  XMatrix43f mHere = mAbove;
+  if (pNode->GetClass()->IsKindOf(&XGroup::c_class)) mHere.SetProduct(CoreMatrix(static_cast<XGroup*>(pNode)), mAbove);
+  QebArray* pChildren = static_cast<XInteriorNode*>(pNode)->m_Children;
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i)
+    LookOf(static_cast<XNode*>(XSListEntry(pChildren, i)), mHere, rLook);
+}
+
+MeshLook LookOf(XMeshDescriptor* pMesh) {
+  MeshLook look;
+  LookOf(pMesh->GetGraphRootNode(), XMatrix43f(), look);
+  return look;
+}
+
+// Every piece of equipment has its held mesh and every payload kind its
+// flying one ("IO_<kind>_01") in the match's bundle, with shapes to draw:
+// none is a placeholder. They can be told apart (no two held ones look
+// alike, nor two flying ones) and every payload is at least 6 units across.
+TEST(ContentToolTest, EveryEquipmentAndPayloadHasAMeshOfItsOwnInTheBundle) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::vector<std::string> equipment = EquipmentNames(), kinds = PayloadKinds();
+  ASSERT_EQ(equipment.size(), 126u);
+  ASSERT_EQ(kinds.size(), 81u);
+  // The rope is drawn at run time; what the equipment shows of its own is
+  // the grapple at its end. A girder is the world's own girder geometry.
+  std::vector<std::string> names = equipment;
+  std::replace(names.begin(), names.end(), std::string("NinjaRope"), std::string("NinjaropeGrapple"));
+  names.erase(std::remove(names.begin(), names.end(), std::string("Girder")), names.end());
+  for (const std::string& strKind : kinds) names.push_back("IO_" + strKind + "_01");
+  // The shapes' bytes: which mesh looks so, held and flying apart (what is
+  // held may look like the round it throws).
+  std::map<std::string, std::string> seen[2];
+  EXPECT_TRUE(bundles.twice.empty()) << "a mesh of two bundles: " << bundles.twice.front();
+  for (const std::string& strName : names) {
+    const auto it = bundles.meshes.find(strName);
+    if (it == bundles.meshes.end()) {
+      ADD_FAILURE() << strName << " has no mesh";
+      continue;
+    }
+    const MeshLook look = LookOf(it->second.Get());
+    EXPECT_GE(look.uShapes, 2u) << strName << " has nothing to draw";
+    if (strName.rfind("IO_", 0) == 0) {
+      EXPECT_GE(look.Across(), 6.0f) << strName;
+    }
+    const auto [at, bNew] = seen[strName.rfind("IO_", 0) == 0].emplace(look.strBytes, strName);
+    EXPECT_TRUE(bNew) << strName << " looks just like " << at->second;
+  }
+}
+
+// The generated held meshes keep the points the game hangs things at where
+// their shapes have them: a muzzle at the barrel's or nozzle's end, a bat's
+// tip at the end of its shaft.
+TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  std::string strText, strError;
+  ASSERT_TRUE(SourceReader()(Content::kStylePath, strText));
+  Content::Style style;
+  ASSERT_TRUE(Content::ReadStyle(Content::kStylePath, strText, style, strError)) << strError;
+  ASSERT_TRUE(SourceReader()("Content/Equipment/Families.txt", strText));
+  std::vector<Content::FamilyRow> rows;
+  ASSERT_TRUE(Content::ReadFamilies("Families.txt", strText, style, rows, strError)) << strError;
+  std::set<std::string> families;
+  uint32_t uChecked = 0;
+  for (const Content::FamilyRow& row : rows) {
+    families.insert(row.strFamily);
+    ASSERT_TRUE(bundles.meshes.count(row.strMesh)) << row.strMesh;
+    XMeshDescriptor* pMesh = bundles.meshes.at(row.strMesh).Get();
+    std::vector<std::pair<std::string, XMatrix43f>> groups;
+    RestTransforms(pMesh->GetGraphRootNode(), XMatrix43f(), groups, true);
+    const MeshLook look = LookOf(pMesh);
+    for (const auto& [strName, m] : groups) {
+      if (strName != "muzzleLocator" && strName != "batTipLocator") continue;
+      ++uChecked;
+      // The shape's far end in x is within a unit of the locator (a flare
+      // or prongs may stand a little beyond it).
+      EXPECT_NEAR(look.afHigh[0], m.m41, strName == "batTipLocator" ? 3.0f : 1.0f) << row.strMesh << " " << strName;
+      EXPECT_GE(look.afHigh[0], m.m41 - 0.05f) << row.strMesh << " " << strName;
+    }
+  }
+  EXPECT_GE(uChecked, 30u);
+  const std::vector<std::string> all = Content::FamilyNames();
+  for (const std::string& strFamily : all) {
+    if (strFamily != "Shard" && strFamily != "Hills") {
+      EXPECT_TRUE(families.count(strFamily)) << strFamily << " has no member";
+    }
+  }
+  // The animals walk.
+  XAnimClipLibrary* pSheep = bundles.meshes.at("IO_Sheep_01")->FindGraphObject();
+  ASSERT_NE(pSheep, nullptr);
+  EXPECT_STREQ(pSheep->GetClipInfo(0)->name.c_str(), "Walk");
+}
+
+// The scenery and the giblets the first match asks for are drawn: China's
+// hills stand behind the whole landscape cell (x 0 to 2047) and rise above
+// the land's top, and every giblet has shapes.
+TEST(ContentToolTest, TheThemesSceneryAndTheGibletsHaveShapes) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  ASSERT_TRUE(bundles.meshes.count("ChinaHills1"));
+  const MeshLook hills = LookOf(bundles.meshes.at("ChinaHills1").Get());
+  EXPECT_LE(hills.afLow[0], 0.0f);
+  EXPECT_GE(hills.afHigh[0], 2047.0f);
+  EXPECT_GT(hills.afHigh[1], 0.0f);
+  // The background pass is opaque and draws without depth: the hills are of
+  // the opaque class, with no outline hull to lie over their fill.
+  std::vector<XShape*> shapes;
+  ShapesOf(bundles.meshes.at("ChinaHills1")->GetGraphRootNode(), shapes);
+  ASSERT_FALSE(shapes.empty());
+  for (XShape* pShape : shapes) {
+    EXPECT_EQ((pShape->m_Flags >> 1) & 3u, 0u) << pShape->m_Name.c_str();
+    EXPECT_EQ(std::string(pShape->m_Name.c_str()).find("Outline"), std::string::npos) << pShape->m_Name.c_str();
+  }
+  for (const char* psz : {"Giblet_Bazooka_Casing", "Giblet_Bazooka_Fin", "Giblet_China_Tile", "Giblet_China_Splinter",
+                          "Giblet_China_Paving"}) {
+    ASSERT_TRUE(bundles.meshes.count(psz)) << psz;
+    const MeshLook look = LookOf(bundles.meshes.at(psz).Get());
+    EXPECT_GE(look.uShapes, 2u) << psz;
+    EXPECT_GT(look.Across(), 1.0f) << psz;
+  }
+}
+
+TEST(ContentToolTest, BadFamilyTablesAreRefusedWithTheirFileAndLine) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  const auto table = [](const std::string& strRows) { return "Families =\n{\n    Shell =\n    {\n" + strRows + "    }\n}\n"; };
+  const std::string strGood = "        Row = { Mesh = \"A\"; Length = 8; }\n";
+  struct Case {
+    const char* pszWhat;
+    std::string strText;
+    const char* pszError;
+  };
+  const Case cases[] = {
+      {"unknown family", "Families =\n{\n    Teapot = { Row = { Mesh = \"A\"; } }\n}\n",
+       "F.txt:3: the family \"Teapot\" is unknown"},
+      {"unknown parameter", table("        Row = { Mesh = \"A\"; Wings = 3; }\n"), "F.txt:5: the Shell family has no \"Wings\""},
+      {"another family's parameter", table("        Row = { Mesh = \"A\"; Barrels = 2; }\n"),
+       "F.txt:5: the Shell family has no \"Barrels\""},
+      {"below its range", table("        Row = { Mesh = \"A\"; Length = 1; }\n"), "F.txt:5: \"Length\" is 1, outside 3 to 40"},
+      {"above its range", table("        Row = { Mesh = \"A\"; Fins = 9; }\n"), "F.txt:5: \"Fins\" is 9, outside 0 to 3"},
+      {"not a number", table("        Row = { Mesh = \"A\"; Radius = wide; }\n"), "F.txt:5: \"Radius\" is not a number"},
+      {"not finite", table("        Row = { Mesh = \"A\"; Radius = inf; }\n"), "F.txt:5: \"Radius\" is not a number"},
+      {"unknown colour", table("        Row = { Mesh = \"A\"; Body = \"Mauve\"; }\n"),
+       "F.txt:5: the colour \"Mauve\" is not in the palette"},
+      {"mesh named twice", table(strGood + strGood), "F.txt:6: the mesh \"A\" is named twice"},
+      {"no mesh", table("        Row = { Length = 8; }\n"), "F.txt:5: the row names no \"Mesh\""},
+      {"not a row", table("        Member = { Mesh = \"A\"; }\n"), "F.txt:5: a family holds \"Member\", not \"Row\""},
+      {"not a table", "Model =\n{\n}\n", "F.txt:1: the file holds \"Model\", not \"Families\""},
+      {"does not parse", "Families = { Shell = { Row = { Mesh = \"A\";\n", "F.txt:0: the text does not parse"},
+  };
+  for (const Case& k : cases) {
+    std::vector<Content::FamilyRow> rows(1);
+    std::string strError;
+    EXPECT_FALSE(Content::ReadFamilies("F.txt", k.strText, c.style, rows, strError)) << k.pszWhat;
+    EXPECT_EQ(strError.rfind(k.pszError, 0), 0u) << k.pszWhat << ": " << strError;
+    EXPECT_EQ(rows.size(), 1u) << k.pszWhat << ": the rows were changed";
+  }
+  std::vector<Content::FamilyRow> rows;
+  std::string strError;
+  ASSERT_TRUE(Content::ReadFamilies("F.txt", table(strGood + "        Row = { Mesh = \"B\"; Body = \"Team3\"; }\n"),
+                                    c.style, rows, strError))
+      << strError;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].values[0], 8.0f);
+  EXPECT_EQ(rows[1].values[0], 9.0f);  // the family's default length
+  EXPECT_EQ(rows[1].body.r, c.style.aTeams[2].r);
 }
 
 }  // namespace

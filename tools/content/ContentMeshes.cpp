@@ -1,0 +1,611 @@
+#include "tools/content/ContentMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "qeb/qebscript/Datum.h"
+#include "tools/content/ContentBuilder.h"
+
+namespace Content {
+
+namespace {
+
+using QebScript::Datum;
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Parameter {
+  const char* pszName;
+  float fDefault, fLow, fHigh;
+};
+
+// A family's look in the style: its parameters, its three colours' defaults
+// and the generator that turns a row into a model.
+struct FamilyMaker;
+using Generator = void (*)(FamilyMaker& rMake);
+
+struct Family {
+  const char* pszName;
+  std::vector<Parameter> parameters;
+  const char* apszColours[3];  // Body, Trim, Accent
+  Generator pfnMake;
+};
+
+// What a generator builds with: the row's values by name, its colours, and
+// the model's parts and locators added on its bones.
+struct FamilyMaker {
+  const Family& family;
+  const FamilyRow& row;
+  const Style& style;
+  Model model;
+
+  float operator[](const char* pszName) const {
+    for (size_t i = 0; i < family.parameters.size(); ++i)
+      if (std::strcmp(family.parameters[i].pszName, pszName) == 0) return row.values[i];
+    return 0.0f;
+  }
+  Colour Named(const char* pszColour) const {
+    const Colour* p = style.Find(pszColour);
+    return p != nullptr ? *p : Colour{};
+  }
+  int32_t AddBone(const char* pszName, int32_t iParent, float x, float y, float z) {
+    Bone bone;
+    bone.strName = pszName;
+    bone.iParent = iParent;
+    bone.afAt[0] = x;
+    bone.afAt[1] = y;
+    bone.afAt[2] = z;
+    model.bones.push_back(bone);
+    return static_cast<int32_t>(model.bones.size() - 1);
+  }
+  Part& Add(Shape eShape, const Colour& colour, float x, float y, float z, uint32_t uSegments, int32_t iBone = 0) {
+    Part part;
+    part.iBone = iBone;
+    part.eShape = eShape;
+    part.colour = colour;
+    part.afAt[0] = x;
+    part.afAt[1] = y;
+    part.afAt[2] = z;
+    part.uSegments = uSegments;
+    model.parts.push_back(part);
+    return model.parts.back();
+  }
+  Part& Ball(const Colour& c, float x, float y, float z, float rx, float ry, float rz, uint32_t n = 6,
+             int32_t iBone = 0) {
+    Part& p = Add(Shape::kEllipsoid, c, x, y, z, n, iBone);
+    p.afSize[0] = rx;
+    p.afSize[1] = ry;
+    p.afSize[2] = rz;
+    return p;
+  }
+  Part& Box(const Colour& c, float x, float y, float z, float hx, float hy, float hz, float fRound, int32_t iBone = 0) {
+    Part& p = Add(Shape::kRoundedBox, c, x, y, z, 4, iBone);
+    p.afSize[0] = hx;
+    p.afSize[1] = hy;
+    p.afSize[2] = hz;
+    p.fRadius = std::min({fRound, hx, hy, hz});
+    return p;
+  }
+  Part& Tube(const Colour& c, std::vector<std::array<float, 3>> points, float r0, float r1, uint32_t n = 6,
+             int32_t iBone = 0) {
+    Part& p = Add(Shape::kSweep, c, 0, 0, 0, n, iBone);
+    p.points = std::move(points);
+    p.fRadius = r0;
+    p.fEndRadius = r1;
+    return p;
+  }
+  Part& Turned(const Colour& c, float x, float y, float z, std::vector<std::array<float, 3>> profile, uint32_t n = 6,
+               int32_t iBone = 0) {
+    Part& p = Add(Shape::kLathe, c, x, y, z, n, iBone);
+    p.points = std::move(profile);
+    return p;
+  }
+  Part& Plate(const Colour& c, std::vector<std::array<float, 3>> outline, float fDepth, float z = 0.0f,
+              int32_t iBone = 0) {
+    Part& p = Add(Shape::kExtrusion, c, 0, 0, z, 3, iBone);
+    p.points = std::move(outline);
+    p.fDepth = fDepth;
+    return p;
+  }
+  void Locate(const char* pszName, float x, float y, float z, int32_t iBone = 0) {
+    Locator locator;
+    locator.strName = pszName;
+    locator.iBone = iBone;
+    locator.afAt[0] = x;
+    locator.afAt[1] = y;
+    locator.afAt[2] = z;
+    model.locators.push_back(locator);
+  }
+};
+
+// A rocket tube over the hand, its muzzle along +x at the tube's height,
+// with a grip below and a sight above.
+void MakeTubeLauncher(FamilyMaker& m) {
+  const float fLength = m["Length"], fBore = m["Bore"];
+  const float x0 = -fLength * 0.263f, x1 = fLength + x0, y = 2.0f;
+  m.Tube(m.row.body, {{x0, y, 0}, {x1, y, 0}}, fBore, fBore, 8);
+  const float fFlare = fBore * m["Flare"];
+  m.Tube(m.row.trim, {{x1 - std::min(2.0f, fLength * 0.15f), y, 0}, {x1 + 0.25f, y, 0}}, fFlare, fFlare, 8);
+  m.Tube(m.row.trim, {{x0 - 0.25f, y, 0}, {x0 + 1.5f, y, 0}}, fBore * 1.15f, fBore * 1.15f, 8);
+  if (m["Grip"] > 0.0f) m.Box(m.row.accent, 0.0f, -0.25f, 0.0f, 0.6f, 1.2f, 0.5f, 0.25f);
+  if (m["Sight"] > 0.0f) m.Box(m.Named("Steel"), fLength * 0.21f, y + fBore + 0.45f, 0.0f, 1.2f, 0.5f, 0.4f, 0.2f);
+  m.Locate("muzzleLocator", x1, y, 0.0f);
+}
+
+// A gun: a body over the hand, its barrels out to the muzzle, a magazine
+// below and a stock behind.
+void MakeFirearm(FamilyMaker& m) {
+  const float fLength = m["Length"], y = 1.0f;
+  const int iBarrels = static_cast<int>(m["Barrels"]);
+  const float xBody0 = -2.5f, xBody1 = fLength * 0.5f;
+  m.Box(m.row.body, (xBody0 + xBody1) * 0.5f, y, 0.0f, (xBody1 - xBody0) * 0.5f, 1.1f, 0.7f, 0.4f);
+  const float r = iBarrels > 1 ? 0.45f : 0.55f;
+  for (int i = 0; i < iBarrels; ++i) {
+    const float dy = (static_cast<float>(i) - 0.5f * static_cast<float>(iBarrels - 1)) * (2.0f * r + 0.1f);
+    m.Tube(m.row.trim, {{xBody1 - 1.0f, y + dy, 0}, {fLength, y + dy, 0}}, r, r, 8);
+  }
+  if (m["Magazine"] > 0.0f)
+    m.Box(m.row.accent, fLength * 0.3f, y - 1.1f - m["Magazine"] * 0.5f, 0.0f, 0.6f, m["Magazine"] * 0.5f + 0.3f,
+          0.5f, 0.2f);
+  m.Box(m.row.accent, -0.3f, -0.6f, 0.0f, 0.55f, 1.2f, 0.45f, 0.25f);
+  if (m["Stock"] > 0.0f)
+    m.Plate(m.row.body, {{-6.5f, -1.0f, 0}, {xBody0 + 0.5f, y - 0.6f, 0}, {xBody0 + 0.5f, y + 0.9f, 0}, {-6.5f, y + 0.5f, 0}},
+            1.0f);
+  m.Locate("muzzleLocator", fLength, y, 0.0f);
+  m.Locate("cartridgeLocator", m["Breech"], y, 0.0f);
+}
+
+// A thrown round turned on a lathe: an egg (or ball, or vase) of Radius and
+// Tall times as high, its bands, and a pin and ring on top.
+void MakeThrownRound(FamilyMaker& m) {
+  const float r = m["Radius"], h = r * m["Tall"];
+  std::vector<std::array<float, 3>> profile;
+  const float fNeck = m["Neck"];
+  const int kSteps = 8;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float a = kPi * static_cast<float>(i) / kSteps;  // bottom to top
+    float fRadius = r * std::sin(a);
+    // A neck narrows the upper part towards a lip.
+    if (fNeck > 0.0f && i > kSteps / 2) fRadius *= 1.0f - fNeck * static_cast<float>(i - kSteps / 2) / (kSteps / 2);
+    if (i == kSteps && fNeck > 0.0f) fRadius = r * 0.35f;
+    profile.push_back({std::max(fRadius, 0.0f), -h * std::cos(a), 0.0f});
+  }
+  if (fNeck > 0.0f) profile.push_back({0.0f, h, 0.0f});
+  m.Turned(m.row.body, 0.0f, h, 0.0f, profile, 8);
+  const int iBands = static_cast<int>(m["Bands"]);
+  for (int i = 0; i < iBands; ++i) {
+    const float y = h + h * (static_cast<float>(i + 1) / static_cast<float>(iBands + 1) * 1.2f - 0.6f);
+    const float fAt = r * std::sqrt(std::max(0.05f, 1.0f - ((y - h) / h) * ((y - h) / h))) * 1.04f;
+    m.Turned(m.row.trim, 0.0f, y - r * 0.12f, 0.0f, {{fAt, 0, 0}, {fAt, r * 0.24f, 0}}, 8).bOutline = false;
+  }
+  if (m["Pin"] > 0.0f) {
+    const float c = r * 0.45f;
+    m.Turned(m.Named("Steel"), 0.0f, 2.0f * h - c * 0.3f, 0.0f, {{c, 0, 0}, {c, c * 0.8f, 0}, {c * 0.5f, c * 1.2f, 0}, {0, c * 1.2f, 0}}, 8);
+    m.Tube(m.row.accent, {{c * 0.8f, 2.0f * h + c, 0}, {c * 2.0f, 2.0f * h + c * 2.0f, 0}, {c * 2.4f, 2.0f * h + c * 0.8f, 0},
+                           {c * 1.4f, 2.0f * h + c * 0.4f, 0}},
+           c * 0.2f, c * 0.2f, 6)
+        .bOutline = false;
+  }
+}
+
+// A shell or missile along +x: its body, its nose (0 blunt, 1 round, 2
+// sharp), fins at the back and the nozzle.
+void MakeShell(FamilyMaker& m) {
+  const float l = m["Length"], r = m["Radius"];
+  const float x0 = -l * 0.5f, xNose = l * 0.2f, x1 = l * 0.5f;
+  m.Tube(m.row.body, {{x0, 0, 0}, {xNose, 0, 0}}, r, r, 8);
+  const int iNose = static_cast<int>(m["Nose"]);
+  if (iNose == 0)
+    m.Tube(m.row.accent, {{xNose, 0, 0}, {x1, 0, 0}}, r * 1.05f, r * 0.9f, 8);
+  else
+    m.Tube(m.row.accent, {{xNose, 0, 0}, {xNose + (x1 - xNose) * 0.55f, 0, 0}, {x1, 0, 0}}, r * 1.02f,
+           iNose == 1 ? r * 0.35f : r * 0.08f, 8);
+  m.Tube(m.Named("Black"), {{x0 - r * 0.4f, 0, 0}, {x0 + 0.1f, 0, 0}}, r * 0.6f, r * 0.8f, 8);
+  const int iFins = static_cast<int>(m["Fins"]);
+  const float fFin = r * 1.4f, fRoot = std::min(l * 0.3f, r * 3.0f);
+  if (iFins >= 2) {
+    m.Plate(m.row.trim, {{x0, r * 0.5f, 0}, {x0 + fRoot, r * 0.5f, 0}, {x0, r + fFin, 0}}, r * 0.3f);
+    m.Plate(m.row.trim, {{x0, -r - fFin, 0}, {x0 + fRoot, -r * 0.5f, 0}, {x0, -r * 0.5f, 0}}, r * 0.3f);
+  }
+  if (iFins >= 3) m.Box(m.row.trim, x0 + fRoot * 0.35f, 0.0f, 0.0f, fRoot * 0.35f, r * 0.15f, r + fFin * 0.8f, 0.1f);
+}
+
+// A device set down on the land: a box or a can of Width by Height, bands
+// round it, a light on top and a burning fuse.
+void MakePlacedDevice(FamilyMaker& m) {
+  const float w = m["Width"], h = m["Height"];
+  const bool bCan = m["Can"] > 0.0f;
+  if (bCan)
+    m.Turned(m.row.body, 0.0f, 0.0f, 0.0f,
+             {{0, 0, 0}, {w * 0.5f, 0, 0}, {w * 0.5f, h, 0}, {w * 0.42f, h, 0}, {0, h, 0}}, 8);
+  else
+    m.Box(m.row.body, 0.0f, h * 0.5f, 0.0f, w * 0.5f, h * 0.5f, w * 0.35f, std::min(w, h) * 0.12f);
+  const int iDetails = static_cast<int>(m["Details"]);
+  for (int i = 0; i < iDetails; ++i) {
+    const float y = h * static_cast<float>(i + 1) / static_cast<float>(iDetails + 1);
+    if (bCan)
+      m.Turned(m.row.trim, 0.0f, y - h * 0.04f, 0.0f, {{w * 0.53f, 0, 0}, {w * 0.53f, h * 0.08f, 0}}, 8).bOutline = false;
+    else
+      m.Box(m.row.trim, 0.0f, y, 0.0f, w * 0.52f, h * 0.05f, w * 0.37f, h * 0.02f).bOutline = false;
+  }
+  if (m["Light"] > 0.0f) m.Ball(m.row.accent, 0.0f, h + w * 0.08f, 0.0f, w * 0.14f, w * 0.14f, w * 0.14f, 6);
+  if (m["Fuse"] > 0.0f) {
+    m.Tube(m.Named("Black"), {{0, h, 0}, {w * 0.15f, h + w * 0.35f, 0}, {w * 0.4f, h + w * 0.5f, 0}}, 0.2f, 0.2f, 6);
+    m.Ball(m.Named("Gold"), w * 0.4f, h + w * 0.5f, 0.0f, 0.6f, 0.6f, 0.6f, 6).bOutline = false;
+  }
+}
+
+// A creature on legs: its body, head with eyes, legs and tail on bones of
+// their own, and a "Walk" cycle that swings the legs in turn.
+void MakeAnimal(FamilyMaker& m) {
+  const float b = m["Length"], fHead = m["Head"], fTail = m["Tail"];
+  const int iLegs = static_cast<int>(m["Legs"]);
+  const float fLeg = b * 0.3f;
+  const int32_t iRoot = m.AddBone("Root", -1, 0, 0, 0);
+  const int32_t iBody = m.AddBone("Body", iRoot, 0, fLeg + b * 0.25f, 0);
+  const int32_t iHeadBone = m.AddBone("Head", iBody, b * 0.5f, b * 0.2f, 0);
+  m.Ball(m.row.body, 0.0f, 0.0f, 0.0f, b * 0.5f, b * 0.32f, b * 0.3f, 8, iBody);
+  m.Ball(m.row.trim, fHead * 0.4f, 0.0f, 0.0f, fHead, fHead * 0.8f, fHead * 0.75f, 6, iHeadBone);
+  m.Ball(m.Named("White"), fHead * 0.9f, fHead * 0.25f, fHead * 0.45f, fHead * 0.28f, fHead * 0.28f, fHead * 0.2f, 6,
+         iHeadBone);
+  m.Ball(m.Named("Pupil"), fHead * 1.05f, fHead * 0.25f, fHead * 0.58f, fHead * 0.12f, fHead * 0.12f, fHead * 0.08f,
+         6, iHeadBone)
+      .bOutline = false;
+  if (fTail > 0.0f) {
+    const int32_t iTailBone = m.AddBone("Tail", iBody, -b * 0.48f, b * 0.08f, 0);
+    m.Tube(m.row.trim, {{0, 0, 0}, {-fTail * 0.5f, fTail * 0.5f, 0}, {-fTail * 0.7f, fTail, 0}}, b * 0.06f, b * 0.03f, 6,
+           iTailBone);
+  }
+  Clip walk;
+  walk.strName = "Walk";
+  walk.fLength = 0.8f;
+  walk.eKind = ClipKind::kCycle;
+  static const char* const kLegs[] = {"Leg1", "Leg2", "Leg3", "Leg4"};
+  for (int i = 0; i < iLegs; ++i) {
+    const float x = (i % 2 == 0 ? 1.0f : -1.0f) * b * 0.28f;
+    const float z = (i < 2 ? 1.0f : -1.0f) * b * 0.15f;
+    const int32_t iLeg = m.AddBone(kLegs[i], iBody, x, -b * 0.18f, z);
+    Part& leg = m.Add(Shape::kCapsule, m.row.accent, 0.0f, -fLeg, 0.0f, 6, iLeg);
+    leg.fRadius = b * 0.07f;
+    leg.afSize[1] = fLeg;
+    Wave wave;
+    wave.target = Target{iLeg, Field::kRotate, 2};
+    wave.fAmplitude = 0.45f;
+    wave.fPhase = (i == 0 || i == 3) ? 0.0f : 0.5f;
+    walk.waves.push_back(wave);
+  }
+  m.model.clips.push_back(walk);
+}
+
+// A weapon swung in the hand: a shaft from the hand to its tip (Head its
+// radius there), a grip wrap, prongs at the tip and a glove over the fist.
+void MakeMelee(FamilyMaker& m) {
+  const float l = m["Shaft"], fHead = m["Head"];
+  const float tx = l, ty = l / 6.0f;
+  m.Tube(m.row.body, {{-1.0f, -ty / l, 0}, {tx, ty, 0}}, std::min(0.5f, fHead), fHead, 8);
+  m.Tube(m.row.trim, {{-1.2f, -ty / l - 0.02f, 0}, {l * 0.2f, ty * 0.2f, 0}}, std::min(0.62f, fHead * 1.1f),
+         std::min(0.62f, fHead * 1.1f), 8);
+  const int iProngs = static_cast<int>(m["Prongs"]);
+  for (int i = 0; i < iProngs; ++i) {
+    const float dz = (static_cast<float>(i) - 0.5f * static_cast<float>(iProngs - 1)) * 0.8f;
+    m.Tube(m.row.accent, {{tx, ty, dz}, {tx + 2.5f, ty + 0.4f, dz}}, 0.25f, 0.1f, 6);
+  }
+  if (m["Glove"] > 0.0f) m.Ball(m.row.accent, 0.5f, 0.2f, 0.0f, 2.4f, 2.0f, 2.0f, 8);
+  m.Locate("batTipLocator", tx, ty, 0.0f);
+}
+
+// A tool: a pack on the back, a canopy above, a hook, a hand device with
+// its nozzle out along +x.
+void MakeTool(FamilyMaker& m) {
+  const float fPack = m["Pack"], fCanopy = m["Canopy"], fHook = m["Hook"], fDevice = m["Device"];
+  if (fPack > 0.0f) {
+    m.Box(m.row.body, -fPack * 0.3f, fPack * 0.2f, 0.0f, fPack * 0.35f, fPack * 0.5f, fPack * 0.3f, fPack * 0.1f);
+    for (float z : {-fPack * 0.2f, fPack * 0.2f}) {
+      Part& tank = m.Add(Shape::kCapsule, m.row.trim, -fPack * 0.75f, -fPack * 0.25f, z, 8);
+      tank.fRadius = fPack * 0.18f;
+      tank.afSize[1] = fPack * 0.8f;
+    }
+    m.Turned(m.row.accent, -fPack * 0.75f, -fPack * 0.5f, 0.0f, {{fPack * 0.12f, 0, 0}, {0, -fPack * 0.25f, 0}}, 6);
+  }
+  if (fCanopy > 0.0f) {
+    const float yc = fCanopy * 0.9f;
+    m.Turned(m.row.accent, 0.0f, yc, 0.0f,
+             {{fCanopy, 0, 0}, {fCanopy * 0.85f, fCanopy * 0.25f, 0}, {fCanopy * 0.45f, fCanopy * 0.42f, 0},
+              {0, fCanopy * 0.46f, 0}},
+             10);
+    for (float x : {-fCanopy * 0.95f, fCanopy * 0.95f})
+      m.Tube(m.Named("Black"), {{x, yc, 0}, {0, 0, 0}}, 0.12f, 0.12f, 4).bOutline = false;
+  }
+  if (fHook > 0.0f) {
+    const float r = fHook;
+    m.Tube(m.Named("Steel"),
+           {{0, r * 1.4f, 0}, {0, r * 0.2f, 0}, {r * 0.5f, -r * 0.45f, 0}, {r * 1.0f, -r * 0.2f, 0}, {r * 1.05f, r * 0.3f, 0}},
+           r * 0.16f, r * 0.09f, 6);
+    m.Turned(m.row.body, 0.0f, r * 1.4f, 0.0f, {{r * 0.3f, 0, 0}, {r * 0.3f, r * 0.5f, 0}, {0, r * 0.5f, 0}}, 6);
+  }
+  if (fDevice > 0.0f) {
+    const float d = fDevice;
+    m.Box(m.row.body, d * 0.2f, 0.0f, 0.0f, d * 0.3f, std::max(0.8f, d * 0.12f), std::max(0.6f, d * 0.1f), 0.3f);
+    m.Tube(m.row.trim, {{d * 0.45f, 0, 0}, {d, 0, 0}}, std::max(0.35f, d * 0.06f), std::max(0.25f, d * 0.04f), 8);
+    m.Box(m.row.accent, 0.0f, -std::max(1.2f, d * 0.16f), 0.0f, 0.5f, std::max(0.6f, d * 0.08f), 0.45f, 0.2f);
+    m.Locate("muzzleLocator", d, 0.0f, 0.0f);
+  }
+}
+
+// A craft that strikes from the sky: a fuselage along +x with its wings
+// and tail, a dish for a satellite, a lumpy rock for a falling one.
+void MakeStrikeCraft(FamilyMaker& m) {
+  const float l = m["Fuselage"], fWings = m["Wings"], fDish = m["Dish"];
+  const float r = l * 0.09f;
+  if (m["Rock"] > 0.0f) {
+    m.Ball(m.row.body, 0.0f, 0.0f, 0.0f, l * 0.5f, l * 0.42f, l * 0.45f, 8);
+    m.Ball(m.row.trim, l * 0.2f, l * 0.2f, l * 0.15f, l * 0.22f, l * 0.2f, l * 0.22f, 6);
+    m.Ball(m.row.trim, -l * 0.25f, -l * 0.1f, l * 0.2f, l * 0.2f, l * 0.18f, l * 0.2f, 6);
+    m.Tube(m.row.accent, {{-l * 0.45f, l * 0.05f, -l * 0.2f}, {-l * 1.1f, l * 0.4f, -l * 0.2f}}, l * 0.35f, 0.2f, 8)
+        .bOutline = false;
+    return;
+  }
+  if (fDish > 0.0f) {
+    m.Box(m.row.body, 0.0f, 0.0f, 0.0f, l * 0.25f, l * 0.25f, l * 0.25f, l * 0.05f);
+    for (float x : {-1.0f, 1.0f})
+      m.Box(m.Named("Blue"), x * (l * 0.25f + fWings * 0.25f), 0.0f, 0.0f, fWings * 0.22f, l * 0.15f, 0.3f, 0.1f);
+    m.Turned(m.row.trim, 0.0f, -l * 0.25f - fDish * 0.4f, 0.0f,
+             {{0, 0, 0}, {fDish * 0.6f, fDish * 0.1f, 0}, {fDish, fDish * 0.4f, 0}, {0, fDish * 0.15f, 0}}, 8);
+    m.Ball(m.row.accent, 0.0f, -l * 0.25f - fDish * 0.45f, 0.0f, fDish * 0.15f, fDish * 0.15f, fDish * 0.15f, 6);
+    return;
+  }
+  m.Tube(m.row.body, {{-l * 0.5f, r * 0.4f, 0}, {-l * 0.2f, 0, 0}, {l * 0.3f, 0, 0}, {l * 0.5f, -r * 0.1f, 0}}, r * 0.5f,
+         r * 0.55f, 8);
+  m.Ball(m.row.body, l * 0.05f, 0.0f, 0.0f, l * 0.35f, r, r, 8);
+  m.Ball(m.Named("SeaLight"), l * 0.28f, r * 0.55f, 0.0f, l * 0.1f, r * 0.45f, r * 0.6f, 6);
+  if (fWings > 0.0f) m.Box(m.row.trim, 0.0f, -r * 0.2f, 0.0f, l * 0.12f, r * 0.15f, fWings * 0.5f, r * 0.1f);
+  m.Plate(m.row.trim, {{-l * 0.5f, r * 0.3f, 0}, {-l * 0.3f, r * 0.3f, 0}, {-l * 0.48f, r * 2.2f, 0}}, r * 0.3f);
+  m.Ball(m.row.accent, l * 0.5f, -r * 0.1f, 0.0f, r * 0.2f, r * 0.2f, r * 0.2f, 6);
+}
+
+// A broken piece: a flat, uneven outline of Sides corners, Width by
+// Height, Depth thick.
+void MakeShard(FamilyMaker& m) {
+  const float w = m["Width"], h = m["Height"];
+  const int iSides = static_cast<int>(m["Sides"]);
+  static const float kUneven[] = {1.0f, 0.86f, 0.95f, 0.82f, 0.97f, 0.88f, 1.0f, 0.84f};
+  std::vector<std::array<float, 3>> outline;
+  for (int i = 0; i < iSides; ++i) {
+    const float a = 2.0f * kPi * (static_cast<float>(i) + 0.3f) / static_cast<float>(iSides);
+    outline.push_back({std::cos(a) * w * 0.5f * kUneven[i], std::sin(a) * h * 0.5f * kUneven[i], 0.0f});
+  }
+  m.Plate(m.row.body, outline, m["Depth"]);
+  if (m["Stripe"] > 0.0f)
+    m.Box(m.row.trim, 0.0f, 0.0f, m["Depth"] * 0.5f, w * 0.3f, h * 0.08f, 0.05f, 0.02f).bOutline = false;
+}
+
+// A theme's hills behind the land, in world units: Peaks rounded peaks
+// from Left to Right standing on Base, up to Height tall, in the Body
+// colour, and a paler range behind them (Trim) a third taller. The peaks'
+// heights and widths vary in a fixed pattern, so the same row gives the
+// same hills.
+void MakeHills(FamilyMaker& m) {
+  const float fLeft = m["Left"], fRight = std::max(m["Right"], m["Left"] + 1.0f), fBase = m["Base"];
+  const float fHeight = m["Height"];
+  const int iPeaks = static_cast<int>(m["Peaks"]);
+  const float fStep = (fRight - fLeft) / static_cast<float>(iPeaks);
+  // The background pass draws without depth, far range first: no outline
+  // hull (it would lie over its own fill), opaque shapes.
+  m.model.bOpaque = true;
+  static const float kRise[] = {1.0f, 0.62f, 0.85f, 0.5f, 0.94f, 0.7f, 0.56f, 0.9f};
+  for (int iRange = 0; iRange < 2; ++iRange) {
+    const bool bFar = iRange == 0;
+    const int iCount = bFar ? iPeaks - 1 : iPeaks;
+    for (int i = 0; i < iCount; ++i) {
+      const float fRise = kRise[(i * 3 + iRange * 5) % 8];
+      const float h = fHeight * fRise * (bFar ? 1.3f : 1.0f);
+      const float w = fStep * (0.55f + 0.3f * kRise[(i + 2) % 8]);
+      const float x = fLeft + fStep * (static_cast<float>(i) + (bFar ? 1.0f : 0.5f));
+      m.Ball(bFar ? m.row.trim : m.row.body, x, fBase, bFar ? -m["Depth"] : 0.0f, w, h, w * 0.3f, 12).bOutline = false;
+    }
+  }
+}
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> s_families = {
+      {"TubeLauncher",
+       {{"Length", 19, 6, 40}, {"Bore", 1.3f, 0.5f, 4}, {"Grip", 1, 0, 1}, {"Sight", 1, 0, 1}, {"Flare", 1.3f, 1, 3}},
+       {"Olive", "OliveDark", "Black"},
+       &MakeTubeLauncher},
+      {"Firearm",
+       {{"Length", 16, 6, 40}, {"Barrels", 1, 1, 4}, {"Magazine", 2, 0, 8}, {"Stock", 1, 0, 1}, {"Breech", 3, -5, 20}},
+       {"Steel", "Black", "Wood"},
+       &MakeFirearm},
+      {"ThrownRound",
+       {{"Radius", 3, 0.5f, 10}, {"Tall", 1.2f, 0.5f, 3}, {"Pin", 1, 0, 1}, {"Bands", 0, 0, 4}, {"Neck", 0, 0, 0.8f}},
+       {"OliveDark", "Olive", "Steel"},
+       &MakeThrownRound},
+      {"Shell",
+       {{"Length", 9, 3, 40}, {"Radius", 1.4f, 0.3f, 6}, {"Fins", 3, 0, 3}, {"Nose", 1, 0, 2}},
+       {"Steel", "Red", "Red"},
+       &MakeShell},
+      {"PlacedDevice",
+       {{"Can", 0, 0, 1}, {"Width", 6, 2, 30}, {"Height", 6, 2, 30}, {"Details", 2, 0, 6}, {"Light", 1, 0, 1},
+        {"Fuse", 0, 0, 1}},
+       {"Steel", "Black", "Red"},
+       &MakePlacedDevice},
+      {"Animal",
+       {{"Length", 8, 3, 30}, {"Legs", 4, 0, 4}, {"Head", 2.5f, 1, 10}, {"Tail", 1.5f, 0, 10}},
+       {"White", "Black", "Black"},
+       &MakeAnimal},
+      {"Melee",
+       {{"Shaft", 18, 4, 40}, {"Head", 1.4f, 0.3f, 6}, {"Glove", 0, 0, 1}, {"Prongs", 0, 0, 3}},
+       {"Wood", "Black", "Red"},
+       &MakeMelee},
+      {"Tool",
+       {{"Pack", 0, 0, 12}, {"Canopy", 0, 0, 24}, {"Hook", 0, 0, 10}, {"Device", 0, 0, 30}},
+       {"Steel", "Black", "Red"},
+       &MakeTool},
+      {"StrikeCraft",
+       {{"Fuselage", 24, 6, 80}, {"Wings", 20, 0, 80}, {"Dish", 0, 0, 30}, {"Rock", 0, 0, 1}},
+       {"Steel", "OliveDark", "Red"},
+       &MakeStrikeCraft},
+      {"Hills",
+       {{"Left", 0, -10000, 10000}, {"Right", 2048, -10000, 10000}, {"Base", -200, -10000, 10000},
+        {"Height", 200, 10, 2000}, {"Peaks", 12, 2, 40}, {"Depth", 100, 0, 2000}},
+       {"Grass", "Stone", "Stone"},
+       &MakeHills},
+      {"Shard",
+       {{"Width", 3, 0.5f, 20}, {"Height", 2, 0.5f, 20}, {"Depth", 0.6f, 0.1f, 10}, {"Sides", 5, 3, 8},
+        {"Stripe", 0, 0, 1}},
+       {"Stone", "StoneDark", "Red"},
+       &MakeShard},
+  };
+  return s_families;
+}
+
+struct FamilyFault {
+  int32_t iLine;
+  std::string strReason;
+};
+
+// A whole or fractional number in [lo, hi], or a fault naming the field.
+float ValueOf(const Datum* pNode, const Parameter& parameter) {
+  const char* psz = pNode->GetValueText();
+  char* pEnd = nullptr;
+  const float f = psz != nullptr ? std::strtof(psz, &pEnd) : 0.0f;
+  if (psz == nullptr || pEnd == psz || *pEnd != '\0' || !std::isfinite(f))
+    throw FamilyFault{pNode->GetLine(), std::string("\"") + parameter.pszName + "\" is not a number"};
+  if (f < parameter.fLow || f > parameter.fHigh) {
+    char szRange[64];
+    std::snprintf(szRange, sizeof szRange, "%g to %g", static_cast<double>(parameter.fLow),
+                  static_cast<double>(parameter.fHigh));
+    throw FamilyFault{pNode->GetLine(),
+                      std::string("\"") + parameter.pszName + "\" is " + psz + ", outside " + szRange};
+  }
+  return f;
+}
+
+Colour ColourNamed(const Datum* pNode, const std::string& strName, const Style& style) {
+  if (const Colour* p = style.Find(strName)) return *p;
+  if (strName.size() == 5 && strName.compare(0, 4, "Team") == 0 && strName[4] >= '1' && strName[4] <= '6')
+    return style.aTeams[strName[4] - '1'];
+  throw FamilyFault{pNode->GetLine(), "the colour \"" + strName + "\" is not in the palette"};
+}
+
+}  // namespace
+
+std::vector<std::string> FamilyNames() {
+  std::vector<std::string> names;
+  for (const Family& family : Families()) names.emplace_back(family.pszName);
+  return names;
+}
+
+std::vector<std::string> FamilyParameters(const std::string& strFamily) {
+  std::vector<std::string> names;
+  for (const Family& family : Families())
+    if (strFamily == family.pszName)
+      for (const Parameter& parameter : family.parameters) names.emplace_back(parameter.pszName);
+  return names;
+}
+
+bool ReadFamilies(const std::string& strFile, const std::string& strText, const Style& style,
+                  std::vector<FamilyRow>& rRows, std::string& strError) {
+  try {
+    static const bool s_bStarted = (Datum::InitSystem(), true);
+    (void)s_bStarted;
+    QebPtr<Datum> pRoot = Datum::Parse(strFile.c_str(), strText.data(), strText.data() + strText.size());
+    if (!pRoot) throw FamilyFault{0, "the text does not parse"};
+    if (std::strcmp(pRoot->GetNameText(), "Families") != 0)
+      throw FamilyFault{pRoot->GetLine(), std::string("the file holds \"") + pRoot->GetNameText() +
+                                              "\", not \"Families\""};
+    std::vector<FamilyRow> rows;
+    for (uint32_t f = 0; f < pRoot->GetChildCount(); ++f) {
+      const Datum* pFamily = pRoot->GetChild(f);
+      const auto family = std::find_if(Families().begin(), Families().end(), [&](const Family& k) {
+        return std::strcmp(k.pszName, pFamily->GetNameText()) == 0;
+      });
+      if (family == Families().end())
+        throw FamilyFault{pFamily->GetLine(), std::string("the family \"") + pFamily->GetNameText() + "\" is unknown"};
+      for (uint32_t r = 0; r < pFamily->GetChildCount(); ++r) {
+        const Datum* pRow = pFamily->GetChild(r);
+        if (std::strcmp(pRow->GetNameText(), "Row") != 0)
+          throw FamilyFault{pRow->GetLine(), std::string("a family holds \"") + pRow->GetNameText() + "\", not \"Row\""};
+        if (rows.size() == kMaxFamilyRows)
+          throw FamilyFault{pRow->GetLine(), "over " + std::to_string(kMaxFamilyRows) + " rows"};
+        FamilyRow row;
+        row.strFamily = family->pszName;
+        row.iLine = pRow->GetLine();
+        for (const Parameter& parameter : family->parameters) row.values.push_back(parameter.fDefault);
+        row.body = ColourNamed(pRow, family->apszColours[0], style);
+        row.trim = ColourNamed(pRow, family->apszColours[1], style);
+        row.accent = ColourNamed(pRow, family->apszColours[2], style);
+        for (uint32_t i = 0; i < pRow->GetChildCount(); ++i) {
+          const Datum* pField = pRow->GetChild(i);
+          const std::string strField = pField->GetNameText();
+          const char* pszValue = pField->GetValueText();
+          const std::string strValue = pszValue != nullptr ? pszValue : "";
+          if (strField == "Mesh") {
+            if (strValue.empty()) throw FamilyFault{pField->GetLine(), "the mesh has no name"};
+            for (const FamilyRow& other : rows)
+              if (other.strMesh == strValue)
+                throw FamilyFault{pField->GetLine(), "the mesh \"" + strValue + "\" is named twice"};
+            row.strMesh = strValue;
+          } else if (strField == "Body" || strField == "Trim" || strField == "Accent") {
+            Colour& colour = strField == "Body" ? row.body : strField == "Trim" ? row.trim : row.accent;
+            colour = ColourNamed(pField, strValue, style);
+          } else {
+            size_t k = 0;
+            while (k < family->parameters.size() && strField != family->parameters[k].pszName) ++k;
+            if (k == family->parameters.size())
+              throw FamilyFault{pField->GetLine(), "the " + std::string(family->pszName) + " family has no \"" +
+                                                       strField + "\""};
+            row.values[k] = ValueOf(pField, family->parameters[k]);
+          }
+        }
+        if (row.strMesh.empty()) throw FamilyFault{pRow->GetLine(), "the row names no \"Mesh\""};
+        rows.push_back(std::move(row));
+      }
+    }
+    rRows = std::move(rows);
+    return true;
+  } catch (const FamilyFault& fault) {
+    strError = strFile + ":" + std::to_string(fault.iLine) + ": " + fault.strReason;
+    return false;
+  }
+}
+
+Model FamilyModel(const FamilyRow& row, const Style& style) {
+  const auto family = std::find_if(Families().begin(), Families().end(),
+                                   [&](const Family& k) { return row.strFamily == k.pszName; });
+  FamilyMaker maker{family != Families().end() ? *family : Families().front(), row, style, {}};
+  if (family == Families().end()) return maker.model;
+  family->pfnMake(maker);
+  if (maker.model.bones.empty()) {
+    // One bone, below every part: the root.
+    Bone root;
+    root.strName = "Root";
+    maker.model.bones.insert(maker.model.bones.begin(), root);
+  }
+  return maker.model;
+}
+
+bool BuildFamilies(const std::string& strTable, const Reader& read, std::vector<Made>& rMade,
+                   std::string& strError) {
+  std::string strText;
+  Style style;
+  std::vector<FamilyRow> rows;
+  if (!ReadStyleAndSource(strTable, read, style, strText, strError) ||
+      !ReadFamilies(strTable, strText, style, rows, strError))
+    return false;
+  std::vector<Made> made;
+  for (const FamilyRow& row : rows) {
+    Made one;
+    const std::string strAt = strTable + ":" + std::to_string(row.iLine);
+    if (!BuildMesh(row.strMesh, strAt, style, FamilyModel(row, style), one, strError)) return false;
+    made.push_back(std::move(one));
+  }
+  rMade = std::move(made);
+  return true;
+}
+
+}  // namespace Content
