@@ -260,10 +260,11 @@ TEST_F(MissileKindsTest, AnExplosionStartsItsKindsScreenEffectsAtTheNextFrame) {
   pPost->Enable();
   float fTime = 1.0f;
   pPost->Update(fTime);
-  // A rocket's data has no screen effects: its explosion loads nothing.
-  MissilePayload* pRocket = Spawn(PayloadEnum::kPayload_Bazooka, 300.0f);
-  ASSERT_NE(pRocket, nullptr);
-  pRocket->Explode(pRocket->GetLegacyPosition());
+  // A cluster fragment's data has no screen effects: its explosion loads
+  // nothing.
+  MissilePayload* pFragment = Spawn(PayloadEnum::kPayload_ClusterFragment, 300.0f);
+  ASSERT_NE(pFragment, nullptr);
+  pFragment->Explode(pFragment->GetLegacyPosition());
   EXPECT_FALSE(pPost->GetSlot(0).GetPending());
   // The holy hand grenade's blast: a vivid flash beside a golden sepia one.
   auto* p = static_cast<HolyHandGrenadePayload*>(Spawn(PayloadEnum::kPayload_HolyHandGrenade, 100.0f));
