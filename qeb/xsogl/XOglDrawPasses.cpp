@@ -17,6 +17,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XShader.h"
+#include "qeb/xs/XSkin.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XTextureStage.h"
@@ -99,8 +100,10 @@ HRESULT XOglShape(XActionBase* a, XContainer* p) {
       pPicture = static_cast<XTextureMap*>(pStage);
   }
   d->SetPlainPicture(pPicture);
+  d->SetPlainSkin(pShape->GetClass()->IsKindOf(&XSkinShape::c_class) ? static_cast<XSkinShape*>(pShape) : nullptr);
   XDrawActionShape(a, p);
   d->SetPlainPicture(nullptr);
+  d->SetPlainSkin(nullptr);
   if (XOglDrawAction::PendingCallback pfn = d->m_pfnPendingCallback) {
     d->m_pfnPendingCallback = nullptr;
     pfn(static_cast<XShape*>(p)->m_pShader);

@@ -102,7 +102,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "The name table WSBundles:/BundleStrings.qeb loaded: 23 callback names",
       "The bundle WSBundles:/WorldSystem.bdl loaded: 25 resources",
       "The bundle WSBundles:/In-Game.bdl loaded: 35 resources",
-      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 27 programs",
+      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 28 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.
