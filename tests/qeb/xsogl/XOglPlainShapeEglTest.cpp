@@ -157,6 +157,21 @@ void AddShape(XContainer* pGroup, XContainer* pShader, XContainer* pGeometry) {
   pShape->Release();
 }
 
+// One pass on a grey ground with one layer ("Win:P") seen square over the
+// display; null when it cannot be installed.
+SceneLayer* InstallOnePass(XOpenGLRenderManager* pRm) {
+  if (!test_support::InstallSceneScript(pRm,
+                                        "Define Pass 'Win' Using Canvas None Transparent Clear "
+                                        "Colour(40,40,40,255) Clear Depth\n{\n 'P'\n}\n",
+                                        kWidth, kHeight))
+    return nullptr;
+  SceneLayer* pLayer = pRm->GetSceneScript()->FindLayer("Win:P");
+  QebPtr<XCamera> pCamera = new XCamera;
+  pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
+  if (!pLayer || pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())) != 0) return nullptr;
+  return pLayer;
+}
+
 TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictureModulatedByItsColour) {
   StartDrawActionOnce();
   std::string strWhy;
@@ -169,16 +184,8 @@ TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictur
     ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
     XOglDrawAction::SetProgramFinder(&FindProgram);
     XOpenGLRenderManager* pRm = started.Get();
-    ASSERT_NE(test_support::InstallSceneScript(pRm,
-                                               "Define Pass 'Win' Using Canvas None Transparent Clear "
-                                               "Colour(40,40,40,255) Clear Depth\n{\n 'P'\n}\n",
-                                               kWidth, kHeight),
-              nullptr);
-    SceneLayer* pLayer = pRm->GetSceneScript()->FindLayer("Win:P");
+    SceneLayer* pLayer = InstallOnePass(pRm);
     ASSERT_NE(pLayer, nullptr);
-    QebPtr<XCamera> pCamera = new XCamera;
-    pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
-    ASSERT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
     // The left half shows the picture; the right half, the same shader on
     // a set without coordinates, its colour.
     XSimpleShader* pShader = MakePictureShader();
@@ -291,16 +298,8 @@ TEST(XOglPlainShapeEglTest, ASkinnedShapesVerticesFollowTheirBonesByWeight) {
     ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
     XOglDrawAction::SetProgramFinder(&FindProgram);
     XOpenGLRenderManager* pRm = started.Get();
-    ASSERT_NE(test_support::InstallSceneScript(pRm,
-                                               "Define Pass 'Win' Using Canvas None Transparent Clear "
-                                               "Colour(40,40,40,255) Clear Depth\n{\n 'P'\n}\n",
-                                               kWidth, kHeight),
-              nullptr);
-    SceneLayer* pLayer = pRm->GetSceneScript()->FindLayer("Win:P");
+    SceneLayer* pLayer = InstallOnePass(pRm);
     ASSERT_NE(pLayer, nullptr);
-    QebPtr<XCamera> pCamera = new XCamera;
-    pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
-    ASSERT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
     XBone* apBones[2] = {AddBoneGroup(pLayer->GetGroup(), 0.0f), AddBoneGroup(pLayer->GetGroup(), 40.0f)};
     auto* pShader = XSNewContainer<XSimpleShader>();
     pShader->m_Flags = XSWithTransparency(pShader->m_Flags, 1u);
