@@ -180,6 +180,13 @@ class XOglDrawAction : public XDrawAction {
   static constexpr const char* kSkinnedBones = "Bones";
   static constexpr uint32_t kMaxSkinnedBones = 32;
   XPsShaderInstance* GetSkinnedShader();
+  // The depth-write setting of the plain shape being drawn (the first one
+  // its simple shader's attributes hold), applied after the program's own
+  // states; null when it has none, and the program's stand.
+  XContainer* GetPlainDepthWrite() const { return m_pPlainDepthWrite; }
+  void SetPlainDepthWrite(XContainer* pWrite) { m_pPlainDepthWrite = pWrite; }
+  // Whether the last plain set drawn had its own depth-write setting.
+  bool m_bPlainDepthWriteSet = false;
   // The skinned shape being drawn, set while it is visited; null otherwise.
   XSkinShape* GetPlainSkin() const { return m_pPlainSkin; }
   void SetPlainSkin(XSkinShape* pShape) { m_pPlainSkin = pShape; }
@@ -291,6 +298,7 @@ class XOglDrawAction : public XDrawAction {
   XPsShaderInstance* m_pSkinnedShader = nullptr;   // counted
   XTextureMap* m_pPlainPicture = nullptr;          // not counted
   XSkinShape* m_pPlainSkin = nullptr;              // not counted
+  XContainer* m_pPlainDepthWrite = nullptr;        // not counted
   std::vector<XMatrix4f> m_SphereQueue;
   XTextureMap* m_apSizeViewMaps[kMapPowCount * kMapPowCount] = {};  // counted
 };

@@ -500,6 +500,15 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   // on the shape drawn before.
   d->m_pCurrentShape = nullptr;
   if (QebActionVisit(a, pProgram) < 0) return 0;
+  // The shape's own depth-write setting follows the program's; after one,
+  // a shape without its own is given the program's writes again.
+  if (XContainer* pDepthWrite = d->GetPlainDepthWrite()) {
+    QebActionVisit(a, pDepthWrite);
+    d->m_bPlainDepthWriteSet = true;
+  } else if (d->m_bPlainDepthWriteSet) {
+    gl->DepthMask(1);
+    d->m_bPlainDepthWriteSet = false;
+  }
   if (pPalette) {
     const int32_t iBones = d->GetUniformLocation(XOglDrawAction::kSkinnedBones);
     if (iBones >= 0) {

@@ -870,6 +870,58 @@ TEST_F(XOglDrawActionTest, PlainShapesShowingAPictureDrawWithTheTexturedProgram)
   XOglDrawAction::SetProgramFinder(nullptr);
 }
 
+// A plain shape's own depth-write setting (its simple shader's first one)
+// is applied after the program's states, so it is the one its triangles
+// are drawn with; a shape without one, drawn after it, has the program's
+// writes on again.
+TEST_F(XOglDrawActionTest, APlainShapesOwnDepthWriteSettingFollowsTheProgramsStates) {
+  XOglDrawAction::SetProgramFinder(&PlainProgramFinder);
+  d.attribLocations = {{"INvertPosition", 1}};
+  auto shape = [&](int iWrite) {
+    auto* pShader = Make<XSimpleShader>();
+    if (iWrite >= 0) {
+      auto* pWrite = Make<XZBufferWriteEnable>();
+      pWrite->SetEnable(iWrite != 0);
+      Append(pShader, &pShader->m_Attributes, pWrite);
+    }
+    auto* pSet = Make<XTriangleSet>();
+    auto* pCoords = Make<XCoord3fSet>();
+    FillElements(&pCoords->m_Coord, std::vector<float>(9, 0.25f), 3);
+    pCoords->AddRef();
+    pSet->m_pCoordSet = pCoords;
+    pSet->m_PrimitiveCount = 1;
+    auto* pShape = Make<XShape>();
+    pShader->AddRef();
+    pShape->m_pShader = pShader;
+    pSet->AddRef();
+    pShape->m_pGeometry = pSet;
+    return pShape;
+  };
+  // The depth writes in force at the draw: the last glDepthMask before it,
+  // this draw's or an earlier one's (the GL layer drops a call that would
+  // change nothing).
+  std::string strWrites = "none";
+  auto writesAtDraw = [&]() {
+    std::string strAtDraw = "no draw";
+    for (const std::string& c : d.calls) {
+      if (c.rfind("glDepthMask(", 0) == 0) strWrites = c;
+      if (c.rfind("glDrawArrays(4,0,3)", 0) == 0) strAtDraw = strWrites;
+    }
+    return strAtDraw;
+  };
+  const struct {
+    int iWrite;
+    const char* pszWant;
+  } kCases[] = {{0, "glDepthMask(0)"}, {-1, "glDepthMask(1)"}, {1, "glDepthMask(1)"}, {0, "glDepthMask(0)"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.iWrite);
+    d.ClearCalls();
+    a->Dispatch(shape(c.iWrite));
+    EXPECT_EQ(writesAtDraw(), c.pszWant);
+  }
+  XOglDrawAction::SetProgramFinder(nullptr);
+}
+
 // Without the library's programs a plain set draws nothing.
 TEST_F(XOglDrawActionTest, PlainSetsDrawNothingWhenThePlainProgramDoesNotLink) {
   XOglDrawAction::SetProgramFinder(&PlainProgramFinder);
