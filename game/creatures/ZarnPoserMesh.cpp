@@ -125,6 +125,20 @@ void SayWalkingOnce(uint32_t uZarn, bool bWalks) {
 
 }  // namespace ZarnPoserMeshLocal
 
+std::string ZarnPoser::DescribeShown() const {
+  char sz[160];
+  const uint32_t a = m_Ld.m_Action;
+  std::string s = a == kWalk ? "walks" : "is in action " + std::to_string(a);
+  if (m_pGadgetMesh != nullptr && m_pGadgetMesh->IsVisible()) {
+    std::snprintf(sz, sizeof(sz), ", holding its %s at %s", m_Record.m_Resource.c_str(),
+                  m_Record.m_AttachPoint.empty() ? "its root" : m_Record.m_AttachPoint.c_str());
+    s += sz;
+  } else {
+    s += ", no equipment in sight";
+  }
+  return s;
+}
+
 // ---- locators (logical) ----
 
 void ZarnPoser::PlaceLocator(const XMatrix43f& mRest, float afOut[3]) const {

@@ -6,9 +6,9 @@
 // at tick 900 the sky, the land, the chimney and its smoke as the frame's
 // cull and draw put them there, with the HUD over them (the plates of both
 // teams, names and health in their team's colour, and the island's welcome
-// label); at the first walk's middle tick the walking creature in its
-// stride, and at the first hold's the bazooka in the creature's hand
-// (the run's log says the walk and the hold are under way then); at tick
+// label); the bazooka first held in the creature's hand, then the
+// creature in the middle of its walk (the run's log says what the current
+// creature shows in each); at tick
 // 3450 the first bazooka's smoke trail across the sky,
 // densest where the shell flies (the particle library's random source is
 // seeded at start-up, so the particles are the same on every run). Drawing
@@ -45,12 +45,14 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-// The ticks pictured: the first turn; the first walk's middle and the first
-// held equipment's (the bazooka at the hand), as the headless first match's
-// log gives them; the first shot's trail.
+// The ticks pictured: the first turn; the first bazooka held at the hand,
+// before its creature walks (it is put away while it walks), and the middle
+// of that walk, as the first match's log gives them ("holds its Bazooka ...
+// from tick", "walks from tick", "stops walking at tick", "lets its Bazooka
+// go at tick"); the first shot's trail.
+constexpr uint32_t kHoldTick = 3048;
 constexpr uint32_t kWalkTick = 3120;
-constexpr uint32_t kHoldTick = 3300;
-constexpr uint32_t kTicks[] = {900, kWalkTick, kHoldTick, 3450};
+constexpr uint32_t kTicks[] = {900, kHoldTick, kWalkTick, 3450};
 constexpr uint32_t kLastTick = 3450;
 
 std::string PictureName(uint32_t uTick) {
@@ -90,26 +92,6 @@ size_t CountColour(const goldentest::Picture& picture, const unsigned char aColo
     uCount += bNear ? 1u : 0u;
   }
   return uCount;
-}
-
-// The tick a "ZarnPoser: creature <n> <what> <tick> (said once)" line of the
-// log gives, with its creature; false when the log has none.
-bool SaidTick(const std::string& strLog, const std::string& strWhat, uint32_t& rZarn, uint32_t& rTick) {
-  for (size_t uAt = strLog.find("ZarnPoser: creature "); uAt != std::string::npos;
-       uAt = strLog.find("ZarnPoser: creature ", uAt + 1)) {
-    const size_t uEnd = strLog.find('\n', uAt);
-    const std::string strLine = strLog.substr(uAt, uEnd == std::string::npos ? std::string::npos : uEnd - uAt);
-    const size_t uWhat = strLine.find(" " + strWhat + " ");
-    if (uWhat == std::string::npos || strLine.find("(said once)") == std::string::npos) continue;
-    unsigned uZarn = 0, uTick = 0;
-    if (std::sscanf(strLine.c_str(), "ZarnPoser: creature %u", &uZarn) != 1 ||
-        std::sscanf(strLine.c_str() + uWhat + strWhat.size() + 2, "%u", &uTick) != 1)
-      continue;
-    rZarn = uZarn;
-    rTick = uTick;
-    return true;
-  }
-  return false;
 }
 
 // A run of the first match that takes the pictures of kTicks, and is asked
@@ -171,21 +153,16 @@ void ExpectTheGoldenFrame(const TickRun& tick, const char* pszHow) {
   }
   EXPECT_EQ(uCompared, kLastTick / 60 + 1);
 
-  // The run's own log: the walk pictured is under way at its tick, and the
-  // bazooka is held at the hand at its tick, by the same creature.
-  uint32_t uWalker = 0, uStopper = 0, uHolder = 0, uLetter = 0;
-  uint32_t uWalkFrom = 0, uWalkTo = 0, uHoldFrom = 0, uHoldTo = 0;
-  ASSERT_TRUE(SaidTick(tick.run.strOutput, "walks from tick", uWalker, uWalkFrom)) << tick.run.strOutput;
-  ASSERT_TRUE(SaidTick(tick.run.strOutput, "stops walking at tick", uStopper, uWalkTo)) << tick.run.strOutput;
-  EXPECT_EQ(uStopper, uWalker);
-  EXPECT_LE(uWalkFrom, kWalkTick);
-  EXPECT_LT(kWalkTick, uWalkTo);
-  ASSERT_TRUE(SaidTick(tick.run.strOutput, "holds its Bazooka at Hand_R from tick", uHolder, uHoldFrom))
-      << tick.run.strOutput;
-  ASSERT_TRUE(SaidTick(tick.run.strOutput, "lets its Bazooka go at tick", uLetter, uHoldTo)) << tick.run.strOutput;
-  EXPECT_EQ(uLetter, uHolder);
-  EXPECT_LE(uHoldFrom, kHoldTick);
-  EXPECT_LT(kHoldTick, uHoldTo);
+  // The run's own log says what the current creature shows in the
+  // pictures of the walk and the hold.
+  for (const auto& [uTick, strShows] : {std::pair<uint32_t, std::string>{kWalkTick, " walks, "},
+                                        std::pair<uint32_t, std::string>{kHoldTick, ", holding its Bazooka at Hand_R"}}) {
+    const std::string strSaid = "In the picture of tick " + std::to_string(uTick) + " creature ";
+    const size_t uAt = tick.run.strOutput.find(strSaid);
+    ASSERT_NE(uAt, std::string::npos) << strSaid << "\n" << tick.run.strOutput;
+    const std::string strLine = tick.run.strOutput.substr(uAt, tick.run.strOutput.find('\n', uAt) - uAt);
+    EXPECT_NE(strLine.find(strShows), std::string::npos) << strLine;
+  }
 
   for (uint32_t uTick : kTicks) {
     SCOPED_TRACE(PictureName(uTick));
