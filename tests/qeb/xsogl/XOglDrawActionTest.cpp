@@ -96,6 +96,28 @@ class XOglDrawActionTest : public XGLFakeContextTest {
         static_cast<uint32_t>(reinterpret_cast<uint8_t*>(ppList) - reinterpret_cast<uint8_t*>(pOwner)),
         static_cast<IXSerializable*>(pItem));
   }
+  // A plain shape of one triangle (nine positions at 0.25) under the simple
+  // shader, with texture coordinates when asked.
+  XShape* PlainTriangleShape(XSimpleShader* pShader, bool bTexCoords) {
+    auto* pSet = Make<XTriangleSet>();
+    auto* pCoords = Make<XCoord3fSet>();
+    FillElements(&pCoords->m_Coord, std::vector<float>(9, 0.25f), 3);
+    pCoords->AddRef();
+    pSet->m_pCoordSet = pCoords;
+    if (bTexCoords) {
+      auto* pUVs = Make<XTexCoord2fSet>();
+      FillElements(&pUVs->m_TexCoord, std::vector<float>{0, 0, 1, 0, 1, 1}, 2);
+      pUVs->AddRef();
+      pSet->m_pTexCoordSet = pUVs;
+    }
+    pSet->m_PrimitiveCount = 1;
+    auto* pShape = Make<XShape>();
+    pShader->AddRef();
+    pShape->m_pShader = pShader;
+    pSet->AddRef();
+    pShape->m_pGeometry = pSet;
+    return pShape;
+  }
   // A geometry set of one float position stream.
   XPsGeoSet* GeoSet(int32_t eType, uint32_t uPrimitives, XIndexSet* pIndices) {
     auto* pData = Make<XPsVertexDataSet>();
@@ -822,24 +844,7 @@ TEST_F(XOglDrawActionTest, PlainShapesShowingAPictureDrawWithTheTexturedProgram)
   auto shape = [&](XTextureMap* pMap, bool bTexCoords) {
     auto* pShader = Make<XSimpleShader>();
     if (pMap) Append(pShader, &pShader->m_TextureStages, pMap);
-    auto* pSet = Make<XTriangleSet>();
-    auto* pCoords = Make<XCoord3fSet>();
-    FillElements(&pCoords->m_Coord, std::vector<float>(9, 0.25f), 3);
-    pCoords->AddRef();
-    pSet->m_pCoordSet = pCoords;
-    if (bTexCoords) {
-      auto* pUVs = Make<XTexCoord2fSet>();
-      FillElements(&pUVs->m_TexCoord, std::vector<float>{0, 0, 1, 0, 1, 1}, 2);
-      pUVs->AddRef();
-      pSet->m_pTexCoordSet = pUVs;
-    }
-    pSet->m_PrimitiveCount = 1;
-    auto* pShape = Make<XShape>();
-    pShader->AddRef();
-    pShape->m_pShader = pShader;
-    pSet->AddRef();
-    pShape->m_pGeometry = pSet;
-    return pShape;
+    return PlainTriangleShape(pShader, bTexCoords);
   };
   XOglTextureMap* pPicture = Map(Image("Picture", 4, 4, 1));
   XOglTextureMap* pEmpty = Make<XOglTextureMap>();
@@ -884,18 +889,7 @@ TEST_F(XOglDrawActionTest, APlainShapesOwnDepthWriteSettingFollowsTheProgramsSta
       pWrite->SetEnable(iWrite != 0);
       Append(pShader, &pShader->m_Attributes, pWrite);
     }
-    auto* pSet = Make<XTriangleSet>();
-    auto* pCoords = Make<XCoord3fSet>();
-    FillElements(&pCoords->m_Coord, std::vector<float>(9, 0.25f), 3);
-    pCoords->AddRef();
-    pSet->m_pCoordSet = pCoords;
-    pSet->m_PrimitiveCount = 1;
-    auto* pShape = Make<XShape>();
-    pShader->AddRef();
-    pShape->m_pShader = pShader;
-    pSet->AddRef();
-    pShape->m_pGeometry = pSet;
-    return pShape;
+    return PlainTriangleShape(pShader, false);
   };
   // The depth writes in force at the draw: the last glDepthMask before it,
   // this draw's or an earlier one's (the GL layer drops a call that would
