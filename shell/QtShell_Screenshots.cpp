@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "qeb/qebhelp/Qeb3dAppBase.h"
 #include "qeb/stream/XFolderStorage.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -82,6 +85,13 @@ void QtShell_Screenshots::AfterMatchFrame(QebHelp::Qeb3dAppBase* pApp, uint32_t 
     char szName[32];
     std::snprintf(szName, sizeof(szName), "Tick%06u.png", uListed);
     Take(pApp, szName);
+    // What the current creature shows in it, for whoever reads the picture.
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
+    if (pCurrent != nullptr && pCurrent->GetPoser() != nullptr)
+      QtShell_Logging::GetInstance()->Log30("QtShell_Screenshots", "In the picture of tick %u creature %d %s", uListed,
+                                            static_cast<int>(pCurrent->GetZarnIndex()),
+                                            pCurrent->GetPoser()->DescribeShown().c_str());
   }
 }
 

@@ -220,6 +220,10 @@ class ZarnPoser : public ZarnPoserCore {
   // Body actions.
   void SetAction(uint32_t uAction);
   uint32_t GetAction() const { return m_Ld.m_Action; }
+  // What the drawn creature shows, for the log of a picture: whether it
+  // walks (or the action it is in) and the equipment mesh in sight at its
+  // attachment point, if any.
+  std::string DescribeShown() const;
   void PlayGroupNext(int32_t iGroup);
   void PlayCraftingAnimation();
   // A finished craft: the creature that shows it recovers (action 12, its

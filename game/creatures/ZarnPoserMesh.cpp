@@ -18,6 +18,7 @@
 #include "game/match/BaseFlowLogic.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/MeshLocator.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
@@ -63,17 +64,80 @@ void Release(XResourceInstance*& rp) {
   p->Release();
 }
 
-// Each equipment mesh the first time a creature holds it, in the log.
-void SayHeldOnce(uint32_t uZarn, const std::string& strResource, const std::string& strAttach) {
+// The logic tick the frame shows (0 outside a match).
+uint32_t ShownTick() {
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  return pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u;
+}
+
+std::mutex& SaidLock() {
   static std::mutex s_Lock;
+  return s_Lock;
+}
+
+// The first equipment mesh any creature held, until it lets it go.
+struct FirstHeld {
+  uint32_t uZarn = 0;
+  std::string strResource;
+  bool bHeld = false, bLetGo = false;
+};
+FirstHeld& TheFirstHeld() {
+  static FirstHeld s_First;
+  return s_First;
+}
+
+// Each equipment mesh the first time a creature holds it, in the log, with
+// the tick shown.
+void SayHeldOnce(uint32_t uZarn, const std::string& strResource, const std::string& strAttach) {
   static std::set<std::string> s_Said;
-  const std::lock_guard<std::mutex> lock(s_Lock);
-  if (s_Said.insert(strResource).second)
-    MatchFlowLog("ZarnPoser: creature %u holds its %s at %s (said once)", uZarn, strResource.c_str(),
-              strAttach.empty() ? "its root" : strAttach.c_str());
+  const std::lock_guard<std::mutex> lock(SaidLock());
+  if (!s_Said.insert(strResource).second) return;
+  MatchFlowLog("ZarnPoser: creature %u holds its %s at %s from tick %u (said once)", uZarn, strResource.c_str(),
+               strAttach.empty() ? "its root" : strAttach.c_str(), ShownTick());
+  FirstHeld& first = TheFirstHeld();
+  if (!first.bHeld) first = FirstHeld{uZarn, strResource, true, false};
+}
+
+// The tick the first equipment held is hidden or put away, in the log.
+void SayLetGoOnce(uint32_t uZarn) {
+  const std::lock_guard<std::mutex> lock(SaidLock());
+  FirstHeld& first = TheFirstHeld();
+  if (!first.bHeld || first.bLetGo || first.uZarn != uZarn) return;
+  first.bLetGo = true;
+  MatchFlowLog("ZarnPoser: creature %u lets its %s go at tick %u (said once)", uZarn, first.strResource.c_str(),
+               ShownTick());
+}
+
+// The first walk any creature is shown taking: its first and last ticks.
+void SayWalkingOnce(uint32_t uZarn, bool bWalks) {
+  static bool s_bStarted = false, s_bStopped = false;
+  static uint32_t s_uWalker = 0;
+  const std::lock_guard<std::mutex> lock(SaidLock());
+  if (bWalks && !s_bStarted) {
+    s_bStarted = true;
+    s_uWalker = uZarn;
+    MatchFlowLog("ZarnPoser: creature %u walks from tick %u (said once)", uZarn, ShownTick());
+  } else if (!bWalks && s_bStarted && !s_bStopped && uZarn == s_uWalker) {
+    s_bStopped = true;
+    MatchFlowLog("ZarnPoser: creature %u stops walking at tick %u (said once)", uZarn, ShownTick());
+  }
 }
 
 }  // namespace ZarnPoserMeshLocal
+
+std::string ZarnPoser::DescribeShown() const {
+  char sz[160];
+  const uint32_t a = m_Ld.m_Action;
+  std::string s = a == kWalk ? "walks" : "is in action " + std::to_string(a);
+  if (m_pGadgetMesh != nullptr && m_pGadgetMesh->IsVisible()) {
+    std::snprintf(sz, sizeof(sz), ", holding its %s at %s", m_Record.m_Resource.c_str(),
+                  m_Record.m_AttachPoint.empty() ? "its root" : m_Record.m_AttachPoint.c_str());
+    s += sz;
+  } else {
+    s += ", no equipment in sight";
+  }
+  return s;
+}
 
 // ---- locators (logical) ----
 
@@ -364,6 +428,7 @@ void ZarnPoser::UpdateActionGraphical() {
       case kSkidToStop: Zero(m_aiBodyClip[kClip_Skid]); break;
       default: break;
     }
+    if (a == kWalk || m_uShownAction == kWalk) ZarnPoserMeshLocal::SayWalkingOnce(m_Ld.m_uZarnIndex, a == kWalk);
     m_uShownAction = a;
     if (a == kAction7 || a == kAction17 || a == kAction19 || a == kAction20 || a >= kNumActions)
       ZarnPoserMeshLocal::Report(__LINE__, "0&&\"tell col a missing UpdateActionGraphical\"");
@@ -568,7 +633,10 @@ void ZarnPoser::FindHatClips() {
 void ZarnPoser::RemoveGadgetMesh() {
   const bool bHat = m_astrAttachName[kSlot_Head] == kPersistentGadget;
   if (m_pGadgetMesh == nullptr && !bHat) return;
-  if (m_pGadgetMesh != nullptr) m_pGadgetMesh->SetVisible(false);
+  if (m_pGadgetMesh != nullptr) {
+    m_pGadgetMesh->SetVisible(false);
+    ZarnPoserMeshLocal::SayLetGoOnce(m_Ld.m_uZarnIndex);
+  }
   ZeroGadgetMeshWeights();
   if (bHat) {
     // The held hat leaves the head slot first, so that what belongs there
@@ -586,7 +654,10 @@ void ZarnPoser::RemoveGadgetMesh() {
 }
 
 void ZarnPoser::HideGadget() {
-  if (m_pGadgetMesh != nullptr) m_pGadgetMesh->SetVisible(false);
+  if (m_pGadgetMesh != nullptr) {
+    m_pGadgetMesh->SetVisible(false);
+    ZarnPoserMeshLocal::SayLetGoOnce(m_Ld.m_uZarnIndex);
+  }
   if (XResourceInstance* pHat = GetHatMeshInstance()) pHat->SetVisible(false);
   ZeroGadgetMeshWeights();
 }

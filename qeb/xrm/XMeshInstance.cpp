@@ -136,6 +136,8 @@ uint32_t XMeshInstance::CloneDecision(XContainer* p, void* pData) {
       IsA(p, XUniformDRMarker::c_class) || IsA(p, XTransform::c_class) || IsA(p, XPsLight::c_class) ||
       IsA(p, XSkinShape::c_class) || IsA(p, XSkin::c_class))
     return 1;
+  // A bone keeps the transform its instance's pose gives it this frame.
+  if (IsA(p, XBone::c_class)) return 1;
   if ((uState & kState_OwnColourSet) && IsA(p, XGeoSet::c_class)) return 1;
   if ((uState & (kState_AnimatedAlpha | kState_AnimatedColour)) && IsA(p, XConstColorSet::c_class)) return 1;
   if ((uState & kState_SkinControl) && IsA(p, XTextureMap::c_class)) return 1;

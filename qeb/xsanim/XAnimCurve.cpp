@@ -1,6 +1,8 @@
 #include "qeb/xsanim/XAnimCurve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "qeb/xsanim/XAnimClipLibrary.h"
 
@@ -177,41 +179,97 @@ float EvaluateWeighted(const AnimCurveSegment& s, float t) {
   return Poly(s.afValue, 3, p);
 }
 
-// Inside the key range (or on a side whose infinity is constant).
-float EvaluateInside(const XAnimChannelRecord& ch, float t, AnimCurveSegment& s) {
+// The Bezier points of the segment from key p to key q, times and values.
+void SegmentPoints(const XAnimKey& p, const XAnimKey& q, float (&x)[4], float (&y)[4]) {
+  x[0] = p.fTime;
+  x[1] = p.fTime + p.fOutTanX * kOneThird;
+  x[2] = q.fTime - q.fInTanX * kOneThird;
+  x[3] = q.fTime;
+  y[0] = p.fValue;
+  y[1] = p.fValue + p.fOutTanY * kOneThird;
+  y[2] = q.fValue - q.fInTanY * kOneThird;
+  y[3] = q.fValue;
+}
+
+// The plain (unweighted or step) segment from key i - 1 to key i, kept in
+// the cache, its cubic set up here unless given; false for a weighted
+// segment, which is not kept.
+bool CacheSegment(const XAnimChannelRecord& ch, int32_t i, AnimCurveCache& c,
+                  const AnimCurveSegment* pSetUp = nullptr) {
+  const XAnimKey& p = ch.keys[static_cast<size_t>(i - 1)];
+  const XAnimKey& q = ch.keys[static_cast<size_t>(i)];
+  const bool bStep = p.fOutTanX == 0.0f && p.fOutTanY == 0.0f;
+  if (!bStep && (ch.uFlags & XAnimChannelRecord::kIsWeighted)) return false;
+  c.pKeys = ch.keys.data();
+  c.uKeyCount = static_cast<uint32_t>(ch.keys.size());
+  c.bStep = bStep;
+  c.bOwnStart = i == 1 || ch.keys[static_cast<size_t>(i - 2)].fTime < p.fTime;
+  c.fX0 = p.fTime;
+  c.fX3 = q.fTime;
+  c.fValue0 = p.fValue;
+  if (!bStep) {
+    AnimCurveSegment s;
+    if (!pSetUp) {
+      float x[4], y[4];
+      SegmentPoints(p, q, x, y);
+      SetUpHermite(s, x, y);
+      pSetUp = &s;
+    }
+    std::copy(std::begin(pSetUp->afTime), std::end(pSetUp->afTime), c.afTime);
+  }
+  return true;
+}
+
+// Inside the key range (or on a side whose infinity is constant). With a
+// cache, a time in the kept segment is answered from it, and a segment
+// found is kept: at its start time (a key's own time, which no other key
+// shares) the key's value, within it the step value or the cubic, each as
+// the search below gives it.
+float EvaluateInside(const XAnimChannelRecord& ch, float t, AnimCurveSegment& s, AnimCurveCache* pCache = nullptr) {
   const XAnimKey* k = ch.keys.data();
   const int32_t n = static_cast<int32_t>(ch.keys.size());
   if (ch.uFlags & XAnimChannelRecord::kIsStatic) return k[0].fValue;
+  float fKept = 0.0f;
+  if (pCache && pCache->Answer(k, static_cast<size_t>(n), t, fKept)) return fKept;
   int32_t lo = 0;
   int32_t hi = n - 1;
   while (lo <= hi) {
     const int32_t mid = (lo + hi) / 2;
-    if (t < k[mid].fTime)
+    if (t < k[mid].fTime) {
       hi = mid - 1;
-    else if (t > k[mid].fTime)
+    } else if (t > k[mid].fTime) {
       lo = mid + 1;
-    else
+    } else {
+      // On a key: the segment it starts is kept when its time is its own.
+      if (pCache && mid + 1 < n && k[mid + 1].fTime > t && (mid == 0 || k[mid - 1].fTime < t))
+        CacheSegment(ch, mid + 1, *pCache);
       return k[mid].fValue;
+    }
   }
   if (lo == 0) return k[0].fValue;
   if (lo >= n) return k[n - 1].fValue;
   const XAnimKey& p = k[lo - 1];
   const XAnimKey& q = k[lo];
   s.bStep = p.fOutTanX == 0.0f && p.fOutTanY == 0.0f;
-  if (s.bStep) return p.fValue;
-  float x[4] = {p.fTime, p.fTime + p.fOutTanX * kOneThird, q.fTime - q.fInTanX * kOneThird, q.fTime};
-  float y[4] = {p.fValue, p.fValue + p.fOutTanY * kOneThird, q.fValue - q.fInTanY * kOneThird, q.fValue};
+  if (s.bStep) {
+    if (pCache) CacheSegment(ch, lo, *pCache);
+    return p.fValue;
+  }
+  float x[4], y[4];
+  SegmentPoints(p, q, x, y);
   if (ch.uFlags & XAnimChannelRecord::kIsWeighted) {
     // Keys sharing one time leave no span to solve over: the earlier value.
     return SetUpWeighted(s, x, y) ? EvaluateWeighted(s, t) : p.fValue;
   }
   s.bLinear = false;
   SetUpHermite(s, x, y);
+  if (pCache) CacheSegment(ch, lo, *pCache, &s);
   return EvaluateHermite(s, t);
 }
 
 // Outside the keys on one side; an invalid mode holds the end value.
-float EvaluateInfinity(const XAnimChannelRecord& ch, float t, bool bBefore, AnimCurveSegment& s) {
+float EvaluateInfinity(const XAnimChannelRecord& ch, float t, bool bBefore, AnimCurveSegment& s,
+                       AnimCurveCache* pCache = nullptr) {
   const XAnimKey& first = ch.keys.front();
   const XAnimKey& last = ch.keys.back();
   const float f = first.fTime;
@@ -244,7 +302,7 @@ float EvaluateInfinity(const XAnimChannelRecord& ch, float t, bool bBefore, Anim
     default:
       return bBefore ? first.fValue : last.fValue;
   }
-  const float v = EvaluateInside(ch, fLocal, s);
+  const float v = EvaluateInside(ch, fLocal, s, pCache);
   if (eMode != kInfinityCycleRelative) return v;
   const float fRise = (last.fValue - first.fValue) * fCycles;
   return bBefore ? v - fRise : v + fRise;
@@ -268,14 +326,25 @@ float Epsilon() {
   return s_fEpsilon;
 }
 
-float Evaluate(const XAnimChannelRecord& rChannel, float fTime, AnimCurveSegment& rSegment) {
+namespace {
+float EvaluateWith(const XAnimChannelRecord& rChannel, float fTime, AnimCurveSegment& rSegment,
+                   AnimCurveCache* pCache) {
   using namespace XAnimCurveImpl;
   if (rChannel.keys.empty()) return 0.0f;
   if (rChannel.PreInfinity() != kInfinityConstant && fTime < rChannel.keys.front().fTime)
-    return EvaluateInfinity(rChannel, fTime, true, rSegment);
+    return EvaluateInfinity(rChannel, fTime, true, rSegment, pCache);
   if (rChannel.PostInfinity() != kInfinityConstant && fTime > rChannel.keys.back().fTime)
-    return EvaluateInfinity(rChannel, fTime, false, rSegment);
-  return EvaluateInside(rChannel, fTime, rSegment);
+    return EvaluateInfinity(rChannel, fTime, false, rSegment, pCache);
+  return EvaluateInside(rChannel, fTime, rSegment, pCache);
+}
+}  // namespace
+
+float Evaluate(const XAnimChannelRecord& rChannel, float fTime, AnimCurveSegment& rSegment) {
+  return EvaluateWith(rChannel, fTime, rSegment, nullptr);
+}
+
+float Evaluate(const XAnimChannelRecord& rChannel, float fTime, AnimCurveSegment& rSegment, AnimCurveCache& rCache) {
+  return EvaluateWith(rChannel, fTime, rSegment, &rCache);
 }
 
 int32_t FindRoots(const float* pCoeffs, int32_t m, float fLow, bool bLowClosed, float fHigh, bool bHighClosed,

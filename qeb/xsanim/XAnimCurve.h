@@ -2,9 +2,11 @@
 // Hermite segments for ordinary tangents, Bezier segments whose parameter is
 // solved from the time for weighted tangents, step segments, and the five
 // ways a curve continues before its first and after its last key. All in
-// 32-bit floats; nothing is allocated and nothing is cached between calls.
+// 32-bit floats; nothing is allocated, and only a caller's cache keeps a
+// segment between calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct XAnimChannelRecord;
@@ -20,6 +22,35 @@ struct AnimCurveSegment {
   float afValue[4] = {};  // power basis, lowest order first
 };
 
+// The last plain segment one channel was evaluated inside, kept by its
+// caller from one evaluation to the next: a time strictly inside it is
+// answered from its cubic (or its step value) without the key search or
+// the set-up, with the very value the full evaluation gives. It names the
+// keys it was made from; other keys make it again.
+struct AnimCurveCache {
+  const void* pKeys = nullptr;
+  uint32_t uKeyCount = 0;
+  bool bStep = false;
+  bool bOwnStart = false;  // no other key has the start time
+  float fX0 = 0.0f;
+  float fX3 = 0.0f;
+  float fValue0 = 0.0f;  // the value at fX0 (and all through a step)
+  float afTime[4] = {};
+
+  // True, with the value, when the time lies in the segment kept of these
+  // keys; the full evaluation answers the rest.
+  bool Answer(const void* pKeyData, size_t uCount, float t, float& rValue) const {
+    if (pKeys != pKeyData || uKeyCount != uCount || !((t > fX0 || (t == fX0 && bOwnStart)) && t < fX3)) return false;
+    if (bStep || t == fX0) {
+      rValue = fValue0;
+    } else {
+      const float d = t - fX0;
+      rValue = ((afTime[3] * d + afTime[2]) * d + afTime[1]) * d + afTime[0];
+    }
+    return true;
+  }
+};
+
 namespace XAnimCurve {
 
 // The single-precision machine epsilon, found once by halving.
@@ -27,6 +58,8 @@ float Epsilon();
 
 // The channel's value at time t (0 for a channel without keys).
 float Evaluate(const XAnimChannelRecord& rChannel, float fTime, AnimCurveSegment& rSegment);
+// The same value, through the channel's cache.
+float Evaluate(const XAnimChannelRecord& rChannel, float fTime, AnimCurveSegment& rSegment, AnimCurveCache& rCache);
 
 // Real roots of c[0] + c[1] x + ... + c[m] x^m on [fLow, fHigh], each end
 // open or closed, written in increasing order into pRoots (room for m).

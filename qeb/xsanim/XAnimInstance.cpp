@@ -85,6 +85,7 @@ HRESULT XAnimInstance::SetClipLibrary(IXAnimClipLibrary* pLibrary) {
   if (m_pLibrary) static_cast<IXAnimClipLibrary*>(m_pLibrary)->Release();
   m_pLibrary = static_cast<XAnimClipLibrary*>(pLibrary);
   const XAnimLibInfo* pInfo = m_pLibrary ? m_pLibrary->GetLibraryInfo() : nullptr;
+  m_CurveCaches.clear();
   m_StateArray.resize(pInfo ? pInfo->m_nClipCount : 0u);
   m_bContributingDirty = true;
   m_Contributing.resize(pInfo ? pInfo->m_nAttributeCount : 0u, 1);
@@ -280,14 +281,22 @@ void XAnimInstance::AccumulateClip(uint32_t uClip, float fWeight, float fTime, b
   const XAnimChannelArray* pChannels = m_pLibrary->GetChannels(uClip);
   if (!pChannels) return;
   const size_t uCount = m_ValueSums.size();
+  // Each channel's last segment, kept for the clip's next frame.
+  if (m_CurveCaches.size() <= uClip) m_CurveCaches.resize(uClip + 1);
+  std::vector<AnimCurveCache>& caches = m_CurveCaches[uClip];
+  if (caches.size() != pChannels->size()) caches.assign(pChannels->size(), AnimCurveCache{});
+  AnimCurveCache* pCache = caches.data();
   for (const XAnimChannelRecord& ch : *pChannels) {
+    AnimCurveCache& rCache = *pCache++;
     const uint32_t a = ch.uAttribute;
     // The library checks attribute indices on load; one built in memory
     // may still hold a stray one.
     if (a >= uCount) continue;
     const float d = bFirst ? 0.0f : m_ValueSums[a];
     if (ch.uFlags & XAnimChannelRecord::kMustContribute) {
-      const float v = XAnimCurve::Evaluate(ch, fTime, m_Segment);
+      float v = 0.0f;
+      if ((ch.uFlags & XAnimChannelRecord::kIsStatic) || !rCache.Answer(ch.keys.data(), ch.keys.size(), fTime, v))
+        v = XAnimCurve::Evaluate(ch, fTime, m_Segment, rCache);
       if (m_AttributeArray[a].uFlags & kTarget_Maximum) {
         m_ValueSums[a] = v > d ? v : d;
         if (bFirst) m_WeightSums[a] += fWeight;

@@ -131,5 +131,7 @@ class XAnimInstance : public QebObject<IXAnimInstance, QEB::OnHeap> {
   bool m_bContributingDirty = true;
   XContainer* m_pRoot = nullptr;  // counted
   AnimCurveSegment m_Segment;
+  // Per clip, each channel's last segment (made as the clip is first posed).
+  std::vector<std::vector<AnimCurveCache>> m_CurveCaches;
   AnimClipState* m_ActiveClips[MAX_ACTIVE_CLIPS] = {};
 };

@@ -71,6 +71,8 @@ XOglDrawAction::~XOglDrawAction() {
   m_pPlainShader = nullptr;
   if (m_pTexturedShader) m_pTexturedShader->Release();
   m_pTexturedShader = nullptr;
+  if (m_pSkinnedShader) m_pSkinnedShader->Release();
+  m_pSkinnedShader = nullptr;
   for (XTextureMap*& p : m_apSizeViewMaps) {
     if (p) p->Release();
     p = nullptr;

@@ -24,6 +24,7 @@ class XPsProg;
 class XPsShape;
 class XPsShaderInstance;
 class XShape;
+class XSkinShape;
 class XTextureMap;
 
 inline constexpr GUID CLSID_XOglDrawAction = {
@@ -168,6 +169,27 @@ class XOglDrawAction : public XDrawAction {
   static constexpr const char* kTexturedFragmentProgram = "Root.Content.CelTexF.Frag";
   static constexpr const char* kTexturedSampler = "Picture";
   XPsShaderInstance* GetTexturedShader();
+  // The program of plain skinned shapes: a skinned shape's set whose weights
+  // are in palette form (one to four bones a vertex, "INvertBones" and
+  // "INvertWeights") is moved by its bones' transforms ("Bones", one world
+  // matrix a bone, at most kMaxSkinnedBones) and drawn with the view and
+  // projection alone; the plain fragment program, depth and culling. Made on
+  // first use; null when it cannot be made, and such a set then draws
+  // unskinned with the plain program.
+  static constexpr const char* kSkinnedVertexProgram = "Root.Content.CelSkinV.Vert";
+  static constexpr const char* kSkinnedBones = "Bones";
+  static constexpr uint32_t kMaxSkinnedBones = 32;
+  XPsShaderInstance* GetSkinnedShader();
+  // The depth-write setting of the plain shape being drawn (the first one
+  // its simple shader's attributes hold), applied after the program's own
+  // states; null when it has none, and the program's stand.
+  XContainer* GetPlainDepthWrite() const { return m_pPlainDepthWrite; }
+  void SetPlainDepthWrite(XContainer* pWrite) { m_pPlainDepthWrite = pWrite; }
+  // Whether the last plain set drawn had its own depth-write setting.
+  bool m_bPlainDepthWriteSet = false;
+  // The skinned shape being drawn, set while it is visited; null otherwise.
+  XSkinShape* GetPlainSkin() const { return m_pPlainSkin; }
+  void SetPlainSkin(XSkinShape* pShape) { m_pPlainSkin = pShape; }
   // The picture of the plain shape being drawn (the texture map of its
   // shader's first stage when it has an image), set while the shape is
   // visited; null otherwise.
@@ -273,7 +295,10 @@ class XOglDrawAction : public XDrawAction {
   XShape* m_pSphereShape = nullptr;                // counted
   XPsShaderInstance* m_pPlainShader = nullptr;     // counted
   XPsShaderInstance* m_pTexturedShader = nullptr;  // counted
+  XPsShaderInstance* m_pSkinnedShader = nullptr;   // counted
   XTextureMap* m_pPlainPicture = nullptr;          // not counted
+  XSkinShape* m_pPlainSkin = nullptr;              // not counted
+  XContainer* m_pPlainDepthWrite = nullptr;        // not counted
   std::vector<XMatrix4f> m_SphereQueue;
   XTextureMap* m_apSizeViewMaps[kMapPowCount * kMapPowCount] = {};  // counted
 };

@@ -22,6 +22,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XSVertexArrays.h"
+#include "qeb/xs/XSkin.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
@@ -354,16 +355,51 @@ struct XOglPlainStream {
   uint32_t uCount = 0;  // elements held
   uint32_t uOffset = 0;
   bool bRepeated = false;  // one element for every vertex
+  uint32_t uSourceStride = 0;  // bytes from one vertex's element to the next; 0: uBytes
 };
 
-// The attribute names of the plain program, in the interleaved order.
-constexpr const char* kXOglPlainAttributes[4] = {"INvertPosition", "INvertNormal", "INvertColour", "INvertTexCoord"};
+// The attribute names of the plain program, in the interleaved order, then
+// the skinned program's two.
+constexpr const char* kXOglPlainAttributes[6] = {"INvertPosition", "INvertNormal",  "INvertColour",
+                                                 "INvertTexCoord", "INvertBones", "INvertWeights"};
+
+// The palette weights of a set a skinned shape draws: one to four a vertex,
+// each with its bone's number in the shape's list; null otherwise.
+XPaletteWeightSet* XOglSkinWeights(XGeoSet* pSet) {
+  XContainer* pWeights = pSet->m_pWeightSet;
+  if (!pWeights || !pWeights->GetClass()->IsKindOf(&XPaletteWeightSet::c_class)) return nullptr;
+  auto* pPalette = static_cast<XPaletteWeightSet*>(pWeights);
+  const uint32_t uPer = pPalette->m_WeightCount;
+  if (uPer == 0 || uPer > 4 || !pPalette->m_Weight || !pPalette->m_Indices) return nullptr;
+  return pPalette;
+}
+
+// Each vertex's four bone numbers and four weights as floats, unused ones
+// bone 0 at weight 0; a vertex past the weights held follows bone 0 alone.
+void XOglSkinFloats(const XPaletteWeightSet* pPalette, uint32_t uVertices, std::vector<float>& rOut) {
+  const uint32_t uPer = pPalette->m_WeightCount;
+  const uint32_t uHeld = std::min(pPalette->m_Weight->GetElementCount(), pPalette->m_Indices->GetElementCount()) / uPer;
+  const auto* pWeight = reinterpret_cast<const float*>(pPalette->m_Weight->GetElements());
+  const auto* pIndex = static_cast<const uint8_t*>(pPalette->m_Indices->GetElements());
+  rOut.assign(static_cast<size_t>(uVertices) * 8, 0.0f);
+  for (uint32_t v = 0; v < uVertices; ++v) {
+    float* pOut = rOut.data() + static_cast<size_t>(v) * 8;
+    if (v >= uHeld) {
+      pOut[4] = 1.0f;
+      continue;
+    }
+    for (uint32_t k = 0; k < uPer; ++k) {
+      pOut[k] = static_cast<float>(pIndex[v * uPer + k]);
+      pOut[4 + k] = pWeight[v * uPer + k];
+    }
+  }
+}
 
 // The streams of the set's float (and byte colour) data sets; a set of
 // another class (packed positions or normals) is left out, and a set
 // without float positions has nothing to draw.
 bool XOglPlainStreams(XGeoSet* pSet, std::vector<XOglPlainStream>& streams, uint32_t* puStride,
-                      uint32_t* puVertices) {
+                      uint32_t* puVertices, bool bSkin = false, const float* pSkin = nullptr) {
   streams.clear();
   struct Kind {
     XContainer* pData;
@@ -402,8 +438,21 @@ bool XOglPlainStreams(XGeoSet* pSet, std::vector<XOglPlainStream>& streams, uint
     uStride += s.uBytes;
     streams.push_back(s);
   }
-  *puStride = uStride;
   *puVertices = streams.empty() || streams[0].pszAttribute != kXOglPlainAttributes[0] ? 0 : streams[0].uCount;
+  // The skinned program's bones and weights follow, from their float form
+  // (eight a vertex; needed only to fill the buffer).
+  if (bSkin)
+    for (uint32_t k = 0; k < 2; ++k) {
+      XOglPlainStream s{kXOglPlainAttributes[4 + k], 4, XGL_FLOAT, 0};
+      s.pData = pSkin ? reinterpret_cast<const uint8_t*>(pSkin) + 16 * k : nullptr;
+      s.uBytes = 16;
+      s.uCount = *puVertices;
+      s.uOffset = uStride;
+      s.uSourceStride = 32;
+      uStride += s.uBytes;
+      streams.push_back(s);
+    }
+  *puStride = uStride;
   return *puVertices != 0;
 }
 
@@ -417,7 +466,31 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   XTextureMap* pPicture = d->GetPlainPicture();
   if (pPicture && !(pSet->m_pTexCoordSet && pSet->m_pTexCoordSet->GetClass() == &XTexCoord2fSet::c_class))
     pPicture = nullptr;
-  XPsShaderInstance* pProgram = pPicture ? d->GetTexturedShader() : nullptr;
+  // A skinned shape's palette set is moved by its bones (a picture is not
+  // drawn on it): their transforms are world matrices, so the world is none.
+  XSkinShape* pSkin = d->GetPlainSkin();
+  XPaletteWeightSet* pPalette = pSkin ? XOglSkinWeights(pSet) : nullptr;
+  const uint32_t uBones = pPalette ? std::min(XSListCount(pSkin->m_Bones), XOglDrawAction::kMaxSkinnedBones) : 0;
+  XPsShaderInstance* pProgram = uBones != 0 ? d->GetSkinnedShader() : nullptr;
+  // The world is given back when the set is drawn: shapes after it that
+  // share its place are given no matrix of their own.
+  struct WorldKept {
+    XOglDrawAction* d = nullptr;
+    XMatrix4f world;
+    ~WorldKept() {
+      if (d) d->SetWorldMatrix(world);
+    }
+  } kept;
+  if (pProgram) {
+    pPicture = nullptr;
+    kept.d = d;
+    kept.world = d->GetWorldMatrix();
+    d->SetWorldMatrix(XMatrix4f::c_Identity);
+    d->LoadModelViewIfDirty();
+  } else {
+    pPalette = nullptr;
+    pProgram = pPicture ? d->GetTexturedShader() : nullptr;
+  }
   if (!pProgram) {
     pPicture = nullptr;
     pProgram = d->GetPlainShader();
@@ -427,6 +500,27 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   // on the shape drawn before.
   d->m_pCurrentShape = nullptr;
   if (QebActionVisit(a, pProgram) < 0) return 0;
+  // The shape's own depth-write setting follows the program's; after one,
+  // a shape without its own is given the program's writes again.
+  if (XContainer* pDepthWrite = d->GetPlainDepthWrite()) {
+    QebActionVisit(a, pDepthWrite);
+    d->m_bPlainDepthWriteSet = true;
+  } else if (d->m_bPlainDepthWriteSet) {
+    gl->DepthMask(1);
+    d->m_bPlainDepthWriteSet = false;
+  }
+  if (pPalette) {
+    const int32_t iBones = d->GetUniformLocation(XOglDrawAction::kSkinnedBones);
+    if (iBones >= 0) {
+      XMatrix4f aBones[XOglDrawAction::kMaxSkinnedBones];
+      for (uint32_t i = 0; i < uBones; ++i) {
+        XContainer* pBone = XSListEntry(pSkin->m_Bones, i);
+        aBones[i] = pBone && pBone->GetClass()->IsKindOf(&XBone::c_class) ? static_cast<XBone*>(pBone)->m_Transform
+                                                                          : XMatrix4f::c_Identity;
+      }
+      gl->UniformMatrix4fv(iBones, static_cast<int32_t>(uBones), 0, &aBones[0].m11);
+    }
+  }
   if (pPicture) {
     gl->ActiveTexture(XGL_TEXTURE0);
     QebActionVisit(a, pPicture);
@@ -437,15 +531,26 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   }
 
   static std::vector<XOglPlainStream> s_Streams;  // the render thread's only
+  static std::vector<float> s_Skin;               // the render thread's only
   XGeometry::BackEndBlock& be = pSet->m_BackEnd;
-  if (!be.uByte || pSet->IsChanged()) {
+  // A buffer made for one program's attributes serves another only when it
+  // holds the same: a set drawn skinned once and unskinned later (or the
+  // other way) is made again. The buffer's kind is kept in its flag byte.
+  const uint8_t uKind = pPalette ? 2 : 1;
+  if (!be.uByte || pSet->IsChanged() || be.uByte != uKind) {
     uint32_t uStride = 0, uVertices = 0;
     if (!XOglPlainStreams(pSet, s_Streams, &uStride, &uVertices)) return 0;
+    if (pPalette) {
+      XOglSkinFloats(pPalette, uVertices, s_Skin);
+      XOglPlainStreams(pSet, s_Streams, &uStride, &uVertices, true, s_Skin.data());
+    }
     std::vector<uint8_t> interleaved(static_cast<size_t>(uStride) * uVertices, 0);
-    for (const XOglPlainStream& s : s_Streams)
+    for (const XOglPlainStream& s : s_Streams) {
+      const size_t uStep = s.uSourceStride != 0 ? s.uSourceStride : s.uBytes;
       for (uint32_t k = 0; k < (s.bRepeated ? uVertices : std::min(s.uCount, uVertices)); ++k)
         std::memcpy(interleaved.data() + static_cast<size_t>(k) * uStride + s.uOffset,
-                    s.pData + (s.bRepeated ? 0 : static_cast<size_t>(k) * s.uBytes), s.uBytes);
+                    s.pData + (s.bRepeated ? 0 : static_cast<size_t>(k) * uStep), s.uBytes);
+    }
     if (be.iApiHandle == -1) {
       uint32_t uArray = 0;
       gl->GenVertexArrays(1, &uArray);
@@ -463,7 +568,7 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
     be.aWords[1] = uStride;
     be.aWords[2] = uVertices;
     be.aWords[3] = 0;  // the pointers are set below
-    be.uByte = 1;
+    be.uByte = uKind;
     pSet->ClearChanged();
   } else {
     gl->BindVertexArray(static_cast<uint32_t>(be.iApiHandle));
@@ -473,7 +578,7 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
   const uint32_t uProgram = d->GetCurrentProgram();
   if (be.aWords[3] != uProgram) {
     uint32_t uStride = 0, uVertices = 0;
-    XOglPlainStreams(pSet, s_Streams, &uStride, &uVertices);
+    XOglPlainStreams(pSet, s_Streams, &uStride, &uVertices, pPalette != nullptr);
     gl->BindBuffer(XGL_ARRAY_BUFFER, be.aWords[0]);
     for (const XOglPlainStream& s : s_Streams) {
       const int32_t iLocation = d->GetAttributeLocation(s.pszAttribute);
@@ -1079,6 +1184,13 @@ XPsShaderInstance* XOglDrawAction::GetTexturedShader() {
         XOglNewPlainShapeShader(kTexturedVertexProgram, kTexturedFragmentProgram, "TexturedPlainShapes",
                                 kBlendFactorSrcAlpha, kBlendFactorOneMinusSrcAlpha);
   return m_pTexturedShader;
+}
+
+XPsShaderInstance* XOglDrawAction::GetSkinnedShader() {
+  if (!m_pSkinnedShader)
+    m_pSkinnedShader = XOglNewPlainShapeShader(kSkinnedVertexProgram, kPlainFragmentProgram, "SkinnedPlainShapes",
+                                               kBlendFactorOne, kBlendFactorZero);
+  return m_pSkinnedShader;
 }
 
 void XOglDrawAction::SetProgramFinder(ProgramFinder pfnFinder) { s_pfnProgramFinder = pfnFinder; }

@@ -17,6 +17,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XShader.h"
+#include "qeb/xs/XSkin.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XTextureStage.h"
@@ -92,15 +93,26 @@ HRESULT XOglShape(XActionBase* a, XContainer* p) {
   // A plain set under a simple shader showing a picture draws it.
   auto* pShape = static_cast<XShape*>(p);
   XTextureMap* pPicture = nullptr;
+  XContainer* pDepthWrite = nullptr;
   if (pShape->m_pShader && pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class)) {
-    XContainer* pStage = XSListEntry(static_cast<XSimpleShader*>(pShape->m_pShader)->m_TextureStages, 0);
+    auto* pSimple = static_cast<XSimpleShader*>(pShape->m_pShader);
+    XContainer* pStage = XSListEntry(pSimple->m_TextureStages, 0);
     if (pStage && pStage->GetClass()->IsKindOf(&XTextureMap::c_class) &&
         static_cast<XTextureMap*>(pStage)->m_Texture)
       pPicture = static_cast<XTextureMap*>(pStage);
+    // Its own depth-write setting, such as a paper shape's or a blended RTG
+    // shape's writes off.
+    const int32_t iWrite =
+        pSimple->m_Attributes ? XSimpleShader::IndexOfClass(pSimple, &XZBufferWriteEnable::c_class) : -1;
+    if (iWrite >= 0) pDepthWrite = XSListEntry(pSimple->m_Attributes, static_cast<uint32_t>(iWrite));
   }
   d->SetPlainPicture(pPicture);
+  d->SetPlainDepthWrite(pDepthWrite);
+  d->SetPlainSkin(pShape->GetClass()->IsKindOf(&XSkinShape::c_class) ? static_cast<XSkinShape*>(pShape) : nullptr);
   XDrawActionShape(a, p);
   d->SetPlainPicture(nullptr);
+  d->SetPlainDepthWrite(nullptr);
+  d->SetPlainSkin(nullptr);
   if (XOglDrawAction::PendingCallback pfn = d->m_pfnPendingCallback) {
     d->m_pfnPendingCallback = nullptr;
     pfn(static_cast<XShape*>(p)->m_pShader);

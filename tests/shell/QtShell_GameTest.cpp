@@ -104,7 +104,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The match's bundle: its own entries and a mesh for every row of its
       // family tables.
       "The bundle WSBundles:/In-Game.bdl loaded: 240 resources",
-      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 27 programs",
+      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 28 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.

@@ -6,10 +6,13 @@
 // at tick 900 the sky, the land, the chimney and its smoke as the frame's
 // cull and draw put them there, with the HUD over them (the plates of both
 // teams, names and health in their team's colour, and the island's welcome
-// label); the first bazooka's blast (a little before tick 3410) washes the
-// screen in its screen effects' vivid flash and warm sepia, at their height
-// at tick 3415 and on their way out at 3425, almost gone at 3450, where its
-// smoke trail hangs across the sky (the particle library's random source is
+// label); the bazooka first held in the creature's hand, then the
+// creature in the middle of its walk (the run's log says what the current
+// creature shows in each); the first bazooka's blast (a little before tick
+// 3410) washes the screen in its screen effects' vivid flash and warm
+// sepia, at their height at tick 3415 and on their way out at 3425, almost
+// gone at 3450, where its smoke trail hangs across the sky (the particle
+// library's random source is
 // seeded at start-up, so the particles are the same on every run). Drawing
 // changes no logic: the run's tick sums up to the pictures are the first
 // match's pinned ones. A value that is no tick list stops the run before it
@@ -49,7 +52,17 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-const std::vector<uint32_t> kTicks = {900, 3415, 3425, 3450};
+// The ticks pictured: the first turn; the first bazooka held at the hand,
+// before its creature walks (it is put away while it walks), and the middle
+// of that walk, as the first match's log gives them ("holds its Bazooka ...
+// from tick", "walks from tick", "stops walking at tick", "lets its Bazooka
+// go at tick"); the first blast's screen effects at their height and
+// fading; the first shot's trail.
+constexpr uint32_t kHoldTick = 3048;
+constexpr uint32_t kWalkTick = 3120;
+constexpr uint32_t kFlashTick = 3415;
+constexpr uint32_t kFadingTick = 3425;
+const std::vector<uint32_t> kTicks = {900, kHoldTick, kWalkTick, kFlashTick, kFadingTick, 3450};
 constexpr uint32_t kLastTick = 3450;
 
 // Per channel, and the share of pixels that may differ by more (text
@@ -81,6 +94,17 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
   // Drawing every frame changed no logic up to the picture.
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(tick.tickSums, kLastTick);
 
+  // The run's own log says what the current creature shows in the
+  // pictures of the walk and the hold.
+  for (const auto& [uTick, strShows] : {std::pair<uint32_t, std::string>{kWalkTick, " walks, "},
+                                        std::pair<uint32_t, std::string>{kHoldTick, ", holding its Bazooka at Hand_R"}}) {
+    const std::string strSaid = "In the picture of tick " + std::to_string(uTick) + " creature ";
+    const size_t uAt = tick.run.strOutput.find(strSaid);
+    ASSERT_NE(uAt, std::string::npos) << strSaid << "\n" << tick.run.strOutput;
+    const std::string strLine = tick.run.strOutput.substr(uAt, tick.run.strOutput.find('\n', uAt) - uAt);
+    EXPECT_NE(strLine.find(strShows), std::string::npos) << strLine;
+  }
+
   for (uint32_t uTick : kTicks) {
     SCOPED_TRACE(TickPictureName(uTick));
     const fs::path taken = tick.pictures / TickPictureName(uTick);
@@ -100,16 +124,17 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
 
   // Whatever the golden pictures say: the blast's sepia warms the sky most
   // at its height and less and less after it.
-  std::vector<double> warmth;
-  for (uint32_t uTick : kTicks) {
+  auto warmthAt = [&tick](uint32_t uTick) {
     goldentest::Picture picture;
-    ASSERT_TRUE(goldentest::ReadPicture(tick.pictures / TickPictureName(uTick), picture));
-    warmth.push_back(SkyWarmth(picture));
-  }
-  EXPECT_GT(warmth[1], warmth[2] + 10.0) << "the flash at its height, then fading";
-  EXPECT_GT(warmth[2], warmth[3] + 10.0) << "fading";
-  EXPECT_GT(warmth[3], warmth[0]) << "almost gone, not yet";
-  EXPECT_GT(warmth[1], warmth[0] + 100.0) << "the sky washed in sepia";
+    EXPECT_TRUE(goldentest::ReadPicture(tick.pictures / TickPictureName(uTick), picture));
+    return SkyWarmth(picture);
+  };
+  const double fBefore = warmthAt(900), fHeight = warmthAt(kFlashTick), fFading = warmthAt(kFadingTick),
+               fAlmostGone = warmthAt(3450);
+  EXPECT_GT(fHeight, fFading + 10.0) << "the flash at its height, then fading";
+  EXPECT_GT(fFading, fAlmostGone + 10.0) << "fading";
+  EXPECT_GT(fAlmostGone, fBefore) << "almost gone, not yet";
+  EXPECT_GT(fHeight, fBefore + 100.0) << "the sky washed in sepia";
 }
 
 // Off screen (EGL) and in a window (Xvfb) the frame of the tick is the

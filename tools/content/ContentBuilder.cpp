@@ -16,6 +16,7 @@
 #include "qeb/xs/XSVertexArrays.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xs/XShader.h"
+#include "qeb/xs/XSkin.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimInstance.h"
 #include "qeb/xsanim/XSAnimContainers.h"
@@ -23,6 +24,7 @@
 #include "qeb/xsaux/XMeshBuilder.h"
 #include "qeb/xsaux/XSAuxHold.h"
 #include "qeb/xsaux/XSAuxUnit.h"
+#include "qeb/xsaux/XToPalettedSkinningAction.h"
 #include "tools/content/ContentClips.h"
 #include "tools/content/ContentShapes.h"
 
@@ -73,12 +75,65 @@ uint64_t PartVertices(const Part& part) {
   return 0;
 }
 
-// The shapes of one bone's triangles: fill and outline, each through the
-// mesh builder (equal corners welded, indexed triangles).
-void AddShapes(XGroup* pBone, const std::vector<std::pair<Triangle, Colour>>& fill,
-               const std::vector<Triangle>& outline, const Style& style, XSimpleShader* pShader, uint32_t& rVertices) {
+// Where a bone's parts rest in the model: its scale (a bone resting at
+// scale 0, shown by its clips, is placed as at 1) and its position, each
+// bone's under its parent's.
+struct BindPlace {
+  float fScale = 1.0f;
+  std::array<float, 3> at{};
+};
+
+std::vector<BindPlace> BindPlaces(const Model& model) {
+  std::vector<BindPlace> places(model.bones.size());
+  for (size_t b = 0; b < model.bones.size(); ++b) {
+    const Bone& bone = model.bones[b];
+    const BindPlace parent = bone.iParent < 0 ? BindPlace{} : places[static_cast<size_t>(bone.iParent)];
+    places[b].fScale = parent.fScale * (bone.fScale != 0.0f ? bone.fScale : 1.0f);
+    for (int k = 0; k < 3; ++k) places[b].at[k] = parent.at[k] + bone.afAt[k] * parent.fScale;
+  }
+  return places;
+}
+
+// A corner of the skin: its place in the model at rest and its weights, at
+// most two (its bone's and, near the joint, its parent's), summing to 1.
+struct SkinCorner {
+  Corner c;
+  int32_t aiBone[2] = {0, -1};
+  float afWeight[2] = {1.0f, 0.0f};
+};
+using SkinTriangle = std::array<SkinCorner, 3>;
+
+// A part's triangle in the model: each corner placed by its bone's rest and
+// weighted, leaning on the parent bone within the part's blend distance.
+SkinTriangle Skinned(const Triangle& t, const Part& part, const Model& model, const std::vector<BindPlace>& places) {
+  SkinTriangle out;
+  const auto b = static_cast<size_t>(part.iBone);
+  const int32_t iParent = model.bones[b].iParent;
+  for (size_t i = 0; i < 3; ++i) {
+    SkinCorner& k = out[i];
+    k.c = t[i];
+    for (int a = 0; a < 3; ++a) k.c.p[a] = places[b].at[a] + t[i].p[a] * places[b].fScale;
+    k.aiBone[0] = part.iBone;
+    const float fDistance = std::sqrt(t[i].p[0] * t[i].p[0] + t[i].p[1] * t[i].p[1] + t[i].p[2] * t[i].p[2]);
+    if (iParent >= 0 && part.fBlend > 0.0f && fDistance < part.fBlend) {
+      k.aiBone[1] = iParent;
+      k.afWeight[1] = 0.5f * (1.0f - fDistance / part.fBlend);
+      k.afWeight[0] = 1.0f - k.afWeight[1];
+    }
+  }
+  return out;
+}
+
+// The skin's shapes, fill and outline, each through the mesh builder (equal
+// corners welded, indexed triangles, every corner weighted over the model's
+// bones), then brought to the bone palette form: each shape lists every
+// bone, the palette number of a weight being its bone's number.
+void AddSkinShapes(XSkin* pSkin, const std::string& strName, const std::vector<std::pair<SkinTriangle, Colour>>& fill,
+                   const std::vector<SkinTriangle>& outline, const std::vector<XBone*>& bones, const Style& style,
+                   XSimpleShader* pShader, uint32_t& rVertices) {
   const Colour* pOutline = style.Find("Outline");
   const Colour ink = pOutline != nullptr ? *pOutline : Colour{0.0f, 0.0f, 0.0f};
+  std::vector<float> weights(bones.size(), 0.0f);
   for (int iPass = 0; iPass < 2; ++iPass) {
     if ((iPass == 0 ? fill.size() : outline.size()) == 0) continue;
     XMeshBuilder* pBuilder =
@@ -90,36 +145,50 @@ void AddShapes(XGroup* pBone, const std::vector<std::pair<Triangle, Colour>>& fi
     pBuilder->SetPositionTolerance(0.0001f);
     pBuilder->EnableAttribute(1);
     pBuilder->EnableAttribute(2);
-    auto corner = [&](const Corner& c, const Colour& colour, float f) {
-      pBuilder->SetNormal(c.n[0], c.n[1], c.n[2]);
+    pBuilder->SetWeightCount(static_cast<uint32_t>(bones.size()));
+    auto corner = [&](const SkinCorner& k, const Colour& colour, float f) {
+      std::fill(weights.begin(), weights.end(), 0.0f);
+      for (int w = 0; w < 2; ++w)
+        if (k.aiBone[w] >= 0) weights[static_cast<size_t>(k.aiBone[w])] += k.afWeight[w];
+      pBuilder->SetWeights(weights.data(), static_cast<uint32_t>(weights.size()));
+      pBuilder->SetNormal(k.c.n[0], k.c.n[1], k.c.n[2]);
       pBuilder->SetColor(colour.r * f, colour.g * f, colour.b * f, 1.0f);
-      pBuilder->AddVertex(c.p[0], c.p[1], c.p[2]);
+      pBuilder->AddVertex(k.c.p[0], k.c.p[1], k.c.p[2]);
     };
     if (iPass == 0) {
       for (const auto& [t, colour] : fill) {
         pBuilder->BeginPolygon();
-        for (const Corner& c : t) corner(c, colour, Band(style, c.n));
+        for (const SkinCorner& k : t) corner(k, colour, Band(style, k.c.n));
         pBuilder->EndPolygon();
       }
     } else {
-      for (const Triangle& t : outline) {
+      for (const SkinTriangle& t : outline) {
         pBuilder->BeginPolygon();
-        for (const Corner& c : t) corner(c, ink, 1.0f);
+        for (const SkinCorner& k : t) corner(k, ink, 1.0f);
         pBuilder->EndPolygon();
       }
     }
     const int32_t iCount = pBuilder->BuildGeometry();
     for (int32_t i = 0; i < iCount; ++i) {
       XGeoSet* pSet = pBuilder->GetGeometry(i, nullptr);
-      XShape* pShape = XSNewContainer<XShape>();
-      pShape->m_Name = (pBone->m_Name + (iPass == 0 ? "Fill" : "Outline")).c_str();
+      XSkinShape* pShape = XSNewContainer<XSkinShape>();
+      pShape->m_Name = (strName + (iPass == 0 ? "Fill" : "Outline")).c_str();
       XSAuxHold(pShape->m_pGeometry, static_cast<XContainer*>(pSet));
       XSAuxHold(pShape->m_pShader, static_cast<XContainer*>(pShader));
       // The match draws its creatures and their equipment in the scene
       // script's transparent passes: the transparent class (a theme's
       // scenery, drawn in the opaque background pass, the opaque one).
       pShape->m_Flags = (pShape->m_Flags & ~6u) | (pShader->m_Flags & 6u);
-      AppendChild(pBone, pShape);
+      for (XBone* pBone : bones)
+        XMFImpl::AppendInterface(pShape, QEB_FIELD_OFFSET(XSkinShape, m_Bones),
+                                 static_cast<IXSerializable*>(static_cast<XContainer*>(pBone)));
+      auto* pPalette = static_cast<XToPalettedSkinningAction*>(
+          static_cast<IXAction*>(XToPalettedSkinningAction::c_class.CreateInstance()));
+      pPalette->AddRef();
+      pPalette->SetMaxWeights(4);
+      pPalette->Apply(pShape);
+      pPalette->Release();
+      AppendChild(pSkin, pShape);
       pShape->Release();
       XSVertexArray coords;
       if (pSet != nullptr && XSGetVertexArray(pSet->m_pCoordSet, &coords)) rVertices += coords.VertexCount();
@@ -129,13 +198,14 @@ void AddShapes(XGroup* pBone, const std::vector<std::pair<Triangle, Colour>>& fi
 }
 
 // The inverted hull of a triangle: pushed out along its normals by the
-// outline width, set back by the outline depth, its winding reversed.
-Triangle Hull(const Triangle& t, const Style& style) {
-  Triangle h = t;
-  for (Corner& c : h) {
-    for (int k = 0; k < 3; ++k) c.p[k] += c.n[k] * style.fOutlineWidth;
-    c.p[2] -= style.fOutlineDepth;
-    for (float& f : c.n) f = -f;
+// outline width, set back by the outline depth, its winding reversed; its
+// corners keep their weights.
+SkinTriangle Hull(const SkinTriangle& t, const Style& style) {
+  SkinTriangle h = t;
+  for (SkinCorner& k : h) {
+    for (int a = 0; a < 3; ++a) k.c.p[a] += k.c.n[a] * style.fOutlineWidth;
+    k.c.p[2] -= style.fOutlineDepth;
+    for (float& f : k.c.n) f = -f;
   }
   std::swap(h[1], h[2]);
   return h;
@@ -240,21 +310,36 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
   for (const Bone& bone : model.bones)
     bones.push_back(AddGroup(bone.iParent < 0 ? pRoot.Get() : bones[static_cast<size_t>(bone.iParent)], bone.strName,
                              bone.afAt, bone.fScale));
+  // Each bone group holds a bone that takes the skin from its rest in the
+  // model to the group's place: the inverse of that rest.
+  const std::vector<BindPlace> places = BindPlaces(model);
+  std::vector<XBone*> skinBones;  // not counted: the graph holds them
   for (size_t b = 0; b < model.bones.size(); ++b) {
-    std::vector<std::pair<Triangle, Colour>> fill;
-    std::vector<Triangle> outline;
-    for (const Part& part : model.parts) {
-      if (part.iBone != static_cast<int32_t>(b)) continue;
-      std::vector<Triangle> triangles;
-      MakeShape(part, triangles);
-      for (const Triangle& t : triangles) {
-        fill.emplace_back(t, part.colour);
-        if (part.bOutline) outline.push_back(Hull(t, style));
-      }
-    }
-    made.uTriangles += static_cast<uint32_t>(fill.size() + outline.size());
-    AddShapes(bones[b], fill, outline, style, pShader.Get(), made.uVertices);
+    XBone* pBone = XSNewContainer<XBone>();
+    const float fInverse = 1.0f / places[b].fScale;
+    pBone->m_PoseMatrix.SetScale(fInverse, fInverse, fInverse);
+    pBone->m_PoseMatrix.SetTranslation(-places[b].at[0] * fInverse, -places[b].at[1] * fInverse,
+                                       -places[b].at[2] * fInverse);
+    AppendChild(bones[b], pBone);
+    pBone->Release();
+    skinBones.push_back(pBone);
   }
+  std::vector<std::pair<SkinTriangle, Colour>> fill;
+  std::vector<SkinTriangle> outline;
+  for (const Part& part : model.parts) {
+    std::vector<Triangle> triangles;
+    MakeShape(part, triangles);
+    for (const Triangle& t : triangles) {
+      const SkinTriangle k = Skinned(t, part, model, places);
+      fill.emplace_back(k, part.colour);
+      if (part.bOutline) outline.push_back(Hull(k, style));
+    }
+  }
+  made.uTriangles = static_cast<uint32_t>(fill.size() + outline.size());
+  XSkin* pSkin = XSNewContainer<XSkin>();
+  AppendChild(pRoot.Get(), pSkin);
+  pSkin->Release();
+  AddSkinShapes(pSkin, strResource, fill, outline, skinBones, style, pShader.Get(), made.uVertices);
   std::vector<XGroup*> locators;
   for (const Locator& locator : model.locators)
     locators.push_back(AddGroup(locator.iUnder >= 0 ? locators[static_cast<size_t>(locator.iUnder)]

@@ -211,6 +211,8 @@ void ReadParts(const Datum* pRoot, const Style& style, Model& model) {
     part.fEndRadius = Number(p, "EndRadius", part.fRadius);
     part.fDepth = Number(p, "Depth", part.fDepth);
     part.bOutline = Text(p, "Outline", "true") != "false";
+    part.fBlend = Number(p, "Blend", 0.0f);
+    if (part.fBlend < 0.0f) throw ContentFault{p->GetLine(), "a blend distance below 0"};
     part.points = PointsOf(p);
     const size_t uNeeded = part.eShape == Shape::kExtrusion ? 3 : part.eShape == Shape::kLathe || part.eShape == Shape::kSweep ? 2 : 0;
     if (part.points.size() < uNeeded)

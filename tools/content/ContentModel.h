@@ -10,7 +10,7 @@
 //   Teams = { Team = { r; g; b; } x 6 } }
 // Model = { [Drive = All | Own;] Bones = { Bone = { Name; [Parent]; At = { x; y; z; } [Scale;] } ... }
 //   Parts = { Part = { Bone; Shape; Colour; At; Size; [Segments];
-//     [Radius; EndRadius; Depth;] [Points = { P = { x; y; [z;] } ... }] } ... }
+//     [Radius; EndRadius; Depth;] [Blend;] [Points = { P = { x; y; [z;] } ... }] } ... }
 //   Locators = { Locator = { Name; Bone | Under; At; } ... }
 //   Clips = { Clip = { Name; Length; Kind; [Drive;] ... } ... } }
 // A part's Colour is a palette entry or "Team1" .. "Team6".
@@ -86,6 +86,9 @@ struct Part {
   float fRadius = 0.5f, fEndRadius = 0.5f, fDepth = 1.0f;
   std::vector<std::array<float, 3>> points;
   bool bOutline = true;
+  // How far from its bone's joint the part leans on the parent bone: half
+  // at the joint, none from this distance on (0: it follows its bone alone).
+  float fBlend = 0.0f;
 };
 
 struct Locator {

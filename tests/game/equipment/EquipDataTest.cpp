@@ -204,3 +204,25 @@ TEST(EquipDataContent, EveryEquipmentOfTheGameDataLoads) {
             "** EQUIP DESCRIPTION NOT FOUND ADD ME IN TWEAK FILES **");
   EXPECT_TRUE(asserts.HasExpression("pData != NULL"));
 }
+
+// The shipped bazooka and grenade are held by meshes of their own names
+// (the content tool's models), at the creature's right hand.
+TEST(EquipDataShipped, TheBazookaAndTheGrenadeAreHeldAtTheHandByMeshesOfTheirNames) {
+  equiptest::MountScripts();
+  EquipData::Load();
+  for (const auto& [iEquip, pszMesh] : {std::pair<int32_t, const char*>{EquipEnum::kEquip_Bazooka, "Bazooka"},
+                                        std::pair<int32_t, const char*>{EquipEnum::kEquip_Grenade, "Grenade"}}) {
+    SCOPED_TRACE(pszMesh);
+    const QebScript::Datum* pEquip = EquipData::GetDatum(iEquip);
+    ASSERT_NE(pEquip, nullptr);
+    const QebScript::Datum* pPoser = pEquip->FindChild("Poser");
+    ASSERT_NE(pPoser, nullptr);
+    const char* pszResource = nullptr;
+    const char* pszAttach = nullptr;
+    ASSERT_EQ(QebScript::AsText(pPoser, "ResourceMesh", pszResource), S_OK);
+    ASSERT_EQ(QebScript::AsText(pPoser, "AttachmentPoint", pszAttach), S_OK);
+    EXPECT_STREQ(pszResource, pszMesh);
+    EXPECT_STREQ(pszAttach, "Hand_R");
+  }
+  EquipData::Unload();
+}

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimCurve.h"
@@ -116,6 +120,48 @@ TEST(XAnimCurveTest, WeightedSegmentsAreLinearOnlyAtExactThirds) {
   const XAnimChannelRecord wild = Curve({{0, 0, 1, 0, 9, 9}, {1, 1, 9, -9, 1, 0}}, uWeighted);
   for (float t = 0.05f; t < 1.0f; t += 0.1f)
     EXPECT_TRUE(std::isfinite(XAnimCurve::Evaluate(wild, t, s))) << t;
+}
+
+// Through a kept segment every channel gives the very bits the full
+// evaluation gives, at any run of times: forward and back across keys, on
+// keys (a shared key time among them), in steps, in weighted segments
+// (never kept), cycled past the ends, and a static channel. Keys put in
+// the channel's place after the segment was kept are evaluated afresh.
+TEST(XAnimCurveTest, AKeptSegmentAnswersExactlyAsTheFullEvaluation) {
+  const XAnimChannelRecord kChannels[] = {
+      Curve({{0, 0, 1, 0.3f, 1, 0.7f}, {0.5f, 1, 1, -0.2f, 1, 0.4f}, {1, -1, 1, 2, 1, 2}}),
+      Curve({{0, 5, 1, 1, 0, 0}, {1, 9, 1, 1, 1, 1}, {2, 1, 1, 1, 1, 1}}),
+      Curve({{0, 1, 1, 1, 1, 1}, {1, 2, 1, 1, 1, 1}, {1, 4, 1, 1, 1, 1}, {2, 3, 1, 1, 1, 1}}),
+      Curve({{0, 0, 0.2f, 1, 0.5f, 2}, {1, 1, 0.4f, 0, 0.9f, 1}},
+            XAnimChannelRecord::kMustContribute | XAnimChannelRecord::kIsWeighted),
+      Curve({{0, 0, 1, 0.3f, 1, 0.7f}, {0.5f, 1, 1, -0.2f, 1, 0.4f}, {1, -1, 1, 2, 1, 2}},
+            XAnimChannelRecord::kMustContribute, kInfinityCycle, kInfinityOscillate),
+      Curve({{0, 0, 1, 0.3f, 1, 0.7f}, {1, 1, 1, 2, 1, 2}},
+            XAnimChannelRecord::kMustContribute | XAnimChannelRecord::kIsStatic),
+  };
+  std::vector<float> times;
+  for (int i = 0; i <= 150; ++i) times.push_back(-0.5f + i / 50.0f);  // forward, past both ends
+  for (int i = 150; i >= 0; --i) times.push_back(-0.5f + i / 50.0f);  // and back
+  for (float t : {0.5f, 0.5f, 1.0f, 0.0f, 1.0f, 0.999f, 1.0f, 2.0f, 0.25f, 0.25f}) times.push_back(t);
+  auto bits = [](float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, 4);
+    return u;
+  };
+  for (size_t c = 0; c < std::size(kChannels); ++c) {
+    SCOPED_TRACE(c);
+    AnimCurveCache cache;
+    AnimCurveSegment s;
+    for (float t : times) EXPECT_EQ(bits(XAnimCurve::Evaluate(kChannels[c], t, s, cache)), bits(At(kChannels[c], t))) << t;
+  }
+  // New keys in the channel: the segment kept of the old ones is not used.
+  XAnimChannelRecord ch = kChannels[0];
+  AnimCurveCache cache;
+  AnimCurveSegment s;
+  const float fOld = XAnimCurve::Evaluate(ch, 0.25f, s, cache);
+  ch.keys = {{0, 10, 1, 0, 1, 0}, {0.5f, 20, 1, 0, 1, 0}, {1, 30, 1, 0, 1, 0}, {2, 40, 1, 0, 1, 0}};
+  EXPECT_EQ(XAnimCurve::Evaluate(ch, 0.25f, s, cache), At(ch, 0.25f));
+  EXPECT_NE(At(ch, 0.25f), fOld);
 }
 
 TEST(XAnimCurveTest, RootFinderHonoursOpenAndClosedEnds) {

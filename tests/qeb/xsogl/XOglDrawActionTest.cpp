@@ -96,6 +96,28 @@ class XOglDrawActionTest : public XGLFakeContextTest {
         static_cast<uint32_t>(reinterpret_cast<uint8_t*>(ppList) - reinterpret_cast<uint8_t*>(pOwner)),
         static_cast<IXSerializable*>(pItem));
   }
+  // A plain shape of one triangle (nine positions at 0.25) under the simple
+  // shader, with texture coordinates when asked.
+  XShape* PlainTriangleShape(XSimpleShader* pShader, bool bTexCoords) {
+    auto* pSet = Make<XTriangleSet>();
+    auto* pCoords = Make<XCoord3fSet>();
+    FillElements(&pCoords->m_Coord, std::vector<float>(9, 0.25f), 3);
+    pCoords->AddRef();
+    pSet->m_pCoordSet = pCoords;
+    if (bTexCoords) {
+      auto* pUVs = Make<XTexCoord2fSet>();
+      FillElements(&pUVs->m_TexCoord, std::vector<float>{0, 0, 1, 0, 1, 1}, 2);
+      pUVs->AddRef();
+      pSet->m_pTexCoordSet = pUVs;
+    }
+    pSet->m_PrimitiveCount = 1;
+    auto* pShape = Make<XShape>();
+    pShader->AddRef();
+    pShape->m_pShader = pShader;
+    pSet->AddRef();
+    pShape->m_pGeometry = pSet;
+    return pShape;
+  }
   // A geometry set of one float position stream.
   XPsGeoSet* GeoSet(int32_t eType, uint32_t uPrimitives, XIndexSet* pIndices) {
     auto* pData = Make<XPsVertexDataSet>();
@@ -822,24 +844,7 @@ TEST_F(XOglDrawActionTest, PlainShapesShowingAPictureDrawWithTheTexturedProgram)
   auto shape = [&](XTextureMap* pMap, bool bTexCoords) {
     auto* pShader = Make<XSimpleShader>();
     if (pMap) Append(pShader, &pShader->m_TextureStages, pMap);
-    auto* pSet = Make<XTriangleSet>();
-    auto* pCoords = Make<XCoord3fSet>();
-    FillElements(&pCoords->m_Coord, std::vector<float>(9, 0.25f), 3);
-    pCoords->AddRef();
-    pSet->m_pCoordSet = pCoords;
-    if (bTexCoords) {
-      auto* pUVs = Make<XTexCoord2fSet>();
-      FillElements(&pUVs->m_TexCoord, std::vector<float>{0, 0, 1, 0, 1, 1}, 2);
-      pUVs->AddRef();
-      pSet->m_pTexCoordSet = pUVs;
-    }
-    pSet->m_PrimitiveCount = 1;
-    auto* pShape = Make<XShape>();
-    pShader->AddRef();
-    pShape->m_pShader = pShader;
-    pSet->AddRef();
-    pShape->m_pGeometry = pSet;
-    return pShape;
+    return PlainTriangleShape(pShader, bTexCoords);
   };
   XOglTextureMap* pPicture = Map(Image("Picture", 4, 4, 1));
   XOglTextureMap* pEmpty = Make<XOglTextureMap>();
@@ -866,6 +871,47 @@ TEST_F(XOglDrawActionTest, PlainShapesShowingAPictureDrawWithTheTexturedProgram)
     EXPECT_NE(a->GetCurrentProgram(), uTexturedProgram);
     EXPECT_EQ(d.Count("glUniform1i("), 0u);
     EXPECT_EQ(d.Count("glDrawArrays(4,0,3)"), 1u);
+  }
+  XOglDrawAction::SetProgramFinder(nullptr);
+}
+
+// A plain shape's own depth-write setting (its simple shader's first one)
+// is applied after the program's states, so it is the one its triangles
+// are drawn with; a shape without one, drawn after it, has the program's
+// writes on again.
+TEST_F(XOglDrawActionTest, APlainShapesOwnDepthWriteSettingFollowsTheProgramsStates) {
+  XOglDrawAction::SetProgramFinder(&PlainProgramFinder);
+  d.attribLocations = {{"INvertPosition", 1}};
+  auto shape = [&](int iWrite) {
+    auto* pShader = Make<XSimpleShader>();
+    if (iWrite >= 0) {
+      auto* pWrite = Make<XZBufferWriteEnable>();
+      pWrite->SetEnable(iWrite != 0);
+      Append(pShader, &pShader->m_Attributes, pWrite);
+    }
+    return PlainTriangleShape(pShader, false);
+  };
+  // The depth writes in force at the draw: the last glDepthMask before it,
+  // this draw's or an earlier one's (the GL layer drops a call that would
+  // change nothing).
+  std::string strWrites = "none";
+  auto writesAtDraw = [&]() {
+    std::string strAtDraw = "no draw";
+    for (const std::string& c : d.calls) {
+      if (c.rfind("glDepthMask(", 0) == 0) strWrites = c;
+      if (c.rfind("glDrawArrays(4,0,3)", 0) == 0) strAtDraw = strWrites;
+    }
+    return strAtDraw;
+  };
+  const struct {
+    int iWrite;
+    const char* pszWant;
+  } kCases[] = {{0, "glDepthMask(0)"}, {-1, "glDepthMask(1)"}, {1, "glDepthMask(1)"}, {0, "glDepthMask(0)"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.iWrite);
+    d.ClearCalls();
+    a->Dispatch(shape(c.iWrite));
+    EXPECT_EQ(writesAtDraw(), c.pszWant);
   }
   XOglDrawAction::SetProgramFinder(nullptr);
 }

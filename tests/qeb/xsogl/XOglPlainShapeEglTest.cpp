@@ -24,9 +24,11 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XShader.h"
+#include "qeb/xs/XSkin.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XUpdateTransparencyAction.h"
 #include "qeb/xs/XVertexDataSet.h"
@@ -43,7 +45,7 @@ namespace plain_shape_egl {
 
 constexpr int32_t kWidth = 64, kHeight = 32;
 
-// The library's four programs of plain shapes from data/Shaders/Content,
+// The library's five programs of plain shapes from data/Shaders/Content,
 // made for one test (their compiled names belong to its context).
 std::map<std::string, XPsProg*>& Programs() {
   static std::map<std::string, XPsProg*> s_Programs;
@@ -63,6 +65,7 @@ bool LoadPrograms() {
       {XOglDrawAction::kPlainFragmentProgram, "CelF.frag", false},
       {XOglDrawAction::kTexturedVertexProgram, "CelTexV.vert", true},
       {XOglDrawAction::kTexturedFragmentProgram, "CelTexF.frag", false},
+      {XOglDrawAction::kSkinnedVertexProgram, "CelSkinV.vert", true},
   };
   for (const auto& f : kFiles) {
     std::ifstream in(test_support::SourceDataFolder() + "/Shaders/Content/" + f.pszFile, std::ios::binary);
@@ -154,6 +157,21 @@ void AddShape(XContainer* pGroup, XContainer* pShader, XContainer* pGeometry) {
   pShape->Release();
 }
 
+// One pass on a grey ground with one layer ("Win:P") seen square over the
+// display; null when it cannot be installed.
+SceneLayer* InstallOnePass(XOpenGLRenderManager* pRm) {
+  if (!test_support::InstallSceneScript(pRm,
+                                        "Define Pass 'Win' Using Canvas None Transparent Clear "
+                                        "Colour(40,40,40,255) Clear Depth\n{\n 'P'\n}\n",
+                                        kWidth, kHeight))
+    return nullptr;
+  SceneLayer* pLayer = pRm->GetSceneScript()->FindLayer("Win:P");
+  QebPtr<XCamera> pCamera = new XCamera;
+  pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
+  if (!pLayer || pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())) != 0) return nullptr;
+  return pLayer;
+}
+
 TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictureModulatedByItsColour) {
   StartDrawActionOnce();
   std::string strWhy;
@@ -166,16 +184,8 @@ TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictur
     ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
     XOglDrawAction::SetProgramFinder(&FindProgram);
     XOpenGLRenderManager* pRm = started.Get();
-    ASSERT_NE(test_support::InstallSceneScript(pRm,
-                                               "Define Pass 'Win' Using Canvas None Transparent Clear "
-                                               "Colour(40,40,40,255) Clear Depth\n{\n 'P'\n}\n",
-                                               kWidth, kHeight),
-              nullptr);
-    SceneLayer* pLayer = pRm->GetSceneScript()->FindLayer("Win:P");
+    SceneLayer* pLayer = InstallOnePass(pRm);
     ASSERT_NE(pLayer, nullptr);
-    QebPtr<XCamera> pCamera = new XCamera;
-    pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
-    ASSERT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
     // The left half shows the picture; the right half, the same shader on
     // a set without coordinates, its colour.
     XSimpleShader* pShader = MakePictureShader();
@@ -213,6 +223,128 @@ TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictur
       {60, 28, {255, 128, 255}, "the set without coordinates: its colour"},
   };
   for (const auto& k : kCases) EXPECT_TRUE(near(k.x, k.y, k.want)) << k.pszWhat;
+}
+
+// A group at x holding a bone whose rest is the origin: the bone's
+// transform takes the skin from its rest by x.
+XBone* AddBoneGroup(XContainer* pParent, float x) {
+  auto* pGroup = XSNewContainer<XGroup>();
+  auto* pMove = XSNewContainer<XTransform>();
+  pMove->SetTranslate(XVector3f{x, 0.0f, 0.0f});
+  pMove->m_Matrix.SetTranslation(x, 0.0f, 0.0f);
+  pGroup->m_pCore = pMove;
+  auto* pBone = XSNewContainer<XBone>();
+  XMFImpl::AppendInterface(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pBone)));
+  pBone->Release();
+  XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup)));
+  pGroup->Release();
+  return pBone;
+}
+
+// Three bands of one set at rest over x from -30 to -22, each in its colour
+// and weighted on two bones as given: (bone 0 weight, bone 1 weight).
+XTriangleSet* MakeSkinnedBands(const float (&afBands)[3][2], const float (&afColours)[3][3],
+                               const float (&afWeights)[3][2]) {
+  constexpr int kCorners = 18;
+  auto* pSet = XSNewContainer<XTriangleSet>();
+  auto* pCoords = XSNewContainer<XCoord3fSet>();
+  auto* pColours = XSNewContainer<XColor4fSet>();
+  auto* pWeights = XSNewContainer<XPaletteWeightSet>();
+  pWeights->m_WeightCount = 2;
+  auto* pP = reinterpret_cast<float*>(XMFImpl::Resize(&pCoords->m_Coord, kCorners, 12, XMFImpl::kDiscard));
+  auto* pC = reinterpret_cast<float*>(XMFImpl::Resize(&pColours->m_Color, kCorners, 16, XMFImpl::kDiscard));
+  auto* pW = reinterpret_cast<float*>(XMFImpl::Resize(&pWeights->m_Weight, kCorners * 2, 4, XMFImpl::kDiscard));
+  uint8_t* pI = XMFImpl::Resize(&pWeights->m_Indices, kCorners * 2, 1, XMFImpl::kDiscard);
+  for (int b = 0; b < 3; ++b) {
+    const float x0 = -30.0f, x1 = -22.0f, y0 = afBands[b][0], y1 = afBands[b][1];
+    const float afCorners[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 6; ++i) {
+      const int v = 6 * b + i;
+      pP[3 * v] = afCorners[i][0];
+      pP[3 * v + 1] = afCorners[i][1];
+      pP[3 * v + 2] = 0.0f;
+      for (int c = 0; c < 3; ++c) pC[4 * v + c] = afColours[b][c];
+      pC[4 * v + 3] = 1.0f;
+      pI[2 * v] = 0;
+      pI[2 * v + 1] = 1;
+      pW[2 * v] = afWeights[b][0];
+      pW[2 * v + 1] = afWeights[b][1];
+    }
+  }
+  pSet->m_pCoordSet = pCoords;
+  pSet->m_pColorSet = pColours;
+  pSet->m_pWeightSet = pWeights;
+  pSet->m_PrimitiveCount = 6;
+  return pSet;
+}
+
+// A skinned shape under a skin, its vertices moved by the bones the cull
+// posed: a band on the bone at rest stays, a band on the bone 40 along
+// moves by 40, a band weighted half on each moves by 20.
+TEST(XOglPlainShapeEglTest, ASkinnedShapesVerticesFollowTheirBonesByWeight) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  ASSERT_TRUE(LoadPrograms()) << "the programs of plain shapes could not be read";
+  const float afBands[3][2] = {{-16.0f, -8.0f}, {-8.0f, 0.0f}, {0.0f, 16.0f}};
+  const float afColours[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}};
+  const float afWeights[3][2] = {{1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 1.0f}};
+  std::vector<std::vector<uint8_t>> pictures;
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOglDrawAction::SetProgramFinder(&FindProgram);
+    XOpenGLRenderManager* pRm = started.Get();
+    SceneLayer* pLayer = InstallOnePass(pRm);
+    ASSERT_NE(pLayer, nullptr);
+    XBone* apBones[2] = {AddBoneGroup(pLayer->GetGroup(), 0.0f), AddBoneGroup(pLayer->GetGroup(), 40.0f)};
+    auto* pShader = XSNewContainer<XSimpleShader>();
+    pShader->m_Flags = XSWithTransparency(pShader->m_Flags, 1u);
+    XTriangleSet* pSet = MakeSkinnedBands(afBands, afColours, afWeights);
+    auto* pSkin = XSNewContainer<XSkin>();
+    auto* pShape = XSNewContainer<XSkinShape>();
+    pShader->AddRef();
+    pShape->m_pShader = pShader;
+    pShape->m_pGeometry = pSet;  // the creation reference passes on
+    pShape->m_Flags = XSWithTransparency(pShape->m_Flags, 1u);
+    for (XBone* pBone : apBones)
+      XMFImpl::AppendInterface(pShape, QEB_FIELD_OFFSET(XSkinShape, m_Bones),
+                               static_cast<IXSerializable*>(static_cast<XContainer*>(pBone)));
+    XMFImpl::AppendInterface(pSkin, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+    pShape->Release();
+    XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pSkin)));
+    pSkin->Release();
+    for (int iFrame = 0; iFrame < 2; ++iFrame) pRm->Render(1.0f / 60.0f, -1, -1);
+    pictures.push_back(test_support::CaptureFrameRgb(pRm, kWidth, kHeight));
+    pShader->Release();
+    XOglDrawAction::SetProgramFinder(nullptr);
+  }
+  ReleasePrograms();
+  test_support::ReleaseEglTestContext(pEgl);
+  for (const auto& picture : pictures) ASSERT_EQ(picture.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+  auto at = [&pictures](int iCase, int32_t x, int32_t y) {
+    const uint8_t* p = &pictures[static_cast<size_t>(iCase)][(static_cast<size_t>(y) * kWidth + x) * 3];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const std::vector<int> kGround{40, 40, 40}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
+  const struct {
+    int32_t x, y;
+    std::vector<int> want;
+    const char* pszWhat;
+  } kSkinned[] = {
+      {6, 4, kRed, "the band on the bone at rest stays"},
+      {6, 12, kGround, "the half-weighted band left its rest"},
+      {26, 12, kBlue, "the half-weighted band moved half way"},
+      {6, 24, kGround, "the band on the moved bone left its rest"},
+      {46, 24, kGreen, "the band on the moved bone moved with it"},
+      {46, 4, kGround, "nothing else moved"},
+  };
+  for (const auto& k : kSkinned) EXPECT_EQ(at(0, k.x, k.y), k.want) << k.pszWhat;
 }
 
 }  // namespace plain_shape_egl

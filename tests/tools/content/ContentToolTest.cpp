@@ -31,6 +31,7 @@
 #include "qeb/xnet/QebSha256.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XGraphSet.h"
@@ -38,6 +39,7 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSVertexArrays.h"
+#include "qeb/xs/XSkin.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimCurve.h"
@@ -577,6 +579,113 @@ TEST(ContentToolTest, EveryShapeIsOfTheTransparentClassWithFloatPositionsAndColo
   }
 }
 
+// Each bone of a skin: the group holding it, that group's parent group and
+// its rest transform in the model.
+struct SkinBoneAt {
+  std::string strGroup, strParent;
+  XMatrix43f rest;
+};
+void SkinBonesOf(XNode* pNode, const XMatrix43f& mAbove, const std::string& strParent,
+                 std::map<const XBone*, SkinBoneAt>& rOut) {
+  if (pNode == nullptr || !pNode->GetClass()->IsKindOf(&XInteriorNode::c_class)) return;
+  XMatrix43f mHere = mAbove;
+  std::string strHere = strParent;
+  if (pNode->GetClass()->IsKindOf(&XGroup::c_class)) {
+    mHere.SetProduct(CoreMatrix(static_cast<XGroup*>(pNode)), mAbove);
+    strHere = pNode->m_Name.c_str();
+  }
+  QebArray* pChildren = static_cast<XInteriorNode*>(pNode)->m_Children;
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i) {
+    auto* pChild = static_cast<XNode*>(XSListEntry(pChildren, i));
+    if (pChild != nullptr && pChild->GetClass()->IsKindOf(&XBone::c_class))
+      rOut[static_cast<XBone*>(pChild)] = SkinBoneAt{strHere, strParent, mHere};
+    else
+      SkinBonesOf(pChild, mHere, strHere, rOut);
+  }
+}
+
+// Every model is one skin: its shapes list a bone in each bone group, each
+// bone's pose undoing its group's rest (so the skin rests where its parts
+// were built), and every vertex carries one to four palette weights that
+// sum to 1. On the creature the arms and the tail lean on their parent
+// bones near their joints, and nothing else blends.
+TEST(ContentToolTest, EveryModelIsOneSkinWeightedOnTheBonesItsGroupsHold) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  for (const char* pszModel : {"Zarn", "Bazooka", "TopHat", "HU_ThoughtBubble_01"}) {
+    const std::string strName = pszModel;
+    SCOPED_TRACE(strName);
+    XNode* pRoot = bundles.meshes.at(strName)->GetGraphRootNode();
+    std::map<const XBone*, SkinBoneAt> bones;
+    SkinBonesOf(pRoot, XMatrix43f(), "", bones);
+    ASSERT_FALSE(bones.empty());
+    std::vector<XShape*> shapes;
+    ShapesOf(pRoot, shapes);
+    std::set<std::pair<std::string, std::string>> blended;
+    for (XShape* pShape : shapes) {
+      ASSERT_TRUE(pShape->GetClass()->IsKindOf(&XSkinShape::c_class)) << pShape->m_Name.c_str();
+      auto* pSkin = static_cast<XSkinShape*>(pShape);
+      const uint32_t uBones = XSListCount(pSkin->m_Bones);
+      ASSERT_EQ(uBones, bones.size());
+      std::vector<const SkinBoneAt*> at;
+      for (uint32_t i = 0; i < uBones; ++i) {
+        auto it = bones.find(static_cast<const XBone*>(XSListEntry(pSkin->m_Bones, i)));
+        ASSERT_NE(it, bones.end()) << i;
+        at.push_back(&it->second);
+        // A group resting at scale 0 (shown by its clips) has no inverse.
+        if (std::fabs(it->second.rest.m11) < 1e-6f) continue;
+        XMatrix4f undone;
+        undone.SetProduct(it->first->m_PoseMatrix, [&] {
+          XMatrix4f m;
+          m.SetProduct(it->second.rest, XMatrix4f::c_Identity);
+          return m;
+        }());
+        XMatrix43f m;
+        m.Set(undone);
+        EXPECT_TRUE(m.IsIdentity(1e-5f)) << it->second.strGroup;
+      }
+      auto* pSet = static_cast<XGeoSet*>(pShape->m_pGeometry);
+      ASSERT_TRUE(pSet->m_pWeightSet != nullptr && pSet->m_pWeightSet->GetClass() == &XPaletteWeightSet::c_class);
+      auto* pWeights = static_cast<XPaletteWeightSet*>(pSet->m_pWeightSet);
+      const uint32_t uPer = pWeights->m_WeightCount;
+      ASSERT_TRUE(uPer >= 1 && uPer <= 4) << uPer;
+      const uint32_t uVertices = pSet->m_pCoordSet->GetClass() == &XCoord3fSet::c_class
+                                     ? static_cast<XCoord3fSet*>(pSet->m_pCoordSet)->m_Coord->GetElementCount()
+                                     : 0;
+      ASSERT_EQ(pWeights->m_Weight->GetElementCount(), uVertices * uPer);
+      ASSERT_EQ(pWeights->m_Indices->GetElementCount(), uVertices * uPer);
+      const auto* pW = reinterpret_cast<const float*>(pWeights->m_Weight->GetElements());
+      const auto* pI = static_cast<const uint8_t*>(pWeights->m_Indices->GetElements());
+      for (uint32_t v = 0; v < uVertices; ++v) {
+        float fSum = 0.0f;
+        std::vector<uint8_t> used;
+        for (uint32_t k = 0; k < uPer; ++k) {
+          ASSERT_LT(pI[v * uPer + k], uBones);
+          fSum += pW[v * uPer + k];
+          if (pW[v * uPer + k] > 0.0f) used.push_back(pI[v * uPer + k]);
+        }
+        EXPECT_NEAR(fSum, 1.0f, 1e-5f) << v;
+        ASSERT_FALSE(used.empty()) << v;
+        if (used.size() == 2) {
+          const SkinBoneAt& a = *at[used[0]];
+          const SkinBoneAt& b = *at[used[1]];
+          blended.insert(a.strParent == b.strGroup ? std::pair{a.strGroup, b.strGroup} : std::pair{b.strGroup, a.strGroup});
+          EXPECT_TRUE(a.strParent == b.strGroup || b.strParent == a.strGroup) << a.strGroup << " " << b.strGroup;
+        }
+        EXPECT_LE(used.size(), 2u);
+      }
+    }
+    if (strName == "Zarn") {
+      const std::set<std::pair<std::string, std::string>> want = {
+          {"Arm_L", "Body"},      {"Arm_R", "Body"},  {"ForeArm_L", "Arm_L"}, {"ForeArm_R", "Arm_R"},
+          {"Tail1", "Pelvis"},    {"Tail2", "Tail1"}, {"Tail3", "Tail2"}};
+      EXPECT_EQ(blended, want);
+    } else {
+      EXPECT_TRUE(blended.empty());
+    }
+  }
+}
+
 TEST(ContentToolTest, EveryShapeFacesOutwards) {
   using Content::Shape;
   struct Case {
@@ -663,6 +772,9 @@ TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
       {"257 segments",
        ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Capsule\"; Colour = \"Skin\"; Segments = 257; }\n    }\n"),
        "M.txt:9: over 256 segments"},
+      {"a blend below 0",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Capsule\"; Colour = \"Skin\"; Blend = -1; }\n    }\n"),
+       "M.txt:9: a blend distance below 0"},
       {"clip over 600 s",
        ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"Long\"; Length = 601; Kind = \"Timing\"; }\n    }\n"),
        "M.txt:9: the clip \"Long\" lasts"},
