@@ -130,7 +130,10 @@ HRESULT XBinaryObjectOut::WriteObject(IXSerializable* pObject, const char* pszNa
       ++m_pCollectEntry->nInstanceCount;
       m_ObjectList.push_back(pObject);
       KeptRecord* pRecord = m_KeptRecords.Extend(1);  // m_KeptRecords[uObject]
-      if (pRecord == nullptr || m_KeptRecords.size() != m_ObjectList.size()) {
+      TypeEntry** ppType = m_ObjectTypes.Extend(1);
+      if (ppType != nullptr) *ppType = m_pCollectEntry;
+      if (pRecord == nullptr || ppType == nullptr || m_KeptRecords.size() != m_ObjectList.size() ||
+          m_ObjectTypes.size() != m_ObjectList.size()) {
         Fail(E_OUTOFMEMORY);  // the save fails; what is kept is not written
         return S_OK;
       }
@@ -349,6 +352,7 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
   m_KeptRefs.clear();
   m_KeptStrings.clear();
   m_KeptRecords.clear();
+  m_ObjectTypes.clear();
   m_uCollectDepth = 0;
 
   m_eState = kStateCollecting;
@@ -365,15 +369,12 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
   // By id, the object's place in the object list (slot 0 stays empty).
   std::vector<uint32_t> objects(m_ObjectList.size() + 1, KeptRef::kNone);
   m_ObjectIds.assign(m_ObjectList.size(), 0);
-  QebClass* pLastClass = nullptr;
-  TypeEntry* pLastEntry = nullptr;
+  // Each object's type entry as the collecting pass found it (the objects
+  // themselves are not visited again).
+  const bool bTypesKept = m_ObjectTypes.size() == m_ObjectList.size();
   for (uint32_t uObject = 0; uObject < m_ObjectList.size(); ++uObject) {
-    QebClass* pClass = m_ObjectList[uObject]->GetClass();
-    if (pClass != pLastClass || pLastEntry == nullptr) {
-      pLastClass = pClass;
-      pLastEntry = &m_Types[pClass];
-    }
-    const uint32_t uObjectId = pLastEntry->nIdentifierCounter++;
+    TypeEntry* pEntry = bTypesKept ? m_ObjectTypes[uObject] : &m_Types[m_ObjectList[uObject]->GetClass()];
+    const uint32_t uObjectId = pEntry->nIdentifierCounter++;
     m_ObjectIds[uObject] = uObjectId;
     if (uObjectId < objects.size()) objects[uObjectId] = uObject;
   }
@@ -398,6 +399,7 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
   m_KeptRefs.Release();
   std::vector<const uint32_t*>().swap(m_KeptStrings);
   m_KeptRecords.Release();
+  m_ObjectTypes.Release();
   hr = m_hrFirstError;
   if (hr < 0) QebDebugPrintf(0, "XBinaryObjectOut: the object file could not be written (0x%08X)\n",
                              static_cast<uint32_t>(hr));

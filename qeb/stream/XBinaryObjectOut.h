@@ -272,6 +272,7 @@ class XBinaryObjectOut : public QebObject<IXObjectOutputStream, QEB::OnHeap> {
   PlainArray<KeptRef> m_KeptRefs;
   std::vector<const uint32_t*> m_KeptStrings;  // indices in m_Strings, by first use
   PlainArray<KeptRecord> m_KeptRecords;
+  PlainArray<TypeEntry*> m_ObjectTypes;  // by place in the object list
   uint32_t m_uSpanBegin = 0;
   uint32_t m_uSpanEnd = 0;  // by place in the object list
   uint32_t m_uCollectDepth = 0;           // SerialiseOut calls under way
