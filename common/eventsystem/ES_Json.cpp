@@ -4,6 +4,10 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -12,7 +16,8 @@ namespace {
 // library's reader then reads the whole text.
 class PlainReader {
  public:
-  PlainReader(const char* pBegin, const char* pEnd) : m_p(pBegin), m_pEnd(pEnd) {}
+  PlainReader(const char* pBegin, const char* pEnd, ES_Json::NameTable* pNames)
+      : m_p(pBegin), m_pEnd(pEnd), m_pNames(pNames) {}
 
   bool ReadRoot(Json::Value& root) {
     if (!ReadValue(root, 0)) return false;
@@ -127,7 +132,12 @@ class PlainReader {
       if (!ReadString(pKey, pKeyEnd)) return false;
       if (!SkipPast(':')) return false;
       // A repeated name takes the later value, as the library's reader does.
-      if (!ReadValue(*out.demand(pKey, pKeyEnd), iDepth)) return false;
+      Json::Value* pMember = nullptr;
+      if (m_pNames != nullptr && std::memchr(pKey, 0, static_cast<size_t>(pKeyEnd - pKey)) == nullptr)
+        pMember = &out[Json::StaticString(m_pNames->Intern(pKey, pKeyEnd))];
+      else
+        pMember = out.demand(pKey, pKeyEnd);
+      if (!ReadValue(*pMember, iDepth)) return false;
       if (SkipPast('}')) return true;
       if (!SkipPast(',')) return false;
     }
@@ -148,19 +158,49 @@ class PlainReader {
 
   const char* m_p;
   const char* m_pEnd;
+  ES_Json::NameTable* m_pNames;
 };
 
 }  // namespace
 
 namespace ES_Json {
 
-bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors) {
-  if (PlainReader(pBegin, pEnd).ReadRoot(root)) return true;
+struct NameTable::Names {
+  std::deque<std::string> stored;  // a deque: its strings never move
+  std::unordered_map<std::string_view, const char*> byName;
+};
+
+NameTable::NameTable() : m_pNames(std::make_unique<Names>()) {}
+NameTable::~NameTable() = default;
+
+const char* NameTable::Intern(const char* pBegin, const char* pEnd) {
+  const std::string_view name(pBegin, static_cast<size_t>(pEnd - pBegin));
+  const auto it = m_pNames->byName.find(name);
+  if (it != m_pNames->byName.end()) return it->second;
+  const std::string& stored = m_pNames->stored.emplace_back(name);
+  m_pNames->byName.emplace(std::string_view(stored), stored.c_str());
+  return stored.c_str();
+}
+
+namespace {
+
+bool ParseWith(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors, NameTable* pNames) {
+  if (PlainReader(pBegin, pEnd, pNames).ReadRoot(root)) return true;
   root = Json::Value();
   Json::Reader reader;
   if (reader.parse(pBegin, pEnd, root, false)) return true;
   strErrors = reader.getFormattedErrorMessages();
   return false;
+}
+
+}  // namespace
+
+bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors) {
+  return ParseWith(pBegin, pEnd, root, strErrors, nullptr);
+}
+
+bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors, NameTable& names) {
+  return ParseWith(pBegin, pEnd, root, strErrors, &names);
 }
 
 const Json::Value& Member(const Json::Value& v, const char* pszKey) {

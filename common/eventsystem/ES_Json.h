@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Json {
@@ -33,5 +34,25 @@ std::string AsString(const Json::Value& v, const char* pszDefault);
 // Throws what that reader throws (nesting beyond its limit). On failure the
 // reader's messages go to strErrors.
 bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors);
+
+// Member names read once and shared: the values ParseText gives with a
+// name table refer to its names instead of holding copies (each name of an
+// object is otherwise copied twice and freed once by the library). The
+// table must outlive the values and every copy of them; a name holding a
+// NUL byte is copied as usual.
+class NameTable {
+ public:
+  NameTable();
+  ~NameTable();
+  NameTable(const NameTable&) = delete;
+  NameTable& operator=(const NameTable&) = delete;
+  // The name's shared copy, NUL-terminated.
+  const char* Intern(const char* pBegin, const char* pEnd);
+
+ private:
+  struct Names;
+  std::unique_ptr<Names> m_pNames;
+};
+bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors, NameTable& names);
 
 }  // namespace ES_Json

@@ -273,10 +273,12 @@ bool ES_System::SerialiseInBinary(IXSequentialStream* pStream) {
   }
   if (!pText) pText = strText.data();
   // The final byte, the line feed, is left out.
+  // The tree's member names live in the table, which outlives it.
+  ES_Json::NameTable names;
   Json::Value root;
   try {
     std::string strErrors;
-    if (!ES_Json::ParseText(pText, pText + uLength - 1, root, strErrors)) {
+    if (!ES_Json::ParseText(pText, pText + uLength - 1, root, strErrors, names)) {
       QebPrintf("ES_System: the event-system text does not parse, the level has no scripts: %s\n",
                 strErrors.c_str());
       root = Json::Value();

@@ -20,20 +20,27 @@
 namespace {
 
 // Both readers over the text: equal verdicts, and equal values (of equal
-// JSON types, which the library's comparison requires) when read.
+// JSON types, which the library's comparison requires) when read; ours with
+// member names of their own and with names shared in a table.
 void ExpectSameAsLibrary(const std::string& strText) {
   Json::Value library;
   Json::Reader reader;
   const bool bLibrary = reader.parse(strText.data(), strText.data() + strText.size(), library, false);
-  Json::Value ours(Json::objectValue);
-  std::string strErrors;
-  const bool bOurs = ES_Json::ParseText(strText.data(), strText.data() + strText.size(), ours, strErrors);
-  ASSERT_EQ(bOurs, bLibrary) << strText;
-  if (bLibrary) {
-    EXPECT_EQ(ours, library) << strText;
-    EXPECT_EQ(ours.type(), library.type()) << strText;
-  } else {
-    EXPECT_EQ(strErrors, reader.getFormattedErrorMessages()) << strText;
+  for (const bool bTable : {false, true}) {
+    ES_Json::NameTable names;
+    Json::Value ours(Json::objectValue);
+    std::string strErrors;
+    const char* pBegin = strText.data();
+    const char* pEnd = pBegin + strText.size();
+    const bool bOurs = bTable ? ES_Json::ParseText(pBegin, pEnd, ours, strErrors, names)
+                              : ES_Json::ParseText(pBegin, pEnd, ours, strErrors);
+    ASSERT_EQ(bOurs, bLibrary) << strText << (bTable ? " (names in a table)" : "");
+    if (bLibrary) {
+      EXPECT_EQ(ours, library) << strText << (bTable ? " (names in a table)" : "");
+      EXPECT_EQ(ours.type(), library.type()) << strText;
+    } else {
+      EXPECT_EQ(strErrors, reader.getFormattedErrorMessages()) << strText;
+    }
   }
 }
 
@@ -82,6 +89,33 @@ TEST(ES_JsonTest, DeepNestingIsReadOrRefusedAsTheLibraryDoes) {
   std::string strErrors;
   EXPECT_ANY_THROW(Json::Reader().parse(strTooDeep.data(), strTooDeep.data() + strTooDeep.size(), v, false));
   EXPECT_ANY_THROW(ES_Json::ParseText(strTooDeep.data(), strTooDeep.data() + strTooDeep.size(), v, strErrors));
+}
+
+TEST(ES_JsonTest, MembersReadWithANameTableShareItsNames) {
+  using namespace std::string_literals;
+  // "name" twice and repeated within one object; a name with a NUL byte is
+  // the member's own copy.
+  const std::string strText = "[{\"name\":1,\"x\":2},{\"name\":3,\"name\":4},{\"a\0b\":5}]"s;
+  ES_Json::NameTable names;
+  Json::Value v;
+  std::string strErrors;
+  ASSERT_TRUE(ES_Json::ParseText(strText.data(), strText.data() + strText.size(), v, strErrors, names));
+  // Where the first member's name lies.
+  const auto nameAt = [](const Json::Value& o) {
+    const char* pEnd = nullptr;
+    return o.begin().memberName(&pEnd);
+  };
+  const char* pszShared = names.Intern("name", "name" + 4);
+  EXPECT_EQ(nameAt(v[0]), pszShared);
+  EXPECT_EQ(nameAt(v[1]), pszShared);
+  EXPECT_EQ(v[1].size(), 1u);
+  EXPECT_EQ(v[1]["name"].asInt(), 4);
+  EXPECT_EQ(v[0]["x"].asInt(), 2);
+  const std::string strNul("a\0b", 3);
+  const char* pszNulName = names.Intern(strNul.data(), strNul.data() + 3);
+  EXPECT_NE(nameAt(v[2]), pszNulName);
+  EXPECT_EQ(v[2].begin().name(), strNul);
+  EXPECT_EQ(v[2][strNul].asInt(), 5);
 }
 
 // Each shipped world file whole, and its event system as the baked world
