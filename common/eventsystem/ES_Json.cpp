@@ -7,8 +7,8 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,20 +165,49 @@ class PlainReader {
 
 namespace ES_Json {
 
+// The names in an open-addressed table (linear probing, at most half full)
+// by a hash of their bytes; the strings themselves in a deque, where they
+// never move.
 struct NameTable::Names {
-  std::deque<std::string> stored;  // a deque: its strings never move
-  std::unordered_map<std::string_view, const char*> byName;
+  struct Slot {
+    uint64_t uHash = 0;
+    const std::string* pName = nullptr;
+  };
+  std::deque<std::string> stored;
+  std::vector<Slot> slots = std::vector<Slot>(64);
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.size() * 2, Slot{});
+    for (const Slot& slot : old)
+      if (slot.pName != nullptr) slots[FreeSlot(slot.uHash)] = slot;
+  }
+  size_t FreeSlot(uint64_t uHash) const {
+    const size_t uMask = slots.size() - 1;
+    size_t i = static_cast<size_t>(uHash) & uMask;
+    while (slots[i].pName != nullptr) i = (i + 1) & uMask;
+    return i;
+  }
 };
 
 NameTable::NameTable() : m_pNames(std::make_unique<Names>()) {}
 NameTable::~NameTable() = default;
 
 const char* NameTable::Intern(const char* pBegin, const char* pEnd) {
-  const std::string_view name(pBegin, static_cast<size_t>(pEnd - pBegin));
-  const auto it = m_pNames->byName.find(name);
-  if (it != m_pNames->byName.end()) return it->second;
-  const std::string& stored = m_pNames->stored.emplace_back(name);
-  m_pNames->byName.emplace(std::string_view(stored), stored.c_str());
+  const size_t uLength = static_cast<size_t>(pEnd - pBegin);
+  uint64_t uHash = 14695981039346656037ull;  // FNV-1a
+  for (const char* p = pBegin; p != pEnd; ++p) uHash = (uHash ^ static_cast<uint8_t>(*p)) * 1099511628211ull;
+  uHash ^= uHash >> 29;
+  Names& names = *m_pNames;
+  const size_t uMask = names.slots.size() - 1;
+  for (size_t i = static_cast<size_t>(uHash) & uMask; names.slots[i].pName != nullptr; i = (i + 1) & uMask) {
+    const Names::Slot& slot = names.slots[i];
+    if (slot.uHash == uHash && slot.pName->size() == uLength && std::memcmp(slot.pName->data(), pBegin, uLength) == 0)
+      return slot.pName->c_str();
+  }
+  if ((names.stored.size() + 1) * 2 > names.slots.size()) names.Grow();
+  const std::string& stored = names.stored.emplace_back(pBegin, uLength);
+  names.slots[names.FreeSlot(uHash)] = Names::Slot{uHash, &stored};
   return stored.c_str();
 }
 
