@@ -237,6 +237,31 @@ const Json::Value& Member(const Json::Value& v, const char* pszKey) {
   return v[pszKey];
 }
 
+std::vector<const Json::Value*> IndexedMembers(const Json::Value& v, const char* pszPrefix, uint32_t uCount) {
+  std::vector<const Json::Value*> members(uCount, &Json::Value::nullSingleton());
+  if (!v.isObject() || uCount == 0) return members;
+  const size_t uPrefix = std::strlen(pszPrefix);
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const char* pEnd = nullptr;
+    const char* p = it.memberName(&pEnd);
+    // "<prefix>[", digits without a leading zero (but "0"), "]", nothing more.
+    if (p == nullptr || static_cast<size_t>(pEnd - p) < uPrefix + 3 || std::memcmp(p, pszPrefix, uPrefix) != 0 ||
+        p[uPrefix] != '[' || pEnd[-1] != ']')
+      continue;
+    const char* pDigits = p + uPrefix + 1;
+    const char* pDigitsEnd = pEnd - 1;
+    if (pDigitsEnd - pDigits > 9 || (*pDigits == '0' && pDigitsEnd - pDigits > 1)) continue;
+    uint32_t uIndex = 0;
+    bool bDigits = true;
+    for (const char* q = pDigits; q != pDigitsEnd && bDigits; ++q) {
+      bDigits = *q >= '0' && *q <= '9';
+      uIndex = uIndex * 10 + static_cast<uint32_t>(*q - '0');
+    }
+    if (bDigits && uIndex < uCount) members[uIndex] = &*it;
+  }
+  return members;
+}
+
 uint32_t AsU32(const Json::Value& v, uint32_t uDefault) {
   if (v.isUInt()) return v.asUInt();
   if (v.isInt()) return static_cast<uint32_t>(v.asInt());

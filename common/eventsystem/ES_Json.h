@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Json {
 class Value;
@@ -17,6 +18,11 @@ namespace ES_Json {
 // The member of an object; the null value for a missing member or when v is
 // not an object.
 const Json::Value& Member(const Json::Value& v, const char* pszKey);
+// The members of v named "<prefix>[0]" to "<prefix>[uCount - 1]" (the
+// index in decimal as "%d" writes it), each the null value where missing or
+// when v is not an object: what Member finds for each name, in one walk
+// over v's members instead of one search per name.
+std::vector<const Json::Value*> IndexedMembers(const Json::Value& v, const char* pszPrefix, uint32_t uCount);
 // Integral numbers (and integral reals) in range; anything else is the
 // default. A negative number read as unsigned keeps its 32 bits, and an
 // unsigned number above the signed range read as signed does too.

@@ -118,6 +118,37 @@ TEST(ES_JsonTest, MembersReadWithANameTableShareItsNames) {
   EXPECT_EQ(v[2][strNul].asInt(), 5);
 }
 
+TEST(ES_JsonTest, IndexedMembersAreTheMembersFoundOneByOne) {
+  using namespace std::string_literals;
+  // Names near the indexed form: leading zeros, signs, spaces, other cases,
+  // NUL bytes, indices past the count, and a repeated index.
+  Json::Value v(Json::objectValue);
+  const std::vector<std::string> names = {
+      "Event[0]", "Event[2]", "Event[10]", "Event[01]", "Event[-1]", "Event[ 3]", "Event[3] ", "event[4]",
+      "Event[]", "Event[5", "Event5]", "Event[12]", "Event[4294967297]", "Event[6]\0"s, "Event[7\0]"s, "Events[8]",
+      "Event[9]",
+  };
+  for (size_t i = 0; i < names.size(); ++i) v[names[i]] = static_cast<int>(i);
+  v["Event[9]"] = 99;  // set again: one member
+  for (const Json::Value& object : {v, Json::Value(Json::arrayValue), Json::Value(3), Json::Value(Json::objectValue)}) {
+    for (const uint32_t uCount : {0u, 1u, 11u, 12u}) {
+      const std::vector<const Json::Value*> members = ES_Json::IndexedMembers(object, "Event", uCount);
+      ASSERT_EQ(members.size(), uCount);
+      for (uint32_t i = 0; i < uCount; ++i) {
+        const std::string strKey = "Event[" + std::to_string(i) + "]";
+        EXPECT_EQ(members[i], &ES_Json::Member(object, strKey.c_str())) << strKey << " of " << uCount;
+      }
+    }
+  }
+  // Found, for the record: 0, 2, 9 and 10 of 11.
+  const std::vector<const Json::Value*> members = ES_Json::IndexedMembers(v, "Event", 11);
+  EXPECT_EQ(members[0]->asInt(), 0);
+  EXPECT_EQ(members[2]->asInt(), 1);
+  EXPECT_EQ(members[9]->asInt(), 99);
+  EXPECT_EQ(members[10]->asInt(), 2);
+  EXPECT_TRUE(members[1]->isNull());
+}
+
 // Each shipped world file whole, and its event system as the baked world
 // writes it (filled with sequences so that the text is not trivial).
 TEST(ES_JsonTest, TheShippedWorldsAndTheirEventTextReadAsTheLibraryReadsThem) {
