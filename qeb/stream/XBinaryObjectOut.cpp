@@ -253,10 +253,11 @@ HRESULT XBinaryObjectOut::WriteCountNumber(uint32_t uValue) {
 
 HRESULT XBinaryObjectOut::RawWrite(const void* pData, uint32_t uCount, uint32_t uElementSize) {
   // Most value writes are a few bytes of a record being collected (a stream
-  // is always set then): copied in place, with fixed sizes where they can be.
+  // is always set then): copied in place, with fixed sizes where they can be
+  // (KeepBytes checks the rest, and the 32-bit places near their end).
   const uint64_t uSmall = static_cast<uint64_t>(uCount) * uElementSize;
   if (m_eState == kStateCollecting && m_uCollectDepth > 0 && uSmall - 1 < 16 && pData != nullptr &&
-      m_Kept.Spare() >= 16) {
+      m_Kept.Spare() >= 16 && m_Kept.size() <= 0xFFFFFFFFull - 16) {
     uint8_t* pTo = m_Kept.End();
     switch (uSmall) {
       case 1: *pTo = *static_cast<const uint8_t*>(pData); break;
