@@ -39,10 +39,9 @@ bool ES_BaseFunction::SerialiserIn(const Json::Value& v) {
   if (r.isNull()) QebAssertFailed(kSourceFile, __LINE__, "!myRoot.isNull( )");
   // A hostile count must not spin the reader.
   uCount = std::min(uCount, kMaxMetaData);
-  char szKey[32];
+  const std::vector<const Json::Value*> metaData = ES_Json::IndexedMembers(r, "MetaData", uCount);
   for (uint32_t i = 0; i < uCount; ++i) {
-    std::snprintf(szKey, sizeof(szKey), "MetaData[%d]", static_cast<int32_t>(i));
-    const Json::Value& m = ES_Json::Member(r, szKey);
+    const Json::Value& m = *metaData[i];
     if (m.isNull()) QebAssertFailed(kSourceFile, __LINE__, "!metaDataRoot.isNull( )");
     const Json::Value& arg = ES_Json::Member(m, "ES_GenericArg");
     const std::string strName = ES_Json::AsString(ES_Json::Member(arg, "m_Name"), "");

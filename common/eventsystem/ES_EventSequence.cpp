@@ -205,10 +205,9 @@ bool ES_EventSequence::SerialiserIn(const Json::Value& s) {
   const uint32_t uCount = std::min(ES_Json::AsU32(ES_Json::Member(q, "EventCount"), 0), kMaxEvents);
   ES_AvatarRegistrySystem& rRegistry = ES_System::GetInstance()->GetAvatarRegistry();
   const bool bAcquireIDs = ES_EventSequenceFiles::AcquiresIDsOnLoad();
-  char szKey[32];
+  const std::vector<const Json::Value*> events = ES_Json::IndexedMembers(q, "Event", uCount);
   for (uint32_t j = 0; j < uCount; ++j) {
-    std::snprintf(szKey, sizeof(szKey), "Event[%d]", static_cast<int32_t>(j));
-    const Json::Value& e = ES_Json::Member(q, szKey);
+    const Json::Value& e = *events[j];
     const uint16_t uType = static_cast<uint16_t>(ES_Json::AsI32(ES_Json::Member(e, "Type"), 0));
     if (uType == 0) QebAssertFailed(kSourceFile, __LINE__, "evType!=0");
     const uint16_t uIndex = static_cast<uint16_t>(ES_Json::AsI32(ES_Json::Member(e, "Index"), 0));

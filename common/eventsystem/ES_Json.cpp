@@ -4,7 +4,11 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,7 +16,8 @@ namespace {
 // library's reader then reads the whole text.
 class PlainReader {
  public:
-  PlainReader(const char* pBegin, const char* pEnd) : m_p(pBegin), m_pEnd(pEnd) {}
+  PlainReader(const char* pBegin, const char* pEnd, ES_Json::NameTable* pNames)
+      : m_p(pBegin), m_pEnd(pEnd), m_pNames(pNames) {}
 
   bool ReadRoot(Json::Value& root) {
     if (!ReadValue(root, 0)) return false;
@@ -127,7 +132,12 @@ class PlainReader {
       if (!ReadString(pKey, pKeyEnd)) return false;
       if (!SkipPast(':')) return false;
       // A repeated name takes the later value, as the library's reader does.
-      if (!ReadValue(*out.demand(pKey, pKeyEnd), iDepth)) return false;
+      Json::Value* pMember = nullptr;
+      if (m_pNames != nullptr && std::memchr(pKey, 0, static_cast<size_t>(pKeyEnd - pKey)) == nullptr)
+        pMember = &out[Json::StaticString(m_pNames->Intern(pKey, pKeyEnd))];
+      else
+        pMember = out.demand(pKey, pKeyEnd);
+      if (!ReadValue(*pMember, iDepth)) return false;
       if (SkipPast('}')) return true;
       if (!SkipPast(',')) return false;
     }
@@ -148,14 +158,63 @@ class PlainReader {
 
   const char* m_p;
   const char* m_pEnd;
+  ES_Json::NameTable* m_pNames;
 };
 
 }  // namespace
 
 namespace ES_Json {
 
-bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors) {
-  if (PlainReader(pBegin, pEnd).ReadRoot(root)) return true;
+// The names in an open-addressed table (linear probing, at most half full)
+// by a hash of their bytes; the strings themselves in a deque, where they
+// never move.
+struct NameTable::Names {
+  struct Slot {
+    uint64_t uHash = 0;
+    const std::string* pName = nullptr;
+  };
+  std::deque<std::string> stored;
+  std::vector<Slot> slots = std::vector<Slot>(64);
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.size() * 2, Slot{});
+    for (const Slot& slot : old)
+      if (slot.pName != nullptr) slots[FreeSlot(slot.uHash)] = slot;
+  }
+  size_t FreeSlot(uint64_t uHash) const {
+    const size_t uMask = slots.size() - 1;
+    size_t i = static_cast<size_t>(uHash) & uMask;
+    while (slots[i].pName != nullptr) i = (i + 1) & uMask;
+    return i;
+  }
+};
+
+NameTable::NameTable() : m_pNames(std::make_unique<Names>()) {}
+NameTable::~NameTable() = default;
+
+const char* NameTable::Intern(const char* pBegin, const char* pEnd) {
+  const size_t uLength = static_cast<size_t>(pEnd - pBegin);
+  uint64_t uHash = 14695981039346656037ull;  // FNV-1a
+  for (const char* p = pBegin; p != pEnd; ++p) uHash = (uHash ^ static_cast<uint8_t>(*p)) * 1099511628211ull;
+  uHash ^= uHash >> 29;
+  Names& names = *m_pNames;
+  const size_t uMask = names.slots.size() - 1;
+  for (size_t i = static_cast<size_t>(uHash) & uMask; names.slots[i].pName != nullptr; i = (i + 1) & uMask) {
+    const Names::Slot& slot = names.slots[i];
+    if (slot.uHash == uHash && slot.pName->size() == uLength && std::memcmp(slot.pName->data(), pBegin, uLength) == 0)
+      return slot.pName->c_str();
+  }
+  if ((names.stored.size() + 1) * 2 > names.slots.size()) names.Grow();
+  const std::string& stored = names.stored.emplace_back(pBegin, uLength);
+  names.slots[names.FreeSlot(uHash)] = Names::Slot{uHash, &stored};
+  return stored.c_str();
+}
+
+namespace {
+
+bool ParseWith(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors, NameTable* pNames) {
+  if (PlainReader(pBegin, pEnd, pNames).ReadRoot(root)) return true;
   root = Json::Value();
   Json::Reader reader;
   if (reader.parse(pBegin, pEnd, root, false)) return true;
@@ -163,9 +222,44 @@ bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::str
   return false;
 }
 
+}  // namespace
+
+bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors) {
+  return ParseWith(pBegin, pEnd, root, strErrors, nullptr);
+}
+
+bool ParseText(const char* pBegin, const char* pEnd, Json::Value& root, std::string& strErrors, NameTable& names) {
+  return ParseWith(pBegin, pEnd, root, strErrors, &names);
+}
+
 const Json::Value& Member(const Json::Value& v, const char* pszKey) {
   if (!v.isObject()) return Json::Value::nullSingleton();
   return v[pszKey];
+}
+
+std::vector<const Json::Value*> IndexedMembers(const Json::Value& v, const char* pszPrefix, uint32_t uCount) {
+  std::vector<const Json::Value*> members(uCount, &Json::Value::nullSingleton());
+  if (!v.isObject() || uCount == 0) return members;
+  const size_t uPrefix = std::strlen(pszPrefix);
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const char* pEnd = nullptr;
+    const char* p = it.memberName(&pEnd);
+    // "<prefix>[", digits without a leading zero (but "0"), "]", nothing more.
+    if (p == nullptr || static_cast<size_t>(pEnd - p) < uPrefix + 3 || std::memcmp(p, pszPrefix, uPrefix) != 0 ||
+        p[uPrefix] != '[' || pEnd[-1] != ']')
+      continue;
+    const char* pDigits = p + uPrefix + 1;
+    const char* pDigitsEnd = pEnd - 1;
+    if (pDigitsEnd - pDigits > 9 || (*pDigits == '0' && pDigitsEnd - pDigits > 1)) continue;
+    uint32_t uIndex = 0;
+    bool bDigits = true;
+    for (const char* q = pDigits; q != pDigitsEnd && bDigits; ++q) {
+      bDigits = *q >= '0' && *q <= '9';
+      uIndex = uIndex * 10 + static_cast<uint32_t>(*q - '0');
+    }
+    if (bDigits && uIndex < uCount) members[uIndex] = &*it;
+  }
+  return members;
 }
 
 uint32_t AsU32(const Json::Value& v, uint32_t uDefault) {

@@ -210,10 +210,11 @@ bool ES_System::SerialiserIn(const Json::Value& v) {
   const Json::Value& r = ES_Json::Member(v, "ES_System");
   // No more sequences than the sequence pool can name.
   const uint32_t uCount = std::min(ES_Json::AsU32(ES_Json::Member(r, "EventSequencesCount"), 0), kMaxSequences);
+  const std::vector<const Json::Value*> sequences = ES_Json::IndexedMembers(r, "EventSequence", uCount);
   char szKey[32];
   for (uint32_t i = 0; i < uCount; ++i) {
     std::snprintf(szKey, sizeof(szKey), "EventSequence[%d]", static_cast<int32_t>(i));
-    const Json::Value& s = ES_Json::Member(r, szKey);
+    const Json::Value& s = *sequences[i];
     // Names are C strings: a name cut short by a NUL byte is judged as cut.
     const std::string strStored = ES_Json::AsString(ES_Json::Member(s, "Name"), "");
     const char* pszName = strStored.c_str();
@@ -273,10 +274,12 @@ bool ES_System::SerialiseInBinary(IXSequentialStream* pStream) {
   }
   if (!pText) pText = strText.data();
   // The final byte, the line feed, is left out.
+  // The tree's member names live in the table, which outlives it.
+  ES_Json::NameTable names;
   Json::Value root;
   try {
     std::string strErrors;
-    if (!ES_Json::ParseText(pText, pText + uLength - 1, root, strErrors)) {
+    if (!ES_Json::ParseText(pText, pText + uLength - 1, root, strErrors, names)) {
       QebPrintf("ES_System: the event-system text does not parse, the level has no scripts: %s\n",
                 strErrors.c_str());
       root = Json::Value();

@@ -98,7 +98,21 @@ HRESULT XBinaryObjectOut::WriteObject(IXSerializable* pObject, const char* pszNa
     case kStateIdle:
       return FullWrite(pObject, pszName);
     case kStateCollecting: {
-      if (pObject == nullptr || !m_ObjectMap.try_emplace(pObject, 0u).second) return S_OK;
+      if (pObject == nullptr) {
+        if (m_uCollectDepth > 0) {
+          const uint8_t uNull = 0;  // null is id 0
+          KeepBytes(&uNull, 1);
+        }
+        return S_OK;
+      }
+      const uint32_t uObject = static_cast<uint32_t>(m_ObjectList.size());
+      bool bNewObject = false;
+      const uint32_t uFound = m_ObjectMap.FindOrAdd(pObject, m_ObjectList, bNewObject);
+      if (!bNewObject) {
+        if (m_uCollectDepth > 0) KeepRef(uFound, KeptRef::kNone);
+        return S_OK;
+      }
+      if (m_uCollectDepth > 0) KeepRef(uObject, uObject);
       QebClass* pClass = pObject->GetClass();
       // Objects come in runs of one class: the last class's entry is reused
       // instead of finding it by name again.
@@ -115,21 +129,40 @@ HRESULT XBinaryObjectOut::WriteObject(IXSerializable* pObject, const char* pszNa
       }
       ++m_pCollectEntry->nInstanceCount;
       m_ObjectList.push_back(pObject);
-      pObject->SerialiseOut(this);
+      KeptRecord* pRecord = m_KeptRecords.Extend(1);  // m_KeptRecords[uObject]
+      TypeEntry** ppType = m_ObjectTypes.Extend(1);
+      if (ppType != nullptr) *ppType = m_pCollectEntry;
+      if (pRecord == nullptr || ppType == nullptr || m_KeptRecords.size() != m_ObjectList.size() ||
+          m_ObjectTypes.size() != m_ObjectList.size()) {
+        Fail(E_OUTOFMEMORY);  // the save fails; what is kept is not written
+        return S_OK;
+      }
+      *pRecord = KeptRecord{};
+      pRecord->uByteBegin = static_cast<uint32_t>(m_Kept.size());
+      pRecord->uRefBegin = static_cast<uint32_t>(m_KeptRefs.size());
+      ++m_uCollectDepth;
+      const HRESULT hr = pObject->SerialiseOut(this);
+      --m_uCollectDepth;
+      KeptRecord& record = m_KeptRecords[uObject];
+      record.uByteEnd = static_cast<uint32_t>(m_Kept.size());
+      record.uRefEnd = static_cast<uint32_t>(m_KeptRefs.size());
+      record.hr = hr;
       return S_OK;
     }
     case kStateWriting: {
+      // Only a caller outside the records gets here: the records themselves
+      // are written from what the collecting pass kept.
       uint32_t uId = 0;
       if (pObject != nullptr) {
-        const auto it = m_ObjectMap.find(pObject);
-        QEB_ASSERT(it != m_ObjectMap.end());
-        if (it == m_ObjectMap.end()) {
+        const uint32_t uObject = m_ObjectMap.Find(pObject, m_ObjectList);
+        QEB_ASSERT(uObject != ObjectPlaces::kAbsent);
+        if (uObject == ObjectPlaces::kAbsent) {
           // The object was not there when the graph was collected: the file
           // would refer to a record that does not exist.
           WriteCountNumber(0);
           return Fail(E_FAIL);
         }
-        uId = it->second;
+        uId = m_ObjectIds[uObject];
       }
       return WriteCountNumber(uId);
     }
@@ -176,6 +209,14 @@ HRESULT XBinaryObjectOut::WriteStrings(const XString* pValues, uint32_t uCount, 
       }
       it = m_Strings.emplace(pValues[i], m_uNextStringIndex++).first;
     }
+    if (m_eState == kStateCollecting) {
+      // The index is final only once the string chunk is written.
+      if (m_uCollectDepth > 0) {
+        KeepRef(static_cast<uint32_t>(m_KeptStrings.size()), KeptRef::kString);
+        m_KeptStrings.push_back(&it->second);
+      }
+      continue;
+    }
     const HRESULT hr = WriteCountNumber(it->second);
     if (hr < 0) return hr;
   }
@@ -211,13 +252,36 @@ HRESULT XBinaryObjectOut::WriteCountNumber(uint32_t uValue) {
 }
 
 HRESULT XBinaryObjectOut::RawWrite(const void* pData, uint32_t uCount, uint32_t uElementSize) {
+  // Most value writes are a few bytes of a record being collected (a stream
+  // is always set then): copied in place, with fixed sizes where they can be
+  // (KeepBytes checks the rest, and the 32-bit places near their end).
+  const uint64_t uSmall = static_cast<uint64_t>(uCount) * uElementSize;
+  if (m_eState == kStateCollecting && m_uCollectDepth > 0 && uSmall - 1 < 16 && pData != nullptr &&
+      m_Kept.Spare() >= 16 && m_Kept.size() <= 0xFFFFFFFFull - 16) {
+    uint8_t* pTo = m_Kept.End();
+    switch (uSmall) {
+      case 1: *pTo = *static_cast<const uint8_t*>(pData); break;
+      case 2: std::memcpy(pTo, pData, 2); break;
+      case 4: std::memcpy(pTo, pData, 4); break;
+      case 8: std::memcpy(pTo, pData, 8); break;
+      case 12: std::memcpy(pTo, pData, 12); break;
+      case 16: std::memcpy(pTo, pData, 16); break;
+      default: std::memcpy(pTo, pData, static_cast<size_t>(uSmall)); break;
+    }
+    m_Kept.Advance(static_cast<size_t>(uSmall));
+    return S_OK;
+  }
   if (m_pStream == nullptr) {
     QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "m_pStream");
     return E_FAIL;
   }
   switch (m_eState) {
-    case kStateCollecting:
-      return S_OK;
+    case kStateCollecting: {
+      if (uCount != 0 && pData == nullptr) return E_POINTER;
+      const uint64_t uSize = static_cast<uint64_t>(uCount) * uElementSize;
+      if (uSize > 0xFFFFFFFFull) return Fail(E_INVALIDARG);
+      return m_uCollectDepth > 0 ? KeepBytes(pData, uSize) : S_OK;
+    }
     case kStateWriting: {
       if (uCount != 0 && pData == nullptr) return E_POINTER;
       const uint64_t uSize = static_cast<uint64_t>(uCount) * uElementSize;
@@ -283,6 +347,14 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
   m_hrFirstError = S_OK;
   m_pCollectClass = nullptr;
   m_pCollectEntry = nullptr;
+  m_ObjectIds.clear();
+  m_Kept.clear();
+  m_uSpanBegin = m_uSpanEnd = 0;
+  m_KeptRefs.clear();
+  m_KeptStrings.clear();
+  m_KeptRecords.clear();
+  m_ObjectTypes.clear();
+  m_uCollectDepth = 0;
 
   m_eState = kStateCollecting;
   WriteObject(pRoot, pszName);
@@ -295,19 +367,17 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
     pEntry->nIdentifierBase = pEntry->nIdentifierCounter = uId;
     uId += pEntry->nInstanceCount;
   }
-  std::vector<IXSerializable*> objects(m_ObjectList.size() + 1, nullptr);
-  QebClass* pLastClass = nullptr;
-  TypeEntry* pLastEntry = nullptr;
-  for (IXSerializable* pObject : m_ObjectList) {
-    QebClass* pClass = pObject->GetClass();
-    if (pClass != pLastClass || pLastEntry == nullptr) {
-      pLastClass = pClass;
-      pLastEntry = &m_Types[pClass];
-    }
-    TypeEntry& entry = *pLastEntry;
-    const uint32_t uObjectId = entry.nIdentifierCounter++;
-    m_ObjectMap.find(pObject)->second = uObjectId;  // every listed object is in the map
-    if (uObjectId < objects.size()) objects[uObjectId] = pObject;
+  // By id, the object's place in the object list (slot 0 stays empty).
+  std::vector<uint32_t> objects(m_ObjectList.size() + 1, KeptRef::kNone);
+  m_ObjectIds.assign(m_ObjectList.size(), 0);
+  // Each object's type entry as the collecting pass found it (the objects
+  // themselves are not visited again).
+  const bool bTypesKept = m_ObjectTypes.size() == m_ObjectList.size();
+  for (uint32_t uObject = 0; uObject < m_ObjectList.size(); ++uObject) {
+    TypeEntry* pEntry = bTypesKept ? m_ObjectTypes[uObject] : &m_Types[m_ObjectList[uObject]->GetClass()];
+    const uint32_t uObjectId = pEntry->nIdentifierCounter++;
+    m_ObjectIds[uObject] = uObjectId;
+    if (uObjectId < objects.size()) objects[uObjectId] = uObject;
   }
 
   if (hr >= 0) {
@@ -318,22 +388,158 @@ HRESULT XBinaryObjectOut::FullWrite(IXSerializable* pRoot, const char* pszName) 
     Fail(WriteStringChunk());
     WriteExtraChunk();  // nothing extra in this form
     for (uint32_t i = 1; i < objects.size() && m_hrFirstError >= 0; ++i)
-      if (objects[i]) Fail(objects[i]->SerialiseOut(this));
+      if (objects[i] != KeptRef::kNone) Fail(WriteKeptRecord(objects[i]));
+    Fail(FlushSpan());
     Flush();
   }
   m_eState = kStateIdle;
   m_uBuffered = 0;
+  // The kept bytes are as large as the records: not held between files.
+  m_Kept.Release();
+  m_ObjectMap.clear();
+  m_KeptRefs.Release();
+  std::vector<const uint32_t*>().swap(m_KeptStrings);
+  m_KeptRecords.Release();
+  m_ObjectTypes.Release();
   hr = m_hrFirstError;
   if (hr < 0) QebDebugPrintf(0, "XBinaryObjectOut: the object file could not be written (0x%08X)\n",
                              static_cast<uint32_t>(hr));
   return hr < 0 ? hr : S_OK;
 }
 
+void XBinaryObjectOut::KeepRef(uint32_t uValue, uint32_t uNested) {
+  KeptRef* pRef = m_KeptRefs.Extend(1);
+  if (pRef == nullptr || m_KeptRefs.size() > 0xFFFFFFFFu) {
+    Fail(E_OUTOFMEMORY);
+    return;
+  }
+  pRef->uAt = static_cast<uint32_t>(m_Kept.size());
+  pRef->uValue = uValue;
+  pRef->uNested = uNested;
+}
+
+HRESULT XBinaryObjectOut::KeepBytes(const void* pData, uint64_t uSize) {
+  // Places in the kept bytes are 32-bit: a graph of 4 GB of records is not
+  // written.
+  if (uSize > 0xFFFFFFFFull - m_Kept.size()) return Fail(E_OUTOFMEMORY);
+  uint8_t* pTo = m_Kept.Extend(static_cast<size_t>(uSize));
+  if (pTo == nullptr) return Fail(E_OUTOFMEMORY);
+  if (uSize != 0) std::memcpy(pTo, pData, static_cast<size_t>(uSize));
+  return S_OK;
+}
+
+HRESULT XBinaryObjectOut::WriteKeptRecord(uint32_t uObject) {
+  const KeptRecord& record = m_KeptRecords[uObject];
+  uint32_t uAt = record.uByteBegin;
+  uint32_t uRef = record.uRefBegin;
+  while (uRef < record.uRefEnd) {
+    const KeptRef& ref = m_KeptRefs[uRef];
+    KeepSpan(uAt, ref.uAt);
+    HRESULT hr = FlushSpan();
+    if (hr < 0) return hr;
+    uint8_t aBytes[5];
+    const uint32_t uValue = ref.uNested == KeptRef::kString ? *m_KeptStrings[ref.uValue] : m_ObjectIds[ref.uValue];
+    hr = DirectWrite(aBytes, QebEncodeCountNumber(uValue, aBytes));
+    if (hr < 0) return hr;
+    if (ref.uNested < KeptRef::kString) {
+      // The record of an object met here for the first time: it is written
+      // in its own place, so the walk goes on after it.
+      const KeptRecord& nested = m_KeptRecords[ref.uNested];
+      uAt = nested.uByteEnd;
+      uRef = nested.uRefEnd;
+    } else {
+      uAt = ref.uAt;
+      ++uRef;
+    }
+  }
+  KeepSpan(uAt, record.uByteEnd);
+  if (record.hr < 0) {
+    const HRESULT hr = FlushSpan();
+    if (hr < 0) return hr;
+  }
+  return record.hr;
+}
+
+void XBinaryObjectOut::KeepSpan(uint32_t uBegin, uint32_t uEnd) {
+  if (uBegin == uEnd) return;
+  // Records one after the other in the kept bytes (objects of one class
+  // without references, as most are) leave as one span.
+  if (uBegin != m_uSpanEnd) {
+    FlushSpan();
+    m_uSpanBegin = uBegin;
+  }
+  m_uSpanEnd = uEnd;
+}
+
+HRESULT XBinaryObjectOut::FlushSpan() {
+  HRESULT hr = S_OK;
+  if (m_uSpanEnd != m_uSpanBegin) hr = DirectWrite(m_Kept.data() + m_uSpanBegin, m_uSpanEnd - m_uSpanBegin);
+  m_uSpanBegin = m_uSpanEnd = 0;
+  return hr;
+}
+
+size_t XBinaryObjectOut::ObjectPlaces::SlotOf(const IXSerializable* pObject) const {
+  // The address in 16-byte steps, folded once: objects made one after the
+  // other (as most graphs are) fall in neighbouring slots, so that a walk
+  // over them stays in the cache, and addresses a table's span apart still
+  // part.
+  const uintptr_t x = reinterpret_cast<uintptr_t>(pObject) >> 4;
+  return static_cast<size_t>(x ^ (x >> m_uBits)) & (m_Slots.size() - 1);
+}
+
+void XBinaryObjectOut::ObjectPlaces::Grow(const std::vector<IXSerializable*>& objects) {
+  const size_t uSize = m_Slots.empty() ? 1024 : m_Slots.size() * 2;
+  m_Slots.assign(uSize, kAbsent);
+  m_uBits = static_cast<uint32_t>(std::countr_zero(uSize));
+  const size_t uMask = uSize - 1;
+  // In list order, which is mostly address order: neighbouring slots.
+  for (uint32_t uPlace = 0; uPlace < m_uCount; ++uPlace) {
+    size_t i = SlotOf(objects[uPlace]);
+    while (m_Slots[i] != kAbsent) i = (i + 1) & uMask;
+    m_Slots[i] = uPlace;
+  }
+}
+
+uint32_t XBinaryObjectOut::ObjectPlaces::FindOrAdd(IXSerializable* pObject, const std::vector<IXSerializable*>& objects,
+                                                   bool& bAdded) {
+  if ((m_uCount + 1) * 2 > m_Slots.size()) Grow(objects);
+  const size_t uMask = m_Slots.size() - 1;
+  for (size_t i = SlotOf(pObject);; i = (i + 1) & uMask) {
+    const uint32_t uPlace = m_Slots[i];
+    if (uPlace == kAbsent) {
+      m_Slots[i] = static_cast<uint32_t>(objects.size());
+      ++m_uCount;
+      bAdded = true;
+      return m_Slots[i];
+    }
+    if (objects[uPlace] == pObject) {
+      bAdded = false;
+      return uPlace;
+    }
+  }
+}
+
+uint32_t XBinaryObjectOut::ObjectPlaces::Find(IXSerializable* pObject,
+                                              const std::vector<IXSerializable*>& objects) const {
+  if (m_Slots.empty() || pObject == nullptr) return kAbsent;
+  const size_t uMask = m_Slots.size() - 1;
+  for (size_t i = SlotOf(pObject);; i = (i + 1) & uMask) {
+    const uint32_t uPlace = m_Slots[i];
+    if (uPlace == kAbsent || objects[uPlace] == pObject) return uPlace;
+  }
+}
+
+void XBinaryObjectOut::ObjectPlaces::clear() {
+  std::vector<uint32_t>().swap(m_Slots);
+  m_uCount = 0;
+  m_uBits = 0;
+}
+
 HRESULT XBinaryObjectOut::WriteHeader() {
   uint8_t aHeader[kQebHeaderSize] = {};
   uint32_t uRootId = 0;
   if (m_pRoot) {
-    if (const auto it = m_ObjectMap.find(m_pRoot); it != m_ObjectMap.end()) uRootId = it->second;
+    if (const uint32_t uRoot = m_ObjectMap.Find(m_pRoot, m_ObjectList); uRoot != ObjectPlaces::kAbsent) uRootId = m_ObjectIds[uRoot];
   }
   sys::StoreLE32(aHeader + 0, kQebFileMagic);
   sys::StoreLE32(aHeader + 4, kQebFileVersion);

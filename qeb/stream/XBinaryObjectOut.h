@@ -17,22 +17,25 @@
 //                 SerialiseOut wrote (references and strings as count
 //                 numbers: 7 bits per byte, least significant group first)
 //
-// The writer walks the graph twice: a collecting pass (every SerialiseOut
-// runs with its bytes discarded) finds the objects, classes and strings; the
-// tables are then written and a writing pass writes every record. Ids are
-// given type by type in type-table order, and within a type in the order the
-// walk first met the objects, so the root is the first object of its class.
+// The writer walks the graph once: the collecting pass (each object's
+// SerialiseOut runs once) finds the objects, classes and strings and keeps
+// every object's bytes aside, with the places where an object id or a string
+// index goes, which are known only once the whole graph has been met. The
+// tables are then written and the writing pass copies every record, filling
+// in ids and indices. Ids are given type by type in type-table order, and
+// within a type in the order the walk first met the objects, so the root is
+// the first object of its class. The kept bytes are about the size of the
+// records, held until the write ends.
 //
-// A failed or short write of the stream, a failing SerialiseOut in the
-// writing pass, or a SerialiseOut that refers to objects or strings the
-// collecting pass did not see fails the save with the first negative result.
+// A failed or short write of the stream or a failing SerialiseOut fails the
+// save with the first negative result (the SerialiseOut results in id order).
 //
 // Use: create by class id, SetStream, WriteObject(root), release.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "qeb/stream/IXObjectStream.h"
@@ -150,20 +153,127 @@ class XBinaryObjectOut : public QebObject<IXObjectOutputStream, QEB::OnHeap> {
   IXStream* m_pStream = nullptr;
   State m_eState = kStateIdle;
   TypeTable m_Types;
-  std::unordered_map<IXSerializable*, uint32_t> m_ObjectMap;  // lookups only, never walked
-  std::vector<IXSerializable*> m_ObjectList;
+  // Each object's place in the object list: an open-addressed table of
+  // places (the object is the list's entry), linear probing, at most half
+  // full. One find per reference of a large graph, no allocation per object.
+  class ObjectPlaces {
+   public:
+    static constexpr uint32_t kAbsent = 0xFFFFFFFFu;
+    // The place of pObject (not null) in objects; when absent, enters it
+    // with the place objects.size() (where the caller appends it next) and
+    // sets bAdded.
+    uint32_t FindOrAdd(IXSerializable* pObject, const std::vector<IXSerializable*>& objects, bool& bAdded);
+    // kAbsent when absent.
+    uint32_t Find(IXSerializable* pObject, const std::vector<IXSerializable*>& objects) const;
+    size_t size() const { return m_uCount; }
+    void clear();
+
+   private:
+    size_t SlotOf(const IXSerializable* pObject) const;
+    void Grow(const std::vector<IXSerializable*>& objects);
+    std::vector<uint32_t> m_Slots;  // places or kAbsent; a power of two in size, or empty
+    size_t m_uCount = 0;
+    uint32_t m_uBits = 0;  // log2 of the table's size
+  };
+  ObjectPlaces m_ObjectMap;
+  std::vector<IXSerializable*> m_ObjectList;  // in the order the walk met them
+  std::vector<uint32_t> m_ObjectIds;          // by place in the object list, once given
   StringTable m_Strings;
   uint32_t m_uNextStringIndex = 0;
   IXSerializable* m_pRoot = nullptr;
   HRESULT m_hrFirstError = S_OK;
 
  private:
+  // A growing array of plain values for the kept records. It grows through
+  // realloc, which moves a large block by remapping its pages: a doubling
+  // vector would copy it and touch as many new pages again.
+  template <class T>
+  class PlainArray {
+   public:
+    PlainArray() = default;
+    PlainArray(const PlainArray&) = delete;
+    PlainArray& operator=(const PlainArray&) = delete;
+    ~PlainArray() { std::free(m_p); }
+    // Room for uCount more values past the end, their place (not filled),
+    // or null when memory runs out (nothing changes then).
+    T* Extend(size_t uCount) {
+      if (uCount > m_uCapacity - m_uSize && !Reserve(uCount)) return nullptr;
+      T* p = m_p + m_uSize;
+      m_uSize += uCount;
+      return p;
+    }
+    size_t Spare() const { return m_uCapacity - m_uSize; }
+    T* End() { return m_p + m_uSize; }
+    void Advance(size_t uCount) { m_uSize += uCount; }  // at most Spare()
+    T* data() { return m_p; }
+    T& operator[](size_t i) { return m_p[i]; }
+    size_t size() const { return m_uSize; }
+    void clear() { m_uSize = 0; }
+    void Release() {
+      std::free(m_p);
+      m_p = nullptr;
+      m_uSize = m_uCapacity = 0;
+    }
+
+   private:
+    bool Reserve(size_t uCount) {
+      const size_t uMax = SIZE_MAX / sizeof(T);
+      if (uCount > uMax - m_uSize) return false;
+      size_t uCapacity = m_uCapacity < 4096 ? 4096 : m_uCapacity;
+      while (uCapacity < m_uSize + uCount) uCapacity = uCapacity > uMax / 2 ? uMax : uCapacity * 2;
+      T* p = static_cast<T*>(std::realloc(m_p, uCapacity * sizeof(T)));
+      if (p == nullptr) return false;
+      m_p = p;
+      m_uCapacity = uCapacity;
+      return true;
+    }
+    T* m_p = nullptr;
+    size_t m_uSize = 0;
+    size_t m_uCapacity = 0;
+  };
+
+  // What the collecting pass kept of one object: its bytes in m_Kept (the
+  // records of objects it met first lie inside them), its places in
+  // m_KeptRefs, and what its SerialiseOut returned.
+  struct KeptRecord {
+    uint32_t uByteBegin = 0;
+    uint32_t uByteEnd = 0;
+    uint32_t uRefBegin = 0;
+    uint32_t uRefEnd = 0;
+    HRESULT hr = S_OK;
+  };
+  // A place in the kept bytes where an object id or a string index goes.
+  struct KeptRef {
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr uint32_t kString = 0xFFFFFFFEu;
+    uint32_t uAt = 0;
+    uint32_t uValue = 0;     // place in the object list, or in m_KeptStrings
+    uint32_t uNested = 0;    // the object whose record starts here, kNone or kString
+  };
+
   HRESULT FullWrite(IXSerializable* pRoot, const char* pszName);
   void AddType(QebClass* pClass, bool bCountInstance);
+  // Writes one kept record with its ids and indices; returns its
+  // SerialiseOut's result.
+  HRESULT WriteKeptRecord(uint32_t uObject);
+  void KeepRef(uint32_t uValue, uint32_t uNested);
+  // The kept bytes waiting to be written: one span, grown while the next
+  // bytes follow on.
+  void KeepSpan(uint32_t uBegin, uint32_t uEnd);
+  HRESULT FlushSpan();
+  HRESULT KeepBytes(const void* pData, uint64_t uSize);
 
   std::vector<uint8_t> m_WriteBuffer;  // its first m_uBuffered bytes wait for the stream
   size_t m_uBuffered = 0;
   // The collecting pass's last class and its entry.
   QebClass* m_pCollectClass = nullptr;
   TypeEntry* m_pCollectEntry = nullptr;
+  PlainArray<uint8_t> m_Kept;
+  PlainArray<KeptRef> m_KeptRefs;
+  std::vector<const uint32_t*> m_KeptStrings;  // indices in m_Strings, by first use
+  PlainArray<KeptRecord> m_KeptRecords;
+  PlainArray<TypeEntry*> m_ObjectTypes;  // by place in the object list
+  uint32_t m_uSpanBegin = 0;
+  uint32_t m_uSpanEnd = 0;  // by place in the object list
+  uint32_t m_uCollectDepth = 0;           // SerialiseOut calls under way
 };

@@ -20,20 +20,27 @@
 namespace {
 
 // Both readers over the text: equal verdicts, and equal values (of equal
-// JSON types, which the library's comparison requires) when read.
+// JSON types, which the library's comparison requires) when read; ours with
+// member names of their own and with names shared in a table.
 void ExpectSameAsLibrary(const std::string& strText) {
   Json::Value library;
   Json::Reader reader;
   const bool bLibrary = reader.parse(strText.data(), strText.data() + strText.size(), library, false);
-  Json::Value ours(Json::objectValue);
-  std::string strErrors;
-  const bool bOurs = ES_Json::ParseText(strText.data(), strText.data() + strText.size(), ours, strErrors);
-  ASSERT_EQ(bOurs, bLibrary) << strText;
-  if (bLibrary) {
-    EXPECT_EQ(ours, library) << strText;
-    EXPECT_EQ(ours.type(), library.type()) << strText;
-  } else {
-    EXPECT_EQ(strErrors, reader.getFormattedErrorMessages()) << strText;
+  for (const bool bTable : {false, true}) {
+    ES_Json::NameTable names;
+    Json::Value ours(Json::objectValue);
+    std::string strErrors;
+    const char* pBegin = strText.data();
+    const char* pEnd = pBegin + strText.size();
+    const bool bOurs = bTable ? ES_Json::ParseText(pBegin, pEnd, ours, strErrors, names)
+                              : ES_Json::ParseText(pBegin, pEnd, ours, strErrors);
+    ASSERT_EQ(bOurs, bLibrary) << strText << (bTable ? " (names in a table)" : "");
+    if (bLibrary) {
+      EXPECT_EQ(ours, library) << strText << (bTable ? " (names in a table)" : "");
+      EXPECT_EQ(ours.type(), library.type()) << strText;
+    } else {
+      EXPECT_EQ(strErrors, reader.getFormattedErrorMessages()) << strText;
+    }
   }
 }
 
@@ -82,6 +89,64 @@ TEST(ES_JsonTest, DeepNestingIsReadOrRefusedAsTheLibraryDoes) {
   std::string strErrors;
   EXPECT_ANY_THROW(Json::Reader().parse(strTooDeep.data(), strTooDeep.data() + strTooDeep.size(), v, false));
   EXPECT_ANY_THROW(ES_Json::ParseText(strTooDeep.data(), strTooDeep.data() + strTooDeep.size(), v, strErrors));
+}
+
+TEST(ES_JsonTest, MembersReadWithANameTableShareItsNames) {
+  using namespace std::string_literals;
+  // "name" twice and repeated within one object; a name with a NUL byte is
+  // the member's own copy.
+  const std::string strText = "[{\"name\":1,\"x\":2},{\"name\":3,\"name\":4},{\"a\0b\":5}]"s;
+  ES_Json::NameTable names;
+  Json::Value v;
+  std::string strErrors;
+  ASSERT_TRUE(ES_Json::ParseText(strText.data(), strText.data() + strText.size(), v, strErrors, names));
+  // Where the first member's name lies.
+  const auto nameAt = [](const Json::Value& o) {
+    const char* pEnd = nullptr;
+    return o.begin().memberName(&pEnd);
+  };
+  const char* pszShared = names.Intern("name", "name" + 4);
+  EXPECT_EQ(nameAt(v[0]), pszShared);
+  EXPECT_EQ(nameAt(v[1]), pszShared);
+  EXPECT_EQ(v[1].size(), 1u);
+  EXPECT_EQ(v[1]["name"].asInt(), 4);
+  EXPECT_EQ(v[0]["x"].asInt(), 2);
+  const std::string strNul("a\0b", 3);
+  const char* pszNulName = names.Intern(strNul.data(), strNul.data() + 3);
+  EXPECT_NE(nameAt(v[2]), pszNulName);
+  EXPECT_EQ(v[2].begin().name(), strNul);
+  EXPECT_EQ(v[2][strNul].asInt(), 5);
+}
+
+TEST(ES_JsonTest, IndexedMembersAreTheMembersFoundOneByOne) {
+  using namespace std::string_literals;
+  // Names near the indexed form: leading zeros, signs, spaces, other cases,
+  // NUL bytes, indices past the count, and a repeated index.
+  Json::Value v(Json::objectValue);
+  const std::vector<std::string> names = {
+      "Event[0]", "Event[2]", "Event[10]", "Event[01]", "Event[-1]", "Event[ 3]", "Event[3] ", "event[4]",
+      "Event[]", "Event[5", "Event5]", "Event[12]", "Event[4294967297]", "Event[6]\0"s, "Event[7\0]"s, "Events[8]",
+      "Event[9]",
+  };
+  for (size_t i = 0; i < names.size(); ++i) v[names[i]] = static_cast<int>(i);
+  v["Event[9]"] = 99;  // set again: one member
+  for (const Json::Value& object : {v, Json::Value(Json::arrayValue), Json::Value(3), Json::Value(Json::objectValue)}) {
+    for (const uint32_t uCount : {0u, 1u, 11u, 12u}) {
+      const std::vector<const Json::Value*> members = ES_Json::IndexedMembers(object, "Event", uCount);
+      ASSERT_EQ(members.size(), uCount);
+      for (uint32_t i = 0; i < uCount; ++i) {
+        const std::string strKey = "Event[" + std::to_string(i) + "]";
+        EXPECT_EQ(members[i], &ES_Json::Member(object, strKey.c_str())) << strKey << " of " << uCount;
+      }
+    }
+  }
+  // Found, for the record: 0, 2, 9 and 10 of 11.
+  const std::vector<const Json::Value*> members = ES_Json::IndexedMembers(v, "Event", 11);
+  EXPECT_EQ(members[0]->asInt(), 0);
+  EXPECT_EQ(members[2]->asInt(), 1);
+  EXPECT_EQ(members[9]->asInt(), 99);
+  EXPECT_EQ(members[10]->asInt(), 2);
+  EXPECT_TRUE(members[1]->isNull());
 }
 
 // Each shipped world file whole, and its event system as the baked world

@@ -224,10 +224,112 @@ TEST_F(XBinaryObjectOutTest, ValuesOutsideAWriteAndStreamChangesDuringOneAreRefu
   StreamChanger changer;
   changer.pOther = pOther;
   EXPECT_EQ(m_pWriter->WriteObject(&changer, "root"), S_OK);
-  EXPECT_EQ(changer.results, (std::vector<HRESULT>{E_FAIL, E_FAIL}));  // collecting, then writing
+  EXPECT_EQ(changer.results, (std::vector<HRESULT>{E_FAIL}));  // its one SerialiseOut
   const std::vector<uint8_t> b = StreamBytes(pStream);
   ASSERT_EQ(b.size(), 64u + 2 * 64 + 32 + 12 + 4);  // the record went to the first stream
   EXPECT_EQ(sys::LoadLE32(b.data() + b.size() - 4), 0x11223344u);
   EXPECT_EQ(StreamBytes(pOther).size(), 0u);
   m_pWriter->SetStream(nullptr);
+}
+
+namespace {
+
+// Writes a marker, its first object, a second marker, its name, a shared
+// object, null and a last marker; counts its SerialiseOut calls and returns
+// hrResult.
+class Sandwich : public QebObject<IXSerializable, QEB::OnStackNoRefCnt> {
+ public:
+  QEB_BEGIN_INTERFACE_MAP(Sandwich)
+  QEB_INTERFACE_ENTRY(IID_IXSerializable, IXSerializable)
+  QEB_END_INTERFACE_MAP()
+  QebClass* GetClass() override { return &TEmpty::c_class; }
+  HRESULT SerialiseOut(IXObjectOutputStream* s) override {
+    ++uCalls;
+    s->WriteInt32(uMarker, "A", false);
+    s->WriteObject(pFirst, "First");
+    s->WriteInt32(uMarker + 1, "B", false);
+    s->WriteString(strName, "Name", false);
+    s->WriteObject(pShared, "Shared");
+    s->WriteObject(nullptr, "Null");
+    s->WriteInt32(uMarker + 2, "C", false);
+    return hrResult;
+  }
+  HRESULT SerialiseIn(IXObjectInputStream*) override { return S_OK; }
+  int32_t uMarker = 0;
+  IXSerializable* pFirst = nullptr;
+  IXSerializable* pShared = nullptr;
+  XString strName;
+  HRESULT hrResult = S_OK;
+  uint32_t uCalls = 0;
+};
+
+std::vector<uint8_t> SandwichRecord(int32_t iMarker, uint8_t uFirst, uint8_t uName, uint8_t uShared) {
+  std::vector<uint8_t> b(4 * 3 + 4);
+  sys::StoreLE32(b.data(), static_cast<uint32_t>(iMarker));
+  b[4] = uFirst;
+  sys::StoreLE32(b.data() + 5, static_cast<uint32_t>(iMarker + 1));
+  b[9] = uName;
+  b[10] = uShared;
+  b[11] = 0;
+  sys::StoreLE32(b.data() + 12, static_cast<uint32_t>(iMarker + 2));
+  return b;
+}
+
+}  // namespace
+
+TEST_F(XBinaryObjectOutTest, ARecordMetInsideAnotherIsStoredApartWithTheFinalIdsAndIndices) {
+  // root -> first: child (met inside the root's record) -> first: leaf (met
+  // inside the child's); the child shares the root, the root shares the
+  // leaf. Names are met "m", "b", "a": their sorted indices are 2, 1, 0.
+  Sandwich root, child, leaf;
+  root.uMarker = 0x100;
+  child.uMarker = 0x200;
+  leaf.uMarker = 0x300;
+  root.pFirst = &child;
+  child.pFirst = &leaf;
+  child.pShared = &root;
+  root.pShared = &leaf;
+  root.strName = "m";
+  child.strName = "b";
+  leaf.strName = "a";
+  const std::vector<uint8_t> b = Write(&root);
+  for (const Sandwich* p : {&root, &child, &leaf}) EXPECT_EQ(p->uCalls, 1u) << p->uMarker;
+
+  ASSERT_EQ(U32(b, 28), 3u);
+  EXPECT_EQ(U32(b, 32), 1u);  // the walk's order: root 1, child 2, leaf 3
+  const size_t at = OutStringChunkAt(b);
+  ASSERT_EQ(U32(b, at + 4), 3u);
+  const size_t uRecords = at + 12 + 3 * 4 + U32(b, at + 8);
+  std::vector<uint8_t> expected = SandwichRecord(0x100, 2, 2, 3);
+  for (const auto& r : {SandwichRecord(0x200, 3, 1, 1), SandwichRecord(0x300, 0, 0, 0)})
+    expected.insert(expected.end(), r.begin(), r.end());
+  ASSERT_EQ(b.size(), uRecords + expected.size());
+  EXPECT_EQ(std::vector<uint8_t>(b.begin() + static_cast<std::ptrdiff_t>(uRecords), b.end()), expected);
+}
+
+TEST_F(XBinaryObjectOutTest, AFailingSerialiseOutFailsTheSaveWithTheFirstFailureInIdOrder) {
+  // The leaf's SerialiseOut returns first, but the child comes first in the
+  // file.
+  struct Case {
+    HRESULT hrChild;
+    HRESULT hrLeaf;
+    HRESULT hrSave;
+  } const kCases[] = {
+      {S_OK, S_OK, S_OK},
+      {S_OK, E_NOTIMPL, E_NOTIMPL},
+      {E_INVALIDARG, E_NOTIMPL, E_INVALIDARG},
+      {S_FALSE, S_OK, S_OK},
+  };
+  for (const Case& c : kCases) {
+    Sandwich root, child, leaf;
+    root.pFirst = &child;
+    child.pFirst = &leaf;
+    child.hrResult = c.hrChild;
+    leaf.hrResult = c.hrLeaf;
+    DebugCapture capture;
+    HRESULT hr = S_OK;
+    Write(&root, &hr);
+    EXPECT_EQ(hr, c.hrSave) << c.hrChild << " " << c.hrLeaf;
+    EXPECT_EQ(m_pWriter->GetState(), XBinaryObjectOut::kStateIdle);
+  }
 }
