@@ -72,7 +72,7 @@ TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
   EXPECT_EQ(pSurf->GetIdleSoundEvent().m_soundName, "Zarns/Ambience/Surf");
   EXPECT_EQ(ES_System::GetInstance()->GetEntityManager().GetEntity(pSurf->GetEventID()), pSurf);
   ASSERT_EQ(pRuntime->GetTextNodes().size(), 1u);
-  EXPECT_EQ(pRuntime->GetTextNodes()[0]->GetText(), "Welcome to Zarns Island");
+  EXPECT_EQ(pRuntime->GetTextNodes()[0]->GetText(), "Zarns Island");
   WS_RSGNodeTrigger* pIsland = pRuntime->GetTriggerNodes()[0];
   EXPECT_EQ(pIsland->GetRTMessageRef(0).m_uNameHash, WS_MessageHash("IslandEntered"));
   EXPECT_EQ(ES_System::GetInstance()->GetEntityManager().GetEntity(pIsland->GetEventID()), pIsland);
