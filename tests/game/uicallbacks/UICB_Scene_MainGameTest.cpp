@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <json/json.h>
+
+#include <fstream>
+#include <sstream>
+
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
@@ -29,6 +34,7 @@
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/support/MatchSpecSetup.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -127,6 +133,45 @@ TEST_F(UICBMainGameTest, EnteringFindsEveryElementAfreshAndReadsThePanelsShownPl
   EXPECT_EQ(gUICB_MainGame_DATA.m_pWindQEB, pWind);
   EXPECT_EQ(gUICB_MainGame_DATA.m_fWeaponsPanelShownX, 1200.0f);
   EXPECT_EQ(Reports("Failed to find QEB_Wind!"), 1);
+}
+
+// The shipped HUD holds every element the scene looks for.
+TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
+  std::ifstream in(test_support::SourceDataFolder() + "/UIData/menus/PQX_HUD.scn");
+  std::stringstream text;
+  text << in.rdbuf();
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  std::string strErrors;
+  std::istringstream stream(text.str());
+  ASSERT_TRUE(Json::parseFromStream(builder, stream, &root, &strErrors)) << strErrors;
+  ASSERT_TRUE(m_pScene->LoadJSON(root["scene"]));
+  Enter();
+  // (Texts report that no font is loaded here; no element is missing.)
+  for (const QebAssertRecord& r : m_Asserts.Records())
+    EXPECT_TRUE(r.strExpression.find("Failed to find") == std::string::npos &&
+                r.strExpression.find("Missing") == std::string::npos)
+        << r.strExpression;
+  for (cVI2_2DP* pCell : gUICB_MainGame_DATA.m_pWeaponElements) EXPECT_NE(pCell, nullptr);
+  // The crafting slots are the last five weapon cells.
+  EXPECT_EQ(gUICB_MainGame_DATA.m_pCraftingSlots[0], gUICB_MainGame_DATA.m_pWeaponElements[35]);
+  EXPECT_EQ(gUICB_MainGame_DATA.m_pCraftingSlots[4], gUICB_MainGame_DATA.m_pWeaponElements[39]);
+  EXPECT_EQ(gUICB_MainGame_DATA.m_pVariations->GetUserData(), XID(13010, 1));
+  // The commentary panel's two animations end where the scene waits.
+  EXPECT_NE(UICB_SceneSupport::GetEvent(gUICB_MainGame_DATA.m_pCommentaryPanel, UICB_SceneSupport::kEvent_User2),
+            nullptr);
+  // A match played under it: the team cells follow, the timers count.
+  StartMatch();
+  Cache()->m_bTurnStarted = true;
+  m_pTurn->SetPlayerInControl(true);
+  m_pTurn->SetTurnTime(12.2f);
+  Update(3);
+  EXPECT_EQ(State(), kHudState_InTurn);
+  // The timers run before the state machine: the clock shows from the
+  // update after the turn's start.
+  EXPECT_EQ(TextOf(gUICB_MainGame_DATA.m_pTurnTimer), "45");
+  Update();
+  EXPECT_EQ(TextOf(gUICB_MainGame_DATA.m_pTurnTimer), "13");
 }
 
 TEST_F(UICBMainGameTest, WithoutTurnStatisticsTheUpdateStopsAndTheHideRequestHidesTheMaster) {
