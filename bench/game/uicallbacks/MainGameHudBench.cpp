@@ -4,11 +4,8 @@
 // timer update whose text is unchanged sets no text. (A shown text that
 // changes, the turn clock once a second, is copied by its text item.)
 #include <benchmark/benchmark.h>
-#include <json/json.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "common/ui/cVI2_2DScene.h"
@@ -31,7 +28,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "bench/support/BenchAllocationCount.h"
 #include "tests/support/MatchSpecSetup.h"
-#include "tests/support/SourceData.h"
+#include "tests/game/uicallbacks/HudSceneFile.h"
 
 namespace {
 
@@ -63,16 +60,9 @@ struct HudBenchMatch {
     pTeams->Initialize();
     pComments = new CommentaryMan;
     for (int32_t t = 0; t < 6; ++t) pRound->SetTeamHealth(t, 100 + 20 * t);
-    std::ifstream in(test_support::SourceDataFolder() + "/UIData/menus/PQX_HUD.scn");
-    std::stringstream text;
-    text << in.rdbuf();
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string strErrors;
-    std::istringstream stream(text.str());
-    Json::parseFromStream(builder, stream, &root, &strErrors);
     pScene = std::make_unique<cVI2_2DScene>();
-    pScene->LoadJSON(root["scene"]);
+    std::string strErrors;
+    uicbtest::LoadShippedHud(*pScene, strErrors);
     UICB_Scene_MainGame::ResetData();
     UICBInterface_ALL_SCENE::UICallback_MainGame(pScene->GetRoot(), 1);
     NUI_Cache::GetInstance()->m_bTurnStarted = true;

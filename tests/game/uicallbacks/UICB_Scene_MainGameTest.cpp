@@ -10,11 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <json/json.h>
-
-#include <fstream>
-#include <sstream>
-
+#include "HudSceneFile.h"
 #include "UICBSceneTestSupport.h"
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
@@ -34,7 +30,6 @@
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/support/MatchSpecSetup.h"
-#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -137,15 +132,8 @@ TEST_F(UICBMainGameTest, EnteringFindsEveryElementAfreshAndReadsThePanelsShownPl
 
 // The shipped HUD holds every element the scene looks for.
 TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
-  std::ifstream in(test_support::SourceDataFolder() + "/UIData/menus/PQX_HUD.scn");
-  std::stringstream text;
-  text << in.rdbuf();
-  Json::Value root;
-  Json::CharReaderBuilder builder;
   std::string strErrors;
-  std::istringstream stream(text.str());
-  ASSERT_TRUE(Json::parseFromStream(builder, stream, &root, &strErrors)) << strErrors;
-  ASSERT_TRUE(m_pScene->LoadJSON(root["scene"]));
+  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
   Enter();
   // (Texts report that no font is loaded here; no element is missing.)
   for (const QebAssertRecord& r : m_Asserts.Records())
