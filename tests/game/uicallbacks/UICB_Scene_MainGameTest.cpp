@@ -12,6 +12,10 @@
 
 #include "HudSceneFile.h"
 #include "UICBSceneTestSupport.h"
+#include "VI2FlowSceneSupport.h"
+#include "game/app/GameOptions.h"
+#include "game/frontend/NUI_Cache.h"
+#include "qeb/qebscript/Datum.h"
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DEvent.h"
@@ -453,6 +457,48 @@ TEST_F(UICBMainGameTest, AStaleOnlineSessionIsLeftOnceAndALocalMatchNeverLeaves)
     EXPECT_EQ(pSetup->GetLeaveCount() - uLeavesBefore, c.uLeaves) << c.uLobby;
   }
   NetSetup::Destroy();
+}
+
+// The HUD as the flow's current scene: one input action is handled in one
+// update, so the update clears the toolkit's last input code; a HUD scene
+// that is not the flow's current one leaves the code to the scene that is.
+class UICBMainGameFlowTest : public vi2test::FlowSceneTest {
+ protected:
+  void SetUp() override {
+    FlowSceneTest::SetUp();
+    QebScript::Datum::InitSystem();
+    GameOptions::Create();
+    NUI_Cache::Create();
+    UICB_Scene_MainGame::ResetData();
+    m_pTurn = new BaseTurnStats;
+  }
+  void TearDown() override {
+    m_pTurn = nullptr;
+    NUI_Cache::Destroy();
+    GameOptions::Release();
+    QebScript::Datum::ShutdownSystem();
+    FlowSceneTest::TearDown();
+  }
+  QebPtr<BaseTurnStats> m_pTurn;
+  QebAssertCapture m_Asserts;
+};
+
+TEST_F(UICBMainGameFlowTest, TheInputCodeIsClearedOnlyWhileTheHudIsTheCurrentScene) {
+  UICBInterface_ALL_SCENE::UICallback_MainGame(m_pScene->GetRoot(), 1);
+  ASSERT_NE(gUICB_MainGame_DATA.m_pFlowScene, nullptr);
+  UICB_SceneSupport::SetLastInputCode(11);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(m_pScene->GetRoot(), 2);
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(m_pScene->GetRoot(), 3);
+  // A scene of its own, outside the flow.
+  cVI2_2DScene loose;
+  loose.Initialise(0);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(loose.GetRoot(), 1);
+  UICB_SceneSupport::SetLastInputCode(11);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(loose.GetRoot(), 2);
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 11);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(loose.GetRoot(), 3);
+  UICB_SceneSupport::SetLastInputCode(0);
 }
 
 }  // namespace
