@@ -152,18 +152,19 @@ TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
   // The commentary panel's two animations end where the scene waits.
   EXPECT_NE(UICB_SceneSupport::GetEvent(gUICB_MainGame_DATA.m_pCommentaryPanel, UICB_SceneSupport::kEvent_User2),
             nullptr);
-  // A match played under it: the team cells follow, the timers count.
+  // A match played under it: the HUD follows the turn.
   StartMatch();
   Cache()->m_bTurnStarted = true;
   m_pTurn->SetPlayerInControl(true);
   m_pTurn->SetTurnTime(12.2f);
   Update(3);
   EXPECT_EQ(State(), kHudState_InTurn);
-  // The timers run before the state machine: the clock shows from the
-  // update after the turn's start.
-  EXPECT_EQ(TextOf(gUICB_MainGame_DATA.m_pTurnTimer), "45");
-  Update();
-  EXPECT_EQ(TextOf(gUICB_MainGame_DATA.m_pTurnTimer), "13");
+  // Until its look is made the HUD shows nothing: its panel is switched
+  // off and its texts are plain items.
+  for (cVI2_2DP* pItem : {gUICB_MainGame_DATA.m_pHUD, gUICB_MainGame_DATA.m_pTurnTimer,
+                          gUICB_MainGame_DATA.m_pRoundTimer, gUICB_MainGame_DATA.m_pPlayerHealthPanels[0]})
+    EXPECT_FALSE(pItem->IsActiveWithParents()) << pItem->GetName();
+  EXPECT_NE(gUICB_MainGame_DATA.m_pTurnTimer->GetType(), VI2UI_TYPE_TEXT);
 }
 
 TEST_F(UICBMainGameTest, WithoutTurnStatisticsTheUpdateStopsAndTheHideRequestHidesTheMaster) {
