@@ -1,14 +1,18 @@
 #include "game/frontend/CNUI_GameTypeManagement.h"
 
 #include "common/eventsystem/ES_System.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace {
 
-// A creature: the object the event system keeps for the id, when the id is
-// a creature's and names one.
+// A creature: the match's creature whose index is the id's index - 1, else
+// the object the event system keeps for the id.
 void* ResolveZarn(XID id) {
   if (id.GetType() != ES_Types::GAME_ZARN || id.GetIndex() == 0) return nullptr;
+  if (const ZarnMan* pZarns = ZarnMan::GetInstance())
+    if (Zarn* pZarn = pZarns->GetZarnEntity(static_cast<int32_t>(id.GetIndex()) - 1)) return pZarn;
   return ES_System::GetInstance()->GetEntityManager().GetEntity(id);
 }
 

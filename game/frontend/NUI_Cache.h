@@ -183,6 +183,8 @@ class NUI_Cache : public Service {
   std::string GetMissionName() const { return m_MissionName; }
   void SetMissionName(const std::string& strName) { m_MissionName = strName; }
   void SetFailureTitle(const std::string& strTitle) { m_FailureTitle = strTitle; }
+  // The message token the end of a mission shows (the failure title).
+  const std::string& GetMissionEndMessage() const { return m_FailureTitle; }
 
   // Posers: a record of the equipment's "Poser" data (nothing without it),
   // with a scene of the UI resource system for its mesh. A missing

@@ -67,6 +67,13 @@ int32_t BaseRoundStats::GetTeamHealth(int32_t iTeam) const {
   return StatsIndexOk(iTeam, kMaxTeamsPerRound) ? m_Ld.m_TeamHealth[iTeam] : 0;
 }
 
+void BaseRoundStats::SetTeamRanking(int32_t iTeam, int32_t iRank) {
+  if (StatsIndexOk(iTeam, kMaxTeamsPerRound)) m_Ld.m_TeamRanking[iTeam] = iRank;
+}
+void BaseRoundStats::SetAllianceRanking(int32_t iAlliance, int32_t iRank) {
+  if (StatsIndexOk(iAlliance, kMaxAlliances)) m_Ld.m_AllianceRanking[iAlliance] = iRank;
+}
+
 void BaseRoundStats::SetTeamHealth(int32_t iTeam, int32_t iHealth) {
   if (!StatsIndexOk(iTeam, kMaxTeamsPerRound)) return;
   m_Ld.m_TeamHealth[iTeam] = iHealth;

@@ -102,6 +102,10 @@ class BaseRoundStats : public BaseEntity {
   void CountTeamTurnPlayed(int32_t iTeam);
   int32_t GetTeamRanking(int32_t iTeam) const;
   int32_t GetAllianceRanking(int32_t iAlliance) const;
+  // A ranking put in place as it stands (tests, and rankings a replay or a
+  // results screen is given).
+  void SetTeamRanking(int32_t iTeam, int32_t iRank);
+  void SetAllianceRanking(int32_t iAlliance, int32_t iRank);
   int32_t GetWinningAlliance() const { return m_Ld.m_WinningAlliance; }
   void SetWinningAlliance(int32_t iAlliance) { m_Ld.m_WinningAlliance = iAlliance; }
   int32_t GetTeamHealth(int32_t iTeam) const;

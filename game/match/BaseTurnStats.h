@@ -101,6 +101,8 @@ class BaseTurnStats : public BaseEntity {
   uint32_t GetCurrentUnitIndex() const { return m_Ld.m_CurrentUnit; }
   void SetCurrentUnitIndex(uint32_t uUnit);
   float GetWind(bool bScaled) const;
+  // Puts a wind in place as it stands (tests and displays of a given wind).
+  void SetWind(float fWind) { m_Ld.m_Wind = fWind; }
   // Chooses and applies a new wind: direction mode 0 random, 1 positive,
   // 2 negative; power 1..10, or 0 for a random power.
   void RandomiseWind(int32_t iDirectionMode, int32_t iPower);

@@ -49,6 +49,14 @@ bool NetSetup::GetSlotFlag(int32_t nSlot) const {
   return m_Slots[nSlot].bFlag;
 }
 
+void NetSetup::RequestGamerDetails(uint64_t uCode, bool bForLeaderboard, uint32_t uLeaderboardId) {
+  ++m_uGamerDetailsRequests;
+  m_uLastGamerDetailsCode = uCode;
+  QebPrintf("NetSetup: the gamer details of %llu (%s %u) were asked for; no platform page shows them\n",
+            static_cast<unsigned long long>(uCode), bForLeaderboard ? "leaderboard" : "team",
+            static_cast<unsigned>(uLeaderboardId));
+}
+
 uint64_t NetSetup::GetSlotPlayerCode(uint32_t uSlot) const { return uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0; }
 
 uint32_t NetSetup::GetPlayerRank(uint64_t uCode) const {

@@ -69,6 +69,12 @@ class NetSetup : public NetSingleService<NetSetup> {
   // --- slots ---
   // The slot (0 to 5) in use whose player has this gamer code, -1 when none.
   int32_t FindSlotByCode(uint64_t uCode) const;
+  // Asks the platform to show a gamer's details (from a team or a
+  // leaderboard entry). Least form: no platform page shows them here; the
+  // request is counted and logged as unanswered.
+  void RequestGamerDetails(uint64_t uCode, bool bForLeaderboard, uint32_t uLeaderboardId);
+  uint32_t GetGamerDetailsRequestCount() const { return m_uGamerDetailsRequests; }
+  uint64_t GetLastGamerDetailsCode() const { return m_uLastGamerDetailsCode; }
   // The flag byte of a slot; false for a slot not below the occupied count.
   bool GetSlotFlag(int32_t nSlot) const;
   // The 64-bit gamer code of the player in a slot (0 when none).
@@ -227,6 +233,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint32_t m_uLeaves = 0;
   int32_t m_iLastLeaveReason = 0;
   uint32_t m_uMatchEnds = 0;
+  uint32_t m_uGamerDetailsRequests = 0;
+  uint64_t m_uLastGamerDetailsCode = 0;
   QebPtr<QebScript::Datum> m_pScheme;
   int32_t m_iOperation = kOperation_None;
   int32_t m_iErrorCode = 0;

@@ -4,11 +4,21 @@
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Report.h"
+#include "game/uicallbacks/nds_in_game_team.h"
+#include "game/uicallbacks/nds_in_game_zarn.h"
 #include "game/uicallbacks/nds_system.h"
+#include "game/uicallbacks/nds_turn_logic.h"
+#include "game/uicallbacks/nds_unserved_field.h"
 
 int NDSPRIMER_Placeholder(cNDS_Query* pQuery) {
   (void)pQuery;
   return 0;
+}
+
+void NDS_RegisterPrimers(cVI2_CBRegistry& reg, const NDS_PrimerRow* pRows, size_t uCount) {
+  for (size_t i = 0; i < uCount; ++i)
+    reg.RegisterCallback(pRows[i].pfn, static_cast<int32_t>(XID(cNDS_System::kFieldType, pRows[i].uIndex).ToU32()),
+                         0);
 }
 
 bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
@@ -16,11 +26,17 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   if (!s_bSaid) {
     s_bSaid = true;
     VUZ_Print(
-        "NDS_MasterRegister: least form, only the system dialogs' fields and the placeholder primer are "
-        "registered; no other field serves game data");
+        "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock and creature "
+        "fields and the placeholder primer are registered; no other field serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
                        0);
   NDSInterface_system::__RegisterInterface(reg);
+  NDSInterface_in_game_zarn::__RegisterInterface(reg);
+  NDSInterface_in_game_team::__RegisterInterface(reg);
+  NDSInterface_turn_logic::__RegisterInterface(reg);
+  static const NDS_PrimerRow kUnserved[] = {
+      {&NDSInterface_unserved_field::NDSPRIMER_UnservedField5F, NDSInterface_unserved_field::kFieldUnservedField5F}};
+  NDS_RegisterPrimers(reg, kUnserved);
   return true;
 }

@@ -1,12 +1,29 @@
 // The data-callback registrar the UI application hands to the 2-D system:
 // it registers the primers that serve the data-binding database's fields.
-// Least form: the placeholder primer (field index 1) and the system
-// dialogs' fields (nds_system) are registered; no other field serves game
-// data yet, so items bound to them keep their loaded values.
+// Least form: the placeholder primer (field index 1), the system dialogs'
+// fields (nds_system) and the in-match fields (the teams, the turn and
+// mission clocks, the creatures) are registered; items bound to any other
+// field keep their loaded values.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 class cVI2_CBRegistry;
 class cNDS_Query;
+
+// One primer of a file and the index of the field (type 12002) it serves.
+struct NDS_PrimerRow {
+  int (*pfn)(cNDS_Query*);
+  uint16_t uIndex;
+};
+// Registers the rows in their order; the registrations' results are not
+// checked (a refused one is reported by the registry).
+void NDS_RegisterPrimers(cVI2_CBRegistry& reg, const NDS_PrimerRow* pRows, size_t uCount);
+template <size_t N>
+void NDS_RegisterPrimers(cVI2_CBRegistry& reg, const NDS_PrimerRow (&rows)[N]) {
+  NDS_RegisterPrimers(reg, rows, N);
+}
 
 // Always true; the registrations' own results are not checked.
 bool NDS_MasterRegister(cVI2_CBRegistry& reg);

@@ -1,11 +1,17 @@
-// The in-match HUD scene. Least form: of the HUD only the ways out of a
-// match run. While the UI data cache's quit request is set, the quit
-// sequence plays the quit animation, gives the turn ender the final end
-// signal and tells the front end that it was entered again from a clean
-// exit. At the round's end the HUD state goes to round over (12) and waits
-// (13) until the cache says the round is finished, then shows the quit
-// panel, whose "ON USER 1" leads to the round results. Panels, the turn
-// states, pause menu and chat are not built. Logic pass of the UI only.
+// The in-match HUD scene: the heads-up display shown over the match. On
+// enter it finds its elements by name (a missing one is reported and left
+// null); every logic tick its update runs the quit sequence, the hide
+// request, the surrender dialog's availability, the team health panel, the
+// timers, the wind indicator and the commentary line, and a state machine
+// that follows the match's turns:
+//   0 start -> 1 wait for the round to open -> 9 between turns -> 2 turn
+//   start -> 3 in turn -> 4 gadget done | 6 turn ending -> 5 | 7 after the
+//   turn -> 8 turn over -> 9; a hot seat enters 10 -> 11 -> 2 from 3, 5, 7
+//   and 9; the round's end goes to 12 and waits in 13, where the quit panel
+//   shows once the round is finished.
+// The weapons panel, crafting, pause menu and chat are named here and do
+// nothing yet (their panels are another part of the HUD). Logic pass of the
+// UI only: the HUD reads the game's state and never writes it.
 #pragma once
 
 #include <cstdint>
@@ -19,18 +25,123 @@ class cVI2_2DScene;
 class cVI2_RFlowScene;
 
 struct UICB_MainGameData {
+  static constexpr int kWeaponCells = 40;
+  static constexpr int kTeamCells = 6;
+  static constexpr int kCraftingSlots = 5;
+  static constexpr int kIngredientEffects = 4;
+  static constexpr int kCraftButtons = 6;
+  static constexpr int kCraftPanels = 3;
+  static constexpr int kDismantleButtons = 3;
+
   cVI2_RFlowScene* m_pFlowScene = nullptr;
   cVI2_2DScene* m_pScene = nullptr;
   cVI2_2DP* m_pCaller = nullptr;
-  cVI2_2DP* m_pMaster = nullptr;
-  cVI2_2DP* m_pQuit = nullptr;
+
+  // The scene's elements, found by name on enter.
+  cVI2_2DP* m_pWeaponsPanel = nullptr;
   cVI2_2DP* m_pFadePoly = nullptr;
-  bool m_bQuitStarted = false;
-  // The HUD state: 0 from entry, 12 round over, 13 round over and waiting.
+  cVI2_2DP* m_pCampaignIntro = nullptr;
+  cVI2_2DP* m_pChallengeIntro = nullptr;
+  cVI2_2DP* m_pTrainingIntro = nullptr;
+  cVI2_2DP* m_pHotSeatPanel = nullptr;
+  cVI2_2DP* m_pCommentaryPanel = nullptr;
+  cVI2_2DP* m_pCommentaryText = nullptr;
+  cVI2_2DP* m_pPlayerPanel = nullptr;
+  cVI2_2DP* m_pTurnTimer = nullptr;
+  cVI2_2DP* m_pRoundTimer = nullptr;
+  cVI2_2DP* m_pHotSeatTimer = nullptr;
+  cVI2_2DP* m_pWindQEB = nullptr;
+  cVI2_2DP* m_pHUD = nullptr;
+  cVI2_2DP* m_pPause = nullptr;
+  cVI2_2DP* m_pMaster = nullptr;
+  cVI2_2DP* m_pControllerRemapMenu = nullptr;
+  cVI2_2DP* m_pControllerRemapList = nullptr;
+  cVI2_2DP* m_pQuit = nullptr;
+  cVI2_2DP* m_pCraftingPanel = nullptr;
+  cVI2_2DP* m_pWeaponsTab = nullptr;
+  cVI2_2DP* m_pCraftingTab = nullptr;
+  cVI2_2DP* m_pVariations = nullptr;
+  cVI2_2DP* m_pCraftButtons[kCraftButtons] = {};
+  cVI2_2DP* m_pCraftPanels[kCraftPanels] = {};
+  cVI2_2DP* m_pDismantleButtons[kDismantleButtons] = {};
+  cVI2_2DP* m_pExitGameDialog = nullptr;
+  cVI2_2DP* m_pSurrenderDialog = nullptr;
+  cVI2_2DP* m_pRestartGameDialog = nullptr;
+  cVI2_2DP* m_pResumeButton = nullptr;
+  cVI2_2DP* m_pChatBox = nullptr;
+  cVI2_2DP* m_pChatEntry = nullptr;
+  cVI2_2DP* m_pChatMenu = nullptr;
+  cVI2_2DP* m_pChatScrollbar = nullptr;
+  cVI2_2DP* m_pWeaponElements[kWeaponCells] = {};
+  cVI2_2DP* m_pPlayerHealthPanels[kTeamCells] = {};
+  cVI2_2DP* m_pPlayerHealthBars[kTeamCells] = {};
+  cVI2_2DP* m_pCraftingSlots[kCraftingSlots] = {};
+  cVI2_2DP* m_pCraftingCogs[kCraftingSlots] = {};
+  cVI2_2DP* m_pCraftingDelays[kCraftingSlots] = {};
+  cVI2_2DP* m_pCraftingAmmos[kCraftingSlots] = {};
+  cVI2_2DP* m_pCraftingTextures[kCraftingSlots] = {};
+  cVI2_2DP* m_pCraftingIngredientFX[kIngredientEffects] = {};
+  cVI2_2DP* m_pFocusHighlight = nullptr;
+  cVI2_2DP* m_pWeaponName = nullptr;
+  cVI2_2DP* m_pCancelButton = nullptr;
+
+  // The HUD state (the machine above).
   int32_t m_iHudState = 0;
+  // The weapons panel's own state and slide.
+  int32_t m_iWeaponsPanelState = 0;
+  float m_fWeaponsPanelShownX = 0.0f;
+  float m_fWeaponsPanelTargetX = 0.0f;
+  bool m_bWeaponsPanelPlaced = false;
+  cVI2_2DP* m_pLastHighlightedCell = nullptr;
+  cVI2_2DP* m_pLastCraftedFrom = nullptr;
+  bool m_bPointerMode = false;
+  // The team panel: 0 hidden, 1 shown, 2 sliding in, 3 sliding out.
+  int32_t m_iTeamPanelState = 1;
+  float m_fTeamPanelShownX = 0.0f;
+  float m_fTeamPanelTargetX = 0.0f;
+  int32_t m_iNumTeams = 0;
+  float m_afCellSlots[kTeamCells][2] = {};
+  float m_afCellTargets[kTeamCells][2] = {};
+  float m_afHealthFractions[kTeamCells] = {};
+  float m_fLargestTeamHealth = 0.0f;
+  bool m_bHealthPanelSetUp = false;
+  bool m_bFractionsChanged = false;
+  bool m_bCellsMoving = false;
+  // The wind indicator: the floor of the last clamped wind x 10 (1000
+  // forces the first update) and the animation it plays.
+  float m_fLastWindLevel = 1000.0f;
+  char m_szWindAnimation[16] = {};
+  uint32_t m_uWindRestarts = 0;
+  // The turn timer's low-time pulse and the ticks.
+  bool m_bLowTimePulseActive = true;
+  bool m_bLowTimeTickStarted = false;
+  bool m_bHotSeatTickOn = false;
+  float m_fLastLowTimeTick = 0.0f;
+  float m_fLastHotSeatTick = 0.0f;
+  // The last texts put on the timers (a text that stays is not set again).
+  char m_szTurnTimerText[8] = {};
+  char m_szRoundTimerText[16] = {};
+  uint32_t m_uTimerTextsSet = 0;
+  // The commentary line: 0 idle, 1 shown, 2 showing, 3 hiding.
+  int32_t m_iCommentaryState = 0;
+  float m_fCommentaryShownAt = 0.0f;
+  float m_fCommentaryDisplayTime = 0.0f;
+  // Leaving the match.
+  bool m_bQuitStarted = false;
   bool m_bQuitPanelShown = false;
+  bool m_bChatShown = false;
+  bool m_bChatTyping = false;
 };
 extern UICB_MainGameData gUICB_MainGame_DATA;
+
+// Flags shared with the other scene files and data fields.
+extern bool gUICB_bResetRandomGenerator;
+extern bool g_bRefreshControlsList;
+extern bool g_bFocusControlsMenu;
+extern bool g_bReplayHudFade;
+extern bool g_bCraftingMode;
+extern bool g_bDismantleSelected;
+extern bool g_bSelectWeaponsTab;
 
 namespace UICB_Scene_MainGame {
 // The global id of its scene callback (the flow data's "m_GlobalCallbackID").
@@ -42,22 +153,79 @@ inline constexpr const char* kQuitMenu = "MNU_Quit";
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1},
                                             {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
 inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_MainGame: least form, only the quit sequence and the round-end states of the HUD run: no "
-    "panels, turn states, pause menu or chat";
+    "UICB_Scene_MainGame: least form, the weapons panel, crafting, pause menu and chat do nothing, the wind "
+    "indicator names its animation without an engine object to play it, and the input users' flags are not kept";
+
+// The HUD states.
+enum HudState : int32_t {
+  kHudState_Start = 0,
+  kHudState_WaitForOpen = 1,
+  kHudState_TurnStart = 2,
+  kHudState_InTurn = 3,
+  kHudState_GadgetDone = 4,
+  kHudState_AfterGadget = 5,
+  kHudState_TurnEnding = 6,
+  kHudState_AfterTurnEnd = 7,
+  kHudState_TurnOver = 8,
+  kHudState_BetweenTurns = 9,
+  kHudState_HotSeatStart = 10,
+  kHudState_HotSeat = 11,
+  kHudState_RoundOver = 12,
+  kHudState_RoundOverWaiting = 13,
+};
+// The panels slide this far out of view.
+inline constexpr float kPanelSlide = 650.0f;
+// The commentary panel's animations end at this event time; it starts at
+// 18 of its hide animation.
+inline constexpr float kCommentaryAnimationEnd = 20.0f;
+inline constexpr float kCommentaryStartTime = 18.0f;
+inline constexpr const char* kWindResource = "HU_WindIndicator_01.xDesc";
+inline constexpr const char* kLowTimeTickSound = "Zarns/HUD/TurnTimeLowTick";
+inline constexpr const char* kHotSeatTickSound = "Zarns/HUD/HotseatTick";
 
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);
 int OnExit(cVI2_2DP* pCaller);
+// Every member of the record (and the panel team) back to its start value.
+void ResetData();
 void Reset();
+// The team whose weapons panel is shown: the panel team, or the current
+// team when it is -1 and turn statistics exist (-1 without them).
+int32_t GetPanelTeam();
 // Runs instead of the rest of the update while the cache's quit request is
 // set; waits for a flow exception dialog and for the quit animations.
 void QuitMatch();
-// The round-end states of the HUD: the round's end (the cache's round-over
-// flag, or the round ender's end signal) leads to 12, 12 closes the pause
-// and goes to 13, 13 shows the quit panel once the round is finished.
-void UpdateRoundEnd();
-inline constexpr int32_t kHudState_RoundOver = 12;
-inline constexpr int32_t kHudState_RoundOverWaiting = 13;
+// One update of the state machine.
+void UpdateHudState();
+
+// The team health panel, the timers, the wind and the commentary.
+void InitTeamHealthPanel();
+void ShowTeamPanel();
+void HideTeamPanel();
+void SlideTeamPanel();
+void UpdateTeamHealthFractions();
+void SortTeamHealthPanels();
+void UpdateTeamHealthPanel();
+void UpdateTeamPanelVisibility();
+void UpdateTimers();
+void SetTimerPulseScale(cVI2_2DP* pText, float f);
+void SetTimerPulseColour(cVI2_2DP* pText, float f);
+void UpdateWindIndicator();
+void UpdateCommentaryPanel();
+void ShowHotSeatPanel();
+void HideHotSeatPanel();
+// The hot-seat flag update of the per-frame panel work.
+void UpdateHotSeatFlags();
+
+// The weapons panel, crafting, pause menu and chat: named entry points that
+// do nothing until those panels are built.
+void UpdateWeaponsPanel();
+void CloseWeaponsPanel(int32_t iTeam);
+void SlideWeaponsPanel();
+void RefreshPanelEquipment();
+void UpdatePauseMenu();
+void UpdateChat();
+void UpdateMessageOverflow();
 }  // namespace UICB_Scene_MainGame
 
 namespace UICBInterface_ALL_SCENE {

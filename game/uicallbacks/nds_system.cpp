@@ -7,6 +7,7 @@
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "game/uicallbacks/NDS_MasterRegister.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -59,19 +60,14 @@ int NDSPRIMER_SystemDialogButton2(cNDS_Query* pQuery) { return DialogField(pQuer
 int NDSPRIMER_SystemDialogButton3(cNDS_Query* pQuery) { return DialogField(pQuery, DialogRow::kButton3); }
 
 bool __RegisterInterface(cVI2_CBRegistry& reg) {
-  struct Row {
-    int (*pfn)(cNDS_Query*);
-    uint16_t uIndex;
-  };
-  static const Row kRows[] = {
+  static const NDS_PrimerRow kRows[] = {
       {&NDSPRIMER_SystemDialogTitle, kFieldSystemDialogTitle},
       {&NDSPRIMER_SystemDialogBody, kFieldSystemDialogBody},
       {&NDSPRIMER_SystemDialogButton1, kFieldSystemDialogButton1},
       {&NDSPRIMER_SystemDialogButton2, kFieldSystemDialogButton2},
       {&NDSPRIMER_SystemDialogButton3, kFieldSystemDialogButton3},
   };
-  for (const Row& row : kRows)
-    reg.RegisterCallback(row.pfn, static_cast<int32_t>(XID(cNDS_System::kFieldType, row.uIndex).ToU32()), 0);
+  NDS_RegisterPrimers(reg, kRows);
   return true;
 }
 

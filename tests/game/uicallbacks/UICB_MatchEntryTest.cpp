@@ -34,6 +34,7 @@
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
@@ -503,11 +504,16 @@ TEST_F(UICBMatchEntryTest, AtTheRoundsEndTheHudShowsItsQuitPanelOnceTheRoundIsFi
   cVI2_2DEvent* pFadeIn = Event(pFade, 9);
   cVI2_2DEvent* pResults = Event(pQuit, 9);
   QebPtr<BaseRoundEnder> pRoundEnder(new BaseRoundEnder());
+  // The HUD follows the turns only while there are turn statistics.
+  QebPtr<BaseTurnStats> pTurn(new BaseTurnStats());
   UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
   auto Update = [this] { UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2); };
-  // The round goes on: the HUD stays where it is.
+  // The round goes on: the HUD waits for the round to open.
   Update();
-  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, 0);
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, UICB_Scene_MainGame::kHudState_WaitForOpen);
+  Update();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, UICB_Scene_MainGame::kHudState_WaitForOpen);
+  Cache()->m_bTurnStarted = true;
   // The round ender's end signal: round over, then the pause closes.
   pRoundEnder->Signal(BaseFlowEnder::kEnd_Ended);
   Cache()->Pause();
@@ -540,8 +546,9 @@ TEST_F(UICBMatchEntryTest, AtTheRoundsEndTheHudShowsItsQuitPanelOnceTheRoundIsFi
   QebPtr<BaseRoundEnder> pNextEnder;
   pRoundEnder = nullptr;
   pNextEnder = new BaseRoundEnder();
+  Cache()->m_bTurnStarted = false;
   Update();
-  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, 0);
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, UICB_Scene_MainGame::kHudState_WaitForOpen);
   EXPECT_FALSE(gUICB_MainGame_DATA.m_bQuitPanelShown);
   EXPECT_FALSE(Cache()->m_bNewRoundPending);
   // The quit request wins over the round's end.
@@ -550,7 +557,7 @@ TEST_F(UICBMatchEntryTest, AtTheRoundsEndTheHudShowsItsQuitPanelOnceTheRoundIsFi
   testing::internal::CaptureStdout();
   Update();
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, 0);
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, UICB_Scene_MainGame::kHudState_WaitForOpen);
   EXPECT_TRUE(gUICB_MainGame_DATA.m_bQuitStarted);
   UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
 }

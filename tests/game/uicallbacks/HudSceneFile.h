@@ -1,0 +1,29 @@
+// The shipped HUD scene (the data folder's PQX_HUD.scn) read into a scene,
+// for the tests and the benchmark of the HUD.
+#pragma once
+
+#include <json/json.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/ui/cVI2_2DScene.h"
+#include "tests/support/SourceData.h"
+
+namespace uicbtest {
+
+// False, with the reader's complaint in strErrors, when the file does not
+// parse; else the scene's own answer.
+inline bool LoadShippedHud(cVI2_2DScene& scene, std::string& strErrors) {
+  std::ifstream in(test_support::SourceDataFolder() + "/UIData/menus/PQX_HUD.scn");
+  std::stringstream text;
+  text << in.rdbuf();
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  std::istringstream stream(text.str());
+  if (!Json::parseFromStream(builder, stream, &root, &strErrors)) return false;
+  return scene.LoadJSON(root["scene"]);
+}
+
+}  // namespace uicbtest
