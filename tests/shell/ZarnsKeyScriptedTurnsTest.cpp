@@ -137,11 +137,12 @@ std::string RecordsOfThePicture(const std::string& strLog, uint32_t uTick) {
   return strLog.substr(uRecords, strLog.find('\n', uRecords) - uRecords);
 }
 
-// Pixels of the tracer's pale yellow above the island's welcome text (whose
-// glow is of the same colour): the upper 390 rows of the 800 x 600 screen.
+// Pixels of the tracer's pale yellow in the sky between the island's label
+// (whose glow is of the same colour, in rows 160 to 230) and the plates:
+// rows 240 to 389 of the 800 x 600 screen.
 size_t CountTracerYellowInTheSky(const goldentest::Picture& picture) {
   size_t uCount = 0;
-  for (unsigned y = 0; y < 390 && y < picture.uHeight; ++y)
+  for (unsigned y = 240; y < 390 && y < picture.uHeight; ++y)
     for (unsigned x = 0; x < picture.uWidth; ++x) {
       const unsigned c = picture.RGB(x, y);
       uCount += ((c >> 16) > 230 && ((c >> 8) & 0xFF) > 190 && (c & 0xFF) < 170) ? 1u : 0u;
