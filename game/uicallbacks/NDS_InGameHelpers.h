@@ -25,7 +25,7 @@ bool IsMatchTeam(int32_t iTeam);
 // The query's colour of a match team: alpha in bits 0-7, red 8-15, green
 // 16-23, blue 24-31; with bFullAlpha the alpha part is 255.
 uint32_t PackedTeamColour(uint32_t uTeam, bool bFullAlpha);
-// The same packing of a colour the match specification keeps (red in bits
+// The same packing of a colour as MatchSpec keeps it (red in bits
 // 0-7, green 8-15, blue 16-23, alpha 24-31).
 uint32_t PackColour(uint32_t uSpecColour, bool bFullAlpha);
 
