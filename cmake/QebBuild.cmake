@@ -54,8 +54,12 @@ macro(qeb_setup_toolchain)
   # load and unload can leave a stale block behind, and the leak check at
   # exit then crashed reading it ("Tracer caught signal 11"). Our own code
   # is linked in and keeps its thread-locals in static TLS, still scanned.
+  # Mesa's llvmpipe draws with two threads in every test process: by
+  # default it starts one a processor, and a suite running a test a
+  # processor beside each other then asks for the square of the machine.
   set(QEB_TEST_ENV
       "QEB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      "LP_NUM_THREADS=2"
       "QEB_DATA_DIR=${PROJECT_BINARY_DIR}/data"
       "QT_QPA_PLATFORM=offscreen"
       "LC_ALL=C.UTF-8"

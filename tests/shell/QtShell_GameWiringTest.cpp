@@ -346,7 +346,7 @@ size_t GameWiringCount(const std::string& strLog, const std::string& strText) {
 void GameWiringRunAndCheck() {
   std::string strLog;
   QebAssertCapture asserts;
-  const int iExit = GameWiringRunProgram("300", strLog);
+  const int iExit = GameWiringRunProgram("600", strLog);
   std::string strResult;
   // The game flow takes and drops the platform's UI lock in pairs (a
   // broken pair reports "!g_UiLock" or "g_UiLock").

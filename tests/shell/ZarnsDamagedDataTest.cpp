@@ -233,7 +233,7 @@ TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHang
       const Row& row = rows[i];
       const ScratchData& copy = *copies[i - uFirst];
       SCOPED_TRACE(std::string(row.pszFile) + " " + DamageName(row.eDamage));
-      const RunResult run = copy.Wait(runs[i - uFirst], 90.0);
+      const RunResult run = copy.Wait(runs[i - uFirst], 180.0);
       EXPECT_FALSE(run.bHung) << run.strOutput;
       EXPECT_EQ(run.iExitCode, row.iExit) << run.strOutput;
       std::string strSays = row.strSays;
