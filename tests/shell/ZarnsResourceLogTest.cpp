@@ -113,8 +113,14 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
     seen.insert({e.strAsker, e.strName});
     EXPECT_EQ(e.strState, "found") << e.strAsker << " " << e.strName;
   }
-  for (const auto& [strAsker, strName] : made)
+  // The China giblets fly only when a blast carves the land, which the
+  // first match's early turns need not do: found whenever asked for.
+  const std::set<std::pair<std::string, std::string>> askedOnlyByChance = {
+      {"grm", "Giblet_China_Paving"}, {"grm", "Giblet_China_Splinter"}, {"grm", "Giblet_China_Tile"}};
+  for (const auto& [strAsker, strName] : made) {
+    if (askedOnlyByChance.count({strAsker, strName})) continue;
     EXPECT_EQ(seen.count({strAsker, strName}), 1u) << strAsker << " " << strName << " was not asked for";
+  }
 
   for (const ResourceLogEntry& e : entries)
     if (e.strState != "found")
