@@ -15,6 +15,17 @@ std::unique_ptr<ES_BaseFunction> Create() {
 
 }  // namespace ES_AvatarRegistryCreators
 
+namespace ES_AvatarRegistryGame {
+RegisterFunctionsCallback g_pfnBeforeFlow = nullptr;
+RegisterFunctionsCallback g_pfnAfterFlow = nullptr;
+}  // namespace ES_AvatarRegistryGame
+
+void ES_AvatarRegistrySystem::SetGameFunctions(RegisterFunctionsCallback pfnBeforeFlow,
+                                               RegisterFunctionsCallback pfnAfterFlow) {
+  ES_AvatarRegistryGame::g_pfnBeforeFlow = pfnBeforeFlow;
+  ES_AvatarRegistryGame::g_pfnAfterFlow = pfnAfterFlow;
+}
+
 ES_AvatarRegistrySystem::ES_AvatarRegistrySystem() = default;
 ES_AvatarRegistrySystem::~ES_AvatarRegistrySystem() = default;
 
@@ -27,12 +38,14 @@ bool ES_AvatarRegistrySystem::Initialise() {
     return false;
   }
   m_bRegistered = true;
-  // The spawners, the actors and the querists register here, in that order
-  // around the control flow, as their families are built.
+  // The spawners, the control flow, the actors and the querists, in that
+  // order: the editor's menus list each family in registration order.
+  if (ES_AvatarRegistryGame::g_pfnBeforeFlow) ES_AvatarRegistryGame::g_pfnBeforeFlow(*this);
   RegisterFunction(ES_Types::ES_TYPE_FUNC_FLOW, ES_ControlFlowJump::kRegistryIndex, "Jump",
                    &Create<ES_ControlFlowJump>);
   RegisterFunction(ES_Types::ES_TYPE_FUNC_FLOW, ES_ControlFlowRestart::kRegistryIndex, "Restart",
                    &Create<ES_ControlFlowRestart>);
+  if (ES_AvatarRegistryGame::g_pfnAfterFlow) ES_AvatarRegistryGame::g_pfnAfterFlow(*this);
   return true;
 }
 

@@ -19,6 +19,11 @@ class ES_BaseFunction;
 // Makes one function object of one class.
 using CreateFunctionCallback = std::unique_ptr<ES_BaseFunction> (*)();
 
+class ES_AvatarRegistrySystem;
+// Registers a group of functions that live above the event system (the
+// game's spawners, actors and querists call game services).
+using RegisterFunctionsCallback = void (*)(ES_AvatarRegistrySystem& rRegistry);
+
 struct ES_FunctionEntry {
   int32_t m_Index = 0;
   XString m_Name;
@@ -28,6 +33,12 @@ struct ES_FunctionEntry {
 class ES_AvatarRegistrySystem {
  public:
   static constexpr uint32_t kPoolCapacity = 500;
+
+  // The game's families, installed once at start-up before the event system
+  // is initialised: pfnBeforeFlow registers ahead of the control flow (the
+  // spawners), pfnAfterFlow after it (the actors, then the querists). Null
+  // leaves a group out.
+  static void SetGameFunctions(RegisterFunctionsCallback pfnBeforeFlow, RegisterFunctionsCallback pfnAfterFlow);
 
   ES_AvatarRegistrySystem();
   ES_AvatarRegistrySystem(const ES_AvatarRegistrySystem&) = delete;

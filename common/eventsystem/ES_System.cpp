@@ -75,8 +75,10 @@ ES_System* ES_System::GetInstance() {
 }
 
 void ES_System::DestroyInstance() {
-  delete ES_SystemState::c_pTheInstance;
+  // Gone before it is taken apart: the functions it deletes look for it.
+  ES_System* pInstance = ES_SystemState::c_pTheInstance;
   ES_SystemState::c_pTheInstance = nullptr;
+  delete pInstance;
 }
 
 ES_System* ES_System::PeekInstance() { return ES_SystemState::c_pTheInstance; }
@@ -85,7 +87,9 @@ void ES_System::SetBoolOptionQuery(BoolOptionQuery pfnQuery) { ES_SystemState::g
 
 ES_System::ES_System() : m_SequenceUIDs(std::make_unique<XUID>()) {}
 
-ES_System::~ES_System() = default;
+// The sequences (and the functions they own) go before the object registry
+// and the function registry they may still reach.
+ES_System::~ES_System() { m_EventSequences.clear(); }
 
 bool ES_System::Initialise() {
   Clear();

@@ -98,6 +98,7 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
   void SetFilename(const std::string& strName) { m_Filename = strName; }
   bool IsValidState() const { return m_bValidState; }
   bool IsVisible() const { return m_bIsVisible; }
+  void SetVisible(bool bVisible) { m_bIsVisible = bVisible; }
   float GetFallDistance() const { return m_fFallDistance; }
   uint32_t GetBuildingIndex() const { return m_uBuildingIndex; }
   // The building fade colour handed to the object's shaders (r, g, b, a).

@@ -124,6 +124,7 @@ void NUI_Cache::ResetMatchValues() {
   m_bRoundReady = false;
   m_bGameLogicActive = false;
   m_bMissionFailed = false;
+  m_FailReason.clear();
   m_Unused1 = 0;
   m_bNewRoundPending = false;
   m_bTurnStarted = false;

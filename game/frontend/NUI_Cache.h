@@ -182,6 +182,12 @@ class NUI_Cache : public Service {
   void SetMissionText(const std::string& strText) { m_MissionText = strText; }
   std::string GetMissionName() const { return m_MissionName; }
   void SetMissionName(const std::string& strName) { m_MissionName = strName; }
+  // A level script's "End Mission" with FailMission: the mission counts as
+  // failed, for the reason given when there is one.
+  void SetMissionFailed(bool bFailed) { m_bMissionFailed = bFailed; }
+  bool IsMissionFailed() const { return m_bMissionFailed; }
+  void SetFailReason(const std::string& strReason) { m_FailReason = strReason; }
+  const std::string& GetFailReason() const { return m_FailReason; }
   void SetFailureTitle(const std::string& strTitle) { m_FailureTitle = strTitle; }
   // The message token the end of a mission shows (the failure title).
   const std::string& GetMissionEndMessage() const { return m_FailureTitle; }
@@ -231,6 +237,7 @@ class NUI_Cache : public Service {
   bool m_bRoundReady = false;
   bool m_bGameLogicActive = false;
   bool m_bMissionFailed = false;
+  std::string m_FailReason;
   uint8_t m_Unused1 = 0;
   bool m_bNewRoundPending = false;
   bool m_bTurnStarted = false;

@@ -4,6 +4,7 @@
 #include "game/audio/RandomSound.h"
 #include "game/effects/GeneralTestEntity.h"
 #include "game/effects/LandscapeLights.h"
+#include "game/levelscript/ES_LevelScriptFunctions.h"
 #include "game/render/CustomDraw.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
@@ -455,6 +456,9 @@ void QebRegisterAllModules() {
   s_bRegistered = true;
   for (const QebModuleRegistration& step : kRegistrations)
     if (step.pfnRegisterClasses != nullptr) step.pfnRegisterClasses();
+  // The level scripts' spawners, actors and querists join the event
+  // system's function registry before the event system starts.
+  ES_LevelScriptFunctions::Install();
 }
 
 std::span<const QebModuleRegistration> QebGetModuleRegistrations() { return kRegistrations; }

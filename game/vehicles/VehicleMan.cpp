@@ -304,6 +304,11 @@ void VehicleMan::ReleaseAllEffects() {
   m_Ld.m_EffectsReleased = 1;
 }
 
+void VehicleMan::ReleaseAllVehicles() {
+  for (QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr && p->IsInPlay(false, false) && p->HasOccupantZarn()) p->RemoveOccupant();
+}
+
 void VehicleMan::ResetMeshDepths() {
   for (QebPtr<BaseVehicle>& p : m_Vehicles)
     if (p != nullptr) p->ResetMeshDepth();

@@ -64,6 +64,9 @@ class VehicleMan : public BaseManager {
   void ApplyPendingDamageToAll();
   void FreezeAllVehicles();
   void ReleaseAllEffects();
+  // Every live vehicle is taken out of player control: its occupant gets
+  // out (a mission that ends from its script).
+  void ReleaseAllVehicles();
   void ResetMeshDepths();
   void SetDubstepDanceAll(bool bDance);
   bool AreEffectsReleased() const { return m_Ld.m_EffectsReleased != 0; }
