@@ -12,6 +12,7 @@
 #include "common/eventsystem/ES_Json.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_Report.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace ES_EventSequenceFiles {
@@ -80,6 +81,11 @@ void ES_EventSequence::Update(float fTime, int32_t iEventType, bool bUpdateEnabl
     if ((rEvent.GetEventType() == ES_EVENT_EVERY_UPDATE || bEveryUpdate) && !bUpdateEnabled) return;
     // Not done yet: the same event runs again on the next matching call.
     if (!pFunction->Execute()) return;
+    // Level scripts are read from the log: each completed step, in order.
+    // Functions that run on every update complete each time and say nothing.
+    if (!bEveryUpdate)
+      WS_Report(20, "ES_EventSequence: [%s] event %u \"%s\" completed at %.2f s", m_Name.c_str(), m_Position,
+                pFunction->GetFunctionName().c_str(), static_cast<double>(fTime));
     int32_t iNext = pFunction->GetJumpIndex();
     pFunction->Deactivate();
     if (iNext == -1) iNext = static_cast<int32_t>(m_Position) + 1;

@@ -94,7 +94,15 @@ bool ES_GenericArg::LoadJSON(const Json::Value& v) {
   } else if (Is(m_Type, "int32")) {
     *static_cast<int32_t*>(m_pValue) = ES_Json::AsI32(value, 0);
   } else if (Is(m_Type, "XString")) {
-    *static_cast<XString*>(m_pValue) = ES_Json::AsString(value, "").c_str();
+    std::string strText = ES_Json::AsString(value, "");
+    // A level's texts are names and short messages: a longer one is cut,
+    // never inside a character.
+    if (strText.size() > kMaxTextBytes) {
+      size_t uCut = kMaxTextBytes;
+      while (uCut > 0 && (static_cast<unsigned char>(strText[uCut]) & 0xC0u) == 0x80u) --uCut;
+      strText.resize(uCut);
+    }
+    *static_cast<XString*>(m_pValue) = strText.c_str();
   } else {
     QebAssertFailed(kSourceFile, __LINE__, "0 && \"NOT IMPLEMENTED\"");
     return false;

@@ -9,6 +9,7 @@
 // "RTMessageIndex" (an unsigned trigger-message number).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qeb/xbase/XString.h"
@@ -19,6 +20,9 @@ class Value;
 
 class ES_GenericArg {
  public:
+  // The longest text argument read, in bytes.
+  static constexpr size_t kMaxTextBytes = 255;
+
   ES_GenericArg() = default;
   // pValue is the function's own member; the descriptor does not own it.
   ES_GenericArg(const char* pszName, const char* pszType, void* pValue, bool bIsEnum, uint32_t uSize);

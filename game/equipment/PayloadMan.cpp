@@ -428,6 +428,11 @@ BasePayload* PayloadMan::SpawnPayloadAndGet(const PayloadDrop& drop) { return Sp
 
 bool PayloadMan::PlaceLandscapePayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
                                        uint32_t uRandomCount) {
+  return PlaceLandscapePayloadAndGet(params, bPlaceOnGround, bRandomPlacement, uRandomCount) != nullptr;
+}
+
+BasePayload* PayloadMan::PlaceLandscapePayloadAndGet(const SpawnParams& params, bool bPlaceOnGround,
+                                                     bool bRandomPlacement, uint32_t uRandomCount) {
   const float afPosVel[4] = {params.m_fX, -params.m_fY, 0.0f, 0.0f};
   PayloadDrop drop(params.m_Kind, afPosVel, params.m_SimID);
   drop.m_OwnerTeam = params.m_OwnerTeam;
@@ -437,21 +442,23 @@ bool PayloadMan::PlaceLandscapePayload(const SpawnParams& params, bool bPlaceOnG
   drop.m_MagnetByte1 = params.m_Attract;
   drop.m_MagnetByte2 = params.m_Everlasting;
   BasePayload* pPayload = Spawn(drop);
-  if (pPayload == nullptr) return false;
+  if (pPayload == nullptr) return nullptr;
   // The level's objects lie there from the start: nothing for the camera
   // to follow, nothing for the flow to wait on.
   pPayload->SetActivityFlag(false);
   pPayload->SetActivityInterest(Interest::kInterest_None);
-  // Level events find a placed mine, barrel or magnet by its object id.
+  // Level events find a placed mine, barrel, magnet or target by its object
+  // id.
   if (params.m_SimID == -1 && params.m_ObjectID != -1)
     if (ES_System* pEvents = ES_System::PeekInstance()) {
       const bool bMine = params.m_Kind == PayloadEnum::kPayload_Mine || params.m_Kind == PayloadEnum::kPayload_TankMine;
-      const uint32_t uType = bMine ? ES_Types::GAME_MINE : ES_Types::GAME_BARREL;
+      const bool bTarget = params.m_Kind == PayloadEnum::kPayload_Target;
+      const uint32_t uType = bMine ? ES_Types::GAME_MINE : bTarget ? ES_Types::GAME_TARGET : ES_Types::GAME_BARREL;
       pEvents->GetEntityManager().RegisterEntity(
           XID::FromU32((uType << 16) | (static_cast<uint32_t>(params.m_ObjectID) & 0xFFFFu)), pPayload);
     }
   if (bRandomPlacement) {
-    if (!PlaceRandomly(*pPayload, params.m_Kind, uRandomCount)) return false;
+    if (!PlaceRandomly(*pPayload, params.m_Kind, uRandomCount)) return nullptr;
   } else if (bPlaceOnGround) {
     const CollisionVec2 p = pPayload->GetLegacyPosition();
     const float fBottom = -DestructibleEntity::GetWorldBounds().bottom;
@@ -460,7 +467,7 @@ bool PayloadMan::PlaceLandscapePayload(const SpawnParams& params, bool bPlaceOnG
     while (y + 1.0f <= fBottom && pPayload->MoveIfFreeXY(p.x, y + 1.0f)) y += 1.0f;
   }
   if (pPayload->IsInPlay(false, false)) pPayload->SaveLastMotion();
-  return true;
+  return pPayload;
 }
 
 bool PayloadMan::PlaceRandomly(BasePayload& payload, int32_t iKind, uint32_t uCount) {

@@ -167,6 +167,9 @@ class PayloadMan : public BaseManager {
   // place is taken out of play and the answer is false.
   virtual bool PlaceLandscapePayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
                                      uint32_t uRandomCount);
+  // The same, answering the placed payload (null when none was placed).
+  BasePayload* PlaceLandscapePayloadAndGet(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
+                                           uint32_t uRandomCount);
   void SpawnPayload(const PayloadDrop& drop);
   // The payload this call spawned, or null.
   BasePayload* SpawnPayloadAndGet(const PayloadDrop& drop);

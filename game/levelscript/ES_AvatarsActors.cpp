@@ -23,6 +23,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/levelscript/ES_GameEntities.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnEnder.h"
@@ -78,6 +79,10 @@ ES_EventSequence* SequenceAt(uint32_t uPosition) {
   return pSequence;
 }
 
+// Times and scales from a level's file: below 0 (or not a number) they
+// mean nothing and count as 0.
+float NotNegative(float f) { return f > 0.0f ? f : 0.0f; }
+
 float LogicalTime() {
   const TaskMan* pTasks = TaskMan::GetInstance();
   return pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f;
@@ -129,6 +134,10 @@ bool ES_TriggerExplosion::Execute() {
   desc.SetSimulationID(-1);
   desc.CalculateRange();
   if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);
+  MatchFlowLog("Explosion: at (%.0f, %.0f), shock %.0f to %.0f within %.0f to %.0f, the land gouged by %.0f",
+               static_cast<double>(desc.m_X), static_cast<double>(desc.m_Y), static_cast<double>(m_ShockDamage[0]),
+               static_cast<double>(m_ShockDamage[1]), static_cast<double>(m_ShockRange[0]),
+               static_cast<double>(m_ShockRange[1]), static_cast<double>(m_Radius));
   return true;
 }
 
@@ -149,6 +158,8 @@ bool ES_EndMission::Execute() {
   if (BaseTurnEnder* pTurn = BaseTurnEnder::GetInstance()) pTurn->Signal(BaseFlowEnder::kEnd_Ended);
   if (BaseRoundEnder* pRound = BaseRoundEnder::GetInstance()) pRound->Signal(BaseFlowEnder::kEnd_Ended);
   if (VehicleMan* pVehicles = VehicleMan::GetInstance()) pVehicles->ReleaseAllVehicles();
+  MatchFlowLog("End Mission: the round ends%s%s", m_FailMission ? ", the mission failed: " : "",
+               m_FailMission ? m_FailReason.c_str() : "");
   return true;
 }
 
@@ -166,12 +177,15 @@ ES_DisplayCommentaryMessage::ES_DisplayCommentaryMessage() {
 bool ES_DisplayCommentaryMessage::Execute() {
   // The localised text replaces the key for good.
   if (m_LocaliseMessage) m_Message = GuiTextLib::GetText(m_Message.c_str());
+  MatchFlowLog("Display Commentary Message: \"%s\" for %.1f s%s", m_Message.c_str(), static_cast<double>(m_Delay),
+               m_IsAPrirorityMessage ? " (priority)" : "");
   CommentaryMan* pCommentary = CommentaryMan::GetInstance();
   if (pCommentary == nullptr) return true;
+  const float fDelay = ES_AL::NotNegative(m_Delay);
   if (m_IsAPrirorityMessage)
-    pCommentary->ShowPriorityMessage(m_Message, m_Delay);
+    pCommentary->ShowPriorityMessage(m_Message, fDelay);
   else
-    pCommentary->AddTimedMessage(m_Message, m_Delay, m_FlushQueue);
+    pCommentary->AddTimedMessage(m_Message, fDelay, m_FlushQueue);
   return true;
 }
 
@@ -188,7 +202,7 @@ ES_SetTimeScale::ES_SetTimeScale() {
 }
 
 bool ES_SetTimeScale::Execute() {
-  if (IXApplication* pApp = QebGetApplication()) pApp->SetTimeScale(m_Amount);
+  if (IXApplication* pApp = QebGetApplication()) pApp->SetTimeScale(ES_AL::NotNegative(m_Amount));
   return true;
 }
 
@@ -208,7 +222,7 @@ ES_SetRoundTime::ES_SetRoundTime() {
 }
 
 bool ES_SetRoundTime::Execute() {
-  if (BaseRoundStats* pStats = BaseRoundStats::GetInstance()) pStats->SetRoundTime(m_Time);
+  if (BaseRoundStats* pStats = BaseRoundStats::GetInstance()) pStats->SetRoundTime(ES_AL::NotNegative(m_Time));
   return true;
 }
 
@@ -218,7 +232,7 @@ ES_SetTurnTime::ES_SetTurnTime() {
 }
 
 bool ES_SetTurnTime::Execute() {
-  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetTurnTime(m_Time);
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetTurnTime(ES_AL::NotNegative(m_Time));
   return true;
 }
 

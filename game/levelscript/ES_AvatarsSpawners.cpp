@@ -11,6 +11,7 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/levelscript/ES_GameEntities.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/world/BaseCrate.h"
@@ -96,22 +97,27 @@ bool ES_SpawnerFunction::Execute() {
 
 void* ES_SpawnerFunction::RegisterSpawned(void* pObject) {
   ES_GameEntities::Register(m_SpawnedEntityXID, pObject);
+  if (pObject != nullptr)
+    MatchFlowLog("%s: spawned under id %s %u", m_Name.c_str(), m_SpawnedEntityXID.GetTypeName(),
+                 static_cast<uint32_t>(m_SpawnedEntityXID.GetIndex()));
   return pObject;
 }
 
-void* ES_SpawnerFunction::SpawnPayload(int32_t iKind, const float (&afPosition)[2], bool bDud,
+void* ES_SpawnerFunction::SpawnPayload(int32_t iKind, const float (&afPosition)[2], bool bDud, bool bPlaceOnGround,
                                        const char* pszFailure) {
   if (m_SpawnedEntityXID.GetIndex() == 0) QebAssertFailed(ES_SL::kSourceFile, __LINE__, "m_SpawnedEntityXID");
-  const float afPosVel[4] = {afPosition[0], afPosition[1], 0.0f, 0.0f};
-  PayloadDrop drop(iKind, afPosVel, -1);
-  drop.m_OwnerZarn = 0;
-  drop.m_OwnerTeam = -1;
-  drop.m_PlacedObjectID = static_cast<int32_t>(m_SpawnedEntityXID.GetIndex());
+  // The level's own objects: placed where the script says (y up), owned by
+  // no one, under the spawned id.
+  PayloadMan::SpawnParams params(iKind, afPosition[0], afPosition[1], -1);
+  params.m_SimID = -1;
+  params.m_OwnerTeam = -1;
+  params.m_ObjectID = static_cast<int32_t>(m_SpawnedEntityXID.GetIndex());
   const TaskMan* pTasks = TaskMan::GetInstance();
-  drop.m_SpawnTime = pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f;
-  drop.m_Dud = bDud ? 1 : 0;
+  params.m_fCreationTime = pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f;
+  params.m_Dud = bDud ? 1 : 0;
   PayloadMan* pPayloads = PayloadMan::GetInstance();
-  BasePayload* pPayload = pPayloads != nullptr ? pPayloads->SpawnPayloadAndGet(drop) : nullptr;
+  BasePayload* pPayload =
+      pPayloads != nullptr ? pPayloads->PlaceLandscapePayloadAndGet(params, bPlaceOnGround, false, 0) : nullptr;
   if (pPayload == nullptr) QebAssertFailed(ES_SL::kSourceFile, __LINE__, pszFailure);
   return RegisterSpawned(pPayload);
 }
@@ -167,14 +173,14 @@ ES_MineSpawner::ES_MineSpawner() : ES_SpawnerFunction(ES_Types::GAME_MINE) {
   AddArg("IsADud", "bool", &m_IsADud, false, 1);
 }
 
-void* ES_MineSpawner::Spawn() { return SpawnPayload(PayloadEnum::kPayload_Mine, m_Position, m_IsADud, "mine"); }
+void* ES_MineSpawner::Spawn() { return SpawnPayload(PayloadEnum::kPayload_Mine, m_Position, m_IsADud, false, "mine"); }
 
 ES_BarrelSpawner::ES_BarrelSpawner() : ES_SpawnerFunction(ES_Types::GAME_BARREL) {
   m_Name = "Spawn Barrel";
   AddArg("Position", "XVector2f", m_Position, false, 8);
 }
 
-void* ES_BarrelSpawner::Spawn() { return SpawnPayload(PayloadEnum::kPayload_OilBarrel, m_Position, false, "Barrel"); }
+void* ES_BarrelSpawner::Spawn() { return SpawnPayload(PayloadEnum::kPayload_OilBarrel, m_Position, false, false, "Barrel"); }
 
 ES_TargetSpawner::ES_TargetSpawner() : ES_SpawnerFunction(ES_Types::GAME_TARGET) {
   m_Name = "Spawn Target";
@@ -183,7 +189,11 @@ ES_TargetSpawner::ES_TargetSpawner() : ES_SpawnerFunction(ES_Types::GAME_TARGET)
   AddArg("ParachuteIn", "bool", &m_ParachuteIn, false, 1);
 }
 
-void* ES_TargetSpawner::Spawn() { return SpawnPayload(PayloadEnum::kPayload_Target, m_Position, false, "Target"); }
+void* ES_TargetSpawner::Spawn() {
+  // A target has no parachute to come in on: ParachuteIn is kept in the
+  // file for the editor and places it as it is.
+  return SpawnPayload(PayloadEnum::kPayload_Target, m_Position, false, m_PlaceOnGround, "Target");
+}
 
 ES_VehicleSpawnerFunction::ES_VehicleSpawnerFunction() : ES_SpawnerFunction(ES_Types::GAME_VEHICLE) {
   m_Name = "Spawn Vehicle";

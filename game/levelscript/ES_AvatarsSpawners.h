@@ -38,8 +38,10 @@ class ES_SpawnerFunction : public ES_BaseFunction {
   // Registers the object under the spawned id (null included) when the
   // registry is enabled; reports an id without index.
   void* RegisterSpawned(void* pObject);
-  // A placed payload of the kind at Position, under the spawned id.
-  void* SpawnPayload(int32_t iKind, const float (&afPosition)[2], bool bDud, const char* pszFailure);
+  // A placed payload of the kind at the position (y up; settled on the
+  // ground when asked), under the spawned id.
+  void* SpawnPayload(int32_t iKind, const float (&afPosition)[2], bool bDud, bool bPlaceOnGround,
+                     const char* pszFailure);
 
   XID m_SpawnedEntityXID;
 

@@ -26,41 +26,14 @@
 #include <vector>
 
 #include "tests/shell/FirstMatchRun.h"
+#include "tests/shell/TickSumLines.h"
 #include "tests/support/SourceData.h"
 
 namespace {
 
-struct TickLine {
-  unsigned uRound = 0, uTick = 0;
-  std::string strText;
-};
-
-std::vector<TickLine> ReadTickLines(const std::string& strPath) {
-  std::vector<TickLine> lines;
-  std::ifstream in(strPath);
-  for (std::string s; std::getline(in, s);) {
-    TickLine line;
-    unsigned uHash = 0, uChain = 0;
-    if (s.empty() || s[0] == '#') continue;
-    if (std::sscanf(s.c_str(), "%u %u %x %x", &line.uRound, &line.uTick, &uHash, &uChain) != 4) {
-      ADD_FAILURE() << strPath << ": not a tick line: " << s;
-      continue;
-    }
-    line.strText = s;
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// Every sixtieth tick of each round and each round's last tick.
-std::vector<std::string> Pinned(const std::vector<TickLine>& lines) {
-  std::vector<std::string> pinned;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const bool bLastOfRound = i + 1 == lines.size() || lines[i + 1].uRound != lines[i].uRound;
-    if (lines[i].uTick % 60 == 0 || bLastOfRound) pinned.push_back(lines[i].strText);
-  }
-  return pinned;
-}
+using shelltest::Pinned;
+using shelltest::ReadTickLines;
+using shelltest::TickLine;
 
 std::string GoldenPath() { return test_support::SourceDataFolder() + "/../tests/shell/golden/FirstMatchTickSums.txt"; }
 
@@ -103,21 +76,13 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
         << "the one-thread playback parts from the four-thread recording at tick " << i;
 
   const std::vector<std::string> pinned = Pinned(linesMany);
-  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
-    std::ofstream out(GoldenPath());
-    out << "# The first match's per-tick logical checksums (zarns /TICKSUMS:<file>): round, tick, the tick's\n"
-           "# hash, the chain over the round's ticks so far; every sixtieth tick and the round's last.\n"
-           "# Written by QtShell_FirstMatchTickSumsTest with ZARNS_WRITE_GOLDEN=1.\n";
-    for (const std::string& s : pinned) out << s << "\n";
+  if (shelltest::WriteTickGoldenWhenAsked(
+          GoldenPath(), pinned,
+          "# The first match's per-tick logical checksums (zarns /TICKSUMS:<file>): round, tick, the tick's\n"
+          "# hash, the chain over the round's ticks so far; every sixtieth tick and the round's last.\n"
+          "# Written by QtShell_FirstMatchTickSumsTest with ZARNS_WRITE_GOLDEN=1.\n"))
     GTEST_SKIP() << "golden written: " << GoldenPath() << " (" << pinned.size() << " lines)";
-  }
-  std::vector<std::string> golden;
-  for (const TickLine& line : ReadTickLines(GoldenPath())) golden.push_back(line.strText);
-  ASSERT_FALSE(golden.empty()) << "no golden file at " << GoldenPath();
-  for (size_t i = 0; i < std::min(golden.size(), pinned.size()); ++i)
-    ASSERT_EQ(pinned[i], golden[i]) << "the first match parts from its golden here (run with ZARNS_WRITE_GOLDEN=1 "
-                                       "to measure it again after an intended change)";
-  EXPECT_EQ(pinned.size(), golden.size());
+  shelltest::ExpectTickGolden(GoldenPath(), pinned);
 
   // The recording, played back on one job thread: the playback's own count
   // of what it compared, at least one snapshot and random state for each of
