@@ -145,4 +145,16 @@ TEST_F(ES_AvatarsActorsTest, ALocalisedMessageKeepsItsTextAndIsLocalisedAgainOnT
   EXPECT_STREQ(p->GetMessage().c_str(), strFirst.c_str());
 }
 
+TEST_F(ES_AvatarsActorsTest, AnExplosionsSoundNameTooLongForTheExplosionIsCutAndReported) {
+  for (size_t uLength : {62u, 63u, 200u}) {
+    m_Asserts.Clear();
+    Json::Value args;
+    args["SoundName"] = std::string(uLength, 'b');
+    EXPECT_TRUE(lstest::Make<ES_TriggerExplosion>(kActorFamily, 1, args)->Execute());
+    EXPECT_EQ(m_Asserts.HasExpression("SoundName.GetLength() <= 62"), uLength > 62) << uLength;
+    // The explosion itself never sees a name it would refuse.
+    EXPECT_FALSE(m_Asserts.HasExpression("name.GetLength()<kMaxNameLen")) << uLength;
+  }
+}
+
 }  // namespace
