@@ -4,12 +4,15 @@
 // step of the game task manager's tick, naming each least form once; the
 // match's baked world loads; the round's start snapshot is taken; the
 // network services of the boot run idle; the online platform opens on its
-// offline target and closes at exit; the match plays to its end and the
-// program exits 0.
+// offline target and closes at exit; the match plays until the second
+// turn's creature has fired and every probe has seen what it looks for,
+// then the program exits 0. The match's end is read from the suite's shared
+// play of the first match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +70,7 @@
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Game.h"
 #include "shell/QtShell_Logging.h"
+#include "tests/shell/FirstMatchRun.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
@@ -216,6 +220,7 @@ void GameWiringProbeSimulationPayloads() {
 // match runs: the match's stream stays as it was, and the pool's report,
 // which start-up installs, names the draw once.
 bool g_bGameWiringDrawJobQueued = false;
+std::atomic<bool> g_bGameWiringDrawJobRan{false};
 bool g_bGameWiringDrawJobInScope = false;
 bool g_bGameWiringDrawJobLeftTheStream = false;
 
@@ -227,6 +232,7 @@ void GameWiringDrawJob(void*, uint32_t) {
   XRandom after;
   TaskManager::GetInstance()->GetLogicalRandomState(&after);
   g_bGameWiringDrawJobLeftTheStream = std::memcmp(&before, &after, sizeof(XRandom)) == 0;
+  g_bGameWiringDrawJobRan = true;
 }
 
 void GameWiringProbeJobDraws() {
@@ -296,9 +302,80 @@ void GameWiringProbeCameras() {
     ++g_uGameWiringMatchFramesOffPerspective;
 }
 
+// Start-up and match lines the log holds exactly once.
+constexpr const char* kGameWiringOnce[] = {
+    "Network game: least form", "Gui item factories: least form", "Gui fonts: least form",
+    "WS_DestructionManager: least form", "Replay controller: least form", "Device lighting: least form",
+    "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
+    // The creature's mesh is posed whole; the log says once what it brings.
+    "ZarnPoser: the 'Zarn' mesh has ", "WS_Baker: least form", "WS_RSGNodeEntity: least form",
+    "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
+    // The level loads in the front end's loading scene; the UI
+    // callbacks all register.
+    "GameFlow: the match enters through the front end's loading scene", "UICB_Scene_MainGame: least form",
+    "UICB_Scene_RoundResults: least form",
+    "runtime scene graph: 4 triggers, 0 collidable objects, 1 texts, 1 particle emitters",
+    "ParticleMan: the particle service runs",
+    // The chimney's smoke: the level's particle node made one emitter,
+    // and its particles live in the program's frames.
+    "ParticleService: the first particles live (", "AIPayloadMan: least form",
+    // The run's frames are drawn because it asked for them.
+    "Headless: every frame is drawn (/DRAWHEADLESS)",
+    // The particle catalogue and the effects service start at boot; the
+    // effects run on the particle library, whose service and the missing
+    // renderers are named once.
+    "ParticleService: least form", "EffectsHelper: least form", "particle effects: ",
+    // The network services of the boot run, idle, and say so once each.
+    "NetSetup: least form", "NetRank: least form", "NetServer: least form", "NewsMan: least form",
+    "NetDcDetect: least form", "NetChat: least form", "RemoteConfig: least form",
+    // The online platform boots on the offline store target up to its
+    // storage, once.
+    "Platform: storage running, the platform is online",
+    // The probes' job drew from the match's stream, and the pool said so.
+    "GameJobPool: A job drew from the match's random stream"};
+
+// Lines the log holds at least once by the time the second turn's creature
+// has fired: the round's start snapshot, the match's set-up, the first
+// bazooka in hand.
+constexpr const char* kGameWiringPresent[] = {
+    "BaseRoundLogic: the round's start snapshot is taken", "Equipment data: loaded (load count 1)",
+    "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan",
+    "simulations, each with 9 phantom vehicles", "17 of 17 UI fonts registered", ") uses Bazooka",
+    // The creature holds the bazooka's own mesh at its hand.
+    "holds its Bazooka at Hand_R",
+    "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"};
+
+// The probes have all seen what they look for: the UI sound was sent, the
+// fire placeholder resolved, the cameras and layers of the front end and of
+// the match were as they must be, the shot simulations' hooks were in and
+// the job that draws ran; with a draw action, the drawn world was in its
+// layers, culled, its instances the manager's and seen from two places of
+// the match camera at least. Any probe that never sees its state keeps the
+// run going to its match's end, where the checks name it.
+bool GameWiringProbesDone() {
+  const bool bDrawn = !g_bGameWiringHadDrawAction ||
+                      (g_bGameWiringDefaultRenderStates && g_bGameWiringWorldInLayer &&
+                       g_bGameWiringWorldThroughGameCamera && g_bGameWiringWorldCulled &&
+                       g_GameWiringCameraPlaces.size() >= 2 && g_bGameWiringLandscapeInstances &&
+                       g_bGameWiringWaterInstances && g_bGameWiringGirderInstance);
+  return bDrawn && g_bGameWiringUISoundProbed && g_bGameWiringFireResolved && g_bGameWiringLayerCameras &&
+         g_bGameWiringFrontEndCameras && g_bGameWiringGuiProjection && g_bGameWiringLoadingPictureTextured &&
+         g_bGameWiringGameBGSorted && g_bGameWiringSimulationPayloads && g_bGameWiringSimulationGadgets &&
+         g_bGameWiringDrawJobRan && g_uGameWiringMatchFrames > 0;
+}
+
 // Looks on at the running program through the shell's quit query; never
-// asks it to quit.
+// answers it true. Once every probe is done and the log holds every line
+// the run waits for, it asks the game to exit as the time limit would, so
+// the rest of the match is not played for nothing: what needs the match's
+// end is checked on the suite's shared play of it (the first match's
+// tallies test).
+bool g_bGameWiringExitAsked = false;
 bool GameWiringProbeUISound() {
+  if (!g_bGameWiringExitAsked && shelltest::g_ExitOnceLogged.bReached && GameWiringProbesDone()) {
+    g_bGameWiringExitAsked = true;
+    if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
+  }
   GameWiringProbeWorldDrawing();
   GameWiringProbeCameras();
   GameWiringProbeLoadingPicture();
@@ -325,13 +402,16 @@ bool GameWiringProbeUISound() {
 // probes read the drawn layers and the culled bins, so the run asks for its
 // frames to be drawn ("/DRAWHEADLESS": a headless run draws none by itself).
 int GameWiringRunProgram(const char* pszSeconds, std::string& strLog) {
+  std::vector<std::string> awaited(std::begin(kGameWiringOnce), std::end(kGameWiringOnce));
+  awaited.insert(awaited.end(), std::begin(kGameWiringPresent), std::end(kGameWiringPresent));
+  shelltest::InstallExitOnceLogged(awaited);
   QtShell_App::SetQuitQuery(&GameWiringProbeUISound);
   const int iExit = shelltest::RunProgramOnDataCopy(
       "shellwiring_data", pszSeconds, nullptr, strLog, [pszSeconds](const std::filesystem::path& root) {
         std::ofstream(root / "Default.cfg")
             << "/RUNMODE:GAME_ONLY /QUITAFTER:" << shelltest::ScaledSeconds(pszSeconds) << " /DRAWHEADLESS\n";
       });
-  QtShell_App::SetQuitQuery(nullptr);
+  shelltest::InstallExitOnceLogged({});
   return iExit;
 }
 
@@ -339,6 +419,18 @@ size_t GameWiringCount(const std::string& strLog, const std::string& strText) {
   size_t uCount = 0;
   for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1)) ++uCount;
   return uCount;
+}
+
+// A mark for each gadget the computer teams fired in their shot
+// simulations that hanged there.
+std::string GameWiringHangedGadgetMarks(const std::string& strLog) {
+  std::string strMarks;
+  std::istringstream lines(strLog);
+  for (std::string strLine; std::getline(lines, strLine);)
+    if (strLine.find("fired from the phantom's hand in the shot simulations") != std::string::npos &&
+        strLine.find("(0 hanged)") == std::string::npos)
+      strMarks += "GADGET-HANGED-IN-SIMULATION[" + strLine + "] ";
+  return strMarks;
 }
 
 // In its own process (the engine starts once per process): reports what
@@ -357,26 +449,7 @@ void GameWiringRunAndCheck() {
                                 "Layer name too long"})
     if (asserts.HasExpression(pszReport)) strResult += std::string("LAYER-CAMERA-REPORTED[") + pszReport + "] ";
   if (!g_bGameWiringLayerCameras) strResult += "LAYER-CAMERAS-NOT-ON-THE-SCRIPT ";
-  for (const char* pszText :
-       {"Network game: least form",
-        "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
-        "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
-        // The creature's mesh is posed whole; the log says once what it brings.
-        "ZarnPoser: the 'Zarn' mesh has ",
-        "WS_Baker: least form", "WS_RSGNodeEntity: least form",
-        "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
-        // The level loads in the front end's loading scene; the UI
-        // callbacks all register.
-        "GameFlow: the match enters through the front end's loading scene",
-        "UICB_Scene_MainGame: least form", "UICB_Scene_RoundResults: least form",
-        "runtime scene graph: 4 triggers, 0 collidable objects, 1 texts, 1 particle emitters",
-        "ParticleMan: the particle service runs",
-        // The chimney's smoke: the level's particle node made one emitter,
-        // and its particles live in the program's frames.
-        "ParticleService: the first particles live (",
-        "AIPayloadMan: least form",
-        // The run's frames are drawn because it asked for them.
-        "Headless: every frame is drawn (/DRAWHEADLESS)"})
+  for (const char* pszText : kGameWiringOnce)
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The GUI draws its test menu, webcam item and cursors.
@@ -391,22 +464,15 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   // The laser strike's shadows have their pass camera and image.
   if (GameWiringCount(strLog, "LaserStrikeGadget: least form") != 0) strResult += "LASER-SHADOWS-LEAST-FORM ";
-  for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
-                              "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
-                              "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan",
-                              "simulations, each with 9 phantom vehicles",
-                              "17 of 17 UI fonts registered", ") uses Bazooka",
-                              // The creature holds the bazooka's own mesh at its hand, and the flash of a
-                              // launch hangs at the bazooka's muzzle.
-                              "holds its Bazooka at Hand_R",
-                              "AngledGadget: the muzzle mesh MuzzleFlash hangs at the muzzleLocator of its owner",
-                              "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"})
+  for (const char* pszText : kGameWiringPresent)
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
+  if (GameWiringCount(strLog, "QtShell_Main: Clean shutdown") == 0) strResult += "NO-CLEAN-SHUTDOWN ";
+  // The run ended because everything it waits for was seen, not at its
+  // time limit.
+  if (!g_bGameWiringExitAsked) strResult += "RUN-ENDED-BEFORE-ALL-WAS-SEEN ";
   if (!g_bGameWiringDrawJobQueued) strResult += "NO-DRAWING-JOB-QUEUED ";
   if (!g_bGameWiringDrawJobInScope) strResult += "JOB-DRAW-NOT-IN-ITS-SCOPE ";
   if (!g_bGameWiringDrawJobLeftTheStream) strResult += "JOB-DRAW-MOVED-THE-MATCH-STREAM ";
-  if (GameWiringCount(strLog, "GameJobPool: A job drew from the match's random stream") != 1)
-    strResult += "JOB-DRAW-NOT-REPORTED-ONCE ";
   if (!g_bGameWiringFrontEndCameras) strResult += "NO-FRONT-END-CAMERAS ";
   if (!g_bGameWiringGuiProjection) strResult += "NO-GUI-MODE-PROJECTION ";
   if (!g_bGameWiringLoadingPictureTextured) strResult += "LOADING-PICTURE-NOT-TEXTURED ";
@@ -424,18 +490,7 @@ void GameWiringRunAndCheck() {
   if (!g_bGameWiringSimulationPayloads) strResult += "NO-SIMULATION-PAYLOADS ";
   if (!g_bGameWiringSimulationGadgets) strResult += "NO-SIMULATION-GADGETS ";
   // No gadget the computer teams fire in their shot simulations hangs.
-  {
-    std::istringstream lines(strLog);
-    for (std::string strLine; std::getline(lines, strLine);)
-      if (strLine.find("fired from the phantom's hand in the shot simulations") != std::string::npos &&
-          strLine.find("(0 hanged)") == std::string::npos)
-        strResult += "GADGET-HANGED-IN-SIMULATION[" + strLine + "] ";
-  }
-  // The first match is fought to a winner: the round ends once, creatures
-  // die on the way, never a draw by time-out.
-  if (GameWiringCount(strLog, "BaseRoundLogic: round over (round ender") != 1 ||
-      GameWiringCount(strLog, ") is dead") == 0 || GameWiringCount(strLog, "winning alliance -1") != 0)
-    strResult += "NO-WINNER ";
+  strResult += GameWiringHangedGadgetMarks(strLog);
   // The legacy layer makes every class it asks for: the landscape, the land
   // entity, the weapon table and the weapon hot keys.
   {
@@ -493,12 +548,7 @@ void GameWiringRunAndCheck() {
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";
-  // The particle catalogue and the effects service start at boot; the
-  // effects run on the particle library, whose service and the missing
-  // renderers are named once.
   if (GameWiringCount(strLog, "ParticleEmitterLibrary: least form") != 0) strResult += "NULL-PARTICLE-LIBRARY ";
-  for (const char* pszText : {"ParticleService: least form", "EffectsHelper: least form", "particle effects: "})
-    if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
@@ -521,11 +571,6 @@ void GameWiringRunAndCheck() {
                               "platform UI lock service is not", "platform UI unlock service is not",
                               "platform status service is not"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
-  // The network services of the boot run, idle, and say so once each.
-  for (const char* pszText : {"NetSetup: least form", "NetRank: least form", "NetServer: least form",
-                              "NewsMan: least form", "NetDcDetect: least form", "NetChat: least form",
-                              "RemoteConfig: least form"})
-    if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";
@@ -534,10 +579,7 @@ void GameWiringRunAndCheck() {
   for (const char* pszName : {"NetSetup", "NetRank", "NetServer", "NewsMan", "NetDcDetect", "NetChat", "RemoteConfig"})
     if (GameWiringCount(strLog, std::string("engine service ") + pszName + " is not") != 0)
       strResult += std::string("MISSING-SERVICE[") + pszName + "] ";
-  // The online platform boots on the offline store target up to its
-  // storage, once, and closes within the shutdown's pumps.
-  if (GameWiringCount(strLog, "Platform: storage running, the platform is online") != 1)
-    strResult += "PLATFORM-NOT-ONLINE-ONCE ";
+  // The online platform closes within the shutdown's pumps.
   if (GameWiringCount(strLog, "did not finish closing") != 0) strResult += "PLATFORM-SHUTDOWN-CUT ";
   if (!Platform::IsPumpIdle()) strResult += "PLATFORM-NOT-IDLE ";
   // Shutdown empties the steps the program installed.
@@ -547,9 +589,27 @@ void GameWiringRunAndCheck() {
   std::_Exit(iExit);
 }
 
-TEST(QtShellGameWiringTest, TheProgramInstallsEveryTickStepTakesTheStartSnapshotAndPlaysItsMatch) {
+TEST(QtShellGameWiringTest, TheProgramInstallsEveryTickStepTakesTheStartSnapshotAndPlaysIntoItsMatch) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(GameWiringRunAndCheck(), ::testing::ExitedWithCode(0), "WIRING-OK");
+}
+
+// What only the match's end shows, read from the suite's shared play of the
+// same first match (the program as `zarns` runs it, headless): the match is
+// fought to a winner (the round ends once, creatures die on the way, never
+// a draw by time-out), its computer teams' gadgets never hang in their shot
+// simulations, the flash of a launch hangs at the gadget's muzzle, and the
+// program shuts down cleanly with the platform closed in time.
+TEST(QtShellGameWiringTest, TheMatchIsFoughtToAWinnerAndTheProgramShutsDownCleanly) {
+  const shelltest::FirstMatchRun run = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(run.strError, "");
+  const std::string& strLog = run.strManyLog;
+  EXPECT_EQ(shelltest::WinnerAndCleanShutdownMarks(strLog), "");
+  EXPECT_EQ(GameWiringCount(strLog, "BaseMatchLogic: match over"), 1u);
+  EXPECT_EQ(GameWiringCount(strLog, "AngledGadget: the muzzle mesh MuzzleFlash hangs at the muzzleLocator of its owner"),
+            1u);
+  EXPECT_EQ(GameWiringHangedGadgetMarks(strLog), "");
+  EXPECT_EQ(GameWiringCount(strLog, "did not finish closing"), 0u);
 }
 
 }  // namespace

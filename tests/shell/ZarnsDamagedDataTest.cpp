@@ -5,6 +5,7 @@
 // on with its fallback or stops with a non-zero exit, and leaves the data
 // folder and the user's folder as they were, but for the files a run writes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -71,6 +73,22 @@ bool IsWrittenByARun(const std::string& strRel) {
 
 enum class Damage { kEmpty, kTruncated, kRandom, kHuge, kFolder, kFifo };
 
+// A run that goes on with its fallback plays until a line of its log says
+// it has got past the file, then is asked to stop (SIGTERM, the program's
+// own way out): as far on a loaded machine as on a quiet one, and no
+// further. The boot has read its data, fonts, texts and bundles by the time
+// the level's round runs; the sounds and the land and water programs are
+// read as the level loads and its frames draw, so those runs go on into
+// the first turn.
+constexpr const char* kBooted = "BaseRoundLogic: round running";
+constexpr const char* kIntoTheMatch = "AIMan: turn started";
+// The ceiling of a run that never gets to its line (a quiet machine's
+// seconds, stretched by the load factor): it quits by itself then, and
+// the test says it did not get there.
+constexpr double kQuitSeconds = 60.0;
+// And the wait's limit, past which a run that still has not ended hangs.
+constexpr double kHangSeconds = 180.0;
+
 const char* DamageName(Damage eDamage) {
   switch (eDamage) {
     case Damage::kEmpty:
@@ -124,14 +142,11 @@ struct Row {
   int iExit;
   // The one line that names the file: "{host}" stands for its host path.
   std::string strSays;
-  // Seconds before the run quits on a quiet machine (stretched by the load
-  // factor): the files read as the match starts need the boot to get there.
-  int iQuitAfter = 3;
+  // The line after which the run has read what it reads of the file, when
+  // it is asked to stop (a run that exits by itself never gets there): the
+  // boot reads most files before the round runs.
+  const char* pszUntil = kBooted;
 };
-
-// The sounds and the land and water programs are read as the level loads:
-// those runs go on until the match is under way however loaded the machine.
-constexpr int kIntoTheMatch = 12;
 
 constexpr const char* kConfig = "Default.cfg";
 constexpr const char* kGui = "DataPC/FrontEnd.gui";
@@ -204,14 +219,15 @@ size_t CountOf(const std::string& strText, const std::string& strPart) {
 TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHangsTheRun) {
   std::vector<Row> rows = Rows();
   // A few runs at a time, each on a linked copy of its own with its own
-  // user's folder; the runs that wait for the match go together.
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.iQuitAfter < b.iQuitAfter; });
+  // user's folder; the runs that wait for the round go together.
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return (a.pszUntil == kIntoTheMatch) < (b.pszUntil == kIntoTheMatch);
+  });
   constexpr size_t kAtOnce = 5;
   for (size_t uFirst = 0; uFirst < rows.size(); uFirst += kAtOnce) {
     const size_t uEnd = std::min(rows.size(), uFirst + kAtOnce);
     std::vector<std::unique_ptr<ScratchData>> copies;
     std::vector<std::map<std::string, std::string>> dataBefore, homeBefore;
-    std::vector<ScratchData::Started> runs;
     for (size_t i = uFirst; i < uEnd; ++i) {
       copies.push_back(std::make_unique<ScratchData>("damaged" + std::to_string(i), ScratchData::Copy::kHardLinks));
       const ScratchData& copy = *copies.back();
@@ -221,21 +237,42 @@ TEST(ZarnsDamagedDataTest, EachDamagedFileIsNamedOnceWithItsHostPathAndNeverHang
       std::ofstream(copy.Root() / "home/.local/share/zarns/Notes.txt") << "the user's own\n";
       dataBefore.push_back(Fingerprint(copy.Data()));
       homeBefore.push_back(Fingerprint(copy.Root() / "home"));
-      // Every frame drawn (a headless run draws none that nobody sees): what
-      // the frames read, the water's program among them, is read as in a
-      // window.
-      // The seconds are a quiet machine's: a loaded one gets as far in more.
-      runs.push_back(copy.Start({"/QUITAFTER:" + shelltest::ScaledSeconds(rows[i].iQuitAfter), "/DRAWHEADLESS"},
-                                {"HOME=" + (copy.Root() / "home").string(), "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                 "XDG_CACHE_HOME"}));
     }
+    // Every frame drawn (a headless run draws none that nobody sees): what
+    // the frames read, the water's program among them, is read as in a
+    // window. The runs of a batch go side by side, each watched on a thread
+    // of its own.
+    std::vector<RunResult> results(uEnd - uFirst);
+    std::vector<char> reached(uEnd - uFirst, 0);
+    std::vector<std::thread> watches;
+    for (size_t k = 0; k < uEnd - uFirst; ++k)
+      watches.emplace_back([&, k] {
+        const ScratchData& copy = *copies[k];
+        const char* pszUntil = rows[uFirst + k].pszUntil;
+        results[k] = copy.RunUntil({"/QUITAFTER:" + shelltest::ScaledSeconds(kQuitSeconds), "/DRAWHEADLESS"},
+                                   {"HOME=" + (copy.Root() / "home").string(), "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                    "XDG_CACHE_HOME"},
+                                   kHangSeconds, [&reached, k, pszUntil](const std::string& strOutput) {
+                                     reached[k] = reached[k] || strOutput.find(pszUntil) != std::string::npos;
+                                     return reached[k] != 0;
+                                   });
+      });
+    for (std::thread& watch : watches) watch.join();
     for (size_t i = uFirst; i < uEnd; ++i) {
       const Row& row = rows[i];
       const ScratchData& copy = *copies[i - uFirst];
       SCOPED_TRACE(std::string(row.pszFile) + " " + DamageName(row.eDamage));
-      const RunResult run = copy.Wait(runs[i - uFirst], 180.0);
-      EXPECT_FALSE(run.bHung) << run.strOutput;
-      EXPECT_EQ(run.iExitCode, row.iExit) << run.strOutput;
+      const RunResult& run = results[i - uFirst];
+      EXPECT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
+      // A run that goes on gets past the file, and stops when asked (its
+      // answer to SIGTERM after a clean shutdown); the others end by
+      // themselves with their code.
+      if (row.iExit == 0) {
+        EXPECT_TRUE(reached[i - uFirst]) << row.pszUntil << " never came\n" << run.strOutput;
+        EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+      } else {
+        EXPECT_EQ(run.iExitCode, row.iExit) << run.strOutput;
+      }
       std::string strSays = row.strSays;
       const size_t uHost = strSays.find("{host}");
       if (uHost != std::string::npos) strSays.replace(uHost, 6, (copy.Data() / row.pszFile).string());
@@ -273,7 +310,6 @@ TEST(ZarnsDamagedDataTest, ADamagedSettingsFileIsSetAsideAndTheRunGoesOn) {
       {"a FIFO", true, "", "it is not a regular file"},
   };
   std::vector<std::unique_ptr<ScratchData>> copies;
-  std::vector<ScratchData::Started> runs;
   for (const Row& row : kRows) {
     copies.push_back(std::make_unique<ScratchData>("settings" + std::to_string(copies.size()),
                                                    ScratchData::Copy::kHardLinks));
@@ -283,14 +319,28 @@ TEST(ZarnsDamagedDataTest, ADamagedSettingsFileIsSetAsideAndTheRunGoesOn) {
       ASSERT_EQ(::mkfifo((config / "Zarns PQX.conf").c_str(), 0600), 0);
     else
       std::ofstream(config / "Zarns PQX.conf", std::ios::binary) << row.strBytes;
-    runs.push_back(copies.back()->Start({"/QUITAFTER:" + shelltest::ScaledSeconds(3.0)},
-                                        {"HOME=" + (copies.back()->Root() / "home").string(), "XDG_CONFIG_HOME"}));
   }
+  // Side by side, each until its round runs: the settings are read as Qt
+  // starts, and the run goes on from there.
+  std::vector<RunResult> results(std::size(kRows));
+  std::vector<char> reached(std::size(kRows), 0);
+  std::vector<std::thread> watches;
+  for (size_t i = 0; i < std::size(kRows); ++i)
+    watches.emplace_back([&, i] {
+      results[i] = copies[i]->RunUntil({"/QUITAFTER:" + shelltest::ScaledSeconds(kQuitSeconds)},
+                                       {"HOME=" + (copies[i]->Root() / "home").string(), "XDG_CONFIG_HOME"}, 90.0,
+                                       [&reached, i](const std::string& strOutput) {
+                                         reached[i] = reached[i] || strOutput.find(kBooted) != std::string::npos;
+                                         return reached[i] != 0;
+                                       });
+    });
+  for (std::thread& watch : watches) watch.join();
   for (size_t i = 0; i < std::size(kRows); ++i) {
     SCOPED_TRACE(kRows[i].pszCase);
-    const RunResult run = copies[i]->Wait(runs[i], 90.0);
-    EXPECT_FALSE(run.bHung) << run.strOutput;
-    EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+    const RunResult& run = results[i];
+    EXPECT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
+    EXPECT_TRUE(reached[i]) << kBooted << " never came\n" << run.strOutput;
+    EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
     const fs::path file = copies[i]->Root() / "home/.config/Zarns/Zarns PQX.conf";
     const std::string strSays = "The settings file " + file.string() + " cannot be used (" + kRows[i].pszWhy +
                                 "): it is kept as " + file.string() + ".damaged";
