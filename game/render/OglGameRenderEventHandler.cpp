@@ -23,8 +23,7 @@
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
-const char* const OglGameRenderEventHandler::kKeptSurfaces[kKeptSurfaceCount] = {"AmbientMap", "SheepProxy",
-                                                                                  "DRS_FullSurfaceColor"};
+const char* const OglGameRenderEventHandler::kKeptSurfaces[kKeptSurfaceCount] = {"AmbientMap", "SheepProxy"};
 
 OglGameRenderEventHandler::~OglGameRenderEventHandler() {
   Shutdown();

@@ -577,11 +577,17 @@ TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurf
   const uint32_t uResets = rig.uResets;
   const bool bWasFullscreen = pRenderManager->GetCurrentSettings()->bFullscreen != 0;
 
-  // Surfaces of the old context: two that are kept, one that is not.
+  // Surfaces of the old context: one that is kept, and two that are not.
+  // The world's damage target is one of those: its texture goes with the
+  // old context whoever holds the surface, so the new context's own target
+  // (made from the script, the land drawn into it again from the CPU's
+  // copy) must stand in its place, never the old surface with a dead name.
   for (const char* pszName : {"AmbientMap", "DRS_FullSurfaceColor", "Scratch"})
     ASSERT_EQ(pOld->CreateRenderSurface(pszName, 16, 16, XImage::kImageFormat_A8R8G8B8), 0) << pszName;
   const QebPtr<XTextureMap> pAmbient(pOld->FindRenderSurface("AmbientMap"));
   const QebPtr<XTextureMap> pDamage(pOld->FindRenderSurface("DRS_FullSurfaceColor"));
+  ASSERT_TRUE(pOld->MakeSurfaceTexture("DRS_FullSurfaceColor"));
+  ASSERT_NE(pDamage->m_Texture->m_uTextureName, 0u);
   // And a node in a layer of the script.
   QebPtr<XGroup> pNode(static_cast<XGroup*>(XContainerFromUnknown(XGroup::c_class.CreateInstance())));
   SceneLayer* pFade = pRenderManager->GetSceneScript()->FindLayer("PostProcessA:PPL_Fade");
@@ -600,7 +606,9 @@ TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurf
   XOglContext* pNew = pRenderManager->GetContext();
   ASSERT_NE(pNew, nullptr);
   EXPECT_EQ(pNew->FindRenderSurface("AmbientMap"), pAmbient.Get());
-  EXPECT_EQ(pNew->FindRenderSurface("DRS_FullSurfaceColor"), pDamage.Get());
+  EXPECT_NE(pNew->FindRenderSurface("DRS_FullSurfaceColor"), pDamage.Get());
+  // The old target's texture went with its context.
+  EXPECT_EQ(pDamage->m_Texture->m_uTextureName, 0u);
   XTextureMap* pScratch = pNew->FindRenderSurface("Scratch");  // the new context's fallback, if any
   EXPECT_TRUE(!pScratch || !(pScratch->m_Texture && pScratch->m_Texture->m_Name == "Scratch"));
   for (uint32_t i = 0; i < OglGameRenderEventHandler::kKeptSurfaceCount; ++i)
