@@ -5,8 +5,10 @@
 // script, the cameras, the post-processing chain, the FXAA passes and their
 // frame constants). The HUD lets go of its captured pictures before the old
 // display goes and draws them again after it; the frame of tick 900, after
-// the reset, is drawn with the creatures' plates in their teams' colours.
-// The run's tick sums are the pinned ones (drawing changes no logic), and
+// the reset, is drawn with the creatures' plates in their teams' colours,
+// and its world (the sky and the land, which the reset's rebuilt targets,
+// damage pass, post-processing and sky box draw) is the one the same tick
+// shows without a reset. The run's tick sums are the pinned ones (drawing changes no logic), and
 // its exit finds no leak. A value that is no tick list stops the run before
 // it starts.
 #include <gtest/gtest.h>
@@ -37,6 +39,23 @@ std::string ReadText(const fs::path& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// The pixels of rows [uTop, uBottom) (counted from the top) that differ
+// from the other picture's by more than the tolerance in a channel.
+size_t CountDifferingInRows(const goldentest::Picture& a, const goldentest::Picture& b, unsigned uTop,
+                            unsigned uBottom, int iTolerance) {
+  size_t uDiffering = 0;
+  for (unsigned y = uTop; y < uBottom && y < a.uHeight && y < b.uHeight; ++y)
+    for (unsigned x = 0; x < a.uWidth && x < b.uWidth; ++x) {
+      const unsigned uA = a.RGB(x, y), uB = b.RGB(x, y);
+      for (unsigned uShift : {16u, 8u, 0u})
+        if (std::abs(static_cast<int>((uA >> uShift) & 0xFF) - static_cast<int>((uB >> uShift) & 0xFF)) > iTolerance) {
+          ++uDiffering;
+          break;
+        }
+    }
+  return uDiffering;
 }
 
 size_t Count(const std::string& strText, const std::string& strWhat) {
@@ -78,6 +97,8 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
       << run.strOutput;
   EXPECT_EQ(run.strOutput.find("could not be made again after a full-screen switch"), std::string::npos)
       << run.strOutput;
+  // The land's damage pass is set up on the new script's target.
+  EXPECT_EQ(run.strOutput.find("the damage pass cannot be set up"), std::string::npos) << run.strOutput;
 
   // A frame after the reset, of the display's size, with the plates drawn
   // again from new captures: names and health in both teams' colours.
@@ -90,6 +111,17 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
     EXPECT_GT(goldentest::CountColour(frame, colour), 200u)
         << "no plate text in team colour " << static_cast<int>(colour[0]) << "," << static_cast<int>(colour[1]) << ","
         << static_cast<int>(colour[2]);
+  // The world as the FXAA run without a reset draws the same tick: the sky
+  // above the island's title and the land along the bottom, where no label,
+  // plate or creature stands, match its golden frame (tolerance 2). Before
+  // the reset rebuilt what the world draws with, these rows showed a
+  // stretched water-bump texture, or the bare clear colour without the sky.
+  goldentest::Picture golden;
+  ASSERT_TRUE(goldentest::ReadPicture(goldentest::GoldenFolder() / "FirstMatchFxaaTick000900.png", golden));
+  ASSERT_EQ(golden.uWidth, frame.uWidth);
+  ASSERT_EQ(golden.uHeight, frame.uHeight);
+  EXPECT_EQ(CountDifferingInRows(frame, golden, 0, 150, 2), 0u) << "the sky";
+  EXPECT_EQ(CountDifferingInRows(frame, golden, 540, 600, 2), 0u) << "the land";
 
   // The first match's pinned sums, tick for tick, up to the picture.
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(sums, kPictureTick);
