@@ -65,6 +65,8 @@
 #include "qeb/xsogl/XGLContextBase.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XPrimitiveCapture.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "qeb/xsound/XAudioLoadingCallback.h"
 #include "qeb/xwad/XWadSystem.h"
@@ -595,8 +597,30 @@ TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurf
   XMFImpl::AppendInterface(pFade->GetRootNode(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                            static_cast<IXSerializable*>(pNode.Get()));
 
+  // The start-up set the primitive capture up in the script's scratch pass.
+  ASSERT_NE(pRenderManager->GetSceneScript()->FindPass("Pass_PrimScratch"), nullptr);
+  ASSERT_TRUE(pRenderManager->GetPrimitiveSystem().GetCapture().IsInitialised());
+
   m_pApp->OnMessage(new Message(kMsgAltEnter));
   m_pApp->Tick(1.0f / 60.0f);
+
+  // The new display's primitive system captures into the new script's
+  // scratch pass: a capture is made, in that pass's 2-D layer.
+  XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
+  ASSERT_TRUE(primitives.GetCapture().IsInitialised());
+  const SceneLayer* pScratchLayer =
+      pRenderManager->GetSceneScript()->FindLayer("Pass_PrimScratch:Layer_PrimScratch");
+  ASSERT_NE(pScratchLayer, nullptr);
+  EXPECT_EQ(primitives.GetCapture().GetLayer2DIndex(), static_cast<int32_t>(pScratchLayer->GetIndex()));
+  {
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    primitives.BeginCapture(nullptr, false);
+    primitives.AddRect(static_cast<int32_t>(pScratchLayer->GetIndex()), 0.0f, 0.0f, 40.0f, 20.0f, 0.0f, 0, afWhite, 0);
+    CXPrimitiveCaptureNode* pNode = primitives.EndCapture();
+    ASSERT_NE(pNode, nullptr) << "a capture after the reset";
+    EXPECT_EQ(pNode->m_fW, 40.0f);
+    EXPECT_EQ(pNode->m_fH, 20.0f);
+  }
 
   // Full screen where an own window can cover a screen; without a screen
   // (off-screen runs) the display is made again as a window.
