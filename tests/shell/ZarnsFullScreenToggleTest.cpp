@@ -8,9 +8,10 @@
 // the reset, is drawn with the creatures' plates in their teams' colours,
 // and its world (the sky and the land, which the reset's rebuilt targets,
 // damage pass, post-processing and sky box draw) is the one the same tick
-// shows without a reset. The run's tick sums are the pinned ones (drawing changes no logic), and
-// its exit finds no leak. A value that is no tick list stops the run before
-// it starts.
+// shows without a reset; so, within a pixel, are its title and plates,
+// captured again on the new display. The run's tick sums are the pinned
+// ones (drawing changes no logic), and its exit finds no leak. A value that
+// is no tick list stops the run before it starts.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -122,6 +123,11 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
   ASSERT_EQ(golden.uHeight, frame.uHeight);
   EXPECT_EQ(CountDifferingInRows(frame, golden, 0, 150, 2), 0u) << "the sky";
   EXPECT_EQ(CountDifferingInRows(frame, golden, 540, 600, 2), 0u) << "the land";
+  // The whole frame: the title and the plates are captured again after the
+  // reset, and a plate may stand a pixel off where it was captured first;
+  // the rest is the same picture. (Drawn straight, without captures, the
+  // plates stood their health above their names, a tenth of the frame.)
+  EXPECT_LE(CountDifferingInRows(frame, golden, 0, frame.uHeight, 2), frame.uWidth * frame.uHeight / 100u);
 
   // The first match's pinned sums, tick for tick, up to the picture.
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(sums, kPictureTick);
