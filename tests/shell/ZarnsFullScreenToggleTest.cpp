@@ -10,8 +10,9 @@
 // damage pass, post-processing and sky box draw) is the one the same tick
 // shows without a reset; so, within a pixel, are its title and plates,
 // captured again on the new display. The run's tick sums are the pinned
-// ones (drawing changes no logic), and its exit finds no leak. A value that
-// is no tick list stops the run before it starts.
+// ones (drawing changes no logic), and its exit finds no leak. The same
+// holds off screen and in a window (Xvfb). A value that is no tick list
+// stops the run before it starts.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -26,6 +27,7 @@
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -65,18 +67,26 @@ size_t Count(const std::string& strText, const std::string& strWhat) {
   return n;
 }
 
-TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesOnAsBefore) {
-  zarnstest::ScratchData data("fullscreen_toggle", zarnstest::ScratchData::Copy::kHardLinks);
+// Runs the first match with the toggle at its tick and the picture after it,
+// in the environment and with the options given beside the toggle's, and
+// checks the run, the reset, the frame and the sums. The leak check at exit
+// is the off-screen run's: a window's platform plug-in is not ours to check.
+void ExpectTheToggledRunAsBefore(const std::string& strName, const std::vector<std::string>& extraEnv,
+                                 const std::vector<std::string>& extraArgs, const char* pszPlatform,
+                                 bool bCheckLeaks) {
+  zarnstest::ScratchData data(strName, zarnstest::ScratchData::Copy::kHardLinks);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
   const fs::path user = data.Root() / "user";
   const fs::path sums = data.Root() / "ticksums.txt";
   const fs::path picture = user / "zarns" / "Screenshots" / kPicture;
   const char* pszAsan = std::getenv("ASAN_OPTIONS");
-  const std::vector<std::string> env = {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2",
-                                        std::string("ASAN_OPTIONS=") + (pszAsan ? pszAsan : "") + ":detect_leaks=1"};
-  const std::vector<std::string> args = {"/AA:Fxaa", "/TOGGLEFULLSCREENTICKS:" + std::to_string(kToggleTick),
-                                         "/SCREENSHOTTICKS:" + std::to_string(kPictureTick),
-                                         "/TICKSUMS:" + sums.string()};
+  std::vector<std::string> env = {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2"};
+  if (bCheckLeaks) env.push_back(std::string("ASAN_OPTIONS=") + (pszAsan ? pszAsan : "") + ":detect_leaks=1");
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<std::string> args = extraArgs;
+  for (const std::string& strArg : {std::string("/AA:Fxaa"), "/TOGGLEFULLSCREENTICKS:" + std::to_string(kToggleTick),
+                                    "/SCREENSHOTTICKS:" + std::to_string(kPictureTick), "/TICKSUMS:" + sums.string()})
+    args.push_back(strArg);
   const std::string strTickLine = "\n1 " + std::to_string(kPictureTick) + " ";
   const zarnstest::RunResult run = data.RunUntil(args, env, 900.0, [&](const std::string& strOutput) {
     return strOutput.find(std::string("as ") + kPicture) != std::string::npos &&
@@ -85,6 +95,8 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("LeakSanitizer"), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find(std::string("Qt started on platform \"") + pszPlatform + "\""), std::string::npos)
+      << run.strOutput;
 
   // One toggle, at its tick, and one reset that went through every step to
   // the FXAA pass switched on again.
@@ -131,6 +143,21 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
 
   // The first match's pinned sums, tick for tick, up to the picture.
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(sums, kPictureTick);
+}
+
+TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesOnAsBefore) {
+  ExpectTheToggledRunAsBefore("fullscreen_toggle", {}, {}, "offscreen", true);
+}
+
+// In a window (Xvfb) the toggle asks for the full screen; the game's display
+// is the host's window, which keeps its size, and the frame after the reset
+// is the same.
+TEST(ZarnsFullScreenToggleTest, InAWindowTheToggledRunGoesOnAsBefore) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ExpectTheToggledRunAsBefore("fullscreen_toggle_window",
+                              {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"},
+                              {"/WIN", "/W:800", "/H:600"}, "xcb", false);
 }
 
 TEST(ZarnsFullScreenToggleTest, AToggleListThatIsNoListStopsTheRunWithExitTwo) {
