@@ -180,8 +180,14 @@ bool WS_WaterGeomManager::SetUpPasses() {
   SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
   QEB_ASSERT(pScript != NULL && "pScript != NULL");
   if (pScript == nullptr) return false;
-  // A new script (a display reset reads it again) is set up from scratch.
-  if (pScript != m_pScript) ForgetPasses();
+  // A new script (a display reset reads it again) is set up from scratch;
+  // its passes are as the script has them, so the sky box's pass, on while
+  // a box is loaded, is switched on in it again.
+  if (pScript != m_pScript) {
+    ForgetPasses();
+    if (m_pSkybox != nullptr)
+      if (ScenePass* pSkyPass = pScript->FindPass(kSkyboxPass)) pSkyPass->SetEnabled(true);
+  }
   const bool bKnown = m_pScenePassWaterBack && m_pScenePassWaterFront && m_pSceneBackgroundPass &&
                       m_pWaterReflectionPassBack && m_pWaterReflectionPassFront;
   if (!bKnown) {

@@ -22,9 +22,10 @@
 #include "qeb/xsogl/XDisplaySettings.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XPrimitiveCapture.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 
-const char* const OglGameRenderEventHandler::kKeptSurfaces[kKeptSurfaceCount] = {"AmbientMap", "SheepProxy",
-                                                                                  "DRS_FullSurfaceColor"};
+const char* const OglGameRenderEventHandler::kKeptSurfaces[kKeptSurfaceCount] = {"AmbientMap", "SheepProxy"};
 
 OglGameRenderEventHandler::~OglGameRenderEventHandler() {
   Shutdown();
@@ -152,6 +153,14 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset(const XDisplaySettings& rCurre
     pScenes->SaveLayers();
     pScenes->Load();
   }
+  // The new display's primitive system captures into the new script's
+  // scratch pass, as the application's start-up set it up on the first
+  // script: without it every capture fails and the HUD draws its plates
+  // and labels straight, where it laid them out to be captured.
+  if (pRenderManager && pRenderManager->GetSceneScript() &&
+      pRenderManager->GetSceneScript()->FindPass("Pass_PrimScratch") &&
+      !pRenderManager->GetPrimitiveSystem().GetCapture().IsInitialised())
+    pRenderManager->InitialiseCapture();
   GameApp* pApp = GameApp::GetInstance();
   if (!pApp) {
     RebindCameras(pRenderManager ? pRenderManager->GetSceneScript() : nullptr, bound);

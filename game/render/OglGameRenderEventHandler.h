@@ -8,10 +8,12 @@
 // count, main thread only): Release deletes it at 0 and refuses, with a
 // report, a release below zero.
 //
-// Across a full-screen switch the render surfaces that outlive a context
-// ("AmbientMap", "SheepProxy" and the world's damage target
-// "DRS_FullSurfaceColor") are held from OnDisplayChanging and given to the
-// new context by OnDisplayReset.
+// Across a full-screen switch the render surfaces "AmbientMap" and
+// "SheepProxy" are held from OnDisplayChanging and given to the new context
+// by OnDisplayReset. The world's damage target is not one of them: the old
+// context deletes every texture it made, so a held target would come back
+// with a dead name (the damage pass could never be set up on it); the new
+// script makes its own and the world draws the land into it again.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +77,7 @@ class OglGameRenderEventHandler : public IXRenderEventHandler {
   void SetBeforeDisplayChange(BeforeDisplayChange pfn) { m_pfnBeforeDisplayChange = pfn; }
 
   // The names of the surfaces kept across a switch.
-  static constexpr uint32_t kKeptSurfaceCount = 3;
+  static constexpr uint32_t kKeptSurfaceCount = 2;
   static const char* const kKeptSurfaces[kKeptSurfaceCount];
   // What is held between OnDisplayChanging and OnDisplayReset.
   XTextureMap* GetHeldSurface(uint32_t i) const { return i < kKeptSurfaceCount ? m_apHeld[i] : nullptr; }

@@ -452,6 +452,10 @@ void PostProcessor::ReleaseInstances(bool bForce) {
   m_FullScreen = -1;
   m_bSizeChanged = 1;
   m_bSetUpPending = 1;
+  // The script's passes may be new ones (a display reset loads it again,
+  // its bloom passes off as the script has them): the set-up applies the
+  // bloom state to them again rather than trusting the old script's.
+  m_bBloomStateKnown = 0;
 }
 
 bool PostProcessor::EnableBloom(bool bOn) {

@@ -65,6 +65,8 @@
 #include "qeb/xsogl/XGLContextBase.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XPrimitiveCapture.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "qeb/xsound/XAudioLoadingCallback.h"
 #include "qeb/xwad/XWadSystem.h"
@@ -577,11 +579,17 @@ TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurf
   const uint32_t uResets = rig.uResets;
   const bool bWasFullscreen = pRenderManager->GetCurrentSettings()->bFullscreen != 0;
 
-  // Surfaces of the old context: two that are kept, one that is not.
+  // Surfaces of the old context: one that is kept, and two that are not.
+  // The world's damage target is one of those: its texture goes with the
+  // old context whoever holds the surface, so the new context's own target
+  // (made from the script, the land drawn into it again from the CPU's
+  // copy) must stand in its place, never the old surface with a dead name.
   for (const char* pszName : {"AmbientMap", "DRS_FullSurfaceColor", "Scratch"})
     ASSERT_EQ(pOld->CreateRenderSurface(pszName, 16, 16, XImage::kImageFormat_A8R8G8B8), 0) << pszName;
   const QebPtr<XTextureMap> pAmbient(pOld->FindRenderSurface("AmbientMap"));
   const QebPtr<XTextureMap> pDamage(pOld->FindRenderSurface("DRS_FullSurfaceColor"));
+  ASSERT_TRUE(pOld->MakeSurfaceTexture("DRS_FullSurfaceColor"));
+  ASSERT_NE(pDamage->m_Texture->m_uTextureName, 0u);
   // And a node in a layer of the script.
   QebPtr<XGroup> pNode(static_cast<XGroup*>(XContainerFromUnknown(XGroup::c_class.CreateInstance())));
   SceneLayer* pFade = pRenderManager->GetSceneScript()->FindLayer("PostProcessA:PPL_Fade");
@@ -589,8 +597,30 @@ TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurf
   XMFImpl::AppendInterface(pFade->GetRootNode(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                            static_cast<IXSerializable*>(pNode.Get()));
 
+  // The start-up set the primitive capture up in the script's scratch pass.
+  ASSERT_NE(pRenderManager->GetSceneScript()->FindPass("Pass_PrimScratch"), nullptr);
+  ASSERT_TRUE(pRenderManager->GetPrimitiveSystem().GetCapture().IsInitialised());
+
   m_pApp->OnMessage(new Message(kMsgAltEnter));
   m_pApp->Tick(1.0f / 60.0f);
+
+  // The new display's primitive system captures into the new script's
+  // scratch pass: a capture is made, in that pass's 2-D layer.
+  XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
+  ASSERT_TRUE(primitives.GetCapture().IsInitialised());
+  const SceneLayer* pScratchLayer =
+      pRenderManager->GetSceneScript()->FindLayer("Pass_PrimScratch:Layer_PrimScratch");
+  ASSERT_NE(pScratchLayer, nullptr);
+  EXPECT_EQ(primitives.GetCapture().GetLayer2DIndex(), static_cast<int32_t>(pScratchLayer->GetIndex()));
+  {
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    primitives.BeginCapture(nullptr, false);
+    primitives.AddRect(static_cast<int32_t>(pScratchLayer->GetIndex()), 0.0f, 0.0f, 40.0f, 20.0f, 0.0f, 0, afWhite, 0);
+    CXPrimitiveCaptureNode* pNode = primitives.EndCapture();
+    ASSERT_NE(pNode, nullptr) << "a capture after the reset";
+    EXPECT_EQ(pNode->m_fW, 40.0f);
+    EXPECT_EQ(pNode->m_fH, 20.0f);
+  }
 
   // Full screen where an own window can cover a screen; without a screen
   // (off-screen runs) the display is made again as a window.
@@ -600,7 +630,9 @@ TEST_F(GameAppServicesTest, AFullScreenSwitchMakesTheContextAgainAndKeepsTheSurf
   XOglContext* pNew = pRenderManager->GetContext();
   ASSERT_NE(pNew, nullptr);
   EXPECT_EQ(pNew->FindRenderSurface("AmbientMap"), pAmbient.Get());
-  EXPECT_EQ(pNew->FindRenderSurface("DRS_FullSurfaceColor"), pDamage.Get());
+  EXPECT_NE(pNew->FindRenderSurface("DRS_FullSurfaceColor"), pDamage.Get());
+  // The old target's texture went with its context.
+  EXPECT_EQ(pDamage->m_Texture->m_uTextureName, 0u);
   XTextureMap* pScratch = pNew->FindRenderSurface("Scratch");  // the new context's fallback, if any
   EXPECT_TRUE(!pScratch || !(pScratch->m_Texture && pScratch->m_Texture->m_Name == "Scratch"));
   for (uint32_t i = 0; i < OglGameRenderEventHandler::kKeptSurfaceCount; ++i)

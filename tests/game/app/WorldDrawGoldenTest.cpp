@@ -740,8 +740,29 @@ TEST_F(WorldDrawGoldenTest, TheSkyBoxDrawsBehindTheWorldWhereTheClearColourWas) 
   const auto [rLow, gLow, bLow] = pixel(sky, kColumn, yLow);
   EXPECT_GT(rLow + gLow + bLow, rTop + gTop + bTop);
 
-  // A world's release lets the sky box go and turns its pass off.
+  // A script read again (a display reset) has the sky box's pass off, as
+  // the script has it: the water's set-up for the new script turns it on
+  // again while the box is loaded, and the frame draws it.
   water.SetBackgroundVisible(true);
+  pWorld->Update(1.0f / 60.0f);
+  {
+    QebPtr<SceneScript> pOld(pScript);
+    SceneScript* pReloaded = test_support::InstallProgramSceneScript(m_pRm.Get(), kWidth, kHeight);
+    ASSERT_NE(pReloaded, nullptr);
+    ASSERT_NE(pReloaded, pScript);
+    ScenePass* pNewSkyPass = pReloaded->FindPass(WS_WaterGeomManager::kSkyboxPass);
+    ASSERT_NE(pNewSkyPass, nullptr);
+    ASSERT_FALSE(pNewSkyPass->IsEnabled()) << "the script's own state";
+    pWorld->Update(1.0f / 60.0f);
+    EXPECT_TRUE(pNewSkyPass->IsEnabled());
+    DrawFrame();
+    EXPECT_TRUE(passDrawn(WS_WaterGeomManager::kSkyboxPass));
+    pScript = pReloaded;
+    pSkyPass = pNewSkyPass;
+    scope.pGrm->SetSceneScript(pScript);
+  }
+
+  // A world's release lets the sky box go and turns its pass off.
   pWorld->ReleaseWorldResources();
   EXPECT_EQ(water.GetSkybox(), nullptr);
   EXPECT_FALSE(pSkyPass->IsEnabled());

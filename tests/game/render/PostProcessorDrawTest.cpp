@@ -171,6 +171,29 @@ TEST_F(PostProcessorDrawTest, ARebuildMakesTheScreenShapesAgainForTheNewSizeAndK
   }
 }
 
+// A rebuild after a display reset runs on a script loaded again, whose
+// bloom passes are as the script has them, not as the chain last set them:
+// the set-up applies the bloom state to them again. Left as they were, the
+// effects shape would read a composite no pass draws any more (its sampler
+// finds no surface and reads whatever texture its unit last held).
+TEST_F(PostProcessorDrawTest, ARebuildAppliesTheBloomStateToTheScriptsPassesAgain) {
+  Update();
+  const bool bOn = m_pPost->IsBloomEnabled();
+  const char* const kBloomPasses[] = {"BloomLumPass", "BloomBlurV", "BloomBlurH", "BloomCompositePass"};
+  for (const char* pszPass : kBloomPasses) {
+    ASSERT_NE(m_pScript->FindPass(pszPass), nullptr) << pszPass;
+    EXPECT_EQ(m_pScript->FindPass(pszPass)->IsEnabled(), bOn) << pszPass;
+    m_pScript->FindPass(pszPass)->SetEnabled(!bOn);
+  }
+  m_pPost->RequestRebuild();
+  Update();
+  EXPECT_EQ(m_pPost->IsBloomEnabled(), bOn);
+  for (const char* pszPass : kBloomPasses) EXPECT_EQ(m_pScript->FindPass(pszPass)->IsEnabled(), bOn) << pszPass;
+  ASSERT_NE(m_pPost->GetEffectsTexture(), nullptr);
+  EXPECT_EQ(m_pPost->GetEffectsTexture()->m_RenderCanvasBufferName,
+            XString(bOn ? "DRS_Background" : "DRS_MainColour"));
+}
+
 // Each component of "fEffectMode" at 1 over a flat frame gives its pixel,
 // within 2 per channel.
 TEST_F(PostProcessorDrawTest, EachScreenEffectAtFullStrengthGivesItsPixel) {
