@@ -112,6 +112,8 @@ struct UICB_MainGameData {
   float m_fLastWindLevel = 1000.0f;
   char m_szWindAnimation[16] = {};
   uint32_t m_uWindRestarts = 0;
+  // The animation's steps, signed: less than 0 for wind to the left.
+  int32_t m_iWindSteps = 0;
   // The turn timer's low-time pulse and the ticks.
   bool m_bLowTimePulseActive = true;
   bool m_bLowTimeTickStarted = false;
@@ -154,7 +156,8 @@ inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEven
                                             {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
 inline constexpr const char* kLeastFormNote =
     "UICB_Scene_MainGame: least form, the weapons panel, crafting, pause menu and chat do nothing, the wind "
-    "indicator names its animation without an engine object to play it, and the input users' flags are not kept";
+    "indicator is a bar of its animation's steps without an engine object to play the animation, and the input "
+    "users' flags are not kept";
 
 // The HUD states.
 enum HudState : int32_t {
