@@ -800,7 +800,6 @@ void UpdateWindIndicator() {
   // Until the element is an engine object that plays the animation, it is
   // a bar as long as the animation's steps, from its left end to the right
   // for wind to the right and from there to the left for wind to the left.
-  data.m_iWindSteps = iSteps;
   if (cVI2_2DP* pWind = data.m_pWindQEB) {
     const XVector3f scale = pWind->GetScale();
     pWind->SetScale(static_cast<float>(iSteps), scale.y, scale.z);

@@ -112,8 +112,6 @@ struct UICB_MainGameData {
   float m_fLastWindLevel = 1000.0f;
   char m_szWindAnimation[16] = {};
   uint32_t m_uWindRestarts = 0;
-  // The animation's steps, signed: less than 0 for wind to the left.
-  int32_t m_iWindSteps = 0;
   // The turn timer's low-time pulse and the ticks.
   bool m_bLowTimePulseActive = true;
   bool m_bLowTimeTickStarted = false;
