@@ -25,16 +25,11 @@
 
 namespace hudpicture {
 
-using shelltest::DrawnTicksRun;
 using shelltest::TickPictureName;
-using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kHotSeatTick = 1000;
 constexpr uint32_t kPulseTick = 1980;
-
-constexpr int kChannelTolerance = 8;
-constexpr double kMostDifferingShare = 0.01;
 
 // A box of the picture, in pixels.
 struct Box {
@@ -72,8 +67,8 @@ size_t CountRed(const goldentest::Picture& picture, const Box& box) {
 }
 
 TEST(ZarnsHudPictureTest, TheHudShowsTheTeamsTimersHotSeatAndCommentaryAndPulsesTheLastSeconds) {
-  ScratchData data("hud_picture");
-  const DrawnTicksRun run = shelltest::RunDrawnToTicks(data, {}, {"/AA:None"}, {kHotSeatTick, kPulseTick});
+  zarnstest::ScratchData data("hud_picture");
+  const shelltest::DrawnTicksRun run = shelltest::RunDrawnToTicks(data, {}, {"/AA:None"}, {kHotSeatTick, kPulseTick});
   ASSERT_FALSE(run.run.bHung) << run.run.strOutput;
   for (uint32_t uTick : {kHotSeatTick, kPulseTick})
     ASSERT_TRUE(fs::is_regular_file(run.pictures / TickPictureName(uTick))) << run.run.strOutput;
@@ -107,6 +102,10 @@ TEST(ZarnsHudPictureTest, TheHudShowsTheTeamsTimersHotSeatAndCommentaryAndPulses
   EXPECT_GT(CountIn(hotSeat, kHotSeat, 255, 255, 255), 30u);
   EXPECT_EQ(CountIn(pulse, kHotSeat, 255, 255, 255), 0u) << "the hot-seat panel is gone in the turn";
 
+  // Per channel, and the share of pixels that may differ by more, as for
+  // the first match's other pictures.
+  constexpr int kChannelTolerance = 8;
+  constexpr double kMostDifferingShare = 0.01;
   goldentest::ExpectGoldenPicture(run.pictures / TickPictureName(kHotSeatTick), "HudTick001000.png", "off screen",
                                   kChannelTolerance, kMostDifferingShare);
 }
