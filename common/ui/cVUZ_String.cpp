@@ -142,6 +142,15 @@ cVUZ_String& cVUZ_String::operator=(cVUZ_String&& other) noexcept {
 }
 
 cVUZ_String& cVUZ_String::operator=(const char* psz) {
+  // A text as long as the one held takes its block (a clock's text changes
+  // so every second): the source is then the block itself or apart from it.
+  if (psz && psz[0] && m_string) {
+    const size_t n = std::strlen(psz);
+    if (std::strlen(m_string) == n) {
+      std::memmove(m_string, psz, n);
+      return *this;
+    }
+  }
   // The source may lie inside the block being replaced.
   char* pNew = nullptr;
   if (psz && psz[0]) {

@@ -269,14 +269,16 @@ void UpdateSurrenderDialog(UICB_MainGameData& data, const BaseTurnStats* pTurn) 
   if (pTurn && pTurn->IsInPlacement()) SetActive(data.m_pSurrenderDialog, false);
 }
 
-// Clamped wind x 10 and the animation it plays.
-void WindAnimationName(float fWind, char (&szName)[16], float& fLevel) {
+// Clamped wind x 10, the animation it plays and its steps (0 to 10, less
+// than 0 to the left).
+void WindAnimationName(float fWind, char (&szName)[16], float& fLevel, int& iSteps) {
   float w = fWind * 10.0f;
   w = w < 0.0f ? (w < -10.0f ? -10.0f : w) : (w > 10.0f ? 10.0f : w);
   fLevel = std::floor(w);
   const char* pszLetter = w >= 0.0f ? "r" : "l";
   const unsigned n = static_cast<unsigned>(std::floor(std::fabs(w)));
   std::snprintf(szName, sizeof(szName), "WindSpeed%s%02u", n == 0 ? "" : pszLetter, n);
+  iSteps = w >= 0.0f ? static_cast<int>(n) : -static_cast<int>(n);
 }
 
 }  // namespace
@@ -791,9 +793,17 @@ void UpdateWindIndicator() {
   if (pTurn == nullptr) return;
   char szName[16];
   float fLevel = 0.0f;
-  WindAnimationName(pTurn->GetWind(false), szName, fLevel);
+  int iSteps = 0;
+  WindAnimationName(pTurn->GetWind(false), szName, fLevel, iSteps);
   if (fLevel == data.m_fLastWindLevel) return;
   data.m_fLastWindLevel = fLevel;
+  // Until the element is an engine object that plays the animation, it is
+  // a bar as long as the animation's steps, from its left end to the right
+  // for wind to the right and from there to the left for wind to the left.
+  if (cVI2_2DP* pWind = data.m_pWindQEB) {
+    const XVector3f scale = pWind->GetScale();
+    pWind->SetScale(static_cast<float>(iSteps), scale.y, scale.z);
+  }
   cRM_System* pResources = cRM_System::GetInstance();
   if (pResources == nullptr ||
       pResources->FindResource(kWindResource, cRM_System::GetTypeFromExtension(kWindResource)) == nullptr) {

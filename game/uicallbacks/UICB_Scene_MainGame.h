@@ -154,7 +154,8 @@ inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEven
                                             {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
 inline constexpr const char* kLeastFormNote =
     "UICB_Scene_MainGame: least form, the weapons panel, crafting, pause menu and chat do nothing, the wind "
-    "indicator names its animation without an engine object to play it, and the input users' flags are not kept";
+    "indicator is a bar of its animation's steps without an engine object to play the animation, and the input "
+    "users' flags are not kept";
 
 // The HUD states.
 enum HudState : int32_t {

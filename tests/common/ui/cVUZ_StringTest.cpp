@@ -42,6 +42,34 @@ TEST(CVUZStringTest, NullAndAllocatedEmptyTextsCompareAsTheyAreSpecified) {
   EXPECT_EQ(empty.CompareNoCase('q'), 1);
 }
 
+// A text as long as the one held is written into its block (no new
+// allocation); another length, and the held text's own tail, get a block of
+// their own.
+TEST(CVUZStringTest, ATextOfTheSameLengthTakesTheHeldBlock) {
+  cVUZ_String clock("04:53");
+  const char* pBlock = clock.GetString();
+  const size_t uUsed = cVUZ_String::GetHeapUsed();
+  clock = "04:52";
+  EXPECT_EQ(clock.GetString(), pBlock);
+  EXPECT_EQ(Text(clock), "04:52");
+  EXPECT_EQ(cVUZ_String::GetHeapUsed(), uUsed);
+  clock = clock.GetString();  // itself
+  EXPECT_EQ(Text(clock), "04:52");
+  const struct {
+    const char* pszFrom;
+    const char* pszTo;
+  } kCases[] = {{"05", "4"}, {"9", "10"}, {"ab", ""}, {"abc", "xyz"}};
+  for (const auto& c : kCases) {
+    cVUZ_String s(c.pszFrom);
+    s = c.pszTo;
+    EXPECT_EQ(Text(s), *c.pszTo ? c.pszTo : "<null>") << c.pszFrom << " -> " << c.pszTo;
+    EXPECT_EQ(s.GetLength(), static_cast<int>(std::string(c.pszTo).size())) << c.pszFrom << " -> " << c.pszTo;
+  }
+  cVUZ_String tail("abcdef");
+  tail = tail.GetString() + 3;  // a shorter text inside the block
+  EXPECT_EQ(Text(tail), "def");
+}
+
 TEST(CVUZStringTest, ConcatenationAndCharactersFollowTheEmptyRules) {
   cVUZ_String s("");
   s += "";

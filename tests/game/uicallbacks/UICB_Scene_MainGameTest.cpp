@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,12 +162,78 @@ TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
   m_pTurn->SetTurnTime(12.2f);
   Update(3);
   EXPECT_EQ(State(), kHudState_InTurn);
-  // Until its look is made the HUD shows nothing: its panel is switched
-  // off and its texts are plain items.
+  // The HUD shows: its timers and the team's names and healths are texts
+  // under a panel that is on, and the turn timer shows the clock.
   for (cVI2_2DP* pItem : {gUICB_MainGame_DATA.m_pHUD, gUICB_MainGame_DATA.m_pTurnTimer,
-                          gUICB_MainGame_DATA.m_pRoundTimer, gUICB_MainGame_DATA.m_pPlayerHealthPanels[0]})
-    EXPECT_FALSE(pItem->IsActiveWithParents()) << pItem->GetName();
-  EXPECT_NE(gUICB_MainGame_DATA.m_pTurnTimer->GetType(), VI2UI_TYPE_TEXT);
+                          gUICB_MainGame_DATA.m_pRoundTimer, gUICB_MainGame_DATA.m_pPlayerHealthPanels[0],
+                          gUICB_MainGame_DATA.m_pPlayerHealthBars[0]})
+    EXPECT_TRUE(pItem->IsActiveWithParents()) << pItem->GetName();
+  for (const char* pszText : {"TXT_TurnTime_01", "TXT_RoundTime_01", "TXT_TeamName_01", "TXT_TeamHealth_01",
+                              "TXT_Commentary_01", "TXT_HotseatName_01", "TXT_HotseatTime_01"}) {
+    const cVI2_2DP* pItem = m_pScene->FindItemByName(pszText);
+    ASSERT_NE(pItem, nullptr) << pszText;
+    EXPECT_EQ(pItem->GetType(), VI2UI_TYPE_TEXT) << pszText;
+  }
+  // (The timers are set before the state moves: one update more.)
+  Update();
+  EXPECT_EQ(TextOf(gUICB_MainGame_DATA.m_pTurnTimer), "13");
+}
+
+// Every item of the shipped HUD that draws (it has a size) lies inside a
+// 16:9 view of the UI's 1920 x 1080 once the panels are where they show
+// (a 4:3 view is 1920 x 1440: the items near its top and bottom are
+// anchored to their edge and stay inside it); and the panels whose look is
+// not made yet (the weapons panel, the pause menu, the chat, the intros)
+// draw nothing, for the toolkit makes every item of an entered scene
+// active.
+TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNothing) {
+  std::string strErrors;
+  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+  Enter();
+  m_pScene->Update(0.0, 1.0f / 60.0f);
+  const std::vector<std::string> unmade = {"MNU_WeaponsPanel", "MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro",
+                                           "MNU_TrainingIntro", "MNU_Pause"};
+  auto isUnmade = [&unmade](const cVI2_2DP* pItem) {
+    return std::find(unmade.begin(), unmade.end(), pItem->GetName()) != unmade.end();
+  };
+  // The items under a panel, the unmade panels' own left out unless asked.
+  auto subtree = [&isUnmade](const cVI2_2DP* pTop, bool bIntoUnmade) {
+    std::vector<const cVI2_2DP*> items, pending = {pTop};
+    while (!pending.empty()) {
+      const cVI2_2DP* pItem = pending.back();
+      pending.pop_back();
+      items.push_back(pItem);
+      for (const cVI2_2DP* pChild = pItem->GetFirstChild(); pChild; pChild = pChild->GetNext())
+        if (bIntoUnmade || !isUnmade(pChild)) pending.push_back(pChild);
+    }
+    return items;
+  };
+  auto sized = [](const cVI2_2DP* pItem) { return pItem->GetRect()[2] != 0.0f || pItem->GetRect()[3] != 0.0f; };
+  const cVI2_2DP* pHud = m_pScene->FindItemByName("MNU_HUD");
+  ASSERT_NE(pHud, nullptr);
+  size_t uDrawn = 0;
+  for (const cVI2_2DP* pItem : subtree(pHud, false)) {
+    if (!sized(pItem)) continue;
+    ++uDrawn;
+    // The item's quad about its place; a bar grows from its left end.
+    const XMatrix4f& m = pItem->GetWorldMatrix();
+    const float fHalfW = pItem->GetRect()[2] * std::fabs(pItem->GetScale().x) / 2.0f;
+    const float fHalfH = pItem->GetRect()[3] / 2.0f;
+    const float fCentreX = m.m41 + (pItem->GetSideLockX() == 1 ? fHalfW : 0.0f);
+    EXPECT_GE(fCentreX - fHalfW, -960.0f) << pItem->GetName();
+    EXPECT_LE(fCentreX + fHalfW, 960.0f) << pItem->GetName();
+    EXPECT_GE(m.m42 - fHalfH, -540.0f) << pItem->GetName();
+    EXPECT_LE(m.m42 + fHalfH, 540.0f) << pItem->GetName();
+  }
+  // The six team cells (plate, bar, name, health), the timers and their
+  // plate, the wind (plate, bar, middle), the commentary (plate, text) and
+  // the hot seat (plate, prompt, countdown).
+  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u);
+  for (const std::string& strPanel : unmade) {
+    const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
+    ASSERT_NE(pPanel, nullptr) << strPanel;
+    for (const cVI2_2DP* pItem : subtree(pPanel, true)) EXPECT_FALSE(sized(pItem)) << pItem->GetName() << " has no look yet";
+  }
 }
 
 TEST_F(UICBMainGameTest, WithoutTurnStatisticsTheUpdateStopsAndTheHideRequestHidesTheMaster) {
@@ -317,7 +386,7 @@ TEST_F(UICBMainGameTest, TheTurnAndRoundTimersShowTheirClocksPulseAtTheEndAndKee
 }
 
 TEST_F(UICBMainGameTest, TheWindPicksItsAnimationByLevelAndRestartsItOnlyWhenTheLevelChanges) {
-  Item("QEB_Wind");
+  cVI2_2DP* pWindItem = Item("QEB_Wind");
   Enter();
   StartMatch();
   cRM_System* pResources = cRM_System::GetInstance();
@@ -333,18 +402,22 @@ TEST_F(UICBMainGameTest, TheWindPicksItsAnimationByLevelAndRestartsItOnlyWhenThe
   ASSERT_NE(pWind, nullptr);
   pWind->SetFileName(kWindResource);
   ASSERT_NE(pResources->FindResource(kWindResource, cRM_System::kTypeScene), nullptr);
+  // The element stands for the animation as a bar of its steps, negative
+  // (drawn to the left) for wind to the left.
   const struct {
     float fWind;
     const char* pszAnimation;
     uint32_t uRestarts;
-  } kCases[] = {{0.95f, "WindSpeedr09", 1}, {0.91f, "WindSpeedr09", 1}, {-0.05f, "WindSpeed00", 2},
-                {-0.35f, "WindSpeedl03", 3}, {2.0f, "WindSpeedr10", 4},  {3.5f, "WindSpeedr10", 4},
-                {0.0f, "WindSpeed00", 5},    {-1.5f, "WindSpeedl10", 6}};
+    float fBar;
+  } kCases[] = {{0.95f, "WindSpeedr09", 1, 9.0f}, {0.91f, "WindSpeedr09", 1, 9.0f}, {-0.05f, "WindSpeed00", 2, 0.0f},
+                {-0.35f, "WindSpeedl03", 3, -3.0f}, {2.0f, "WindSpeedr10", 4, 10.0f},  {3.5f, "WindSpeedr10", 4, 10.0f},
+                {0.0f, "WindSpeed00", 5, 0.0f},    {-1.5f, "WindSpeedl10", 6, -10.0f}};
   for (const auto& c : kCases) {
     m_pTurn->SetWind(c.fWind);
     UpdateWindIndicator();
     EXPECT_STREQ(gUICB_MainGame_DATA.m_szWindAnimation, c.pszAnimation) << c.fWind;
     EXPECT_EQ(gUICB_MainGame_DATA.m_uWindRestarts, c.uRestarts) << c.fWind;
+    EXPECT_EQ(pWindItem->GetScale().x, c.fBar) << c.fWind;
   }
   pResources->DestroyAllResources();
 }
