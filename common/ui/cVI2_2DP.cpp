@@ -190,8 +190,10 @@ void cVI2_2DP::CopyFrom(const cVI2_2DP& f) {
   m_pOwnerScene = f.m_pOwnerScene;
   uint32_t uIndex = 0xFFFFu;
   if (m_pOwnerScene) {
+    // A scene whose allocator has no id left gives the copy none (index 0):
+    // the source's index would make two items claim one table entry.
     const int32_t iNew = m_pOwnerScene->GetIDAllocator().AllocateUniqueID();
-    if (iNew > 0 && iNew < static_cast<int32_t>(cVI2_2DScene::kMaxItems)) uIndex = static_cast<uint32_t>(iNew);
+    uIndex = (iNew > 0 && iNew < static_cast<int32_t>(cVI2_2DScene::kMaxItems)) ? static_cast<uint32_t>(iNew) : 0u;
   }
   if (uIndex == 0xFFFFu) uIndex = f.m_ID.GetIndex();
   m_ID = XID(f.m_ID.GetType(), static_cast<uint16_t>(uIndex));

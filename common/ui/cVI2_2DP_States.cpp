@@ -5,6 +5,7 @@
 
 #include "common/ui/cNDS_Field.h"
 #include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_Store.h"
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
@@ -283,10 +284,17 @@ bool cVI2_2DP::RefreshData() {
   cNDS_Field* pField = binding.GetField();
   if (!pField) return true;
   if (pField->m_bTable) {
-    // A list field: the callback answers the number of rows.
+    // A list field: the callback answers the number of rows; an item with
+    // a value store has the callback fill it, and holds as many elements
+    // as the store has rows.
     cNDS_Query count;
     count.m_pItem = this;
-    m_NDSDataMaxElements = binding.Prime(&count, true);
+    if (cNDS_Store* pStore = GetDataList()) {
+      binding.PrimeTable(this, pStore);
+      m_NDSDataMaxElements = pStore->GetCount();
+    } else {
+      m_NDSDataMaxElements = binding.Prime(&count, true);
+    }
     m_DirtyFlags &= ~kDirtyData;
     m_bDataChanged = 1;
     SetNDSDataIndex(count.m_Index);

@@ -15,6 +15,9 @@
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DScalar.h"
 #include "common/ui/cVI2_2DTickBox.h"
+#include "common/ui/cVI2_2DList.h"
+#include "common/ui/cVI2_2DScrollBar.h"
+#include "common/ui/cVI2_PCSelector.h"
 #include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -143,6 +146,15 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
       break;
     case VI2UI_TYPE_TICKBOX:
       pItem = new cVI2_2DTickBox();
+      break;
+    case VI2UI_TYPE_LIST:
+      pItem = new cVI2_2DList();
+      break;
+    case VI2UI_TYPE_SCROLLBAR:
+      pItem = new cVI2_2DScrollBar();
+      break;
+    case VI2UI_TYPE_PC_SELECTOR:
+      pItem = new cVI2_PCSelector();
       break;
     default:
       // The other item classes are not part of this build.
