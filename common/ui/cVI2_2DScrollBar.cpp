@@ -90,8 +90,22 @@ void cVI2_2DScrollBar::ApplySlider() {
     const int32_t iPos = static_cast<int32_t>(fPos);
     fPos = static_cast<float>(iPos - iPos % m.iRowHeight);
   }
+  ApplySliderAt(fPos);
+}
+
+void cVI2_2DScrollBar::ApplySliderAt(float fPos) {
+  Measures m;
+  cVI2_PCListFrame* pItem = GetControlled(&m);
+  if (!pItem) return;
+  m.iFree = static_cast<int32_t>(TrackLength() - m_SliderLength);
+  if (m.uVisible >= m.uContent || m.iFree <= 0 || m.uRange == 0) {
+    pItem->SetScrollOffset(0.0f);
+    m_SliderOffset = 0.0f;
+    return;
+  }
   pItem->SetScrollOffset(fPos);
-  m_SliderOffset = static_cast<float>(static_cast<int32_t>(pItem->GetScrollOffset() / fRange * fFree + 0.5f));
+  m_SliderOffset = static_cast<float>(
+      static_cast<int32_t>(pItem->GetScrollOffset() / static_cast<float>(m.uRange) * static_cast<float>(m.iFree) + 0.5f));
 }
 
 void cVI2_2DScrollBar::SyncSliderFromList() {
@@ -112,13 +126,16 @@ void cVI2_2DScrollBar::SyncSliderFromList() {
 
 void cVI2_2DScrollBar::Page(bool bDown) {
   Measures m;
-  if (!GetControlled(&m)) return;
+  const cVI2_PCListFrame* pItem = GetControlled(&m);
+  if (!pItem) return;
   const int32_t iRange = static_cast<int32_t>(m.uRange);
   if (iRange <= 0 || m.iFree <= 0) {
     m_SliderOffset = 0.0f;
   } else {
     const float fFree = static_cast<float>(m.iFree);
-    float fCur = static_cast<float>(iRange) / fFree * m_SliderOffset;
+    // Paged from where the window is: the slider's whole pixels only
+    // approximate it and would page a row or more short.
+    float fCur = pItem->GetScrollOffset();
     if (m.bDropDown && m.iRowHeight > 0) {
       const int32_t iCur = static_cast<int32_t>(fCur);
       fCur = static_cast<float>(iCur - iCur % m.iRowHeight);
@@ -128,6 +145,10 @@ void cVI2_2DScrollBar::Page(bool bDown) {
     iTarget = std::max(std::min(iTarget, iRange), 0);
     if (m.iRowHeight > 0) iTarget -= iTarget % m.iRowHeight;
     m_SliderOffset = static_cast<float>(iTarget) / static_cast<float>(iRange) * fFree;
+    // The window goes to the target row itself: taken back through the
+    // slider, the float could fall a hair short and a row early.
+    ApplySliderAt(static_cast<float>(iTarget));
+    return;
   }
   ApplySlider();
 }

@@ -70,6 +70,8 @@ class cVI2_2DScrollBar : public cVI2_2DP {
 
  private:
   void UpdateSliderLength(const Measures& m);
+  // The controlled item to that offset, then the slider to where it is.
+  void ApplySliderAt(float fPos);
   void Page(bool bDown);
   void DrawTrack();
   void DrawSlider();

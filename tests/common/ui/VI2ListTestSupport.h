@@ -17,6 +17,9 @@
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Filter.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "tests/qeb/xs/XDisplayTestSupport.h"
+#include "tests/support/PrimitiveRecords.h"
 
 namespace vi2listtest {
 
@@ -67,6 +70,14 @@ class ListStage : public vi2test::FlowSceneTest {
     ASSERT_NE(m_p2D->GetDataSystem().AddField(kCommitField), nullptr);
     g_iElements = 0;
     g_Commits.clear();
+    XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+    m_uDisplay = pDisplays->Create(new xstest::PlainDisplay, "ListStage", nullptr, nullptr);
+    pDisplays->BeginDisplay(m_uDisplay);
+  }
+  void TearDown() override {
+    FlowSceneTest::TearDown();
+    XDisplayManager::GetInstance()->EndDisplay();
+    XDisplayManager::GetInstance()->Destroy(m_uDisplay);
   }
 
   cVI2_2DMenu* MakeTemplate(uint16_t uIndex, float fHeight) {
@@ -99,7 +110,16 @@ class ListStage : public vi2test::FlowSceneTest {
     pList->RefreshData();
   }
 
+  // The records one draw of the item adds to its layer.
+  test_support::PrimitiveRecordView Draw(cVI2_2DP* pItem) {
+    m_Rm.Primitives().ResetLayers();
+    pItem->Render();
+    return m_Rm.Records(static_cast<int32_t>(pItem->GetRenderLayer()));
+  }
+
   cVI2_2DMenu* m_pTemplate = nullptr;
+  test_support::InstalledRenderManager m_Rm;
+  uint32_t m_uDisplay = 0;
 };
 
 }  // namespace vi2listtest
