@@ -307,7 +307,11 @@ void cVI2_2DList::MarkTemplates() {
 void cVI2_2DList::ScrollRows(int32_t iCount) {
   const int32_t iPool = static_cast<int32_t>(m_Rows.size());
   int32_t iTarget = std::max(m_NDSDataIndex + iCount, 0);
-  iTarget = std::min(iTarget, m_NDSDataMaxElements - iPool + 1);
+  // Fewer elements than the pool: the window stays at the top rather than
+  // going above it.
+  // A pool of one row (a list lower than its template) would otherwise let
+  // the window start past the last element.
+  iTarget = std::max(std::min({iTarget, m_NDSDataMaxElements - iPool + 1, m_NDSDataMaxElements - 1}), 0);
   if (iTarget == m_NDSDataIndex || iCount == 0) return;
   m_NDSDataIndex = iTarget;
   auto refetch = [](cVI2_2DP* pRow) {
@@ -334,6 +338,11 @@ void cVI2_2DList::ScrollRows(int32_t iCount) {
 
 void cVI2_2DList::SetScrollOffset(float fOffset) {
   if (m_RowHeight == 0) return;
+  // An offset past what a 32-bit row number holds (or not a number) is
+  // brought within it.
+  constexpr float kLimit = 1.0e9f;
+  if (!(fOffset > -kLimit)) fOffset = fOffset < 0.0f ? -kLimit : 0.0f;
+  if (fOffset > kLimit) fOffset = kLimit;
   const int32_t n = static_cast<int32_t>(fOffset) / m_RowHeight;
   if (n != m_NDSDataIndex) ScrollRows(n - m_NDSDataIndex);
   m_ScrollOffset = fOffset;
@@ -513,7 +522,9 @@ void cVI2_2DList::SetCursorRow(int32_t iRow) {
   if (m_NDSDataMaxElements <= 0) return;
   const int32_t iPartial = m_RowHeight > 0 ? static_cast<int32_t>(m_ScrollOffset) % m_RowHeight : 0;
   int32_t iLimit = std::max(m_RowCount - 2, 0);
-  if (iPartial > 0) iLimit += 1;
+  // The part-shown last row, never past the pool (a pool of one row has
+  // no other).
+  if (iPartial > 0) iLimit = std::min(iLimit + 1, std::max(m_RowCount - 1, 0));
   m_CursorRow = std::max(std::min(iRow, iLimit), 0);
 }
 
@@ -541,7 +552,8 @@ bool cVI2_2DList::StepUp(bool, int32_t n) {
 bool cVI2_2DList::StepDown(bool, int32_t n) {
   int32_t iNew = m_CursorRow + n;
   const int32_t iRemaining = m_NDSDataMaxElements - m_NDSDataIndex;
-  const int32_t iLast = m_RowCount - 2;
+  // The last whole row of the window (row 0 for a pool of one row).
+  const int32_t iLast = std::max(m_RowCount - 2, 0);
   const bool bAtEdge = iNew >= iLast;
   if (iNew > std::abs(iRemaining - 1)) return !PassesFocusAtEnds();
   iNew = std::min(iNew, iRemaining);
@@ -691,7 +703,7 @@ bool cVI2_2DList::RefreshData() {
   int32_t iFirst = m_NDSDataIndex;
   int32_t iRow = m_CursorRow;
   const int32_t iFrame = GetFrameValue();
-  if (!cVI2_2DP::RefreshData() || !m_bDataChanged) return true;
+  if (!cVI2_2DP::RefreshData() || !m_bDataRefreshed) return true;
   if (m_NDSDataIndex != 0) iFirst = m_NDSDataIndex;
   auto top = [this]() {
     SetFrameValue(0);

@@ -590,6 +590,9 @@ class cVI2_2DP : public XIDBase {
   uint8_t m_bNDSMustPrime = 0;
   uint8_t m_bValuePending = 0;
   uint8_t m_bDataRefreshBlocked = 0;
+  // Set by RefreshData when it asked the binding for the data (a list's
+  // rows or a value), clear when it found nothing to refresh.
+  uint8_t m_bDataRefreshed = 0;
   int16_t m_FocusGroup = -1;
   int16_t m_FocusOrder = -1;
   uint8_t m_bDirtyOnFocus = 0;

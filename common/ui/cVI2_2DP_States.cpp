@@ -258,6 +258,7 @@ bool cVI2_2DP::SendValueTo(XID targetID) {
 
 bool cVI2_2DP::RefreshData() {
   m_bPrimed = 1;
+  m_bDataRefreshed = 0;
   cNDS_ID& binding = m_NDSID;
   if (m_pOwnerScene && (m_pOwnerScene->GetFlags() & cVI2_2DScene::kFlagDataRefresh))
     m_DirtyFlags |= kDirtyData;
@@ -297,6 +298,7 @@ bool cVI2_2DP::RefreshData() {
     }
     m_DirtyFlags &= ~kDirtyData;
     m_bDataChanged = 1;
+    m_bDataRefreshed = 1;
     SetNDSDataIndex(count.m_Index);
     m_DirtyFlags |= kDirtyAppearance;
     return true;
@@ -311,6 +313,7 @@ bool cVI2_2DP::RefreshData() {
   if (cVI2_2DPStatesDetail::s_pUserActionItem == this) query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
   if (binding.Prime(&query, false) != 0) {
     m_bDataChanged = 1;
+    m_bDataRefreshed = 1;
     binding.m_SentToID = query.m_ContextID;
     if (pField->m_bString) {
       SetTitleToken(query.m_TitleToken.c_str());

@@ -15,6 +15,7 @@
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DScalar.h"
 #include "common/ui/cVI2_2DTickBox.h"
+#include "common/ui/cVI2_2DDropDown.h"
 #include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_PCSelector.h"
@@ -149,6 +150,9 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
       break;
     case VI2UI_TYPE_LIST:
       pItem = new cVI2_2DList();
+      break;
+    case VI2UI_TYPE_DROPDOWN:
+      pItem = new cVI2_2DDropDown();
       break;
     case VI2UI_TYPE_SCROLLBAR:
       pItem = new cVI2_2DScrollBar();
