@@ -233,7 +233,12 @@ void cVI2_2DP::CopyFrom(const cVI2_2DP& f) {
   if (uBracket != std::string::npos && uBracket < strName.size()) strName.erase(uBracket);
   char szName[1024];
   std::snprintf(szName, sizeof(szName), "%s[%d] - Copy", strName.c_str(), static_cast<int>(m_ID.GetIndex()));
-  SetName(szName);
+  // A fresh copy (no parent yet) is in no scene's table: the scene hashes
+  // its name when it adds it, and need not search its table for it now.
+  if (m_pParent)
+    SetName(szName);
+  else
+    m_Name = szName;
 
   for (int i = 0; i < 4; ++i) m_Rect[i] = f.m_Rect[i];
   m_LocalMatrix = f.m_LocalMatrix;

@@ -43,7 +43,7 @@ void cVI2_2DScene::OnItemRenamed(const cVI2_2DP* pItem) {
     return;
   }
   // An item whose id no longer names its entry (or that is not in the table).
-  for (uint32_t i = 0; i < kMaxItems; ++i)
+  for (uint32_t i = 0; i < m_uTableEnd && i < kMaxItems; ++i)
     if (m_pItems[i] == pItem) m_pNameHashes[i] = NameHash(pItem->m_Name.GetString());
 }
 
