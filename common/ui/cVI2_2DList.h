@@ -68,9 +68,6 @@ class cVI2_2DList : public cVI2_PCListFrame {
   bool StepDown(bool bPressed, int32_t n) override;
   void SetCursorRow(int32_t iRow) override;
   void SetScrollOffset(float fOffset) override;
-  // After the scene's file is read: the templates are left out of data
-  // refresh.
-  void OnLoaded() override { MarkTemplates(); }
 
   // --- the list's own operations
   // The item the rows hang under; its height sets the row count.

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "VI2ListTestSupport.h"
+#include "common/ui/cVI2_2DDropDown.h"
+#include "common/ui/cVI2_2DScrollBar.h"
+#include "common/ui/cVI2_PCSelector.h"
 #include "common/ui/cVI2_CBSystem.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -389,3 +394,57 @@ TEST_F(CVI22DListTest, TheListBlockRoundTripsAndAFailedFrameBlockReadsNothing) {
 }
 
 }  // namespace cVI2_2DListTestCases
+
+namespace cVI2_2DListFileTestCases {
+
+// A scene file with a list, its scroll bar, a drop-down and a selector.
+constexpr const char* kScene = R"({"scene": {"m_filename": "kinds.scn", "loopMax": 7, "list": {
+  "2": {"general": {"m_id": 458883074, "m_ParentID": 0, "m_Name": "ROW",
+        "m_Rect": {"x": 0, "y": 0, "w": 200, "h": 30}}},
+  "3": {"general": {"m_id": 459800579, "m_ParentID": 0, "m_Name": "LST",
+        "m_Rect": {"x": 0, "y": 0, "w": 200, "h": 100}},
+        "PCListFrame": {"m_LockedCallbackID": 0, "m_bLockedState": true},
+        "List": {"m_TemplateID": 458883074, "m_FocusTemplateID": 0, "m_SelectTemplateID": 0,
+                 "m_NDSLocalFieldID": 0}},
+  "4": {"general": {"m_id": 459866116, "m_ParentID": 0, "m_Name": "SCR",
+        "m_Rect": {"x": 0, "y": 0, "w": 12, "h": 200}},
+        "ScrollBar": {"m_ControlledItemID": 459800579}},
+  "5": {"general": {"m_id": 459931653, "m_ParentID": 0, "m_Name": "DRP",
+        "m_Rect": {"x": 0, "y": 0, "w": 200, "h": 150}},
+        "List": {"m_TemplateID": 458883074},
+        "DropDown": {"m_CurrentTemplateID": 458883074, "m_bCanPreview": true}},
+  "6": {"general": {"m_id": 459407366, "m_ParentID": 0, "m_Name": "SEL",
+        "m_Rect": {"x": 0, "y": 0, "w": 200, "h": 40}},
+        "selbox": {"m_bDataWrap": true, "m_Justifcation": 2}}}}})";
+
+TEST(CVI22DListFileTest, TheSceneFileMakesEachKindAndLeavesTheRowTemplateOutOfRefresh) {
+  vuztest::OutputCapture output;
+  QebAssertCapture reports;  // no font manager for the selector
+  cVI2_2DSystem::DestroyInstance();
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  {
+    cVI2_2DScene scene;
+    ASSERT_TRUE(p2D->LoadSceneFromText(kScene, static_cast<uint32_t>(std::strlen(kScene)), "kinds.scn", &scene));
+    struct Want {
+      const char* pszName;
+      uint16_t uType;
+    };
+    for (const Want& w : {Want{"LST", VI2UI_TYPE_LIST}, Want{"SCR", VI2UI_TYPE_SCROLLBAR},
+                          Want{"DRP", VI2UI_TYPE_DROPDOWN}, Want{"SEL", VI2UI_TYPE_PC_SELECTOR}}) {
+      const cVI2_2DP* pItem = scene.FindItemByName(w.pszName);
+      ASSERT_NE(pItem, nullptr) << w.pszName;
+      EXPECT_EQ(pItem->GetType(), w.uType) << w.pszName;
+    }
+    EXPECT_EQ(static_cast<cVI2_2DScrollBar*>(scene.FindItemByName("SCR"))->GetControlledItemID(),
+              XID(VI2UI_TYPE_LIST, 3));
+    EXPECT_TRUE(static_cast<cVI2_2DDropDown*>(scene.FindItemByName("DRP"))->m_bCanPreview);
+    EXPECT_TRUE(static_cast<cVI2_PCSelector*>(scene.FindItemByName("SEL"))->m_bDataWrap);
+    EXPECT_TRUE(scene.FindItemByName("ROW")->IsDataRefreshBlocked());
+    for (const std::string& strLine : vuztest::OutputCapture::Lines())
+      EXPECT_EQ(strLine.find("Unable to create"), std::string::npos) << strLine;
+    scene.Clear();
+  }
+  cVI2_2DSystem::DestroyInstance();
+}
+
+}  // namespace cVI2_2DListFileTestCases
