@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "VI2ListTestSupport.h"
@@ -240,6 +241,30 @@ TEST_F(CVI22DDropDownTest, WithoutACurrentFocusTemplateTheHeaderHasNoHighlightAn
   pDD->OnPointerMoved(0.0f, 0.0f);
   Accept(pDD);
   EXPECT_EQ(HeaderValue(pDD), Element(1));
+}
+
+TEST_F(CVI22DDropDownTest, ItsEmbeddedScrollBarMovesTheWindowInWholeRows) {
+  cVI2_2DDropDown* pDD = MakeDropDown(40);
+  Accept(pDD);
+  cVI2_2DScrollBar& bar = pDD->GetEmbeddedScrollBar();
+  ASSERT_EQ(pDD->GetScrollBar(), &bar);
+  cVI2_2DScrollBar::Measures m;
+  ASSERT_EQ(bar.GetControlled(&m), pDD);
+  EXPECT_TRUE(m.bDropDown);
+  // Slider offsets that fall between rows: the window lands on a row.
+  for (float fSlider : {3.0f, 17.5f, 41.0f, 66.6f}) {
+    SCOPED_TRACE(fSlider);
+    bar.SetSliderOffset(fSlider);
+    bar.ApplySlider();
+    const float fOffset = pDD->GetScrollOffset();
+    EXPECT_EQ(std::fmod(fOffset, 30.0f), 0.0f) << fOffset;
+    EXPECT_EQ(pDD->GetNDSDataIndex(), static_cast<int32_t>(fOffset) / 30);
+  }
+  // Moving the cursor moves the slider with it.
+  bar.SetSliderOffset(0.0f);
+  bar.ApplySlider();
+  for (int i = 0; i < 10; ++i) pDD->OnDown(true, 0.0f);
+  EXPECT_GT(bar.GetSliderOffset(), 0.0f);
 }
 
 TEST_F(CVI22DDropDownTest, TheDropDownBlockRoundTrips) {

@@ -188,6 +188,35 @@ TEST_F(CVI22DListTest, TheCurrentElementsRowIsSelectedEvenUnderTheCursorAndAHove
   EXPECT_EQ(ActiveRows(pList), 2);
 }
 
+TEST_F(CVI22DListTest, APointerOverARowPutsTheCursorThereAndOnlyAReleaseSelectsIt) {
+  cVI2_2DList* pList = MakeList(100.0f, 30.0f);
+  TintByState(pList);
+  Refill(pList, 8);
+  Place();
+  // The list's top in pointer coordinates (y down).
+  const float fTop = m_p2D->GetScreenHeight() * 0.5f - pList->GetFinalPos()[1] - 50.0f;
+  struct Case {
+    float fY;
+    int32_t iRow;
+  };
+  // Row 1's middle, the last whole row, the part-shown row (held to row 2
+  // while the window is not part-scrolled), and above or below the list
+  // (no change).
+  const Case cases[] = {{fTop + 45.0f, 1}, {fTop + 75.0f, 2}, {fTop + 100.0f, 2}, {fTop - 5.0f, 2},
+                        {fTop + 200.0f, 2}, {fTop + 1.0f, 0}};
+  for (const Case& c : cases) {
+    pList->OnPointerMoved(0.0f, c.fY);
+    EXPECT_EQ(pList->GetCursorRow(), c.iRow) << c.fY - fTop;
+  }
+  pList->OnPointerMoved(0.0f, fTop + 75.0f);
+  EXPECT_EQ(pList->GetCurrentElement(), 0);
+  pList->Render();
+  EXPECT_FLOAT_EQ(Red(pList->GetRows()[2]), 0.3f);  // hovered
+  EXPECT_FLOAT_EQ(Red(pList->GetRows()[0]), 0.2f);  // still the current element
+  EXPECT_TRUE(pList->OnPointerAccept(0.0f, fTop + 75.0f, false));
+  EXPECT_EQ(pList->GetCurrentElement(), 2);
+}
+
 TEST_F(CVI22DListTest, ScrollingByThePoolRefetchesEveryRowAndByOneMovesOnlyTheTopRowToTheBottom) {
   cVI2_2DList* pList = MakeList(100.0f, 30.0f);
   Refill(pList, 20);
