@@ -35,16 +35,7 @@ cVI2_2DDropDown::~cVI2_2DDropDown() { cVI2_2DDropDown::Reset(); }
 XIDBase* cVI2_2DDropDown::Clone() const {
   auto* pItem = new cVI2_2DDropDown();
   QEB_ASSERT(pItem && "clone");
-  pItem->CopyFrom(*this);
-  pItem->m_TemplateID = m_TemplateID;
-  pItem->m_SelectTemplateID = m_SelectTemplateID;
-  pItem->m_FocusTemplateID = m_FocusTemplateID;
-  for (int i = 0; i < 4; ++i) {
-    pItem->m_DefaultStateColour[i] = m_DefaultStateColour[i];
-    pItem->m_SelectedStateColour[i] = m_SelectedStateColour[i];
-    pItem->m_FocusedStateColour[i] = m_FocusedStateColour[i];
-  }
-  pItem->m_NDSLocalFieldID = m_NDSLocalFieldID;
+  pItem->CopyListFrom(*this);
   for (int i = 0; i < 4; ++i) pItem->m_ScrollBar.m_SliderColour[i] = m_ScrollBar.m_SliderColour[i];
   pItem->m_CurrentTemplateID = m_CurrentTemplateID;
   pItem->m_CurrentFocusTemplateID = m_CurrentFocusTemplateID;
@@ -536,13 +527,7 @@ bool cVI2_2DDropDown::StepUp(bool, int32_t n) {
     iNew = 0;
     m_NDSDataIndex = std::max(m_NDSDataIndex - n, 0);
   }
-  SetCursorRow(iNew);
-  m_bDataChanged = 1;
-  m_ScrollBar.SyncSliderFromList();
-  m_PreviewRow = m_CursorRow;
-  m_PreviewFirst = m_NDSDataIndex;
-  PreviewStep();
-  PlayHighlight();
+  AfterStep(iNew);
   return true;
 }
 
@@ -560,14 +545,18 @@ bool cVI2_2DDropDown::StepDown(bool, int32_t n) {
     m_NDSDataIndex += iShift;
     iNew = iLast;
   }
+  AfterStep(iNew);
+  return true;
+}
+
+void cVI2_2DDropDown::AfterStep(int32_t iRow) {
   m_bDataChanged = 1;
-  SetCursorRow(iNew);
+  SetCursorRow(iRow);
   m_ScrollBar.SyncSliderFromList();
   m_PreviewRow = m_CursorRow;
   m_PreviewFirst = m_NDSDataIndex;
   PreviewStep();
   PlayHighlight();
-  return true;
 }
 
 void cVI2_2DDropDown::PreviewStep() {

@@ -91,6 +91,9 @@ class cVI2_2DDropDown : public cVI2_2DList {
   // binding id, its data marked changed.
   void GiveValue(cVI2_2DP* pItem, XID value, bool bSentTo);
   void PreviewStep();
+  // The end of a move while open: the cursor to the row, the slider
+  // follows, the element under the cursor is previewed.
+  void AfterStep(int32_t iRow);
   // A new menu frame under the drop-down, registered in the scene.
   cVI2_2DMenu* MakeFrame(const char* pszName, const char* pszReport);
   void CommitCursorRow();

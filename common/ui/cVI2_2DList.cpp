@@ -88,17 +88,21 @@ cVI2_2DList::~cVI2_2DList() {
 XIDBase* cVI2_2DList::Clone() const {
   auto* pList = new cVI2_2DList();
   QEB_ASSERT(pList && "clone");
-  pList->CopyFrom(*this);
-  pList->m_TemplateID = m_TemplateID;
-  pList->m_SelectTemplateID = m_SelectTemplateID;
-  pList->m_FocusTemplateID = m_FocusTemplateID;
-  for (int i = 0; i < 4; ++i) {
-    pList->m_DefaultStateColour[i] = m_DefaultStateColour[i];
-    pList->m_SelectedStateColour[i] = m_SelectedStateColour[i];
-    pList->m_FocusedStateColour[i] = m_FocusedStateColour[i];
-  }
-  pList->m_NDSLocalFieldID = m_NDSLocalFieldID;
+  pList->CopyListFrom(*this);
   return pList;
+}
+
+void cVI2_2DList::CopyListFrom(const cVI2_2DList& other) {
+  CopyFrom(other);
+  m_TemplateID = other.m_TemplateID;
+  m_SelectTemplateID = other.m_SelectTemplateID;
+  m_FocusTemplateID = other.m_FocusTemplateID;
+  for (int i = 0; i < 4; ++i) {
+    m_DefaultStateColour[i] = other.m_DefaultStateColour[i];
+    m_SelectedStateColour[i] = other.m_SelectedStateColour[i];
+    m_FocusedStateColour[i] = other.m_FocusedStateColour[i];
+  }
+  m_NDSLocalFieldID = other.m_NDSLocalFieldID;
 }
 
 void cVI2_2DList::Reset() {
@@ -408,17 +412,8 @@ void cVI2_2DList::ApplyStateColours() {
 }
 
 void cVI2_2DList::DrawOutline() {
-  const XMatrix4f& m = m_WorldMatrix;
-  const float fHalfW = (m_Rect[2] * std::sqrt(m.m11 * m.m11 + m.m12 * m.m12) + 4.0f) / 2.0f;
-  const float fHalfH = (m_Rect[3] * std::sqrt(m.m21 * m.m21 + m.m22 * m.m22) + 4.0f) / 2.0f;
-  const float afCorners[4][2] = {{m.m41 - fHalfW, m.m42 + fHalfH},
-                                 {m.m41 + fHalfW, m.m42 + fHalfH},
-                                 {m.m41 + fHalfW, m.m42 - fHalfH},
-                                 {m.m41 - fHalfW, m.m42 - fHalfH}};
   const float afColour[4] = {0.0f, 200.0f / 255.0f, 200.0f / 255.0f, 1.0f};
-  for (int i = 0; i < 4; ++i)
-    cVI2_2DSystem::AddLine(GetRenderLayer(), afCorners[i], afCorners[(i + 1) % 4], 1.0f, afColour, m_Layer);
-  ClearDirty(kDirtyAppearance);
+  AddEditorOutline(afColour);
 }
 
 bool cVI2_2DList::DrawEditorOutline() {
@@ -637,18 +632,7 @@ void cVI2_2DList::OnPointerMoved(float, float fY) {
 
 // ---------------------------------------------------------------- data
 
-bool cVI2_2DList::SendValueTo(XID targetID) {
-  if (!IsSet(targetID) || !m_pOwnerScene) return true;
-  cVI2_2DP* pTarget = m_pOwnerScene->GetItem(targetID.GetIndex());
-  if (!pTarget) return true;
-  const XID value = GetCurrentValue();
-  pTarget->SetNDSGlobalContext(value.ToU32());
-  pTarget->GetNDSID().m_ID = value;
-  pTarget->GetNDSID().m_SentToID = value;
-  pTarget->MarkDirty(kDirtyData);
-  pTarget->m_bDataChanged = 1;
-  return true;
-}
+bool cVI2_2DList::SendValueTo(XID targetID) { return SendIDTo(targetID, GetCurrentValue()); }
 
 bool cVI2_2DList::CommitSelection(bool bSetHinge) {
   if (!IsSet(m_NDSLocalFieldID)) return true;

@@ -114,6 +114,9 @@ class cVI2_2DList : public cVI2_PCListFrame {
 
  protected:
   bool IsDropDown() const { return GetType() == VI2UI_TYPE_DROPDOWN; }
+  // The item part, the three template ids, the twelve colours and the
+  // commit field (what a clone of a list starts from).
+  void CopyListFrom(const cVI2_2DList& other);
   void RecordDirtyAction();
   // SetNDSDataIndex(0), SetFrameValue(0), SetCursorRow(0), data-dirty.
   void ResetToTop();

@@ -243,11 +243,12 @@ void cVI2_2DP::LocaliseText(const char* pszToken, const char* pszFallback, cVUZ_
   rText = (pszText && pszText[0]) ? pszText : pszToken;
 }
 
-bool cVI2_2DP::SendValueTo(XID targetID) {
+bool cVI2_2DP::SendValueTo(XID targetID) { return SendIDTo(targetID, XID::FromU32(GetNDSGlobalContext())); }
+
+bool cVI2_2DP::SendIDTo(XID targetID, XID context) {
   if (!IsSet(targetID) || !m_pOwnerScene) return true;
   cVI2_2DP* pTarget = m_pOwnerScene->GetItem(targetID.GetIndex());
   if (!pTarget) return true;
-  const XID context = XID::FromU32(GetNDSGlobalContext());
   pTarget->SetNDSGlobalContext(context.ToU32());
   pTarget->m_NDSID.m_ID = context;
   pTarget->m_NDSID.m_SentToID = context;

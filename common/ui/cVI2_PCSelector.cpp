@@ -189,18 +189,7 @@ bool cVI2_PCSelector::Step(bool bPressed, bool bNext) {
   return SendValueTo(m_NDSID.m_SendToID);
 }
 
-bool cVI2_PCSelector::SendValueTo(XID targetID) {
-  if (!targetID.IsValid() || !m_pOwnerScene) return true;
-  cVI2_2DP* pTarget = m_pOwnerScene->GetItem(targetID.GetIndex());
-  if (!pTarget) return true;
-  const XID value = m_Store.GetIDAtSelection(0);
-  pTarget->SetNDSGlobalContext(value.ToU32());
-  pTarget->GetNDSID().m_ID = value;
-  pTarget->GetNDSID().m_SentToID = value;
-  pTarget->MarkDirty(kDirtyData);
-  pTarget->m_bDataChanged = 1;
-  return true;
-}
+bool cVI2_PCSelector::SendValueTo(XID targetID) { return SendIDTo(targetID, m_Store.GetIDAtSelection(0)); }
 
 // ---------------------------------------------------------------- data
 
