@@ -63,10 +63,7 @@ void cVI2_2DDropDown::Reset() {
 
 // ---------------------------------------------------------------- helpers
 
-bool cVI2_2DDropDown::InGame() const {
-  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  return !p2D || p2D->GetClock().IsRunning();
-}
+bool cVI2_2DDropDown::InGame() const { return !IsEditorMode(); }
 
 float cVI2_2DDropDown::HeaderHeight() const {
   return m_pCurrentTemplate ? m_pCurrentTemplate->GetRect()[3] : 0.0f;

@@ -25,11 +25,6 @@ namespace cVI2_2DListDetail {
 bool IsSet(XID id) { return id.IsValid(); }
 bool IsSet(uint32_t u) { return XID::FromU32(u).IsValid(); }
 
-bool IsEditing() {
-  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  return p2D && !p2D->GetClock().IsRunning();
-}
-
 // The pre-order walk of a subtree: the item, then each child's subtree.
 void Collect(cVI2_2DP* pItem, std::vector<cVI2_2DP*>& rOut) {
   rOut.push_back(pItem);
@@ -417,7 +412,7 @@ void cVI2_2DList::DrawOutline() {
 }
 
 bool cVI2_2DList::DrawEditorOutline() {
-  if (!IsEditing()) return false;
+  if (!IsEditorMode()) return false;
   DestroyRows();
   DrawOutline();
   return true;

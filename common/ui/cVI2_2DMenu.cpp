@@ -74,7 +74,7 @@ void cVI2_2DMenu::RegisterWithScene() {
 void cVI2_2DMenu::Render() {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   // Editing (the clock stopped): the menu's outline, so it can be found.
-  if (p2D && !p2D->GetClock().IsRunning()) {
+  if (IsEditorMode()) {
     RenderEditOutline();
     return;
   }

@@ -211,6 +211,8 @@ class cVI2_2DP : public XIDBase {
   // scales it, 4 pixels larger each way, in four lines of that colour on
   // its layer; the appearance-dirty bit is cleared.
   void AddEditorOutline(const float (&afColour)[4]);
+  // The UI is being edited: the 2-D system's clock is not running.
+  static bool IsEditorMode();
   // A record of the item's primitive layer (null, reported, when the layer
   // is full) and the item's quad written into it: world matrix, size (an
   // item that ignores the aspect ratio off 16:9 takes the view height, with

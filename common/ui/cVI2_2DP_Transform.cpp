@@ -367,6 +367,11 @@ void cVI2_2DP::FillQuad(XPrimitive& sub, float fAspectHeightSign) const {
   sub.iOrder = m_Layer;
 }
 
+bool cVI2_2DP::IsEditorMode() {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  return p2D && !p2D->GetClock().IsRunning();
+}
+
 void cVI2_2DP::AddEditorOutline(const float (&afColour)[4]) {
   const XMatrix4f& m = m_WorldMatrix;
   const float fHalfW = (m_Rect[2] * std::sqrt(m.m11 * m.m11 + m.m12 * m.m12) + 4.0f) / 2.0f;

@@ -16,11 +16,6 @@
 namespace cVI2_2DScrollBarDetail {
 constexpr float kStep = 2.0f;
 constexpr float kMinSlider = 10.0f;
-
-bool IsEditing() {
-  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  return p2D && !p2D->GetClock().IsRunning();
-}
 }  // namespace cVI2_2DScrollBarDetail
 
 using namespace cVI2_2DScrollBarDetail;
@@ -263,7 +258,7 @@ void cVI2_2DScrollBar::DrawSlider() {
 }
 
 bool cVI2_2DScrollBar::DrawEditorTrack() {
-  if (!IsEditing()) return true;
+  if (!IsEditorMode()) return true;
   if (GetControlled()) DrawTrack();
   return false;
 }
