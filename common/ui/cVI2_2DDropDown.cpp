@@ -352,8 +352,7 @@ void cVI2_2DDropDown::Render() {
   const int32_t iLastFirst = m_NDSDataMaxElements - m_RowCount + 1;
   if (iLastFirst < 0) return;
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  const double dRatio = p2D ? p2D->GetClock().GetFrameRatio() : 0.0;
-  const float fStep = dRatio > 0.0 ? static_cast<float>(dRatio) : 1.0f;
+  const float fStep = p2D ? static_cast<float>(p2D->GetClock().GetRenderFrames()) : 1.0f;
   m_ArrowFade += fStep * 0.4f * (m_ArrowFadeTarget - m_ArrowFade);
   if (std::fabs(m_ArrowFade - m_ArrowFadeTarget) < 0.01f) {
     m_ArrowFade = m_ArrowFadeTarget;
