@@ -19,6 +19,7 @@
 #include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_2DScrollZone.h"
+#include "common/ui/cVI2_2DTabButton.h"
 #include "common/ui/cVI2_PCSelector.h"
 #include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_2DP.h"
@@ -157,6 +158,9 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
       break;
     case VI2UI_TYPE_SCROLLBAR:
       pItem = new cVI2_2DScrollBar();
+      break;
+    case VI2UI_TYPE_TABBUTTON:
+      pItem = new cVI2_2DTabButton();
       break;
     case VI2UI_TYPE_SCROLLZONE:
       pItem = new cVI2_2DScrollZone();

@@ -11,6 +11,7 @@
 
 class FM_Font;
 class cRM_Texture;
+struct cVI2_StyleState;
 struct XPrimitive;
 
 class cVI2_TitledFrame : public cVI2_PCListFrame {
@@ -62,6 +63,16 @@ class cVI2_TitledFrame : public cVI2_PCListFrame {
   // The sound by name through the 2-D system's audio (nothing for an
   // empty name).
   static void PlayNamedSound(const cVUZ_String& name);
+  // The item's style for its type, its n states by name with their
+  // pictures prepared, and empty sounds filled from the style; with every
+  // picture there the item takes the first state's size and the pending
+  // bit (dirty bit 7) is cleared. True at once unless pending; false while
+  // the style, a state or a picture is missing (tried again next frame).
+  bool ResolveStyleStates(const char* const* apszNames, int iCount, cVI2_StyleState** apStates,
+                          cRM_Texture** apTextures);
+  // The current scale a step of the frames drawn towards the target,
+  // snapped once closer than fSnap; the item's x and y scale follow.
+  void EaseScale(float& rfCurrent, float fTarget, float fSnap);
 
   uint8_t m_bActivated = 0;
   cVUZ_String m_Title;
