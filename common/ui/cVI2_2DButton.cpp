@@ -134,10 +134,7 @@ bool cVI2_2DButton::OnPointerAccept(float fX, float fY, bool bPressed) {
   return OnAccept(bPressed, 0);
 }
 
-void cVI2_2DButton::SetTitleText(const char* pszText, bool bUtf8) {
-  if (pszText && pszText[0] == '-') return;
-  SetTitle(pszText, bUtf8);
-}
+void cVI2_2DButton::SetTitleText(const char* pszText, bool bUtf8) { SetDataTitle(pszText, bUtf8); }
 
 void cVI2_2DButton::SetColourFromData(uint32_t uPacked) {
   m_afTextColour[0] = static_cast<float>((uPacked >> 8) & 0xFFu) / 255.0f;

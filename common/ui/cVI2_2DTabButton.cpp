@@ -197,10 +197,7 @@ void cVI2_2DTabButton::DrawTitle(int32_t iLayer) {
   font.DrawText(iLayer, m_Layer, afMatrix, m_Title.c_str(), afColour, IsTitleUtf8());
 }
 
-void cVI2_2DTabButton::SetTitleText(const char* pszText, bool bUtf8) {
-  if (pszText && pszText[0] == '-') return;
-  SetTitle(pszText, bUtf8);
-}
+void cVI2_2DTabButton::SetTitleText(const char* pszText, bool bUtf8) { SetDataTitle(pszText, bUtf8); }
 
 void cVI2_2DTabButton::ReplaceID(XID oldID, XID newID, bool bKeepTree) {
   cVI2_PCListFrame::ReplaceID(oldID, newID, bKeepTree);

@@ -32,6 +32,10 @@ class cVI2_TitledFrame : public cVI2_PCListFrame {
   // The title (a button turns backslash-n pairs into line breaks); a
   // non-empty one is measured with the font, and the UTF-8 bit follows.
   void SetTitle(const char* pszText, bool bUtf8);
+  // A title from data: one beginning with "-" is no title and is left out.
+  void SetDataTitle(const char* pszText, bool bUtf8) {
+    if (!pszText || pszText[0] != '-') SetTitle(pszText, bUtf8);
+  }
   void SetFont(uint32_t uFontID);
   // The font of m_FontID; either half zero: the default font, whose id
   // m_FontID takes.
