@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/ui/cNDS_ID_Store.h"
+#include "common/ui/cVUZ_Filter.h"
 #include "qeb/xbase/QebAssert.h"
 
 cNDS_Store::~cNDS_Store() { delete m_store; }
@@ -25,6 +26,23 @@ bool cNDS_Store::CreateIDStore() {
   delete m_store;
   m_store = new (std::nothrow) cNDS_ID_Store();
   QEB_ASSERT(m_store && "m_store");
+  return true;
+}
+
+bool cNDS_Store::CopyFrom(const cNDS_Store& other) {
+  if (&other == this) return true;
+  Release();
+  const cNDS_Base_Store* pSource = other.m_store;
+  if (!pSource || !pSource->IsIDStore()) return pSource == nullptr;
+  if (!CreateIDStore() || !m_store) return false;
+  const int32_t n = pSource->GetCount();
+  cVUZ_Filter* pList = m_store->GetIDList();
+  if (n > 0 && (!pList || !pList->Allocate(n))) return false;
+  for (int32_t i = 0; i < n; ++i) pList->Add(pSource->GetID(i));
+  for (int32_t m = 0; m < cNDS_Base_Store::kMarkers; ++m) {
+    m_store->SetSelection(m, pSource->GetSelection(m));
+    m_store->SetDataMarker(m, pSource->GetDataMarker(m));
+  }
   return true;
 }
 

@@ -27,6 +27,10 @@ class cNDS_Store {
   // Keeps an id store that exists; otherwise replaces any other typed store
   // by a new, empty id store.
   bool CreateIDStore();
+  // This store becomes a copy of the other: its rows (an id store's; other
+  // typed stores are not copied and leave this one without a typed store)
+  // and its markers. False when the rows could not be allocated.
+  bool CopyFrom(const cNDS_Store& other);
   cNDS_Base_Store* GetStore() const { return m_store; }
   int32_t GetType() const;
   int32_t GetCount() const;

@@ -134,10 +134,7 @@ bool cVI2_2DButton::OnPointerAccept(float fX, float fY, bool bPressed) {
   return OnAccept(bPressed, 0);
 }
 
-void cVI2_2DButton::SetTitleText(const char* pszText, bool bUtf8) {
-  if (pszText && pszText[0] == '-') return;
-  SetTitle(pszText, bUtf8);
-}
+void cVI2_2DButton::SetTitleText(const char* pszText, bool bUtf8) { SetDataTitle(pszText, bUtf8); }
 
 void cVI2_2DButton::SetColourFromData(uint32_t uPacked) {
   m_afTextColour[0] = static_cast<float>((uPacked >> 8) & 0xFFu) / 255.0f;
@@ -147,46 +144,11 @@ void cVI2_2DButton::SetColourFromData(uint32_t uPacked) {
   m_bColourFromData = true;
 }
 
-bool cVI2_2DButton::ResolveStyle() {
-  if (!(m_DirtyFlags & kDirtyItem7)) return true;
-  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  if (!p2D || m_Style.IsEmpty()) return false;
-  cVI2_Style* pStyle = p2D->GetStyleGuide().FindStyle(GetType(), m_Style.c_str());
-  if (!pStyle) return false;
-  cRM_System* pResources = cRM_System::GetInstance();
-  bool bResult = true;
-  for (int i = 0; i < 3; ++i) {
-    cVI2_StyleState* pState = pStyle->FindState(kStateNames[i]);
-    QEB_ASSERT(pState != nullptr && "pState != NULL");
-    m_apStates[i] = pState;
-    cRM_Resource* pFound = pState && pResources ? pResources->FindResource(pState->m_Texture, 0) : nullptr;
-    m_apTextures[i] = pFound && pFound->GetID().GetType() == cRM_System::kTypeTexture
-                          ? static_cast<cRM_Texture*>(pFound)
-                          : nullptr;
-    if (m_apTextures[i]) m_apTextures[i]->GetAsset();
-    if (!m_apTextures[i]) bResult = false;
-  }
-  if (m_SoundName_Clicked.IsEmpty()) m_SoundName_Clicked = pStyle->GetSelectSound();
-  if (m_SoundName_Highlight.IsEmpty()) m_SoundName_Highlight = pStyle->GetHighlightSound();
-  if (!bResult) {
-    QEB_ASSERT(bResult == true && "bResult == true");
-    return false;
-  }
-  SetWidth(static_cast<float>(m_apTextures[kStateNotFocused]->GetWidth()));
-  SetHeight(static_cast<float>(m_apTextures[kStateNotFocused]->GetHeight()));
-  ClearDirty(kDirtyItem7);
-  return true;
-}
+bool cVI2_2DButton::ResolveStyle() { return ResolveStyleStates(kStateNames, 3, m_apStates, m_apTextures); }
 
 void cVI2_2DButton::Render() {
   if (!ResolveStyle() || !GetStateRecord(m_iState)) return;
-  if (m_fCurrentScale != m_fTargetScale) {
-    cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-    const float fStep = p2D ? static_cast<float>(p2D->GetClock().GetRenderFrames()) : 1.0f;
-    m_fCurrentScale += fStep * 0.4f * (m_fTargetScale - m_fCurrentScale);
-    if (std::fabs(m_fCurrentScale - m_fTargetScale) < kScaleSnap) m_fCurrentScale = m_fTargetScale;
-  }
-  SetScale(m_fCurrentScale, m_fCurrentScale, m_Scale.z);
+  EaseScale(m_fCurrentScale, m_fTargetScale, kScaleSnap);
   const int32_t iLayer = static_cast<int32_t>(GetRenderLayer());
   cRM_Texture* pTexture = m_apTextures[m_iState];
   if (!pTexture) return;

@@ -74,7 +74,7 @@ void cVI2_2DMenu::RegisterWithScene() {
 void cVI2_2DMenu::Render() {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   // Editing (the clock stopped): the menu's outline, so it can be found.
-  if (p2D && !p2D->GetClock().IsRunning()) {
+  if (IsEditorMode()) {
     RenderEditOutline();
     return;
   }
@@ -91,18 +91,8 @@ void cVI2_2DMenu::Render() {
 }
 
 void cVI2_2DMenu::RenderEditOutline() {
-  const XMatrix4f& m = m_WorldMatrix;
-  // The box as the world transform scales it, 4 pixels larger each way.
-  const float fHalfW = (m_Rect[2] * std::sqrt(m.m11 * m.m11 + m.m12 * m.m12) + 4.0f) / 2.0f;
-  const float fHalfH = (m_Rect[3] * std::sqrt(m.m21 * m.m21 + m.m22 * m.m22) + 4.0f) / 2.0f;
-  const float afCorners[4][2] = {{m.m41 - fHalfW, m.m42 + fHalfH},
-                                 {m.m41 + fHalfW, m.m42 + fHalfH},
-                                 {m.m41 + fHalfW, m.m42 - fHalfH},
-                                 {m.m41 - fHalfW, m.m42 - fHalfH}};
   const float afColour[4] = {200.0f / 255.0f, 200.0f / 255.0f, 0.0f, 1.0f};
-  for (int i = 0; i < 4; ++i)
-    cVI2_2DSystem::AddLine(GetRenderLayer(), afCorners[i], afCorners[(i + 1) % 4], 1.0f, afColour, m_Layer);
-  ClearDirty(kDirtyAppearance);
+  AddEditorOutline(afColour);
 }
 
 bool cVI2_2DMenu::OnAccept(bool bPressed, int32_t) {

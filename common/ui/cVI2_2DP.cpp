@@ -190,8 +190,10 @@ void cVI2_2DP::CopyFrom(const cVI2_2DP& f) {
   m_pOwnerScene = f.m_pOwnerScene;
   uint32_t uIndex = 0xFFFFu;
   if (m_pOwnerScene) {
+    // A scene whose allocator has no id left gives the copy none (index 0):
+    // the source's index would make two items claim one table entry.
     const int32_t iNew = m_pOwnerScene->GetIDAllocator().AllocateUniqueID();
-    if (iNew > 0 && iNew < static_cast<int32_t>(cVI2_2DScene::kMaxItems)) uIndex = static_cast<uint32_t>(iNew);
+    uIndex = (iNew > 0 && iNew < static_cast<int32_t>(cVI2_2DScene::kMaxItems)) ? static_cast<uint32_t>(iNew) : 0u;
   }
   if (uIndex == 0xFFFFu) uIndex = f.m_ID.GetIndex();
   m_ID = XID(f.m_ID.GetType(), static_cast<uint16_t>(uIndex));
@@ -231,7 +233,12 @@ void cVI2_2DP::CopyFrom(const cVI2_2DP& f) {
   if (uBracket != std::string::npos && uBracket < strName.size()) strName.erase(uBracket);
   char szName[1024];
   std::snprintf(szName, sizeof(szName), "%s[%d] - Copy", strName.c_str(), static_cast<int>(m_ID.GetIndex()));
-  SetName(szName);
+  // A fresh copy (no parent yet) is in no scene's table: the scene hashes
+  // its name when it adds it, and need not search its table for it now.
+  if (m_pParent)
+    SetName(szName);
+  else
+    m_Name = szName;
 
   for (int i = 0; i < 4; ++i) m_Rect[i] = f.m_Rect[i];
   m_LocalMatrix = f.m_LocalMatrix;

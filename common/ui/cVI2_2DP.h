@@ -207,6 +207,12 @@ class cVI2_2DP : public XIDBase {
                                const cVI2_ColourSet& parentColours, float fValue1, float fValue2, bool bRecurse);
   virtual void Render();
   virtual void RenderOutline();
+  // The editor's outline of the item: its box as the world transform
+  // scales it, 4 pixels larger each way, in four lines of that colour on
+  // its layer; the appearance-dirty bit is cleared.
+  void AddEditorOutline(const float (&afColour)[4]);
+  // The UI is being edited: the 2-D system's clock is not running.
+  static bool IsEditorMode();
   // A record of the item's primitive layer (null, reported, when the layer
   // is full) and the item's quad written into it: world matrix, size (an
   // item that ignores the aspect ratio off 16:9 takes the view height, with
@@ -304,6 +310,9 @@ class cVI2_2DP : public XIDBase {
   // The target item takes this item's global context as its own and as its
   // binding's id, and its data is marked changed; true.
   virtual bool SendValueTo(XID targetID);
+  // The target item takes the value as its context and its binding's id,
+  // and its data is marked changed; true whether or not it exists.
+  bool SendIDTo(XID targetID, XID value);
   // The text of a token through the 2-D system's text hook; the fallback
   // for a null or empty token.
   void LocaliseText(const char* pszToken, const char* pszFallback, cVUZ_String& rText, bool& rbLocalised) const;
@@ -590,6 +599,9 @@ class cVI2_2DP : public XIDBase {
   uint8_t m_bNDSMustPrime = 0;
   uint8_t m_bValuePending = 0;
   uint8_t m_bDataRefreshBlocked = 0;
+  // Set by RefreshData when it asked the binding for the data (a list's
+  // rows or a value), clear when it found nothing to refresh.
+  uint8_t m_bDataRefreshed = 0;
   int16_t m_FocusGroup = -1;
   int16_t m_FocusOrder = -1;
   uint8_t m_bDirtyOnFocus = 0;

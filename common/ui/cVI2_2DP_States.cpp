@@ -5,6 +5,7 @@
 
 #include "common/ui/cNDS_Field.h"
 #include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_Store.h"
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
@@ -242,11 +243,12 @@ void cVI2_2DP::LocaliseText(const char* pszToken, const char* pszFallback, cVUZ_
   rText = (pszText && pszText[0]) ? pszText : pszToken;
 }
 
-bool cVI2_2DP::SendValueTo(XID targetID) {
+bool cVI2_2DP::SendValueTo(XID targetID) { return SendIDTo(targetID, XID::FromU32(GetNDSGlobalContext())); }
+
+bool cVI2_2DP::SendIDTo(XID targetID, XID context) {
   if (!IsSet(targetID) || !m_pOwnerScene) return true;
   cVI2_2DP* pTarget = m_pOwnerScene->GetItem(targetID.GetIndex());
   if (!pTarget) return true;
-  const XID context = XID::FromU32(GetNDSGlobalContext());
   pTarget->SetNDSGlobalContext(context.ToU32());
   pTarget->m_NDSID.m_ID = context;
   pTarget->m_NDSID.m_SentToID = context;
@@ -257,6 +259,7 @@ bool cVI2_2DP::SendValueTo(XID targetID) {
 
 bool cVI2_2DP::RefreshData() {
   m_bPrimed = 1;
+  m_bDataRefreshed = 0;
   cNDS_ID& binding = m_NDSID;
   if (m_pOwnerScene && (m_pOwnerScene->GetFlags() & cVI2_2DScene::kFlagDataRefresh))
     m_DirtyFlags |= kDirtyData;
@@ -283,12 +286,20 @@ bool cVI2_2DP::RefreshData() {
   cNDS_Field* pField = binding.GetField();
   if (!pField) return true;
   if (pField->m_bTable) {
-    // A list field: the callback answers the number of rows.
+    // A list field: the callback answers the number of rows; an item with
+    // a value store has the callback fill it, and holds as many elements
+    // as the store has rows.
     cNDS_Query count;
     count.m_pItem = this;
-    m_NDSDataMaxElements = binding.Prime(&count, true);
+    if (cNDS_Store* pStore = GetDataList()) {
+      binding.PrimeTable(this, pStore);
+      m_NDSDataMaxElements = pStore->GetCount();
+    } else {
+      m_NDSDataMaxElements = binding.Prime(&count, true);
+    }
     m_DirtyFlags &= ~kDirtyData;
     m_bDataChanged = 1;
+    m_bDataRefreshed = 1;
     SetNDSDataIndex(count.m_Index);
     m_DirtyFlags |= kDirtyAppearance;
     return true;
@@ -303,6 +314,7 @@ bool cVI2_2DP::RefreshData() {
   if (cVI2_2DPStatesDetail::s_pUserActionItem == this) query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
   if (binding.Prime(&query, false) != 0) {
     m_bDataChanged = 1;
+    m_bDataRefreshed = 1;
     binding.m_SentToID = query.m_ContextID;
     if (pField->m_bString) {
       SetTitleToken(query.m_TitleToken.c_str());

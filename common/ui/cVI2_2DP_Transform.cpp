@@ -367,6 +367,24 @@ void cVI2_2DP::FillQuad(XPrimitive& sub, float fAspectHeightSign) const {
   sub.iOrder = m_Layer;
 }
 
+bool cVI2_2DP::IsEditorMode() {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  return p2D && !p2D->GetClock().IsRunning();
+}
+
+void cVI2_2DP::AddEditorOutline(const float (&afColour)[4]) {
+  const XMatrix4f& m = m_WorldMatrix;
+  const float fHalfW = (m_Rect[2] * std::sqrt(m.m11 * m.m11 + m.m12 * m.m12) + 4.0f) / 2.0f;
+  const float fHalfH = (m_Rect[3] * std::sqrt(m.m21 * m.m21 + m.m22 * m.m22) + 4.0f) / 2.0f;
+  const float afCorners[4][2] = {{m.m41 - fHalfW, m.m42 + fHalfH},
+                                 {m.m41 + fHalfW, m.m42 + fHalfH},
+                                 {m.m41 + fHalfW, m.m42 - fHalfH},
+                                 {m.m41 - fHalfW, m.m42 - fHalfH}};
+  for (int i = 0; i < 4; ++i)
+    cVI2_2DSystem::AddLine(GetRenderLayer(), afCorners[i], afCorners[(i + 1) % 4], 1.0f, afColour, m_Layer);
+  ClearDirty(kDirtyAppearance);
+}
+
 void cVI2_2DP::RenderOutline() {
   cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
   if (!pSystem || pSystem->GetClock().GetState() >= cVI2_UIClock::kStateRunning) return;

@@ -15,6 +15,12 @@
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DScalar.h"
 #include "common/ui/cVI2_2DTickBox.h"
+#include "common/ui/cVI2_2DDropDown.h"
+#include "common/ui/cVI2_2DList.h"
+#include "common/ui/cVI2_2DScrollBar.h"
+#include "common/ui/cVI2_2DScrollZone.h"
+#include "common/ui/cVI2_2DTabButton.h"
+#include "common/ui/cVI2_PCSelector.h"
 #include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -39,7 +45,7 @@ void cVI2_2DScene::OnItemRenamed(const cVI2_2DP* pItem) {
     return;
   }
   // An item whose id no longer names its entry (or that is not in the table).
-  for (uint32_t i = 0; i < kMaxItems; ++i)
+  for (uint32_t i = 0; i < m_uTableEnd && i < kMaxItems; ++i)
     if (m_pItems[i] == pItem) m_pNameHashes[i] = NameHash(pItem->m_Name.GetString());
 }
 
@@ -143,6 +149,24 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
       break;
     case VI2UI_TYPE_TICKBOX:
       pItem = new cVI2_2DTickBox();
+      break;
+    case VI2UI_TYPE_LIST:
+      pItem = new cVI2_2DList();
+      break;
+    case VI2UI_TYPE_DROPDOWN:
+      pItem = new cVI2_2DDropDown();
+      break;
+    case VI2UI_TYPE_SCROLLBAR:
+      pItem = new cVI2_2DScrollBar();
+      break;
+    case VI2UI_TYPE_TABBUTTON:
+      pItem = new cVI2_2DTabButton();
+      break;
+    case VI2UI_TYPE_SCROLLZONE:
+      pItem = new cVI2_2DScrollZone();
+      break;
+    case VI2UI_TYPE_PC_SELECTOR:
+      pItem = new cVI2_PCSelector();
       break;
     default:
       // The other item classes are not part of this build.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -109,6 +110,12 @@ void cVI2_2DScene::PostLoad() {
     if (!pParent || pParent == pItem || pParent->IsDescendantOf(pItem)) pParent = m_pRootNode;
     if (pItem->m_pParent != pParent) pItem->Reparent(pParent);
     if (!pItem->m_pParent && m_pRootNode) m_pRootNode->AddChild(pItem);
+  }
+  // Lists and drop-downs leave their templates out of data refresh.
+  for (uint32_t i = 0; i < kMaxItems; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (pItem && (pItem->GetType() == VI2UI_TYPE_LIST || pItem->GetType() == VI2UI_TYPE_DROPDOWN))
+      static_cast<cVI2_2DList*>(pItem)->MarkTemplates();
   }
 }
 

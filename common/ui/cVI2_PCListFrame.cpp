@@ -15,22 +15,22 @@ XIDBase* cVI2_PCListFrame::Clone() const {
 }
 
 void cVI2_PCListFrame::CopyFrameFrom(const cVI2_PCListFrame& other) {
-  m_iFrameValueA = other.m_iFrameValueA;
-  m_iScrollValue = other.m_iScrollValue;
-  m_iFrameValueC = other.m_iFrameValueC;
-  m_iFrameValueD = other.m_iFrameValueD;
-  m_fFrameFloat = other.m_fFrameFloat;
+  m_FrameValue = other.m_FrameValue;
+  m_CursorRow = other.m_CursorRow;
+  m_RowCount = other.m_RowCount;
+  m_RowHeight = other.m_RowHeight;
+  m_ScrollOffset = other.m_ScrollOffset;
   m_ScrollBarLink = other.m_ScrollBarLink;
   m_LockedCallbackID = other.m_LockedCallbackID;
   m_bLockedState = other.m_bLockedState;
 }
 
 void cVI2_PCListFrame::Reset() {
-  m_iFrameValueA = 0;
-  m_iScrollValue = 0;
-  m_iFrameValueC = 0;
-  m_iFrameValueD = 0;
-  m_fFrameFloat = 0.0f;
+  m_FrameValue = 0;
+  m_CursorRow = 0;
+  m_RowCount = 0;
+  m_RowHeight = 0;
+  m_ScrollOffset = 0.0f;
   m_ScrollBarLink = XID();
   m_LockedCallbackID = 0;
   m_bLockedState = true;

@@ -1,8 +1,9 @@
 // The base of the front-end items that select, page or lock (tab buttons,
 // selectors, tick boxes, buttons, lists, drop-downs and the chat box): a
 // locked state with the callback that decides it, a link to the item that
-// serves as its scroll bar, five values for the selection and scroll state
-// of the items built on it, and the input hooks they answer.
+// serves as its scroll bar, the frame value, cursor row, row count, row
+// height and scroll offset of the items built on it, and the steps they
+// answer.
 #pragma once
 
 #include <cstdint>
@@ -28,18 +29,24 @@ class cVI2_PCListFrame : public cVI2_2DP {
 
   // The scene item the link names when it is a scroll bar, else null.
   virtual cVI2_2DP* GetScrollBar() const;
-  // Input hooks (two arguments: the user and the count or value); the
-  // frame takes them all.
-  virtual bool SelectPrevious(int32_t, int32_t) { return true; }
-  virtual bool SelectNext(int32_t, int32_t) { return true; }
-  virtual bool ScrollUp(int32_t, int32_t) { return true; }
-  virtual bool ScrollDown(int32_t, int32_t) { return true; }
-  virtual int32_t GetFrameValueA() const { return m_iFrameValueA; }
-  virtual void SetFrameValueA(int32_t i) { m_iFrameValueA = i; }
-  virtual int32_t GetScrollValue() const { return m_iScrollValue; }
-  virtual void SetScrollValue(int32_t i) { m_iScrollValue = i; }
-  virtual float GetFrameFloat() const { return m_fFrameFloat; }
-  virtual void SetFrameFloat(float f) { m_fFrameFloat = f; }
+  // Steps of the selecting items (pressed flag; the up and down steps also
+  // take a count of rows); the frame takes them all.
+  virtual bool StepPrevious(bool) { return true; }
+  virtual bool StepNext(bool) { return true; }
+  virtual bool StepUp(bool, int32_t) { return true; }
+  virtual bool StepDown(bool, int32_t) { return true; }
+  virtual int32_t GetFrameValue() const { return m_FrameValue; }
+  virtual void SetFrameValue(int32_t i) { m_FrameValue = i; }
+  virtual int32_t GetCursorRow() const { return m_CursorRow; }
+  virtual void SetCursorRow(int32_t i) { m_CursorRow = i; }
+  virtual float GetScrollOffset() const { return m_ScrollOffset; }
+  virtual void SetScrollOffset(float f) { m_ScrollOffset = f; }
+  int32_t GetRowCount() const { return m_RowCount; }
+  int32_t GetRowHeight() const { return m_RowHeight; }
+  void SetRowLayout(int32_t iCount, int32_t iHeight) {
+    m_RowCount = iCount;
+    m_RowHeight = iHeight;
+  }
 
   XID GetScrollBarLink() const { return m_ScrollBarLink; }
   void SetScrollBarLink(XID id) { m_ScrollBarLink = id; }
@@ -52,11 +59,11 @@ class cVI2_PCListFrame : public cVI2_2DP {
   // The frame's fields from another frame (the item part is the caller's).
   void CopyFrameFrom(const cVI2_PCListFrame& other);
 
-  int32_t m_iFrameValueA = 0;
-  int32_t m_iScrollValue = 0;
-  int32_t m_iFrameValueC = 0;
-  int32_t m_iFrameValueD = 0;
-  float m_fFrameFloat = 0.0f;
+  int32_t m_FrameValue = 0;
+  int32_t m_CursorRow = 0;
+  int32_t m_RowCount = 0;
+  int32_t m_RowHeight = 0;
+  float m_ScrollOffset = 0.0f;
   XID m_ScrollBarLink;
   uint32_t m_LockedCallbackID = 0;
   bool m_bLockedState = true;

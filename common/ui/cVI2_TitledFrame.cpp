@@ -2,13 +2,17 @@
 
 #include <json/json.h>
 
+#include <cmath>
 #include <string>
 
 #include "common/ui/FM_Font.h"
 #include "common/ui/FM_FontManager.h"
+#include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
+#include "common/ui/cVI2_Style.h"
+#include "common/ui/cVI2_StyleGuide.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
 
@@ -127,6 +131,48 @@ void cVI2_TitledFrame::LoadTitleJSON(const Json::Value& block) {
   m_TitleWidth = cVI2_JsonRead::Float(Member(block, "m_TitleWidth"));
   for (int i = 0; i < 4; ++i)
     m_afTextColour[i] = cVI2_JsonRead::Float(Member(block, cVI2_TitledFrameDetail::kColourKeys[i]));
+}
+
+bool cVI2_TitledFrame::ResolveStyleStates(const char* const* apszNames, int iCount, cVI2_StyleState** apStates,
+                                          cRM_Texture** apTextures) {
+  if (!(m_DirtyFlags & kDirtyItem7)) return true;
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (!p2D || m_Style.IsEmpty()) return false;
+  cVI2_Style* pStyle = p2D->GetStyleGuide().FindStyle(GetType(), m_Style.c_str());
+  if (!pStyle) return false;
+  cRM_System* pResources = cRM_System::GetInstance();
+  bool bResult = true;
+  for (int i = 0; i < iCount; ++i) {
+    cVI2_StyleState* pState = pStyle->FindState(apszNames[i]);
+    QEB_ASSERT(pState != nullptr && "pState != NULL");
+    apStates[i] = pState;
+    cRM_Resource* pFound = pState && pResources ? pResources->FindResource(pState->m_Texture, 0) : nullptr;
+    apTextures[i] = pFound && pFound->GetID().GetType() == cRM_System::kTypeTexture
+                        ? static_cast<cRM_Texture*>(pFound)
+                        : nullptr;
+    if (apTextures[i]) apTextures[i]->GetAsset();
+    if (!apTextures[i]) bResult = false;
+  }
+  if (m_SoundName_Clicked.IsEmpty()) m_SoundName_Clicked = pStyle->GetSelectSound();
+  if (m_SoundName_Highlight.IsEmpty()) m_SoundName_Highlight = pStyle->GetHighlightSound();
+  if (!bResult) {
+    QEB_ASSERT(bResult == true && "bResult == true");
+    return false;
+  }
+  SetWidth(static_cast<float>(apTextures[0]->GetWidth()));
+  SetHeight(static_cast<float>(apTextures[0]->GetHeight()));
+  ClearDirty(kDirtyItem7);
+  return true;
+}
+
+void cVI2_TitledFrame::EaseScale(float& rfCurrent, float fTarget, float fSnap) {
+  if (rfCurrent != fTarget) {
+    cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+    const float fStep = p2D ? static_cast<float>(p2D->GetClock().GetRenderFrames()) : 1.0f;
+    rfCurrent += fStep * 0.4f * (fTarget - rfCurrent);
+    if (std::fabs(rfCurrent - fTarget) < fSnap) rfCurrent = fTarget;
+  }
+  SetScale(rfCurrent, rfCurrent, m_Scale.z);
 }
 
 void cVI2_TitledFrame::PlayNamedSound(const cVUZ_String& name) {

@@ -11,6 +11,7 @@
 
 class FM_Font;
 class cRM_Texture;
+struct cVI2_StyleState;
 struct XPrimitive;
 
 class cVI2_TitledFrame : public cVI2_PCListFrame {
@@ -31,6 +32,10 @@ class cVI2_TitledFrame : public cVI2_PCListFrame {
   // The title (a button turns backslash-n pairs into line breaks); a
   // non-empty one is measured with the font, and the UTF-8 bit follows.
   void SetTitle(const char* pszText, bool bUtf8);
+  // A title from data: one beginning with "-" is no title and is left out.
+  void SetDataTitle(const char* pszText, bool bUtf8) {
+    if (!pszText || pszText[0] != '-') SetTitle(pszText, bUtf8);
+  }
   void SetFont(uint32_t uFontID);
   // The font of m_FontID; either half zero: the default font, whose id
   // m_FontID takes.
@@ -62,6 +67,16 @@ class cVI2_TitledFrame : public cVI2_PCListFrame {
   // The sound by name through the 2-D system's audio (nothing for an
   // empty name).
   static void PlayNamedSound(const cVUZ_String& name);
+  // The item's style for its type, its n states by name with their
+  // pictures prepared, and empty sounds filled from the style; with every
+  // picture there the item takes the first state's size and the pending
+  // bit (dirty bit 7) is cleared. True at once unless pending; false while
+  // the style, a state or a picture is missing (tried again next frame).
+  bool ResolveStyleStates(const char* const* apszNames, int iCount, cVI2_StyleState** apStates,
+                          cRM_Texture** apTextures);
+  // The current scale a step of the frames drawn towards the target,
+  // snapped once closer than fSnap; the item's x and y scale follow.
+  void EaseScale(float& rfCurrent, float fTarget, float fSnap);
 
   uint8_t m_bActivated = 0;
   cVUZ_String m_Title;

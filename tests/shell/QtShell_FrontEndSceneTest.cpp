@@ -73,17 +73,7 @@ bool ReadStartButton() {
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
       "shell_front_end_scene", "120", kFrontEndFlow, strLog, [](const std::filesystem::path& root) {
-        // No match is started on its own: the front end stays up.
-        const std::filesystem::path options = root / "Scripts" / "GameOptions.txt";
-        std::ifstream in(options);
-        std::string strOptions((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        const size_t uAt = strOptions.find("AutoExec = true;");
-        if (uAt != std::string::npos) strOptions.replace(uAt, 16, "AutoExec = false;");
-        std::filesystem::remove(options);
-        std::ofstream(options) << strOptions;
-        std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:"
-                                            << shelltest::ScaledSeconds("120") << "\n";
+        shelltest::KeepTheFrontEndUp(root, "120");
       });
   QtShell_App::SetQuitQuery(nullptr);
   std::ofstream out(pszOut);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -127,6 +128,22 @@ class RunLogBuf : public std::stringbuf {
   size_t m_uScanned = 0;
   std::vector<bool> m_seen;
 };
+
+// A data copy that starts no match on its own and runs on fixed steps for
+// the seconds given (stretched as RunProgramOnDataCopy's): the front end
+// stays up.
+inline void KeepTheFrontEndUp(const std::filesystem::path& root, const char* pszSeconds) {
+  const std::filesystem::path options = root / "Scripts" / "GameOptions.txt";
+  std::ifstream in(options);
+  std::string strOptions((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const size_t uAt = strOptions.find("AutoExec = true;");
+  if (uAt != std::string::npos) strOptions.replace(uAt, 16, "AutoExec = false;");
+  std::filesystem::remove(options);
+  std::ofstream(options) << strOptions;
+  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" << ScaledSeconds(pszSeconds)
+                                      << "\n";
+}
 
 // Copies the data folder to <scratch> below the working folder, ends the run
 // after the given seconds at the latest (stretched by the suite's load

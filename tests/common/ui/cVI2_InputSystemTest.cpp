@@ -6,6 +6,7 @@
 #include "VI2FlowSceneSupport.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
+#include "common/ui/cVI2_2DAni.h"
 #include "common/ui/cVI2_2DCursor.h"
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_RFlowSystem.h"

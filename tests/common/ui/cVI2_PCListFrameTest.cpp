@@ -18,8 +18,8 @@ TEST(CVI2PCListFrameTest, ANewFrameIsLockedWithoutScrollBarAndKeepsOnlyItsLockTh
   EXPECT_EQ(frame.GetScrollBar(), nullptr);
   frame.SetLocked(false);
   frame.SetLockedCallbackID(0x1234u);
-  frame.SetScrollValue(7);
-  frame.SetFrameValueA(3);
+  frame.SetCursorRow(7);
+  frame.SetFrameValue(3);
   Json::Value saved;
   ASSERT_TRUE(frame.SaveJSON(saved));
   EXPECT_EQ(saved["PCListFrame"]["m_LockedCallbackID"].asUInt(), 0x1234u);
@@ -28,16 +28,16 @@ TEST(CVI2PCListFrameTest, ANewFrameIsLockedWithoutScrollBarAndKeepsOnlyItsLockTh
   ASSERT_TRUE(loaded.LoadJSON(saved));
   EXPECT_FALSE(loaded.IsLocked());
   EXPECT_EQ(loaded.GetLockedCallbackID(), 0x1234u);
-  EXPECT_EQ(loaded.GetScrollValue(), 0);  // running state, not saved
-  EXPECT_EQ(loaded.GetFrameValueA(), 0);
+  EXPECT_EQ(loaded.GetCursorRow(), 0);  // running state, not saved
+  EXPECT_EQ(loaded.GetFrameValue(), 0);
 
   std::unique_ptr<XIDBase> pClone(frame.Clone());
   auto* pCopy = static_cast<cVI2_PCListFrame*>(pClone.get());
   EXPECT_FALSE(pCopy->IsLocked());
-  EXPECT_EQ(pCopy->GetScrollValue(), 7);
+  EXPECT_EQ(pCopy->GetCursorRow(), 7);
   pCopy->Reset();
   EXPECT_TRUE(pCopy->IsLocked());
-  EXPECT_EQ(pCopy->GetScrollValue(), 0);
+  EXPECT_EQ(pCopy->GetCursorRow(), 0);
 }
 
 TEST(CVI2PCListFrameTest, OnlyALinkOfTheScrollBarTypeGivesAScrollBarAndItFollowsAReplacement) {
