@@ -30,6 +30,7 @@ class ES_BaseFunction : public XIDBase {
   // v is the event's "ES_EventBase" object; the arguments live under the
   // member named by the display name.
   bool SerialiserIn(const Json::Value& v) override;
+  bool SerialiserIn(const ES_JsonDocument::Node& v);
   bool SerialiserOut(Json::Value& v) const override;
 
   virtual const XString& GetFunctionName() const { return m_Name; }
