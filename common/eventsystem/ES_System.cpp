@@ -264,7 +264,8 @@ bool ES_System::SerialiseInBinary(IXSequentialStream* pStream) {
     QebPrintf("ES_System: the event-system block claims %u bytes, more than it holds; not read\n", uLength);
     return false;
   }
-  // A stream held in memory is parsed where it lies; others are copied out.
+  // A stream held in memory is read where it lies (the document takes its
+  // own copy of the text); others are read out a chunk at a time.
   std::string strText;
   const char* pText = ReadInPlace(pStream, uLength);
   while (!pText && strText.size() < uLength) {
