@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "common/eventsystem/ES_Json.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace ES_BaseFunctionFiles {
@@ -33,25 +32,31 @@ bool ES_BaseFunction::SerialiserOut(Json::Value& v) const {
 }
 
 bool ES_BaseFunction::SerialiserIn(const Json::Value& v) {
+  ES_JsonDocument document;
+  document.Assign(v);
+  return SerialiserIn(document.GetRoot());
+}
+
+bool ES_BaseFunction::SerialiserIn(const ES_JsonDocument::Node& v) {
   using ES_BaseFunctionFiles::kSourceFile;
-  const Json::Value& r = ES_Json::Member(v, m_Name.c_str());
-  uint32_t uCount = ES_Json::AsU32(ES_Json::Member(r, "MetaDataCount"), 0);
-  if (r.isNull()) QebAssertFailed(kSourceFile, __LINE__, "!myRoot.isNull( )");
+  const ES_JsonDocument::Node& r = v.GetMember(m_Name.c_str());
+  uint32_t uCount = r.GetMember("MetaDataCount").AsU32(0);
+  if (r.IsNull()) QebAssertFailed(kSourceFile, __LINE__, "!myRoot.isNull( )");
   // A hostile count must not spin the reader.
   uCount = std::min(uCount, kMaxMetaData);
-  const std::vector<const Json::Value*> metaData = ES_Json::IndexedMembers(r, "MetaData", uCount);
+  const std::vector<const ES_JsonDocument::Node*> metaData = r.GetIndexedMembers("MetaData", uCount);
   for (uint32_t i = 0; i < uCount; ++i) {
-    const Json::Value& m = *metaData[i];
-    if (m.isNull()) QebAssertFailed(kSourceFile, __LINE__, "!metaDataRoot.isNull( )");
-    const Json::Value& arg = ES_Json::Member(m, "ES_GenericArg");
-    const std::string strName = ES_Json::AsString(ES_Json::Member(arg, "m_Name"), "");
-    const std::string strType = ES_Json::AsString(ES_Json::Member(arg, "m_Type"), "");
-    if (strName.empty()) QebAssertFailed(kSourceFile, __LINE__, "nameToLoad!=\"\"");
-    if (strType.empty()) QebAssertFailed(kSourceFile, __LINE__, "typeToLoad!=\"\"");
+    const ES_JsonDocument::Node& m = *metaData[i];
+    if (m.IsNull()) QebAssertFailed(kSourceFile, __LINE__, "!metaDataRoot.isNull( )");
+    const ES_JsonDocument::Node& arg = m.GetMember("ES_GenericArg");
+    const std::string_view name = arg.GetMember("m_Name").AsStringView();
+    const std::string_view type = arg.GetMember("m_Type").AsStringView();
+    if (name.empty()) QebAssertFailed(kSourceFile, __LINE__, "nameToLoad!=\"\"");
+    if (type.empty()) QebAssertFailed(kSourceFile, __LINE__, "typeToLoad!=\"\"");
     // By name and type, not by position: arguments added later keep their
     // defaults, entries of arguments that went are ignored.
     for (ES_GenericArg& rArg : m_Args) {
-      if (strName == rArg.GetName().c_str() && strType == rArg.GetTypeName().c_str()) {
+      if (name == rArg.GetName().c_str() && type == rArg.GetTypeName().c_str()) {
         rArg.LoadJSON(m);
         break;
       }

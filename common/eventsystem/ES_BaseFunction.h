@@ -30,6 +30,9 @@ class ES_BaseFunction : public XIDBase {
   // v is the event's "ES_EventBase" object; the arguments live under the
   // member named by the display name.
   bool SerialiserIn(const Json::Value& v) override;
+  // Function families with data of their own beside the arguments extend
+  // this reading (the library value's form above reads through it).
+  virtual bool SerialiserIn(const ES_JsonDocument::Node& v);
   bool SerialiserOut(Json::Value& v) const override;
 
   virtual const XString& GetFunctionName() const { return m_Name; }

@@ -3,7 +3,6 @@
 #include <json/json.h>
 
 #include "common/eventsystem/ES_BaseFunction.h"
-#include "common/eventsystem/ES_Json.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace ES_EventBaseFiles {
@@ -49,9 +48,15 @@ bool ES_EventBase::SerialiserOut(Json::Value& e) const {
 }
 
 bool ES_EventBase::SerialiserIn(const Json::Value& e) {
+  ES_JsonDocument document;
+  document.Assign(e);
+  return SerialiserIn(document.GetRoot());
+}
+
+bool ES_EventBase::SerialiserIn(const ES_JsonDocument::Node& e) {
   XIDBase::SerialiserIn(e);
-  const Json::Value& o = ES_Json::Member(e, "ES_EventBase");
-  m_eEventType = ES_Json::AsI32(ES_Json::Member(o, "m_eEventType"), 0);
+  const ES_JsonDocument::Node& o = e.GetMember("ES_EventBase");
+  m_eEventType = o.GetMember("m_eEventType").AsI32(0);
   if (!m_pFunction) {
     QebAssertFailed(ES_EventBaseFiles::kSourceFile, __LINE__, "m_pFunction");
     return true;

@@ -30,6 +30,7 @@ class ES_EventBase : public XIDBase {
   const char* GetName() const override { return m_Name.c_str(); }
   // The id, "ES_EventBase"."m_eEventType" and the function's arguments.
   bool SerialiserIn(const Json::Value& e) override;
+  bool SerialiserIn(const ES_JsonDocument::Node& e);
   bool SerialiserOut(Json::Value& e) const override;
 
   // Type 1, no name, the function deleted.

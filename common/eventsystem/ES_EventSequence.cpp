@@ -9,7 +9,6 @@
 #include "common/eventsystem/ES_DebugTextTarget.h"
 #include "common/eventsystem/ES_EntityManager.h"
 #include "common/eventsystem/ES_EventBase.h"
-#include "common/eventsystem/ES_Json.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_Report.h"
@@ -203,20 +202,26 @@ bool ES_EventSequence::SerialiserOut(Json::Value& s) const {
 }
 
 bool ES_EventSequence::SerialiserIn(const Json::Value& s) {
+  ES_JsonDocument document;
+  document.Assign(s);
+  return SerialiserIn(document.GetRoot());
+}
+
+bool ES_EventSequence::SerialiserIn(const ES_JsonDocument::Node& s) {
   using ES_EventSequenceFiles::kSourceFile;
   XIDBase::SerialiserIn(s);
   Reinitialise();
-  const Json::Value& q = ES_Json::Member(s, "ES_EventSequence");
+  const ES_JsonDocument::Node& q = s.GetMember("ES_EventSequence");
   // No more events than the event pool can name.
-  const uint32_t uCount = std::min(ES_Json::AsU32(ES_Json::Member(q, "EventCount"), 0), kMaxEvents);
+  const uint32_t uCount = std::min(q.GetMember("EventCount").AsU32(0), kMaxEvents);
   ES_AvatarRegistrySystem& rRegistry = ES_System::GetInstance()->GetAvatarRegistry();
   const bool bAcquireIDs = ES_EventSequenceFiles::AcquiresIDsOnLoad();
-  const std::vector<const Json::Value*> events = ES_Json::IndexedMembers(q, "Event", uCount);
+  const std::vector<const ES_JsonDocument::Node*> events = q.GetIndexedMembers("Event", uCount);
   for (uint32_t j = 0; j < uCount; ++j) {
-    const Json::Value& e = *events[j];
-    const uint16_t uType = static_cast<uint16_t>(ES_Json::AsI32(ES_Json::Member(e, "Type"), 0));
+    const ES_JsonDocument::Node& e = *events[j];
+    const uint16_t uType = static_cast<uint16_t>(e.GetMember("Type").AsI32(0));
     if (uType == 0) QebAssertFailed(kSourceFile, __LINE__, "evType!=0");
-    const uint16_t uIndex = static_cast<uint16_t>(ES_Json::AsI32(ES_Json::Member(e, "Index"), 0));
+    const uint16_t uIndex = static_cast<uint16_t>(e.GetMember("Index").AsI32(0));
     if (uIndex == 0) QebAssertFailed(kSourceFile, __LINE__, "evIndex!=0");
     std::unique_ptr<ES_BaseFunction> pFunction = rRegistry.CreateFunction(uType, uIndex);
     if (!pFunction) {

@@ -39,6 +39,7 @@ class ES_EventSequence : public XIDBase {
   XIDBase* Clone() const override { return nullptr; }
   const char* GetName() const override { return m_Name.c_str(); }
   bool SerialiserIn(const Json::Value& s) override;
+  bool SerialiserIn(const ES_JsonDocument::Node& s);
   bool SerialiserOut(Json::Value& s) const override;
   virtual void SetSequenceName(const XString& strName) { m_Name = strName; }
 

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "common/eventsystem/ES_Json.h"
 #include "common/eventsystem/XID.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -65,36 +64,34 @@ bool ES_GenericArg::SaveJSON(Json::Value& v) const {
   return true;
 }
 
-bool ES_GenericArg::LoadJSON(const Json::Value& v) {
+bool ES_GenericArg::LoadJSON(const ES_JsonDocument::Node& v) {
   using namespace ES_GenericArgValues;
-  const Json::Value& o = ES_Json::Member(v, "ES_GenericArg");
-  if (ES_Json::AsString(ES_Json::Member(o, "m_Name"), "") != m_Name.c_str())
-    QebAssertFailed(kSourceFile, __LINE__, "name == m_Name");
-  if (ES_Json::AsString(ES_Json::Member(o, "m_Type"), "") != m_Type.c_str())
-    QebAssertFailed(kSourceFile, __LINE__, "type == m_Type");
-  const Json::Value& value = ES_Json::Member(o, "value");
+  const ES_JsonDocument::Node& o = v.GetMember("ES_GenericArg");
+  if (o.GetMember("m_Name").AsStringView() != m_Name.c_str()) QebAssertFailed(kSourceFile, __LINE__, "name == m_Name");
+  if (o.GetMember("m_Type").AsStringView() != m_Type.c_str()) QebAssertFailed(kSourceFile, __LINE__, "type == m_Type");
+  const ES_JsonDocument::Node& value = o.GetMember("value");
   if (!m_pValue) {
     QebAssertFailed(kSourceFile, __LINE__, "0 && \"NOT IMPLEMENTED\"");
     return false;
   }
   if (m_bIsEnum) {
-    *static_cast<int32_t*>(m_pValue) = ES_Json::AsI32(value, 0);
+    *static_cast<int32_t*>(m_pValue) = value.AsI32(0);
   } else if (Is(m_Type, "float32")) {
-    *static_cast<float*>(m_pValue) = ES_Json::AsFloat(value, 0.0f);
+    *static_cast<float*>(m_pValue) = value.AsFloat(0.0f);
   } else if (const uint32_t uWidth = VectorWidth(m_Type.c_str()); uWidth != 0) {
     float* pfValues = static_cast<float*>(m_pValue);
-    for (uint32_t i = 0; i < uWidth; ++i) pfValues[i] = ES_Json::AsFloat(ES_Json::Member(value, kAxes[i]), 0.0f);
+    for (uint32_t i = 0; i < uWidth; ++i) pfValues[i] = value.GetMember(kAxes[i]).AsFloat(0.0f);
   } else if (Is(m_Type, "bool")) {
-    *static_cast<bool*>(m_pValue) = ES_Json::AsBool(value, false);
+    *static_cast<bool*>(m_pValue) = value.AsBool(false);
   } else if (Is(m_Type, "uint32") || Is(m_Type, "RTMessageIndex")) {
-    *static_cast<uint32_t*>(m_pValue) = ES_Json::AsU32(value, 0);
+    *static_cast<uint32_t*>(m_pValue) = value.AsU32(0);
   } else if (Is(m_Type, "XID")) {
     // Read signed and stored as the 32 bits.
-    *static_cast<XID*>(m_pValue) = XID::FromU32(static_cast<uint32_t>(ES_Json::AsI32(value, 0)));
+    *static_cast<XID*>(m_pValue) = XID::FromU32(static_cast<uint32_t>(value.AsI32(0)));
   } else if (Is(m_Type, "int32")) {
-    *static_cast<int32_t*>(m_pValue) = ES_Json::AsI32(value, 0);
+    *static_cast<int32_t*>(m_pValue) = value.AsI32(0);
   } else if (Is(m_Type, "XString")) {
-    std::string strText = ES_Json::AsString(value, "");
+    std::string strText = value.AsString("");
     // A level's texts are names and short messages: a longer one is cut,
     // never inside a character.
     if (strText.size() > kMaxTextBytes) {

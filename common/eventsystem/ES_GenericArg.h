@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/eventsystem/ES_JsonDocument.h"
 #include "qeb/xbase/XString.h"
 
 namespace Json {
@@ -34,7 +35,7 @@ class ES_GenericArg {
   // Reads "value" of v["ES_GenericArg"] by this descriptor's own type; a
   // stored name or type that differs is reported and the value read anyway.
   // Missing or malformed values read as 0, false or "".
-  bool LoadJSON(const Json::Value& v);
+  bool LoadJSON(const ES_JsonDocument::Node& v);
 
   const XString& GetName() const { return m_Name; }
   const XString& GetTypeName() const { return m_Type; }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "common/eventsystem/ES_DebugTextTarget.h"
-#include "common/eventsystem/ES_Json.h"
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/stream/IXStream.h"
@@ -210,17 +209,23 @@ bool ES_System::SerialiserOut(Json::Value& v) const {
 }
 
 bool ES_System::SerialiserIn(const Json::Value& v) {
+  ES_JsonDocument document;
+  document.Assign(v);
+  return SerialiserIn(document.GetRoot());
+}
+
+bool ES_System::SerialiserIn(const ES_JsonDocument::Node& v) {
   Initialise();
-  const Json::Value& r = ES_Json::Member(v, "ES_System");
+  const ES_JsonDocument::Node& r = v.GetMember("ES_System");
   // No more sequences than the sequence pool can name.
-  const uint32_t uCount = std::min(ES_Json::AsU32(ES_Json::Member(r, "EventSequencesCount"), 0), kMaxSequences);
-  const std::vector<const Json::Value*> sequences = ES_Json::IndexedMembers(r, "EventSequence", uCount);
+  const uint32_t uCount = std::min(r.GetMember("EventSequencesCount").AsU32(0), kMaxSequences);
+  const std::vector<const ES_JsonDocument::Node*> sequences = r.GetIndexedMembers("EventSequence", uCount);
   char szKey[32];
   for (uint32_t i = 0; i < uCount; ++i) {
     std::snprintf(szKey, sizeof(szKey), "EventSequence[%d]", static_cast<int32_t>(i));
-    const Json::Value& s = *sequences[i];
+    const ES_JsonDocument::Node& s = *sequences[i];
     // Names are C strings: a name cut short by a NUL byte is judged as cut.
-    const std::string strStored = ES_Json::AsString(ES_Json::Member(s, "Name"), "");
+    const std::string strStored = s.GetMember("Name").AsString("");
     const char* pszName = strStored.c_str();
     if (pszName[0] == '\0' || std::strcmp(pszName, XIDBase::kNotDefined) == 0) pszName = szKey;
     auto pSequence = std::make_unique<ES_EventSequence>(XString(pszName));
@@ -263,7 +268,8 @@ bool ES_System::SerialiseInBinary(IXSequentialStream* pStream) {
     QebPrintf("ES_System: the event-system block claims %u bytes, more than it holds; not read\n", uLength);
     return false;
   }
-  // A stream held in memory is parsed where it lies; others are copied out.
+  // A stream held in memory is read where it lies (the document takes its
+  // own copy of the text); others are read out a chunk at a time.
   std::string strText;
   const char* pText = ReadInPlace(pStream, uLength);
   while (!pText && strText.size() < uLength) {
@@ -278,19 +284,15 @@ bool ES_System::SerialiseInBinary(IXSequentialStream* pStream) {
   }
   if (!pText) pText = strText.data();
   // The final byte, the line feed, is left out.
-  // The tree's member names live in the table, which outlives it.
-  ES_Json::NameTable names;
-  Json::Value root;
+  ES_JsonDocument document;
   try {
     std::string strErrors;
-    if (!ES_Json::ParseText(pText, pText + uLength - 1, root, strErrors, names)) {
+    if (!document.Parse(pText, pText + uLength - 1, strErrors))
       QebPrintf("ES_System: the event-system text does not parse, the level has no scripts: %s\n",
                 strErrors.c_str());
-      root = Json::Value();
-    }
   } catch (const std::exception&) {
     // Nesting beyond the reader's limit: as unparsable text.
-    root = Json::Value();
+    document.Assign(Json::Value());
   }
-  return SerialiserIn(root);
+  return SerialiserIn(document.GetRoot());
 }

@@ -99,6 +99,7 @@ class ES_System {
   // Starts the system again and reads the sequences of v["ES_System"]; a
   // missing or malformed member reads as empty. Always true.
   bool SerialiserIn(const Json::Value& v);
+  bool SerialiserIn(const ES_JsonDocument::Node& v);
   // The length-prefixed text; false when the stream refuses the bytes.
   bool SerialiseOutBinary(IXSequentialStream* pStream) const;
   // Reads the length-prefixed text. A length of 0 reads as an empty

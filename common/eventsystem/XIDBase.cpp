@@ -2,7 +2,6 @@
 
 #include <json/json.h>
 
-#include "common/eventsystem/ES_Json.h"
 #include "common/eventsystem/XID_TypeIDSystem.h"
 
 XIDBase::~XIDBase() = default;
@@ -31,8 +30,16 @@ void XIDBase::SetSelected(bool /*bSelected*/) {}
 bool XIDBase::IsChildOf(const XIDBase& /*other*/) const { return false; }
 
 bool XIDBase::SerialiserIn(const Json::Value& v) {
-  const Json::Value& o = ES_Json::Member(v, "WSIDBase");
-  m_ID = XID::FromU32(ES_Json::AsU32(ES_Json::Member(o, "m_ID"), 0));
+  // Only the id's own member is copied: v may be a whole world node.
+  Json::Value idOnly(Json::objectValue);
+  if (v.isObject() && v.isMember("WSIDBase")) idOnly["WSIDBase"] = v["WSIDBase"];
+  ES_JsonDocument document;
+  document.Assign(idOnly);
+  return SerialiserIn(document.GetRoot());
+}
+
+bool XIDBase::SerialiserIn(const ES_JsonDocument::Node& v) {
+  m_ID = XID::FromU32(v.GetMember("WSIDBase").GetMember("m_ID").AsU32(0));
   // Old files carry the first numbering of the types.
   if (XID::IsLegacyType(m_ID.GetType())) {
     XID_TypeIDSystem::GetInstance();  // the conversion reads the registered numbers

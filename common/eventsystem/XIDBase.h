@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/eventsystem/ES_JsonDocument.h"
 #include "common/eventsystem/XID.h"
 
 namespace Json {
@@ -49,6 +50,7 @@ class XIDBase {
   // converted, 0 and unknown old numbers to type 0 (reported). Never fails:
   // a missing or malformed id reads as 0.
   virtual bool SerialiserIn(const Json::Value& v);
+  bool SerialiserIn(const ES_JsonDocument::Node& v);
   // Writes v["WSIDBase"]["m_ID"] as an unsigned number; the second id is
   // never written.
   virtual bool SerialiserOut(Json::Value& v) const;

@@ -40,6 +40,7 @@ void Giblet::Initialize() {
   PhysicsEntity::Initialize();
   // The first seven cells; the impact fields keep what the constructor set.
   m_GLd.m_State = kState_Idle;
+  MarkLogicalDataWritten();
   m_GLd.m_BounceCount = 0;
   m_GLd.m_SpinAngle = m_GLd.m_LaunchTime = m_GLd.m_ExpiryTime = 0.0f;
   m_GLd.m_DepthSpeed = m_GLd.m_DepthOffset = 0.0f;
@@ -56,6 +57,7 @@ void Giblet::Configure(const GibletDesc& desc, uint32_t uSerial) {
   }
   SetTaskTypeAndMask(TaskType_Giblet, static_cast<int32_t>(m_Desc.m_CollisionMask));
   m_GLd.m_State = kState_Idle;
+  MarkLogicalDataWritten();
   m_GLd.m_BounceCount = 0;
   m_GLd.m_ImpactPending = 0;
   m_GLd.m_ImpactStrength = 0.0f;
@@ -119,6 +121,7 @@ void Giblet::Launch(const CollisionVec2& legacyPosition, const CollisionVec2& wo
     SetGravityResponse(std::max(m_Desc.m_GravityResponse, 0.0f));
     SetCollisionTypeMask(kFilter_Flying);
     m_GLd.m_State = kState_Flying;
+    MarkLogicalDataWritten();
   }
   Resume();
   SetVelocityXY(worldVelocity.x, -worldVelocity.y);
@@ -141,6 +144,7 @@ float Giblet::LogicUpdate(float fLogicalTime) {
     // Spent: it falls through the land into the sea or out of the world.
     SetCollisionTypeMask(kFilter_Spent);
     m_GLd.m_State = kState_Spent;
+    MarkLogicalDataWritten();
   }
   const CollisionVec2 legacy = GetLegacyPosition();
   if (!IsInSimulation()) {
@@ -204,6 +208,7 @@ void Giblet::RemoveFromPlay() {
   if (!IsInPlay(false, false)) return;
   if (!IsInSimulation() && m_pMesh != nullptr) m_pMesh->RecreateMeshInstance();
   m_GLd.m_State = kState_Idle;
+  MarkLogicalDataWritten();
   PhysicsEntity::RemoveFromPlay();
 }
 

@@ -79,6 +79,9 @@ class Giblet : public PhysicsEntity {
   // that is not active): its flags and state only, as what it last did
   // counts for nothing until it is launched again.
   uint32_t SaveSummedData(uint8_t* pOut) override;
+  // That form changes only by marked writes: the flags and every write of
+  // the state mark the giblet.
+  bool MarksLogicalWrites() const override { return (GetFlags() & kActive) == 0; }
 
   // Physics rotation phase: the fraction of a turn of the step's angle.
   float GetRotationPhase() const;

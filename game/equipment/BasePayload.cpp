@@ -793,6 +793,10 @@ uint32_t BasePayload::SaveSummedData(uint8_t* pOut) {
   return SaveUnusedEntry(pOut, 0);
 }
 
+bool BasePayload::MarksLogicalWrites() const {
+  return m_SimulationID == -1 && !const_cast<BasePayload*>(this)->IsInPlay(true, false);
+}
+
 uint32_t BasePayload::RestoreData(const uint8_t* pIn) {
   // The kind and handle never change once the pool set them: a block that
   // names another payload is refused with the rest of a bad block.

@@ -123,6 +123,9 @@ class BasePayload : public PhysicsEntity {
   // last did counts for nothing until it is dropped again. A simulation's
   // copy is summed whole.
   uint32_t SaveSummedData(uint8_t* pOut) override;
+  // Out of play that form changes only by marked writes: the flags, and the
+  // entry into play (AddToPlay marks).
+  bool MarksLogicalWrites() const override;
   // A block from outside: kind, handle, flags and counts in range.
   static bool IsValidBlock(const uint8_t* pBlock);
   bool GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& position) override;

@@ -6,7 +6,7 @@
 
 #include "common/eventsystem/ES_AvatarRegistrySystem.h"
 #include "common/eventsystem/ES_EntityManager.h"
-#include "common/eventsystem/ES_Json.h"
+#include "common/eventsystem/ES_JsonDocument.h"
 #include "common/worldsystem/WS_RSGNodeQEBObject.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -96,10 +96,9 @@ bool ES_QueristFunction::SerialiserOut(Json::Value& v) const {
   return true;
 }
 
-bool ES_QueristFunction::SerialiserIn(const Json::Value& v) {
+bool ES_QueristFunction::SerialiserIn(const ES_JsonDocument::Node& v) {
   ES_BaseFunction::SerialiserIn(v);
-  operatorFunctionIndex =
-      ES_Json::AsI32(ES_Json::Member(ES_Json::Member(v, "ES_QueristFunction"), "operatorFunctionIndex"), 0);
+  operatorFunctionIndex = v.GetMember("ES_QueristFunction").GetMember("operatorFunctionIndex").AsI32(0);
   return true;
 }
 

@@ -63,7 +63,8 @@ class ES_QueristFunction : public ES_BaseFunction {
  public:
   // Writes the arguments, then "ES_QueristFunction"/"operatorFunctionIndex"
   // (unsigned); reads it back signed, 0 when missing.
-  bool SerialiserIn(const Json::Value& v) override;
+  using ES_BaseFunction::SerialiserIn;
+  bool SerialiserIn(const ES_JsonDocument::Node& v) override;
   bool SerialiserOut(Json::Value& v) const override;
   // Compares GetValue with GetCompareValue (in that order) by the event's
   // operator. An operator index outside the table never completes (reported

@@ -6,7 +6,7 @@
 
 #include "common/eventsystem/ES_AvatarRegistrySystem.h"
 #include "common/eventsystem/ES_EntityManager.h"
-#include "common/eventsystem/ES_Json.h"
+#include "common/eventsystem/ES_JsonDocument.h"
 #include "common/eventsystem/ES_System.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
@@ -67,12 +67,11 @@ bool ES_SpawnerFunction::SerialiserOut(Json::Value& v) const {
   return true;
 }
 
-bool ES_SpawnerFunction::SerialiserIn(const Json::Value& v) {
+bool ES_SpawnerFunction::SerialiserIn(const ES_JsonDocument::Node& v) {
   ES_BaseFunction::SerialiserIn(v);
   // The index taken when the event was made gives way to the saved one.
   ReleaseIndex();
-  const int32_t iSaved =
-      ES_Json::AsI32(ES_Json::Member(ES_Json::Member(v, "ES_SpawnerFunction"), "m_SpawnedEntityXID"), 0);
+  const int32_t iSaved = v.GetMember("ES_SpawnerFunction").GetMember("m_SpawnedEntityXID").AsI32(0);
   m_SpawnedEntityXID = XID::FromU32(static_cast<uint32_t>(iSaved));
   if (XUID* pPool = ES_SL::PoolOf(m_SpawnedEntityXID); pPool != nullptr && m_SpawnedEntityXID.GetIndex() != 0) {
     if (pPool->IsUsed(m_SpawnedEntityXID.GetIndex())) {

@@ -22,7 +22,8 @@ class ES_SpawnerFunction : public ES_BaseFunction {
   // index in its pool, refusing one that is taken with a report, and frees
   // an index taken before the read; the id is known to the registry, with
   // no object, from then on.
-  bool SerialiserIn(const Json::Value& v) override;
+  using ES_BaseFunction::SerialiserIn;
+  bool SerialiserIn(const ES_JsonDocument::Node& v) override;
   bool SerialiserOut(Json::Value& v) const override;
   // True once Spawn gave an object.
   bool Execute() override;

@@ -132,8 +132,9 @@ uint64_t TickSums::HashBytes(const uint8_t* p, uint32_t uSize) {
   return LaneHashByTable(p, uSize);
 }
 
-uint64_t TickSums::ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer) {
+uint64_t TickSums::ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer, uint32_t* pDataSize) {
   const uint32_t uSize = pObject->GetDataSize();
+  if (pDataSize != nullptr) *pDataSize = uSize;
   if (buffer.size() < uSize) buffer.resize(uSize);
   const uint32_t uSaved = pObject->SaveSummedData(buffer.data());
   return HashBytes(buffer.data(), uSaved <= uSize ? uSaved : uSize);
@@ -267,11 +268,14 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       // it marks one: its hash is kept.
       const uint8_t uFlags = pObject->GetFlags();
       if (uFlags & TaskObject::kActive) pObject->m_bTickSumInPlay = true;
-      const uint64_t uFresh = ObjectHash(pObject, s_Walk.buffer);
+      uint32_t uDataSize = 0;
+      const uint64_t uFresh = ObjectHash(pObject, s_Walk.buffer, &uDataSize);
       if (bUnmarked && uFresh != entry.uHash) countStale(pObject, uIndex);
       entry.uHash = uFresh;
+      // Logical data that is the flags byte alone changes only with the
+      // flags, and every change of the flags marks the object.
       entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
-                    pObject->MarksLogicalWrites();
+                    uDataSize == TaskObject::kBaseSnapshotDataSize || pObject->MarksLogicalWrites();
       uHash = WalkStep(uHash, uFresh);
       ++uIndex;
     }

@@ -10,10 +10,11 @@
 //
 // An object whose data is known to stay as it is keeps its hash, used again
 // without the object being visited: a class whose writes all mark the
-// object (TaskObject::MarksLogicalWrites), and one whose objects are
-// untouched while not active until their flags change or a restore writes
-// them (TaskObject::KeepsDataWhileResting, a pool's spare never put in
-// play). A mark (TaskObject::MarkLogicalDataWritten, also made by every
+// object (TaskObject::MarksLogicalWrites), an object whose logical data is
+// its flags byte alone (every change of the flags marks it), and one whose
+// objects are untouched while not active until their flags change or a
+// restore writes them (TaskObject::KeepsDataWhileResting, a pool's spare
+// never put in play). A mark (TaskObject::MarkLogicalDataWritten, also made by every
 // change of the flags, a resume and a restore, and where an object's logical
 // data comes or goes) lands in a byte list beside the kept order, so the hash
 // reads only the marked objects and those that are read every tick. The
@@ -128,7 +129,8 @@ class TickSums {
     bool bValid = false;
     std::vector<OrderEntry> entries;
   };
-  static uint64_t ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer);
+  // The object's whole logical data size goes to pDataSize when asked.
+  static uint64_t ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer, uint32_t* pDataSize = nullptr);
   static void HashTree(TaskObject* pObject, Walk& walk);
   static void OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order);
   static void MakeOrder(TaskObject* pRoot);

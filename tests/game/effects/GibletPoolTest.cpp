@@ -22,6 +22,7 @@
 #include "game/render/BaseMesh.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
@@ -331,6 +332,48 @@ TEST_F(GibletPoolTest, FlightImpactsBouncesAndTheEnd) {
   EXPECT_FALSE(p->IsCollisionActive());
   EXPECT_EQ(Flying(pPool).size(), 0u);
   EXPECT_EQ(summed().first, (std::vector<uint8_t>{p->GetFlags(), 0, 0, 0, 0}));
+  EXPECT_EQ(OwnReports(), 0u);
+}
+
+// A giblet out of play keeps its per-tick checksum hash: its summed form is
+// its flags and state, and each write of either marks it. Through a launch,
+// the flight, the end and a second launch (when the pool's spare rule no
+// longer keeps it), the kept hashes give the fresh hash every tick and the
+// check finds no stale one.
+TEST_F(GibletPoolTest, AGibletOutOfPlayKeepsItsTickSumsHashThroughEachLaunch) {
+  GibletPool* pPool = MakePool("Farm", GibletPoolFile(1, 1, 2, 5));
+  ASSERT_NE(pPool, nullptr);
+  TaskObject* pRoot = m_pTaskMan->GetRoot();
+  uint32_t uTick = 0;
+  const auto check = [&](const std::string& strWhat) {
+    const uint32_t uFresh = TickSums::StateHash(uTick, pRoot);
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot), uFresh) << strWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, pRoot, true, &uStale);
+    EXPECT_EQ(uStale, 0u) << strWhat;
+    ++uTick;
+  };
+  const auto tick = [&](const std::string& strWhat, int iTicks) {
+    for (int i = 0; i < iTicks; ++i) {
+      Tick();
+      check(strWhat + ", tick " + std::to_string(i));
+    }
+  };
+  tick("in the pool", 2);
+  for (int iLaunch = 0; iLaunch < 2; ++iLaunch) {
+    const std::string strLaunch = "launch " + std::to_string(iLaunch);
+    Request("Farm", 300.0f, 200.0f, 0.0f, 0.0f);
+    tick(strLaunch, 2);
+    ASSERT_EQ(Flying(pPool).size(), 1u) << strLaunch;
+    Giblet* p = Flying(pPool)[0];
+    EXPECT_FALSE(p->MarksLogicalWrites()) << strLaunch;
+    tick(strLaunch + " flying", 3);
+    p->SetLegacyPositionXY(300.0f, 1.0e6f);
+    tick(strLaunch + " out of the world", 3);
+    EXPECT_FALSE(p->IsActive()) << strLaunch;
+    EXPECT_TRUE(p->MarksLogicalWrites()) << strLaunch;
+    tick(strLaunch + " back in the pool", 2);
+  }
   EXPECT_EQ(OwnReports(), 0u);
 }
 

@@ -17,6 +17,7 @@
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -397,6 +398,57 @@ TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
   p->RestoreData(block.data());
   EXPECT_TRUE(Reported("restored BasePayload block refused"));
   EXPECT_EQ(p->GetHandle(), 11u * 256u);
+}
+
+// A pooled payload out of play keeps its per-tick checksum hash, whether or
+// not it was ever in play: its summed form is its flags alone until a drop
+// puts it in play, and the drop marks it. Through a drop, a stay in play,
+// a restore that puts it back into its pool (as a rewind does) and a second
+// drop, the kept hashes give the fresh hash and the check finds no stale
+// one.
+TEST_F(PayloadManTest, APayloadOutOfPlayKeepsItsTickSumsHashUntilItIsDropped) {
+  for (const int32_t iKind : {2, static_cast<int32_t>(PayloadEnum::kPayload_SentryGun)}) {
+    const std::string strKind = "kind " + std::to_string(iKind);
+    TaskObject* pRoot = m_pRoot.Get();
+    uint32_t uTick = 0;
+    const auto check = [&](const std::string& strWhat) {
+      const uint32_t uFresh = TickSums::StateHash(uTick, pRoot);
+      EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot), uFresh) << strKind << ", " << strWhat;
+      uint32_t uStale = 0;
+      TickSums::KeptStateHash(uTick, pRoot, true, &uStale);
+      EXPECT_EQ(uStale, 0u) << strKind << ", " << strWhat;
+      ++uTick;
+    };
+    float fTime = 0.0f;
+    const auto update = [&](const std::string& strWhat, int iTicks) {
+      for (int i = 0; i < iTicks; ++i) {
+        {
+          const TaskManager::LogicalUpdateScope logical;
+          m_pTaskMan->LogicalUpdate(fTime);
+        }
+        fTime += TaskMan::kLogicStep;
+        check(strWhat + ", tick " + std::to_string(i));
+      }
+    };
+    BasePayload* p = m_pMan->FindFreePayload(iKind);
+    ASSERT_NE(p, nullptr) << strKind;
+    std::vector<uint8_t> pooled(p->GetDataSize());
+    p->SaveData(pooled.data());
+    check("in the pool");
+    EXPECT_TRUE(p->MarksLogicalWrites()) << strKind;
+    for (int iDrop = 0; iDrop < 2; ++iDrop) {
+      const std::string strDrop = "drop " + std::to_string(iDrop);
+      DropAt(p, fTime);
+      check(strDrop);
+      EXPECT_FALSE(p->MarksLogicalWrites()) << strKind << ", " << strDrop;
+      update(strDrop + " in play", 3);
+      p->RestoreData(pooled.data());
+      ASSERT_FALSE(p->IsInPlay(true, false)) << strKind << ", " << strDrop;
+      EXPECT_TRUE(p->MarksLogicalWrites()) << strKind << ", " << strDrop;
+      check(strDrop + " back in the pool");
+      update(strDrop + " in the pool", 2);
+    }
+  }
 }
 
 }  // namespace

@@ -47,6 +47,12 @@ class SumObject : public TaskObject {
   bool bKeepsWhileResting = true;
 };
 
+// One change made to the tree, named.
+struct Step {
+  const char* pszWhat;
+  std::function<void()> change;
+};
+
 class TickSumsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -171,10 +177,6 @@ TEST_F(TickSumsTest, AFileThatCannotBeMadeIsRefusedAndNothingIsWritten) {
 // play and coming back, a restore writing a resting object, a new object, an
 // object whose logical data comes or goes, and an object taken out.
 TEST_F(TickSumsTest, KeptHashesGiveTheFreshHashWhateverChangesInTheTree) {
-  struct Step {
-    const char* pszWhat;
-    std::function<void()> change;
-  };
   QebPtr<SumObject> pNew;
   const Step steps[] = {
       {"nothing", [] {}},
@@ -339,6 +341,59 @@ TEST_F(TickSumsTest, ASpareTheLogicalWalkUpdatedIsReadWhileItRests) {
   TickSums::KeptStateHash(0, pRoot);
   pSpare->m_Value = 51;
   EXPECT_EQ(TickSums::KeptStateHash(1, pRoot), TickSums::StateHash(1, pRoot));
+}
+
+// An object whose logical data is its flags byte alone keeps its hash in
+// play too: every way the flags change marks it, so each change is read
+// (the kept hash is the fresh one), and a change behind the marks is a
+// stale hash the check finds, which shows the hash was kept.
+TEST_F(TickSumsTest, AnObjectOfFlagsAloneIsKeptAndReadAgainAtEachChangeOfItsFlags) {
+  struct FlagsOnly : TaskObject {
+    void SetFlagsBehindTheMarks(uint8_t uFlags) { m_Flags = uFlags; }
+  };
+  QebPtr<FlagsOnly> pFlags = new FlagsOnly;
+  m_pB->AddChild(pFlags.Get());
+  ASSERT_EQ(pFlags->GetDataSize(), TaskObject::kBaseSnapshotDataSize);
+  const uint8_t uRestored = TaskObject::kActive | TaskObject::kRestoreFlags;
+  const Step steps[] = {
+      {"nothing", [] {}},
+      {"suspended", [&] { pFlags->SuspendNow(); }},
+      {"resumed", [&] { pFlags->Resume(); }},
+      {"suspended, deferred",
+       [&] {
+         pFlags->EnableDeferredSuspend();
+         pFlags->Suspend();
+       }},
+      {"resumed again", [&] { pFlags->Resume(); }},
+      {"finished", [&] { pFlags->Finish(); }},
+      {"suspension propagates", [&] { pFlags->SetSuspendPropagates(); }},
+      {"restore flags off", [&] { pFlags->SetRestoreFlags(false); }},
+      {"restore flags on", [&] { pFlags->SetRestoreFlags(true); }},
+      {"restored", [&] { pFlags->RestoreData(&uRestored); }},
+      {"a tick", [&] { Tick(); }},
+  };
+  TaskObject* pRoot = m_pRoot.Get();
+  uint32_t uTick = 0;
+  uint8_t uLast = pFlags->GetFlags();
+  for (const Step& step : steps) {
+    step.change();
+    uint32_t uStale = 1;
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot, true, &uStale), TickSums::StateHash(uTick, pRoot))
+        << step.pszWhat;
+    EXPECT_EQ(uStale, 0u) << step.pszWhat;
+    ++uTick;
+    // Each change is one: the flags differ from the step before.
+    const std::string strWhat = step.pszWhat;
+    if (strWhat != "nothing" && strWhat != "a tick") {
+      EXPECT_NE(pFlags->GetFlags(), uLast) << strWhat;
+    }
+    uLast = pFlags->GetFlags();
+  }
+  pFlags->SetFlagsBehindTheMarks(static_cast<uint8_t>(uLast ^ TaskObject::kFinished));
+  EXPECT_NE(TickSums::KeptStateHash(uTick, pRoot), TickSums::StateHash(uTick, pRoot));
+  uint32_t uStale = 0;
+  EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot, true, &uStale), TickSums::StateHash(uTick, pRoot));
+  EXPECT_EQ(uStale, 1u);
 }
 
 // The bytes' hash reads every byte in its place: each of the stripes, the
