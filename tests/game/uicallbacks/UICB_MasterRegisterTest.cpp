@@ -102,7 +102,10 @@ TEST_F(UICBMasterRegisterTest, KindsRegisterInOrderAndEveryStubAndMonitorIsRepor
     if (strKind == "Monitor") ++uMonitors;
     if (kinds.empty() || kinds.back() != strKind) kinds.push_back(strKind);
   }
-  EXPECT_EQ(kinds, (std::vector<std::string>{"Flow", "Exception", "Scene", "Monitor", "Activator"}));
+  // Every exception is served, so none is reported between the questions
+  // and the scenes.
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Flow", "Scene", "Monitor", "Activator"}));
+  EXPECT_EQ(Count("[Exception]["), 0u);
   // Monitors are never probed, so every one is reported.
   EXPECT_EQ(uMonitors, static_cast<size_t>(UICBInterface_ALL_MONITOR::kCount));
   // A question that is served is not reported.
