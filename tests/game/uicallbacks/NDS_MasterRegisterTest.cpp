@@ -1,9 +1,17 @@
 // The helpers every primer file shares.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "UICBSceneTestSupport.h"
+#include "VUZTestSupport.h"
+#include "common/ui/cNDS_Field.h"
+#include "common/ui/cNDS_System.h"
 #include "common/ui/cNDS_Query.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -39,6 +47,35 @@ TEST_F(NDSSharedHelpersTest, AWriteNotesTheItemsLockGroupInItsScene) {
     NDS_NoteModifiedLockGroup(row.bNull ? nullptr : &query);
     EXPECT_EQ(m_pScene->GetModifiedLockGroup(), row.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped data-binding database and the game's registrar agree: every
+// field it declares has a primer, and every primer the game registers has
+// its field, so no item's field goes unserved and no primer waits for a
+// field the data lacks.
+TEST(NDSMasterRegisterTest, EveryShippedFieldHasAPrimerAndEveryPrimerItsField) {
+  vuztest::OutputCapture output;
+  cNDS_System db;
+  ASSERT_TRUE(db.Initialise({&NDS_MasterRegister}));
+  std::ifstream in(test_support::SourceDataFolder() + "/UIData/system/nds.jsn", std::ios::binary);
+  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(strText.empty());
+  ASSERT_TRUE(db.LoadFromText(strText.data(), static_cast<uint32_t>(strText.size()), "nds.jsn"));
+  size_t uFields = 0;
+  for (uint16_t u = 1; u < cNDS_System::kFieldSlots; ++u) {
+    const cNDS_Field* pField = db.GetFieldByIndex(u);
+    const bool bPrimer = db.GetRegistry().GetCallback(XID(cNDS_System::kFieldType, u)) != nullptr;
+    EXPECT_EQ(pField != nullptr, bPrimer) << "field index " << u << (pField ? " has no primer" : " has no field");
+    uFields += pField != nullptr;
+  }
+  EXPECT_GT(uFields, 0u);
+  // Registration itself refused nothing.
+  for (const std::string& strLine : vuztest::OutputCapture::Lines())
+    EXPECT_EQ(strLine.find("Problem Registering"), std::string::npos) << strLine;
 }
 
 }  // namespace
