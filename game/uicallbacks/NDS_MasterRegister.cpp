@@ -14,8 +14,9 @@
 #include "game/uicallbacks/nds_unserved_field.h"
 
 int NDSPRIMER_Placeholder(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return 0;
+  if (pQuery == nullptr) return 0;
+  // Answered, with nothing set: the item shows the query's reset values.
+  return 1;
 }
 
 void NDS_RegisterPrimers(cVI2_CBRegistry& reg, const NDS_PrimerRow* pRows, size_t uCount) {

@@ -32,5 +32,6 @@ void NDS_NoteModifiedLockGroup(const cNDS_Query* pQuery);
 
 // Always true; the registrations' own results are not checked.
 bool NDS_MasterRegister(cVI2_CBRegistry& reg);
-// The placeholder primer: the game serves nothing for its field (0).
+// The placeholder primer: answers 1 and sets nothing, so that its item
+// shows the query's reset values ("-", 0); 0 for a null query.
 int NDSPRIMER_Placeholder(cNDS_Query* pQuery);

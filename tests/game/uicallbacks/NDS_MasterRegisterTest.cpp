@@ -79,3 +79,21 @@ TEST(NDSMasterRegisterTest, EveryShippedFieldHasAPrimerAndEveryPrimerItsField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The placeholder answers without setting anything: its item shows the
+// reset query ("-", 0, the whole rectangle, white).
+TEST(NDSMasterRegisterTest, ThePlaceholderAnswersWithTheResetValues) {
+  EXPECT_EQ(NDSPRIMER_Placeholder(nullptr), 0);
+  cNDS_Query query;
+  query.m_ContextID = XID(13004, 2);
+  EXPECT_EQ(NDSPRIMER_Placeholder(&query), 1);
+  EXPECT_STREQ(query.m_DisplayText.c_str(), "-");
+  EXPECT_EQ(query.m_Value, 0);
+  EXPECT_EQ(query.m_ResultID, XID());
+  EXPECT_EQ(query.m_ColourCode, -1);
+  EXPECT_EQ(query.m_TextureRect[2], 1.0f);
+}
+
+}  // namespace
