@@ -1,10 +1,10 @@
 // Loads arbitrary text as the data-binding database: it loads or is
 // refused, every record sits in the slot its id names, and a field's
-// context lookup never leaves the table. The input's first four bytes name
-// two primer indices (0 and indices past the table included), one
-// registered before the load and one after it (reported with its field
-// when the text declared one); a field's primer is then the one registered
-// for its index or none.
+// context lookup never leaves the table. An input that starts with '#'
+// names in its next four bytes two primer indices (0 and indices past the
+// table included), one registered before the load and one after it
+// (reported with its field when the text declared one); a field's primer
+// is then the one registered for its index or none.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     return pDB;
   }();
   uint16_t auIndex[2] = {0, 0};
-  if (uSize >= 4) {
-    auIndex[0] = static_cast<uint16_t>(pData[0] | (pData[1] << 8));
-    auIndex[1] = static_cast<uint16_t>(pData[2] | (pData[3] << 8));
-    pData += 4;
-    uSize -= 4;
+  if (uSize >= 5 && pData[0] == '#') {
+    auIndex[0] = static_cast<uint16_t>(pData[1] | (pData[2] << 8));
+    auIndex[1] = static_cast<uint16_t>(pData[3] | (pData[4] << 8));
+    pData += 5;
+    uSize -= 5;
   }
   cVI2_CBRegistry& reg = s_pDB->GetRegistry();
   reg.Clear();
