@@ -1,5 +1,18 @@
 // cNDS_Query: one request from an item's binding to a field's data
 // callback, and the callback's answer (texts, numbers, an id, a texture).
+//
+// The primers' own names for the members, and the members they are:
+//   m_TextKey         m_TitleToken          m_iListIndex      m_Index
+//   m_bTextResolved   m_bTokenResolved      m_Colour          m_ColourCode
+//   m_iValue          m_Value               m_bForceText      m_bForceDisplayText
+//   m_iSecondValue    m_Value2              m_ObjectName      m_TextureName
+//   m_ValueID         m_ResultID            m_ObjectText      m_TextureName2
+//   m_ObjectID        m_TextureParam        m_bObjectFlag     m_bTextureFlag
+//                     (the 32 bits of an XID)
+//   m_iTextureMode    m_TextureMode         m_ExtraText       m_Text2
+//   m_UV              m_TextureRect         m_Text            m_DisplayText
+//   m_bTextTranslated m_bDisplayTextLiteral
+// m_pItem, m_pStore, m_ContextID, m_TextureID and m_Flags keep their names.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +32,9 @@ class cNDS_Query {
   // accept on it); the primer writes the user's choice into the game, then
   // answers as on a read.
   static constexpr uint32_t NDSQUERY_USER_ACTION = 1u << 0;
+  // Bit 1: a drop-down sends its chosen id (in m_ContextID) to a second
+  // field; the user-action bit is clear.
+  static constexpr uint32_t NDSQUERY_SEND_CHOICE = 1u << 1;
 
   cNDS_Query() { Reset(); }
   ~cNDS_Query() { Reset(); }

@@ -44,6 +44,7 @@ class cVI2_2DButton : public cVI2_TitledFrame {
   bool SaveJSON(Json::Value& value) override;
   bool LoadJSON(const Json::Value& value) override;
   void SetDataText(cVUZ_String text) override { m_DataText = text; }
+  void SetExtraText(const cVUZ_String& text) override { m_UserText = text; }
   // A text beginning with "-" is no title.
   void SetTitleText(const char* pszText, bool bUtf8) override;
   // Red in bits 8 to 15, green 16 to 23, blue 24 to 31, alpha 0 to 7; the
@@ -64,6 +65,7 @@ class cVI2_2DButton : public cVI2_TitledFrame {
   cRM_Texture* GetStateTexture(int32_t i) const { return (i >= 0 && i < 3) ? m_apTextures[i] : nullptr; }
   bool IsColourFromData() const { return m_bColourFromData; }
   const cVUZ_String& GetDataText() const { return m_DataText; }
+  // The extra text its field gives it.
   cVUZ_String m_UserText;
 
  protected:

@@ -398,6 +398,8 @@ class cVI2_2DP : public XIDBase {
   virtual void SetQebLooping(bool) {}
   virtual bool HasQebAnimationFinished() const { return true; }
   virtual void SetDataText(cVUZ_String) {}
+  // A data query's extra text, for the items that keep one (buttons).
+  virtual void SetExtraText(const cVUZ_String&) {}
   virtual void SetTitleToken(const char*) {}
   virtual void SetTitleText(const char*, bool) {}
   virtual void SetIntValue(int32_t) {}

@@ -327,11 +327,14 @@ bool cVI2_2DP::RefreshData() {
     SetIntValue2(query.m_Value2);
     SetNDSGlobalContext(query.m_ResultID.ToU32());
     SetDataText(query.m_DisplayText);
+    SetExtraText(query.m_Text2);
     if (IsActivated() && binding.m_HingeSet != -1 && g_pNDSSystem)
       g_pNDSSystem->SetHinge(static_cast<uint32_t>(static_cast<uint8_t>(binding.m_HingeSet)),
                              query.m_ResultID);
     if ((binding.m_Flags & cNDS_ID::kFlagAllowColourCoding) && query.m_ColourCode != -1)
       SetColourFromData(static_cast<uint32_t>(query.m_ColourCode));
+    // Last the texture group (mode, texture, engine object, its names and
+    // flag, the rectangle), for the item kinds that show one.
     SetValueFromQuery(query);
     m_DirtyFlags &= ~kDirtyData;
     bool bChanged = true;

@@ -207,6 +207,10 @@ class cVI2_2DScene {
   // scene behind a new one.
   bool IsTransitionBusy() const { return m_bTransitionBusy; }
   void SetTransitionBusy(bool b) { m_bTransitionBusy = b; }
+  // The lock group of the item whose data the user changed last (the null
+  // id until a data callback notes one).
+  XID GetModifiedLockGroup() const { return m_ModifiedLockGroup; }
+  void SetModifiedLockGroup(XID id) { m_ModifiedLockGroup = id; }
   bool IsSceneClosed() const { return m_bSceneClosed; }
   void SetSceneClosed(bool b) { m_bSceneClosed = b; }
   void MarkNeedsUpdate() { m_Flags |= kFlagNeedsUpdate; }
@@ -289,5 +293,6 @@ class cVI2_2DScene {
   cVI2_2DP* m_pPrevLegendMenu = nullptr;
   int32_t m_LegendPriority = -1;
   bool m_bTransitionBusy = false;
+  XID m_ModifiedLockGroup;
   bool m_bSceneClosed = false;
 };

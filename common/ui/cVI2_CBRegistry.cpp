@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "common/ui/cNDS_Context.h"
+#include "common/ui/cNDS_Field.h"
+#include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVUZ_Report.h"
@@ -64,6 +67,18 @@ bool cVI2_CBRegistry::RegisterCallback(cVI2_CBFunction pfn, int32_t iGlobalID, i
   }
   if (!m_UID.IsUsed(globalID.GetIndex())) m_UID.ReserveUniqueID(globalID.GetIndex());
   m_List[globalID.GetIndex()] = pfn;
+  // A primer is never tried. One registered after the data-binding
+  // database has loaded its field is reported with the field (at start-up
+  // the database loads after the registration).
+  if (bField) {
+    if (const cNDS_Field* pField = g_pNDSSystem ? g_pNDSSystem->GetField(globalID) : nullptr) {
+      const cNDS_Context* pContext = pField->GetContext();
+      VUZ_Warning("DATA PRIMER WARNING --> Not Implemented [%s][%s]",
+                  pContext && !pContext->m_Name.IsEmpty() ? pContext->m_Name.GetString() : "",
+                  pField->m_Name.IsEmpty() ? "" : pField->m_Name.GetString());
+    }
+    return true;
+  }
 
   // One trial call tells a written callback from a generated stub.
   int32_t iAnswer = VI2CB_UNIMPLEMENTED;

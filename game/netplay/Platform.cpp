@@ -1054,3 +1054,28 @@ bool Platform::HasPendingRequest() { return g_bPlatformPendingRequest; }
 void Platform::ClearPendingRequest() { g_bPlatformPendingRequest = false; }
 void Platform::SetLoadingScreenUp(bool bUp) { g_bPlatformLoadingScreenUp = bUp; }
 bool Platform::IsLoadingScreenUp() { return g_bPlatformLoadingScreenUp; }
+
+namespace {
+int32_t g_iPlatformJoinState = 0;
+int32_t g_iPlatformJoinError = 0;
+bool g_bPlatformMatchExitForJoinAsked = false;
+}  // namespace
+
+void Platform::RequestJoin() {
+  g_iPlatformJoinState = 2;
+  g_bPlatformMatchExitForJoinAsked = false;
+}
+bool Platform::IsJoinRequested() { return g_iPlatformJoinState == 2; }
+void Platform::AcknowledgeJoin() { g_iPlatformJoinState = 3; }
+int32_t Platform::GetJoinState() { return g_iPlatformJoinState; }
+bool Platform::HasPendingInvite() { return g_bInviteActive; }
+void Platform::SetJoinError(int32_t iError) { g_iPlatformJoinError = iError; }
+int32_t Platform::GetJoinError() { return g_iPlatformJoinError; }
+void Platform::ClearJoinError() { g_iPlatformJoinError = 0; }
+
+bool Platform::RequestMatchExitForJoin() {
+  if (g_bPlatformMatchExitForJoinAsked || GlobalConfab().IsActive() || !PlatformInMatch()) return false;
+  g_bPlatformMatchExitForJoinAsked = true;
+  InGameHelper::RequestEndMatch();
+  return true;
+}

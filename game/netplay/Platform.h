@@ -275,6 +275,28 @@ void SetInviteNeedsConfirm(bool bNeedsConfirm);
 // The local gamer the accepted invitation named (empty before the join).
 QebPlatform::Gamer GetInviteGamer();
 
+// -- Joins ---------------------------------------------------------------------------
+// A join the platform asks for outside an invitation (a game chosen in the
+// platform's own menus) and the error of the last join. The join state is
+// 0 with none, 2 once the platform asks for one and 3 once the front end
+// has acknowledged it; the error code is 0 with none (the lobby service's
+// codes otherwise: -1 a plain refusal, -16 and -17 the two full-lobby
+// codes). The platform's join pages raise them through RequestJoin and
+// SetJoinError; this platform's matron sends no join page yet.
+void RequestJoin();
+bool IsJoinRequested();
+void AcknowledgeJoin();
+int32_t GetJoinState();
+// An accepted invitation is being handled (the join then follows it).
+bool HasPendingInvite();
+void SetJoinError(int32_t iError);
+int32_t GetJoinError();
+void ClearJoinError();
+// Asks the running match to end so that the join can go ahead: once per
+// join request, only while no online session is active and the game is in
+// a match. Answers whether it asked.
+bool RequestMatchExitForJoin();
+
 // The dialog requests waiting to be shown: the priority queue (sorted by
 // "Pri", ascending, stable) and the plain queue (arrival order), as their
 // "DialogCode"s; for diagnostics and tests.

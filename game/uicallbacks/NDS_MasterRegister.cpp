@@ -1,7 +1,10 @@
 #include "game/uicallbacks/NDS_MasterRegister.h"
 
 #include "common/eventsystem/XID.h"
+#include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Report.h"
 #include "game/uicallbacks/nds_in_game_team.h"
@@ -11,14 +14,22 @@
 #include "game/uicallbacks/nds_unserved_field.h"
 
 int NDSPRIMER_Placeholder(cNDS_Query* pQuery) {
-  (void)pQuery;
-  return 0;
+  if (pQuery == nullptr) return 0;
+  // Answered, with nothing set: the item shows the query's reset values.
+  return 1;
 }
 
 void NDS_RegisterPrimers(cVI2_CBRegistry& reg, const NDS_PrimerRow* pRows, size_t uCount) {
   for (size_t i = 0; i < uCount; ++i)
     reg.RegisterCallback(pRows[i].pfn, static_cast<int32_t>(XID(cNDS_System::kFieldType, pRows[i].uIndex).ToU32()),
                          0);
+}
+
+void NDS_NoteModifiedLockGroup(const cNDS_Query* pQuery) {
+  if (pQuery == nullptr || pQuery->m_pItem == nullptr) return;
+  const XID group = XID::FromU32(pQuery->m_pItem->GetModifiedLockGroup());
+  if (!group.IsValid()) return;
+  if (cVI2_2DScene* pScene = pQuery->m_pItem->GetOwnerScene()) pScene->SetModifiedLockGroup(group);
 }
 
 bool NDS_MasterRegister(cVI2_CBRegistry& reg) {

@@ -25,7 +25,13 @@ void NDS_RegisterPrimers(cVI2_CBRegistry& reg, const NDS_PrimerRow (&rows)[N]) {
   NDS_RegisterPrimers(reg, rows, N);
 }
 
+// After a write: when the query's item has a valid modified lock group,
+// its scene notes that group (the scene's items of that group then know
+// their data changed).
+void NDS_NoteModifiedLockGroup(const cNDS_Query* pQuery);
+
 // Always true; the registrations' own results are not checked.
 bool NDS_MasterRegister(cVI2_CBRegistry& reg);
-// The placeholder primer: the game serves nothing for its field (0).
+// The placeholder primer: answers 1 and sets nothing, so that its item
+// shows the query's reset values ("-", 0); 0 for a null query.
 int NDSPRIMER_Placeholder(cNDS_Query* pQuery);

@@ -9,6 +9,8 @@ bool gUICB_bWaitingForGameToQuit = false;
 bool gUICB_bNetOperationSucceeded = false;
 bool gUICB_bResultsFlag = false;
 bool gUICB_bLobbyCreated = false;
+bool gUICB_bConnectionCheckForInvite = false;
+bool gUICB_bConnectionCheckForLeaderboards = false;
 
 void UICB_SharedFlags::Reset() {
   gUICB_bHomeResume = false;
@@ -20,4 +22,6 @@ void UICB_SharedFlags::Reset() {
   gUICB_bNetOperationSucceeded = false;
   gUICB_bResultsFlag = false;
   gUICB_bLobbyCreated = false;
+  gUICB_bConnectionCheckForInvite = false;
+  gUICB_bConnectionCheckForLeaderboards = false;
 }

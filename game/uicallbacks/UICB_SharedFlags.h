@@ -25,6 +25,10 @@ extern bool gUICB_bNetOperationSucceeded;
 extern bool gUICB_bResultsFlag;
 // An online lobby was created from the front end.
 extern bool gUICB_bLobbyCreated;
+// The next connection check serves an accepted invitation / asks for
+// leaderboard access (the network connection dialog reads and clears them).
+extern bool gUICB_bConnectionCheckForInvite;
+extern bool gUICB_bConnectionCheckForLeaderboards;
 
 namespace UICB_SharedFlags {
 // Every flag back to its start value (program start, tests).

@@ -6,6 +6,7 @@
 #include "common/eventsystem/XID.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/uicallbacks/UICB_RegisterRows.h"
@@ -15,19 +16,14 @@
 // Set while the platform portal runs; the answer that reports its loss
 // clears it.
 bool gUICB_bPortalWasRunning = false;
+// A join error taken from the platform layer, waiting for its answer: any
+// code but 0, -1, -16 and -17; -16; -17.
+bool gUICB_bJoinErrorLatched = false;
+bool gUICB_bJoinError16Latched = false;
+bool gUICB_bJoinError17Latched = false;
 
 namespace UICBInterface_ALL_EXCEPTION {
 
-// A callback the game does not serve yet.
-#define UICB_STUB(Name) \
-  int Name(void*, cVI2_RFlowException*) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
-
-UICB_STUB(UICallback_JoinRequested)
-UICB_STUB(UICallback_InviteJoinRequested)
-UICB_STUB(UICallback_JoinFailed)
-UICB_STUB(UICallback_JoinFailed16)
-UICB_STUB(UICallback_JoinFailed17)
-#undef UICB_STUB
 
 // Whether the flow system's dialog record at that position is requested or
 // shown (0 without the flow system or the record).
@@ -75,6 +71,66 @@ int UICallback_PlatformMainMenuRequest(void*, cVI2_RFlowException* pException) {
   }
   gRFlowSystem.m_bReturnToMainMenuRequested = false;
   return 1;
+}
+
+// The name of the flow's top scene, null when none is shown.
+static const char* TopSceneName() {
+  const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
+  return pTop ? pTop->GetName() : nullptr;
+}
+
+// A join the platform asked for (without an invitation) is acknowledged
+// and raised over any scene but the front end's; over the match, the match
+// is left first.
+int UICallback_JoinRequested(void*, cVI2_RFlowException* pException) {
+  if (!pException) return 0;
+  if (!Platform::IsJoinRequested() || Platform::HasPendingInvite()) return 0;
+  Platform::AcknowledgeJoin();
+  const char* pszTop = TopSceneName();
+  if (pszTop == nullptr) return 1;
+  if (std::strcmp(pszTop, "Main Game") == 0) {
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bLeaveMatch = true;
+    Platform::RequestMatchExitForJoin();
+    return 1;
+  }
+  return std::strcmp(pszTop, "Front End") == 0 ? 0 : 1;
+}
+
+// The same for a join that follows an accepted invitation.
+int UICallback_InviteJoinRequested(void*, cVI2_RFlowException* pException) {
+  if (!pException) return 0;
+  if (!Platform::IsJoinRequested() || !Platform::HasPendingInvite()) return 0;
+  Platform::AcknowledgeJoin();
+  const char* pszTop = TopSceneName();
+  return (pszTop != nullptr && std::strcmp(pszTop, "Front End") == 0) ? 0 : 1;
+}
+
+// A failed join: the error code is taken (reset to 0) by the exception that
+// reports it, so each error raises one exception once.
+static int TakeJoinError(bool bMatches, bool& bLatch) {
+  if (bMatches) {
+    bLatch = true;
+    Platform::ClearJoinError();
+  }
+  if (!bLatch) return 0;
+  bLatch = false;
+  return 1;
+}
+
+int UICallback_JoinFailed(void*, cVI2_RFlowException* pException) {
+  if (!pException) return 0;
+  const int32_t iError = Platform::GetJoinError();
+  return TakeJoinError(iError != 0 && iError != -1 && iError != -16 && iError != -17, gUICB_bJoinErrorLatched);
+}
+
+int UICallback_JoinFailed16(void*, cVI2_RFlowException* pException) {
+  if (!pException) return 0;
+  return TakeJoinError(Platform::GetJoinError() == -16, gUICB_bJoinError16Latched);
+}
+
+int UICallback_JoinFailed17(void*, cVI2_RFlowException* pException) {
+  if (!pException) return 0;
+  return TakeJoinError(Platform::GetJoinError() == -17, gUICB_bJoinError17Latched);
 }
 
 // Exceptions that are never raised.

@@ -9,6 +9,10 @@
 
 // Exception 4's latch: set while the platform portal runs.
 extern bool gUICB_bPortalWasRunning;
+// Exceptions 9, 10 and 11's latches: a join error taken, not yet reported.
+extern bool gUICB_bJoinErrorLatched;
+extern bool gUICB_bJoinError16Latched;
+extern bool gUICB_bJoinError17Latched;
 
 namespace UICBInterface_ALL_EXCEPTION {
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <cstring>
+
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
@@ -11,6 +15,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "game/progression/RewardsMan.h"
 #include "game/uicallbacks/UICB_RegisterRows.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
@@ -32,24 +37,16 @@ UICB_STUB(UICallback_AutoLoadTicketLevel)
 UICB_STUB(UICallback_CheckOnlineMultiplayerAccess)
 UICB_STUB(UICallback_Question15)
 UICB_STUB(UICallback_HostPublicLobby)
-UICB_STUB(UICallback_NoteNetSuccess)
-UICB_STUB(UICallback_HasNewReward)
 UICB_STUB(UICallback_CompareRankLevels)
 UICB_STUB(UICallback_ShouldPlayMissionMovie)
 UICB_STUB(UICallback_ClearLobbyCache)
 UICB_STUB(UICallback_Question27)
 UICB_STUB(UICallback_CheckLeaderboardAccess)
 UICB_STUB(UICallback_ResetToTitle)
-UICB_STUB(UICallback_LeaveOnlineLobbyUI)
-UICB_STUB(UICallback_EndOnlineInvolvement)
 UICB_STUB(UICallback_CheckOnlineAccess)
-UICB_STUB(UICallback_FlagLeaderboardConnectionCheck)
 UICB_STUB(UICallback_Question36)
-UICB_STUB(UICallback_CloseHudScene)
-UICB_STUB(UICallback_WaitOnlineReset)
 UICB_STUB(UICallback_SetupQuickMatchSearchA)
 UICB_STUB(UICallback_SetupQuickMatchSearchB)
-UICB_STUB(UICallback_FlagInviteConnectionCheck)
 #undef UICB_STUB
 
 namespace {
@@ -110,6 +107,67 @@ int UICallback_IsSessionActive(int*, cVI2_RFlowQuestion* pQuestion) {
 int UICallback_WaitNetIdle(int*, cVI2_RFlowQuestion* pQuestion) {
   const NetSetup* pNet = NetSetup::GetInstance();
   return pQuestion && pNet && pNet->IsBusy() ? kPending : 0;
+}
+
+int UICallback_NoteNetSuccess(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (const NetSetup* pNet = NetSetup::GetInstance(); pQuestion && pNet && pNet->GetErrorCode() == 0)
+    gUICB_bNetOperationSucceeded = true;
+  return 0;
+}
+
+int UICallback_HasNewReward(int*, cVI2_RFlowQuestion* pQuestion) {
+  const RewardsMan* pRewards = RewardsMan::GetInstance();
+  return pQuestion && pRewards && pRewards->FindNewReward() != RewardsMan::kInvalidId ? 1 : 0;
+}
+
+// Leaving the online lobby's screens: the cached lobby goes and the 2-D
+// system forgets its current scene.
+int UICallback_LeaveOnlineLobbyUI(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->ResetLobby();
+  cVI2_2DSystem::GetInstance()->m_pCurrentScene = nullptr;
+  return 0;
+}
+
+// The primary player leaves the online screens: the UI is asked to
+// refresh, and the player's gamer stops being involved in online play
+// (kinds 2, 8 and 1, in this order).
+int UICallback_EndOnlineInvolvement(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  cVI2_2DSystem::GetInstance()->m_iRefreshRequest = 1;
+  for (const int32_t iKind : {2, 8, 1}) UICB_SceneSupport::SetPrimaryGamerInvolved(iKind, false);
+  return 0;
+}
+
+int UICallback_FlagLeaderboardConnectionCheck(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (pQuestion) gUICB_bConnectionCheckForLeaderboards = true;
+  return 0;
+}
+
+int UICallback_FlagInviteConnectionCheck(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (pQuestion) gUICB_bConnectionCheckForInvite = true;
+  return 0;
+}
+
+// Lets the first loaded HUD scene of the flow go.
+int UICallback_CloseHudScene(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  const cVI2_RFlowProcessor& processor = gRFlowSystem.GetProcessor();
+  for (size_t i = 0; i < processor.GetLiveCount(); ++i) {
+    const cVI2_RFlowBase* pItem = processor.GetLive(i);
+    if (pItem == nullptr || !pItem->IsScene()) continue;
+    const auto* pScene = static_cast<const cVI2_RFlowScene*>(pItem);
+    if (!pScene->IsLoaded()) continue;
+    if (std::strstr(pScene->m_MenuFilename.c_str(), "PQX_HUD") == nullptr) continue;
+    gRFlowSystem.GetProcessor().CloseItem(pScene->GetID());
+    break;
+  }
+  return 0;
+}
+
+int UICallback_WaitOnlineReset(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  return g_bOnlineResetDone ? 0 : kPending;
 }
 
 // Leaving a match for the front end: ranked lobbies and unknown ones leave

@@ -126,6 +126,16 @@ uint32_t LogicalFrame() {
   return pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0;
 }
 
+// The flow's notice for the platform's main-menu request is live.
+bool MainMenuNoticeShown() {
+  const cVI2_RFlowProcessor& processor = gRFlowSystem.GetProcessor();
+  for (size_t i = 0; i < processor.GetLiveCount(); ++i)
+    if (const cVI2_RFlowBase* pItem = processor.GetLive(i);
+        pItem && std::string(pItem->GetName()) == "Main Menu Requested Notice" && pItem->IsActive())
+      return true;
+  return false;
+}
+
 bool InMatch() {
   const GameState* pState = GameState::GetInstance();
   return pState != nullptr && pState->IsCurrentState(kGameState_InMatch);
@@ -518,11 +528,16 @@ bool OtherPagesProbe() {
       w.iStage = PostPage("MainMenuReq") ? 4 : 9;
       w.uPostedFrame = LogicalFrame();
       break;
-    case 4:
-      if (!gRFlowSystem.m_bReturnToMainMenuRequested && LogicalFrame() < w.uPostedFrame + 60) break;
-      if (!gRFlowSystem.m_bReturnToMainMenuRequested) w.strResult += "MAIN-MENU-NOT-ASKED ";
+    case 4: {
+      // The request reaches the flow system, whose exception takes it and
+      // raises its notice over the match.
+      const bool bNotice = MainMenuNoticeShown();
+      if (!bNotice && LogicalFrame() < w.uPostedFrame + 60) break;
+      if (!bNotice) w.strResult += "MAIN-MENU-NOTICE-NOT-RAISED ";
+      if (gRFlowSystem.m_bReturnToMainMenuRequested) w.strResult += "MAIN-MENU-REQUEST-NOT-TAKEN ";
       w.iStage = 5;
       break;
+    }
     default:
       break;
   }

@@ -67,8 +67,8 @@ std::string CameraKeysScript() {
   for (int iTick = 1700; iTick < 1730; ++iTick) s += std::to_string(iTick) + " mouse move 30 0\n";
   return s;
 }
-constexpr uint32_t kTicks[] = {960, 990, 1200, 1590, 1800};
-constexpr uint32_t kLastTick = 1800;
+constexpr uint32_t kCameraTicks[] = {960, 990, 1200, 1590, 1800};
+constexpr uint32_t kCameraLastTick = 1800;
 constexpr const char* kCameraMark = "CameraMan: at tick ";
 
 std::string CameraKeysPictureName(uint32_t uTick) {
@@ -102,7 +102,7 @@ std::map<uint32_t, std::string> CameraKeysTickSums(const fs::path& path) {
   for (std::string strLine; std::getline(file, strLine);) {
     unsigned uRound = 0, uTick = 0;
     if (strLine.empty() || strLine[0] == '#' || std::sscanf(strLine.c_str(), "%u %u", &uRound, &uTick) != 2) continue;
-    if (uRound == 1 && uTick <= kLastTick) sums[uTick] = strLine;
+    if (uRound == 1 && uTick <= kCameraLastTick) sums[uTick] = strLine;
   }
   return sums;
 }
@@ -135,7 +135,7 @@ CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> 
   if (pszSettings != nullptr)
     std::ofstream(data.Config() / "Zarns" / "Zarns PQX.conf", std::ios::binary) << pszSettings;
   shelltest::DrawnTicksRun drawn =
-      shelltest::RunDrawnToTicks(data, std::move(env), extraArgs, std::vector<uint32_t>(std::begin(kTicks), std::end(kTicks)),
+      shelltest::RunDrawnToTicks(data, std::move(env), extraArgs, std::vector<uint32_t>(std::begin(kCameraTicks), std::end(kCameraTicks)),
                                  " /KEYSCRIPT:" + (data.Data() / "keys.txt").string(), pszAlsoUntil);
   result.run = std::move(drawn.run);
   result.pictures = std::move(drawn.pictures);
@@ -210,7 +210,7 @@ void ExpectTheCameraDriven(const CameraKeysRun& r, const char* pszHow) {
       << "the view moved towards the creature before the drag began";
   EXPECT_GT(pDropped[0] - pDrag[0], 200.0f);
   EXPECT_EQ(pDropped[2], fDistance);
-  for (uint32_t uTick : kTicks)
+  for (uint32_t uTick : kCameraTicks)
     ASSERT_TRUE(fs::is_regular_file(r.pictures / CameraKeysPictureName(uTick))) << r.run.strOutput;
 }
 
@@ -263,7 +263,7 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
   // each move, zoom and drag a fortieth of the screen or more (the sky
   // fills most of it), and several times as much.
   std::vector<goldentest::Picture> shots;
-  for (uint32_t uTick : kTicks) {
+  for (uint32_t uTick : kCameraTicks) {
     goldentest::Picture picture;
     ASSERT_TRUE(goldentest::ReadPicture(headlessRun.pictures / CameraKeysPictureName(uTick), picture));
     shots.push_back(std::move(picture));
@@ -272,8 +272,8 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
   const size_t uStill = goldentest::CountDifferingPixels(shots[0], shots[1], 8);
   for (size_t i = 2; i < shots.size(); ++i) {
     const size_t uMoved = goldentest::CountDifferingPixels(shots[i - 1], shots[i], 8);
-    EXPECT_GT(uMoved * 40, uPixels) << "tick " << kTicks[i] << " against tick " << kTicks[i - 1];
-    EXPECT_GT(uMoved, 4 * uStill) << "tick " << kTicks[i] << " against tick " << kTicks[i - 1] << ": " << uStill
+    EXPECT_GT(uMoved * 40, uPixels) << "tick " << kCameraTicks[i] << " against tick " << kCameraTicks[i - 1];
+    EXPECT_GT(uMoved, 4 * uStill) << "tick " << kCameraTicks[i] << " against tick " << kCameraTicks[i - 1] << ": " << uStill
                                   << " pixels differ with the camera standing";
   }
 
@@ -320,16 +320,16 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
   EXPECT_NE(pWindowRun->run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos);
   EXPECT_EQ(CameraKeysLines(pWindowRun->run.strOutput), lines);
   const auto sums = CameraKeysTickSums(headlessRun.tickSums);
-  EXPECT_GE(sums.size(), kLastTick / 60) << "the tick sums up to the last picture";
+  EXPECT_GE(sums.size(), kCameraLastTick / 60) << "the tick sums up to the last picture";
   EXPECT_EQ(CameraKeysTickSums(pWindowRun->tickSums), sums);
   // The two draw the same pictures (the rasterisers' text edges aside).
   for (size_t i = 0; i < shots.size(); ++i) {
     goldentest::Picture windowed;
-    ASSERT_TRUE(goldentest::ReadPicture(pWindowRun->pictures / CameraKeysPictureName(kTicks[i]), windowed));
+    ASSERT_TRUE(goldentest::ReadPicture(pWindowRun->pictures / CameraKeysPictureName(kCameraTicks[i]), windowed));
     ASSERT_EQ(windowed.uWidth, shots[i].uWidth);
     ASSERT_EQ(windowed.uHeight, shots[i].uHeight);
     EXPECT_LE(goldentest::CountDifferingPixels(windowed, shots[i], 8) * 100, shots[i].rgba.size() / 4)
-        << "tick " << kTicks[i];
+        << "tick " << kCameraTicks[i];
   }
 }
 

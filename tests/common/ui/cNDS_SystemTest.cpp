@@ -14,6 +14,12 @@
 
 namespace cNDS_SystemTestCases {
 
+size_t CountOutput(const std::string& strText) {
+  size_t n = 0;
+  for (const std::string& strLine : vuztest::OutputCapture::Lines()) n += strLine.find(strText) != std::string::npos;
+  return n;
+}
+
 std::string ContextEntry(int iIndex, const char* pszName) {
   return "{\"m_ID:Type\": 12001, \"m_ID:Index\": " + std::to_string(iIndex) + ", \"m_Name\": \"" + pszName +
          "\", \"m_Description\": \"\"}";
@@ -85,6 +91,25 @@ TEST_F(CNDSSystemTest, LoadsOnlyTheEntriesPresentAtTheirIndices) {
   EXPECT_EQ(query.m_Value, 42);
   EXPECT_EQ(g_iQueries, 1);
   EXPECT_EQ(m_pDB->GetFieldByIndex(1)->GetCallback(), nullptr);
+}
+
+// At start-up primers register before the database loads, silently; one
+// registered once the database holds its field is reported with the
+// field's context and name, and still serves it. The primer is never tried.
+TEST_F(CNDSSystemTest, APrimerRegisteredAfterItsFieldLoadedIsReportedWithTheField) {
+  EXPECT_EQ(CountOutput("DATA PRIMER WARNING"), 0u);
+  ASSERT_TRUE(Load("{\"system\": {\"version\": 1.0}, \"ContextList\": {\"LoopCount\": 4, \"CONTEXT_3\": " +
+                   ContextEntry(3, "Game Options") + "}, \"FieldList\": {\"LoopCount\": 9, \"FIELD_8\": " +
+                   FieldEntry(8, 3, "Round Time") + "}}"));
+  g_iQueries = 0;
+  EXPECT_TRUE(m_pDB->GetRegistry().RegisterCallback(&CountQuery, (12002 << 16) | 8, 0));
+  EXPECT_EQ(CountOutput("DATA PRIMER WARNING --> Not Implemented [Game_Options][Round Time]"), 1u);
+  EXPECT_EQ(g_iQueries, 0);
+  ASSERT_NE(m_pDB->GetField(XID(12002, 8)), nullptr);
+  EXPECT_EQ(m_pDB->GetField(XID(12002, 8))->GetCallback(), &CountQuery);
+  // A field the database does not hold is registered without a word.
+  EXPECT_TRUE(m_pDB->GetRegistry().RegisterCallback(&CountQuery, (12002 << 16) | 5, 0));
+  EXPECT_EQ(CountOutput("DATA PRIMER WARNING"), 1u);
 }
 
 TEST_F(CNDSSystemTest, TheLaterOfTwoEntriesWithOneIndexTakesTheSlot) {

@@ -270,3 +270,98 @@ TEST_F(CVI22DPStatesTest, ReplacingAnIdMovesTheChildrenAndRenamesTheBindingTarge
 }
 
 }  // namespace cVI2_2DPStatesTestCases
+
+namespace cVI2_2DPStatesTestCases {
+
+// A primer that fills every output, and answers what the test asks.
+int g_iAnswer = 1;
+int ServeEverything(cNDS_Query* pQuery) {
+  if (!pQuery) return 0;
+  pQuery->m_TitleToken = "FE.Token";
+  pQuery->m_bTokenResolved = true;
+  pQuery->m_DisplayText = "Shown";
+  pQuery->m_Value = 5;
+  pQuery->m_Value2 = 60;
+  pQuery->m_ResultID = XID(13004, 2);
+  pQuery->m_Text2 = "Extra";
+  pQuery->m_ColourCode = 0x11223344;
+  pQuery->m_TextureID = XID(cNDS_Query::kTextureType, 7);
+  return g_iAnswer;
+}
+constexpr uint16_t kEverythingField = 4;
+bool RegisterEverything(cVI2_CBRegistry& reg) {
+  RegisterServe(reg);
+  return reg.RegisterCallback(&ServeEverything,
+                              static_cast<int32_t>(XID(cNDS_System::kFieldType, kEverythingField).ToU32()), 0);
+}
+
+// An item that notes each output it is handed, in order.
+class RecordingItem : public ValueItem {
+ public:
+  void SetTitleToken(const char* psz) override { m_Applied.push_back(std::string("token ") + psz); }
+  void SetTokenResolved(bool b) override { m_Applied.push_back(std::string("resolved ") + (b ? "1" : "0")); }
+  void SetTitleText(const char* psz, bool) override { m_Applied.push_back(std::string("text ") + psz); }
+  void SetIntValue(int32_t i) override { m_Applied.push_back("value " + std::to_string(i)); }
+  void SetIntValue2(int32_t i) override { m_Applied.push_back("value2 " + std::to_string(i)); }
+  void SetNDSGlobalContext(uint32_t u) override { m_Applied.push_back("userdata " + std::to_string(u)); }
+  void SetDataText(cVUZ_String) override {}
+  void SetExtraText(const cVUZ_String& text) override { m_Applied.push_back(std::string("extra ") + text.c_str()); }
+  void SetColourFromData(uint32_t u) override { m_Applied.push_back("colour " + std::to_string(u)); }
+  bool SetValueFromQuery(const cNDS_Query& query) override {
+    m_Applied.push_back("texture " + std::to_string(query.m_TextureID.GetIndex()));
+    return true;
+  }
+  // As the toolkit's own items do: the activation ends with the refresh.
+  void AfterRefresh() override { m_bActivated = false; }
+  std::vector<std::string> m_Applied;
+};
+
+class CVI22DPPrimeOrderTest : public FlowSceneTest {
+ protected:
+  void SetUp() override {
+    m_DataRegistrars = {&RegisterEverything};
+    FlowSceneTest::SetUp();
+    cNDS_Field* pField = m_p2D->GetDataSystem().AddField(kEverythingField);
+    ASSERT_NE(pField, nullptr);
+    pField->m_bString = 1;
+    g_iAnswer = 1;
+    m_pItem = new RecordingItem();
+    m_pItem->SetID(XID(VI2UI_TYPE_BUTTON, 51));
+    m_pScene->GetRoot()->AddChild(m_pItem);
+    m_pScene->AddSubtree(m_pItem);
+    m_pItem->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kEverythingField);
+    m_pItem->GetNDSID().m_Flags |= cNDS_ID::kFlagAllowColourCoding;
+  }
+  void Prime() {
+    m_pItem->m_Applied.clear();
+    m_pItem->MarkDirty(cVI2_2DP::kDirtyData);
+    m_pItem->RefreshData();
+  }
+  RecordingItem* m_pItem = nullptr;
+};
+
+// The outputs reach the item in one order: the texts, the numbers, the
+// id, the extra text, the colour and last the texture group; an answer of
+// 0 applies nothing. The user's activation is spent either way.
+TEST_F(CVI22DPPrimeOrderTest, TheOutputsAreAppliedInOrderAndAZeroAnswerAppliesNothing) {
+  m_pItem->m_bActivated = true;
+  Prime();
+  const std::vector<std::string> want = {"token FE.Token",
+                                         "resolved 1",
+                                         "text Shown",
+                                         "value 5",
+                                         "value2 60",
+                                         "userdata " + std::to_string(XID(13004, 2).ToU32()),
+                                         "extra Extra",
+                                         "colour " + std::to_string(0x11223344u),
+                                         "texture 7"};
+  EXPECT_EQ(m_pItem->m_Applied, want);
+  EXPECT_FALSE(m_pItem->m_bActivated);
+  g_iAnswer = 0;
+  m_pItem->m_bActivated = true;
+  Prime();
+  EXPECT_TRUE(m_pItem->m_Applied.empty());
+  EXPECT_FALSE(m_pItem->m_bActivated);
+}
+
+}  // namespace cVI2_2DPStatesTestCases

@@ -3,7 +3,11 @@
 // order questions, exceptions, scenes, monitors, activators.
 #include <gtest/gtest.h>
 
+#include <json/json.h>
+
 #include <fstream>
+#include <map>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -102,7 +106,10 @@ TEST_F(UICBMasterRegisterTest, KindsRegisterInOrderAndEveryStubAndMonitorIsRepor
     if (strKind == "Monitor") ++uMonitors;
     if (kinds.empty() || kinds.back() != strKind) kinds.push_back(strKind);
   }
-  EXPECT_EQ(kinds, (std::vector<std::string>{"Flow", "Exception", "Scene", "Monitor", "Activator"}));
+  // Every exception is served, so none is reported between the questions
+  // and the scenes.
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Flow", "Scene", "Monitor", "Activator"}));
+  EXPECT_EQ(Count("[Exception]["), 0u);
   // Monitors are never probed, so every one is reported.
   EXPECT_EQ(uMonitors, static_cast<size_t>(UICBInterface_ALL_MONITOR::kCount));
   // A question that is served is not reported.
@@ -168,6 +175,62 @@ TEST_F(UICBMasterRegisterTest, TheInterruptibleQuestionsSetAndClearTheFlowsFlag)
   EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
   EXPECT_EQ(pfnClear(nullptr, &question), 0);
   EXPECT_FALSE(gRFlowSystem.m_bInterruptible);
+}
+
+}  // namespace
+
+namespace {
+
+// Every callback the shipped flow graph names (its questions, exceptions
+// and scenes) is registered and served: none is one the registration
+// reports as not implemented, and every exception leads to a dialog scene.
+TEST_F(UICBMasterRegisterTest, EveryCallbackTheShippedFlowUsesIsServed) {
+  UICB_ALL_MasterRegister(m_DB.GetRegistry());
+  std::ifstream in(test_support::SourceDataFolder() + "/UIData/system/system.flw", std::ios::binary);
+  Json::Value flow;
+  Json::CharReaderBuilder builder;
+  std::string strErrors;
+  ASSERT_TRUE(Json::parseFromStream(builder, in, &flow, &strErrors)) << strErrors;
+  const Json::Value& list = flow["list"];
+  ASSERT_TRUE(list.isObject());
+  // Every item has an index of its own, whatever its type: the flow keeps
+  // one table of them and drops an item whose index is taken.
+  std::map<uint32_t, const Json::Value*> items;
+  std::set<uint32_t> indices;
+  for (const std::string& strKey : list.getMemberNames()) {
+    const uint32_t uId = list[strKey]["m_id"].asUInt();
+    EXPECT_TRUE(indices.insert(uId & 0xFFFFu).second) << list[strKey]["m_Name"].asString();
+    items[uId] = &list[strKey];
+  }
+  size_t uUsed = 0, uExceptions = 0;
+  for (const auto& [uId, pItem] : items) {
+    const Json::Value& item = *pItem;
+    for (const char* pszKey : {"m_QuestionID", "m_GlobalExceptionCallbackID", "m_GlobalCallbackID"}) {
+      if (!item.isMember(pszKey)) continue;
+      ++uUsed;
+      // Questions are named by their typed id, the others by their global one.
+      const XID id = XID::FromU32(item[pszKey].asUInt());
+      SCOPED_TRACE(item["m_Name"].asString());
+      const cVI2_CBRecord* pRecord = id.GetType() == VI2CB_RUNTIMECALLBACK ? nullptr : m_DB.Find(id);
+      for (int32_t iType = VI2_CBTYPE_FLOW; iType < VI2_CBTYPE_MAX && !pRecord; ++iType)
+        for (uint32_t i = 1; i < 200 && !pRecord; ++i)
+          if (const cVI2_CBRecord* p = m_DB.Get(iType, i); p && p->m_GlobalID == id) pRecord = p;
+      ASSERT_NE(pRecord, nullptr);
+      ASSERT_NE(m_DB.GetFunction(*pRecord), nullptr);
+      const std::string strName = std::string("][") + pRecord->m_Name.GetString() + "]";
+      EXPECT_EQ(Count(strName), 0u) << "reported as not implemented";
+    }
+    if (item.isMember("m_GlobalExceptionCallbackID")) {
+      ++uExceptions;
+      const auto pTarget = items.find(item["links"]["0"]["m_Plug"]["m_ConnectedToID"].asUInt());
+      ASSERT_NE(pTarget, items.end()) << item["m_Name"].asString();
+      EXPECT_TRUE((*pTarget->second)["m_bIsDialog"].asBool()) << item["m_Name"].asString();
+    }
+  }
+  // At least the exceptions of both dialog records and of the platform's
+  // seven events, and the questions and scenes beside them.
+  EXPECT_GE(uExceptions, 9u);
+  EXPECT_GT(uUsed, uExceptions);
 }
 
 }  // namespace
