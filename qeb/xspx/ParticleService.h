@@ -67,6 +67,9 @@ class ParticleService : public Service {
   // nowhere).
   using LogSink = void (*)(const char* pszLine);
   static void SetLogSink(LogSink pfnSink) { s_pfnLogSink = pfnSink; }
+  static void Log(const char* pszLine) {
+    if (s_pfnLogSink != nullptr) s_pfnLogSink(pszLine);
+  }
   // Emitters made since birth, and the most particles live at once after
   // a frame.
   int32_t GetEmittersMade() const { return m_iNextEmitterId; }

@@ -128,8 +128,15 @@ bool XEmitterEntity::MakeGraphics(const char* pszLayer) {
   ParticleService::SetCurrentShaderName(szShader);
   // Headless, or before the bundle that has the resource: run undrawn.
   XGraphicalResourceManager* pResources = XGraphicalResourceManager::c_pTheInstance;
-  if (pResources == nullptr || !pResources->IsInitialised() || pResources->FindDescriptor("ParticleInstance") == nullptr)
+  if (pResources == nullptr || !pResources->IsInitialised()) return true;
+  if (pResources->FindDescriptor("ParticleInstance") == nullptr) {
+    static bool s_bSaid = false;
+    if (!s_bSaid)
+      ParticleService::Log("ParticleService: an emitter was made without the \"ParticleInstance\" resource: it runs "
+                           "undrawn");
+    s_bSaid = true;
     return true;
+  }
   XResourceInstance* pCreated = nullptr;
   const HRESULT hRes = pResources->CreateInstance("ParticleInstance", pCreated, pszLayer, true);
   QEB_ASSERT(hRes == S_OK && "hRes==S_OK");

@@ -77,7 +77,8 @@ TEST(QtShellBootBundlesTest, TheBuildsBundlesMatchTheirManifestsAndTheShellsCall
   // Every file the boot asks for is made, and the build's copy is current.
   const std::vector<BootBundles::File> files = BootBundlesFromSources();
   for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl", "Core.bdl",
-                              "Font.bdl", "SuperBundle.bdl", "China.bdl", "ShaderProgLibrary.qeb"})
+                              "Font.bdl", "SuperBundle.bdl", "China.bdl", "ShaderProgLibrary.qeb",
+                              "ParticleShaders.qeb"})
     EXPECT_NE(BootBundlesFind(files, pszName), nullptr) << pszName;
   const std::string strFolder = test_support::DataFolder() + "/DataPC/Bundles/";
   for (const BootBundles::File& file : files) {
@@ -114,9 +115,9 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   // shape when it loads.
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
-  // (The ropes' callback serves the four ropes' meshes; the vignette is a
-  // picture.)
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 3);
+  // (The ropes' callback serves the four ropes' meshes; the particle
+  // instance's resource has two; the vignette is a picture.)
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 2);
   // The screen effects' vignette: white in the middle, darker in a corner.
   XBaseResourceDescriptor* pVignette = pGrm->FindDescriptor("Vignette");
   ASSERT_NE(pVignette, nullptr);
