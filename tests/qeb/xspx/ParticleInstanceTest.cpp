@@ -18,10 +18,13 @@
 #include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XCullSortAction.h"
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSUnit.h"
 #include "qeb/xspx/EmitterState.h"
 #include "qeb/xspx/ParticleService.h"
 #include "qeb/xspx/XEmitterEntity.h"
@@ -221,6 +224,69 @@ TEST_F(ParticleInstanceTest, AnEmittersLightIsNamedAfterItAndSwitchedByItsRunnin
   // A definition without light data has no light.
   EXPECT_EQ(pService->CreateEmitter(Emitter("Smoke", "Puff").Get(), "L1")->GetPsParticleSet()->m_DeferredLight,
             nullptr);
+}
+
+}  // namespace particleinstance
+
+namespace particleinstance {
+
+// The cull-and-sort pass skips an emitter's shape while its definition has
+// nothing to show: a basic emitter without a live particle, and the kinds
+// without a run time; snow and trails are always filed.
+TEST(ParticleCullTest, ABasicEmitterWithoutLiveParticlesIsSkippedAndTheOthersByKind) {
+  StartParticleLibraryOnce();
+  XS_RegisterCullSortMethods();
+  QebPtr<ParticleService> pService = new ParticleService;
+  IXUnknown* pObject = XCullSortAction::c_class.CreateInstance();
+  ASSERT_NE(pObject, nullptr);
+  QebPtr<XCullSortAction> a = static_cast<XCullSortAction*>(static_cast<IXAction*>(pObject));
+  a->SetBinCount(4);
+  QebPtr<XCamera> pCamera = new XCamera;
+  for (uint32_t i = 0; i < 4; ++i) {
+    a->SetBinSortMode(i, XCullSortAction::kSortNone);
+    a->SetBinCamera(i, pCamera.Get());
+  }
+  a->SetGeomClassBin(0, 2);
+  a->SetGeomClassBin(1, 3);
+  // The shape of the emitter's set, as its instance holds it.
+  const auto filed = [&](XParticleEmitter* pDef) {
+    QebPtr<XPsParticleSet> pSet;
+    pSet.Attach(XSNewContainer<XPsParticleSet>());
+    pSet->m_pEmitter = pDef;
+    QebPtr<XPsShape> pShape;
+    pShape.Attach(XSNewContainer<XPsShape>());
+    pSet->AddRef();
+    pShape->m_pGeometry = pSet.Get();
+    a->Reset();
+    EXPECT_EQ(a->Apply(pShape.Get()), 0);
+    return a->GetBinItemCount(2) + a->GetBinItemCount(3);
+  };
+  QebPtr<XBasicEmitter> pBasic = Emitter("Smoke", "Puff");
+  QebPtr<XEmitterEntity> pEntity = pService->CreateEmitter(pBasic.Get(), "L1");
+  XParticleEmitter* pLive = pEntity->GetDefinition();
+  EXPECT_EQ(filed(pLive), 0u) << "nothing born yet";
+  pEntity->SetActive(true, false);
+  pService->LogicalUpdate(0.5f);
+  pService->Update(pService->GetClock());
+  ASSERT_GT(pEntity->GetParticleCount(), 0);
+  EXPECT_EQ(filed(pLive), 1u);
+  // The other kinds by their class.
+  QebPtr<XSnowEmitter> pSnow;
+  pSnow.Attach(XSNewContainer<XSnowEmitter>());
+  EXPECT_EQ(filed(pSnow.Get()), 1u);
+  QebPtr<XMissileTrailEmitter> pTrail;
+  pTrail.Attach(XSNewContainer<XMissileTrailEmitter>());
+  EXPECT_EQ(filed(pTrail.Get()), 1u);
+  QebPtr<XRespawningParticleEmitter> pRespawning;
+  pRespawning.Attach(XSNewContainer<XRespawningParticleEmitter>());
+  EXPECT_EQ(filed(pRespawning.Get()), 0u);
+  QebPtr<XMultipleAnimSetEmitter> pSets;
+  pSets.Attach(XSNewContainer<XMultipleAnimSetEmitter>());
+  EXPECT_EQ(filed(pSets.Get()), 0u);
+  QebPtr<XRainEmitter> pRain;
+  pRain.Attach(XSNewContainer<XRainEmitter>());
+  EXPECT_EQ(filed(pRain.Get()), 1u) << "the definition's own answer";
+  EXPECT_NE(pRain->GetState(), nullptr) << "it was given a state";
 }
 
 }  // namespace particleinstance
