@@ -16,6 +16,7 @@
 #include "qeb/xmath/XColor.h"
 #include "qeb/xmath/XCoord.h"
 #include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xsogl/XGLContextBase.h"
