@@ -456,6 +456,35 @@ XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& st
   return pImage;
 }
 
+// Gives the shader the picture (referenced, clamped, with the filter) as
+// the sampler of that name.
+void BootBundlesAddPicture(XPsShaderInstance* pShader, XImage* pImage, const char* pszSampler, int32_t iFilter) {
+  XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
+  pImage->AddRef();
+  pMap->m_Texture = pImage;
+  pMap->m_AddressModeS = kAddressModeClamp;
+  pMap->m_AddressModeT = kAddressModeClamp;
+  pMap->m_MinFilter = iFilter;
+  pMap->m_MagFilter = iFilter;
+  pMap->m_MipFilter = kFilterModeNone;
+  XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
+  pReference->m_PsParameterName = pszSampler;
+  pReference->m_TextureMap = pMap;
+  XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
+  pReference->Release();
+}
+
+// Gives the shader the uniform (taking its reference) in a uniform
+// instance.
+void BootBundlesAddUniform(XPsShaderInstance* pShader, XUniform* pContents) {
+  auto* pUniform = XSNewContainer<XUniformInstance>();
+  pUniform->m_Contents = pContents;
+  XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
+  pUniform->Release();
+}
+
 // The sprite shader's fragment program (the vertex program is the shared
 // textured quads' one): the sheet's texel times the sprite's colour.
 constexpr const char* kBitmapFragmentProgram =
@@ -493,27 +522,10 @@ QebPtr<XPsTexFont> BootBundlesSpriteShader(const std::string& strName, XImage* p
   pFont->m_Flags = (pFont->m_Flags & ~6u) | 2u;  // blended: drawn among the transparent shapes
   pPrototype->AddRef();
   pFont->m_Prototype = pPrototype.Get();
-  XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
-  pImage->AddRef();
-  pMap->m_Texture = pImage;
-  pMap->m_AddressModeS = kAddressModeClamp;
-  pMap->m_AddressModeT = kAddressModeClamp;
-  pMap->m_MinFilter = kFilterModeNearest;
-  pMap->m_MagFilter = kFilterModeNearest;
-  pMap->m_MipFilter = kFilterModeNone;
-  XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
-  pReference->m_PsParameterName = "SpriteSheet";
-  pReference->m_TextureMap = pMap;
-  XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
-  pReference->Release();
+  BootBundlesAddPicture(pFont.Get(), pImage, "SpriteSheet", kFilterModeNearest);
   auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
   pMatrix->m_Name = "ModelViewProj";
-  auto* pUniform = XSNewContainer<XUniformInstance>();
-  pUniform->m_Contents = pMatrix;
-  XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
-  pUniform->Release();
+  BootBundlesAddUniform(pFont.Get(), pMatrix);
   if (bOwnBlend) {
     auto* pBlend = XSNewContainer<XBlendModeGL>();
     pBlend->m_SourceFactor = kBlendFactorSrcAlpha;
@@ -1246,31 +1258,15 @@ bool BootBundlesParticleShaders(const std::vector<BootBundlesLine>& lines, const
     }
     pShader->m_Name = strName.c_str();
     pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;  // blended: drawn among the transparent shapes
-    XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
-    pMap->m_Texture = pImage;  // the map takes the reference
-    pMap->m_AddressModeS = kAddressModeClamp;
-    pMap->m_AddressModeT = kAddressModeClamp;
-    pMap->m_MinFilter = kFilterModeLinear;
-    pMap->m_MagFilter = kFilterModeLinear;
-    pMap->m_MipFilter = kFilterModeNone;
-    XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
-    pReference->m_PsParameterName = "ParticleSheet";
-    pReference->m_TextureMap = pMap;
-    XMFImpl::AppendInterface(pShader.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
-                             static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
-    pReference->Release();
+    BootBundlesAddPicture(pShader.Get(), pImage, "ParticleSheet", kFilterModeLinear);
+    pImage->Release();  // the shader's picture holds it
     auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
     pMatrix->m_Name = "ModelViewProj";
+    BootBundlesAddUniform(pShader.Get(), pMatrix);
     auto* pTint = XSNewContainer<XUniformVector4f>();
     pTint->m_Name = "ParticlecolourColor";
     pTint->m_Value = XVector4f{1.0f, 1.0f, 1.0f, 1.0f};
-    for (XUniform* pContents : {static_cast<XUniform*>(pMatrix), static_cast<XUniform*>(pTint)}) {
-      auto* pUniform = XSNewContainer<XUniformInstance>();
-      pUniform->m_Contents = pContents;  // the wrapper takes the reference
-      XMFImpl::AppendInterface(pShader.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
-                               static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
-      pUniform->Release();
-    }
+    BootBundlesAddUniform(pShader.Get(), pTint);
     QebPtr<XPsShape> pShape;
     pShape.Attach(XSNewContainer<XPsShape>());
     pShape->m_Name = strName.c_str();

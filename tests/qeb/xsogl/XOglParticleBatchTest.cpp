@@ -213,20 +213,10 @@ TEST_F(XOglParticleQuadsTest, AnArrayOfAnotherLengthIsReportedAndNotRead) {
 }
 
 // The batch itself, on the recording driver.
-class XOglParticleBatchTest : public XGLFakeContextTest {
+class XOglParticleBatchTest : public XGLFakeDrawActionTest {
  protected:
   void SetUp() override {
-    StartDrawActionOnce();
-    XGLFakeContextTest::SetUp();
-    IXUnknown* p = XOglDrawAction::c_class.CreateInstance();
-    ASSERT_NE(p, nullptr);
-    p->AddRef();
-    a = static_cast<XOglDrawAction*>(static_cast<IXAction*>(p));
-    ctx = new XOglContext();
-    ctx->AddRef();
-    ASSERT_EQ(a->SetRenderContext(static_cast<IXUnknown*>(ctx)), 0);
-    a->Start(nullptr);
-    a->RefreshMethodCache();
+    XGLFakeDrawActionTest::SetUp();
     // A bound program whose three particle inputs the driver knows.
     pShader = XSNewContainer<XPsShaderInstance>();
     pShader->m_Prototype = XSNewContainer<XPsShaderPrototype>();
@@ -239,20 +229,16 @@ class XOglParticleBatchTest : public XGLFakeContextTest {
     d.ClearCalls();
   }
   void TearDown() override {
-    a->m_pCurrentShaderInstance = nullptr;
-    pSet->Release();
-    pShader->Release();
-    a->Release();
-    ctx->Release();
-    XGLFakeContextTest::TearDown();
+    if (a) a->m_pCurrentShaderInstance = nullptr;
+    if (pSet) pSet->Release();
+    if (pShader) pShader->Release();
+    XGLFakeDrawActionTest::TearDown();
   }
   void Particles(uint32_t n) {
     XArrayView<XCoord4f> view = XArrayResize<XCoord4f>(pSet->m_PositionSize, n);
     for (uint32_t i = 0; i < n; ++i) view[i] = XCoord4f{static_cast<float>(i), 0.0f, 0.0f, 1.0f};
     pSet->SetChanged();
   }
-  XOglDrawAction* a = nullptr;
-  XOglContext* ctx = nullptr;
   XPsShaderInstance* pShader = nullptr;
   XPsParticleSet* pSet = nullptr;
 };
