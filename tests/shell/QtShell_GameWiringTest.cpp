@@ -494,10 +494,15 @@ void GameWiringRunAndCheck() {
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";
   // The particle catalogue and the effects service start at boot; the
-  // effects run on the particle library, whose service and the missing
-  // renderers are named once.
+  // effects run on the particle library, which reads the definitions and
+  // the particle shader library, and whose emitters are drawn through their
+  // instances (the service is no least form); the missing renderers are
+  // named once.
   if (GameWiringCount(strLog, "ParticleEmitterLibrary: least form") != 0) strResult += "NULL-PARTICLE-LIBRARY ";
-  for (const char* pszText : {"ParticleService: least form", "EffectsHelper: least form", "particle effects: "})
+  for (const char* pszText : {"ParticleService: least form", "runs undrawn", "particle shader library"})
+    if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
+  for (const char* pszText :
+       {"EffectsHelper: least form", "particle effects: 10 definitions, shader library with 7 groups"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The collision pass is the scene script's, drawn by the render manager.
