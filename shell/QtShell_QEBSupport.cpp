@@ -40,6 +40,7 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
+#include "qeb/xspx/ParticleService.h"
 #include "qeb/xwad/XWadSystem.h"
 #include "qeb/xwad/XWadTexAtlas.h"
 #include "shell/QtShell_App.h"
@@ -73,6 +74,8 @@ const char* const kCallbackNames[] = {
     "CreateAntiAliasGeometry",
     "CustomDrawCreate",
     "CustomDrawInstance",
+    "CreateParticleDesc",
+    "CreateParticleInst",
     "CreateWSSkyboxMesh",
 };
 
@@ -228,7 +231,8 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     // 7. The named creation callbacks, in their order. The world system
     //    builds its landscape layers', water's and girders' instances and
     //    the sky box mesh, the post-processor its full-screen shapes, the
-    //    fade manager its fade and the rope manager its ropes' roots; the
+    //    fade manager its fade, the particle service its emitters'
+    //    instances and the rope manager its ropes' roots; the
     //    other builders are later subsystems: each reports that it cannot
     //    build yet.
     uint32_t uRegistered = 0;
@@ -242,6 +246,10 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       if (!pfnCallback && std::strcmp(pszName, "CustomDrawInstance") == 0)
         pfnCallback = &CustomDraw::CustomDrawInstance;
       if (!pfnCallback && std::strcmp(pszName, "NinjaRopeCreate") == 0) pfnCallback = &NinjaRopeGraphicsMan::CreateRopeMesh;
+      if (!pfnCallback && std::strcmp(pszName, "CreateParticleDesc") == 0)
+        pfnCallback = &ParticleService::CreateParticleDesc;
+      if (!pfnCallback && std::strcmp(pszName, "CreateParticleInst") == 0)
+        pfnCallback = &ParticleService::CreateParticleInst;
       if (!pfnCallback) pfnCallback = &XResourceCreationRegistry::NotBuiltCallback;
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }

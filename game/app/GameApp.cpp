@@ -25,6 +25,7 @@
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
+#include "qeb/xspx/ParticleService.h"
 #include "game/effects/SpxEmitterLibrary.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
@@ -1092,9 +1093,9 @@ HRESULT GameApp::RegisterCustomDraws() {
       {Kind::kInstance, "CreateFadeGeometry", &FadeMan::CreateFadeGeometry},
       {Kind::kInstance, "CreateAntiAliasGeometry", &AntiAliasing::CreateAntiAliasGeometry},
       {Kind::kInstance, "CreateZarnsLandscapeGeometry"},
-      {Kind::kDescription, "CreateParticleDesc"},
-      {Kind::kInstance, "CreateParticleInst"},
-      {Kind::kInstance, "DeleteParticleInstance"},
+      {Kind::kDescription, "CreateParticleDesc", &ParticleService::CreateParticleDesc},
+      {Kind::kInstance, "CreateParticleInst", &ParticleService::CreateParticleInst},
+      {Kind::kInstance, "DeleteParticleInstance", &ParticleService::DeleteParticleInstance},
       {Kind::kInstancedGeometry, "CreateInstancedGeometry"},
   };
   HRESULT hrAll = 0;

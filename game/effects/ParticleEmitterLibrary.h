@@ -59,6 +59,8 @@ class ParticleEmitterLibrary {
   virtual bool LoadShaderLibrary(const char* pszPath) = 0;
   // The groups of the loaded shader library.
   virtual uint32_t GetShaderGroupCount() const { return 0; }
+  // Lets the shader library go (the particle catalogue's end).
+  virtual void ReleaseShaderLibrary() {}
   // An emitter of the definition in the scene layer (0..26), or null.
   virtual std::unique_ptr<EffectEmitter> CreateEmitter(uint32_t uDefinition, int32_t iLayer) = 0;
   // Puts the emitter back into the service's active list.

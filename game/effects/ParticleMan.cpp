@@ -120,7 +120,10 @@ HRESULT ParticleMan::OnMessage(Message* pMsg) {
     Load();
     return hr;
   }
-  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath) FreeEffects();
+  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath) {
+    FreeEffects();
+    ParticleEmitterLibrary::Get().ReleaseShaderLibrary();
+  }
   return Service::OnMessage(pMsg);
 }
 
@@ -135,7 +138,6 @@ void ParticleMan::StartParticleService() {
     return;
   }
   EffectsLog::Line("ParticleMan: the particle service runs");
-  EffectsLog::Line("%s", ParticleService::kLeastFormLine);
   // The service says once when its first particles live.
   ParticleService::SetLogSink([](const char* pszLine) { EffectsLog::Line("%s", pszLine); });
 }

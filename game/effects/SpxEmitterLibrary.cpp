@@ -5,6 +5,9 @@
 #include "game/effects/EffectsLog.h"
 #include "game/render/SceneScriptMan.h"
 #include "qeb/stream/XXmlObjectIn.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xspx/EmitterState.h"
 #include "qeb/xspx/ParticleService.h"
@@ -93,13 +96,30 @@ void SpxEmitterLibrary::SetRateModifier(float fRate) {
 }
 
 bool SpxEmitterLibrary::LoadShaderLibrary(const char* pszPath) {
-  // The sprites need no shader of the library: this build does not author
-  // the particle shader bundle, and does not read one.
   m_uShaderGroups = 0;
-  EffectsLog::Line("ParticleMan: the particle shader library %s is not part of this build: particles are drawn as "
-                   "sprites without it",
-                   pszPath != nullptr ? pszPath : "(none)");
-  return false;
+  m_pShaderLibrary.Release();
+  QebPtr<IXUnknown> pLoaded;
+  if (pszPath == nullptr || FAILED(QebLoadObject(pszPath, pLoaded.GetAddressOf(), nullptr)) || !pLoaded) {
+    EffectsLog::Line("ParticleMan: the particle shader library %s cannot be read: emitters are not drawn",
+                     pszPath != nullptr ? pszPath : "(none)");
+    return false;
+  }
+  XContainer* pRoot = XContainerFromUnknown(pLoaded.Get());
+  if (pRoot == nullptr || !pRoot->GetClass()->IsKindOf(&XInteriorNode::c_class)) {
+    EffectsLog::Line("ParticleMan: %s holds no particle shader library: emitters are not drawn", pszPath);
+    return false;
+  }
+  m_pShaderLibrary = static_cast<XInteriorNode*>(pRoot);
+  m_uShaderGroups = XSListCount(m_pShaderLibrary->m_Children);
+  if (ParticleService* pService = ParticleService::GetInstance()) pService->SetShaderLibrary(m_pShaderLibrary.Get());
+  return true;
+}
+
+void SpxEmitterLibrary::ReleaseShaderLibrary() {
+  ParticleService* pService = ParticleService::GetInstance();
+  if (pService != nullptr && pService->GetShaderLibrary() == m_pShaderLibrary.Get()) pService->SetShaderLibrary(nullptr);
+  m_pShaderLibrary.Release();
+  m_uShaderGroups = 0;
 }
 
 std::unique_ptr<EffectEmitter> SpxEmitterLibrary::CreateEmitter(uint32_t uDefinition, int32_t iLayer) {
@@ -107,6 +127,8 @@ std::unique_ptr<EffectEmitter> SpxEmitterLibrary::CreateEmitter(uint32_t uDefini
   XParticleEmitter* pDef = GetDefinition(uDefinition);
   if (pService == nullptr || pDef == nullptr || iLayer < 0 || iLayer >= static_cast<int32_t>(kSceneLayerNameCount))
     return nullptr;
+  // A service started after the library was read gets it now.
+  if (pService->GetShaderLibrary() == nullptr && m_pShaderLibrary) pService->SetShaderLibrary(m_pShaderLibrary.Get());
   QebPtr<XEmitterEntity> pEntity = pService->CreateEmitter(pDef, SceneLayerNames[iLayer]);
   if (!pEntity) return nullptr;
   return std::make_unique<SpxEffectEmitter>(std::move(pEntity));

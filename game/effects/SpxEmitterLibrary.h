@@ -3,9 +3,9 @@
 // emitters made by the particle service from clones of them on the scene
 // layer an effect names, and the emitter operations the effects use.
 //
-// The particle service draws each emitter's live particles as sprites in
-// their blend modes on that layer; no particle shader library is needed for
-// it, so a missing "ParticleShaders.qeb" only leaves the library empty.
+// The particle shader library ("ParticleShaders.qeb", a group of particle
+// shapes) is handed to the particle service, whose emitters' instances draw
+// their particle sets with its shapes; without it emitters run undrawn.
 // Main thread only.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "game/effects/ParticleEmitterLibrary.h"
 #include "qeb/xbase/QebPtr.h"
 
+class XInteriorNode;
 class XParticleEmitter;
 
 class SpxEmitterLibrary final : public ParticleEmitterLibrary {
@@ -32,6 +33,8 @@ class SpxEmitterLibrary final : public ParticleEmitterLibrary {
   // Reads the shader library's archive; its root's children are the groups.
   bool LoadShaderLibrary(const char* pszPath) override;
   uint32_t GetShaderGroupCount() const override { return m_uShaderGroups; }
+  // Also the particle service's.
+  void ReleaseShaderLibrary() override;
   std::unique_ptr<EffectEmitter> CreateEmitter(uint32_t uDefinition, int32_t iLayer) override;
   void RestartEmitter(EffectEmitter* pEmitter) override;
 
@@ -42,4 +45,5 @@ class SpxEmitterLibrary final : public ParticleEmitterLibrary {
  private:
   std::vector<QebPtr<XParticleEmitter>> m_Definitions;
   uint32_t m_uShaderGroups = 0;
+  QebPtr<XInteriorNode> m_pShaderLibrary;  // the particle service's shader library
 };

@@ -669,22 +669,25 @@ HRESULT CullPfxEmitter(XActionBase* a, XContainer* p) {
   return 0;
 }
 
-// A particle set's emitter is culled with the shape that draws the set.
+// A particle set's emitter is asked with the shape that draws the set:
+// its answer S_FALSE skips the shape.
 HRESULT CullParticleSet(XActionBase* a, XContainer* p) {
-  if (XContainer* pEmitter = static_cast<XPsParticleSet*>(p)->m_pEmitter) QebActionVisit(a, pEmitter);
+  if (XContainer* pEmitter = static_cast<XPsParticleSet*>(p)->m_pEmitter) return QebActionVisit(a, pEmitter);
   return 0;
 }
 
 HRESULT CullShape(XActionBase* a, XContainer* p);
 
-// A platform shape: its particle set's emitter first; a shape of another
+// A platform shape: its particle set's emitter first (which may skip the
+// shape: an emitter with nothing to show); a shape of another
 // pass than the filter's is dropped; the shape takes its shader's
 // transparency class before its bin is chosen.
 HRESULT CullPsShape(XActionBase* a, XContainer* p) {
   XCullSortAction* c = CullOf(a);
   auto* pShape = static_cast<XPsShape*>(p);
-  if (pShape->m_pGeometry && pShape->m_pGeometry->GetClass()->IsKindOf(&XPsParticleSet::c_class))
-    QebActionVisit(a, pShape->m_pGeometry);
+  if (pShape->m_pGeometry && pShape->m_pGeometry->GetClass()->IsKindOf(&XPsParticleSet::c_class) &&
+      QebActionVisit(a, pShape->m_pGeometry) == S_FALSE)
+    return 0;
   uint32_t uFilter = 0;
   c->GetPassFilter(&uFilter);
   if (pShape->m_PassTag != 0 && uFilter != 0 && pShape->m_PassTag != uFilter) return 0;

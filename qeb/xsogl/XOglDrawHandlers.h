@@ -18,6 +18,7 @@ class XImage;
 class XMultiPageSpriteSet;
 class XSpriteSet;
 class XPsTexFont;
+class XPsParticleSet;
 class XPsMultiTexFontPage;
 class XOglDrawAction;
 class XPrimitiveSystem;
@@ -83,6 +84,16 @@ void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& p
 // The same for a sprite set of one picture: every enabled sprite's frame
 // is a cell of the font's tables.
 void XOglSpriteSetQuads(const XSpriteSet& set, const XPsTexFont& font, std::vector<float>& rVertices);
+// A particle set's quads: per particle (at most uMaxParticles) four corners
+// (bottom left, bottom right, top right, top left of its cell), each
+// position 4 (w = 1), texture 2 and colour 4 floats, written to pOut.
+// Frame f of a sheet of c columns is column f mod c, row c - f / c - 1; the
+// half-width is the particle's size, the half-height StretchMul times it
+// (times the speed over InitialSpeed when stretched by speed); the quad
+// turns by the rotation, or along the velocity with RLM_VELOCITY. Answers
+// the particles written.
+inline constexpr uint32_t kPsParticleVertexFloats = 10;
+uint32_t XOglPsParticleQuads(const XPsParticleSet& set, float* pOut, uint32_t uMaxParticles);
 
 // A screen text's glyph size when its item gives none (the overlay's cell).
 inline constexpr uint32_t XOglDebugTextCell = 16;

@@ -1,6 +1,7 @@
 // The OpenGL draw action's sprite batches: the glyph sprites of a text, one
 // quad per glyph, drawn page by page with each font page's own program and
-// picture.
+// picture; sprite sets of one picture; and particle sets, one quad per
+// particle rebuilt in the shared work buffer whenever the set changed.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -141,10 +142,93 @@ void XOglSpriteSetQuads(const XSpriteSet& set, const XPsTexFont& font, std::vect
       [](uint32_t, std::array<float, 4>&, std::array<float, 4>&) {}, rVertices);
 }
 
+uint32_t XOglPsParticleQuads(const XPsParticleSet& set, float* pOut, uint32_t uMaxParticles) {
+  uint32_t uCount = 0, uAlphas = 0, uColours = 0, uRotations = 0, uVelocities = 0, uOffsets = 0, uFrames = 0;
+  const XCoord4f* pParticles = XOglArrayElements<XCoord4f>(set.m_PositionSize, uCount);
+  const float* pAlphas = XOglArrayElements<float>(set.m_Alpha, uAlphas);
+  const XColor4f* pColours = XOglArrayElements<XColor4f>(set.m_Color, uColours);
+  const float* pRotations = XOglArrayElements<float>(set.m_Rotation, uRotations);
+  const XVector3f* pVelocities = XOglArrayElements<XVector3f>(set.m_Velocity, uVelocities);
+  const XVector3f* pOffsets = XOglArrayElements<XVector3f>(set.m_Offsets, uOffsets);
+  const float* pFrames = XOglArrayElements<float>(set.m_Frame, uFrames);
+  QEB_ASSERT((uAlphas == 0 || uAlphas == uCount) && "uAlphaCount == 0 || uAlphaCount == uCount");
+  QEB_ASSERT((uColours == 0 || uColours == uCount) && "uColorCount == 0 || uColorCount == uCount");
+  QEB_ASSERT((uRotations == 0 || uRotations == uCount) && "uRotCount == 0 || uRotCount == uCount");
+  QEB_ASSERT((uVelocities == 0 || uVelocities == uCount) && "vCount == 0 || uCount == vCount");
+  QEB_ASSERT((uOffsets == 0 || uOffsets >= uCount) && "numOffsets == 0 || numOffsets >= uCount");
+  QEB_ASSERT((uFrames == 0 || uFrames == uCount) && "uFrameCount == 0 || uFrameCount == uCount");
+  // An array of another length than the particles' is left out (read past
+  // its end never).
+  if (uAlphas < uCount) pAlphas = nullptr;
+  if (uColours < uCount) pColours = nullptr;
+  if (uRotations < uCount) pRotations = nullptr;
+  if (uVelocities < uCount) pVelocities = nullptr;
+  if (uOffsets < uCount) pOffsets = nullptr;
+  if (uFrames < uCount) pFrames = nullptr;
+  const uint32_t n = std::min(uCount, uMaxParticles);
+  // A sheet of no columns is one picture.
+  const int32_t iColumns = std::max<int32_t>(1, set.m_PageFrameWidth);
+  const float fCellW = set.m_FrameWidth, fCellH = set.m_FrameHeight;
+  const float fReference = set.m_InitialSpeed != 0.0f ? set.m_InitialSpeed : 1.0f;
+  const bool bAlongVelocity = set.m_RotationLockMode == RLM_VELOCITY && pVelocities != nullptr;
+  float* v = pOut;
+  for (uint32_t i = 0; i < n; ++i) {
+    const XCoord4f& p = pParticles[i];
+    const int32_t iFrame = pFrames != nullptr ? static_cast<uint8_t>(pFrames[i]) : 0;
+    const int32_t iColumn = iFrame % iColumns;
+    const int32_t iRow = iColumns - iFrame / iColumns - 1;
+    const float fHalfW = p.w;
+    float fStretched = p.w;
+    if (set.m_VelocityStretchEnabled && pVelocities != nullptr)
+      fStretched = std::sqrt(pVelocities[i].x * pVelocities[i].x + pVelocities[i].y * pVelocities[i].y) /
+                   fReference * p.w;
+    const float fHalfH = set.m_StretchMul * fStretched;
+    float fAngle = 0.0f;
+    if (bAlongVelocity)
+      fAngle = -(std::atan2(pVelocities[i].y, pVelocities[i].x) - 1.5707964f);
+    else if (pRotations != nullptr)
+      fAngle = pRotations[i];
+    const float c = std::cos(fAngle), s = std::sin(fAngle);
+    // Turned clockwise, as sprites are; the offset runs along the turned
+    // x axis.
+    float cx = p.x, cy = p.y;
+    if (pOffsets != nullptr) {
+      cx += pOffsets[i].x * c;
+      cy -= pOffsets[i].x * s;
+    }
+    float aColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (pColours != nullptr) {
+      aColour[0] = pColours[i].r;
+      aColour[1] = pColours[i].g;
+      aColour[2] = pColours[i].b;
+      aColour[3] = pAlphas != nullptr ? pAlphas[i] : pColours[i].a;
+    } else if (pAlphas != nullptr) {
+      aColour[3] = pAlphas[i];
+    }
+    const float aCorners[4][2] = {{-fHalfW, -fHalfH}, {fHalfW, -fHalfH}, {fHalfW, fHalfH}, {-fHalfW, fHalfH}};
+    const float u0 = static_cast<float>(iColumn) * fCellW, u1 = static_cast<float>(iColumn + 1) * fCellW;
+    const float v0 = static_cast<float>(iRow) * fCellH, v1 = static_cast<float>(iRow + 1) * fCellH;
+    const float aUV[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    for (int32_t k = 0; k < 4; ++k) {
+      const float ox = aCorners[k][0], oy = aCorners[k][1];
+      *v++ = cx + ox * c + oy * s;
+      *v++ = cy - ox * s + oy * c;
+      *v++ = p.z;
+      *v++ = 1.0f;
+      *v++ = aUV[k][0];
+      *v++ = aUV[k][1];
+      for (const float f : aColour) *v++ = f;
+    }
+  }
+  return n;
+}
+
 namespace {
 
 constexpr uint32_t kGlyphVertexFloats = 9;  // position 3, texture 2, colour 4
 constexpr int32_t kGlyphStride = kGlyphVertexFloats * 4;
+constexpr int32_t kPsParticleStride = kPsParticleVertexFloats * 4;
+constexpr uint32_t kPsParticleBytes = kPsParticleStride * 4;  // four vertices
 
 // Whether the set holds a buffer the context still knows as its own.
 bool XOglHasSpriteBuffer(XOglDrawAction* d, XGeometry* pSet) {
@@ -156,7 +240,7 @@ bool XOglHasSpriteBuffer(XOglDrawAction* d, XGeometry* pSet) {
 
 // The vertices into the set's buffer, which is made first when the set has
 // none; false when no buffer can be made.
-bool XOglUploadSpriteBuffer(XOglDrawAction* d, XGeometry* pSet, const std::vector<float>& vertices) {
+bool XOglUploadSpriteBuffer(XOglDrawAction* d, XGeometry* pSet, const void* pData, size_t uBytes) {
   XGLWindows* gl = Gl();
   XGeometry::BackEndBlock& be = pSet->m_BackEnd;
   if (!XOglHasSpriteBuffer(d, pSet)) {
@@ -170,9 +254,12 @@ bool XOglUploadSpriteBuffer(XOglDrawAction* d, XGeometry* pSet, const std::vecto
     be.uByte = 1;
   }
   gl->BindBuffer(XGL_ARRAY_BUFFER, be.aWords[0]);
-  gl->BufferData(XGL_ARRAY_BUFFER, static_cast<intptr_t>(vertices.size() * sizeof(float)),
-                 vertices.empty() ? nullptr : vertices.data(), XGL_STATIC_DRAW);
+  gl->BufferData(XGL_ARRAY_BUFFER, static_cast<intptr_t>(uBytes), uBytes != 0 ? pData : nullptr, XGL_STATIC_DRAW);
   return true;
+}
+
+bool XOglUploadSpriteBuffer(XOglDrawAction* d, XGeometry* pSet, const std::vector<float>& vertices) {
+  return XOglUploadSpriteBuffer(d, pSet, vertices.data(), vertices.size() * sizeof(float));
 }
 
 // The sprites' vertices [first, first + count) of the set's buffer, drawn
@@ -297,9 +384,71 @@ HRESULT XOglSpriteSet(XActionBase* a, XContainer* p) {
   return 0;
 }
 
+// A particle set: one quad a particle in the emitter's space, built in the
+// shared work buffer and uploaded into the set's buffer whenever the set
+// changed (its emitter gives it every frame's particles), drawn blended
+// (additive for blend mode 1) without depth test or writes through the
+// bound program's three particle inputs.
+HRESULT XOglPsParticleSet(XActionBase* a, XContainer* p) {
+  XOglDrawAction* d = XOglDrawOf(a);
+  auto* pSet = static_cast<XPsParticleSet*>(p);
+  const uint32_t uCount = pSet->m_PositionSize ? pSet->m_PositionSize->GetElementCount() : 0;
+  if (uCount == 0) return 0;
+  XGLWindows* gl = Gl();
+  const uint64_t uNeed = uint64_t{uCount} * kPsParticleBytes;
+  gl->NoteInterleavedSize(static_cast<uint32_t>(std::min<uint64_t>(uNeed, UINT32_MAX)));
+  QEB_ASSERT(uNeed < gl->GetWorkBufferMaxSize() && "vboByteSize < zGL.GetWorkBufferMaxSize()");
+  if (uNeed > gl->GetWorkBufferMaxSize()) return 0;
+  uint32_t& rVertices = pSet->m_BackEnd.aWords[1];
+  if (!XOglHasSpriteBuffer(d, pSet) || pSet->IsChanged()) {
+    auto* pWork = reinterpret_cast<float*>(gl->GetWorkBuffer());
+    if (pWork == nullptr) return 0;
+    const uint32_t uQuads = XOglPsParticleQuads(*pSet, pWork, uCount);
+    if (!XOglUploadSpriteBuffer(d, pSet, pWork, size_t{uQuads} * kPsParticleBytes)) {
+      QEB_ASSERT(false && "vbo != 0");
+      return 0;
+    }
+    rVertices = uQuads * 4u;
+    pSet->ClearChanged();
+  }
+  if (rVertices == 0) return 0;
+  // The inputs of the set's program, looked up once (again while missing).
+  uint32_t* pHandles = pSet->m_aRunHandles;
+  static const char* const kInputs[3] = {"INvertPosition", "INvertTexCoord1", "INvertColour"};
+  for (int32_t k = 0; k < 3; ++k)
+    if (pHandles[k] == 0xFFFFFFFFu) pHandles[k] = static_cast<uint32_t>(d->GetAttributeLocation(kInputs[k]));
+  QEB_ASSERT(pHandles[0] != 0xFFFFFFFFu && "attribHandle_Position != -1");
+  QEB_ASSERT(pHandles[1] != 0xFFFFFFFFu && "attribHandle_TexCoord != -1");
+  QEB_ASSERT(pHandles[2] != 0xFFFFFFFFu && "attribHandle_Colour != -1");
+  if (pHandles[0] == 0xFFFFFFFFu) return 0;
+  gl->DepthMask(0);
+  gl->Disable(XGL_DEPTH_TEST);
+  gl->Disable(XGL_CULL_FACE);
+  gl->Enable(XGL_BLEND);
+  gl->BlendEquation(XGL_FUNC_ADD);
+  gl->BlendFunc(XGL_SRC_ALPHA, pSet->m_blendMode == kParticleBlendModeAdditive ? XGL_ONE : XGL_ONE_MINUS_SRC_ALPHA);
+  gl->BindVertexArray(0);
+  gl->BindBuffer(XGL_ARRAY_BUFFER, pSet->m_BackEnd.aWords[0]);
+  const int32_t aSizes[3] = {4, 2, 4};
+  const uintptr_t aOffsets[3] = {0, 16, 24};
+  for (int32_t k = 0; k < 3; ++k) {
+    if (pHandles[k] == 0xFFFFFFFFu) continue;
+    gl->VertexAttribPointer(pHandles[k], aSizes[k], XGL_FLOAT, 0, kPsParticleStride,
+                            reinterpret_cast<const void*>(aOffsets[k]));
+    gl->EnableVertexAttribArray(pHandles[k]);
+  }
+  gl->DrawArrays(XGL_QUADS, 0, static_cast<int32_t>(rVertices));
+  d->AddTriangles(rVertices / 2);
+  for (int32_t k = 0; k < 3; ++k)
+    if (pHandles[k] != 0xFFFFFFFFu) gl->DisableVertexAttribArray(pHandles[k]);
+  gl->BindBuffer(XGL_ARRAY_BUFFER, 0);
+  return 0;
+}
+
 const XActionMethodBinding kXOglSpriteMethods[] = {
     {&CLSID_XMultiPageSpriteSet, &XOglMultiPageSpriteSet, 1, 0},
     {&CLSID_XSpriteSet, &XOglSpriteSet, 1, 0},
+    {&CLSID_XPsParticleSet, &XOglPsParticleSet, 1, 0},
     {nullptr, nullptr, 0, 0},
 };
 

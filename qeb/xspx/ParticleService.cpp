@@ -8,14 +8,15 @@
 #include "qeb/stream/XXmlObjectIn.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xbase/QebAssert.h"
-#include "qeb/xrm/SceneLayer.h"
-#include "qeb/xrm/SceneScript.h"
-#include "qeb/xsogl/XOpenGLRenderManager.h"
-#include "qeb/xsogl/XPrimitiveSystem.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/XCustomDescriptor.h"
+#include "qeb/xrm/XCustomInstance.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xspx/EmitterState.h"
 #include "qeb/xspx/XEmitterEntity.h"
 #include "qeb/xspx/XParticleEmitter.h"
-#include "qeb/xspx/XParticleSheet.h"
 #include "qeb/xspx/XSPxClassIds.h"
 #include "qeb/xspx/XSPxUnit.h"
 
@@ -152,7 +153,6 @@ float ParticleService::LogicalUpdate(float fTime) {
 
 float ParticleService::GraphicalUpdate(float /*fTime*/) {
   Update(m_fClock);
-  Draw();
   return kUpdateNextFrame;
 }
 
@@ -173,60 +173,51 @@ HRESULT ParticleService::OnMessage(Message* pMsg) {
   return Service::OnMessage(pMsg);
 }
 
-const SceneLayer* ParticleService::FindDrawLayer(const std::string& strLayer) {
-  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  const SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
-  const SceneLayer* pLayer = pScript != nullptr && !strLayer.empty() ? pScript->FindLayer(strLayer.c_str()) : nullptr;
-  // Its primitive layer is made at the first record.
-  return pLayer;
+HRESULT ParticleService::CreateParticleDesc(IXUnknown* pTarget) {
+  auto* pDescriptor = pTarget != nullptr ? static_cast<XBaseResourceDescriptor*>(
+                                               static_cast<IXBaseResourceDescriptor*>(pTarget))
+                                         : nullptr;
+  if (pDescriptor == nullptr || !pDescriptor->GetClass()->IsKindOf(&XCustomDescriptor::c_class)) return E_FAIL;
+  auto* pCustom = static_cast<XCustomDescriptor*>(pDescriptor);
+  QebPtr<XGroup> pRoot;
+  pRoot.Attach(XSNewContainer<XGroup>());
+  if (!pRoot) return E_FAIL;
+  pRoot->m_Name = "PartServiceROOT";
+  pCustom->SetCustomObject(pRoot.Get());
+  // Every emitter has a shape of its own below its copy of the group.
+  pCustom->m_uFlags |= XCustomDescriptor::kFlagCopyPerInstance;
+  return S_OK;
 }
 
-uint32_t ParticleService::Draw() {
-  m_uDrawnLastFrame = 0;
-  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  if (pRenderManager == nullptr || pRenderManager->GetSceneScript() == nullptr) return 0;
-  XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
-  XParticleSheet& sheet = XParticleSheet::Get();
-  const uint32_t uSheet = sheet.GetTexture();
-  for (const Entry& entry : m_Active) {
-    const XEmitterEntity* pEntity = entry.m_pEmitter.Get();
-    if (entry.m_bDone || pEntity == nullptr) continue;
-    const EmitterParticleSet* pSet = pEntity->GetParticleSet();
-    if (pSet == nullptr || pSet->m_Positions.empty()) continue;
-    const SceneLayer* pLayer = FindDrawLayer(pEntity->GetLayer());
-    if (pLayer == nullptr) continue;
-    float afOrigin[3] = {0.0f, 0.0f, 0.0f};
-    if (!pSet->m_bInWorldSpace) const_cast<XEmitterEntity*>(pEntity)->GetPosition(afOrigin);
-    // The emitter's picture on the particle sheet; a plain square without.
-    const XParticleEmitter* pDef = pEntity->GetDefinition();
-    const int32_t iCell = uSheet != 0 && pDef != nullptr ? sheet.FindCell(pDef->m_TextureResource.c_str()) : -1;
-    float afUV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    if (iCell >= 0) XParticleSheet::CellRect(static_cast<uint32_t>(iCell), sheet.GetCellCount(), afUV);
-    const uint32_t uBlend = pSet->m_BlendMode == 1   ? XPrimitive::kFlagAdditive
-                            : pSet->m_BlendMode == 2 ? XPrimitive::kFlagReverseSubtract
-                                                     : 0u;
-    const float* pTint = pEntity->GetTint();
-    for (size_t i = 0; i < pSet->m_Positions.size(); ++i) {
-      const EmitterParticleSet::Position& p = pSet->m_Positions[i];
-      if (!(p.size > 0.0f)) continue;
-      float afColour[4] = {pTint[0], pTint[1], pTint[2], pTint[3] * pSet->m_Alphas[i]};
-      if (pSet->m_bHasColours)
-        for (int k = 0; k < 3; ++k) afColour[k] *= pSet->m_Colours[i * 4 + k];
-      const float x = afOrigin[0] + p.x + pSet->m_Sway[i * 3];
-      const float y = afOrigin[1] + p.y;
-      const float fDegrees = pSet->m_Rotations[i] * (180.0f / 3.14159265358979f);
-      const float fLeft = x - p.size * 0.5f, fTop = y + p.size * 0.5f;
-      XPrimitive* pDrawn =
-          iCell >= 0 ? primitives.AddTexturedRectUV(pLayer->GetIndex(), uSheet, afUV, fLeft, fTop, p.size, p.size,
-                                                    fDegrees, 0, afColour, uBlend)
-                     : primitives.AddRect(pLayer->GetIndex(), fLeft, fTop, p.size, p.size, fDegrees, 0, afColour,
-                                          uBlend);
-      if (pDrawn == nullptr) break;  // the layer is full this frame
-      ++m_uDrawnLastFrame;
+HRESULT ParticleService::CreateParticleInst(IXUnknown* pTarget) {
+  if (pTarget == nullptr) return S_OK;
+  XCustomInstance* pInstance = XCustomInstance::FromCallbackTarget(pTarget);
+  XGroup* pRoot = pInstance != nullptr ? pInstance->GetRootNode() : nullptr;
+  XContainer* pFirst = pRoot != nullptr ? XSListEntry(pRoot->m_Children, 0) : nullptr;
+  ParticleService* pService = GetInstance();
+  XInteriorNode* pLibrary = pService != nullptr ? pService->m_pShaderLibrary : nullptr;
+  const uint32_t uCount = pLibrary != nullptr ? XSListCount(pLibrary->m_Children) : 0;
+  if (pFirst == nullptr || !pFirst->GetClass()->IsKindOf(&XGroup::c_class) || uCount == 0) {
+    QEB_ASSERT(0 && "pCtr != 0");
+    return E_FAIL;
+  }
+  XContainer* pChosen = XSListEntry(pLibrary->m_Children, 0);
+  for (uint32_t i = 0; i < uCount; ++i) {
+    XContainer* pChild = XSListEntry(pLibrary->m_Children, i);
+    if (pChild != nullptr && pChild->GetClass()->IsKindOf(&XNode::c_class) &&
+        s_strCurrentShaderName == static_cast<XNode*>(pChild)->m_Name.c_str()) {
+      pChosen = pChild;
+      break;
     }
   }
-  return m_uDrawnLastFrame;
+  QebPtr<XContainer> pClone = pChosen != nullptr ? pChosen->Clone() : nullptr;  // a clone comes without a reference
+  if (!pClone) return E_FAIL;
+  XMFImpl::AppendInterface(pFirst, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(pClone.Get()));
+  return S_OK;
 }
+
+HRESULT ParticleService::DeleteParticleInstance(IXUnknown* /*pTarget*/) { return S_OK; }
 
 QebPtr<XParticleEmitter> ParticleService::LoadDefinition(const char* pszName) const {
   const std::string strPath = m_strDefinitionDirectory + "/" + (pszName != nullptr ? pszName : "");

@@ -7,16 +7,12 @@
 // to all emitters at once: the rate modifier, the ground level, the pause
 // flag and the particle memory the emitters count against their budget.
 //
-// Drawing: after each frame's update the live particles of every emitter
-// are queued as sprites (flat quads of their size, colour, alpha and
-// spin) on the scene layer the emitter was created for, through the render
-// manager's primitive system; the layer is registered for primitives on
-// first use. Without a render manager, its scene script or that layer,
-// nothing is drawn (headless runs simulate and draw nothing). Each sprite
-// takes its particle's colour and alpha times the emitter's tint (the
-// effect colour), shows the cell of the particle sheet its definition's
-// TextureResource names (XParticleSheet; a plain square without one) and is
-// drawn in the emitter's blend mode (normal, additive or subtractive).
+// Drawing: each emitter's particles are the definition's particle set,
+// which its "ParticleInstance" resource shows with the particle shape of
+// the shader library its definition names ("PS_<shader>_<texture>"); the
+// OpenGL draw action's particle batch draws it. The service builds those
+// instances through its three creation callbacks. Without a resource
+// manager (headless runs) emitters simulate and draw nothing.
 //
 // One instance at a time (GetInstance). Updated by the task manager: the
 // logical pass advances the clock, the graphical pass (main thread)
@@ -33,7 +29,7 @@
 
 class XParticleEmitter;
 class XEmitterEntity;
-class SceneLayer;
+class XInteriorNode;
 
 class ParticleService : public Service {
   QEB_DECLARE_CLASS_RECORD(ParticleService, XServiceClass)
@@ -42,11 +38,6 @@ class ParticleService : public Service {
   ParticleService();
   ~ParticleService() override;
   static ParticleService* GetInstance() { return c_pInstance; }
-  // The start-up line of what this service does not do yet.
-  static constexpr const char* kLeastFormLine =
-      "ParticleService: least form, particles are drawn as sprites on their emitters' scene layers through the "
-      "primitive system, not as the particle sets of \"ParticleInstance\" resources; no particle shader library is "
-      "read";
 
   // A new emitter from a clone of the definition, drawn on the scene layer
   // ("pass:layer"); the entity comes with a reference for the caller. Null
@@ -76,6 +67,9 @@ class ParticleService : public Service {
   // nowhere).
   using LogSink = void (*)(const char* pszLine);
   static void SetLogSink(LogSink pfnSink) { s_pfnLogSink = pfnSink; }
+  static void Log(const char* pszLine) {
+    if (s_pfnLogSink != nullptr) s_pfnLogSink(pszLine);
+  }
   // Emitters made since birth, and the most particles live at once after
   // a frame.
   int32_t GetEmittersMade() const { return m_iNextEmitterId; }
@@ -102,14 +96,28 @@ class ParticleService : public Service {
   float Update(float fNow) override;
   // Advances the clock by the logical time passed (not while paused).
   float LogicalUpdate(float fTime) override;
-  // Update with the clock, then Draw.
+  // Update with the clock.
   float GraphicalUpdate(float fTime) override;
   uint32_t GetUpdateFlags() override { return kWantsLogicalUpdates | kWantsGraphicalUpdates; }
   HRESULT OnMessage(Message* pMsg) override;
 
-  // Queues this frame's sprites; answers how many were queued.
-  uint32_t Draw();
-  uint32_t GetDrawnLastFrame() const { return m_uDrawnLastFrame; }
+  // The particle shader library (a group of particle shapes); the caller
+  // keeps it alive.
+  void SetShaderLibrary(XInteriorNode* pLibrary) { m_pShaderLibrary = pLibrary; }
+  XInteriorNode* GetShaderLibrary() const { return m_pShaderLibrary; }
+  // The shape an emitter's instance asks for ("PS_<shader>_<texture>"), set
+  // by the entity just before it asks.
+  static void SetCurrentShaderName(const char* pszName) { s_strCurrentShaderName = pszName ? pszName : ""; }
+  static const std::string& GetCurrentShaderName() { return s_strCurrentShaderName; }
+
+  // The creation callbacks of the "ParticleInstance" resource:
+  // the descriptor's object, a group "PartServiceROOT" copied for each
+  // instance; each instance's copy gets a clone of the library's shape of
+  // the current shader name (the first shape when none has it); releasing
+  // an instance needs nothing.
+  static HRESULT CreateParticleDesc(IXUnknown* pTarget);
+  static HRESULT CreateParticleInst(IXUnknown* pTarget);
+  static HRESULT DeleteParticleInstance(IXUnknown* pTarget);
 
  private:
   struct Entry {
@@ -118,10 +126,10 @@ class ParticleService : public Service {
   };
   // The clone of a definition (held), or null when the object is none.
   static QebPtr<XParticleEmitter> CloneDefinition(const XParticleEmitter* pDefinition);
-  const SceneLayer* FindDrawLayer(const std::string& strLayer);
 
   static inline ParticleService* c_pInstance = nullptr;
   static inline LogSink s_pfnLogSink = nullptr;
+  static inline std::string s_strCurrentShaderName;
 
   bool m_bPaused = false;
   // The active list, oldest first (updated newest first, as a list whose
@@ -135,7 +143,7 @@ class ParticleService : public Service {
   bool m_bGroundLevelSet = false;
   float m_fGroundLevel = 0.0f;
   float m_fEmitterRateModifier = 1.0f;
-  uint32_t m_uDrawnLastFrame = 0;
+  XInteriorNode* m_pShaderLibrary = nullptr;
   int32_t m_iPeakParticles = 0;
   std::string m_strDefinitionDirectory;
   std::map<std::string, QebPtr<XParticleEmitter>> m_NamedDefinitions;

@@ -1,8 +1,19 @@
 #include "qeb/xspx/XEmitterEntity.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XColor.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xrm/XCustomInstance.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xs/XLight.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xspx/EmitterState.h"
 #include "qeb/xspx/ParticleService.h"
 #include "qeb/xspx/XParticleEmitter.h"
@@ -10,6 +21,7 @@
 XEmitterEntity::XEmitterEntity() = default;
 
 XEmitterEntity::~XEmitterEntity() {
+  m_pInstance.Release();
   if (m_pDefinition) m_pDefinition->ClearState();
 }
 
@@ -54,6 +66,7 @@ void XEmitterEntity::Init(XParticleEmitter* pDefinition, int32_t iId, const char
     return;
   }
   XParticleEmitter* pDef = m_pDefinition.Get();
+  if (!MakeGraphics(pszLayer)) return;
   // Size floor.
   if (pDef->m_InitialSize - pDef->m_InitialSizeDeviation < 0.01f &&
       (pDef->m_SizeChange == kSizeChangeTwoStage || pDef->m_InitialSize - 0.01f == 0.0f))
@@ -72,7 +85,157 @@ void XEmitterEntity::Init(XParticleEmitter* pDefinition, int32_t iId, const char
   } else {
     QEB_ASSERT(0 && "Need to provide an init function for this emitter type!");
   }
+  PlaceBounds();
   m_bInitFlag = true;
+}
+
+XPsParticleSet* XEmitterEntity::GetPsParticleSet() const {
+  XContainer* pSet = m_pDefinition ? m_pDefinition->m_ParticleSet : nullptr;
+  return pSet != nullptr && pSet->GetClass()->IsKindOf(&XPsParticleSet::c_class) ? static_cast<XPsParticleSet*>(pSet)
+                                                                                  : nullptr;
+}
+
+bool XEmitterEntity::MakeGraphics(const char* pszLayer) {
+  XParticleEmitter* pDef = m_pDefinition.Get();
+  m_pInstance.Release();
+  m_pShape = nullptr;
+  XPsParticleSet* pSet = XSNewContainer<XPsParticleSet>();  // the definition takes the reference
+  if (pSet == nullptr) return false;
+  if (pDef->m_ParticleSet != nullptr) pDef->m_ParticleSet->Release();
+  pDef->m_ParticleSet = pSet;
+  pSet->m_DeferredLight = nullptr;
+  pSet->m_pEmitter = pDef;
+  // The emitter's light, which the renderer places and the frames switch.
+  const auto* pBasic = pDef->IsKindOf(XBasicEmitter::c_class) ? static_cast<const XBasicEmitter*>(pDef) : nullptr;
+  const XEmitterLightData* pLightData = pBasic != nullptr ? pBasic->m_DeferredLight : nullptr;
+  if (pBasic != nullptr && pBasic->m_HasADeferredLight && pLightData != nullptr &&
+      pLightData->m_DefLightMode != kDefLightModeNoLight) {
+    if (XPsLight* pLight = XSNewContainer<XPsLight>()) {
+      pLight->m_Name = (std::string(pDef->m_Name.c_str()) + "_Light").c_str();
+      pLight->m_Enable = 0;
+      pLight->m_isDirectional = 0;
+      pLight->m_isBiDirectional = 0;
+      pLight->m_hasAmbient = 0;
+      pLight->m_Cutoff = -1.0f;
+      pLight->m_Radius = pLightData->m_Radius;
+      pLight->m_Colour = XColor3f{pLightData->m_Colour[0], pLightData->m_Colour[1], pLightData->m_Colour[2]};
+      pSet->m_DeferredLight = pLight;  // the set takes the reference
+    }
+  }
+  char szShader[256];
+  std::snprintf(szShader, sizeof(szShader), "PS_%s_%s", pDef->m_ShaderResource.c_str(),
+                pDef->m_TextureResource.c_str());
+  ParticleService::SetCurrentShaderName(szShader);
+  // Headless, or before the bundle that has the resource: run undrawn.
+  XGraphicalResourceManager* pResources = XGraphicalResourceManager::c_pTheInstance;
+  if (pResources == nullptr || !pResources->IsInitialised()) return true;
+  if (pResources->FindDescriptor("ParticleInstance") == nullptr) {
+    static bool s_bSaid = false;
+    if (!s_bSaid)
+      ParticleService::Log("ParticleService: an emitter was made without the \"ParticleInstance\" resource: it runs "
+                           "undrawn");
+    s_bSaid = true;
+    return true;
+  }
+  XResourceInstance* pCreated = nullptr;
+  const HRESULT hRes = pResources->CreateInstance("ParticleInstance", pCreated, pszLayer, true);
+  QEB_ASSERT(hRes == S_OK && "hRes==S_OK");
+  if (FAILED(hRes)) {
+    if (pCreated != nullptr) pCreated->Release();
+    pDef->m_ParticleSet->Release();
+    pDef->m_ParticleSet = nullptr;
+    return false;
+  }
+  if (pCreated == nullptr) {
+    QEB_ASSERT(0 && "pCustomInst");
+    return true;
+  }
+  if (pCreated->GetResourceType() != XCustomInstance::GetStaticResourceType()) {
+    QEB_ASSERT(0 && "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
+    pCreated->Release();
+    return true;
+  }
+  m_pInstance = static_cast<XCustomInstance*>(pCreated);
+  pCreated->Release();
+  // The instance's group holds its copy of "PartServiceROOT", whose one
+  // shape draws the set.
+  XGroup* pRoot = m_pInstance->GetRootNode();
+  XContainer* pGroup = pRoot != nullptr ? XSListEntry(pRoot->m_Children, 0) : nullptr;
+  if (pGroup == nullptr || !pGroup->GetClass()->IsKindOf(&XInteriorNode::c_class)) return true;
+  QebArray* pChildren = static_cast<XInteriorNode*>(pGroup)->m_Children;
+  XContainer* pChild = XSListCount(pChildren) == 1 ? XSListEntry(pChildren, 0) : nullptr;
+  if (pChild == nullptr || !pChild->GetClass()->IsKindOf(&XPsShape::c_class)) return true;
+  m_pShape = static_cast<XPsShape*>(pChild);
+  if (m_pShape->m_pGeometry != nullptr) m_pShape->m_pGeometry->Release();
+  pSet->AddRef();
+  m_pShape->m_pGeometry = pSet;
+  return true;
+}
+
+void XEmitterEntity::PlaceBounds() {
+  if (m_pShape == nullptr || !m_pDefinition) return;
+  const XParticleEmitter* pDef = m_pDefinition.Get();
+  // World space: about the emitter's place, which moves; local space: about
+  // the instance's own origin, which carries the particles.
+  const XVector3f centre = pDef->m_EmitterUsesWorldSpace
+                               ? XVector3f{pDef->m_EmitterXForm[9], pDef->m_EmitterXForm[10], pDef->m_EmitterXForm[11]}
+                               : XVector3f{0.0f, 0.0f, 0.0f};
+  m_pShape->m_Bounds.Set(centre, pDef->m_BoundsSphereRadius);
+  m_pShape->m_BoundMode = kUpdateModeStatic;
+}
+
+void XEmitterEntity::SetTint(const float afColour[4]) {
+  for (int i = 0; i < 4; ++i) m_afTint[i] = afColour[i];
+}
+
+void XEmitterEntity::PublishParticleSet() {
+  XPsParticleSet* pSet = GetPsParticleSet();
+  const BaseEmitterState* pState = GetState();
+  if (pSet == nullptr || pState == nullptr) return;
+  const EmitterParticleSet& src = pState->m_Set;
+  const uint32_t n = static_cast<uint32_t>(src.m_Positions.size());
+  auto positions = XArrayResize<XCoord4f>(pSet->m_PositionSize, n);
+  for (uint32_t i = 0; i < positions.uCount; ++i) {
+    const EmitterParticleSet::Position& p = src.m_Positions[i];
+    positions[i] = XCoord4f{p.x, p.y, p.z, p.size};
+  }
+  // The emitter's tint (its effect's colour) is folded into each
+  // particle's colour and alpha: the shapes of one library entry share
+  // their shader.
+  const float* t = m_afTint;
+  const bool bTinted = t[0] != 1.0f || t[1] != 1.0f || t[2] != 1.0f;
+  auto alphas = XArrayResize<float>(pSet->m_Alpha, src.m_Alphas.size() >= n ? n : 0u);
+  for (uint32_t i = 0; i < alphas.uCount; ++i) alphas[i] = src.m_Alphas[i] * t[3];
+  const bool bColours = src.m_bHasColours && src.m_Colours.size() >= n * 4u;
+  auto colours = XArrayResize<XColor4f>(pSet->m_Color, bColours || bTinted ? n : 0u);
+  for (uint32_t i = 0; i < colours.uCount; ++i) {
+    const float* c = bColours ? &src.m_Colours[i * 4u] : nullptr;
+    colours[i] = XColor4f{(c ? c[0] : 1.0f) * t[0], (c ? c[1] : 1.0f) * t[1], (c ? c[2] : 1.0f) * t[2],
+                          (c ? c[3] : 1.0f) * t[3]};
+  }
+  auto frames = XArrayResize<float>(pSet->m_Frame, src.m_Frames.size() >= n ? n : 0u);
+  for (uint32_t i = 0; i < frames.uCount; ++i) frames[i] = src.m_Frames[i];
+  auto rotations = XArrayResize<float>(pSet->m_Rotation, src.m_Rotations.size() >= n ? n : 0u);
+  for (uint32_t i = 0; i < rotations.uCount; ++i) rotations[i] = src.m_Rotations[i];
+  auto velocities =
+      XArrayResize<XVector3f>(pSet->m_Velocity, src.m_VelocityCopies.size() >= n * 3u ? n : 0u);
+  for (uint32_t i = 0; i < velocities.uCount; ++i)
+    velocities[i] = XVector3f{src.m_VelocityCopies[i * 3u], src.m_VelocityCopies[i * 3u + 1u],
+                              src.m_VelocityCopies[i * 3u + 2u]};
+  // The sway moves a particle sideways: its offset along the quad's x.
+  auto offsets = XArrayResize<XVector3f>(pSet->m_Offsets, pState->bHasSway && src.m_Sway.size() >= n * 3u ? n : 0u);
+  for (uint32_t i = 0; i < offsets.uCount; ++i) offsets[i] = XVector3f{src.m_Sway[i * 3u], 0.0f, 0.0f};
+  pSet->m_blendMode = src.m_BlendMode;
+  pSet->m_ParticlesInWorldSpace = src.m_bInWorldSpace ? 1 : 0;
+  pSet->m_RotationLockMode = src.m_RotationLockMode;
+  pSet->m_StretchMul = src.m_StretchMul;
+  pSet->m_VelocityStretchEnabled = src.m_bVelocityStretchEnabled ? 1 : 0;
+  pSet->m_InitialSpeed = src.m_StretchReferenceSpeed;
+  pSet->m_PageFrameWidth = src.m_PageFrameWidth;
+  pSet->m_FrameWidth = src.m_FrameWidth;
+  pSet->m_FrameHeight = src.m_FrameHeight;
+  if (pSet->m_DeferredLight != nullptr) pSet->m_DeferredLight->m_Enable = src.m_bLightEnabled ? 1 : 0;
+  pSet->SetChanged();
 }
 
 void XEmitterEntity::MakeCarriedEmitters(std::vector<QebPtr<XEmitterEntity>>& emitters, XParticleEmitter* pTemplate) {
@@ -154,6 +317,8 @@ void XEmitterEntity::Update(float fNow, bool bPaused) {
       XSPx::SnowFrame(static_cast<XSnowEmitter*>(pDef), static_cast<SnowEmitterState*>(s));
       break;
   }
+  if (pDef->m_EmitterUsesWorldSpace) PlaceBounds();
+  PublishParticleSet();
   if (s->bExpired) Expire();
   if (s->nActiveCount > s->nPeakCount) s->nPeakCount = s->nActiveCount;
 }
@@ -179,13 +344,17 @@ void XEmitterEntity::SetPosition(const float afPosition[3]) {
     for (int i = 0; i < 3; ++i) m_pDefinition->m_EmitterXForm[9 + i] = afPosition[i];
   } else {
     for (int i = 0; i < 3; ++i) m_afPosition[i] = afPosition[i];
+    if (m_pInstance) m_pInstance->SetPosition(XVector3f{afPosition[0], afPosition[1], afPosition[2]}, false);
   }
 }
 
 void XEmitterEntity::SetRotation(const float afAngles[3]) {
   if (m_bEmitterExpired || !m_pDefinition) return;
   for (int i = 0; i < 3; ++i) m_afRotation[i] = afAngles[i];
-  if (!m_pDefinition->m_EmitterUsesWorldSpace) return;
+  if (!m_pDefinition->m_EmitterUsesWorldSpace) {
+    if (m_pInstance) m_pInstance->SetRotation(XVector3f{afAngles[0], afAngles[1], afAngles[2]}, false);
+    return;
+  }
   // Euler angles in radians, applied x, then y, then z; rows are the axes.
   const float cx = std::cos(afAngles[0]), sx = std::sin(afAngles[0]);
   const float cy = std::cos(afAngles[1]), sy = std::sin(afAngles[1]);

@@ -20,6 +20,16 @@
 // positions; otherwise particles live in the emitter's own frame, whose
 // position and rotation the entity keeps (the renderer adds them).
 //
+// What is drawn: Init gives the definition a new particle set
+// (XPsParticleSet, with the emitter's light as an XPsLight "<Name>_Light"
+// when it has one) and asks the graphical resource manager for a
+// "ParticleInstance" on the emitter's layer, whose shape of the particle
+// shader library "PS_<ShaderResource>_<TextureResource>" takes the set as
+// its geometry. After every frame the set gets the frame's particles. In
+// local space the instance carries the emitter's place and turn. Without a
+// resource manager (headless) no instance is asked for: the emitter runs
+// undrawn.
+//
 // Reference counted (not atomic: one thread, the service's).
 #pragma once
 
@@ -31,6 +41,9 @@
 #include "qeb/xbase/QebPtr.h"
 
 class XParticleEmitter;
+class XCustomInstance;
+class XPsParticleSet;
+class XPsShape;
 struct BaseEmitterState;
 struct EmitterParticleSet;
 
@@ -62,10 +75,9 @@ class XEmitterEntity : public IXUnknown {
   void EnableWindLimit(float fStrength, float fSpeed);
   void ApplyWindGust();
   void SetPaused(bool bPaused) { m_bPaused = bPaused; }
-  // The colour every particle is drawn times (the effect colour).
-  void SetTint(const float afColour[4]) {
-    for (int i = 0; i < 4; ++i) m_afTint[i] = afColour[i];
-  }
+  // The colour every particle is drawn times (the effect colour), folded
+  // into the particle set's colours and alphas.
+  void SetTint(const float afColour[4]);
   const float* GetTint() const { return m_afTint; }
   // The entity is finished: the service drops it on its next frame.
   void SetFinished() { m_bFinished = true; }
@@ -87,8 +99,16 @@ class XEmitterEntity : public IXUnknown {
   const std::string& GetLayer() const { return m_strLayer; }
   XParticleEmitter* GetDefinition() const { return m_pDefinition.Get(); }
   BaseEmitterState* GetState() const;
-  // What the renderer draws, or null without a state.
+  // The simulation's arrays, or null without a state.
   const EmitterParticleSet* GetParticleSet() const;
+  // The definition's particle set as last given the frame's particles
+  // (null before Init), the instance that draws it and its shape (null
+  // headless).
+  XPsParticleSet* GetPsParticleSet() const;
+  XCustomInstance* GetInstance() const { return m_pInstance.Get(); }
+  XPsShape* GetShape() const { return m_pShape; }
+  // Writes the frame's particles and draw settings into the particle set.
+  void PublishParticleSet();
   int32_t GetMemoryBytes() const;
 
  private:
@@ -96,6 +116,10 @@ class XEmitterEntity : public IXUnknown {
   void MakeCarriedEmitters(std::vector<QebPtr<XEmitterEntity>>& emitters, XParticleEmitter* pTemplate);
   // The emitter has finished: so have the ones its particles carried.
   void Expire();
+  // The particle set, its light and the instance that draws it.
+  bool MakeGraphics(const char* pszLayer);
+  // The shape's bounding sphere about the emitter's place.
+  void PlaceBounds();
 
   uint32_t m_uRefs = 0;
   int32_t m_iId = -1;
@@ -106,6 +130,8 @@ class XEmitterEntity : public IXUnknown {
   bool m_bListed = false;
   Kind m_eKind = kKindNone;
   QebPtr<XParticleEmitter> m_pDefinition;
+  QebPtr<XCustomInstance> m_pInstance;
+  XPsShape* m_pShape = nullptr;             // the instance's (not counted)
   std::string m_strLayer;
   float m_afPosition[3] = {0.0f, 0.0f, 0.0f};  // local space: the emitter's frame
   float m_afRotation[3] = {0.0f, 0.0f, 0.0f};

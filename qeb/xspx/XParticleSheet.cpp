@@ -6,14 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qeb/stream/XFile.h"
-#include "qeb/xbase/QebPtr.h"
-#include "qeb/xbase/XLog.h"
-#include "qeb/xs/XImage.h"
-#include "qeb/xs/XImageFiles.h"
-#include "qeb/xsogl/XGLContextBase.h"
-#include "qeb/xsogl/XGLWindows.h"
-#include "sys/gl/SysGlContext.h"
 
 namespace {
 
@@ -217,93 +209,4 @@ void XParticleSheet::CellRect(uint32_t uCell, uint32_t uCellCount, float afUV[4]
   afUV[1] = 1.0f - static_cast<float>(uCell / kColumns) * fH;
   afUV[2] = afUV[0] + fW;
   afUV[3] = afUV[1] - fH;
-}
-
-XParticleSheet& XParticleSheet::Get() {
-  static XParticleSheet s_Sheet;
-  return s_Sheet;
-}
-
-namespace {
-
-bool ReadWhole(const char* pszPath, size_t uMost, std::string& rOut) {
-  XFile file;
-  XStreamStats stats;
-  if (file.Open(pszPath, kOpen_Read) < 0 || file.Stat(&stats) < 0 || stats.uSize > uMost) return false;
-  rOut.assign(stats.uSize, '\0');
-  uint32_t uRead = 0;
-  return stats.uSize == 0 || (file.Read(rOut.data(), static_cast<uint32_t>(stats.uSize), &uRead) >= 0 &&
-                              uRead == stats.uSize);
-}
-
-}  // namespace
-
-void XParticleSheet::Load() {
-  m_bLoaded = true;
-  std::string strText, strPicture, strError;
-  if (!ReadWhole("particles:/ParticleSheet.txt", kMaxSourceBytes, strText)) {
-    QebDebugPrintf(0, "XParticleSheet: particles:/ParticleSheet.txt cannot be read: particles are drawn plain\n");
-    return;
-  }
-  if (!Parse(strText.data(), strText.size(), m_Cells, strError)) {
-    QebDebugPrintf(0, "XParticleSheet: particles:/ParticleSheet.txt %s: particles are drawn plain\n",
-                   strError.c_str());
-    m_Cells.clear();
-    return;
-  }
-  QebPtr<XImage> pImage = ReadWhole("particles:/ParticleSheet.png", 4u << 20, strPicture) ? XImage::Create() : nullptr;
-  uint32_t uWidth = 0, uHeight = 0;
-  if (pImage &&
-      SUCCEEDED(ReadPNGFromMemory(pImage.Get(), reinterpret_cast<const uint8_t*>(strPicture.data()),
-                                  static_cast<uint32_t>(strPicture.size()))) &&
-      pImage->GetFormat() == XImage::kImageFormat_A8R8G8B8 && pImage->GetData() != nullptr) {
-    uWidth = pImage->m_Width;
-    uHeight = pImage->m_Height;
-  }
-  // The picture must be the one its source paints.
-  const uint32_t uRows = (static_cast<uint32_t>(m_Cells.size()) + kColumns - 1) / kColumns;
-  if (uWidth != kColumns * kCellSize || uHeight != std::max(1u, uRows) * kCellSize) {
-    QebDebugPrintf(0, "XParticleSheet: particles:/ParticleSheet.png is missing or not the sheet of its source: "
-                      "particles are drawn plain\n");
-    m_Cells.clear();
-    return;
-  }
-  m_uWidth = uWidth;
-  m_uHeight = uHeight;
-  m_Rgba.assign(pImage->GetData(), pImage->GetData() + static_cast<size_t>(uWidth) * uHeight * 4u);
-}
-
-int32_t XParticleSheet::FindCell(const char* pszName) {
-  if (!m_bLoaded) Load();
-  if (pszName == nullptr) return -1;
-  for (size_t i = 0; i < m_Cells.size(); ++i)
-    if (m_Cells[i].strName == pszName) return static_cast<int32_t>(i);
-  return -1;
-}
-
-uint32_t XParticleSheet::GetCellCount() {
-  if (!m_bLoaded) Load();
-  return static_cast<uint32_t>(m_Cells.size());
-}
-
-uint32_t XParticleSheet::GetTexture() {
-  if (!m_bLoaded) Load();
-  if (m_bTextureTried || m_Rgba.empty()) return m_uTexture;
-  XGLWindows* gl = XGLWindows::PeekInstance();
-  XGLContextBase* pContext = gl != nullptr && gl->IsInitialised() ? gl->GetContext() : nullptr;
-  sys::GlContext* pNative = pContext != nullptr ? pContext->GetNativeContext() : nullptr;
-  if (pNative == nullptr || !pNative->IsCurrent()) return 0;  // tried again on a later draw
-  m_bTextureTried = true;
-  gl->GenTextures(1, &m_uTexture);
-  if (m_uTexture == 0) return 0;
-  gl->BindTexture(XGL_TEXTURE_2D, m_uTexture);
-  gl->PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
-  gl->TexImage2D(XGL_TEXTURE_2D, 0, static_cast<int32_t>(XGL_RGBA8), static_cast<int32_t>(m_uWidth),
-                 static_cast<int32_t>(m_uHeight), 0, XGL_RGBA, XGL_UNSIGNED_BYTE, m_Rgba.data());
-  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_LINEAR));
-  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(XGL_LINEAR));
-  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
-  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
-  gl->BindTexture(XGL_TEXTURE_2D, 0);
-  return m_uTexture;
 }

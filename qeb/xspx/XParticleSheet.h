@@ -1,9 +1,9 @@
-// The particle sheet: the pictures particles are drawn with, in one texture
+// The particle sheet: the pictures particles are drawn with, in one picture
 // of 64-pixel cells, four to a row. Its source is a short text (one cell a
 // line: the TextureResource name that picks it, a shape, a softness and a
 // grain), which the build paints into a picture (tools/particlesheet) and
-// the program reads again to know which cell a definition's
-// TextureResource names.
+// into the particle shader library's pictures, one a cell (the boot
+// bundles' "particleshader" entries).
 //
 // The parser takes outside text: it refuses a line it cannot read with a
 // message naming the line, and at most kMaxCells cells.
@@ -41,24 +41,4 @@ class XParticleSheet {
   // sheet of the cell count, as the primitive system takes it: v runs from
   // the picture's last row (0) to its first (1).
   static void CellRect(uint32_t uCell, uint32_t uCellCount, float afUV[4]);
-
-  // The program's sheet: read once from "particles:/ParticleSheet.txt" and
-  // "particles:/ParticleSheet.png"; its texture is made on the first draw
-  // with a current graphics context. Main thread only.
-  static XParticleSheet& Get();
-  // The cell of a TextureResource, or -1.
-  int32_t FindCell(const char* pszName);
-  // The texture of the sheet, 0 when there is none (no picture, no device).
-  uint32_t GetTexture();
-  uint32_t GetCellCount();
-
- private:
-  void Load();
-  bool m_bLoaded = false;
-  bool m_bTextureTried = false;
-  uint32_t m_uTexture = 0;
-  std::vector<Cell> m_Cells;
-  std::vector<uint8_t> m_Rgba;
-  uint32_t m_uWidth = 0;
-  uint32_t m_uHeight = 0;
 };

@@ -18,6 +18,7 @@
 #include "game/world/CollisionMasks.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xmath/XCoord.h"
@@ -31,6 +32,7 @@
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XTextureStage.h"
@@ -77,7 +79,8 @@ TEST(QtShellBootBundlesTest, TheBuildsBundlesMatchTheirManifestsAndTheShellsCall
   // Every file the boot asks for is made, and the build's copy is current.
   const std::vector<BootBundles::File> files = BootBundlesFromSources();
   for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl", "Core.bdl",
-                              "Font.bdl", "SuperBundle.bdl", "China.bdl", "ShaderProgLibrary.qeb"})
+                              "Font.bdl", "SuperBundle.bdl", "China.bdl", "ShaderProgLibrary.qeb",
+                              "ParticleShaders.qeb"})
     EXPECT_NE(BootBundlesFind(files, pszName), nullptr) << pszName;
   const std::string strFolder = test_support::DataFolder() + "/DataPC/Bundles/";
   for (const BootBundles::File& file : files) {
@@ -114,9 +117,9 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   // shape when it loads.
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);
-  // (The ropes' callback serves the four ropes' meshes; the vignette is a
-  // picture.)
-  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 3);
+  // (The ropes' callback serves the four ropes' meshes; the particle
+  // instance's resource has two; the vignette is a picture.)
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount + 2);
   // The screen effects' vignette: white in the middle, darker in a corner.
   XBaseResourceDescriptor* pVignette = pGrm->FindDescriptor("Vignette");
   ASSERT_NE(pVignette, nullptr);
@@ -335,14 +338,15 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
              static_cast<std::streamsize>(pLibrary->bytes.size()));
   ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
-  EXPECT_EQ(pGrm->GetShaderProgramCount(), 28u);
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 30u);
   // With the post-processor's full-screen programs, the fade's, the
   // anti-aliasing's, the rope's and those of plain shapes.
   for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag", "Root.Effects.FXAAF.Frag",
                               "Root.Effects.PP_BloomCombine.Vert", "Root.Effects.PP_BlurVerticalF.Frag",
                               "Root.Effects.FadeV.Vert", "Root.Effects.FadeF.Frag", "Root.Content.CelV.Vert",
                               "Root.Content.CelF.Frag", "Root.Content.CelTexV.Vert", "Root.Content.CelTexF.Frag",
-                              "Root.Content.CelSkinV.Vert", "Root.UI.UI_Trans_Emis.Vert", "Root.UI.UI_Trans_Emis.Frag"})
+                              "Root.Content.CelSkinV.Vert", "Root.UI.UI_Trans_Emis.Vert", "Root.UI.UI_Trans_Emis.Frag",
+                              "Root.Particles.ParticleV.Vert", "Root.Particles.ParticleF.Frag"})
     EXPECT_NE(pGrm->FindShaderProgram(pszName), nullptr) << pszName;
   IXUnknown* pProg = pGrm->FindShaderProgram("Root.System.WSDamageV.Vert");
   ASSERT_NE(pProg, nullptr);
@@ -457,6 +461,53 @@ TEST(QtShellBootBundlesTest, ABitmapEntryCutsItsPictureIntoCellsOfItsSpriteShade
   EXPECT_EQ(pGrm->UnloadBundle(pszBundle), 0);
 }
 
+// The particle shader library: one particle shape a pair the effects'
+// emitters name, each the particle programs over its own picture of the
+// particle sheet (painted: clear at the corner, seen in the middle), with
+// the view's matrix and the tint.
+TEST(QtShellBootBundlesTest, TheParticleShaderLibraryHoldsAShapeAPairWithItsPictureOfTheSheet) {
+  const std::vector<BootBundles::File> files = BootBundlesFromSources();
+  const BootBundles::File* pFile = BootBundlesFind(files, "ParticleShaders.qeb");
+  ASSERT_NE(pFile, nullptr);
+  QebPtr<IXUnknown> pLoaded;
+  ASSERT_EQ(QebLoadObjectFromMemory(pFile->bytes.data(), static_cast<uint32_t>(pFile->bytes.size()),
+                                    pLoaded.GetAddressOf()),
+            0);
+  XContainer* pRoot = XContainerFromUnknown(pLoaded.Get());
+  ASSERT_TRUE(pRoot != nullptr && pRoot->GetClass()->IsKindOf(&XGroup::c_class));
+  QebArray* pChildren = static_cast<XGroup*>(pRoot)->m_Children;
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i) {
+    auto* pShape = static_cast<XPsShape*>(XSListEntry(pChildren, i));
+    ASSERT_TRUE(pShape->GetClass()->IsKindOf(&XPsShape::c_class));
+    names.emplace_back(pShape->m_Name.c_str());
+    SCOPED_TRACE(names.back());
+    EXPECT_EQ(pShape->m_pGeometry, nullptr) << "each emitter gives its own particle set";
+    ASSERT_TRUE(pShape->m_pShader != nullptr && pShape->m_pShader->GetClass()->IsKindOf(&XPsShaderInstance::c_class));
+    auto* pShader = static_cast<XPsShaderInstance*>(pShape->m_pShader);
+    ASSERT_EQ(XSListCount(pShader->m_Prototype->m_Programs), 2u);
+    EXPECT_EQ(static_cast<XPsProgReference*>(XSListEntry(pShader->m_Prototype->m_Programs, 0))->m_Name,
+              XString("Root.Particles.ParticleV.Vert"));
+    EXPECT_EQ(static_cast<XPsProgReference*>(XSListEntry(pShader->m_Prototype->m_Programs, 1))->m_Name,
+              XString("Root.Particles.ParticleF.Frag"));
+    EXPECT_EQ(XSListCount(pShader->m_Uniforms), 2u);
+    ASSERT_EQ(XSListCount(pShader->m_Textures), 1u);
+    auto* pPicture = static_cast<XPsTextureReference*>(XSListEntry(pShader->m_Textures, 0));
+    EXPECT_EQ(pPicture->m_PsParameterName, XString("ParticleSheet"));
+    const auto* pImage = static_cast<const XImage*>(static_cast<XOglTextureMap*>(pPicture->m_TextureMap)->m_Texture);
+    ASSERT_NE(pImage, nullptr);
+    ASSERT_EQ(pImage->m_Width, 64u);
+    ASSERT_EQ(pImage->m_Height, 64u);
+    const uint8_t* pTexels = static_cast<const uint8_t*>(pImage->GetData());
+    EXPECT_EQ(pTexels[3], 0u) << "the corner is clear";
+    EXPECT_GT(pTexels[(32u * 64u + 32u) * 4u + 3u], 0u) << "the middle is seen";
+  }
+  // Every pair an emitter definition of the game names.
+  for (const char* pszName : {"PS_Smoke_SmokePuff", "PS_Smoke_DustPuff", "PS_Spark_FireBall", "PS_Spark_SparkGlow",
+                              "PS_Spark_Sparkle", "PS_Glow_LightBeam"})
+    EXPECT_NE(std::find(names.begin(), names.end(), pszName), names.end()) << pszName;
+}
+
 TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
   const std::string strTables = "bundle A\ncallback CreateRootNode\n";
   const auto read = [](const std::string& strPath, std::string& rText) {
@@ -472,6 +523,14 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
     }
     if (strPath == "Textures/Sheet.png") {
       rText = SheetPng();
+      return true;
+    }
+    if (strPath == "Particles/Sheet.txt") {
+      rText = "Puff puff 0.5 0.2\n";
+      return true;
+    }
+    if (strPath == "Particles/Broken.txt") {
+      rText = "Puff cube 0.5 0.2\n";
       return true;
     }
     if (strPath != "Shaders/A.vert") return false;
@@ -553,6 +612,20 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.qeb", "null X\n", "A.qeb.txt: a bundle's manifest is named <name>.bdl.txt"},
       {"A.bdl", "bundle B\n", "A.bdl.txt: string tables belong in BundleStrings.qeb.txt"},
       {"L.qeb", "vertex P Shaders/B.vert\n", "L.qeb.txt: line 1: the source Shaders/B.vert cannot be read"},
+      {"P.qeb", "particleshader PS_A V F Particles/Sheet.txt\n", "P.qeb.txt: line 1: \"particleshader\" takes 5 word(s)"},
+      {"P.qeb", "particleshader PS_A V F Particles/None.txt Puff\n",
+       "P.qeb.txt: line 1: the particle sheet Particles/None.txt cannot be read"},
+      {"P.qeb", "particleshader PS_A V F Particles/Broken.txt Puff\n",
+       "P.qeb.txt: line 1: Particles/Broken.txt: line 1: not \"<name> <puff|fire|glow|star|beam|flake> <softness 0..1> "
+       "<grain 0..1>\""},
+      {"P.qeb", "particleshader PS_A V F Particles/Sheet.txt Smoke\n",
+       "P.qeb.txt: line 1: the particle sheet Particles/Sheet.txt has no picture Smoke"},
+      {"P.qeb", "particleshader PS_A V F Particles/Sheet.txt Puff\nparticleshader PS_A V F Particles/Sheet.txt Puff\n",
+       "P.qeb.txt: line 2: the particle shader PS_A is given twice"},
+      {"P.bdl", "particleshader PS_A V F Particles/Sheet.txt Puff\n",
+       "P.bdl.txt: a shader library's manifest is named <name>.qeb.txt"},
+      {"P.qeb", "vertex P Shaders/A.vert\nparticleshader PS_A V F Particles/Sheet.txt Puff\n",
+       "P.qeb.txt: line 2: \"particleshader\" does not belong with the entries above"},
       {"A.bdl", "spriteset X Y Z\n", "A.bdl.txt: line 1: \"spriteset\" takes 1 or 2 word(s)"},
       {"A.bdl", "spriteset X Textures/None.png\n",
        "A.bdl.txt: line 1: the picture Textures/None.png cannot be read as a PNG file"},

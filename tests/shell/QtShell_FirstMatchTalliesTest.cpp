@@ -98,10 +98,10 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   // Boot: the engine support's bundles and library, the game flow's boot
   // bundles, the platform's storage, the baked level; nothing fails to load.
   for (const char* pszLine :
-       {"The name table WSBundles:/BundleStrings.qeb loaded: 23 callback names",
-        "The bundle WSBundles:/WorldSystem.bdl loaded: 26 resources",
+       {"The name table WSBundles:/BundleStrings.qeb loaded: 25 callback names",
+        "The bundle WSBundles:/WorldSystem.bdl loaded: 27 resources",
         "The bundle WSBundles:/In-Game.bdl loaded",
-        "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 28 programs",
+        "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 30 programs",
         "The boot bundle bootBundles:/Startup.bdl loaded", "The boot bundle bootBundles:/Core.bdl loaded",
         "The boot bundle bootBundles:/Font.bdl loaded", "The boot bundle bootBundles:/SuperBundle.bdl loaded",
         "Platform: storage running", "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)"})

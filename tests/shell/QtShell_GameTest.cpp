@@ -99,12 +99,12 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::vector<std::string> texts = {
       // Engine support: name table, callbacks, start-up bundles, shader library.
-      "The name table WSBundles:/BundleStrings.qeb loaded: 23 callback names",
-      "The bundle WSBundles:/WorldSystem.bdl loaded: 26 resources",
+      "The name table WSBundles:/BundleStrings.qeb loaded: 25 callback names",
+      "The bundle WSBundles:/WorldSystem.bdl loaded: 27 resources",
       // The match's bundle: its own entries and a mesh for every row of its
       // family tables.
       "The bundle WSBundles:/In-Game.bdl loaded: 240 resources",
-      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 28 programs",
+      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 30 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.

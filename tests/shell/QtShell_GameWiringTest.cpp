@@ -322,9 +322,9 @@ constexpr const char* kGameWiringOnce[] = {
     // The run's frames are drawn because it asked for them.
     "Headless: every frame is drawn (/DRAWHEADLESS)",
     // The particle catalogue and the effects service start at boot; the
-    // effects run on the particle library, whose service and the missing
-    // renderers are named once.
-    "ParticleService: least form", "EffectsHelper: least form", "particle effects: ",
+    // effects run on the particle library, which reads the definitions and
+    // the particle shader library; the missing renderers are named once.
+    "EffectsHelper: least form", "particle effects: 10 definitions, shader library with 7 groups",
     // The network services of the boot run, idle, and say so once each.
     "NetSetup: least form", "NetRank: least form", "NetServer: least form", "NewsMan: least form",
     "NetDcDetect: least form", "NetChat: least form", "RemoteConfig: least form",
@@ -549,6 +549,10 @@ void GameWiringRunAndCheck() {
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";
   if (GameWiringCount(strLog, "ParticleEmitterLibrary: least form") != 0) strResult += "NULL-PARTICLE-LIBRARY ";
+  // The effects service's emitters are drawn through their instances (the
+  // service is no least form).
+  for (const char* pszText : {"ParticleService: least form", "runs undrawn", "particle shader library"})
+    if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   if (GameWiringCount(strLog, "ZarnPoser: least form") != 0) strResult += "ZARNPOSER-LEAST-FORM ";
   // The collision pass is the scene script's, drawn by the render manager.
   if (GameWiringCount(strLog, "WS_CollisionManager: least form") != 0) strResult += "COLLISION-LEAST-FORM ";

@@ -50,10 +50,10 @@ TEST(QtShellQEBSupportTest, TheDisplayModeFollowsTheWindowTheSavedStateAndTheCom
   }
 }
 
-TEST(QtShellQEBSupportTest, TheCallbacksAreTheTwentyThreeNamesInTheirOrder) {
+TEST(QtShellQEBSupportTest, TheCallbacksAreTheTwentyFiveNamesInTheirOrder) {
   uint32_t uCount = 0;
   const char* const* ppNames = QtShell_QEBSupport::GetCallbackNames(uCount);
-  ASSERT_EQ(uCount, 23u);
+  ASSERT_EQ(uCount, 25u);
   EXPECT_STREQ(ppNames[0], "CreateRootNode");
   EXPECT_STREQ(ppNames[13], "NinjaRopeCreate");
   EXPECT_STREQ(ppNames[17], "CreateBloomBlurH");
@@ -61,7 +61,9 @@ TEST(QtShellQEBSupportTest, TheCallbacksAreTheTwentyThreeNamesInTheirOrder) {
   EXPECT_STREQ(ppNames[19], "CreateAntiAliasGeometry");
   EXPECT_STREQ(ppNames[20], "CustomDrawCreate");
   EXPECT_STREQ(ppNames[21], "CustomDrawInstance");
-  EXPECT_STREQ(ppNames[22], "CreateWSSkyboxMesh");
+  EXPECT_STREQ(ppNames[22], "CreateParticleDesc");
+  EXPECT_STREQ(ppNames[23], "CreateParticleInst");
+  EXPECT_STREQ(ppNames[24], "CreateWSSkyboxMesh");
   for (uint32_t i = 0; i < uCount; ++i)
     for (uint32_t j = i + 1; j < uCount; ++j) EXPECT_STRNE(ppNames[i], ppNames[j]);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,9 @@
 #include "qeb/xsaux/XReplacePsShaderAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XSAuxUnit.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xspx/XParticleSheet.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentMeshes.h"
 
@@ -94,7 +98,7 @@ std::vector<BootBundlesLine> BootBundlesLines(const std::string& strText) {
   return lines;
 }
 
-enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary };
+enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary, kParticleShaders };
 
 BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
@@ -104,6 +108,7 @@ BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
       strWord == "families")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
+  if (strWord == "particleshader") return BootBundlesKind::kParticleShaders;
   return BootBundlesKind::kNone;
 }
 
@@ -210,6 +215,7 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
     const size_t uWanted = strWord == "customdata" ? 0
                            : strWord == "clip"   ? 4
                            : strWord == "bitmap" ? 5
+                           : strWord == "particleshader" ? 6
                            : (strWord == "custom" || strWord == "instance" || strWord == "rtg" || strWord == "model" ||
                                       eLine == BootBundlesKind::kLibrary
                                   ? 3
@@ -450,6 +456,35 @@ XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& st
   return pImage;
 }
 
+// Gives the shader the picture (referenced, clamped, with the filter) as
+// the sampler of that name.
+void BootBundlesAddPicture(XPsShaderInstance* pShader, XImage* pImage, const char* pszSampler, int32_t iFilter) {
+  XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
+  pImage->AddRef();
+  pMap->m_Texture = pImage;
+  pMap->m_AddressModeS = kAddressModeClamp;
+  pMap->m_AddressModeT = kAddressModeClamp;
+  pMap->m_MinFilter = iFilter;
+  pMap->m_MagFilter = iFilter;
+  pMap->m_MipFilter = kFilterModeNone;
+  XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
+  pReference->m_PsParameterName = pszSampler;
+  pReference->m_TextureMap = pMap;
+  XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
+  pReference->Release();
+}
+
+// Gives the shader the uniform (taking its reference) in a uniform
+// instance.
+void BootBundlesAddUniform(XPsShaderInstance* pShader, XUniform* pContents) {
+  auto* pUniform = XSNewContainer<XUniformInstance>();
+  pUniform->m_Contents = pContents;
+  XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
+  pUniform->Release();
+}
+
 // The sprite shader's fragment program (the vertex program is the shared
 // textured quads' one): the sheet's texel times the sprite's colour.
 constexpr const char* kBitmapFragmentProgram =
@@ -487,27 +522,10 @@ QebPtr<XPsTexFont> BootBundlesSpriteShader(const std::string& strName, XImage* p
   pFont->m_Flags = (pFont->m_Flags & ~6u) | 2u;  // blended: drawn among the transparent shapes
   pPrototype->AddRef();
   pFont->m_Prototype = pPrototype.Get();
-  XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
-  pImage->AddRef();
-  pMap->m_Texture = pImage;
-  pMap->m_AddressModeS = kAddressModeClamp;
-  pMap->m_AddressModeT = kAddressModeClamp;
-  pMap->m_MinFilter = kFilterModeNearest;
-  pMap->m_MagFilter = kFilterModeNearest;
-  pMap->m_MipFilter = kFilterModeNone;
-  XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
-  pReference->m_PsParameterName = "SpriteSheet";
-  pReference->m_TextureMap = pMap;
-  XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
-  pReference->Release();
+  BootBundlesAddPicture(pFont.Get(), pImage, "SpriteSheet", kFilterModeNearest);
   auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
   pMatrix->m_Name = "ModelViewProj";
-  auto* pUniform = XSNewContainer<XUniformInstance>();
-  pUniform->m_Contents = pMatrix;
-  XMFImpl::AppendInterface(pFont.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
-                           static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
-  pUniform->Release();
+  BootBundlesAddUniform(pFont.Get(), pMatrix);
   if (bOwnBlend) {
     auto* pBlend = XSNewContainer<XBlendModeGL>();
     pBlend->m_SourceFactor = kBlendFactorSrcAlpha;
@@ -1161,6 +1179,106 @@ bool BootBundlesLibrary(const std::vector<BootBundlesLine>& lines, const SourceR
   return true;
 }
 
+// One picture of the particle sheet, painted from its source line, as a
+// texture image (rows bottom up, as a PNG's are read). Null, with the
+// reason, when the sheet source cannot be read or has no such cell.
+XImage* BootBundlesParticleCell(const std::string& strSheet, const std::string& strCell, const SourceReader& read,
+                                std::string& strError) {
+  std::string strText;
+  if (!read || !read(strSheet, strText)) {
+    strError = "the particle sheet " + strSheet + " cannot be read";
+    return nullptr;
+  }
+  std::vector<XParticleSheet::Cell> cells;
+  if (!XParticleSheet::Parse(strText.data(), strText.size(), cells, strError)) {
+    strError = strSheet + ": " + strError;
+    return nullptr;
+  }
+  const auto it = std::find_if(cells.begin(), cells.end(),
+                               [&](const XParticleSheet::Cell& cell) { return cell.strName == strCell; });
+  if (it == cells.end()) {
+    strError = "the particle sheet " + strSheet + " has no picture " + strCell;
+    return nullptr;
+  }
+  std::vector<uint8_t> rgba;
+  uint32_t uWidth = 0, uHeight = 0;
+  XParticleSheet::Paint({*it}, rgba, uWidth, uHeight);
+  // One cell: the first kCellSize columns of the painted row of cells.
+  const uint32_t uSize = XParticleSheet::kCellSize;
+  XImage* pImage = XImage::Create();
+  pImage->m_Name = strCell.c_str();
+  pImage->m_Width = static_cast<uint16_t>(uSize);
+  pImage->m_Height = static_cast<uint16_t>(uSize);
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pImage->AllocateLevels(true);
+  uint8_t* pPixels = pImage->GetWritableData();
+  if (pPixels == nullptr || uWidth < uSize || uHeight < uSize) {
+    pImage->Release();
+    strError = "the picture " + strCell + " cannot be made";
+    return nullptr;
+  }
+  for (uint32_t y = 0; y < uSize; ++y)
+    std::memcpy(pPixels + static_cast<size_t>(y) * uSize * 4u,
+                &rgba[(static_cast<size_t>(uSize - 1u - y) * uWidth) * 4u], static_cast<size_t>(uSize) * 4u);
+  return pImage;
+}
+
+// The particle shader library: a group whose children are the particle
+// shapes "PS_<shader>_<texture>", each a platform shader of the two named
+// programs (of the shader program library) with its picture of the
+// particle sheet as "ParticleSheet", the view's matrix and the emitter's
+// tint "ParticlecolourColor" (white), in the blended class. The emitters'
+// instances take a copy of the one their definition names and draw their
+// particle set with it.
+bool BootBundlesParticleShaders(const std::vector<BootBundlesLine>& lines, const SourceReader& read,
+                                std::vector<uint8_t>& bytes, std::string& strError) {
+  QebPtr<XGroup> pLibrary;
+  pLibrary.Attach(XSNewContainer<XGroup>());
+  pLibrary->m_Name = "ParticleShaders";
+  std::vector<std::string> names;
+  for (const BootBundlesLine& line : lines) {
+    const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
+    const std::string& strName = line.words[1];
+    if (std::find(names.begin(), names.end(), strName) != names.end()) {
+      strError = strAt + "the particle shader " + strName + " is given twice";
+      return false;
+    }
+    names.push_back(strName);
+    XImage* pImage = BootBundlesParticleCell(line.words[4], line.words[5], read, strError);
+    if (pImage == nullptr) {
+      strError = strAt + strError;
+      return false;
+    }
+    QebPtr<XPsShaderInstance> pShader;
+    pShader.Attach(QebNewProgramPairShader(line.words[2].c_str(), line.words[3].c_str()));
+    if (!pShader) {
+      pImage->Release();
+      strError = strAt + "the particle shader " + strName + " cannot be made";
+      return false;
+    }
+    pShader->m_Name = strName.c_str();
+    pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;  // blended: drawn among the transparent shapes
+    BootBundlesAddPicture(pShader.Get(), pImage, "ParticleSheet", kFilterModeLinear);
+    pImage->Release();  // the shader's picture holds it
+    auto* pMatrix = XSNewContainer<XUniformWorldViewProjectionMatrix>();
+    pMatrix->m_Name = "ModelViewProj";
+    BootBundlesAddUniform(pShader.Get(), pMatrix);
+    auto* pTint = XSNewContainer<XUniformVector4f>();
+    pTint->m_Name = "ParticlecolourColor";
+    pTint->m_Value = XVector4f{1.0f, 1.0f, 1.0f, 1.0f};
+    BootBundlesAddUniform(pShader.Get(), pTint);
+    QebPtr<XPsShape> pShape;
+    pShape.Attach(XSNewContainer<XPsShape>());
+    pShape->m_Name = strName.c_str();
+    pShape->m_Flags = (pShape->m_Flags & ~6u) | 2u;
+    pShape->m_pShader = pShader.Detach();  // the shape takes the reference
+    XMFImpl::AppendInterface(pLibrary.Get(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pShape.Get())));
+  }
+  bytes = WriteObjectFile(static_cast<IXSerializable*>(static_cast<XContainer*>(pLibrary.Get())));
+  return true;
+}
+
 }  // namespace
 
 void SetLog(LogSink sink) { BootBundlesLogSink() = std::move(sink); }
@@ -1222,7 +1340,8 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
     } else if (bOk && eKind == BootBundlesKind::kBundle && !bBundleName) {
       strWhy = "a bundle's manifest is named <name>.bdl.txt";
       bOk = false;
-    } else if (bOk && eKind == BootBundlesKind::kLibrary && !bObjectName) {
+    } else if (bOk && (eKind == BootBundlesKind::kLibrary || eKind == BootBundlesKind::kParticleShaders) &&
+               !bObjectName) {
       strWhy = "a shader library's manifest is named <name>.qeb.txt";
       bOk = false;
     }
@@ -1231,6 +1350,8 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
         file.bytes = BootBundlesStringTables(lines);
       else if (eKind == BootBundlesKind::kBundle)
         bOk = BootBundlesBundle(lines, callbacks, read, file.bytes, strWhy);
+      else if (eKind == BootBundlesKind::kParticleShaders)
+        bOk = BootBundlesParticleShaders(lines, read, file.bytes, strWhy);
       else
         bOk = BootBundlesLibrary(lines, read, file.bytes, strWhy);
     }

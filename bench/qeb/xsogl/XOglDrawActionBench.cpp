@@ -1,6 +1,7 @@
 // The OpenGL draw action on the recording driver: 2,000 landscape tile
-// draws (target under 1 ms of CPU) and a frame of 10,000 shapes through the
-// action (target under 4 ms).
+// draws (target under 1 ms of CPU), a frame of 10,000 shapes through the
+// action (target under 4 ms) and a particle set of 10,000 particles built
+// again by the particle batch (target at most 0.5 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,7 +10,12 @@
 #include "XGLFakeDriver.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xmath/XColor.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xrm/XSpriteArrays.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XGLContext.h"
@@ -96,5 +102,45 @@ void BM_XOglTenThousandShapes(benchmark::State& state) {
   pData->Release();
 }
 BENCHMARK(BM_XOglTenThousandShapes)->Unit(benchmark::kMillisecond);
+
+void BM_XOglTenThousandParticlesRebuilt(benchmark::State& state) {
+  XOglDrawBenchSetup setup;
+  setup.a->Start(nullptr);
+  setup.a->RefreshMethodCache();
+  // A bound program that takes the particle batch's three inputs.
+  XPsShaderInstance* pShader = New<XPsShaderInstance>();
+  pShader->m_Prototype = New<XPsShaderPrototype>();
+  pShader->m_Prototype->m_ApiHandle = 7;
+  setup.d.attribLocations = {{"INvertPosition", 0}, {"INvertTexCoord1", 1}, {"INvertColour", 2}};
+  setup.a->m_pCurrentShaderInstance = pShader;
+  // Every array a smoke emitter gives: sizes, colours, alphas, frames of a
+  // sheet of four columns and turns.
+  constexpr uint32_t kParticles = 10000;
+  XPsParticleSet* pSet = New<XPsParticleSet>();
+  pSet->m_PageFrameWidth = 4;
+  pSet->m_FrameWidth = pSet->m_FrameHeight = 0.25f;
+  pSet->m_StretchMul = 1.0f;
+  XArrayView<XCoord4f> positions = XArrayResize<XCoord4f>(pSet->m_PositionSize, kParticles);
+  XArrayView<XColor4f> colours = XArrayResize<XColor4f>(pSet->m_Color, kParticles);
+  XArrayView<float> alphas = XArrayResize<float>(pSet->m_Alpha, kParticles);
+  XArrayView<float> frames = XArrayResize<float>(pSet->m_Frame, kParticles);
+  XArrayView<float> rotations = XArrayResize<float>(pSet->m_Rotation, kParticles);
+  for (uint32_t i = 0; i < kParticles; ++i) {
+    positions[i] = XCoord4f{static_cast<float>(i % 100), static_cast<float>(i / 100), 0.0f, 3.0f};
+    colours[i] = XColor4f{0.5f, 0.5f, 0.5f, 1.0f};
+    alphas[i] = 0.5f;
+    frames[i] = static_cast<float>(i % 16);
+    rotations[i] = 0.001f * static_cast<float>(i);
+  }
+  for (auto _ : state) {
+    pSet->SetChanged();  // as its emitter marks it every frame
+    setup.a->Dispatch(pSet);
+  }
+  state.SetItemsProcessed(state.iterations() * kParticles);
+  setup.a->m_pCurrentShaderInstance = nullptr;
+  pSet->Release();
+  pShader->Release();
+}
+BENCHMARK(BM_XOglTenThousandParticlesRebuilt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
+#include "qeb/xspx/ParticleService.h"
 #include "tests/game/app/GameAppTestSupport.h"
 #include "game/render/AntiAliasing.h"
 #include "game/render/CustomDraw.h"
@@ -134,7 +135,15 @@ TEST_F(GameAppTest, InitMountsTheLooseFoldersReadsTheOptionsAndBuildsTheTaskTree
     EXPECT_EQ(pAA->GetAAShape(), nullptr);
     EXPECT_EQ(pAA->GetPreShape(), nullptr);
   }
-  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateParticleDesc", nullptr), E_NOTIMPL);
+  // The particle instance's are the particle service's; a descriptor
+  // callback needs a descriptor.
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CreateParticleDesc"), &ParticleService::CreateParticleDesc);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("CreateParticleInst"), &ParticleService::CreateParticleInst);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Find("DeleteParticleInstance"),
+            &ParticleService::DeleteParticleInstance);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateParticleDesc", nullptr), E_FAIL);
+  // Still not built: the landscape's geometry.
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateZarnsLandscapeGeometry", nullptr), E_NOTIMPL);
 }
 
 // A file written as "replays:probe.pqxr" lands in the host folder.

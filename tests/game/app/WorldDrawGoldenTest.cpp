@@ -34,7 +34,14 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XImageRef.h"
+#include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUniform.h"
+#include "game/render/ShaderUniform.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XCullSortAction.h"
@@ -451,13 +458,16 @@ TEST_F(WorldDrawGoldenTest, APrimitiveLayerDrawsItsQuadsAndLinesThroughItsCamera
   EXPECT_EQ(DrawFrame(), empty);
 }
 
-// The particle service draws as the program does: an emitter made for the
-// front particle layer shows its live particles as sprites of their size,
-// colour and alpha through the layer's camera, where the emitter is, and
-// nothing once its particles are gone.
-TEST_F(WorldDrawGoldenTest, AnEmittersLiveParticlesAreDrawnOnItsLayerAndNothingOnceTheyAreGone) {
+// An emitter's particle set draws as the program draws it: made for the
+// front particle layer, its shape (as the particle shader library makes
+// it: the particle programs over a picture, here plain white) shows the
+// live particles as quads of their size (the half-extent), colour and
+// alpha through the layer's camera where the emitter is, and nothing once
+// its particles are gone.
+TEST_F(WorldDrawGoldenTest, AnEmittersParticleSetIsDrawnOnItsLayerAndNothingOnceItsParticlesAreGone) {
   const char* const pszLayer = "FWDP_Transparent:ParticlesFront";
-  ASSERT_NE(m_pRm->GetSceneScript()->FindLayer(pszLayer), nullptr);
+  SceneLayer* pLayer = m_pRm->GetSceneScript()->FindLayer(pszLayer);
+  ASSERT_NE(pLayer, nullptr);
   QebPtr<XCamera> pCamera = new XCamera;
   pCamera->SetFrustum(-kWidth * 0.5f, kWidth * 0.5f, -kHeight * 0.5f, kHeight * 0.5f, -1.0f, 1.0f, true);
   ASSERT_EQ(m_pRm->SetLayerCamera(pszLayer, static_cast<IXUnknown*>(pCamera.Get())), 0);
@@ -475,9 +485,10 @@ TEST_F(WorldDrawGoldenTest, AnEmittersLiveParticlesAreDrawnOnItsLayerAndNothingO
   pDef->m_LifeSpan = -1.0f;
   pDef->m_Rate = 100.0f;
   pDef->m_InitialEnergy = 100.0f;
-  pDef->m_InitialSize = 30.0f;
+  pDef->m_InitialSize = 15.0f;
   pDef->m_InitialAlpha = 1.0f;
   pDef->m_FinalSpeedFactor = 1.0f;
+  pDef->m_EmitterUsesWorldSpace = 1;
   pDef->m_ColourChange = kColourChangeStatic;
   const float afOrange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
   std::copy(afOrange, afOrange + 4, pDef->m_InitialColour);
@@ -488,11 +499,47 @@ TEST_F(WorldDrawGoldenTest, AnEmittersLiveParticlesAreDrawnOnItsLayerAndNothingO
   pService->LogicalUpdate(0.1f);
   pService->GraphicalUpdate(0.0f);
   ASSERT_EQ(pEmitter->GetParticleCount(), 1);
-  EXPECT_EQ(pService->GetDrawnLastFrame(), 1u);
+
+  // The shape the emitter's instance would hold, in the layer.
+  QebPtr<XPsShaderInstance> pShader;
+  pShader.Attach(QebNewProgramPairShader("Root.Particles.ParticleV.Vert", "Root.Particles.ParticleF.Frag"));
+  ASSERT_TRUE(pShader);
+  pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;
+  XImage* pWhite = XImage::Create();
+  pWhite->m_Width = pWhite->m_Height = 2;
+  pWhite->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pWhite->AllocateLevels(true);
+  std::fill(pWhite->GetWritableData(), pWhite->GetWritableData() + pWhite->GetDataSize(), uint8_t{0xFF});
+  XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
+  pMap->m_Texture = pWhite;  // the map takes the reference
+  XPsTextureReference* pPicture = XSNewContainer<XPsTextureReference>();
+  pPicture->m_PsParameterName = "ParticleSheet";
+  pPicture->m_TextureMap = pMap;
+  XMFImpl::AppendInterface(pShader.Get(), QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pPicture)));
+  pPicture->Release();
+  QebPtr<XUniformWorldViewProjectionMatrix> pMatrix;
+  AddShaderUniform(pShader.Get(), "ModelViewProj", pMatrix);
+  QebPtr<XUniformVector4f> pTint;
+  AddShaderUniform(pShader.Get(), "ParticlecolourColor", pTint);
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  pTint->SetValue(afWhite);
+  QebPtr<XPsShape> pShape;
+  pShape.Attach(XSNewContainer<XPsShape>());
+  pShape->m_Flags = (pShape->m_Flags & ~6u) | 2u;
+  pShape->m_pShader = pShader.Get();
+  pShader->AddRef();
+  pShape->m_pGeometry = pEmitter->GetPsParticleSet();
+  pShape->m_pGeometry->AddRef();
+  XInteriorNode* pRoot = pLayer->GetRootNode();
+  XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pShape.Get())));
+
   const std::vector<uint8_t> drawn = DrawFrame();
+  EXPECT_EQ(m_pRm->GetDrawAction()->m_uFailedLinks, 0u);
   // Pixel (x, y), bottom row first: world (x - 192, y - 96).
-  EXPECT_EQ(pixel(drawn, 192 - 60, 96 + 25), (std::tuple<int, int, int>{255, 128, 0}));
-  EXPECT_EQ(pixel(drawn, 192 - 60 + 12, 96 + 25 - 12), (std::tuple<int, int, int>{255, 128, 0}));
+  EXPECT_TRUE(NearColour(pixel(drawn, 192 - 60, 96 + 25), {255, 128, 0}));
+  EXPECT_TRUE(NearColour(pixel(drawn, 192 - 60 + 12, 96 + 25 - 12), {255, 128, 0}));
   for (const auto& [x, y] : {std::pair{192 - 60 + 20, 96 + 25}, std::pair{192 - 60, 96 + 25 + 20},
                              std::pair{192 + 60, 96}, std::pair{10, 10}})
     EXPECT_EQ(pixel(drawn, x, y), pixel(empty, x, y)) << x << ", " << y;
@@ -502,8 +549,8 @@ TEST_F(WorldDrawGoldenTest, AnEmittersLiveParticlesAreDrawnOnItsLayerAndNothingO
   pService->LogicalUpdate(0.2f);
   pService->GraphicalUpdate(0.0f);
   EXPECT_EQ(pEmitter->GetParticleCount(), 0);
-  EXPECT_EQ(pService->GetDrawnLastFrame(), 0u);
   EXPECT_EQ(DrawFrame(), empty);
+  XMFImpl::RemoveInterfaces(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), XSListCount(pRoot->m_Children) - 1, 1);
 }
 
 }  // namespace

@@ -42,28 +42,12 @@ namespace {
 // standard scene methods (the OpenGL bindings, registered after the scene
 // library started, do not reach it yet), so they are held back until the
 // binding order is mended.
-class XOglDrawActionTest : public XGLFakeContextTest {
+class XOglDrawActionTest : public XGLFakeDrawActionTest {
  protected:
-  void SetUp() override {
-    StartDrawActionOnce();
-    XGLFakeContextTest::SetUp();
-    IXUnknown* p = XOglDrawAction::c_class.CreateInstance();
-    ASSERT_NE(p, nullptr);
-    p->AddRef();
-    a = static_cast<XOglDrawAction*>(static_cast<IXAction*>(p));
-    ctx = new XOglContext();
-    ctx->AddRef();
-    ASSERT_EQ(a->SetRenderContext(static_cast<IXUnknown*>(ctx)), 0);
-    a->Start(nullptr);
-    a->RefreshMethodCache();
-    d.ClearCalls();
-  }
   void TearDown() override {
     for (XContainer* p : owned) p->Release();
-    a->Release();
-    ctx->Release();
     XOglApiResourceManager::GetInstance()->SetReduceTextures(false);
-    XGLFakeContextTest::TearDown();
+    XGLFakeDrawActionTest::TearDown();
   }
   template <class T>
   T* Make() {
@@ -167,8 +151,6 @@ class XOglDrawActionTest : public XGLFakeContextTest {
     return out;
   }
 
-  XOglDrawAction* a = nullptr;
-  XOglContext* ctx = nullptr;
   std::vector<XContainer*> owned;
 };
 

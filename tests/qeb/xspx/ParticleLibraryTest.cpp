@@ -376,8 +376,10 @@ TEST_F(ParticleServiceTest, ThePausedClockStandsStillAndSettingsApplyToLaterEmit
   EXPECT_EQ(State(pEmitter.Get())->bGroundKill, 1u);
   EXPECT_EQ(State(pEmitter.Get())->fGroundHeight, -20.0f);
   EXPECT_EQ(pEmitter->GetDefinition()->m_RateModifier, 0.5f);
-  // Without a renderer nothing is drawn.
-  EXPECT_EQ(m_pService->Draw(), 0u);
+  // Without a resource manager the emitter has its particle set but no
+  // instance to draw it.
+  EXPECT_NE(pEmitter->GetPsParticleSet(), nullptr);
+  EXPECT_EQ(pEmitter->GetInstance(), nullptr);
   // A kind without a run time here gets no state and says so.
   QebPtr<XRainEmitter> pRain = NewDefinition<XRainEmitter>();
   QebPtr<XEmitterEntity> pRainy = m_pService->CreateEmitter(pRain.Get(), "L");
