@@ -1146,6 +1146,85 @@ TEST(ContentToolTest, EveryEquipmentAndPayloadHasAMeshOfItsOwnInTheBundle) {
   }
 }
 
+// Every payload kind the game builds flies as its own mesh: the equipment
+// file its class reads (the "(equipment N)" of the file's first line, N
+// its class's equipment id) names "IO_<kind>_01", which the bundle holds
+// with shapes to draw. No file names a mesh of no kind, nor one another
+// file names.
+TEST(ContentToolTest, EveryBuiltPayloadKindFliesAsItsOwnMesh) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::string strSource = test_support::SourceDataFolder() + "/..";
+  // The built kinds and their classes, from the pools' table.
+  const std::string strPools = ReadFile(strSource + "/game/equipment/PayloadMan.cpp");
+  const std::regex built("PayloadEnum::kPayload_([A-Za-z0-9]+), &CreateKind<([A-Za-z0-9]+)>");
+  std::map<std::string, std::string> kindOfClass;
+  for (auto it = std::sregex_iterator(strPools.begin(), strPools.end(), built); it != std::sregex_iterator();
+       ++it)
+    kindOfClass[(*it)[2]] = (*it)[1];
+  ASSERT_GE(kindOfClass.size(), 50u);
+  // Each class's equipment id, from its own declaration.
+  std::map<int, std::string> kindOfEquipment;
+  for (const auto& entry : std::filesystem::directory_iterator(strSource + "/game/equipment")) {
+    if (entry.path().extension() != ".h") continue;
+    const std::string strText = ReadFile(entry.path().string());
+    const std::regex declared("class ([A-Za-z0-9]+) : public [^{]*\\{");
+    std::vector<std::pair<size_t, std::string>> classes;
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), declared);
+         it != std::sregex_iterator(); ++it)
+      classes.push_back({static_cast<size_t>(it->position()), (*it)[1]});
+    for (size_t i = 0; i < classes.size(); ++i) {
+      const auto kind = kindOfClass.find(classes[i].second);
+      if (kind == kindOfClass.end()) continue;
+      const size_t uEnd = i + 1 < classes.size() ? classes[i + 1].first : strText.size();
+      const std::string strBody = strText.substr(classes[i].first, uEnd - classes[i].first);
+      std::smatch m;
+      if (std::regex_search(strBody, m, std::regex("GetEquipID\\(\\) override \\{ return ([0-9]+);")))
+        kindOfEquipment[std::stoi(m[1])] = kind->second;
+    }
+  }
+  ASSERT_EQ(kindOfEquipment.size(), kindOfClass.size())
+      << "a built kind's class has no equipment id of its own";
+  std::map<std::string, std::string> fileOfMesh;
+  std::set<std::string> named;
+  const std::set<std::string> kinds = [] {
+    const std::vector<std::string> v = PayloadKinds();
+    return std::set<std::string>(v.begin(), v.end());
+  }();
+  for (const auto& entry :
+       std::filesystem::directory_iterator(test_support::SourceDataFolder() + "/Scripts/equip")) {
+    const std::string strText = ReadFile(entry.path().string());
+    const std::string strFile = entry.path().filename().string();
+    std::smatch m;
+    if (!std::regex_search(strText, m, std::regex("PayloadMeshName = \"([^\"]*)\";")) || m[1] == "") continue;
+    const std::string strMesh = m[1];
+    std::smatch k;
+    ASSERT_TRUE(std::regex_match(strMesh, k, std::regex("IO_([A-Za-z0-9]+)_01")))
+        << strFile << ": " << strMesh;
+    EXPECT_EQ(kinds.count(k[1]), 1u) << strFile << " names " << strMesh << ", of no payload kind";
+    const auto [at, bNew] = fileOfMesh.emplace(strMesh, strFile);
+    EXPECT_TRUE(bNew) << strFile << " and " << at->second << " both name " << strMesh;
+    const auto mesh = bundles.meshes.find(strMesh);
+    if (mesh == bundles.meshes.end()) {
+      ADD_FAILURE() << strFile << " names " << strMesh << ", which no bundle holds";
+      continue;
+    }
+    EXPECT_GE(LookOf(mesh->second.Get()).uShapes, 2u) << strMesh << " has nothing to draw";
+    std::smatch id;
+    if (std::regex_search(strText, id, std::regex("\\(equipment ([0-9]+)\\)"))) {
+      const auto kind = kindOfEquipment.find(std::stoi(id[1]));
+      if (kind != kindOfEquipment.end()) {
+        EXPECT_EQ(strMesh, "IO_" + kind->second + "_01")
+            << strFile << " is read by the " << kind->second << " payloads";
+        named.insert(kind->second);
+      }
+    }
+  }
+  for (const auto& [iEquipment, strKind] : kindOfEquipment)
+    EXPECT_EQ(named.count(strKind), 1u)
+        << "the " << strKind << " payloads (equipment " << iEquipment << ") name no mesh and fly unseen";
+}
+
 // The generated held meshes keep the points the game hangs things at where
 // their shapes have them: a muzzle at the barrel's or nozzle's end, a bat's
 // tip at the end of its shaft.
