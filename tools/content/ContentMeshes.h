@@ -39,8 +39,9 @@ std::vector<std::string> FamilyParameters(const std::string& strFamily);
 // Reads a family table; false with "<file>:<line>: <reason>".
 bool ReadFamilies(const std::string& strFile, const std::string& strText, const Style& style,
                   std::vector<FamilyRow>& rRows, std::string& strError);
-// The model a row makes: bones, parts and locators (and a walk for the
-// animals), at least 6 units across.
+// The model a row makes: bones, parts and locators (a walk for the
+// animals, the team, tint, jolt and dance clips for the vehicles), at least
+// 6 units across.
 Model FamilyModel(const FamilyRow& row, const Style& style);
 // The mesh of every row of a table below the data folder, in row order;
 // false with the file, line and reason.

@@ -262,6 +262,34 @@ TEST(ContentToolTest, EachMadeModelIsTheSameBytesRunAfterRun) {
   EXPECT_EQ(strNow, ReadFile(strPath)) << "ZARNS_WRITE_GOLDEN=1 refreshes " << strPath;
 }
 
+// A clip library's clips by name, their poses and the attributes they drive.
+int32_t ClipIndex(XAnimClipLibrary* pClips, const char* pszName) {
+  for (uint32_t i = 0; pClips != nullptr && i < pClips->GetLibraryInfo()->m_nClipCount; ++i)
+    if (std::strcmp(pClips->GetClipInfo(i)->name.c_str(), pszName) == 0) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// Every channel's value at the time, by attribute.
+std::map<uint32_t, float> ClipPose(XAnimClipLibrary* pClips, const char* pszClip, float fTime) {
+  std::map<uint32_t, float> pose;
+  const int32_t iClip = ClipIndex(pClips, pszClip);
+  if (iClip < 0) return pose;
+  AnimCurveSegment segment;
+  for (const XAnimChannelRecord& ch : *pClips->GetChannels(static_cast<uint32_t>(iClip)))
+    pose[ch.uAttribute] = XAnimCurve::Evaluate(ch, fTime, segment);
+  return pose;
+}
+
+// The library's attribute of a bone's field component, or -1.
+int32_t ClipAttribute(XAnimClipLibrary* pClips, const char* pszBone, const char* pszField, uint8_t uAxis) {
+  const uint8_t uField = static_cast<uint8_t>(XTransform::c_class.FindField(pszField)->GetIndex());
+  for (uint32_t i = 0; i < pClips->GetLibraryInfo()->m_nAttributeCount; ++i) {
+    const XAnimAttribute* p = pClips->GetAttribute(i);
+    if (p->path == XString(pszBone) && p->uFieldId == uField && p->uSubEntry == uAxis) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
 // The creature's model, read from its source.
 struct ContentCreature {
   ContentCreature() {
@@ -275,34 +303,15 @@ struct ContentCreature {
     static const ContentCreature s_creature;
     return s_creature;
   }
-  int32_t Clip(const char* pszName) const {
-    for (uint32_t i = 0; pClips != nullptr && i < pClips->GetLibraryInfo()->m_nClipCount; ++i)
-      if (std::strcmp(pClips->GetClipInfo(i)->name.c_str(), pszName) == 0) return static_cast<int32_t>(i);
-    return -1;
-  }
+  int32_t Clip(const char* pszName) const { return ClipIndex(pClips, pszName); }
   const Content::Clip* Source(const char* pszName) const {
     for (const Content::Clip& clip : model.clips)
       if (clip.strName == pszName) return &clip;
     return nullptr;
   }
-  // Every channel's value at the time, by attribute.
-  std::map<uint32_t, float> Pose(const char* pszClip, float fTime) const {
-    std::map<uint32_t, float> pose;
-    const int32_t iClip = Clip(pszClip);
-    if (iClip < 0) return pose;
-    AnimCurveSegment segment;
-    for (const XAnimChannelRecord& ch : *pClips->GetChannels(static_cast<uint32_t>(iClip)))
-      pose[ch.uAttribute] = XAnimCurve::Evaluate(ch, fTime, segment);
-    return pose;
-  }
-  // The library's attribute of a bone's field component, or -1.
+  std::map<uint32_t, float> Pose(const char* pszClip, float fTime) const { return ClipPose(pClips, pszClip, fTime); }
   int32_t Attribute(const char* pszBone, const char* pszField, uint8_t uAxis) const {
-    const uint8_t uField = static_cast<uint8_t>(XTransform::c_class.FindField(pszField)->GetIndex());
-    for (uint32_t i = 0; i < pClips->GetLibraryInfo()->m_nAttributeCount; ++i) {
-      const XAnimAttribute* p = pClips->GetAttribute(i);
-      if (p->path == XString(pszBone) && p->uFieldId == uField && p->uSubEntry == uAxis) return static_cast<int32_t>(i);
-    }
-    return -1;
+    return ClipAttribute(pClips, pszBone, pszField, uAxis);
   }
   float Length(const char* pszClip) const { return pClips->GetClipInfo(static_cast<uint32_t>(Clip(pszClip)))->fLength; }
 
@@ -1258,8 +1267,9 @@ TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
   }
   EXPECT_GE(uChecked, 30u);
   const std::vector<std::string> all = Content::FamilyNames();
+  // (The giblets', the scenery's and the vehicles' tables hold the rest.)
   for (const std::string& strFamily : all) {
-    if (strFamily != "Shard" && strFamily != "Hills") {
+    if (strFamily != "Shard" && strFamily != "Hills" && strFamily != "Vehicle") {
       EXPECT_TRUE(families.count(strFamily)) << strFamily << " has no member";
     }
   }
@@ -1267,6 +1277,73 @@ TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
   XAnimClipLibrary* pSheep = bundles.meshes.at("IO_Sheep_01")->FindGraphObject();
   ASSERT_NE(pSheep, nullptr);
   EXPECT_STREQ(pSheep->GetClipInfo(0)->name.c_str(), "Walk");
+}
+
+// Every vehicle file names five meshes the bundle holds, one a damage
+// level and the wreck last, each its own look and the size of a vehicle
+// (several creatures across). Each has the points its driver, gun and
+// effects hang at, the gun's muzzle at the end of a forward gun, and the
+// clips the vehicle plays: "Impact", "Team1" .. "Team6" (each showing its
+// own band and no other), "Dubstep" and the tints.
+TEST(ContentToolTest, EveryVehicleShowsItsDamageLevelsAndWreckWithItsPointsAndClips) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::string strFolder = test_support::SourceDataFolder() + "/Scripts/Vehicles";
+  const std::regex level("Mesh([0-4]) = \\{ Mesh = \"([^\"]*)\";");
+  uint32_t uVehicles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+    const std::string strStem = entry.path().stem().string();
+    if (strStem == "defaults" || strStem == "None" || strStem == "VehicleEnabled") continue;
+    ++uVehicles;
+    const std::string strText = ReadFile(entry.path().string());
+    std::string astrMesh[5];
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), level); it != std::sregex_iterator(); ++it)
+      astrMesh[std::stoi((*it)[1])] = (*it)[2];
+    std::set<std::string> looks;
+    for (int i = 0; i < 5; ++i) {
+      const std::string& strMesh = astrMesh[i];
+      ASSERT_FALSE(strMesh.empty()) << strStem << " names no mesh " << i;
+      ASSERT_TRUE(bundles.meshes.count(strMesh)) << strStem << ": no bundle holds " << strMesh;
+      XMeshDescriptor* pMesh = bundles.meshes.at(strMesh).Get();
+      const MeshLook look = LookOf(pMesh);
+      EXPECT_GE(look.Across(), 25.0f) << strMesh;
+      EXPECT_LE(look.Across(), 120.0f) << strMesh;
+      EXPECT_TRUE(looks.insert(look.strBytes).second) << strMesh << " looks like another level of " << strStem;
+      std::map<std::string, XMatrix43f> points;
+      std::vector<std::pair<std::string, XMatrix43f>> groups;
+      RestTransforms(pMesh->GetGraphRootNode(), XMatrix43f(), groups, true);
+      for (const auto& [strName, m] : groups) points[strName] = m;
+      for (const char* psz : {"Seat", "Gun", "Muzzle", "Exhaust", "Smoke"})
+        EXPECT_TRUE(points.count(psz)) << strMesh << " has no " << psz;
+      if ((strStem == "Tank" || strStem == "StaticSniper") && i < 4 && points.count("Muzzle")) {
+        EXPECT_NEAR(points["Muzzle"].m41, look.afHigh[0], 2.0f) << strMesh << ": the muzzle is not at the gun's end";
+      }
+      XAnimClipLibrary* pClips = pMesh->FindGraphObject();
+      ASSERT_NE(pClips, nullptr) << strMesh;
+      for (const char* psz : {"Impact", "Dubstep", "TintNone", "TintPoisoned", "TintElectrocuted", "TintBurnt",
+                              "TintElectrocutedToPoisoned", "TintBurntToPoisoned"})
+        EXPECT_GE(ClipIndex(pClips, psz), 0) << strMesh << " has no " << psz;
+      for (int n = 1; n <= 6; ++n) {
+        const std::string strClip = "Team" + std::to_string(n);
+        const std::map<uint32_t, float> pose = ClipPose(pClips, strClip.c_str(), 0.5f);
+        ASSERT_FALSE(pose.empty()) << strMesh << " has no " << strClip;
+        for (int b = 1; b <= 6; ++b) {
+          const int32_t iAttribute = ClipAttribute(pClips, ("Band" + std::to_string(b)).c_str(), "Scale", 1);
+          ASSERT_GE(iAttribute, 0) << strMesh;
+          EXPECT_EQ(pose.at(static_cast<uint32_t>(iAttribute)), b == n ? 1.0f : 0.0f)
+              << strMesh << " " << strClip << " band " << b;
+        }
+      }
+      // The jolt moves the body and comes back to rest.
+      const int32_t iBody = ClipAttribute(pClips, "Body", "Translate", 1);
+      ASSERT_GE(iBody, 0) << strMesh;
+      const float fRest = ClipPose(pClips, "Impact", 0.0f).at(static_cast<uint32_t>(iBody));
+      EXPECT_LT(ClipPose(pClips, "Impact", 0.12f).at(static_cast<uint32_t>(iBody)), fRest - 0.5f) << strMesh;
+      EXPECT_NEAR(ClipPose(pClips, "Impact", 0.4f).at(static_cast<uint32_t>(iBody)), fRest, 1e-3f) << strMesh;
+    }
+    EXPECT_NE(astrMesh[4].find("Wreck"), std::string::npos) << strStem << "'s last mesh is not its wreck";
+  }
+  EXPECT_EQ(uVehicles, 9u);
 }
 
 // The scenery and the giblets the first match asks for are drawn: China's
