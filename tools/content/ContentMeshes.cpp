@@ -410,6 +410,124 @@ void MakeHills(FamilyMaker& m) {
   }
 }
 
+// A pose at the time that scales each bone evenly by its value (0 hides
+// it and what hangs on it).
+Pose ScalesAt(float fTime, const std::vector<std::pair<int32_t, float>>& scales) {
+  Pose pose;
+  pose.fTime = fTime;
+  for (const auto& [iBone, fScale] : scales)
+    for (uint8_t uAxis = 0; uAxis < 3; ++uAxis) pose.sets.push_back({Target{iBone, Field::kScale, uAxis}, fScale});
+  return pose;
+}
+
+// A looping clip that rocks the bone about z by the amplitude.
+Clip RockingCycle(const char* pszName, float fLength, int32_t iBone, float fAmplitude) {
+  Clip clip;
+  clip.strName = pszName;
+  clip.eKind = ClipKind::kCycle;
+  clip.fLength = fLength;
+  Wave rock;
+  rock.target = Target{iBone, Field::kRotate, 2};
+  rock.fAmplitude = fAmplitude;
+  clip.waves.push_back(rock);
+  return clip;
+}
+
+// A crate of Size across, its front ("Emblem": 0 a bomb, 1 a spanner, 2 a
+// cross, 3 a cog, 4 a star) and banded edges, with the parachute it drops
+// by above it on a bone of its own, hidden until a clip opens it. Its
+// clips are those the crate plays: "Fall" (the canopy open, swaying),
+// "Close" (it folds away over the crate's half second), "Land" (a squash
+// over half a second) and "Idle" (at rest, the canopy gone). A vital
+// crate's marker hangs at "Vital", on the lid.
+void MakeCrate(FamilyMaker& m) {
+  const float s = m["Size"], r = s * 0.5f;
+  const int32_t iRoot = m.AddBone("Root", -1, 0, 0, 0);
+  const int32_t iBody = m.AddBone("Body", iRoot, 0, 0, 0);
+  m.Box(m.row.body, 0.0f, 0.0f, 0.0f, r, r, r * 0.8f, s * 0.06f, iBody);
+  // Where a vital crate's marker hangs: on its lid.
+  m.Locate("Vital", 0.0f, r, 0.0f, iBody);
+  for (float y : {-r * 0.85f, r * 0.85f})
+    m.Box(m.row.trim, 0.0f, y, 0.0f, r * 1.02f, s * 0.07f, r * 0.82f, s * 0.02f, iBody).bOutline = false;
+  const float z = r * 0.82f, e = s * 0.28f;
+  const Colour& c = m.row.accent;
+  switch (static_cast<int>(m["Emblem"])) {
+    case 0:  // a bomb with its fuse
+      m.Ball(c, 0.0f, -e * 0.1f, z, e * 0.7f, e * 0.7f, 0.3f, 8, iBody).bOutline = false;
+      m.Box(c, e * 0.45f, e * 0.55f, z, e * 0.15f, e * 0.3f, 0.3f, 0.05f, iBody).bOutline = false;
+      break;
+    case 1:  // a spanner across the face
+      m.Box(c, 0.0f, 0.0f, z, e * 0.9f, e * 0.16f, 0.3f, 0.05f, iBody).bOutline = false;
+      for (float x : {-e * 0.9f, e * 0.9f})
+        m.Ball(c, x, 0.0f, z, e * 0.32f, e * 0.32f, 0.3f, 6, iBody).bOutline = false;
+      break;
+    case 2:  // a cross
+      m.Box(c, 0.0f, 0.0f, z, e * 0.85f, e * 0.28f, 0.3f, 0.05f, iBody).bOutline = false;
+      m.Box(c, 0.0f, 0.0f, z, e * 0.28f, e * 0.85f, 0.3f, 0.05f, iBody).bOutline = false;
+      break;
+    case 3:  // a cog: a hub and eight teeth
+      m.Ball(c, 0.0f, 0.0f, z, e * 0.55f, e * 0.55f, 0.3f, 8, iBody).bOutline = false;
+      for (int i = 0; i < 8; ++i) {
+        const float a = kPi * 0.25f * static_cast<float>(i);
+        m.Box(c, std::cos(a) * e * 0.7f, std::sin(a) * e * 0.7f, z, e * 0.14f, e * 0.14f, 0.3f, 0.03f, iBody)
+            .bOutline = false;
+      }
+      break;
+    default: {  // a five-pointed star
+      std::vector<std::array<float, 3>> star;
+      for (int i = 0; i < 10; ++i) {
+        const float a = kPi * 0.5f + kPi * 0.2f * static_cast<float>(i);
+        const float f = i % 2 == 0 ? e : e * 0.42f;
+        star.push_back({std::cos(a) * f, std::sin(a) * f, 0.0f});
+      }
+      m.Plate(c, star, 0.3f, z, iBody).bOutline = false;
+      break;
+    }
+  }
+  // The parachute: a canopy on its cords, hidden at rest.
+  const int32_t iChute = m.AddBone("Parachute", iRoot, 0, r, 0);
+  m.model.bones[iChute].fScale = 0.0f;
+  const float fCanopy = s * 1.1f, fRise = s * 1.6f;
+  m.Turned(m.Named("White"), 0.0f, fRise, 0.0f,
+           {{fCanopy, 0, 0}, {fCanopy * 0.85f, fCanopy * 0.3f, 0}, {fCanopy * 0.45f, fCanopy * 0.5f, 0},
+            {0, fCanopy * 0.55f, 0}},
+           10, iChute);
+  m.Turned(m.row.trim, 0.0f, fRise + fCanopy * 0.3f, 0.0f,
+           {{fCanopy * 0.86f, 0, 0}, {fCanopy * 0.86f, fCanopy * 0.06f, 0}}, 10, iChute)
+      .bOutline = false;
+  for (float x : {-fCanopy * 0.95f, fCanopy * 0.95f})
+    m.Tube(m.Named("Black"), {{x, fRise, 0}, {x * 0.4f, 0, 0}}, 0.15f, 0.15f, 4, iChute).bOutline = false;
+  Clip fall;
+  fall.strName = "Fall";
+  fall.eKind = ClipKind::kCycle;
+  fall.fLength = 2.0f;
+  for (uint8_t a = 0; a < 3; ++a) {
+    Wave open;
+    open.target = Target{iChute, Field::kScale, a};
+    open.fOffset = 1.0f;
+    fall.waves.push_back(open);
+  }
+  Wave sway;
+  sway.target = Target{iChute, Field::kRotate, 2};
+  sway.fAmplitude = 0.12f;
+  fall.waves.push_back(sway);
+  Clip close;
+  close.strName = "Close";
+  close.eKind = ClipKind::kKeyed;
+  close.fLength = 0.5f;
+  close.poses = {ScalesAt(0.0f, {{iChute, 1.0f}}), ScalesAt(0.5f, {{iChute, 0.0f}})};
+  Clip land;
+  land.strName = "Land";
+  land.eKind = ClipKind::kKeyed;
+  land.fLength = 0.5f;
+  for (const auto& [fTime, fSquash] : std::vector<std::pair<float, float>>{{0.0f, 1.0f}, {0.15f, 0.82f}, {0.5f, 1.0f}}) {
+    Pose pose = ScalesAt(fTime, {{iChute, 0.0f}});
+    pose.sets.push_back({Target{iBody, Field::kScale, 1}, fSquash});
+    land.poses.push_back(pose);
+  }
+  m.model.clips = {fall, close, land, RockingCycle("Idle", 2.0f, iBody, 0.015f)};
+}
+
 // What every vehicle shares: six team bands on the hull, each on a bone of
 // its own shown by its "Team<n>" clip; tint skins over the hull shown by
 // the tint clips; an "Impact" that jolts the body, a "Dubstep" that rocks
@@ -418,14 +536,6 @@ struct VehicleMarks {
   int32_t aiBand[6] = {};
   int32_t aiTint[3] = {};
 };
-
-Pose ScalesAt(float fTime, const std::vector<std::pair<int32_t, float>>& scales) {
-  Pose pose;
-  pose.fTime = fTime;
-  for (const auto& [iBone, fScale] : scales)
-    for (uint8_t uAxis = 0; uAxis < 3; ++uAxis) pose.sets.push_back({Target{iBone, Field::kScale, uAxis}, fScale});
-  return pose;
-}
 
 void AddVehicleClips(FamilyMaker& m, int32_t iBody, const VehicleMarks& marks) {
   for (int i = 0; i < 6; ++i) {
@@ -472,15 +582,7 @@ void AddVehicleClips(FamilyMaker& m, int32_t iBody, const VehicleMarks& marks) {
     impact.poses.push_back(pose);
   }
   m.model.clips.push_back(impact);
-  Clip dance;
-  dance.strName = "Dubstep";
-  dance.eKind = ClipKind::kCycle;
-  dance.fLength = 0.5f;
-  Wave rock;
-  rock.target = Target{iBody, Field::kRotate, 2};
-  rock.fAmplitude = 0.08f;
-  dance.waves.push_back(rock);
-  m.model.clips.push_back(dance);
+  m.model.clips.push_back(RockingCycle("Dubstep", 0.5f, iBody, 0.08f));
 }
 
 // A vehicle along +x, its wheels or feet on the ground at y = 0 (Lift
@@ -695,6 +797,10 @@ const std::vector<Family>& Families() {
         {"Height", 200, 10, 2000}, {"Peaks", 12, 2, 40}, {"Depth", 100, 0, 2000}},
        {"Grass", "Stone", "Stone"},
        &MakeHills},
+      {"Crate",
+       {{"Size", 12, 4, 40}, {"Emblem", 0, 0, 4}},
+       {"Wood", "Gold", "Red"},
+       &MakeCrate},
       {"Vehicle",
        {{"Kind", 0, 0, 4}, {"Length", 48, 10, 160}, {"Height", 22, 6, 120}, {"Barrel", 24, 0, 120},
         {"Barrels", 1, 0, 4}, {"Damage", 0, 0, 4}, {"Lift", 0, -60, 60}},

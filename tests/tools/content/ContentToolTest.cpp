@@ -1267,9 +1267,10 @@ TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
   }
   EXPECT_GE(uChecked, 30u);
   const std::vector<std::string> all = Content::FamilyNames();
-  // (The giblets', the scenery's and the vehicles' tables hold the rest.)
+  // (The giblets', the scenery's, the vehicles' and the crates' tables hold
+  // the rest.)
   for (const std::string& strFamily : all) {
-    if (strFamily != "Shard" && strFamily != "Hills" && strFamily != "Vehicle") {
+    if (strFamily != "Shard" && strFamily != "Hills" && strFamily != "Vehicle" && strFamily != "Crate") {
       EXPECT_TRUE(families.count(strFamily)) << strFamily << " has no member";
     }
   }
@@ -1344,6 +1345,64 @@ TEST(ContentToolTest, EveryVehicleShowsItsDamageLevelsAndWreckWithItsPointsAndCl
     EXPECT_NE(astrMesh[4].find("Wreck"), std::string::npos) << strStem << "'s last mesh is not its wreck";
   }
   EXPECT_EQ(uVehicles, 9u);
+}
+
+// Every crate kind that names a mesh (its block's "Mesh" in crates.txt)
+// and the vital crate have one of their own, a crate's size, with the
+// marker's "Vital" point on the lid and the four clips the crate plays:
+// "Fall" opens the parachute, "Close" folds it away over the half second
+// the logic waits for it, "Land" (half a second, as the logic times it)
+// and "Idle" leave it folded. The parachute is folded at rest, for a crate
+// that teleports in.
+TEST(ContentToolTest, EveryCrateHasItsMeshParachuteAndClips) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::string strCrates = ReadFile(test_support::SourceDataFolder() + "/Scripts/crates.txt");
+  const std::regex named("\n        Mesh = \"([^\"]+)\";");
+  std::vector<std::string> meshes = {"VitalCrate"};
+  for (auto it = std::sregex_iterator(strCrates.begin(), strCrates.end(), named); it != std::sregex_iterator(); ++it)
+    meshes.push_back((*it)[1]);
+  EXPECT_EQ(meshes.size(), 5u);  // weapon, utility, health and cog crates; a vehicle drops as itself
+  std::set<std::string> looks;
+  for (const std::string& strMesh : meshes) {
+    ASSERT_TRUE(bundles.meshes.count(strMesh)) << "no bundle holds " << strMesh;
+    XMeshDescriptor* pMesh = bundles.meshes.at(strMesh).Get();
+    const MeshLook look = LookOf(pMesh);
+    // The crate stands centred on its point, the parachute above it: its
+    // bottom is half its height below.
+    const float fHeight = -2.0f * look.afLow[1];
+    EXPECT_GE(fHeight, 8.0f) << strMesh;
+    EXPECT_LE(fHeight, 24.0f) << strMesh;
+    EXPECT_TRUE(looks.insert(look.strBytes).second) << strMesh << " looks like another crate";
+    std::vector<std::pair<std::string, XMatrix43f>> groups;
+    RestTransforms(pMesh->GetGraphRootNode(), XMatrix43f(), groups, true);
+    bool bVital = false;
+    for (const auto& [strName, m] : groups)
+      if (strName == "Vital") {
+        bVital = true;
+        EXPECT_NEAR(m.m42, fHeight * 0.5f, 0.5f) << strMesh << ": the marker's point is not on the lid";
+      }
+    EXPECT_TRUE(bVital) << strMesh;
+    XAnimClipLibrary* pClips = pMesh->FindGraphObject();
+    ASSERT_NE(pClips, nullptr) << strMesh;
+    const int32_t iChute = ClipAttribute(pClips, "Parachute", "Scale", 1);
+    ASSERT_GE(iChute, 0) << strMesh;
+    struct Case {
+      const char* pszClip;
+      float fTime, fChute;
+    };
+    const Case cases[] = {{"Fall", 0.0f, 1.0f},  {"Fall", 1.3f, 1.0f}, {"Close", 0.0f, 1.0f}, {"Close", 0.5f, 0.0f},
+                          {"Land", 0.25f, 0.0f}, {"Idle", 1.0f, 0.0f}};
+    for (const Case& k : cases) {
+      const std::map<uint32_t, float> pose = ClipPose(pClips, k.pszClip, k.fTime);
+      ASSERT_TRUE(pose.count(static_cast<uint32_t>(iChute))) << strMesh << " " << k.pszClip;
+      EXPECT_NEAR(pose.at(static_cast<uint32_t>(iChute)), k.fChute, 1e-3f) << strMesh << " " << k.pszClip << " at "
+                                                                              << k.fTime;
+    }
+    for (const char* psz : {"Close", "Land"})
+      EXPECT_FLOAT_EQ(pClips->GetClipInfo(static_cast<uint32_t>(ClipIndex(pClips, psz)))->fLength, 0.5f)
+          << strMesh << " " << psz;
+  }
 }
 
 // The scenery and the giblets the first match asks for are drawn: China's
