@@ -1,7 +1,8 @@
 // Generated meshes: a family table (data/Content/Equipment/Families.txt,
-// the giblet and scenery tables) names a generator per shape family and a
-// row of parameters per member; each row becomes a model (ContentModel.h)
-// drawn in the shared style, built like any model source. The bundle tool's
+// the giblet, scenery, vehicle and crate tables) names a generator per
+// shape family and a row of parameters per member; each row becomes a
+// model (ContentModel.h) drawn in the shared style, built like any model
+// source. The bundle tool's
 // "families <table>" entry adds a mesh for every row.
 //
 // Families = { <Family> = { Row = { Mesh = "<resource>"; <parameter> = n; ...
