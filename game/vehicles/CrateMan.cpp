@@ -289,6 +289,9 @@ void CrateMan::BuildParams(const QebScript::Datum* pTree) {
     kind.m_MaskId = k > 0 ? kKindMasks[k] : CollisionMask_SmallBox;
     const QebScript::Datum* pKind = k > 0 ? pTree->FindChild(kKindNames[k]) : nullptr;
     const QebScript::Datum* pSounds = pKind != nullptr ? pKind->FindChild("Sounds") : nullptr;
+    // The kind's mesh ("Mesh" of its block; none for a vehicle, which drops
+    // as itself).
+    kind.m_MeshName = pKind != nullptr ? ReadText(pKind, "Mesh") : std::string();
     for (int32_t s = 0; s < 6; ++s) {
       const std::string name = pSounds != nullptr ? ReadText(pSounds, kSoundKeys[s]) : std::string();
       kind.m_SoundNames[s] = name.empty() ? std::string() : "Zarns/Weapons/" + name;

@@ -1,5 +1,6 @@
 #include "game/world/BaseCrate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/progression/TallyMan.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
@@ -109,6 +111,64 @@ void BaseCrate::SetUpCrate(const CrateDesc& desc) {
   SetCollisionTypeMask(0);
   SetPhysicsEnabled(false);
   if (IsCollisionActive()) SetCollisionActive(false);
+  // The look, outside a simulation, for a kind that has one: a mesh that
+  // keeps no block in the snapshots, hidden until the crate is placed.
+  if (IsInSimulation() || m_pCrateMesh != nullptr || m_Desc.m_MeshName.empty()) return;
+  QebPtr<BaseMesh> pMesh(static_cast<BaseMesh*>(static_cast<IXSerializable*>(QebCreateTracked<BaseMesh>())));
+  if (!pMesh) return;
+  pMesh->DisableLogicalData();
+  AddChild(pMesh.Get());
+  pMesh->SetOwnerName("BaseCrate");
+  pMesh->SetVisible(false);
+  m_pCrateMesh = pMesh.Get();
+}
+
+namespace BaseCrateLocal {
+// The game's layer for the meshes of its entities.
+constexpr const char* kMeshLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+// The crate animations' names, by CrateAnim.
+constexpr const char* kMeshAnims[4] = {"Fall", "Close", "Land", "Idle"};
+}  // namespace BaseCrateLocal
+
+void BaseCrate::ShowCrateMesh(bool bVital) {
+  for (int32_t& iAnim : m_aiMeshAnims) iAnim = -1;
+  m_iShownAnim = -1;
+  if (m_pCrateMesh == nullptr) return;
+  m_pCrateMesh->SetResourceName(bVital ? "VitalCrate" : m_Desc.m_MeshName.c_str());
+  m_pCrateMesh->SetLayer(BaseCrateLocal::kMeshLayer);
+  m_pCrateMesh->ResolveDescriptor();
+  m_pCrateMesh->SetScale(1.0f, 1.0f, 0.01f);
+  m_pCrateMesh->SetVisible(true);
+  for (int32_t i = 0; i < 4; ++i) m_aiMeshAnims[i] = m_pCrateMesh->FindDescriptorAnimation(BaseCrateLocal::kMeshAnims[i]);
+}
+
+float BaseCrate::GraphicalUpdate(float fGraphicalTime) {
+  const float fStep = PhysicsEntity::GraphicalUpdate(fGraphicalTime);
+  BaseMesh* pMesh = m_pCrateMesh;
+  if (pMesh == nullptr) return fStep;
+  const Data& d = m_CrateLd;
+  const bool bShown = d.m_CrateState != kCrateState_Inactive;
+  if (pMesh->IsVisible() != bShown) pMesh->SetVisible(bShown);
+  if (!bShown) return fStep;
+  const CollisionVec2 at = GetPosition();
+  pMesh->SetPosition(at.x, at.y, 0.0f);
+  // The logic's animation from the logical time it started; the looping
+  // ones wrap, the idle from the start point the logic drew.
+  const int32_t iIndex = d.m_CurrentAnim;
+  if (iIndex < kAnim_Fall || iIndex > kAnim_Idle || m_aiMeshAnims[iIndex] < 0) return fStep;
+  const int32_t iAnim = m_aiMeshAnims[iIndex];
+  const float fLength = pMesh->GetDescriptorAnimationLength(iAnim);
+  float fTime = std::max(0.0f, LogicalNow() - d.m_Spare[0]);
+  if (iIndex == kAnim_Idle) fTime += d.m_Spare[1] * fLength;
+  if (iIndex == kAnim_Fall || iIndex == kAnim_Idle)
+    fTime = fLength > 0.0f ? std::fmod(fTime, fLength) : 0.0f;
+  else
+    fTime = std::min(fTime, fLength);
+  // The clip shown before it lets go of the pose.
+  if (m_iShownAnim >= 0 && m_iShownAnim != iAnim) pMesh->PlayInstanceAnimation(m_iShownAnim, 0.0f, 0.0f);
+  m_iShownAnim = iAnim;
+  pMesh->PlayInstanceAnimation(iAnim, fTime, 1.0f);
+  return fStep;
 }
 
 void BaseCrate::PlaceCrate(const CollisionVec2& position, const CrateContentList* pContents, int32_t iQuantity,
@@ -150,6 +210,7 @@ void BaseCrate::PlaceCrate(const CollisionVec2& position, const CrateContentList
   MakeDynamic();
   SetMaxHealth(m_Desc.m_Health);
   SetHealth(m_Desc.m_Health);
+  if (!IsInSimulation()) ShowCrateMesh(bVital);
   AddActivity();
   Resume();
   if (!bQuiet || bVital) {
@@ -433,6 +494,7 @@ void BaseCrate::SetActivityInterest(int32_t iInterest) {
 
 void BaseCrate::RemoveFromPlay() {
   m_CrateLd.m_CurrentAnim = -1;
+  if (m_pCrateMesh != nullptr) m_pCrateMesh->SetVisible(false);
   m_CrateLd.m_SpawnEffectAnim = -1;
   PhysicsEntity::RemoveFromPlay();
 }

@@ -9,8 +9,12 @@
 // Everything that decides a state change is logical: the parachute's
 // "Close" lasts a fixed logical time and the "Idle" start point is drawn in
 // the logic update whether or not anything is drawn, so that a run without
-// rendering draws the same numbers on the same ticks. This build draws no
-// crate: the meshes, particles and sounds are null.
+// rendering draws the same numbers on the same ticks. Outside a simulation
+// the crate is drawn as its kind's mesh ("VitalCrate" for a vital one) at
+// the crate, posed by the animation the logic chose from the logical time
+// it chose it: the mesh keeps no logical data of its own, so drawing it
+// changes nothing the logic reads. The spawn effect, particles and sounds
+// are not drawn or played yet.
 //
 // Its 80-byte block is logical data in front of the physics entity's; a
 // restored block with a state outside 0..7, an animation request other than
@@ -24,6 +28,8 @@
 #include "game/vehicles/CrateContentList.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/PhysicsEntity.h"
+
+class BaseMesh;
 
 inline constexpr GUID CLSID_BaseCrate = {
     0x07D96E5C, 0xBD89, 0x45DC, {0x91, 0x3B, 0xDA, 0x60, 0x7B, 0x11, 0x19, 0xFB}};
@@ -154,6 +160,7 @@ class BaseCrate : public PhysicsEntity {
   static bool IsValidData(const Data& d);
 
   float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
   void RemoveFromPlay() override;
   void SetActivityInterest(int32_t iInterest) override;
   int32_t GetAlliance() override { return m_CrateLd.m_Alliance; }
@@ -245,6 +252,9 @@ class BaseCrate : public PhysicsEntity {
   uint32_t GetEventId() const { return m_EventId; }
   // Sounds the crate asked for (none plays in this build), for the checks.
   uint32_t GetSoundRequests() const { return m_uSoundRequests; }
+  // The crate's mesh (null in a simulation or for a kind without one) and
+  // the resource it shows ("" before it is placed).
+  const BaseMesh* GetCrateMesh() const { return m_pCrateMesh; }
 
  protected:
   float LogicalNow() const;
@@ -256,6 +266,14 @@ class BaseCrate : public PhysicsEntity {
   uint32_t m_uSoundRequests = 0;
   bool m_bPostProcess = false;
   int32_t m_PoolIndex = -1;
+
+ private:
+  // Shows the mesh of the crate's kind, or "VitalCrate", and finds its four
+  // animations ("Fall", "Close", "Land", "Idle"; -1 for a missing one).
+  void ShowCrateMesh(bool bVital);
+  BaseMesh* m_pCrateMesh = nullptr;  // a child of the crate
+  int32_t m_aiMeshAnims[4] = {-1, -1, -1, -1};
+  int32_t m_iShownAnim = -1;  // the mesh's clip posing it now
 };
 
 static_assert(sizeof(BaseCrate::Data) == BaseCrate::kOwnDataSize);

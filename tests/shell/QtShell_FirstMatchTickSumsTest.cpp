@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,6 +112,90 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   EXPECT_GE(uRandoms, uTurns);
   EXPECT_EQ(uDesyncs + uRefused + uDiffered, 0u);
   EXPECT_STREQ(szLeft, "none");
+}
+
+// The first match's events, as the suite's shared play of it logs them
+// (FirstMatchRun.h): where each creature is placed, where the computer
+// moves it, what it uses, what each blast does, where each vehicle ends its
+// turn and how healthy, the crates that drop, who dies, and who wins. They
+// are what a player sees happen, so a change to what the match shows (a
+// mesh, a clip, a locator) may change the logical checksums but never these
+// lines: the live run and the playback log them alike, and both match
+// tests/shell/golden/FirstMatchEvents.txt line for line. To measure it again
+// after an intended change to the play itself, run this test with
+// ZARNS_WRITE_GOLDEN=1.
+constexpr const char* kMatchLine = "] Match: ";
+
+// What marks an event line of the match's log.
+const std::vector<std::string>& EventMarkers() {
+  static const std::vector<std::string> s_markers = {
+      "BaseZarnPlacerLogic: creature ",  // placements
+      "computer creature moves to node",  // moves
+      ": chose ",                         // the shot the computer takes
+      " uses ",                           // the equipment used
+      "landed and exploded",              // damage
+      " ends the turn at ",               // vehicles' moves and health
+      " drops at ",                       // crates
+      " is dead",                         // deaths
+      "TurnLogic: creature ",             // deaths as the turn sees them
+      "round over",                       // the winner
+  };
+  return s_markers;
+}
+
+// The event lines of a log, each from the text after the match's tag.
+std::vector<std::string> EventLines(const std::string& strLog) {
+  std::vector<std::string> events;
+  std::istringstream in(strLog);
+  for (std::string strLine; std::getline(in, strLine);) {
+    const size_t uAt = strLine.find(kMatchLine);
+    if (uAt == std::string::npos) continue;
+    const std::string strText = strLine.substr(uAt + std::strlen(kMatchLine));
+    for (const std::string& strMarker : EventMarkers())
+      if (strText.find(strMarker) != std::string::npos) {
+        events.push_back(strText);
+        break;
+      }
+  }
+  return events;
+}
+
+std::string EventsGoldenPath() {
+  return test_support::SourceDataFolder() + "/../tests/shell/golden/FirstMatchEvents.txt";
+}
+
+std::vector<std::string> ReadEventsGolden() {
+  std::vector<std::string> lines;
+  std::ifstream in(EventsGoldenPath());
+  for (std::string s; std::getline(in, s);)
+    if (!s.empty() && s[0] != '#') lines.push_back(s);
+  return lines;
+}
+
+TEST(QtShellFirstMatchEventsTest, TheMatchPlaysOutAsRecordedWhateverItShows) {
+  const shelltest::FirstMatchRun run = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(run.strError, "");
+  const std::vector<std::string> live = EventLines(run.strManyLog);
+  const std::vector<std::string> playback = EventLines(run.strOneLog);
+  // The whole match: creatures placed, shots taken, someone dead, a winner.
+  ASSERT_FALSE(live.empty());
+  EXPECT_NE(live.front().find("BaseZarnPlacerLogic: creature 0 placed at"), std::string::npos) << live.front();
+  EXPECT_NE(live.back().find("round over"), std::string::npos) << live.back();
+  EXPECT_EQ(live.back().find("winning alliance -1"), std::string::npos) << "the match ended without a winner";
+  EXPECT_EQ(playback, live) << "the playback plays another match than the one recorded";
+
+  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite != nullptr && *pszWrite == '1') {
+    std::ofstream out(EventsGoldenPath());
+    out << "# The first match's events (placements, moves, shots, blasts, vehicles' turns, crates, deaths,\n"
+           "# the winner) as its log gives them. Written by QtShell_FirstMatchEventsTest with ZARNS_WRITE_GOLDEN=1.\n";
+    for (const std::string& s : live) out << s << "\n";
+    GTEST_SKIP() << "golden written: " << EventsGoldenPath() << " (" << live.size() << " lines)";
+  }
+  const std::vector<std::string> golden = ReadEventsGolden();
+  ASSERT_FALSE(golden.empty()) << "no golden file at " << EventsGoldenPath();
+  for (size_t i = 0; i < std::min(golden.size(), live.size()); ++i)
+    ASSERT_EQ(live[i], golden[i]) << "the first match's events part from the golden at its line " << i + 1;
+  EXPECT_EQ(live.size(), golden.size());
 }
 
 }  // namespace

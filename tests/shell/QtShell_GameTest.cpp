@@ -102,8 +102,9 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "The name table WSBundles:/BundleStrings.qeb loaded: 25 callback names",
       "The bundle WSBundles:/WorldSystem.bdl loaded: 27 resources",
       // The match's bundle: its own entries and a mesh for every row of its
-      // family tables.
-      "The bundle WSBundles:/In-Game.bdl loaded: 240 resources",
+      // family tables (the equipment's, the giblets', the 45 of the vehicles
+      // and the 5 of the crates).
+      "The bundle WSBundles:/In-Game.bdl loaded: 290 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 30 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",

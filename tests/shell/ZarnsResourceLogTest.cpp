@@ -3,15 +3,20 @@
 // name (of the graphical resource manager, of the UI's resources and of the
 // world's textures) with its kind and state, and says so in its log. The
 // list is in its form, agrees with the log's counts, and holds the painted
-// land-and-water textures and the content tool's models as found. What is
-// still missing or a placeholder is printed (the content is not complete
-// yet; once it is, those lines become failures).
+// land-and-water textures and the content tool's models as found: every
+// vehicle's damage levels and wreck (all asked for as the match is built),
+// every flying payload it asks for. Any other resource missing or a
+// placeholder fails the test, naming it, unless it is one of the few the
+// content does not make yet (listed below with the reason; those are
+// printed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -21,6 +26,7 @@
 
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -122,10 +128,54 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
     EXPECT_EQ(seen.count({strAsker, strName}), 1u) << strAsker << " " << strName << " was not asked for";
   }
 
+  // Every vehicle's meshes, as its file names them, and every payload that
+  // flew: found.
+  std::set<std::string> vehicleMeshes;
+  const std::regex level("Mesh[0-4] = \\{ Mesh = \"([^\"]+)\";");
+  for (const auto& file : fs::directory_iterator(test_support::SourceDataFolder() + "/Scripts/Vehicles")) {
+    std::ifstream vehicle(file.path());
+    const std::string strText((std::istreambuf_iterator<char>(vehicle)), std::istreambuf_iterator<char>());
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), level); it != std::sregex_iterator(); ++it)
+      vehicleMeshes.insert((*it)[1]);
+  }
+  EXPECT_EQ(vehicleMeshes.size(), 45u);
+  for (const std::string& strMesh : vehicleMeshes) {
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const ResourceLogEntry& e) {
+      return e.strAsker == "grm" && e.strName == strMesh;
+    });
+    ASSERT_NE(it, entries.end()) << strMesh << " was not asked for";
+    EXPECT_EQ(it->strState, "found") << strMesh;
+  }
   for (const ResourceLogEntry& e : entries)
-    if (e.strState != "found")
-      std::cout << "still " << e.strState << ": " << e.strAsker << " " << e.strKind << " " << e.strName
-                << "\n";
+    if (e.strAsker == "grm" && e.strName.rfind("IO_", 0) == 0) {
+      EXPECT_EQ(e.strState, "found") << e.strName;
+    }
+
+  // What the content does not make yet, and why; anything else not found
+  // fails.
+  const std::map<std::pair<std::string, std::string>, std::string> stillOpen = {
+      {{"grm", "AmbientMapDefault"}, "no tool makes the ambient light maps yet"},
+      {{"grm", "AmbientMapShared"}, "no tool makes the ambient light maps yet"},
+      {{"grm", "BG_Splash_01"}, "the splash's \"Go\" clip times the logic's splash; made with its clip later"},
+      {{"grm", "DamagedLand"}, "the world's own texture store holds it; the resource manager is asked as well"},
+      {{"grm", "FishTank"}, "the world's fish tank is not made yet"},
+      {{"grm", "FishTankBack"}, "the world's fish tank is not made yet"},
+      {{"grm", "Silhouette"}, "not made yet"},
+      {{"grm", "GoatRope"}, "a rope's geometry is made at run time"},
+      {{"grm", "NinjaRope"}, "a rope's geometry is made at run time"},
+      {{"grm", "NinjaRope_002"}, "a rope's geometry is made at run time"},
+      {{"grm", "NinjaRope_003"}, "a rope's geometry is made at run time"},
+      {{"ui", "HU_WindIndicator_01.xDesc"}, "the HUD's wind indicator scene is not made yet"}};
+  for (const ResourceLogEntry& e : entries) {
+    if (e.strState == "found") continue;
+    const auto open = stillOpen.find({e.strAsker, e.strName});
+    if (open == stillOpen.end()) {
+      ADD_FAILURE() << e.strAsker << " " << e.strKind << " " << e.strName << " is " << e.strState;
+      continue;
+    }
+    std::cout << "still " << e.strState << ": " << e.strAsker << " " << e.strKind << " " << e.strName << " ("
+              << open->second << ")\n";
+  }
 }
 
 }  // namespace

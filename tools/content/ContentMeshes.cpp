@@ -410,6 +410,349 @@ void MakeHills(FamilyMaker& m) {
   }
 }
 
+// A pose at the time that scales each bone evenly by its value (0 hides
+// it and what hangs on it).
+Pose ScalesAt(float fTime, const std::vector<std::pair<int32_t, float>>& scales) {
+  Pose pose;
+  pose.fTime = fTime;
+  for (const auto& [iBone, fScale] : scales)
+    for (uint8_t uAxis = 0; uAxis < 3; ++uAxis) pose.sets.push_back({Target{iBone, Field::kScale, uAxis}, fScale});
+  return pose;
+}
+
+// A looping clip that rocks the bone about z by the amplitude.
+Clip RockingCycle(const char* pszName, float fLength, int32_t iBone, float fAmplitude) {
+  Clip clip;
+  clip.strName = pszName;
+  clip.eKind = ClipKind::kCycle;
+  clip.fLength = fLength;
+  Wave rock;
+  rock.target = Target{iBone, Field::kRotate, 2};
+  rock.fAmplitude = fAmplitude;
+  clip.waves.push_back(rock);
+  return clip;
+}
+
+// A crate of Size across, its front ("Emblem": 0 a bomb, 1 a spanner, 2 a
+// cross, 3 a cog, 4 a star) and banded edges, with the parachute it drops
+// by above it on a bone of its own, hidden until a clip opens it. Its
+// clips are those the crate plays: "Fall" (the canopy open, swaying),
+// "Close" (it folds away over the crate's half second), "Land" (a squash
+// over half a second) and "Idle" (at rest, the canopy gone). A vital
+// crate's marker hangs at "Vital", on the lid.
+void MakeCrate(FamilyMaker& m) {
+  const float s = m["Size"], r = s * 0.5f;
+  const int32_t iRoot = m.AddBone("Root", -1, 0, 0, 0);
+  const int32_t iBody = m.AddBone("Body", iRoot, 0, 0, 0);
+  m.Box(m.row.body, 0.0f, 0.0f, 0.0f, r, r, r * 0.8f, s * 0.06f, iBody);
+  // Where a vital crate's marker hangs: on its lid.
+  m.Locate("Vital", 0.0f, r, 0.0f, iBody);
+  for (float y : {-r * 0.85f, r * 0.85f})
+    m.Box(m.row.trim, 0.0f, y, 0.0f, r * 1.02f, s * 0.07f, r * 0.82f, s * 0.02f, iBody).bOutline = false;
+  const float z = r * 0.82f, e = s * 0.28f;
+  const Colour& c = m.row.accent;
+  switch (static_cast<int>(m["Emblem"])) {
+    case 0:  // a bomb with its fuse
+      m.Ball(c, 0.0f, -e * 0.1f, z, e * 0.7f, e * 0.7f, 0.3f, 8, iBody).bOutline = false;
+      m.Box(c, e * 0.45f, e * 0.55f, z, e * 0.15f, e * 0.3f, 0.3f, 0.05f, iBody).bOutline = false;
+      break;
+    case 1:  // a spanner across the face
+      m.Box(c, 0.0f, 0.0f, z, e * 0.9f, e * 0.16f, 0.3f, 0.05f, iBody).bOutline = false;
+      for (float x : {-e * 0.9f, e * 0.9f})
+        m.Ball(c, x, 0.0f, z, e * 0.32f, e * 0.32f, 0.3f, 6, iBody).bOutline = false;
+      break;
+    case 2:  // a cross
+      m.Box(c, 0.0f, 0.0f, z, e * 0.85f, e * 0.28f, 0.3f, 0.05f, iBody).bOutline = false;
+      m.Box(c, 0.0f, 0.0f, z, e * 0.28f, e * 0.85f, 0.3f, 0.05f, iBody).bOutline = false;
+      break;
+    case 3:  // a cog: a hub and eight teeth
+      m.Ball(c, 0.0f, 0.0f, z, e * 0.55f, e * 0.55f, 0.3f, 8, iBody).bOutline = false;
+      for (int i = 0; i < 8; ++i) {
+        const float a = kPi * 0.25f * static_cast<float>(i);
+        m.Box(c, std::cos(a) * e * 0.7f, std::sin(a) * e * 0.7f, z, e * 0.14f, e * 0.14f, 0.3f, 0.03f, iBody)
+            .bOutline = false;
+      }
+      break;
+    default: {  // a five-pointed star
+      std::vector<std::array<float, 3>> star;
+      for (int i = 0; i < 10; ++i) {
+        const float a = kPi * 0.5f + kPi * 0.2f * static_cast<float>(i);
+        const float f = i % 2 == 0 ? e : e * 0.42f;
+        star.push_back({std::cos(a) * f, std::sin(a) * f, 0.0f});
+      }
+      m.Plate(c, star, 0.3f, z, iBody).bOutline = false;
+      break;
+    }
+  }
+  // The parachute: a canopy on its cords, hidden at rest.
+  const int32_t iChute = m.AddBone("Parachute", iRoot, 0, r, 0);
+  m.model.bones[iChute].fScale = 0.0f;
+  const float fCanopy = s * 1.1f, fRise = s * 1.6f;
+  m.Turned(m.Named("White"), 0.0f, fRise, 0.0f,
+           {{fCanopy, 0, 0}, {fCanopy * 0.85f, fCanopy * 0.3f, 0}, {fCanopy * 0.45f, fCanopy * 0.5f, 0},
+            {0, fCanopy * 0.55f, 0}},
+           10, iChute);
+  m.Turned(m.row.trim, 0.0f, fRise + fCanopy * 0.3f, 0.0f,
+           {{fCanopy * 0.86f, 0, 0}, {fCanopy * 0.86f, fCanopy * 0.06f, 0}}, 10, iChute)
+      .bOutline = false;
+  for (float x : {-fCanopy * 0.95f, fCanopy * 0.95f})
+    m.Tube(m.Named("Black"), {{x, fRise, 0}, {x * 0.4f, 0, 0}}, 0.15f, 0.15f, 4, iChute).bOutline = false;
+  Clip fall;
+  fall.strName = "Fall";
+  fall.eKind = ClipKind::kCycle;
+  fall.fLength = 2.0f;
+  for (uint8_t a = 0; a < 3; ++a) {
+    Wave open;
+    open.target = Target{iChute, Field::kScale, a};
+    open.fOffset = 1.0f;
+    fall.waves.push_back(open);
+  }
+  Wave sway;
+  sway.target = Target{iChute, Field::kRotate, 2};
+  sway.fAmplitude = 0.12f;
+  fall.waves.push_back(sway);
+  Clip close;
+  close.strName = "Close";
+  close.eKind = ClipKind::kKeyed;
+  close.fLength = 0.5f;
+  close.poses = {ScalesAt(0.0f, {{iChute, 1.0f}}), ScalesAt(0.5f, {{iChute, 0.0f}})};
+  Clip land;
+  land.strName = "Land";
+  land.eKind = ClipKind::kKeyed;
+  land.fLength = 0.5f;
+  for (const auto& [fTime, fSquash] : std::vector<std::pair<float, float>>{{0.0f, 1.0f}, {0.15f, 0.82f}, {0.5f, 1.0f}}) {
+    Pose pose = ScalesAt(fTime, {{iChute, 0.0f}});
+    pose.sets.push_back({Target{iBody, Field::kScale, 1}, fSquash});
+    land.poses.push_back(pose);
+  }
+  m.model.clips = {fall, close, land, RockingCycle("Idle", 2.0f, iBody, 0.015f)};
+}
+
+// What every vehicle shares: six team bands on the hull, each on a bone of
+// its own shown by its "Team<n>" clip; tint skins over the hull shown by
+// the tint clips; an "Impact" that jolts the body, a "Dubstep" that rocks
+// it. Every clip but the jolt drives its own bones only.
+struct VehicleMarks {
+  int32_t aiBand[6] = {};
+  int32_t aiTint[3] = {};
+};
+
+void AddVehicleClips(FamilyMaker& m, int32_t iBody, const VehicleMarks& marks) {
+  for (int i = 0; i < 6; ++i) {
+    Clip team;
+    team.strName = "Team" + std::to_string(i + 1);
+    team.eKind = ClipKind::kKeyed;
+    team.iDrive = 0;
+    std::vector<std::pair<int32_t, float>> scales;
+    for (int k = 0; k < 6; ++k) scales.push_back({marks.aiBand[k], k == i ? 1.0f : 0.0f});
+    team.poses = {ScalesAt(0.0f, scales), ScalesAt(team.fLength, scales)};
+    m.model.clips.push_back(team);
+  }
+  // The tints, as the creature's: none, one, or one turning into poison.
+  struct Tint {
+    const char* pszName;
+    int iFrom, iTo;  // tint bones (0 poisoned, 1 electrocuted, 2 burnt; -1 none)
+  };
+  static const Tint kTints[] = {{"TintNone", -1, -1},           {"TintPoisoned", 0, 0},
+                                {"TintElectrocuted", 1, 1},     {"TintBurnt", 2, 2},
+                                {"TintElectrocutedToPoisoned", 1, 0}, {"TintBurntToPoisoned", 2, 0}};
+  for (const Tint& tint : kTints) {
+    Clip clip;
+    clip.strName = tint.pszName;
+    clip.eKind = ClipKind::kKeyed;
+    clip.iDrive = 0;
+    clip.fLength = tint.iFrom != tint.iTo ? 2.0f : 1.0f;
+    for (int iEnd = 0; iEnd < 2; ++iEnd) {
+      const int iShown = iEnd == 0 ? tint.iFrom : tint.iTo;
+      std::vector<std::pair<int32_t, float>> scales;
+      for (int k = 0; k < 3; ++k) scales.push_back({marks.aiTint[k], k == iShown ? 1.0f : 0.0f});
+      clip.poses.push_back(ScalesAt(iEnd == 0 ? 0.0f : clip.fLength, scales));
+    }
+    m.model.clips.push_back(clip);
+  }
+  Clip impact;
+  impact.strName = "Impact";
+  impact.eKind = ClipKind::kKeyed;
+  impact.fLength = 0.4f;
+  const float fDip = std::max(0.8f, m["Height"] * 0.06f);
+  for (const auto& [fTime, fY] : std::vector<std::pair<float, float>>{{0.0f, 0.0f}, {0.12f, -fDip}, {0.4f, 0.0f}}) {
+    Pose pose;
+    pose.fTime = fTime;
+    pose.sets.push_back({Target{iBody, Field::kTranslate, 1}, fY});  // from the rest
+    impact.poses.push_back(pose);
+  }
+  m.model.clips.push_back(impact);
+  m.model.clips.push_back(RockingCycle("Dubstep", 0.5f, iBody, 0.08f));
+}
+
+// A vehicle along +x, its wheels or feet on the ground at y = 0 (Lift
+// raises the whole shape: the tank's game offset puts its tracks where its
+// parts run): Kind 0 a tank, 1 a helicopter, 2 a walking mech, 3 a car, 4
+// a gun on a mound (Barrels: 0 a mortar, 1 a sniper rifle, 2 a machine
+// gun, 3 a flame thrower, 4 a loudspeaker). Damage 1 to 3 scorches it more
+// and more and bends its gun; 4 is its burnt-out wreck, gun broken off. It
+// has a "Seat" where its driver sits, a "Gun" pivot with the "Muzzle" at
+// the gun's end, "Exhaust" and "Smoke" for its effects.
+void MakeVehicle(FamilyMaker& m) {
+  const int iKind = static_cast<int>(m["Kind"]);
+  const int iDamage = static_cast<int>(m["Damage"]);
+  const bool bWreck = iDamage >= 4;
+  const float l = m["Length"], h = m["Height"], fBarrel = m["Barrel"], fLift = m["Lift"];
+  const Colour burnt = m.Named("TintBurnt"), black = m.Named("Black");
+  const Colour body = bWreck ? burnt : m.row.body, trim = bWreck ? black : m.row.trim;
+  const Colour accent = bWreck ? m.Named("StoneDark") : m.row.accent;
+  const int32_t iRoot = m.AddBone("Root", -1, 0, 0, 0);
+  const int32_t iBody = m.AddBone("Body", iRoot, 0, fLift + h * 0.5f, 0);
+  // Where the gun turns, and how far it leans: a bent barrel droops.
+  float gx = 0.0f, gy = h * 0.3f, fAim = 0.0f;
+  float fBore = std::max(0.6f, h * 0.06f);
+  const float fHalfDepth = std::max(4.0f, l * 0.2f);
+  switch (iKind) {
+    case 0: {  // tank: hull, tracks and wheels, turret
+      m.Box(body, 0.0f, -h * 0.08f, 0.0f, l * 0.5f, h * 0.22f, fHalfDepth, h * 0.08f, iBody);
+      m.Box(black, 0.0f, -h * 0.36f, 0.0f, l * 0.52f, h * 0.14f, fHalfDepth * 1.05f, h * 0.13f, iBody);
+      for (int i = 0; i < 5; ++i)
+        m.Ball(trim, -l * 0.4f + l * 0.2f * static_cast<float>(i), -h * 0.36f, fHalfDepth * 1.05f, h * 0.1f,
+               h * 0.1f, h * 0.05f, 6, iBody)
+            .bOutline = false;
+      m.Ball(body, -l * 0.06f, h * 0.22f, 0.0f, l * 0.22f, h * 0.2f, fHalfDepth * 0.8f, 8, iBody);
+      m.Ball(accent, -l * 0.12f, h * 0.4f, 0.0f, l * 0.06f, h * 0.06f, l * 0.06f, 6, iBody);
+      gx = l * 0.08f;
+      gy = h * 0.24f;
+      fBore = std::max(1.0f, h * 0.07f);
+      m.Locate("Seat", -l * 0.12f, h * 0.45f, 0.0f, iBody);
+      m.Locate("Exhaust", -l * 0.5f, h * 0.05f, 0.0f, iBody);
+      break;
+    }
+    case 1: {  // helicopter: cabin, glass, tail boom and fin, skids, rotor mast and blades
+      m.Ball(body, 0.0f, 0.0f, 0.0f, l * 0.3f, h * 0.32f, fHalfDepth * 0.8f, 10, iBody);
+      m.Ball(m.Named("SeaLight"), l * 0.17f, h * 0.08f, 0.0f, l * 0.13f, h * 0.2f, fHalfDepth * 0.65f, 8, iBody);
+      m.Tube(body, {{-l * 0.2f, h * 0.05f, 0}, {-l * 0.62f, h * 0.12f, 0}}, h * 0.11f, h * 0.05f, 6, iBody);
+      m.Plate(trim, {{-l * 0.66f, h * 0.08f, 0}, {-l * 0.56f, h * 0.12f, 0}, {-l * 0.64f, h * 0.42f, 0}}, h * 0.05f,
+              0.0f, iBody);
+      for (float z : {-fHalfDepth * 0.6f, fHalfDepth * 0.6f})
+        m.Tube(black, {{-l * 0.25f, -h * 0.5f, z}, {l * 0.3f, -h * 0.5f, z}, {l * 0.36f, -h * 0.42f, z}}, h * 0.03f,
+               h * 0.03f, 4, iBody);
+      m.Tube(trim, {{0, h * 0.3f, 0}, {0, h * 0.46f, 0}}, h * 0.04f, h * 0.04f, 6, iBody);
+      if (!bWreck) m.Box(trim, 0.0f, h * 0.47f, 0.0f, l * 0.55f, h * 0.015f, h * 0.06f, 0.1f, iBody);
+      gx = l * 0.22f;
+      gy = -h * 0.3f;
+      m.Locate("Seat", l * 0.12f, h * 0.05f, 0.0f, iBody);
+      m.Locate("Exhaust", -l * 0.2f, h * 0.25f, 0.0f, iBody);
+      break;
+    }
+    case 2: {  // mech: legs and feet, torso, a dome cockpit, the gun arm
+      for (float z : {-fHalfDepth * 0.5f, fHalfDepth * 0.5f}) {
+        Part& leg = m.Add(Shape::kCapsule, trim, 0.0f, -h * 0.28f, z, 6, iBody);
+        leg.fRadius = l * 0.08f;
+        leg.afSize[1] = h * 0.35f;
+        m.Box(black, l * 0.06f, -h * 0.48f, z, l * 0.2f, h * 0.04f, l * 0.1f, h * 0.02f, iBody);
+      }
+      m.Box(body, 0.0f, h * 0.12f, 0.0f, l * 0.34f, h * 0.18f, fHalfDepth * 0.8f, h * 0.06f, iBody);
+      m.Ball(m.Named("SeaLight"), l * 0.05f, h * 0.33f, 0.0f, l * 0.18f, h * 0.12f, fHalfDepth * 0.5f, 8, iBody);
+      gx = l * 0.3f;
+      gy = h * 0.1f;
+      m.Locate("Seat", l * 0.05f, h * 0.36f, 0.0f, iBody);
+      m.Locate("Exhaust", -l * 0.34f, h * 0.2f, 0.0f, iBody);
+      break;
+    }
+    case 3: {  // car: a round body, cabin, glass, wheels, bumper and lights
+      m.Box(body, 0.0f, -h * 0.1f, 0.0f, l * 0.5f, h * 0.2f, fHalfDepth, h * 0.14f, iBody);
+      m.Ball(body, -l * 0.05f, h * 0.12f, 0.0f, l * 0.28f, h * 0.22f, fHalfDepth * 0.9f, 8, iBody);
+      m.Ball(m.Named("SeaLight"), l * 0.08f, h * 0.16f, 0.0f, l * 0.12f, h * 0.14f, fHalfDepth * 0.8f, 6, iBody);
+      for (float x : {-l * 0.32f, l * 0.32f}) {
+        m.Ball(black, x, -h * 0.32f, fHalfDepth, h * 0.18f, h * 0.18f, h * 0.08f, 8, iBody);
+        m.Ball(m.Named("Steel"), x, -h * 0.32f, fHalfDepth * 1.02f, h * 0.08f, h * 0.08f, h * 0.05f, 6, iBody)
+            .bOutline = false;
+      }
+      m.Box(trim, l * 0.5f, -h * 0.18f, 0.0f, l * 0.03f, h * 0.06f, fHalfDepth, h * 0.02f, iBody);
+      m.Ball(m.Named("Gold"), l * 0.48f, -h * 0.02f, fHalfDepth * 0.7f, h * 0.05f, h * 0.05f, h * 0.03f, 6, iBody);
+      gx = l * 0.1f;
+      gy = h * 0.3f;
+      m.Locate("Seat", -l * 0.05f, h * 0.2f, 0.0f, iBody);
+      m.Locate("Exhaust", -l * 0.5f, -h * 0.2f, 0.0f, iBody);
+      break;
+    }
+    default: {  // a gun on a mound of sandbags
+      m.Turned(m.Named("Stone"), 0.0f, -h * 0.5f, 0.0f,
+               {{l * 0.5f, 0, 0}, {l * 0.46f, h * 0.18f, 0}, {l * 0.3f, h * 0.3f, 0}, {0, h * 0.32f, 0}}, 10, iBody);
+      m.Turned(m.Named("StoneDark"), 0.0f, -h * 0.5f + h * 0.12f, 0.0f, {{l * 0.49f, 0, 0}, {l * 0.49f, h * 0.04f, 0}},
+               10, iBody)
+          .bOutline = false;
+      m.Box(body, 0.0f, -h * 0.05f, 0.0f, l * 0.16f, h * 0.14f, l * 0.14f, h * 0.04f, iBody);
+      gy = h * 0.05f;
+      m.Locate("Seat", -l * 0.2f, -h * 0.1f, 0.0f, iBody);
+      m.Locate("Exhaust", 0.0f, -h * 0.2f, 0.0f, iBody);
+      break;
+    }
+  }
+  // The gun: a mortar points up, the rest ahead; damage bends it down and
+  // the wreck keeps a stump.
+  const int iGunKind = iKind == 4 ? static_cast<int>(m["Barrels"]) : 1;
+  if (iKind == 4 && iGunKind == 0) fAim = 0.9f;
+  fAim -= 0.08f * static_cast<float>(std::min(iDamage, 3));
+  const int32_t iGun = m.AddBone("Gun", iBody, gx, gy, 0);
+  const float fReach = bWreck ? fBarrel * 0.3f : fBarrel;
+  const float ca = std::cos(fAim), sa = std::sin(fAim);
+  auto along = [&](float d, float up) { return std::array<float, 3>{d * ca - up * sa, d * sa + up * ca, 0.0f}; };
+  if (fReach > 0.0f) {
+    switch (iKind == 4 ? iGunKind : 1) {
+      case 0:  // mortar: a fat short tube
+        m.Tube(trim, {along(-fReach * 0.2f, 0), along(fReach, 0)}, fBore * 1.8f, fBore * 1.6f, 8, iGun);
+        break;
+      case 2:  // machine gun: two barrels and a drum
+        for (float up : {-fBore, fBore}) m.Tube(trim, {along(0, up), along(fReach, up)}, fBore * 0.6f, fBore * 0.6f, 6, iGun);
+        m.Turned(accent, 0.0f, -fBore * 3.0f, 0.0f, {{fBore * 2.0f, 0, 0}, {fBore * 2.0f, fBore * 1.5f, 0}, {0, fBore * 1.5f, 0}},
+                 8, iGun);
+        break;
+      case 3:  // flame thrower: a nozzle and a fuel tank
+        m.Tube(trim, {along(0, 0), along(fReach, 0)}, fBore, fBore * 0.6f, 8, iGun);
+        m.Ball(m.Named("Red"), -fBore * 2.0f, fBore * 2.5f, 0.0f, fBore * 2.5f, fBore * 2.0f, fBore * 2.0f, 8, iGun);
+        break;
+      case 4: {  // loudspeaker: a cone and its horn
+        const std::array<float, 3> a0 = along(0, 0), a1 = along(fReach * 0.6f, 0);
+        m.Tube(trim, {a0, a1}, fBore * 1.5f, fBore * 4.0f, 10, iGun);
+        m.Ball(accent, a1[0], a1[1], 0.0f, fBore * 0.8f, fBore * 3.5f, fBore * 3.5f, 8, iGun).bOutline = false;
+        break;
+      }
+      default:  // a single barrel, with a muzzle brake
+        m.Tube(trim, {along(0, 0), along(fReach, 0)}, fBore, fBore * 0.85f, 8, iGun);
+        if (!bWreck) m.Tube(black, {along(fReach * 0.9f, 0), along(fReach, 0)}, fBore * 1.3f, fBore * 1.3f, 8, iGun);
+        break;
+    }
+  }
+  const std::array<float, 3> muzzle = along(fReach, 0);
+  m.Locate("Muzzle", muzzle[0], muzzle[1], 0.0f, iGun);
+  // Scorches, more with each level; the wreck's are black all over.
+  static const float kScorch[][3] = {{0.3f, 0.1f, 0.5f}, {-0.25f, -0.05f, 0.6f}, {0.05f, 0.2f, 0.4f},
+                                     {-0.4f, 0.15f, 0.5f}, {0.4f, -0.15f, 0.45f}, {-0.1f, -0.2f, 0.55f}};
+  const int iScorches = bWreck ? 6 : iDamage * 2;
+  for (int i = 0; i < iScorches; ++i)
+    m.Ball(black, l * kScorch[i][0], h * kScorch[i][1], fHalfDepth * 0.9f, l * 0.06f * kScorch[i][2] + h * 0.05f,
+           h * 0.06f, h * 0.03f, 6, iBody)
+        .bOutline = false;
+  m.Locate("Smoke", 0.0f, h * 0.4f, 0.0f, iBody);
+  // The team bands along the hull's side and the tint skins over it, each
+  // hidden until its clip shows it.
+  VehicleMarks marks;
+  for (int i = 0; i < 6; ++i) {
+    const std::string strBand = "Band" + std::to_string(i + 1);
+    marks.aiBand[i] = m.AddBone(strBand.c_str(), iBody, 0.0f, 0.0f, fHalfDepth * 0.95f);
+    m.model.bones[marks.aiBand[i]].fScale = 0.0f;
+    m.Box(m.style.aTeams[i], 0.0f, 0.0f, 0.0f, l * 0.3f, std::max(0.5f, h * 0.04f), 0.3f, 0.1f, marks.aiBand[i])
+        .bOutline = false;
+  }
+  static const char* const kTintBones[] = {"Tint_Poisoned", "Tint_Electrocuted", "Tint_Burnt"};
+  static const char* const kTintColours[] = {"TintPoisoned", "TintElectrocuted", "TintBurnt"};
+  for (int i = 0; i < 3; ++i) {
+    marks.aiTint[i] = m.AddBone(kTintBones[i], iBody, 0.0f, 0.0f, 0.0f);
+    m.model.bones[marks.aiTint[i]].fScale = 0.0f;
+    m.Ball(m.Named(kTintColours[i]), 0.0f, 0.0f, 0.0f, l * 0.55f, h * 0.55f, fHalfDepth * 1.1f, 6, marks.aiTint[i])
+        .bOutline = false;
+  }
+  AddVehicleClips(m, iBody, marks);
+}
+
 const std::vector<Family>& Families() {
   static const std::vector<Family> s_families = {
       {"TubeLauncher",
@@ -454,6 +797,15 @@ const std::vector<Family>& Families() {
         {"Height", 200, 10, 2000}, {"Peaks", 12, 2, 40}, {"Depth", 100, 0, 2000}},
        {"Grass", "Stone", "Stone"},
        &MakeHills},
+      {"Crate",
+       {{"Size", 12, 4, 40}, {"Emblem", 0, 0, 4}},
+       {"Wood", "Gold", "Red"},
+       &MakeCrate},
+      {"Vehicle",
+       {{"Kind", 0, 0, 4}, {"Length", 48, 10, 160}, {"Height", 22, 6, 120}, {"Barrel", 24, 0, 120},
+        {"Barrels", 1, 0, 4}, {"Damage", 0, 0, 4}, {"Lift", 0, -60, 60}},
+       {"Olive", "OliveDark", "Gold"},
+       &MakeVehicle},
       {"Shard",
        {{"Width", 3, 0.5f, 20}, {"Height", 2, 0.5f, 20}, {"Depth", 0.6f, 0.1f, 10}, {"Sides", 5, 3, 8},
         {"Stripe", 0, 0, 1}},

@@ -1,7 +1,8 @@
 // Generated meshes: a family table (data/Content/Equipment/Families.txt,
-// the giblet and scenery tables) names a generator per shape family and a
-// row of parameters per member; each row becomes a model (ContentModel.h)
-// drawn in the shared style, built like any model source. The bundle tool's
+// the giblet, scenery, vehicle and crate tables) names a generator per
+// shape family and a row of parameters per member; each row becomes a
+// model (ContentModel.h) drawn in the shared style, built like any model
+// source. The bundle tool's
 // "families <table>" entry adds a mesh for every row.
 //
 // Families = { <Family> = { Row = { Mesh = "<resource>"; <parameter> = n; ...
@@ -39,8 +40,9 @@ std::vector<std::string> FamilyParameters(const std::string& strFamily);
 // Reads a family table; false with "<file>:<line>: <reason>".
 bool ReadFamilies(const std::string& strFile, const std::string& strText, const Style& style,
                   std::vector<FamilyRow>& rRows, std::string& strError);
-// The model a row makes: bones, parts and locators (and a walk for the
-// animals), at least 6 units across.
+// The model a row makes: bones, parts and locators (a walk for the
+// animals, the team, tint, jolt and dance clips for the vehicles), at least
+// 6 units across.
 Model FamilyModel(const FamilyRow& row, const Style& style);
 // The mesh of every row of a table below the data folder, in row order;
 // false with the file, line and reason.

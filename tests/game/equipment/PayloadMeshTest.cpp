@@ -64,6 +64,11 @@ class PayloadMeshTest : public ::testing::Test {
 };
 
 TEST_F(PayloadMeshTest, EveryPooledPayloadOwnsAHiddenSuspendedMeshThatAKindWithoutOneKeepsOutOfTheSnapshot) {
+  // Every built kind names its mesh in the shipped data: here the grenade
+  // names none.
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>(
+      [] { PayloadTestWorld::SetTweak(EquipEnum::kEquip_Grenade, "PayloadMeshName", ""); });
   BasePayload* p = m_pWorld->m_pMan->GetFirstOfKind(PayloadEnum::kPayload_Grenade);
   ASSERT_NE(p, nullptr);
   BaseMesh* pMesh = p->GetPayloadMesh();
@@ -81,8 +86,8 @@ TEST_F(PayloadMeshTest, EveryPooledPayloadOwnsAHiddenSuspendedMeshThatAKindWitho
       ASSERT_NE(pPooled, nullptr) << iKind;
       EXPECT_EQ(pPooled->GetPayloadMesh() != nullptr, PayloadMan::IsKindBuilt(iKind)) << iKind;
     }
-  // Our grenade names no mesh: the mesh keeps no block, and a flight never
-  // sets it up nor plays anything on it.
+  // A grenade that names no mesh: the mesh keeps no block, and a flight
+  // never sets it up nor plays anything on it.
   EXPECT_FALSE(pMesh->HasLogicalData());
   BasePayload* pThrown = m_pWorld->Spawn(PayloadEnum::kPayload_Grenade, 100.0f, 30.0f, 1.0f, -1.0f);
   ASSERT_NE(pThrown, nullptr);

@@ -16,6 +16,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TickSums.h"
 #include "game/teams/TeamLogic.h"
@@ -142,6 +143,71 @@ TEST_F(BaseCrateTest, AParachuteCrateThatLandsOnACreatureClosesAtOnce) {
   p->SetLanded(true);
   Run(p, t, 1);
   EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_ParachuteClose);
+}
+
+// A crate is drawn as its kind's mesh, a vital one as "VitalCrate", shown
+// from its placement until it leaves play; a kind without a mesh (a
+// vehicle drops as itself) has none. Drawing it changes nothing the logic
+// keeps: a crate with a mesh, its graphical updates run between the ticks,
+// saves the same bytes tick by tick as one without.
+TEST_F(BaseCrateTest, ACrateShowsItsKindsMeshAndDrawingItLeavesItsLogicAlone) {
+  struct Case {
+    const char* pszMesh;
+    bool bVital;
+    const char* pszShown;  // null: no mesh
+  };
+  const Case cases[] = {{"CR_WeaponCrate_01", false, "CR_WeaponCrate_01"},
+                        {"CR_HealthCrate_01", true, "VitalCrate"},
+                        {"", false, nullptr}};
+  for (const Case& k : cases) {
+    m_Desc.m_MeshName = k.pszMesh;
+    BaseCrate* p = NewCrate();
+    if (k.pszShown == nullptr) {
+      EXPECT_EQ(p->GetCrateMesh(), nullptr) << k.pszMesh;
+      continue;
+    }
+    ASSERT_NE(p->GetCrateMesh(), nullptr) << k.pszMesh;
+    EXPECT_FALSE(p->GetCrateMesh()->IsVisible()) << "shown before it is placed";
+    p->PlaceCrate({100.0f, 50.0f}, nullptr, -1, true, false, k.bVital, false, false, -1.0f, k.bVital ? 1 : -1,
+                  0xFFFFFFFFu);
+    EXPECT_STREQ(p->GetCrateMesh()->GetLogicalData().m_Resource, k.pszShown);
+    EXPECT_TRUE(p->GetCrateMesh()->IsVisible()) << k.pszMesh;
+    p->RemoveFromPlay();
+    EXPECT_FALSE(p->GetCrateMesh()->IsVisible()) << k.pszMesh;
+  }
+
+  const auto save = [](BaseCrate* p) {
+    std::vector<uint8_t> bytes(p->GetDataSize());
+    bytes.resize(p->SaveData(bytes.data()));
+    return bytes;
+  };
+  // One crate's life, drawn or not, alone in a world of its own from the
+  // same random state: its bytes each tick.
+  const auto life = [&](const char* pszMesh, bool bDrawn) {
+    m_Crates.clear();
+    m_pWorld.reset();
+    m_pWorld = std::make_unique<PhysicsWorld>();
+    QebLogicalRandomSeed(1234);
+    m_Desc.m_MeshName = pszMesh;
+    BaseCrate* p = Place(true, false);
+    EXPECT_EQ(p->GetCrateMesh() != nullptr, bDrawn);
+    std::vector<std::vector<uint8_t>> ticks;
+    float t = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+      if (i == 60) p->SetLanded(true);  // the parachute lets go, the crate falls and comes to rest
+      t = Run(p, t, 1);
+      if (bDrawn) p->GraphicalUpdate(1.0f / 60.0f);
+      ticks.push_back(save(p));
+    }
+    EXPECT_NE(p->GetCrateState(), BaseCrate::kCrateState_ParachuteDrop);
+    p->SetCrateState(BaseCrate::kCrateState_Inactive);
+    p->RemoveFromPlay();
+    return ticks;
+  };
+  const std::vector<std::vector<uint8_t>> plain = life("", false);
+  const std::vector<std::vector<uint8_t>> drawn = life("CR_WeaponCrate_01", true);
+  ASSERT_EQ(drawn.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(drawn[i], plain[i]) << "tick " << i;
 }
 
 TEST_F(BaseCrateTest, ACrateUnderWaterSinksStraightDownAndItsVitalAllianceIsReportedLost) {

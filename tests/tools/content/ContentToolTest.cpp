@@ -262,6 +262,34 @@ TEST(ContentToolTest, EachMadeModelIsTheSameBytesRunAfterRun) {
   EXPECT_EQ(strNow, ReadFile(strPath)) << "ZARNS_WRITE_GOLDEN=1 refreshes " << strPath;
 }
 
+// A clip library's clips by name, their poses and the attributes they drive.
+int32_t ClipIndex(XAnimClipLibrary* pClips, const char* pszName) {
+  for (uint32_t i = 0; pClips != nullptr && i < pClips->GetLibraryInfo()->m_nClipCount; ++i)
+    if (std::strcmp(pClips->GetClipInfo(i)->name.c_str(), pszName) == 0) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// Every channel's value at the time, by attribute.
+std::map<uint32_t, float> ClipPose(XAnimClipLibrary* pClips, const char* pszClip, float fTime) {
+  std::map<uint32_t, float> pose;
+  const int32_t iClip = ClipIndex(pClips, pszClip);
+  if (iClip < 0) return pose;
+  AnimCurveSegment segment;
+  for (const XAnimChannelRecord& ch : *pClips->GetChannels(static_cast<uint32_t>(iClip)))
+    pose[ch.uAttribute] = XAnimCurve::Evaluate(ch, fTime, segment);
+  return pose;
+}
+
+// The library's attribute of a bone's field component, or -1.
+int32_t ClipAttribute(XAnimClipLibrary* pClips, const char* pszBone, const char* pszField, uint8_t uAxis) {
+  const uint8_t uField = static_cast<uint8_t>(XTransform::c_class.FindField(pszField)->GetIndex());
+  for (uint32_t i = 0; i < pClips->GetLibraryInfo()->m_nAttributeCount; ++i) {
+    const XAnimAttribute* p = pClips->GetAttribute(i);
+    if (p->path == XString(pszBone) && p->uFieldId == uField && p->uSubEntry == uAxis) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
 // The creature's model, read from its source.
 struct ContentCreature {
   ContentCreature() {
@@ -275,34 +303,15 @@ struct ContentCreature {
     static const ContentCreature s_creature;
     return s_creature;
   }
-  int32_t Clip(const char* pszName) const {
-    for (uint32_t i = 0; pClips != nullptr && i < pClips->GetLibraryInfo()->m_nClipCount; ++i)
-      if (std::strcmp(pClips->GetClipInfo(i)->name.c_str(), pszName) == 0) return static_cast<int32_t>(i);
-    return -1;
-  }
+  int32_t Clip(const char* pszName) const { return ClipIndex(pClips, pszName); }
   const Content::Clip* Source(const char* pszName) const {
     for (const Content::Clip& clip : model.clips)
       if (clip.strName == pszName) return &clip;
     return nullptr;
   }
-  // Every channel's value at the time, by attribute.
-  std::map<uint32_t, float> Pose(const char* pszClip, float fTime) const {
-    std::map<uint32_t, float> pose;
-    const int32_t iClip = Clip(pszClip);
-    if (iClip < 0) return pose;
-    AnimCurveSegment segment;
-    for (const XAnimChannelRecord& ch : *pClips->GetChannels(static_cast<uint32_t>(iClip)))
-      pose[ch.uAttribute] = XAnimCurve::Evaluate(ch, fTime, segment);
-    return pose;
-  }
-  // The library's attribute of a bone's field component, or -1.
+  std::map<uint32_t, float> Pose(const char* pszClip, float fTime) const { return ClipPose(pClips, pszClip, fTime); }
   int32_t Attribute(const char* pszBone, const char* pszField, uint8_t uAxis) const {
-    const uint8_t uField = static_cast<uint8_t>(XTransform::c_class.FindField(pszField)->GetIndex());
-    for (uint32_t i = 0; i < pClips->GetLibraryInfo()->m_nAttributeCount; ++i) {
-      const XAnimAttribute* p = pClips->GetAttribute(i);
-      if (p->path == XString(pszBone) && p->uFieldId == uField && p->uSubEntry == uAxis) return static_cast<int32_t>(i);
-    }
-    return -1;
+    return ClipAttribute(pClips, pszBone, pszField, uAxis);
   }
   float Length(const char* pszClip) const { return pClips->GetClipInfo(static_cast<uint32_t>(Clip(pszClip)))->fLength; }
 
@@ -1146,6 +1155,85 @@ TEST(ContentToolTest, EveryEquipmentAndPayloadHasAMeshOfItsOwnInTheBundle) {
   }
 }
 
+// Every payload kind the game builds flies as its own mesh: the equipment
+// file its class reads (the "(equipment N)" of the file's first line, N
+// its class's equipment id) names "IO_<kind>_01", which the bundle holds
+// with shapes to draw. No file names a mesh of no kind, nor one another
+// file names.
+TEST(ContentToolTest, EveryBuiltPayloadKindFliesAsItsOwnMesh) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::string strSource = test_support::SourceDataFolder() + "/..";
+  // The built kinds and their classes, from the pools' table.
+  const std::string strPools = ReadFile(strSource + "/game/equipment/PayloadMan.cpp");
+  const std::regex built("PayloadEnum::kPayload_([A-Za-z0-9]+), &CreateKind<([A-Za-z0-9]+)>");
+  std::map<std::string, std::string> kindOfClass;
+  for (auto it = std::sregex_iterator(strPools.begin(), strPools.end(), built); it != std::sregex_iterator();
+       ++it)
+    kindOfClass[(*it)[2]] = (*it)[1];
+  ASSERT_GE(kindOfClass.size(), 50u);
+  // Each class's equipment id, from its own declaration.
+  std::map<int, std::string> kindOfEquipment;
+  for (const auto& entry : std::filesystem::directory_iterator(strSource + "/game/equipment")) {
+    if (entry.path().extension() != ".h") continue;
+    const std::string strText = ReadFile(entry.path().string());
+    const std::regex declared("class ([A-Za-z0-9]+) : public [^{]*\\{");
+    std::vector<std::pair<size_t, std::string>> classes;
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), declared);
+         it != std::sregex_iterator(); ++it)
+      classes.push_back({static_cast<size_t>(it->position()), (*it)[1]});
+    for (size_t i = 0; i < classes.size(); ++i) {
+      const auto kind = kindOfClass.find(classes[i].second);
+      if (kind == kindOfClass.end()) continue;
+      const size_t uEnd = i + 1 < classes.size() ? classes[i + 1].first : strText.size();
+      const std::string strBody = strText.substr(classes[i].first, uEnd - classes[i].first);
+      std::smatch m;
+      if (std::regex_search(strBody, m, std::regex("GetEquipID\\(\\) override \\{ return ([0-9]+);")))
+        kindOfEquipment[std::stoi(m[1])] = kind->second;
+    }
+  }
+  ASSERT_EQ(kindOfEquipment.size(), kindOfClass.size())
+      << "a built kind's class has no equipment id of its own";
+  std::map<std::string, std::string> fileOfMesh;
+  std::set<std::string> named;
+  const std::set<std::string> kinds = [] {
+    const std::vector<std::string> v = PayloadKinds();
+    return std::set<std::string>(v.begin(), v.end());
+  }();
+  for (const auto& entry :
+       std::filesystem::directory_iterator(test_support::SourceDataFolder() + "/Scripts/equip")) {
+    const std::string strText = ReadFile(entry.path().string());
+    const std::string strFile = entry.path().filename().string();
+    std::smatch m;
+    if (!std::regex_search(strText, m, std::regex("PayloadMeshName = \"([^\"]*)\";")) || m[1] == "") continue;
+    const std::string strMesh = m[1];
+    std::smatch k;
+    ASSERT_TRUE(std::regex_match(strMesh, k, std::regex("IO_([A-Za-z0-9]+)_01")))
+        << strFile << ": " << strMesh;
+    EXPECT_EQ(kinds.count(k[1]), 1u) << strFile << " names " << strMesh << ", of no payload kind";
+    const auto [at, bNew] = fileOfMesh.emplace(strMesh, strFile);
+    EXPECT_TRUE(bNew) << strFile << " and " << at->second << " both name " << strMesh;
+    const auto mesh = bundles.meshes.find(strMesh);
+    if (mesh == bundles.meshes.end()) {
+      ADD_FAILURE() << strFile << " names " << strMesh << ", which no bundle holds";
+      continue;
+    }
+    EXPECT_GE(LookOf(mesh->second.Get()).uShapes, 2u) << strMesh << " has nothing to draw";
+    std::smatch id;
+    if (std::regex_search(strText, id, std::regex("\\(equipment ([0-9]+)\\)"))) {
+      const auto kind = kindOfEquipment.find(std::stoi(id[1]));
+      if (kind != kindOfEquipment.end()) {
+        EXPECT_EQ(strMesh, "IO_" + kind->second + "_01")
+            << strFile << " is read by the " << kind->second << " payloads";
+        named.insert(kind->second);
+      }
+    }
+  }
+  for (const auto& [iEquipment, strKind] : kindOfEquipment)
+    EXPECT_EQ(named.count(strKind), 1u)
+        << "the " << strKind << " payloads (equipment " << iEquipment << ") name no mesh and fly unseen";
+}
+
 // The generated held meshes keep the points the game hangs things at where
 // their shapes have them: a muzzle at the barrel's or nozzle's end, a bat's
 // tip at the end of its shaft.
@@ -1179,8 +1267,10 @@ TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
   }
   EXPECT_GE(uChecked, 30u);
   const std::vector<std::string> all = Content::FamilyNames();
+  // (The giblets', the scenery's, the vehicles' and the crates' tables hold
+  // the rest.)
   for (const std::string& strFamily : all) {
-    if (strFamily != "Shard" && strFamily != "Hills") {
+    if (strFamily != "Shard" && strFamily != "Hills" && strFamily != "Vehicle" && strFamily != "Crate") {
       EXPECT_TRUE(families.count(strFamily)) << strFamily << " has no member";
     }
   }
@@ -1188,6 +1278,131 @@ TEST(ContentToolTest, MuzzlesAndTipsLieAtTheEndOfTheirShapes) {
   XAnimClipLibrary* pSheep = bundles.meshes.at("IO_Sheep_01")->FindGraphObject();
   ASSERT_NE(pSheep, nullptr);
   EXPECT_STREQ(pSheep->GetClipInfo(0)->name.c_str(), "Walk");
+}
+
+// Every vehicle file names five meshes the bundle holds, one a damage
+// level and the wreck last, each its own look and the size of a vehicle
+// (several creatures across). Each has the points its driver, gun and
+// effects hang at, the gun's muzzle at the end of a forward gun, and the
+// clips the vehicle plays: "Impact", "Team1" .. "Team6" (each showing its
+// own band and no other), "Dubstep" and the tints.
+TEST(ContentToolTest, EveryVehicleShowsItsDamageLevelsAndWreckWithItsPointsAndClips) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::string strFolder = test_support::SourceDataFolder() + "/Scripts/Vehicles";
+  const std::regex level("Mesh([0-4]) = \\{ Mesh = \"([^\"]*)\";");
+  uint32_t uVehicles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+    const std::string strStem = entry.path().stem().string();
+    if (strStem == "defaults" || strStem == "None" || strStem == "VehicleEnabled") continue;
+    ++uVehicles;
+    const std::string strText = ReadFile(entry.path().string());
+    std::string astrMesh[5];
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), level); it != std::sregex_iterator(); ++it)
+      astrMesh[std::stoi((*it)[1])] = (*it)[2];
+    std::set<std::string> looks;
+    for (int i = 0; i < 5; ++i) {
+      const std::string& strMesh = astrMesh[i];
+      ASSERT_FALSE(strMesh.empty()) << strStem << " names no mesh " << i;
+      ASSERT_TRUE(bundles.meshes.count(strMesh)) << strStem << ": no bundle holds " << strMesh;
+      XMeshDescriptor* pMesh = bundles.meshes.at(strMesh).Get();
+      const MeshLook look = LookOf(pMesh);
+      EXPECT_GE(look.Across(), 25.0f) << strMesh;
+      EXPECT_LE(look.Across(), 120.0f) << strMesh;
+      EXPECT_TRUE(looks.insert(look.strBytes).second) << strMesh << " looks like another level of " << strStem;
+      std::map<std::string, XMatrix43f> points;
+      std::vector<std::pair<std::string, XMatrix43f>> groups;
+      RestTransforms(pMesh->GetGraphRootNode(), XMatrix43f(), groups, true);
+      for (const auto& [strName, m] : groups) points[strName] = m;
+      for (const char* psz : {"Seat", "Gun", "Muzzle", "Exhaust", "Smoke"})
+        EXPECT_TRUE(points.count(psz)) << strMesh << " has no " << psz;
+      if ((strStem == "Tank" || strStem == "StaticSniper") && i < 4 && points.count("Muzzle")) {
+        EXPECT_NEAR(points["Muzzle"].m41, look.afHigh[0], 2.0f) << strMesh << ": the muzzle is not at the gun's end";
+      }
+      XAnimClipLibrary* pClips = pMesh->FindGraphObject();
+      ASSERT_NE(pClips, nullptr) << strMesh;
+      for (const char* psz : {"Impact", "Dubstep", "TintNone", "TintPoisoned", "TintElectrocuted", "TintBurnt",
+                              "TintElectrocutedToPoisoned", "TintBurntToPoisoned"})
+        EXPECT_GE(ClipIndex(pClips, psz), 0) << strMesh << " has no " << psz;
+      for (int n = 1; n <= 6; ++n) {
+        const std::string strClip = "Team" + std::to_string(n);
+        const std::map<uint32_t, float> pose = ClipPose(pClips, strClip.c_str(), 0.5f);
+        ASSERT_FALSE(pose.empty()) << strMesh << " has no " << strClip;
+        for (int b = 1; b <= 6; ++b) {
+          const int32_t iAttribute = ClipAttribute(pClips, ("Band" + std::to_string(b)).c_str(), "Scale", 1);
+          ASSERT_GE(iAttribute, 0) << strMesh;
+          EXPECT_EQ(pose.at(static_cast<uint32_t>(iAttribute)), b == n ? 1.0f : 0.0f)
+              << strMesh << " " << strClip << " band " << b;
+        }
+      }
+      // The jolt moves the body and comes back to rest.
+      const int32_t iBody = ClipAttribute(pClips, "Body", "Translate", 1);
+      ASSERT_GE(iBody, 0) << strMesh;
+      const float fRest = ClipPose(pClips, "Impact", 0.0f).at(static_cast<uint32_t>(iBody));
+      EXPECT_LT(ClipPose(pClips, "Impact", 0.12f).at(static_cast<uint32_t>(iBody)), fRest - 0.5f) << strMesh;
+      EXPECT_NEAR(ClipPose(pClips, "Impact", 0.4f).at(static_cast<uint32_t>(iBody)), fRest, 1e-3f) << strMesh;
+    }
+    EXPECT_NE(astrMesh[4].find("Wreck"), std::string::npos) << strStem << "'s last mesh is not its wreck";
+  }
+  EXPECT_EQ(uVehicles, 9u);
+}
+
+// Every crate kind that names a mesh (its block's "Mesh" in crates.txt)
+// and the vital crate have one of their own, a crate's size, with the
+// marker's "Vital" point on the lid and the four clips the crate plays:
+// "Fall" opens the parachute, "Close" folds it away over the half second
+// the logic waits for it, "Land" (half a second, as the logic times it)
+// and "Idle" leave it folded. The parachute is folded at rest, for a crate
+// that teleports in.
+TEST(ContentToolTest, EveryCrateHasItsMeshParachuteAndClips) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const std::string strCrates = ReadFile(test_support::SourceDataFolder() + "/Scripts/crates.txt");
+  const std::regex named("\n        Mesh = \"([^\"]+)\";");
+  std::vector<std::string> meshes = {"VitalCrate"};
+  for (auto it = std::sregex_iterator(strCrates.begin(), strCrates.end(), named); it != std::sregex_iterator(); ++it)
+    meshes.push_back((*it)[1]);
+  EXPECT_EQ(meshes.size(), 5u);  // weapon, utility, health and cog crates; a vehicle drops as itself
+  std::set<std::string> looks;
+  for (const std::string& strMesh : meshes) {
+    ASSERT_TRUE(bundles.meshes.count(strMesh)) << "no bundle holds " << strMesh;
+    XMeshDescriptor* pMesh = bundles.meshes.at(strMesh).Get();
+    const MeshLook look = LookOf(pMesh);
+    // The crate stands centred on its point, the parachute above it: its
+    // bottom is half its height below.
+    const float fHeight = -2.0f * look.afLow[1];
+    EXPECT_GE(fHeight, 8.0f) << strMesh;
+    EXPECT_LE(fHeight, 24.0f) << strMesh;
+    EXPECT_TRUE(looks.insert(look.strBytes).second) << strMesh << " looks like another crate";
+    std::vector<std::pair<std::string, XMatrix43f>> groups;
+    RestTransforms(pMesh->GetGraphRootNode(), XMatrix43f(), groups, true);
+    bool bVital = false;
+    for (const auto& [strName, m] : groups)
+      if (strName == "Vital") {
+        bVital = true;
+        EXPECT_NEAR(m.m42, fHeight * 0.5f, 0.5f) << strMesh << ": the marker's point is not on the lid";
+      }
+    EXPECT_TRUE(bVital) << strMesh;
+    XAnimClipLibrary* pClips = pMesh->FindGraphObject();
+    ASSERT_NE(pClips, nullptr) << strMesh;
+    const int32_t iChute = ClipAttribute(pClips, "Parachute", "Scale", 1);
+    ASSERT_GE(iChute, 0) << strMesh;
+    struct Case {
+      const char* pszClip;
+      float fTime, fChute;
+    };
+    const Case cases[] = {{"Fall", 0.0f, 1.0f},  {"Fall", 1.3f, 1.0f}, {"Close", 0.0f, 1.0f}, {"Close", 0.5f, 0.0f},
+                          {"Land", 0.25f, 0.0f}, {"Idle", 1.0f, 0.0f}};
+    for (const Case& k : cases) {
+      const std::map<uint32_t, float> pose = ClipPose(pClips, k.pszClip, k.fTime);
+      ASSERT_TRUE(pose.count(static_cast<uint32_t>(iChute))) << strMesh << " " << k.pszClip;
+      EXPECT_NEAR(pose.at(static_cast<uint32_t>(iChute)), k.fChute, 1e-3f) << strMesh << " " << k.pszClip << " at "
+                                                                              << k.fTime;
+    }
+    for (const char* psz : {"Close", "Land"})
+      EXPECT_FLOAT_EQ(pClips->GetClipInfo(static_cast<uint32_t>(ClipIndex(pClips, psz)))->fLength, 0.5f)
+          << strMesh << " " << psz;
+  }
 }
 
 // The scenery and the giblets the first match asks for are drawn: China's
