@@ -49,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   ES_System::DestroyInstance();
   ES_System* pSystem = ES_System::GetInstance();
   try {
-    pSystem->SerialiserIn(root.isMember("EventSystem") ? root["EventSystem"] : root);
+    // A world file's member, or the scripts on their own (the library's
+    // member lookup throws on anything but an object).
+    const bool bWorld = root.isObject() && root.isMember("EventSystem");
+    pSystem->SerialiserIn(bWorld ? root["EventSystem"] : root);
     for (uint32_t i = 0; i < pSystem->GetSequenceCount(); ++i) {
       const ES_EventSequence* pSequence = pSystem->GetSequence(i);
       for (uint32_t j = 0; j < pSequence->GetEventCount(); ++j)
