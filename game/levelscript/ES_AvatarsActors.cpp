@@ -108,8 +108,7 @@ ES_TriggerExplosion::ES_TriggerExplosion() {
   AddArg("SoundName", "XString", &m_SoundName, false, 4);
 }
 
-bool ES_TriggerExplosion::Execute() {
-  ExplosionDesc desc;
+void ES_TriggerExplosion::FillDesc(ExplosionDesc& desc) const {
   // The explosion's y axis points the other way from the scripts'.
   desc.SetPosition(m_ExplosionCoordinates[0] + m_EpicentreOffset[0],
                    -(m_ExplosionCoordinates[1] - m_EpicentreOffset[1]));
@@ -131,6 +130,11 @@ bool ES_TriggerExplosion::Execute() {
     strSound.resize(kMaxSoundName);
   }
   desc.SetSoundName(strSound.c_str());
+}
+
+bool ES_TriggerExplosion::Execute() {
+  ExplosionDesc desc;
+  FillDesc(desc);
   desc.SetSimulationID(-1);
   desc.CalculateRange();
   if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);

@@ -14,6 +14,7 @@
 
 class ES_AvatarRegistrySystem;
 class ES_EventSequence;
+struct ExplosionDesc;
 
 class ES_Actor : public ES_BaseFunction {
  public:
@@ -27,6 +28,9 @@ class ES_TriggerExplosion : public ES_Actor {
   static constexpr uint32_t kMaxSoundName = 62;
   ES_TriggerExplosion();
   bool Execute() override;
+  // The explosion's place (y turned to the explosion's axis), reach, damage,
+  // push, gouge, particle and sound, before it takes its handle.
+  void FillDesc(ExplosionDesc& desc) const;
 
  private:
   float m_ExplosionCoordinates[2] = {0.0f, 0.0f};

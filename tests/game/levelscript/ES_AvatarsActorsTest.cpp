@@ -8,6 +8,7 @@
 #include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_EventSequence.h"
 #include "common/eventsystem/ES_System.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/input/UserMan.h"
 #include "game/levelscript/ES_AvatarsActors.h"
@@ -155,6 +156,68 @@ TEST_F(ES_AvatarsActorsTest, AnExplosionsSoundNameTooLongForTheExplosionIsCutAnd
     // The explosion itself never sees a name it would refuse.
     EXPECT_FALSE(m_Asserts.HasExpression("name.GetLength()<kMaxNameLen")) << uLength;
   }
+}
+
+TEST_F(ES_AvatarsActorsTest, AnExplosionTakesItsDefaultsAndTurnsTheScriptsYAxis) {
+  ExplosionDesc defaults;
+  lstest::Make<ES_TriggerExplosion>(kActorFamily, 1)->FillDesc(defaults);
+  EXPECT_EQ(defaults.m_ShockRangeMin, 1.0f);
+  EXPECT_EQ(defaults.m_ShockRangeMax, 10.0f);
+  EXPECT_EQ(defaults.m_ShockDamageMin, 1.0f);
+  EXPECT_EQ(defaults.m_ShockDamageMax, 45.0f);
+  EXPECT_EQ(defaults.m_PushRangeMin, 1.0f);
+  EXPECT_EQ(defaults.m_PushRangeMax, 20.0f);
+  EXPECT_EQ(defaults.m_PushForceMin, 1.0f);
+  EXPECT_EQ(defaults.m_PushForceMax, 10.0f);
+  EXPECT_EQ(defaults.m_LandGougeRadius, 10.0f);
+  EXPECT_EQ(defaults.m_ParticleHash, ExplosionDesc::HashParticleName("PFX_MediumExplosion"));
+  EXPECT_STREQ(defaults.m_SoundName, "Zarns/Weapons/Explosion");
+
+  Json::Value args;
+  args["ExplosionCoordinates"]["x"] = 100.0f;
+  args["ExplosionCoordinates"]["y"] = 50.0f;
+  args["EpicentreOffset"]["x"] = 10.0f;
+  args["EpicentreOffset"]["y"] = 5.0f;
+  args["ParticleName"] = "";
+  ExplosionDesc moved;
+  lstest::Make<ES_TriggerExplosion>(kActorFamily, 1, args)->FillDesc(moved);
+  EXPECT_EQ(moved.GetPosition().x, 110.0f);
+  EXPECT_EQ(moved.GetPosition().y, -45.0f);
+  EXPECT_EQ(moved.m_ParticleHash, 0u);
+}
+
+TEST_F(ES_AvatarsActorsTest, TheAnimationActorsRunOnEveryUpdateOnlyWhileUpdatesAreEnabled) {
+  ES_System* pSystem = ES_System::GetInstance();
+  ES_EventSequence* pSequence = pSystem->AddSequence("Animate");
+  // An in-turn event: the every-update calls run it too.
+  Json::Value args;
+  args["ID"] = XID(ES_Types::WS_TYPE_NODE_QEB_OBJECT, 3).ToU32();
+  pSequence->AddEvent(lstest::Make<ES_PlayQEBAnimation>(kActorFamily, 16, args));
+  pSequence->AddEvent(lstest::Make<ES_StopQEBAnimation>(kActorFamily, 17, args));
+  pSequence->AddEvent(Waiting());
+  pSystem->SetUpdateEnabled(false);
+  pSystem->Update(1.0f, ES_EVENT_EVERY_UPDATE);
+  EXPECT_EQ(pSequence->GetPosition(), 0u);
+  pSystem->SetUpdateEnabled(true);
+  pSystem->Update(2.0f, ES_EVENT_EVERY_UPDATE);
+  EXPECT_EQ(pSequence->GetPosition(), 1u);
+  pSystem->Update(3.0f, ES_EVENT_EVERY_UPDATE);
+  EXPECT_EQ(pSequence->GetPosition(), 2u);
+  // No object under the id: each run reports it and does nothing else.
+  EXPECT_EQ(m_Asserts.Count(), 2u);
+  EXPECT_TRUE(m_Asserts.HasExpression("entity"));
+}
+
+TEST_F(ES_AvatarsActorsTest, SetVisibilityChainsTheNextEventIntoTheSameStep) {
+  ES_System* pSystem = ES_System::GetInstance();
+  ES_EventSequence* pSequence = pSystem->AddSequence("Show");
+  pSequence->AddEvent(lstest::Make<ES_SetVisibility>(kActorFamily, 15));
+  pSequence->AddEvent(std::make_unique<estest::Step>());
+  pSequence->AddEvent(Waiting());
+  estest::g_iExecutions = 0;
+  pSystem->Update(1.0f, ES_EVENT_IN_TURN);
+  EXPECT_EQ(estest::g_iExecutions, 1);
+  EXPECT_EQ(pSequence->GetPosition(), 2u);
 }
 
 }  // namespace

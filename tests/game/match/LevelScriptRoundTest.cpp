@@ -17,6 +17,8 @@
 #include "game/levelscript/ES_AvatarsQuerists.h"
 #include "game/levelscript/ES_AvatarsSpawners.h"
 #include "game/levelscript/ES_LevelScriptFunctions.h"
+#include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
@@ -178,6 +180,18 @@ TEST_F(LevelScriptRoundTest, ADelayChainsOnToASpawnerThatIsRetriedWhileNoCrateCa
   Json::Value collected;
   collected["ID"] = crateId.ToU32();
   EXPECT_EQ(Querist<ES_IsValidEntity>(19, collected, 1)->GetValue(), 0.0f);
+}
+
+TEST_F(LevelScriptRoundTest, EndMissionEndsTheTurnAndTheRoundWithoutFailingTheMission) {
+  OpenAndPlay();
+  ASSERT_FALSE(BaseRoundEnder::GetInstance()->IsSignalled(BaseFlowEnder::kEnd_Ended));
+  Json::Value args;
+  args["FailMission"] = false;
+  args["FailReason"] = "Not read";
+  EXPECT_TRUE(lstest::Make<ES_EndMission>(ES_Types::ES_TYPE_FUNC_ACTOR, 2, args)->Execute());
+  EXPECT_EQ(BaseTurnEnder::GetInstance()->GetEndSignal(), BaseFlowEnder::kEnd_Ended);
+  EXPECT_EQ(BaseRoundEnder::GetInstance()->GetEndSignal(), BaseFlowEnder::kEnd_Ended);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
 }
 
 }  // namespace
