@@ -86,6 +86,11 @@ class ZarnMan : public BaseManager {
   bool IsSinking(int32_t iIndex) const;
   // The creature's entity, or null (no physics manager: records only).
   Zarn* GetZarnEntity(int32_t iIndex) const;
+  // The creature an object id's index names (the creature's index + 1; 0
+  // names none).
+  Zarn* GetZarnEntityOfIdIndex(uint32_t uIdIndex) const {
+    return uIdIndex != 0 ? GetZarnEntity(static_cast<int32_t>(uIdIndex) - 1) : nullptr;
+  }
   // Start position (legacy, y down) until the placer chooses: creatures
   // spread evenly across the world, each on the first land below the top
   // (at the top when there is none).

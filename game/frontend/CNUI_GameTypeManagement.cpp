@@ -12,7 +12,7 @@ namespace {
 void* ResolveZarn(XID id) {
   if (id.GetType() != ES_Types::GAME_ZARN || id.GetIndex() == 0) return nullptr;
   if (const ZarnMan* pZarns = ZarnMan::GetInstance())
-    if (Zarn* pZarn = pZarns->GetZarnEntity(static_cast<int32_t>(id.GetIndex()) - 1)) return pZarn;
+    if (Zarn* pZarn = pZarns->GetZarnEntityOfIdIndex(id.GetIndex())) return pZarn;
   return ES_System::GetInstance()->GetEntityManager().GetEntity(id);
 }
 

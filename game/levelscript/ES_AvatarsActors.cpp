@@ -38,7 +38,6 @@
 namespace ES_AvatarsActorsLocal {
 
 constexpr const char* kSourceFile = "ES_AvatarsActors";
-constexpr int32_t kMaxTeams = 6;
 
 template <class T>
 std::unique_ptr<ES_BaseFunction> Create() {
@@ -311,7 +310,7 @@ bool ES_AlterInventory::Execute() {
     iTeam = pZarn != nullptr ? pZarn->GetTeamIndex() : -1;
   }
   TeamLogic* pTeams = TeamLogic::GetInstance();
-  if (iTeam < 0 || iTeam >= ES_AL::kMaxTeams) {
+  if (iTeam < 0 || iTeam >= TeamLogic::kMaxTeams) {
     QebAssertFailed(ES_AL::kSourceFile, __LINE__, "(0 <= nIndex) && (nIndex < size)");
     return true;
   }

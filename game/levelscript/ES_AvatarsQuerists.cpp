@@ -63,6 +63,12 @@ float HealthOf(XID id, bool bVehicles) {
   return 0.0f;
 }
 
+// A team object registered under the id (a typeless id with an object is
+// reported).
+bool IsRegisteredTeam(XID id) {
+  return ES_GameEntities::Find(id) != nullptr && !IsTypeless(id) && id.GetType() == ES_Types::GAME_TEAM;
+}
+
 // Teams in the crafting and turn querists are numbered by the id's index - 1.
 int32_t TeamOfId(XID id) { return static_cast<int32_t>(id.GetIndex()) - 1; }
 
@@ -358,8 +364,7 @@ ES_IsCraftingQueriest::ES_IsCraftingQueriest() {
 }
 
 float ES_IsCraftingQueriest::GetValue() {
-  if (ES_GameEntities::Find(m_ID) == nullptr || ES_QL::IsTypeless(m_ID) || m_ID.GetType() != ES_Types::GAME_TEAM)
-    return 0.0f;
+  if (!ES_QL::IsRegisteredTeam(m_ID)) return 0.0f;
   const CraftingMan* pCrafting = CraftingMan::GetInstance();
   if (pCrafting == nullptr) return 0.0f;
   const int32_t iTeam = ES_QL::TeamOfId(m_ID);
@@ -376,8 +381,7 @@ ES_IsDismantlingQueriest::ES_IsDismantlingQueriest() {
 }
 
 float ES_IsDismantlingQueriest::GetValue() {
-  if (ES_GameEntities::Find(m_ID) == nullptr || ES_QL::IsTypeless(m_ID) || m_ID.GetType() != ES_Types::GAME_TEAM)
-    return 0.0f;
+  if (!ES_QL::IsRegisteredTeam(m_ID)) return 0.0f;
   const CraftingMan* pCrafting = CraftingMan::GetInstance();
   if (pCrafting == nullptr) return 0.0f;
   const int32_t iTeam = ES_QL::TeamOfId(m_ID);
@@ -386,8 +390,7 @@ float ES_IsDismantlingQueriest::GetValue() {
 }
 
 float ES_IsTeamsTurn::GetValue() {
-  if (ES_GameEntities::Find(m_ID) == nullptr || ES_QL::IsTypeless(m_ID) || m_ID.GetType() != ES_Types::GAME_TEAM)
-    return 0.0f;
+  if (!ES_QL::IsRegisteredTeam(m_ID)) return 0.0f;
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
   return ES_QL::YesNo(pTurn != nullptr && ES_QL::TeamOfId(m_ID) == static_cast<int32_t>(pTurn->GetCurrentTeamIndex()));
 }

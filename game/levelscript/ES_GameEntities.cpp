@@ -25,9 +25,9 @@ bool IsWorldNodeType(uint16_t uType) {
 }  // namespace
 
 void* Find(XID id) {
-  if (id.GetType() == ES_Types::GAME_ZARN && id.GetIndex() != 0)
+  if (id.GetType() == ES_Types::GAME_ZARN)
     if (const ZarnMan* pZarns = ZarnMan::GetInstance())
-      if (Zarn* pZarn = pZarns->GetZarnEntity(static_cast<int32_t>(id.GetIndex()) - 1)) return pZarn;
+      if (Zarn* pZarn = pZarns->GetZarnEntityOfIdIndex(id.GetIndex())) return pZarn;
   ES_EntityManager* pEntities = Entities();
   return pEntities != nullptr ? pEntities->GetEntity(id) : nullptr;
 }
