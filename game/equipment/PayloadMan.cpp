@@ -8,6 +8,7 @@
 #include "common/eventsystem/ES_System.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/TargetPayload.h"
 #include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
@@ -133,6 +134,7 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_SentryGun, &CreateKind<SentryGunPayload>},
     {PayloadEnum::kPayload_SentryGunLite, &CreateKind<SentryGunLitePayload>},
     {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
+    {PayloadEnum::kPayload_Target, &CreateKind<TargetPayload>},
     {PayloadEnum::kPayload_Electromagnet, &CreateKind<ElectromagnetPayload>},
     {PayloadEnum::kPayload_IndustrialElectromagnet, &CreateKind<IndustrialElectromagnetPayload>},
     {PayloadEnum::kPayload_TankMine, &CreateKind<TankMinePayload>},
@@ -441,6 +443,8 @@ BasePayload* PayloadMan::PlaceLandscapePayloadAndGet(const SpawnParams& params, 
   drop.m_Dud = params.m_Dud;
   drop.m_MagnetByte1 = params.m_Attract;
   drop.m_MagnetByte2 = params.m_Everlasting;
+  drop.m_SettleOnDrop = params.m_PlaceOnGround;
+  drop.m_FallOnDrop = params.m_ParachuteIn;
   BasePayload* pPayload = Spawn(drop);
   if (pPayload == nullptr) return nullptr;
   // The level's objects lie there from the start: nothing for the camera

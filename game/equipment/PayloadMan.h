@@ -62,6 +62,10 @@ struct PayloadDrop {
   uint32_t m_ArmAtOnceWord;  // high byte: a placed mine arms at once
   uint8_t m_Reserved7;
   uint32_t m_Reserved8;
+  // A placed target: settle onto the first free spot below the point, or
+  // (when it does not settle) fall in from high above.
+  uint8_t m_SettleOnDrop;
+  uint8_t m_FallOnDrop;
 };
 
 class PayloadMan : public BaseManager {
@@ -76,7 +80,7 @@ class PayloadMan : public BaseManager {
   static constexpr uint32_t kMaxPerPool = 256;
   static constexpr const char* kLeastFormLine =
       "PayloadMan: least form, the animals (sheep, old ladies, skunk, minions, animals on a rope), donkeys, "
-      "bunker busters, the KX7 sentry gun, presents, the target marker and phone batteries have no classes yet: a "
+      "bunker busters, the KX7 sentry gun, presents and phone batteries have no classes yet: a "
       "spawn of such a kind is refused with a report; sentry guns have no clips, sounds, effects, tracers or "
       "debug view";
   // Kept for callers of the earlier form: the input list's length.
@@ -100,6 +104,9 @@ class PayloadMan : public BaseManager {
     uint8_t m_DudsAllowed = 0;
     uint8_t m_Attract = 0;
     uint8_t m_Everlasting = 0;
+    // A target's place-on-ground and parachute-in flags.
+    uint8_t m_PlaceOnGround = 0;
+    uint8_t m_ParachuteIn = 0;
   };
 
   struct PayloadData {

@@ -103,7 +103,7 @@ void* ES_SpawnerFunction::RegisterSpawned(void* pObject) {
 }
 
 void* ES_SpawnerFunction::SpawnPayload(int32_t iKind, const float (&afPosition)[2], bool bDud, bool bPlaceOnGround,
-                                       const char* pszFailure) {
+                                       const char* pszFailure, TargetFlags target) {
   if (m_SpawnedEntityXID.GetIndex() == 0) QebAssertFailed(ES_SL::kSourceFile, __LINE__, "m_SpawnedEntityXID");
   // The level's own objects: placed where the script says (y up), owned by
   // no one, under the spawned id.
@@ -114,6 +114,8 @@ void* ES_SpawnerFunction::SpawnPayload(int32_t iKind, const float (&afPosition)[
   const TaskMan* pTasks = TaskMan::GetInstance();
   params.m_fCreationTime = pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f;
   params.m_Dud = bDud ? 1 : 0;
+  params.m_PlaceOnGround = target.m_PlaceOnGround ? 1 : 0;
+  params.m_ParachuteIn = target.m_ParachuteIn ? 1 : 0;
   PayloadMan* pPayloads = PayloadMan::GetInstance();
   BasePayload* pPayload =
       pPayloads != nullptr ? pPayloads->PlaceLandscapePayloadAndGet(params, bPlaceOnGround, false, 0) : nullptr;
@@ -189,9 +191,9 @@ ES_TargetSpawner::ES_TargetSpawner() : ES_SpawnerFunction(ES_Types::GAME_TARGET)
 }
 
 void* ES_TargetSpawner::Spawn() {
-  // A target has no parachute to come in on: ParachuteIn is kept in the
-  // file for the editor and places it as it is.
-  return SpawnPayload(PayloadEnum::kPayload_Target, m_Position, false, m_PlaceOnGround, "Target");
+  // The target itself settles onto the ground or falls in from high above.
+  return SpawnPayload(PayloadEnum::kPayload_Target, m_Position, false, false, "Target",
+                      TargetFlags{m_PlaceOnGround, m_ParachuteIn});
 }
 
 ES_VehicleSpawnerFunction::ES_VehicleSpawnerFunction() : ES_SpawnerFunction(ES_Types::GAME_VEHICLE) {

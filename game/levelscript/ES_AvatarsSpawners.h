@@ -41,8 +41,14 @@ class ES_SpawnerFunction : public ES_BaseFunction {
   void* RegisterSpawned(void* pObject);
   // A placed payload of the kind at the position (y up; settled on the
   // ground when asked), under the spawned id.
+  // A target's own place-on-ground and parachute-in flags go in the
+  // request for the target to act on as it drops.
+  struct TargetFlags {
+    bool m_PlaceOnGround;
+    bool m_ParachuteIn;
+  };
   void* SpawnPayload(int32_t iKind, const float (&afPosition)[2], bool bDud, bool bPlaceOnGround,
-                     const char* pszFailure);
+                     const char* pszFailure, TargetFlags target = TargetFlags{false, false});
 
   XID m_SpawnedEntityXID;
 

@@ -1,9 +1,9 @@
 // The blocks of the payload kinds (mines, tank mines, oil barrels, poison
 // clouds, flames, the holy hand grenade, sticky grenade, dynamite, the
 // carpet bomb, the pass-through bullet, the electromagnets, the super
-// banana bomb and fragment and the homing missile and clustile) come from
-// replays and peers: the first byte picks the kind,
-// the rest overwrite its block. Any bytes must be refused whole or leave
+// banana bomb and fragment, the homing missile and clustile and the level's
+// targets) come from replays and peers: the first byte picks the kind, the
+// rest overwrite its block. Any bytes must be refused whole or leave
 // flags, interests, delays, timers and radii that its logic can use without
 // wrapping, waiting for ever or leaving its tables.
 #include <cmath>
@@ -28,6 +28,7 @@
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/StickyGrenadePayload.h"
 #include "game/equipment/SuperBananaPayload.h"
+#include "game/equipment/TargetPayload.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace PayloadKindsRestoreFuzzLocal {
@@ -69,6 +70,7 @@ const Kind kKinds[] = {
     {PayloadEnum::kPayload_HomingClustile, &HomingMissilePayload::IsValidBlock,
      HomingMissilePayload::kOwnDataSize, true},
     {PayloadEnum::kPayload_SentryGun, &SentryGunPayload::IsValidBlock, SentryGunPayload::kOwnDataSize, false},
+    {PayloadEnum::kPayload_Target, &TargetPayload::IsValidBlock, TargetPayload::kOwnDataSize, false},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal

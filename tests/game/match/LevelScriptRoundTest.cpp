@@ -13,6 +13,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/TargetPayload.h"
 #include "game/levelscript/ES_AvatarsActors.h"
 #include "game/levelscript/ES_AvatarsQuerists.h"
 #include "game/levelscript/ES_AvatarsSpawners.h"
@@ -23,8 +24,11 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/world/BaseCrate.h"
 #include "tests/common/eventsystem/ES_TestFunctions.h"
 #include "tests/game/levelscript/LevelScriptTestSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
 
@@ -180,6 +184,100 @@ TEST_F(LevelScriptRoundTest, ADelayChainsOnToASpawnerThatIsRetriedWhileNoCrateCa
   Json::Value collected;
   collected["ID"] = crateId.ToU32();
   EXPECT_EQ(Querist<ES_IsValidEntity>(19, collected, 1)->GetValue(), 0.0f);
+}
+
+// The crate spawner's extra contents join the crate only with an amount;
+// the alliance goes with a vital or alliance crate and no other.
+TEST_F(LevelScriptRoundTest, TheCrateSpawnersExtraContentsNeedAnAmountAndOnlyVitalOrAllianceCratesTakeTheAlliance) {
+  OpenAndPlay();
+  CrateMan* pCrates = CrateMan::GetInstance();
+  ASSERT_NE(pCrates, nullptr);
+  vehicletest::ApplyMinimalCrateTweak(pCrates);
+  ES_System* pScripts = ES_System::GetInstance();
+  auto Spawn = [&](uint16_t uIndex, Json::Value args) -> BaseCrate* {
+    args["Position"] = Json::Value(Json::arrayValue);
+    args["Position"].append(100.0f * static_cast<float>(uIndex));
+    args["Position"].append(200.0f);
+    args["Parachute"] = false;
+    const XID id(ES_Types::GAME_CRATE, uIndex);
+    Json::Value saved;
+    saved["ES_SpawnerFunction"]["m_SpawnedEntityXID"] = static_cast<int32_t>(id.ToU32());
+    auto pSpawner = lstest::Make<ES_CrateSpawnerFunction>(ES_Types::ES_TYPE_FUNC_SPAWNER, 1, args, saved);
+    if (!pSpawner->Execute()) return nullptr;
+    return static_cast<BaseCrate*>(pScripts->GetEntityManager().GetEntity(id));
+  };
+  // A cog crate: the first content, then the second without an amount
+  // (nothing), the third with one, the fourth with none named.
+  Json::Value cog;
+  cog["CrateType"] = CrateMan::kCogCrate;
+  cog["Contents"] = 37;
+  cog["CustomAmmo"] = 2;
+  cog["Contents_2"] = 38;
+  cog["CustomAmmo_2"] = 0;
+  cog["Contents_3"] = 39;
+  cog["CustomAmmo_3"] = 3;
+  cog["CustomAmmo_4"] = 5;
+  BaseCrate* pCog = Spawn(1, cog);
+  ASSERT_NE(pCog, nullptr);
+  const CrateContentList& contents = pCog->GetContents();
+  EXPECT_EQ(contents.GetWeight(37), 100u);
+  EXPECT_EQ(contents.GetWeight(38), 0u);
+  EXPECT_EQ(contents.GetWeight(39), 100u);
+  uint32_t uMin = 0, uMax = 0;
+  contents.GetAmountRange(39, uMin, uMax);
+  EXPECT_EQ(uMin, 3u);
+  EXPECT_EQ(uMax, 3u);
+  EXPECT_EQ(contents.GetWeight(40), 0u);
+
+  struct Case {
+    bool bVital, bAllianceCrate;
+    int32_t iExpected;
+  };
+  uint16_t uIndex = 2;
+  for (const Case& c : {Case{true, false, 1}, Case{false, true, 1}, Case{false, false, -1}}) {
+    Json::Value crate;
+    crate["CrateType"] = CrateMan::kHealthCrate;
+    crate["IsVital"] = c.bVital;
+    crate["IsAllianceCrate"] = c.bAllianceCrate;
+    crate["Alliance"] = 1;
+    BaseCrate* pCrate = Spawn(uIndex++, crate);
+    ASSERT_NE(pCrate, nullptr) << c.bVital << c.bAllianceCrate;
+    EXPECT_EQ(pCrate->GetAlliance(), c.iExpected) << c.bVital << c.bAllianceCrate;
+    EXPECT_EQ(pCrate->IsVital(), c.bVital);
+  }
+  for (const QebAssertRecord& r : m_Asserts.Records()) EXPECT_NE(r.strFile, "ES_AvatarsSpawners") << r.strExpression;
+}
+
+// A target brought in by the script falls in from high above, and once any
+// damage destroys it the scripts no longer find it.
+TEST_F(LevelScriptRoundTest, ASpawnedTargetFallsInAndIsGoneForTheScriptsOnceDestroyed) {
+  OpenAndPlay();
+  ES_System* pScripts = ES_System::GetInstance();
+  Json::Value args;
+  args["ParachuteIn"] = true;
+  args["Position"] = Json::Value(Json::arrayValue);
+  args["Position"].append(ZarnMan::GetInstance()->GetZarnEntity(0)->GetPosition().x + 120.0f);
+  args["Position"].append(0.0f);
+  const XID id(ES_Types::GAME_TARGET, 61);
+  Json::Value saved;
+  saved["ES_SpawnerFunction"]["m_SpawnedEntityXID"] = static_cast<int32_t>(id.ToU32());
+  auto pSpawner = lstest::Make<ES_TargetSpawner>(ES_Types::ES_TYPE_FUNC_SPAWNER, 4, args, saved);
+  ASSERT_EQ(pSpawner->GetSpawnedEntityXID().ToU32(), id.ToU32());
+  ASSERT_TRUE(pSpawner->Execute());
+  auto* pTarget = static_cast<TargetPayload*>(pScripts->GetEntityManager().GetEntity(id));
+  ASSERT_NE(pTarget, nullptr);
+  EXPECT_EQ(pTarget->GetObjectID().ToU32(), id.ToU32());
+  EXPECT_EQ(pTarget->GetState(), TargetPayload::kState_Falling);
+  EXPECT_LT(pTarget->GetLegacyPosition().y, -1000.0f);
+  m_pHarness->Tick();
+  EXPECT_TRUE(pTarget->IsInPlay(false, false));
+  Json::Value target;
+  target["ID"] = id.ToU32();
+  EXPECT_EQ(Querist<ES_IsValidEntity>(19, target, 1)->GetValue(), 1.0f);
+  pTarget->TakeDamage(1, 0, -1);
+  ASSERT_TRUE(TickUntil([&] { return pTarget->GetState() == TargetPayload::kState_Destroyed; }, 10));
+  EXPECT_EQ(pScripts->GetEntityManager().GetEntity(id), nullptr);
+  EXPECT_EQ(Querist<ES_IsValidEntity>(19, target, 1)->GetValue(), 0.0f);
 }
 
 TEST_F(LevelScriptRoundTest, EndMissionEndsTheTurnAndTheRoundWithoutFailingTheMission) {
