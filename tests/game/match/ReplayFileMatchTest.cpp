@@ -1093,11 +1093,12 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // test (before, a walker read "not on ground" for a whole test interval).
   // The round's world bounds are the landscape manager's, a pixel wider
   // and taller than the fixed rectangle that stood for them. The poser keeps
-  // the creature's drawn place at its world position (y up).
+  // the creature's drawn place at its world position (y up). The level
+  // targets' pool holds targets, each with its mesh.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 581949200u);
+  EXPECT_EQ(uFold, 1494628316u);
 }
 
 }  // namespace
