@@ -17,6 +17,7 @@
 #include "game/equipment/TankGunPayload.h"
 #include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/RagnavorPayload.h"
+#include "game/equipment/DonkeyPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
 #include "game/equipment/SilverGrenadePayload.h"
@@ -183,6 +184,8 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_HomingMissile, &CreateKind<HomingMissilePayload>},
     {PayloadEnum::kPayload_HomingClustile, &CreateKind<HomingClustilePayload>},
     {PayloadEnum::kPayload_Ragnavor, &CreateKind<RagnavorPayload>},
+    {PayloadEnum::kPayload_Donkey, &CreateKind<DonkeyPayload>},
+    {PayloadEnum::kPayload_AngryDonkey, &CreateKind<AngryDonkeyPayload>},
     {PayloadEnum::kPayload_Rozeveradur, &CreateKind<RozeveradurPayload>},
 };
 

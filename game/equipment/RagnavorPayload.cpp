@@ -28,9 +28,20 @@ RagnavorPayload::~RagnavorPayload() = default;
 
 void RagnavorPayload::Drop(const PayloadDrop& drop) {
   MissilePayload::Drop(drop);
-  // (The meteor's "Go" and "Sink" loops and its 99 % sea entry join once
-  // payload meshes play animations and the physics takes a sea factor.)
+  // A meteor keeps almost all of its speed as it hits the water.
+  SetSeaDrag(kSeaEntryFactor);
+  PlayPayloadAnim("Go", true, false);
   StartTrail();
+}
+
+void RagnavorPayload::RemoveFromPlay() {
+  StopPayloadAnim();
+  MissilePayload::RemoveFromPlay();
+}
+
+void RagnavorPayload::OnEnteredSea() {
+  StopPayloadAnim();
+  PlayPayloadAnim("Sink", true, false);
 }
 
 RozeveradurPayload::RozeveradurPayload() { m_ExplodeMode = 1; }

@@ -18,10 +18,12 @@
 #include "game/equipment/CarpetBombPayload.h"
 #include "game/equipment/ClusterBombPayload.h"
 #include "game/equipment/ClusterFragmentPayload.h"
+#include "game/equipment/DonkeyPayload.h"
 #include "game/equipment/DynamitePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/equipment/RagnavorPayload.h"
 #include "game/equipment/StickyGrenadePayload.h"
 #include "game/equipment/SuperBananaBombPayload.h"
 #include "game/input/InputSystem.h"
@@ -114,6 +116,13 @@ TEST_F(MissileKindsTest, EveryKindHasItsClassIdTypeAndSets) {
        B | (1u << TaskType_Ocean), B},
       {PayloadEnum::kPayload_KX7Bazooka, "KX7BazookaPayload", 45, TaskType_Missile, 2,
        B | (1u << TaskType_Ocean), B},
+      {PayloadEnum::kPayload_Donkey, "DonkeyPayload", 23, TaskType_Missile, 0, DonkeyPayload::kCollisionOnlySet, 0},
+      {PayloadEnum::kPayload_AngryDonkey, "AngryDonkeyPayload", 66, TaskType_Missile, 0,
+       DonkeyPayload::kCollisionOnlySet, 0},
+      {PayloadEnum::kPayload_Ragnavor, "RagnavorPayload", 24, TaskType_Missile, 2, RagnavorPayload::kImpactSet,
+       RagnavorPayload::kImpactSet},
+      {PayloadEnum::kPayload_Rozeveradur, "RozeveradurPayload", 80, TaskType_Missile, 2,
+       RagnavorPayload::kImpactSet, RagnavorPayload::kImpactSet},
   };
   float x = 20.0f;
   for (const Case& c : kCases) {
@@ -161,6 +170,58 @@ TEST_F(MissileKindsTest, FragmentsGoOffOnTheContactsOfTheirImpactSets) {
     x += 40.0f;
     p->Collide(pOther, 3);
     EXPECT_EQ(p->IsExplodeRequested(), c.bGoesOff) << c.iKind << " on " << c.iOther;
+  }
+}
+
+// A donkey landing on a creature bounces on; a meteor goes off on it. The
+// donkey stays in play 200 units deeper below the world than the meteor,
+// and a meteor keeps 99 % of its speed in the sea.
+TEST_F(MissileKindsTest, ADonkeyBouncesOffCreaturesAndFallsFurtherWhileAMeteorGoesOff) {
+  struct Case {
+    int32_t iKind;
+    bool bGoesOff;
+  };
+  float x = 20.0f;
+  for (const Case& c : {Case{PayloadEnum::kPayload_Donkey, false}, Case{PayloadEnum::kPayload_AngryDonkey, false},
+                        Case{PayloadEnum::kPayload_Ragnavor, true}}) {
+    MissilePayload* p = Spawn(c.iKind, x);
+    ASSERT_NE(p, nullptr);
+    physics_world_test::WorldTestEntity* pCreature = m_pWorld->AddEntity(TaskType_Zarn, x, 60.0f);
+    x += 40.0f;
+    p->Collide(pCreature, 3);
+    EXPECT_EQ(p->IsExplodeRequested(), c.bGoesOff) << c.iKind;
+  }
+  MissilePayload* pDonkey = Spawn(PayloadEnum::kPayload_Donkey, 300.0f);
+  MissilePayload* pMeteor = Spawn(PayloadEnum::kPayload_Ragnavor, 400.0f);
+  const float fBottom = DestructibleEntity::GetWorldBounds().bottom;
+  EXPECT_FALSE(pDonkey->IsBelowWorld(900.0f - fBottom));
+  EXPECT_TRUE(pDonkey->IsBelowWorld(1000.0f - fBottom));
+  EXPECT_TRUE(pMeteor->IsBelowWorld(800.0f - fBottom));
+  EXPECT_FLOAT_EQ(pMeteor->GetPhysicsData().m_SeaDrag, RagnavorPayload::kSeaEntryFactor);
+  EXPECT_FLOAT_EQ(pDonkey->GetRotation(), 0.0f);
+}
+
+TEST_F(MissileKindsTest, OnlyTheAngryKindsReleaseTheirChainedPayloadsWhenTheyExplode) {
+  // Both donkeys given the same fragments: the plain one keeps them.
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<PayloadTestWorld>([] {
+    for (int32_t iEquip : {23, 66}) {
+      PayloadTestWorld::SetTweak(iEquip, "ChainedPayloadID", "kPayload_ClusterFragment");
+      PayloadTestWorld::SetTweak(iEquip, "ChainedPayloads", "3");
+    }
+  });
+  struct Case {
+    int32_t iKind;
+    uint32_t uReleased;
+  };
+  float x = 100.0f;
+  for (const Case& c : {Case{PayloadEnum::kPayload_Donkey, 0}, Case{PayloadEnum::kPayload_AngryDonkey, 3}}) {
+    const uint32_t uBefore = InPlay(PayloadEnum::kPayload_ClusterFragment);
+    MissilePayload* p = Spawn(c.iKind, x);
+    ASSERT_NE(p, nullptr);
+    p->Explode(p->GetLegacyPosition());
+    EXPECT_EQ(InPlay(PayloadEnum::kPayload_ClusterFragment) - uBefore, c.uReleased) << c.iKind;
+    x += 300.0f;
   }
 }
 
