@@ -9,6 +9,7 @@
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/TargetPayload.h"
+#include "game/equipment/TimeBombPayload.h"
 #include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
@@ -136,6 +137,8 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_SentryGunLite, &CreateKind<SentryGunLitePayload>},
     {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
     {PayloadEnum::kPayload_Target, &CreateKind<TargetPayload>},
+    {PayloadEnum::kPayload_UnwantedPresent, &CreateKind<TimeBombPayload>},
+    {PayloadEnum::kPayload_ReallyUnwantedPresent, &CreateKind<ReallyUnwantedPresentPayload>},
     {PayloadEnum::kPayload_Electromagnet, &CreateKind<ElectromagnetPayload>},
     {PayloadEnum::kPayload_IndustrialElectromagnet, &CreateKind<IndustrialElectromagnetPayload>},
     {PayloadEnum::kPayload_TankMine, &CreateKind<TankMinePayload>},

@@ -1,8 +1,8 @@
 // The blocks of the payload kinds (mines, tank mines, oil barrels, poison
 // clouds, flames, the holy hand grenade, sticky grenade, dynamite, the
 // carpet bomb, the pass-through bullet, the electromagnets, the super
-// banana bomb and fragment, the homing missile and clustile and the level's
-// targets) come from replays and peers: the first byte picks the kind, the
+// banana bomb and fragment, the homing missile and clustile, the level's
+// targets and the presents) come from replays and peers: the first byte picks the kind, the
 // rest overwrite its block. Any bytes must be refused whole or leave
 // flags, interests, delays, timers and radii that its logic can use without
 // wrapping, waiting for ever or leaving its tables.
@@ -29,6 +29,7 @@
 #include "game/equipment/StickyGrenadePayload.h"
 #include "game/equipment/SuperBananaPayload.h"
 #include "game/equipment/TargetPayload.h"
+#include "game/equipment/TimeBombPayload.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace PayloadKindsRestoreFuzzLocal {
@@ -71,6 +72,7 @@ const Kind kKinds[] = {
      HomingMissilePayload::kOwnDataSize, true},
     {PayloadEnum::kPayload_SentryGun, &SentryGunPayload::IsValidBlock, SentryGunPayload::kOwnDataSize, false},
     {PayloadEnum::kPayload_Target, &TargetPayload::IsValidBlock, TargetPayload::kOwnDataSize, false},
+    {PayloadEnum::kPayload_UnwantedPresent, &TimeBombPayload::IsValidBlock, TimeBombPayload::kOwnDataSize, false},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal
@@ -102,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   } else if (iKind == PayloadEnum::kPayload_FlameThrower || iKind == PayloadEnum::kPayload_OilFire) {
     const FirePayload::FireBlock& b = static_cast<FirePayload*>(pPayload)->GetFireBlock();
     if (b.m_RandomIndex < 0 || b.m_RandomIndex >= 16 || !(b.m_LifeStep >= 0.0f)) std::abort();
+  } else if (iKind == PayloadEnum::kPayload_UnwantedPresent) {
+    // The countdown stays within its five turns and its explosion table.
+    const TimeBombPayload::TimeBombBlock& b = static_cast<TimeBombPayload*>(pPayload)->GetTimeBombBlock();
+    if (b.m_FuseTurns > TimeBombPayload::kMaxTurns || b.m_MaxTurnDelay > TimeBombPayload::kMaxTurns) std::abort();
   } else if (iKind == PayloadEnum::kPayload_SuperBananaBomb ||
              iKind == PayloadEnum::kPayload_SuperBananaFragment) {
     // It listens on its own link only.
