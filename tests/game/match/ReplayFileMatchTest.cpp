@@ -1094,12 +1094,13 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // The round's world bounds are the landscape manager's, a pixel wider
   // and taller than the fixed rectangle that stood for them. The poser keeps
   // the creature's drawn place at its world position (y up). The level
-  // targets' pool holds targets and the donkeys' pools donkeys, each with
-  // its mesh.
+  // targets' pool holds targets, the donkeys' pools donkeys and the
+  // presents' pools presents, each with its mesh (and a present its fuse
+  // sound).
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 2201901342u);
+  EXPECT_EQ(uFold, 1369309800u);
 }
 
 }  // namespace
