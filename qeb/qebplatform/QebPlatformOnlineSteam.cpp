@@ -46,7 +46,10 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
   if (SUCCEEDED(QebScript::AsText(pConfig, "?store_user_id", pszUserId)) && pszUserId != nullptr) {
     char* pEnd = nullptr;
     const unsigned long long uUserId = std::strtoull(pszUserId, &pEnd, 0);
-    if (pEnd != pszUserId && *pEnd == '\0' && uUserId != 0) settings.uUserId = uUserId;
+    if (pEnd != pszUserId && *pEnd == '\0' && uUserId != 0) {
+      settings.uUserId = uUserId;
+      settings.bUserIdGiven = true;
+    }
   }
   sys::SetStoreSettings(settings);
   m_SteamStarted = sys::StoreInit();
