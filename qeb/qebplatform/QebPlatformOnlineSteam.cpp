@@ -97,6 +97,7 @@ void OnlineSteam::BridgeOpen() {
   m_PageBuffer = new DataBuffImpl(GetDict());
   const std::string name = sys::GetStorePersonaName();
   m_RivalID = sys::GetStoreUserId();
+  m_LobbyData.SetRival(m_RivalID);
   ImplPtr<DataPageImpl> login = m_Switch->CreatePage("BridgeInsertLogin");
   login->Set("LoginName", XtsString(name.c_str()));
   login->MustSetUint64("LoginCode", m_RivalID);
@@ -229,6 +230,8 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
              Is(pPage, kPage_PortalWriteLeaderboard) || Is(pPage, kPage_PortalReadLeaderboard) ||
              Is(pPage, kPage_PortalReadLeaderboardRst)) {
     return m_Leaderboard.HandlePage(pPage);
+  } else if (HandleLobbyDataPage(pPage)) {
+    // Taken by the ledger.
   } else if (Is(pPage, kPage_ControllerConnection)) {
     ControllerConnection(pPage);
   } else if (Is(pPage, kPage_FinderCanAdvertise)) {
@@ -257,6 +260,34 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     AnswerGopher(pPage, kResult_Failure);
   } else {
     return false;  // no confab target in this program
+  }
+  return true;
+}
+
+bool OnlineSteam::HandleLobbyDataPage(DataPageImpl* pPage) {
+  const uint32_t uUpdate = GetPageCode(kPage_FinderUpdateReq);
+  uint64_t uRivalCode = 0;
+  bool bInvited = false;
+  if (uUpdate != 0 && pPage->IsForm(uUpdate)) {
+    m_LobbyData.WriteUpdateValues(*pPage, m_PageBuffer.Get());
+  } else if (Is(pPage, kPage_ConfabMatchData)) {
+    m_LobbyData.WriteMatchData(*pPage, m_PageBuffer.Get());
+  } else if (Is(pPage, kPage_ConfabReservationReq)) {
+    pPage->Get("Invited", bInvited);
+    pPage->Get("RivalCode", uRivalCode);
+    m_ReservationAnswer = m_LobbyData.Reserve(bInvited, uRivalCode) ? 1 : -1;
+  } else if (Is(pPage, kPage_ConfabReservationRst)) {
+    pPage->Get("RivalCode", uRivalCode);
+    m_LobbyData.ReleaseReservation(uRivalCode);
+  } else if (Is(pPage, kPage_TargetInsertRival)) {
+    pPage->Get("Invited", bInvited);
+    pPage->Get("RivalCode", uRivalCode);
+    m_LobbyData.InsertRival(bInvited, uRivalCode);
+  } else if (Is(pPage, kPage_TargetRemoveRival)) {
+    pPage->Get("RivalCode", uRivalCode);
+    m_LobbyData.RemoveRival(uRivalCode);
+  } else {
+    return false;
   }
   return true;
 }

@@ -19,6 +19,7 @@
 #include "qeb/qebplatform/QebPlatformCommonImpl.h"
 #include "qeb/qebplatform/QebPlatformDataBuffImpl.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteamLeaderboard.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteamLobbyData.h"
 
 namespace QebPlatform {
 
@@ -40,6 +41,11 @@ class OnlineSteam : public OnlineImpl {
   uint32_t GetBuildNumber() const { return m_BuildNumber.load(); }
   uint64_t GetRivalId() const { return m_RivalID; }
   const OnlineSteamLeaderboard& GetLeaderboard() const { return m_Leaderboard; }
+  // The lobby data and slot ledger of the store lobby.
+  OnlineSteamLobbyData& GetLobbyData() { return m_LobbyData; }
+  // The answer to the last "ConfabReservationReq": 1 yes, -1 no, 0 none
+  // yet. The confab target reads it while it offers the request.
+  int32_t GetReservationAnswer() const { return m_ReservationAnswer; }
   // The answers the game gave to the dialogs the platform asked for
   // ("DialogAck"), oldest first; read from any thread.
   struct DialogAnswer {
@@ -82,6 +88,12 @@ class OnlineSteam : public OnlineImpl {
   uint64_t m_RivalID = 0;
   std::atomic<uint32_t> m_BuildNumber{0};  // written on the pump thread
   OnlineSteamLeaderboard m_Leaderboard;
+  OnlineSteamLobbyData m_LobbyData;
+  int32_t m_ReservationAnswer = 0;
+  // A request of the ledger: "ConfabReservationReq", "ConfabReservationRst",
+  // "TargetInsertRival", "TargetRemoveRival", "FinderUpdateReq" or
+  // "ConfabMatchData". False for any other page.
+  bool HandleLobbyDataPage(DataPageImpl* pPage);
   uint32_t m_uShutdownCallback = 0;
   // The standing invitation check (at most one: a newer one replaces it).
   ImplPtr<DataPageImpl> m_InviteCheck;

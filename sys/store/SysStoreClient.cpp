@@ -286,13 +286,25 @@ bool StoreClient::SetLobbyData(uint64_t uLobby, const std::string& strKey, const
   if (pLobby == nullptr || pLobby->uOwner != m_uUser || strKey.empty() || strKey.size() > kStoreKeyMax ||
       strValue.size() > kStoreValueMax)
     return false;
-  return Send(StoreWireWriter(kStoreMsg_SetLobbyData).U64(uLobby).Text(strKey).Text(strValue));
+  if (!Send(StoreWireWriter(kStoreMsg_SetLobbyData).U64(uLobby).Text(strKey).Text(strValue))) return false;
+  // The owner's own view has the value at once; the service's record of
+  // the lobby replaces the view when it comes.
+  auto& data = m_Lobbies[uLobby].data;
+  auto it = std::find_if(data.begin(), data.end(), [&strKey](const auto& pair) { return pair.first == strKey; });
+  if (it != data.end()) {
+    it->second = strValue;
+  } else {
+    data.emplace_back(strKey, strValue);
+  }
+  return true;
 }
 
 bool StoreClient::DeleteLobbyData(uint64_t uLobby, const std::string& strKey) {
   const StoreLobbyRecord* pLobby = FindLobby(uLobby);
   if (pLobby == nullptr || pLobby->uOwner != m_uUser || strKey.empty() || strKey.size() > kStoreKeyMax) return false;
-  return Send(StoreWireWriter(kStoreMsg_DeleteLobbyData).U64(uLobby).Text(strKey));
+  if (!Send(StoreWireWriter(kStoreMsg_DeleteLobbyData).U64(uLobby).Text(strKey))) return false;
+  std::erase_if(m_Lobbies[uLobby].data, [&strKey](const auto& pair) { return pair.first == strKey; });
+  return true;
 }
 
 bool StoreClient::SetLobbyJoinable(uint64_t uLobby, bool bJoinable) {

@@ -54,7 +54,7 @@ class StoreClient {
   uint64_t JoinLobby(uint64_t uLobby);
   void LeaveLobby(uint64_t uLobby);
   // Owner only (false otherwise, nothing sent); keys 1 to 255 bytes,
-  // values at most 8,192.
+  // values at most 8,192. The owner's own view has the change at once.
   bool SetLobbyData(uint64_t uLobby, const std::string& strKey, const std::string& strValue);
   bool DeleteLobbyData(uint64_t uLobby, const std::string& strKey);
   bool SetLobbyJoinable(uint64_t uLobby, bool bJoinable);
