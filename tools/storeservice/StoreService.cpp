@@ -119,10 +119,12 @@ void StoreService::Poll(int iTimeoutMs) {
     if (fds[i].revents & POLLOUT) WritePeer(uPeer);
     if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadPeer(uPeer);
   }
-  std::vector<uint32_t> closing;
-  for (const auto& [uPeer, peer] : m_Peers)
-    if (peer.bClosing) closing.push_back(uPeer);
-  for (const uint32_t uPeer : closing) ClosePeer(uPeer, "reads too slowly");
+  // Closing one peer may find others gone: until none is left to close.
+  for (;;) {
+    auto it = std::find_if(m_Peers.begin(), m_Peers.end(), [](const auto& entry) { return entry.second.bClosing; });
+    if (it == m_Peers.end()) break;
+    ClosePeer(it->first, it->second.pszClosing);
+  }
 }
 
 void StoreService::Accept() {
@@ -168,14 +170,18 @@ void StoreService::ReadPeer(uint32_t uPeer) {
 
 void StoreService::WritePeer(uint32_t uPeer) {
   auto it = m_Peers.find(uPeer);
-  if (it == m_Peers.end() || it->second.iSocket < 0) return;
+  if (it == m_Peers.end() || it->second.iSocket < 0 || it->second.bClosing) return;
   Peer& peer = it->second;
   while (peer.uOutputStart < peer.output.size()) {
     const ssize_t iSent = send(peer.iSocket, peer.output.data() + peer.uOutputStart,
                                peer.output.size() - peer.uOutputStart, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (iSent < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-      ClosePeer(uPeer, "lost");
+      // Closed at the end of the poll pass: a sender may be walking the peers.
+      peer.bClosing = true;
+      peer.pszClosing = "lost";
+      peer.output.clear();
+      peer.uOutputStart = 0;
       return;
     }
     peer.uOutputStart += static_cast<size_t>(iSent);
@@ -260,6 +266,7 @@ void StoreService::Send(uint32_t uPeer, const sys::StoreWireWriter& message) {
     // Closed at the end of the poll pass: the request being handled may
     // still refer to the peer.
     peer.bClosing = true;
+    peer.pszClosing = "reads too slowly";
     peer.output.clear();
     peer.uOutputStart = 0;
     return;

@@ -59,7 +59,10 @@ class StoreService {
     sys::StoreFrameBuffer input;
     std::vector<uint8_t> output;
     size_t uOutputStart = 0;
-    bool bClosing = false;  // over its output bound: closed after this pass
+    // Lost on a send, or over its output bound: closed after this pass
+    // (a send never closes a peer while another is being walked).
+    bool bClosing = false;
+    const char* pszClosing = "";
   };
   struct Lobby {
     sys::StoreLobbyRecord record;

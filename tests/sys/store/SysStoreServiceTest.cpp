@@ -389,6 +389,28 @@ TEST_F(SysStoreServiceTest, BadRequestsAreDroppedWithALogLineAndMalformedFramesC
   EXPECT_TRUE(m_Service.Stop());
 }
 
+TEST_F(SysStoreServiceTest, ManyClientsVanishingAtOnceLeaveTheServiceRunning) {
+  // Each gone client is told to the others; some of them are gone too, and
+  // their sockets fail while the service walks its clients.
+  {
+    std::vector<sys::StoreClient> clients(12);
+    std::vector<sys::StoreClient*> pointers;
+    for (sys::StoreClient& client : clients) {
+      ASSERT_TRUE(Connect(client, "Gone"));
+      pointers.push_back(&client);
+    }
+    Pump pump(pointers);
+    const uint64_t uLobby = MakeLobby(clients[0], pump, 0, 2, 16);
+    for (size_t i = 1; i < clients.size(); ++i) ASSERT_EQ(Join(clients[i], pump, i, uLobby), sys::kStoreEnter_Success);
+  }
+  sys::StoreClient after;
+  ASSERT_TRUE(Connect(after, "After"));
+  Pump pump({&after});
+  EXPECT_NE(MakeLobby(after, pump, 0), 0u);
+  EXPECT_TRUE(m_Service.WaitForLog("closed"));
+  EXPECT_TRUE(m_Service.Stop());
+}
+
 // The store layer itself: online while the service answers, told when it
 // is lost, and back after it returns.
 class SysStoreOnlineTest : public SysStoreServiceTest {
