@@ -113,11 +113,7 @@ void OnlineSteam::AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const D
 
 void OnlineSteam::BridgeOpen() {
   if (!m_SteamStarted) {
-    ImplPtr<DataPageImpl> dialog = m_Switch->CreateDialogPage("SteamNotRunning");
-    ImplPtr<DataPageImpl> ack = m_Switch->CreatePage("BridgeOpenAck");
-    ack->MustSetUint32("Result", kResult_Steam_ClientNotRunning);
-    ack->SetPage("Dialog", dialog.Get());
-    m_Switch->PostMain(ack);
+    PostResultWithDialog("BridgeOpenAck", kResult_Steam_ClientNotRunning, "SteamNotRunning");
     return;
   }
   uint32_t uCorner = 0;
@@ -496,11 +492,7 @@ void OnlineSteam::CreateLobby() {
 
 void OnlineSteam::OnLobbyCreated(const sys::StoreEvent& event) {
   if (event.uValue != 1) {
-    ImplPtr<DataPageImpl> ack = m_Switch->CreatePage("FinderOpenAck");
-    ack->MustSetUint32("Result", kResult_FailedToAnnounceMatch);
-    ImplPtr<DataPageImpl> dialog = m_Switch->CreateDialogPage("FailedToAnnounceMatch");
-    if (dialog) ack->SetPage("Dialog", dialog.Get());
-    m_Switch->PostMain(ack);
+    PostResultWithDialog("FinderOpenAck", kResult_FailedToAnnounceMatch, "FailedToAnnounceMatch");
     ResetLobbyState();
     return;
   }
@@ -511,6 +503,22 @@ void OnlineSteam::OnLobbyCreated(const sys::StoreEvent& event) {
   m_LobbyData.SetLobby(m_LobbyID);
   m_LobbyData.SetOwner(m_OwnerID);
   if (m_FinderPage) m_LobbyData.WriteCreationValues(*m_FinderPage, GetLobbyVersion(), m_PageBuffer.Get());
+}
+
+void OnlineSteam::PostRemoveMatch(uint64_t uLobby) {
+  ImplPtr<DataPageImpl> remove = m_Switch->CreatePage("FinderRemoveMatch");
+  if (!remove) return;
+  remove->MustSetUint64("ConfabCode", uLobby);
+  m_Switch->PostMain(remove);
+}
+
+void OnlineSteam::PostResultWithDialog(const char* pszForm, Result result, const char* pszDialog) {
+  ImplPtr<DataPageImpl> ack = m_Switch->CreatePage(pszForm);
+  if (!ack) return;
+  ack->MustSetUint32("Result", result);
+  ImplPtr<DataPageImpl> dialog = m_Switch->CreateDialogPage(pszDialog);
+  if (dialog) ack->SetPage("Dialog", dialog.Get());
+  m_Switch->PostMain(ack);
 }
 
 void OnlineSteam::PostMatch(const char* pszForm, uint64_t uLobby, DataPageImpl* pApplet) {
@@ -633,11 +641,7 @@ void OnlineSteam::OnLobbyMatchList() {
     auto seen = std::find(m_SeenLobbies.begin(), m_SeenLobbies.end(), uLobby);
     if (seen != m_SeenLobbies.end()) {
       if (iOpen < 1) {
-        ImplPtr<DataPageImpl> remove = m_Switch->CreatePage("FinderRemoveMatch");
-        if (remove) {
-          remove->MustSetUint64("ConfabCode", uLobby);
-          m_Switch->PostMain(remove);
-        }
+        PostRemoveMatch(uLobby);
         m_SeenLobbies.erase(seen);
       } else {
         PostMatch("FinderUpdateMatch", uLobby, applet.Get());
@@ -649,11 +653,7 @@ void OnlineSteam::OnLobbyMatchList() {
   }
   for (size_t i = m_SeenLobbies.size(); i-- > 0;) {
     if (std::find(present.begin(), present.end(), m_SeenLobbies[i]) != present.end()) continue;
-    ImplPtr<DataPageImpl> remove = m_Switch->CreatePage("FinderRemoveMatch");
-    if (remove) {
-      remove->MustSetUint64("ConfabCode", m_SeenLobbies[i]);
-      m_Switch->PostMain(remove);
-    }
+    PostRemoveMatch(m_SeenLobbies[i]);
     m_SeenLobbies[i] = m_SeenLobbies.back();
     m_SeenLobbies.pop_back();
   }
@@ -750,13 +750,7 @@ void OnlineSteam::OnLobbyEnter(const sys::StoreEvent& event) {
     m_RestartMatchMaking = true;
     return;
   }
-  ImplPtr<DataPageImpl> ack = m_Switch->CreatePage("ConfabOpenAck");
-  if (ack) {
-    ack->MustSetUint32("Result", kResult_MatchNotFound);
-    ImplPtr<DataPageImpl> dialog = m_Switch->CreateDialogPage("MatchNotFound");
-    if (dialog) ack->SetPage("Dialog", dialog.Get());
-    m_Switch->PostMain(ack);
-  }
+  PostResultWithDialog("ConfabOpenAck", kResult_MatchNotFound, "MatchNotFound");
   ResetLobbyState();
 }
 

@@ -104,6 +104,10 @@ class OnlineSteam : public OnlineImpl {
   void MatchStatus(DataPageImpl* pPage);
   // A match page ("FinderInsertMatch" or "FinderUpdateMatch") for a lobby.
   void PostMatch(const char* pszForm, uint64_t uLobby, DataPageImpl* pApplet);
+  void PostRemoveMatch(uint64_t uLobby);
+  // A page of the form with its "Result" and, when the configuration has
+  // it, the dialog page as its "Dialog".
+  void PostResultWithDialog(const char* pszForm, Result result, const char* pszDialog);
   uint32_t GetLobbyVersion() const;
   void BridgeOpen();
   void BridgeKill();

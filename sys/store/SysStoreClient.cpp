@@ -41,10 +41,7 @@ bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, cons
                           int iTimeoutMs) {
   Close();
   sockaddr_un address;
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  if (strPath.empty() || strPath.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, strPath.c_str(), strPath.size() + 1);
+  if (!MakeStoreSocketAddress(strPath, address)) return false;
   m_iSocket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (m_iSocket < 0) return false;
   if (connect(m_iSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "sys/base/SysByteOrder.h"
 
@@ -155,6 +156,18 @@ bool GetStoreSocketPath(std::string& strPath) {
   const char* pszRuntime = std::getenv("XDG_RUNTIME_DIR");
   if (pszRuntime == nullptr || pszRuntime[0] != '/') return false;
   strPath = std::string(pszRuntime) + "/zarns/store.sock";
+  return true;
+}
+
+}  // namespace sys
+
+namespace sys {
+
+bool MakeStoreSocketAddress(const std::string& strPath, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (strPath.empty() || strPath.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, strPath.c_str(), strPath.size() + 1);
   return true;
 }
 

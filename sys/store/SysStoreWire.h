@@ -8,6 +8,8 @@
 // fault.
 #pragma once
 
+#include <sys/un.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -156,5 +158,8 @@ class StoreFrameBuffer {
 // else "$XDG_RUNTIME_DIR/zarns/store.sock"; false when neither gives an
 // absolute path.
 bool GetStoreSocketPath(std::string& strPath);
+// The Unix socket address of the path; false when the path is empty or too
+// long for one.
+bool MakeStoreSocketAddress(const std::string& strPath, sockaddr_un& address);
 
 }  // namespace sys

@@ -28,14 +28,6 @@ std::string Hex64(uint64_t v) {
   return sz;
 }
 
-bool MakeSocketAddress(const std::string& strPath, sockaddr_un& address) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  if (strPath.empty() || strPath.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, strPath.c_str(), strPath.size() + 1);
-  return true;
-}
-
 }  // namespace
 
 StoreService::StoreService(LogFn log) : m_Log(std::move(log)) {}
@@ -51,7 +43,7 @@ StoreService::~StoreService() {
 
 bool StoreService::Listen(const std::string& strPath) {
   sockaddr_un address;
-  if (!MakeSocketAddress(strPath, address)) {
+  if (!sys::MakeStoreSocketAddress(strPath, address)) {
     m_Log("the socket path is empty or too long: " + strPath);
     return false;
   }
