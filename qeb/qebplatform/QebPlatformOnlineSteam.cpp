@@ -554,7 +554,9 @@ void OnlineSteam::RequestLobbyList() {
   m_FinderPage->Get("MaxSlots", iMax);
   sys::AddStoreLobbyNumericFilter("_NumSlots", iMin, 2);
   sys::AddStoreLobbyNumericFilter("_NumSlots", iMax, -2);
-  sys::AddStoreLobbyNumericFilter("_Version", static_cast<int32_t>(GetLobbyVersion()), 0);
+  // The version is written "%u": a number over 2^31 does not fit the
+  // store's numeric filter, so it is matched as its text.
+  sys::AddStoreLobbyStringFilter("_Version", std::to_string(GetLobbyVersion()));
   sys::AddStoreLobbyDistanceFilter(3);
   // The comparison of each attribute field, from the configuration.
   QebScript::Datum* pList = GetConfig() ? GetConfig()->GetChild("finder_operations", nullptr) : nullptr;

@@ -330,6 +330,13 @@ void AddStoreLobbyNumericFilter(const std::string& strKey, int32_t iValue, int32
   });
 }
 
+void AddStoreLobbyStringFilter(const std::string& strKey, const std::string& strValue) {
+  SysStoreOnline(0, [&](StoreClient& c) {
+    c.AddLobbyTextFilter(strKey, strValue);
+    return 0;
+  });
+}
+
 void AddStoreLobbyDistanceFilter(int32_t) {}
 
 void SetStoreLobbyResultCount(int32_t iMost) {

@@ -134,6 +134,9 @@ bool KickStoreLobbyMember(uint64_t uLobby, uint64_t uUser);
 // equal, 1 greater, 2 at least, 3 not equal; a lobby lacking the key is
 // not found. The distance filter is accepted and changes nothing here.
 void AddStoreLobbyNumericFilter(const std::string& strKey, int32_t iValue, int32_t iComparison);
+// A filter on the exact text of a key's value (the lobby version, which is
+// written unsigned and may not fit a numeric filter's value).
+void AddStoreLobbyStringFilter(const std::string& strKey, const std::string& strValue);
 void AddStoreLobbyDistanceFilter(int32_t iDistance);
 void SetStoreLobbyResultCount(int32_t iMost);
 uint64_t RequestStoreLobbyList();

@@ -320,15 +320,28 @@ void StoreClient::AddLobbyFilter(const std::string& strKey, int64_t iValue, int3
   if (strKey.empty() || strKey.size() > kStoreKeyMax || iComparison < -2 || iComparison > 3 ||
       m_Filters.size() >= kStoreFiltersMax)
     return;
-  m_Filters.push_back({strKey, iValue, iComparison});
+  m_Filters.push_back({strKey, iValue, iComparison, std::string()});
+}
+
+void StoreClient::AddLobbyTextFilter(const std::string& strKey, const std::string& strValue) {
+  if (strKey.empty() || strKey.size() > kStoreKeyMax || strValue.size() > kStoreValueMax ||
+      m_Filters.size() >= kStoreFiltersMax)
+    return;
+  m_Filters.push_back({strKey, 0, kStoreCompare_Text, strValue});
 }
 
 uint64_t StoreClient::RequestLobbyList() {
   const uint64_t uCall = ++m_uLastCall;
   StoreWireWriter request(kStoreMsg_RequestList);
   request.U64(uCall).U8(static_cast<uint8_t>(m_Filters.size()));
-  for (const StoreLobbyFilter& filter : m_Filters)
-    request.Text(filter.strKey).I64(filter.iValue).U8(static_cast<uint8_t>(static_cast<int8_t>(filter.iComparison)));
+  for (const StoreLobbyFilter& filter : m_Filters) {
+    request.Text(filter.strKey).U8(static_cast<uint8_t>(static_cast<int8_t>(filter.iComparison)));
+    if (filter.iComparison == kStoreCompare_Text) {
+      request.Text(filter.strText);
+    } else {
+      request.I64(filter.iValue);
+    }
+  }
   request.U8(static_cast<uint8_t>(std::min<uint32_t>(m_uResultCount, kStoreResultsMax)));
   m_Filters.clear();
   m_uResultCount = kStoreResultsMax;

@@ -61,6 +61,8 @@ class StoreClient {
   bool KickLobbyMember(uint64_t uLobby, uint64_t uUser);
   // The filters of the next search; RequestLobbyList sends and clears them.
   void AddLobbyFilter(const std::string& strKey, int64_t iValue, int32_t iComparison);
+  // A filter on the exact text of the key's value.
+  void AddLobbyTextFilter(const std::string& strKey, const std::string& strValue);
   void SetLobbyResultCount(uint32_t uMost) { m_uResultCount = uMost; }
   uint64_t RequestLobbyList();
   // The lobbies of the last search answer.

@@ -10,6 +10,7 @@ namespace sys {
 
 bool StoreFilterMatches(const StoreLobbyFilter& filter, const std::string* pValue) {
   if (pValue == nullptr) return false;
+  if (filter.iComparison == kStoreCompare_Text) return *pValue == filter.strText;
   errno = 0;
   const long long iLobby = std::strtoll(pValue->c_str(), nullptr, 0);
   const long long iWanted = filter.iValue;

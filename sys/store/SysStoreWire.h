@@ -38,7 +38,7 @@ enum StoreMessage : uint8_t {
   kStoreMsg_DeleteLobbyData = 7,  // u64 lobby, text key
   kStoreMsg_SetJoinable = 8,   // u64 lobby, u8 joinable
   kStoreMsg_Kick = 9,          // u64 lobby, u64 user
-  kStoreMsg_RequestList = 10,  // u64 call, u8 count, {text key, i64 value, i8 comparison}..., u8 most results
+  kStoreMsg_RequestList = 10,  // u64 call, u8 count, {text key, i8 comparison, i64 value or text}..., u8 most results
   // Service to client.
   kStoreMsg_LogonAck = 101,     // u32 result (1 OK), u64 user id, u32 server time
   kStoreMsg_Time = 102,         // u32 server time
@@ -71,14 +71,16 @@ enum StoreMemberChange : uint32_t {
   kStoreChange_Banned = 16,
 };
 
-// A numeric filter of a lobby search: the lobby's value of the key,
-// read with strtoll (base 0), against Value. Comparison -2 at most, -1 less,
-// 0 equal, 1 greater, 2 at least, 3 not equal. A lobby without the key
-// never matches.
+// A filter of a lobby search. Numeric: the lobby's value of the key, read
+// with strtoll (base 0), against iValue; comparison -2 at most, -1 less, 0
+// equal, 1 greater, 2 at least, 3 not equal. Text (kStoreCompare_Text): the
+// value equals strText exactly. A lobby without the key never matches.
+inline constexpr int32_t kStoreCompare_Text = 100;
 struct StoreLobbyFilter {
   std::string strKey;
   int64_t iValue = 0;
   int32_t iComparison = 0;
+  std::string strText;
 };
 bool StoreFilterMatches(const StoreLobbyFilter& filter, const std::string* pValue);
 

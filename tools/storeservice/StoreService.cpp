@@ -565,9 +565,14 @@ void StoreService::RequestList(uint32_t uPeer, sys::StoreWireReader& in) {
   for (uint8_t i = 0; in.Ok() && i < uCount; ++i) {
     sys::StoreLobbyFilter filter;
     filter.strKey = in.Text(sys::kStoreKeyMax);
-    filter.iValue = in.I64();
     filter.iComparison = static_cast<int8_t>(in.U8());
-    if (filter.iComparison < -2 || filter.iComparison > 3) in.Fail();
+    if (filter.iComparison == sys::kStoreCompare_Text) {
+      filter.strText = in.Text(sys::kStoreValueMax);
+    } else if (filter.iComparison >= -2 && filter.iComparison <= 3) {
+      filter.iValue = in.I64();
+    } else {
+      in.Fail();
+    }
     filters.push_back(std::move(filter));
   }
   const uint8_t uMost = in.U8();

@@ -281,7 +281,7 @@ TEST_F(SysStoreServiceTest, SearchesFindOpenPublicLobbiesThatPassEveryFilter) {
 
   seeker.AddLobbyFilter("_NumSlots", 2, 2);
   seeker.AddLobbyFilter("_NumSlots", 6, -2);
-  seeker.AddLobbyFilter("_Version", 77, 0);
+  seeker.AddLobbyTextFilter("_Version", "77");
   seeker.AddLobbyFilter("0x0BADF00D", 7, 0);
   const uint64_t uCall = seeker.RequestLobbyList();
   const sys::StoreEvent* pList = pump.WaitFor(1, sys::kStoreCallback_LobbyMatchList,

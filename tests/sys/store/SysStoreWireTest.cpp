@@ -141,9 +141,14 @@ TEST(SysStoreWireTest, NumericFiltersCompareTheLobbysValueReadInAnyBase) {
   };
   for (const Case& c : cases) {
     const std::string value = c.pszValue ? c.pszValue : "";
-    EXPECT_EQ(sys::StoreFilterMatches({"key", c.iWanted, c.iComparison}, c.pszValue ? &value : nullptr), c.bMatches)
+    EXPECT_EQ(sys::StoreFilterMatches({"key", c.iWanted, c.iComparison, ""}, c.pszValue ? &value : nullptr), c.bMatches)
         << (c.pszValue ? c.pszValue : "(none)") << " " << c.iComparison << " " << c.iWanted;
   }
+  // A version over 2^31 matches as its text, exactly.
+  const std::string version = "3000000001";
+  EXPECT_TRUE(sys::StoreFilterMatches({"_Version", 0, sys::kStoreCompare_Text, "3000000001"}, &version));
+  EXPECT_FALSE(sys::StoreFilterMatches({"_Version", 0, sys::kStoreCompare_Text, "3000000001 "}, &version));
+  EXPECT_FALSE(sys::StoreFilterMatches({"_Version", 0, sys::kStoreCompare_Text, "3000000001"}, nullptr));
 }
 
 }  // namespace
