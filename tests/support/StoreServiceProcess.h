@@ -1,7 +1,9 @@
 // A loopback store service (zarns_storesvc) of a test's own: started by
 // the constructor on a socket in a fresh temporary folder, ready (its socket
 // answers) within 5 s, stopped by its pid in the destructor. Its log lines
-// go to a file in that folder, read by GetLog.
+// go to a file in that folder, read by GetLog. The program is the one the
+// environment names (ZARNS_STORESVC, set by CTest), so that no path of
+// this clone is compiled into the tests.
 #pragma once
 
 #include <fcntl.h>
@@ -27,7 +29,11 @@ namespace test_support {
 
 class StoreServiceProcess {
  public:
-  explicit StoreServiceProcess(const std::string& strProgram) : m_strProgram(strProgram) {
+  static std::string DefaultProgram() {
+    const char* pszProgram = std::getenv("ZARNS_STORESVC");
+    return pszProgram ? pszProgram : "";
+  }
+  explicit StoreServiceProcess(const std::string& strProgram = DefaultProgram()) : m_strProgram(strProgram) {
     char szFolder[] = "/tmp/zarns-store-XXXXXX";
     if (mkdtemp(szFolder) == nullptr) return;
     m_strFolder = szFolder;
@@ -84,7 +90,7 @@ class StoreServiceProcess {
 
  private:
   void Start() {
-    if (m_strFolder.empty()) return;
+    if (m_strFolder.empty() || m_strProgram.empty()) return;
     const char* argv[] = {m_strProgram.c_str(), "--socket", m_strSocket.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -69,7 +69,7 @@ TEST_F(QebPlatformFinderTest, WithoutAStoreAnAnnouncementFailsAndTheFinderDies) 
 }
 
 TEST_F(QebPlatformFinderTest, AnAnnouncedMatchIsTheFindersAndAnotherUsersSearchFindsIt) {
-  test_support::StoreServiceProcess service(ZARNS_STORESVC_PATH);
+  test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady());
   Open(service.GetSocket());
   ASSERT_TRUE(sys::IsStoreOnline());

@@ -155,7 +155,7 @@ class QebPlatformOnlineSteamLobbyDataTest : public QebPlatformTest::PlatformData
     return page;
   }
 
-  test_support::StoreServiceProcess m_Service{ZARNS_STORESVC_PATH};
+  test_support::StoreServiceProcess m_Service;
   sys::StoreClient m_Member;
   uint32_t m_uEnter = 0;
   uint64_t m_uLobby = 0;

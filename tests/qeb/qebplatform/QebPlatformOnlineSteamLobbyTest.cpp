@@ -162,7 +162,7 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
     return sz;
   }
 
-  test_support::StoreServiceProcess m_Service{ZARNS_STORESVC_PATH};
+  test_support::StoreServiceProcess m_Service;
   sys::StoreClient m_Other;
   std::vector<sys::StoreEvent> m_OtherEvents;
   QebPtr<QebScript::Datum> m_Store;

@@ -111,7 +111,7 @@ class SysStoreServiceTest : public ::testing::Test {
     }
   }
 
-  test_support::StoreServiceProcess m_Service{ZARNS_STORESVC_PATH};
+  test_support::StoreServiceProcess m_Service;
 };
 
 TEST_F(SysStoreServiceTest, ClientsLogOnAsDistinctUsersWhoAreEachOthersFriends) {
