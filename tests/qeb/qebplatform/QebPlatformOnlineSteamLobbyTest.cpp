@@ -12,6 +12,7 @@
 #include "qeb/qebplatform/QebPlatformOnlineSteam.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebTimer.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
@@ -54,10 +55,11 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
     Import("Game",
            "data_forms = { HostGame = FinderAnnounceReq { NumPlayers = kClassId_Sint32; }\n"
            "  FindGame = FinderDiscoverReq { NumPlayers = kClassId_Sint32; Scheme = kClassId_Sint32; }\n"
-           "  Unlisted = FinderDiscoverReq { NumPlayers = kClassId_Sint32; } }\n");
+           "  Unlisted = FinderDiscoverReq { NumPlayers = kClassId_Sint32; }\n"
+           "  QuickGame = FinderTrueMatchReq { NumPlayers = kClassId_Sint32; } }\n");
     const std::string text =
         "Target = { app_id = 480; overlay = top_left;"
-        " finder_operations = { FindGame = { NumPlayers = \"==\"; Scheme = \">=\"; } }"
+        " finder_operations = { FindGame = { NumPlayers = \"==\"; Scheme = \">=\"; } QuickGame = { NumPlayers = \"==\"; } }"
         " dialogs = { SteamNotRunning = { TitleIdent = \"Steam\"; } FailedToAnnounceMatch = { TitleIdent = \"Online\"; }"
         " MatchNotFound = { TitleIdent = \"Online\"; } } }";
     m_Config = QebPlatformTest::ParseTree(text.c_str());
@@ -353,6 +355,35 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AJoiningDeviceAsksToJoinAndAFailedJoinIs
   ack->GetPage("Dialog", dialog);
   EXPECT_TRUE(dialog);
   EXPECT_FALSE(m_Online->IsLobbyRequested());
+}
+
+TEST_F(QebPlatformOnlineSteamLobbyTest, AQuickMatchThatFindsALobbyStopsSearchingAndAnswersOnce) {
+  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000004"}});
+  Settle();
+  ImplPtr<DataPageImpl> quick = m_Switch->CreatePage("QuickGame");
+  quick->Set("MinSlots", int32_t(2));
+  quick->Set("MaxSlots", int32_t(6));
+  quick->Set("PubSlots", int32_t(4));
+  quick->Set("Mode", XtsString("Public"));
+  quick->Set("NumPlayers", int32_t(4));
+  const float fBefore = QebGetTimeSeconds();
+  ASSERT_TRUE(m_Online->HandlePage(quick.Get()));
+  // The whole match must gather within twice the search time (5 to 13 s).
+  EXPECT_GE(m_Online->GetMatchDeadline(), fBefore + 10.0f);
+  EXPECT_LE(m_Online->GetMatchDeadline(), QebGetTimeSeconds() + 26.0f);
+  ImplPtr<DataPageImpl> ack = WaitForPage("FinderOpenAck");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ResultOf(ack), kResult_Running);
+  ImplPtr<DataPageImpl> found = WaitForPage("FinderInsertMatch");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(CodeOf(found), uLobby);
+  // Found: no more searching, no second answer, no deadline, no lobby of its own.
+  EXPECT_FALSE(m_Online->IsSearchActive());
+  EXPECT_LT(m_Online->GetMatchDeadline(), 0.0f);
+  Settle(300);
+  EXPECT_EQ(CountPosted("FinderOpenAck"), 0u);
+  EXPECT_FALSE(m_Online->IsLobbyRequested());
+  EXPECT_FALSE(m_Online->GetRestartMatchMaking());
 }
 
 TEST_F(QebPlatformOnlineSteamLobbyTest, TheMatchStatusReportsSixEmptySlots) {
