@@ -386,6 +386,23 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AQuickMatchThatFindsALobbyStopsSearching
   EXPECT_FALSE(m_Online->GetRestartMatchMaking());
 }
 
+TEST_F(QebPlatformOnlineSteamLobbyTest, AKickedDeviceGivesTheLobbyUpAndLeavesItOnTheNextPass) {
+  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}});
+  Settle();
+  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+  open->Set("ConfabCode", uLobby);
+  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+  Settle();
+  ASSERT_TRUE(m_Online->IsInLobby());
+  ASSERT_TRUE(m_Other.KickLobbyMember(uLobby, sys::GetStoreUserId()));
+  Settle();
+  EXPECT_FALSE(m_Online->IsLobbyRequested());
+  EXPECT_FALSE(m_Online->IsInLobby());
+  ASSERT_NE(m_Other.FindLobby(uLobby), nullptr);
+  EXPECT_EQ(m_Other.FindLobby(uLobby)->members, std::vector<uint64_t>{m_Other.GetUserId()});
+  EXPECT_TRUE(m_Service.WaitForLog("was kicked"));
+}
+
 TEST_F(QebPlatformOnlineSteamLobbyTest, TheMatchStatusReportsSixEmptySlots) {
   ImplPtr<DataPageImpl> attr = m_Switch->CreatePage("MatchAttr");
   attr->Set("NumPlayers4", true);
