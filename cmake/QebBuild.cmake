@@ -65,7 +65,12 @@ macro(qeb_setup_toolchain)
       "LC_ALL=C.UTF-8"
       "ASAN_OPTIONS=intercept_tls_get_addr=0"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      # No test meets a store service someone runs at the default socket;
+      # tests that want one start their own.
+      "ZARNS_STORE_SOCKET=${PROJECT_BINARY_DIR}/no-store-service/store.sock"
+      # The store service program, for the tests that start one.
+      "ZARNS_STORESVC=${PROJECT_BINARY_DIR}/tools/storeservice/zarns_storesvc")
 
   # In a clang build with fuzz targets, every library carries libFuzzer's
   # coverage instrumentation, so the fuzzers see into the code they test;

@@ -1,5 +1,7 @@
 #include "qeb/qebplatform/QebPlatformOnlineSteam.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -8,8 +10,13 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebTimer.h"
+#include "qeb/xbase/XRandom.h"
+#include "qeb/qebplatform/QebPlatformDataFormImpl.h"
+#include "qeb/qebplatform/QebPlatformLobbyBlob.h"
 #include "sys/matchmaking/SysMatchmaking.h"
 #include "sys/store/SysStore.h"
+#include "sys/store/SysStoreWire.h"
 
 // This unit's trace realm, registered at start-up.
 QEB_PLATFORM_UNIT_REALM(g_QebPlatformOnlineSteamRealm, "QebPlatform::OnlineSteam", 34);
@@ -18,9 +25,33 @@ namespace QebPlatform {
 
 OnlineSteam::OnlineSteam() {
   m_uShutdownCallback = sys::RegisterStoreCallback(sys::kStoreCallback_SteamShutdown, this, &OnlineSteam::OnSteamShutdown);
+  for (const int32_t iId : {sys::kStoreCallback_LobbyEnter, sys::kStoreCallback_LobbyChatUpdate,
+                            sys::kStoreCallback_LobbyMatchList, sys::kStoreCallback_LobbyKicked,
+                            sys::kStoreCallback_LobbyCreated})
+    m_LobbyCallbacks.push_back(sys::RegisterStoreCallback(iId, this, &OnlineSteam::OnLobbyCallback));
 }
 
-OnlineSteam::~OnlineSteam() { sys::UnregisterStoreCallback(m_uShutdownCallback); }
+OnlineSteam::~OnlineSteam() {
+  QEB_ASSERT(!m_InLobby && "!m_InLobby");
+  // A lobby still held is left, so that the store does not keep the user in it.
+  if (m_InLobby) sys::LeaveStoreLobby(m_LobbyID);
+  sys::UnregisterStoreCallback(m_uShutdownCallback);
+  for (const uint32_t uHandle : m_LobbyCallbacks) sys::UnregisterStoreCallback(uHandle);
+}
+
+void OnlineSteam::OnLobbyCallback(void* pContext, int32_t iId, const void* pData) {
+  OnlineSteam* pThis = static_cast<OnlineSteam*>(pContext);
+  if (pData == nullptr || pThis->m_Switch == nullptr) return;
+  const sys::StoreEvent& event = *static_cast<const sys::StoreEvent*>(pData);
+  switch (iId) {
+    case sys::kStoreCallback_LobbyCreated: pThis->OnLobbyCreated(event); break;
+    case sys::kStoreCallback_LobbyMatchList: pThis->OnLobbyMatchList(); break;
+    case sys::kStoreCallback_LobbyEnter: pThis->OnLobbyEnter(event); break;
+    case sys::kStoreCallback_LobbyChatUpdate: pThis->OnLobbyChatUpdate(event); break;
+    case sys::kStoreCallback_LobbyKicked: pThis->OnLobbyKicked(); break;
+    default: break;
+  }
+}
 
 void OnlineSteam::OnSteamShutdown(void* pContext, int32_t, const void*) {
   OnlineSteam* pThis = static_cast<OnlineSteam*>(pContext);
@@ -46,7 +77,10 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
   if (SUCCEEDED(QebScript::AsText(pConfig, "?store_user_id", pszUserId)) && pszUserId != nullptr) {
     char* pEnd = nullptr;
     const unsigned long long uUserId = std::strtoull(pszUserId, &pEnd, 0);
-    if (pEnd != pszUserId && *pEnd == '\0' && uUserId != 0) settings.uUserId = uUserId;
+    if (pEnd != pszUserId && *pEnd == '\0' && uUserId != 0) {
+      settings.uUserId = uUserId;
+      settings.bUserIdGiven = true;
+    }
   }
   sys::SetStoreSettings(settings);
   m_SteamStarted = sys::StoreInit();
@@ -79,11 +113,7 @@ void OnlineSteam::AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const D
 
 void OnlineSteam::BridgeOpen() {
   if (!m_SteamStarted) {
-    ImplPtr<DataPageImpl> dialog = m_Switch->CreateDialogPage("SteamNotRunning");
-    ImplPtr<DataPageImpl> ack = m_Switch->CreatePage("BridgeOpenAck");
-    ack->MustSetUint32("Result", kResult_Steam_ClientNotRunning);
-    ack->SetPage("Dialog", dialog.Get());
-    m_Switch->PostMain(ack);
+    PostResultWithDialog("BridgeOpenAck", kResult_Steam_ClientNotRunning, "SteamNotRunning");
     return;
   }
   uint32_t uCorner = 0;
@@ -94,6 +124,7 @@ void OnlineSteam::BridgeOpen() {
   m_PageBuffer = new DataBuffImpl(GetDict());
   const std::string name = sys::GetStorePersonaName();
   m_RivalID = sys::GetStoreUserId();
+  m_LobbyData.SetRival(m_RivalID);
   ImplPtr<DataPageImpl> login = m_Switch->CreatePage("BridgeInsertLogin");
   login->Set("LoginName", XtsString(name.c_str()));
   login->MustSetUint64("LoginCode", m_RivalID);
@@ -226,12 +257,36 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
              Is(pPage, kPage_PortalWriteLeaderboard) || Is(pPage, kPage_PortalReadLeaderboard) ||
              Is(pPage, kPage_PortalReadLeaderboardRst)) {
     return m_Leaderboard.HandlePage(pPage);
+  } else if ((GetPageCode(kPage_FinderAnnounceReq) != 0 && pPage->IsForm(GetPageCode(kPage_FinderAnnounceReq))) ||
+             (GetPageCode(kPage_FinderDiscoverReq) != 0 && pPage->IsForm(GetPageCode(kPage_FinderDiscoverReq))) ||
+             (GetPageCode(kPage_FinderTrueMatchReq) != 0 && pPage->IsForm(GetPageCode(kPage_FinderTrueMatchReq)))) {
+    FinderRequest(pPage);
+  } else if (Is(pPage, kPage_MatchAttr)) {
+    MatchAttr(pPage);
+  } else if (Is(pPage, kPage_MatchStatus)) {
+    MatchStatus(pPage);
+  } else if (Is(pPage, kPage_FinderKillReq)) {
+    StopSearch();
+    m_Switch->PostMainResult("FinderKillAck", kResult_Success);
+  } else if (Is(pPage, kPage_OnlineKillReq)) {
+    OnlineKill();
+  } else if (Is(pPage, kPage_ConfabOpenReq)) {
+    ConfabOpen(pPage);
+  } else if (Is(pPage, kPage_ConfabKillReq)) {
+    ConfabKill();
+  } else if (HandleLobbyDataPage(pPage)) {
+    // Taken by the ledger.
   } else if (Is(pPage, kPage_ControllerConnection)) {
     ControllerConnection(pPage);
   } else if (Is(pPage, kPage_FinderCanAdvertise)) {
     bool bAdvertise = true;
     pPage->Get("Advertise", bAdvertise);
-    sys::SetAdvertsAllowed(bAdvertise);
+    // The store lobby this device owns; the in-process sessions otherwise.
+    if (m_InLobby && m_OwnerID == m_RivalID) {
+      sys::SetStoreLobbyJoinable(m_LobbyID, bAdvertise);
+    } else {
+      sys::SetAdvertsAllowed(bAdvertise);
+    }
   } else if (Is(pPage, kPage_InviteCheck)) {
     m_InviteCheck = pPage;
     AnswerInviteCheck();
@@ -254,6 +309,34 @@ bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
     AnswerGopher(pPage, kResult_Failure);
   } else {
     return false;  // no confab target in this program
+  }
+  return true;
+}
+
+bool OnlineSteam::HandleLobbyDataPage(DataPageImpl* pPage) {
+  const uint32_t uUpdate = GetPageCode(kPage_FinderUpdateReq);
+  uint64_t uRivalCode = 0;
+  bool bInvited = false;
+  if (uUpdate != 0 && pPage->IsForm(uUpdate)) {
+    m_LobbyData.WriteUpdateValues(*pPage, m_PageBuffer.Get());
+  } else if (Is(pPage, kPage_ConfabMatchData)) {
+    m_LobbyData.WriteMatchData(*pPage, m_PageBuffer.Get());
+  } else if (Is(pPage, kPage_ConfabReservationReq)) {
+    pPage->Get("Invited", bInvited);
+    pPage->Get("RivalCode", uRivalCode);
+    m_ReservationAnswer = m_LobbyData.Reserve(bInvited, uRivalCode) ? 1 : -1;
+  } else if (Is(pPage, kPage_ConfabReservationRst)) {
+    pPage->Get("RivalCode", uRivalCode);
+    m_LobbyData.ReleaseReservation(uRivalCode);
+  } else if (Is(pPage, kPage_TargetInsertRival)) {
+    pPage->Get("Invited", bInvited);
+    pPage->Get("RivalCode", uRivalCode);
+    m_LobbyData.InsertRival(bInvited, uRivalCode);
+  } else if (Is(pPage, kPage_TargetRemoveRival)) {
+    pPage->Get("RivalCode", uRivalCode);
+    m_LobbyData.RemoveRival(uRivalCode);
+  } else {
+    return false;
   }
   return true;
 }
@@ -293,10 +376,482 @@ void OnlineSteam::AnswerInviteCheck() {
 }
 
 void OnlineSteam::Update() {
-  if (m_SteamStarted) sys::RunStoreCallbacks();
+  if (m_SteamStarted) {
+    sys::RunStoreCallbacks();
+    // The owner as the store sees it; a device that became the owner takes
+    // the lobby data over.
+    if (m_InLobby) {
+      const uint64_t uOwner = sys::GetStoreLobbyOwner(m_LobbyID);
+      if (uOwner != 0 && uOwner != m_OwnerID) {
+        std::fprintf(stderr, "Lobby owner changed: previous: 0x%.8X%.8X, new owner: 0x%.8X%.8X, %s\n",
+                     static_cast<uint32_t>(m_OwnerID >> 32), static_cast<uint32_t>(m_OwnerID),
+                     static_cast<uint32_t>(uOwner >> 32), static_cast<uint32_t>(uOwner),
+                     uOwner == m_RivalID ? "(local)" : "(remote)");
+        m_OwnerID = uOwner;
+        m_LobbyData.SetOwner(uOwner);
+        if (uOwner == m_RivalID) m_LobbyData.TakeOver();
+      }
+    }
+  }
+  if (m_MatchDeadline > 0.0f && QebGetTimeSeconds() > m_MatchDeadline && m_LobbyData.GetRivalCodes().size() <= 1) {
+    m_RestartMatchMaking = true;
+    m_MatchDeadline = -1.0f;
+  }
+  if (m_InLobby && !m_LobbyRequested) {
+    sys::LeaveStoreLobby(m_LobbyID);
+    m_InLobby = false;
+    m_OwnConfabData = nullptr;
+    m_LobbyConfabData = nullptr;
+  }
   AnswerInviteCheck();
-  m_Leaderboard.SetOutsideLobby(true);
+  m_Leaderboard.SetOutsideLobby(!m_InLobby);
   m_Leaderboard.Update();
+}
+
+uint32_t OnlineSteam::GetLobbyVersion() const {
+  const DataBuffer digest = m_Switch ? m_Switch->GetConfigDigest() : DataBuffer();
+  std::vector<uint8_t> bytes;
+  for (uint32_t i = 0; i < digest.GetCount() && i < 4; ++i) bytes.push_back(digest[i]);
+  return OnlineSteamLobbyData::LobbyVersion(bytes.data(), static_cast<uint32_t>(bytes.size()), m_BuildNumber.load());
+}
+
+void OnlineSteam::RebuildRivalList(const DataPageImpl& page) {
+  m_RivalList.clear();
+  DataVector gamers;
+  page.Get("GamerList", gamers);
+  for (uint32_t i = 0; i < gamers.GetCount(); ++i) {
+    ObjectImpl* pObject = gamers[i].GetImpl();
+    QEB_ASSERT(pObject && pObject->IsKindOf(kClassId_DataPage) && "GamerList[i]->IsKindOf(kClassId_DataPage)");
+    if (pObject == nullptr || !pObject->IsKindOf(kClassId_DataPage)) continue;
+    const DataPageImpl* pGamer = static_cast<DataPageImpl*>(pObject);
+    uint64_t uGamer = 0;
+    uint64_t uClan = 0;
+    XtsString gamerName;
+    XtsString clanName;
+    pGamer->Get("GamerCode", uGamer);
+    pGamer->Get("ClanCode", uClan);
+    pGamer->Get("GamerName", gamerName);
+    pGamer->Get("ClanName", clanName);
+    ImplPtr<DataPageImpl> rival = m_Switch->CreatePage("ConfabRivalElem");
+    if (!rival) continue;
+    rival->MustSetUint64("RivalCode", uGamer);
+    rival->Set("RivalName", gamerName);
+    rival->MustSetUint64("RivalClanCode", uClan);
+    rival->Set("RivalClanName", clanName);
+    m_RivalList.push_back(rival);
+  }
+}
+
+void OnlineSteam::FinderRequest(DataPageImpl* pPage) {
+  RebuildRivalList(*pPage);
+  if (pPage->IsForm(GetPageCode(kPage_FinderAnnounceReq))) {
+    m_FinderPage = pPage;
+    CreateLobby();
+  } else if (pPage->IsForm(GetPageCode(kPage_FinderDiscoverReq))) {
+    m_FinderPage = pPage;
+    m_QuickMatchJoin = false;
+    StartSearch();
+  } else {
+    StartQuickMatch(pPage);
+  }
+  XtsString mode;
+  if (m_FinderPage) m_FinderPage->Get("Mode", mode);
+  m_PeerLinks = std::string(mode.GetText() ? mode.GetText() : "") != "ZarnNetChannel";
+  m_LobbyData.SetPeerLinks(m_PeerLinks);
+}
+
+void OnlineSteam::CreateLobby() {
+  int32_t iPublic = 0;
+  int32_t iPrivate = 0;
+  XtsString modeText;
+  m_FinderPage->Get("PubSlots", iPublic);
+  m_FinderPage->Get("PriSlots", iPrivate);
+  m_FinderPage->Get("Mode", modeText);
+  const std::string mode = modeText.GetText() ? modeText.GetText() : "";
+  if (mode == "Private") {
+    QEB_ASSERT(iPublic == 0 && "PubSlots == 0");
+    m_LobbyType = 0;
+  } else if (iPublic == 0) {
+    m_LobbyType = 1;
+  } else if (mode == "Public" || mode == "ClanPlayer" || mode == "ClanRanked") {
+    m_LobbyType = 2;
+  } else if (mode == "Ranked" || mode == "ZarnNetChannel") {
+    m_LobbyType = 3;
+  } else {
+    QEB_ASSERT(false && "false");
+    m_LobbyType = 2;
+  }
+  m_LobbyRequested = true;
+  if (sys::CreateStoreLobby(m_LobbyType, iPublic + iPrivate) == 0) {
+    // No store to ask: answered as the store's refusal would be.
+    sys::StoreEvent refused;
+    refused.uValue = 0;
+    OnLobbyCreated(refused);
+  }
+}
+
+void OnlineSteam::OnLobbyCreated(const sys::StoreEvent& event) {
+  if (event.uValue != 1) {
+    PostResultWithDialog("FinderOpenAck", kResult_FailedToAnnounceMatch, "FailedToAnnounceMatch");
+    ResetLobbyState();
+    return;
+  }
+  m_Switch->PostMainResult("FinderOpenAck", kResult_Running);
+  m_LobbyID = event.uLobby;
+  PostMatch("FinderInsertMatch", m_LobbyID, nullptr);
+  m_OwnerID = sys::GetStoreLobbyOwner(m_LobbyID);
+  m_LobbyData.SetLobby(m_LobbyID);
+  m_LobbyData.SetOwner(m_OwnerID);
+  if (m_FinderPage) m_LobbyData.WriteCreationValues(*m_FinderPage, GetLobbyVersion(), m_PageBuffer.Get());
+}
+
+void OnlineSteam::PostRemoveMatch(uint64_t uLobby) {
+  ImplPtr<DataPageImpl> remove = m_Switch->CreatePage("FinderRemoveMatch");
+  if (!remove) return;
+  remove->MustSetUint64("ConfabCode", uLobby);
+  m_Switch->PostMain(remove);
+}
+
+void OnlineSteam::PostResultWithDialog(const char* pszForm, Result result, const char* pszDialog) {
+  ImplPtr<DataPageImpl> ack = m_Switch->CreatePage(pszForm);
+  if (!ack) return;
+  ack->MustSetUint32("Result", result);
+  ImplPtr<DataPageImpl> dialog = m_Switch->CreateDialogPage(pszDialog);
+  if (dialog) ack->SetPage("Dialog", dialog.Get());
+  m_Switch->PostMain(ack);
+}
+
+void OnlineSteam::PostMatch(const char* pszForm, uint64_t uLobby, DataPageImpl* pApplet) {
+  ImplPtr<DataPageImpl> match = m_Switch->CreatePage(pszForm);
+  if (!match) return;
+  match->MustSetUint64("ConfabCode", uLobby);
+  ImplPtr<DataPageImpl> target = m_Switch->CreatePage("TargetMatchData");
+  if (target) match->SetPage("TargetMatchData", target.Get());
+  if (pApplet) match->SetPage("AppletMatchData", pApplet);
+  m_Switch->PostMain(match);
+}
+
+void OnlineSteam::StartSearch() {
+  m_StatusTimeValid = false;
+  m_StatusTime = 0.0f;
+  m_RestartMatchMaking = false;
+  m_MatchingComplete = false;
+  m_MatchingError = false;
+  m_ShowCancelButton = true;
+  RequestLobbyList();
+  m_SeenLobbies.clear();
+  m_FirstAnswerPending = true;
+  m_SearchActive = true;
+  m_LobbyRequested = false;
+  m_InLobby = false;
+}
+
+void OnlineSteam::RequestLobbyList() {
+  if (!m_FinderPage) return;
+  int32_t iMin = 0;
+  int32_t iMax = 0;
+  m_FinderPage->Get("MinSlots", iMin);
+  m_FinderPage->Get("MaxSlots", iMax);
+  sys::AddStoreLobbyNumericFilter("_NumSlots", iMin, 2);
+  sys::AddStoreLobbyNumericFilter("_NumSlots", iMax, -2);
+  // The version is written "%u": a number over 2^31 does not fit the
+  // store's numeric filter, so it is matched as its text.
+  sys::AddStoreLobbyStringFilter("_Version", std::to_string(GetLobbyVersion()));
+  sys::AddStoreLobbyDistanceFilter(3);
+  // The comparison of each attribute field, from the configuration.
+  QebScript::Datum* pList = GetConfig() ? GetConfig()->GetChild("finder_operations", nullptr) : nullptr;
+  QEB_ASSERT(pList != nullptr && "List != 0");
+  QebScript::Datum* pHead = nullptr;
+  for (uint32_t i = 0; pList != nullptr && i < pList->GetChildCount(); ++i) {
+    QebScript::Datum* pChild = pList->GetChild(i);
+    if (pChild != nullptr && FieldKey(pChild->GetNameText()) == m_FinderPage->GetCode()) pHead = pChild;
+  }
+  QEB_ASSERT(pHead != nullptr && "Head != 0");
+  static constexpr const char* kFixed[] = {"PubSlots",    "PriSlots",      "AppletData",     "MinSlots",
+                                           "MaxSlots",    "Mode",          "GamerList",      "FindFriends",
+                                           "OnlyFirstLocal", "SessionName", "SessionStatus", "AllowForeverSearching"};
+  const DataFormImpl* pForm = m_FinderPage->GetForm();
+  for (uint32_t i = 0; pHead != nullptr && pForm != nullptr && i < pForm->GetCount(); ++i) {
+    const DataDescImpl* pDesc = pForm->GetDesc(i);
+    if (pDesc == nullptr) continue;
+    const uint32_t uCode = pDesc->GetCode();
+    if (std::any_of(std::begin(kFixed), std::end(kFixed), [uCode](const char* p) { return FieldKey(p) == uCode; }))
+      continue;
+    QebScript::Datum* pItem = nullptr;
+    for (uint32_t j = 0; j < pHead->GetChildCount(); ++j) {
+      QebScript::Datum* pChild = pHead->GetChild(j);
+      if (pChild != nullptr && FieldKey(pChild->GetNameText()) == uCode) pItem = pChild;
+    }
+    QEB_ASSERT(pItem != nullptr && "Item != 0");
+    if (pItem == nullptr) continue;
+    const char* pszOperation = nullptr;
+    QebScript::AsText(pItem, pszOperation);
+    const std::string operation = pszOperation ? pszOperation : "";
+    int32_t iComparison = 0;
+    if (operation == "<") {
+      iComparison = -1;
+    } else if (operation == "<=") {
+      iComparison = -2;
+    } else if (operation == "==") {
+      iComparison = 0;
+    } else if (operation == "!=") {
+      iComparison = 3;
+    } else if (operation == ">=") {
+      iComparison = 2;
+    } else if (operation == ">") {
+      iComparison = 1;
+    } else {
+      QEB_ASSERT(false && "false");
+    }
+    int32_t iValue = 0;
+    if (pDesc->GetType() == kClassId_Uint32) {
+      uint32_t uValue = 0;
+      m_FinderPage->Get(uCode, uValue);
+      iValue = static_cast<int32_t>(uValue);
+    } else {
+      m_FinderPage->Get(uCode, iValue);
+    }
+    if (iValue == -1) continue;  // any
+    char szKey[16];
+    std::snprintf(szKey, sizeof szKey, "0x%.8X", uCode);
+    sys::AddStoreLobbyNumericFilter(szKey, iValue, iComparison);
+  }
+  sys::RequestStoreLobbyList();
+}
+
+void OnlineSteam::OnLobbyMatchList() {
+  if (!m_SearchActive) return;
+  std::vector<uint64_t> present;
+  for (int32_t i = 0;; ++i) {
+    const uint64_t uLobby = sys::GetStoreLobbyByIndex(i);
+    if (uLobby == 0) break;
+    present.push_back(uLobby);
+    ImplPtr<DataPageImpl> applet;
+    const std::string blob = sys::GetStoreLobbyData(uLobby, "_Blob");
+    if (!blob.empty() && (!m_PageBuffer || !DecodeLobbyBlob(*m_PageBuffer, blob, applet))) continue;
+    int32_t iOpen = 1;
+    const int32_t iCount = sys::GetStoreLobbyDataCount(uLobby);
+    for (int32_t j = 0; j < iCount; ++j) {
+      std::string key;
+      std::string value;
+      if (!sys::GetStoreLobbyDataByIndex(uLobby, j, key, value)) continue;
+      // The store hands pairs over in 256-byte buffers: longer ones are cut.
+      if (key.size() > 255) key.resize(255);
+      if (value.size() > 255) value.resize(255);
+      if (key == "_OpenPubSlots") iOpen = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+    }
+    auto seen = std::find(m_SeenLobbies.begin(), m_SeenLobbies.end(), uLobby);
+    if (seen != m_SeenLobbies.end()) {
+      if (iOpen < 1) {
+        PostRemoveMatch(uLobby);
+        m_SeenLobbies.erase(seen);
+      } else {
+        PostMatch("FinderUpdateMatch", uLobby, applet.Get());
+      }
+    } else if (iOpen >= 1) {
+      m_SeenLobbies.push_back(uLobby);
+      PostMatch("FinderInsertMatch", uLobby, applet.Get());
+    }
+  }
+  for (size_t i = m_SeenLobbies.size(); i-- > 0;) {
+    if (std::find(present.begin(), present.end(), m_SeenLobbies[i]) != present.end()) continue;
+    PostRemoveMatch(m_SeenLobbies[i]);
+    m_SeenLobbies[i] = m_SeenLobbies.back();
+    m_SeenLobbies.pop_back();
+  }
+  if (m_QuickMatch) {
+    if (m_LobbyRequested) return;
+    if (!m_SeenLobbies.empty()) {
+      if (m_FirstAnswerPending) {
+        m_FirstAnswerPending = false;
+        m_MatchDeadline = -1.0f;
+        m_Switch->PostMainResult("FinderOpenAck", kResult_Running);
+        m_SearchActive = false;
+        m_QuickMatch = false;
+      }
+    } else if (QebGetTimeSeconds() < m_QuickMatchSearchEnd) {
+      RequestLobbyList();
+    } else {
+      m_SearchActive = false;
+      CreateLobby();
+      m_QuickMatch = false;
+    }
+    return;
+  }
+  if (m_FirstAnswerPending) {
+    m_FirstAnswerPending = false;
+    m_Switch->PostMainResult("FinderOpenAck", kResult_Running);
+  }
+  if (!m_SeenLobbies.empty()) RequestLobbyList();
+}
+
+void OnlineSteam::StartQuickMatch(DataPageImpl* pPage) {
+  ResetLobbyState();
+  m_FinderPage = pPage;
+  m_QuickMatch = true;
+  XRandom random;
+  random.SeedFromClock();
+  const float fUnit = XRandom::ToUnitFloat(random.Draw() & 0xFFFFFFu);
+  const float fSearch = 5.0f + 8.0f * fUnit;
+  m_QuickMatchJoin = true;
+  const float fNow = QebGetTimeSeconds();
+  m_QuickMatchSearchEnd = fNow + fSearch;
+  m_MatchDeadline = fNow + 2.0f * fSearch;
+  StartSearch();
+}
+
+void OnlineSteam::ResetLobbyState() {
+  m_LobbyRequested = false;
+  m_LobbyData.ClearRivals();
+  m_LobbyData.ClearCache();
+  m_OwnConfabData = nullptr;
+  m_LobbyConfabData = nullptr;
+}
+
+void OnlineSteam::StopSearch() {
+  m_FirstAnswerPending = false;
+  m_SearchActive = false;
+  if (m_QuickMatch) {
+    m_QuickMatch = false;
+    m_LobbyRequested = false;
+  }
+  m_MatchDeadline = -1.0f;
+  m_SeenLobbies.clear();
+}
+
+void OnlineSteam::OnlineKill() {
+  StopSearch();
+  ResetLobbyState();
+  m_InLobby = false;
+}
+
+void OnlineSteam::OnLobbyEnter(const sys::StoreEvent& event) {
+  if (m_InLobby) return;
+  if (event.uValue == sys::kStoreEnter_Success) {
+    m_InLobby = true;
+    m_LobbyID = event.uLobby;
+    m_OwnerID = sys::GetStoreLobbyOwner(m_LobbyID);
+    m_LobbyData.SetLobby(m_LobbyID);
+    m_LobbyData.SetOwner(m_OwnerID);
+    m_LobbyConfabData = m_Switch->CreatePage("ConfabData");
+    ImplPtr<DataPageImpl> target = m_Switch->CreatePage("TargetConfabData");
+    if (m_LobbyConfabData) {
+      m_LobbyConfabData->MustSetUint64("ConfabCode", m_LobbyID);
+      m_LobbyConfabData->Set("Invited", false);
+      if (target) {
+        target->MustSetUint64("ConfabAddr", m_OwnerID);
+        m_LobbyConfabData->SetPage("TargetConfabData", target.Get());
+      }
+    }
+    std::fprintf(stderr, "store lobby 0x%016llX entered; owner 0x%016llX, %d members\n",
+                 static_cast<unsigned long long>(m_LobbyID), static_cast<unsigned long long>(m_OwnerID),
+                 sys::GetStoreLobbyMemberCount(m_LobbyID));
+    return;
+  }
+  if (event.uValue == sys::kStoreEnter_DoesntExist && m_QuickMatchJoin) {
+    m_RestartMatchMaking = true;
+    return;
+  }
+  PostResultWithDialog("ConfabOpenAck", kResult_MatchNotFound, "MatchNotFound");
+  ResetLobbyState();
+}
+
+void OnlineSteam::OnLobbyChatUpdate(const sys::StoreEvent& event) {
+  if (!m_InLobby || event.uLobby != m_LobbyID) return;
+  m_MatchDeadline = -1.0f;
+}
+
+void OnlineSteam::OnLobbyKicked() { m_LobbyRequested = false; }
+
+void OnlineSteam::ConfabOpen(DataPageImpl* pPage) {
+  uint64_t uConfab = 0;
+  bool bUsingInvite = false;
+  pPage->Get("ConfabCode", uConfab);
+  pPage->Get("UsingInvite", bUsingInvite);
+  m_OwnConfabData = m_Switch->CreatePage("ConfabData");
+  if (bUsingInvite) {
+    m_PeerLinks = true;
+    RebuildRivalList(*pPage);
+  }
+  if (m_OwnConfabData) {
+    m_OwnConfabData->MustSetUint64("DeviceCode", ~m_RivalID);
+    m_OwnConfabData->MustSetUint64("ConfabCode", uConfab);
+    m_OwnConfabData->Set("Invited", bUsingInvite);
+    ImplPtr<DataPageImpl> target = m_Switch->CreatePage("TargetConfabData");
+    if (target) {
+      target->MustSetUint64("ConfabAddr", m_RivalID);
+      m_OwnConfabData->SetPage("TargetConfabData", target.Get());
+    }
+    DataVector rivals;
+    rivals.SetCount(static_cast<uint32_t>(m_RivalList.size()));
+    for (uint32_t i = 0; i < m_RivalList.size(); ++i) rivals.GetMutable(i) = Object(m_RivalList[i].Get());
+    m_OwnConfabData->Set("ConfabRivalList", rivals);
+  }
+  if (!m_LobbyRequested) {
+    m_LobbyID = uConfab;
+    m_SearchActive = false;
+    m_LobbyRequested = true;
+    if (sys::JoinStoreLobby(m_LobbyID) == 0) {
+      sys::StoreEvent failed;
+      failed.uLobby = m_LobbyID;
+      failed.uValue = sys::kStoreEnter_Error;
+      OnLobbyEnter(failed);
+    }
+  } else if (m_LobbyConfabData && (m_LobbyType == 0 || m_LobbyType == 1)) {
+    m_OwnConfabData->Set("Invited", true);
+    m_LobbyConfabData->Set("Invited", true);
+  }
+}
+
+void OnlineSteam::ConfabKill() {
+  ResetLobbyState();
+  m_Switch->PostMainResult("ConfabKillAck", kResult_Success);
+}
+
+void OnlineSteam::MatchAttr(DataPageImpl* pPage) {
+  static constexpr const char* kNames[kAttributeFlags] = {
+      "NumPlayers2",      "NumPlayers4",    "NumPlayers6",       "NumPlayersAny",
+      "SchemeBeginner",   "SchemeClassic",  "SchemeDestruction", "SchemeFullZarnage",
+      "SchemeIntermediate", "SchemePro",    "SchemeCustom",      "SchemeAny"};
+  for (int i = 0; i < kAttributeFlags; ++i) pPage->Get(kNames[i], m_AttributeFlags[i]);
+  ++m_StatusVersion;
+}
+
+void OnlineSteam::MatchStatus(DataPageImpl* pPage) {
+  ImplPtr<DataPageImpl> ack = m_Switch->CreatePage("MatchStatusAck");
+  if (!ack) {
+    AnswerGopher(pPage, kResult_Failure);
+    return;
+  }
+  ack->MustSetFloat32("Time", m_StatusTimeValid ? m_StatusTime - QebGetTimeSeconds() : -1.0f);
+  static constexpr const char* kReported[] = {"NumPlayers2",       "NumPlayers4",        "NumPlayers6",
+                                              "SchemeBeginner",    "SchemeClassic",      "SchemeDestruction",
+                                              "SchemeFullZarnage", "SchemeIntermediate", "SchemePro",
+                                              "SchemeCustom"};
+  static constexpr int kFlagOf[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
+  for (int i = 0; i < 10; ++i) ack->Set(kReported[i], m_AttributeFlags[kFlagOf[i]]);
+  ack->Set("RestartMatchMaking", m_RestartMatchMaking);
+  ack->Set("Version", m_StatusVersion);
+  ack->Set("ShowCancelButton", m_ShowCancelButton);
+  ack->Set("MatchingComplete", m_MatchingComplete);
+  ack->Set("MatchingError", m_MatchingError);
+  // The player slots, cleared before every answer: in use, nobody found.
+  DataVector players;
+  players.SetCount(6);
+  for (uint32_t i = 0; i < 6; ++i) {
+    ImplPtr<DataPageImpl> player = m_Switch->CreatePage("MatchStatusAckPlayer");
+    if (!player) continue;
+    player->Set("SlotInUse", true);
+    player->Set("PlayerFound", false);
+    player->Set("PlayerName", XtsString(""));
+    player->MustSetUint64("ConfabCode", 0);
+    players.GetMutable(i) = Object(player.Get());
+  }
+  ack->Set("MatchStatusAckPlayerList", players);
+  DataVector answers;
+  answers.SetCount(1);
+  answers.GetMutable(0) = Object(ack.Get());
+  AnswerGopher(pPage, kResult_Success, &answers);
 }
 
 }  // namespace QebPlatform

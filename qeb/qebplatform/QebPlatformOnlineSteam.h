@@ -8,6 +8,11 @@
 // the matchmaking layer through the game's confab and finder handles, not
 // through pages; presence requests are answered with a failure. Everything
 // runs on the pump thread.
+//
+// The store lobby of a match: announcing a match creates one (and writes its
+// lobby data, QebPlatformOnlineSteamLobbyData), discovering one searches the
+// store's lobbies and reports them as match pages, opening a confab on one
+// joins it; the next update after the lobby was given up leaves it.
 #pragma once
 
 #include <atomic>
@@ -19,6 +24,8 @@
 #include "qeb/qebplatform/QebPlatformCommonImpl.h"
 #include "qeb/qebplatform/QebPlatformDataBuffImpl.h"
 #include "qeb/qebplatform/QebPlatformOnlineSteamLeaderboard.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteamLobbyData.h"
+#include "sys/store/SysStore.h"
 
 namespace QebPlatform {
 
@@ -40,6 +47,21 @@ class OnlineSteam : public OnlineImpl {
   uint32_t GetBuildNumber() const { return m_BuildNumber.load(); }
   uint64_t GetRivalId() const { return m_RivalID; }
   const OnlineSteamLeaderboard& GetLeaderboard() const { return m_Leaderboard; }
+  // The lobby data and slot ledger of the store lobby.
+  OnlineSteamLobbyData& GetLobbyData() { return m_LobbyData; }
+  // The lobby life cycle, as tests and the developer options see it.
+  uint64_t GetLobbyId() const { return m_LobbyID; }
+  bool IsInLobby() const { return m_InLobby; }
+  bool IsLobbyRequested() const { return m_LobbyRequested; }
+  bool IsSearchActive() const { return m_SearchActive; }
+  bool GetRestartMatchMaking() const { return m_RestartMatchMaking; }
+  float GetMatchDeadline() const { return m_MatchDeadline; }
+  const std::vector<uint64_t>& GetSeenLobbies() const { return m_SeenLobbies; }
+  DataPageImpl* GetOwnConfabData() const { return m_OwnConfabData.Get(); }
+  DataPageImpl* GetLobbyConfabData() const { return m_LobbyConfabData.Get(); }
+  // The answer to the last "ConfabReservationReq": 1 yes, -1 no, 0 none
+  // yet. The confab target reads it while it offers the request.
+  int32_t GetReservationAnswer() const { return m_ReservationAnswer; }
   // The answers the game gave to the dialogs the platform asked for
   // ("DialogAck"), oldest first; read from any thread.
   struct DialogAnswer {
@@ -60,6 +82,33 @@ class OnlineSteam : public OnlineImpl {
 
  private:
   static void OnSteamShutdown(void* pContext, int32_t iId, const void* pData);
+  static void OnLobbyCallback(void* pContext, int32_t iId, const void* pData);
+  // The lobby life cycle.
+  void FinderRequest(DataPageImpl* pPage);
+  void RebuildRivalList(const DataPageImpl& page);
+  void CreateLobby();
+  void StartSearch();
+  void RequestLobbyList();
+  void StartQuickMatch(DataPageImpl* pPage);
+  void ResetLobbyState();
+  void StopSearch();
+  void OnLobbyCreated(const sys::StoreEvent& event);
+  void OnLobbyMatchList();
+  void OnLobbyEnter(const sys::StoreEvent& event);
+  void OnLobbyChatUpdate(const sys::StoreEvent& event);
+  void OnLobbyKicked();
+  void ConfabOpen(DataPageImpl* pPage);
+  void ConfabKill();
+  void OnlineKill();
+  void MatchAttr(DataPageImpl* pPage);
+  void MatchStatus(DataPageImpl* pPage);
+  // A match page ("FinderInsertMatch" or "FinderUpdateMatch") for a lobby.
+  void PostMatch(const char* pszForm, uint64_t uLobby, DataPageImpl* pApplet);
+  void PostRemoveMatch(uint64_t uLobby);
+  // A page of the form with its "Result" and, when the configuration has
+  // it, the dialog page as its "Dialog".
+  void PostResultWithDialog(const char* pszForm, Result result, const char* pszDialog);
+  uint32_t GetLobbyVersion() const;
   void BridgeOpen();
   void BridgeKill();
   void PortalOpen(DataPageImpl* pPage);
@@ -82,7 +131,42 @@ class OnlineSteam : public OnlineImpl {
   uint64_t m_RivalID = 0;
   std::atomic<uint32_t> m_BuildNumber{0};  // written on the pump thread
   OnlineSteamLeaderboard m_Leaderboard;
+  OnlineSteamLobbyData m_LobbyData;
+  int32_t m_ReservationAnswer = 0;
+  // A request of the ledger: "ConfabReservationReq", "ConfabReservationRst",
+  // "TargetInsertRival", "TargetRemoveRival", "FinderUpdateReq" or
+  // "ConfabMatchData". False for any other page.
+  bool HandleLobbyDataPage(DataPageImpl* pPage);
   uint32_t m_uShutdownCallback = 0;
+  std::vector<uint32_t> m_LobbyCallbacks;
+  // The store lobby of the match.
+  bool m_LobbyRequested = false;
+  bool m_InLobby = false;
+  uint64_t m_OwnerID = 0;
+  uint64_t m_LobbyID = 0;
+  int32_t m_LobbyType = 2;
+  bool m_PeerLinks = true;
+  ImplPtr<DataPageImpl> m_FinderPage;
+  std::vector<ImplPtr<DataPageImpl>> m_RivalList;
+  ImplPtr<DataPageImpl> m_OwnConfabData;
+  ImplPtr<DataPageImpl> m_LobbyConfabData;
+  std::vector<uint64_t> m_SeenLobbies;
+  bool m_FirstAnswerPending = false;
+  bool m_SearchActive = false;
+  bool m_QuickMatch = false;
+  bool m_QuickMatchJoin = false;
+  float m_QuickMatchSearchEnd = 0.0f;
+  float m_MatchDeadline = -1.0f;
+  bool m_RestartMatchMaking = false;
+  // The match status block.
+  static constexpr int kAttributeFlags = 12;
+  bool m_AttributeFlags[kAttributeFlags] = {};
+  bool m_StatusTimeValid = false;
+  float m_StatusTime = 0.0f;
+  bool m_MatchingComplete = false;
+  bool m_MatchingError = false;
+  int32_t m_StatusVersion = 0;
+  bool m_ShowCancelButton = false;
   // The standing invitation check (at most one: a newer one replaces it).
   ImplPtr<DataPageImpl> m_InviteCheck;
   mutable std::mutex m_AnswerLock;

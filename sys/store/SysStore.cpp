@@ -1,11 +1,15 @@
 #include "sys/store/SysStore.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <vector>
 
 #include "sys/base/SysProcess.h"
+#include "sys/store/SysStoreClient.h"
 
 namespace sys {
 
@@ -18,14 +22,71 @@ struct SysStoreRegistration {
   StoreCallbackFn fn;
 };
 
+struct SysStoreQueued {
+  int32_t iId = 0;
+  bool bHasEvent = false;
+  StoreEvent event;
+};
+
+// How long StoreInit waits for the service's answer to the logon, and how
+// often a lost service is tried again.
+constexpr int kStoreLogonWaitMs = 2000;
+constexpr auto kStoreRetryPeriod = std::chrono::seconds(2);
+
 struct SysStoreState {
   std::recursive_mutex lock;  // callbacks may register or raise from inside a run
   StoreSettings settings;
   bool bStarted = false;
   uint32_t uLastHandle = 0;
   std::vector<SysStoreRegistration> registrations;
-  std::deque<int32_t> queue;
+  std::deque<SysStoreQueued> queue;
+  StoreClient client;
+  std::string strSocket;  // the service's socket once it answered; empty offline
+  uint64_t uOnlineUser = 0;  // the user id the service gave, asked for again on a retry
+  std::chrono::steady_clock::time_point nextRetry;
 };
+
+std::string SysStoreLocalName() {
+  std::string strName;
+  if (!GetUserName(strName)) strName = "Player";
+  return strName;
+}
+
+// Logs on to the service; true when it answered.
+bool SysStoreConnect(SysStoreState& s, const std::string& strPath) {
+  const uint64_t uWanted = s.uOnlineUser != 0 ? s.uOnlineUser : s.settings.bUserIdGiven ? s.settings.uUserId : 0;
+  if (!s.client.Connect(strPath, uWanted, SysStoreLocalName(), kStoreLogonWaitMs)) return false;
+  s.uOnlineUser = s.client.GetUserId();
+  std::fprintf(stderr, "store: logged on to the store service at %s as 0x%016llX\n", strPath.c_str(),
+               static_cast<unsigned long long>(s.uOnlineUser));
+  return true;
+}
+
+void SysStoreQueue(SysStoreState& s, const StoreEvent& event) {
+  SysStoreQueued queued;
+  queued.iId = event.iId;
+  queued.bHasEvent = true;
+  queued.event = event;
+  s.queue.push_back(queued);
+}
+
+// Reads the service, or tries it again when it was lost.
+void SysStorePollService(SysStoreState& s) {
+  if (s.strSocket.empty()) return;
+  if (!s.client.IsConnected()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < s.nextRetry) return;
+    s.nextRetry = now + kStoreRetryPeriod;
+    if (!SysStoreConnect(s, s.strSocket)) return;
+    StoreEvent connected;
+    connected.iId = kStoreCallback_ServersConnected;
+    SysStoreQueue(s, connected);
+  }
+  std::vector<StoreEvent> events;
+  s.client.Poll(events);
+  for (const StoreEvent& event : events) SysStoreQueue(s, event);
+  if (!s.client.IsConnected()) s.nextRetry = std::chrono::steady_clock::now() + kStoreRetryPeriod;
+}
 
 SysStoreState& SysStoreGlobal() {
   static SysStoreState s_State;
@@ -49,7 +110,12 @@ StoreSettings GetStoreSettings() {
 bool StoreInit() {
   SysStoreState& s = SysStoreGlobal();
   const std::lock_guard<std::recursive_mutex> guard(s.lock);
+  if (s.bStarted) return true;
   s.bStarted = s.settings.bRunning;
+  s.strSocket.clear();
+  s.uOnlineUser = 0;
+  std::string strPath;
+  if (s.bStarted && GetStoreSocketPath(strPath) && SysStoreConnect(s, strPath)) s.strSocket = strPath;
   return s.bStarted;
 }
 
@@ -58,6 +124,9 @@ void StoreShutdown() {
   const std::lock_guard<std::recursive_mutex> guard(s.lock);
   s.bStarted = false;
   s.queue.clear();
+  s.client.Close();
+  s.strSocket.clear();
+  s.uOnlineUser = 0;
 }
 
 bool IsStoreStarted() {
@@ -83,7 +152,7 @@ void UnregisterStoreCallback(uint32_t uHandle) {
 void RaiseStoreCallback(int32_t iId) {
   SysStoreState& s = SysStoreGlobal();
   const std::lock_guard<std::recursive_mutex> guard(s.lock);
-  if (s.bStarted) s.queue.push_back(iId);
+  if (s.bStarted) s.queue.push_back({iId, false, StoreEvent()});
 }
 
 void RunStoreCallbacks() {
@@ -91,16 +160,18 @@ void RunStoreCallbacks() {
   // The lock is held while a callback runs, so an unregistration on another
   // thread waits until no callback of that registration can be running.
   const std::lock_guard<std::recursive_mutex> guard(s.lock);
+  if (s.bStarted) SysStorePollService(s);
   size_t uLeft = s.queue.size();  // callbacks raised while running wait for the next run
   while (s.bStarted && uLeft-- != 0 && !s.queue.empty()) {
-    const int32_t iId = s.queue.front();
+    const SysStoreQueued queued = s.queue.front();
+    const int32_t iId = queued.iId;
     s.queue.pop_front();
     const std::vector<SysStoreRegistration> registrations = s.registrations;
     for (const SysStoreRegistration& r : registrations) {
       const bool bStillRegistered =
           std::any_of(s.registrations.begin(), s.registrations.end(),
                       [&r](const SysStoreRegistration& live) { return live.uHandle == r.uHandle; });
-      if (r.iId == iId && r.fn != nullptr && bStillRegistered) r.fn(r.pContext, iId, nullptr);
+      if (r.iId == iId && r.fn != nullptr && bStillRegistered) r.fn(r.pContext, iId, queued.bHasEvent ? &queued.event : nullptr);
     }
   }
 }
@@ -114,20 +185,176 @@ uint32_t GetQueuedStoreCallbackCount() {
 uint64_t GetStoreUserId() {
   SysStoreState& s = SysStoreGlobal();
   const std::lock_guard<std::recursive_mutex> guard(s.lock);
-  return s.bStarted ? s.settings.uUserId : 0;
+  if (!s.bStarted) return 0;
+  return s.strSocket.empty() ? s.settings.uUserId : s.uOnlineUser;
 }
 
 std::string GetStorePersonaName() {
-  if (!IsStoreStarted()) return std::string();
-  std::string strName;
-  if (!GetUserName(strName)) strName = "Player";
-  return strName;
+  SysStoreState& s = SysStoreGlobal();
+  const std::lock_guard<std::recursive_mutex> guard(s.lock);
+  if (!s.bStarted) return std::string();
+  return s.strSocket.empty() ? SysStoreLocalName() : s.client.GetName();
 }
 
-bool IsStoreUserLoggedOn() { return false; }
+bool IsStoreOnline() {
+  SysStoreState& s = SysStoreGlobal();
+  const std::lock_guard<std::recursive_mutex> guard(s.lock);
+  return s.bStarted && s.client.IsConnected();
+}
+
+bool IsStoreUserLoggedOn() { return IsStoreOnline(); }
 
 void SetStoreOverlayPosition(int32_t) {}
 
 bool RequestStoreUserStats() { return false; }
+
+namespace {
+
+// Runs fn on the client while online, else gives the fallback.
+template <typename Result, typename Fn>
+Result SysStoreOnline(Result fallback, Fn fn) {
+  SysStoreState& s = SysStoreGlobal();
+  const std::lock_guard<std::recursive_mutex> guard(s.lock);
+  if (!s.bStarted || !s.client.IsConnected()) return fallback;
+  return fn(s.client);
+}
+
+}  // namespace
+
+uint32_t GetStoreServerTime() {
+  return SysStoreOnline(static_cast<uint32_t>(std::time(nullptr)), [](StoreClient& c) { return c.GetServerTime(); });
+}
+
+void SetStoreServerTime(uint32_t uTime) {
+  SysStoreOnline(0, [uTime](StoreClient& c) {
+    c.SetServerTime(uTime);
+    return 0;
+  });
+}
+
+int32_t GetStoreFriendCount(int32_t iFlags) {
+  if ((iFlags & kStoreFriendFlag_Immediate) == 0) return 0;
+  return SysStoreOnline(0, [](StoreClient& c) { return static_cast<int32_t>(c.GetOtherUsers().size()); });
+}
+
+uint64_t GetStoreFriendByIndex(int32_t iIndex, int32_t iFlags) {
+  if ((iFlags & kStoreFriendFlag_Immediate) == 0 || iIndex < 0) return 0;
+  return SysStoreOnline(uint64_t(0), [iIndex](StoreClient& c) {
+    const auto& users = c.GetOtherUsers();
+    return static_cast<size_t>(iIndex) < users.size() ? users[static_cast<size_t>(iIndex)].first : uint64_t(0);
+  });
+}
+
+std::string GetStoreFriendPersonaName(uint64_t uUser) {
+  return SysStoreOnline(std::string(), [uUser](StoreClient& c) { return c.GetUserName(uUser); });
+}
+
+uint64_t CreateStoreLobby(int32_t iType, int32_t iMaxMembers) {
+  return SysStoreOnline(uint64_t(0), [=](StoreClient& c) { return c.CreateLobby(iType, iMaxMembers); });
+}
+
+uint64_t JoinStoreLobby(uint64_t uLobby) {
+  return SysStoreOnline(uint64_t(0), [=](StoreClient& c) { return c.JoinLobby(uLobby); });
+}
+
+void LeaveStoreLobby(uint64_t uLobby) {
+  SysStoreOnline(0, [=](StoreClient& c) {
+    c.LeaveLobby(uLobby);
+    return 0;
+  });
+}
+
+uint64_t GetStoreLobbyOwner(uint64_t uLobby) {
+  return SysStoreOnline(uint64_t(0), [=](StoreClient& c) {
+    const StoreLobbyRecord* pLobby = c.FindLobby(uLobby);
+    return pLobby ? pLobby->uOwner : uint64_t(0);
+  });
+}
+
+int32_t GetStoreLobbyMemberCount(uint64_t uLobby) {
+  return SysStoreOnline(0, [=](StoreClient& c) {
+    const StoreLobbyRecord* pLobby = c.FindLobby(uLobby);
+    return pLobby ? static_cast<int32_t>(pLobby->members.size()) : 0;
+  });
+}
+
+uint64_t GetStoreLobbyMemberByIndex(uint64_t uLobby, int32_t iIndex) {
+  return SysStoreOnline(uint64_t(0), [=](StoreClient& c) {
+    const StoreLobbyRecord* pLobby = c.FindLobby(uLobby);
+    if (pLobby == nullptr || iIndex < 0 || static_cast<size_t>(iIndex) >= pLobby->members.size()) return uint64_t(0);
+    return pLobby->members[static_cast<size_t>(iIndex)];
+  });
+}
+
+bool SetStoreLobbyData(uint64_t uLobby, const std::string& strKey, const std::string& strValue) {
+  return SysStoreOnline(false, [&](StoreClient& c) { return c.SetLobbyData(uLobby, strKey, strValue); });
+}
+
+std::string GetStoreLobbyData(uint64_t uLobby, const std::string& strKey) {
+  return SysStoreOnline(std::string(), [&](StoreClient& c) { return c.GetLobbyData(uLobby, strKey); });
+}
+
+bool DeleteStoreLobbyData(uint64_t uLobby, const std::string& strKey) {
+  return SysStoreOnline(false, [&](StoreClient& c) { return c.DeleteLobbyData(uLobby, strKey); });
+}
+
+int32_t GetStoreLobbyDataCount(uint64_t uLobby) {
+  return SysStoreOnline(0, [=](StoreClient& c) {
+    const StoreLobbyRecord* pLobby = c.FindLobby(uLobby);
+    return pLobby ? static_cast<int32_t>(pLobby->data.size()) : 0;
+  });
+}
+
+bool GetStoreLobbyDataByIndex(uint64_t uLobby, int32_t iIndex, std::string& strKey, std::string& strValue) {
+  return SysStoreOnline(false, [&](StoreClient& c) {
+    const StoreLobbyRecord* pLobby = c.FindLobby(uLobby);
+    if (pLobby == nullptr || iIndex < 0 || static_cast<size_t>(iIndex) >= pLobby->data.size()) return false;
+    strKey = pLobby->data[static_cast<size_t>(iIndex)].first;
+    strValue = pLobby->data[static_cast<size_t>(iIndex)].second;
+    return true;
+  });
+}
+
+bool SetStoreLobbyJoinable(uint64_t uLobby, bool bJoinable) {
+  return SysStoreOnline(false, [=](StoreClient& c) { return c.SetLobbyJoinable(uLobby, bJoinable); });
+}
+
+bool KickStoreLobbyMember(uint64_t uLobby, uint64_t uUser) {
+  return SysStoreOnline(false, [=](StoreClient& c) { return c.KickLobbyMember(uLobby, uUser); });
+}
+
+void AddStoreLobbyNumericFilter(const std::string& strKey, int32_t iValue, int32_t iComparison) {
+  SysStoreOnline(0, [&](StoreClient& c) {
+    c.AddLobbyFilter(strKey, iValue, iComparison);
+    return 0;
+  });
+}
+
+void AddStoreLobbyStringFilter(const std::string& strKey, const std::string& strValue) {
+  SysStoreOnline(0, [&](StoreClient& c) {
+    c.AddLobbyTextFilter(strKey, strValue);
+    return 0;
+  });
+}
+
+void AddStoreLobbyDistanceFilter(int32_t) {}
+
+void SetStoreLobbyResultCount(int32_t iMost) {
+  SysStoreOnline(0, [=](StoreClient& c) {
+    c.SetLobbyResultCount(iMost < 0 ? 0u : static_cast<uint32_t>(iMost));
+    return 0;
+  });
+}
+
+uint64_t RequestStoreLobbyList() {
+  return SysStoreOnline(uint64_t(0), [](StoreClient& c) { return c.RequestLobbyList(); });
+}
+
+uint64_t GetStoreLobbyByIndex(int32_t iIndex) {
+  return SysStoreOnline(uint64_t(0), [=](StoreClient& c) {
+    const auto& found = c.GetFoundLobbies();
+    return iIndex >= 0 && static_cast<size_t>(iIndex) < found.size() ? found[static_cast<size_t>(iIndex)] : uint64_t(0);
+  });
+}
 
 }  // namespace sys

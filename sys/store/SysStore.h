@@ -1,30 +1,63 @@
 // The store layer: what the platform target asks of the game store (start
 // and stop its API, the local user and display name, whether the user is
-// logged on, the overlay's notification corner, the user statistics, and the
-// callbacks the store raises).
+// logged on, the overlay's notification corner, the user statistics, the
+// friends, the server time, lobbies, and the callbacks the store raises).
 //
-// This platform has no store client: the backend is offline. It starts
-// unless StoreSettings says the store is not running; the user id comes from
-// the settings and the display name from the password database; the user is
-// never logged on; the overlay corner is accepted and ignored. Callbacks are
-// queued (by the layer itself or by RaiseStoreCallback) and run by
+// The store is the loopback store service (zarns_storesvc) when one answers
+// on its socket (GetStoreSocketPath) at StoreInit: the layer logs on as a
+// store user and is online. Otherwise the backend is offline, as without a
+// store client: it starts unless StoreSettings says the store is not
+// running; the user id comes from the settings and the display name from the
+// password database; the user is never logged on and there are no lobbies.
+// The overlay corner is accepted and ignored. Callbacks are queued (by the
+// layer, from the service's messages, or by RaiseStoreCallback) and run by
 // RunStoreCallbacks on the thread that calls it, after the registrations
-// made for their id. Every function is thread-safe; none blocks for long.
+// made for their id; that call also reads the service. A lost service raises
+// the servers-disconnected callback; the layer tries again every 2 s and
+// raises servers-connected when it is back. Every function is thread-safe;
+// none blocks for long.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sys {
 
 // The store's own callback ids that the layer raises.
 enum StoreCallbackId : int32_t {
+  kStoreCallback_ServersConnected = 101,
+  kStoreCallback_ServersDisconnected = 103,
+  kStoreCallback_LobbyEnter = 504,
+  kStoreCallback_LobbyDataUpdate = 505,
+  kStoreCallback_LobbyChatUpdate = 506,
+  kStoreCallback_LobbyMatchList = 510,
+  kStoreCallback_LobbyKicked = 512,
+  kStoreCallback_LobbyCreated = 513,
   kStoreCallback_SteamShutdown = 704,
+};
+
+// The data of a callback raised from the service (the callback's pData).
+// Lobby created: uCall, uValue the result (1 OK), uLobby. Lobby entered:
+// uCall (0 for the creator's entry), uLobby, uValue the enter response (1
+// success, 2 no such lobby, 3 not allowed, 4 full). Lobby data changed:
+// uLobby, uUser the lobby or member whose data changed. Membership changed:
+// uLobby, uUser the changed user, uMaker, uValue the change bits (1
+// entered, 2 left, 4 disconnected, 8 kicked). Kicked: uLobby, uUser the
+// kicker. Search answer: uCall, uValue the number of lobbies.
+struct StoreEvent {
+  int32_t iId = 0;
+  uint64_t uCall = 0;
+  uint64_t uLobby = 0;
+  uint64_t uUser = 0;
+  uint64_t uMaker = 0;
+  uint32_t uValue = 0;
 };
 
 struct StoreSettings {
   bool bRunning = true;                      // false: StoreInit fails, as without a store client
-  uint64_t uUserId = 0x0110000100000001ull;  // the local user's store id
+  uint64_t uUserId = 0x0110000100000001ull;  // the local user's store id offline
+  bool bUserIdGiven = false;                 // the service is asked for uUserId too
 };
 
 // Read by the next StoreInit.
@@ -37,9 +70,11 @@ bool StoreInit();
 // Stops the API and drops the queued callbacks; registrations stay.
 void StoreShutdown();
 bool IsStoreStarted();
+// True while the layer is logged on to the store service.
+bool IsStoreOnline();
 
-// A callback: the context given at registration, the id and its data (null
-// for the callbacks of this backend).
+// A callback: the context given at registration, the id and its data (a
+// StoreEvent for the callbacks from the service, else null).
 using StoreCallbackFn = void (*)(void* pContext, int32_t iId, const void* pData);
 // Registers fn for callbacks of that id; returns a handle (never 0).
 uint32_t RegisterStoreCallback(int32_t iId, void* pContext, StoreCallbackFn fn);
@@ -47,7 +82,8 @@ uint32_t RegisterStoreCallback(int32_t iId, void* pContext, StoreCallbackFn fn);
 void UnregisterStoreCallback(uint32_t uHandle);
 // Queues a callback of that id; ignored while the store is not started.
 void RaiseStoreCallback(int32_t iId);
-// Runs every queued callback, oldest first; nothing while not started.
+// Reads the service, then runs every queued callback, oldest first;
+// nothing while not started.
 void RunStoreCallbacks();
 uint32_t GetQueuedStoreCallbackCount();
 
@@ -58,8 +94,53 @@ bool IsStoreUserLoggedOn();
 // The utilities role: the corner of the overlay's notifications (0 top left
 // to 3 bottom right). There is no overlay: accepted and ignored.
 void SetStoreOverlayPosition(int32_t iCorner);
+// The server's time (seconds since 1970); the machine's clock offline.
+uint32_t GetStoreServerTime();
+// Sets the service's time for every client (tests); nothing offline.
+void SetStoreServerTime(uint32_t uTime);
 // The statistics role: asks for the current user's statistics; false (no
 // statistics) offline.
 bool RequestStoreUserStats();
+
+// The friends role: every other user of the service is an immediate friend
+// (flag 4); none offline.
+inline constexpr int32_t kStoreFriendFlag_Immediate = 4;
+int32_t GetStoreFriendCount(int32_t iFlags);
+uint64_t GetStoreFriendByIndex(int32_t iIndex, int32_t iFlags);
+// The display name of a user known to the service ("" when unknown).
+std::string GetStoreFriendPersonaName(uint64_t uUser);
+
+// The matchmaking role. Calls answer with a callback; their id is in the
+// callback's uCall (0: not sent, offline). Lobby types: 0 private, 1
+// friends only, 2 public (the only ones a search finds), 3 invisible.
+uint64_t CreateStoreLobby(int32_t iType, int32_t iMaxMembers);
+uint64_t JoinStoreLobby(uint64_t uLobby);
+void LeaveStoreLobby(uint64_t uLobby);
+// 0 when the lobby is unknown.
+uint64_t GetStoreLobbyOwner(uint64_t uLobby);
+// Members in joining order (of a lobby the user is in or found).
+int32_t GetStoreLobbyMemberCount(uint64_t uLobby);
+uint64_t GetStoreLobbyMemberByIndex(uint64_t uLobby, int32_t iIndex);
+// Owner only; false otherwise or for a key over 255 bytes or a value over
+// 8,192. The change reaches this client's view when the service sends it.
+bool SetStoreLobbyData(uint64_t uLobby, const std::string& strKey, const std::string& strValue);
+std::string GetStoreLobbyData(uint64_t uLobby, const std::string& strKey);
+bool DeleteStoreLobbyData(uint64_t uLobby, const std::string& strKey);
+int32_t GetStoreLobbyDataCount(uint64_t uLobby);
+bool GetStoreLobbyDataByIndex(uint64_t uLobby, int32_t iIndex, std::string& strKey, std::string& strValue);
+bool SetStoreLobbyJoinable(uint64_t uLobby, bool bJoinable);
+bool KickStoreLobbyMember(uint64_t uLobby, uint64_t uUser);
+// Filters of the next lobby search: comparison -2 at most, -1 less, 0
+// equal, 1 greater, 2 at least, 3 not equal; a lobby lacking the key is
+// not found. The distance filter is accepted and changes nothing here.
+void AddStoreLobbyNumericFilter(const std::string& strKey, int32_t iValue, int32_t iComparison);
+// A filter on the exact text of a key's value (the lobby version, which is
+// written unsigned and may not fit a numeric filter's value).
+void AddStoreLobbyStringFilter(const std::string& strKey, const std::string& strValue);
+void AddStoreLobbyDistanceFilter(int32_t iDistance);
+void SetStoreLobbyResultCount(int32_t iMost);
+uint64_t RequestStoreLobbyList();
+// The lobby of the last search answer at that index; 0 past the end.
+uint64_t GetStoreLobbyByIndex(int32_t iIndex);
 
 }  // namespace sys

@@ -82,6 +82,19 @@ inline const char* StackForms() {
          "  StorageLoadReq = StorageEnumReq { } StorageSaveReq = StorageEnumReq { } StorageDeleteReq = StorageEnumReq { }\n"
          "  StorageEnumAck = { Gophid = kClassId_Uint32; Result = kClassId_Uint32; StorageFileDataList = kClassId_Vector; }\n"
          "  StorageLoadAck = StorageEnumAck { } StorageSaveAck = StorageEnumAck { } StorageDeleteAck = StorageEnumAck { }\n"
+         "  FinderGamerElem = { GamerCode = kClassId_Uint64; ClanCode = kClassId_Uint64; GamerName = kClassId_String;"
+         " ClanName = kClassId_String; }\n"
+         "  FinderAnnounceReq = { PubSlots = kClassId_Sint32; PriSlots = kClassId_Sint32; Mode = kClassId_String;"
+         " AppletData = kClassId_DataPage; GamerList = kClassId_Vector; AllowForeverSearching = kClassId_Bool; }\n"
+         "  FinderDiscoverReq = { MinSlots = kClassId_Sint32; MaxSlots = kClassId_Sint32; Mode = kClassId_String;"
+         " GamerList = kClassId_Vector; AllowForeverSearching = kClassId_Bool; }\n"
+         "  FinderOpenAck = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
+         "  FinderKillReq = { } FinderKillAck = { Result = kClassId_Uint32; } FinderStopRst = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
+         "  TargetMatchData = { ConfabCode = kClassId_Uint64; } AppletMatchData = { LobbyID = kClassId_Uint64; }\n"
+         "  FinderInsertMatch = { ConfabCode = kClassId_Uint64; TargetMatchData = kClassId_DataPage;"
+         " AppletMatchData = kClassId_DataPage; }\n"
+         "  FinderUpdateMatch = FinderInsertMatch { } FinderRemoveMatch = { ConfabCode = kClassId_Uint64; }\n"
+         "  Unanswered = { AllowForeverSearching = kClassId_Bool; GamerList = kClassId_Vector; }\n"
          "}\n";
 }
 

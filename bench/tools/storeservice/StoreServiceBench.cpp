@@ -1,0 +1,133 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sys/store/SysStore.h"
+#include "sys/store/SysStoreClient.h"
+#include "tools/storeservice/StoreService.h"
+
+namespace {
+
+// A service on a thread of its own, listening in a temporary folder.
+class BenchService {
+ public:
+  BenchService() : m_Service([](const std::string&) {}) {
+    char szFolder[] = "/tmp/zarns-store-bench-XXXXXX";
+    if (mkdtemp(szFolder) == nullptr) std::abort();
+    m_strFolder = szFolder;
+    m_strSocket = m_strFolder + "/store.sock";
+    if (!m_Service.Listen(m_strSocket)) std::abort();
+    m_Thread = std::thread([this] { m_Service.Run(m_bStop); });
+  }
+  ~BenchService() {
+    m_bStop = true;
+    m_Thread.join();
+    std::error_code error;
+    std::filesystem::remove_all(m_strFolder, error);
+  }
+  const std::string& GetSocket() const { return m_strSocket; }
+
+ private:
+  tools::StoreService m_Service;
+  std::string m_strFolder;
+  std::string m_strSocket;
+  std::atomic<bool> m_bStop{false};
+  std::thread m_Thread;
+};
+
+// Polls until the client made an event of that id (at most 10 s).
+sys::StoreEvent WaitFor(sys::StoreClient& client, int32_t iId) {
+  std::vector<sys::StoreEvent> events;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    if (std::chrono::steady_clock::now() > deadline) std::abort();
+    client.Poll(events);
+    for (const sys::StoreEvent& event : events)
+      if (event.iId == iId) return event;
+    events.clear();
+  }
+}
+
+// The creator's entry names the lobby (its creation answer comes in the
+// same read).
+uint64_t MakeLobby(sys::StoreClient& client) {
+  client.CreateLobby(2, 4);
+  return WaitFor(client, sys::kStoreCallback_LobbyEnter).uLobby;
+}
+
+// The owner sets a value; the member polls until it is told of the change.
+void BM_LobbyDataToMemberCallback(benchmark::State& state) {
+  BenchService service;
+  sys::StoreClient owner, member;
+  if (!owner.Connect(service.GetSocket(), 0, "Owner", 5000) || !member.Connect(service.GetSocket(), 0, "Member", 5000))
+    std::abort();
+  const uint64_t uLobby = MakeLobby(owner);
+  member.JoinLobby(uLobby);
+  WaitFor(member, sys::kStoreCallback_LobbyEnter);
+  uint32_t uValue = 0;
+  for (auto _ : state) {
+    owner.SetLobbyData(uLobby, "_OpenPubSlots", std::to_string(++uValue));
+    WaitFor(member, sys::kStoreCallback_LobbyDataUpdate);
+    // The owner is told too; its pump reads that as well.
+    WaitFor(owner, sys::kStoreCallback_LobbyDataUpdate);
+  }
+}
+BENCHMARK(BM_LobbyDataToMemberCallback)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A search with three numeric filters over 1,000 public lobbies of 125
+// owners (a user is in at most eight lobbies); one in twenty passes, spread
+// over all of them, so the search reads every lobby.
+void BM_SearchThousandLobbies(benchmark::State& state) {
+  BenchService service;
+  std::vector<sys::StoreClient> owners(125);
+  int iMade = 0;
+  for (sys::StoreClient& owner : owners) {
+    if (!owner.Connect(service.GetSocket(), 0, "Owner", 5000)) std::abort();
+    for (int i = 0; i < 8; ++i) {
+      const uint64_t uLobby = MakeLobby(owner);
+      owner.SetLobbyData(uLobby, "_NumSlots", (iMade++ % 20 == 19) ? "4" : "8");
+      owner.SetLobbyData(uLobby, "_Version", "77");
+      owner.SetLobbyData(uLobby, "0x12345678", "0x00000002");
+      for (int k = 0; k < 6; ++k) owner.SetLobbyData(uLobby, "key" + std::to_string(k), "value");
+    }
+  }
+  sys::StoreClient seeker;
+  if (!seeker.Connect(service.GetSocket(), 0, "Seeker", 5000)) std::abort();
+  for (auto _ : state) {
+    seeker.AddLobbyFilter("_NumSlots", 2, 2);
+    seeker.AddLobbyFilter("_NumSlots", 6, -2);
+    seeker.AddLobbyFilter("_Version", 77, 0);
+    seeker.RequestLobbyList();
+    const sys::StoreEvent list = WaitFor(seeker, sys::kStoreCallback_LobbyMatchList);
+    if (list.uValue != sys::kStoreResultsMax) std::abort();
+  }
+}
+BENCHMARK(BM_SearchThousandLobbies)->Unit(benchmark::kMicrosecond);
+
+// The store layer's pass of the pump thread while in a lobby and nothing
+// waits: read the socket, run no callback.
+void BM_IdlePumpPassInALobby(benchmark::State& state) {
+  BenchService service;
+  setenv("ZARNS_STORE_SOCKET", service.GetSocket().c_str(), 1);
+  if (!sys::StoreInit() || !sys::IsStoreOnline()) std::abort();
+  std::atomic<uint64_t> uLobby{0};
+  const uint32_t uHandle = sys::RegisterStoreCallback(
+      sys::kStoreCallback_LobbyEnter, &uLobby, [](void* pContext, int32_t, const void* pData) {
+        static_cast<std::atomic<uint64_t>*>(pContext)->store(static_cast<const sys::StoreEvent*>(pData)->uLobby);
+      });
+  sys::CreateStoreLobby(2, 4);
+  while (uLobby.load() == 0) sys::RunStoreCallbacks();
+  for (auto _ : state) sys::RunStoreCallbacks();
+  sys::UnregisterStoreCallback(uHandle);
+  sys::StoreShutdown();
+}
+BENCHMARK(BM_IdlePumpPassInALobby)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,364 @@
+#include "sys/store/SysStoreClient.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "sys/store/SysStore.h"
+
+namespace sys {
+
+namespace {
+
+void StoreClientLog(const std::string& line) { std::fprintf(stderr, "store: %s\n", line.c_str()); }
+
+bool IsMember(const StoreLobbyRecord& lobby, uint64_t uUser) {
+  return std::find(lobby.members.begin(), lobby.members.end(), uUser) != lobby.members.end();
+}
+
+}  // namespace
+
+StoreClient::~StoreClient() { Close(); }
+
+void StoreClient::Close() {
+  if (m_iSocket >= 0) close(m_iSocket);
+  m_iSocket = -1;
+  m_Input = StoreFrameBuffer();
+  m_Users.clear();
+  m_Lobbies.clear();
+  m_Found.clear();
+  m_Filters.clear();
+}
+
+bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName,
+                          int iTimeoutMs) {
+  Close();
+  sockaddr_un address;
+  if (!MakeStoreSocketAddress(strPath, address)) return false;
+  m_iSocket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (m_iSocket < 0) return false;
+  if (connect(m_iSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    Close();
+    return false;
+  }
+  std::string name = strName.substr(0, kStoreNameMax);
+  if (!Send(StoreWireWriter(kStoreMsg_Logon).U64(uWantedUser).Text(name))) {
+    Close();
+    return false;
+  }
+  // Wait for the answer to the logon; what comes with it (the users on)
+  // stays in the buffer for Poll.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
+  std::vector<uint8_t> body;
+  for (;;) {
+    const StoreFrameBuffer::Status eStatus = m_Input.Next(body);
+    if (eStatus == StoreFrameBuffer::kMalformed) break;
+    if (eStatus == StoreFrameBuffer::kFrame) {
+      StoreWireReader in(body.data(), body.size());
+      if (in.U8() != kStoreMsg_LogonAck) break;
+      const uint32_t uResult = in.U32();
+      const uint64_t uUser = in.U64();
+      const uint32_t uTime = in.U32();
+      if (!in.Done() || uResult != 1 || uUser == 0) break;
+      m_uUser = uUser;
+      m_strName = name;
+      m_uServerTime = uTime;
+      m_TimeBase = std::chrono::steady_clock::now();
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd fd{m_iSocket, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+    uint8_t buffer[4096];
+    const ssize_t iRead = recv(m_iSocket, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (iRead > 0) {
+      m_Input.Append(buffer, static_cast<size_t>(iRead));
+    } else if (iRead == 0 || (errno != EAGAIN && errno != EINTR)) {
+      break;
+    }
+  }
+  Close();
+  return false;
+}
+
+bool StoreClient::Send(const StoreWireWriter& message) {
+  if (m_iSocket < 0) return false;
+  const std::vector<uint8_t> frame = message.Frame();
+  size_t uSent = 0;
+  while (uSent < frame.size()) {
+    const ssize_t iSent = send(m_iSocket, frame.data() + uSent, frame.size() - uSent, MSG_NOSIGNAL);
+    if (iSent < 0) {
+      if (errno == EINTR) continue;
+      return false;  // Poll finds the connection lost
+    }
+    uSent += static_cast<size_t>(iSent);
+  }
+  return !frame.empty();
+}
+
+void StoreClient::Lost(std::vector<StoreEvent>& events, const char* pszWhy) {
+  StoreClientLog(std::string("the connection to the store service ended: ") + pszWhy);
+  Close();
+  StoreEvent event;
+  event.iId = kStoreCallback_ServersDisconnected;
+  events.push_back(event);
+}
+
+void StoreClient::Poll(std::vector<StoreEvent>& events) {
+  if (m_iSocket < 0) return;
+  uint8_t buffer[16384];
+  for (;;) {
+    const ssize_t iRead = recv(m_iSocket, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (iRead > 0) {
+      m_Input.Append(buffer, static_cast<size_t>(iRead));
+      continue;
+    }
+    if (iRead < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (iRead < 0 && errno == EINTR) continue;
+    // What came before the end is still handled.
+    std::vector<uint8_t> body;
+    while (m_Input.Next(body) == StoreFrameBuffer::kFrame) HandleMessage(body.data(), body.size(), events);
+    Lost(events, iRead == 0 ? "the service closed it" : std::strerror(errno));
+    return;
+  }
+  std::vector<uint8_t> body;
+  for (;;) {
+    const StoreFrameBuffer::Status eStatus = m_Input.Next(body);
+    if (eStatus == StoreFrameBuffer::kNone) return;
+    if (eStatus == StoreFrameBuffer::kMalformed) {
+      Lost(events, "a malformed frame");
+      return;
+    }
+    HandleMessage(body.data(), body.size(), events);
+  }
+}
+
+bool StoreClient::HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<StoreEvent>& events) {
+  StoreWireReader in(pBody, uSize);
+  const uint8_t uType = in.U8();
+  StoreEvent event;
+  switch (uType) {
+    case kStoreMsg_Time: {
+      const uint32_t uTime = in.U32();
+      if (!in.Done()) break;
+      m_uServerTime = uTime;
+      m_TimeBase = std::chrono::steady_clock::now();
+      return true;
+    }
+    case kStoreMsg_UserOnline: {
+      const uint64_t uUser = in.U64();
+      std::string name = in.Text(kStoreNameMax);
+      if (!in.Done() || uUser == 0 || uUser == m_uUser) break;
+      auto it = std::find_if(m_Users.begin(), m_Users.end(), [uUser](const auto& user) { return user.first == uUser; });
+      if (it != m_Users.end()) {
+        it->second = std::move(name);
+      } else if (m_Users.size() < 4096) {
+        m_Users.emplace_back(uUser, std::move(name));
+      }
+      return true;
+    }
+    case kStoreMsg_UserOffline: {
+      const uint64_t uUser = in.U64();
+      if (!in.Done()) break;
+      std::erase_if(m_Users, [uUser](const auto& user) { return user.first == uUser; });
+      return true;
+    }
+    case kStoreMsg_LobbyCreated:
+      event.iId = kStoreCallback_LobbyCreated;
+      event.uCall = in.U64();
+      event.uValue = in.U32();
+      event.uLobby = in.U64();
+      if (!in.Done()) break;
+      events.push_back(event);
+      return true;
+    case kStoreMsg_LobbyEnter:
+      event.iId = kStoreCallback_LobbyEnter;
+      event.uCall = in.U64();
+      event.uLobby = in.U64();
+      event.uValue = in.U32();
+      if (!in.Done()) break;
+      events.push_back(event);
+      return true;
+    case kStoreMsg_LobbyState: {
+      StoreLobbyRecord lobby;
+      if (!in.Lobby(lobby) || !in.Done() || lobby.uLobby == 0) break;
+      if (!lobby.members.empty() && !IsMember(lobby, lobby.uOwner)) break;
+      if (m_Lobbies.size() >= 256 && m_Lobbies.find(lobby.uLobby) == m_Lobbies.end()) break;
+      m_Lobbies[lobby.uLobby] = std::move(lobby);
+      return true;
+    }
+    case kStoreMsg_LobbyDataUpdate:
+      event.iId = kStoreCallback_LobbyDataUpdate;
+      event.uLobby = in.U64();
+      event.uUser = in.U64();
+      if (!in.Done()) break;
+      events.push_back(event);
+      return true;
+    case kStoreMsg_LobbyChatUpdate:
+      event.iId = kStoreCallback_LobbyChatUpdate;
+      event.uLobby = in.U64();
+      event.uUser = in.U64();
+      event.uMaker = in.U64();
+      event.uValue = in.U32();
+      if (!in.Done()) break;
+      events.push_back(event);
+      return true;
+    case kStoreMsg_LobbyKicked: {
+      event.iId = kStoreCallback_LobbyKicked;
+      event.uLobby = in.U64();
+      event.uUser = in.U64();
+      if (!in.Done()) break;
+      m_Lobbies.erase(event.uLobby);
+      events.push_back(event);
+      return true;
+    }
+    case kStoreMsg_LobbyList: {
+      event.iId = kStoreCallback_LobbyMatchList;
+      event.uCall = in.U64();
+      const uint8_t uCount = in.U8();
+      if (uCount > kStoreResultsMax) in.Fail();
+      std::vector<uint64_t> found;
+      for (uint8_t i = 0; in.Ok() && i < uCount; ++i) found.push_back(in.U64());
+      if (!in.Done()) break;
+      // A lobby of the answer whose record did not come is dropped from it.
+      std::erase_if(found, [this](uint64_t uLobby) { return m_Lobbies.find(uLobby) == m_Lobbies.end(); });
+      // Only the member lobbies and this answer's stay known.
+      std::erase_if(m_Lobbies, [this, &found](const auto& entry) {
+        return !IsMember(entry.second, m_uUser) && std::find(found.begin(), found.end(), entry.first) == found.end();
+      });
+      m_Found = std::move(found);
+      event.uValue = static_cast<uint32_t>(m_Found.size());
+      events.push_back(event);
+      return true;
+    }
+    default:
+      break;
+  }
+  StoreClientLog("dropped a bad message of type " + std::to_string(uType) + " from the store service");
+  return false;
+}
+
+uint32_t StoreClient::GetServerTime() const {
+  if (m_uUser == 0) return 0;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_TimeBase);
+  return m_uServerTime + static_cast<uint32_t>(elapsed.count());
+}
+
+void StoreClient::SetServerTime(uint32_t uTime) { Send(StoreWireWriter(kStoreMsg_SetTime).U32(uTime)); }
+
+std::string StoreClient::GetUserName(uint64_t uUser) const {
+  if (uUser == m_uUser) return m_strName;
+  for (const auto& [uId, name] : m_Users)
+    if (uId == uUser) return name;
+  return std::string();
+}
+
+uint64_t StoreClient::CreateLobby(int32_t iType, int32_t iMaxMembers) {
+  const uint64_t uCall = ++m_uLastCall;
+  return Send(StoreWireWriter(kStoreMsg_CreateLobby).U64(uCall).I32(iType).I32(iMaxMembers)) ? uCall : 0;
+}
+
+uint64_t StoreClient::JoinLobby(uint64_t uLobby) {
+  const uint64_t uCall = ++m_uLastCall;
+  return Send(StoreWireWriter(kStoreMsg_JoinLobby).U64(uCall).U64(uLobby)) ? uCall : 0;
+}
+
+void StoreClient::LeaveLobby(uint64_t uLobby) {
+  auto it = m_Lobbies.find(uLobby);
+  if (it == m_Lobbies.end() || !IsMember(it->second, m_uUser)) return;
+  m_Lobbies.erase(it);
+  Send(StoreWireWriter(kStoreMsg_LeaveLobby).U64(uLobby));
+}
+
+bool StoreClient::SetLobbyData(uint64_t uLobby, const std::string& strKey, const std::string& strValue) {
+  const StoreLobbyRecord* pLobby = FindLobby(uLobby);
+  if (pLobby == nullptr || pLobby->uOwner != m_uUser || strKey.empty() || strKey.size() > kStoreKeyMax ||
+      strValue.size() > kStoreValueMax)
+    return false;
+  if (!Send(StoreWireWriter(kStoreMsg_SetLobbyData).U64(uLobby).Text(strKey).Text(strValue))) return false;
+  // The owner's own view has the value at once; the service's record of
+  // the lobby replaces the view when it comes.
+  auto& data = m_Lobbies[uLobby].data;
+  auto it = std::find_if(data.begin(), data.end(), [&strKey](const auto& pair) { return pair.first == strKey; });
+  if (it != data.end()) {
+    it->second = strValue;
+  } else {
+    data.emplace_back(strKey, strValue);
+  }
+  return true;
+}
+
+bool StoreClient::DeleteLobbyData(uint64_t uLobby, const std::string& strKey) {
+  const StoreLobbyRecord* pLobby = FindLobby(uLobby);
+  if (pLobby == nullptr || pLobby->uOwner != m_uUser || strKey.empty() || strKey.size() > kStoreKeyMax) return false;
+  if (!Send(StoreWireWriter(kStoreMsg_DeleteLobbyData).U64(uLobby).Text(strKey))) return false;
+  std::erase_if(m_Lobbies[uLobby].data, [&strKey](const auto& pair) { return pair.first == strKey; });
+  return true;
+}
+
+bool StoreClient::SetLobbyJoinable(uint64_t uLobby, bool bJoinable) {
+  const StoreLobbyRecord* pLobby = FindLobby(uLobby);
+  if (pLobby == nullptr || pLobby->uOwner != m_uUser) return false;
+  return Send(StoreWireWriter(kStoreMsg_SetJoinable).U64(uLobby).U8(bJoinable ? 1 : 0));
+}
+
+bool StoreClient::KickLobbyMember(uint64_t uLobby, uint64_t uUser) {
+  const StoreLobbyRecord* pLobby = FindLobby(uLobby);
+  if (pLobby == nullptr || pLobby->uOwner != m_uUser || uUser == m_uUser || !IsMember(*pLobby, uUser)) return false;
+  return Send(StoreWireWriter(kStoreMsg_Kick).U64(uLobby).U64(uUser));
+}
+
+void StoreClient::AddLobbyFilter(const std::string& strKey, int64_t iValue, int32_t iComparison) {
+  if (strKey.empty() || strKey.size() > kStoreKeyMax || iComparison < -2 || iComparison > 3 ||
+      m_Filters.size() >= kStoreFiltersMax)
+    return;
+  m_Filters.push_back({strKey, iValue, iComparison, std::string()});
+}
+
+void StoreClient::AddLobbyTextFilter(const std::string& strKey, const std::string& strValue) {
+  if (strKey.empty() || strKey.size() > kStoreKeyMax || strValue.size() > kStoreValueMax ||
+      m_Filters.size() >= kStoreFiltersMax)
+    return;
+  m_Filters.push_back({strKey, 0, kStoreCompare_Text, strValue});
+}
+
+uint64_t StoreClient::RequestLobbyList() {
+  const uint64_t uCall = ++m_uLastCall;
+  StoreWireWriter request(kStoreMsg_RequestList);
+  request.U64(uCall).U8(static_cast<uint8_t>(m_Filters.size()));
+  for (const StoreLobbyFilter& filter : m_Filters) {
+    request.Text(filter.strKey).U8(static_cast<uint8_t>(static_cast<int8_t>(filter.iComparison)));
+    if (filter.iComparison == kStoreCompare_Text) {
+      request.Text(filter.strText);
+    } else {
+      request.I64(filter.iValue);
+    }
+  }
+  request.U8(static_cast<uint8_t>(std::min<uint32_t>(m_uResultCount, kStoreResultsMax)));
+  m_Filters.clear();
+  m_uResultCount = kStoreResultsMax;
+  return Send(request) ? uCall : 0;
+}
+
+const StoreLobbyRecord* StoreClient::FindLobby(uint64_t uLobby) const {
+  auto it = m_Lobbies.find(uLobby);
+  return it == m_Lobbies.end() ? nullptr : &it->second;
+}
+
+std::string StoreClient::GetLobbyData(uint64_t uLobby, const std::string& strKey) const {
+  const StoreLobbyRecord* pLobby = FindLobby(uLobby);
+  if (pLobby == nullptr) return std::string();
+  for (const auto& [key, value] : pLobby->data)
+    if (key == strKey) return value;
+  return std::string();
+}
+
+}  // namespace sys

@@ -1,0 +1,95 @@
+// A client of the loopback store service (zarns_storesvc): one connection,
+// logged on as one store user. It keeps what the service told it (who else
+// is on, the server time, the lobbies it is a member of or found in a
+// search) and turns the service's messages into store events. Poll reads
+// whatever waits, without blocking; a lost connection is an event of its
+// own. The store layer (SysStore) runs one of these; tests make a second
+// one to act as another store user. Not thread-safe: its owner locks.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sys/store/SysStore.h"
+#include "sys/store/SysStoreWire.h"
+
+namespace sys {
+
+class StoreClient {
+ public:
+  StoreClient() = default;
+  ~StoreClient();
+  StoreClient(const StoreClient&) = delete;
+  StoreClient& operator=(const StoreClient&) = delete;
+
+  // Connects and logs on, waiting at most iTimeoutMs for the answer. A
+  // wanted id of 0 takes the one the service gives. False (and closed)
+  // when there is no service or it refused.
+  bool Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName, int iTimeoutMs);
+  void Close();
+  bool IsConnected() const { return m_iSocket >= 0; }
+
+  // Reads what waits and appends the events it makes. A lost connection or
+  // a malformed frame closes the client and appends the servers-disconnected
+  // event; a bad message is dropped with one log line.
+  void Poll(std::vector<StoreEvent>& events);
+  // Handles one message body as if it came from the service (the decoder;
+  // also used by the fuzz target). False for a bad message.
+  bool HandleMessage(const uint8_t* pBody, size_t uSize, std::vector<StoreEvent>& events);
+
+  uint64_t GetUserId() const { return m_uUser; }
+  const std::string& GetName() const { return m_strName; }
+  uint32_t GetServerTime() const;
+  void SetServerTime(uint32_t uTime);
+
+  // Every other user of the service, in the order they came on.
+  const std::vector<std::pair<uint64_t, std::string>>& GetOtherUsers() const { return m_Users; }
+  std::string GetUserName(uint64_t uUser) const;
+
+  // Lobby calls: the ids of the calls answered by events (0: not sent).
+  uint64_t CreateLobby(int32_t iType, int32_t iMaxMembers);
+  uint64_t JoinLobby(uint64_t uLobby);
+  void LeaveLobby(uint64_t uLobby);
+  // Owner only (false otherwise, nothing sent); keys 1 to 255 bytes,
+  // values at most 8,192. The owner's own view has the change at once.
+  bool SetLobbyData(uint64_t uLobby, const std::string& strKey, const std::string& strValue);
+  bool DeleteLobbyData(uint64_t uLobby, const std::string& strKey);
+  bool SetLobbyJoinable(uint64_t uLobby, bool bJoinable);
+  bool KickLobbyMember(uint64_t uLobby, uint64_t uUser);
+  // The filters of the next search; RequestLobbyList sends and clears them.
+  void AddLobbyFilter(const std::string& strKey, int64_t iValue, int32_t iComparison);
+  // A filter on the exact text of the key's value.
+  void AddLobbyTextFilter(const std::string& strKey, const std::string& strValue);
+  void SetLobbyResultCount(uint32_t uMost) { m_uResultCount = uMost; }
+  uint64_t RequestLobbyList();
+  // The lobbies of the last search answer.
+  const std::vector<uint64_t>& GetFoundLobbies() const { return m_Found; }
+
+  // What is known of a lobby (a member's, or a search result's); null when
+  // nothing is.
+  const StoreLobbyRecord* FindLobby(uint64_t uLobby) const;
+  // The value of a key ("" when absent).
+  std::string GetLobbyData(uint64_t uLobby, const std::string& strKey) const;
+
+ private:
+  bool Send(const StoreWireWriter& message);
+  void Lost(std::vector<StoreEvent>& events, const char* pszWhy);
+
+  int m_iSocket = -1;
+  StoreFrameBuffer m_Input;
+  uint64_t m_uUser = 0;
+  std::string m_strName;
+  uint32_t m_uServerTime = 0;
+  std::chrono::steady_clock::time_point m_TimeBase;
+  uint64_t m_uLastCall = 0;
+  std::vector<std::pair<uint64_t, std::string>> m_Users;
+  std::map<uint64_t, StoreLobbyRecord> m_Lobbies;
+  std::vector<uint64_t> m_Found;
+  std::vector<StoreLobbyFilter> m_Filters;
+  uint32_t m_uResultCount = kStoreResultsMax;
+};
+
+}  // namespace sys

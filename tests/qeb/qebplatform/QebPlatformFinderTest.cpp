@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformFinderImpl.h"
+#include "qeb/qebplatform/QebPlatformMatronImpl.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "sys/store/SysStore.h"
+#include "sys/store/SysStoreClient.h"
+#include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
+#include "tests/support/StoreServiceProcess.h"
+
+namespace {
+
+using namespace QebPlatform;
+
+class QebPlatformFinderTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    m_pStack.reset();
+    sys::StoreShutdown();
+    unsetenv("ZARNS_STORE_SOCKET");
+  }
+  // The whole stack up to the portal, the store online when a service runs.
+  void Open(const std::string& strSocket = "") {
+    if (!strSocket.empty()) setenv("ZARNS_STORE_SOCKET", strSocket.c_str(), 1);
+    m_pStack = std::make_unique<QebPlatformTest::OfflineStack>("finder_operations = { FinderDiscoverReq = { } }\n");
+    ASSERT_TRUE(m_pStack->Open(false));
+  }
+  ImplPtr<FinderImpl> StartFinder(const char* pszForm, const std::function<void(Docket&)>& fill) {
+    Docket request = m_pStack->m_Matron.CreateDocket(pszForm);
+    fill(request);
+    ImplPtr<FinderImpl> finder = new FinderImpl;
+    PortalImpl* pPortal = m_pStack->m_Portal.GetImpl();
+    finder->Initialise(pPortal, pPortal->GetGamers(), request.GetImpl());
+    finder->Start();
+    return finder;
+  }
+  Docket Page(const char* pszForm, uint64_t uCode) {
+    Docket page = m_pStack->m_Matron.CreateDocket(pszForm);
+    page.SetUint64("ConfabCode", uCode);
+    return page;
+  }
+  static std::vector<uint64_t> Codes(const FinderImpl& finder) {
+    std::vector<uint64_t> codes;
+    for (const ImplPtr<MatchImpl>& match : finder.GetMatches()) codes.push_back(match->GetCode());
+    return codes;
+  }
+
+  std::unique_ptr<QebPlatformTest::OfflineStack> m_pStack;
+};
+
+TEST_F(QebPlatformFinderTest, WithoutAStoreAnAnnouncementFailsAndTheFinderDies) {
+  Open();
+  ImplPtr<FinderImpl> finder = StartFinder("FinderAnnounceReq", [](Docket& request) {
+    request.SetSint32("PubSlots", 2);
+    request.SetString("Mode", "Public");
+  });
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return finder->HasFlags(kMethodFlag_Finished); }));
+  EXPECT_EQ(finder->GetResult(), kResult_FailedToAnnounceMatch);
+  EXPECT_EQ(finder->GetRevision(), 2u);  // the death
+  EXPECT_TRUE(finder->GetMatches().empty());
+}
+
+TEST_F(QebPlatformFinderTest, AnAnnouncedMatchIsTheFindersAndAnotherUsersSearchFindsIt) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady());
+  Open(service.GetSocket());
+  ASSERT_TRUE(sys::IsStoreOnline());
+  ImplPtr<FinderImpl> host = StartFinder("FinderAnnounceReq", [](Docket& request) {
+    request.SetSint32("PubSlots", 2);
+    request.SetSint32("PriSlots", 0);
+    request.SetString("Mode", "Public");
+  });
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return host->GetResult() == kResult_Running && !host->GetMatches().empty(); }));
+  const uint64_t uLobby = host->GetMatches()[0]->GetCode();
+  EXPECT_NE(uLobby, 0u);
+  EXPECT_EQ(host->GetMatches()[0]->GetInvitedGamerCode(), 0u);
+  EXPECT_EQ(host->GetRevision(), 2u);
+
+  // A finder of the same program would search with the lobby's version:
+  // a second user's client reads it and searches.
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(service.GetSocket(), 0, "Other", 5000));
+  other.AddLobbyFilter("_NumSlots", 2, 0);
+  other.RequestLobbyList();
+  std::vector<sys::StoreEvent> events;
+  ASSERT_TRUE(m_pStack->PumpUntil([&] {
+    other.Poll(events);
+    return !other.GetFoundLobbies().empty();
+  }));
+  EXPECT_EQ(other.GetFoundLobbies(), std::vector<uint64_t>{uLobby});
+  const std::string version = other.GetLobbyData(uLobby, "_Version");
+  EXPECT_FALSE(version.empty());
+
+  // The other user hosts too; a discovering finder of this program finds
+  // both lobbies of its version.
+  other.CreateLobby(2, 4);
+  uint64_t uOther = 0;
+  ASSERT_TRUE(m_pStack->PumpUntil([&] {
+    for (const sys::StoreEvent& e : events)
+      if (e.iId == sys::kStoreCallback_LobbyEnter) uOther = e.uLobby;
+    other.Poll(events);
+    return uOther != 0;
+  }));
+  other.SetLobbyData(uOther, "_NumSlots", "4");
+  other.SetLobbyData(uOther, "_Version", version);
+  // One finder at a time takes the target's match pages: the host's goes
+  // first (its lobby stays).
+  host->Stop();
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return host->HasFlags(kMethodFlag_Finished); }));
+  EXPECT_EQ(host->GetResult(), kResult_Success);
+  ImplPtr<FinderImpl> seeker = StartFinder("FinderDiscoverReq", [](Docket& request) {
+    request.SetSint32("MinSlots", 2);
+    request.SetSint32("MaxSlots", 6);
+    request.SetString("Mode", "Public");
+  });
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return seeker->GetMatches().size() == 2; })) << seeker->GetMatches().size();
+  EXPECT_EQ(seeker->GetResult(), kResult_Running);
+  EXPECT_TRUE(service.WaitForLog("members"));
+
+  std::vector<uint64_t> found = Codes(*seeker);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<uint64_t>{uLobby, uOther}));
+  seeker->Stop();
+  ASSERT_TRUE(m_pStack->PumpUntil([&] { return seeker->HasFlags(kMethodFlag_Finished); }));
+  EXPECT_EQ(seeker->GetResult(), kResult_Success);
+}
+
+TEST_F(QebPlatformFinderTest, MatchPagesKeepOneMatchPerCodeAndRemovalMovesTheLast) {
+  Open();
+  // A request no part answers: the finder waits (forever, as it may).
+  ImplPtr<FinderImpl> finder = StartFinder("Unanswered", [](Docket& request) { request.SetBool("AllowForeverSearching", true); });
+  for (int i = 0; i < 20; ++i) m_pStack->m_Matron.Update();
+  ASSERT_TRUE(finder->HasFlags(kMethodFlag_Opening));
+  EXPECT_NE(finder->GetTickerExpect(), 0u);
+
+  const uint32_t uStart = finder->GetRevision();
+  EXPECT_TRUE(finder->HandlePage(Page("FinderInsertMatch", 1).GetImpl()));
+  EXPECT_TRUE(finder->HandlePage(Page("FinderInsertMatch", 1).GetImpl()));
+  EXPECT_EQ(finder->GetRevision(), uStart + 1);
+  EXPECT_EQ(Codes(*finder), std::vector<uint64_t>{1});
+  finder->HandlePage(Page("FinderInsertMatch", 2).GetImpl());
+  finder->HandlePage(Page("FinderInsertMatch", 3).GetImpl());
+  finder->HandlePage(Page("FinderRemoveMatch", 1).GetImpl());
+  EXPECT_EQ(Codes(*finder), (std::vector<uint64_t>{3, 2}));
+  // Codes it does not hold change nothing.
+  const uint32_t uBefore = finder->GetRevision();
+  finder->HandlePage(Page("FinderRemoveMatch", 9).GetImpl());
+  finder->HandlePage(Page("FinderUpdateMatch", 9).GetImpl());
+  EXPECT_EQ(finder->GetRevision(), uBefore);
+  finder->HandlePage(Page("FinderUpdateMatch", 2).GetImpl());
+  EXPECT_EQ(finder->GetRevision(), uBefore + 1);
+
+  // Stopped while it waits: the wait ends, the kill goes out, and it dies
+  // on the next pass.
+  finder->Stop();
+  m_pStack->m_Matron.Update();  // stopping
+  EXPECT_FALSE(finder->HasFlags(kMethodFlag_Finished));
+  m_pStack->m_Matron.Update();  // the kill
+  EXPECT_EQ(finder->GetTickerExpect(), FieldKey("FinderKillAck"));
+  EXPECT_FALSE(finder->HasFlags(kMethodFlag_Finished));
+  m_pStack->m_Matron.Update();
+  EXPECT_TRUE(finder->HasFlags(kMethodFlag_Finished));
+}
+
+TEST_F(QebPlatformFinderTest, AMatchFromAPageTakesItsFieldsAndReportsAMissingOne) {
+  Open();
+  Docket page = m_pStack->m_Matron.CreateDocket("FinderInsertMatch");
+  page.SetUint64("ConfabCode", 5);
+  QebAssertCapture asserts;
+  ImplPtr<MatchImpl> match = MatchImpl::FromPage(*page.GetImpl());
+  EXPECT_EQ(match->GetCode(), 5u);
+  // The form has no "InvitedGamerCode": reported, and the match came from no invitation.
+  EXPECT_TRUE(asserts.HasExpression("Res == kResult_Success"));
+  EXPECT_EQ(match->GetInvitedGamerCode(), 0u);
+  EXPECT_TRUE(match->IsKindOf(kClassId_Match));
+  EXPECT_FALSE(match->IsKindOf(kClassId_Finder));
+}
+
+}  // namespace

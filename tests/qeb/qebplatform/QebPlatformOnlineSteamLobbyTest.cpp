@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qeb/qebplatform/QebPlatformOnlineSteam.h"
+#include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebTimer.h"
+#include "sys/store/SysStore.h"
+#include "sys/store/SysStoreClient.h"
+#include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
+#include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
+#include "tests/support/SourceData.h"
+#include "tests/support/StoreServiceProcess.h"
+
+namespace {
+
+using namespace QebPlatform;
+
+std::string ReadSource(const std::string& strName) {
+  std::ifstream file(test_support::SourceDataFolder() + "/" + strName);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The online part over a store service of the test's own: the part is one
+// store user; the test acts as another through its own client.
+class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixture {
+ protected:
+  void SetUp() override {
+    PlatformDataFixture::SetUp();
+    ASSERT_TRUE(m_Service.IsReady());
+    setenv("ZARNS_STORE_SOCKET", m_Service.GetSocket().c_str(), 1);
+    // The store target's own forms, as the program has them, and a game's
+    // finder forms with one attribute each.
+    m_Store = QebPlatformTest::ParseTree(ReadSource("PlatformStore.txt").c_str());
+    ASSERT_TRUE(m_Store);
+    Import("Applet",
+           "data_forms = { AppletMsg = { Text = kClassId_String; }\n"
+           "  DialogReq = AppletMsg { DialogCode = kClassId_Uint32; TitleIdent = kClassId_String;"
+           " Highlight = kClassId_String; Pri = kClassId_Uint32; }\n"
+           "  GopherAnswer = { Gophid = kClassId_Uint32; Result = kClassId_Uint32; Answer = kClassId_Vector; }\n"
+           "  AppletMatchData = { LobbyID = kClassId_Uint64; } TargetMatchData = { ConfabCode = kClassId_Uint64; } }\n");
+    // The file's one top-level block is the tree's root.
+    ASSERT_NE(m_Store->GetChild("data_forms", nullptr), nullptr);
+    m_Dict->ImportForms("Target", *m_Store->GetChild("data_forms", nullptr));
+    Import("Game",
+           "data_forms = { HostGame = FinderAnnounceReq { NumPlayers = kClassId_Sint32; }\n"
+           "  FindGame = FinderDiscoverReq { NumPlayers = kClassId_Sint32; Scheme = kClassId_Sint32; }\n"
+           "  Unlisted = FinderDiscoverReq { NumPlayers = kClassId_Sint32; }\n"
+           "  QuickGame = FinderTrueMatchReq { NumPlayers = kClassId_Sint32; } }\n");
+    const std::string text =
+        "Target = { app_id = 480; overlay = top_left;"
+        " finder_operations = { FindGame = { NumPlayers = \"==\"; Scheme = \">=\"; } QuickGame = { NumPlayers = \"==\"; } }"
+        " dialogs = { SteamNotRunning = { TitleIdent = \"Steam\"; } FailedToAnnounceMatch = { TitleIdent = \"Online\"; }"
+        " MatchNotFound = { TitleIdent = \"Online\"; } } }";
+    m_Config = QebPlatformTest::ParseTree(text.c_str());
+    ASSERT_TRUE(m_Config);
+    m_Switch = new QebPlatformTest::PumplessSwitch(m_Config.Get(), m_Dict.Get());
+    m_Online = new OnlineSteam;
+    m_Settings = new QebScript::Datum;
+    m_Online->Setup(m_Config.Get(), m_Dict.Get(), m_Settings.Get(), m_Switch.Get());
+    ASSERT_TRUE(sys::IsStoreOnline());
+    ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("BridgeOpenReq").Get()));
+    Drain();
+    ASSERT_TRUE(m_Other.Connect(m_Service.GetSocket(), 0, "Other", 5000));
+  }
+  void TearDown() override {
+    // The part leaves its lobby before it goes.
+    if (m_Online) {
+      m_Online->HandlePage(m_Switch->CreatePage("FinderKillReq").Get());
+      m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get());
+      m_Online->Update();
+    }
+    m_Online.Reset();
+    m_Switch.Reset();
+    m_Config.Release();
+    m_Settings.Release();
+    m_Store.Release();
+    sys::StoreShutdown();
+    unsetenv("ZARNS_STORE_SOCKET");
+    PlatformDataFixture::TearDown();
+  }
+  std::vector<ImplPtr<DataPageImpl>> Drain() {
+    std::vector<ImplPtr<DataPageImpl>> pages;
+    ImplPtr<DataPageImpl> page;
+    while (m_Switch->PopMain(page)) pages.push_back(page);
+    return pages;
+  }
+  // Pump passes (and the other user's polls) until a page of the form was
+  // posted, at most 5 s; every page posted on the way is kept.
+  ImplPtr<DataPageImpl> WaitForPage(const char* pszForm) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      for (size_t i = 0; i < m_Posted.size(); ++i) {
+        if (m_Posted[i]->GetCode() != FieldKey(pszForm)) continue;
+        ImplPtr<DataPageImpl> page = m_Posted[i];
+        m_Posted.erase(m_Posted.begin() + static_cast<ptrdiff_t>(i));
+        return page;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return nullptr;
+      Pass();
+    }
+  }
+  void Pass() {
+    m_Online->Update();
+    m_Other.Poll(m_OtherEvents);
+    for (const ImplPtr<DataPageImpl>& page : Drain()) m_Posted.push_back(page);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  void Settle(int iMs = 100) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(iMs);
+    while (std::chrono::steady_clock::now() < end) Pass();
+  }
+  size_t CountPosted(const char* pszForm) const {
+    size_t uCount = 0;
+    for (const ImplPtr<DataPageImpl>& page : m_Posted) uCount += page->GetCode() == FieldKey(pszForm) ? 1 : 0;
+    return uCount;
+  }
+  static uint32_t ResultOf(const ImplPtr<DataPageImpl>& page) {
+    uint32_t uResult = 0;
+    page->Get("Result", uResult);
+    return uResult;
+  }
+  static uint64_t CodeOf(const ImplPtr<DataPageImpl>& page) {
+    uint64_t uCode = 0;
+    page->Get("ConfabCode", uCode);
+    return uCode;
+  }
+  // A lobby of the other user, with the data of an advertised match.
+  uint64_t OtherLobby(const std::vector<std::pair<std::string, std::string>>& data) {
+    m_Other.CreateLobby(2, 4);
+    uint64_t uLobby = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (uLobby == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::vector<sys::StoreEvent> events;
+      m_Other.Poll(events);
+      for (const sys::StoreEvent& e : events)
+        if (e.iId == sys::kStoreCallback_LobbyEnter) uLobby = e.uLobby;
+    }
+    for (const auto& [key, value] : data) m_Other.SetLobbyData(uLobby, key, value);
+    return uLobby;
+  }
+  ImplPtr<DataPageImpl> Find(int32_t iNumPlayers, int32_t iScheme) {
+    ImplPtr<DataPageImpl> page = m_Switch->CreatePage("FindGame");
+    page->Set("MinSlots", int32_t(2));
+    page->Set("MaxSlots", int32_t(6));
+    page->Set("Mode", XtsString("Public"));
+    page->Set("NumPlayers", iNumPlayers);
+    page->Set("Scheme", iScheme);
+    return page;
+  }
+  static std::string AttributeKey(const char* pszField) {
+    char sz[16];
+    std::snprintf(sz, sizeof sz, "0x%.8X", FieldKey(pszField));
+    return sz;
+  }
+
+  test_support::StoreServiceProcess m_Service;
+  sys::StoreClient m_Other;
+  std::vector<sys::StoreEvent> m_OtherEvents;
+  QebPtr<QebScript::Datum> m_Store;
+  QebPtr<QebScript::Datum> m_Config;
+  QebPtr<QebScript::Datum> m_Settings;
+  ImplPtr<QebPlatformTest::PumplessSwitch> m_Switch;
+  ImplPtr<OnlineSteam> m_Online;
+  std::vector<ImplPtr<DataPageImpl>> m_Posted;
+};
+
+TEST_F(QebPlatformOnlineSteamLobbyTest, AnnouncingCreatesAStoreLobbyWithItsDataThatOthersFind) {
+  ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
+  host->Set("PubSlots", int32_t(2));
+  host->Set("PriSlots", int32_t(1));
+  host->Set("Mode", XtsString("Public"));
+  host->Set("NumPlayers", int32_t(7));
+  ASSERT_TRUE(m_Online->HandlePage(host.Get()));
+  ImplPtr<DataPageImpl> ack = WaitForPage("FinderOpenAck");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ResultOf(ack), kResult_Running);
+  ImplPtr<DataPageImpl> own = WaitForPage("FinderInsertMatch");
+  ASSERT_TRUE(own);
+  const uint64_t uLobby = CodeOf(own);
+  EXPECT_EQ(uLobby, m_Online->GetLobbyId());
+  Settle();
+  EXPECT_TRUE(m_Online->IsInLobby());
+  ASSERT_NE(m_Online->GetLobbyConfabData(), nullptr);
+
+  // Another user's search finds it with the data written at creation.
+  m_Other.AddLobbyFilter("_NumSlots", 3, 0);
+  m_Other.AddLobbyFilter(AttributeKey("NumPlayers"), 7, 0);
+  m_Other.RequestLobbyList();
+  Settle();
+  ASSERT_EQ(m_Other.GetFoundLobbies(), std::vector<uint64_t>{uLobby});
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"_NumSlots", "3"}, {"_PubSlots", "2"}, {"_PrivateSlots", "1"}, {"_OpenPubSlots", "2"},
+           {"_OpenPrivateSlots", "1"}, {"_ReservedPubSlots", "0"}, {"_ReservedPrivateSlots", "0"}, {"_Version", "0"}})
+    EXPECT_EQ(m_Other.GetLobbyData(uLobby, key), value) << key;
+
+  // The host opens its confab on its own lobby: nothing more is asked of
+  // the store, and its confab data names the complement of its id.
+  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+  open->Set("ConfabCode", uLobby);
+  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+  ASSERT_NE(m_Online->GetOwnConfabData(), nullptr);
+  uint64_t uDevice = 0;
+  m_Online->GetOwnConfabData()->Get("DeviceCode", uDevice);
+  EXPECT_EQ(uDevice, ~sys::GetStoreUserId());
+  bool bInvited = true;
+  m_Online->GetOwnConfabData()->Get("Invited", bInvited);
+  EXPECT_FALSE(bInvited);  // a public lobby
+
+  // Killing the confab gives the lobby up: the next pass leaves it, and the
+  // other user's search no longer finds it.
+  ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
+  Settle();
+  EXPECT_FALSE(m_Online->IsInLobby());
+  m_Other.RequestLobbyList();
+  Settle();
+  EXPECT_TRUE(m_Other.GetFoundLobbies().empty());
+  EXPECT_TRUE(m_Service.WaitForLog("left; closed"));
+}
+
+TEST_F(QebPlatformOnlineSteamLobbyTest, ARefusedCreationIsAnsweredWithItsDialog) {
+  // A private lobby without slots: the store refuses it.
+  ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
+  host->Set("PubSlots", int32_t(0));
+  host->Set("PriSlots", int32_t(0));
+  host->Set("Mode", XtsString("Private"));
+  ASSERT_TRUE(m_Online->HandlePage(host.Get()));
+  ImplPtr<DataPageImpl> ack = WaitForPage("FinderOpenAck");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ResultOf(ack), kResult_FailedToAnnounceMatch);
+  ImplPtr<DataPageImpl> dialog;
+  ASSERT_EQ(ack->GetPage("Dialog", dialog), kResult_Success);
+  EXPECT_TRUE(dialog);
+  EXPECT_FALSE(m_Online->IsLobbyRequested());
+}
+
+TEST_F(QebPlatformOnlineSteamLobbyTest, ASearchReportsOpenLobbiesAndRemovesFullOrVanishedOnes) {
+  const std::vector<std::pair<std::string, std::string>> matching = {
+      {"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000004"},
+      {AttributeKey("Scheme"), "0x00000003"}};
+  const uint64_t uOpen = OtherLobby(matching);
+  // A lobby without "_OpenPubSlots" counts one open slot; this one says 1.
+  const uint64_t uCounted = OtherLobby(matching);
+  m_Other.SetLobbyData(uCounted, "_OpenPubSlots", "1");
+  // Filtered out: another number of players, an older scheme, a bad blob.
+  auto other = matching;
+  other[2].second = "0x00000002";
+  OtherLobby(other);
+  other = matching;
+  other[3].second = "0x00000001";
+  OtherLobby(other);
+  const uint64_t uBadBlob = OtherLobby(matching);
+  m_Other.SetLobbyData(uBadBlob, "_Blob", "0G");
+  Settle();
+
+  ASSERT_TRUE(m_Online->HandlePage(Find(4, 2).Get()));
+  ImplPtr<DataPageImpl> ack = WaitForPage("FinderOpenAck");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ResultOf(ack), kResult_Running);
+  Settle(300);
+  EXPECT_EQ(CountPosted("FinderOpenAck"), 0u);  // answered once
+  EXPECT_EQ(m_Online->GetSeenLobbies(), (std::vector<uint64_t>{uOpen, uCounted}));
+  std::vector<uint64_t> inserted;
+  for (const ImplPtr<DataPageImpl>& page : m_Posted)
+    if (page->GetCode() == FieldKey("FinderInsertMatch")) inserted.push_back(CodeOf(page));
+  EXPECT_EQ(inserted, (std::vector<uint64_t>{uOpen, uCounted}));
+  EXPECT_GT(CountPosted("FinderUpdateMatch"), 0u);  // the list refreshes while matches are shown
+  m_Posted.clear();
+
+  // Full: removed on the next answer. Gone: removed too.
+  m_Other.SetLobbyData(uCounted, "_OpenPubSlots", "0");
+  m_Other.LeaveLobby(uOpen);
+  Settle(300);
+  std::vector<uint64_t> removed;
+  for (const ImplPtr<DataPageImpl>& page : m_Posted)
+    if (page->GetCode() == FieldKey("FinderRemoveMatch")) removed.push_back(CodeOf(page));
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, (std::vector<uint64_t>{uOpen, uCounted}));
+  EXPECT_TRUE(m_Online->GetSeenLobbies().empty());
+
+  // Stopped: answered, and nothing is reported any more.
+  ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("FinderKillReq").Get()));
+  ImplPtr<DataPageImpl> killed = WaitForPage("FinderKillAck");
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(ResultOf(killed), kResult_Success);
+  EXPECT_FALSE(m_Online->IsSearchActive());
+}
+
+TEST_F(QebPlatformOnlineSteamLobbyTest, AnAnyValueAddsNoFilterAndAFormWithoutOperationsIsAFault) {
+  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000004"}});
+  Settle();
+  // "Scheme" -1 is any: the lobby has no scheme key, and is found.
+  ASSERT_TRUE(m_Online->HandlePage(Find(4, -1).Get()));
+  ASSERT_TRUE(WaitForPage("FinderInsertMatch"));
+  EXPECT_EQ(m_Online->GetSeenLobbies(), std::vector<uint64_t>{uLobby});
+  ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("FinderKillReq").Get()));
+
+  QebAssertCapture capture;
+  ImplPtr<DataPageImpl> unlisted = m_Switch->CreatePage("Unlisted");
+  unlisted->Set("NumPlayers", int32_t(4));
+  ASSERT_TRUE(m_Online->HandlePage(unlisted.Get()));
+  EXPECT_TRUE(capture.HasExpression("Head != 0"));
+}
+
+TEST_F(QebPlatformOnlineSteamLobbyTest, AJoiningDeviceAsksToJoinAndAFailedJoinIsMatchNotFound) {
+  // The ledger says three slots are taken and two reserved.
+  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}, {"_PubSlots", "4"}, {"_PrivateSlots", "0"},
+                                      {"_OpenPubSlots", "1"}, {"_OpenPrivateSlots", "0"}, {"_ReservedPubSlots", "2"}});
+  Settle();
+  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+  open->Set("ConfabCode", uLobby);
+  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+  EXPECT_TRUE(m_Online->IsLobbyRequested());
+  Settle();
+  ASSERT_TRUE(m_Online->IsInLobby());
+  EXPECT_EQ(m_Online->GetLobbyId(), uLobby);
+  uint64_t uAddr = 0;
+  ImplPtr<DataPageImpl> target;
+  ASSERT_NE(m_Online->GetLobbyConfabData(), nullptr);
+  m_Online->GetLobbyConfabData()->GetPage("TargetConfabData", target);
+  ASSERT_TRUE(target);
+  target->Get("ConfabAddr", uAddr);
+  EXPECT_EQ(uAddr, m_Other.GetUserId());  // the owner
+  ASSERT_NE(m_Other.FindLobby(uLobby), nullptr);
+  EXPECT_EQ(m_Other.FindLobby(uLobby)->members, (std::vector<uint64_t>{m_Other.GetUserId(), sys::GetStoreUserId()}));
+
+  // The owner goes: this device owns the lobby and takes its data over:
+  // no reservation stands, and the slots no rival holds are open.
+  m_Other.LeaveLobby(uLobby);
+  Settle();
+  EXPECT_EQ(sys::GetStoreLobbyOwner(uLobby), sys::GetStoreUserId());
+  EXPECT_TRUE(m_Online->GetLobbyData().IsOwner());
+  EXPECT_EQ(sys::GetStoreLobbyData(uLobby, "_ReservedPubSlots"), "0");
+  EXPECT_EQ(sys::GetStoreLobbyData(uLobby, "_OpenPubSlots"), "4");
+
+  // Leaving, then joining a lobby that is gone.
+  ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
+  Settle();
+  m_Posted.clear();
+  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+  ImplPtr<DataPageImpl> ack = WaitForPage("ConfabOpenAck");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ResultOf(ack), kResult_MatchNotFound);
+  ImplPtr<DataPageImpl> dialog;
+  ack->GetPage("Dialog", dialog);
+  EXPECT_TRUE(dialog);
+  EXPECT_FALSE(m_Online->IsLobbyRequested());
+}
+
+TEST_F(QebPlatformOnlineSteamLobbyTest, AQuickMatchThatFindsALobbyStopsSearchingAndAnswersOnce) {
+  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000004"}});
+  Settle();
+  ImplPtr<DataPageImpl> quick = m_Switch->CreatePage("QuickGame");
+  quick->Set("MinSlots", int32_t(2));
+  quick->Set("MaxSlots", int32_t(6));
+  quick->Set("PubSlots", int32_t(4));
+  quick->Set("Mode", XtsString("Public"));
+  quick->Set("NumPlayers", int32_t(4));
+  const float fBefore = QebGetTimeSeconds();
+  ASSERT_TRUE(m_Online->HandlePage(quick.Get()));
+  // The whole match must gather within twice the search time (5 to 13 s).
+  EXPECT_GE(m_Online->GetMatchDeadline(), fBefore + 10.0f);
+  EXPECT_LE(m_Online->GetMatchDeadline(), QebGetTimeSeconds() + 26.0f);
+  ImplPtr<DataPageImpl> ack = WaitForPage("FinderOpenAck");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ResultOf(ack), kResult_Running);
+  ImplPtr<DataPageImpl> found = WaitForPage("FinderInsertMatch");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(CodeOf(found), uLobby);
+  // Found: no more searching, no second answer, no deadline, no lobby of its own.
+  EXPECT_FALSE(m_Online->IsSearchActive());
+  EXPECT_LT(m_Online->GetMatchDeadline(), 0.0f);
+  Settle(300);
+  EXPECT_EQ(CountPosted("FinderOpenAck"), 0u);
+  EXPECT_FALSE(m_Online->IsLobbyRequested());
+  EXPECT_FALSE(m_Online->GetRestartMatchMaking());
+}
+
+TEST_F(QebPlatformOnlineSteamLobbyTest, AKickedDeviceGivesTheLobbyUpAndLeavesItOnTheNextPass) {
+  const uint64_t uLobby = OtherLobby({{"_NumSlots", "4"}});
+  Settle();
+  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+  open->Set("ConfabCode", uLobby);
+  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+  Settle();
+  ASSERT_TRUE(m_Online->IsInLobby());
+  ASSERT_TRUE(m_Other.KickLobbyMember(uLobby, sys::GetStoreUserId()));
+  Settle();
+  EXPECT_FALSE(m_Online->IsLobbyRequested());
+  EXPECT_FALSE(m_Online->IsInLobby());
+  ASSERT_NE(m_Other.FindLobby(uLobby), nullptr);
+  EXPECT_EQ(m_Other.FindLobby(uLobby)->members, std::vector<uint64_t>{m_Other.GetUserId()});
+  EXPECT_TRUE(m_Service.WaitForLog("was kicked"));
+}
+
+TEST_F(QebPlatformOnlineSteamLobbyTest, TheMatchStatusReportsSixEmptySlots) {
+  ImplPtr<DataPageImpl> attr = m_Switch->CreatePage("MatchAttr");
+  attr->Set("NumPlayers4", true);
+  attr->Set("SchemePro", true);
+  ASSERT_TRUE(m_Online->HandlePage(attr.Get()));
+  ImplPtr<DataPageImpl> status = m_Switch->CreatePage("MatchStatus");
+  status->Set("Gophid", uint32_t(12));
+  ASSERT_TRUE(m_Online->HandlePage(status.Get()));
+  std::vector<ImplPtr<DataPageImpl>> pages = Drain();
+  ASSERT_EQ(pages.size(), 1u);
+  uint32_t uGophid = 0;
+  pages[0]->Get("Gophid", uGophid);
+  EXPECT_EQ(uGophid, 12u);
+  DataVector answers;
+  pages[0]->Get("Answer", answers);
+  ASSERT_EQ(answers.GetCount(), 1u);
+  DataPageImpl* pAck = static_cast<DataPageImpl*>(answers[0].GetImpl());
+  bool bFlag = false;
+  pAck->Get("NumPlayers4", bFlag);
+  EXPECT_TRUE(bFlag);
+  pAck->Get("SchemePro", bFlag);
+  EXPECT_TRUE(bFlag);
+  pAck->Get("NumPlayers2", bFlag);
+  EXPECT_FALSE(bFlag);
+  int32_t iVersion = 0;
+  pAck->Get("Version", iVersion);
+  EXPECT_EQ(iVersion, 1);
+  float fTime = 0.0f;
+  pAck->Get("Time", fTime);
+  EXPECT_EQ(fTime, -1.0f);
+  DataVector players;
+  pAck->Get("MatchStatusAckPlayerList", players);
+  ASSERT_EQ(players.GetCount(), 6u);
+  for (uint32_t i = 0; i < 6; ++i) {
+    DataPageImpl* pPlayer = static_cast<DataPageImpl*>(players[i].GetImpl());
+    ASSERT_NE(pPlayer, nullptr);
+    bool bInUse = false;
+    bool bFound = true;
+    XtsString name;
+    uint64_t uCode = 1;
+    pPlayer->Get("SlotInUse", bInUse);
+    pPlayer->Get("PlayerFound", bFound);
+    pPlayer->Get("PlayerName", name);
+    pPlayer->Get("ConfabCode", uCode);
+    EXPECT_TRUE(bInUse);
+    EXPECT_FALSE(bFound);
+    EXPECT_STREQ(name.GetText(), "");
+    EXPECT_EQ(uCode, 0u);
+  }
+}
+
+}  // namespace

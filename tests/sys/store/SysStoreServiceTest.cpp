@@ -1,0 +1,530 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sys/store/SysStore.h"
+#include "sys/store/SysStoreClient.h"
+#include "sys/store/SysStoreWire.h"
+#include "tests/support/StoreServiceProcess.h"
+
+namespace {
+
+using Events = std::vector<sys::StoreEvent>;
+
+// Polls the clients until one of them made an event the test waits for
+// (at most 5 s); every event made on the way is kept per client.
+class Pump {
+ public:
+  explicit Pump(std::vector<sys::StoreClient*> clients) : m_Clients(std::move(clients)), m_Events(m_Clients.size()) {}
+  const sys::StoreEvent* WaitFor(size_t uClient, int32_t iId, std::function<bool(const sys::StoreEvent&)> pred = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      Events& events = m_Events[uClient];
+      for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].iId == iId && (!pred || pred(events[i]))) {
+          m_Found = events[i];
+          events.erase(events.begin() + static_cast<ptrdiff_t>(i));
+          return &m_Found;
+        }
+      }
+      if (std::chrono::steady_clock::now() > deadline) return nullptr;
+      PollAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // Polls a while so that what is on its way arrives.
+  void Settle(int iMs = 100) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(iMs);
+    while (std::chrono::steady_clock::now() < end) {
+      PollAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  Events& EventsOf(size_t uClient) { return m_Events[uClient]; }
+
+ private:
+  void PollAll() {
+    for (size_t i = 0; i < m_Clients.size(); ++i) m_Clients[i]->Poll(m_Events[i]);
+  }
+  std::vector<sys::StoreClient*> m_Clients;
+  std::vector<Events> m_Events;
+  sys::StoreEvent m_Found;
+};
+
+class SysStoreServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_Service.IsReady()) << m_Service.GetLog(); }
+  bool Connect(sys::StoreClient& client, const std::string& strName, uint64_t uWanted = 0) {
+    return client.Connect(m_Service.GetSocket(), uWanted, strName, 5000);
+  }
+  // A lobby made by the client, entered.
+  uint64_t MakeLobby(sys::StoreClient& client, Pump& pump, size_t uIndex, int32_t iType = 2, int32_t iMax = 4) {
+    const uint64_t uCall = client.CreateLobby(iType, iMax);
+    const sys::StoreEvent* pCreated = pump.WaitFor(uIndex, sys::kStoreCallback_LobbyCreated,
+                                                   [uCall](const sys::StoreEvent& e) { return e.uCall == uCall; });
+    if (pCreated == nullptr || pCreated->uValue != 1) return 0;
+    const uint64_t uLobby = pCreated->uLobby;
+    if (!pump.WaitFor(uIndex, sys::kStoreCallback_LobbyEnter, [uLobby](const sys::StoreEvent& e) { return e.uLobby == uLobby; }))
+      return 0;
+    return uLobby;
+  }
+  uint32_t Join(sys::StoreClient& client, Pump& pump, size_t uIndex, uint64_t uLobby) {
+    const uint64_t uCall = client.JoinLobby(uLobby);
+    const sys::StoreEvent* pEnter = pump.WaitFor(uIndex, sys::kStoreCallback_LobbyEnter,
+                                                 [uCall](const sys::StoreEvent& e) { return e.uCall == uCall; });
+    return pEnter ? pEnter->uValue : 0;
+  }
+  // A raw connection to the service, for messages the client never sends.
+  int RawConnect() {
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, m_Service.GetSocket().c_str(), sizeof address.sun_path - 1);
+    const int iSocket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(iSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      close(iSocket);
+      return -1;
+    }
+    return iSocket;
+  }
+  static void RawSend(int iSocket, const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(send(iSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
+  // True when the service closed the raw connection within 5 s.
+  static bool ClosedByService(int iSocket) {
+    timeval wait{5, 0};
+    setsockopt(iSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    uint8_t buffer[4096];
+    for (;;) {
+      const ssize_t iRead = recv(iSocket, buffer, sizeof buffer, 0);
+      if (iRead == 0) return true;
+      if (iRead < 0) return false;
+    }
+  }
+
+  test_support::StoreServiceProcess m_Service;
+};
+
+TEST_F(SysStoreServiceTest, ClientsLogOnAsDistinctUsersWhoAreEachOthersFriends) {
+  sys::StoreClient ann;
+  sys::StoreClient bob;
+  sys::StoreClient named;
+  sys::StoreClient twin;
+  ASSERT_TRUE(Connect(ann, "Ann"));
+  ASSERT_TRUE(Connect(bob, "Bob"));
+  ASSERT_TRUE(Connect(named, "Cy", 0x0110000100000777ull));
+  EXPECT_NE(ann.GetUserId(), 0u);
+  EXPECT_NE(ann.GetUserId(), bob.GetUserId());
+  EXPECT_EQ(named.GetUserId(), 0x0110000100000777ull);
+  // A named id that is on already is refused.
+  EXPECT_FALSE(Connect(twin, "Twin", 0x0110000100000777ull));
+  EXPECT_FALSE(twin.IsConnected());
+
+  Pump pump({&ann, &bob, &named});
+  pump.Settle();
+  ASSERT_EQ(ann.GetOtherUsers().size(), 2u);
+  EXPECT_EQ(ann.GetOtherUsers()[0].first, bob.GetUserId());
+  EXPECT_EQ(ann.GetUserName(named.GetUserId()), "Cy");
+  EXPECT_EQ(bob.GetUserName(ann.GetUserId()), "Ann");
+  EXPECT_EQ(named.GetOtherUsers().size(), 2u);
+
+  // A user who leaves is no friend any more.
+  bob.Close();
+  pump.Settle();
+  EXPECT_EQ(ann.GetOtherUsers().size(), 1u);
+  EXPECT_EQ(ann.GetUserName(bob.GetUserId()), "");
+
+  // The server time is the service's, set for everybody.
+  ann.SetServerTime(1'000'000'000u);
+  pump.Settle();
+  EXPECT_NEAR(static_cast<double>(named.GetServerTime()), 1e9, 2.0);
+  EXPECT_NEAR(static_cast<double>(ann.GetServerTime()), 1e9, 2.0);
+}
+
+TEST_F(SysStoreServiceTest, LobbiesKeepTheirMembersInJoiningOrderAndTheOldestTakesOver) {
+  sys::StoreClient a, b, c;
+  ASSERT_TRUE(Connect(a, "A"));
+  ASSERT_TRUE(Connect(b, "B"));
+  ASSERT_TRUE(Connect(c, "C"));
+  Pump pump({&a, &b, &c});
+  const uint64_t uLobby = MakeLobby(a, pump, 0, 2, 3);
+  ASSERT_NE(uLobby, 0u);
+  ASSERT_NE(a.FindLobby(uLobby), nullptr);
+  EXPECT_EQ(a.FindLobby(uLobby)->uOwner, a.GetUserId());
+  EXPECT_EQ(a.FindLobby(uLobby)->iMaxMembers, 3);
+
+  EXPECT_EQ(Join(c, pump, 2, uLobby), sys::kStoreEnter_Success);
+  EXPECT_EQ(Join(b, pump, 1, uLobby), sys::kStoreEnter_Success);
+  const sys::StoreEvent* pEntered = pump.WaitFor(0, sys::kStoreCallback_LobbyChatUpdate, [&](const sys::StoreEvent& e) {
+    return e.uUser == b.GetUserId() && e.uValue == sys::kStoreChange_Entered;
+  });
+  ASSERT_NE(pEntered, nullptr);
+  EXPECT_EQ(pEntered->uLobby, uLobby);
+  pump.Settle();
+  const std::vector<uint64_t> order = {a.GetUserId(), c.GetUserId(), b.GetUserId()};
+  for (sys::StoreClient* pClient : {&a, &b, &c}) {
+    ASSERT_NE(pClient->FindLobby(uLobby), nullptr);
+    EXPECT_EQ(pClient->FindLobby(uLobby)->members, order);
+  }
+  // Full: a fourth is refused.
+  sys::StoreClient d;
+  ASSERT_TRUE(Connect(d, "D"));
+  Pump pumpD({&d});
+  EXPECT_EQ(Join(d, pumpD, 0, uLobby), sys::kStoreEnter_Full);
+
+  // The owner leaves: the oldest member left (c) owns it.
+  a.LeaveLobby(uLobby);
+  ASSERT_NE(pump.WaitFor(1, sys::kStoreCallback_LobbyChatUpdate, [&](const sys::StoreEvent& e) {
+    return e.uUser == a.GetUserId() && e.uValue == sys::kStoreChange_Left;
+  }), nullptr);
+  pump.Settle();
+  EXPECT_EQ(a.FindLobby(uLobby), nullptr);
+  EXPECT_EQ(b.FindLobby(uLobby)->uOwner, c.GetUserId());
+  EXPECT_EQ(b.FindLobby(uLobby)->members, (std::vector<uint64_t>{c.GetUserId(), b.GetUserId()}));
+
+  // The owner's connection is lost: b owns it, told of c's disconnection.
+  c.Close();
+  ASSERT_NE(pump.WaitFor(1, sys::kStoreCallback_LobbyChatUpdate, [&](const sys::StoreEvent& e) {
+    return e.uValue == sys::kStoreChange_Disconnected;
+  }), nullptr);
+  pump.Settle();
+  EXPECT_EQ(b.FindLobby(uLobby)->uOwner, b.GetUserId());
+
+  // The last member leaves: the lobby is gone.
+  b.LeaveLobby(uLobby);
+  pump.Settle();
+  EXPECT_EQ(Join(a, pump, 0, uLobby), sys::kStoreEnter_DoesntExist);
+  EXPECT_TRUE(m_Service.WaitForLog("closed"));
+}
+
+TEST_F(SysStoreServiceTest, OnlyTheOwnerWritesLobbyDataAndMembersAreToldOfIt) {
+  sys::StoreClient owner, member;
+  ASSERT_TRUE(Connect(owner, "Owner"));
+  ASSERT_TRUE(Connect(member, "Member"));
+  Pump pump({&owner, &member});
+  const uint64_t uLobby = MakeLobby(owner, pump, 0);
+  ASSERT_EQ(Join(member, pump, 1, uLobby), sys::kStoreEnter_Success);
+  pump.Settle();
+
+  ASSERT_TRUE(owner.SetLobbyData(uLobby, "_NumSlots", "3"));
+  const sys::StoreEvent* pUpdate = pump.WaitFor(1, sys::kStoreCallback_LobbyDataUpdate);
+  ASSERT_NE(pUpdate, nullptr);
+  EXPECT_EQ(pUpdate->uLobby, uLobby);
+  EXPECT_EQ(member.GetLobbyData(uLobby, "_NumSlots"), "3");
+  // The member may not write, nor may anybody write keys or values over
+  // their bounds.
+  EXPECT_FALSE(member.SetLobbyData(uLobby, "_NumSlots", "9"));
+  EXPECT_FALSE(owner.SetLobbyData(uLobby, std::string(sys::kStoreKeyMax + 1, 'k'), "1"));
+  EXPECT_FALSE(owner.SetLobbyData(uLobby, "k", std::string(sys::kStoreValueMax + 1, 'v')));
+  EXPECT_FALSE(owner.SetLobbyData(uLobby, "", "1"));
+  EXPECT_TRUE(owner.SetLobbyData(uLobby, std::string(sys::kStoreKeyMax, 'k'), std::string(sys::kStoreValueMax, 'v')));
+  ASSERT_TRUE(owner.DeleteLobbyData(uLobby, "_NumSlots"));
+  pump.Settle();
+  EXPECT_EQ(member.GetLobbyData(uLobby, "_NumSlots"), "");
+  EXPECT_EQ(member.GetLobbyData(uLobby, std::string(sys::kStoreKeyMax, 'k')).size(), sys::kStoreValueMax);
+
+  // The owner makes the lobby unjoinable: a newcomer is not allowed in.
+  ASSERT_TRUE(owner.SetLobbyJoinable(uLobby, false));
+  pump.Settle();
+  EXPECT_FALSE(member.FindLobby(uLobby)->bJoinable);
+  sys::StoreClient late;
+  ASSERT_TRUE(Connect(late, "Late"));
+  Pump pumpLate({&late});
+  EXPECT_EQ(Join(late, pumpLate, 0, uLobby), sys::kStoreEnter_NotAllowed);
+
+  // Kicked: the member is told and out; the owner sees it leave.
+  EXPECT_FALSE(member.KickLobbyMember(uLobby, owner.GetUserId()));
+  ASSERT_TRUE(owner.KickLobbyMember(uLobby, member.GetUserId()));
+  const sys::StoreEvent* pKicked = pump.WaitFor(1, sys::kStoreCallback_LobbyKicked);
+  ASSERT_NE(pKicked, nullptr);
+  EXPECT_EQ(pKicked->uUser, owner.GetUserId());
+  EXPECT_EQ(member.FindLobby(uLobby), nullptr);
+  ASSERT_NE(pump.WaitFor(0, sys::kStoreCallback_LobbyChatUpdate,
+                         [](const sys::StoreEvent& e) { return e.uValue == sys::kStoreChange_Kicked; }), nullptr);
+  pump.Settle();
+  EXPECT_EQ(owner.FindLobby(uLobby)->members, std::vector<uint64_t>{owner.GetUserId()});
+}
+
+TEST_F(SysStoreServiceTest, SearchesFindOpenPublicLobbiesThatPassEveryFilter) {
+  sys::StoreClient host, seeker;
+  ASSERT_TRUE(Connect(host, "Host"));
+  ASSERT_TRUE(Connect(seeker, "Seeker"));
+  Pump pump({&host, &seeker});
+  struct Made {
+    int32_t iType;
+    const char* pszSlots;
+    const char* pszVersion;
+  };
+  // Found by the search below: lobbies 0 and 3 only.
+  const Made made[] = {{2, "4", "77"}, {2, "1", "77"}, {1, "4", "77"}, {2, "0x4", "77"}, {2, "4", "78"}, {3, "4", "77"}};
+  std::vector<uint64_t> lobbies;
+  for (const Made& m : made) {
+    lobbies.push_back(MakeLobby(host, pump, 0, m.iType, 4));
+    ASSERT_NE(lobbies.back(), 0u);
+    host.SetLobbyData(lobbies.back(), "_NumSlots", m.pszSlots);
+    host.SetLobbyData(lobbies.back(), "_Version", m.pszVersion);
+    host.SetLobbyData(lobbies.back(), "0x0BADF00D", "0x00000007");
+  }
+  // A lobby lacking a filtered key is not found.
+  const uint64_t uBare = MakeLobby(host, pump, 0, 2, 4);
+  ASSERT_NE(uBare, 0u);
+  pump.Settle();
+
+  seeker.AddLobbyFilter("_NumSlots", 2, 2);
+  seeker.AddLobbyFilter("_NumSlots", 6, -2);
+  seeker.AddLobbyTextFilter("_Version", "77");
+  seeker.AddLobbyFilter("0x0BADF00D", 7, 0);
+  const uint64_t uCall = seeker.RequestLobbyList();
+  const sys::StoreEvent* pList = pump.WaitFor(1, sys::kStoreCallback_LobbyMatchList,
+                                              [uCall](const sys::StoreEvent& e) { return e.uCall == uCall; });
+  ASSERT_NE(pList, nullptr);
+  EXPECT_EQ(pList->uValue, 2u);
+  EXPECT_EQ(seeker.GetFoundLobbies(), (std::vector<uint64_t>{lobbies[0], lobbies[3]}));
+  // What a search found is readable: its data and its members.
+  EXPECT_EQ(seeker.GetLobbyData(lobbies[3], "_NumSlots"), "0x4");
+  ASSERT_NE(seeker.FindLobby(lobbies[0]), nullptr);
+  EXPECT_EQ(seeker.FindLobby(lobbies[0])->members, std::vector<uint64_t>{host.GetUserId()});
+
+  // Without filters every open public lobby is found, at most as many as asked.
+  seeker.SetLobbyResultCount(2);
+  seeker.RequestLobbyList();
+  ASSERT_NE(pump.WaitFor(1, sys::kStoreCallback_LobbyMatchList), nullptr);
+  EXPECT_EQ(seeker.GetFoundLobbies(), (std::vector<uint64_t>{lobbies[0], lobbies[1]}));
+  // A lobby of the last answer but not this one is forgotten.
+  EXPECT_EQ(seeker.FindLobby(lobbies[3]), nullptr);
+}
+
+TEST_F(SysStoreServiceTest, AtMostFiftyLobbiesComeBackAndAUserIsInAtMostEightLobbies) {
+  std::vector<sys::StoreClient> hosts(8);
+  std::vector<sys::StoreClient*> clients;
+  for (sys::StoreClient& host : hosts) {
+    ASSERT_TRUE(Connect(host, "Host"));
+    clients.push_back(&host);
+  }
+  sys::StoreClient seeker;
+  ASSERT_TRUE(Connect(seeker, "Seeker"));
+  clients.push_back(&seeker);
+  Pump pump(clients);
+  for (size_t i = 0; i < hosts.size(); ++i)
+    for (int j = 0; j < 8; ++j) ASSERT_NE(MakeLobby(hosts[i], pump, i), 0u);
+  // The ninth is refused.
+  const uint64_t uCall = hosts[0].CreateLobby(2, 4);
+  const sys::StoreEvent* pRefused = pump.WaitFor(0, sys::kStoreCallback_LobbyCreated,
+                                                 [uCall](const sys::StoreEvent& e) { return e.uCall == uCall; });
+  ASSERT_NE(pRefused, nullptr);
+  EXPECT_NE(pRefused->uValue, 1u);
+  seeker.SetLobbyResultCount(500);
+  seeker.RequestLobbyList();
+  const sys::StoreEvent* pList = pump.WaitFor(8, sys::kStoreCallback_LobbyMatchList);
+  ASSERT_NE(pList, nullptr);
+  EXPECT_EQ(pList->uValue, sys::kStoreResultsMax);
+  EXPECT_EQ(seeker.GetFoundLobbies().size(), sys::kStoreResultsMax);
+}
+
+TEST_F(SysStoreServiceTest, BadRequestsAreDroppedWithALogLineAndMalformedFramesCloseTheConnection) {
+  sys::StoreClient owner;
+  ASSERT_TRUE(Connect(owner, "Owner"));
+  Pump pump({&owner});
+  const uint64_t uLobby = MakeLobby(owner, pump, 0);
+  ASSERT_TRUE(owner.SetLobbyData(uLobby, "key", "owner's"));
+  pump.Settle();
+
+  // Before logging on nothing is taken.
+  const int iAnonymous = RawConnect();
+  ASSERT_GE(iAnonymous, 0);
+  RawSend(iAnonymous, sys::StoreWireWriter(sys::kStoreMsg_SetLobbyData).U64(uLobby).Text("key").Text("x").Frame());
+  EXPECT_TRUE(m_Service.WaitForLog("dropped a bad request: not logged on"));
+
+  // A logged-on stranger: its requests on a lobby it is not in, a bad
+  // type, a short body and an over-long key are each dropped.
+  const int iStranger = RawConnect();
+  ASSERT_GE(iStranger, 0);
+  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("Stranger").Frame());
+  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_SetLobbyData).U64(uLobby).Text("key").Text("x").Frame());
+  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Kick).U64(uLobby).U64(owner.GetUserId()).Frame());
+  RawSend(iStranger, sys::StoreWireWriter(static_cast<sys::StoreMessage>(77)).Frame());
+  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_JoinLobby).U64(1).Frame());
+  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_DeleteLobbyData).U64(uLobby).Text(std::string(300, 'k')).Frame());
+  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_CreateLobby).U64(1).I32(4).I32(2).Frame());
+  RawSend(iStranger, sys::StoreWireWriter(sys::kStoreMsg_Logon).U64(0).Text("Again").Frame());
+  EXPECT_TRUE(m_Service.WaitForLog("a second logon"));
+  const std::string log = m_Service.GetLog();
+  for (const char* pszLine : {"lobby data of lobby", "kick of lobby", "unknown message type 77", "a malformed join",
+                              "a malformed lobby data message", "refused a lobby of type 4"})
+    EXPECT_NE(log.find(pszLine), std::string::npos) << pszLine << "\n" << log;
+  // A drop names its peer: its client number and, once logged on, its user.
+  EXPECT_NE(log.find("): dropped a bad request: lobby data of lobby"), std::string::npos) << log;
+  pump.Settle();
+  EXPECT_EQ(owner.GetLobbyData(uLobby, "key"), "owner's");
+  ASSERT_NE(owner.FindLobby(uLobby), nullptr);
+  EXPECT_EQ(owner.FindLobby(uLobby)->members.size(), 1u);
+
+  // A frame length of 0 or over 64 KiB ends that connection only.
+  for (const uint32_t uLength : {0u, sys::kStoreFrameMax + 1}) {
+    const int iBad = RawConnect();
+    ASSERT_GE(iBad, 0);
+    std::vector<uint8_t> bytes(4);
+    bytes[0] = static_cast<uint8_t>(uLength);
+    bytes[1] = static_cast<uint8_t>(uLength >> 8);
+    bytes[2] = static_cast<uint8_t>(uLength >> 16);
+    RawSend(iBad, bytes);
+    EXPECT_TRUE(ClosedByService(iBad)) << uLength;
+    close(iBad);
+  }
+  EXPECT_TRUE(m_Service.WaitForLog("sent a malformed frame"));
+  close(iAnonymous);
+  close(iStranger);
+  EXPECT_TRUE(owner.SetLobbyData(uLobby, "key", "still"));
+  pump.Settle();
+  EXPECT_EQ(owner.GetLobbyData(uLobby, "key"), "still");
+  EXPECT_TRUE(m_Service.Stop());
+}
+
+TEST_F(SysStoreServiceTest, ManyClientsVanishingAtOnceLeaveTheServiceRunning) {
+  // Each gone client is told to the others; some of them are gone too, and
+  // their sockets fail while the service walks its clients.
+  {
+    std::vector<sys::StoreClient> clients(12);
+    std::vector<sys::StoreClient*> pointers;
+    for (sys::StoreClient& client : clients) {
+      ASSERT_TRUE(Connect(client, "Gone"));
+      pointers.push_back(&client);
+    }
+    Pump pump(pointers);
+    const uint64_t uLobby = MakeLobby(clients[0], pump, 0, 2, 16);
+    for (size_t i = 1; i < clients.size(); ++i) ASSERT_EQ(Join(clients[i], pump, i, uLobby), sys::kStoreEnter_Success);
+  }
+  sys::StoreClient after;
+  ASSERT_TRUE(Connect(after, "After"));
+  Pump pump({&after});
+  EXPECT_NE(MakeLobby(after, pump, 0), 0u);
+  EXPECT_TRUE(m_Service.WaitForLog("closed"));
+  EXPECT_TRUE(m_Service.Stop());
+}
+
+// The store layer itself: online while the service answers, told when it
+// is lost, and back after it returns.
+class SysStoreOnlineTest : public SysStoreServiceTest {
+ protected:
+  void SetUp() override {
+    SysStoreServiceTest::SetUp();
+    const char* pszOld = std::getenv("ZARNS_STORE_SOCKET");
+    if (pszOld) m_strOldSocket = pszOld;
+    setenv("ZARNS_STORE_SOCKET", m_Service.GetSocket().c_str(), 1);
+  }
+  void TearDown() override {
+    sys::StoreShutdown();
+    sys::SetStoreSettings(sys::StoreSettings());
+    if (m_strOldSocket.empty()) {
+      unsetenv("ZARNS_STORE_SOCKET");
+    } else {
+      setenv("ZARNS_STORE_SOCKET", m_strOldSocket.c_str(), 1);
+    }
+  }
+  std::string m_strOldSocket;
+};
+
+struct SysStoreOnlineCalls {
+  std::vector<sys::StoreEvent> events;
+};
+
+void SysStoreOnlineRecord(void* pContext, int32_t iId, const void* pData) {
+  sys::StoreEvent event;
+  if (pData) event = *static_cast<const sys::StoreEvent*>(pData);
+  event.iId = iId;
+  static_cast<SysStoreOnlineCalls*>(pContext)->events.push_back(event);
+}
+
+bool RunUntil(SysStoreOnlineCalls& calls, int32_t iId, int iSeconds = 5) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    sys::RunStoreCallbacks();
+    for (const sys::StoreEvent& e : calls.events)
+      if (e.iId == iId) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+TEST_F(SysStoreOnlineTest, TheLayerIsOnlineWhileTheServiceAnswersAndComesBackAfterALoss) {
+  sys::StoreSettings settings;
+  settings.uUserId = 0x0110000100000042ull;
+  settings.bUserIdGiven = true;
+  sys::SetStoreSettings(settings);
+  SysStoreOnlineCalls calls;
+  std::vector<uint32_t> handles;
+  for (const int32_t iId : {sys::kStoreCallback_LobbyCreated, sys::kStoreCallback_LobbyEnter,
+                            sys::kStoreCallback_ServersDisconnected, sys::kStoreCallback_ServersConnected,
+                            sys::kStoreCallback_LobbyMatchList})
+    handles.push_back(sys::RegisterStoreCallback(iId, &calls, &SysStoreOnlineRecord));
+  ASSERT_TRUE(sys::StoreInit());
+  EXPECT_TRUE(sys::IsStoreOnline());
+  EXPECT_TRUE(sys::IsStoreUserLoggedOn());
+  EXPECT_EQ(sys::GetStoreUserId(), 0x0110000100000042ull);
+
+  // A second user of the service is a friend.
+  sys::StoreClient other;
+  ASSERT_TRUE(Connect(other, "Other"));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (sys::GetStoreFriendCount(sys::kStoreFriendFlag_Immediate) != 1 && std::chrono::steady_clock::now() < deadline)
+    sys::RunStoreCallbacks();
+  ASSERT_EQ(sys::GetStoreFriendCount(sys::kStoreFriendFlag_Immediate), 1);
+  EXPECT_EQ(sys::GetStoreFriendCount(1), 0);
+  EXPECT_EQ(sys::GetStoreFriendByIndex(0, sys::kStoreFriendFlag_Immediate), other.GetUserId());
+  EXPECT_EQ(sys::GetStoreFriendPersonaName(other.GetUserId()), "Other");
+
+  // A lobby through the layer's calls; its callbacks carry their data.
+  const uint64_t uCall = sys::CreateStoreLobby(2, 2);
+  ASSERT_NE(uCall, 0u);
+  ASSERT_TRUE(RunUntil(calls, sys::kStoreCallback_LobbyEnter));
+  ASSERT_EQ(calls.events.size(), 2u);
+  EXPECT_EQ(calls.events[0].iId, sys::kStoreCallback_LobbyCreated);
+  EXPECT_EQ(calls.events[0].uCall, uCall);
+  EXPECT_EQ(calls.events[0].uValue, 1u);
+  const uint64_t uLobby = calls.events[0].uLobby;
+  EXPECT_EQ(calls.events[1].uLobby, uLobby);
+  EXPECT_EQ(calls.events[1].uValue, sys::kStoreEnter_Success);
+  EXPECT_EQ(sys::GetStoreLobbyOwner(uLobby), sys::GetStoreUserId());
+  EXPECT_EQ(sys::GetStoreLobbyMemberCount(uLobby), 1);
+  EXPECT_EQ(sys::GetStoreLobbyMemberByIndex(uLobby, 0), sys::GetStoreUserId());
+  EXPECT_EQ(sys::GetStoreLobbyMemberByIndex(uLobby, 1), 0u);
+  ASSERT_TRUE(sys::SetStoreLobbyData(uLobby, "_PubSlots", "2"));
+  calls.events.clear();
+  sys::AddStoreLobbyNumericFilter("_PubSlots", 2, 0);
+  sys::AddStoreLobbyDistanceFilter(3);
+  sys::RequestStoreLobbyList();
+  ASSERT_TRUE(RunUntil(calls, sys::kStoreCallback_LobbyMatchList));
+  EXPECT_EQ(sys::GetStoreLobbyByIndex(0), uLobby);
+  EXPECT_EQ(sys::GetStoreLobbyByIndex(1), 0u);
+  std::string strKey, strValue;
+  ASSERT_TRUE(sys::GetStoreLobbyDataByIndex(uLobby, 0, strKey, strValue));
+  EXPECT_EQ(strKey + "=" + strValue, "_PubSlots=2");
+  EXPECT_FALSE(sys::GetStoreLobbyDataByIndex(uLobby, 1, strKey, strValue));
+
+  // The service goes: disconnected, offline, lobbies gone.
+  calls.events.clear();
+  ASSERT_TRUE(m_Service.Stop());
+  ASSERT_TRUE(RunUntil(calls, sys::kStoreCallback_ServersDisconnected));
+  EXPECT_FALSE(sys::IsStoreOnline());
+  EXPECT_EQ(sys::GetStoreLobbyMemberCount(uLobby), 0);
+  EXPECT_EQ(sys::CreateStoreLobby(2, 2), 0u);
+
+  // The service comes back on the same socket: within the 2 s retry the
+  // layer is back as the same user.
+  ASSERT_TRUE(m_Service.Restart());
+  ASSERT_TRUE(RunUntil(calls, sys::kStoreCallback_ServersConnected, 5));
+  EXPECT_TRUE(sys::IsStoreOnline());
+  EXPECT_EQ(sys::GetStoreUserId(), 0x0110000100000042ull);
+  for (const uint32_t uHandle : handles) sys::UnregisterStoreCallback(uHandle);
+}
+
+}  // namespace

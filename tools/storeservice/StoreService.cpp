@@ -1,0 +1,605 @@
+#include "tools/storeservice/StoreService.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace tools {
+
+namespace {
+
+constexpr uint32_t kLobbiesPerUser = 8;     // lobbies one user may be a member of
+constexpr size_t kLobbiesMax = 20000;       // lobbies of the whole service
+constexpr size_t kOutputMax = 8u << 20;     // bytes waiting for a slow peer
+
+std::string Hex64(uint64_t v) {
+  char sz[24];
+  std::snprintf(sz, sizeof sz, "0x%016" PRIX64, v);
+  return sz;
+}
+
+}  // namespace
+
+StoreService::StoreService(LogFn log) : m_Log(std::move(log)) {}
+
+StoreService::~StoreService() {
+  for (auto& [uPeer, peer] : m_Peers)
+    if (peer.iSocket >= 0) close(peer.iSocket);
+  if (m_iListen >= 0) {
+    close(m_iListen);
+    unlink(m_strPath.c_str());
+  }
+}
+
+bool StoreService::Listen(const std::string& strPath) {
+  sockaddr_un address;
+  if (!sys::MakeStoreSocketAddress(strPath, address)) {
+    m_Log("the socket path is empty or too long: " + strPath);
+    return false;
+  }
+  const size_t uSlash = strPath.rfind('/');
+  if (uSlash != std::string::npos && uSlash > 0) {
+    const std::string strFolder = strPath.substr(0, uSlash);
+    struct stat folder;
+    if (stat(strFolder.c_str(), &folder) != 0) {
+      if (mkdir(strFolder.c_str(), 0700) != 0) {
+        m_Log("cannot make the folder " + strFolder + ": " + std::strerror(errno));
+        return false;
+      }
+    } else if (!S_ISDIR(folder.st_mode)) {
+      m_Log("not a folder: " + strFolder);
+      return false;
+    }
+  }
+  // A socket file left by a service that died is replaced; a live service
+  // keeps its socket.
+  const int iProbe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (iProbe >= 0) {
+    const bool bAnswered = connect(iProbe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(iProbe);
+    if (bAnswered) {
+      m_Log("another store service answers on " + strPath);
+      return false;
+    }
+  }
+  unlink(strPath.c_str());
+  m_iListen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (m_iListen < 0 || bind(m_iListen, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      chmod(strPath.c_str(), 0600) != 0 || listen(m_iListen, 64) != 0) {
+    m_Log("cannot listen on " + strPath + ": " + std::strerror(errno));
+    if (m_iListen >= 0) close(m_iListen);
+    m_iListen = -1;
+    return false;
+  }
+  m_strPath = strPath;
+  m_Log("listening on " + strPath);
+  return true;
+}
+
+void StoreService::Run(const std::atomic<bool>& bStop) {
+  while (!bStop.load()) Poll(200);
+}
+
+void StoreService::Poll(int iTimeoutMs) {
+  std::vector<pollfd> fds;
+  std::vector<uint32_t> peers;
+  if (m_iListen >= 0) fds.push_back({m_iListen, POLLIN, 0});
+  for (const auto& [uPeer, peer] : m_Peers) {
+    if (peer.iSocket < 0) continue;
+    const short events = static_cast<short>(POLLIN | (peer.output.size() > peer.uOutputStart ? POLLOUT : 0));
+    fds.push_back({peer.iSocket, events, 0});
+    peers.push_back(uPeer);
+  }
+  if (poll(fds.data(), fds.size(), iTimeoutMs) <= 0) return;
+  size_t uFirst = 0;
+  if (m_iListen >= 0) {
+    uFirst = 1;
+    if (fds[0].revents & POLLIN) Accept();
+  }
+  for (size_t i = uFirst; i < fds.size(); ++i) {
+    const uint32_t uPeer = peers[i - uFirst];
+    if (fds[i].revents & POLLOUT) WritePeer(uPeer);
+    if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadPeer(uPeer);
+  }
+  // Closing one peer may find others gone: until none is left to close.
+  for (;;) {
+    auto it = std::find_if(m_Peers.begin(), m_Peers.end(), [](const auto& entry) { return entry.second.bClosing; });
+    if (it == m_Peers.end()) break;
+    ClosePeer(it->first, it->second.pszClosing);
+  }
+}
+
+void StoreService::Accept() {
+  for (;;) {
+    const int iSocket = accept4(m_iListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (iSocket < 0) return;
+    ucred credentials;
+    socklen_t uLength = sizeof credentials;
+    if (getsockopt(iSocket, SOL_SOCKET, SO_PEERCRED, &credentials, &uLength) != 0 || uLength != sizeof credentials ||
+        credentials.uid != getuid()) {
+      m_Log("refused a client of another user (pid " + std::to_string(credentials.pid) + ")");
+      close(iSocket);
+      continue;
+    }
+    if (++m_uLastPeer == 0) ++m_uLastPeer;
+    Peer& peer = m_Peers[m_uLastPeer];
+    peer.iSocket = iSocket;
+    m_Log("client " + std::to_string(m_uLastPeer) + " connected (pid " + std::to_string(credentials.pid) + ")");
+  }
+}
+
+uint32_t StoreService::AddLocalPeer() {
+  if (++m_uLastPeer == 0) ++m_uLastPeer;
+  m_Peers[m_uLastPeer];
+  return m_uLastPeer;
+}
+
+void StoreService::ReadPeer(uint32_t uPeer) {
+  uint8_t buffer[16384];
+  for (;;) {
+    auto it = m_Peers.find(uPeer);
+    if (it == m_Peers.end()) return;
+    const ssize_t iRead = recv(it->second.iSocket, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (iRead > 0) {
+      if (!Receive(uPeer, buffer, static_cast<size_t>(iRead))) return;
+      continue;
+    }
+    if (iRead < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    ClosePeer(uPeer, iRead == 0 ? "disconnected" : "lost");
+    return;
+  }
+}
+
+void StoreService::WritePeer(uint32_t uPeer) {
+  auto it = m_Peers.find(uPeer);
+  if (it == m_Peers.end() || it->second.iSocket < 0 || it->second.bClosing) return;
+  Peer& peer = it->second;
+  while (peer.uOutputStart < peer.output.size()) {
+    const ssize_t iSent = send(peer.iSocket, peer.output.data() + peer.uOutputStart,
+                               peer.output.size() - peer.uOutputStart, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (iSent < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+      // Closed at the end of the poll pass: a sender may be walking the peers.
+      peer.bClosing = true;
+      peer.pszClosing = "lost";
+      peer.output.clear();
+      peer.uOutputStart = 0;
+      return;
+    }
+    peer.uOutputStart += static_cast<size_t>(iSent);
+  }
+  peer.output.clear();
+  peer.uOutputStart = 0;
+}
+
+bool StoreService::Receive(uint32_t uPeer, const uint8_t* pBytes, size_t uSize) {
+  auto it = m_Peers.find(uPeer);
+  if (it == m_Peers.end()) return false;
+  it->second.input.Append(pBytes, uSize);
+  std::vector<uint8_t> body;
+  for (;;) {
+    it = m_Peers.find(uPeer);
+    if (it == m_Peers.end()) return false;
+    if (it->second.bClosing) return true;
+    const sys::StoreFrameBuffer::Status eStatus = it->second.input.Next(body);
+    if (eStatus == sys::StoreFrameBuffer::kNone) return true;
+    if (eStatus == sys::StoreFrameBuffer::kMalformed) {
+      ClosePeer(uPeer, "sent a malformed frame");
+      return false;
+    }
+    HandleFrame(uPeer, body);
+  }
+}
+
+void StoreService::ClosePeer(uint32_t uPeer, const char* pszWhy) {
+  auto it = m_Peers.find(uPeer);
+  if (it == m_Peers.end()) return;
+  m_Log(PeerLabel(uPeer) + " " + pszWhy);
+  const uint64_t uUser = it->second.uUser;
+  if (it->second.iSocket >= 0) close(it->second.iSocket);
+  m_Peers.erase(it);
+  if (uUser == 0) return;
+  std::vector<uint64_t> lobbies;
+  for (const auto& [uLobby, lobby] : m_Lobbies)
+    if (std::find(lobby.record.members.begin(), lobby.record.members.end(), uUser) != lobby.record.members.end())
+      lobbies.push_back(uLobby);
+  for (const uint64_t uLobby : lobbies) {
+    auto lobby = m_Lobbies.find(uLobby);
+    if (lobby == m_Lobbies.end()) continue;
+    std::vector<uint64_t>& members = lobby->second.record.members;
+    if (std::find(members.begin(), members.end(), uUser) == members.end()) continue;
+    std::erase(members, uUser);
+    if (members.empty()) {
+      LogLobby(lobby->second, "closed");
+      m_Lobbies.erase(lobby);
+      continue;
+    }
+    if (lobby->second.record.uOwner == uUser) lobby->second.record.uOwner = members.front();
+    LogLobby(lobby->second, (Hex64(uUser) + " disconnected").c_str());
+    SendLobbyToMembers(lobby->second);
+    const sys::StoreWireWriter change = sys::StoreWireWriter(sys::kStoreMsg_LobbyChatUpdate)
+                                            .U64(uLobby).U64(uUser).U64(uUser).U32(sys::kStoreChange_Disconnected);
+    for (const uint64_t uMember : members) SendToUser(uMember, change);
+  }
+  for (auto& [uOther, other] : m_Peers)
+    if (other.uUser != 0) Send(uOther, sys::StoreWireWriter(sys::kStoreMsg_UserOffline).U64(uUser));
+}
+
+std::string StoreService::PeerLabel(uint32_t uPeer) const {
+  auto it = m_Peers.find(uPeer);
+  std::string label = "client " + std::to_string(uPeer);
+  if (it != m_Peers.end() && it->second.uUser != 0) label += " (" + Hex64(it->second.uUser) + ")";
+  return label;
+}
+
+void StoreService::Drop(uint32_t uPeer, const char* pszWhat) {
+  m_Log(PeerLabel(uPeer) + ": dropped a bad request: " + pszWhat);
+}
+
+void StoreService::Send(uint32_t uPeer, const sys::StoreWireWriter& message) {
+  auto it = m_Peers.find(uPeer);
+  if (it == m_Peers.end()) return;
+  const std::vector<uint8_t> frame = message.Frame();
+  if (frame.empty()) return;  // every message made here fits; a guard only
+  Peer& peer = it->second;
+  if (peer.iSocket < 0) return;
+  if (peer.bClosing) return;
+  if (peer.output.size() - peer.uOutputStart + frame.size() > kOutputMax) {
+    // Closed at the end of the poll pass: the request being handled may
+    // still refer to the peer.
+    peer.bClosing = true;
+    peer.pszClosing = "reads too slowly";
+    peer.output.clear();
+    peer.uOutputStart = 0;
+    return;
+  }
+  peer.output.insert(peer.output.end(), frame.begin(), frame.end());
+  WritePeer(uPeer);
+}
+
+uint32_t StoreService::PeerOfUser(uint64_t uUser) const {
+  for (const auto& [uPeer, peer] : m_Peers)
+    if (peer.uUser == uUser) return uPeer;
+  return 0;
+}
+
+void StoreService::SendToUser(uint64_t uUser, const sys::StoreWireWriter& message) {
+  const uint32_t uPeer = PeerOfUser(uUser);
+  if (uPeer != 0) Send(uPeer, message);
+}
+
+void StoreService::SendLobbyToMembers(const Lobby& lobby) {
+  sys::StoreWireWriter state(sys::kStoreMsg_LobbyState);
+  state.Lobby(lobby.record);
+  for (const uint64_t uMember : lobby.record.members) SendToUser(uMember, state);
+}
+
+uint32_t StoreService::ServerTime() const {
+  return static_cast<uint32_t>(static_cast<int64_t>(std::time(nullptr)) + m_iTimeOffset);
+}
+
+void StoreService::LogLobby(const Lobby& lobby, const char* pszWhat) {
+  std::string line = "lobby " + Hex64(lobby.record.uLobby) + " " + pszWhat + "; owner " + Hex64(lobby.record.uOwner) +
+                     "; members";
+  for (const uint64_t uMember : lobby.record.members) {
+    const uint32_t uPeer = PeerOfUser(uMember);
+    line += " " + Hex64(uMember);
+    if (uPeer != 0) line += " \"" + m_Peers.at(uPeer).strName + "\"";
+  }
+  m_Log(line);
+}
+
+void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body) {
+  sys::StoreWireReader in(body.data(), body.size());
+  const uint8_t uType = in.U8();
+  const bool bLoggedOn = m_Peers.at(uPeer).uUser != 0;
+  if (uType != sys::kStoreMsg_Logon && !bLoggedOn) {
+    Drop(uPeer, "not logged on");
+    return;
+  }
+  switch (uType) {
+    case sys::kStoreMsg_Logon: Logon(uPeer, in); return;
+    case sys::kStoreMsg_SetTime: {
+      const uint32_t uTime = in.U32();
+      if (!in.Done()) break;
+      m_iTimeOffset = static_cast<int64_t>(uTime) - static_cast<int64_t>(std::time(nullptr));
+      m_Log(PeerLabel(uPeer) + " set the server time to " + std::to_string(uTime));
+      for (auto& [uOther, other] : m_Peers)
+        if (other.uUser != 0) Send(uOther, sys::StoreWireWriter(sys::kStoreMsg_Time).U32(uTime));
+      return;
+    }
+    case sys::kStoreMsg_CreateLobby: CreateLobby(uPeer, in); return;
+    case sys::kStoreMsg_JoinLobby: JoinLobby(uPeer, in); return;
+    case sys::kStoreMsg_LeaveLobby: {
+      const uint64_t uLobby = in.U64();
+      if (!in.Done()) break;
+      if (MemberLobby(uPeer, uLobby, "leave") != nullptr) LeaveLobby(uPeer, uLobby, sys::kStoreChange_Left);
+      return;
+    }
+    case sys::kStoreMsg_SetLobbyData: SetLobbyData(uPeer, in, false); return;
+    case sys::kStoreMsg_DeleteLobbyData: SetLobbyData(uPeer, in, true); return;
+    case sys::kStoreMsg_SetJoinable: SetJoinable(uPeer, in); return;
+    case sys::kStoreMsg_Kick: Kick(uPeer, in); return;
+    case sys::kStoreMsg_RequestList: RequestList(uPeer, in); return;
+    default: Drop(uPeer, ("unknown message type " + std::to_string(uType)).c_str()); return;
+  }
+  Drop(uPeer, "a malformed message");
+}
+
+void StoreService::Logon(uint32_t uPeer, sys::StoreWireReader& in) {
+  const uint64_t uWanted = in.U64();
+  std::string strName = in.Text(sys::kStoreNameMax);
+  if (!in.Done()) {
+    Drop(uPeer, "a malformed logon");
+    return;
+  }
+  Peer& peer = m_Peers.at(uPeer);
+  if (peer.uUser != 0) {
+    Drop(uPeer, "a second logon");
+    return;
+  }
+  uint64_t uUser = uWanted;
+  if (uUser != 0 && PeerOfUser(uUser) != 0) {
+    m_Log(PeerLabel(uPeer) + " asked for the user id " + Hex64(uUser) + ", which is on already");
+    Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LogonAck).U32(2).U64(0).U32(ServerTime()));
+    return;
+  }
+  if (uUser == 0) {
+    while (PeerOfUser(m_uNextUser) != 0 || m_uNextUser == 0) ++m_uNextUser;
+    uUser = m_uNextUser++;
+  }
+  if (strName.empty()) strName = "Player";
+  // Tell the others first, then the newcomer who is on.
+  for (auto& [uOther, other] : m_Peers)
+    if (other.uUser != 0) Send(uOther, sys::StoreWireWriter(sys::kStoreMsg_UserOnline).U64(uUser).Text(strName));
+  auto it = m_Peers.find(uPeer);
+  if (it == m_Peers.end()) return;
+  it->second.uUser = uUser;
+  it->second.strName = strName;
+  m_Log(PeerLabel(uPeer) + " logged on as \"" + strName + "\"");
+  Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LogonAck).U32(1).U64(uUser).U32(ServerTime()));
+  for (auto& [uOther, other] : m_Peers)
+    if (other.uUser != 0 && uOther != uPeer)
+      Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_UserOnline).U64(other.uUser).Text(other.strName));
+}
+
+StoreService::Lobby* StoreService::MemberLobby(uint32_t uPeer, uint64_t uLobby, const char* pszWhat) {
+  auto it = m_Lobbies.find(uLobby);
+  const uint64_t uUser = m_Peers.at(uPeer).uUser;
+  if (it == m_Lobbies.end() || std::find(it->second.record.members.begin(), it->second.record.members.end(), uUser) ==
+                                   it->second.record.members.end()) {
+    Drop(uPeer, (std::string(pszWhat) + " of lobby " + Hex64(uLobby) + ", not a member").c_str());
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void StoreService::CreateLobby(uint32_t uPeer, sys::StoreWireReader& in) {
+  const uint64_t uCall = in.U64();
+  const int32_t iType = in.I32();
+  const int32_t iMax = in.I32();
+  if (!in.Done()) {
+    Drop(uPeer, "a malformed lobby creation");
+    return;
+  }
+  const uint64_t uUser = m_Peers.at(uPeer).uUser;
+  uint32_t uMemberOf = 0;
+  for (const auto& [uLobby, lobby] : m_Lobbies)
+    uMemberOf += static_cast<uint32_t>(std::count(lobby.record.members.begin(), lobby.record.members.end(), uUser));
+  if (iType < 0 || iType > 3 || iMax < 1 || iMax > static_cast<int32_t>(sys::kStoreMembersMax) ||
+      uMemberOf >= kLobbiesPerUser || m_Lobbies.size() >= kLobbiesMax) {
+    m_Log(PeerLabel(uPeer) + ": refused a lobby of type " + std::to_string(iType) + " for " + std::to_string(iMax) +
+          " members");
+    Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LobbyCreated).U64(uCall).U32(2).U64(0));
+    return;
+  }
+  Lobby& lobby = m_Lobbies[m_uNextLobby];
+  lobby.record.uLobby = m_uNextLobby++;
+  lobby.record.uOwner = uUser;
+  lobby.record.iType = iType;
+  lobby.record.iMaxMembers = iMax;
+  lobby.record.members.push_back(uUser);
+  lobby.uSerial = ++m_uLobbySerial;
+  LogLobby(lobby, "created");
+  Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LobbyCreated).U64(uCall).U32(1).U64(lobby.record.uLobby));
+  SendLobbyToMembers(lobby);
+  Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LobbyEnter).U64(0).U64(lobby.record.uLobby).U32(sys::kStoreEnter_Success));
+}
+
+void StoreService::JoinLobby(uint32_t uPeer, sys::StoreWireReader& in) {
+  const uint64_t uCall = in.U64();
+  const uint64_t uLobby = in.U64();
+  if (!in.Done()) {
+    Drop(uPeer, "a malformed join");
+    return;
+  }
+  const uint64_t uUser = m_Peers.at(uPeer).uUser;
+  auto it = m_Lobbies.find(uLobby);
+  uint32_t uResponse = sys::kStoreEnter_Success;
+  uint32_t uMemberOf = 0;
+  for (const auto& [uId, lobby] : m_Lobbies)
+    uMemberOf += static_cast<uint32_t>(std::count(lobby.record.members.begin(), lobby.record.members.end(), uUser));
+  if (it == m_Lobbies.end()) {
+    uResponse = sys::kStoreEnter_DoesntExist;
+  } else {
+    std::vector<uint64_t>& members = it->second.record.members;
+    if (std::find(members.begin(), members.end(), uUser) != members.end()) {
+      uResponse = sys::kStoreEnter_Success;  // a member already: entered again, nothing changes
+    } else if (!it->second.record.bJoinable || uMemberOf >= kLobbiesPerUser) {
+      uResponse = sys::kStoreEnter_NotAllowed;
+    } else if (members.size() >= static_cast<size_t>(it->second.record.iMaxMembers)) {
+      uResponse = sys::kStoreEnter_Full;
+    } else {
+      members.push_back(uUser);
+      LogLobby(it->second, (Hex64(uUser) + " joined").c_str());
+      SendLobbyToMembers(it->second);
+      const sys::StoreWireWriter change = sys::StoreWireWriter(sys::kStoreMsg_LobbyChatUpdate)
+                                              .U64(uLobby).U64(uUser).U64(uUser).U32(sys::kStoreChange_Entered);
+      for (const uint64_t uMember : members)
+        if (uMember != uUser) SendToUser(uMember, change);
+    }
+    if (uResponse == sys::kStoreEnter_Success) SendToUser(uUser, sys::StoreWireWriter(sys::kStoreMsg_LobbyState).Lobby(it->second.record));
+  }
+  if (uResponse != sys::kStoreEnter_Success)
+    m_Log(PeerLabel(uPeer) + " could not join lobby " + Hex64(uLobby) + " (response " + std::to_string(uResponse) + ")");
+  Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LobbyEnter).U64(uCall).U64(uLobby).U32(uResponse));
+}
+
+void StoreService::LeaveLobby(uint32_t uPeer, uint64_t uLobby, uint32_t uChange) {
+  if (uPeer == 0) return;
+  auto it = m_Lobbies.find(uLobby);
+  if (it == m_Lobbies.end()) return;
+  const uint64_t uUser = m_Peers.at(uPeer).uUser;
+  std::vector<uint64_t>& members = it->second.record.members;
+  std::erase(members, uUser);
+  if (members.empty()) {
+    LogLobby(it->second, (Hex64(uUser) + " left; closed").c_str());
+    m_Lobbies.erase(it);
+    return;
+  }
+  if (it->second.record.uOwner == uUser) it->second.record.uOwner = members.front();
+  LogLobby(it->second, (Hex64(uUser) + (uChange == sys::kStoreChange_Kicked ? " was kicked" : " left")).c_str());
+  SendLobbyToMembers(it->second);
+  const sys::StoreWireWriter change =
+      sys::StoreWireWriter(sys::kStoreMsg_LobbyChatUpdate).U64(uLobby).U64(uUser).U64(uUser).U32(uChange);
+  const std::vector<uint64_t> tellThem = members;
+  for (const uint64_t uMember : tellThem) SendToUser(uMember, change);
+}
+
+void StoreService::SetLobbyData(uint32_t uPeer, sys::StoreWireReader& in, bool bDelete) {
+  const uint64_t uLobby = in.U64();
+  const std::string strKey = in.Text(sys::kStoreKeyMax);
+  const std::string strValue = bDelete ? std::string() : in.Text(sys::kStoreValueMax);
+  if (!in.Done() || strKey.empty()) {
+    Drop(uPeer, "a malformed lobby data message");
+    return;
+  }
+  Lobby* pLobby = MemberLobby(uPeer, uLobby, "lobby data");
+  if (pLobby == nullptr) return;
+  if (pLobby->record.uOwner != m_Peers.at(uPeer).uUser) {
+    Drop(uPeer, ("lobby data of lobby " + Hex64(uLobby) + ", not its owner").c_str());
+    return;
+  }
+  auto& data = pLobby->record.data;
+  auto entry = std::find_if(data.begin(), data.end(), [&strKey](const auto& pair) { return pair.first == strKey; });
+  if (bDelete) {
+    if (entry == data.end()) return;
+    data.erase(entry);
+  } else {
+    if (entry != data.end() && entry->second == strValue) return;
+    size_t uBytes = strKey.size() + strValue.size();
+    for (const auto& [key, value] : data)
+      if (key != strKey) uBytes += key.size() + value.size();
+    if (uBytes > sys::kStoreLobbyDataMax) {
+      Drop(uPeer, ("lobby data of lobby " + Hex64(uLobby) + " over its size").c_str());
+      return;
+    }
+    if (entry != data.end()) {
+      entry->second = strValue;
+    } else {
+      // Key order, as the store keeps them.
+      auto at = std::lower_bound(data.begin(), data.end(), strKey,
+                                 [](const auto& pair, const std::string& key) { return pair.first < key; });
+      data.emplace(at, strKey, strValue);
+    }
+  }
+  SendLobbyToMembers(*pLobby);
+  const sys::StoreWireWriter update = sys::StoreWireWriter(sys::kStoreMsg_LobbyDataUpdate).U64(uLobby).U64(uLobby);
+  for (const uint64_t uMember : pLobby->record.members) SendToUser(uMember, update);
+}
+
+void StoreService::SetJoinable(uint32_t uPeer, sys::StoreWireReader& in) {
+  const uint64_t uLobby = in.U64();
+  const uint8_t uJoinable = in.U8();
+  if (!in.Done() || uJoinable > 1) {
+    Drop(uPeer, "a malformed joinable flag");
+    return;
+  }
+  Lobby* pLobby = MemberLobby(uPeer, uLobby, "joinable flag");
+  if (pLobby == nullptr) return;
+  if (pLobby->record.uOwner != m_Peers.at(uPeer).uUser) {
+    Drop(uPeer, ("joinable flag of lobby " + Hex64(uLobby) + ", not its owner").c_str());
+    return;
+  }
+  pLobby->record.bJoinable = uJoinable != 0;
+  SendLobbyToMembers(*pLobby);
+}
+
+void StoreService::Kick(uint32_t uPeer, sys::StoreWireReader& in) {
+  const uint64_t uLobby = in.U64();
+  const uint64_t uUser = in.U64();
+  if (!in.Done()) {
+    Drop(uPeer, "a malformed kick");
+    return;
+  }
+  Lobby* pLobby = MemberLobby(uPeer, uLobby, "kick");
+  if (pLobby == nullptr) return;
+  const uint64_t uOwner = m_Peers.at(uPeer).uUser;
+  const auto& members = pLobby->record.members;
+  if (pLobby->record.uOwner != uOwner || uUser == uOwner ||
+      std::find(members.begin(), members.end(), uUser) == members.end()) {
+    Drop(uPeer, ("kick of " + Hex64(uUser) + " from lobby " + Hex64(uLobby)).c_str());
+    return;
+  }
+  const uint32_t uTarget = PeerOfUser(uUser);
+  if (uTarget == 0) return;
+  Send(uTarget, sys::StoreWireWriter(sys::kStoreMsg_LobbyKicked).U64(uLobby).U64(uOwner));
+  LeaveLobby(uTarget, uLobby, sys::kStoreChange_Kicked);
+}
+
+void StoreService::RequestList(uint32_t uPeer, sys::StoreWireReader& in) {
+  const uint64_t uCall = in.U64();
+  const uint8_t uCount = in.U8();
+  std::vector<sys::StoreLobbyFilter> filters;
+  if (uCount > sys::kStoreFiltersMax) in.Fail();
+  for (uint8_t i = 0; in.Ok() && i < uCount; ++i) {
+    sys::StoreLobbyFilter filter;
+    filter.strKey = in.Text(sys::kStoreKeyMax);
+    filter.iComparison = static_cast<int8_t>(in.U8());
+    if (filter.iComparison == sys::kStoreCompare_Text) {
+      filter.strText = in.Text(sys::kStoreValueMax);
+    } else if (filter.iComparison >= -2 && filter.iComparison <= 3) {
+      filter.iValue = in.I64();
+    } else {
+      in.Fail();
+    }
+    filters.push_back(std::move(filter));
+  }
+  const uint8_t uMost = in.U8();
+  if (!in.Done()) {
+    Drop(uPeer, "a malformed lobby search");
+    return;
+  }
+  const size_t uLimit = std::min<size_t>(uMost == 0 ? sys::kStoreResultsMax : uMost, sys::kStoreResultsMax);
+  sys::StoreWireWriter list(sys::kStoreMsg_LobbyList);
+  std::vector<const Lobby*> found;
+  // Lobbies are kept by id, which grows with creation: oldest first.
+  for (const auto& [uLobby, lobby] : m_Lobbies) {
+    if (found.size() >= uLimit) break;
+    const sys::StoreLobbyRecord& record = lobby.record;
+    if (record.iType != 2 || !record.bJoinable || record.members.size() >= static_cast<size_t>(record.iMaxMembers))
+      continue;
+    const bool bMatches = std::all_of(filters.begin(), filters.end(), [&record](const sys::StoreLobbyFilter& filter) {
+      auto entry = std::find_if(record.data.begin(), record.data.end(),
+                                [&filter](const auto& pair) { return pair.first == filter.strKey; });
+      return sys::StoreFilterMatches(filter, entry == record.data.end() ? nullptr : &entry->second);
+    });
+    if (bMatches) found.push_back(&lobby);
+  }
+  for (const Lobby* pLobby : found) Send(uPeer, sys::StoreWireWriter(sys::kStoreMsg_LobbyState).Lobby(pLobby->record));
+  list.U64(uCall).U8(static_cast<uint8_t>(found.size()));
+  for (const Lobby* pLobby : found) list.U64(pLobby->record.uLobby);
+  Send(uPeer, list);
+}
+
+}  // namespace tools

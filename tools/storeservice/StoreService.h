@@ -1,0 +1,107 @@
+// The loopback store service: one process that plays the game store for
+// every client of the same machine user. It logs clients on (a unique
+// 64-bit user id each, or the one a client names when free), tells every
+// client who else is on (the friends list), keeps the server time, and runs
+// lobbies: creation, joining, leaving, owners (the oldest member takes
+// over), lobby data (owner only), the joinable flag, kicks, membership
+// changes and searches with numeric filters.
+//
+// The service is one thread: Run polls the listening socket and every peer.
+// Requests come through HandleFrame, so the decoder runs the same on a peer
+// without a socket (fuzzing). Every request is checked: a bad one is dropped
+// with one log line naming the peer; a malformed frame closes the peer.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sys/store/SysStoreWire.h"
+
+namespace tools {
+
+class StoreService {
+ public:
+  using LogFn = std::function<void(const std::string&)>;
+  explicit StoreService(LogFn log);
+  ~StoreService();
+  StoreService(const StoreService&) = delete;
+  StoreService& operator=(const StoreService&) = delete;
+
+  // Listens on the path (its folder is made with mode 0700 when missing). A
+  // socket file nobody answers on is replaced; false with a log line when
+  // another service answers there or the socket cannot be made.
+  bool Listen(const std::string& strPath);
+  // Polls until bStop is set (checked at least every 200 ms).
+  void Run(const std::atomic<bool>& bStop);
+  // One poll pass, waiting at most iTimeoutMs for something to do.
+  void Poll(int iTimeoutMs);
+
+  // A peer without a socket: what it is sent is dropped. For the decoder's
+  // fuzzing and tests.
+  uint32_t AddLocalPeer();
+  // Feeds bytes from a peer; false when the peer was closed (a malformed
+  // frame, or it is gone).
+  bool Receive(uint32_t uPeer, const uint8_t* pBytes, size_t uSize);
+  void ClosePeer(uint32_t uPeer, const char* pszWhy);
+
+  size_t GetLobbyCount() const { return m_Lobbies.size(); }
+  size_t GetPeerCount() const { return m_Peers.size(); }
+
+ private:
+  struct Peer {
+    int iSocket = -1;
+    uint64_t uUser = 0;  // 0 until logged on
+    std::string strName;
+    sys::StoreFrameBuffer input;
+    std::vector<uint8_t> output;
+    size_t uOutputStart = 0;
+    // Lost on a send, or over its output bound: closed after this pass
+    // (a send never closes a peer while another is being walked).
+    bool bClosing = false;
+    const char* pszClosing = "";
+  };
+  struct Lobby {
+    sys::StoreLobbyRecord record;
+    uint64_t uSerial = 0;  // creation order
+  };
+
+  void Accept();
+  void ReadPeer(uint32_t uPeer);
+  void WritePeer(uint32_t uPeer);
+  void HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body);
+  void Drop(uint32_t uPeer, const char* pszWhat);
+  void Send(uint32_t uPeer, const sys::StoreWireWriter& message);
+  void SendToUser(uint64_t uUser, const sys::StoreWireWriter& message);
+  void SendLobbyToMembers(const Lobby& lobby);
+  void Logon(uint32_t uPeer, sys::StoreWireReader& in);
+  void CreateLobby(uint32_t uPeer, sys::StoreWireReader& in);
+  void JoinLobby(uint32_t uPeer, sys::StoreWireReader& in);
+  void LeaveLobby(uint32_t uPeer, uint64_t uLobby, uint32_t uChange);
+  void SetLobbyData(uint32_t uPeer, sys::StoreWireReader& in, bool bDelete);
+  void SetJoinable(uint32_t uPeer, sys::StoreWireReader& in);
+  void Kick(uint32_t uPeer, sys::StoreWireReader& in);
+  void RequestList(uint32_t uPeer, sys::StoreWireReader& in);
+  // The lobby the peer's user is a member of, or null (with a drop).
+  Lobby* MemberLobby(uint32_t uPeer, uint64_t uLobby, const char* pszWhat);
+  uint32_t PeerOfUser(uint64_t uUser) const;
+  std::string PeerLabel(uint32_t uPeer) const;
+  uint32_t ServerTime() const;
+  void LogLobby(const Lobby& lobby, const char* pszWhat);
+
+  LogFn m_Log;
+  int m_iListen = -1;
+  std::string m_strPath;
+  uint32_t m_uLastPeer = 0;
+  std::map<uint32_t, Peer> m_Peers;
+  std::map<uint64_t, Lobby> m_Lobbies;
+  uint64_t m_uNextUser = 0x0110000100000001ull;
+  uint64_t m_uNextLobby = 0x0186000000000001ull;
+  uint64_t m_uLobbySerial = 0;
+  int64_t m_iTimeOffset = 0;  // server time minus the wall clock
+};
+
+}  // namespace tools

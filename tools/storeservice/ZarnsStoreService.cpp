@@ -1,0 +1,49 @@
+// zarns_storesvc: the loopback store service. It listens on the path given
+// by --socket, else ZARNS_STORE_SOCKET, else
+// $XDG_RUNTIME_DIR/zarns/store.sock, until SIGTERM or SIGINT. Log lines go
+// to the standard error, each starting with the program's name.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "sys/store/SysStoreWire.h"
+#include "tools/storeservice/StoreService.h"
+
+namespace {
+
+std::atomic<bool> g_bStop{false};
+
+void OnStopSignal(int) { g_bStop.store(true); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string strPath;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--socket") == 0 && i + 1 < argc) {
+      strPath = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: zarns_storesvc [--socket PATH]\n");
+      return 2;
+    }
+  }
+  if (strPath.empty() && !sys::GetStoreSocketPath(strPath)) {
+    std::fprintf(stderr, "zarns_storesvc: no socket path: set ZARNS_STORE_SOCKET or XDG_RUNTIME_DIR\n");
+    return 1;
+  }
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = &OnStopSignal;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  tools::StoreService service([](const std::string& line) {
+    std::fprintf(stderr, "zarns_storesvc: %s\n", line.c_str());
+    std::fflush(stderr);
+  });
+  if (!service.Listen(strPath)) return 1;
+  service.Run(g_bStop);
+  std::fprintf(stderr, "zarns_storesvc: stopped\n");
+  return 0;
+}
