@@ -190,6 +190,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   // The run's screenshot counts from here, as its time limit does.
   if (m_dScreenshotAfter > 0.0) m_Game.GetScreenshots().ScheduleAfter(m_dScreenshotAfter);
   if (!m_ScreenshotTicks.empty()) m_Game.GetScreenshots().ScheduleTicks(m_ScreenshotTicks);
+  m_Game.SetDrawnBeforeShots(m_uDrawnBeforeShots);
   if (!m_ScreenshotFrames.empty()) m_Game.GetScreenshots().ScheduleFrames(m_ScreenshotFrames);
   if (!m_FullScreenToggleTicks.empty()) m_Game.ScheduleFullScreenToggles(m_FullScreenToggleTicks);
   // Repeatable pictures need repeatable frames: one logic tick a frame, the
@@ -270,6 +271,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       m_bFixedStep = true;
     else if (std::strncmp(pszArg, "/SCREENSHOTTICKS:", 17) == 0)
       QtShell::ParseTickList(pszArg + 17, m_ScreenshotTicks);
+    else if (std::strncmp(pszArg, "/DRAWNBEFORESHOTS:", 18) == 0)
+      QtShell::ParseFrameCount(pszArg + 18, m_uDrawnBeforeShots);
     else if (std::strncmp(pszArg, "/SCREENSHOTFRAMES:", 18) == 0)
       QtShell::ParseTickList(pszArg + 18, m_ScreenshotFrames);
     else if (std::strncmp(pszArg, "/TOGGLEFULLSCREENTICKS:", 23) == 0)

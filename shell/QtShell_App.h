@@ -128,6 +128,7 @@ class QtShell_App : public QObject {
   bool m_bDrawHeadless = false;      // "/DRAWHEADLESS": a headless run draws every frame
   bool m_bFixedStep = false;         // "/FIXEDSTEP": one logic tick a frame
   std::vector<uint32_t> m_ScreenshotTicks;  // "/SCREENSHOTTICKS:", sorted
+  uint32_t m_uDrawnBeforeShots = 0;          // "/DRAWNBEFORESHOTS:", 0 every frame
   std::vector<uint32_t> m_FullScreenToggleTicks;  // "/TOGGLEFULLSCREENTICKS:", sorted
   std::vector<uint32_t> m_ScreenshotFrames;  // "/SCREENSHOTFRAMES:", sorted
   int m_iStopSignal = 0;

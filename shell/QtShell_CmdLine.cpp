@@ -224,6 +224,13 @@ bool ParseTickList(const char* pszValue, std::vector<uint32_t>& rTicks) {
   return true;
 }
 
+bool ParseFrameCount(const char* pszValue, uint32_t& uOut) {
+  std::vector<uint32_t> values;
+  if (!ParseTickList(pszValue, values) || values.size() != 1 || std::strchr(pszValue, ',') != nullptr) return false;
+  uOut = values[0];
+  return true;
+}
+
 void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes) {
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
@@ -248,6 +255,13 @@ bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage) {
       strMessage = std::string("The argument \"") + pszArg +
                    "\" cannot be used: its value must be a number of seconds above 0 and below 10000000 "
                    "(for example /SCREENSHOTAFTER:20)";
+      return true;
+    }
+    uint32_t uFrames = 0;
+    if (std::strncmp(pszArg, "/DRAWNBEFORESHOTS:", 18) == 0 && !ParseFrameCount(pszArg + 18, uFrames)) {
+      strMessage = std::string("The argument \"") + pszArg +
+                   "\" cannot be used: its value must be a number of frames from 1 to 100000000 "
+                   "(for example /DRAWNBEFORESHOTS:30)";
       return true;
     }
     // The options whose value is a list of ticks or frames.

@@ -61,6 +61,9 @@ bool ParseSeconds(const char* pszValue, double& dOut);
 // kMaxScreenshotTicks of them; the answer is sorted, each tick once.
 inline constexpr uint32_t kMaxScreenshotTicks = 64;
 bool ParseTickList(const char* pszValue, std::vector<uint32_t>& rTicks);
+// The value of "/DRAWNBEFORESHOTS:": a whole number of frames from 1 to
+// 100000000.
+bool ParseFrameCount(const char* pszValue, uint32_t& uOut);
 // One note for each "/W:", "/H:" or "/QUITAFTER:" argument whose value is
 // malformed: the program ignores such an argument.
 void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes);
@@ -68,7 +71,8 @@ void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes);
 // "/SCREENSHOTAFTER:" whose value is no number of seconds above 0 and below
 // ten million, or a "/SCREENSHOTTICKS:", "/TOGGLEFULLSCREENTICKS:" or
 // "/SCREENSHOTFRAMES:" whose value is no list of ticks or frames (ignored,
-// the picture or the toggle asked for would silently never come).
+// the picture or the toggle asked for would silently never come), or a
+// "/DRAWNBEFORESHOTS:" whose value is no count of frames.
 bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage);
 
 // Builds the engine command line from the process arguments into cmdLine and

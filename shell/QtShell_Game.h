@@ -64,6 +64,15 @@ class QtShell_Game {
     m_bDrawEveryFrame = bDrawEveryFrame;
   }
   bool IsHeadless() const { return m_bHeadless; }
+  // "/DRAWNBEFORESHOTS:<frames>": while pictures of ticks are to come, only
+  // the frames that reach the last uFrames ticks up to the next listed one
+  // are drawn, off screen and in a window alike; the others run all a frame
+  // does but draw nothing (the render manager's unseen frames), so the
+  // logic, the graphical updates and the frame's time go on as in a drawn
+  // run. 0, the default, draws every frame. A timed screenshot, a key
+  // script's Print Screen or a picture of a frame to come draws every frame
+  // as before.
+  void SetDrawnBeforeShots(uint32_t uFrames) { m_uDrawnBeforeShots = uFrames; }
   // Shuts the game application down and deletes it (twice is harmless).
   void Shutdown();
 
@@ -92,7 +101,10 @@ class QtShell_Game {
   bool m_bInitialised = false;
   bool m_bHeadless = false;
   bool m_bDrawEveryFrame = false;
-  int32_t m_iFramesDrawnTold = -1;   // what the log last said: 2 every frame, 1 for a shot, 0 none
+  int32_t m_iFramesDrawnTold = -1;   // what the log last said: 2 every frame, 1 for a shot, 0 none,
+                                     // 3 only before the tick shots
+  uint32_t m_uDrawnBeforeShots = 0;  // 0: every frame
+  bool m_bWindowFramesUnseen = false;  // a window's frames left undrawn before a tick shot
   uint32_t m_uScriptedShotsLeft = 0;  // the key script's Print Screen presses to come
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
   GameApp* m_pGameApp = nullptr;

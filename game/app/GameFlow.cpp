@@ -64,7 +64,9 @@ constexpr GUID kClsidGameFlow = {0xD70B27EC, 0x8477, 0x4AAC, {0x98, 0x6E, 0x10, 
 
 // Logical seconds between two analytics pings.
 constexpr float kPingInterval = 300000.0f;
-// Milliseconds the boot waits at most for the super bundle's neighbours.
+// Milliseconds from queuing the super bundle to the earliest time the boot
+// may go on: a least wait, however soon the bundles have loaded (only an
+// exit request cuts it short).
 constexpr uint32_t kBundleWaitMs = 5000;
 // Milliseconds the shutdown waits at most for analytics to be sent.
 constexpr uint32_t kAnalyticsFlushMs = 10000;

@@ -533,6 +533,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
         m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
         m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
       }
+      if (bUnseen && m_pSceneScript && m_pCullSort) DrawCapturePassOfUnseenFrame();
       if (!m_SceneRoots.empty() && !bUnseen) {
         // The roots given whole go to the window, over the passes' output.
         if (!bScript || m_LastFramePasses.empty()) ClearFrame();
@@ -948,6 +949,27 @@ HRESULT XOpenGLRenderManager::RenderPassNow(const char* pszPass) {
   m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
   m_pContext->End();
   return bDrawn ? 0 : E_FAIL;
+}
+
+void XOpenGLRenderManager::DrawCapturePassOfUnseenFrame() {
+  XPrimitiveCapture& rCapture = m_PrimitiveSystem.GetCapture();
+  ScenePass* pPass = rCapture.GetPass();
+  if (!rCapture.IsInitialised() || !pPass || !pPass->IsEnabled()) return;
+  if (!pPass->ClearsColour() && !m_PrimitiveSystem.LayerHasPrimitives(rCapture.GetLayer2DIndex()) &&
+      !m_PrimitiveSystem.LayerHasPrimitives(rCapture.GetLayer3DIndex()))
+    return;
+  uint32_t uPassIndex = 0;
+  while (uPassIndex < m_pSceneScript->GetNumPasses() && m_pSceneScript->GetPass(uPassIndex) != pPass) ++uPassIndex;
+  if (uPassIndex == m_pSceneScript->GetNumPasses()) return;
+  int32_t aViewport[4] = {0, 0, 0, 0}, aScissor[4] = {0, 0, 0, 0};
+  m_pContext->GetViewport(&aViewport[0], &aViewport[1], &aViewport[2], &aViewport[3]);
+  m_pContext->GetScissor(&aScissor[0], &aScissor[1], &aScissor[2], &aScissor[3]);
+  m_pContext->BeginFrame();
+  CullPassLayers(uPassIndex);
+  DrawPassNow(pPass, uPassIndex);
+  m_pContext->SetRenderTarget(nullptr);
+  m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
+  m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
 }
 
 void XOpenGLRenderManager::CullPassLayers(uint32_t uPassIndex) {

@@ -210,7 +210,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // handlers, the frame count, the time, the primitives spent, the
   // context's end-of-frame upkeep -- but draws neither the scene script's
   // passes nor the scene roots. The passes drawn on demand (RenderPassNow:
-  // the land's damage and collision passes) draw as always. A frame the
+  // the land's damage and collision passes) draw as always, and so do the
+  // primitive captures made in the frame (drawn once, shown later). A frame the
   // context itself looks at (the texture debug view, the frame capture) is
   // drawn whatever this says.
   void SetFramesUnseen(bool bUnseen) { m_bFramesUnseen = bUnseen; }
@@ -543,6 +544,13 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // bound: an incomplete framebuffer).
   void CullPassLayers(uint32_t uPassIndex);
   bool DrawPassNow(ScenePass* pPass, uint32_t uPassIndex);
+  // What an unseen frame still draws: the capture's pass, when it clears
+  // its surface (the first frame after a reset) or its layers hold records.
+  // A capture is drawn once into the surface and shown from there by later
+  // frames, so one taken (or erased) in an unseen frame must reach the
+  // surface for a drawn frame after it to show what a run drawing every
+  // frame shows.
+  void DrawCapturePassOfUnseenFrame();
   // Shared with the frame: a layer's sort modes set and its root culled
   // into its two bins (false, nothing done, for a layer past the bins);
   // a pass's viewport and scissor set and its clears made.

@@ -4,6 +4,12 @@
 // asked to stop (SIGTERM, the program's own way out) once the last picture
 // and its tick's sum are written; and the check that drawing changed no
 // logic up to there (the first match's pinned tick sums).
+// Unless told to draw every frame, the run draws only the frames of the
+// last kDrawnBeforePictures ticks up to each picture ("/DRAWNBEFORESHOTS:"):
+// the others run their logic and graphical updates undrawn, and the
+// pictures are byte for byte those of a run that draws every frame (the
+// captures taken in undrawn frames still reach their surface). Drawing is
+// nearly all of a drawn run's time on llvmpipe.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +36,10 @@ struct DrawnTicksRun {
   std::filesystem::path tickSums;
 };
 
+// Which frames of the run are drawn.
+enum class DrawnFrames { kBeforePictures, kEvery };
+inline constexpr uint32_t kDrawnBeforePictures = 2;
+
 inline std::string TickPictureName(uint32_t uTick) {
   char szName[32];
   std::snprintf(szName, sizeof(szName), "Tick%06u.png", uTick);
@@ -43,7 +53,8 @@ inline std::string TickPictureName(uint32_t uTick) {
 // machine with its threads fixed.
 inline DrawnTicksRun RunDrawnToTicks(const zarnstest::ScratchData& data, std::vector<std::string> env,
                                      const std::vector<std::string>& extraArgs, const std::vector<uint32_t>& ticks,
-                                     const std::string& strConfigOptions = "", const char* pszAlsoUntil = nullptr) {
+                                     const std::string& strConfigOptions = "", const char* pszAlsoUntil = nullptr,
+                                     DrawnFrames eDrawn = DrawnFrames::kBeforePictures) {
   namespace fs = std::filesystem;
   DrawnTicksRun result;
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + ScaledSeconds(600.0) + strConfigOptions + "\n");
@@ -55,6 +66,8 @@ inline DrawnTicksRun RunDrawnToTicks(const zarnstest::ScratchData& data, std::ve
   std::string strTicks;
   for (uint32_t uTick : ticks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
   std::vector<std::string> args = {"/SCREENSHOTTICKS:" + strTicks, "/TICKSUMS:" + result.tickSums.string()};
+  if (eDrawn == DrawnFrames::kBeforePictures)
+    args.push_back("/DRAWNBEFORESHOTS:" + std::to_string(kDrawnBeforePictures));
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const uint32_t uLastTick = ticks.empty() ? 0u : ticks.back();
   const std::string strWritten = "written into '" + result.pictures.string() + "/' as " + TickPictureName(uLastTick);

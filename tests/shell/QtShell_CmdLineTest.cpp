@@ -135,4 +135,34 @@ TEST(RunModeTest, DecodesIgnoringCaseAndKeepsModeOnBadValues) {
   pLog->disconnect();
 }
 
+// "/DRAWNBEFORESHOTS:" takes one whole count of frames; any other value stops
+// the run before it starts (a run told to draw fewer frames must not quietly
+// draw all of them, nor none), with the option's own message.
+TEST(DrawnBeforeShotsTest, TakesOneCountOfFramesAndRefusesEveryOtherValue) {
+  struct Case {
+    const char* pszValue;
+    uint32_t uFrames;  // 0: refused
+  };
+  const Case kCases[] = {{"1", 1},    {"30", 30},  {"100000000", 100000000}, {"007", 7},   {"", 0},
+                         {"0", 0},    {"-1", 0},   {"+2", 0},                {"2,3", 0},   {"3,", 0},
+                         {"100000001", 0},         {"99999999999999999999", 0},            {"1e3", 0},
+                         {"0x10", 0}, {" 5", 0},   {"few", 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszValue);
+    uint32_t uFrames = 12345;
+    EXPECT_EQ(QtShell::ParseFrameCount(c.pszValue, uFrames), c.uFrames != 0);
+    EXPECT_EQ(uFrames, c.uFrames != 0 ? c.uFrames : 12345u) << "a refused value leaves the count alone";
+    const std::string strArg = std::string("/DRAWNBEFORESHOTS:") + c.pszValue;
+    XCmdLine cmdLine;
+    cmdLine.Parse(("/SCREENSHOTTICKS:300 \"" + strArg + "\"").c_str());
+    std::string strMessage;
+    EXPECT_EQ(QtShell::FindRefusedArgument(cmdLine, strMessage), c.uFrames == 0) << strMessage;
+    if (c.uFrames == 0) {
+      EXPECT_EQ(strMessage, "The argument \"" + strArg +
+                                "\" cannot be used: its value must be a number of frames from 1 to 100000000 "
+                                "(for example /DRAWNBEFORESHOTS:30)");
+    }
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 
@@ -80,7 +81,9 @@ TEST(ZarnsGuiTestMenuTest, TheBarIsDrawnInAPictureOfTheMatch) {
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:1200\n");
   const fs::path shots = data.User() / "zarns" / "Screenshots";
   const std::string strWritten = "as Tick000300.png";
-  const RunResult run = data.RunUntil({"/SCREENSHOTTICKS:300"}, {"LP_NUM_THREADS=2", LeakCheckedAsan()}, 600.0,
+  const RunResult run = data.RunUntil({"/SCREENSHOTTICKS:300",
+                                       "/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)},
+                                      {"LP_NUM_THREADS=2", LeakCheckedAsan()}, 600.0,
                                       [&](const std::string& strOutput) {
                                         return strOutput.find(strWritten) != std::string::npos;
                                       });

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -114,7 +115,10 @@ KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& str
   std::string strTicks;
   for (uint32_t uTick : ticks) strTicks += (strTicks.empty() ? "" : ",") + std::to_string(uTick);
   const std::string strLast = "as " + KeyScriptedPictureName(ticks.back());
-  result.run = data.RunUntil({"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:" + strTicks},
+  // Only the frames just before the pictures are drawn: the same pictures
+  // (DrawnTicksRun.h says why).
+  result.run = data.RunUntil({"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:" + strTicks,
+                              "/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)},
                              {"LP_NUM_THREADS=2"}, 900.0, [&](const std::string& strOutput) {
                                return strOutput.find(strLast) != std::string::npos;
                              });

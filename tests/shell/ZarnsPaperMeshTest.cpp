@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -73,7 +74,8 @@ TEST(ZarnsPaperMeshTest, ABaseMeshShowsThePuppetsPaperClipInAWindow) {
   const fs::path shot = user / "zarns" / "Screenshots" / strPicture;
   const std::string strWritten = "as " + strPicture;
   const RunResult run = data.RunUntil(
-      {"/WIN", "/W:800", "/H:600", "/SCREENSHOTTICKS:" + std::to_string(kTick)},
+      {"/WIN", "/W:800", "/H:600", "/SCREENSHOTTICKS:" + std::to_string(kTick),
+       "/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)},
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + user.string(),
        "LP_NUM_THREADS=2"},
       900.0, [&](const std::string& strOutput) { return strOutput.find(strWritten) != std::string::npos; });

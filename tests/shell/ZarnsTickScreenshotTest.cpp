@@ -15,7 +15,9 @@
 // library's random source is
 // seeded at start-up, so the particles are the same on every run). Drawing
 // changes no logic: the run's tick sums up to the pictures are the first
-// match's pinned ones. A value that is no tick list stops the run before it
+// match's pinned ones. The window's run draws every frame, as a player's
+// window does; the off-screen runs draw only the frames just before their
+// pictures, which are the same pictures (DrawnTicksRun.h). A value that is no tick list stops the run before it
 // starts. (GoldenPicture.h says how a golden picture is refreshed.)
 // The off-screen run asks for no anti-aliasing ("/AA:None") and is the
 // plain frame the anti-aliasing option's FXAA frame of tick 900 is held
@@ -91,7 +93,8 @@ void ExpectTheGoldenFrame(const DrawnTicksRun& tick, const char* pszHow) {
   // The cull-and-sort action reported nothing while the match was drawn.
   EXPECT_EQ(tick.run.strOutput.find("XCullSortAction.cpp"), std::string::npos) << tick.run.strOutput;
 
-  // Drawing every frame changed no logic up to the picture.
+  // Drawing changed no logic up to the picture (the window's run draws
+  // every frame).
   shelltest::ExpectTheFirstMatchsTickSumsUpTo(tick.tickSums, kLastTick);
 
   // The run's own log says what the current creature shows in the
@@ -156,7 +159,7 @@ TEST(ZarnsTickScreenshotTest, TheFrameOfATickIsTheGoldenPictureOffScreenAndInAWi
     windowThread = std::thread([&] {
       pWindowRun = std::make_unique<DrawnTicksRun>(shelltest::RunDrawnToTicks(
           window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN", "/W:800", "/H:600"},
-          kTicks));
+          kTicks, "", nullptr, shelltest::DrawnFrames::kEvery));
     });
   const DrawnTicksRun headlessRun = shelltest::RunDrawnToTicks(headless, {}, {"/AA:None"}, kTicks);
   fxaaThread.join();

@@ -88,7 +88,8 @@ void AddRecords(XPrimitiveSystem& prims, int32_t iLayer, uint32_t uGlyph) {
 }
 
 // The frame's pixels, RGBA, bottom row first; empty when it cannot be made.
-std::vector<uint8_t> DrawRecordsFrame(sys::GlEglContext* pEgl) {
+// The first iUnseenFrames of the three frames are unseen (drawn by nobody).
+std::vector<uint8_t> DrawRecordsFrame(sys::GlEglContext* pEgl, int iUnseenFrames = 0) {
   std::vector<uint8_t> picture;
   test_support::GameDisplayRenderManager started;
   std::string strWhy;
@@ -132,8 +133,12 @@ std::vector<uint8_t> DrawRecordsFrame(sys::GlEglContext* pEgl) {
       EXPECT_FALSE(prims.LayerHasPrimitives(pLayer->GetIndex()) && pLayer->GetIndex() == prims.GetCaptureLayer2D());
     }
     EXPECT_TRUE(prims.DrawCapturedNode(pLayer->GetIndex(), 4, 40, -16, pNode));
+    pRm->SetFramesUnseen(iFrame < iUnseenFrames);
     pRm->Render(1.0f / 60.0f, -1, -1);
-    EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"Pass_PrimScratch", "Win"}));
+    if (iFrame < iUnseenFrames)
+      EXPECT_TRUE(pRm->GetLastFramePasses().empty());
+    else
+      EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"Pass_PrimScratch", "Win"}));
     EXPECT_FALSE(pRm->GetPrimitiveSystem().LayerHasPrimitives(pLayer->GetIndex())) << "the frame spent them";
   }
   XImage* pWindow = pRm->CaptureScreen(nullptr);
@@ -153,12 +158,18 @@ std::vector<uint8_t> DrawRecordsFrame(sys::GlEglContext* pEgl) {
   return picture;
 }
 
-TEST(XPrimitiveEglTest, AFixedSetOfRecordsMatchesItsPictureOffScreen) {
+// Drawn every frame, and with the capture's frame and the next unseen
+// (a run whose frames nobody sees until a later one is pictured): the
+// capture still reaches its surface in the frame that makes it, and the
+// third frame is the same picture.
+class XPrimitiveEglFramesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(XPrimitiveEglFramesTest, AFixedSetOfRecordsMatchesItsPictureOffScreen) {
   StartDrawActionOnce();
   std::string strWhy;
   std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
   if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
-  const std::vector<uint8_t> picture = DrawRecordsFrame(pEgl.get());
+  const std::vector<uint8_t> picture = DrawRecordsFrame(pEgl.get(), GetParam());
   test_support::ReleaseEglTestContext(pEgl);
   ASSERT_EQ(picture.size(), static_cast<size_t>(kPictureWidth) * kPictureHeight * 4);
   auto at = [&picture](int32_t x, int32_t y) {
@@ -185,5 +196,7 @@ TEST(XPrimitiveEglTest, AFixedSetOfRecordsMatchesItsPictureOffScreen) {
   EXPECT_EQ(at(55, 6), (std::vector<int>{0, 255, 0}));  // the ground beside it
   test_support::ExpectGoldenPicture(picture, kPictureWidth, kPictureHeight, PrimitiveRecordsGoldenPath(), 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(UnseenFramesFirst, XPrimitiveEglFramesTest, ::testing::Values(0, 2));
 
 }  // namespace
