@@ -422,7 +422,9 @@ HRESULT SaveData::ReadMainFile(uint64_t uCode, const uint8_t* pBytes, uint32_t u
     hr = Upgrade(strVersion.c_str(), kSection_Slot, pSlots->GetChild(i));
     if (hr < 0) return hr;
   }
-  if (!IsWritable(pMain) || (pSlots && !IsWritable(pSlots))) return E_FAIL;
+  // Slots are checked before anything is installed; the main data by its
+  // setter.
+  if (pSlots && !IsWritable(pSlots)) return E_FAIL;
   if (!SetMainData(uCode, pMain)) return E_FAIL;
   if (QebScript::Datum* pOwn = GetSlotList(uCode)) pOwn->RemoveAllChildren();
   for (uint32_t i = 0; pSlots && i < pSlots->GetChildCount(); ++i) {

@@ -61,7 +61,7 @@ TEST(ZarnsSavesTest, TheFirstRunWritesTheSaveAndTheNextLoadsItAndSetsItsSoundLev
   });
   ASSERT_FALSE(first.bHung) << first.HowFar();
   const fs::path remote = ZarnsSavesRemote(data);
-  ASSERT_FALSE(remote.empty()) << first.strOutput;
+  ASSERT_FALSE(remote.empty()) << first.HowFar();
   const std::vector<uint8_t> main = ZarnsSavesBytes(remote / "MainData.dat");
   EXPECT_EQ(main.size(), 307200u);
   EXPECT_NE(std::string(main.begin(), main.begin() + 8), "MainFile");  // enciphered
@@ -101,7 +101,7 @@ TEST(ZarnsSavesTest, AnOlderSaveIsUpgradedAndWrittenBackCurrent) {
   EXPECT_NE(run.strOutput.find("music 0.40"), std::string::npos);
   // The old file is the generation before; the new one is current.
   const std::vector<uint8_t> prev = ZarnsSavesBytes(remote / "MainDataPrev.dat");
-  EXPECT_EQ(std::string(prev.begin(), prev.end()), image);
+  EXPECT_TRUE(std::string(prev.begin(), prev.end()) == image) << "the generation before is not the old file";
   EXPECT_EQ(ZarnsSavesBytes(remote / "version.dat"), (std::vector<uint8_t>{11, 0, 0, 0}));
   // A third run reads the rewritten file as the current version.
   const RunResult again = ZarnsSavesRunUntil(data, "sound levels set");

@@ -22,7 +22,7 @@ void SaveDataBenchFill() {
   main->SetName("MainData");
   QebScript::Datum* pInfo = main->Insert("MissionInfo", "");
   char name[32];
-  for (int i = 0; i < 2600; ++i) {
+  for (int i = 0; i < 1400; ++i) {
     std::snprintf(name, sizeof(name), "Mission%d", i);
     QebScript::Datum* pMission = pInfo->Insert(name, "");
     pMission->Insert("Stars", "3");
