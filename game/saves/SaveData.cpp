@@ -8,6 +8,7 @@
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XTigerHash.h"
 #include "qeb/xctr/XBptree.h"
 
@@ -46,12 +47,7 @@ void SaveDataReport(const char* pszText) { QebAssertFailed("SaveData.cpp", __LIN
 
 bool SaveDataSameNoCase(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return a == b;
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
-    const char cb = (*b >= 'A' && *b <= 'Z') ? char(*b - 'A' + 'a') : *b;
-    if (ca != cb) return false;
-  }
-  return *a == *b;
+  return QebStricmp(a, b) == 0;
 }
 
 QebScript::Datum* SaveDataVersionNode() {

@@ -6,6 +6,7 @@
 
 #include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XTCriticalSection.h"
 
 namespace {
@@ -27,12 +28,8 @@ QebPtr<QebScript::Datum>& SaveGameTemplate() {
 void SaveGameReport(const char* pszText) { QebAssertFailed("SaveGame.cpp", __LINE__, pszText); }
 
 bool SaveGameSameNoCase(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
-    const char cb = (*b >= 'A' && *b <= 'Z') ? char(*b - 'A' + 'a') : *b;
-    if (ca != cb) return false;
-  }
-  return *a == *b;
+  if (a == nullptr || b == nullptr) return a == b;
+  return QebStricmp(a, b) == 0;
 }
 
 // Appends a child with an unsigned number, written in decimal (so -1 is

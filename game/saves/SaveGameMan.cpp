@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <string>
 #include <utility>
 
@@ -495,7 +494,7 @@ void SaveGameMan::UpdateLoadFiles() {
             strVersion.c_str());
   // An older version's data is written back in the current form at once,
   // the old file kept as the generation before.
-  if (strcasecmp(strVersion.c_str(), SaveData::GetVersion()) != 0) {
+  if (QebStricmp(strVersion.c_str(), SaveData::GetVersion()) != 0) {
     SaveData::SetSaved(uCode, false);
     m_bSaveAfterLoad = true;
   }
