@@ -78,12 +78,16 @@ SaveGameMan::SaveGameMan() {
   // The manager made on first use gives way to the service quietly.
   if (c_pTheInstance != nullptr && !g_bSaveGameManImplicit)
     QebAssertFailed("SaveGameMan", __LINE__, "c_pTheInstance == 0");
+  SaveGameMan* pImplicit = g_bSaveGameManImplicit ? c_pTheInstance : nullptr;
   if (c_pTheInstance != nullptr) {
     m_SaveSettings = c_pTheInstance->m_SaveSettings;
     m_uSaves = c_pTheInstance->m_uSaves;
   }
   g_bSaveGameManImplicit = false;
   c_pTheInstance = this;
+  // The one made on first use goes (it is no longer the instance, so it
+  // leaves the save data alone).
+  if (pImplicit != nullptr) pImplicit->Release();
 }
 
 SaveGameMan::~SaveGameMan() {
