@@ -445,3 +445,24 @@ TEST(SaveGameTemplate, TheShippedTemplateIsCurrentAndHoldsTheSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved input mapper tree points its pad sources at the player's pad.
+TEST(SaveGameManPadSources, PadSourcesArePointedAtThePadThroughXorAndMapNodes) {
+  QebPtr<Datum> binder = ParseTree(
+      "Binder = { Fire = \"Xor\" { A = \"Get\" { Source = \"GamePad3\"; } B = \"Get\" { Source = \"Keyboard\"; } "
+      "C = \"Map\" { M0; M1; M2; M3; Inner = \"Get\" { Source = \"GamePad0\"; } } } "
+      "Odd = \"Spin\" { Source = \"GamePad1\"; } }");
+  ASSERT_TRUE(binder);
+  QebAssertCapture capture;
+  for (uint32_t i = 0; i < binder->GetChildCount(); ++i)
+    SaveGameMan::RetargetPadSources(binder->GetChild(i), "GamePad", 2);
+  EXPECT_STREQ(binder->Find("Fire.A.Source")->GetValueText(), "GamePad2");
+  EXPECT_STREQ(binder->Find("Fire.B.Source")->GetValueText(), "Keyboard");
+  EXPECT_STREQ(binder->Find("Fire.C.Inner.Source")->GetValueText(), "GamePad2");  // the fifth child of a map
+  EXPECT_STREQ(binder->Find("Odd.Source")->GetValueText(), "GamePad1");
+  EXPECT_TRUE(capture.HasExpression("Controls screen failure, invalid mapper type"));
+}
+
+}  // namespace
