@@ -79,10 +79,7 @@ SaveGameMan::SaveGameMan() {
   if (c_pTheInstance != nullptr && !g_bSaveGameManImplicit)
     QebAssertFailed("SaveGameMan", __LINE__, "c_pTheInstance == 0");
   SaveGameMan* pImplicit = g_bSaveGameManImplicit ? c_pTheInstance : nullptr;
-  if (c_pTheInstance != nullptr) {
-    m_SaveSettings = c_pTheInstance->m_SaveSettings;
-    m_uSaves = c_pTheInstance->m_uSaves;
-  }
+  if (c_pTheInstance != nullptr) m_SaveSettings = c_pTheInstance->m_SaveSettings;
   g_bSaveGameManImplicit = false;
   c_pTheInstance = this;
   // The one made on first use goes (it is no longer the instance, so it
@@ -198,10 +195,10 @@ void SaveGameMan::LoadGamer(const QebPlatform::Gamer& gamer, bool bApplyAfterLoa
 }
 
 void SaveGameMan::SaveAll() {
-  ++m_uSaves;
+  ++s_uSaves;
   if (!HasAnyGamer()) return;
   CheckIdle();
-  m_LastWritten.clear();
+  s_LastWritten.clear();
   const Hooks& hooks = GetHooks();
   if (hooks.pfnPrepareSave && hooks.pfnIsSavePassComplete && hooks.pfnBeginSavePass &&
       hooks.pfnIsMilestonePassComplete && hooks.pfnWriteProgress) {
@@ -251,8 +248,8 @@ void SaveGameMan::CreateNewSave(const QebPlatform::Gamer& gamer, bool bKeepClean
   if (storage.IsValid()) pEntry->FileEnum.Enumerate(storage, gamer, kFileSet);
   m_LoadGamer = gamer;
   ApplyMainData(kMainFileName);
-  ++m_uSaves;
-  m_LastWritten.clear();
+  ++s_uSaves;
+  s_LastWritten.clear();
   Enter(&SaveGameMan::UpdateNewSaveEnum);
 }
 
@@ -295,8 +292,8 @@ void SaveGameMan::Clear() {
   m_bApplyAfterLoad = false;
   m_bSaveAfterLoad = false;
   m_Queued.clear();
-  m_uSaves = 0;
-  m_LastWritten.clear();
+  s_uSaves = 0;
+  s_LastWritten.clear();
 }
 
 // -- The file frame ---------------------------------------------------------
@@ -671,7 +668,7 @@ void SaveGameMan::UpdateSaveFiles() {
     if (m_Save.GetFileResult(i) == QebPlatform::kResult_Success) {
       if (bMain) {
         SaveData::SetSaved(uCode, true);
-        m_LastWritten.push_back(uCode);
+        s_LastWritten.push_back(uCode);
         for (const auto& queued : m_Queued)
           if (pEntry != nullptr && queued.first == kMainFileName) pEntry->m_LastGood = queued.second;
       } else if (std::strcmp(name.c_str(), kPrevFileName) != 0) {

@@ -123,10 +123,10 @@ class SaveGameMan : public Service {
   QebScript::Datum* GetGamerData(uint64_t uGamerCode);
   QebScript::Datum* FindGamerData(uint64_t uGamerCode) const;
 
-  // Diagnostics: SaveAll calls, and the gamers the last save chain wrote,
-  // in the order written.
-  uint32_t GetSaveCount() const { return m_uSaves; }
-  const std::vector<uint64_t>& GetLastWritten() const { return m_LastWritten; }
+  // Diagnostics of the run, kept when one manager follows another: SaveAll
+  // calls, and the gamers the last save chain wrote, in the order written.
+  uint32_t GetSaveCount() const { return s_uSaves; }
+  const std::vector<uint64_t>& GetLastWritten() const { return s_LastWritten; }
   const char* GetStateName() const;
   // Forgets every gamer and the save data; idle.
   void Clear();
@@ -189,6 +189,6 @@ class SaveGameMan : public Service {
   bool m_bSaveAfterLoad = false;
   // The images queued for the save in flight, by file name.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> m_Queued;
-  uint32_t m_uSaves = 0;
-  std::vector<uint64_t> m_LastWritten;
+  static inline uint32_t s_uSaves = 0;
+  static inline std::vector<uint64_t> s_LastWritten;
 };
