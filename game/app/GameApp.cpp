@@ -200,19 +200,18 @@ void OnPlatformSignedOut() {
 
 // The platform is about to put the machine to sleep: what the players have
 // is written now, so nothing is lost when it does not wake (a flat battery,
-// a forced power-off). A save already running takes the marks with it.
+// a forced power-off). The save manager writes each gamer whose data
+// changed; a save already running writes them itself.
 void OnPlatformSleep(bool bSleep) {
   if (!bSleep) return;
   if (ProfileMan* pProfiles = ProfileMan::GetInstance()) pProfiles->FlushProfile();
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  const size_t uGamers = pSaves->MarkAllForWriting();
   if (!pSaves->IsIdle()) {
-    GameApp::Log(20, "GameApp", "The platform is going to sleep during a save: %zu gamers' data follow it", uGamers);
+    GameApp::Log(20, "GameApp", "The platform is going to sleep during a save: the save goes on");
     return;
   }
   pSaves->SaveAll();
-  GameApp::Log(20, "GameApp", "The platform is going to sleep: the profile and %zu gamers' save data are written",
-               uGamers);
+  GameApp::Log(20, "GameApp", "The platform is going to sleep: the profile and the changed save data are written");
 }
 
 // -- Paths below the root ------------------------------------------------------
@@ -527,11 +526,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   platformHooks.pfnSignedOut = &OnPlatformSignedOut;
   platformHooks.pfnSleep = &OnPlatformSleep;
   platformHooks.pfnIsSaveIdle = [] { return SaveGameMan::GetInstance()->IsIdle(); };
-  platformHooks.pfnSaveGamer = [](uint64_t uGamerCode) {
-    SaveGameMan* pSaves = SaveGameMan::GetInstance();
-    pSaves->MarkForWriting(uGamerCode);
-    pSaves->SaveAll();
-  };
+  platformHooks.pfnSaveGamer = [](uint64_t) { SaveGameMan::GetInstance()->SaveAll(); };
   platformHooks.pfnBlockResults = [] {
     if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bResultsAllowed = false;
   };

@@ -14,6 +14,7 @@
 #include "game/app/GameClassRegistry.h"
 #include "game/app/GameGuiBoot.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameSaveSetUp.h"
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
@@ -316,6 +317,8 @@ HRESULT DefaultAction(GameFlow::Action eAction, const void* pArgument) {
     case GameFlow::kAction_ClearSchemes:
       SchemeMan::Shutdown();
       return S_OK;
+    case GameFlow::kAction_SetUpSaveData:
+      return GameSaveSetUp::Run();
     default:
       return E_NOTIMPL;
   }

@@ -150,6 +150,7 @@
 #include "game/render/ShadowMan.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/BaseCrate.h"
 #include "game/world/BuildingMan.h"
@@ -388,9 +389,11 @@ QebClass* const kOtherGameRecords[] = {
     // The effects' test entity and the landscape lights.
     &GeneralTestEntity::c_class,
     &LandscapeLights::c_class,
-    // Saves and profiles: the profile manager and the resource groups.
+    // Saves and profiles: the profile manager, the resource groups and the
+    // save manager.
     &ProfileMan::c_class,
     &ResourceGroupMan::c_class,
+    &SaveGameMan::c_class,
     // The game world: the legacy layer, the collision masks service, the
     // physics manager and its entities.
     &LegacyLandscape::c_class,

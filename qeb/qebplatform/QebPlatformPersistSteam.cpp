@@ -1,20 +1,128 @@
 #include "qeb/qebplatform/QebPlatformPersistSteam.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xnet/XCryptSymKey.h"
+#include "sys/store/SysStoreRemote.h"
 
 // This unit's trace realm, registered at start-up.
 QEB_PLATFORM_UNIT_REALM(g_QebPlatformPersistSteamRealm, "QebPlatform::PersistSteam", 36);
 
 namespace QebPlatform {
 
-void PersistSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch, OnlineImpl*) {
+namespace {
+
+// The fixed key: twenty hexadecimal digits, a zero byte, eleven more bytes.
+constexpr char kPersistKeyText[] = "5A61726E73536176653F";
+constexpr uint8_t kPersistKeyTail[11] = {0x3C, 0x91, 0x07, 0xE2, 0x5B, 0xA8, 0x14, 0x6F, 0xD3, 0x29, 0xC0};
+
+int PersistHexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PersistText(DataPageImpl* pRecord, const char* pszField) {
+  XtsString text;
+  pRecord->Get(pszField, text);
+  return text.GetText() != nullptr ? std::string(text.GetText()) : std::string();
+}
+
+uint64_t PersistGamer(DataPageImpl* pRecord) {
+  uint64_t uCode = 0;
+  pRecord->Get("GamerCode", uCode);
+  return uCode;
+}
+
+// The file records of a request; elements of another kind are reported.
+std::vector<DataPageImpl*> PersistRecords(DataPageImpl* pRequest) {
+  std::vector<DataPageImpl*> records;
+  DataVector files;
+  pRequest->Get("StorageFileDataList", files);
+  QEB_ASSERT(files.GetCount() != 0 && "StorageFileDataList.GetTailSize()");
+  for (uint32_t i = 0; i < files.GetCount(); ++i) {
+    ObjectImpl* pObject = files[i].GetImpl();
+    const bool bFile = pObject != nullptr && pObject->IsKindOf(kClassId_FileData);
+    QEB_ASSERT(bFile && "Object->IsKindOf(kClassId_FileData)");
+    if (bFile) records.push_back(static_cast<DataPageImpl*>(pObject));
+  }
+  return records;
+}
+
+bool PersistWrite(uint64_t uGamer, const std::string& strFile, const void* pData, size_t uSize) {
+  std::string strWhy;
+  if (sys::StoreRemoteWrite(uGamer, strFile.c_str(), pData, uSize, strWhy)) return true;
+  QebPrintf("PersistSteam: cannot save '%s' of gamer %llu: %s\n", strFile.c_str(),
+            static_cast<unsigned long long>(uGamer), strWhy.c_str());
+  return false;
+}
+
+}  // namespace
+
+PersistSteam::PersistSteam() = default;
+PersistSteam::~PersistSteam() = default;
+
+bool PersistSteam::ReadCipherKey(uint8_t (&key)[32]) {
+  const char* pszSetting = std::getenv("ZARNS_SAVE_CIPHER_KEY");
+  if (pszSetting == nullptr || pszSetting[0] == 0) {
+    std::memcpy(key, kPersistKeyText, 20);
+    key[20] = 0;
+    std::memcpy(key + 21, kPersistKeyTail, sizeof(kPersistKeyTail));
+    return true;
+  }
+  if (std::strlen(pszSetting) != 64) return false;
+  uint8_t parsed[32];
+  for (int i = 0; i < 32; ++i) {
+    const int iHigh = PersistHexDigit(pszSetting[2 * i]);
+    const int iLow = PersistHexDigit(pszSetting[2 * i + 1]);
+    if (iHigh < 0 || iLow < 0) return false;
+    parsed[i] = static_cast<uint8_t>(iHigh * 16 + iLow);
+  }
+  std::memcpy(key, parsed, sizeof(parsed));
+  return true;
+}
+
+void PersistSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch, OnlineImpl* pOnline) {
   CommonImpl::Initialise(pConfig, pDict);
   m_pSwitch = pSwitch;
-  static bool s_bSaid = false;
-  if (!s_bSaid) QebPrintf("PersistSteam: least form, no cloud files: every file request fails\n");
-  s_bSaid = true;
+  m_pOnline = pOnline;
+  m_Key.Release();
+  IXCryptSymKey* pKey = QebCreateCryptSymKey();
+  QEB_ASSERT(pKey && "XCryptSymKey");
+  if (pKey == nullptr) {
+    QebPrintf("PersistSteam: the cipher class is not registered: the main save file can be neither read nor "
+              "written\n");
+    return;
+  }
+  m_Key.Attach(pKey);
+  uint8_t key[32];
+  if (!ReadCipherKey(key)) {
+    // Said without the value; the files stay unreadable rather than written
+    // under a key nobody chose.
+    QebPrintf("PersistSteam: ZARNS_SAVE_CIPHER_KEY is not 64 hexadecimal digits: saving is disabled\n");
+    m_Key.Release();
+    return;
+  }
+  m_Key->SetKey(key);
+}
+
+bool PersistSteam::IsTitleArea(DataPageImpl* pRecord) const {
+  const std::string strArea = PersistText(pRecord, "Area");
+  QebScript::Datum* pConfig = GetConfig();
+  QebScript::Datum* pMap = pConfig != nullptr ? pConfig->FindChild("StorageMap") : nullptr;
+  QEB_ASSERT(pMap && "StorageMap");
+  QebScript::Datum* pEntry = pMap != nullptr ? pMap->FindChild(strArea.c_str()) : nullptr;
+  QEB_ASSERT(pEntry && "XSUCCEEDED(hRes)");
+  return pEntry != nullptr && std::strcmp(pEntry->GetValueText(), "TMS_Title") == 0;
 }
 
 bool PersistSteam::HandlePage(DataPageImpl* pPage) {
@@ -25,24 +133,145 @@ bool PersistSteam::HandlePage(DataPageImpl* pPage) {
     m_pSwitch->PostMainResult("StorageOpenAck", kResult_Running);
     return true;
   }
-  static const PageCodeEnum kRequests[][2] = {{kPage_StorageEnumReq, kPage_StorageEnumAck},
-                                              {kPage_StorageLoadReq, kPage_StorageLoadAck},
-                                              {kPage_StorageSaveReq, kPage_StorageSaveAck},
-                                              {kPage_StorageDeleteReq, kPage_StorageDeleteAck}};
-  for (const auto& pair : kRequests) {
-    if (uCode != GetPageCode(pair[0])) continue;
-    ImplPtr<DataPageImpl> ack = m_pSwitch->CreatePage(GetPageName(pair[1]));
-    uint32_t uGophid = 0;
-    DataVector files;
-    pPage->Get("Gophid", uGophid);
-    pPage->Get("StorageFileDataList", files);
-    ack->MustSetUint32("Result", kResult_Failure);
-    ack->MustSetUint32("Gophid", uGophid);
-    ack->Set("StorageFileDataList", files);
-    m_pSwitch->PostMain(ack);
+  if (uCode == GetPageCode(kPage_StorageEnumReq)) return HandleEnum(pPage), true;
+  if (uCode == GetPageCode(kPage_StorageLoadReq)) return HandleLoad(pPage), true;
+  if (uCode == GetPageCode(kPage_StorageSaveReq)) return HandleSave(pPage), true;
+  if (uCode == GetPageCode(kPage_StorageDeleteReq)) {
+    // Nothing here deletes a player's file.
+    PostAck("StorageDeleteAck", pPage, kResult_Failure);
     return true;
   }
   return false;
+}
+
+void PersistSteam::PostAck(const char* pszAck, DataPageImpl* pRequest, Result result) {
+  ImplPtr<DataPageImpl> ack = m_pSwitch->CreatePage(pszAck);
+  uint32_t uGophid = 0;
+  DataVector files;
+  pRequest->Get("Gophid", uGophid);
+  pRequest->Get("StorageFileDataList", files);
+  ack->Set("StorageFileDataList", files);
+  ack->MustSetUint32("Gophid", uGophid);
+  ack->MustSetUint32("Result", result);
+  m_pSwitch->PostMain(ack);
+}
+
+void PersistSteam::FailTitleRecord(DataPageImpl* pRecord) {
+  static bool s_bSaid = false;
+  if (!s_bSaid) QebPrintf("PersistSteam: least form of title storage: no store HTTP interface, title files fail\n");
+  s_bSaid = true;
+  pRecord->Set("Exists", false);
+  pRecord->MustSetUint32("Result", kResult_Failure);
+}
+
+void PersistSteam::HandleEnum(DataPageImpl* pRequest) {
+  for (DataPageImpl* pRecord : PersistRecords(pRequest)) {
+    if (IsTitleArea(pRecord)) {
+      FailTitleRecord(pRecord);
+      continue;
+    }
+    // Remote files are listed as existing without asking: a load says
+    // whether they do.
+    pRecord->Set("Exists", true);
+    pRecord->Set("FileCode", uint64_t(0));
+    pRecord->Set("Date", XtsString(""));
+    pRecord->MustSetUint32("Result", kResult_Success);
+  }
+  PostAck("StorageEnumAck", pRequest, kResult_Success);
+}
+
+void PersistSteam::HandleLoad(DataPageImpl* pRequest) {
+  Result overall = kResult_Success;
+  for (DataPageImpl* pRecord : PersistRecords(pRequest)) {
+    Result result = kResult_Failure;
+    if (IsTitleArea(pRecord))
+      FailTitleRecord(pRecord);
+    else
+      result = LoadRemote(pRecord);
+    pRecord->MustSetUint32("Result", result);
+    if (result != kResult_Success) overall = kResult_Failure;
+  }
+  PostAck("StorageLoadAck", pRequest, overall);
+}
+
+Result PersistSteam::LoadRemote(DataPageImpl* pRecord) {
+  const uint64_t uGamer = PersistGamer(pRecord);
+  const std::string strName = PersistText(pRecord, "Name");
+  const std::string strFile = strName + ".dat";
+  std::string strFolder;
+  // A file that is not there answers "Exists" false, so the game tells a
+  // gamer without a save from a save it cannot read.
+  if (!sys::GetStoreRemoteFolder(uGamer, strFolder) || !sys::StoreRemoteExists(uGamer, strFile.c_str())) {
+    pRecord->Set("Exists", false);
+    return kResult_Failure;
+  }
+  pRecord->Set("Exists", true);
+  std::vector<uint8_t> version, bytes;
+  std::string strWhy;
+  uint32_t uVersion = 0;
+  if (sys::StoreRemoteRead(uGamer, "version.dat", version, strWhy) && version.size() == 4)
+    uVersion = uint32_t(version[0]) | uint32_t(version[1]) << 8 | uint32_t(version[2]) << 16 |
+               uint32_t(version[3]) << 24;
+  if (uVersion != kVersionPlain && uVersion != kVersionEnciphered) {
+    // Kept: a newer build's files, or a half-restored folder, are the
+    // player's all the same.
+    QebPrintf("PersistSteam: '%s' of gamer %llu is not loaded: its version.dat is %s; the files stay as they are\n",
+              strFile.c_str(), static_cast<unsigned long long>(uGamer),
+              version.empty() ? "missing" : "of an unknown version");
+    return kResult_Failure;
+  }
+  if (!sys::StoreRemoteRead(uGamer, strFile.c_str(), bytes, strWhy)) {
+    QebPrintf("PersistSteam: cannot load '%s' of gamer %llu: %s\n", strFile.c_str(),
+              static_cast<unsigned long long>(uGamer), strWhy.c_str());
+    return kResult_Failure;
+  }
+  DataBuffer data;
+  data.SetCount(static_cast<uint32_t>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(data.begin(), bytes.data(), bytes.size());
+  if (strName == "MainData") {
+    const bool bPlain = bytes.size() >= 8 && std::memcmp(bytes.data(), "MainFile", 8) == 0;
+    if (!bPlain && uVersion == kVersionEnciphered) {
+      if (!m_Key) return kResult_Failure;
+      m_Key->Decrypt(0, bytes.data(), data.begin(), static_cast<uint32_t>(bytes.size()));
+    }
+    // The score cache: the leaderboard keeps none yet, so what the file
+    // holds is left on disk.
+  }
+  pRecord->Set("Data", data);
+  return kResult_Success;
+}
+
+void PersistSteam::HandleSave(DataPageImpl* pRequest) {
+  Result overall = kResult_Success;
+  for (DataPageImpl* pRecord : PersistRecords(pRequest)) {
+    const Result result = SaveRemote(pRecord);
+    pRecord->MustSetUint32("Result", result);
+    pRecord->Set("Data", DataBuffer());
+    if (result != kResult_Success) overall = kResult_Failure;
+  }
+  PostAck("StorageSaveAck", pRequest, overall);
+}
+
+Result PersistSteam::SaveRemote(DataPageImpl* pRecord) {
+  const uint64_t uGamer = PersistGamer(pRecord);
+  const std::string strName = PersistText(pRecord, "Name");
+  std::string strFolder;
+  if (!sys::GetStoreRemoteFolder(uGamer, strFolder)) return kResult_Failure;
+  DataBuffer data;
+  pRecord->Get("Data", data);
+  const std::string strFile = strName + ".dat";
+  if (strName == "MainData") {
+    if (!m_Key) return kResult_Failure;
+    std::vector<uint8_t> sealed(data.GetCount());
+    if (!sealed.empty()) m_Key->Encrypt(0, data.begin(), sealed.data(), static_cast<uint32_t>(sealed.size()));
+    if (!PersistWrite(uGamer, strFile, sealed.data(), sealed.size())) return kResult_Failure;
+    // The leaderboard's score cache, 100 bytes a score: it keeps none yet.
+    if (!PersistWrite(uGamer, "special.dat", nullptr, 0)) return kResult_Failure;
+  } else if (!PersistWrite(uGamer, strFile, data.GetCount() ? &data[0] : nullptr, data.GetCount())) {
+    return kResult_Failure;
+  }
+  const uint8_t version[4] = {kVersionEnciphered, 0, 0, 0};
+  return PersistWrite(uGamer, "version.dat", version, sizeof(version)) ? kResult_Success : kResult_Failure;
 }
 
 }  // namespace QebPlatform

@@ -1,11 +1,36 @@
-// The persistence part of the store target, in its least form: it opens the
-// storage ("StorageOpenReq" is answered kResult_Running) but reaches no
-// cloud files, so every enumerate, load, save or delete request is
-// acknowledged with kResult_Failure and its file list unchanged. Award
-// notices do nothing. Pump thread only.
+// The persistence part of the store target: it opens the storage
+// ("StorageOpenReq" is answered kResult_Running) and enumerates, loads and
+// saves each gamer's files in the store's remote storage, the gamer's own
+// folder of the store layer (sys/store/SysStoreRemote.h).
+//
+// A file record's storage area is looked up in "StorageMap" of the target's
+// configuration: "TMS_Title" marks title storage (read-only files of the
+// title, fetched over the store's HTTP interface), anything else remote
+// storage. A record named N is the remote file "N.dat". "MainData" is
+// enciphered (AES-256 in counter mode from offset 0) and travels with the
+// leaderboard's score cache, "special.dat"; every successful save writes
+// "version.dat" (4 bytes, 11 little-endian: enciphered; 10 marks a plain
+// file of an older build).
+//
+// A file whose "version.dat" is missing or unknown is never deleted: its
+// load fails with one log line and every file stays on disk. Every write is
+// whole or not at all (the store layer's replacing writer).
+//
+// The key is 32 bytes: by default the fixed key every build shares (so each
+// build reads the files of another); the setting ZARNS_SAVE_CIPHER_KEY (64
+// hexadecimal digits, from the environment) replaces it. It is never logged.
+//
+// This platform's store has no HTTP interface yet, so a title-storage
+// download cannot start: such records answer "Exists" false and
+// kResult_Failure at once (logged once). Pump thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "qeb/qebplatform/QebPlatformCommonImpl.h"
+#include "qeb/xbase/QebPtr.h"
+
+class IXCryptSymKey;
 
 namespace QebPlatform {
 
@@ -14,11 +39,34 @@ class SwitchImpl;
 
 class PersistSteam : public PersistImpl {
  public:
+  static constexpr uint32_t kVersionPlain = 10;
+  static constexpr uint32_t kVersionEnciphered = 11;
+
+  PersistSteam();
+  ~PersistSteam() override;
+
   void Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, SwitchImpl* pSwitch, OnlineImpl* pOnline);
   bool HandlePage(DataPageImpl* pPage) override;
 
+  // The key the part uses, read from the setting or the default; false (key
+  // untouched) when the setting is present but not 64 hexadecimal digits.
+  static bool ReadCipherKey(uint8_t (&key)[32]);
+
  private:
+  // Whether the record's area is title storage.
+  bool IsTitleArea(DataPageImpl* pRecord) const;
+  void HandleEnum(DataPageImpl* pRequest);
+  void HandleLoad(DataPageImpl* pRequest);
+  void HandleSave(DataPageImpl* pRequest);
+  // A title download cannot start here: the record gets "Exists" false.
+  void FailTitleRecord(DataPageImpl* pRecord);
+  void PostAck(const char* pszAck, DataPageImpl* pRequest, Result result);
+  Result LoadRemote(DataPageImpl* pRecord);
+  Result SaveRemote(DataPageImpl* pRecord);
+
   SwitchImpl* m_pSwitch = nullptr;
+  OnlineImpl* m_pOnline = nullptr;
+  QebPtr<IXCryptSymKey> m_Key;
 };
 
 }  // namespace QebPlatform

@@ -75,6 +75,16 @@ bool WriteFileReplacing(const char* pszPath, const std::vector<WritePart>& parts
     strWhy = "cannot rename '" + strTemp + "' over '" + pszPath + "': " + SysErrorText(iError);
     return false;
   }
+  // The folder is flushed too: until it is, a crash may forget the rename
+  // and leave neither name pointing at the new bytes.
+  std::string strFolder(pszPath);
+  const size_t uSlash = strFolder.rfind('/');
+  strFolder = uSlash == std::string::npos ? "." : uSlash == 0 ? "/" : strFolder.substr(0, uSlash);
+  const int iDir = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (iDir >= 0) {
+    ::fsync(iDir);
+    ::close(iDir);
+  }
   return true;
 }
 

@@ -20,9 +20,9 @@ struct WritePart {
   size_t uSize;
 };
 
-// Writes the parts, in order, to pszPath + ".tmp", flushes it to the disk
-// and renames it over pszPath, so that a failure or a kill at any point
-// leaves the previous file as it was. On failure the temporary is removed
+// Writes the parts, in order, to pszPath + ".tmp", flushes it to the disk,
+// renames it over pszPath and flushes the folder, so that a failure, a kill
+// or a power cut at any point leaves the previous file or the new one whole. On failure the temporary is removed
 // (when this call made it) and strWhy says why. Blocks on the disk; does not
 // follow a symlink at either name's last component. Thread-safe for
 // different paths.

@@ -59,6 +59,10 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   std::ofstream(root / "Default.cfg", std::ios::trunc) << "/RUNMODE:GAME_ONLY /QUITAFTER:0.2\n";
   std::ofstream(root / "Scripts" / "GameOptions.txt", std::ios::trunc) << "GameOptions = { }\n";
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
+  // The run's saves and logs go to a scratch user folder.
+  const char* pszUser = std::getenv("XDG_DATA_HOME");
+  const std::string strUserBefore = pszUser != nullptr ? pszUser : "";
+  setenv("XDG_DATA_HOME", std::filesystem::absolute("shellapp_user").c_str(), 1);
   std::ostringstream log;
   QtShell_Logging::SetEchoStream(&log);
   char name[] = "zarns";
@@ -66,6 +70,10 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   EXPECT_EQ(QtShell_Main(1, argv), 0);
   QtShell_Logging::SetEchoStream(nullptr);
   unsetenv("ZARNS_DATA_ROOT");
+  if (pszUser != nullptr)
+    setenv("XDG_DATA_HOME", strUserBefore.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   const std::string text = log.str();
   EXPECT_NE(text.find("Qt started on platform \"offscreen\", run mode 0"), std::string::npos) << text;
   EXPECT_NE(text.find("The run's time limit is up"), std::string::npos) << text;

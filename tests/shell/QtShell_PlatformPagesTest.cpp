@@ -43,6 +43,7 @@
 #include "game/input/UserMan.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
@@ -58,7 +59,6 @@
 
 namespace {
 
-constexpr uint64_t kSaveGamer = 0x5A5A0001ull;
 constexpr const char* kTextKey = "FE.Options.Title";
 // Frames between the pause taking hold and the resume request.
 constexpr uint32_t kHeldFrames = 120;
@@ -68,6 +68,7 @@ struct PagesWatch {
   uint32_t uPausedFrame = 0;
   uint32_t uFramesHeld = 0;
   uint32_t uSavesBefore = 0;
+  uint64_t uSaveGamer = 0;  // the signed-in gamer, whose data the request writes
   bool bSaved = false;
   std::string strResult;
   std::vector<QebPlatform::Docket> items;
@@ -145,7 +146,9 @@ bool InMatch() {
 bool PagesProbe() {
   PagesWatch& w = g_Pages;
   // The save manager's latest save wrote the requested gamer's data.
-  if (w.iStage >= 1 && SaveGameMan::GetInstance()->GetLastWritten().count(kSaveGamer) != 0) w.bSaved = true;
+  const std::vector<uint64_t>& written = SaveGameMan::GetInstance()->GetLastWritten();
+  if (w.iStage >= 1 && w.uSaveGamer != 0 && std::find(written.begin(), written.end(), w.uSaveGamer) != written.end())
+    w.bSaved = true;
   // The results block withdrew the interface cache's permission.
   if (const NUI_Cache* pCache = NUI_Cache::GetInstance();
       w.iStage >= 1 && InMatch() && pCache != nullptr && !pCache->m_bResultsAllowed)
@@ -187,6 +190,10 @@ bool PagesProbe() {
     case 0: {
       if (!InMatch() || LogicalFrame() < 600) break;
       w.uSavesBefore = SaveGameMan::GetInstance()->GetSaveCount();
+      // The signed-in gamer's data changes: the save request writes it.
+      const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
+      w.uSaveGamer = gamers.empty() ? 0 : gamers.front().GetCode();
+      SaveGameHelper::SetOptionVolume(w.uSaveGamer, "+SoundVolume", 0.5f);
       QebPlatform::Docket item(Platform::GetMatronRef().CreateDocket("TranslationItem"));
       item.SetString("Ident", kTextKey);
       w.items.push_back(item);
@@ -196,7 +203,7 @@ bool PagesProbe() {
                                              page.SetUint32("TranslationCode", 1);
                                              page.SetVector("Items", w.items);
                                            }) &&
-          PostPage("QebPlatformSaveReq", [](QebPlatform::Docket& page) { page.SetUint64("GamerCode", kSaveGamer); }) &&
+          PostPage("QebPlatformSaveReq", [&w](QebPlatform::Docket& page) { page.SetUint64("GamerCode", w.uSaveGamer); }) &&
           PostPage("BlockEnteringResults");
       if (!bPosted) {
         w.strResult += "PAGE-NOT-POSTED ";
@@ -445,7 +452,6 @@ TEST(QtShellPlatformPagesTest, AnInvitationAcceptedDuringAMatchWaitsForItsEnd) {
 // The program's own pump takes every one of them, none waits in the matron,
 // and the match plays on to its winner.
 constexpr uint32_t kWithdrawnDialogCode = 78;
-constexpr uint64_t kSleepGamer = 0x5A5A0002ull;
 constexpr const char* kOtherPages[] = {"DialogRst", "VkInputOpenReq", "VkInputDataDen",
                                        "VkInputKillReq", "InGameMenuReq", "ReadyToSleep"};
 
@@ -453,6 +459,7 @@ struct OtherPagesWatch {
   int iStage = 0;
   uint32_t uPostedFrame = 0;
   uint32_t uSavesBefore = 0;
+  uint64_t uSleepGamer = 0;
   bool bSleepGamerWritten = false;
   std::string strKeyboard;  // the store's keyboard answers, read while it runs
   std::string strResult;
@@ -470,7 +477,9 @@ OtherPagesWatch g_Other;
 
 bool OtherPagesProbe() {
   OtherPagesWatch& w = g_Other;
-  if (SaveGameMan::GetInstance()->GetLastWritten().count(kSleepGamer) != 0) w.bSleepGamerWritten = true;
+  const std::vector<uint64_t>& written = SaveGameMan::GetInstance()->GetLastWritten();
+  if (w.uSleepGamer != 0 && std::find(written.begin(), written.end(), w.uSleepGamer) != written.end())
+    w.bSleepGamerWritten = true;
   switch (w.iStage) {
     case 0:
       if (!InMatch() || LogicalFrame() < 300) break;
@@ -490,12 +499,13 @@ bool OtherPagesProbe() {
       break;
     case 1: {
       if (!TestDialogSlot(kWithdrawnDialogCode).IsValid()) break;
-      // A gamer whose data the program holds: the sleep notice must write it.
+      // The signed-in gamer's data changes: the sleep notice must write it.
       SaveGameMan* pSaves = SaveGameMan::GetInstance();
-      pSaves->GetGamerData(kSleepGamer);
       w.uSavesBefore = pSaves->GetSaveCount();
       const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
       const uint64_t uGamer = gamers.empty() ? 0 : gamers.front().GetCode();
+      w.uSleepGamer = uGamer;
+      SaveGameHelper::SetOptionVolume(uGamer, "+NarrationVolume", 0.5f);
       bool bPosted =
           PostPage("DialogRst", [](QebPlatform::Docket& page) { page.SetUint32("DialogCode", kWithdrawnDialogCode); });
       bPosted = bPosted &&

@@ -171,6 +171,13 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   const std::string strConfigBefore = pszConfig != nullptr ? pszConfig : "";
   const bool bConfigBefore = pszConfig != nullptr;
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  // The user's data folder (saves, logs) is the run's own too.
+  const fs::path user = root.string() + "_user";
+  fs::remove_all(user);
+  const char* pszUser = std::getenv("XDG_DATA_HOME");
+  const std::string strUserBefore = pszUser != nullptr ? pszUser : "";
+  const bool bUserBefore = pszUser != nullptr;
+  setenv("XDG_DATA_HOME", user.c_str(), 1);
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
   RunLogBuf logBuf;
   std::ostream log(&logBuf);
@@ -184,6 +191,10 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
     setenv("XDG_CONFIG_HOME", strConfigBefore.c_str(), 1);
   else
     unsetenv("XDG_CONFIG_HOME");
+  if (bUserBefore)
+    setenv("XDG_DATA_HOME", strUserBefore.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   strLog = logBuf.str();
   return iExit;
 }

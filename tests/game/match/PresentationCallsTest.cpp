@@ -283,7 +283,6 @@ TEST_F(PresentationCallsTest, TheResultsWaitForTheSaveAndTheResultsScreen) {
   const uint32_t uSaves = SaveGameMan::GetInstance()->GetSaveCount();
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   pCache->m_bRoundResultsShown = true;
-  SaveGameMan::GetInstance()->SetBusy(false);
   m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
   ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 18; }, 1000));
   EXPECT_EQ(SaveGameMan::GetInstance()->GetSaveCount(), uSaves + 1);  // no "?AutoExec" here

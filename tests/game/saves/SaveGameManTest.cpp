@@ -1,36 +1,367 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <set>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "game/app/GameState.h"
+#include "game/netplay/Platform.h"
+#include "game/saves/SaveData.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformPersistSteam.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xnet/XCryptSymKey.h"
+#include "qeb/xnet/XNetUnit.h"
+#include "sys/store/SysStoreRemote.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
-// Marking everyone takes exactly the gamers that hold data, keeps the marks
-// already made, makes no data for anyone, and the next save writes them all
-// once.
-TEST(SaveGameManTest, MarkingEveryGamerTakesThoseWithDataAndTheNextSaveWritesThem) {
-  SaveGameMan& saves = *SaveGameMan::GetInstance();
-  saves.Clear();
-  EXPECT_EQ(saves.MarkAllForWriting(), 0u);  // nobody has data yet
-  saves.SaveAll();
-  EXPECT_TRUE(saves.GetLastWritten().empty());
+namespace fs = std::filesystem;
+using QebPlatform::Gamer;
 
-  saves.GetGamerData(11);
-  saves.GetGamerData(22);
-  saves.MarkForWriting(33);  // asked for by the platform, no data held
-  EXPECT_FALSE(saves.IsMarkedForWriting(11));
-  EXPECT_EQ(saves.MarkAllForWriting(), 2u);
-  EXPECT_TRUE(saves.IsMarkedForWriting(11));
-  EXPECT_TRUE(saves.IsMarkedForWriting(22));
-  EXPECT_EQ(saves.FindGamerData(33), nullptr);  // marking makes no data
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
-  const uint32_t uSaves = saves.GetSaveCount();
-  saves.SaveAll();
-  EXPECT_EQ(saves.GetSaveCount(), uSaves + 1);
-  EXPECT_EQ(saves.GetLastWritten(), (std::set<uint64_t>{11, 22, 33}));
-  EXPECT_FALSE(saves.IsMarkedForWriting(11));  // the marks went with the save
-  saves.Clear();
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A remote file as the persistence part keeps it: the main file enciphered.
+std::vector<uint8_t> Deciphered(const std::vector<uint8_t>& bytes) {
+  uint8_t key[32];
+  EXPECT_TRUE(QebPlatform::PersistSteam::ReadCipherKey(key));
+  XCryptSymKey cipher;
+  cipher.SetKey(key);
+  std::vector<uint8_t> plain(bytes.size());
+  cipher.Decrypt(0, bytes.data(), plain.data(), static_cast<uint32_t>(bytes.size()));
+  return plain;
+}
+
+std::string MainText(const std::vector<uint8_t>& image) {
+  const uint8_t* pText = nullptr;
+  uint32_t uText = 0;
+  if (!SaveGameMan::ReadFileImage(image.data(), image.size(), pText, uText)) return "";
+  return std::string(reinterpret_cast<const char*>(pText), uText);
+}
+
+struct HookCalls {
+  std::vector<float> volumes;
+  int iRewards = 0;
+  int iCriteria = 0;
+  bool bCriteriaDone = false;
+  bool bMilestonesDone = false;
+  std::vector<std::string> passes;
+};
+HookCalls g_Calls;
+
+// The save manager over the whole platform stack of the data folder's
+// files, each gamer's files in a scratch user folder.
+class SaveGameManTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* p = std::getenv("XDG_DATA_HOME")) m_strOldData = p, m_bHadData = true;
+    m_Home = fs::temp_directory_path() / ("savegameman-" + std::to_string(getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_Home);
+    fs::create_directories(m_Home);
+    setenv("XDG_DATA_HOME", m_Home.c_str(), 1);
+    m_pFiles = QebGetDefaultFileSystem();
+    if (m_pFiles) m_pFiles->AddRef();
+    m_pRoot = XMultiStorage::Create();
+    m_pRoot->AddStorage(m_pFiles);
+    m_pRoot->AddAlias("bootScripts", (test_support::SourceDataFolder() + "/").c_str(), nullptr);
+    QebSetDefaultFileSystem(m_pRoot.Get());
+    GameState::GetInstance()->Reset();
+    GameState::GetInstance()->RequestState(kGameState_FrontEnd);
+    GameState::GetInstance()->ApplyRequestedState();
+    g_Calls = HookCalls();
+    SaveGameMan::Hooks hooks;
+    hooks.pfnSetVolumes = [](float fMusic, float, float, float fMaster) {
+      g_Calls.volumes = {fMusic, fMaster};
+    };
+    hooks.pfnLoadRewards = [] { ++g_Calls.iRewards; };
+    SaveGameMan::SetHooks(hooks);
+    static const bool s_bClasses = [] {
+      XCryptRegisterClasses();  // the persistence part's cipher
+      QebClassManager::Start();
+      return true;
+    }();
+    (void)s_bClasses;
+    Saves().Clear();
+    SaveGame::SetTemplate(nullptr);  // the shipped template
+    SaveGame::Initialise();
+    Platform::Initialise();
+    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    ASSERT_EQ(Platform::GetStorage().GetResult(), QebPlatform::kResult_Running);
+  }
+  void TearDown() override {
+    Saves().Clear();
+    SaveGameMan::SetHooks({});
+    Platform::Shutdown();
+    for (int i = 0; i < 2000 && !Platform::IsPumpIdle(); ++i) {
+      Platform::Pump(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    GameState::GetInstance()->Reset();
+    QebSetDefaultFileSystem(m_pFiles);
+    if (m_pFiles) m_pFiles->Release();
+    if (m_bHadData)
+      setenv("XDG_DATA_HOME", m_strOldData.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    fs::remove_all(m_Home);
+  }
+  static SaveGameMan& Saves() { return *SaveGameMan::GetInstance(); }
+  static bool PumpUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 10000; ++i) {
+      if (condition()) return true;
+      Platform::Pump(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+  }
+  // Logic ticks of the manager, with the platform answering, until idle.
+  static bool TickUntilIdle() {
+    for (int i = 0; i < 10000; ++i) {
+      Saves().LogicalUpdate(0.0f);
+      if (Saves().IsIdle()) return true;
+      Platform::Pump(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  fs::path Remote(uint64_t uCode, const char* pszFile) const {
+    return m_Home / "zarns/users" / std::to_string(uCode) / "remote" / pszFile;
+  }
+  // A gamer signed in and loaded, as the sign-in does it.
+  static void SignIn(const Gamer& gamer) {
+    Saves().SetUpGamer(gamer);
+    Saves().LoadGamer(gamer, true);
+    ASSERT_TRUE(TickUntilIdle()) << Saves().GetStateName();
+  }
+  // The run ends and a new one starts: the data in memory is gone.
+  static void Restart() {
+    Saves().Clear();
+    SaveGame::Initialise();
+    g_Calls.volumes.clear();
+  }
+  static void SaveAndWait() {
+    Saves().SaveAll();
+    ASSERT_TRUE(TickUntilIdle()) << Saves().GetStateName();
+  }
+
+  fs::path m_Home;
+  std::string m_strOldData;
+  bool m_bHadData = false;
+  IXStorage* m_pFiles = nullptr;
+  QebPtr<XMultiStorage> m_pRoot;
+};
+
+TEST_F(SaveGameManTest, ANewGamersTemplateIsItsFirstSaveAndTheNextRunLoadsItAndPushesItsVolumes) {
+  const Gamer gamer = Gamer::CreateLocal(4101);
+  SignIn(gamer);
+  // No file: nothing pushed into the game, the progress managers told, and
+  // the template written as the first save (no previous generation yet).
+  EXPECT_TRUE(g_Calls.volumes.empty());
+  EXPECT_GE(g_Calls.iRewards, 1);
+  EXPECT_TRUE(Saves().IsSaveEnabled(gamer));
+  EXPECT_EQ(Saves().GetLastWritten(), std::vector<uint64_t>{4101});
+  ASSERT_TRUE(fs::exists(Remote(4101, "MainData.dat")));
+  EXPECT_TRUE(fs::exists(Remote(4101, "version.dat")));
+  EXPECT_TRUE(fs::exists(Remote(4101, "special.dat")));
+  EXPECT_FALSE(fs::exists(Remote(4101, "MainDataPrev.dat")));
+  const std::vector<uint8_t> first = ReadBytes(Remote(4101, "MainData.dat"));
+  EXPECT_EQ(first.size(), SaveGameMan::kFixedSaveSize);
+  EXPECT_NE(std::string(first.begin(), first.begin() + 8), "MainFile");  // enciphered
+  EXPECT_NE(MainText(Deciphered(first)).find("VersionName = \"dystopia\""), std::string::npos);
+
+  // Unchanged data writes nothing.
+  SaveAndWait();
+  EXPECT_TRUE(Saves().GetLastWritten().empty());
+  SaveGameHelper::SetOptionVolume(4101, "+MusicVolume", 0.25f);
+  SaveAndWait();
+  EXPECT_EQ(Saves().GetLastWritten(), std::vector<uint64_t>{4101});
+  // The generation before went along.
+  EXPECT_EQ(MainText(ReadBytes(Remote(4101, "MainDataPrev.dat"))), MainText(Deciphered(first)));
+
+  Restart();
+  SignIn(gamer);
+  EXPECT_FALSE(Saves().HasLoadFailed(gamer));
+  ASSERT_EQ(g_Calls.volumes.size(), 2u);
+  EXPECT_FLOAT_EQ(g_Calls.volumes[0], 0.25f);
+  EXPECT_FLOAT_EQ(g_Calls.volumes[1], 1.0f);  // master
+  EXPECT_FALSE(SaveData::IsChanged(4101));
+}
+
+TEST_F(SaveGameManTest, TwoChangedGamersAreWrittenInRegistrationOrder) {
+  const Gamer second = Gamer::CreateLocal(4202), first = Gamer::CreateLocal(4201);
+  SignIn(second);
+  SignIn(first);
+  SaveGameHelper::SetOptionVolume(4201, "+SoundVolume", 0.5f);
+  SaveGameHelper::SetOptionVolume(4202, "+SoundVolume", 0.5f);
+  SaveAndWait();
+  EXPECT_EQ(Saves().GetLastWritten(), (std::vector<uint64_t>{4202, 4201}));
+}
+
+TEST_F(SaveGameManTest, AMainDataTheManagerCannotUseStaysOnDiskAndSavingStopsUntilANewSave) {
+  const Gamer gamer = Gamer::CreateLocal(4301);
+  std::vector<uint8_t> garbage(5000, 0x5A);
+  WriteBytes(Remote(4301, "MainData.dat"), garbage);
+  WriteBytes(Remote(4301, "version.dat"), {11, 0, 0, 0});
+  SignIn(gamer);
+  EXPECT_TRUE(Saves().HasLoadFailed(gamer));
+  EXPECT_FALSE(Saves().IsSaveEnabled(gamer));
+  EXPECT_TRUE(g_Calls.volumes.empty());  // the template stands in memory
+  SaveGameHelper::SetOptionVolume(4301, "+MusicVolume", 0.1f);
+  SaveAndWait();
+  EXPECT_TRUE(Saves().GetLastWritten().empty());
+  EXPECT_EQ(ReadBytes(Remote(4301, "MainData.dat")), garbage);
+  // The player's own choice writes over it.
+  Saves().CreateNewSave(gamer, false);
+  ASSERT_TRUE(TickUntilIdle());
+  EXPECT_EQ(Saves().GetLastWritten(), std::vector<uint64_t>{4301});
+  EXPECT_NE(MainText(Deciphered(ReadBytes(Remote(4301, "MainData.dat")))), "");
+}
+
+TEST_F(SaveGameManTest, AnUnusableMainDataFallsBackToThePreviousGenerationAndTheNextSaveRepairsIt) {
+  const Gamer gamer = Gamer::CreateLocal(4401);
+  SignIn(gamer);  // the first save
+  SaveGameHelper::SetOptionVolume(4401, "+MusicVolume", 0.75f);
+  SaveAndWait();  // the second: the first becomes the previous generation
+  const std::vector<uint8_t> prev = ReadBytes(Remote(4401, "MainDataPrev.dat"));
+  ASSERT_FALSE(prev.empty());
+  // A cut file: its frame names more text than it has.
+  std::vector<uint8_t> cut = ReadBytes(Remote(4401, "MainData.dat"));
+  cut.resize(1000);
+  WriteBytes(Remote(4401, "MainData.dat"), cut);
+  Restart();
+  SignIn(gamer);
+  EXPECT_FALSE(Saves().HasLoadFailed(gamer));
+  EXPECT_TRUE(Saves().IsSaveEnabled(gamer));
+  ASSERT_EQ(g_Calls.volumes.size(), 2u);
+  EXPECT_FLOAT_EQ(g_Calls.volumes[0], 1.0f);  // the first save's level
+  EXPECT_TRUE(SaveData::IsChanged(4401));
+  SaveAndWait();
+  EXPECT_EQ(Saves().GetLastWritten(), std::vector<uint64_t>{4401});
+  EXPECT_EQ(ReadBytes(Remote(4401, "MainDataPrev.dat")), prev);  // the good generation kept
+  EXPECT_EQ(ReadBytes(Remote(4401, "MainData.dat")).size(), SaveGameMan::kFixedSaveSize);
+  Restart();
+  SignIn(gamer);
+  EXPECT_FALSE(Saves().HasLoadFailed(gamer));
+  EXPECT_FALSE(SaveData::IsChanged(4401));  // MainData itself read cleanly
+}
+
+TEST_F(SaveGameManTest, FilesOfAnUnknownVersionAreNeitherReadNorDeletedNorOverwritten) {
+  const Gamer gamer = Gamer::CreateLocal(4501);
+  SignIn(gamer);
+  const std::vector<uint8_t> main = ReadBytes(Remote(4501, "MainData.dat"));
+  WriteBytes(Remote(4501, "version.dat"), {12, 0, 0, 0});  // a newer build's
+  Restart();
+  SignIn(gamer);
+  EXPECT_TRUE(Saves().HasLoadFailed(gamer));
+  EXPECT_FALSE(Saves().IsSaveEnabled(gamer));
+  SaveAndWait();
+  EXPECT_EQ(ReadBytes(Remote(4501, "MainData.dat")), main);
+  EXPECT_EQ(ReadBytes(Remote(4501, "version.dat")), (std::vector<uint8_t>{12, 0, 0, 0}));
+}
+
+TEST_F(SaveGameManTest, AnOlderVersionIsUpgradedOnLoadAndWrittenBackCurrent) {
+  const Gamer gamer = Gamer::CreateLocal(4601);
+  const std::string text =
+      "MainFile = { VersionName = \"chickaboom\"; MainData = { MusicVolume = 0.3; } SlotList = { } }";
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(SaveGameMan::BuildFileImage(std::vector<uint8_t>(text.begin(), text.end()), image));
+  WriteBytes(Remote(4601, "MainData.dat"), image);  // a plain file of an older build
+  WriteBytes(Remote(4601, "version.dat"), {10, 0, 0, 0});
+  QebAssertCapture capture;  // step D says it supports nothing
+  SignIn(gamer);
+  EXPECT_TRUE(capture.HasExpression("Not Supported anymore"));
+  ASSERT_EQ(g_Calls.volumes.size(), 2u);
+  EXPECT_FLOAT_EQ(g_Calls.volumes[0], 0.3f);
+  // Written back at once.
+  EXPECT_EQ(Saves().GetLastWritten(), std::vector<uint64_t>{4601});
+  EXPECT_FALSE(SaveData::IsChanged(4601));
+  EXPECT_NE(MainText(Deciphered(ReadBytes(Remote(4601, "MainData.dat")))).find("VersionName = \"dystopia\""),
+            std::string::npos);
+  EXPECT_EQ(ReadBytes(Remote(4601, "MainDataPrev.dat")), image);  // the old file is the generation before
+  EXPECT_EQ(ReadBytes(Remote(4601, "version.dat")), (std::vector<uint8_t>{11, 0, 0, 0}));
+}
+
+TEST_F(SaveGameManTest, AFailedWriteStopsThatGamersSavesUntilTheyAreEnabledAgain) {
+  const Gamer gamer = Gamer::CreateLocal(4701);
+  SignIn(gamer);
+  // A folder where the writer's temporary goes: every write of the file fails.
+  fs::create_directories(Remote(4701, "MainData.dat.tmp"));
+  SaveGameHelper::SetOptionVolume(4701, "+MusicVolume", 0.2f);
+  SaveAndWait();
+  EXPECT_FALSE(Saves().IsSaveEnabled(gamer));
+  EXPECT_TRUE(Saves().GetLastWritten().empty());
+  SaveAndWait();  // skipped, not retried
+  EXPECT_TRUE(SaveData::IsChanged(4701));
+  fs::remove(Remote(4701, "MainData.dat.tmp"));
+  Saves().SetSaveEnabled(gamer, true);
+  ASSERT_TRUE(TickUntilIdle());
+  EXPECT_EQ(Saves().GetLastWritten(), std::vector<uint64_t>{4701});
+  EXPECT_FALSE(SaveData::IsChanged(4701));
+}
+
+TEST_F(SaveGameManTest, ASaveWaitsForTheProgressPassesAndRequestsWhileBusyAreReported) {
+  SaveGameMan::Hooks hooks = SaveGameMan::GetHooks();
+  hooks.pfnPrepareSave = [] { g_Calls.passes.push_back("prepare"); };
+  hooks.pfnIsSavePassComplete = [] { return g_Calls.bCriteriaDone; };
+  hooks.pfnBeginSavePass = [] { g_Calls.passes.push_back("milestones"); };
+  hooks.pfnIsMilestonePassComplete = [] { return g_Calls.bMilestonesDone; };
+  hooks.pfnWriteProgress = [] { g_Calls.passes.push_back("write"); };
+  SaveGameMan::SetHooks(hooks);
+  // With no gamer nothing happens at all.
+  Saves().SaveAll();
+  EXPECT_TRUE(Saves().IsIdle());
+  EXPECT_TRUE(g_Calls.passes.empty());
+  const Gamer gamer = Gamer::CreateLocal(4801);
+  Saves().SetUpGamer(gamer);
+  Saves().SaveAll();
+  for (int i = 0; i < 5; ++i) Saves().LogicalUpdate(0.0f);
+  EXPECT_STREQ(Saves().GetStateName(), "UpdateSaveCriteria");
+  {
+    // Reported, and the request goes on (the passes start over).
+    QebAssertCapture capture;
+    Saves().SaveAll();
+    EXPECT_TRUE(capture.HasExpression("IsIdle()"));
+  }
+  g_Calls.bCriteriaDone = true;
+  Saves().LogicalUpdate(0.0f);
+  EXPECT_STREQ(Saves().GetStateName(), "UpdateSaveMilestones");
+  Saves().LogicalUpdate(0.0f);
+  EXPECT_STREQ(Saves().GetStateName(), "UpdateSaveMilestones");
+  g_Calls.bMilestonesDone = true;
+  Saves().LogicalUpdate(0.0f);
+  EXPECT_EQ(g_Calls.passes, (std::vector<std::string>{"prepare", "prepare", "milestones", "write"}));
+  // The gamer was never enumerated: its file cannot be written yet.
+  QebAssertCapture capture;
+  ASSERT_TRUE(TickUntilIdle());
+  EXPECT_TRUE(capture.HasExpression("Empty FileEnum"));
+  EXPECT_FALSE(fs::exists(Remote(4801, "MainData.dat")));
+  {
+    QebAssertCapture twice;
+    Saves().AddGamer(gamer);
+    EXPECT_TRUE(twice.HasExpression("m_SaveSettings.SearchItem(Gamer) == ~0u"));
+  }
 }
 
 }  // namespace

@@ -246,24 +246,4 @@ TEST_F(QebPlatformOnlineSteamTest, InvolvementAndUnknownPagesAreLeftToOthers) {
   EXPECT_EQ(ResultOf(pages[0]), kResult_Failure);
 }
 
-TEST_F(QebPlatformOnlineSteamTest, ThePersistencePartOpensStorageButReachesNoFiles) {
-  Start();
-  ImplPtr<PersistSteam> persist = new PersistSteam;
-  persist->Setup(m_Config.Get(), m_Dict.Get(), m_Switch.Get(), m_Online.Get());
-  EXPECT_TRUE(persist->HandlePage(m_Switch->CreatePage("StorageOpenReq").Get()));
-  std::vector<ImplPtr<DataPageImpl>> pages = Drain();
-  ASSERT_EQ(Codes(pages), std::vector<uint32_t>{FieldKey("StorageOpenAck")});
-  EXPECT_EQ(ResultOf(pages[0]), kResult_Running);
-  ImplPtr<DataPageImpl> load = m_Switch->CreatePage("StorageLoadReq");
-  load->Set("Gophid", 12u);
-  EXPECT_TRUE(persist->HandlePage(load.Get()));
-  pages = Drain();
-  ASSERT_EQ(Codes(pages), std::vector<uint32_t>{FieldKey("StorageLoadAck")});
-  EXPECT_EQ(ResultOf(pages[0]), kResult_Failure);
-  uint32_t uGophid = 0;
-  pages[0]->Get("Gophid", uGophid);
-  EXPECT_EQ(uGophid, 12u);
-  EXPECT_FALSE(persist->HandlePage(NewPage("TextData").Get()));
-}
-
 }  // namespace

@@ -205,11 +205,12 @@ TEST_F(QebPlatformPortalTest, StorageRequestsListTheDeclaredFiles) {
   StorageImpl* pStorage = m_pStack->m_Storage.GetImpl();
   GamerImpl* pGamer = FirstGamer().GetImpl();
   ASSERT_NE(pGamer, nullptr);
-  // The least persistence part answers every file request with a failure
-  // and the list it was sent: the gopher receives the list the storage built.
+  // The persistence part lists remote files as there, without asking, and
+  // answers with the list it was sent: the gopher receives the list the
+  // storage built.
   auto names = [this](const ImplPtr<GopherImpl>& gopher) {
     EXPECT_TRUE(m_pStack->PumpUntil([&] { return gopher->GetResult() != kResult_Pending; }));
-    EXPECT_EQ(gopher->GetResult(), kResult_Failure);
+    EXPECT_EQ(gopher->GetResult(), kResult_Success);
     std::string text;
     const DataVector& files = gopher->GetAnswers();
     for (uint32_t i = 0; i < files.GetCount(); ++i) {
@@ -227,7 +228,10 @@ TEST_F(QebPlatformPortalTest, StorageRequestsListTheDeclaredFiles) {
     return text;
   };
   EXPECT_EQ(names(pStorage->EnumerateArray(pGamer, "slot", 3)), "Slot1:user Slot2:user Slot3:user ");
-  EXPECT_EQ(names(pStorage->EnumerateArray(pGamer, "Slot", 0)), "");
+  {
+    QebAssertCapture asserts;  // an empty list is reported by the part
+    EXPECT_EQ(names(pStorage->EnumerateArray(pGamer, "Slot", 0)), "");
+  }
   EXPECT_EQ(names(pStorage->Enumerate(pGamer, {"Options", "Stats"}, "dat")), "Keys:user Audio:shared Stats:user ");
   EXPECT_EQ(names(pStorage->Enumerate(pGamer, {"Saves"}, "dat")), "Slot:user Keys:user Audio:shared ");
   EXPECT_EQ(pStorage->GetPendingGopherCount(), 0u);

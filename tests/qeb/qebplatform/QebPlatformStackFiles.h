@@ -75,7 +75,10 @@ inline const char* StackForms() {
          "  ResetUserStats = { Gophid = kClassId_Uint32; ResetAchievements = kClassId_Bool; }\n"
          "  LeaderboardsEnumReq = { Gophid = kClassId_Uint32; }\n"
          "  StorageFileData = { GamerCode = kClassId_Uint64; Name = kClassId_String; Area = kClassId_String;"
-         " Ext = kClassId_String; Exists = kClassId_Bool; Result = kClassId_Uint32; }\n"
+         " Ext = kClassId_String; Exists = kClassId_Bool; Result = kClassId_Uint32; Data = kClassId_Buffer;"
+         " FileCode = kClassId_Uint64; Date = kClassId_String; TitleText = kClassId_String;"
+         " SubTitleText = kClassId_String; DescText = kClassId_String; IconDataWidth = kClassId_Uint32;"
+         " IconDataHeight = kClassId_Uint32; IconDataBuffer = kClassId_Buffer; }\n"
          "  StorageOpenReq = { } StorageOpenAck = { Result = kClassId_Uint32; }\n"
          "  StorageEnumReq = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64;"
          " StorageFileDataList = kClassId_Vector; }\n"
@@ -125,7 +128,8 @@ inline void WriteStackFiles(const std::filesystem::path& dir, const std::string&
   Write("Switch.txt", "Switch = {\n  auto_bridge = true;\n}\n");
   Write("Steam.txt", std::string("Target = {\n") + StackForms() +
                          "  app_id = 480;\n  overlay = bottom_right;\n  auto_portal = true;\n"
-                         "  portal_return_to_title_on_logout = false;\n  auto_confab = false;\n" +
+                         "  portal_return_to_title_on_logout = false;\n  auto_confab = false;\n"
+                         "  StorageMap = { user = \"Remote\"; shared = \"Remote\"; }\n" +
                          strExtraTargetKeys + "}\n");
 }
 

@@ -1,0 +1,59 @@
+#include "game/app/GameSaveSetUp.h"
+
+#include <vector>
+
+#include "game/app/GameApp.h"
+#include "game/audio/SoundMan.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/input/RawInputTranslator.h"
+#include "game/input/UserMan.h"
+#include "game/matchspec/SchemeMan.h"
+#include "game/netplay/Platform.h"
+#include "game/progression/RewardsMan.h"
+#include "game/saves/SaveData.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameMan.h"
+
+namespace GameSaveSetUp {
+
+void InstallHooks() {
+  SaveGameMan::Hooks hooks;
+  hooks.pfnSetVolumes = [](float fMusic, float fSound, float fNarration, float fMaster) {
+    if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance())
+      pSounds->SetVolumes(fMusic, fSound, fNarration, fMaster);
+    if (SoundMan* pSound = SoundMan::GetInstance()) pSound->CacheVolumes();
+  };
+  hooks.pfnRemoveUserSchemes = [](PeepIndex uPeep) { SchemeMan::RemoveGamerSchemes(uPeep); };
+  hooks.pfnAddUserScheme = [](PeepIndex uPeep, QebScript::Datum* pScheme) {
+    if (SchemeMan::CanAddUserScheme(uPeep)) SchemeMan::AddUserScheme(uPeep, pScheme);
+  };
+  hooks.pfnLoadRewards = [] {
+    if (RewardsMan* pRewards = RewardsMan::GetInstance()) pRewards->LoadFromSave();
+  };
+  hooks.pfnSetMouseSensitivity = [](float fSensitivity) {
+    if (RawInputTranslator* pInput = RawInputTranslator::GetInstance()) pInput->SetMouseSensitivity(fSensitivity);
+  };
+  SaveGameMan::SetHooks(hooks);
+}
+
+HRESULT Run() {
+  SaveGame::Initialise();
+  InstallHooks();
+  // The gamer the platform signed in, else the primary user's.
+  QebPlatform::Gamer gamer;
+  const std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
+  if (!gamers.empty()) gamer = gamers.front();
+  if (!gamer.IsValid()) gamer = UserMan::GetPeepSibling(UserMan::GetPrimaryPeep()).GetGamer();
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  if (!gamer.IsValid()) {
+    GameApp::Log(20, "GameApp", "SaveGameMan: no gamer is signed in at start-up: nothing is loaded");
+    return S_OK;
+  }
+  if (pSaves->IsGamerRegistered(gamer)) return S_OK;
+  pSaves->SetUpGamer(gamer);
+  pSaves->LoadGamer(gamer, true);
+  GameApp::Log(20, "GameApp", "SaveGameMan: loading the save of gamer %llu", static_cast<unsigned long long>(gamer.GetCode()));
+  return S_OK;
+}
+
+}  // namespace GameSaveSetUp

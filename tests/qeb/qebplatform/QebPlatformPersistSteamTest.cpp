@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qeb/qebplatform/QebPlatformDataPageImpl.h"
+#include "qeb/qebplatform/QebPlatformFileList.h"
+#include "qeb/qebplatform/QebPlatformPersistSteam.h"
+#include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xnet/XCryptSymKey.h"
+#include "qeb/xnet/XNetUnit.h"
+#include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
+#include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
+
+namespace {
+
+using namespace QebPlatform;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+DataBuffer Buffer(const std::string& text) {
+  DataBuffer buffer;
+  buffer.SetCount(static_cast<uint32_t>(text.size()));
+  for (size_t i = 0; i < text.size(); ++i) buffer.GetMutable(static_cast<uint32_t>(i)) = static_cast<uint8_t>(text[i]);
+  return buffer;
+}
+
+std::string Text(const DataBuffer& buffer) { return std::string(buffer.begin(), buffer.end()); }
+
+// The persistence part over a switch of its own, each gamer's remote files
+// in a scratch user folder.
+class QebPlatformPersistSteamTest : public QebPlatformTest::PlatformDataFixture {
+ protected:
+  void SetUp() override {
+    PlatformDataFixture::SetUp();
+    static const bool s_bClasses = [] {
+      XCryptRegisterClasses();
+      QebClassManager::Start();
+      return true;
+    }();
+    (void)s_bClasses;
+    Import("Bridge", QebPlatformTest::StackForms());
+    if (const char* p = std::getenv("XDG_DATA_HOME")) m_strOld = p, m_bHadOld = true;
+    m_Home = fs::temp_directory_path() / ("persist-" + std::to_string(getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_Home);
+    setenv("XDG_DATA_HOME", m_Home.c_str(), 1);
+    m_Config = QebPlatformTest::ParseTree(
+        "Target = { StorageMap = { user = \"Remote\"; title = \"TMS_Title\"; } URLs = { URL_External = \"x\"; } }");
+    ASSERT_TRUE(m_Config);
+    m_Switch = new QebPlatformTest::PumplessSwitch(m_Config.Get(), m_Dict.Get());
+    m_Persist = new PersistSteam;
+    m_Persist->Setup(m_Config.Get(), m_Dict.Get(), m_Switch.Get(), nullptr);
+  }
+  void TearDown() override {
+    m_Persist.Reset();
+    m_Switch.Reset();
+    m_Config.Release();
+    if (m_bHadOld)
+      setenv("XDG_DATA_HOME", m_strOld.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    fs::remove_all(m_Home);
+    PlatformDataFixture::TearDown();
+  }
+  ImplPtr<DataPageImpl> Record(const char* pszName, const char* pszArea = "user", uint64_t uGamer = 77) {
+    ImplPtr<DataFormImpl> form = m_Dict->SearchForm(FieldKey("StorageFileData"));
+    ImplPtr<DataPageImpl> record = new FileDataImpl(form.Get());
+    record->MustSetUint64("GamerCode", uGamer);
+    record->Set("Name", XtsString(pszName));
+    record->Set("Area", XtsString(pszArea));
+    return record;
+  }
+  // Offers the request and returns its one answer.
+  ImplPtr<DataPageImpl> Ask(const char* pszRequest, const std::vector<ImplPtr<DataPageImpl>>& records) {
+    ImplPtr<DataPageImpl> page = m_Switch->CreatePage(pszRequest);
+    page->Set("Gophid", 9u);
+    DataVector files;
+    for (const auto& record : records) files.Add(Object(record.Get()));
+    page->Set("StorageFileDataList", files);
+    EXPECT_TRUE(m_Persist->HandlePage(page.Get()));
+    ImplPtr<DataPageImpl> ack, more;
+    EXPECT_TRUE(m_Switch->PopMain(ack));
+    EXPECT_FALSE(m_Switch->PopMain(more));
+    return ack;
+  }
+  static uint32_t U32(const ImplPtr<DataPageImpl>& page, const char* pszField) {
+    uint32_t u = 0;
+    page->Get(pszField, u);
+    return u;
+  }
+  static bool Exists(const ImplPtr<DataPageImpl>& page) {
+    bool b = false;
+    page->Get("Exists", b);
+    return b;
+  }
+  fs::path Remote(const char* pszFile, uint64_t uGamer = 77) const {
+    return m_Home / "zarns/users" / std::to_string(uGamer) / "remote" / pszFile;
+  }
+
+  fs::path m_Home;
+  std::string m_strOld;
+  bool m_bHadOld = false;
+  QebPtr<QebScript::Datum> m_Config;
+  ImplPtr<QebPlatformTest::PumplessSwitch> m_Switch;
+  ImplPtr<PersistSteam> m_Persist;
+};
+
+TEST_F(QebPlatformPersistSteamTest, TheMainFileIsSavedEncipheredWithItsCompanionsAndLoadsBackByteForByte) {
+  const std::string kMain = "MainFile = { VersionName = \"dystopia\"; }\r\n" + std::string(40, '\0') + "tail";
+  ImplPtr<DataPageImpl> main = Record("MainData");
+  main->Set("Data", Buffer(kMain));
+  ImplPtr<DataPageImpl> ack = Ask("StorageSaveReq", {main});
+  EXPECT_EQ(U32(ack, "Result"), kResult_Success);
+  EXPECT_EQ(U32(ack, "Gophid"), 9u);
+  EXPECT_EQ(U32(main, "Result"), kResult_Success);
+  DataBuffer cleared;
+  main->Get("Data", cleared);
+  EXPECT_EQ(cleared.GetCount(), 0u);  // the data does not travel back
+  const std::vector<uint8_t> stored = ReadBytes(Remote("MainData.dat"));
+  ASSERT_EQ(stored.size(), kMain.size());
+  EXPECT_NE(std::string(stored.begin(), stored.end()), kMain);  // enciphered
+  EXPECT_TRUE(fs::exists(Remote("special.dat")));
+  EXPECT_EQ(ReadBytes(Remote("version.dat")), (std::vector<uint8_t>{11, 0, 0, 0}));
+
+  ImplPtr<DataPageImpl> load = Record("MainData");
+  ack = Ask("StorageLoadReq", {load});
+  EXPECT_EQ(U32(ack, "Result"), kResult_Success);
+  DataBuffer data;
+  load->Get("Data", data);
+  EXPECT_EQ(Text(data), kMain);
+
+  // Another name is stored as it is, with the version file and no cache.
+  fs::remove(Remote("special.dat"));
+  ImplPtr<DataPageImpl> other = Record("Options");
+  other->Set("Data", Buffer("plain"));
+  EXPECT_EQ(U32(Ask("StorageSaveReq", {other}), "Result"), kResult_Success);
+  EXPECT_EQ(ReadBytes(Remote("Options.dat")), (std::vector<uint8_t>{'p', 'l', 'a', 'i', 'n'}));
+  EXPECT_FALSE(fs::exists(Remote("special.dat")));
+}
+
+TEST_F(QebPlatformPersistSteamTest, AFileIsReadByItsVersionAndAnUnknownOrMissingVersionFailsAndKeepsTheFiles) {
+  const std::string kPlain = "MainFile = { }";
+  uint8_t key[32];
+  ASSERT_TRUE(PersistSteam::ReadCipherKey(key));
+  XCryptSymKey cipher;
+  cipher.SetKey(key);
+  std::vector<uint8_t> sealed(kPlain.size());
+  cipher.Encrypt(0, reinterpret_cast<const uint8_t*>(kPlain.data()), sealed.data(), static_cast<uint32_t>(sealed.size()));
+  struct Row {
+    const char* pszCase;
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> version;  // empty: no version file
+    bool bLoads;
+  } const kRows[] = {
+      {"enciphered, 11", sealed, {11, 0, 0, 0}, true},
+      {"plain, 11", std::vector<uint8_t>(kPlain.begin(), kPlain.end()), {11, 0, 0, 0}, true},
+      {"plain, 10", std::vector<uint8_t>(kPlain.begin(), kPlain.end()), {10, 0, 0, 0}, true},
+      {"version 12", sealed, {12, 0, 0, 0}, false},
+      {"no version file", sealed, {}, false},
+      {"a short version file", sealed, {11, 0}, false},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    fs::remove_all(m_Home);
+    WriteBytes(Remote("MainData.dat"), row.file);
+    if (!row.version.empty()) WriteBytes(Remote("version.dat"), row.version);
+    ImplPtr<DataPageImpl> load = Record("MainData");
+    ImplPtr<DataPageImpl> ack = Ask("StorageLoadReq", {load});
+    EXPECT_EQ(U32(ack, "Result") == kResult_Success, row.bLoads);
+    EXPECT_EQ(U32(load, "Result") == kResult_Success, row.bLoads);
+    EXPECT_TRUE(Exists(load));
+    DataBuffer data;
+    load->Get("Data", data);
+    if (row.bLoads) {
+      EXPECT_EQ(Text(data), kPlain);
+    }
+    // Never dropped.
+    EXPECT_EQ(ReadBytes(Remote("MainData.dat")), row.file);
+  }
+  // A file that is not there says so; one failure fails the whole answer.
+  fs::remove_all(m_Home);
+  WriteBytes(Remote("Options.dat"), {1});
+  WriteBytes(Remote("version.dat"), {11, 0, 0, 0});
+  ImplPtr<DataPageImpl> missing = Record("MainDataPrev");
+  ImplPtr<DataPageImpl> present = Record("Options");
+  ImplPtr<DataPageImpl> ack = Ask("StorageLoadReq", {missing, present});
+  EXPECT_EQ(U32(ack, "Result"), kResult_Failure);
+  EXPECT_FALSE(Exists(missing));
+  EXPECT_EQ(U32(missing, "Result"), kResult_Failure);
+  EXPECT_EQ(U32(present, "Result"), kResult_Success);
+}
+
+TEST_F(QebPlatformPersistSteamTest, EnumeratingListsRemoteFilesAsThereAndTitleFilesFail) {
+  ImplPtr<DataPageImpl> remote = Record("MainData");
+  ImplPtr<DataPageImpl> title = Record("dlcInfo", "title");
+  ImplPtr<DataPageImpl> ack = Ask("StorageEnumReq", {remote, title});
+  EXPECT_EQ(U32(ack, "Result"), kResult_Success);
+  EXPECT_TRUE(Exists(remote));
+  EXPECT_EQ(U32(remote, "Result"), kResult_Success);
+  EXPECT_FALSE(fs::exists(m_Home / "zarns"));  // remote storage was not asked
+  EXPECT_FALSE(Exists(title));
+  EXPECT_EQ(U32(title, "Result"), kResult_Failure);
+  // An area the map does not name is reported.
+  QebAssertCapture capture;
+  Ask("StorageEnumReq", {Record("MainData", "nowhere")});
+  EXPECT_TRUE(capture.HasExpression("XSUCCEEDED(hRes)"));
+}
+
+TEST_F(QebPlatformPersistSteamTest, TheKeySettingReplacesTheDefaultOnlyWhenItIsAWholeKey) {
+  uint8_t defaults[32], key[32];
+  unsetenv("ZARNS_SAVE_CIPHER_KEY");
+  ASSERT_TRUE(PersistSteam::ReadCipherKey(defaults));
+  EXPECT_EQ(defaults[20], 0);
+  setenv("ZARNS_SAVE_CIPHER_KEY", std::string(64, 'a').c_str(), 1);
+  ASSERT_TRUE(PersistSteam::ReadCipherKey(key));
+  EXPECT_EQ(key[0], 0xAA);
+  EXPECT_EQ(key[31], 0xAA);
+  for (const std::string& bad : {std::string(63, 'a'), std::string(64, 'g')}) {
+    setenv("ZARNS_SAVE_CIPHER_KEY", bad.c_str(), 1);
+    uint8_t untouched[32] = {1};
+    EXPECT_FALSE(PersistSteam::ReadCipherKey(untouched));
+    EXPECT_EQ(untouched[0], 1);
+  }
+  unsetenv("ZARNS_SAVE_CIPHER_KEY");
+}
+
+// The file operations read their answers by index.
+class FileListProbe : public FileLoad {
+ public:
+  void Answer(Result result, const std::vector<ImplPtr<DataPageImpl>>& pages) {
+    ImplPtr<GopherImpl> gopher = new GopherImpl(5);
+    DataVector answers;
+    for (const auto& page : pages) answers.Add(Object(page.Get()));
+    if (result != kResult_Pending) gopher->Answer(result, answers);
+    m_Gopher = Gopher(gopher.Get());
+  }
+};
+
+TEST_F(QebPlatformPersistSteamTest, TheFileOperationsReadTheirAnswersByIndexAndMoveTheDataOut) {
+  FileListProbe load;
+  EXPECT_EQ(load.GetResult(), kResult_Failure);  // no request yet
+  ImplPtr<DataPageImpl> page = Record("MainData");
+  page->Set("Exists", true);
+  page->MustSetUint32("Result", kResult_FileCorrupt);
+  page->Set("Data", Buffer("bytes"));
+  load.Answer(kResult_Success, {page});
+  ASSERT_EQ(load.GetCount(), 1u);
+  EXPECT_STREQ(load.GetName(0).c_str(), "MainData");
+  EXPECT_TRUE(load.Exists(0));
+  EXPECT_EQ(load.GetFileResult(0), kResult_FileCorrupt);
+  EXPECT_EQ(Text(load.GetData(0)), "bytes");
+  EXPECT_EQ(load.GetData(0).GetCount(), 0u);  // moved out the first time
+  QebAssertCapture capture;
+  EXPECT_STREQ(load.GetName(1).c_str(), "");
+  EXPECT_FALSE(load.Exists(1));
+  EXPECT_EQ(load.GetFileResult(1), 0u);
+  EXPECT_EQ(load.GetData(1).GetCount(), 0u);
+  EXPECT_EQ(capture.Count(), 4u);
+  EXPECT_TRUE(capture.HasExpression("Index < m_Gopher.GetLength()"));
+  // A request pending refuses a second start and keeps running.
+  capture.Clear();
+  load.Answer(kResult_Pending, {});
+  load.Load(Storage(), Gamer());
+  EXPECT_TRUE(capture.HasExpression("GetResult() != kResult_Pending"));
+  EXPECT_EQ(load.GetResult(), kResult_Pending);
+  // An empty docket is no save item.
+  FileSave save{Matron()};
+  save.AddItem(Docket(page.Get()), Buffer("a"), "t", "s", "d");
+  capture.Clear();
+  save.AddItem(Docket(), Buffer("b"), "t", "s", "d");
+  EXPECT_TRUE(capture.HasExpression("dataItem"));
+  EXPECT_EQ(save.GetItemCount(), 1u);
+  XtsString title;
+  ASSERT_TRUE(Docket(page.Get()).GetString("TitleText", title));
+  EXPECT_STREQ(title.GetText(), "t");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The player's save across runs of the program: the first run of a new
+// player writes the save, the next one loads it and uses its sound levels,
+// and a save of an older version is read, upgraded and written back in the
+// current form. Each run has its own scratch home; the match is not played
+// ("AutoExec" off), and a run stops once it has done what it is for.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+// The store user's remote folder of the one player the offline store signs
+// in; empty until a run made it.
+fs::path ZarnsSavesRemote(const ScratchData& data) {
+  const fs::path users = data.User() / "zarns/users";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(users, ec)) return entry.path() / "remote";
+  return fs::path();
+}
+
+std::vector<uint8_t> ZarnsSavesBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void ZarnsSavesNoAutoExec(const ScratchData& data) {
+  std::ifstream in(data.Data() / "Scripts/GameOptions.txt", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t uAt = text.find("AutoExec = true;");
+  ASSERT_NE(uAt, std::string::npos);
+  text.replace(uAt, 16, "AutoExec = false;");
+  data.Write("Scripts/GameOptions.txt", text);
+}
+
+// Runs until the output holds the line and pfnAlso agrees.
+RunResult ZarnsSavesRunUntil(const ScratchData& data, const std::string& strLine,
+                             const std::function<bool()>& pfnAlso = [] { return true; }) {
+  return data.RunUntil({}, {}, 600.0, [&](const std::string& strOutput) {
+    return strOutput.find(strLine) != std::string::npos && pfnAlso();
+  });
+}
+
+TEST(ZarnsSavesTest, TheFirstRunWritesTheSaveAndTheNextLoadsItAndSetsItsSoundLevels) {
+  ScratchData data("saves_runs", ScratchData::Copy::kHardLinks);
+  ZarnsSavesNoAutoExec(data);
+  const RunResult first = ZarnsSavesRunUntil(data, "has no save yet", [&] {
+    const fs::path remote = ZarnsSavesRemote(data);
+    return !remote.empty() && fs::exists(remote / "version.dat");
+  });
+  ASSERT_FALSE(first.bHung) << first.HowFar();
+  const fs::path remote = ZarnsSavesRemote(data);
+  ASSERT_FALSE(remote.empty()) << first.HowFar();
+  const std::vector<uint8_t> main = ZarnsSavesBytes(remote / "MainData.dat");
+  EXPECT_EQ(main.size(), 307200u);
+  EXPECT_NE(std::string(main.begin(), main.begin() + 8), "MainFile");  // enciphered
+  EXPECT_EQ(ZarnsSavesBytes(remote / "version.dat"), (std::vector<uint8_t>{11, 0, 0, 0}));
+  EXPECT_FALSE(fs::exists(remote / "MainDataPrev.dat"));  // a new player has no generation before
+
+  const RunResult second = ZarnsSavesRunUntil(data, "sound levels set");
+  ASSERT_FALSE(second.bHung) << second.HowFar();
+  EXPECT_TRUE(std::regex_search(second.strOutput, std::regex("SaveGameMan: gamer [0-9]+ loaded, version dystopia")))
+      << second.strOutput;
+  EXPECT_TRUE(std::regex_search(second.strOutput,
+                                std::regex("sound levels set: music 1.00, effects 1.00, narration 1.00")))
+      << second.strOutput;
+  EXPECT_EQ(second.strOutput.find("has no save yet"), std::string::npos);
+  EXPECT_EQ(ZarnsSavesBytes(remote / "MainData.dat"), main);  // loading changed nothing
+}
+
+TEST(ZarnsSavesTest, AnOlderSaveIsUpgradedAndWrittenBackCurrent) {
+  ScratchData data("saves_upgrade", ScratchData::Copy::kHardLinks);
+  ZarnsSavesNoAutoExec(data);
+  // A plain save of an older build, for the player the offline store signs
+  // in, in the frame of the save file.
+  const std::string text =
+      "MainFile = { VersionName = \"chickaboom\"; MainData = { MusicVolume = 0.4; DefaultSibling = 0; } "
+      "SlotList = { } }";
+  std::string image = text + std::string(307200 - 4 - text.size(), '\0');
+  for (int i = 0; i < 4; ++i) image += static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+  const fs::path remote = data.User() / "zarns/users/76561197960265729/remote";
+  fs::create_directories(remote);
+  std::ofstream(remote / "MainData.dat", std::ios::binary) << image;
+  std::ofstream(remote / "version.dat", std::ios::binary) << std::string("\x0A\0\0\0", 4);
+  const RunResult run = ZarnsSavesRunUntil(data, "sound levels set", [&] {
+    return fs::exists(remote / "MainDataPrev.dat");
+  });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_NE(run.strOutput.find("loaded, version chickaboom"), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("music 0.40"), std::string::npos);
+  // The old file is the generation before; the new one is current.
+  const std::vector<uint8_t> prev = ZarnsSavesBytes(remote / "MainDataPrev.dat");
+  EXPECT_TRUE(std::string(prev.begin(), prev.end()) == image) << "the generation before is not the old file";
+  EXPECT_EQ(ZarnsSavesBytes(remote / "version.dat"), (std::vector<uint8_t>{11, 0, 0, 0}));
+  // A third run reads the rewritten file as the current version.
+  const RunResult again = ZarnsSavesRunUntil(data, "sound levels set");
+  EXPECT_NE(again.strOutput.find("loaded, version dystopia"), std::string::npos) << again.strOutput;
+  EXPECT_NE(again.strOutput.find("music 0.40"), std::string::npos);
+}
+
+}  // namespace
