@@ -594,6 +594,19 @@ bool cVI2_RFlowSystem::IsExceptionDialogShown() const {
   return false;
 }
 
+void cVI2_RFlowSystem::ClearExceptionDialogs() { ResetDialogs(); }
+
+uint32_t cVI2_RFlowSystem::MakeSystemMenusDeletable() {
+  uint32_t n = 0;
+  if (!m_pItems) return 0;
+  for (uint32_t i = 0; i < kMaxItems; ++i)
+    if (m_pItems[i] && m_pItems[i]->m_bSystemMenu) {
+      m_pItems[i]->m_bDeletable = true;
+      ++n;
+    }
+  return n;
+}
+
 // --- drag tracker
 void cVI2_RFlowSystem::PointerPress(float fX, float fY) {
   Drag& d = m_Drag;
