@@ -243,6 +243,18 @@ class UserMan {
   static void Clear();
 
   // --- controller discovery (the start screen's "press start") ---
+  // One peep's start press as discovery watches it: a press already held
+  // when discovery was set up counts only after it has been let go.
+  struct StartPressWatch {
+    bool bHeldAtStart = false;
+    bool bDown = false;
+    void Arm(bool bHeldNow) {
+      bHeldAtStart = bHeldNow;
+      bDown = false;
+    }
+    // True on the poll that sees a counted press let go.
+    bool Poll(bool bDownNow);
+  };
   // Least form: the start press is the "Select" channel of an active
   // peep's own binder; with no active peep the keyboard and mouse become
   // one (default bindings), and a pad is not given a peep of its own.

@@ -12,10 +12,7 @@ namespace {
 
 struct Discovery {
   bool bActive = false;
-  // Per peep: start held when discovery was set up (must be let go first),
-  // and start down since then.
-  std::array<bool, UserMan::kMaxPeeps> abHeldAtStart{};
-  std::array<bool, UserMan::kMaxPeeps> abDown{};
+  std::array<UserMan::StartPressWatch, UserMan::kMaxPeeps> watches{};
 };
 Discovery g_Discovery;
 
@@ -31,6 +28,20 @@ bool IsStartDown(PeepIndex uPeep) {
 }
 
 }  // namespace
+
+bool UserMan::StartPressWatch::Poll(bool bDownNow) {
+  if (bHeldAtStart) {
+    if (!bDownNow) bHeldAtStart = false;
+    return false;
+  }
+  if (bDownNow) {
+    bDown = true;
+    return false;
+  }
+  const bool bLetGo = bDown;
+  bDown = false;
+  return bLetGo;
+}
 
 int32_t UserMan::UpdatePadDiscovery(int32_t iMode) {
   if (iMode != 1) return -1;
@@ -50,7 +61,7 @@ int32_t UserMan::UpdatePadDiscovery(int32_t iMode) {
     }
     g_Discovery = Discovery{};
     g_Discovery.bActive = true;
-    for (PeepIndex p = 0; p < kMaxPeeps; ++p) g_Discovery.abHeldAtStart[p] = IsStartDown(p);
+    for (PeepIndex p = 0; p < kMaxPeeps; ++p) g_Discovery.watches[p].Arm(IsStartDown(p));
   }
   return 0;
 }
@@ -58,19 +69,8 @@ int32_t UserMan::UpdatePadDiscovery(int32_t iMode) {
 PeepIndex UserMan::GetDiscoveredPeep(int32_t /*iMode*/) {
   if (!g_Discovery.bActive) return kNoPeep;
   PeepIndex uFound = kNoPeep;
-  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
-    const bool bDown = IsStartDown(p);
-    if (g_Discovery.abHeldAtStart[p]) {
-      if (!bDown) g_Discovery.abHeldAtStart[p] = false;
-      continue;
-    }
-    if (bDown) {
-      g_Discovery.abDown[p] = true;
-    } else if (g_Discovery.abDown[p]) {
-      g_Discovery.abDown[p] = false;
-      if (uFound == kNoPeep) uFound = p;
-    }
-  }
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if (g_Discovery.watches[p].Poll(IsStartDown(p)) && uFound == kNoPeep) uFound = p;
   return uFound;
 }
 
