@@ -1,5 +1,7 @@
 #include "shell/QtShell_Game.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -359,10 +361,19 @@ void QtShell_Game::FeedScriptedKeys() {
   if (m_pFrontEndKeyScript && !m_pFrontEndKeyScript->IsDone() && pFrontEndState != nullptr &&
       !pFrontEndState->IsCurrentState(kGameState_InMatch)) {
     const uint32_t uTick = gRFlowSystem.GetUpdateCount();
+    // A key let go in the frame it went down is let go in the next one: a
+    // frame may hold many ticks, and the menus read the key between frames.
     std::vector<sys::ScriptedKey> due;
+    due.swap(m_FrontEndKeysHeldOver);
     m_pFrontEndKeyScript->TakeDue(uTick, due);
+    std::vector<uint8_t> pressed;
     for (const sys::ScriptedKey& change : due) {
       if (change.eKind != sys::ScriptedKey::kKey) continue;
+      if (!change.bPressed && std::find(pressed.begin(), pressed.end(), change.uKey) != pressed.end()) {
+        m_FrontEndKeysHeldOver.push_back(change);
+        continue;
+      }
+      if (change.bPressed) pressed.push_back(change.uKey);
       QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: key %u %s at tick %u of the front end",
                                             static_cast<uint32_t>(change.uKey), change.bPressed ? "down" : "up", uTick);
       sys::KeyboardSource::System().OnKey(change.uKey, change.bPressed);

@@ -14,10 +14,7 @@
 #include "qeb/xbase/QebDefs.h"
 #include "shell/QtShell_Screenshots.h"
 #include "shell/QtShell_UI.h"
-
-namespace sys {
-class KeyScript;
-}
+#include "sys/input/SysKeyScript.h"
 
 class GameApp;
 class XOpenGLRenderManager;
@@ -101,6 +98,7 @@ class QtShell_Game {
   uint32_t m_uScriptedShotsLeft = 0;  // the key script's Print Screen presses to come
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
   std::unique_ptr<sys::KeyScript> m_pFrontEndKeyScript;
+  std::vector<sys::ScriptedKey> m_FrontEndKeysHeldOver;
   GameApp* m_pGameApp = nullptr;
   QtShell_UI m_UI;
   QtShell_Screenshots m_Screenshots;
