@@ -69,11 +69,8 @@ void ApplyNewLobbyOptions(NetSetup& setup) {
 }
 
 int OnEnter(cVI2_2DP* pCaller) {
-  if (!pCaller) QebAssertFailed(__FILE__, __LINE__, "pCaller != NULL");
   UICB_CreateNetworkGameDialogData& data = gUICB_CreateNetworkGameDialog_DATA;
-  data.m_pCaller = pCaller;
-  data.m_pScene = UICB_SceneSupport::SceneOf(pCaller);
-  data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
+  UICB_SceneSupport::StoreCaller(data, pCaller);
   data.m_pMasterMenu = UICB_SceneSupport::FindElement(
       data.m_pScene, "MNU_Master",
       "gUICB_CreateNetworkGameDialog_DATA.m_pMasterMenu && \"Missing MNU_Master from CreateNetworkGameDialog Screen\"");

@@ -19,11 +19,8 @@ int OnEnter(cVI2_2DP* pCaller) {
     if (pSound->CreateMusicTrack(0, "", kMusicEvent, 1)) pSound->PlayMusicTrack(0, 1);
     pSound->FadeInMusicTracks(1, 0.5f);
   }
-  if (!pCaller) QebAssertFailed(__FILE__, __LINE__, "pCaller != NULL");
   UICB_CreditsData& data = gUICB_Credits_DATA;
-  data.m_pCaller = pCaller;
-  data.m_pScene = UICB_SceneSupport::SceneOf(pCaller);
-  data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
+  UICB_SceneSupport::StoreCaller(data, pCaller);
   data.m_pMasterMenu = UICB_SceneSupport::FindElement(
       data.m_pScene, "MNU_Master", "gUICB_Credits_DATA.m_pMasterMenu && \"Missing MNU_Master from Credits Screen\"");
   data.m_pCreditMenu = UICB_SceneSupport::FindElement(

@@ -9,11 +9,8 @@ UICB_FrontEndScreenData gUICB_FrontEndScreen_DATA;
 namespace UICB_Scene_FrontendScreen {
 
 int OnEnter(cVI2_2DP* pCaller) {
-  if (!pCaller) QebAssertFailed(__FILE__, __LINE__, "pCaller != NULL");
   UICB_FrontEndScreenData& data = gUICB_FrontEndScreen_DATA;
-  data.m_pCaller = pCaller;
-  data.m_pScene = UICB_SceneSupport::SceneOf(pCaller);
-  data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
+  UICB_SceneSupport::StoreCaller(data, pCaller);
   data.m_pFadePoly = UICB_SceneSupport::FindElement(
       data.m_pScene, "Fade_Poly", "gUICB_FrontEndScreen_DATA.m_pFadePoly && \"Missing Fade_Poly from frontend Screen\"");
   return 1;

@@ -233,9 +233,7 @@ void ResetData() {
 int OnEnter(cVI2_2DP* pCaller) {
   FrontEndInputHooks::Enable(true);
   UICB_HomeData& data = gUICB_Home_DATA;
-  data.m_pCaller = pCaller;
-  data.m_pScene = UICB_SceneSupport::SceneOf(pCaller);
-  data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
+  UICB_SceneSupport::StoreCaller(data, pCaller);
   gUICB_bNetOperationSucceeded = false;
   struct Element {
     cVI2_2DP** ppItem;

@@ -133,11 +133,8 @@ QebPlatform::Gamer FindSignedInGamer(const std::vector<QebPlatform::Gamer>& game
 int OnEnter(cVI2_2DP* pCaller) {
   gRFlowSystem.MakeSystemMenusDeletable();
   gRFlowSystem.ClearExceptionDialogs();
-  if (!pCaller) SplashReport("pCaller != NULL");
   UICB_SplashScreenData& data = gUICB_SplashScreen_DATA;
-  data.m_pCaller = pCaller;
-  data.m_pScene = UICB_SceneSupport::SceneOf(pCaller);
-  data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
+  UICB_SceneSupport::StoreCaller(data, pCaller);
   data.m_pMasterMenu = UICB_SceneSupport::FindElement(
       data.m_pScene, kMasterMenu,
       "gUICB_SplashScreen_DATA.m_pMasterMenu && \"Missing MNU_Msster from SplashScreen Screen\"");
