@@ -598,10 +598,9 @@ void cVI2_RFlowSystem::ClearExceptionDialogs() { ResetDialogs(); }
 
 uint32_t cVI2_RFlowSystem::MakeSystemMenusDeletable() {
   uint32_t n = 0;
-  if (!m_pItems) return 0;
-  for (uint32_t i = 0; i < kMaxItems; ++i)
-    if (m_pItems[i] && m_pItems[i]->m_bSystemMenu) {
-      m_pItems[i]->m_bDeletable = true;
+  for (size_t i = 0; i < m_Processor.GetLiveCount(); ++i)
+    if (cVI2_RFlowBase* pLive = m_Processor.GetLive(i); pLive && pLive->m_bSystemMenu) {
+      pLive->m_bDeletable = true;
       ++n;
     }
   return n;

@@ -162,7 +162,9 @@ class cVI2_RFlowSystem {
   // The exception dialogs' records back to unused (no dialog is closed
   // through its requester).
   void ClearExceptionDialogs();
-  // Every item marked as a system menu becomes deletable; answers how many.
+  // Every system menu the flow shows now becomes deletable (it leaves on
+  // its next update); the graph's own items are left as they are. Answers
+  // how many.
   uint32_t MakeSystemMenusDeletable();
 
   // Music.
