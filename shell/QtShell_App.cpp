@@ -171,6 +171,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
     if (std::strncmp(pszArg, "/KEYSCRIPT:", 11) == 0 && !m_Game.LoadKeyScript(pszArg + 11)) return false;
+    if (std::strncmp(pszArg, "/FRONTENDKEYS:", 14) == 0 && !m_Game.LoadFrontEndKeyScript(pszArg + 14)) return false;
   }
   if (eMode == QtShell_CmdLine::EDITOR_MODE || eMode == QtShell_CmdLine::USER_EDITOR) {
     if (!__InitEditor(cmdLine)) {

@@ -1,5 +1,7 @@
 #include "shell/QtShell_Game.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -10,6 +12,7 @@
 
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WSRM_Paths.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Texture.h"
@@ -313,24 +316,34 @@ HRESULT QtShell_Game::UnloadBundleAction(const void* pPath) {
   return pGrm->UnloadBundleByName(pszPath);
 }
 
-bool QtShell_Game::LoadKeyScript(const char* pszHostPath) {
+namespace {
+// The key script of a file, or null with a logged reason.
+std::unique_ptr<sys::KeyScript> ReadKeyScript(const char* pszHostPath, const char* pszTicks) {
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   std::string strText;
   sys::DataFileError eError = sys::DataFileError::kNone;
   if (!sys::ReadDataFile(pszHostPath, sys::KeyScript::kMaxBytes, strText, eError)) {
     pLog->Log50("QtShell_Game", "The key script '%s' cannot be read: %s", sys::AbsoluteHostPath(pszHostPath).c_str(),
                 sys::DescribeDataFileError(eError));
-    return false;
+    return nullptr;
   }
   auto pScript = std::make_unique<sys::KeyScript>();
   std::string strWhy;
   if (!pScript->Parse(strText, strWhy)) {
     pLog->Log50("QtShell_Game", "The key script '%s' cannot be used: %s", sys::AbsoluteHostPath(pszHostPath).c_str(),
                 strWhy.c_str());
-    return false;
+    return nullptr;
   }
-  pLog->Log20("QtShell_Game", "Key script '%s': %u key changes, given to the keyboard at their ticks of the match",
-              sys::AbsoluteHostPath(pszHostPath).c_str(), static_cast<uint32_t>(pScript->GetChanges().size()));
+  pLog->Log20("QtShell_Game", "Key script '%s': %u key changes, given to the keyboard at their ticks of the %s",
+              sys::AbsoluteHostPath(pszHostPath).c_str(), static_cast<uint32_t>(pScript->GetChanges().size()),
+              pszTicks);
+  return pScript;
+}
+}  // namespace
+
+bool QtShell_Game::LoadKeyScript(const char* pszHostPath) {
+  std::unique_ptr<sys::KeyScript> pScript = ReadKeyScript(pszHostPath, "match");
+  if (!pScript) return false;
   m_uScriptedShotsLeft = 0;
   for (const sys::ScriptedKey& change : pScript->GetChanges())
     if (change.uKey == sys::key::kPrintScreen && change.bPressed) ++m_uScriptedShotsLeft;
@@ -338,7 +351,34 @@ bool QtShell_Game::LoadKeyScript(const char* pszHostPath) {
   return true;
 }
 
+bool QtShell_Game::LoadFrontEndKeyScript(const char* pszHostPath) {
+  m_pFrontEndKeyScript = ReadKeyScript(pszHostPath, "front end");
+  return m_pFrontEndKeyScript != nullptr;
+}
+
 void QtShell_Game::FeedScriptedKeys() {
+  const GameState* pFrontEndState = GameState::GetInstance();
+  if (m_pFrontEndKeyScript && !m_pFrontEndKeyScript->IsDone() && pFrontEndState != nullptr &&
+      !pFrontEndState->IsCurrentState(kGameState_InMatch)) {
+    const uint32_t uTick = gRFlowSystem.GetUpdateCount();
+    // A key let go in the frame it went down is let go in the next one: a
+    // frame may hold many ticks, and the menus read the key between frames.
+    std::vector<sys::ScriptedKey> due;
+    due.swap(m_FrontEndKeysHeldOver);
+    m_pFrontEndKeyScript->TakeDue(uTick, due);
+    std::vector<uint8_t> pressed;
+    for (const sys::ScriptedKey& change : due) {
+      if (change.eKind != sys::ScriptedKey::kKey) continue;
+      if (!change.bPressed && std::find(pressed.begin(), pressed.end(), change.uKey) != pressed.end()) {
+        m_FrontEndKeysHeldOver.push_back(change);
+        continue;
+      }
+      if (change.bPressed) pressed.push_back(change.uKey);
+      QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: key %u %s at tick %u of the front end",
+                                            static_cast<uint32_t>(change.uKey), change.bPressed ? "down" : "up", uTick);
+      sys::KeyboardSource::System().OnKey(change.uKey, change.bPressed);
+    }
+  }
   if (!m_pKeyScript || m_pKeyScript->IsDone()) return;
   const GameState* pState = GameState::GetInstance();
   const TaskMan* pTaskMan = TaskMan::GetInstance();

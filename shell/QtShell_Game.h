@@ -14,10 +14,7 @@
 #include "qeb/xbase/QebDefs.h"
 #include "shell/QtShell_Screenshots.h"
 #include "shell/QtShell_UI.h"
-
-namespace sys {
-class KeyScript;
-}
+#include "sys/input/SysKeyScript.h"
 
 class GameApp;
 class XOpenGLRenderManager;
@@ -43,6 +40,11 @@ class QtShell_Game {
   // after its tick, and takes the road of a real key from there. False with
   // a logged reason when the file cannot be read or parsed.
   bool LoadKeyScript(const char* pszHostPath);
+  // The option "/FRONTENDKEYS:<host path>": a key script of the same form
+  // whose ticks count the front end's logic ticks (the UI flow's updates)
+  // while no match runs, for runs that go through the start screens and
+  // menus with nobody at the keyboard.
+  bool LoadFrontEndKeyScript(const char* pszHostPath);
   // "/TOGGLEFULLSCREENTICKS:<t1,t2,...>": the full-screen toggle that
   // Alt+Enter asks for, asked for instead before the first frame that starts
   // at or after each listed logic tick of the match (sorted, each once): the
@@ -107,6 +109,8 @@ class QtShell_Game {
   bool m_bWindowFramesUnseen = false;  // a window's frames left undrawn before a tick shot
   uint32_t m_uScriptedShotsLeft = 0;  // the key script's Print Screen presses to come
   std::unique_ptr<sys::KeyScript> m_pKeyScript;
+  std::unique_ptr<sys::KeyScript> m_pFrontEndKeyScript;
+  std::vector<sys::ScriptedKey> m_FrontEndKeysHeldOver;
   GameApp* m_pGameApp = nullptr;
   QtShell_UI m_UI;
   QtShell_Screenshots m_Screenshots;

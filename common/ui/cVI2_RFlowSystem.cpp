@@ -594,6 +594,18 @@ bool cVI2_RFlowSystem::IsExceptionDialogShown() const {
   return false;
 }
 
+void cVI2_RFlowSystem::ClearExceptionDialogs() { ResetDialogs(); }
+
+uint32_t cVI2_RFlowSystem::MakeSystemMenusDeletable() {
+  uint32_t n = 0;
+  for (size_t i = 0; i < m_Processor.GetLiveCount(); ++i)
+    if (cVI2_RFlowBase* pLive = m_Processor.GetLive(i); pLive && pLive->m_bSystemMenu) {
+      pLive->m_bDeletable = true;
+      ++n;
+    }
+  return n;
+}
+
 // --- drag tracker
 void cVI2_RFlowSystem::PointerPress(float fX, float fY) {
   Drag& d = m_Drag;

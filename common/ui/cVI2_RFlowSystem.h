@@ -159,6 +159,13 @@ class cVI2_RFlowSystem {
   int32_t CloseAllDialogs();
   // True while one of the three exception dialogs is requested or shown.
   bool IsExceptionDialogShown() const;
+  // The exception dialogs' records back to unused (no dialog is closed
+  // through its requester).
+  void ClearExceptionDialogs();
+  // Every system menu the flow shows now becomes deletable (it leaves on
+  // its next update); the graph's own items are left as they are. Answers
+  // how many.
+  uint32_t MakeSystemMenusDeletable();
 
   // Music.
   cVI2_RFlowMusicChannel* PlayMusic(float fVolume, int32_t iChannel, const char* pszName, cVI2_RFlowScene* pScene);

@@ -242,6 +242,37 @@ class UserMan {
   // Every record as at start-up, the primary peep none.
   static void Clear();
 
+  // --- controller discovery (the start screen's "press start") ---
+  // One peep's start press as discovery watches it: a press already held
+  // when discovery was set up counts only after it has been let go.
+  struct StartPressWatch {
+    bool bHeldAtStart = false;
+    bool bDown = false;
+    void Arm(bool bHeldNow) {
+      bHeldAtStart = bHeldNow;
+      bDown = false;
+    }
+    // True on the poll that sees a counted press let go.
+    bool Poll(bool bDownNow);
+  };
+  // Least form: the start press is the "Select" channel of an active
+  // peep's own binder; with no active peep the keyboard and mouse become
+  // one (default bindings), and a pad is not given a peep of its own.
+  // Sets discovery up (iMode 1); 0 once it is set up. A press held at that
+  // moment only counts after it has been let go.
+  static int32_t UpdatePadDiscovery(int32_t iMode);
+  // The active peep whose start went down and up again since discovery was
+  // set up; kNoPeep while there is none (or discovery is not set up).
+  static PeepIndex GetDiscoveredPeep(int32_t iMode);
+  // Releases the input claim of discovery; its presses are forgotten.
+  static void StopPadDiscovery();
+  static bool IsPadDiscoveryActive();
+  // The users' controller connections and the front end's input actions
+  // afresh. Least form: the peeps keep their controllers and their
+  // bindings, so there is nothing to redo.
+  static void ResetControllerConnections();
+  static void RebuildInputActions();
+
   // --- the tick and any input ---
   static void Update(float fTimeStep = 1.0f / 60.0f);
   static void UpdatePeep(PeepIndex uPeep);

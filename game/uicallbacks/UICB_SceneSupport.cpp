@@ -71,6 +71,8 @@ cVI2_RFlowScene* FlowSceneOf(const cVI2_2DP* pCaller) {
   return pScene ? static_cast<cVI2_RFlowScene*>(pScene->GetFlowNode()) : nullptr;
 }
 
+void ReportMissingCaller() { QebAssertFailed(__FILE__, __LINE__, "pCaller != NULL"); }
+
 bool EqualsNoCase(const char* pszA, const char* pszB) {
   if (!pszA || !pszB) return false;
   const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };

@@ -54,6 +54,17 @@ cVI2_2DScene* SceneOf(const cVI2_2DP* pCaller);
 cVI2_RFlowScene* FlowSceneOf(const cVI2_2DP* pCaller);
 // Texts equal when letter case is folded by ASCII.
 bool EqualsNoCase(const char* pszA, const char* pszB);
+void ReportMissingCaller();
+// A scene file's cache takes the caller, its scene and that scene's flow
+// item (the members m_pCaller, m_pScene and m_pFlowScene); "pCaller != NULL"
+// is reported for a null caller.
+template <class Data>
+void StoreCaller(Data& data, cVI2_2DP* pCaller) {
+  if (!pCaller) ReportMissingCaller();
+  data.m_pCaller = pCaller;
+  data.m_pScene = SceneOf(pCaller);
+  data.m_pFlowScene = FlowSceneOf(pCaller);
+}
 // The toolkit's last input action code and its reset.
 // Marks (or unmarks) the primary local user's platform gamer as involved
 // in a kind of activity (the platform's involvement kinds); nothing when

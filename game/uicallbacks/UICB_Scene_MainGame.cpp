@@ -31,9 +31,6 @@
 #include "qeb/xbase/XString.h"
 
 UICB_MainGameData gUICB_MainGame_DATA;
-bool gUICB_bResetRandomGenerator = false;
-bool g_bRefreshControlsList = false;
-bool g_bFocusControlsMenu = false;
 bool g_bReplayHudFade = false;
 bool g_bCraftingMode = false;
 bool g_bDismantleSelected = false;

@@ -11,6 +11,13 @@ bool gUICB_bResultsFlag = false;
 bool gUICB_bLobbyCreated = false;
 bool gUICB_bConnectionCheckForInvite = false;
 bool gUICB_bConnectionCheckForLeaderboards = false;
+bool gUICB_bUserSelectorRequested = false;
+bool gUICB_bSaveRequested = false;
+bool gUICB_bOpenCustomisation = false;
+bool gUICB_bHomeFadeRequested = false;
+bool gUICB_bResetRandomGenerator = false;
+bool g_bRefreshControlsList = false;
+bool g_bFocusControlsMenu = false;
 
 void UICB_SharedFlags::Reset() {
   gUICB_bHomeResume = false;
@@ -24,4 +31,11 @@ void UICB_SharedFlags::Reset() {
   gUICB_bLobbyCreated = false;
   gUICB_bConnectionCheckForInvite = false;
   gUICB_bConnectionCheckForLeaderboards = false;
+  gUICB_bUserSelectorRequested = false;
+  gUICB_bSaveRequested = false;
+  gUICB_bOpenCustomisation = false;
+  gUICB_bHomeFadeRequested = false;
+  gUICB_bResetRandomGenerator = false;
+  g_bRefreshControlsList = false;
+  g_bFocusControlsMenu = false;
 }

@@ -29,6 +29,18 @@ extern bool gUICB_bLobbyCreated;
 // leaderboard access (the network connection dialog reads and clears them).
 extern bool gUICB_bConnectionCheckForInvite;
 extern bool gUICB_bConnectionCheckForLeaderboards;
+// Requests the home scene acts on while it is shown: the platform's user
+// selector, a save of the profiles, the customisation tab, a fade in (the
+// credits were left), a restart of the random landscape generation.
+extern bool gUICB_bUserSelectorRequested;
+extern bool gUICB_bSaveRequested;
+extern bool gUICB_bOpenCustomisation;
+extern bool gUICB_bHomeFadeRequested;
+extern bool gUICB_bResetRandomGenerator;
+// The controller remap list is to be refreshed / its menu's value copied
+// into the home scene.
+extern bool g_bRefreshControlsList;
+extern bool g_bFocusControlsMenu;
 
 namespace UICB_SharedFlags {
 // Every flag back to its start value (program start, tests).

@@ -4,10 +4,18 @@
 #include <span>
 
 #include "game/uicallbacks/UICB_RegisterRows.h"
+#include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
+#include "game/uicallbacks/UICB_Scene_CreateNetworkGameDialog.h"
+#include "game/uicallbacks/UICB_Scene_CreditsScreen.h"
+#include "game/uicallbacks/UICB_Scene_FrontendScreen.h"
+#include "game/uicallbacks/UICB_Scene_GamerDetails.h"
+#include "game/uicallbacks/UICB_Scene_Home.h"
 #include "game/uicallbacks/UICB_Scene_LegalScreen.h"
 #include "game/uicallbacks/UICB_Scene_LoadingScreen.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
+#include "game/uicallbacks/UICB_Scene_NetworkError.h"
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
+#include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "game/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
 
 namespace UICBInterface_ALL_SCENE {
@@ -16,10 +24,6 @@ namespace UICBInterface_ALL_SCENE {
 #define UICB_STUB(Name) \
   int Name(cVI2_2DP*, VI2_CB_MESSAGE) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
 
-UICB_STUB(UICallback_FrontendScreen)
-UICB_STUB(UICallback_CreateNetworkGameDialog)
-UICB_STUB(UICallback_Home)
-UICB_STUB(UICallback_SplashScreen)
 UICB_STUB(UICallback_Leaderboards)
 UICB_STUB(UICallback_LoadingRandomLandscape)
 UICB_STUB(UICallback_LandscapeGenerator)
@@ -30,13 +34,9 @@ UICB_STUB(UICallback_SearchFree4AllPlayersDialog)
 UICB_STUB(UICallback_SearchQuickMatchPlayersDialog)
 UICB_STUB(UICallback_MovieScene)
 UICB_STUB(UICallback_LocalLobby)
-UICB_STUB(UICallback_GamerDetails)
 UICB_STUB(UICallback_PadDiscovery)
 UICB_STUB(UICallback_NetworkConnectionDialog)
-UICB_STUB(UICallback_NetworkError)
 UICB_STUB(UICallback_XboxUnrankedSearchOptions)
-UICB_STUB(UICallback_CreditsScreen)
-UICB_STUB(UICallback_AutoSaveWarningScreen)
 UICB_STUB(UICallback_OnlineMidLobby)
 UICB_STUB(UICallback_ControllerRemap)
 UICB_STUB(UICallback_VideoSettingsChanged)
@@ -92,6 +92,8 @@ std::span<const cVI2_SceneNeed> SceneNeeds(XID globalCallbackId) {
       {UICB_Scene_WaitForGameToQuit::kGlobalCallbackId, UICB_Scene_WaitForGameToQuit::kNeeds},
       {UICB_Scene_RoundResults::kGlobalCallbackId, UICB_Scene_RoundResults::kNeeds},
       {UICB_Scene_LegalScreen::kGlobalCallbackId, UICB_Scene_LegalScreen::kNeeds},
+      {UICB_Scene_SplashScreen::kGlobalCallbackId, UICB_Scene_SplashScreen::kNeeds},
+      {UICB_Scene_AutoSaveWarningScreen::kGlobalCallbackId, UICB_Scene_AutoSaveWarningScreen::kNeeds},
   };
   for (const Needs& entry : kNeeds)
     if (entry.uGlobalID == globalCallbackId.ToU32()) return entry.needs;

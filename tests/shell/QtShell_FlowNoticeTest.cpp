@@ -1,5 +1,6 @@
 // The program as `zarns` runs it on the shipped flow graph, resting in the
-// front end: the platform asks for the main menu, the flow raises its
+// front end's main menu (reached through the start screen, whose start press
+// a front-end key script gives): the platform asks for the main menu, the flow raises its
 // notice over the front end once, the request is taken, and the notice's
 // OK goes back to the front end.
 #include <gtest/gtest.h>
@@ -96,6 +97,13 @@ bool WatchNotice() {
         if (uMode != std::string::npos) strOptions.replace(uMode, 21, "UIMode = \"NORMAL\";");
         std::filesystem::remove(options);
         std::ofstream(options) << strOptions;
+        // The start screen waits for Enter before the main menu shows.
+        std::ofstream(root / "keys.txt") << "900 28 down\n910 28 up\n";
+        std::ifstream cfgIn(root / "Default.cfg");
+        std::string strCfg;
+        std::getline(cfgIn, strCfg);
+        cfgIn.close();
+        std::ofstream(root / "Default.cfg") << strCfg << " /FRONTENDKEYS:" << (root / "keys.txt").string() << "\n";
       });
   QtShell_App::SetQuitQuery(nullptr);
   const NoticeWatch& w = g_NoticeWatch;

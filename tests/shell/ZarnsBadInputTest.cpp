@@ -319,7 +319,7 @@ TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
   const char* const kBoot = "UIData/menus/Boot.scn";
   const char* const kHud = "UIData/menus/PQX_HUD.scn";
   const char* const kResults = "UIData/menus/PQX_RoundResults.scn";
-  const char* const kFrontEnd = "UIData/menus/FrontEnd.scn";
+  const char* const kHome = "UIData/menus/PQX_Home.scn";
   struct Row {
     const char* pszCase;
     const char* pszFile;
@@ -368,7 +368,7 @@ TEST(ZarnsBadInputTest, AnUnusableFrontEndFileStopsTheBootNamingIt) {
       {"an empty object", kLoading, {"", Damage::kBytes, "{}\n"}, false,
        ") cannot be used: it holds no scene (no \"scene\" object)", true},
       {"an array", kQuit, {"", Damage::kBytes, "[]\n"}, false, ") cannot be used: it is JSON but not an object", true},
-      {"a foreign member", kFrontEnd, {"", Damage::kBytes, "{\"foo\": 1}\n"}, false,
+      {"a foreign member", kHome, {"", Damage::kBytes, "{\"foo\": 1}\n"}, false,
        ") cannot be used: it holds no scene (no \"scene\" object)", true},
       {"scene members of the wrong kinds", kHud,
        {"", Damage::kBytes, "{\"scene\": {\"loopMax\": \"five\", \"list\": []}}\n"}, false,

@@ -424,6 +424,25 @@ TEST_F(CVI2RFlowSystemTest, TheProcessorRevivesLiveItemsAndKeepsDialogsOnTop) {
   EXPECT_EQ(TopName(), "B");
 }
 
+// The start screen's clean-up: the system menus shown now leave, while the
+// graph's own system menus stay usable for every later raise.
+TEST_F(CVI2RFlowSystemTest, OnlyTheShownSystemMenusAreMadeDeletable) {
+  RegisterCallbacks();
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+  cVI2_RFlowProcessor& processor = m_Flow.GetProcessor();
+  cVI2_RFlowBase* pGraphB = m_Flow.GetItem(XID(FLOW_TYPE_SCENE, 4));
+  pGraphB->m_bSystemMenu = true;
+  EXPECT_EQ(m_Flow.MakeSystemMenusDeletable(), 0u);  // only A is shown, no system menu
+  EXPECT_FALSE(pGraphB->m_bDeletable);
+  cVI2_RFlowBase* pB = m_Flow.EnterItem(pGraphB->GetID(), nullptr, XID());
+  ASSERT_NE(pB, nullptr);
+  ASSERT_NE(pB, pGraphB);
+  EXPECT_EQ(m_Flow.MakeSystemMenusDeletable(), 1u);
+  EXPECT_TRUE(pB->m_bDeletable);
+  EXPECT_FALSE(pGraphB->m_bDeletable);
+  EXPECT_FALSE(processor.GetLive(0)->m_bDeletable);
+}
+
 // A button of the top scene whose user event 1 holds the command.
 cVI2_2DEvent* AddButtonEvent(cVI2_RFlowScene* pFlowScene, uint32_t uAniType, cVI2_2DAni** ppCommand) {
   cVI2_2DScene* pScene = pFlowScene->GetScene();

@@ -666,3 +666,26 @@ TEST_F(UserManFixture, APeepsPictureItemIsMadeFromItsDevicesDescription) {
 }
 
 }  // namespace
+
+// Controller discovery counts a start press once it is let go; a press held
+// while discovery was set up must be let go and pressed again.
+TEST(UserManStartPressWatchTest, APressCountsWhenLetGoAndOneHeldAtSetUpOnlyAfterARelease) {
+  const struct {
+    const char* pszCase;
+    bool bHeldAtSetUp;
+    std::vector<bool> downs;  // the start button at each poll
+    std::vector<bool> want;   // the poll's answer
+  } kCases[] = {
+      {"pressed and let go", false, {false, true, true, false, false}, {false, false, false, true, false}},
+      {"held from set-up, let go", true, {true, true, false, false}, {false, false, false, false}},
+      {"held from set-up, let go, pressed again", true, {true, false, true, false}, {false, false, false, true}},
+      {"never let go", false, {true, true, true}, {false, false, false}},
+      {"two presses", false, {true, false, true, false}, {false, true, false, true}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    UserMan::StartPressWatch watch;
+    watch.Arm(c.bHeldAtSetUp);
+    for (size_t i = 0; i < c.downs.size(); ++i) EXPECT_EQ(watch.Poll(c.downs[i]), c.want[i]) << i;
+  }
+}

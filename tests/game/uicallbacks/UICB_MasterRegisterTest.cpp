@@ -147,7 +147,10 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
         << pRecord->m_Name.GetString();
     iServed += iAnswer == 1;
   }
-  EXPECT_EQ(iServed, 5);  // loading, HUD, wait-to-quit, results, legal
+  // Loading, HUD, wait-to-quit, results, legal, the backdrop, the lobby
+  // creation dialog, home, the start screen, gamer details, network error,
+  // credits and the auto-save warning.
+  EXPECT_EQ(iServed, 13);
   EXPECT_EQ(m_Asserts.Count(), 0u);
 }
 

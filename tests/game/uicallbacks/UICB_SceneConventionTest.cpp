@@ -83,9 +83,13 @@ TEST(UICBSceneConventionTest, EverySceneCallbackAnswersTheProbe) {
       &UICallback_SteamWorkshop,
   };
   static_assert(sizeof(all) / sizeof(all[0]) == kCount);
-  const cVI2_CBSceneFn handWritten[] = {&UICallback_LoadingScreen, &UICallback_MainGame,
-                                        &UICallback_WaitForGameToQuit, &UICallback_RoundResults,
-                                        &UICallback_LegalScreen};
+  const cVI2_CBSceneFn handWritten[] = {&UICallback_LoadingScreen,      &UICallback_MainGame,
+                                        &UICallback_WaitForGameToQuit,  &UICallback_RoundResults,
+                                        &UICallback_LegalScreen,        &UICallback_FrontendScreen,
+                                        &UICallback_CreateNetworkGameDialog, &UICallback_Home,
+                                        &UICallback_SplashScreen,       &UICallback_GamerDetails,
+                                        &UICallback_NetworkError,       &UICallback_CreditsScreen,
+                                        &UICallback_AutoSaveWarningScreen};
   for (size_t i = 0; i < kCount; ++i) {
     bool bHandWritten = false;
     for (cVI2_CBSceneFn pfn : handWritten) bHandWritten |= pfn == all[i];

@@ -1,0 +1,85 @@
+// The front end's main menu, reached after start-up and after every match.
+// On entry it sets up the front end's default lobby (scheme 0, the primary
+// user's first team), the presence and the theme's backdrop and music; each
+// update serves the requests other scenes and fields leave in the front-end
+// flags (fades, the return highlight, the user selector, saves, the
+// customisation tab), in a fixed order. Logic pass of the UI, and the render
+// pass for the return from a match.
+#pragma once
+
+#include <cstdint>
+
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_CBRegistry.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
+#include "qeb/xbase/XString.h"
+
+class cVI2_2DP;
+class cVI2_2DScene;
+class cVI2_RFlowScene;
+
+struct UICB_HomeData {
+  cVI2_RFlowScene* m_pFlowScene = nullptr;
+  cVI2_2DScene* m_pScene = nullptr;
+  cVI2_2DP* m_pCaller = nullptr;
+  cVI2_2DP* m_pMaster = nullptr;
+  cVI2_2DP* m_pFadePoly = nullptr;
+  cVI2_2DP* m_pDirty_ActionGroup_5 = nullptr;
+  cVI2_2DP* m_pBackgroundQEB = nullptr;
+  cVI2_2DP* m_pOpenOnlineLobby = nullptr;
+  cVI2_2DP* m_pCustomisationTab = nullptr;
+  cVI2_2DP* m_pCoverBlack = nullptr;
+  cVI2_2DP* m_pKickedDialog = nullptr;
+  cVI2_2DP* m_pControllerRemapMenu = nullptr;
+  cVI2_2DP* m_pControllerRemapList = nullptr;
+};
+extern UICB_HomeData gUICB_Home_DATA;
+// The dispatcher's one-time fade in has run (message 9 re-arms it).
+extern bool gUICB_Home_bFadeArmed;
+// Back from a match: the lobby highlight is still to be shown.
+extern bool gUICB_Home_bResumePending;
+// Recomputed on every update: a fade or highlight event runs.
+extern bool gUICB_Home_bFading;
+
+namespace UICB_Scene_Home {
+inline constexpr uint32_t kGlobalCallbackId = 0x2AFE0034u;
+inline constexpr const char* kMaster = "MNU_Master";
+inline constexpr const char* kFadePoly = "Fade_Poly";
+inline constexpr const char* kDirtyActionGroup5 = "MNU_Dirty_ActionGroup_5";
+inline constexpr const char* kBackground = "QEB_Background_01";
+inline constexpr const char* kOpenOnlineLobby = "MNU_OpenOnlineLobby";
+inline constexpr const char* kCustomisationTab = "BTN_Customisation";
+inline constexpr const char* kCoverBlack = "COVER_BLACK";
+inline constexpr const char* kKickedDialog = "MNU_KickedDialog";
+inline constexpr const char* kControllerRemapMenu = "MNU_[pc]_PCControls";
+inline constexpr const char* kControllerRemapList = "LT_ControlMapping";
+// The toolkit's input action that the menu takes from no user while it is
+// the current scene.
+inline constexpr int32_t kBlockedInputAction = 11;
+// The theme when the user has none saved.
+inline constexpr const char* kDefaultTheme = "china";
+
+int OnEnter(cVI2_2DP* pCaller);
+int OnUpdate(cVI2_2DP* pCaller);
+int OnExit(cVI2_2DP* pCaller);
+int OnResume(cVI2_2DP* pCaller);
+int OnRender(cVI2_2DP* pCaller);
+// The backdrop and the music of the theme: "england" under "?DemoMode",
+// else the world information's theme.
+XString GetMenuThemeName();
+void StartThemeBackground();
+void StartThemeMusic();
+void ShowReturnHighlight();
+void OnReturnFromGame();
+void ResetRandomGeneration();
+void ServiceUserSelector();
+// The cache and the file's state back to their start (exit, tests).
+void ResetData();
+// Whether this scene is the one the flow shows on top (tests may force it).
+bool IsCurrent();
+void SetCurrentOverride(int32_t iCurrent);  // -1: ask the flow
+}  // namespace UICB_Scene_Home
+
+namespace UICBInterface_ALL_SCENE {
+int UICallback_Home(cVI2_2DP* pCaller, VI2_CB_MESSAGE message);
+}

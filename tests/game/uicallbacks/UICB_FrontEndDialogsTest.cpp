@@ -1,0 +1,235 @@
+// The small front-end scenes on a standalone scene: the network error
+// dialog's two seconds of the UI's logic clock, the auto-save warning's
+// glyphs and single fade, the lobby creation dialog's states, the gamer
+// details' single answer and the credits' leaving.
+#include <chrono>
+#include <thread>
+
+#include "UICBSceneTestSupport.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "game/netplay/NetSetup.h"
+#include "game/uicallbacks/UICB_Scene_AutoSaveWarningScreen.h"
+#include "game/uicallbacks/UICB_Scene_CreateNetworkGameDialog.h"
+#include "game/uicallbacks/UICB_Scene_CreditsScreen.h"
+#include "game/uicallbacks/UICB_Scene_GamerDetails.h"
+#include "game/uicallbacks/UICB_Scene_NetworkError.h"
+
+namespace {
+
+using UICB_SceneSupport::kEvent_User1;
+using UICB_SceneSupport::kEvent_User2;
+
+class UICBNetworkErrorTest : public uicbtest::SceneTest {
+ protected:
+  void SetUp() override {
+    uicbtest::SceneTest::SetUp();
+    cVI2_2DSystem::GetInstance()->GetClock().Start();
+    m_pOK = Item("BTN_OK");
+    m_pOther = Item("BTN_Other");
+    Item("MNU_Master");
+    Event(m_pOK, kEvent_User1);
+    At(10.0);
+    ASSERT_EQ(UICBInterface_ALL_SCENE::UICallback_NetworkError(Caller(), VI2CB_MSG_ENTER), 1);
+    gRFlowSystem.m_bReturnToMainMenuRequested = false;
+  }
+  void TearDown() override {
+    UICBInterface_ALL_SCENE::UICallback_NetworkError(Caller(), VI2CB_MSG_EXIT);
+    gRFlowSystem.m_bReturnToMainMenuRequested = false;
+    uicbtest::SceneTest::TearDown();
+  }
+  static void At(double dTime) { cVI2_2DSystem::GetInstance()->GetClock().Advance(dTime); }
+  static void Press(cVI2_2DP* pFocused) {
+    cVI2_2DSystem::GetInstance()->GetNavigation().SetFocusedItem(pFocused);
+    UICB_SceneSupport::SetLastInputCode(11);
+  }
+  void Update() {
+    g_bOnlineResetDone = true;
+    UICBInterface_ALL_SCENE::UICallback_NetworkError(Caller(), VI2CB_MSG_UPDATE);
+    EXPECT_FALSE(g_bOnlineResetDone);  // every update clears it
+  }
+  cVI2_2DP* m_pOK = nullptr;
+  cVI2_2DP* m_pOther = nullptr;
+};
+
+// A press within the two seconds is taken by the first update after them,
+// with no second press.
+TEST_F(UICBNetworkErrorTest, AnEarlyPressIsTakenOnceTheTwoSecondsHavePassed) {
+  Press(m_pOK);
+  for (double t : {10.5, 11.0, 12.0}) {  // 12.0 is not later than 10 + 2
+    At(t);
+    Update();
+    EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested) << t;
+    EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 11) << t;
+  }
+  At(12.02);
+  Update();
+  EXPECT_TRUE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  EXPECT_TRUE(UICB_SceneSupport::GetEvent(m_pOK, kEvent_User1)->IsActive());
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
+}
+
+TEST_F(UICBNetworkErrorTest, APressOnAnotherItemAfterTheTwoSecondsOnlyClearsTheCode) {
+  At(12.5);
+  Press(m_pOther);
+  Update();
+  EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  EXPECT_FALSE(UICB_SceneSupport::GetEvent(m_pOK, kEvent_User1)->IsActive());
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
+}
+
+TEST(UICBAutoSaveWarningTest, OnlyTheCyrillicLanguageHasItsGlyphsPreloaded) {
+  using UICB_Scene_AutoSaveWarningScreen::GlyphsToPreload;
+  const std::vector<uint16_t> cyrillic = GlyphsToPreload(8);
+  ASSERT_EQ(cyrillic.size(), 65u);
+  EXPECT_EQ(cyrillic.front(), 0x0410);
+  EXPECT_EQ(cyrillic.back(), 0x0450);
+  for (int32_t iLanguage : {0, 1, 4, 7, 9, 10, -1}) EXPECT_TRUE(GlyphsToPreload(iLanguage).empty()) << iLanguage;
+}
+
+class UICBAutoSaveWarningSceneTest : public uicbtest::SceneTest {};
+
+// The fade starts on the first update that sees the preload complete, and
+// only then.
+TEST_F(UICBAutoSaveWarningSceneTest, TheFadeStartsOnceThePreloadIsComplete) {
+  cVI2_2DP* pFade = Item("Fade_Poly");
+  cVI2_2DEvent* pFadeOut = Event(pFade, kEvent_User2);
+  gRFlowSystem.Reset();
+  ASSERT_FALSE(gRFlowSystem.IsPreloadComplete());
+  UICBInterface_ALL_SCENE::UICallback_AutoSaveWarningScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_FALSE(pFadeOut->IsActive());
+  ASSERT_EQ(UICBInterface_ALL_SCENE::UICallback_AutoSaveWarningScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  for (int i = 0; i < 500 && !gRFlowSystem.IsPreloadComplete(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(gRFlowSystem.IsPreloadComplete());
+  UICBInterface_ALL_SCENE::UICallback_AutoSaveWarningScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(pFadeOut->IsActive());
+  EXPECT_TRUE(gUICB_AutoSaveWarning_DATA.m_bFadeStarted);
+  pFadeOut->SetTimes(50.0f, 48.0f);
+  for (int i = 0; i < 5; ++i) UICBInterface_ALL_SCENE::UICallback_AutoSaveWarningScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_EQ(pFadeOut->GetTime(), 50.0f);
+  gRFlowSystem.Reset();
+}
+
+// The lobby creation dialog with a lobby service that takes the request and
+// answers with a result.
+class UICBCreateNetworkGameTest : public uicbtest::SceneTest {
+ protected:
+  void SetUp() override {
+    uicbtest::SceneTest::SetUp();
+    m_pMaster = Item("MNU_Master");
+    m_pCancel = Item("BTN_Cancel");
+    Event(m_pMaster, kEvent_User1);
+    Event(m_pMaster, kEvent_User2);
+    s_iResult = 0;
+    s_uRequests = 0;
+    UICB_Scene_CreateNetworkGameDialog::SetLobbyHooks({&Accept, &Result});
+    ASSERT_EQ(UICBInterface_ALL_SCENE::UICallback_CreateNetworkGameDialog(Caller(), VI2CB_MSG_ENTER), 1);
+  }
+  void TearDown() override {
+    UICBInterface_ALL_SCENE::UICallback_CreateNetworkGameDialog(Caller(), VI2CB_MSG_EXIT);
+    UICB_Scene_CreateNetworkGameDialog::SetLobbyHooks({});
+    NetSetup::Destroy();
+    uicbtest::SceneTest::TearDown();
+  }
+  static bool Accept(NetSetup&) {
+    ++s_uRequests;
+    return true;
+  }
+  static int32_t Result(const NetSetup&) { return s_iResult; }
+  void Update() { UICBInterface_ALL_SCENE::UICallback_CreateNetworkGameDialog(Caller(), VI2CB_MSG_UPDATE); }
+  static int State() { return gUICB_CreateNetworkGameDialog_DATA.m_iState; }
+
+  static inline int32_t s_iResult = 0;
+  static inline uint32_t s_uRequests = 0;
+  cVI2_2DP* m_pMaster = nullptr;
+  cVI2_2DP* m_pCancel = nullptr;
+};
+
+TEST_F(UICBCreateNetworkGameTest, WithoutTheLobbyServiceTheDialogStaysInItsFirstState) {
+  for (int i = 0; i < 3; ++i) Update();
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(s_uRequests, 0u);
+}
+
+// Success starts "ON USER 1" and raises the flag once: the dialog then
+// idles, and its options are not rolled again on the next updates.
+TEST_F(UICBCreateNetworkGameTest, SuccessRunsItsStepsOnceAndFailureStartsTheOtherWayOut) {
+  ASSERT_NE(NetSetup::Create(), nullptr);
+  Update();
+  EXPECT_EQ(State(), 1);
+  Update();
+  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(s_uRequests, 1u);
+  Update();
+  EXPECT_EQ(State(), 4);
+  Update();
+  EXPECT_EQ(State(), 6);
+  EXPECT_TRUE(gUICB_bNetOperationSucceeded);
+  cVI2_2DEvent* pDone = UICB_SceneSupport::GetEvent(m_pMaster, kEvent_User1);
+  EXPECT_TRUE(pDone->IsActive());
+  const uint32_t uChanges = NetSetup::GetInstance()->GetOptionChangeCount();
+  pDone->SetTimes(20.0f, 18.0f);
+  for (int i = 0; i < 3; ++i) Update();
+  EXPECT_EQ(pDone->GetTime(), 20.0f);
+  EXPECT_EQ(NetSetup::GetInstance()->GetOptionChangeCount(), uChanges);
+
+  UICBInterface_ALL_SCENE::UICallback_CreateNetworkGameDialog(Caller(), VI2CB_MSG_EXIT);
+  ASSERT_EQ(UICBInterface_ALL_SCENE::UICallback_CreateNetworkGameDialog(Caller(), VI2CB_MSG_ENTER), 1);
+  pDone->StopAndRewind();
+  s_iResult = -2;
+  for (int i = 0; i < 4; ++i) Update();
+  EXPECT_EQ(State(), 6);
+  EXPECT_FALSE(gUICB_bNetOperationSucceeded);
+  EXPECT_TRUE(UICB_SceneSupport::GetEvent(m_pMaster, kEvent_User2)->IsActive());
+  EXPECT_FALSE(pDone->IsActive());
+}
+
+// A click released over the cancel button while no lobby operation runs
+// only clears the pointer's code.
+TEST_F(UICBCreateNetworkGameTest, ACancelClickWhileIdleOnlyClearsTheCode) {
+  ASSERT_NE(NetSetup::Create(), nullptr);
+  cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = m_pCancel;
+  UICB_SceneSupport::SetLastInputCode(11);
+  Update();
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
+  EXPECT_EQ(State(), 1);
+  EXPECT_FALSE(NetSetup::GetInstance()->IsCancelRequested());
+  cVI2_2DSystem::GetInstance()->m_pItemUnderPointer = nullptr;
+}
+
+class UICBGamerDetailsTest : public uicbtest::SceneTest {};
+
+// The answer is in at once (the lobby service keeps no request pending):
+// "ON USER 1" starts on the first update and is not restarted after.
+TEST_F(UICBGamerDetailsTest, TheAnswersEventStartsOnce) {
+  cVI2_2DP* pMaster = Item("MNU_Master");
+  cVI2_2DEvent* pAnswer = Event(pMaster, kEvent_User1);
+  ASSERT_EQ(UICBInterface_ALL_SCENE::UICallback_GamerDetails(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_EQ(UICBInterface_ALL_SCENE::UICallback_GamerDetails(Caller(), VI2CB_MSG_UPDATE), 0);
+  EXPECT_TRUE(pAnswer->IsActive());
+  pAnswer->SetTimes(10.0f, 8.0f);
+  UICBInterface_ALL_SCENE::UICallback_GamerDetails(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_EQ(pAnswer->GetTime(), 10.0f);
+  // Contexts the screen does not serve, and entries that are not there,
+  // ask nothing.
+  for (XID context : {XID(), XID(UICB_Scene_GamerDetails::kContext_LeaderboardEntry, 1),
+                      XID(UICB_Scene_GamerDetails::kContext_User, 0), XID(13003, 1)})
+    EXPECT_FALSE(UICB_Scene_GamerDetails::RequestDetails(context)) << context.ToU32();
+}
+
+class UICBCreditsTest : public uicbtest::SceneTest {};
+
+TEST_F(UICBCreditsTest, TheRollRunsWithoutADialogAndLeavingFadesTheMenuIn) {
+  Item("MNU_Master");
+  cVI2_2DEvent* pRoll = Event(Item("MNU_Credits_01"), UICB_Scene_CreditsScreen::kEvent_Create);
+  ASSERT_EQ(UICBInterface_ALL_SCENE::UICallback_CreditsScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  UICBInterface_ALL_SCENE::UICallback_CreditsScreen(Caller(), VI2CB_MSG_UPDATE);
+  EXPECT_TRUE(pRoll->IsActive());
+  for (int iVisit = 0; iVisit < 2; ++iVisit) {
+    gUICB_bHomeFadeRequested = false;
+    UICBInterface_ALL_SCENE::UICallback_CreditsScreen(Caller(), VI2CB_MSG_EXIT);
+    EXPECT_TRUE(gUICB_bHomeFadeRequested) << iVisit;
+  }
+}
+
+}  // namespace

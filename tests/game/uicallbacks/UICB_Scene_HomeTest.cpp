@@ -1,0 +1,212 @@
+// The main menu on a standalone scene: the dispatcher's one fade in a
+// visit, the update's fixed order with every request raised at once, the
+// return from a match and the leaving.
+#include "UICBSceneTestSupport.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "game/app/FrontEndInputHooks.h"
+#include "game/app/GameOptions.h"
+#include "game/saves/SaveGameMan.h"
+#include "game/uicallbacks/UICB_Scene_Home.h"
+
+namespace {
+
+using UICBInterface_ALL_SCENE::UICallback_Home;
+namespace home = UICB_Scene_Home;
+using UICB_SceneSupport::kEvent_User1;
+using UICB_SceneSupport::kEvent_User2;
+using UICB_SceneSupport::kEvent_User3;
+
+class UICBHomeTest : public uicbtest::SceneTest {
+ protected:
+  void SetUp() override {
+    uicbtest::SceneTest::SetUp();
+    home::ResetData();
+    FrontEndInputHooks::Reset();
+    home::SetCurrentOverride(1);
+    for (const char* pszName : {home::kMaster, home::kDirtyActionGroup5, home::kBackground, home::kCustomisationTab, home::kCoverBlack,
+                                home::kKickedDialog, home::kControllerRemapMenu, home::kControllerRemapList})
+      Item(pszName);
+    m_pFade = Item(home::kFadePoly);
+    Event(m_pFade, kEvent_User1);
+    Event(m_pFade, kEvent_User2);
+    m_pLobby = Item(home::kOpenOnlineLobby);
+    for (int32_t iType : {kEvent_User1, kEvent_User2, kEvent_User3}) Event(m_pLobby, iType);
+    ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
+  }
+  void TearDown() override {
+    home::SetCurrentOverride(-1);
+    UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+    FrontEndInputHooks::Reset();
+    uicbtest::SceneTest::TearDown();
+  }
+  void Update() { UICallback_Home(Caller(), VI2CB_MSG_UPDATE); }
+  static bool Running(cVI2_2DP* pItem, int32_t iType) { return UICB_SceneSupport::GetEvent(pItem, iType)->IsActive(); }
+  static void StopAll(cVI2_2DP* pItem) {
+    for (int32_t iType : {kEvent_User1, kEvent_User2, kEvent_User3})
+      if (cVI2_2DEvent* p = UICB_SceneSupport::GetEvent(pItem, iType)) p->StopAndRewind();
+  }
+  static void RaiseEveryFlag() {
+    gUICB_bHomeResume = g_bRefreshControlsList = g_bFocusControlsMenu = true;
+    gUICB_bResetRandomGenerator = gUICB_bHomeFadeRequested = gUICB_bNetOperationSucceeded = true;
+    gUICB_bUserSelectorRequested = gUICB_bSaveRequested = gUICB_bOpenCustomisation = true;
+    gUICB_bResultsFlag = false;
+  }
+
+  cVI2_2DP* m_pFade = nullptr;
+  cVI2_2DP* m_pLobby = nullptr;
+};
+
+TEST_F(UICBHomeTest, EnteringInstallsTheInputHooksAndFindsItsElements) {
+  EXPECT_TRUE(FrontEndInputHooks::IsEnabled());
+  EXPECT_EQ(gUICB_Home_DATA.m_pFadePoly, m_pFade);
+  EXPECT_EQ(gUICB_Home_DATA.m_pOpenOnlineLobby, m_pLobby);
+  EXPECT_NE(gUICB_Home_DATA.m_pControllerRemapList, nullptr);
+  EXPECT_FALSE(gUICB_Home_DATA.m_pCoverBlack->GetFlags() & cVI2_2DP::kFlagActive);
+  EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
+}
+
+// The first message after entry fades the menu in; the next ones do not
+// restart it, and the leave message re-arms it.
+TEST_F(UICBHomeTest, TheFadeInRunsOncePerVisitAndTheLeaveMessageRearmsIt) {
+  Update();
+  EXPECT_TRUE(gUICB_Home_bFadeArmed);
+  EXPECT_TRUE(Running(m_pFade, kEvent_User1));
+  UICB_SceneSupport::GetEvent(m_pFade, kEvent_User1)->SetTimes(30.0f, 28.0f);
+  Update();
+  EXPECT_EQ(UICB_SceneSupport::GetEvent(m_pFade, kEvent_User1)->GetTime(), 30.0f);
+  UICallback_Home(Caller(), VI2CB_MSG_LEAVE);
+  EXPECT_FALSE(gUICB_Home_bFadeArmed);
+  EXPECT_EQ(UICB_SceneSupport::GetEvent(m_pFade, kEvent_User1)->GetTime(), 30.0f);
+  Update();
+  EXPECT_EQ(UICB_SceneSupport::GetEvent(m_pFade, kEvent_User1)->GetTime(), 0.0f);
+}
+
+// Every request at once: while the match is being left only the first
+// three are served; then each in its turn, the save held back by the
+// customisation request that the same update serves after it.
+TEST_F(UICBHomeTest, EveryRequestAtOnceIsServedInItsOrder) {
+  Update();  // the fade in of the visit
+  StopAll(m_pFade);
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  ASSERT_NE(pSaves, nullptr);
+  pSaves->SetBusy(false);
+  const uint32_t uSaves = pSaves->GetSaveCount();
+
+  RaiseEveryFlag();
+  gUICB_bWaitingForGameToQuit = true;
+  gRFlowSystem.m_bInterruptible = false;
+  Update();
+  EXPECT_FALSE(gUICB_bHomeResume);
+  EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
+  EXPECT_FALSE(g_bRefreshControlsList);
+  EXPECT_FALSE(g_bFocusControlsMenu);
+  // Nothing after the wait.
+  EXPECT_TRUE(gUICB_bResetRandomGenerator);
+  EXPECT_TRUE(gUICB_bHomeFadeRequested);
+  EXPECT_TRUE(gUICB_bNetOperationSucceeded);
+  EXPECT_TRUE(gUICB_bUserSelectorRequested);
+  EXPECT_TRUE(gUICB_bSaveRequested);
+  EXPECT_TRUE(gUICB_bOpenCustomisation);
+  EXPECT_FALSE(gUICB_bResultsFlag);
+  EXPECT_FALSE(Running(m_pFade, kEvent_User1));
+  EXPECT_FALSE(Running(m_pLobby, kEvent_User1));
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves);
+
+  gUICB_bWaitingForGameToQuit = false;
+  UICB_SceneSupport::SetLastInputCode(11);
+  Update();
+  EXPECT_FALSE(gUICB_bResetRandomGenerator);
+  EXPECT_FALSE(gUICB_bHomeFadeRequested);
+  EXPECT_TRUE(Running(m_pFade, kEvent_User1));
+  EXPECT_FALSE(gUICB_bNetOperationSucceeded);
+  EXPECT_TRUE(Running(m_pLobby, kEvent_User1));
+  EXPECT_TRUE(gUICB_bResultsFlag);
+  EXPECT_FALSE(gUICB_bUserSelectorRequested);
+  EXPECT_FALSE(gUICB_bOpenCustomisation);
+  EXPECT_TRUE(gUICB_bSaveRequested);  // the customisation request came first
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves);
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 0);
+
+  Update();
+  EXPECT_FALSE(gUICB_bSaveRequested);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
+}
+
+// Saves and the customisation tab wait while the menu is not on top, and a
+// save waits for the save manager.
+TEST_F(UICBHomeTest, SavesAndTheTabWaitForTheMenuOnTopAndAnIdleSaveManager) {
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const uint32_t uSaves = pSaves->GetSaveCount();
+  gUICB_bSaveRequested = gUICB_bOpenCustomisation = gUICB_bHomeFadeRequested = true;
+  home::SetCurrentOverride(0);
+  UICB_SceneSupport::SetLastInputCode(11);
+  Update();
+  EXPECT_TRUE(gUICB_bSaveRequested);
+  EXPECT_TRUE(gUICB_bOpenCustomisation);
+  EXPECT_TRUE(gUICB_bHomeFadeRequested);
+  EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 11);
+  home::SetCurrentOverride(1);
+  gUICB_bOpenCustomisation = false;
+  pSaves->SetBusy(true);
+  Update();
+  EXPECT_TRUE(gUICB_bSaveRequested);
+  pSaves->SetBusy(false);
+  Update();
+  EXPECT_FALSE(gUICB_bSaveRequested);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
+}
+
+// Back from a match the highlight of the leave state shows once the fades
+// have ended, and the option is cleared.
+TEST_F(UICBHomeTest, BackFromAMatchTheLeaveStatesHighlightFollowsTheFades) {
+  const struct {
+    int32_t iLeaveState;
+    int32_t iHighlight;  // 0: none
+  } kRows[] = {{1, kEvent_User1}, {2, kEvent_User2}, {0, 0}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.iLeaveState);
+    StopAll(m_pFade);
+    StopAll(m_pLobby);
+    gUICB_LeaveMatchState = row.iLeaveState;
+    GameOptions::SetBool("NUI_CameFromGame", true);
+    UICallback_Home(Caller(), VI2CB_MSG_RENDER);
+    EXPECT_TRUE(gUICB_Home_bResumePending);
+    bool bCame = true;
+    GameOptions::GetBool("?NUI_CameFromGame", bCame);
+    EXPECT_FALSE(bCame);
+    EXPECT_TRUE(Running(m_pFade, kEvent_User1));
+    Update();  // still fading: the highlight waits
+    EXPECT_TRUE(gUICB_Home_bResumePending);
+    StopAll(m_pFade);
+    Update();
+    EXPECT_FALSE(gUICB_Home_bResumePending);
+    EXPECT_EQ(gUICB_LeaveMatchState, 0);
+    EXPECT_EQ(Running(m_pLobby, kEvent_User1), row.iHighlight == kEvent_User1);
+    EXPECT_EQ(Running(m_pLobby, kEvent_User2), row.iHighlight == kEvent_User2);
+  }
+}
+
+TEST_F(UICBHomeTest, LeavingClearsTheCacheAndTheVisitsState) {
+  Update();
+  gUICB_bNetOperationSucceeded = true;
+  gUICB_Home_bResumePending = true;
+  gUICB_LeaveMatchState = 2;
+  gUICB_bResultsFlag = false;
+  UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+  EXPECT_EQ(gUICB_Home_DATA.m_pScene, nullptr);
+  EXPECT_EQ(gUICB_Home_DATA.m_pFadePoly, nullptr);
+  EXPECT_FALSE(gUICB_bNetOperationSucceeded);
+  EXPECT_FALSE(gUICB_Home_bResumePending);
+  EXPECT_FALSE(gUICB_Home_bFadeArmed);
+  EXPECT_EQ(gUICB_LeaveMatchState, 0);
+  EXPECT_TRUE(gUICB_bResultsFlag);
+}
+
+TEST_F(UICBHomeTest, TheDemoModeTakesTheEnglandTheme) {
+  GameOptions::SetBool("DemoMode", true);
+  EXPECT_STREQ(home::GetMenuThemeName().c_str(), "england");
+  GameOptions::SetBool("DemoMode", false);
+  EXPECT_STRNE(home::GetMenuThemeName().c_str(), "england");
+}
+
+}  // namespace

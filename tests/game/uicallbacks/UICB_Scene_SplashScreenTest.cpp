@@ -1,0 +1,127 @@
+// The start screen on a standalone scene: the clip holds every state while
+// its "ON USER 2" plays, a failed sign-in goes back to the start press with
+// the prompt shown, the exit fade waits for an exception dialog, and only
+// the gamer of the signed-in login is ever taken for the saves.
+#include <vector>
+
+#include "UICBSceneTestSupport.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "game/input/UserMan.h"
+#include "game/uicallbacks/UICB_Scene_SplashScreen.h"
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
+#include "qeb/qebplatform/QebPlatformLoginImpl.h"
+
+namespace {
+
+using UICBInterface_ALL_SCENE::UICallback_SplashScreen;
+namespace splash = UICB_Scene_SplashScreen;
+
+class UICBSplashScreenTest : public uicbtest::SceneTest {
+ protected:
+  void SetUp() override {
+    uicbtest::SceneTest::SetUp();
+    UserMan::StopPadDiscovery();
+    splash::Reset();
+    m_pMaster = Item(splash::kMasterMenu);
+    m_pMovie = Item(splash::kMovie);
+    m_pPrompt = Item(splash::kButtonPrompt);
+    m_pFade = Item(splash::kFadePoly);
+    Event(m_pMovie, UICB_SceneSupport::kEvent_User2);
+    Event(m_pFade, UICB_SceneSupport::kEvent_User2);
+    ASSERT_EQ(UICallback_SplashScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  }
+  void TearDown() override {
+    UICallback_SplashScreen(Caller(), VI2CB_MSG_EXIT);
+    UserMan::StopPadDiscovery();
+    UserMan::Clear();
+    uicbtest::SceneTest::TearDown();
+  }
+  static int State() { return gUICB_SplashScreen_DATA.m_iState; }
+  void Update() { UICallback_SplashScreen(Caller(), VI2CB_MSG_UPDATE); }
+
+  cVI2_2DP* m_pMaster = nullptr;
+  cVI2_2DP* m_pMovie = nullptr;
+  cVI2_2DP* m_pPrompt = nullptr;
+  cVI2_2DP* m_pFade = nullptr;
+};
+
+// While the clip's event plays not even the discovery set-up of state 0
+// runs; once seen ending, the gate is open until the next visit.
+TEST_F(UICBSplashScreenTest, TheClipHoldsEveryStateUntilItsEventHasEnded) {
+  cVI2_2DEvent* pClip = Event(m_pMovie, UICB_SceneSupport::kEvent_User2);
+  pClip->SetActive(true);
+  for (int i = 0; i < 3; ++i) Update();
+  EXPECT_EQ(State(), splash::kState_SetUpDiscovery);
+  EXPECT_FALSE(UserMan::IsPadDiscoveryActive());
+  EXPECT_TRUE(gUICB_SplashScreen_DATA.m_bMovieSeen);
+
+  pClip->SetActive(false);
+  Update();
+  EXPECT_TRUE(gUICB_SplashScreen_DATA.m_bMovieDone);
+  EXPECT_EQ(State(), splash::kState_WaitStart);
+  EXPECT_TRUE(UserMan::IsPadDiscoveryActive());
+  // The clip playing again no longer holds the scene.
+  pClip->SetActive(true);
+  gUICB_SplashScreen_DATA.m_iState = splash::kState_SetUpDiscovery;
+  Update();
+  EXPECT_EQ(State(), splash::kState_WaitStart);
+
+  // A second visit starts at state 0 with the gate armed again.
+  UICallback_SplashScreen(Caller(), VI2CB_MSG_EXIT);
+  ASSERT_EQ(UICallback_SplashScreen(Caller(), VI2CB_MSG_ENTER), 1);
+  EXPECT_EQ(State(), splash::kState_SetUpDiscovery);
+  EXPECT_FALSE(gUICB_SplashScreen_DATA.m_bMovieSeen);
+  EXPECT_FALSE(gUICB_SplashScreen_DATA.m_bMovieDone);
+  Update();
+  EXPECT_EQ(State(), splash::kState_SetUpDiscovery);
+}
+
+// Without an active peep that pressed start the scene waits; a sign-in that
+// the portal does not take (no portal here) goes back to state 0 with the
+// prompt shown again.
+TEST_F(UICBSplashScreenTest, AFailedSignInGoesBackToTheStartPressAndShowsThePrompt) {
+  Update();
+  ASSERT_EQ(State(), splash::kState_WaitStart);
+  for (int i = 0; i < 5; ++i) Update();
+  EXPECT_EQ(State(), splash::kState_WaitStart);
+
+  m_pPrompt->SetActive(false);
+  gUICB_SplashScreen_DATA.m_iState = splash::kState_SignIn;
+  Update();
+  EXPECT_EQ(State(), splash::kState_SetUpDiscovery);
+  EXPECT_TRUE(m_pPrompt->GetFlags() & cVI2_2DP::kFlagActive);
+}
+
+// State 5 waits while an exception dialog shows, then clears the flow's
+// interruptible flag and starts the exit fade once.
+TEST_F(UICBSplashScreenTest, TheExitFadeWaitsForTheExceptionDialogAndStartsOnce) {
+  cVI2_2DEvent* pFadeOut = Event(m_pFade, UICB_SceneSupport::kEvent_User2);
+  gUICB_SplashScreen_DATA.m_iState = splash::kState_WaitLeave;
+  gRFlowSystem.m_bInterruptible = true;
+  Update();
+  EXPECT_EQ(State(), splash::kState_Leaving);
+  EXPECT_FALSE(gRFlowSystem.m_bInterruptible);
+  EXPECT_TRUE(pFadeOut->IsActive());
+  pFadeOut->SetTimes(40.0f, 38.0f);
+  Update();
+  EXPECT_EQ(pFadeOut->GetTime(), 40.0f);  // not started again
+}
+
+// The sign-in login picks its own gamer; with none matching no gamer is
+// taken at all (never the portal's first one).
+TEST(UICBSplashScreenGamerTest, OnlyTheGamerOfTheSignInLoginIsTaken) {
+  using QebPlatform::Gamer;
+  using QebPlatform::Login;
+  const Login ann(new QebPlatform::LoginImpl(10, "Ann"));
+  const Login bob(new QebPlatform::LoginImpl(11, "Bob"));
+  const Login other(new QebPlatform::LoginImpl(12, "Other"));
+  const std::vector<Gamer> gamers = {Gamer(new QebPlatform::GamerImpl(nullptr, 0x100, "Ann", ann.GetImpl())),
+                                     Gamer(new QebPlatform::GamerImpl(nullptr, 0x200, "Bob", bob.GetImpl()))};
+  EXPECT_EQ(splash::FindSignedInGamer(gamers, bob).GetCode(), 0x200u);
+  EXPECT_EQ(splash::FindSignedInGamer(gamers, ann).GetCode(), 0x100u);
+  EXPECT_FALSE(splash::FindSignedInGamer(gamers, other).IsValid());
+  EXPECT_FALSE(splash::FindSignedInGamer(gamers, Login()).IsValid());
+  EXPECT_FALSE(splash::FindSignedInGamer({}, ann).IsValid());
+}
+
+}  // namespace

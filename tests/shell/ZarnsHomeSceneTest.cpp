@@ -1,0 +1,89 @@
+// The normal start as `zarns` runs it ("?UIMode" "NORMAL", no "?AutoExec"):
+// the legal screen, the start screen, which waits for start (Enter, given by
+// a key script of the front end's ticks) and signs the player in, the
+// auto-save warning while the scene files are read, and the main menu. In a
+// window (the test's own X server) a frame after the menu's fade in is the
+// golden picture tests/shell/golden/HomeScene.png; without a window the same
+// start reaches the menu and the run ends cleanly at its time limit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+constexpr const char* kPressed = "UICB_Scene_SplashScreen: peep 0 pressed start";
+constexpr const char* kHandedOver = "handed to the save manager";
+constexpr const char* kHomeEntered = "UICB_Scene_Home: entered";
+// Enter, pressed well after the legal screen has left (the start screen
+// waits for it as long as it takes) and let go.
+constexpr const char* kStartKeys = "# tick key state\n900 28 down\n910 28 up\n";
+
+// The data's options for the normal start, and the key script.
+void PrepareNormalStart(ScratchData& data) {
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  for (const auto& [strFrom, strTo] : {std::pair<std::string, std::string>{"AutoExec = true;", "AutoExec = false;"},
+                                       {"UIMode = \"DEVELOPER\";", "UIMode = \"NORMAL\";"}}) {
+    const size_t uAt = strOptions.find(strFrom);
+    ASSERT_NE(uAt, std::string::npos) << strFrom;
+    strOptions.replace(uAt, strFrom.size(), strTo);
+  }
+  data.Write("Scripts/GameOptions.txt", strOptions);
+  data.Write("keys.txt", kStartKeys);
+}
+
+// The start's road, in order, in the log.
+void ExpectTheRoadToTheMenu(const std::string& strOutput) {
+  size_t uAt = 0;
+  for (const char* pszStep : {"Triggering OnLeave for scene: Legal", kPressed, kHandedOver,
+                              "Triggering OnLeave for scene: Splash", "Starting threaded JSON preload.",
+                              "Threaded JSON preload complete.", "Triggering OnLeave for scene: Auto Save Warning",
+                              kHomeEntered}) {
+    const size_t uStep = strOutput.find(pszStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strOutput;
+    uAt = uStep;
+  }
+  EXPECT_EQ(strOutput.find("cannot be used"), std::string::npos) << strOutput;
+  EXPECT_EQ(strOutput.find("Unable to create Node"), std::string::npos) << strOutput;
+}
+
+TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPictureShowsIt) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("home_scene");
+  PrepareNormalStart(data);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
+                                "\n");
+  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001500.png";
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1500", "Frame001500.png", bSent);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  ExpectTheRoadToTheMenu(run.strOutput);
+  EXPECT_LT(run.strOutput.find(kHomeEntered), run.strOutput.find("as Frame001500.png")) << run.strOutput;
+  goldentest::ExpectGoldenPicture(picture, "HomeScene.png", "in_a_window", 3, 0.005);
+}
+
+TEST(ZarnsHomeSceneTest, WithoutAWindowTheNormalStartReachesTheMainMenuAndEndsCleanly) {
+  ScratchData data("home_scene_headless");
+  PrepareNormalStart(data);
+  const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + std::to_string(iSeconds) +
+                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  const RunResult run = data.Run({}, {}, 3.0 * iSeconds);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  ExpectTheRoadToTheMenu(run.strOutput);
+  EXPECT_NE(run.strOutput.find("The run's time limit is up"), std::string::npos) << run.strOutput;
+}
+
+}  // namespace
