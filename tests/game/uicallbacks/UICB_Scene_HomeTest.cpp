@@ -6,6 +6,7 @@
 #include "game/app/FrontEndInputHooks.h"
 #include "game/app/GameOptions.h"
 #include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
 #include "game/uicallbacks/UICB_Scene_Home.h"
 
 namespace {
@@ -34,12 +35,28 @@ class UICBHomeTest : public uicbtest::SceneTest {
     ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
   }
   void TearDown() override {
+    SaveGameMan::GetInstance()->Clear();
     home::SetCurrentOverride(-1);
     UICallback_Home(Caller(), VI2CB_MSG_EXIT);
     FrontEndInputHooks::Reset();
     uicbtest::SceneTest::TearDown();
   }
   void Update() { UICallback_Home(Caller(), VI2CB_MSG_UPDATE); }
+  // The save manager in the middle of a save (a gamer's save started and
+  // never stepped), or idle again with no gamer; answers the save count
+  // that the scene's own save adds to.
+  static uint32_t SetSavesBusy(bool bBusy) {
+    SaveGameMan* pSaves = SaveGameMan::GetInstance();
+    if (bBusy) {
+      pSaves->SetUpGamer(QebPlatform::Gamer::CreateLocal(4801));
+      pSaves->SaveAll();
+      EXPECT_FALSE(pSaves->IsIdle());
+    } else {
+      pSaves->Clear();
+      EXPECT_TRUE(pSaves->IsIdle());
+    }
+    return pSaves->GetSaveCount();
+  }
   static bool Running(cVI2_2DP* pItem, int32_t iType) { return UICB_SceneSupport::GetEvent(pItem, iType)->IsActive(); }
   static void StopAll(cVI2_2DP* pItem) {
     for (int32_t iType : {kEvent_User1, kEvent_User2, kEvent_User3})
@@ -89,8 +106,7 @@ TEST_F(UICBHomeTest, EveryRequestAtOnceIsServedInItsOrder) {
   StopAll(m_pFade);
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
   ASSERT_NE(pSaves, nullptr);
-  pSaves->SetBusy(false);
-  const uint32_t uSaves = pSaves->GetSaveCount();
+  const uint32_t uSaves = SetSavesBusy(false);
 
   RaiseEveryFlag();
   gUICB_bWaitingForGameToQuit = true;
@@ -136,7 +152,6 @@ TEST_F(UICBHomeTest, EveryRequestAtOnceIsServedInItsOrder) {
 // save waits for the save manager.
 TEST_F(UICBHomeTest, SavesAndTheTabWaitForTheMenuOnTopAndAnIdleSaveManager) {
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  const uint32_t uSaves = pSaves->GetSaveCount();
   gUICB_bSaveRequested = gUICB_bOpenCustomisation = gUICB_bHomeFadeRequested = true;
   home::SetCurrentOverride(0);
   UICB_SceneSupport::SetLastInputCode(11);
@@ -147,10 +162,10 @@ TEST_F(UICBHomeTest, SavesAndTheTabWaitForTheMenuOnTopAndAnIdleSaveManager) {
   EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 11);
   home::SetCurrentOverride(1);
   gUICB_bOpenCustomisation = false;
-  pSaves->SetBusy(true);
+  SetSavesBusy(true);
   Update();
   EXPECT_TRUE(gUICB_bSaveRequested);
-  pSaves->SetBusy(false);
+  const uint32_t uSaves = SetSavesBusy(false);
   Update();
   EXPECT_FALSE(gUICB_bSaveRequested);
   EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
