@@ -465,7 +465,7 @@ TEST(ContentToolTest, TheCreaturesClipsJoinWhereTheLogicJoinsThem) {
 }
 
 // A tint shows its coloured skin over the body ("TintNone" none: the body's
-// own colours), a team clip the belt of its colour; both drive nothing
+// own colours), a team clip the shirt of its colour; both drive nothing
 // else, so they play beside the body's clips.
 TEST(ContentToolTest, TintsColourTheBodyAndTeamClipsItsBand) {
   const ContentCreature& c = ContentCreature::Get();
@@ -500,7 +500,7 @@ TEST(ContentToolTest, TintsColourTheBodyAndTeamClipsItsBand) {
       EXPECT_EQ(pose.at(static_cast<uint32_t>(iAttribute)), b == n ? 1.0f : 0.0f) << strClip << " band " << b;
     }
   }
-  // The body clips leave the shells and belts to them.
+  // The body clips leave the shells and shirts to them.
   const int32_t iBand = c.Attribute("Band1", "Scale", 0);
   EXPECT_EQ(c.Pose("Walk", 0.1f).count(static_cast<uint32_t>(iBand)), 0u);
 }
