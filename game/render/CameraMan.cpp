@@ -485,10 +485,15 @@ void CameraMan::TrackActivities() {
   d.m_LookTimer += kCamStep;
 
   // The border rule: per axis the border covers the fraction f of the
-  // screen, centred; m = (1 - f) / 2 is the margin on each side.
+  // screen, centred; m = (1 - f) / 2 is the margin on each side. Its blend
+  // between the smallest and the largest border is the zoom fraction while
+  // the level has a background, as each frame sets it, else 1. The frame's
+  // fraction is the one the last tick placed (the view of the goal and the
+  // shake), so the logical one serves: a headless run follows as a drawn one.
+  const float fBlend = BackgroundMan::GetInstance() != nullptr ? d.m_ZoomFraction : 1.0f;
   float afMargin[2];
   for (int a = 0; a < 2; ++a) {
-    const float f = m_Tweaks.m_BorderMin[a] + (m_Tweaks.m_BorderMax[a] - m_Tweaks.m_BorderMin[a]) * 1.0f;
+    const float f = m_Tweaks.m_BorderMin[a] + (m_Tweaks.m_BorderMax[a] - m_Tweaks.m_BorderMin[a]) * fBlend;
     afMargin[a] = (1.0f - f) * 0.5f;
   }
   const CameraView view = GetLogicalView();

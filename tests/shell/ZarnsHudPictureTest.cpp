@@ -100,7 +100,9 @@ TEST(ZarnsHudPictureTest, TheHudShowsTheTeamsTimersHotSeatAndCommentaryAndPulses
   // at a few edge pixels.)
   EXPECT_LT(CountIn(hotSeat, kHotSeat, red[0], red[1], red[2]) * 10, uBlue);
   EXPECT_GT(CountIn(hotSeat, kHotSeat, 255, 255, 255), 30u);
-  EXPECT_EQ(CountIn(pulse, kHotSeat, 255, 255, 255), 0u) << "the hot-seat panel is gone in the turn";
+  // In the turn the panel and its countdown are gone: at most the white of
+  // a creature's eyes standing in the box is left (a pixel or two).
+  EXPECT_LT(CountIn(pulse, kHotSeat, 255, 255, 255), 6u) << "the hot-seat panel is gone in the turn";
 
   // Per channel, and the share of pixels that may differ by more, as for
   // the first match's other pictures.

@@ -32,8 +32,9 @@ using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kTick = 900;
-// The rectangle of the 800 x 600 frame the puppet stands in.
-constexpr unsigned kCutX = 344, kCutY = 176, kCutWidth = 192, kCutHeight = 160;
+// The rectangle of the 800 x 600 frame the puppet stands in (where the
+// camera, following the first match's opening, shows it at that tick).
+constexpr unsigned kCutX = 344, kCutY = 86, kCutWidth = 192, kCutHeight = 160;
 
 // The cut of a picture, written as a PNG beside it.
 bool CutPicture(const fs::path& from, const fs::path& to) {

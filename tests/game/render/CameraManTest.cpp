@@ -172,6 +172,52 @@ TEST_F(CameraManTest, ManualControlResumesAfterTheInterestsTimeOutOrTheOverride)
   }
 }
 
+// The activity border blends from its smallest to its largest size with the
+// zoom while the level has a background: near the close distance a payload
+// in flight moves the camera well before it reaches the screen's edge. With
+// no background the border keeps its largest size, and an activity that
+// far out (85% across the view) is left alone.
+TEST_F(CameraManTest, ABackgroundsZoomNarrowsTheActivityBorderFollowed) {
+  QebAssertCapture asserts;  // no world or theme behind the background manager
+  GameOptions::SetFloat("Camera.ActivityBorder.Min.Horizontal", 50.0f);
+  GameOptions::SetFloat("Camera.ActivityBorder.Min.Vertical", 50.0f);
+  GameOptions::SetFloat("Camera.ActivityBorder.Max.Horizontal", 80.0f);
+  GameOptions::SetFloat("Camera.ActivityBorder.Max.Vertical", 80.0f);
+  for (const bool bBackground : {false, true}) {
+    SCOPED_TRACE(bBackground ? "with a background" : "without a background");
+    m_pCamera = nullptr;  // one camera at a time; this one reads the border above
+    m_pCamera = new CameraMan;
+    const float afMin[2] = {-5000.0f, -3000.0f}, afMax[2] = {5000.0f, 3000.0f};
+    m_pCamera->SetBorders(afMin, afMax);
+    const float afStart[3] = {0.0f, 0.0f, 1000.0f};
+    m_pCamera->SetGoal(afStart);
+    QebPtr<BackgroundMan> pBackground = bBackground ? new BackgroundMan : nullptr;
+    float afLo[2], afHi[2];
+    ASSERT_TRUE(m_pCamera->GetViewBounds(afLo, afHi));
+    PositionThing thing(afLo[0] + 0.85f * (afHi[0] - afLo[0]), 0.5f * (afLo[1] + afHi[1]));
+    Add(thing, Interest::kInterest_High);
+    Tick(120);
+    float afGoal[3];
+    Goal(afGoal);
+    EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(thing));
+    EXPECT_EQ(m_pCamera->GetTrackingMode(), CameraMan::kTrack_Border);
+    if (!bBackground) {
+      EXPECT_EQ(afGoal[0], 0.0f);
+      continue;
+    }
+    // Zoom fraction (1000 - 500) / (3000 - 500) = 0.2: the border covers
+    // 50% + 30% x 0.2 = 56% of the view, so the camera comes to rest with
+    // the activity on its edge, 78% across (the last steps, a tenth of the
+    // distance left each tick, end once they would be shorter than 1, the
+    // nearest tracking result the camera takes: a few units short of it).
+    ASSERT_TRUE(m_pCamera->GetViewBounds(afLo, afHi));
+    const float fAcross = (thing.m_X - afLo[0]) / (afHi[0] - afLo[0]);
+    EXPECT_GT(afGoal[0], 0.0f);
+    EXPECT_GE(fAcross, 0.775f);
+    EXPECT_LE(fAcross, 0.82f);
+  }
+}
+
 TEST_F(CameraManTest, GoalsAreWholeAndNearPointsAreIgnored) {
   const float afPoint[2] = {100.5f, -2.5f};
   m_pCamera->MoveTo(afPoint);

@@ -361,8 +361,8 @@ TEST(ContentToolTest, TheCreatureHasItsBonesLocatorsAndEveryClipThePoserPlays) {
     float x, y, z;
   };
   for (const Expected& e : {Expected{"Hand_R", 5, 6, 0}, Expected{"FireLocator", 9, 6, 0}, Expected{"Head", 0, 14, 0},
-                            Expected{"Vital", 0, 20, 0}, Expected{"Hand_L", -5, 6, 0}, Expected{"Heads", 0, 15.5f, 0},
-                            Expected{"Zarn1", 0, 16, 0}}) {
+                            Expected{"Vital", 0, 20, 0}, Expected{"Hand_L", -5, 6, 0}, Expected{"Heads", 0.75f, 17.5f, 0},
+                            Expected{"Zarn1", 0.75f, 18.25f, 0}}) {
     bool bFound = false;
     for (const auto& [strName, m] : groups)
       if (strName == e.pszName) {
@@ -375,6 +375,59 @@ TEST(ContentToolTest, TheCreatureHasItsBonesLocatorsAndEveryClipThePoserPlays) {
   }
   for (const Content::Locator& locator : c.model.locators)
     EXPECT_NE(c.model.FindBone(c.model.bones[static_cast<size_t>(locator.iBone)].strName), -1) << locator.strName;
+}
+
+// The creature is drawn as large as the logic holds it: its rest pose fills
+// the creature's collision mask (the cut [24, 46) x [18, 54) of the mask
+// picture, about its focus (34, 38); picture rows run down, the model's y
+// up) and its feet stand where the mask ends below.
+TEST(ContentToolTest, TheCreatureFillsItsCollisionMask) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  std::vector<unsigned char> pixels;
+  unsigned uWidth = 0, uHeight = 0;
+  ASSERT_EQ(lodepng::decode(pixels, uWidth, uHeight, test_support::SourceDataFolder() + "/Textures/Masks.png"), 0u);
+  float afMaskLo[2] = {1e9f, 1e9f}, afMaskHi[2] = {-1e9f, -1e9f};
+  for (unsigned y = 18; y < 54 && y < uHeight; ++y)
+    for (unsigned x = 24; x < 46 && x < uWidth; ++x) {
+      const unsigned char* p = &pixels[(static_cast<size_t>(y) * uWidth + x) * 4];
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0) continue;
+      const float afCell[2][2] = {{static_cast<float>(x) - 34.0f, static_cast<float>(x) + 1.0f - 34.0f},
+                                  {38.0f - static_cast<float>(y) - 1.0f, 38.0f - static_cast<float>(y)}};
+      for (int k = 0; k < 2; ++k) {
+        afMaskLo[k] = std::min(afMaskLo[k], afCell[k][0]);
+        afMaskHi[k] = std::max(afMaskHi[k], afCell[k][1]);
+      }
+    }
+  ASSERT_LT(afMaskLo[0], afMaskHi[0]);
+  // The rest pose: bones carry only offsets; parts under a hidden bone (a
+  // tint, a team's shirt) lie within the body.
+  float afLo[2] = {1e9f, 1e9f}, afHi[2] = {-1e9f, -1e9f};
+  for (const Content::Part& part : c.model.parts) {
+    float afAt[3] = {0.0f, 0.0f, 0.0f};
+    bool bShown = true;
+    for (int32_t b = part.iBone; b >= 0; b = c.model.bones[static_cast<size_t>(b)].iParent) {
+      const Content::Bone& bone = c.model.bones[static_cast<size_t>(b)];
+      bShown = bShown && bone.fScale != 0.0f;
+      for (int k = 0; k < 3; ++k) afAt[k] += bone.afAt[k];
+    }
+    if (!bShown) continue;
+    std::vector<Content::Triangle> triangles;
+    Content::MakeShape(part, triangles);
+    for (const Content::Triangle& t : triangles)
+      for (const Content::Corner& corner : t)
+        for (int k = 0; k < 2; ++k) {
+          afLo[k] = std::min(afLo[k], corner.p[k] + afAt[k]);
+          afHi[k] = std::max(afHi[k], corner.p[k] + afAt[k]);
+        }
+  }
+  for (int k = 0; k < 2; ++k) {
+    const float fMask = afMaskHi[k] - afMaskLo[k];
+    EXPECT_GE(afLo[k], afMaskLo[k] - 1.5f) << "axis " << k;
+    EXPECT_LE(afHi[k], afMaskHi[k] + 1.5f) << "axis " << k;
+    EXPECT_GE(afHi[k] - afLo[k], 0.8f * fMask) << "axis " << k;
+  }
+  EXPECT_NEAR(afLo[1], afMaskLo[1], 1.0f) << "the feet stand on the mask's lowest row";
 }
 
 TEST(ContentToolTest, TheCreaturesClipsJoinWhereTheLogicJoinsThem) {
@@ -412,7 +465,7 @@ TEST(ContentToolTest, TheCreaturesClipsJoinWhereTheLogicJoinsThem) {
 }
 
 // A tint shows its coloured skin over the body ("TintNone" none: the body's
-// own colours), a team clip the belt of its colour; both drive nothing
+// own colours), a team clip the shirt of its colour; both drive nothing
 // else, so they play beside the body's clips.
 TEST(ContentToolTest, TintsColourTheBodyAndTeamClipsItsBand) {
   const ContentCreature& c = ContentCreature::Get();
@@ -447,7 +500,7 @@ TEST(ContentToolTest, TintsColourTheBodyAndTeamClipsItsBand) {
       EXPECT_EQ(pose.at(static_cast<uint32_t>(iAttribute)), b == n ? 1.0f : 0.0f) << strClip << " band " << b;
     }
   }
-  // The body clips leave the shells and belts to them.
+  // The body clips leave the shells and shirts to them.
   const int32_t iBand = c.Attribute("Band1", "Scale", 0);
   EXPECT_EQ(c.Pose("Walk", 0.1f).count(static_cast<uint32_t>(iBand)), 0u);
 }
