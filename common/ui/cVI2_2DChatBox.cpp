@@ -119,7 +119,8 @@ void cVI2_2DChatBox::UpdateTransform(uint32_t uParentDirty, bool bParentActive, 
     cVI2_2DScrollBar* pBar = GetBar();
     const int32_t iCount = static_cast<int32_t>(pStore->GetCount());
     if (iCount != m_iMessageCount && pBar) {
-      const float fFree = static_cast<float>(static_cast<int32_t>(pBar->GetRect()[3] - pBar->GetSliderLength()));
+      const float fFree =
+          static_cast<float>(static_cast<int32_t>(pBar->GetRect()[3] - pBar->GetSliderLength()));
       if (pBar->GetSliderOffset() == fFree) {
         // The newest message stays in view.
         pBar->ApplySlider();
@@ -158,8 +159,8 @@ void cVI2_2DChatBox::Render() {
         afMatrix[13] = y;
         if (m_Flags & kFlagUVRect) font.SetRectOption(m_UVRect);
         font.SetVerticalCentring(m_bVerticalAlignment ? 1 : 0);
-        font.DrawBoxedText(iLayer, m_Layer, afMatrix, message.m_Text, kWhite, m_nLineSpace, true, message.m_Markers,
-                           true);
+        font.DrawBoxedText(iLayer, m_Layer, afMatrix, message.m_Text, kWhite, m_nLineSpace, true,
+                           message.m_Markers, true);
         if (m_uDrawnCount == 0) m_uDrawnFirst = uIndex;
         ++m_uDrawnCount;
       }

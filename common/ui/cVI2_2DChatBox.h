@@ -30,7 +30,8 @@ class cVI2_2DChatBox : public cVI2_PCListFrame {
   // measured, the rows and the line count set, and the bar kept at the end
   // when it was there.
   void UpdateTransform(uint32_t uParentDirty, bool bParentActive, const XMatrix4f& parentWorld,
-                       const cVI2_ColourSet& parentColours, float fValue1, float fValue2, bool bRecurse) override;
+                       const cVI2_ColourSet& parentColours, float fValue1, float fValue2,
+                       bool bRecurse) override;
   // The messages that overlap the box, after the first update only.
   void Render() override;
   bool OnScrollAction7(bool bPressed, float fValue) override;

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -198,10 +199,13 @@ float cVI2_2DTextEntry::WidthOfFirst(int32_t iChars) {
 float cVI2_2DTextEntry::WidthOfChar(int32_t iChar) {
   if (!m_pFont) return 0.0f;
   const size_t uStart = ByteOffset(iChar);
-  return static_cast<float>(m_pFont->GetTextWidth(m_Text.substr(uStart, ByteOffset(iChar + 1) - uStart).c_str(), true));
+  return static_cast<float>(
+      m_pFont->GetTextWidth(m_Text.substr(uStart, ByteOffset(iChar + 1) - uStart).c_str(), true));
 }
 
-float cVI2_2DTextEntry::GetCaretX() { return LeftEdge() + WidthOfFirst(m_iCursor) + m_fTextOffset + m_fScrollOffset; }
+float cVI2_2DTextEntry::GetCaretX() {
+  return LeftEdge() + WidthOfFirst(m_iCursor) + m_fTextOffset + m_fScrollOffset;
+}
 
 // ---------------------------------------------------------------- editing
 
@@ -273,7 +277,10 @@ void cVI2_2DTextEntry::CaretLeft() {
     m_fScrollOffset = 0.0f;
     return;
   }
-  if (GetCaretX() < LeftEdge() + m_fTextOffset) m_fScrollOffset += WidthOfChar(m_iCursor);
+  // Never scrolled right of the text's start (a wide character passed
+  // after narrow ones would leave a gap before the text).
+  if (GetCaretX() < LeftEdge() + m_fTextOffset)
+    m_fScrollOffset = std::min(m_fScrollOffset + WidthOfChar(m_iCursor), 0.0f);
 }
 
 void cVI2_2DTextEntry::CaretRight() {
@@ -282,10 +289,11 @@ void cVI2_2DTextEntry::CaretRight() {
   if (GetCaretX() > RightEdge() - m_fTextOffset) m_fScrollOffset -= WidthOfChar(m_iCursor - 1);
 }
 
-void cVI2_2DTextEntry::UpdateTransform(uint32_t uParentDirty, bool bParentActive, const XMatrix4f& parentWorld,
-                                       const cVI2_ColourSet& parentColours, float fValue1, float fValue2,
-                                       bool bRecurse) {
-  cVI2_2DP::UpdateTransform(uParentDirty, bParentActive, parentWorld, parentColours, fValue1, fValue2, bRecurse);
+void cVI2_2DTextEntry::UpdateTransform(uint32_t uParentDirty, bool bParentActive,
+                                       const XMatrix4f& parentWorld, const cVI2_ColourSet& parentColours,
+                                       float fValue1, float fValue2, bool bRecurse) {
+  cVI2_2DP::UpdateTransform(uParentDirty, bParentActive, parentWorld, parentColours, fValue1, fValue2,
+                            bRecurse);
   if (!IsFocused() && m_iFocusState == 1) {
     m_iFocusState = 0;
     MarkDirty(kDirtyAppearance);
@@ -420,8 +428,8 @@ void cVI2_2DTextEntry::DrawCaret(int32_t iLayer) {
   const float fX = GetCaretX();
   const float fY = m_WorldMatrix.m42 + m_pFont->GetLineHeight() / 2.0f;
   static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  pRenderManager->GetPrimitiveSystem().AddRect(iLayer, std::trunc(fX - 1.0f), fY, 2.0f, m_pFont->GetLineHeight(),
-                                               0.0f, m_Layer + 1, kWhite, 0);
+  pRenderManager->GetPrimitiveSystem().AddRect(iLayer, std::trunc(fX - 1.0f), fY, 2.0f,
+                                               m_pFont->GetLineHeight(), 0.0f, m_Layer + 1, kWhite, 0);
 }
 
 void cVI2_2DTextEntry::DrawBackground() {

@@ -41,7 +41,8 @@ class cVI2_2DTextEntry : public cVI2_2DP {
   void Reset() override;
   // The base update, then the edit step.
   void UpdateTransform(uint32_t uParentDirty, bool bParentActive, const XMatrix4f& parentWorld,
-                       const cVI2_ColourSet& parentColours, float fValue1, float fValue2, bool bRecurse) override;
+                       const cVI2_ColourSet& parentColours, float fValue1, float fValue2,
+                       bool bRecurse) override;
   void Render() override;
   bool OnFocus() override;
   bool OnFocusLost() override;
@@ -134,8 +135,8 @@ class cVI2_2DTextEntry : public cVI2_2DP {
   bool m_bCaretVisible = false;
   int32_t m_iCursor = 0;
   int32_t m_iFocusState = 0;
-  cRM_Texture* m_apTextures[2] = {nullptr, nullptr};        // not owned
-  cVI2_StyleState* m_apStates[2] = {nullptr, nullptr};      // not owned
+  cRM_Texture* m_apTextures[2] = {nullptr, nullptr};    // not owned
+  cVI2_StyleState* m_apStates[2] = {nullptr, nullptr};  // not owned
   float m_fNextToggle = 0.0f;
   float m_fScrollOffset = 0.0f;
 };

@@ -2,8 +2,6 @@
 // its scroll bar sees, keeping the newest message in view only while the
 // slider is at the end, drawing only what overlaps the box, and the store's
 // bounds on what other players send.
-#include "common/ui/cVI2_2DChatBox.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "VI2ItemTestSupport.h"
+#include "common/ui/cVI2_2DChatBox.h"
 #include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_ChatStore.h"
 

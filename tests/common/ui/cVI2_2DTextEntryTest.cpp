@@ -1,8 +1,6 @@
 // The text entry: typing at the caret within the limit, the editing keys,
 // the caret's blink and scroll, whole characters of UTF-8, committing to
 // the field's callback, Escape and the navigation kept off the keys.
-#include "common/ui/cVI2_2DTextEntry.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -15,6 +13,7 @@
 #include "common/ui/cNDS_Field.h"
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_KeyReader.h"
 #include "common/ui/cVI2_Navigation.h"
 
@@ -120,7 +119,9 @@ TEST_F(CVI22DTextEntryTest, TypingStopsAtTheLimitButAChunkOfOneUpdateGoesInWhole
 
 TEST_F(CVI22DTextEntryTest, TheEditingKeysWorkOnWholeCharactersAtTheCaret) {
   // "aé€𝄞b": one to four bytes a character.
-  const std::string strText = "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E" "b";
+  const std::string strText =
+      "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E"
+      "b";
   Edit(strText.c_str());
   EXPECT_EQ(m_pEntry->GetLength(), 5);
   EXPECT_EQ(m_pEntry->GetCursor(), 5);
@@ -135,14 +136,20 @@ TEST_F(CVI22DTextEntryTest, TheEditingKeysWorkOnWholeCharactersAtTheCaret) {
   Press("Right");
   Press("Right");
   Press("Delete");
-  EXPECT_EQ(m_pEntry->GetText(), "a\xC3\xA9\xF0\x9D\x84\x9E" "b");
+  EXPECT_EQ(m_pEntry->GetText(),
+            "a\xC3\xA9\xF0\x9D\x84\x9E"
+            "b");
   // Backspace: the é goes whole, the caret with it.
   Press("Backspace");
-  EXPECT_EQ(m_pEntry->GetText(), "a\xF0\x9D\x84\x9E" "b");
+  EXPECT_EQ(m_pEntry->GetText(),
+            "a\xF0\x9D\x84\x9E"
+            "b");
   EXPECT_EQ(m_pEntry->GetCursor(), 1);
   // Typed text goes in at the caret.
   Type("XY");
-  EXPECT_EQ(m_pEntry->GetText(), "aXY\xF0\x9D\x84\x9E" "b");
+  EXPECT_EQ(m_pEntry->GetText(),
+            "aXY\xF0\x9D\x84\x9E"
+            "b");
   EXPECT_EQ(m_pEntry->GetCursor(), 3);
   Press("End");
   EXPECT_EQ(m_pEntry->GetCursor(), 5);
@@ -166,8 +173,14 @@ TEST_F(CVI22DTextEntryTest, BrokenUtf8AndControlCharactersNeverReachTheText) {
   // Data texts: a broken sequence costs one U+FFFD and its lead byte, and
   // what follows is read again (a stray continuation byte is one more).
   const Case fromData[] = {{"ab\xC3", "ab\xEF\xBF\xBD"},
-                           {"\xFF" "x", "\xEF\xBF\xBD" "x"},
-                           {"\xE2\x82" "x", "\xEF\xBF\xBD\xEF\xBF\xBD" "x"},
+                           {"\xFF"
+                            "x",
+                            "\xEF\xBF\xBD"
+                            "x"},
+                           {"\xE2\x82"
+                            "x",
+                            "\xEF\xBF\xBD\xEF\xBF\xBD"
+                            "x"},
                            {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}};
   for (const Case& c : fromData) {
     m_pEntry->SetTitleText(c.pszGiven, true);
@@ -248,9 +261,8 @@ TEST_F(CVI22DTextEntryTest, ReturnCommitsTheTextToTheFieldAndEscapeReloadsIt) {
   cNDS_Field* pField = db.AddField(kNameField);
   ASSERT_NE(pField, nullptr);
   pField->m_bString = 1;
-  ASSERT_TRUE(db.GetRegistry().RegisterCallback(&NameField,
-                                                static_cast<int32_t>(XID(cNDS_System::kFieldType, kNameField).ToU32()),
-                                                0));
+  ASSERT_TRUE(db.GetRegistry().RegisterCallback(
+      &NameField, static_cast<int32_t>(XID(cNDS_System::kFieldType, kNameField).ToU32()), 0));
   m_pEntry->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kNameField);
   g_Heard.clear();
   g_strStored = "Stored";
