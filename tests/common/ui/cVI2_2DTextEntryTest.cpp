@@ -13,9 +13,11 @@
 #include "common/ui/cNDS_Field.h"
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_System.h"
+#include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_KeyReader.h"
 #include "common/ui/cVI2_Navigation.h"
+#include "common/ui/cVI2_StyleGuide.h"
 
 namespace cVI2_2DTextEntryTestCases {
 
@@ -376,6 +378,56 @@ TEST_F(CVI22DTextEntryTest, DrawsTheCaretTheTextAndTheStyleBackgroundOfTheFocusS
   g_fNow += 1.0f;
   Step();
   EXPECT_TRUE(Draw(m_pEntry).empty());
+}
+
+TEST_F(CVI22DTextEntryTest, TheBackgroundAndTheTextColourComeFromTheStateOfTheFocus) {
+  const std::string strGuide =
+      "[defaultsounds]\n[textentry]\n[select] \"ui_select\"\n[highlight] \"ui_move\"\n[defaultsounds]\n"
+      "[textentry]\n[style] \"Name\"\n"
+      "[state] \"NotFocused\"\n[texture] \"entry_off.png\"\n[fontcolour] 255 0 0 255\n"
+      "[state] \"Focused\"\n[texture] \"entry_on.png\"\n[fontcolour] 0 0 255 128\n"
+      "[style] \"NoFocused\"\n[state] \"NotFocused\"\n[texture] \"entry_off.png\"\n";
+  m_p2D->GetStyleGuide().LoadFromText(strGuide.data(), static_cast<uint32_t>(strGuide.size()));
+  cRM_Texture* pOff = AddTexture("ui:/textures/entry_off.png");
+  cRM_Texture* pOn = AddTexture("ui:/textures/entry_on.png");
+  ASSERT_TRUE(pOff && pOn);
+  m_pEntry->SetStyle("Name");
+  m_pEntry->MarkDirty(cVI2_2DP::kDirtyItem7);
+  m_pEntry->SetTitleText("ab", true);
+  // Not focused: the "NotFocused" picture, then the text in its colour.
+  auto records = Draw(m_pEntry);
+  ASSERT_GE(records.size(), 1u);
+  EXPECT_EQ(records[0].m_TexID[0], pOff->GetTextureName());
+  EXPECT_EQ(m_pEntry->GetDirtyFlags() & cVI2_2DP::kDirtyItem7, 0u);
+  EXPECT_STREQ(m_pEntry->GetClickSound().c_str(), "ui_select");
+  if (m_bFonts) {
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_FLOAT_EQ(records[1].aafCornerColours[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(records[1].aafCornerColours[0][2], 0.0f);
+  }
+  // Focused: the "Focused" picture and colour (the style's alpha too).
+  m_pEntry->OnFocus();
+  EXPECT_EQ(m_pEntry->GetFocusState(), 1);
+  records = Draw(m_pEntry);
+  ASSERT_GE(records.size(), 1u);
+  EXPECT_EQ(records[0].m_TexID[0], pOn->GetTextureName());
+  if (m_bFonts) {
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_FLOAT_EQ(records[1].aafCornerColours[0][2], 1.0f);
+    EXPECT_NEAR(records[1].aafCornerColours[0][3], 128.0f / 255.0f, 1e-6);
+  }
+  // A style without a "Focused" state stays pending: the text alone, every
+  // frame tried again.
+  m_pEntry->SetStyle("NoFocused");
+  m_pEntry->MarkDirty(cVI2_2DP::kDirtyItem7);
+  Entry* pOther = Make<Entry>(VI2UI_TYPE_TEXT_ENTRY, 303);
+  pOther->SetStyle("NoFocused");
+  pOther->MarkDirty(cVI2_2DP::kDirtyItem7);
+  pOther->SetFont(m_pEntry->GetFont());
+  pOther->SetTitleText("ab", true);
+  records = Draw(pOther);
+  EXPECT_EQ(records.size(), m_bFonts ? 2u : 0u);
+  EXPECT_NE(pOther->GetDirtyFlags() & cVI2_2DP::kDirtyItem7, 0u);
 }
 
 TEST_F(CVI22DTextEntryTest, TheBlockRoundTripsAndTheCloneKeepsItsOwnReader) {
