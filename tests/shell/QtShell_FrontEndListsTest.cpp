@@ -198,10 +198,7 @@ bool DriveOptions() {
         shelltest::KeepTheFrontEndUp(root, "120");
       });
   QtShell_App::SetQuitQuery(nullptr);
-  std::ofstream out(pszOut);
-  for (const std::string& strLine : g_Watch.lines) out << strLine << "\n";
-  out << (strLog.find("Unable to create Node") == std::string::npos ? "NO UNKNOWN NODE" : "AN UNKNOWN NODE") << "\n";
-  out.close();
+  shelltest::WriteRunLines(pszOut, g_Watch.lines, strLog);
   std::fprintf(stderr, "FRONT-END-LISTS-%s\n", iExit == 0 ? "OK" : "FAILED");
   std::fflush(stderr);
   std::_Exit(iExit);
@@ -211,9 +208,8 @@ TEST(QtShellFrontEndListsTest, TheOptionsListDropDownAndSelectorCommitTheirChoic
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* pszOut = "front_end_lists.txt";
   EXPECT_EXIT(RunOptions(pszOut), ::testing::ExitedWithCode(0), "FRONT-END-LISTS-OK");
-  const std::vector<std::string> lines = shelltest::ReadLines(pszOut);
   std::string strAll;
-  for (const std::string& s : lines) strAll += s + "\n";
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
   EXPECT_TRUE(shelltest::HasLine(lines, "NO UNKNOWN NODE")) << strAll;
   // Down, down, accept on the list: the third team.
   EXPECT_TRUE(shelltest::HasLine(lines, "team chosen 3")) << strAll;

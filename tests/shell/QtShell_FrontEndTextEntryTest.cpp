@@ -247,16 +247,10 @@ bool DriveProfile() {
       });
   QtShell_App::SetQuitQuery(nullptr);
   cVI2_ChatStore::SetCurrent(nullptr);
-  std::ofstream(std::string(pszOut) + ".log") << strLog;
-  std::ofstream out(pszOut);
-  for (const std::string& strLine : g_Watch.lines) out << strLine << "\n";
   const size_t uAt = strLog.find("Profile: the team name is now");
-  out << (uAt == std::string::npos ? std::string("no profile line")
-                                   : strLog.substr(uAt, strLog.find('\n', uAt) - uAt))
-      << "\n";
-  out << (strLog.find("Unable to create Node") == std::string::npos ? "NO UNKNOWN NODE" : "AN UNKNOWN NODE")
-      << "\n";
-  out.close();
+  shelltest::WriteRunLines(pszOut, g_Watch.lines, strLog,
+                           uAt == std::string::npos ? std::string("no profile line")
+                                                    : strLog.substr(uAt, strLog.find('\n', uAt) - uAt));
   std::fprintf(stderr, "FRONT-END-TEXT-ENTRY-%s\n", iExit == 0 ? "OK" : "FAILED");
   std::fflush(stderr);
   std::_Exit(iExit);
@@ -266,12 +260,11 @@ TEST(QtShellFrontEndTextEntryTest, ATypedTeamNameReachesTheProfileAndTheLobbyCha
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* pszOut = "front_end_text_entry.txt";
   EXPECT_EXIT(RunProfile(pszOut), ::testing::ExitedWithCode(0), "FRONT-END-TEXT-ENTRY-OK");
-  const std::vector<std::string> lines = shelltest::ReadLines(pszOut);
   std::string strAll;
-  for (const std::string& s : lines) strAll += s + "\n";
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
   EXPECT_TRUE(shelltest::HasLine(lines, "NO UNKNOWN NODE")) << strAll;
-  // The box's first update over the store scrolls to the end, a new line is followed there, and a box
-  // scrolled up stays where it is.
+  // The box's first update over the store scrolls to the end, a new line
+  // is followed there, and a box scrolled up stays where it is.
   EXPECT_TRUE(shelltest::HasLine(lines, "chat at the end")) << strAll;
   EXPECT_TRUE(shelltest::HasLine(lines, "new line kept in view")) << strAll;
   EXPECT_TRUE(shelltest::HasLine(lines, "scrolled up chat stays")) << strAll;
