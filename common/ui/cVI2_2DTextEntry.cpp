@@ -223,6 +223,8 @@ void cVI2_2DTextEntry::EndEdit() {
 }
 
 void cVI2_2DTextEntry::EndEditFromScene() {
+  // An entry that is not editing leaves the flag to the one that is.
+  if (!m_bEditing) return;
   if (m_bChatBoxStyle)
     SetEditing(false);
   else

@@ -319,6 +319,12 @@ TEST_F(CVI22DTextEntryTest, ReturnCommitsTheTextToTheFieldAndEscapeReloadsIt) {
   m_pEntry->BeginEdit();
   m_pEntry->EndEditFromScene();
   EXPECT_EQ(g_Heard.size(), 3u);
+  // An entry that is not editing neither commits nor takes the flag from
+  // another entry that edits.
+  g_bTextEntryActive = true;
+  m_pEntry->EndEditFromScene();
+  EXPECT_EQ(g_Heard.size(), 3u);
+  EXPECT_TRUE(g_bTextEntryActive);
 }
 
 TEST_F(CVI22DTextEntryTest, AcceptAndPointerTakeNoInputWhileACommitIsIntercepted) {
