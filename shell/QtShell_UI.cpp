@@ -13,6 +13,7 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/FM_FontManager.h"
+#include "game/app/GameUiKeyReader.h"
 #include "game/uicallbacks/NDS_MasterRegister.h"
 #include "game/uicallbacks/UICB_MasterRegister.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
@@ -23,6 +24,7 @@
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_KeyReader.h"
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
@@ -404,6 +406,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   //     users take the user manager's channel values, and its sounds play
   //     through the game's audio.
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  // The text entries read the game's keyboard.
+  cVI2_KeyReader::SetFactory(&GameUiKeyReader::Create);
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%s", UICB_Scene_MainGame::kLeastFormNote);
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%s", UICB_Scene_RoundResults::kLeastFormNote);
   if (!p2D->Initialise({&UICB_ALL_MasterRegister, &UICB_PC_MasterRegister}, {&NDS_MasterRegister}, false, &GetUIText,
@@ -488,6 +492,7 @@ void QtShell_UI::Shutdown() {
     FM_FontManager::GetInstance()->ReleasePageTextures();
     cVI2_2DSystem::DestroyInstance();
   }
+  cVI2_KeyReader::SetFactory(nullptr);
   m_bInitialised = false;
 }
 

@@ -305,6 +305,9 @@ class cVI2_2DP : public XIDBase {
   // Refreshes the item's value from its binding when something marked its
   // data dirty; true.
   virtual bool RefreshData();
+  // A refresh that asks the item's field as the user's action (query flag
+  // bit 0): an accept's or a commit's.
+  bool RefreshDataAsUserAction();
   // The context id of that type the item's data provides, else the null id.
   virtual XID ResolveDataID(uint16_t uType);
   // The target item takes this item's global context as its own and as its

@@ -137,6 +137,14 @@ void cVI2_2DP::OnPointerReleased(float, float) {
 
 bool cVI2_2DP::OnPointerAccept(float, float, bool bPressed) { return OnAccept(bPressed, 0); }
 
+bool cVI2_2DP::RefreshDataAsUserAction() {
+  cVI2_2DP* const pOuter = cVI2_2DPStatesDetail::s_pUserActionItem;
+  cVI2_2DPStatesDetail::s_pUserActionItem = this;
+  const bool bResult = RefreshData();
+  cVI2_2DPStatesDetail::s_pUserActionItem = pOuter;
+  return bResult;
+}
+
 bool cVI2_2DP::OnAccept(bool bPressed, int32_t) {
   if (bPressed) return false;
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
@@ -150,11 +158,7 @@ bool cVI2_2DP::OnAccept(bool bPressed, int32_t) {
   MarkDirty(kDirtyData);
   m_bDataChanged = 1;
   SetActivated(true);
-  // This refresh asks the item's field as the user's action.
-  cVI2_2DP* const pOuter = cVI2_2DPStatesDetail::s_pUserActionItem;
-  cVI2_2DPStatesDetail::s_pUserActionItem = this;
-  RefreshData();
-  cVI2_2DPStatesDetail::s_pUserActionItem = pOuter;
+  RefreshDataAsUserAction();
   SendValueTo(m_NDSID.m_SendToOnAcceptID);
   return NavigateFromData();
 }

@@ -20,6 +20,8 @@
 #include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_2DScrollZone.h"
 #include "common/ui/cVI2_2DTabButton.h"
+#include "common/ui/cVI2_2DTextEntry.h"
+#include "common/ui/cVI2_2DChatBox.h"
 #include "common/ui/cVI2_PCSelector.h"
 #include "common/ui/cVI2_2DTxt.h"
 #include "common/ui/cVI2_2DP.h"
@@ -164,6 +166,12 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
       break;
     case VI2UI_TYPE_SCROLLZONE:
       pItem = new cVI2_2DScrollZone();
+      break;
+    case VI2UI_TYPE_TEXT_ENTRY:
+      pItem = new cVI2_2DTextEntry();
+      break;
+    case VI2UI_TYPE_CHAT_BOX:
+      pItem = new cVI2_2DChatBox();
       break;
     case VI2UI_TYPE_PC_SELECTOR:
       pItem = new cVI2_PCSelector();
@@ -579,6 +587,8 @@ void cVI2_2DScene::OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, 
       if (m_pOpenDropDown && m_pOpenDropDown != pFocused) {
         m_pOpenDropDown = nullptr;
       } else if (m_pOpenTextEntry && m_pOpenTextEntry != pFocused) {
+        if (m_pOpenTextEntry->GetType() == VI2UI_TYPE_TEXT_ENTRY)
+          static_cast<cVI2_2DTextEntry*>(m_pOpenTextEntry)->EndEditFromScene();
         m_pOpenTextEntry = nullptr;
       }
       if (!pFocused) return;

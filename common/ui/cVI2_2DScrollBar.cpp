@@ -72,6 +72,9 @@ void cVI2_2DScrollBar::ApplySlider() {
   if (!pItem) return;
   UpdateSliderLength(m);
   m.iFree = static_cast<int32_t>(TrackLength() - m_SliderLength);
+  // A slider placed for its old length (a to-the-end before the content
+  // grew) ends at the track's end: the window never passes the last row.
+  m_SliderOffset = std::max(std::min(m_SliderOffset, static_cast<float>(std::max(m.iFree, 0))), 0.0f);
   if (m.uVisible >= m.uContent || m.iFree <= 0) {
     // Everything fits (or the slider fills the track): the top.
     pItem->SetScrollOffset(0.0f);
@@ -159,7 +162,12 @@ bool cVI2_2DScrollBar::OnScrollAction7(bool bPressed, float) {
 bool cVI2_2DScrollBar::OnScrollAction8(bool bPressed, float) {
   if (!bPressed) {
     Measures m;
-    GetControlled(&m);
+    // The end of the track for the slider's length at the content as it is
+    // now (it grows as a chat box's messages come).
+    if (GetControlled(&m)) {
+      UpdateSliderLength(m);
+      m.iFree = static_cast<int32_t>(TrackLength() - m_SliderLength);
+    }
     m_SliderOffset = static_cast<float>(static_cast<uint32_t>(std::max(m.iFree, 0)));
     ApplySlider();
   }

@@ -4,6 +4,7 @@
 
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_FocusSystem.h"
 
 bool g_bTextEntryActive = false;
@@ -175,5 +176,8 @@ void cVI2_Navigation::AfterAccept() {
   // closes; the focused one becomes the open one.
   pScene->SetOpenDropDown(pItem->GetType() == VI2UI_TYPE_DROPDOWN ? pItem : nullptr);
   if (g_bTextEntryActive) return;
+  cVI2_2DP* pOpen = pScene->GetOpenTextEntry();
+  if (pOpen && pOpen != pItem && pOpen->GetType() == VI2UI_TYPE_TEXT_ENTRY)
+    static_cast<cVI2_2DTextEntry*>(pOpen)->EndEditFromScene();
   pScene->SetOpenTextEntry(pItem->GetType() == VI2UI_TYPE_TEXT_ENTRY ? pItem : nullptr);
 }

@@ -9,4 +9,10 @@ static const QebClassInfo s_NetChatInfo = {"NetChat", 0, sizeof(NetChat), &CLSID
 XServiceClass NetChat::c_class(&s_NetChatInfo, &Service::c_class, &QebCreateTracked<NetChat>,
                                kCategoryService, nullptr);
 
-NetChat::NetChat() : NetSingleService("NetChat", "NetChat: least form, no chat line is sent or received") {}
+NetChat::NetChat() : NetSingleService("NetChat", "NetChat: least form, no chat line is sent or received") {
+  cVI2_ChatStore::SetCurrent(&m_Messages);
+}
+
+NetChat::~NetChat() {
+  if (cVI2_ChatStore::GetCurrent() == &m_Messages) cVI2_ChatStore::SetCurrent(nullptr);
+}

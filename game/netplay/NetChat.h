@@ -1,5 +1,6 @@
 // Text chat between the players of an online match. No match object
-// carries chat in this build: no line is sent or received.
+// carries chat in this build: no line is sent or received, and the message
+// store the front end's chat boxes show stays empty.
 //
 // An engine service that the game flow creates at boot; it polls every
 // logic tick and has nothing to do.
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 
+#include "common/ui/cVI2_ChatStore.h"
 #include "game/netplay/NetIdleService.h"
 
 inline constexpr GUID CLSID_NetChat = {
@@ -17,4 +19,11 @@ class NetChat : public NetSingleService<NetChat> {
 
  public:
   NetChat();
+  ~NetChat() override;
+
+  // The lobby's messages; the current chat store while the service lives.
+  cVI2_ChatStore& GetMessages() { return m_Messages; }
+
+ private:
+  cVI2_ChatStore m_Messages;
 };

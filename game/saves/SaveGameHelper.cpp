@@ -176,6 +176,19 @@ void SaveGameHelper::SetMicMode(uint64_t uGamerCode, uint32_t uMode) {
   if (pData != nullptr) QebScript::InsertNumber(pData, "MicMode", uMode);
 }
 
+std::string SaveGameHelper::GetTeamName(uint64_t uGamerCode) {
+  const QebScript::Datum* pNode = FindSavedKey(uGamerCode, "TeamName");
+  const char* pszName = pNode != nullptr ? pNode->GetValueText() : nullptr;
+  return pszName != nullptr ? pszName : "";
+}
+
+void SaveGameHelper::SetTeamName(uint64_t uGamerCode, const char* pszName) {
+  QebScript::Datum* pData = ClearSavedKey(uGamerCode, "TeamName");
+  if (pData == nullptr) return;
+  QebScript::InsertText(pData, "TeamName", pszName != nullptr ? pszName : "");
+  SaveGameMan::GetInstance()->MarkForWriting(uGamerCode);
+}
+
 void SaveGameHelper::InstallUserSaveHooks() {
   UserMan::SaveHooks hooks;
   hooks.pfnGetPadLayout = &GetUserPadLayout;

@@ -97,6 +97,10 @@ class SaveGameHelper {
   // who never stored one plays with the first (index 0); a stored index
   // that is not a number from 0 to 255 reads as that too.
   static Sibling GetDefaultSibling(const QebPlatform::Gamer& rGamer);
+  // The team name of the gamer's profile ("TeamName"); empty when none is
+  // saved. Setting it marks the gamer's data for writing.
+  static std::string GetTeamName(uint64_t uGamerCode);
+  static void SetTeamName(uint64_t uGamerCode, const char* pszName);
   // The gamer's saved microphone mode ("MicMode"); 0 when none is saved.
   static uint32_t GetMicMode(uint64_t uGamerCode);
   static void SetMicMode(uint64_t uGamerCode, uint32_t uMode);

@@ -9,6 +9,7 @@
 #include "common/ui/cVUZ_Report.h"
 #include "game/uicallbacks/nds_in_game_team.h"
 #include "game/uicallbacks/nds_in_game_zarn.h"
+#include "game/uicallbacks/nds_profile.h"
 #include "game/uicallbacks/nds_system.h"
 #include "game/uicallbacks/nds_turn_logic.h"
 #include "game/uicallbacks/nds_unserved_field.h"
@@ -37,8 +38,8 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   if (!s_bSaid) {
     s_bSaid = true;
     VUZ_Print(
-        "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock and creature "
-        "fields and the placeholder primer are registered; no other field serves game data");
+        "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock, creature and "
+        "profile team-name fields and the placeholder primer are registered; no other field serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
                        0);
@@ -46,6 +47,7 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   NDSInterface_in_game_zarn::__RegisterInterface(reg);
   NDSInterface_in_game_team::__RegisterInterface(reg);
   NDSInterface_turn_logic::__RegisterInterface(reg);
+  NDSInterface_profile::__RegisterInterface(reg);
   static const NDS_PrimerRow kUnserved[] = {
       {&NDSInterface_unserved_field::NDSPRIMER_UnservedField5F, NDSInterface_unserved_field::kFieldUnservedField5F}};
   NDS_RegisterPrimers(reg, kUnserved);

@@ -27,6 +27,7 @@
 #include "common/ui/cVUZ_Filter.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "tests/shell/FrontEndDrive.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
@@ -129,18 +130,6 @@ void Install() {
   }
 }
 
-// A press and release as a logic tick of a frame gives them: with the
-// game's display current, as the program's frames have it.
-void Press(int32_t iCode) {
-  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  XDisplayBase* pGame = pDisplays->GetCurrent() ? nullptr : pDisplays->FindByName("Game");
-  const bool bBegun = pGame && pDisplays->BeginDisplay(pGame->GetId()) == 0;
-  cVI2_Navigation& nav = cVI2_2DSystem::GetInstance()->GetNavigation();
-  nav.DispatchNavigation(iCode, true, 1.0f, 0);
-  nav.DispatchNavigation(iCode, false, 0.0f, 0);
-  if (bBegun) pDisplays->EndDisplay();
-}
-
 // The shell's quit query, asked once a frame: one step of the script a
 // frame, each step waiting for what the one before it asked to be done.
 bool DriveOptions() {
@@ -163,27 +152,27 @@ bool DriveOptions() {
       break;
     case 1:
       if (pList->AreRowsBuilt() && pDrop->GetCurrentClone() && pSel->GetNDSDataMaxElements() == 5 && focus(pList)) {
-        Press(4);   // down
-        Press(4);   // down
-        Press(11);  // accept: the third team
+        shelltest::PressNavigation(4);   // down
+        shelltest::PressNavigation(4);   // down
+        shelltest::PressNavigation(11);  // accept: the third team
         ++w.iStep;
       }
       break;
     case 2:
       if (focus(pDrop)) {
-        Press(11);  // opens
+        shelltest::PressNavigation(11);  // opens
         w.lines.push_back(std::string("drop-down ") + (pDrop->IsOpen() ? "open" : "closed") + " with " +
                           std::to_string(pDrop->GetRows().size()) + " rows");
-        Press(4);
-        Press(11);  // commits the second scheme
+        shelltest::PressNavigation(4);
+        shelltest::PressNavigation(11);  // commits the second scheme
         w.lines.push_back(std::string("drop-down ") + (pDrop->IsOpen() ? "open" : "closed"));
         ++w.iStep;
       }
       break;
     case 3:
       if (focus(pSel)) {
-        Press(2);  // right: the second turn time
-        Press(2);  // right: the third
+        shelltest::PressNavigation(2);  // right: the second turn time
+        shelltest::PressNavigation(2);  // right: the third
         ++w.iStep;
       }
       break;
@@ -209,39 +198,29 @@ bool DriveOptions() {
         shelltest::KeepTheFrontEndUp(root, "120");
       });
   QtShell_App::SetQuitQuery(nullptr);
-  std::ofstream out(pszOut);
-  for (const std::string& strLine : g_Watch.lines) out << strLine << "\n";
-  out << (strLog.find("Unable to create Node") == std::string::npos ? "NO UNKNOWN NODE" : "AN UNKNOWN NODE") << "\n";
-  out.close();
+  shelltest::WriteRunLines(pszOut, g_Watch.lines, strLog);
   std::fprintf(stderr, "FRONT-END-LISTS-%s\n", iExit == 0 ? "OK" : "FAILED");
   std::fflush(stderr);
   std::_Exit(iExit);
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& strLine) {
-  for (const std::string& s : lines)
-    if (s == strLine) return true;
-  return false;
 }
 
 TEST(QtShellFrontEndListsTest, TheOptionsListDropDownAndSelectorCommitTheirChoicesInTheRunningProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* pszOut = "front_end_lists.txt";
   EXPECT_EXIT(RunOptions(pszOut), ::testing::ExitedWithCode(0), "FRONT-END-LISTS-OK");
-  const std::vector<std::string> lines = shelltest::ReadLines(pszOut);
   std::string strAll;
-  for (const std::string& s : lines) strAll += s + "\n";
-  EXPECT_TRUE(Has(lines, "NO UNKNOWN NODE")) << strAll;
+  const std::vector<std::string> lines = shelltest::ReadRunLines(pszOut, strAll);
+  EXPECT_TRUE(shelltest::HasLine(lines, "NO UNKNOWN NODE")) << strAll;
   // Down, down, accept on the list: the third team.
-  EXPECT_TRUE(Has(lines, "team chosen 3")) << strAll;
+  EXPECT_TRUE(shelltest::HasLine(lines, "team chosen 3")) << strAll;
   // Accept opens the drop-down's rows (its 150-pixel frame holds 4 rows of
   // 40); down and accept commit the second scheme and close it.
-  EXPECT_TRUE(Has(lines, "drop-down open with 4 rows")) << strAll;
-  EXPECT_TRUE(Has(lines, "scheme chosen 2")) << strAll;
-  EXPECT_TRUE(Has(lines, "drop-down closed")) << strAll;
+  EXPECT_TRUE(shelltest::HasLine(lines, "drop-down open with 4 rows")) << strAll;
+  EXPECT_TRUE(shelltest::HasLine(lines, "scheme chosen 2")) << strAll;
+  EXPECT_TRUE(shelltest::HasLine(lines, "drop-down closed")) << strAll;
   // Right twice on the selector: the third turn time is asked for and shown.
-  EXPECT_TRUE(Has(lines, "turn time shown 3")) << strAll;
-  EXPECT_TRUE(Has(lines, "selector shows 60 s")) << strAll;
+  EXPECT_TRUE(shelltest::HasLine(lines, "turn time shown 3")) << strAll;
+  EXPECT_TRUE(shelltest::HasLine(lines, "selector shows 60 s")) << strAll;
 }
 
 }  // namespace

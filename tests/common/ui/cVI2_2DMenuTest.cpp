@@ -7,9 +7,11 @@
 
 #include "VI2FlowSceneSupport.h"
 #include "common/ui/cNDS_Store.h"
+#include "common/ui/cVI2_2DAni.h"
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_UIClock.h"
+#include "common/ui/cVUZ_Filter.h"
 #include "tests/support/PrimitiveRecords.h"
 
 namespace cVI2_2DMenuTestCases {

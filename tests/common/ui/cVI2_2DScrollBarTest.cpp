@@ -1,12 +1,11 @@
 // The scroll bar over a list: the slider's measures, the list's window
 // following the slider and the slider following the list, paging, the step
 // inputs, the pointer and what the bar draws.
-#include "common/ui/cVI2_2DScrollBar.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include "VI2ListTestSupport.h"
+#include "common/ui/cVI2_2DScrollBar.h"
 
 namespace cVI2_2DScrollBarTestCases {
 
@@ -60,10 +59,10 @@ TEST_F(CVI22DScrollBarTest, TheSliderShowsHowMuchOfTheDataIsVisible) {
 TEST_F(CVI22DScrollBarTest, WhenEverythingFitsAnyMoveOfTheSliderKeepsTheListAtTheTop) {
   Stage(2);
   m_pList->SetScrollOffset(30.0f);
-  for (auto move : {+[](cVI2_2DScrollBar* p) { p->OnDown(true, 0.0f); },
-                    +[](cVI2_2DScrollBar* p) { p->OnWheel(-3.0f); },
-                    +[](cVI2_2DScrollBar* p) { p->OnScrollAction8(false, 0.0f); },
-                    +[](cVI2_2DScrollBar* p) { p->PageDown(); }}) {
+  for (auto move :
+       {+[](cVI2_2DScrollBar* p) { p->OnDown(true, 0.0f); }, +[](cVI2_2DScrollBar* p) { p->OnWheel(-3.0f); },
+        +[](cVI2_2DScrollBar* p) { p->OnScrollAction8(false, 0.0f); },
+        +[](cVI2_2DScrollBar* p) { p->PageDown(); }}) {
     m_pBar->SetSliderOffset(40.0f);
     move(m_pBar);
     EXPECT_FLOAT_EQ(m_pList->GetScrollOffset(), 0.0f);
@@ -83,7 +82,8 @@ TEST_F(CVI22DScrollBarTest, AListsWindowFollowsTheSliderPixelByPixelAndTheSlider
   m_pList->SetScrollOffset(0.0f);
   for (int i = 0; i < 6; ++i) m_pList->OnDown(true, 0.0f);
   EXPECT_EQ(m_pList->GetNDSDataIndex(), 4);
-  EXPECT_FLOAT_EQ(m_pBar->GetSliderOffset(), static_cast<float>(static_cast<int>(120.0f / 2910.0f * 187.0f + 0.5f)));
+  EXPECT_FLOAT_EQ(m_pBar->GetSliderOffset(),
+                  static_cast<float>(static_cast<int>(120.0f / 2910.0f * 187.0f + 0.5f)));
 }
 
 TEST_F(CVI22DScrollBarTest, PagingMovesTheWindowByTheVisibleHeightInWholeRows) {
@@ -98,12 +98,14 @@ TEST_F(CVI22DScrollBarTest, PagingMovesTheWindowByTheVisibleHeightInWholeRows) {
   EXPECT_NEAR(m_pList->GetScrollOffset(), 690.0f, 0.5f);
   // A press above the slider pages up, below it pages down, on it drags.
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
-  const float fSliderTop = p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset();
+  const float fSliderTop =
+      p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset();
   m_pBar->OnPointerPressed(0.0f, fSliderTop - 1.0f);
   EXPECT_EQ(m_pList->GetNDSDataIndex(), 20);
   EXPECT_NEAR(m_pList->GetScrollOffset(), 600.0f, 0.5f);
   EXPECT_FALSE(m_pBar->IsDragging());
-  const float fTop2 = p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset();
+  const float fTop2 =
+      p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f + m_pBar->GetSliderOffset();
   m_pBar->OnPointerPressed(0.0f, fTop2 + m_pBar->GetSliderLength() + 1.0f);
   EXPECT_EQ(m_pList->GetNDSDataIndex(), 23);
   m_pBar->OnPointerPressed(0.0f, p2D->GetScreenHeight() * 0.5f - m_pBar->GetFinalPos()[1] - 100.0f +
@@ -131,7 +133,10 @@ TEST_F(CVI22DScrollBarTest, UpAndDownMoveTheSliderByTwoPixelsWithinTheTrack) {
     bool bDown;
     float fTo;
   };
-  const Case cases[] = {{0.0f, false, 0.0f}, {0.0f, true, 2.0f}, {50.0f, false, 48.0f}, {fFree, true, fFree},
+  const Case cases[] = {{0.0f, false, 0.0f},
+                        {0.0f, true, 2.0f},
+                        {50.0f, false, 48.0f},
+                        {fFree, true, fFree},
                         {fFree - 1.0f, true, fFree}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fFrom);
@@ -176,10 +181,32 @@ TEST_F(CVI22DScrollBarTest, TheBarsBlockRoundTripsAndFollowsAReplacedItem) {
   ASSERT_TRUE(loaded.LoadJSON(saved));
   EXPECT_EQ(loaded.GetControlledItemID(), m_pList->GetID());
   EXPECT_FLOAT_EQ(loaded.m_SliderColour[2], 0.5f);
-  EXPECT_TRUE(loaded.HasFlags(cVI2_2DP::kFlagClickable | cVI2_2DP::kFlagFocusable | cVI2_2DP::kFlagAlwaysFocusable));
+  EXPECT_TRUE(
+      loaded.HasFlags(cVI2_2DP::kFlagClickable | cVI2_2DP::kFlagFocusable | cVI2_2DP::kFlagAlwaysFocusable));
   EXPECT_FALSE(loaded.CanTakeFocus());
   loaded.ReplaceID(m_pList->GetID(), XID(VI2UI_TYPE_LIST, 77), true);
   EXPECT_EQ(loaded.GetControlledItemID(), XID(VI2UI_TYPE_LIST, 77));
+}
+
+// The content grew since the slider was last sized (a chat box's new
+// lines): to the end still shows the last row, and a slider placed for the
+// old length is brought back to the track's end.
+TEST_F(CVI22DScrollBarTest, ToTheEndAfterTheContentGrewShowsTheLastRow) {
+  Stage(10);
+  m_pBar->SyncSliderFromList();
+  const float fShort = m_pBar->GetSliderLength();
+  Refill(m_pList, 100);
+  EXPECT_TRUE(m_pBar->OnScrollAction8(false, 0.0f));
+  cVI2_2DScrollBar::Measures m;
+  ASSERT_EQ(m_pBar->GetControlled(&m), m_pList);
+  EXPECT_LT(m_pBar->GetSliderLength(), fShort);
+  EXPECT_FLOAT_EQ(m_pList->GetScrollOffset(), static_cast<float>(m.uRange));
+  EXPECT_FLOAT_EQ(m_pBar->GetSliderOffset(), static_cast<float>(m.iFree));
+  // A slider past the end of its travel ends at the end.
+  m_pBar->SetSliderOffset(1000.0f);
+  m_pBar->ApplySlider();
+  EXPECT_FLOAT_EQ(m_pBar->GetSliderOffset(), static_cast<float>(m.iFree));
+  EXPECT_LE(m_pList->GetScrollOffset(), static_cast<float>(m.uRange));
 }
 
 }  // namespace cVI2_2DScrollBarTestCases

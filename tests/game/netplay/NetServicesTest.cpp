@@ -57,3 +57,22 @@ TEST(NetServicesTest, TheWebClientIsNeverPendingAndTheStatisticsOverlayNeverExis
 }
 
 }  // namespace
+
+namespace {
+
+// The chat service's message store is the one the front end's chat boxes
+// show while the service lives, and empty: no lobby sends a line.
+TEST(NetServicesTest, TheChatServicesStoreIsTheCurrentOneWhileItLives) {
+  QebAssertCapture asserts;
+  cVI2_ChatStore::SetCurrent(nullptr);
+  {
+    QebPtr<NetChat> pChat = new NetChat;
+    EXPECT_EQ(cVI2_ChatStore::GetCurrent(), &pChat->GetMessages());
+    EXPECT_EQ(pChat->GetMessages().GetCount(), 0u);
+    pChat->LogicalUpdate(0.0f);
+    EXPECT_EQ(pChat->GetMessages().GetCount(), 0u);
+  }
+  EXPECT_EQ(cVI2_ChatStore::GetCurrent(), nullptr);
+}
+
+}  // namespace
