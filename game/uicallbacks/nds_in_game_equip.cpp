@@ -32,19 +32,26 @@ using NDS_PanelEquip::EquipXID;
 // The ids on the panel, sorted by panel cell with ids of one cell in id
 // order: built once, the table is the program's own.
 struct SortedIds {
-  std::array<int16_t, EquipEnum::kEquip_Max> aIds{};
+  std::array<PanelEntry, EquipEnum::kEquip_Max> aEntries{};
   int32_t iCount = 0;
 };
 const SortedIds& PanelIds() {
   static const SortedIds s_Ids = [] {
     SortedIds ids;
     for (int32_t id = 0; id < EquipEnum::kEquip_Max; ++id)
-      if (EquipEnum::GetPanelSlot(id) != EquipEnum::kNoPanelSlot) ids.aIds[ids.iCount++] = static_cast<int16_t>(id);
-    std::stable_sort(ids.aIds.begin(), ids.aIds.begin() + ids.iCount,
-                     [](int16_t a, int16_t b) { return EquipEnum::GetPanelSlot(a) < EquipEnum::GetPanelSlot(b); });
+      if (EquipEnum::GetPanelSlot(id) != EquipEnum::kNoPanelSlot)
+        ids.aEntries[ids.iCount++] = {static_cast<int16_t>(id), EquipEnum::GetPanelSlot(id)};
+    std::stable_sort(ids.aEntries.begin(), ids.aEntries.begin() + ids.iCount,
+                     [](const PanelEntry& a, const PanelEntry& b) { return a.uCell < b.uCell; });
     return ids;
   }();
   return s_Ids;
+}
+
+bool s_bDemoFilter = false;
+bool s_bCavernFilter = false;
+bool IsRefusedHere(int32_t id) {
+  return (s_bDemoFilter && id >= 32 && id <= 34) || (s_bCavernFilter && !EquipEnum::IsEnabledInCaverns(id));
 }
 
 bool IsCavern() {
@@ -82,27 +89,29 @@ uint32_t CraftCheck(uint32_t uTeam, int32_t iEquip) {
 
 }  // namespace
 
-void PanelCellEquipment(bool bFiltered, uint16_t (&auCells)[kPanelCells]) {
-  const SortedIds& ids = PanelIds();
-  const bool bCavern = bFiltered && IsCavern();
-  const bool bDemo = bFiltered && IsDemoMode();
+void PickPanelCells(const PanelEntry* pEntries, int32_t iCount, bool bFiltered, bool (*pfnRefused)(int32_t),
+                    uint16_t (&auCells)[kPanelCells]) {
   int32_t k = 0;
   for (int32_t c = 0; c < kPanelCells; ++c) {
     int32_t iKept = -1;
-    for (; k < ids.iCount && EquipEnum::GetPanelSlot(ids.aIds[k]) <= c; ++k) {
-      const int32_t id = ids.aIds[k];
-      if (EquipEnum::GetPanelSlot(id) != c) continue;
+    for (; k < iCount && pEntries[k].uCell <= c; ++k) {
+      const int32_t id = pEntries[k].iEquip;
+      if (pEntries[k].uCell != c) continue;
       if (bFiltered) {
-        if (bDemo && id >= 32 && id <= 34) continue;
-        if (bCavern && !EquipEnum::IsEnabledInCaverns(id)) continue;
-        iKept = id;
+        if (pfnRefused == nullptr || !pfnRefused(id)) iKept = id;
       } else if (iKept != EquipEnum::kEquip_SkipGo) {
-        // Once SkipGo holds the cell it keeps it.
         iKept = id;
       }
     }
     auCells[c] = static_cast<uint16_t>(iKept + 1);
   }
+}
+
+void PanelCellEquipment(bool bFiltered, uint16_t (&auCells)[kPanelCells]) {
+  const SortedIds& ids = PanelIds();
+  s_bCavernFilter = bFiltered && IsCavern();
+  s_bDemoFilter = bFiltered && IsDemoMode();
+  PickPanelCells(ids.aEntries.data(), ids.iCount, bFiltered, &IsRefusedHere, auCells);
 }
 
 uint16_t PanelCellIconIndex(uint32_t uTeam, int32_t iEquip) {

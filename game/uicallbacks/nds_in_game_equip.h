@@ -52,6 +52,15 @@ int NDSPRIMER_EquipDescription(cNDS_Query* pQuery);
 // The equipment of each panel cell (+1, 0 for an empty cell), with or
 // without the demo and cavern filters; the sorted id table is built once.
 void PanelCellEquipment(bool bFiltered, uint16_t (&auCells)[kPanelCells]);
+// The pick itself, over entries sorted by cell (ids of one cell in id
+// order). Filtered: the last id of a cell that is not refused; unfiltered:
+// the last id of a cell, except that SkipGo keeps a cell once it holds it.
+struct PanelEntry {
+  int16_t iEquip;
+  uint16_t uCell;
+};
+void PickPanelCells(const PanelEntry* pEntries, int32_t iCount, bool bFiltered, bool (*pfnRefused)(int32_t),
+                    uint16_t (&auCells)[kPanelCells]);
 // The icon the panel team's state gives the equipment.
 uint16_t PanelCellIconIndex(uint32_t uTeam, int32_t iEquip);
 

@@ -132,7 +132,8 @@ int NDSPRIMER_PauseQuit(cNDS_Query* pQuery) {
   if (!IsUserAction(pQuery)) return 1;
   gRFlowSystem.m_bInterruptible = false;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
-  if (pCache) pCache->m_bLeaveMatch = true;
+  // The match's end is the in-match scene's quit, which this request starts.
+  if (pCache) pCache->m_bQuitRequested = true;
   if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->SetSuspended(false);
   if (pCache == nullptr) return 1;
   const char* pszCategory = "OnlineMultiplayer";

@@ -185,7 +185,8 @@ TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
 // 16:9 view of the UI's 1920 x 1080 once the panels are where they show
 // (a 4:3 view is 1920 x 1440: the items near its top and bottom are
 // anchored to their edge and stay inside it); and the panels whose look is
-// not made yet (the weapons panel, the pause menu, the chat, the intros)
+// not made yet (the weapons panel's crafting parts, the pause menu's
+// dialogs, the chat, the intros)
 // draw nothing, for the toolkit makes every item of an entered scene
 // active.
 TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNothing) {
@@ -193,8 +194,11 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
   Enter();
   m_pScene->Update(0.0, 1.0f / 60.0f);
-  const std::vector<std::string> unmade = {"MNU_WeaponsPanel", "MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro",
-                                           "MNU_TrainingIntro", "MNU_Pause"};
+  std::vector<std::string> unmade = {"MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro", "MNU_TrainingIntro",
+                                     "MNU_CraftMode", "MNU_Variation", "BTN_Weapons", "BTN_Crafting",
+                                     "TEX_Selector_01", "TXT_WeaponName", "BTN_Cancel", "MNU_ExitGameDialog",
+                                     "MNU_SurrenderDialog", "MNU_RestartGameDialog", "MNU_[pc]_PCControls"};
+  for (int i = 36; i <= 40; ++i) unmade.push_back("MNU_Cell_" + std::to_string(i));
   auto isUnmade = [&unmade](const cVI2_2DP* pItem) {
     return std::find(unmade.begin(), unmade.end(), pItem->GetName()) != unmade.end();
   };
@@ -212,9 +216,15 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   };
   auto sized = [](const cVI2_2DP* pItem) { return pItem->GetRect()[2] != 0.0f || pItem->GetRect()[3] != 0.0f; };
   const cVI2_2DP* pHud = m_pScene->FindItemByName("MNU_HUD");
+  const cVI2_2DP* pPause = m_pScene->FindItemByName("MNU_Pause");
   ASSERT_NE(pHud, nullptr);
+  ASSERT_NE(pPause, nullptr);
+  std::vector<const cVI2_2DP*> shown = subtree(pHud, false);
+  for (const cVI2_2DP* pItem : subtree(pPause, false)) shown.push_back(pItem);
   size_t uDrawn = 0;
-  for (const cVI2_2DP* pItem : subtree(pHud, false)) {
+  // (The weapons panel stands at its shown place until the first update
+  // parks it.)
+  for (const cVI2_2DP* pItem : shown) {
     if (!sized(pItem)) continue;
     ++uDrawn;
     // The item's quad about its place; a bar grows from its left end.
@@ -229,8 +239,9 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   }
   // The six team cells (plate, bar, name, health), the timers and their
   // plate, the wind (plate, bar, middle), the commentary (plate, text) and
-  // the hot seat (plate, prompt, countdown).
-  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u);
+  // the hot seat (plate, prompt, countdown), the weapons panel (plate and
+  // 35 cells) and the pause menu (plate, title and four options).
+  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 36u + 6u);
   for (const std::string& strPanel : unmade) {
     const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
     ASSERT_NE(pPanel, nullptr) << strPanel;

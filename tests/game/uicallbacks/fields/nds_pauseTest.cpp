@@ -1,7 +1,7 @@
 // The pause menu's buttons: each acts only on the user's action; resume
 // gives back one pause reference of the clock; restart ends the round for a
 // restart and resets the mission's message; surrender makes the current
-// team give up at once in a local match; quit marks the match left.
+// team give up at once in a local match; quit asks the scene to leave.
 #include "game/uicallbacks/nds_pause.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST_F(PauseFieldsTest, WithoutTheUsersActionNothingHappens) {
   EXPECT_TRUE(InGameHelper::IsPaused());
   EXPECT_TRUE(NUI_Cache::GetInstance()->m_bPaused);
   EXPECT_TRUE(m_pTeams->IsTeamInPlay(0));
-  EXPECT_FALSE(NUI_Cache::GetInstance()->m_bLeaveMatch);
+  EXPECT_FALSE(NUI_Cache::GetInstance()->m_bQuitRequested);
 }
 
 TEST_F(PauseFieldsTest, ResumeReleasesOnePauseReferenceSoAnotherHolderKeepsTheClockStopped) {
@@ -89,10 +89,10 @@ TEST_F(PauseFieldsTest, SurrenderInALocalMatchTakesTheCurrentTeamOutAtOnceAndRel
   EXPECT_FALSE(InGameHelper::IsPaused());
 }
 
-TEST_F(PauseFieldsTest, QuitMarksTheMatchLeftAndEndsTheEventSystemsPause) {
+TEST_F(PauseFieldsTest, QuitAsksTheSceneToLeaveTheMatch) {
   TakePause();
   EXPECT_EQ(Press(&NDSPRIMER_PauseQuit), 1);
-  EXPECT_TRUE(NUI_Cache::GetInstance()->m_bLeaveMatch);
+  EXPECT_TRUE(NUI_Cache::GetInstance()->m_bQuitRequested);
 }
 
 }  // namespace
