@@ -222,6 +222,9 @@ void ParkWeaponsPanel() {
     pPanel->SetPosition(data.m_fWeaponsPanelShownX + kPanelSlide, pPanel->GetY());
   data.m_fWeaponsPanelTargetX = data.m_fWeaponsPanelShownX;
   SetActive(data.m_pWeaponsPanel, false);
+  // The panel opens on its weapons page (the scene made every item active).
+  SelectTab(data.m_pWeaponsTab);
+  SetActive(data.m_pCraftingPanel, false);
   MakeWeaponCellsClickable();
   data.m_bWeaponsPanelPlaced = true;
 }

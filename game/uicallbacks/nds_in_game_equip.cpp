@@ -1,6 +1,6 @@
 #include "game/uicallbacks/nds_in_game_equip.h"
 
-#include <algorithm>
+#include <utility>
 #include <array>
 
 #include "common/eventsystem/ES_EntityManager.h"
@@ -41,8 +41,11 @@ const SortedIds& PanelIds() {
     for (int32_t id = 0; id < EquipEnum::kEquip_Max; ++id)
       if (EquipEnum::GetPanelSlot(id) != EquipEnum::kNoPanelSlot)
         ids.aEntries[ids.iCount++] = {static_cast<int16_t>(id), EquipEnum::GetPanelSlot(id)};
-    std::stable_sort(ids.aEntries.begin(), ids.aEntries.begin() + ids.iCount,
-                     [](const PanelEntry& a, const PanelEntry& b) { return a.uCell < b.uCell; });
+    // An insertion sort keeps the ids of a cell in id order (and needs no
+    // buffer).
+    for (int32_t i = 1; i < ids.iCount; ++i)
+      for (int32_t j = i; j > 0 && ids.aEntries[j - 1].uCell > ids.aEntries[j].uCell; --j)
+        std::swap(ids.aEntries[j - 1], ids.aEntries[j]);
     return ids;
   }();
   return s_Ids;
