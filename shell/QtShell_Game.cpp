@@ -383,7 +383,8 @@ void QtShell_Game::FeedScriptedKeys() {
   const GameState* pState = GameState::GetInstance();
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return;
-  const uint32_t uTick = pTaskMan->GetLogicalFrame();
+  // A paused match keeps its script going: its ticks count the paused steps.
+  const uint32_t uTick = pTaskMan->GetStepsWithPauses();
   std::vector<sys::ScriptedKey> due;
   m_pKeyScript->TakeDue(uTick, due);
   for (const sys::ScriptedKey& change : due) {
@@ -511,7 +512,7 @@ bool QtShell_Game::GetMatchTick(uint32_t& rTick) {
   const GameState* pState = GameState::GetInstance();
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
-  rTick = pTaskMan->GetLogicalFrame();
+  rTick = pTaskMan->GetStepsWithPauses();
   return true;
 }
 

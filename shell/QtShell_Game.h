@@ -97,7 +97,8 @@ class QtShell_Game {
   // Before each frame of a headless run: whether the frame is drawn.
   void ChooseFrameDrawing();
   void AskDueFullScreenToggles();
-  // The logic tick of the match that runs; false outside a match.
+  // The logic tick of the match that runs, with the steps it was paused;
+  // false outside a match.
   static bool GetMatchTick(uint32_t& rTick);
 
   bool m_bInitialised = false;

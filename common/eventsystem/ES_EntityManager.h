@@ -21,6 +21,7 @@ inline constexpr uint16_t WS_TYPE_NODE_SOUND = 2020;
 inline constexpr uint16_t WS_TYPE_NODE_TEXT = 2021;
 inline constexpr uint16_t GAME_ZARN = 13003;
 inline constexpr uint16_t GAME_TEAM = 13007;
+inline constexpr uint16_t GAME_EQUIP = 13010;
 inline constexpr uint16_t GAME_VEHICLE = 13018;
 inline constexpr uint16_t GAME_CRATE = 13019;
 inline constexpr uint16_t GAME_MINE = 13020;

@@ -290,6 +290,11 @@ void CraftingMan::CraftImmediately(int32_t iTeam, int32_t iEquip) {
   while (task.IsActive()) task.AdvanceTurn();
 }
 
+uint32_t CraftingMan::IsCraftingDisabled() {
+  if (!MatchSpec::IsAlive() || !MatchSpec::GetIsNetworkGame() || MatchSpec::GetCraftingEnabled()) return Error::kNone;
+  return Error::kTurnClosed;
+}
+
 bool CraftingMan::IsCraftingEnabledForTeam(int32_t iTeam) const {
   if (!TeamOk(iTeam, __LINE__) || !MatchSpec::IsAlive()) return false;
   const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());

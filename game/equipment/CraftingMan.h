@@ -90,6 +90,9 @@ class CraftingMan : public BaseManager {
   // teams); the team's own task is left as it is.
   void CraftImmediately(int32_t iTeam, int32_t iEquip);
   bool IsCraftingEnabledForTeam(int32_t iTeam) const;
+  // Error::kTurnClosed in a network match whose settings switch crafting
+  // off, else 0.
+  static uint32_t IsCraftingDisabled();
   uint32_t GetTurnError() const;
 
   // The turn logic: a turn opens (tasks advance one turn) and closes; the

@@ -17,6 +17,7 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -116,7 +117,7 @@ void NUI_Cache::ResetMatchValues() {
   // A pause still held by a loading that never finished goes with it.
   if (m_LoadingState == kLoading_FadingOut) InGameTime::SetLoadingPauseRequest(false);
   m_LoadingState = kLoading_Idle;
-  m_bPaused = false;
+  Unpause();
   m_bLeaveMatch = false;
   m_Unused0 = 0;
   m_bReplayPlaying = false;
@@ -158,9 +159,15 @@ void NUI_Cache::SetLoadingState(uint32_t uState) {
   if (uState == kLoading_Loaded) InGameTime::SetLoadingPauseRequest(false);
 }
 
-void NUI_Cache::Pause() { m_bPaused = true; }
+void NUI_Cache::Pause() {
+  m_bPaused = true;
+  if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->SetPauseMenuOpen(true);
+}
 
-void NUI_Cache::Unpause() { m_bPaused = false; }
+void NUI_Cache::Unpause() {
+  m_bPaused = false;
+  if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->SetPauseMenuOpen(false);
+}
 
 int32_t NUI_Cache::GetLobbyPeep(uint32_t uSlot) const {
   return uSlot < NETSETUP_MAX_LOBBY_PLAYERS ? m_LobbyPeeps[uSlot] : kNoPeep;

@@ -97,6 +97,9 @@ class PostProcessor {
   void HoldVignette(float fIn, float fLevel);
   void ReleaseVivid(float fRate);
   void ReleaseVignette(float fRate);
+  // The pause menu's vignette: faded in to a level and held, then out.
+  void FadeInVignette(float fIn, float fLevel) { HoldVignette(fIn, fLevel); }
+  void FadeOutVignette(float fRate) { ReleaseVignette(fRate); }
   void ReleaseSepia(float fRate);
   void ReleaseInvert(float fRate);
   void ReleaseTint(float fRate);

@@ -139,6 +139,7 @@ HRESULT TaskMan::OnTaskBirth() {
   m_TotalTime = m_LogicalTime = m_PausedTime = m_GraphicalTime = 0.0f;
   m_LastLogicTime = m_LastGraphicalTime = 0.0f;
   m_LogicalFrame = 0;
+  m_PausedSteps = 0;
   m_bFrameStepped = false;
   m_GraphicalUpdateAll = 0;
   // Without a lighting library the manager deletes itself again and the
@@ -174,6 +175,7 @@ float TaskMan::LogicalUpdate(float fTime) {
   const bool bPaused = IsPaused();
   if (bPaused) {
     m_PausedTime += kLogicStep;
+    if (m_bPauseMenuOpen) ++m_PausedSteps;
   } else {
     m_LogicalFrame += 1;
     m_bFrameStepped = true;

@@ -112,11 +112,17 @@ class TaskMan : public Service {
   void ResetLogicalClocks() {
     m_LogicalTime = 0.0f;
     m_LogicalFrame = 0;
+    m_PausedSteps = 0;
     m_bFrameStepped = false;
     m_GraphicalTime = 0.0f;
   }
   float GetLogicalTime() const { return m_LogicalTime; }
   uint32_t GetLogicalFrame() const { return m_LogicalFrame; }
+  // The logical frame with the steps taken while the pause menu held the
+  // clock (which stops the frame, not the steps): the same as the logical
+  // frame until the menu first pauses play. Not logical data.
+  uint32_t GetStepsWithPauses() const { return m_LogicalFrame + m_PausedSteps; }
+  void SetPauseMenuOpen(bool bOpen) { m_bPauseMenuOpen = bOpen; }
   // The frame of the tick the match's input belongs to. A tick reads its
   // users' input under the frame it begins with and counts the frame on
   // before the objects update; input made during the objects' update (a
@@ -175,6 +181,8 @@ class TaskMan : public Service {
   // The running tick has counted the logical frame on.
   bool m_bFrameStepped = false;
   float m_PausedTime = 0.0f;
+  uint32_t m_PausedSteps = 0;
+  bool m_bPauseMenuOpen = false;
   float m_LastGraphicalTime = 0.0f;
   float m_GraphicalTime = 0.0f;
   int32_t m_LogicalUpdates = 0;

@@ -7,12 +7,16 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVUZ_Report.h"
+#include "game/uicallbacks/nds_crafting.h"
+#include "game/uicallbacks/nds_in_game_equip.h"
 #include "game/uicallbacks/nds_in_game_team.h"
 #include "game/uicallbacks/nds_in_game_zarn.h"
+#include "game/uicallbacks/nds_pause.h"
 #include "game/uicallbacks/nds_profile.h"
 #include "game/uicallbacks/nds_system.h"
 #include "game/uicallbacks/nds_turn_logic.h"
 #include "game/uicallbacks/nds_unserved_field.h"
+#include "game/uicallbacks/nds_weapon_ingredients.h"
 
 int NDSPRIMER_Placeholder(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
@@ -38,8 +42,9 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   if (!s_bSaid) {
     s_bSaid = true;
     VUZ_Print(
-        "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock, creature and "
-        "profile team-name fields and the placeholder primer are registered; no other field serves game data");
+        "NDS_MasterRegister: least form, only the system dialogs', in-match team, turn clock, creature, weapons "
+        "panel, crafting, weapon ingredient, pause and profile team-name fields and the placeholder primer are "
+        "registered; no other field serves game data");
   }
   reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
                        0);
@@ -48,6 +53,10 @@ bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
   NDSInterface_in_game_team::__RegisterInterface(reg);
   NDSInterface_turn_logic::__RegisterInterface(reg);
   NDSInterface_profile::__RegisterInterface(reg);
+  NDSInterface_in_game_equip::__RegisterInterface(reg);
+  NDSInterface_crafting::__RegisterInterface(reg);
+  NDSInterface_weapon_ingredients::__RegisterInterface(reg);
+  NDSInterface_pause::__RegisterInterface(reg);
   static const NDS_PrimerRow kUnserved[] = {
       {&NDSInterface_unserved_field::NDSPRIMER_UnservedField5F, NDSInterface_unserved_field::kFieldUnservedField5F}};
   NDS_RegisterPrimers(reg, kUnserved);

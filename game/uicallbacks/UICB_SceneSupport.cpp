@@ -91,6 +91,10 @@ void SetPrimaryGamerInvolved(int32_t iKind, bool bInvolved) {
     gamer.RemoveInvolved(iKind);
 }
 
+void SetActive(cVI2_2DP* pItem, bool bActive) {
+  if (pItem) pItem->SetActive(bActive);
+}
+
 int32_t GetLastInputCode() {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   return p2D ? p2D->GetNavigation().m_LastReleasedCode : 0;

@@ -52,6 +52,8 @@ float GetEventTime(const cVI2_2DP* pItem, int32_t iType);
 // The caller's scene and that scene's flow item (null when absent).
 cVI2_2DScene* SceneOf(const cVI2_2DP* pCaller);
 cVI2_RFlowScene* FlowSceneOf(const cVI2_2DP* pCaller);
+// Activates or deactivates the item; nothing for a null one.
+void SetActive(cVI2_2DP* pItem, bool bActive);
 // Texts equal when letter case is folded by ASCII.
 bool EqualsNoCase(const char* pszA, const char* pszB);
 void ReportMissingCaller();

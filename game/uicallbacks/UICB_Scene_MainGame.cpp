@@ -14,6 +14,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/frontend/WeaponPanelTeam.h"
 #include "game/gui/StringFormatHelper.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseRoundEnder.h"
@@ -68,17 +69,13 @@ constexpr int32_t kTimeStyleMinutes = 7;
 uint32_t s_uHudUpdates = 0;
 float HudNow() { return static_cast<float>(s_uHudUpdates) * kLogicStep; }
 
-// The team whose weapons panel is shown; -1: the current team.
-int32_t s_iPanelTeam = -1;
 
 bool MainGameEventRunning(const cVI2_2DP* pItem, int32_t iType) {
   const cVI2_2DEvent* pEvent = UICB_SceneSupport::GetEvent(pItem, iType);
   return pEvent && pEvent->IsActive();
 }
 
-void SetActive(cVI2_2DP* pItem, bool bActive) {
-  if (pItem) pItem->SetActive(bActive);
-}
+using UICB_SceneSupport::SetActive;
 
 // Colours given as bytes, alpha first.
 void SetColourBytes(cVI2_2DP* pItem, int iAlpha, int iRed, int iGreen, int iBlue) {
@@ -284,13 +281,13 @@ namespace UICB_Scene_MainGame {
 
 void ResetData() {
   gUICB_MainGame_DATA = UICB_MainGameData();
-  s_iPanelTeam = -1;
+  WeaponPanelTeam::Set(-1);
 }
 
 void Reset() { ResetData(); }
 
 int32_t GetPanelTeam() {
-  if (s_iPanelTeam != -1) return s_iPanelTeam;
+  if (WeaponPanelTeam::Get() != -1) return WeaponPanelTeam::Get();
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
   return pTurn ? static_cast<int32_t>(pTurn->GetCurrentTeamIndex()) : -1;
 }
@@ -878,20 +875,6 @@ void UpdateHotSeatFlags() {
       gUICB_MainGame_DATA.m_iHudState != kHudState_HotSeatStart && gUICB_MainGame_DATA.m_iHudState != kHudState_HotSeat)
     gUICB_MainGame_DATA.m_bHotSeatTickOn = false;
 }
-
-// --- the panels of the HUD's interaction (not built yet) ---
-
-// The weapons panel's slide, cells and crafting tab.
-void UpdateWeaponsPanel() {}
-void CloseWeaponsPanel(int32_t iTeam) { (void)iTeam; }
-void SlideWeaponsPanel() {}
-void RefreshPanelEquipment() {}
-// The pause menu with its dialogs and controls list.
-void UpdatePauseMenu() {}
-// The online chat box.
-void UpdateChat() {}
-// The message overflow warning of an online match.
-void UpdateMessageOverflow() {}
 
 }  // namespace UICB_Scene_MainGame
 

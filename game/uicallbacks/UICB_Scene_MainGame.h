@@ -9,9 +9,10 @@
 //   turn -> 8 turn over -> 9; a hot seat enters 10 -> 11 -> 2 from 3, 5, 7
 //   and 9; the round's end goes to 12 and waits in 13, where the quit panel
 //   shows once the round is finished.
-// The weapons panel, crafting, pause menu and chat are named here and do
-// nothing yet (their panels are another part of the HUD). Logic pass of the
-// UI only: the HUD reads the game's state and never writes it.
+// The weapons panel with crafting and the pause menu answer the player's
+// input; a weapon chosen goes to the game through the weapon hot keys'
+// pending choice, applied by the next logic tick. Logic pass of the UI only:
+// the HUD reads the game's state and writes it only through that choice.
 #pragma once
 
 #include <cstdint>
@@ -153,9 +154,9 @@ inline constexpr const char* kQuitMenu = "MNU_Quit";
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kQuitMenu, UICB_SceneSupport::kEvent_User1},
                                             {kQuitMenu, UICB_SceneSupport::kEvent_User4}};
 inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_MainGame: least form, the weapons panel, crafting, pause menu and chat do nothing, the wind "
-    "indicator is a bar of its animation's steps without an engine object to play the animation, and the input "
-    "users' flags are not kept";
+    "UICB_Scene_MainGame: least form, the chat does nothing, the weapon cells show their equipment's names "
+    "where no icon exists, the wind indicator is a bar of its animation's steps without an engine object to play "
+    "the animation, and the input users' flags are not kept";
 
 // The HUD states.
 enum HudState : int32_t {
@@ -218,15 +219,42 @@ void HideHotSeatPanel();
 // The hot-seat flag update of the per-frame panel work.
 void UpdateHotSeatFlags();
 
-// The weapons panel, crafting, pause menu and chat: named entry points that
-// do nothing until those panels are built.
-void UpdateWeaponsPanel();
+// The weapons panel and its crafting tab: its states 0 closed, 1 open, 2
+// opening and 3 closing, the slide, the cells' equipment, the focus
+// highlight and the weapon name, and the input that selects a weapon,
+// crafts or toggles the panel. A weapon taken goes to the weapon hot keys'
+// pending choice, which the next logic tick applies.
+void OpenWeaponsPanel();
 void CloseWeaponsPanel(int32_t iTeam);
+void ParkWeaponsPanel();
 void SlideWeaponsPanel();
 void RefreshPanelEquipment();
+void MakeWeaponCellsClickable();
+void UpdateWeaponsPanel();
+void UpdateCraftingSlots();
+bool IsCraftButtonFocused();
+// The weapons panel's button pressed by the user of the last input: true
+// when the press counts (see the panel's rules for other teams' presses).
+bool DoesPanelPressCount(int32_t iPresserTeam);
+// The cell (1 to 40) that shows the equipment, or null.
+cVI2_2DP* FindWeaponCell(int32_t iEquip);
+// The number of cells refilled by the last refresh (a panel open's work).
+uint32_t GetPanelRefreshes();
+
+// The pause menu with its dialogs: shown and hidden with the vignette,
+// opened by message 22 (when the cache allows it) or an open request, closed
+// by back, 22 or a close request. Offline the in-game clock pauses with it.
+void ShowPauseMenu();
+void HidePauseMenu();
+bool IsPauseDialogOpen();
+void OpenPause();
+void ClosePause();
 void UpdatePauseMenu();
+// The online chat box (only while an online session is active).
 void UpdateChat();
+// The lock-step message buffer's overflow leaves the match.
 void UpdateMessageOverflow();
+inline constexpr int32_t kLeaveReasonOverflow = 13;
 }  // namespace UICB_Scene_MainGame
 
 namespace UICBInterface_ALL_SCENE {

@@ -25,6 +25,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 static const QebClassInfo s_LegacyWeaponsInfo = {
     "LegacyWeapons", 0, sizeof(LegacyWeapons), &CLSID_LegacyWeapons, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -185,6 +186,13 @@ void LegacyWeapons::RebuildKeyLighting() {
     }
   }
   for (uint8_t& uShown : rLighting.m_Shown) uShown = kLight_NotShown;
+}
+
+bool LegacyWeapons::RequestWeapon(int32_t iEquip) {
+  if (c_pTheInstance == nullptr) return false;
+  c_pTheInstance->SetPendingEquip(iEquip);
+  QebPrintf("LegacyWeapons: the weapons panel chose %s\n", EquipEnum::GetEquipName(iEquip));
+  return true;
 }
 
 int32_t LegacyWeapons::GetSectionEntry(uint32_t uSection, uint32_t uColumn) const {

@@ -56,6 +56,9 @@ class LegacyWeapons : public BaseEntity {
 
   // The in-game weapon panel's choice, applied on the next tick.
   void SetPendingEquip(int32_t iEquip) { m_PendingEquip = iEquip; }
+  // The weapons panel's selection: the pending choice of the instance (none
+  // is made for it), logged; false without an instance.
+  static bool RequestWeapon(int32_t iEquip);
   int32_t GetPendingEquip() const { return m_PendingEquip; }
   // The creature's weapon at the start of its turn.
   void SelectStartingWeapon(int32_t iEquip, bool bChooseFirst);

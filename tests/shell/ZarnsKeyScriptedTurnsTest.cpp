@@ -17,15 +17,20 @@
 //    and matches its golden picture (KeyScriptedRopeTick001130.png).
 // A third run plays a person's team of one frail creature to the match's
 // end, which fades the screen to black before play is left; a fourth opens
-// a drop-down of the GUI's test menu with the person's Down key.
+// a drop-down of the GUI's test menu with the person's Down key; a fifth
+// pair plays the person's turn through the HUD's weapons panel and pause
+// menu.
 // (GoldenPicture.h says how a golden picture is refreshed.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -105,7 +110,8 @@ struct KeyScriptedRun {
 // last is written.
 KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& strKeys,
                                  const std::vector<uint32_t>& ticks,
-                                 bool (*pfnEdit)(std::string&) = MakeTheOpeningTeamAPersonsWithAGunAndARope) {
+                                 bool (*pfnEdit)(std::string&) = MakeTheOpeningTeamAPersonsWithAGunAndARope,
+                                 const std::string& strExtraArg = std::string(), bool bToTheEnd = false) {
   KeyScriptedRun result;
   if (!shelltest::EditFirstMatchAndRebake(data.Data(), pfnEdit)) return result;
   result.bReady = true;
@@ -117,11 +123,12 @@ KeyScriptedRun RunThePersonsTurn(const ScratchData& data, const std::string& str
   const std::string strLast = "as " + KeyScriptedPictureName(ticks.back());
   // Only the frames just before the pictures are drawn: the same pictures
   // (DrawnTicksRun.h says why).
-  result.run = data.RunUntil({"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:" + strTicks,
-                              "/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)},
-                             {"LP_NUM_THREADS=2"}, 900.0, [&](const std::string& strOutput) {
-                               return strOutput.find(strLast) != std::string::npos;
-                             });
+  std::vector<std::string> args = {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/SCREENSHOTTICKS:" + strTicks,
+                                   "/DRAWNBEFORESHOTS:" + std::to_string(shelltest::kDrawnBeforePictures)};
+  if (!strExtraArg.empty()) args.push_back(strExtraArg);
+  result.run = data.RunUntil(args, {"LP_NUM_THREADS=2"}, 900.0, [&](const std::string& strOutput) {
+    return !bToTheEnd && strOutput.find(strLast) != std::string::npos;
+  });
   return result;
 }
 
@@ -327,6 +334,71 @@ TEST(ZarnsKeyScriptedTurnsTest, ThePersonsDownKeyOpensADropDownOfTheTestMenu) {
   EXPECT_GT(CountMenuOlive(open, uBarBottom + 1), 500u) << "no drop-down below the bar";
   goldentest::ExpectGoldenPicture(menu.pictures / KeyScriptedPictureName(kOpen), "GuiTestMenuDropDownTick002400.png",
                                   "test menu", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+}
+
+
+// The person's turn played through the HUD, in two runs side by side: the
+// weapons panel's button (right shift) slides the panel in with the first
+// cell, the bazooka, focused, Return takes it (through the weapon keys'
+// pending choice, which the next tick applies), Up aims and Space fires it;
+// then Escape pauses (the in-game clock's pause reference taken), resumes
+// (released) and pauses again, and three presses of Down and Return take
+// the menu's last option, quit, which leaves the match. The open panel and
+// the pause menu are drawn as their golden pictures
+// (KeyScriptedHudPanelTick001005.png, KeyScriptedHudPauseTick001320.png),
+// and both runs give the same checksums at every tick, the paused steps
+// included.
+constexpr unsigned kKeyRShift = 0x36, kKeyReturn = 0x1C, kKeyEscape = 0x01;
+
+TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQuits) {
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyRShift, 950, 956) +
+                              KeyScriptedPress(kKeyReturn, 1010, 1014) + KeyScriptedPress(kKeyUp, 1030, 1050) +
+                              KeyScriptedPress(kKeySpace, 1100, 1106) + KeyScriptedPress(kKeyEscape, 1300, 1304) +
+                              KeyScriptedPress(kKeyEscape, 1340, 1344) + KeyScriptedPress(kKeyEscape, 1380, 1384) +
+                              KeyScriptedPress(kKeyDown, 1400, 1403) + KeyScriptedPress(kKeyDown, 1410, 1413) +
+                              KeyScriptedPress(kKeyDown, 1420, 1423) + KeyScriptedPress(kKeyReturn, 1440, 1444);
+  const std::vector<uint32_t> ticks = {1005, 1320};
+  ScratchData first("key_scripted_hud_play_1");
+  ScratchData second("key_scripted_hud_play_2");
+  const fs::path sums[2] = {first.Root() / "ticksums.txt", second.Root() / "ticksums.txt"};
+  std::unique_ptr<KeyScriptedRun> pSecond;
+  std::thread secondThread([&] {
+    pSecond = std::make_unique<KeyScriptedRun>(RunThePersonsTurn(
+        second, strKeys, ticks, MakeTheOpeningTeamAPersonsWithAGunAndARope, "/TICKSUMS:" + sums[1].string(), true));
+  });
+  const KeyScriptedRun play = RunThePersonsTurn(first, strKeys, ticks, MakeTheOpeningTeamAPersonsWithAGunAndARope,
+                                                "/TICKSUMS:" + sums[0].string(), true);
+  secondThread.join();
+  ASSERT_TRUE(play.bReady && pSecond->bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(play.run.bHung) << play.run.HowFar();
+  ASSERT_FALSE(pSecond->run.bHung) << pSecond->run.HowFar();
+  const std::string& strLog = play.run.strOutput;
+  // In their order: the panel, the choice, the shot, the pauses and the quit.
+  size_t uAt = 0;
+  for (const char* pszLine :
+       {"HUD weapons panel opens for team 1", "LegacyWeapons: the weapons panel chose Bazooka",
+        "BaseGadget: creature 4 (team 1) uses Bazooka", "HUD pause opens, the clock's pause reference taken",
+        "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
+        " *********** QUIT GAME - QUITTING", "GameFlow: the front end leaves the match through its quit scenes"}) {
+    const size_t uFound = strLog.find(pszLine, uAt);
+    ASSERT_NE(uFound, std::string::npos) << pszLine << " (after offset " << uAt << ")\n" << strLog;
+    uAt = uFound + 1;
+  }
+  EXPECT_NE(strLog.find("Clean shutdown"), std::string::npos) << strLog;
+  // The same checksums at every tick.
+  std::string strSums[2];
+  for (int i = 0; i < 2; ++i) {
+    std::ifstream in(sums[i]);
+    std::stringstream text;
+    text << in.rdbuf();
+    strSums[i] = text.str();
+  }
+  EXPECT_GT(std::count(strSums[0].begin(), strSums[0].end(), '\n'), 1000);
+  EXPECT_TRUE(strSums[0] == strSums[1]) << "the two runs' tick sums differ";
+  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[0]), "KeyScriptedHudPanelTick001005.png",
+                                  "weapons panel", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+  goldentest::ExpectGoldenPicture(play.pictures / KeyScriptedPictureName(ticks[1]), "KeyScriptedHudPauseTick001320.png",
+                                  "pause menu", kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // match: < 50 us per update and no allocation after the first updates; a
 // timer update whose text is unchanged sets no text. (A shown text that
 // changes, the turn clock once a second, is copied by its text item.)
+// The weapons panel: the refill of its 35 cells after a change, with each
+// cell's icon asked again (< 200 us), and one crafting-slot refresh
+// (<= 10 us).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,7 +25,10 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/teams/TeamLogic.h"
+#include "common/ui/cNDS_Query.h"
+#include "common/ui/cVI2_2DP.h"
 #include "game/uicallbacks/UICB_Scene_MainGame.h"
+#include "game/uicallbacks/nds_in_game_equip.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -131,5 +137,27 @@ void BM_TimerUpdateUnchanged(benchmark::State& state) {
   state.counters["allocations"] = static_cast<double>(BenchAllocationCount() - uAllocationsBefore);
 }
 BENCHMARK(BM_TimerUpdateUnchanged);
+
+void BM_PanelCellsRefill(benchmark::State& state) {
+  HudBenchMatch match;
+  for (int i = 0; i < 10; ++i) match.Update();
+  for (auto _ : state) {
+    UICB_Scene_MainGame::RefreshPanelEquipment();
+    for (cVI2_2DP* pCell : gUICB_MainGame_DATA.m_pWeaponElements) {
+      if (pCell == nullptr) continue;
+      cNDS_Query query;
+      query.m_ContextID = pCell->GetUserData();
+      benchmark::DoNotOptimize(NDSInterface_in_game_equip::NDSPRIMER_PanelCellIcon(&query));
+    }
+  }
+}
+BENCHMARK(BM_PanelCellsRefill)->Unit(benchmark::kMicrosecond);
+
+void BM_CraftingSlotsRefresh(benchmark::State& state) {
+  HudBenchMatch match;
+  for (int i = 0; i < 10; ++i) match.Update();
+  for (auto _ : state) UICB_Scene_MainGame::UpdateCraftingSlots();
+}
+BENCHMARK(BM_CraftingSlotsRefresh);
 
 }  // namespace

@@ -142,6 +142,28 @@ TEST_F(TaskManTest, ClocksAdvanceUnlessPaused) {
   EXPECT_FLOAT_EQ(m_pTaskMan->GetTotalTime(), 3 * TaskMan::kLogicStep);
 }
 
+// The steps with pauses count the paused steps only while the pause menu
+// holds the clock (another pause, the loading's, stops them too), and the
+// round's clock reset starts them again.
+TEST_F(TaskManTest, StepsWithPausesCountOnlyThePauseMenusSteps) {
+  BuildTree();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  g_bPaused = true;
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pTaskMan->GetStepsWithPauses(), 1u);
+  m_pTaskMan->SetPauseMenuOpen(true);
+  m_pTaskMan->LogicalUpdate(0.0f);
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), 1u);
+  EXPECT_EQ(m_pTaskMan->GetStepsWithPauses(), 3u);
+  m_pTaskMan->SetPauseMenuOpen(false);
+  g_bPaused = false;
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pTaskMan->GetStepsWithPauses(), 4u);
+  m_pTaskMan->ResetLogicalClocks();
+  EXPECT_EQ(m_pTaskMan->GetStepsWithPauses(), 0u);
+}
+
 TEST_F(TaskManTest, TickWithoutRootStillAdvances) {
   m_pTaskMan->LogicalUpdate(0.0f);
   EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), 1u);

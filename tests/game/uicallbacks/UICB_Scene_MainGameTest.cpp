@@ -34,6 +34,8 @@
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/netplay/NetSetup.h"
 #include "game/teams/TeamLogic.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/support/MatchSpecSetup.h"
@@ -183,7 +185,8 @@ TEST_F(UICBMainGameTest, TheShippedSceneHoldsEveryElement) {
 // 16:9 view of the UI's 1920 x 1080 once the panels are where they show
 // (a 4:3 view is 1920 x 1440: the items near its top and bottom are
 // anchored to their edge and stay inside it); and the panels whose look is
-// not made yet (the weapons panel, the pause menu, the chat, the intros)
+// not made yet (the weapons panel's crafting parts, the pause menu's
+// dialogs, the chat, the intros)
 // draw nothing, for the toolkit makes every item of an entered scene
 // active.
 TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNothing) {
@@ -191,8 +194,11 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
   Enter();
   m_pScene->Update(0.0, 1.0f / 60.0f);
-  const std::vector<std::string> unmade = {"MNU_WeaponsPanel", "MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro",
-                                           "MNU_TrainingIntro", "MNU_Pause"};
+  std::vector<std::string> unmade = {"MNU_Chat", "MNU_CampaignIntro", "MNU_ChallengeIntro", "MNU_TrainingIntro",
+                                     "MNU_CraftMode", "MNU_Variation", "BTN_Weapons", "BTN_Crafting",
+                                     "TEX_Selector_01", "TXT_WeaponName", "BTN_Cancel", "MNU_ExitGameDialog",
+                                     "MNU_SurrenderDialog", "MNU_RestartGameDialog", "MNU_[pc]_PCControls"};
+  for (int i = 36; i <= 40; ++i) unmade.push_back("MNU_Cell_" + std::to_string(i));
   auto isUnmade = [&unmade](const cVI2_2DP* pItem) {
     return std::find(unmade.begin(), unmade.end(), pItem->GetName()) != unmade.end();
   };
@@ -210,9 +216,15 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   };
   auto sized = [](const cVI2_2DP* pItem) { return pItem->GetRect()[2] != 0.0f || pItem->GetRect()[3] != 0.0f; };
   const cVI2_2DP* pHud = m_pScene->FindItemByName("MNU_HUD");
+  const cVI2_2DP* pPause = m_pScene->FindItemByName("MNU_Pause");
   ASSERT_NE(pHud, nullptr);
+  ASSERT_NE(pPause, nullptr);
+  std::vector<const cVI2_2DP*> shown = subtree(pHud, false);
+  for (const cVI2_2DP* pItem : subtree(pPause, false)) shown.push_back(pItem);
   size_t uDrawn = 0;
-  for (const cVI2_2DP* pItem : subtree(pHud, false)) {
+  // (The weapons panel stands at its shown place until the first update
+  // parks it.)
+  for (const cVI2_2DP* pItem : shown) {
     if (!sized(pItem)) continue;
     ++uDrawn;
     // The item's quad about its place; a bar grows from its left end.
@@ -227,8 +239,9 @@ TEST_F(UICBMainGameTest, TheShippedHudDrawsInsideTheViewAndItsUnmadePanelsDrawNo
   }
   // The six team cells (plate, bar, name, health), the timers and their
   // plate, the wind (plate, bar, middle), the commentary (plate, text) and
-  // the hot seat (plate, prompt, countdown).
-  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u);
+  // the hot seat (plate, prompt, countdown), the weapons panel (plate and
+  // 35 cells) and the pause menu (plate, title and four options).
+  EXPECT_EQ(uDrawn, 6u * 4u + 3u + 3u + 2u + 3u + 36u + 6u);
   for (const std::string& strPanel : unmade) {
     const cVI2_2DP* pPanel = m_pScene->FindItemByName(strPanel.c_str());
     ASSERT_NE(pPanel, nullptr) << strPanel;
@@ -577,6 +590,137 @@ TEST_F(UICBMainGameFlowTest, TheInputCodeIsClearedOnlyWhileTheHudIsTheCurrentSce
   EXPECT_EQ(UICB_SceneSupport::GetLastInputCode(), 11);
   UICBInterface_ALL_SCENE::UICallback_MainGame(loose.GetRoot(), 3);
   UICB_SceneSupport::SetLastInputCode(0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace UICB_Scene_MainGame;
+
+// The weapons panel and the pause menu over a standalone scene: the panel's
+// slide and its reversal, whose presses count, and the pause's keys.
+class UICBMainGamePanelsTest : public uicbtest::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    UICB_Scene_MainGame::ResetData();
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetNumTeams(2);
+    for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+    m_pTurn = new BaseTurnStats;
+    m_pTeams = new TeamLogic;
+    m_pTeams->Initialize();
+    m_pPanel = Item("MNU_WeaponsPanel");
+    m_pPanel->SetPosition(500.0f, 40.0f);
+    m_pHud = Item("MNU_HUD");
+    m_pPause = Item("MNU_Pause");
+    m_pDialog = Item("MNU_ExitGameDialog", m_pPause);
+    UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  }
+  void TearDown() override {
+    UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+    while (InGameHelper::IsPaused()) InGameHelper::SetPaused(false);
+    m_pTeams = nullptr;
+    m_pTurn = nullptr;
+    MatchSpec::Kill();
+    SceneTest::TearDown();
+  }
+  void Update(int n = 1) {
+    for (int i = 0; i < n; ++i) UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
+  }
+  void Key(int32_t iCode) {
+    UICB_SceneSupport::SetLastInputCode(iCode);
+    Update();
+  }
+  static int32_t PanelState() { return gUICB_MainGame_DATA.m_iWeaponsPanelState; }
+
+  QebPtr<BaseTurnStats> m_pTurn;
+  QebPtr<TeamLogic> m_pTeams;
+  cVI2_2DP* m_pPanel = nullptr;
+  cVI2_2DP* m_pHud = nullptr;
+  cVI2_2DP* m_pPause = nullptr;
+  cVI2_2DP* m_pDialog = nullptr;
+};
+
+TEST_F(UICBMainGamePanelsTest, ThePanelSlidesInAndOutAndASecondPressMidSlideReversesItWithoutClosing) {
+  Update();
+  // Parked out of view and closed on the first update.
+  EXPECT_FLOAT_EQ(m_pPanel->GetX(), 500.0f + kPanelSlide);
+  EXPECT_FALSE(m_pPanel->HasFlags(cVI2_2DP::kFlagActive));
+  OpenWeaponsPanel();
+  EXPECT_EQ(PanelState(), 2);
+  EXPECT_TRUE(m_pPanel->HasFlags(cVI2_2DP::kFlagActive));
+  Update(3);
+  const float fPartWay = m_pPanel->GetX();
+  // x += (target - x) / 8 each update.
+  EXPECT_NEAR(fPartWay, 500.0f + kPanelSlide * std::pow(0.875f, 3.0f), 0.01f);
+  CloseWeaponsPanel(-1);
+  EXPECT_EQ(PanelState(), 3);
+  Update();
+  EXPECT_GT(m_pPanel->GetX(), fPartWay);
+  OpenWeaponsPanel();
+  EXPECT_EQ(PanelState(), 2);
+  EXPECT_TRUE(m_pPanel->HasFlags(cVI2_2DP::kFlagActive));
+  int n = 0;
+  while (PanelState() == 2 && n < 200) Update(), ++n;
+  EXPECT_EQ(PanelState(), 1);
+  EXPECT_LE(static_cast<int>(m_pPanel->GetX()), 500);
+  EXPECT_GT(n, 10);
+  CloseWeaponsPanel(-1);
+  for (n = 0; PanelState() == 3 && n < 200; ++n) Update();
+  EXPECT_EQ(PanelState(), 0);
+  EXPECT_FALSE(m_pPanel->HasFlags(cVI2_2DP::kFlagActive));
+  // Closing ends once the truncated x + 1 reaches the truncated target.
+  EXPECT_GE(static_cast<float>(static_cast<int>(m_pPanel->GetX())) + 1.0f, 500.0f + kPanelSlide);
+}
+
+TEST_F(UICBMainGamePanelsTest, AnotherTeamsPressCountsOnlyAgainstAComputerTeamOrOnline) {
+  m_pTurn->SetCurrentTeamIndex(0);
+  EXPECT_TRUE(DoesPanelPressCount(0));
+  EXPECT_FALSE(DoesPanelPressCount(1));
+  EXPECT_FALSE(DoesPanelPressCount(-1));
+  MatchSpec::Kill();
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(2);
+  for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+  MatchSpec::SetTeamAICharacter(0, "Tapezarn");
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+  EXPECT_TRUE(DoesPanelPressCount(1));
+  // A team out of play never counts.
+  m_pTeams->Surrender(1, "test");
+  EXPECT_FALSE(DoesPanelPressCount(1));
+}
+
+TEST_F(UICBMainGamePanelsTest, PauseOpensOnItsKeyOnlyOnceAllowedHoldsTheClockAndBackClosesItUnlessADialogIsOpen) {
+  NUI_Cache* pCache = Cache();
+  Update();
+  // Before play has started the key does nothing.
+  Key(22);
+  EXPECT_FALSE(pCache->m_bPaused);
+  pCache->m_bGameLogicActive = true;
+  Key(22);
+  EXPECT_TRUE(pCache->m_bPaused);
+  EXPECT_TRUE(InGameHelper::IsPaused());
+  EXPECT_TRUE(m_pPause->HasFlags(cVI2_2DP::kFlagActive));
+  EXPECT_FALSE(m_pHud->HasFlags(cVI2_2DP::kFlagActive));
+  // Back with the exit dialog open leaves the menu.
+  m_pDialog->SetActive(true);
+  Key(12);
+  EXPECT_TRUE(pCache->m_bPaused);
+  m_pDialog->SetActive(false);
+  Key(12);
+  EXPECT_FALSE(pCache->m_bPaused);
+  EXPECT_FALSE(InGameHelper::IsPaused());
+  EXPECT_FALSE(m_pPause->HasFlags(cVI2_2DP::kFlagActive));
+  EXPECT_TRUE(m_pHud->HasFlags(cVI2_2DP::kFlagActive));
+  // At the round's end the menu cannot be opened.
+  gUICB_MainGame_DATA.m_iHudState = kHudState_RoundOverWaiting;
+  Key(22);
+  EXPECT_FALSE(pCache->m_bPaused);
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The in-match HUD's pause menu, chat and the overflow exit (see
+// UICB_Scene_MainGame.h).
+#include "common/eventsystem/ES_System.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/NetSetup.h"
+#include "game/render/PostProcessor.h"
+#include "game/uicallbacks/UICB_Scene_MainGame.h"
+#include "game/uicallbacks/UICB_SceneSupport.h"
+#include "qeb/xbase/StandardWrappers.h"
+
+namespace {
+
+constexpr int32_t kCodeBack = 12;
+constexpr int32_t kCodePause = 22;
+
+using UICB_SceneSupport::SetActive;
+
+bool IsShown(const cVI2_2DP* pItem) { return pItem != nullptr && pItem->IsActiveWithParents(); }
+
+bool IsNetworkMatch() { return MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame(); }
+
+}  // namespace
+
+namespace UICB_Scene_MainGame {
+
+void ShowPauseMenu() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  SetActive(data.m_pHUD, false);
+  SetActive(data.m_pPause, true);
+  if (data.m_pPause) data.m_pPause->SetPosition(0.0f, 0.0f);
+  if (data.m_pScene && data.m_pPause) data.m_pScene->GetFocusSystem().Rebuild(data.m_pPause, false);
+  if (data.m_pResumeButton) {
+    if (data.m_pScene) data.m_pScene->GetFocusSystem().FocusItem(data.m_pResumeButton);
+    if (cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation()) pNav->SetFocusedItem(data.m_pResumeButton);
+  }
+  if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->FadeInVignette(0.1f, 1.0f);
+}
+
+void HidePauseMenu() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  SetActive(data.m_pHUD, true);
+  SetActive(data.m_pPause, false);
+  if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->FadeOutVignette(0.02f);
+  SetActive(data.m_pExitGameDialog, false);
+  SetActive(data.m_pSurrenderDialog, false);
+  SetActive(data.m_pRestartGameDialog, false);
+}
+
+bool IsPauseDialogOpen() {
+  const UICB_MainGameData& data = gUICB_MainGame_DATA;
+  return IsShown(data.m_pExitGameDialog) || IsShown(data.m_pRestartGameDialog) || IsShown(data.m_pSurrenderDialog);
+}
+
+void OpenPause() {
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->Pause();
+  if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->SetSuspended(true);
+  ShowPauseMenu();
+  const bool bTook = !IsNetworkMatch() && !InGameHelper::IsPaused();
+  if (bTook) InGameHelper::SetPaused(true);
+  QebPrintf("HUD pause opens%s\n", bTook ? ", the clock's pause reference taken" : "");
+}
+
+void ClosePause() {
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->Unpause();
+  if (ES_System* pEvents = ES_System::PeekInstance()) pEvents->SetSuspended(false);
+  HidePauseMenu();
+  const bool bReleased = !IsNetworkMatch() && InGameHelper::IsPaused();
+  if (bReleased) InGameHelper::SetPaused(false);
+  QebPrintf("HUD pause closes%s\n", bReleased ? ", the clock's pause reference released" : "");
+}
+
+void UpdatePauseMenu() {
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr) return;
+  const bool bOpen = pCache->m_bPaused;
+  if (!bOpen && IsShown(data.m_pPause)) HidePauseMenu();
+  const int32_t iCode = UICB_SceneSupport::GetLastInputCode();
+  const bool bSystemDialog = pCache->m_bPlatformPromptInGame;
+  // (The pause requests of the platform's own menu are not kept by this
+  // build: only the keys open and close the pause.)
+  if (iCode == kCodeBack && !IsPauseDialogOpen() && !bSystemDialog && bOpen) {
+    ClosePause();
+    return;
+  }
+  if (iCode != kCodePause || !pCache->m_bGameLogicActive || IsPauseDialogOpen() || bSystemDialog) return;
+  if (!bOpen) {
+    if (data.m_iHudState == kHudState_RoundOver || data.m_iHudState == kHudState_RoundOverWaiting) return;
+    if (data.m_bChatShown && data.m_bChatTyping) return;
+    OpenPause();
+  } else {
+    ClosePause();
+  }
+}
+
+// The chat box belongs to online matches; without a chat box it is off.
+void UpdateChat() {}
+
+void UpdateMessageOverflow() {
+  if (!NetGame::HasOverflowed()) return;
+  NetGame::ClearOverflow();
+  if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->StartLeaveSession(kLeaveReasonOverflow);
+  QebPrintf(" *********** MESSAGES OVERLFOWED QUITTING \n");
+  UICB_SceneSupport::StartEvent(gUICB_MainGame_DATA.m_pQuit, UICB_SceneSupport::kEvent_User4 + 1);
+}
+
+}  // namespace UICB_Scene_MainGame
