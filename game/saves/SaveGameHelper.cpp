@@ -186,7 +186,10 @@ void SaveGameHelper::SetTeamName(uint64_t uGamerCode, const char* pszName) {
   QebScript::Datum* pData = ClearSavedKey(uGamerCode, "TeamName");
   if (pData == nullptr) return;
   QebScript::InsertText(pData, "TeamName", pszName != nullptr ? pszName : "");
-  SaveGameMan::GetInstance()->MarkForWriting(uGamerCode);
+  // Written now when the manager is free; otherwise the next save finds the
+  // change.
+  (void)uGamerCode;
+  if (SaveGameMan* pSaves = SaveGameMan::GetInstance(); pSaves->IsIdle()) pSaves->SaveAll();
 }
 
 void SaveGameHelper::InstallUserSaveHooks() {

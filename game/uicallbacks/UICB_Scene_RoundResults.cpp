@@ -1,5 +1,6 @@
 #include "game/uicallbacks/UICB_Scene_RoundResults.h"
 
+#include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundResourceMan.h"

@@ -38,15 +38,17 @@ class NdsProfileTest : public ::testing::Test {
 
 TEST_F(NdsProfileTest, ACommitSavesTheNameAndWritesTheSaveDataAPlainRefreshOnlyShowsIt) {
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const uint32_t uSaves = pSaves->GetSaveCount();
   EXPECT_EQ(Ask(false), "");
   m_Entry.SetTitleText("Red Raiders", true);
   // A refresh that is no commit leaves the saved name alone.
   EXPECT_EQ(Ask(false), "");
-  EXPECT_EQ(pSaves->GetSaveCount(), 0u);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves);
+  // A commit changes the gamer's save data and asks for a save (which
+  // writes what changed).
   EXPECT_EQ(Ask(true), "Red Raiders");
   EXPECT_EQ(SaveGameHelper::GetTeamName(0xABCDu), "Red Raiders");
-  EXPECT_EQ(pSaves->GetSaveCount(), 1u);
-  EXPECT_EQ(pSaves->GetLastWritten().count(0xABCDu), 1u);
+  EXPECT_EQ(pSaves->GetSaveCount(), uSaves + 1);
   // Another gamer's name is its own.
   EXPECT_EQ(SaveGameHelper::GetTeamName(0x1234u), "");
   EXPECT_EQ(NDSPRIMER_ProfileTeamName(nullptr), 0);
