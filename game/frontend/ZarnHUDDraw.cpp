@@ -4,6 +4,8 @@
 
 #include "common/ui/FM_Font.h"
 #include "common/ui/FM_FontManager.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -142,11 +144,19 @@ const char* ZarnHUDDraw::LeastFormNote() {
 
 void ZarnHUDDraw::DrawTurnedQuad(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngle,
                                  const float afColour[4], int32_t iOrder) {
+  DrawTurnedTexturedQuad(iLayer, 0, nullptr, fX, fY, fW, fH, fAngle, afColour, iOrder);
+}
+
+void ZarnHUDDraw::DrawTurnedTexturedQuad(int32_t iLayer, uint32_t uTexture, const float afUV[4], float fX, float fY,
+                                         float fW, float fH, float fAngle, const float afColour[4], int32_t iOrder) {
   XPrimitiveSystem* pPrims = GetPrims();
   if (pPrims == nullptr) return;
   XPrimitive* p = pPrims->AddPrimitive(iLayer);
   if (p == nullptr) return;
   p->uKind = XPrimitive::kQuad;
+  p->m_TexID[0] = uTexture;
+  if (afUV != nullptr)
+    for (int i = 0; i < 4; ++i) p->afTexCoords[i] = afUV[i];
   // Corners through the matrix: a unit quad scaled, turned, then moved.
   p->uFlags = XPrimitive::kFlagMatrix | XPrimitive::kFlagDepthAsZ;
   p->fX = -0.5f;
@@ -198,6 +208,32 @@ void ZarnHUDDraw::IconColour(uint32_t uKind, float afOut[4]) {
   afOut[1] = table[iSector][1];
   afOut[2] = table[iSector][2];
   afOut[3] = 1.0f;
+}
+
+cRM_Texture* ZarnHUDDraw::FindIcon(uint16_t uId, const char* pszName) {
+  cRM_System* pResources = cRM_System::GetInstance();
+  if (pResources == nullptr) return nullptr;
+  cRM_Resource* pFound = pszName != nullptr ? pResources->FindResource(pszName, cRM_System::kTypeTexture)
+                         : uId != 0          ? pResources->GetResource(XID(cRM_System::kTypeTexture, uId))
+                                             : nullptr;
+  auto* pTexture = static_cast<cRM_Texture*>(pFound);
+  if (pTexture != nullptr && pTexture->GetTextureName() == 0) pTexture->GetAsset();
+  return pTexture != nullptr && pTexture->GetTextureName() != 0 ? pTexture : nullptr;
+}
+
+void ZarnHUDDraw::DrawIcon(int32_t iLayer, uint16_t uId, const char* pszName, float fX, float fY, float fSide,
+                           float fAngle, float fAlpha, int32_t iOrder) {
+  if (const cRM_Texture* pIcon = FindIcon(uId, pszName)) {
+    const float afColour[4] = {1.0f, 1.0f, 1.0f, fAlpha};
+    static constexpr float kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    DrawTurnedTexturedQuad(iLayer, pIcon->GetTextureName(), pIcon->IsInAtlas() ? pIcon->GetTexRect() : kWhole, fX, fY,
+                           fSide, fSide, fAngle, afColour, iOrder);
+    return;
+  }
+  uint32_t uKind = pszName != nullptr ? 5381u : uId;
+  if (pszName != nullptr)
+    for (const char* p = pszName; *p != '\0'; ++p) uKind = uKind * 33u ^ static_cast<uint8_t>(*p);
+  DrawIconTile(iLayer, uKind, fX, fY, fSide, fAngle, fAlpha, iOrder);
 }
 
 void ZarnHUDDraw::DrawIconTile(int32_t iLayer, uint32_t uKind, float fX, float fY, float fSide, float fAngle,
