@@ -138,8 +138,7 @@ void ZarnHUDDraw::NoteMissingArt() {
 
 const char* ZarnHUDDraw::LeastFormNote() {
   return "ZarnHUDMan: least form, the markers (selection, turn arrow, aim reticle, target cursor, power bar) are "
-         "flat shapes in the team colour rather than meshes, equipment icons are tiles of a colour of their own, "
-         "and no network pause reason holds its panel input";
+         "flat shapes in the team colour rather than meshes, and no network pause reason holds its panel input";
 }
 
 void ZarnHUDDraw::DrawTurnedQuad(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngle,
@@ -225,9 +224,9 @@ void ZarnHUDDraw::DrawIcon(int32_t iLayer, uint16_t uId, const char* pszName, fl
                            float fAngle, float fAlpha, int32_t iOrder) {
   if (const cRM_Texture* pIcon = FindIcon(uId, pszName)) {
     const float afColour[4] = {1.0f, 1.0f, 1.0f, fAlpha};
-    static constexpr float kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    DrawTurnedTexturedQuad(iLayer, pIcon->GetTextureName(), pIcon->IsInAtlas() ? pIcon->GetTexRect() : kWhole, fX, fY,
-                           fSide, fSide, fAngle, afColour, iOrder);
+    // The picture's part of its page (the whole texture for one of its own).
+    DrawTurnedTexturedQuad(iLayer, pIcon->GetTextureName(), pIcon->GetTexRect(), fX, fY, fSide, fSide, fAngle, afColour,
+                           iOrder);
     return;
   }
   uint32_t uKind = pszName != nullptr ? 5381u : uId;
