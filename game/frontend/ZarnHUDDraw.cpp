@@ -20,6 +20,10 @@ namespace ZarnHUDDrawLocal {
 constexpr float kBoxColour[4] = {0.08f, 0.08f, 0.10f, 0.78f};
 constexpr float kVitalBoxColour[4] = {0.22f, 0.12f, 0.04f, 0.82f};
 constexpr float kPlateShadow[4] = {0.0f, 0.0f, 0.0f, 150.0f / 255.0f};
+// The plate's art: left cap, box, right cap.
+constexpr const char* kPanelArt[3] = {"HU_NamePanel_01.png", "HU_NamePanel_02.png", "HU_NamePanel_03.png"};
+constexpr const char* kVitalPanelArt[3] = {"HU_NamePanelVital_01.png", "HU_NamePanelVital_02.png",
+                                           "HU_NamePanelVital_03.png"};
 
 }  // namespace ZarnHUDDrawLocal
 
@@ -80,6 +84,18 @@ void ZarnHUDDraw::DrawPanelBox(int32_t iLayer, float fLeft, float fY, float fWid
   using namespace ZarnHUDDrawLocal;
   XPrimitiveSystem* pPrims = GetPrims();
   if (pPrims == nullptr) return;
+  // The plate's art: the caps outside the stretched box, at full height.
+  const char* const* ppszArt = bVital ? kVitalPanelArt : kPanelArt;
+  const cRM_Texture* apArt[3] = {FindIcon(0, ppszArt[0]), FindIcon(0, ppszArt[1]), FindIcon(0, ppszArt[2])};
+  if (apArt[0] != nullptr && apArt[1] != nullptr && apArt[2] != nullptr) {
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float afLeft[3] = {fLeft - kCapWidth, fLeft, fLeft + fWidth};
+    const float afWidth[3] = {kCapWidth, fWidth, kCapWidth};
+    for (int i = 0; i < 3; ++i)
+      pPrims->AddTexturedRectUV(iLayer, apArt[i]->GetTextureName(), apArt[i]->GetTexRect(), afLeft[i], fY, afWidth[i],
+                                kBoxHeight, 0.0f, iOrder, afWhite, 0);
+    return;
+  }
   NoteMissingArt();
   const float* pColour = bVital ? kVitalBoxColour : kBoxColour;
   pPrims->AddRect(iLayer, fLeft, fY, fWidth, kBoxHeight, 0.0f, iOrder, pColour, 0);
@@ -131,9 +147,9 @@ void ZarnHUDDraw::NoteMissingArt() {
   if (s_bNoted) return;
   s_bNoted = true;
   MatchFlowLog(
-      "ZarnHUD: the panel, marker, icon and pointer art (\"HU_NamePanel_*\", \"HU_RecordDot_01.png\", "
-      "\"HU_RecordR_01.png\", \"HU_SideArrow_01.png\", the equipment icons) is not in the data: plain shapes are "
-      "drawn in their place");
+      "ZarnHUD: some of the plate, pointer, replay and icon art (\"HU_NamePanel*\", \"HU_SideArrow_01.png\", "
+      "\"HU_RecordDot_01.png\", \"HU_RecordR_01.png\", the equipment icons) is not in the data: plain shapes are "
+      "drawn in its place");
 }
 
 const char* ZarnHUDDraw::LeastFormNote() {
@@ -265,7 +281,6 @@ void ZarnHUDDraw::DrawIconTile(int32_t iLayer, uint32_t uKind, float fX, float f
 }
 
 void ZarnHUDDraw::DrawMarkerArrow(int32_t iLayer, float fX, float fY, float fSince, const float afColour[4]) {
-  NoteMissingArt();
   // It drops in over its first half second, then bobs.
   const float fDrop = fSince < 0.5f && fSince >= 0.0f ? (0.5f - fSince) * 80.0f : 0.0f;
   const float fBob = 6.0f * std::fabs(std::sin(fSince * 3.0f));
@@ -277,7 +292,6 @@ void ZarnHUDDraw::DrawMarkerArrow(int32_t iLayer, float fX, float fY, float fSin
 
 void ZarnHUDDraw::DrawReticle(int32_t iLayer, float fX, float fY, float fSide, float fAngle, float fSince,
                               const float afColour[4], int32_t iOrder) {
-  NoteMissingArt();
   const float fGrow = fSince >= 0.0f && fSince < 0.25f ? 1.0f + (0.25f - fSince) * 2.0f : 1.0f;
   const float s = fSide * fGrow;
   DrawFrame(iLayer, fX, fY, s, 3.0f, fAngle + 0.7853982f, afColour, iOrder);

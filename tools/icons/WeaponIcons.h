@@ -23,14 +23,15 @@
 
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentModel.h"
+#include "tools/icons/IconPaint.h"
 
 namespace Icons {
 
 inline constexpr const char* kTablePath = "Content/UI/WeaponIcons.txt";
 inline constexpr int kCell = 64;
 inline constexpr int kPageCells = 8;  // a page is 8 x 8 cells, 512 x 512 pixels
+inline constexpr int kPad = 4;        // the border round a picture smaller than its cell
 inline constexpr uint32_t kMaxRows = 512;
-inline constexpr size_t kMaxLetters = 3;
 
 enum Variant : uint8_t { kNormal = 0, kDelayed = 1, kUnavailable = 2 };
 
@@ -58,18 +59,6 @@ struct Table {
   std::vector<Row> rows;
   std::vector<Named> named;
 };
-
-struct Image {
-  int32_t iWidth = 0, iHeight = 0;
-  std::vector<uint8_t> rgba;  // rows top first
-  uint8_t* At(int32_t x, int32_t y) { return &rgba[(static_cast<size_t>(y) * iWidth + x) * 4]; }
-  const uint8_t* At(int32_t x, int32_t y) const { return &rgba[(static_cast<size_t>(y) * iWidth + x) * 4]; }
-};
-
-// The letters a name gives: its capitals and digits, at most two.
-std::string LettersOf(const std::string& strName);
-// Whether the lettering has a glyph for every character.
-bool HasGlyphs(const std::string& strLetters);
 
 bool ReadTable(const std::string& strFile, const std::string& strText, const Content::Style& style, Table& rTable,
                std::string& strError);

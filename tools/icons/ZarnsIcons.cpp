@@ -1,10 +1,10 @@
 // zarns_icons <data source folder> <archive folder>
 //
 // Draws the weapon icons of the icon table (Content/UI/WeaponIcons.txt below
-// the source folder) into atlas pages of the UI archive being gathered in
+// the source folder) and the HUD's art (Content/UI/UiArt.txt) into atlas pages of the UI archive being gathered in
 // the archive folder: the pages go to uidata/textures/, their records are
 // added to the folder's atlases.txt, and the UI's icon list, which names
-// each picture by its id, is written as uidata/system/ui_iconlist.txt. A
+// each picture by its id and file name, is written as uidata/system/ui_iconlist.txt. A
 // table, style or mesh source that does not read is reported with its file
 // and line and nothing is written.
 #include <lodepng.h>
@@ -18,6 +18,7 @@
 
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentModel.h"
+#include "tools/icons/UiArt.h"
 #include "tools/icons/WeaponIcons.h"
 
 namespace {
@@ -43,21 +44,33 @@ int main(int argc, char** argv) {
   const Content::Reader read = [&](const std::string& strPath, std::string& rText) {
     return ReadWhole(source / strPath, rText);
   };
-  std::string strStyle, strTable, strError;
-  if (!read(Content::kStylePath, strStyle) || !read(Icons::kTablePath, strTable)) {
-    std::fprintf(stderr, "zarns_icons: %s or %s cannot be read below %s\n", Content::kStylePath, Icons::kTablePath,
-                 argv[1]);
+  std::string strStyle, strTable, strArt, strError;
+  if (!read(Content::kStylePath, strStyle) || !read(Icons::kTablePath, strTable) || !read(Icons::kUiArtPath, strArt)) {
+    std::fprintf(stderr, "zarns_icons: %s, %s or %s cannot be read below %s\n", Content::kStylePath,
+                 Icons::kTablePath, Icons::kUiArtPath, argv[1]);
     return 1;
   }
   Content::StartClasses();
   Content::Style style;
   Icons::Table table;
   std::vector<Icons::Picture> pictures;
+  std::vector<Icons::ArtEntry> art;
   if (!Content::ReadStyle(Content::kStylePath, strStyle, style, strError) ||
       !Icons::ReadTable(Icons::kTablePath, strTable, style, table, strError) ||
-      !Icons::MakePictures(table, read, style, pictures, strError)) {
+      !Icons::MakePictures(table, read, style, pictures, strError) ||
+      !Icons::ReadUiArt(Icons::kUiArtPath, strArt, style, art, strError)) {
     std::fprintf(stderr, "zarns_icons: %s\n", strError.c_str());
     return 1;
+  }
+  // The UI art after the icons; no id twice.
+  for (Icons::Picture& picture : Icons::PaintAllArt(art, style)) {
+    for (const Icons::Picture& icon : pictures)
+      if (icon.uId == picture.uId || icon.strFile == picture.strFile) {
+        std::fprintf(stderr, "zarns_icons: %s: the picture %s or its id %u is an icon's too\n", Icons::kUiArtPath,
+                     picture.strFile.c_str(), static_cast<unsigned>(picture.uId));
+        return 1;
+      }
+    pictures.push_back(std::move(picture));
   }
   std::string strAtlas, strList = "# The weapon icons, drawn by zarns_icons from " + std::string(Icons::kTablePath) + ".\n";
   const std::vector<Icons::Page> pages = Icons::Pack(pictures, "textures", kFirstKey, strAtlas, strList);

@@ -20,6 +20,7 @@
 #include "tests/support/SourceData.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentModel.h"
+#include "tools/icons/UiArt.h"
 #include "tools/icons/WeaponIcons.h"
 
 namespace {
@@ -203,8 +204,8 @@ TEST_F(WeaponIconsTest, ThePagesHoldEachPictureWhereItsRecordSaysAndTheListNames
     ASSERT_EQ(byKey.count(uKey), 1u) << strPath;
     const Icons::Picture& picture = s_pictures[uImages++];
     EXPECT_EQ(strPath, "uidata/textures/" + picture.strFile);
-    ASSERT_EQ(w, Icons::kCell);
-    ASSERT_EQ(h, Icons::kCell);
+    ASSERT_EQ(w, picture.image.iWidth);
+    ASSERT_EQ(h, picture.image.iHeight);
     const Icons::Image& page = byKey[uKey]->image;
     ASSERT_LE(x + w, page.iWidth);
     ASSERT_LE(y + h, page.iHeight);
@@ -269,6 +270,92 @@ TEST_F(WeaponIconsTest, ATableThatDoesNotHoldIsRefusedWithItsLine) {
   std::vector<Icons::Picture> pictures;
   EXPECT_FALSE(Icons::MakePictures(table, &ReadSource, s_style, pictures, strError));
   EXPECT_NE(strError.find("\"NoSuchThing\" has no mesh \"NoSuchThing\""), std::string::npos) << strError;
+}
+
+// The HUD's art: every picture the HUD asks for by name, at the sizes its
+// layout takes (the plate 26 tall with a one-pixel box between 6-pixel
+// caps), painted with an ink edge; a table that does not hold is refused
+// with its line.
+TEST_F(WeaponIconsTest, TheHudArtIsPaintedAtItsSizesWithAnInkEdge) {
+  std::string strText, strError;
+  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
+  std::vector<Icons::ArtEntry> entries;
+  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
+  std::map<std::string, Icons::Image> art;
+  for (const Icons::Picture& picture : Icons::PaintAllArt(entries, s_style)) {
+    EXPECT_EQ(PictureOf(picture.uId), nullptr) << picture.strFile << " takes an icon's id";
+    art[picture.strFile] = picture.image;
+  }
+  struct Size {
+    const char* pszFile;
+    int32_t iWidth, iHeight;
+  };
+  for (const Size& size : {Size{"HU_NamePanel_01.png", 6, 26}, Size{"HU_NamePanel_02.png", 1, 26},
+                           Size{"HU_NamePanel_03.png", 6, 26}, Size{"HU_NamePanelVital_01.png", 6, 26},
+                           Size{"HU_NamePanelVital_02.png", 1, 26}, Size{"HU_NamePanelVital_03.png", 6, 26},
+                           Size{"HU_SideArrow_01.png", 24, 32}, Size{"HU_RecordDot_01.png", 28, 28},
+                           Size{"HU_RecordR_01.png", 28, 28}}) {
+    ASSERT_EQ(art.count(size.pszFile), 1u) << size.pszFile;
+    EXPECT_EQ(art[size.pszFile].iWidth, size.iWidth) << size.pszFile;
+    EXPECT_EQ(art[size.pszFile].iHeight, size.iHeight) << size.pszFile;
+  }
+  const Content::Colour& ink = Icons::OutlineOf(s_style);
+  auto isInk = [&](const uint8_t* p) {
+    return p[3] > 128 && std::abs(p[0] - Icons::ToByte(ink.r)) < 8 && std::abs(p[2] - Icons::ToByte(ink.b)) < 8;
+  };
+  // The box: ink at its top and bottom rows, the lit fill above the dark.
+  const Icons::Image& box = art["HU_NamePanel_02.png"];
+  EXPECT_TRUE(isInk(box.At(0, 0)));
+  EXPECT_TRUE(isInk(box.At(0, 25)));
+  EXPECT_FALSE(isInk(box.At(0, 12)));
+  EXPECT_GT(box.At(0, 4)[0] + box.At(0, 4)[1], box.At(0, 22)[0] + box.At(0, 22)[1]);
+  // The caps round off outwards: the left cap's outer top corner is clear,
+  // its inner edge meets the box; the right cap mirrors it.
+  const Icons::Image& left = art["HU_NamePanel_01.png"];
+  const Icons::Image& right = art["HU_NamePanel_03.png"];
+  EXPECT_LT(left.At(0, 0)[3], 64u);
+  EXPECT_TRUE(isInk(left.At(5, 0)));
+  EXPECT_LT(right.At(5, 0)[3], 64u);
+  EXPECT_TRUE(isInk(right.At(0, 0)));
+  // The arrow's tip is at its right edge, its tail at the left; the
+  // replay mark carries its white letter where the dot has none.
+  const Icons::Image& arrow = art["HU_SideArrow_01.png"];
+  EXPECT_GT(arrow.At(19, 16)[3], 128u);
+  EXPECT_LT(arrow.At(19, 2)[3], 64u);
+  EXPECT_LT(arrow.At(2, 2)[3], 64u);
+  EXPECT_GT(arrow.At(2, 16)[3], 128u);
+  auto white = [](const uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240 && p[3] > 240; };
+  EXPECT_GT(Share(art["HU_RecordR_01.png"], 8, 8, 20, 20, white), 0.15f);
+  EXPECT_EQ(Share(art["HU_RecordDot_01.png"], 8, 8, 20, 20, white), 0.0f);
+
+  struct Case {
+    const char* pszText;
+    const char* pszReason;
+  };
+  const std::string strPicture = "    Picture = { File = \"a.png\"; Id = 1; Painter = \"Box\"; Fill = \"Red\"; ";
+  const Case kCases[] = {
+      {"    Frame = { }\n", ":3: the table holds \"Frame\""},
+      {"Width = 57; }\n", ":3: \"Width\" is 57, not 1 to 56"},
+      {"Height = 0; }\n", ":3: \"Height\" is 0, not 1 to 56"},
+      {"Alpha = 1.5; }\n", ":3: \"Alpha\" is 1.5, not 0 to 1"},
+      {"Shade = 1; }\n", ":3: a picture has no field \"Shade\""},
+      {"}\n    Picture = { File = \"a.png\"; Id = 2; Painter = \"Box\"; Fill = \"Red\"; }\n",
+       ":4: the picture \"a.png\" or its id is named twice"},
+  };
+  for (const Case& c : kCases) {
+    const std::string strTable =
+        "UiArt =\n{\n" + (c.pszText[0] == ' ' ? std::string() : strPicture) + c.pszText + "}\n";
+    std::vector<Icons::ArtEntry> refused;
+    EXPECT_FALSE(Icons::ReadUiArt("a.txt", strTable, s_style, refused, strError)) << strTable;
+    EXPECT_NE(strError.find(std::string("a.txt") + c.pszReason), std::string::npos) << strTable << " gave: " << strError;
+  }
+  for (const char* pszBad : {"Painter = \"Blob\";", "Painter = \"Mark\";", "Fill = \"Mauve\";"}) {
+    const std::string strTable =
+        std::string("UiArt =\n{\n    Picture = { File = \"a.png\"; Id = 1; Fill = \"Red\"; Painter = \"Dot\"; ") + pszBad + " }\n}\n";
+    std::vector<Icons::ArtEntry> refused;
+    EXPECT_FALSE(Icons::ReadUiArt("a.txt", strTable, s_style, refused, strError)) << pszBad;
+    EXPECT_NE(strError.find("a.txt:3: "), std::string::npos) << pszBad << " gave: " << strError;
+  }
 }
 
 }  // namespace
