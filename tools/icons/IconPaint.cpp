@@ -88,8 +88,11 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 
 // Inside a rounded rectangle of corners (x0, y0) .. (x1, y1).
 bool InRoundedRect(float x, float y, float x0, float y0, float x1, float y1, float r) {
+  if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) return false;
+  // A corner no rounder than the rectangle is wide or tall.
+  r = std::clamp(std::min(r, std::min(x1 - x0, y1 - y0) * 0.5f), 0.0f, 1e6f);
   const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-  return x >= x0 && x <= x1 && y >= y0 && y <= y1 && std::hypot(x - cx, y - cy) <= r;
+  return std::hypot(x - cx, y - cy) <= r;
 }
 
 const Colour& OutlineOf(const Content::Style& style) {
