@@ -6,27 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/ContentFuzzStyle.h"
 #include "tools/icons/UiArt.h"
 #include "tools/icons/WeaponIcons.h"
 
-namespace {
-
-const Content::Style& IconsFuzzStyle() {
-  static const Content::Style s_style = [] {
-    Content::Style style;
-    for (const char* psz : {"Outline", "White", "Black", "Red", "Gold", "Blue", "Green", "Olive", "StoneDark", "Earth",
-                            "EarthDark", "Sea", "SeaLight"})
-      style.palette.emplace_back(psz, Content::Colour{0.5f, 0.5f, 0.5f});
-    return style;
-  }();
-  return s_style;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   const std::string strText(reinterpret_cast<const char*>(pData), uSize);
-  const Content::Style& style = IconsFuzzStyle();
+  const Content::Style& style = ContentFuzzStyle();
   std::string strError;
   Icons::Table table;
   if (Icons::ReadTable("Fuzz.txt", strText, style, table, strError)) {
