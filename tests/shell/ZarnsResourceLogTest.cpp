@@ -171,7 +171,6 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
   const std::map<std::pair<std::string, std::string>, std::string> stillOpen = {
       {{"grm", "AmbientMapDefault"}, "no tool makes the ambient light maps yet"},
       {{"grm", "AmbientMapShared"}, "no tool makes the ambient light maps yet"},
-      {{"grm", "BG_Splash_01"}, "the splash's \"Go\" clip times the logic's splash; made with its clip later"},
       {{"grm", "DamagedLand"}, "the world's own texture store holds it; the resource manager is asked as well"},
       {{"grm", "FishTank"}, "the world's fish tank is not made yet"},
       {{"grm", "FishTankBack"}, "the world's fish tank is not made yet"},
