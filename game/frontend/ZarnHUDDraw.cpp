@@ -236,6 +236,11 @@ cRM_Texture* ZarnHUDDraw::FindIcon(uint16_t uId, const char* pszName) {
   return pTexture != nullptr && pTexture->GetTextureName() != 0 ? pTexture : nullptr;
 }
 
+float ZarnHUDDraw::IconSide(uint16_t uId, const char* pszName, float fFallback) {
+  const cRM_Texture* pIcon = FindIcon(uId, pszName);
+  return pIcon != nullptr && pIcon->GetWidth() > 0 ? static_cast<float>(pIcon->GetWidth()) : fFallback;
+}
+
 void ZarnHUDDraw::DrawIcon(int32_t iLayer, uint16_t uId, const char* pszName, float fX, float fY, float fSide,
                            float fAngle, float fAlpha, int32_t iOrder) {
   if (const cRM_Texture* pIcon = FindIcon(uId, pszName)) {

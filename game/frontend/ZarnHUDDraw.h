@@ -99,6 +99,8 @@ class ZarnHUDDraw {
   // The UI texture of an icon id, or of a picture's file name when one is
   // given, with its GPU texture made; null when the data has none.
   static cRM_Texture* FindIcon(uint16_t uId, const char* pszName);
+  // The icon picture's own width, or the fallback when the data has none.
+  static float IconSide(uint16_t uId, const char* pszName, float fFallback);
   // An equipment icon of side s about (x, y), turned by the angle, at the
   // alpha: its picture, or the kind's tile when the data has none (said
   // once). The kind of the tile is the id, or the name's hash.

@@ -441,6 +441,7 @@ TEST_F(ZarnHUDDrawTest, EquipmentIconsShowTheirPicturesAndATileWhereTheDataHasNo
   const float afCell[4] = {0.125f, 0.25f, 0.25f, 0.375f};
   pShotgun->SetTextureName(77);
   pShotgun->SetTexRect(afCell);
+  pShotgun->SetSize(64, 64);
   pSauce->SetTextureName(78);
   auto textured = [](const Frame& frame, uint32_t uTexture) {
     std::vector<XPrimitive> out;
@@ -455,12 +456,14 @@ TEST_F(ZarnHUDDrawTest, EquipmentIconsShowTheirPicturesAndATileWhereTheDataHasNo
   const std::vector<XPrimitive> icons = textured(RunFrame(), 77);
   ASSERT_EQ(icons.size(), 1u);
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(icons[0].afTexCoords[i], afCell[i]);
-  // The picture at 0.6 of its size.
-  EXPECT_NEAR(icons[0].afMatrix[0], ZarnHUDGadgetIcon::kIconSide * 0.6f, 1e-3f);
+  // The picture at 0.6 of its own size.
+  EXPECT_NEAR(icons[0].afMatrix[0], 64.0f * 0.6f, 1e-3f);
   EXPECT_FLOAT_EQ(icons[0].aafCornerColours[0][3], 1.0f);
 
   // An ingredient's picture by its name, at the pop-up's alpha.
-  ZarnHUDDraw::DrawIcon(m_pHud->GetNamePlateLayer(), 0, "FE_Craft_TumpySauce_01.png", 0.0f, 0.0f, 64.0f, 0.0f, 0.5f,
+  // A picture whose size is unknown takes the caller's.
+  EXPECT_FLOAT_EQ(ZarnHUDDraw::IconSide(0, "FE_Craft_TumpySauce_01.png", 48.0f), 48.0f);
+  ZarnHUDDraw::DrawIcon(m_pHud->GetNamePlateLayer(), 0, "FE_Craft_TumpySauce_01.png", 0.0f, 0.0f, 48.0f, 0.0f, 0.5f,
                         300);
   const std::vector<XPrimitive> sauce = textured(RunFrame(), 78);
   ASSERT_EQ(sauce.size(), 1u);
