@@ -400,6 +400,19 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
   else
     QtShell_Logging::GetInstance()->Log20("QtShell_UI", "The UI resource list %s was read", strResourceList.c_str());
+  // The weapon icons' list beside it: the archive holds it with the icons'
+  // atlas pages (tools/icons); without the archive there are no icons.
+  {
+    cVUZ_String strIconList = strSystem + "ui_iconlist.txt";
+    strIconList.NormaliseSlashes();
+    bool bIcons = false;
+    {
+      QuietFileFailures quiet;
+      bIcons = pResources->ReadResourceFile(strIconList.c_str());
+    }
+    if (bIcons) QtShell_Logging::GetInstance()->Log20("QtShell_UI", "The icon list %s was read", strIconList.c_str());
+    else QtShell_Logging::GetInstance()->Log20("QtShell_UI", "No icon list %s: equipment draws no icons", strIconList.c_str());
+  }
 
   // 10. The 2-D system with the UI callbacks' registrars (every
   //     platform's, then this platform's) and the data registrar. Its input

@@ -1,10 +1,12 @@
 #include "game/frontend/ZarnHUDActivity.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/FM_Font.h"
+#include "common/ui/cRM_Texture.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDDraw.h"
 #include "game/frontend/ZarnHUDMan.h"
@@ -67,28 +69,41 @@ void ZarnHUDActivity::Draw() const {
     return;
   const int32_t iLayer = pHud->GetNamePlateLayer();
   FM_Font* pFont = ZarnHUDDraw::FindFont(ZarnHUDDraw::kPlateFace, 18);
-  constexpr float kArrowLength = 34.0f;  // the arrow art's size: the pointer stands in for it
+  const cRM_Texture* pArrow = ZarnHUDDraw::FindIcon(0, "HU_SideArrow_01.png");
+  // The labels sit 1.5 arrow heights in (the plain arrow's own without the art).
+  const float fArrowLength = pArrow != nullptr ? static_cast<float>(pArrow->GetHeight()) : 34.0f;
   const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f}, afShadow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   const float afEdge[4] = {0.0f, 0.0f, 0.0f, 0.7f};
   // Over the plates, which share the layer (their orders run to 200).
   constexpr int32_t kOrder = 300;
   const uint32_t uCount = m_Count < kMaxEntries ? m_Count : kMaxEntries;
   float afLabels[kMaxEntries][2] = {};
+  bool abShown[kMaxEntries] = {};
   if (pFont != nullptr) {
     // The widest label ("9999") of the face, and its line.
     ZarnHUDDraw::PrepareText(pFont, "9999", false);
-    LayOutLabels(m_Entries.data(), uCount, kArrowLength, static_cast<float>(pFont->GetTextWidth("9999", false)), pFont->GetLineHeight(),
-                 afLabels);
+    LayOutLabels(m_Entries.data(), uCount, fArrowLength, static_cast<float>(pFont->GetTextWidth("9999", false)),
+                 pFont->GetLineHeight(), afLabels, abShown);
   }
   for (uint32_t u = 0; u < uCount; ++u) {
     const Entry& e = m_Entries[u];
     if (!e.m_bActive) continue;
-    ZarnHUDDraw::NoteMissingArt();
     // The arrow points outwards, at the activity: its tip at the arrow's place.
     const float fOut = 1.5707964f + e.m_Angle;
-    ZarnHUDDraw::DrawArrow(iLayer, e.m_Arrow[0], e.m_Arrow[1], (kArrowLength + 4.0f) * e.m_Scale, fOut, afEdge, kOrder);
-    ZarnHUDDraw::DrawArrow(iLayer, e.m_Arrow[0], e.m_Arrow[1], kArrowLength * e.m_Scale, fOut, afWhite, kOrder + 1);
-    if (pFont == nullptr || e.m_Text.empty()) continue;
+    if (pArrow != nullptr) {
+      // The art points right: turned outwards, its middle half its length in.
+      const float fLength = static_cast<float>(pArrow->GetWidth()) * e.m_Scale;
+      const float fHalf = fLength * 0.5f;
+      ZarnHUDDraw::DrawTurnedTexturedQuad(iLayer, pArrow->GetTextureName(), pArrow->GetTexRect(),
+                                          e.m_Arrow[0] - std::cos(fOut) * fHalf, e.m_Arrow[1] - std::sin(fOut) * fHalf,
+                                          fLength, static_cast<float>(pArrow->GetHeight()) * e.m_Scale, fOut, afWhite,
+                                          kOrder + 1);
+    } else {
+      ZarnHUDDraw::NoteMissingArt();
+      ZarnHUDDraw::DrawArrow(iLayer, e.m_Arrow[0], e.m_Arrow[1], (fArrowLength + 4.0f) * e.m_Scale, fOut, afEdge, kOrder);
+      ZarnHUDDraw::DrawArrow(iLayer, e.m_Arrow[0], e.m_Arrow[1], fArrowLength * e.m_Scale, fOut, afWhite, kOrder + 1);
+    }
+    if (pFont == nullptr || e.m_Text.empty() || !abShown[u]) continue;
     const float tx = afLabels[u][0];
     const float ty = afLabels[u][1];
     ZarnHUDDraw::PrepareText(pFont, e.m_Text.c_str(), false);
@@ -99,25 +114,22 @@ void ZarnHUDActivity::Draw() const {
 }
 
 void ZarnHUDActivity::LayOutLabels(const Entry* pEntries, uint32_t uCount, float fArrowLength, float fLabelWidth,
-                                   float fLineHeight, float (*pafOut)[2]) {
+                                   float fLineHeight, float (*pafOut)[2], bool* pbShown) {
   for (uint32_t u = 0; u < uCount; ++u) {
     const Entry& e = pEntries[u];
-    float x = e.m_Arrow[0] + 1.5f * fArrowLength * std::sin(e.m_Angle);
-    float y = e.m_Arrow[1] - 1.5f * fArrowLength * std::cos(e.m_Angle);
-    // Towards the middle: down from the upper half, up from the lower.
-    const float fStep = y > 0.0f ? -fLineHeight : fLineHeight;
-    // Each move can meet a label placed before it; there are at most
-    // kMaxEntries - 1 of them, so as many moves always end it.
-    for (uint32_t uTries = 0; uTries < kMaxEntries; ++uTries) {
-      bool bCovers = false;
-      for (uint32_t v = 0; v < u && !bCovers; ++v)
-        bCovers = pEntries[v].m_bActive && std::fabs(pafOut[v][0] - x) < fLabelWidth &&
-                  std::fabs(pafOut[v][1] - y) < fLineHeight;
-      if (!bCovers) break;
-      y += fStep;
+    pafOut[u][0] = e.m_Arrow[0] + 1.5f * fArrowLength * std::sin(e.m_Angle);
+    pafOut[u][1] = e.m_Arrow[1] - 1.5f * fArrowLength * std::cos(e.m_Angle);
+  }
+  for (uint32_t u = 0; u < uCount; ++u) {
+    pbShown[u] = pEntries[u].m_bActive;
+    const int32_t iDistance = std::atoi(pEntries[u].m_Text.c_str());
+    for (uint32_t v = 0; v < uCount && pbShown[u]; ++v) {
+      if (v == u || !pEntries[v].m_bActive) continue;
+      const bool bCovers = std::fabs(pafOut[v][0] - pafOut[u][0]) < fLabelWidth &&
+                           std::fabs(pafOut[v][1] - pafOut[u][1]) < fLineHeight;
+      const int32_t iOther = std::atoi(pEntries[v].m_Text.c_str());
+      if (bCovers && (iOther < iDistance || (iOther == iDistance && v < u))) pbShown[u] = false;
     }
-    pafOut[u][0] = x;
-    pafOut[u][1] = y;
   }
 }
 

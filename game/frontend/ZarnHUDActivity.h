@@ -57,12 +57,12 @@ class ZarnHUDActivity : public BaseEntity {
   static void PlaceArrow(float fScreenX, float fScreenY, float fWidth, float fHeight, Entry& rOut);
   // Where each active entry's distance label is drawn (its centre, pixels
   // from the screen centre, y up): 1.5 arrow heights from the arrow towards
-  // the screen centre; a label that would cover an earlier one (closer than
-  // fLabelWidth across and a line down) moves a line further towards the
-  // middle of the screen, so that arrows of activities that lie the same
-  // way keep legible labels.
+  // the screen centre. Of labels that would cover one another (closer than
+  // fLabelWidth across and a line down) only the nearest activity's is
+  // shown (the first of equals): arrows of activities that lie the same way
+  // share one legible label rather than a column of them along the edge.
   static void LayOutLabels(const Entry* pEntries, uint32_t uCount, float fArrowLength, float fLabelWidth,
-                           float fLineHeight, float (*pafOut)[2]);
+                           float fLineHeight, float (*pafOut)[2], bool* pbShown);
 
  private:
   void RemoveEntry(uint32_t uIndex);

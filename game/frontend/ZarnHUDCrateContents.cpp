@@ -127,13 +127,9 @@ float ZarnHUDCrateContents::GraphicalUpdate(float fGraphicalTime) {
   ZarnHUDMan::WorldToScreen(afWorld, afScreen);
   // The icon swings about its top-left corner's offset, as the art did.
   const float fAngle = m_Angle * 3.1415927f / 180.0f;
-  // An ingredient's picture is keyed by its file's name, an equipment's by its icon.
-  uint32_t uKind = m_IconResource;
-  if (m_pszTexture != nullptr) {
-    uKind = 5381u;
-    for (const char* p = m_pszTexture; *p != '\0'; ++p) uKind = uKind * 33u ^ static_cast<uint8_t>(*p);
-  }
-  ZarnHUDDraw::DrawIconTile(iLayer, uKind, afScreen[0], afScreen[1], kIconSide, fAngle, m_Alpha, 300);
+  // An ingredient's picture is found by its file's name, an equipment's by its icon.
+  ZarnHUDDraw::DrawIcon(iLayer, m_IconResource, m_pszTexture, afScreen[0], afScreen[1],
+                        ZarnHUDDraw::IconSide(m_IconResource, m_pszTexture, kIconSide), fAngle, m_Alpha, 300);
   FM_Font* pFont = ZarnHUDDraw::FindFont(ZarnHUDDraw::kPromptFace, 30);
   if (pFont == nullptr) return 0.0f;
   const std::string strText = GetCountText(GuiTextLib::GetText("Gui.Common.Infinite").c_str());

@@ -4,6 +4,8 @@
 
 #include "common/ui/FM_Font.h"
 #include "common/ui/FM_FontManager.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -18,6 +20,10 @@ namespace ZarnHUDDrawLocal {
 constexpr float kBoxColour[4] = {0.08f, 0.08f, 0.10f, 0.78f};
 constexpr float kVitalBoxColour[4] = {0.22f, 0.12f, 0.04f, 0.82f};
 constexpr float kPlateShadow[4] = {0.0f, 0.0f, 0.0f, 150.0f / 255.0f};
+// The plate's art: left cap, box, right cap.
+constexpr const char* kPanelArt[3] = {"HU_NamePanel_01.png", "HU_NamePanel_02.png", "HU_NamePanel_03.png"};
+constexpr const char* kVitalPanelArt[3] = {"HU_NamePanelVital_01.png", "HU_NamePanelVital_02.png",
+                                           "HU_NamePanelVital_03.png"};
 
 }  // namespace ZarnHUDDrawLocal
 
@@ -78,6 +84,18 @@ void ZarnHUDDraw::DrawPanelBox(int32_t iLayer, float fLeft, float fY, float fWid
   using namespace ZarnHUDDrawLocal;
   XPrimitiveSystem* pPrims = GetPrims();
   if (pPrims == nullptr) return;
+  // The plate's art: the caps outside the stretched box, at full height.
+  const char* const* ppszArt = bVital ? kVitalPanelArt : kPanelArt;
+  const cRM_Texture* apArt[3] = {FindIcon(0, ppszArt[0]), FindIcon(0, ppszArt[1]), FindIcon(0, ppszArt[2])};
+  if (apArt[0] != nullptr && apArt[1] != nullptr && apArt[2] != nullptr) {
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float afLeft[3] = {fLeft - kCapWidth, fLeft, fLeft + fWidth};
+    const float afWidth[3] = {kCapWidth, fWidth, kCapWidth};
+    for (int i = 0; i < 3; ++i)
+      pPrims->AddTexturedRectUV(iLayer, apArt[i]->GetTextureName(), apArt[i]->GetTexRect(), afLeft[i], fY, afWidth[i],
+                                kBoxHeight, 0.0f, iOrder, afWhite, 0);
+    return;
+  }
   NoteMissingArt();
   const float* pColour = bVital ? kVitalBoxColour : kBoxColour;
   pPrims->AddRect(iLayer, fLeft, fY, fWidth, kBoxHeight, 0.0f, iOrder, pColour, 0);
@@ -129,24 +147,31 @@ void ZarnHUDDraw::NoteMissingArt() {
   if (s_bNoted) return;
   s_bNoted = true;
   MatchFlowLog(
-      "ZarnHUD: the panel, marker, icon and pointer art (\"HU_NamePanel_*\", \"HU_RecordDot_01.png\", "
-      "\"HU_RecordR_01.png\", \"HU_SideArrow_01.png\", the equipment icons) is not in the data: plain shapes are "
-      "drawn in their place");
+      "ZarnHUD: some of the plate, pointer, replay and icon art (\"HU_NamePanel*\", \"HU_SideArrow_01.png\", "
+      "\"HU_RecordDot_01.png\", \"HU_RecordR_01.png\", the equipment icons) is not in the data: plain shapes are "
+      "drawn in its place");
 }
 
 const char* ZarnHUDDraw::LeastFormNote() {
   return "ZarnHUDMan: least form, the markers (selection, turn arrow, aim reticle, target cursor, power bar) are "
-         "flat shapes in the team colour rather than meshes, equipment icons are tiles of a colour of their own, "
-         "and no network pause reason holds its panel input";
+         "flat shapes in the team colour rather than meshes, and no network pause reason holds its panel input";
 }
 
 void ZarnHUDDraw::DrawTurnedQuad(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngle,
                                  const float afColour[4], int32_t iOrder) {
+  DrawTurnedTexturedQuad(iLayer, 0, nullptr, fX, fY, fW, fH, fAngle, afColour, iOrder);
+}
+
+void ZarnHUDDraw::DrawTurnedTexturedQuad(int32_t iLayer, uint32_t uTexture, const float afUV[4], float fX, float fY,
+                                         float fW, float fH, float fAngle, const float afColour[4], int32_t iOrder) {
   XPrimitiveSystem* pPrims = GetPrims();
   if (pPrims == nullptr) return;
   XPrimitive* p = pPrims->AddPrimitive(iLayer);
   if (p == nullptr) return;
   p->uKind = XPrimitive::kQuad;
+  p->m_TexID[0] = uTexture;
+  if (afUV != nullptr)
+    for (int i = 0; i < 4; ++i) p->afTexCoords[i] = afUV[i];
   // Corners through the matrix: a unit quad scaled, turned, then moved.
   p->uFlags = XPrimitive::kFlagMatrix | XPrimitive::kFlagDepthAsZ;
   p->fX = -0.5f;
@@ -200,6 +225,37 @@ void ZarnHUDDraw::IconColour(uint32_t uKind, float afOut[4]) {
   afOut[3] = 1.0f;
 }
 
+cRM_Texture* ZarnHUDDraw::FindIcon(uint16_t uId, const char* pszName) {
+  cRM_System* pResources = cRM_System::GetInstance();
+  if (pResources == nullptr) return nullptr;
+  cRM_Resource* pFound = pszName != nullptr ? pResources->FindResource(pszName, cRM_System::kTypeTexture)
+                         : uId != 0          ? pResources->GetResource(XID(cRM_System::kTypeTexture, uId))
+                                             : nullptr;
+  auto* pTexture = static_cast<cRM_Texture*>(pFound);
+  if (pTexture != nullptr && pTexture->GetTextureName() == 0) pTexture->GetAsset();
+  return pTexture != nullptr && pTexture->GetTextureName() != 0 ? pTexture : nullptr;
+}
+
+float ZarnHUDDraw::IconSide(uint16_t uId, const char* pszName, float fFallback) {
+  const cRM_Texture* pIcon = FindIcon(uId, pszName);
+  return pIcon != nullptr && pIcon->GetWidth() > 0 ? static_cast<float>(pIcon->GetWidth()) : fFallback;
+}
+
+void ZarnHUDDraw::DrawIcon(int32_t iLayer, uint16_t uId, const char* pszName, float fX, float fY, float fSide,
+                           float fAngle, float fAlpha, int32_t iOrder) {
+  if (const cRM_Texture* pIcon = FindIcon(uId, pszName)) {
+    const float afColour[4] = {1.0f, 1.0f, 1.0f, fAlpha};
+    // The picture's part of its page (the whole texture for one of its own).
+    DrawTurnedTexturedQuad(iLayer, pIcon->GetTextureName(), pIcon->GetTexRect(), fX, fY, fSide, fSide, fAngle, afColour,
+                           iOrder);
+    return;
+  }
+  uint32_t uKind = pszName != nullptr ? 5381u : uId;
+  if (pszName != nullptr)
+    for (const char* p = pszName; *p != '\0'; ++p) uKind = uKind * 33u ^ static_cast<uint8_t>(*p);
+  DrawIconTile(iLayer, uKind, fX, fY, fSide, fAngle, fAlpha, iOrder);
+}
+
 void ZarnHUDDraw::DrawIconTile(int32_t iLayer, uint32_t uKind, float fX, float fY, float fSide, float fAngle,
                                float fAlpha, int32_t iOrder) {
   NoteMissingArt();
@@ -230,7 +286,6 @@ void ZarnHUDDraw::DrawIconTile(int32_t iLayer, uint32_t uKind, float fX, float f
 }
 
 void ZarnHUDDraw::DrawMarkerArrow(int32_t iLayer, float fX, float fY, float fSince, const float afColour[4]) {
-  NoteMissingArt();
   // It drops in over its first half second, then bobs.
   const float fDrop = fSince < 0.5f && fSince >= 0.0f ? (0.5f - fSince) * 80.0f : 0.0f;
   const float fBob = 6.0f * std::fabs(std::sin(fSince * 3.0f));
@@ -242,7 +297,6 @@ void ZarnHUDDraw::DrawMarkerArrow(int32_t iLayer, float fX, float fY, float fSin
 
 void ZarnHUDDraw::DrawReticle(int32_t iLayer, float fX, float fY, float fSide, float fAngle, float fSince,
                               const float afColour[4], int32_t iOrder) {
-  NoteMissingArt();
   const float fGrow = fSince >= 0.0f && fSince < 0.25f ? 1.0f + (0.25f - fSince) * 2.0f : 1.0f;
   const float s = fSide * fGrow;
   DrawFrame(iLayer, fX, fY, s, 3.0f, fAngle + 0.7853982f, afColour, iOrder);

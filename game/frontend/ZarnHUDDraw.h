@@ -18,6 +18,7 @@
 #include <string>
 
 class FM_Font;
+class cRM_Texture;
 class XPrimitiveSystem;
 struct CXPrimitiveCaptureNode;
 
@@ -73,6 +74,9 @@ class ZarnHUDDraw {
   // counter-clockwise).
   static void DrawTurnedQuad(int32_t iLayer, float fX, float fY, float fW, float fH, float fAngle,
                              const float afColour[4], int32_t iOrder);
+  // The same quad with a texture's part (u0, v0, u1, v1) on it.
+  static void DrawTurnedTexturedQuad(int32_t iLayer, uint32_t uTexture, const float afUV[4], float fX, float fY,
+                                     float fW, float fH, float fAngle, const float afColour[4], int32_t iOrder);
   // An arrow pointing along the angle (radians; 0 points right) with its tip
   // at (x, y): a shaft and a square head turned by 45 degrees.
   static void DrawArrow(int32_t iLayer, float fTipX, float fTipY, float fLength, float fAngle, const float afColour[4],
@@ -92,6 +96,16 @@ class ZarnHUDDraw {
   // the angle, at the alpha.
   static void DrawIconTile(int32_t iLayer, uint32_t uKind, float fX, float fY, float fSide, float fAngle, float fAlpha,
                            int32_t iOrder);
+  // The UI texture of an icon id, or of a picture's file name when one is
+  // given, with its GPU texture made; null when the data has none.
+  static cRM_Texture* FindIcon(uint16_t uId, const char* pszName);
+  // The icon picture's own width, or the fallback when the data has none.
+  static float IconSide(uint16_t uId, const char* pszName, float fFallback);
+  // An equipment icon of side s about (x, y), turned by the angle, at the
+  // alpha: its picture, or the kind's tile when the data has none (said
+  // once). The kind of the tile is the id, or the name's hash.
+  static void DrawIcon(int32_t iLayer, uint16_t uId, const char* pszName, float fX, float fY, float fSide,
+                       float fAngle, float fAlpha, int32_t iOrder);
   // The kind's colour: hues spread by the golden ratio, so neighbours differ.
   static void IconColour(uint32_t uKind, float afOut[4]);
 

@@ -43,8 +43,9 @@ float ZarnHUDGadgetIcon::GraphicalUpdate(float fGraphicalTime) {
   ZarnHUDMan::WorldToScreen(m_Position, afScreen);
   afScreen[0] += 50.0f;
   afScreen[1] += 82.0f;
-  const float fSide = kIconSide * 0.6f;
-  ZarnHUDDraw::DrawIconTile(iLayer, m_IconResource, afScreen[0] + fSide * 0.5f, afScreen[1] - fSide * 0.5f, fSide,
+  // The picture at 0.6 of its own size (of the tile's without one).
+  const float fSide = ZarnHUDDraw::IconSide(m_IconResource, nullptr, kIconSide) * 0.6f;
+  ZarnHUDDraw::DrawIcon(iLayer, m_IconResource, nullptr, afScreen[0] + fSide * 0.5f, afScreen[1] - fSide * 0.5f, fSide,
                             0.0f, 1.0f, 306);
   if (m_CaptureHandle == nullptr) {
     // The box is made once and kept when the icon changes.

@@ -1,6 +1,7 @@
 #include "game/frontend/ZarnHUDReplay.h"
 
 #include "common/ui/FM_Font.h"
+#include "common/ui/cRM_Texture.h"
 #include "game/frontend/ZarnHUDDraw.h"
 #include "game/frontend/ZarnHUDMan.h"
 
@@ -31,8 +32,16 @@ void ZarnHUDReplay::Draw() const {
   ZarnHUDMan::GetScreenSize(fWidth, fHeight);
   const int32_t iLayer = pHud->GetNamePlateLayer();
   const float fX = 130.0f - fWidth / 2.0f, fY = fHeight / 2.0f - 106.0f;
-  // In place of the record dot and the replay mark: a red dot, and the
+  // The state's mark at its own size; without the art a red dot, and the
   // dot with a white "R" over it.
+  if (const cRM_Texture* pMark =
+          ZarnHUDDraw::FindIcon(0, m_State == kState_Playing ? "HU_RecordR_01.png" : "HU_RecordDot_01.png")) {
+    const float afColour[4] = {1.0f, 1.0f, 1.0f, m_Alpha};
+    ZarnHUDDraw::DrawTurnedTexturedQuad(iLayer, pMark->GetTextureName(), pMark->GetTexRect(), fX, fY,
+                                        static_cast<float>(pMark->GetWidth()), static_cast<float>(pMark->GetHeight()),
+                                        0.0f, afColour, 300);
+    return;
+  }
   ZarnHUDDraw::NoteMissingArt();
   const float afRed[4] = {0.86f, 0.08f, 0.06f, m_Alpha};
   ZarnHUDDraw::DrawTurnedQuad(iLayer, fX, fY, 28.0f, 28.0f, 0.0f, afRed, 300);

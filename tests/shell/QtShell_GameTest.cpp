@@ -104,14 +104,17 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The match's bundle: its own entries and a mesh for every row of its
       // family tables (the equipment's, the giblets', the 45 of the vehicles
       // and the 5 of the crates).
-      "The bundle WSBundles:/In-Game.bdl loaded: 290 resources",
+      "The bundle WSBundles:/In-Game.bdl loaded: 291 resources",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 30 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.
       "Setting Root to [ root:/UIData/ ]",
-      "Mounted the UI archive wadsystem:uidata_0.wad: 5 files",
+      // The archive's five pictures and pages, and the weapon icons' and
+      // the HUD art's 5 pages, 276 icons, 9 pictures and their list by id.
+      "Mounted the UI archive wadsystem:uidata_0.wad: 296 files",
       "The UI resource list uidata:/system/ui_reslist.txt was read",
+      "The icon list uidata:/system/ui_iconlist.txt was read",
       "UI flow graph uidata:/system/system.flw: 2 items",
       // The world system in the game's run mode, saying what it cannot do.
       "WS_System: least form",

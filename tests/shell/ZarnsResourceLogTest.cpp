@@ -97,7 +97,8 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
   // What our tools make, asked for by the match and found: the sea's maps
   // and the damaged land the world draws with, the models of the content
   // tool (the muzzle flash, the giblets of the rocket and of China's
-  // buildings, China's hills among them), the loading screen's plate.
+  // buildings, China's hills among them), the loading screen's plate, the
+  // name plates' art.
   const std::set<std::pair<std::string, std::string>> made = {{"world", "WaterBump"},
                                                               {"world", "WaterNMB"},
                                                               {"world", "Water Fresnel_RGB"},
@@ -112,7 +113,21 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
                                                               {"grm", "Giblet_China_Splinter"},
                                                               {"grm", "Giblet_China_Tile"},
                                                               {"grm", "ChinaHills1"},
-                                                              {"ui", "uidata:textures/loading_plate.png"}};
+                                                              {"ui", "uidata:textures/loading_plate.png"},
+                                                              {"ui", "HU_NamePanel_01.png"},
+                                                              {"ui", "HU_NamePanel_02.png"},
+                                                              {"ui", "HU_NamePanel_03.png"}};
+  // The weapon icons and the HUD's art come with the UI archive, listed
+  // by id and name: whatever of them the match asks for is found.
+  EXPECT_NE(run.strOutput.find("The icon list uidata:/system/ui_iconlist.txt was read"), std::string::npos)
+      << run.HowFar();
+  for (const ResourceLogEntry& e : entries)
+    if (e.strAsker == "ui" && (e.strName.rfind("HU_", 0) == 0 || e.strName.find("weaponicon_") != std::string::npos ||
+                               e.strName.rfind("FE_Craft_", 0) == 0) &&
+        e.strName.find(".xDesc") == std::string::npos) {
+      EXPECT_EQ(e.strState, "found") << e.strName;
+      EXPECT_EQ(e.strKind, "Texture") << e.strName;
+    }
   std::set<std::pair<std::string, std::string>> seen;
   for (const ResourceLogEntry& e : entries) {
     if (!made.count({e.strAsker, e.strName})) continue;
@@ -156,7 +171,6 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
   const std::map<std::pair<std::string, std::string>, std::string> stillOpen = {
       {{"grm", "AmbientMapDefault"}, "no tool makes the ambient light maps yet"},
       {{"grm", "AmbientMapShared"}, "no tool makes the ambient light maps yet"},
-      {{"grm", "BG_Splash_01"}, "the splash's \"Go\" clip times the logic's splash; made with its clip later"},
       {{"grm", "DamagedLand"}, "the world's own texture store holds it; the resource manager is asked as well"},
       {{"grm", "FishTank"}, "the world's fish tank is not made yet"},
       {{"grm", "FishTankBack"}, "the world's fish tank is not made yet"},

@@ -29,7 +29,9 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-constexpr const char* kMounted = "Mounted the UI archive wadsystem:uidata_0.wad: 5 files";
+// Its five files of the legal and loading screens, and the weapon icons'
+// and the HUD art's 5 pages, 276 icons, 9 pictures and their list.
+constexpr const char* kMounted = "Mounted the UI archive wadsystem:uidata_0.wad: 296 files";
 // The page's colours (tools/wad/LegalPage.cpp): the plate and the lettering.
 constexpr unsigned kPlate = 0x182858;
 constexpr unsigned kLetters = 0xFAF4E2;
@@ -121,6 +123,9 @@ TEST(ZarnsUIArchiveTest, WithoutTheArchiveTheUIReadsItsLooseFolderAndTheMatchSti
       << run.strOutput;
   EXPECT_NE(run.strOutput.find("The UI resource list root:/UIData/system/ui_reslist.txt was read"),
             std::string::npos)
+      << run.strOutput;
+  // The icons come with the archive: without it there are none, said once.
+  EXPECT_EQ(CountOf(run.strOutput, "No icon list root:/UIData/system/ui_iconlist.txt: equipment draws no icons"), 1u)
       << run.strOutput;
   // The plate's picture is not there: said, and not fatal.
   EXPECT_NE(run.strOutput.find("root:/UIData/textures/legal_logo.png"), std::string::npos) << run.strOutput;

@@ -6,27 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/ContentFuzzStyle.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentTextures.h"
-
-namespace {
-
-// A small style with the colours the shipped sources use.
-const Content::Style& ContentFuzzStyle() {
-  static const Content::Style s_style = [] {
-    Content::Style style;
-    for (const char* psz : {"Outline", "Skin", "SkinDark", "White", "Pupil", "Brow", "Mouth", "Olive", "OliveDark",
-                            "Steel", "Wood", "Rubber", "Black", "Red", "Gold", "Blue", "Green", "Cloud", "Grass",
-                            "GrassDark", "Earth", "EarthDark", "Stone", "StoneDark", "Sea", "SeaLight", "HillNear",
-                            "HillFar", "TintPoisoned", "TintElectrocuted", "TintBurnt"})
-      style.palette.emplace_back(psz, Content::Colour{0.5f, 0.5f, 0.5f});
-    return style;
-  }();
-  return s_style;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   const std::string strText(reinterpret_cast<const char*>(pData), uSize);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "common/ui/FM_FontManager.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_String.h"
@@ -26,6 +29,8 @@
 #include "game/frontend/ZarnHUDDamage.h"
 #include "game/frontend/ZarnHUDDraw.h"
 #include "game/frontend/ZarnHUDFuseTimer.h"
+#include "game/frontend/ZarnHUDGadgetIcon.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDPowerBar.h"
 #include "game/frontend/ZarnHUDReplay.h"
@@ -414,6 +419,63 @@ TEST_F(ZarnHUDDrawTest, ThePowerBarFillsToItsPowerWithTheBarsGradient) {
   EXPECT_NEAR(afFrom[1], 216.0f / 255.0f, 1e-6f);
   EXPECT_NEAR(afTo[0], 225.0f / 255.0f, 1e-6f);  // 0x1902E1
   EXPECT_NEAR(afTo[2], 25.0f / 255.0f, 1e-6f);
+}
+
+// The gadget icon and the pop-ups show the equipment's picture from the UI
+// resources, by its icon id or (an ingredient's) by its file name, with the
+// picture's part of its atlas page; where the data has no picture they fall
+// back to a tile of the kind's colour with no texture.
+TEST_F(ZarnHUDDrawTest, EquipmentIconsShowTheirPicturesAndATileWhereTheDataHasNone) {
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->DestroyAllResources();
+  pResources->Reset();
+  ASSERT_TRUE(pResources->Initialise(nullptr, 2, false));
+  const uint16_t uShotgun = EquipEnum::GetIconResourceID(5);
+  const std::string strList = "[DIR] textures/\n[TEXTURE] " + std::to_string(uShotgun) +
+                              " weaponicon_shotgun.png\n[TEXTURE] 3001 FE_Craft_TumpySauce_01.png\n[END]\n";
+  pResources->ReadResourceBuffer(strList.data(), static_cast<uint32_t>(strList.size()), "root:/UIData/");
+  auto* pShotgun = static_cast<cRM_Texture*>(pResources->GetResource(XID(cRM_System::kTypeTexture, uShotgun)));
+  auto* pSauce = static_cast<cRM_Texture*>(pResources->FindResource("FE_Craft_TumpySauce_01.png", cRM_System::kTypeTexture));
+  ASSERT_NE(pShotgun, nullptr);
+  ASSERT_NE(pSauce, nullptr);
+  const float afCell[4] = {0.125f, 0.25f, 0.25f, 0.375f};
+  pShotgun->SetTextureName(77);
+  pShotgun->SetTexRect(afCell);
+  pShotgun->SetSize(64, 64);
+  pSauce->SetTextureName(78);
+  auto textured = [](const Frame& frame, uint32_t uTexture) {
+    std::vector<XPrimitive> out;
+    for (const XPrimitive& r : frame.plates)
+      if (r.m_TexID[0] == uTexture) out.push_back(r);
+    return out;
+  };
+  ZarnHUDGadgetIcon* pIcon = m_pHud->GetGadgetIcon();
+  ASSERT_NE(pIcon, nullptr);
+  pIcon->SetEquip(5);
+  pIcon->SetVisible(true);
+  const std::vector<XPrimitive> icons = textured(RunFrame(), 77);
+  ASSERT_EQ(icons.size(), 1u);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(icons[0].afTexCoords[i], afCell[i]);
+  // The picture at 0.6 of its own size.
+  EXPECT_NEAR(icons[0].afMatrix[0], 64.0f * 0.6f, 1e-3f);
+  EXPECT_FLOAT_EQ(icons[0].aafCornerColours[0][3], 1.0f);
+
+  // An ingredient's picture by its name, at the pop-up's alpha.
+  // A picture whose size is unknown takes the caller's.
+  EXPECT_FLOAT_EQ(ZarnHUDDraw::IconSide(0, "FE_Craft_TumpySauce_01.png", 48.0f), 48.0f);
+  ZarnHUDDraw::DrawIcon(m_pHud->GetNamePlateLayer(), 0, "FE_Craft_TumpySauce_01.png", 0.0f, 0.0f, 48.0f, 0.0f, 0.5f,
+                        300);
+  const std::vector<XPrimitive> sauce = textured(RunFrame(), 78);
+  ASSERT_EQ(sauce.size(), 1u);
+  EXPECT_FLOAT_EQ(sauce[0].aafCornerColours[0][3], 0.5f);
+
+  // Without the pictures: the tile, untextured, in the icon's place.
+  pResources->DestroyAllResources();
+  const Frame bare = RunFrame();
+  EXPECT_TRUE(textured(bare, 77).empty());
+  EXPECT_TRUE(std::any_of(bare.plates.begin(), bare.plates.end(),
+                          [](const XPrimitive& r) { return r.iOrder == 306 && r.m_TexID[0] == 0; }));
+  pResources->Reset();
 }
 
 // A world text label: captured once (on one line, even for a node whose

@@ -381,9 +381,10 @@ TEST(ZarnHUDActivityTest, AnArrowStraightAboveSitsAtTheTopOfTheEllipse) {
 }
 
 // Activities that lie the same way out of view put their arrows on one
-// spot: their distance labels stack towards the middle of the screen
-// instead of covering one another; labels apart stay where they are.
-TEST(ZarnHUDActivityTest, LabelsOfArrowsOnOneSpotStackTowardsTheMiddle) {
+// spot: of their distance labels, which would cover one another, only the
+// nearest activity's shows, where the arrow puts it (no column of labels
+// along the edge); labels apart all show where they are.
+TEST(ZarnHUDActivityTest, OfLabelsOfArrowsOnOneSpotOnlyTheNearestShows) {
   constexpr float kArrow = 34.0f, kWidth = 40.0f, kLine = 20.0f;
   std::array<ZarnHUDActivity::Entry, 4> entries;
   // Three far to the left (two on one spot, one a little higher), one right.
@@ -392,25 +393,27 @@ TEST(ZarnHUDActivityTest, LabelsOfArrowsOnOneSpotStackTowardsTheMiddle) {
   ZarnHUDActivity::PlaceArrow(-2200.0f, 11.0f, 1280.0f, 720.0f, entries[2]);
   ZarnHUDActivity::PlaceArrow(2000.0f, 10.0f, 1280.0f, 720.0f, entries[3]);
   float afLabels[4][2] = {};
-  ZarnHUDActivity::LayOutLabels(entries.data(), 4, kArrow, kWidth, kLine, afLabels);
-  // The first label sits 1.5 arrow heights inwards of its arrow.
-  EXPECT_NEAR(afLabels[0][0], entries[0].m_Arrow[0] + 1.5f * kArrow, 0.5f);
-  EXPECT_NEAR(afLabels[0][1], entries[0].m_Arrow[1], 0.5f);
-  // No two of the left-hand labels overlap, and each moved one line on.
-  for (int a = 0; a < 3; ++a)
-    for (int b = a + 1; b < 3; ++b)
-      EXPECT_FALSE(std::fabs(afLabels[a][0] - afLabels[b][0]) < kWidth &&
-                   std::fabs(afLabels[a][1] - afLabels[b][1]) < kLine)
-          << a << " and " << b;
-  EXPECT_NEAR(afLabels[1][1], afLabels[0][1] - kLine, 0.5f);  // above the middle: down
-  EXPECT_NEAR(afLabels[2][1], afLabels[0][1] - 2.0f * kLine, 0.5f);
-  // The right-hand label is alone: it stays.
-  EXPECT_NEAR(afLabels[3][0], entries[3].m_Arrow[0] - 1.5f * kArrow, 0.5f);
-  EXPECT_NEAR(afLabels[3][1], entries[3].m_Arrow[1], 0.5f);
-  // An inactive entry covers nothing.
+  bool abShown[4] = {};
+  ZarnHUDActivity::LayOutLabels(entries.data(), 4, kArrow, kWidth, kLine, afLabels, abShown);
+  // Every label sits 1.5 arrow heights inwards of its arrow, none moved.
+  for (int i = 0; i < 4; ++i) {
+    const float fIn = i < 3 ? 1.5f * kArrow : -1.5f * kArrow;
+    EXPECT_NEAR(afLabels[i][0], entries[i].m_Arrow[0] + fIn, 0.5f) << i;
+    EXPECT_NEAR(afLabels[i][1], entries[i].m_Arrow[1], 0.5f) << i;
+  }
+  // The left-hand three share the nearest's label (the first at 2000 px).
+  EXPECT_TRUE(abShown[0]);
+  EXPECT_FALSE(abShown[1]);
+  EXPECT_FALSE(abShown[2]);
+  EXPECT_TRUE(abShown[3]);  // alone on the right
+  // The nearest gone, the next nearest (2200) takes the label; an inactive
+  // entry covers nothing and shows nothing.
   entries[0].m_bActive = false;
-  ZarnHUDActivity::LayOutLabels(entries.data(), 4, kArrow, kWidth, kLine, afLabels);
-  EXPECT_NEAR(afLabels[1][1], entries[1].m_Arrow[1], 0.5f);
+  ZarnHUDActivity::LayOutLabels(entries.data(), 4, kArrow, kWidth, kLine, afLabels, abShown);
+  EXPECT_FALSE(abShown[0]);
+  EXPECT_FALSE(abShown[1]);
+  EXPECT_TRUE(abShown[2]);
+  EXPECT_TRUE(abShown[3]);
 }
 
 // The activity pointers over a camera looking straight down from 1000

@@ -1,0 +1,361 @@
+// The weapon icons as zarns_icons draws them from the shipped table: one
+// row per equipment naming the same three pictures as the equipment table,
+// a picture for every id, each a plate with the equipment's drawing and
+// letters, the delayed one with its clock and the unavailable one greyed
+// and struck; the pages hold each picture where its record says; a table
+// that does not hold is refused with its line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/equipment/EquipEnum.h"
+#include "tests/support/SourceData.h"
+#include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentModel.h"
+#include "tools/icons/UiArt.h"
+#include "tools/icons/WeaponIcons.h"
+
+namespace {
+
+bool ReadSource(const std::string& strPath, std::string& rText) {
+  std::ifstream in(test_support::SourceDataFolder() + "/" + strPath, std::ios::binary);
+  if (!in) return false;
+  rText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+class WeaponIconsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Content::StartClasses();
+    std::string strStyle, strTable, strError;
+    ASSERT_TRUE(ReadSource(Content::kStylePath, strStyle));
+    ASSERT_TRUE(ReadSource(Icons::kTablePath, strTable));
+    ASSERT_TRUE(Content::ReadStyle(Content::kStylePath, strStyle, s_style, strError)) << strError;
+    ASSERT_TRUE(Icons::ReadTable(Icons::kTablePath, strTable, s_style, s_table, strError)) << strError;
+    ASSERT_TRUE(Icons::MakePictures(s_table, &ReadSource, s_style, s_pictures, strError)) << strError;
+  }
+  static const Icons::Picture* PictureOf(uint16_t uId) {
+    for (const Icons::Picture& picture : s_pictures)
+      if (picture.uId == uId) return &picture;
+    return nullptr;
+  }
+  // The share of a region's pixels that pass the test.
+  template <typename Test>
+  static float Share(const Icons::Image& image, int x0, int y0, int x1, int y1, Test test) {
+    int iHits = 0, iAll = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++iAll) iHits += test(image.At(x, y)) ? 1 : 0;
+    return static_cast<float>(iHits) / static_cast<float>(iAll);
+  }
+
+  static Content::Style s_style;
+  static Icons::Table s_table;
+  static std::vector<Icons::Picture> s_pictures;
+};
+
+Content::Style WeaponIconsTest::s_style;
+Icons::Table WeaponIconsTest::s_table;
+std::vector<Icons::Picture> WeaponIconsTest::s_pictures;
+
+TEST_F(WeaponIconsTest, EveryEquipmentHasItsRowWithTheEquipmentTablesThreePictures) {
+  ASSERT_EQ(s_table.rows.size(), static_cast<size_t>(EquipEnum::kEquip_Max));
+  EXPECT_EQ(s_table.uBlank, 141u);
+  for (int32_t i = 0; i < EquipEnum::kEquip_Max; ++i) {
+    const Icons::Row& row = s_table.rows[static_cast<size_t>(i)];
+    EXPECT_EQ(row.strEquip, EquipEnum::GetEquipName(i)) << "row " << i;
+    EXPECT_EQ(row.auIds[Icons::kNormal], EquipEnum::GetIconResourceID(i)) << row.strEquip;
+    EXPECT_EQ(row.auIds[Icons::kDelayed], EquipEnum::GetDelayedIconResourceID(i)) << row.strEquip;
+    EXPECT_EQ(row.auIds[Icons::kUnavailable], EquipEnum::GetUnavailableIconResourceID(i)) << row.strEquip;
+  }
+  // A picture for every id named, the blank plate and the crafting
+  // ingredients, once each; nothing else.
+  std::set<uint16_t> wanted = {s_table.uBlank};
+  for (const Icons::Row& row : s_table.rows)
+    for (uint16_t uId : row.auIds)
+      if (uId != 0) wanted.insert(uId);
+  std::set<std::string> files;
+  for (const Icons::Named& named : s_table.named) wanted.insert(named.uId);
+  std::set<uint16_t> made;
+  for (const Icons::Picture& picture : s_pictures) {
+    EXPECT_TRUE(made.insert(picture.uId).second) << "twice: " << picture.uId;
+    EXPECT_TRUE(files.insert(picture.strFile).second) << "twice: " << picture.strFile;
+    EXPECT_EQ(picture.image.iWidth, Icons::kCell);
+    EXPECT_EQ(picture.image.iHeight, Icons::kCell);
+  }
+  EXPECT_EQ(made, wanted);
+  for (const char* pszFile : {"FE_Craft_TumpySauce_01.png", "FE_Craft_DonkeyPaste_01.png",
+                              "FE_Craft_BananaSeed_01.png", "FE_Craft_ZarnTears_01.png"})
+    EXPECT_EQ(files.count(pszFile), 1u) << pszFile;
+}
+
+TEST_F(WeaponIconsTest, EachEquipmentsIconIsItsOwnAndShowsADrawingOnItsPlate) {
+  // No two equipment share a look unless the equipment table gives them
+  // the same picture.
+  std::map<std::vector<uint8_t>, std::string> seen;
+  for (const Icons::Row& row : s_table.rows) {
+    const uint16_t uId = row.auIds[Icons::kNormal];
+    if (uId == 0) continue;
+    const Icons::Picture* pPicture = PictureOf(uId);
+    ASSERT_NE(pPicture, nullptr) << row.strEquip;
+    const auto [it, bNew] = seen.emplace(pPicture->image.rgba, row.strEquip);
+    if (!bNew) {
+      const auto first = std::find_if(s_table.rows.begin(), s_table.rows.end(),
+                                      [&](const Icons::Row& r) { return r.strEquip == it->second; });
+      EXPECT_EQ(first->auIds[Icons::kNormal], uId) << row.strEquip << " looks like " << it->second;
+    }
+  }
+  // The corners are clear of the rounded plate, its middle opaque, and the
+  // drawing covers a good part of it with colours other than the plate's.
+  const Icons::Picture* pBazooka = PictureOf(s_table.rows[0].auIds[Icons::kNormal]);
+  const Icons::Picture* pBlank = PictureOf(s_table.uBlank);
+  ASSERT_NE(pBazooka, nullptr);
+  ASSERT_NE(pBlank, nullptr);
+  EXPECT_EQ(pBazooka->image.At(0, 0)[3], 0u);
+  EXPECT_EQ(pBazooka->image.At(63, 63)[3], 0u);
+  EXPECT_EQ(pBazooka->image.At(32, 32)[3], 255u);
+  int iDiffer = 0;
+  for (int y = 4; y < 60; ++y)
+    for (int x = 4; x < 60; ++x)
+      iDiffer += std::equal(pBazooka->image.At(x, y), pBazooka->image.At(x, y) + 3, pBlank->image.At(x, y)) ? 0 : 1;
+  EXPECT_GT(iDiffer, 56 * 56 / 10) << "the bazooka's drawing hardly shows on its plate";
+}
+
+TEST_F(WeaponIconsTest, TheDelayedPictureHasAClockAndTheUnavailableOneIsGreyedAndStruck) {
+  const Icons::Row& row = s_table.rows[5];  // the shotgun: three pictures of its own
+  ASSERT_EQ(row.strEquip, "Shotgun");
+  const Icons::Image& normal = PictureOf(row.auIds[Icons::kNormal])->image;
+  const Icons::Image& delayed = PictureOf(row.auIds[Icons::kDelayed])->image;
+  const Icons::Image& unavailable = PictureOf(row.auIds[Icons::kUnavailable])->image;
+  auto white = [](const uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
+  // The clock's face in the upper right corner.
+  EXPECT_GT(Share(delayed, 45, 9, 55, 19, white), 0.4f);
+  EXPECT_LT(Share(normal, 45, 9, 55, 19, white), 0.1f);
+  // Grey but for the red stroke and the white letters.
+  auto grey = [](const uint8_t* p) { return p[3] == 0 || (p[0] == p[1] && p[1] == p[2]); };
+  EXPECT_GT(Share(unavailable, 0, 0, 64, 64, grey), 0.75f);
+  EXPECT_LT(Share(normal, 0, 0, 64, 64, grey), 0.5f);
+  auto red = [](const uint8_t* p) { return p[0] > 180 && p[1] < 90 && p[2] < 90; };
+  EXPECT_GT(Share(unavailable, 30, 30, 34, 34, red), 0.9f) << "no stroke through the middle";
+  // The letters, white with an ink ring, in the lower left corner of all three.
+  for (const Icons::Image* p : {&normal, &delayed, &unavailable}) EXPECT_GT(Share(*p, 6, 44, 30, 58, white), 0.1f);
+}
+
+TEST_F(WeaponIconsTest, ADrawingIsLitFromTheUpperLeftAndRingedInInk) {
+  Content::Model model;
+  model.bones.push_back(Content::Bone{"Root", -1, {0.0f, 0.0f, 0.0f}, 1.0f});
+  Content::Part ball;
+  ball.eShape = Content::Shape::kEllipsoid;
+  ball.afSize[0] = ball.afSize[1] = ball.afSize[2] = 10.0f;
+  ball.uSegments = 24;
+  ball.colour = Content::Colour{0.2f, 0.8f, 0.3f};
+  model.parts.push_back(ball);
+  const Icons::Image image = Icons::DrawModel(model, s_style, 48);
+  ASSERT_EQ(image.iWidth, 48);
+  auto brightness = [&](int x, int y) { return image.At(x, y)[1]; };
+  EXPECT_GT(brightness(17, 17), brightness(31, 31)) << "the upper left is not the lit side";
+  EXPECT_EQ(image.At(24, 24)[3], 255u);
+  EXPECT_EQ(image.At(0, 0)[3], 0u);
+  // Across the middle row from the left: clear, then ink, then the ball.
+  int x = 0;
+  while (x < 24 && image.At(x, 24)[3] < 128) ++x;
+  ASSERT_LT(x, 24);
+  const uint8_t* pEdge = image.At(x + 1, 24);
+  EXPECT_LT(pEdge[0] + pEdge[1] + pEdge[2], 120) << "no outline at the ball's edge";
+  // A model with nothing to draw gives a clear picture, not a fault.
+  const Icons::Image empty = Icons::DrawModel(Content::Model{}, s_style, 48);
+  EXPECT_TRUE(std::all_of(empty.rgba.begin(), empty.rgba.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(WeaponIconsTest, ThePagesHoldEachPictureWhereItsRecordSaysAndTheListNamesItById) {
+  std::string strAtlas, strList;
+  const std::vector<Icons::Page> pages = Icons::Pack(s_pictures, "textures", 100, strAtlas, strList);
+  constexpr size_t kPerPage = Icons::kPageCells * Icons::kPageCells;
+  ASSERT_EQ(pages.size(), (s_pictures.size() + kPerPage - 1) / kPerPage);
+  std::map<std::string, const Icons::Page*> byFile;
+  for (const Icons::Page& page : pages) byFile["uidata/textures/" + page.strFile] = &page;
+  std::istringstream atlas(strAtlas);
+  std::map<uint32_t, const Icons::Page*> byKey;
+  size_t uImages = 0;
+  for (std::string strKind, strPath; atlas >> strKind >> strPath;) {
+    uint32_t uKey = 0;
+    atlas >> uKey;
+    if (strKind == "atlas") {
+      int iWidth = 0, iHeight = 0;
+      atlas >> iWidth >> iHeight;
+      ASSERT_EQ(byFile.count(strPath), 1u) << strPath;
+      EXPECT_EQ(byFile[strPath]->uKey, uKey);
+      EXPECT_EQ(byFile[strPath]->image.iWidth, iWidth);
+      EXPECT_EQ(byFile[strPath]->image.iHeight, iHeight);
+      byKey[uKey] = byFile[strPath];
+      continue;
+    }
+    ASSERT_EQ(strKind, "image");
+    int x = 0, y = 0, w = 0, h = 0;
+    atlas >> x >> y >> w >> h;
+    ASSERT_EQ(byKey.count(uKey), 1u) << strPath;
+    const Icons::Picture& picture = s_pictures[uImages++];
+    EXPECT_EQ(strPath, "uidata/textures/" + picture.strFile);
+    ASSERT_EQ(w, picture.image.iWidth);
+    ASSERT_EQ(h, picture.image.iHeight);
+    const Icons::Image& page = byKey[uKey]->image;
+    ASSERT_LE(x + w, page.iWidth);
+    ASSERT_LE(y + h, page.iHeight);
+    for (int row = 0; row < h; row += 7)
+      ASSERT_TRUE(std::equal(picture.image.At(0, row), picture.image.At(0, row) + w * 4, page.At(x, y + row)))
+          << picture.strFile << " row " << row;
+  }
+  EXPECT_EQ(uImages, s_pictures.size());
+  // The list: the folder, a line per picture by its id, the end.
+  std::istringstream list(strList);
+  std::string strLine;
+  ASSERT_TRUE(std::getline(list, strLine));
+  EXPECT_EQ(strLine, "[DIR] textures/");
+  for (const Icons::Picture& picture : s_pictures) {
+    ASSERT_TRUE(std::getline(list, strLine));
+    EXPECT_EQ(strLine, "[TEXTURE] " + std::to_string(picture.uId) + " " + picture.strFile);
+  }
+  ASSERT_TRUE(std::getline(list, strLine));
+  EXPECT_EQ(strLine, "[END]");
+}
+
+TEST_F(WeaponIconsTest, ATableThatDoesNotHoldIsRefusedWithItsLine) {
+  struct Case {
+    const char* pszText;
+    const char* pszReason;
+  };
+  const std::string strHead = "WeaponIcons =\n{\n    Blank = 141;\n";
+  const Case kCases[] = {
+      {"    Bogus = 1;\n", ":4: the table holds \"Bogus\""},
+      {"    Row = { Equip = \"A\"; Plate = \"Red\"; Colour = 3; }\n", ":4: a row has no field \"Colour\""},
+      {"    Row = { Equip = \"A\"; Icon = 70000; Plate = \"Red\"; }\n", ":4: \"Icon\" is 70000, not an id"},
+      {"    Row = { Equip = \"A\"; Icon = -1; Plate = \"Red\"; }\n", ":4: \"Icon\" is -1, not an id"},
+      {"    Row = { Equip = \"A\"; Icon = 141; Plate = \"Red\"; }\n", ":4: the id 141 is the blank"},
+      {"    Row = { Equip = \"A\"; Plate = \"Red\"; }\n    Row = { Equip = \"A\"; Plate = \"Red\"; }\n",
+       ":5: the equipment \"A\" is named twice"},
+      {"    Row = { Equip = \"A\"; Plate = \"Mauve\"; }\n", ":4: the colour \"Mauve\" is not in the palette"},
+      {"    Row = { Equip = \"A\"; Plate = \"Red\"; Letters = \"ab\"; }\n", ":4: the letters \"ab\""},
+      {"    Row = { Equip = \"A\"; Plate = \"Red\"; Letters = \"ABCD\"; }\n", ":4: the letters \"ABCD\""},
+      {"    Row = { Plate = \"Red\"; }\n", ":4: the row names no \"Equip\""},
+      {"    Named = { File = \"../x.png\"; Id = 5; Letters = \"X\"; Plate = \"Red\"; }\n",
+       ":4: the named picture has no plain \"File\" name"},
+      {"    Named = { File = \"x.png\"; Id = 5; Letters = \"X\"; Plate = \"Red\"; }\n"
+       "    Row = { Equip = \"A\"; Unavailable = 5; Plate = \"Red\"; }\n",
+       ":5: the id 5 is the blank or a named picture's"},
+      {"    Sources = { Table = \"/etc/passwd\"; }\n", ":4: \"Table\" names no path below the data folder"},
+  };
+  for (const Case& c : kCases) {
+    Icons::Table table;
+    std::string strError;
+    EXPECT_FALSE(Icons::ReadTable("t.txt", strHead + c.pszText + "}\n", s_style, table, strError)) << c.pszText;
+    EXPECT_NE(strError.find(std::string("t.txt") + c.pszReason), std::string::npos)
+        << c.pszText << " gave: " << strError;
+  }
+  Icons::Table table;
+  std::string strError;
+  EXPECT_FALSE(Icons::ReadTable("t.txt", "WeaponIcons = { }\n", s_style, table, strError));
+  EXPECT_NE(strError.find("names no \"Blank\""), std::string::npos) << strError;
+  // A row whose mesh no source holds stops the drawing, naming it.
+  ASSERT_TRUE(Icons::ReadTable("t.txt", strHead + "    Row = { Equip = \"NoSuchThing\"; Icon = 5; Plate = \"Red\"; }\n}\n",
+                               s_style, table, strError))
+      << strError;
+  std::vector<Icons::Picture> pictures;
+  EXPECT_FALSE(Icons::MakePictures(table, &ReadSource, s_style, pictures, strError));
+  EXPECT_NE(strError.find("\"NoSuchThing\" has no mesh \"NoSuchThing\""), std::string::npos) << strError;
+}
+
+// The HUD's art: every picture the HUD asks for by name, at the sizes its
+// layout takes (the plate 26 tall with a one-pixel box between 6-pixel
+// caps), painted with an ink edge; a table that does not hold is refused
+// with its line.
+TEST_F(WeaponIconsTest, TheHudArtIsPaintedAtItsSizesWithAnInkEdge) {
+  std::string strText, strError;
+  ASSERT_TRUE(ReadSource(Icons::kUiArtPath, strText));
+  std::vector<Icons::ArtEntry> entries;
+  ASSERT_TRUE(Icons::ReadUiArt(Icons::kUiArtPath, strText, s_style, entries, strError)) << strError;
+  std::map<std::string, Icons::Image> art;
+  for (const Icons::Picture& picture : Icons::PaintAllArt(entries, s_style)) {
+    EXPECT_EQ(PictureOf(picture.uId), nullptr) << picture.strFile << " takes an icon's id";
+    art[picture.strFile] = picture.image;
+  }
+  struct Size {
+    const char* pszFile;
+    int32_t iWidth, iHeight;
+  };
+  for (const Size& size : {Size{"HU_NamePanel_01.png", 6, 26}, Size{"HU_NamePanel_02.png", 1, 26},
+                           Size{"HU_NamePanel_03.png", 6, 26}, Size{"HU_NamePanelVital_01.png", 6, 26},
+                           Size{"HU_NamePanelVital_02.png", 1, 26}, Size{"HU_NamePanelVital_03.png", 6, 26},
+                           Size{"HU_SideArrow_01.png", 24, 32}, Size{"HU_RecordDot_01.png", 28, 28},
+                           Size{"HU_RecordR_01.png", 28, 28}}) {
+    ASSERT_EQ(art.count(size.pszFile), 1u) << size.pszFile;
+    EXPECT_EQ(art[size.pszFile].iWidth, size.iWidth) << size.pszFile;
+    EXPECT_EQ(art[size.pszFile].iHeight, size.iHeight) << size.pszFile;
+  }
+  const Content::Colour& ink = Icons::OutlineOf(s_style);
+  auto isInk = [&](const uint8_t* p) {
+    return p[3] > 128 && std::abs(p[0] - Icons::ToByte(ink.r)) < 8 && std::abs(p[2] - Icons::ToByte(ink.b)) < 8;
+  };
+  // The box: ink at its top and bottom rows, the lit fill above the dark.
+  const Icons::Image& box = art["HU_NamePanel_02.png"];
+  EXPECT_TRUE(isInk(box.At(0, 0)));
+  EXPECT_TRUE(isInk(box.At(0, 25)));
+  EXPECT_FALSE(isInk(box.At(0, 12)));
+  EXPECT_GT(box.At(0, 4)[0] + box.At(0, 4)[1], box.At(0, 22)[0] + box.At(0, 22)[1]);
+  // The caps round off outwards: the left cap's outer top corner is clear,
+  // its inner edge meets the box; the right cap mirrors it.
+  const Icons::Image& left = art["HU_NamePanel_01.png"];
+  const Icons::Image& right = art["HU_NamePanel_03.png"];
+  EXPECT_LT(left.At(0, 0)[3], 64u);
+  EXPECT_TRUE(isInk(left.At(5, 0)));
+  EXPECT_LT(right.At(5, 0)[3], 64u);
+  EXPECT_TRUE(isInk(right.At(0, 0)));
+  // The arrow's tip is at its right edge, its tail at the left; the
+  // replay mark carries its white letter where the dot has none.
+  const Icons::Image& arrow = art["HU_SideArrow_01.png"];
+  EXPECT_GT(arrow.At(19, 16)[3], 128u);
+  EXPECT_LT(arrow.At(19, 2)[3], 64u);
+  EXPECT_LT(arrow.At(2, 2)[3], 64u);
+  EXPECT_GT(arrow.At(2, 16)[3], 128u);
+  auto white = [](const uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240 && p[3] > 240; };
+  EXPECT_GT(Share(art["HU_RecordR_01.png"], 8, 8, 20, 20, white), 0.15f);
+  EXPECT_EQ(Share(art["HU_RecordDot_01.png"], 8, 8, 20, 20, white), 0.0f);
+
+  struct Case {
+    const char* pszText;
+    const char* pszReason;
+  };
+  const std::string strPicture = "    Picture = { File = \"a.png\"; Id = 1; Painter = \"Box\"; Fill = \"Red\"; ";
+  const Case kCases[] = {
+      {"    Frame = { }\n", ":3: the table holds \"Frame\""},
+      {"Width = 57; }\n", ":3: \"Width\" is 57, not 1 to 56"},
+      {"Height = 0; }\n", ":3: \"Height\" is 0, not 1 to 56"},
+      {"Alpha = 1.5; }\n", ":3: \"Alpha\" is 1.5, not 0 to 1"},
+      {"Shade = 1; }\n", ":3: a picture has no field \"Shade\""},
+      {"}\n    Picture = { File = \"a.png\"; Id = 2; Painter = \"Box\"; Fill = \"Red\"; }\n",
+       ":4: the picture \"a.png\" or its id is named twice"},
+  };
+  for (const Case& c : kCases) {
+    const std::string strTable =
+        "UiArt =\n{\n" + (c.pszText[0] == ' ' ? std::string() : strPicture) + c.pszText + "}\n";
+    std::vector<Icons::ArtEntry> refused;
+    EXPECT_FALSE(Icons::ReadUiArt("a.txt", strTable, s_style, refused, strError)) << strTable;
+    EXPECT_NE(strError.find(std::string("a.txt") + c.pszReason), std::string::npos) << strTable << " gave: " << strError;
+  }
+  for (const char* pszBad : {"Painter = \"Blob\";", "Painter = \"Mark\";", "Fill = \"Mauve\";"}) {
+    const std::string strTable =
+        std::string("UiArt =\n{\n    Picture = { File = \"a.png\"; Id = 1; Fill = \"Red\"; Painter = \"Dot\"; ") + pszBad + " }\n}\n";
+    std::vector<Icons::ArtEntry> refused;
+    EXPECT_FALSE(Icons::ReadUiArt("a.txt", strTable, s_style, refused, strError)) << pszBad;
+    EXPECT_NE(strError.find("a.txt:3: "), std::string::npos) << pszBad << " gave: " << strError;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The UI art (data/Content/UI/UiArt.txt): the HUD's pictures found by
+// their file names, each painted at its size in the style's colours with
+// an ink edge: the name plate's caps and stretched box, the off-screen
+// pointer's arrow, the record dot and the replay mark.
+//
+// UiArt = { Picture = { File = "<name>.png"; Id = n; Painter = "<painter>";
+//   Width = n; Height = n; Fill = "<colour>"; [Alpha = 0..1;] [Letters = "..";] } ... }
+// Painters: "CapLeft", "CapRight" (a plate's rounded ends), "Box" (the
+// plate's middle, one column stretched by the text's width), "Arrow"
+// (pointing right, its tip at the right edge), "Dot" (a disc), "Mark" (a
+// disc with its letters).
+// Refused, with file and line: an unknown entry, field or painter, a size
+// outside 1..56, an id outside 1..65535, a file or id named twice, a colour
+// not in the palette, an alpha outside 0..1, a mark without letters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/content/ContentModel.h"
+#include "tools/icons/WeaponIcons.h"
+
+namespace Icons {
+
+inline constexpr const char* kUiArtPath = "Content/UI/UiArt.txt";
+inline constexpr int32_t kMaxArtSide = 56;  // with its padding inside a cell
+
+enum class Painter : uint8_t { kCapLeft, kCapRight, kBox, kArrow, kDot, kMark };
+
+struct ArtEntry {
+  std::string strFile;
+  uint16_t uId = 0;
+  Painter ePainter = Painter::kBox;
+  int32_t iWidth = 1, iHeight = 1;
+  Content::Colour fill;
+  float fAlpha = 1.0f;
+  std::string strLetters;
+  int32_t iLine = 0;
+};
+
+bool ReadUiArt(const std::string& strFile, const std::string& strText, const Content::Style& style,
+               std::vector<ArtEntry>& rEntries, std::string& strError);
+Image PaintArt(const ArtEntry& entry, const Content::Style& style);
+// Every entry painted, as pictures to pack.
+std::vector<Picture> PaintAllArt(const std::vector<ArtEntry>& entries, const Content::Style& style);
+
+}  // namespace Icons
