@@ -60,8 +60,10 @@ std::map<std::string, std::string> Fingerprint(const fs::path& root) {
 // the libraries below the program cache. Anything else is a file the run
 // was not meant to write.
 bool IsWrittenByARun(const std::string& strRel) {
+  // (Players' saves go in their own folders under "users".)
   static const char* const kPrefixes[] = {".config/Zarns/Zarns PQX.conf", ".config/pulse", ".cache",
-                                          ".local/share/zarns/Replays", ".local/share/zarns/VUZ_Info.txt"};
+                                          ".local/share/zarns/Replays", ".local/share/zarns/VUZ_Info.txt",
+                                          ".local/share/zarns/users/"};
   for (const char* pszPrefix : kPrefixes)
     if (strRel.rfind(pszPrefix, 0) == 0) return true;
   // The folders on the way to them.
