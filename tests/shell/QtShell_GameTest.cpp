@@ -261,14 +261,15 @@ bool LandStateDumped() {
 // is solid.
 void RunWithLandStateDumpAndCheck() {
   namespace fs = std::filesystem;
-  const fs::path home = fs::absolute("shelldump_home");
-  fs::remove_all(home);
-  setenv("XDG_DATA_HOME", home.c_str(), 1);
-  g_LandStateDebugFolder = home / "zarns" / "Debug";
+  // The run's own user data folder is the one the harness gives it, beside
+  // its data copy.
+  static fs::path s_Home;
   QtShell_App::SetQuitQuery(&LandStateDumped);
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
       "shelldump_data", "12", nullptr, strLog, [](const fs::path& root) {
+        s_Home = root.string() + "_user";
+        g_LandStateDebugFolder = s_Home / "zarns" / "Debug";
         const fs::path options = root / "Scripts" / "GameOptions.txt";
         std::ifstream in(options);
         std::stringstream text;
@@ -307,8 +308,8 @@ void RunWithLandStateDumpAndCheck() {
     if (bytes[0] != 'B' || bytes[1] != 'M' || uRed < uLand) strMarks += std::string("BAD-PICTURE:") + pszName + " ";
   }
   // The name's folder part was dropped: nothing beside the debug folder.
-  if (fs::exists(home / "zarns" / "FirstWorld_INPUT_COLLISION.bmp")) strMarks += "OUTSIDE ";
-  fs::remove_all(home);
+  if (fs::exists(s_Home / "zarns" / "FirstWorld_INPUT_COLLISION.bmp")) strMarks += "OUTSIDE ";
+  fs::remove_all(s_Home);
   std::fprintf(stderr, "%s\n", strMarks.empty() ? "DUMPS-OK" : strMarks.c_str());
   std::fflush(stderr);
   std::_Exit(iExit);
