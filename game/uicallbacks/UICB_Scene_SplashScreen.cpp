@@ -24,12 +24,16 @@ namespace {
 void SplashReport(const char* pszText) { QebAssertFailed(__FILE__, __LINE__, pszText); }
 
 // The gamer goes to the save manager, which makes its save-data tree.
-// (The save manager has no pending-gamer hand-over and no threaded read
-// yet: its tree is made at once and it stays idle.)
+// The signed-in gamer to the save manager: set up from the template and
+// its save loaded, unless the start-up already did so for this gamer. The
+// scene then waits for the manager to be idle.
 void SplashHandGamerToSaves(const QebPlatform::Gamer& gamer) {
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
   if (!pSaves) return;
-  pSaves->GetGamerData(gamer.GetCode());
+  if (!pSaves->IsGamerRegistered(gamer)) {
+    pSaves->SetUpGamer(gamer);
+    if (pSaves->IsIdle()) pSaves->LoadGamer(gamer, true);
+  }
   QebPrintf("UICB_Scene_SplashScreen: gamer %016llX handed to the save manager\n",
             static_cast<unsigned long long>(gamer.GetCode()));
 }
