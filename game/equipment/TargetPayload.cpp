@@ -96,7 +96,6 @@ void TargetPayload::Drop(const PayloadDrop& drop) {
     SetState(kState_Idle);
   }
   SetVelocityXY(drop.m_Velocity[0], drop.m_Velocity[1]);
-  SetCollisionTypeMask(static_cast<int32_t>(kDropCollisionTypes));
   // Targets sink at slightly different speeds, 0.80 to 0.85.
   const float e = (x + y) / 256.0f;
   SetSeaDrag(0.8f + (e - std::floor(e)) / 20.0f);

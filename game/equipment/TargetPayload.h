@@ -25,15 +25,12 @@ class TargetPayload : public BasePayload {
     kState_Landed = 2,
     kState_Destroyed = 3,
   };
-  // Land, creatures, mines, crates, sentry guns, the sea, vehicles and
-  // static guns while it lies there; flames and barrel flames join them once
-  // the drop is done.
-  static constexpr uint32_t kDropCollisionTypes = (1u << TaskType_Land) | (1u << TaskType_Zarn) |
-                                                  (1u << TaskType_Mine) | (1u << TaskType_Crate) |
-                                                  (1u << TaskType_SentryGun) | (1u << TaskType_Ocean) |
-                                                  (1u << TaskType_Vehicle) | (1u << TaskType_StaticGun);
+  // Land, creatures, mines, crates, sentry guns, the sea, vehicles, static
+  // guns, flames and barrel flames.
   static constexpr uint32_t kCollisionTypes =
-      kDropCollisionTypes | (1u << TaskType_Flames) | (1u << TaskType_BarrelFlames);
+      (1u << TaskType_Land) | (1u << TaskType_Zarn) | (1u << TaskType_Mine) | (1u << TaskType_Crate) |
+      (1u << TaskType_SentryGun) | (1u << TaskType_Ocean) | (1u << TaskType_Vehicle) | (1u << TaskType_StaticGun) |
+      (1u << TaskType_Flames) | (1u << TaskType_BarrelFlames);
   // A target let fall comes in from this height above the world's origin
   // (legacy y grows downwards, so it starts at legacy y -2000).
   static constexpr float kFallFromHeight = 2000.0f;

@@ -80,11 +80,14 @@ const char* TimeBombPayload::GetNumberWord(uint32_t n) {
   return "";
 }
 
-void TimeBombPayload::PlayNumberClip(const XString& strFormat, uint32_t uNumber, bool bRestart) {
+float TimeBombPayload::PlayNumberClip(const XString& strFormat, uint32_t uNumber, bool bRestart) {
   char szClip[128];
   std::snprintf(szClip, sizeof(szClip), strFormat.c_str(), GetNumberWord(uNumber));
   if (bRestart) StopPayloadAnim();
   PlayPayloadAnim(szClip, true, false);
+  const BaseMesh* pMesh = GetPayloadMesh();
+  const float fLength = pMesh != nullptr ? pMesh->GetDescriptorAnimationLength(szClip) : 0.0f;
+  return std::isfinite(fLength) && fLength > 0.0f ? fLength : 0.0f;
 }
 
 void TimeBombPayload::DropCameraInterest() {
@@ -350,14 +353,9 @@ float TimeBombPayload::LogicUpdate(float fLogicalTime) {
         if (HasChainedPayloads()) SpawnChainedPayloads(t, GetLegacyPosition(), -1);
         // The number switches down: its clip replaces the idle one.
         const uint32_t uShown = m_Bomb.m_FuseTurns - m_Bomb.m_TurnsPassed + 1u;
-        float fLength = 0.0f;
-        if (uShown >= 1 && uShown <= kMaxTurns) {
-          PlayNumberClip(m_ExplosionAnimName, uShown, true);
-          char szClip[128];
-          std::snprintf(szClip, sizeof(szClip), m_ExplosionAnimName.c_str(), GetNumberWord(uShown));
-          if (const BaseMesh* pMesh = GetPayloadMesh()) fLength = pMesh->GetDescriptorAnimationLength(szClip);
-        }
-        m_Bomb.m_SwitchEndTime = t + (std::isfinite(fLength) && fLength > 0.0f ? fLength : 0.0f);
+        const float fLength =
+            uShown >= 1 && uShown <= kMaxTurns ? PlayNumberClip(m_ExplosionAnimName, uShown, true) : 0.0f;
+        m_Bomb.m_SwitchEndTime = t + fLength;
         if (!IsInSimulation()) {
           const CollisionVec2 at = GetPosition();
           m_Bomb.m_UnwrapPending = 1;

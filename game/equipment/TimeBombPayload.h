@@ -91,8 +91,9 @@ class TimeBombPayload : public BasePayload {
   const TimeBombBlock& GetTimeBombBlock() const { return m_Bomb; }
 
  private:
-  // The idle or switch clip of the number (the format text with its word).
-  void PlayNumberClip(const XString& strFormat, uint32_t uNumber, bool bRestart);
+  // Plays the idle or switch clip of the number (the format text with its
+  // word); answers the clip's length in seconds (0 without one).
+  float PlayNumberClip(const XString& strFormat, uint32_t uNumber, bool bRestart);
   void DropCameraInterest();
   // The package's place at the drop: the drop point when free, else back
   // along the throw until free, within reach of the point.

@@ -1,7 +1,6 @@
 #include "game/frontend/ZarnHUDActivity.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 
 #include "common/ui/cVI2_2DSystem.h"
@@ -122,12 +121,12 @@ void ZarnHUDActivity::LayOutLabels(const Entry* pEntries, uint32_t uCount, float
   }
   for (uint32_t u = 0; u < uCount; ++u) {
     pbShown[u] = pEntries[u].m_bActive;
-    const int32_t iDistance = std::atoi(pEntries[u].m_Text.c_str());
+    const int32_t iDistance = pEntries[u].m_Distance;
     for (uint32_t v = 0; v < uCount && pbShown[u]; ++v) {
       if (v == u || !pEntries[v].m_bActive) continue;
       const bool bCovers = std::fabs(pafOut[v][0] - pafOut[u][0]) < fLabelWidth &&
                            std::fabs(pafOut[v][1] - pafOut[u][1]) < fLineHeight;
-      const int32_t iOther = std::atoi(pEntries[v].m_Text.c_str());
+      const int32_t iOther = pEntries[v].m_Distance;
       if (bCovers && (iOther < iDistance || (iOther == iDistance && v < u))) pbShown[u] = false;
     }
   }
@@ -198,8 +197,9 @@ void ZarnHUDActivity::PlaceArrow(float fScreenX, float fScreenY, float fWidth, f
   rOut.m_Angle = -fAngle;
   rOut.m_Scale = 1.0f;
   const float fDx = fScreenX - rOut.m_Arrow[0], fDy = fScreenY - rOut.m_Arrow[1];
+  rOut.m_Distance = static_cast<int32_t>(std::sqrt(fDx * fDx + fDy * fDy));
   char sz[16];
-  std::snprintf(sz, sizeof(sz), "%i", static_cast<int32_t>(std::sqrt(fDx * fDx + fDy * fDy)));
+  std::snprintf(sz, sizeof(sz), "%i", rOut.m_Distance);
   rOut.m_Text = sz;
   rOut.m_bActive = true;
 }

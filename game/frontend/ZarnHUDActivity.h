@@ -30,7 +30,8 @@ class ZarnHUDActivity : public BaseEntity {
     float m_Arrow[2] = {0.0f, 0.0f};
     float m_Scale = 1.0f;
     float m_Angle = 0.0f;
-    std::string m_Text;
+    int32_t m_Distance = 0;  // screen pixels from the arrow to the activity
+    std::string m_Text;      // the distance, as its label shows it
     bool m_bActive = false;
   };
 

@@ -188,7 +188,6 @@ void SaveGameHelper::SetTeamName(uint64_t uGamerCode, const char* pszName) {
   QebScript::InsertText(pData, "TeamName", pszName != nullptr ? pszName : "");
   // Written now when the manager is free; otherwise the next save finds the
   // change.
-  (void)uGamerCode;
   if (SaveGameMan* pSaves = SaveGameMan::GetInstance(); pSaves->IsIdle()) pSaves->SaveAll();
 }
 
