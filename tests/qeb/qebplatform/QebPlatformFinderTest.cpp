@@ -91,9 +91,16 @@ TEST_F(QebPlatformFinderTest, AnAnnouncedMatchIsTheFindersAndAnotherUsersSearchF
   other.AddLobbyFilter("_NumSlots", 2, 0);
   other.RequestLobbyList();
   std::vector<sys::StoreEvent> events;
+  // The host's lobby data goes to the service on the host's own connection:
+  // a search answered before it arrived finds the lobby without it, and is
+  // asked again.
+  uint32_t uPumps = 0;
   ASSERT_TRUE(m_pStack->PumpUntil([&] {
     other.Poll(events);
-    return !other.GetFoundLobbies().empty();
+    if (other.GetFoundLobbies().empty()) return false;
+    if (!other.GetLobbyData(uLobby, "_Version").empty()) return true;
+    if (++uPumps % 20 == 0) other.RequestLobbyList();
+    return false;
   }));
   EXPECT_EQ(other.GetFoundLobbies(), std::vector<uint64_t>{uLobby});
   const std::string version = other.GetLobbyData(uLobby, "_Version");
