@@ -1063,7 +1063,13 @@ std::string BaseMesh::GetDataMemberName(uint32_t uOffset) {
   return TaskObject::GetDataMemberName(uOffset - kBlockSize);
 }
 
-uint32_t BaseMesh::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kBlockSize); }
+uint32_t BaseMesh::GetDataChecksum() {
+  if (m_bHashKept && std::memcmp(&m_HashedLd, &m_Ld, kBlockSize) == 0) return m_HashedSum;
+  m_HashedSum = LogicalData::Checksum(&m_Ld, kBlockSize);
+  std::memcpy(&m_HashedLd, &m_Ld, kBlockSize);
+  m_bHashKept = true;
+  return m_HashedSum;
+}
 
 void BaseMesh::GetChecksumText(std::string& strOut) {
   TaskObject::GetChecksumText(strOut);

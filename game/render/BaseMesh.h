@@ -365,4 +365,10 @@ class BaseMesh : public BaseEntity {
   // The shader-constant cache: the last constant found and its name's hash.
   XUniform* m_pShaderConstant = nullptr;  // one reference
   uint32_t m_ShaderConstantHash = 0;
+  // The block as it was last hashed, and its hash: most meshes stand still
+  // from tick to tick, and comparing the block costs a small part of hashing
+  // it again. Not logical data: it only ever answers what the hash would.
+  BaseMeshLd m_HashedLd;
+  uint32_t m_HashedSum = 0;
+  bool m_bHashKept = false;
 };

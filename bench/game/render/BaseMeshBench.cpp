@@ -32,7 +32,8 @@ BaseMesh* BaseMeshBenchNew() {
   return p;
 }
 
-// Target: 500 blocks in at most 50 us.
+// Target: 500 blocks in at most 50 us (blocks that stand still, as most do
+// from one tick to the next).
 void BM_BaseMeshSaveRestoreChecksum500(benchmark::State& state) {
   std::vector<BaseMesh*> meshes;
   for (int i = 0; i < 500; ++i) meshes.push_back(BaseMeshBenchNew());
@@ -49,6 +50,28 @@ void BM_BaseMeshSaveRestoreChecksum500(benchmark::State& state) {
   for (BaseMesh* m : meshes) m->Release();
 }
 BENCHMARK(BM_BaseMeshSaveRestoreChecksum500);
+
+// The same with every block moved between ticks, so that each is hashed
+// afresh (a mesh keeps its last hash only while its block stands still).
+void BM_BaseMeshSaveRestoreChecksum500AllMoved(benchmark::State& state) {
+  std::vector<BaseMesh*> meshes;
+  for (int i = 0; i < 500; ++i) meshes.push_back(BaseMeshBenchNew());
+  std::vector<uint8_t> buffer(meshes[0]->GetDataSize() * meshes.size());
+  float x = 0.0f;
+  for (auto _ : state) {
+    uint32_t uSum = 0;
+    x += 1.0f;
+    for (BaseMesh* m : meshes) m->SetPosition(x, 0.0f, 0.0f);
+    uint8_t* p = buffer.data();
+    for (BaseMesh* m : meshes) p += m->SaveData(p);
+    const uint8_t* q = buffer.data();
+    for (BaseMesh* m : meshes) q += m->RestoreData(q);
+    for (BaseMesh* m : meshes) uSum += m->GetDataChecksum();
+    benchmark::DoNotOptimize(uSum);
+  }
+  for (BaseMesh* m : meshes) m->Release();
+}
+BENCHMARK(BM_BaseMeshSaveRestoreChecksum500AllMoved);
 
 // The three parts of the above one by one (0 save, 1 restore, 2 checksum):
 // where the time of the 500 blocks goes.

@@ -10,6 +10,7 @@
 #include "game/app/GameJobPool.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/BaseMeshJob.h"
+#include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TickSums.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xmath/XMatrix43f.h"
@@ -411,6 +412,46 @@ TEST(BaseMeshTest, SnapshotsRoundTripAndRestoreNeverAltersTheBlock) {
   }
   // The restored resource differs from the (absent) instance's.
   EXPECT_EQ(b->GetDirtyFlags() & 3u, 3u);
+}
+
+// The mesh keeps its last hash while its block stands still; whatever wrote
+// the block (a setter, a tick, a restore, a restore of the same bytes), the
+// checksum is the hash of the block as it is now.
+TEST(BaseMeshTest, TheChecksumIsAlwaysTheHashOfTheBlockAsItIsNow) {
+  BaseMeshTestLibrary lib;
+  BaseMeshTestRef mesh, other;
+  mesh->SetClipLibrary(lib.p);
+  other->SetClipLibrary(lib.p);
+  other->SetPosition(7.0f, 8.0f, 9.0f);
+  other->SetResourceName("barrel");
+  std::vector<uint8_t> otherSnap(other->GetDataSize());
+  other->SaveData(otherSnap.data());
+  std::vector<uint8_t> ownSnap;
+  const std::pair<const char*, std::function<void()>> kWrites[] = {
+      {"nothing", [] {}},
+      {"nothing again", [] {}},
+      {"a position", [&] { mesh->SetPosition(1.0f, 2.0f, 3.0f); }},
+      {"a negative zero", [&] { mesh->SetPosition(-0.0f, 2.0f, 3.0f); }},
+      {"a looping clip ticked",
+       [&] {
+         mesh->PlayAnimation(1, 1.0f, true, false, 0.0f, 0, 0);
+         mesh->RestartAnimation(1);
+         mesh->LogicUpdate(1.0f / 60.0f);
+       }},
+      {"saved",
+       [&] {
+         ownSnap.resize(mesh->GetDataSize());
+         mesh->SaveData(ownSnap.data());
+       }},
+      {"another mesh's block restored", [&] { mesh->RestoreData(otherSnap.data()); }},
+      {"its own block restored again", [&] { mesh->RestoreData(ownSnap.data()); }},
+      {"one more tick", [&] { mesh->LogicUpdate(2.0f / 60.0f); }},
+  };
+  for (const auto& [pszWhat, write] : kWrites) {
+    write();
+    const std::vector<uint8_t> block = BaseMeshTestBlock(mesh.p);
+    EXPECT_EQ(mesh->GetDataChecksum(), LogicalData::Checksum(block.data(), BaseMesh::kBlockSize)) << pszWhat;
+  }
 }
 
 TEST(BaseMeshTest, BadBlocksFromOutsideAreRefusedWhole) {
