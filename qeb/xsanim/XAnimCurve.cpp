@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "qeb/xsanim/XAnimClipLibrary.h"
 
@@ -201,7 +203,7 @@ bool CacheSegment(const XAnimChannelRecord& ch, int32_t i, AnimCurveCache& c,
   const bool bStep = p.fOutTanX == 0.0f && p.fOutTanY == 0.0f;
   if (!bStep && (ch.uFlags & XAnimChannelRecord::kIsWeighted)) return false;
   c.pKeys = ch.keys.data();
-  c.uKeyCount = static_cast<uint32_t>(ch.keys.size());
+  c.pKeysEnd = std::to_address(ch.keys.end());
   c.bStep = bStep;
   c.bOwnStart = i == 1 || ch.keys[static_cast<size_t>(i - 2)].fTime < p.fTime;
   c.fX0 = p.fTime;
@@ -230,7 +232,7 @@ float EvaluateInside(const XAnimChannelRecord& ch, float t, AnimCurveSegment& s,
   const int32_t n = static_cast<int32_t>(ch.keys.size());
   if (ch.uFlags & XAnimChannelRecord::kIsStatic) return k[0].fValue;
   float fKept = 0.0f;
-  if (pCache && pCache->Answer(k, static_cast<size_t>(n), t, fKept)) return fKept;
+  if (pCache && pCache->Answer(k, k + n, t, fKept)) return fKept;
   int32_t lo = 0;
   int32_t hi = n - 1;
   while (lo <= hi) {
@@ -344,7 +346,15 @@ float Evaluate(const XAnimChannelRecord& rChannel, float fTime, AnimCurveSegment
 }
 
 float Evaluate(const XAnimChannelRecord& rChannel, float fTime, AnimCurveSegment& rSegment, AnimCurveCache& rCache) {
-  return EvaluateWith(rChannel, fTime, rSegment, &rCache);
+  uint32_t uBits = 0;
+  std::memcpy(&uBits, &fTime, sizeof uBits);
+  float v = 0.0f;
+  const XAnimKey* pBegin = rChannel.keys.data();
+  const XAnimKey* pEnd = std::to_address(rChannel.keys.end());
+  if (rCache.Recall(pBegin, pEnd, uBits, v)) return v;
+  v = EvaluateWith(rChannel, fTime, rSegment, &rCache);
+  rCache.Remember(pBegin, pEnd, uBits, v);
+  return v;
 }
 
 int32_t FindRoots(const float* pCoeffs, int32_t m, float fLow, bool bLowClosed, float fHigh, bool bHighClosed,

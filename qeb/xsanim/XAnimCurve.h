@@ -28,19 +28,41 @@ struct AnimCurveSegment {
 // the set-up, with the very value the full evaluation gives. It names the
 // keys it was made from; other keys make it again.
 struct AnimCurveCache {
-  const void* pKeys = nullptr;
-  uint32_t uKeyCount = 0;
+  const void* pKeys = nullptr;  // the keys' first and past-the-last entry
+  const void* pKeysEnd = nullptr;
   bool bStep = false;
   bool bOwnStart = false;  // no other key has the start time
   float fX0 = 0.0f;
   float fX3 = 0.0f;
   float fValue0 = 0.0f;  // the value at fX0 (and all through a step)
   float afTime[4] = {};
+  // The last answer, the keys it was of and the time's bits it was given
+  // for: a clip held at one time (a team's colour, a tint, a control) is
+  // answered again without its segment. Bits, not values: 0 and -0 may
+  // answer zeros of different signs.
+  const void* pLastKeys = nullptr;
+  const void* pLastKeysEnd = nullptr;
+  uint32_t uLastTimeBits = 0;
+  float fLastValue = 0.0f;
+
+  // True, with the value, when the time is the last one answered for these
+  // keys.
+  bool Recall(const void* pBegin, const void* pEnd, uint32_t uTimeBits, float& rValue) const {
+    if (pLastKeys != pBegin || uLastTimeBits != uTimeBits || pLastKeysEnd != pEnd) return false;
+    rValue = fLastValue;
+    return true;
+  }
+  void Remember(const void* pBegin, const void* pEnd, uint32_t uTimeBits, float fValue) {
+    pLastKeys = pBegin;
+    pLastKeysEnd = pEnd;
+    uLastTimeBits = uTimeBits;
+    fLastValue = fValue;
+  }
 
   // True, with the value, when the time lies in the segment kept of these
   // keys; the full evaluation answers the rest.
-  bool Answer(const void* pKeyData, size_t uCount, float t, float& rValue) const {
-    if (pKeys != pKeyData || uKeyCount != uCount || !((t > fX0 || (t == fX0 && bOwnStart)) && t < fX3)) return false;
+  bool Answer(const void* pBegin, const void* pEnd, float t, float& rValue) const {
+    if (pKeys != pBegin || pKeysEnd != pEnd || !((t > fX0 || (t == fX0 && bOwnStart)) && t < fX3)) return false;
     if (bStep || t == fX0) {
       rValue = fValue0;
     } else {

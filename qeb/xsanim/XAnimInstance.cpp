@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
@@ -70,6 +71,7 @@ void XAnimInstance::ReleaseBindings() {
   for (AnimAttributeBinding& b : m_AttributeArray)
     if (b.pTarget) b.pTarget->Release();
   m_AttributeArray.clear();
+  m_bAnyMaximum = false;
 }
 
 void XAnimInstance::ClearActive() {
@@ -158,6 +160,7 @@ bool XAnimInstance::StoreBinding(uint32_t uAttribute, XContainer* pTarget, uint8
   b.uFieldIndex = pAttr->uFieldId;
   b.uSubEntry = pAttr->uSubEntry;
   b.pDescriptor = pField;
+  if (uFlags & kTarget_Maximum) m_bAnyMaximum = true;
   if (bMark) pTarget->SetObjectFlags(static_cast<uint8_t>((pTarget->GetObjectFlags() | 0x08u) & ~0x01u));
   return true;
 }
@@ -286,6 +289,8 @@ void XAnimInstance::AccumulateClip(uint32_t uClip, float fWeight, float fTime, b
   std::vector<AnimCurveCache>& caches = m_CurveCaches[uClip];
   if (caches.size() != pChannels->size()) caches.assign(pChannels->size(), AnimCurveCache{});
   AnimCurveCache* pCache = caches.data();
+  uint32_t uTimeBits = 0;
+  std::memcpy(&uTimeBits, &fTime, sizeof uTimeBits);
   for (const XAnimChannelRecord& ch : *pChannels) {
     AnimCurveCache& rCache = *pCache++;
     const uint32_t a = ch.uAttribute;
@@ -295,9 +300,16 @@ void XAnimInstance::AccumulateClip(uint32_t uClip, float fWeight, float fTime, b
     const float d = bFirst ? 0.0f : m_ValueSums[a];
     if (ch.uFlags & XAnimChannelRecord::kMustContribute) {
       float v = 0.0f;
-      if ((ch.uFlags & XAnimChannelRecord::kIsStatic) || !rCache.Answer(ch.keys.data(), ch.keys.size(), fTime, v))
+      const XAnimKey* pBegin = ch.keys.data();
+      const XAnimKey* pEnd = std::to_address(ch.keys.end());
+      if (rCache.Recall(pBegin, pEnd, uTimeBits, v)) {
+        // The same time as the clip's last frame: its last answer.
+      } else if (!(ch.uFlags & XAnimChannelRecord::kIsStatic) && rCache.Answer(pBegin, pEnd, fTime, v)) {
+        rCache.Remember(pBegin, pEnd, uTimeBits, v);
+      } else {
         v = XAnimCurve::Evaluate(ch, fTime, m_Segment, rCache);
-      if (m_AttributeArray[a].uFlags & kTarget_Maximum) {
+      }
+      if (m_bAnyMaximum && (m_AttributeArray[a].uFlags & kTarget_Maximum)) {
         m_ValueSums[a] = v > d ? v : d;
         if (bFirst) m_WeightSums[a] += fWeight;
       } else {

@@ -133,5 +133,8 @@ class XAnimInstance : public QebObject<IXAnimInstance, QEB::OnHeap> {
   AnimCurveSegment m_Segment;
   // Per clip, each channel's last segment (made as the clip is first posed).
   std::vector<std::vector<AnimCurveCache>> m_CurveCaches;
+  // Whether any binding takes the maximum of its clips instead of their
+  // weighted sum: most instances have none, and skip the flag of each.
+  bool m_bAnyMaximum = false;
   AnimClipState* m_ActiveClips[MAX_ACTIVE_CLIPS] = {};
 };

@@ -162,6 +162,13 @@ TEST(XAnimCurveTest, AKeptSegmentAnswersExactlyAsTheFullEvaluation) {
   ch.keys = {{0, 10, 1, 0, 1, 0}, {0.5f, 20, 1, 0, 1, 0}, {1, 30, 1, 0, 1, 0}, {2, 40, 1, 0, 1, 0}};
   EXPECT_EQ(XAnimCurve::Evaluate(ch, 0.25f, s, cache), At(ch, 0.25f));
   EXPECT_NE(At(ch, 0.25f), fOld);
+  // Fewer keys in the same storage, asked at the very time answered last:
+  // neither the last answer nor the segment is used.
+  const XAnimKey* pStorage = ch.keys.data();
+  ch.keys.resize(2);
+  ASSERT_EQ(ch.keys.data(), pStorage);
+  ch.keys[1] = {0.5f, -20, 1, 0, 1, 0};
+  EXPECT_EQ(XAnimCurve::Evaluate(ch, 0.25f, s, cache), At(ch, 0.25f));
 }
 
 TEST(XAnimCurveTest, RootFinderHonoursOpenAndClosedEnds) {

@@ -3,6 +3,8 @@
 // writes and the last-key pose.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xsanim/XAnimInstance.h"
 #include "tests/qeb/xsanim/XSAnimTestRig.h"
@@ -85,6 +87,46 @@ TEST(XAnimInstanceTest, OnlyContributedComponentsAreWrittenAndClipTimesFollowThe
   EXPECT_FLOAT_EQ(rig.At().x, 10.0f);
   EXPECT_FLOAT_EQ(rig.At().z, 6.0f);
   EXPECT_FLOAT_EQ(rig.pInstance->GetClipState(0)->fWeight, 1.0f);  // the weight is given back
+}
+
+// An instance answers a clip held at one time from its last frame, and a
+// moving clip from the segment it kept: frame after frame the pose is, bit
+// for bit, what a fresh instance poses at the same times and weights.
+TEST(XAnimInstanceTest, HeldAndMovingClipsPoseAsAFreshInstanceDoes) {
+  const uint8_t f = TranslateField();
+  auto library = [&] {
+    return NewLibrary({{"Arm", f, 0, kCore}, {"Arm", f, 1, kCore | XAnimInstance::kTarget_Normalise}},
+                      {{"Moving", 1.0f, {{0, Line(0, 10)}, {1, Line(3, -3)}}},
+                       {"Held", 1.0f, {{0, Line(-2, 6)}, {1, Line(1, 5)}}}});
+  };
+  InstanceRig rig(library());
+  ASSERT_EQ(rig.pInstance->Bind(rig.scene.pRoot), 0);
+  rig.pInstance->SetClipWeight(0, 0.7f);
+  rig.pInstance->SetClipWeight(1, 0.3f);
+  auto bits = [](float v) {
+    uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  // The held clip stays at 0.3, then jumps to 0.9 and stays there; the
+  // moving clip steps on, then stands, then steps back.
+  for (int i = 0; i < 90; ++i) {
+    const float fMoving = i < 30 ? i / 60.0f : i < 60 ? 0.5f : (90 - i) / 60.0f;
+    const float fHeld = i < 45 ? 0.3f : 0.9f;
+    rig.pInstance->SetClipTime(0, fMoving, 0.0f);
+    rig.pInstance->SetClipTime(1, fHeld, 0.0f);
+    ASSERT_EQ(rig.pInstance->Evaluate(), 0);
+    const XVector3f pose = rig.At();
+    InstanceRig fresh(library());
+    ASSERT_EQ(fresh.pInstance->Bind(fresh.scene.pRoot), 0);
+    fresh.pInstance->SetClipWeight(0, 0.7f);
+    fresh.pInstance->SetClipWeight(1, 0.3f);
+    fresh.pInstance->SetClipTime(0, fMoving, 0.0f);
+    fresh.pInstance->SetClipTime(1, fHeld, 0.0f);
+    ASSERT_EQ(fresh.pInstance->Evaluate(), 0);
+    EXPECT_EQ(bits(pose.x), bits(fresh.At().x)) << "frame " << i;
+    EXPECT_EQ(bits(pose.y), bits(fresh.At().y)) << "frame " << i;
+  }
 }
 
 TEST(XAnimInstanceTest, ActiveClipTableHoldsSixteen) {
