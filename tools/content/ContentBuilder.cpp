@@ -288,7 +288,7 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
                Made& rMade, std::string& strError) {
   StartClasses();
   uint64_t uVertices = 0;
-  for (const Part& part : model.parts) uVertices += PartVertices(part) * (part.bOutline ? 2 : 1);
+  for (const Part& part : model.parts) uVertices += PartVertices(part) * ((part.bFill ? 1 : 0) + (part.bOutline ? 1 : 0));
   if (uVertices > kMaxVertices) {
     strError = strSource + ": the model has " + std::to_string(uVertices) + " vertices, over " +
                std::to_string(kMaxVertices);
@@ -331,7 +331,7 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
     MakeShape(part, triangles);
     for (const Triangle& t : triangles) {
       const SkinTriangle k = Skinned(t, part, model, places);
-      fill.emplace_back(k, part.colour);
+      if (part.bFill) fill.emplace_back(k, part.colour);
       if (part.bOutline) outline.push_back(Hull(k, style));
     }
   }

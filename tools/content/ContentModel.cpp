@@ -210,9 +210,20 @@ void ReadParts(const Datum* pRoot, const Style& style, Model& model) {
     part.fRadius = Number(p, "Radius", part.fRadius);
     part.fEndRadius = Number(p, "EndRadius", part.fRadius);
     part.fDepth = Number(p, "Depth", part.fDepth);
-    part.bOutline = Text(p, "Outline", "true") != "false";
+    const std::string strOutline = Text(p, "Outline", "true");
+    if (strOutline != "true" && strOutline != "false" && strOutline != "only")
+      throw ContentFault{p->GetLine(), "\"Outline\" is \"" + strOutline + "\", not true, false or only"};
+    part.bOutline = strOutline != "false";
+    part.bFill = strOutline != "only";
     part.fBlend = Number(p, "Blend", 0.0f);
     if (part.fBlend < 0.0f) throw ContentFault{p->GetLine(), "a blend distance below 0"};
+    const int32_t iRings = std::max(3, static_cast<int32_t>(part.uSegments / 2));
+    part.uRingFrom = static_cast<uint32_t>(Whole(p, "RingFrom", 0, 0, iRings - 1));
+    part.uRingTo = static_cast<uint32_t>(Whole(p, "RingTo", iRings, 1, iRings));
+    if (part.uRingTo <= part.uRingFrom)
+      throw ContentFault{p->GetLine(), "\"RingTo\" is not above \"RingFrom\""};
+    if ((part.uRingFrom != 0 || part.uRingTo != static_cast<uint32_t>(iRings)) && part.eShape != Shape::kEllipsoid)
+      throw ContentFault{p->GetLine(), "rings are cut from an Ellipsoid only"};
     part.points = PointsOf(p);
     const size_t uNeeded = part.eShape == Shape::kExtrusion ? 3 : part.eShape == Shape::kLathe || part.eShape == Shape::kSweep ? 2 : 0;
     if (part.points.size() < uNeeded)

@@ -10,11 +10,12 @@
 //   Teams = { Team = { r; g; b; } x 6 } }
 // Model = { [Drive = All | Own;] Bones = { Bone = { Name; [Parent]; At = { x; y; z; } [Scale;] } ... }
 //   Parts = { Part = { Bone; Shape; Colour; At; Size; [Segments];
-//     [Radius; EndRadius; Depth;] [Blend;] [Points = { P = { x; y; [z;] } ... }] } ... }
+//     [Radius; EndRadius; Depth;] [Blend;] [RingFrom; RingTo;] [Outline = true | false | only;] [Points = { P = { x; y; [z;] } ... }] } ... }
 //   Locators = { Locator = { Name; Bone | Under; At; } ... }
 //   Clips = { Clip = { Name; Length; Kind; [Drive;] ... } ... } }
 // A part's Colour is a palette entry or "Team1" .. "Team6".
-// Shapes: "Ellipsoid" (radii Size), "Capsule" (Radius, Size.y long, up
+// Shapes: "Ellipsoid" (radii Size; RingFrom and RingTo keep only the rings
+// between them), "Capsule" (Radius, Size.y long, up
 // the bone's y), "RoundedBox" (Size, corner Radius), "Lathe" (Points: a
 // profile of radius x at height y, turned about y), "Extrusion" (Points: a
 // convex outline in x and y, Depth deep in z), "Sweep" (a tube from Radius
@@ -86,9 +87,18 @@ struct Part {
   float fRadius = 0.5f, fEndRadius = 0.5f, fDepth = 1.0f;
   std::vector<std::array<float, 3>> points;
   bool bOutline = true;
+  // False for an outline alone ("Outline = only"): the ink round a place
+  // whose fill other parts take turns to show (the team shirts).
+  bool bFill = true;
   // How far from its bone's joint the part leans on the parent bone: half
   // at the joint, none from this distance on (0: it follows its bone alone).
   float fBlend = 0.0f;
+  // An ellipsoid's latitude rings drawn, from the bottom pole (0) up to its
+  // top (the segments' half, at least 3): a piece of a surface that meets
+  // the pieces beside it edge to edge, so that neighbouring pieces (a shirt
+  // between two halves of a body) never lie one over the other.
+  uint32_t uRingFrom = 0;
+  uint32_t uRingTo = 0;  // 0: up to the top pole
 };
 
 struct Locator {

@@ -80,10 +80,13 @@ ContentGrid Revolve(const std::vector<std::array<float, 2>>& profile, uint32_t u
 }
 
 // The unit sphere's grid, to be mapped.
-ContentGrid Sphere(uint32_t uSegments) {
+// The unit sphere's rings from uFrom up to uTo (0: the top pole).
+ContentGrid Sphere(uint32_t uSegments, uint32_t uFrom = 0, uint32_t uTo = 0) {
   const uint32_t uRings = std::max(3u, uSegments / 2);
+  if (uTo == 0 || uTo > uRings) uTo = uRings;
+  if (uFrom >= uTo) uFrom = 0;
   std::vector<std::array<float, 2>> profile;
-  for (uint32_t r = 0; r <= uRings; ++r) {
+  for (uint32_t r = uFrom; r <= uTo; ++r) {
     const float a = kPi * static_cast<float>(r) / static_cast<float>(uRings) - kPi / 2.0f;
     profile.push_back({r == 0 || r == uRings ? 0.0f : std::cos(a), std::sin(a)});
   }
@@ -93,7 +96,7 @@ ContentGrid Sphere(uint32_t uSegments) {
 }
 
 void Ellipsoid(const Part& part, std::vector<Triangle>& rOut) {
-  ContentGrid grid = Sphere(part.uSegments);
+  ContentGrid grid = Sphere(part.uSegments, part.uRingFrom, part.uRingTo);
   const V3 r{part.afSize[0], part.afSize[1], part.afSize[2]};
   for (Corner& c : grid.corners) {
     c.n = Unit({c.p[0] / r[0], c.p[1] / r[1], c.p[2] / r[2]}, c.n);

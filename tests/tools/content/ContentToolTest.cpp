@@ -430,6 +430,60 @@ TEST(ContentToolTest, TheCreatureFillsItsCollisionMask) {
   EXPECT_NEAR(afLo[1], afMaskLo[1], 1.0f) << "the feet stand on the mask's lowest row";
 }
 
+// The creature is drawn squashed to a hundredth of its depth, which leaves
+// the depth buffer too little between a shirt laid over the body and the
+// body: each team's shirt is the body's own middle rings instead, meeting
+// the body's ends edge to edge, and no fill of the body lies under it. One
+// outline, not one per team, goes round the middle.
+TEST(ContentToolTest, EachShirtIsTheBodysMiddleMeetingItsEndsEdgeToEdge) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  const int32_t iBody = c.model.FindBone("Body");
+  auto cornersOf = [&](const Content::Part& part) {
+    std::vector<Content::Triangle> triangles;
+    Content::MakeShape(part, triangles);
+    std::vector<std::array<float, 3>> corners;
+    for (const Content::Triangle& t : triangles)
+      for (const Content::Corner& k : t) corners.push_back({k.p[0], k.p[1], k.p[2]});
+    return corners;
+  };
+  std::vector<std::array<float, 3>> body, bodyOutlineOnly;
+  for (const Content::Part& part : c.model.parts) {
+    if (part.iBone != iBody) continue;
+    const auto corners = cornersOf(part);
+    (part.bFill ? body : bodyOutlineOnly).insert((part.bFill ? body : bodyOutlineOnly).end(), corners.begin(), corners.end());
+  }
+  ASSERT_FALSE(bodyOutlineOnly.empty()) << "the outline round the middle";
+  for (int n = 1; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    const int32_t iBand = c.model.FindBone(("Band" + std::to_string(n)).c_str());
+    const Content::Part* pShirt = nullptr;
+    for (const Content::Part& part : c.model.parts)
+      if (part.iBone == iBand) pShirt = &part;
+    ASSERT_NE(pShirt, nullptr);
+    EXPECT_FALSE(pShirt->bOutline);
+    const auto shirt = cornersOf(*pShirt);
+    float fLow = 1e9f, fHigh = -1e9f;
+    for (const auto& p : shirt) {
+      fLow = std::min(fLow, p[1]);
+      fHigh = std::max(fHigh, p[1]);
+    }
+    EXPECT_GT(fHigh - fLow, 12.0f) << "the shirt shows";
+    // Every corner of the shirt's edges is a corner of the body's ends, and
+    // no corner of the body's fill lies strictly between them.
+    size_t uShared = 0;
+    for (const auto& p : shirt)
+      if (p[1] == fLow || p[1] == fHigh) {
+        EXPECT_NE(std::find(body.begin(), body.end(), p), body.end()) << p[0] << " " << p[1] << " " << p[2];
+        ++uShared;
+      }
+    EXPECT_GT(uShared, 0u);
+    for (const auto& p : body) EXPECT_FALSE(p[1] > fLow && p[1] < fHigh) << p[1];
+    // The outline alone spans the same middle.
+    for (const auto& p : bodyOutlineOnly) EXPECT_TRUE(p[1] >= fLow && p[1] <= fHigh) << p[1];
+  }
+}
+
 TEST(ContentToolTest, TheCreaturesClipsJoinWhereTheLogicJoinsThem) {
   const ContentCreature& c = ContentCreature::Get();
   ASSERT_TRUE(c.bOk);
@@ -837,6 +891,18 @@ TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
       {"a blend below 0",
        ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Capsule\"; Colour = \"Skin\"; Blend = -1; }\n    }\n"),
        "M.txt:9: a blend distance below 0"},
+      {"rings the wrong way round",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; RingFrom = 4; RingTo = 2; }\n    }\n"),
+       "M.txt:9: \"RingTo\" is not above \"RingFrom\""},
+      {"rings past the pole",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Segments = 8; RingTo = 5; }\n    }\n"),
+       "M.txt:9: \"RingTo\" is not a whole number from 1 to 4"},
+      {"rings of a capsule",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Capsule\"; Colour = \"Skin\"; RingFrom = 1; }\n    }\n"),
+       "M.txt:9: rings are cut from an Ellipsoid only"},
+      {"an outline neither on, off nor alone",
+       ContentSource(strRoot, "    Parts =\n    {\n        Part = { Bone = \"Root\"; Shape = \"Ellipsoid\"; Colour = \"Skin\"; Outline = sometimes; }\n    }\n"),
+       "M.txt:9: \"Outline\" is \"sometimes\", not true, false or only"},
       {"clip over 600 s",
        ContentSource(strRoot, "    Clips =\n    {\n        Clip = { Name = \"Long\"; Length = 601; Kind = \"Timing\"; }\n    }\n"),
        "M.txt:9: the clip \"Long\" lasts"},
