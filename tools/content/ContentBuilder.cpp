@@ -197,6 +197,40 @@ void AddSkinShapes(XSkin* pSkin, const std::string& strName, const std::vector<s
   }
 }
 
+// The skin's skeleton, joint by joint in the model's bone order: its name,
+// its parent's number (255 for the root), its rest under that parent, its
+// bind pose (the bone's inverse rest in the model) and its rest in the
+// model. Tools and other engines read the joints from it; this engine's
+// passes move the skin by the bones the groups hold.
+XSkeleton* NewSkeleton(const std::string& strResource, const Model& model, const std::vector<XBone*>& bones) {
+  XSkeleton* pSkeleton = XSNewContainer<XSkeleton>();
+  pSkeleton->m_Name = (strResource + "Skeleton").c_str();
+  const auto uJoints = static_cast<uint32_t>(model.bones.size());
+  auto* pNames = reinterpret_cast<XString*>(XMFImpl::Resize(&pSkeleton->m_JointNames, uJoints, sizeof(XString), 0));
+  auto* pParents = XMFImpl::Resize(&pSkeleton->m_ParentTransforms, uJoints, sizeof(uint8_t), 0);
+  auto* pLocal = reinterpret_cast<XMatrix4f*>(XMFImpl::Resize(&pSkeleton->m_JointTransforms, uJoints, sizeof(XMatrix4f), 0));
+  auto* pPose = reinterpret_cast<XMatrix4f*>(XMFImpl::Resize(&pSkeleton->m_PoseMatrices, uJoints, sizeof(XMatrix4f), 0));
+  auto* pRest = reinterpret_cast<XMatrix4f*>(XMFImpl::Resize(&pSkeleton->m_Transforms, uJoints, sizeof(XMatrix4f), 0));
+  if (pNames == nullptr || pParents == nullptr || pLocal == nullptr || pPose == nullptr || pRest == nullptr)
+    return pSkeleton;
+  const std::vector<BindPlace> places = BindPlaces(model);
+  for (uint32_t j = 0; j < uJoints; ++j) {
+    const Bone& bone = model.bones[j];
+    pNames[j] = bone.strName.c_str();
+    pParents[j] = bone.iParent < 0 ? uint8_t{255} : static_cast<uint8_t>(bone.iParent);
+    const float fParentScale = bone.iParent < 0 ? 1.0f : places[static_cast<size_t>(bone.iParent)].fScale;
+    const float fOwn = places[j].fScale / fParentScale;
+    pLocal[j] = XMatrix4f::c_Identity;
+    pLocal[j].SetScale(fOwn, fOwn, fOwn);
+    pLocal[j].SetTranslation(bone.afAt[0], bone.afAt[1], bone.afAt[2]);
+    pPose[j] = bones[j]->m_PoseMatrix;
+    pRest[j] = XMatrix4f::c_Identity;
+    pRest[j].SetScale(places[j].fScale, places[j].fScale, places[j].fScale);
+    pRest[j].SetTranslation(places[j].at[0], places[j].at[1], places[j].at[2]);
+  }
+  return pSkeleton;
+}
+
 // The inverted hull of a triangle: pushed out along its normals by the
 // outline width, set back by the outline depth, its winding reversed; its
 // corners keep their weights.
@@ -339,6 +373,9 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
   XSkin* pSkin = XSNewContainer<XSkin>();
   AppendChild(pRoot.Get(), pSkin);
   pSkin->Release();
+  XSkeleton* pSkeleton = NewSkeleton(strResource, model, skinBones);
+  XSAuxHold(pSkin->m_Skeleton, static_cast<XNode*>(pSkeleton));
+  pSkeleton->Release();
   AddSkinShapes(pSkin, strResource, fill, outline, skinBones, style, pShader.Get(), made.uVertices);
   std::vector<XGroup*> locators;
   for (const Locator& locator : model.locators)

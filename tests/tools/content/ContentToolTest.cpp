@@ -720,6 +720,62 @@ void SkinBonesOf(XNode* pNode, const XMatrix43f& mAbove, const std::string& strP
   }
 }
 
+// The skin's skeleton, read back from the bundle: joint j is palette bone j,
+// named as the group that holds it, numbered under its parent group's
+// joint (255 under the mesh's root), with that bone's bind pose and, in the
+// model, the rest that pose undoes.
+TEST(ContentToolTest, EachSkinsSkeletonListsItsJointsAsTheBonesStand) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  for (const char* pszModel : {"Zarn", "Bazooka", "HU_ThoughtBubble_01"}) {
+    const std::string strName = pszModel;
+    SCOPED_TRACE(strName);
+    XNode* pRoot = bundles.meshes.at(strName)->GetGraphRootNode();
+    std::map<const XBone*, SkinBoneAt> bones;
+    SkinBonesOf(pRoot, XMatrix43f(), "", bones);
+    std::vector<XShape*> shapes;
+    ShapesOf(pRoot, shapes);
+    ASSERT_FALSE(shapes.empty());
+    auto* pShape = static_cast<XSkinShape*>(shapes[0]);
+    XSkin* pSkin = nullptr;
+    QebArray* pChildren = static_cast<XInteriorNode*>(pRoot)->m_Children;
+    for (uint32_t i = 0; i < XSListCount(pChildren); ++i)
+      if (XContainer* p = XSListEntry(pChildren, i); p != nullptr && p->GetClass()->IsKindOf(&XSkin::c_class))
+        pSkin = static_cast<XSkin*>(p);
+    ASSERT_NE(pSkin, nullptr);
+    ASSERT_NE(pSkin->m_Skeleton, nullptr);
+    ASSERT_TRUE(pSkin->m_Skeleton->GetClass()->IsKindOf(&XSkeleton::c_class));
+    const auto* pSkeleton = static_cast<const XSkeleton*>(pSkin->m_Skeleton);
+    const uint32_t uJoints = XSListCount(pShape->m_Bones);
+    for (QebArray* pArray : {pSkeleton->m_JointNames, pSkeleton->m_ParentTransforms, pSkeleton->m_JointTransforms,
+                             pSkeleton->m_PoseMatrices, pSkeleton->m_Transforms}) {
+      ASSERT_NE(pArray, nullptr);
+      ASSERT_EQ(pArray->GetElementCount(), uJoints);
+    }
+    const auto* pNames = reinterpret_cast<const XString*>(pSkeleton->m_JointNames->GetElements());
+    const uint8_t* pParents = pSkeleton->m_ParentTransforms->GetElements();
+    const auto* pPose = reinterpret_cast<const XMatrix4f*>(pSkeleton->m_PoseMatrices->GetElements());
+    const auto* pRest = reinterpret_cast<const XMatrix4f*>(pSkeleton->m_Transforms->GetElements());
+    for (uint32_t j = 0; j < uJoints; ++j) {
+      const auto* pBone = static_cast<const XBone*>(XSListEntry(pShape->m_Bones, j));
+      const SkinBoneAt& at = bones.at(pBone);
+      EXPECT_EQ(std::string(pNames[j].c_str()), at.strGroup) << j;
+      if (pParents[j] == 255) {
+        EXPECT_EQ(at.strParent, strName) << at.strGroup;
+      } else {
+        ASSERT_LT(pParents[j], j) << at.strGroup;
+        EXPECT_EQ(std::string(pNames[pParents[j]].c_str()), at.strParent) << at.strGroup;
+      }
+      EXPECT_EQ(std::memcmp(&pPose[j], &pBone->m_PoseMatrix, sizeof(XMatrix4f)), 0) << at.strGroup;
+      XMatrix4f undone;
+      undone.SetProduct(pPose[j], pRest[j]);
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          EXPECT_NEAR((&undone.m11)[r * 4 + c], r == c ? 1.0f : 0.0f, 1e-5f) << at.strGroup << " " << r << c;
+    }
+  }
+}
+
 // Every model is one skin: its shapes list a bone in each bone group, each
 // bone's pose undoing its group's rest (so the skin rests where its parts
 // were built), and every vertex carries one to four palette weights that
