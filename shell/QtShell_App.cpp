@@ -133,6 +133,8 @@ QtShell_App::~QtShell_App() {
   delete m_pGameCursor;
   m_pGameCursor = nullptr;
   if (m_bCursorPushed && m_pQtApp) QApplication::restoreOverrideCursor();
+  // The editor's world tools go first: they sit on the game's.
+  m_Editor.Shutdown();
   // The game goes before the windows and the engine beneath it.
   DetachHeadlessClock();
   m_Game.Shutdown();
@@ -357,9 +359,35 @@ bool QtShell_App::__InitGame(XCmdLine& cmdLine) {
   return true;
 }
 
-bool QtShell_App::__InitEditor(XCmdLine&) {
-  QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Editor");
-  return false;  // the world editor is not part of this build
+bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
+  if (!m_Editor.Initialise()) return false;
+  // The editor window's file commands, scripted: "/EDITWORLD:<file>" opens
+  // a world file, "/SAVEWORLD:<file>" then saves the world and ends the
+  // run. A world that does not open or save stops the run.
+  std::string strOpen;
+  std::string strSave;
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
+    const char* pszArg = cmdLine.GetArg(i).c_str();
+    if (std::strncmp(pszArg, "/EDITWORLD:", 11) == 0) strOpen = pszArg + 11;
+    if (std::strncmp(pszArg, "/SAVEWORLD:", 11) == 0) strSave = pszArg + 11;
+  }
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  if (!strOpen.empty()) {
+    if (!m_Editor.OpenWorldFile(strOpen.c_str())) {
+      pLog->Log50("QtShell_App", "The editor could not open the world file \"%s\"", strOpen.c_str());
+      return false;
+    }
+    pLog->Log20("QtShell_App", "The editor opened the world file \"%s\"", strOpen.c_str());
+  }
+  if (!strSave.empty()) {
+    if (!m_Editor.SaveWorldFile(strSave.c_str())) {
+      pLog->Log50("QtShell_App", "The editor could not save the world file \"%s\"", strSave.c_str());
+      return false;
+    }
+    pLog->Log20("QtShell_App", "The editor saved the world file \"%s\"", strSave.c_str());
+    m_bEditorScriptDone = true;
+  }
+  return true;
 }
 
 bool QtShell_App::__InitBaker(XCmdLine&) {
@@ -399,6 +427,13 @@ void QtShell_App::timerEvent(QTimerEvent* pEvent) {
   }
   if (IsQuitRequested() || m_QebSupport.IsQuitRequested()) {
     QtShell_Logging::GetInstance()->Log20("QtShell_App", "The game asked to quit");
+    QCoreApplication::exit(0);
+    return;
+  }
+  m_Editor.Update();
+  if (m_bEditorScriptDone) {
+    m_bEditorScriptDone = false;
+    QtShell_Logging::GetInstance()->Log20("QtShell_App", "The editor's scripted commands are done");
     QCoreApplication::exit(0);
   }
 }

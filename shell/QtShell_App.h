@@ -6,8 +6,9 @@
 // paints run the game's frames. Without a display (Qt's offscreen
 // platform) the window has no view and a frame timer of the shell runs the
 // frames instead. "/QUITAFTER:<seconds>" bounds a run: when the time is up
-// the game is asked to exit. The editor and baker run modes report that
-// they are not built and fail start-up.
+// the game is asked to exit. The editor run modes set up the editor part
+// after the game; the baker run mode reports that it is not built and
+// fails start-up.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@
 #include <QObject>
 #include <memory>
 
+#include "shell/QtShell_Editor.h"
 #include "shell/QtShell_Game.h"
 #include "shell/QtShell_QEBSupport.h"
 
@@ -67,6 +69,8 @@ class QtShell_App : public QObject {
   QMainWindow* GetGameWindow() const { return m_pGameWindow; }
   QtShell_QEBSupport& GetQebSupport() { return m_QebSupport; }
   QtShell_Game& GetGame() { return m_Game; }
+  // The editor part: set up in the two editor run modes only.
+  QtShell_Editor& GetEditor() { return m_Editor; }
   // Whether the game's frames are driven by the shell's timer (no view).
   bool IsHeadless() const { return m_bHeadless; }
   // One game frame (the view's paint or the shell's frame timer).
@@ -115,6 +119,8 @@ class QtShell_App : public QObject {
   QebWindowHookFilter* m_pWindowHook = nullptr;
   QtShell_QEBSupport m_QebSupport;
   QtShell_Game m_Game;
+  QtShell_Editor m_Editor;
+  bool m_bEditorScriptDone = false;  // "/SAVEWORLD:" saved: the run ends
   QCursor* m_pBlankCursor = nullptr;
   QCursor* m_pGameCursor = nullptr;
   bool m_bCursorPushed = false;

@@ -1,0 +1,218 @@
+#include "shell/QtShell_Editor.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_Json.h"
+#include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WorldFile.h"
+#include "editor/WE_MSLevelData.h"
+#include "editor/WE_MSLevelMetaData.h"
+#include "editor/WE_UGCManager.h"
+#include "game/app/GuiTextLib.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebErrorCallback.h"
+#include "shell/QtShell_CmdLine.h"
+#include "shell/QtShell_Logging.h"
+#include "shell/QtShell_QEBSupport.h"
+
+QtShell_Editor::QtShell_Editor() = default;
+
+QtShell_Editor::~QtShell_Editor() { Shutdown(); }
+
+int32_t QtShell_Editor::WorldSystemMode(int32_t iRunMode) {
+  if (iRunMode == QtShell_CmdLine::EDITOR_MODE || iRunMode == QtShell_CmdLine::USER_EDITOR) return 1;
+  if (iRunMode == QtShell_CmdLine::GAME_ONLY) {
+    WSRM_InternalWarn(
+        "Problem with the Mode Trying to initialise the World System for Game / Headless When calling Editor "
+        "Systems");
+    return 2;
+  }
+  QEB_ASSERT(!"Missing or unsupported QtShell run mode!");
+  WSRM_InternalWarn("Problem with the Mode for initialising the World Editor");
+  return 1;
+}
+
+bool QtShell_Editor::TakeWorldRoot(const std::string& strWorkingDir, std::string& strRoot) {
+  // The terminator counts: a folder of 260 characters does not fit either.
+  if (strWorkingDir.empty() || strWorkingDir.size() >= kWorldRootChars) return false;
+  strRoot = strWorkingDir;
+  return true;
+}
+
+bool QtShell_Editor::Fail(const char* pszText, bool bEngineCallback) {
+  if (bEngineCallback) QebErrorCallback(1, pszText);
+  QtShell_Logging::GetInstance()->Log50("QtShell_Editor", "%s", pszText);
+  return false;
+}
+
+bool QtShell_Editor::Initialise() {
+  const QtShell_CmdLine* pCmdLine = QtShell_CmdLine::GetInstance();
+  const int32_t iRunMode = pCmdLine ? static_cast<int32_t>(pCmdLine->GetRunMode()) : QtShell_CmdLine::GAME_ONLY;
+  // The program works in its data folder, as the game part's world does.
+  return Initialise(iRunMode, QtShell::GetDataRoot(), pCmdLine ? pCmdLine->GetWorldLoad() : false);
+}
+
+bool QtShell_Editor::Initialise(int32_t iRunMode, const std::string& strWorkingDir, bool bWorldLoad) {
+  if (m_bInitialised) return true;
+  const bool bEditorRunMode = iRunMode == QtShell_CmdLine::EDITOR_MODE || iRunMode == QtShell_CmdLine::USER_EDITOR;
+  // 1.
+  const int32_t iWorldMode = WorldSystemMode(iRunMode);
+  // 2.
+  std::string strRoot;
+  if (!TakeWorldRoot(strWorkingDir, strRoot) ||
+      !WS_System::GetInstance()->Initialise(iWorldMode, strRoot.c_str(), bWorldLoad))
+    return Fail("WS_App::Initialise --> Problem Initialising the World Editor System", true);
+  // 3.
+  if (!ES_System::GetInstance()->Initialise())
+    return Fail("WE_App::Initialise --> Problem Initialising the Event Editor System", true);
+  // 4.
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  if (!pResources || !pResources->Initialise(2, strRoot.c_str(), false, bEditorRunMode))
+    return Fail("Cannot initialise the World System --> Resource Manager Issue", false);
+  // 5. The editor prepares its textures when it needs them (the baker
+  //    loads their raw data first).
+  pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &QtShell_QEBSupport::PrepareWorldTexture,
+                                &QtShell_QEBSupport::ReleaseWorldTexture, nullptr, false);
+  pResources->RegisterCollisionCallback(RM_TYPE_TEXTURE, &QtShell_QEBSupport::LoadWorldTextureCollision);
+  // 6.
+  if (!WE_MSLevelMetaData::GetInstance()->LoadMetaData())
+    return Fail("Cannot Initialise the Editor --> Level (Match Spec) Metadata Loading Issue", false);
+  if (!WE_MSLevelData::GetInstance()->Initialise())
+    return Fail("Cannot Initialise the Editor --> Level (Match Spec) Data Initialisation Issue", false);
+  QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "%s", WE_MSLevelMetaData::GetLeastFormNote());
+  QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "%s", WE_MSLevelData::GetLeastFormNote());
+  // 7.
+  if (!m_pUGCManager && bEditorRunMode) {
+    m_pUGCManager = std::make_unique<WE_UGCManager>();
+    m_pUGCManager->Initialise();
+    QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "%s", WE_UGCManager::GetLeastFormNote());
+  }
+  // 8.
+  m_bInitialised = true;
+  QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "The editor's world tools are set up (world mode %d)",
+                                        iWorldMode);
+  return true;
+}
+
+bool QtShell_Editor::ReadWorld(const Json::Value& world) {
+  // A header of the wrong shape is not a reason to lose the world: it
+  // counts as the current version, with a warning.
+  double dVersion = kApplicationVersion;
+  if (world.isObject() && world.isMember("application")) {
+    const Json::Value& application = world["application"];
+    const Json::Value* pVersion = application.isObject() && application.isMember("version") ? &application["version"] : nullptr;
+    if (pVersion && pVersion->isNumeric())
+      dVersion = pVersion->asDouble();
+    else
+      WSRM_InternalWarn("Warning World File application header without a version number: read as version %d",
+                        kApplicationVersion);
+  }
+  if (dVersion != kApplicationVersion) {
+    WSRM_InternalWarn("Warning World File version inconsistency");
+    WSRM_InternalWarn("Current Version [%f] --> Loaded Version [%f]", static_cast<double>(kApplicationVersion),
+                      dVersion);
+  }
+  WS_System* pWorld = WS_System::GetInstance();
+  pWorld->SetLoading(true);
+  const bool bResult = pWorld->SerialiserIn(world);
+  QEB_ASSERT(bResult && "bResult");
+  pWorld->SetLoading(false);
+  return bResult;
+}
+
+bool QtShell_Editor::WriteWorld(Json::Value& world) {
+  QEB_ASSERT(m_bInitialised == true && "m_bInitialised == true");
+  if (!m_bInitialised) return false;
+  Json::Value application(Json::objectValue);
+  application["title"] = kApplicationTitle;
+  application["version"] = kApplicationVersion;
+  world["application"] = std::move(application);
+  WS_System* pWorld = WS_System::GetInstance();
+  pWorld->SetLoading(true);
+  const bool bResult = pWorld->SerialiserOut(world);
+  pWorld->SetLoading(false);
+  if (bResult) return true;
+  WSRM_InternalWarn("Problem Saving out World [%s]", m_strWorldName.c_str());
+  return false;
+}
+
+void QtShell_Editor::Update() {
+  if (!m_bInitialised || !m_pUGCManager) return;
+  m_pUGCManager->Update();
+}
+
+void QtShell_Editor::Shutdown() {
+  if (m_bInitialised) {
+    if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->Shutdown();
+    ES_System::DestroyInstance();
+    if (WSRM_System* pResources = WSRM_System::PeekInstance()) pResources->Shutdown();
+    WE_MSLevelMetaData::GetInstance()->Clear();
+    m_bInitialised = false;
+  }
+  if (m_pUGCManager) {
+    m_pUGCManager->Shutdown();
+    m_pUGCManager.reset();
+  }
+}
+
+QString QtShell_Editor::GetEditorText(const char* pszKey) {
+  const XString text = GuiTextLib::GetText(pszKey ? pszKey : "");
+  QString str = QString::fromUtf8(text.c_str());
+  str.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+  return str;
+}
+
+bool QtShell_Editor::OpenWorldFile(const char* pszPath) {
+  const char* pszName = pszPath ? pszPath : "";
+  // The editor opens files of the machine (its file dialog's), not the
+  // engine storage's.
+  std::ifstream file(pszName, std::ios::binary);
+  std::error_code error;
+  const bool bRegular = std::filesystem::is_regular_file(pszName, error);
+  const uintmax_t uSize = bRegular ? std::filesystem::file_size(pszName, error) : 0;
+  if (!file || !bRegular || error || uSize > WS_WorldFile::kMaxBytes) {
+    WSRM_InternalWarn("The world file [%s] cannot be opened: it is missing, not a file or larger than %u bytes",
+                      pszName, WS_WorldFile::kMaxBytes);
+    return false;
+  }
+  std::string strText(static_cast<size_t>(uSize), '\0');
+  if (!file.read(strText.data(), static_cast<std::streamsize>(strText.size()))) {
+    WSRM_InternalWarn("The world file [%s] cannot be read", pszName);
+    return false;
+  }
+  Json::Value document;
+  if (!WS_WorldFile::Parse(strText.data(), strText.size(), pszName, document)) {
+    WSRM_InternalWarn("The world file [%s] cannot be opened: its text is not a JSON object", pszName);
+    return false;
+  }
+  if (WS_WorldFile::GetMasterVersion(document) != WS_WorldFile::kMasterVersion ||
+      !document["World"].isObject()) {
+    WSRM_InternalWarn("The world file [%s] is not a world file of version %d with a \"World\" object", pszName,
+                      WS_WorldFile::kMasterVersion);
+    return false;
+  }
+  if (!ReadWorld(document["World"])) return false;
+  if (!WE_MSLevelData::GetInstance()->SerialiserIn(document["MatchSpec"]))
+    WSRM_InternalWarn("The world file [%s] has a level set-up that is not text: the set-up is not read", pszName);
+  m_EventSystem = document["EventSystem"];
+  m_strWorldName = pszName;
+  return true;
+}
+
+bool QtShell_Editor::SaveWorldFile(const char* pszPath) {
+  Json::Value document(Json::objectValue);
+  document["Master"]["Version"] = WS_WorldFile::kMasterVersion;
+  document["EventSystem"] = m_EventSystem;
+  WE_MSLevelData::GetInstance()->SerialiserOut(document["MatchSpec"]);
+  if (!WriteWorld(document["World"])) return false;
+  if (!WS_WorldFile::Save(pszPath ? pszPath : "", document)) {
+    WSRM_InternalWarn("Problem Saving out World [%s]", pszPath ? pszPath : "");
+    return false;
+  }
+  return true;
+}

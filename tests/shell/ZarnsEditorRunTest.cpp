@@ -1,0 +1,132 @@
+// The program in its user editor run mode ("/RUNMODE:USER_EDITOR"), as
+// `zarns` runs: the editor part sets up its world tools, opens a world file
+// ("/EDITWORLD:"), saves it ("/SAVEWORLD:") and the run ends by itself. A
+// world file that cannot be opened stops the run with its path named and
+// nothing written.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+std::string EditorFileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Json::Value EditorFileJson(const fs::path& path) {
+  Json::Value value;
+  std::istringstream in(EditorFileText(path));
+  Json::CharReaderBuilder builder;
+  std::string strErrors;
+  EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &strErrors)) << path << ": " << strErrors;
+  return value;
+}
+
+bool EditorSays(const RunResult& run, const std::string& strText) { return run.strOutput.find(strText) != std::string::npos; }
+
+RunResult RunEditorOn(const ScratchData& data, const std::vector<std::string>& env, const fs::path& open,
+                    const fs::path& save) {
+  return data.Run({"/RUNMODE:USER_EDITOR", "/EDITWORLD:" + open.string(), "/SAVEWORLD:" + save.string()}, env, 120.0);
+}
+
+TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
+  test_support::XvfbServer server;
+  std::vector<std::string> env;
+  if (server.IsRunning()) env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"};
+  ScratchData data("editor_round_trip", ScratchData::Copy::kHardLinks);
+  const fs::path source = data.Data() / "UIData" / "worlds" / "IslandWorld.wld";
+  const fs::path first = data.Root() / "saved" / "First.wld";
+  const fs::path second = data.Root() / "saved" / "Second.wld";
+  fs::create_directories(first.parent_path());
+  const std::string strSourceBefore = EditorFileText(source);
+
+  const RunResult run = RunEditorOn(data, env, source, first);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  for (const char* pszLine : {"run mode 2", "The editor's world tools are set up (world mode 1)",
+                              "WE_UGCManager: least form", "WE_MSLevelMetaData: least form",
+                              "WE_MSLevelData: least form", "The editor opened the world file",
+                              "The editor saved the world file", "Clean shutdown"})
+    EXPECT_TRUE(EditorSays(run, pszLine)) << pszLine << "\n" << run.strOutput;
+  EXPECT_FALSE(EditorSays(run, "Problem Initialising the Editor")) << run.strOutput;
+  if (server.IsRunning()) {
+    EXPECT_TRUE(EditorSays(run, "Qt started on platform \"xcb\"")) << run.strOutput;
+  }
+  ASSERT_TRUE(fs::exists(first)) << run.strOutput;
+  EXPECT_EQ(EditorFileText(source), strSourceBefore) << "the opened world changed";
+
+  const Json::Value original = EditorFileJson(source);
+  const Json::Value written = EditorFileJson(first);
+  const Json::Value& application = written["World"]["application"];
+  EXPECT_EQ(application.getMemberNames(), (std::vector<std::string>{"title", "version"}));
+  EXPECT_EQ(application["title"].asString(), "Zarns PQX World Editor File");
+  EXPECT_TRUE(application["version"].isInt());
+  EXPECT_EQ(application["version"].asInt(), 1);
+  // The rest of the file is kept as it was opened.
+  for (const char* pszMember : {"Master", "EventSystem", "MatchSpec"})
+    EXPECT_EQ(written[pszMember], original[pszMember]) << pszMember;
+  EXPECT_EQ(written["World"]["system"], original["World"]["system"]);
+  EXPECT_TRUE(written["World"]["scenegraph"].isObject());
+
+  // The rest of "World" is the world system's own output: the saved world,
+  // opened and saved again, is the same file.
+  const RunResult again = RunEditorOn(data, env, first, second);
+  ASSERT_FALSE(again.bHung) << again.strOutput;
+  EXPECT_EQ(again.iExitCode, 0) << again.strOutput;
+  EXPECT_FALSE(EditorSays(again, "version inconsistency")) << again.strOutput;
+  EXPECT_EQ(EditorFileText(second), EditorFileText(first));
+}
+
+TEST(ZarnsEditorRunTest, AWorldFileThatCannotBeOpenedStopsTheRunWithItsName) {
+  ScratchData data("editor_bad_world", ScratchData::Copy::kHardLinks);
+  const std::string strGood = EditorFileText(data.Data() / "UIData" / "worlds" / "IslandWorld.wld");
+  struct Case {
+    const char* pszCase;
+    const char* pszFile;
+    std::string strBytes;  // none: nothing made
+    bool bFolder;
+  } const kCases[] = {
+      {"missing", "Missing.wld", "", false},
+      {"a folder", "Folder.wld", "", true},
+      {"empty", "Empty.wld", "", false},
+      {"not JSON", "Noise.wld", zarnstest::RandomBytes(3000, 11), false},
+      {"truncated", "Truncated.wld", strGood.substr(0, strGood.size() / 2), false},
+      {"a list", "List.wld", "[1, 2, 3]", false},
+      {"World not an object", "WorldText.wld", R"({"Master": {"Version": 1}, "World": "island"})", false},
+      {"another format version", "Version2.wld", R"({"Master": {"Version": 2}, "World": {}})", false},
+      {"no format version", "NoMaster.wld", R"({"World": {}})", false},
+  };
+  for (const Case& c : kCases) {
+    const fs::path file = data.Root() / c.pszFile;
+    if (c.bFolder)
+      fs::create_directories(file);
+    else if (std::string(c.pszCase) != "missing")
+      std::ofstream(file, std::ios::binary) << c.strBytes;
+    const fs::path save = data.Root() / (std::string("Saved") + c.pszFile);
+    // Off screen: no box waits for somebody to close it.
+    const RunResult run = RunEditorOn(data, {}, file, save);
+    EXPECT_FALSE(run.bHung) << c.pszCase << "\n" << run.strOutput;
+    EXPECT_NE(run.iExitCode, 0) << c.pszCase << "\n" << run.strOutput;
+    EXPECT_LT(run.iExitCode, 128) << c.pszCase << ": ended by a signal\n" << run.strOutput;
+    EXPECT_TRUE(EditorSays(run, "The world file [" + file.string() + "]")) << c.pszCase << "\n" << run.strOutput;
+    EXPECT_TRUE(EditorSays(run, "Problem Initialising the Editor")) << c.pszCase;
+    EXPECT_FALSE(fs::exists(save)) << c.pszCase;
+  }
+}
+
+}  // namespace
