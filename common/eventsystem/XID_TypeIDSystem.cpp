@@ -9,9 +9,26 @@
 #include <string>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebExitList.h"
 
 XID_TypesTable XID_Types = {};
 XID_TypeIDSystem* XID_TypeIDSystem::c_pTheInstance = nullptr;
+
+void XID_ResetRuntimeTypeIds() { XID_Types.Clear(); }
+
+namespace {
+
+// The start-up reset, and the same reset in the exit list. A type system
+// made by an earlier unit's start-up keeps the ids it registered.
+struct XID_RuntimeTypeIdsReset {
+  XID_RuntimeTypeIdsReset() {
+    if (XID_TypeIDSystem::PeekInstance() == nullptr) XID_ResetRuntimeTypeIds();
+    QebExitList::GetProgramList().Add([](void*) { XID_ResetRuntimeTypeIds(); }, nullptr);
+  }
+};
+const XID_RuntimeTypeIdsReset g_XIDRuntimeTypeIdsReset;
+
+}  // namespace
 
 namespace {
 

@@ -42,6 +42,10 @@ struct XID_TypesTable {
   void Clear();
 };
 extern XID_TypesTable XID_Types;
+// Sets every runtime type id of XID_Types to 0. It runs at start-up (the
+// ids are 0 until the type system registers the types) and again at exit,
+// so that nothing destroyed late reads a number of a registry that is gone.
+void XID_ResetRuntimeTypeIds();
 
 class XID_TypeIDSystem {
  public:
@@ -53,6 +57,8 @@ class XID_TypeIDSystem {
   // The registry, created and filled on first use; null (reported) when it
   // cannot be set up.
   static XID_TypeIDSystem* GetInstance();
+  // The registry if it exists (no creation).
+  static XID_TypeIDSystem* PeekInstance() { return c_pTheInstance; }
   static void DestroyInstance();
 
   // Registers a type under its number; the number, or 0 (reported) when

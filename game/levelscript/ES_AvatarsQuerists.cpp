@@ -85,12 +85,7 @@ namespace ES_QL = ES_AvatarsQueristsLocal;
 
 namespace ES_QueriestOperators {
 const ES_QueriestOperator* Get(int32_t iIndex) {
-  static const ES_GraterThan s_Greater;
-  static const ES_EqualTo s_Equal;
-  static const ES_LessThan s_Less;
-  static const ES_DifferentThan s_Different;
-  static const ES_QueriestOperator* const s_Table[kCount] = {&s_Greater, &s_Equal, &s_Less, &s_Different};
-  return iIndex >= 0 && iIndex < kCount ? s_Table[iIndex] : nullptr;
+  return iIndex >= 0 && iIndex < kCount ? g_QueriestOperatorTable[iIndex] : nullptr;
 }
 }  // namespace ES_QueriestOperators
 

@@ -10,52 +10,16 @@
 #include <cstdint>
 
 #include "common/eventsystem/ES_BaseFunction.h"
+#include "common/eventsystem/ES_QueriestOperator.h"
 #include "common/eventsystem/XID.h"
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
 #include "qeb/xbase/XString.h"
 
 class ES_AvatarRegistrySystem;
 
-// A comparison of a querist's two values.
-class ES_QueriestOperator {
- public:
-  virtual ~ES_QueriestOperator() = default;
-  virtual bool Compare(float a, float b) const = 0;
-  const XString& GetName() const { return m_Name; }
-
- protected:
-  XString m_Name = "Not Implemented";
-};
-
-class ES_GraterThan : public ES_QueriestOperator {
- public:
-  ES_GraterThan() { m_Name = "Greater Than"; }
-  bool Compare(float a, float b) const override { return a > b; }
-};
-
-class ES_EqualTo : public ES_QueriestOperator {
- public:
-  ES_EqualTo() { m_Name = "Equal To"; }
-  bool Compare(float a, float b) const override { return a == b; }
-};
-
-class ES_LessThan : public ES_QueriestOperator {
- public:
-  ES_LessThan() { m_Name = "Less Than"; }
-  bool Compare(float a, float b) const override { return a < b; }
-};
-
-class ES_DifferentThan : public ES_QueriestOperator {
- public:
-  ES_DifferentThan() { m_Name = "Different Than"; }
-  bool Compare(float a, float b) const override { return !(a == b); }
-};
-
 namespace ES_QueriestOperators {
-inline constexpr int32_t kCount = 4;
-// The operator of the index (0 "Greater Than", 1 "Equal To", 2 "Less Than",
-// 3 "Different Than"); null outside 0..3. The table is made once and never
-// changes.
+// The operator of the index in this unit's table (0 "Greater Than", 1
+// "Equal To", 2 "Less Than", 3 "Different Than"); null outside 0..3.
 const ES_QueriestOperator* Get(int32_t iIndex);
 }  // namespace ES_QueriestOperators
 

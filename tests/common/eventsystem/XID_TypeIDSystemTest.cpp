@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebExitList.h"
 
 namespace {
 
@@ -137,3 +139,33 @@ TEST_F(XID_TypeIDSystemTest, LegacyNumbersConvertToTheirCurrentTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// All runtime type ids read 0.
+bool AllRuntimeTypeIdsZero() {
+  for (uint16_t uType : XID_Types.auType)
+    if (uType != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+// In a fresh process of its own (the death test runs the program again):
+// every id is 0 until the type system registers the types, and again once
+// the program's exit list has run.
+TEST(XID_RuntimeTypeIdsTest, ReadZeroBeforeTheTypeSystemAndAfterTheExitReset) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int iCode = 0;
+        if (XID_TypeIDSystem::PeekInstance() != nullptr || !AllRuntimeTypeIdsZero()) iCode |= 1;
+        XID_TypeIDSystem::GetInstance();
+        if (XID_Types.Get(XID_TypeEntry::WS_TYPE_NODE_ROOT) != 2001 || XID_Types.Get(XID_TypeEntry::XID) != 1001)
+          iCode |= 2;
+        QebExitList::GetProgramList().Run();
+        if (!AllRuntimeTypeIdsZero()) iCode |= 4;
+        std::_Exit(iCode);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
