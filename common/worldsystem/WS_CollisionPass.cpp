@@ -14,6 +14,7 @@
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xbase/QebExitList.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XTextureStage.h"
@@ -90,11 +91,21 @@ bool WS_CollisionPass::ClipToTarget(Rect& r) {
   return true;
 }
 
+namespace {
+QebGlobal<XString> g_LandStateTextureName("LandstateTexture");
+}  // namespace
+
+const XString& WS_CollisionPass::GetLandStateTextureName() { return g_LandStateTextureName.Get(); }
+
+const XImage* WS_CollisionPass::GetLandStateImage() const {
+  return m_pLandMap != nullptr ? m_pLandMap->m_Texture : nullptr;
+}
+
 bool WS_CollisionPass::BuildShape(XContainer* pContainer) {
   using namespace WS_CollisionPassImpl;
   if (m_pShape != nullptr) return true;
   if (pContainer == nullptr || !pContainer->GetClass()->IsKindOf(&XInteriorNode::c_class)) return false;
-  m_pLandMap = NewMap("LandState", XImage::kImageFormat_A8, kLandWidth, kLandHeight);
+  m_pLandMap = NewMap(GetLandStateTextureName().c_str(), XImage::kImageFormat_A8, kLandWidth, kLandHeight);
   // The damage target is named by its texture (see Draw); the image is
   // the size of what the draw action makes for it when there is none.
   m_pDamageMap = NewMap("DRS_FullSurfaceColor", XImage::kImageFormat_A8R8G8B8, 1, 1);

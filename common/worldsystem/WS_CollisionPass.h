@@ -12,6 +12,8 @@
 // OpenGL context current for drawing and reading.
 #pragma once
 
+#include "qeb/xbase/XString.h"
+
 #include <cstdint>
 
 class XContainer;
@@ -49,6 +51,10 @@ class WS_CollisionPass {
   // shape exists. False, nothing kept, when an object cannot be made.
   bool BuildShape(XContainer* pContainer);
   XContainer* GetShape() const { return m_pShape; }
+  // The name of the land-state image the shape samples ("LandstateTexture",
+  // built at start-up), and the image once the shape is built (else null).
+  static const XString& GetLandStateTextureName();
+  const XImage* GetLandStateImage() const;
   void Release();
   // Replaces the baked land state (8192 x 4096 bytes, row 0 at the
   // bottom); the texture takes it when the pass is next drawn.

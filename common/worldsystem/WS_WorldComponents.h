@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/worldsystem/WS_RandomGenInfo.h"
 #include "qeb/xmath/XMatrix4f.h"
 
 class WS_SceneGraph;
@@ -60,6 +61,8 @@ class WS_RandomGenerator {
   // One worker step: an unload (or a warm-up) ends; a requested generation
   // finds no random node and ends without a world.
   void Step() {
+    // A generation starts from the context's start-up values.
+    if (m_iState == kState_GenerationRequested) WS_RandomGenInfo::Reset();
     if (m_iState == kState_Unloading || m_iState == kState_GenerationRequested)
       m_iState = m_strTheme.empty() ? kState_Idle : kState_ThemeLoaded;
   }
@@ -101,6 +104,7 @@ class WS_RandomGenerator {
     m_bBuildings = bBuildings;
     m_iSize = iSize;
     ++m_uGenerationsRequested;
+    WS_RandomGenInfo::Reset();
     return false;
   }
   // Only when idle (state 1): keeps the scene and requests a generation
