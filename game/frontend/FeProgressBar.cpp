@@ -37,8 +37,8 @@ FeProgressBarImpl::FeProgressBarImpl(Gui::Data* pReader) : GridItemImpl(pReader)
 FeProgressBarImpl::~FeProgressBarImpl() { m_Pump.Release(); }
 
 void FeProgressBarImpl::LookUpChildren() {
-  m_MeshChild = FindChildIndex(Gui::Hash("Mesh"));
-  m_TextChild = FindChildIndex(Gui::Hash("Text"));
+  m_MeshChild = FindChildIndex(g_MeshKey);
+  m_TextChild = FindChildIndex(g_TextKey);
   if (!m_ShowText && m_TextChild >= 0) GetChild(m_TextChild)->SetFlags(0, Gui::kBaseFlag_Visible);
 }
 

@@ -22,6 +22,9 @@ class FeProgressBarImpl : public Gui::GridItemImpl {
 
  public:
   static constexpr float kMinTimeToFill = 0.1f;
+  // The keys of the two parts it looks for among its children.
+  static constexpr Gui::Hash g_MeshKey = Gui::Hash("Mesh");
+  static constexpr Gui::Hash g_TextKey = Gui::Hash("Text");
   static constexpr float kOvershoot = 1.5f;
   // The longest animation name a description gives (a longer one is cut).
   static constexpr uint32_t kMaxNameBytes = 255;

@@ -89,7 +89,7 @@ TextEditItemImpl::TextEditItemImpl(Data* pReader) : BaseItemImpl(pReader) {
     m_TextColours[0] = Colour::Read(*pReader);
     m_GlyphColours[0] = Colour::Read(*pReader);
     const Hash Align = pReader->ReadHash();
-    m_Alignment = Align == Hash("Left") ? kAlign_Left : (Align == Hash("Right") ? kAlign_Right : kAlign_Centre);
+    m_Alignment = AlignmentOf(Align);
     m_MaxLength = pReader->ReadU32();
   }
   for (int32_t i = 1; i <= 3; ++i) m_TextColours[i] = kTextEditHighlight;

@@ -54,6 +54,15 @@ class TextEditItemImpl : public BaseItemImpl {
  public:
   enum State : int32_t { kState_Idle = 0, kState_Focused = 1, kState_Editing = 2 };
   enum Alignment : int32_t { kAlign_Left = 0, kAlign_Centre = 1, kAlign_Right = 2 };
+  // The keys of the alignment names a description gives (case counts).
+  static constexpr Hash g_CentreKey = Hash("Centre");
+  static constexpr Hash g_LeftKey = Hash("Left");
+  static constexpr Hash g_RightKey = Hash("Right");
+  // The alignment of a name's key: a name that is not one of the three
+  // centres the text.
+  static constexpr Alignment AlignmentOf(Hash key) {
+    return key == g_LeftKey ? kAlign_Left : (key == g_RightKey ? kAlign_Right : kAlign_Centre);
+  }
   static constexpr int32_t kColourStates = 5;
 
   explicit TextEditItemImpl(Data* pReader);

@@ -37,7 +37,7 @@ TextItemImpl::TextItemImpl(Data* pReader) : BaseItemImpl(pReader) {
   // File bytes A R G B reach the text instance as R G B A.
   for (Colour& colour : m_Colours) colour = Colour::Read(*pReader);
   const Hash Align = pReader->ReadHash();
-  m_Alignment = Align == Hash("Left") ? kAlign_Left : (Align == Hash("Right") ? kAlign_Right : kAlign_Centre);
+  m_Alignment = AlignmentOf(Align);
 }
 
 TextItemImpl::~TextItemImpl() { m_ResText = nullptr; }

@@ -30,6 +30,15 @@ class TextItemImpl : public BaseItemImpl {
 
  public:
   enum Alignment : int32_t { kAlign_Left = 0, kAlign_Centre = 1, kAlign_Right = 2 };
+  // The keys of the alignment names a description gives (case counts).
+  static constexpr Hash g_CentreKey = Hash("Centre");
+  static constexpr Hash g_LeftKey = Hash("Left");
+  static constexpr Hash g_RightKey = Hash("Right");
+  // The alignment of a name's key: a name that is not one of the three
+  // centres the text.
+  static constexpr Alignment AlignmentOf(Hash key) {
+    return key == g_LeftKey ? kAlign_Left : (key == g_RightKey ? kAlign_Right : kAlign_Centre);
+  }
   static constexpr uint32_t kTextFlag_GlyphColours = 0x00000040u;
   static constexpr uint32_t kTextFlag_TwoColours = 0x00000080u;
   // A drawn text wider than the item by a ratio below this is shrunk to fit.

@@ -27,6 +27,12 @@ namespace Json {
 class Value;
 }
 
+namespace UICB_Scene_LoadingScreen {
+// The world the scene loads until another is named ("worlds:/<name>.wld"):
+// the record starts with it and every reset leaves it.
+inline constexpr const char* kDefaultLevelName = "Zoru2Zarovu";
+}  // namespace UICB_Scene_LoadingScreen
+
 struct UICB_LoadingScreenData {
   cVI2_RFlowScene* m_pFlowScene = nullptr;
   cVI2_2DScene* m_pScene = nullptr;
@@ -39,7 +45,7 @@ struct UICB_LoadingScreenData {
   // A load step failed: nothing more is tried until the scene is entered
   // again.
   bool m_bLoadFailed = false;
-  XString m_LevelName;
+  XString m_LevelName = UICB_Scene_LoadingScreen::kDefaultLevelName;
   // "level:/<level name>.bkw" once the baked level was chosen.
   std::string m_BakedLevelPath;
   std::unique_ptr<Json::Value> m_pWorldDocument;
@@ -54,8 +60,6 @@ inline constexpr const char* kFadePoly = "Fade_Poly";
 // The fade-off ("ON USER 2" of the fade) leaves the scene once the round is
 // ready; the loading picture is optional.
 inline constexpr cVI2_SceneNeed kNeeds[] = {{kFadePoly, UICB_SceneSupport::kEvent_User2}};
-// The level name every reset leaves.
-inline constexpr const char* kDefaultLevelName = "Zoru2Zarovu";
 // The play position at which a fade event counts as done.
 inline constexpr float kFadeDone = 110.0f;
 

@@ -592,3 +592,19 @@ TEST_F(UICBLoadingScreenTest, AWorldThatDoesNotReadOrDoesNotBakeStopsTheLoadWith
   WS_BakeTarget::SetPictureReader(nullptr);
   WSRM_System::DestroyInstance();
 }
+
+// The record as static storage builds it at start-up: the default world,
+// nothing found, nothing started, no world document.
+TEST(UICB_LoadingScreenDataTest, StartsWithTheDefaultWorldAndNothingElse) {
+  const UICB_LoadingScreenData data;
+  EXPECT_STREQ(data.m_LevelName.c_str(), "Zoru2Zarovu");
+  EXPECT_EQ(data.m_pFlowScene, nullptr);
+  EXPECT_EQ(data.m_pScene, nullptr);
+  EXPECT_EQ(data.m_pCaller, nullptr);
+  EXPECT_EQ(data.m_pFadePoly, nullptr);
+  EXPECT_EQ(data.m_pLoadingTexture, nullptr);
+  EXPECT_FALSE(data.m_bLevelLoadStarted || data.m_bLoadFailed || data.m_bWaterReleased ||
+               data.m_bGeneratorCommitRequested);
+  EXPECT_TRUE(data.m_BakedLevelPath.empty());
+  EXPECT_EQ(data.m_pWorldDocument, nullptr);
+}
