@@ -16,7 +16,8 @@ class WE_MSLevelData {
  public:
   static WE_MSLevelData* GetInstance();
   static const char* GetLeastFormNote() {
-    return "WE_MSLevelData: least form, the level set-up is kept as the world file's text: no default set-up is "
+    return "WE_MSLevelData: least form, the level set-up is kept as the world file's text: no default set-up "
+           "is "
            "built and nothing in it can be edited";
   }
 

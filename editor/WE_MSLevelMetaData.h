@@ -11,7 +11,8 @@ class WE_MSLevelMetaData {
  public:
   static WE_MSLevelMetaData* GetInstance();
   static const char* GetLeastFormNote() {
-    return "WE_MSLevelMetaData: least form, the set-up definition files are not read: the editor has no item, "
+    return "WE_MSLevelMetaData: least form, the set-up definition files are not read: the editor has no "
+           "item, "
            "property or preset kinds";
   }
 

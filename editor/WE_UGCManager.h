@@ -25,7 +25,8 @@ class WE_UGCManager {
   static constexpr const char* kWorkspaceFolder = "UserGeneratedContent/Workspace/";
 
   static const char* GetLeastFormNote() {
-    return "WE_UGCManager: least form, no store client: the workshop is never ready, no world is published or "
+    return "WE_UGCManager: least form, no store client: the workshop is never ready, no world is published "
+           "or "
            "updated, and the publishing state stays idle";
   }
 

@@ -52,14 +52,16 @@ bool QtShell_Editor::Fail(const char* pszText, bool bEngineCallback) {
 
 bool QtShell_Editor::Initialise() {
   const QtShell_CmdLine* pCmdLine = QtShell_CmdLine::GetInstance();
-  const int32_t iRunMode = pCmdLine ? static_cast<int32_t>(pCmdLine->GetRunMode()) : QtShell_CmdLine::GAME_ONLY;
+  const int32_t iRunMode =
+      pCmdLine ? static_cast<int32_t>(pCmdLine->GetRunMode()) : QtShell_CmdLine::GAME_ONLY;
   // The program works in its data folder, as the game part's world does.
   return Initialise(iRunMode, QtShell::GetDataRoot(), pCmdLine ? pCmdLine->GetWorldLoad() : false);
 }
 
 bool QtShell_Editor::Initialise(int32_t iRunMode, const std::string& strWorkingDir, bool bWorldLoad) {
   if (m_bInitialised) return true;
-  const bool bEditorRunMode = iRunMode == QtShell_CmdLine::EDITOR_MODE || iRunMode == QtShell_CmdLine::USER_EDITOR;
+  const bool bEditorRunMode =
+      iRunMode == QtShell_CmdLine::EDITOR_MODE || iRunMode == QtShell_CmdLine::USER_EDITOR;
   // 1.
   const int32_t iWorldMode = WorldSystemMode(iRunMode);
   // 2.
@@ -94,8 +96,8 @@ bool QtShell_Editor::Initialise(int32_t iRunMode, const std::string& strWorkingD
   }
   // 8.
   m_bInitialised = true;
-  QtShell_Logging::GetInstance()->Log20("QtShell_Editor", "The editor's world tools are set up (world mode %d)",
-                                        iWorldMode);
+  QtShell_Logging::GetInstance()->Log20("QtShell_Editor",
+                                        "The editor's world tools are set up (world mode %d)", iWorldMode);
   return true;
 }
 
@@ -105,7 +107,8 @@ bool QtShell_Editor::ReadWorld(const Json::Value& world) {
   double dVersion = kApplicationVersion;
   if (world.isObject() && world.isMember("application")) {
     const Json::Value& application = world["application"];
-    const Json::Value* pVersion = application.isObject() && application.isMember("version") ? &application["version"] : nullptr;
+    const Json::Value* pVersion =
+        application.isObject() && application.isMember("version") ? &application["version"] : nullptr;
     if (pVersion && pVersion->isNumeric())
       dVersion = pVersion->asDouble();
     else
@@ -114,8 +117,8 @@ bool QtShell_Editor::ReadWorld(const Json::Value& world) {
   }
   if (dVersion != kApplicationVersion) {
     WSRM_InternalWarn("Warning World File version inconsistency");
-    WSRM_InternalWarn("Current Version [%f] --> Loaded Version [%f]", static_cast<double>(kApplicationVersion),
-                      dVersion);
+    WSRM_InternalWarn("Current Version [%f] --> Loaded Version [%f]",
+                      static_cast<double>(kApplicationVersion), dVersion);
   }
   WS_System* pWorld = WS_System::GetInstance();
   pWorld->SetLoading(true);
@@ -176,8 +179,9 @@ bool QtShell_Editor::OpenWorldFile(const char* pszPath) {
   const bool bRegular = std::filesystem::is_regular_file(pszName, error);
   const uintmax_t uSize = bRegular ? std::filesystem::file_size(pszName, error) : 0;
   if (!file || !bRegular || error || uSize > WS_WorldFile::kMaxBytes) {
-    WSRM_InternalWarn("The world file [%s] cannot be opened: it is missing, not a file or larger than %u bytes",
-                      pszName, WS_WorldFile::kMaxBytes);
+    WSRM_InternalWarn(
+        "The world file [%s] cannot be opened: it is missing, not a file or larger than %u bytes", pszName,
+        WS_WorldFile::kMaxBytes);
     return false;
   }
   std::string strText(static_cast<size_t>(uSize), '\0');
@@ -192,13 +196,14 @@ bool QtShell_Editor::OpenWorldFile(const char* pszPath) {
   }
   if (WS_WorldFile::GetMasterVersion(document) != WS_WorldFile::kMasterVersion ||
       !document["World"].isObject()) {
-    WSRM_InternalWarn("The world file [%s] is not a world file of version %d with a \"World\" object", pszName,
-                      WS_WorldFile::kMasterVersion);
+    WSRM_InternalWarn("The world file [%s] is not a world file of version %d with a \"World\" object",
+                      pszName, WS_WorldFile::kMasterVersion);
     return false;
   }
   if (!ReadWorld(document["World"])) return false;
   if (!WE_MSLevelData::GetInstance()->SerialiserIn(document["MatchSpec"]))
-    WSRM_InternalWarn("The world file [%s] has a level set-up that is not text: the set-up is not read", pszName);
+    WSRM_InternalWarn("The world file [%s] has a level set-up that is not text: the set-up is not read",
+                      pszName);
   m_EventSystem = document["EventSystem"];
   m_strWorldName = pszName;
   return true;

@@ -11,13 +11,13 @@
 // back from them.
 #pragma once
 
+#include <json/json.h>
+
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <QString>
-#include <json/json.h>
 
 class WE_UGCManager;
 

@@ -15,10 +15,9 @@ TEST(WE_UGCManagerTest, EachPublishingStateEndsOrKeepsTheWaitingResult) {
     int32_t iState;
     Outcome eOutcome;
   } const kCases[] = {
-      {1, kWaits},       {2, kFails},       {3, kSucceeds}, {4, kUnexpected}, {5, kUnexpected},
-      {6, kWaits},       {7, kWaits},       {8, kFails},    {9, kWaits},      {10, kSucceeds},
-      {11, kFails},      {12, kWaits},      {13, kSucceeds}, {14, kFails},    {0, kUnexpected},
-      {15, kUnexpected}, {-3, kUnexpected},
+      {1, kWaits},     {2, kFails},  {3, kSucceeds},   {4, kUnexpected},  {5, kUnexpected},  {6, kWaits},
+      {7, kWaits},     {8, kFails},  {9, kWaits},      {10, kSucceeds},   {11, kFails},      {12, kWaits},
+      {13, kSucceeds}, {14, kFails}, {0, kUnexpected}, {15, kUnexpected}, {-3, kUnexpected},
   };
   for (const Case& c : kCases) {
     WE_UGCManager manager;

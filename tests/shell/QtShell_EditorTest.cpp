@@ -84,8 +84,9 @@ TEST(QtShellEditorTest, RunModesChooseTheWorldSystemsMode) {
   EXPECT_EQ(QtShell_Editor::WorldSystemMode(QtShell_CmdLine::USER_EDITOR), 1);
   EXPECT_TRUE(EditorReports().empty());
   EXPECT_EQ(QtShell_Editor::WorldSystemMode(QtShell_CmdLine::GAME_ONLY), 2);
-  EXPECT_TRUE(reports.Has("Problem with the Mode Trying to initialise the World System for Game / Headless When "
-                          "calling Editor Systems"));
+  EXPECT_TRUE(
+      reports.Has("Problem with the Mode Trying to initialise the World System for Game / Headless When "
+                  "calling Editor Systems"));
   QebAssertCapture asserts;
   EXPECT_EQ(QtShell_Editor::WorldSystemMode(QtShell_CmdLine::BAKER_MODE), 1);
   EXPECT_TRUE(asserts.HasExpression("Missing or unsupported QtShell run mode!"));
@@ -136,7 +137,8 @@ TEST(QtShellEditorTest, TheEditorRunModesSetUpTheWorldToolsOnceAndOneWorkshopMan
   EditorReportCapture reports;
   {
     QtShell_Editor editor;
-    ASSERT_TRUE(editor.Initialise(QtShell_CmdLine::USER_EDITOR, strData, false)) << strData << EditorReportText();
+    ASSERT_TRUE(editor.Initialise(QtShell_CmdLine::USER_EDITOR, strData, false))
+        << strData << EditorReportText();
     EXPECT_TRUE(editor.IsInitialised());
     EXPECT_EQ(WS_System::GetInstance()->GetRunMode(), 1);
     ASSERT_NE(ES_System::PeekInstance(), nullptr);
@@ -177,7 +179,8 @@ TEST(QtShellEditorTest, TheEditorRunModesSetUpTheWorldToolsOnceAndOneWorkshopMan
     EditorReports().clear();
     ASSERT_TRUE(editor.Initialise(QtShell_CmdLine::GAME_ONLY, strData, false));
     EXPECT_EQ(WS_System::GetInstance()->GetRunMode(), 2);
-    EXPECT_TRUE(reports.Has("Problem with the Mode Trying to initialise the World System for Game / Headless"));
+    EXPECT_TRUE(
+        reports.Has("Problem with the Mode Trying to initialise the World System for Game / Headless"));
     EXPECT_EQ(editor.GetUGCManager(), nullptr);
     EXPECT_FALSE(WSRM_System::GetInstance()->IsEditorRunMode());
   }
@@ -214,7 +217,8 @@ TEST_F(QtShellEditorWorldTest, TheHeaderVersionIsReadWithDefaultOneAndOtherValue
     EXPECT_EQ(asserts.Count(), 0u) << c.pszCase;
   }
   EditorReportCapture reports;
-  EXPECT_TRUE(editor.ReadWorld(EditorJson(R"({"application": {"version": 2}, "system": {"m_GridUnit": 16}, "scenegraph": {}})")));
+  EXPECT_TRUE(editor.ReadWorld(
+      EditorJson(R"({"application": {"version": 2}, "system": {"m_GridUnit": 16}, "scenegraph": {}})")));
   EXPECT_TRUE(reports.Has("Current Version [1.000000] --> Loaded Version [2.000000]"));
   // It still loaded, and the world system's flag is down again.
   EXPECT_EQ(WS_System::GetInstance()->GetGridUnit(), 16);

@@ -37,11 +37,14 @@ Json::Value EditorFileJson(const fs::path& path) {
   return value;
 }
 
-bool EditorSays(const RunResult& run, const std::string& strText) { return run.strOutput.find(strText) != std::string::npos; }
+bool EditorSays(const RunResult& run, const std::string& strText) {
+  return run.strOutput.find(strText) != std::string::npos;
+}
 
 RunResult RunEditorOn(const ScratchData& data, const std::vector<std::string>& env, const fs::path& open,
-                    const fs::path& save) {
-  return data.Run({"/RUNMODE:USER_EDITOR", "/EDITWORLD:" + open.string(), "/SAVEWORLD:" + save.string()}, env, 120.0);
+                      const fs::path& save) {
+  return data.Run({"/RUNMODE:USER_EDITOR", "/EDITWORLD:" + open.string(), "/SAVEWORLD:" + save.string()}, env,
+                  120.0);
 }
 
 TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
@@ -58,10 +61,10 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
   const RunResult run = RunEditorOn(data, env, source, first);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
-  for (const char* pszLine : {"run mode 2", "The editor's world tools are set up (world mode 1)",
-                              "WE_UGCManager: least form", "WE_MSLevelMetaData: least form",
-                              "WE_MSLevelData: least form", "The editor opened the world file",
-                              "The editor saved the world file", "Clean shutdown"})
+  for (const char* pszLine :
+       {"run mode 2", "The editor's world tools are set up (world mode 1)", "WE_UGCManager: least form",
+        "WE_MSLevelMetaData: least form", "WE_MSLevelData: least form", "The editor opened the world file",
+        "The editor saved the world file", "Clean shutdown"})
     EXPECT_TRUE(EditorSays(run, pszLine)) << pszLine << "\n" << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "Problem Initialising the Editor")) << run.strOutput;
   if (server.IsRunning()) {
@@ -123,7 +126,8 @@ TEST(ZarnsEditorRunTest, AWorldFileThatCannotBeOpenedStopsTheRunWithItsName) {
     EXPECT_FALSE(run.bHung) << c.pszCase << "\n" << run.strOutput;
     EXPECT_NE(run.iExitCode, 0) << c.pszCase << "\n" << run.strOutput;
     EXPECT_LT(run.iExitCode, 128) << c.pszCase << ": ended by a signal\n" << run.strOutput;
-    EXPECT_TRUE(EditorSays(run, "The world file [" + file.string() + "]")) << c.pszCase << "\n" << run.strOutput;
+    EXPECT_TRUE(EditorSays(run, "The world file [" + file.string() + "]")) << c.pszCase << "\n"
+                                                                           << run.strOutput;
     EXPECT_TRUE(EditorSays(run, "Problem Initialising the Editor")) << c.pszCase;
     EXPECT_FALSE(fs::exists(save)) << c.pszCase;
   }

@@ -37,10 +37,10 @@ TEST(ES_QueriestOperatorTest, ComparisonsAreThoseOfFloatingPoint) {
     float a, b;
     bool bGreater, bEqual, bLess, bDifferent;
   } const kCases[] = {
-      {1.0f, 1.0f, false, true, false, false},   {2.0f, 1.0f, true, false, false, true},
-      {-1.0f, 1.0f, false, false, true, true},   {0.0f, -0.0f, false, true, false, false},
-      {kNaN, kNaN, false, false, false, true},   {kNaN, 1.0f, false, false, false, true},
-      {1.0f, kNaN, false, false, false, true},   {kInf, 3.0e38f, true, false, false, true},
+      {1.0f, 1.0f, false, true, false, false},      {2.0f, 1.0f, true, false, false, true},
+      {-1.0f, 1.0f, false, false, true, true},      {0.0f, -0.0f, false, true, false, false},
+      {kNaN, kNaN, false, false, false, true},      {kNaN, 1.0f, false, false, false, true},
+      {1.0f, kNaN, false, false, false, true},      {kInf, 3.0e38f, true, false, false, true},
       {1.0f, 1.0000001f, false, false, true, true},
   };
   for (const Case& c : kCases) {

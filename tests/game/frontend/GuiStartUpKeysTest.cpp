@@ -77,13 +77,13 @@ TEST(GuiStartUpKeysTest, AnItemIsOfItsClassesKindAndOfEachBasesOnly) {
     Gui::Hash id;
     bool bKind;
   } kCases[] = {
-      {&text, Gui::TextItemImpl::g_TypeId, true},       {&text, Gui::BaseItemImpl::g_TypeId, true},
-      {&text, Gui::TreeItemImpl::g_TypeId, true},       {&text, Gui::ObjectImpl::g_TypeId, true},
-      {&text, Gui::TextEditItemImpl::g_TypeId, false},  {&text, Gui::ListItemImpl::g_TypeId, false},
-      {&text, Gui::BaseEventImpl::g_TypeId, false},     {&text, Gui::Hash("textitemimpl"), false},
-      {&bar, FeProgressBarImpl::g_TypeId, true},        {&bar, Gui::GridItemImpl::g_TypeId, true},
-      {&bar, Gui::ListItemImpl::g_TypeId, true},        {&bar, Gui::BaseItemImpl::g_TypeId, true},
-      {&bar, Gui::ObjectImpl::g_TypeId, true},          {&bar, Gui::FormItemImpl::g_TypeId, false},
+      {&text, Gui::TextItemImpl::g_TypeId, true},      {&text, Gui::BaseItemImpl::g_TypeId, true},
+      {&text, Gui::TreeItemImpl::g_TypeId, true},      {&text, Gui::ObjectImpl::g_TypeId, true},
+      {&text, Gui::TextEditItemImpl::g_TypeId, false}, {&text, Gui::ListItemImpl::g_TypeId, false},
+      {&text, Gui::BaseEventImpl::g_TypeId, false},    {&text, Gui::Hash("textitemimpl"), false},
+      {&bar, FeProgressBarImpl::g_TypeId, true},       {&bar, Gui::GridItemImpl::g_TypeId, true},
+      {&bar, Gui::ListItemImpl::g_TypeId, true},       {&bar, Gui::BaseItemImpl::g_TypeId, true},
+      {&bar, Gui::ObjectImpl::g_TypeId, true},         {&bar, Gui::FormItemImpl::g_TypeId, false},
       {&bar, Gui::TextItemImpl::g_TypeId, false},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.pItem->IsKindOf(c.id), c.bKind) << c.id.Value();
@@ -98,7 +98,7 @@ TEST(GuiStartUpKeysTest, AlignmentNamesMatchTheirKeysWithTheirCase) {
     const char* pszName;
     int32_t iAlignment;
   } kCases[] = {
-      {"Left", Text::kAlign_Left}, {"Right", Text::kAlign_Right}, {"Centre", Text::kAlign_Centre},
+      {"Left", Text::kAlign_Left},   {"Right", Text::kAlign_Right},  {"Centre", Text::kAlign_Centre},
       {"left", Text::kAlign_Centre}, {"RIGHT", Text::kAlign_Centre}, {"", Text::kAlign_Centre},
   };
   for (const auto& c : kCases) {
