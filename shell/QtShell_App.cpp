@@ -1,5 +1,7 @@
 #include "shell/QtShell_App.h"
 
+#include <QMetaObject>
+
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
@@ -133,7 +135,10 @@ QtShell_App::~QtShell_App() {
   delete m_pGameCursor;
   m_pGameCursor = nullptr;
   if (m_bCursorPushed && m_pQtApp) QApplication::restoreOverrideCursor();
-  // The editor's world tools go first: they sit on the game's.
+  // The editor's window and world tools go first: they sit on the game's.
+  if (m_pMainWindow == m_pEditorWindow) m_pMainWindow = nullptr;
+  delete m_pEditorWindow;
+  m_pEditorWindow = nullptr;
   m_Editor.Shutdown();
   // The game goes before the windows and the engine beneath it.
   DetachHeadlessClock();
@@ -361,6 +366,15 @@ bool QtShell_App::__InitGame(XCmdLine& cmdLine) {
 
 bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
   if (!m_Editor.Initialise()) return false;
+  if (s_pfnEditorWindowFactory && !m_pEditorWindow) {
+    m_pEditorWindow = s_pfnEditorWindowFactory(m_Editor);
+    if (m_pEditorWindow) {
+      m_pMainWindow = m_pEditorWindow;
+      m_pEditorWindow->show();
+      QtShell_Logging::GetInstance()->Log20("QtShell_App", "The editor window \"%s\" is shown",
+                                            m_pEditorWindow->windowTitle().toUtf8().constData());
+    }
+  }
   // The editor window's file commands, scripted: "/EDITWORLD:<file>" opens
   // a world file, "/SAVEWORLD:<file>" then saves the world and ends the
   // run. A world that does not open or save stops the run.
@@ -372,15 +386,24 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
     if (std::strncmp(pszArg, "/SAVEWORLD:", 11) == 0) strSave = pszArg + 11;
   }
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  // Through the window's own commands when there is one.
+  auto run = [this](const char* pszCommand, const std::string& strPath, bool (QtShell_Editor::*pfnEditor)(const char*)) {
+    bool bDone = false;
+    if (!m_pEditorWindow || !QMetaObject::invokeMethod(m_pEditorWindow, pszCommand, Qt::DirectConnection,
+                                                       Q_RETURN_ARG(bool, bDone),
+                                                       Q_ARG(QString, QString::fromStdString(strPath))))
+      bDone = (m_Editor.*pfnEditor)(strPath.c_str());
+    return bDone;
+  };
   if (!strOpen.empty()) {
-    if (!m_Editor.OpenWorldFile(strOpen.c_str())) {
+    if (!run("OpenWorld", strOpen, &QtShell_Editor::OpenWorldFile)) {
       pLog->Log50("QtShell_App", "The editor could not open the world file \"%s\"", strOpen.c_str());
       return false;
     }
     pLog->Log20("QtShell_App", "The editor opened the world file \"%s\"", strOpen.c_str());
   }
   if (!strSave.empty()) {
-    if (!m_Editor.SaveWorldFile(strSave.c_str())) {
+    if (!run("SaveWorld", strSave, &QtShell_Editor::SaveWorldFile)) {
       pLog->Log50("QtShell_App", "The editor could not save the world file \"%s\"", strSave.c_str());
       return false;
     }

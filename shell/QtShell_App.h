@@ -46,6 +46,11 @@ class QtShell_App : public QObject {
   static void SetQuitQuery(QuitQuery pfnQuery);
   static bool IsQuitRequested();
 
+  // Makes the editor window for the editor part (the program installs the
+  // editor's; without one the editor run modes show no window).
+  using EditorWindowFactory = QMainWindow* (*)(QtShell_Editor& editor);
+  static void SetEditorWindowFactory(EditorWindowFactory pfnFactory) { s_pfnEditorWindowFactory = pfnFactory; }
+
   static QtShell_App* GetInstance();
   // The instance if it exists (no creation).
   static QtShell_App* PeekInstance() { return s_pTheInstance; }
@@ -67,6 +72,7 @@ class QtShell_App : public QObject {
 
   QMainWindow* GetMainWindow() const { return m_pMainWindow; }
   QMainWindow* GetGameWindow() const { return m_pGameWindow; }
+  QMainWindow* GetEditorWindow() const { return m_pEditorWindow; }
   QtShell_QEBSupport& GetQebSupport() { return m_QebSupport; }
   QtShell_Game& GetGame() { return m_Game; }
   // The editor part: set up in the two editor run modes only.
@@ -109,12 +115,14 @@ class QtShell_App : public QObject {
   bool __InitBaker(XCmdLine& cmdLine);
 
   static inline QtShell_App* s_pTheInstance = nullptr;
+  static inline EditorWindowFactory s_pfnEditorWindowFactory = nullptr;
 
   QApplication* m_pQtApp = nullptr;
   QBasicTimer m_Timer;
   QBasicTimer m_FrameTimer;  // frames without a view
   QElapsedTimer m_RunClock;
   QMainWindow* m_pGameWindow = nullptr;
+  QMainWindow* m_pEditorWindow = nullptr;  // owned; the editor run modes only
   QMainWindow* m_pMainWindow = nullptr;
   QebWindowHookFilter* m_pWindowHook = nullptr;
   QtShell_QEBSupport m_QebSupport;

@@ -1,6 +1,7 @@
 // The program in its user editor run mode ("/RUNMODE:USER_EDITOR"), as
-// `zarns` runs: the editor part sets up its world tools, opens a world file
-// ("/EDITWORLD:"), saves it ("/SAVEWORLD:") and the run ends by itself. A
+// `zarns` runs: the editor part sets up its world tools, the editor window
+// opens, its commands open a world file ("/EDITWORLD:") and save it
+// ("/SAVEWORLD:"), and the run ends by itself. A
 // world file that cannot be opened stops the run with its path named and
 // nothing written.
 #include <gtest/gtest.h>
@@ -63,7 +64,8 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   for (const char* pszLine :
        {"run mode 2", "The editor's world tools are set up (world mode 1)", "WE_UGCManager: least form",
-        "WE_MSLevelMetaData: least form", "WE_MSLevelData: least form", "The editor opened the world file",
+        "WE_MSLevelMetaData: least form", "WE_MSLevelData: least form", "WE_EditorWindow: least form",
+        "The editor window \"Zarns PQX World Editor\" is shown", "The editor opened the world file",
         "The editor saved the world file", "Clean shutdown"})
     EXPECT_TRUE(EditorSays(run, pszLine)) << pszLine << "\n" << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "Problem Initialising the Editor")) << run.strOutput;
