@@ -27,7 +27,7 @@ QtShell_Editor::~QtShell_Editor() { Shutdown(); }
 int32_t QtShell_Editor::WorldSystemMode(int32_t iRunMode) {
   if (iRunMode == QtShell_CmdLine::EDITOR_MODE || iRunMode == QtShell_CmdLine::USER_EDITOR) return 1;
   if (iRunMode == QtShell_CmdLine::GAME_ONLY) {
-    WSRM_InternalWarn(
+    WSRML_InternalError(
         "Problem with the Mode Trying to initialise the World System for Game / Headless When calling Editor "
         "Systems");
     return 2;

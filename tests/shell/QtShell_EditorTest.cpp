@@ -80,14 +80,16 @@ class QtShellEditorWorldTest : public ::testing::Test {
 
 TEST(QtShellEditorTest, RunModesChooseTheWorldSystemsMode) {
   EditorReportCapture reports;
+  QebAssertCapture asserts;
   EXPECT_EQ(QtShell_Editor::WorldSystemMode(QtShell_CmdLine::EDITOR_MODE), 1);
   EXPECT_EQ(QtShell_Editor::WorldSystemMode(QtShell_CmdLine::USER_EDITOR), 1);
   EXPECT_TRUE(EditorReports().empty());
+  EXPECT_EQ(asserts.Count(), 0u);
+  // The game mode is reported as the resource manager's error, and runs.
   EXPECT_EQ(QtShell_Editor::WorldSystemMode(QtShell_CmdLine::GAME_ONLY), 2);
-  EXPECT_TRUE(
-      reports.Has("Problem with the Mode Trying to initialise the World System for Game / Headless When "
-                  "calling Editor Systems"));
-  QebAssertCapture asserts;
+  EXPECT_TRUE(reports.Has("Problem with the Mode Trying to initialise the World System for Game / Headless When "
+                          "calling Editor Systems"));
+  EXPECT_EQ(asserts.Count(), 1u);
   EXPECT_EQ(QtShell_Editor::WorldSystemMode(QtShell_CmdLine::BAKER_MODE), 1);
   EXPECT_TRUE(asserts.HasExpression("Missing or unsupported QtShell run mode!"));
   EXPECT_TRUE(reports.Has("Problem with the Mode for initialising the World Editor"));
