@@ -15,9 +15,11 @@
 
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "common/ui/cVUZ_String.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 
 class cVI2_2DP;
+class cVI2_2DQeb;
 class cVI2_2DScene;
 class cVI2_RFlowScene;
 
@@ -28,8 +30,23 @@ struct UICB_RoundResultsData {
   cVI2_2DP* m_pQuit = nullptr;
   // Logic ticks since the scene was entered.
   uint32_t m_uTicks = 0;
+  // The 3-D presentation's start time (seconds), fanfare and last reward
+  // presentation started (-1: none yet).
+  float m_fStartTime = 0.0f;
+  bool m_bAudioStarted = false;
+  int32_t m_iLastReward = -1;
   bool m_bLeaveRequested = false;
   bool m_bLeft = false;
+  // The presentation's 3-D items: "QEB_Sky", "QEB_Banner", "QEB_Parade_01",
+  // "QEB_Generals".
+  cVI2_2DQeb* m_pSkyQEB = nullptr;
+  cVI2_2DQeb* m_pBannerQEB = nullptr;
+  cVI2_2DQeb* m_pParadeQEB = nullptr;
+  cVI2_2DQeb* m_pCommanderQEB = nullptr;
+  // The three sound events started, by name, for stopping them.
+  cVUZ_String m_FanfareSound;
+  cVUZ_String m_ParadeSound;
+  cVUZ_String m_CrowdSound;
   float m_fTimeLimit = 120.0f;
 };
 extern UICB_RoundResultsData gUICB_RoundResults_DATA;
