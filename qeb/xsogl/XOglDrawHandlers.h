@@ -8,6 +8,8 @@
 
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XAction.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xmath/XVector2.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xsogl/XGLWindows.h"
@@ -17,6 +19,9 @@ struct ComponentRegistryNode;
 class XImage;
 class XMultiPageSpriteSet;
 class XSpriteSet;
+class XPlaneAlignedSpriteSet;
+class XParticleSet;
+struct XMatrix4f;
 class XPsTexFont;
 class XPsParticleSet;
 class XPsMultiTexFontPage;
@@ -84,6 +89,29 @@ void XOglGlyphQuads(const XMultiPageSpriteSet& set, const XPsMultiTexFontPage& p
 // The same for a sprite set of one picture: every enabled sprite's frame
 // is a cell of the font's tables.
 void XOglSpriteSetQuads(const XSpriteSet& set, const XPsTexFont& font, std::vector<float>& rVertices);
+// The image cells of a sprite set's font (an XPsTexFont or an XTexFont):
+// origin and size per image index; none for another container.
+struct XOglSpriteCells {
+  const XCoord2f* pCoords = nullptr;
+  const XVector2f* pSizes = nullptr;
+  uint32_t uCount = 0;
+};
+XOglSpriteCells XOglSpriteCellsOf(XContainer* pFont);
+// The quads of the sets drawn without a buffer of their own, four corners
+// each (bottom left, bottom right, top right, top left; position 3,
+// texture 2 and colour 4 floats) with the image's cell (u, v), (u + w, v),
+// (u + w, v + h), (u, v + h): a billboard set's and a particle set's in
+// eye space (the centre through the model-view, the corners about it, so
+// that they face the viewer), a plane-aligned set's in world space along
+// its two axes. Sprites that are disabled or whose image has no cell are
+// left out; a particle's size is both its half-extents and its colour is
+// taken as the driver's byte.
+void XOglBillboardQuads(const XSpriteSet& set, const XOglSpriteCells& cells, const XMatrix4f& modelView,
+                        std::vector<float>& rOut);
+void XOglPlaneAlignedQuads(const XPlaneAlignedSpriteSet& set, const XOglSpriteCells& cells,
+                           std::vector<float>& rOut);
+void XOglParticleSetQuads(const XParticleSet& set, const XOglSpriteCells& cells, const XMatrix4f& modelView,
+                          std::vector<float>& rOut);
 // A particle set's quads: per particle (at most uMaxParticles) four corners
 // (bottom left, bottom right, top right, top left of its cell), each
 // position 4 (w = 1), texture 2 and colour 4 floats, written to pOut.

@@ -12,7 +12,9 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xmath/XCoord.h"
+#include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XFont.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
@@ -140,6 +142,154 @@ void XOglSpriteSetQuads(const XSpriteSet& set, const XPsTexFont& font, std::vect
         return true;
       },
       [](uint32_t, std::array<float, 4>&, std::array<float, 4>&) {}, rVertices);
+}
+
+XOglSpriteCells XOglSpriteCellsOf(XContainer* pFont) {
+  XOglSpriteCells cells;
+  QebArray* pCoords = nullptr;
+  QebArray* pSizes = nullptr;
+  if (pFont != nullptr && pFont->GetClass()->IsKindOf(&XPsTexFont::c_class)) {
+    pCoords = static_cast<XPsTexFont*>(pFont)->m_CharCoords;
+    pSizes = static_cast<XPsTexFont*>(pFont)->m_CharSizes;
+  } else if (pFont != nullptr && pFont->GetClass()->IsKindOf(&XTexFont::c_class)) {
+    pCoords = static_cast<XTexFont*>(pFont)->m_CharCoords;
+    pSizes = static_cast<XTexFont*>(pFont)->m_CharSizes;
+  }
+  uint32_t uCoords = 0, uSizes = 0;
+  cells.pCoords = XOglArrayElements<XCoord2f>(pCoords, uCoords);
+  cells.pSizes = XOglArrayElements<XVector2f>(pSizes, uSizes);
+  cells.uCount = std::min(uCoords, uSizes);
+  return cells;
+}
+
+namespace {
+
+// Four corners about a centre (bottom left, bottom right, top right, top
+// left) of half-size (sx, sy) turned by the angle, each placed by place(a, b)
+// for its turned offset, with the image's cell unflipped and one colour.
+template <class Place>
+void XOglFacingQuad(float sx, float sy, float fAngle, const XCoord2f& uv, const XVector2f& wh,
+                    const std::array<float, 4>& colour, Place place, std::vector<float>& rOut) {
+  const float c = std::cos(fAngle), s = std::sin(fAngle);
+  const float aOffsets[4][2] = {{-sx, -sy}, {sx, -sy}, {sx, sy}, {-sx, sy}};
+  const float aUV[4][2] = {{uv.x, uv.y}, {uv.x + wh.x, uv.y}, {uv.x + wh.x, uv.y + wh.y}, {uv.x, uv.y + wh.y}};
+  for (int32_t k = 0; k < 4; ++k) {
+    const float ox = aOffsets[k][0], oy = aOffsets[k][1];
+    const XVector3f at = place(ox * c + oy * s, -ox * s + oy * c);
+    rOut.insert(rOut.end(), {at.x, at.y, at.z, aUV[k][0], aUV[k][1]});
+    rOut.insert(rOut.end(), colour.begin(), colour.end());
+  }
+}
+
+// A float colour as the byte the driver would be given (value x 255, cut).
+float XOglColourByte(float f) {
+  const float fClamped = std::clamp(f, 0.0f, 1.0f);
+  return std::floor(fClamped * 255.0f) / 255.0f;
+}
+
+// The sprites of a billboard or plane-aligned set: the counts checked, each
+// enabled sprite whose image has a cell placed by place(centre, a, b).
+template <class Place>
+void XOglFacingSpriteQuads(const XSpriteSet& set, const XOglSpriteCells& cells, Place place,
+                           std::vector<float>& rOut) {
+  rOut.clear();
+  XOglSpriteSource src = XOglSpriteSourceOf(set, nullptr, nullptr);
+  const uint8_t* pFrames = XOglArrayElements<uint8_t>(set.m_FrameNumber, src.uCount);
+  const uint32_t uCount = src.uCount;
+  QEB_ASSERT(src.uPositions == uCount && "nDummy == nCount");
+  QEB_ASSERT((src.uSizes == 0 || src.uSizes == 1 || src.uSizes == uCount) &&
+             "nSizeCount == 0 || nSizeCount == 1 || nSizeCount == nCount");
+  QEB_ASSERT((src.uColours == 0 || src.uColours == 1 || src.uColours == uCount) &&
+             "nColorCount == 0 || nColorCount == 1 || nColorCount == nCount");
+  QEB_ASSERT((src.uEnables == 0 || src.uEnables == uCount) && "nEnableCount == 0 || nEnableCount == nCount");
+  QEB_ASSERT((src.uRotations == 0 || src.uRotations == uCount) && "nRotCount == 0 || nRotCount == nCount");
+  const uint32_t n = std::min(uCount, src.uPositions);
+  const auto aColour = [](const XColor4ub& k) {
+    return std::array<float, 4>{k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f};
+  };
+  for (uint32_t i = 0; i < n; ++i) {
+    if (src.uEnables == uCount && src.pEnables[i] == 0) continue;
+    // An image the font has no cell of draws nothing.
+    const uint32_t uImage = pFrames[i];
+    if (uImage >= cells.uCount) continue;
+    const XVector2f half = src.uSizes == 0 ? XVector2f{1.0f, 1.0f} : src.pSizes[src.uSizes == 1 ? 0 : i];
+    const float fAngle = src.uRotations == uCount ? src.pRotations[i] : 0.0f;
+    // One colour each, one for all, else white (a shader has no current
+    // colour to fall back on).
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+    if (src.uColours == uCount && src.uColours >= 2)
+      colour = aColour(src.pColours[i]);
+    else if (src.uColours >= 1)
+      colour = aColour(src.pColours[0]);
+    const XCoord3f& centre = src.pPositions[i];
+    XOglFacingQuad(half.x, half.y, fAngle, cells.pCoords[uImage], cells.pSizes[uImage], colour,
+                   [&](float a, float b) { return place(centre, a, b); }, rOut);
+  }
+}
+
+}  // namespace
+
+void XOglBillboardQuads(const XSpriteSet& set, const XOglSpriteCells& cells, const XMatrix4f& modelView,
+                        std::vector<float>& rOut) {
+  XOglFacingSpriteQuads(
+      set, cells,
+      [&](const XCoord3f& c, float a, float b) {
+        const XVector3f eye = modelView.TransformPoint(XVector3f{c.x, c.y, c.z});
+        return XVector3f{eye.x + a, eye.y + b, eye.z};
+      },
+      rOut);
+}
+
+void XOglPlaneAlignedQuads(const XPlaneAlignedSpriteSet& set, const XOglSpriteCells& cells,
+                           std::vector<float>& rOut) {
+  const XVector3f& ax = set.m_PlaneXAxis;
+  const XVector3f& ay = set.m_PlaneYAxis;
+  XOglFacingSpriteQuads(
+      set, cells,
+      [&](const XCoord3f& c, float a, float b) {
+        return XVector3f{c.x + a * ax.x + b * ay.x, c.y + a * ax.y + b * ay.y, c.z + a * ax.z + b * ay.z};
+      },
+      rOut);
+}
+
+void XOglParticleSetQuads(const XParticleSet& set, const XOglSpriteCells& cells, const XMatrix4f& modelView,
+                          std::vector<float>& rOut) {
+  rOut.clear();
+  uint32_t uCount = 0, uAlphas = 0, uColours = 0, uFrames = 0, uRotations = 0;
+  const XCoord4f* pParticles = XOglArrayElements<XCoord4f>(set.m_PositionSize, uCount);
+  const float* pAlphas = XOglArrayElements<float>(set.m_Alpha, uAlphas);
+  const XColor4f* pColours = XOglArrayElements<XColor4f>(set.m_Color, uColours);
+  const float* pFrames = XOglArrayElements<float>(set.m_Frame, uFrames);
+  const float* pRotations = XOglArrayElements<float>(set.m_Rotation, uRotations);
+  QEB_ASSERT((uAlphas == 0 || uAlphas == uCount) && "uAlphaCount == 0 || uAlphaCount == uCount");
+  QEB_ASSERT((uColours == 0 || uColours == uCount) && "uColorCount == 0 || uColorCount == uCount");
+  QEB_ASSERT((uFrames == 0 || uFrames == uCount) && "uFrameCount == 0 || uFrameCount == uCount");
+  QEB_ASSERT((uRotations == 0 || uRotations == uCount) && "uRotCount == 0 || uRotCount == uCount");
+  // An array shorter than the particles' is left out (read past its end
+  // never).
+  if (uAlphas < uCount) pAlphas = nullptr;
+  if (uColours < uCount) pColours = nullptr;
+  if (uFrames < uCount) pFrames = nullptr;
+  if (uRotations < uCount) pRotations = nullptr;
+  const bool bColours = pColours != nullptr && uColours >= 2;
+  const bool bAlphas = pAlphas != nullptr && uAlphas >= 2;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const uint32_t uFrame = pFrames != nullptr ? static_cast<uint8_t>(pFrames[i]) : 0u;
+    QEB_ASSERT(uFrame < cells.uCount && "nFrameNum < nCharCount");
+    if (uFrame >= cells.uCount) continue;
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+    if (bColours) {
+      colour = {pColours[i].r, pColours[i].g, pColours[i].b, bAlphas ? pAlphas[i] : pColours[i].a};
+    } else if (bAlphas) {
+      colour[3] = pAlphas[i];
+    }
+    for (float& f : colour) f = XOglColourByte(f);
+    const XCoord4f& p = pParticles[i];
+    const XVector3f eye = modelView.TransformPoint(XVector3f{p.x, p.y, p.z});
+    XOglFacingQuad(p.w, p.w, pRotations != nullptr ? pRotations[i] : 0.0f, cells.pCoords[uFrame],
+                   cells.pSizes[uFrame], colour,
+                   [&](float a, float b) { return XVector3f{eye.x + a, eye.y + b, eye.z}; }, rOut);
+  }
 }
 
 uint32_t XOglPsParticleQuads(const XPsParticleSet& set, float* pOut, uint32_t uMaxParticles) {
@@ -384,6 +534,80 @@ HRESULT XOglSpriteSet(XActionBase* a, XContainer* p) {
   return 0;
 }
 
+// A billboard or particle set: its quads were built in eye space, so they
+// are drawn with the model-view loaded as the identity (the bound program's
+// "ModelViewProj" is the projection alone for the draw) and the saved
+// model-view given back after. Rebuilt every draw: the set keeps nothing
+// between frames but the buffer they are uploaded into.
+void XOglDrawEyeSpaceQuads(XOglDrawAction* d, XGeometry* pSet, const float* pSavedModelView,
+                           const std::vector<float>& vertices) {
+  XGLWindows* gl = Gl();
+  const uint32_t uVertices = static_cast<uint32_t>(vertices.size() / kGlyphVertexFloats);
+  if (uVertices == 0) return;
+  const int32_t iMatrix = d->GetUniformLocation("ModelViewProj");
+  gl->MatrixMode(XGL_MODELVIEW);
+  gl->LoadIdentity();
+  if (iMatrix != -1) gl->UniformMatrix4fv(iMatrix, 1, 0, gl->GetTopMatrix(XGL_PROJECTION));
+  if (XOglUploadSpriteBuffer(d, pSet, vertices)) XOglDrawSpriteVertices(d, pSet, 0, uVertices);
+  gl->BindBuffer(XGL_ARRAY_BUFFER, 0);
+  gl->LoadMatrix(pSavedModelView);
+  if (iMatrix != -1) {
+    XMatrix4f mv, proj, m;
+    std::memcpy(&mv.m11, pSavedModelView, sizeof(mv));
+    std::memcpy(&proj.m11, gl->GetTopMatrix(XGL_PROJECTION), sizeof(proj));
+    m.SetProduct(mv, proj);
+    gl->UniformMatrix4fv(iMatrix, 1, 0, &m.m11);
+  }
+}
+
+HRESULT XOglBillboardSpriteSet(XActionBase* a, XContainer* p) {
+  XOglDrawAction* d = XOglDrawOf(a);
+  auto* pSet = static_cast<XBillboardSpriteSet*>(p);
+  if (!pSet->m_FrameNumber || pSet->m_FrameNumber->GetElementCount() == 0) return 0;
+  const XOglSpriteCells cells = XOglSpriteCellsOf(d->GetCurrentFont());
+  XMatrix4f modelView;
+  std::memcpy(&modelView.m11, Gl()->GetTopMatrix(XGL_MODELVIEW), sizeof(modelView));
+  float aSaved[16];
+  std::memcpy(aSaved, &modelView.m11, sizeof(aSaved));
+  static std::vector<float> s_Vertices;
+  XOglBillboardQuads(*pSet, cells, modelView, s_Vertices);
+  XOglDrawEyeSpaceQuads(d, pSet, aSaved, s_Vertices);
+  pSet->m_bSpriteChanged = 0;
+  pSet->ClearChanged();
+  return 0;
+}
+
+// Plane-aligned sprites are built in world space along the set's two axes,
+// with the model-view left as it is.
+HRESULT XOglPlaneAlignedSpriteSet(XActionBase* a, XContainer* p) {
+  XOglDrawAction* d = XOglDrawOf(a);
+  auto* pSet = static_cast<XPlaneAlignedSpriteSet*>(p);
+  if (!pSet->m_FrameNumber || pSet->m_FrameNumber->GetElementCount() == 0) return 0;
+  static std::vector<float> s_Vertices;
+  XOglPlaneAlignedQuads(*pSet, XOglSpriteCellsOf(d->GetCurrentFont()), s_Vertices);
+  const uint32_t uVertices = static_cast<uint32_t>(s_Vertices.size() / kGlyphVertexFloats);
+  if (uVertices != 0 && XOglUploadSpriteBuffer(d, pSet, s_Vertices)) XOglDrawSpriteVertices(d, pSet, 0, uVertices);
+  Gl()->BindBuffer(XGL_ARRAY_BUFFER, 0);
+  pSet->m_bSpriteChanged = 0;
+  pSet->ClearChanged();
+  return 0;
+}
+
+HRESULT XOglParticleSet(XActionBase* a, XContainer* p) {
+  XOglDrawAction* d = XOglDrawOf(a);
+  auto* pSet = static_cast<XParticleSet*>(p);
+  if (!pSet->m_PositionSize || pSet->m_PositionSize->GetElementCount() == 0) return 0;
+  XMatrix4f modelView;
+  std::memcpy(&modelView.m11, Gl()->GetTopMatrix(XGL_MODELVIEW), sizeof(modelView));
+  float aSaved[16];
+  std::memcpy(aSaved, &modelView.m11, sizeof(aSaved));
+  static std::vector<float> s_Vertices;
+  XOglParticleSetQuads(*pSet, XOglSpriteCellsOf(d->GetCurrentFont()), modelView, s_Vertices);
+  XOglDrawEyeSpaceQuads(d, pSet, aSaved, s_Vertices);
+  pSet->ClearChanged();
+  return 0;
+}
+
 // A particle set: one quad a particle in the emitter's space, built in the
 // shared work buffer and uploaded into the set's buffer whenever the set
 // changed (its emitter gives it every frame's particles), drawn blended
@@ -448,6 +672,9 @@ HRESULT XOglPsParticleSet(XActionBase* a, XContainer* p) {
 const XActionMethodBinding kXOglSpriteMethods[] = {
     {&CLSID_XMultiPageSpriteSet, &XOglMultiPageSpriteSet, 1, 0},
     {&CLSID_XSpriteSet, &XOglSpriteSet, 1, 0},
+    {&CLSID_XBillboardSpriteSet, &XOglBillboardSpriteSet, 1, 0},
+    {&CLSID_XPlaneAlignedSpriteSet, &XOglPlaneAlignedSpriteSet, 1, 0},
+    {&CLSID_XParticleSet, &XOglParticleSet, 1, 0},
     {&CLSID_XPsParticleSet, &XOglPsParticleSet, 1, 0},
     {nullptr, nullptr, 0, 0},
 };
