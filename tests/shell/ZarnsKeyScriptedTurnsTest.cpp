@@ -19,7 +19,7 @@
 // end, which fades the screen to black before play is left; a fourth opens
 // a drop-down of the GUI's test menu with the person's Down key; a fifth
 // pair plays the person's turn through the HUD's weapons panel and pause
-// menu.
+// menu; a sixth fires a bazooka, its trail, fireball and smoke pictured.
 // (GoldenPicture.h says how a golden picture is refreshed.)
 #include <gtest/gtest.h>
 
@@ -402,3 +402,33 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonPlaysATurnThroughTheHudPausesResumesAndQu
 }
 
 }  // namespace
+
+// A person's bazooka turn: the creature on the hut's roof turns right, aims
+// a little up and fires with some power at the other team. Its rocket
+// trails smoke in flight (tick 1170), bursts into a fireball where it lands
+// (1190, under the blast's flash and sepia) and leaves smoke behind (1220);
+// each frame matches its golden picture (KeyScriptedBazookaTick00NNNN.png).
+TEST(ZarnsKeyScriptedTurnsTest, APersonsBazookaTrailsSmokeAndBurstsIntoAFireball) {
+  ScratchData data("key_scripted_bazooka");
+  const std::string strKeys = "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) +
+                              KeyScriptedPress(kKeyRight, 1000, 1003) + KeyScriptedPress(kKeyUp, 1010, 1025) +
+                              KeyScriptedPress(kKeySpace, 1100, 1140);
+  const std::vector<uint32_t> ticks = {1170, 1190, 1220};
+  const KeyScriptedRun run = RunThePersonsTurn(data, strKeys, ticks);
+  ASSERT_TRUE(run.bReady) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(run.run.bHung) << run.run.HowFar();
+  const std::string& strLog = run.run.strOutput;
+  for (const char* pszLine : {"Key script: key 57 up at tick 1140", "BaseGadget: creature 4 (team 1) uses Bazooka",
+                              "ExplosionMan: team 1's launcher payload (Bazooka) landed and exploded"})
+    ASSERT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << strLog;
+  // The blast comes between the first two pictures.
+  const size_t uBlast = strLog.find("landed and exploded");
+  EXPECT_LT(strLog.find("as " + KeyScriptedPictureName(ticks[0])), uBlast);
+  EXPECT_GT(strLog.find("as " + KeyScriptedPictureName(ticks[1])), uBlast);
+  for (const char* pszName : {"KeyScriptedBazookaTick001170.png", "KeyScriptedBazookaTick001190.png",
+                              "KeyScriptedBazookaTick001220.png"}) {
+    const uint32_t uTick = static_cast<uint32_t>(std::atoi(pszName + std::string("KeyScriptedBazookaTick").size()));
+    goldentest::ExpectGoldenPicture(run.pictures / KeyScriptedPictureName(uTick), pszName, "bazooka",
+                                    kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+  }
+}
