@@ -3,7 +3,8 @@
 // whatever the model-view turns), plane-aligned sprites along their set's
 // axes; their counts checked, the font's cells unflipped, and the colour
 // rules of each. Then the handlers on the recording driver: an eye-space set
-// is drawn with the identity model-view and gives the caller's back.
+// is drawn with the identity model-view and gives the caller's back, and a
+// text's glyphs past its ten cached pages are left out.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -283,6 +284,35 @@ TEST_F(XOglFacingSpritesDrawTest, APlaneAlignedSetIsDrawnInWorldSpace) {
   EXPECT_EQ(d.Count("glUniformMatrix4fv"), 0u) << "the model-view is left alone";
   EXPECT_EQ(d.lastBufferData.size(), 2u * 4u * 9u * sizeof(float));
   pSet->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A text's glyphs on a font of eleven pages: the set's page cache has ten
+// entries, so a glyph of page 10 is never drawn (nor its cache entry read
+// past), while the glyphs of pages 0 and 9 are.
+TEST_F(XOglFacingSpritesDrawTest, AGlyphPastTheTenPagesOfTheCacheIsLeftOut) {
+  XPsMultiTexFont* pText = XSNewContainer<XPsMultiTexFont>();
+  for (int32_t i = 0; i < 11; ++i) {
+    XPsMultiTexFontPage* pPage = XSNewContainer<XPsMultiTexFontPage>();
+    FacingFill<XCoord2f>(pPage->m_GlyphCoords, {{0.0f, 0.0f}});
+    FacingFill<XVector2f>(pPage->m_GlyphSizes, {{1.0f, 1.0f}});
+    pText->Append(pPage);
+    pPage->Release();
+  }
+  XMultiPageSpriteSet* pSet = XSNewContainer<XMultiPageSpriteSet>();
+  FacingFill<uint16_t>(pSet->m_FrameNumber, {0x0000, 0x0900, 0x0A00});
+  FacingFill<XCoord3f>(pSet->m_Position, {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}});
+  a->SetCurrentFont(pText);
+  a->Dispatch(pSet);
+  // Two glyphs' quads of nine floats a corner reach the buffer.
+  EXPECT_EQ(d.lastBufferData.size(), 2u * 4u * 9u * sizeof(float));
+  EXPECT_EQ(pSet->m_PageBuffers[9].uVertexCount, 4u);
+  a->SetCurrentFont(pFont);
+  pSet->Release();
+  pText->Release();
 }
 
 }  // namespace
