@@ -832,6 +832,25 @@ HRESULT XOglShaderInstance(XActionBase* a, XContainer* p) {
   return 0;
 }
 
+// A prototype's link-failed mark for a stage that did not compile (1 is a
+// link that failed).
+constexpr uint8_t kStageNotCompiled = 2;
+
+// Whether a stage of the prototype (or the program a reference names)
+// changed since it was last built.
+bool XOglAnyStageChanged(XPsShaderPrototype* pPrototype) {
+  for (uint32_t i = 0; i < XSListCount(pPrototype->m_Programs); ++i) {
+    auto* pStage = static_cast<XPsProg*>(XSListEntry(pPrototype->m_Programs, i));
+    if (pStage == nullptr) continue;
+    if (pStage->IsChanged()) return true;
+    if (pStage->GetClass()->IsKindOf(&XPsProgReference::c_class)) {
+      XPsProg* pNamed = static_cast<XPsProgReference*>(pStage)->m_Prog;
+      if (pNamed == nullptr || pNamed->IsChanged()) return true;
+    }
+  }
+  return false;
+}
+
 HRESULT XOglShaderPrototype(XActionBase* a, XContainer* p) {
   XOglDrawAction* d = XOglDrawOf(a);
   auto* pPrototype = static_cast<XPsShaderPrototype*>(p);
@@ -846,6 +865,13 @@ HRESULT XOglShaderPrototype(XActionBase* a, XContainer* p) {
     bNew = true;
   }
   const uint32_t uStages = XSListCount(pPrototype->m_Programs);
+  // A program whose stage did not compile is given up until one of its
+  // stages changes: not compiled again every frame, nor reported again.
+  if (pPrototype->m_uRunLinkFailed == kStageNotCompiled && !bNew && !XOglAnyStageChanged(pPrototype)) {
+    gl->UseProgram(0);
+    return E_FAIL;
+  }
+  bool bStageFailed = false;
   for (uint32_t i = 0; i < uStages; ++i) {
     auto* pStage = static_cast<XPsProg*>(XSListEntry(pPrototype->m_Programs, i));
     if (!pStage) continue;
@@ -855,13 +881,31 @@ HRESULT XOglShaderPrototype(XActionBase* a, XContainer* p) {
     if (pStage->GetClass()->IsKindOf(&XPsProgReference::c_class) &&
         static_cast<XPsProgReference*>(pStage)->m_Prog)
       pCompiled = static_cast<XPsProgReference*>(pStage)->m_Prog;
+    const bool bSourceStage = pCompiled->GetClass()->IsKindOf(&XPsVertProg::c_class) ||
+                              pCompiled->GetClass()->IsKindOf(&XPsFragProg::c_class);
+    // (Without a render context nothing is compiled, so nothing failed.)
+    if (bSourceStage && !pCompiled->m_Compiled && d->GetOglContext() != nullptr) bStageFailed = true;
     if ((bNew || bStageChanged) && pCompiled->m_ApiHandle != 0) {
       gl->AttachShader(pPrototype->m_ApiHandle, pCompiled->m_ApiHandle);
       if (i < 3) pPrototype->m_aStageHandles[i] = pCompiled->m_ApiHandle;
       pStage->ClearChanged();
     }
   }
-  if (bNew) {
+  if (bStageFailed) {
+    // Linked without that stage the program would still link and draw
+    // whatever the driver makes of a missing stage: its shapes draw
+    // nothing instead, with one report.
+    if (pPrototype->m_uRunLinkFailed != kStageNotCompiled) {
+      ++d->m_uFailedLinks;
+      const std::string strLog = d->GetOglContext() ? d->GetOglContext()->GetLastCompileLog() : std::string();
+      QebPrintf("XOglDrawAction: a stage of a shader program does not compile; its shapes draw nothing: %s\n",
+                strLog.c_str());
+    }
+    pPrototype->m_uRunLinkFailed = kStageNotCompiled;
+    gl->UseProgram(0);
+    return E_FAIL;
+  }
+  if (bNew || pPrototype->m_uRunLinkFailed == kStageNotCompiled) {
     gl->LinkProgram(pPrototype->m_ApiHandle);
     int32_t iStatus = 0;
     gl->GetProgramiv(pPrototype->m_ApiHandle, XGL_LINK_STATUS, &iStatus);

@@ -303,3 +303,41 @@ TEST_F(PostProcessorDrawTest, TheFadeShapeDarkensTheWholePictureByItsAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen program that does not compile leaves its shape undrawn: over a
+// flat grey frame the held sepia changes nothing (never a draw with no
+// fragment program), and the program is given up once, not again every
+// frame.
+TEST_F(PostProcessorDrawTest, AnEffectsProgramThatDoesNotCompileLeavesThePictureAsItIs) {
+  SetFlatColour(0.5f, 0.5f, 0.5f);
+  Update();
+  const FullScreenShapeSet& effects = m_pPost->GetShape(PostProcessor::kShape_Effects);
+  ASSERT_TRUE(effects.IsBuilt());
+  ASSERT_NE(effects.m_pFragmentProgram.Get(), nullptr);
+  auto* pBroken = XSNewContainer<XPsFragProg>();
+  auto* pSource = XSNewContainer<XPSShaderSource>();
+  pSource->m_Language = kPsProgLanguage_GLSL;
+  pSource->m_Program = "#version 330 core\nvoid main() { this does not compile }\n";
+  pBroken->SetShaderSource(kPsProgLanguage_GLSL, pSource);
+  pSource->Release();
+  pBroken->ClearChanged();
+  XPsProgReference* pReference = effects.m_pFragmentProgram.Get();
+  if (pReference->m_Prog != nullptr) pReference->m_Prog->Release();
+  pReference->m_Prog = pBroken;  // the reference takes the reference
+  m_pPost->HoldSepia(1.0f, 1.0f, nullptr);
+  Update();
+  Update();
+  XOglDrawAction* pDraw = m_pRm->GetDrawAction();
+  ASSERT_NE(pDraw, nullptr);
+  const uint32_t uFailedBefore = pDraw->m_uFailedLinks;
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<uint8_t> frame = DrawFrame();
+    ExpectNear(Pixel(frame, kSize / 2, kSize / 2), {0.5f, 0.5f, 0.5f}, "a broken effects program");
+    Update();
+  }
+  EXPECT_EQ(pDraw->m_uFailedLinks - uFailedBefore, 1u);
+}
+
+}  // namespace

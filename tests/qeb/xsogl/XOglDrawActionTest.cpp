@@ -711,8 +711,8 @@ TEST_F(XOglDrawActionTest, AProgramThatDoesNotLinkDrawsNothing) {
 // The library's programs as the test's finder hands them out: one vertex
 // and one fragment program, made on first use and kept for the process.
 XPsProg* PlainProgramFinder(const char* pszName) {
-  static XPsProg* s_pVertex = QebNewGlslProgram(true, "void main() {}");
-  static XPsProg* s_pFragment = QebNewGlslProgram(false, "void main() {}");
+  static XPsProg* s_pVertex = QebNewGlslProgram(true, "#version 330 core\nvoid main() {}");
+  static XPsProg* s_pFragment = QebNewGlslProgram(false, "#version 330 core\nvoid main() {}");
   const std::string strName = pszName ? pszName : "";
   if (strName == XOglDrawAction::kPlainVertexProgram) return s_pVertex;
   if (strName == XOglDrawAction::kPlainFragmentProgram) return s_pFragment;
