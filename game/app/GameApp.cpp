@@ -147,7 +147,7 @@ constexpr const char* kGameAppOptionsFile = "bootScripts:/Scripts/GameOptions.tx
 void ReportStaleTickSums(uint32_t uRound, uint32_t uTick, uint32_t uStale, uint32_t uFirstStale,
                          const char* pszClass) {
   GameApp::Log(40, "TickSums",
-               "Round %u tick %u: %u resting object(s) changed behind their kept hash (the first is object %u in "
+               "Round %u tick %u: %u object(s) changed behind their kept hash (the first is object %u in "
                "snapshot order, a %s): a write to logical data left no mark",
                uRound, uTick, uStale, uFirstStale, pszClass);
 }
@@ -168,8 +168,10 @@ void WriteResourceLog() {
 }
 
 // ZARNS_TICKSUMS_CHECK=<N>: every N ticks the per-tick checksums hash every
-// resting object afresh and report one that changed behind its kept hash.
+// object with a kept hash afresh and report one that changed behind it.
+// Without it, what the checksums' sweep finds is reported all the same.
 void SetUpTickSumsCheck() {
+  TickSums::SetCheck(0, &ReportStaleTickSums);
   const char* pszEvery = std::getenv("ZARNS_TICKSUMS_CHECK");
   if (pszEvery == nullptr || *pszEvery == '\0') return;
   char* pszEnd = nullptr;

@@ -142,19 +142,25 @@ uint64_t TickSums::ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer,
 
 TickSums::KeptOrder TickSums::s_Order;
 
-void TickSums::Walk::Start(uint32_t uTick) {
-  uHash = kPrime3 ^ (uTick * kPrime1);
-  uIndex = 0;
-}
-
 namespace {
-inline uint64_t WalkStep(uint64_t uHash, uint64_t uObjectHash) {
-  return RotateLeft(uHash ^ uObjectHash, 29) * kPrime1 + kPrime2;
+// An object's part of the state hash: its bytes' hash mixed with its place
+// among the logical objects in snapshot order. For each place the mix is
+// one to one, so a change of any one object always changes the state hash,
+// and the same hashes at other places give other parts. The parts are
+// added up: an object read again changes the sum by its own part alone,
+// and the objects whose hashes are kept cost nothing a tick.
+inline uint64_t PlacePart(uint32_t uPlace, uint64_t uObjectHash) {
+  return Avalanche(uObjectHash + (static_cast<uint64_t>(uPlace) + 1) * kPrime1);
 }
 }  // namespace
 
+void TickSums::Walk::Start() {
+  uSum = 0;
+  uIndex = 0;
+}
+
 inline void TickSums::Walk::Add(uint64_t uObjectHash) {
-  uHash = WalkStep(uHash, uObjectHash);
+  uSum += PlacePart(uIndex, uObjectHash);
   ++uIndex;
 }
 
@@ -168,7 +174,7 @@ void TickSums::HashTree(TaskObject* pObject, Walk& walk) {
 void TickSums::OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order) {
   if (pObject == nullptr) return;
   const bool bLogical = pObject->HasLogicalData();
-  order.push_back({pObject, 0, bLogical, false});
+  order.push_back({pObject, 0, 0, bLogical, false});
   if (!bLogical) return;
   for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
     OrderTree(pChild, order);
@@ -176,14 +182,22 @@ void TickSums::OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order) {
 
 // The order made again: an object that was in the old one at the place it
 // holds, with its data in the snapshot as it was, keeps its hash and mark.
+// The sum of the parts is made again from the hashes (a new object's, 0
+// until it is read, is marked and read in the same tick).
 void TickSums::MakeOrder(TaskObject* pRoot) {
   std::vector<OrderEntry> old = std::move(s_Order.entries);
   std::vector<uint8_t> oldMarks = std::move(s_Marks);
   s_Order.entries.clear();
   OrderTree(pRoot, s_Order.entries);
-  s_Marks.assign(s_Order.entries.size(), 1);
-  for (uint32_t i = 0; i < s_Order.entries.size(); ++i) {
+  const size_t uCount = s_Order.entries.size();
+  // Whole words of marks, the padding never marked: the walk looks at eight
+  // marks at a time.
+  s_Marks.assign((uCount + 7) / 8 * 8, 0);
+  uint64_t uSum = 0;
+  uint32_t uPlace = 0;
+  for (uint32_t i = 0; i < uCount; ++i) {
     OrderEntry& entry = s_Order.entries[i];
+    s_Marks[i] = 1;
     const uint32_t uWas = entry.pObject->m_uTickSumSlot;
     if (uWas < old.size() && old[uWas].pObject == entry.pObject && old[uWas].bLogical == entry.bLogical) {
       entry.uHash = old[uWas].uHash;
@@ -191,27 +205,35 @@ void TickSums::MakeOrder(TaskObject* pRoot) {
       s_Marks[i] = oldMarks[uWas];
     }
     entry.pObject->m_uTickSumSlot = i;
+    entry.uPlace = uPlace;
+    if (entry.bLogical) {
+      uSum += PlacePart(uPlace, entry.uHash);
+      ++uPlace;
+    }
   }
+  s_Order.uSum = uSum;
+  s_Order.uLogicalCount = uPlace;
   s_Order.pRoot = pRoot;
   s_Order.uTreeEdits = TaskMan::GetTreeEdits();
   s_Order.bValid = true;
 }
 
-uint32_t TickSums::Finish(const Walk& walk) {
-  const uint64_t uHash = Avalanche(walk.uHash ^ walk.uIndex);
+uint32_t TickSums::Finish(uint64_t uSum, uint32_t uObjects, uint32_t uTick) {
+  const uint64_t uHash = Avalanche(uSum ^ (kPrime3 ^ (static_cast<uint64_t>(uTick) * kPrime1)) ^
+                                   RotateLeft(uObjects * kPrime2, 31));
   return static_cast<uint32_t>(uHash ^ (uHash >> 32));
 }
 
 uint32_t TickSums::StateHash(uint32_t uTick, TaskObject* pRoot) {
   thread_local Walk t_Walk;
-  t_Walk.Start(uTick);
+  t_Walk.Start();
   HashTree(pRoot, t_Walk);
-  return Finish(t_Walk);
+  return Finish(t_Walk.uSum, t_Walk.uIndex, uTick);
 }
 
 uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck, uint32_t* pStale,
                                  uint32_t* pFirstStale, const char** ppszFirstStaleClass) {
-  static Walk s_Walk;
+  static std::vector<uint8_t> s_Buffer;
   uint32_t uStale = 0, uFirstStale = kNoObject;
   const char* pszFirstStaleClass = "";
   const auto countStale = [&](TaskObject* pObject, uint32_t uPlace) {
@@ -221,73 +243,75 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       pszFirstStaleClass = pObject->GetClass()->GetClassInfo()->pszName;
     }
   };
-  // The tree's snapshot order, kept while no link changes: a kept object
-  // unmarked since it was read is not visited at all, its hash taken from
-  // the list; the others are read, the next ones fetched ahead. An object
-  // whose logical data came or went since (its subtree joins or leaves the
-  // order) has the order made again.
+  // The tree's snapshot order, kept while no link changes. Only the marked
+  // objects are read: those written since they were read, and those whose
+  // hash is not kept (their mark stays), besides the sweep's and, with the
+  // check, all. An object whose logical data came or went since (its subtree
+  // joins or leaves the order) has the order made again.
   for (;;) {
     if (s_Order.pRoot != pRoot || s_Order.uTreeEdits != TaskMan::GetTreeEdits() || !s_Order.bValid)
       MakeOrder(pRoot);
-    s_Walk.Start(uTick);
-    // The walk's hash and count stay in locals: kept in the static walk,
-    // every step of the chain went through memory, a store and a load on
-    // its path, and the chain over the kept hashes was most of a tick's
-    // time.
-    uint64_t uHash = s_Walk.uHash;
-    uint32_t uIndex = 0;
+    uint64_t uSum = s_Order.uSum;
     OrderEntry* pEntries = s_Order.entries.data();
     uint8_t* pMarks = s_Marks.data();
     const size_t uCount = s_Order.entries.size();
-    constexpr size_t kAhead = 8;
-    size_t i = 0;
-    for (; i < uCount; ++i) {
-      OrderEntry& entry = pEntries[i];
-      const bool bUnmarked = entry.bKept && pMarks[i] == 0;
-      if (bUnmarked && !bCheck) {
-        if (entry.bLogical) {
-          uHash = WalkStep(uHash, entry.uHash);
-          ++uIndex;
+    // The sweep's places this tick: every s_uSweepTicks-th from the tick's
+    // own, so that each kept hash is read again within that many ticks.
+    const size_t uSweepStep = s_uSweepTicks != 0 ? s_uSweepTicks : uCount + 1;
+    size_t uNextSwept = s_uSweepTicks != 0 ? uTick % s_uSweepTicks : uCount;
+    bool bRemade = false;
+    for (size_t w = 0; w < uCount && !bRemade; w += 8) {
+      uint64_t uWord;
+      std::memcpy(&uWord, pMarks + w, sizeof uWord);
+      if (uWord == 0 && !bCheck && uNextSwept >= w + 8) continue;
+      const size_t uEnd = w + 8 < uCount ? w + 8 : uCount;
+      for (size_t i = w; i < uEnd; ++i) {
+        const bool bSwept = i == uNextSwept;
+        if (bSwept) uNextSwept += uSweepStep;
+        const bool bMarked = pMarks[i] != 0;
+        if (!bMarked && !bCheck && !bSwept) continue;
+        OrderEntry& entry = pEntries[i];
+        // A kept hash that no mark has called in: it should still hold.
+        const bool bTrusted = entry.bKept && !bMarked;
+        TaskObject* pObject = entry.pObject;
+        const bool bLogical = pObject->HasLogicalData();
+        if (bLogical != entry.bLogical) {
+          if (bTrusted) countStale(pObject, entry.uPlace);
+          bRemade = true;
+          break;
         }
-        continue;
+        if (!bLogical) {
+          entry.bKept = true;
+          pMarks[i] = 0;
+          continue;
+        }
+        // A pool's spare out of play keeps its data until its flags change or
+        // a restore writes it, and an object that marks its writes keeps it
+        // until it marks one: its hash is kept.
+        const uint8_t uFlags = pObject->GetFlags();
+        if (uFlags & TaskObject::kActive) pObject->m_bTickSumInPlay = true;
+        uint32_t uDataSize = 0;
+        const uint64_t uFresh = ObjectHash(pObject, s_Buffer, &uDataSize);
+        if (uFresh != entry.uHash) {
+          if (bTrusted) countStale(pObject, entry.uPlace);
+          uSum += PlacePart(entry.uPlace, uFresh) - PlacePart(entry.uPlace, entry.uHash);
+          entry.uHash = uFresh;
+        }
+        // Logical data that is the flags byte alone changes only with the
+        // flags, and every change of the flags marks the object.
+        entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
+                      uDataSize == TaskObject::kBaseSnapshotDataSize || pObject->MarksLogicalWrites();
+        pMarks[i] = entry.bKept ? 0 : 1;
       }
-      if (i + kAhead < uCount) __builtin_prefetch(pEntries[i + kAhead].pObject);
-      TaskObject* pObject = entry.pObject;
-      const bool bLogical = pObject->HasLogicalData();
-      if (bLogical != entry.bLogical) {
-        if (bUnmarked) countStale(pObject, uIndex);
-        break;
-      }
-      pMarks[i] = 0;
-      if (!bLogical) {
-        entry.bKept = true;
-        continue;
-      }
-      // A pool's spare out of play keeps its data until its flags change or a
-      // restore writes it, and an object that marks its writes keeps it until
-      // it marks one: its hash is kept.
-      const uint8_t uFlags = pObject->GetFlags();
-      if (uFlags & TaskObject::kActive) pObject->m_bTickSumInPlay = true;
-      uint32_t uDataSize = 0;
-      const uint64_t uFresh = ObjectHash(pObject, s_Walk.buffer, &uDataSize);
-      if (bUnmarked && uFresh != entry.uHash) countStale(pObject, uIndex);
-      entry.uHash = uFresh;
-      // Logical data that is the flags byte alone changes only with the
-      // flags, and every change of the flags marks the object.
-      entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
-                    uDataSize == TaskObject::kBaseSnapshotDataSize || pObject->MarksLogicalWrites();
-      uHash = WalkStep(uHash, uFresh);
-      ++uIndex;
     }
-    s_Walk.uHash = uHash;
-    s_Walk.uIndex = uIndex;
-    if (i == uCount) break;
+    s_Order.uSum = uSum;
+    if (!bRemade) break;
     s_Order.bValid = false;
   }
   if (pStale != nullptr) *pStale = uStale;
   if (pFirstStale != nullptr) *pFirstStale = uFirstStale;
   if (ppszFirstStaleClass != nullptr) *ppszFirstStaleClass = pszFirstStaleClass;
-  return Finish(s_Walk);
+  return Finish(s_Order.uSum, s_Order.uLogicalCount, uTick);
 }
 
 uint32_t TickSums::Chain(uint32_t uChain, uint32_t uHash) { return FnvWord(uChain, uHash); }
@@ -347,12 +371,10 @@ void TickSums::AfterTick(TaskMan& rTaskMan) {
                         static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
       ++s_uTimedTicks;
     }
-    if (bCheck) {
-      ++s_uCheckedTicks;
-      if (uStale != 0) {
-        ++s_uStaleTicks;
-        if (s_pfnReport != nullptr) s_pfnReport(s_uRound, uTick, uStale, uFirstStale, pszClass);
-      }
+    if (bCheck) ++s_uCheckedTicks;
+    if (uStale != 0) {
+      ++s_uStaleTicks;
+      if (s_pfnReport != nullptr) s_pfnReport(s_uRound, uTick, uStale, uFirstStale, pszClass);
     }
     s_uChain = Chain(s_uChain, uHash);
     std::fprintf(s_pFile, "%u %u %08x %08x\n", s_uRound, uTick, uHash, s_uChain);

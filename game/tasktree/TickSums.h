@@ -6,7 +6,10 @@
 // tick; this hash reads the same bytes in a fraction of that. What it reads
 // of an object is TaskObject::SaveSummedData: its logical data without what
 // does not count while unused (a free pool entry's leftovers, a list's
-// empty slots).
+// empty slots). Each object's bytes are hashed on their own, and the state
+// hash adds up one part per object, made of that hash and the object's
+// place in snapshot order: an object read again changes the sum by its own
+// part, so a tick costs what it reads, not what the tree holds.
 //
 // An object whose data is known to stay as it is keeps its hash, used again
 // without the object being visited: a class whose writes all mark the
@@ -20,9 +23,15 @@
 // reads only the marked objects and those that are read every tick. The
 // state hash is the same either way. The tree's snapshot order is kept while
 // no link changes (TaskMan::GetTreeEdits), and made again keeping the hashes
-// of the objects still in it. A check (SetCheck) hashes every kept object
+// of the objects still in it.
+//
+// A kept hash is trusted only so far: every tick a sweep reads again every
+// kSweepTicks-th place of the order, so each kept hash is read afresh
+// within kSweepTicks ticks whatever marks were made. A write that left no
+// mark is then in the sums that much later at most, never missed, and is
+// reported as a stale hash. A check (SetCheck) hashes every kept object
 // afresh every N ticks and reports one whose data changed behind its kept
-// hash: a write that left no mark.
+// hash at once.
 //
 // With a file open (the program's "/TICKSUMS:<file>" option), the task
 // manager has every tick of a running round written as one text line,
@@ -46,10 +55,11 @@ class TickSums {
   // snapshot order, seeded with the tick's number. Equal states give equal
   // hashes; it reads the blocks only.
   static uint32_t StateHash(uint32_t uTick, TaskObject* pRoot);
-  // The same hash, using and keeping the resting objects' hashes; with the
-  // check, every kept hash is compared with the object's data (the fresh
-  // one counts), and the stale ones counted (the first's place in snapshot
-  // order, else kNoObject).
+  // The same hash, using and keeping the resting objects' hashes, but for
+  // the tick's share of the sweep (SetSweep), read again; with the check,
+  // every kept hash. A kept hash read again is compared with the object's
+  // data (the fresh one counts), and the stale ones counted (the first's
+  // place in snapshot order, else kNoObject).
   static constexpr uint32_t kNoObject = 0xFFFFFFFFu;
   static uint32_t KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck = false, uint32_t* pStale = nullptr,
                                 uint32_t* pFirstStale = nullptr, const char** ppszFirstStaleClass = nullptr);
@@ -87,8 +97,15 @@ class TickSums {
   // The task manager, at the end of each logic tick.
   static void AfterTick(TaskMan& rTaskMan);
 
+  // Every tick also reads again the kept hashes at every Nth place of the
+  // order from the tick's own (the sweep; 0: none), so that a write that
+  // left no mark is in the sums within N ticks: the sums can be late by that
+  // much, never blind. A stale hash it finds counts as the check's do.
+  static constexpr uint32_t kSweepTicks = 256;
+  static void SetSweep(uint32_t uEveryTicks) { s_uSweepTicks = uEveryTicks; }
   // Checks the kept hashes every N ticks of a round written to the file
-  // (0: never), telling the hook of each tick that found stale ones.
+  // (0: never), telling the hook of each tick that found stale ones (by the
+  // check or the sweep).
   using ReportHook = void (*)(uint32_t uRound, uint32_t uTick, uint32_t uStale, uint32_t uFirstStale,
                               const char* pszFirstStaleClass);
   static void SetCheck(uint32_t uEveryTicks, ReportHook pfnReport);
@@ -108,25 +125,31 @@ class TickSums {
   static uint32_t GetTimedTicks() { return s_uTimedTicks; }
 
  private:
+  // A fresh walk's sum of the objects' parts and their count.
   struct Walk {
-    void Start(uint32_t uTick);
+    void Start();
     void Add(uint64_t uObjectHash);
-    uint64_t uHash = 0;
+    uint64_t uSum = 0;
     uint32_t uIndex = 0;
     std::vector<uint8_t> buffer;
   };
   struct OrderEntry {
     TaskObject* pObject;
-    uint64_t uHash;  // the object's hash when it was last read
-    bool bLogical;   // its data, and its subtree's, is in the snapshot
-    bool bKept;      // its hash (or its having no data) holds until a mark
+    uint64_t uHash;   // the object's hash when it was last read
+    uint32_t uPlace;  // its place among the logical objects (the next one's, without data)
+    bool bLogical;    // its data, and its subtree's, is in the snapshot
+    bool bKept;       // its hash (or its having no data) holds until a mark
   };
-  // The tree's snapshot order with each object's kept hash, and a byte a
-  // place for the marks (s_Marks).
+  // The tree's snapshot order with each object's kept hash and the sum of
+  // their parts, and a byte a place for the marks (s_Marks). An object
+  // whose hash is not kept stays marked, so the walk reads the marked ones
+  // alone.
   struct KeptOrder {
     TaskObject* pRoot = nullptr;
     uint32_t uTreeEdits = 0;
     bool bValid = false;
+    uint64_t uSum = 0;
+    uint32_t uLogicalCount = 0;
     std::vector<OrderEntry> entries;
   };
   // The object's whole logical data size goes to pDataSize when asked.
@@ -134,12 +157,13 @@ class TickSums {
   static void HashTree(TaskObject* pObject, Walk& walk);
   static void OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order);
   static void MakeOrder(TaskObject* pRoot);
-  static uint32_t Finish(const Walk& walk);
+  static uint32_t Finish(uint64_t uSum, uint32_t uObjects, uint32_t uTick);
 
   static KeptOrder s_Order;
   static inline std::vector<uint8_t> s_Marks;
 
   static inline uint32_t s_uCheckEvery = 0;
+  static inline uint32_t s_uSweepTicks = kSweepTicks;
   static inline ReportHook s_pfnReport = nullptr;
   static inline uint32_t s_uCheckedTicks = 0;
   static inline uint32_t s_uStaleTicks = 0;

@@ -78,6 +78,7 @@ class TickSumsTest : public ::testing::Test {
   }
   void TearDown() override {
     TickSums::Close();
+    TickSums::SetSweep(TickSums::kSweepTicks);
     TaskMan::SetPausedQuery(nullptr);
     m_pTaskMan = nullptr;
     std::filesystem::remove(m_Path);
@@ -323,6 +324,75 @@ TEST_F(TickSumsTest, ASpareKeepsItsHashOnlyUntilItWasInPlay) {
     ++uTick;
     TaskMan::RemoveChild(m_pB.Get(), pSpare.Get());
   }
+}
+
+// A write behind the marks cannot stay out of the sums: the sweep reads each
+// kept hash again within kSweepTicks ticks, counts it stale, and the sums
+// are the true ones from then on. Without the sweep the kept hash lies for
+// as long. A round written to a file tells the report hook of the tick the
+// sweep found it, without the check.
+uint32_t g_uSweepReports = 0;
+uint32_t g_uSweepReportedTick = 0;
+TEST_F(TickSumsTest, TheSweepBringsAWriteBehindTheMarksIntoTheSumsWithinItsTicks) {
+  TaskObject* pRoot = m_pRoot.Get();
+  for (const bool bSweep : {false, true}) {
+    TickSums::SetSweep(bSweep ? TickSums::kSweepTicks : 0);
+    // Every place of the order, from first to last, at each phase of the sweep.
+    for (SumObject* pWritten : {m_pRoot.Get(), m_pA1.Get(), m_pB.Get()}) {
+      pWritten->SuspendNow();
+      uint32_t uTick = 1000;
+      TickSums::KeptStateHash(uTick++, pRoot);  // its hash is kept from here on
+      pWritten->m_Value += 100;                 // behind the kept hash
+      uint32_t uFirstTrue = 0, uStaleSeen = 0;
+      for (uint32_t k = 0; k < TickSums::kSweepTicks; ++k, ++uTick) {
+        uint32_t uStale = 0;
+        const bool bTrue = TickSums::KeptStateHash(uTick, pRoot, false, &uStale) == TickSums::StateHash(uTick, pRoot);
+        uStaleSeen += uStale;
+        if (bTrue && uFirstTrue == 0) uFirstTrue = uTick;
+        if (uFirstTrue != 0) {
+          EXPECT_TRUE(bTrue) << "tick " << uTick << " after the sweep read it";
+        }
+      }
+      if (bSweep) {
+        EXPECT_NE(uFirstTrue, 0u) << "object at value " << pWritten->m_Value;
+        EXPECT_EQ(uStaleSeen, 1u);
+      } else {
+        EXPECT_EQ(uFirstTrue, 0u);
+        EXPECT_EQ(uStaleSeen, 0u);
+      }
+      pWritten->Resume();  // marked: read again, true again
+      EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot), TickSums::StateHash(uTick, pRoot));
+    }
+  }
+  // Through the task manager's ticks of a round: the hook hears of it.
+  ASSERT_TRUE(TickSums::Open(m_Path));
+  g_uSweepReports = 0;
+  TickSums::SetCheck(0, [](uint32_t, uint32_t uTick, uint32_t uStale, uint32_t, const char*) {
+    g_uSweepReports += uStale;
+    g_uSweepReportedTick = uTick;
+  });
+  m_pB->SuspendNow();
+  Tick();
+  TickSums::OnRoundRunning(m_pTaskMan->GetLogicalFrame());
+  Tick();
+  m_pB->m_Value = 66;  // behind the kept hash
+  for (uint32_t k = 0; k <= TickSums::kSweepTicks; ++k) Tick();
+  EXPECT_EQ(g_uSweepReports, 1u);
+  EXPECT_EQ(TickSums::GetStaleTicks(), 1u);
+  EXPECT_EQ(TickSums::GetCheckedTicks(), 0u);
+  TickSums::Close();
+  const std::vector<std::string> lines = Lines();
+  ASSERT_GT(lines.size(), g_uSweepReportedTick);
+  // From the tick the sweep found it on, the line holds the true hash (the
+  // state is as it was then).
+  uint32_t uRound = 0, uTick = 0, uHash = 0;
+  ASSERT_EQ(std::sscanf(lines[g_uSweepReportedTick].c_str(), "%u %u %x", &uRound, &uTick, &uHash), 3);
+  EXPECT_EQ(uTick, g_uSweepReportedTick);
+  EXPECT_EQ(uHash, TickSums::StateHash(uTick, pRoot));
+  uint32_t uEarlier = 0;
+  ASSERT_EQ(std::sscanf(lines[g_uSweepReportedTick - 1].c_str(), "%u %u %x", &uRound, &uTick, &uEarlier), 3);
+  EXPECT_NE(uEarlier, TickSums::StateHash(uTick, pRoot));
+  TickSums::SetCheck(0, nullptr);
 }
 
 // An object the logical walk updated before any sums were taken (as before
