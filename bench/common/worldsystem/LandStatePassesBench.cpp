@@ -89,7 +89,10 @@ void BM_BlastReadBack(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BlastReadBack)->Unit(benchmark::kMicrosecond);
+// A fixed count: each step's untimed drawing costs far more than its timed
+// part, and the iterations the library picks for half a second of timed work
+// ran for many seconds (minutes in BM_BlastCpuPasses).
+BENCHMARK(BM_BlastReadBack)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 // The GPU's damage and collision passes for a damage queue of one blast,
 // and of 100 (a volley handed over in one tick), and the read of the
@@ -153,7 +156,9 @@ void BM_BlastCpuPasses(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BlastCpuPasses)->Unit(benchmark::kMicrosecond);
+// A fixed count, as for BM_BlastReadBack: here the untimed drawing costs
+// about 200 times the timed part.
+BENCHMARK(BM_BlastCpuPasses)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 // The whole land state (1024 x 4096 bytes): the GPU pass drawn and read,
 // checked against the CPU pass and written into the land state.

@@ -96,7 +96,10 @@ void BM_PickFromGroup(benchmark::State& state) {
       static_cast<double>(state.iterations()) * ZarnPoser::kMaxThreadedRands * static_cast<double>(r.posers.size()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PickFromGroup);
+// A fixed count: the untimed refill of 48 posers costs about forty times the
+// timed picks, and the iterations the library picks for half a second of
+// picks ran for most of a minute.
+BENCHMARK(BM_PickFromGroup)->Iterations(4000);
 
 void BM_RefillSixteenLatches(benchmark::State& state) {
   ZarnPoserBenchRound r;

@@ -42,8 +42,10 @@ void Frames(benchmark::State& state, int32_t iMode) {
 void BM_FrameAAOff(benchmark::State& state) { Frames(state, 0); }
 void BM_FrameFxaa(benchmark::State& state) { Frames(state, 1); }
 
-BENCHMARK(BM_FrameAAOff)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FrameFxaa)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Two seconds of wall time each: llvmpipe draws on its own threads, and two
+// seconds of this thread's processor time were a minute or more of frames.
+BENCHMARK(BM_FrameAAOff)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_FrameFxaa)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "tests/support/SourceData.h"
 
 namespace equiptest {
 
@@ -14,10 +15,8 @@ namespace {
 IXStorage* g_pEquipTestFiles = nullptr;
 }  // namespace
 
-std::string DataFolder() {
-  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
-  return std::string(pszSource ? pszSource : ".") + "/data";
-}
+// QEB_SOURCE_DIR's, else (in a benchmark program) the tree the build knows.
+std::string DataFolder() { return test_support::SourceDataFolder(); }
 
 void MountScripts(const std::string& folder) {
   if (g_pEquipTestFiles == nullptr) {

@@ -86,6 +86,7 @@
 #include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
+#include "tests/support/SourceData.h"
 
 namespace matchflow_test {
 
@@ -264,8 +265,7 @@ FlowHarness::FlowHarness() {
   m_pTaskMan->SetRoot(m_pRoot.Get());
   if (ParticleMan::GetInstance() == nullptr) {
     m_pParticles = new ParticleMan;
-    const char* pszSource = std::getenv("QEB_SOURCE_DIR");
-    const std::string strFolder = std::string(pszSource != nullptr ? pszSource : ".") + "/data/Particles/";
+    const std::string strFolder = test_support::SourceDataFolder() + "/Particles/";
     IXStorage* pFiles = QebGetDefaultFileSystem();
     pFiles->RemoveAlias("particles");
     pFiles->AddAlias("particles", strFolder.c_str(), nullptr);
