@@ -5,7 +5,10 @@
 // land's GPU passes, no unseen frame) and side by side with "/NORENDER"
 // (nothing drawn, the land on the CPU); once more with "/DRAWHEADLESS"
 // (every frame drawn, as a run that reads its frames asks), which shows
-// what the unseen frames save. Each run is a child process (the
+// what the unseen frames save: that run plays the match's first minute
+// (kEveryFrameTicks) and is then asked to quit, as the whole match drawn
+// took minutes and the program is to run in under two; compare its rates
+// (per simulated second), not its totals. Each run is a child process (the
 // engine starts once per process); it reports the wall time from start to
 // the first match tick, the match's logic ticks and the wall and CPU time
 // (every thread of the process, the driver's included) they took.
@@ -50,8 +53,12 @@ struct ZarnsMatchFigures {
   int32_t iExitCode = -1;
 };
 
+// The logic ticks the every-frame run plays before it is asked to quit.
+constexpr uint32_t kEveryFrameTicks = 3600;
+
 Clock::time_point g_Start;
 ZarnsMatchFigures g_Figures;
+uint32_t g_uTickLimit = 0;  // 0: the whole match
 bool g_bInMatch = false;
 uint32_t g_uFirstTick = 0;
 Clock::time_point g_FirstTick;
@@ -64,7 +71,8 @@ double ZarnsMatchCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Looks on between frames; never asks the program to quit.
+// Looks on between frames; asks the program to quit only once a run with a
+// limit has played its ticks.
 bool ZarnsMatchProbe() {
   const GameState* pState = GameState::GetInstance();
   const TaskManager* pTasks = TaskManager::GetInstance();
@@ -82,7 +90,7 @@ bool ZarnsMatchProbe() {
   g_Figures.dMatchTicks = static_cast<double>(pTasks->GetTickCount() - g_uFirstTick);
   g_Figures.dTickSumsSeconds = TickSums::GetHashSeconds();
   g_Figures.dTickSumsTicks = TickSums::GetTimedTicks();
-  return false;
+  return g_uTickLimit != 0 && g_Figures.dMatchTicks >= static_cast<double>(g_uTickLimit);
 }
 
 // The build's data folder: QEB_DATA_DIR, else "data" of the build this
@@ -136,7 +144,10 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
     int argc = 1;
     if (eDrawing == ZarnsMatchDrawing::kNoRender || eDrawing == ZarnsMatchDrawing::kNoRenderTickSums)
       argv[argc++] = szNoRender;
-    if (eDrawing == ZarnsMatchDrawing::kEveryFrame) argv[argc++] = szEveryFrame;
+    if (eDrawing == ZarnsMatchDrawing::kEveryFrame) {
+      argv[argc++] = szEveryFrame;
+      g_uTickLimit = kEveryFrameTicks;
+    }
     if (eDrawing == ZarnsMatchDrawing::kNoRenderTickSums) {
       argv[argc++] = strTickSums.data();
       TickSums::SetTimed(true);
@@ -194,8 +205,8 @@ void BM_ZarnsHeadlessMatch(benchmark::State& state) {
 }
 // The headless default and "/NORENDER" one after the other for each pool
 // size, so that the two stand side by side under the same load (on one
-// thread with the checksums' run beside them); every frame drawn for the
-// full pool.
+// thread with the checksums' run beside them); every frame drawn, over the
+// match's first minute, for the full pool.
 BENCHMARK(BM_ZarnsHeadlessMatch)
     ->ArgNames({"threads", "drawing"})
     ->Args({1, 0})
