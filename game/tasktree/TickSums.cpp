@@ -280,9 +280,11 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
           bRemade = true;
           break;
         }
+        // Cleared before the read: a mark made while the object is read
+        // stays for the next tick.
+        pMarks[i] = 0;
         if (!bLogical) {
           entry.bKept = true;
-          pMarks[i] = 0;
           continue;
         }
         // A pool's spare out of play keeps its data until its flags change or
@@ -301,7 +303,7 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
         // flags, and every change of the flags marks the object.
         entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
                       uDataSize == TaskObject::kBaseSnapshotDataSize || pObject->MarksLogicalWrites();
-        pMarks[i] = entry.bKept ? 0 : 1;
+        if (!entry.bKept) pMarks[i] = 1;
       }
     }
     s_Order.uSum = uSum;
