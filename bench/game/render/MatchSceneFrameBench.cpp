@@ -12,6 +12,10 @@
 // alone, /1 with the screen blur, the bloom and the effects shape as well;
 // /2, /3 and /4 add only one of the three, to show what each costs.
 //
+// BM_MatchScenePassesOffScreen/0 and /1 draw the frames of /0 and /1 a pass
+// at a time and give each pass's own time, to show which passes the frame's
+// time goes to.
+//
 // BM_MatchSceneFrameWithFade/1 draws the frame with the fade shape at half
 // alpha over it, /0 the same frame with the fade shape out of its layer.
 //
@@ -20,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -177,6 +182,54 @@ void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
       static_cast<double>(s_pScene->rm.Get()->GetLastFramePasses().size());
 }
 BENCHMARK(BM_MatchSceneFrameOffScreen)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame as BM_MatchSceneFrameOffScreen with the same chain, drawn
+// a pass at a time: the passes the whole frame drew, in its order, the
+// driver made to finish each before the next is given. Each pass's counter
+// ("<pass>_ms") is its time from its first command to its last pixel, so
+// the passes that cost the frame stand out. The frame's own passes wait on
+// one another much as these do: a pass that reads the target of one before
+// it waits in its clear or its first draw until that one is drawn. Run
+// with LP_NUM_THREADS=0 to see each pass's whole rasteriser cost on the
+// calling thread, which another process's load hardly changes.
+void BM_MatchScenePassesOffScreen(benchmark::State& state) {
+  MatchScene* s_pScene = Scene();
+  if (!s_pScene->bReady) {
+    state.SkipWithError(s_pScene->strWhy.c_str());
+    return;
+  }
+  s_pScene->SetChain(state.range(0));
+  s_pScene->DrawFrame();  // the first frame makes the passes' targets and names them
+  const std::vector<std::string> passes = s_pScene->rm.Get()->GetLastFramePasses();
+  if (passes.empty()) {
+    state.SkipWithError("the frame drew no pass");
+    return;
+  }
+  XGLWindows* gl = XGLWindows::GetInstance();
+  std::vector<double> seconds(passes.size(), 0.0);
+  const double dCpuStart = ProcessCpuSeconds();
+  std::string strFailed;
+  for (auto _ : state) {
+    PostProcessor::GetInstance()->Update(s_pScene->fPostTime += 1.0f / 60.0f);
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, s_pScene->uFramebuffer);
+    gl->Viewport(0, 0, kFrameWidth, kFrameHeight);
+    for (size_t i = 0; i < passes.size() && strFailed.empty(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      if (s_pScene->rm.Get()->RenderPassNow(passes[i].c_str()) != 0) strFailed = passes[i];
+      gl->Finish();
+      seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (!strFailed.empty()) {
+      state.SkipWithError(("the pass " + strFailed + " could not be drawn alone").c_str());
+      break;
+    }
+  }
+  if (!strFailed.empty()) return;
+  const auto dIterations = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - dCpuStart) / dIterations;
+  for (size_t i = 0; i < passes.size(); ++i) state.counters[passes[i] + "_ms"] = 1000.0 * seconds[i] / dIterations;
+}
+BENCHMARK(BM_MatchScenePassesOffScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 float g_FadeBenchNow = 0.0f;
 
