@@ -361,6 +361,21 @@ void ReplayFileMan::RecordChange(uint32_t uAction, float fValue) {
   m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(uAction, InputFrame()), fValue};
 }
 
+void ReplayFileMan::RecordIntroSkip() {
+  if (m_Mode != eMode::kRecording) return;
+  if (m_uNumPending > kMaxPendingInputs - 1) FlushInputs();
+  m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(kAction_SkipIntro, InputFrame()), 1.0f};
+}
+
+bool ReplayFileMan::TakeIntroSkip() {
+  // The records of a frame are played before that frame's tick begins; the
+  // camera asks in the middle of the tick, when the input frame is the same.
+  if (m_Mode != eMode::kPlayback || !m_bPlayedSkipPending || m_uPlayedSkipFrame != (InputFrame() & 0xFFFFFF))
+    return false;
+  m_bPlayedSkipPending = false;
+  return true;
+}
+
 void ReplayFileMan::FlushInputs() {
   if (m_uNumPending == 0) return;
   const uint32_t uFrame = InputFrame() & 0xFFFFFF;
@@ -424,6 +439,11 @@ void ReplayFileMan::ApplyRecordedInput(uint32_t uAction, float fValue) {
 }
 
 void ReplayFileMan::SetReplayAction(uint32_t uAction, float fValue) {
+  if (uAction == kAction_SkipIntro) {
+    m_uPlayedSkipFrame = CurrentFrame() & 0xFFFFFF;
+    m_bPlayedSkipPending = true;
+    return;
+  }
   if (!(uAction < m_pSource->GetDevice()->GetActionCount())) {
     QebAssertFailed("ReplayFileMan", __LINE__, "Index < GetDevice()->GetActionCount()");
     return;

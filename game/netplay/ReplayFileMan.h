@@ -99,6 +99,16 @@ class ReplayFileMan : public Service {
   // Writes the buffered records of earlier frames as one input chunk (all of
   // them when every one is of the current frame).
   void FlushInputs();
+  // The player skips the match intro. The skip changes logical state, so it
+  // is recorded as input of its own: a reserved action (no input channel
+  // reaches it) under the tick's input frame. In playback the record sets a
+  // mark that the camera takes at the same point of the same tick.
+  static constexpr uint32_t kAction_SkipIntro = 0xFF;
+  static_assert(kAction_SkipIntro >= 124, "the skip's action must lie above every input channel");
+  void RecordIntroSkip();
+  // Playback: whether the file skips the intro in this tick (the mark is
+  // taken: a second ask in the same tick answers false).
+  bool TakeIntroSkip();
   // Rewrites the whole file; a failure is logged and the next turn start
   // tries again.
   HRESULT TriggerSave();
@@ -157,6 +167,10 @@ class ReplayFileMan : public Service {
   eMode m_Mode = eMode::kIdle;
   ReplayFile m_File;
   ReplayFile::PlaybackInput m_InputCursor;
+  // The input frame of the last skip record played, and whether the camera
+  // has yet to take it.
+  uint32_t m_uPlayedSkipFrame = 0;
+  bool m_bPlayedSkipPending = false;
   bool m_bRoundStarted = false;
   bool m_bSnapshotRequested = false;
   bool m_bRandomStateDue = false;

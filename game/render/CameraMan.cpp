@@ -17,6 +17,7 @@
 #include "game/matchspec/NetTrace.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
@@ -1108,11 +1109,22 @@ void CameraMan::ProcessInput() {
   const bool bFirstTick = d.m_InputState == 1;
   const bool bIgnoring = d.m_IntroIgnore > 0.0f;
   const bool bWasDriven = d.m_ManualControl != 0 || d.m_StickControl != 0;
-  // 3.
-  // The player's keys reach neither replays nor peers: the intro's view
-  // becomes the player's, and the intro itself runs out as logic has it.
-  if (!bIgnoring && d.m_IntroActive != 0 && (GetInputStateBits(kIn_AnyInput) & (kState_Pressed | kState_HeldRepeat)) != 0)
-    HoldMoveAxes(true);
+  // 3. Any key, or a zoom, skips the intro. The skip is logical, so it
+  // comes from the replay's record of it in a playback; elsewhere it is
+  // recorded (see DecideIntroSkip).
+  if (!bIgnoring && d.m_IntroActive != 0) {
+    const uint32_t uPressed = kState_Pressed | kState_HeldRepeat;
+    const bool bAsked = (GetInputStateBits(kIn_AnyInput) & uPressed) != 0 || GetInputValue(kIn_ZoomIn) > 0.0f ||
+                        GetInputValue(kIn_ZoomOut) > 0.0f || (GetInputStateBits(kIn_ZoomToggle) & uPressed) != 0;
+    if (DecideIntroSkip(bAsked)) {
+      QebLogPrintf(nullptr, 0, "CameraMan: at tick %u the player skips the intro\n", LogicalTick());
+      SkipIntro();
+    } else if (bAsked) {
+      // Where the skip cannot be carried, the intro's view becomes the
+      // player's and the intro itself runs out as logic has it.
+      HoldMoveAxes(true);
+    }
+  }
   // 4.
   if (bFirstTick) std::memset(d.m_Input.m_Values, 0, sizeof(d.m_Input.m_Values));
   // 5. Digital moves.
@@ -1714,6 +1726,20 @@ bool CameraMan::IsIntroCamActive() const {
   if (m_Ld.m_IntroPaused != 0) return true;
   if (m_Ld.m_IntroEndTime == -1.0f) return m_Ld.m_IntroActive != 0;
   return m_Ld.m_IntroEndTime >= m_Ld.m_LogicalTime;
+}
+
+bool CameraMan::DecideIntroSkip(bool bAsked) {
+  // A network game's input frame does not carry the skip: peers would not
+  // see it, so the intro runs its time there.
+  if (MatchSpec::GetIsNetworkGame()) return false;
+  ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+  // A playback skips where the recording did, whatever is pressed now.
+  if (pReplay != nullptr && pReplay->GetMode() == ReplayFileMan::eMode::kPlayback) return pReplay->TakeIntroSkip();
+  // Until the round runs the replay has not decided whether it records: a
+  // skip then could be missing from the recording.
+  if (!bAsked || (pReplay != nullptr && pReplay->GetMode() == ReplayFileMan::eMode::kIdle)) return false;
+  if (pReplay != nullptr) pReplay->RecordIntroSkip();
+  return true;
 }
 
 void CameraMan::SkipIntro() {

@@ -268,6 +268,10 @@ class CameraMan : public BaseManager {
   bool IsIntroCamActive() const;
   bool IsIntroCamPaused() const { return m_Ld.m_IntroPaused != 0; }
   void SkipIntro();
+  // Whether this tick skips the intro: in a local game, what the player
+  // asks (bAsked), recorded into a replay being made; in a playback, the
+  // replay's record alone; in a network game never.
+  bool DecideIntroSkip(bool bAsked);
   void StartIntroInputIgnore() { m_Ld.m_IntroIgnore = m_Tweaks.m_IntroInputIgnoreTime; }
 
   // -- Water rise ---------------------------------------------------------------

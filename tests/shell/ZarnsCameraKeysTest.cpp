@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -331,6 +332,132 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
     EXPECT_LE(goldentest::CountDifferingPixels(windowed, shots[i], 8) * 100, shots[i].rgba.size() / 4)
         << "tick " << kCameraTicks[i];
   }
+}
+
+
+// The intro's skip. The match is given an eight-second intro, and the
+// opening team is a person's. A key pressed during the intro skips it, so the
+// first turn opens before a mark the key script logs at tick 440. Without
+// the key the turn opens after that mark. The skip changes logical state, so
+// the recording carries it, and its playback skips at the same tick with
+// the same tick sums and no desync.
+std::map<uint32_t, std::string> IntroSkipTickSums(const fs::path& path) {
+  std::map<uint32_t, std::string> sums;
+  std::ifstream file(path);
+  for (std::string strLine; std::getline(file, strLine);) {
+    unsigned uRound = 0, uTick = 0;
+    char szA[16] = {}, szB[16] = {};
+    if (strLine.empty() || strLine[0] == '#' ||
+        std::sscanf(strLine.c_str(), "%u %u %15s %15s", &uRound, &uTick, szA, szB) != 4 || std::strlen(szB) != 8)
+      continue;
+    if (uRound == 1) sums[uTick] = strLine;
+  }
+  // A run stopped by a signal may end in the middle of its last line.
+  if (!sums.empty()) sums.erase(std::prev(sums.end()));
+  return sums;
+}
+
+// The tick of the skip's line, or -1 without one.
+long IntroSkipTick(const std::string& strLog) {
+  const std::string strSkip = " the player skips the intro";
+  const size_t uAt = strLog.find(strSkip);
+  if (uAt == std::string::npos) return -1;
+  const size_t uTick = strLog.rfind(kCameraMark, uAt);
+  unsigned u = 0;
+  if (uTick == std::string::npos || std::sscanf(strLog.c_str() + uTick + std::strlen(kCameraMark), "%u", &u) != 1)
+    return -1;
+  return static_cast<long>(u);
+}
+
+TEST(ZarnsCameraKeysTest, AKeyDuringTheIntroSkipsItAndTheRecordingPlaysTheSkipBack) {
+  ScratchData data("camera_intro_skip");
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(data.Data(), [](std::string& s) {
+    const std::string strAI = "Value = \"Tapezarn\";", strTeams = "        Teams = List\n";
+    const size_t uAI = s.find(strAI);
+    if (uAI == std::string::npos) return false;
+    s.replace(uAI, strAI.size(), "Value = \"\";");
+    const size_t uTeams = s.find(strTeams);
+    if (uTeams == std::string::npos) return false;
+    s.insert(uTeams, "        InitialCameraAnimationTime = float32\n        {\n            Value = 8.000000;\n        }\n");
+    return true;
+  })) << "the level could not be baked with an intro and a person's team";
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  const std::vector<std::string> env = {"LP_NUM_THREADS=2"};
+  const std::string strMark = "Key script: mouse move 0 0 at tick ", strTurn1 = "TurnLogic: turn 1, ";
+  // The mark moves no pointer and is no key: it skips nothing.
+  const std::string strMarkLine = "440 mouse move 0 0\n";
+  const fs::path replays = data.Root() / "replays";
+
+  // Whether the first turn opened before the mark was logged.
+  const auto opensBeforeTheMark = [&](const RunResult& run) {
+    const size_t uTurn = run.strOutput.find(strTurn1), uMark = run.strOutput.find(strMark);
+    EXPECT_NE(uTurn, std::string::npos) << run.HowFar();
+    EXPECT_NE(uMark, std::string::npos) << run.HowFar();
+    return uTurn < uMark;
+  };
+  {
+    SCOPED_TRACE("no key");
+    data.Write("still.txt", strMarkLine);
+    const RunResult still = data.RunUntil({"/NORENDER", "/KEYSCRIPT:" + (data.Data() / "still.txt").string()}, env,
+                                          600.0, [&](const std::string& strOutput) {
+                                            return strOutput.find(strTurn1) != std::string::npos &&
+                                                   strOutput.find(strMark) != std::string::npos;
+                                          });
+    ASSERT_FALSE(still.bHung) << still.HowFar();
+    EXPECT_FALSE(opensBeforeTheMark(still)) << "the intro ran out before tick 440 without a key";
+    EXPECT_EQ(IntroSkipTick(still.strOutput), -1);
+  }
+
+  // Number pad 6 from tick 400 to 420, during the intro.
+  data.Write("skip.txt", "400 77 down\n420 77 up\n" + strMarkLine);
+  const fs::path recordedSums = data.Root() / "recorded.txt", playedSums = data.Root() / "played.txt";
+  const std::string strThirdTurn = "TurnLogic: turn 3, ";
+  const RunResult record = data.RunUntil(
+      {"/NORENDER", "/KEYSCRIPT:" + (data.Data() / "skip.txt").string(), "/REPLAYFOLDER:" + replays.string(),
+       "/REPLAYRECORD:intro", "/TICKSUMS:" + recordedSums.string()},
+      env, 600.0, [&](const std::string& strOutput) { return strOutput.find(strThirdTurn) != std::string::npos; });
+  ASSERT_FALSE(record.bHung) << record.HowFar();
+  ASSERT_NE(record.strOutput.find(strThirdTurn), std::string::npos) << record.HowFar();
+  const long iSkip = IntroSkipTick(record.strOutput);
+  EXPECT_GE(iSkip, 400);
+  EXPECT_LT(iSkip, 440);
+  EXPECT_TRUE(opensBeforeTheMark(record)) << "the key did not open the first turn early";
+  ASSERT_TRUE(fs::is_regular_file(replays / "intro.pqxr")) << record.strOutput;
+
+  // The playback presses nothing: the file alone skips the intro.
+  const std::string strCompared = "ReplayFileMan: the playback compared ", strPastTheRecording = "TurnLogic: turn 4, ";
+  const RunResult play = data.RunUntil({"/NORENDER", "/FIXEDSTEP", "/REPLAYFOLDER:" + replays.string(),
+                                        "/REPLAYPLAYBACK:intro", "/TICKSUMS:" + playedSums.string()},
+                                       env, 900.0, [&](const std::string& strOutput) {
+                                         return strOutput.find(strCompared) != std::string::npos ||
+                                                strOutput.find(strPastTheRecording) != std::string::npos;
+                                       });
+  ASSERT_FALSE(play.bHung) << play.HowFar();
+  EXPECT_EQ(IntroSkipTick(play.strOutput), iSkip) << play.HowFar();
+  const size_t uAt = play.strOutput.find(strCompared);
+  ASSERT_NE(uAt, std::string::npos) << play.HowFar();
+  unsigned uSnapshots = 0, uDesynced = 1, uRefused = 1, uRandoms = 0, uDiffered = 1;
+  ASSERT_EQ(std::sscanf(play.strOutput.c_str() + uAt + strCompared.size(),
+                        "%u snapshot(s) (%u desynced, %u refused) and %u random state(s) (%u differed)", &uSnapshots,
+                        &uDesynced, &uRefused, &uRandoms, &uDiffered),
+            5)
+      << play.strOutput.substr(uAt, 200);
+  EXPECT_GE(uSnapshots, 2u);
+  EXPECT_EQ(uDesynced, 0u);
+  EXPECT_EQ(uRefused, 0u);
+  EXPECT_EQ(uDiffered, 0u);
+  EXPECT_EQ(play.strOutput.find("Replay desync"), std::string::npos);
+  // Tick for tick the same sums, from the match's start to past the skip
+  // by far.
+  const auto recorded = IntroSkipTickSums(recordedSums), played = IntroSkipTickSums(playedSums);
+  size_t uCompared = 0;
+  for (const auto& [uTick, strLine] : played) {
+    const auto it = recorded.find(uTick);
+    if (it == recorded.end()) continue;
+    ASSERT_EQ(strLine, it->second) << "tick " << uTick;
+    ++uCompared;
+  }
+  EXPECT_GT(uCompared, static_cast<size_t>(iSkip) + 600u);
 }
 
 }  // namespace

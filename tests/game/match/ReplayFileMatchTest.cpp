@@ -241,6 +241,61 @@ TEST_F(ReplayFileMatchTest, InputsOfEarlierFramesGoOutAsOneChunkAndEveryTurnRewr
   EXPECT_EQ(pReplay->GetSaveFailureCount(), 0u);
 }
 
+// The intro's skip is logical state from a player's key: it goes into the
+// recording as a reserved action under the tick's input frame, among the
+// channel records, and the playback hands it to the camera at that frame
+// only, once, whatever the channels around it do.
+TEST_F(ReplayFileMatchTest, AnIntroSkipIsPlayedBackAtTheFrameItWasRecordedIn) {
+  const uint32_t uFire = static_cast<uint32_t>(InputSystem::FindChannel("ReplayTestFire"));
+  constexpr uint32_t kTicks = 40;
+  uint32_t uSkipFrame = 0;
+  SetReplayOption("ReplayRecord", "skip");
+  BuildMatchSpec(SpecOptions{});
+  {
+    FlowHarness harness;
+    const QebPtr<ReplayFileMan> pReplay = StartRoundRecording();
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    for (uint32_t i = 0; i < kTicks; ++i) {
+      pReplay->LogicalUpdate(0.0f);
+      // A key down from tick 10 to 20, the skip on tick 14 among them.
+      if (i == 10) pReplay->RecordChange(uFire, 1.0f);
+      if (i == 14) {
+        uSkipFrame = harness.GetTaskMan()->GetInputFrame();
+        pReplay->RecordIntroSkip();
+        EXPECT_FALSE(pReplay->TakeIntroSkip()) << "a recording plays nothing";
+      }
+      if (i == 20) pReplay->RecordChange(uFire, 0.0f);
+      harness.Tick();
+    }
+    pReplay->OnMatchEnd();
+    ASSERT_EQ(pReplay->GetSaveFailureCount(), 0u);
+  }
+
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "skip");
+  FlowHarness harness;
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  ASSERT_TRUE(pReplay->IsPlaybackPending());
+  pReplay->OnRoundStart();
+  std::vector<uint32_t> skips;
+  std::vector<float> fire;
+  for (uint32_t i = 0; i < kTicks; ++i) {
+    pReplay->LogicalUpdate(0.0f);
+    const uint32_t uFrame = harness.GetTaskMan()->GetInputFrame();
+    if (pReplay->TakeIntroSkip()) skips.push_back(uFrame);
+    EXPECT_FALSE(pReplay->TakeIntroSkip()) << "frame " << uFrame << ": the skip is taken once";
+    fire.push_back(pReplay->GetSource()->GetActionValue(uFire));
+    harness.Tick();
+    // Past its frame a skip not taken is never played late.
+    EXPECT_FALSE(pReplay->TakeIntroSkip());
+  }
+  EXPECT_EQ(skips, std::vector<uint32_t>{uSkipFrame});
+  EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent()) << "every record was played";
+  EXPECT_FALSE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
+  // The reserved action reaches no channel; the key's records play as ever.
+  for (uint32_t i = 0; i < kTicks; ++i) EXPECT_EQ(fire[i], i >= 10 && i < 20 ? 1.0f : 0.0f) << "tick " << i;
+}
+
 // The option texts come from outside: a name that would leave the replay
 // folder is refused, and the service neither records nor plays.
 TEST_F(ReplayFileMatchTest, AReplayNameThatWouldLeaveTheRootIsRefused) {

@@ -822,11 +822,13 @@ TEST_F(CameraManInputTest, TheZoomToggleGoesToCloseAboveTheThresholdElseToFarAnd
   EXPECT_EQ(Data().m_Requested[2], 3000.0f);
 }
 
-// "AnyInput" takes the intro's view from logic once the ignore time has run
-// (never a paused network intro's): the camera stops where it stands, and
-// the intro itself, which the turn's opening waits on, runs out as logic
+// "AnyInput" once the ignore time has run: in a local game it skips the
+// intro (the replay carries the skip), so the turn can open at once; in a
+// network game, whose input frame does not carry the skip, it takes only the
+// intro's view from logic (never a paused intro's): the camera stops where it
+// stands, and the intro, which the turn's opening waits on, runs out as logic
 // has it.
-TEST_F(CameraManInputTest, AnyInputTakesTheIntrosViewOnceTheIgnoreTimeHasRunButNeverAPausedNetworkIntro) {
+TEST_F(CameraManInputTest, AnyInputSkipsALocalIntroAndTakesANetworkIntrosViewOnceTheIgnoreTimeHasRun) {
   for (bool bNetwork : {false, true}) {
     SCOPED_TRACE(bNetwork ? "network" : "local");
     MatchSpec::SetForceNetworkGame(bNetwork);
@@ -836,17 +838,21 @@ TEST_F(CameraManInputTest, AnyInputTakesTheIntrosViewOnceTheIgnoreTimeHasRunButN
     Send(16, "AnyInput", 1.0f);
     Frame();
     EXPECT_FALSE(m_pCamera->IsMoveAxisHeld(0)) << "inside the ignore time";
+    EXPECT_TRUE(m_pCamera->IsIntroCamActive()) << "inside the ignore time";
     Frame(30);
     Send(16, "AnyInput", 1.0f);
     Frame();
-    EXPECT_TRUE(m_pCamera->IsIntroCamActive());
-    for (int a = 0; a < 3; ++a) EXPECT_EQ(m_pCamera->IsMoveAxisHeld(a), !bNetwork) << a;
-    if (bNetwork) {
-      m_pCamera->ResumeIntroCam();
-      Send(16, "AnyInput", 1.0f);
-      Frame();
-      EXPECT_TRUE(m_pCamera->IsMoveAxisHeld(2)) << "a running network intro's view is the player's";
+    if (!bNetwork) {
+      EXPECT_FALSE(m_pCamera->IsIntroCamActive()) << "a local intro is skipped";
+      for (int a = 0; a < 3; ++a) EXPECT_FALSE(m_pCamera->IsMoveAxisHeld(a)) << a;
+      continue;
     }
+    EXPECT_TRUE(m_pCamera->IsIntroCamActive());
+    for (int a = 0; a < 3; ++a) EXPECT_FALSE(m_pCamera->IsMoveAxisHeld(a)) << "a paused network intro: " << a;
+    m_pCamera->ResumeIntroCam();
+    Send(16, "AnyInput", 1.0f);
+    Frame();
+    EXPECT_TRUE(m_pCamera->IsMoveAxisHeld(2)) << "a running network intro's view is the player's";
     float afHeld[3], afLater[3];
     Goal(afHeld);
     Frame(60);
@@ -856,8 +862,31 @@ TEST_F(CameraManInputTest, AnyInputTakesTheIntrosViewOnceTheIgnoreTimeHasRunButN
     // Logic's skip ends the move (a network intro's end is its end time).
     m_pCamera->SkipIntro();
     Frame();
-    EXPECT_EQ(m_pCamera->IsIntroCamActive(), bNetwork);
+    EXPECT_TRUE(m_pCamera->IsIntroCamActive());
     EXPECT_FALSE(m_pCamera->IsMoveAxisHeld(0)) << "the move's end gives the view back";
+  }
+  MatchSpec::SetForceNetworkGame(false);
+}
+
+// A zoom during a local intro skips it as a key does, once the ignore time
+// has run; the zoom itself is then the player's own.
+TEST_F(CameraManInputTest, AZoomDuringALocalIntroSkipsIt) {
+  MatchSpec::SetForceNetworkGame(false);
+  for (const char* pszZoom : {"CameraZoomIn", "CameraZoomOut"}) {
+    SCOPED_TRACE(pszZoom);
+    m_pCamera->SetIntroCameraAnimation(0.0f, 0.0f, CameraMan::kZoom_Far, 0.0f, 800.0f, 0.0f, CameraMan::kZoom_Close,
+                                       20.0f, 0.0f, false);
+    m_pCamera->StartIntroInputIgnore();
+    Send(14, pszZoom, 1.0f);
+    Frame();
+    EXPECT_TRUE(m_pCamera->IsIntroCamActive()) << "inside the ignore time";
+    Send(13, pszZoom, 0.0f);
+    Frame(30);
+    EXPECT_TRUE(m_pCamera->IsIntroCamActive());
+    Send(14, pszZoom, 1.0f);
+    Frame();
+    EXPECT_FALSE(m_pCamera->IsIntroCamActive());
+    Send(13, pszZoom, 0.0f);
   }
 }
 
@@ -896,11 +925,14 @@ TEST_F(CameraManLogicMoveTest, ThePlayersInputDuringLogicsMoveLeavesTheSnapshotA
     float fValue;
     bool bHoldsAll;  // else x and y
     bool bStands;    // the view stops where it is
+    // A key or a zoom skips a local intro (the replay carries that); only a
+    // network game leaves it to logic.
+    bool bNetwork = false;
   } const kCases[] = {
       {"a drag during logic's move", kMove, "PointerDeltaX", 13, 30.0f, false, false},
       {"a drag during the intro", kIntro, "PointerDeltaX", 13, 30.0f, true, false},
-      {"AnyInput during the intro", kIntro, "AnyInput", 16, 1.0f, true, true},
-      {"a zoom during the intro", kIntro, "CameraZoomIn", 14, 1.0f, true, true},
+      {"AnyInput during a network intro", kIntro, "AnyInput", 16, 1.0f, true, true, true},
+      {"a zoom during a network intro", kIntro, "CameraZoomIn", 14, 1.0f, true, true, true},
       {"a zoom during logic's move", kMove, "CameraZoomOut", 14, 1.0f, true, true},
       {"the zoom toggle during logic's move", kMove, "CameraZoomToggle", 16, 1.0f, true, true},
   };
@@ -908,6 +940,7 @@ TEST_F(CameraManLogicMoveTest, ThePlayersInputDuringLogicsMoveLeavesTheSnapshotA
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszWhat);
     Trace traces[2];
+    MatchSpec::SetForceNetworkGame(c.bNetwork);
     for (int iRun = 0; iRun < 2; ++iRun) {
       Fresh();
       if (c.eStart == kMove) {
