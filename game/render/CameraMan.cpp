@@ -1284,10 +1284,11 @@ bool CameraMan::ProcessZoomInput() {
   bool bToggle = false;
   const float fIn = GetInputValue(kIn_ZoomIn), fOut = GetInputValue(kIn_ZoomOut);
   const bool bToggled = (GetInputStateBits(kIn_ZoomToggle) & (kState_Pressed | kState_HeldRepeat)) != 0;
-  // Zooming during the intro ends its view where the camera stands, and so
-  // does a zoom during any other move logic runs: the move itself runs out
-  // as logic has it (its timing is in every snapshot, and the zoom reaches
-  // no replay or peer), so the zoom cannot take the move machinery from it.
+  // A zoom during an intro that was not skipped (a network game's) ends its
+  // view where the camera stands, and so does a zoom during any other move
+  // logic runs: the move itself runs out as logic has it (its timing is in
+  // every snapshot, and the zoom reaches no replay or peer), so the zoom
+  // cannot take the move machinery from it.
   const bool bLogicsMove = (d.m_MoveMode == 1 || d.m_MoveMode == 2) && !m_bPlayerMove;
   if (d.m_IntroActive != 0 || bLogicsMove) {
     if (fIn > 0.0f || fOut > 0.0f || bToggled) {

@@ -354,8 +354,9 @@ class CameraMan : public BaseManager {
   bool m_bPlayerMove = false;
   CameraFlowLd m_LogicMove = {};
   // The axes of logic's move the player holds: a drag during the move
-  // holds x and y, and during the intro (a drag, "AnyInput" or a zoom) the
-  // player takes all three. The move runs its time as logic has it
+  // holds x and y, and during the intro (a drag, or in a network game,
+  // where the intro is not skipped, "AnyInput" or a zoom) the player takes
+  // all three. The move runs its time as logic has it
   // (snapshots and the turn's opening wait on it); only the view on a held
   // axis stays the player's. A move logic starts, the move's end and a
   // restore give the view back to logic.
