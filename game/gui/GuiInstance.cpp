@@ -28,16 +28,19 @@ XResourceInstance* CreateModeInstance(const char* pszName, int32_t iResourceType
 
 void SubmitModeInstance(XGraphBasedInstance* pInstance, const Placement& placement, const Point& scale) {
   pInstance->BringToFrontInLayers(GetMode().pszPass);
-  // x' = a x + b y + tx, y' = c x + d y + ty as rows of p' = p R + t, the
-  // item's scale applied first.
-  const Placement world = GetMode().transform * placement;
+  // p' = M p + t (column vectors) as the rows of p' = p R + t, the item's
+  // scale applied first: a mode turned in 3-D gives its instances depth.
+  const GuiScreenMode world = GetMode().transform * placement;
   XMatrix43f matrix;
-  matrix.m11 = world.a * scale.x;
-  matrix.m12 = world.c * scale.x;
-  matrix.m21 = world.b * scale.y;
-  matrix.m22 = world.d * scale.y;
-  matrix.m41 = world.tx;
-  matrix.m42 = world.ty;
+  const float afScale[3] = {scale.x, scale.y, 1.0f};
+  float* const apRows[3][3] = {{&matrix.m11, &matrix.m12, &matrix.m13},
+                               {&matrix.m21, &matrix.m22, &matrix.m23},
+                               {&matrix.m31, &matrix.m32, &matrix.m33}};
+  for (int32_t iColumn = 0; iColumn < 3; ++iColumn)
+    for (int32_t iRow = 0; iRow < 3; ++iRow) *apRows[iColumn][iRow] = world.At(iRow, iColumn) * afScale[iColumn];
+  matrix.m41 = world.t[0];
+  matrix.m42 = world.t[1];
+  matrix.m43 = world.t[2];
   pInstance->SetMatrix(matrix);
 }
 

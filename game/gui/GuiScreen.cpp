@@ -110,11 +110,9 @@ void GuiScreenInit(const Point& ScreenSize, const Point& GuiSize) {
   g_Modes[0].pszPass = "PostProcessA:PPL_GUI_1";
   // The base mode scales GUI units to the screen's and puts the GUI's
   // centre at the screen's, which the GUI camera looks at.
-  g_Modes[0].transform = Placement();
-  g_Modes[0].transform.a = GuiSize.x != 0.0f ? ScreenSize.x / GuiSize.x : 1.0f;
-  g_Modes[0].transform.d = GuiSize.y != 0.0f ? ScreenSize.y / GuiSize.y : 1.0f;
-  g_Modes[0].transform.tx = ScreenSize.x / 2.0f;
-  g_Modes[0].transform.ty = ScreenSize.y / 2.0f;
+  g_Modes[0].transform = GuiScreenMode::Scale(GuiSize.x != 0.0f ? ScreenSize.x / GuiSize.x : 1.0f,
+                                               GuiSize.y != 0.0f ? ScreenSize.y / GuiSize.y : 1.0f, 1.0f);
+  g_Modes[0].transform.Translate(ScreenSize.x / 2.0f, ScreenSize.y / 2.0f, 0.0f);
   g_ModeCount = 1;
   g_GuiScreenImplInit = true;
   g_Projections[0] = ProjectionOf(g_Modes[0]);

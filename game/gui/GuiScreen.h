@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "game/gui/GuiPlacement.h"
+#include "game/gui/GuiScreenMode.h"
 
 namespace Gui {
 
@@ -19,9 +20,11 @@ struct Rect {
   float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
 };
 
+// A drawing mode: the render pass its items' instances go to and the 3-D
+// transform that carries GUI units into that pass.
 struct ScreenMode {
   const char* pszPass = nullptr;
-  Placement transform;
+  GuiScreenMode transform;
 };
 
 // How a drawing mode turns normalised device coordinates (u, v in -1..1)

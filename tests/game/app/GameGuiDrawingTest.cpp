@@ -103,7 +103,7 @@ TEST_F(GameGuiDrawingTest, TextItemsFitSlightlyLongTextsAndScrollLongerOnes) {
     XMatrix43f matrix;
     ASSERT_GE(item->GetTextInstance()->GetNodeMatrix(matrix), 0);
     // The base mode's scale carries GUI units to the screen's.
-    EXPECT_NEAR(matrix.m11, Gui::GetMode().transform.a * 20.0f * c.fFit, 1e-3f);
+    EXPECT_NEAR(matrix.m11, Gui::GetMode().transform.At(0, 0) * 20.0f * c.fFit, 1e-3f);
     EXPECT_NEAR(item->GetVisibleRatio(), (fDrawn / c.fRatio) / (20.0f * c.fFit), 1e-2f);
     if (!c.bScrolls) continue;
     // A layout step moves the scroll on (the item needs a parent to scroll).
@@ -114,6 +114,43 @@ TEST_F(GameGuiDrawingTest, TextItemsFitSlightlyLongTextsAndScrollLongerOnes) {
     EXPECT_NE(item->GetScrollPosition(), fBefore);
     Gui::GetMainRoot().RemoveChild(Gui::BaseItem(item.Get()));
   }
+  Gui::ReleaseAllRequests();
+}
+
+// A mode turned in 3-D turns its items' instances: a quarter turn about y
+// (the default rotate order) sends what the same mode without the turn
+// draws along x into -z, and leaves y as it was.
+TEST_F(GameGuiDrawingTest, AModeTurnedAboutYTurnsItsItemsInstancesIntoDepth) {
+  Gui::TextItem item = Label("Turn", 400.0f);
+  Gui::Placement placement;
+  placement.tx = 6.0f;
+  placement.ty = 10.0f;
+  auto drawn = [&](bool bTurned) {
+    Gui::ScreenMode mode;
+    mode.pszPass = Gui::GetMode().pszPass;
+    GuiScreenMode turn;
+    if (bTurned) turn.SetRotation(0.0f, 1.5707964f, 0.0f);
+    mode.transform = GuiScreenMode::Scale(2.0f, 2.0f, 2.0f) * turn;
+    mode.transform.Translate(100.0f, 50.0f, 0.0f);
+    XMatrix43f matrix;
+    EXPECT_TRUE(Gui::PushMode(mode));
+    item->Submit(0, placement);
+    Gui::PopMode();
+    EXPECT_NE(item->GetTextInstance(), nullptr);
+    if (item->GetTextInstance() != nullptr) {
+      EXPECT_GE(item->GetTextInstance()->GetNodeMatrix(matrix), 0);
+    }
+    return matrix;
+  };
+  const XMatrix43f flat = drawn(false);
+  const XMatrix43f turned = drawn(true);
+  EXPECT_GT(flat.m11, 0.0f);
+  EXPECT_NEAR(turned.m11, 0.0f, 1e-3f);
+  EXPECT_NEAR(turned.m13, -flat.m11, 1e-3f);
+  EXPECT_NEAR(turned.m22, flat.m22, 1e-3f);
+  EXPECT_NEAR(turned.m41, 100.0f, 1e-3f);
+  EXPECT_NEAR(turned.m43, -(flat.m41 - 100.0f), 1e-3f);
+  EXPECT_NEAR(turned.m42, flat.m42, 1e-3f);
   Gui::ReleaseAllRequests();
 }
 

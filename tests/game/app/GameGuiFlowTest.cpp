@@ -172,7 +172,7 @@ TEST_F(GameGuiFlowTest, ThePageOnShowIsDrawnThroughTextInstancesOfItsFont) {
   // screen's units by the base mode.
   XMatrix43f matrix;
   ASSERT_GE(pText->GetNodeMatrix(matrix), 0);
-  EXPECT_FLOAT_EQ(matrix.m11, Gui::GetMode().transform.a);
+  EXPECT_FLOAT_EQ(matrix.m11, Gui::GetMode().transform.At(0, 0));
 
   // Another page makes a new run; the old instance goes back to the pool.
   flow.RequestPage(1);

@@ -45,8 +45,8 @@ namespace {
 // Where the base mode carries a GUI point, and its scale: instances stand
 // in the screen's units.
 Gui::Point OnScreen(float fX, float fY) { return Gui::GetMode().transform.Apply(Gui::Point(fX, fY)); }
-float ScreenScaleX() { return Gui::GetMode().transform.a; }
-float ScreenScaleY() { return Gui::GetMode().transform.d; }
+float ScreenScaleX() { return Gui::GetMode().transform.At(0, 0); }
+float ScreenScaleY() { return Gui::GetMode().transform.At(1, 1); }
 
 class GameGuiLeafItemsTest : public GameAppFixture {
  protected:

@@ -294,10 +294,10 @@ TEST(GuiWebcamItemTest, StartingAgainReleasesTheHeldInstanceFirst) {
     ASSERT_NE(pWebcam->GetWebcamInstance(), nullptr);
     XMatrix43f matrix;
     ASSERT_GE(static_cast<XGraphBasedInstance*>(pWebcam->GetWebcamInstance())->GetNodeMatrix(matrix), 0);
-    const Gui::Placement feed = Gui::GetMode().transform * Gui::WebcamItemImpl::FeedPlacement(Gui::Placement());
-    EXPECT_FLOAT_EQ(matrix.m41, feed.tx);
-    EXPECT_FLOAT_EQ(matrix.m11, feed.a * 176.0f);
-    EXPECT_FLOAT_EQ(matrix.m22, feed.d * 144.0f);
+    const GuiScreenMode feed = Gui::GetMode().transform * Gui::WebcamItemImpl::FeedPlacement(Gui::Placement());
+    EXPECT_FLOAT_EQ(matrix.m41, feed.t[0]);
+    EXPECT_FLOAT_EQ(matrix.m11, feed.At(0, 0) * 176.0f);
+    EXPECT_FLOAT_EQ(matrix.m22, feed.At(1, 1) * 144.0f);
     QebAssertCapture asserts;
     for (int32_t i = 0; i < 5; ++i) {
       scope.pGrm->FlushPendingFrees();  // a frame's end: released instances go back
