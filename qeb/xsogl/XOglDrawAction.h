@@ -26,6 +26,7 @@ class XPsShaderInstance;
 class XShape;
 class XSkinShape;
 class XTextureMap;
+class XUniformVector4f;
 
 inline constexpr GUID CLSID_XOglDrawAction = {
     0x6A0F3E52, 0x9B1D, 0x4C7E, {0x8D, 0x24, 0x51, 0xC3, 0x0E, 0x96, 0xA7, 0x3B}};
@@ -190,6 +191,14 @@ class XOglDrawAction : public XDrawAction {
   // The skinned shape being drawn, set while it is visited; null otherwise.
   XSkinShape* GetPlainSkin() const { return m_pPlainSkin; }
   void SetPlainSkin(XSkinShape* pShape) { m_pPlainSkin = pShape; }
+  // The tint of the plain shape being drawn: a "TintColor" four-float
+  // uniform that its simple shader's attributes hold (a material a game
+  // colours at run time, such as the HUD's team-coloured markers), set
+  // while the shape is visited; null otherwise. The plain and skinned
+  // programs multiply their colour by it, by white without one.
+  static constexpr const char* kPlainTint = "TintColor";
+  const XUniformVector4f* GetPlainTint() const { return m_pPlainTint; }
+  void SetPlainTint(const XUniformVector4f* pTint) { m_pPlainTint = pTint; }
   // The picture of the plain shape being drawn (the texture map of its
   // shader's first stage when it has an image), set while the shape is
   // visited; null otherwise.
@@ -296,6 +305,7 @@ class XOglDrawAction : public XDrawAction {
   XPsShaderInstance* m_pPlainShader = nullptr;     // counted
   XPsShaderInstance* m_pTexturedShader = nullptr;  // counted
   XPsShaderInstance* m_pSkinnedShader = nullptr;   // counted
+  const XUniformVector4f* m_pPlainTint = nullptr;  // the shape's, while it is visited
   XTextureMap* m_pPlainPicture = nullptr;          // not counted
   XSkinShape* m_pPlainSkin = nullptr;              // not counted
   XContainer* m_pPlainDepthWrite = nullptr;        // not counted

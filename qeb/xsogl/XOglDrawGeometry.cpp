@@ -509,6 +509,13 @@ HRESULT XOglPlainGeoSet(XActionBase* a, XContainer* p) {
     gl->DepthMask(1);
     d->m_bPlainDepthWriteSet = false;
   }
+  // The shape's tint (white without one): the program's own uniform, so
+  // it is given for every set the program draws.
+  if (const int32_t iTint = d->GetUniformLocation(XOglDrawAction::kPlainTint); iTint >= 0) {
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const XUniformVector4f* pTint = d->GetPlainTint();
+    gl->Uniform4fv(iTint, 1, pTint ? &pTint->m_Value.x : kWhite);
+  }
   if (pPalette) {
     const int32_t iBones = d->GetUniformLocation(XOglDrawAction::kSkinnedBones);
     if (iBones >= 0) {

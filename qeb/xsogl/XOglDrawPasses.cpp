@@ -21,6 +21,7 @@
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUniform.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -94,6 +95,7 @@ HRESULT XOglShape(XActionBase* a, XContainer* p) {
   auto* pShape = static_cast<XShape*>(p);
   XTextureMap* pPicture = nullptr;
   XContainer* pDepthWrite = nullptr;
+  const XUniformVector4f* pTint = nullptr;
   if (pShape->m_pShader && pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class)) {
     auto* pSimple = static_cast<XSimpleShader*>(pShape->m_pShader);
     XContainer* pStage = XSListEntry(pSimple->m_TextureStages, 0);
@@ -105,13 +107,25 @@ HRESULT XOglShape(XActionBase* a, XContainer* p) {
     const int32_t iWrite =
         pSimple->m_Attributes ? XSimpleShader::IndexOfClass(pSimple, &XZBufferWriteEnable::c_class) : -1;
     if (iWrite >= 0) pDepthWrite = XSListEntry(pSimple->m_Attributes, static_cast<uint32_t>(iWrite));
+    // Its tint, which the program takes as a uniform of its own.
+    for (uint32_t i = 0; i < XSListCount(pSimple->m_Attributes); ++i) {
+      XContainer* pEntry = XSListEntry(pSimple->m_Attributes, i);
+      if (pEntry && pEntry->GetClass() == &XUniformVector4f::c_class &&
+          static_cast<XUniform*>(pEntry)->m_Name == XOglDrawAction::kPlainTint)
+        pTint = static_cast<XUniformVector4f*>(pEntry);
+    }
   }
   d->SetPlainPicture(pPicture);
   d->SetPlainDepthWrite(pDepthWrite);
+  d->SetPlainTint(pTint);
+  // A uniform among the shader's attributes is visited with the shader:
+  // no platform uniform's location may be left over for it to write to.
+  d->m_iCurrentUniformLocation = -1;
   d->SetPlainSkin(pShape->GetClass()->IsKindOf(&XSkinShape::c_class) ? static_cast<XSkinShape*>(pShape) : nullptr);
   XDrawActionShape(a, p);
   d->SetPlainPicture(nullptr);
   d->SetPlainDepthWrite(nullptr);
+  d->SetPlainTint(nullptr);
   d->SetPlainSkin(nullptr);
   if (XOglDrawAction::PendingCallback pfn = d->m_pfnPendingCallback) {
     d->m_pfnPendingCallback = nullptr;

@@ -30,6 +30,7 @@
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XSkin.h"
 #include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUniform.h"
 #include "qeb/xs/XUpdateTransparencyAction.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -223,6 +224,63 @@ TEST(XOglPlainShapeEglTest, APlainSetWithTextureCoordinatesShowsItsShadersPictur
       {60, 28, {255, 128, 255}, "the set without coordinates: its colour"},
   };
   for (const auto& k : kCases) EXPECT_TRUE(near(k.x, k.y, k.want)) << k.pszWhat;
+}
+
+// A plain shape whose simple shader holds a "TintColor" uniform is drawn in
+// its colour times the tint; one beside it without a tint keeps its colour,
+// and a changed tint shows in the next frame.
+TEST(XOglPlainShapeEglTest, APlainShapesTintMultipliesItsColourAndNoTintLeavesIt) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  ASSERT_TRUE(LoadPrograms()) << "the programs of plain shapes could not be read";
+  std::vector<uint8_t> first, second;
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOglDrawAction::SetProgramFinder(&FindProgram);
+    XOpenGLRenderManager* pRm = started.Get();
+    SceneLayer* pLayer = InstallOnePass(pRm);
+    ASSERT_NE(pLayer, nullptr);
+    auto* pTinted = XSNewContainer<XSimpleShader>();
+    auto* pTint = XSNewContainer<XUniformVector4f>();
+    pTint->m_Name = XOglDrawAction::kPlainTint;
+    const float afTint[4] = {0.5f, 1.0f, 0.0f, 1.0f};
+    pTint->SetValue(afTint);
+    XMFImpl::AppendInterface(pTinted, QEB_FIELD_OFFSET(XSimpleShader, m_Attributes),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pTint)));
+    auto* pPlain = XSNewContainer<XSimpleShader>();
+    AddShape(pLayer->GetGroup(), pTinted, MakeQuad(-kWidth * 0.5f, 0.0f, false));
+    AddShape(pLayer->GetGroup(), pPlain, MakeQuad(0.0f, kWidth * 0.5f, false));
+    pTinted->Release();
+    pPlain->Release();
+    for (int iFrame = 0; iFrame < 2; ++iFrame) pRm->Render(1.0f / 60.0f, -1, -1);
+    first = test_support::CaptureFrameRgb(pRm, kWidth, kHeight);
+    const float afBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    pTint->SetValue(afBlue);
+    pTint->Release();
+    pRm->Render(1.0f / 60.0f, -1, -1);
+    second = test_support::CaptureFrameRgb(pRm, kWidth, kHeight);
+    XOglDrawAction::SetProgramFinder(nullptr);
+  }
+  ReleasePrograms();
+  test_support::ReleaseEglTestContext(pEgl);
+  ASSERT_EQ(first.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+  ASSERT_EQ(second.size(), first.size());
+  auto near = [](const std::vector<uint8_t>& picture, int32_t x, int32_t y, std::vector<int> want) {
+    const uint8_t* p = &picture[(static_cast<size_t>(y) * kWidth + x) * 3];
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(p[c] - want[c]) > 1)
+        return ::testing::AssertionFailure()
+               << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    return ::testing::AssertionSuccess();
+  };
+  // The quads' colour is (1, 0.5, 1).
+  EXPECT_TRUE(near(first, 10, 10, {128, 128, 0})) << "tinted by (0.5, 1, 0)";
+  EXPECT_TRUE(near(first, 50, 20, {255, 128, 255})) << "no tint";
+  EXPECT_TRUE(near(second, 10, 10, {0, 0, 255})) << "tinted blue";
+  EXPECT_TRUE(near(second, 50, 20, {255, 128, 255})) << "still no tint";
 }
 
 // A group at x holding a bone whose rest is the origin: the bone's
