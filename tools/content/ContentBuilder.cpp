@@ -338,7 +338,7 @@ bool BuildMesh(const std::string& strResource, const std::string& strSource, con
   pRoot->m_Name = strResource.c_str();
   QebPtr<XSimpleShader> pShader;
   pShader.Attach(XSNewContainer<XSimpleShader>());
-  pShader->m_Name = "ContentCel";
+  pShader->m_Name = model.strTintMaterial.empty() ? "ContentCel" : model.strTintMaterial.c_str();
   pShader->m_Flags = (pShader->m_Flags & ~6u) | (model.bOpaque ? 0u : 2u);  // the shapes' class
   std::vector<XGroup*> bones;  // not counted: the graph holds them
   for (const Bone& bone : model.bones)

@@ -381,6 +381,10 @@ bool ReadModel(const std::string& strFile, const std::string& strText, const Sty
     if (strDrive != "All" && strDrive != "Own")
       throw ContentFault{pRoot->GetLine(), "\"Drive\" is \"" + strDrive + "\", not All or Own"};
     model.bWholeBody = strDrive == "All";
+    model.strTintMaterial = Text(pRoot.Get(), "Tint", "");
+    if (model.strTintMaterial.size() > kMaxTintMaterial)
+      throw ContentFault{pRoot->GetLine(), "the tint material's name is over " + std::to_string(kMaxTintMaterial) +
+                                               " characters"};
     ReadBones(pRoot.Get(), model);
     ReadParts(pRoot.Get(), style, model);
     ReadLocators(pRoot.Get(), model);

@@ -43,6 +43,8 @@ inline constexpr uint32_t kMaxSegments = 256;
 inline constexpr float kMaxClipLength = 600.0f;
 inline constexpr uint32_t kMaxPoints = 256;
 inline constexpr uint32_t kMaxEntries = 1024;
+// The longest tint material name (the engine finds the shader by it).
+inline constexpr size_t kMaxTintMaterial = 64;
 
 struct Colour {
   float r = 1.0f, g = 1.0f, b = 1.0f;
@@ -148,6 +150,11 @@ struct Model {
   // Drawn in opaque passes (a theme's scenery behind the land) rather than
   // the transparent ones the creature and its equipment are drawn in.
   bool bOpaque = false;
+  // A material coloured at run time ("Tint = <material name>"): the
+  // shapes' shader takes that name, by which the game finds it to give it
+  // a tint ("TintColor"; the scene library's shader keeps attributes only,
+  // so the tint is not stored with the mesh). Empty: "ContentCel".
+  std::string strTintMaterial;
   int32_t FindBone(const std::string& strName) const;
 };
 

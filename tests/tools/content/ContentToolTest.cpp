@@ -40,6 +40,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSVertexArrays.h"
 #include "qeb/xs/XSkin.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimCurve.h"
@@ -781,6 +782,47 @@ TEST(ContentToolTest, EachSkinsSkeletonListsItsJointsAsTheBonesStand) {
 // were built), and every vertex carries one to four palette weights that
 // sum to 1. On the creature the arms and the tail lean on their parent
 // bones near their joints, and nothing else blends.
+// The HUD's markers: each has the "Go" clip the HUD plays or holds, and
+// each tinted one's shapes share one shader named by its material, by
+// which the HUD finds it to tint it; the power bar is untinted, and its
+// "Go" at 0 shows the whole fill, at 1 none of it.
+TEST(ContentToolTest, TheHudMarkersHaveTheirGoClipAndTintedMaterials) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  const struct {
+    const char* pszMesh;
+    const char* pszMaterial;  // null: untinted
+  } kMarkers[] = {{"HU_ZarnSelect_01", "UI_Trans_Emiss_Tinted"},
+                  {"HU_TurnArrow_01", "UI_Trans_Emiss_Tinted"},
+                  {"HU_Reticle_01", "UI_Trans_Emiss_Tinted"},
+                  {"HU_TargetSquare_01", "HU_Reticle_01_UI_Trans_Emiss_Tinted"},
+                  {"HU_PowerBar_01", nullptr}};
+  for (const auto& m : kMarkers) {
+    ASSERT_TRUE(bundles.meshes.count(m.pszMesh) != 0) << m.pszMesh;
+    XMeshDescriptor* pMesh = bundles.meshes.at(m.pszMesh).Get();
+    XAnimClipLibrary* pClips = pMesh->FindGraphObject();
+    ASSERT_NE(pClips, nullptr) << m.pszMesh;
+    EXPECT_GE(ClipIndex(pClips, "Go"), 0) << m.pszMesh;
+    std::vector<XShape*> shapes;
+    ShapesOf(static_cast<XNode*>(pMesh->GetGraphRootNode()), shapes);
+    ASSERT_FALSE(shapes.empty()) << m.pszMesh;
+    for (XShape* pShape : shapes) {
+      ASSERT_TRUE(pShape->m_pShader && pShape->m_pShader->GetClass()->IsKindOf(&XSimpleShader::c_class));
+      auto* pShader = static_cast<XSimpleShader*>(pShape->m_pShader);
+      EXPECT_STREQ(pShader->m_Name.c_str(), m.pszMaterial ? m.pszMaterial : "ContentCel") << m.pszMesh;
+    }
+  }
+  XAnimClipLibrary* pBar = bundles.meshes.at("HU_PowerBar_01")->FindGraphObject();
+  for (int i = 0; i < 10; ++i) {
+    const int32_t iScale = ClipAttribute(pBar, ("Fill" + std::to_string(i)).c_str(), "Scale", 0);
+    ASSERT_GE(iScale, 0) << i;
+    EXPECT_FLOAT_EQ(ClipPose(pBar, "Go", 0.0f)[static_cast<uint32_t>(iScale)], 1.0f) << "full power, step " << i;
+    EXPECT_FLOAT_EQ(ClipPose(pBar, "Go", 1.0f)[static_cast<uint32_t>(iScale)], 0.0f) << "no power, step " << i;
+    // At half power the first five steps show and the rest do not.
+    EXPECT_FLOAT_EQ(ClipPose(pBar, "Go", 0.5f)[static_cast<uint32_t>(iScale)], i < 5 ? 1.0f : 0.0f) << i;
+  }
+}
+
 TEST(ContentToolTest, EveryModelIsOneSkinWeightedOnTheBonesItsGroupsHold) {
   const ContentBundles& bundles = ContentBundles::Get();
   ASSERT_TRUE(bundles.bOk);
@@ -984,6 +1026,9 @@ TEST(ContentToolTest, BadSourcesAreRefusedWithTheirFileAndLine) {
                               " Control = { Bone = \"Root\"; Field = \"Scale\"; Axis = \"x\"; From = 0; To = 1; } }\n    }\n"),
        "M.txt:9: the control clip \"C\" drives a field of \"Root\" not at rest at 0"},
       {"no bone", "Model =\n{\n}\n", "M.txt:1: the model has no bone"},
+      {"tint name over 64",
+       "Model =\n{\n    Tint = \"" + std::string(65, 'T') + "\";\n    Bones =\n    {\n" + strRoot + "    }\n}\n",
+       "M.txt:1: the tint material's name is over 64 characters"},
       {"not a model", "Mould =\n{\n}\n", "M.txt:1: the file holds \"Mould\", not \"Model\""},
       {"does not parse", "Model = { Bones = { Bone = { Name = \"Root\"; }\n", "M.txt:0: the text does not parse"},
   };
